@@ -1,0 +1,13 @@
+#!/bin/bash
+# Installs what is missing, builds the release build and starts the game.
+# "./run.sh tessark" starts the table editor instead.
+set -e
+cd "$(dirname "$0")"
+source ./setup.sh
+velmira_setup
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMIRA_TESTS=OFF >/dev/null
+cmake --build build
+case "${1:-}" in
+  tessark) shift; exec ./build/game/Tessark "$@" ;;
+  *) exec ./build/game/velmira "$@" ;;
+esac

@@ -1,0 +1,13 @@
+#!/bin/bash
+# Installs what is missing, builds the test build (AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test.
+set -e
+cd "$(dirname "$0")"
+source ./setup.sh
+velmira_setup
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMIRA_SANITIZE=ON -DVELMIRA_BENCH=OFF >/dev/null
+cmake --build build-test
+export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1
+cd build-test
+ctest --output-on-failure -j "$(nproc)"

@@ -1,0 +1,41 @@
+#include "shell/sjis.h"
+
+#include <gtest/gtest.h>
+
+TEST(Sjis, RoundTripsJapaneseText) {
+  const std::string& s = SJ("エラー");
+  EXPECT_EQ(s, std::string("\x83\x47\x83\x89\x81\x5B"));
+  EXPECT_EQ(sjis::ToUtf8(s), "エラー");
+  EXPECT_EQ(&SJ("エラー"), &SJ("エラー"));
+}
+
+TEST(Sjis, UnrepresentableTextFails) {
+  std::string out;
+  EXPECT_FALSE(sjis::FromUtf8("\xF0\x9F\x98\x80", out));  // an emoji
+  EXPECT_TRUE(sjis::FromUtf8("abcＡ", out));
+}
+
+TEST(Sjis, CaseFoldingNeverTouchesTrailBytes) {
+  // "ア" is 0x83 0x41: its trail byte is an ASCII 'A' and must not be folded.
+  std::string a = SJ("アa");
+  EXPECT_EQ(sjis::ToLowerAscii(a), a);
+  EXPECT_EQ(sjis::ToUpperAscii(a), std::string("\x83\x41") + "A");
+  EXPECT_NE(sjis::CompareNoCase(SJ("ア"), std::string("\x83\x61")), 0);
+  EXPECT_TRUE(sjis::EqualsNoCase("Folder/Sub", "FOLDER/sub"));
+}
+
+TEST(Sjis, BoundariesKeepPairsWhole) {
+  std::string s = "a" + SJ("あい");  // 1 + 2 + 2 bytes
+  EXPECT_EQ(sjis::ClampToCharBoundary(s, 2), 1u);
+  EXPECT_EQ(sjis::ClampToCharBoundary(s, 3), 3u);
+  EXPECT_EQ(sjis::ClampToCharBoundary(s, 100), 5u);
+  EXPECT_FALSE(sjis::IsCharBoundary(s, 2));
+  EXPECT_TRUE(sjis::IsCharBoundary(s, 3));
+}
+
+TEST(Sjis, FindMatchesOnlyAtCharacterStarts) {
+  // "ア" = 83 41; searching "A" must not match its trail byte.
+  std::string s = SJ("ア") + "A";
+  EXPECT_EQ(sjis::Find(s, "A"), 2u);
+  EXPECT_EQ(sjis::Find(SJ("ア"), "A"), std::string_view::npos);
+}
