@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/sjis.h"
+#include "platform/sjis.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

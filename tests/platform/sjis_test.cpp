@@ -1,4 +1,4 @@
-#include "shell/sjis.h"
+#include "platform/sjis.h"
 
 #include <gtest/gtest.h>
 
