@@ -1,0 +1,14 @@
+// A value range rolled as the average of several draws: count 1 is uniform, larger counts
+// bunch the values around the middle.
+#pragma once
+
+#include <cstdint>
+
+struct SDiceRange {
+  int32_t low = 0;
+  int32_t high = 0;
+  uint32_t count = 1;
+
+  SDiceRange() = default;
+  SDiceRange(int32_t lo, int32_t hi, uint32_t cnt = 1) : low(lo), high(hi), count(cnt) {}
+};
