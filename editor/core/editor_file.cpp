@@ -1,0 +1,121 @@
+#include "editor/core/editor_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#include "platform/sjis.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+fs::path& Root() {
+  static fs::path root;
+  return root;
+}
+}  // namespace
+
+void SetEditorRoot(const fs::path& root) { Root() = root; }
+const fs::path& GetEditorRoot() { return Root(); }
+
+fs::path ToOsPath(const std::string& path) {
+  std::string s;
+  s.reserve(path.size());
+  for (size_t i = 0; i < path.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (sjis::IsLeadByte(c) && i + 1 < path.size()) {
+      s.push_back(path[i]);
+      s.push_back(path[++i]);  // a trail byte may be 0x5C and is not a separator
+      continue;
+    }
+    s.push_back(c == '\\' ? '/' : path[i]);
+  }
+  fs::path p(sjis::ToUtf8(s));
+  if (p.is_relative() && !Root().empty()) return Root() / p;
+  return p;
+}
+
+int EditorReadPlainFile(const std::string& path, std::string& bytes) {
+  std::ifstream in(ToOsPath(path), std::ios::binary);
+  if (!in) return 1;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return 1;
+  bytes = std::move(data);
+  return 0;
+}
+
+int EditorReadFile(const std::string& path, std::string& bytes) {
+  return EditorReadPlainFile(path, bytes);
+}
+
+int EditorWriteFile(const std::string& path, const std::string& bytes) {
+  fs::path target = ToOsPath(path);
+  fs::path temp = target;
+  temp += ".tmp~";
+  {
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) return 1;
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = (std::fflush(f) == 0) && ok;
+    ok = (std::fclose(f) == 0) && ok;
+    if (!ok) {
+      std::error_code ec;
+      fs::remove(temp, ec);
+      return 2;
+    }
+  }
+  std::error_code ec;
+  fs::rename(temp, target, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return 2;
+  }
+  return 0;
+}
+
+bool EditorFileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(ToOsPath(path), ec);
+}
+
+bool EditorIsFolder(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(ToOsPath(path), ec);
+}
+
+bool EditorCreateFolder(const std::string& path) {
+  std::error_code ec;
+  fs::path p = ToOsPath(path);
+  fs::create_directories(p, ec);
+  return fs::is_directory(p, ec);
+}
+
+bool EditorDeleteFile(const std::string& path) {
+  std::error_code ec;
+  return fs::remove(ToOsPath(path), ec);
+}
+
+bool EditorTouchFile(const std::string& path) {
+  std::FILE* f = std::fopen(ToOsPath(path).c_str(), "ab");
+  if (!f) return false;
+  return std::fclose(f) == 0;
+}
+
+bool EditorMoveFile(const std::string& from, const std::string& to) {
+  fs::path a = ToOsPath(from), b = ToOsPath(to);
+  std::error_code ec;
+  fs::rename(a, b, ec);
+  if (!ec) return true;
+  // Across volumes: copy next to the target, then rename over it.
+  fs::path temp = b;
+  temp += ".tmp~";
+  fs::copy_file(a, temp, fs::copy_options::overwrite_existing, ec);
+  if (ec) return false;
+  fs::rename(temp, b, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  fs::remove(a, ec);
+  return true;
+}
