@@ -1,0 +1,25 @@
+#include "tables/name_lookup.h"
+
+namespace {
+
+class CUnknownNames final : public INameLookup {
+ public:
+  uint16_t GetItemKindByName(const std::string&) const override { return 0xFFFF; }
+  int GetItemCategoryNumber(const std::string&) const override { return 0; }
+  uint16_t FindMonsterIdByName(const std::string&) const override { return 0xFFFF; }
+  uint16_t LookupAbilityId(const std::string&) const override { return 0xFFFF; }
+  int GetCompanionCode(const std::string&) const override { return 255; }
+  uint32_t ParseMonsterAttribute(const std::string&) const override { return 0; }
+  int ParseInitialSleep(const std::string&) const override { return -1; }
+};
+
+const CUnknownNames g_unknownNames;
+const INameLookup* g_lookup = nullptr;
+
+}  // namespace
+
+void SetNameLookup(const INameLookup* lookup) { g_lookup = lookup; }
+
+const INameLookup& GetNameLookup() {
+  return g_lookup != nullptr ? *g_lookup : static_cast<const INameLookup&>(g_unknownNames);
+}
