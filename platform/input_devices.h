@@ -1,7 +1,8 @@
 // Input devices as the button code sees them: a keyboard read as a 256-entry state table
 // indexed by DirectInput-style scan codes (the codes key.cfg stores), and joypads read as
 // buttons and axes. The real devices (Qt key events, SDL2 game controllers) live in their
-// own files; the headless form here takes its state from a script or a test.
+// own files; the headless form here takes its state from a script or a test. The scan
+// codes are named in platform/scan_codes.h.
 #pragma once
 
 #include <array>
@@ -15,39 +16,6 @@ namespace platform {
 
 constexpr int kKeyCodeCount = 256;
 using KeyStateTable = std::array<uint8_t, kKeyCodeCount>;  // nonzero while held
-
-// Scan codes the program refers to by name.
-namespace scan {
-constexpr int kEscape = 1;
-constexpr int kTab = 15;
-constexpr int kW = 17;
-constexpr int kEnter = 28;
-constexpr int kA = 30;
-constexpr int kS = 31;
-constexpr int kD = 32;
-constexpr int kF = 33;
-constexpr int kL = 38;
-constexpr int kZ = 44;
-constexpr int kX = 45;
-constexpr int kC = 46;
-constexpr int kV = 47;
-constexpr int kLeftAlt = 56;
-constexpr int kSpace = 57;
-constexpr int kF1 = 59;
-constexpr int kNumpad7 = 71;
-constexpr int kNumpad8 = 72;
-constexpr int kNumpad9 = 73;
-constexpr int kNumpad4 = 75;
-constexpr int kNumpad6 = 77;
-constexpr int kNumpad1 = 79;
-constexpr int kNumpad2 = 80;
-constexpr int kNumpad3 = 81;
-constexpr int kRightAlt = 184;
-constexpr int kUp = 200;
-constexpr int kLeft = 203;
-constexpr int kRight = 205;
-constexpr int kDown = 208;
-}  // namespace scan
 
 class IKeyboard {
  public:
