@@ -1,0 +1,118 @@
+#include "platform/process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/sjis.h"
+
+extern char** environ;
+
+namespace platform {
+
+std::string GetProgramFolderUtf8() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string path(buf, static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+std::string GetProgramFolder() { return sjis::FromUtf8(GetProgramFolderUtf8()); }
+
+namespace {
+
+uint64_t Fnv1a(const std::string& s) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string DefaultLockFolder() {
+  const char* run = std::getenv("XDG_RUNTIME_DIR");
+  if (run && *run) return run;
+  const char* tmp = std::getenv("TMPDIR");
+  if (tmp && *tmp) return tmp;
+  return "/tmp";
+}
+
+std::atomic<bool> g_closeSignal{false};
+
+void OnCloseSignal(int) { g_closeSignal.store(true); }
+
+}  // namespace
+
+CInstanceLock::~CInstanceLock() { Release(); }
+
+int CInstanceLock::Acquire(const std::string& key, const std::string& folderUtf8) {
+  Release();
+  char name[64];
+  std::snprintf(name, sizeof name, "/velmira-%016llx.lock",
+                static_cast<unsigned long long>(Fnv1a(key)));
+  path_ = (folderUtf8.empty() ? DefaultLockFolder() : folderUtf8) + name;
+  const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return 2;
+  // flock belongs to the open file description, so a second Acquire in the same process
+  // fails just like one in another process.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return errno == EWOULDBLOCK ? 1 : 2;
+  }
+  fd_ = fd;
+  return 0;
+}
+
+void CInstanceLock::Release() {
+  if (fd_ < 0) return;
+  flock(fd_, LOCK_UN);
+  close(fd_);
+  fd_ = -1;
+}
+
+int OpenWithDesktop(const std::string& targetUtf8, const std::string& handler) {
+  if (handler.empty()) return 1;
+  std::string h = handler, t = targetUtf8;
+  char* argv[] = {h.data(), t.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, h.c_str(), nullptr, nullptr, argv, environ);
+  if (rc == ENOENT || rc == EACCES) return 1;
+  if (rc != 0) return 2;
+  // Reap the handler when it ends so it leaves no zombie; the game does not wait for it.
+  std::thread([pid] {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }).detach();
+  return 0;
+}
+
+void InstallCloseSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = OnCloseSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+bool CloseSignalReceived() { return g_closeSignal.load(); }
+
+void ClearCloseSignal() { g_closeSignal.store(false); }
+
+}  // namespace platform

@@ -1,0 +1,150 @@
+#include "platform/user_store.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <cstdlib>
+#include <map>
+#include <variant>
+
+namespace platform {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string DefaultFolder() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (xdg && *xdg) {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && *home ? home : "/tmp") + "/.config";
+  }
+  return base + "/Orlend";
+}
+
+class CFileUserStore final : public IUserStore {
+ public:
+  explicit CFileUserStore(const std::string& path) : settings_(Q(path), QSettings::IniFormat) {}
+
+  int GetInt(const std::string& key, int64_t& out) override {
+    QVariant v = settings_.value(Q(key));
+    if (!v.isValid()) return 1;
+    if (v.typeId() == QMetaType::QByteArray) return 2;
+    bool ok = false;
+    const qlonglong n = v.toLongLong(&ok);
+    if (!ok) return 2;
+    out = n;
+    return 0;
+  }
+  int GetString(const std::string& key, std::string& out) override {
+    QVariant v = settings_.value(Q(key));
+    if (!v.isValid()) return 1;
+    if (v.typeId() == QMetaType::QByteArray || !v.canConvert<QString>()) return 2;
+    out = v.toString().toStdString();
+    return 0;
+  }
+  int GetBytes(const std::string& key, std::vector<uint8_t>& out) override {
+    QVariant v = settings_.value(Q(key));
+    if (!v.isValid()) return 1;
+    if (v.typeId() != QMetaType::QByteArray) return 2;
+    const QByteArray b = v.toByteArray();
+    out.assign(b.begin(), b.end());
+    return 0;
+  }
+  int SetInt(const std::string& key, int64_t value) override {
+    settings_.setValue(Q(key), static_cast<qlonglong>(value));
+    return Flush();
+  }
+  int SetString(const std::string& key, const std::string& value) override {
+    settings_.setValue(Q(key), Q(value));
+    return Flush();
+  }
+  int SetBytes(const std::string& key, const std::vector<uint8_t>& value) override {
+    settings_.setValue(Q(key), QByteArray(reinterpret_cast<const char*>(value.data()),
+                                          static_cast<qsizetype>(value.size())));
+    return Flush();
+  }
+  int Remove(const std::string& key) override {
+    settings_.remove(Q(key));
+    return Flush();
+  }
+  int Flush() override {
+    settings_.sync();
+    return settings_.status() == QSettings::NoError ? 0 : 1;
+  }
+
+ private:
+  QSettings settings_;
+};
+
+class CMemoryUserStore final : public IUserStore {
+ public:
+  using Value = std::variant<int64_t, std::string, std::vector<uint8_t>>;
+
+  int GetInt(const std::string& key, int64_t& out) override { return Get(key, out); }
+  int GetString(const std::string& key, std::string& out) override { return Get(key, out); }
+  int GetBytes(const std::string& key, std::vector<uint8_t>& out) override {
+    return Get(key, out);
+  }
+  int SetInt(const std::string& key, int64_t value) override { return Set(key, value); }
+  int SetString(const std::string& key, const std::string& value) override {
+    return Set(key, value);
+  }
+  int SetBytes(const std::string& key, const std::vector<uint8_t>& value) override {
+    return Set(key, value);
+  }
+  int Remove(const std::string& key) override {
+    values_.erase(key);
+    return 0;
+  }
+  int Flush() override { return 0; }
+
+ private:
+  template <class T>
+  int Get(const std::string& key, T& out) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return 1;
+    if (!std::holds_alternative<T>(it->second)) return 2;
+    out = std::get<T>(it->second);
+    return 0;
+  }
+  int Set(const std::string& key, Value v) {
+    values_[key] = std::move(v);
+    return 0;
+  }
+  std::map<std::string, Value> values_;
+};
+
+std::unique_ptr<IUserStore>& CurrentStore() {
+  static std::unique_ptr<IUserStore> store;
+  return store;
+}
+
+}  // namespace
+
+std::unique_ptr<IUserStore> MakeFileUserStore(const std::string& folderUtf8,
+                                              const std::string& application) {
+  const std::string folder = folderUtf8.empty() ? DefaultFolder() : folderUtf8;
+  QDir().mkpath(Q(folder));
+  return std::make_unique<CFileUserStore>(folder + "/" + application + ".ini");
+}
+
+std::unique_ptr<IUserStore> MakeMemoryUserStore() {
+  return std::make_unique<CMemoryUserStore>();
+}
+
+IUserStore& GetUserStore() {
+  auto& s = CurrentStore();
+  if (!s) s = MakeFileUserStore();
+  return *s;
+}
+
+void SetUserStore(std::unique_ptr<IUserStore> store) { CurrentStore() = std::move(store); }
+
+}  // namespace platform
