@@ -1,0 +1,42 @@
+#include "editor/core/text_match.h"
+
+#include "platform/sjis.h"
+
+
+
+size_t FindWholeChars(std::string_view hay, std::string_view needle, size_t from) {
+  if (needle.empty()) return std::string_view::npos;
+  size_t pos = sjis::Find(hay, needle, from);
+  while (pos != std::string_view::npos) {
+    // sjis::Find starts on a boundary; make sure the match also ends on one, otherwise
+    // a needle ending in a lead byte would take half of the next character.
+    size_t end = pos + needle.size();
+    size_t i = pos;
+    while (i < end) i += sjis::CharLength(hay, i);
+    if (i == end) return pos;
+    pos = sjis::Find(hay, needle, pos + sjis::CharLength(hay, pos));
+  }
+  return std::string_view::npos;
+}
+
+int ReplaceAllInText(std::string& text, std::string_view search, std::string_view replacement) {
+  if (search.empty()) return 0;
+  size_t pos = FindWholeChars(text, search, 0);
+  if (pos == std::string_view::npos) return 0;
+  std::string out;
+  out.reserve(text.size());
+  size_t done = 0;
+  int count = 0;
+  while (pos != std::string_view::npos) {
+    out.append(text, done, pos - done);
+    out.append(replacement);
+    done = pos + search.size();
+    ++count;
+    pos = FindWholeChars(text, search, done);
+  }
+  out.append(text, done, std::string::npos);
+  text.swap(out);
+  return count;
+}
+
+
