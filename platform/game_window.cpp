@@ -317,3 +317,9 @@ int SavePlanePng(const CPlane& plane, const std::string& pathUtf8) {
 }
 
 }  // namespace platform
+
+// Fontconfig keeps caches for the life of the process that it never frees; under the leak
+// checker of the sanitizer builds they would fail every program that draws text.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}

@@ -1,0 +1,71 @@
+#include "platform/user_store.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/temp_dir.h"
+
+namespace platform {
+namespace {
+
+void RoundTrip(IUserStore& s) {
+  EXPECT_EQ(s.SetInt("Software/Orlend/velmira/Stamp", -1234567890123), 0);
+  EXPECT_EQ(s.SetString("Software/Orlend/velmira/Name", "abc def"), 0);
+  EXPECT_EQ(s.SetBytes("Software/Orlend/velmira/Blob", {0, 1, 255, 10, 13}), 0);
+  int64_t n = 0;
+  std::string str;
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(s.GetInt("Software/Orlend/velmira/Stamp", n), 0);
+  EXPECT_EQ(n, -1234567890123);
+  EXPECT_EQ(s.GetString("Software/Orlend/velmira/Name", str), 0);
+  EXPECT_EQ(str, "abc def");
+  EXPECT_EQ(s.GetBytes("Software/Orlend/velmira/Blob", bytes), 0);
+  EXPECT_EQ(bytes, (std::vector<uint8_t>{0, 1, 255, 10, 13}));
+  EXPECT_EQ(s.GetInt("Software/Orlend/velmira/Blob", n), 2);
+  EXPECT_EQ(s.GetBytes("Software/Orlend/velmira/Name", bytes), 2);
+  n = 77;
+  EXPECT_EQ(s.GetInt("Software/Orlend/velmira/Missing", n), 1);
+  EXPECT_EQ(n, 77);
+}
+
+TEST(UserStoreTest, FileStoreRoundTripSurvivesReopening) {
+  testsupport::TempDir dir;
+  const std::string folder = dir.path().string();
+  {
+    auto s = MakeFileUserStore(folder, "velmira");
+    RoundTrip(*s);
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "velmira.ini"));
+  auto again = MakeFileUserStore(folder, "velmira");
+  int64_t n = 0;
+  std::vector<uint8_t> bytes;
+  EXPECT_EQ(again->GetInt("Software/Orlend/velmira/Stamp", n), 0);
+  EXPECT_EQ(n, -1234567890123);
+  EXPECT_EQ(again->GetBytes("Software/Orlend/velmira/Blob", bytes), 0);
+  EXPECT_EQ(bytes.size(), 5u);
+  EXPECT_EQ(again->Remove("Software/Orlend/velmira/Stamp"), 0);
+  EXPECT_EQ(again->Remove("Software/Orlend/velmira/Stamp"), 0);
+  EXPECT_EQ(MakeFileUserStore(folder, "velmira")->GetInt("Software/Orlend/velmira/Stamp", n), 1);
+}
+
+TEST(UserStoreTest, MemoryStoreBehavesAlike) {
+  auto s = MakeMemoryUserStore();
+  RoundTrip(*s);
+  EXPECT_EQ(s->Remove("Software/Orlend/velmira/Name"), 0);
+  std::string str;
+  EXPECT_EQ(s->GetString("Software/Orlend/velmira/Name", str), 1);
+}
+
+TEST(UserStoreTest, ProcessWideStoreCanBeReplaced) {
+  SetUserStore(MakeMemoryUserStore());
+  EXPECT_EQ(GetUserStore().SetInt("k", 5), 0);
+  int64_t n = 0;
+  EXPECT_EQ(GetUserStore().GetInt("k", n), 0);
+  EXPECT_EQ(n, 5);
+  SetUserStore(MakeMemoryUserStore());
+  EXPECT_EQ(GetUserStore().GetInt("k", n), 1);
+}
+
+}  // namespace
+}  // namespace platform
