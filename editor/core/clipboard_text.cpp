@@ -1,0 +1,73 @@
+#include "editor/core/clipboard_text.h"
+
+#include <algorithm>
+
+#include "editor/core/grid_geometry.h"
+#include "editor/core/monster_chart.h"
+#include "editor/core/page_set.h"
+#include "editor/core/table_data.h"
+#include "editor/core/table_text.h"
+
+namespace {
+
+std::string ChartText(const STableData& table, const SDrawData& view) {
+  std::string out;
+  bool any = false;
+  bool single = view.HasCellSelection();
+  int columns = std::max(7, table.GetColumnCount());
+  for (int r = 0; r < table.GetRowCount(); ++r) {
+    SCellRect rect;
+    if (GetMonsterChartRect(table, view, r, rect, -1, true) != kChartEntry) continue;
+    if (!IsInSelection(view, rect)) continue;
+    if (any) out += "\r\n";
+    any = true;
+    for (int c = 0; c < columns; ++c) {
+      if (c > 0) out.push_back('\t');
+      const std::string& cell = table.GetCell(c, r, view.sortOrder);
+      int value = 0;
+      if (c == kChartStartColumn || c == kChartEndColumn) {
+        out += std::to_string(ParseChartNumber(cell, value) ? value : 0);
+      } else if (c == kChartLaneColumn) {
+        out += std::to_string(ParseChartNumber(cell, value) ? value : r);
+      } else {
+        out += QuoteCellText(cell);
+      }
+    }
+    if (single) break;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string BuildClipboardText(const SPageSet& set, int page) {
+  if (page < 0 || page >= kPageCount) return std::string();
+  const STableData& table = set.tables[page];
+  const SDrawData& view = set.views[page];
+  if (view.chartMode) return ChartText(table, view);
+  return table.GetClipboardText(view.anchorColumn, view.anchorRow, view.extentColumns,
+                                view.extentRows, view.sortOrder);
+}
+
+std::vector<std::vector<std::string>> ParseClipboardText(std::string_view text) {
+  STableData block;
+  ParseTableText(text, block);
+  for (auto& row : block.rows)
+    for (auto& cell : row) std::erase(cell, '\r');
+  return std::move(block.rows);
+}
+
+bool CopyToClipboard(const SPageSet& set, int page, IClipboard& clipboard) {
+  return clipboard.SetText(BuildClipboardText(set, page));
+}
+
+bool MakePasteOperation(IClipboard& clipboard, int kind, SEditOperation& op) {
+  std::string text;
+  if (!clipboard.GetText(text)) return false;
+  size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  if (text.empty()) return false;
+  op = SEditOperation(kind);
+  op.PushText(text);
+  return true;
+}

@@ -1,0 +1,36 @@
+// Cells exchanged with other programs as plain text: cells separated by TAB, rows by
+// CR LF, a cell holding TAB or LF quoted as in the table files. Copy reads the selection of
+// the current page; paste becomes an edit operation, so it can be undone.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/core/edit_operation.h"
+
+struct SPageSet;
+
+// The system clipboard as the editor uses it (plain text).
+class IClipboard {
+ public:
+  virtual ~IClipboard() = default;
+  // Replaces the clipboard's content; false when the clipboard cannot be opened.
+  virtual bool SetText(const std::string& text) = 0;
+  // The clipboard's text; false when it cannot be opened or holds no text.
+  virtual bool GetText(std::string& text) = 0;
+};
+
+// Text of the current selection of `page`: the selected block in the grid; in the monster
+// chart every selected monster row (only the first one for a single-cell selection), with
+// start floor, end floor and lane written as numbers.
+std::string BuildClipboardText(const SPageSet& set, int page);
+// Rows of cells of a clipboard text; CR bytes that other programs put before LF are
+// dropped, as a stored cell never holds CR.
+std::vector<std::vector<std::string>> ParseClipboardText(std::string_view text);
+
+// Copy: gives false when the clipboard could not be written.
+bool CopyToClipboard(const SPageSet& set, int page, IClipboard& clipboard);
+// Builds the paste edit (EditKind::Paste or EditKind::PasteIntoSelection) from the
+// clipboard text up to its first NUL; false when there is no text to paste.
+bool MakePasteOperation(IClipboard& clipboard, int kind, SEditOperation& op);
