@@ -1,0 +1,50 @@
+// Application, sound and input options ("save\main.cfg"), with the table of run resume
+// stamps that the file keeps after the record.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "shell/archive.h"
+
+struct SResumeStamp {
+  bool Pending = false;
+  int32_t Stamp = 0;
+  bool operator==(const SResumeStamp&) const = default;
+};
+
+struct SGlobalConfig : public IArchive {
+  bool bgmWhenInactive = false;  // music keeps playing while the window is inactive
+  bool bgmOff = false;
+  bool seOff = false;
+  int32_t bgmVolume = 160;  // 0..255
+  int32_t seVolume = 160;   // 0..255
+  int32_t cpuSleepMs = 3;   // slept after every drawn frame
+  bool releaseUnplayed = true;
+  bool joypadEnabled = true;
+  bool showPlayTime = false;
+  bool checkVersion = false;
+  bool playRecordPerFloor = true;
+  bool askReplaySave = false;
+  int32_t knownVersion = 0;  // newest version seen by the version check
+  bool setupDone = false;    // first-run setup of the title scene completed
+  // Names the user-store value that mirrors the resume stamps ("%04d").
+  int32_t registrySlot = -1;
+  int32_t nextRunNumber = 0;
+  int32_t lastRunNumber = -1;
+  // The mirror could not be written; kept by the file, not by Serialize.
+  bool registryFailed = false;
+  bool reservedSwitch = false;  // stored and read, not used
+  // Key: save slot for a built-in dungeon, slot + 0xFFFF for an edit dungeon.
+  std::map<int32_t, SResumeStamp> ResumeStamps;
+  // The path given to Load; Save writes there.
+  std::string FilePath;
+
+  void Serialize(CSerialize& archive) override;
+
+  // 0 loaded; 1 the file cannot be read; 2 the check value is wrong (nothing taken).
+  int Load(const std::string& path);
+  // 0 written; 1 not written.
+  int Save();
+};

@@ -1,0 +1,22 @@
+#include "shell/graphic_config.h"
+
+#include "platform/sjis.h"
+
+SGraphicConfig::SGraphicConfig()
+    : fixedFont(SJ("ＭＳ ゴシック")), normalFont(SJ("ＭＳ Ｐゴシック")), statusFont(SJ("HG行書体")) {}
+
+void SGraphicConfig::Serialize(CSerialize& ar) {
+  ar.Serialize(doubleSize);
+  ar.Serialize(fullScreen);
+  ar.Serialize(windowWidth);
+  ar.Serialize(windowX);
+  ar.Serialize(windowY);
+  ar.Serialize(menuBackgroundMoves);
+  ar.Serialize(menuTransparent);
+  ar.Serialize(passageShadowFade);
+  ar.Serialize(smoothText);
+  ar.Serialize(textShadow);
+  ar.Serialize(fixedFont);
+  ar.Serialize(normalFont);
+  ar.Serialize(statusFont);
+}

@@ -1,0 +1,217 @@
+#include "shell/settings_file.h"
+
+#include <cstdio>
+
+#include "platform/user_store.h"
+#include "shell/check_value.h"
+
+namespace {
+
+// Loads a file into the archive and checks its check value. 0, 1 unreadable, 2 damaged.
+int LoadChecked(const std::string& path, CSerialize& ar) {
+  if (ar.LoadFile(path) != 0) return 1;
+  if (!VerifyAndStripCrc(ar.GetBuffer())) return 2;
+  ar.SetStoring(false);
+  return 0;
+}
+
+int SaveChecked(const std::string& path, CSerialize& ar) {
+  AppendSaveCrc(ar.GetBuffer());
+  return ar.SaveFile(path) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+std::string GetRuleConfigPath(const std::string& folder) {
+  return (folder.empty() ? std::string("save") : folder) + "\\rule.cfg";
+}
+
+std::string ResumeMirrorKey(int32_t slot) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%04d", static_cast<int>(slot));
+  return std::string("Software/Orlend/velmira/") + name;
+}
+
+// main.cfg: version, record, the resume stamps, the mirror-failed flag, check value.
+int SGlobalConfig::Save() {
+  CSerialize ar;
+  uint32_t version = kMainConfigVersion;
+  ar.Serialize(version);
+  ar.Serialize(static_cast<IArchive&>(*this));
+  uint32_t count = static_cast<uint32_t>(ResumeStamps.size());
+  ar.Serialize(count);
+  uint32_t total = 0;
+  for (auto& [key, stamp] : ResumeStamps) {
+    uint32_t k = static_cast<uint32_t>(key);
+    uint8_t pending = stamp.Pending ? 1 : 0;
+    int32_t value = stamp.Stamp;
+    ar.Serialize(k);
+    ar.Serialize(pending);
+    ar.Serialize(value);
+    total += static_cast<uint32_t>(value);
+  }
+  if (count > 0) {
+    // The mirror makes a main.cfg copied from elsewhere lose its stamps.
+    platform::IUserStore& store = platform::GetUserStore();
+    registryFailed = store.SetInt(ResumeMirrorKey(registrySlot), total) != 0 ||
+                     store.Flush() != 0;
+  }
+  ar.Serialize(registryFailed);
+  return SaveChecked(FilePath, ar);
+}
+
+int SGlobalConfig::Load(const std::string& path) {
+  FilePath = path;
+  CSerialize ar;
+  int r = LoadChecked(path, ar);
+  if (r != 0) return r;
+  SGlobalConfig loaded = *this;
+  uint32_t version = 0;
+  ar.Serialize(version);
+  ar.Serialize(static_cast<IArchive&>(loaded));
+  uint32_t count = 0;
+  ar.Serialize(count);
+  loaded.ResumeStamps.clear();
+  uint32_t total = 0;
+  for (uint32_t i = 0; i < count && !ar.IsFailed(); ++i) {
+    uint32_t key = 0;
+    uint8_t pending = 0;
+    int32_t stamp = 0;
+    ar.Serialize(key);
+    ar.Serialize(pending);
+    ar.Serialize(stamp);
+    if (ar.IsFailed()) break;
+    total += static_cast<uint32_t>(stamp);
+    loaded.ResumeStamps.emplace(static_cast<int32_t>(key), SResumeStamp{pending != 0, stamp});
+  }
+  ar.Serialize(loaded.registryFailed);
+  if (ar.IsFailed()) return 2;
+  if (!loaded.registryFailed && count >= 1) {
+    int64_t mirror = 0;
+    if (platform::GetUserStore().GetInt(ResumeMirrorKey(loaded.registrySlot), mirror) != 0 ||
+        static_cast<uint32_t>(mirror) != total) {
+      loaded.ResumeStamps.clear();
+    }
+  }
+  *this = std::move(loaded);
+  return 0;
+}
+
+// graphic.cfg: version, record, check value.
+int SGraphicConfig::Save() {
+  CSerialize ar;
+  uint32_t version = kGraphicConfigVersion;
+  ar.Serialize(version);
+  ar.Serialize(static_cast<IArchive&>(*this));
+  return SaveChecked(FilePath, ar);
+}
+
+int SGraphicConfig::Load(const std::string& path) {
+  FilePath = path;
+  CSerialize ar;
+  int r = LoadChecked(path, ar);
+  if (r != 0) return r;
+  SGraphicConfig loaded = *this;
+  uint32_t version = 0;
+  ar.Serialize(version);
+  ar.Serialize(static_cast<IArchive&>(loaded));
+  if (ar.IsFailed()) return 2;
+  *this = std::move(loaded);
+  return 0;
+}
+
+// game.cfg: version, record, item menu mode and the three foot-menu switches (from
+// version 1 and 2 on), check value.
+int SGameConfig::Save() {
+  CSerialize ar;
+  uint32_t version = kGameConfigVersion;
+  ar.Serialize(version);
+  ar.Serialize(static_cast<IArchive&>(*this));
+  ar.Serialize(itemMenuMode);
+  uint8_t b1 = useOnTop ? 1 : 0, b2 = secondRowCursor ? 1 : 0, b3 = onlyWithTwoLines ? 1 : 0;
+  ar.Serialize(b1);
+  ar.Serialize(b2);
+  ar.Serialize(b3);
+  return SaveChecked(FilePath, ar);
+}
+
+int SGameConfig::Load(const std::string& path) {
+  FilePath = path;
+  CSerialize ar;
+  int r = LoadChecked(path, ar);
+  if (r != 0) return r;
+  SGameConfig loaded = *this;
+  uint32_t version = 0;
+  ar.Serialize(version);
+  ar.Serialize(static_cast<IArchive&>(loaded));
+  if (version >= 1) ar.Serialize(loaded.itemMenuMode);
+  if (version >= 2) {
+    uint8_t b1 = 0, b2 = 0, b3 = 0;
+    ar.Serialize(b1);
+    ar.Serialize(b2);
+    ar.Serialize(b3);
+    loaded.useOnTop = b1 != 0;
+    loaded.secondRowCursor = b2 != 0;
+    loaded.onlyWithTwoLines = b3 != 0;
+  }
+  if (ar.IsFailed()) return 2;
+  *this = std::move(loaded);
+  return 0;
+}
+
+// rule.cfg: version, record, magic gain rate (from version 1 on), check value.
+int SSpecialRule::Save(const std::string& path) const {
+  SSpecialRule copy = *this;  // Serialize corrects the values it passes
+  CSerialize ar;
+  uint32_t version = kRuleConfigVersion;
+  ar.Serialize(version);
+  ar.Serialize(static_cast<IArchive&>(copy));
+  uint32_t rate = static_cast<uint32_t>(copy.magicGainRate);
+  ar.Serialize(rate);
+  return SaveChecked(path.empty() ? std::string(kRuleConfigPath) : path, ar);
+}
+
+int SSpecialRule::Load(const std::string& path) {
+  CSerialize ar;
+  int r = LoadChecked(path.empty() ? std::string(kRuleConfigPath) : path, ar);
+  if (r != 0) return r;
+  SSpecialRule loaded = *this;
+  uint32_t version = 0;
+  ar.Serialize(version);
+  ar.Serialize(static_cast<IArchive&>(loaded));
+  if (version >= 1) {
+    uint32_t rate = 0;
+    ar.Serialize(rate);
+    if (!ar.IsFailed()) loaded.magicGainRate = static_cast<int32_t>(rate);
+  }
+  if (ar.IsFailed()) return 2;
+  if (loaded.magicGainRate < 0) loaded.magicGainRate = 0;
+  if (loaded.magicGainRate > 100) loaded.magicGainRate = 100;
+  *this = std::move(loaded);
+  return 0;
+}
+
+SGlobalConfig& GetGlobalConfig() {
+  static SGlobalConfig config;
+  return config;
+}
+
+SGraphicConfig& GetGraphicConfig() {
+  static SGraphicConfig config;
+  return config;
+}
+
+SGameConfig& GetGameConfig() {
+  static SGameConfig config;
+  return config;
+}
+
+SGameConfig& GetSavedGameConfig() {
+  static SGameConfig config;
+  return config;
+}
+
+SSpecialRule& GetSpecialRule() {
+  static SSpecialRule config;
+  return config;
+}

@@ -1,0 +1,38 @@
+// The framing of the four settings files: a version word, the record, data kept after
+// the record, and the 32-bit save check value at the end. A file that is missing or fails
+// its check leaves the record as it was.
+#pragma once
+
+#include <string>
+
+#include "shell/game_config.h"
+#include "shell/global_config.h"
+#include "shell/graphic_config.h"
+#include "shell/special_rule.h"
+
+// Default locations under the game folder.
+inline constexpr const char* kMainConfigPath = "save\\main.cfg";
+inline constexpr const char* kGraphicConfigPath = "save\\graphic.cfg";
+inline constexpr const char* kGameConfigPath = "save\\game.cfg";
+inline constexpr const char* kRuleConfigPath = "save\\rule.cfg";
+
+// Versions written at the start of each file.
+inline constexpr uint32_t kMainConfigVersion = 0;
+inline constexpr uint32_t kGraphicConfigVersion = 0;
+inline constexpr uint32_t kGameConfigVersion = 2;
+inline constexpr uint32_t kRuleConfigVersion = 1;
+
+// The folder + "\rule.cfg"; an empty folder stands for "save".
+std::string GetRuleConfigPath(const std::string& folder);
+
+// Name of the user-store value that mirrors the sum of the resume stamps of a main.cfg
+// whose registry slot is `slot`.
+std::string ResumeMirrorKey(int32_t slot);
+
+// The process-wide settings, created with their defaults on first use. The dungeon scene
+// keeps a second game configuration as a saved copy of the first.
+SGlobalConfig& GetGlobalConfig();
+SGraphicConfig& GetGraphicConfig();
+SGameConfig& GetGameConfig();
+SGameConfig& GetSavedGameConfig();
+SSpecialRule& GetSpecialRule();

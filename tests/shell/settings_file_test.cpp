@@ -1,0 +1,418 @@
+#include "shell/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/sjis.h"
+#include "platform/user_store.h"
+#include "shell/archive.h"
+#include "shell/check_value.h"
+#include "shell/file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetBaseFolder(dir_.path().string());
+    std::filesystem::create_directories(dir_.path() / "save");
+    platform::SetUserStore(platform::MakeMemoryUserStore());
+  }
+
+  // Flips one bit of the byte at `at` of a file in the temp folder.
+  void FlipByte(const std::string& rel, size_t at) {
+    std::string bytes = dir_.Read(rel);
+    ASSERT_LT(at, bytes.size());
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x10);
+    dir_.Write(rel, bytes);
+  }
+
+  // Builds a settings file by hand: version, body from `fill`, check value.
+  template <class Fill>
+  void WriteFramed(const std::string& rel, uint32_t version, Fill fill) {
+    CSerialize ar;
+    ar.Serialize(version);
+    fill(ar);
+    AppendSaveCrc(ar.GetBuffer());
+    dir_.Write(rel, std::string(ar.GetBuffer().begin(), ar.GetBuffer().end()));
+  }
+
+  testsupport::TempDir dir_;
+};
+
+TEST_F(SettingsFileTest, DefaultsAreWrittenAndReadBack) {
+  SGlobalConfig global;
+  global.FilePath = kMainConfigPath;
+  ASSERT_EQ(global.Save(), 0);
+  SGraphicConfig graphic;
+  graphic.FilePath = kGraphicConfigPath;
+  ASSERT_EQ(graphic.Save(), 0);
+  SGameConfig game;
+  game.FilePath = kGameConfigPath;
+  ASSERT_EQ(game.Save(), 0);
+  SSpecialRule rule;
+  ASSERT_EQ(rule.Save(""), 0);
+
+  // version + 3 ints + 1 bool + 3 bools + 3 ints + 7 bools + 1 int, count, flag, check.
+  EXPECT_EQ(dir_.Read("save/main.cfg").size(), 4u + 12 + 1 + 3 + 12 + 7 + 4 + 4 + 1 + 4);
+  std::string graphicBytes = dir_.Read("save/graphic.cfg");
+  EXPECT_EQ(graphicBytes.size(), 4u + 2 + 12 + 5 + SJ("ＭＳ ゴシック").size() + 1 +
+                                     SJ("ＭＳ Ｐゴシック").size() + 1 + SJ("HG行書体").size() +
+                                     1 + 4);
+  EXPECT_EQ(dir_.Read("save/game.cfg").size(), 4u + 13 + 12 + 2 * 17 + 4 + 3 + 4);
+  EXPECT_EQ(dir_.Read("save/rule.cfg").size(), 4u + 1 + 12 + 1 + 4 + 4 + 4 + 4);
+  EXPECT_EQ(static_cast<uint8_t>(dir_.Read("save/game.cfg")[0]), 2);
+  EXPECT_EQ(static_cast<uint8_t>(dir_.Read("save/rule.cfg")[0]), 1);
+
+  SGlobalConfig global2;
+  global2.bgmVolume = 7;
+  EXPECT_EQ(global2.Load(kMainConfigPath), 0);
+  EXPECT_EQ(global2.bgmVolume, 160);
+  EXPECT_EQ(global2.registrySlot, -1);
+  EXPECT_EQ(global2.lastRunNumber, -1);
+  SGraphicConfig graphic2;
+  graphic2.fixedFont = "x";
+  EXPECT_EQ(graphic2.Load(kGraphicConfigPath), 0);
+  EXPECT_EQ(graphic2.fixedFont, SJ("ＭＳ ゴシック"));
+  EXPECT_EQ(graphic2.statusFont, SJ("HG行書体"));
+  SGameConfig game2;
+  game2.messageHistory = 3;
+  game2.onlyWithTwoLines = false;
+  EXPECT_EQ(game2.Load(kGameConfigPath), 0);
+  EXPECT_EQ(game2.messageHistory, 500);
+  EXPECT_TRUE(game2.onlyWithTwoLines);
+  SSpecialRule rule2;
+  rule2.magicGainRate = 50;
+  EXPECT_EQ(rule2.Load(""), 0);
+  EXPECT_EQ(rule2, SSpecialRule());
+}
+
+TEST_F(SettingsFileTest, ChangedValuesSurviveAFile) {
+  SGlobalConfig global;
+  global.FilePath = kMainConfigPath;
+  global.bgmOff = true;
+  global.seVolume = 33;
+  global.knownVersion = 123;
+  global.nextRunNumber = 9;
+  ASSERT_EQ(global.Save(), 0);
+  SGlobalConfig g2;
+  ASSERT_EQ(g2.Load(kMainConfigPath), 0);
+  EXPECT_TRUE(g2.bgmOff);
+  EXPECT_EQ(g2.seVolume, 33);
+  EXPECT_EQ(g2.knownVersion, 123);
+  EXPECT_EQ(g2.nextRunNumber, 9);
+  EXPECT_EQ(g2.FilePath, kMainConfigPath);
+
+  SGameConfig game;
+  game.FilePath = kGameConfigPath;
+  game.messageFeed = {3, 3};
+  game.keyRepeatSpeed = {0, 2};
+  game.itemMenuMode = 0;
+  game.useOnTop = true;
+  ASSERT_EQ(game.Save(), 0);
+  SGameConfig game2;
+  ASSERT_EQ(game2.Load(kGameConfigPath), 0);
+  EXPECT_EQ(game2.messageFeed, (std::array<int32_t, 2>{3, 3}));
+  EXPECT_EQ(game2.keyRepeatSpeed, (std::array<char, 2>{0, 2}));
+  EXPECT_EQ(game2.itemMenuMode, 0u);
+  EXPECT_TRUE(game2.useOnTop);
+
+  SSpecialRule rule;
+  rule.rulesEnabled = true;
+  rule.forbiddenKinds = {1, 15};
+  rule.forbiddenItems = {300, 7};
+  rule.itemDropRate = 40;
+  rule.magicGainRate = 25;
+  ASSERT_EQ(rule.Save(GetRuleConfigPath("replay\\run")), 1);  // no such folder
+  ASSERT_EQ(rule.Save(GetRuleConfigPath("")), 0);
+  SSpecialRule rule2;
+  rule2.forbiddenItems = {5};  // emptied before the load fills it
+  ASSERT_EQ(rule2.Load(kRuleConfigPath), 0);
+  EXPECT_EQ(rule2, rule);
+}
+
+TEST_F(SettingsFileTest, FlippedByteKeepsTheRecordAsItWas) {
+  struct SCase {
+    const char* rel;
+    size_t at;
+  };
+  SGlobalConfig global;
+  global.FilePath = kMainConfigPath;
+  global.seVolume = 1;
+  ASSERT_EQ(global.Save(), 0);
+  SGraphicConfig graphic;
+  graphic.FilePath = kGraphicConfigPath;
+  graphic.windowWidth = 800;
+  ASSERT_EQ(graphic.Save(), 0);
+  SGameConfig game;
+  game.FilePath = kGameConfigPath;
+  game.messageHistory = 44;
+  ASSERT_EQ(game.Save(), 0);
+  SSpecialRule rule;
+  rule.monsterLevelAdd = 5;
+  ASSERT_EQ(rule.Save(""), 0);
+  FlipByte("save/main.cfg", 30);
+  FlipByte("save/graphic.cfg", 8);
+  FlipByte("save/game.cfg", 20);
+  FlipByte("save/rule.cfg", 6);
+
+  SGlobalConfig g2;
+  EXPECT_EQ(g2.Load(kMainConfigPath), 2);
+  EXPECT_EQ(g2.seVolume, 160);
+  EXPECT_EQ(g2.FilePath, kMainConfigPath);  // kept whatever the result
+  SGraphicConfig gr2;
+  EXPECT_EQ(gr2.Load(kGraphicConfigPath), 2);
+  EXPECT_EQ(gr2.windowWidth, 0);
+  SGameConfig ga2;
+  EXPECT_EQ(ga2.Load(kGameConfigPath), 2);
+  EXPECT_EQ(ga2.messageHistory, 500);
+  SSpecialRule r2;
+  EXPECT_EQ(r2.Load(""), 2);
+  EXPECT_EQ(r2.monsterLevelAdd, 0);
+
+  EXPECT_EQ(SGameConfig().Load("save\\missing.cfg"), 1);
+  EXPECT_EQ(SSpecialRule().Load("save\\missing.cfg"), 1);
+}
+
+TEST_F(SettingsFileTest, FileWithAValidCheckButTooShortIsRefused) {
+  WriteFramed("save/game.cfg", 2, [](CSerialize& ar) {
+    bool b = true;
+    ar.Serialize(b);
+  });
+  SGameConfig game;
+  game.memoOnlyWeapons = false;
+  EXPECT_EQ(game.Load(kGameConfigPath), 2);
+  EXPECT_FALSE(game.memoOnlyWeapons);
+}
+
+// Writes a game.cfg with the given header fields and per-mode values.
+void FillGame(CSerialize& ar, int32_t cursorReset, int32_t history, int32_t doubleSpeed,
+              char repeat, int32_t move, int32_t feed) {
+  for (int i = 0; i < 13; ++i) {
+    bool b = false;
+    ar.Serialize(b);
+  }
+  ar.Serialize(cursorReset);
+  ar.Serialize(history);
+  ar.Serialize(doubleSpeed);
+  for (int mode = 0; mode < 2; ++mode) {
+    char r = repeat;
+    int32_t m = move, d = move, f = feed, s = move;
+    ar.Serialize(r);
+    ar.Serialize(m);
+    ar.Serialize(d);
+    ar.Serialize(f);
+    ar.Serialize(s);
+  }
+}
+
+TEST_F(SettingsFileTest, GameConfigCorrections) {
+  struct SCase {
+    int32_t cursorReset, history, doubleSpeed;
+    char repeat;
+    int32_t move, feed;
+    int32_t wantCursor, wantHistory, wantDouble;
+    char wantRepeat;
+    int32_t wantMove, wantFeed;
+  };
+  const SCase cases[] = {
+      {7, 5000, 2, 3, 3, 4, 1, 1000, 0, 1, 1, 1},
+      {-1, -3, -1, static_cast<char>(0xFF), -1, -1, 1, 1, 0, 1, 1, 1},
+      {2, 0, 1, 2, 2, 3, 2, 0, 1, 2, 2, 3},
+      {0, 1000, 0, 0, 0, 0, 0, 1000, 0, 0, 0, 0},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.history);
+    WriteFramed("save/game.cfg", 2, [&](CSerialize& ar) {
+      FillGame(ar, c.cursorReset, c.history, c.doubleSpeed, c.repeat, c.move, c.feed);
+      uint32_t mode = 0;
+      uint8_t b = 1;
+      ar.Serialize(mode);
+      ar.Serialize(b);
+      ar.Serialize(b);
+      ar.Serialize(b);
+    });
+    SGameConfig game;
+    ASSERT_EQ(game.Load(kGameConfigPath), 0);
+    EXPECT_EQ(game.hiddenCursorReset, c.wantCursor);
+    EXPECT_EQ(game.messageHistory, c.wantHistory);
+    EXPECT_EQ(game.doubleSpeed, c.wantDouble);
+    for (int mode = 0; mode < 2; ++mode) {
+      EXPECT_EQ(game.keyRepeatSpeed[mode], c.wantRepeat);
+      EXPECT_EQ(game.moveSpeed[mode], c.wantMove);
+      EXPECT_EQ(game.dashSpeed[mode], c.wantMove);
+      EXPECT_EQ(game.messageScroll[mode], c.wantMove);
+      EXPECT_EQ(game.messageFeed[mode], c.wantFeed);
+    }
+    EXPECT_EQ(game.itemMenuMode, 0u);
+    EXPECT_TRUE(game.useOnTop && game.secondRowCursor && game.onlyWithTwoLines);
+  }
+}
+
+TEST_F(SettingsFileTest, OldGameConfigKeepsTheFieldsItLacks) {
+  WriteFramed("save/game.cfg", 0, [](CSerialize& ar) { FillGame(ar, 1, 20, 0, 1, 1, 1); });
+  SGameConfig game;
+  game.itemMenuMode = 0;
+  game.useOnTop = true;
+  game.onlyWithTwoLines = false;
+  ASSERT_EQ(game.Load(kGameConfigPath), 0);
+  EXPECT_EQ(game.messageHistory, 20);
+  EXPECT_EQ(game.itemMenuMode, 0u);
+  EXPECT_TRUE(game.useOnTop);
+  EXPECT_FALSE(game.onlyWithTwoLines);
+
+  WriteFramed("save/game.cfg", 1, [](CSerialize& ar) {
+    FillGame(ar, 1, 20, 0, 1, 1, 1);
+    uint32_t mode = 1;
+    ar.Serialize(mode);
+  });
+  ASSERT_EQ(game.Load(kGameConfigPath), 0);
+  EXPECT_EQ(game.itemMenuMode, 1u);
+  EXPECT_TRUE(game.useOnTop);
+}
+
+// A rule file: version, the record fields, then the rate when `withRate`.
+void FillRule(CSerialize& ar, int32_t skill, int32_t drop, int32_t level,
+              std::vector<uint16_t> kinds, bool withRate, uint32_t rate) {
+  bool enabled = true;
+  ar.Serialize(enabled);
+  ar.Serialize(skill);
+  ar.Serialize(drop);
+  ar.Serialize(level);
+  bool house = true;
+  ar.Serialize(house);
+  uint32_t n = static_cast<uint32_t>(kinds.size());
+  ar.Serialize(n);
+  for (uint16_t k : kinds) ar.Serialize(k);
+  uint32_t none = 0;
+  ar.Serialize(none);
+  if (withRate) ar.Serialize(rate);
+}
+
+TEST_F(SettingsFileTest, RuleCorrections) {
+  WriteFramed("save/rule.cfg", 1,
+              [](CSerialize& ar) { FillRule(ar, 50, 250, -2, {3, 1, 3}, true, 250); });
+  SSpecialRule rule;
+  rule.forbiddenKinds = {9};
+  ASSERT_EQ(rule.Load(""), 0);
+  EXPECT_EQ(rule.monsterSkillRate, 100);
+  EXPECT_EQ(rule.itemDropRate, 100);
+  EXPECT_EQ(rule.monsterLevelAdd, 0);
+  EXPECT_EQ(rule.magicGainRate, 100);
+  EXPECT_TRUE(rule.deleteHouseItems);
+  EXPECT_EQ(rule.forbiddenKinds, (std::set<uint16_t>{1, 3}));
+  EXPECT_TRUE(rule.forbiddenItems.empty());
+
+  // A negative rate as stored (a huge unsigned value) ends at 0.
+  WriteFramed("save/rule.cfg", 1,
+              [](CSerialize& ar) { FillRule(ar, 300, 20, 4, {}, true, 0xFFFFFFF6u); });
+  ASSERT_EQ(rule.Load(""), 0);
+  EXPECT_EQ(rule.monsterSkillRate, 300);
+  EXPECT_EQ(rule.itemDropRate, 20);
+  EXPECT_EQ(rule.monsterLevelAdd, 4);
+  EXPECT_EQ(rule.magicGainRate, 0);
+  EXPECT_TRUE(rule.forbiddenKinds.empty());
+
+  // Version 0 has no rate: the one in memory stays.
+  rule.magicGainRate = 70;
+  WriteFramed("save/rule.cfg", 0,
+              [](CSerialize& ar) { FillRule(ar, 100, 100, 0, {}, false, 0); });
+  ASSERT_EQ(rule.Load(""), 0);
+  EXPECT_EQ(rule.magicGainRate, 70);
+}
+
+TEST_F(SettingsFileTest, RuleRecordStoresTheValuesBeforeCorrection) {
+  SSpecialRule rule;
+  rule.monsterSkillRate = 50;
+  rule.magicGainRate = 130;
+  CSerialize ar;
+  ar.Serialize(static_cast<IArchive&>(rule));
+  // The bytes hold 50; memory is corrected afterwards.
+  EXPECT_EQ(ar.GetBuffer()[1], 50);
+  EXPECT_EQ(rule.monsterSkillRate, 100);
+  EXPECT_EQ(rule.magicGainRate, 100);
+  // An empty set is the count 0 and nothing else: 1 + 12 + 1 + 4 + 4 bytes.
+  EXPECT_EQ(ar.GetBuffer().size(), 22u);
+}
+
+TEST_F(SettingsFileTest, ResumeStampsNeedTheirMirror) {
+  SGlobalConfig global;
+  global.FilePath = kMainConfigPath;
+  global.registrySlot = 7;
+  global.ResumeStamps[3] = {true, 100};
+  global.ResumeStamps[0xFFFF + 1] = {false, -40};
+  ASSERT_EQ(global.Save(), 0);
+  int64_t mirror = 0;
+  ASSERT_EQ(platform::GetUserStore().GetInt(ResumeMirrorKey(7), mirror), 0);
+  EXPECT_EQ(mirror, 60);
+  EXPECT_FALSE(global.registryFailed);
+
+  SGlobalConfig g2;
+  ASSERT_EQ(g2.Load(kMainConfigPath), 0);
+  EXPECT_EQ(g2.ResumeStamps, global.ResumeStamps);
+
+  // The same file on a machine without the mirror loses its stamps but still loads.
+  platform::SetUserStore(platform::MakeMemoryUserStore());
+  SGlobalConfig g3;
+  g3.ResumeStamps[1] = {true, 1};
+  ASSERT_EQ(g3.Load(kMainConfigPath), 0);
+  EXPECT_TRUE(g3.ResumeStamps.empty());
+  EXPECT_EQ(g3.registrySlot, 7);
+
+  // A different sum also drops them.
+  platform::GetUserStore().SetInt(ResumeMirrorKey(7), 61);
+  SGlobalConfig g4;
+  ASSERT_EQ(g4.Load(kMainConfigPath), 0);
+  EXPECT_TRUE(g4.ResumeStamps.empty());
+}
+
+TEST_F(SettingsFileTest, MainConfigWithoutStampsNeverTouchesTheStore) {
+  SGlobalConfig global;
+  global.FilePath = kMainConfigPath;
+  global.registrySlot = 12;
+  ASSERT_EQ(global.Save(), 0);
+  int64_t mirror = 0;
+  EXPECT_EQ(platform::GetUserStore().GetInt(ResumeMirrorKey(12), mirror), 1);
+  SGlobalConfig g2;
+  EXPECT_EQ(g2.Load(kMainConfigPath), 0);
+}
+
+TEST_F(SettingsFileTest, StoredMirrorFailureKeepsTheStampsUntested) {
+  SGlobalConfig global;
+  global.FilePath = kMainConfigPath;
+  global.ResumeStamps[2] = {true, 5};
+  ASSERT_EQ(global.Save(), 0);
+  // Mark the file as written while the mirror failed.
+  std::string bytes = dir_.Read("save/main.cfg");
+  std::vector<uint8_t> body(bytes.begin(), bytes.end() - 4);
+  body.back() = 1;
+  AppendSaveCrc(body);
+  dir_.Write("save/main.cfg", std::string(body.begin(), body.end()));
+  platform::SetUserStore(platform::MakeMemoryUserStore());
+  SGlobalConfig g2;
+  ASSERT_EQ(g2.Load(kMainConfigPath), 0);
+  EXPECT_TRUE(g2.registryFailed);
+  EXPECT_EQ(g2.ResumeStamps.size(), 1u);
+}
+
+TEST_F(SettingsFileTest, RuleConfigPath) {
+  EXPECT_EQ(GetRuleConfigPath(""), "save\\rule.cfg");
+  EXPECT_EQ(GetRuleConfigPath("replay\\r1"), "replay\\r1\\rule.cfg");
+  EXPECT_EQ(ResumeMirrorKey(-1), "Software/Orlend/velmira/-001");
+  EXPECT_EQ(ResumeMirrorKey(42), "Software/Orlend/velmira/0042");
+}
+
+TEST_F(SettingsFileTest, ResetGivesTheDefaults) {
+  SSpecialRule rule;
+  rule.rulesEnabled = true;
+  rule.forbiddenItems = {1};
+  rule.magicGainRate = 3;
+  rule.Reset();
+  EXPECT_EQ(rule, SSpecialRule());
+  EXPECT_TRUE(rule.forbiddenItems.empty());
+  EXPECT_EQ(rule.magicGainRate, 100);
+}
+
+}  // namespace
