@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class IRandomSource;
+
 struct SChance {
   uint32_t numerator = 0;
   int32_t denominator = 0;
@@ -18,4 +20,8 @@ struct SChance {
   }
   // Can never succeed.
   bool IsNever() const { return numerator == 0 || denominator == 0; }
+
+  // Never when either part is 0; always, without a draw, when certain; else one draw
+  // with the denominator as bound, succeeding below the numerator.
+  bool Test(IRandomSource& rand) const;
 };

@@ -1,0 +1,99 @@
+// The common base of the nine dungeon tables. It owns the table's text, finds and reads
+// the dungeon's file for the table (a built-in folder first, then the user's dungeon
+// folder or its pack), expands include lines, keeps the stored copy for replays, and runs
+// the line preprocessor (define, set, include, include_end) that hands every other row to
+// the derived table's row parser. Derived tables only parse rows and keep values.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CFormulaEvaluator;
+class IDungeonTableHost;
+
+class SDungeonData {
+ public:
+  // First line of every built-in dungeon table file (after the data build has dropped its
+  // "##" lines). A built-in file without it is refused with an error box.
+  static constexpr const char* kBuiltinMarker = "#velmira builtin table";
+  // Folders searched for a dungeon, built-in first; a user dungeon may also be the pack
+  // "dungeon\<name>.dat", which the file layer looks into when the folder is missing.
+  static constexpr const char* kBuiltinFolder = "data\\text\\dungeon_traofajd\\";
+  static constexpr const char* kUserFolder = "dungeon\\";
+  // Closing entry after the lines of an include; the blank lets it pass the
+  // preprocessor's "something follows the first cell" test.
+  static constexpr const char* kIncludeEnd = "include_end\t ";
+
+  SDungeonData();
+  // A copy shares the stored text with the original (the text is never changed in place:
+  // a new read makes a new list).
+  SDungeonData(const SDungeonData&) = default;
+  SDungeonData& operator=(const SDungeonData&) = default;
+  virtual ~SDungeonData();
+
+  // --- what each table supplies, in this order ---
+  virtual std::string GetFileName() const = 0;
+  // One row: `key` is the first cell (quotes removed), `cursor` the text right after the
+  // TAB that ends it.
+  virtual void ParseLine(IDungeonTableHost& host, CFormulaEvaluator& eval, const std::string& key,
+                         std::string_view cursor) = 0;
+  // Restores the table's defaults before a load.
+  virtual void Reset(int floor, int subFloor) = 0;
+  // Removes from the game data what an earlier load of this table put there.
+  virtual void ClearGameData(IDungeonTableHost& host);
+  // The preprocessor enters / leaves the lines of an included dungeon.
+  virtual void OnIncludeBegin();
+  virtual void OnIncludeEnd();
+
+  // Loads the table for the host's dungeon, floor and sub-floor; `storedCopyFolder` is the
+  // replay package's folder when a replay is loaded, else empty. True on failure; the
+  // table then holds its defaults and no text.
+  bool Load(IDungeonTableHost& host, const std::string& storedCopyFolder);
+  // Writes the stored copy to folder\<file name>. 0 done (also when nothing is stored),
+  // 1 the file cannot be written.
+  int SaveScrambled(const std::string& folder) const;
+  // Deletes folder\<file name>.
+  void DeleteFile(const std::string& folder) const;
+  // Reads the text as Load would, without preprocessing, and adds the item kind named by
+  // the first cell of every entry (unknown names and directive words are skipped).
+  void CollectItemIds(std::set<uint16_t>& ids, IDungeonTableHost& host);
+
+  bool IsLoaded() const { return m_loaded; }
+  const std::vector<std::string>& GetStoredLines() const { return *m_lines; }
+  const std::string& GetSourceKey() const { return m_sourceKey; }
+  const std::string& GetResolvedPath() const { return m_resolvedPath; }
+  // How many table objects share this text (the copy semantics are observable).
+  long GetTextShareCount() const { return m_lines.use_count(); }
+
+  // "//" at the very start empties the line; otherwise the line is rebuilt from its cells
+  // (quotes kept, comments dropped) joined by single TABs, without trailing TABs.
+  static std::string NormalizeLine(std::string_view line);
+  // A dungeon or include name must be one path component: not empty, no "\" (other than
+  // the second byte of a two-byte character), "/", ":", "..", NUL, and not ".".
+  static bool IsSafeDungeonName(std::string_view name);
+
+ protected:
+  // The reading steps, open to the derived tables' tests and to the replay loader.
+  bool ReadDungeonText(IDungeonTableHost& host, const std::string& name,
+                       const std::string& baseName);
+  int ReadScrambled(const std::string& folder);
+  void Preprocess(IDungeonTableHost& host, const std::string& fileName);
+
+ private:
+  struct ReadState;
+  bool ReadFile(IDungeonTableHost& host, ReadState& state, const std::string& name,
+                const std::string& leadingInclude, std::vector<std::string>& out);
+  void AppendInclude(IDungeonTableHost& host, ReadState& state, const std::string& entry,
+                     const std::string& currentPath, int lineNumber,
+                     std::vector<std::string>& out);
+  void ForgetText();
+
+  bool m_loaded = false;
+  std::shared_ptr<const std::vector<std::string>> m_lines;
+  std::string m_sourceKey;
+  std::string m_resolvedPath;
+};
