@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/sjis.h"
+#include "shell/file.h"
 
 namespace fs = std::filesystem;
 
@@ -15,7 +16,11 @@ fs::path& Root() {
 }
 }  // namespace
 
-void SetEditorRoot(const fs::path& root) { Root() = root; }
+void SetEditorRoot(const fs::path& root) {
+  Root() = root;
+  // The game's file access resolves relative names against the same folder.
+  if (!root.empty()) SetBaseFolder(root.string() + "/");
+}
 const fs::path& GetEditorRoot() { return Root(); }
 
 fs::path ToOsPath(const std::string& path) {
@@ -45,7 +50,16 @@ int EditorReadPlainFile(const std::string& path, std::string& bytes) {
 }
 
 int EditorReadFile(const std::string& path, std::string& bytes) {
-  return EditorReadPlainFile(path, bytes);
+  if (EditorReadPlainFile(path, bytes) == 0) return 0;
+  // Not a plain file: the game's file access looks for it inside the pack named after one
+  // of the folders above it (a dungeon exported as X.dat, the template pack).
+  std::string full;
+  if (!sjis::FromUtf8(ToOsPath(path).string(), full)) return 1;
+  CFile file;
+  if (file.Read(full) != 0) return 1;
+  const uint8_t* data = file.GetMemory();
+  bytes.assign(reinterpret_cast<const char*>(data), file.GetSize());
+  return 0;
 }
 
 int EditorWriteFile(const std::string& path, const std::string& bytes) {

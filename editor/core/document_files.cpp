@@ -1,0 +1,320 @@
+#include "editor/core/document_files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "editor/core/backup_log.h"
+#include "editor/core/editor_file.h"
+#include "editor/core/editor_path.h"
+#include "editor/core/packer.h"
+#include "editor/core/template_source.h"
+#include "editor/core/view_file.h"
+#include "platform/sjis.h"
+
+CDocumentFiles::CDocumentFiles(SDocument& doc, SConfigData& config, IEditorHost& host)
+    : doc_(doc), config_(config), host_(host), baseFolder_("..\\") {}
+
+std::string CDocumentFiles::PagePath(const std::string& base, int page) const {
+  return base + "\\" + TableName[page];
+}
+
+IEditorHost::SFileDialog CDocumentFiles::MakeDialog(bool save) const {
+  IEditorHost::SFileDialog d;
+  d.save = save;
+  d.title = save ? SJ("名前を付けて保存") : SJ("ファイルを開く");
+  if (save) {
+    if (doc_.dungeonMode)
+      d.filters.emplace_back(SJ("ダンジョンファイル {*.dat}"), "*.dat");
+    else
+      d.filters.emplace_back(SJ("テキストファイル {*.txt}"), "*.txt");
+  } else {
+    d.filters.emplace_back(SJ("ダンジョンファイル {*.dat}"), "*.dat");
+    d.filters.emplace_back(SJ("テキストファイル {*.txt}"), "*.txt");
+  }
+  d.filters.emplace_back("All files {*.*}", "*.*");
+  d.initialPath = baseFolder_ + "dungeon" +
+                  (doc_.dungeonMode ? SJ("\\新規ダンジョン.dat") : SJ("\\新規ファイル.dat"));
+  return d;
+}
+
+int CDocumentFiles::ConfirmSave() {
+  if (!doc_.IsModified()) return 0;
+  switch (host_.AskSaveChanges()) {
+    case IEditorHost::kCancel: return 1;
+    case IEditorHost::kNo: return 0;
+    default: return Save(false) == kSaveDone ? 0 : 2;
+  }
+}
+
+void CDocumentFiles::ResetDocument(bool dungeon) {
+  doc_.dungeonMode = dungeon;
+  doc_.filePath.clear();
+  doc_.editsSinceBackup = 0;
+  doc_.document.ClearTables();
+  for (int page = 0; page < kPageCount; ++page) {
+    host_.SwitchPage(doc_, page, true);
+    doc_.changeCount[page] = 0;
+  }
+  host_.SwitchPage(doc_, 0, false);
+  host_.ClearHistory();
+  host_.DocumentChanged();
+}
+
+int CDocumentFiles::New(bool dungeon) {
+  if (ConfirmSave() != 0) return 1;
+  if (doc_.dungeonMode && !dungeon) config_.lastPage = ClampPage(doc_.currentPage);
+  ResetDocument(dungeon);
+  return 0;
+}
+
+int CDocumentFiles::Open(const std::string& pathIn, bool remember) {
+  if (ConfirmSave() != 0) return kOpenSaveCancelled;
+  std::string path = pathIn;
+  if (path.empty() && !host_.RunFileDialog(MakeDialog(false), path)) return kOpenDialogCancelled;
+
+  // Split at the last "." of the last path component, so a dot in a folder name stays.
+  std::string base;
+  std::string ext = SplitPathExtension(path, base);
+  const std::string unreadable = SJ("ファイルが読み込めませんでした。");
+  if (ext == "txt") {
+    if (doc_.dungeonMode) config_.lastPage = ClampPage(doc_.currentPage);
+    ResetDocument(false);
+    STableData& table = doc_.document.tables[0];
+    if (table.ReadText(base) != 0) {
+      table.rows.clear();
+      host_.ShowErrorBox(unreadable);
+      base.clear();
+    } else {
+      SDrawData& view = doc_.document.views[0];
+      if (LoadViewState(view, base) != 0)
+        host_.AutoSizeCells(doc_, 0);
+      else
+        DropInvalidSortOrder(view, table.GetRowCount());
+      if (remember) AddRecentFile(base);
+    }
+  } else if (ext == "dat") {
+    ResetDocument(true);
+    bool any = false;
+    for (int page = 0; page < kPageCount; ++page) {
+      STableData& table = doc_.document.tables[page];
+      if (table.ReadText(PagePath(base, page)) != 0) {
+        table.rows.clear();
+        continue;
+      }
+      any = true;
+      SDrawData& view = doc_.document.views[page];
+      if (LoadViewState(view, PagePath(base, page)) == 0)
+        DropInvalidSortOrder(view, table.GetRowCount());
+    }
+    if (!any) {
+      host_.ShowErrorBox(unreadable);
+      base.clear();
+    } else if (remember) {
+      AddRecentDungeon(base);
+    }
+  } else {
+    host_.ShowErrorBox(SJ("このファイルは読み込めません"));
+    return kOpenUnknownType;
+  }
+
+  doc_.filePath = base;
+  if (doc_.dungeonMode) {
+    doc_.currentPage = -1;  // so the switch always takes place
+    host_.SwitchPage(doc_, ClampPage(config_.lastPage), true);
+  }
+  host_.DocumentChanged();
+  if (remember) WriteBackupLog(std::string());
+  host_.ClearHistory();
+  return kOpenDone;
+}
+
+int CDocumentFiles::Save(bool asBackup) {
+  if (doc_.filePath.empty()) return SaveAs(true);
+  const std::string& path = doc_.filePath;
+  bool failed = false;
+  if (doc_.dungeonMode) {
+    if (!EditorIsFolder(path) && !EditorCreateFolder(path)) {
+      host_.ShowErrorBox(SJ("保存フォルダが作成できませんでした。"));
+      return kSaveNoFolder;
+    }
+    for (int page = 0; page < kPageCount; ++page) {
+      std::string p = PagePath(path, page);
+      if (doc_.document.tables[page].WriteText(p, false) != 0) failed = true;
+      if (SaveViewState(doc_.document.views[page], p) != 0) failed = true;
+    }
+    // The empty pack marks the dungeon for the game's list until the first export fills it;
+    // an existing pack is never touched.
+    if (!EditorTouchFile(path + ".dat")) failed = true;
+  } else {
+    if (doc_.document.tables[0].WriteText(path, false) != 0) failed = true;
+    if (SaveViewState(doc_.document.views[0], path) != 0) failed = true;
+  }
+  if (failed) {
+    // Never report a failed save as done: the change counts stay, so the document is still
+    // unsaved and closing asks again.
+    host_.ShowErrorBox(SJ("ファイルが保存できませんでした。"));
+    host_.DocumentChanged();
+    return kSaveWriteFailed;
+  }
+  if (!asBackup) {
+    if (doc_.dungeonMode) {
+      doc_.changeCount.fill(0);
+      AddRecentDungeon(path);
+    } else {
+      doc_.changeCount[0] = 0;
+      AddRecentFile(path);
+    }
+  }
+  SaveConfig(config_);
+  host_.DocumentChanged();
+  if (!asBackup) WriteBackupLog(std::string());
+  return kSaveDone;
+}
+
+int CDocumentFiles::SaveAs(bool save) {
+  std::string chosen;
+  if (!host_.RunFileDialog(MakeDialog(true), chosen)) return kSaveCancelled;
+  std::string base;
+  SplitPathExtension(chosen, base);
+  doc_.filePath = base.empty() ? std::string(kTempFolderName) : base;
+  if (!save) return kSaveDone;
+  if (doc_.dungeonMode)
+    doc_.changeCount.fill(-1);
+  else
+    doc_.changeCount[0] = -1;
+  return Save(false);
+}
+
+int CDocumentFiles::OpenTemplate() {
+  EnsureTemplatePack(kTemplateFileName);
+  int result = Open(kTemplateFileName, false);
+  if (result != 0) return result;
+  doc_.filePath.clear();
+  LoadNameDictionaries(baseFolder_, doc_.document);
+  host_.DocumentChanged();
+  return 0;
+}
+
+std::string CDocumentFiles::GetBackupPath() const {
+  std::string name;
+  if (config_.backupIntoOneName)
+    name = "backup";
+  else if (doc_.filePath.empty())
+    name = SJ("新規");
+  else
+    name = GetLastPathComponent(doc_.filePath);
+  return std::string(kBackupFolderName) + "\\" + name;
+}
+
+int CDocumentFiles::Backup() {
+  std::string backupPath = GetBackupPath();
+  if (!EditorIsFolder(kBackupFolderName) && !EditorCreateFolder(kBackupFolderName)) {
+    host_.ShowErrorBox(SJ("バックアップフォルダが作成できませんでした。"));
+    return 2;
+  }
+  std::string kept = doc_.filePath;
+  doc_.filePath = backupPath;
+  int result = Save(true);
+  doc_.filePath = kept;
+  // A backup that was not written completely is not named as the state to restore.
+  if (result != kSaveDone) return 3;
+  WriteBackupLog(backupPath);
+  return 0;
+}
+
+void CDocumentFiles::WriteBackupLog(const std::string& backupPath) {
+  SBackupLog log;
+  log.dungeonMode = doc_.dungeonMode;
+  log.currentPage = ClampPage(doc_.currentPage);
+  log.filePath = doc_.filePath;
+  log.backupPath = backupPath;
+  WriteBackupLogFile(log);
+}
+
+bool CDocumentFiles::RecoverAtStart() {
+  SBackupLog log;
+  if (!ReadBackupLogFile(log)) return false;
+  std::string restore = log.RestorePath();
+  if (restore.empty()) return false;
+  host_.ShowErrorBox(SJ("前回異常終了したため、直前の状態を読み込みます。"));
+  doc_.dungeonMode = log.dungeonMode;
+  Open(restore, false);
+  // An open that read nothing leaves the document empty and unnamed; naming it after the
+  // recorded file would let the next save overwrite that file with empty tables.
+  bool restored = !doc_.filePath.empty();
+  // Saving goes to the file the backup was made from, not to the backup.
+  if (restored) doc_.filePath = log.filePath;
+  if (restored && !log.backupPath.empty()) {
+    // The restored pages hold work that was never saved to that file.
+    if (doc_.dungeonMode)
+      doc_.changeCount.fill(1);
+    else
+      doc_.changeCount[0] = 1;
+  }
+  doc_.currentPage = -1;
+  host_.SwitchPage(doc_, doc_.dungeonMode ? log.currentPage : 0, false);
+  host_.DocumentChanged();
+  return true;
+}
+
+void CDocumentFiles::OpenAtStart() {
+  if (config_.loadLastFile && !config_.lastFile.empty()) {
+    Open(config_.lastFile, true);
+    return;
+  }
+  ResetDocument(true);
+}
+
+void CDocumentFiles::Shutdown() {
+  if (config_.backupAtExit) Backup();
+  if (doc_.filePath.empty())
+    config_.lastFile.clear();
+  else
+    config_.lastFile = doc_.filePath + (doc_.dungeonMode ? ".dat" : ".txt");
+  if (doc_.dungeonMode) config_.lastPage = ClampPage(doc_.currentPage);
+  SaveConfig(config_);
+  DeleteBackupLog();
+}
+
+int CDocumentFiles::ExportDungeon() {
+  if (!doc_.dungeonMode) return kExportNotDungeon;
+  if (doc_.filePath.empty() && SaveAs(false) != kSaveDone) return kExportNoName;
+  if (!EditorIsFolder(kTempFolderName) && !EditorCreateFolder(kTempFolderName)) {
+    host_.ShowErrorBox(SJ("一時フォルダが作成できませんでした。"));
+    return kExportNoTempFolder;
+  }
+  // A fresh private folder: only the nine tables are packed, never files someone left in
+  // "temp", and no "list.txt" of the user's is touched.
+  std::filesystem::path pattern = ToOsPath(std::string(kTempFolderName) + "\\exportXXXXXX");
+  std::string buffer = pattern.string();
+  if (!mkdtemp(buffer.data())) {
+    host_.ShowErrorBox(SJ("一時フォルダが作成できませんでした。"));
+    return kExportNoTempFolder;
+  }
+  std::filesystem::path privateDir(buffer);
+  std::string folder = std::string(kTempFolderName) + "\\" +
+                       sjis::FromUtf8(privateDir.filename().string());
+
+  bool failed = false;
+  for (int page = 0; page < kPageCount; ++page)
+    if (doc_.document.tables[page].WriteText(PagePath(folder, page), true) != 0) failed = true;
+  if (failed) {
+    host_.ShowErrorBox(SJ("一時ファイルが作成できませんでした。"));
+  } else {
+    if (PackFolder(folder, 0) != 0) {
+      host_.ShowMessage(SJ("ダンジョンファイルの出力に失敗しました"), SJ("エラー"));
+    } else if (EditorMoveFile(folder + ".dat", doc_.filePath + ".dat")) {
+      host_.ShowMessage(doc_.filePath + ".dat" + SJ("に\nダンジョンファイルを出力しました。"),
+                        SJ("ダンジョンファイル出力"));
+    } else {
+      host_.ShowErrorBox(SJ("ダンジョンファイルの作成に失敗しました。"));
+    }
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(privateDir, ec);
+  std::filesystem::path pack = privateDir;
+  pack += ".dat";
+  std::filesystem::remove(pack, ec);
+  return kExportDone;
+}
