@@ -1,0 +1,362 @@
+#include "editor/core/edit_history.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editor/core/grid_geometry.h"
+#include "platform/sjis.h"
+
+namespace {
+
+// Small fixed-seed generator so the edit sequence is the same on every run.
+class XorShift {
+ public:
+  explicit XorShift(unsigned seed) : s_(seed) {}
+  unsigned Next() {
+    s_ ^= s_ << 13;
+    s_ ^= s_ >> 17;
+    s_ ^= s_ << 5;
+    return s_;
+  }
+  int Below(int n) { return static_cast<int>(Next() % static_cast<unsigned>(n)); }
+
+ private:
+  unsigned s_;
+};
+
+class FixedMeasurer : public ITextMeasurer {
+ public:
+  int MeasureText(const std::string& line) override { return 7 * static_cast<int>(line.size()); }
+};
+
+struct SPageState {
+  STableData table;
+  SDrawData view;
+  bool operator==(const SPageState&) const = default;
+};
+
+SPageState Capture(const SDocument& doc, int page) {
+  return {doc.document.tables[page], doc.document.views[page]};
+}
+
+std::string RandomText(XorShift& rng) {
+  static const char* kWords[] = {"a", "b", "ab", "10", "9", "100", "007", "7", "on", "off",
+                                 "//x", "x\ny", "t\tu"};
+  int pick = rng.Below(15);
+  if (pick == 13) return SJ("日本");
+  if (pick == 14) return SJ("表") + "b";
+  return kWords[pick];
+}
+
+// A random selection: mostly cells and blocks, sometimes whole rows, columns or the sheet.
+void RandomSelection(XorShift& rng, SDrawData& view) {
+  view.anchorColumn = rng.Below(6);
+  view.anchorRow = rng.Below(10);
+  view.extentColumns = rng.Below(3) == 0 ? rng.Below(3) : 0;
+  view.extentRows = rng.Below(3) == 0 ? rng.Below(3) : 0;
+  int whole = rng.Below(12);
+  if (whole == 0) view.anchorColumn = -1;
+  if (whole == 1) view.anchorRow = -1;
+  view.scrollColumn = rng.Below(2);
+  view.scrollRow = rng.Below(3);
+}
+
+SEditOperation RandomOperation(XorShift& rng) {
+  static const int kKinds[] = {EditKind::None,         EditKind::ColumnWidth,
+                               EditKind::RowHeight,    EditKind::CellText,
+                               EditKind::CellText,     EditKind::CellText,
+                               EditKind::ColumnCaption, EditKind::ToggleRows,
+                               EditKind::Cut,          EditKind::Paste,
+                               EditKind::Paste,        EditKind::Delete,
+                               EditKind::PasteIntoSelection, EditKind::InsertRow,
+                               EditKind::InsertColumn, EditKind::DeleteRow,
+                               EditKind::DeleteColumn, EditKind::Sort,
+                               EditKind::Sort,         EditKind::Unsort,
+                               EditKind::Replace,      EditKind::ReplaceAll,
+                               EditKind::AutoSize,     EditKind::FlagCell,
+                               EditKind::MonsterRange, EditKind::ShiftChartMonsters,
+                               EditKind::CellTextAt};
+  SEditOperation op(kKinds[rng.Below(static_cast<int>(std::size(kKinds)))]);
+  switch (op.kind) {
+    case EditKind::ColumnWidth:
+    case EditKind::RowHeight:
+      op.PushNumbers(rng.Below(41) - 20, rng.Below(6));
+      break;
+    case EditKind::CellText:
+    case EditKind::ColumnCaption:
+    case EditKind::PasteIntoSelection:
+      op.PushText(RandomText(rng));
+      break;
+    case EditKind::ToggleRows:
+      op.PushNumbers(rng.Below(10), rng.Below(3));
+      break;
+    case EditKind::Paste: {
+      // A chart-shaped block works for both the grid and the chart.
+      std::string text = "m" + std::to_string(rng.Below(9)) + "\t5\t" + std::to_string(rng.Below(8)) +
+                         "\t" + std::to_string(8 + rng.Below(5)) + "\t\t" + std::to_string(rng.Below(6)) +
+                         "\r\n" + RandomText(rng) + "\t" + RandomText(rng);
+      op.PushText(text);
+      break;
+    }
+    case EditKind::Sort:
+      op.numbers = {rng.Below(7) - 1, rng.Below(7) - 1, -1, rng.Below(2), rng.Below(2), 1,
+                    rng.Below(3) - 1, rng.Below(14) - 1};
+      break;
+    case EditKind::Replace:
+      op.PushNumbers(rng.Below(6), rng.Below(10));
+      op.PushTexts(RandomText(rng), RandomText(rng));
+      break;
+    case EditKind::ReplaceAll:
+      op.PushTexts(rng.Below(2) ? "a" : SJ("本"), RandomText(rng));
+      break;
+    case EditKind::FlagCell:
+      op.PushNumbers(rng.Below(6), rng.Below(10));
+      if (rng.Below(2)) op.PushText(rng.Below(2) ? "" : "on");
+      break;
+    case EditKind::MonsterRange:
+      op.numbers.push_back(rng.Below(10));
+      op.PushTexts(std::to_string(rng.Below(6)), rng.Below(2) ? "" : std::to_string(6 + rng.Below(6)));
+      break;
+    case EditKind::ShiftChartMonsters:
+      op.PushNumbers(rng.Below(5) - 2, rng.Below(5) - 2);
+      break;
+    case EditKind::CellTextAt:
+      op.PushNumbers(rng.Below(6), rng.Below(10));
+      op.PushText(RandomText(rng));
+      break;
+    default:
+      break;
+  }
+  return op;
+}
+
+void FillMonsterTable(STableData& table) {
+  for (int r = 0; r < 8; ++r) {
+    table.SetCell(0, r, r == 3 ? "//off" : "m" + std::to_string(r));
+    table.SetCell(1, r, "5");
+    table.SetCell(2, r, std::to_string(r));
+    table.SetCell(3, r, std::to_string(r + 4));
+    if (r % 2) table.SetCell(5, r, std::to_string(r / 2));
+  }
+}
+
+class EditHistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    history.SetTextMeasurer(&measurer);
+    for (auto& view : doc.document.views) RescaleWidths(view, 12);
+  }
+
+  SDocument doc;
+  CEditHistory history;
+  FixedMeasurer measurer;
+};
+
+TEST_F(EditHistoryTest, RandomEditsUndoAndRedoMatchRecordedStates) {
+  constexpr int kGrid = 3;   // item page shown as a grid
+  constexpr int kChart = 4;  // monster page shown as the chart
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 4; ++c) doc.document.tables[kGrid].SetCell(c, r, std::to_string((r * 7 + c * 3) % 11));
+  FillMonsterTable(doc.document.tables[kChart]);
+  doc.document.views[kChart].ToggleChartMode();
+  history.ClearAll(doc);
+
+  XorShift rng(20261214u);
+  std::vector<SPageState> pre[kPageCount], post[kPageCount];
+  int expectedChanges[kPageCount] = {};
+  for (int i = 0; i < 150; ++i) {
+    int page = rng.Below(4) == 0 ? kChart : kGrid;
+    doc.currentPage = page;
+    RandomSelection(rng, doc.document.views[page]);
+    SEditOperation op = RandomOperation(rng);
+    pre[page].push_back(Capture(doc, page));
+    history.ApplyEdit(doc, op);
+    post[page].push_back(Capture(doc, page));
+    ++expectedChanges[page];
+    ASSERT_EQ(doc.changeCount[page], expectedChanges[page]);
+  }
+  ASSERT_GT(pre[kGrid].size(), 100u) << "the grid page must pass the history cap";
+  ASSERT_GT(pre[kChart].size(), 20u) << "the chart page must pass a checkpoint";
+
+  int depth[kPageCount] = {};
+  int undos = 0, redos = 0, refusals = 0;
+  for (int step = 0; step < 600; ++step) {
+    int page = rng.Below(3) == 0 ? kChart : kGrid;
+    int other = page == kGrid ? kChart : kGrid;
+    doc.currentPage = page;
+    // Moving the selection is not an edit; undo and redo must not depend on it.
+    if (rng.Below(2)) RandomSelection(rng, doc.document.views[page]);
+    SPageState before = Capture(doc, page);
+    SPageState otherBefore = Capture(doc, other);
+    int count = static_cast<int>(pre[page].size());
+    int size = std::min(count, CEditHistory::kMaxOperations);
+    // Undo more often than redo so the walk reaches the bottom of the history.
+    bool undo = rng.Below(5) < 3;
+    if (undo) {
+      bool done = history.Undo(doc);
+      if (depth[page] < size) {
+        ASSERT_TRUE(done);
+        ++depth[page];
+        --expectedChanges[page];
+        ++undos;
+        ASSERT_EQ(Capture(doc, page), pre[page][count - depth[page]]) << "undo at step " << step;
+      } else {
+        ASSERT_FALSE(done);
+        ++refusals;
+        ASSERT_EQ(Capture(doc, page), before);
+      }
+    } else {
+      bool done = history.Redo(doc);
+      if (depth[page] > 0) {
+        ASSERT_TRUE(done);
+        ASSERT_EQ(Capture(doc, page), post[page][count - depth[page]]) << "redo at step " << step;
+        --depth[page];
+        ++expectedChanges[page];
+        ++redos;
+      } else {
+        ASSERT_FALSE(done);
+        ++refusals;
+        ASSERT_EQ(Capture(doc, page), before);
+      }
+    }
+    ASSERT_EQ(Capture(doc, other), otherBefore);
+    ASSERT_EQ(doc.changeCount[page], expectedChanges[page]);
+    ASSERT_EQ(history.GetUndoDepth(page), depth[page]);
+  }
+  EXPECT_GT(undos, 100);
+  EXPECT_GT(redos, 100);
+  EXPECT_GT(refusals, 0);
+}
+
+TEST_F(EditHistoryTest, HistoryKeepsOneHundredOperations) {
+  history.ClearAll(doc);
+  doc.currentPage = 0;
+  for (int i = 0; i < 101; ++i) {
+    SEditOperation op(EditKind::CellText);
+    op.PushText("v" + std::to_string(i));
+    history.ApplyEdit(doc, op);
+  }
+  EXPECT_EQ(history.GetHistorySize(0), 100);
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(history.Undo(doc)) << i;
+  // The first edit was folded into the checkpoints and cannot be undone any more.
+  EXPECT_EQ(doc.document.tables[0].GetCell(0, 0), "v0");
+  EXPECT_FALSE(history.Undo(doc));
+  EXPECT_EQ(doc.document.tables[0].GetCell(0, 0), "v0");
+  for (int i = 0; i < 100; ++i) ASSERT_TRUE(history.Redo(doc));
+  EXPECT_EQ(doc.document.tables[0].GetCell(0, 0), "v100");
+  EXPECT_FALSE(history.Redo(doc));
+}
+
+TEST_F(EditHistoryTest, UndoOnOnePageIgnoresEditsOfAnother) {
+  history.ClearAll(doc);
+  auto edit = [&](int page, const std::string& text) {
+    doc.currentPage = page;
+    SEditOperation op(EditKind::CellText);
+    op.PushText(text);
+    history.ApplyEdit(doc, op);
+  };
+  for (int i = 0; i < 25; ++i) edit(1, "a" + std::to_string(i));
+  for (int i = 0; i < 45; ++i) edit(2, "b" + std::to_string(i));
+  doc.currentPage = 1;
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(history.Undo(doc));
+  EXPECT_EQ(doc.document.tables[1].GetCell(0, 0), "a19");
+  EXPECT_EQ(doc.document.tables[2].GetCell(0, 0), "b44");
+}
+
+TEST_F(EditHistoryTest, NewEditDropsTheRedoSteps) {
+  history.ClearAll(doc);
+  doc.currentPage = 0;
+  for (const char* text : {"1", "2", "3"}) {
+    SEditOperation op(EditKind::CellText);
+    op.PushText(text);
+    history.ApplyEdit(doc, op);
+  }
+  ASSERT_TRUE(history.Undo(doc));
+  ASSERT_TRUE(history.Undo(doc));
+  SEditOperation op(EditKind::CellText);
+  op.PushText("x");
+  history.ApplyEdit(doc, op);
+  EXPECT_FALSE(history.Redo(doc));
+  EXPECT_EQ(history.GetHistorySize(0), 2);
+  EXPECT_EQ(doc.document.tables[0].GetCell(0, 0), "x");
+  ASSERT_TRUE(history.Undo(doc));
+  EXPECT_EQ(doc.document.tables[0].GetCell(0, 0), "1");
+}
+
+TEST_F(EditHistoryTest, UndoRestoresScrollSelectionAndMode) {
+  history.ClearAll(doc);
+  doc.currentPage = 4;
+  SDrawData& view = doc.document.views[4];
+  view.scrollRow = 7;
+  view.anchorColumn = 2;
+  view.anchorRow = 9;
+  view.extentColumns = 1;
+  SEditOperation op(EditKind::CellText);
+  op.PushText("t");
+  history.ApplyEdit(doc, op);
+  view.ToggleChartMode();
+  view.scrollRow = 0;
+  view.anchorRow = 0;
+  ASSERT_TRUE(history.Undo(doc));
+  EXPECT_FALSE(view.chartMode);
+  EXPECT_EQ(view.scrollRow, 7);
+  EXPECT_EQ(view.anchorColumn, 2);
+  EXPECT_EQ(view.anchorRow, 9);
+  EXPECT_EQ(view.extentColumns, 1);
+  EXPECT_EQ(doc.document.tables[4].GetCell(2, 9), "");
+}
+
+TEST_F(EditHistoryTest, AutoSizeIsRevertedWithWidthsAndHeights) {
+  doc.currentPage = 0;
+  doc.document.tables[0].SetCell(0, 0, "abcdefghijklmnopqrstuvwxyz");
+  doc.document.tables[0].SetCell(1, 1, "a\nb\nc");
+  doc.document.views[0].SetColumnWidth(0, 30, true);
+  history.ClearAll(doc);
+  SDrawData before = doc.document.views[0];
+  history.ApplyEdit(doc, SEditOperation(EditKind::AutoSize));
+  const SDrawData& view = doc.document.views[0];
+  EXPECT_EQ(view.GetColumnWidth(0, false), 7 * 26 + 2 * view.margin);
+  EXPECT_EQ(view.GetColumnWidth(1, false), std::max(view.columnUnit, 7 + 2 * view.margin));
+  EXPECT_EQ(view.GetRowHeight(1, false), 3 * view.rowHeight);
+  ASSERT_TRUE(history.Undo(doc));
+  EXPECT_EQ(doc.document.views[0], before);
+}
+
+TEST_F(EditHistoryTest, ChangeCountReturnsToZeroAndBackupRunsAtInterval) {
+  int backups = 0;
+  history.SetBackup(3, [&] { ++backups; });
+  history.ClearAll(doc);
+  doc.currentPage = 2;
+  for (int i = 0; i < 7; ++i) {
+    SEditOperation op(EditKind::CellText);
+    op.PushText(std::to_string(i));
+    history.ApplyEdit(doc, op);
+  }
+  EXPECT_EQ(backups, 2);
+  EXPECT_EQ(doc.editsSinceBackup, 1);
+  EXPECT_EQ(doc.changeCount[2], 7);
+  while (history.Undo(doc)) {
+  }
+  EXPECT_EQ(doc.changeCount[2], 0);
+  EXPECT_FALSE(doc.IsModified());
+}
+
+TEST_F(EditHistoryTest, KindsOutsideTheTableAreIgnoredAndKindZeroIsRecorded) {
+  history.ClearAll(doc);
+  doc.currentPage = 0;
+  EXPECT_EQ(history.ApplyEdit(doc, SEditOperation(23)), -1);
+  EXPECT_EQ(history.ApplyEdit(doc, SEditOperation(-1)), -1);
+  EXPECT_EQ(history.GetHistorySize(0), 0);
+  EXPECT_EQ(doc.changeCount[0], 0);
+  history.ApplyEdit(doc, SEditOperation(EditKind::None));
+  EXPECT_EQ(history.GetHistorySize(0), 1);
+  EXPECT_EQ(doc.changeCount[0], 1);
+  // Too few arguments: recorded and counted, nothing changes.
+  history.ApplyEdit(doc, SEditOperation(EditKind::CellText));
+  EXPECT_EQ(history.GetHistorySize(0), 2);
+  EXPECT_TRUE(doc.document.tables[0].rows.empty());
+}
+
+}  // namespace
