@@ -1,0 +1,458 @@
+// Writes the game's numbered images as 24-bit BMP files and their list file
+// "image/main/list.txt" under the data folder given as argv[1]. The pictures are plain
+// programmer art: coloured tiles with letters, arrows and frames, so every sheet the code
+// reads from has something clear at the coordinates it uses. Magenta (FF00FF) is the
+// colour key everywhere.
+//
+// Numbers written:
+//   10     main icon sheet (item icons by category, stairs, category icons, marks, sprites)
+//   11     trap sprites, 12 spell-circle sprites, 13 box sprites
+//   11010  system sheet (window frames, digits, status labels, gauges, cursors), 11011 doubled
+//   12000  title picture, 12001 doubled
+//   12002  camp picture, 12003 doubled
+// Images from 10000 on always come with their double-size twin at N + 1.
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/game_window.h"
+#include "platform/plane.h"
+#include "platform/sjis.h"
+#include "platform/text_plane.h"
+
+using platform::CPlane;
+using platform::Rect;
+
+namespace {
+
+constexpr uint32_t kKey = 0xFF00FF;
+
+int WriteBmp(const CPlane& p, const std::filesystem::path& path) {
+  const int w = p.Width(), h = p.Height();
+  const int rowBytes = (w * 3 + 3) & ~3;
+  const uint32_t dataSize = static_cast<uint32_t>(rowBytes) * h;
+  std::vector<uint8_t> out(54 + dataSize, 0);
+  auto put16 = [&](size_t at, uint32_t v) {
+    out[at] = v & 0xFF;
+    out[at + 1] = (v >> 8) & 0xFF;
+  };
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = (v >> (8 * i)) & 0xFF;
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, 54 + dataSize);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, dataSize);
+  put32(38, 2835);
+  put32(42, 2835);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* row = out.data() + 54 + static_cast<size_t>(h - 1 - y) * rowBytes;
+    for (int x = 0; x < w; ++x) {
+      const uint32_t c = p.GetPixel(x, y);
+      row[x * 3] = c & 0xFF;
+      row[x * 3 + 1] = (c >> 8) & 0xFF;
+      row[x * 3 + 2] = (c >> 16) & 0xFF;
+    }
+  }
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  return f.good() ? 0 : 1;
+}
+
+// --- drawing helpers --------------------------------------------------------------------
+
+void Box(CPlane& p, int x, int y, int w, int h, uint32_t c) {
+  const Rect r{x, y, x + w, y + h};
+  platform::Fill(p, c, &r);
+}
+
+void Frame(CPlane& p, int x, int y, int w, int h, uint32_t c) {
+  Box(p, x, y, w, 1, c);
+  Box(p, x, y + h - 1, w, 1, c);
+  Box(p, x, y, 1, h, c);
+  Box(p, x + w - 1, y, 1, h, c);
+}
+
+uint32_t Darker(uint32_t c) { return (c >> 1) & 0x7F7F7F; }
+uint32_t Lighter(uint32_t c) {
+  uint32_t out = 0;
+  for (int s = 0; s <= 16; s += 8) out |= ((((c >> s) & 0xFF) + 255) / 2) << s;
+  return out;
+}
+
+// A rounded tile with a bevel: the base of icons and sprites.
+void Tile(CPlane& p, int x, int y, int w, int h, uint32_t c) {
+  Box(p, x + 1, y + 1, w - 2, h - 2, c);
+  Box(p, x + 1, y, w - 2, 1, Lighter(c));
+  Box(p, x, y + 1, 1, h - 2, Lighter(c));
+  Box(p, x + 1, y + h - 1, w - 2, 1, Darker(c));
+  Box(p, x + w - 1, y + 1, 1, h - 2, Darker(c));
+}
+
+// Text centred in a box, with a dark outline so it reads on any tile.
+void Label(CPlane& p, int x, int y, int w, int h, const char* utf8, int height,
+           uint32_t color = 0xFFFFFF, bool outline = true) {
+  const std::string text = sjis::FromUtf8(utf8);
+  platform::FontSpec font{SJ("ＭＳ ゴシック"), height, 700};
+  CPlane glyphs;
+  platform::TextStyle style;
+  style.color = color;
+  if (platform::RenderText(glyphs, text, font, style) != 0 || glyphs.IsEmpty()) return;
+  const int gx = x + (w - glyphs.Width()) / 2, gy = y + (h - glyphs.Height()) / 2;
+  if (outline) {
+    CPlane dark;
+    platform::TextStyle ds;
+    ds.color = 0x101010;
+    platform::RenderText(dark, text, font, ds);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx || dy) platform::BltKeyed(p, dark, gx + dx, gy + dy);
+  }
+  platform::BltKeyed(p, glyphs, gx, gy);
+}
+
+// An arrow in direction d (0 down, then clockwise: 1 down-left ... 7 down-right) in a
+// square of side s: a shaft and a triangular head, tested pixel by pixel.
+void Arrow(CPlane& p, int x, int y, int s, int d, uint32_t c) {
+  static const double dx[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+  static const double dy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+  const double len = std::sqrt(dx[d] * dx[d] + dy[d] * dy[d]);
+  const double ux = dx[d] / len, uy = dy[d] / len;
+  const double r = s / 2.0 - 1.5, head = r * 0.7;
+  for (int j = 0; j < s; ++j)
+    for (int i = 0; i < s; ++i) {
+      const double px = i + 0.5 - s / 2.0, py = j + 0.5 - s / 2.0;
+      const double u = px * ux + py * uy, v = -px * uy + py * ux;
+      const bool shaft = u >= -r && u <= r - head && std::abs(v) <= s / 12.0;
+      const bool tip = u > r - head && u <= r && std::abs(v) <= (r - u) * 0.8;
+      if (shaft || tip) p.SetPixel(x + i, y + j, c);
+    }
+}
+
+void Circle(CPlane& p, int cx, int cy, int r, uint32_t c, bool filled) {
+  for (int y = -r; y <= r; ++y)
+    for (int x = -r; x <= r; ++x) {
+      const int d = x * x + y * y;
+      if (filled ? d <= r * r : (d <= r * r && d >= (r - 1) * (r - 1))) p.SetPixel(cx + x, cy + y, c);
+    }
+}
+
+CPlane Doubled(const CPlane& src) {
+  CPlane out(src.Width() * 2, src.Height() * 2, kKey);
+  platform::BltScaled(out, src, platform::BltOp::kCopy, 0, 0, out.Width(), out.Height());
+  return out;
+}
+
+// --- the sheets ---------------------------------------------------------------------------
+
+// Category colours and one-character marks, by category 1-19.
+struct SCategoryLook {
+  uint32_t color;
+  const char* mark;
+};
+const SCategoryLook kCategories[20] = {
+    {0x808080, "?"},  {0xB04030, "武"}, {0x4060B0, "盾"}, {0x907040, "矢"},
+    {0xC09030, "食"}, {0x30A0A0, "薬"}, {0xD0C090, "巻"}, {0x806030, "杖"},
+    {0x5050C0, "筆"}, {0x9040C0, "石"}, {0x607040, "壺"}, {0xC04080, "守"},
+    {0xE05070, "心"}, {0x404080, "魂"}, {0x70B0E0, "翼"}, {0xD0B000, "メ"},
+    {0xE0C020, "金"}, {0xA02020, "罠"}, {0x4080C0, "陣"}, {0x606060, "他"},
+};
+
+CPlane MakeIconSheet() {
+  CPlane p(384, 640, kKey);
+  // Item icons: row = category - 1; columns plain, variant (plated), wet.
+  for (int cat = 1; cat <= 19; ++cat) {
+    const SCategoryLook& look = kCategories[cat];
+    const int y = (cat - 1) * 32;
+    for (int col = 0; col < 3; ++col) {
+      uint32_t c = look.color;
+      if (col == 1) c = Lighter(c);
+      if (col == 2) c = (c & 0xFCFCFC) / 4 * 3 + 0x000040;
+      Tile(p, col * 32 + 2, y + 2, 28, 28, c);
+      Label(p, col * 32, y, 32, 32, look.mark, 18);
+      if (col == 1) Box(p, col * 32 + 24, y + 4, 4, 4, 0xFFFFC0);  // plating sparkle
+      if (col == 2) Box(p, col * 32 + 4, y + 24, 6, 3, 0x80C0FF);  // drops
+    }
+  }
+  // Stairs, rows 0, 32, 64, 96 (normal, down-and-bonus variants).
+  const uint32_t stairColors[4] = {0xC0C0C0, 0xE0C060, 0x60C0E0, 0xE06060};
+  for (int i = 0; i < 4; ++i) {
+    const int y = i * 32;
+    Box(p, 98, y + 2, 28, 28, 0x303030);
+    for (int s = 0; s < 4; ++s) Box(p, 100 + s * 6, y + 6 + s * 6, 24 - s * 6, 5, stairColors[i]);
+    Frame(p, 98, y + 2, 28, 28, 0xFFFFFF);
+  }
+  // 16 x 16 category icons at x 112 (variants at x 96), y 128 + 16 * category.
+  for (int cat = 0; cat <= 19; ++cat) {
+    const int y = 128 + 16 * cat;
+    Tile(p, 112, y, 16, 16, kCategories[cat].color);
+    Label(p, 112, y, 16, 16, kCategories[cat].mark, 12, 0xFFFFFF, false);
+    Tile(p, 96, y, 16, 16, Lighter(kCategories[cat].color));
+    Label(p, 96, y, 16, 16, kCategories[cat].mark, 12, 0x202020, false);
+  }
+  // Action markers: 24 x 24 arrows by direction at (160 + 24 d, 152).
+  for (int d = 0; d < 8; ++d) Arrow(p, 160 + 24 * d, 152, 24, d, 0xFFE040);
+  // Corner marks around the heroine, 24 x 24 at x 128.
+  const int cornerY[4] = {184, 232, 280, 328};
+  for (int i = 0; i < 4; ++i) {
+    const int y = cornerY[i];
+    const bool left = i < 2, bottom = i == 0 || i == 3;
+    const int hx = left ? 128 + 4 : 128 + 8, hy = bottom ? y + 18 : y + 4;
+    Box(p, hx, hy, 12, 3, 0x80FF80);
+    Box(p, left ? hx : hx + 9, bottom ? y + 9 : y + 4, 3, 12, 0x80FF80);
+  }
+  // Label icons (two kinds) and the marked tick at x 128.
+  Tile(p, 128, 352, 16, 16, 0x4080FF);
+  Tile(p, 128, 368, 16, 16, 0xFF8040);
+  Tile(p, 128, 432, 16, 16, 0x208020);
+  Label(p, 128, 432, 16, 16, "○", 12, 0xFFFFFF, false);
+  // Pot icon (32, 288) shares the pot row: a clear pot shape over it.
+  Circle(p, 48, 306, 10, 0x8B6B3B, true);
+  Box(p, 42, 292, 12, 5, 0x8B6B3B);
+  Frame(p, 41, 291, 14, 7, 0x4A3A20);
+  // Aim cursor (192, 288) 32 x 32; target mark (176, 384); boss mark (208, 256);
+  // shop tag (208, 240); trap icon (112, 400).
+  Frame(p, 192, 288, 32, 32, 0xFF4040);
+  Frame(p, 193, 289, 30, 30, 0xFF4040);
+  Box(p, 207, 292, 2, 24, 0xFF4040);
+  Box(p, 196, 303, 24, 2, 0xFF4040);
+  Circle(p, 184, 392, 7, 0xFF2020, false);
+  Circle(p, 184, 392, 3, 0xFF2020, true);
+  Tile(p, 208, 256, 16, 16, 0xC00000);
+  Label(p, 208, 256, 16, 16, "B", 12);
+  Tile(p, 208, 240, 16, 16, 0x20A020);
+  Label(p, 208, 240, 16, 16, "店", 12);
+  Tile(p, 112, 400, 16, 16, 0xA02020);
+  Label(p, 112, 400, 16, 16, "!", 12);
+  // Glow under transforming characters, state marks and sparkles (x 320, 24 x 24 frames).
+  for (int f = 0; f < 4; ++f) {
+    Circle(p, 332, 268 + 24 * f, 4 + f * 2, 0xFFFF80, false);
+    Circle(p, 332, 268 + 24 * f, 2, 0xFFFFFF, true);
+  }
+  // Ice marks 16 x 16 at (320, 352..400).
+  for (int f = 0; f < 3; ++f) {
+    Tile(p, 320, 352 + 16 * f, 16, 16, 0x80D0FF);
+    Label(p, 320, 352 + 16 * f, 16, 16, "*", 12, 0xFFFFFF, false);
+  }
+  // Ice pillar frames x 288 (32 x 32, rows 3-5 by damage) and the frozen block (320, 96).
+  for (int r = 0; r < 6; ++r) {
+    Tile(p, 290, r * 32 + 2, 28, 28, r < 3 ? 0x90D8FF : Darker(0x90D8FF) + (5 - r) * 0x101010);
+    if (r >= 4) Box(p, 296, r * 32 + 14, 16, 2, 0x305070);  // cracks
+  }
+  Tile(p, 322, 98, 28, 28, 0xB0E8FF);
+  // Floor markers (224, 432)-(272, 480): a ring of 48 x 48.
+  Circle(p, 248, 456, 22, 0x40FFFF, false);
+  Circle(p, 248, 456, 21, 0x40FFFF, false);
+  Circle(p, 248, 456, 4, 0x40FFFF, true);
+  // Lightning and water spout columns at x 256-352 (32 x 64 pieces + 32 x 32 foot).
+  for (int c = 0; c < 3; ++c) {
+    const int x = (c + 8) * 32;
+    if (x + 32 > p.Width()) break;
+    for (int k = 0; k < 64; k += 8) Box(p, x + 12 + ((k / 8 + c) % 3) * 2, k, 6, 8, 0xFFFFA0);
+  }
+  // Shatter pieces (16 x 32 at y 448) and spinning pieces (208, 160..224).
+  for (int c = 0; c < 8; ++c) {
+    const int x = 128 + c * 16;
+    if (x + 16 > 224) break;
+    Box(p, x + 4 + c % 3, 452 + c % 5, 6, 4, 0xC0E0FF);
+    Box(p, x + 8, 464 - c % 4, 4, 6, 0xA0C0E0);
+  }
+  for (int c = 0; c < 4; ++c) Tile(p, 210, 162 + c * 16, 12, 12, 0xC0A060);
+  return p;
+}
+
+CPlane MakeTrapSheet() {
+  CPlane p(256, 128, kKey);
+  for (int k = 0; k < 25; ++k) {
+    const int x = k < 23 ? (k % 8) * 32 : (k - 23) * 32, y = k < 23 ? (k / 8) * 32 : 96;
+    Tile(p, x + 4, y + 4, 24, 24, 0x802020 + (k % 4) * 0x101000);
+    char num[8];
+    std::snprintf(num, sizeof num, "%d", k + 1);
+    Label(p, x, y, 32, 32, num, 12);
+  }
+  // Falling stone, icicle and rock pieces in the free cells of the last row.
+  Circle(p, 96 + 16, 96 + 16, 12, 0x909090, true);
+  Tile(p, 128 + 12, 96 + 2, 8, 28, 0xB0E0FF);
+  Circle(p, 160 + 16, 96 + 16, 14, 0x706050, true);
+  return p;
+}
+
+CPlane MakeCircleSheet() {
+  // Spell circles: row = range - 1 (ranges 1-4), column = animation frame (8).
+  CPlane p(256, 128, kKey);
+  for (int row = 0; row < 4; ++row)
+    for (int f = 0; f < 8; ++f) {
+      const uint32_t c = 0x4060FF + f * 0x100800;
+      Circle(p, f * 32 + 16, row * 32 + 16, 13, c, false);
+      Circle(p, f * 32 + 16, row * 32 + 16, 9 - row, c, false);
+      p.SetPixel(f * 32 + 16 + (f % 4) * 3 - 4, row * 32 + 16, 0xFFFFFF);
+    }
+  return p;
+}
+
+CPlane MakeBoxSheet() {
+  // Boxes: 32 x 32, row = box type, x 32 when opened or empty.
+  CPlane p(64, 256, kKey);
+  for (int t = 0; t < 8; ++t) {
+    const uint32_t c = 0x8B5A2B + t * 0x080808;
+    Tile(p, 4, t * 32 + 8, 24, 20, c);
+    Box(p, 4, t * 32 + 14, 24, 2, 0xD0B040);
+    Tile(p, 36, t * 32 + 14, 24, 14, c);
+    Box(p, 36, t * 32 + 8, 24, 4, Darker(c));
+  }
+  return p;
+}
+
+CPlane MakeSystemSheet() {
+  CPlane p(256, 352, kKey);
+  // Gauges: filled band rows 22-28 (HP) and 32-36 (fullness) with the empty band directly
+  // above each (16-22 and 28-32), 200 pixels of source from x 0 (two pieces of 100);
+  // caps: left (100, t), right (102-104, t).
+  struct Band {
+    int t, b;
+    uint32_t fill;
+  };
+  const Band bands[2] = {{22, 28, 0x30D030}, {32, 36, 0xE0A020}};
+  for (const Band& band : bands) {
+    const int h = band.b - band.t;
+    Box(p, 0, band.t, 100, h, band.fill);
+    Box(p, 0, band.t, 100, 1, Lighter(band.fill));
+    Box(p, 0, 2 * band.t - band.b, 100, h, 0x402020);
+    Box(p, 100, band.t, 1, h, 0xFFFFFF);
+    Box(p, 100, 2 * band.t - band.b, 1, h, 0xFFFFFF);
+    Box(p, 102, band.t, 2, h, 0xFFFFFF);
+    Box(p, 102, 2 * band.t - band.b, 2, h, 0xFFFFFF);
+  }
+  // Menu pointer (104, 24) 8 x 12 and the key prompt (113, 22) 12 x 10.
+  Arrow(p, 102, 24, 12, 6, 0xFFFFFF);
+  for (int i = 0; i < 5; ++i) Box(p, 114 + i, 23 + i, 10 - 2 * i, 1, 0xFFFFFF);
+  // Window frames: a 32 x 32 block of 16 x 16 tiles at 8-pixel steps from (0, 48); three
+  // tint rows (normal, low HP, no HP) 32 pixels apart to the right, unfocused 32 below.
+  const uint32_t tints[3] = {0x6080FF, 0xFFB040, 0xFF4040};
+  for (int focus = 0; focus < 2; ++focus)
+    for (int tint = 0; tint < 3; ++tint) {
+      const int x = tint * 32, y = 48 + focus * 32;
+      const uint32_t edge = focus ? Darker(tints[tint]) : tints[tint];
+      Box(p, x, y, 32, 32, 0x000000);  // black inside: keyed away by plain windows
+      Frame(p, x, y, 32, 32, edge);
+      Frame(p, x + 1, y + 1, 30, 30, Lighter(edge));
+      Frame(p, x + 2, y + 2, 28, 28, Darker(edge));
+    }
+  // Menu cursors (96, 120 + 12 * style), 8 x 12, four styles.
+  for (int s = 0; s < 4; ++s) Arrow(p, 94, 120 + 12 * s, 12, 6, s == 0 ? 0xFFFFFF : 0xFFE060 - s * 0x202000);
+  // Ally HP gauge: frame (96, 112)-(118, 116), fill (96, 116)-(116, 120).
+  Frame(p, 96, 112, 22, 4, 0xFFFFFF);
+  Box(p, 96, 116, 21, 4, 0x40E040);
+  // Digits 8 x 16 in rows r = 0..2 at y 16 (r + 7): white, yellow, cyan.
+  const uint32_t digitColors[3] = {0xFFFFFF, 0xFFE060, 0x80E0FF};
+  for (int r = 0; r < 3; ++r)
+    for (int d = 0; d < 10; ++d) {
+      char s[2] = {static_cast<char>('0' + d), 0};
+      Label(p, 8 * d, 16 * (r + 7), 8, 16, s, 16, digitColors[r]);
+    }
+  // Status labels, y 160-176 (normal) and 176-192 (blinking while starving):
+  // floor "F" 0-8, "HP" 8-24, gold "G" 24-32, level "Lv" 32-48, "/" 48-56, magic "MP"
+  // 56-80, sub-floor "B" 80-88.
+  struct Lbl {
+    int x0, x1;
+    const char* text;
+  };
+  const Lbl labels[] = {{0, 8, "F"},   {8, 24, "HP"},  {24, 32, "G"}, {32, 48, "Lv"},
+                        {48, 56, "/"}, {56, 80, "MP"}, {80, 88, "B"}};
+  for (int band = 0; band < 2; ++band)
+    for (const Lbl& l : labels)
+      Label(p, l.x0, 160 + 16 * band, l.x1 - l.x0, 16, l.text, 12,
+            band == 0 ? 0xC0FFC0 : 0xFF6060);
+  // Skill, ability, trap and category icons 16 x 16 from (96, 176) on.
+  for (int row = 0; row < 11; ++row)
+    for (int col = 0; col < 10; ++col) {
+      const int x = 96 + col * 16, y = 176 + row * 16;
+      Tile(p, x, y, 16, 16, 0x303060 + ((row * 10 + col) % 7) * 0x141008);
+      char s[4];
+      std::snprintf(s, sizeof s, "%c", "SKATCMPQRX"[col]);
+      Label(p, x, y, 16, 16, s, 10, 0xFFFFFF, false);
+    }
+  return p;
+}
+
+CPlane MakePicture(int scale, const char* title, const char* subtitle, uint32_t sky,
+                   uint32_t ground) {
+  const int w = 320 * scale, h = 240 * scale;
+  CPlane p(w, h, 0);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t c = y < h * 2 / 3 ? sky : ground;
+    const int shade = y < h * 2 / 3 ? y * 48 / (h * 2 / 3) : 0;
+    const Rect r{0, y, w, y + 1};
+    platform::Fill(p, c + static_cast<uint32_t>(shade) * 0x010101, &r);
+  }
+  // A tower of stacked blocks: the dungeon.
+  for (int i = 0; i < 6; ++i) {
+    const int bw = (120 - i * 14) * scale, bh = 14 * scale;
+    const int bx = (w - bw) / 2, by = h * 2 / 3 - (i + 1) * bh;
+    Tile(p, bx, by, bw, bh, 0x605048 + i * 0x080808);
+  }
+  Label(p, 0, 24 * scale, w, 48 * scale, title, 32 * scale, 0xFFF0C0);
+  Label(p, 0, 200 * scale, w, 24 * scale, subtitle, 12 * scale, 0xFFFFFF);
+  return p;
+}
+
+struct SOut {
+  int number;
+  std::string file;  // under image/main
+  CPlane plane;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: gen_images <data folder>\n");
+    return 2;
+  }
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  platform::EnsureGuiApplication();
+  const std::filesystem::path data = argv[1];
+  const std::filesystem::path main = data / "image" / "main";
+  std::error_code ec;
+  std::filesystem::create_directories(main, ec);
+  std::filesystem::create_directories(data / "image2", ec);
+
+  std::vector<SOut> outs;
+  outs.push_back({10, "icons.bmp", MakeIconSheet()});
+  outs.push_back({11, "traps.bmp", MakeTrapSheet()});
+  outs.push_back({12, "circles.bmp", MakeCircleSheet()});
+  outs.push_back({13, "boxes.bmp", MakeBoxSheet()});
+  CPlane system = MakeSystemSheet();
+  outs.push_back({11011, "system2x.bmp", Doubled(system)});
+  outs.push_back({11010, "system.bmp", std::move(system)});
+  outs.push_back({12000, "title.bmp", MakePicture(1, "ヴェルミラ", "PRESS ENTER", 0x203060, 0x302820)});
+  outs.push_back({12001, "title2x.bmp", MakePicture(2, "ヴェルミラ", "PRESS ENTER", 0x203060, 0x302820)});
+  outs.push_back({12002, "camp.bmp", MakePicture(1, "キャンプ", "camp", 0x604020, 0x405020)});
+  outs.push_back({12003, "camp2x.bmp", MakePicture(2, "キャンプ", "camp", 0x604020, 0x405020)});
+
+  std::string list = "// numbered images: file under data\\image\\, number\r\n";
+  int rc = 0;
+  for (const SOut& o : outs) {
+    if (WriteBmp(o.plane, main / o.file) != 0) {
+      std::fprintf(stderr, "gen_images: cannot write %s\n", o.file.c_str());
+      rc = 1;
+    }
+    list += "main\\" + o.file + "," + std::to_string(o.number) + "\r\n";
+  }
+  std::ofstream(main / "list.txt", std::ios::binary | std::ios::trunc) << list;
+  // The second image list is opened at start-up but nothing draws from it.
+  std::ofstream(data / "image2" / "list2.txt", std::ios::binary | std::ios::trunc)
+      << "// no images\r\n";
+  return rc;
+}
