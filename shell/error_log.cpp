@@ -1,0 +1,97 @@
+#include "shell/error_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+
+#include "platform/message_box.h"
+#include "platform/sjis.h"
+#include "shell/file.h"
+
+void CErrorLog::SetLogFile(std::string_view name) {
+  logFile_ = std::string(name);
+  firstWrite_ = true;
+  line_ = -1;
+  sourceFile_.clear();
+}
+
+void CErrorLog::SetSource(int line, std::string_view fileName) {
+  line_ = line;
+  sourceFile_ = std::string(fileName);
+}
+
+void CErrorLog::Report(std::string_view message) {
+  if (line_ < 0) {
+    Write(message);
+    return;
+  }
+  std::string entry = sourceFile_ + " line " + std::to_string(line_) + ":";
+  entry += message;
+  Write(entry);
+}
+
+void CErrorLog::ReportDetail(std::string_view message, std::string_view detail) {
+  if (line_ < 0) {
+    Write(message);
+    return;
+  }
+  std::string m(message);
+  m += "(";
+  m += detail;
+  m += ")";
+  Report(m);
+}
+
+void CErrorLog::WriteLine(std::string_view text) { Write(text); }
+
+void CErrorLog::Write(std::string_view entry) {
+  if (!enabled) return;
+  CFile file;
+  if (file.Open(logFile_, firstWrite_ ? "w" : "a") != 0) return;
+  std::string text;
+  if (firstWrite_) {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[64];
+    std::snprintf(date, sizeof date, "%4d/%02d/%02d %d:%02d:%02d\r\n", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    text = date;
+  }
+  text += entry;
+  text += "\r\n";
+  bool ok = file.Print(text) == 0;
+  ok = file.Close() == 0 && ok;
+  // A log that could not be started is tried afresh with the next entry.
+  if (ok) firstWrite_ = false;
+}
+
+void ShowErrorBox(std::string_view text) {
+  platform::ShowMessageBox(std::string(text), SJ("エラー"), platform::MessageBoxButtons::kOk,
+                           platform::MessageBoxIcon::kError);
+}
+
+void ShowErrorNumber(int value) { ShowErrorBox(std::to_string(value)); }
+
+void ShowErrorString(const std::string& text) { ShowErrorBox(text); }
+
+char* FormatText128(char* buffer, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  int n = std::vsnprintf(buffer, 128, format, args);
+  va_end(args);
+  if (n < 0) {
+    buffer[0] = '\0';
+    return buffer;
+  }
+  size_t len = static_cast<size_t>(n) < 127 ? static_cast<size_t>(n) : 127;
+  // A cut in the middle of a two-byte character would leave a stray lead byte.
+  size_t keep = 0;
+  while (keep < len) {
+    size_t step = sjis::IsLeadByte(static_cast<unsigned char>(buffer[keep])) ? 2 : 1;
+    if (keep + step > len) break;
+    keep += step;
+  }
+  buffer[keep] = '\0';
+  return buffer;
+}
