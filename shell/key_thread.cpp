@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/sjis.h"
+#include "shell/error_log.h"
 #include "shell/file.h"
 
 namespace {
@@ -23,9 +24,6 @@ constexpr int kFixedKeys[][2] = {
 
 constexpr int kReservedKeys[] = {79, 80,  81,  75,  77,  71,  72,  73,  56,  184, 28,
                                  1,  59,  15,  123, 121, 112, 219, 220, 221, 183};
-
-// Replaced by the message-box service once it is in place.
-void ShowKeyConfigError(const std::string& text) { (void)text; }
 
 uint16_t RecordSum(const CKeyThread::SConfigData& r) {
   uint32_t sum = 0;
@@ -244,7 +242,7 @@ int CKeyThread::Load() {
     // A damaged file must not leave the game without controls: the defaults come back
     // and replace the file.
     SetDefaultBindings();
-    ShowKeyConfigError(SJ("キーコンフィグファイルの読み込みに失敗しました。"));
+    ShowErrorBox(SJ("キーコンフィグファイルの読み込みに失敗しました。"));
     Save();
     return 4;
   }
@@ -268,7 +266,7 @@ int CKeyThread::Save() {
   if (bindings_.empty()) return 2;
   std::vector<uint8_t> bytes = Encode(bindings_);
   if (WriteFileAtomic(configPath_, bytes.data(), bytes.size()) != 0) {
-    ShowKeyConfigError(SJ("キーコンフィグファイルの保存に失敗しました。"));
+    ShowErrorBox(SJ("キーコンフィグファイルの保存に失敗しました。"));
     return 1;
   }
   return 0;

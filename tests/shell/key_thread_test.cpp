@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/input_devices.h"
+#include "platform/message_box.h"
 #include "platform/scan_codes.h"
 #include "platform/sjis.h"
 #include "shell/file.h"
@@ -31,7 +32,11 @@ class CKeyThreadTest : public ::testing::Test {
     std::filesystem::create_directories(dir_.path() / "save");
     input_ = std::make_shared<platform::CScriptedInput>();
     input_->SetPadCount(1);
+    boxes_ = std::make_shared<platform::CHeadlessMessageBox>();
+    platform::SetMessageBox(boxes_);
   }
+
+  void TearDown() override { platform::SetMessageBox(nullptr); }
 
   std::unique_ptr<CKeyThread> Make() {
     auto keys = std::make_unique<CKeyThread>("save\\key.cfg", input_, input_);
@@ -55,6 +60,7 @@ class CKeyThreadTest : public ::testing::Test {
 
   testsupport::TempDir dir_;
   std::shared_ptr<platform::CScriptedInput> input_;
+  std::shared_ptr<platform::CHeadlessMessageBox> boxes_;
 };
 
 TEST_F(CKeyThreadTest, FirstStartWritesTheDefaultFile) {
@@ -108,6 +114,7 @@ TEST_F(CKeyThreadTest, ShortFilesAreRefusedAndKeepTheList) {
   dir_.Write("save/key.cfg", bytes.substr(0, bytes.size() - 1));
   EXPECT_EQ(keys.Load(), 3);
   EXPECT_EQ(keys.GetBindings(), (std::vector<SConfigData>{{3, 0, 30}}));
+  EXPECT_EQ(boxes_->ShownCount(), 0u);  // a missing or short file is not worth a box
 }
 
 TEST_F(CKeyThreadTest, WrongSumRestoresAndSavesTheDefaults) {
@@ -121,6 +128,9 @@ TEST_F(CKeyThreadTest, WrongSumRestoresAndSavesTheDefaults) {
   keys.SetBindings({{3, 0, 30}});
   EXPECT_EQ(keys.Load(), 4);
   EXPECT_EQ(keys.GetBindings(), CKeyThread::DefaultBindings());
+  ASSERT_EQ(boxes_->ShownCount(), 1u);
+  EXPECT_EQ(boxes_->Shown()[0].text, SJ("キーコンフィグファイルの読み込みに失敗しました。"));
+  EXPECT_EQ(boxes_->Shown()[0].caption, SJ("エラー"));
   EXPECT_EQ(ConfigFile(), Bytes(CKeyThread::Encode(CKeyThread::DefaultBindings())));
 }
 
@@ -144,6 +154,7 @@ TEST_F(CKeyThreadTest, SavingAnEmptyListLeavesTheFileAlone) {
   keys->SetBindings({});
   EXPECT_EQ(keys->Save(), 2);
   EXPECT_EQ(ConfigFile(), before);
+  EXPECT_EQ(boxes_->ShownCount(), 0u);
   keys->SetBindings({{1, 0, 16}});
   EXPECT_EQ(keys->Save(), 0);
   EXPECT_EQ(ConfigFile().size(), 16u);
@@ -153,6 +164,8 @@ TEST_F(CKeyThreadTest, SaveIntoAMissingFolderFails) {
   CKeyThread keys("nowhere\\key.cfg", input_, input_);
   keys.SetDefaultBindings();
   EXPECT_EQ(keys.Save(), 1);
+  ASSERT_EQ(boxes_->ShownCount(), 1u);
+  EXPECT_EQ(boxes_->Shown()[0].text, SJ("キーコンフィグファイルの保存に失敗しました。"));
 }
 
 TEST_F(CKeyThreadTest, HeldKeyAtStartWaitsForItsRelease) {
