@@ -8,9 +8,10 @@
 #include <array>
 #include <cstdint>
 
+#include "shell/archive.h"
 #include "tables/random_source.h"
 
-class CRand : public IRandomSource {
+class CRand : public IRandomSource, public IArchive {
  public:
   static constexpr int kStateWords = 624;
   static constexpr int kUnseeded = 625;  // index of a generator that was never seeded
@@ -39,6 +40,9 @@ class CRand : public IRandomSource {
   // Restores a state written earlier (624 words and the index); an index outside
   // 0..625 is taken as 625, so a damaged record cannot read outside the state.
   void SetState(const std::array<uint32_t, kStateWords>& state, uint32_t index);
+  // The 624 state words, then the index as a u32. Saves do not use it: the game
+  // rebuilds its generator from the run's seeds.
+  void Serialize(CSerialize& archive) override;
 
  private:
   void Twist();

@@ -1,0 +1,132 @@
+#include "tables/item_spec.h"
+
+#include <string_view>
+#include <vector>
+
+#include "platform/sjis.h"
+#include "shell/error_log.h"
+#include "tables/formula_evaluator.h"
+#include "tables/name_lookup.h"
+#include "tables/spec_text.h"
+#include "tables/text_field.h"
+
+void SItemSpec::Reset() { *this = SItemSpec(); }
+
+int SItemSpec::GetFixedItemId() const {
+  if (typeFlag || appear != kFixed) return -1;
+  return item;
+}
+
+int SItemSpec::Parse(const std::string& specText, const std::string& optionsText,
+                     CFormulaEvaluator& eval, CErrorLog& log) {
+  std::string spec = specText;
+  std::string options = optionsText;
+  if (options.empty()) {
+    std::string_view cursor = specText;
+    spec = ReadTextField(cursor);
+    options = std::string(cursor);
+  }
+  const INameLookup& names = GetNameLookup();
+
+  if (spec == SJ("フロア出現")) {
+    appear = kFloor;
+  } else if (spec == SJ("店出現")) {
+    appear = kShop;
+  } else if (spec == SJ("変化出現")) {
+    appear = kChange;
+  } else if (spec == SJ("宝出現")) {
+    appear = kTreasure;
+  } else if (!spec.empty() && spec[0] == '@') {
+    const std::string name = spec.substr(1);
+    const int category = names.GetItemCategoryNumber(name);
+    if (category <= 0 || category >= kNone) {
+      log.ReportDetail(SJ("存在しないタイプ名です"), name);
+      return 1;
+    }
+    item = static_cast<uint16_t>(category);
+    typeFlag = true;
+  } else {
+    uint16_t kind = names.GetItemKindByName(spec);
+    if (kind == kNone) {
+      spec = spectext::ReplaceAll(spec, SJ("壷"), SJ("壺"));
+      kind = names.GetItemKindByName(spec);
+    }
+    if (kind == kNone) {
+      const uint16_t id = names.FindMonsterIdByName(spectext::TextBeforeLastNo(spec));
+      if (id != kNone) {
+        if (sjis::Find(spec, SJ("の心")) != std::string::npos) {
+          kind = kHeartItem;
+          monster = id;
+        } else if (sjis::Find(spec, SJ("の壺")) != std::string::npos) {
+          kind = kPotItem;
+          monster = id;
+        }
+      }
+    }
+    if (kind >= kFirstInvalidKind) {
+      log.ReportDetail(SJ("存在しないアイテム名です"), spec);
+      return 1;
+    }
+    item = kind;
+  }
+
+  // Options never refuse the spec: a bad part is logged and the others still apply.
+  std::string_view cursor = options;
+  while (!cursor.empty()) {
+    const std::string cell = ReadTextField(cursor);
+    std::vector<std::string> parts;
+    SplitString(cell, ';', parts);
+    for (const std::string& part : parts) {
+      if (part.empty()) continue;
+      if (sjis::IsLeadByte(static_cast<unsigned char>(part[0]))) {
+        const bool kept = part == SJ("呪") || part == SJ("封") || part == SJ("未識別") ||
+                          names.LookupAbilityId(part) != 0xFFFF;
+        if (!kept) {
+          log.ReportDetail(SJ("存在しない特技です"), part);
+          continue;
+        }
+        marks += part;
+        marks += ',';
+        continue;
+      }
+      const size_t colon = part.find(':');
+      const std::string key = part.substr(0, colon);
+      const std::string value = colon == std::string::npos ? std::string() : part.substr(colon + 1);
+      if (key == "count") {
+        eval.ParseModifierList(value, count);
+      } else if (key == "capacity") {
+        eval.ParseModifierList(value, capacity);
+      } else if (key == "off") {
+        enabled = false;
+      } else {
+        log.ReportDetail(SJ("アイテム指定のオプションが不正です"), options);
+      }
+    }
+  }
+  return 0;
+}
+
+int ParseItemKind(const std::string& text) {
+  if (IsAllKeyword(text)) return 20;
+  if (IsNoneKeyword(text)) return 0;
+  const int category = GetNameLookup().GetItemCategoryNumber(text);
+  return category >= 1 && category <= 19 ? category : -1;
+}
+
+bool IsNoneKeyword(const std::string& text) { return text == SJ("無し") || text == SJ("なし"); }
+
+bool IsAllKeyword(const std::string& text) { return text == SJ("全て") || text == SJ("すべて"); }
+
+void ApplyItemKindCell(std::set<int>& kinds, const std::string& cell, CErrorLog& log) {
+  if (cell.empty()) return;
+  const int kind = ParseItemKind(cell);
+  if (kind == 20) {
+    for (int k = 0; k < 20; ++k) kinds.insert(k);
+  } else if (kind == 0) {
+    kinds.clear();
+  } else if (kind > 0) {
+    kinds.insert(kind);
+  } else {
+    log.ReportDetail(SJ("存在しないアイテムの種類です"), cell);
+  }
+}

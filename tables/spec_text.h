@@ -1,0 +1,14 @@
+// Small Shift-JIS text helpers of the item and monster specification parsers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace spectext {
+
+// The text before its last "の" (the whole text when it has none or only at its start).
+std::string TextBeforeLastNo(std::string_view text);
+// Every occurrence of `from` (on character boundaries) replaced by `to`.
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+
+}  // namespace spectext

@@ -1,0 +1,155 @@
+#include "tables/value_modifier_binding.h"
+
+#include <algorithm>
+
+#include "tables/formula_evaluator.h"
+
+template <class T>
+T* BindingTable::Find(const std::string& key) {
+  const auto it = m_entries.find(key);
+  if (it == m_entries.end()) return nullptr;
+  return std::get_if<T>(&it->second);
+}
+
+void BindingTable::Add(const std::string& key, bool* field) { m_entries[key] = field; }
+
+void BindingTable::AddInt(const std::string& key, int32_t* field, int32_t low, int32_t high) {
+  m_entries[key] = SIntField{field, low, high};
+}
+
+void BindingTable::AddInt(const std::string& key, uint32_t* field, uint32_t low,
+                          uint32_t high) {
+  m_entries[key] = SUintField{field, low, high};
+}
+
+void BindingTable::Add(const std::string& key, SBoundedRange* field) { m_entries[key] = field; }
+
+void BindingTable::Add(const std::string& key, SValueModifierList* field) {
+  m_entries[key] = field;
+}
+
+void BindingTable::Add(const std::string& key, SChance* field) { m_entries[key] = field; }
+
+int BindingTable::SetBool(const std::string& key, const std::string& cell,
+                          CFormulaEvaluator&) {
+  bool** entry = Find<bool*>(key);
+  if (entry == nullptr) return 1;
+  // Only an empty cell or exactly "off" switches off ("OFF" means on).
+  **entry = !(cell.empty() || cell == "off");
+  return 0;
+}
+
+int BindingTable::SetInt(const std::string& key, const std::string& cell,
+                         CFormulaEvaluator& eval) {
+  SIntField* entry = Find<SIntField>(key);
+  if (entry == nullptr) return 1;
+  int32_t value = *entry->field;
+  eval.EvaluateInt(cell, value);
+  if (value < entry->low) value = entry->low;
+  if (value > entry->high) value = entry->high;
+  *entry->field = value;
+  return 0;
+}
+
+int BindingTable::SetUint(const std::string& key, const std::string& cell,
+                          CFormulaEvaluator& eval) {
+  SUintField* entry = Find<SUintField>(key);
+  if (entry == nullptr) return 1;
+  uint32_t value = *entry->field;
+  eval.EvaluateUint(cell, value);
+  if (value < entry->low) value = entry->low;
+  if (value > entry->high) value = entry->high;
+  *entry->field = value;
+  return 0;
+}
+
+int BindingTable::SetRange(const std::string& key, const std::string& cell,
+                           CFormulaEvaluator& eval) {
+  SBoundedRange** entry = Find<SBoundedRange*>(key);
+  if (entry == nullptr) return 1;
+  eval.ParseRange(cell, **entry);
+  return 0;
+}
+
+int BindingTable::SetModifierList(const std::string& key, const std::string& cell,
+                                  CFormulaEvaluator& eval) {
+  SValueModifierList** entry = Find<SValueModifierList*>(key);
+  if (entry == nullptr) return 1;
+  eval.ParseModifierList(cell, **entry);
+  return 0;
+}
+
+int BindingTable::SetChance(const std::string& key, const std::string& cell,
+                            CFormulaEvaluator& eval) {
+  SChance** entry = Find<SChance*>(key);
+  if (entry == nullptr) return 1;
+  eval.ParseChance(cell, **entry);
+  return 0;
+}
+
+int BindingTable::Set(const std::string& key, const std::string& cell,
+                      CFormulaEvaluator& eval) {
+  const auto it = m_entries.find(key);
+  if (it == m_entries.end()) return 1;
+  switch (it->second.index()) {
+    case 0: return SetBool(key, cell, eval);
+    case 1: return SetInt(key, cell, eval);
+    case 2: return SetUint(key, cell, eval);
+    case 3: return SetRange(key, cell, eval);
+    case 4: return SetModifierList(key, cell, eval);
+    default: return SetChance(key, cell, eval);
+  }
+}
+
+namespace {
+
+template <class T, class Apply>
+void ParseModified(T& field, const std::string& cell, CFormulaEvaluator& eval, int min,
+                   int max, Apply apply) {
+  if (cell.empty()) return;
+  SValueModifierList list;
+  list.Push(SValueModifier(SValueModifier::kSet, static_cast<double>(field)));
+  eval.ParseModifierList(cell, list);
+  list.min = min;
+  list.max = max;
+  apply(list, field);
+}
+
+}  // namespace
+
+void ParseModifiedUshort(uint16_t& field, const std::string& cell, CFormulaEvaluator& eval,
+                         int min, int max) {
+  ParseModified(field, cell, eval, min, max,
+                [](const SValueModifierList& l, uint16_t& f) { l.ApplyToUshort(f); });
+}
+
+void ParseModifiedShort(int16_t& field, const std::string& cell, CFormulaEvaluator& eval,
+                        int min, int max) {
+  ParseModified(field, cell, eval, min, max,
+                [](const SValueModifierList& l, int16_t& f) { l.ApplyToShort(f); });
+}
+
+void ParseModifiedUint(uint32_t& field, const std::string& cell, CFormulaEvaluator& eval,
+                       int min, int max) {
+  ParseModified(field, cell, eval, min, max,
+                [](const SValueModifierList& l, uint32_t& f) { l.ApplyToUint(f); });
+}
+
+bool InRangeCells(int value, int secondValue, const std::string& minCell,
+                  const std::string& maxCell, const std::string& secondRangeCell,
+                  CFormulaEvaluator& eval) {
+  const auto inRange = [&eval](int v, const std::string& lowCell, const std::string& highCell) {
+    int32_t low = 1;
+    int32_t high = INT32_MAX;
+    if (!lowCell.empty()) eval.EvaluateInt(lowCell, low);
+    if (!highCell.empty()) eval.EvaluateInt(highCell, high);
+    return low <= v && v <= high;
+  };
+  const bool first = inRange(value, minCell, maxCell);
+  if (secondRangeCell.empty() || !first) return first;
+  const size_t comma = secondRangeCell.find(',');
+  const std::string lowCell = secondRangeCell.substr(0, comma);
+  const std::string highCell =
+      comma == std::string::npos ? std::string() : secondRangeCell.substr(comma + 1);
+  return inRange(secondValue, lowCell, highCell);
+}
