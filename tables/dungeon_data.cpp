@@ -1,0 +1,329 @@
+#include "tables/dungeon_data.h"
+
+#include <climits>
+#include <utility>
+
+#include "platform/sjis.h"
+#include "shell/error_log.h"
+#include "shell/file.h"
+#include "tables/dungeon_table_host.h"
+#include "tables/formula_evaluator.h"
+#include "tables/name_lookup.h"
+#include "tables/stored_copy.h"
+#include "tables/text_field.h"
+
+namespace {
+
+enum class Directive { kNone, kDefine, kSet, kInclude, kIncludeEnd };
+
+// The directive words are compared exactly (case and width matter).
+Directive DirectiveOf(const std::string& word) {
+  if (word == "define") return Directive::kDefine;
+  if (word == "set") return Directive::kSet;
+  if (word == "include") return Directive::kInclude;
+  if (word == "include_end") return Directive::kIncludeEnd;
+  return Directive::kNone;
+}
+
+// The first non-empty cell at the cursor (the name after an include word).
+std::string FirstNonEmptyCell(std::string_view cursor) {
+  while (!cursor.empty()) {
+    std::string cell = ReadTextField(cursor);
+    if (!cell.empty()) return cell;
+  }
+  return std::string();
+}
+
+// Switches the error log off for a scope and puts its state back afterwards, on every
+// exit. Errors of built-in dungeons are never written to the log.
+class LogMute {
+ public:
+  LogMute(CErrorLog& log, bool mute) : m_log(log), m_was(log.enabled) {
+    if (mute && m_was) m_log.enabled = false;
+  }
+  ~LogMute() { m_log.enabled = m_was; }
+  LogMute(const LogMute&) = delete;
+  LogMute& operator=(const LogMute&) = delete;
+
+ private:
+  CErrorLog& m_log;
+  bool m_was;
+};
+
+}  // namespace
+
+// The names being read in the current top-level read: an include of one of them (a cycle
+// or a repeat) contributes nothing.
+struct SDungeonData::ReadState {
+  std::set<std::string> reading;
+  int depth = 0;
+  std::string topPath;
+};
+
+SDungeonData::SDungeonData() : m_lines(std::make_shared<const std::vector<std::string>>()) {}
+
+SDungeonData::~SDungeonData() = default;
+
+void SDungeonData::ClearGameData(IDungeonTableHost&) {}
+void SDungeonData::OnIncludeBegin() {}
+void SDungeonData::OnIncludeEnd() {}
+
+std::string SDungeonData::NormalizeLine(std::string_view line) {
+  if (line.size() >= 2 && line[0] == '/' && line[1] == '/') return std::string();
+  std::string out;
+  out.reserve(line.size());
+  std::string_view cursor = line;
+  bool first = true;
+  while (!cursor.empty()) {
+    std::string cell = ReadTextField(cursor, true);
+    if (!first) out.push_back('\t');
+    out += cell;
+    first = false;
+  }
+  // A cell read with its quotes kept never ends in a TAB, so these are the separators of
+  // trailing empty cells.
+  while (!out.empty() && out.back() == '\t') out.pop_back();
+  return out;
+}
+
+bool SDungeonData::IsSafeDungeonName(std::string_view name) {
+  if (name.empty() || name == ".") return false;
+  if (name.find("..") != std::string_view::npos) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (sjis::IsLeadByte(c) && i + 1 < name.size()) {
+      ++i;  // the trail byte may be 0x5C and is no separator
+      continue;
+    }
+    if (c == '\\' || c == '/' || c == ':' || c == '\0') return false;
+  }
+  return true;
+}
+
+void SDungeonData::ForgetText() {
+  m_lines = std::make_shared<const std::vector<std::string>>();
+  m_sourceKey.clear();
+  m_resolvedPath.clear();
+}
+
+bool SDungeonData::Load(IDungeonTableHost& host, const std::string& storedCopyFolder) {
+  Reset(host.GetFloor(), host.GetSubFloor());
+  ClearGameData(host);
+
+  CErrorLog& log = host.GetErrorLog();
+  LogMute mute(log, log.enabled && host.IsBuiltinDungeon(host.GetDungeonName()));
+
+  m_loaded = true;
+  bool failed;
+  if (!storedCopyFolder.empty()) {
+    failed = ReadScrambled(storedCopyFolder) != 0;
+  } else {
+    failed = !ReadDungeonText(host, host.GetDungeonName(), host.GetBaseDungeonName());
+  }
+  if (failed) {
+    m_loaded = false;
+    ForgetText();
+    return true;
+  }
+  Preprocess(host, storedCopyFolder.empty() ? m_resolvedPath : std::string());
+  return false;
+}
+
+bool SDungeonData::ReadDungeonText(IDungeonTableHost& host, const std::string& name,
+                                   const std::string& baseName) {
+  if (name.empty()) return false;
+  if (name == m_sourceKey) return true;  // the same dungeon's text is reused as it is
+
+  auto lines = std::make_shared<std::vector<std::string>>();
+  ReadState state;
+  const bool ok = ReadFile(host, state, name, baseName, *lines);
+  if (!ok) {
+    ForgetText();
+    return false;
+  }
+  m_lines = std::move(lines);
+  m_sourceKey = name;
+  m_resolvedPath = state.topPath;
+  return true;
+}
+
+bool SDungeonData::ReadFile(IDungeonTableHost& host, ReadState& state, const std::string& name,
+                            const std::string& leadingInclude, std::vector<std::string>& out) {
+  if (!IsSafeDungeonName(name)) return false;
+  if (state.reading.count(name) != 0) return true;
+  state.reading.insert(name);
+
+  const std::string fileName = GetFileName();
+  const std::string builtinPath = std::string(kBuiltinFolder) + name + "\\" + fileName;
+  const std::string userPath = std::string(kUserFolder) + name + "\\" + fileName;
+  CFile file;
+  bool builtin = false;
+  std::string path;
+  if (file.Read(builtinPath) == 0) {
+    builtin = true;
+    path = builtinPath;
+  } else if (file.Read(userPath) == 0) {
+    path = userPath;
+  } else {
+    return false;
+  }
+  if (state.depth == 0) state.topPath = path;
+
+  CErrorLog& log = host.GetErrorLog();
+  LogMute mute(log, builtin);
+
+  int lineNumber = 0;  // number in the file of the line just read
+  std::string line;
+  if (builtin) {
+    if (file.ReadLine(line) != 0) line.clear();
+    ++lineNumber;
+    const size_t cr = line.find('\r');
+    if (cr != std::string::npos) line.resize(cr);
+    const size_t lf = line.find('\n');
+    if (lf != std::string::npos) line.resize(lf);
+    if (line != kBuiltinMarker) {
+      host.ShowErrorBox(SJ("ダンジョンファイルが読み込めませんでした。"));
+      return false;
+    }
+  }
+
+  if (leadingInclude.empty()) {
+    out.emplace_back();
+  } else {
+    const std::string entry = "include\t" + leadingInclude;
+    out.push_back(entry);
+    AppendInclude(host, state, entry, path, 0, out);
+  }
+
+  while (file.ReadLine(line) == 0) {
+    ++lineNumber;
+    std::string normal = NormalizeLine(line);
+    if (normal.empty() || normal[0] == '/') {
+      out.emplace_back();
+      continue;
+    }
+    std::string_view cursor = normal;
+    const std::string first = ReadTextField(cursor);
+    out.push_back(normal);
+    if (first == "include") AppendInclude(host, state, normal, path, lineNumber, out);
+  }
+  return true;
+}
+
+void SDungeonData::AppendInclude(IDungeonTableHost& host, ReadState& state,
+                                 const std::string& entry, const std::string& currentPath,
+                                 int lineNumber, std::vector<std::string>& out) {
+  std::string_view cursor = entry;
+  ReadTextField(cursor);  // the word itself
+  const std::string included = FirstNonEmptyCell(cursor);
+  ++state.depth;
+  const bool ok = ReadFile(host, state, included, std::string(), out);
+  --state.depth;
+  if (!ok) {
+    CErrorLog& log = host.GetErrorLog();
+    log.SetSource(lineNumber, currentPath);
+    log.ReportDetail(SJ("include:ダンジョンが見つかりません"), included);
+  }
+  out.emplace_back(kIncludeEnd);
+}
+
+int SDungeonData::ReadScrambled(const std::string& folder) {
+  if (folder == m_sourceKey) return 0;
+  CFile file;
+  if (file.Read(folder + "\\" + GetFileName()) != 0) return 1;
+  const auto* bytes = reinterpret_cast<const char*>(file.GetMemory());
+  auto lines = std::make_shared<std::vector<std::string>>(
+      DecodeStoredCopy(std::string_view(bytes ? bytes : "", bytes ? file.GetSize() : 0)));
+  m_lines = std::move(lines);
+  m_sourceKey = folder;
+  m_resolvedPath.clear();
+  return 0;
+}
+
+int SDungeonData::SaveScrambled(const std::string& folder) const {
+  if (m_sourceKey.empty()) return 0;
+  const std::string bytes = EncodeStoredCopy(*m_lines);
+  CFile file;
+  return file.Write(folder + "\\" + GetFileName(), bytes.data(), bytes.size()) == 0 ? 0 : 1;
+}
+
+void SDungeonData::DeleteFile(const std::string& folder) const {
+  CFile file;
+  file.DeleteFile(folder + "\\" + GetFileName());
+}
+
+void SDungeonData::Preprocess(IDungeonTableHost& host, const std::string& fileName) {
+  CFormulaEvaluator eval;
+  eval.SetFloor(host.GetFloor(), host.GetSubFloor());
+  CErrorLog& log = host.GetErrorLog();
+
+  std::string file = fileName;
+  int counter = 0;
+  std::vector<std::pair<std::string, int>> includes;
+  // Hold the text for the whole run, whatever a row parser does to the table.
+  const std::shared_ptr<const std::vector<std::string>> lines = m_lines;
+
+  for (const std::string& entry : *lines) {
+    // Errors of the evaluator belong to the entry before, whose source is still set.
+    eval.ReportErrors(log);
+    log.SetSource(counter, file);
+    ++counter;
+    if (entry.empty()) continue;
+
+    std::string_view cursor = entry;
+    const std::string first = ReadTextField(cursor);
+    if (first.empty() || OnlyTabsLeft(cursor)) continue;
+
+    switch (DirectiveOf(first)) {
+      case Directive::kDefine:
+        eval.Define(std::string(cursor));
+        break;
+      case Directive::kSet: {
+        const std::string name = ReadTextField(cursor);
+        const double value = eval.Evaluate(std::string(cursor), 0.0, INT_MIN, INT_MAX);
+        eval.SetVariable(name, value, false);
+        break;
+      }
+      case Directive::kInclude:
+        includes.emplace_back(file, counter);
+        file = FirstNonEmptyCell(cursor) + "\\" + GetFileName();
+        counter = 1;
+        OnIncludeBegin();
+        break;
+      case Directive::kIncludeEnd:
+        if (!includes.empty()) {
+          file = std::move(includes.back().first);
+          counter = includes.back().second;
+          includes.pop_back();
+          OnIncludeEnd();
+        }
+        break;
+      case Directive::kNone:
+        ParseLine(host, eval, first, cursor);
+        break;
+    }
+  }
+  // The last entry's source is still set: its errors are reported under its own line
+  // (setting the counter again here would number them one line too far).
+  eval.ReportErrors(log);
+}
+
+void SDungeonData::CollectItemIds(std::set<uint16_t>& ids, IDungeonTableHost& host) {
+  const std::string replay = host.GetReplayFolder();
+  bool ok;
+  if (!replay.empty()) {
+    ok = ReadScrambled(replay) == 0;
+  } else {
+    ok = ReadDungeonText(host, host.GetDungeonName(), host.GetBaseDungeonName());
+  }
+  if (!ok) return;
+  const INameLookup& names = GetNameLookup();
+  for (const std::string& entry : *m_lines) {
+    if (entry.empty()) continue;
+    std::string_view cursor = entry;
+    const std::string first = ReadTextField(cursor);
+    if (first.empty() || DirectiveOf(first) != Directive::kNone) continue;
+    const uint16_t kind = names.GetItemKindByName(first);
+    if (kind != 0xFFFF) ids.insert(kind);
+  }
+}

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tables/dungeon_data.h"
+#include "tables/text_field.h"
+
+namespace {
+
+struct FieldCase {
+  std::string text;
+  bool keepQuotes;
+  std::string cell;
+  std::string rest;
+};
+
+TEST(ReadTextFieldTest, CellsCommentsAndQuotes) {
+  const std::vector<FieldCase> cases = {
+      {"abc\tdef", false, "abc", "def"},
+      {"abc\ndef", false, "abc", "def"},
+      {"abc", false, "abc", ""},
+      {"\tdef", false, "", "def"},
+      {"a//b\tc", false, "a", "c"},              // comment up to the cell's end
+      {"a/b\tc", false, "a/b", "c"},             // a single slash is text
+      {"\"a\tb\"\tc", false, "a\tb", "c"},       // TAB inside quotes
+      {"\"a\tb\"\tc", true, "\"a\tb\"", "c"},
+      {"\"ab\"Xc", false, "ab", "c"},            // the character after the quote is skipped
+      {"\"ab\"", false, "ab", ""},
+      {"\"a//b\"\tc", false, "a", "c"},          // comments inside quotes too
+      {"\"a//b\"\tc", true, "\"a\"", "c"},
+      {"\"open", false, "open", ""},             // no closing quote: to the end
+      {"\"open", true, "\"open\"", ""},
+      {"\"a\nb\"\tc", false, "a\nb", "c"},
+      {std::string("ab\0cd\tef", 8), false, "ab", ""},  // NUL ends the text
+  };
+  for (const auto& c : cases) {
+    std::string_view cursor = c.text;
+    EXPECT_EQ(ReadTextField(cursor, c.keepQuotes), c.cell) << c.text;
+    EXPECT_EQ(std::string(cursor), c.rest) << c.text;
+  }
+}
+
+TEST(ReadTextFieldTest, ReadsEveryCellOfARow) {
+  std::string_view cursor = "key\t\tvalue\t\"q\"";
+  std::vector<std::string> cells;
+  while (!cursor.empty()) cells.push_back(ReadTextField(cursor));
+  EXPECT_EQ(cells, (std::vector<std::string>{"key", "", "value", "q"}));
+}
+
+TEST(SplitStringTest, PiecesAndEnds) {
+  std::vector<std::string> out{"stale"};
+  SplitString("", ',', out);
+  EXPECT_TRUE(out.empty());
+  SplitString("a,b", ',', out);
+  EXPECT_EQ(out, (std::vector<std::string>{"a", "b"}));
+  SplitString("a,,b", ',', out);
+  EXPECT_EQ(out, (std::vector<std::string>{"a", "", "b"}));
+  SplitString(",a", ',', out);
+  EXPECT_EQ(out, (std::vector<std::string>{"", "a"}));
+  SplitString("a,", ',', out);  // no empty last piece
+  EXPECT_EQ(out, (std::vector<std::string>{"a"}));
+  SplitString(",", ',', out);
+  EXPECT_EQ(out, (std::vector<std::string>{""}));
+}
+
+TEST(DungeonDataNormalizeTest, Lines) {
+  EXPECT_EQ(SDungeonData::NormalizeLine("//comment\tx"), "");
+  EXPECT_EQ(SDungeonData::NormalizeLine("a\tb"), "a\tb");
+  EXPECT_EQ(SDungeonData::NormalizeLine("a\t\t"), "a");           // trailing TABs go
+  EXPECT_EQ(SDungeonData::NormalizeLine("a\t\tb"), "a\t\tb");     // inner empty cells stay
+  EXPECT_EQ(SDungeonData::NormalizeLine("a//x\tb//y"), "a\tb");
+  EXPECT_EQ(SDungeonData::NormalizeLine("\t//x\tb"), "\t\tb");     // first cell stays empty
+  EXPECT_EQ(SDungeonData::NormalizeLine("\"a\tb\"\tc"), "\"a\tb\"\tc");
+  EXPECT_EQ(SDungeonData::NormalizeLine("a\nb"), "a\tb");
+}
+
+TEST(DungeonDataNameTest, OnlyOnePathComponent) {
+  EXPECT_TRUE(SDungeonData::IsSafeDungeonName("abc"));
+  EXPECT_TRUE(SDungeonData::IsSafeDungeonName("a.b"));
+  // "ソ" is 0x83 0x5C in CP932: its trail byte is no separator.
+  EXPECT_TRUE(SDungeonData::IsSafeDungeonName("\x83\x5C" "x"));
+  for (const char* bad : {"", ".", "..", "a\\b", "a/b", "c:x", "..x", "x/..", "\\abs"}) {
+    EXPECT_FALSE(SDungeonData::IsSafeDungeonName(bad)) << bad;
+  }
+  EXPECT_FALSE(SDungeonData::IsSafeDungeonName(std::string("a\0b", 3)));
+}
+
+}  // namespace
