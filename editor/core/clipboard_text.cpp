@@ -49,11 +49,15 @@ std::string BuildClipboardText(const SPageSet& set, int page) {
                                 view.extentRows, view.sortOrder);
 }
 
+std::string DropCarriageReturns(std::string_view text) {
+  std::string out(text);
+  std::erase(out, '\r');
+  return out;
+}
+
 std::vector<std::vector<std::string>> ParseClipboardText(std::string_view text) {
   STableData block;
-  ParseTableText(text, block);
-  for (auto& row : block.rows)
-    for (auto& cell : row) std::erase(cell, '\r');
+  ParseTableText(DropCarriageReturns(text), block);
   return std::move(block.rows);
 }
 
@@ -66,6 +70,7 @@ bool MakePasteOperation(IClipboard& clipboard, int kind, SEditOperation& op) {
   if (!clipboard.GetText(text)) return false;
   size_t nul = text.find('\0');
   if (nul != std::string::npos) text.resize(nul);
+  text = DropCarriageReturns(text);
   if (text.empty()) return false;
   op = SEditOperation(kind);
   op.PushText(text);

@@ -25,12 +25,15 @@ class IClipboard {
 // chart every selected monster row (only the first one for a single-cell selection), with
 // start floor, end floor and lane written as numbers.
 std::string BuildClipboardText(const SPageSet& set, int page);
-// Rows of cells of a clipboard text; CR bytes that other programs put before LF are
-// dropped, as a stored cell never holds CR.
+// Clipboard text without its CR bytes. Rows end in CR LF, and a CR right after the closing
+// quote of a quoted cell would otherwise be read as part of that cell (swallowing the rows
+// after it); a stored cell never holds CR, so nothing else changes.
+std::string DropCarriageReturns(std::string_view text);
+// Rows of cells of a clipboard text, read after DropCarriageReturns.
 std::vector<std::vector<std::string>> ParseClipboardText(std::string_view text);
 
 // Copy: gives false when the clipboard could not be written.
 bool CopyToClipboard(const SPageSet& set, int page, IClipboard& clipboard);
 // Builds the paste edit (EditKind::Paste or EditKind::PasteIntoSelection) from the
-// clipboard text up to its first NUL; false when there is no text to paste.
+// clipboard text up to its first NUL, without CR bytes; false when there is no text.
 bool MakePasteOperation(IClipboard& clipboard, int kind, SEditOperation& op);
