@@ -1,7 +1,11 @@
-#include <cstdio>
+// The game program: everything happens in the application object's frame loop.
+#include <string>
+#include <vector>
 
-// Until the application object exists the game only says so.
-int main(int, char**) {
-  std::puts("velmira: the game window is not built yet.");
-  return 0;
+#include "shell/app/game_main.h"
+
+int main(int argc, char** argv) {
+  SGameStart start;
+  for (int i = 1; i < argc; ++i) start.args.emplace_back(argv[i]);
+  return VelmiraMain(start, SAppDevices{});
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "shell/file.h"
+#include "shell/image_decoder.h"
 
 namespace {
 
@@ -124,5 +125,11 @@ void SetImageLoader(std::unique_ptr<CImageLoader> loader) { Loader() = std::move
 
 int CImageLoader::LoadImageFile(const std::string& name, platform::CPlane& plane) {
   plane.Release();
-  return 1;
+  CFile file;
+  if (file.Read(name) != 0) return 1;
+  SDecodedImage image;
+  if (DecodeImage(file, image) != 0 || image.IsEmpty()) return 2;
+  if (plane.Assign(image.width, image.height, std::move(image.pixels)) != 0) return 3;
+  plane.SetHasAlpha(image.hasAlpha);
+  return 0;
 }

@@ -1,0 +1,47 @@
+// What the frame loop asks of the run's game state, its records and the system tables.
+// The master game state does not exist yet, so CGameHooksStub stands in for it: it holds
+// no run, records nothing and never stores a resume stamp. Replace it when the game state
+// arrives; the frame loop only talks to this interface.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+
+class IAppGameHooks {
+ public:
+  virtual ~IAppGameHooks() = default;
+  // Set-up: a new game state, the edit-dungeon records, the advice text.
+  virtual void InitGameState() = 0;
+  // The system tables; non-zero closes the window before the first frame.
+  virtual int LoadSystemData() = 0;
+  // 0 normal play, else resume or replay.
+  virtual int GetPlayMode() const = 0;
+  // Shutdown in normal play: play time, the heroine's position, the action log flushed.
+  virtual void RecordRunEnd() = 0;
+  virtual void WriteEditRecords() = 0;
+  // 0 when a run's resume stamp was stored (main.cfg and game.cfg are then saved).
+  virtual int StoreResumeStamp() = 0;
+  // The speed and drawing settings handed to the message and selection windows.
+  virtual void ApplySpeedSettings() = 0;
+  // Writes the play data (an empty name: the total); 0 on success.
+  virtual int ExportPlayData(const std::string& fileName) = 0;
+  // Window title decoration: the dungeon name (empty outside a run) and what follows it
+  // (debug mark, play time).
+  virtual std::string GetDungeonName() const = 0;
+  virtual std::string GetTitleSuffix() const = 0;
+};
+
+class CGameHooksStub : public IAppGameHooks {
+ public:
+  void InitGameState() override {}
+  int LoadSystemData() override { return 0; }
+  int GetPlayMode() const override { return 0; }
+  void RecordRunEnd() override {}
+  void WriteEditRecords() override {}
+  int StoreResumeStamp() override { return 1; }  // no action log is recorded
+  void ApplySpeedSettings() override {}
+  int ExportPlayData(const std::string&) override { return 1; }
+  std::string GetDungeonName() const override { return {}; }
+  std::string GetTitleSuffix() const override { return {}; }
+};

@@ -1,0 +1,197 @@
+// Headless driver: runs the real game's application object with a virtual clock, scripted
+// input, a recording sound backend and scripted message boxes under Qt's offscreen
+// platform; saves PNG screenshots of the back surface at given frames and prints a hash
+// of the state it can serialize.
+//
+//   velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...
+//                  [--answers yes,no,...] [--double on|off] [-- game arguments...]
+//
+// Output lines: "frames <n>", "scene <id>", "state <hex>", "screen <hex>", one
+// "box <caption>|<text>" per message box shown and one "sound <name>" per effect played
+// (texts in UTF-8). Exit code: the game's.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/frame_clock.h"
+#include "platform/input_devices.h"
+#include "platform/message_box.h"
+#include "platform/sjis.h"
+#include "platform/sound_backend.h"
+#include "platform/game_window.h"
+#include "shell/app/game_main.h"
+#include "shell/archive.h"
+#include "shell/scene_control.h"
+#include "shell/settings_file.h"
+
+namespace {
+
+uint64_t Fnv(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(data);
+  for (size_t i = 0; i < size; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+uint64_t HashRecord(uint64_t h, IArchive& record) {
+  CSerialize ar;
+  ar.Serialize(record);
+  return Fnv(h, ar.GetBuffer().data(), ar.GetBuffer().size());
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...\n"
+               "                      [--answers yes,no,...] [--double on|off] [-- game arguments]\n");
+  return 2;
+}
+
+bool ReadText(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+  SGameStart start;
+  int frames = 600;
+  std::string inputPath;
+  std::string doubleSize;
+  std::multimap<int, std::string> shots;
+  std::vector<platform::MessageBoxAnswer> answers;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--") {
+      for (++i; i < argc; ++i) start.args.emplace_back(argv[i]);
+      break;
+    }
+    const char* v = next();
+    if (!v) return Usage();
+    if (a == "--game") {
+      start.gameFolder = v;
+    } else if (a == "--frames") {
+      frames = std::atoi(v);
+    } else if (a == "--input") {
+      inputPath = v;
+    } else if (a == "--double") {
+      doubleSize = v;
+    } else if (a == "--shot") {
+      const std::string s = v;
+      const size_t colon = s.find(':');
+      if (colon == std::string::npos) return Usage();
+      shots.emplace(std::atoi(s.substr(0, colon).c_str()), s.substr(colon + 1));
+    } else if (a == "--answers") {
+      std::stringstream list(v);
+      std::string word;
+      while (std::getline(list, word, ',')) {
+        if (word == "yes") answers.push_back(platform::MessageBoxAnswer::kYes);
+        else if (word == "no") answers.push_back(platform::MessageBoxAnswer::kNo);
+        else if (word == "ok") answers.push_back(platform::MessageBoxAnswer::kOk);
+        else if (word == "cancel") answers.push_back(platform::MessageBoxAnswer::kCancel);
+        else return Usage();
+      }
+    } else {
+      return Usage();
+    }
+  }
+  if (start.gameFolder.empty()) return Usage();
+  start.lockFolder = start.gameFolder;
+
+  auto boxes = std::make_shared<platform::CHeadlessMessageBox>();
+  boxes->SetAnswers(answers);
+  platform::SetMessageBox(boxes);
+  auto input = std::make_shared<platform::CScriptedInput>();
+  if (!inputPath.empty()) {
+    std::string script;
+    if (!ReadText(inputPath, script)) {
+      std::fprintf(stderr, "cannot read %s\n", inputPath.c_str());
+      return 2;
+    }
+    if (const int bad = input->LoadScript(script); bad != 0) {
+      std::fprintf(stderr, "bad input script line %d\n", bad);
+      return 2;
+    }
+  }
+  auto sound = std::make_shared<platform::CRecordingSoundBackend>();
+
+  SAppDevices devices;
+  devices.headless = true;
+  devices.showWindow = false;
+  devices.clock = platform::MakeVirtualFrameClock(60);
+  devices.sound = sound;
+  devices.keyboard = input;
+  devices.pads = input;
+
+  auto printBoxes = [&] {
+    for (const auto& box : boxes->Shown())
+      std::printf("box %s|%s\n", sjis::ToUtf8(box.caption).c_str(), sjis::ToUtf8(box.text).c_str());
+  };
+
+  platform::CInstanceLock lock;
+  const int early = PrepareGameStart(start, lock);
+  if (early >= 0) {
+    std::printf("frames 0\n");
+    printBoxes();
+    return early;
+  }
+  if (!doubleSize.empty()) {
+    // The setting as a player would have left it in the settings file.
+    SGraphicConfig graphic;
+    graphic.Load(kGraphicConfigPath);
+    graphic.doubleSize = doubleSize == "on";
+    graphic.windowWidth = graphic.doubleSize ? 640 : 320;
+    graphic.Save();
+  }
+
+  CApp app(devices);
+  app.CreateMainWindow();
+  app.Setup();
+  int ran = 0;
+  uint64_t screen = 0;
+  for (; ran < frames; ++ran) {
+    input->AdvanceTo(ran);
+    if (!app.Frame()) break;
+    auto range = shots.equal_range(ran + 1);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (platform::SavePlanePng(app.GetBackSurface(), it->second) != 0)
+        std::fprintf(stderr, "cannot write %s\n", it->second.c_str());
+    }
+  }
+  const platform::CPlane& back = app.GetBackSurface();
+  screen = Fnv(1469598103934665603ull, back.Pixels(), static_cast<size_t>(back.Width()) * back.Height() * 4);
+  const int scene = app.GetSceneControl()->GetCurrentId();
+  const int32_t counter = app.GetFrameCounter();
+  app.Shutdown();
+
+  uint64_t state = 1469598103934665603ull;
+  state = HashRecord(state, GetGlobalConfig());
+  state = HashRecord(state, GetGraphicConfig());
+  state = HashRecord(state, GetGameConfig());
+  state = HashRecord(state, GetSpecialRule());
+  state = Fnv(state, &counter, sizeof counter);
+  state = Fnv(state, &scene, sizeof scene);
+
+  std::printf("frames %d\n", ran);
+  std::printf("scene %d\n", scene);
+  std::printf("state %016llx\n", static_cast<unsigned long long>(state));
+  std::printf("screen %016llx\n", static_cast<unsigned long long>(screen));
+  printBoxes();
+  for (const auto& e : sound->Events())
+    if (e.kind == platform::CRecordingSoundBackend::EKind::kPlayEffect) std::printf("sound %s\n", e.name.c_str());
+  return 0;
+}
