@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sjis.h"
 #include "tables/chance.h"
 #include "tables/formula_evaluator.h"
 #include "tables/value_modifier.h"
@@ -78,13 +79,15 @@ void CFormulaEvaluator::ParseModifierList(const std::string& cell, SValueModifie
       list.items.insert(list.items.end(), inherited.begin(), inherited.end());
       continue;
     }
-    const size_t brace = item.find('{');
+    // "{" and "}" can be the second byte of a two-byte character (as in "ボ"), so
+    // they are searched for on character boundaries only.
+    const size_t brace = sjis::Find(item, "{");
     const std::string opPart = item.substr(0, brace);
     int32_t lmin = INT32_MIN;
     int32_t lmax = INT32_MAX;
     if (brace != std::string::npos) {
       std::string limits = item.substr(brace + 1);
-      const size_t close = limits.find('}');
+      const size_t close = sjis::Find(limits, "}");
       if (close != std::string::npos) limits.resize(close);
       for (const std::string& pair : SplitCell(limits, ',')) {
         const size_t eq = pair.find('=');

@@ -136,6 +136,14 @@ TEST(CRandTest, DamagedIndexCannotReadOutsideTheState) {
   EXPECT_EQ(copy.GetRaw(), fresh.GetRaw());
 }
 
+TEST(CRandTest, RandomizeSeedsAndKeepsItsSeed) {
+  CRand rand;
+  rand.Randomize();
+  EXPECT_EQ(rand.GetIndex(), CRand::kStateWords);
+  CRand same(rand.GetSeed());
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(rand.GetRaw(), same.GetRaw());
+}
+
 TEST(CRandTest, FloorSeeds) {
   const uint32_t s = 0x12345678u;
   EXPECT_EQ(FloorSeed(s, 1, 0), s);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sjis.h"
 #include "tables/chance.h"
 #include "tables/formula_evaluator.h"
 #include "tables/value_modifier_binding.h"
@@ -221,6 +222,18 @@ TEST_F(ModifierCellTest, EmptyOperationPartIsAnAddOfOneWithAnError) {
   ASSERT_EQ(list.items.size(), 3u);
   EXPECT_EQ(list.items[1], SValueModifier(SValueModifier::kAdd, 1));
   EXPECT_EQ(Codes(eval), std::vector<int>{9});
+}
+
+TEST_F(ModifierCellTest, TwoByteNamesAreNotCutAtTheirSecondByte) {
+  // The second byte of "ボ" is the code of "{".
+  const std::string boss = sjis::FromUtf8("ボス");
+  ASSERT_NE(boss.find('{'), std::string::npos);
+  eval.SetVariable(boss, 4, true);
+  eval.ParseModifierList("+=" + boss + "*2{lmax=5}", list);
+  ASSERT_EQ(list.items.size(), 1u);
+  EXPECT_EQ(list.items[0], SValueModifier(SValueModifier::kAdd, 8, INT32_MIN, 5));
+  EXPECT_TRUE(eval.PendingErrors().empty());
+  EXPECT_DOUBLE_EQ(eval.Evaluate(boss + "[max=3]"), 3);
 }
 
 TEST_F(ModifierCellTest, DivisionAndRemainderByZeroLeaveTheValue) {
