@@ -133,8 +133,8 @@ void PasteChart(STableData& t, SDrawData& v, const std::string& text) {
     int position = 0;
     if (ParseChartNumber(cells[kChartLaneColumn], position))
       t.SetCell(kChartLaneColumn, r, Number(position - dl));
-    else
-      t.SetCell(kChartLaneColumn, r, Number(pasted + dl));
+    else  // lane by order of pasting, moved like the parsed lanes so it lands at the anchor
+      t.SetCell(kChartLaneColumn, r, Number(pasted - dl));
     for (size_t c = 6; c < cells.size(); ++c) t.SetCell(static_cast<int>(c), r, cells[c]);
     ++pasted;
   }

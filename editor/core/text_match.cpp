@@ -6,15 +6,15 @@
 
 size_t FindWholeChars(std::string_view hay, std::string_view needle, size_t from) {
   if (needle.empty()) return std::string_view::npos;
-  size_t pos = sjis::Find(hay, needle, from);
-  while (pos != std::string_view::npos) {
-    // sjis::Find starts on a boundary; make sure the match also ends on one, otherwise
-    // a needle ending in a lead byte would take half of the next character.
-    size_t end = pos + needle.size();
-    size_t i = pos;
-    while (i < end) i += sjis::CharLength(hay, i);
-    if (i == end) return pos;
-    pos = sjis::Find(hay, needle, pos + sjis::CharLength(hay, pos));
+  // Walk character by character from `from` (a boundary), so each call costs one pass.
+  for (size_t i = from; i + needle.size() <= hay.size(); i += sjis::CharLength(hay, i)) {
+    if (hay[i] != needle[0] || hay.compare(i, needle.size(), needle) != 0) continue;
+    // The match must also end on a boundary, otherwise a needle ending in a lead byte
+    // would take half of the next character.
+    size_t end = i + needle.size();
+    size_t j = i;
+    while (j < end) j += sjis::CharLength(hay, j);
+    if (j == end) return i;
   }
   return std::string_view::npos;
 }

@@ -7,8 +7,8 @@
 
 
 
-// Position of the first whole-character match of `needle` in `hay` at or after `from`,
-// or npos. An empty needle never matches.
+// Position of the first whole-character match of `needle` in `hay` at or after `from`
+// (which must be a character boundary), or npos. An empty needle never matches.
 size_t FindWholeChars(std::string_view hay, std::string_view needle, size_t from = 0);
 
 // True when `hay` holds `needle` as a whole-character match.
