@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/archive.h"
 
@@ -43,5 +44,7 @@ struct SGameConfig : public IArchive {
   void Serialize(CSerialize& archive) override;
 
   int Load(const std::string& path);
+  // The same from a file image in memory (check value included); 2 when damaged.
+  int LoadFromBuffer(std::vector<uint8_t> bytes);
   int Save();
 };

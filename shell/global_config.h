@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "shell/archive.h"
 
@@ -45,6 +46,8 @@ struct SGlobalConfig : public IArchive {
 
   // 0 loaded; 1 the file cannot be read; 2 the check value is wrong (nothing taken).
   int Load(const std::string& path);
+  // The same from a file image in memory (check value included); 2 when damaged.
+  int LoadFromBuffer(std::vector<uint8_t> bytes);
   // 0 written; 1 not written.
   int Save();
 };

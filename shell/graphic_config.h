@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/archive.h"
 
@@ -32,5 +33,7 @@ struct SGraphicConfig : public IArchive {
   void Serialize(CSerialize& archive) override;
 
   int Load(const std::string& path);
+  // The same from a file image in memory (check value included); 2 when damaged.
+  int LoadFromBuffer(std::vector<uint8_t> bytes);
   int Save();
 };

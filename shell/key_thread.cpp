@@ -218,8 +218,10 @@ std::vector<uint8_t> CKeyThread::Encode(const std::vector<SConfigData>& list) {
 int CKeyThread::Load() {
   CFile file;
   if (file.Read(configPath_) != 0) return 1;
-  const uint8_t* data = file.GetMemory();
-  const size_t size = file.GetSize();
+  return LoadFromMemory(file.GetMemory(), file.GetSize());
+}
+
+int CKeyThread::LoadFromMemory(const uint8_t* data, size_t size) {
   if (!data || size < 4) return 2;
   const uint32_t header = GetU32(data);
   const size_t count = header >> 16;

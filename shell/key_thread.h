@@ -75,6 +75,8 @@ class CKeyThread {
   // header counts (list unchanged in 1..3); 4 the check sum differs: the defaults come
   // back, the error box is shown and the defaults are saved.
   int Load();
+  // Load from a file image already in memory (same results; 1 is never returned).
+  int LoadFromMemory(const uint8_t* data, size_t size);
   void LoadIfEmpty();
   int Reload() { return Load(); }
   // 0 written; 1 the file cannot be written (error box); 2 the list is empty (the file is

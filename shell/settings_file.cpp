@@ -1,16 +1,27 @@
 #include "shell/settings_file.h"
 
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "platform/user_store.h"
 #include "shell/check_value.h"
 
 namespace {
 
-// Loads a file into the archive and checks its check value. 0, 1 unreadable, 2 damaged.
-int LoadChecked(const std::string& path, CSerialize& ar) {
+// Reads a whole file. 0, or 1 when it cannot be read.
+int ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+  CSerialize ar;
   if (ar.LoadFile(path) != 0) return 1;
-  if (!VerifyAndStripCrc(ar.GetBuffer())) return 2;
+  bytes = std::move(ar.GetBuffer());
+  return 0;
+}
+
+// Takes a file image into the archive for reading and checks its check value: 0, or 2
+// when it is damaged.
+int OpenChecked(std::vector<uint8_t> bytes, CSerialize& ar) {
+  if (!VerifyAndStripCrc(bytes)) return 2;
+  ar.GetBuffer() = std::move(bytes);
   ar.SetStoring(false);
   return 0;
 }
@@ -62,8 +73,14 @@ int SGlobalConfig::Save() {
 
 int SGlobalConfig::Load(const std::string& path) {
   FilePath = path;
+  std::vector<uint8_t> bytes;
+  if (ReadWhole(path, bytes) != 0) return 1;
+  return LoadFromBuffer(std::move(bytes));
+}
+
+int SGlobalConfig::LoadFromBuffer(std::vector<uint8_t> bytes) {
   CSerialize ar;
-  int r = LoadChecked(path, ar);
+  int r = OpenChecked(std::move(bytes), ar);
   if (r != 0) return r;
   SGlobalConfig loaded = *this;
   uint32_t version = 0;
@@ -108,8 +125,14 @@ int SGraphicConfig::Save() {
 
 int SGraphicConfig::Load(const std::string& path) {
   FilePath = path;
+  std::vector<uint8_t> bytes;
+  if (ReadWhole(path, bytes) != 0) return 1;
+  return LoadFromBuffer(std::move(bytes));
+}
+
+int SGraphicConfig::LoadFromBuffer(std::vector<uint8_t> bytes) {
   CSerialize ar;
-  int r = LoadChecked(path, ar);
+  int r = OpenChecked(std::move(bytes), ar);
   if (r != 0) return r;
   SGraphicConfig loaded = *this;
   uint32_t version = 0;
@@ -137,8 +160,14 @@ int SGameConfig::Save() {
 
 int SGameConfig::Load(const std::string& path) {
   FilePath = path;
+  std::vector<uint8_t> bytes;
+  if (ReadWhole(path, bytes) != 0) return 1;
+  return LoadFromBuffer(std::move(bytes));
+}
+
+int SGameConfig::LoadFromBuffer(std::vector<uint8_t> bytes) {
   CSerialize ar;
-  int r = LoadChecked(path, ar);
+  int r = OpenChecked(std::move(bytes), ar);
   if (r != 0) return r;
   SGameConfig loaded = *this;
   uint32_t version = 0;
@@ -172,8 +201,14 @@ int SSpecialRule::Save(const std::string& path) const {
 }
 
 int SSpecialRule::Load(const std::string& path) {
+  std::vector<uint8_t> bytes;
+  if (ReadWhole(path.empty() ? std::string(kRuleConfigPath) : path, bytes) != 0) return 1;
+  return LoadFromBuffer(std::move(bytes));
+}
+
+int SSpecialRule::LoadFromBuffer(std::vector<uint8_t> bytes) {
   CSerialize ar;
-  int r = LoadChecked(path.empty() ? std::string(kRuleConfigPath) : path, ar);
+  int r = OpenChecked(std::move(bytes), ar);
   if (r != 0) return r;
   SSpecialRule loaded = *this;
   uint32_t version = 0;

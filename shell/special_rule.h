@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "shell/archive.h"
 
@@ -29,6 +30,8 @@ struct SSpecialRule : public IArchive {
   // be read) or 2 (check value wrong; nothing taken).
   int Save(const std::string& path) const;
   int Load(const std::string& path);
+  // The same from a file image in memory (check value included); 2 when damaged.
+  int LoadFromBuffer(std::vector<uint8_t> bytes);
 
   bool operator==(const SSpecialRule& other) const;
 };

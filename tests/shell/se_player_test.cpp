@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "platform/sound_backend.h"
 #include "shell/file.h"
 #include "shell/load_cache.h"
+#include "shell/pack_writer.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -186,6 +188,16 @@ TEST_F(CSEPlayerTest, MissingListLeavesEverythingSilent) {
   EXPECT_EQ(player.Open(backend_, 65535), 1);
   EXPECT_EQ(player.Play(1, false), 0);
   EXPECT_EQ(backend_->LoadedCount(), 0);
+}
+
+TEST_F(CSEPlayerTest, ListAndEffectsComeFromAPackedFolder) {
+  dir_.Write("data/se/list.txt", "hit.wav,5\r\n");
+  ASSERT_EQ(WritePack("data\\se", PackMagic::kYanepkDx), 0);
+  std::filesystem::remove_all(dir_.path() / "data/se");
+  CSEPlayer player;
+  ASSERT_EQ(player.Open(backend_, 65535), 0);
+  EXPECT_EQ(player.Play(5, false), 0);
+  EXPECT_EQ(Plays("hit.wav"), 1);
 }
 
 TEST(CSEPlayerSingletonTest, InstanceLivesUntilDestroyed) {
