@@ -15,6 +15,7 @@
 #include "shell/error_log.h"
 #include "shell/file.h"
 #include "support/temp_dir.h"
+#include "tables/dungeon_header_data.h"
 #include "tables/dungeon_table_host.h"
 #include "tables/name_lookup.h"
 
@@ -64,6 +65,8 @@ class TestHost : public IDungeonTableHost {
   int floor = 1;
   int subFloor = 1;
   std::string baseDungeon;
+  // When set, the base dungeon is the header table's, as in the game.
+  const SDungeonHeaderData* header = nullptr;
   std::set<std::string> builtins;
   std::string replayFolder;
   CErrorLog log;
@@ -72,7 +75,9 @@ class TestHost : public IDungeonTableHost {
   std::string GetDungeonName() const override { return dungeon; }
   int GetFloor() const override { return floor; }
   int GetSubFloor() const override { return subFloor; }
-  std::string GetBaseDungeonName() const override { return baseDungeon; }
+  std::string GetBaseDungeonName() const override {
+    return header ? header->baseDungeon : baseDungeon;
+  }
   bool IsBuiltinDungeon(const std::string& name) const override {
     return builtins.count(name) != 0;
   }
