@@ -18,7 +18,11 @@ const INameLookup* g_lookup = nullptr;
 
 }  // namespace
 
-void SetNameLookup(const INameLookup* lookup) { g_lookup = lookup; }
+const INameLookup* SetNameLookup(const INameLookup* lookup) {
+  const INameLookup* previous = g_lookup;
+  g_lookup = lookup;
+  return previous;
+}
 
 const INameLookup& GetNameLookup() {
   return g_lookup != nullptr ? *g_lookup : static_cast<const INameLookup&>(g_unknownNames);

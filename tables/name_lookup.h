@@ -29,5 +29,6 @@ class INameLookup {
 
 // The process-wide lookup the table parsers use. Until one is installed every name is
 // unknown. The lookup must outlive its installation; pass nullptr to uninstall.
-void SetNameLookup(const INameLookup* lookup);
+// Returns the lookup installed before, so a temporary one can put it back.
+const INameLookup* SetNameLookup(const INameLookup* lookup);
 const INameLookup& GetNameLookup();

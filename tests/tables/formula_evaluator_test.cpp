@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/sjis.h"
+#include "shell/error_log.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -105,6 +107,26 @@ TEST_F(CFormulaEvaluatorTest, ErrorTextsCarryTheFormulaOrTheName) {
 
   eval.Evaluate("");
   EXPECT_EQ(eval.TakeErrorMessages(), std::vector<std::string>{SJ("数式がありません。")});
+}
+
+TEST_F(CFormulaEvaluatorTest, ReportErrorsWritesEachErrorUnderTheCurrentLine) {
+  testsupport::TempDir dir;
+  CErrorLog log;
+  log.SetLogFile(dir / "ErrorLog.txt");
+  log.SetSource(4, "floor.txt");
+  eval.Evaluate("10/0");
+  eval.Evaluate("");
+  eval.ReportErrors(log);
+  EXPECT_TRUE(eval.PendingErrors().empty());
+  EXPECT_FALSE(eval.errorFlag);
+  const std::string text = dir.Read("ErrorLog.txt");
+  const std::string expected = "floor.txt line 4:" + SJ("0による除算が行われました。") +
+                               "(10/0)\r\nfloor.txt line 4:" + SJ("数式がありません。") + "\r\n";
+  ASSERT_GE(text.size(), expected.size());
+  EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+  // Reporting an empty queue writes nothing more.
+  eval.ReportErrors(log);
+  EXPECT_EQ(dir.Read("ErrorLog.txt"), text);
 }
 
 TEST_F(CFormulaEvaluatorTest, BaseIsBoundForEachEvaluation) {

@@ -281,3 +281,29 @@ TEST(SpecTextTest, TextBeforeLastNoAndReplace) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NameLookupTest, WithoutAnInstalledLookupEveryNameIsUnknown) {
+  const INameLookup* before = SetNameLookup(nullptr);
+  {
+    const INameLookup& none = GetNameLookup();
+    EXPECT_EQ(none.GetItemKindByName(U("薬草")), 0xFFFF);
+    EXPECT_EQ(none.GetItemCategoryNumber(U("武器")), 0);
+    EXPECT_EQ(none.FindMonsterIdByName(U("スライム")), 0xFFFF);
+    EXPECT_EQ(none.LookupAbilityId(U("回復")), 0xFFFF);
+    EXPECT_EQ(none.GetCompanionCode("vaz"), 255);
+    EXPECT_EQ(none.ParseMonsterAttribute(U("獣")), 0u);
+    EXPECT_EQ(none.ParseInitialSleep(U("深い")), -1);
+    {
+      CFixtureNameLookup names;
+      EXPECT_EQ(GetNameLookup().GetItemKindByName(U("薬草")), 200);
+      EXPECT_EQ(GetNameLookup().GetCompanionCode("vaz"), 1);
+    }
+    // The fixture put back what was installed before it.
+    EXPECT_EQ(GetNameLookup().GetItemKindByName(U("薬草")), 0xFFFF);
+  }
+  SetNameLookup(before);
+}
+
+}  // namespace

@@ -21,9 +21,9 @@ class CFixtureNameLookup final : public INameLookup {
     attributes_ = {{SJ("獣"), 2}, {SJ("飛"), 4}, {SJ("死"), 16}};
     sleeps_ = {{SJ("なし"), 0}, {SJ("無し"), 0}, {SJ("浅い"), 2}, {SJ("深い"), 4},
                {SJ("瞑想"), 5}};
-    SetNameLookup(this);
+    previous_ = SetNameLookup(this);
   }
-  ~CFixtureNameLookup() override { SetNameLookup(nullptr); }
+  ~CFixtureNameLookup() override { SetNameLookup(previous_); }
 
   uint16_t GetItemKindByName(const std::string& name) const override {
     return Find(items_, name, 0xFFFF);
@@ -57,5 +57,6 @@ class CFixtureNameLookup final : public INameLookup {
     const auto it = map.find(key);
     return it == map.end() ? none : it->second;
   }
+  const INameLookup* previous_ = nullptr;
   std::map<std::string, int> items_, categories_, monsters_, skills_, attributes_, sleeps_;
 };
