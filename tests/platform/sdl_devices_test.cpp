@@ -146,3 +146,30 @@ TEST(QtKeyboardTest, KeyEventsFillTheStateTableAndFocusLossClearsIt) {
 
 }  // namespace
 }  // namespace platform
+
+#include <QCoreApplication>
+
+#include "platform/real_devices.h"
+#include "platform/qt_message_box.h"
+
+namespace platform {
+namespace {
+
+TEST(RealDevicesTest, DummyAudioGivesTheMixerBackend) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  SRealDevices d = MakeRealDevices();
+  ASSERT_NE(d.keyboard, nullptr);
+  ASSERT_NE(d.pads, nullptr);
+  ASSERT_NE(d.sound, nullptr);
+  EXPECT_TRUE(d.soundIsReal);
+  EXPECT_EQ(dynamic_cast<CRecordingSoundBackend*>(d.sound.get()), nullptr);
+  EXPECT_NE(dynamic_cast<CQtMessageBox*>(d.messageBox.get()), nullptr);
+  // Without a Qt application the box cannot show and gives the refusing answer. (Other
+  // suites of this program may have made one; then a box would wait for a click.)
+  if (QCoreApplication::instance() == nullptr)
+    EXPECT_EQ(d.messageBox->Show("x", "y", MessageBoxButtons::kYesNo, MessageBoxIcon::kNone),
+            MessageBoxAnswer::kNo);
+}
+
+}  // namespace
+}  // namespace platform
