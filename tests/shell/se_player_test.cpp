@@ -74,7 +74,7 @@ TEST_F(CLoadCacheTest, LongLinesAreSplit) {
   EXPECT_EQ(*cache.FindEntry(6), "tail.wav");
   EXPECT_EQ(*cache.FindEntry(8), "z.wav");
 
-  // A name that fills the first part leaves it without a number: the list ends there.
+  // A name that fills the first 255 bytes leaves them without a number: the list ends.
   dir_.Write("list2.txt", "x.wav,1\r\n" + std::string(255, 'n') + ",7\r\n");
   CLoadCache other;
   EXPECT_EQ(other.ReadListFile("list2.txt", true), 2);
