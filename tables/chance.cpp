@@ -5,6 +5,6 @@
 bool SChance::Test(IRandomSource& rand) const {
   if (IsNever()) return false;
   if (numerator >= static_cast<uint32_t>(denominator)) return true;
-  // A negative denominator compares as a huge unsigned value above, so here it is > 0.
+  // Like the comparison above, the draw takes the denominator as unsigned.
   return rand.Get(static_cast<uint32_t>(denominator)) < numerator;
 }
