@@ -134,6 +134,37 @@ TEST_F(CKeyThreadTest, WrongSumRestoresAndSavesTheDefaults) {
   EXPECT_EQ(ConfigFile(), Bytes(CKeyThread::Encode(CKeyThread::DefaultBindings())));
 }
 
+TEST_F(CKeyThreadTest, DamagedFileAtStartUpIsReplacedByTheDefaults) {
+  std::string bytes = Bytes(CKeyThread::Encode(CKeyThread::DefaultBindings()));
+  bytes[24] = 9;  // pad code of command 0 changed behind the sum's back
+  dir_.Write("save/key.cfg", bytes);
+  auto keys = Make();
+  EXPECT_EQ(boxes_->ShownCount(), 1u);
+  EXPECT_EQ(keys->GetBindings(), CKeyThread::DefaultBindings());
+  EXPECT_EQ(ConfigFile(), Bytes(CKeyThread::Encode(CKeyThread::DefaultBindings())));
+  // The game still has its controls.
+  Settle(*keys);
+  keys->SetAllRepeat(0);
+  input_->SetKey(platform::scan::kZ, true);
+  EXPECT_EQ(keys->GetInputMask(), 1u);
+}
+
+TEST_F(CKeyThreadTest, LoadIfEmptyOnlyFillsAnEmptyList) {
+  std::vector<SConfigData> list = CKeyThread::DefaultBindings();
+  list[0].code = 16;
+  dir_.Write("save/key.cfg", Bytes(CKeyThread::Encode(list)));
+  CKeyThread keys("save\\key.cfg", input_, input_);
+  keys.SetBindings({{3, 0, 30}});
+  keys.LoadIfEmpty();
+  EXPECT_EQ(keys.GetBindings().size(), 1u);
+  keys.SetBindings({});
+  keys.LoadIfEmpty();
+  EXPECT_EQ(keys.GetBindings(), list);
+  keys.SetBindings({{3, 0, 30}});
+  EXPECT_EQ(keys.Reload(), 0);
+  EXPECT_EQ(keys.GetBindings(), list);
+}
+
 TEST_F(CKeyThreadTest, RecordsNamingNoDeviceOrKeyAreSkipped) {
   std::vector<SConfigData> list = CKeyThread::DefaultBindings();
   list.push_back({2, 2, 30});    // no such device
