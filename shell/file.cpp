@@ -118,10 +118,10 @@ int MakeSiblingTemp(const std::string& target, std::string* tempPath) {
   buf.push_back('\0');
   int fd = mkstemp(buf.data());
   if (fd < 0) return -1;
-  // mkstemp makes the file private; give it the permissions a plain create would.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  // mkstemp makes the file private: a replacement keeps the target's permissions, a new
+  // file gets the usual ones.
+  struct stat st;
+  fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
   *tempPath = buf.data();
   return fd;
 }

@@ -133,9 +133,8 @@ int WritePack(std::string_view folder, PackMagic magic) {
     return 2;
   }
   temp = templ.data();
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  struct stat st;
+  fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
   FILE* out = fdopen(fd, "wb");
   if (!out) {
     ::close(fd);

@@ -230,6 +230,17 @@ TEST_F(CFileTest, AtomicWriteKeepsTheTargetWhenTheFolderIsReadOnly) {
   EXPECT_EQ(dir.Read("ro/keep.txt"), "keep");
 }
 
+TEST_F(CFileTest, AtomicWriteKeepsTheTargetsPermissions) {
+  dir.Write("private.cfg", "old");
+  fs::permissions(dir.path() / "private.cfg", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(WriteFileAtomic("private.cfg", "new", 3), 0);
+  EXPECT_EQ(fs::status(dir.path() / "private.cfg").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(WriteFileAtomic("fresh.cfg", "x", 1), 0);
+  EXPECT_EQ(fs::status(dir.path() / "fresh.cfg").permissions() & fs::perms::others_read,
+            fs::perms::others_read);
+}
+
 TEST_F(CFileTest, AtomicWriteOverAFolderFailsAndLeavesItAlone) {
   dir.Write("target/inside.txt", "i");
   EXPECT_EQ(WriteFileAtomic("target", "data", 4), 1);

@@ -144,6 +144,23 @@ TEST_F(PackTest, MembersAreFoundInAPackOfAFolderAbove) {
   EXPECT_EQ(code, 1);
 }
 
+TEST_F(PackTest, ScrambledMembersReadBackLikePlainFiles) {
+  std::string content = "scrambled line\r\n" + std::string(100, 's');
+  CFile f;
+  ASSERT_EQ(f.ReadFromMemory(content.data(), content.size()), 0);
+  ASSERT_EQ(f.Scramble(), 0);
+  ASSERT_EQ(f.WriteImage("sc/data.txt"), 1) << "the folder does not exist yet";
+  fs::create_directories(dir.path() / "sc");
+  ASSERT_EQ(f.WriteImage("sc/data.txt"), 0);
+  ASSERT_EQ(WritePackOrld("sc"), 0);
+  fs::remove_all(dir.path() / "sc");
+  CFile g;
+  ASSERT_EQ(g.Read("sc/data.txt"), 0);
+  EXPECT_TRUE(g.IsFromPack());
+  EXPECT_TRUE(g.IsScrambled());
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(g.GetMemory()), g.GetSize()), content);
+}
+
 TEST_F(PackTest, PlainFileWinsOverThePack) {
   dir.Write("x/a.txt", "packed");
   ASSERT_EQ(WritePackOrld("x"), 0);
