@@ -133,3 +133,89 @@ bool IsFlagColumn(const FlagDictionary& flags, const std::string& rowName, int c
     if (it->second == column) return true;
   return false;
 }
+
+const std::string& DefaultFlagDictionaryText() {
+  // Rows whose value cell is an on/off switch: the flag keys of the base table (value in
+  // column 1) and of the floor table (value in column 3). The item page's flag columns are
+  // fixed in the editor and need no entry.
+  static const std::string text = [] {
+    std::string utf8 =
+    // base: key, value
+    "アイテムの性能が識別済み,1\n"
+    "アイテムのランクが識別済み,1\n"
+    "レベル差で獲得経験値が変動,1\n"
+    "泥棒失敗しても生き残る,1\n"
+    "レベルが上がるとＨＰが全回復,1\n"
+    "仲間が倒れると終了,1\n"
+    "モンスターがレベルアップで状態異常を回復,1\n"
+    "モンスターが同士討ちでランクアップ,1\n"
+    "魂モンスターが憑依できる,1\n"
+    "ダメージで所持金が減る,1\n"
+    "最後のフロアに店を出さない,1\n"
+    "店のあるフロアに落とし穴を出さない,1\n"
+    "最後のフロアに落とし穴を出さない,1\n"
+    "デバッグモード,1\n"
+    // floor: key, from floor, to floor, value
+    "部屋連結は長方形のみ,3\n"
+    "強化値が負の装備品は呪われている,3\n"
+    "MHがあるときは通常モンスターを減らす,3\n"
+    "ＭＨがあるときは通常モンスターを減らす,3\n"
+    "孤立部屋があれば柔らかい壁にする,3\n"
+    "迷路にも罠を配置,3\n"
+    "部屋の入り口にも罠を配置,3\n"
+    "部屋の孤立を許可,3\n"
+    "孤立した部屋にワープを設置,3\n"
+    "配置アイテムの呪い状態を隠す,3\n"
+    "配置アイテムの封印状態を隠す,3\n"
+    "階段をＭＨに配置する,3\n"
+    "階段をMHに配置する,3\n"
+    "階段をモンスターハウスに配置する,3\n"
+    "必ずＭＨから開始する,3\n"
+    "必ずMHから開始する,3\n"
+    "必ずモンスターハウスから開始する,3\n"
+    "ＭＨから開始しない,3\n"
+    "MHから開始しない,3\n"
+    "モンスターハウスから開始しない,3\n"
+    "階段部屋から開始しない,3\n"
+    "開始部屋にモンスターがいない,3\n"
+    "ボーナス階段を壁の中に配置する,3\n"
+    "プレイヤーが倒した敵の経験値を仲間も得られる,3\n"
+    "仲間が倒した敵の経験値をプレイヤーも得られる,3\n"
+    "罠が壊れる,3\n"
+    "魔力使用,3\n"
+    "マップが初めから全表示,3\n"
+    "アイテム位置が初めから全表示,3\n"
+    "通路の状態が見える,3\n"
+    "モンスターの位置がわかる,3\n"
+    "アイテムの位置がわかる,3\n"
+    "モンスターの固有アイテム,3\n"
+    "モンスターの姿が見えない,3\n"
+    "モンスターが撃った矢は拾えない,3\n"
+    "すべての罠が見える,3\n"
+    "敵が罠にかかる,3\n"
+    "罠を拾える,3\n"
+    "投げた罠が足元で起動する,3\n"
+    "仕掛けた罠を起動できる,3\n"
+    "落とし穴で次のフロアに移動しない,3\n"
+    "同じ部屋にモンスターが発生する,3\n"
+    "強さをすべて初期化,3\n"
+    "見渡すことができる,3\n"
+    "特殊フロアに特殊モンスターハウスを配置しない,3\n"
+    "特殊フロアに特殊MHを配置しない,3\n"
+    "特殊フロアに特殊ＭＨを配置しない,3\n"
+    "パズルダンジョン,3\n";
+    std::string out;
+    for (char c : sjis::FromUtf8(utf8)) {
+      if (c == '\n') out += "\r\n";
+      else out.push_back(c);
+    }
+    return out;
+  }();
+  return text;
+}
+
+bool EnsureFlagDictionary() {
+  if (EditorFileExists(kFlagDictionaryName)) return true;
+  if (!EditorIsFolder("dictionary") && !EditorCreateFolder("dictionary")) return false;
+  return EditorWriteFile(kFlagDictionaryName, DefaultFlagDictionaryText()) == 0;
+}

@@ -28,6 +28,11 @@ void LoadMonsterAttributes(const std::string& baseFolder, MonsterAttributeMap& m
 // Parses flag.txt text into the multimap (emptied first).
 void ParseFlagDictionary(const std::string& text, FlagDictionary& flags);
 void LoadFlagDictionary(FlagDictionary& flags);
+// The editor's own flag dictionary as shipped (CP932, CR LF lines "name,column").
+const std::string& DefaultFlagDictionaryText();
+// Writes "dictionary\flag.txt" from the shipped text when it is missing (a user's edited
+// copy is kept); true when the file exists afterwards. Called at start before loading it.
+bool EnsureFlagDictionary();
 // Writes item names into column 0 of page 3 and monster names into column 0 of page 4.
 void LoadNameDictionaries(const std::string& baseFolder, SPageSet& pages);
 
