@@ -12,13 +12,18 @@ constexpr uint32_t kRgbMask = 0xFFFFFF;
 
 inline bool IsKey(uint32_t p, uint32_t key) { return ((p ^ key) & kRgbMask) == 0; }
 
-// (a * w + b * (255 - w)) / 255 for each colour channel; the top byte comes from b.
+// Exact x / 255 for two 16-bit lanes at once (each lane at most 255 * 255).
+inline uint32_t Div255x2(uint32_t x) {
+  return ((x + 0x00010001u + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// (a * w + b * (255 - w)) / 255 for each colour channel, rounded down; the top byte comes
+// from b. Red and blue are worked in one word, green in another.
 inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
   const uint32_t iw = 255 - w;
-  const uint32_t r = (((a >> 16) & 0xFF) * w + ((b >> 16) & 0xFF) * iw) / 255;
-  const uint32_t g = (((a >> 8) & 0xFF) * w + ((b >> 8) & 0xFF) * iw) / 255;
-  const uint32_t bl = ((a & 0xFF) * w + (b & 0xFF) * iw) / 255;
-  return (b & 0xFF000000u) | (r << 16) | (g << 8) | bl;
+  const uint32_t rb = Div255x2((a & 0x00FF00FFu) * w + (b & 0x00FF00FFu) * iw);
+  const uint32_t g = Div255x2(((a >> 8) & 0xFFu) * w + ((b >> 8) & 0xFFu) * iw);
+  return (b & 0xFF000000u) | rb | (g << 8);
 }
 
 inline uint32_t AddSat(uint32_t s, uint32_t d, uint32_t ratio) {
