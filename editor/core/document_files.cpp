@@ -187,7 +187,7 @@ int CDocumentFiles::SaveAs(bool save) {
 }
 
 int CDocumentFiles::OpenTemplate() {
-  EnsureTemplatePack(kTemplateFileName);
+  EnsureTemplatePack(kTemplateFileName, baseFolder_);
   int result = Open(kTemplateFileName, false);
   if (result != 0) return result;
   doc_.filePath.clear();
