@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/error_log.h"
 #include "tables/chance.h"
 #include "tables/formula_evaluator.h"
+#include "tables/item_spec.h"
+#include "tables/monster_spec.h"
 #include "tables/value_modifier.h"
 #include "tables/value_modifier_binding.h"
 #include "tables/value_modifier_range.h"
@@ -42,6 +45,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   eval.ParseChance(text, chance);
   ParseModifiedUshort(u16, text, eval, 0, 999);
   InRangeCells(5, 2, text, text, text, eval);
+
+  // Item and monster cells evaluate their option values through the same evaluator.
+  // No names are installed, so names are unknown and the attribute form is refused;
+  // the log is switched off so that nothing is written.
+  CErrorLog log;
+  log.enabled = false;
+  SItemSpec item;
+  item.Parse(text, "", eval, log);
+  item.Parse("@", text, eval, log);
+  SMonsterSpec monster;
+  monster.Parse(text, text, eval, log);
 
   eval.TakeErrorMessages();
   return 0;
