@@ -93,6 +93,20 @@ class CSerialize {
 
   void Assign(const CSerialize& other) { *this = other; }
 
+  // Loads a record all or nothing: its Serialize runs on a copy, which replaces the
+  // record only when every value was there. 0 loaded; 1 the stream fell short (or had
+  // already failed) and the record is unchanged.
+  template <class T>
+    requires std::is_base_of_v<IArchive, T> && std::is_copy_assignable_v<T>
+  int LoadRecord(T& record) {
+    if (storing_ || failed_) return 1;
+    T copy = record;
+    static_cast<IArchive&>(copy).Serialize(*this);
+    if (failed_) return 1;
+    record = std::move(copy);
+    return 0;
+  }
+
   // Writes the buffer as the file's whole content (replacing it atomically). 1 for an
   // empty name (nothing written); otherwise the file layer's write code (0 written).
   int SaveFile(std::string_view name);

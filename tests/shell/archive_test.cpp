@@ -238,6 +238,32 @@ TEST(CSerializeTest, SaveAndLoadFile) {
   EXPECT_EQ(back, "save me");
 }
 
+TEST(CSerializeTest, LoadRecordIsAllOrNothing) {
+  CSerialize ar;
+  SSample full = Filled();
+  ar.Serialize(static_cast<IArchive&>(full));
+  std::vector<uint8_t> whole = ar.GetBuffer();
+
+  // Cut inside the vectors: the early fields would load, but the record must not change.
+  ar.GetBuffer().assign(whole.begin(), whole.end() - 3);
+  ar.SetStoring(false);
+  SSample target;
+  target.text = "untouched";
+  target.i32 = 5;
+  EXPECT_EQ(ar.LoadRecord(target), 1);
+  EXPECT_EQ(target.text, "untouched");
+  EXPECT_EQ(target.i32, 5);
+
+  ar.GetBuffer() = whole;
+  ar.SetStoring(false);
+  ASSERT_EQ(ar.LoadRecord(target), 0);
+  EXPECT_EQ(target.text, full.text);
+  EXPECT_EQ(target.bytes, full.bytes);
+  // Not in loading mode: nothing is read.
+  ar.SetStoring(true);
+  EXPECT_EQ(ar.LoadRecord(target), 1);
+}
+
 enum class ETestKind : uint16_t { kA = 1, kB = 0x1234 };
 
 TEST(CSerializeTest, EnumsAndFixedArrays) {
