@@ -9,6 +9,7 @@
 #include "platform/game_window.h"
 #include "platform/input_devices.h"
 #include "platform/qt_image_reader.h"
+#include "platform/qt_keyboard.h"
 #include "platform/scan_codes.h"
 #include "platform/sjis.h"
 #include "platform/sound_backend.h"
@@ -117,8 +118,10 @@ CApp::CApp(SAppDevices devices, std::unique_ptr<IAppGameHooks> hooks)
   if (global.knownVersion < 100) global.knownVersion = 100;
   if (!devices_.clock) devices_.clock = platform::MakeRealFrameClock(60);
   if (!devices_.sound) devices_.sound = std::make_shared<platform::CRecordingSoundBackend>();
+  // Without a keyboard of its own (the headless script) the game reads the window's keys.
+  windowKeys_ = std::dynamic_pointer_cast<platform::CQtKeyboard>(devices_.keyboard);
   if (!devices_.keyboard) {
-    windowKeys_ = std::make_shared<platform::CScriptedInput>();
+    windowKeys_ = std::make_shared<platform::CQtKeyboard>();
     devices_.keyboard = windowKeys_;
   }
   if (!devices_.pads) devices_.pads = std::make_shared<platform::CScriptedInput>();
@@ -163,12 +166,11 @@ int CApp::CreateMainWindow() {
   window_ = std::make_unique<platform::CGameWindow>(options);
   platform::CGameWindow::Events events;
   events.onKey = [this](int code, bool down) {
-    if (windowKeys_) windowKeys_->SetKey(code, down);
+    if (windowKeys_) windowKeys_->OnKey(code, down);
   };
   events.onFocus = [this](bool focused) {
     focused_ = focused;
-    // Keys held while the focus leaves would otherwise stay down for ever.
-    if (!focused && windowKeys_) windowKeys_->ReleaseAll();
+    if (windowKeys_) windowKeys_->OnFocus(focused);
   };
   events.onDrop = [this](const std::vector<std::string>& files) { droppedFiles_ = files; };
   events.onCloseRequest = [this] { closeRequested_ = true; };

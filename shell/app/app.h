@@ -22,7 +22,7 @@ class IFrameClock;
 class ISoundBackend;
 class IKeyboard;
 class IJoypads;
-class CScriptedInput;
+class CQtKeyboard;
 }  // namespace platform
 
 namespace OrlendGameBase {
@@ -115,7 +115,7 @@ class CApp : public IAppServices {
   SAppDevices devices_;
   std::unique_ptr<IAppGameHooks> hooks_;
   std::unique_ptr<platform::CGameWindow> window_;
-  std::shared_ptr<platform::CScriptedInput> windowKeys_;  // key state fed by the window
+  std::shared_ptr<platform::CQtKeyboard> windowKeys_;  // key state fed by the window, if any
   std::shared_ptr<CKeyThread> keyThread_;
   std::unique_ptr<OrlendGameBase::CSceneControl> sceneControl_;
   platform::CPlane back_;
