@@ -307,6 +307,7 @@ int CFile::Read(std::string_view name) {
 int CFile::ReadFromMemory(const void* data, size_t size, std::string_view name) {
   Close();
   name_ = std::string(name);
+  if (!data) size = 0;
   try {
     image_.assign(size + 1, 0);
   } catch (const std::bad_alloc&) {
@@ -347,7 +348,7 @@ int CFile::ReadPlainOrPack(const std::string& native) {
   // Walk up: each folder D above the file may be shipped as the pack D.dat (or D.rpl).
   // The member name is the rest of the path below D, with "\" separators.
   size_t cut = native.rfind('/');
-  if (cut == std::string::npos) return kFileReadNotFound;
+  if (cut == std::string::npos || cut + 1 == native.size()) return kFileReadNotFound;
   std::string member = native.substr(cut + 1);
   while (cut != std::string::npos && cut > 0) {
     std::string folder = native.substr(0, cut);

@@ -260,6 +260,9 @@ TEST_F(PackTest, DamagedPacksAreRefusedWithoutReadingOutside) {
   std::string full(256, 'n');
   dir.Write("m8.dat", BuildPack("packOrld", 256, true, {{full, 284, 1, 1}}, 1, "N"));
   EXPECT_EQ(Read("m8/" + full), "N");
+  // A record with an empty name never answers for a folder name.
+  dir.Write("m10.dat", BuildPack("packOrld", 256, true, {{"", 284, 1, 1}}, 1, "E"));
+  EXPECT_EQ(Read("m10/"), "<1>");
   // A truncated directory.
   std::string cut = BuildPack("packOrld", 256, true, {{"a", 284, 1, 1}, {"b", 285, 1, 1}}, 2, "AB");
   dir.Write("m9.dat", cut.substr(0, 300));
