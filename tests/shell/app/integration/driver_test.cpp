@@ -1,0 +1,115 @@
+// Runs the headless driver program end to end on a copy of the built game folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SRun {
+  int code = -1;
+  std::string out;
+};
+
+fs::path DriverPath() { return fs::path(VELMIRA_GAME_DIR).parent_path() / "tests" / "velmira_driver"; }
+
+SRun RunDriver(const std::string& arguments) {
+  SRun run;
+  const std::string command = "'" + DriverPath().string() + "' " + arguments + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+  const int status = pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string Line(const std::string& out, const std::string& key) {
+  const size_t at = out.find(key + " ");
+  if (at == std::string::npos) return {};
+  const size_t end = out.find('\n', at);
+  return out.substr(at + key.size() + 1, end - at - key.size() - 1);
+}
+
+// Width and height from a PNG file's header.
+bool PngSize(const fs::path& file, int& w, int& h) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24] = {};
+  if (!in.read(reinterpret_cast<char*>(header), 24)) return false;
+  w = header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+  h = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+  return header[1] == 'P' && header[2] == 'N' && header[3] == 'G';
+}
+
+class VelmiraDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(DriverPath())) GTEST_SKIP() << "velmira_driver is not built";
+    fs::copy(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data", fs::copy_options::recursive);
+  }
+  std::string Game() const { return "--game '" + dir.path().string() + "'"; }
+  testsupport::TempDir dir;
+};
+
+TEST_F(VelmiraDriverTest, SixHundredFramesOfTheTitleWithScreenshotsAtBothSizes) {
+  const fs::path shot = dir.path() / "title.png";
+  SRun run = RunDriver(Game() + " --frames 600 --double on --shot 600:'" + shot.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(Line(run.out, "frames"), "600");
+  EXPECT_EQ(Line(run.out, "scene"), "2");
+  EXPECT_EQ(Line(run.out, "sound"), "data\\se\\cursor.wav");
+  int w = 0, h = 0;
+  ASSERT_TRUE(PngSize(shot, w, h));
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+
+  const fs::path small = dir.path() / "small.png";
+  run = RunDriver(Game() + " --frames 10 --double off --shot 10:'" + small.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  ASSERT_TRUE(PngSize(small, w, h));
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+}
+
+TEST_F(VelmiraDriverTest, SameInputGivesTheSameStateAndScreen) {
+  dir.Write("input.txt", "# Tab at frame 5 switches double speed\n5 key 15 1\n6 key 15 0\n");
+  const std::string args = Game() + " --frames 30 --input '" + (dir.path() / "input.txt").string() + "'";
+  const SRun a = RunDriver(args);
+  const SRun b = RunDriver(args);
+  ASSERT_EQ(a.code, 0);
+  EXPECT_FALSE(Line(a.out, "state").empty());
+  EXPECT_EQ(Line(a.out, "state"), Line(b.out, "state"));
+  EXPECT_EQ(Line(a.out, "screen"), Line(b.out, "screen"));
+  const SRun c = RunDriver(Game() + " --frames 30");
+  EXPECT_NE(Line(a.out, "state"), Line(c.out, "state")) << "double speed is part of the saved settings";
+}
+
+TEST_F(VelmiraDriverTest, EscapeEndsTheGameBeforeTheFramesRunOut) {
+  dir.Write("input.txt", "3 key 1 1\n");
+  const SRun run = RunDriver(Game() + " --frames 100 --input '" + (dir.path() / "input.txt").string() + "'");
+  ASSERT_EQ(run.code, 0);
+  EXPECT_EQ(Line(run.out, "frames"), "5");
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "graphic.cfg"));
+  EXPECT_FALSE(fs::exists(dir.path() / "save" / "main.cfg"));
+}
+
+TEST_F(VelmiraDriverTest, DeleteSaveAsksPerFolderAndRunsNoFrame) {
+  dir.Write("save/a.main", "x");
+  dir.Write("dungeon/d.dat", "y");
+  const SRun run = RunDriver(Game() + " --answers no,yes -- deletesave");
+  ASSERT_EQ(run.code, 0);
+  EXPECT_EQ(Line(run.out, "frames"), "0");
+  EXPECT_NE(run.out.find("box 確認|セーブデータを削除しますか？"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("box 確認|エディットダンジョンデータを削除しますか？"), std::string::npos) << run.out;
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "a.main"));
+  EXPECT_FALSE(fs::exists(dir.path() / "dungeon"));
+}
+
+}  // namespace
