@@ -145,9 +145,15 @@ void PasteIntoSelection(STableData& t, SDrawData& v, const std::string& text) {
   std::string escaped = QuoteCellText(text);
   int rows = CountFromExtent(v.extentRows, STableData::kMaxRows);
   int columns = CountFromExtent(v.extentColumns, STableData::kMaxColumns);
-  for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < columns; ++j)
-      t.PasteText(v.anchorColumn + j, v.anchorRow + i, escaped, v.sortOrder);
+  for (int i = 0; i < rows; ++i) {
+    long long row = static_cast<long long>(v.anchorRow) + i;
+    if (row >= STableData::kMaxRows) break;
+    for (int j = 0; j < columns; ++j) {
+      long long column = static_cast<long long>(v.anchorColumn) + j;
+      if (column >= STableData::kMaxColumns) break;
+      t.PasteText(static_cast<int>(column), static_cast<int>(row), escaped, v.sortOrder);
+    }
+  }
 }
 
 void InsertRows(STableData& t, SDrawData& v) {
