@@ -1,5 +1,9 @@
 #include "shell/image_loader.h"
 
+#include "shell/file.h"
+#include "shell/image_list.h"
+#include "support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -124,6 +128,87 @@ TEST(GetImageTest, ModesReleaseAndDestroyTheProcessWideLoader) {
   EXPECT_EQ(fake.loads.size(), 2u) << "mode 2 released the picture, so it was loaded again";
   EXPECT_TRUE(GetImage(0, 1).IsEmpty());
   EXPECT_EQ(fake.loads.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A 1x1 24-bit BMP of one colour.
+std::string OnePixelBmp(uint8_t r, uint8_t g, uint8_t b) {
+  std::string f(58, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) f[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  f[0] = 'B';
+  f[1] = 'M';
+  put32(2, 58);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, 1);
+  put32(22, 1);
+  f[26] = 1;
+  f[28] = 24;
+  put32(34, 4);
+  f[54] = static_cast<char>(b);
+  f[55] = static_cast<char>(g);
+  f[56] = static_cast<char>(r);
+  return f;
+}
+
+class ImageFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GetImage(0, 1);
+    SetBaseFolder(dir.path().string() + "/");
+    dir.Write("data/image/main/red.bmp", OnePixelBmp(255, 0, 0));
+    dir.Write("data/image/main/blue.bmp", OnePixelBmp(0, 0, 255));
+    dir.Write("data/image/main/list.txt", "main\\red.bmp,7\r\n");
+  }
+  void TearDown() override {
+    GetImage(0, 1);
+    CImageList::DestroyInstance();
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(ImageFilesTest, ListIsReadOncePerLoaderAndAgainAfterMode1) {
+  EXPECT_EQ(GetImage(7).GetPixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+  dir.Write("data/image/main/list.txt", "main\\blue.bmp,7\r\n");
+  GetImage(0, 2);
+  EXPECT_EQ(GetImage(7).GetPixel(0, 0) & 0xFFFFFF, 0xFF0000u) << "releasing keeps the list";
+  GetImage(0, 1);
+  EXPECT_EQ(GetImage(7).GetPixel(0, 0) & 0xFFFFFF, 0x0000FFu) << "a new loader reads the list again";
+}
+
+TEST_F(ImageFilesTest, MissingFileLeavesAnEmptyPlane) {
+  dir.Write("data/image/main/list.txt", "main\\red.bmp,7\r\nmain\\gone.bmp,8\r\n");
+  EXPECT_TRUE(GetImage(8).IsEmpty());
+  EXPECT_FALSE(GetImage(7).IsEmpty());
+  EXPECT_TRUE(GetImage(9).IsEmpty());
+}
+
+TEST_F(ImageFilesTest, SecondImageListLoadsOnDemandWithinItsLimit) {
+  dir.Write("data/image2/red.bmp", OnePixelBmp(255, 0, 0));
+  dir.Write("data/image2/blue.bmp", OnePixelBmp(0, 0, 255));
+  dir.Write("data/image2/list2.txt", "red.bmp,1\r\nblue.bmp,2\r\n");
+  CImageList& list = CImageList::GetInstance();
+  EXPECT_EQ(list.GetPlane(1), nullptr) << "closed";
+  list.SetFolder("data\\image2\\");
+  list.SetListFile("list2.txt");
+  EXPECT_EQ(list.Open(1), 0);
+  platform::CPlane* red = list.GetPlane(1);
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(red->GetPixel(0, 0) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(red->GetColorKey(), 0xFF00FFu);
+  EXPECT_EQ(list.GetPlane(3), nullptr);
+  ASSERT_NE(list.GetPlane(2), nullptr);
+  EXPECT_EQ(list.GetLoadedCount(), 1u) << "limit 1 keeps the latest only";
+  list.ReleaseAll();
+  EXPECT_EQ(list.GetLoadedCount(), 0u);
+  EXPECT_NE(list.GetPlane(1), nullptr) << "the list survives a release";
+  list.Close();
+  EXPECT_EQ(list.GetPlane(1), nullptr);
 }
 
 }  // namespace
