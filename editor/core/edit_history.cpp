@@ -16,6 +16,8 @@ int CEditHistory::ApplyEdit(SDocument& doc, const SEditOperation& op) {
     history.pop_back();
   }
   history.push_back(op);
+  // Only the position of the view matters for replaying; keep no copy of its lists.
+  history.back().view = SDrawData();
   CopyViewPosition(history.back().view, doc.document.views[p]);
   int n = static_cast<int>(history.size());
   if (n > kMaxOperations) {
