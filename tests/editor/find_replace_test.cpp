@@ -123,6 +123,27 @@ TEST_F(FindReplaceTest, FindMovesTheSelectionToTheNextMatch) {
   EXPECT_EQ(host.messages[0], std::make_pair(SJ("検索"), SJ("文字列が見つかりませんでした")));
 }
 
+TEST_F(FindReplaceTest, ReplaceOnAMatchingCellReplacesAndMovesOn) {
+  View().anchorColumn = 0;
+  View().anchorRow = 0;
+  find.RequestReplace("cat", "cow", false);
+  find.RunPending(doc, history, host);
+  EXPECT_EQ(doc.document.tables[0].GetCell(0, 0), "cow");
+  EXPECT_EQ(View().anchorColumn, 1);
+  EXPECT_EQ(View().anchorRow, 1);
+  find.RequestReplace("cat", "cow", false);
+  find.RunPending(doc, history, host);
+  EXPECT_EQ(doc.document.tables[0].GetCell(1, 1), "cow cow");
+  EXPECT_TRUE(host.messages.empty()) << "the last match was replaced where the cursor stood";
+  // A cell without the text is left alone and the search moves to the next match.
+  doc.document.tables[0].SetCell(0, 2, "cat");
+  find.RequestReplace("cat", "cow", false);
+  find.RunPending(doc, history, host);
+  EXPECT_EQ(doc.document.tables[0].GetCell(0, 2), "cat");
+  EXPECT_EQ(View().anchorRow, 2);
+  EXPECT_EQ(history.GetHistorySize(0), 3) << "each replace is one edit";
+}
+
 TEST_F(FindReplaceTest, ReplaceOnTheLastMatchGivesNoMessage) {
   View().anchorColumn = 0;
   View().anchorRow = 2;
