@@ -66,6 +66,9 @@ class Canvas final : public QWidget {
     plane_ = plane;
     update();
   }
+  // Tab is a game key (double speed), never focus navigation.
+  bool focusNextPrevChild(bool) override { return false; }
+
   QRect TargetRect() const {
     const int w = width(), h = height();
     if (w * 3 == h * 4) return rect();
@@ -160,6 +163,7 @@ class CGameWindow::Impl final : public QMainWindow {
     }
     return QMainWindow::event(e);
   }
+  bool focusNextPrevChild(bool) override { return false; }
   void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
   void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
   void closeEvent(QCloseEvent* e) override {
@@ -318,8 +322,9 @@ int SavePlanePng(const CPlane& plane, const std::string& pathUtf8) {
 
 }  // namespace platform
 
-// Fontconfig keeps caches for the life of the process that it never frees; under the leak
-// checker of the sanitizer builds they would fail every program that draws text.
+// Fontconfig and D-Bus (on X11) keep caches for the life of the process that they never
+// free; under the leak checker of the sanitizer builds they would fail every program that
+// draws text or opens a window.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
 }

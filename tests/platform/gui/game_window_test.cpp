@@ -156,6 +156,15 @@ TEST_F(GameWindowTest, ReportsKeysDropsFocusAndCloseRequests) {
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0], std::make_pair(scan::kZ, true));
   EXPECT_EQ(keys[1], std::make_pair(scan::kZ, false));
+  // Keys reach the client area first; Tab is a game key there, not focus navigation.
+  keys.clear();
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QKeyEvent pad8(QEvent::KeyPress, Qt::Key_8, Qt::KeypadModifier);
+  QCoreApplication::sendEvent(w.Widget()->centralWidget(), &tab);
+  QCoreApplication::sendEvent(w.Widget()->centralWidget(), &pad8);
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0], std::make_pair(scan::kTab, true));
+  EXPECT_EQ(keys[1], std::make_pair(scan::kNumpad8, true));
 
   QMimeData mime;
   mime.setUrls({QUrl::fromLocalFile("/tmp/リプレイ 1.rpl"), QUrl("https://example.invalid/x")});
