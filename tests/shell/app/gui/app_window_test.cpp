@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/game_window.h"
+#include "platform/process.h"
 #include "platform/scan_codes.h"
 #include "shell/app/app_fixture.h"
 #include "shell/check_value.h"
@@ -55,6 +57,70 @@ TEST(CAppWindowTest, FirstStartIsCentredAt640F1HalvesItAndQuitSavesOnlyTheDrawin
   EXPECT_FALSE(saved.doubleSize);
   EXPECT_EQ(saved.windowWidth, 320);
   EXPECT_NE(saved.windowX, -1) << "the window position is stored";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CAppWindowTest, F1InFullScreenComesBackToFullScreenAtTheNewSize) {
+  CHeadlessGame game;
+  SAppDevices devices = game.Devices();
+  devices.showWindow = true;
+  CApp app(devices);
+  app.CreateMainWindow();
+  app.Setup();
+  ASSERT_TRUE(game.Run(app, 1));
+  app.ToggleFullScreen();
+  ASSERT_TRUE(app.IsFullScreen());
+  game.input->SetKey(platform::scan::kF1, true);
+  ASSERT_TRUE(app.Frame());
+  EXPECT_FALSE(app.IsFullScreen()) << "the size change leaves full screen";
+  game.input->SetKey(platform::scan::kF1, false);
+  ASSERT_TRUE(app.Frame());
+  EXPECT_TRUE(app.IsFullScreen()) << "and the next frame goes back";
+  EXPECT_TRUE(app.GetWindow()->IsFullScreen());
+  EXPECT_EQ(app.GetBackSurface().Width(), 320);
+}
+
+TEST(CAppWindowTest, OtherWindowWidthsDrawAt640AndAreStretched) {
+  CHeadlessGame game;
+  SAppDevices devices = game.Devices();
+  devices.showWindow = true;
+  CApp app(devices);
+  app.CreateMainWindow();
+  app.Setup();
+  app.SetWindowSize(800);
+  ASSERT_TRUE(game.Run(app, 2));
+  int w = 0, h = 0;
+  app.GetWindow()->GetClientSize(w, h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  app.GetDrawSize(w, h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+  EXPECT_EQ(app.GetBackSurface().Width(), 640);
+  EXPECT_EQ(GetGraphicConfig().windowWidth, 800);
+  app.SetWindowSize(320);
+  app.GetDrawSize(w, h);
+  EXPECT_EQ(w, 320);
+  EXPECT_FALSE(app.IsDoubleSize());
+}
+
+TEST(CAppWindowTest, TerminationSignalClosesLikeTheCloseButtonAndSavesSettings) {
+  CHeadlessGame game;
+  SAppDevices devices = game.Devices();
+  devices.showWindow = true;
+  CApp app(devices);
+  app.CreateMainWindow();
+  app.Setup();
+  ASSERT_TRUE(game.Run(app, 2));
+  platform::InstallCloseSignals();
+  std::raise(SIGTERM);
+  EXPECT_FALSE(app.Frame());
+  app.Shutdown();
+  platform::ClearCloseSignal();
+  EXPECT_TRUE(game.Exists("save/graphic.cfg"));
 }
 
 }  // namespace
