@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/sjis.h"
 
@@ -33,6 +34,43 @@ QStringList Lines(const std::string& cp932) {
   return QString::fromStdString(sjis::ToUtf8(cp932)).split(QLatin1Char('\n'));
 }
 
+// The fixed-pitch face lays text out on a grid of half-width cells: a one-byte character
+// takes one cell, a two-byte character two, whatever the glyph's own advance (a bold
+// glyph may be a pixel wider). This is the layout the game's text code counts on.
+bool IsFixedPitch(const FontSpec& spec) { return MapFaceName(spec.face) != "IPAPGothic"; }
+
+// Width of one half-width cell: the advance of "A" at normal weight.
+int HalfCell(const FontSpec& spec) {
+  FontSpec normal = spec;
+  normal.weight = 400;
+  normal.italic = false;
+  return QFontMetrics(MakeFont(normal, false)).horizontalAdvance(QLatin1Char('A'));
+}
+
+// One line of CP932 text as (cell, character) pairs.
+struct SCell {
+  int cell;
+  QString text;
+};
+std::vector<std::vector<SCell>> CellLines(const std::string& cp932, int& widestCells) {
+  std::vector<std::vector<SCell>> lines(1);
+  widestCells = 0;
+  int cell = 0;
+  for (size_t i = 0; i < cp932.size();) {
+    const size_t n = sjis::CharLength(cp932, i);
+    if (cp932[i] == '\n') {
+      lines.emplace_back();
+      cell = 0;
+    } else {
+      lines.back().push_back({cell, QString::fromStdString(sjis::ToUtf8(cp932.substr(i, n)))});
+      cell += static_cast<int>(n);
+      widestCells = std::max(widestCells, cell);
+    }
+    i += n;
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string MapFaceName(const std::string& cp932Face) {
@@ -49,6 +87,11 @@ int MeasureText(const std::string& cp932, const FontSpec& font) {
     }
     return widest * std::max(font.height, 1) / 2;
   }
+  if (IsFixedPitch(font)) {
+    int cells = 0;
+    CellLines(cp932, cells);
+    return cells * HalfCell(font);
+  }
   const QFontMetrics m(MakeFont(font, false));
   int widest = 0;
   for (const QString& line : Lines(cp932)) widest = std::max(widest, m.horizontalAdvance(line));
@@ -63,9 +106,14 @@ int RenderText(CPlane& out, const std::string& cp932, const FontSpec& font,
   const QFont qf = MakeFont(font, style.antialias);
   const QFontMetrics m(qf);
   const QStringList lines = Lines(cp932);
+  const bool fixed = IsFixedPitch(font);
+  int cells = 0;
+  const auto cellLines = fixed ? CellLines(cp932, cells) : std::vector<std::vector<SCell>>{};
+  const int half = fixed ? HalfCell(font) : 0;
   const int lineHeight = style.lineHeight > 0 ? style.lineHeight : std::max(font.height, 1);
-  int width = 0;
-  for (const QString& line : lines) width = std::max(width, m.horizontalAdvance(line));
+  int width = cells * half;
+  if (!fixed)
+    for (const QString& line : lines) width = std::max(width, m.horizontalAdvance(line));
   const int extra = style.shadow ? 1 : 0;
   const int height = lineHeight * static_cast<int>(lines.size());
   if (width <= 0 || height <= 0) return 0;
@@ -80,6 +128,12 @@ int RenderText(CPlane& out, const std::string& cp932, const FontSpec& font,
     // into the cell when the font is taller than asked.
     const int ascent = std::min(m.ascent(), std::max(font.height, 1));
     auto drawAll = [&](int dx, int dy) {
+      if (fixed) {
+        for (size_t i = 0; i < cellLines.size(); ++i)
+          for (const SCell& c : cellLines[i])
+            p.drawText(dx + c.cell * half, dy + static_cast<int>(i) * lineHeight + ascent, c.text);
+        return;
+      }
       for (int i = 0; i < lines.size(); ++i)
         p.drawText(dx, dy + i * lineHeight + ascent, lines[i]);
     };

@@ -21,16 +21,29 @@ TEST_F(TextPlaneTest, FaceNamesMapToTheIpaFonts) {
 }
 
 TEST_F(TextPlaneTest, HalfWidthCharactersAreHalfAsWideAsFullWidth) {
-  for (int height : {12, 16, 24}) {
-    const FontSpec font{SJ("ＭＳ ゴシック"), height};
+  for (int height : {12, 16, 24})
+  for (int weight : {300, 400, 700}) {
+    const FontSpec font{SJ("ＭＳ ゴシック"), height, weight};
     const int full = MeasureText(SJ("あ"), font);
-    EXPECT_EQ(full, height) << "height " << height;
+    EXPECT_EQ(full, height) << "height " << height << " weight " << weight;
     EXPECT_EQ(MeasureText("A", font) * 2, full);
     EXPECT_EQ(MeasureText("1", font) * 2, full);
     // Width follows the byte count: 2 full-width + 3 half-width = 7 half cells.
     EXPECT_EQ(MeasureText(SJ("剣のW10"), font) * 2, full * 7);
     EXPECT_EQ(MeasureText(SJ("ｱｲｳ"), font) * 2, full * 3);
   }
+}
+
+TEST_F(TextPlaneTest, BoldTextKeepsTheCellGridAndThePFaceIsProportional) {
+  const FontSpec bold{SJ("ＭＳ ゴシック"), 12, 700};
+  CPlane text;
+  ASSERT_EQ(RenderText(text, SJ("AB剣"), bold), 0);
+  EXPECT_EQ(text.Width(), MeasureText(SJ("AB剣"), bold));
+  EXPECT_EQ(text.Width(), 24);
+  const FontSpec prop{SJ("ＭＳ Ｐゴシック"), 16};
+  EXPECT_LT(MeasureText("iii", prop), MeasureText("WWW", prop));
+  ASSERT_EQ(RenderText(text, "iii", prop), 0);
+  EXPECT_EQ(text.Width(), MeasureText("iii", prop));
 }
 
 TEST_F(TextPlaneTest, MeasuresTheWidestLine) {
