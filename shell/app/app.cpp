@@ -191,7 +191,6 @@ void CApp::Setup() {
   SetAppServices(this);
   setUp_ = true;
 
-  SGlobalConfig& global = GetGlobalConfig();
   SGraphicConfig& graphic = GetGraphicConfig();
   SGameConfig& game = GetGameConfig();
   graphic.textShadow = false;
@@ -248,7 +247,6 @@ void CApp::Setup() {
   if (hooks_->LoadSystemData() != 0) RequestClose();
   sceneControl_->JumpScene(kSceneTitle);
   LoadDictionary();
-  (void)global;
 }
 
 bool CApp::IsThreadValid() {
