@@ -219,6 +219,13 @@ int Blt(CPlane& dst, const CPlane& src, BltOp op, int x, int y, int ratio,
         const Rect* src_rect, const Size* dstSize) {
   if (dst.IsEmpty() || src.IsEmpty()) return 1;
   Rect sr = src_rect ? *src_rect : Rect{0, 0, src.Width(), src.Height()};
+  // Positions and sizes this far out can only miss the target; refusing them keeps the
+  // arithmetic below from overflowing.
+  constexpr int kFar = 1 << 24;
+  auto far = [](int v) { return v <= -kFar || v >= kFar; };
+  if (far(x) || far(y) || far(sr.left) || far(sr.top) || far(sr.right) || far(sr.bottom) ||
+      (dstSize && (far(dstSize->width) || far(dstSize->height))))
+    return 1;
   const bool requestedEmpty = sr.Width() <= 0 || sr.Height() <= 0 ||
                               (dstSize && (dstSize->width <= 0 || dstSize->height <= 0));
   if (requestedEmpty) return 0;

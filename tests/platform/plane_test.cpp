@@ -98,6 +98,13 @@ TEST(PlaneTest, SourceRectangleAndClippingOnAllSides) {
   EXPECT_EQ(BltFast(dst4, src, 0, 0, &empty), 0);  // nothing asked, nothing clipped away
   CPlane none;
   EXPECT_EQ(BltFast(dst4, none, 0, 0), 1);
+  // Wild positions and rectangles miss without overflowing anything.
+  const Rect wild{-2147483647, 0, 2147483647, 1};
+  EXPECT_EQ(BltFast(dst4, src, -2147483647, 2147483647), 1);
+  EXPECT_EQ(BltFast(dst4, src, 0, 0, &wild), 1);
+  const Rect wild2{2147483647, 0, -2147483647 - 1, 1};
+  EXPECT_EQ(BltFast(dst4, src, 0, 0, &wild2), 1);
+  EXPECT_EQ(BltScaled(dst4, src, BltOp::kCopy, 0, 0, 2147483647, 4), 1);
 }
 
 TEST(PlaneTest, BlendsWeighTheSourceByRatio) {
