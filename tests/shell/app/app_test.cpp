@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <QWidget>
 
 #include "platform/game_window.h"
@@ -316,6 +317,120 @@ TEST(GameStartTest, SecondInstanceEndsAtOnceWithoutAWindow) {
   elsewhere.gameFolder = other.dir.path().string();
   platform::CInstanceLock third;
   EXPECT_EQ(PrepareGameStart(elsewhere, third), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Game-state hooks with settable answers, recording what the frame loop asked.
+class CFakeHooks : public CGameHooksStub {
+ public:
+  struct SState {
+    int systemData = 0;
+    int resumeStamp = 1;
+    int exportResult = 1;
+    int playMode = 0;
+    std::string dungeon;
+    std::vector<std::string> calls;
+  };
+  explicit CFakeHooks(SState* state) : s_(state) {}
+  void InitGameState() override { s_->calls.push_back("init"); }
+  int LoadSystemData() override { return s_->systemData; }
+  int GetPlayMode() const override { return s_->playMode; }
+  void RecordRunEnd() override { s_->calls.push_back("run end"); }
+  void WriteEditRecords() override { s_->calls.push_back("edit records"); }
+  int StoreResumeStamp() override { return s_->resumeStamp; }
+  void ApplySpeedSettings() override { s_->calls.push_back("speed settings"); }
+  int ExportPlayData(const std::string& name) override {
+    s_->calls.push_back("export " + name);
+    return s_->exportResult;
+  }
+  std::string GetDungeonName() const override { return s_->dungeon; }
+  std::string GetTitleSuffix() const override { return " 1:00"; }
+
+ private:
+  SState* s_;
+};
+
+std::unique_ptr<CApp> StartWithHooks(CHeadlessGame& game, CFakeHooks::SState& state) {
+  SAppDevices devices = game.Devices();
+  auto app = std::make_unique<CApp>(devices, std::make_unique<CFakeHooks>(&state));
+  app->CreateMainWindow();
+  app->Setup();
+  return app;
+}
+
+TEST(CAppHooksTest, FailedSystemDataEndsBeforeTheFirstFrameAndStillSavesDrawingSettings) {
+  CHeadlessGame game;
+  CFakeHooks::SState state;
+  state.systemData = 3;
+  auto app = StartWithHooks(game, state);
+  EXPECT_FALSE(app->Frame());
+  app->Shutdown();
+  EXPECT_TRUE(game.Exists("save/graphic.cfg"));
+  EXPECT_EQ(state.calls, (std::vector<std::string>{"init", "run end", "edit records"}));
+}
+
+TEST(CAppHooksTest, StoredResumeStampSavesMainAndGameSettings) {
+  CHeadlessGame game;
+  CFakeHooks::SState state;
+  state.resumeStamp = 0;
+  state.playMode = 1;
+  auto app = StartWithHooks(game, state);
+  ASSERT_TRUE(game.Run(*app, 2));
+  app->Shutdown();
+  EXPECT_TRUE(game.Exists("save/main.cfg"));
+  EXPECT_TRUE(game.Exists("save/game.cfg"));
+  EXPECT_EQ(std::count(state.calls.begin(), state.calls.end(), "run end"), 0) << "only normal play records its end";
+}
+
+TEST(CAppHooksTest, RequestsAreCarriedOutOnceOnTheNextFrame) {
+  CHeadlessGame game;
+  CFakeHooks::SState state;
+  auto app = StartWithHooks(game, state);
+  ASSERT_TRUE(game.Run(*app, 1));
+  state.calls.clear();
+  app->SetPlayDataExport("run.txt", true);
+  app->RequestExport(false);
+  app->RequestExport(true);
+  app->RequestSpeedSettings();
+  EXPECT_TRUE(state.calls.empty());
+  ASSERT_TRUE(game.Run(*app, 2));
+  EXPECT_EQ(state.calls, (std::vector<std::string>{"speed settings", "export run.txt", "export "}));
+  const auto boxes = game.boxes->Shown();
+  ASSERT_EQ(boxes.size(), 2u) << "each failed export is reported";
+  EXPECT_EQ(boxes[0].text, SJ("ファイルが出力できませんでした"));
+  EXPECT_EQ(boxes[0].caption, SJ("エラー"));
+}
+
+TEST(CAppHooksTest, DisplayChangedHoldsForOneDrawnFrameAfterFullScreenSwitch) {
+  CHeadlessGame game;
+  CFakeHooks::SState state;
+  auto app = StartWithHooks(game, state);
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_TRUE(app->IsDisplayChanged()) << "the first drawn frame builds everything";
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_FALSE(app->IsDisplayChanged());
+  app->ToggleFullScreen();
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_TRUE(app->IsDisplayChanged());
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_FALSE(app->IsDisplayChanged());
+}
+
+TEST(CAppHooksTest, WindowTitleShowsTheDungeonWithinSixtyTwoDrawnFrames) {
+  CHeadlessGame game;
+  CFakeHooks::SState state;
+  auto app = StartWithHooks(game, state);
+  ASSERT_TRUE(game.Run(*app, 1));
+  state.dungeon = "D";
+  ASSERT_TRUE(game.Run(*app, 62));
+  EXPECT_EQ(app->GetWindow()->GetCaption(), GetAppCaption() + " [D] 1:00");
+  EXPECT_EQ(sjis::ToUtf8(GetAppCaption()), "ヴェルミラ ver2.00");
+  state.dungeon.clear();
+  ASSERT_TRUE(game.Run(*app, 62));
+  EXPECT_EQ(app->GetWindow()->GetCaption(), GetAppCaption());
 }
 
 }  // namespace
