@@ -166,9 +166,10 @@ TEST(RealDevicesTest, DummyAudioGivesTheMixerBackend) {
   EXPECT_NE(dynamic_cast<CQtMessageBox*>(d.messageBox.get()), nullptr);
   // Without a Qt application the box cannot show and gives the refusing answer. (Other
   // suites of this program may have made one; then a box would wait for a click.)
-  if (QCoreApplication::instance() == nullptr)
+  if (QCoreApplication::instance() == nullptr) {
     EXPECT_EQ(d.messageBox->Show("x", "y", MessageBoxButtons::kYesNo, MessageBoxIcon::kNone),
             MessageBoxAnswer::kNo);
+  }
 }
 
 }  // namespace
