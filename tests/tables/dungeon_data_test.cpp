@@ -240,6 +240,30 @@ TEST_F(DungeonDataTest, StoredCopyRoundTripsAndReplacesTheFiles) {
   EXPECT_TRUE(missing.Load(host, replay));
 }
 
+TEST_F(DungeonDataTest, StoredCopyIsReadFromAReplayPackage) {
+  game.WriteTable("dungeon/A/rows.txt", "k\tv\ninclude\tB\n");
+  game.WriteTable("dungeon/B/rows.txt", "b\tv\n");
+  ASSERT_FALSE(table.Load(host, ""));
+  std::filesystem::create_directories(game.dir().path() / "replay" / "R");
+  ASSERT_EQ(table.SaveScrambled("replay\\R"), 0);
+  ASSERT_EQ(WritePack("replay\\R", PackMagic::kPackOrld), 0);
+  std::filesystem::remove_all(game.dir().path() / "replay" / "R");
+  std::filesystem::rename(game.dir().path() / "replay" / "R.dat",
+                          game.dir().path() / "replay" / "R.rpl");
+  RecordingTable replayed;
+  ASSERT_FALSE(replayed.Load(host, "replay\\R"));
+  EXPECT_EQ(replayed.GetStoredLines(), table.GetStoredLines());
+  EXPECT_EQ(replayed.Keys(), (std::vector<std::string>{"k", "b"}));
+  EXPECT_EQ(replayed.GetSourceKey(), "replay\\R");
+  // The item ids of a loaded replay come from its copy too.
+  host.replayFolder = "replay\\R";
+  std::filesystem::remove_all(game.dir().path() / "dungeon");
+  RecordingTable items;
+  std::set<uint16_t> ids;
+  items.CollectItemIds(ids, host);
+  EXPECT_EQ(items.GetStoredLines(), table.GetStoredLines());
+}
+
 TEST_F(DungeonDataTest, NothingStoredWritesNoCopy) {
   const std::string replay = game.dir() / "replay";
   std::filesystem::create_directories(replay);
