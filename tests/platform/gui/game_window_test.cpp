@@ -190,6 +190,25 @@ TEST_F(GameWindowTest, ReportsKeysDropsFocusAndCloseRequests) {
   EXPECT_TRUE(w.Widget()->isVisible());
 }
 
+TEST_F(GameWindowTest, FocusFollowsTheActiveWindow) {
+  CGameWindow w(Opts(320));
+  std::vector<bool> changes;
+  CGameWindow::Events ev;
+  ev.onFocus = [&](bool f) { changes.push_back(f); };
+  w.SetEvents(ev);
+  Pump(w);
+  EXPECT_TRUE(w.HasFocus());
+  EXPECT_EQ(changes, std::vector<bool>{true});
+  {
+    CGameWindow other(Opts(320));  // another window takes the focus
+    Pump(other);
+    Pump(w);
+    EXPECT_FALSE(w.HasFocus());
+    EXPECT_TRUE(other.HasFocus());
+    EXPECT_EQ(changes, (std::vector<bool>{true, false}));
+  }
+}
+
 TEST_F(GameWindowTest, TerminationSignalActsLikeTheCloseButton) {
   CGameWindow w(Opts(320));
   InstallCloseSignals();
