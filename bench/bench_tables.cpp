@@ -110,10 +110,10 @@ class TablesFixture {
     WriteTable(folder_ / "dungeon" / "BenchBase" / "header.txt", "");
     WriteTable(folder_ / "dungeon" / "BenchBase" / "base.txt", kBaseOfBase);
     CFile::SetBaseFolder(folder_.string() + "/");
-    SetNameLookup(&names_);
+    previous_ = SetNameLookup(&names_);
   }
   ~TablesFixture() {
-    SetNameLookup(nullptr);
+    SetNameLookup(previous_);
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
   }
@@ -121,6 +121,7 @@ class TablesFixture {
  private:
   std::filesystem::path folder_;
   BenchNames names_;
+  const INameLookup* previous_ = nullptr;
 };
 
 void BM_HeaderAndBaseForOneFloor(benchmark::State& state) {

@@ -91,9 +91,9 @@ class GameFolder {
  public:
   GameFolder() {
     CFile::SetBaseFolder(dir_.path().string() + "/");
-    SetNameLookup(&names_);
+    previous_ = SetNameLookup(&names_);
   }
-  ~GameFolder() { SetNameLookup(nullptr); }
+  ~GameFolder() { SetNameLookup(previous_); }
 
   const testsupport::TempDir& dir() const { return dir_; }
 
@@ -133,6 +133,7 @@ class GameFolder {
  private:
   testsupport::TempDir dir_;
   TestNames names_;
+  const INameLookup* previous_ = nullptr;
 };
 
 }  // namespace dungeon_test
