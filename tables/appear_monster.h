@@ -1,4 +1,4 @@
-// A monster appearance table: monster specifications with weights, chosen by weight.
+// A monster appearance table: monster specs (SMonsterSpec) with weights, chosen by weight.
 // The monster table holds one per floor; the monster-house table keeps named copies.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Turns an item or monster specification into a concrete item kind or monster id on the
+// Turns an item or monster spec (SItemSpec, SMonsterSpec) into a concrete item kind or monster id on the
 // current floor: appear keywords draw from the floor's item tables, "フロア出現" from its
 // monster table, "@" forms pick an existing level variant, attribute forms a monster of
 // that attribute. Applying a spec to the created item or monster is the items' and
