@@ -1,8 +1,8 @@
-// Turns an item or monster spec (SItemSpec, SMonsterSpec) into a concrete item kind or monster id on the
-// current floor: appear keywords draw from the floor's item tables, "フロア出現" from its
-// monster table, "@" forms pick an existing level variant, attribute forms a monster of
-// that attribute. Applying a spec to the created item or monster is the items' and
-// characters' business.
+// Turns an item or monster spec (SItemSpec, SMonsterSpec) into a concrete item kind or
+// monster id on the current floor: appear keywords draw from the floor's item tables,
+// "フロア出現" from its monster table, "@" forms pick an existing level variant, attribute
+// forms a monster of that attribute. Applying a spec to the created item or monster is
+// the items' and characters' business.
 #pragma once
 
 #include "tables/appear_item.h"
