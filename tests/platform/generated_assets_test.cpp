@@ -81,7 +81,7 @@ TEST(GeneratedAssetsTest, ImagesAreListedWithTheirSizesAndTwins) {
     EXPECT_EQ(s.bits, 24) << name;
     sizes[number] = s;
   }
-  for (int needed : {10, 11, 12, 13, 11010, 12000, 12002}) EXPECT_EQ(sizes.count(needed), 1u) << needed;
+  for (int needed : {10, 11, 12, 13, 11010, 12000, 12002, 12010, 14000, 14020, 14040, 14060, 14080}) EXPECT_EQ(sizes.count(needed), 1u) << needed;
   // Icon sheet: item rows for 19 categories, sprites up to x 352 and the marker at y 480.
   EXPECT_GE(sizes[10].width, 352);
   EXPECT_GE(sizes[10].height, 19 * 32);
