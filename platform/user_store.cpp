@@ -16,6 +16,14 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// Registry-style keys use backslashes; both separators name the same key.
+std::string NormalizeKey(std::string key) {
+  for (char& c : key)
+    if (c == '\\') c = '/';
+  return key;
+}
+QString K(const std::string& key) { return Q(NormalizeKey(key)); }
+
 std::string DefaultFolder() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
   std::string base;
@@ -33,7 +41,7 @@ class CFileUserStore final : public IUserStore {
   explicit CFileUserStore(const std::string& path) : settings_(Q(path), QSettings::IniFormat) {}
 
   int GetInt(const std::string& key, int64_t& out) override {
-    QVariant v = settings_.value(Q(key));
+    QVariant v = settings_.value(K(key));
     if (!v.isValid()) return 1;
     if (v.typeId() == QMetaType::QByteArray) return 2;
     bool ok = false;
@@ -43,14 +51,14 @@ class CFileUserStore final : public IUserStore {
     return 0;
   }
   int GetString(const std::string& key, std::string& out) override {
-    QVariant v = settings_.value(Q(key));
+    QVariant v = settings_.value(K(key));
     if (!v.isValid()) return 1;
     if (v.typeId() == QMetaType::QByteArray || !v.canConvert<QString>()) return 2;
     out = v.toString().toStdString();
     return 0;
   }
   int GetBytes(const std::string& key, std::vector<uint8_t>& out) override {
-    QVariant v = settings_.value(Q(key));
+    QVariant v = settings_.value(K(key));
     if (!v.isValid()) return 1;
     if (v.typeId() != QMetaType::QByteArray) return 2;
     const QByteArray b = v.toByteArray();
@@ -58,20 +66,20 @@ class CFileUserStore final : public IUserStore {
     return 0;
   }
   int SetInt(const std::string& key, int64_t value) override {
-    settings_.setValue(Q(key), static_cast<qlonglong>(value));
+    settings_.setValue(K(key), static_cast<qlonglong>(value));
     return Flush();
   }
   int SetString(const std::string& key, const std::string& value) override {
-    settings_.setValue(Q(key), Q(value));
+    settings_.setValue(K(key), Q(value));
     return Flush();
   }
   int SetBytes(const std::string& key, const std::vector<uint8_t>& value) override {
-    settings_.setValue(Q(key), QByteArray(reinterpret_cast<const char*>(value.data()),
+    settings_.setValue(K(key), QByteArray(reinterpret_cast<const char*>(value.data()),
                                           static_cast<qsizetype>(value.size())));
     return Flush();
   }
   int Remove(const std::string& key) override {
-    settings_.remove(Q(key));
+    settings_.remove(K(key));
     return Flush();
   }
   int Flush() override {
@@ -100,7 +108,7 @@ class CMemoryUserStore final : public IUserStore {
     return Set(key, value);
   }
   int Remove(const std::string& key) override {
-    values_.erase(key);
+    values_.erase(NormalizeKey(key));
     return 0;
   }
   int Flush() override { return 0; }
@@ -108,14 +116,14 @@ class CMemoryUserStore final : public IUserStore {
  private:
   template <class T>
   int Get(const std::string& key, T& out) {
-    auto it = values_.find(key);
+    auto it = values_.find(NormalizeKey(key));
     if (it == values_.end()) return 1;
     if (!std::holds_alternative<T>(it->second)) return 2;
     out = std::get<T>(it->second);
     return 0;
   }
   int Set(const std::string& key, Value v) {
-    values_[key] = std::move(v);
+    values_[NormalizeKey(key)] = std::move(v);
     return 0;
   }
   std::map<std::string, Value> values_;

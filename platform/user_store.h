@@ -1,6 +1,7 @@
 // A small per-user key-value store in place of the registry. It lives in the user's
 // config folder, outside the game folder, so copying the game's save folder does not copy
-// it. Keys are ASCII paths such as "Software/Orlend/velmira/Resume".
+// it. Keys are ASCII paths such as "Software/Orlend/velmira/Resume"; a backslash separates
+// like a slash, so registry-style keys name the same entry.
 #pragma once
 
 #include <cstdint>

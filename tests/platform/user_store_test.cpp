@@ -27,6 +27,12 @@ void RoundTrip(IUserStore& s) {
   n = 77;
   EXPECT_EQ(s.GetInt("Software/Orlend/velmira/Missing", n), 1);
   EXPECT_EQ(n, 77);
+  // Registry-style backslashes name the same entry.
+  EXPECT_EQ(s.GetInt("Software\\Orlend\\velmira\\Stamp", n), 0);
+  EXPECT_EQ(n, -1234567890123);
+  EXPECT_EQ(s.SetInt("Software\\Orlend\\velmira\\Other", 3), 0);
+  EXPECT_EQ(s.GetInt("Software/Orlend/velmira/Other", n), 0);
+  EXPECT_EQ(n, 3);
 }
 
 TEST(UserStoreTest, FileStoreRoundTripSurvivesReopening) {
@@ -47,6 +53,13 @@ TEST(UserStoreTest, FileStoreRoundTripSurvivesReopening) {
   EXPECT_EQ(again->Remove("Software/Orlend/velmira/Stamp"), 0);
   EXPECT_EQ(again->Remove("Software/Orlend/velmira/Stamp"), 0);
   EXPECT_EQ(MakeFileUserStore(folder, "velmira")->GetInt("Software/Orlend/velmira/Stamp", n), 1);
+}
+
+TEST(UserStoreTest, UnwritableStoreReportsFailure) {
+  testsupport::TempDir dir;
+  dir.Write("blocker", "a file where the folder should be");
+  auto s = MakeFileUserStore(dir / "blocker", "velmira");
+  EXPECT_EQ(s->SetInt("k", 1), 1);
 }
 
 TEST(UserStoreTest, MemoryStoreBehavesAlike) {
