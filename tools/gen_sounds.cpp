@@ -13,7 +13,6 @@
 namespace {
 
 constexpr int kRate = 22050;
-constexpr double kPi = 3.14159265358979323846;
 
 using Samples = std::vector<double>;  // -1 .. 1
 
