@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace platform {
@@ -223,6 +224,87 @@ TEST(PlaneTest, FillDarkenAndTintStayInsideTheirRectangle) {
   EXPECT_EQ(t.GetPixel(0, 0), 0x808000u);
   Fill(p, 0);
   EXPECT_EQ(p.GetPixel(2, 1), 0u);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// Deterministic pseudo-random numbers for the comparison below.
+struct Lcg {
+  uint32_t s = 2463534242u;
+  int Next(int lo, int hi) {  // inclusive
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return lo + static_cast<int>(s % static_cast<uint32_t>(hi - lo + 1));
+  }
+};
+
+// Pixel-by-pixel statement of an unscaled blit: every source pixel of the rectangle that
+// exists lands at the position plus its offset from the rectangle's (clamped) corner.
+void ReferenceBlt(CPlane& dst, const CPlane& src, BltOp op, int x, int y, int ratio, Rect r) {
+  const int left = std::max(r.left, 0), top = std::max(r.top, 0);
+  const int right = std::min(r.right, src.Width()), bottom = std::min(r.bottom, src.Height());
+  for (int sy = top; sy < bottom; ++sy)
+    for (int sx = left; sx < right; ++sx) {
+      const int dx = x + sx - left, dy = y + sy - top;
+      if (dx < 0 || dy < 0 || dx >= dst.Width() || dy >= dst.Height()) continue;
+      const uint32_t s = src.GetPixel(sx, sy), d = dst.GetPixel(dx, dy);
+      const bool key = (s & 0xFFFFFF) == (src.GetColorKey() & 0xFFFFFF);
+      auto ch = [](uint32_t p, int sh) { return static_cast<int>((p >> sh) & 0xFF); };
+      uint32_t out = d;
+      switch (op) {
+        case BltOp::kCopy: out = s; break;
+        case BltOp::kColorKey: if (!key) out = s; break;
+        case BltOp::kBlendKey:
+        case BltOp::kBlendFast:
+          if (op == BltOp::kBlendKey && key) break;
+          out = d & 0xFF000000u;
+          for (int sh = 0; sh <= 16; sh += 8)
+            out |= static_cast<uint32_t>((ch(s, sh) * ratio + ch(d, sh) * (255 - ratio)) / 255) << sh;
+          if (op == BltOp::kBlendFast && ratio == 255) out = s;
+          break;
+        case BltOp::kAdd:
+          if (key) break;
+          out = d & 0xFF000000u;
+          for (int sh = 0; sh <= 16; sh += 8)
+            out |= static_cast<uint32_t>(std::min(255, ch(d, sh) + ch(s, sh) * ratio / 255)) << sh;
+          break;
+        default: break;
+      }
+      dst.SetPixel(dx, dy, out);
+    }
+}
+
+TEST(PlaneTest, RandomBlitsMatchThePixelByPixelStatement) {
+  Lcg rng;
+  const BltOp ops[] = {BltOp::kCopy, BltOp::kColorKey, BltOp::kBlendKey, BltOp::kBlendFast,
+                       BltOp::kAdd};
+  for (int round = 0; round < 400; ++round) {
+    CPlane src(rng.Next(1, 12), rng.Next(1, 12));
+    for (int y = 0; y < src.Height(); ++y)
+      for (int x = 0; x < src.Width(); ++x)
+        src.SetPixel(x, y, rng.Next(0, 3) == 0 ? 0xFF00FFu : static_cast<uint32_t>(rng.Next(0, 0xFFFFFF)));
+    CPlane dst(rng.Next(1, 14), rng.Next(1, 14));
+    for (int y = 0; y < dst.Height(); ++y)
+      for (int x = 0; x < dst.Width(); ++x) dst.SetPixel(x, y, static_cast<uint32_t>(rng.Next(0, 0xFFFFFF)));
+    CPlane expected = dst;
+    const BltOp op = ops[rng.Next(0, 4)];
+    const int ratio = rng.Next(0, 255);
+    const int x = rng.Next(-15, 15), y = rng.Next(-15, 15);
+    Rect r{rng.Next(-4, 14), rng.Next(-4, 14), 0, 0};
+    r.right = r.left + rng.Next(0, 16);
+    r.bottom = r.top + rng.Next(0, 16);
+    Blt(dst, src, op, x, y, ratio, &r);
+    ReferenceBlt(expected, src, op, x, y, ratio, r);
+    for (int py = 0; py < dst.Height(); ++py)
+      for (int px = 0; px < dst.Width(); ++px)
+        ASSERT_EQ(dst.GetPixel(px, py), expected.GetPixel(px, py))
+            << "round " << round << " op " << static_cast<int>(op) << " at " << px << "," << py;
+  }
 }
 
 }  // namespace
