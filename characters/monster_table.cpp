@@ -1,0 +1,195 @@
+#include "characters/monster_table.h"
+
+#include <algorithm>
+
+#include "characters/monster_definition.h"
+#include "game/ability_control.h"
+#include "shell/file.h"
+#include "tables/name_lookup.h"
+#include "tables/system_data.h"
+#include "tables/text_field.h"
+
+namespace {
+
+const MonsterRecord kBlankRecord{};
+const std::vector<uint16_t> kNoTypes;
+
+uint16_t AtLeastOne(int value) {
+  const auto v = static_cast<uint16_t>(value);
+  return v == 0 ? 1 : v;
+}
+
+uint16_t SizeClassOf(const std::string& cell) {
+  if (cell.empty()) return 0;
+  switch (cell[0]) {
+    case 'l': return 2;
+    case 'p': return 4;
+    case 's': return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int CMonsterTable::ReadMonsterTable(const std::string& path, const CAbilityControl& abilities) {
+  BuildMonsterKeywordMaps();
+  CFile file;
+  if (file.Read(path) != 0) {
+    records_.push_back(MonsterRecord{});
+    return 1;
+  }
+  records_.clear();
+  nameToType_.clear();
+  for (auto& list : attributeLists_) list.clear();
+  if (CheckDataHeader(file) != 0) return -1;
+
+  const INameLookup& names = GetNameLookup();
+  int family = 0;
+  int rank = 0;
+  std::string line;
+  while (file.ReadLine(line) == 0) {
+    std::string_view cursor(line);
+    const std::string name = line.rfind("//", 0) == 0 ? std::string() : ReadTextField(cursor);
+    if (name.empty()) {
+      if (rank != 0) {
+        while (rank < 4) {
+          records_.push_back(MonsterRecord{});
+          ++rank;
+        }
+        family += 4;
+        rank = 0;
+      }
+      continue;
+    }
+    if (rank >= 4) {
+      // A fifth row would be numbered into the next family's ids; the family is closed
+      // first so type ids and table positions stay the same.
+      family += 4;
+      rank = 0;
+    }
+    MonsterRecord record;
+    record.name = name;
+    record.promotable = ReadTextField(cursor).empty() ? 0 : 1;
+    record.baseLevel = AtLeastOne(ScanDecimal(ReadTextField(cursor)));
+    record.allyMaxLevel = AtLeastOne(ScanDecimal(ReadTextField(cursor)));
+    record.expGrowth = AtLeastOne(ScanDecimal(ReadTextField(cursor)));
+    record.magic = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
+    record.maxHp = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
+    record.attack = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
+    record.defence = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
+    record.experience = static_cast<uint32_t>(ScanDecimal(ReadTextField(cursor)));
+    record.attributes = ParseMonsterAttributes(ReadTextField(cursor));
+    record.dropChance = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
+    record.dropItem = names.GetItemKindByName(ReadTextField(cursor));
+    const std::string sleep = ReadTextField(cursor);
+    record.initialSleep = sleep.empty() ? uint16_t{kSleepDefault} : ParseInitialSleep(sleep);
+    record.behaviour = ParseBehaviour(ReadTextField(cursor));
+    const std::string heart = ReadTextField(cursor);
+    std::string_view heartCursor(heart);
+    record.heartAbility = abilities.ParseAbilityMark(heartCursor);
+    const std::string skills = ReadTextField(cursor);
+    std::string_view skillCursor(skills);
+    for (int i = 0; i < MonsterRecord::kSkillCount && !skillCursor.empty(); ++i) {
+      record.skills[static_cast<size_t>(i)] = abilities.ParseAbilityMark(skillCursor);
+    }
+    record.skillChance = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
+    record.shortName = ReadTextField(cursor);
+    record.description = ReadTextField(cursor);
+    record.sizeClass = SizeClassOf(ReadTextField(cursor));
+    record.extraValue = static_cast<uint16_t>(ScanDecimal(ReadTextField(cursor)));
+    record.present = 1;
+
+    const auto type = static_cast<uint16_t>(family + rank);
+    records_.push_back(std::move(record));
+    const MonsterRecord& stored = records_.back();
+    nameToType_.emplace(stored.name, type);
+    if (type < 24 || stored.attributes == 0) {
+      attributeLists_[0].push_back(type);
+    } else {
+      for (int bit = 0; bit < 6; ++bit) {
+        if ((stored.attributes & (1u << bit)) != 0) {
+          attributeLists_[static_cast<size_t>(bit + 1)].push_back(type);
+        }
+      }
+    }
+    ++rank;
+  }
+  while (records_.size() % 4 != 0) records_.push_back(MonsterRecord{});
+  AssignCatalogueNumbers();
+  return 0;
+}
+
+void CMonsterTable::AssignCatalogueNumbers() {
+  std::vector<std::pair<uint32_t, size_t>> keys;
+  for (size_t type = 0; type < records_.size(); ++type) {
+    if (records_[type].present == 0) continue;
+    const uint32_t level = records_[type - type % 4].baseLevel;
+    keys.emplace_back(level * 65536u + static_cast<uint32_t>(type), type);
+  }
+  std::sort(keys.begin(), keys.end());
+  uint16_t number = 0;
+  for (const auto& [key, type] : keys) records_[type].catalogueNumber = number++;
+}
+
+const MonsterRecord& CMonsterTable::GetMonsterRecord(int type, bool baseOnly) const {
+  if (!baseOnly && !overrides_.empty()) {
+    const auto it = overrides_.find(type);
+    if (it != overrides_.end()) return it->second;
+  }
+  if (type < 0 || type >= GetTypeCount()) return kBlankRecord;
+  return records_[static_cast<size_t>(type)];
+}
+
+std::string CMonsterTable::GetMonsterName(int type, bool baseOnly) const {
+  const std::string& base = GetMonsterRecord(type, true).name;
+  if (baseOnly) return base;
+  const std::string& current = GetMonsterRecord(type).name;
+  return current.empty() ? base : current;
+}
+
+std::string CMonsterTable::GetMonsterShortName(int type, bool baseOnly) const {
+  const std::string& base = GetMonsterRecord(type, true).shortName;
+  if (baseOnly) return base;
+  const std::string& current = GetMonsterRecord(type).shortName;
+  return current.empty() ? base : current;
+}
+
+std::string CMonsterTable::GetMonsterDescription(int type, bool baseOnly) const {
+  const std::string& base = GetMonsterRecord(type, true).description;
+  if (baseOnly) return base;
+  const std::string& current = GetMonsterRecord(type).description;
+  return current.empty() ? base : current;
+}
+
+int CMonsterTable::SetMonsterOverride(int type, const MonsterRecord& record) {
+  MonsterRecord copy = record;
+  copy.present = 1;
+  overrides_.emplace(type, std::move(copy));
+  return 0;
+}
+
+uint16_t CMonsterTable::FindMonsterIdByName(const std::string& name) const {
+  const auto it = nameToType_.find(name);
+  return it == nameToType_.end() ? kNoMonster : it->second;
+}
+
+const std::vector<uint16_t>& CMonsterTable::GetMonstersWithAttribute(uint32_t flag) const {
+  flag &= 0xFFFF;
+  size_t index = 0;
+  if (flag != 0 && flag <= 512) {
+    while ((1u << index) <= flag) ++index;  // whole part of log2(flag) + 1
+  }
+  return index < attributeLists_.size() ? attributeLists_[index] : kNoTypes;
+}
+
+int CMonsterTable::GetMonsterValue(int type, const CAbilityControl& abilities) const {
+  const MonsterRecord& record = GetMonsterRecord(type);
+  int value = record.baseLevel / 16 + 1;
+  for (uint16_t skill : record.skills) {
+    if (skill != MonsterRecord::kNone &&
+        abilities.HasAbility(CAbilityControl::kCharacterTable, skill)) {
+      value += abilities.GetAbility(CAbilityControl::kCharacterTable, skill).cost;
+    }
+  }
+  return std::max(value, 1) * 5;
+}

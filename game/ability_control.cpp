@@ -1,0 +1,516 @@
+#include "game/ability_control.h"
+
+#include <algorithm>
+#include <set>
+
+#include "platform/sjis.h"
+#include "shell/error_log.h"
+#include "shell/file.h"
+#include "tables/name_lookup.h"
+#include "tables/system_data.h"
+#include "tables/text_field.h"
+
+namespace {
+
+const SAbilityData kZeroRecord = [] {
+  SAbilityData record;
+  record.position = -1;
+  return record;
+}();
+
+bool IsSkippedLine(const std::string& line) { return line.empty() || line.rfind("//", 0) == 0; }
+
+// The first character of a text: two bytes for a lead byte with its trail, else one.
+std::string FirstCharacter(std::string_view text) {
+  if (text.empty()) return {};
+  const size_t len =
+      sjis::IsLeadByte(static_cast<unsigned char>(text[0])) && text.size() >= 2 ? 2 : 1;
+  return std::string(text.substr(0, len));
+}
+
+uint16_t MarkKey(std::string_view mark) {
+  const auto b0 = mark.size() > 0 ? static_cast<unsigned char>(mark[0]) : 0u;
+  const auto b1 = mark.size() > 1 ? static_cast<unsigned char>(mark[1]) : 0u;
+  return static_cast<uint16_t>(b0 | (b1 << 8));
+}
+
+std::string WithLine(const char* utf8, const std::string& text, int line) {
+  char number[32];
+  std::snprintf(number, sizeof number, ",line=%d)", line);
+  return SJ(utf8) + "(" + text + number;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------
+// Reading
+
+int CAbilityControl::ReadList(const std::string& abilityPath, const std::string& skillPath) {
+  CFile abilityFile;
+  if (abilityFile.Read(abilityPath) != 0) {
+    Debug(SJ("能力データが読み込めませんでした"));
+    return 1;
+  }
+  if (CheckDataHeader(abilityFile) != 0) return -1;
+
+  skillIds_.clear();
+  skillNames_.clear();
+  skillDescriptions_.clear();
+  CFile skillFile;
+  if (skillFile.Read(skillPath) != 0) {
+    Debug(SJ("skillファイルが読み込めませんでした"));
+    return 2;
+  }
+  if (CheckDataHeader(skillFile) != 0) return -2;
+  std::string line;
+  uint16_t nextId = kFirstSkillId;
+  while (skillFile.ReadLine(line) == 0) {
+    if (IsSkippedLine(line)) continue;
+    const size_t tab = line.find('\t');
+    const std::string name = line.substr(0, tab);
+    const std::string description = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+    const uint16_t id = nextId++;
+    skillIds_.emplace(name, id);
+    skillNames_[id] = name;
+    if (!description.empty()) skillDescriptions_[id] = description;
+  }
+
+  for (STable& table : tables_) table = STable{};
+  markToId_.clear();
+
+  size_t current = 0;        // 0 weapon, 1 shield, 2 character
+  int position = 0;
+  bool sawMagicOrSkill = false;
+  std::string lastMagicOrSkill;
+  std::set<std::string> marksOfTable;
+  std::vector<std::pair<int, uint16_t>> characterMarks;  // (position, id)
+  uint16_t lastId = kNoAbility;
+  int lastStage = 0;
+
+  auto addAliases = [&](std::string_view& cursor, STable& table, uint16_t id) {
+    while (!cursor.empty()) {
+      const std::string alias = ReadTextField(cursor);
+      if (alias.empty()) continue;
+      const uint16_t aliasId = LookupAbilityId(alias);
+      if (aliasId == kNoAbility) {
+        Debug(SJ("CAbilityControl::ReadList 存在しない別名です") + alias);
+        continue;
+      }
+      table.aliases.emplace(aliasId, id);
+    }
+  };
+
+  while (abilityFile.ReadLine(line) == 0) {
+    if (IsSkippedLine(line)) continue;
+    if (line[0] == '@') {
+      current = current == 0 ? 1 : 2;
+      position = 0;
+      marksOfTable.clear();
+      lastId = kNoAbility;
+      continue;
+    }
+    STable& table = tables_[current];
+    std::string_view cursor(line);
+    const std::string name = ReadTextField(cursor);
+    if (name.empty()) {
+      // A continuation line: the next stage's text of the ability before it.
+      if (lastId == kNoAbility) continue;
+      for (int cell = 2; cell <= 6; ++cell) ReadTextField(cursor);
+      ++lastStage;
+      table.texts[{lastId, lastStage}] = ReadTextField(cursor);
+      addAliases(cursor, table, lastId);
+      continue;
+    }
+    const uint16_t id = LookupAbilityId(name);
+    if (id == kNoAbility) {
+      Debug(SJ("CAbilityControl::ReadList 存在しないアイテムです") + name);
+      lastId = kNoAbility;
+      continue;
+    }
+    std::string markText = ReadTextField(cursor);
+    if (markText == "mg") {
+      markText = SJ("魔");
+      lastMagicOrSkill = markText;
+      sawMagicOrSkill = true;
+    } else if (markText == "sk") {
+      markText = SJ("技");
+      lastMagicOrSkill = markText;
+      sawMagicOrSkill = true;
+    } else if (markText.empty()) {
+      markText = lastMagicOrSkill;
+    }
+    SAbilityData record;
+    record.cost = static_cast<int16_t>(ScanDecimal(ReadTextField(cursor)));
+    const int stack = ScanDecimal(ReadTextField(cursor));
+    record.stackCount = stack <= 0 ? SAbilityData::kNoStacking : static_cast<uint8_t>(stack & 0xFF);
+    record.value = static_cast<int16_t>(ScanDecimal(ReadTextField(cursor)));
+    record.extra = ScanDecimal(ReadTextField(cursor));
+    // The mark field holds one character: a longer cell keeps its first character only.
+    const std::string mark = FirstCharacter(markText);
+    std::copy(mark.begin(), mark.end(), record.mark.begin());
+    if (!sawMagicOrSkill && !marksOfTable.insert(mark).second) {
+      Debug(SJ("印が被ってます:") + mark);
+    }
+    record.position = static_cast<int16_t>(position);
+    table.records.push_back(record);
+    table.index.emplace(id, static_cast<uint16_t>(position));
+    if (current == 2) characterMarks.emplace_back(position, id);
+    table.texts[{id, 0}] = ReadTextField(cursor);
+    addAliases(cursor, table, id);
+    ++position;
+    lastId = id;
+    lastStage = 0;
+  }
+
+  const STable& characters = tables_[2];
+  for (const auto& [pos, id] : characterMarks) {
+    const std::string mark = characters.records[static_cast<size_t>(pos)].Mark();
+    if (!mark.empty()) markToId_.emplace(MarkKey(mark), id);
+  }
+  return 0;
+}
+
+int CAbilityControl::ReadComposition(const std::string& path) {
+  CFile file;
+  if (file.Read(path) != 0) {
+    Debug(SJ("特殊合成データが読み込めませんでした"));
+    return 1;
+  }
+  if (CheckDataHeader(file) != 0) return -1;
+  recipes_.clear();
+  const INameLookup& names = GetNameLookup();
+  std::string line;
+  int lineNumber = 1;  // the header line
+  while (file.ReadLine(line) == 0) {
+    ++lineNumber;
+    if (IsSkippedLine(line)) continue;
+    int errors = 0;
+    std::string_view cursor(line);
+
+    const std::string resultCell = ReadTextField(cursor);
+    const uint16_t result = names.GetItemKindByName(resultCell);
+    if (result == 0xFFFF) {
+      Debug(WithLine("特殊合成：存在しないアイテムです", resultCell, lineNumber));
+      ++errors;
+    }
+
+    const std::string countCell = ReadTextField(cursor);
+    bool setMode = false;
+    int count = -1;
+    if (!countCell.empty()) {
+      bool digits = false;
+      count = ScanDecimal(countCell, &digits);
+      setMode = true;
+      if (!digits) {
+        Debug(WithLine("特殊合成：重複の指定が不正です", countCell, lineNumber));
+        ++errors;
+      }
+    }
+
+    const std::string baseCell = ReadTextField(cursor);
+    int category = 0;
+    uint16_t baseKind = 0xFFFF;
+    if (!baseCell.empty() && baseCell[0] == '@') {
+      const std::string categoryName = baseCell.substr(1);
+      category = names.GetItemCategoryNumber(categoryName);
+      if (category == 0) {
+        Debug(WithLine("特殊合成：存在しない種類です", categoryName, lineNumber));
+        ++errors;
+      }
+    } else {
+      baseKind = names.GetItemKindByName(baseCell);
+      if (baseKind == 0xFFFF) {
+        Debug(WithLine("特殊合成：存在しないアイテムです", baseCell, lineNumber));
+        ++errors;
+      }
+    }
+
+    std::vector<uint16_t> abilities;
+    while (!cursor.empty()) {
+      const std::string material = ReadTextField(cursor);
+      if (material.empty()) break;
+      const uint16_t id = LookupAbilityId(material);
+      if (id == kNoAbility) {
+        Debug(WithLine("特殊合成：存在しないアイテムです", material, lineNumber));
+        ++errors;
+        continue;
+      }
+      abilities.push_back(id);
+    }
+    if (abilities.empty()) {
+      char text[64];
+      std::snprintf(text, sizeof text, "(line=%d)", lineNumber);
+      Debug(SJ("特殊合成：素材が指定されていません") + text);
+      ++errors;
+    }
+    if (errors != 0) continue;
+
+    SCompositionRecipe recipe;
+    if (category != 0) {
+      recipe.InitForCategory(result, static_cast<uint16_t>(category), abilities, setMode, count);
+    } else {
+      recipe.InitForKind(result, baseKind, abilities, setMode, count);
+    }
+    recipes_.push_back(std::move(recipe));
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------------
+// Names
+
+uint16_t CAbilityControl::LookupAbilityId(const std::string& name, CErrorLog* log) const {
+  const uint16_t kind = GetNameLookup().GetItemKindByName(name);
+  if (kind != 0xFFFF) return kind;
+  const uint16_t skill = FindSkillId(name);
+  if (skill == kNoAbility && log != nullptr) log->ReportDetail(SJ("存在しない特技です"), name);
+  return skill;
+}
+
+uint16_t CAbilityControl::FindSkillId(const std::string& name) const {
+  const auto it = skillIds_.find(name);
+  return it == skillIds_.end() ? kNoAbility : it->second;
+}
+
+std::string CAbilityControl::GetSkillName(uint16_t id) const {
+  const auto it = skillNames_.find(id);
+  return it == skillNames_.end() ? std::string() : it->second;
+}
+
+std::string CAbilityControl::GetSkillDescription(uint16_t id) const {
+  const auto it = skillDescriptions_.find(id);
+  return it == skillDescriptions_.end() ? std::string() : it->second;
+}
+
+std::string CAbilityControl::GetSkillCategoryName(int category) {
+  static const char* const kNames[] = {"基本技", "攻撃技", "強化技", "補助技", "特殊技"};
+  if (category < 0 || category > 4) return {};
+  return SJ(kNames[category]);
+}
+
+// ---------------------------------------------------------------------------------
+// Tables
+
+bool CAbilityControl::HasAbilityTable(int category) {
+  return category == kWeaponTable || category == kShieldTable || category == kCharacterTable;
+}
+
+const CAbilityControl::STable* CAbilityControl::TableOf(int table) const {
+  switch (table) {
+    case kWeaponTable: return &tables_[0];
+    case kShieldTable: return &tables_[1];
+    case kCharacterTable: return &tables_[2];
+    default: return nullptr;
+  }
+}
+
+CAbilityControl::STable* CAbilityControl::TableOf(int table) {
+  return const_cast<STable*>(static_cast<const CAbilityControl*>(this)->TableOf(table));
+}
+
+uint16_t CAbilityControl::ResolveAlias(int table, uint16_t id) const {
+  const STable* t = TableOf(table);
+  if (t == nullptr || id == kNoAbility) return id;
+  const auto it = t->aliases.find(id);
+  return it == t->aliases.end() ? id : it->second;
+}
+
+uint16_t CAbilityControl::GetAbilityIndex(int table, uint16_t id) const {
+  const STable* t = TableOf(table);
+  if (t == nullptr) return kNoAbility;
+  const auto it = t->index.find(ResolveAlias(table, id));
+  return it == t->index.end() ? kNoAbility : it->second;
+}
+
+bool CAbilityControl::HasAbility(int table, uint16_t id) const {
+  return GetAbilityIndex(table, id) != kNoAbility;
+}
+
+int CAbilityControl::GetTableSize(int table) const {
+  const STable* t = TableOf(table);
+  return t == nullptr ? 0 : static_cast<int>(t->records.size());
+}
+
+const SAbilityData& CAbilityControl::GetAbility(int table, uint16_t id, bool baseOnly) const {
+  const STable* t = TableOf(table);
+  const uint16_t position = GetAbilityIndex(table, id);
+  if (t != nullptr && position != kNoAbility) {
+    if (!baseOnly && !t->overrides.empty()) {
+      const auto it = t->overrides.find(position);
+      if (it != t->overrides.end()) return it->second;
+    }
+    if (position < t->records.size()) return t->records[position];
+  }
+  const char* what = table == kWeaponTable   ? "不正な武器能力データにアクセスしました"
+                     : table == kShieldTable ? "不正な盾能力データにアクセスしました"
+                                             : "不正なキャラクタ能力データにアクセスしました";
+  Debug(SJ(what) + std::to_string(id) + "," + std::to_string(position));
+  return kZeroRecord;
+}
+
+std::string CAbilityControl::GetAbilityText(int table, uint16_t id, int stage,
+                                            bool baseOnly) const {
+  const STable* t = TableOf(table);
+  if (t == nullptr || !HasAbility(table, id)) return {};
+  const uint16_t main = ResolveAlias(table, id);
+  if (GetAbility(table, main, baseOnly).stackCount == SAbilityData::kNoStacking) stage = 0;
+  if (!baseOnly) {
+    const auto it = t->overrideTexts.find({main, stage});
+    if (it != t->overrideTexts.end()) return it->second;
+  }
+  const auto it = t->texts.find({main, stage});
+  if (it != t->texts.end()) return it->second;
+  const char* what = table == kWeaponTable   ? "不正な武器能力テキストにアクセスしました"
+                     : table == kShieldTable ? "不正な盾能力テキストにアクセスしました"
+                                             : "不正なキャラクター能力テキストにアクセスしました";
+  Debug(SJ(what) + std::to_string(id) + "," + std::to_string(stage));
+  return {};
+}
+
+void CAbilityControl::SetAbilityOverride(int table, uint16_t id, const SAbilityData& record,
+                                         const std::vector<std::string>& texts) {
+  STable* t = TableOf(table);
+  const uint16_t position = GetAbilityIndex(table, id);
+  if (t == nullptr || position == kNoAbility) return;
+  const uint16_t main = ResolveAlias(table, id);
+  t->overrides.emplace(position, record);
+  for (size_t stage = 0; stage < texts.size(); ++stage) {
+    t->overrideTexts.emplace(std::make_pair(main, static_cast<int>(stage)), texts[stage]);
+  }
+}
+
+void CAbilityControl::ClearOverrides() {
+  for (STable& t : tables_) {
+    t.overrides.clear();
+    t.overrideTexts.clear();
+  }
+}
+
+uint16_t CAbilityControl::ParseAbilityMark(std::string_view& cursor, CErrorLog* log) const {
+  if (cursor.empty()) return kNoAbility;
+  const std::string mark = FirstCharacter(cursor);
+  cursor.remove_prefix(mark.size());
+  const auto it = markToId_.find(MarkKey(mark));
+  if (it != markToId_.end()) return it->second;
+  if (log != nullptr) log->ReportDetail(SJ("存在しない特技です"), mark);
+  return kNoAbility;
+}
+
+int CAbilityControl::GetSkillMpCost(uint16_t skill) const {
+  const SAbilityData& record = GetAbility(kCharacterTable, skill);
+  if (skill > 457) return record.extra;
+  return std::max<int>(record.cost, 0) * 5 + 5;
+}
+
+// ---------------------------------------------------------------------------------
+// Slots and counting
+
+int CAbilityControl::SlotState(int table, const uint16_t* sequence, int length,
+                               int slot) const {
+  if (slot < 0 || slot >= length) return kSlotInactive;
+  const uint16_t position = GetAbilityIndex(table, sequence[slot]);
+  if (position == kNoAbility) return kSlotInactive;
+  const int stack = GetAbility(table, sequence[slot]).stackCount;
+  if (stack == SAbilityData::kNoStacking) return kSlotNoStacking;
+  int left = stack - 1;
+  int earlier = 0;
+  for (int i = 0; i < slot; ++i) {
+    if (GetAbilityIndex(table, sequence[i]) == position) {
+      --left;
+      ++earlier;
+    }
+  }
+  if (left == 0) return stack == 1 ? kSlotSingle : earlier * 256 + kSlotComplete;
+  if (left > 0) return earlier * 256 + kSlotIncomplete;
+  return kSlotInactive;
+}
+
+int CAbilityControl::GetItemSlotState(const SItemAbilities& item, int slot) const {
+  if (!HasAbilityTable(item.category)) return kSlotInactive;
+  std::array<uint16_t, 11> sequence{};
+  sequence[0] = item.kind;
+  std::copy(item.slots.begin(), item.slots.end(), sequence.begin() + 1);
+  return SlotState(item.category, sequence.data(), static_cast<int>(sequence.size()), slot);
+}
+
+int CAbilityControl::GetItemAbilityCost(const SItemAbilities& item) const {
+  if (!HasAbilityTable(item.category)) return 0;
+  int cost = 0;
+  for (int slot = 1; slot <= 10; ++slot) {
+    const uint16_t id = item.slots[static_cast<size_t>(slot - 1)];
+    if (id == kNoAbility) break;
+    if (GetItemSlotState(item, slot) != kSlotInactive) cost += GetAbility(item.category, id).cost;
+  }
+  return cost;
+}
+
+int CAbilityControl::CountItemAbility(const SItemAbilities& item, uint16_t id) const {
+  if (!HasAbilityTable(item.category)) return 0;
+  const uint16_t position = GetAbilityIndex(item.category, id);
+  if (position == kNoAbility) return 0;
+  // Abilities beyond the item's capacity switch every ability off, its own kind too.
+  if (GetItemAbilityCost(item) > item.slotCount) return 0;
+  int count = GetAbilityIndex(item.category, item.kind) == position ? 1 : 0;
+  if (!item.sealed) {
+    for (uint16_t slot : item.slots) {
+      if (slot == kNoAbility) break;
+      if (GetAbilityIndex(item.category, slot) == position) ++count;
+    }
+  }
+  return std::min<int>(count, GetAbility(item.category, id).stackCount);
+}
+
+int CAbilityControl::GetCharacterSlotState(const SCharacterAbilities& character,
+                                           int slot) const {
+  std::array<uint16_t, 18> sequence{};
+  std::copy(character.innate.begin(), character.innate.end(), sequence.begin());
+  std::copy(character.learned.begin(), character.learned.end(), sequence.begin() + 8);
+  return SlotState(kCharacterTable, sequence.data(), static_cast<int>(sequence.size()), slot);
+}
+
+int CAbilityControl::GetCharacterAbilityCost(const SCharacterAbilities& character,
+                                             bool withInnate) const {
+  int cost = 0;
+  for (int i = 0; i < 10; ++i) {
+    const uint16_t id = character.learned[static_cast<size_t>(i)];
+    if (id == kNoAbility) continue;
+    if (GetCharacterSlotState(character, 8 + i) != kSlotInactive) {
+      cost += GetAbility(kCharacterTable, id).cost;
+    }
+  }
+  if (withInnate) {
+    for (uint16_t id : character.innate) {
+      if (id != kNoAbility && HasAbility(kCharacterTable, id)) {
+        cost += GetAbility(kCharacterTable, id).cost;
+      }
+    }
+  }
+  return cost;
+}
+
+int CAbilityControl::CountCharacterAbility(const SCharacterAbilities& character,
+                                           uint16_t id) const {
+  if (!character.hasMonsterType) return 0;
+  const uint16_t position = GetAbilityIndex(kCharacterTable, id);
+  if (position == kNoAbility) return 0;
+  if (GetCharacterAbilityCost(character, false) > character.capacity) return 0;
+  int count = 0;
+  for (uint16_t innate : character.innate) {
+    if (innate == kNoAbility) break;
+    if (GetAbilityIndex(kCharacterTable, innate) == position) ++count;
+  }
+  for (uint16_t learned : character.learned) {
+    if (learned == kNoAbility) break;
+    if (GetAbilityIndex(kCharacterTable, learned) == position) ++count;
+  }
+  return std::min<int>(count, GetAbility(kCharacterTable, id).stackCount);
+}
+
+int CAbilityControl::FindRecipeResult(const SItemAbilities& item, bool registered) const {
+  if (registered) return -1;
+  for (const SCompositionRecipe& recipe : recipes_) {
+    if (recipe.result < 0 || recipe.result == item.kind) continue;
+    if (recipe.Match(item.kind, item.category, item.slots)) return recipe.result;
+  }
+  return -1;
+}

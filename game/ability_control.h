@@ -1,0 +1,143 @@
+// The game's ability data: three ability tables (weapon, shield, character) read from
+// "能力.txt", the skills of "skill.txt" (ids from 371 on) and the special-synthesis
+// recipes of "composition.txt", with the lookups and counting rules every other part of
+// the game asks. A dungeon's configuration table may override records and texts.
+//
+// Item names are reached through the process-wide name lookup (tables/name_lookup.h),
+// since the item definitions sit above this folder. Bad data is written to the debug
+// messages (GetDebugMessages), not to the error log files.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/composition_recipe.h"
+#include "tables/system_records.h"
+
+class CErrorLog;
+
+// What the ability rules need of an item (a weapon, shield or soul).
+struct SItemAbilities {
+  uint16_t kind = 0xFFFF;
+  int category = 0;
+  std::array<uint16_t, 10> slots{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  int slotCount = 0;  // ability capacity
+  bool sealed = false;
+};
+
+// What the ability rules need of a character: the innate abilities of the monster record
+// that applies (its form's or its own) and its learned slots.
+struct SCharacterAbilities {
+  bool hasMonsterType = false;
+  std::array<uint16_t, 8> innate{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  std::array<uint16_t, 10> learned{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                   0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  int capacity = 0;
+};
+
+class CAbilityControl {
+ public:
+  static constexpr uint16_t kNoAbility = 0xFFFF;
+  static constexpr uint16_t kFirstSkillId = 371;
+  // Table kinds are the item categories that own them.
+  static constexpr int kWeaponTable = 1;
+  static constexpr int kShieldTable = 2;
+  static constexpr int kCharacterTable = 13;
+
+  // Slot states.
+  static constexpr int kSlotInactive = 0;
+  static constexpr int kSlotNoStacking = 1;
+  static constexpr int kSlotSingle = 2;
+  static constexpr int kSlotComplete = 3;    // + 256 * earlier copies
+  static constexpr int kSlotIncomplete = 4;  // + 256 * earlier copies
+
+  // Reads the skill list `skillPath` and the ability file. 0 done; 1 the ability file
+  // cannot be read; -1 its header check failed; 2 the skill list cannot be read; -2 its
+  // header check failed.
+  int ReadList(const std::string& abilityPath, const std::string& skillPath);
+  // 0 done; 1 cannot be read; -1 header check failed.
+  int ReadComposition(const std::string& path);
+
+  // Item kind of an item name (through the name lookup), else the skill id of a skill
+  // name, else kNoAbility. With a log an unknown name is reported.
+  uint16_t LookupAbilityId(const std::string& name, CErrorLog* log = nullptr) const;
+  uint16_t FindSkillId(const std::string& name) const;
+  std::string GetSkillName(uint16_t id) const;  // "" when absent
+  std::string GetSkillDescription(uint16_t id) const;
+  static std::string GetSkillCategoryName(int category);
+
+  // Tables, by table kind 1, 2 or 13. Every lookup resolves aliases first.
+  static bool HasAbilityTable(int category);
+  uint16_t ResolveAlias(int table, uint16_t id) const;
+  uint16_t GetAbilityIndex(int table, uint16_t id) const;  // kNoAbility when absent
+  bool HasAbility(int table, uint16_t id) const;
+  // The override for the record's position unless `baseOnly`, else the record. An id not
+  // in the table is a caller error: it is noted and a zeroed record is returned.
+  const SAbilityData& GetAbility(int table, uint16_t id, bool baseOnly = false) const;
+  std::string GetAbilityText(int table, uint16_t id, int stage, bool baseOnly = false) const;
+  int GetTableSize(int table) const;
+
+  // Dungeon overrides: the record (for the id's position) and its stage texts. The first
+  // override of a position wins.
+  void SetAbilityOverride(int table, uint16_t id, const SAbilityData& record,
+                          const std::vector<std::string>& texts);
+  void ClearOverrides();
+
+  // The character ability whose mark is the next character at the cursor (two bytes for
+  // a lead byte); the cursor moves past it. kNoAbility for an unknown mark (reported with
+  // a log) or at the end of the text.
+  uint16_t ParseAbilityMark(std::string_view& cursor, CErrorLog* log = nullptr) const;
+
+  // Magic cost of a skill: above 457 the record's extra field, else max(cost, 0) * 5 + 5.
+  int GetSkillMpCost(uint16_t skill) const;
+
+  // Item abilities. Slot 0 is the own kind, 1-10 the ability slots.
+  int GetItemSlotState(const SItemAbilities& item, int slot) const;
+  int GetItemAbilityCost(const SItemAbilities& item) const;
+  int CountItemAbility(const SItemAbilities& item, uint16_t id) const;
+  bool ItemHasAbility(const SItemAbilities& item, uint16_t id) const {
+    return CountItemAbility(item, id) > 0;
+  }
+  // Character abilities. Slots 0-7 innate, 8-17 learned.
+  int GetCharacterSlotState(const SCharacterAbilities& character, int slot) const;
+  int GetCharacterAbilityCost(const SCharacterAbilities& character, bool withInnate) const;
+  int CountCharacterAbility(const SCharacterAbilities& character, uint16_t id) const;
+
+  // The result kind of the first recipe that turns the item into another kind; -1 when
+  // none applies (registered items never change).
+  int FindRecipeResult(const SItemAbilities& item, bool registered) const;
+  const std::vector<SCompositionRecipe>& GetRecipes() const { return recipes_; }
+
+  const std::vector<std::string>& GetDebugMessages() const { return debug_; }
+  void ClearDebugMessages() { debug_.clear(); }
+
+ private:
+  struct STable {
+    std::vector<SAbilityData> records;
+    std::map<uint16_t, uint16_t> index;
+    std::map<std::pair<uint16_t, int>, std::string> texts;
+    std::map<uint16_t, uint16_t> aliases;
+    std::map<int, SAbilityData> overrides;
+    std::map<std::pair<uint16_t, int>, std::string> overrideTexts;
+  };
+
+  const STable* TableOf(int table) const;
+  STable* TableOf(int table);
+  int SlotState(int table, const uint16_t* sequence, int length, int slot) const;
+  void Debug(std::string message) const { debug_.push_back(std::move(message)); }
+
+  std::array<STable, 3> tables_;
+  std::map<std::string, uint16_t> skillIds_;
+  std::map<uint16_t, std::string> skillNames_;
+  std::map<uint16_t, std::string> skillDescriptions_;
+  std::map<uint16_t, uint16_t> markToId_;
+  std::vector<SCompositionRecipe> recipes_;
+  mutable std::vector<std::string> debug_;
+};

@@ -1,0 +1,275 @@
+#include "items/item_definitions.h"
+
+#include "platform/sjis.h"
+#include "shell/file.h"
+#include "tables/system_data.h"
+#include "tables/text_field.h"
+
+namespace {
+
+const SItemDef kEmptyDef{};
+const std::vector<std::string> kNoNames;
+const std::vector<int> kNoPositions;
+
+constexpr int kPenCategory = 8;
+constexpr int kWeaponCategory = 1;
+
+int16_t ToShort(int value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
+uint16_t ToUshort(int value) { return static_cast<uint16_t>(value); }
+
+int ReadNumber(std::string_view& cursor) { return ScanDecimal(ReadTextField(cursor)); }
+
+// Condition numbers of the duration placeholders, in the order they are replaced.
+struct SDurationName {
+  const char* name;
+  int condition;
+};
+constexpr SDurationName kDurationNames[] = {
+    {"%confusion", 0}, {"%sleep", 1},      {"%seal", 2},       {"%stop", 3},
+    {"%blindness", 4}, {"%illusion", 5},   {"%freeze", 6},     {"%trap", 8},
+    {"%shadow", 7},    {"%substitute", 11}, {"%speeddown", 12}, {"%weakness", 14},
+    {"%speedup", 28},  {"%invisible", 30}, {"%strong", 31},    {"%hide", 32},
+    {"%angry", 33},
+};
+
+}  // namespace
+
+CItemDefinitions::CItemDefinitions() { firstKind_.fill(-1); }
+
+int ParseSpellRangeName(const std::string& name) {
+  static const char* const kNames[] = {"無し", "上", "部屋", "フロア", "味方"};
+  for (int i = 0; i < 5; ++i) {
+    if (name == SJ(kNames[i])) return i;
+  }
+  return 0;
+}
+
+void ReplaceNumberPlaceholder(std::string& text, const std::string& placeholder,
+                              long long value) {
+  if (placeholder.empty()) return;
+  const std::string number = std::to_string(value);
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (text.compare(i, placeholder.size(), placeholder) == 0) {
+      out += number;
+      i += placeholder.size();
+      continue;
+    }
+    const size_t len = sjis::CharLength(text, i);
+    out.append(text, i, len == 0 ? 1 : len);
+    i += len == 0 ? 1 : len;
+  }
+  text.swap(out);
+}
+
+int CItemDefinitions::LoadItemDefinitions(const std::string& path) {
+  CFile file;
+  if (file.Read(path) != 0) {
+    defs_.assign(1, SItemDef{});
+    return 1;
+  }
+  if (CheckDataHeader(file) != 0) return -1;
+
+  defs_.clear();
+  nameToKind_.clear();
+  firstKind_.fill(-1);
+  for (auto& list : falseNames_) list.clear();
+  for (auto& list : falseNamePositions_) list.clear();
+
+  SItemDef money;
+  money.category = 16;
+  money.name = SJ("ゴールド");
+  money.description = SJ("お金。\n店で買い物をするときなどに使用する。");
+  defs_.push_back(money);
+  nameToKind_.emplace(money.name, 0);
+  defs_.push_back(SItemDef{});  // the header line
+
+  int category = 0;
+  std::string line;
+  while (file.ReadLine(line) == 0) {
+    const int kind = static_cast<int>(defs_.size());
+    if (line.rfind("//", 0) == 0) {
+      defs_.push_back(SItemDef{});
+      continue;
+    }
+    if (line.rfind("<", 0) == 0) {
+      defs_.push_back(SItemDef{});
+      ++category;
+      continue;
+    }
+    std::string_view cursor(line);
+    SItemDef def;
+    const std::string keyCell = ReadTextField(cursor);
+    const uint16_t keyNumber = ToUshort(ScanDecimal(keyCell));
+    def.name = ReadTextField(cursor);
+    if (def.name.empty()) {
+      SItemDef empty;
+      empty.sortKey = keyNumber;
+      defs_.push_back(empty);
+      continue;
+    }
+    def.sortKey = keyCell.empty() ? 0xFFFF : keyNumber;
+    def.base = ToShort(ReadNumber(cursor));
+    def.max = ToUshort(ReadNumber(cursor));
+    const std::string powerCell = ReadTextField(cursor);
+    def.power = category == kPenCategory ? ToUshort(ParseSpellRangeName(powerCell))
+                                         : ToUshort(ScanDecimal(powerCell));
+    def.rank = ToUshort(ReadNumber(cursor));
+    def.appearWeight = ToUshort(ReadNumber(cursor));
+    def.description = ReadTextField(cursor);
+    def.reading = ReadTextField(cursor);
+    if (category >= kFalseNameFirstCategory && category <= kFalseNameLastCategory) {
+      const size_t slot = static_cast<size_t>(category - kFalseNameFirstCategory);
+      falseNames_[slot].push_back(ReadTextField(cursor));
+      // The first kind of the category is this one when it has none yet.
+      const int first = firstKind_[static_cast<size_t>(category)] < 0
+                            ? kind
+                            : firstKind_[static_cast<size_t>(category)];
+      falseNamePositions_[slot].push_back(kind - first);
+    }
+    def.category = ToUshort(category);
+    if (category >= 0 && category < static_cast<int>(firstKind_.size()) &&
+        firstKind_[static_cast<size_t>(category)] < 0) {
+      firstKind_[static_cast<size_t>(category)] = kind;
+    }
+    nameToKind_.emplace(def.name, ToUshort(kind));
+    defs_.push_back(std::move(def));
+  }
+  ComputeSortKeys();
+  return 0;
+}
+
+void CItemDefinitions::ComputeSortKeys() {
+  // Kinds without a key of their own are numbered by their place among all ordering
+  // keys (rank first, then kind). Kinds whose computed key equals another's share its
+  // number instead of being left without one.
+  std::map<uint32_t, std::vector<size_t>> order;
+  for (size_t kind = 0; kind < defs_.size(); ++kind) {
+    const SItemDef& def = defs_[kind];
+    const uint32_t key = def.sortKey != 0xFFFF
+                             ? def.sortKey
+                             : static_cast<uint32_t>(def.rank) * 65536u +
+                                   static_cast<uint32_t>(kind);
+    order[key].push_back(kind);
+  }
+  uint16_t counter = 0;
+  for (const auto& [key, kinds] : order) {
+    for (size_t kind : kinds) {
+      if (defs_[kind].sortKey == 0xFFFF) defs_[kind].sortKey = counter;
+    }
+    ++counter;
+  }
+}
+
+int CItemDefinitions::LoadWeaponTable(const std::string& path) {
+  CFile file;
+  if (file.Read(path) != 0) {
+    weaponWeights_.assign(1, 0);
+    weaponSounds_.assign(1, -1);
+    weaponMotions_.assign(1, 0);
+    return 1;
+  }
+  if (CheckDataHeader(file) != 0) return -1;
+  weaponWeights_ = {0, 1};
+  weaponSounds_ = {-1, -1};
+  weaponMotions_ = {0, 0};
+  std::string line;
+  while (file.ReadLine(line) == 0) {
+    std::string_view cursor(line);
+    const std::string first = line.rfind("//", 0) == 0 ? std::string() : ReadTextField(cursor);
+    if (first.empty()) {
+      weaponWeights_.push_back(0);
+      weaponSounds_.push_back(-1);
+      weaponMotions_.push_back(0);
+      continue;
+    }
+    weaponWeights_.push_back(ScanDecimal(first));
+    weaponSounds_.push_back(ReadNumber(cursor));
+    weaponMotions_.push_back(ReadNumber(cursor));
+  }
+  return 0;
+}
+
+const SItemDef& CItemDefinitions::GetItemDef(int kind, bool baseOnly) const {
+  if (kind < 0 || kind >= GetCount()) return kEmptyDef;
+  if (!baseOnly) {
+    const auto it = overrides_.find(kind);
+    if (it != overrides_.end()) return it->second;
+  }
+  return defs_[static_cast<size_t>(kind)];
+}
+
+std::string CItemDefinitions::GetItemName(int kind, bool baseOnly) const {
+  const SItemDef& def = GetItemDef(kind, baseOnly);
+  return def.name.empty() ? GetItemDef(kind, true).name : def.name;
+}
+
+std::string CItemDefinitions::GetItemReading(int kind, bool baseOnly) const {
+  const SItemDef& def = GetItemDef(kind, baseOnly);
+  return def.reading.empty() ? GetItemDef(kind, true).reading : def.reading;
+}
+
+std::string CItemDefinitions::GetItemDescription(int kind,
+                                                 const SConditionDurations& durations) const {
+  const SItemDef& def = GetItemDef(kind);
+  std::string text = def.description.empty() ? GetItemDef(kind, true).description
+                                             : def.description;
+  ReplaceNumberPlaceholder(text, "%base", def.base);
+  ReplaceNumberPlaceholder(text, "%max", def.max);
+  // Monster placeholders first, so "%sleep_m" is never read as "%sleep" plus "_m".
+  for (const auto& entry : kDurationNames) {
+    ReplaceNumberPlaceholder(text, std::string(entry.name) + "_m",
+                             durations.monster[static_cast<size_t>(entry.condition)]);
+  }
+  for (const auto& entry : kDurationNames) {
+    ReplaceNumberPlaceholder(text, entry.name,
+                             durations.party[static_cast<size_t>(entry.condition)]);
+  }
+  return text;
+}
+
+int CItemDefinitions::SetOverrideDefinition(int kind, const SItemDef& def) {
+  overrides_.emplace(kind, def);
+  return 0;
+}
+
+namespace {
+int WeaponValue(const CItemDefinitions& defs, const std::vector<int>& list, int kind) {
+  if (defs.GetItemDef(kind, true).category != kWeaponCategory) return 0;
+  if (kind < 0 || static_cast<size_t>(kind) >= list.size()) return 0;
+  return list[static_cast<size_t>(kind)];
+}
+}  // namespace
+
+int CItemDefinitions::GetWeaponWeight(int kind) const {
+  return WeaponValue(*this, weaponWeights_, kind);
+}
+int CItemDefinitions::GetWeaponSound(int kind) const {
+  return WeaponValue(*this, weaponSounds_, kind);
+}
+int CItemDefinitions::GetWeaponMotion(int kind) const {
+  return WeaponValue(*this, weaponMotions_, kind);
+}
+
+uint16_t CItemDefinitions::GetItemKindByName(const std::string& name) const {
+  const auto it = nameToKind_.find(name);
+  return it == nameToKind_.end() ? kNoKind : it->second;
+}
+
+int CItemDefinitions::GetFirstKindOfCategory(int category) const {
+  if (category < 0 || category >= static_cast<int>(firstKind_.size())) return -1;
+  return firstKind_[static_cast<size_t>(category)];
+}
+
+const std::vector<std::string>& CItemDefinitions::GetFalseNames(int category) const {
+  if (category < kFalseNameFirstCategory || category > kFalseNameLastCategory) return kNoNames;
+  return falseNames_[static_cast<size_t>(category - kFalseNameFirstCategory)];
+}
+
+const std::vector<int>& CItemDefinitions::GetFalseNamePositions(int category) const {
+  if (category < kFalseNameFirstCategory || category > kFalseNameLastCategory) {
+    return kNoPositions;
+  }
+  return falseNamePositions_[static_cast<size_t>(category - kFalseNameFirstCategory)];
+}
