@@ -4,6 +4,7 @@
 // formula evaluator behind every cell; the stored copy is then written and read back.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,7 +22,9 @@ namespace {
 
 class FuzzHost : public IDungeonTableHost {
  public:
-  explicit FuzzHost(const SDungeonHeaderData& header) : header_(header) {}
+  // The log stays off: every entry rewrites the log file, which would slow the runs down
+  // without reaching any more of the reader.
+  explicit FuzzHost(const SDungeonHeaderData& header) : header_(header) { log_.enabled = false; }
   std::string GetDungeonName() const override { return "F"; }
   int GetFloor() const override { return 3; }
   int GetSubFloor() const override { return 2; }
@@ -44,6 +47,10 @@ const std::filesystem::path& Folder() {
     std::filesystem::create_directories(p / "dungeon" / "G");
     std::filesystem::create_directories(p / "replay");
     CFile::SetBaseFolder(p.string() + "/");
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(Folder(), ec);
+    });
     return p;
   }();
   return folder;
