@@ -19,7 +19,9 @@ fs::path& Root() {
 void SetEditorRoot(const fs::path& root) {
   Root() = root;
   // The game's file access resolves relative names against the same folder.
-  if (!root.empty()) SetBaseFolder(root.string() + "/");
+  std::error_code ec;
+  fs::path base = root.empty() ? fs::current_path(ec) : root;
+  if (!base.empty()) SetBaseFolder(base.string() + "/");
 }
 const fs::path& GetEditorRoot() { return Root(); }
 

@@ -199,11 +199,16 @@ std::string STableData::ToText(bool exportMode) const {
     // In export form a row switched off with "//" becomes an empty line, and a cell
     // commented out with "//" is written empty; the game skips both.
     if (exportMode && !cells.empty() && cells[0].starts_with("//")) continue;
+    size_t lineStart = out.size();
     for (size_t c = 0; c < cells.size(); ++c) {
       if (c) out.push_back('\t');
       if (exportMode && cells[c].starts_with("//")) continue;
       out += QuoteCellText(cells[c]);
     }
+    // A first line that reads like the export header would make the saved table refused;
+    // quoting its one cell keeps the text and the file readable.
+    if (!exportMode && lineStart == 0 && std::string_view(out) == kExportHeader)
+      out = std::string("\"") + kExportHeader + "\"";
   }
   return out;
 }

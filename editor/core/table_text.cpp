@@ -1,7 +1,6 @@
 #include "editor/core/table_text.h"
 
 #include "editor/core/table_data.h"
-#include "platform/sjis.h"
 
 std::string ParseCellText(std::string_view text, size_t& pos) {
   std::string cell;
@@ -49,28 +48,19 @@ void ParseTableText(std::string_view text, STableData& table) {
 }
 
 std::string QuoteCellText(std::string_view cell) {
+  // The reader splits at every TAB and LF byte and takes every quote byte as a quote, so
+  // the writer looks at bytes too. For valid Shift-JIS this is the same as stepping over
+  // double-byte characters (their second byte is never TAB, LF or a quote); for a broken
+  // pair such as a lead byte followed by TAB it keeps the cell in one piece.
   bool quote = !cell.empty() && cell[0] == '"';
-  for (size_t i = 0; i < cell.size() && !quote; ++i) {
-    unsigned char c = static_cast<unsigned char>(cell[i]);
-    if (sjis::IsLeadByte(c)) {
-      ++i;  // the trail byte is never a TAB, LF or quote
-      continue;
-    }
-    if (c == '\t' || c == '\n') quote = true;
-  }
+  if (!quote) quote = cell.find_first_of("\t\n") != std::string_view::npos;
   if (!quote) return std::string(cell);
   std::string out;
   out.reserve(cell.size() + 2);
   out.push_back('"');
-  for (size_t i = 0; i < cell.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(cell[i]);
-    if (sjis::IsLeadByte(c) && i + 1 < cell.size()) {
-      out.push_back(cell[i]);
-      out.push_back(cell[++i]);
-      continue;
-    }
+  for (char c : cell) {
     if (c == '"') out.push_back('"');
-    out.push_back(cell[i]);
+    out.push_back(c);
   }
   out.push_back('"');
   return out;

@@ -128,6 +128,24 @@ TEST(CellSyntaxTest, QuoteCellText) {
   }
 }
 
+TEST_F(TableTextTest, CellsThatWouldBreakTheFileStayWhole) {
+  STableData t;
+  // A lead byte followed by TAB is no double-byte character; the TAB still splits cells
+  // when read, so the cell must be quoted.
+  t.SetCell(0, 0, std::string("\x81\tx"));
+  t.SetCell(1, 0, std::string("\x81\"y"));
+  // A table starting with the export header's text is still read back.
+  STableData h;
+  h.SetCell(0, 0, kExportHeader);
+  h.SetCell(0, 1, "next");
+  for (const STableData* table : {&t, &h}) {
+    ASSERT_EQ(table->WriteText("w", false), 0);
+    STableData back;
+    ASSERT_EQ(back.ReadText("w"), 0);
+    EXPECT_EQ(back, *table);
+  }
+}
+
 TEST(CellSyntaxTest, ParseTableTextClipboardRows) {
   STableData t;
   t.SetCell(5, 5, "old");
