@@ -1,0 +1,46 @@
+#include "tables/dungeon_tables.h"
+
+#include <stdexcept>
+
+SDungeonData& SDungeonTables::Table(int index) {
+  return const_cast<SDungeonData&>(static_cast<const SDungeonTables&>(*this).Table(index));
+}
+
+const SDungeonData& SDungeonTables::Table(int index) const {
+  switch (index) {
+    case kHeader: return header;
+    case kBase: return base;
+    case kFloor: return floor;
+    case kItem: return item;
+    case kMonster: return monster;
+    case kMonsterHouse: return monsterHouse;
+    case kItemConfig: return itemConfig;
+    case kAbilityConfig: return abilityConfig;
+    case kMonsterConfig: return monsterConfig;
+    default: throw std::out_of_range("dungeon table index");
+  }
+}
+
+int SDungeonTables::LoadInOrder(IDungeonTableHost& host, const std::string& folder,
+                                std::initializer_list<int> order) {
+  int failed = 0;
+  for (int index : order) {
+    if (Table(index).Load(host, folder)) failed |= 1 << index;
+  }
+  return failed;
+}
+
+int SDungeonTables::LoadAll(IDungeonTableHost& host, const std::string& storedCopyFolder) {
+  return LoadInOrder(host, storedCopyFolder,
+                     {kItemConfig, kAbilityConfig, kMonsterConfig, kHeader, kBase, kFloor,
+                      kItem, kMonster, kMonsterHouse});
+}
+
+int SDungeonTables::LoadFloor(IDungeonTableHost& host, const std::string& storedCopyFolder) {
+  return LoadInOrder(host, storedCopyFolder, {kFloor, kItem, kMonster, kMonsterHouse});
+}
+
+int SDungeonTables::ReloadCreatureTables(IDungeonTableHost& host,
+                                         const std::string& storedCopyFolder) {
+  return LoadInOrder(host, storedCopyFolder, {kItem, kMonster, kMonsterHouse});
+}

@@ -1,0 +1,59 @@
+// The nine tables of a dungeon, in the order the game state keeps them, and the loads
+// the run makes of them: all nine at a run start or a replay, the floor table and the
+// creature tables at every floor change, the creature tables alone before a floor is
+// generated.
+#pragma once
+
+#include <string>
+
+#include "tables/dungeon_ability_config.h"
+#include "tables/dungeon_base_data.h"
+#include "tables/dungeon_floor_data.h"
+#include "tables/dungeon_header_data.h"
+#include "tables/dungeon_item_config.h"
+#include "tables/dungeon_item_data.h"
+#include "tables/dungeon_monster_config.h"
+#include "tables/dungeon_monster_data.h"
+#include "tables/special_monster_house.h"
+
+class IDungeonTableHost;
+
+struct SDungeonTables {
+  // Index of each table, as bit numbers of the failure masks below.
+  enum Index : int {
+    kHeader = 0, kBase, kFloor, kItem, kMonster, kMonsterHouse, kItemConfig, kAbilityConfig,
+    kMonsterConfig, kCount,
+  };
+
+  SDungeonHeaderData header;
+  SDungeonBaseData base;
+  SDungeonFloorData floor;
+  SDungeonItemData item;
+  SDungeonMonsterData monster;
+  SSpecialMonsterHouse monsterHouse;
+  SDungeonItemConfig itemConfig;
+  SDungeonAbilityConfig abilityConfig;
+  SDungeonMonsterConfig monsterConfig;
+
+  SDungeonData& Table(int index);
+  const SDungeonData& Table(int index) const;
+
+  // Each load returns a mask with bit Index set for every table that failed to load
+  // (0 when all loaded); `storedCopyFolder` is the replay package's folder or empty.
+  // Loading goes on past a failed table, which then holds its defaults.
+  //
+  // Every table for the host's floor and sub-floor: the configuration tables first (the
+  // item table reads the item definitions they change), then header and base (the others
+  // include the base dungeon the header names), then the floor table and the creature
+  // tables that read it. The host's services should hand out this set's floor and base
+  // tables.
+  int LoadAll(IDungeonTableHost& host, const std::string& storedCopyFolder);
+  // The floor table, then the creature tables.
+  int LoadFloor(IDungeonTableHost& host, const std::string& storedCopyFolder);
+  // The item, monster and monster-house tables, so that their formulas see the floor.
+  int ReloadCreatureTables(IDungeonTableHost& host, const std::string& storedCopyFolder);
+
+ private:
+  int LoadInOrder(IDungeonTableHost& host, const std::string& folder,
+                  std::initializer_list<int> order);
+};
