@@ -60,6 +60,13 @@ bool CopyBuiltinTables(const std::string& from, const std::string& to) {
     std::string bytes;
     std::string name = std::string("\\") + TableName[page] + ".txt";
     if (EditorReadPlainFile(from + name, bytes) != 0) return false;
+    // Built-in tables start with the game's marker line for built-in files; in a user
+    // dungeon it would be an unknown key, so the template leaves it out.
+    static const std::string kMarker = "#velmira builtin table";
+    if (bytes.starts_with(kMarker + "\r\n"))
+      bytes.erase(0, kMarker.size() + 2);
+    else if (bytes == kMarker)
+      bytes.clear();
     if (EditorWriteFile(to + name, bytes) != 0) return false;
   }
   return true;

@@ -14,7 +14,8 @@ TEST_F(TemplateSourceTest, TheTemplateIsPackedFromTheBuiltInFirstDungeon) {
   std::string folder = "data/text/dungeon_traofajd/初心の迷宮/";
   for (int page = 0; page < kPageCount; ++page)
     dir_.Write(folder + TableName[page] + ".txt",
-               std::string(TableName[page]) + "\t" + sjis::FromUtf8("値") + "\r\n//off");
+               "#velmira builtin table\r\n" + std::string(TableName[page]) + "\t" +
+                   sjis::FromUtf8("値") + "\r\n//off");
   // The game's dictionaries name the items and monsters the player has met.
   dir_.Write("dictionary/item.txt", sjis::FromUtf8("薬草\r\n短剣\r\n"));
   doc_.filePath = "previous";
