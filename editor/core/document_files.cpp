@@ -204,6 +204,8 @@ std::string CDocumentFiles::GetBackupPath() const {
     name = SJ("新規");
   else
     name = GetLastPathComponent(doc_.filePath);
+  // A name that is no folder name of its own would put the backup beside "backup".
+  if (name.empty() || name == "." || name == "..") name = SJ("新規");
   return std::string(kBackupFolderName) + "\\" + name;
 }
 

@@ -91,6 +91,18 @@ TEST_F(BackupRecoveryTest, BackupIntoOneNameSharesOneFolder) {
   EXPECT_EQ(doc_.filePath, "second");
 }
 
+TEST_F(BackupRecoveryTest, BackupNamesStayInsideTheBackupFolder) {
+  struct Case {
+    const char* filePath;
+    const char* backupUtf8;
+  } cases[] = {{"dungeon\\abc", "backup\\abc"}, {"", "backup\\新規"}, {"x\\..", "backup\\新規"},
+               {".", "backup\\新規"}, {"dir\\", "backup\\新規"}};
+  for (const auto& c : cases) {
+    doc_.filePath = c.filePath;
+    EXPECT_EQ(files_.GetBackupPath(), sjis::FromUtf8(c.backupUtf8)) << c.filePath;
+  }
+}
+
 TEST_F(BackupRecoveryTest, SingleTableBackupIsTwoFiles) {
   doc_.dungeonMode = false;
   doc_.filePath = "dir\\table";
