@@ -55,38 +55,21 @@ int EditorReadFile(const std::string& path, std::string& bytes) {
   if (EditorReadPlainFile(path, bytes) == 0) return 0;
   // Not a plain file: the game's file access looks for it inside the pack named after one
   // of the folders above it (a dungeon exported as X.dat, the template pack).
-  std::string full;
-  if (!sjis::FromUtf8(ToOsPath(path).string(), full)) return 1;
   CFile file;
-  if (file.Read(full) != 0) return 1;
+  if (file.Read(path) != 0) return 1;
   const uint8_t* data = file.GetMemory();
   bytes.assign(reinterpret_cast<const char*>(data), file.GetSize());
   return 0;
 }
 
 int EditorWriteFile(const std::string& path, const std::string& bytes) {
-  fs::path target = ToOsPath(path);
-  fs::path temp = target;
-  temp += ".tmp~";
-  {
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) return 1;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-      std::error_code ec;
-      fs::remove(temp, ec);
-      return 2;
-    }
+  // The game's writer: a unique temp file beside the target, flushed to disk and renamed
+  // over it. It resolves the CP932 name against the same folder as ToOsPath.
+  switch (WriteFileAtomic(path, bytes.data(), bytes.size())) {
+    case 0: return 0;
+    case 1: return 1;
+    default: return 2;
   }
-  std::error_code ec;
-  fs::rename(temp, target, ec);
-  if (ec) {
-    fs::remove(temp, ec);
-    return 2;
-  }
-  return 0;
 }
 
 bool EditorFileExists(const std::string& path) {

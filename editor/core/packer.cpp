@@ -62,13 +62,6 @@ int ParseEntryType(const std::string& text) {
   return static_cast<int>(negative ? -v : v);
 }
 
-// The CP932 name the game's file access resolves to the same file as the editor path.
-std::string FullName(const std::string& path) {
-  std::string full;
-  sjis::FromUtf8(ToOsPath(path).string(), full);
-  return full;
-}
-
 }  // namespace
 
 void CollectPackEntries(const std::string& folder, const std::string& prefix,
@@ -77,7 +70,8 @@ void CollectPackEntries(const std::string& folder, const std::string& prefix,
 }
 
 int PackFolder(const std::string& folder, int type) {
-  return WritePack(FullName(folder), type == 1 ? PackMagic::kYanepkDx : PackMagic::kOrldpack);
+  // The game's pack writer resolves the CP932 name against the same folder as ToOsPath.
+  return WritePack(folder, type == 1 ? PackMagic::kYanepkDx : PackMagic::kOrldpack);
 }
 
 int CollectShortPackEntries(const std::string& folder) {
