@@ -1,0 +1,356 @@
+#include "game/ability_control.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/sjis.h"
+#include "shell/error_log.h"
+#include "tables/system_fixture_files.h"
+
+namespace {
+
+constexpr uint16_t kNone = 0xFFFF;
+
+class AbilityControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_.WriteFixture("skill.txt", "skills.txt");
+    folder_.WriteFixture("能力.txt", "abilities.txt");
+    folder_.WriteFixture("composition.txt", "composition.txt");
+  }
+  int ReadList() {
+    return abilities_.ReadList(CSystemTextFolder::Path("能力.txt"),
+                               CSystemTextFolder::Path("skill.txt"));
+  }
+  bool HasDebug(const char* utf8Prefix) const {
+    const std::string prefix = sjis::FromUtf8(utf8Prefix);
+    for (const std::string& message : abilities_.GetDebugMessages()) {
+      if (message.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+  }
+  static std::string S(const char* utf8) { return sjis::FromUtf8(utf8); }
+
+  CSystemTextFolder folder_;
+  CMapNameLookup names_{FixtureItemKinds(), FixtureCategories()};
+  CAbilityControl abilities_;
+};
+
+TEST_F(AbilityControlTest, SkillIdsCountAcceptedLinesFrom371) {
+  ASSERT_EQ(0, ReadList());
+  // The first line after the header is a comment; the first accepted line is still 371.
+  EXPECT_EQ(371, abilities_.FindSkillId(S("炎の息")));
+  EXPECT_EQ(372, abilities_.FindSkillId(S("眠りの息")));  // the empty line is skipped
+  EXPECT_EQ(373, abilities_.FindSkillId(S("回復")));
+  EXPECT_EQ(S("眠らせる"), abilities_.GetSkillDescription(372));
+  // A repeated name keeps its first id, but the line still takes the next number.
+  EXPECT_EQ(S("炎の息"), abilities_.GetSkillName(374));
+  EXPECT_EQ(kNone, abilities_.FindSkillId(S("未知")));
+  EXPECT_EQ("", abilities_.GetSkillDescription(999));
+}
+
+TEST_F(AbilityControlTest, LookupTriesItemNamesBeforeSkillNames) {
+  ASSERT_EQ(0, ReadList());
+  EXPECT_EQ(12, abilities_.LookupAbilityId(S("パン")));
+  EXPECT_EQ(373, abilities_.LookupAbilityId(S("回復")));
+  EXPECT_EQ(kNone, abilities_.LookupAbilityId(S("どこにもない")));
+  // An item and a skill of the same name: the item wins.
+  folder_.Write("skill.txt", "QRPX2\nパン\tスキルのパン\n");
+  ASSERT_EQ(0, ReadList());
+  EXPECT_EQ(12, abilities_.LookupAbilityId(S("パン")));
+  EXPECT_EQ(371, abilities_.FindSkillId(S("パン")));
+}
+
+TEST_F(AbilityControlTest, TablesHoldRecordsMarksStagesAndAliases) {
+  ASSERT_EQ(0, ReadList());
+  using C = CAbilityControl;
+  EXPECT_EQ(2, abilities_.GetTableSize(C::kWeaponTable));  // the unknown name is skipped
+  EXPECT_EQ(1, abilities_.GetTableSize(C::kShieldTable));
+  EXPECT_EQ(6, abilities_.GetTableSize(C::kCharacterTable));
+
+  const SAbilityData& sword = abilities_.GetAbility(C::kWeaponTable, 4);
+  EXPECT_EQ(1, sword.position);
+  EXPECT_EQ(2, sword.cost);
+  EXPECT_EQ(3, sword.stackCount);
+  EXPECT_EQ(10, sword.value);
+  EXPECT_EQ(50, sword.extra);
+  EXPECT_EQ(S("銅"), sword.Mark());
+  // Stack cell 0 means no stacking rule; a cell of 300 keeps its low 8 bits.
+  EXPECT_EQ(255, abilities_.GetAbility(C::kWeaponTable, 3).stackCount);
+  EXPECT_EQ(44, abilities_.GetAbility(C::kShieldTable, 8).stackCount);
+
+  // Continuation lines give the next stages; numbers on them are ignored.
+  EXPECT_EQ(S("一段目"), abilities_.GetAbilityText(C::kWeaponTable, 4, 0));
+  EXPECT_EQ(S("二段目"), abilities_.GetAbilityText(C::kWeaponTable, 4, 1));
+  EXPECT_EQ(S("三段目"), abilities_.GetAbilityText(C::kWeaponTable, 4, 2));
+  // Without a stacking rule every stage reads as stage 0.
+  EXPECT_EQ(S("こん棒の力"), abilities_.GetAbilityText(C::kWeaponTable, 3, 2));
+
+  // 鋭い剣 (6) is an alias of 銅の剣 (4) in the weapon table only.
+  EXPECT_EQ(4, abilities_.ResolveAlias(C::kWeaponTable, 6));
+  EXPECT_EQ(1, abilities_.GetAbilityIndex(C::kWeaponTable, 6));
+  EXPECT_EQ(6, abilities_.ResolveAlias(C::kShieldTable, 6));
+  EXPECT_FALSE(abilities_.HasAbility(C::kShieldTable, 6));
+
+  // An empty mark after "mg" takes "魔".
+  EXPECT_EQ(S("魔"), abilities_.GetAbility(C::kCharacterTable, 15).Mark());
+  EXPECT_EQ(S("魔"), abilities_.GetAbility(C::kCharacterTable, 12).Mark());
+  EXPECT_TRUE(HasDebug("CAbilityControl::ReadList 存在しないアイテムです"));
+}
+
+TEST_F(AbilityControlTest, MarksFindTheFirstCharacterAbilityWithThem) {
+  ASSERT_EQ(0, ReadList());
+  // 炎 is the mark of 炎の息 and, later, of 木の矢: the first wins.
+  std::string text = S("炎眠?魔");
+  std::string_view cursor(text);
+  EXPECT_EQ(371, abilities_.ParseAbilityMark(cursor));
+  EXPECT_EQ(372, abilities_.ParseAbilityMark(cursor));
+  EXPECT_EQ(kNone, abilities_.ParseAbilityMark(cursor));  // one byte, no such mark
+  EXPECT_EQ(15, abilities_.ParseAbilityMark(cursor));     // 毒薬 before パン
+  EXPECT_TRUE(cursor.empty());
+  EXPECT_EQ(kNone, abilities_.ParseAbilityMark(cursor));
+}
+
+TEST_F(AbilityControlTest, UnknownMarkIsReportedToTheGivenLog) {
+  ASSERT_EQ(0, ReadList());
+  CErrorLog log;  // writes ErrorLog.txt in the temp game folder
+  log.SetSource(3, "config_monster.txt");
+  std::string text = S("無");
+  std::string_view cursor(text);
+  EXPECT_EQ(kNone, abilities_.ParseAbilityMark(cursor, &log));
+  EXPECT_TRUE(cursor.empty());
+  const std::string written = folder_.dir().Read("ErrorLog.txt");
+  EXPECT_NE(std::string::npos, written.find(S("存在しない特技です(無)"))) << written;
+  // Without a log nothing is written.
+  const std::string again = S("無");
+  std::string_view second(again);
+  EXPECT_EQ(kNone, abilities_.ParseAbilityMark(second));
+  EXPECT_EQ(written, folder_.dir().Read("ErrorLog.txt"));
+}
+
+TEST_F(AbilityControlTest, RepeatedMarksAreNotedOnlyBeforeAnyMgOrSk) {
+  folder_.Write("能力.txt",
+                "QRPX2\nこん棒\t同\t0\t0\t0\t0\ta\n銅の剣\t同\t0\t0\t0\t0\tb\n"
+                "@\n@\n毒薬\tsk\t0\t0\t0\t0\tc\nパン\t同\t0\t0\t0\t0\td\n回復薬\t同\t0\t0\t0\t0\te\n");
+  ASSERT_EQ(0, ReadList());
+  EXPECT_TRUE(HasDebug("印が被ってます:同"));
+  abilities_.ClearDebugMessages();
+  ASSERT_EQ(0, ReadList());
+  size_t repeated = 0;
+  for (const auto& message : abilities_.GetDebugMessages()) {
+    if (message.rfind(S("印が被ってます"), 0) == 0) ++repeated;
+  }
+  EXPECT_EQ(1u, repeated);  // the character table's repeat comes after "sk"
+  EXPECT_EQ(S("技"), abilities_.GetAbility(CAbilityControl::kCharacterTable, 15).Mark());
+}
+
+TEST_F(AbilityControlTest, LongMarkCellKeepsOnlyItsFirstCharacter) {
+  folder_.Write("能力.txt", "QRPX2\n@\n@\n毒薬\t毒々しい\t0\t0\t0\t0\tc\nパン\tabc\t0\t0\t0\t0\td\n");
+  ASSERT_EQ(0, ReadList());
+  EXPECT_EQ(S("毒"), abilities_.GetAbility(CAbilityControl::kCharacterTable, 15).Mark());
+  EXPECT_EQ("a", abilities_.GetAbility(CAbilityControl::kCharacterTable, 12).Mark());
+}
+
+TEST_F(AbilityControlTest, ReadListResultCodes) {
+  EXPECT_EQ(0, ReadList());
+  folder_.Remove("skill.txt");
+  EXPECT_EQ(2, ReadList());
+  folder_.Write("skill.txt", "炎の息\tno header\n");
+  EXPECT_EQ(-2, ReadList());
+  EXPECT_EQ(kNone, abilities_.FindSkillId(S("炎の息")));  // emptied by the attempt
+  folder_.Write("能力.txt", "こん棒\t棍\n");
+  EXPECT_EQ(-1, ReadList());
+  folder_.Remove("能力.txt");
+  EXPECT_EQ(1, ReadList());
+}
+
+TEST_F(AbilityControlTest, UnknownIdReadsAsAZeroedRecordAndIsNoted) {
+  ASSERT_EQ(0, ReadList());
+  const SAbilityData& missing = abilities_.GetAbility(CAbilityControl::kWeaponTable, 999);
+  EXPECT_EQ(0, missing.cost);
+  EXPECT_EQ(0, missing.value);
+  EXPECT_TRUE(HasDebug("不正な武器能力データにアクセスしました"));
+  EXPECT_EQ("", abilities_.GetAbilityText(CAbilityControl::kShieldTable, 999, 0));
+}
+
+TEST_F(AbilityControlTest, OverridesComeFirstUnlessBaseOnlyAndTheFirstWins) {
+  ASSERT_EQ(0, ReadList());
+  using C = CAbilityControl;
+  SAbilityData changed = abilities_.GetAbility(C::kWeaponTable, 4, true);
+  changed.cost = 7;
+  abilities_.SetAbilityOverride(C::kWeaponTable, 6, changed, {S("新しい")});  // via alias
+  SAbilityData second = changed;
+  second.cost = 9;
+  abilities_.SetAbilityOverride(C::kWeaponTable, 4, second, {S("無視")});
+  EXPECT_EQ(7, abilities_.GetAbility(C::kWeaponTable, 4).cost);
+  EXPECT_EQ(2, abilities_.GetAbility(C::kWeaponTable, 4, true).cost);
+  EXPECT_EQ(S("新しい"), abilities_.GetAbilityText(C::kWeaponTable, 4, 0));
+  EXPECT_EQ(S("二段目"), abilities_.GetAbilityText(C::kWeaponTable, 4, 1));
+  EXPECT_EQ(S("一段目"), abilities_.GetAbilityText(C::kWeaponTable, 4, 0, true));
+  abilities_.ClearOverrides();
+  EXPECT_EQ(2, abilities_.GetAbility(C::kWeaponTable, 4).cost);
+}
+
+TEST_F(AbilityControlTest, SkillMagicCost) {
+  std::string skills = "QRPX2\n";
+  for (int id = 371; id <= 460; ++id) skills += "s" + std::to_string(id) + "\tx\n";
+  folder_.Write("skill.txt", skills);
+  folder_.Write("能力.txt",
+                "QRPX2\n@\n@\ns373\t癒\t-3\t0\t0\t7\ta\ns457\t七\t4\t0\t0\t9\tb\n"
+                "s458\t八\t4\t0\t0\t0\tc\ns459\t九\t4\t0\t0\t12\td\n");
+  ASSERT_EQ(0, ReadList());
+  EXPECT_EQ(5, abilities_.GetSkillMpCost(373));   // max(-3, 0) * 5 + 5
+  EXPECT_EQ(25, abilities_.GetSkillMpCost(457));  // 4 * 5 + 5
+  EXPECT_EQ(0, abilities_.GetSkillMpCost(458));   // the extra field above 457
+  EXPECT_EQ(12, abilities_.GetSkillMpCost(459));
+}
+
+// ---------------------------------------------------------------- slots and counting
+
+SItemAbilities Weapon(uint16_t kind, std::initializer_list<uint16_t> slots, int slotCount) {
+  SItemAbilities item;
+  item.kind = kind;
+  item.category = 1;
+  size_t i = 0;
+  for (uint16_t id : slots) item.slots[i++] = id;
+  item.slotCount = slotCount;
+  return item;
+}
+
+TEST_F(AbilityControlTest, StackOfThreeOverThreeSlots) {
+  ASSERT_EQ(0, ReadList());
+  // 銅の剣 (4) needs three copies; a こん棒 (3) carries it four times.
+  const SItemAbilities club = Weapon(3, {4, 4, 4, 4}, 10);
+  EXPECT_EQ(CAbilityControl::kSlotNoStacking, abilities_.GetItemSlotState(club, 0));
+  EXPECT_EQ(0 * 256 + 4, abilities_.GetItemSlotState(club, 1));
+  EXPECT_EQ(1 * 256 + 4, abilities_.GetItemSlotState(club, 2));
+  EXPECT_EQ(2 * 256 + 3, abilities_.GetItemSlotState(club, 3));
+  EXPECT_EQ(0, abilities_.GetItemSlotState(club, 4));
+  EXPECT_EQ(0, abilities_.GetItemSlotState(club, 5));   // empty slot
+  EXPECT_EQ(0, abilities_.GetItemSlotState(club, 11));  // beyond the slots
+  EXPECT_EQ(3, abilities_.CountItemAbility(club, 4));
+  EXPECT_EQ(1, abilities_.CountItemAbility(club, 3));
+  EXPECT_TRUE(abilities_.ItemHasAbility(club, 4));
+  // The alias counts as the same ability.
+  EXPECT_EQ(3, abilities_.CountItemAbility(club, 6));
+  // The fourth copy is inactive and costs nothing.
+  EXPECT_EQ(6, abilities_.GetItemAbilityCost(club));
+}
+
+TEST_F(AbilityControlTest, OwnKindCountsTowardsTheStack) {
+  ASSERT_EQ(0, ReadList());
+  const SItemAbilities sword = Weapon(4, {4, 4}, 10);
+  EXPECT_EQ(0 * 256 + 4, abilities_.GetItemSlotState(sword, 0));
+  EXPECT_EQ(1 * 256 + 4, abilities_.GetItemSlotState(sword, 1));
+  EXPECT_EQ(2 * 256 + 3, abilities_.GetItemSlotState(sword, 2));
+  EXPECT_EQ(3, abilities_.CountItemAbility(sword, 4));
+}
+
+TEST_F(AbilityControlTest, AbilitiesBeyondTheSlotCountSwitchEverythingOff) {
+  ASSERT_EQ(0, ReadList());
+  const SItemAbilities fits = Weapon(3, {4, 4}, 4);      // cost 4 within 4
+  const SItemAbilities overfull = Weapon(3, {4, 4}, 3);  // cost 4 beyond 3
+  EXPECT_EQ(1, abilities_.CountItemAbility(fits, 3));
+  EXPECT_EQ(2, abilities_.CountItemAbility(fits, 4));
+  EXPECT_EQ(0, abilities_.CountItemAbility(overfull, 3));  // not even its own kind
+  EXPECT_EQ(0, abilities_.CountItemAbility(overfull, 4));
+  EXPECT_FALSE(abilities_.ItemHasAbility(overfull, 3));
+}
+
+TEST_F(AbilityControlTest, SealedItemCountsOnlyItsOwnKindAndSlotsStopAtTheFirstGap) {
+  ASSERT_EQ(0, ReadList());
+  SItemAbilities sword = Weapon(4, {4, kNone, 4}, 10);
+  EXPECT_EQ(2, abilities_.CountItemAbility(sword, 4));
+  sword.sealed = true;
+  EXPECT_EQ(1, abilities_.CountItemAbility(sword, 4));
+  // Items without an ability table have no abilities.
+  SItemAbilities bread = Weapon(12, {4}, 10);
+  bread.category = 4;
+  EXPECT_EQ(0, abilities_.CountItemAbility(bread, 4));
+  EXPECT_EQ(0, abilities_.GetItemSlotState(bread, 1));
+}
+
+TEST_F(AbilityControlTest, CharacterAbilitiesCountInnateAndLearnedSlots) {
+  ASSERT_EQ(0, ReadList());
+  SCharacterAbilities monster;
+  monster.hasMonsterType = true;
+  monster.innate[0] = 372;  // 眠りの息, stack count 1
+  monster.innate[1] = 371;
+  monster.learned[0] = 372;
+  monster.capacity = 2;
+  EXPECT_EQ(CAbilityControl::kSlotSingle, abilities_.GetCharacterSlotState(monster, 0));
+  EXPECT_EQ(0, abilities_.GetCharacterSlotState(monster, 8));  // second copy of a single
+  EXPECT_EQ(0, abilities_.GetCharacterSlotState(monster, 18));
+  EXPECT_EQ(1, abilities_.CountCharacterAbility(monster, 372));
+  EXPECT_EQ(1, abilities_.CountCharacterAbility(monster, 371));
+  EXPECT_EQ(0, abilities_.GetCharacterAbilityCost(monster, false));
+  EXPECT_EQ(5, abilities_.GetCharacterAbilityCost(monster, true));
+  monster.learned[0] = 371;  // cost 3 beyond the capacity of 2
+  EXPECT_EQ(0, abilities_.CountCharacterAbility(monster, 371));
+  monster.hasMonsterType = false;
+  monster.capacity = 10;
+  EXPECT_EQ(0, abilities_.CountCharacterAbility(monster, 371));
+}
+
+// ---------------------------------------------------------------- recipes
+
+TEST_F(AbilityControlTest, CompositionKeepsOnlyLinesWithoutErrors) {
+  ASSERT_EQ(0, ReadList());
+  ASSERT_EQ(0, abilities_.ReadComposition(CSystemTextFolder::Path("composition.txt")));
+  const auto& recipes = abilities_.GetRecipes();
+  ASSERT_EQ(2u, recipes.size());
+  EXPECT_EQ(6, recipes[0].result);
+  EXPECT_FALSE(recipes[0].setMode);
+  EXPECT_EQ(1, recipes[0].category);
+  EXPECT_EQ(kNone, recipes[0].baseKind);
+  EXPECT_EQ((std::vector<uint16_t>{4, 3}), recipes[0].list);
+  EXPECT_EQ(2, recipes[0].count);
+  EXPECT_TRUE(recipes[1].setMode);
+  EXPECT_EQ(3, recipes[1].baseKind);
+  EXPECT_EQ(0, recipes[1].category);
+  EXPECT_EQ((std::set<uint16_t>{373, 4}), recipes[1].set);
+  EXPECT_EQ(1, recipes[1].count);
+  // A line with one unknown material is dropped whole, with its line number.
+  EXPECT_TRUE(HasDebug("特殊合成：存在しないアイテムです(未知の素材,line=4)"));
+  EXPECT_TRUE(HasDebug("特殊合成：存在しない種類です(謎,line=5)"));
+  EXPECT_TRUE(HasDebug("特殊合成：重複の指定が不正です(x,line=6)"));
+  EXPECT_TRUE(HasDebug("特殊合成：素材が指定されていません(line=7)"));
+}
+
+TEST_F(AbilityControlTest, CompositionResultCodes) {
+  folder_.Remove("composition.txt");
+  EXPECT_EQ(1, abilities_.ReadComposition(CSystemTextFolder::Path("composition.txt")));
+  folder_.Write("composition.txt", "鋭い剣\t\t@武器\t銅の剣\n");
+  EXPECT_EQ(-1, abilities_.ReadComposition(CSystemTextFolder::Path("composition.txt")));
+}
+
+TEST_F(AbilityControlTest, ListModeNeedsEveryListedAbilitySetModeAnyCount) {
+  ASSERT_EQ(0, ReadList());
+  ASSERT_EQ(0, abilities_.ReadComposition(CSystemTextFolder::Path("composition.txt")));
+  // Recipe 1 (list): a weapon holding both 銅の剣 and こん棒 turns into 鋭い剣.
+  EXPECT_EQ(6, abilities_.FindRecipeResult(Weapon(20, {3, 4}, 10), false));
+  EXPECT_EQ(-1, abilities_.FindRecipeResult(Weapon(20, {4, 4}, 10), false));
+  EXPECT_EQ(-1, abilities_.FindRecipeResult(Weapon(20, {3, 4}, 10), true));  // registered
+  // Recipe 2 (set, 1 of {回復, 銅の剣}) only for a こん棒.
+  EXPECT_EQ(6, abilities_.FindRecipeResult(Weapon(3, {373}, 10), false));
+  EXPECT_EQ(-1, abilities_.FindRecipeResult(Weapon(5, {373}, 10), false));
+  // A recipe that would give the item's own kind does not apply.
+  EXPECT_EQ(-1, abilities_.FindRecipeResult(Weapon(6, {3, 4}, 10), false));
+}
+
+TEST(CompositionRecipeTest, ListModeNeedsDistinctSlotsAndEmptyRequirementIsInvalid) {
+  SCompositionRecipe twice;
+  twice.InitForCategory(9, 1, {5, 5}, false, -1);
+  std::array<uint16_t, 10> one{5, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone, kNone};
+  std::array<uint16_t, 10> two = one;
+  two[3] = 5;
+  EXPECT_FALSE(twice.Match(1, 1, one));
+  EXPECT_TRUE(twice.Match(1, 1, two));
+  EXPECT_FALSE(twice.Match(1, 2, two));  // wrong category
+
+  SCompositionRecipe empty;
+  empty.InitForKind(9, 1, {}, true, 1);
+  EXPECT_EQ(-1, empty.result);
+  EXPECT_FALSE(empty.Match(1, 1, two));
+}
+
+}  // namespace
