@@ -353,6 +353,16 @@ struct SDungeonFloorData::Bindings {
   }
 };
 
+bool SDungeonFloorData::SpecialFloorEntry::operator==(const SpecialFloorEntry& o) const {
+  const auto same = [](const SChance& a, const SChance& b) {
+    return a.numerator == b.numerator && a.denominator == b.denominator;
+  };
+  return same(chance, o.chance) && monsterHouseSet == o.monsterHouseSet &&
+         shopSet == o.shopSet && treasureRoomSet == o.treasureRoomSet &&
+         same(monsterHouseChance, o.monsterHouseChance) && same(shopChance, o.shopChance) &&
+         same(treasureRoomChance, o.treasureRoomChance);
+}
+
 SDungeonFloorData::BindingsSlot::BindingsSlot() = default;
 SDungeonFloorData::BindingsSlot::BindingsSlot(const BindingsSlot&) {}
 SDungeonFloorData::BindingsSlot& SDungeonFloorData::BindingsSlot::operator=(

@@ -41,7 +41,7 @@ struct SDungeonFloorData : SDungeonData {
     SChance monsterHouseChance;
     SChance shopChance;
     SChance treasureRoomChance;
-    bool operator==(const SpecialFloorEntry&) const = default;
+    bool operator==(const SpecialFloorEntry& o) const;
   };
   // Trap kinds that can appear and their weights (parallel), with the weights' total.
   struct TrapTable {
