@@ -1,0 +1,324 @@
+// The heroine's bag, equipment and trigger list, and the floor's items and traps as the
+// game state sees them.
+#include <algorithm>
+
+#include "game/game_resource.h"
+
+namespace {
+
+constexpr int kTriggerBagItem = 1;
+constexpr int kTriggerTrap = 2;
+constexpr int kTriggerSkill = 3;
+constexpr int kTriggerAbility = 4;
+constexpr uint16_t kStoragePotKind = 274;
+constexpr int kCircleNoTraps = 228;
+
+uint32_t TriggerEntry(int kind, uint16_t id) {
+  return (static_cast<uint32_t>(kind) << 16) | id;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ triggers
+
+int SGameResource::AddTrigger(int kind, uint16_t id) {
+  const uint32_t entry = TriggerEntry(kind, id);
+  if (triggerMode == 0) {
+    triggers.fill(0);
+    triggers[0] = entry;
+    return 0;
+  }
+  if (triggers[kTriggerCount - 1] != 0) return 1;  // full, even for an entry already there
+  for (uint32_t& slot : triggers) {
+    if (slot == entry) return 0;
+    if (slot == 0) {
+      slot = entry;
+      return 0;
+    }
+  }
+  return 2;
+}
+
+int SGameResource::RemoveTriggerAt(int index) {
+  if (index < 0 || index >= kTriggerCount) return 1;
+  std::move(triggers.begin() + index + 1, triggers.end(), triggers.begin() + index);
+  triggers.back() = 0;
+  return 0;
+}
+
+int SGameResource::RemoveTrigger(int kind, uint16_t id) {
+  if (triggers[0] == 0) return 1;
+  const uint32_t entry = TriggerEntry(kind, id);
+  for (int i = 0; i < kTriggerCount; ++i)
+    if (triggers[i] == entry) return RemoveTriggerAt(i);
+  return 2;
+}
+
+int SGameResource::SwapTriggers(int i, int j) {
+  if (i < 0 || j < 0 || i >= kTriggerCount || j >= kTriggerCount) return 1;
+  if (triggers[i] == 0 || triggers[j] == 0) return 2;
+  std::swap(triggers[i], triggers[j]);
+  return 0;
+}
+
+bool SGameResource::IsTriggerRegistered(int kind, uint16_t id) const {
+  const uint32_t entry = TriggerEntry(kind, id);
+  for (uint32_t slot : triggers)
+    if (slot != 0 && slot == entry) return true;
+  return false;
+}
+
+void SGameResource::ValidateTriggers() {
+  int i = 0;
+  while (i < kTriggerCount) {
+    const uint32_t entry = triggers[i];
+    if (entry == 0) {
+      ++i;
+      continue;
+    }
+    const int kind = static_cast<int>(entry >> 16);
+    const uint16_t id = static_cast<uint16_t>(entry & 0xFFFF);
+    bool keep = false;
+    switch (kind) {
+      case kTriggerBagItem:
+        keep = items->FindInInventory(*this, id) >= 0;
+        break;
+      case kTriggerTrap:
+        keep = map->GetCell(id >> 8, id & 0xFF).object == IMapControl::kObjectTrap;
+        break;
+      case kTriggerSkill:
+        keep = std::find(skills.begin(), skills.end(), id) != skills.end();
+        break;
+      case kTriggerAbility:
+        for (uint16_t ability : learnedAbilities) {
+          if (ability == kNone16) break;
+          if (ability == id) {
+            keep = true;
+            break;
+          }
+        }
+        break;
+      default:
+        break;
+    }
+    if (keep)
+      ++i;
+    else
+      RemoveTriggerAt(i);  // the next entry moved into this slot: look at it again
+  }
+}
+
+void SGameResource::DropTrapTriggers() {
+  int i = 0;
+  while (i < kTriggerCount) {
+    if (triggers[i] != 0 && (triggers[i] >> 16) == kTriggerTrap)
+      RemoveTriggerAt(i);
+    else
+      ++i;
+  }
+  ValidateTriggers();
+}
+
+int SGameResource::SwapAbilities(int i, int j) {
+  if (i < 0 || j < 0 || i >= kAbilitySlots || j >= kAbilitySlots) return 1;
+  std::swap(learnedAbilities[i], learnedAbilities[j]);
+  return 0;
+}
+
+int SGameResource::SwapSkills(int i, int j) {
+  const int size = static_cast<int>(skills.size());
+  if (i < 0 || j < 0 || i >= size || j >= size) return 1;
+  std::swap(skills[i], skills[j]);
+  return 0;
+}
+
+// ------------------------------------------------------------------ bag queries
+
+int SGameResource::AddToBag(uint16_t item) {
+  for (uint16_t& slot : bag) {
+    if (slot == kNone16) {
+      slot = item;
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int SGameResource::CountBagItems() const {
+  int count = 0;
+  for (uint16_t index : bag) {
+    if (index == kNone16) continue;
+    ++count;
+    if (items->GetCategory(index) != IItemControl::kCategoryPot) continue;
+    int capacity = std::clamp(items->GetValue(index), 0, 10);
+    for (int s = 0; s < capacity; ++s)
+      if (items->GetContent(index, s) != kNone16) ++count;
+  }
+  return count;
+}
+
+namespace {
+
+bool Usable(const IItemControl& items, uint16_t index) {
+  uint16_t flags = items.GetFlags(index);
+  if (flags & IItemControl::kSealMask) return false;
+  return (flags & (IItemControl::kFlagWet | IItemControl::kFlagFrozen)) == 0;
+}
+
+}  // namespace
+
+void SGameResource::FindBagItemByKind(uint16_t kind, int& slot, int16_t& pot,
+                                      bool usableOnly) const {
+  slot = 0xFFFF;
+  pot = -1;
+  for (int b = 0; b < kBagSize; ++b) {
+    const uint16_t index = bag[b];
+    if (index == kNone16) break;
+    if (items->GetKind(index) == kind && (!usableOnly || Usable(*items, index))) {
+      slot = b;
+      return;
+    }
+    if (items->GetKind(index) != kStoragePotKind) continue;
+    for (int s = 0; s < 10; ++s) {
+      const uint16_t content = items->GetContent(index, s);
+      if (content == kNone16) break;
+      if (items->GetKind(content) == kind && (!usableOnly || Usable(*items, content))) {
+        pot = static_cast<int16_t>(index);
+        slot = s;
+        return;
+      }
+    }
+  }
+}
+
+int SGameResource::CountBagItemsOfKind(uint16_t kind, bool usableOnly) const {
+  int count = 0;
+  for (uint16_t index : bag)
+    if (index != kNone16 && items->GetKind(index) == kind && (!usableOnly || Usable(*items, index)))
+      ++count;
+  return count;
+}
+
+bool SGameResource::BagHoldsShopGoods() const {
+  for (uint16_t index : bag) {
+    if (index == kNone16) break;
+    if (items->GetFlags(index) & IItemControl::kFlagShopGoods) return true;
+    if (items->GetCategory(index) != IItemControl::kCategoryPot) continue;
+    for (int s = 0; s < 10; ++s) {
+      uint16_t content = items->GetContent(index, s);
+      if (content == kNone16) break;
+      if (items->GetFlags(content) & IItemControl::kFlagShopGoods) return true;
+    }
+  }
+  return false;
+}
+
+bool SGameResource::BagHasNoneOfCategories(const std::set<int>& categories) const {
+  for (uint16_t index : bag) {
+    if (index == kNone16) continue;
+    if (categories.count(items->GetCategory(index))) return false;
+    if (items->GetCategory(index) != IItemControl::kCategoryPot) continue;
+    for (int s = 0; s < 10; ++s) {
+      uint16_t content = items->GetContent(index, s);
+      if (content != kNone16 && categories.count(items->GetCategory(content))) return false;
+    }
+  }
+  return true;
+}
+
+int SGameResource::IdentifyBagItems(bool full) {
+  auto identify = [&](uint16_t index) {
+    items->Identify(*this, index, 1);
+    if (full) {
+      uint16_t flags = items->GetFlags(index);
+      flags &= static_cast<uint16_t>(~IItemControl::kFlagHiddenState);
+      flags |= IItemControl::kFlagIdentifiedMask;
+      items->SetFlags(index, flags);
+    }
+  };
+  int handled = 0;
+  for (uint16_t index : bag) {
+    if (index == kNone16) break;
+    identify(index);
+    ++handled;
+    if (items->GetCategory(index) != IItemControl::kCategoryPot) continue;
+    for (int s = 0; s < 10; ++s) {
+      uint16_t content = items->GetContent(index, s);
+      if (content == kNone16) break;
+      identify(content);
+    }
+  }
+  return handled;
+}
+
+void SGameResource::RevealShopGoodRanks() {
+  if (roomEvents[1] != 0) return;
+  roomEvents[1] = 1;
+  for (uint16_t index : items->GetUsedItems())
+    if (items->GetFlags(index) & IItemControl::kFlagShopGoods) items->Identify(*this, index, 1);
+}
+
+// ------------------------------------------------------------------ floor items and traps
+
+int SGameResource::GetShopGoodsOnFloorValue() const {
+  int64_t sum = 0;
+  for (int y = 0; y < IMapControl::kHeight; ++y) {
+    for (int x = 0; x < IMapControl::kWidth; ++x) {
+      const SMapCellView cell = map->GetCell(x, y);
+      if (cell.terrain != IMapControl::kTerrainShop || cell.object != IMapControl::kObjectItem)
+        continue;
+      const uint16_t index = cell.itemIndex;
+      if (items->GetFlags(index) & IItemControl::kFlagShopGoods) {
+        sum += items->GetPrice(*this, index, true);
+      } else if (items->GetCategory(index) == IItemControl::kCategoryPot) {
+        for (int s = 0; s < 10; ++s) {
+          uint16_t content = items->GetContent(index, s);
+          if (content != kNone16 && (items->GetFlags(content) & IItemControl::kFlagShopGoods))
+            sum += items->GetPrice(*this, content, true);
+        }
+      }
+    }
+  }
+  return static_cast<int>(std::min<int64_t>(sum, INT32_MAX));
+}
+
+void SGameResource::WetItemsOnWater() {
+  for (int y = 0; y < IMapControl::kHeight; ++y) {
+    for (int x = 0; x < IMapControl::kWidth; ++x) {
+      const SMapCellView cell = map->GetCell(x, y);
+      if (cell.object != IMapControl::kObjectItem || !map->IsWaterCell(x, y)) continue;
+      if (!items->IsFree(cell.itemIndex)) items->MakeWet(cell.itemIndex);
+    }
+  }
+}
+
+int SGameResource::TriggerTrapUnder(int character, bool force) {
+  const ICharacter& who = characters->GetCharacter(character);
+  if (!force && !who.CanTriggerTraps(*this)) return 0;
+  const int x = who.GetX();
+  const int y = who.GetY();
+  const SMapCellView cell = map->GetCell(x, y);
+  bool goesOff = cell.object == IMapControl::kObjectWarp;
+  if (cell.object == IMapControl::kObjectTrap)
+    goesOff = spellCircles->CountAffecting(kCircleNoTraps, *this, who) == 0;
+  if (!goesOff) return 0;
+  map->RevealObject(x, y);
+  traps->StepOnTrap(x, y, *this);
+  return 0;
+}
+
+int SGameResource::TakeTrapAsItem(uint16_t& item, int x, int y) {
+  if (!GetFloorRules().trapsTakeable) return -1;
+  if (x == -1) {
+    x = GetPlayer().GetX();
+    y = GetPlayer().GetY();
+  }
+  uint16_t kind = 0;
+  int uses = 0;
+  if (traps->TakeTrapAt(*this, x, y, kind, uses) != 0) return 1;
+  uint16_t index = items->CreateRandomizedItem(*this, kind);
+  if (index == kNone16) return 2;
+  items->SetValue(index, uses);
+  item = index;
+  return 0;
+}

@@ -1,0 +1,689 @@
+#include "game/game_resource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+
+#include "game/advice_bit_array.h"
+#include "platform/sjis.h"
+#include "shell/check_value.h"
+
+namespace {
+
+std::shared_ptr<IGameServiceFactory>& InstalledFactory() {
+  static std::shared_ptr<IGameServiceFactory> factory;
+  return factory;
+}
+
+uint32_t MonotonicMilliseconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint32_t>(static_cast<uint64_t>(ts.tv_sec) * 1000u +
+                               static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
+}
+
+// The formula variables every battle formula may name, in declaration order.
+const char* const kFormulaVariables[] = {
+    "レベル", "ちから", "まもり", "武器", "盾", "強化値", "攻撃力", "防御力",
+    "Lv",     "power",  "hardness", "weapon", "shield", "plus", "attack", "defense"};
+
+// A set of bytes as a u32 count and one byte per element; reading empties it first.
+void SerializeByteSet(CSerialize& archive, std::set<uint8_t>& set) {
+  uint32_t count = static_cast<uint32_t>(set.size());
+  archive.Serialize(count);
+  if (archive.IsStoring()) {
+    for (uint8_t v : set) archive.Serialize(v);
+    return;
+  }
+  if (archive.IsFailed()) return;
+  std::set<uint8_t> read;
+  for (uint32_t i = 0; i < count && !archive.IsFailed(); ++i) {
+    uint8_t v = 0;
+    archive.Serialize(v);
+    if (!archive.IsFailed()) read.insert(v);
+  }
+  if (!archive.IsFailed()) set = std::move(read);
+}
+
+// An ordered map of short pairs as a u32 count and the pairs in key order.
+void SerializeShortMap(CSerialize& archive, std::map<int16_t, int16_t>& map) {
+  uint32_t count = static_cast<uint32_t>(map.size());
+  archive.Serialize(count);
+  if (archive.IsStoring()) {
+    for (auto& [key, value] : map) {
+      int16_t k = key;
+      int16_t v = value;
+      archive.Serialize(k);
+      archive.Serialize(v);
+    }
+    return;
+  }
+  if (archive.IsFailed()) return;
+  std::map<int16_t, int16_t> read;
+  for (uint32_t i = 0; i < count && !archive.IsFailed(); ++i) {
+    int16_t k = 0, v = 0;
+    archive.Serialize(k);
+    archive.Serialize(v);
+    if (!archive.IsFailed()) read[k] = v;
+  }
+  if (!archive.IsFailed()) map = std::move(read);
+}
+
+// The save time as the local date and time of the moment of writing.
+void LocalSaveTime(std::array<int16_t, 6>& time) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  time = {static_cast<int16_t>(local.tm_year + 1900), static_cast<int16_t>(local.tm_mon + 1),
+          static_cast<int16_t>(local.tm_mday),        static_cast<int16_t>(local.tm_hour),
+          static_cast<int16_t>(local.tm_min),         static_cast<int16_t>(local.tm_sec)};
+}
+
+}  // namespace
+
+std::shared_ptr<IGameServiceFactory> SetGameServiceFactory(
+    std::shared_ptr<IGameServiceFactory> factory) {
+  std::shared_ptr<IGameServiceFactory> previous = InstalledFactory();
+  InstalledFactory() = std::move(factory);
+  return previous;
+}
+
+std::shared_ptr<IGameServiceFactory> GetGameServiceFactory() { return InstalledFactory(); }
+
+const std::array<int32_t, 64>& GetQuarterSineTable() {
+  static const std::array<int32_t, 64> table = [] {
+    std::array<int32_t, 64> t{};
+    // The table was always built with 3.14, not pi; positions drawn from it rely on it.
+    for (int i = 0; i < 64; ++i)
+      t[i] = static_cast<int32_t>(std::trunc(std::sin(i * 3.14 / 128.0) * 65536.0));
+    return t;
+  }();
+  return table;
+}
+
+// ------------------------------------------------------------------ records
+
+void SGameResource::SRecord::Reset() { *this = SRecord(); }
+
+void SGameResource::SRecord::Serialize(CSerialize& archive) {
+  archive.Serialize(playCount);
+  archive.Serialize(deepestFloor);
+  SerializeShortMap(archive, goalCounts);
+}
+
+void SGameResource::SRecord::SerializeExtension(CSerialize& archive, int version) {
+  if (version < 66) return;
+  familyGoalCounts.resize(4);
+  for (int i = 0; i < 4; ++i) {
+    archive.Serialize(familyPlayCount[i]);
+    SerializeShortMap(archive, familyGoalCounts[i]);
+  }
+}
+
+bool SGameResource::SRecord::operator==(const SRecord& other) const {
+  return playCount == other.playCount && goalCounts == other.goalCounts &&
+         deepestFloor == other.deepestFloor && familyPlayCount == other.familyPlayCount &&
+         familyGoalCounts == other.familyGoalCounts;
+}
+
+void SGameResource::SFlag::Clear(size_t shopEntries) {
+  mode = 0;
+  storyEvents.clear();
+  storyFlags.clear();
+  values.fill(0);
+  switches.fill(false);
+  delivery.clear();
+  stock.assign(shopEntries, -1);
+}
+
+void SGameResource::SFlag::Serialize(CSerialize& archive) {
+  archive.Serialize(mode);
+  for (uint32_t& v : values) archive.Serialize(v);
+  for (bool& b : switches) archive.Serialize(b);
+  archive.Serialize(stock);
+  archive.Serialize(delivery);
+}
+
+void SGameResource::SFloorLists::Reset() {
+  timedSkills.fill(0);
+  deferredTrapSteps.clear();
+  deferredLandings.clear();
+}
+
+// ------------------------------------------------------------------ construction
+
+SGameResource::SGameResource() {
+  std::shared_ptr<IGameServiceFactory> factory = GetGameServiceFactory();
+  if (!factory) {
+    std::fprintf(stderr, "SGameResource: no game service factory installed\n");
+    std::abort();
+  }
+  Construct(*factory);
+}
+
+SGameResource::SGameResource(IGameServiceFactory& factory) { Construct(factory); }
+
+SGameResource::~SGameResource() {
+  // Reverse of the construction order.
+  abilities.reset();
+  records.reset();
+  sound.reset();
+  actionLog.reset();
+  ranking.reset();
+  for (auto it = characterPlayData.rbegin(); it != characterPlayData.rend(); ++it) it->reset();
+  floorPlayData.reset();
+  runPlayData.reset();
+  dungeonTables.reset();
+  turnStack.reset();
+  consequenceStack.reset();
+  messages.reset();
+  spellCircles.reset();
+  traps.reset();
+  items.reset();
+  characters.reset();
+  map.reset();
+}
+
+void SGameResource::Construct(IGameServiceFactory& factory) {
+  map = factory.CreateMapControl();
+  characters = factory.CreateCharacterControl();
+  items = factory.CreateItemControl();
+  traps = factory.CreateTrapControl();
+  spellCircles = factory.CreateSpellCircleControl();
+  messages = factory.CreateMessageWindow();
+  consequenceStack = factory.CreateActionQueue();
+  turnStack = factory.CreateActionQueue();
+  dungeonTables = factory.CreateDungeonTables();
+  runPlayData = factory.CreatePlayData();
+  floorPlayData = factory.CreatePlayData();
+  for (auto& p : characterPlayData) p = factory.CreatePlayData();
+  ranking = factory.CreateRankingData();
+  actionLog = factory.CreateActionLog();
+  sound = factory.CreateSoundOutput();
+  records = factory.CreateRecords();
+  abilities = factory.CreateAbilityCatalog();
+  flag.Clear(baseShop.size());
+
+  InitNewGame();
+  ResetRun();
+  editReplayCounter = 1;
+  GetQuarterSineTable();
+}
+
+uint32_t SGameResource::Now() const {
+  return timeSource != nullptr ? timeSource() : MonotonicMilliseconds();
+}
+
+void SGameResource::InitNewGame() {
+  lastSaveCrc = 0;
+  saveVersion = 100;
+  actionLog->Reset();
+  messages->Reset();
+  portraits.fill(-1);
+
+  unlockedDungeons.clear();
+  displayToggle = 1;
+  learnedAbilities.fill(kNone16);
+  baseAbilities.fill(kNone16);
+  monsterSkillMemory = -1;
+  defaultAllyTactic = 12;
+  learnedBits.assign(50, 0);
+
+  editDungeon = 0;
+  saveSlot = -1;
+  replayCounter = 1;
+  flag.lastRankingPosition = 0;
+  ranking->Clear();
+
+  wingOrCollapseRequest = 0;
+  pitRequest = 0;
+  replayFolder.clear();
+  replayFloorA = -1;
+  replayFloorB = -1;
+  passwords.clear();
+  passwordMenuCount = 5;
+  trainingRun = 0;
+  inputFlag = 0;
+  endOfReplayRequest = 0;
+  returnRequest = 0;
+
+  items->Reset();
+  characters->Clear();
+  map->Clear();
+
+  playerCharacter = 0;
+  party.clear();
+
+  for (const char* name : kFormulaVariables) formula.SetVariable(SJ(name), 0.0, true);
+
+  dungeonRecords.clear();
+  flag.Clear(baseShop.size());
+  for (size_t i = 0; i < baseShop.size() && i < flag.stock.size(); ++i)
+    if (baseShop[i].stockAtNewGame >= 0) flag.stock[i] = 0;
+
+  savings = 0;
+  bringInCost = 0;
+  pendingFloorBonus = 0;
+  itemWindowRefresh = 0;
+  menuFlag = 0;
+  recordedFloors.clear();
+  campMenu.fill(0);
+  campFlag = 0;
+
+  ResetRun();
+}
+
+void SGameResource::ResetRun() {
+  runPlayData->Clear();
+  floorPlayData->SetIntegerWidth(2);
+  floorPlayData->Clear();
+  for (auto& p : characterPlayData) p->Clear();
+
+  dungeonName.clear();
+  floor = 1;
+  subFloor = 0;
+  branchLength = 0;
+  branchExitFloor = 0;
+  runSeed = 0;
+  secondSeed = 0;
+  broughtIn = 0;
+
+  roomEvents.fill(0);
+  defeatFlag = 0;
+  shopBookkeeping = 0;
+  lastRoom = -1;
+
+  bag.fill(kNone16);
+  points = 0;
+  gold = 0;
+  balance = 0;
+  magicPower = 0;
+  secondPower = 0;
+  levelMark = 0;
+  bannedMonsterType = 0xFFFF;
+  weapon = kNone16;
+  shield = kNone16;
+  triggers.fill(0);
+
+  skills.clear();
+
+  savings = 0;
+  bringInCost = 0;
+  pendingFloorBonus = 0;
+  deathCause = 0;
+  killerType = 0;
+  deathDetail = 0;
+  houseRequest = -1;
+  floorOptionRequest = -1;
+  loaderInts.clear();
+
+  floorFlag = 0;
+  floorTurns = 0;
+  runTurns = 0;
+  turnDamage = 0;
+  triggerMode = 1;
+  runInt1 = 1;
+  runInt2 = 1;
+  floorMark1 = kNone16;
+  floorMark2 = kNone16;
+  attackers.clear();
+
+  display1 = 1;
+  showStatusLine = 1;
+  talkPicture = -1;
+  dashTarget = kNone16;
+  dashBytes.fill(0);
+  foodEffects.fill(0);
+  playMode = kPlayModeNormal;
+  musicRequest = -1;
+  floorChangePending = 0;
+  goToCampRequest = 0;
+  sceneRequests.fill(0);
+  wingOrCollapseRequest = 0;
+
+  animationA = 0;
+  animationB = 0;
+  noticeCountdown = 0;
+  noticeText.clear();
+
+  townBytes.fill(0);
+  townInt = -1;
+  townId = kNone16;
+  skillState.fill(0);
+  inputInt = 0;
+  menuPending = 0;
+  menuHasKind = 0;
+  menuKind = 0;
+  inputFlag = 0;
+  playTimeTotal = 0;
+  floorStart = 0;
+  floorAccumulated = 0;
+  lastPlayTimeRecord = 0;
+
+  characters->ClearAllies();
+
+  commandQueue.clear();
+}
+
+void SGameResource::SetupNewRunPlayer() {
+  const SFloorRules rules = GetFloorRules();
+  characters->ClearAllies();
+  magicPower = 0;
+  secondPower = 0;
+
+  ICharacter& player = GetPlayer();
+  player.InitSpecialForm(playerCharacter * 4);
+
+  player.AddStoredMaxHP(baseData.initialHp - player.GetStoredMaxHP());
+  player.AddMaxAttack(baseData.initialStrength - player.GetMaxAttack());
+  player.AddMaxDefence(baseData.initialDefence - player.GetMaxDefence());
+  double fullness = baseData.initialFullness;
+  if (fullness > rules.maxFullnessLimit) fullness = rules.maxFullnessLimit;
+  player.AddMaxFullness(std::trunc(fullness - player.GetMaxFullness()));
+
+  player.AddHP(100000);
+  player.AddAttack(100000);
+  player.AddDefence(100000);
+  player.AddFullness(100000.0);
+
+  ChangePlayerLevel(baseData.initialLevel - 1, rules.levelCap, false);
+  levelMark = player.GetLevel();
+
+  AddMagicPower(baseData.initialMagic, false);
+  AddGold(static_cast<int>(std::min<uint32_t>(baseData.initialMoney, kMoneyMax)));
+
+  skills.clear();
+  if (playerCharacter == 1) {
+    skills.push_back(463);
+    SetBit(learnedBits, 0, true);
+  } else if (playerCharacter == 2) {
+    for (uint16_t id = 459; id <= 462; ++id) {
+      skills.push_back(id);
+      AddTrigger(3, id);
+    }
+  }
+
+  for (uint8_t companion : party) {
+    uint16_t slot = characters->AddCompanion(companion * 4, *this);
+    if (slot != 0xFFFF)
+      ChangeCharacterLevel(characters->GetCharacter(slot), baseData.allyInitialLevel - 1, -1,
+                           false);
+  }
+
+  runTurns = 0;
+  floorTurns = 0;
+  points = 0;
+  bannedMonsterType = 0xFFFF;
+  savings = 0;
+  pendingFloorBonus = 0;
+  attackers.clear();
+
+  playTimeTotal = 1;
+  floorStart = Now();
+  floorAccumulated = 0;
+  lastPlayTimeRecord = Now();
+}
+
+void SGameResource::RequestMenu(uint8_t hasKind, int kind) {
+  menuPending = 1;
+  menuHasKind = hasKind;
+  menuKind = kind;
+}
+
+void SGameResource::SwapUnlockedDungeons(int a, int b) {
+  int size = static_cast<int>(unlockedDungeons.size());
+  if (a < 0 || b < 0 || a >= size || b >= size) return;
+  std::swap(unlockedDungeons[a], unlockedDungeons[b]);
+}
+
+int SGameResource::CountDefeatedMonster(int monsterKind) const {
+  uint16_t kind = static_cast<uint16_t>(monsterKind);
+  if (items->IsMonsterKindSeen(kind, 13)) return 0xFFFF;
+  uint64_t sum = 0;
+  for (const auto& p : characterPlayData) sum += p->GetDefeatCount(kind);
+  sum += floorPlayData->GetDefeatCount(kind);
+  sum += runPlayData->GetDefeatCount(kind);
+  return static_cast<int>(std::min<uint64_t>(sum, INT32_MAX));
+}
+
+void SGameResource::ShowErrorBox(const std::string& text) { ::ShowErrorBox(text); }
+
+// ------------------------------------------------------------------ messages
+
+void SGameResource::PostMessage(const std::string& text, int sound, int wait) {
+  messages->AddMessage(text, sound, wait, true);
+}
+
+void SGameResource::PlaySE(int number) {
+  if (playMode == kPlayModeResume) return;  // fast re-execution is silent
+  sound->PlaySE(number);
+}
+
+void SGameResource::ShowNotice(const std::string& text) {
+  noticeText = text;
+  noticeCountdown = 240;
+}
+
+std::string SGameResource::GetCharacterNameText(const ICharacter& character) const {
+  const ICharacter& player = characters->GetCharacter(-1);
+  const char* colour = &character == &player ? "#1" : "#4";
+  return colour + characters->GetMonsterName(character.GetMonsterType()) + "#";
+}
+
+std::string SGameResource::GetAbilityNameText(uint16_t id) const {
+  return "#2" + abilities->GetAbilityName(id) + "#";
+}
+
+void SGameResource::PostOrRecord(const std::string& text, bool historyOnly) {
+  if (historyOnly)
+    messages->AddToHistory(text);
+  else
+    messages->AddMessage(text, -1, 1, true);
+}
+
+std::string SGameResource::GetNumberText(int value) {
+  static const char* const kDigits[] = {"０", "１", "２", "３", "４",
+                                        "５", "６", "７", "８", "９"};
+  std::string digits;
+  int64_t v = value;
+  if (v < 0) {
+    digits = "-";
+    v = -v;
+  }
+  std::string body;
+  do {
+    body.insert(0, SJ(kDigits[v % 10]));
+    v /= 10;
+  } while (v > 0);
+  return "#3" + digits + body + "#";
+}
+
+// ------------------------------------------------------------------ saves
+//
+// The game-state record keeps the run header and the scalars of the run. Stored widths:
+// unsigned and signed fields of one width share their bytes.
+
+void SGameResource::SerializeSaveHeader(CSerialize& archive) {
+  if (archive.IsStoring()) {
+    if (saveTimeSource != nullptr)
+      saveTimeSource(saveTime);
+    else
+      LocalSaveTime(saveTime);
+  }
+  archive.Serialize(saveSlot);
+  archive.Serialize(replayCounter);
+  archive.Serialize(playerName);
+  archive.Serialize(dungeonName);
+  archive.Serialize(floor);
+  archive.Serialize(subFloor);
+  archive.Serialize(branchLength);
+  archive.Serialize(branchExitFloor);
+  archive.Serialize(editDungeon);
+  archive.Serialize(flag.values[0]);
+  archive.Serialize(flag.mode);
+  SerializeByteSet(archive, flag.storyEvents);
+  SerializeByteSet(archive, flag.storyFlags);
+  for (int16_t& v : saveTime) archive.Serialize(v);
+}
+
+void SGameResource::GrowStockToShop() {
+  if (flag.stock.size() < baseShop.size()) flag.stock.resize(baseShop.size(), -1);
+}
+
+void SGameResource::Serialize(CSerialize& archive) {
+  SerializeSaveHeader(archive);
+
+  archive.Serialize(runSeed);
+  archive.Serialize(secondSeed);
+  archive.Serialize(broughtIn);
+  archive.Serialize(monsterSkillMemory);
+
+  archive.Serialize(gold);
+  archive.Serialize(balance);
+  archive.Serialize(weapon);
+  archive.Serialize(shield);
+
+  archive.Serialize(savings);
+  archive.Serialize(bringInCost);
+  archive.Serialize(pendingFloorBonus);
+  archive.Serialize(runTurns);
+  archive.Serialize(runInt1);
+  archive.Serialize(runInt2);
+
+  archive.Serialize(trainingRun);
+  archive.Serialize(passwordMenuCount);
+  archive.Serialize(bannedMonsterType);
+
+  archive.Serialize(playerCharacter);
+  archive.Serialize(magicPower);
+  archive.Serialize(secondPower);
+  archive.Serialize(levelMark);
+
+  flag.Serialize(archive);
+  GrowStockToShop();
+
+  archive.Serialize(skills);
+  for (uint16_t& a : learnedAbilities) archive.Serialize(a);
+
+  SerializeByteSet(archive, party);
+
+  for (uint32_t& t : triggers) archive.Serialize(t);
+  for (uint16_t& b : bag) archive.Serialize(b);
+
+  archive.Serialize(triggerMode);
+  archive.Serialize(points);
+  archive.Serialize(showStatusLine);
+  archive.Serialize(playTimeTotal);
+
+  archive.Serialize(specialRule.rulesEnabled);
+  if (specialRule.rulesEnabled) specialRule.Serialize(archive);
+
+  archive.Serialize(unlockedDungeons);
+}
+
+int SGameResource::WriteSaveBody(CSerialize& archive, bool snapshot) {
+  archive.Clear();
+  archive.SetStoring(true);
+  archive.Serialize(saveVersion);
+  Serialize(archive);
+  characters->Serialize(archive, saveVersion);
+  items->Serialize(archive, snapshot || editDungeon != 0, saveVersion);
+
+  uint32_t count = static_cast<uint32_t>(passwords.size());
+  archive.Serialize(count);
+  for (auto& [first, second] : passwords) {
+    archive.Serialize(first);
+    archive.Serialize(second);
+  }
+
+  if (!snapshot) {
+    if (editDungeon == 0) {
+      uint32_t n = static_cast<uint32_t>(dungeonRecords.size());
+      archive.Serialize(n);
+      for (auto& [number, record] : dungeonRecords) {
+        uint32_t key = static_cast<uint32_t>(number);
+        archive.Serialize(key);
+        record.Serialize(archive);
+        record.SerializeExtension(archive, saveVersion);
+      }
+      for (auto& p : characterPlayData) {
+        p->SetIntegerWidth(4);
+        p->Serialize(archive);
+      }
+      runPlayData->Serialize(archive);
+    }
+    specialRule.Serialize(archive);
+  }
+  if (saveVersion > 11)
+    for (uint16_t& a : baseAbilities) archive.Serialize(a);
+  if (saveVersion >= 20) archive.Serialize(defaultAllyTactic);
+  if (saveVersion >= 40) WriteBitArray(archive, learnedBits);
+
+  lastSaveCrc = ComputeSaveCrc(archive.GetBuffer());
+  AppendSaveCrc(archive.GetBuffer());
+  return 0;
+}
+
+int SGameResource::ReadSaveBody(CSerialize& archive, bool snapshot) {
+  std::vector<uint8_t>& buffer = archive.GetBuffer();
+  if (buffer.size() >= 4) lastSaveCrc = ComputeSaveCrc(buffer.data(), buffer.size() - 4);
+  if (!VerifyAndStripCrc(buffer)) return 2;
+  archive.SetStoring(false);
+  int32_t version = 0;
+  archive.Serialize(version);
+  if (archive.IsFailed()) return 2;
+  saveVersion = version;
+  if (version > 100) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  SJ("このデータのバージョンは[%d.%02d]です。\n読み込む場合は、最新バージョン"
+                     "の実行ファイルを使用してください。")
+                      .c_str(),
+                  (version + 100) / 100, (version + 100) % 100);
+    ShowErrorBox(text);
+    return 3;
+  }
+  Serialize(archive);
+  characters->Serialize(archive, saveVersion);
+  items->Serialize(archive, snapshot || editDungeon != 0, saveVersion);
+
+  uint32_t count = 0;
+  archive.Serialize(count);
+  for (uint32_t i = 0; i < count && !archive.IsFailed(); ++i) {
+    uint32_t first = 0, second = 0;
+    archive.Serialize(first);
+    archive.Serialize(second);
+    if (!archive.IsFailed()) passwords.emplace_back(first, second);
+  }
+
+  if (!snapshot) {
+    if (editDungeon == 0) {
+      uint32_t n = 0;
+      archive.Serialize(n);
+      std::map<int, SRecord> read;
+      for (uint32_t i = 0; i < n && !archive.IsFailed(); ++i) {
+        uint32_t key = 0;
+        archive.Serialize(key);
+        SRecord record;
+        record.Serialize(archive);
+        record.SerializeExtension(archive, saveVersion);
+        if (!archive.IsFailed()) read[static_cast<int>(key)] = std::move(record);
+      }
+      dungeonRecords = std::move(read);
+      for (auto& p : characterPlayData) {
+        p->SetIntegerWidth(4);
+        p->Serialize(archive);
+      }
+      runPlayData->Serialize(archive);
+    }
+    specialRule.Serialize(archive);
+  }
+  if (saveVersion > 11)
+    for (uint16_t& a : baseAbilities) archive.Serialize(a);
+  if (saveVersion >= 20) archive.Serialize(defaultAllyTactic);
+  if (saveVersion >= 40) ReadBitArray(archive, learnedBits);
+  return archive.IsFailed() ? 2 : 0;
+}

@@ -1,0 +1,427 @@
+// The master game state: the whole state of the running game and of the current run.
+// The application creates one instance when its frame loop starts; every scene, rule,
+// handler and drawing routine takes it as its context. It is reset, never recreated:
+// InitNewGame once per player's game, ResetRun and SetupNewRunPlayer once per run,
+// BeginFloor once per floor.
+//
+// How it is put together. Everything that lives in `game/` or below (the generator, the
+// advice book, the formula evaluator, the header and base tables, the special rules, the
+// error log, the run's scalars, the bag, the triggers, the records of the dungeons) is a
+// member by value. The map, the roster, the item control, traps and spell circles, the
+// action stacks, the action log, the play records, the ranking entry, the save files and
+// the remaining dungeon tables belong to folders that link above `game/`: the state owns
+// each of them through a std::unique_ptr to an interface of `game/game_services.h`,
+// created in the constructor by a factory (the one passed in, else the one installed
+// with SetGameServiceFactory). They are created in the member order of the state and
+// destroyed in reverse. Serialization stays byte-exact because the save body is written
+// here field by field in a fixed order, and the parts owned through interfaces (roster,
+// item control, play records) write their own bytes through their Serialize operation at
+// their fixed place in that order; no pointer or interface detail reaches the stream.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/action_record.h"
+#include "game/advice_control.h"
+#include "game/game_services.h"
+#include "game/rand.h"
+#include "shell/archive.h"
+#include "shell/blt_support.h"
+#include "shell/error_log.h"
+#include "shell/special_rule.h"
+#include "tables/dungeon_base_data.h"
+#include "tables/dungeon_header_data.h"
+#include "tables/dungeon_table_host.h"
+#include "tables/formula_evaluator.h"
+
+// The built-in dungeons' names by number; "Ex" + name is the expert form (number + 32).
+inline constexpr int kBuiltinDungeonCount = 32;
+const std::string& GetBuiltinDungeonTableName(int number);
+
+// "%2d秒", "%2d分%2d秒" or "%d時間%2d分%2d秒".
+std::string FormatPlayTime(uint32_t seconds);
+
+// The experience needed to reach `level` with growth value `growth` and step limit
+// `limit`. Summed in 64 bits and saturated at INT32_MAX so the curve stays monotonic.
+int32_t ExpCurve(int level, int growth, int limit);
+
+// The shared quarter-sine table: entry i = trunc(sin(i * 3.14 / 128) * 65536).
+const std::array<int32_t, 64>& GetQuarterSineTable();
+
+struct SGameResource : public OrlendGameBase::CBltSupport,
+                       public IArchive,
+                       public IDungeonTableHost {
+  static constexpr uint16_t kNone16 = 0xFFFF;
+  static constexpr int kBagSize = 20;
+  static constexpr int kTriggerCount = 10;
+  static constexpr int kAbilitySlots = 10;
+  static constexpr int32_t kMoneyMax = 999999999;
+  static constexpr uint32_t kExpMax = 999999999;
+  static constexpr int kStorageDungeon = 0;
+  static constexpr int kPlayModeNormal = 0;
+  static constexpr int kPlayModeResume = 1;
+  static constexpr int kPlayModeReplay = 2;
+  static constexpr int kResultMenuKind = 7;
+
+  // Result record of one dungeon.
+  struct SRecord : public IArchive {
+    uint32_t playCount = 0;
+    std::map<int16_t, int16_t> goalCounts;
+    uint32_t deepestFloor = 0;
+    std::array<uint32_t, 4> familyPlayCount{};
+    std::vector<std::map<int16_t, int16_t>> familyGoalCounts =
+        std::vector<std::map<int16_t, int16_t>>(4);
+
+    void Reset();
+    void Serialize(CSerialize& archive) override;
+    // The per-character part, written from body version 66 on.
+    void SerializeExtension(CSerialize& archive, int version);
+    bool operator==(const SRecord& other) const;
+  };
+
+  // Run flags of the player's game.
+  struct SFlag : public IArchive {
+    uint32_t mode = 0;  // 0 initial, 1 normal, 2 expert
+    std::set<uint8_t> storyEvents;
+    std::set<uint8_t> storyFlags;
+    std::array<uint32_t, 5> values{};  // scenario state, floor counter, deposit, two more
+    std::array<bool, 3> switches{};
+    std::vector<int16_t> stock;     // one per base-shop entry, -1 none
+    std::vector<int16_t> delivery;  // item kinds created in storage at the next set-up
+    int32_t lastRankingPosition = 0;
+
+    void Clear(size_t shopEntries);
+    void Serialize(CSerialize& archive) override;
+  };
+
+  struct SFloorLists {
+    std::array<uint8_t, 12> timedSkills{};
+    std::vector<std::pair<int, int>> deferredTrapSteps;
+    struct SLanding {
+      uint16_t item = 0xFFFF;
+      int x = 0, y = 0, direction = 0;
+    };
+    std::vector<SLanding> deferredLandings;
+    static constexpr int kTimeStop = 5;
+    void Reset();
+  };
+
+  // A base-shop entry: its item kind and the stock mark read from the base-shop table.
+  struct SBaseShopEntry {
+    int32_t kind = 0;
+    int32_t stockAtNewGame = -1;
+  };
+
+  // ------------------------------------------------------------------ construction
+  SGameResource();
+  explicit SGameResource(IGameServiceFactory& factory);
+  ~SGameResource() override;
+  SGameResource(const SGameResource&) = delete;
+  SGameResource& operator=(const SGameResource&) = delete;
+
+  void InitNewGame();
+  void ResetRun();
+  void SetupNewRunPlayer();
+  void RequestMenu(uint8_t hasKind, int kind);
+  void SwapUnlockedDungeons(int a, int b);
+  int CountDefeatedMonster(int monsterKind) const;
+
+  // ------------------------------------------------------------------ run flow
+  bool IsStorageRun() const;
+  static int GetDungeonNumber(const std::string& name);
+  static bool IsBuiltinDungeonName(const std::string& name) { return GetDungeonNumber(name) != -1; }
+  std::string GetDungeonName(unsigned number) const;
+  SRecord& GetDungeonRecord(int number);
+  SRecord& GetRecordByName(const std::string& name);
+  void UnlockDungeon(uint8_t number);
+  bool IsGoalFloor(int floor = -1, int sub = -1) const;
+
+  int RecordAction(const SActionRecord& record);
+  int FlushActionLog();
+  void FlushPendingActions();
+  void RecordPlayTime(bool force);
+
+  void AccumulatePlayTime();
+  std::string GetPlayTimeText() const;
+
+  void SetupRun(const std::string& name, int seed, uint16_t secondSeed);
+  void StartStorageRun();
+  void StartRun();
+  void ReloadCreatureTables();
+  void BeginFloor();
+  void EndRun();
+  void ReturnToBase();
+  void RequestReturnToCamp();
+
+  // ------------------------------------------------------------------ status
+  int AddGold(int amount);
+  void AddBalance(int amount);
+  void AddSavings(int amount);
+  int GetMagicPower() const;
+  void AddMagicPower(int amount, bool show);
+  void SpendMagicPower(int amount);
+  bool ToggleLearnedAbility(uint16_t monsterKind);
+  bool LearnMonsterAbility(ICharacter& character, uint16_t monsterKind);
+  void LearnRandomSkill(ICharacter& character, int skillClass);
+  void CatchUpSkills(ICharacter& character);
+  int32_t GetExpForLevel(int level, const ICharacter& character) const;
+  int GetLevelForExp(uint32_t exp, const ICharacter& character) const;
+  void AddPlayerExp(int amount, bool show);
+  void AddCharacterExp(ICharacter& character, int amount, bool show, bool quiet);
+  int ChangePlayerLevel(int delta, int cap = -1, bool show = true);
+  int ChangeCharacterLevel(ICharacter& character, int delta, int cap = -1, bool show = true);
+  int ChangeMonsterRank(int slot, int delta);
+  int ChangeMonsterLevel(int slot, int delta);
+  void GrantPendingExp();
+
+  // ------------------------------------------------------------------ bag and triggers
+  int AddTrigger(int kind, uint16_t id);
+  int RemoveTriggerAt(int index);
+  int RemoveTrigger(int kind, uint16_t id);
+  int SwapTriggers(int i, int j);
+  bool IsTriggerRegistered(int kind, uint16_t id) const;
+  void ValidateTriggers();
+  void DropTrapTriggers();
+  int SwapAbilities(int i, int j);
+  int SwapSkills(int i, int j);
+  int CountBagItems() const;
+  void FindBagItemByKind(uint16_t kind, int& slot, int16_t& pot, bool usableOnly) const;
+  int CountBagItemsOfKind(uint16_t kind, bool usableOnly) const;
+  bool BagHoldsShopGoods() const;
+  bool BagHasNoneOfCategories(const std::set<int>& categories) const;
+  int IdentifyBagItems(bool full);
+  void RevealShopGoodRanks();
+  int GetShopGoodsOnFloorValue() const;
+  void WetItemsOnWater();
+  int TriggerTrapUnder(int character, bool force);
+  int TakeTrapAsItem(uint16_t& item, int x, int y);
+  // Puts the item into the first free bag slot; 0 added, 1 the bag is full.
+  int AddToBag(uint16_t item);
+
+  // ------------------------------------------------------------------ messages
+  void PostMessage(const std::string& text, int sound, int wait);
+  void PlaySE(int number);
+  void ShowNotice(const std::string& text);
+  std::string GetCharacterNameText(const ICharacter& character) const;
+  static std::string GetNumberText(int value);
+  std::string GetAbilityNameText(uint16_t id) const;
+  // Posts the text, or only records it in the history while `historyOnly` is set.
+  void PostOrRecord(const std::string& text, bool historyOnly);
+
+  // ------------------------------------------------------------------ saves
+  // The game-state record (run header and scalars), both directions.
+  void Serialize(CSerialize& archive) override;
+  void SerializeSaveHeader(CSerialize& archive);
+  // The whole body with its check value; 0.
+  int WriteSaveBody(CSerialize& archive, bool snapshot);
+  // 0 read, 2 bad check value, 3 newer version.
+  int ReadSaveBody(CSerialize& archive, bool snapshot);
+  int Save() { return records->Save(*this); }
+
+  // ------------------------------------------------------------------ table host
+  std::string GetDungeonName() const override { return dungeonName; }
+  int GetFloor() const override { return floor; }
+  int GetSubFloor() const override { return subFloor; }
+  std::string GetBaseDungeonName() const override { return headerData.baseDungeon; }
+  bool IsBuiltinDungeon(const std::string& name) const override {
+    return IsBuiltinDungeonName(name);
+  }
+  std::string GetReplayFolder() const override { return replayFolder; }
+  CErrorLog& GetErrorLog() override { return errorLog; }
+  void ShowErrorBox(const std::string& text) override;
+
+  SFloorRules GetFloorRules() const { return dungeonTables->GetFloorRules(); }
+  ICharacter& GetPlayer() { return characters->GetCharacter(-1); }
+  const ICharacter& GetPlayer() const { return characters->GetCharacter(-1); }
+
+  // Milliseconds since start-up; tests and the headless driver replace it.
+  uint32_t (*timeSource)() = nullptr;
+  uint32_t Now() const;
+  // The local date and time a save header is stamped with; tests replace it.
+  void (*saveTimeSource)(std::array<int16_t, 6>& time) = nullptr;
+
+  // ================================================================== members
+  // In construction order.
+  int32_t saveVersion = 100;
+  std::vector<SBaseShopEntry> baseShop;
+  CRand rand;
+  std::unique_ptr<IMapControl> map;
+  std::unique_ptr<ICharacterControl> characters;
+  std::unique_ptr<IItemControl> items;
+  std::unique_ptr<ITrapControl> traps;
+  std::unique_ptr<ISpellCircleControl> spellCircles;
+  std::unique_ptr<IMessageWindow> messages;
+  std::unique_ptr<IActionQueue> consequenceStack;
+  std::unique_ptr<IActionQueue> turnStack;
+  CAdviceControl advice;
+  CFormulaEvaluator formula;
+  SDungeonHeaderData headerData;
+  SDungeonBaseData baseData;
+  std::unique_ptr<IDungeonTables> dungeonTables;
+  SSpecialRule specialRule;
+  std::unique_ptr<IPlayData> runPlayData;
+  std::unique_ptr<IPlayData> floorPlayData;
+  std::array<std::unique_ptr<IPlayData>, 4> characterPlayData;
+  CErrorLog errorLog;
+  std::map<int, SRecord> dungeonRecords;
+  std::map<std::string, SRecord> editRecords;
+  std::vector<uint8_t> unlockedDungeons;
+  SFlag flag;
+  std::unique_ptr<IRankingData> ranking;
+  std::deque<std::pair<uint32_t, uint32_t>> passwords;
+
+  // Run header.
+  uint8_t trainingRun = 0;
+  int32_t passwordMenuCount = 5;
+  uint8_t editDungeon = 0;
+  std::array<int16_t, 6> saveTime{};  // year, month, day, hour, minute, second
+  std::string dungeonName;
+  int32_t floor = 1;
+  int32_t subFloor = 0;
+  int32_t branchLength = 0;
+  int32_t branchExitFloor = 0;
+  uint32_t runSeed = 0;
+  uint16_t secondSeed = 0;
+  uint8_t broughtIn = 0;
+  int32_t points = 0;
+  int32_t bannedMonsterType = 0xFFFF;
+
+  uint8_t playerCharacter = 0;
+  std::set<uint8_t> party;
+  std::array<uint16_t, kBagSize> bag{};
+  int32_t gold = 0;
+  int32_t balance = 0;
+  int32_t magicPower = 0;
+  int32_t secondPower = 0;
+  int32_t levelMark = 0;
+  uint16_t weapon = kNone16;
+  uint16_t shield = kNone16;
+  std::array<uint32_t, kTriggerCount> triggers{};
+  std::vector<uint16_t> skills;
+  std::array<uint16_t, kAbilitySlots> learnedAbilities{};
+  std::array<uint16_t, kAbilitySlots> baseAbilities{};
+  int32_t monsterSkillMemory = -1;
+  std::vector<uint8_t> learnedBits;
+  int32_t defaultAllyTactic = 12;
+  int32_t savings = 0;
+  int32_t bringInCost = 0;
+  int32_t pendingFloorBonus = 0;
+  int32_t deathCause = 0;
+  uint16_t killerType = 0;
+  uint16_t deathDetail = 0;
+  int32_t houseRequest = -1;
+  int32_t floorOptionRequest = -1;
+  std::set<int> loaderInts;
+
+  // Floor bookkeeping.
+  uint8_t floorFlag = 0;
+  int32_t floorTurns = 0;
+  int32_t runTurns = 0;
+  int32_t positionChecks = 0;
+  uint16_t floorMark1 = kNone16;
+  uint16_t floorMark2 = kNone16;
+  int32_t turnDamage = 0;
+  uint8_t triggerMode = 1;
+  int32_t runInt1 = 1;
+  int32_t runInt2 = 1;
+  std::vector<int> attackers;
+
+  uint8_t display1 = 1;
+  uint8_t showStatusLine = 1;
+  int32_t talkPicture = -1;
+  std::array<uint8_t, 3> foodEffects{};
+  int32_t displayToggle = 1;
+
+  // Play time (milliseconds).
+  uint32_t playTimeTotal = 0;
+  uint32_t floorStart = 0;
+  uint32_t floorAccumulated = 0;
+  uint32_t lastPlayTimeRecord = 0;
+
+  int32_t playMode = kPlayModeNormal;
+
+  // Scene requests and per-floor bookkeeping.
+  uint8_t returnRequest = 0;
+  int32_t musicRequest = -1;
+  uint8_t floorChangePending = 0;
+  uint8_t goToCampRequest = 0;
+  std::array<int32_t, 5> sceneRequests{};
+  int32_t lastRoom = -1;
+  std::array<uint8_t, 4> roomEvents{};  // house announced, shop greeted, goods, alarm
+  int32_t shopBookkeeping = 0;
+  uint8_t defeatFlag = 0;
+  uint16_t dashTarget = kNone16;
+  std::array<uint8_t, 3> dashBytes{};
+  std::array<uint8_t, 2> townBytes{};
+  int32_t townInt = -1;
+  uint16_t townId = kNone16;
+  std::array<uint8_t, 2> skillState{};
+  std::set<int> firePillars;
+  uint16_t thrownItem = kNone16;
+  SFloorLists floorLists;
+  struct SPopup {
+    int32_t values[8] = {};
+  };
+  std::vector<SPopup> popups;
+
+  int32_t inputInt = 0;
+  uint8_t menuPending = 0;
+  uint8_t menuHasKind = 0;
+  int32_t menuKind = 0;
+  uint8_t inputFlag = 0;
+  uint8_t itemWindowRefresh = 0;
+  uint8_t menuFlag = 0;
+  std::array<int32_t, 4> campMenu{};
+
+  int32_t saveSlot = -1;
+  std::string playerName;
+  int32_t replayCounter = 1;
+  int32_t editReplayCounter = 1;
+  std::unique_ptr<IActionLog> actionLog;
+  std::string replayFolder;
+  int32_t replayFloorA = -1;
+  int32_t replayFloorB = -1;
+  std::set<uint32_t> recordedFloors;
+  uint8_t editRecordsDirty = 0;
+  std::deque<SActionRecord> commandQueue;
+  std::vector<SActionRecord> pendingCommands;
+  std::array<int32_t, 4> monsterSkillInts{};
+  std::vector<uint8_t> monsterSkillBuffer;
+  uint8_t endOfReplayRequest = 0;
+  uint8_t wingOrCollapseRequest = 0;
+  uint8_t pitRequest = 0;
+  uint8_t campFlag = 0;
+  std::vector<std::pair<uint16_t, uint16_t>> seenItems;
+  uint32_t lastSaveCrc = 0;
+  int32_t animationA = 0;
+  int32_t animationB = 0;
+  int32_t noticeCountdown = 0;
+  std::string noticeText;
+  std::array<int32_t, 3> portraits{-1, -1, -1};
+
+  std::unique_ptr<ISoundOutput> sound;
+  std::unique_ptr<IAbilityCatalog> abilities;
+  std::unique_ptr<IGameRecords> records;
+  // Second effect list: sparkles started by level changes (kind, x, y, colour row).
+  struct SEffectStart {
+    int kind = 0;
+    int x = 0, y = 0, row = 0;
+  };
+  std::vector<SEffectStart> effects;
+
+ private:
+  void Construct(IGameServiceFactory& factory);
+  void LoadRunTables(bool withCreatureTables);
+  void ObtainAdvice(int number) { advice.Obtain(number); }
+  void ObtainAdviceIfEnabled(int number) { advice.ObtainIfEnabled(number); }
+  int AddExpCommon(ICharacter& character, bool isPlayer, int amount, bool show, bool quiet);
+  void GrowStockToShop();
+};

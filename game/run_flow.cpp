@@ -1,0 +1,511 @@
+// The run's flow: dungeon identity and records, the gates of the action log, play time,
+// and the steps from the set-up of a run to the return to the base.
+#include <cstdio>
+
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+#include "shell/app_services.h"
+#include "shell/settings_file.h"
+
+namespace {
+
+const char* const kBuiltinNames[kBuiltinDungeonCount] = {
+    "倉庫",       "初心の迷宮", "試練の迷宮", "初学の迷宮", "武力の迷宮", "歩縛の迷宮",
+    "終式の迷宮", "変化の迷宮", "薄魔の迷宮", "仕掛の迷宮", "御魂の迷宮", "発掘の迷宮",
+    "魔窟の迷宮", "混沌の迷宮", "知識の迷宮", "勇気の迷宮", "共存の迷宮", "深遠の迷宮",
+    "凝縮の迷宮", "既知の迷宮", "封魔の迷宮", "強者の迷宮", "絆の迷宮",   "複数要素ダンジョン",
+    "罠師の迷宮", "魂魄の迷宮", "団結の迷宮", "時限の迷宮", "決闘の迷宮", "経験の迷宮",
+    "予備ダンジョン4", "基本ダンジョン"};
+
+constexpr uint16_t kSoulKind = 305;
+constexpr uint8_t kCategorySoul = 13;
+
+std::string FullWidthNumber(int value) {
+  static const char* const kDigits[] = {"０", "１", "２", "３", "４",
+                                        "５", "６", "７", "８", "９"};
+  int64_t v = value;
+  std::string sign = v < 0 ? "-" : "";
+  if (v < 0) v = -v;
+  std::string body;
+  do {
+    body.insert(0, SJ(kDigits[v % 10]));
+    v /= 10;
+  } while (v > 0);
+  return sign + body;
+}
+
+// The name after the last "\" (or "/").
+std::string FileNameOf(const std::string& path) {
+  size_t cut = std::string::npos;
+  for (size_t i = 0; i < path.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    if (sjis::IsLeadByte(c) && i + 1 < path.size()) {
+      ++i;
+      continue;
+    }
+    if (c == '\\' || c == '/') cut = i;
+  }
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+}  // namespace
+
+const std::string& GetBuiltinDungeonTableName(int number) {
+  static const std::string empty;
+  if (number < 0 || number >= kBuiltinDungeonCount) return empty;
+  return SJ(kBuiltinNames[number]);
+}
+
+std::string FormatPlayTime(uint32_t seconds) {
+  char text[64];
+  if (seconds < 60) {
+    std::snprintf(text, sizeof text, SJ("%2d秒").c_str(), static_cast<int>(seconds));
+  } else if (seconds < 3600) {
+    std::snprintf(text, sizeof text, SJ("%2d分%2d秒").c_str(), static_cast<int>(seconds / 60),
+                  static_cast<int>(seconds % 60));
+  } else {
+    uint32_t rest = seconds % 3600;
+    std::snprintf(text, sizeof text, SJ("%d時間%2d分%2d秒").c_str(),
+                  static_cast<int>(seconds / 3600), static_cast<int>(rest / 60),
+                  static_cast<int>(rest % 60));
+  }
+  return text;
+}
+
+// ------------------------------------------------------------------ identity
+
+bool SGameResource::IsStorageRun() const { return dungeonName == GetBuiltinDungeonTableName(0); }
+
+int SGameResource::GetDungeonNumber(const std::string& name) {
+  for (int i = 0; i < kBuiltinDungeonCount; ++i)
+    if (name == GetBuiltinDungeonTableName(i)) return i;
+  for (int i = 0; i < kBuiltinDungeonCount; ++i)
+    if (name == "Ex" + GetBuiltinDungeonTableName(i)) return i + 32;
+  return -1;
+}
+
+std::string SGameResource::GetDungeonName(unsigned number) const {
+  if (number > 31) return {};
+  const std::string& name = GetBuiltinDungeonTableName(static_cast<int>(number));
+  return flag.mode == 2 ? "Ex" + name : name;
+}
+
+SGameResource::SRecord& SGameResource::GetDungeonRecord(int number) {
+  if (static_cast<unsigned>(number) > 63) {
+    static SRecord outside;
+    return outside;
+  }
+  return dungeonRecords[number];
+}
+
+SGameResource::SRecord& SGameResource::GetRecordByName(const std::string& name) {
+  int number = GetDungeonNumber(name);
+  if (number != -1) return GetDungeonRecord(number);
+  if (editDungeon != 0) {
+    editRecordsDirty = 1;
+    return editRecords[name];
+  }
+  // Changes to this record are not kept anywhere.
+  static SRecord unknown;
+  return unknown;
+}
+
+void SGameResource::UnlockDungeon(uint8_t number) {
+  for (uint8_t n : unlockedDungeons)
+    if (n == number) return;
+  unlockedDungeons.push_back(number);
+}
+
+bool SGameResource::IsGoalFloor(int floorNumber, int sub) const {
+  if (floorNumber < 0) floorNumber = floor;
+  if (sub < 0) sub = subFloor;
+  if (sub != 0) return false;
+  for (int32_t goal : baseData.goalFloors)
+    if (goal == floorNumber) return true;
+  return false;
+}
+
+// ------------------------------------------------------------------ action log gates
+
+int SGameResource::RecordAction(const SActionRecord& record) {
+  if (playMode == kPlayModeNormal && !IsStorageRun()) actionLog->RecordAction(record);
+  return 0;
+}
+
+int SGameResource::FlushActionLog() {
+  if (playMode == kPlayModeNormal && !IsStorageRun()) actionLog->Flush();
+  return 0;
+}
+
+void SGameResource::FlushPendingActions() {
+  for (const SActionRecord& record : pendingCommands) RecordAction(record);
+  pendingCommands.clear();
+}
+
+void SGameResource::RecordPlayTime(bool force) {
+  if (saveSlot == -1 || playMode != kPlayModeNormal || IsStorageRun()) return;
+  uint32_t now = Now();
+  if (!force && now - lastPlayTimeRecord < 5000) return;
+  SActionRecord record;
+  record.kind = 20;
+  record.b = static_cast<int>((now + floorAccumulated - floorStart) / 100u);
+  lastPlayTimeRecord = now;
+  actionLog->RecordAction(record);
+  actionLog->AddCheckpoint();
+}
+
+// ------------------------------------------------------------------ play time
+
+void SGameResource::AccumulatePlayTime() { playTimeTotal += Now() + floorAccumulated - floorStart; }
+
+std::string SGameResource::GetPlayTimeText() const {
+  uint32_t ms = playTimeTotal + floorAccumulated;
+  if (replayFolder.empty()) ms += Now() - floorStart;
+  return FormatPlayTime(ms / 1000u);
+}
+
+// ------------------------------------------------------------------ run flow
+
+void SGameResource::LoadRunTables(bool configsFirst) {
+  if (configsFirst) {
+    dungeonTables->Load(EDungeonTable::kItemConfig, *this, replayFolder);
+    dungeonTables->Load(EDungeonTable::kAbilityConfig, *this, replayFolder);
+    dungeonTables->Load(EDungeonTable::kMonsterConfig, *this, replayFolder);
+  }
+  headerData.Load(*this, replayFolder);
+  baseData.Load(*this, replayFolder);
+}
+
+void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second) {
+  ranking->Clear();
+  runPlayData->Clear();
+  floorPlayData->Clear();
+  specialRule.Reset();
+
+  for (int16_t kind : flag.delivery) {
+    uint16_t index = items->CreateItem(*this, static_cast<uint16_t>(kind));
+    if (index == IItemControl::kNoItem) continue;
+    items->SetValue(index, items->GetCategory(index) == IItemControl::kCategoryPot ? 5 : 0);
+    items->MoveToStorage(*this, index);
+  }
+  flag.delivery.clear();
+
+  if (GetSpecialRule().rulesEnabled) specialRule = GetSpecialRule();
+  items->ClearBoxes();
+
+  dungeonName = name;
+  floor = 1;
+  subFloor = 0;
+  branchLength = 0;
+  branchExitFloor = 0;
+
+  LoadRunTables(true);
+  floor = baseData.startFloor;
+  dungeonTables->Load(EDungeonTable::kFloor, *this, replayFolder);
+
+  if (trainingRun == 0 && !baseData.debugMode) {
+    SRecord& record = GetRecordByName(name);
+    ++record.playCount;
+    if (playerCharacter <= 3) ++record.familyPlayCount[playerCharacter];
+  }
+
+  runSeed = static_cast<uint32_t>(seed);
+  secondSeed = second;
+
+  const int32_t moneyLimit = headerData.carryInMoney;
+  if (moneyLimit < 0) {
+    if (gold > 0) broughtIn = 1;
+  } else if (gold > moneyLimit) {
+    AddBalance(gold - moneyLimit);
+    gold = moneyLimit;
+    broughtIn = 1;
+  }
+
+  if (headerData.carryInCount == 0) {
+    for (uint16_t& slot : bag) {
+      if (slot == kNone16) continue;
+      items->MoveToStorage(*this, slot);
+      slot = kNone16;
+    }
+  }
+  if (headerData.carryInCount == 0 && moneyLimit == 0 && !IsStorageRun())
+    learnedAbilities.fill(kNone16);
+  else
+    learnedAbilities = baseAbilities;
+
+  items->CompactPool(*this);
+  rand.SetSeed(runSeed);
+  items->InitIdentification(*this);
+  items->ShuffleUnknownNames(rand);
+
+  // The flag keeps the money taken along above; the items add to it.
+  bringInCost = 0;
+  for (uint16_t index : bag) {
+    if (index == kNone16) break;
+    items->Identify(*this, index, 0);
+    if (items->GetCategory(index) == IItemControl::kCategoryPot) {
+      for (int s = 0; s < 10; ++s) {
+        uint16_t content = items->GetContent(index, s);
+        if (content == kNone16) break;
+        items->Identify(*this, content, 0);
+      }
+    }
+    int64_t cost = static_cast<int64_t>(bringInCost) - 50 - items->GetPrice(*this, index, true);
+    bringInCost = static_cast<int32_t>(std::max<int64_t>(cost, INT32_MIN));
+    broughtIn = 1;
+  }
+
+  if (playerCharacter == 2) {
+    weapon = kNone16;
+    shield = kNone16;
+  }
+
+  if (playMode == kPlayModeNormal && !IsStorageRun()) {
+    for (const SItemSpec& spec : baseData.startingItems) {
+      uint16_t index = items->CreateFromAppearEntry(*this, spec);
+      if (index == kNone16) continue;
+      items->Identify(*this, index, 0);
+      if (AddToBag(index) != 0) items->DeleteItem(*this, index);
+    }
+  }
+
+  SetupNewRunPlayer();
+  playMode = kPlayModeNormal;
+  Save();
+  records->UpdateSaveFileNames(*this);
+  messages->historyOnly = false;
+
+  if (baseData.debugMode) PostMessage(SJ("デバッグモード"), -1, 1);
+
+  const int number = GetDungeonNumber(name);
+  if (number == 2) {
+    ObtainAdvice(19);
+    ObtainAdvice(18);
+  } else if (number == 25) {
+    ObtainAdvice(28);
+  }
+  static const int kCompanionAdvice[4] = {30, 31, 33, 35};
+  static const int kPlayerAdvice[4] = {29, 32, 34, 36};
+  for (uint8_t companion : party) {
+    if (companion < 4) ObtainAdvice(kCompanionAdvice[companion]);
+    ObtainAdvice(24);
+  }
+  if (playerCharacter < 4) ObtainAdvice(kPlayerAdvice[playerCharacter]);
+}
+
+void SGameResource::StartStorageRun() {
+  specialRule.Reset();
+  messages->historyOnly = false;
+  dungeonName = GetBuiltinDungeonTableName(0);
+  floor = 1;
+  subFloor = 0;
+  branchLength = 0;
+  branchExitFloor = 0;
+  LoadRunTables(true);
+  dungeonTables->Load(EDungeonTable::kFloor, *this, replayFolder);
+  items->InitIdentification(*this);
+  party.clear();
+  uint8_t chosen = playerCharacter;
+  playerCharacter = 0;
+  SetupNewRunPlayer();
+  playerCharacter = chosen;
+  for (uint16_t index : items->GetUsedStorage()) items->IdentifyStorageItem(index);
+  learnedAbilities = baseAbilities;
+  ObtainAdvice(17);
+}
+
+void SGameResource::StartRun() {
+  ranking->Clear();
+  specialRule.Load(GetRuleConfigPath(replayFolder));
+  LoadRunTables(true);
+  dungeonTables->Load(EDungeonTable::kFloor, *this, replayFolder);
+  rand.SetSeed(runSeed);
+  items->ShuffleUnknownNames(rand);
+  floorStart = Now();
+  floorAccumulated = 0;
+  lastPlayTimeRecord = Now();
+  actionLog->SetWritePath(saveSlot, floor, subFloor, editDungeon != 0);
+}
+
+void SGameResource::ReloadCreatureTables() {
+  dungeonTables->Load(EDungeonTable::kItem, *this, replayFolder);
+  dungeonTables->Load(EDungeonTable::kMonster, *this, replayFolder);
+  dungeonTables->Load(EDungeonTable::kMonsterHouse, *this, replayFolder);
+}
+
+void SGameResource::BeginFloor() {
+  if (GetFloorRules().resetAllStrength) {
+    SetupNewRunPlayer();
+    bag.fill(kNone16);
+    gold = 0;
+  }
+  DropTrapTriggers();
+  if (floorLists.timedSkills[SFloorLists::kTimeStop] > 0) sound->RestartMusic(16);
+
+  floorLists.Reset();
+  pendingCommands.clear();
+  monsterSkillInts.fill(0);
+  monsterSkillBuffer.clear();
+
+  runTurns += floorTurns;
+  floorChangePending = 0;
+  sceneRequests[0] = 0;
+  sceneRequests[1] = 0;
+  lastRoom = -1;
+  roomEvents.fill(0);
+  shopBookkeeping = 0;
+  defeatFlag = 0;
+  floorTurns = 0;
+  positionChecks = 0;
+  foodEffects.fill(0);
+  menuPending = 0;
+  menuHasKind = 0;
+  menuKind = 0;
+  floorMark1 = kNone16;
+
+  characters->RevertPlayerTransformation();
+  characters->ResetForNewFloor();
+  map->Clear();
+  items->LeaveFloor(*this);
+  spellCircles->ClearFloor();
+  effects.clear();
+
+  ICharacter& player = GetPlayer();
+  for (int i = 0; i < 2; ++i)
+    if (player.GetHP() <= 0) player.AddHP(1);
+  player.AddHP(0);
+  for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
+    characters->GetCharacter(slot).AddHP(0);
+  player.ResetMotion();
+
+  messages->SetLineCount(2);
+  messages->HideNow();
+  messages->CloseSelections();
+  popups.clear();
+
+  if (bannedMonsterType != 0xFFFF && bannedMonsterType / 4 == 5) bannedMonsterType = 0xFFFF;
+  if (points < 65535) points += 30;
+
+  floorStart = Now();
+  floorAccumulated = 0;
+}
+
+void SGameResource::EndRun() {
+  if (playMode != kPlayModeNormal) return;
+
+  if (deathCause == 0) {
+    AddSavings(gold);
+    for (uint16_t index : bag)
+      if (index != kNone16) AddSavings(items->GetPrice(*this, index, false));
+  }
+  // Half the savings is set aside while the bring-in cost is paid, so the cost can take
+  // at most the other half.
+  const int half = static_cast<int>(static_cast<uint32_t>(savings) / 2u);
+  AddSavings(-half);
+  AddSavings(bringInCost);
+  AddSavings(half);
+
+  if (!IsGoalFloor()) playTimeTotal += Now() + floorAccumulated - floorStart;
+  runTurns += floorTurns;
+
+  ranking->FillFromRun(*this);
+  flag.lastRankingPosition = baseData.debugMode ? -1 : records->InsertRanking(*this, *ranking);
+
+  RequestMenu(1, kResultMenuKind);
+
+  floorPlayData->RecordEnding(ranking->GetDeathCause(), killerType, ranking->GetRankingValue());
+  records->FinishFloorPlayData(*this);
+  if (editDungeon == 0 && playerCharacter < 4)
+    runPlayData->AddInto(*characterPlayData[playerCharacter]);
+
+  std::string package = records->PackReplay(*this);
+  if (!package.empty()) {
+    std::string title = (editDungeon != 0 ? std::string("(edit)") : playerName) + " " +
+                        FullWidthNumber(replayCounter) + SJ("回目 ") + dungeonName;
+    records->AddPendingReplay(FileNameOf(package), title);
+    if (IAppServices* app = GetAppServices()) app->SetPlayDataExport(package, true);
+  }
+
+  ReturnToBase();
+
+  sound->FadeOutMusic(60);
+  musicRequest = -1;
+}
+
+void SGameResource::ReturnToBase() {
+  const bool storage = IsStorageRun();
+  ICharacter& player = GetPlayer();
+  const bool alive = player.GetHP() > 0;
+  if (!alive) {
+    bag.fill(kNone16);
+    int share = flag.mode == 0 ? gold / 2 : gold / 4;
+    AddBalance(share);
+    gold = 0;
+  }
+
+  if (!storage) {
+    if (editDungeon != 0) {
+      ++editReplayCounter;
+      editRecordsDirty = 1;
+    } else {
+      ++replayCounter;
+    }
+  }
+
+  if (headerData.carryInCount != 0 || headerData.carryInMoney != 0 || storage)
+    baseAbilities = learnedAbilities;
+
+  if (alive) {
+    for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
+      ICharacter& ally = characters->GetCharacter(slot);
+      if (ally.GetKind() == 0) continue;
+      uint16_t soul = ally.GetSoulItem();
+      if (soul != kNone16 && !items->IsFree(soul) && items->GetCategory(soul) == kCategorySoul) {
+        items->CaptureIntoSoul(*this, soul, slot);
+        continue;
+      }
+      uint16_t fresh = items->CreateRandomizedItem(*this, kSoulKind);
+      if (fresh == kNone16) continue;
+      if (items->CaptureIntoSoul(*this, fresh, slot) == 0) items->MoveToStorage(*this, fresh);
+    }
+  }
+
+  characters->ClearAllies();
+  items->ClearBoxes();
+  items->CompactPool(*this);
+  for (uint16_t index : items->GetUsedItems()) {
+    items->Identify(*this, index, 0);
+    items->RecordSeenKind(*this, index);
+    if (items->GetCategory(index) == kCategorySoul) items->RestoreSoulHP(*this, index);
+  }
+
+  std::string keptName = dungeonName;
+  dungeonName.clear();
+  floor = 0;
+  subFloor = 0;
+  branchLength = 0;
+  branchExitFloor = 0;
+  magicPower = 0;
+  secondPower = 0;
+  levelMark = 0;
+  runTurns = 0;
+  floorTurns = 0;
+  positionChecks = 0;
+  weapon = kNone16;
+  shield = kNone16;
+  triggers.fill(0);
+  playTimeTotal = 0;
+  floorStart = 0;
+  floorAccumulated = 0;
+  lastPlayTimeRecord = 0;
+
+  Save();
+  dungeonName = keptName;
+  if (editRecordsDirty != 0) records->WriteEditRecords(*this);
+}
+
+void SGameResource::RequestReturnToCamp() {
+  goToCampRequest = 1;
+  playMode = kPlayModeNormal;
+  items->RestoreRegisteredItems();
+}
