@@ -13,6 +13,7 @@
 #include "platform/scan_codes.h"
 #include "platform/sjis.h"
 #include "platform/sound_backend.h"
+#include "shell/app/menu_commands.h"
 #include "shell/app/scene_factory.h"
 #include "shell/archive.h"
 #include "shell/error_log.h"
@@ -25,6 +26,7 @@
 #include "shell/scene_control.h"
 #include "shell/se_player.h"
 #include "shell/settings_file.h"
+#include "shell/version_check.h"
 
 using namespace OrlendGameBase;
 
@@ -193,6 +195,9 @@ void CApp::Setup() {
 
   SGraphicConfig& graphic = GetGraphicConfig();
   SGameConfig& game = GetGameConfig();
+  versionCheck_ = std::make_unique<CCheckVersion>(devices_.http);
+  versionHost_ = GetVersionCheckHost();
+  StartVersionCheckIfEnabled(*versionCheck_, GetGlobalConfig(), versionHost_);
   graphic.textShadow = false;
   CreateFolders();
 
@@ -222,6 +227,7 @@ void CApp::Setup() {
   lastFullScreen_ = fullScreen_;
   lastDoubleSize_ = graphic.doubleSize;
   ResizeBackSurface();
+  menu_ = std::make_unique<CMenuCommands>(*this);
 
   hooks_->InitGameState();
 
@@ -276,7 +282,8 @@ bool CApp::Frame() {
     keyThread_->EnablePad(global.joypadEnabled);
   }
 
-  uint32_t mask = keyThread_->GetInputMask();
+  // The input settings dialog runs the key input itself while it is open.
+  uint32_t mask = (menu_ && menu_->DialogTakesKeys()) ? 0 : keyThread_->GetInputMask();
   if (!HasFocus()) mask = 0;
   const bool alt = mask & (1u << CKeyThread::kButtonAlt);
 
@@ -312,7 +319,11 @@ bool CApp::Frame() {
     if (window_) window_->ShowCursor(true);
   }
 
-  if (keyWindowRequest_) keyWindowRequest_ = false;  // the key window is not built yet
+  if (IsKeyPushed(0x72) && menu_ && !menu_->IsItemWindowOpen()) menu_->OpenItemWindow();  // F3
+  if (IsKeyPushed(0x73) || keyWindowRequest_) {  // F4
+    keyWindowRequest_ = false;
+    if (menu_) menu_->OpenKeyWindowIfClosed();
+  }
 
   if (speedSettingsRequest_) {
     speedSettingsRequest_ = false;
@@ -332,12 +343,15 @@ bool CApp::Frame() {
   GetMusic().Tick();
   lastMask_ = mask;
   sceneControl_->OnMove(&mask);
+  if (menu_) menu_->RefreshToolWindows(keyHelpPage_);
 
+  // In full screen a dialog would be hidden behind the game's drawing.
+  const bool skip = fullScreen_ && menu_ && menu_->IsDialogOpen();
   ++frameSkip_;
   if (game.doubleSpeed == 0) frameSkip_ = 0;
   else frameSkip_ %= 2;
 
-  if (!devices_.clock->IsLate() && frameSkip_ == 0) {
+  if (!devices_.clock->IsLate() && frameSkip_ == 0 && !skip) {
     CheckDisplayChange();
     ResizeBackSurface();
     sceneControl_->OnDraw(&back_);
@@ -347,7 +361,11 @@ bool CApp::Frame() {
     UpdateWindowTitle();
   }
 
-  if (versionCheckRequest_) versionCheckRequest_ = false;  // the version check is not built yet
+  if (versionCheckRequest_) {
+    versionCheckRequest_ = false;
+    versionCheck_->Start(global.knownVersion, versionHost_);
+  }
+  DeliverVersionResult(*versionCheck_, global, versionHost_);
 
   devices_.clock->WaitFrame();
   return true;
@@ -378,6 +396,8 @@ int CApp::MainThread() {
 void CApp::Shutdown() {
   if (!setUp_) return;
   setUp_ = false;
+  // Dialogs and tool windows go first: the input dialog still needs the key input.
+  menu_.reset();
   if (hooks_->GetPlayMode() == 0) hooks_->RecordRunEnd();
   hooks_->WriteEditRecords();
 
@@ -397,6 +417,7 @@ void CApp::Shutdown() {
   }
   graphic.Save();
   SaveDictionary();
+  if (versionCheck_) versionCheck_->Stop();
 
   sceneControl_.reset();
   keyThread_.reset();
@@ -513,6 +534,7 @@ void CApp::GetDrawSize(int& width, int& height) const {
 void CApp::SetPlayDataExport(const std::string& fileName, bool totalAvailable) {
   exportFileName_ = fileName;
   exportTotalAvailable_ = totalAvailable;
+  if (menu_) menu_->UpdateExportMenu(!fileName.empty(), totalAvailable);
 }
 
 bool CApp::IsKeyPushed(int virtualKey) {
@@ -556,4 +578,10 @@ int CApp::SaveDictionary() {
   const int a = WriteDictionary(kMonsterDictionary, monsterDictionary_);
   const int b = WriteDictionary(kItemDictionary, itemDictionary_);
   return a != 0 ? a : b;
+}
+
+void CApp::RequestDoubleSizeToggle() { lastDoubleSize_ = !GetGraphicConfig().doubleSize; }
+
+void CApp::OnDialogKey(int scanCode, bool down) {
+  if (windowKeys_) windowKeys_->OnKey(scanCode, down);
 }

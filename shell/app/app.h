@@ -15,6 +15,8 @@
 #include "shell/app_services.h"
 
 class CKeyThread;
+class CCheckVersion;
+class CMenuCommands;
 
 namespace platform {
 class CGameWindow;
@@ -23,6 +25,7 @@ class ISoundBackend;
 class IKeyboard;
 class IJoypads;
 class CQtKeyboard;
+class IHttpGet;
 }  // namespace platform
 
 namespace OrlendGameBase {
@@ -38,6 +41,8 @@ struct SAppDevices {
   std::shared_ptr<platform::ISoundBackend> sound;
   std::shared_ptr<platform::IKeyboard> keyboard;
   std::shared_ptr<platform::IJoypads> pads;
+  // Transport of the version check; null uses libcurl.
+  std::shared_ptr<platform::IHttpGet> http;
   // Screen size used to choose the first window size; 0 asks the window system.
   int screenWidth = 0;
   int screenHeight = 0;
@@ -85,6 +90,15 @@ class CApp : public IAppServices {
   IAppGameHooks& GetGameHooks() { return *hooks_; }
   bool WasCentred() const { return centred_; }
   uint32_t GetLastInputMask() const { return lastMask_; }
+
+  // Menu bar, settings dialogs and tool windows (null before Setup).
+  CMenuCommands* GetMenuCommands() const { return menu_.get(); }
+  CCheckVersion* GetVersionCheck() const { return versionCheck_.get(); }
+  // The menu's double-size command: the next frame toggles the double size.
+  void RequestDoubleSizeToggle();
+  // Keys typed into a dialog that takes keys reach the key input as the window's keys do.
+  void OnDialogKey(int scanCode, bool down);
+  int GetKeyHelpPage() const { return keyHelpPage_; }
 
   // IAppServices
   bool IsDoubleSize() const override;
@@ -156,6 +170,10 @@ class CApp : public IAppServices {
   int titleCounter_ = 0;
   bool titleDecorated_ = false;
   std::map<int, bool> keyWasDown_;
+
+  std::unique_ptr<CCheckVersion> versionCheck_;
+  std::string versionHost_;
+  std::unique_ptr<CMenuCommands> menu_;
 };
 
 // The application object of the running frame loop; null outside it.

@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+struct SSpecialRule;
+
 class IAppGameHooks {
  public:
   virtual ~IAppGameHooks() = default;
@@ -30,6 +32,15 @@ class IAppGameHooks {
   // (debug mark, play time).
   virtual std::string GetDungeonName() const = 0;
   virtual std::string GetTitleSuffix() const = 0;
+
+  // The item window: the bag's contents (lines ending in "\n"), and whether the bag
+  // changed since the last call (the call clears the mark).
+  virtual std::string GetBagListText() const { return {}; }
+  virtual bool TakeItemWindowChanged() { return false; }
+  // The special-rules dialog: the rule record of the run in progress (null when none) and
+  // the names of item kinds (empty when unknown).
+  virtual const SSpecialRule* GetRunRule() const { return nullptr; }
+  virtual std::string GetItemName(uint16_t /*kind*/) const { return {}; }
 };
 
 class CGameHooksStub : public IAppGameHooks {
