@@ -609,6 +609,9 @@ TEST_F(DataCatalogueTest, BuiltinDungeonsHaveNineMarkedTablesNamingKnownThings) 
 class BuiltinDungeonLoadTest : public DataCatalogueTest {
  protected:
   void SetUp() override {
+    previousFolder_ = CFile::GetBaseFolder();
+    previous_ = SetNameLookup(nullptr);  // read the installed lookup and put it back
+    SetNameLookup(previous_);
     DataCatalogueTest::SetUp();
     if (HasFatalFailure()) return;
     fs::create_directories(game_.path() / "data" / "text");
@@ -616,9 +619,12 @@ class BuiltinDungeonLoadTest : public DataCatalogueTest {
              fs::copy_options::recursive);
     CFile::SetBaseFolder(game_.path().string() + "/");
     names_ = std::make_unique<CatalogueNames>(c());
-    previous_ = SetNameLookup(names_.get());
+    SetNameLookup(names_.get());
   }
-  void TearDown() override { SetNameLookup(previous_); }
+  void TearDown() override {
+    SetNameLookup(previous_);
+    CFile::SetBaseFolder(previousFolder_);
+  }
 
   std::vector<std::string> LogLines() const {
     std::vector<std::string> lines = SplitCrLf(game_.Read("ErrorLog.txt"));
@@ -629,6 +635,7 @@ class BuiltinDungeonLoadTest : public DataCatalogueTest {
   testsupport::TempDir game_;
   std::unique_ptr<CatalogueNames> names_;
   const INameLookup* previous_ = nullptr;
+  std::string previousFolder_;
   dungeon_test::TestHost host_;
 };
 
