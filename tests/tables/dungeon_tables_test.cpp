@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dungeon_tables_test_host.h"
+#include "platform/sjis.h"
+#include "tables/dungeon_tables.h"
+#include "tables/formula_evaluator.h"
+
+namespace {
+
+using dungeon_tables_test::Game;
+
+const char* const kTableFiles[] = {"header.txt",       "base.txt",         "floor.txt",
+                                   "item.txt",         "monster.txt",      "monster_house.txt",
+                                   "config_item.txt",  "config_ability.txt",
+                                   "config_monster.txt"};
+
+class DungeonTablesTest : public ::testing::Test {
+ protected:
+  void Install(const std::string& fixture) {
+    for (const char* file : kTableFiles) {
+      game.folder.InstallFixture("dungeon_tables/" + fixture + "/" + file,
+                                 "dungeon/" + game.host.dungeon + "/" + file);
+    }
+  }
+  SDungeonTables& tables() { return game.host.tables; }
+
+  Game game;
+};
+
+TEST_F(DungeonTablesTest, OneErrorInEachTableGivesNineLinesAndLoadingGoesOn) {
+  Install("faulty");
+  game.host.floor = 2;
+  EXPECT_EQ(tables().LoadAll(game.host, ""), 0);
+
+  CFormulaEvaluator eval;
+  int32_t weight = 100;
+  eval.EvaluateInt("1/0", weight);
+  const std::vector<std::string> division = eval.TakeErrorMessages();
+  ASSERT_EQ(division.size(), 1u);
+
+  const auto at = [this](const char* file) { return game.At(file); };
+  EXPECT_EQ(game.Log(), (std::vector<std::string>{
+                            at("config_item.txt") + "3:存在しないアイテム名です(謎の剣)",
+                            at("config_ability.txt") + "3:武器、盾、魂の壺しか指定できません(草)",
+                            at("config_monster.txt") + "3:存在しないモンスター名です(ゴブリン)",
+                            at("header.txt") + "4:この項目はありません(未知の項目)",
+                            at("base.txt") + "3:この項目はありません(知らない設定)",
+                            at("floor.txt") + "4:この項目はありません(存在しない鍵)",
+                            at("item.txt") + "2:存在しない種類です(謎の種類)",
+                            at("monster.txt") + "4:" + sjis::ToUtf8(division[0]),
+                            at("monster_house.txt") +
+                                "1:特殊モンスターハウスの名称が指定されていません",
+                        }));
+  // The good rows around the bad ones took effect.
+  EXPECT_EQ(tables().header.difficulty, 1);
+  EXPECT_EQ(tables().base.initialHp, 40);
+  EXPECT_EQ(tables().floor.difficulty, 10);
+  EXPECT_EQ(tables().item.floorItems.entries.at(1).size(), 1u);
+  EXPECT_EQ(tables().monster.monsters.entries.size(), 2u);
+  EXPECT_EQ(game.host.itemOverrides.at(1).rank, 3);
+  EXPECT_EQ(game.host.monsterOverrides.size(), 2u);
+}
+
+TEST_F(DungeonTablesTest, TheTablesOfAFloorWorkTogether) {
+  Install("sample");
+  game.host.floor = 3;
+  ASSERT_EQ(tables().LoadAll(game.host, ""), 0);
+  EXPECT_EQ(game.Log(), std::vector<std::string>());
+
+  const SDungeonFloorData& floor = tables().floor;
+  EXPECT_EQ(floor.mapImage, 3);
+  EXPECT_EQ(floor.mapSize, 120);
+  EXPECT_EQ(floor.traps.kinds, (std::vector<int32_t>{325, 326, 327, 340}));
+  EXPECT_EQ(floor.traps.total, 32);
+  ASSERT_EQ(floor.specialtyShops.size(), 2u);
+
+  // The item configuration changed the definitions the item table reads.
+  EXPECT_EQ(game.host.itemOverrides.at(1).name, SJ("鋼の剣"));
+  EXPECT_EQ(game.host.itemOverrides.at(1).rank, 3);
+  EXPECT_EQ(game.host.itemOverrides.at(50).rank, 2);
+  const SDungeonItemData& items = tables().item;
+  EXPECT_EQ(items.floorItems.entries.at(1).size(), 2u);
+  EXPECT_EQ(items.floorItems.entryWeights.at(1), (std::vector<int32_t>{10, 40}));
+  EXPECT_EQ(items.changeItems.entries.at(2).size(), 1u);
+  EXPECT_EQ(items.floorItems.kindWeights.at(4), 100);
+
+  const SDungeonMonsterData& monsters = tables().monster;
+  EXPECT_EQ(monsters.effectiveFloor, 3);
+  EXPECT_EQ(monsters.loopCount, 0);
+  EXPECT_EQ(monsters.monsters.entries.size(), 2u);
+  EXPECT_EQ(monsters.monsters.ids, (std::set<int32_t>{28, 29, 40}));
+
+  EXPECT_EQ(tables().monsterHouse.names, (std::vector<std::string>{SJ("スライムの巣")}));
+  EXPECT_EQ(tables().monsterHouse.houses.at(SJ("スライムの巣")).layout, 1);
+
+  const auto& fire =
+      game.host.abilityOverrides.at({static_cast<int>(EAbilityKind::kWeapon), 400});
+  EXPECT_EQ(fire.cost, 2);
+  const auto& heal =
+      game.host.abilityOverrides.at({static_cast<int>(EAbilityKind::kCharacter), 401});
+  EXPECT_EQ(heal.extraValue, 10u);
+  EXPECT_EQ(heal.texts, (std::vector<std::string>{SJ("回復の文")}));
+  EXPECT_EQ(game.host.monsterOverrides.at(28).baseLevel, 2);
+  EXPECT_EQ(game.host.monsterOverrides.at(40).heldItem, 200);
+}
+
+TEST_F(DungeonTablesTest, AFloorChangeReloadsTheFloorAndCreatureTables) {
+  Install("sample");
+  game.host.floor = 1;
+  ASSERT_EQ(tables().LoadAll(game.host, ""), 0);
+
+  game.host.floor = 11;
+  ASSERT_EQ(tables().LoadFloor(game.host, ""), 0);
+  const SDungeonFloorData& floor = tables().floor;
+  EXPECT_EQ(floor.mapImage, 7);
+  EXPECT_EQ(floor.maxMonsters, 24);
+  int32_t damage = 10;
+  floor.trapDamageChange.ApplyToInt(damage);
+  EXPECT_EQ(damage, 15);
+  // Past the loop start 8, floor 11 counts as floor 5 of the loop 3..8.
+  EXPECT_EQ(tables().monster.effectiveFloor, 5);
+  EXPECT_EQ(tables().monster.loopCount, 1);
+  ASSERT_EQ(tables().monster.monsters.entries.size(), 1u);
+  EXPECT_EQ(tables().monster.monsters.entries[0].monster, 29);
+  // The item rows are read as floor 8: the withdrawal from floor 9 on does not apply.
+  EXPECT_EQ(tables().item.floorItems.kindWeights.at(1), 50);
+  EXPECT_EQ(tables().item.floorItems.entryWeights.at(1), (std::vector<int32_t>{10, 40}));
+
+  // The first bonus floor behind floor 6 takes the bonus section's rows.
+  game.host.floor = 6;
+  game.host.subFloor = 1;
+  ASSERT_EQ(tables().LoadFloor(game.host, ""), 0);
+  EXPECT_EQ(tables().floor.itemCount.low, 8);
+  EXPECT_EQ(tables().floor.itemCount.high, 10);
+  game.host.subFloor = 0;
+  ASSERT_EQ(tables().LoadFloor(game.host, ""), 0);
+  EXPECT_EQ(tables().floor.itemCount.low, 4);
+
+  // The creature tables alone follow the floor; the floor table stays as it was.
+  game.host.floor = 12;
+  ASSERT_EQ(tables().ReloadCreatureTables(game.host, ""), 0);
+  EXPECT_EQ(tables().floor.mapImage, 7);
+  EXPECT_EQ(tables().floor.fixedItems.size(), 0u);
+  EXPECT_EQ(tables().monster.effectiveFloor, 6);
+  EXPECT_TRUE(game.Log().empty());
+}
+
+TEST_F(DungeonTablesTest, AMissingDungeonFailsEveryTableAndLeavesDefaults) {
+  game.host.dungeon = "Nowhere";
+  EXPECT_EQ(tables().LoadAll(game.host, ""), (1 << SDungeonTables::kCount) - 1);
+  EXPECT_EQ(tables().floor.difficulty, 64);
+  EXPECT_EQ(game.host.itemOverrideClears, 1);
+  for (int i = 0; i < SDungeonTables::kCount; ++i) {
+    EXPECT_FALSE(tables().Table(i).IsLoaded()) << i;
+    EXPECT_EQ(tables().Table(i).GetFileName(), kTableFiles[i]);
+  }
+}
+
+}  // namespace
