@@ -142,6 +142,10 @@ TEST_F(ShippedDataTest, SystemTablesLoadWithoutAComplaint) {
   EXPECT_EQ(data.abilities.FindRecipeResult(sword, false), 42);
   sword.slots = {36, 38, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   EXPECT_EQ(data.abilities.FindRecipeResult(sword, false), 43);
+  // What the recipes make keeps the power of what made it.
+  EXPECT_EQ(data.abilities.ResolveAlias(CAbilityControl::kWeaponTable, 42), 13);
+  EXPECT_EQ(data.abilities.ResolveAlias(CAbilityControl::kWeaponTable, 43), 38);
+  EXPECT_EQ(data.abilities.ResolveAlias(CAbilityControl::kShieldTable, 79), 70);
 
   // Every line of the camp shop names an item, so none is dropped.
   EXPECT_EQ(data.baseShop.size(), 20u);
