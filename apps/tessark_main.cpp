@@ -1,6 +1,37 @@
-#include <cstdio>
+// Tessark, the table editor of the game's dungeons.
+#include <clocale>
 
-int main(int, char**) {
-  std::puts("Tessark: the editor window is not built yet.");
-  return 0;
+#include <QApplication>
+#include <QDir>
+
+#include "editor/core/editor_file.h"
+#include "editor/gui/app.h"
+#include "platform/message_box.h"
+#include "platform/process.h"
+#include "platform/qt_message_box.h"
+
+int main(int argc, char** argv) {
+  std::setlocale(LC_CTYPE, "");
+  QApplication application(argc, argv);
+  // Every relative path of the editor is relative to its own folder.
+  const std::string folder = platform::GetProgramFolderUtf8();
+  QDir::setCurrent(QString::fromStdString(folder));
+  SetEditorRoot(std::filesystem::path(folder));
+
+  // A second start while one editor runs ends silently.
+  platform::CInstanceLock lock;
+  if (lock.Acquire(folder + "/Tessark") == 1) return 0;
+
+  CApp* app = new CApp();
+  platform::SetMessageBox(std::make_shared<platform::CQtMessageBox>([app]() -> QWidget* { return app; }));
+  app->Start();
+  if (app->Config().maximized)
+    app->showMaximized();
+  else
+    app->show();
+  QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &QApplication::quit);
+  const int result = application.exec();
+  platform::SetMessageBox(nullptr);
+  delete app;
+  return result;
 }

@@ -1,0 +1,1642 @@
+#include "editor/gui/app.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "editor/core/cell_commit.h"
+#include "editor/core/clipboard_text.h"
+#include "editor/core/editor_file.h"
+#include "editor/core/editor_path.h"
+#include "editor/core/grid_geometry.h"
+#include "editor/core/monster_chart.h"
+#include "editor/core/page_switch.h"
+#include "editor/core/table_text.h"
+#include "editor/gui/bmp_writer.h"
+#include "editor/gui/cell_editor.h"
+#include "editor/gui/command_ids.h"
+#include "editor/gui/find_dialog.h"
+#include "editor/gui/menu_state.h"
+#include "editor/gui/qt_clipboard.h"
+#include "editor/gui/settings_dialog.h"
+#include "editor/gui/sheet_painter.h"
+#include "editor/gui/sheet_view.h"
+#include "editor/gui/sort_dialog.h"
+#include "platform/message_box.h"
+#include "platform/sjis.h"
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+constexpr int kEdgeGrab = 3;           // pixels around a border or bar edge that grab it
+constexpr int kScrollStepX = 640;      // overshoot pixels per automatic column step
+constexpr int kScrollStepY = 160;      // accumulated amount per automatic row step
+constexpr int kMaxScrollColumn = 256;
+constexpr int kMaxScrollRow = 10000;
+constexpr int kWheelSteps = 3;
+constexpr size_t kEditorTextLimit = 4095;
+
+class CAppFindHost : public IFindHost {
+ public:
+  explicit CAppFindHost(CApp& app) : app_(app) {}
+  void ShowMessage(const std::string& caption, const std::string& text) override {
+    app_.ShowMessage(text, caption);
+  }
+  void ShowSelection() override { app_.ShowSelection(); }
+  void Repaint() override { app_.Repaint(); }
+
+ private:
+  CApp& app_;
+};
+
+// Nearest whole step of a pixel distance, rounding halves away from the press point in
+// both directions.
+int RoundSteps(int delta, int unit) {
+  if (unit <= 0) return 0;
+  int n = delta + unit / 2;
+  if (n < 0) n -= unit;
+  return n / unit;
+}
+
+// Sheet font family for a stored face name: the two usual Japanese faces map to the IPA
+// fonts; a family this system knows is kept; anything else gets IPAGothic.
+QString FontFamilyFor(const std::string& faceCp932) {
+  if (faceCp932 == SJ("ＭＳ Ｐゴシック")) return QStringLiteral("IPAPGothic");
+  if (faceCp932 == SJ("ＭＳ ゴシック") || faceCp932.empty()) return QStringLiteral("IPAGothic");
+  QString family = ToQString(faceCp932);
+  QFont probe(family);
+  if (probe.exactMatch()) return family;
+  return QStringLiteral("IPAGothic");
+}
+
+}  // namespace
+
+CApp::CApp(const SEditorOptions& options)
+    : options_(options), files_(doc_, config_, *this) {
+  findHost_ = std::make_unique<CAppFindHost>(*this);
+  systemClipboard_ = std::make_unique<CQtClipboard>();
+  clipboard_ = systemClipboard_.get();
+  files_.SetBaseFolder(options_.baseFolder);
+  // A missing or damaged settings file leaves the defaults.
+  LoadConfig(config_);
+  history_.SetTextMeasurer(this);
+  history_.SetBackup(config_.backupInterval, [this] { files_.Backup(); });
+
+  setWindowTitle(U("テサーク"));
+  resize(std::max(200, config_.width), std::max(150, config_.height));
+  sheet_ = new CSheetView(*this, this);
+  setCentralWidget(sheet_);
+  setAcceptDrops(true);
+  MakeFont();
+  BuildMenus();
+  // Every page starts laid out for the sheet font, so a new document can be painted.
+  files_.ResetDocument(true);
+  timer_.setInterval(1000 / 60);
+  connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+}
+
+CApp::~CApp() {
+  timer_.stop();
+  if (findDialog_) {
+    findDialog_->disconnect();
+    delete findDialog_;
+    findDialog_ = nullptr;
+  }
+}
+
+void CApp::Start() {
+  EnsureFlagDictionary();
+  LoadMonsterAttributes(options_.baseFolder, attributes_);
+  LoadFlagDictionary(flags_);
+  if (config_.windowLeft != SConfigData::kUnsetPosition)
+    move(config_.windowLeft, config_.windowTop);
+  if (options_.openAtStart) {
+    if (!files_.RecoverAtStart()) files_.OpenAtStart();
+  }
+  UpdateMenus();
+  Repaint();
+  timer_.start();
+}
+
+// ---------------------------------------------------------------- loop
+
+bool CApp::Tick() {
+  if (ended_) return false;
+  if (quitRequested_) {
+    quitRequested_ = false;
+    EndCellEdit();
+    if (files_.ConfirmSave() == 0) {
+      ShutDown();
+      ended_ = true;
+      timer_.stop();
+      close();
+      return false;
+    }
+  }
+  if (!shiftDown_) {
+    if (shiftSelecting_) CancelDrag();
+    shiftSelecting_ = false;
+    pendingMoveSet_ = false;
+  }
+  if (find_.state.requestPending) RunFindReplace();
+  DoAutoScroll();
+  if (pendingMove_ != kMoveNone) {
+    int move = pendingMove_;
+    pendingMove_ = kMoveNone;
+    EndCellEdit();
+    CursorMove(move);
+  }
+  return true;
+}
+
+void CApp::DoAutoScroll() {
+  SDrawData& view = doc_.CurrentView();
+  bool moved = false;
+  if (overshootX_ != 0) {
+    scrollAccumX_ += std::abs(overshootX_);
+    if (scrollAccumX_ >= kScrollStepX) {
+      scrollAccumX_ = 0;
+      int step = overshootX_ > 0 ? 1 : -1;
+      int next = std::clamp(view.scrollColumn + step, 0, kMaxScrollColumn);
+      if (next != view.scrollColumn) {
+        int passed = step > 0 ? view.GetColumnWidth(view.scrollColumn, view.chartMode)
+                              : -view.GetColumnWidth(next, view.chartMode);
+        view.scrollColumn = next;
+        pressX_ -= passed;
+        moved = true;
+      }
+    }
+  }
+  if (overshootY_ != 0) {
+    scrollAccumY_ += std::abs(overshootY_ / 2) + 1;
+    if (scrollAccumY_ >= kScrollStepY) {
+      scrollAccumY_ = 0;
+      int step = overshootY_ > 0 ? 1 : -1;
+      int next = std::clamp(view.scrollRow + step, 0, kMaxScrollRow);
+      if (next != view.scrollRow) {
+        int passed = step > 0 ? view.GetRowHeight(view.scrollRow, view.chartMode)
+                              : -view.GetRowHeight(next, view.chartMode);
+        view.scrollRow = next;
+        pressY_ -= passed;
+        moved = true;
+      }
+    }
+  }
+  if (!moved) return;
+  if (resizeColumn_ < 0 && resizeRow_ < 0 && chartMoveRow_ < 0 && chartStartRow_ < 0 &&
+      chartEndRow_ < 0) {
+    int column = 0, row = 0;
+    HitTestCell(view, Client(), lastX_, lastY_, column, row);
+    MoveCursorTo(column, row);
+  }
+  Repaint();
+  UpdateScrollBars(0, 0);
+}
+
+void CApp::ShutDown() {
+  EndCellEdit();
+  config_.maximized = isMaximized();
+  if (isMaximized()) showNormal();
+  config_.width = width();
+  config_.height = height();
+  config_.windowLeft = x();
+  config_.windowTop = y();
+  files_.Shutdown();
+}
+
+void CApp::closeEvent(QCloseEvent* event) {
+  if (ended_) {
+    event->accept();
+    return;
+  }
+  // The loop asks about unsaved changes and closes the window itself.
+  quitRequested_ = true;
+  event->ignore();
+}
+
+// ---------------------------------------------------------------- host services
+
+void CApp::ShowErrorBox(const std::string& text) {
+  platform::ShowMessageBox(text, SJ("エラー"), platform::MessageBoxButtons::kOk,
+                           platform::MessageBoxIcon::kError);
+}
+
+void CApp::ShowMessage(const std::string& text, const std::string& caption) {
+  platform::ShowMessageBox(text, caption, platform::MessageBoxButtons::kOk,
+                           platform::MessageBoxIcon::kInformation);
+}
+
+IEditorHost::Answer CApp::AskSaveChanges() {
+  switch (platform::ShowMessageBox(SJ("編集中のファイルを保存しますか？"), "Tessark",
+                                   platform::MessageBoxButtons::kYesNoCancel,
+                                   platform::MessageBoxIcon::kInformation)) {
+    case platform::MessageBoxAnswer::kYes: return kYes;
+    case platform::MessageBoxAnswer::kNo: return kNo;
+    default: return kCancel;
+  }
+}
+
+bool CApp::RunFileDialog(const SFileDialog& dialog, std::string& path) {
+  if (fileDialogHook_) return fileDialogHook_(dialog, path);
+  QStringList filters;
+  for (const auto& [label, pattern] : dialog.filters)
+    filters << ToQString(label) + " (" + ToQString(pattern) + ")";
+  const QString start = QString::fromStdString(ToOsPath(dialog.initialPath).string());
+  QString chosen = dialog.save
+                       ? QFileDialog::getSaveFileName(this, ToQString(dialog.title), start,
+                                                      filters.join(";;"))
+                       : QFileDialog::getOpenFileName(this, ToQString(dialog.title), start,
+                                                      filters.join(";;"));
+  if (chosen.isEmpty()) return false;
+  path = FromQString(chosen);
+  return true;
+}
+
+void CApp::SwitchPage(SDocument& doc, int page, bool initialise) {
+  if (::SwitchPage(doc, page, initialise, config_.fontSize) != kPageSwitched) return;
+  if (&doc == &doc_) {
+    MeasureChart();
+    UpdateMenus();
+    UpdateScrollBars(0, 0);
+    Repaint();
+  }
+}
+
+void CApp::AutoSizeCells(SDocument& doc, int page) {
+  SEditOperation op(EditKind::AutoSize);
+  op.view = doc.document.views[ClampPage(page)];
+  DispatchEdit(doc.document, ClampPage(page), op, this);
+  if (&doc == &doc_) CenterSelection();
+}
+
+void CApp::ClearHistory() { history_.ClearAll(doc_); }
+
+void CApp::DocumentChanged() {
+  MeasureChart();
+  UpdateMenus();
+  CenterSelection();
+  UpdateScrollBars(0, 0);
+  Repaint();
+}
+
+void CApp::ShowSelection() {
+  CenterSelection();
+  UpdateScrollBars(0, 0);
+  Repaint();
+}
+
+int CApp::MeasureText(const std::string& line) {
+  return QFontMetrics(font_).horizontalAdvance(ToQString(line));
+}
+
+void CApp::SetClipboard(IClipboard* clipboard) {
+  clipboard_ = clipboard ? clipboard : systemClipboard_.get();
+}
+
+// ---------------------------------------------------------------- menus and title
+
+QAction* CApp::AddCommand(QMenu* menu, int id, const char* utf8Text, const QKeySequence& key) {
+  QAction* action = menu->addAction(U(utf8Text));
+  // Shortcuts are shown only; the sheet's key handler carries them out, so an open cell
+  // editor keeps its own editing keys.
+  if (!key.isEmpty()) action->setText(action->text() + "\t" + key.toString(QKeySequence::NativeText));
+  action->setData(id);
+  connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  actions_[id] = action;
+  return action;
+}
+
+void CApp::BuildMenus() {
+  using namespace EditorCommand;
+  QMenuBar* bar = menuBar();
+  QMenu* file = bar->addMenu(U("ファイル(&F)"));
+  AddCommand(file, New, "新規作成(&N)", QKeySequence("Ctrl+N"));
+  AddCommand(file, NewSingleFile, "新規単一ファイル(&I)");
+  AddCommand(file, Open, "開く(&O)", QKeySequence("Ctrl+O"));
+  AddCommand(file, OpenTemplate, "テンプレートを開く(&T)");
+  AddCommand(file, Save, "上書き保存(&S)", QKeySequence("Ctrl+S"));
+  AddCommand(file, SaveAs, "名前を付けて保存(&A)");
+  file->addSeparator();
+  AddCommand(file, ExportDungeon, "ダンジョンファイルを出力(&G)");
+  AddCommand(file, ExportImage, "画像を出力(&G)");
+  file->addSeparator();
+  QMenu* recentDungeons = file->addMenu(U("最近使ったダンジョン(&D)"));
+  for (int k = 0; k < 10; ++k) AddCommand(recentDungeons, RecentDungeon0 + k, "なし");
+  QMenu* recentFiles = file->addMenu(U("最近使ったファイル(&R)"));
+  for (int k = 0; k < 10; ++k) AddCommand(recentFiles, RecentFile0 + k, "なし");
+  file->addSeparator();
+  AddCommand(file, Exit, "アプリケーションの終了(&X)");
+
+  pageMenu_ = bar->addMenu(U("ページ(&P)"));
+  AddCommand(pageMenu_, PageCommand(0), "ヘッダー\tF1");
+  AddCommand(pageMenu_, PageCommand(1), "基本設定\tF2");
+  AddCommand(pageMenu_, PageCommand(2), "フロア設定\tF3");
+  AddCommand(pageMenu_, PageCommand(3), "出現アイテム\tF4");
+  AddCommand(pageMenu_, Page4, "出現モンスター\tF5");
+  AddCommand(pageMenu_, Page4Chart, "出現モンスター（画像表示）\tShift+F5");
+  AddCommand(pageMenu_, PageCommand(5), "モンスターハウス\tF6");
+  AddCommand(pageMenu_, PageCommand(6), "アイテム設定変更\tF7");
+  AddCommand(pageMenu_, PageCommand(7), "装備能力設定変更\tF8");
+  AddCommand(pageMenu_, PageCommand(8), "モンスター設定変更\tF9");
+  for (QAction* a : pageMenu_->actions()) a->setCheckable(true);
+
+  QMenu* edit = bar->addMenu(U("編集(&E)"));
+  AddCommand(edit, Undo, "元に戻す(&U)", QKeySequence("Ctrl+Z"));
+  AddCommand(edit, Redo, "やり直し(&R)", QKeySequence("Ctrl+Y"));
+  edit->addSeparator();
+  AddCommand(edit, Cut, "切り取り(&T)", QKeySequence("Ctrl+X"));
+  AddCommand(edit, Copy, "コピー(&C)", QKeySequence("Ctrl+C"));
+  AddCommand(edit, Paste, "貼り付け(&P)", QKeySequence("Ctrl+V"));
+  AddCommand(edit, PasteIntoSelection, "選択したすべてのセルに貼り付け");
+  AddCommand(edit, Delete, "削除(&D)\tDel");
+  AddCommand(edit, SelectAll, "全て選択(&A)", QKeySequence("Ctrl+A"));
+  edit->addSeparator();
+  AddCommand(edit, Find, "検索と置換(&F)", QKeySequence("Ctrl+F"));
+  edit->addSeparator();
+  QMenu* insert = edit->addMenu(U("挿入(&I)"));
+  AddCommand(insert, InsertRow, "行(&R)");
+  AddCommand(insert, InsertColumn, "列(&C)");
+  AddCommand(edit, DeleteRow, "行の削除(&D)");
+  AddCommand(edit, DeleteColumn, "列の削除(&E)");
+  AddCommand(edit, ToggleRows, "行の有効/無効を切り替える(&O)");
+  edit->addSeparator();
+  AddCommand(edit, EditRate, "出現率編集(&A)");
+  AddCommand(edit, EditOption, "オプション編集(&O)");
+
+  QMenu* tools = bar->addMenu(U("ツール(&T)"));
+  AddCommand(tools, Sort, "並べ替え(&S)");
+  AddCommand(tools, Unsort, "並べ替えを解除(&U)");
+  AddCommand(tools, AutoSize, "セルの大きさを自動調整(&A)");
+  tools->addSeparator();
+  AddCommand(tools, Font, "フォント変更(&F)");
+  AddCommand(tools, Settings, "設定(&C)");
+
+  QMenu* help = bar->addMenu(U("ヘルプ(&H)"));
+  AddCommand(help, About, "バージョン情報 ...(&A)");
+}
+
+QAction* CApp::Action(int id) const {
+  auto it = actions_.find(id);
+  return it == actions_.end() ? nullptr : it->second;
+}
+
+void CApp::UpdateMenus() {
+  const SMenuState state = ComputeMenuState(doc_, config_);
+  if (pageMenu_) pageMenu_->setEnabled(state.pageMenuEnabled);
+  for (const auto& [id, item] : state.items) {
+    QAction* action = Action(id);
+    if (!action) continue;
+    action->setEnabled(item.enabled);
+    if (action->isCheckable()) action->setChecked(item.checked);
+    if (!item.text.empty()) action->setText(ToQString(item.text));
+  }
+}
+
+std::string CApp::TitleText() const { return MakeWindowTitle(doc_); }
+
+void CApp::UpdateTitle() { setWindowTitle(ToQString(TitleText())); }
+
+// ---------------------------------------------------------------- geometry helpers
+
+SClientArea CApp::Client() const {
+  return SClientArea{sheet_->viewport()->width(), sheet_->viewport()->height()};
+}
+
+int CApp::VisibleRows() const {
+  return CountVisibleRows(const_cast<CApp*>(this)->doc_.CurrentView(), Client().height);
+}
+
+int CApp::VisibleColumns() const {
+  SClientArea c = Client();
+  return CountVisibleColumns(const_cast<CApp*>(this)->doc_.CurrentView(), c.width, c);
+}
+
+bool CApp::IsChartShown() const {
+  return doc_.dungeonMode && doc_.currentPage == kMonsterPage &&
+         doc_.document.views[kMonsterPage].chartMode;
+}
+
+int CApp::ChartStep() const {
+  const SDrawData& view = doc_.document.views[ClampPage(doc_.currentPage)];
+  return std::max(1, view.margin + 2 * view.fontSize);
+}
+
+void CApp::MeasureChart() {
+  if (!IsChartShown()) return;
+  chartWidth_ = MeasureMonsterChart(doc_.CurrentTable(), doc_.CurrentView(), chartWidth_);
+}
+
+void CApp::MakeFont() {
+  QFont font(FontFamilyFor(config_.font.faceName.empty() ? config_.faceName : config_.font.faceName));
+  int pixels = std::abs(config_.font.height);
+  if (pixels == 0) pixels = std::max(1, config_.fontSize * 4 / 3);
+  font.setPixelSize(pixels);
+  font.setWeight(config_.font.weight >= 700 ? QFont::Bold : QFont::Normal);
+  font.setItalic(config_.font.italic != 0);
+  font_ = font;
+  if (editor_) editor_->setFont(font_);
+}
+
+// ---------------------------------------------------------------- painting
+
+void CApp::Repaint() {
+  UpdateTitle();
+  PositionEditor();
+  sheet_->viewport()->update();
+}
+
+void CApp::PaintSheetTo(QPainter& painter, int width, int height) {
+  SSheetPaintInput in;
+  in.table = &doc_.CurrentTable();
+  in.view = &doc_.CurrentView();
+  in.width = width;
+  in.height = height;
+  in.chart = IsChartShown();
+  in.showRates = config_.chartShowsRates;
+  in.attributes = &attributes_;
+  in.font = &font_;
+  if (!PaintSheet(painter, in)) {
+    painter.fillRect(0, 0, width, height, Qt::white);
+    return;
+  }
+  // Drag guides are drawn over the finished sheet instead of inverting pixels.
+  SDragGuide guide = CurrentDragGuide();
+  painter.save();
+  painter.setPen(QPen(ColorFromRef(0x402020), 3));
+  painter.setBrush(Qt::NoBrush);
+  if (guide.line) {
+    if (guide.vertical)
+      painter.drawLine(guide.position, 0, guide.position, height);
+    else
+      painter.drawLine(0, guide.position, width, guide.position);
+  }
+  for (const SCellRect& r : guide.blocks)
+    painter.drawRect(r.left, r.top, r.right - r.left - 1, r.bottom - r.top - 1);
+  painter.restore();
+}
+
+QImage CApp::RenderSheet() {
+  QImage image(std::max(1, sheet_->viewport()->width()), std::max(1, sheet_->viewport()->height()),
+               QImage::Format_RGB32);
+  QPainter painter(&image);
+  PaintSheetTo(painter, image.width(), image.height());
+  return image;
+}
+
+CApp::SDragGuide CApp::CurrentDragGuide() const {
+  SDragGuide guide;
+  if (!captured_) return guide;
+  const SDrawData& view = doc_.document.views[ClampPage(doc_.currentPage)];
+  const SClientArea client = Client();
+  const int rh = std::max(1, view.rowHeight);
+  if (resizeColumn_ >= 0) {
+    guide.line = true;
+    guide.position = dragX_;
+  } else if (resizeRow_ >= 0) {
+    guide.line = true;
+    guide.vertical = false;
+    guide.position = rh * ((dragY_ + rh / 2) / rh);
+  } else if (chartStartRow_ >= 0 || chartEndRow_ >= 0) {
+    const int w = ChartStep();
+    const int h0 = GetRowHeaderWidth(view, client);
+    guide.line = true;
+    guide.position = h0 + w * ((dragX_ + w / 2 - h0) / w);
+  } else if (chartMoveRow_ >= 0) {
+    const int df = RoundSteps(dragX_ - pressX_, ChartStep());
+    const int dl = RoundSteps(dragY_ - pressY_, rh);
+    const STableData& table = doc_.document.tables[ClampPage(doc_.currentPage)];
+    const int h0 = GetRowHeaderWidth(view, client);
+    for (int row = 0; row < table.GetRowCount(); ++row) {
+      if (!DragIsBlockOf(row)) continue;
+      SCellRect block;
+      GetMonsterChartRect(table, view, row, block, -1, true);
+      block.left += df;
+      block.right += df;
+      block.top += dl;
+      block.bottom += dl;
+      guide.blocks.push_back(GetChartCellRect(view, block, h0, true));
+    }
+  }
+  return guide;
+}
+
+// True when the bar of `row` moves with the current block drag.
+bool CApp::DragIsBlockOf(int row) const {
+  const SDrawData& view = doc_.document.views[ClampPage(doc_.currentPage)];
+  const STableData& table = doc_.document.tables[ClampPage(doc_.currentPage)];
+  SCellRect block;
+  if (GetMonsterChartRect(table, view, row, block, -1, true) != kChartEntry) return false;
+  if (!IsInSelection(view, block)) return false;
+  if (view.HasCellSelection() && chartMoveRow_ >= 0) return row == chartMoveRow_;
+  return true;
+}
+
+void CApp::OnResize() {
+  UpdateScrollBars(0, 0);
+  Repaint();
+}
+
+// ---------------------------------------------------------------- scrolling
+
+void CApp::UpdateScrollBars(int horizontal, int vertical) {
+  if (!sheet_) return;
+  SDrawData& view = doc_.CurrentView();
+  const STableData& table = doc_.CurrentTable();
+  updatingScrollBars_ = true;
+  if (horizontal >= 0) {
+    const int vc = VisibleColumns();
+    long long maximum = std::max(1, table.GetColumnCount() - 1);
+    maximum = std::max<long long>(maximum, vc - 2);
+    maximum = std::max<long long>(maximum, static_cast<long long>(view.scrollColumn) + vc - 2);
+    maximum = std::max<long long>(maximum, static_cast<long long>(view.anchorColumn) + view.extentColumns + 1);
+    maximum = std::max<long long>(maximum, horizontal);
+    if (IsChartShown()) maximum = std::max<long long>(maximum, static_cast<long long>(chartWidth_) + 8);
+    maximum = std::min<long long>(maximum, 1 << 20);
+    if (view.scrollColumn > maximum) view.scrollColumn = static_cast<int>(maximum);
+    QScrollBar* bar = sheet_->horizontalScrollBar();
+    bar->setRange(0, static_cast<int>(maximum));
+    bar->setPageStep(std::max(1, vc - 1));
+    bar->setSingleStep(1);
+    bar->setValue(view.scrollColumn);
+  }
+  if (vertical >= 0) {
+    const int vr = VisibleRows();
+    long long page = vr - 2;
+    long long maximum = table.GetRowCount() - 1;
+    maximum = std::max(maximum, page);
+    maximum = std::max<long long>(maximum, view.scrollRow + page);
+    maximum = std::max<long long>(maximum, static_cast<long long>(view.anchorRow) + view.extentRows + 1);
+    maximum = std::max<long long>(maximum, vertical);
+    maximum = std::min<long long>(maximum, 1 << 20);
+    page = std::min(page, maximum + 1);
+    const long long last = std::max<long long>(0, maximum - std::max<long long>(page, 1) + 1);
+    if (view.scrollRow > last) view.scrollRow = static_cast<int>(last);
+    QScrollBar* bar = sheet_->verticalScrollBar();
+    bar->setRange(0, static_cast<int>(last));
+    bar->setPageStep(static_cast<int>(std::max<long long>(1, page)));
+    bar->setSingleStep(1);
+    bar->setValue(view.scrollRow);
+  }
+  updatingScrollBars_ = false;
+}
+
+void CApp::OnScrollAction(bool vertical, int action) {
+  QScrollBar* bar = vertical ? sheet_->verticalScrollBar() : sheet_->horizontalScrollBar();
+  int step = 0;
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd: step = 1; break;
+    case QAbstractSlider::SliderPageStepAdd: step = bar->pageStep(); break;
+    default: return;
+  }
+  // Past the end the range is widened first, so the user can always scroll on.
+  if (bar->value() + step > bar->maximum()) {
+    updatingScrollBars_ = true;
+    bar->setMaximum(bar->value() + step);
+    updatingScrollBars_ = false;
+  }
+}
+
+void CApp::OnScrollValue(bool vertical, int value) {
+  if (updatingScrollBars_) return;
+  SDrawData& view = doc_.CurrentView();
+  int& position = vertical ? view.scrollRow : view.scrollColumn;
+  if (position == value) return;
+  position = std::max(0, value);
+  UpdateScrollBars(0, 0);
+  Repaint();
+}
+
+void CApp::OnWheel(int x, int y, int delta) {
+  SDrawData& view = doc_.CurrentView();
+  const SClientArea client = Client();
+  // The chart scrolls along its floors; the grid along its rows. Over the other scroll bar
+  // the wheel turns that bar.
+  bool vertical = !IsChartShown();
+  if (IsChartShown() && x >= client.width) vertical = true;
+  if (!IsChartShown() && y >= client.height) vertical = false;
+  int& position = vertical ? view.scrollRow : view.scrollColumn;
+  const int limit = vertical ? kMaxScrollRow : kMaxScrollColumn;
+  int next = std::clamp(position + (delta > 0 ? -kWheelSteps : kWheelSteps), 0, limit);
+  if (next == position) return;
+  position = next;
+  UpdateScrollBars(0, 0);
+  Repaint();
+}
+
+void CApp::ScrollToSelection() {
+  SDrawData& view = doc_.CurrentView();
+  // The visible counts depend on the scroll position, so this settles in a few rounds;
+  // the bound keeps a window too small for any row from looping.
+  for (int depth = 0; depth < 17; ++depth) {
+    if (view.anchorColumn < 0) view.anchorColumn = view.scrollColumn;
+    if (view.anchorRow < 0) view.anchorRow = view.scrollRow;
+    const int vr = VisibleRows();
+    const int vc = VisibleColumns();
+    bool changed = false;
+    if (view.anchorRow < view.scrollRow) {
+      view.scrollRow = view.anchorRow;
+      changed = true;
+    } else if (view.anchorRow >= view.scrollRow + vr) {
+      view.scrollRow = std::max(0, view.anchorRow - vr + 1);
+      changed = true;
+    }
+    if (view.anchorColumn < view.scrollColumn) {
+      view.scrollColumn = view.anchorColumn;
+      changed = true;
+    } else if (view.anchorColumn >= view.scrollColumn + vc) {
+      view.scrollColumn = std::max(0, view.anchorColumn - vc + 1);
+      changed = true;
+    }
+    if (!changed) break;
+    UpdateScrollBars(0, 0);
+  }
+  Repaint();
+}
+
+void CApp::CenterSelection() {
+  SDrawData& view = doc_.CurrentView();
+  view.extentColumns = 0;
+  view.extentRows = 0;
+  const int vr = VisibleRows() - 1;
+  const int vc = VisibleColumns();
+  const int oldColumn = view.scrollColumn;
+  const int oldRow = view.scrollRow;
+  if (view.anchorColumn >= 0) {
+    if (view.anchorColumn < view.scrollColumn)
+      view.scrollColumn = view.anchorColumn - (vc - 1) / 2;
+    else if (view.anchorColumn > view.scrollColumn + vc - 2)
+      view.scrollColumn = (vc - 1) / 2 + view.anchorColumn - vc + 2;
+    view.scrollColumn = std::max(0, view.scrollColumn);
+  }
+  if (view.anchorRow >= 0) {
+    if (view.anchorRow < view.scrollRow)
+      view.scrollRow = view.anchorRow - vr / 2;
+    else if (view.anchorRow >= view.scrollRow + vr)
+      view.scrollRow = vr / 2 + view.anchorRow - vr + 1;
+    view.scrollRow = std::max(0, view.scrollRow);
+  }
+  if (view.scrollColumn != oldColumn || view.scrollRow != oldRow) UpdateScrollBars(0, 0);
+}
+
+// ---------------------------------------------------------------- edits
+
+SEditOperation CApp::MakeEdit(int kind) const {
+  SEditOperation op(kind);
+  CopyViewPosition(op.view, doc_.document.views[ClampPage(doc_.currentPage)]);
+  return op;
+}
+
+int CApp::ApplyEdit(const SEditOperation& op, bool repaint) {
+  int result = history_.ApplyEdit(doc_, op);
+  MeasureChart();
+  if (repaint) {
+    UpdateScrollBars(0, 0);
+    Repaint();
+  }
+  return result;
+}
+
+void CApp::UndoEdit() {
+  if (history_.Undo(doc_)) {
+    MeasureChart();
+    UpdateScrollBars(0, 0);
+  }
+  Repaint();
+}
+
+void CApp::RedoEdit() {
+  if (history_.Redo(doc_)) {
+    MeasureChart();
+    UpdateScrollBars(0, 0);
+  }
+  Repaint();
+}
+
+void CApp::CopyToClipboard() {
+  ::CopyToClipboard(doc_.document, ClampPage(doc_.currentPage), *clipboard_);
+  Repaint();
+}
+
+void CApp::PasteClipboard(int kind) {
+  SEditOperation op;
+  if (!MakePasteOperation(*clipboard_, kind, op)) return;
+  ApplyEdit(op, true);
+}
+
+void CApp::CutSelection() {
+  CopyToClipboard();
+  ApplyEdit(MakeEdit(EditKind::Cut), true);
+}
+
+void CApp::DeleteSelection() { ApplyEdit(MakeEdit(EditKind::Delete), true); }
+
+// ---------------------------------------------------------------- commands
+
+void CApp::SwitchPageCommand(int page, bool chart, bool fromKey) {
+  if (!doc_.dungeonMode) return;
+  // An open editor belongs to the page it was opened on.
+  EndCellEdit();
+  if (page == kMonsterPage)
+    ShowMonsterPage(doc_, chart, fromKey, config_.fontSize);
+  else
+    ::SwitchPage(doc_, page, false, config_.fontSize);
+  MeasureChart();
+  UpdateMenus();
+  UpdateScrollBars(0, 0);
+  Repaint();
+}
+
+int CApp::OnCommand(int id) {
+  using namespace EditorCommand;
+  int result = 0;
+  switch (id) {
+    case Exit: quitRequested_ = true; break;
+    case New: result = files_.New(true); break;
+    case NewSingleFile: result = files_.New(false); break;
+    case Open: result = files_.Open(std::string(), true); break;
+    case Save: result = files_.Save(false); break;
+    case SaveAs: result = files_.SaveAs(true); break;
+    case Undo: UndoEdit(); break;
+    case Redo: RedoEdit(); break;
+    case Cut: CutSelection(); break;
+    case Copy: CopyToClipboard(); break;
+    case Paste: PasteClipboard(EditKind::Paste); break;
+    case PasteIntoSelection: PasteClipboard(EditKind::PasteIntoSelection); break;
+    case Delete: DeleteSelection(); break;
+    case SelectAll: {
+      SDrawData& view = doc_.CurrentView();
+      view.anchorColumn = view.anchorRow = -1;
+      view.extentColumns = view.extentRows = 0;
+      Repaint();
+      break;
+    }
+    case Find: ShowFindDialog(); break;
+    case Font: RunFontDialog(); break;
+    case Sort: RunSortDialog(); break;
+    case InsertRow: ApplyEdit(MakeEdit(EditKind::InsertRow), true); break;
+    case InsertColumn: ApplyEdit(MakeEdit(EditKind::InsertColumn), true); break;
+    case DeleteColumn: ApplyEdit(MakeEdit(EditKind::DeleteColumn), true); break;
+    case DeleteRow: ApplyEdit(MakeEdit(EditKind::DeleteRow), true); break;
+    case ToggleRows: {
+      SEditOperation op = MakeEdit(EditKind::ToggleRows);
+      op.PushNumbers(doc_.CurrentView().anchorRow, doc_.CurrentView().extentRows);
+      ApplyEdit(op, true);
+      break;
+    }
+    case Page4: SwitchPageCommand(kMonsterPage, false, false); break;
+    case Page4Chart: SwitchPageCommand(kMonsterPage, true, false); break;
+    case Unsort: ApplyEdit(MakeEdit(EditKind::Unsort), true); break;
+    case Settings: RunSettingsDialog(); break;
+    case ExportDungeon: result = files_.ExportDungeon(); break;
+    case OpenTemplate: result = files_.OpenTemplate(); break;
+    case ExportImage: result = ExportChartImage(); break;
+    case AutoSize: ApplyEdit(MakeEdit(EditKind::AutoSize), true); break;
+    case EditRate: BeginCellEdit(false, nullptr, kChartRateColumn); break;
+    case EditOption: BeginCellEdit(false, nullptr, kChartLaneColumn); break;
+    case About:
+      if (!aboutDialog_) {
+        aboutDialog_ = new QDialog(this);
+        aboutDialog_->setWindowTitle(U("バージョン情報"));
+        aboutDialog_->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(aboutDialog_);
+        layout->addWidget(new QLabel(QStringLiteral("Tessark Version 1.04"), aboutDialog_));
+        connect(aboutDialog_, &QObject::destroyed, this, [this] { aboutDialog_ = nullptr; });
+        aboutDialog_->show();
+      }
+      break;
+    default:
+      if (id >= PageCommand(0) && id <= PageCommand(3)) {
+        SwitchPageCommand(id - PageCommand(0), false, false);
+      } else if (id >= PageCommand(5) && id <= PageCommand(8)) {
+        SwitchPageCommand(id - PageCommand(5) + 5, false, false);
+      } else if (id >= RecentFile0 && id < RecentFile0 + 10) {
+        size_t k = static_cast<size_t>(id - RecentFile0);
+        if (k < config_.recentFiles.size()) result = files_.Open(config_.recentFiles[k] + ".txt", true);
+      } else if (id >= RecentDungeon0 && id < RecentDungeon0 + 10) {
+        size_t k = static_cast<size_t>(id - RecentDungeon0);
+        if (k < config_.recentDungeons.size())
+          result = files_.Open(config_.recentDungeons[k] + ".dat", true);
+      }
+      break;
+  }
+  UpdateMenus();
+  return result;
+}
+
+int CApp::ExportChartImage() {
+  SFileDialog dialog;
+  dialog.title = SJ("画像を保存");
+  dialog.filters = {{SJ("ビットマップファイル {*.bmp}"), "*.bmp"}, {"All files {*.*}", "*.*"}};
+  dialog.save = true;
+  std::string path;
+  if (!RunFileDialog(dialog, path)) return 1;
+  std::string base;
+  if (SplitPathExtension(path, base).empty()) path += ".bmp";
+  return ExportImageTo(path);
+}
+
+int CApp::ExportImageTo(const std::string& path) {
+  if (!IsChartShown()) return 1;
+  QImage image = RenderChartImage(doc_.CurrentTable(), doc_.CurrentView(), font_, attributes_,
+                                  config_.chartShowsRates);
+  if (image.isNull()) return 2;
+  return WriteBmp24(path, image) == 0 ? 0 : 3;
+}
+
+void CApp::RunSortDialog() {
+  if (IsChartShown()) return;
+  sortModel_.Fill(doc_.CurrentTable(), doc_.CurrentView());
+  CSortDialog dialog(this, sortModel_);
+  bool ok = modalHook_ ? modalHook_(dialog) : dialog.exec() == QDialog::Accepted;
+  if (!ok) return;
+  dialog.ReadBack(sortModel_);
+  SEditOperation op = sortModel_.MakeOperation();
+  CopyViewPosition(op.view, doc_.CurrentView());
+  ApplyEdit(op, true);
+}
+
+void CApp::RunSettingsDialog() {
+  CSettingsDialog dialog(this, SSettingsDialogModel::FromConfig(config_));
+  bool ok = modalHook_ ? modalHook_(dialog) : dialog.exec() == QDialog::Accepted;
+  if (!ok) return;
+  dialog.Result().ApplyTo(config_);
+  SaveConfig(config_);
+  history_.SetBackup(config_.backupInterval, [this] { files_.Backup(); });
+  Repaint();
+}
+
+void CApp::RunFontDialog() {
+  QFontDialog dialog(font_, this);
+  dialog.setWindowTitle(U("フォント"));
+  QFont start = font_;
+  start.setPointSize(std::clamp(config_.fontSize, 8, 72));
+  dialog.setCurrentFont(start);
+  bool ok = modalHook_ ? modalHook_(dialog) : dialog.exec() == QDialog::Accepted;
+  if (!ok) return;
+  QFont chosen = dialog.selectedFont();
+  int points = chosen.pointSize() > 0 ? chosen.pointSize() : config_.fontSize;
+  points = std::clamp(points, 8, 72);
+  config_.fontSize = points;
+  config_.font.height = points * 4 / 3;
+  std::string face = FromQString(chosen.family());
+  face.resize(sjis::ClampToCharBoundary(face, 31));
+  config_.font.faceName = face;
+  config_.faceName = face;
+  config_.font.weight = chosen.bold() ? 700 : 400;
+  config_.font.italic = chosen.italic() ? 1 : 0;
+  MakeFont();
+  RescaleWidths(doc_.CurrentView(), config_.fontSize);
+  UpdateScrollBars(0, 0);
+  Repaint();
+}
+
+void CApp::ShowFindDialog() {
+  if (findDialog_) return;
+  findDialog_ = new CFindDialog(this, find_, [this] { findDialog_ = nullptr; });
+  findDialog_->show();
+}
+
+void CApp::RunFindReplace() {
+  find_.RunPending(doc_, history_, *findHost_);
+  MeasureChart();
+}
+
+void CApp::ShowPopupMenu(int x, int y) {
+  using namespace EditorCommand;
+  const SDrawData& view = doc_.CurrentView();
+  std::vector<int> ids;
+  if (view.anchorColumn < 0 && view.anchorRow < 0)
+    ids = {Cut, Copy, Paste, Delete, PasteIntoSelection};
+  else if (view.anchorColumn < 0)
+    ids = {Cut, Copy, Paste, InsertRow, DeleteRow, ToggleRows};
+  else if (view.anchorRow < 0)
+    ids = {Cut, Copy, Paste, InsertColumn, DeleteColumn};
+  else if (IsChartShown() && view.HasCellSelection())
+    ids = {Cut, Copy, Paste, EditRate, EditOption};
+  else
+    ids = {Cut, Copy, Paste, Delete, PasteIntoSelection};
+  static const std::map<int, const char*> texts = {
+      {Cut, "切り取り"},         {Copy, "コピー"},         {Paste, "貼り付け"},
+      {Delete, "削除"},          {PasteIntoSelection, "選択したすべてのセルに貼り付け"},
+      {InsertRow, "行の挿入"},   {DeleteRow, "行の削除"},  {ToggleRows, "行の有効/無効を切り替える"},
+      {InsertColumn, "列の挿入"}, {DeleteColumn, "列の削除"}, {EditRate, "出現率編集"},
+      {EditOption, "オプション編集"}};
+  QMenu menu(this);
+  for (int id : ids) {
+    QAction* a = menu.addAction(U(texts.at(id)));
+    connect(a, &QAction::triggered, this, [this, id] { OnCommand(id); });
+  }
+  menu.exec(sheet_->viewport()->mapToGlobal(QPoint(x, y)));
+}
+
+// ---------------------------------------------------------------- drag and drop
+
+void CApp::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CApp::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(FromQString(url.toLocalFile()));
+  event->acceptProposedAction();
+  OpenDroppedFiles(paths);
+}
+
+void CApp::OpenDroppedFiles(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
+  if (paths.size() > 1) ShowErrorBox(SJ("複数のファイルはドラッグできません"));
+  files_.Open(paths.front(), true);
+  UpdateMenus();
+}
+
+// ---------------------------------------------------------------- selection
+
+bool CApp::IsFlagCell(int column, int row) const {
+  if (column < 0 || row < 0) return false;
+  const int page = ClampPage(doc_.currentPage);
+  if (doc_.dungeonMode) {
+    if (page == 3) return column >= 1 && column <= 4;
+    if (page == 4 || page == 5) return false;
+  }
+  const STableData& table = doc_.document.tables[page];
+  return IsFlagColumn(flags_, table.GetCell(0, row, doc_.document.views[page].sortOrder), column);
+}
+
+void CApp::SelectCell(int column, int row) {
+  EndCellEdit();
+  SDrawData& view = doc_.CurrentView();
+  view.anchorColumn = column < view.scrollColumn ? -1 : column;
+  view.anchorRow = row < view.scrollRow ? -1 : row;
+  if (view.anchorColumn >= 0 || view.anchorRow >= 0) {
+    selectOriginColumn_ = column;
+    selectOriginRow_ = row;
+    selectEndColumn_ = previousEndColumn_ = column + view.extentColumns;
+    selectEndRow_ = previousEndRow_ = row + view.extentRows;
+    captured_ = true;
+  }
+  overshootX_ = overshootY_ = 0;
+  scrollAccumX_ = scrollAccumY_ = 0;
+}
+
+void CApp::MoveCursorTo(int column, int row) {
+  SDrawData& view = doc_.CurrentView();
+  const int vr = VisibleRows();
+  const int vc = VisibleColumns();
+  bool changed = false;
+  if (view.anchorColumn >= 0 && selectOriginColumn_ >= 0) {
+    int end = std::clamp(column, view.scrollColumn, view.scrollColumn + vc);
+    if (end != column) changed = true;
+    if (end != previousEndColumn_) {
+      selectEndColumn_ = previousEndColumn_ = end;
+      view.anchorColumn = std::min(selectOriginColumn_, end);
+      view.extentColumns = std::abs(end - selectOriginColumn_);
+      changed = true;
+    }
+  }
+  if (view.anchorRow >= 0 && selectOriginRow_ >= 0) {
+    int end = std::clamp(row, view.scrollRow, view.scrollRow + vr);
+    if (end != row) changed = true;
+    if (end != previousEndRow_) {
+      selectEndRow_ = previousEndRow_ = end;
+      view.anchorRow = std::min(selectOriginRow_, end);
+      view.extentRows = std::abs(end - selectOriginRow_);
+      changed = true;
+    }
+  }
+  if (changed) Repaint();
+}
+
+void CApp::CancelDrag() {
+  captured_ = false;
+  selectOriginColumn_ = selectOriginRow_ = -1;
+  selectEndColumn_ = selectEndRow_ = -1;
+  previousEndColumn_ = previousEndRow_ = -1;
+  overshootX_ = overshootY_ = 0;
+  scrollAccumX_ = scrollAccumY_ = 0;
+}
+
+void CApp::CursorMove(int direction) {
+  SDrawData& view = doc_.CurrentView();
+  if (shiftSelecting_) {
+    int column = selectEndColumn_, row = selectEndRow_;
+    if (direction == kMoveLeft) --column;
+    if (direction == kMoveRight) ++column;
+    if (direction == kMoveUp) --row;
+    if (direction == kMoveDown) ++row;
+    MoveCursorTo(column, row);
+    return;
+  }
+  // The extents stay, so a selected block moves as a whole.
+  switch (direction) {
+    case kMoveUp:
+      if (view.anchorRow > 0) --view.anchorRow;
+      else if (view.anchorRow < 0) view.anchorRow = view.scrollRow;
+      break;
+    case kMoveDown:
+      if (view.anchorRow < STableData::kMaxRows) ++view.anchorRow;
+      break;
+    case kMoveLeft:
+      if (view.anchorColumn > 0) --view.anchorColumn;
+      else if (view.anchorColumn < 0) view.anchorColumn = view.scrollColumn;
+      break;
+    case kMoveRight:
+      if (view.anchorColumn < STableData::kMaxColumns) ++view.anchorColumn;
+      break;
+    default: break;
+  }
+  ScrollToSelection();
+}
+
+// ---------------------------------------------------------------- cell editor
+
+void CApp::BeginCellEdit(bool selectAll, const std::string* text, int chartColumn) {
+  shiftSelecting_ = false;
+  captured_ = false;
+  EndCellEdit();
+  SDrawData& view = doc_.CurrentView();
+  const STableData& table = doc_.CurrentTable();
+  std::string initial;
+  if (IsChartShown()) {
+    if (view.anchorColumn < 0 || view.anchorRow < 0) return;
+    int found = -1;
+    for (int row = 0; row < table.GetRowCount() && found < 0; ++row) {
+      SCellRect block;
+      if (GetMonsterChartRect(table, view, row, block, view.anchorRow, true) == kChartEntry &&
+          IsInSelection(view, block))
+        found = row;
+    }
+    if (found < 0) return;
+    initial = table.GetCell(chartColumn, found, view.sortOrder);
+    editorChartColumn_ = chartColumn;
+  } else {
+    if (view.anchorColumn < 0) return;
+    initial = view.anchorRow < 0 ? view.GetColumnCaption(view.anchorColumn)
+                                 : table.GetCell(view.anchorColumn, view.anchorRow, view.sortOrder);
+  }
+  if (text) initial = *text;
+  editor_ = new CCellEditor(sheet_->viewport(), [this](QKeyEvent* e) { return OnEditorKey(e); });
+  editor_->setFont(font_);
+  // The edit field shows line breaks as LF; the stored text is read back with CR LF.
+  editor_->setPlainText(ToQString(FromEditText(ToEditText(initial))));
+  PositionEditor();
+  editor_->show();
+  editor_->setFocus(Qt::OtherFocusReason);
+  if (selectAll) editor_->selectAll();
+  editor_->MoveCaretToEnd();
+}
+
+void CApp::PositionEditor() {
+  if (!editor_) return;
+  const SDrawData& view = doc_.CurrentView();
+  const SClientArea client = Client();
+  if (view.anchorRow >= 0 &&
+      (view.anchorColumn < view.scrollColumn || view.anchorRow < view.scrollRow)) {
+    editor_->hide();
+    return;
+  }
+  int left = 0, top = 0, right = 0, bottom = 0;
+  if (IsChartShown()) {
+    const STableData& table = doc_.CurrentTable();
+    bool found = false;
+    for (int row = 0; row < table.GetRowCount() && !found; ++row) {
+      SCellRect block;
+      if (GetMonsterChartRect(table, view, row, block, view.anchorRow, true) == kChartEntry &&
+          IsInSelection(view, block)) {
+        SCellRect r = GetChartCellRect(view, block, GetRowHeaderWidth(view, client), true);
+        left = r.left;
+        top = r.top;
+        right = r.right;
+        bottom = r.bottom;
+        found = true;
+      }
+    }
+    if (!found) {
+      editor_->hide();
+      return;
+    }
+  } else {
+    std::vector<int> sizes;
+    HitTestHeader(true, view, client, -1, sizes, left, right);
+    if (view.anchorRow < 0) {
+      top = 0;
+      bottom = view.rowHeight;
+    } else {
+      HitTestHeader(false, view, client, -1, sizes, top, bottom);
+    }
+  }
+  if (right <= left || bottom <= top || left >= client.width || top >= client.height) {
+    editor_->hide();
+    return;
+  }
+  right = std::min(right, client.width + 1);
+  bottom = std::min(bottom, client.height + 1);
+  editor_->setGeometry(left, top, right - left + 1, bottom - top + 1);
+  if (!editor_->isVisible()) {
+    editor_->show();
+    editor_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void CApp::EndCellEdit() {
+  const int chartColumn = editorChartColumn_;
+  editorChartColumn_ = 0;
+  typingEdit_ = false;
+  if (!editor_) return;
+  std::string text = ToEditText(FromQString(editor_->toPlainText()));
+  text.resize(sjis::ClampToCharBoundary(text, kEditorTextLimit));
+  CCellEditor* editor = editor_;
+  editor_ = nullptr;
+  SEditOperation op;
+  const int page = ClampPage(doc_.currentPage);
+  if (MakeCellCommit(doc_.document, page, text, chartColumn, op)) {
+    CopyViewPosition(op.view, doc_.CurrentView());
+    ApplyEdit(op, false);
+  }
+  editor->hide();
+  editor->deleteLater();
+  sheet_->setFocus(Qt::OtherFocusReason);
+  Repaint();
+}
+
+bool CApp::OnEditorKey(QKeyEvent* e) {
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  const bool shift = e->modifiers() & Qt::ShiftModifier;
+  shiftDown_ = shift;
+  if (ctrl && e->key() == Qt::Key_S) {
+    EndCellEdit();
+    files_.Save(false);
+    UpdateMenus();
+    Repaint();
+    return true;
+  }
+  switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      if (ctrl) return true;
+      shiftSelecting_ = false;
+      pendingMoveSet_ = true;
+      pendingMove_ = (shift || e->key() == Qt::Key_Backtab) ? kMoveLeft : kMoveRight;
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      if (ctrl) return false;  // a line break in the cell
+      shiftSelecting_ = false;
+      pendingMoveSet_ = true;
+      pendingMove_ = shift ? kMoveUp : kMoveDown;
+      return true;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      // Arrows leave a typed-in cell; in a cell opened by double click they move the caret.
+      if (!typingEdit_) return false;
+      pendingMove_ = e->key() == Qt::Key_Left   ? kMoveLeft
+                     : e->key() == Qt::Key_Up   ? kMoveUp
+                     : e->key() == Qt::Key_Right ? kMoveRight
+                                                 : kMoveDown;
+      return true;
+    default: return false;
+  }
+}
+
+// ---------------------------------------------------------------- keyboard
+
+void CApp::OnKeyUp(QKeyEvent* e) {
+  if (e->isAutoRepeat()) return;
+  if (e->key() == Qt::Key_Shift) {
+    shiftDown_ = false;
+    CancelDrag();
+    shiftSelecting_ = false;
+    return;
+  }
+  shiftDown_ = e->modifiers() & Qt::ShiftModifier;
+}
+
+void CApp::OnKeyDown(QKeyEvent* e) {
+  const bool ctrl = e->modifiers() & Qt::ControlModifier;
+  const bool shift = e->modifiers() & Qt::ShiftModifier;
+  if (e->key() == Qt::Key_Shift) {
+    shiftDown_ = true;
+    if (e->isAutoRepeat() || captured_) return;
+    SDrawData& view = doc_.CurrentView();
+    SelectCell(view.anchorColumn, view.anchorRow);
+    if (!pendingMoveSet_) shiftSelecting_ = true;
+    return;
+  }
+  shiftDown_ = shift;
+  SDrawData& view = doc_.CurrentView();
+  if (ctrl) {
+    using namespace EditorCommand;
+    switch (e->key()) {
+      case Qt::Key_A: OnCommand(SelectAll); break;
+      case Qt::Key_C: CopyToClipboard(); break;
+      case Qt::Key_F: ShowFindDialog(); break;
+      case Qt::Key_N: OnCommand(New); break;
+      case Qt::Key_O: OnCommand(Open); break;
+      case Qt::Key_S: OnCommand(Save); Repaint(); break;
+      case Qt::Key_V: PasteClipboard(EditKind::Paste); break;
+      case Qt::Key_X: CutSelection(); break;
+      case Qt::Key_Y: RedoEdit(); break;
+      case Qt::Key_Z: UndoEdit(); break;
+      default: break;
+    }
+    UpdateMenus();
+    return;
+  }
+  switch (e->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      EndCellEdit();
+      pendingMoveSet_ = true;
+      shiftSelecting_ = false;
+      CursorMove((shift || e->key() == Qt::Key_Backtab) ? kMoveLeft : kMoveRight);
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      EndCellEdit();
+      pendingMoveSet_ = true;
+      shiftSelecting_ = false;
+      CursorMove(shift ? kMoveUp : kMoveDown);
+      return;
+    case Qt::Key_Left: EndCellEdit(); CursorMove(kMoveLeft); return;
+    case Qt::Key_Up: EndCellEdit(); CursorMove(kMoveUp); return;
+    case Qt::Key_Right: EndCellEdit(); CursorMove(kMoveRight); return;
+    case Qt::Key_Down: EndCellEdit(); CursorMove(kMoveDown); return;
+    case Qt::Key_Delete: DeleteSelection(); return;
+    default: break;
+  }
+  if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F9) {
+    const int page = e->key() - Qt::Key_F1;
+    SwitchPageCommand(page, page == kMonsterPage && shift, true);
+    return;
+  }
+  if (editor_) return;
+  std::string typed;
+  if (e->key() == Qt::Key_Backspace) {
+    typed.clear();
+  } else {
+    const QString text = e->text();
+    if (text.isEmpty() || !text.at(0).isPrint()) return;
+    typed = FromQString(text);
+    if (typed.empty()) return;
+  }
+  if (IsFlagCell(view.anchorColumn, view.anchorRow)) {
+    SEditOperation op = MakeEdit(EditKind::FlagCell);
+    op.PushNumbers(view.anchorColumn, view.anchorRow);
+    // Space and Backspace empty an on/off cell; any other character toggles it.
+    if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Backspace) op.PushText(std::string());
+    ApplyEdit(op, true);
+    return;
+  }
+  BeginCellEdit(false, &typed, 0);
+  typingEdit_ = editor_ != nullptr;
+}
+
+void CApp::OnInputMethod(QInputMethodEvent* e) {
+  if (!editor_ && (!e->preeditString().isEmpty() || !e->commitString().isEmpty())) {
+    const std::string empty;
+    BeginCellEdit(true, &empty, 0);
+    typingEdit_ = editor_ != nullptr;
+  }
+  if (editor_) QCoreApplication::sendEvent(editor_, e);
+}
+
+// ---------------------------------------------------------------- mouse
+
+// Scans the monster rows from the first for the bar in the lane under the pointer whose
+// edge or body lies under x: edge 1 = start edge, 2 = end edge, 0 = body.
+int CApp::HitRowOfLane(int lane, int x, int& edge) const {
+  const SDrawData& view = doc_.document.views[ClampPage(doc_.currentPage)];
+  const STableData& table = doc_.document.tables[ClampPage(doc_.currentPage)];
+  const int h0 = GetRowHeaderWidth(view, Client());
+  for (int row = 0; row < table.GetRowCount(); ++row) {
+    SCellRect block;
+    if (GetMonsterChartRect(table, view, row, block, lane, true) != kChartEntry) continue;
+    SCellRect r = GetChartCellRect(view, block, h0, true);
+    if (std::abs(x - r.left) <= kEdgeGrab) {
+      edge = 1;
+      return row;
+    }
+    if (std::abs(x - r.right) <= kEdgeGrab) {
+      edge = 2;
+      return row;
+    }
+    if (x > r.left && x < r.right) {
+      edge = 0;
+      return row;
+    }
+  }
+  return -1;
+}
+
+void CApp::OnMouseMove(int x, int y) {
+  lastX_ = x;
+  lastY_ = y;
+  SDrawData& view = doc_.CurrentView();
+  const SClientArea client = Client();
+  const int hw = GetRowHeaderWidth(view, client);
+  const int rh = std::max(1, view.rowHeight);
+  if (!captured_) {
+    resizeColumn_ = resizeRow_ = chartMoveRow_ = chartStartRow_ = chartEndRow_ = -1;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    if (IsChartShown()) {
+      const int lane = y / rh;
+      if (lane >= 1 && x > hw) {
+        int edge = 0;
+        int row = HitRowOfLane(view.scrollRow + lane - 1, x, edge);
+        if (row >= 0) {
+          if (edge == 1) chartStartRow_ = row;
+          if (edge == 2) chartEndRow_ = row;
+          if (edge == 0) chartMoveRow_ = row;
+          cursor = edge == 0 ? Qt::SizeAllCursor : Qt::SizeHorCursor;
+        }
+      }
+    } else if (y > 0 && y < rh) {
+      int edge = hw;
+      for (int column = view.scrollColumn; edge < client.width; ++column) {
+        edge += std::max(1, view.GetColumnWidth(column, false));
+        if (std::abs(x - edge) <= kEdgeGrab) {
+          resizeColumn_ = column;
+          cursor = Qt::SizeHorCursor;
+          break;
+        }
+      }
+    } else if (x > 0 && x < hw) {
+      int edge = rh;
+      for (int row = view.scrollRow; edge < client.height; ++row) {
+        edge += std::max(1, view.GetRowHeight(row, false));
+        if (std::abs(y - edge) <= kEdgeGrab) {
+          resizeRow_ = row;
+          cursor = Qt::SizeVerCursor;
+          break;
+        }
+      }
+    } else if (y > rh && y < client.height && x > hw && x < client.width) {
+      cursor = Qt::IBeamCursor;
+    }
+    sheet_->viewport()->setCursor(cursor);
+    return;
+  }
+  if (shiftSelecting_) return;
+  if (resizeColumn_ >= 0 || chartStartRow_ >= 0 || chartEndRow_ >= 0) {
+    dragX_ = x;
+    Repaint();
+    return;
+  }
+  if (resizeRow_ >= 0) {
+    dragY_ = y;
+    Repaint();
+    return;
+  }
+  if (chartMoveRow_ >= 0) {
+    dragX_ = x;
+    dragY_ = y;
+    Repaint();
+    return;
+  }
+  int column = 0, row = 0;
+  HitTestCell(view, client, x, y, column, row);
+  const bool outsideX = x < hw || x > client.width;
+  const bool outsideY = y < 0 || y > client.height;
+  if (view.anchorColumn >= 0 && outsideX) {
+    overshootX_ = column < view.scrollColumn ? x - hw : x - client.width;
+    if (view.anchorRow >= 0 && outsideY) overshootY_ = row < view.scrollRow ? y : y - client.height;
+  } else if (view.anchorRow >= 0 && outsideY) {
+    overshootY_ = row < view.scrollRow ? y : y - client.height;
+  } else {
+    MoveCursorTo(column, row);
+    overshootX_ = overshootY_ = 0;
+  }
+}
+
+void CApp::OnLButtonDown(int x, int y) {
+  lastX_ = x;
+  lastY_ = y;
+  SDrawData& view = doc_.CurrentView();
+  if (resizeColumn_ >= 0) {
+    EndCellEdit();
+    captured_ = true;
+    pressX_ = dragX_ = x;
+    Repaint();
+    return;
+  }
+  if (resizeRow_ >= 0) {
+    EndCellEdit();
+    captured_ = true;
+    pressY_ = dragY_ = y;
+    Repaint();
+    return;
+  }
+  if (chartStartRow_ < 0 && chartEndRow_ < 0) {
+    int column = 0, row = 0;
+    HitTestCell(view, Client(), x, y, column, row);
+    if (chartMoveRow_ < 0) {
+      if (shiftSelecting_) {
+        MoveCursorTo(column, row);
+      } else if (view.IsCellSelected(column, row) && IsFlagCell(column, row)) {
+        // A press inside a selection of on/off cells toggles every one of them, each as
+        // its own step.
+        EndCellEdit();
+        const long long lastColumn = static_cast<long long>(view.anchorColumn) + view.extentColumns;
+        const long long lastRow = static_cast<long long>(view.anchorRow) + view.extentRows;
+        bool any = false;
+        for (long long c = view.anchorColumn; c <= lastColumn && view.anchorColumn >= 0; ++c) {
+          for (long long r = view.anchorRow; r <= lastRow && view.anchorRow >= 0; ++r) {
+            if (!IsFlagCell(static_cast<int>(c), static_cast<int>(r))) continue;
+            SEditOperation op = MakeEdit(EditKind::FlagCell);
+            op.PushNumbers(static_cast<int>(c), static_cast<int>(r));
+            ApplyEdit(op, false);
+            any = true;
+          }
+        }
+        if (!any) return;
+      } else {
+        view.extentColumns = view.extentRows = 0;
+        SelectCell(column, row);
+      }
+      Repaint();
+      return;
+    }
+    SCellRect grabbed;
+    GetMonsterChartRect(doc_.CurrentTable(), view, chartMoveRow_, grabbed, -1, true);
+    if (!IsInSelection(view, grabbed) || view.HasCellSelection()) {
+      view.extentColumns = view.extentRows = 0;
+      const int keep = chartMoveRow_;
+      SelectCell(column, row);
+      CancelDrag();
+      chartMoveRow_ = keep;
+    }
+    EndCellEdit();
+    captured_ = true;
+    pressX_ = dragX_ = x;
+    pressY_ = dragY_ = y;
+    Repaint();
+    return;
+  }
+  EndCellEdit();
+  captured_ = true;
+  pressX_ = dragX_ = x;
+  Repaint();
+}
+
+void CApp::OnLButtonUp(int x, int y) {
+  if (shiftSelecting_) return;
+  captured_ = false;
+  SDrawData& view = doc_.CurrentView();
+  const STableData& table = doc_.CurrentTable();
+  const int w = ChartStep();
+  const int h0 = GetRowHeaderWidth(view, Client());
+  const int rh = std::max(1, view.rowHeight);
+  if (resizeColumn_ >= 0) {
+    const int delta = dragX_ - pressX_;
+    if (delta != 0) {
+      SEditOperation op = MakeEdit(EditKind::ColumnWidth);
+      op.PushNumbers(delta, resizeColumn_);
+      ApplyEdit(op, true);
+    } else {
+      Repaint();
+    }
+    resizeColumn_ = -1;
+    return;
+  }
+  if (resizeRow_ >= 0) {
+    const int delta = rh * ((dragY_ + rh / 2) / rh) - rh * ((pressY_ + rh / 2) / rh);
+    if (delta != 0) {
+      SEditOperation op = MakeEdit(EditKind::RowHeight);
+      op.PushNumbers(delta, resizeRow_);
+      ApplyEdit(op, true);
+    } else {
+      Repaint();
+    }
+    resizeRow_ = -1;
+    return;
+  }
+  if (chartStartRow_ < 0 && chartEndRow_ < 0) {
+    if (chartMoveRow_ >= 0) {
+      const int df = RoundSteps(dragX_ - pressX_, w);
+      const int dl = RoundSteps(dragY_ - pressY_, rh);
+      chartMoveRow_ = -1;
+      if (df == 0 && dl == 0) {
+        Repaint();
+      } else {
+        SEditOperation op = MakeEdit(EditKind::ShiftChartMonsters);
+        op.PushNumbers(df, dl);
+        ApplyEdit(op, true);
+      }
+      return;
+    }
+    if (selectOriginColumn_ < 0 && selectOriginRow_ < 0) return;
+    CancelDrag();
+    if (view.HasCellSelection() && IsFlagCell(view.anchorColumn, view.anchorRow)) {
+      SEditOperation op = MakeEdit(EditKind::FlagCell);
+      op.PushNumbers(view.anchorColumn, view.anchorRow);
+      ApplyEdit(op, true);
+    }
+    Repaint();
+    return;
+  }
+  // A bar edge: the floor boundary under the pointer becomes the new start or end floor.
+  const int f = (dragX_ - h0 + w / 2) / w + view.scrollColumn;
+  const int p = (pressX_ - h0 + w / 2) / w + view.scrollColumn;
+  const bool startEdge = chartStartRow_ >= 0;
+  const int row = startEdge ? chartStartRow_ : chartEndRow_;
+  chartStartRow_ = chartEndRow_ = -1;
+  int v = 0, compared = 0;
+  std::string startText, endText;
+  if (startEdge) {
+    v = f;
+    int end = 0;
+    if (ParseChartNumber(table.GetCell(kChartEndColumn, row, view.sortOrder), end)) v = std::min(v, end);
+    startText = std::to_string(v);
+    compared = v;
+  } else {
+    v = f - 1;
+    int start = 0;
+    if (ParseChartNumber(table.GetCell(kChartStartColumn, row, view.sortOrder), start))
+      v = std::max(v, start);
+    endText = std::to_string(v);
+    compared = v + 1;
+  }
+  if (compared == p) {
+    Repaint();
+    return;
+  }
+  SEditOperation op = MakeEdit(EditKind::MonsterRange);
+  op.numbers.push_back(row);
+  op.PushTexts(startText, endText);
+  ApplyEdit(op, true);
+}
+
+void CApp::OnLButtonDblClk(int x, int y) {
+  if (shiftDown_) return;
+  SDrawData& view = doc_.CurrentView();
+  int column = 0, row = 0;
+  HitTestCell(view, Client(), x, y, column, row);
+  if (IsChartShown()) return;
+  if (row == view.scrollRow - 1 && column >= view.scrollColumn) {
+    EndCellEdit();
+    view.anchorColumn = column;
+    view.anchorRow = -1;
+    view.extentColumns = view.extentRows = 0;
+    BeginCellEdit(false, nullptr, 0);
+    return;
+  }
+  if (column == view.scrollColumn - 1 && row >= view.scrollRow) {
+    SEditOperation op = MakeEdit(EditKind::ToggleRows);
+    op.PushNumbers(row, 0);
+    ApplyEdit(op, true);
+    return;
+  }
+  if (column < view.scrollColumn || row < view.scrollRow) return;
+  EndCellEdit();
+  if (IsFlagCell(column, row)) {
+    SEditOperation op = MakeEdit(EditKind::FlagCell);
+    op.PushNumbers(column, row);
+    ApplyEdit(op, true);
+    return;
+  }
+  captured_ = false;
+  BeginCellEdit(false, nullptr, 0);
+  if (editor_) {
+    QPoint local = editor_->viewport()->mapFrom(sheet_->viewport(), QPoint(x, y));
+    editor_->setTextCursor(editor_->cursorForPosition(local));
+  }
+}
+
+void CApp::OnRButtonDown(int x, int y) {
+  SDrawData& view = doc_.CurrentView();
+  int column = 0, row = 0;
+  HitTestCell(view, Client(), x, y, column, row);
+  // A row number or column header counts as inside only for a selection of whole rows or
+  // whole columns.
+  const bool inside = view.IsCellSelected(column, row) &&
+                      !(column < view.scrollColumn && view.anchorColumn >= 0) &&
+                      !(row < view.scrollRow && view.anchorRow >= 0);
+  if (!inside) {
+    view.extentColumns = view.extentRows = 0;
+    SelectCell(column, row);
+    CancelDrag();
+    Repaint();
+  }
+}
+
+void CApp::OnRButtonUp(int x, int y) { ShowPopupMenu(x, y); }

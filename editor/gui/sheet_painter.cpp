@@ -1,0 +1,371 @@
+#include "editor/gui/sheet_painter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include "editor/core/draw_data.h"
+#include "editor/core/monster_chart.h"
+#include "editor/core/table_data.h"
+#include "platform/sjis.h"
+
+QColor ColorFromRef(uint32_t ref) {
+  return QColor(static_cast<int>(ref & 0xFF), static_cast<int>((ref >> 8) & 0xFF),
+                static_cast<int>((ref >> 16) & 0xFF));
+}
+
+QColor ChartAttributeColor(int code) {
+  static const uint32_t kColors[10] = {0xC0C0FF, 0x80FF80, 0x60E0E0, 0xA0A0A0, 0xFFFF80,
+                                       0xFFA0FF, 0xFFA0A0, 0x5050FF, 0xFFFFFF, 0xE0FFFF};
+  if (code < 0 || code > 9) code = 0;
+  return ColorFromRef(kColors[code]);
+}
+
+QString ToQString(const std::string& cp932) { return QString::fromStdString(sjis::ToUtf8(cp932)); }
+std::string FromQString(const QString& text) { return sjis::FromUtf8(text.toStdString()); }
+
+namespace {
+
+constexpr uint32_t kGridColor = 0xC0C0C0;
+constexpr uint32_t kSelectionColor = 0x402020;
+constexpr uint32_t kHeaderBrushColor = 0xC0A0A0;
+constexpr uint32_t kSwitchedOffColor = 0xA0C0A0;
+constexpr uint32_t kOnColor = 0xE00000;
+constexpr uint32_t kOffColor = 0x0000E0;
+
+// A rectangle given like the system's Rectangle call: outline on the left/top edges and
+// one pixel inside the right/bottom coordinates.
+void DrawBox(QPainter& p, int left, int top, int right, int bottom) {
+  if (right - left < 1 || bottom - top < 1) return;
+  p.drawRect(left, top, right - left - 1, bottom - top - 1);
+}
+
+void DrawCentred(QPainter& p, int left, int top, int right, int bottom, const QString& text) {
+  p.drawText(QRect(left, top, std::max(1, right - left), std::max(1, bottom - top)),
+             Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, text);
+}
+
+// Draws one line of cell text; a line that does not fit its cell gets a white background
+// so it covers what lies beneath instead of mixing with it.
+void DrawCellLines(QPainter& p, const QFontMetrics& fm, const std::string& text, int x, int y,
+                   int columnWidth, int rowBottom, int margin) {
+  int lineY = y + margin / 2 + 1;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    QString line = ToQString(text.substr(start, end - start));
+    int w = fm.horizontalAdvance(line);
+    int h = fm.height();
+    int lineX = x + margin + 2;
+    if (w > columnWidth - margin - 2 || lineY + h > rowBottom)
+      p.fillRect(lineX, lineY, w, h, Qt::white);
+    p.drawText(QRect(lineX, lineY, std::max(1, w), h), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+               line);
+    lineY += h;
+    start = end + 1;
+  }
+}
+
+struct SChartBar {
+  int row;
+  SCellRect block;
+};
+
+void PaintChartBars(QPainter& p, const SSheetPaintInput& in, int headerWidth, int visibleColumns,
+                    int visibleRows) {
+  const STableData& table = *in.table;
+  const SDrawData& view = *in.view;
+  p.setPen(Qt::black);
+  std::vector<SChartBar> bars;
+  for (int row = table.GetRowCount() - 1; row >= 0; --row) {
+    SCellRect block;
+    if (GetMonsterChartRect(table, view, row, block, -1, true) != kChartEntry) continue;
+    if (block.left > view.scrollColumn + visibleColumns || block.right <= view.scrollColumn) continue;
+    if (block.top > view.scrollRow + visibleRows || block.top + 1 <= view.scrollRow) continue;
+    bars.push_back({row, block});
+  }
+  // A single-cell selection marks only the lowest-numbered bar in it.
+  int singleMarked = -1;
+  if (in.showSelection && view.HasCellSelection()) {
+    for (const SChartBar& bar : bars)
+      if (IsInSelection(view, bar.block)) singleMarked = bar.row;  // bars run from the last row up
+  }
+  const QFontMetrics fm(p.font());
+  for (const SChartBar& bar : bars) {
+    SCellRect r = GetChartCellRect(view, bar.block, headerWidth, true);
+    bool marked = false;
+    if (in.showSelection)
+      marked = view.HasCellSelection() ? bar.row == singleMarked : IsInSelection(view, bar.block);
+    const std::string& name = table.GetCell(kChartNameColumn, bar.row, view.sortOrder);
+    std::string label;
+    if (!table.GetCell(kChartBonusColumn, bar.row, view.sortOrder).empty()) label = SJ("★");
+    label += name;
+    if (in.showRates) label += "/" + table.GetCell(kChartRateColumn, bar.row, view.sortOrder);
+    std::pair<int, int> attr{0, 0};
+    if (in.attributes) attr = GetMonsterAttribute(*in.attributes, name);
+    QPen outline = marked ? QPen(ColorFromRef(kSelectionColor), 3) : QPen(Qt::black, 1);
+    const int height = r.bottom - r.top;
+    if (attr.second != 0) {
+      p.fillRect(r.left, r.top, r.right - r.left, r.bottom + 1 - height / 2 - r.top,
+                 ChartAttributeColor(attr.first));
+      p.fillRect(r.left, r.top + height / 2, r.right - r.left, r.bottom - r.top - height / 2,
+                 ChartAttributeColor(attr.second));
+      p.setBrush(Qt::NoBrush);
+    } else {
+      p.setBrush(ChartAttributeColor(attr.first));
+    }
+    p.setPen(outline);
+    DrawBox(p, r.left, r.top, r.right, r.bottom);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(Qt::black);
+    QString text = ToQString(label);
+    p.drawText(QRect(r.left + view.margin + 2, r.top + view.margin / 2 + 2,
+                     std::max(1, fm.horizontalAdvance(text)), fm.height()),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+  }
+}
+
+// Number of monsters on each floor, over the rows that are on; the size is the first floor
+// no monster reaches.
+std::vector<int> CountFloors(const STableData& table, const SDrawData& view) {
+  std::vector<int> counts;
+  for (int row = 0; row < table.GetRowCount(); ++row) {
+    SCellRect block;
+    if (GetMonsterChartRect(table, view, row, block, -1, true) != kChartEntry) continue;
+    // Keep the table sane: floors beyond the table limits are not counted.
+    int right = std::min(block.right, STableData::kMaxRows);
+    if (right > static_cast<int>(counts.size())) counts.resize(right, 0);
+    for (int f = std::max(0, block.left); f < right; ++f) ++counts[f];
+  }
+  return counts;
+}
+
+}  // namespace
+
+SCellRect GetChartCellRect(const SDrawData& view, const SCellRect& block, int originX, bool clip) {
+  const long long w = static_cast<long long>(view.margin) + 2LL * view.fontSize;
+  long long left = originX + w * (static_cast<long long>(block.left) - view.scrollColumn);
+  long long width = w * (static_cast<long long>(block.right) - block.left);
+  if (clip && left < originX) {
+    width -= originX - left;
+    left = originX;
+  }
+  if (left < 0) left = 0;
+  auto clampPixel = [](long long v) {
+    return static_cast<int>(std::clamp<long long>(v, -0x3FFFFFFF, 0x3FFFFFFF));
+  };
+  SCellRect r;
+  r.left = clampPixel(left);
+  r.right = clampPixel(left + width + 1);
+  r.top = clampPixel(static_cast<long long>(view.rowHeight) *
+                     (static_cast<long long>(block.top) - view.scrollRow + 1));
+  r.bottom = clampPixel(static_cast<long long>(r.top) + view.rowHeight + 1);
+  return r;
+}
+
+int MeasureChartLanes(const STableData& table, const SDrawData& view) {
+  int lanes = 0;
+  for (int row = 0; row < table.GetRowCount(); ++row) {
+    SCellRect block;
+    if (GetMonsterChartRect(table, view, row, block, -1, true) == kChartEntry)
+      lanes = std::max(lanes, block.bottom);
+  }
+  return lanes;
+}
+
+bool PaintSheet(QPainter& p, const SSheetPaintInput& in) {
+  if (!in.table || !in.view || in.view->fontSize < 0) return false;
+  const STableData& table = *in.table;
+  const SDrawData& view = *in.view;
+  const SClientArea client{in.width, in.height};
+  const int rh = view.rowHeight;
+  const int margin = view.margin;
+  const int visibleRows = CountVisibleRows(view, client.height);
+  const int visibleColumns = CountVisibleColumns(view, client.width, client);
+  const int hw = GetRowHeaderWidth(view, client);
+  std::vector<int> columnSizes, rowSizes;
+  int cs = 0, ce = 0, rs = 0, re = 0;
+  HitTestHeader(true, view, client, -1, columnSizes, cs, ce);
+  HitTestHeader(false, view, client, -1, rowSizes, rs, re);
+
+  p.save();
+  p.fillRect(0, 0, client.width, client.height, Qt::white);
+
+  // Grid.
+  p.setPen(QPen(ColorFromRef(kGridColor), 1));
+  {
+    int x = hw;
+    for (int s : columnSizes) {
+      x += s;
+      p.drawLine(x, 0, x, client.height);
+    }
+    int y = rh;
+    for (int s : rowSizes) {
+      y += s;
+      p.drawLine(0, y, client.width, y);
+    }
+  }
+
+  // Selection outline.
+  if (in.showSelection) {
+    p.setPen(QPen(ColorFromRef(kSelectionColor), 3));
+    p.setBrush(Qt::NoBrush);
+    if (view.anchorColumn < 0 && view.anchorRow < 0) {
+      p.drawLine(hw, 0, hw, client.height);
+      p.drawLine(0, rh, client.width, rh);
+    } else if (view.anchorColumn < 0) {
+      if (re > rs) {
+        p.drawLine(0, rs, client.width, rs);
+        p.drawLine(0, re, client.width, re);
+      }
+    } else if (view.anchorRow < 0) {
+      if (ce > cs) {
+        p.drawLine(cs, 0, cs, client.height);
+        p.drawLine(ce, 0, ce, client.height);
+      }
+    } else if (ce > cs && re > rs) {
+      DrawBox(p, cs, rs, ce + 1, re + 1);
+    }
+  }
+
+  // Header bands.
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(QColor(0xC0, 0xC0, 0xC0));
+  DrawBox(p, 0, 0, client.width + 1, rh + 1);
+  DrawBox(p, 0, 0, hw + 1, client.height + 1);
+
+  // Headers of the selected columns and rows.
+  if (in.showSelection) {
+    p.setBrush(ColorFromRef(kHeaderBrushColor));
+    if (view.anchorColumn < 0)
+      DrawBox(p, hw, 0, client.width + 1, rh + 1);
+    else if (ce > cs)
+      DrawBox(p, std::max(hw, cs), 0, ce + 1, rh + 1);
+    if (view.anchorRow < 0)
+      DrawBox(p, 0, rh, hw + 1, client.height + 1);
+    else if (re > rs)
+      DrawBox(p, 0, std::max(rh, rs), hw + 1, re + 1);
+    if (view.anchorColumn < 0 && view.anchorRow < 0) DrawBox(p, 0, 0, hw + 1, rh + 1);
+  }
+  p.setBrush(Qt::NoBrush);
+
+  // Header separators.
+  p.setPen(QPen(Qt::black, 1));
+  {
+    int x = hw;
+    for (int s : columnSizes) {
+      x += s;
+      p.drawLine(x, 0, x, rh);
+    }
+    int y = rh;
+    for (int s : rowSizes) {
+      y += s;
+      p.drawLine(0, y, hw, y);
+    }
+  }
+
+  if (in.font) p.setFont(*in.font);
+  const QFontMetrics fm(p.font());
+  if (in.chart) PaintChartBars(p, in, hw, visibleColumns, visibleRows);
+
+  // Rows.
+  std::vector<int> floorCounts;
+  if (in.chart && view.scrollRow < 2) floorCounts = CountFloors(table, view);
+  int y = rh + 1;
+  for (int i = 0; i < static_cast<int>(rowSizes.size()); ++i) {
+    const int row = view.scrollRow + i;
+    const int height = rowSizes[i];
+    p.setPen(Qt::black);
+    DrawCentred(p, margin, y + margin / 2 + 1, hw - margin, y + rh - margin / 2,
+                QString::number(static_cast<long long>(row) + 1));
+    if (in.chart) {
+      if (i == 0 && view.scrollRow < 2) {
+        int x = hw;
+        for (int j = 0; j < static_cast<int>(columnSizes.size()); ++j) {
+          int floor = view.scrollColumn + j;
+          if (floor < static_cast<int>(floorCounts.size()))
+            DrawCellLines(p, fm, std::to_string(floorCounts[floor]), x, y, columnSizes[j],
+                          y + height, margin);
+          x += columnSizes[j];
+        }
+      }
+    } else {
+      const bool rowOff = IsRowSwitchedOff(table, row, view);
+      int x = hw;
+      for (int j = 0; j < static_cast<int>(columnSizes.size()); ++j) {
+        const std::string& text = table.GetCell(view.scrollColumn + j, row, view.sortOrder);
+        if (!text.empty()) {
+          uint32_t color = 0;
+          if (rowOff || text.rfind("//", 0) == 0)
+            color = kSwitchedOffColor;
+          else if (text == "on")
+            color = kOnColor;
+          else if (text == "off")
+            color = kOffColor;
+          p.setPen(ColorFromRef(color));
+          DrawCellLines(p, fm, text, x, y, columnSizes[j], y + height, margin);
+        }
+        x += columnSizes[j];
+      }
+    }
+    y += height;
+  }
+
+  // Column captions.
+  p.setPen(Qt::black);
+  {
+    int x = hw;
+    for (int j = 0; j < static_cast<int>(columnSizes.size()); ++j) {
+      const int column = view.scrollColumn + j;
+      QString caption =
+          in.chart ? QString::number(column) : ToQString(view.GetColumnCaption(column));
+      DrawCentred(p, x + margin, margin / 2 + 1, x + columnSizes[j] - margin, rh - margin / 2,
+                  caption);
+      x += columnSizes[j];
+    }
+  }
+  p.restore();
+  return true;
+}
+
+QImage RenderChartImage(const STableData& table, const SDrawData& sourceView, const QFont& font,
+                        const MonsterAttributeMap& attributes, bool showRates) {
+  SDrawData view = sourceView;
+  view.scrollColumn = 0;
+  view.scrollRow = 0;
+  if (view.fontSize < 0) return QImage();
+  const int floors = MeasureMonsterChart(table, view, 0);
+  const int lanes = MeasureChartLanes(table, view);
+  const int rh = view.rowHeight;
+  const long long w = static_cast<long long>(view.margin) + 2LL * view.fontSize;
+  const long long height = static_cast<long long>(rh) * (lanes + 2);
+  // The row-number column depends on the rows shown, and so on the height.
+  const int hw = GetRowHeaderWidth(view, SClientArea{0, static_cast<int>(std::min<long long>(height, 1 << 20))});
+  const long long width = hw + w * (static_cast<long long>(floors) + 4);
+  // Keep absurd tables from asking for gigabytes.
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return QImage();
+  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    SSheetPaintInput in;
+    in.table = &table;
+    in.view = &view;
+    in.width = image.width();
+    in.height = image.height();
+    in.chart = true;
+    in.showRates = showRates;
+    in.showSelection = false;
+    in.attributes = &attributes;
+    in.font = &font;
+    PaintSheet(p, in);
+    // The floor numbers again under the chart.
+    QImage header = image.copy(0, 0, image.width(), rh);
+    p.drawImage(0, image.height() - rh, header);
+  }
+  return image;
+}
