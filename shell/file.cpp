@@ -350,7 +350,11 @@ int CFile::ReadPlainOrPack(const std::string& native) {
   size_t cut = native.rfind('/');
   if (cut == std::string::npos || cut + 1 == native.size()) return kFileReadNotFound;
   std::string member = native.substr(cut + 1);
-  while (cut != std::string::npos && cut > 0) {
+  // A file inside the game folder is looked for in packs inside the game folder only:
+  // a pack lying above it must never stand in for the game's own files.
+  const std::string base = GetBaseFolder();
+  const size_t floor = native.compare(0, base.size(), base) == 0 ? base.size() - 1 : 0;
+  while (cut != std::string::npos && cut > floor) {
     std::string folder = native.substr(0, cut);
     FILE* pack = OpenRegular(folder + ".dat");
     if (!pack) pack = OpenRegular(folder + ".rpl");

@@ -270,3 +270,20 @@ TEST_F(PackTest, DamagedPacksAreRefusedWithoutReadingOutside) {
 }
 
 }  // namespace
+
+TEST_F(PackTest, PacksAboveTheGameFolderAreNeverSearched) {
+  // The game folder is game/; a pack beside it ("game.dat") holding game/x.txt must not
+  // stand in for a missing file, while a pack inside the game folder still does.
+  dir.Write("game/keep.txt", "");
+  dir.Write("game/x.txt", "outside");
+  ASSERT_EQ(WritePackOrld("game"), 0);
+  fs::remove(dir.path() / "game" / "x.txt");
+  SetBaseFolder((dir.path() / "game").string());
+  int code = 0;
+  EXPECT_EQ(Read("x.txt", &code), "<1>");
+
+  dir.Write("game/sub/y.txt", "inside");
+  ASSERT_EQ(WritePackOrld("sub"), 0);
+  fs::remove_all(dir.path() / "game" / "sub");
+  EXPECT_EQ(Read("sub/y.txt"), "inside");
+}
