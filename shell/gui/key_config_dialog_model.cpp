@@ -2,6 +2,17 @@
 
 #include "shell/key_thread.h"
 
+namespace {
+
+// Keys of the numeric keypad. Some of them are the fixed diagonal and direction keys,
+// the others are refused as well so the whole pad stays free for them.
+bool IsKeypadCode(int code) {
+  return code == 0x37 || code == 0x45 || (code >= 0x47 && code <= 0x53) || code == 0x8D ||
+         code == 0x9C || code == 0xB3 || code == 0xB5;
+}
+
+}  // namespace
+
 const std::array<int, CKeyConfigDialogModel::kBoxCount>& CKeyConfigDialogModel::BoxIds() {
   static const std::array<int, kBoxCount> ids = {
       1033, 1002, 1003, 1004, 1005, 1006, 1007, 1008, 1009, 1010, 1021, 1022, 1023, 1024, 1025,
@@ -52,7 +63,9 @@ void CKeyConfigDialogModel::Refill() {
 void CKeyConfigDialogModel::Begin(int position) {
   int command = 0;
   bool pad = false;
-  if (PositionCommand(position, command, pad)) keys_->BeginKeyConfig(command, pad);
+  if (!PositionCommand(position, command, pad)) return;
+  beforeConfig_ = keys_->GetBindings();
+  keys_->BeginKeyConfig(command, pad);
 }
 
 void CKeyConfigDialogModel::Open() {
@@ -77,6 +90,15 @@ void CKeyConfigDialogModel::Tick(int focusedPosition) {
   }
   keys_->GetInputMask();  // runs one key-configuration step
   if (position == 0 || keys_->IsKeyConfigMode()) return;
+  int command = 0;
+  bool pad = false;
+  PositionCommand(position, command, pad);
+  if (!pad && IsKeypadCode(keys_->GetBoundCode(command, false))) {
+    // Refused: the bindings go back to what they were and the box keeps waiting.
+    keys_->SetBindings(beforeConfig_);
+    Begin(position);
+    return;
+  }
   // A key was taken: show it and go on with the next box.
   Refill();
   const int next = position + 1;

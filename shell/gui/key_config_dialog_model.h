@@ -1,13 +1,15 @@
 // Model of the input settings dialog: thirty key boxes (fifteen commands on the keyboard,
 // then the same fifteen on the pad). The box with the focus is in key-configuration mode;
-// a key pressed there binds its command and the focus moves on to the next box. Unsaved
+// a key pressed there binds its command and the focus moves on to the next box. Escape,
+// Tab, Alt and the keys of the numeric keypad are refused. Unsaved
 // changes are dropped when the dialog closes.
 #pragma once
 
 #include <array>
 #include <string>
+#include <vector>
 
-class CKeyThread;
+#include "shell/key_thread.h"
 
 class CKeyConfigDialogModel {
  public:
@@ -48,6 +50,8 @@ class CKeyConfigDialogModel {
   void Begin(int position);
 
   CKeyThread* keys_;
+  // The bindings as they were when the box's configuration began.
+  std::vector<CKeyThread::SConfigData> beforeConfig_;
   std::array<std::string, kBoxCount> texts_;
   int lastPosition_ = 0;
   int focusRequest_ = -1;
