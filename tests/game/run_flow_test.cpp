@@ -1,0 +1,411 @@
+// Dungeon identity, the action log gates, play time and the run's flow from set-up to the
+// return to the base.
+#include <gtest/gtest.h>
+
+#include "fake_game_services.h"
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+#include "shell/file.h"
+#include "support/temp_dir.h"
+
+using gamefake::FakeGame;
+
+TEST(GameDungeonIdentityTest, NumbersOfBuiltinExpertAndEditNames) {
+  const struct {
+    const char* name;
+    int number;
+  } cases[] = {
+      {"倉庫", 0},          {"初心の迷宮", 1},       {"絆の迷宮", 22},
+      {"基本ダンジョン", 31}, {"Ex倉庫", 32},          {"Ex初心の迷宮", 33},
+      {"Ex基本ダンジョン", 63}, {"わたしの迷宮", -1},  {"初心の迷宮 ", -1},
+      {"ex初心の迷宮", -1},   {"", -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SGameResource::GetDungeonNumber(SJ(c.name)), c.number) << c.name;
+    EXPECT_EQ(SGameResource::IsBuiltinDungeonName(SJ(c.name)), c.number != -1) << c.name;
+  }
+}
+
+TEST(GameDungeonIdentityTest, NamesFollowTheExpertMode) {
+  FakeGame f;
+  EXPECT_EQ(f.game.GetDungeonName(32), "");
+  EXPECT_EQ(f.game.GetDungeonName(1), SJ("初心の迷宮"));
+  f.game.flag.mode = 2;
+  EXPECT_EQ(f.game.GetDungeonName(1), SJ("Ex初心の迷宮"));
+  f.game.dungeonName = SJ("倉庫");
+  EXPECT_TRUE(f.game.IsStorageRun());
+}
+
+TEST(GameDungeonIdentityTest, RecordsByNumberAndByName) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.GetRecordByName(SJ("Ex初心の迷宮")).playCount = 2;
+  EXPECT_EQ(g.dungeonRecords[33].playCount, 2u);
+  g.GetDungeonRecord(64).playCount = 9;  // outside 0..63: a shared record
+  EXPECT_EQ(g.dungeonRecords.count(64), 0u);
+  g.GetRecordByName(SJ("わたしの迷宮")).playCount = 5;  // not an edit run: not kept
+  EXPECT_TRUE(g.editRecords.empty());
+  EXPECT_EQ(g.editRecordsDirty, 0);
+  g.editDungeon = 1;
+  g.GetRecordByName(SJ("わたしの迷宮")).playCount = 1;
+  EXPECT_EQ(g.editRecords[SJ("わたしの迷宮")].playCount, 1u);
+  EXPECT_EQ(g.editRecordsDirty, 1);
+}
+
+TEST(GameDungeonIdentityTest, GoalFloorsAndUnlocking) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.baseData.goalFloors = {5, 10};
+  g.floor = 5;
+  EXPECT_TRUE(g.IsGoalFloor());
+  g.subFloor = 1;
+  EXPECT_FALSE(g.IsGoalFloor());
+  EXPECT_TRUE(g.IsGoalFloor(10, 0));
+  EXPECT_FALSE(g.IsGoalFloor(9, 0));
+  g.UnlockDungeon(3);
+  g.UnlockDungeon(1);
+  g.UnlockDungeon(3);
+  EXPECT_EQ(g.unlockedDungeons, (std::vector<uint8_t>{3, 1}));
+}
+
+TEST(FormatPlayTimeTest, ThreeForms) {
+  EXPECT_EQ(FormatPlayTime(0), SJ(" 0秒"));
+  EXPECT_EQ(FormatPlayTime(59), SJ("59秒"));
+  EXPECT_EQ(FormatPlayTime(60), SJ(" 1分 0秒"));
+  EXPECT_EQ(FormatPlayTime(3599), SJ("59分59秒"));
+  EXPECT_EQ(FormatPlayTime(3600), SJ("1時間 0分 0秒"));
+  EXPECT_EQ(FormatPlayTime(36000 + 3725), SJ("11時間 2分 5秒"));
+}
+
+TEST(GameActionLogGateTest, PlayTimeIsLoggedAtMostEveryFiveSeconds) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  FakeGame::Clock() = 200000;
+  g.dungeonName = SJ("初心の迷宮");
+  g.RecordPlayTime(true);  // no save slot: never
+  EXPECT_TRUE(f.log().records.empty());
+  g.saveSlot = 0;
+  g.floorStart = 190000;
+  g.floorAccumulated = 500;
+  g.lastPlayTimeRecord = 190000;
+  g.RecordPlayTime(false);
+  ASSERT_EQ(f.log().records.size(), 1u);
+  EXPECT_EQ(f.log().records[0].kind, 20);
+  EXPECT_EQ(f.log().records[0].b, 105);  // (10000 + 500) / 100 tenths
+  EXPECT_EQ(f.log().checkpoints, 1);
+  FakeGame::Clock() += 4999;
+  g.RecordPlayTime(false);
+  EXPECT_EQ(f.log().records.size(), 1u);
+  g.RecordPlayTime(true);
+  EXPECT_EQ(f.log().records.size(), 2u);
+  g.playMode = SGameResource::kPlayModeReplay;
+  g.RecordPlayTime(true);
+  EXPECT_EQ(f.log().records.size(), 2u);
+}
+
+TEST(GameActionLogGateTest, NothingIsLoggedInTheStorageRunOrOutsideNormalPlay) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.dungeonName = SJ("初心の迷宮");
+  g.pendingCommands = {{1, 2, 3, 4, "a"}, {5, 0, 0, 0, ""}};
+  g.FlushPendingActions();
+  EXPECT_EQ(f.log().records.size(), 2u);
+  EXPECT_TRUE(g.pendingCommands.empty());
+  g.FlushActionLog();
+  EXPECT_EQ(f.log().flushes, 1);
+  g.dungeonName = SJ("倉庫");
+  EXPECT_EQ(g.RecordAction({1, 0, 0, 0, ""}), 0);
+  g.FlushActionLog();
+  g.dungeonName = SJ("初心の迷宮");
+  g.playMode = SGameResource::kPlayModeResume;
+  g.RecordAction({1, 0, 0, 0, ""});
+  EXPECT_EQ(f.log().records.size(), 2u);
+  EXPECT_EQ(f.log().flushes, 1);
+}
+
+TEST(GameRunEndTest, BringInCostTakesAtMostTheUnprotectedHalf) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.dungeonName = SJ("初心の迷宮");
+  f.player().hp = 5;
+  g.deathCause = 9;  // no carried gold added
+  g.gold = 777;
+  g.savings = 1000;
+  g.bringInCost = -5000;
+  g.EndRun();
+  EXPECT_EQ(g.savings, 500);
+  EXPECT_EQ(g.menuPending, 1);
+  EXPECT_EQ(g.menuKind, SGameResource::kResultMenuKind);
+  EXPECT_EQ(g.flag.lastRankingPosition, 3);
+  EXPECT_EQ(f.playData(g.floorPlayData).causes[9], 1u);
+}
+
+TEST(GameRunEndTest, WithoutDeathCarriedGoldAndBagAreAddedFirst) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.dungeonName = SJ("初心の迷宮");
+  f.player().hp = 5;
+  f.items().priceOf[50] = 80;
+  g.bag[0] = f.items().CreateItem(g, 50);
+  uint16_t goods = f.items().CreateItem(g, 50);
+  f.items().pool[goods].flags = IItemControl::kFlagShopGoods;
+  g.bag[1] = goods;
+  g.gold = 200;
+  g.savings = 100;
+  g.bringInCost = -130;
+  g.EndRun();
+  // 100 + 200 + 40 = 340; half 170 is kept aside; 170 - 130 = 40; + 170 = 210
+  EXPECT_EQ(g.savings, 210);
+}
+
+TEST(GameRunEndTest, NothingHappensInResumeOrReplay) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.dungeonName = SJ("初心の迷宮");
+  g.playMode = SGameResource::kPlayModeReplay;
+  g.savings = 1000;
+  g.bringInCost = -5000;
+  g.EndRun();
+  EXPECT_EQ(g.savings, 1000);
+  EXPECT_EQ(g.menuPending, 0);
+  EXPECT_TRUE(f.records().savedBodies.empty());
+}
+
+TEST(GameRunEndTest, DeathSendsPartOfTheGoldToTheKeeperByMode) {
+  const struct {
+    uint32_t mode;
+    int gold;
+    int expectedBalance;
+  } cases[] = {{0, 1001, 500}, {1, 1001, 250}, {2, 1001, 250}, {0, 1, 0}};
+  for (const auto& c : cases) {
+    FakeGame f;
+    SGameResource& g = f.game;
+    g.dungeonName = SJ("初心の迷宮");
+    g.flag.mode = c.mode;
+    g.gold = c.gold;
+    g.bag[0] = f.items().CreateItem(g, 3);
+    f.player().hp = 0;
+    g.ReturnToBase();
+    EXPECT_EQ(g.balance, c.expectedBalance) << "mode " << c.mode;
+    EXPECT_EQ(g.gold, 0);
+    EXPECT_EQ(g.bag[0], 0xFFFF);
+  }
+}
+
+TEST(GameRunFlowTest, NoMoneyAndNoItemsStartsWithoutAbilitiesAndKeepsTheBaseOnes) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.baseAbilities[0] = 40;
+  g.learnedAbilities[0] = 41;
+  // This dungeon has no table files here, so the header keeps its defaults: no items and
+  // no money are taken along.
+  g.SetupRun(SJ("わたしの迷宮"), 1, 2);
+  EXPECT_EQ(g.headerData.carryInCount, 0);
+  EXPECT_EQ(g.headerData.carryInMoney, 0);
+  for (uint16_t a : g.learnedAbilities) EXPECT_EQ(a, 0xFFFF);
+  g.learnedAbilities[0] = 77;
+  f.player().hp = 5;
+  g.ReturnToBase();
+  EXPECT_EQ(g.baseAbilities[0], 40);
+}
+
+TEST(GameRunFlowTest, BeginFloorResetsThePerFloorState) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.dungeonName = SJ("初心の迷宮");
+  f.map().Cell(1, 1).object = IMapControl::kObjectTrap;
+  g.AddTrigger(2, (1 << 8) | 1);
+  g.skills = {459};
+  g.AddTrigger(3, 459);
+  g.bannedMonsterType = 21;  // family 5
+  g.points = 65530;
+  g.floorTurns = 40;
+  g.runTurns = 100;
+  g.popups.resize(2);
+  g.RequestMenu(1, 3);
+  f.player().hp = 0;
+  f.player().storedMaxHp = 20;
+  g.BeginFloor();
+  EXPECT_FALSE(g.IsTriggerRegistered(2, (1 << 8) | 1));
+  EXPECT_TRUE(g.IsTriggerRegistered(3, 459));
+  EXPECT_EQ(g.bannedMonsterType, 0xFFFF);
+  EXPECT_EQ(g.points, 65560);
+  g.BeginFloor();
+  EXPECT_EQ(g.points, 65560);  // no more once at 65535
+  EXPECT_EQ(g.runTurns, 140);
+  EXPECT_EQ(g.floorTurns, 0);
+  EXPECT_EQ(f.player().hp, 1);
+  EXPECT_TRUE(g.popups.empty());
+  EXPECT_EQ(g.menuPending, 0);
+  EXPECT_EQ(f.messages().lineCount, 2);
+  EXPECT_EQ(f.roster().floorResets, 2);
+  EXPECT_EQ(f.items().floorsLeft, 2);
+
+  f.tables().rules.resetAllStrength = true;
+  g.gold = 50;
+  g.bag[0] = 1;
+  g.BeginFloor();
+  EXPECT_EQ(g.gold, 0);
+  EXPECT_EQ(g.bag[0], 0xFFFF);
+}
+
+TEST(GameRunFlowTest, StorageRunSetsUpWithTheHeroineAndNoLogging) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.playerCharacter = 2;
+  g.party = {1};
+  g.baseAbilities[0] = 42;
+  f.items().storage.resize(2);
+  g.StartStorageRun();
+  EXPECT_TRUE(g.IsStorageRun());
+  EXPECT_EQ(g.playerCharacter, 2);
+  EXPECT_EQ(f.player().type, 0);  // set up as the heroine
+  EXPECT_TRUE(g.party.empty());
+  EXPECT_TRUE(g.skills.empty());
+  EXPECT_EQ(g.learnedAbilities[0], 42);
+  EXPECT_EQ(f.items().storage[1].flags & 0x3, 0x3);
+  g.RecordAction({1, 0, 0, 0, ""});
+  EXPECT_TRUE(f.log().records.empty());
+  const int counter = g.replayCounter;
+  g.learnedAbilities[0] = 43;
+  f.player().hp = 1;
+  g.ReturnToBase();
+  EXPECT_EQ(g.replayCounter, counter);
+  EXPECT_EQ(g.baseAbilities[0], 43);
+}
+
+TEST(GameRunFlowTest, SecondCharacterStartsWithItsSkillsAsTriggers) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.playerCharacter = 2;
+  g.SetupNewRunPlayer();
+  EXPECT_EQ(g.skills, (std::vector<uint16_t>{459, 460, 461, 462}));
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(g.triggers[i], (3u << 16) | (459 + i));
+  EXPECT_EQ(g.triggers[4], 0u);
+  g.playerCharacter = 3;
+  g.triggers = {};
+  g.SetupNewRunPlayer();
+  EXPECT_TRUE(g.skills.empty());
+}
+
+namespace {
+
+std::string Cp932Lines(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) text += sjis::FromUtf8(line) + "\r\n";
+  return text;
+}
+
+}  // namespace
+
+// A run driven the way the scenes drive it, on the fake subsystems with the real header
+// and base tables of a user dungeon written to a temporary game folder.
+TEST(GameRunHarnessTest, SetUpStartThreeFloorsEndAndReturn) {
+  testsupport::TempDir dir;
+  SetBaseFolder(dir.path().string() + "/");
+  dir.Write("dungeon/試しの洞窟/header.txt",
+            Cp932Lines({"持ち込み数\t5", "持ち込み金額\t100"}));
+  dir.Write("dungeon/試しの洞窟/base.txt",
+            Cp932Lines({"開始フロア\t1", "目標階数\t3", "初期レベル\t3", "初期ＨＰ\t40",
+                        "初期所持金\t500", "仲間の初期レベル\t2", "レベルアップボーナス\t0"}));
+
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.playerName = "Aki";
+  g.saveSlot = 1;
+  g.party = {1};
+  g.gold = 800;
+  g.learnedAbilities[0] = 12;  // overwritten from the base abilities at set-up
+  g.baseAbilities[0] = 40;
+  FakeGame::Clock() = 1000000;
+
+  // ---- set-up
+  g.SetupRun(SJ("試しの洞窟"), 12345, 678);
+  EXPECT_EQ(g.headerData.carryInMoney, 100);
+  EXPECT_EQ(g.baseData.initialLevel, 3);
+  EXPECT_EQ(g.floor, 1);
+  EXPECT_EQ(g.runSeed, 12345u);
+  EXPECT_EQ(g.secondSeed, 678);
+  EXPECT_EQ(g.balance, 700);  // gold above the limit stays with the keeper
+  EXPECT_EQ(g.gold, 600);     // the limit plus the dungeon's starting money
+  EXPECT_EQ(g.broughtIn, 1);
+  EXPECT_EQ(f.player().level, 3);
+  EXPECT_EQ(g.levelMark, 3);
+  EXPECT_EQ(f.player().storedMaxHp, 40 + 2 * 5);
+  EXPECT_EQ(f.roster().slots[0].kind, 2);  // the companion joined at its start level
+  EXPECT_EQ(f.roster().slots[0].level, 2);
+  EXPECT_EQ(g.learnedAbilities[0], 40);
+  ASSERT_NE(g.bag[0], 0xFFFF);  // the base table's starting item, identified
+  EXPECT_EQ(f.items().pool[g.bag[0]].flags & 0x3, 0x3);
+  EXPECT_EQ(g.bag[1], 0xFFFF);
+  EXPECT_EQ(f.items().shuffles, 1);
+  EXPECT_EQ(f.items().lastShuffleDraw, CRand(12345).GetRaw());
+  ASSERT_EQ(f.records().savedBodies.size(), 1u);
+  EXPECT_EQ(f.records().nameUpdates, 1);
+  EXPECT_EQ(g.editRecords[SJ("試しの洞窟")].playCount, 0u);  // not an edit run here
+
+  // The body saved at set-up, read into another game state and written again.
+  const std::vector<uint8_t> afterSetup = f.records().savedBodies[0];
+  {
+    FakeGame other;
+    CSerialize ar;
+    ar.GetBuffer() = afterSetup;
+    ASSERT_EQ(other.game.ReadSaveBody(ar, false), 0);
+    CSerialize again;
+    other.game.WriteSaveBody(again, false);
+    EXPECT_EQ(again.GetBuffer(), afterSetup);
+    EXPECT_EQ(other.game.dungeonName, SJ("試しの洞窟"));
+    EXPECT_EQ(other.game.gold, 600);
+  }
+
+  // ---- start in the dungeon scene
+  g.StartRun();
+  ASSERT_EQ(f.log().writePaths.size(), 1u);
+  EXPECT_EQ(f.log().writePaths[0], (std::array<int, 4>{1, 1, 0, 0}));
+  EXPECT_EQ(f.items().shuffles, 2);
+
+  // ---- three floors
+  for (int floorNumber = 1; floorNumber <= 3; ++floorNumber) {
+    if (floorNumber > 1) {
+      FakeGame::Clock() += 2000;
+      g.AccumulatePlayTime();
+      g.floor = floorNumber;
+    }
+    g.BeginFloor();
+    g.floorTurns = 10;
+    g.RecordAction({1, floorNumber, 0, 0, ""});
+  }
+  EXPECT_EQ(g.points, 90);
+  EXPECT_EQ(g.runTurns, 20);
+  EXPECT_TRUE(g.IsGoalFloor());
+  EXPECT_EQ(f.log().records.size(), 3u);
+
+  // ---- end of the run (alive, on the goal floor)
+  f.player().hp = 10;
+  const int replaysBefore = g.replayCounter;
+  FakeGame::Clock() += 5000;
+  g.EndRun();
+  EXPECT_EQ(g.runTurns, 0);  // the return to the base clears it after the end added it
+  EXPECT_EQ(g.savings, 650);  // the gold and the starting item's selling price
+  EXPECT_EQ(g.menuPending, 1);
+  EXPECT_EQ(g.menuKind, 7);
+  EXPECT_EQ(g.flag.lastRankingPosition, 3);
+  ASSERT_EQ(f.records().pendingReplays.size(), 1u);
+  EXPECT_EQ(f.records().pendingReplays[0].first, "0001.rpl");
+  EXPECT_EQ(f.records().pendingReplays[0].second, "Aki " + SJ("１回目 試しの洞窟"));
+  EXPECT_EQ(f.sound().fades, (std::vector<int>{60}));
+  EXPECT_EQ(g.musicRequest, -1);
+
+  // ---- back at the base
+  EXPECT_EQ(g.replayCounter, replaysBefore + 1);
+  EXPECT_EQ(g.floor, 0);
+  EXPECT_EQ(g.dungeonName, SJ("試しの洞窟"));  // restored after the base save
+  EXPECT_EQ(f.records().savedDungeonNames.back(), "");
+  EXPECT_EQ(g.weapon, 0xFFFF);
+  EXPECT_EQ(g.triggers[0], 0u);
+  ASSERT_EQ(f.items().captures.size(), 1u);  // the companion went back into a soul
+  EXPECT_EQ(f.items().storage.size(), 1u);
+  EXPECT_EQ(f.roster().slots[0].kind, 0);
+  EXPECT_EQ(g.baseAbilities[0], 40);
+  SetBaseFolder("");
+}
