@@ -962,7 +962,16 @@ void SDungeonFloorData::ParseFixedMap(IDungeonTableHost& host, const std::string
     }
     if (c == '\\' || c == '/') cut = i;
   }
-  fixedMap = (cut == std::string::npos ? std::string() : own.substr(0, cut + 1)) + value;
+  std::string folder;
+  if (cut != std::string::npos) {
+    folder = own.substr(0, cut + 1);
+  } else {
+    // Read from a replay's stored copy: the map still lies in the dungeon's own folder.
+    const std::string name = host.GetDungeonName();
+    folder = std::string(host.IsBuiltinDungeon(name) ? kBuiltinFolder : kUserFolder) + name +
+             "\\";
+  }
+  fixedMap = folder + value;
   CFile file;
   if (file.Read(fixedMap) != 0) log.ReportDetail(SJ("固定マップのファイルが開けません"), value);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -401,6 +402,17 @@ TEST_F(DungeonFloorDataTest, FixedMapsStayInsideTheDungeon) {
                             at + "2:固定マップのファイルが開けません(/etc/passwd)",
                             at + "3:固定マップのファイルが開けません(C:map.txt)",
                         }));
+}
+
+TEST_F(DungeonFloorDataTest, AReplaysStoredCopyFindsTheFixedMapInTheDungeonFolder) {
+  game.folder.WriteTable("dungeon/F1/map1.txt", "x\n");
+  SDungeonFloorData& t = Load("固定マップ\t\t\tmap1.txt\n", 1);
+  std::filesystem::create_directories(game.folder.dir().path() / "replay" / "R");
+  ASSERT_EQ(t.SaveScrambled("replay\\R"), 0);
+  SDungeonFloorData replayed;
+  ASSERT_FALSE(replayed.Load(game.host, "replay\\R"));
+  EXPECT_EQ(replayed.fixedMap, "dungeon\\F1\\map1.txt");
+  EXPECT_TRUE(game.Log().empty());
 }
 
 TEST_F(DungeonFloorDataTest, ACopyParsesIntoItsOwnFields) {
