@@ -1,0 +1,168 @@
+// The game window with its menu bar, dialogs and dropped files, on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDropEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QUrl>
+
+#include <filesystem>
+
+#include "platform/game_window.h"
+#include "platform/sjis.h"
+#include "shell/app/app_fixture.h"
+#include "shell/app/menu_commands.h"
+#include "shell/gui/main_menu.h"
+#include "shell/settings_file.h"
+
+namespace {
+
+using testsupport::CHeadlessGame;
+
+std::unique_ptr<CApp> StartShown(CHeadlessGame& game) {
+  SAppDevices devices = game.Devices();
+  devices.showWindow = true;
+  auto app = std::make_unique<CApp>(devices);
+  app->CreateMainWindow();
+  app->Setup();
+  return app;
+}
+
+void Drop(QWidget* target, const std::vector<std::string>& paths) {
+  QMimeData data;
+  QList<QUrl> urls;
+  for (const auto& p : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(p)));
+  data.setUrls(urls);
+  const QPointF at(20, 40);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+}
+
+TEST(CGameMenuWindowTest, DroppingFilesReplacesTheDroppedList) {
+  CHeadlessGame game;
+  auto app = StartShown(game);
+  ASSERT_TRUE(game.Run(*app, 2));
+  QWidget* window = app->GetWindow()->Widget();
+  const std::string dir = game.dir.path().string();
+  Drop(window, {dir + "/old.rpl"});
+  ASSERT_TRUE(game.Run(*app, 1));
+  ASSERT_EQ(app->GetDroppedFiles().size(), 1u);
+  Drop(window, {dir + "/a.rpl", dir + "/b.rpl", dir + "/" + "パス.txt"});
+  ASSERT_TRUE(game.Run(*app, 1));
+  const std::vector<std::string> expected = {dir + "/a.rpl", dir + "/b.rpl", dir + "/" + SJ("パス") + ".txt"};
+  EXPECT_EQ(app->GetDroppedFiles(), expected);
+}
+
+TEST(CGameMenuWindowTest, MenuBarHoldsEveryCommandInOrder) {
+  CHeadlessGame game;
+  auto app = StartShown(game);
+  QMenuBar* bar = app->GetWindow()->MenuBar();
+  const auto menus = bar->actions();
+  ASSERT_EQ(menus.size(), 5);
+  EXPECT_EQ(menus[0]->text(), QString::fromUtf8("画面(&W)"));
+  EXPECT_EQ(menus[4]->text(), QString::fromUtf8("ヘルプ(&H)"));
+  // The window-size sub-menu of the first menu, in order.
+  QMenu* screen = menus[0]->menu();
+  ASSERT_NE(screen, nullptr);
+  QMenu* sizes = screen->actions()[1]->menu();
+  ASSERT_NE(sizes, nullptr);
+  QStringList texts;
+  for (QAction* a : sizes->actions()) texts << a->text();
+  EXPECT_EQ(texts, (QStringList{"320x240", "400x300", "512x384", "640x480", "800x600", "1024x768"}));
+  CMainMenu* menu = app->GetMenuCommands()->GetMenu();
+  EXPECT_TRUE(menu->IsChecked(kCmdJoypad));
+  EXPECT_FALSE(menu->IsEnabled(kCmdExportCurrent));
+
+  // The size items resize the window; the about box opens from its item.
+  menu->Action(kCmdSize800)->trigger();
+  int w = 0, h = 0;
+  app->GetWindow()->GetClientSize(w, h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 600);
+  menu->Action(kCmdAbout)->trigger();
+  ASSERT_TRUE(app->GetMenuCommands()->IsDialogOpen());
+  EXPECT_EQ(app->GetMenuCommands()->GetOpenDialog()->windowTitle(), QString::fromUtf8("バージョン情報"));
+}
+
+TEST(CGameMenuWindowTest, DialogButtonsApplyAndCloseAndTheHandleIsCleared) {
+  CHeadlessGame game;
+  auto app = StartShown(game);
+  ASSERT_TRUE(game.Run(*app, 2));
+  CMenuCommands& menu = *app->GetMenuCommands();
+  menu.GetMenu()->Action(kCmdGameSettings)->trigger();
+  QDialog* dialog = menu.GetOpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  auto* apply = dialog->findChild<QPushButton*>("3");
+  auto* history = dialog->findChild<QLineEdit*>("1001");
+  auto* popup = dialog->findChild<QCheckBox*>("1007");
+  ASSERT_TRUE(apply && history && popup);
+  EXPECT_FALSE(apply->isEnabled());
+  EXPECT_EQ(history->text(), "500");
+  popup->click();
+  EXPECT_TRUE(apply->isEnabled());
+  history->setText("5000");
+  apply->click();
+  EXPECT_FALSE(apply->isEnabled());
+  EXPECT_EQ(GetGameConfig().damagePopup, popup->isChecked());
+  EXPECT_EQ(history->text(), "5000") << "the dialog keeps what was entered";
+  SGameConfig saved;
+  ASSERT_EQ(saved.Load(kGameConfigPath), 0);
+  EXPECT_EQ(saved.messageHistory, 1000);
+
+  dialog->findChild<QPushButton*>("2")->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(menu.IsDialogOpen());
+  menu.GetMenu()->Action(kCmdSpeedSettings)->trigger();
+  EXPECT_TRUE(menu.IsDialogOpen()) << "the next dialog opens once the first one closed";
+}
+
+// Saves the game window with its menu bar and the drawing settings dialog beside it, for
+// a reviewer to look at.
+TEST(CGameMenuWindowTest, ScreenshotOfTheWindowWithItsMenuBarAndADialog) {
+  CHeadlessGame game;
+  auto app = StartShown(game);
+  ASSERT_TRUE(game.Run(*app, 30));
+  CMenuCommands& menu = *app->GetMenuCommands();
+  menu.GetMenu()->Action(kCmdSpecialRules)->trigger();
+  QDialog* dialog = menu.GetOpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(game.Run(*app, 2));
+  QApplication::processEvents();
+
+  const QPixmap main = app->GetWindow()->Widget()->grab();
+  const QPixmap side = dialog->grab();
+  ASSERT_FALSE(main.isNull());
+  ASSERT_FALSE(side.isNull());
+  EXPECT_GT(app->GetWindow()->MenuBar()->height(), 0);
+  QImage shot(main.width() + side.width() + 16, std::max(main.height(), side.height()), QImage::Format_RGB32);
+  shot.fill(QColor(64, 64, 64));
+  {
+    QPainter p(&shot);
+    p.drawPixmap(0, 0, main);
+    p.drawPixmap(main.width() + 16, 0, side);
+  }
+  const std::filesystem::path out = std::filesystem::path(VELMIRA_GAME_DIR).parent_path() / "screenshots";
+  std::filesystem::create_directories(out);
+  const std::string file = (out / "game_menu_and_special_rules_dialog.png").string();
+  ASSERT_TRUE(shot.save(QString::fromStdString(file)));
+  EXPECT_TRUE(std::filesystem::file_size(file) > 1000);
+  // The picture shows the game's drawing under the menu bar, not an empty window.
+  const QImage body = main.toImage();
+  const int y = app->GetWindow()->MenuBar()->height() + 100;
+  int coloured = 0;
+  for (int x = 0; x < body.width(); x += 4)
+    if ((body.pixel(x, y) & 0xFFFFFF) != 0) ++coloured;
+  EXPECT_GT(coloured, 0);
+}
+
+}  // namespace
