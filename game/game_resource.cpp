@@ -176,7 +176,6 @@ SGameResource::~SGameResource() {
   for (auto it = characterPlayData.rbegin(); it != characterPlayData.rend(); ++it) it->reset();
   floorPlayData.reset();
   runPlayData.reset();
-  dungeonTables.reset();
   turnStack.reset();
   consequenceStack.reset();
   messages.reset();
@@ -196,7 +195,6 @@ void SGameResource::Construct(IGameServiceFactory& factory) {
   messages = factory.CreateMessageWindow();
   consequenceStack = factory.CreateActionQueue();
   turnStack = factory.CreateActionQueue();
-  dungeonTables = factory.CreateDungeonTables();
   runPlayData = factory.CreatePlayData();
   floorPlayData = factory.CreatePlayData();
   for (auto& p : characterPlayData) p = factory.CreatePlayData();
@@ -447,6 +445,18 @@ int SGameResource::CountDefeatedMonster(int monsterKind) const {
   sum += floorPlayData->GetDefeatCount(kind);
   sum += runPlayData->GetDefeatCount(kind);
   return static_cast<int>(std::min<uint64_t>(sum, INT32_MAX));
+}
+
+SFloorRules SGameResource::GetFloorRules() const {
+  const SDungeonFloorData& f = dungeonData.floor;
+  SFloorRules rules;
+  rules.magicUsed = f.magicUsed;
+  rules.maxMagic = f.magicLimit;
+  rules.levelCap = f.levelLimit;
+  rules.resetAllStrength = f.resetAllStrength;
+  rules.maxFullnessLimit = f.maxFullnessLimit;
+  rules.trapsTakeable = f.trapsPickable;
+  return rules;
 }
 
 void SGameResource::ShowErrorBox(const std::string& text) { ::ShowErrorBox(text); }

@@ -8,8 +8,8 @@
 // advice book, the formula evaluator, the header and base tables, the special rules, the
 // error log, the run's scalars, the bag, the triggers, the records of the dungeons) is a
 // member by value. The map, the roster, the item control, traps and spell circles, the
-// action stacks, the action log, the play records, the ranking entry, the save files and
-// the remaining dungeon tables belong to folders that link above `game/`: the state owns
+// action stacks, the action log, the play records, the ranking entry and the save files
+// belong to folders that link above `game/`: the state owns
 // each of them through a std::unique_ptr to an interface of `game/game_services.h`,
 // created in the constructor by a factory (the one passed in, else the one installed
 // with SetGameServiceFactory). They are created in the member order of the state and
@@ -37,9 +37,9 @@
 #include "shell/blt_support.h"
 #include "shell/error_log.h"
 #include "shell/special_rule.h"
-#include "tables/dungeon_base_data.h"
-#include "tables/dungeon_header_data.h"
 #include "tables/dungeon_table_host.h"
+#include "tables/dungeon_table_services.h"
+#include "tables/dungeon_tables.h"
 #include "tables/formula_evaluator.h"
 
 // The built-in dungeons' names by number; "Ex" + name is the expert form (number + 32).
@@ -58,7 +58,8 @@ const std::array<int32_t, 64>& GetQuarterSineTable();
 
 struct SGameResource : public OrlendGameBase::CBltSupport,
                        public IArchive,
-                       public IDungeonTableHost {
+                       public IDungeonTableHost,
+                       public IDungeonTableServices {
   static constexpr uint16_t kNone16 = 0xFFFF;
   static constexpr int kBagSize = 20;
   static constexpr int kTriggerCount = 10;
@@ -238,7 +239,11 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   CErrorLog& GetErrorLog() override { return errorLog; }
   void ShowErrorBox(const std::string& text) override;
 
-  SFloorRules GetFloorRules() const { return dungeonTables->GetFloorRules(); }
+  // The tables read the run's other tables through these.
+  const SDungeonFloorData* GetFloorTable() const override { return &dungeonData.floor; }
+  const SDungeonBaseData* GetBaseTable() const override { return &dungeonData.base; }
+
+  SFloorRules GetFloorRules() const;
   ICharacter& GetPlayer() { return characters->GetCharacter(-1); }
   const ICharacter& GetPlayer() const { return characters->GetCharacter(-1); }
 
@@ -263,9 +268,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::unique_ptr<IActionQueue> turnStack;
   CAdviceControl advice;
   CFormulaEvaluator formula;
-  SDungeonHeaderData headerData;
-  SDungeonBaseData baseData;
-  std::unique_ptr<IDungeonTables> dungeonTables;
+  // The nine tables of the run's dungeon; the header and the base table by name too.
+  SDungeonTables dungeonData;
+  SDungeonHeaderData& headerData = dungeonData.header;
+  SDungeonBaseData& baseData = dungeonData.base;
   SSpecialRule specialRule;
   std::unique_ptr<IPlayData> runPlayData;
   std::unique_ptr<IPlayData> floorPlayData;
@@ -419,7 +425,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
 
  private:
   void Construct(IGameServiceFactory& factory);
-  void LoadRunTables(bool withCreatureTables);
+  // The configuration tables, then the header and the base table.
+  void LoadRunTables();
   void ObtainAdvice(int number) { advice.Obtain(number); }
   void ObtainAdviceIfEnabled(int number) { advice.ObtainIfEnabled(number); }
   int AddExpCommon(ICharacter& character, bool isPlayer, int amount, bool show, bool quiet);

@@ -1,7 +1,6 @@
 // The services the master game state calls in the subsystems above it: the floor map,
 // the character roster, the item control, traps and spell circles, the action stacks,
-// the action log, the play records, the ranking entry, the save files and the dungeon
-// tables that are not in `tables/` yet. The game state cannot hold those classes by value
+// the action log, the play records, the ranking entry and the save files. The game state cannot hold those classes by value
 // (their folders link above `game/`), so it holds each through an owning pointer to the
 // interface declared here; a factory installed from above creates them. Each interface
 // carries only the operations the game state's own rules call, with the names of the
@@ -270,7 +269,7 @@ class IGameRecords {
 };
 
 // ------------------------------------------------------------------ tables (tables/)
-// The run's floor settings that the game state's rules read.
+// The run's floor settings that the game state's rules read, taken from the floor table.
 struct SFloorRules {
   bool magicUsed = false;       // the dungeon uses magic power
   int32_t maxMagic = 0;         // maximum magic power
@@ -278,27 +277,6 @@ struct SFloorRules {
   bool resetAllStrength = false;
   double maxFullnessLimit = 200.0;
   bool trapsTakeable = false;
-};
-
-enum class EDungeonTable {
-  kFloor,
-  kItem,
-  kMonster,
-  kMonsterHouse,
-  kItemConfig,
-  kAbilityConfig,
-  kMonsterConfig,
-};
-
-// The dungeon tables beside the header and the base table, which the game state holds by
-// value.
-class IDungeonTables {
- public:
-  virtual ~IDungeonTables() = default;
-  // Loads one table for the host's dungeon and floor; true on failure.
-  virtual bool Load(EDungeonTable table, IDungeonTableHost& host,
-                    const std::string& storedCopyFolder) = 0;
-  virtual SFloorRules GetFloorRules() const = 0;
 };
 
 // ------------------------------------------------------------ abilities (game/)
@@ -349,7 +327,6 @@ class IGameServiceFactory {
   virtual std::unique_ptr<IPlayData> CreatePlayData() = 0;
   virtual std::unique_ptr<IRankingData> CreateRankingData() = 0;
   virtual std::unique_ptr<IGameRecords> CreateRecords() = 0;
-  virtual std::unique_ptr<IDungeonTables> CreateDungeonTables() = 0;
   virtual std::unique_ptr<IMessageWindow> CreateMessageWindow() = 0;
   virtual std::unique_ptr<ISoundOutput> CreateSoundOutput() = 0;
   virtual std::unique_ptr<IAbilityCatalog> CreateAbilityCatalog() = 0;

@@ -166,14 +166,10 @@ std::string SGameResource::GetPlayTimeText() const {
 
 // ------------------------------------------------------------------ run flow
 
-void SGameResource::LoadRunTables(bool configsFirst) {
-  if (configsFirst) {
-    dungeonTables->Load(EDungeonTable::kItemConfig, *this, replayFolder);
-    dungeonTables->Load(EDungeonTable::kAbilityConfig, *this, replayFolder);
-    dungeonTables->Load(EDungeonTable::kMonsterConfig, *this, replayFolder);
-  }
-  headerData.Load(*this, replayFolder);
-  baseData.Load(*this, replayFolder);
+void SGameResource::LoadRunTables() {
+  for (int index : {SDungeonTables::kItemConfig, SDungeonTables::kAbilityConfig,
+                    SDungeonTables::kMonsterConfig, SDungeonTables::kHeader, SDungeonTables::kBase})
+    dungeonData.Table(index).Load(*this, replayFolder);
 }
 
 void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second) {
@@ -199,9 +195,9 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   branchLength = 0;
   branchExitFloor = 0;
 
-  LoadRunTables(true);
+  LoadRunTables();
   floor = baseData.startFloor;
-  dungeonTables->Load(EDungeonTable::kFloor, *this, replayFolder);
+  dungeonData.floor.Load(*this, replayFolder);
 
   if (trainingRun == 0 && !baseData.debugMode) {
     SRecord& record = GetRecordByName(name);
@@ -301,8 +297,8 @@ void SGameResource::StartStorageRun() {
   subFloor = 0;
   branchLength = 0;
   branchExitFloor = 0;
-  LoadRunTables(true);
-  dungeonTables->Load(EDungeonTable::kFloor, *this, replayFolder);
+  LoadRunTables();
+  dungeonData.floor.Load(*this, replayFolder);
   items->InitIdentification(*this);
   party.clear();
   uint8_t chosen = playerCharacter;
@@ -317,8 +313,8 @@ void SGameResource::StartStorageRun() {
 void SGameResource::StartRun() {
   ranking->Clear();
   specialRule.Load(GetRuleConfigPath(replayFolder));
-  LoadRunTables(true);
-  dungeonTables->Load(EDungeonTable::kFloor, *this, replayFolder);
+  LoadRunTables();
+  dungeonData.floor.Load(*this, replayFolder);
   rand.SetSeed(runSeed);
   items->ShuffleUnknownNames(rand);
   floorStart = Now();
@@ -328,9 +324,7 @@ void SGameResource::StartRun() {
 }
 
 void SGameResource::ReloadCreatureTables() {
-  dungeonTables->Load(EDungeonTable::kItem, *this, replayFolder);
-  dungeonTables->Load(EDungeonTable::kMonster, *this, replayFolder);
-  dungeonTables->Load(EDungeonTable::kMonsterHouse, *this, replayFolder);
+  dungeonData.ReloadCreatureTables(*this, replayFolder);
 }
 
 void SGameResource::BeginFloor() {

@@ -230,7 +230,7 @@ TEST(GameFloorItemTest, TrapsUnderCharactersAndTakingTraps) {
 
   uint16_t item = 0;
   EXPECT_EQ(g.TakeTrapAsItem(item, -1, 0), -1);
-  f.tables().rules.trapsTakeable = true;
+  f.floorTable().trapsPickable = true;
   EXPECT_EQ(g.TakeTrapAsItem(item, -1, 0), 1);
   f.traps().takeResult = 0;
   ASSERT_EQ(g.TakeTrapAsItem(item, -1, 0), 0);

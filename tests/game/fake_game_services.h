@@ -552,17 +552,6 @@ class FakeRecords : public IGameRecords {
   }
 };
 
-class FakeTables : public IDungeonTables {
- public:
-  SFloorRules rules;
-  std::vector<EDungeonTable> loads;
-  bool Load(EDungeonTable table, IDungeonTableHost&, const std::string&) override {
-    loads.push_back(table);
-    return false;
-  }
-  SFloorRules GetFloorRules() const override { return rules; }
-};
-
 class FakeMessages : public IMessageWindow {
  public:
   struct SPosted {
@@ -635,9 +624,6 @@ class FakeFactory : public IGameServiceFactory {
   std::unique_ptr<IGameRecords> CreateRecords() override {
     return std::make_unique<FakeRecords>();
   }
-  std::unique_ptr<IDungeonTables> CreateDungeonTables() override {
-    return std::make_unique<FakeTables>();
-  }
   std::unique_ptr<IMessageWindow> CreateMessageWindow() override {
     return std::make_unique<FakeMessages>();
   }
@@ -670,7 +656,7 @@ struct FakeGame {
   FakeMap& map() { return FakeOf<FakeMap>(game.map); }
   FakeMessages& messages() { return FakeOf<FakeMessages>(game.messages); }
   FakeRecords& records() { return FakeOf<FakeRecords>(game.records); }
-  FakeTables& tables() { return FakeOf<FakeTables>(game.dungeonTables); }
+  SDungeonFloorData& floorTable() { return game.dungeonData.floor; }
   FakeActionLog& log() { return FakeOf<FakeActionLog>(game.actionLog); }
   FakeSpellCircles& circles() { return FakeOf<FakeSpellCircles>(game.spellCircles); }
   FakeActionQueue& consequences() { return FakeOf<FakeActionQueue>(game.consequenceStack); }

@@ -241,7 +241,7 @@ TEST(GameRunFlowTest, BeginFloorResetsThePerFloorState) {
   EXPECT_EQ(f.roster().floorResets, 2);
   EXPECT_EQ(f.items().floorsLeft, 2);
 
-  f.tables().rules.resetAllStrength = true;
+  f.floorTable().resetAllStrength = true;
   g.gold = 50;
   g.bag[0] = 1;
   g.BeginFloor();

@@ -207,8 +207,8 @@ TEST_F(GameExpTest, MonstersRankUpFromFriendlyFireElseLevelUp) {
 TEST(GameMagicTest, SpecialRuleRateAndLimits) {
   FakeGame f;
   SGameResource& g = f.game;
-  f.tables().rules.magicUsed = true;
-  f.tables().rules.maxMagic = 100;
+  f.floorTable().magicUsed = true;
+  f.floorTable().magicLimit = 100;
   g.specialRule.rulesEnabled = true;
   g.specialRule.magicGainRate = 50;
   g.AddMagicPower(3, false);
@@ -222,7 +222,7 @@ TEST(GameMagicTest, SpecialRuleRateAndLimits) {
   g.SpendMagicPower(10);  // a positive amount is no spending
   EXPECT_EQ(g.magicPower, 70);
   EXPECT_EQ(g.GetMagicPower(), 70);
-  f.tables().rules.magicUsed = false;
+  f.floorTable().magicUsed = false;
   EXPECT_EQ(g.GetMagicPower(), 0);
 }
 
@@ -230,8 +230,8 @@ TEST(GameMagicTest, GainMessageWithSoundOnlyWhenShownAndChanged) {
   FakeGame f;
   SGameResource& g = f.game;
   GetGameConfig().noMagicGainMessage = false;
-  f.tables().rules.magicUsed = true;
-  f.tables().rules.maxMagic = 10;
+  f.floorTable().magicUsed = true;
+  f.floorTable().magicLimit = 10;
   f.messages().posted.clear();
   g.AddMagicPower(4, true);
   ASSERT_EQ(f.messages().posted.size(), 1u);
