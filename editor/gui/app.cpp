@@ -133,7 +133,7 @@ void CApp::Start() {
   }
   UpdateMenus();
   Repaint();
-  timer_.start();
+  if (options_.runTimer) timer_.start();
 }
 
 // ---------------------------------------------------------------- loop
@@ -1615,6 +1615,11 @@ void CApp::OnLButtonDblClk(int x, int y) {
     return;
   }
   captured_ = false;
+  // The press before a double click selects the cell; make sure of it in case the press
+  // went elsewhere (a press swallowed by a closing popup, for one).
+  view.anchorColumn = column;
+  view.anchorRow = row;
+  view.extentColumns = view.extentRows = 0;
   BeginCellEdit(false, nullptr, 0);
   if (editor_) {
     QPoint local = editor_->viewport()->mapFrom(sheet_->viewport(), QPoint(x, y));

@@ -36,6 +36,8 @@ struct SEditorOptions {
   std::string baseFolder = "..\\";
   // Runs the start-up sequence (crash recovery or the last file) on Start().
   bool openAtStart = true;
+  // Starts the 60 Hz loop timer on Start(); tests call Tick() themselves.
+  bool runTimer = true;
 };
 
 class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
