@@ -193,3 +193,48 @@ int CMonsterTable::GetMonsterValue(int type, const CAbilityControl& abilities) c
   }
   return std::max(value, 1) * 5;
 }
+
+void CMonsterTable::SortMonsterCatalogue(std::vector<uint16_t>& out, int mode,
+                                         const std::function<int(int)>& defeatCount) const {
+  out.clear();
+  std::vector<std::pair<uint16_t, uint16_t>> byNumber;  // (catalogue number, type)
+  for (int type = 20; type < GetTypeCount(); ++type) {
+    const MonsterRecord& base = records_[static_cast<size_t>(type)];
+    if (base.present == 0 || defeatCount(type) < 1) continue;
+    byNumber.emplace_back(base.catalogueNumber, static_cast<uint16_t>(type));
+  }
+  std::sort(byNumber.begin(), byNumber.end());
+  for (const auto& entry : byNumber) out.push_back(entry.second);
+  if (mode == 1) {
+    std::stable_sort(out.begin(), out.end(), [this](uint16_t a, uint16_t b) {
+      return GetMonsterRecord(a).shortName < GetMonsterRecord(b).shortName;
+    });
+    return;
+  }
+  if (mode < 2 || mode > 6) return;
+  struct SKeyed {
+    uint32_t key;
+    uint16_t type;
+  };
+  std::vector<SKeyed> keyed;
+  for (size_t p = 0; p < out.size(); ++p) {
+    const uint16_t type = out[p];
+    const MonsterRecord& record = GetMonsterRecord(type);
+    const int defeats = defeatCount(type);
+    const auto position = static_cast<uint32_t>(p);
+    uint32_t key = 0;
+    switch (mode) {
+      case 2:  // the product keeps its low 32 bits
+        key = (defeats < 50 ? 0xFFFFu : record.experience) * 4096u + position;
+        break;
+      case 3: key = (defeats < 100 ? 0xFFFFu : record.baseLevel) * 65536u + position; break;
+      case 4: key = (defeats < 200 ? 0xFFFFu : record.maxHp) * 65536u + position; break;
+      case 5: key = (defeats < 250 ? 0xFFFFu : record.attack) * 65536u + position; break;
+      default: key = (defeats < 300 ? 0xFFFFu : record.defence) * 65536u + position; break;
+    }
+    keyed.push_back({key, type});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const SKeyed& a, const SKeyed& b) { return a.key < b.key; });
+  for (size_t i = 0; i < keyed.size(); ++i) out[i] = keyed[i].type;
+}

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,13 @@ class CMonsterTable {
   // (base level / 16 + 1 + the cost of each skill) at least 1, times 5.
   int GetMonsterValue(int type, const CAbilityControl& abilities) const;
   static bool IsOrdinaryMonsterType(int type) { return type > 23; }
+
+  // The monster catalogue: every type from 20 on whose built-in record is present and
+  // that has been defeated at least once, in catalogue order (mode 0), by short name (1),
+  // experience (2), base level (3), max HP (4), attack (5) or defence (6). A value is
+  // only sorted by after 50, 100, 200, 250 or 300 defeats; types with fewer come last.
+  void SortMonsterCatalogue(std::vector<uint16_t>& out, int mode,
+                            const std::function<int(int type)>& defeatCount) const;
 
  private:
   void AssignCatalogueNumbers();

@@ -288,6 +288,38 @@ std::string CAbilityControl::GetSkillCategoryName(int category) {
   return SJ(kNames[category]);
 }
 
+std::string CAbilityControl::GetAbilityName(uint16_t id, bool suffix) const {
+  std::string name;
+  if (id <= 370) {
+    if (itemNames_) name = itemNames_(id);
+  } else {
+    name = GetSkillName(id);
+    if (name.empty()) name = SJ("不明");
+  }
+  if (suffix && id < 458) name += SJ("の能力");
+  return name;
+}
+
+bool CAbilityControl::SkillUsesItem(uint16_t skill) {
+  switch (skill) {
+    case 458: case 474: case 478: case 480: case 485: case 494: case 495: case 503:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool CAbilityControl::CanSkillUseItem(uint16_t skill, int category) {
+  switch (skill) {
+    case 458: return category == 6;
+    case 474: case 478: case 480: return category == 3;
+    case 485: case 494: return category == 5;
+    case 503: return category == 7;
+    case 495: return true;
+    default: return false;
+  }
+}
+
 // ---------------------------------------------------------------------------------
 // Tables
 
@@ -458,6 +490,38 @@ int CAbilityControl::CountItemAbility(const SItemAbilities& item, uint16_t id) c
     }
   }
   return std::min<int>(count, GetAbility(item.category, id).stackCount);
+}
+
+std::string CAbilityControl::SlotText(int table, uint16_t id, int state, bool firstLine) const {
+  if (state == kSlotInactive) return SJ("#n効果なし");
+  std::string text = GetAbilityText(table, id, state >> 8);
+  if (firstLine) {
+    // A line break is a line feed or the two characters "\n" of the text markup.
+    for (size_t i = 0; i < text.size(); i += std::max<size_t>(1, sjis::CharLength(text, i))) {
+      if (text[i] == '\n' || (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n')) {
+        text.resize(i);
+        break;
+      }
+    }
+  }
+  return text;
+}
+
+std::string CAbilityControl::GetItemSlotText(const SItemAbilities& item, int slot,
+                                             bool firstLine) const {
+  const int state = GetItemSlotState(item, slot);
+  if (state == kSlotInactive) return SlotText(item.category, kNoAbility, state, firstLine);
+  const uint16_t id = slot == 0 ? item.kind : item.slots[static_cast<size_t>(slot - 1)];
+  return SlotText(item.category, id, state, firstLine);
+}
+
+std::string CAbilityControl::GetCharacterSlotText(const SCharacterAbilities& character,
+                                                  int slot, bool firstLine) const {
+  const int state = GetCharacterSlotState(character, slot);
+  if (state == kSlotInactive) return SlotText(kCharacterTable, kNoAbility, state, firstLine);
+  const uint16_t id = slot < 8 ? character.innate[static_cast<size_t>(slot)]
+                               : character.learned[static_cast<size_t>(slot - 8)];
+  return SlotText(kCharacterTable, id, state, firstLine);
 }
 
 int CAbilityControl::GetCharacterSlotState(const SCharacterAbilities& character,

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -72,6 +73,19 @@ class CAbilityControl {
   std::string GetSkillName(uint16_t id) const;  // "" when absent
   std::string GetSkillDescription(uint16_t id) const;
   static std::string GetSkillCategoryName(int category);
+  // Where item names come from (the item definitions sit above this folder); the
+  // start-up loader sets it.
+  void SetItemNameSource(std::function<std::string(int kind)> source) {
+    itemNames_ = std::move(source);
+  }
+  // The item's name for ids up to 370, else the skill name ("不明" when unknown); with
+  // `suffix`, ids below 458 get "の能力".
+  std::string GetAbilityName(uint16_t id, bool suffix) const;
+
+  // Skills that use an item, and whether an item of `category` suits the skill: 458 a
+  // scroll, 474/478/480 arrows, 485/494 a potion, 503 a staff, 495 anything.
+  static bool SkillUsesItem(uint16_t skill);
+  static bool CanSkillUseItem(uint16_t skill, int category);
 
   // Tables, by table kind 1, 2 or 13. Every lookup resolves aliases first.
   static bool HasAbilityTable(int category);
@@ -102,6 +116,9 @@ class CAbilityControl {
   int GetItemSlotState(const SItemAbilities& item, int slot) const;
   int GetItemAbilityCost(const SItemAbilities& item) const;
   int CountItemAbility(const SItemAbilities& item, uint16_t id) const;
+  // The text of the stage the slot has reached; only its first line with `firstLine`;
+  // "#n効果なし" for an inactive slot.
+  std::string GetItemSlotText(const SItemAbilities& item, int slot, bool firstLine) const;
   bool ItemHasAbility(const SItemAbilities& item, uint16_t id) const {
     return CountItemAbility(item, id) > 0;
   }
@@ -109,6 +126,8 @@ class CAbilityControl {
   int GetCharacterSlotState(const SCharacterAbilities& character, int slot) const;
   int GetCharacterAbilityCost(const SCharacterAbilities& character, bool withInnate) const;
   int CountCharacterAbility(const SCharacterAbilities& character, uint16_t id) const;
+  std::string GetCharacterSlotText(const SCharacterAbilities& character, int slot,
+                                   bool firstLine) const;
 
   // The result kind of the first recipe that turns the item into another kind; -1 when
   // none applies (registered items never change).
@@ -131,6 +150,7 @@ class CAbilityControl {
   const STable* TableOf(int table) const;
   STable* TableOf(int table);
   int SlotState(int table, const uint16_t* sequence, int length, int slot) const;
+  std::string SlotText(int table, uint16_t id, int state, bool firstLine) const;
   void Debug(std::string message) const { debug_.push_back(std::move(message)); }
 
   std::array<STable, 3> tables_;
@@ -140,4 +160,5 @@ class CAbilityControl {
   std::map<uint16_t, uint16_t> markToId_;
   std::vector<SCompositionRecipe> recipes_;
   mutable std::vector<std::string> debug_;
+  std::function<std::string(int)> itemNames_;
 };

@@ -65,17 +65,21 @@ void ReplaceNumberPlaceholder(std::string& text, const std::string& placeholder,
 
 int CItemDefinitions::LoadItemDefinitions(const std::string& path) {
   CFile file;
+  const auto clearAll = [this] {
+    defs_.clear();
+    nameToKind_.clear();
+    firstKind_.fill(-1);
+    for (auto& list : falseNames_) list.clear();
+    for (auto& list : falseNamePositions_) list.clear();
+  };
   if (file.Read(path) != 0) {
-    defs_.assign(1, SItemDef{});
+    // Names must not point at kinds that are gone.
+    clearAll();
+    defs_.push_back(SItemDef{});
     return 1;
   }
   if (CheckDataHeader(file) != 0) return -1;
-
-  defs_.clear();
-  nameToKind_.clear();
-  firstKind_.fill(-1);
-  for (auto& list : falseNames_) list.clear();
-  for (auto& list : falseNamePositions_) list.clear();
+  clearAll();
 
   SItemDef money;
   money.category = 16;

@@ -9,6 +9,10 @@ namespace {
 std::vector<std::string> g_failedFiles;
 }  // namespace
 
+SSystemData::SSystemData() {
+  abilities.SetItemNameSource([this](int kind) { return items.GetItemName(kind); });
+}
+
 const std::vector<std::string>& GetFailedSystemDataFiles() { return g_failedFiles; }
 
 int LoadSystemData(SSystemData& data, std::string* dungeonName) {

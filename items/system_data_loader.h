@@ -16,6 +16,10 @@
 #include "tables/system_data.h"
 
 struct SSystemData {
+  SSystemData();
+  SSystemData(const SSystemData&) = delete;
+  SSystemData& operator=(const SSystemData&) = delete;
+
   CItemDefinitions items;
   CAbilityControl abilities;
   CMonsterTable monsters;

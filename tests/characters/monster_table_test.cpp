@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "characters/monster_definition.h"
 #include "game/ability_control.h"
 #include "platform/sjis.h"
@@ -185,6 +187,45 @@ TEST_F(MonsterTableTest, MonsterValueCountsSkillCosts) {
   // Type 1: level 1 -> 1 / 16 + 1 = 1, skills 炎の息 (3) and 眠りの息 (2): 6 * 5.
   EXPECT_EQ(30, table_.GetMonsterValue(1, abilities_));
   EXPECT_EQ(5, table_.GetMonsterValue(0, abilities_));
+}
+
+TEST_F(MonsterTableTest, CatalogueListsDefeatedTypesFrom20InTheChosenOrder) {
+  // Five families of fillers (types 0-19), then a family of level 9 and one of level 3.
+  std::string text = "QRPX2\n";
+  for (int i = 0; i < 20; ++i) text += "m" + std::to_string(i) + "\t\t1\n";
+  // name, mark, level, ally, growth, magic, hp, attack, defence, exp ... short name
+  text += "A\t\t9\t1\t1\t0\t50\t5\t9\t300\t\t\t\t\t\t\t\t\tzz\n";
+  text += "B\t\t9\t1\t1\t0\t10\t7\t1\t100\t\t\t\t\t\t\t\t\taa\n\n";
+  text += "C\t\t3\t1\t1\t0\t30\t1\t5\t200\t\t\t\t\t\t\t\t\tmm\n";
+  text += "D\t\t3\t1\t1\t0\t90\t2\t2\t900\t\t\t\t\t\t\t\t\taa\n";
+  folder_.Write("モンスター.txt", text);
+  ASSERT_EQ(0, Read());
+  // Types 20 (A), 21 (B), 24 (C), 25 (D); C and D come first in catalogue order (level 3).
+  std::map<int, int> defeats{{5, 9}, {20, 300}, {21, 300}, {24, 40}, {25, 300}};
+  const auto count = [&defeats](int type) {
+    const auto it = defeats.find(type);
+    return it == defeats.end() ? 0 : it->second;
+  };
+  std::vector<uint16_t> list{99};
+  table_.SortMonsterCatalogue(list, 0, count);
+  EXPECT_EQ((std::vector<uint16_t>{24, 25, 20, 21}), list);
+  table_.SortMonsterCatalogue(list, 1, count);  // by short name; equal names keep order
+  EXPECT_EQ((std::vector<uint16_t>{25, 21, 24, 20}), list);
+  table_.SortMonsterCatalogue(list, 2, count);  // C has fewer than 50 defeats: last
+  EXPECT_EQ((std::vector<uint16_t>{21, 20, 25, 24}), list);
+  table_.SortMonsterCatalogue(list, 4, count);  // max HP needs 200 defeats
+  EXPECT_EQ((std::vector<uint16_t>{21, 20, 25, 24}), list);
+  defeats[24] = 199;
+  table_.SortMonsterCatalogue(list, 4, count);
+  EXPECT_EQ((std::vector<uint16_t>{21, 20, 25, 24}), list);
+  defeats[24] = 200;
+  table_.SortMonsterCatalogue(list, 4, count);
+  EXPECT_EQ((std::vector<uint16_t>{21, 24, 20, 25}), list);
+  table_.SortMonsterCatalogue(list, 6, count);  // defence
+  EXPECT_EQ((std::vector<uint16_t>{21, 25, 20, 24}), list);
+  defeats.erase(25);
+  table_.SortMonsterCatalogue(list, 0, count);
+  EXPECT_EQ((std::vector<uint16_t>{24, 20, 21}), list);
 }
 
 TEST(MonsterKeywordTest, AttributesSleepBehaviourAndCompanions) {

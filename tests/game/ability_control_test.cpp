@@ -291,6 +291,53 @@ TEST_F(AbilityControlTest, CharacterAbilitiesCountInnateAndLearnedSlots) {
   EXPECT_EQ(0, abilities_.CountCharacterAbility(monster, 371));
 }
 
+TEST_F(AbilityControlTest, SlotTextsFollowTheStageReached) {
+  ASSERT_EQ(0, ReadList());
+  const SItemAbilities club = Weapon(3, {4, 4, 4, 4}, 10);
+  EXPECT_EQ(S("こん棒の力"), abilities_.GetItemSlotText(club, 0, false));
+  EXPECT_EQ(S("一段目"), abilities_.GetItemSlotText(club, 1, false));
+  EXPECT_EQ(S("二段目"), abilities_.GetItemSlotText(club, 2, false));
+  EXPECT_EQ(S("三段目"), abilities_.GetItemSlotText(club, 3, false));
+  EXPECT_EQ(S("#n効果なし"), abilities_.GetItemSlotText(club, 4, false));
+  EXPECT_EQ(S("#n効果なし"), abilities_.GetItemSlotText(club, 12, false));
+  SCharacterAbilities monster;
+  monster.hasMonsterType = true;
+  monster.innate[0] = 371;
+  EXPECT_EQ(S("炎を吐く"), abilities_.GetCharacterSlotText(monster, 0, true));
+  EXPECT_EQ(S("#n効果なし"), abilities_.GetCharacterSlotText(monster, 8, true));
+  EXPECT_EQ(S("#n効果なし"), abilities_.GetCharacterSlotText(monster, 30, true));
+}
+
+TEST_F(AbilityControlTest, FirstLineOfASlotTextStopsAtEitherLineBreak) {
+  // "ソ" ends in the byte of a backslash: it must not be read as the start of "\n".
+  folder_.Write("能力.txt",
+                "QRPX2\nこん棒\t棍\t0\t0\t0\t0\tソnの力\\n二行目\n@\n@\n");
+  ASSERT_EQ(0, ReadList());
+  const SItemAbilities club = Weapon(3, {}, 10);
+  EXPECT_EQ(S("ソnの力"), abilities_.GetItemSlotText(club, 0, true));
+  EXPECT_EQ(S("ソnの力\\n二行目"), abilities_.GetItemSlotText(club, 0, false));
+}
+
+TEST(AbilitySkillItemTest, SkillsThatUseAnItemAndTheCategoriesTheyTake) {
+  struct SCase {
+    uint16_t skill;
+    int category;
+    bool uses;
+    bool suits;
+  } cases[] = {
+      {458, 6, true, true},  {458, 5, true, false}, {474, 3, true, true}, {478, 3, true, true},
+      {480, 3, true, true},  {485, 5, true, true},  {494, 5, true, true}, {494, 6, true, false},
+      {503, 7, true, true},  {495, 13, true, true}, {459, 3, false, false},
+      {500, 7, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.uses, CAbilityControl::SkillUsesItem(c.skill)) << c.skill;
+    EXPECT_EQ(c.suits, CAbilityControl::CanSkillUseItem(c.skill, c.category)) << c.skill;
+  }
+  EXPECT_EQ(sjis::FromUtf8("攻撃技"), CAbilityControl::GetSkillCategoryName(1));
+  EXPECT_EQ("", CAbilityControl::GetSkillCategoryName(5));
+}
+
 // ---------------------------------------------------------------- recipes
 
 TEST_F(AbilityControlTest, CompositionKeepsOnlyLinesWithoutErrors) {

@@ -157,10 +157,15 @@ TEST_F(ItemDefinitionsTest, LoadResultCodes) {
   folder_.Write("アイテム.txt", "<武器\n\t剣\n");
   EXPECT_EQ(-1, Load());
   EXPECT_EQ(0, defs_.GetCount());  // nothing changed
+  folder_.WriteFixture("アイテム.txt", "items.txt");
+  ASSERT_EQ(0, Load());
   folder_.Remove("アイテム.txt");
   EXPECT_EQ(1, Load());
   EXPECT_EQ(1, defs_.GetCount());
   EXPECT_EQ(0, defs_.GetItemDef(0).category);
+  // No name is left pointing at a kind that is gone.
+  EXPECT_EQ(CItemDefinitions::kNoKind, defs_.GetItemKindByName(S("銅の剣")));
+  EXPECT_EQ(-1, defs_.GetFirstKindOfCategory(1));
 }
 
 TEST_F(ItemDefinitionsTest, WeaponTableOnlyAnswersForWeapons) {

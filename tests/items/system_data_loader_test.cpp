@@ -90,6 +90,21 @@ TEST_F(SystemDataLoaderTest, SkillAndItemNamesAreBothFoundWhenAnItemSharesASkill
   EXPECT_EQ(372, GetNameLookup().LookupAbilityId(S("炎の息")));
 }
 
+TEST_F(SystemDataLoaderTest, AbilityNamesComeFromItemsAndSkills) {
+  auto data = std::make_unique<SSystemData>();
+  ASSERT_EQ(0, LoadSystemData(*data));
+  const CAbilityControl& abilities = data->abilities;
+  EXPECT_EQ(S("銅の剣"), abilities.GetAbilityName(4, false));
+  EXPECT_EQ(S("銅の剣の能力"), abilities.GetAbilityName(4, true));
+  EXPECT_EQ(S("炎の息の能力"), abilities.GetAbilityName(371, true));
+  EXPECT_EQ(S("不明"), abilities.GetAbilityName(999, false));
+  // A dungeon's item name shows in the ability name.
+  SItemDef renamed = data->items.GetItemDef(4, true);
+  renamed.name = S("青銅の剣");
+  data->items.SetOverrideDefinition(4, renamed);
+  EXPECT_EQ(S("青銅の剣"), abilities.GetAbilityName(4, false));
+}
+
 TEST_F(SystemDataLoaderTest, EachMissingTableFailsWithExactlyOneBoxNamingIt) {
   const char* files[] = {"アイテム.txt", "能力.txt",       "skill.txt",  "composition.txt",
                          "武器の重さ.txt", "モンスター.txt", "拠点店.txt"};
