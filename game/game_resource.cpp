@@ -459,6 +459,64 @@ SFloorRules SGameResource::GetFloorRules() const {
   return rules;
 }
 
+// ------------------------------------------------------------------ table services
+
+bool SGameResource::GetItemDef(uint16_t kind, bool builtinOnly, SItemDefFields& out) const {
+  return definitions ? definitions->GetItemDef(kind, builtinOnly, out)
+                     : IDungeonTableServices::GetItemDef(kind, builtinOnly, out);
+}
+int SGameResource::GetMapImageNumber(const std::string& name) const {
+  return definitions ? definitions->GetMapImageNumber(name)
+                     : IDungeonTableServices::GetMapImageNumber(name);
+}
+const std::set<int>& SGameResource::GetFloorShopCategories() const {
+  return definitions ? definitions->GetFloorShopCategories()
+                     : IDungeonTableServices::GetFloorShopCategories();
+}
+void SGameResource::ClearItemOverrides() {
+  if (definitions) definitions->ClearItemOverrides();
+}
+void SGameResource::SetItemOverride(uint16_t kind, const SItemDefFields& def) {
+  if (definitions)
+    definitions->SetItemOverride(kind, def);
+  else
+    IDungeonTableServices::SetItemOverride(kind, def);
+}
+void SGameResource::ClearAbilityOverrides() {
+  if (definitions) definitions->ClearAbilityOverrides();
+}
+bool SGameResource::GetAbility(EAbilityKind kind, uint16_t id, SAbilityFields& out) const {
+  return definitions ? definitions->GetAbility(kind, id, out)
+                     : IDungeonTableServices::GetAbility(kind, id, out);
+}
+void SGameResource::SetAbilityOverride(EAbilityKind kind, uint16_t id, const SAbilityFields& rec) {
+  if (definitions)
+    definitions->SetAbilityOverride(kind, id, rec);
+  else
+    IDungeonTableServices::SetAbilityOverride(kind, id, rec);
+}
+uint16_t SGameResource::ParseAbilityMark(std::string_view& cursor, CErrorLog* log) const {
+  return definitions ? definitions->ParseAbilityMark(cursor, log)
+                     : IDungeonTableServices::ParseAbilityMark(cursor, log);
+}
+void SGameResource::ClearMonsterOverrides() {
+  if (definitions) definitions->ClearMonsterOverrides();
+}
+bool SGameResource::GetMonsterRecord(uint16_t id, SMonsterFields& out) const {
+  return definitions ? definitions->GetMonsterRecord(id, out)
+                     : IDungeonTableServices::GetMonsterRecord(id, out);
+}
+void SGameResource::SetMonsterOverride(uint16_t id, const SMonsterFields& rec) {
+  if (definitions)
+    definitions->SetMonsterOverride(id, rec);
+  else
+    IDungeonTableServices::SetMonsterOverride(id, rec);
+}
+int SGameResource::ParseBehaviour(const std::string& keyword, CErrorLog& log) const {
+  return definitions ? definitions->ParseBehaviour(keyword, log)
+                     : IDungeonTableServices::ParseBehaviour(keyword, log);
+}
+
 void SGameResource::ShowErrorBox(const std::string& text) { ::ShowErrorBox(text); }
 
 // ------------------------------------------------------------------ messages

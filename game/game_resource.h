@@ -243,6 +243,25 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   const SDungeonFloorData* GetFloorTable() const override { return &dungeonData.floor; }
   const SDungeonBaseData* GetBaseTable() const override { return &dungeonData.base; }
 
+  // The rest of the table services (item and monster definitions, abilities, overrides)
+  // belong to the definitions loaded at start-up; they are forwarded to `definitions`
+  // when the application installed it, else the neutral defaults answer.
+  bool GetItemDef(uint16_t kind, bool builtinOnly, SItemDefFields& out) const override;
+  int GetMapImageNumber(const std::string& name) const override;
+  const std::set<int>& GetFloorShopCategories() const override;
+  void ClearItemOverrides() override;
+  void SetItemOverride(uint16_t kind, const SItemDefFields& def) override;
+  void ClearAbilityOverrides() override;
+  bool GetAbility(EAbilityKind kind, uint16_t id, SAbilityFields& out) const override;
+  void SetAbilityOverride(EAbilityKind kind, uint16_t id, const SAbilityFields& rec) override;
+  uint16_t ParseAbilityMark(std::string_view& cursor, CErrorLog* log) const override;
+  void ClearMonsterOverrides() override;
+  bool GetMonsterRecord(uint16_t id, SMonsterFields& out) const override;
+  void SetMonsterOverride(uint16_t id, const SMonsterFields& rec) override;
+  int ParseBehaviour(const std::string& keyword, CErrorLog& log) const override;
+  // Not owned; must outlive the game state or be reset to null first.
+  IDungeonTableServices* definitions = nullptr;
+
   SFloorRules GetFloorRules() const;
   ICharacter& GetPlayer() { return characters->GetCharacter(-1); }
   const ICharacter& GetPlayer() const { return characters->GetCharacter(-1); }

@@ -262,3 +262,32 @@ TEST(SGameResourceTest, SnapshotBodyLeavesRecordsAndTotalsOut) {
   EXPECT_EQ(b.game.dungeonRecords[9].playCount, 2u);
   EXPECT_EQ(b.game.gold, 1234);
 }
+
+namespace {
+
+class RecordingDefinitions : public IDungeonTableServices {
+ public:
+  int GetMapImageNumber(const std::string& name) const override {
+    return name == "cave" ? 4 : -1;
+  }
+  void SetMonsterOverride(uint16_t id, const SMonsterFields&) override { overridden.push_back(id); }
+  std::vector<uint16_t> overridden;
+};
+
+}  // namespace
+
+TEST(SGameResourceTest, ServesItsTablesAndForwardsTheDefinitionsToTheInstalledServices) {
+  FakeGame f;
+  IDungeonTableServices& services = GetTableServices(f.game);
+  EXPECT_EQ(&services, static_cast<IDungeonTableServices*>(&f.game));
+  EXPECT_EQ(services.GetFloorTable(), &f.game.dungeonData.floor);
+  EXPECT_EQ(services.GetBaseTable(), &f.game.baseData);
+  EXPECT_EQ(services.GetMapImageNumber("cave"), -1);  // nothing installed: neutral
+
+  RecordingDefinitions definitions;
+  f.game.definitions = &definitions;
+  EXPECT_EQ(services.GetMapImageNumber("cave"), 4);
+  services.SetMonsterOverride(77, SMonsterFields{});
+  EXPECT_EQ(definitions.overridden, (std::vector<uint16_t>{77}));
+  f.game.definitions = nullptr;
+}
