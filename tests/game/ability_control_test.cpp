@@ -1,5 +1,7 @@
 #include "game/ability_control.h"
 
+#include "game/ability_catalog.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/sjis.h"
@@ -316,6 +318,18 @@ TEST_F(AbilityControlTest, FirstLineOfASlotTextStopsAtEitherLineBreak) {
   const SItemAbilities club = Weapon(3, {}, 10);
   EXPECT_EQ(S("ソnの力"), abilities_.GetItemSlotText(club, 0, true));
   EXPECT_EQ(S("ソnの力\\n二行目"), abilities_.GetItemSlotText(club, 0, false));
+}
+
+TEST_F(AbilityControlTest, CatalogGivesSkillClassesAndNames) {
+  ASSERT_EQ(0, ReadList());
+  abilities_.SetItemNameSource([](int kind) { return "item" + std::to_string(kind); });
+  const CAbilityCatalog catalog(abilities_);
+  EXPECT_EQ(2, catalog.GetSkillClass(372));   // the cost column of the character table
+  EXPECT_EQ(-3, catalog.GetSkillClass(373));
+  EXPECT_EQ(-1, catalog.GetSkillClass(374));  // no character-table record
+  EXPECT_EQ(-1, catalog.GetSkillClass(4));    // only in the weapon table
+  EXPECT_EQ(S("回復"), catalog.GetAbilityName(373));
+  EXPECT_EQ("item4", catalog.GetAbilityName(4));
 }
 
 TEST(AbilitySkillItemTest, SkillsThatUseAnItemAndTheCategoriesTheyTake) {
