@@ -1645,3 +1645,10 @@ void CApp::OnRButtonDown(int x, int y) {
 }
 
 void CApp::OnRButtonUp(int x, int y) { ShowPopupMenu(x, y); }
+
+// Fontconfig keeps caches for the life of the process that it never frees; under the leak
+// checker of the sanitizer builds they would fail every run that draws text. Weak, so the
+// game window's copy of the same list wins when both are linked.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
