@@ -581,6 +581,9 @@ void SDungeonFloorData::Reset(int floor, int) {
 
   bonusSectionActive = false;
   bonusSectionSkip = false;
+  // Every include bracket closes within one load; nothing saved may outlive it.
+  savedActive.clear();
+  savedSkip.clear();
 }
 
 void SDungeonFloorData::OnIncludeBegin() {

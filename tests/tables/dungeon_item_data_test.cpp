@@ -80,8 +80,7 @@ TEST_F(DungeonItemDataTest, KindRowsSetCategoryWeights) {
   EXPECT_EQ(all.floorItems.kindWeights.at(1), 0);
   EXPECT_EQ(all.floorItems.kindWeights.at(5), 100);
 
-  SDungeonItemData& bad = Load("@謎\ton\n");
-  (void)bad;
+  Load("@謎\ton\n");
   EXPECT_EQ(game.Log(), (std::vector<std::string>{game.At("item.txt") + "1:存在しない種類です(謎)"}));
 }
 
