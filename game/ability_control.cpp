@@ -570,6 +570,58 @@ int CAbilityControl::CountCharacterAbility(const SCharacterAbilities& character,
   return std::min<int>(count, GetAbility(kCharacterTable, id).stackCount);
 }
 
+int CAbilityControl::CountCharacterAbilityUnsealed(const SCharacterAbilities& character,
+                                                   uint16_t id) const {
+  if (!character.hasMonsterType || character.sealed || character.substitute) return 0;
+  return CountCharacterAbility(character, id);
+}
+
+bool CAbilityControl::IsFireNatured(const SCharacterAbilities& character) const {
+  return CountCharacterAbilityUnsealed(character, 382) > CountCharacterAbilityUnsealed(character, 383);
+}
+
+bool CAbilityControl::IsIceNatured(const SCharacterAbilities& character) const {
+  return CountCharacterAbilityUnsealed(character, 383) > CountCharacterAbilityUnsealed(character, 382);
+}
+
+bool CAbilityControl::AddItemAbility(SItemAbilities& item, uint16_t id) {
+  lastAdded_ = kNoAbility;
+  if (!HasAbilityTable(item.category) || !HasAbility(item.category, id)) return false;
+  if ((item.category == kWeaponTable && id == 22) || (item.category == kShieldTable && id == 68)) {
+    if (item.plating >= 5) return false;
+    item.plating = 5;
+    return true;
+  }
+  if (id == 261) {
+    if (item.slotCount >= 99) return false;
+    ++item.slotCount;
+    return true;
+  }
+  std::move_backward(item.slots.begin(), item.slots.end() - 1, item.slots.end());
+  item.slots[0] = id;
+  lastAdded_ = id;
+  if (id == 23 && (item.category == kWeaponTable || item.category == kShieldTable)) {
+    item.stateByte = 0;
+  }
+  return true;
+}
+
+bool CAbilityControl::AddCharacterAbility(SCharacterAbilities& character, uint16_t id) {
+  lastAdded_ = kNoAbility;
+  if (!character.hasMonsterType || !HasAbility(kCharacterTable, id)) return false;
+  std::move_backward(character.learned.begin(), character.learned.end() - 1,
+                     character.learned.end());
+  character.learned[0] = id;
+  lastAdded_ = id;
+  return true;
+}
+
+void CAbilityControl::RemoveAbilitySlot(SItemAbilities& item, int slot) {
+  if (slot < 0 || slot >= static_cast<int>(item.slots.size())) return;
+  std::move(item.slots.begin() + slot + 1, item.slots.end(), item.slots.begin() + slot);
+  item.slots.back() = kNoAbility;
+}
+
 int CAbilityControl::FindRecipeResult(const SItemAbilities& item, bool registered) const {
   if (registered) return -1;
   for (const SCompositionRecipe& recipe : recipes_) {

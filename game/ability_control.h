@@ -28,8 +28,10 @@ struct SItemAbilities {
   int category = 0;
   std::array<uint16_t, 10> slots{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
                                  0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  int slotCount = 0;  // ability capacity
+  int slotCount = 0;  // ability capacity, 0-99
   bool sealed = false;
+  uint32_t plating = 0;    // plating count of a weapon or shield (0 not plated)
+  uint8_t stateByte = 0;   // the per-category state byte (a digging weapon's counter)
 };
 
 // What the ability rules need of a character: the innate abilities of the monster record
@@ -41,6 +43,8 @@ struct SCharacterAbilities {
   std::array<uint16_t, 10> learned{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
                                    0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   int capacity = 0;
+  bool sealed = false;      // abilities sealed
+  bool substitute = false;  // a substitute counts no abilities of its own
 };
 
 class CAbilityControl {
@@ -129,6 +133,25 @@ class CAbilityControl {
   std::string GetCharacterSlotText(const SCharacterAbilities& character, int slot,
                                    bool firstLine) const;
 
+  // Unsealed counts: 0 without a monster type, when sealed or a substitute.
+  int CountCharacterAbilityUnsealed(const SCharacterAbilities& character, uint16_t id) const;
+  // More unsealed copies of 382 than of 383 (fire), or of 383 than of 382 (ice).
+  bool IsFireNatured(const SCharacterAbilities& character) const;
+  bool IsIceNatured(const SCharacterAbilities& character) const;
+
+  // Adds an ability to a weapon, shield or soul: true when the item changed. On a weapon
+  // 22 (on a shield 68) plates it instead of taking a slot, 261 raises the slot count;
+  // otherwise the slots move down (the tenth is lost) and the id takes slot 1. Adding 23
+  // to a weapon or shield clears its state byte.
+  bool AddItemAbility(SItemAbilities& item, uint16_t id);
+  // Adds a learned ability to a character with a monster type: the learned slots move
+  // down (the tenth is lost) and the id takes the first.
+  bool AddCharacterAbility(SCharacterAbilities& character, uint16_t id);
+  // Removes ability slot 0-9; the later slots move up.
+  static void RemoveAbilitySlot(SItemAbilities& item, int slot);
+  // The ability the last adding operation added; kNoAbility when it added none.
+  uint16_t GetLastAddedAbility() const { return lastAdded_; }
+
   // The result kind of the first recipe that turns the item into another kind; -1 when
   // none applies (registered items never change).
   int FindRecipeResult(const SItemAbilities& item, bool registered) const;
@@ -161,4 +184,5 @@ class CAbilityControl {
   std::vector<SCompositionRecipe> recipes_;
   mutable std::vector<std::string> debug_;
   std::function<std::string(int)> itemNames_;
+  uint16_t lastAdded_ = kNoAbility;
 };

@@ -352,6 +352,73 @@ TEST(AbilitySkillItemTest, SkillsThatUseAnItemAndTheCategoriesTheyTake) {
   EXPECT_EQ("", CAbilityControl::GetSkillCategoryName(5));
 }
 
+TEST_F(AbilityControlTest, AddingAbilitiesToItems) {
+  CMapNameLookup kinds({{"a22", 22}, {"a23", 23}, {"a68", 68}, {"a261", 261}, {"a5", 5}});
+  folder_.Write("能力.txt",
+                "QRPX2\na22\tA\na23\tB\na261\tC\na5\tD\n@\na68\tE\na261\tC\n@\na5\tD\n");
+  ASSERT_EQ(0, ReadList());
+  SItemAbilities weapon = Weapon(5, {}, 3);
+  weapon.stateByte = 7;
+  // Eleven additions: the first one falls out of slot 10.
+  for (uint16_t i = 0; i < 11; ++i) ASSERT_TRUE(abilities_.AddItemAbility(weapon, i % 2 ? 5 : 23));
+  EXPECT_EQ(23, weapon.slots[0]);
+  EXPECT_EQ(5, weapon.slots[9]);
+  EXPECT_EQ(0, weapon.stateByte);
+  EXPECT_EQ(23, abilities_.GetLastAddedAbility());
+  // 22 plates the weapon instead of taking a slot, once.
+  const auto slots = weapon.slots;
+  EXPECT_TRUE(abilities_.AddItemAbility(weapon, 22));
+  EXPECT_EQ(5u, weapon.plating);
+  EXPECT_EQ(slots, weapon.slots);
+  EXPECT_EQ(0xFFFF, abilities_.GetLastAddedAbility());
+  EXPECT_FALSE(abilities_.AddItemAbility(weapon, 22));
+  // 261 raises the slot count up to 99.
+  EXPECT_TRUE(abilities_.AddItemAbility(weapon, 261));
+  EXPECT_EQ(4, weapon.slotCount);
+  weapon.slotCount = 99;
+  EXPECT_FALSE(abilities_.AddItemAbility(weapon, 261));
+  // Abilities outside the item's table, or items without a table, take nothing.
+  EXPECT_FALSE(abilities_.AddItemAbility(weapon, 68));
+  SItemAbilities shield = Weapon(68, {}, 3);
+  shield.category = 2;
+  EXPECT_TRUE(abilities_.AddItemAbility(shield, 68));
+  EXPECT_EQ(5u, shield.plating);
+  SItemAbilities bread = Weapon(12, {}, 3);
+  bread.category = 4;
+  EXPECT_FALSE(abilities_.AddItemAbility(bread, 5));
+  EXPECT_EQ(0xFFFF, bread.slots[0]);
+
+  CAbilityControl::RemoveAbilitySlot(weapon, 0);
+  EXPECT_EQ(5, weapon.slots[0]);
+  EXPECT_EQ(0xFFFF, weapon.slots[9]);
+  CAbilityControl::RemoveAbilitySlot(weapon, 10);  // out of range: nothing
+  EXPECT_EQ(5, weapon.slots[0]);
+}
+
+TEST_F(AbilityControlTest, AddingAbilitiesToCharactersAndNatures) {
+  std::string skills = "QRPX2\n";
+  for (int id = 371; id <= 383; ++id) skills += "s" + std::to_string(id) + "\tx\n";
+  folder_.Write("skill.txt", skills);
+  folder_.Write("能力.txt", "QRPX2\n@\n@\ns382\t火\t1\ns383\t氷\t1\n");
+  ASSERT_EQ(0, ReadList());
+  SCharacterAbilities monster;
+  EXPECT_FALSE(abilities_.AddCharacterAbility(monster, 382));  // no monster type
+  monster.hasMonsterType = true;
+  monster.capacity = 5;
+  EXPECT_FALSE(abilities_.AddCharacterAbility(monster, 371));  // not in the table
+  EXPECT_TRUE(abilities_.AddCharacterAbility(monster, 382));
+  EXPECT_EQ(382, abilities_.GetLastAddedAbility());
+  EXPECT_TRUE(abilities_.IsFireNatured(monster));
+  EXPECT_FALSE(abilities_.IsIceNatured(monster));
+  monster.innate[0] = 383;
+  monster.innate[1] = 383;
+  EXPECT_TRUE(abilities_.IsIceNatured(monster));
+  monster.sealed = true;
+  EXPECT_FALSE(abilities_.IsIceNatured(monster));
+  EXPECT_EQ(0, abilities_.CountCharacterAbilityUnsealed(monster, 383));
+  EXPECT_EQ(2, abilities_.CountCharacterAbility(monster, 383));
+}
+
 // ---------------------------------------------------------------- recipes
 
 TEST_F(AbilityControlTest, CompositionKeepsOnlyLinesWithoutErrors) {
