@@ -15,6 +15,8 @@
 #include "platform/sound_backend.h"
 #include "shell/app/menu_commands.h"
 #include "shell/app/scene_factory.h"
+#include "shell/gui/dialog_slot.h"
+#include "shell/gui/text_input_dialog.h"
 #include "shell/archive.h"
 #include "shell/error_log.h"
 #include "shell/file.h"
@@ -172,6 +174,7 @@ int CApp::CreateMainWindow() {
   };
   events.onFocus = [this](bool focused) {
     focused_ = focused;
+    if (!focused) deactivated_ = true;
     if (windowKeys_) windowKeys_->OnFocus(focused);
   };
   events.onDrop = [this](const std::vector<std::string>& files) { droppedFiles_ = files; };
@@ -228,6 +231,9 @@ void CApp::Setup() {
   lastDoubleSize_ = graphic.doubleSize;
   ResizeBackSurface();
   menu_ = std::make_unique<CMenuCommands>(*this);
+  // The scenes' text-input dialog needs someone at the window to type.
+  if (!devices_.headless && window_)
+    SetTextInput(MakeQtTextInput(window_.get(), [this] { return keyThread_.get(); }));
 
   hooks_->InitGameState();
 
@@ -276,6 +282,18 @@ bool CApp::Frame() {
 
   ++frameCounter_;
   if (sceneControl_->IsExited()) return false;
+
+  // Another program became active while the game filled the screen: back to the window,
+  // at the size of the double-size setting.
+  if (deactivated_) {
+    deactivated_ = false;
+    // Our own dialogs and tool windows taking the focus do not count.
+    const bool active = devices_.applicationActive ? devices_.applicationActive() : IsApplicationActive();
+    if (fullScreen_ && !active) {
+      ToggleFullScreen();
+      displayChanged_ = true;
+    }
+  }
 
   if (joypadRequest_) {
     joypadRequest_ = false;
@@ -398,6 +416,7 @@ void CApp::Shutdown() {
   setUp_ = false;
   // Dialogs and tool windows go first: the input dialog still needs the key input.
   menu_.reset();
+  if (!devices_.headless && window_) SetTextInput(nullptr);
   if (hooks_->GetPlayMode() == 0) hooks_->RecordRunEnd();
   hooks_->WriteEditRecords();
 

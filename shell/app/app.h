@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -43,6 +44,9 @@ struct SAppDevices {
   std::shared_ptr<platform::IJoypads> pads;
   // Transport of the version check; null uses libcurl.
   std::shared_ptr<platform::IHttpGet> http;
+  // Whether one of the program's windows is the desktop's active window; null asks the
+  // window system (tests stand in for another program taking the focus).
+  std::function<bool()> applicationActive;
   // Screen size used to choose the first window size; 0 asks the window system.
   int screenWidth = 0;
   int screenHeight = 0;
@@ -171,6 +175,7 @@ class CApp : public IAppServices {
   bool titleDecorated_ = false;
   std::map<int, bool> keyWasDown_;
 
+  bool deactivated_ = false;  // the window lost the focus since the last frame
   std::unique_ptr<CCheckVersion> versionCheck_;
   std::string versionHost_;
   std::unique_ptr<CMenuCommands> menu_;

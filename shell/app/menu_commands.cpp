@@ -1,16 +1,12 @@
 #include "shell/app/menu_commands.h"
 
-#include <QDialog>
-#include <QFont>
-#include <QFontDialog>
-#include <QMainWindow>
-
 #include "platform/game_window.h"
 #include "platform/process.h"
 #include "platform/sjis.h"
 #include "shell/app/app.h"
 #include "shell/error_log.h"
 #include "shell/file.h"
+#include "shell/gui/dialog_slot.h"
 #include "shell/gui/key_window.h"
 #include "shell/gui/main_menu.h"
 #include "shell/gui/settings_dialogs.h"
@@ -18,29 +14,24 @@
 #include "shell/settings_file.h"
 #include "tables/name_lookup.h"
 
-CMenuCommands::CMenuCommands(CApp& app) : app_(app) {
+CMenuCommands::CMenuCommands(CApp& app) : app_(app), dialog_(std::make_unique<CDialogSlot>()) {
   platform::CGameWindow* window = app_.GetWindow();
-  if (window && window->MenuBar())
-    menu_ = std::make_unique<CMainMenu>(window->MenuBar(), window->Widget(), [this](int c) { OnCommand(c); });
+  if (window) menu_ = std::make_unique<CMainMenu>(*window, [this](int c) { OnCommand(c); });
   UpdateJoypadMenuCheck();
 }
 
 CMenuCommands::~CMenuCommands() {
-  CloseDialog();
+  dialog_.reset();  // still needs this object as its host while it closes
   menu_.reset();
 }
 
-bool CMenuCommands::IsDialogOpen() const { return !dialog_.isNull(); }
+bool CMenuCommands::IsDialogOpen() const { return dialog_->IsOpen(); }
 
-QDialog* CMenuCommands::GetOpenDialog() const { return dialog_.data(); }
+QDialog* CMenuCommands::GetOpenDialog() const { return dialog_->Dialog(); }
 
-void CMenuCommands::CloseDialog() {
-  if (dialog_.isNull()) return;
-  QDialog* d = dialog_.data();
-  d->close();  // runs the dialog's own closing (the input dialog drops unsaved keys)
-  dialog_.clear();
-  delete d;
-}
+std::string CMenuCommands::GetOpenDialogTitle() const { return dialog_->Title(); }
+
+void CMenuCommands::CloseDialog() { dialog_->Close(); }
 
 void CMenuCommands::UpdateJoypadMenuCheck() {
   if (menu_) menu_->SetChecked(kCmdJoypad, GetGlobalConfig().joypadEnabled);
@@ -52,13 +43,7 @@ void CMenuCommands::UpdateExportMenu(bool current, bool total) {
   menu_->SetEnabled(kCmdExportTotal, total);
 }
 
-void CMenuCommands::Open(int dialogId) {
-  platform::CGameWindow* window = app_.GetWindow();
-  QWidget* owner = window ? window->Widget() : nullptr;
-  const bool show = window && window->Widget() && window->Widget()->isVisible();
-  QDialog* d = OpenSettingsDialog(dialogId, owner, *this, GetNameLookup(), [this] { dialog_.clear(); }, show);
-  dialog_ = d;
-}
+void CMenuCommands::Open(int dialogId) { dialog_->Open(dialogId, app_.GetWindow(), *this, GetNameLookup()); }
 
 void CMenuCommands::OnCommand(int command) {
   // One dialog at a time: while one is open the menu does nothing.
@@ -118,24 +103,13 @@ void CMenuCommands::ChooseFont(int command) {
   std::string* field = command == kCmdNormalFont  ? &graphic.normalFont
                        : command == kCmdFixedFont ? &graphic.fixedFont
                                                   : &graphic.statusFont;
-  platform::CGameWindow* window = app_.GetWindow();
-  QWidget* owner = window ? window->Widget() : nullptr;
-  if (!owner || !owner->isVisible()) return;  // nobody to choose in a headless run
-  std::string face = field->substr(0, sjis::ClampToCharBoundary(*field, 31));
-  QFont font(QString::fromStdString(sjis::ToUtf8(face)));
-  font.setPixelSize(graphic.fontHeight > 0 ? graphic.fontHeight : 16);
-  QFontDialog::FontDialogOptions options;
-  if (command != kCmdNormalFont) options |= QFontDialog::MonospacedFonts;
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, font, owner, QString(), options);
-  if (!ok) return;
-  *field = sjis::FromUtf8(chosen.family().toStdString());
+  if (!ChooseFontFace(app_.GetWindow(), *field, graphic.fontHeight, command != kCmdNormalFont)) return;
   if (graphic.FilePath.empty()) graphic.FilePath = kGraphicConfigPath;
   graphic.Save();
 }
 
 void CMenuCommands::OpenItemWindow() {
-  const bool show = app_.GetWindow() && app_.GetWindow()->Widget()->isVisible();
+  const bool show = IsGameWindowShown(app_.GetWindow());
   itemWindow_.reset();
   itemWindow_ = std::make_unique<CItemListWindow>(show);
   itemWindow_->SetText(app_.GetGameHooks().GetBagListText());
@@ -148,7 +122,7 @@ void CMenuCommands::OpenKeyWindowIfClosed() {
   if (keyWindow_ && keyWindow_->IsOpen()) return;
   CKeyThread* keys = GetKeyThread();
   if (!keys) return;
-  const bool show = app_.GetWindow() && app_.GetWindow()->Widget()->isVisible();
+  const bool show = IsGameWindowShown(app_.GetWindow());
   keyWindow_.reset();
   keyWindow_ = std::make_unique<CKeyWindow>(*keys, app_.GetKeyHelpPage(), show);
 }

@@ -9,14 +9,13 @@
 #include <memory>
 #include <string>
 
-#include <QPointer>
-
 #include "shell/gui/dialog_host.h"
 
 class CApp;
 class CMainMenu;
 class CKeyWindow;
 class CItemListWindow;
+class CDialogSlot;
 class QDialog;
 
 class CMenuCommands : public ISettingsDialogHost {
@@ -32,6 +31,8 @@ class CMenuCommands : public ISettingsDialogHost {
 
   bool IsDialogOpen() const;
   QDialog* GetOpenDialog() const;
+  // Caption of the open dialog (UTF-8); empty when none is open.
+  std::string GetOpenDialogTitle() const;
   // The input settings dialog is open: the game then gets no input.
   bool DialogTakesKeys() const { return takesKeys_ && IsDialogOpen(); }
   // Closes the open dialog as its close button does.
@@ -73,7 +74,7 @@ class CMenuCommands : public ISettingsDialogHost {
 
   CApp& app_;
   std::unique_ptr<CMainMenu> menu_;
-  QPointer<QDialog> dialog_;
+  std::unique_ptr<CDialogSlot> dialog_;
   bool takesKeys_ = false;
   std::unique_ptr<CKeyWindow> keyWindow_;
   std::unique_ptr<CItemListWindow> itemWindow_;

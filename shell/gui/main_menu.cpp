@@ -5,7 +5,19 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QMainWindow>
+#include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
+
+#include "platform/game_window.h"
+
+class CMainMenu::Impl {
+ public:
+  std::map<int, QAction*> actions;
+  std::vector<QMetaObject::Connection> connections;
+  std::vector<QPointer<QShortcut>> shortcuts;
+};
 
 const std::vector<CMainMenu::SMenu>& CMainMenu::Layout() {
   static const std::vector<SMenu> layout = {
@@ -57,8 +69,10 @@ std::string CMainMenu::CommandText(int command) {
   return {};
 }
 
-CMainMenu::CMainMenu(QMenuBar* bar, QWidget* window, std::function<void(int)> onCommand)
-    : onCommand_(std::move(onCommand)) {
+CMainMenu::CMainMenu(platform::CGameWindow& gameWindow, std::function<void(int)> onCommand)
+    : impl_(std::make_unique<Impl>()), onCommand_(std::move(onCommand)) {
+  QMenuBar* bar = gameWindow.MenuBar();
+  QWidget* window = gameWindow.Widget();
   for (const SMenu& menu : Layout()) {
     QMenu* top = bar->addMenu(QString::fromUtf8(menu.title));
     QMenu* current = top;
@@ -73,10 +87,10 @@ CMainMenu::CMainMenu(QMenuBar* bar, QWidget* window, std::function<void(int)> on
       }
       QAction* action = current->addAction(QString::fromUtf8(item.text));
       const int command = item.command;
-      connections_.push_back(QObject::connect(action, &QAction::triggered, action, [this, command] {
+      impl_->connections.push_back(QObject::connect(action, &QAction::triggered, action, [this, command] {
         if (onCommand_) onCommand_(command);
       }));
-      actions_[command] = action;
+      impl_->actions[command] = action;
     }
   }
   SetChecked(kCmdJoypad, true);
@@ -85,10 +99,10 @@ CMainMenu::CMainMenu(QMenuBar* bar, QWidget* window, std::function<void(int)> on
   if (window) {
     for (const char* keys : {"Alt+?", "Alt+/"}) {
       auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), window);
-      connections_.push_back(QObject::connect(shortcut, &QShortcut::activated, shortcut, [this] {
+      impl_->connections.push_back(QObject::connect(shortcut, &QShortcut::activated, shortcut, [this] {
         if (onCommand_) onCommand_(kCmdAbout);
       }));
-      shortcuts_.push_back(shortcut);
+      impl_->shortcuts.push_back(shortcut);
     }
   }
 }
@@ -96,8 +110,8 @@ CMainMenu::CMainMenu(QMenuBar* bar, QWidget* window, std::function<void(int)> on
 CMainMenu::~CMainMenu() {
   // The actions belong to the menu bar, which may outlive this object: they must not call
   // back any more.
-  for (const auto& c : connections_) QObject::disconnect(c);
-  for (const auto& s : shortcuts_) delete s.data();
+  for (const auto& c : impl_->connections) QObject::disconnect(c);
+  for (const auto& s : impl_->shortcuts) delete s.data();
 }
 
 void CMainMenu::SetChecked(int command, bool on) {
@@ -122,6 +136,6 @@ bool CMainMenu::IsEnabled(int command) const {
 }
 
 QAction* CMainMenu::Action(int command) const {
-  auto it = actions_.find(command);
-  return it == actions_.end() ? nullptr : it->second;
+  auto it = impl_->actions.find(command);
+  return it == impl_->actions.end() ? nullptr : it->second;
 }

@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include <QMetaObject>
-#include <QPointer>
-#include <QShortcut>
-
 class QAction;
-class QMenuBar;
-class QWidget;
+
+namespace platform {
+class CGameWindow;
+}
 
 enum : int {
   kCmdFullScreen = 32778,
@@ -65,9 +63,9 @@ class CMainMenu {
   // Text of a command (UTF-8); empty for an unknown number.
   static std::string CommandText(int command);
 
-  // Fills `bar` (and adds the accelerators to `window`). The joypad item starts checked,
-  // the two export items disabled.
-  CMainMenu(QMenuBar* bar, QWidget* window, std::function<void(int)> onCommand);
+  // Fills the window's menu bar and adds the accelerators to it. The joypad item starts
+  // checked, the two export items disabled.
+  CMainMenu(platform::CGameWindow& window, std::function<void(int)> onCommand);
   ~CMainMenu();
 
   void SetChecked(int command, bool on);
@@ -78,8 +76,7 @@ class CMainMenu {
   QAction* Action(int command) const;
 
  private:
-  std::map<int, QAction*> actions_;
-  std::vector<QMetaObject::Connection> connections_;
-  std::vector<QPointer<QShortcut>> shortcuts_;
+  class Impl;
+  std::unique_ptr<Impl> impl_;
   std::function<void(int)> onCommand_;
 };

@@ -1,28 +1,16 @@
 #include "shell/gui/text_input_dialog.h"
 
 #include <QDialog>
+#include <QMainWindow>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "platform/game_window.h"
 #include "platform/input_devices.h"
 #include "platform/sjis.h"
 #include "shell/key_thread.h"
-
-std::string& GetTextInputResult() {
-  static std::string result;
-  return result;
-}
-
-int& GetTextInputMaxLength() {
-  static int length = 15;
-  return length;
-}
-
-std::string ClampTextInput(const std::string& cp932) {
-  return cp932.substr(0, sjis::ClampToCharBoundary(cp932, kTextInputMaxBytes));
-}
 
 namespace {
 
@@ -41,13 +29,12 @@ bool PadCancelHeld(CKeyThread& keys) {
 
 }  // namespace
 
-bool RunTextInputDialog(QWidget* owner, CKeyThread* keys) {
-  GetTextInputResult().clear();
+bool RunTextInputDialog(QWidget* owner, CKeyThread* keys, int maxLength, std::string& out) {
+  out.clear();
   QDialog dialog(owner);
   dialog.setWindowTitle(QString::fromStdString(sjis::ToUtf8(SJ("文字を入力してください"))));
   auto* layout = new QVBoxLayout(&dialog);
   auto* edit = new QLineEdit(&dialog);
-  const int maxLength = GetTextInputMaxLength();
   edit->setMaxLength(maxLength > 0 ? maxLength * 2 : 2);
   layout->addWidget(edit);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
@@ -63,6 +50,27 @@ bool RunTextInputDialog(QWidget* owner, CKeyThread* keys) {
   edit->setFocus();
   const bool ok = dialog.exec() == QDialog::Accepted;
   timer.stop();
-  if (ok) GetTextInputResult() = ClampTextInput(sjis::FromUtf8(edit->text().toStdString()));
+  if (ok) out = ClampTextInput(sjis::FromUtf8(edit->text().toStdString()));
   return ok;
+}
+
+namespace {
+
+class CQtTextInput final : public ITextInput {
+ public:
+  CQtTextInput(platform::CGameWindow* window, std::function<CKeyThread*()> keys)
+      : window_(window), keys_(std::move(keys)) {}
+  bool Run(int maxLength, std::string& out) override {
+    return RunTextInputDialog(window_ ? window_->Widget() : nullptr, keys_ ? keys_() : nullptr, maxLength, out);
+  }
+
+ private:
+  platform::CGameWindow* window_;
+  std::function<CKeyThread*()> keys_;
+};
+
+}  // namespace
+
+std::shared_ptr<ITextInput> MakeQtTextInput(platform::CGameWindow* window, std::function<CKeyThread*()> keys) {
+  return std::make_shared<CQtTextInput>(window, std::move(keys));
 }

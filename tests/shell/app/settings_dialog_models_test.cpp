@@ -15,6 +15,7 @@
 #include "shell/gui/settings_dialog_model.h"
 #include "shell/gui/special_rule_dialog_model.h"
 #include "shell/gui/text_input_dialog.h"
+#include "shell/text_input.h"
 #include "shell/key_thread.h"
 #include "shell/settings_file.h"
 #include "support/temp_dir.h"

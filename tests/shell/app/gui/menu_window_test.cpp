@@ -126,6 +126,40 @@ TEST(CGameMenuWindowTest, DialogButtonsApplyAndCloseAndTheHandleIsCleared) {
   EXPECT_TRUE(menu.IsDialogOpen()) << "the next dialog opens once the first one closed";
 }
 
+TEST(CGameMenuWindowTest, LosingTheFocusInFullScreenReturnsToTheWindow) {
+  CHeadlessGame game;
+  auto active = std::make_shared<bool>(true);
+  SAppDevices devices = game.Devices();
+  devices.showWindow = true;
+  devices.applicationActive = [active] { return *active; };
+  auto app = std::make_unique<CApp>(devices);
+  app->CreateMainWindow();
+  app->Setup();
+  ASSERT_TRUE(game.Run(*app, 2));
+  app->ToggleFullScreen();
+  ASSERT_TRUE(app->IsFullScreen());
+  ASSERT_TRUE(game.Run(*app, 2));
+  ASSERT_TRUE(app->IsFullScreen());
+  // One of the game's own windows taking the focus leaves full screen alone.
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QCoreApplication::sendEvent(app->GetWindow()->Widget(), &deactivate);
+  ASSERT_TRUE(game.Run(*app, 1));
+  ASSERT_TRUE(app->IsFullScreen());
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(app->GetWindow()->Widget(), &activate);
+  // Another program does not.
+  *active = false;
+  QCoreApplication::sendEvent(app->GetWindow()->Widget(), &deactivate);
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_FALSE(app->IsFullScreen());
+  EXPECT_FALSE(app->GetWindow()->IsFullScreen());
+  int w = 0, h = 0;
+  app->GetWindow()->GetClientSize(w, h);
+  EXPECT_EQ(w, app->IsDoubleSize() ? 640 : 320);
+  ASSERT_TRUE(game.Run(*app, 3));
+  EXPECT_FALSE(app->IsFullScreen()) << "the loop does not switch back by itself";
+}
+
 // Saves the game window with its menu bar and the drawing settings dialog beside it, for
 // a reviewer to look at.
 TEST(CGameMenuWindowTest, ScreenshotOfTheWindowWithItsMenuBarAndADialog) {
