@@ -320,6 +320,25 @@ bool CAbilityControl::CanSkillUseItem(uint16_t skill, int category) {
   }
 }
 
+int CAbilityControl::GetOncePerFloorFlagIndex(uint16_t skill) {
+  static const uint16_t kSkills[] = {463, 483, 484, 486, 487, 490, 491, 492, 505, 508, 512};
+  for (int i = 0; i < 11; ++i) {
+    if (kSkills[i] == skill) return i;
+  }
+  return -1;
+}
+
+bool CAbilityControl::CanActivateSkill(uint16_t skill, const uint8_t* flags, size_t flagCount) {
+  const int index = GetOncePerFloorFlagIndex(skill);
+  if (index < 0 || flags == nullptr || static_cast<size_t>(index) >= flagCount) return true;
+  return flags[index] == 0;
+}
+
+int CAbilityControl::GetRewriteCost(int itemRank, int kindRank) {
+  const int difference = itemRank > kindRank ? itemRank - kindRank : kindRank - itemRank;
+  return (difference + 1) * 50;
+}
+
 // ---------------------------------------------------------------------------------
 // Tables
 

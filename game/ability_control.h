@@ -90,6 +90,14 @@ class CAbilityControl {
   // scroll, 474/478/480 arrows, 485/494 a potion, 503 a staff, 495 anything.
   static bool SkillUsesItem(uint16_t skill);
   static bool CanSkillUseItem(uint16_t skill, int category);
+  // Skills usable once per floor each own one flag byte: 463, 483, 484, 486, 487, 490,
+  // 491, 492, 505, 508, 512 take indices 0-10; -1 for every other skill.
+  static int GetOncePerFloorFlagIndex(uint16_t skill);
+  // False while the skill's once-per-floor flag (in `flags`, by the index above) is set.
+  static bool CanActivateSkill(uint16_t skill, const uint8_t* flags, size_t flagCount);
+  // Magic cost of rewriting an item of rank `itemRank` (0 while its rank is unknown) into
+  // a kind of rank `kindRank`: (|itemRank - kindRank| + 1) * 50.
+  static int GetRewriteCost(int itemRank, int kindRank);
 
   // Tables, by table kind 1, 2 or 13. Every lookup resolves aliases first.
   static bool HasAbilityTable(int category);

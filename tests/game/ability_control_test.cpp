@@ -349,6 +349,22 @@ TEST(AbilitySkillItemTest, SkillsThatUseAnItemAndTheCategoriesTheyTake) {
     EXPECT_EQ(c.suits, CAbilityControl::CanSkillUseItem(c.skill, c.category)) << c.skill;
   }
   EXPECT_EQ(sjis::FromUtf8("攻撃技"), CAbilityControl::GetSkillCategoryName(1));
+  EXPECT_EQ("", CAbilityControl::GetSkillCategoryName(-1));
+}
+
+TEST(AbilitySkillItemTest, OncePerFloorSkillsAndRewriteCost) {
+  std::array<uint8_t, 12> flags{};
+  EXPECT_EQ(0, CAbilityControl::GetOncePerFloorFlagIndex(463));
+  EXPECT_EQ(10, CAbilityControl::GetOncePerFloorFlagIndex(512));
+  EXPECT_EQ(-1, CAbilityControl::GetOncePerFloorFlagIndex(464));
+  EXPECT_TRUE(CAbilityControl::CanActivateSkill(505, flags.data(), flags.size()));
+  flags[8] = 1;  // 505
+  EXPECT_FALSE(CAbilityControl::CanActivateSkill(505, flags.data(), flags.size()));
+  EXPECT_TRUE(CAbilityControl::CanActivateSkill(508, flags.data(), flags.size()));
+  EXPECT_TRUE(CAbilityControl::CanActivateSkill(464, flags.data(), flags.size()));
+  EXPECT_EQ(50, CAbilityControl::GetRewriteCost(3, 3));
+  EXPECT_EQ(150, CAbilityControl::GetRewriteCost(0, 2));
+  EXPECT_EQ(150, CAbilityControl::GetRewriteCost(5, 3));
   EXPECT_EQ("", CAbilityControl::GetSkillCategoryName(5));
 }
 
