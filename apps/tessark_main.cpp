@@ -1,5 +1,6 @@
 // Tessark, the table editor of the game's dungeons.
 #include <clocale>
+#include <filesystem>
 
 #include <QApplication>
 #include <QDir>
@@ -22,7 +23,11 @@ int main(int argc, char** argv) {
   platform::CInstanceLock lock;
   if (lock.Acquire(folder + "/Tessark") == 1) return 0;
 
-  CApp* app = new CApp();
+  // The build puts the editor beside the game, so the game's "dungeon" and "dictionary"
+  // folders are its own; installed in a subfolder of the game it looks one folder up.
+  SEditorOptions options;
+  if (std::filesystem::exists(std::filesystem::path(folder) / "velmira")) options.baseFolder = ".\\";
+  CApp* app = new CApp(options);
   platform::SetMessageBox(std::make_shared<platform::CQtMessageBox>([app]() -> QWidget* { return app; }));
   app->Start();
   if (app->Config().maximized)

@@ -919,20 +919,19 @@ void CApp::RunFindReplace() {
   MeasureChart();
 }
 
+std::vector<int> CApp::PopupCommands() const {
+  using namespace EditorCommand;
+  const SDrawData& view = doc_.document.views[ClampPage(doc_.currentPage)];
+  if (view.anchorColumn < 0 && view.anchorRow < 0) return {Cut, Copy, Paste, Delete, PasteIntoSelection};
+  if (view.anchorColumn < 0) return {Cut, Copy, Paste, InsertRow, DeleteRow, ToggleRows};
+  if (view.anchorRow < 0) return {Cut, Copy, Paste, InsertColumn, DeleteColumn};
+  if (IsChartShown() && view.HasCellSelection()) return {Cut, Copy, Paste, EditRate, EditOption};
+  return {Cut, Copy, Paste, Delete, PasteIntoSelection};
+}
+
 void CApp::ShowPopupMenu(int x, int y) {
   using namespace EditorCommand;
-  const SDrawData& view = doc_.CurrentView();
-  std::vector<int> ids;
-  if (view.anchorColumn < 0 && view.anchorRow < 0)
-    ids = {Cut, Copy, Paste, Delete, PasteIntoSelection};
-  else if (view.anchorColumn < 0)
-    ids = {Cut, Copy, Paste, InsertRow, DeleteRow, ToggleRows};
-  else if (view.anchorRow < 0)
-    ids = {Cut, Copy, Paste, InsertColumn, DeleteColumn};
-  else if (IsChartShown() && view.HasCellSelection())
-    ids = {Cut, Copy, Paste, EditRate, EditOption};
-  else
-    ids = {Cut, Copy, Paste, Delete, PasteIntoSelection};
+  const std::vector<int> ids = PopupCommands();
   static const std::map<int, const char*> texts = {
       {Cut, "切り取り"},         {Copy, "コピー"},         {Paste, "貼り付け"},
       {Delete, "削除"},          {PasteIntoSelection, "選択したすべてのセルに貼り付け"},

@@ -156,6 +156,11 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   bool ShiftSelecting() const { return shiftSelecting_; }
   int PendingMoveValue() const { return pendingMove_; }
 
+  // Commands of the right-button menu for the current selection, in menu order.
+  std::vector<int> PopupCommands() const;
+  // Opens the first of the files dropped on the window.
+  void OpenDroppedFiles(const std::vector<std::string>& paths);
+
   // Guide line of a border or chart edge drag, or the outline of a block drag; empty when
   // nothing is dragged.
   struct SDragGuide {
@@ -181,7 +186,6 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   int VisibleRows() const;
   int VisibleColumns() const;
   void SwitchPageCommand(int page, bool chartKey, bool fromKey);
-  void OpenDroppedFiles(const std::vector<std::string>& paths);
   void ShutDown();
   int ChartStep() const;
   int HitRowOfLane(int lane, int x, int& edge) const;

@@ -1,0 +1,253 @@
+// Scrolling, the right-button menus, dropped files, the input method, border drags and the
+// dialogs of the editor window.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+
+#include "editor/core/page_switch.h"
+#include "editor/gui/cell_editor.h"
+#include "editor/gui/command_ids.h"
+#include "editor/gui/find_dialog.h"
+#include "editor/gui/settings_dialog.h"
+#include "editor/gui/sort_dialog.h"
+#include "platform/message_box.h"
+#include "tessark_test_window.h"
+
+namespace {
+
+using namespace EditorCommand;
+
+class TessarkSheetInputTest : public TessarkWindowTest {
+ protected:
+  void SetUp() override {
+    TessarkWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    Key(Qt::Key_F3);
+  }
+  QScrollBar* VBar() { return app_->Sheet()->verticalScrollBar(); }
+  QScrollBar* HBar() { return app_->Sheet()->horizontalScrollBar(); }
+};
+
+TEST_F(TessarkSheetInputTest, AShortTableScrollsOnPastItsEnd) {
+  ASSERT_EQ(Table().GetRowCount(), 3);
+  const int visible = CountVisibleRows(View(), Client().height);
+  ASSERT_GT(visible, 4);
+  app_->UpdateScrollBars(0, 0);
+  // The range reaches one page of rows beyond the short table.
+  EXPECT_EQ(VBar()->pageStep(), visible - 2);
+  EXPECT_EQ(VBar()->maximum(), 1);
+  VBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  VBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  VBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_EQ(View().scrollRow, 3);
+  EXPECT_GE(VBar()->maximum(), 3);
+}
+
+TEST_F(TessarkSheetInputTest, OneWheelNotchScrollsThreeRowsOrThreeFloorsInTheChart) {
+  QWheelEvent down(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, -120), Qt::NoButton,
+                   Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(Viewport(), &down);
+  EXPECT_EQ(View().scrollRow, 3);
+  EXPECT_EQ(View().scrollColumn, 0);
+  QWheelEvent up(QPointF(100, 100), QPointF(100, 100), QPoint(), QPoint(0, 120), Qt::NoButton,
+                 Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(Viewport(), &up);
+  QCoreApplication::sendEvent(Viewport(), &up);
+  EXPECT_EQ(View().scrollRow, 0);
+
+  Key(Qt::Key_F5, Qt::ShiftModifier);
+  ASSERT_TRUE(app_->IsChartShown());
+  QCoreApplication::sendEvent(Viewport(), &down);
+  EXPECT_EQ(View().scrollColumn, 3);
+  EXPECT_EQ(View().scrollRow, 0);
+}
+
+TEST_F(TessarkSheetInputTest, EighteenCursorMovesKeepTheCellInView) {
+  for (int i = 0; i < 18; ++i) {
+    Key(Qt::Key_Down);
+    const int visible = CountVisibleRows(View(), Client().height);
+    EXPECT_GE(View().anchorRow, View().scrollRow) << i;
+    EXPECT_LT(View().anchorRow, View().scrollRow + visible) << i;
+  }
+  for (int i = 0; i < 60; ++i) Key(Qt::Key_Down);
+  EXPECT_EQ(View().anchorRow, 78);
+  EXPECT_LT(View().anchorRow, View().scrollRow + CountVisibleRows(View(), Client().height));
+  EXPECT_GT(View().scrollRow, 0);
+}
+
+TEST_F(TessarkSheetInputTest, CursorDownFromAWholeColumnSelectsItsFirstRow) {
+  View().anchorColumn = 2;
+  View().anchorRow = -1;
+  Key(Qt::Key_Down);
+  EXPECT_EQ(View().anchorColumn, 2);
+  EXPECT_EQ(View().anchorRow, 0);
+}
+
+TEST_F(TessarkSheetInputTest, TheRightButtonMenuFollowsTheSelection) {
+  View().anchorColumn = 1;
+  View().anchorRow = 1;
+  View().extentColumns = 1;
+  View().extentRows = 1;
+  EXPECT_EQ(app_->PopupCommands(), (std::vector<int>{Cut, Copy, Paste, Delete, PasteIntoSelection}));
+  // A right press on a row number outside the block selects that row alone.
+  const int y = CellCentre(0, 5).y();
+  app_->OnRButtonDown(5, y);
+  EXPECT_EQ(View().anchorColumn, -1);
+  EXPECT_EQ(View().anchorRow, 5);
+  EXPECT_EQ(app_->PopupCommands(), (std::vector<int>{Cut, Copy, Paste, InsertRow, DeleteRow, ToggleRows}));
+  // Inside the selection it stays.
+  app_->OnRButtonDown(CellCentre(2, 5).x(), y);
+  EXPECT_EQ(View().anchorColumn, -1);
+  View().anchorColumn = 3;
+  View().anchorRow = -1;
+  EXPECT_EQ(app_->PopupCommands(), (std::vector<int>{Cut, Copy, Paste, InsertColumn, DeleteColumn}));
+  Key(Qt::Key_F5, Qt::ShiftModifier);
+  View().anchorColumn = 2;
+  View().anchorRow = 0;
+  View().extentColumns = View().extentRows = 0;
+  EXPECT_EQ(app_->PopupCommands(), (std::vector<int>{Cut, Copy, Paste, EditRate, EditOption}));
+}
+
+TEST_F(TessarkSheetInputTest, TheRateOfASelectedBarIsEditedInPlace) {
+  Key(Qt::Key_F5, Qt::ShiftModifier);
+  View().anchorColumn = 3;
+  View().anchorRow = 1;  // こうもり's lane
+  app_->OnCommand(EditRate);
+  ASSERT_NE(app_->Editor(), nullptr);
+  EXPECT_EQ(app_->Editor()->toPlainText().toStdString(), "2");
+  app_->Editor()->setPlainText("9");
+  app_->EndCellEdit();
+  EXPECT_EQ(Table().GetCell(1, 1), "9");
+  EXPECT_EQ(Table().GetCell(1, 0), "1");
+}
+
+TEST_F(TessarkSheetInputTest, DroppingTwoFilesComplainsAndOpensTheFirst) {
+  auto boxes = std::make_shared<platform::CHeadlessMessageBox>();
+  platform::SetMessageBox(boxes);
+  dir_.Write("editor/one.txt", "a\tb\r\n");
+  dir_.Write("editor/two.txt", "c\r\n");
+  app_->OpenDroppedFiles({"one.txt", "two.txt"});
+  ASSERT_EQ(boxes->ShownCount(), 1u);
+  EXPECT_EQ(sjis::ToUtf8(boxes->Shown()[0].text), "複数のファイルはドラッグできません");
+  EXPECT_EQ(sjis::ToUtf8(boxes->Shown()[0].caption), "エラー");
+  EXPECT_FALSE(app_->Doc().dungeonMode);
+  EXPECT_EQ(Table().GetCell(1, 0), "b");
+  EXPECT_EQ(Title(), "Tessark - one.txt");
+  EXPECT_FALSE(app_->Action(PageCommand(2))->isEnabled());
+  platform::SetMessageBox(nullptr);
+}
+
+TEST_F(TessarkSheetInputTest, TheFirstCompositionOpensTheCellEditor) {
+  View().anchorColumn = 2;
+  View().anchorRow = 9;
+  QInputMethodEvent preedit(QString::fromUtf8("か"), {});
+  QCoreApplication::sendEvent(app_->Sheet(), &preedit);
+  ASSERT_NE(app_->Editor(), nullptr);
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("火"));
+  QCoreApplication::sendEvent(app_->Editor(), &commit);
+  QTest::keyClick(app_->Editor(), Qt::Key_Tab);
+  app_->Tick();
+  EXPECT_EQ(sjis::ToUtf8(Table().GetCell(2, 9)), "火");
+}
+
+TEST_F(TessarkSheetInputTest, AColumnBorderDragResizesByThePixelsMovedAndZeroRecordsNothing) {
+  const int hw = GetRowHeaderWidth(View(), Client());
+  const int border = hw + View().GetColumnWidth(0, false);
+  const int before = View().GetColumnWidth(0, false);
+  QTest::mouseMove(Viewport(), QPoint(border, 5));
+  QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(border, 5));
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(border, 5));
+  EXPECT_EQ(app_->History().GetHistorySize(2), 0);
+  // (The window drops a move to where the pointer already is, so grab one pixel over.)
+  QTest::mouseMove(Viewport(), QPoint(border + 1, 5));
+  QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(border + 1, 5));
+  QTest::mouseMove(Viewport(), QPoint(border + 26, 5));
+  EXPECT_TRUE(app_->CurrentDragGuide().line);
+  EXPECT_EQ(app_->CurrentDragGuide().position, border + 26);
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(border + 26, 5));
+  EXPECT_EQ(View().GetColumnWidth(0, false), before + 25);
+  EXPECT_EQ(app_->History().GetHistorySize(2), 1);
+}
+
+TEST_F(TessarkSheetInputTest, DraggingAcrossCellsSelectsABlock) {
+  QTest::mouseMove(Viewport(), CellCentre(1, 1));
+  QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 1));
+  QTest::mouseMove(Viewport(), CellCentre(3, 4));
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(3, 4));
+  EXPECT_EQ(View().anchorColumn, 1);
+  EXPECT_EQ(View().anchorRow, 1);
+  EXPECT_EQ(View().extentColumns, 2);
+  EXPECT_EQ(View().extentRows, 3);
+}
+
+TEST_F(TessarkSheetInputTest, FindDialogRequestsRunInTheLoop) {
+  Key(Qt::Key_F, Qt::ControlModifier);
+  CFindDialog* dialog = app_->FindDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->ReplaceButton()->isEnabled());
+  dialog->SearchField()->setText("off");
+  dialog->FindButton()->click();
+  EXPECT_TRUE(app_->FindState().state.requestPending);
+  app_->Tick();
+  EXPECT_FALSE(app_->FindState().state.requestPending);
+  EXPECT_EQ(View().anchorColumn, 3);
+  EXPECT_EQ(View().anchorRow, 2);
+
+  dialog->ReplaceCheck()->setChecked(true);
+  EXPECT_TRUE(dialog->ReplaceAllButton()->isEnabled());
+  dialog->ReplacementField()->setText("on");
+  dialog->ReplaceAllButton()->click();
+  app_->Tick();
+  EXPECT_EQ(Table().GetCell(3, 2), "on");
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Table().GetCell(3, 2), "off");
+  dialog->close();
+  EXPECT_EQ(app_->FindDialog(), nullptr);
+}
+
+TEST_F(TessarkSheetInputTest, SortDialogSortsTheChosenColumnDescending) {
+  Table().SetCell(1, 3, "20");
+  Table().SetCell(1, 4, "3");
+  app_->SetModalHook([](QDialog& dialog) {
+    auto& sort = dynamic_cast<CSortDialog&>(dialog);
+    EXPECT_EQ(sort.KeyBox(0)->itemText(0).toStdString(), "(なし)");
+    sort.KeyBox(0)->setCurrentIndex(2);  // column B
+    sort.DescendingButton(0)->setChecked(true);
+    sort.FirstField()->setText("2");
+    sort.LastField()->setText("5");
+    return true;
+  });
+  app_->OnCommand(Sort);
+  // Display rows 1..4 ordered by column B descending: 20, 3, 1, then the empty row.
+  auto shown = [&](int row) { return Table().GetCell(1, row, View().sortOrder); };
+  EXPECT_EQ(sjis::ToUtf8(shown(0)), "開始");  // the caption row is outside the range
+  EXPECT_EQ(shown(1), "20");
+  EXPECT_EQ(shown(2), "3");
+  EXPECT_EQ(shown(3), "1");
+  app_->OnCommand(Unsort);
+  EXPECT_TRUE(View().sortOrder.empty());
+}
+
+TEST_F(TessarkSheetInputTest, SettingsDialogStoresItsValuesAndCancelKeepsThem) {
+  app_->SetModalHook([](QDialog& dialog) {
+    auto& settings = dynamic_cast<CSettingsDialog&>(dialog);
+    settings.IntervalField()->setText("25x");
+    return true;
+  });
+  app_->OnCommand(Settings);
+  EXPECT_EQ(app_->Config().backupInterval, 25);
+  EXPECT_TRUE(std::filesystem::exists(dir_.path() / "editor" / "main.cfg"));
+  app_->SetModalHook([](QDialog& dialog) {
+    dynamic_cast<CSettingsDialog&>(dialog).IntervalField()->setText("3");
+    return false;
+  });
+  app_->OnCommand(Settings);
+  EXPECT_EQ(app_->Config().backupInterval, 25);
+}
+
+}  // namespace
