@@ -7,6 +7,7 @@
 #include "shell/error_log.h"
 #include "shell/file.h"
 #include "shell/gui/dialog_slot.h"
+#include "shell/gui/item_list_window.h"
 #include "shell/gui/key_window.h"
 #include "shell/gui/main_menu.h"
 #include "shell/gui/settings_dialogs.h"

@@ -157,12 +157,3 @@ void CKeyWindow::Refresh(const CKeyThread& keys, int page) {
 }
 
 bool CKeyWindow::IsOpen() const { return view_->IsOpen(); }
-
-CItemListWindow::CItemListWindow(bool show)
-    : view_(std::make_unique<CListWindow>(SJ("ヴェルミラ　持ち物ウィンドウ"), 320, 320, show)) {}
-
-CItemListWindow::~CItemListWindow() = default;
-
-void CItemListWindow::SetText(const std::string& text) { view_->SetLines(SplitListLines(text)); }
-
-bool CItemListWindow::IsOpen() const { return view_->IsOpen(); }

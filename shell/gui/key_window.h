@@ -34,18 +34,3 @@ class CKeyWindow {
   bool changed_ = true;
   int rebuilds_ = 0;
 };
-
-// The item window: the bag's contents, one line per entry.
-class CItemListWindow {
- public:
-  // "ヴェルミラ　持ち物ウィンドウ", 320 x 320.
-  explicit CItemListWindow(bool show = true);
-  ~CItemListWindow();
-  // Replaces the lines by those of `text` (CP932, lines ending in "\n").
-  void SetText(const std::string& text);
-  bool IsOpen() const;
-  CListWindow& View() { return *view_; }
-
- private:
-  std::unique_ptr<CListWindow> view_;
-};

@@ -9,6 +9,7 @@
 #include "platform/sjis.h"
 #include "shell/app/app_fixture.h"
 #include "shell/app/menu_commands.h"
+#include "shell/gui/item_list_window.h"
 #include "shell/gui/key_window.h"
 #include "shell/gui/list_window.h"
 #include "shell/gui/main_menu.h"

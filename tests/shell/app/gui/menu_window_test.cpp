@@ -14,13 +14,17 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "platform/game_window.h"
 #include "platform/sjis.h"
 #include "shell/app/app_fixture.h"
 #include "shell/app/menu_commands.h"
 #include "shell/gui/main_menu.h"
+#include "shell/key_thread.h"
+#include "platform/scan_codes.h"
 #include "shell/settings_file.h"
 
 namespace {
@@ -158,6 +162,38 @@ TEST(CGameMenuWindowTest, LosingTheFocusInFullScreenReturnsToTheWindow) {
   EXPECT_EQ(w, app->IsDoubleSize() ? 640 : 320);
   ASSERT_TRUE(game.Run(*app, 3));
   EXPECT_FALSE(app->IsFullScreen()) << "the loop does not switch back by itself";
+}
+
+TEST(CGameMenuWindowTest, InputDialogBindsTheKeyPressedInTheFocusedBox) {
+  CHeadlessGame game;
+  auto app = StartShown(game);
+  ASSERT_TRUE(game.Run(*app, 2));
+  CMenuCommands& menu = *app->GetMenuCommands();
+  menu.GetMenu()->Action(kCmdInputSettings)->trigger();
+  QDialog* dialog = menu.GetOpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  auto* first = dialog->findChild<QLineEdit*>("1033");
+  auto* apply = dialog->findChild<QPushButton*>("3");
+  ASSERT_TRUE(first && apply);
+  EXPECT_EQ(first->text(), QString::fromUtf8("Ｚ"));
+  EXPECT_FALSE(apply->isEnabled());
+  // The dialog's own timer runs the key input; the game's frames get nothing meanwhile.
+  game.input->SetKey(platform::scan::kQ, true);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (first->text() != QString::fromUtf8("Ｑ") && std::chrono::steady_clock::now() < deadline) {
+    QApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  game.input->SetKey(platform::scan::kQ, false);
+  EXPECT_EQ(first->text(), QString::fromUtf8("Ｑ"));
+  EXPECT_TRUE(apply->isEnabled());
+  EXPECT_EQ(app->GetKeyThread()->GetConfigCommand(), 1) << "the next box waits for its key";
+  apply->click();
+  dialog->findChild<QPushButton*>("1")->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(menu.IsDialogOpen());
+  EXPECT_EQ(app->GetKeyThread()->GetBoundCode(0, false), platform::scan::kQ);
+  EXPECT_FALSE(app->GetKeyThread()->IsKeyConfigMode());
 }
 
 // Saves the game window with its menu bar and the drawing settings dialog beside it, for
