@@ -1,0 +1,36 @@
+// The files a run writes through the game state: the save body and header of the player's
+// slot, the edit-dungeon records, the list of pending replays, the floor's play record.
+// The ranking list and the replay packages are not here yet: InsertRanking ranks nothing
+// and PackReplay makes no package.
+#pragma once
+
+#include <string>
+
+#include "game/game_services.h"
+
+class CGameRecords : public IGameRecords {
+ public:
+  static constexpr const char* kEditRecordsPath = "save\\edit.sav";
+  static constexpr const char* kPendingReplayList = "temp\\list.txt";
+  static constexpr int kPendingReplayLimit = 5;
+
+  // Nothing is written while no save slot is chosen (-1). A failed body write shows
+  // "セーブデータの保存に失敗しました。" and returns 1; then the header is not written.
+  int Save(SGameResource& game) override;
+  void UpdateSaveFileNames(SGameResource& game) override;
+  int InsertRanking(SGameResource&, const IRankingData&) override { return -1; }
+  void FinishFloorPlayData(SGameResource& game) override;
+  std::string PackReplay(SGameResource&) override { return {}; }
+  // Appends "file,title" to the list and keeps its last five lines.
+  void AddPendingReplay(const std::string& fileName, const std::string& title) override;
+  // Writes "save\edit.sav" when the records changed; a failure is not reported.
+  void WriteEditRecords(SGameResource& game) override;
+
+  // "save\edit%04d.main" for an edit dungeon, else "save\%04d<player name>.main"; empty
+  // when the player name is not one plain file-name part.
+  static std::string GetSaveBodyPath(const SGameResource& game);
+  const std::string& GetBodyPath() const { return bodyPath_; }
+
+ private:
+  std::string bodyPath_;
+};

@@ -1,0 +1,111 @@
+#include "records/game_service_factory.h"
+
+#include <deque>
+
+#include "characters/character_control.h"
+#include "floor/map_control.h"
+#include "items/item_control.h"
+#include "items/spell_circle_control.h"
+#include "items/trap_control.h"
+#include "records/action_log.h"
+#include "records/game_records.h"
+#include "records/play_data.h"
+#include "records/ranking_data.h"
+#include "shell/music.h"
+#include "shell/se_player.h"
+#include "turn/action_queue.h"
+
+namespace {
+
+// Keeps the last 100 texts posted; showing them is the message window's.
+class CMessageHistory : public IMessageWindow {
+ public:
+  static constexpr size_t kLimit = 100;
+  void AddMessage(const std::string& text, int, int, bool history) override {
+    if (history || historyOnly) AddToHistory(text);
+  }
+  void AddToHistory(const std::string& text) override {
+    lines_.push_back(text);
+    while (lines_.size() > kLimit) lines_.pop_front();
+  }
+  void Reset() override {
+    lines_.clear();
+    historyOnly = false;
+  }
+  void SetLineCount(int) override {}
+  void HideNow() override {}
+  void CloseSelections() override {}
+
+ private:
+  std::deque<std::string> lines_;
+};
+
+class CSoundOutput : public ISoundOutput {
+ public:
+  void PlaySE(int number) override { CSEPlayer::GetInstance().Play(number, false); }
+  void RestartMusic(int fadeFrames) override {
+    OrlendGameBase::CMusic& music = OrlendGameBase::GetMusic();
+    if (music.GetCurrentTrack() >= 0) music.Play(music.GetCurrentTrack(), fadeFrames);
+  }
+  void FadeOutMusic(int frames) override { OrlendGameBase::GetMusic().FadeOut(frames); }
+};
+
+class CAbilityCatalog : public IAbilityCatalog {
+ public:
+  CAbilityCatalog(std::function<int(uint16_t)> classes, std::function<std::string(uint16_t)> names)
+      : classes_(std::move(classes)), names_(std::move(names)) {}
+  int GetSkillClass(uint16_t id) const override { return classes_ ? classes_(id) : -1; }
+  std::string GetAbilityName(uint16_t id) const override { return names_ ? names_(id) : ""; }
+
+ private:
+  std::function<int(uint16_t)> classes_;
+  std::function<std::string(uint16_t)> names_;
+};
+
+}  // namespace
+
+std::unique_ptr<IMapControl> CGameServiceFactory::CreateMapControl() {
+  return std::make_unique<CMapControl>();
+}
+std::unique_ptr<ICharacterControl> CGameServiceFactory::CreateCharacterControl() {
+  return std::make_unique<CCharacterControl>();
+}
+std::unique_ptr<IItemControl> CGameServiceFactory::CreateItemControl() {
+  return std::make_unique<CItemControl>();
+}
+std::unique_ptr<ITrapControl> CGameServiceFactory::CreateTrapControl() {
+  return std::make_unique<CTrapControl>();
+}
+std::unique_ptr<ISpellCircleControl> CGameServiceFactory::CreateSpellCircleControl() {
+  return std::make_unique<CSpellCircleControl>();
+}
+std::unique_ptr<IActionQueue> CGameServiceFactory::CreateActionQueue() {
+  return std::make_unique<CActionQueue>();
+}
+std::unique_ptr<IActionLog> CGameServiceFactory::CreateActionLog() {
+  return std::make_unique<CActionLog>();
+}
+std::unique_ptr<IPlayData> CGameServiceFactory::CreatePlayData() {
+  return std::make_unique<SPlayData>();
+}
+std::unique_ptr<IRankingData> CGameServiceFactory::CreateRankingData() {
+  return std::make_unique<SRankingData>();
+}
+std::unique_ptr<IGameRecords> CGameServiceFactory::CreateRecords() {
+  return std::make_unique<CGameRecords>();
+}
+std::unique_ptr<IMessageWindow> CGameServiceFactory::CreateMessageWindow() {
+  return std::make_unique<CMessageHistory>();
+}
+std::unique_ptr<ISoundOutput> CGameServiceFactory::CreateSoundOutput() {
+  return std::make_unique<CSoundOutput>();
+}
+std::unique_ptr<IAbilityCatalog> CGameServiceFactory::CreateAbilityCatalog() {
+  return std::make_unique<CAbilityCatalog>(skillClassSource, abilityNameSource);
+}
+
+std::shared_ptr<CGameServiceFactory> InstallGameServiceFactory() {
+  auto factory = std::make_shared<CGameServiceFactory>();
+  SetGameServiceFactory(factory);
+  return factory;
+}

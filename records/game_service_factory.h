@@ -1,0 +1,38 @@
+// The factory the application installs so that the master game state is built on the
+// subsystems of this program: the map, the roster, the item control, traps and spell
+// circles, the action stacks, the action log, the play records, the ranking entry and the
+// run's files. The message window kept here only records the texts in its history, and
+// the ability catalogue answers from the sources it is given.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "game/game_services.h"
+
+class CGameServiceFactory : public IGameServiceFactory {
+ public:
+  std::unique_ptr<IMapControl> CreateMapControl() override;
+  std::unique_ptr<ICharacterControl> CreateCharacterControl() override;
+  std::unique_ptr<IItemControl> CreateItemControl() override;
+  std::unique_ptr<ITrapControl> CreateTrapControl() override;
+  std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override;
+  std::unique_ptr<IActionQueue> CreateActionQueue() override;
+  std::unique_ptr<IActionLog> CreateActionLog() override;
+  std::unique_ptr<IPlayData> CreatePlayData() override;
+  std::unique_ptr<IRankingData> CreateRankingData() override;
+  std::unique_ptr<IGameRecords> CreateRecords() override;
+  std::unique_ptr<IMessageWindow> CreateMessageWindow() override;
+  std::unique_ptr<ISoundOutput> CreateSoundOutput() override;
+  std::unique_ptr<IAbilityCatalog> CreateAbilityCatalog() override;
+
+  // Sources of skill classes and ability names (the ability tables); without them no
+  // skill has a class and names are empty.
+  std::function<int(uint16_t)> skillClassSource;
+  std::function<std::string(uint16_t)> abilityNameSource;
+};
+
+// Installs a CGameServiceFactory for game states built without a factory; returns it.
+std::shared_ptr<CGameServiceFactory> InstallGameServiceFactory();
