@@ -33,6 +33,7 @@ class CItemDefinitions {
   int LoadItemDefinitions(const std::string& path);
   // 0 loaded; 1 not readable (one placeholder entry); -1 header check failed.
   int LoadWeaponTable(const std::string& path);
+  int ReadWeaponWeights(const std::string& path) { return LoadWeaponTable(path); }
 
   int GetCount() const { return static_cast<int>(defs_.size()); }
   // The override of the kind unless `baseOnly`, else the built-in definition; the empty
@@ -45,6 +46,7 @@ class CItemDefinitions {
 
   // Stores a copy as the kind's override; an existing override stays (the first wins).
   int SetOverrideDefinition(int kind, const SItemDef& def);
+  int SetItemOverride(int kind, const SItemDef& def) { return SetOverrideDefinition(kind, def); }
   void ClearOverrides() { overrides_.clear(); }
   bool HasOverrides() const { return !overrides_.empty(); }
 
