@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "editor/core/editor_file.h"
 #include "fake_editor_host.h"
 #include "platform/sjis.h"
@@ -64,6 +66,24 @@ TEST_F(ConfigDataTest, SavesTheGoldenBytesAndLoadsThemBack) {
   SConfigData loaded;
   ASSERT_EQ(LoadConfig(loaded, EditorPath(kFixtures + "/golden/main.cfg")), 0);
   EXPECT_EQ(loaded, GoldenConfig());
+}
+
+TEST_F(ConfigDataTest, SavingRenamesANewFileOverTheOldOne) {
+  // A second name for the old file keeps its bytes only when the save writes a new file
+  // and renames it over the target; a rewrite in place would change both names.
+  SConfigData c;
+  ASSERT_EQ(SaveConfig(c), 0);
+  const std::string first = dir_.Read("main.cfg");
+  std::filesystem::create_hard_link(dir_.path() / "main.cfg", dir_.path() / "main.old");
+  SConfigData golden = GoldenConfig();
+  ASSERT_EQ(SaveConfig(golden), 0);
+  EXPECT_EQ(dir_.Read("main.old"), first);
+  std::string expected;
+  ASSERT_EQ(EditorReadPlainFile(EditorPath(kFixtures + "/golden/main.cfg"), expected), 0);
+  EXPECT_EQ(dir_.Read("main.cfg"), expected);
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 2u) << "no temporary file is left behind";
 }
 
 TEST_F(ConfigDataTest, TheFaceNameIsNotStored) {

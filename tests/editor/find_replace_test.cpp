@@ -69,6 +69,21 @@ TEST(TableFindTest, FindNextWrapsAndVisitsTheStartCellLast) {
   EXPECT_EQ(std::make_pair(c, r), std::make_pair(0, 0));
 }
 
+TEST(TableFindTest, AMatchInTheStartCellComesAfterEveryOtherMatch) {
+  // Both cells hold the text: from either one the search moves to the other, in both
+  // directions, and never stays where it started.
+  STableData t = Grid({{"key", "x"}, {"y", "key"}});
+  int c = -1, r = -1;
+  ASSERT_EQ(t.FindNext("key", 0, 0, {}, c, r), kFindFound);
+  EXPECT_EQ(std::make_pair(c, r), std::make_pair(1, 1));
+  ASSERT_EQ(t.FindNext("key", 1, 1, {}, c, r), kFindFound);
+  EXPECT_EQ(std::make_pair(c, r), std::make_pair(0, 0));
+  ASSERT_EQ(t.FindPrevious("key", 0, 0, {}, c, r), kFindFound);
+  EXPECT_EQ(std::make_pair(c, r), std::make_pair(1, 1));
+  ASSERT_EQ(t.FindPrevious("key", 1, 1, {}, c, r), kFindFound);
+  EXPECT_EQ(std::make_pair(c, r), std::make_pair(0, 0));
+}
+
 TEST(TableFindTest, VisitingOrderFollowsDisplayRows) {
   STableData t = Grid({{"m0"}, {"m1"}, {"m2"}});
   std::vector<int> perm = {2, 0, 1};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "editor/core/editor_file.h"
 #include "fake_editor_host.h"
 #include "platform/sjis.h"
@@ -56,6 +58,18 @@ TEST_F(ViewFileTest, WritesTheGoldenBytesAndReadsThemBack) {
   expected.sortFirstRow = 3;
   expected.sortLastRow = 7;
   EXPECT_EQ(read, expected);
+}
+
+TEST_F(ViewFileTest, SavingRenamesANewFileOverTheOldOne) {
+  ASSERT_EQ(SaveViewState(SDrawData(), "v"), 0);
+  const std::string first = dir_.Read("v.edt");
+  std::filesystem::create_hard_link(dir_.path() / "v.edt", dir_.path() / "v.old");
+  ASSERT_EQ(SaveViewState(GoldenView(), "v"), 0);
+  EXPECT_EQ(dir_.Read("v.old"), first) << "the old file was rewritten in place";
+  EXPECT_EQ(dir_.Read("v.edt"), ViewFileBytes(GoldenView()));
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path())) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 2u) << "no temporary file is left behind";
 }
 
 TEST_F(ViewFileTest, DefaultViewLayout) {

@@ -191,6 +191,21 @@ TEST_F(CKeyThreadTest, SavingAnEmptyListLeavesTheFileAlone) {
   EXPECT_EQ(ConfigFile().size(), 16u);
 }
 
+TEST_F(CKeyThreadTest, SaveReplacesTheFileByRenamingANewOne) {
+  // A second name for the old file keeps its bytes only when the save renames a new file
+  // over the target instead of rewriting it in place.
+  auto keys = Make();
+  const std::string before = ConfigFile();
+  std::filesystem::create_hard_link(dir_.path() / "save" / "key.cfg", dir_.path() / "save" / "key.old");
+  keys->SetBindings({{1, 0, 16}});
+  ASSERT_EQ(keys->Save(), 0);
+  EXPECT_EQ(ConfigFile(), Bytes(CKeyThread::Encode({{1, 0, 16}})));
+  EXPECT_EQ(dir_.Read("save/key.old"), before);
+  size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.path() / "save")) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 2u) << "no temporary file is left behind";
+}
+
 TEST_F(CKeyThreadTest, SaveIntoAMissingFolderFails) {
   CKeyThread keys("nowhere\\key.cfg", input_, input_);
   keys.SetDefaultBindings();

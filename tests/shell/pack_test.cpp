@@ -210,6 +210,23 @@ TEST_F(PackTest, UnstorableMemberFailsTheWholePack) {
   EXPECT_NE(PackErrorFlag(), 0);
 }
 
+TEST_F(PackTest, APackIsReplacedByRenamingAndAFailedOneKeepsTheOld) {
+  dir.Write("p/a.txt", "first");
+  ASSERT_EQ(WritePackOrld("p"), 0);
+  const std::string first = dir.Read("p.dat");
+  // A second name for the old pack keeps its bytes only when the new pack is renamed over.
+  fs::create_hard_link(dir.path() / "p.dat", dir.path() / "p.old");
+  dir.Write("p/a.txt", "second");
+  ASSERT_EQ(WritePackOrld("p"), 0);
+  EXPECT_EQ(dir.Read("p.old"), first);
+  EXPECT_NE(dir.Read("p.dat"), first);
+  // A member that cannot be stored fails the new pack and leaves the last good one.
+  const std::string second = dir.Read("p.dat");
+  dir.Write("p/" + std::string(200, 'f') + "/" + std::string(100, 'n'), "x");
+  EXPECT_EQ(WritePackOrld("p"), 1);
+  EXPECT_EQ(dir.Read("p.dat"), second);
+}
+
 TEST_F(PackTest, OutputThatCannotBeCreatedReturnsTwo) {
   EXPECT_EQ(WritePackOrld("no/such/folder"), 2);
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/sjis.h"
 #include "platform/user_store.h"
@@ -413,6 +417,63 @@ TEST_F(SettingsFileTest, ResetGivesTheDefaults) {
   EXPECT_EQ(rule, SSpecialRule());
   EXPECT_TRUE(rule.forbiddenItems.empty());
   EXPECT_EQ(rule.magicGainRate, 100);
+}
+
+TEST_F(SettingsFileTest, EachFileIsReplacedByANewFileNotRewrittenInPlace) {
+  // A second name for the old file keeps the old bytes only when the save writes a new
+  // file and renames it over the target; rewriting the target in place would change both.
+  namespace fs = std::filesystem;
+  struct SCase {
+    const char* rel;
+    std::function<int(int)> save;  // saves a record that differs with its argument
+  };
+  const SCase cases[] = {
+      {"save/main.cfg",
+       [](int v) {
+         SGlobalConfig c;
+         c.FilePath = kMainConfigPath;
+         c.seVolume = v;
+         return c.Save();
+       }},
+      {"save/graphic.cfg",
+       [](int v) {
+         SGraphicConfig c;
+         c.FilePath = kGraphicConfigPath;
+         c.windowWidth = v;
+         return c.Save();
+       }},
+      {"save/game.cfg",
+       [](int v) {
+         SGameConfig c;
+         c.FilePath = kGameConfigPath;
+         c.messageHistory = v;
+         return c.Save();
+       }},
+      {"save/rule.cfg",
+       [](int v) {
+         SSpecialRule c;
+         c.monsterLevelAdd = v;
+         return c.Save("");
+       }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.rel);
+    ASSERT_EQ(c.save(1), 0);
+    const std::string first = dir_.Read(c.rel);
+    const fs::path target = dir_.path() / c.rel;
+    const fs::path link = dir_.path() / "link.old";
+    fs::create_hard_link(target, link);
+    ASSERT_EQ(c.save(2), 0);
+    const std::string second = dir_.Read(c.rel);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(dir_.Read("link.old"), first);
+    fs::remove(link);
+  }
+  // Nothing but the four files is left in the folder.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir_.path() / "save")) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"game.cfg", "graphic.cfg", "main.cfg", "rule.cfg"}));
 }
 
 }  // namespace

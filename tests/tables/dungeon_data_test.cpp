@@ -159,6 +159,48 @@ TEST_F(DungeonDataTest, MissingAndUnsafeIncludesAreLoggedAtTheirLineAndReadNothi
                                                          prefix + "4" + message + "(x/y)"}));
 }
 
+TEST_F(DungeonDataTest, NamesOfMoreThanOnePathComponentNeverReachTheFilesTheyName) {
+  // Each name would reach a table that exists if it were joined to the dungeon folders as
+  // it is; only one plain path component is accepted as a dungeon or include name.
+  struct SCase {
+    const char* name;
+    const char* reachable;  // where the joined path would lead
+  };
+  const SCase cases[] = {
+      {"..\\outside", "outside/rows.txt"},
+      {"../outside", "outside/rows.txt"},
+      {"..", "rows.txt"},
+      {"sub\\inner", "dungeon/sub/inner/rows.txt"},
+      {"sub/inner", "dungeon/sub/inner/rows.txt"},
+      {"C:inner", "dungeon/C:inner/rows.txt"},
+  };
+  game.WriteTable("dungeon/A/rows.txt", "k\tv\n");
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.WriteTable(c.reachable, "escaped\tv\n");
+    game.WriteTable(std::string("dungeon/A/rows.txt"), std::string("k\tv\ninclude\t") + c.name + "\n");
+    host.dungeon = "A";
+    RecordingTable including;
+    ASSERT_FALSE(including.Load(host, ""));
+    EXPECT_EQ(including.Keys(), (std::vector<std::string>{"k"}));
+    const auto log = game.LogEntries();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), std::string("dungeon\\A\\rows.txt line 2:include:ダンジョンが見つかりません(") + c.name + ")");
+
+    host.dungeon = c.name;
+    RecordingTable named;
+    EXPECT_TRUE(named.Load(host, ""));
+    EXPECT_TRUE(named.rows.empty());
+    EXPECT_FALSE(named.IsLoaded());
+  }
+  // The check is on the name, not on what exists: a plain name loads.
+  game.WriteTable("dungeon/inner/rows.txt", "plain\tv\n");
+  host.dungeon = "inner";
+  RecordingTable plain;
+  ASSERT_FALSE(plain.Load(host, ""));
+  EXPECT_EQ(plain.Keys(), (std::vector<std::string>{"plain"}));
+}
+
 TEST_F(DungeonDataTest, BaseDungeonIsIncludedFirst) {
   host.baseDungeon = "Base";
   game.WriteTable("dungeon/A/rows.txt", "a\tv\n");

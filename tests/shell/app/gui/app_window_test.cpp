@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "platform/game_window.h"
 #include "platform/process.h"
@@ -121,6 +124,34 @@ TEST(CAppWindowTest, TerminationSignalClosesLikeTheCloseButtonAndSavesSettings) 
   app.Shutdown();
   platform::ClearCloseSignal();
   EXPECT_TRUE(game.Exists("save/graphic.cfg"));
+}
+
+}  // namespace
+
+namespace {
+
+// The window tests above run on Qt's offscreen platform under CTest. Here they run once
+// more on a real X server (Xvfb), where sizes and positions come from the X server and the
+// window system integration rather than from Qt's own bookkeeping.
+TEST(CAppWindowXvfbTest, WindowTestsPassOnAnXServer) {
+  if (std::getenv("VELMIRA_UNDER_XVFB")) GTEST_SKIP() << "already running on the X server";
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // X client libraries keep allocations until exit; leak reports of theirs are not ours.
+  const std::string command =
+      "VELMIRA_UNDER_XVFB=1 QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "
+      "xvfb-run -a -s '-screen 0 1280x1024x24' '" + self + "' --gtest_filter='CAppWindowTest.*' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+  const int status = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(status)) << out;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+  EXPECT_NE(out.find("[  PASSED  ]"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[  SKIPPED ]"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[  FAILED  ]"), std::string::npos) << out;
 }
 
 }  // namespace

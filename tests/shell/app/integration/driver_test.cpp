@@ -6,6 +6,10 @@
 #include <fstream>
 #include <string>
 
+#include <QImage>
+
+#include "shell/file.h"
+#include "shell/pack_writer.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -48,6 +52,19 @@ bool PngSize(const fs::path& file, int& w, int& h) {
   return header[1] == 'P' && header[2] == 'N' && header[3] == 'G';
 }
 
+// Pixels of the top `rows` rows of a screenshot that differ (in colour, alpha ignored) from
+// the same rows of a reference picture; -1 when either cannot be read or the widths differ.
+int TopRowsDiffering(const fs::path& shot, const fs::path& picture, int rows) {
+  const QImage a = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
+  const QImage b = QImage(QString::fromStdString(picture.string())).convertToFormat(QImage::Format_RGB32);
+  if (a.isNull() || b.isNull() || a.width() != b.width() || a.height() < rows || b.height() < rows) return -1;
+  int differing = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) ++differing;
+  return differing;
+}
+
 class VelmiraDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -76,6 +93,31 @@ TEST_F(VelmiraDriverTest, SixHundredFramesOfTheTitleWithScreenshotsAtBothSizes) 
   ASSERT_TRUE(PngSize(small, w, h));
   EXPECT_EQ(w, 320);
   EXPECT_EQ(h, 240);
+}
+
+TEST_F(VelmiraDriverTest, TitlePictureIsDrawnByNumberFromThePackWhenTheImageFolderIsMissing) {
+  // The image folder exists only as data/image.dat.
+  SetBaseFolder(dir.path().string() + "/");
+  ASSERT_EQ(WritePack("data\\image", PackMagic::kYanepkDx), 0);
+  fs::remove_all(dir.path() / "data" / "image");
+  ASSERT_TRUE(fs::exists(dir.path() / "data" / "image.dat"));
+  const fs::path pictures = fs::path(VELMIRA_GAME_DIR) / "data" / "image" / "main";
+
+  // Double size: the title's number draws its double-size twin over the whole 640x480
+  // surface; the numbered images drawn over it start below row 300 (twice their place).
+  const fs::path big = dir.path() / "big.png";
+  SRun run = RunDriver(Game() + " --frames 600 --double on --shot 600:'" + big.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(Line(run.out, "frames"), "600");
+  EXPECT_EQ(Line(run.out, "scene"), "2");
+  EXPECT_EQ(TopRowsDiffering(big, pictures / "title2x.bmp", 300), 0);
+
+  // Normal size: the same number draws the normal picture at logical coordinates.
+  const fs::path small = dir.path() / "small.png";
+  run = RunDriver(Game() + " --frames 600 --double off --shot 600:'" + small.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(TopRowsDiffering(small, pictures / "title.bmp", 150), 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "data" / "image")) << "nothing was unpacked";
 }
 
 TEST_F(VelmiraDriverTest, SameInputGivesTheSameStateAndScreen) {
