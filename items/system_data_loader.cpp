@@ -13,6 +13,10 @@ SSystemData::SSystemData() {
   abilities.SetItemNameSource([this](int kind) { return items.GetItemName(kind); });
 }
 
+SSystemData::~SSystemData() {
+  if (&GetNameLookup() == &names) SetNameLookup(nullptr);
+}
+
 const std::vector<std::string>& GetFailedSystemDataFiles() { return g_failedFiles; }
 
 int LoadSystemData(SSystemData& data, std::string* dungeonName) {

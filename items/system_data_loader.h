@@ -17,6 +17,9 @@
 
 struct SSystemData {
   SSystemData();
+  // Uninstalls its name lookup when that is the installed one, so no lookup is left
+  // pointing at freed tables.
+  ~SSystemData();
   SSystemData(const SSystemData&) = delete;
   SSystemData& operator=(const SSystemData&) = delete;
 

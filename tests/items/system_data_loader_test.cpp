@@ -52,6 +52,18 @@ TEST_F(SystemDataLoaderTest, LoadsEveryTableAndInstallsTheNameLookup) {
   EXPECT_EQ(&data->names, &GetNameLookup());
 }
 
+TEST_F(SystemDataLoaderTest, DestroyedDataUninstallsItsLookup) {
+  auto data = std::make_unique<SSystemData>();
+  ASSERT_EQ(0, LoadSystemData(*data));
+  ASSERT_EQ(4, GetNameLookup().GetItemKindByName(S("銅の剣")));
+  data.reset();
+  EXPECT_EQ(0xFFFF, GetNameLookup().GetItemKindByName(S("銅の剣")));
+  // Data that is not installed leaves the installed lookup alone.
+  CMapNameLookup other(FixtureItemKinds());
+  { SSystemData unused; }
+  EXPECT_EQ(&other, &GetNameLookup());
+}
+
 TEST_F(SystemDataLoaderTest, NameLookupsAnswerFromTheLoadedTables) {
   auto data = std::make_unique<SSystemData>();
   ASSERT_EQ(0, LoadSystemData(*data));
