@@ -154,6 +154,8 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   void PositionEditor();
   bool IsChartShown() const;
   bool ShiftSelecting() const { return shiftSelecting_; }
+  // The anchor cell's rectangle in the sheet (the input method places its window there).
+  QRect AnchorCellRect() const;
   int PendingMoveValue() const { return pendingMove_; }
 
   // Commands of the right-button menu for the current selection, in menu order.
@@ -175,12 +177,15 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildMenus();
   QAction* AddCommand(QMenu* menu, int id, const char* utf8Text, const QKeySequence& key = {});
   void ShowPopupMenu(int x, int y);
   void MeasureChart();
+  // Moves the find dialog off the selected cell after a find.
+  void MoveFindDialogOffSelection();
   void MakeFont();
   SClientArea Client() const;
   int VisibleRows() const;

@@ -369,3 +369,10 @@ QImage RenderChartImage(const STableData& table, const SDrawData& sourceView, co
   }
   return image;
 }
+
+int RoundChartSteps(int delta, int unit) {
+  if (unit <= 0) return 0;
+  int n = delta + unit / 2;
+  if (n < 0) n -= unit;
+  return n / unit;
+}

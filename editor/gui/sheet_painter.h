@@ -57,3 +57,7 @@ int MeasureChartLanes(const STableData& table, const SDrawData& view);
 // bottom row.
 QImage RenderChartImage(const STableData& table, const SDrawData& view, const QFont& font,
                         const MonsterAttributeMap& attributes, bool showRates);
+
+// Nearest whole step of a drag distance in pixels (a chart column or a row), rounding
+// halves away from the press point in both directions.
+int RoundChartSteps(int delta, int unit);

@@ -27,6 +27,10 @@ CSheetView::CSheetView(CApp& app, QWidget* parent) : QAbstractScrollArea(parent)
 }
 
 QVariant CSheetView::inputMethodQuery(Qt::InputMethodQuery query) const {
+  // The sheet takes compositions (the first one opens the cell editor) and shows the
+  // candidates at the selected cell.
+  if (query == Qt::ImEnabled) return true;
+  if (query == Qt::ImCursorRectangle) return app_.AnchorCellRect().translated(viewport()->pos());
   return QAbstractScrollArea::inputMethodQuery(query);
 }
 

@@ -210,6 +210,22 @@ TEST_F(TessarkSheetInputTest, FindDialogRequestsRunInTheLoop) {
   EXPECT_EQ(app_->FindDialog(), nullptr);
 }
 
+TEST_F(TessarkSheetInputTest, AFindMovesTheDialogOffTheFoundCell) {
+  Key(Qt::Key_F, Qt::ControlModifier);
+  CFindDialog* dialog = app_->FindDialog();
+  ASSERT_NE(dialog, nullptr);
+  dialog->SearchField()->setText("192");
+  const QRect cell(Viewport()->mapToGlobal(CellCentre(3, 1)), QSize(1, 1));
+  dialog->move(cell.center() - QPoint(dialog->frameGeometry().width() / 2, 10));
+  ASSERT_TRUE(dialog->frameGeometry().contains(cell.center()));
+  dialog->FindButton()->click();
+  app_->Tick();
+  ASSERT_EQ(View().anchorColumn, 3);
+  ASSERT_EQ(View().anchorRow, 1);
+  EXPECT_FALSE(dialog->frameGeometry().contains(cell.center()));
+  dialog->close();
+}
+
 TEST_F(TessarkSheetInputTest, SortDialogSortsTheChosenColumnDescending) {
   Table().SetCell(1, 3, "20");
   Table().SetCell(1, 4, "3");
