@@ -31,7 +31,12 @@
 
 #include "game/action_record.h"
 #include "game/advice_control.h"
+#include "game/battle_math.h"
+#include "game/battle_services.h"
 #include "game/game_services.h"
+#include "game/object_base.h"
+#include "game/portrait_slots.h"
+#include "game/talk_event.h"
 #include "game/rand.h"
 #include "shell/archive.h"
 #include "shell/blt_support.h"
@@ -441,6 +446,94 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
     int x = 0, y = 0, row = 0;
   };
   std::vector<SEffectStart> effects;
+
+  // ================================================================== battle and turn
+  // Battle arithmetic (game_resource_battle.cpp), damage and defeat
+  // (game_resource_damage.cpp), per-turn services (turn_services.cpp), screen drawing and
+  // talk scripts (game_resource_draw.cpp).
+  battle::CBattleFormulas Formulas(bool recordErrors = false);
+  // False when either is 0, else a draw below b is below a.
+  bool RandomChance(int a, int b);
+  bool IsPlayer(const ICharacter& character) const { return &character == &GetPlayer(); }
+  int32_t GetAbilityValue(int table, uint16_t id) const;
+  int CountWeaponAbility(uint16_t id) const;
+  int CountShieldAbility(uint16_t id) const;
+  bool IsFloorSkillActive(uint16_t skill) const;
+  bool IsCoveredByCircle(int kind, const ICharacter& character) const;
+  int32_t ScaleByPlayerForm(int32_t power) const;
+  void ApplyAttackConditions(int32_t& value, const ICharacter& character) const;
+  void ApplyDefenseConditions(int32_t& value, const ICharacter& character) const;
+  int32_t GetWeaponPower(uint16_t item, bool shownValue);
+  int32_t GetShieldPower(uint16_t item, bool shownValue);
+  int32_t CalcAttack(ICharacter& character);
+  int32_t CalcDefense(ICharacter& character);
+  int32_t CalcThrowAttack(uint16_t item, ICharacter& thrower);
+  bool CheckAttackHits(ICharacter& attacker, ICharacter& target);
+  bool CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacter& target);
+  bool RollCriticalHit(ICharacter& attacker, ICharacter& defender);
+  int32_t CalcMeleeDamage(ICharacter& attacker, ICharacter& defender, bool critical);
+  int32_t CalcThrowDamage(uint16_t item, ICharacter& thrower, ICharacter& target, bool boost);
+  int32_t CalcDirectDamage(int32_t damage, bool randomize, ICharacter& target);
+  int32_t CalcFireDamage(int32_t damage, bool randomize, ICharacter& target);
+  int32_t CalcColdDamage(int32_t damage, bool randomize, ICharacter& target);
+  int32_t CalcThunderDamage(int32_t damage, bool randomize, ICharacter& target);
+  int32_t CalcExplosionDamage(int32_t damage, bool randomize, ICharacter& target);
+  int32_t CalcTrapDamage(int32_t damage, ICharacter& target);
+  int32_t RandomizeDamage(int32_t damage);
+  void FinishDamage(int32_t& damage, bool randomize);
+  int32_t GetWeaponAbilityBonus(uint8_t attributeFlags) const;
+  int32_t GetCharacterAbilityBonus(const ICharacter& character, uint8_t attributeFlags) const;
+
+  void SetDeathCause(int code, int characterOrValue);
+  int GetTrapOwnerId() const;
+  void ApplyDamage(int target, int damage, int source, int damageType, bool effects,
+                   bool trap, bool noPrefix);
+  int DefeatCharacter(int target, int killer, bool effects, bool trap);
+  void RecoverHp(int target, int amount, int source, bool quiet);
+
+  void CheckRoomEntry();
+  void TickTimedSkills();
+  bool ProcessDeferred();
+  void TickPresentation();
+  void UpdateEffectObjects();
+  void AddEffect(int x, int y, int variant);
+  void AddPlayerAttacker(uint16_t id);
+  void MarkItemSeen(uint16_t item, bool buying);
+  void MarkBagItemsSeen();
+  void FlushSeenItems();
+  void RecordShopTrade();
+  void PunishFailedTheft();
+  void PlayAttackSound(const ICharacter& character);
+
+  void DrawStatusLine(platform::CPlane& plane);
+  void DrawNumber(platform::CPlane& plane, int x, int y, int value, int digits, int row);
+  void DrawGauge(platform::CPlane& plane, int x, int y, int value, int maximum, int top, int bottom);
+  void DrawPopups(platform::CPlane& plane);
+  int DrawMapIcon(platform::CPlane& plane, int x, int y, int index, int sizeType);
+  void SetPortrait(int slot, int image) { portraitSlots.Set(slot, image); }
+  int StepPortraitFades() { return portraitSlots.Step(); }
+  void ClearPortraits() { portraitSlots.Clear(); }
+  bool IsPortraitFading() const { return portraitSlots.IsFading(); }
+  void FinishPortraitFades() { portraitSlots.Finish(); }
+  void DrawPortraits(platform::CPlane& plane, bool withOutgoing);
+  bool RunTalkScript();
+  int RunTalkScriptLine(const std::string& line);
+
+  // Not owned; installed by the application (see game/battle_services.h).
+  IBattleServices* battleServices = nullptr;
+  // HP the heroine regains at the start of her next turn.
+  int32_t pendingRecovery = 0;
+  // Set when the heroine ran out of HP to a thief that failed; the run flow settles it.
+  uint8_t failedTheftSurvival = 0;
+  // Flags of the skills usable once per floor (CAbilityControl::GetOncePerFloorFlagIndex).
+  std::array<uint8_t, 11> floorSkillFlags{};
+  std::vector<SEffectObject> effectList1;
+  std::vector<SEffectObject> effectList2;
+  CPortraitSlots portraitSlots;
+  CTalkScript talkScript;
+  // Screen origin of the heroine's view (pixels), kept by the dungeon scene.
+  int viewOriginX = 0;
+  int viewOriginY = 0;
 
  private:
   void Construct(IGameServiceFactory& factory);

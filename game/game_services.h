@@ -15,6 +15,7 @@
 #include "game/action_record.h"
 
 class CRand;
+class ICombatant;
 class CSerialize;
 class IDungeonTableHost;
 struct SItemSpec;
@@ -101,6 +102,9 @@ class ICharacter {
   virtual void ResetMotion() = 0;
   // Whether stepping on a trap sets it off for this character.
   virtual bool CanTriggerTraps(const SGameResource& game) const = 0;
+  // The fighting side of the character (game/combatant.h); null for the blank character.
+  virtual ICombatant* GetCombatant() { return nullptr; }
+  const ICombatant* GetCombatant() const { return const_cast<ICharacter*>(this)->GetCombatant(); }
 };
 
 class ICharacterControl {

@@ -1,0 +1,56 @@
+// What the battle, damage and per-turn rules of the game state need from the subsystems
+// above `game/` that the other service interfaces do not carry: abilities on items, the
+// protective charms, the heroine's fullness and play-record counters, effect pop-ups and
+// the actions that defeat, warp and summon queue. The application installs the real one;
+// without it the rules run with no item abilities, no charms and no effects.
+#pragma once
+
+#include <cstdint>
+
+class ICharacter;
+
+class IBattleServices {
+ public:
+  // Counters of the floor's play record that battle raises.
+  enum class ECounter {
+    kHighestDamageDealt,
+    kHighestDamageTaken,
+    kHighestAttack,
+    kHighestDefence,
+    kTotalExperience,
+    kMonstersDefeated,
+    kSecondDefeatCount,
+    kFailedThefts,
+    kTradeValue,
+    kTradeCount,
+  };
+
+  virtual ~IBattleServices() = default;
+
+  // Items of the current pool. The power of the definition, the plus value, the count.
+  virtual int32_t GetDefinitionPower(uint16_t item) const = 0;
+  virtual int32_t GetPlus(uint16_t item) const = 0;
+  virtual void AddPlus(uint16_t item, int32_t delta) = 0;
+  virtual bool IsIdentified(uint16_t item) const = 0;
+  virtual bool IsSealed(uint16_t item) const = 0;
+  // Copies of an ability on a weapon (table 1) or shield (table 2) item.
+  virtual int CountItemAbility(uint16_t item, int table, uint16_t id) const = 0;
+
+  // A protective charm of the kind takes effect (used up when `apply`).
+  virtual bool TryProtectiveCharm(int kind, bool apply) = 0;
+  // The heroine's fullness.
+  virtual void AddFullness(double amount) = 0;
+
+  virtual uint32_t& Counter(ECounter counter) = 0;
+  virtual void CountDefeatedType(uint16_t monsterType) = 0;
+
+  // Effects and actions.
+  virtual void AddNumberPopup(int value, int colourRow, const ICharacter& owner, bool large) = 0;
+  virtual bool IsFastForwarding() const = 0;
+  virtual void PushDefeat(int killer, int target, bool effects) = 0;
+  virtual void PushWarp(int target) = 0;
+  virtual void RemoveCharacter(int slot) = 0;
+  virtual void MakeShopkeepersHostile() = 0;
+  // The slot of the character standing on a cell, -1 nobody (the heroine is 0xFFFF).
+  virtual int FindCharacterAt(int x, int y) const = 0;
+};

@@ -1,0 +1,660 @@
+// Battle arithmetic of the game state: attack and defence of characters, hit and critical
+// rolls, and the damage of blows, throws, elements, explosions and traps. The rules
+// themselves are the plain functions of battle_math; this file gathers their inputs from
+// the characters, the items and the current floor's settings. The order of the random
+// draws is the order of the steps, which replays rely on.
+#include <algorithm>
+#include <cmath>
+
+#include "game/ability_control.h"
+#include "game/combatant.h"
+#include "game/game_resource.h"
+
+namespace {
+
+constexpr int kWeaponTable = 1;
+constexpr int kShieldTable = 2;
+constexpr int kCharacterTable = 13;
+
+constexpr int kKindPlayer = 1;
+constexpr int kKindAlly = 2;
+constexpr int kKindMonster = 3;
+constexpr int kKindResident = 6;
+
+constexpr int kCircleSureHit = 227;
+constexpr int kCircleCritical = 232;
+constexpr int kCircleShelter = 237;
+
+// Attribute flags and the weapon/character ability pair that favours each.
+struct SAttributePair {
+  uint8_t flag;
+  uint16_t a, b;
+};
+constexpr SAttributePair kAttributePairs[] = {
+    {ICombatant::kHuman, 11, 31}, {ICombatant::kBeast, 12, 32},  {ICombatant::kFlying, 9, 29},
+    {ICombatant::kDrain, 10, 30}, {ICombatant::kUndead, 13, 33}, {ICombatant::kWater, 14, 34},
+};
+
+SCombatState& NoState() {
+  static SCombatState state;
+  state = SCombatState{};
+  return state;
+}
+
+const SCombatState& StateOf(const ICharacter& c) {
+  const ICombatant* cb = c.GetCombatant();
+  return cb != nullptr ? cb->State() : NoState();
+}
+
+battle::SStatConditions ConditionsOf(const SCombatState& s) {
+  battle::SStatConditions c;
+  c.attackUpPercent = s.attackUpPercent;
+  c.attackDownPercent = s.attackDownPercent;
+  c.defenceUpPercent = s.defenceUpPercent;
+  c.defenceDownPercent = s.defenceDownPercent;
+  c.powerUp = s.powerUp != 0;
+  c.powerDown = s.powerDown != 0;
+  c.reckless = s.reckless != 0;
+  return c;
+}
+
+int CountUnsealed(const ICharacter& c, uint16_t id) {
+  const ICombatant* cb = c.GetCombatant();
+  return cb != nullptr ? cb->CountAbility(id, false) : 0;
+}
+
+bool HasUnsealed(const ICharacter& c, uint16_t id) { return CountUnsealed(c, id) > 0; }
+
+bool IsHelpless(const SCombatState& s) {
+  return s.asleep != 0 || s.frozen != 0 || s.paralysed != 0 || s.blind != 0;
+}
+
+int64_t Times(int32_t value, int copies) { return static_cast<int64_t>(value) * copies; }
+
+}  // namespace
+
+battle::CBattleFormulas SGameResource::Formulas(bool recordErrors) {
+  return battle::CBattleFormulas(formula, recordErrors ? &errorLog : nullptr, magicPower);
+}
+
+bool SGameResource::RandomChance(int a, int b) {
+  if (a == 0 || b == 0) return false;
+  return static_cast<int64_t>(rand.Get(static_cast<uint32_t>(b))) < a;
+}
+
+int32_t SGameResource::GetAbilityValue(int table, uint16_t id) const {
+  const EAbilityKind kind = table == kWeaponTable   ? EAbilityKind::kWeapon
+                            : table == kShieldTable ? EAbilityKind::kShield
+                                                    : EAbilityKind::kCharacter;
+  SAbilityFields fields;
+  if (!GetAbility(kind, id, fields)) return 0;
+  return fields.value;
+}
+
+int SGameResource::CountWeaponAbility(uint16_t id) const {
+  if (weapon == kNone16 || battleServices == nullptr) return 0;
+  return battleServices->CountItemAbility(weapon, kWeaponTable, id);
+}
+
+int SGameResource::CountShieldAbility(uint16_t id) const {
+  if (shield == kNone16 || battleServices == nullptr) return 0;
+  return battleServices->CountItemAbility(shield, kShieldTable, id);
+}
+
+bool SGameResource::IsFloorSkillActive(uint16_t skill) const {
+  const int index = CAbilityControl::GetOncePerFloorFlagIndex(skill);
+  return index >= 0 && static_cast<size_t>(index) < floorSkillFlags.size() &&
+         floorSkillFlags[static_cast<size_t>(index)] != 0;
+}
+
+bool SGameResource::IsCoveredByCircle(int kind, const ICharacter& character) const {
+  return spellCircles && spellCircles->CountAffecting(kind, *this, character) > 0;
+}
+
+int32_t SGameResource::ScaleByPlayerForm(int32_t power) const {
+  return battle::ScaleByPlayerForm(power, GetPlayer().GetFamily(true), dungeonData.floor.magicUsed);
+}
+
+void SGameResource::ApplyAttackConditions(int32_t& value, const ICharacter& character) const {
+  const int32_t concentration =
+      IsPlayer(character) && IsFloorSkillActive(463) ? GetAbilityValue(kCharacterTable, 463) : -1;
+  battle::ApplyAttackConditions(value, ConditionsOf(StateOf(character)), concentration);
+}
+
+void SGameResource::ApplyDefenseConditions(int32_t& value, const ICharacter& character) const {
+  battle::ApplyDefenseConditions(value, ConditionsOf(StateOf(character)));
+}
+
+namespace {
+
+// The heroine in her own form: neither transformed nor possessing.
+bool InOwnForm(const ICharacter& player) {
+  const ICombatant* cb = player.GetCombatant();
+  return player.GetFormType() == ICharacter::kNoType && (cb == nullptr || !cb->IsPossessing());
+}
+
+}  // namespace
+
+int32_t SGameResource::GetWeaponPower(uint16_t item, bool shownValue) {
+  if (item == kNone16 || battleServices == nullptr) return 0;
+  IBattleServices& s = *battleServices;
+  if (shownValue && !s.IsIdentified(item)) return s.GetDefinitionPower(item);
+  int64_t e = s.GetDefinitionPower(item);
+  const bool own = InOwnForm(GetPlayer());
+  if (own) {
+    for (uint16_t id : {uint16_t{255}, uint16_t{488}, uint16_t{456}})
+      e += Times(GetAbilityValue(kWeaponTable, id), s.CountItemAbility(item, kWeaponTable, id));
+    e += battle::PairAbilityBonus(s.CountItemAbility(item, kWeaponTable, 252));
+  }
+  int32_t r = Formulas().Weapon(baseData.weaponAttackFormula, false, battle::SaturateToInt(e),
+                                s.GetPlus(item));
+  if (own && CountWeaponAbility(24) > 0)
+    r = battle::ApplyWeaponMultiplier(r, GetAbilityValue(kWeaponTable, 24));
+  return r;
+}
+
+int32_t SGameResource::GetShieldPower(uint16_t item, bool shownValue) {
+  if (item == kNone16 || battleServices == nullptr) return 0;
+  IBattleServices& s = *battleServices;
+  if (shownValue && (items->GetFlags(item) & 0x1) == 0) return s.GetDefinitionPower(item);
+  int64_t e = s.GetDefinitionPower(item);
+  if (InOwnForm(GetPlayer())) {
+    for (uint16_t id : {uint16_t{255}, uint16_t{489}, uint16_t{456}})
+      e += Times(GetAbilityValue(kShieldTable, id), s.CountItemAbility(item, kShieldTable, id));
+    e += battle::PairAbilityBonus(s.CountItemAbility(item, kShieldTable, 252));
+  }
+  return Formulas().Shield(baseData.shieldDefenceFormula, false, battle::SaturateToInt(e),
+                           s.GetPlus(item));
+}
+
+int32_t SGameResource::CalcAttack(ICharacter& character) {
+  ICombatant* cb = character.GetCombatant();
+  if (cb == nullptr) return 0;
+  const SDungeonFloorData& fl = dungeonData.floor;
+  const bool player = IsPlayer(character);
+  int32_t v = 0;
+  const SValueModifierList* list = &fl.enemyAttackChange;
+  if (player && character.GetFormType() == ICharacter::kNoType) {
+    const int32_t w = ScaleByPlayerForm(GetWeaponPower(weapon, false));
+    const int32_t p = cb->GetAttackTotal();
+    const int32_t level = character.GetEffectiveLevel(true);
+    if (w < 0) {
+      const double bare = Formulas().Attack(baseData.attackFormula, false, 0, p, level);
+      return battle::SaturateToInt(static_cast<int64_t>(std::trunc(std::pow(0.9, -w) * bare)));
+    }
+    v = battle::SaturateToInt(
+        static_cast<int64_t>(Formulas().Attack(baseData.attackFormula, false, w, p, level)) +
+        Times(GetAbilityValue(kWeaponTable, 132), CountWeaponAbility(132)));
+    list = &fl.playerAttackChange;
+  } else if (character.GetKind() == kKindAlly) {
+    const double a = (cb->GetAttackTotal() + 1) / 2;
+    const double l = std::log(character.GetEffectiveLevel(true) * 0.25 + 1.0);
+    v = battle::SaturateToInt(
+        Times(GetAbilityValue(kCharacterTable, 456), CountUnsealed(character, 456)) +
+        static_cast<int64_t>(std::trunc(l * l * 4.0 * cb->GetAttackGrowthFactor() + a)) +
+        Times(GetAbilityValue(kCharacterTable, 55), CountUnsealed(character, 55)));
+    list = &fl.allyAttackChange;
+  } else {
+    const int64_t level = character.GetEffectiveLevel(false);
+    v = battle::SaturateToInt(
+        cb->GetAttackTotal() + (level - 1) * cb->GetRecordAttackGrowth() / 10 +
+        Times(GetAbilityValue(kCharacterTable, 456), CountUnsealed(character, 456)) +
+        Times(GetAbilityValue(kCharacterTable, 55), CountUnsealed(character, 55)));
+  }
+  list->ApplyToInt(v);
+  if (cb->State().anger != 0) v = battle::SaturateToInt(int64_t{v} * 2);
+  v = cb->AdjustForPossession(v, false);
+  ApplyAttackConditions(v, character);
+  if (player && v >= 0 && battleServices != nullptr)
+    battle::UpdateMaxCounter(battleServices->Counter(IBattleServices::ECounter::kHighestAttack), v);
+  return v;
+}
+
+int32_t SGameResource::CalcDefense(ICharacter& character) {
+  ICombatant* cb = character.GetCombatant();
+  if (cb == nullptr) return 0;
+  const SDungeonFloorData& fl = dungeonData.floor;
+  const bool player = IsPlayer(character);
+  int32_t v = 0;
+  const SValueModifierList* list = &fl.enemyDefenceChange;
+  if (player && character.GetFormType() == ICharacter::kNoType) {
+    const int32_t s = ScaleByPlayerForm(GetShieldPower(shield, false));
+    if (s < 0) return s;
+    v = battle::SaturateToInt(
+        static_cast<int64_t>(Formulas().Defense(baseData.defenceFormula, false, s,
+                                                cb->GetDefenceTotal(),
+                                                character.GetEffectiveLevel(true))) +
+        Times(GetAbilityValue(kWeaponTable, 134), CountWeaponAbility(134)));
+    list = &fl.playerDefenceChange;
+  } else if (character.GetKind() == kKindAlly) {
+    const double l = std::log(character.GetEffectiveLevel(true) * 0.25 + 1.0);
+    const double half = (cb->GetDefenceTotal() + 1) / 2;
+    v = battle::SaturateToInt(
+        Times(GetAbilityValue(kCharacterTable, 456), CountUnsealed(character, 456)) +
+        static_cast<int64_t>(std::trunc(l * l * 4.0 * cb->GetDefenceGrowthFactor() + half)) +
+        Times(GetAbilityValue(kCharacterTable, 8), CountUnsealed(character, 8)));
+    list = &fl.allyDefenceChange;
+  } else {
+    int64_t d = cb->GetDefenceTotal();
+    const int n = cb->State().levelDown;
+    if (n != 0) d = static_cast<int64_t>(std::trunc(static_cast<double>(d) * std::pow(0.9, n)));
+    v = battle::SaturateToInt(
+        d + Times(GetAbilityValue(kCharacterTable, 456), CountUnsealed(character, 456)) +
+        Times(GetAbilityValue(kCharacterTable, 8), CountUnsealed(character, 8)));
+  }
+  list->ApplyToInt(v);
+  v = cb->AdjustForPossession(v, true);
+  ApplyDefenseConditions(v, character);
+  if (player && v >= 0 && battleServices != nullptr)
+    battle::UpdateMaxCounter(battleServices->Counter(IBattleServices::ECounter::kHighestDefence), v);
+  return v;
+}
+
+int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
+  if (item == kNone16) return 0;
+  const uint16_t flags = items->GetFlags(item);
+  if ((flags & IItemControl::kSealMask) != 0) return -1;
+  const bool frozen = (flags & IItemControl::kFlagFrozen) != 0;
+  const int32_t definition = battleServices ? battleServices->GetDefinitionPower(item) : 0;
+  const int32_t plus = battleServices ? battleServices->GetPlus(item) : 0;
+  const bool player = IsPlayer(thrower);
+  ICombatant* cb = thrower.GetCombatant();
+  int32_t c = 0;
+  int32_t n = 1;
+  switch (items->GetCategory(item)) {
+    case 1:
+      c = GetWeaponPower(item, false);
+      break;
+    case 2:
+      return battle::SaturateToInt(-int64_t{definition} - plus);
+    case 3:
+    case 15:
+      c = definition;
+      n = items->GetValue(item);
+      break;
+    case 4:
+    case 6:
+    case 8:
+      if (!frozen) return -2;
+      c = 2;
+      break;
+    case 5:
+      if (!frozen) return 0;
+      c = 2;
+      break;
+    case 9:
+      return -5;
+    case 10:
+      return items->GetKind(item) == 271 ? 0 : -2;
+    case 11:
+    case 13:
+    case 17:
+      return -2;
+    case 16: {
+      const int32_t gold = items->GetValue(item);
+      if (!player) return -(gold / 20);
+      return -Formulas().GoldThrow(baseData.goldThrowDamageFormula, false, gold,
+                                   cb ? cb->GetAttackTotal() : 0, thrower.GetEffectiveLevel(true),
+                                   dungeonData.floor.levelLimit);
+    }
+    default:
+      return 0;
+  }
+  if (thrower.GetKind() == kKindAlly && thrower.GetFamily(false) == 1) {
+    return std::max(1, battle::SaturateToInt(int64_t{CalcAttack(thrower)} * 9 / 10));
+  }
+  if (player && thrower.GetKind() == kKindPlayer && InOwnForm(thrower)) {
+    int32_t v = Formulas().ThrowAttack(baseData.throwAttackFormula, baseData.attackFormula, false,
+                                       c, n, cb ? cb->GetAttackTotal() : 0,
+                                       thrower.GetEffectiveLevel(true));
+    if (IsFloorSkillActive(463))
+      v = battle::SaturateToInt(int64_t{v} * GetAbilityValue(kCharacterTable, 463) / 100);
+    battle::ClampStat(v);
+    dungeonData.floor.playerAttackChange.ApplyToInt(v);
+    return v;
+  }
+  int64_t v = CalcAttack(thrower);
+  v += v * (c / 3) / 10;
+  return std::max(1, battle::SaturateToInt(v));
+}
+
+bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
+  const bool player = IsPlayer(attacker);
+  const ICombatant* acb = attacker.GetCombatant();
+  const SCombatState& as = StateOf(attacker);
+  if (IsCoveredByCircle(kCircleSureHit, attacker)) return true;
+  if (player && CountWeaponAbility(19) > 0) return true;
+  if (HasUnsealed(attacker, 453) || (acb != nullptr && acb->GetUsingSkill() == 465) ||
+      (player && (IsFloorSkillActive(483) || IsFloorSkillActive(463))))
+    return true;
+  const ICombatant* tcb = target.GetCombatant();
+  if (player && weapon != kNone16 && target.GetMonsterType() != ICharacter::kNoType) {
+    if (CountWeaponAbility(16) > 0 && attacker.GetHP() < target.GetHP()) return true;
+    const uint8_t f = tcb != nullptr ? tcb->GetAttributeFlags() : 0;
+    if (((f & ICombatant::kBeast) && CountWeaponAbility(32) > 0) ||
+        ((f & ICombatant::kUndead) && CountWeaponAbility(33) > 0) ||
+        ((f & ICombatant::kDrain) && CountWeaponAbility(30) > 0) ||
+        ((f & ICombatant::kFlying) && CountWeaponAbility(29) > 0) ||
+        ((f & ICombatant::kHuman) && CountWeaponAbility(31) > 0) ||
+        ((f & ICombatant::kWater) && CountWeaponAbility(34) > 0))
+      return true;
+  }
+  const SCombatState& ts = StateOf(target);
+  if (as.invisible != 0 || IsHelpless(ts) ||
+      (target.GetKind() == kKindMonster && ts.sleepDepth != 0))
+    return true;
+  const SDungeonFloorData& fl = dungeonData.floor;
+  const int kind = attacker.GetKind();
+  const SChance* chance = &fl.enemyHitChance;
+  if (player || kind == kKindAlly) {
+    chance = &fl.allyHitChance;
+  } else if (IsPlayer(target) && battleServices != nullptr &&
+             battleServices->TryProtectiveCharm(289, true)) {
+    return false;
+  }
+  if (chance->IsCertain()) return true;
+  return chance->Test(rand);
+}
+
+bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacter& target) {
+  if (target.GetKind() == kKindResident) return false;
+  const bool player = IsPlayer(thrower);
+  if (IsCoveredByCircle(kCircleSureHit, thrower) ||
+      (player && (IsFloorSkillActive(483) || IsFloorSkillActive(463))))
+    return true;
+  const SCombatState& ts = StateOf(target);
+  if (StateOf(thrower).invisible != 0 || IsHelpless(ts) ||
+      (target.GetKind() == kKindMonster && ts.sleepDepth != 0) ||
+      (player && target.GetKind() == kKindAlly))
+    return true;
+  if (item != kNone16) {
+    const bool sealed = (items->GetFlags(item) & IItemControl::kSealMask) != 0;
+    const uint16_t kind = items->GetKind(item);
+    if ((items->GetCategory(item) == 9 && !sealed) || kind == 166 || kind == 271 || kind == 300)
+      return true;
+  }
+  const ICombatant* cb = thrower.GetCombatant();
+  if (player && cb != nullptr && cb->GetUsingSkill() == 494) return true;
+  if (IsPlayer(target) && battleServices != nullptr && battleServices->TryProtectiveCharm(280, true))
+    return false;
+  return dungeonData.floor.throwHitChance.Test(rand);
+}
+
+bool SGameResource::RollCriticalHit(ICharacter& attacker, ICharacter& defender) {
+  if (IsCoveredByCircle(kCircleCritical, attacker)) return true;
+  if (IsPlayer(attacker)) {
+    if (weapon == kNone16) return false;
+    if (CountWeaponAbility(16) > 0 && attacker.GetHP() < defender.GetHP()) return true;
+    for (uint16_t id : {uint16_t{18}, uint16_t{35}}) {
+      const int copies = CountWeaponAbility(id);
+      const int32_t value = GetAbilityValue(kWeaponTable, id);
+      for (int i = 0; i < copies; ++i)
+        if (RandomChance(value, 100)) return true;
+    }
+    return false;
+  }
+  const bool shieldBlocks =
+      IsPlayer(defender) && shield != kNone16 && CountShieldAbility(75) > 0;
+  for (uint16_t id : {uint16_t{452}, uint16_t{35}}) {
+    const int copies = CountUnsealed(attacker, id);
+    if (copies <= 0) continue;
+    if (shieldBlocks) return false;
+    const int32_t value = GetAbilityValue(kCharacterTable, id);
+    for (int i = 0; i < copies; ++i)
+      if (RandomChance(value, 100)) return true;
+  }
+  return false;
+}
+
+int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defender, bool critical) {
+  const bool player = IsPlayer(attacker);
+  ICombatant* acb = attacker.GetCombatant();
+  const ICombatant* dcb = defender.GetCombatant();
+  const uint16_t skill = acb != nullptr ? acb->GetUsingSkill() : kNone16;
+  const bool weaponBonuses =
+      !(player && (skill == 475 || skill == 476 || skill == 477 || skill == 481 || skill == 497));
+
+  int64_t a = CalcAttack(attacker);
+  if (defender.GetMonsterType() != ICharacter::kNoType && dcb != nullptr) {
+    const uint8_t f = dcb->GetAttributeFlags();
+    int64_t d = GetCharacterAbilityBonus(attacker, f);
+    if (player && weaponBonuses) d += GetWeaponAbilityBonus(f);
+    if (skill == 472 && dcb->GetRecordItemKind() == 252) d += GetAbilityValue(kCharacterTable, 472);
+    a += d * a / 100;
+  }
+  const int32_t attack = battle::SaturateToInt(a);
+  const int32_t defence = CalcDefense(defender);
+  int32_t e = Formulas().Damage(baseData.damageFormula, false, attack, defence);
+  if (critical) e = battle::SaturateToInt(int64_t{e} * 2);
+  const SDungeonFloorData& fl = dungeonData.floor;
+  if (fl.damageRangeDenominator != 0)
+    e = battle::ScaleByRoll(e, fl.damageRange.Roll(rand), fl.damageRangeDenominator);
+  e = std::max(e, 1);
+
+  int64_t total = e;
+  if (player && weapon != kNone16 && weaponBonuses) {
+    enum { kFire, kCold, kThunder, kDirect };
+    struct SExtra {
+      uint16_t id;
+      int kind;
+    };
+    static constexpr SExtra kExtras[] = {{382, kFire},  {383, kCold}, {384, kThunder},
+                                         {455, kDirect}, {37, kFire},  {36, kCold},
+                                         {38, kThunder}};
+    auto add = [&](int kind, int32_t amount) {
+      switch (kind) {
+        case kFire: total += CalcFireDamage(amount, false, defender); break;
+        case kCold: total += CalcColdDamage(amount, false, defender); break;
+        case kThunder: total += CalcThunderDamage(amount, false, defender); break;
+        default: total += CalcDirectDamage(amount, false, defender); break;
+      }
+    };
+    for (const SExtra& x : kExtras) {
+      const int64_t amount = Times(GetAbilityValue(kWeaponTable, x.id), CountWeaponAbility(x.id));
+      if (amount > 0) add(x.kind, battle::SaturateToInt(amount));
+    }
+    if (CountUnsealed(defender, 382) > CountUnsealed(defender, 383)) {
+      const int64_t amount = Times(GetAbilityValue(kWeaponTable, 257), CountWeaponAbility(257));
+      if (amount > 0) add(kDirect, battle::SaturateToInt(amount));
+    }
+  }
+  if (player && battleServices != nullptr && battleServices->TryProtectiveCharm(285, true))
+    total += CalcDirectDamage(10, false, defender);
+  if (acb != nullptr && acb->State().bonusDamage != 0) {
+    total += acb->State().bonusDamage;
+    acb->State().bonusDamage = 0;
+  }
+  e = battle::SaturateToInt(total);
+  if (IsCoveredByCircle(kCircleShelter, defender)) e /= 10;
+  if (HasUnsealed(defender, 372) || HasUnsealed(defender, 371)) e = 1;
+  return e;
+}
+
+int32_t SGameResource::CalcThrowDamage(uint16_t item, ICharacter& thrower, ICharacter& target,
+                                       bool boost) {
+  if (item == kNone16) return 0;
+  int32_t c = CalcThrowAttack(item, thrower);
+  if (c == 0) return 0;
+  if (c < 0) {
+    c = battle::SaturateToInt(-int64_t{c});
+  } else {
+    const ICombatant* cb = thrower.GetCombatant();
+    if (IsPlayer(thrower) && cb != nullptr && cb->GetUsingSkill() == 480)
+      c = battle::SaturateToInt(int64_t{c} * GetAbilityValue(kCharacterTable, 480) / 100);
+    const int32_t e = Formulas().Damage(baseData.damageFormula, false, c, CalcDefense(target));
+    c = RandomizeDamage(e);
+    if (boost) c = battle::SaturateToInt(int64_t{c} * 3 / 2);
+  }
+  if (IsCoveredByCircle(kCircleShelter, target)) c /= 10;
+  if (HasUnsealed(target, 372) || HasUnsealed(target, 371)) c = 1;
+  return c;
+}
+
+int32_t SGameResource::RandomizeDamage(int32_t damage) {
+  const SDungeonFloorData& fl = dungeonData.floor;
+  return battle::RandomizeDamage(damage, fl.damageRange, fl.damageRangeDenominator, rand);
+}
+
+void SGameResource::FinishDamage(int32_t& damage, bool randomize) {
+  const SDungeonFloorData& fl = dungeonData.floor;
+  battle::FinishDamage(damage, randomize, fl.damageRange, fl.damageRangeDenominator, rand);
+}
+
+namespace {
+
+bool Resists(const ICharacter& target) {
+  return HasUnsealed(target, 372) || HasUnsealed(target, 371);
+}
+
+}  // namespace
+
+int32_t SGameResource::CalcDirectDamage(int32_t v, bool randomize, ICharacter& target) {
+  if (!IsPlayer(target)) {
+    if (Resists(target)) v = 1;
+    if (CountUnsealed(target, 438) >= 2) v = GetAbilityValue(kCharacterTable, 438);
+  }
+  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  FinishDamage(v, randomize);
+  return v;
+}
+
+int32_t SGameResource::CalcFireDamage(int32_t v, bool randomize, ICharacter& target) {
+  ICombatant* cb = target.GetCombatant();
+  if (cb != nullptr && cb->State().frozen != 0) {
+    cb->State().frozen = 0;  // fire thaws, and the ice takes the blow
+    return 0;
+  }
+  if (IsPlayer(target)) {
+    if (IsFloorSkillActive(491)) {
+      pendingRecovery = battle::SaturateToInt(int64_t{pendingRecovery} + v);
+      return 0;
+    }
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kShieldTable, 257), CountShieldAbility(257));
+    battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal() : 0);
+    if (battleServices != nullptr && battleServices->TryProtectiveCharm(282, true))
+      v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
+  } else {
+    if (HasUnsealed(target, 382)) v = 0;
+    if (Resists(target)) v = 1;
+    if (HasUnsealed(target, 438)) v = GetAbilityValue(kCharacterTable, 438);
+    if (HasUnsealed(target, 383)) v = battle::SaturateToInt(int64_t{v} * 2);
+  }
+  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  FinishDamage(v, randomize);
+  return v;
+}
+
+int32_t SGameResource::CalcColdDamage(int32_t v, bool randomize, ICharacter& target) {
+  ICombatant* cb = target.GetCombatant();
+  if (IsPlayer(target)) {
+    if (IsFloorSkillActive(491)) {
+      pendingRecovery = battle::SaturateToInt(int64_t{pendingRecovery} + v);
+      return 0;
+    }
+    battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal() : 0);
+    if (battleServices != nullptr && battleServices->TryProtectiveCharm(282, true))
+      v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
+  } else {
+    if (HasUnsealed(target, 383)) v = 0;
+    if (HasUnsealed(target, 382)) v = battle::SaturateToInt(int64_t{v} * 2);
+    if (Resists(target)) v = 1;
+    if (HasUnsealed(target, 438)) v = GetAbilityValue(kCharacterTable, 438);
+  }
+  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  FinishDamage(v, randomize);
+  return v;
+}
+
+int32_t SGameResource::CalcThunderDamage(int32_t v, bool randomize, ICharacter& target) {
+  ICombatant* cb = target.GetCombatant();
+  if (IsPlayer(target)) {
+    if (IsFloorSkillActive(491)) {
+      pendingRecovery = battle::SaturateToInt(int64_t{pendingRecovery} + v);
+      return 0;
+    }
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kShieldTable, 65), CountShieldAbility(65));
+    battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal() : 0);
+  } else {
+    if (HasUnsealed(target, 384)) v = 0;
+    if (HasUnsealed(target, 381)) v = battle::SaturateToInt(int64_t{v} * 3 / 2);
+    if (Resists(target)) v = 1;
+    if (HasUnsealed(target, 438)) v = GetAbilityValue(kCharacterTable, 438);
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kCharacterTable, 65),
+                                       CountUnsealed(target, 65));
+  }
+  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  FinishDamage(v, randomize);
+  return v;
+}
+
+int32_t SGameResource::CalcExplosionDamage(int32_t v, bool randomize, ICharacter& target) {
+  v = std::max(v, 1);
+  ICombatant* cb = target.GetCombatant();
+  if (IsPlayer(target)) {
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kShieldTable, 67), CountShieldAbility(67));
+    battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal() : 0);
+  } else {
+    if (Resists(target)) v = 1;
+    if (CountUnsealed(target, 438) >= 2) v = GetAbilityValue(kCharacterTable, 438);
+    // These copies count while the target's abilities are sealed.
+    const int copies = cb != nullptr ? cb->CountAbility(67, true) : 0;
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kCharacterTable, 67), copies);
+  }
+  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  if (v <= 0) return 0;
+  const SDungeonFloorData& fl = dungeonData.floor;
+  if (randomize && fl.damageRangeDenominator != 0)
+    v = battle::ScaleByRoll(v, fl.damageRange.Roll(rand), fl.damageRangeDenominator);
+  return std::max(v, 1);
+}
+
+int32_t SGameResource::CalcTrapDamage(int32_t d, ICharacter& target) {
+  const SDungeonFloorData& fl = dungeonData.floor;
+  ICharacter& player = GetPlayer();
+  const ICombatant* pcb = player.GetCombatant();
+  if (fl.enemiesTriggerTraps) {
+    fl.trapDamageChange.ApplyToInt(d);
+    return Formulas().TrapDamage(fl.trapDamageFormula, false, d, player.GetHP(),
+                                 pcb != nullptr ? pcb->GetMaxHP() : 0,
+                                 pcb != nullptr ? pcb->GetAttackTotal() : 0,
+                                 pcb != nullptr ? pcb->GetDefenceTotal() : 0,
+                                 player.GetEffectiveLevel(true));
+  }
+  if (IsPlayer(target)) battle::ApplyDefenseDecay(d, pcb != nullptr ? pcb->GetDefenceTotal() : 0);
+  if (IsCoveredByCircle(kCircleShelter, target)) d /= 10;
+  fl.trapDamageChange.ApplyToInt(d);
+  return d;
+}
+
+int32_t SGameResource::GetWeaponAbilityBonus(uint8_t flags) const {
+  if (weapon == kNone16) return 0;
+  int64_t sum = 0;
+  for (const SAttributePair& p : kAttributePairs) {
+    if ((flags & p.flag) == 0) continue;
+    sum += Times(GetAbilityValue(kWeaponTable, p.a), CountWeaponAbility(p.a));
+    sum += Times(GetAbilityValue(kWeaponTable, p.b), CountWeaponAbility(p.b));
+  }
+  return battle::SaturateToInt(sum);
+}
+
+int32_t SGameResource::GetCharacterAbilityBonus(const ICharacter& character, uint8_t flags) const {
+  struct SSkillFlag {
+    uint16_t skill;
+    uint8_t flag;
+  };
+  static constexpr SSkillFlag kSkills[] = {
+      {466, ICombatant::kBeast}, {467, ICombatant::kFlying}, {468, ICombatant::kHuman},
+      {469, ICombatant::kUndead}, {470, ICombatant::kDrain}, {471, ICombatant::kWater}};
+  int64_t sum = 0;
+  const ICombatant* cb = character.GetCombatant();
+  const uint16_t skill = cb != nullptr ? cb->GetUsingSkill() : kNone16;
+  for (const SSkillFlag& s : kSkills)
+    if (skill == s.skill && (flags & s.flag) != 0) sum += GetAbilityValue(kCharacterTable, skill);
+  if (IsPlayer(character)) return battle::SaturateToInt(sum);
+  for (const SAttributePair& p : kAttributePairs) {
+    if ((flags & p.flag) == 0) continue;
+    sum += Times(GetAbilityValue(kCharacterTable, p.a), CountUnsealed(character, p.a));
+    sum += Times(GetAbilityValue(kCharacterTable, p.b), CountUnsealed(character, p.b));
+  }
+  return battle::SaturateToInt(sum);
+}

@@ -1,0 +1,373 @@
+// Damage, death and defeat: a computed damage or recovery applied to a character with
+// its message and pop-up, the side effects of the equipment and the characters involved,
+// and a defeat with its message, experience and magic power. Every random draw comes from
+// the game's one generator in the order of the steps here, which replays repeat.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "game/combatant.h"
+#include "game/defeat_experience.h"
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+#include "shell/game_config.h"
+#include "shell/settings_file.h"
+
+namespace {
+
+constexpr int kWeaponTable = 1;
+constexpr int kShieldTable = 2;
+constexpr int kCharacterTable = 13;
+constexpr int kKindPlayer = 1;
+constexpr int kKindAlly = 2;
+constexpr int kKindMonster = 3;
+constexpr int kKindBox = 7;
+constexpr int kKindObject = 8;
+constexpr int kNobody = -1;
+constexpr int kPlayerId = 0xFFFF;
+constexpr size_t kPrefixWrap = 48;
+
+int64_t Times(int32_t value, int copies) { return static_cast<int64_t>(value) * copies; }
+
+}  // namespace
+
+void SGameResource::SetDeathCause(int code, int b) {
+  if (code == 4) {
+    if (b == kPlayerId) {
+      deathCause = 3;
+      return;
+    }
+    if (b == kNobody) return;
+    const ICharacter& c = characters->GetCharacter(b);
+    killerType = c.GetMonsterType();
+    if (c.GetKind() == kKindObject) {
+      deathCause = 3;
+      return;
+    }
+    deathDetail = static_cast<uint16_t>(c.GetEffectiveLevel(true));
+    deathCause = c.GetKind() == kKindAlly ? 5 : 4;
+    return;
+  }
+  deathCause = code;
+  if (code == 23 || code == 24) killerType = static_cast<uint16_t>(b);
+}
+
+int SGameResource::GetTrapOwnerId() const {
+  return dungeonData.floor.enemiesTriggerTraps ? kPlayerId : kNobody;
+}
+
+namespace {
+
+// A source naming a slot without a monster is nobody.
+int ResolveSource(const ICharacterControl& roster, int source) {
+  if (source == kNobody || source == kPlayerId) return source;
+  if (source < 0 || roster.GetCharacter(source).GetMonsterType() == ICharacter::kNoType)
+    return kNobody;
+  return source;
+}
+
+}  // namespace
+
+void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool g) {
+  if (f) c = GetTrapOwnerId();
+  const bool targetIsPlayer = a == kPlayerId;
+  if (targetIsPlayer) SetDeathCause(d, c);
+  c = ResolveSource(*characters, c);
+
+  ICharacter& target = characters->GetCharacter(a);
+  ICombatant* tcb = target.GetCombatant();
+  if (tcb == nullptr) return;  // the blank character is nobody
+  const int kind = target.GetKind();
+  if (kind == kKindBox) return;
+  if (kind == kKindObject) {
+    tcb->TakeDamage(1);
+    DefeatCharacter(a, c, false, f);
+    return;
+  }
+  if (target.IsDefeated()) return;
+
+  // Message prefix and wording.
+  const std::string targetName = GetCharacterNameText(target);
+  std::string prefix;
+  bool received = true;
+  ICharacter* source = c != kNobody ? &characters->GetCharacter(c) : nullptr;
+  const bool sourceIsPlayer = c == kPlayerId;
+  if (source == nullptr) {
+    if (!targetIsPlayer) prefix = targetName + SJ("は");
+  } else if (source->GetKind() == kKindMonster && kind == kKindAlly) {
+    prefix = targetName + SJ("は");
+  } else {
+    prefix = GetCharacterNameText(*source);
+    if (!targetIsPlayer) {
+      prefix += SJ("は ");
+      if (prefix.size() + targetName.size() > kPrefixWrap) prefix += "\n";
+      prefix += targetName + SJ("に ");
+      received = false;
+    } else {
+      prefix += sourceIsPlayer ? SJ("は ") : SJ("から ");
+    }
+  }
+  if (!prefix.empty()) prefix += "\n";
+  if (g) prefix.clear();
+
+  ICharacter& player = GetPlayer();
+  // The heroine's weapon acting on her own blow.
+  if (e && sourceIsPlayer && weapon != kNone16) {
+    pendingRecovery = battle::SaturateToInt(
+        pendingRecovery + Times(GetAbilityValue(kWeaponTable, 457), CountWeaponAbility(457)));
+    if (CountWeaponAbility(24) > 0 && battleServices != nullptr) battleServices->AddPlus(weapon, -1);
+    if (battleServices != nullptr) {
+      const int hunger = CountWeaponAbility(131);
+      if (hunger > 0) battleServices->AddFullness(-GetAbilityValue(kWeaponTable, 131) * hunger / 100.0);
+      const int food = CountWeaponAbility(105);
+      if (food > 0) battleServices->AddFullness(GetAbilityValue(kWeaponTable, 105) * food / 100.0);
+    }
+  }
+  // The heroine's shield acting on a blow she takes.
+  if (e && targetIsPlayer) {
+    pendingRecovery = battle::SaturateToInt(
+        pendingRecovery + Times(GetAbilityValue(kShieldTable, 457), CountShieldAbility(457)));
+    if (shield != kNone16 && b > 0) {
+      const int64_t cut = Times(GetAbilityValue(kShieldTable, 455), CountShieldAbility(455)) +
+                          Times(GetAbilityValue(kShieldTable, 134), CountShieldAbility(134));
+      b = std::max<int64_t>(1, b - cut);
+      const int32_t base = battleServices ? battleServices->GetDefinitionPower(shield) +
+                                                battleServices->GetPlus(shield)
+                                          : 0;
+      if (base > 0 && GetShieldPower(shield, false) > 0 && CountShieldAbility(69) > 0) {
+        battleServices->AddPlus(shield, -1);
+        b = battle::SaturateToInt(int64_t{b} * GetAbilityValue(kShieldTable, 69) / 100);
+      }
+    }
+  }
+  if (targetIsPlayer && IsFloorSkillActive(487)) b = b - b / 2;
+
+  if (b < 1) {
+    PostMessage(prefix + (received ? SJ("ダメージを受けなかった。") : SJ("ダメージを与えられなかった。")),
+                10, 1);
+    b = 0;
+  } else {
+    if (battleServices != nullptr) {
+      if (sourceIsPlayer)
+        battle::UpdateMaxCounter(battleServices->Counter(IBattleServices::ECounter::kHighestDamageDealt), b);
+      if (targetIsPlayer)
+        battle::UpdateMaxCounter(battleServices->Counter(IBattleServices::ECounter::kHighestDamageTaken), b);
+    }
+    tcb->TakeDamage(b);
+    tcb->StartMotion(12);
+    const std::string text = prefix + GetNumberText(b) +
+                             (received ? SJ("のダメージを受けた。") : SJ("のダメージを与えた。"));
+    PlaySE(4);
+    const SGameConfig& config = GetGameConfig();
+    bool popup = false;
+    if (config.damagePopup) {
+      popup = targetIsPlayer ||
+              (tcb->IsShownToPlayer() && std::abs(target.GetX() - player.GetX()) <= 5 &&
+               std::abs(target.GetY() - player.GetY()) <= 4);
+    }
+    if (popup && battleServices != nullptr && !battleServices->IsFastForwarding()) {
+      const int row = (targetIsPlayer || kind == kKindAlly) ? 1 : 0;
+      battleServices->AddNumberPopup(b, row, target, config.largePopupDigits);
+    }
+    if (popup && config.popupWithoutMessage)
+      messages->AddToHistory(text);
+    else
+      messages->AddMessage(text, -1, 1, true);
+  }
+
+  // Reactions.
+  if (e) {
+    if (targetIsPlayer && kind == kKindPlayer && shield != kNone16) {
+      const int stored = CountShieldAbility(62);
+      if (stored > 0 && b > 0)
+        tcb->State().bonusDamage = static_cast<uint16_t>(std::clamp<int64_t>(
+            tcb->State().bonusDamage + int64_t{b} * GetAbilityValue(kShieldTable, 62) / 100, 0, 0xFFFF));
+      if (source != nullptr && battleServices != nullptr) {
+        const int hunger = CountShieldAbility(76);
+        if (hunger > 0) battleServices->AddFullness(-GetAbilityValue(kShieldTable, 76) * hunger / 100.0);
+      }
+    } else if (!targetIsPlayer && b > 0) {
+      const int stored = tcb->CountAbility(62, false);
+      if (stored > 0)
+        tcb->State().bonusDamage = static_cast<uint16_t>(std::clamp<int64_t>(
+            tcb->State().bonusDamage + int64_t{b} * GetAbilityValue(kCharacterTable, 62) / 100, 0, 0xFFFF));
+    }
+  }
+
+  if (DefeatCharacter(a, c, e, f) != 0) return;
+
+  if (e) {
+    SCombatState& s = tcb->State();
+    if (s.frozen != 0 && rand.Get(2) == 0) s.frozen = 1;
+    if (s.confused > 1) --s.confused;
+    if (s.hallucinating != 0) s.hallucinating = 1;
+  }
+
+  // Warp.
+  const SCombatState& ts = tcb->State();
+  int64_t o = 0;
+  if (!(ts.sealed != 0 || ts.substitute != 0 || targetIsPlayer))
+    o = Times(GetAbilityValue(kCharacterTable, 454), tcb->CountAbility(454, false));
+  auto chanceFrom = [&o](int32_t v, int n) {
+    o = static_cast<int64_t>(std::trunc((1.0 - std::pow(1.0 - v / 100.0, n)) * 100.0 + o));
+  };
+  if (targetIsPlayer && kind == kKindPlayer && CountShieldAbility(122) > 0)
+    chanceFrom(GetAbilityValue(kShieldTable, 122), CountShieldAbility(122));
+  else if (sourceIsPlayer && e && CountWeaponAbility(122) > 0)
+    chanceFrom(GetAbilityValue(kWeaponTable, 122), CountWeaponAbility(122));
+  if (o > 0 && (o > 99 || RandomChance(static_cast<int>(std::min<int64_t>(o, INT32_MAX)), 100))) {
+    PostMessage(targetName + SJ("はワープした！"), -1, 0);
+    if (battleServices != nullptr) battleServices->PushWarp(a);
+  }
+
+  // The attacking monster feeds on the blow.
+  if (e && source != nullptr && !sourceIsPlayer) {
+    if (ICombatant* scb = source->GetCombatant()) {
+      const int64_t regain = Times(GetAbilityValue(kCharacterTable, 457), scb->CountAbility(457, false));
+      if (regain > 0) scb->Heal(battle::SaturateToInt(regain));
+      const int k = scb->CountAbility(451, false);
+      static constexpr int kDrop[] = {0, 3, 15, 40, 80};
+      const int drop = k < 5 ? kDrop[std::max(k, 0)] : 20 * k;
+      if (drop > 0) target.AddStoredMaxHP(-drop);
+    }
+  }
+}
+
+int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
+  if (d) b = GetTrapOwnerId();
+  if (a == kPlayerId) {
+    ICharacter& player = GetPlayer();
+    if (player.GetHP() < 1 && b != kNobody && b != kPlayerId &&
+        characters->GetCharacter(b).GetFamily(false) == 5)
+      failedTheftSurvival = baseData.thiefSurvivesFailedTheft ? 1 : 0;
+    return 0;
+  }
+  ICharacter& target = characters->GetCharacter(a);
+  ICombatant* tcb = target.GetCombatant();
+  if (tcb == nullptr || target.GetHP() >= 1) return 0;
+  tcb->ClearPossession();
+
+  const int kind = target.GetKind();
+  ICharacter* killer = (b != kNobody) ? &characters->GetCharacter(b) : nullptr;
+  if (killer != nullptr && b != kPlayerId && killer->GetCombatant() == nullptr) killer = nullptr;
+  const int killerKind = killer != nullptr ? killer->GetKind() : 0;
+  std::string text;
+  if (kind != kKindBox && kind != kKindObject) {
+    const std::string name = GetCharacterNameText(target);
+    if (b == a)
+      text = name + SJ("は自滅した。");
+    else if (kind == kKindAlly || killer == nullptr)
+      text = name + SJ("は力尽きた。");
+    else if (killerKind == kKindMonster)
+      text = GetCharacterNameText(*killer) + SJ("は\n") + name + SJ("を倒した。");
+    else
+      text = name + SJ("を倒した。");
+  }
+  if (!text.empty()) PostMessage(text, -1, 1);
+  if (battleServices != nullptr) battleServices->PushDefeat(b, a, c);
+
+  const bool killerSide = b == kPlayerId || killerKind == kKindAlly;
+  const bool eligible = b >= 0 && kind != kKindBox && kind != kKindObject &&
+                        ((killerSide && kind != kKindAlly) ||
+                         (killerKind == kKindMonster && killer != nullptr && !killer->IsDefeated()));
+  if (!eligible) return 1;
+  if (killerKind == kKindMonster && b != kPlayerId) {
+    AddCharacterExp(*killer, 1, false, true);
+    return 1;
+  }
+  if (battleServices != nullptr) battleServices->CountDefeatedType(target.GetMonsterType());
+  if (kind != kKindMonster) return 1;
+
+  ICharacter& player = GetPlayer();
+  SDefeatExperienceInput in;
+  in.experienceValue = tcb->GetExperienceValue();
+  in.killerIsPlayer = b == kPlayerId;
+  in.trap = d;
+  in.playerTransformed = player.GetFormType() != ICharacter::kNoType;
+  in.playerSharesAllyKills = dungeonData.floor.playerSharesAllyExperience;
+  in.alliesSharePlayerKills = dungeonData.floor.alliesShareKillExperience;
+  in.levelDifferenceRule = baseData.experienceByLevelDifference;
+  in.targetEffectiveLevel = target.GetEffectiveLevel(true);
+  in.targetTotalLevel = tcb->GetRecordBaseLevel() + in.targetEffectiveLevel - 1;
+  in.playerLevel = player.GetEffectiveLevel(true);
+  for (int j = 0; j < SDefeatExperienceInput::kAllies; ++j) {
+    ICharacter& ally = characters->GetCharacter(j);
+    const ICombatant* acb = ally.GetCombatant();
+    const size_t s = static_cast<size_t>(j);
+    in.allyPresent[s] = acb != nullptr && ally.GetMonsterType() != ICharacter::kNoType;
+    if (!in.allyPresent[s]) continue;
+    if (&ally == killer) in.killerAlly = j;
+    in.allyLevel[s] = ally.GetEffectiveLevel(true);
+    in.allyBaseLevel[s] = acb->GetRecordBaseLevel();
+    in.allyDoubleExperience[s] = acb->HasDoubleExperience();
+    if (ally.GetKind() == kKindAlly)
+      in.allyAdjustment[s] = battle::SaturateToInt(
+          Times(GetAbilityValue(kCharacterTable, 109), acb->CountAbility(109, true)));
+  }
+  if (player.GetKind() == kKindPlayer && shield != kNone16) {
+    in.playerAdjustments.push_back(
+        -battle::SaturateToInt(Times(GetAbilityValue(kShieldTable, 139), CountShieldAbility(139))));
+    in.playerAdjustments.push_back(
+        -battle::SaturateToInt(Times(GetAbilityValue(kShieldTable, 72), CountShieldAbility(72))));
+    in.playerAdjustments.push_back(
+        battle::SaturateToInt(Times(GetAbilityValue(kShieldTable, 138), CountShieldAbility(138))));
+  }
+  if (b == kPlayerId && c && weapon != kNone16) {
+    in.playerAdjustments.push_back(
+        -battle::SaturateToInt(Times(GetAbilityValue(kWeaponTable, 139), CountWeaponAbility(139))));
+    in.playerAdjustments.push_back(
+        battle::SaturateToInt(Times(GetAbilityValue(kWeaponTable, 138), CountWeaponAbility(138))));
+  }
+  in.experienceChange = &dungeonData.floor.experienceChange;
+  in.allyKillExperienceChange = &dungeonData.floor.allyKillExperienceChange;
+  in.trapKillExperienceChange = &dungeonData.floor.trapKillExperienceChange;
+  const SDefeatExperience got = ComputeDefeatExperience(in);
+
+  const int gained = static_cast<int>(std::min<uint32_t>(got.player, INT32_MAX));
+  if (gained > 0) AddPlayerExp(gained, true);
+  if (battleServices != nullptr)
+    battle::AddCappedCounter(battleServices->Counter(IBattleServices::ECounter::kTotalExperience), gained);
+  AddSavings(25);
+  for (int j = 0; j < SDefeatExperienceInput::kAllies; ++j) {
+    const uint32_t share = got.allies[static_cast<size_t>(j)];
+    if (share > 0)
+      AddCharacterExp(characters->GetCharacter(j), static_cast<int>(std::min<uint32_t>(share, INT32_MAX)),
+                      true, false);
+  }
+  const int32_t magic = Formulas().DefeatMagicGain(dungeonData.floor.defeatMagicGainFormula, false,
+                                                   tcb->GetRankInFamily());
+  AddMagicPower(magic, true);
+  if (battleServices != nullptr) {
+    for (auto counter : {IBattleServices::ECounter::kMonstersDefeated,
+                         IBattleServices::ECounter::kSecondDefeatCount}) {
+      uint32_t& v = battleServices->Counter(counter);
+      if (v < battle::kCounterMax) ++v;
+    }
+  }
+  return 1;
+}
+
+void SGameResource::RecoverHp(int a, int amount, int source, bool quiet) {
+  if (a == kPlayerId) deathCause = 14;
+  source = ResolveSource(*characters, source);
+  ICharacter& target = characters->GetCharacter(a);
+  ICombatant* cb = target.GetCombatant();
+  if (cb == nullptr) return;
+  const int kind = target.GetKind();
+  if (kind == kKindBox || kind == kKindObject || target.IsDefeated()) return;
+  if (cb->CountAbility(386, false) > 0) {
+    ApplyDamage(a, CalcDirectDamage(amount, false, target), source, 14, false, false, quiet);
+    return;
+  }
+  const int32_t r = cb->Heal(amount);
+  if (r <= 0) return;
+  if (quiet) {
+    PlaySE(56);
+    return;
+  }
+  const std::string who = a == kPlayerId ? SJ("ＨＰが") : GetCharacterNameText(target) + SJ("のＨＰが\n");
+  PostMessage(who + GetNumberText(r) + SJ("回復した。"), 56, 1);
+  const SGameConfig& config = GetGameConfig();
+  if (config.damagePopup && battleServices != nullptr && !battleServices->IsFastForwarding())
+    battleServices->AddNumberPopup(r, 2, target, config.largePopupDigits);
+}
