@@ -1,0 +1,280 @@
+// The master game state on this program's own subsystems: the run's files and a run from
+// set-up to the return to the base.
+#include "records/game_records.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "characters/character_control.h"
+#include "floor/map_control.h"
+#include "game/game_resource.h"
+#include "items/item_control.h"
+#include "items/spell_circle_control.h"
+#include "items/trap_control.h"
+#include "platform/message_box.h"
+#include "platform/sjis.h"
+#include "records/game_service_factory.h"
+#include "records/play_data.h"
+#include "shell/archive.h"
+#include "shell/check_value.h"
+#include "shell/file.h"
+#include "support/temp_dir.h"
+#include "turn/action_queue.h"
+
+namespace {
+
+class CGameRecordsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetBaseFolder(dir.path().string() + "/");
+    std::filesystem::create_directories(dir.path() / "save");
+    std::filesystem::create_directories(dir.path() / "temp");
+    platform::SetMessageBox(boxes);
+    game.saveTimeSource = [](std::array<int16_t, 6>& t) { t = {2026, 1, 2, 3, 4, 5}; };
+  }
+  void TearDown() override {
+    platform::SetMessageBox(nullptr);
+    SetBaseFolder("");
+  }
+  std::string Cp932Lines(std::initializer_list<const char*> lines) {
+    std::string text;
+    for (const char* line : lines) text += sjis::FromUtf8(line) + "\r\n";
+    return text;
+  }
+
+  testsupport::TempDir dir;
+  std::shared_ptr<platform::CHeadlessMessageBox> boxes =
+      std::make_shared<platform::CHeadlessMessageBox>();
+  CGameServiceFactory factory;
+  SGameResource game{factory};
+};
+
+}  // namespace
+
+TEST_F(CGameRecordsTest, ARunSavesItsSlotAndTheBodyReadsBackByteForByte) {
+  dir.Write("dungeon/試しの洞窟/base.txt",
+            Cp932Lines({"初期レベル\t2", "初期所持金\t300", "目標階数\t2"}));
+  game.playerName = "Aki";
+  game.saveSlot = 1;
+  game.party = {2};
+  game.SetupRun(SJ("試しの洞窟"), 99, 7);
+  auto& roster = static_cast<CCharacterControl&>(*game.characters);
+  EXPECT_EQ(roster.GetPlayer().level, 2);
+  EXPECT_EQ(roster.GetSlot(0).kind, 2);
+  EXPECT_EQ(game.gold, 300);
+
+  const std::string body = dir.Read("save/0001Aki.main");
+  ASSERT_FALSE(body.empty());
+  ASSERT_FALSE(dir.Read("save/0001Aki.head").empty());
+
+  CGameServiceFactory otherFactory;
+  SGameResource other(otherFactory);
+  CSerialize load;
+  load.GetBuffer().assign(body.begin(), body.end());
+  ASSERT_EQ(other.ReadSaveBody(load, false), 0);
+  EXPECT_EQ(other.gold, 300);
+  EXPECT_EQ(static_cast<CCharacterControl&>(*other.characters).GetSlot(0).kind, 2);
+  other.saveTimeSource = game.saveTimeSource;
+  CSerialize again;
+  other.WriteSaveBody(again, false);
+  EXPECT_EQ(std::string(again.GetBuffer().begin(), again.GetBuffer().end()), body);
+
+  // The header: version, run header, check value.
+  CSerialize header;
+  std::string head = dir.Read("save/0001Aki.head");
+  header.GetBuffer().assign(head.begin(), head.end());
+  ASSERT_TRUE(VerifyAndStripCrc(header.GetBuffer()));
+  header.SetStoring(false);
+  uint32_t version = 0;
+  header.Serialize(version);
+  EXPECT_EQ(version, 100u);
+  other.SerializeSaveHeader(header);
+  EXPECT_FALSE(header.IsFailed());
+  EXPECT_EQ(header.Remaining(), 0u);
+
+  game.StartRun();
+  for (int f = 1; f <= 2; ++f) {
+    game.floor = f;
+    game.BeginFloor();
+  }
+  game.EndRun();
+  EXPECT_EQ(game.floor, 0);
+  EXPECT_EQ(game.replayCounter, 2);
+  EXPECT_EQ(game.flag.lastRankingPosition, -1);  // no ranking list yet
+  auto& items = static_cast<CItemControl&>(*game.items);
+  EXPECT_EQ(roster.GetSlot(0).kind, 0);
+  // Without item definitions the new soul item has no soul category: the capture fails
+  // and nothing goes to storage.
+  EXPECT_EQ(items.GetStorage().size(), 0u);
+}
+
+TEST_F(CGameRecordsTest, APlayerNameThatLeavesTheFolderIsNeverWritten) {
+  game.saveSlot = 2;
+  game.playerName = "..\\evil";
+  CGameRecords records;
+  EXPECT_EQ(records.Save(game), 1);
+  ASSERT_EQ(boxes->ShownCount(), 1u);
+  EXPECT_EQ(boxes->Shown()[0].text, SJ("セーブデータの保存に失敗しました。"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "evil.main"));
+  game.playerName.clear();
+  game.saveSlot = -1;
+  EXPECT_EQ(records.Save(game), 0);  // no slot chosen: nothing to write
+  EXPECT_EQ(CGameRecords::GetSaveBodyPath(game), "save\\-001.main");
+  game.editDungeon = 1;
+  game.saveSlot = 3;
+  EXPECT_EQ(CGameRecords::GetSaveBodyPath(game), "save\\edit0003.main");
+}
+
+TEST_F(CGameRecordsTest, EditRecordsAreWrittenOnlyWhenChanged) {
+  CGameRecords records;
+  records.WriteEditRecords(game);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "save/edit.sav"));
+  game.editDungeon = 1;
+  game.GetRecordByName("mine").playCount = 4;
+  game.editReplayCounter = 9;
+  records.WriteEditRecords(game);
+  EXPECT_EQ(game.editRecordsDirty, 0);
+  std::string file = dir.Read("save/edit.sav");
+  CSerialize ar;
+  ar.GetBuffer().assign(file.begin(), file.end());
+  ASSERT_TRUE(VerifyAndStripCrc(ar.GetBuffer()));
+  ar.SetStoring(false);
+  uint32_t version = 0, counter = 0, count = 0;
+  std::string name;
+  ar.Serialize(version).Serialize(counter).Serialize(count).Serialize(name);
+  EXPECT_EQ(version, 100u);
+  EXPECT_EQ(counter, 9u);
+  EXPECT_EQ(count, 1u);
+  EXPECT_EQ(name, "mine");
+  SGameResource::SRecord record;
+  record.Serialize(ar);
+  record.SerializeExtension(ar, 100);
+  EXPECT_EQ(record.playCount, 4u);
+  EXPECT_EQ(ar.Remaining(), 0u);
+}
+
+TEST_F(CGameRecordsTest, PendingReplayListKeepsTheLastFive) {
+  CGameRecords records;
+  for (int i = 1; i <= 7; ++i) records.AddPendingReplay("r" + std::to_string(i) + ".rpl", "t");
+  EXPECT_EQ(dir.Read("temp/list.txt"),
+            "r3.rpl,t\r\nr4.rpl,t\r\nr5.rpl,t\r\nr6.rpl,t\r\nr7.rpl,t\r\n");
+}
+
+TEST(SPlayDataTest, CountersSaturateAndRoundTrip) {
+  SPlayData floor, total;
+  floor.AddSpentMagic(99999990);
+  floor.AddSpentMagic(20);
+  EXPECT_EQ(floor.GetSpentMagic(), SPlayData::kCounterMax);
+  floor.RecordEnding(4, 33, 123);
+  floor.RecordEnding(4, 0xFFFF, 50);
+  floor.defeatedKinds[40] = 3;
+  floor.AddInto(total);
+  EXPECT_EQ(total.deathCauses[4], 2u);
+  EXPECT_EQ(total.killers[33], 1u);
+  EXPECT_EQ(total.killers.size(), 1u);
+  EXPECT_EQ(total.GetDefeatCount(40), 3u);
+  EXPECT_EQ(total.counters[SPlayData::kBestValue], 123u);
+  total.SetIntegerWidth(3);
+  EXPECT_EQ(total.GetIntegerWidth(), 4);
+
+  CSerialize ar;
+  total.Serialize(ar);
+  SPlayData read;
+  ar.SetStoring(false);
+  read.Serialize(ar);
+  EXPECT_EQ(read.counters, total.counters);
+  EXPECT_EQ(read.defeatedKinds, total.defeatedKinds);
+  EXPECT_EQ(read.killers, total.killers);
+}
+
+TEST(CItemControlTest, PoolCompactionKeepsTheBagPotsAndEquipment) {
+  CGameServiceFactory factory;
+  SGameResource game(factory);
+  auto& items = static_cast<CItemControl&>(*game.items);
+  items.SetDefinitionSource([](uint16_t kind) { return kind == 274 ? 10 : 4; },
+                            [](uint16_t kind) { return kind * 10; });
+  uint16_t pot = items.CreateItem(game, 274);
+  uint16_t inside = items.CreateItem(game, 5);
+  uint16_t loose = items.CreateItem(game, 6);
+  uint16_t sword = items.CreateItem(game, 7);
+  items.Find(pot)->contents[0] = inside;
+  game.bag[0] = pot;
+  game.weapon = sword;
+  items.CompactPool(game);
+  EXPECT_FALSE(items.IsFree(pot));
+  EXPECT_FALSE(items.IsFree(inside));
+  EXPECT_FALSE(items.IsFree(sword));
+  EXPECT_TRUE(items.IsFree(loose));
+  EXPECT_EQ(items.GetPrice(game, inside, true), 50);
+  EXPECT_EQ(items.GetPrice(game, inside, false), 25);
+  EXPECT_EQ(items.MoveToStorage(game, pot), 0);
+  EXPECT_TRUE(items.IsFree(inside));  // the pot's contents go with it
+  EXPECT_EQ(items.GetStorage().size(), 1u);
+  EXPECT_EQ(items.FindInInventory(game, pot), 0);  // the bag slot is the caller's to clear
+}
+
+TEST(CActionQueueTest, LevelUpBonusEntriesRunLastInFirstOut) {
+  CActionQueue queue;
+  queue.PushLevelUpBonus(2);
+  queue.PushLevelUpBonus(-1);
+  queue.PushLevelUpBonus(1);
+  ASSERT_EQ(queue.Size(), 2u);
+  SActionEntry entry;
+  ASSERT_TRUE(queue.Pop(entry));
+  EXPECT_EQ(entry.kind, CActionQueue::kLevelUpBonus);
+  EXPECT_EQ(entry.values[0], 1);
+  ASSERT_TRUE(queue.Pop(entry));
+  EXPECT_EQ(entry.values[0], 2);
+  EXPECT_FALSE(queue.Pop(entry));
+}
+
+TEST(CMapControlTest, CellsOutsideTheGridAreBlank) {
+  CMapControl map;
+  map.At(63, 43)->terrain = 14;
+  map.At(2, 3)->terrain = 11;
+  EXPECT_TRUE(map.IsWaterCell(63, 43));
+  EXPECT_TRUE(map.IsShopFloor(2, 3));
+  EXPECT_EQ(map.At(64, 0), nullptr);
+  SMapCellView outside = map.GetCell(-1, 5);
+  EXPECT_EQ(outside.room, 255);
+  EXPECT_EQ(outside.object, 0);
+  map.Clear();
+  EXPECT_FALSE(map.IsShopFloor(2, 3));
+}
+
+TEST(CSpellCircleControlTest, CountsCirclesOfTheKindCoveringTheCharacter) {
+  CGameServiceFactory factory;
+  SGameResource game(factory);
+  CSpellCircleControl circles;
+  circles.AddCircle({221, 10, 10, 2});
+  circles.AddCircle({221, 20, 20, 0});
+  circles.AddCircle({228, 10, 10, 5});
+  SCharacter c;
+  c.x = 12;
+  c.y = 8;
+  EXPECT_EQ(circles.CountAffecting(221, game, c), 1);
+  c.x = 13;
+  EXPECT_EQ(circles.CountAffecting(221, game, c), 0);
+  EXPECT_EQ(circles.CountAffecting(228, game, c), 1);
+  circles.ClearFloor();
+  EXPECT_EQ(circles.CountAffecting(228, game, c), 0);
+}
+
+TEST(CTrapControlTest, TakingATrapRemovesItButNotAFixedOne) {
+  CGameServiceFactory factory;
+  SGameResource game(factory);
+  CTrapControl traps;
+  traps.AddTrap({3, 4, 330, 2, false});
+  traps.AddTrap({5, 5, 331, 1, true});
+  uint16_t kind = 0;
+  int uses = 0;
+  EXPECT_EQ(traps.TakeTrapAt(game, 5, 5, kind, uses), -1);
+  EXPECT_EQ(traps.TakeTrapAt(game, 1, 1, kind, uses), 1);
+  EXPECT_EQ(traps.TakeTrapAt(game, 3, 4, kind, uses), 0);
+  EXPECT_EQ(kind, 330);
+  EXPECT_EQ(uses, 2);
+  EXPECT_EQ(traps.GetTraps().size(), 1u);
+  traps.StepOnTrap(5, 5, game);
+  EXPECT_EQ(traps.TakeSteps().size(), 1u);
+}
