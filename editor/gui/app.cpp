@@ -105,6 +105,7 @@ CApp::CApp(const SEditorOptions& options)
 
 CApp::~CApp() {
   timer_.stop();
+  delete aboutDialog_;  // before the members its close handler writes go away
   if (findDialog_) {
     findDialog_->disconnect();
     delete findDialog_;
