@@ -175,6 +175,28 @@ TEST_F(DocumentFilesTest, AFailedSaveIsReportedAndTheDocumentStaysUnsaved) {
   EXPECT_EQ(Read("backup.log"), logBefore);
 }
 
+TEST_F(DocumentFilesTest, EveryFileOfASaveIsCheckedNotOnlyTheTables) {
+  // A folder standing where a view file or the pack marker belongs makes that one write
+  // fail; the save is reported as failed and the changes stay unsaved.
+  for (const char* blocked : {"d/monster.edt", "d/header.edt", "d.dat"}) {
+    SCOPED_TRACE(blocked);
+    std::filesystem::remove_all(dir_.path() / "d");
+    std::filesystem::remove_all(dir_.path() / "d.dat");
+    CopySampleDungeon("d");
+    for (auto& count : doc_.changeCount) count = 0;  // the last round's failed save: no question
+    ASSERT_EQ(files_.Open("d.dat", true), CDocumentFiles::kOpenDone);
+    std::filesystem::remove(dir_.path() / blocked);
+    std::filesystem::create_directories(dir_.path() / blocked / "inside");
+    host_.errors.clear();
+    doc_.changeCount[4] = 2;
+    EXPECT_EQ(files_.Save(false), CDocumentFiles::kSaveWriteFailed);
+    ASSERT_EQ(host_.errors.size(), 1u);
+    EXPECT_EQ(host_.errors[0], sjis::FromUtf8("ファイルが保存できませんでした。"));
+    EXPECT_EQ(doc_.changeCount[4], 2);
+    EXPECT_TRUE(doc_.IsModified());
+  }
+}
+
 TEST_F(DocumentFilesTest, TheFolderThatCannotBeCreatedIsReported) {
   dir_.Write("blocker", "file");
   doc_.filePath = "blocker\\d";

@@ -111,19 +111,26 @@ TEST(CAppWindowTest, OtherWindowWidthsDrawAt640AndAreStretched) {
 }
 
 TEST(CAppWindowTest, TerminationSignalClosesLikeTheCloseButtonAndSavesSettings) {
-  CHeadlessGame game;
-  SAppDevices devices = game.Devices();
-  devices.showWindow = true;
-  CApp app(devices);
-  app.CreateMainWindow();
-  app.Setup();
-  ASSERT_TRUE(game.Run(app, 2));
-  platform::InstallCloseSignals();
-  std::raise(SIGTERM);
-  EXPECT_FALSE(app.Frame());
-  app.Shutdown();
-  platform::ClearCloseSignal();
-  EXPECT_TRUE(game.Exists("save/graphic.cfg"));
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    CHeadlessGame game;
+    SAppDevices devices = game.Devices();
+    devices.showWindow = true;
+    CApp app(devices);
+    app.CreateMainWindow();
+    app.Setup();
+    ASSERT_TRUE(game.Run(app, 2));
+    platform::InstallCloseSignals();
+    std::raise(signal);
+    EXPECT_FALSE(app.Frame());
+    app.Shutdown();
+    platform::ClearCloseSignal();
+    EXPECT_TRUE(game.Exists("save/graphic.cfg"));
+    // Saved as at any normal exit: a whole file with its check value.
+    SGraphicConfig saved;
+    EXPECT_EQ(saved.Load(kGraphicConfigPath), 0);
+    EXPECT_FALSE(game.Exists("save/main.cfg"));
+  }
 }
 
 }  // namespace
