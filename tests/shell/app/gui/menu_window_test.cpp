@@ -233,6 +233,19 @@ TEST(CGameMenuWindowTest, ScreenshotOfTheWindowWithItsMenuBarAndADialog) {
   for (int x = 0; x < body.width(); x += 4)
     if ((body.pixel(x, y) & 0xFFFFFF) != 0) ++coloured;
   EXPECT_GT(coloured, 0);
+
+  // Each of the other dialogs on its own, for the same review.
+  menu.CloseDialog();
+  for (int command : {kCmdInputSettings, kCmdBasicSettings, kCmdGraphicSettings, kCmdSoundSettings,
+                      kCmdGameSettings, kCmdSpeedSettings, kCmdAbout}) {
+    menu.OnCommand(command);
+    ASSERT_TRUE(menu.IsDialogOpen()) << command;
+    QApplication::processEvents();
+    const QPixmap picture = menu.GetOpenDialog()->grab();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QString::fromStdString((out / ("dialog_" + std::to_string(command) + ".png")).string())));
+    menu.CloseDialog();
+  }
 }
 
 }  // namespace
