@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+struct SEffectObject;
 
 class ICharacter;
 
@@ -53,4 +56,20 @@ class IBattleServices {
   virtual void MakeShopkeepersHostile() = 0;
   // The slot of the character standing on a cell, -1 nobody (the heroine is 0xFFFF).
   virtual int FindCharacterAt(int x, int y) const = 0;
+
+  // Per-turn services: the floor's monster house (its room number, -1 none, and name),
+  // entering it (discovered, its room revealed, its sleepers marked and, unless only the
+  // heroine entered under her food effect that keeps monsters asleep, woken).
+  virtual int GetMonsterHouseRoom() const = 0;
+  virtual std::string GetMonsterHouseName() const = 0;
+  virtual void EnterMonsterHouse(bool onlyPlayerEntered) = 0;
+  // Music: a track with a fade (frames); 0xFFFF fades out.
+  virtual void PlayMusic(int track, int fadeFrames) = 0;
+  virtual int GetFloorMusic() const = 0;
+  // One frame of an effect object; true when it is over.
+  virtual bool StepEffect(SEffectObject& effect) = 0;
+  // The item flies on from the cell (action kind 32) on the turn stack.
+  virtual void PushThrowFromCell(uint16_t item, int x, int y, int direction) = 0;
+  // The attack sound of a weapon item kind.
+  virtual int GetAttackSound(uint16_t itemKind) const = 0;
 };

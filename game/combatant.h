@@ -50,6 +50,8 @@ class ICombatant {
   virtual int32_t GetAttackTotal() const = 0;
   virtual int32_t GetDefenceTotal() const = 0;
   virtual int32_t GetMaxHP() const = 0;
+  // The heroine's fullness (others answer 0).
+  virtual double GetFullness() const = 0;
   // Removes HP (the roster's take-damage operation).
   virtual void TakeDamage(int32_t amount) = 0;
   // Adds HP up to the maximum; the amount actually gained.

@@ -304,6 +304,10 @@ class IMessageWindow {
   virtual void SetLineCount(int lines) = 0;
   virtual void HideNow() = 0;
   virtual void CloseSelections() = 0;
+  // Starts a new page (the text so far is cleared from the window, kept in the history).
+  virtual void NewPage() {}
+  // Queued lines or a pending state.
+  virtual bool IsBusy() const { return false; }
   // While set, posted texts go into the history only.
   bool historyOnly = false;
 };

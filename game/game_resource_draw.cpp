@@ -1,0 +1,108 @@
+// The game state's own drawing (status line, pop-ups, map icons, portraits) and the
+// talk-script player bound to the state's message window, portraits and heroine.
+#include <cmath>
+
+#include "game/combatant.h"
+#include "game/game_resource.h"
+#include "game/screen_draw.h"
+
+void SGameResource::DrawNumber(platform::CPlane& plane, int x, int y, int value, int digits, int row) {
+  screen::DrawNumber(*this, plane, x, y, value, digits, row);
+}
+
+void SGameResource::DrawGauge(platform::CPlane& plane, int x, int y, int value, int maximum,
+                              int top, int bottom) {
+  screen::DrawGauge(*this, plane, x, y, value, maximum, top, bottom);
+}
+
+void SGameResource::DrawStatusLine(platform::CPlane& plane) {
+  if (showStatusLine == 0) return;
+  const ICharacter& player = GetPlayer();
+  const ICombatant* cb = player.GetCombatant();
+  screen::SStatusLine s;
+  s.storageRun = IsStorageRun();
+  s.floor = floor;
+  s.subFloor = subFloor;
+  s.level = player.GetEffectiveLevel(true);
+  s.hp = player.GetHP();
+  s.maxHp = cb != nullptr ? cb->GetMaxHP() : player.GetStoredMaxHP();
+  const double fullness = cb != nullptr ? cb->GetFullness() : 0.0;
+  s.fullness = static_cast<int>(std::ceil(fullness));
+  s.maxFullness = static_cast<int>(player.GetMaxFullness());
+  s.gold = gold;
+  s.magicUsed = dungeonData.floor.magicUsed;
+  s.magic = magicPower;
+  s.labelsBlink = fullness <= 0.0 && animationB <= 7;
+  screen::DrawStatusLine(*this, plane, s);
+}
+
+void SGameResource::DrawPopups(platform::CPlane& plane) {
+  const ICombatant* cb = GetPlayer().GetCombatant();
+  if (cb != nullptr && (cb->State().blind != 0 || cb->State().hallucinating != 0)) {
+    popups.clear();
+    return;
+  }
+  for (const SPopup& p : popups) {
+    screen::SPopupView view;
+    view.cellX = p.values[0];
+    view.cellY = p.values[1];
+    view.image = p.values[2];
+    view.source = platform::Rect{p.values[3], p.values[4], p.values[5], p.values[6]};
+    view.counter = p.values[7];
+    screen::DrawPopup(*this, plane, view, viewOriginX, viewOriginY);
+  }
+}
+
+int SGameResource::DrawMapIcon(platform::CPlane& plane, int x, int y, int index, int sizeType) {
+  return screen::DrawMapIcon(*this, plane, x, y, index, sizeType, animationA);
+}
+
+void SGameResource::DrawPortraits(platform::CPlane& plane, bool withOutgoing) {
+  portraitSlots.Draw(*this, plane, talkPicture, withOutgoing);
+}
+
+namespace {
+
+// The script's view of the game state.
+class CTalkHost : public ITalkScriptHost {
+ public:
+  explicit CTalkHost(SGameResource& game) : game_(game) {}
+  void ShowDialogue(const std::string& line) override {
+    game_.messages->NewPage();
+    game_.messages->AddMessage(line, -1, -1, true);
+  }
+  void SetPortrait(int slot, int image) override { game_.SetPortrait(slot, image); }
+  void PlaySound(int number) override { game_.PlaySE(number); }
+  bool InDungeon() const override { return !game_.dungeonName.empty(); }
+  void StepPlayer(int dx, int dy, int direction) override {
+    ICharacter& player = game_.GetPlayer();
+    if (ICombatant* cb = player.GetCombatant()) {
+      cb->MoveTo(player.GetX() + dx, player.GetY() + dy);
+      cb->SetDirection(direction);
+    }
+  }
+  void StartPlayerMotion(int motion) override {
+    if (ICombatant* cb = game_.GetPlayer().GetCombatant()) cb->StartMotion(motion);
+  }
+  void FinishScript() override {
+    game_.ClearPortraits();
+    game_.messages->SetLineCount(2);
+    game_.messages->NewPage();
+    game_.messages->HideNow();
+  }
+
+ private:
+  SGameResource& game_;
+};
+
+}  // namespace
+
+bool SGameResource::RunTalkScript() {
+  CTalkHost host(*this);
+  return talkScript.Run(host);
+}
+
+int SGameResource::RunTalkScriptLine(const std::string& line) {
+  CTalkHost host(*this);
+  return CTalkScript::RunLine(line, host);
+}

@@ -1,0 +1,316 @@
+// Small operations the turn engine and the dungeon scene call around every turn and
+// frame: room-entry events (shops, thefts, monster houses), the heroine's timed skill
+// states, deferred landings and trap steps, per-frame presentation, effect objects, seen
+// items, shop trade and the penalty of a failed theft.
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/combatant.h"
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+
+namespace {
+
+constexpr int kMusicShop = 20;
+constexpr int kMusicThief = 21;
+constexpr int kMusicHouse = 22;
+constexpr int kMusicNamedHouse = 23;
+constexpr int kMusicStop = 0xFFFF;
+// The timed byte of the time stop (its expiry restarts the music).
+constexpr size_t kTimeStopByte = 7;
+
+// roomEvents: [0] monster-house state + 1 (0 not met on this floor, 1 unnamed house
+// announced, 2 named), [1] shop greeted, [2] shop-goods state, [3] thief alarm.
+constexpr size_t kHouse = 0;
+constexpr size_t kGreeted = 1;
+constexpr size_t kGoods = 2;
+constexpr size_t kAlarm = 3;
+
+// Present on the floor and able to notice a room: visible, outside any pot, not in the
+// deepest sleep.
+bool CanEnterRooms(const ICharacter& c) {
+  const ICombatant* cb = c.GetCombatant();
+  return cb != nullptr && !c.IsDefeated() && cb->IsVisible() && !cb->IsInsidePot() &&
+         cb->State().sleepDepth != 7;
+}
+
+}  // namespace
+
+void SGameResource::CheckRoomEntry() {
+  AddPlayerExp(0, true);
+  ICharacter& player = GetPlayer();
+  const bool playerCan = CanEnterRooms(player) && roomEvents[kAlarm] == 0;
+  if (playerCan) {
+    if (map->IsShopFloor(player.GetX(), player.GetY())) {
+      if (roomEvents[kGreeted] == 0) {
+        ObtainAdviceIfEnabled(22);
+        ObtainAdvice(14);
+        for (int slot = 5; slot <= 14; ++slot) {
+          const ICharacter& c = characters->GetCharacter(slot);
+          if ((c.GetKind() == 4 || c.GetKind() == 5) && map->IsShopFloor(c.GetX(), c.GetY())) {
+            messages->NewPage();
+            messages->AddMessage(SJ("店主「いらっしゃいませ」"), -1, 1, true);
+            break;
+          }
+        }
+        musicRequest = kMusicShop;
+        shopBookkeeping = GetShopGoodsOnFloorValue();
+        IdentifyBagItems(false);
+        // The once-per-floor reveal is guarded by the greeting byte, so it runs before the
+        // greeting is recorded.
+        RevealShopGoodRanks();
+        roomEvents[kGreeted] = 1;
+      }
+    } else if (roomEvents[kGreeted] != 0 || roomEvents[kGoods] != 0) {
+      roomEvents[kGreeted] = 0;
+      roomEvents[kGoods] = 0;
+      if (GetShopGoodsOnFloorValue() < shopBookkeeping) {
+        messages->NewPage();
+        messages->AddMessage(SJ("「泥棒！」"), -1, 1, true);
+        musicRequest = kMusicThief;
+        roomEvents[kAlarm] = 1;
+        if (battleServices != nullptr) battleServices->MakeShopkeepersHostile();
+      } else {
+        const int house = static_cast<int>(roomEvents[kHouse]) - 1;
+        musicRequest = house == 0   ? kMusicHouse
+                       : house == 1 ? kMusicNamedHouse
+                       : (battleServices != nullptr ? battleServices->GetFloorMusic() : -1);
+      }
+    }
+  }
+
+  if (roomEvents[kHouse] != 0 || battleServices == nullptr) return;
+  const int houseRoom = battleServices->GetMonsterHouseRoom();
+  if (houseRoom < 0) return;
+  const bool playerIn = playerCan && map->GetCell(player.GetX(), player.GetY()).room == houseRoom;
+  bool allyIn = false;
+  for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
+    const ICharacter& ally = characters->GetCharacter(slot);
+    if (ally.GetKind() == 2 && CanEnterRooms(ally) &&
+        map->GetCell(ally.GetX(), ally.GetY()).room == houseRoom)
+      allyIn = true;
+  }
+  if (!playerIn && !allyIn) return;
+  ObtainAdviceIfEnabled(15);
+  const std::string name = battleServices->GetMonsterHouseName();
+  std::string text;
+  int64_t bonus = int64_t{floor} * 50;
+  if (!name.empty()) {
+    text = "#r" + name + "#";
+    musicRequest = kMusicNamedHouse;
+    roomEvents[kHouse] = 2;
+    bonus += 5000;
+  } else {
+    text = SJ("モンスターハウス");
+    musicRequest = kMusicHouse;
+    roomEvents[kHouse] = 1;
+  }
+  messages->AddMessage(text + SJ("だ！"), -1, -1, true);
+  battleServices->EnterMonsterHouse(playerIn && !allyIn);
+  if (floorTurns == 0) bonus *= 4;
+  pendingFloorBonus = battle::SaturateToInt(pendingFloorBonus + bonus);
+}
+
+void SGameResource::TickTimedSkills() {
+  static const char* const kExpiry[12] = {
+      nullptr, "の 集中が解けた。", "の 超回復が止まった。", "の ちからが元に戻った。",
+      "の 防御が元に戻った。", nullptr, "の 加護が消えた。", "止まっていた時が 動き出した！",
+      nullptr, nullptr, "の 水遁が切れた。", "の 土遁が切れた。"};
+  static constexpr int kCounted[] = {0, 1, 2, 3, 4, 6, 7, 10, 11};
+  for (int i : kCounted) {
+    uint8_t& turns = floorLists.timedSkills[static_cast<size_t>(i)];
+    if (turns == 0) continue;
+    --turns;
+    if (turns != 0 || kExpiry[i] == nullptr) continue;
+    if (i == 7) {
+      messages->AddMessage(sjis::FromUtf8(kExpiry[i]), -1, 1, true);
+      sound->RestartMusic(16);
+    } else {
+      messages->AddMessage(GetCharacterNameText(GetPlayer()) + sjis::FromUtf8(kExpiry[i]), -1, 1, true);
+    }
+  }
+}
+
+bool SGameResource::ProcessDeferred() {
+  if (floorLists.timedSkills[kTimeStopByte] > 0) return false;
+  if (consequenceStack->Size() > 0 || turnStack->Size() > 0 || messages->IsBusy()) return true;
+  if (!floorLists.deferredLandings.empty()) {
+    const SFloorLists::SLanding landing = floorLists.deferredLandings.front();
+    floorLists.deferredLandings.erase(floorLists.deferredLandings.begin());
+    if (battleServices != nullptr)
+      battleServices->PushThrowFromCell(landing.item, landing.x, landing.y, landing.direction);
+    return true;
+  }
+  if (!floorLists.deferredTrapSteps.empty()) {
+    const std::pair<int, int> step = floorLists.deferredTrapSteps.front();
+    floorLists.deferredTrapSteps.erase(floorLists.deferredTrapSteps.begin());
+    traps->StepOnTrap(step.first, step.second, *this);
+    return true;
+  }
+  return false;
+}
+
+void SGameResource::TickPresentation() {
+  const bool resume = playMode == kPlayModeResume;
+  if (!resume && musicRequest != -1 && floorLists.timedSkills[kTimeStopByte] == 0 && battleServices != nullptr) {
+    const int r = musicRequest;
+    if (r == kMusicThief || r == kMusicHouse || r == kMusicNamedHouse)
+      battleServices->PlayMusic(r, 16);
+    else if (r == kMusicStop)
+      battleServices->PlayMusic(kMusicStop, 60);
+    else
+      battleServices->PlayMusic(r, 60);
+    musicRequest = -1;
+  }
+  for (SPopup& p : popups) p.values[7] = resume ? 0 : p.values[7] - 1;
+  popups.erase(std::remove_if(popups.begin(), popups.end(),
+                              [](const SPopup& p) { return p.values[7] <= 0; }),
+               popups.end());
+}
+
+void SGameResource::UpdateEffectObjects() {
+  animationA = (animationA + 1) % 64;
+  animationB = (animationB + 1) % 16;
+  if (noticeCountdown > 0) {
+    if (noticeCountdown == 240) PlaySE(113);
+    --noticeCountdown;
+  }
+  if (battleServices == nullptr) return;
+  for (auto* list : {&effectList1, &effectList2}) {
+    for (size_t i = 0; i < list->size();) {
+      if (battleServices->StepEffect((*list)[i]))
+        list->erase(list->begin() + static_cast<std::ptrdiff_t>(i));
+      else
+        ++i;
+    }
+  }
+}
+
+void SGameResource::AddEffect(int x, int y, int variant) {
+  SEffectObject e;
+  e.effectKind = 50;
+  e.frameCount = 32;
+  e.x = x;
+  e.y = y;
+  e.effectValue = variant;
+  effectList2.push_back(e);
+}
+
+void SGameResource::AddPlayerAttacker(uint16_t id) {
+  if (id == kNone16) return;
+  attackers.push_back(id);
+}
+
+void SGameResource::MarkItemSeen(uint16_t item, bool buying) {
+  if (item == kNone16 || items->IsFree(item)) return;
+  const uint16_t flags = items->GetFlags(item);
+  const bool shopGoods = (flags & IItemControl::kFlagShopGoods) != 0;
+  if (shopGoods && !buying) roomEvents[kGoods] = 1;
+  const uint8_t category = items->GetCategory(item);
+  if (shopGoods && (category == 1 || category == 2)) return;
+  if ((flags & (IItemControl::kFlagWet | IItemControl::kFlagFrozen)) != 0) return;
+  // The item control records seen kinds by item, so the index travels with the kind.
+  seenItems.emplace_back(items->GetKind(item), item);
+}
+
+void SGameResource::MarkBagItemsSeen() {
+  for (uint16_t item : bag) {
+    if (item == kNone16) continue;
+    if ((items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0) roomEvents[kGoods] = 1;
+    MarkItemSeen(item, true);
+  }
+  FlushSeenItems();
+}
+
+void SGameResource::FlushSeenItems() {
+  if (seenItems.empty()) return;
+  for (const auto& seen : seenItems) items->RecordSeenKind(*this, seen.second);
+  seenItems.clear();
+}
+
+void SGameResource::RecordShopTrade() {
+  if (GetPlayer().GetHP() < 1 || battleServices == nullptr) return;
+  const int current = GetShopGoodsOnFloorValue();
+  if (current == shopBookkeeping || BagHoldsShopGoods()) return;
+  battle::AddCappedCounter(battleServices->Counter(IBattleServices::ECounter::kTradeValue),
+                           battle::SaturateToInt(int64_t{shopBookkeeping} - current));
+  uint32_t& count = battleServices->Counter(IBattleServices::ECounter::kTradeCount);
+  if (count < battle::kCounterMax) ++count;
+}
+
+void SGameResource::PunishFailedTheft() {
+  gold = 0;
+  auto isShopGoods = [this](uint16_t item) {
+    if ((items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0) return true;
+    if (items->GetCategory(item) != IItemControl::kCategoryPot) return false;
+    for (int i = 0; i < 10; ++i) {
+      const uint16_t content = items->GetContent(item, i);
+      if (content != kNone16 && (items->GetFlags(content) & IItemControl::kFlagShopGoods) != 0)
+        return true;
+    }
+    return false;
+  };
+  std::array<uint16_t, kBagSize> kept;
+  kept.fill(kNone16);
+  size_t keptCount = 0;
+  for (uint16_t item : bag) {
+    if (item == kNone16) continue;
+    bool remove = false;
+    if (isShopGoods(item))
+      remove = true;
+    else if (item != weapon && item != shield)
+      remove = rand.Get(3) == 0;
+    if (!remove) {
+      kept[keptCount++] = item;
+      continue;
+    }
+    // A deleted item leaves no equipment slot pointing at a freed record.
+    if (item == weapon) weapon = kNone16;
+    if (item == shield) shield = kNone16;
+    items->DeleteItem(*this, item);
+  }
+  bag = kept;
+  if (battleServices != nullptr) {
+    uint32_t& thefts = battleServices->Counter(IBattleServices::ECounter::kFailedThefts);
+    if (thefts < battle::kCounterMax) ++thefts;
+  }
+  savings = std::max(0, savings - 5000);
+}
+
+void SGameResource::PlayAttackSound(const ICharacter& character) {
+  const ICharacter& player = GetPlayer();
+  if (std::abs(character.GetX() - player.GetX()) > 6 || std::abs(character.GetY() - player.GetY()) > 6)
+    return;
+  const int family = character.GetFamily(false);
+  if (family >= 5) {
+    int number = 250;
+    switch (family) {
+      case 7: number = 257; break;
+      case 9: case 25: case 33: number = 256; break;
+      case 16: number = 251; break;
+      case 18: number = 252; break;
+      case 20: number = 253; break;
+      case 21: number = 258; break;
+      case 23: number = 261; break;
+      case 26: number = 254; break;
+      case 28: number = 262; break;
+      case 31: number = 212; break;
+      case 37: number = 259; break;
+      default: break;
+    }
+    PlaySE(number);
+    return;
+  }
+  // The heroine's forms and the companions strike with the heroine's weapon kind.
+  const uint16_t held = IsPlayer(character) ? weapon : kNone16;
+  if (held == kNone16) {
+    PlaySE(200);
+    return;
+  }
+  const int v = static_cast<int>(items->GetKind(held)) - 3;
+  if (v + 3 >= 47 || battleServices == nullptr) {
+    PlaySE(207);
+    return;
+  }
+  PlaySE(battleServices->GetAttackSound(static_cast<uint16_t>(v + 3)));
+}
