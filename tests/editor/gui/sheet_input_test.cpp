@@ -185,6 +185,27 @@ TEST_F(TessarkSheetInputTest, DraggingAcrossCellsSelectsABlock) {
   EXPECT_EQ(View().extentRows, 3);
 }
 
+TEST_F(TessarkSheetInputTest, ASelectionDraggedPastTheRightEdgeScrollsOneColumnPer640Pixels) {
+  QTest::mouseMove(Viewport(), CellCentre(1, 2));
+  QTest::mousePress(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 2));
+  const int outside = Client().width + 64;
+  app_->OnMouseMove(outside, CellCentre(1, 2).y());
+  EXPECT_EQ(View().extentColumns, 0);  // the move itself changes no selection
+  for (int i = 0; i < 9; ++i) app_->Tick();
+  EXPECT_EQ(View().scrollColumn, 0);
+  app_->Tick();  // 10 x 64 = 640
+  EXPECT_EQ(View().scrollColumn, 1);
+  EXPECT_EQ(View().anchorColumn, 1);
+  EXPECT_GE(View().extentColumns, CountVisibleColumns(View(), Client().width, Client()) - 1);
+  // Far past the edge it never passes column 256.
+  app_->OnMouseMove(Client().width + 100000, CellCentre(1, 2).y());
+  for (int i = 0; i < 400; ++i) app_->Tick();
+  EXPECT_EQ(View().scrollColumn, 256);
+  QTest::mouseRelease(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(3, 2));
+  for (int i = 0; i < 20; ++i) app_->Tick();
+  EXPECT_EQ(View().scrollColumn, 256);  // the drag ended, so did the scrolling
+}
+
 TEST_F(TessarkSheetInputTest, FindDialogRequestsRunInTheLoop) {
   Key(Qt::Key_F, Qt::ControlModifier);
   CFindDialog* dialog = app_->FindDialog();
