@@ -35,7 +35,15 @@ bool RunTextInputDialog(QWidget* owner, CKeyThread* keys, int maxLength, std::st
   dialog.setWindowTitle(QString::fromStdString(sjis::ToUtf8(SJ("文字を入力してください"))));
   auto* layout = new QVBoxLayout(&dialog);
   auto* edit = new QLineEdit(&dialog);
-  edit->setMaxLength(maxLength > 0 ? maxLength * 2 : 2);
+  // The limit counts bytes of the game's text: two per full-width character.
+  const size_t limit = static_cast<size_t>(maxLength > 0 ? maxLength : 1) * 2;
+  edit->setMaxLength(static_cast<int>(limit));
+  QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, limit](const QString& text) {
+    const std::string cp932 = sjis::FromUtf8(text.toStdString());
+    if (cp932.size() <= limit) return;
+    const std::string kept = cp932.substr(0, sjis::ClampToCharBoundary(cp932, limit));
+    edit->setText(QString::fromStdString(sjis::ToUtf8(kept)));
+  });
   layout->addWidget(edit);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
   layout->addWidget(buttons);
