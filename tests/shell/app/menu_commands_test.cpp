@@ -4,7 +4,13 @@
 #include <QAction>
 #include <QDialog>
 
+#include <chrono>
+#include <mutex>
+#include <thread>
+
 #include "platform/game_window.h"
+#include "platform/http_get.h"
+#include "platform/user_store.h"
 #include "platform/scan_codes.h"
 #include "platform/sjis.h"
 #include "shell/app/app_fixture.h"
@@ -210,6 +216,70 @@ TEST(CMenuCommandsTest, ToolWindowsOpenFromKeysAndMenuAndFollowTheGame) {
   menu.OnCommand(kCmdItemWindow);  // the menu always makes a new one
   EXPECT_NE(menu.GetItemWindow(), items);
   EXPECT_EQ(menu.GetItemWindow()->View().Lines().size(), 1u);
+}
+
+// Answers the version check from memory and counts the requests.
+class CFakeHttp : public platform::IHttpGet {
+ public:
+  int Get(const std::string& url, size_t maxBytes, std::string& body) override {
+    std::lock_guard<std::mutex> lock(mutex);
+    urls.push_back(url);
+    body = answer.substr(0, maxBytes);
+    return 0;
+  }
+  std::mutex mutex;
+  std::string answer;
+  std::vector<std::string> urls;
+};
+
+// Runs frames until the known version changes (the check runs on its own thread).
+bool RunUntilKnownVersion(CHeadlessGame& game, CApp& app, int32_t version) {
+  for (int i = 0; i < 500 && GetGlobalConfig().knownVersion != version; ++i) {
+    if (!game.Run(app, 1)) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return GetGlobalConfig().knownVersion == version;
+}
+
+TEST(CAppVersionCheckTest, StartUpAndTheTitlesRequestReachTheSettingsThroughTheFrameLoop) {
+  CHeadlessGame game;
+  GetGlobalConfig().checkVersion = true;
+  platform::GetUserStore().SetString("Software/Orlend/velmira/VersionHost", "127.0.0.1:9");
+  auto http = std::make_shared<CFakeHttp>();
+  http->answer = "150";
+  SAppDevices devices = game.Devices();
+  devices.http = http;
+  CApp app(devices);
+  app.CreateMainWindow();
+  app.Setup();
+  ASSERT_TRUE(RunUntilKnownVersion(game, app, 150));
+  EXPECT_EQ(game.boxes->ShownCount(), 1u);
+  EXPECT_TRUE(game.Exists("save/main.cfg"));
+  {
+    std::lock_guard<std::mutex> lock(http->mutex);
+    ASSERT_EQ(http->urls.size(), 1u);
+    EXPECT_EQ(http->urls[0], "http://127.0.0.1:9/velmira/version.txt");
+    http->answer = "170";
+  }
+  app.RequestVersionCheck();
+  ASSERT_TRUE(RunUntilKnownVersion(game, app, 170));
+  EXPECT_EQ(game.boxes->ShownCount(), 2u);
+}
+
+TEST(CAppVersionCheckTest, WithTheSettingOffNothingIsAsked) {
+  CHeadlessGame game;
+  auto http = std::make_shared<CFakeHttp>();
+  http->answer = "150";
+  SAppDevices devices = game.Devices();
+  devices.http = http;
+  CApp app(devices);
+  app.CreateMainWindow();
+  app.Setup();
+  ASSERT_TRUE(game.Run(app, 30));
+  app.Shutdown();
+  std::lock_guard<std::mutex> lock(http->mutex);
+  EXPECT_TRUE(http->urls.empty());
+  EXPECT_EQ(GetGlobalConfig().knownVersion, 100);
 }
 
 }  // namespace
