@@ -1,9 +1,8 @@
 // Tessark, the table editor of the game's dungeons.
-#include <clocale>
-#include <filesystem>
-
 #include <QApplication>
 #include <QDir>
+#include <clocale>
+#include <filesystem>
 
 #include "editor/core/editor_file.h"
 #include "editor/gui/app.h"
@@ -26,15 +25,18 @@ int main(int argc, char** argv) {
   // The build puts the editor beside the game, so the game's "dungeon" and "dictionary"
   // folders are its own; installed in a subfolder of the game it looks one folder up.
   SEditorOptions options;
-  if (std::filesystem::exists(std::filesystem::path(folder) / "velmira")) options.baseFolder = ".\\";
+  if (std::filesystem::exists(std::filesystem::path(folder) / "velmira"))
+    options.baseFolder = ".\\";
   CApp* app = new CApp(options);
-  platform::SetMessageBox(std::make_shared<platform::CQtMessageBox>([app]() -> QWidget* { return app; }));
+  platform::SetMessageBox(
+      std::make_shared<platform::CQtMessageBox>([app]() -> QWidget* { return app; }));
   app->Start();
   if (app->Config().maximized)
     app->showMaximized();
   else
     app->show();
-  QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application, &QApplication::quit);
+  QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,
+                   &QApplication::quit);
   const int result = application.exec();
   platform::SetMessageBox(nullptr);
   delete app;

@@ -1,8 +1,5 @@
 #include "editor/gui/app.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -21,6 +18,8 @@
 #include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cstdlib>
 
 #include "editor/core/cell_commit.h"
 #include "editor/core/clipboard_text.h"
@@ -47,8 +46,8 @@ namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-constexpr int kScrollStepX = 640;      // overshoot pixels per automatic column step
-constexpr int kScrollStepY = 160;      // accumulated amount per automatic row step
+constexpr int kScrollStepX = 640;  // overshoot pixels per automatic column step
+constexpr int kScrollStepY = 160;  // accumulated amount per automatic row step
 constexpr int kMaxScrollColumn = 256;
 constexpr int kMaxScrollRow = 10000;
 constexpr int kWheelSteps = 3;
@@ -79,8 +78,7 @@ QString FontFamilyFor(const std::string& faceCp932) {
 
 }  // namespace
 
-CApp::CApp(const SEditorOptions& options)
-    : options_(options), files_(doc_, config_, *this) {
+CApp::CApp(const SEditorOptions& options) : options_(options), files_(doc_, config_, *this) {
   findHost_ = std::make_unique<CAppFindHost>(*this);
   systemClipboard_ = std::make_unique<CQtClipboard>();
   clipboard_ = systemClipboard_.get();
@@ -239,9 +237,12 @@ IEditorHost::Answer CApp::AskSaveChanges() {
   switch (platform::ShowMessageBox(SJ("編集中のファイルを保存しますか？"), "Tessark",
                                    platform::MessageBoxButtons::kYesNoCancel,
                                    platform::MessageBoxIcon::kInformation)) {
-    case platform::MessageBoxAnswer::kYes: return kYes;
-    case platform::MessageBoxAnswer::kNo: return kNo;
-    default: return kCancel;
+    case platform::MessageBoxAnswer::kYes:
+      return kYes;
+    case platform::MessageBoxAnswer::kNo:
+      return kNo;
+    default:
+      return kCancel;
   }
 }
 
@@ -251,11 +252,10 @@ bool CApp::RunFileDialog(const SFileDialog& dialog, std::string& path) {
   for (const auto& [label, pattern] : dialog.filters)
     filters << ToQString(label) + " (" + ToQString(pattern) + ")";
   const QString start = QString::fromStdString(ToOsPath(dialog.initialPath).string());
-  QString chosen = dialog.save
-                       ? QFileDialog::getSaveFileName(this, ToQString(dialog.title), start,
-                                                      filters.join(";;"))
-                       : QFileDialog::getOpenFileName(this, ToQString(dialog.title), start,
-                                                      filters.join(";;"));
+  QString chosen =
+      dialog.save
+          ? QFileDialog::getSaveFileName(this, ToQString(dialog.title), start, filters.join(";;"))
+          : QFileDialog::getOpenFileName(this, ToQString(dialog.title), start, filters.join(";;"));
   if (chosen.isEmpty()) return false;
   path = FromQString(chosen);
   return true;
@@ -308,7 +308,8 @@ QAction* CApp::AddCommand(QMenu* menu, int id, const char* utf8Text, const QKeyS
   QAction* action = menu->addAction(U(utf8Text));
   // Shortcuts are shown only; the sheet's key handler carries them out, so an open cell
   // editor keeps its own editing keys.
-  if (!key.isEmpty()) action->setText(action->text() + "\t" + key.toString(QKeySequence::NativeText));
+  if (!key.isEmpty())
+    action->setText(action->text() + "\t" + key.toString(QKeySequence::NativeText));
   action->setData(id);
   connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
   actions_[id] = action;
@@ -436,7 +437,8 @@ void CApp::MeasureChart() {
 }
 
 void CApp::MakeFont() {
-  QFont font(FontFamilyFor(config_.font.faceName.empty() ? config_.faceName : config_.font.faceName));
+  QFont font(
+      FontFamilyFor(config_.font.faceName.empty() ? config_.faceName : config_.font.faceName));
   int pixels = std::abs(config_.font.height);
   if (pixels == 0) pixels = std::max(1, config_.fontSize * 4 / 3);
   font.setPixelSize(pixels);
@@ -557,9 +559,11 @@ void CApp::UpdateScrollBars(int horizontal, int vertical) {
     long long maximum = std::max(1, table.GetColumnCount() - 1);
     maximum = std::max<long long>(maximum, vc - 2);
     maximum = std::max<long long>(maximum, static_cast<long long>(view.scrollColumn) + vc - 2);
-    maximum = std::max<long long>(maximum, static_cast<long long>(view.anchorColumn) + view.extentColumns + 1);
+    maximum = std::max<long long>(
+        maximum, static_cast<long long>(view.anchorColumn) + view.extentColumns + 1);
     maximum = std::max<long long>(maximum, horizontal);
-    if (IsChartShown()) maximum = std::max<long long>(maximum, static_cast<long long>(chartWidth_) + 8);
+    if (IsChartShown())
+      maximum = std::max<long long>(maximum, static_cast<long long>(chartWidth_) + 8);
     maximum = std::min<long long>(maximum, 1 << 20);
     if (view.scrollColumn > maximum) view.scrollColumn = static_cast<int>(maximum);
     QScrollBar* bar = sheet_->horizontalScrollBar();
@@ -574,7 +578,8 @@ void CApp::UpdateScrollBars(int horizontal, int vertical) {
     long long maximum = table.GetRowCount() - 1;
     maximum = std::max(maximum, page);
     maximum = std::max<long long>(maximum, view.scrollRow + page);
-    maximum = std::max<long long>(maximum, static_cast<long long>(view.anchorRow) + view.extentRows + 1);
+    maximum =
+        std::max<long long>(maximum, static_cast<long long>(view.anchorRow) + view.extentRows + 1);
     maximum = std::max<long long>(maximum, vertical);
     maximum = std::min<long long>(maximum, 1 << 20);
     page = std::min(page, maximum + 1);
@@ -593,9 +598,14 @@ void CApp::OnScrollAction(bool vertical, int action) {
   QScrollBar* bar = vertical ? sheet_->verticalScrollBar() : sheet_->horizontalScrollBar();
   int step = 0;
   switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd: step = 1; break;
-    case QAbstractSlider::SliderPageStepAdd: step = bar->pageStep(); break;
-    default: return;
+    case QAbstractSlider::SliderSingleStepAdd:
+      step = 1;
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      step = bar->pageStep();
+      break;
+    default:
+      return;
   }
   // Past the end the range is widened first, so the user can always scroll on.
   if (bar->value() + step > bar->maximum()) {
@@ -706,7 +716,8 @@ void CApp::MoveFindDialogOffSelection() {
   // stays above the main window's bottom edge.
   const int up = std::abs(box.bottom() - cell.top());
   const int down = std::abs(cell.bottom() - box.top());
-  const int screenTop = findDialog_->screen() ? findDialog_->screen()->availableGeometry().top() : 0;
+  const int screenTop =
+      findDialog_->screen() ? findDialog_->screen()->availableGeometry().top() : 0;
   const bool upAllowed = box.top() - up >= screenTop;
   const bool downAllowed = box.bottom() + down <= frameGeometry().bottom();
   if (upAllowed && up > 0 && (!downAllowed || up < down))
@@ -793,19 +804,45 @@ int CApp::OnCommand(int id) {
   using namespace EditorCommand;
   int result = 0;
   switch (id) {
-    case Exit: quitRequested_ = true; break;
-    case New: result = files_.New(true); break;
-    case NewSingleFile: result = files_.New(false); break;
-    case Open: result = files_.Open(std::string(), true); break;
-    case Save: result = files_.Save(false); break;
-    case SaveAs: result = files_.SaveAs(true); break;
-    case Undo: UndoEdit(); break;
-    case Redo: RedoEdit(); break;
-    case Cut: CutSelection(); break;
-    case Copy: CopyToClipboard(); break;
-    case Paste: PasteClipboard(EditKind::Paste); break;
-    case PasteIntoSelection: PasteClipboard(EditKind::PasteIntoSelection); break;
-    case Delete: DeleteSelection(); break;
+    case Exit:
+      quitRequested_ = true;
+      break;
+    case New:
+      result = files_.New(true);
+      break;
+    case NewSingleFile:
+      result = files_.New(false);
+      break;
+    case Open:
+      result = files_.Open(std::string(), true);
+      break;
+    case Save:
+      result = files_.Save(false);
+      break;
+    case SaveAs:
+      result = files_.SaveAs(true);
+      break;
+    case Undo:
+      UndoEdit();
+      break;
+    case Redo:
+      RedoEdit();
+      break;
+    case Cut:
+      CutSelection();
+      break;
+    case Copy:
+      CopyToClipboard();
+      break;
+    case Paste:
+      PasteClipboard(EditKind::Paste);
+      break;
+    case PasteIntoSelection:
+      PasteClipboard(EditKind::PasteIntoSelection);
+      break;
+    case Delete:
+      DeleteSelection();
+      break;
     case SelectAll: {
       SDrawData& view = doc_.CurrentView();
       view.anchorColumn = view.anchorRow = -1;
@@ -813,29 +850,63 @@ int CApp::OnCommand(int id) {
       Repaint();
       break;
     }
-    case Find: ShowFindDialog(); break;
-    case Font: RunFontDialog(); break;
-    case Sort: RunSortDialog(); break;
-    case InsertRow: ApplyEdit(MakeEdit(EditKind::InsertRow), true); break;
-    case InsertColumn: ApplyEdit(MakeEdit(EditKind::InsertColumn), true); break;
-    case DeleteColumn: ApplyEdit(MakeEdit(EditKind::DeleteColumn), true); break;
-    case DeleteRow: ApplyEdit(MakeEdit(EditKind::DeleteRow), true); break;
+    case Find:
+      ShowFindDialog();
+      break;
+    case Font:
+      RunFontDialog();
+      break;
+    case Sort:
+      RunSortDialog();
+      break;
+    case InsertRow:
+      ApplyEdit(MakeEdit(EditKind::InsertRow), true);
+      break;
+    case InsertColumn:
+      ApplyEdit(MakeEdit(EditKind::InsertColumn), true);
+      break;
+    case DeleteColumn:
+      ApplyEdit(MakeEdit(EditKind::DeleteColumn), true);
+      break;
+    case DeleteRow:
+      ApplyEdit(MakeEdit(EditKind::DeleteRow), true);
+      break;
     case ToggleRows: {
       SEditOperation op = MakeEdit(EditKind::ToggleRows);
       op.PushNumbers(doc_.CurrentView().anchorRow, doc_.CurrentView().extentRows);
       ApplyEdit(op, true);
       break;
     }
-    case Page4: SwitchPageCommand(kMonsterPage, false, false); break;
-    case Page4Chart: SwitchPageCommand(kMonsterPage, true, false); break;
-    case Unsort: ApplyEdit(MakeEdit(EditKind::Unsort), true); break;
-    case Settings: RunSettingsDialog(); break;
-    case ExportDungeon: result = files_.ExportDungeon(); break;
-    case OpenTemplate: result = files_.OpenTemplate(); break;
-    case ExportImage: result = ExportChartImage(); break;
-    case AutoSize: ApplyEdit(MakeEdit(EditKind::AutoSize), true); break;
-    case EditRate: BeginCellEdit(false, nullptr, kChartRateColumn); break;
-    case EditOption: BeginCellEdit(false, nullptr, kChartLaneColumn); break;
+    case Page4:
+      SwitchPageCommand(kMonsterPage, false, false);
+      break;
+    case Page4Chart:
+      SwitchPageCommand(kMonsterPage, true, false);
+      break;
+    case Unsort:
+      ApplyEdit(MakeEdit(EditKind::Unsort), true);
+      break;
+    case Settings:
+      RunSettingsDialog();
+      break;
+    case ExportDungeon:
+      result = files_.ExportDungeon();
+      break;
+    case OpenTemplate:
+      result = files_.OpenTemplate();
+      break;
+    case ExportImage:
+      result = ExportChartImage();
+      break;
+    case AutoSize:
+      ApplyEdit(MakeEdit(EditKind::AutoSize), true);
+      break;
+    case EditRate:
+      BeginCellEdit(false, nullptr, kChartRateColumn);
+      break;
+    case EditOption:
+      BeginCellEdit(false, nullptr, kChartLaneColumn);
+      break;
     case About:
       if (!aboutDialog_) {
         aboutDialog_ = new QDialog(this);
@@ -854,7 +925,8 @@ int CApp::OnCommand(int id) {
         SwitchPageCommand(id - PageCommand(5) + 5, false, false);
       } else if (id >= RecentFile0 && id < RecentFile0 + 10) {
         size_t k = static_cast<size_t>(id - RecentFile0);
-        if (k < config_.recentFiles.size()) result = files_.Open(config_.recentFiles[k] + ".txt", true);
+        if (k < config_.recentFiles.size())
+          result = files_.Open(config_.recentFiles[k] + ".txt", true);
       } else if (id >= RecentDungeon0 && id < RecentDungeon0 + 10) {
         size_t k = static_cast<size_t>(id - RecentDungeon0);
         if (k < config_.recentDungeons.size())
@@ -947,7 +1019,8 @@ void CApp::RunFindReplace() {
 std::vector<int> CApp::PopupCommands() const {
   using namespace EditorCommand;
   const SDrawData& view = doc_.document.views[ClampPage(doc_.currentPage)];
-  if (view.anchorColumn < 0 && view.anchorRow < 0) return {Cut, Copy, Paste, Delete, PasteIntoSelection};
+  if (view.anchorColumn < 0 && view.anchorRow < 0)
+    return {Cut, Copy, Paste, Delete, PasteIntoSelection};
   if (view.anchorColumn < 0) return {Cut, Copy, Paste, InsertRow, DeleteRow, ToggleRows};
   if (view.anchorRow < 0) return {Cut, Copy, Paste, InsertColumn, DeleteColumn};
   if (IsChartShown() && view.HasCellSelection()) return {Cut, Copy, Paste, EditRate, EditOption};
@@ -958,10 +1031,17 @@ void CApp::ShowPopupMenu(int x, int y) {
   using namespace EditorCommand;
   const std::vector<int> ids = PopupCommands();
   static const std::map<int, const char*> texts = {
-      {Cut, "切り取り"},         {Copy, "コピー"},         {Paste, "貼り付け"},
-      {Delete, "削除"},          {PasteIntoSelection, "選択したすべてのセルに貼り付け"},
-      {InsertRow, "行の挿入"},   {DeleteRow, "行の削除"},  {ToggleRows, "行の有効/無効を切り替える"},
-      {InsertColumn, "列の挿入"}, {DeleteColumn, "列の削除"}, {EditRate, "出現率編集"},
+      {Cut, "切り取り"},
+      {Copy, "コピー"},
+      {Paste, "貼り付け"},
+      {Delete, "削除"},
+      {PasteIntoSelection, "選択したすべてのセルに貼り付け"},
+      {InsertRow, "行の挿入"},
+      {DeleteRow, "行の削除"},
+      {ToggleRows, "行の有効/無効を切り替える"},
+      {InsertColumn, "列の挿入"},
+      {DeleteColumn, "列の削除"},
+      {EditRate, "出現率編集"},
       {EditOption, "オプション編集"}};
   QMenu menu(this);
   for (int id : ids) {

@@ -4,15 +4,14 @@
 // pending (quit request, find requests, drag auto-scroll, cursor moves from the editor).
 #pragma once
 
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-
 #include <QFont>
 #include <QImage>
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
 #include "editor/core/config_data.h"
 #include "editor/core/dictionaries.h"

@@ -1,13 +1,12 @@
 // The sheet's input side of the editor window: selection, the in-place cell editor, the
 // keyboard and the mouse (border drags, selection drags with automatic scrolling, on/off
 // cells, and the monster chart's bar drags).
-#include <algorithm>
-#include <cstdlib>
-
 #include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTextCursor>
+#include <algorithm>
+#include <cstdlib>
 
 #include "editor/core/cell_commit.h"
 #include "editor/core/grid_geometry.h"
@@ -106,20 +105,25 @@ void CApp::CursorMove(int direction) {
   // The extents stay, so a selected block moves as a whole.
   switch (direction) {
     case kMoveUp:
-      if (view.anchorRow > 0) --view.anchorRow;
-      else if (view.anchorRow < 0) view.anchorRow = view.scrollRow;
+      if (view.anchorRow > 0)
+        --view.anchorRow;
+      else if (view.anchorRow < 0)
+        view.anchorRow = view.scrollRow;
       break;
     case kMoveDown:
       if (view.anchorRow < STableData::kMaxRows) ++view.anchorRow;
       break;
     case kMoveLeft:
-      if (view.anchorColumn > 0) --view.anchorColumn;
-      else if (view.anchorColumn < 0) view.anchorColumn = view.scrollColumn;
+      if (view.anchorColumn > 0)
+        --view.anchorColumn;
+      else if (view.anchorColumn < 0)
+        view.anchorColumn = view.scrollColumn;
       break;
     case kMoveRight:
       if (view.anchorColumn < STableData::kMaxColumns) ++view.anchorColumn;
       break;
-    default: break;
+    default:
+      break;
   }
   ScrollToSelection();
 }
@@ -277,12 +281,13 @@ bool CApp::OnEditorKey(QKeyEvent* e) {
     case Qt::Key_Down:
       // Arrows leave a typed-in cell; in a cell opened by double click they move the caret.
       if (!typingEdit_) return false;
-      pendingMove_ = e->key() == Qt::Key_Left   ? kMoveLeft
-                     : e->key() == Qt::Key_Up   ? kMoveUp
+      pendingMove_ = e->key() == Qt::Key_Left    ? kMoveLeft
+                     : e->key() == Qt::Key_Up    ? kMoveUp
                      : e->key() == Qt::Key_Right ? kMoveRight
                                                  : kMoveDown;
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -315,17 +320,39 @@ void CApp::OnKeyDown(QKeyEvent* e) {
   if (ctrl) {
     using namespace EditorCommand;
     switch (e->key()) {
-      case Qt::Key_A: OnCommand(SelectAll); break;
-      case Qt::Key_C: CopyToClipboard(); break;
-      case Qt::Key_F: ShowFindDialog(); break;
-      case Qt::Key_N: OnCommand(New); break;
-      case Qt::Key_O: OnCommand(Open); break;
-      case Qt::Key_S: OnCommand(Save); Repaint(); break;
-      case Qt::Key_V: PasteClipboard(EditKind::Paste); break;
-      case Qt::Key_X: CutSelection(); break;
-      case Qt::Key_Y: RedoEdit(); break;
-      case Qt::Key_Z: UndoEdit(); break;
-      default: break;
+      case Qt::Key_A:
+        OnCommand(SelectAll);
+        break;
+      case Qt::Key_C:
+        CopyToClipboard();
+        break;
+      case Qt::Key_F:
+        ShowFindDialog();
+        break;
+      case Qt::Key_N:
+        OnCommand(New);
+        break;
+      case Qt::Key_O:
+        OnCommand(Open);
+        break;
+      case Qt::Key_S:
+        OnCommand(Save);
+        Repaint();
+        break;
+      case Qt::Key_V:
+        PasteClipboard(EditKind::Paste);
+        break;
+      case Qt::Key_X:
+        CutSelection();
+        break;
+      case Qt::Key_Y:
+        RedoEdit();
+        break;
+      case Qt::Key_Z:
+        UndoEdit();
+        break;
+      default:
+        break;
     }
     UpdateMenus();
     return;
@@ -345,12 +372,27 @@ void CApp::OnKeyDown(QKeyEvent* e) {
       shiftSelecting_ = false;
       CursorMove(shift ? kMoveUp : kMoveDown);
       return;
-    case Qt::Key_Left: EndCellEdit(); CursorMove(kMoveLeft); return;
-    case Qt::Key_Up: EndCellEdit(); CursorMove(kMoveUp); return;
-    case Qt::Key_Right: EndCellEdit(); CursorMove(kMoveRight); return;
-    case Qt::Key_Down: EndCellEdit(); CursorMove(kMoveDown); return;
-    case Qt::Key_Delete: DeleteSelection(); return;
-    default: break;
+    case Qt::Key_Left:
+      EndCellEdit();
+      CursorMove(kMoveLeft);
+      return;
+    case Qt::Key_Up:
+      EndCellEdit();
+      CursorMove(kMoveUp);
+      return;
+    case Qt::Key_Right:
+      EndCellEdit();
+      CursorMove(kMoveRight);
+      return;
+    case Qt::Key_Down:
+      EndCellEdit();
+      CursorMove(kMoveDown);
+      return;
+    case Qt::Key_Delete:
+      DeleteSelection();
+      return;
+    default:
+      break;
   }
   if (e->key() >= Qt::Key_F1 && e->key() <= Qt::Key_F9) {
     const int page = e->key() - Qt::Key_F1;
@@ -633,7 +675,8 @@ void CApp::OnLButtonUp(int x, int y) {
   if (startEdge) {
     v = f;
     int end = 0;
-    if (ParseChartNumber(table.GetCell(kChartEndColumn, row, view.sortOrder), end)) v = std::min(v, end);
+    if (ParseChartNumber(table.GetCell(kChartEndColumn, row, view.sortOrder), end))
+      v = std::min(v, end);
     startText = std::to_string(v);
     compared = v;
   } else {
@@ -713,4 +756,3 @@ void CApp::OnRButtonDown(int x, int y) {
 }
 
 void CApp::OnRButtonUp(int x, int y) { ShowPopupMenu(x, y); }
-

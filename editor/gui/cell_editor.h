@@ -3,9 +3,8 @@
 // the owner first.
 #pragma once
 
-#include <functional>
-
 #include <QPlainTextEdit>
+#include <functional>
 
 class CCellEditor : public QPlainTextEdit {
  public:

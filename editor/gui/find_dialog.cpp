@@ -39,7 +39,8 @@ CFindDialog::CFindDialog(QWidget* parent, CFindReplace& find, std::function<void
   replaceButton_ = new QPushButton(U("置換"), this);
   replaceAllButton_ = new QPushButton(U("全て置換"), this);
   closeButton_ = new QPushButton(U("閉じる"), this);
-  for (QPushButton* b : {findButton_, replaceButton_, replaceAllButton_, closeButton_}) b->setAutoDefault(false);
+  for (QPushButton* b : {findButton_, replaceButton_, replaceAllButton_, closeButton_})
+    b->setAutoDefault(false);
   grid->addWidget(findButton_, 0, 3);
   grid->addWidget(replaceButton_, 1, 3);
   grid->addWidget(replaceAllButton_, 2, 3);

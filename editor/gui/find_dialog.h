@@ -2,9 +2,8 @@
 // editor's loop carries it out.
 #pragma once
 
-#include <functional>
-
 #include <QDialog>
+#include <functional>
 
 class CFindReplace;
 class QCheckBox;

@@ -1,11 +1,10 @@
 #include "editor/gui/sheet_painter.h"
 
-#include <algorithm>
-#include <vector>
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
+#include <vector>
 
 #include "editor/core/draw_data.h"
 #include "editor/core/monster_chart.h"
@@ -63,8 +62,8 @@ void DrawCellLines(QPainter& p, const QFontMetrics& fm, const std::string& text,
     int lineX = x + margin + 2;
     if (w > columnWidth - margin - 2 || lineY + h > rowBottom)
       p.fillRect(lineX, lineY, w, h, Qt::white);
-    p.drawText(QRect(lineX, lineY, std::max(1, w), h), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-               line);
+    p.drawText(QRect(lineX, lineY, std::max(1, w), h),
+               Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, line);
     lineY += h;
     start = end + 1;
   }
@@ -84,7 +83,8 @@ void PaintChartBars(QPainter& p, const SSheetPaintInput& in, int headerWidth, in
   for (int row = table.GetRowCount() - 1; row >= 0; --row) {
     SCellRect block;
     if (GetMonsterChartRect(table, view, row, block, -1, true) != kChartEntry) continue;
-    if (block.left > view.scrollColumn + visibleColumns || block.right <= view.scrollColumn) continue;
+    if (block.left > view.scrollColumn + visibleColumns || block.right <= view.scrollColumn)
+      continue;
     if (block.top > view.scrollRow + visibleRows || block.top + 1 <= view.scrollRow) continue;
     bars.push_back({row, block});
   }
@@ -344,7 +344,8 @@ QImage RenderChartImage(const STableData& table, const SDrawData& sourceView, co
   const long long w = static_cast<long long>(view.margin) + 2LL * view.fontSize;
   const long long height = static_cast<long long>(rh) * (lanes + 2);
   // The row-number column depends on the rows shown, and so on the height.
-  const int hw = GetRowHeaderWidth(view, SClientArea{0, static_cast<int>(std::min<long long>(height, 1 << 20))});
+  const int hw = GetRowHeaderWidth(
+      view, SClientArea{0, static_cast<int>(std::min<long long>(height, 1 << 20))});
   const long long width = hw + w * (static_cast<long long>(floors) + 4);
   // Keep absurd tables from asking for gigabytes.
   if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return QImage();

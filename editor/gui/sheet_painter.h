@@ -4,11 +4,10 @@
 // code renders the chart alone into an image for the image export.
 #pragma once
 
-#include <cstdint>
-#include <string>
-
 #include <QColor>
 #include <QImage>
+#include <cstdint>
+#include <string>
 
 #include "editor/core/dictionaries.h"
 #include "editor/core/grid_geometry.h"
@@ -32,9 +31,9 @@ struct SSheetPaintInput {
   const SDrawData* view = nullptr;
   int width = 0;  // client area in pixels
   int height = 0;
-  bool chart = false;        // the monster chart instead of the grid
-  bool showRates = false;    // bar labels end with "/" and the rate
-  bool showSelection = true; // false for the image export: no outline, no marked bar
+  bool chart = false;         // the monster chart instead of the grid
+  bool showRates = false;     // bar labels end with "/" and the rate
+  bool showSelection = true;  // false for the image export: no outline, no marked bar
   const MonsterAttributeMap* attributes = nullptr;
   const QFont* font = nullptr;
 };

@@ -2,9 +2,8 @@
 // back into CSortDialogModel (which keeps the choices between uses).
 #pragma once
 
-#include <array>
-
 #include <QDialog>
+#include <array>
 
 #include "editor/core/sort_dialog.h"
 

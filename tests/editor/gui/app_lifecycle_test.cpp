@@ -45,7 +45,8 @@ TEST_F(TessarkLifecycleTest, AStartAfterACrashRestoresTheBackupAndSavesToTheOrig
   second_->show();
   second_->Start();
   ASSERT_EQ(boxes_->ShownCount(), 1u);
-  EXPECT_EQ(sjis::ToUtf8(boxes_->Shown()[0].text), "前回異常終了したため、直前の状態を読み込みます。");
+  EXPECT_EQ(sjis::ToUtf8(boxes_->Shown()[0].text),
+            "前回異常終了したため、直前の状態を読み込みます。");
   EXPECT_EQ(second_->Doc().currentPage, 2);
   EXPECT_EQ(second_->Doc().CurrentTable().GetCell(0, 5), "unsaved");
   EXPECT_EQ(sjis::ToUtf8(second_->TitleText()), "Tessark - サンプル [F3:フロア設定] *");

@@ -41,7 +41,8 @@ TEST_F(TessarkWindowTest, TheShownPageOfAnOpenedDungeonGetsItsNamedColumns) {
   for (size_t c = 0; c < defaults.size(); ++c)
     EXPECT_EQ(sjis::ToUtf8(View().GetColumnCaption(static_cast<int>(c))), defaults[c].caption) << c;
   QImage shot = app_->RenderSheet();
-  EXPECT_TRUE(shot.save(QString::fromStdString((ScreenshotFolder() / "tessark_floor_named.png").string())));
+  EXPECT_TRUE(
+      shot.save(QString::fromStdString((ScreenshotFolder() / "tessark_floor_named.png").string())));
 }
 
 TEST_F(TessarkWindowTest, TypingTabAndUndoLeaveTheCellEmptyAndTheCaptionClean) {
@@ -150,7 +151,8 @@ TEST_F(TessarkWindowTest, ACopiedBlockWithALineBreakPastesAsTheSameCells) {
   View().extentColumns = View().extentRows = 0;
   Key(Qt::Key_V, Qt::ControlModifier);
   for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) EXPECT_EQ(table.GetCell(4 + c, 30 + r), cells[r][c]) << c << "," << r;
+    for (int c = 0; c < 3; ++c)
+      EXPECT_EQ(table.GetCell(4 + c, 30 + r), cells[r][c]) << c << "," << r;
   EXPECT_EQ(table.GetCell(7, 30), "");
   EXPECT_EQ(table.GetCell(4, 32), "");
   // The paste is one step of the history.

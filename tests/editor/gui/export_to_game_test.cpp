@@ -79,7 +79,8 @@ TEST_F(TessarkExportTest, AnExportedDungeonIsLoadedByTheGameFromItsPack) {
   CFile file;
   for (const char* name : {"header", "base", "floor", "item", "monster", "monster_house",
                            "config_item", "config_ability", "config_monster"}) {
-    EXPECT_EQ(file.Read(sjis::FromUtf8(std::string("dungeon\\サンプル\\") + name + ".txt")), 0) << name;
+    EXPECT_EQ(file.Read(sjis::FromUtf8(std::string("dungeon\\サンプル\\") + name + ".txt")), 0)
+        << name;
   }
 }
 

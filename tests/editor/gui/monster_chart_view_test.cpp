@@ -49,7 +49,8 @@ TEST_F(TessarkChartTest, ShiftF5DrawsBarsInTheirAttributeColours) {
   EXPECT_TRUE(app_->Action(EditorCommand::Page4Chart)->isChecked());
   EXPECT_FALSE(app_->Action(EditorCommand::Page4)->isChecked());
   QImage shot = app_->RenderSheet();
-  EXPECT_TRUE(shot.save(QString::fromStdString((ScreenshotFolder() / "tessark_monster_chart.png").string())));
+  EXPECT_TRUE(shot.save(
+      QString::fromStdString((ScreenshotFolder() / "tessark_monster_chart.png").string())));
 
   const SCellRect slime = BarPixels(0);
   const SCellRect bat = BarPixels(1);

@@ -92,19 +92,22 @@ TEST_F(TessarkSheetInputTest, TheRightButtonMenuFollowsTheSelection) {
   View().anchorRow = 1;
   View().extentColumns = 1;
   View().extentRows = 1;
-  EXPECT_EQ(app_->PopupCommands(), (std::vector<int>{Cut, Copy, Paste, Delete, PasteIntoSelection}));
+  EXPECT_EQ(app_->PopupCommands(),
+            (std::vector<int>{Cut, Copy, Paste, Delete, PasteIntoSelection}));
   // A right press on a row number outside the block selects that row alone.
   const int y = CellCentre(0, 5).y();
   app_->OnRButtonDown(5, y);
   EXPECT_EQ(View().anchorColumn, -1);
   EXPECT_EQ(View().anchorRow, 5);
-  EXPECT_EQ(app_->PopupCommands(), (std::vector<int>{Cut, Copy, Paste, InsertRow, DeleteRow, ToggleRows}));
+  EXPECT_EQ(app_->PopupCommands(),
+            (std::vector<int>{Cut, Copy, Paste, InsertRow, DeleteRow, ToggleRows}));
   // Inside the selection it stays.
   app_->OnRButtonDown(CellCentre(2, 5).x(), y);
   EXPECT_EQ(View().anchorColumn, -1);
   View().anchorColumn = 3;
   View().anchorRow = -1;
-  EXPECT_EQ(app_->PopupCommands(), (std::vector<int>{Cut, Copy, Paste, InsertColumn, DeleteColumn}));
+  EXPECT_EQ(app_->PopupCommands(),
+            (std::vector<int>{Cut, Copy, Paste, InsertColumn, DeleteColumn}));
   Key(Qt::Key_F5, Qt::ShiftModifier);
   View().anchorColumn = 2;
   View().anchorRow = 0;

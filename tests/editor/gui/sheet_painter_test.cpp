@@ -1,5 +1,7 @@
 // The sheet painter on its own: text colours of on/off and switched-off cells, the pages
 // never laid out, and the chart's floor-count row.
+#include "editor/gui/sheet_painter.h"
+
 #include <QFont>
 #include <QPainter>
 #include <set>
@@ -7,7 +9,6 @@
 #include "editor/core/draw_data.h"
 #include "editor/core/grid_geometry.h"
 #include "editor/core/table_data.h"
-#include "editor/gui/sheet_painter.h"
 #include "tessark_test_window.h"
 
 namespace {
@@ -127,7 +128,8 @@ TEST(TessarkChartGeometryTest, BarRectanglesAndDragStepsFollowTheChartColumns) {
   EXPECT_EQ(r.left, 30);
   EXPECT_EQ(r.right, 30 + 3 * 24 + 1);
   // Nearest whole step both ways (an exact half rounds toward the larger step).
-  const int cases[][2] = {{0, 0}, {11, 0}, {12, 1}, {35, 1}, {36, 2}, {-11, 0}, {-12, 0}, {-13, -1}, {-36, -2}};
+  const int cases[][2] = {{0, 0},   {11, 0},  {12, 1},   {35, 1},  {36, 2},
+                          {-11, 0}, {-12, 0}, {-13, -1}, {-36, -2}};
   for (const auto& c : cases) EXPECT_EQ(RoundChartSteps(c[0], 24), c[1]) << c[0];
 }
 

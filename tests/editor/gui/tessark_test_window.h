@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <filesystem>
+#include <memory>
+#include <string>
 
 #include "editor/core/editor_file.h"
 #include "editor/core/grid_geometry.h"
