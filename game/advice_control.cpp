@@ -97,7 +97,9 @@ void CAdviceControl::SaveSet(const char* path, std::vector<uint8_t>& bits) {
   archive.SetStoring(true);
   WriteBitArray(archive, bits);
   AppendSaveCrc(archive.GetBuffer());
-  archive.SaveFile(path);  // a failed write is not reported
+  // Replaced whole through a temporary file; a failed write is not reported.
+  const std::vector<uint8_t>& bytes = archive.GetBuffer();
+  WriteFileAtomic(path, bytes.data(), bytes.size());
 }
 
 void CAdviceControl::Load() {

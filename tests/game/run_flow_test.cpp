@@ -409,3 +409,37 @@ TEST(GameRunHarnessTest, SetUpStartThreeFloorsEndAndReturn) {
   EXPECT_EQ(g.baseAbilities[0], 40);
   SetBaseFolder("");
 }
+
+TEST(GameRunFlowTest, SetUpObtainsTheAdviceOfTheDungeonTheCompanionsAndThePlayer) {
+  testsupport::TempDir dir;
+  SetBaseFolder(dir.path().string() + "/");
+  std::string text;
+  for (int i = 0; i < 37; ++i) text += "&Advice" + std::to_string(i) + "\r\npage\r\n";
+  dir.Write("data/text/advice.txt", text);
+  dir.Write("save/.keep", "");
+  FakeGame f;
+  SGameResource& g = f.game;
+  ASSERT_EQ(g.advice.ReadText(&g), 0);
+  g.playerCharacter = 1;
+  g.party = {3, 0};
+  g.SetupRun(SJ("試練の迷宮"), 5, 6);
+  std::vector<int> obtained;
+  g.advice.ListObtained(obtained);
+  EXPECT_EQ(obtained, (std::vector<int>{18, 19, 24, 30, 32, 35}));
+  SetBaseFolder("");
+}
+
+TEST(GameRunFlowTest, WithoutAMoneyLimitAllGoldIsTakenAlong) {
+  testsupport::TempDir dir;
+  SetBaseFolder(dir.path().string() + "/");
+  dir.Write("dungeon/自由の洞窟/header.txt", sjis::FromUtf8("持ち込み金額\t-1") + "\r\n");
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.gold = 5000;
+  g.SetupRun(SJ("自由の洞窟"), 1, 1);
+  EXPECT_EQ(g.headerData.carryInMoney, -1);
+  EXPECT_EQ(g.gold, 5000);
+  EXPECT_EQ(g.balance, 0);
+  EXPECT_EQ(g.broughtIn, 1);
+  SetBaseFolder("");
+}

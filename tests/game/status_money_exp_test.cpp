@@ -284,3 +284,54 @@ TEST(GameSkillTest, CatchUpSkillsLearnsOneClassZeroSkillPerMissingOne) {
   g.CatchUpSkills(f.player());  // nothing missing any more
   EXPECT_EQ(g.skills.size(), 3u);
 }
+
+TEST_F(GameExpTest, LevelForExperienceMatchesTheCurveEverywhere) {
+  const int growths[] = {1, 3, 10, 250};
+  const int limits[] = {20, 1000, 1000000};
+  for (int growth : growths) {
+    for (int limit : limits) {
+      f.game.baseData.experienceType = growth;
+      f.game.baseData.maxExperienceToNextLevel = limit;
+      f.player().maxLevel = 999;
+      for (int level = 1; level <= 320; level += 7) {
+        const uint32_t need = static_cast<uint32_t>(ExpCurve(level, growth, limit));
+        const uint32_t next = static_cast<uint32_t>(ExpCurve(level + 1, growth, limit));
+        if (next == need) continue;  // saturated: several levels share one value
+        EXPECT_EQ(f.game.GetLevelForExp(need, f.player()), level) << growth << "/" << limit;
+        EXPECT_EQ(f.game.GetLevelForExp(next - 1, f.player()), level) << growth << "/" << limit;
+      }
+    }
+  }
+  f.player().maxLevel = 30;
+  EXPECT_EQ(f.game.GetLevelForExp(SGameResource::kExpMax, f.player()), 30);
+}
+
+TEST_F(GameExpTest, MonsterLevelsFallAndAtLevelOneTheRankFalls) {
+  SGameResource& g = f.game;
+  auto& monster = f.roster().slots[6];
+  monster.kind = 3;
+  monster.type = 42;
+  monster.level = 4;
+  EXPECT_EQ(g.ChangeMonsterLevel(6, -2), 1);
+  EXPECT_EQ(monster.level, 2);
+  EXPECT_EQ(PostedWithSound(15), 1);
+  monster.level = 1;
+  EXPECT_EQ(g.ChangeMonsterLevel(6, -1), 1);
+  EXPECT_EQ(monster.type, 41);
+  EXPECT_EQ(g.ChangeMonsterLevel(6, 0), 0);
+  f.circles().covering[221] = 1;
+  EXPECT_EQ(g.ChangeMonsterLevel(6, 3), 0);
+  EXPECT_EQ(monster.level, 1);
+}
+
+TEST_F(GameExpTest, OnlyFamilyThreeLearnsMonsterAbilities) {
+  SGameResource& g = f.game;
+  EXPECT_FALSE(g.LearnMonsterAbility(f.player(), 40));  // family 0
+  f.player().InitSpecialForm(12);
+  EXPECT_FALSE(g.LearnMonsterAbility(f.player(), 0xFFFF));
+  g.effects.clear();
+  EXPECT_TRUE(g.LearnMonsterAbility(f.player(), 40));
+  EXPECT_EQ(g.learnedAbilities[0], 40);
+  ASSERT_EQ(g.effects.size(), 1u);
+  EXPECT_EQ(g.effects[0].kind, 50);
+}
