@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "battle_fakes.h"
+#include "game/ability_control.h"
+#include "platform/sjis.h"
+
+namespace {
+
+using battlefake::SBattleGame;
+using battlefake::SFighter;
+
+std::string Cp(const char* utf8) { return sjis::FromUtf8(utf8); }
+
+constexpr int kHeroine = 0xFFFF;
+
+void ActivateFloorSkill(SBattleGame& t, uint16_t skill) {
+  t.game.floorSkillFlags[static_cast<size_t>(CAbilityControl::GetOncePerFloorFlagIndex(skill))] = 1;
+}
+
+TEST(SGameResourceDamageTest, ObjectLosesExactlyOneHp) {
+  SBattleGame t;
+  SFighter& object = t.AddMonster(7, 80, 3);
+  object.kind = 8;
+  t.game.ApplyDamage(7, 500, kHeroine, 3, true, false, false);
+  EXPECT_EQ(object.hp, 2);
+  EXPECT_TRUE(t.messages().posted.empty()) << "objects take no damage message";
+  SFighter& box = t.AddMonster(8, 84, 3);
+  box.kind = 7;
+  t.game.ApplyDamage(8, 500, kHeroine, 3, true, false, false);
+  EXPECT_EQ(box.hp, 3) << "boxes are untouched";
+}
+
+TEST(SGameResourceDamageTest, GuardSkillHalvesDamageRoundingUp) {
+  SBattleGame t;
+  SFighter& monster = t.AddMonster(5, 40, 20);
+  t.game.ApplyDamage(kHeroine, 7, 5, 4, false, false, false);
+  EXPECT_EQ(t.player().hp, 43);
+  ActivateFloorSkill(t, 487);
+  t.game.ApplyDamage(kHeroine, 7, 5, 4, false, false, false);
+  EXPECT_EQ(t.player().hp, 39) << "7 becomes 4";
+  ASSERT_FALSE(t.messages().posted.empty());
+  EXPECT_EQ(t.messages().posted.back().text,
+            "#4M40#" + Cp("から ") + "\n" + t.game.GetNumberText(4) + Cp("のダメージを受けた。"));
+  EXPECT_EQ(t.game.deathCause, 4);
+  EXPECT_EQ(t.game.killerType, monster.type);
+  EXPECT_EQ(t.services.counters[IBattleServices::ECounter::kHighestDamageTaken], 7u);
+}
+
+TEST(SGameResourceDamageTest, NoDamageMessageAndPrefixForms) {
+  SBattleGame t;
+  t.AddMonster(5, 40, 20);
+  t.game.ApplyDamage(5, 0, kHeroine, 3, false, false, false);
+  ASSERT_EQ(t.messages().posted.size(), 1u);
+  EXPECT_EQ(t.messages().posted[0].text,
+            "#1M0#" + Cp("は ") + "#4M40#" + Cp("に ") + "\n" + Cp("ダメージを与えられなかった。"));
+  EXPECT_EQ(t.messages().posted[0].sound, 10);
+  t.game.ApplyDamage(5, 3, -1, 3, false, false, true);
+  EXPECT_EQ(t.messages().posted.back().text, t.game.GetNumberText(3) + Cp("のダメージを受けた。"))
+      << "the no-prefix flag drops the names";
+  EXPECT_EQ(t.slot(5).hp, 17);
+  EXPECT_EQ(t.services.counters[IBattleServices::ECounter::kHighestDamageDealt], 0u);
+}
+
+TEST(SGameResourceDamageTest, MonsterKillingAMonsterGainsOnePoint) {
+  SBattleGame t;
+  SFighter& killer = t.AddMonster(5, 40, 20);
+  SFighter& victim = t.AddMonster(6, 44, 4);
+  victim.experienceValue = 500;
+  t.roster().names[40] = Cp("オーク");
+  t.roster().names[44] = Cp("スライム");
+  t.game.ApplyDamage(6, 10, 5, 4, true, false, false);
+  EXPECT_LT(victim.hp, 1);
+  ASSERT_FALSE(t.messages().posted.empty());
+  EXPECT_EQ(t.messages().posted.back().text,
+            "#4" + Cp("オーク") + "#" + Cp("は\n") + "#4" + Cp("スライム") + "#" + Cp("を倒した。"));
+  EXPECT_EQ(killer.exp, 1u) << "a monster killer only gains one point";
+  EXPECT_EQ(t.player().exp, 0u);
+  ASSERT_EQ(t.services.defeats.size(), 1u);
+  EXPECT_EQ(t.services.defeats[0], (std::array<int, 3>{5, 6, 1}));
+  EXPECT_TRUE(t.services.defeatedTypes.empty()) << "not counted as the heroine's defeat";
+}
+
+TEST(SGameResourceDamageTest, SelfDefeatHasNoKillerPrefix) {
+  SBattleGame t;
+  SFighter& m = t.AddMonster(5, 40, 1);
+  m.hp = 0;
+  EXPECT_EQ(t.game.DefeatCharacter(5, 5, false, false), 1);
+  EXPECT_EQ(t.messages().posted.back().text, "#4M40#" + Cp("は自滅した。"));
+  SFighter& alive = t.AddMonster(6, 44, 3);
+  EXPECT_EQ(t.game.DefeatCharacter(6, kHeroine, false, false), 0);
+  EXPECT_EQ(alive.hp, 3);
+  EXPECT_EQ(t.game.DefeatCharacter(kHeroine, 5, false, false), 0) << "the heroine is never removed here";
+}
+
+TEST(SGameResourceDamageTest, HeroineKillGivesExperienceSavingsAndMagic) {
+  SBattleGame t;
+  t.game.baseData.experienceByLevelDifference = true;
+  t.player().level = 5;
+  SFighter& m = t.AddMonster(5, 42, 3);
+  m.level = 5;  // total level 1 + 5 − 1 = 5, the heroine's
+  m.experienceValue = 30;
+  m.rank = 2;
+  const int savings = t.game.savings;
+  t.game.ApplyDamage(5, 50, kHeroine, 3, true, false, false);
+  bool announced = false;
+  for (const auto& m : t.messages().posted) announced |= m.text == "#4M42#" + Cp("を倒した。");
+  EXPECT_TRUE(announced);
+  EXPECT_EQ(t.messages().posted.back().text, t.game.GetNumberText(4) + Cp("の魔力を得た。"))
+      << "rank 2 gives 4 magic power";
+  EXPECT_EQ(t.player().exp, 30u) << "equal levels give the experience value";
+  EXPECT_EQ(t.services.counters[IBattleServices::ECounter::kTotalExperience], 30u);
+  EXPECT_EQ(t.services.counters[IBattleServices::ECounter::kMonstersDefeated], 1u);
+  EXPECT_EQ(t.services.counters[IBattleServices::ECounter::kSecondDefeatCount], 1u);
+  EXPECT_EQ(t.services.defeatedTypes, std::vector<uint16_t>{42});
+  EXPECT_EQ(t.game.savings, savings + 25);
+}
+
+TEST(SGameResourceDamageTest, ReactionsShortenConfusionAndEndHallucination) {
+  SBattleGame t;
+  SFighter& m = t.AddMonster(5, 40, 50);
+  m.state.confused = 4;
+  m.state.hallucinating = 6;
+  t.game.ApplyDamage(5, 5, kHeroine, 3, true, false, false);
+  EXPECT_EQ(m.state.confused, 3);
+  EXPECT_EQ(m.state.hallucinating, 1);
+  EXPECT_EQ(m.motions, std::vector<int>{12});
+}
+
+TEST(SGameResourceDamageTest, ShieldCutNeverBelowOne) {
+  SBattleGame t;
+  const uint16_t shield = t.AddItem(60, 2);
+  t.game.shield = shield;
+  t.services.itemInfo[shield].abilities[{2, 455}] = 3;
+  t.SetValue(EAbilityKind::kShield, 455, 5);
+  t.AddMonster(5, 40, 20);
+  t.game.ApplyDamage(kHeroine, 8, 5, 4, true, false, false);
+  EXPECT_EQ(t.player().hp, 49);
+}
+
+TEST(SGameResourceDamageTest, HealingThatHurts) {
+  SBattleGame t;
+  SFighter& m = t.AddMonster(5, 40, 100);
+  m.hp = 60;
+  m.abilityCopies[386] = 1;
+  t.game.RecoverHp(5, 30, kHeroine, false);
+  EXPECT_EQ(m.hp, 30) << "the direct damage of 30";
+  SFighter& n = t.AddMonster(6, 44, 100);
+  n.hp = 90;
+  t.game.RecoverHp(6, 30, -1, false);
+  EXPECT_EQ(n.hp, 100);
+  EXPECT_EQ(t.messages().posted.back().text,
+            "#4M44#" + Cp("のＨＰが\n") + t.game.GetNumberText(10) + Cp("回復した。"));
+  t.player().hp = 10;
+  t.game.RecoverHp(kHeroine, 5, kHeroine, true);
+  EXPECT_EQ(t.player().hp, 15);
+  EXPECT_EQ(t.game.deathCause, 14);
+}
+
+TEST(SGameResourceDamageTest, DeathCauseRecords) {
+  SBattleGame t;
+  SFighter& ally = t.AddMonster(1, 8, 10);
+  ally.kind = 2;
+  ally.level = 7;
+  t.game.SetDeathCause(4, 1);
+  EXPECT_EQ(t.game.deathCause, 5);
+  EXPECT_EQ(t.game.deathDetail, 7);
+  t.game.SetDeathCause(4, kHeroine);
+  EXPECT_EQ(t.game.deathCause, 3);
+  t.game.SetDeathCause(15, -1);
+  EXPECT_EQ(t.game.deathCause, 15);
+  t.game.SetDeathCause(4, -1);
+  EXPECT_EQ(t.game.deathCause, 15) << "nobody stores nothing";
+}
+
+TEST(SGameResourceDamageTest, FailedThiefKillMarksSurvival) {
+  SBattleGame t;
+  SFighter& thief = t.AddMonster(5, 20, 10);  // family 5
+  (void)thief;
+  t.player().hp = 0;
+  t.game.baseData.thiefSurvivesFailedTheft = true;
+  t.game.DefeatCharacter(kHeroine, 5, true, false);
+  EXPECT_EQ(t.game.failedTheftSurvival, 1);
+  t.game.baseData.thiefSurvivesFailedTheft = false;
+  t.game.DefeatCharacter(kHeroine, 5, true, false);
+  EXPECT_EQ(t.game.failedTheftSurvival, 0);
+}
+
+}  // namespace
