@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "battle_fakes.h"
+#include "platform/sjis.h"
+
+namespace {
+
+using battlefake::SBattleGame;
+
+std::string Cp(const char* utf8) { return sjis::FromUtf8(utf8); }
+
+void PlaceHeroine(SBattleGame& t, int x, int y) {
+  t.player().x = x;
+  t.player().y = y;
+}
+
+int CountPosted(SBattleGame& t, const std::string& text) {
+  int n = 0;
+  for (const auto& m : t.messages().posted) n += m.text == text ? 1 : 0;
+  return n;
+}
+
+TEST(SGameResourceTurnTest, MonsterHouseOnTheFirstTurnOfFloorThree) {
+  struct SCase {
+    const char* name;
+    int bonus;
+  };
+  for (const SCase c : {SCase{"", 600}, SCase{"竜の巣", 20600}}) {
+    SBattleGame t;
+    t.game.floor = 3;
+    t.game.floorTurns = 0;
+    t.game.pendingFloorBonus = 0;
+    t.services.houseRoom = 2;
+    t.services.houseName = Cp(c.name);
+    PlaceHeroine(t, 10, 10);
+    t.map().Cell(10, 10).room = 2;
+    t.game.CheckRoomEntry();
+    EXPECT_EQ(t.game.pendingFloorBonus, c.bonus) << c.name;
+    const std::string text = *c.name ? "#r" + Cp(c.name) + "#" + Cp("だ！") : Cp("モンスターハウスだ！");
+    EXPECT_EQ(CountPosted(t, text), 1);
+    EXPECT_EQ(t.game.musicRequest, *c.name ? 23 : 22);
+    EXPECT_EQ(t.services.houseEntries, std::vector<bool>{true}) << "only the heroine entered";
+    t.game.CheckRoomEntry();
+    EXPECT_EQ(t.game.pendingFloorBonus, c.bonus) << "announced once per floor";
+  }
+}
+
+TEST(SGameResourceTurnTest, MonsterHouseLaterAndEnteredByAnAlly) {
+  SBattleGame t;
+  t.game.floor = 3;
+  t.game.floorTurns = 12;
+  t.game.pendingFloorBonus = 0;
+  t.services.houseRoom = 4;
+  PlaceHeroine(t, 1, 1);
+  battlefake::SFighter& ally = t.AddMonster(0, 8, 10);
+  ally.kind = 2;
+  ally.x = 20;
+  ally.y = 20;
+  t.map().Cell(20, 20).room = 4;
+  t.game.CheckRoomEntry();
+  EXPECT_EQ(t.game.pendingFloorBonus, 150);
+  EXPECT_EQ(t.services.houseEntries, std::vector<bool>{false});
+}
+
+TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
+  SBattleGame t;
+  for (int x = 10; x < 14; ++x) t.map().Cell(x, 5).terrain = 11;
+  const uint16_t goods = t.AddItem(30, 4);
+  t.items().pool[goods].flags |= IItemControl::kFlagShopGoods;
+  t.map().Cell(12, 5).object = IMapControl::kObjectItem;
+  t.map().Cell(12, 5).itemIndex = goods;
+  battlefake::SFighter& keeper = t.AddMonster(5, 60, 99);
+  keeper.kind = 4;
+  keeper.x = 13;
+  keeper.y = 5;
+
+  PlaceHeroine(t, 10, 5);
+  t.game.CheckRoomEntry();
+  EXPECT_EQ(CountPosted(t, Cp("店主「いらっしゃいませ」")), 1);
+  EXPECT_EQ(t.game.musicRequest, 20);
+  t.game.CheckRoomEntry();
+  EXPECT_EQ(CountPosted(t, Cp("店主「いらっしゃいませ」")), 1) << "greeted once";
+
+  // She picks the goods up and walks out without paying.
+  t.map().Cell(12, 5).object = 0;
+  t.map().Cell(12, 5).itemIndex = 0xFFFF;
+  t.game.bag[0] = goods;
+  PlaceHeroine(t, 9, 5);
+  t.game.CheckRoomEntry();
+  EXPECT_EQ(CountPosted(t, Cp("「泥棒！」")), 1);
+  EXPECT_EQ(t.game.musicRequest, 21);
+  EXPECT_EQ(t.services.hostileCalls, 1);
+
+  PlaceHeroine(t, 11, 5);
+  t.game.CheckRoomEntry();
+  PlaceHeroine(t, 9, 5);
+  t.game.CheckRoomEntry();
+  EXPECT_EQ(CountPosted(t, Cp("「泥棒！」")), 1) << "nothing more while the alarm stays";
+  EXPECT_EQ(t.services.hostileCalls, 1);
+}
+
+TEST(SGameResourceTurnTest, LeavingAfterPayingRestoresTheFloorMusic) {
+  SBattleGame t;
+  t.map().Cell(10, 5).terrain = 11;
+  PlaceHeroine(t, 10, 5);
+  t.game.CheckRoomEntry();
+  PlaceHeroine(t, 9, 5);
+  t.game.CheckRoomEntry();
+  EXPECT_EQ(CountPosted(t, Cp("「泥棒！」")), 0);
+  EXPECT_EQ(t.game.musicRequest, 5);
+}
+
+TEST(SGameResourceTurnTest, TimedSkillsCountDownAndAnnounceTheirEnd) {
+  SBattleGame t;
+  auto& timed = t.game.floorLists.timedSkills;
+  timed[0] = 1;
+  timed[1] = 1;
+  timed[3] = 2;
+  timed[5] = 1;
+  timed[7] = 1;
+  t.game.TickTimedSkills();
+  EXPECT_EQ(timed[0], 0);
+  EXPECT_EQ(timed[3], 1);
+  EXPECT_EQ(timed[5], 1) << "not counted down here";
+  EXPECT_EQ(CountPosted(t, "#1M0#" + Cp("の 集中が解けた。")), 1);
+  EXPECT_EQ(CountPosted(t, Cp("止まっていた時が 動き出した！")), 1);
+  EXPECT_EQ(t.sound().restarts, 1);
+  EXPECT_EQ(t.messages().posted.size(), 2u) << "the silent byte posts nothing";
+}
+
+TEST(SGameResourceTurnTest, DeferredEntriesOnePerCallLandingsFirst) {
+  SBattleGame t;
+  t.game.floorLists.deferredTrapSteps.push_back({3, 4});
+  t.game.floorLists.deferredLandings.push_back({7, 1, 2, 0});
+  EXPECT_TRUE(t.game.ProcessDeferred());
+  EXPECT_TRUE(t.game.floorLists.deferredLandings.empty());
+  EXPECT_EQ(t.game.floorLists.deferredTrapSteps.size(), 1u);
+  EXPECT_TRUE(t.game.ProcessDeferred());
+  EXPECT_EQ(gamefake::FakeOf<gamefake::FakeTraps>(t.game.traps).steps,
+            (std::vector<std::pair<int, int>>{{3, 4}}));
+  EXPECT_FALSE(t.game.ProcessDeferred());
+  t.game.floorLists.deferredTrapSteps.push_back({1, 1});
+  t.game.floorLists.timedSkills[7] = 3;
+  EXPECT_FALSE(t.game.ProcessDeferred()) << "time stands still";
+}
+
+TEST(SGameResourceTurnTest, PresentationCountsPopupsDownAndPlaysMusic) {
+  SBattleGame t;
+  SGameResource::SPopup a, b;
+  a.values[7] = 1;
+  b.values[7] = 5;
+  t.game.popups = {a, b};
+  t.game.musicRequest = 22;
+  t.game.TickPresentation();
+  ASSERT_EQ(t.game.popups.size(), 1u);
+  EXPECT_EQ(t.game.popups[0].values[7], 4);
+  EXPECT_EQ(t.services.music, (std::vector<std::pair<int, int>>{{22, 16}}));
+  EXPECT_EQ(t.game.musicRequest, -1);
+  t.game.musicRequest = 0xFFFF;
+  t.game.TickPresentation();
+  EXPECT_EQ(t.services.music.back(), std::make_pair(0xFFFF, 60));
+}
+
+TEST(SGameResourceTurnTest, EffectCountersAndObjects) {
+  SBattleGame t;
+  t.game.animationA = 63;
+  t.game.animationB = 15;
+  t.game.noticeCountdown = 240;
+  t.game.AddEffect(3, 4, 2);
+  ASSERT_EQ(t.game.effectList2.size(), 1u);
+  EXPECT_EQ(t.game.effectList2[0].GetKind(), 50);
+  EXPECT_EQ(t.game.effectList2[0].frameCount, 32);
+  t.game.UpdateEffectObjects();
+  EXPECT_EQ(t.game.animationA, 0);
+  EXPECT_EQ(t.game.animationB, 0);
+  EXPECT_EQ(t.game.noticeCountdown, 239);
+  EXPECT_EQ(t.sound().effects, std::vector<int>{113});
+  for (int i = 0; i < 31; ++i) t.game.UpdateEffectObjects();
+  EXPECT_TRUE(t.game.effectList2.empty()) << "removed when its step reports it over";
+}
+
+TEST(SGameResourceTurnTest, FailedTheftPenaltyKeepsEquipmentThatIsNotShopGoods) {
+  SBattleGame t;
+  const uint16_t stolenSword = t.AddItem(10, 1);
+  t.items().pool[stolenSword].flags |= IItemControl::kFlagShopGoods;
+  const uint16_t ownShield = t.AddItem(60, 2);
+  const uint16_t pot = t.AddItem(270, 10);
+  const uint16_t inside = t.AddItem(31, 4);
+  t.items().pool[inside].flags |= IItemControl::kFlagShopGoods;
+  t.items().pool[pot].contents[0] = inside;
+  t.game.bag.fill(0xFFFF);
+  t.game.bag[0] = stolenSword;
+  t.game.bag[1] = ownShield;
+  t.game.bag[2] = pot;
+  t.game.weapon = stolenSword;
+  t.game.shield = ownShield;
+  t.game.gold = 500;
+  t.game.savings = 3000;
+  t.game.PunishFailedTheft();
+  EXPECT_EQ(t.game.gold, 0);
+  EXPECT_EQ(t.game.savings, 0);
+  EXPECT_EQ(t.game.weapon, 0xFFFF) << "the deleted weapon leaves its slot";
+  EXPECT_EQ(t.game.shield, ownShield);
+  EXPECT_EQ(t.game.bag[0], ownShield) << "the bag stays packed";
+  EXPECT_EQ(t.game.bag[1], 0xFFFF);
+  EXPECT_TRUE(t.items().IsFree(stolenSword));
+  EXPECT_TRUE(t.items().IsFree(pot));
+  EXPECT_EQ(t.services.counters[IBattleServices::ECounter::kFailedThefts], 1u);
+}
+
+TEST(SGameResourceTurnTest, AttackSounds) {
+  SBattleGame t;
+  battlefake::SFighter& m = t.AddMonster(5, 16 * 4, 10);
+  t.game.PlayAttackSound(m);
+  battlefake::SFighter& far = t.AddMonster(6, 16 * 4, 10);
+  far.x = 20;
+  t.game.PlayAttackSound(far);
+  t.game.PlayAttackSound(t.player());
+  EXPECT_EQ(t.sound().effects, (std::vector<int>{251, 200}));
+  t.game.weapon = t.AddItem(12, 1);
+  t.game.PlayAttackSound(t.player());
+  EXPECT_EQ(t.sound().effects.back(), 312);
+}
+
+}  // namespace
