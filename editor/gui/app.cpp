@@ -97,11 +97,15 @@ CApp::CApp(const SEditorOptions& options) : options_(options), files_(doc_, conf
   BuildMenus();
   // Every page starts laid out for the sheet font, so a new document can be painted.
   files_.ResetDocument(true);
+  // Shift is followed wherever the keyboard is (the cell editor and dialogs included), so
+  // the loop knows when it is up again.
+  qApp->installEventFilter(this);
   timer_.setInterval(1000 / 60);
   connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
 }
 
 CApp::~CApp() {
+  qApp->removeEventFilter(this);
   timer_.stop();
   delete aboutDialog_;  // before the members its close handler writes go away
   if (findDialog_) {
@@ -724,6 +728,15 @@ void CApp::MoveFindDialogOffSelection() {
     findDialog_->move(box.left(), box.top() - up);
   else if (downAllowed && down > 0)
     findDialog_->move(box.left(), box.top() + down);
+}
+
+bool CApp::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Shift && !key->isAutoRepeat())
+      shiftDown_ = event->type() == QEvent::KeyPress;
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void CApp::changeEvent(QEvent* event) {

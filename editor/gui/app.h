@@ -177,6 +177,7 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();

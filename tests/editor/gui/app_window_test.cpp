@@ -190,6 +190,25 @@ TEST_F(TessarkWindowTest, ShiftArrowsExtendAndPlainArrowsMoveTheBlock) {
   EXPECT_EQ(View().extentColumns, 3);
 }
 
+TEST_F(TessarkWindowTest, AShiftReleasedInTheCellEditorLetsTheNextShiftSelect) {
+  Key(Qt::Key_F3);
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 5));
+  Key(Qt::Key_W);
+  ASSERT_NE(app_->Editor(), nullptr);
+  CCellEditor* editor = app_->Editor();
+  QTest::keyPress(editor, Qt::Key_Shift);
+  QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyRelease(editor, Qt::Key_Shift);  // released while the editor has the keyboard
+  app_->Tick();
+  EXPECT_EQ(View().anchorRow, 4);
+  QTest::keyPress(app_->Sheet(), Qt::Key_Shift);
+  EXPECT_TRUE(app_->ShiftSelecting());
+  Key(Qt::Key_Right, Qt::ShiftModifier);
+  QTest::keyRelease(app_->Sheet(), Qt::Key_Shift);
+  EXPECT_EQ(View().anchorColumn, 2);
+  EXPECT_EQ(View().extentColumns, 1);
+}
+
 TEST_F(TessarkWindowTest, CtrlAThenDeleteEmptiesTheTable) {
   Key(Qt::Key_F3);
   ASSERT_GT(Table().GetRowCount(), 0);
