@@ -22,7 +22,6 @@
 
 namespace {
 constexpr int kEdgeGrab = 3;  // pixels around a border or bar edge that grab it
-constexpr size_t kEditorTextLimit = 4095;
 }  // namespace
 
 // ---------------------------------------------------------------- selection
@@ -60,7 +59,8 @@ void CApp::MoveCursorTo(int column, int row) {
   const int vc = VisibleColumns();
   bool changed = false;
   if (view.anchorColumn >= 0 && selectOriginColumn_ >= 0) {
-    int end = std::clamp(column, view.scrollColumn, view.scrollColumn + vc);
+    int end = std::clamp(column, view.scrollColumn,
+                         std::min(view.scrollColumn + vc, STableData::kMaxColumns - 1));
     if (end != column) changed = true;
     if (end != previousEndColumn_) {
       selectEndColumn_ = previousEndColumn_ = end;
@@ -70,7 +70,7 @@ void CApp::MoveCursorTo(int column, int row) {
     }
   }
   if (view.anchorRow >= 0 && selectOriginRow_ >= 0) {
-    int end = std::clamp(row, view.scrollRow, view.scrollRow + vr);
+    int end = std::clamp(row, view.scrollRow, std::min(view.scrollRow + vr, STableData::kMaxRows - 1));
     if (end != row) changed = true;
     if (end != previousEndRow_) {
       selectEndRow_ = previousEndRow_ = end;
@@ -111,7 +111,9 @@ void CApp::CursorMove(int direction) {
         view.anchorRow = view.scrollRow;
       break;
     case kMoveDown:
-      if (view.anchorRow < STableData::kMaxRows) ++view.anchorRow;
+      // The last row and column that can hold a cell; one more would take typed text
+      // that the table cannot store.
+      if (view.anchorRow < STableData::kMaxRows - 1) ++view.anchorRow;
       break;
     case kMoveLeft:
       if (view.anchorColumn > 0)
@@ -120,7 +122,7 @@ void CApp::CursorMove(int direction) {
         view.anchorColumn = view.scrollColumn;
       break;
     case kMoveRight:
-      if (view.anchorColumn < STableData::kMaxColumns) ++view.anchorColumn;
+      if (view.anchorColumn < STableData::kMaxColumns - 1) ++view.anchorColumn;
       break;
     default:
       break;
@@ -233,8 +235,9 @@ void CApp::EndCellEdit() {
   editorChartColumn_ = 0;
   typingEdit_ = false;
   if (!editor_) return;
-  std::string text = ToEditText(FromQString(editor_->toPlainText()));
-  text.resize(sjis::ClampToCharBoundary(text, kEditorTextLimit));
+  // The whole text is handed on: cutting it to the edit field's old buffer size would
+  // silently shorten a long cell that was only opened and closed.
+  const std::string text = ToEditText(FromQString(editor_->toPlainText()));
   CCellEditor* editor = editor_;
   editor_ = nullptr;
   SEditOperation op;

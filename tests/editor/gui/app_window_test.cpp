@@ -209,6 +209,36 @@ TEST_F(TessarkWindowTest, AShiftReleasedInTheCellEditorLetsTheNextShiftSelect) {
   EXPECT_EQ(View().extentColumns, 1);
 }
 
+TEST_F(TessarkWindowTest, ALongCellOpenedAndClosedKeepsItsWholeText) {
+  Key(Qt::Key_F3);
+  const std::string longText(6000, 'x');
+  Table().SetCell(2, 10, longText);
+  QTest::mouseDClick(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 10));
+  ASSERT_NE(app_->Editor(), nullptr);
+  QTest::keyClick(app_->Editor(), Qt::Key_Return);
+  app_->Tick();
+  EXPECT_EQ(app_->Editor(), nullptr);
+  EXPECT_EQ(Table().GetCell(2, 10), longText);
+  EXPECT_EQ(app_->History().GetHistorySize(2), 0);  // nothing changed, nothing recorded
+}
+
+TEST_F(TessarkWindowTest, TheCursorStopsAtTheLastRowAndColumnACellCanHave) {
+  Key(Qt::Key_F3);
+  View().anchorColumn = 254;
+  View().anchorRow = 9998;
+  for (int i = 0; i < 3; ++i) {
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Down);
+  }
+  EXPECT_EQ(View().anchorColumn, 255);
+  EXPECT_EQ(View().anchorRow, 9999);
+  Key(Qt::Key_Z);
+  ASSERT_NE(app_->Editor(), nullptr);
+  QTest::keyClick(app_->Editor(), Qt::Key_Tab);
+  app_->Tick();
+  EXPECT_EQ(Table().GetCell(255, 9999), "z");
+}
+
 TEST_F(TessarkWindowTest, CtrlAThenDeleteEmptiesTheTable) {
   Key(Qt::Key_F3);
   ASSERT_GT(Table().GetRowCount(), 0);
