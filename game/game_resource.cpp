@@ -572,7 +572,15 @@ std::string SGameResource::GetNumberText(int value) {
 // ------------------------------------------------------------------ saves
 //
 // The game-state record keeps the run header and the scalars of the run. Stored widths:
-// unsigned and signed fields of one width share their bytes.
+// unsigned and signed fields of one width share their bytes. The slots of the record
+// hold, in this order: run seed, second seed, bring-in flag, monster-skill memory; gold,
+// keeper balance, weapon, shield; savings, bring-in cost, pending floor bonus, run turns,
+// the two run ints; training flag, password-menu count, banned monster type; player
+// character, magic power, second power value, level mark; the run flags; skills and
+// learned abilities; the party; triggers and bag; trigger mode, points, status-line flag,
+// total play time; the special rules (their enabled byte, then the record while it is
+// set); the unlocked dungeons. The body adds the base abilities (from version 12), the
+// default ally tactic (20) and the learned-state bits (40) after the records.
 
 void SGameResource::SerializeSaveHeader(CSerialize& archive) {
   if (archive.IsStoring()) {
