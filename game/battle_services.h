@@ -51,6 +51,7 @@ class IBattleServices {
   virtual void AddNumberPopup(int value, int colourRow, const ICharacter& owner, bool large) = 0;
   virtual bool IsFastForwarding() const = 0;
   virtual void PushDefeat(int killer, int target, bool effects) = 0;
+  // Queues the warp; a retreating monster forgets the target of its retreat.
   virtual void PushWarp(int target) = 0;
   virtual void RemoveCharacter(int slot) = 0;
   virtual void MakeShopkeepersHostile() = 0;
@@ -72,4 +73,37 @@ class IBattleServices {
   virtual void PushThrowFromCell(uint16_t item, int x, int y, int direction) = 0;
   // The attack sound of a weapon item kind.
   virtual int GetAttackSound(uint16_t itemKind) const = 0;
+
+  // Conditions given by blows and equipment, each with its setting's duration times the
+  // factor, its sound and message (or the refusal message).
+  enum class ECondition {
+    kSleep,
+    kSeal,
+    kConfusion,
+    kBlindness,
+    kHallucination,
+    kParalysis,
+    kShadowBind,
+    kSlowDown,
+    kFreeze,
+  };
+  virtual void Inflict(ECondition condition, int slot, double factor) = 0;
+  // An invisible character is revealed for good and a possession link it holds ends
+  // (sound 62 for each).
+  virtual void ExposeCharacter(int slot) = 0;
+  // A monster of the slot's kind is called to a free cell beside it.
+  virtual void SummonBeside(int slot) = 0;
+  // The protective charm that turns the heroine into a monster of the floor took effect.
+  virtual void TransformPlayerByCharm() = 0;
+
+  // Capture of defeated monsters.
+  // The soul item is still empty and names the monster type.
+  virtual bool IsEmptySoulFor(uint16_t item, uint16_t monsterType) const = 0;
+  virtual void StartSoulFlash(int fromX, int fromY, int toX, int toY) = 0;
+  // Drops an item at a cell (nothing for 0xFFFF).
+  virtual void DropItem(uint16_t item, int x, int y) = 0;
+  // The soul pot takes the monster of the slot and an ally is made from it: the new ally
+  // slot (with the joined-by-capture and double-experience marks), −1 when either fails.
+  virtual int MakeAllyFromPot(uint16_t pot, int slot) = 0;
+  virtual void PushSoulCapture(int allySlot) = 0;
 };

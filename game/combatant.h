@@ -85,6 +85,11 @@ class ICombatant {
   virtual bool HasDoubleExperience() const = 0;
   virtual uint16_t GetHeldItem() const = 0;
   virtual void SetHeldItem(uint16_t item) = 0;
+  // The soul item the monster is linked to (0xFFFF none).
+  virtual uint16_t GetSoulLink() const = 0;
+  // Lower attack or defence by a percentage, using up the opposite up percentage first.
+  virtual void AttackDown(int32_t percent) = 0;
+  virtual void DefenceDown(int32_t percent) = 0;
 
   // Steps to a cell through the roster (the previous cell is kept) and turns.
   virtual void MoveTo(int x, int y) = 0;

@@ -490,6 +490,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
                    bool trap, bool noPrefix);
   int DefeatCharacter(int target, int killer, bool effects, bool trap);
   void RecoverHp(int target, int amount, int source, bool quiet);
+  // The two ways a defeated monster is caught; true when it was.
+  bool CaptureIntoSoulItem(int target);
+  bool CaptureByForm(int target);
 
   void CheckRoomEntry();
   void TickTimedSkills();

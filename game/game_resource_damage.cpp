@@ -176,15 +176,48 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   }
 
   // Reactions.
+  using ECondition = IBattleServices::ECondition;
+  IBattleServices* services = battleServices;
   if (e) {
     if (targetIsPlayer && kind == kKindPlayer && shield != kNone16) {
       const int stored = CountShieldAbility(62);
       if (stored > 0 && b > 0)
         tcb->State().bonusDamage = static_cast<uint16_t>(std::clamp<int64_t>(
             tcb->State().bonusDamage + int64_t{b} * GetAbilityValue(kShieldTable, 62) / 100, 0, 0xFFFF));
-      if (source != nullptr && battleServices != nullptr) {
+      if (source != nullptr && services != nullptr) {
+        if (CountShieldAbility(150) > 0 && !sourceIsPlayer) services->ExposeCharacter(c);
         const int hunger = CountShieldAbility(76);
-        if (hunger > 0) battleServices->AddFullness(-GetAbilityValue(kShieldTable, 76) * hunger / 100.0);
+        if (hunger > 0) services->AddFullness(-GetAbilityValue(kShieldTable, 76) * hunger / 100.0);
+        struct SReaction {
+          uint16_t id;
+          uint16_t chanceId;  // the ability whose value is the chance
+        };
+        static constexpr SReaction kReactions[] = {{71, 71},   {142, 142}, {120, 251},
+                                                   {123, 123}, {125, 125}, {160, 160}};
+        for (const SReaction& r : kReactions) {
+          const int copies = CountShieldAbility(r.id);
+          const int32_t chance = GetAbilityValue(kShieldTable, r.chanceId);
+          bool hit = false;
+          for (int i = 0; i < copies && !hit; ++i) hit = RandomChance(chance, 100);
+          if (!hit || sourceIsPlayer) continue;
+          switch (r.id) {
+            case 71:
+              services->Inflict(ECondition::kParalysis, c, 1.0);
+              services->Inflict(ECondition::kShadowBind, c, 1.0);
+              break;
+            case 142: {
+              static constexpr ECondition kAny[] = {ECondition::kSleep, ECondition::kSeal,
+                                                    ECondition::kConfusion, ECondition::kBlindness,
+                                                    ECondition::kHallucination};
+              services->Inflict(kAny[rand.Get(5)], c, 1.0);
+              break;
+            }
+            case 120: services->Inflict(ECondition::kConfusion, c, 1.0); break;
+            case 123: services->Inflict(ECondition::kSleep, c, 1.0); break;
+            case 125: services->Inflict(ECondition::kBlindness, c, 1.0); break;
+            default: services->Inflict(ECondition::kParalysis, c, 1.0); break;
+          }
+        }
       }
     } else if (!targetIsPlayer && b > 0) {
       const int stored = tcb->CountAbility(62, false);
@@ -201,6 +234,49 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
     if (s.frozen != 0 && rand.Get(2) == 0) s.frozen = 1;
     if (s.confused > 1) --s.confused;
     if (s.hallucinating != 0) s.hallucinating = 1;
+    if (sourceIsPlayer && weapon != kNone16 && services != nullptr) {
+      struct SOnHit {
+        uint16_t id;
+        int condition;  // −1: one of five drawn
+      };
+      static constexpr SOnHit kOnHit[] = {
+          {142, -1},
+          {254, static_cast<int>(ECondition::kSleep)},
+          {253, static_cast<int>(ECondition::kSeal)},
+          {251, static_cast<int>(ECondition::kConfusion)},
+          {258, static_cast<int>(ECondition::kHallucination)},
+          {250, static_cast<int>(ECondition::kBlindness)},
+          {256, static_cast<int>(ECondition::kSlowDown)},
+          {260, static_cast<int>(ECondition::kShadowBind)},
+          {36, static_cast<int>(ECondition::kFreeze)}};
+      for (const SOnHit& h : kOnHit) {
+        const int copies = CountWeaponAbility(h.id);
+        const int32_t chance = GetAbilityValue(kWeaponTable, h.id);
+        bool hit = false;
+        for (int i = 0; i < copies && !hit; ++i) hit = RandomChance(chance, 100);
+        if (!hit) continue;
+        if (h.condition >= 0) {
+          services->Inflict(static_cast<ECondition>(h.condition), a, 1.0);
+        } else {
+          static constexpr ECondition kAny[] = {ECondition::kSleep, ECondition::kSeal,
+                                                ECondition::kConfusion, ECondition::kBlindness,
+                                                ECondition::kHallucination};
+          services->Inflict(kAny[rand.Get(5)], a, 1.0);
+        }
+      }
+      auto weaken = [&](int32_t value) {
+        return battle::SaturateToInt(
+            int64_t{s.defenceUpPercent - s.defenceDownPercent + 100} * value / 100);
+      };
+      for (int i = 0; i < CountWeaponAbility(15); ++i)
+        tcb->DefenceDown(weaken(GetAbilityValue(kWeaponTable, 15)));
+      for (int i = 0; i < CountWeaponAbility(25); ++i) {
+        tcb->DefenceDown(weaken(GetAbilityValue(kWeaponTable, 25)));
+        tcb->AttackDown(battle::SaturateToInt(
+            int64_t{s.attackUpPercent - s.attackDownPercent + 100} * GetAbilityValue(kWeaponTable, 25) / 100));
+      }
+      if (CountWeaponAbility(150) > 0) services->ExposeCharacter(a);
+    }
   }
 
   // Warp.
@@ -220,6 +296,19 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
     if (battleServices != nullptr) battleServices->PushWarp(a);
   }
 
+  // Split.
+  if (!targetIsPlayer && ts.sealed == 0 && ts.substitute == 0 && tcb->CountAbility(425, false) > 0 &&
+      RandomChance(1, 2)) {
+    PostMessage(targetName + SJ("は分裂した！"), -1, 0);
+    if (services != nullptr) services->SummonBeside(a);
+  }
+
+  // Protective charms of the heroine.
+  if (e && targetIsPlayer && services != nullptr) {
+    if (services->TryProtectiveCharm(283, true)) services->Inflict(ECondition::kSleep, kPlayerId, 1.0);
+    if (services->TryProtectiveCharm(291, true)) services->TransformPlayerByCharm();
+  }
+
   // The attacking monster feeds on the blow.
   if (e && source != nullptr && !sourceIsPlayer) {
     if (ICombatant* scb = source->GetCombatant()) {
@@ -228,7 +317,8 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
       const int k = scb->CountAbility(451, false);
       static constexpr int kDrop[] = {0, 3, 15, 40, 80};
       const int drop = k < 5 ? kDrop[std::max(k, 0)] : 20 * k;
-      if (drop > 0) target.AddStoredMaxHP(-drop);
+      if (drop > 0 && target.AddStoredMaxHP(-drop) != 0)
+        PostMessage(targetName + SJ("の 体力が下がった。"), -1, 1);
     }
   }
 }
@@ -262,6 +352,10 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
       text = GetCharacterNameText(*killer) + SJ("は\n") + name + SJ("を倒した。");
     else
       text = name + SJ("を倒した。");
+  }
+  if (battleServices != nullptr && b == kPlayerId && c && kind == kKindMonster &&
+      target.GetMonsterType() > 23 && target.GetMonsterType() != ICharacter::kNoType) {
+    if (CaptureIntoSoulItem(a) || CaptureByForm(a)) return 1;
   }
   if (!text.empty()) PostMessage(text, -1, 1);
   if (battleServices != nullptr) battleServices->PushDefeat(b, a, c);
@@ -345,6 +439,78 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
     }
   }
   return 1;
+}
+
+bool SGameResource::CaptureIntoSoulItem(int a) {
+  ICharacter& target = characters->GetCharacter(a);
+  ICombatant* tcb = target.GetCombatant();
+  IBattleServices& services = *battleServices;
+  const uint16_t soul = tcb->GetSoulLink();
+  if (soul == kNone16 || items->GetCategory(soul) != 13 ||
+      !services.IsEmptySoulFor(soul, target.GetMonsterType()))
+    return false;
+  int x = -1, y = -1;
+  if (std::find(bag.begin(), bag.end(), soul) != bag.end()) {
+    x = GetPlayer().GetX();
+    y = GetPlayer().GetY();
+  } else {
+    for (int row = 0; row < IMapControl::kHeight && x < 0; ++row)
+      for (int col = 0; col < IMapControl::kWidth && x < 0; ++col) {
+        const SMapCellView cell = map->GetCell(col, row);
+        if (cell.object == IMapControl::kObjectItem && cell.itemIndex == soul) {
+          x = col;
+          y = row;
+        }
+      }
+  }
+  if (x < 0) return false;
+  const uint16_t held = tcb->GetHeldItem();
+  tcb->SetHeldItem(kNone16);
+  items->CaptureIntoSoul(*this, soul, a);
+  PostMessage(GetCharacterNameText(target) + SJ("を捕まえた！"), -1, 1);
+  services.StartSoulFlash(target.GetX(), target.GetY(), x, y);
+  PlaySE(108);
+  services.DropItem(held, target.GetX(), target.GetY());
+  services.RemoveCharacter(a);
+  return true;
+}
+
+bool SGameResource::CaptureByForm(int a) {
+  ICharacter& player = GetPlayer();
+  if (player.GetFamily(false) != 3) return false;
+  ICharacter& target = characters->GetCharacter(a);
+  ICombatant* tcb = target.GetCombatant();
+  IBattleServices& services = *battleServices;
+  const SChance chance =
+      Formulas().SoulCapture(baseData.soulCaptureFormula, false, player.GetEffectiveLevel(true),
+                             tcb->GetRecordBaseLevel() + target.GetEffectiveLevel(true) - 1);
+  if (!chance.Test(rand)) return false;
+  const uint16_t pot = items->CreateItem(*this, 305);
+  if (pot == kNone16) return false;
+  const uint16_t held = tcb->GetHeldItem();
+  tcb->SetHeldItem(kNone16);
+  const uint32_t value = tcb->GetExperienceValue();
+  tcb->SetExperienceValue(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{value} * 4, UINT32_MAX)));
+  const int x = target.GetX();
+  const int y = target.GetY();
+  const int ally = services.MakeAllyFromPot(pot, a);
+  if (ally < 0) {
+    tcb->SetExperienceValue(value);
+    items->DeleteItem(*this, pot);
+    // The monster keeps what it held, so its drops still include it.
+    tcb->SetHeldItem(held);
+    return false;
+  }
+  ICharacter& joined = characters->GetCharacter(ally);
+  if (ICombatant* jcb = joined.GetCombatant()) jcb->MoveTo(x, y);
+  AddCharacterExp(joined, 0, true, false);
+  services.PushSoulCapture(ally);
+  services.StartSoulFlash(x, y, x, y);
+  PlaySE(108);
+  services.DropItem(held, x, y);
+  items->DeleteItem(*this, pot);
+  services.RemoveCharacter(a);
+  return true;
 }
 
 void SGameResource::RecoverHp(int a, int amount, int source, bool quiet) {

@@ -74,6 +74,18 @@ class SFighter : public gamefake::FakeCharacter, public ICombatant {
   bool HasDoubleExperience() const override { return doubleExperience; }
   uint16_t GetHeldItem() const override { return heldItem; }
   void SetHeldItem(uint16_t item) override { heldItem = item; }
+  uint16_t GetSoulLink() const override { return soulLink; }
+  void AttackDown(int32_t p) override {
+    const int32_t used = std::min(p, state.attackUpPercent);
+    state.attackUpPercent -= used;
+    state.attackDownPercent += p - used;
+  }
+  void DefenceDown(int32_t p) override {
+    const int32_t used = std::min(p, state.defenceUpPercent);
+    state.defenceUpPercent -= used;
+    state.defenceDownPercent += p - used;
+  }
+  uint16_t soulLink = 0xFFFF;
   void MoveTo(int nx, int ny) override {
     previousX = x;
     previousY = y;
@@ -176,7 +188,8 @@ class CFakeBattleServices : public IBattleServices {
     defeats.push_back({killer, target, effects ? 1 : 0});
   }
   void PushWarp(int target) override { warps.push_back(target); }
-  void RemoveCharacter(int) override {}
+  void RemoveCharacter(int slot) override { removed.push_back(slot); }
+  std::vector<int> removed;
   void MakeShopkeepersHostile() override { ++hostileCalls; }
   int FindCharacterAt(int, int) const override { return -1; }
   int GetMonsterHouseRoom() const override { return houseRoom; }
@@ -187,6 +200,33 @@ class CFakeBattleServices : public IBattleServices {
   bool StepEffect(SEffectObject& e) override { return ++e.frame >= e.frameCount; }
   void PushThrowFromCell(uint16_t, int, int, int) override {}
   int GetAttackSound(uint16_t kind) const override { return 300 + kind; }
+  void Inflict(ECondition c, int slot, double factor) override {
+    inflicted.push_back({static_cast<int>(c), slot});
+    (void)factor;
+  }
+  void ExposeCharacter(int slot) override { exposed.push_back(slot); }
+  void SummonBeside(int slot) override { summoned.push_back(slot); }
+  void TransformPlayerByCharm() override { ++charmTransforms; }
+  bool IsEmptySoulFor(uint16_t item, uint16_t type) const override {
+    auto it = emptySouls.find(item);
+    return it != emptySouls.end() && it->second == type;
+  }
+  void StartSoulFlash(int, int, int, int) override { ++soulFlashes; }
+  void DropItem(uint16_t item, int x, int y) override {
+    if (item != 0xFFFF) drops.push_back({item, x, y});
+  }
+  int MakeAllyFromPot(uint16_t, int slot) override {
+    potCaptures.push_back(slot);
+    return allyFromPot;
+  }
+  void PushSoulCapture(int ally) override { soulCaptures.push_back(ally); }
+
+  std::vector<std::pair<int, int>> inflicted;
+  std::vector<int> exposed, summoned, potCaptures, soulCaptures;
+  int charmTransforms = 0, soulFlashes = 0;
+  std::map<uint16_t, uint16_t> emptySouls;
+  std::vector<std::array<int, 3>> drops;
+  int allyFromPot = -1;
 
  private:
   const SItemInfo& Info(uint16_t i) const {

@@ -186,3 +186,114 @@ TEST(SGameResourceDamageTest, FailedThiefKillMarksSurvival) {
 }
 
 }  // namespace
+
+namespace {
+
+using battlefake::SBattleGame;
+using battlefake::SFighter;
+using ECondition = IBattleServices::ECondition;
+
+TEST(SGameResourceDamageEffectsTest, ShieldAndWeaponAbilitiesActOnTheOtherSide) {
+  SBattleGame t;
+  SFighter& m = t.AddMonster(5, 40, 100);
+  const uint16_t shield = t.AddItem(60, 2);
+  const uint16_t sword = t.AddItem(10, 1);
+  t.game.shield = shield;
+  t.game.weapon = sword;
+  t.services.itemInfo[shield].abilities[{2, 123}] = 1;
+  t.SetValue(EAbilityKind::kShield, 123, 100);
+  t.game.ApplyDamage(0xFFFF, 5, 5, 4, true, false, false);
+  EXPECT_EQ(t.services.inflicted, (std::vector<std::pair<int, int>>{{static_cast<int>(ECondition::kSleep), 5}}))
+      << "a sure sleep shield puts the attacker to sleep";
+
+  t.services.inflicted.clear();
+  t.services.itemInfo[sword].abilities[{1, 253}] = 2;
+  t.SetValue(EAbilityKind::kWeapon, 253, 100);
+  t.services.itemInfo[sword].abilities[{1, 15}] = 1;
+  t.SetValue(EAbilityKind::kWeapon, 15, 20);
+  t.game.ApplyDamage(5, 5, 0xFFFF, 3, true, false, false);
+  EXPECT_EQ(t.services.inflicted, (std::vector<std::pair<int, int>>{{static_cast<int>(ECondition::kSeal), 5}}));
+  EXPECT_EQ(m.state.defenceDownPercent, 20);
+
+  t.services.inflicted.clear();
+  t.game.ApplyDamage(5, 5, 0xFFFF, 3, false, false, false);
+  EXPECT_TRUE(t.services.inflicted.empty()) << "without effects nothing reacts";
+}
+
+TEST(SGameResourceDamageEffectsTest, WarpSplitAndCharms) {
+  SBattleGame t;
+  SFighter& m = t.AddMonster(5, 40, 100);
+  m.abilityCopies[454] = 1;
+  t.SetValue(EAbilityKind::kCharacter, 454, 100);
+  t.game.ApplyDamage(5, 5, 0xFFFF, 3, true, false, false);
+  EXPECT_EQ(t.services.warps, std::vector<int>{5});
+  EXPECT_EQ(t.messages().posted.back().text, "#4M40#" + Cp("はワープした！"));
+  m.state.sealed = 1;
+  t.game.ApplyDamage(5, 5, 0xFFFF, 3, true, false, false);
+  EXPECT_EQ(t.services.warps.size(), 1u) << "a sealed target stays";
+
+  t.services.charms[283] = 1;
+  t.game.ApplyDamage(0xFFFF, 2, 5, 4, true, false, false);
+  EXPECT_EQ(t.services.inflicted.back(), std::make_pair(static_cast<int>(ECondition::kSleep), 0xFFFF));
+}
+
+TEST(SGameResourceDamageEffectsTest, DrainingMonsterLowersMaximumHp) {
+  SBattleGame t;
+  SFighter& m = t.AddMonster(5, 40, 100);
+  m.abilityCopies[451] = 2;
+  t.player().storedMaxHp = 50;
+  t.game.ApplyDamage(0xFFFF, 3, 5, 4, true, false, false);
+  EXPECT_EQ(t.player().storedMaxHp, 35);
+  EXPECT_EQ(t.messages().posted.back().text, "#1M0#" + Cp("の 体力が下がった。"));
+}
+
+TEST(SGameResourceDamageEffectsTest, CaptureIntoALinkedSoulInTheBag) {
+  SBattleGame t;
+  SFighter& m = t.AddMonster(5, 40, 5);
+  m.heldItem = 77;
+  const uint16_t soul = t.AddItem(200, 13);
+  t.services.emptySouls[soul] = 40;
+  m.soulLink = soul;
+  t.game.bag[0] = soul;
+  t.game.ApplyDamage(5, 50, 0xFFFF, 3, true, false, false);
+  EXPECT_EQ(t.items().captures, (std::vector<std::pair<uint16_t, int>>{{soul, 5}}));
+  EXPECT_EQ(t.messages().posted.back().text, "#4M40#" + Cp("を捕まえた！"));
+  EXPECT_EQ(t.services.removed, std::vector<int>{5});
+  ASSERT_EQ(t.services.drops.size(), 1u);
+  EXPECT_EQ(t.services.drops[0][0], 77);
+  EXPECT_TRUE(t.services.defeats.empty()) << "a captured monster is not defeated";
+  EXPECT_EQ(t.player().exp, 0u);
+}
+
+TEST(SGameResourceDamageEffectsTest, FailedCaptureByFormGivesTheHeldItemBack) {
+  SBattleGame t;
+  t.player().form = 13;  // family 3
+  t.game.baseData.soulCaptureFormula = "1,1";
+  SFighter& m = t.AddMonster(5, 40, 5);
+  m.heldItem = 77;
+  m.experienceValue = 10;
+  t.services.allyFromPot = -1;
+  t.game.ApplyDamage(5, 50, 0xFFFF, 3, true, false, false);
+  EXPECT_EQ(t.services.potCaptures, std::vector<int>{5});
+  EXPECT_EQ(m.heldItem, 77) << "kept, so the monster's drops include it";
+  EXPECT_EQ(m.experienceValue, 10u);
+  EXPECT_EQ(t.services.defeats.size(), 1u) << "the defeat goes on";
+  EXPECT_EQ(t.items().GetUsedItems().size(), 0u) << "the pot is deleted";
+
+  SBattleGame u;
+  u.player().form = 13;
+  u.game.baseData.soulCaptureFormula = "1,1";
+  SFighter& n = u.AddMonster(5, 40, 5);
+  n.heldItem = 78;
+  SFighter& ally = u.slot(2);
+  ally.kind = 2;
+  ally.type = 40;
+  u.services.allyFromPot = 2;
+  u.game.ApplyDamage(5, 50, 0xFFFF, 3, true, false, false);
+  EXPECT_EQ(u.services.soulCaptures, std::vector<int>{2});
+  EXPECT_EQ(ally.x, n.x);
+  EXPECT_EQ(u.services.removed, std::vector<int>{5});
+  EXPECT_TRUE(u.services.defeats.empty());
+}
+
+}  // namespace
