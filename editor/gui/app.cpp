@@ -133,6 +133,14 @@ void CApp::Start() {
 
 bool CApp::Tick() {
   if (ended_) return false;
+  // A message box or dialog opened from a pass runs its own event loop, in which the
+  // timer fires again; that inner pass must not run the steps of the outer one.
+  if (inTick_) return true;
+  inTick_ = true;
+  struct SLeave {
+    bool& flag;
+    ~SLeave() { flag = false; }
+  } leave{inTick_};
   if (quitRequested_) {
     quitRequested_ = false;
     EndCellEdit();

@@ -225,6 +225,7 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   // Loop and input state.
   bool quitRequested_ = false;
   bool ended_ = false;
+  bool inTick_ = false;
   bool shiftDown_ = false;
   bool shiftSelecting_ = false;
   bool pendingMoveSet_ = false;

@@ -70,7 +70,8 @@ void CApp::MoveCursorTo(int column, int row) {
     }
   }
   if (view.anchorRow >= 0 && selectOriginRow_ >= 0) {
-    int end = std::clamp(row, view.scrollRow, std::min(view.scrollRow + vr, STableData::kMaxRows - 1));
+    int end =
+        std::clamp(row, view.scrollRow, std::min(view.scrollRow + vr, STableData::kMaxRows - 1));
     if (end != row) changed = true;
     if (end != previousEndRow_) {
       selectEndRow_ = previousEndRow_ = end;

@@ -234,6 +234,51 @@ TEST_F(TessarkSheetInputTest, FindDialogRequestsRunInTheLoop) {
   EXPECT_EQ(app_->FindDialog(), nullptr);
 }
 
+// A box that lets the editor's loop timer fire while it is open, as a real modal box does.
+class CTickingMessageBox : public platform::IMessageBox {
+ public:
+  explicit CTickingMessageBox(CApp& app) : app_(app) {}
+  platform::MessageBoxAnswer Show(const std::string& text, const std::string& caption,
+                                  platform::MessageBoxButtons, platform::MessageBoxIcon) override {
+    shown.push_back(sjis::ToUtf8(caption) + "|" + sjis::ToUtf8(text));
+    pendingDuringBox = app_.PendingMoveValue();
+    app_.Tick();
+    pendingAfterInnerPass = app_.PendingMoveValue();
+    return platform::MessageBoxAnswer::kOk;
+  }
+  std::vector<std::string> shown;
+  int pendingDuringBox = -1;
+  int pendingAfterInnerPass = -1;
+
+ private:
+  CApp& app_;
+};
+
+TEST_F(TessarkSheetInputTest, ALoopPassInsideAMessageBoxLeavesTheOuterPassItsWork) {
+  auto box = std::make_shared<CTickingMessageBox>(*app_);
+  platform::SetMessageBox(box);
+  Key(Qt::Key_F, Qt::ControlModifier);
+  ASSERT_NE(app_->FindDialog(), nullptr);
+  app_->FindDialog()->SearchField()->setText("nowhere");
+  app_->FindDialog()->FindButton()->click();
+  // A cursor move waits behind the find request in the same pass.
+  View().anchorColumn = 1;
+  View().anchorRow = 1;
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 1));
+  Key(Qt::Key_M);
+  ASSERT_NE(app_->Editor(), nullptr);
+  QTest::keyClick(app_->Editor(), Qt::Key_Tab);
+  app_->Tick();
+  ASSERT_EQ(box->shown.size(), 1u);
+  EXPECT_EQ(box->shown[0], "検索|文字列が見つかりませんでした");
+  EXPECT_EQ(box->pendingDuringBox, CApp::kMoveRight);
+  EXPECT_EQ(box->pendingAfterInnerPass, CApp::kMoveRight);  // the inner pass did nothing
+  EXPECT_EQ(app_->PendingMoveValue(), CApp::kMoveNone);     // the outer pass made the move
+  EXPECT_EQ(View().anchorColumn, 2);
+  app_->FindDialog()->close();
+  platform::SetMessageBox(nullptr);
+}
+
 TEST_F(TessarkSheetInputTest, AFindMovesTheDialogOffTheFoundCell) {
   Key(Qt::Key_F, Qt::ControlModifier);
   CFindDialog* dialog = app_->FindDialog();
