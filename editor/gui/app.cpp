@@ -1009,7 +1009,7 @@ void CApp::RunFontDialog() {
   dialog.setCurrentFont(start);
   bool ok = modalHook_ ? modalHook_(dialog) : dialog.exec() == QDialog::Accepted;
   if (!ok) return;
-  QFont chosen = dialog.selectedFont();
+  QFont chosen = dialog.currentFont();  // what OK accepted
   int points = chosen.pointSize() > 0 ? chosen.pointSize() : config_.fontSize;
   points = std::clamp(points, 8, 72);
   config_.fontSize = points;

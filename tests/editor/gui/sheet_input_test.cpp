@@ -2,6 +2,7 @@
 // dialogs of the editor window.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -316,6 +317,34 @@ TEST_F(TessarkSheetInputTest, SortDialogSortsTheChosenColumnDescending) {
   EXPECT_EQ(shown(3), "1");
   app_->OnCommand(Unsort);
   EXPECT_TRUE(View().sortOrder.empty());
+}
+
+TEST_F(TessarkSheetInputTest, TheFontDialogRescalesTheShownPageAndCancelChangesNothing) {
+  ASSERT_EQ(View().fontSize, 11);
+  app_->SetModalHook([](QDialog& dialog) {
+    auto& fonts = dynamic_cast<QFontDialog&>(dialog);
+    QFont font = fonts.currentFont();
+    font.setPointSize(200);  // beyond the allowed sizes
+    fonts.setCurrentFont(font);
+    return false;
+  });
+  app_->OnCommand(Font);
+  EXPECT_EQ(app_->Config().fontSize, 11);
+  app_->SetModalHook([](QDialog& dialog) {
+    auto& fonts = dynamic_cast<QFontDialog&>(dialog);
+    QFont font(QStringLiteral("IPAGothic"));
+    font.setPointSize(16);
+    fonts.setCurrentFont(font);
+    return true;
+  });
+  app_->OnCommand(Font);
+  EXPECT_EQ(app_->Config().fontSize, 16);
+  EXPECT_EQ(View().fontSize, 16);
+  EXPECT_EQ(View().rowHeight, 16 * 3 / 2 + View().margin);
+  EXPECT_EQ(app_->SheetFont().family().toStdString(), "IPAGothic");
+  // Other pages follow when they are shown.
+  Key(Qt::Key_F2);
+  EXPECT_EQ(View().fontSize, 16);
 }
 
 TEST_F(TessarkSheetInputTest, SettingsDialogStoresItsValuesAndCancelKeepsThem) {
