@@ -35,6 +35,9 @@ struct SCharacter : public ICharacter {
   int levelCap = 99;
   int motion = 0;
   bool trapsTrigger = true;
+  bool sealedOrSubstitute = false;
+  bool possessing = false;
+  uint16_t chosenSkill = 0xFFFF;
 
   SCharacter() { abilities.fill(0xFFFF); }
 
@@ -75,6 +78,11 @@ struct SCharacter : public ICharacter {
   void InitSpecialForm(int family) override;
   void ResetMotion() override { motion = 0; }
   bool CanTriggerTraps(const SGameResource&) const override { return trapsTrigger; }
+  bool IsSealedOrSubstitute() const override { return sealedOrSubstitute; }
+  bool IsPossessing() const override { return possessing; }
+  void SetChosenSkill(uint16_t skill) override { chosenSkill = skill; }
+  // Without the thinking code there is nobody to aim at.
+  uint16_t ChooseSkillTarget(SGameResource&) override { return 0xFFFF; }
 
   void Serialize(CSerialize& archive);
 };

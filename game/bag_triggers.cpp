@@ -2,6 +2,7 @@
 // game state sees them.
 #include <algorithm>
 
+#include "game/ability_control.h"
 #include "game/game_resource.h"
 
 namespace {
@@ -321,4 +322,23 @@ int SGameResource::TakeTrapAsItem(uint16_t& item, int x, int y) {
   items->SetValue(index, uses);
   item = index;
   return 0;
+}
+
+// ------------------------------------------------------------------ other
+
+void SGameResource::UseFirstSkillAutomatically() {
+  ICharacter& player = GetPlayer();
+  if (player.GetFamily(false) != 2 || player.GetFormType() != kNone16 || player.IsPossessing() ||
+      skills.empty())
+    return;
+  const uint16_t skill = skills.front();
+  if (player.IsSealedOrSubstitute() || CAbilityControl::SkillUsesItem(skill)) return;
+  player.SetChosenSkill(skill);
+  const uint16_t target = player.ChooseSkillTarget(*this);
+  if (target == kNone16) {
+    player.SetChosenSkill(kNone16);
+    return;
+  }
+  turnStack->PushPlayerSkillOn(target);
+  player.ResetMotion();
 }

@@ -5,18 +5,21 @@
 // BeginFloor once per floor.
 //
 // How it is put together. Everything that lives in `game/` or below (the generator, the
-// advice book, the formula evaluator, the header and base tables, the special rules, the
+// advice book, the formula evaluator, the nine dungeon tables, the special rules, the
 // error log, the run's scalars, the bag, the triggers, the records of the dungeons) is a
-// member by value. The map, the roster, the item control, traps and spell circles, the
-// action stacks, the action log, the play records, the ranking entry and the save files
-// belong to folders that link above `game/`: the state owns
-// each of them through a std::unique_ptr to an interface of `game/game_services.h`,
-// created in the constructor by a factory (the one passed in, else the one installed
-// with SetGameServiceFactory). They are created in the member order of the state and
-// destroyed in reverse. Serialization stays byte-exact because the save body is written
-// here field by field in a fixed order, and the parts owned through interfaces (roster,
-// item control, play records) write their own bytes through their Serialize operation at
-// their fixed place in that order; no pointer or interface detail reaches the stream.
+// member by value. The game state answers the table loaders' services itself (its floor
+// and base tables) and forwards the definition services to the ones the application
+// installs in `definitions`. The map, the roster, the item control, traps and spell
+// circles, the action stacks, the action log, the play records, the ranking entry and the
+// save files belong to folders that link above `game/`: the state owns each of them
+// through a std::unique_ptr to an interface of `game/game_services.h`, created in the
+// constructor by a factory (the one passed in, else the one installed with
+// SetGameServiceFactory; the application installs records/game_service_factory.h). They
+// are created in the member order of the state and destroyed in reverse. Serialization
+// stays byte-exact because the save body is written here field by field in a fixed order,
+// and the parts owned through interfaces (roster, item control, play records) write their
+// own bytes through their Serialize operation at their fixed place in that order; no
+// pointer or interface detail reaches the stream.
 #pragma once
 
 #include <array>
@@ -209,6 +212,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void WetItemsOnWater();
   int TriggerTrapUnder(int character, bool force);
   int TakeTrapAsItem(uint16_t& item, int x, int y);
+  // A heroine of family 2 uses her first skill on her own when she can (the dig handler).
+  void UseFirstSkillAutomatically();
   // Puts the item into the first free bag slot; 0 added, 1 the bag is full.
   int AddToBag(uint16_t item);
 

@@ -102,6 +102,12 @@ class ICharacter {
   virtual void ResetMotion() = 0;
   // Whether stepping on a trap sets it off for this character.
   virtual bool CanTriggerTraps(const SGameResource& game) const = 0;
+  virtual bool IsSealedOrSubstitute() const = 0;
+  // True while the character is inside a possessed body.
+  virtual bool IsPossessing() const = 0;
+  virtual void SetChosenSkill(uint16_t skill) = 0;
+  // The think step for the chosen skill: the target's id, 0xFFFF when there is none.
+  virtual uint16_t ChooseSkillTarget(SGameResource& game) = 0;
   // The fighting side of the character (game/combatant.h); null for the blank character.
   virtual ICombatant* GetCombatant() { return nullptr; }
   const ICombatant* GetCombatant() const { return const_cast<ICharacter*>(this)->GetCombatant(); }
@@ -214,6 +220,8 @@ class IActionQueue {
   virtual ~IActionQueue() = default;
   virtual void Clear() = 0;
   virtual void PushLevelUpBonus(int levels) = 0;
+  // The heroine uses her chosen skill on the target (0xFFFF none).
+  virtual void PushPlayerSkillOn(uint16_t target) = 0;
   virtual size_t Size() const = 0;
 };
 

@@ -8,6 +8,13 @@ void CActionQueue::PushLevelUpBonus(int levels) {
   entries_.push_back(entry);
 }
 
+void CActionQueue::PushPlayerSkillOn(uint16_t target) {
+  SActionEntry entry;
+  entry.kind = kPlayerSkill;
+  entry.values[0] = target;
+  entries_.push_back(entry);
+}
+
 bool CActionQueue::Pop(SActionEntry& entry) {
   if (entries_.empty()) return false;
   entry = entries_.back();

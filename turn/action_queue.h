@@ -17,9 +17,11 @@ struct SActionEntry {
 class CActionQueue : public IActionQueue {
  public:
   static constexpr int kLevelUpBonus = 64;
+  static constexpr int kPlayerSkill = 14;
 
   void Clear() override { entries_.clear(); }
   void PushLevelUpBonus(int levels) override;
+  void PushPlayerSkillOn(uint16_t target) override;
   size_t Size() const override { return entries_.size(); }
 
   void Push(const SActionEntry& entry) { entries_.push_back(entry); }

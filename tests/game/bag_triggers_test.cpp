@@ -237,3 +237,34 @@ TEST(GameFloorItemTest, TrapsUnderCharactersAndTakingTraps) {
   EXPECT_EQ(f.items().pool[item].kind, 330);
   EXPECT_EQ(f.items().pool[item].value, 3);
 }
+
+TEST(GameAutoSkillTest, AFamilyTwoHeroineUsesHerFirstSkillWhenSheCan) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  f.player().InitSpecialForm(8);
+  g.skills = {459};
+  f.player().skillTarget = 12;
+  g.UseFirstSkillAutomatically();
+  EXPECT_EQ(f.turnStack().skillTargets, (std::vector<uint16_t>{12}));
+  EXPECT_EQ(f.player().chosenSkill, 459);
+  EXPECT_EQ(f.player().motionResets, 1);
+
+  f.player().skillTarget = 0xFFFF;  // nobody in reach
+  g.UseFirstSkillAutomatically();
+  EXPECT_EQ(f.turnStack().skillTargets.size(), 1u);
+  EXPECT_EQ(f.player().chosenSkill, 0xFFFF);
+
+  f.player().skillTarget = 12;
+  f.player().sealed = true;
+  g.UseFirstSkillAutomatically();
+  f.player().sealed = false;
+  g.skills = {458};  // uses a scroll from the bag
+  g.UseFirstSkillAutomatically();
+  g.skills = {459};
+  f.player().form = 50;
+  g.UseFirstSkillAutomatically();
+  f.player().form = 0xFFFF;
+  f.player().InitSpecialForm(0);
+  g.UseFirstSkillAutomatically();
+  EXPECT_EQ(f.turnStack().skillTargets.size(), 1u);
+}

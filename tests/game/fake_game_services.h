@@ -151,6 +151,14 @@ class FakeCharacter : public ICharacter {
   }
   void ResetMotion() override { ++motionResets; }
   bool CanTriggerTraps(const SGameResource&) const override { return triggersTraps; }
+  bool IsSealedOrSubstitute() const override { return sealed; }
+  bool IsPossessing() const override { return possessing; }
+  void SetChosenSkill(uint16_t skill) override { chosenSkill = skill; }
+  uint16_t ChooseSkillTarget(SGameResource&) override { return skillTarget; }
+  bool sealed = false;
+  bool possessing = false;
+  uint16_t chosenSkill = 0xFFFF;
+  uint16_t skillTarget = 0xFFFF;
 
   void Serialize(CSerialize& ar) {
     ar.Serialize(kind);
@@ -415,9 +423,14 @@ class FakeSpellCircles : public ISpellCircleControl {
 class FakeActionQueue : public IActionQueue {
  public:
   std::vector<int> levelUpBonuses;
-  void Clear() override { levelUpBonuses.clear(); }
+  std::vector<uint16_t> skillTargets;
+  void Clear() override {
+    levelUpBonuses.clear();
+    skillTargets.clear();
+  }
   void PushLevelUpBonus(int levels) override { levelUpBonuses.push_back(levels); }
-  size_t Size() const override { return levelUpBonuses.size(); }
+  void PushPlayerSkillOn(uint16_t target) override { skillTargets.push_back(target); }
+  size_t Size() const override { return levelUpBonuses.size() + skillTargets.size(); }
 };
 
 class FakeActionLog : public IActionLog {
@@ -660,6 +673,7 @@ struct FakeGame {
   FakeActionLog& log() { return FakeOf<FakeActionLog>(game.actionLog); }
   FakeSpellCircles& circles() { return FakeOf<FakeSpellCircles>(game.spellCircles); }
   FakeActionQueue& consequences() { return FakeOf<FakeActionQueue>(game.consequenceStack); }
+  FakeActionQueue& turnStack() { return FakeOf<FakeActionQueue>(game.turnStack); }
   FakeSound& sound() { return FakeOf<FakeSound>(game.sound); }
   FakeTraps& traps() { return FakeOf<FakeTraps>(game.traps); }
   FakeAbilities& abilities() { return FakeOf<FakeAbilities>(game.abilities); }
