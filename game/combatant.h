@@ -90,8 +90,17 @@ class ICombatant {
   // Lower attack or defence by a percentage, using up the opposite up percentage first.
   virtual void AttackDown(int32_t percent) = 0;
   virtual void DefenceDown(int32_t percent) = 0;
+  // Motion number and whether its timer runs.
+  virtual int GetMotion() const = 0;
+  virtual bool IsMotionRunning() const = 0;
+  // Terrain codes up to `terrain` block a step, those up to `corner` cutting a corner.
+  virtual void GetMoveLimits(int& terrain, int& corner) const = 0;
+  virtual bool CanSee(const class ICharacter& target) const = 0;
+  // Any harmful condition.
+  virtual bool HasBadStatus() const = 0;
 
   // Steps to a cell through the roster (the previous cell is kept) and turns.
   virtual void MoveTo(int x, int y) = 0;
   virtual void SetDirection(int direction) = 0;
+  virtual int GetDirection() const = 0;
 };

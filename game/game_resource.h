@@ -512,6 +512,11 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void RecordShopTrade();
   void PunishFailedTheft();
   void PlayAttackSound(const ICharacter& character);
+  bool IsAnyoneAnimating() const;
+  void EnqueueWarp(uint16_t slot, int scratch, bool trap, bool turnStack);
+  void ScatterCharacters(bool turnStack);
+  void WarpNearby(uint16_t slot);
+  bool IsTargetExposed(const ICharacter& monster, const ICharacter& target) const;
 
   void DrawStatusLine(platform::CPlane& plane);
   void DrawNumber(platform::CPlane& plane, int x, int y, int value, int digits, int row);

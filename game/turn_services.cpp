@@ -314,3 +314,113 @@ void SGameResource::PlayAttackSound(const ICharacter& character) {
   }
   PlaySE(battleServices->GetAttackSound(static_cast<uint16_t>(v + 3)));
 }
+
+namespace {
+
+constexpr int kDirectionVectors[8][2] = {{0, 1},  {-1, 1}, {-1, 0}, {-1, -1},
+                                         {0, -1}, {1, -1}, {1, 0},  {1, 1}};
+
+bool IsPresent(const ICharacter& c) { return c.GetKind() != 0 && !c.IsDefeated(); }
+
+}  // namespace
+
+bool SGameResource::IsAnyoneAnimating() const {
+  const ICombatant* pcb = GetPlayer().GetCombatant();
+  if (pcb != nullptr && pcb->IsMotionRunning()) {
+    const int m = pcb->GetMotion();
+    if (m != 23 && m != 28 && m != 36 && m != 44) return true;
+  }
+  for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
+    const ICharacter& c = characters->GetCharacter(slot);
+    const ICombatant* cb = c.GetCombatant();
+    if (cb == nullptr || !IsPresent(c) || !cb->IsMotionRunning()) continue;
+    const int m = cb->GetMotion();
+    if (m != 15 && m != 23 && m != 44 && m != 55) return true;
+  }
+  return !effectList1.empty();
+}
+
+void SGameResource::EnqueueWarp(uint16_t slot, int, bool trap, bool turnStack) {
+  if (battleServices == nullptr) return;
+  const int id = slot == kNone16 ? 0xFFFF : slot;
+  const ICharacter& c = characters->GetCharacter(id);
+  const ICombatant* cb = c.GetCombatant();
+  if (cb == nullptr || c.IsDefeated() || c.GetX() < 0) return;
+  constexpr size_t kEarthHiding = 11;
+  if (id == 0xFFFF && map->GetCell(c.GetX(), c.GetY()).terrain == 2 &&
+      floorLists.timedSkills[kEarthHiding] > 0)
+    return;
+  // The search starts behind the character.
+  const int behind = (cb->GetDirection() + 4) & 7;
+  int x = -1, y = -1;
+  if (!battleServices->FindPlacementCell(id, c.GetX(), c.GetY(), behind, x, y)) {
+    battleServices->PushMove(id, 15, c.GetX(), c.GetY(), false, turnStack);
+  } else if (x != c.GetX() || y != c.GetY()) {
+    battleServices->PushMove(id, 16, x, y, trap, turnStack);
+  }
+}
+
+void SGameResource::ScatterCharacters(bool turnStack) {
+  EnqueueWarp(kNone16, 0, false, false);
+  std::vector<std::pair<int, int>> taken;
+  const ICharacter& player = GetPlayer();
+  taken.emplace_back(player.GetX(), player.GetY());
+  for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
+    const ICharacter& c = characters->GetCharacter(slot);
+    const ICombatant* cb = c.GetCombatant();
+    if (cb == nullptr || !IsPresent(c)) continue;
+    const std::pair<int, int> cell{c.GetX(), c.GetY()};
+    bool displace = std::find(taken.begin(), taken.end(), cell) != taken.end();
+    if (!displace && c.GetKind() != 7) {
+      int terrainLimit = 0, cornerLimit = 0;
+      cb->GetMoveLimits(terrainLimit, cornerLimit);
+      displace = map->GetCell(cell.first, cell.second).terrain <= terrainLimit;
+    }
+    if (displace) EnqueueWarp(static_cast<uint16_t>(slot), 0, false, turnStack);
+    taken.push_back(cell);
+  }
+}
+
+void SGameResource::WarpNearby(uint16_t slot) {
+  if (battleServices == nullptr) return;
+  const int id = slot == kNone16 ? 0xFFFF : slot;
+  const ICharacter& c = characters->GetCharacter(id);
+  const int startX = c.GetX();
+  const int startY = c.GetY();
+  const uint8_t startRoom = map->GetCell(startX, startY).room;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    battleServices->PlaceRandomly(id);
+    const uint8_t room = map->GetCell(c.GetX(), c.GetY()).room;
+    if (attempt < 8 && startRoom != 255 && room == startRoom) continue;
+    if (std::abs(c.GetX() - startX) > 8 || std::abs(c.GetY() - startY) > 6) break;
+    if (attempt >= 47) break;
+  }
+  if (id == 0xFFFF) battleServices->UpdateExplored(c.GetX(), c.GetY());
+}
+
+bool SGameResource::IsTargetExposed(const ICharacter& monster, const ICharacter& target) const {
+  const ICombatant* mcb = monster.GetCombatant();
+  const ICombatant* tcb = target.GetCombatant();
+  if (mcb == nullptr || tcb == nullptr) return false;
+  const int n = mcb->CountAbility(437, false);
+  if (n <= 0) return false;
+  if (battleServices != nullptr) {
+    for (const auto& v : kDirectionVectors) {
+      const int id = battleServices->FindCharacterAt(target.GetX() + v[0], target.GetY() + v[1]);
+      if (id == -1) continue;
+      const ICharacter& other = characters->GetCharacter(id);
+      const ICombatant* ocb = other.GetCombatant();
+      if (ocb == nullptr || &other == &monster || !mcb->CanSee(other)) continue;
+      const SCombatState& s = ocb->State();
+      if (s.confused || s.blind || s.asleep || s.frozen || s.paralysed || s.hallucinating ||
+          s.substitute)
+        continue;
+      const bool monsterSide = monster.GetKind() == 3;
+      if (monsterSide ? other.GetKind() == 3 : (other.GetKind() == 1 || other.GetKind() == 2))
+        return true;
+    }
+  }
+  const SCombatState& t = tcb->State();
+  if (n > 1 && (t.asleep || t.frozen || t.paralysed)) return true;
+  return n > 2 && tcb->HasBadStatus();
+}

@@ -2,7 +2,9 @@
 // damage and per-turn operations, on top of the fake services of fake_game_services.h.
 #pragma once
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,22 @@ class SFighter : public gamefake::FakeCharacter, public ICombatant {
     state.defenceDownPercent += p - used;
   }
   uint16_t soulLink = 0xFFFF;
+  int motion = 0;
+  bool motionRunning = false;
+  int terrainLimit = 0, cornerLimit = 0;
+  bool seesAll = true;
+  int GetMotion() const override { return motion; }
+  bool IsMotionRunning() const override { return motionRunning; }
+  void GetMoveLimits(int& terrain, int& corner) const override {
+    terrain = terrainLimit;
+    corner = cornerLimit;
+  }
+  bool CanSee(const ICharacter&) const override { return seesAll; }
+  bool HasBadStatus() const override {
+    const SCombatState& s = state;
+    return s.confused || s.asleep || s.paralysed || s.blind || s.hallucinating || s.frozen ||
+           s.sealed || s.substitute || s.attackDownPercent || s.defenceDownPercent;
+  }
   void MoveTo(int nx, int ny) override {
     previousX = x;
     previousY = y;
@@ -93,6 +111,7 @@ class SFighter : public gamefake::FakeCharacter, public ICombatant {
     y = ny;
   }
   void SetDirection(int d) override { direction = d; }
+  int GetDirection() const override { return direction; }
 
   int previousX = -1, previousY = -1;
 };
@@ -227,6 +246,25 @@ class CFakeBattleServices : public IBattleServices {
   std::map<uint16_t, uint16_t> emptySouls;
   std::vector<std::array<int, 3>> drops;
   int allyFromPot = -1;
+  bool FindPlacementCell(int, int x, int y, int, int& ox, int& oy) override {
+    if (!placement) return false;
+    ox = placement->first == -100 ? x : placement->first;
+    oy = placement->first == -100 ? y : placement->second;
+    return true;
+  }
+  void PushMove(int slot, int kind, int x, int y, bool trap, bool turn) override {
+    moves.push_back({slot, kind, x, y, trap ? 1 : 0, turn ? 1 : 0});
+  }
+  void PlaceRandomly(int slot) override {
+    randomPlacements.push_back(slot);
+    if (placeRandomly) placeRandomly(slot);
+  }
+  void UpdateExplored(int x, int y) override { explored.emplace_back(x, y); }
+  std::optional<std::pair<int, int>> placement;
+  std::vector<std::array<int, 6>> moves;
+  std::vector<int> randomPlacements;
+  std::function<void(int)> placeRandomly;
+  std::vector<std::pair<int, int>> explored;
 
  private:
   const SItemInfo& Info(uint16_t i) const {

@@ -223,3 +223,108 @@ TEST(SGameResourceTurnTest, AttackSounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SGameResourceTurnTest, WarpAndSlideRequests) {
+  SBattleGame t;
+  t.player().x = 5;
+  t.player().y = 5;
+  t.game.EnqueueWarp(0xFFFF, 0, true, true);
+  ASSERT_EQ(t.services.moves.size(), 1u);
+  EXPECT_EQ(t.services.moves[0], (std::array<int, 6>{0xFFFF, 15, 5, 5, 0, 1})) << "no free cell: warp";
+  t.services.placement = std::make_pair(6, 5);
+  t.game.EnqueueWarp(0xFFFF, 0, true, false);
+  EXPECT_EQ(t.services.moves[1], (std::array<int, 6>{0xFFFF, 16, 6, 5, 1, 0})) << "slide with the trap flag";
+  t.services.placement = std::make_pair(-100, 0);  // her own cell
+  t.game.EnqueueWarp(0xFFFF, 0, true, false);
+  EXPECT_EQ(t.services.moves.size(), 2u) << "already fine where she stands";
+  t.map().Cell(5, 5).terrain = 2;
+  t.game.floorLists.timedSkills[11] = 3;
+  t.services.placement.reset();
+  t.game.EnqueueWarp(0xFFFF, 0, false, false);
+  EXPECT_EQ(t.services.moves.size(), 2u) << "earth hiding keeps her in the wall";
+}
+
+TEST(SGameResourceTurnTest, ScatterMovesCharactersOffTakenCells) {
+  SBattleGame t;
+  t.player().x = 5;
+  t.player().y = 5;
+  for (int x = 0; x < 10; ++x) t.map().Cell(x, 5).terrain = 9;
+  battlefake::SFighter& a = t.AddMonster(5, 40, 10);
+  a.x = 5;
+  a.y = 5;
+  a.terrainLimit = 5;
+  battlefake::SFighter& b = t.AddMonster(6, 40, 10);
+  b.x = 7;
+  b.y = 5;
+  b.terrainLimit = 5;
+  battlefake::SFighter& c = t.AddMonster(7, 40, 10);
+  c.x = 7;
+  c.y = 5;
+  c.terrainLimit = 5;
+  t.services.placement = std::make_pair(8, 8);
+  t.game.ScatterCharacters(true);
+  ASSERT_EQ(t.services.moves.size(), 3u);
+  EXPECT_EQ(t.services.moves[0][0], 0xFFFF) << "the heroine first";
+  EXPECT_EQ(t.services.moves[0][5], 0) << "on the consequence stack";
+  EXPECT_EQ(t.services.moves[1][0], 5) << "on the heroine's cell";
+  EXPECT_EQ(t.services.moves[2][0], 7) << "on a cell handled before";
+  EXPECT_EQ(t.services.moves[2][5], 1);
+
+  t.services.moves.clear();
+  b.terrainLimit = 9;  // terrain 9 now blocks it
+  c.x = 3;
+  t.game.ScatterCharacters(false);
+  ASSERT_EQ(t.services.moves.size(), 3u);
+  EXPECT_EQ(t.services.moves[2][0], 6) << "standing where it may not";
+}
+
+TEST(SGameResourceTurnTest, WarpNearbyLeavesTheRoomAndGoesFar) {
+  SBattleGame t;
+  t.player().x = 5;
+  t.player().y = 5;
+  t.map().Cell(5, 5).room = 1;
+  t.map().Cell(6, 5).room = 1;
+  t.map().Cell(30, 20).room = 2;
+  int call = 0;
+  t.services.placeRandomly = [&](int) {
+    // Twice into the start room, then far away.
+    if (call++ < 2) {
+      t.player().x = 6;
+      t.player().y = 5;
+    } else {
+      t.player().x = 30;
+      t.player().y = 20;
+    }
+  };
+  t.game.WarpNearby(0xFFFF);
+  EXPECT_EQ(t.services.randomPlacements.size(), 3u);
+  EXPECT_EQ(t.services.explored, (std::vector<std::pair<int, int>>{{30, 20}}));
+}
+
+TEST(SGameResourceTurnTest, AnimationWaitsAndExposedTargets) {
+  SBattleGame t;
+  EXPECT_FALSE(t.game.IsAnyoneAnimating());
+  t.player().motionRunning = true;
+  t.player().motion = 23;
+  EXPECT_FALSE(t.game.IsAnyoneAnimating()) << "motion 23 is not waited for";
+  t.player().motion = 1;
+  EXPECT_TRUE(t.game.IsAnyoneAnimating());
+  t.player().motionRunning = false;
+  t.game.effectList1.emplace_back();
+  EXPECT_TRUE(t.game.IsAnyoneAnimating());
+
+  battlefake::SFighter& m = t.AddMonster(5, 40, 10);
+  EXPECT_FALSE(t.game.IsTargetExposed(m, t.player()));
+  m.abilityCopies[437] = 2;
+  t.player().state.asleep = 2;
+  EXPECT_TRUE(t.game.IsTargetExposed(m, t.player()));
+  t.player().state.asleep = 0;
+  t.player().state.blind = 2;
+  EXPECT_FALSE(t.game.IsTargetExposed(m, t.player()));
+  m.abilityCopies[437] = 3;
+  EXPECT_TRUE(t.game.IsTargetExposed(m, t.player())) << "any harmful condition with three copies";
+}
+
+}  // namespace
