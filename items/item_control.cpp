@@ -14,6 +14,13 @@ constexpr uint16_t kUnpaid = 0x800;
 constexpr uint8_t kCategoryFood = 4;
 constexpr uint8_t kCategoryScroll = 7;
 
+// Marks a loading archive failed by reading one byte more than it holds, so a record with
+// an impossible count is refused as a whole.
+void FailLoad(CSerialize& archive) {
+  std::vector<uint8_t> probe(archive.Remaining() + 1);
+  for (uint8_t& b : probe) archive.Serialize(b);
+}
+
 }  // namespace
 
 CItemControl::CItemControl() { Reset(); }
@@ -181,7 +188,11 @@ void CItemControl::Serialize(CSerialize& archive, bool withoutStorage, int) {
     uint32_t count = static_cast<uint32_t>(list.size());
     archive.Serialize(count);
     if (!archive.IsStoring()) {
-      if (archive.IsFailed() || count > limit) return;
+      if (archive.IsFailed()) return;
+      if (count > limit) {
+        FailLoad(archive);
+        return;
+      }
       list.assign(count, SItem());
     }
     for (SItem& item : list) {

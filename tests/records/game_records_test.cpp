@@ -278,3 +278,20 @@ TEST(CTrapControlTest, TakingATrapRemovesItButNotAFixedOne) {
   traps.StepOnTrap(5, 5, game);
   EXPECT_EQ(traps.TakeSteps().size(), 1u);
 }
+
+TEST(CItemControlTest, APoolCountAboveThePoolSizeFailsTheLoad) {
+  CGameServiceFactory factory;
+  SGameResource game(factory);
+  auto& items = static_cast<CItemControl&>(*game.items);
+  CSerialize ar;
+  uint32_t count = 2001;
+  ar.Serialize(count);
+  for (int i = 0; i < 64; ++i) {
+    uint8_t b = 0;
+    ar.Serialize(b);
+  }
+  ar.SetStoring(false);
+  items.Serialize(ar, true, 100);
+  EXPECT_TRUE(ar.IsFailed());
+  EXPECT_EQ(items.GetUsedItems().size(), 0u);
+}
