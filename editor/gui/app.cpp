@@ -975,8 +975,17 @@ int CApp::ExportImageTo(const std::string& path) {
   if (!IsChartShown()) return 1;
   QImage image = RenderChartImage(doc_.CurrentTable(), doc_.CurrentView(), font_, attributes_,
                                   config_.chartShowsRates);
-  if (image.isNull()) return 2;
-  return WriteBmp24(path, image) == 0 ? 0 : 3;
+  // A chart too large for an image, or a file that cannot be written, is reported rather
+  // than leaving the user to look for a file that is not there.
+  if (image.isNull()) {
+    ShowErrorBox(SJ("画像が大きすぎるため出力できませんでした。"));
+    return 2;
+  }
+  if (WriteBmp24(path, image) != 0) {
+    ShowErrorBox(SJ("画像ファイルが保存できませんでした。"));
+    return 3;
+  }
+  return 0;
 }
 
 void CApp::RunSortDialog() {

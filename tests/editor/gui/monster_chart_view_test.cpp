@@ -7,6 +7,7 @@
 #include "editor/gui/bmp_writer.h"
 #include "editor/gui/command_ids.h"
 #include "editor/gui/sheet_painter.h"
+#include "platform/message_box.h"
 #include "tessark_test_window.h"
 
 namespace {
@@ -162,6 +163,22 @@ TEST_F(TessarkChartTest, ImageExportWritesA24BitBmpOfTheChartsSize) {
       ASSERT_EQ(image.pixel(x, y), image.pixel(x, image.height() - 18 + y)) << x << "," << y;
   EXPECT_EQ(image.pixelColor(33 + 24 * 6 - 4, 18 * 2 + 9), ColorFromRef(0xFFFF80));
   image.save(QString::fromStdString((ScreenshotFolder() / "tessark_chart_export.png").string()));
+}
+
+TEST_F(TessarkChartTest, AChartTooLargeForAnImageOrAnUnwritableFileIsReported) {
+  auto boxes = std::make_shared<platform::CHeadlessMessageBox>();
+  platform::SetMessageBox(boxes);
+  EXPECT_EQ(app_->ExportImageTo(sjis::FromUtf8((dir_.path() / "no" / "such" / "x.bmp").string())),
+            3);
+  ASSERT_EQ(boxes->ShownCount(), 1u);
+  EXPECT_EQ(sjis::ToUtf8(boxes->Shown()[0].text), "画像ファイルが保存できませんでした。");
+  EXPECT_EQ(sjis::ToUtf8(boxes->Shown()[0].caption), "エラー");
+  Table().SetCell(kChartEndColumn, 1, "2000000000");
+  const auto path = dir_.path() / "huge.bmp";
+  EXPECT_EQ(app_->ExportImageTo(sjis::FromUtf8(path.string())), 2);
+  EXPECT_EQ(boxes->ShownCount(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  platform::SetMessageBox(nullptr);
 }
 
 TEST(TessarkBmpTest, RowsAreStoredBottomUpInBlueGreenRedWithPadding) {

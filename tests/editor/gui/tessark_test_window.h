@@ -20,6 +20,8 @@
 #include "support/temp_dir.h"
 
 inline QApplication& TessarkTestApplication() {
+  // The window tests never need a display, also when run by hand.
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static int argc = 1;
   static char name[] = "test_editor_gui";
   static char* argv[] = {name, nullptr};
