@@ -30,11 +30,12 @@ int main(int argc, char** argv) {
   CApp* app = new CApp(options);
   platform::SetMessageBox(
       std::make_shared<platform::CQtMessageBox>([app]() -> QWidget* { return app; }));
-  app->Start();
+  // The window is up before the start-up runs, so a recovery message has its owner.
   if (app->Config().maximized)
     app->showMaximized();
   else
     app->show();
+  app->Start();
   QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,
                    &QApplication::quit);
   const int result = application.exec();
