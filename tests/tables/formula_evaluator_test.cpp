@@ -229,6 +229,10 @@ TEST_F(CFormulaEvaluatorTest, EvaluateIntDropsFractionAndMapsNan) {
   // An option widening the bounds must not overflow the conversion.
   eval.EvaluateInt("10^12[max=1e20]", field);
   EXPECT_EQ(field, INT32_MAX);
+  eval.EvaluateInt("0-10^12", field);
+  EXPECT_EQ(field, INT32_MIN);
+  eval.EvaluateInt("0-10^300[min=-1e308]", field);
+  EXPECT_EQ(field, INT32_MIN);
   EXPECT_TRUE(eval.PendingErrors().empty());
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -83,6 +85,40 @@ TEST(SValueModifierTest, UnsignedFieldsSaturateAtZeroInsteadOfWrapping) {
   u32 = 3;
   SValueModifier(SValueModifier::kAdd, 0, -10, 100).ApplyToUint(u32);
   EXPECT_EQ(u32, 3u);
+}
+
+TEST(SValueModifierTest, HugeResultsSaturateInEveryFieldType) {
+  // Results far outside every integer type, of either sign, end at the type's limits.
+  struct SCase {
+    int op;
+    double x;
+    bool high;  // the result lies above the range (else below it)
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const SCase cases[] = {
+      {SValueModifier::kSet, 1e300, true},       {SValueModifier::kSet, -1e300, false},
+      {SValueModifier::kMultiply, 1e300, true},  {SValueModifier::kMultiply, -1e300, false},
+      {SValueModifier::kAdd, 1e20, true},        {SValueModifier::kSubtract, 1e20, false},
+      {SValueModifier::kSet, inf, true},         {SValueModifier::kSet, -inf, false},
+      {SValueModifier::kDivide, 1e-300, true},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "op " << c.op << " x " << c.x);
+    int32_t i32 = 5;
+    SValueModifier(c.op, c.x).ApplyToInt(i32);
+    EXPECT_EQ(i32, c.high ? INT32_MAX : INT32_MIN);
+    int16_t i16 = 5;
+    SValueModifier(c.op, c.x).ApplyToShort(i16);
+    EXPECT_EQ(i16, c.high ? INT16_MAX : INT16_MIN);
+    uint16_t u16 = 5;
+    SValueModifier(c.op, c.x).ApplyToUshort(u16);
+    EXPECT_EQ(u16, c.high ? UINT16_MAX : 0);
+    // The default clamp of a modifier ends at the largest int, so an unsigned 32-bit
+    // field stops there.
+    uint32_t u32 = 5;
+    SValueModifier(c.op, c.x).ApplyToUint(u32);
+    EXPECT_EQ(u32, c.high ? static_cast<uint32_t>(INT32_MAX) : 0u);
+  }
 }
 
 TEST(SValueModifierTest, DoubleFormComparesIntegerPartAndTakesBoundsExactly) {
