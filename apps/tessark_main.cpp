@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
   else
     app->show();
   app->Start();
+  platform::InstallCloseSignals();
   QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,
                    &QApplication::quit);
   const int result = application.exec();

@@ -40,6 +40,7 @@
 #include "editor/gui/sheet_view.h"
 #include "editor/gui/sort_dialog.h"
 #include "platform/message_box.h"
+#include "platform/process.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -141,6 +142,12 @@ bool CApp::Tick() {
     bool& flag;
     ~SLeave() { flag = false; }
   } leave{inTick_};
+  // SIGTERM or SIGINT count as a click on the close button (when the program asked for
+  // that); the user is still asked about unsaved changes.
+  if (platform::CloseSignalReceived()) {
+    platform::ClearCloseSignal();
+    quitRequested_ = true;
+  }
   if (quitRequested_) {
     quitRequested_ = false;
     EndCellEdit();
