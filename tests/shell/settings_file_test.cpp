@@ -191,6 +191,57 @@ TEST_F(SettingsFileTest, FileWithAValidCheckButTooShortIsRefused) {
   EXPECT_FALSE(game.memoOnlyWeapons);
 }
 
+TEST_F(SettingsFileTest, BodiesCutShortUnderAValidCheckLeaveEveryRecordAsItWas) {
+  // Whole files with their check value whose bodies end inside the record: a string
+  // without its terminator, a set whose count the bytes cannot hold, a missing field.
+  WriteFramed("save/main.cfg", 0, [](CSerialize& ar) {
+    int32_t v = 3;
+    ar.Serialize(v);
+  });
+  WriteFramed("save/graphic.cfg", 0, [](CSerialize& ar) {
+    bool b = true;
+    for (int i = 0; i < 2; ++i) ar.Serialize(b);
+    int32_t v = 800;
+    for (int i = 0; i < 3; ++i) ar.Serialize(v);
+    for (int i = 0; i < 5; ++i) ar.Serialize(b);
+    for (char c : std::string("IPAGothic")) ar.Serialize(c);  // no terminator
+  });
+  WriteFramed("save/rule.cfg", 1, [](CSerialize& ar) {
+    bool b = true;
+    ar.Serialize(b);
+    int32_t v = 150;
+    for (int i = 0; i < 3; ++i) ar.Serialize(v);
+    ar.Serialize(b);
+    uint32_t count = 1000000;  // kinds the file does not hold
+    ar.Serialize(count);
+    uint16_t kind = 2;
+    ar.Serialize(kind);
+  });
+
+  SGlobalConfig global;
+  global.registrySlot = 77;
+  global.seVolume = 9;
+  EXPECT_EQ(global.Load(kMainConfigPath), 2);
+  EXPECT_EQ(global.registrySlot, 77);
+  EXPECT_EQ(global.seVolume, 9);
+
+  SGraphicConfig graphic;
+  graphic.windowWidth = 320;
+  graphic.fixedFont = "kept";
+  EXPECT_EQ(graphic.Load(kGraphicConfigPath), 2);
+  EXPECT_EQ(graphic.windowWidth, 320);
+  EXPECT_EQ(graphic.fixedFont, "kept");
+
+  SSpecialRule rule;
+  rule.monsterSkillRate = 120;
+  rule.forbiddenKinds = {5};
+  rule.forbiddenItems = {300};
+  EXPECT_EQ(rule.Load(""), 2);
+  EXPECT_EQ(rule.monsterSkillRate, 120);
+  EXPECT_EQ(rule.forbiddenKinds, (std::set<uint16_t>{5}));
+  EXPECT_EQ(rule.forbiddenItems, (std::set<uint16_t>{300}));
+}
+
 // Writes a game.cfg with the given header fields and per-mode values.
 void FillGame(CSerialize& ar, int32_t cursorReset, int32_t history, int32_t doubleSpeed,
               char repeat, int32_t move, int32_t feed) {
