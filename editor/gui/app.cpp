@@ -356,7 +356,7 @@ void CApp::BuildMenus() {
   file->addSeparator();
   AddCommand(file, Exit, "アプリケーションの終了(&X)");
 
-  pageMenu_ = bar->addMenu(U("ページ(&P)"));
+  pageMenu_ = bar->addMenu(U("ページ切り替え(&P)"));
   AddCommand(pageMenu_, PageCommand(0), "ヘッダー\tF1");
   AddCommand(pageMenu_, PageCommand(1), "基本設定\tF2");
   AddCommand(pageMenu_, PageCommand(2), "フロア設定\tF3");
