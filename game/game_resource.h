@@ -529,6 +529,11 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   bool IsPortraitFading() const { return portraitSlots.IsFading(); }
   void FinishPortraitFades() { portraitSlots.Finish(); }
   void DrawPortraits(platform::CPlane& plane, bool withOutgoing);
+  void MarkPortraitsDirty(std::vector<platform::Rect>& list) const { portraitSlots.MarkDirty(list); }
+  // Effect objects of both lists below kind 54, drawn at the heroine's view origin.
+  void DrawEffects(platform::CPlane& plane);
+  void DrawActionSprite(platform::CPlane& plane, const SObjectBase& object, int direction);
+  void DrawCornerMarks(platform::CPlane& plane);
   bool RunTalkScript();
   int RunTalkScriptLine(const std::string& line);
 

@@ -106,3 +106,28 @@ int SGameResource::RunTalkScriptLine(const std::string& line) {
   CTalkHost host(*this);
   return CTalkScript::RunLine(line, host);
 }
+
+void SGameResource::DrawEffects(platform::CPlane& plane) {
+  for (auto* list : {&effectList1, &effectList2}) {
+    for (SEffectObject& e : *list) {
+      // Kinds 54 and above are drawn with the turn engine's own layer.
+      if (e.GetKind() >= 54) continue;
+      int x = 0, y = 0;
+      e.GetScreenPosition(x, y, viewOriginX, viewOriginY);
+      e.Draw(plane, x, y);
+    }
+  }
+}
+
+void SGameResource::DrawActionSprite(platform::CPlane& plane, const SObjectBase& object,
+                                     int direction) {
+  int x = 0, y = 0;
+  object.GetScreenPosition(x, y, viewOriginX, viewOriginY);
+  screen::DrawActionSprite(*this, plane, x, y, direction);
+}
+
+void SGameResource::DrawCornerMarks(platform::CPlane& plane) {
+  const ICharacter& player = GetPlayer();
+  screen::DrawCornerMarks(*this, plane, player.GetX() * SObjectBase::kCellSize - viewOriginX,
+                          player.GetY() * SObjectBase::kCellSize - viewOriginY);
+}

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+#include "battle_fakes.h"
+#include "platform/sjis.h"
+#include "shell/image_loader.h"
+
+namespace {
+
+using battlefake::SBattleGame;
+
+std::string Cp(const char* utf8) { return sjis::FromUtf8(utf8); }
+
+TEST(SGameResourceTalkTest, ScriptRunsThroughTheGameState) {
+  SBattleGame t;
+  t.game.talkScript.OpenText(Cp("center vaz通常\r\n一行目\r\nmove up\r\n二行目\r\n"));
+  t.game.dungeonName = Cp("テスト");
+  t.player().x = 4;
+  t.player().y = 4;
+  EXPECT_TRUE(t.game.RunTalkScript());
+  EXPECT_EQ(t.game.portraitSlots.Current(1).image, 14020);
+  ASSERT_FALSE(t.messages().posted.empty());
+  EXPECT_EQ(t.messages().posted.back().text, Cp("一行目"));
+  EXPECT_EQ(t.messages().posted.back().wait, -1) << "dialogue waits for a key";
+  EXPECT_TRUE(t.game.RunTalkScript());
+  EXPECT_EQ(t.player().y, 3) << "moved up";
+  EXPECT_EQ(t.player().direction, 4);
+  EXPECT_EQ(t.player().motions, std::vector<int>{1});
+  EXPECT_TRUE(t.game.RunTalkScript());
+  EXPECT_EQ(t.game.portraitSlots.Current(1).image, -1) << "portraits cleared at the end";
+  EXPECT_EQ(t.messages().lineCount, 2);
+  EXPECT_EQ(t.messages().hides, 1);
+  EXPECT_FALSE(t.game.RunTalkScript());
+}
+
+TEST(SGameResourceTalkTest, MoveInTheCampDoesNothing) {
+  SBattleGame t;
+  t.game.dungeonName.clear();
+  t.player().x = 4;
+  t.player().y = 4;
+  EXPECT_EQ(t.game.RunTalkScriptLine("move up"), 9);
+  EXPECT_EQ(t.player().y, 4);
+  EXPECT_TRUE(t.player().motions.empty());
+}
+
+class SGameResourceDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetImageLoader(std::make_unique<CImageLoader>(
+        std::map<int, std::string>{{11010, "sheet"}, {10, "sprites"}},
+        [](const std::string&, platform::CPlane& plane) {
+          plane.Create(400, 500, 0x00FF00);
+          return 0;
+        }));
+  }
+  void TearDown() override { GetImage(0, 1); }
+};
+
+TEST_F(SGameResourceDrawTest, StatusLineOnlyWhileShownAndPopupsHiddenWhenBlind) {
+  SBattleGame t;
+  platform::CPlane plane(320, 240, 0);
+  t.game.showStatusLine = 0;
+  t.game.DrawStatusLine(plane);
+  EXPECT_EQ(plane.GetPixel(34, 4) & 0xFFFFFF, 0u);
+  t.game.showStatusLine = 1;
+  t.game.DrawStatusLine(plane);
+  EXPECT_EQ(plane.GetPixel(34, 4) & 0xFFFFFF, 0x00FF00u) << "floor label drawn";
+
+  SGameResource::SPopup p;
+  p.values[0] = 1;
+  p.values[1] = 1;
+  p.values[2] = 10;
+  p.values[5] = 8;
+  p.values[6] = 8;
+  p.values[7] = 100;
+  t.game.popups = {p};
+  platform::CPlane target(320, 240, 0);
+  t.game.DrawPopups(target);
+  EXPECT_EQ(target.GetPixel(33, 33) & 0xFFFFFF, 0x00FF00u);
+  t.player().state.blind = 3;
+  t.game.DrawPopups(target);
+  EXPECT_TRUE(t.game.popups.empty()) << "a blind heroine sees no pop-ups and they are dropped";
+}
+
+}  // namespace
