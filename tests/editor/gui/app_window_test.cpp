@@ -26,6 +26,9 @@ TEST_F(TessarkWindowTest, F3ShowsTheFloorPageWithItsDefaultCaptions) {
   ASSERT_FALSE(shot.isNull());
   const auto path = ScreenshotFolder() / "tessark_floor_page.png";
   EXPECT_TRUE(shot.save(QString::fromStdString(path.string())));
+  // The whole window with its menu bar and scroll bars, for review.
+  EXPECT_TRUE(app_->grab().save(
+      QString::fromStdString((ScreenshotFolder() / "tessark_window.png").string())));
   // An unselected column header is grey, the selected one tinted, an empty cell white.
   EXPECT_EQ(shot.pixelColor(CellCentre(5, 0).x(), 2), QColor(0xC0, 0xC0, 0xC0));
   EXPECT_EQ(shot.pixelColor(CellCentre(0, 0).x(), 2), QColor(0xA0, 0xA0, 0xC0));
