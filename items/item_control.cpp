@@ -23,6 +23,21 @@ void FailLoad(CSerialize& archive) {
 
 }  // namespace
 
+void SItem::Clear() {
+  kind = 0xFFFF;
+  flags = 0;
+  category = 0;
+  slotCount = 0;
+  wear = 0;
+  value = 0;
+  contents.fill(0xFFFF);
+  state = 0;
+  mark = 0;
+  soulPrice = 0;
+  soulMonster = 0xFFFF;
+  link = 0xFFFF;
+}
+
 CItemControl::CItemControl() { Reset(); }
 
 void CItemControl::Reset() {
@@ -200,8 +215,14 @@ void CItemControl::Serialize(CSerialize& archive, bool withoutStorage, int) {
       archive.Serialize(item.flags);
       archive.Serialize(item.category);
       archive.Serialize(item.slotCount);
+      archive.Serialize(item.wear);
       archive.Serialize(item.value);
       for (uint16_t& c : item.contents) archive.Serialize(c);
+      archive.Serialize(item.state);
+      archive.Serialize(item.mark);
+      archive.Serialize(item.soulPrice);
+      archive.Serialize(item.soulMonster);
+      archive.Serialize(item.link);
     }
   };
   records(pool_, kPoolSize);

@@ -17,10 +17,19 @@ struct SItem {
   uint16_t flags = 0;
   uint8_t category = 0;
   uint8_t slotCount = 0;
+  uint8_t wear = 0;
   int16_t value = 0;
+  // Ability slots, or the contents of a pot (0xFFFF empty, occupied slots first).
   std::array<uint16_t, 10> contents{};
+  uint8_t state = 0;
+  uint8_t mark = 0;
+  uint32_t soulPrice = 0;
+  uint16_t soulMonster = 0xFFFF;
+  uint16_t link = 0xFFFF;
 
-  SItem() { contents.fill(0xFFFF); }
+  SItem() { Clear(); }
+  // Empties the record: a free kind, every count 0 and every slot and link empty.
+  void Clear();
   bool IsFree() const { return kind == 0xFFFF; }
 };
 

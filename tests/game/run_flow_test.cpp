@@ -443,3 +443,18 @@ TEST(GameRunFlowTest, WithoutAMoneyLimitAllGoldIsTakenAlong) {
   EXPECT_EQ(g.broughtIn, 1);
   SetBaseFolder("");
 }
+
+TEST(GameRunFlowTest, PlayTimeTextCountsTheRunningFloorUnlessAReplayIsLoaded) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  FakeGame::Clock() = 500000;
+  g.playTimeTotal = 50000;
+  g.floorAccumulated = 4000;
+  g.floorStart = 494000;
+  EXPECT_EQ(g.GetPlayTimeText(), SJ(" 1分 0秒"));
+  g.replayFolder = "replay\\0001";
+  EXPECT_EQ(g.GetPlayTimeText(), SJ("54秒"));
+  g.replayFolder.clear();
+  g.AccumulatePlayTime();
+  EXPECT_EQ(g.playTimeTotal, 60000u);
+}

@@ -295,3 +295,32 @@ TEST(CItemControlTest, APoolCountAboveThePoolSizeFailsTheLoad) {
   EXPECT_TRUE(ar.IsFailed());
   EXPECT_EQ(items.GetUsedItems().size(), 0u);
 }
+
+TEST(CItemControlTest, ClearEmptiesEveryFieldOfARecord) {
+  SItem item;
+  item.kind = 5;
+  item.flags = 0x43;
+  item.category = 10;
+  item.slotCount = 3;
+  item.wear = 2;
+  item.value = -4;
+  item.contents[0] = 9;
+  item.state = 1;
+  item.mark = 1;
+  item.soulPrice = 700;
+  item.soulMonster = 40;
+  item.link = 3;
+  item.Clear();
+  EXPECT_TRUE(item.IsFree());
+  EXPECT_EQ(item.flags, 0);
+  EXPECT_EQ(item.category, 0);
+  EXPECT_EQ(item.slotCount, 0);
+  EXPECT_EQ(item.wear, 0);
+  EXPECT_EQ(item.value, 0);
+  for (uint16_t c : item.contents) EXPECT_EQ(c, 0xFFFF);
+  EXPECT_EQ(item.state, 0);
+  EXPECT_EQ(item.mark, 0);
+  EXPECT_EQ(item.soulPrice, 0u);
+  EXPECT_EQ(item.soulMonster, 0xFFFF);
+  EXPECT_EQ(item.link, 0xFFFF);
+}
