@@ -316,7 +316,7 @@ void SGameResource::ResetRun() {
   deathDetail = 0;
   houseRequest = -1;
   floorOptionRequest = -1;
-  loaderInts.clear();
+  shopCategories.clear();
 
   floorFlag = 0;
   floorTurns = 0;
@@ -468,10 +468,6 @@ bool SGameResource::GetItemDef(uint16_t kind, bool builtinOnly, SItemDefFields& 
 int SGameResource::GetMapImageNumber(const std::string& name) const {
   return definitions ? definitions->GetMapImageNumber(name)
                      : IDungeonTableServices::GetMapImageNumber(name);
-}
-const std::set<int>& SGameResource::GetFloorShopCategories() const {
-  return definitions ? definitions->GetFloorShopCategories()
-                     : IDungeonTableServices::GetFloorShopCategories();
 }
 void SGameResource::ClearItemOverrides() {
   if (definitions) definitions->ClearItemOverrides();

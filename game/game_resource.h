@@ -258,7 +258,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // when the application installed it, else the neutral defaults answer.
   bool GetItemDef(uint16_t kind, bool builtinOnly, SItemDefFields& out) const override;
   int GetMapImageNumber(const std::string& name) const override;
-  const std::set<int>& GetFloorShopCategories() const override;
+  const std::set<int>& GetFloorShopCategories() const override { return shopCategories; }
   void ClearItemOverrides() override;
   void SetItemOverride(uint16_t kind, const SItemDefFields& def) override;
   void ClearAbilityOverrides() override;
@@ -354,7 +354,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint16_t deathDetail = 0;
   int32_t houseRequest = -1;
   int32_t floorOptionRequest = -1;
-  std::set<int> loaderInts;
+  // Item categories the current floor's shop sells (empty: all); chosen while the floor
+  // is generated and read by the item table.
+  std::set<int> shopCategories;
 
   // Floor bookkeeping.
   uint8_t floorFlag = 0;

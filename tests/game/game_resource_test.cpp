@@ -291,3 +291,13 @@ TEST(SGameResourceTest, ServesItsTablesAndForwardsTheDefinitionsToTheInstalledSe
   EXPECT_EQ(definitions.overridden, (std::vector<uint16_t>{77}));
   f.game.definitions = nullptr;
 }
+
+TEST(SGameResourceTest, TheFloorShopCategoriesAreTheGameStatesOwnAndClearedPerRun) {
+  FakeGame f;
+  IDungeonTableServices& services = GetTableServices(f.game);
+  EXPECT_TRUE(services.GetFloorShopCategories().empty());
+  f.game.shopCategories = {3, 5};
+  EXPECT_EQ(services.GetFloorShopCategories(), (std::set<int>{3, 5}));
+  f.game.ResetRun();
+  EXPECT_TRUE(services.GetFloorShopCategories().empty());
+}
