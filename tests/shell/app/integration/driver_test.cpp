@@ -8,6 +8,8 @@
 
 #include <QImage>
 
+#include "platform/process.h"
+#include "shell/app/game_main.h"
 #include "shell/file.h"
 #include "shell/pack_writer.h"
 #include "support/temp_dir.h"
@@ -140,6 +142,25 @@ TEST_F(VelmiraDriverTest, EscapeEndsTheGameBeforeTheFramesRunOut) {
   EXPECT_EQ(Line(run.out, "frames"), "5");
   EXPECT_TRUE(fs::exists(dir.path() / "save" / "graphic.cfg"));
   EXPECT_FALSE(fs::exists(dir.path() / "save" / "main.cfg"));
+}
+
+TEST_F(VelmiraDriverTest, ASecondProgramOnTheSameFolderEndsAtOnceWithCodeZero) {
+  // This process plays the first program: it holds the folder's single-instance lock.
+  SGameStart first;
+  first.gameFolder = dir.path().string();
+  first.lockFolder = first.gameFolder;
+  platform::CInstanceLock held;
+  ASSERT_EQ(PrepareGameStart(first, held), -1);
+  SRun run = RunDriver(Game() + " --frames 60");
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(Line(run.out, "frames"), "0") << run.out;
+  EXPECT_EQ(run.out.find("box "), std::string::npos) << "no message box either";
+  EXPECT_FALSE(fs::exists(dir.path() / "save")) << "the second program set nothing up";
+  // Once the first program has ended, the next one runs.
+  held.Release();
+  run = RunDriver(Game() + " --frames 60");
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(Line(run.out, "frames"), "60");
 }
 
 TEST_F(VelmiraDriverTest, DeleteSaveAsksPerFolderAndRunsNoFrame) {
