@@ -242,6 +242,82 @@ TEST_F(SettingsFileTest, BodiesCutShortUnderAValidCheckLeaveEveryRecordAsItWas) 
   EXPECT_EQ(rule.forbiddenItems, (std::set<uint16_t>{300}));
 }
 
+TEST_F(SettingsFileTest, MainAndDrawingFilesBuiltFieldByFieldLoadIntoTheirFields) {
+  // Files laid out by hand in the documented field order, each field with its own value,
+  // so that a field read from the wrong place shows.
+  WriteFramed("save/main.cfg", 0, [](CSerialize& ar) {
+    int32_t slot = 11, next = 12, last = 13;
+    ar.Serialize(slot);
+    ar.Serialize(next);
+    ar.Serialize(last);
+    for (bool b : {true, true, false, true}) ar.Serialize(b);  // reserved, inactive, bgm off, se off
+    int32_t bgm = 21, se = 22, sleep = 5;
+    ar.Serialize(bgm);
+    ar.Serialize(se);
+    ar.Serialize(sleep);
+    // release unplayed, joypad, play time, version check, set-up done, per floor, ask
+    for (bool b : {false, false, true, true, true, false, true}) ar.Serialize(b);
+    int32_t known = 99;
+    ar.Serialize(known);
+    uint32_t stamps = 0;
+    ar.Serialize(stamps);
+    bool failed = false;
+    ar.Serialize(failed);
+  });
+  SGlobalConfig global;
+  ASSERT_EQ(global.Load(kMainConfigPath), 0);
+  EXPECT_EQ(global.registrySlot, 11);
+  EXPECT_EQ(global.nextRunNumber, 12);
+  EXPECT_EQ(global.lastRunNumber, 13);
+  EXPECT_TRUE(global.reservedSwitch);
+  EXPECT_TRUE(global.bgmWhenInactive);
+  EXPECT_FALSE(global.bgmOff);
+  EXPECT_TRUE(global.seOff);
+  EXPECT_EQ(global.bgmVolume, 21);
+  EXPECT_EQ(global.seVolume, 22);
+  EXPECT_EQ(global.cpuSleepMs, 5);
+  EXPECT_FALSE(global.releaseUnplayed);
+  EXPECT_FALSE(global.joypadEnabled);
+  EXPECT_TRUE(global.showPlayTime);
+  EXPECT_TRUE(global.checkVersion);
+  EXPECT_TRUE(global.setupDone);
+  EXPECT_FALSE(global.playRecordPerFloor);
+  EXPECT_TRUE(global.askReplaySave);
+  EXPECT_EQ(global.knownVersion, 99);
+
+  WriteFramed("save/graphic.cfg", 0, [](CSerialize& ar) {
+    for (bool b : {false, true}) ar.Serialize(b);  // double size, full screen
+    int32_t width = 800, x = 17, y = 23;
+    ar.Serialize(width);
+    ar.Serialize(x);
+    ar.Serialize(y);
+    // background moves, transparent menus, shadow fade, smooth text, text shadow
+    for (bool b : {true, false, false, true, false}) ar.Serialize(b);
+    for (const char* font : {"A", "BB", "CCC"}) {
+      for (const char* c = font; *c; ++c) {
+        char ch = *c;
+        ar.Serialize(ch);
+      }
+      char nul = 0;
+      ar.Serialize(nul);
+    }
+  });
+  SGraphicConfig graphic;
+  ASSERT_EQ(graphic.Load(kGraphicConfigPath), 0);
+  EXPECT_FALSE(graphic.doubleSize);
+  EXPECT_TRUE(graphic.fullScreen);
+  EXPECT_EQ(graphic.windowWidth, 800);
+  EXPECT_EQ(graphic.windowX, 17);
+  EXPECT_EQ(graphic.windowY, 23);
+  EXPECT_TRUE(graphic.menuBackgroundMoves);
+  EXPECT_FALSE(graphic.menuTransparent);
+  EXPECT_FALSE(graphic.passageShadowFade);
+  EXPECT_TRUE(graphic.smoothText);
+  EXPECT_EQ(graphic.fixedFont, "A");
+  EXPECT_EQ(graphic.normalFont, "BB");
+  EXPECT_EQ(graphic.statusFont, "CCC");
+}
+
 // Writes a game.cfg with the given header fields and per-mode values.
 void FillGame(CSerialize& ar, int32_t cursorReset, int32_t history, int32_t doubleSpeed,
               char repeat, int32_t move, int32_t feed) {
