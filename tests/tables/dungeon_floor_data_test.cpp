@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dungeon_tables_test_host.h"
+#include "shell/pack_writer.h"
 #include "tables/dungeon_floor_data.h"
 #include "tables/formula_evaluator.h"
 
@@ -257,6 +258,30 @@ TEST_F(DungeonFloorDataTest, TrapsByNameAndByRank) {
   EXPECT_TRUE(game.Log().empty());
 }
 
+TEST_F(DungeonFloorDataTest, RankEntriesTakeOnlyTheTrapsTheTableMayLay) {
+  // 348 and 349 share rank 3 in the fixture; 349 (the opened pitfall) is never laid.
+  struct Case {
+    const char* row;
+    std::vector<int32_t> kinds, weights;
+  };
+  const Case cases[] = {
+      {"罠出現\t\t\trank=3\n", {348}, {8}},
+      {"罠出現\t\t\trank=3\t5\n", {348}, {5}},
+      {"罠出現\t\t\trank=1\t2\n", {325}, {2}},
+      {"罠出現\t\t\trank=9\n", {}, {}},  // no trap of that rank: nothing, and no complaint
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    SDungeonFloorData& t = Load(c.row, 1);
+    EXPECT_EQ(t.traps.kinds, c.kinds);
+    EXPECT_EQ(t.traps.weights, c.weights);
+    int32_t sum = 0;
+    for (int32_t w : c.weights) sum += w;
+    EXPECT_EQ(t.traps.total, sum);
+  }
+  EXPECT_TRUE(game.Log().empty());
+}
+
 TEST_F(DungeonFloorDataTest, HugeTrapWeightsSaturateTheTotal) {
   SDungeonFloorData& t = Load(
       "罠出現\t\t\t地雷\t2147483647\n"
@@ -404,6 +429,24 @@ TEST_F(DungeonFloorDataTest, FixedMapsStayInsideTheDungeon) {
                         }));
 }
 
+TEST_F(DungeonFloorDataTest, APackedDungeonFindsItsFixedMapInsideThePack) {
+  game.host.dungeon = "P";
+  game.Write("floor.txt", "固定マップ\t1\t1\tmap1.txt\n固定マップ\t2\t2\tmap2.txt\n");
+  game.folder.WriteTable("dungeon/P/map1.txt", "x\n");
+  ASSERT_EQ(WritePack("dungeon\\P", PackMagic::kOrldpack), 0);
+  std::filesystem::remove_all(game.folder.dir().path() / "dungeon" / "P");
+  ASSERT_TRUE(std::filesystem::exists(game.folder.dir().path() / "dungeon" / "P.dat"));
+
+  SDungeonFloorData& t = LoadAgain(1);
+  EXPECT_EQ(t.fixedMap, "dungeon\\P\\map1.txt");
+  EXPECT_TRUE(game.Log().empty());
+  // A map the pack does not hold is the cannot-open error, even with the pack present.
+  SDungeonFloorData& other = LoadAgain(2);
+  EXPECT_EQ(other.fixedMap, "dungeon\\P\\map2.txt");
+  EXPECT_EQ(game.Log(), (std::vector<std::string>{
+                            game.At("floor.txt") + "2:固定マップのファイルが開けません(map2.txt)"}));
+}
+
 TEST_F(DungeonFloorDataTest, AReplaysStoredCopyFindsTheFixedMapInTheDungeonFolder) {
   game.folder.WriteTable("dungeon/F1/map1.txt", "x\n");
   SDungeonFloorData& t = Load("固定マップ\t\t\tmap1.txt\n", 1);
@@ -431,6 +474,35 @@ TEST_F(DungeonFloorDataTest, ACopyParsesIntoItsOwnFields) {
   }
   ASSERT_FALSE(original.Load(game.host, ""));
   EXPECT_EQ(original.difficulty, 20);
+}
+
+TEST_F(DungeonFloorDataTest, AnAssignedTableKeepsParsingIntoItsOwnFields) {
+  // Both tables have parsed a row, so both hold bindings when one is assigned to the other.
+  SDungeonFloorData& source = Load("難易度\t\t\t10\n部屋の多さ\t\t\t11\n", 1);
+  SDungeonFloorData target;
+  game.host.dungeon = "T";
+  game.Write("floor.txt", "難易度\t\t\t30\n");
+  ASSERT_FALSE(target.Load(game.host, ""));
+  ASSERT_EQ(target.difficulty, 30);
+
+  target = source;
+  EXPECT_EQ(target.difficulty, 10);
+  EXPECT_EQ(target.roomCount, 11);
+  game.host.dungeon = "U";
+  game.Write("floor.txt", "難易度\t\t\t40\n部屋の多さ\t\t\t41\n");
+  ASSERT_FALSE(target.Load(game.host, ""));
+  EXPECT_EQ(target.difficulty, 40);
+  EXPECT_EQ(target.roomCount, 41);
+  EXPECT_EQ(source.difficulty, 10);
+  EXPECT_EQ(source.roomCount, 11);
+
+  // The other way round: the source, assigned from the target, still fills itself.
+  source = target;
+  game.host.dungeon = "V";
+  game.Write("floor.txt", "難易度\t\t\t50\n");
+  ASSERT_FALSE(source.Load(game.host, ""));
+  EXPECT_EQ(source.difficulty, 50);
+  EXPECT_EQ(target.difficulty, 40);
 }
 
 TEST_F(DungeonFloorDataTest, BaseFloorsForTheCreatureTables) {
