@@ -382,16 +382,18 @@ bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacte
 
 bool SGameResource::RollCriticalHit(ICharacter& attacker, ICharacter& defender) {
   if (IsCoveredByCircle(kCircleCritical, attacker)) return true;
+  // Every roll is drawn even after a success, so the generator moves the same way
+  // whatever the outcome.
+  bool critical = false;
   if (IsPlayer(attacker)) {
     if (weapon == kNone16) return false;
     if (CountWeaponAbility(16) > 0 && attacker.GetHP() < defender.GetHP()) return true;
     for (uint16_t id : {uint16_t{18}, uint16_t{35}}) {
       const int copies = CountWeaponAbility(id);
       const int32_t value = GetAbilityValue(kWeaponTable, id);
-      for (int i = 0; i < copies; ++i)
-        if (RandomChance(value, 100)) return true;
+      for (int i = 0; i < copies; ++i) critical |= RandomChance(value, 100);
     }
-    return false;
+    return critical;
   }
   const bool shieldBlocks =
       IsPlayer(defender) && shield != kNone16 && CountShieldAbility(75) > 0;
@@ -400,10 +402,9 @@ bool SGameResource::RollCriticalHit(ICharacter& attacker, ICharacter& defender) 
     if (copies <= 0) continue;
     if (shieldBlocks) return false;
     const int32_t value = GetAbilityValue(kCharacterTable, id);
-    for (int i = 0; i < copies; ++i)
-      if (RandomChance(value, 100)) return true;
+    for (int i = 0; i < copies; ++i) critical |= RandomChance(value, 100);
   }
-  return false;
+  return critical;
 }
 
 int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defender, bool critical) {

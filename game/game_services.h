@@ -312,8 +312,10 @@ class IMessageWindow {
   virtual void SetLineCount(int lines) = 0;
   virtual void HideNow() = 0;
   virtual void CloseSelections() = 0;
-  // Starts a new page (the text so far is cleared from the window, kept in the history).
-  virtual void NewPage() {}
+  // The next posted line starts on a cleared window.
+  virtual void StartNewPage() {}
+  // Queues text wrapped by pixel width (talk-script dialogue).
+  virtual void AddWrappedText(const std::string& text) { AddMessage(text, -1, -1, true); }
   // Queued lines or a pending state.
   virtual bool IsBusy() const { return false; }
   // While set, posted texts go into the history only.

@@ -48,7 +48,7 @@ void SGameResource::CheckRoomEntry() {
         for (int slot = 5; slot <= 14; ++slot) {
           const ICharacter& c = characters->GetCharacter(slot);
           if ((c.GetKind() == 4 || c.GetKind() == 5) && map->IsShopFloor(c.GetX(), c.GetY())) {
-            messages->NewPage();
+            messages->StartNewPage();
             messages->AddMessage(SJ("店主「いらっしゃいませ」"), -1, 1, true);
             break;
           }
@@ -65,7 +65,7 @@ void SGameResource::CheckRoomEntry() {
       roomEvents[kGreeted] = 0;
       roomEvents[kGoods] = 0;
       if (GetShopGoodsOnFloorValue() < shopBookkeeping) {
-        messages->NewPage();
+        messages->StartNewPage();
         messages->AddMessage(SJ("「泥棒！」"), -1, 1, true);
         musicRequest = kMusicThief;
         roomEvents[kAlarm] = 1;

@@ -170,3 +170,29 @@ TEST(SGameResourceBattleTest, TrapDamageByFormulaUsesTheHeroine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SGameResourceBattleTest, CriticalHitRules) {
+  SBattleGame t;
+  battlefake::SFighter& m = t.AddMonster(5, 40, 20);
+  EXPECT_FALSE(t.game.RollCriticalHit(t.player(), m)) << "bare hands never strike critically";
+  const uint16_t sword = t.AddItem(10, 1);
+  t.game.weapon = sword;
+  EXPECT_FALSE(t.game.RollCriticalHit(t.player(), m));
+  t.services.itemInfo[sword].abilities[{1, 18}] = 1;
+  t.SetValue(EAbilityKind::kWeapon, 18, 100);
+  EXPECT_TRUE(t.game.RollCriticalHit(t.player(), m));
+
+  m.abilityCopies[452] = 1;
+  t.SetValue(EAbilityKind::kCharacter, 452, 100);
+  EXPECT_TRUE(t.game.RollCriticalHit(m, t.player()));
+  const uint16_t shield = t.AddItem(60, 2);
+  t.game.shield = shield;
+  t.services.itemInfo[shield].abilities[{2, 75}] = 1;
+  EXPECT_FALSE(t.game.RollCriticalHit(m, t.player())) << "the shield prevents it";
+  t.circles().covering[232] = 1;
+  EXPECT_TRUE(t.game.RollCriticalHit(m, t.player())) << "the circle comes first";
+}
+
+}  // namespace
