@@ -2,17 +2,21 @@
 // the text of the same dungeon is kept, so the cost is the resets, the preprocessor and
 // the evaluation of every row. The goal: under 2 ms for the nine tables. The fixture
 // tower of the table tests is used, with the names its rows refer to; the shipped first
-// dungeon is measured beside it when the build's data folder holds it.
+// dungeon is measured beside it, with the shipped system tables behind its names, when the
+// build's data folder holds it.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include <unistd.h>
 
+#include "items/system_data_loader.h"
+#include "items/system_definition_services.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "shell/file.h"
@@ -166,6 +170,31 @@ void BM_FloorChange(benchmark::State& state) {
 }
 BENCHMARK(BM_FloorChange)->Unit(benchmark::kMicrosecond);
 
+// The first dungeon as the game reads it: the shipped system tables answer every name and
+// definition its rows use, so each row does its full work.
+class ShippedHost : public IDungeonTableHost, public CSystemDefinitionServices {
+ public:
+  explicit ShippedHost(SSystemData& data) : CSystemDefinitionServices(data) {}
+  std::string GetDungeonName() const override { return sjis::FromUtf8("初心の迷宮"); }
+  int GetFloor() const override { return floor; }
+  int GetSubFloor() const override { return 0; }
+  std::string GetBaseDungeonName() const override { return tables.header.baseDungeon; }
+  bool IsBuiltinDungeon(const std::string&) const override { return true; }
+  std::string GetReplayFolder() const override { return std::string(); }
+  CErrorLog& GetErrorLog() override { return log_; }
+  void ShowErrorBox(const std::string&) override {}
+
+  const SDungeonFloorData* GetFloorTable() const override { return &tables.floor; }
+  const SDungeonBaseData* GetBaseTable() const override { return &tables.base; }
+  int GetMapImageNumber(const std::string&) const override { return 1; }
+
+  SDungeonTables tables;
+  int floor = 1;
+
+ private:
+  CErrorLog log_;
+};
+
 void BM_FirstDungeonForOneFloor(benchmark::State& state) {
   const std::string game = VELMIRA_GAME_DIR;
   const fs::path folder = fs::path(game) / "data" / "text" / "dungeon_traofajd" /
@@ -177,13 +206,28 @@ void BM_FirstDungeonForOneFloor(benchmark::State& state) {
     return;
   }
   CFile::SetBaseFolder(game + "/");
-  BenchNames names;
-  const INameLookup* previous = SetNameLookup(&names);
-  BenchHost host(sjis::FromUtf8("初心の迷宮"), true);
-  if (host.tables.LoadAll(host, "") != 0) state.SkipWithError("the first dungeon did not load");
-  for (auto _ : state) {
-    host.floor = host.floor % 4 + 1;
-    benchmark::DoNotOptimize(host.tables.LoadAll(host, ""));
+  const INameLookup* previous = SetNameLookup(nullptr);
+  SetNameLookup(previous);
+  {
+    auto data = std::make_unique<SSystemData>();  // installs its own name lookup
+    if (LoadSystemData(*data) != 0) {
+      state.SkipWithError("the build's system tables did not load");
+    } else {
+      ShippedHost host(*data);
+      // Every floor must come out with something to meet and something to find, or
+      // the rows were refused and the time would mean nothing.
+      bool filled = true;
+      for (host.floor = 1; host.floor <= 4; ++host.floor) {
+        filled = filled && host.tables.LoadAll(host, "") == 0 &&
+                 host.tables.monster.monsters.total > 0 &&
+                 !host.tables.item.floorItems.ids.empty();
+      }
+      if (!filled) state.SkipWithError("the first dungeon's rows did not take effect");
+      for (auto _ : state) {
+        host.floor = host.floor % 4 + 1;
+        benchmark::DoNotOptimize(host.tables.LoadAll(host, ""));
+      }
+    }
   }
   SetNameLookup(previous);
 }
