@@ -9,6 +9,9 @@
 #include <string>
 
 struct SEffectObject;
+namespace platform {
+class CPlane;
+}
 
 class ICharacter;
 
@@ -64,7 +67,8 @@ class IBattleServices {
   virtual int GetMonsterHouseRoom() const = 0;
   virtual std::string GetMonsterHouseName() const = 0;
   virtual void EnterMonsterHouse(bool onlyPlayerEntered) = 0;
-  // Music: a track with a fade (frames); 0xFFFF fades out.
+  // Music: a track with a fade (frames); 0xFFFF fades out. A track released while
+  // nothing played is loaded again first when the release setting is on.
   virtual void PlayMusic(int track, int fadeFrames) = 0;
   virtual int GetFloorMusic() const = 0;
   // One frame of an effect object; true when it is over.
@@ -118,4 +122,15 @@ class IBattleServices {
   virtual void PlaceRandomly(int slot) = 0;
   // The heroine's explored area and view from the cell.
   virtual void UpdateExplored(int x, int y) = 0;
+  // The map follows the heroine's blindness.
+  virtual void SetBlindView(bool blind) = 0;
+
+  // The effect layer's pieces drawn by the subsystems that own them: an item landing later
+  // drawn as a flying item, the heroine (index −1) or an ally with its equipment, the
+  // map's marker cells (false while the floor shows none) and the heroine's aim cell
+  // (false while she does not aim).
+  virtual void DrawLanding(platform::CPlane& plane, uint16_t item, int x, int y, int direction) = 0;
+  virtual void DrawCharacterWithEquipment(platform::CPlane& plane, int slot) = 0;
+  virtual bool GetMarkerCells(int (&cells)[2][2]) const = 0;
+  virtual bool GetAimCell(int& x, int& y) const = 0;
 };

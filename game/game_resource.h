@@ -554,6 +554,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // Screen origin of the heroine's view (pixels), kept by the dungeon scene.
   int viewOriginX = 0;
   int viewOriginY = 0;
+  // The heroine's blindness and hallucination as the last frame saw them (bit 0, bit 1).
+  uint8_t lastSightState = 0;
 
  private:
   void Construct(IGameServiceFactory& factory);

@@ -117,6 +117,44 @@ void SGameResource::DrawEffects(platform::CPlane& plane) {
       e.Draw(plane, x, y);
     }
   }
+  if (battleServices == nullptr) return;
+  IBattleServices& s = *battleServices;
+  for (const SFloorLists::SLanding& landing : floorLists.deferredLandings)
+    s.DrawLanding(plane, landing.item, landing.x, landing.y, landing.direction);
+  int markers[2][2] = {{-1, -1}, {-1, -1}};
+  if (s.GetMarkerCells(markers)) {
+    const platform::Rect source{224, 432, 272, 480};
+    for (const auto& m : markers) {
+      if (m[0] < 0 || m[1] < 0) continue;
+      const int x = 32 * m[0] - viewOriginX - 8;
+      const int y = 32 * m[1] - viewOriginY - 8;
+      if (!RectsOverlap(platform::Rect{x, y, x + 48, y + 48}, platform::Rect{0, 0, 320, 240})) continue;
+      BltOp2ByIndex(plane, screen::kSpriteImage, x, y, &source);
+    }
+  }
+  s.DrawCharacterWithEquipment(plane, -1);
+  for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
+    if (characters->GetCharacter(slot).GetKind() == 2) s.DrawCharacterWithEquipment(plane, slot);
+  int aimX = 0, aimY = 0;
+  if (s.GetAimCell(aimX, aimY)) {
+    const int id = s.FindCharacterAt(aimX, aimY);
+    const ICharacter& player = GetPlayer();
+    auto spriteAt = [&](const ICharacter& c) {
+      const ICombatant* cb = c.GetCombatant();
+      const int direction = cb != nullptr ? cb->GetDirection() : 0;
+      screen::DrawActionSprite(*this, plane, c.GetX() * 32 - viewOriginX, c.GetY() * 32 - viewOriginY,
+                               direction);
+    };
+    if (id != -1 && id != 0xFFFF) {
+      const ICharacter& c = characters->GetCharacter(id);
+      const ICombatant* cb = c.GetCombatant();
+      if (!c.IsDefeated() && (c.GetKind() == 2 || (cb != nullptr && cb->IsShownToPlayer()))) spriteAt(c);
+    } else if (aimX == player.GetX() && aimY == player.GetY()) {
+      spriteAt(player);
+    }
+    const platform::Rect cursor{192, 288, 224, 320};
+    BltByIndex(plane, screen::kSpriteImage, 144, 104, &cursor);
+  }
 }
 
 void SGameResource::DrawActionSprite(platform::CPlane& plane, const SObjectBase& object,

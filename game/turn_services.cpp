@@ -162,6 +162,17 @@ void SGameResource::TickPresentation() {
       battleServices->PlayMusic(r, 60);
     musicRequest = -1;
   }
+  const ICharacter& player = GetPlayer();
+  if (const ICombatant* cb = player.GetCombatant(); cb != nullptr && battleServices != nullptr) {
+    const bool blind = cb->State().blind != 0;
+    battleServices->SetBlindView(blind);
+    const uint8_t sight = static_cast<uint8_t>((blind ? 1 : 0) | (cb->State().hallucinating != 0 ? 2 : 0));
+    if (sight != lastSightState) {
+      map->InvalidateView();
+      battleServices->UpdateExplored(player.GetX(), player.GetY());
+      lastSightState = sight;
+    }
+  }
   for (SPopup& p : popups) p.values[7] = resume ? 0 : p.values[7] - 1;
   popups.erase(std::remove_if(popups.begin(), popups.end(),
                               [](const SPopup& p) { return p.values[7] <= 0; }),

@@ -265,6 +265,27 @@ class CFakeBattleServices : public IBattleServices {
   std::vector<int> randomPlacements;
   std::function<void(int)> placeRandomly;
   std::vector<std::pair<int, int>> explored;
+  void SetBlindView(bool blind) override { blindViews.push_back(blind); }
+  void DrawLanding(platform::CPlane&, uint16_t item, int, int, int) override { drawn.push_back("landing" + std::to_string(item)); }
+  void DrawCharacterWithEquipment(platform::CPlane&, int slot) override { drawn.push_back("character" + std::to_string(slot)); }
+  bool GetMarkerCells(int (&cells)[2][2]) const override {
+    for (int i = 0; i < 2; ++i) {
+      cells[i][0] = markers[i][0];
+      cells[i][1] = markers[i][1];
+    }
+    return markersShown;
+  }
+  bool GetAimCell(int& x, int& y) const override {
+    x = aim.first;
+    y = aim.second;
+    return aiming;
+  }
+  std::vector<bool> blindViews;
+  std::vector<std::string> drawn;
+  int markers[2][2] = {{-1, -1}, {-1, -1}};
+  bool markersShown = false;
+  bool aiming = false;
+  std::pair<int, int> aim{0, 0};
 
  private:
   const SItemInfo& Info(uint16_t i) const {

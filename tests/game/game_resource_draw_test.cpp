@@ -85,3 +85,38 @@ TEST_F(SGameResourceDrawTest, StatusLineOnlyWhileShownAndPopupsHiddenWhenBlind) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SGameResourceDrawTest, EffectLayerOrderAndAimCursor) {
+  SBattleGame t;
+  battlefake::SFighter& ally = t.slot(1);
+  ally.kind = 2;
+  ally.type = 8;
+  ally.hp = 5;
+  t.game.floorLists.deferredLandings.push_back({42, 3, 3, 0});
+  platform::CPlane plane(320, 240, 0);
+  t.game.DrawEffects(plane);
+  EXPECT_EQ(t.services.drawn, (std::vector<std::string>{"landing42", "character-1", "character1"}));
+  EXPECT_EQ(plane.GetPixel(150, 110) & 0xFFFFFF, 0u) << "no cursor while she does not aim";
+  t.services.aiming = true;
+  t.game.DrawEffects(plane);
+  EXPECT_EQ(plane.GetPixel(150, 110) & 0xFFFFFF, 0x00FF00u) << "aim cursor at (144, 104)";
+}
+
+TEST_F(SGameResourceDrawTest, SightChangesRefreshTheView) {
+  SBattleGame t;
+  t.game.TickPresentation();
+  EXPECT_TRUE(t.services.explored.empty());
+  t.player().state.hallucinating = 4;
+  t.game.TickPresentation();
+  EXPECT_EQ(t.services.explored.size(), 1u);
+  t.game.TickPresentation();
+  EXPECT_EQ(t.services.explored.size(), 1u) << "only when it changes";
+  t.player().state.blind = 2;
+  t.game.TickPresentation();
+  EXPECT_EQ(t.services.blindViews.back(), true);
+  EXPECT_EQ(t.services.explored.size(), 2u);
+}
+
+}  // namespace
