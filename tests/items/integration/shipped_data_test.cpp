@@ -151,6 +151,31 @@ TEST_F(ShippedDataTest, SystemTablesLoadWithoutAComplaint) {
   EXPECT_EQ(data.baseShop.size(), 20u);
 }
 
+// The monster-skill test compares positions in the character table, and a position of 459
+// or more counts as a monster skill whatever it is. The shipped table must stay short
+// enough that only the two skill sets decide: the passive abilities and the learnable
+// skills outside the sets are never chosen by monsters.
+TEST_F(ShippedDataTest, OnlyTheTwoSkillSetsMakeMonsterSkills) {
+  SSystemData data;
+  ASSERT_EQ(LoadSystemData(data), 0);
+  EXPECT_LT(data.abilities.GetTableSize(CAbilityControl::kCharacterTable), 459);
+  std::set<int> monster = {392, 435, 436, 450};
+  const std::pair<int, int> ranges[] = {{394, 408}, {410, 419}, {421, 424}, {426, 428},
+                                        {440, 442}, {444, 446}, {459, 462}, {464, 472}};
+  for (const auto& [first, last] : ranges) {
+    for (int id = first; id <= last; ++id) monster.insert(id);
+  }
+  const std::set<int> support = {429, 430, 431, 432, 443};
+  for (int id = 371; id <= 512; ++id) {
+    const auto skill = static_cast<uint16_t>(id);
+    EXPECT_EQ(IsMonsterSkill(skill, data.abilities), monster.count(id) + support.count(id) > 0)
+        << id;
+    EXPECT_EQ(IsSupportSkill(skill, data.abilities), support.count(id) > 0) << id;
+  }
+  // Item kinds in the character table are no skills either.
+  EXPECT_FALSE(IsMonsterSkill(105, data.abilities));
+}
+
 // The table host backed by the loaded system data, as the game state will be.
 class ShippedHost : public dungeon_test::TestHost, public IDungeonTableServices {
  public:
