@@ -35,15 +35,11 @@ constexpr SAttributePair kAttributePairs[] = {
     {ICombatant::kDrain, 10, 30}, {ICombatant::kUndead, 13, 33}, {ICombatant::kWater, 14, 34},
 };
 
-SCombatState& NoState() {
-  static SCombatState state;
-  state = SCombatState{};
-  return state;
-}
-
+// The conditions of a character without a fighting side: none.
 const SCombatState& StateOf(const ICharacter& c) {
+  static const SCombatState kNone;
   const ICombatant* cb = c.GetCombatant();
-  return cb != nullptr ? cb->State() : NoState();
+  return cb != nullptr ? cb->State() : kNone;
 }
 
 battle::SStatConditions ConditionsOf(const SCombatState& s) {
