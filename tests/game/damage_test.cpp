@@ -297,3 +297,37 @@ TEST(SGameResourceDamageEffectsTest, FailedCaptureByFormGivesTheHeldItemBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SGameResourceDamageEffectsTest, TrapKillCountsAsTheHeroinesButAlliesGetNothing) {
+  SBattleGame t;
+  t.game.dungeonData.floor.enemiesTriggerTraps = true;
+  t.game.dungeonData.floor.trapKillExperienceChange.SetOnlyMultiply(2.0);
+  t.game.baseData.experienceByLevelDifference = false;
+  SFighter& ally = t.slot(0);
+  ally.kind = 2;
+  ally.type = 8;
+  ally.hp = 10;
+  SFighter& m = t.AddMonster(5, 40, 5);
+  m.experienceValue = 12;
+  t.game.ApplyDamage(5, 50, -1, 10, false, true, false);
+  EXPECT_EQ(t.services.defeats.size(), 1u);
+  EXPECT_EQ(t.services.defeats[0][0], 0xFFFF) << "the trap's owner is the heroine";
+  EXPECT_EQ(t.player().exp, 24u) << "through the trap-kill list";
+  EXPECT_EQ(ally.exp, 0u) << "a trap kill gives the allies nothing";
+
+  SBattleGame u;
+  u.game.baseData.experienceByLevelDifference = false;
+  SFighter& ally2 = u.slot(0);
+  ally2.kind = 2;
+  ally2.type = 8;
+  ally2.hp = 10;
+  SFighter& n = u.AddMonster(5, 40, 5);
+  n.experienceValue = 12;
+  u.game.ApplyDamage(5, 50, 0xFFFF, 3, true, false, false);
+  EXPECT_EQ(u.player().exp, 12u);
+  EXPECT_EQ(ally2.exp, 12u) << "her own kill is shared with the one ally";
+}
+
+}  // namespace
