@@ -69,6 +69,10 @@ TEST(CKeyWindowTextTest, UnboundCommandsShowUnknownAndUnlistedPagesConfirmAndCan
     if (!(r.command == 0 && r.device == 1)) list.push_back(r);
   keys->SetBindings(list);
   EXPECT_EQ(CKeyWindow::FormatKeyLine(*keys, 0, SJ("決定")), SJ("【不明/Ｚ】決定") + "\n");
+  // The page of the dungeon shows the same for its first line.
+  const auto page0 = SplitListLines(CKeyWindow::BuildText(*keys, 0));
+  ASSERT_FALSE(page0.empty());
+  EXPECT_EQ(page0[0], SJ("【不明/Ｚ】攻撃・話す"));
   const std::string other = CKeyWindow::BuildText(*keys, 13);
   EXPECT_EQ(other, CKeyWindow::BuildText(*keys, 31));
   EXPECT_EQ(SplitListLines(other).size(), 2u);

@@ -190,6 +190,10 @@ TEST_F(DialogModelTest, MessageHistoryIsWrittenAsEnteredAndReadBackInRange) {
   EXPECT_EQ(model.Apply(), 0);
   EXPECT_EQ(host.speedSettingsRequests, 1);
   EXPECT_FALSE(GetGameConfig().damagePopup);
+  // The file holds the number as entered (a little-endian 32-bit 5000); only reading it
+  // brings it into range.
+  EXPECT_NE(dir.Read("save/game.cfg").find(std::string("\x88\x13\x00\x00", 4)), std::string::npos);
+  EXPECT_EQ(model.messageHistoryText, "5000");
   SGameConfig saved;
   ASSERT_EQ(saved.Load(kGameConfigPath), 0);
   EXPECT_EQ(saved.messageHistory, 1000);
@@ -330,7 +334,11 @@ TEST_F(KeyConfigDialogTest, ReservedKeysAreRefused) {
   model.Open();
   model.TakeFocusRequest();
   model.Tick(2);
-  for (int code : {scan::kEscape, scan::kTab, scan::kLMenu, scan::kRMenu, scan::kNumpad5, scan::kNumpad8}) {
+  // Esc, Tab, both Alt keys, and every key of the numeric keypad (the fixed direction
+  // keys and the rest of the pad alike).
+  for (int code : {scan::kEscape, scan::kTab, scan::kLMenu, scan::kRMenu, scan::kNumpad0, scan::kNumpad1,
+                   scan::kNumpad5, scan::kNumpad8, scan::kNumpad9, scan::kDecimal, scan::kAdd,
+                   scan::kSubtract, scan::kMultiply, scan::kDivide, scan::kNumpadEnter, scan::kNumLock}) {
     Press(model, 2, code);
     model.Tick(2);
     EXPECT_TRUE(keys->IsKeyConfigMode()) << code;

@@ -12,9 +12,11 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -196,9 +198,13 @@ TEST(CGameMenuWindowTest, InputDialogBindsTheKeyPressedInTheFocusedBox) {
   EXPECT_FALSE(app->GetKeyThread()->IsKeyConfigMode());
 }
 
-// Saves the game window with its menu bar and the drawing settings dialog beside it, for
-// a reviewer to look at.
+// Saves the game window with its menu bar and the special-rules dialog beside it, for a
+// reviewer to look at. On the X server (the run below) the whole screen is saved as well,
+// as the X server composed it, and every file name ends in "_xvfb" so the two runs, which
+// CTest may start side by side, never write the same file.
 TEST(CGameMenuWindowTest, ScreenshotOfTheWindowWithItsMenuBarAndADialog) {
+  const bool onX = std::getenv("VELMIRA_UNDER_XVFB") != nullptr;
+  const std::string suffix = onX ? "_xvfb" : "";
   CHeadlessGame game;
   auto app = StartShown(game);
   ASSERT_TRUE(game.Run(*app, 30));
@@ -223,7 +229,7 @@ TEST(CGameMenuWindowTest, ScreenshotOfTheWindowWithItsMenuBarAndADialog) {
   }
   const std::filesystem::path out = std::filesystem::path(VELMIRA_GAME_DIR).parent_path() / "screenshots";
   std::filesystem::create_directories(out);
-  const std::string file = (out / "game_menu_and_special_rules_dialog.png").string();
+  const std::string file = (out / ("game_menu_and_special_rules_dialog" + suffix + ".png")).string();
   ASSERT_TRUE(shot.save(QString::fromStdString(file)));
   EXPECT_TRUE(std::filesystem::file_size(file) > 1000);
   // The picture shows the game's drawing under the menu bar, not an empty window.
@@ -233,6 +239,31 @@ TEST(CGameMenuWindowTest, ScreenshotOfTheWindowWithItsMenuBarAndADialog) {
   for (int x = 0; x < body.width(); x += 4)
     if ((body.pixel(x, y) & 0xFFFFFF) != 0) ++coloured;
   EXPECT_GT(coloured, 0);
+  if (onX) {
+    // What the X server shows: the window with its menu bar and the dialog, moved beside
+    // it so the menu bar stays in sight.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    app->GetWindow()->Widget()->move(16, 16);
+    QApplication::processEvents();
+    const QRect window = app->GetWindow()->Widget()->frameGeometry();
+    dialog->move(std::max(0, std::min(window.right() + 16, screen->geometry().width() - dialog->width())),
+                 window.top());
+    ASSERT_TRUE(game.Run(*app, 2));
+    QApplication::processEvents();
+    const QImage whole = screen->grabWindow(0).toImage();
+    ASSERT_FALSE(whole.isNull());
+    const QRect frame = app->GetWindow()->Widget()->frameGeometry();
+    const QRect bar(app->GetWindow()->MenuBar()->mapToGlobal(QPoint(0, 0)), app->GetWindow()->MenuBar()->size());
+    ASSERT_TRUE(whole.rect().contains(bar)) << "the menu bar lies on the screen";
+    // The menu bar is drawn: its pixels are not all of one colour.
+    int differing = 0;
+    const QRgb first = whole.pixel(bar.left(), bar.center().y());
+    for (int x = bar.left(); x < bar.right(); x += 2)
+      if (whole.pixel(x, bar.center().y()) != first) ++differing;
+    EXPECT_GT(differing, 0) << "menu bar at " << bar.x() << "," << bar.y() << " in frame " << frame.width();
+    ASSERT_TRUE(whole.save(QString::fromStdString((out / "game_screen_with_dialog_xvfb.png").string())));
+  }
 
   // Each of the other dialogs on its own, for the same review.
   menu.CloseDialog();
@@ -243,7 +274,8 @@ TEST(CGameMenuWindowTest, ScreenshotOfTheWindowWithItsMenuBarAndADialog) {
     QApplication::processEvents();
     const QPixmap picture = menu.GetOpenDialog()->grab();
     ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QString::fromStdString((out / ("dialog_" + std::to_string(command) + ".png")).string())));
+    EXPECT_TRUE(picture.save(
+        QString::fromStdString((out / ("dialog_" + std::to_string(command) + suffix + ".png")).string())));
     menu.CloseDialog();
   }
 }
