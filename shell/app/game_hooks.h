@@ -1,7 +1,7 @@
 // What the frame loop asks of the run's game state, its records and the system tables.
-// The master game state does not exist yet, so CGameHooksStub stands in for it: it holds
-// no run, records nothing and never stores a resume stamp. Replace it when the game state
-// arrives; the frame loop only talks to this interface.
+// The program runs on CGameHooks (game_hooks_impl.h) over the real game state. CGameHooksStub
+// is for tests of the frame loop alone: it holds no run, records nothing and never stores
+// a resume stamp. The frame loop only talks to this interface.
 #pragma once
 
 #include <cstdint>

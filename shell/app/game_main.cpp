@@ -6,6 +6,7 @@
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "records/data_folder.h"
+#include "shell/app/game_hooks_impl.h"
 #include "shell/file.h"
 
 EStartCommand ParseCommandLine(const std::vector<std::string>& args) {
@@ -51,7 +52,7 @@ int VelmiraMain(const SGameStart& start, SAppDevices devices) {
   const int early = PrepareGameStart(start, lock);
   if (early >= 0) return early;
   platform::InstallCloseSignals();
-  CApp app(std::move(devices));
+  CApp app(std::move(devices), MakeGameHooks());
   app.CreateMainWindow();
   return app.MainThread();
 }

@@ -23,6 +23,7 @@
 #include "platform/sjis.h"
 #include "platform/sound_backend.h"
 #include "platform/game_window.h"
+#include "shell/app/game_hooks_impl.h"
 #include "shell/app/game_main.h"
 #include "shell/archive.h"
 #include "shell/scene_control.h"
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     graphic.Save();
   }
 
-  CApp app(devices);
+  CApp app(devices, MakeGameHooks());
   app.CreateMainWindow();
   app.Setup();
   int ran = 0;

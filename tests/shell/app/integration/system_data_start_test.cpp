@@ -1,0 +1,113 @@
+// The real program (the headless driver on a copy of the built game folder) with the
+// shipped system tables, and with one of them missing or without its header line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SDriverRun {
+  int code = -1;
+  std::string out;
+};
+
+fs::path DriverProgram() { return fs::path(VELMIRA_GAME_DIR).parent_path() / "tests" / "velmira_driver"; }
+
+SDriverRun RunDriverOn(const fs::path& game, int frames) {
+  SDriverRun run;
+  const std::string command = "'" + DriverProgram().string() + "' --game '" + game.string() + "' --frames " +
+                              std::to_string(frames) + " 2>/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[512];
+  while (fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
+  const int status = pclose(pipe);
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::vector<std::string> LinesStartingWith(const std::string& out, const std::string& key) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + " ", 0) == 0) lines.push_back(line.substr(key.size() + 1));
+  return lines;
+}
+
+class SystemDataStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(DriverProgram())) GTEST_SKIP() << "velmira_driver is not built";
+    fs::copy(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data", fs::copy_options::recursive);
+  }
+  fs::path Table(const char* utf8Name) const {
+    return dir.path() / "data" / "text" / fs::path(reinterpret_cast<const char8_t*>(utf8Name));
+  }
+  // The run of a folder whose system data fails: one box, no frame, the start-up's code.
+  void ExpectFailedStart(const std::string& what) {
+    const SDriverRun run = RunDriverOn(dir.path(), 600);
+    EXPECT_EQ(run.code, 0) << what << "\n" << run.out;
+    const std::vector<std::string> frames = LinesStartingWith(run.out, "frames");
+    ASSERT_EQ(frames.size(), 1u) << run.out;
+    EXPECT_EQ(frames[0], "0") << what;
+    EXPECT_NE(LinesStartingWith(run.out, "scene").at(0), "2") << "the title never opened: " << what;
+    const std::vector<std::string> boxes = LinesStartingWith(run.out, "box");
+    ASSERT_EQ(boxes.size(), 1u) << what << "\n" << run.out;
+    EXPECT_NE(boxes[0].find("システムデータが読み込めませんでした。"), std::string::npos) << boxes[0];
+  }
+  testsupport::TempDir dir;
+};
+
+TEST_F(SystemDataStartTest, ShippedTablesRunTheTitleForSixHundredFramesWithoutABox) {
+  const SDriverRun run = RunDriverOn(dir.path(), 600);
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(LinesStartingWith(run.out, "frames"), std::vector<std::string>{"600"});
+  EXPECT_EQ(LinesStartingWith(run.out, "scene"), std::vector<std::string>{"2"});
+  EXPECT_TRUE(LinesStartingWith(run.out, "box").empty()) << run.out;
+  // Quitting without a recorded run leaves the settings of the run untouched.
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "graphic.cfg"));
+  EXPECT_FALSE(fs::exists(dir.path() / "save" / "main.cfg"));
+  EXPECT_TRUE(fs::is_directory(dir.path() / "temp"));
+}
+
+TEST_F(SystemDataStartTest, AMissingTableShowsOneBoxAndOpensNoTitle) {
+  for (const char* name : {"モンスター.txt", "拠点店.txt"}) {
+    SCOPED_TRACE(name);
+    const fs::path table = Table(name);
+    const fs::path kept = dir.path() / "kept.txt";
+    ASSERT_TRUE(fs::exists(table));
+    fs::rename(table, kept);
+    ExpectFailedStart(std::string("without ") + name);
+    fs::rename(kept, table);
+  }
+}
+
+TEST_F(SystemDataStartTest, ATableWithoutItsHeaderShowsOneBoxAndOpensNoTitle) {
+  const fs::path table = Table("能力.txt");
+  std::string text;
+  {
+    std::ifstream in(table, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    text = s.str();
+  }
+  ASSERT_EQ(text.rfind("QRPX2", 0), 0u);
+  text.erase(0, text.find('\n') + 1);
+  {
+    std::ofstream out(table, std::ios::binary | std::ios::trunc);
+    out << text;
+  }
+  ExpectFailedStart("能力.txt without its header");
+}
+
+}  // namespace
