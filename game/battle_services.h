@@ -71,6 +71,8 @@ class IBattleServices {
   // nothing played is loaded again first when the release setting is on.
   virtual void PlayMusic(int track, int fadeFrames) = 0;
   virtual int GetFloorMusic() const = 0;
+  // Stops the current track and loads it again (the release setting frees unplayed music).
+  virtual void ReloadMusic() = 0;
   // One frame of an effect object; true when it is over.
   virtual bool StepEffect(SEffectObject& effect) = 0;
   // The item flies on from the cell (action kind 32) on the turn stack.

@@ -8,6 +8,8 @@
 #include "game/combatant.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
+#include "shell/global_config.h"
+#include "shell/settings_file.h"
 
 namespace {
 
@@ -68,6 +70,7 @@ void SGameResource::CheckRoomEntry() {
         messages->StartNewPage();
         messages->AddMessage(SJ("「泥棒！」"), -1, 1, true);
         musicRequest = kMusicThief;
+        if (GetGlobalConfig().releaseUnplayed && battleServices != nullptr) battleServices->ReloadMusic();
         roomEvents[kAlarm] = 1;
         if (battleServices != nullptr) battleServices->MakeShopkeepersHostile();
       } else {
@@ -105,6 +108,7 @@ void SGameResource::CheckRoomEntry() {
     musicRequest = kMusicHouse;
     roomEvents[kHouse] = 1;
   }
+  if (GetGlobalConfig().releaseUnplayed) battleServices->ReloadMusic();
   messages->AddMessage(text + SJ("だ！"), -1, -1, true);
   battleServices->EnterMonsterHouse(playerIn && !allyIn);
   if (floorTurns == 0) bonus *= 4;

@@ -216,6 +216,8 @@ class CFakeBattleServices : public IBattleServices {
   void EnterMonsterHouse(bool onlyPlayer) override { houseEntries.push_back(onlyPlayer); }
   void PlayMusic(int track, int fade) override { music.emplace_back(track, fade); }
   int GetFloorMusic() const override { return 5; }
+  void ReloadMusic() override { ++musicReloads; }
+  int musicReloads = 0;
   bool StepEffect(SEffectObject& e) override { return ++e.frame >= e.frameCount; }
   void PushThrowFromCell(uint16_t, int, int, int) override {}
   int GetAttackSound(uint16_t kind) const override { return 300 + kind; }

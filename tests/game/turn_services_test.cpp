@@ -2,6 +2,8 @@
 
 #include "battle_fakes.h"
 #include "platform/sjis.h"
+#include "shell/global_config.h"
+#include "shell/settings_file.h"
 
 namespace {
 
@@ -90,6 +92,7 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
   EXPECT_EQ(CountPosted(t, Cp("「泥棒！」")), 1);
   EXPECT_EQ(t.game.musicRequest, 21);
   EXPECT_EQ(t.services.hostileCalls, 1);
+  EXPECT_EQ(t.services.musicReloads, GetGlobalConfig().releaseUnplayed ? 1 : 0);
 
   PlaceHeroine(t, 11, 5);
   t.game.CheckRoomEntry();
