@@ -86,6 +86,8 @@ void CGameHooks::InitGameState() {
   factory_->abilityNameSource = [&abilities](uint16_t id) { return abilities.GetAbilityName(id, false); };
 
   game_ = std::make_unique<SGameResource>();
+  if (timeSource) game_->timeSource = timeSource;
+  if (saveTimeSource) game_->saveTimeSource = saveTimeSource;
   definitions_ = std::make_unique<CSystemDefinitionServices>(*system_);
   game_->definitions = definitions_.get();
   game_->abilities = std::make_unique<CAbilityCatalog>(system_->abilities);

@@ -9,6 +9,7 @@
 // everything wired before sees the loaded tables without being rebuilt.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,6 +54,11 @@ class CGameHooks : public IAppGameHooks {
   const SGameResource* GetGame() const { return game_.get(); }
   SSystemData& GetSystemData() { return *system_; }
   bool IsSystemDataLoaded() const { return systemLoaded_; }
+
+  // Handed to the game state when InitGameState builds it (null: the real clocks). The
+  // headless driver sets them so that its runs do not depend on the wall clock.
+  uint32_t (*timeSource)() = nullptr;
+  void (*saveTimeSource)(std::array<int16_t, 6>& time) = nullptr;
 
  private:
   // Member order is the order of construction; the game state is destroyed first.

@@ -9,6 +9,7 @@
 // Output lines: "frames <n>", "scene <id>", "state <hex>", "screen <hex>", one
 // "box <caption>|<text>" per message box shown and one "sound <name>" per effect played
 // (texts in UTF-8). Exit code: the game's.
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include "platform/sjis.h"
 #include "platform/sound_backend.h"
 #include "platform/game_window.h"
+#include "game/game_resource.h"
 #include "shell/app/game_hooks_impl.h"
 #include "shell/app/game_main.h"
 #include "shell/archive.h"
@@ -61,6 +63,12 @@ bool ReadText(const std::string& path, std::string& out) {
   out = s.str();
   return true;
 }
+
+// The game state's clock follows the virtual frames, and its save stamp is a fixed date,
+// so the same input gives the same state.
+uint32_t g_virtualMs = 0;
+uint32_t VirtualMilliseconds() { return g_virtualMs; }
+void FixedSaveTime(std::array<int16_t, 6>& time) { time = {2000, 1, 1, 0, 0, 0}; }
 
 }  // namespace
 
@@ -159,13 +167,18 @@ int main(int argc, char** argv) {
     graphic.Save();
   }
 
-  CApp app(devices, MakeGameHooks());
+  auto hooks = std::make_unique<CGameHooks>();
+  CGameHooks* gameHooks = hooks.get();
+  hooks->timeSource = &VirtualMilliseconds;
+  hooks->saveTimeSource = &FixedSaveTime;
+  CApp app(devices, std::move(hooks));
   app.CreateMainWindow();
   app.Setup();
   int ran = 0;
   uint64_t screen = 0;
   for (; ran < frames; ++ran) {
     input->AdvanceTo(ran);
+    g_virtualMs = static_cast<uint32_t>(ran * 1000 / 60);
     if (!app.Frame()) break;
     auto range = shots.equal_range(ran + 1);
     for (auto it = range.first; it != range.second; ++it) {
@@ -184,6 +197,7 @@ int main(int argc, char** argv) {
   state = HashRecord(state, GetGraphicConfig());
   state = HashRecord(state, GetGameConfig());
   state = HashRecord(state, GetSpecialRule());
+  if (SGameResource* game = gameHooks->GetGame()) state = HashRecord(state, *game);
   state = Fnv(state, &counter, sizeof counter);
   state = Fnv(state, &scene, sizeof scene);
 

@@ -2,6 +2,7 @@
 // at start-up, a failed system table, the edit records and what the frame loop reads back.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include "items/system_data_loader.h"
 #include "platform/sjis.h"
 #include "records/game_service_factory.h"
+#include "shell/archive.h"
 #include "shell/app/game_hooks_impl.h"
 #include "shell/scene_control.h"
 
@@ -192,7 +194,7 @@ TEST_F(CGameHooksImplTest, RunRuleItemWindowMarkAndTitleFollowTheGameState) {
   state.dungeonName.clear();
 }
 
-TEST(CGameHooksLifetimeTest, TheFactoryInstalledBeforeComesBackWhenTheHooksGo) {
+TEST(CGameHooksLifetimeTest, TakesTheClocksAndPutsBackTheFactoryInstalledBefore) {
   testsupport::CHeadlessGame game;
   const std::shared_ptr<IGameServiceFactory> outer = GetGameServiceFactory();
   auto before = std::make_shared<CGameServiceFactory>();
@@ -201,8 +203,15 @@ TEST(CGameHooksLifetimeTest, TheFactoryInstalledBeforeComesBackWhenTheHooksGo) {
     CGameHooks hooks;
     EXPECT_EQ(hooks.GetGame(), nullptr);
     EXPECT_EQ(hooks.LoadSystemData(), 1) << "no game state to load into";
+    hooks.timeSource = [] { return 4242u; };
+    hooks.saveTimeSource = [](std::array<int16_t, 6>& time) { time = {1999, 12, 31, 23, 59, 58}; };
     hooks.InitGameState();
     ASSERT_NE(hooks.GetGame(), nullptr);
+    EXPECT_EQ(hooks.GetGame()->Now(), 4242u);
+    CSerialize archive;
+    archive.SetStoring(true);
+    hooks.GetGame()->Serialize(archive);
+    EXPECT_EQ(hooks.GetGame()->saveTime, (std::array<int16_t, 6>{1999, 12, 31, 23, 59, 58}));
     EXPECT_NE(GetGameServiceFactory(), before);
     ASSERT_EQ(hooks.LoadSystemData(), 0);
     SItemDefFields def;
