@@ -265,11 +265,18 @@ IEditorHost::Answer CApp::AskSaveChanges() {
   }
 }
 
+QString FileDialogFilter(const std::string& label, const std::string& pattern) {
+  std::string text = label;
+  const std::string shown = " {" + pattern + "}";
+  if (text.size() >= shown.size() && text.compare(text.size() - shown.size(), shown.size(), shown) == 0)
+    text.erase(text.size() - shown.size());
+  return ToQString(text) + " (" + ToQString(pattern) + ")";
+}
+
 bool CApp::RunFileDialog(const SFileDialog& dialog, std::string& path) {
   if (fileDialogHook_) return fileDialogHook_(dialog, path);
   QStringList filters;
-  for (const auto& [label, pattern] : dialog.filters)
-    filters << ToQString(label) + " (" + ToQString(pattern) + ")";
+  for (const auto& [label, pattern] : dialog.filters) filters << FileDialogFilter(label, pattern);
   const QString start = QString::fromStdString(ToOsPath(dialog.initialPath).string());
   QString chosen =
       dialog.save

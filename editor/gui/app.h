@@ -39,6 +39,11 @@ struct SEditorOptions {
   bool runTimer = true;
 };
 
+// One entry of a file dialog's type list as Qt reads it: the label with its pattern in
+// round brackets. A label that already shows its pattern in braces ("… {*.dat}") shows it
+// once, in Qt's brackets, not twice.
+QString FileDialogFilter(const std::string& label, const std::string& pattern);
+
 class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
  public:
   // Cursor moves left pending by the cell editor or by Tab and Enter.

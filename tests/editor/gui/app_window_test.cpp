@@ -338,4 +338,20 @@ TEST(TessarkMenuStateTest, TitleNamesTheFileThePageAndUnsavedChanges) {
   EXPECT_EQ(MakeWindowTitle(doc), "Tessark - list.txt");
 }
 
+TEST(TessarkFileDialogTest, TypeListShowsEachPatternOnce) {
+  const struct {
+    const char* label;
+    const char* pattern;
+    const char* filter;
+  } cases[] = {
+      {"ダンジョンファイル {*.dat}", "*.dat", "ダンジョンファイル (*.dat)"},
+      {"All files {*.*}", "*.*", "All files (*.*)"},
+      {"ビットマップファイル {*.bmp}", "*.bmp", "ビットマップファイル (*.bmp)"},
+      {"テキスト", "*.txt", "テキスト (*.txt)"},                      // no pattern in the label
+      {"テキスト {*.dat}", "*.txt", "テキスト {*.dat} (*.txt)"},  // another pattern stays
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FileDialogFilter(sjis::FromUtf8(c.label), c.pattern).toStdString(), c.filter) << c.label;
+}
+
 }  // namespace

@@ -29,10 +29,12 @@ inline QApplication& TessarkTestApplication() {
   return *application;
 }
 
-// Folder where the tests leave their screenshots for review.
+// Folder where the tests leave their screenshots for review. The run on the X server
+// (see xvfb_run_test.cpp) keeps its own, since CTest may run it beside the offscreen one.
 inline std::filesystem::path ScreenshotFolder() {
   std::filesystem::path folder =
       std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "screenshots";
+  if (qEnvironmentVariableIsSet("VELMIRA_UNDER_XVFB")) folder /= "xvfb";
   std::filesystem::create_directories(folder);
   return folder;
 }
