@@ -220,7 +220,7 @@ void SGameResource::InitNewGame() {
   saveVersion = 100;
   actionLog->Reset();
   messages->Reset();
-  portraits.fill(-1);
+  portraitSlots.Clear();
 
   unlockedDungeons.clear();
   displayToggle = 1;

@@ -442,17 +442,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t animationB = 0;
   int32_t noticeCountdown = 0;
   std::string noticeText;
-  std::array<int32_t, 3> portraits{-1, -1, -1};
 
   std::unique_ptr<ISoundOutput> sound;
   std::unique_ptr<IAbilityCatalog> abilities;
   std::unique_ptr<IGameRecords> records;
-  // Second effect list: sparkles started by level changes (kind, x, y, colour row).
-  struct SEffectStart {
-    int kind = 0;
-    int x = 0, y = 0, row = 0;
-  };
-  std::vector<SEffectStart> effects;
 
   // ================================================================== battle and turn
   // Battle arithmetic (game_resource_battle.cpp), damage and defeat

@@ -362,7 +362,8 @@ void SGameResource::BeginFloor() {
   map->Clear();
   items->LeaveFloor(*this);
   spellCircles->ClearFloor();
-  effects.clear();
+  effectList1.clear();
+  effectList2.clear();
 
   ICharacter& player = GetPlayer();
   for (int i = 0; i < 2; ++i)
@@ -472,6 +473,8 @@ void SGameResource::ReturnToBase() {
     items->RecordSeenKind(*this, index);
     if (items->GetCategory(index) == kCategorySoul) items->RestoreSoulHP(*this, index);
   }
+  items->CommitSeenKinds();
+  items->SaveDictionary(*this);
 
   std::string keptName = dungeonName;
   dungeonName.clear();

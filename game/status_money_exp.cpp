@@ -17,6 +17,7 @@ constexpr int kCircleNoLevelChange = 221;
 constexpr uint16_t kFirstRandomSkill = 464;
 constexpr uint16_t kLastRandomSkill = 512;
 constexpr uint16_t kStarSkill = 463;
+constexpr int kEffectLevelSparkle = 41;
 
 // Money counters stay in 0..999,999,999: a gain that passes the top stops there and a loss
 // that would go below 0 stops at 0.
@@ -126,7 +127,7 @@ bool SGameResource::ToggleLearnedAbility(uint16_t monsterKind) {
 
 bool SGameResource::LearnMonsterAbility(ICharacter& character, uint16_t monsterKind) {
   if (character.GetFamily(false) != 3 || monsterKind == kNone16) return false;
-  effects.push_back({50, character.GetX(), character.GetY(), 0});
+  AddEffect(character.GetX(), character.GetY(), 0);
   return ToggleLearnedAbility(monsterKind);
 }
 
@@ -282,7 +283,15 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
                   14, 1);
     }
     if (isPlayer && character.GetFamily(false) == 1) CatchUpSkills(character);
-    if (isPlayer || !quiet) effects.push_back({41, character.GetX(), character.GetY(), 1});
+    if (isPlayer || !quiet) {
+      SEffectObject sparkle;
+      sparkle.effectKind = kEffectLevelSparkle;
+      sparkle.frameCount = 32;
+      sparkle.x = character.GetX();
+      sparkle.y = character.GetY();
+      sparkle.effectValue = 1;  // colour row
+      effectList2.push_back(sparkle);
+    }
   } else if (level < old) {
     character.AddStoredMaxHP(hpChange);
     character.SetLevelClamped(level);

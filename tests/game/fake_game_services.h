@@ -350,7 +350,11 @@ class FakeItemControl : public IItemControl {
   }
   void LeaveFloor(SGameResource&) override { ++floorsLeft; }
   void RestoreRegisteredItems() override { ++restoredRegistered; }
-  void RecordSeenKind(SGameResource&, uint16_t) override {}
+  std::vector<uint16_t> seenKinds;
+  int seenCommits = 0, dictionarySaves = 0;
+  void RecordSeenKind(SGameResource&, uint16_t i) override { seenKinds.push_back(GetKind(i)); }
+  void CommitSeenKinds() override { ++seenCommits; }
+  void SaveDictionary(SGameResource&) override { ++dictionarySaves; }
   void MakeWet(uint16_t i) override {
     if (At(i) && (At(i)->category == 4 || At(i)->category == 7)) At(i)->flags |= kFlagWet;
   }

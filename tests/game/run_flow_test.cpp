@@ -223,9 +223,28 @@ TEST(GameRunFlowTest, BeginFloorResetsThePerFloorState) {
   g.runTurns = 100;
   g.popups.resize(2);
   g.RequestMenu(1, 3);
+  g.effectList1.resize(1);
+  g.effectList2.resize(2);
+  g.floorLists.timedSkills[2] = 9;
+  g.floorLists.deferredTrapSteps.emplace_back(1, 2);
+  g.pendingCommands = {{1, 0, 0, 0, ""}};
+  g.foodEffects = {1, 1, 1};
+  g.roomEvents = {1, 1, 1, 1};
+  g.lastRoom = 4;
   f.player().hp = 0;
   f.player().storedMaxHp = 20;
   g.BeginFloor();
+  EXPECT_TRUE(g.effectList1.empty());
+  EXPECT_TRUE(g.effectList2.empty());
+  EXPECT_EQ(g.floorLists.timedSkills[2], 0);
+  EXPECT_TRUE(g.floorLists.deferredTrapSteps.empty());
+  EXPECT_TRUE(g.pendingCommands.empty());
+  EXPECT_TRUE(f.log().records.empty());  // dropped, not logged
+  EXPECT_EQ(g.foodEffects, (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_EQ(g.roomEvents, (std::array<uint8_t, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(g.lastRoom, -1);
+  EXPECT_EQ(f.map().clears, 2);  // once at the new game, once now
+  EXPECT_EQ(f.circles().floorClears, 1);
   EXPECT_FALSE(g.IsTriggerRegistered(2, (1 << 8) | 1));
   EXPECT_TRUE(g.IsTriggerRegistered(3, 459));
   EXPECT_EQ(g.bannedMonsterType, 0xFFFF);

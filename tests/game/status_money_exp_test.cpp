@@ -91,14 +91,36 @@ TEST_F(GameExpTest, GainingExactlyTheNextLevelsNeedGivesOneLevelAndOneMessage) {
   ASSERT_EQ(f.player().level, 5);
   ASSERT_EQ(f.player().exp, static_cast<uint32_t>(ExpCurve(5, 10, 1000000)));
   f.messages().posted.clear();
-  g.effects.clear();
+  g.effectList2.clear();
+  f.player().x = 7;
+  f.player().y = 9;
   const int need6 = ExpCurve(6, 10, 1000000) - ExpCurve(5, 10, 1000000);
   const int hpBefore = f.player().storedMaxHp;
   g.AddPlayerExp(need6, true);
   EXPECT_EQ(f.player().level, 6);
   EXPECT_EQ(PostedWithSound(14), 1);
   EXPECT_EQ(f.player().storedMaxHp, hpBefore + 5);
-  EXPECT_EQ(g.effects.size(), 1u);
+  // The sparkle of the level-up starts on her cell, in the second effect list.
+  ASSERT_EQ(g.effectList2.size(), 1u);
+  EXPECT_EQ(g.effectList2[0].effectKind, 41);
+  EXPECT_EQ(g.effectList2[0].frameCount, 32);
+  EXPECT_EQ(g.effectList2[0].effectValue, 1);
+  EXPECT_EQ(g.effectList2[0].x, 7);
+  EXPECT_EQ(g.effectList2[0].y, 9);
+  EXPECT_TRUE(g.effectList1.empty());
+}
+
+TEST_F(GameExpTest, AtLevelFiveAGainOfTheWholeNeedOfLevelSixGivesOneLevelAndOneMessage) {
+  // need(5) = 200, need(6) = 350, need(7) = 560: 200 + 350 stays below level 7.
+  SGameResource& g = f.game;
+  g.ChangePlayerLevel(4, -1, false);
+  ASSERT_EQ(f.player().exp, 200u);
+  f.messages().posted.clear();
+  g.AddPlayerExp(ExpCurve(6, 10, 1000000), true);
+  EXPECT_EQ(f.player().exp, 550u);
+  EXPECT_EQ(f.player().level, 6);
+  EXPECT_EQ(PostedWithSound(14), 1);
+  EXPECT_EQ(f.messages().posted.size(), 1u);
 }
 
 TEST_F(GameExpTest, AHugeGainIsResolvedInOneStepWithOneMessage) {
@@ -329,9 +351,13 @@ TEST_F(GameExpTest, OnlyFamilyThreeLearnsMonsterAbilities) {
   EXPECT_FALSE(g.LearnMonsterAbility(f.player(), 40));  // family 0
   f.player().InitSpecialForm(12);
   EXPECT_FALSE(g.LearnMonsterAbility(f.player(), 0xFFFF));
-  g.effects.clear();
+  g.effectList2.clear();
+  f.player().x = 3;
+  f.player().y = 4;
   EXPECT_TRUE(g.LearnMonsterAbility(f.player(), 40));
   EXPECT_EQ(g.learnedAbilities[0], 40);
-  ASSERT_EQ(g.effects.size(), 1u);
-  EXPECT_EQ(g.effects[0].kind, 50);
+  ASSERT_EQ(g.effectList2.size(), 1u);
+  EXPECT_EQ(g.effectList2[0].effectKind, 50);
+  EXPECT_EQ(g.effectList2[0].x, 3);
+  EXPECT_EQ(g.effectList2[0].y, 4);
 }
