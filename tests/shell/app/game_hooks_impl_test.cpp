@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "app_fixture.h"
@@ -91,9 +92,11 @@ TEST_F(CGameHooksImplTest, ShippedDataStartsTheTitleWithTheGameStateAndTablesInP
 }
 
 struct SBrokenTable {
-  const char* file;  // UTF-8
+  const char* label;  // test name
+  const char* file;   // UTF-8
   bool removeHeaderOnly;
 };
+void PrintTo(const SBrokenTable& table, std::ostream* out) { *out << table.label; }
 
 class CGameHooksBrokenTableTest : public CGameHooksImplTest,
                                   public ::testing::WithParamInterface<SBrokenTable> {};
@@ -122,12 +125,19 @@ TEST_P(CGameHooksBrokenTableTest, OneBoxAndTheLoopEndsBeforeTheTitle) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachSystemTable, CGameHooksBrokenTableTest,
-    ::testing::Values(SBrokenTable{"アイテム.txt", false}, SBrokenTable{"能力.txt", false},
-                      SBrokenTable{"composition.txt", false}, SBrokenTable{"武器の重さ.txt", false},
-                      SBrokenTable{"モンスター.txt", false}, SBrokenTable{"拠点店.txt", false},
-                      SBrokenTable{"skill.txt", false}, SBrokenTable{"アイテム.txt", true},
-                      SBrokenTable{"能力.txt", true}, SBrokenTable{"composition.txt", true},
-                      SBrokenTable{"武器の重さ.txt", true}, SBrokenTable{"モンスター.txt", true}));
+    ::testing::Values(SBrokenTable{"ItemsMissing", "アイテム.txt", false},
+                      SBrokenTable{"AbilitiesMissing", "能力.txt", false},
+                      SBrokenTable{"CompositionMissing", "composition.txt", false},
+                      SBrokenTable{"WeaponWeightsMissing", "武器の重さ.txt", false},
+                      SBrokenTable{"MonstersMissing", "モンスター.txt", false},
+                      SBrokenTable{"CampShopMissing", "拠点店.txt", false},
+                      SBrokenTable{"SkillsMissing", "skill.txt", false},
+                      SBrokenTable{"ItemsWithoutHeader", "アイテム.txt", true},
+                      SBrokenTable{"AbilitiesWithoutHeader", "能力.txt", true},
+                      SBrokenTable{"CompositionWithoutHeader", "composition.txt", true},
+                      SBrokenTable{"WeaponWeightsWithoutHeader", "武器の重さ.txt", true},
+                      SBrokenTable{"MonstersWithoutHeader", "モンスター.txt", true}),
+    [](const ::testing::TestParamInfo<SBrokenTable>& info) { return std::string(info.param.label); });
 
 TEST_F(CGameHooksImplTest, EditRecordsSurviveARestartAndADamagedFileLeavesThemEmpty) {
   {
