@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDropEvent>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -18,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "platform/game_window.h"
@@ -28,6 +31,7 @@
 #include "shell/key_thread.h"
 #include "platform/scan_codes.h"
 #include "shell/settings_file.h"
+#include "shell/special_rule.h"
 
 namespace {
 
@@ -130,6 +134,57 @@ TEST(CGameMenuWindowTest, DialogButtonsApplyAndCloseAndTheHandleIsCleared) {
   EXPECT_FALSE(menu.IsDialogOpen());
   menu.GetMenu()->Action(kCmdSpeedSettings)->trigger();
   EXPECT_TRUE(menu.IsDialogOpen()) << "the next dialog opens once the first one closed";
+}
+
+TEST(CGameMenuWindowTest, SpecialRulesDialogKeepsTheRecordsValuesAndItsBoxesAreTheKindsInOrder) {
+  CHeadlessGame game;
+  auto app = StartShown(game);
+  ASSERT_TRUE(game.Run(*app, 2));
+  CMenuCommands& menu = *app->GetMenuCommands();
+  menu.GetMenu()->Action(kCmdSpecialRules)->trigger();
+  QDialog* dialog = menu.GetOpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  auto* skill = dialog->findChild<QLineEdit*>("1002");
+  auto* drop = dialog->findChild<QLineEdit*>("1003");
+  auto* level = dialog->findChild<QLineEdit*>("1059");
+  auto* apply = dialog->findChild<QPushButton*>("3");
+  auto* group = dialog->findChild<QGroupBox*>();
+  ASSERT_TRUE(skill && drop && level && apply && group);
+  auto* grid = qobject_cast<QGridLayout*>(group->layout());
+  ASSERT_NE(grid, nullptr);
+
+  // The boxes read row by row are the kinds' display positions 1 to 15.
+  const char* const labels[15] = {"武器", "盾",   "お守り", "矢", "食料", "水薬",   "巻物", "杖",
+                                  "ペン", "魔法石", "心",     "壺", "魂の壺", "翼", "その他"};
+  std::vector<QCheckBox*> boxes;
+  for (int i = 0; i < 15; ++i) {
+    QLayoutItem* item = grid->itemAtPosition(i / 5, i % 5);
+    auto* box = item ? qobject_cast<QCheckBox*>(item->widget()) : nullptr;
+    ASSERT_NE(box, nullptr) << i;
+    EXPECT_EQ(box->text(), QString::fromUtf8(labels[i])) << i;
+    boxes.push_back(box);
+  }
+  boxes[2]->click();   // お守り: position 3
+  boxes[11]->click();  // 壺: position 12
+  skill->setText("50");
+  drop->setText("250");
+  level->setText("-2");
+  ASSERT_TRUE(apply->isEnabled());
+  apply->click();
+
+  SSpecialRule saved;
+  ASSERT_EQ(saved.Load(kRuleConfigPath), 0);
+  EXPECT_EQ(saved.monsterSkillRate, 100);
+  EXPECT_EQ(saved.itemDropRate, 100);
+  EXPECT_EQ(saved.monsterLevelAdd, 0);
+  EXPECT_EQ(saved.forbiddenKinds, (std::set<uint16_t>{3, 12}));
+  // The dialog is filled again with what the record kept.
+  EXPECT_EQ(skill->text(), "100");
+  EXPECT_EQ(drop->text(), "100");
+  EXPECT_EQ(level->text(), "0");
+  EXPECT_TRUE(boxes[2]->isChecked());
+  EXPECT_FALSE(boxes[0]->isChecked());
+  EXPECT_FALSE(apply->isEnabled());
 }
 
 TEST(CGameMenuWindowTest, LosingTheFocusInFullScreenReturnsToTheWindow) {
