@@ -176,9 +176,12 @@ int main(int argc, char** argv) {
   app.Setup();
   int ran = 0;
   uint64_t screen = 0;
+  uint64_t virtualUs = 0;
   for (; ran < frames; ++ran) {
     input->AdvanceTo(ran);
-    g_virtualMs = static_cast<uint32_t>(ran * 1000 / 60);
+    // 60 or, at double speed, 120 frames a second.
+    virtualUs += GetGameConfig().doubleSpeed != 0 ? 1000000 / 120 : 1000000 / 60;
+    g_virtualMs = static_cast<uint32_t>(virtualUs / 1000);
     if (!app.Frame()) break;
     auto range = shots.equal_range(ran + 1);
     for (auto it = range.first; it != range.second; ++it) {
