@@ -148,6 +148,9 @@ TEST_F(TessarkWindowTest, ACopiedBlockWithALineBreakPastesAsTheSameCells) {
   Key(Qt::Key_C, Qt::ControlModifier);
   const std::string copied = QGuiApplication::clipboard()->text().toStdString();
   EXPECT_NE(copied.find("\r\n"), std::string::npos);
+  // Other programs get Unicode text: the cell with the line break is quoted, in UTF-8 here.
+  EXPECT_NE(copied.find("\"二行\n目\""), std::string::npos) << copied;
+  EXPECT_EQ(copied.find(sjis::FromUtf8("二行")), std::string::npos) << "no CP932 bytes";
 
   View().anchorColumn = 4;
   View().anchorRow = 30;
