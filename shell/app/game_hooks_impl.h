@@ -4,8 +4,8 @@
 //
 // Start-up order: InitGameState installs the service factory of this program, builds the
 // game state over it (which starts a new game), wires the definitions, the ability
-// catalogue and the item control to the system data, reads the edit records' folder
-// bookkeeping and the advice book. LoadSystemData then fills the system data in place, so
+// catalogue and the item control to the system data, and reads the edit-dungeon records
+// and the advice book. LoadSystemData then fills the system data in place, so
 // everything wired before sees the loaded tables without being rebuilt.
 #pragma once
 
