@@ -164,6 +164,16 @@ TEST_F(CAdviceControlTest, ObtainingTwiceWritesOnceAndShowsTheNoticeOnce) {
   std::vector<uint8_t> file = ReadBytes("save/ao.sav");
   ASSERT_EQ(file.size(), 4u + 2u + 4u);
   EXPECT_EQ(file[4 + 0], 0x20);
+  // The save files' check value closes it, most significant byte first.
+  const uint32_t crc = ComputeSaveCrc(file.data(), file.size() - 4);
+  EXPECT_EQ(file[6], static_cast<uint8_t>(crc >> 24));
+  EXPECT_EQ(file[9], static_cast<uint8_t>(crc));
+  EXPECT_TRUE(VerifyAndStripCrc(file));
+  // Replaced whole: nothing but the two files is left in the folder.
+  size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path() / "save"))
+    ++entries;
+  EXPECT_EQ(entries, 1u);
 
   std::filesystem::remove(dir.path() / "save/ao.sav");
   f.game.noticeCountdown = 0;
@@ -204,12 +214,18 @@ TEST_F(CAdviceControlTest, NothingChangesInReplayButPagesStillOpen) {
   WriteText(Entries(8));
   advice.ReadText(&f.game);
   advice.Obtain(2);
-  f.game.playMode = SGameResource::kPlayModeReplay;
-  advice.Obtain(6);
-  EXPECT_FALSE(advice.IsObtained(6));
-  EXPECT_EQ(advice.Open(2, f.game).size(), 1u);
-  EXPECT_FALSE(advice.IsRead(2));
-  EXPECT_FALSE(Exists("save/ar.sav"));
+  const std::vector<uint8_t> obtainedFile = ReadBytes("save/ao.sav");
+  f.game.noticeCountdown = 0;
+  for (int mode : {SGameResource::kPlayModeReplay, SGameResource::kPlayModeResume}) {
+    f.game.playMode = mode;
+    advice.Obtain(6);
+    EXPECT_FALSE(advice.IsObtained(6));
+    EXPECT_EQ(advice.Open(2, f.game).size(), 1u);
+    EXPECT_FALSE(advice.IsRead(2));
+    EXPECT_FALSE(Exists("save/ar.sav"));
+    EXPECT_EQ(ReadBytes("save/ao.sav"), obtainedFile);
+    EXPECT_EQ(f.game.noticeCountdown, 0);
+  }
 }
 
 TEST_F(CAdviceControlTest, ObtainIfEnabledOnlyInTheInitialMode) {

@@ -53,10 +53,15 @@ TEST(SGameResourceTest, NewGameStocksTheMarkedBaseShopEntries) {
   f.game.baseShop = {{10, -1}, {11, 0}, {12, 3}};
   f.game.unlockedDungeons = {1, 2};
   f.game.dungeonRecords[1].playCount = 4;
+  f.game.SetPortrait(1, 14000);
+  f.game.FinishPortraitFades();
+  ASSERT_EQ(f.game.portraitSlots.Current(1).image, 14000);
   f.game.InitNewGame();
   EXPECT_EQ(f.game.flag.stock, (std::vector<int16_t>{-1, 0, 0}));
   EXPECT_TRUE(f.game.unlockedDungeons.empty());
   EXPECT_TRUE(f.game.dungeonRecords.empty());
+  EXPECT_EQ(f.game.portraitSlots.Current(1).image, -1);
+  EXPECT_FALSE(f.game.IsPortraitFading());
 }
 
 TEST(SGameResourceTest, SwapUnlockedDungeonsIgnoresIndicesOutsideTheList) {

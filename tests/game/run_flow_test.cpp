@@ -396,6 +396,8 @@ TEST(GameRunHarnessTest, SetUpStartThreeFloorsEndAndReturn) {
   }
   EXPECT_EQ(g.points, 90);
   EXPECT_EQ(g.runTurns, 20);
+  EXPECT_EQ(g.playTimeTotal, 1u + 2 * 2000u);  // set-up starts the total at 1 ms
+  EXPECT_TRUE(g.ToggleLearnedAbility(77));     // learned on the way, kept at the base
   EXPECT_TRUE(g.IsGoalFloor());
   EXPECT_EQ(f.log().records.size(), 3u);
 
@@ -422,10 +424,24 @@ TEST(GameRunHarnessTest, SetUpStartThreeFloorsEndAndReturn) {
   EXPECT_EQ(f.records().savedDungeonNames.back(), "");
   EXPECT_EQ(g.weapon, 0xFFFF);
   EXPECT_EQ(g.triggers[0], 0u);
+  EXPECT_EQ(g.magicPower, 0);
+  EXPECT_EQ(g.levelMark, 0);
+  EXPECT_EQ(g.playTimeTotal, 0u);
+  EXPECT_EQ(g.floorStart, 0u);
+  EXPECT_EQ(g.gold, 600);    // alive: nothing goes to the keeper
+  EXPECT_EQ(g.balance, 700);
   ASSERT_EQ(f.items().captures.size(), 1u);  // the companion went back into a soul
   EXPECT_EQ(f.items().storage.size(), 1u);
+  EXPECT_EQ(f.items().storage[0].kind, 305);
   EXPECT_EQ(f.roster().slots[0].kind, 0);
   EXPECT_EQ(g.baseAbilities[0], 40);
+  EXPECT_EQ(g.baseAbilities[1], 77);
+  // What is left in the pool is identified and seen; names and dictionary follow.
+  ASSERT_NE(g.bag[0], 0xFFFF);
+  EXPECT_EQ(f.items().seenKinds, (std::vector<uint16_t>{1}));
+  EXPECT_EQ(f.items().seenCommits, 1);
+  EXPECT_EQ(f.items().dictionarySaves, 1);
+  ASSERT_EQ(f.records().savedBodies.size(), 2u);  // at set-up and at the base
   SetBaseFolder("");
 }
 
@@ -476,4 +492,110 @@ TEST(GameRunFlowTest, PlayTimeTextCountsTheRunningFloorUnlessAReplayIsLoaded) {
   g.replayFolder.clear();
   g.AccumulatePlayTime();
   EXPECT_EQ(g.playTimeTotal, 60000u);
+}
+
+// The items taken along are charged at set-up: 50 plus the buying price each, a bagged
+// pot's contents are identified with it but not charged on their own.
+TEST(GameRunFlowTest, SetUpChargesTheItemsTakenAlongAndIdentifiesThem) {
+  testsupport::TempDir dir;
+  SetBaseFolder(dir.path().string() + "/");
+  dir.Write("dungeon/荷物の洞窟/header.txt", Cp932Lines({"持ち込み数\t5", "持ち込み金額\t-1"}));
+  FakeGame f;
+  SGameResource& g = f.game;
+  auto& items = f.items();
+  items.priceOf = {{50, 80}, {60, 100}, {70, 30}};
+  items.categoryOf[60] = IItemControl::kCategoryPot;
+  const uint16_t sword = items.CreateItem(g, 50);
+  const uint16_t pot = items.CreateItem(g, 60);
+  const uint16_t herb = items.CreateItem(g, 70);
+  items.pool[pot].contents[0] = herb;
+  g.bag[0] = sword;
+  g.bag[1] = pot;
+  g.SetupRun(SJ("荷物の洞窟"), 3, 4);
+  EXPECT_EQ(g.bringInCost, -(50 + 80) - (50 + 100));
+  EXPECT_EQ(g.broughtIn, 1);
+  EXPECT_EQ(g.bag[0], sword);
+  EXPECT_EQ(g.bag[1], pot);
+  for (uint16_t index : {sword, pot, herb})
+    EXPECT_EQ(items.pool[index].flags & IItemControl::kFlagIdentifiedMask, 0x3) << index;
+  EXPECT_NE(g.bag[2], 0xFFFF);  // the dungeon's starting item comes after and is free
+
+  // With nothing in the bag and no gold there is nothing to charge.
+  FakeGame empty;
+  empty.game.SetupRun(SJ("荷物の洞窟"), 3, 4);
+  EXPECT_EQ(empty.game.bringInCost, 0);
+  SetBaseFolder("");
+}
+
+TEST(GameRunFlowTest, SetUpWithoutAnItemAllowanceStoresTheBagAndKeepsTheBaseAbilities) {
+  testsupport::TempDir dir;
+  SetBaseFolder(dir.path().string() + "/");
+  dir.Write("dungeon/手ぶらの洞窟/header.txt",
+            Cp932Lines({"持ち込み数\t0", "持ち込み金額\t100"}));
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.bag[0] = f.items().CreateItem(g, 50);
+  g.bag[1] = f.items().CreateItem(g, 51);
+  g.baseAbilities[0] = 44;
+  g.gold = 30;
+  g.SetupRun(SJ("手ぶらの洞窟"), 3, 4);
+  ASSERT_EQ(f.items().storage.size(), 2u);
+  EXPECT_EQ(f.items().storage[0].kind, 50);
+  EXPECT_EQ(f.items().storage[1].kind, 51);
+  EXPECT_EQ(g.bringInCost, 0);
+  EXPECT_EQ(g.gold, 30);  // below the limit: nothing moves
+  EXPECT_EQ(g.balance, 0);
+  EXPECT_EQ(g.learnedAbilities[0], 44);  // a money allowance keeps the abilities
+  // Only the dungeon's starting item is in the bag.
+  EXPECT_NE(g.bag[0], 0xFFFF);
+  EXPECT_EQ(f.items().pool[g.bag[0]].kind, 1);
+  EXPECT_EQ(g.bag[1], 0xFFFF);
+  SetBaseFolder("");
+}
+
+TEST(GameRunFlowTest, SetUpDeliversTheOrderedItemsToStorage) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  f.items().categoryOf[274] = IItemControl::kCategoryPot;
+  g.flag.delivery = {274, 12};
+  g.SetupRun(SJ("わたしの迷宮"), 1, 2);
+  ASSERT_EQ(f.items().storage.size(), 2u);
+  EXPECT_EQ(f.items().storage[0].kind, 274);
+  EXPECT_EQ(f.items().storage[0].value, 5);  // a pot gets its capacity
+  EXPECT_EQ(f.items().storage[1].kind, 12);
+  EXPECT_EQ(f.items().storage[1].value, 0);
+  EXPECT_TRUE(g.flag.delivery.empty());
+}
+
+TEST(GameRunFlowTest, SetUpCountsThePlayUnlessTrainingOrDebugging) {
+  testsupport::TempDir dir;
+  SetBaseFolder(dir.path().string() + "/");
+  dir.Write("dungeon/数えの洞窟/base.txt", Cp932Lines({"デバッグモード\ton"}));
+  const struct {
+    const char* name;
+    uint8_t training;
+    uint8_t edit;
+    uint32_t plays;
+  } cases[] = {
+      {"試練の迷宮", 0, 0, 1},
+      {"試練の迷宮", 1, 0, 0},   // a training run leaves the records alone
+      {"数えの洞窟", 0, 1, 0},   // the dungeon's debug flag too
+  };
+  for (const auto& c : cases) {
+    FakeGame f;
+    SGameResource& g = f.game;
+    g.playerCharacter = 3;
+    g.trainingRun = c.training;
+    g.editDungeon = c.edit;
+    g.SetupRun(SJ(c.name), 1, 2);
+    const SGameResource::SRecord& record =
+        c.edit ? g.editRecords[SJ(c.name)] : g.dungeonRecords[2];
+    EXPECT_EQ(record.playCount, c.plays) << c.name << " " << int(c.training);
+    EXPECT_EQ(record.familyPlayCount[3], c.plays) << c.name << " " << int(c.training);
+    EXPECT_EQ(record.familyPlayCount[0], 0u);
+    bool debugNotice = false;
+    for (const auto& m : f.messages().posted) debugNotice |= m.text == SJ("デバッグモード");
+    EXPECT_EQ(debugNotice, c.edit == 1) << c.name;
+  }
+  SetBaseFolder("");
 }
