@@ -532,9 +532,14 @@ class FakeRanking : public IRankingData {
     value = 0;
     ++clears;
   }
+  // What the run held when the entry was filled.
+  uint32_t playTime = 0;
+  int turns = 0;
   void FillFromRun(const SGameResource& g) override {
     deathCause = g.deathCause;
     value = static_cast<uint32_t>(g.savings);
+    playTime = g.playTimeTotal;
+    turns = g.runTurns;
     ++fills;
   }
   int GetDeathCause() const override { return deathCause; }
@@ -682,6 +687,7 @@ struct FakeGame {
   FakeTraps& traps() { return FakeOf<FakeTraps>(game.traps); }
   FakeAbilities& abilities() { return FakeOf<FakeAbilities>(game.abilities); }
   FakePlayData& playData(const std::unique_ptr<IPlayData>& p) { return FakeOf<FakePlayData>(p); }
+  FakeRanking& ranking() { return FakeOf<FakeRanking>(game.ranking); }
 };
 
 }  // namespace gamefake

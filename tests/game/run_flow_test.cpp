@@ -599,3 +599,84 @@ TEST(GameRunFlowTest, SetUpCountsThePlayUnlessTrainingOrDebugging) {
   }
   SetBaseFolder("");
 }
+
+// The end of a built-in and of an edit run: the running floor's time counts unless the
+// run ended on a goal floor, the run's totals go to the character only for a built-in
+// dungeon, and each kind of run counts its own replays.
+TEST(GameRunEndTest, PlayTimeTotalsAndReplayCountersByKindOfRun) {
+  const struct {
+    const char* name;
+    uint8_t edit;
+    int floor;
+    uint32_t playTime;
+  } cases[] = {
+      {"初心の迷宮", 0, 4, 10000 + 3000 + 500},  // off the goal floor: the floor counts
+      {"初心の迷宮", 0, 5, 10000},               // on the goal floor it does not
+      {"わたしの迷宮", 1, 4, 10000 + 3000 + 500},
+  };
+  for (const auto& c : cases) {
+    FakeGame f;
+    SGameResource& g = f.game;
+    g.dungeonName = SJ(c.name);
+    g.editDungeon = c.edit;
+    g.playerName = "Mio";
+    g.playerCharacter = 1;
+    g.baseData.goalFloors = {5};
+    g.floor = c.floor;
+    f.player().hp = 3;
+    FakeGame::Clock() = 50000;
+    g.playTimeTotal = 10000;
+    g.floorStart = 47000;
+    g.floorAccumulated = 500;
+    g.runTurns = 70;
+    g.floorTurns = 5;
+    f.playData(g.runPlayData).defeats[40] = 2;
+    g.EndRun();
+    const std::string label = std::string(c.name) + " floor " + std::to_string(c.floor);
+    EXPECT_EQ(f.ranking().playTime, c.playTime) << label;
+    EXPECT_EQ(f.ranking().turns, 75) << label;
+    EXPECT_EQ(f.playData(g.characterPlayData[1]).defeats[40], c.edit ? 0u : 2u) << label;
+    EXPECT_EQ(f.records().floorsFinished, 1) << label;
+    EXPECT_EQ(g.replayCounter, c.edit ? 1 : 2) << label;
+    EXPECT_EQ(g.editReplayCounter, c.edit ? 2 : 1) << label;
+    EXPECT_EQ(f.records().editWrites, c.edit ? 1 : 0) << label;
+    ASSERT_EQ(f.records().pendingReplays.size(), 1u) << label;
+    EXPECT_EQ(f.records().pendingReplays[0].second,
+              (c.edit ? std::string("(edit)") : std::string("Mio")) + " " +
+                  SJ("１回目 ") + SJ(c.name))
+        << label;
+  }
+}
+
+TEST(GameRunFlowTest, ReturnToBaseStoresTheAlliesInSoulsOnlyWhenTheHeroineLives) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  auto& items = f.items();
+  items.categoryOf[305] = 13;
+  g.dungeonName = SJ("初心の迷宮");
+  const uint16_t ownSoul = items.CreateItem(g, 305);
+  g.bag[0] = ownSoul;
+  f.roster().AddCompanion(4, g);
+  f.roster().AddCompanion(8, g);
+  f.roster().slots[0].soulItem = ownSoul;  // came from a soul still in the bag
+  f.player().hp = 2;
+  g.ReturnToBase();
+  // The first goes back into its own soul, the second into a new one sent to storage.
+  ASSERT_EQ(items.captures.size(), 2u);
+  EXPECT_EQ(items.captures[0], std::make_pair(ownSoul, 0));
+  EXPECT_NE(items.captures[1].first, ownSoul);
+  EXPECT_EQ(items.captures[1].second, 1);
+  ASSERT_EQ(items.storage.size(), 1u);
+  EXPECT_EQ(items.storage[0].kind, 305);
+  EXPECT_EQ(f.roster().slots[0].kind, 0);
+  EXPECT_EQ(f.roster().slots[1].kind, 0);
+
+  FakeGame dead;
+  dead.game.dungeonName = SJ("初心の迷宮");
+  dead.roster().AddCompanion(4, dead.game);
+  dead.player().hp = 0;
+  dead.game.ReturnToBase();
+  EXPECT_TRUE(dead.items().captures.empty());
+  EXPECT_TRUE(dead.items().storage.empty());
+  EXPECT_EQ(dead.roster().slots[0].kind, 0);
+}
