@@ -119,7 +119,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
       int x = 0, y = 0, direction = 0;
     };
     std::vector<SLanding> deferredLandings;
-    static constexpr int kTimeStop = 5;
+    // The time-stop byte: its expiry and a floor start restart the music.
+    static constexpr int kTimeStop = 7;
     void Reset();
   };
 

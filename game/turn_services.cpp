@@ -18,8 +18,7 @@ constexpr int kMusicThief = 21;
 constexpr int kMusicHouse = 22;
 constexpr int kMusicNamedHouse = 23;
 constexpr int kMusicStop = 0xFFFF;
-// The timed byte of the time stop (its expiry restarts the music).
-constexpr size_t kTimeStopByte = 7;
+constexpr size_t kTimeStopByte = SGameResource::SFloorLists::kTimeStop;
 
 // roomEvents: [0] monster-house state + 1 (0 not met on this floor, 1 unnamed house
 // announced, 2 named), [1] shop greeted, [2] shop-goods state, [3] thief alarm.
@@ -126,7 +125,7 @@ void SGameResource::TickTimedSkills() {
     if (turns == 0) continue;
     --turns;
     if (turns != 0 || kExpiry[i] == nullptr) continue;
-    if (i == 7) {
+    if (i == static_cast<int>(kTimeStopByte)) {
       messages->AddMessage(sjis::FromUtf8(kExpiry[i]), -1, 1, true);
       sound->RestartMusic(16);
     } else {
