@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_game_services.h"
+#include "game/advice_bit_array.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 #include "shell/file.h"
@@ -679,4 +680,66 @@ TEST(GameRunFlowTest, ReturnToBaseStoresTheAlliesInSoulsOnlyWhenTheHeroineLives)
   EXPECT_TRUE(dead.items().captures.empty());
   EXPECT_TRUE(dead.items().storage.empty());
   EXPECT_EQ(dead.roster().slots[0].kind, 0);
+}
+
+TEST(GameRunFlowTest, NewRunPlayerIsBuiltFromTheBaseTableWithinTheFloorLimits) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  SDungeonBaseData& base = g.baseData;
+  base.initialHp = 45;
+  base.initialStrength = 12;
+  base.initialDefence = 3;
+  base.initialFullness = 150;
+  base.initialLevel = 9;
+  base.initialMagic = 70;
+  base.initialMoney = 250;
+  base.experienceType = 10;
+  base.maxExperienceToNextLevel = 1000000;
+  base.levelUpBonus = 0;
+  f.floorTable().maxFullnessLimit = 120;
+  f.floorTable().levelLimit = 4;
+  f.floorTable().magicUsed = true;
+  f.floorTable().magicLimit = 50;
+  g.dungeonName = SJ("初心の迷宮");
+  g.playerCharacter = 1;
+  g.runTurns = 9;
+  g.savings = 8;
+  g.attackers = {3};
+  FakeGame::Clock() = 777000;
+  f.messages().posted.clear();
+  g.SetupNewRunPlayer();
+
+  gamefake::FakeCharacter& p = f.player();
+  EXPECT_EQ(p.type, 4);  // the first rank of the player character's family
+  EXPECT_EQ(p.maxAttack, 12);
+  EXPECT_EQ(p.attack, 12);
+  EXPECT_EQ(p.maxDefence, 3);
+  EXPECT_EQ(p.defence, 3);
+  EXPECT_DOUBLE_EQ(p.maxFullness, 120);  // the floor's limit
+  EXPECT_DOUBLE_EQ(p.fullness, 120);
+  EXPECT_EQ(p.level, 4);                 // the floor's level cap
+  EXPECT_EQ(g.levelMark, 4);
+  EXPECT_EQ(p.storedMaxHp, 45 + 3 * 5);
+  EXPECT_EQ(p.hp, p.storedMaxHp);
+  EXPECT_EQ(g.magicPower, 50);
+  EXPECT_EQ(g.gold, 250);
+  EXPECT_TRUE(f.messages().posted.empty());  // no level or magic message
+  EXPECT_EQ(g.skills, (std::vector<uint16_t>{463}));
+  EXPECT_TRUE(TestBit(g.learnedBits, 0));
+  EXPECT_EQ(g.runTurns, 0);
+  EXPECT_EQ(g.savings, 0);
+  EXPECT_TRUE(g.attackers.empty());
+  EXPECT_EQ(g.playTimeTotal, 1u);
+  EXPECT_EQ(g.floorStart, 777000u);
+  EXPECT_EQ(g.lastPlayTimeRecord, 777000u);
+}
+
+TEST(GameRunFlowTest, ReturnToCampIsNormalPlayAndRestoresRegisteredItems) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.playMode = SGameResource::kPlayModeReplay;
+  g.RequestReturnToCamp();
+  EXPECT_EQ(g.goToCampRequest, 1);
+  EXPECT_EQ(g.playMode, SGameResource::kPlayModeNormal);
+  EXPECT_EQ(f.items().restoredRegistered, 1);
 }
