@@ -337,6 +337,10 @@ void SGameResource::BeginFloor() {
   if (floorLists.timedSkills[SFloorLists::kTimeStop] > 0) sound->RestartMusic(16);
 
   floorLists.Reset();
+  floorSkillFlags.fill(0);
+  // Saves, floor snapshots and replays all begin at a floor start and none of them keeps
+  // the heroine's pending recovery, so every mode drops it here alike.
+  pendingRecovery = 0;
   pendingCommands.clear();
   monsterSkillInts.fill(0);
   monsterSkillBuffer.clear();

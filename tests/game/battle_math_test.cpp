@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/sjis.h"
@@ -49,6 +50,24 @@ TEST(BattleMathTest, DamageRuleTable) {
     EXPECT_EQ(formulas.Damage("", false, c.attack, c.defence), c.expected)
         << "A=" << c.attack << " D=" << c.defence;
   }
+}
+
+// Where the defence is a whole multiple k of the attack, A·(0.75·3^(−k) + 0.25) is the
+// fraction A·(3 + 3^k) / (4·3^k); the rule must give its truncation exactly. Raising
+// 3^(−1/A) to the D-th power first lands just below the whole results (A = 10, D = 10
+// gives 4.999…), which this table catches for every even attack at k = 1.
+TEST(BattleMathTest, DamageRuleKeepsWholeResultsAtWholeRatios) {
+  const int64_t powersOfThree[] = {1, 3, 9, 27, 81};
+  for (int k = 0; k < 5; ++k) {
+    const int64_t p = powersOfThree[k];
+    for (int attack = 1; attack <= 300; ++attack) {
+      const int64_t exact = std::max<int64_t>(1, attack * (3 + p) / (4 * p));
+      ASSERT_EQ(BuiltinDamage(attack, k * attack), exact) << "A=" << attack << " D=" << k * attack;
+    }
+  }
+  // Between whole ratios the rule moves smoothly: 10·(0.75·3^(−0.5) + 0.25) = 6.83.
+  EXPECT_EQ(BuiltinDamage(10, 5), 6);
+  EXPECT_EQ(BuiltinDamage(100, 1), 99);  // 100·(0.75·0.98907 + 0.25) = 99.18
 }
 
 TEST(BattleMathTest, DamageFormulaReplacesTheRuleButNotForNegativeDefence) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle_fakes.h"
+#include "game/ability_control.h"
 #include "platform/sjis.h"
 #include "shell/global_config.h"
 #include "shell/settings_file.h"
@@ -328,6 +329,37 @@ TEST(SGameResourceTurnTest, AnimationWaitsAndExposedTargets) {
   EXPECT_FALSE(t.game.IsTargetExposed(m, t.player()));
   m.abilityCopies[437] = 3;
   EXPECT_TRUE(t.game.IsTargetExposed(m, t.player())) << "any harmful condition with three copies";
+}
+
+}  // namespace
+
+namespace {
+
+// A floor start ends what lasts one floor: the skills usable once per floor become usable
+// again, the timed bytes are cleared, and a time stop still running restarts the music.
+TEST(SGameResourceTurnTest, FloorStartEndsTheFloorSkillsAndRestartsStoppedTime) {
+  struct SCase {
+    size_t timedByte;
+    int restarts;
+  };
+  // Byte 7 is the time stop; byte 5 is not counted down and restarts nothing.
+  for (const SCase c : {SCase{7, 1}, SCase{5, 0}}) {
+    SBattleGame t;
+    t.game.floorSkillFlags[static_cast<size_t>(CAbilityControl::GetOncePerFloorFlagIndex(487))] = 1;
+    t.game.pendingRecovery = 12;
+    t.game.floorLists.timedSkills[c.timedByte] = 4;
+    t.game.ApplyDamage(0xFFFF, 7, -1, 3, false, false, false);
+    EXPECT_EQ(t.player().hp, 46) << "the guard skill halves the blow on this floor";
+
+    t.game.BeginFloor();
+    EXPECT_EQ(t.sound().restarts, c.restarts) << c.timedByte;
+    EXPECT_EQ(t.game.floorSkillFlags, (std::array<uint8_t, 11>{}));
+    EXPECT_EQ(t.game.floorLists.timedSkills[c.timedByte], 0);
+    EXPECT_EQ(t.game.pendingRecovery, 0) << "no pending recovery crosses a floor start";
+    const int hp = t.player().hp;
+    t.game.ApplyDamage(0xFFFF, 7, -1, 3, false, false, false);
+    EXPECT_EQ(t.player().hp, hp - 7) << "the next floor takes the whole blow";
+  }
 }
 
 }  // namespace
