@@ -361,3 +361,46 @@ TEST_F(GameExpTest, OnlyFamilyThreeLearnsMonsterAbilities) {
   EXPECT_EQ(g.effectList2[0].x, 3);
   EXPECT_EQ(g.effectList2[0].y, 4);
 }
+
+TEST_F(GameExpTest, LoweringTheLevelLeavesTheExperienceJustBelowTheNextLevel) {
+  SGameResource& g = f.game;
+  g.ChangePlayerLevel(4, -1, false);
+  ASSERT_EQ(f.player().exp, 200u);  // need(5)
+  f.messages().posted.clear();
+  g.ChangePlayerLevel(-2, -1, true);
+  EXPECT_EQ(f.player().level, 3);
+  EXPECT_EQ(f.player().exp, 99u);  // need(4) - 1
+  EXPECT_EQ(PostedWithSound(15), 1);
+  g.ChangePlayerLevel(-10, -1, false);  // never below level 1
+  EXPECT_EQ(f.player().level, 1);
+  EXPECT_EQ(f.player().exp, 9u);  // need(2) - 1
+  g.ChangePlayerLevel(20, 7, false);  // an explicit cap
+  EXPECT_EQ(f.player().level, 7);
+  EXPECT_EQ(f.player().exp, static_cast<uint32_t>(ExpCurve(7, 10, 1000000)));
+}
+
+TEST_F(GameExpTest, AnAllyGrowsByItsClassFactorWithoutABonusAndQuietGainsIgnoreTheCircle) {
+  SGameResource& g = f.game;
+  g.baseData.allyExperienceType = 20;  // companions: need(2) 20, need(3) 80, need(4) 200
+  g.baseData.levelUpBonus = 3;
+  auto& ally = f.roster().slots[0];
+  ally.InitSpecialForm(4);
+  ally.kind = 2;
+  ally.hpGrowthFactor = 2.5;
+  const int hpBefore = ally.storedMaxHp;
+  g.effectList2.clear();
+  g.AddCharacterExp(ally, 80, true, false);
+  EXPECT_EQ(ally.level, 3);
+  EXPECT_EQ(ally.storedMaxHp, hpBefore + 5);  // trunc(2.5 x 2)
+  EXPECT_TRUE(f.consequences().levelUpBonuses.empty());
+  EXPECT_EQ(PostedWithSound(14), 1);
+  EXPECT_EQ(g.effectList2.size(), 1u);
+
+  f.circles().covering[221] = 1;
+  g.AddCharacterExp(ally, 120, false, false);  // inside the circle: only the experience
+  EXPECT_EQ(ally.exp, 200u);
+  EXPECT_EQ(ally.level, 3);
+  g.AddCharacterExp(ally, 0, false, true);  // quiet: the circle is not asked
+  EXPECT_EQ(ally.level, 4);
+  EXPECT_EQ(g.effectList2.size(), 1u);  // and no sparkle
+}
