@@ -35,6 +35,25 @@ TEST(SGameResourceTalkTest, ScriptRunsThroughTheGameState) {
   EXPECT_FALSE(t.game.RunTalkScript());
 }
 
+TEST(SGameResourceTalkTest, LeftNullOnAnEmptyAndOnAnOccupiedSlot) {
+  SBattleGame t;
+  EXPECT_EQ(t.game.RunTalkScriptLine("left null"), 5);
+  EXPECT_EQ(t.game.portraitSlots.Current(0).image, -1);
+  EXPECT_EQ(t.game.portraitSlots.Current(0).fade, 0);
+  EXPECT_EQ(t.game.portraitSlots.Outgoing(0).image, -1);
+  EXPECT_FALSE(t.game.IsPortraitFading()) << "nothing visible changes";
+  EXPECT_EQ(t.game.StepPortraitFades(), 0);
+
+  EXPECT_EQ(t.game.RunTalkScriptLine(Cp("left ヴェルミラ通常")), 2);
+  t.game.FinishPortraitFades();
+  EXPECT_EQ(t.game.portraitSlots.Current(0).fade, 255);
+  EXPECT_EQ(t.game.RunTalkScriptLine("left null"), 5);
+  EXPECT_EQ(t.game.portraitSlots.Current(0).image, 14000) << "the picture stays while it fades";
+  EXPECT_EQ(t.game.portraitSlots.Current(0).fade, -255);
+  EXPECT_EQ(t.game.StepPortraitFades(), 1) << "fading out";
+  EXPECT_EQ(t.game.portraitSlots.Current(2).image, -1) << "other slots untouched";
+}
+
 TEST(SGameResourceTalkTest, MoveInTheCampDoesNothing) {
   SBattleGame t;
   t.game.dungeonName.clear();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -172,17 +173,28 @@ TEST_F(ScreenDrawTest, StatusLineShowsFloorLevelHpAndGold) {
   EXPECT_EQ(At(268, 2).x, 56);
 }
 
-// Draws a status line from the generated system sheet and leaves the PNG for review.
+// Draws a status line from image 11010 as the game folder's image list names it, and
+// leaves the PNG for review. The test program is built after the generated images.
 TEST(ScreenDrawImageTest, StatusLineFromTheSystemSheet) {
-  const std::string sheet = std::string(VELMIRA_GAME_DIR) + "/data/image/main/system.bmp";
-  if (!std::filesystem::exists(sheet)) GTEST_SKIP() << "generated images not built: " << sheet;
+  const std::filesystem::path imageDir = std::filesystem::path(VELMIRA_GAME_DIR) / "data" / "image";
+  auto readFile = [](const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string list = readFile(imageDir / "main" / "list.txt");
+  ASSERT_FALSE(list.empty()) << "generated image list missing under " << imageDir;
+  std::map<int, std::string> files;
+  CImageLoader::ParseList(list, files);
+  ASSERT_EQ(files.count(11010), 1u) << "the image list names no status-line sheet";
   SetImageLoader(std::make_unique<CImageLoader>(
-      std::map<int, std::string>{{11010, "main\\system.bmp"}}, [sheet](const std::string&, CPlane& plane) {
-        // The loader names the file under the data folder; the test reads the built one.
-        std::ifstream in(sheet, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      files, [readFile](const std::string& name, CPlane& plane) {
+        // The loader asks for a path under the game folder, with backslashes between names.
+        std::string relative = name;
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        const std::string bytes = readFile(std::filesystem::path(VELMIRA_GAME_DIR) / relative);
         SDecodedImage image;
-        if (DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "bmp", image) != 0)
+        if (bytes.empty() ||
+            DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "bmp", image) != 0)
           return 1;
         return plane.Assign(image.width, image.height, std::move(image.pixels));
       }));
@@ -201,11 +213,21 @@ TEST(ScreenDrawImageTest, StatusLineFromTheSystemSheet) {
   s.magicUsed = true;
   s.magic = 48;
   screen::DrawStatusLine(blt, target, s);
+  // The floor label's glyph comes from the sheet's label band at (0, 160).
+  const CPlane& sheet = GetImage(11010);
+  bool labelMatches = true;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const uint32_t src = sheet.GetPixel(x, 160 + y) & 0xFFFFFF;
+      if (src != (sheet.GetColorKey() & 0xFFFFFF)) labelMatches &= (target.GetPixel(32 + x, 2 + y) & 0xFFFFFF) == src;
+    }
+  EXPECT_TRUE(labelMatches) << "floor label copied from the sheet at (32, 2)";
   bool changed = false;
   for (int x = 0; x < 320 && !changed; ++x) changed = (target.GetPixel(x, 8) & 0xFFFFFF) != 0x202040;
   EXPECT_TRUE(changed);
   const std::string out = (std::filesystem::temp_directory_path() / "velmira_status_line.png").string();
   EXPECT_EQ(platform::SavePlanePng(target, out), 0);
+  EXPECT_TRUE(std::filesystem::exists(out));
   std::cout << "status line written to " << out << "\n";
   GetImage(0, 1);
 }
