@@ -27,6 +27,35 @@ TEST(DefeatExperienceTest, LevelDifferenceRule) {
   EXPECT_EQ(ComputeDefeatExperience(in).player, 25u) << "at least a quarter";
 }
 
+// Each ally's share follows 1.1^(T − G − (R − 1)/2) with its own level G and record base
+// level R, then the same quarter-to-four-times bounds as the heroine's amount.
+TEST(DefeatExperienceTest, LevelDifferenceRuleForAllyShares) {
+  struct SCase {
+    int32_t allyLevel, allyBaseLevel;
+    uint32_t expected;
+  };
+  const SCase cases[] = {
+      {8, 5, 50},    // exponent 10 − 8 − 2 = 0: the plain half
+      {5, 1, 81},    // exponent 5: 50 · 1.61051 = 80.53, rounded
+      {5, 2, 81},    // (2 − 1)/2 = 0 in whole numbers
+      {1, 1, 118},   // exponent 9: 50 · 2.35795 = 117.9
+      {1, -40, 400}, // far below: at most four times the experience value
+      {30, 1, 25},   // far above: at least a quarter of it
+  };
+  for (const SCase& c : cases) {
+    SDefeatExperienceInput in = PlayerKill(100);
+    in.targetTotalLevel = 10;
+    in.playerLevel = 10;
+    in.allyPresent = {true, true, false, false, false};
+    in.allyLevel = {8, c.allyLevel, 0, 0, 0};
+    in.allyBaseLevel = {5, c.allyBaseLevel, 0, 0, 0};
+    const SDefeatExperience got = ComputeDefeatExperience(in);
+    EXPECT_EQ(got.player, 100u);
+    EXPECT_EQ(got.allies[0], 50u);
+    EXPECT_EQ(got.allies[1], c.expected) << c.allyLevel << "/" << c.allyBaseLevel;
+  }
+}
+
 TEST(DefeatExperienceTest, WithoutTheRuleTheTargetLevelScales) {
   SDefeatExperienceInput in = PlayerKill(30);
   in.levelDifferenceRule = false;
