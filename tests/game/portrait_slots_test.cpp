@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+#include <string>
+
+#include "shell/image_loader.h"
+
 namespace {
 
 TEST(CPortraitSlotsTest, FadeInStepsUpToFull) {
@@ -59,6 +65,89 @@ TEST(CPortraitSlotsTest, SlotFadingOutIsEmptiedBeforeANewPicture) {
   EXPECT_EQ(p.Outgoing(0).image, -1) << "the fading picture does not become outgoing";
   EXPECT_EQ(p.Current(0).image, 14060);
   EXPECT_EQ(p.Current(0).fade, 1);
+}
+
+// Pictures: 14000 is 100 × 200 in one colour, 14020 is 200 × 260, background 11000.
+class CPortraitDrawTest : public ::testing::Test {
+ protected:
+  static constexpr uint32_t kScreen = 0x000000;
+  static constexpr uint32_t kSmall = 0x3060C0;
+  static constexpr uint32_t kTall = 0x20A040;
+  static constexpr uint32_t kBack = 0x101080;
+
+  void SetUp() override {
+    SetImageLoader(std::make_unique<CImageLoader>(
+        std::map<int, std::string>{{14000, "small"}, {14020, "tall"}, {11000, "back"}},
+        [](const std::string& name, platform::CPlane& plane) {
+          if (name.find("small") != std::string::npos) return plane.Create(100, 200, kSmall);
+          if (name.find("tall") != std::string::npos) return plane.Create(200, 260, kTall);
+          return plane.Create(320, 240, kBack);
+        }));
+    target.Create(320, 240, kScreen);
+  }
+  void TearDown() override { GetImage(0, 1); }
+  uint32_t At(int x, int y) const { return target.GetPixel(x, y) & 0xFFFFFF; }
+
+  OrlendGameBase::CBltSupport blt;
+  platform::CPlane target;
+};
+
+TEST_F(CPortraitDrawTest, ShownPicturesSitInTheirThirdsSixteenPixelsLower) {
+  CPortraitSlots p;
+  p.Set(0, 14000);
+  p.Set(2, 14000);
+  p.Finish();
+  p.Draw(blt, target, -1, false);
+  // Slot i: x = 80i + (160 − 100)/2, y = (240 − 200)/2 + 16.
+  for (const int left : {30, 190}) {
+    EXPECT_EQ(At(left, 36), kSmall) << left;
+    EXPECT_EQ(At(left + 99, 235), kSmall) << left;
+    EXPECT_EQ(At(left - 1, 36), kScreen) << left;
+    EXPECT_EQ(At(left, 35), kScreen) << left;
+    EXPECT_EQ(At(left + 100, 100), kScreen) << left;
+  }
+  EXPECT_EQ(At(150, 100), kScreen) << "the centre slot is empty";
+}
+
+TEST_F(CPortraitDrawTest, TallPictureIsRaisedAndTheBackgroundGoesFirst) {
+  CPortraitSlots p;
+  p.Set(2, 14020);
+  p.Finish();
+  p.Draw(blt, target, 11000, false);
+  // x = 160 + (160 − 200)/2 = 140 runs past the right edge, so 320 − 200 = 120;
+  // y = (240 − 260)/2 = −10 → 0, past the bottom, so 240 − 260 = −20, drawn at −4.
+  EXPECT_EQ(At(119, 100), kBack);
+  EXPECT_EQ(At(120, 0), kTall);
+  EXPECT_EQ(At(319, 239), kTall);
+  EXPECT_EQ(At(10, 10), kBack);
+}
+
+TEST_F(CPortraitDrawTest, FadesBlendAndOutgoingPicturesOnlyWhenAsked) {
+  CPortraitSlots p;
+  p.Set(1, 14000);
+  p.Finish();
+  p.Set(1, 14000);  // the same picture cross-fades: outgoing −255, current 1
+  for (int i = 0; i < 15; ++i) p.Step();  // current 121, outgoing −135
+  p.Draw(blt, target, -1, false);
+  const uint32_t half = At(110, 100);
+  EXPECT_NE(half, kSmall) << "a fading picture is blended";
+  EXPECT_NE(half, kScreen);
+
+  platform::CPlane withOutgoing(320, 240, kScreen);
+  std::swap(target, withOutgoing);
+  p.Draw(blt, target, -1, true);
+  // The outgoing picture sits at y = (240 − 200)/2 = 20 without the 16-pixel shift.
+  EXPECT_NE(At(110, 25), kScreen);
+  EXPECT_EQ(withOutgoing.GetPixel(110, 25) & 0xFFFFFF, kScreen);
+
+  std::vector<platform::Rect> dirty;
+  p.MarkDirty(dirty);
+  ASSERT_EQ(dirty.size(), 2u);
+  EXPECT_EQ(dirty[0].left, 110);
+  EXPECT_EQ(dirty[0].top, 20);
+  EXPECT_EQ(dirty[0].right, 210);
+  EXPECT_EQ(dirty[0].bottom, 220);
+  EXPECT_EQ(dirty[1].right, 320) << "a fading picture marks the whole screen";
 }
 
 }  // namespace
