@@ -743,3 +743,44 @@ TEST(GameRunFlowTest, ReturnToCampIsNormalPlayAndRestoresRegisteredItems) {
   EXPECT_EQ(g.playMode, SGameResource::kPlayModeNormal);
   EXPECT_EQ(f.items().restoredRegistered, 1);
 }
+
+// The other events of the run that unlock advice: the storage run, a shown gain of magic
+// power, and a monster that rises in rank while the game is in its initial mode.
+TEST(GameRunFlowTest, StorageRunMagicGainAndRankUpObtainTheirAdvice) {
+  testsupport::TempDir dir;
+  SetBaseFolder(dir.path().string() + "/");
+  std::string text;
+  for (int i = 0; i < 37; ++i) text += "&Advice" + std::to_string(i) + "\r\npage\r\n";
+  dir.Write("data/text/advice.txt", text);
+  dir.Write("save/.keep", "");
+  FakeGame f;
+  SGameResource& g = f.game;
+  ASSERT_EQ(g.advice.ReadText(&g), 0);
+  auto obtained = [&] {
+    std::vector<int> list;
+    g.advice.ListObtained(list);
+    return list;
+  };
+
+  g.StartStorageRun();
+  EXPECT_EQ(obtained(), (std::vector<int>{17}));
+
+  g.dungeonName = SJ("初心の迷宮");
+  f.floorTable().magicUsed = true;
+  f.floorTable().magicLimit = 100;
+  g.AddMagicPower(5, false);  // not shown: no advice
+  EXPECT_EQ(obtained(), (std::vector<int>{17}));
+  g.AddMagicPower(5, true);
+  EXPECT_EQ(obtained(), (std::vector<int>{17, 23}));
+
+  auto& monster = f.roster().slots[5];
+  monster.kind = 3;
+  monster.type = 40;
+  g.flag.mode = 1;  // past the initial mode: the rank rises without advice
+  EXPECT_EQ(g.ChangeMonsterRank(5, 1), 1);
+  EXPECT_EQ(obtained(), (std::vector<int>{17, 23}));
+  g.flag.mode = 0;
+  EXPECT_EQ(g.ChangeMonsterRank(5, 1), 1);
+  EXPECT_EQ(obtained(), (std::vector<int>{16, 17, 23}));
+  SetBaseFolder("");
+}
