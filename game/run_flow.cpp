@@ -234,8 +234,9 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   items->InitIdentification(*this);
   items->ShuffleUnknownNames(rand);
 
-  // The flag keeps the money taken along above; the items add to it.
+  // Only the items decide the flag in the end: the money check above is overruled here.
   bringInCost = 0;
+  broughtIn = 0;
   for (uint16_t index : bag) {
     if (index == kNone16) break;
     items->Identify(*this, index, 0);

@@ -348,7 +348,7 @@ TEST(GameRunHarnessTest, SetUpStartThreeFloorsEndAndReturn) {
   EXPECT_EQ(g.secondSeed, 678);
   EXPECT_EQ(g.balance, 700);  // gold above the limit stays with the keeper
   EXPECT_EQ(g.gold, 600);     // the limit plus the dungeon's starting money
-  EXPECT_EQ(g.broughtIn, 1);
+  EXPECT_EQ(g.broughtIn, 0);  // no item was taken along (the starting item comes later)
   EXPECT_EQ(f.player().level, 3);
   EXPECT_EQ(g.levelMark, 3);
   EXPECT_EQ(f.player().storedMaxHp, 40 + 2 * 5);
@@ -476,7 +476,8 @@ TEST(GameRunFlowTest, WithoutAMoneyLimitAllGoldIsTakenAlong) {
   EXPECT_EQ(g.headerData.carryInMoney, -1);
   EXPECT_EQ(g.gold, 5000);
   EXPECT_EQ(g.balance, 0);
-  EXPECT_EQ(g.broughtIn, 1);
+  // The flag follows the items taken along, not the money: with an empty bag it is clear.
+  EXPECT_EQ(g.broughtIn, 0);
   SetBaseFolder("");
 }
 
