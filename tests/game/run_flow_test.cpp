@@ -785,3 +785,22 @@ TEST(GameRunFlowTest, StorageRunMagicGainAndRankUpObtainTheirAdvice) {
   EXPECT_EQ(obtained(), (std::vector<int>{16, 17, 23}));
   SetBaseFolder("");
 }
+
+TEST(GameRunFlowTest, OnlyTheSecondCompanionCharacterStartsWithoutEquipment) {
+  const struct {
+    uint8_t playerCharacter;
+    uint16_t weapon;
+  } cases[] = {{0, 4}, {1, 4}, {2, 0xFFFF}, {3, 4}};
+  for (const auto& c : cases) {
+    FakeGame f;
+    SGameResource& g = f.game;
+    g.playerCharacter = c.playerCharacter;
+    g.weapon = 4;
+    g.shield = 5;
+    f.messages().historyOnly = true;  // cleared by the set-up
+    g.SetupRun(SJ("わたしの迷宮"), 1, 2);
+    EXPECT_EQ(g.weapon, c.weapon) << int(c.playerCharacter);
+    EXPECT_EQ(g.shield, c.weapon == 0xFFFF ? 0xFFFF : 5) << int(c.playerCharacter);
+    EXPECT_EQ(f.messages().historyOnly, false);
+  }
+}
