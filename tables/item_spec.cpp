@@ -70,7 +70,7 @@ int SItemSpec::Parse(const std::string& specText, const std::string& optionsText
     item = kind;
   }
 
-  // Options never refuse the spec: a bad part is logged and the others still apply.
+  // Options never refuse the entry: a bad part is logged and the others still apply.
   std::string_view cursor = options;
   while (!cursor.empty()) {
     const std::string cell = ReadTextField(cursor);

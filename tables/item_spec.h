@@ -1,4 +1,4 @@
-// Item specifications in table cells: an item name, a category ("@" and its name), a
+// Item entries in table cells: an item name, a category ("@" and its name), a
 // monster's heart or pot ("<monster>の心", "<monster>の壺") or an appear keyword
 // ("フロア出現", "店出現", "変化出現", "宝出現"), followed by option cells such as
 // count:+=2;呪 or off. Resolving a spec into an item on a floor is done by the item code.
@@ -26,7 +26,7 @@ struct SItemSpec {
   SValueModifierList capacity;  // change of the item's capacity
   std::string marks;  // kept option words (呪, 封, 未識別) and ability names, each + ","
   bool enabled = true;    // false after the option "off"
-  bool typeFlag = false;  // the spec names a category ("@" form)
+  bool typeFlag = false;  // the entry names a category ("@" form)
   int appear = kFixed;
 
   SItemSpec() = default;
@@ -36,7 +36,7 @@ struct SItemSpec {
   void Reset();
   // 0 done, 1 refused (logged; the record is then partly filled and must not be used).
   // When `options` is empty, `spec` is split at its first cell end: the first cell is
-  // the spec and the rest the options. Option errors are logged but do not refuse.
+  // the entry and the rest the options. Option errors are logged but do not refuse.
   int Parse(const std::string& spec, const std::string& options, CFormulaEvaluator& eval,
             CErrorLog& log);
   // The item kind; -1 for a category spec or a spec with an appear keyword.

@@ -1,4 +1,4 @@
-// Monster specifications in table cells: a monster name, "@" and a name for any level
+// Monster entries in table cells: a monster name, "@" and a name for any level
 // variant of its family, an attribute keyword "," level, or "フロア出現", followed by
 // option cells such as Lv:+=1;sleep:深い;item:<item spec>;drop:50;boss. Resolving a
 // spec into a monster on a floor is done by the monster code.

@@ -1,4 +1,4 @@
-// Small Shift-JIS text helpers of the item and monster specification parsers.
+// Small Shift-JIS text helpers of the item and monster cell parsers.
 #pragma once
 
 #include <string>

@@ -1,7 +1,7 @@
 // Fuzzes the floor, item, monster, monster-house and configuration tables: the input
 // becomes every table file of one user dungeon, which is loaded for a floor and a bonus
 // floor with a few names and item definitions behind the rows, so keys, floor ranges,
-// bonus sections, specifications, traps, special floors and modifier cells are reached.
+// bonus sections, item and monster entries, traps, special floors and modifier cells are reached.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
