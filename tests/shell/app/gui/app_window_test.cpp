@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/game_window.h"
@@ -11,6 +8,7 @@
 #include "platform/scan_codes.h"
 #include "shell/app/app_fixture.h"
 #include "shell/check_value.h"
+#include "support/xvfb_run.h"
 
 using testsupport::CHeadlessGame;
 
@@ -142,32 +140,8 @@ namespace {
 // positions, focus and key events come from the X server and the window system integration
 // rather than from Qt's own bookkeeping.
 TEST(CAppWindowXvfbTest, WindowTestsPassOnAnXServer) {
-  if (std::getenv("VELMIRA_UNDER_XVFB")) GTEST_SKIP() << "already running on the X server";
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  // X client libraries keep allocations until exit; leak reports of theirs are not ours.
-  const std::string command =
-      "VELMIRA_UNDER_XVFB=1 QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "
-      "xvfb-run -a -s '-screen 0 1280x1024x24' '" + self + "' --gtest_filter='CAppWindowTest.*:CGameMenuWindowTest.*' 2>&1";
-  std::string out;
-  int status = 0;
-  // "xvfb-run -a" picks the first free display number; two X servers started at the same
-  // moment by other test programs can pick the same one, and the loser fails to start.
-  // That is the machine's business, not the window's: try again on another number.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    out.clear();
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    status = pclose(pipe);
-    if (out.find("Xvfb failed to start") == std::string::npos) break;
-  }
-  ASSERT_TRUE(WIFEXITED(status)) << out;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << out;
-  EXPECT_NE(out.find("[  PASSED  ]"), std::string::npos) << out;
-  EXPECT_EQ(out.find("[  SKIPPED ]"), std::string::npos) << out;
-  EXPECT_EQ(out.find("[  FAILED  ]"), std::string::npos) << out;
+  if (const char* why = testsupport::XvfbSkipReason()) GTEST_SKIP() << why;
+  ASSERT_NO_FATAL_FAILURE(testsupport::RunSelfUnderXvfb("CAppWindowTest.*:CGameMenuWindowTest.*"));
 }
 
 }  // namespace
