@@ -1,7 +1,6 @@
 // Runs the headless driver program end to end on a copy of the built game folder.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,30 +11,14 @@
 #include "shell/app/game_main.h"
 #include "shell/file.h"
 #include "shell/pack_writer.h"
-#include "support/temp_dir.h"
+#include "support/driver_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct SRun {
-  int code = -1;
-  std::string out;
-};
-
-fs::path DriverPath() { return fs::path(VELMIRA_GAME_DIR).parent_path() / "tests" / "velmira_driver"; }
-
-SRun RunDriver(const std::string& arguments) {
-  SRun run;
-  const std::string command = "'" + DriverPath().string() + "' " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-  const int status = pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using SRun = testsupport::SDriverRun;
+using testsupport::RunDriver;
 
 std::string Line(const std::string& out, const std::string& key) {
   const size_t at = out.find(key + " ");
@@ -67,15 +50,7 @@ int TopRowsDiffering(const fs::path& shot, const fs::path& picture, int rows) {
   return differing;
 }
 
-class VelmiraDriverTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!fs::exists(DriverPath())) GTEST_SKIP() << "velmira_driver is not built";
-    fs::copy(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data", fs::copy_options::recursive);
-  }
-  std::string Game() const { return "--game '" + dir.path().string() + "'"; }
-  testsupport::TempDir dir;
-};
+class VelmiraDriverTest : public testsupport::DriverFolderTest {};
 
 TEST_F(VelmiraDriverTest, SixHundredFramesOfTheTitleWithScreenshotsAtBothSizes) {
   const fs::path shot = dir.path() / "title.png";

@@ -2,38 +2,19 @@
 // shipped system tables, and with one of them missing or without its header line.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "support/driver_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct SDriverRun {
-  int code = -1;
-  std::string out;
-};
-
-fs::path DriverProgram() { return fs::path(VELMIRA_GAME_DIR).parent_path() / "tests" / "velmira_driver"; }
-
-SDriverRun RunDriverOn(const fs::path& game, int frames) {
-  SDriverRun run;
-  const std::string command = "'" + DriverProgram().string() + "' --game '" + game.string() + "' --frames " +
-                              std::to_string(frames) + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) run.out += buffer;
-  const int status = pclose(pipe);
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using testsupport::SDriverRun;
 
 std::vector<std::string> LinesStartingWith(const std::string& out, const std::string& key) {
   std::vector<std::string> lines;
@@ -44,18 +25,14 @@ std::vector<std::string> LinesStartingWith(const std::string& out, const std::st
   return lines;
 }
 
-class SystemDataStartTest : public ::testing::Test {
+class SystemDataStartTest : public testsupport::DriverFolderTest {
  protected:
-  void SetUp() override {
-    if (!fs::exists(DriverProgram())) GTEST_SKIP() << "velmira_driver is not built";
-    fs::copy(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data", fs::copy_options::recursive);
-  }
   fs::path Table(const char* utf8Name) const {
     return dir.path() / "data" / "text" / fs::path(reinterpret_cast<const char8_t*>(utf8Name));
   }
   // The run of a folder whose system data fails: one box, no frame, the start-up's code.
   void ExpectFailedStart(const std::string& what) {
-    const SDriverRun run = RunDriverOn(dir.path(), 600);
+    const SDriverRun run = testsupport::RunDriver(Game() + " --frames 600");
     EXPECT_EQ(run.code, 0) << what << "\n" << run.out;
     const std::vector<std::string> frames = LinesStartingWith(run.out, "frames");
     ASSERT_EQ(frames.size(), 1u) << run.out;
@@ -65,11 +42,10 @@ class SystemDataStartTest : public ::testing::Test {
     ASSERT_EQ(boxes.size(), 1u) << what << "\n" << run.out;
     EXPECT_NE(boxes[0].find("システムデータが読み込めませんでした。"), std::string::npos) << boxes[0];
   }
-  testsupport::TempDir dir;
 };
 
 TEST_F(SystemDataStartTest, ShippedTablesRunTheTitleForSixHundredFramesWithoutABox) {
-  const SDriverRun run = RunDriverOn(dir.path(), 600);
+  const SDriverRun run = testsupport::RunDriver(Game() + " --frames 600");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(LinesStartingWith(run.out, "frames"), std::vector<std::string>{"600"});
   EXPECT_EQ(LinesStartingWith(run.out, "scene"), std::vector<std::string>{"2"});
