@@ -203,6 +203,27 @@ class CSettingsDialogView : public QDialog {
   bool closed_ = false;
 };
 
+// A settings dialog over one model that opens, applies and resets the settings itself.
+template <class TModel>
+class CModelDialogView : public CSettingsDialogView {
+ protected:
+  template <class... TArgs>
+  CModelDialogView(QWidget* owner, const char* title, TArgs&... args)
+      : CSettingsDialogView(owner, title, &model_, true), model_(args...) {}
+
+  void DoOpen() override { model_.Open(); }
+  int DoApply() override { return model_.Apply(); }
+  void DoDefaults() override { model_.Defaults(); }
+
+  // A check box in the content area for each of the model's boxes.
+  void AddCheckBoxes() {
+    for (const auto& box : TModel::CheckBoxes())
+      content_->addWidget(Check(box.controlId, box.label, &(model_.shown.*(box.member))));
+  }
+
+  TModel model_;
+};
+
 QGroupBox* Group(QWidget* parent, const char* title, QLayout* layout) {
   auto* g = new QGroupBox(Q(title), parent);
   g->setLayout(layout);
@@ -211,10 +232,10 @@ QGroupBox* Group(QWidget* parent, const char* title, QLayout* layout) {
 
 // --- sound ------------------------------------------------------------------------------
 
-class CSoundDialog final : public CSettingsDialogView {
+class CSoundDialog final : public CModelDialogView<CSoundDialogModel> {
  public:
   CSoundDialog(QWidget* owner, ISettingsDialogHost& host)
-      : CSettingsDialogView(owner, "サウンド設定", &model_, true), model_(host) {
+      : CModelDialogView(owner, "サウンド設定", host) {
     auto* grid = new QGridLayout();
     grid->addWidget(new QLabel(Q("マスター音量"), this), 0, 0);
     master_ = new QSlider(Qt::Horizontal, this);
@@ -236,68 +257,43 @@ class CSoundDialog final : public CSettingsDialogView {
     grid->addWidget(new QLabel(Q("SE音量"), this), 2, 0);
     grid->addWidget(Slider(1008, &model_.shown.seVolume, 255, 25, 25, 1), 2, 1);
     content_->addLayout(grid);
-    for (const auto& box : CSoundDialogModel::CheckBoxes())
-      content_->addWidget(Check(box.controlId, box.label, &(model_.shown.*(box.member))));
+    AddCheckBoxes();
   }
 
- protected:
-  void DoOpen() override { model_.Open(); }
-  int DoApply() override { return model_.Apply(); }
-  void DoDefaults() override { model_.Defaults(); }
-
  private:
-  CSoundDialogModel model_;
   QSlider* master_ = nullptr;
 };
 
 // --- application --------------------------------------------------------------------------
 
-class CBasicDialog final : public CSettingsDialogView {
+class CBasicDialog final : public CModelDialogView<CBasicDialogModel> {
  public:
-  explicit CBasicDialog(QWidget* owner) : CSettingsDialogView(owner, "基本設定", &model_, true) {
-    for (const auto& box : CBasicDialogModel::CheckBoxes())
-      content_->addWidget(Check(box.controlId, box.label, &(model_.shown.*(box.member))));
+  explicit CBasicDialog(QWidget* owner) : CModelDialogView(owner, "基本設定") {
+    AddCheckBoxes();
     auto* row = new QHBoxLayout();
     row->addWidget(new QLabel(Q("CPU負荷軽減（ミリ秒）"), this));
     row->addWidget(Edit(1001, &model_.cpuSleepText));
     row->addStretch(1);
     content_->addLayout(row);
   }
-
- protected:
-  void DoOpen() override { model_.Open(); }
-  int DoApply() override { return model_.Apply(); }
-  void DoDefaults() override { model_.Defaults(); }
-
- private:
-  CBasicDialogModel model_;
 };
 
 // --- drawing -------------------------------------------------------------------------------
 
-class CGraphicDialog final : public CSettingsDialogView {
+class CGraphicDialog final : public CModelDialogView<CGraphicDialogModel> {
  public:
   CGraphicDialog(QWidget* owner, ISettingsDialogHost& host)
-      : CSettingsDialogView(owner, "描画設定", &model_, true), model_(host) {
-    for (const auto& box : CGraphicDialogModel::CheckBoxes())
-      content_->addWidget(Check(box.controlId, box.label, &(model_.shown.*(box.member))));
+      : CModelDialogView(owner, "描画設定", host) {
+    AddCheckBoxes();
   }
-
- protected:
-  void DoOpen() override { model_.Open(); }
-  int DoApply() override { return model_.Apply(); }
-  void DoDefaults() override { model_.Defaults(); }
-
- private:
-  CGraphicDialogModel model_;
 };
 
 // --- game behaviour --------------------------------------------------------------------------
 
-class CGameBehaviourDialog final : public CSettingsDialogView {
+class CGameBehaviourDialog final : public CModelDialogView<CGameBehaviourDialogModel> {
  public:
   CGameBehaviourDialog(QWidget* owner, ISettingsDialogHost& host)
-      : CSettingsDialogView(owner, "ゲーム動作設定", &model_, true), model_(host) {
+      : CModelDialogView(owner, "ゲーム動作設定", host) {
     auto* grid = new QGridLayout();
     int i = 0;
     for (const auto& box : CGameBehaviourDialogModel::CheckBoxes()) {
@@ -322,26 +318,20 @@ class CGameBehaviourDialog final : public CSettingsDialogView {
     content_->addLayout(row);
   }
 
- protected:
-  void DoOpen() override { model_.Open(); }
-  int DoApply() override { return model_.Apply(); }
-  void DoDefaults() override { model_.Defaults(); }
-
  private:
   QLayout* MakeBox(QWidget* w) {
     auto* l = new QHBoxLayout();
     l->addWidget(w);
     return l;
   }
-  CGameBehaviourDialogModel model_;
 };
 
 // --- double speed ------------------------------------------------------------------------------
 
-class CSpeedDialog final : public CSettingsDialogView {
+class CSpeedDialog final : public CModelDialogView<CSpeedDialogModel> {
  public:
   CSpeedDialog(QWidget* owner, ISettingsDialogHost& host)
-      : CSettingsDialogView(owner, "倍速モード設定", &model_, true), model_(host) {
+      : CModelDialogView(owner, "倍速モード設定", host) {
     content_->addWidget(Check(CSpeedDialogModel::kDoubleSpeedBoxId, "倍速モード（120フレーム/秒）",
                               &model_.doubleSpeedBox));
     const auto& groups = CSpeedDialogModel::Groups();
@@ -363,22 +353,14 @@ class CSpeedDialog final : public CSettingsDialogView {
       content_->addWidget(Group(this, mode == 0 ? "通常モード" : "倍速モード", grid));
     }
   }
-
- protected:
-  void DoOpen() override { model_.Open(); }
-  int DoApply() override { return model_.Apply(); }
-  void DoDefaults() override { model_.Defaults(); }
-
- private:
-  CSpeedDialogModel model_;
 };
 
 // --- special rules -----------------------------------------------------------------------------
 
-class CSpecialRuleDialog final : public CSettingsDialogView {
+class CSpecialRuleDialog final : public CModelDialogView<CSpecialRuleDialogModel> {
  public:
   CSpecialRuleDialog(QWidget* owner, ISettingsDialogHost& host, const INameLookup& names)
-      : CSettingsDialogView(owner, "特殊ルール設定", &model_, true), model_(host, names) {
+      : CModelDialogView(owner, "特殊ルール設定", host, names) {
     content_->addWidget(Check(1020, "特殊ルールを有効にする", &model_.rulesEnabled));
     auto* kinds = new QGridLayout();
     const auto& boxes = CSpecialRuleDialogModel::KindBoxes();
@@ -450,11 +432,6 @@ class CSpecialRuleDialog final : public CSettingsDialogView {
     content_->addWidget(new QLabel(Q("変更が有効になるのは次回の冒険からとなります"), this));
   }
 
- protected:
-  void DoOpen() override { model_.Open(); }
-  int DoApply() override { return model_.Apply(); }
-  void DoDefaults() override { model_.Defaults(); }
-
  private:
   // Keeps what the other controls show while the list changes.
   void ReadControls() {
@@ -468,7 +445,6 @@ class CSpecialRuleDialog final : public CSettingsDialogView {
     Sync();
   }
 
-  CSpecialRuleDialogModel model_;
   QLineEdit* itemName_ = nullptr;
   QListWidget* list_ = nullptr;
 };
