@@ -656,30 +656,52 @@ void SGameResource::Serialize(CSerialize& archive) {
   archive.Serialize(unlockedDungeons);
 }
 
-int SGameResource::WriteSaveBody(CSerialize& archive, bool snapshot) {
-  archive.Clear();
-  archive.SetStoring(true);
-  archive.Serialize(saveVersion);
+// Everything after the version, both directions: the game-state record, the characters and
+// items, the training passwords, outside snapshots the dungeon records, play data and special
+// rules, then the fields later versions added.
+void SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
   Serialize(archive);
   characters->Serialize(archive, saveVersion);
   items->Serialize(archive, snapshot || editDungeon != 0, saveVersion);
 
   uint32_t count = static_cast<uint32_t>(passwords.size());
   archive.Serialize(count);
-  for (auto& [first, second] : passwords) {
-    archive.Serialize(first);
-    archive.Serialize(second);
+  if (archive.IsStoring()) {
+    for (auto& [first, second] : passwords) {
+      archive.Serialize(first);
+      archive.Serialize(second);
+    }
+  } else {
+    for (uint32_t i = 0; i < count && !archive.IsFailed(); ++i) {
+      uint32_t first = 0, second = 0;
+      archive.Serialize(first);
+      archive.Serialize(second);
+      if (!archive.IsFailed()) passwords.emplace_back(first, second);
+    }
   }
 
   if (!snapshot) {
     if (editDungeon == 0) {
       uint32_t n = static_cast<uint32_t>(dungeonRecords.size());
       archive.Serialize(n);
-      for (auto& [number, record] : dungeonRecords) {
-        uint32_t key = static_cast<uint32_t>(number);
-        archive.Serialize(key);
-        record.Serialize(archive);
-        record.SerializeExtension(archive, saveVersion);
+      if (archive.IsStoring()) {
+        for (auto& [number, record] : dungeonRecords) {
+          uint32_t key = static_cast<uint32_t>(number);
+          archive.Serialize(key);
+          record.Serialize(archive);
+          record.SerializeExtension(archive, saveVersion);
+        }
+      } else {
+        std::map<int, SRecord> read;
+        for (uint32_t i = 0; i < n && !archive.IsFailed(); ++i) {
+          uint32_t key = 0;
+          archive.Serialize(key);
+          SRecord record;
+          record.Serialize(archive);
+          record.SerializeExtension(archive, saveVersion);
+          if (!archive.IsFailed()) read[static_cast<int>(key)] = std::move(record);
+        }
+        dungeonRecords = std::move(read);
       }
       for (auto& p : characterPlayData) {
         p->SetIntegerWidth(4);
@@ -692,7 +714,19 @@ int SGameResource::WriteSaveBody(CSerialize& archive, bool snapshot) {
   if (saveVersion > 11)
     for (uint16_t& a : baseAbilities) archive.Serialize(a);
   if (saveVersion >= 20) archive.Serialize(defaultAllyTactic);
-  if (saveVersion >= 40) WriteBitArray(archive, learnedBits);
+  if (saveVersion >= 40) {
+    if (archive.IsStoring())
+      WriteBitArray(archive, learnedBits);
+    else
+      ReadBitArray(archive, learnedBits);
+  }
+}
+
+int SGameResource::WriteSaveBody(CSerialize& archive, bool snapshot) {
+  archive.Clear();
+  archive.SetStoring(true);
+  archive.Serialize(saveVersion);
+  SerializeSaveBody(archive, snapshot);
 
   lastSaveCrc = ComputeSaveCrc(archive.GetBuffer());
   AppendSaveCrc(archive.GetBuffer());
@@ -718,44 +752,6 @@ int SGameResource::ReadSaveBody(CSerialize& archive, bool snapshot) {
     ShowErrorBox(text);
     return 3;
   }
-  Serialize(archive);
-  characters->Serialize(archive, saveVersion);
-  items->Serialize(archive, snapshot || editDungeon != 0, saveVersion);
-
-  uint32_t count = 0;
-  archive.Serialize(count);
-  for (uint32_t i = 0; i < count && !archive.IsFailed(); ++i) {
-    uint32_t first = 0, second = 0;
-    archive.Serialize(first);
-    archive.Serialize(second);
-    if (!archive.IsFailed()) passwords.emplace_back(first, second);
-  }
-
-  if (!snapshot) {
-    if (editDungeon == 0) {
-      uint32_t n = 0;
-      archive.Serialize(n);
-      std::map<int, SRecord> read;
-      for (uint32_t i = 0; i < n && !archive.IsFailed(); ++i) {
-        uint32_t key = 0;
-        archive.Serialize(key);
-        SRecord record;
-        record.Serialize(archive);
-        record.SerializeExtension(archive, saveVersion);
-        if (!archive.IsFailed()) read[static_cast<int>(key)] = std::move(record);
-      }
-      dungeonRecords = std::move(read);
-      for (auto& p : characterPlayData) {
-        p->SetIntegerWidth(4);
-        p->Serialize(archive);
-      }
-      runPlayData->Serialize(archive);
-    }
-    specialRule.Serialize(archive);
-  }
-  if (saveVersion > 11)
-    for (uint16_t& a : baseAbilities) archive.Serialize(a);
-  if (saveVersion >= 20) archive.Serialize(defaultAllyTactic);
-  if (saveVersion >= 40) ReadBitArray(archive, learnedBits);
+  SerializeSaveBody(archive, snapshot);
   return archive.IsFailed() ? 2 : 0;
 }

@@ -559,4 +559,5 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void ObtainAdviceIfEnabled(int number) { advice.ObtainIfEnabled(number); }
   int AddExpCommon(ICharacter& character, bool isPlayer, int amount, bool show, bool quiet);
   void GrowStockToShop();
+  void SerializeSaveBody(CSerialize& archive, bool snapshot);
 };
