@@ -119,7 +119,7 @@ void AddRecentPath(std::vector<std::string>& list, const std::string& path) {
   if (list.size() > SConfigData::kMaxRecent) list.resize(SConfigData::kMaxRecent);
 }
 
-int ParseDialogNumber(const std::string& text) {
+int ParseDialogNumber(std::string_view text) {
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && text[i] == '-') {

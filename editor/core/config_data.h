@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The sheet font as the settings file stores it (the face name is not stored).
@@ -77,7 +78,7 @@ void AddRecentPath(std::vector<std::string>& list, const std::string& path);
 
 // Decimal number as typed into the editor's dialogs: an optional leading "-", digits up
 // to the first other character; no digit gives 0.
-int ParseDialogNumber(const std::string& text);
+int ParseDialogNumber(std::string_view text);
 
 // Model of the settings dialog: filled from the settings, read back on OK.
 struct SSettingsDialogModel {

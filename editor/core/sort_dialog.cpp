@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/core/config_data.h"
 #include "editor/core/table_sort.h"
 #include "editor/core/draw_data.h"
 #include "editor/core/table_data.h"
@@ -25,19 +26,7 @@ void CSortDialogModel::Fill(const STableData& table, const SDrawData& view) {
 }
 
 int CSortDialogModel::ReadNumberField(std::string_view text) {
-  text = text.substr(0, sjis::ClampToCharBoundary(text, 255));
-  size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && text[i] == '-') {
-    negative = true;
-    ++i;
-  }
-  long long v = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    v = v * 10 + (text[i] - '0');
-    if (v > 0x7FFFFFFF) v = 0x7FFFFFFF;
-  }
-  return static_cast<int>(negative ? -v : v);
+  return ParseDialogNumber(text.substr(0, sjis::ClampToCharBoundary(text, 255)));
 }
 
 SEditOperation CSortDialogModel::MakeOperation() const {
