@@ -13,9 +13,13 @@ int DisplayRowLength(const STableData& table, int row, const std::vector<int>& p
   return static_cast<int>(table.rows[r].size());
 }
 
-bool CellMatches(const STableData& table, int column, int row, const std::vector<int>& perm,
-                 const std::string& search) {
-  return ContainsText(table.GetCell(column, row, perm), search);
+// True when the cell holds the text; it is then the found cell.
+bool FoundAt(const STableData& table, int column, int row, const std::vector<int>& perm,
+             const std::string& search, int& foundColumn, int& foundRow) {
+  if (!ContainsText(table.GetCell(column, row, perm), search)) return false;
+  foundColumn = column;
+  foundRow = row;
+  return true;
 }
 
 // Shared start: clamps the start cell into the table. Gives 0 to search on.
@@ -43,25 +47,15 @@ int STableData::FindNext(const std::string& search, int startColumn, int startRo
   int rowCount = GetRowCount();
   // The cells after the start cell in the start row.
   int length = DisplayRowLength(*this, row, perm);
-  for (int c = column + 1; c < length; ++c) {
-    if (CellMatches(*this, c, row, perm, search)) {
-      foundColumn = c;
-      foundRow = row;
-      return kFindFound;
-    }
-  }
+  for (int c = column + 1; c < length; ++c)
+    if (FoundAt(*this, c, row, perm, search, foundColumn, foundRow)) return kFindFound;
   long long steps = 0;
   for (int d = (row + 1) % rowCount;; d = (d + 1) % rowCount) {
     if (++steps > kMaxRowSteps) return kFindStepLimit;
     // Back at the start row: its cells from column 0 up to the start cell come last.
     int last = d == row ? column : DisplayRowLength(*this, d, perm) - 1;
-    for (int c = 0; c <= last; ++c) {
-      if (CellMatches(*this, c, d, perm, search)) {
-        foundColumn = c;
-        foundRow = d;
-        return kFindFound;
-      }
-    }
+    for (int c = 0; c <= last; ++c)
+      if (FoundAt(*this, c, d, perm, search, foundColumn, foundRow)) return kFindFound;
     if (d == row) return kFindNotFound;
   }
 }
@@ -74,25 +68,15 @@ int STableData::FindPrevious(const std::string& search, int startColumn, int sta
   int r = PrepareSearch(*this, search, column, row, perm);
   if (r != kFindFound) return r;
   int rowCount = GetRowCount();
-  for (int c = column - 1; c >= 0; --c) {
-    if (CellMatches(*this, c, row, perm, search)) {
-      foundColumn = c;
-      foundRow = row;
-      return kFindFound;
-    }
-  }
+  for (int c = column - 1; c >= 0; --c)
+    if (FoundAt(*this, c, row, perm, search, foundColumn, foundRow)) return kFindFound;
   long long steps = 0;
   for (int d = (row + rowCount - 1) % rowCount;; d = (d + rowCount - 1) % rowCount) {
     if (++steps > kMaxRowSteps) return kFindStepLimit;
     // Back at the start row: its cells from the last one down to the start cell come last.
     int first = d == row ? column : 0;
-    for (int c = DisplayRowLength(*this, d, perm) - 1; c >= first; --c) {
-      if (CellMatches(*this, c, d, perm, search)) {
-        foundColumn = c;
-        foundRow = d;
-        return kFindFound;
-      }
-    }
+    for (int c = DisplayRowLength(*this, d, perm) - 1; c >= first; --c)
+      if (FoundAt(*this, c, d, perm, search, foundColumn, foundRow)) return kFindFound;
     if (d == row) return kFindNotFound;
   }
 }
