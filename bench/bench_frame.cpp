@@ -10,38 +10,9 @@
 #include "shell/blt_support.h"
 #include "shell/file.h"
 #include "shell/image_loader.h"
+#include "tests/shell/fake_app_services.h"
 
 namespace {
-
-class CBenchServices : public IAppServices {
- public:
-  bool IsDoubleSize() const override { return doubleSize; }
-  bool IsDisplayChanged() const override { return false; }
-  bool IsMinimized() const override { return false; }
-  void GetDrawSize(int& w, int& h) const override {
-    w = doubleSize ? 640 : 320;
-    h = doubleSize ? 480 : 240;
-  }
-  const std::vector<std::string>& GetDroppedFiles() const override { return files_; }
-  void SetDroppedFiles(std::vector<std::string>) override {}
-  int32_t GetFrameCounter() const override { return 0; }
-  void RequestSpeedSettings() override {}
-  void RequestSpeed(int) override {}
-  void RequestJoypad() override {}
-  void RequestKeyWindow() override {}
-  void RequestVersionCheck() override {}
-  void RequestExport(bool) override {}
-  void SetPlayDataExport(const std::string&, bool) override {}
-  bool IsKeyPushed(int) override { return false; }
-  void SetKeyHelpPage(int) override {}
-  std::set<uint16_t>& GetMonsterDictionary() override { return ids_; }
-  std::set<uint16_t>& GetItemDictionary() override { return ids_; }
-  bool doubleSize = true;
-
- private:
-  std::vector<std::string> files_;
-  std::set<uint16_t> ids_;
-};
 
 void DrawFrame(OrlendGameBase::CBltSupport& blt, platform::CPlane& back) {
   blt.BltFastByIndex(back, 12000, 0, 0);
@@ -61,9 +32,8 @@ void DrawFrame(OrlendGameBase::CBltSupport& blt, platform::CPlane& back) {
 
 void BM_DrawFullBackSurface(benchmark::State& state) {
   SetBaseFolder(std::string(VELMIRA_GAME_DIR) + "/");
-  CBenchServices services;
+  testsupport::CFakeAppServices services;  // installed while the benchmark runs
   services.doubleSize = state.range(0) != 0;
-  SetAppServices(&services);
   platform::CPlane back(services.doubleSize ? 640 : 320, services.doubleSize ? 480 : 240, 0xFF000000u);
   OrlendGameBase::CBltSupport blt;
   DrawFrame(blt, back);  // loads every image once
@@ -74,7 +44,6 @@ void BM_DrawFullBackSurface(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   GetImage(0, 1);
-  SetAppServices(nullptr);
 }
 BENCHMARK(BM_DrawFullBackSurface)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
