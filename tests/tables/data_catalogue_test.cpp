@@ -632,6 +632,15 @@ class BuiltinDungeonLoadTest : public DataCatalogueTest {
     return lines;
   }
 
+  // Loads the header and base tables of the built-in dungeon, which log nothing and show no box.
+  void LoadCleanly(const char* utf8Dungeon, SDungeonHeaderData& header, SDungeonBaseData& base) {
+    host_.dungeon = SJ(utf8Dungeon);
+    ASSERT_FALSE(header.Load(host_, ""));
+    ASSERT_FALSE(base.Load(host_, ""));
+    EXPECT_TRUE(LogLines().empty()) << LogLines().size() << " logged: " << LogLines().back();
+    EXPECT_TRUE(host_.boxes.empty());
+  }
+
   testsupport::TempDir game_;
   std::unique_ptr<CatalogueNames> names_;
   const INameLookup* previous_ = nullptr;
@@ -640,13 +649,9 @@ class BuiltinDungeonLoadTest : public DataCatalogueTest {
 };
 
 TEST_F(BuiltinDungeonLoadTest, FirstDungeonLoadsItsGoalPlayerAndStartingItems) {
-  host_.dungeon = SJ("初心の迷宮");
   SDungeonHeaderData header;
   SDungeonBaseData base;
-  ASSERT_FALSE(header.Load(host_, ""));
-  ASSERT_FALSE(base.Load(host_, ""));
-  EXPECT_TRUE(LogLines().empty()) << LogLines().size() << " logged: " << LogLines().back();
-  EXPECT_TRUE(host_.boxes.empty());
+  ASSERT_NO_FATAL_FAILURE(LoadCleanly("初心の迷宮", header, base));
   EXPECT_FALSE(header.description.empty());
   EXPECT_EQ(header.player, 0);
   EXPECT_EQ(header.carryInCount, 0);
@@ -658,13 +663,9 @@ TEST_F(BuiltinDungeonLoadTest, FirstDungeonLoadsItsGoalPlayerAndStartingItems) {
 }
 
 TEST_F(BuiltinDungeonLoadTest, StorageRunCarriesNothingAndShowsItemsKnown) {
-  host_.dungeon = SJ("倉庫");
   SDungeonHeaderData header;
   SDungeonBaseData base;
-  ASSERT_FALSE(header.Load(host_, ""));
-  ASSERT_FALSE(base.Load(host_, ""));
-  EXPECT_TRUE(LogLines().empty()) << LogLines().size() << " logged: " << LogLines().back();
-  EXPECT_TRUE(host_.boxes.empty());
+  ASSERT_NO_FATAL_FAILURE(LoadCleanly("倉庫", header, base));
   EXPECT_TRUE(base.startingItems.empty());
   EXPECT_TRUE(base.itemPerformanceIdentified);
   EXPECT_TRUE(base.goalFloors.empty());
