@@ -71,36 +71,29 @@ int SItemSpec::Parse(const std::string& specText, const std::string& optionsText
   }
 
   // Options never refuse the entry: a bad part is logged and the others still apply.
-  std::string_view cursor = options;
-  while (!cursor.empty()) {
-    const std::string cell = ReadTextField(cursor);
-    std::vector<std::string> parts;
-    SplitString(cell, ';', parts);
-    for (const std::string& part : parts) {
-      if (part.empty()) continue;
-      if (sjis::IsLeadByte(static_cast<unsigned char>(part[0]))) {
-        const bool kept = part == SJ("呪") || part == SJ("封") || part == SJ("未識別") ||
-                          names.LookupAbilityId(part) != 0xFFFF;
-        if (!kept) {
-          log.ReportDetail(SJ("存在しない特技です"), part);
-          continue;
-        }
-        marks += part;
-        marks += ',';
+  for (const std::string& part : spectext::OptionParts(options)) {
+    if (sjis::IsLeadByte(static_cast<unsigned char>(part[0]))) {
+      const bool kept = part == SJ("呪") || part == SJ("封") || part == SJ("未識別") ||
+                        names.LookupAbilityId(part) != 0xFFFF;
+      if (!kept) {
+        log.ReportDetail(SJ("存在しない特技です"), part);
         continue;
       }
-      const size_t colon = part.find(':');
-      const std::string key = part.substr(0, colon);
-      const std::string value = colon == std::string::npos ? std::string() : part.substr(colon + 1);
-      if (key == "count") {
-        eval.ParseModifierList(value, count);
-      } else if (key == "capacity") {
-        eval.ParseModifierList(value, capacity);
-      } else if (key == "off") {
-        enabled = false;
-      } else {
-        log.ReportDetail(SJ("アイテム指定のオプションが不正です"), options);
-      }
+      marks += part;
+      marks += ',';
+      continue;
+    }
+    const size_t colon = part.find(':');
+    const std::string key = part.substr(0, colon);
+    const std::string value = colon == std::string::npos ? std::string() : part.substr(colon + 1);
+    if (key == "count") {
+      eval.ParseModifierList(value, count);
+    } else if (key == "capacity") {
+      eval.ParseModifierList(value, capacity);
+    } else if (key == "off") {
+      enabled = false;
+    } else {
+      log.ReportDetail(SJ("アイテム指定のオプションが不正です"), options);
     }
   }
   return 0;

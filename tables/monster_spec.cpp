@@ -7,6 +7,7 @@
 #include "shell/error_log.h"
 #include "tables/formula_evaluator.h"
 #include "tables/name_lookup.h"
+#include "tables/spec_text.h"
 #include "tables/text_field.h"
 
 namespace {
@@ -74,59 +75,52 @@ int SMonsterSpec::Parse(const std::string& specText, const std::string& options,
     }
   }
 
-  std::string_view cursor = options;
-  while (!cursor.empty()) {
-    const std::string cell = ReadTextField(cursor);
-    std::vector<std::string> parts;
-    SplitString(cell, ';', parts);
-    for (const std::string& part : parts) {
-      if (part.empty()) continue;
-      const unsigned char first = static_cast<unsigned char>(part[0]);
-      if (first >= '0' && first <= '9') continue;
-      if (sjis::IsLeadByte(first)) {
-        if (names.LookupAbilityId(part) == 0xFFFF) {
-          log.ReportDetail(SJ("存在しない特技です"), part);
-          continue;
-        }
-        abilities += part;
-        abilities += ',';
+  for (const std::string& part : spectext::OptionParts(options)) {
+    const unsigned char first = static_cast<unsigned char>(part[0]);
+    if (first >= '0' && first <= '9') continue;
+    if (sjis::IsLeadByte(first)) {
+      if (names.LookupAbilityId(part) == 0xFFFF) {
+        log.ReportDetail(SJ("存在しない特技です"), part);
         continue;
       }
-      const size_t colon = part.find(':');
-      const std::string key = part.substr(0, colon);
-      const std::string value =
-          colon == std::string::npos ? std::string() : part.substr(colon + 1);
-      if (key == "Lv" || key == "LV") {
-        // A fresh list: "base" in a level cell inherits nothing.
-        SValueModifierList fresh;
-        eval.ParseModifierList(value, fresh);
-        levelChange = fresh;
-      } else if (key == "capacity") {
-        SValueModifierList fresh;
-        eval.ParseModifierList(value, fresh);
-        capacity = fresh;
-      } else if (key == "sleep") {
-        const int code = names.ParseInitialSleep(value);
-        if (code < 0) {
-          log.ReportDetail(SJ("存在しない初期眠りです"), value);
-          sleep = 0;
-        } else {
-          sleep = code;
-        }
-      } else if (key == "item") {
-        std::string_view valueCursor = value;
-        const std::string itemCell = ReadTextField(valueCursor);
-        SItemSpec held;
-        if (held.Parse(itemCell, std::string(valueCursor), eval, log) == 0) heldItem = held;
-      } else if (key == "drop") {
-        SChance fresh(0, 1);
-        eval.ParseChance(value, fresh);
-        drop = fresh;
-      } else if (key == "boss") {
-        boss = true;
+      abilities += part;
+      abilities += ',';
+      continue;
+    }
+    const size_t colon = part.find(':');
+    const std::string key = part.substr(0, colon);
+    const std::string value =
+        colon == std::string::npos ? std::string() : part.substr(colon + 1);
+    if (key == "Lv" || key == "LV") {
+      // A fresh list: "base" in a level cell inherits nothing.
+      SValueModifierList fresh;
+      eval.ParseModifierList(value, fresh);
+      levelChange = fresh;
+    } else if (key == "capacity") {
+      SValueModifierList fresh;
+      eval.ParseModifierList(value, fresh);
+      capacity = fresh;
+    } else if (key == "sleep") {
+      const int code = names.ParseInitialSleep(value);
+      if (code < 0) {
+        log.ReportDetail(SJ("存在しない初期眠りです"), value);
+        sleep = 0;
       } else {
-        log.ReportDetail(SJ("モンスター指定のオプションが不正です"), options);
+        sleep = code;
       }
+    } else if (key == "item") {
+      std::string_view valueCursor = value;
+      const std::string itemCell = ReadTextField(valueCursor);
+      SItemSpec held;
+      if (held.Parse(itemCell, std::string(valueCursor), eval, log) == 0) heldItem = held;
+    } else if (key == "drop") {
+      SChance fresh(0, 1);
+      eval.ParseChance(value, fresh);
+      drop = fresh;
+    } else if (key == "boss") {
+      boss = true;
+    } else {
+      log.ReportDetail(SJ("モンスター指定のオプションが不正です"), options);
     }
   }
   return 0;

@@ -1,6 +1,7 @@
 #include "tables/spec_text.h"
 
 #include "platform/sjis.h"
+#include "tables/text_field.h"
 
 namespace spectext {
 
@@ -27,6 +28,18 @@ std::string ReplaceAll(std::string_view text, std::string_view from, std::string
   }
   out.append(text.substr(pos));
   return out;
+}
+
+std::vector<std::string> OptionParts(std::string_view options) {
+  std::vector<std::string> parts;
+  std::string_view cursor = options;
+  while (!cursor.empty()) {
+    std::vector<std::string> split;
+    SplitString(ReadTextField(cursor), ';', split);
+    for (std::string& part : split)
+      if (!part.empty()) parts.push_back(std::move(part));
+  }
+  return parts;
 }
 
 }  // namespace spectext

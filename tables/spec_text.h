@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace spectext {
 
@@ -10,5 +11,7 @@ namespace spectext {
 std::string TextBeforeLastNo(std::string_view text);
 // Every occurrence of `from` (on character boundaries) replaced by `to`.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
+// The non-empty ";"-separated parts of every cell of an options text, in order.
+std::vector<std::string> OptionParts(std::string_view options);
 
 }  // namespace spectext
