@@ -316,6 +316,15 @@ std::string Cp932Lines(std::initializer_list<const char*> lines) {
   return text;
 }
 
+// Makes the folder the game folder, with 37 advice pages and a save folder.
+void UseAdviceFolder(const testsupport::TempDir& dir) {
+  SetBaseFolder(dir.path().string() + "/");
+  std::string text;
+  for (int i = 0; i < 37; ++i) text += "&Advice" + std::to_string(i) + "\r\npage\r\n";
+  dir.Write("data/text/advice.txt", text);
+  dir.Write("save/.keep", "");
+}
+
 }  // namespace
 
 // A run driven the way the scenes drive it, on the fake subsystems with the real header
@@ -448,11 +457,7 @@ TEST(GameRunHarnessTest, SetUpStartThreeFloorsEndAndReturn) {
 
 TEST(GameRunFlowTest, SetUpObtainsTheAdviceOfTheDungeonTheCompanionsAndThePlayer) {
   testsupport::TempDir dir;
-  SetBaseFolder(dir.path().string() + "/");
-  std::string text;
-  for (int i = 0; i < 37; ++i) text += "&Advice" + std::to_string(i) + "\r\npage\r\n";
-  dir.Write("data/text/advice.txt", text);
-  dir.Write("save/.keep", "");
+  UseAdviceFolder(dir);
   FakeGame f;
   SGameResource& g = f.game;
   ASSERT_EQ(g.advice.ReadText(&g), 0);
@@ -749,11 +754,7 @@ TEST(GameRunFlowTest, ReturnToCampIsNormalPlayAndRestoresRegisteredItems) {
 // power, and a monster that rises in rank while the game is in its initial mode.
 TEST(GameRunFlowTest, StorageRunMagicGainAndRankUpObtainTheirAdvice) {
   testsupport::TempDir dir;
-  SetBaseFolder(dir.path().string() + "/");
-  std::string text;
-  for (int i = 0; i < 37; ++i) text += "&Advice" + std::to_string(i) + "\r\npage\r\n";
-  dir.Write("data/text/advice.txt", text);
-  dir.Write("save/.keep", "");
+  UseAdviceFolder(dir);
   FakeGame f;
   SGameResource& g = f.game;
   ASSERT_EQ(g.advice.ReadText(&g), 0);
