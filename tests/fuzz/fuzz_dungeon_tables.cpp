@@ -4,18 +4,15 @@
 // bonus sections, item and monster entries, traps, special floors and modifier cells are reached.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
+#include "fuzz_folder.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
-#include "shell/file.h"
 #include "tables/dungeon_table_host.h"
 #include "tables/dungeon_table_services.h"
 #include "tables/dungeon_tables.h"
@@ -88,18 +85,7 @@ class FuzzHost : public IDungeonTableHost, public IDungeonTableServices {
 };
 
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    auto p = std::filesystem::temp_directory_path() /
-             ("fuzz_dungeon_tables_" + std::to_string(static_cast<long>(::getpid())));
-    std::filesystem::create_directories(p / "dungeon" / "F");
-    CFile::SetBaseFolder(p.string() + "/");
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Folder(), ec);
-    });
-    return p;
-  }();
-  return folder;
+  return fuzzfolder::Folder("fuzz_dungeon_tables_", {"dungeon/F"});
 }
 
 }  // namespace
@@ -112,8 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* file : {"header.txt", "base.txt", "floor.txt", "item.txt", "monster.txt",
                            "monster_house.txt", "config_item.txt", "config_ability.txt",
                            "config_monster.txt"}) {
-    std::ofstream out(folder / "dungeon" / "F" / file, std::ios::binary | std::ios::trunc);
-    out.write(input.data(), static_cast<std::streamsize>(input.size()));
+    fuzzfolder::WriteFile(folder / "dungeon" / "F" / file, input);
   }
   FuzzHost host;
   host.tables.LoadAll(host, "");

@@ -4,20 +4,17 @@
 // from what has been read so far; the loaded data is then queried.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
+#include "fuzz_folder.h"
 #include "characters/monster_definition.h"
 #include "items/system_data_loader.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
-#include "shell/file.h"
 
 namespace {
 
@@ -32,25 +29,14 @@ class SilentBoxes : public platform::IMessageBox {
 };
 
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    auto p = std::filesystem::temp_directory_path() /
-             ("fuzz_system_tables_" + std::to_string(static_cast<long>(::getpid())));
-    std::filesystem::create_directories(p / "data" / "text");
-    CFile::SetBaseFolder(p.string() + "/");
+  [[maybe_unused]] static const bool boxes = [] {
     platform::SetMessageBox(std::make_shared<SilentBoxes>());
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Folder(), ec);
-    });
-    return p;
+    return true;
   }();
-  return folder;
+  return fuzzfolder::Folder("fuzz_system_tables_", {"data/text"});
 }
 
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using fuzzfolder::WriteFile;
 
 }  // namespace
 

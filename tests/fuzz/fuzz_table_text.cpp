@@ -4,16 +4,13 @@
 // formula evaluator behind every cell; the stored copy is then written and read back.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
+#include "fuzz_folder.h"
 #include "shell/error_log.h"
-#include "shell/file.h"
 #include "tables/dungeon_base_data.h"
 #include "tables/dungeon_header_data.h"
 #include "tables/dungeon_table_host.h"
@@ -40,26 +37,10 @@ class FuzzHost : public IDungeonTableHost {
 };
 
 const std::filesystem::path& Folder() {
-  static const std::filesystem::path folder = [] {
-    auto p = std::filesystem::temp_directory_path() /
-             ("fuzz_table_text_" + std::to_string(static_cast<long>(::getpid())));
-    std::filesystem::create_directories(p / "dungeon" / "F");
-    std::filesystem::create_directories(p / "dungeon" / "G");
-    std::filesystem::create_directories(p / "replay");
-    CFile::SetBaseFolder(p.string() + "/");
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(Folder(), ec);
-    });
-    return p;
-  }();
-  return folder;
+  return fuzzfolder::Folder("fuzz_table_text_", {"dungeon/F", "dungeon/G", "replay"});
 }
 
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using fuzzfolder::WriteFile;
 
 }  // namespace
 
