@@ -45,12 +45,21 @@ class CHeadlessGame {
     d.pads = input;
     return d;
   }
-  std::unique_ptr<CApp> Start() {
-    auto app = std::make_unique<CApp>(Devices());
+  // Devices with the window shown, as the window tests want them.
+  SAppDevices ShownDevices() {
+    SAppDevices d = Devices();
+    d.showWindow = true;
+    return d;
+  }
+  // The application on the devices, its main window created and set up.
+  std::unique_ptr<CApp> Start(const SAppDevices& devices) {
+    auto app = std::make_unique<CApp>(devices);
     app->CreateMainWindow();
     app->Setup();
     return app;
   }
+  std::unique_ptr<CApp> Start() { return Start(Devices()); }
+  std::unique_ptr<CApp> StartShown() { return Start(ShownDevices()); }
   // Runs up to n frames; false when the loop ended before.
   bool Run(CApp& app, int n) {
     for (int i = 0; i < n; ++i) {

@@ -16,11 +16,8 @@ namespace {
 
 TEST(CAppWindowTest, FirstStartIsCentredAt640F1HalvesItAndQuitSavesOnlyTheDrawingSettings) {
   CHeadlessGame game;
-  SAppDevices devices = game.Devices();
-  devices.showWindow = true;
-  CApp app(devices);
-  app.CreateMainWindow();
-  app.Setup();
+  const std::unique_ptr<CApp> started = game.StartShown();
+  CApp& app = *started;
   ASSERT_TRUE(game.Run(app, 3));
   platform::CGameWindow& window = *app.GetWindow();
 
@@ -66,11 +63,8 @@ namespace {
 
 TEST(CAppWindowTest, F1InFullScreenComesBackToFullScreenAtTheNewSize) {
   CHeadlessGame game;
-  SAppDevices devices = game.Devices();
-  devices.showWindow = true;
-  CApp app(devices);
-  app.CreateMainWindow();
-  app.Setup();
+  const std::unique_ptr<CApp> started = game.StartShown();
+  CApp& app = *started;
   ASSERT_TRUE(game.Run(app, 1));
   app.ToggleFullScreen();
   ASSERT_TRUE(app.IsFullScreen());
@@ -86,11 +80,8 @@ TEST(CAppWindowTest, F1InFullScreenComesBackToFullScreenAtTheNewSize) {
 
 TEST(CAppWindowTest, OtherWindowWidthsDrawAt640AndAreStretched) {
   CHeadlessGame game;
-  SAppDevices devices = game.Devices();
-  devices.showWindow = true;
-  CApp app(devices);
-  app.CreateMainWindow();
-  app.Setup();
+  const std::unique_ptr<CApp> started = game.StartShown();
+  CApp& app = *started;
   app.SetWindowSize(800);
   ASSERT_TRUE(game.Run(app, 2));
   int w = 0, h = 0;
@@ -112,11 +103,8 @@ TEST(CAppWindowTest, TerminationSignalClosesLikeTheCloseButtonAndSavesSettings) 
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     CHeadlessGame game;
-    SAppDevices devices = game.Devices();
-    devices.showWindow = true;
-    CApp app(devices);
-    app.CreateMainWindow();
-    app.Setup();
+    const std::unique_ptr<CApp> started = game.StartShown();
+    CApp& app = *started;
     ASSERT_TRUE(game.Run(app, 2));
     platform::InstallCloseSignals();
     std::raise(signal);

@@ -37,15 +37,6 @@ namespace {
 
 using testsupport::CHeadlessGame;
 
-std::unique_ptr<CApp> StartShown(CHeadlessGame& game) {
-  SAppDevices devices = game.Devices();
-  devices.showWindow = true;
-  auto app = std::make_unique<CApp>(devices);
-  app->CreateMainWindow();
-  app->Setup();
-  return app;
-}
-
 void Drop(QWidget* target, const std::vector<std::string>& paths) {
   QMimeData data;
   QList<QUrl> urls;
@@ -60,7 +51,7 @@ void Drop(QWidget* target, const std::vector<std::string>& paths) {
 
 TEST(CGameMenuWindowTest, DroppingFilesReplacesTheDroppedList) {
   CHeadlessGame game;
-  auto app = StartShown(game);
+  auto app = game.StartShown();
   ASSERT_TRUE(game.Run(*app, 2));
   QWidget* window = app->GetWindow()->Widget();
   const std::string dir = game.dir.path().string();
@@ -75,7 +66,7 @@ TEST(CGameMenuWindowTest, DroppingFilesReplacesTheDroppedList) {
 
 TEST(CGameMenuWindowTest, MenuBarHoldsEveryCommandInOrder) {
   CHeadlessGame game;
-  auto app = StartShown(game);
+  auto app = game.StartShown();
   QMenuBar* bar = app->GetWindow()->MenuBar();
   const auto menus = bar->actions();
   ASSERT_EQ(menus.size(), 5);
@@ -106,7 +97,7 @@ TEST(CGameMenuWindowTest, MenuBarHoldsEveryCommandInOrder) {
 
 TEST(CGameMenuWindowTest, DialogButtonsApplyAndCloseAndTheHandleIsCleared) {
   CHeadlessGame game;
-  auto app = StartShown(game);
+  auto app = game.StartShown();
   ASSERT_TRUE(game.Run(*app, 2));
   CMenuCommands& menu = *app->GetMenuCommands();
   menu.GetMenu()->Action(kCmdGameSettings)->trigger();
@@ -138,7 +129,7 @@ TEST(CGameMenuWindowTest, DialogButtonsApplyAndCloseAndTheHandleIsCleared) {
 
 TEST(CGameMenuWindowTest, SpecialRulesDialogKeepsTheRecordsValuesAndItsBoxesAreTheKindsInOrder) {
   CHeadlessGame game;
-  auto app = StartShown(game);
+  auto app = game.StartShown();
   ASSERT_TRUE(game.Run(*app, 2));
   CMenuCommands& menu = *app->GetMenuCommands();
   menu.GetMenu()->Action(kCmdSpecialRules)->trigger();
@@ -190,12 +181,9 @@ TEST(CGameMenuWindowTest, SpecialRulesDialogKeepsTheRecordsValuesAndItsBoxesAreT
 TEST(CGameMenuWindowTest, LosingTheFocusInFullScreenReturnsToTheWindow) {
   CHeadlessGame game;
   auto active = std::make_shared<bool>(true);
-  SAppDevices devices = game.Devices();
-  devices.showWindow = true;
+  SAppDevices devices = game.ShownDevices();
   devices.applicationActive = [active] { return *active; };
-  auto app = std::make_unique<CApp>(devices);
-  app->CreateMainWindow();
-  app->Setup();
+  auto app = game.Start(devices);
   ASSERT_TRUE(game.Run(*app, 2));
   app->ToggleFullScreen();
   ASSERT_TRUE(app->IsFullScreen());
@@ -223,7 +211,7 @@ TEST(CGameMenuWindowTest, LosingTheFocusInFullScreenReturnsToTheWindow) {
 
 TEST(CGameMenuWindowTest, InputDialogBindsTheKeyPressedInTheFocusedBox) {
   CHeadlessGame game;
-  auto app = StartShown(game);
+  auto app = game.StartShown();
   ASSERT_TRUE(game.Run(*app, 2));
   CMenuCommands& menu = *app->GetMenuCommands();
   menu.GetMenu()->Action(kCmdInputSettings)->trigger();
@@ -261,7 +249,7 @@ TEST(CGameMenuWindowTest, ScreenshotOfTheWindowWithItsMenuBarAndADialog) {
   const bool onX = std::getenv("VELMIRA_UNDER_XVFB") != nullptr;
   const std::string suffix = onX ? "_xvfb" : "";
   CHeadlessGame game;
-  auto app = StartShown(game);
+  auto app = game.StartShown();
   ASSERT_TRUE(game.Run(*app, 30));
   CMenuCommands& menu = *app->GetMenuCommands();
   menu.GetMenu()->Action(kCmdSpecialRules)->trigger();
