@@ -85,7 +85,7 @@ class FuzzHost : public IDungeonTableHost, public IDungeonTableServices {
 };
 
 const std::filesystem::path& Folder() {
-  return fuzzfolder::Folder("fuzz_dungeon_tables_", {"dungeon/F"});
+  return fuzzsupport::Folder("fuzz_dungeon_tables_", {"dungeon/F"});
 }
 
 }  // namespace
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* file : {"header.txt", "base.txt", "floor.txt", "item.txt", "monster.txt",
                            "monster_house.txt", "config_item.txt", "config_ability.txt",
                            "config_monster.txt"}) {
-    fuzzfolder::WriteFile(folder / "dungeon" / "F" / file, input);
+    fuzzsupport::WriteFile(folder / "dungeon" / "F" / file, input);
   }
   FuzzHost host;
   host.tables.LoadAll(host, "");

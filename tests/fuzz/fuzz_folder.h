@@ -12,7 +12,7 @@
 
 #include "shell/file.h"
 
-namespace fuzzfolder {
+namespace fuzzsupport {
 
 // On the first call: a folder named `prefix` and the process id under the temp folder, with
 // `subfolders` created in it, made the file layer's base folder and removed when the
@@ -38,4 +38,4 @@ inline void WriteFile(const std::filesystem::path& path, std::string_view bytes)
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-}  // namespace fuzzfolder
+}  // namespace fuzzsupport

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "silent_box.h"
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
 #include "platform/message_box.h"
@@ -12,23 +13,9 @@
 #include "shell/archive.h"
 #include "shell/check_value.h"
 
-namespace {
-
-// A newer body's version box is answered at once and not kept.
-class CSilentBox : public platform::IMessageBox {
- public:
-  platform::MessageBoxAnswer Show(const std::string&, const std::string&,
-                                  platform::MessageBoxButtons buttons,
-                                  platform::MessageBoxIcon) override {
-    return platform::DefaultAnswer(buttons);
-  }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool installed = [] {
-    platform::SetMessageBox(std::make_shared<CSilentBox>());
+    platform::SetMessageBox(std::make_shared<fuzzsupport::CSilentBox>());
     return true;
   }();
   (void)installed;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "silent_box.h"
 #include "platform/message_box.h"
 #include "platform/user_store.h"
 #include "shell/check_value.h"
@@ -13,15 +14,6 @@
 #include "shell/settings_file.h"
 
 namespace {
-
-class CSilentBox : public platform::IMessageBox {
- public:
-  platform::MessageBoxAnswer Show(const std::string&, const std::string&,
-                                  platform::MessageBoxButtons buttons,
-                                  platform::MessageBoxIcon) override {
-    return platform::DefaultAnswer(buttons);
-  }
-};
 
 template <class T>
 int Check(const std::vector<uint8_t>& bytes) {
@@ -35,7 +27,7 @@ int Check(const std::vector<uint8_t>& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
-    platform::SetMessageBox(std::make_shared<CSilentBox>());
+    platform::SetMessageBox(std::make_shared<fuzzsupport::CSilentBox>());
     platform::SetUserStore(platform::MakeMemoryUserStore());
     return true;
   }();

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "fuzz_folder.h"
+#include "silent_box.h"
 #include "characters/monster_definition.h"
 #include "items/system_data_loader.h"
 #include "platform/message_box.h"
@@ -18,25 +19,15 @@
 
 namespace {
 
-// Boxes are answered and forgotten, so memory does not grow over the runs.
-class SilentBoxes : public platform::IMessageBox {
- public:
-  platform::MessageBoxAnswer Show(const std::string&, const std::string&,
-                                  platform::MessageBoxButtons buttons,
-                                  platform::MessageBoxIcon) override {
-    return platform::DefaultAnswer(buttons);
-  }
-};
-
 const std::filesystem::path& Folder() {
   [[maybe_unused]] static const bool boxes = [] {
-    platform::SetMessageBox(std::make_shared<SilentBoxes>());
+    platform::SetMessageBox(std::make_shared<fuzzsupport::CSilentBox>());
     return true;
   }();
-  return fuzzfolder::Folder("fuzz_system_tables_", {"data/text"});
+  return fuzzsupport::Folder("fuzz_system_tables_", {"data/text"});
 }
 
-using fuzzfolder::WriteFile;
+using fuzzsupport::WriteFile;
 
 }  // namespace
 

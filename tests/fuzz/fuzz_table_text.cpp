@@ -37,10 +37,10 @@ class FuzzHost : public IDungeonTableHost {
 };
 
 const std::filesystem::path& Folder() {
-  return fuzzfolder::Folder("fuzz_table_text_", {"dungeon/F", "dungeon/G", "replay"});
+  return fuzzsupport::Folder("fuzz_table_text_", {"dungeon/F", "dungeon/G", "replay"});
 }
 
-using fuzzfolder::WriteFile;
+using fuzzsupport::WriteFile;
 
 }  // namespace
 
