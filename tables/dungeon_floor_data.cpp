@@ -695,35 +695,14 @@ void SDungeonFloorData::ParseSpecial(IDungeonTableHost& host, CFormulaEvaluator&
       return;
 
     case kRecoveryFormula:
-      recoveryFormula = value;
-      TryFormula(code, value, log);
-      return;
     case kAllyRecoveryFormula:
-      allyRecoveryFormula = value;
-      TryFormula(code, value, log);
-      return;
     case kSoulPotRecoveryFormula:
-      soulPotRecoveryFormula = value;
-      TryFormula(code, value, log);
-      return;
     case kHungerFormula:
-      hungerDamageFormula = value;
-      TryFormula(code, value, log);
-      return;
     case kSuffocationFormula:
-      suffocationDamageFormula = value;
-      TryFormula(code, value, log);
-      return;
     case kTrapDamageFormula:
-      trapDamageFormula = value;
-      TryFormula(code, value, log);
-      return;
     case kFloorMagicFormula:
-      floorMagicGainFormula = value;
-      TryFormula(code, value, log);
-      return;
     case kDefeatMagicFormula:
-      defeatMagicGainFormula = value;
+      *FormulaField(code) = value;
       TryFormula(code, value, log);
       return;
 
@@ -781,6 +760,19 @@ void SDungeonFloorData::ParseSpecial(IDungeonTableHost& host, CFormulaEvaluator&
       if (spec.Parse(value, std::string(cursor), eval, log) == 0) list.push_back(spec);
       return;
     }
+  }
+}
+
+std::string* SDungeonFloorData::FormulaField(int code) {
+  switch (code) {
+    case kRecoveryFormula: return &recoveryFormula;
+    case kAllyRecoveryFormula: return &allyRecoveryFormula;
+    case kSoulPotRecoveryFormula: return &soulPotRecoveryFormula;
+    case kHungerFormula: return &hungerDamageFormula;
+    case kSuffocationFormula: return &suffocationDamageFormula;
+    case kTrapDamageFormula: return &trapDamageFormula;
+    case kFloorMagicFormula: return &floorMagicGainFormula;
+    default: return &defeatMagicGainFormula;
   }
 }
 

@@ -252,6 +252,8 @@ struct SDungeonFloorData : SDungeonData {
                 const std::string& value, std::string_view cursor);
   void ParseSpecial(IDungeonTableHost& host, CFormulaEvaluator& eval, int code,
                     const std::string& key, const std::string& value, std::string_view cursor);
+  // The formula text that a formula key fills.
+  std::string* FormulaField(int code);
   void ParseSpecialtyShop(CErrorLog& log, CFormulaEvaluator& eval, const std::string& value,
                           std::string_view cursor);
   void ParseItemValues(CFormulaEvaluator& eval, const std::string& value,
