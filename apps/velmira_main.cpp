@@ -6,7 +6,7 @@
 #include "platform/game_window.h"
 #include "platform/message_box.h"
 #include "platform/real_devices.h"
-#include "shell/app/game_main.h"
+#include "app/game_main.h"
 
 int main(int argc, char** argv) {
   SGameStart start;

@@ -88,7 +88,7 @@ class CGameWindow {
   // Files dropped since the last call (CP932 full paths), oldest drop first.
   std::vector<std::string> TakeDroppedFiles();
 
-  // For the menu and dialog code (shell/gui): the Qt window and its menu bar.
+  // For the menu and dialog code (app/dialogs): the Qt window and its menu bar.
   QMainWindow* Widget();
   QMenuBar* MenuBar();
 

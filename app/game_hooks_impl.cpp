@@ -1,0 +1,171 @@
+#include "app/game_hooks_impl.h"
+
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "game/ability_catalog.h"
+#include "game/game_resource.h"
+#include "items/item_control.h"
+#include "items/system_data_loader.h"
+#include "items/system_definition_services.h"
+#include "platform/sjis.h"
+#include "records/game_records.h"
+#include "records/game_service_factory.h"
+#include "shell/archive.h"
+#include "shell/check_value.h"
+#include "shell/file.h"
+#include "shell/settings_file.h"
+
+namespace {
+
+// Reads "save\edit.sav" (the counterpart of the records' writer) into the game state's
+// edit-dungeon records. Without this the first write after a start would replace the
+// file with only the records of that session. A missing, damaged or newer file leaves
+// the records empty; 0 read, non-zero otherwise.
+int ReadEditRecords(SGameResource& game) {
+  CSerialize archive;
+  if (archive.LoadFile(CGameRecords::kEditRecordsPath) != 0) return 1;
+  if (!VerifyAndStripCrc(archive.GetBuffer())) return 2;
+  archive.SetStoring(false);
+  uint32_t version = 0;
+  int32_t counter = 1;
+  uint32_t count = 0;
+  archive.Serialize(version);
+  if (archive.IsFailed() || version > 100) return 3;
+  archive.Serialize(counter);
+  archive.Serialize(count);
+  std::map<std::string, SGameResource::SRecord> records;
+  // Each entry holds at least its name's length word, so a count beyond the bytes left
+  // is damage, not a reason to loop.
+  for (uint32_t i = 0; i < count && !archive.IsFailed(); ++i) {
+    std::string name;
+    archive.Serialize(name);
+    SGameResource::SRecord record;
+    record.Serialize(archive);
+    record.SerializeExtension(archive, static_cast<int>(version));
+    if (archive.IsFailed()) break;
+    records[name] = std::move(record);
+  }
+  if (archive.IsFailed()) return 2;
+  game.editReplayCounter = counter;
+  game.editRecords = std::move(records);
+  return 0;
+}
+
+}  // namespace
+
+CGameHooks::CGameHooks() : system_(std::make_unique<SSystemData>()) {}
+
+CGameHooks::~CGameHooks() {
+  game_.reset();
+  definitions_.reset();
+  if (factory_ && GetGameServiceFactory() == factory_) SetGameServiceFactory(previousFactory_);
+  factory_.reset();
+  system_.reset();
+}
+
+void CGameHooks::InitGameState() {
+  if (game_) return;
+  // Reads and writes never create folders; the run's files go into these two.
+  for (const char* folder : {"save", "temp"}) {
+    std::error_code ec;
+    std::filesystem::create_directories(ToNativePath(folder), ec);
+  }
+
+  // The factory must be in place before the game state is built: the state creates its
+  // subsystems through it in its constructor. The sources read the system data at call
+  // time, so they answer from the tables once they are loaded.
+  previousFactory_ = GetGameServiceFactory();
+  factory_ = InstallGameServiceFactory();
+  const CAbilityControl& abilities = system_->abilities;
+  factory_->skillClassSource = [&abilities](uint16_t id) {
+    if (!abilities.HasAbility(CAbilityControl::kCharacterTable, id)) return -1;
+    return static_cast<int>(abilities.GetAbility(CAbilityControl::kCharacterTable, id).cost);
+  };
+  factory_->abilityNameSource = [&abilities](uint16_t id) { return abilities.GetAbilityName(id, false); };
+
+  game_ = std::make_unique<SGameResource>();
+  if (timeSource) game_->timeSource = timeSource;
+  if (saveTimeSource) game_->saveTimeSource = saveTimeSource;
+  definitions_ = std::make_unique<CSystemDefinitionServices>(*system_);
+  game_->definitions = definitions_.get();
+  game_->abilities = std::make_unique<CAbilityCatalog>(system_->abilities);
+  if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
+    const CItemDefinitions& defs = system_->items;
+    // No buying-price table is loaded yet, so the price source stays empty (price 0).
+    items->SetDefinitionSource([&defs](uint16_t kind) { return static_cast<int>(defs.GetItemDef(kind).category); },
+                               nullptr);
+  }
+  ReadEditRecords(*game_);
+  game_->advice.ReadText(game_.get());
+}
+
+int CGameHooks::LoadSystemData() {
+  if (!game_) return 1;
+  const int result = ::LoadSystemData(*system_, &game_->dungeonName);
+  systemLoaded_ = result == 0;
+  game_->baseShop.clear();
+  for (const SBaseShopEntry& entry : system_->baseShop) {
+    SGameResource::SBaseShopEntry shop;
+    shop.kind = entry.item;
+    shop.stockAtNewGame = entry.stockMark;
+    game_->baseShop.push_back(shop);
+  }
+  return result;
+}
+
+int CGameHooks::GetPlayMode() const { return game_ ? game_->playMode : SGameResource::kPlayModeNormal; }
+
+void CGameHooks::RecordRunEnd() {
+  if (!game_) return;
+  // Both only act while a run of a chosen save slot is recorded in normal play.
+  game_->RecordPlayTime(true);
+  game_->FlushActionLog();
+}
+
+void CGameHooks::WriteEditRecords() {
+  if (game_) game_->records->WriteEditRecords(*game_);
+}
+
+int CGameHooks::StoreResumeStamp() {
+  // A stamp belongs to a run whose action log is being recorded. The title does not start
+  // recorded runs yet, so at shutdown there is none: nothing is stored, and main.cfg and
+  // game.cfg keep what they held.
+  return 1;
+}
+
+// The message window kept by the game state only records its history; it has no speed or
+// drawing settings to take.
+void CGameHooks::ApplySpeedSettings() {}
+
+// The play-data text export is not available; the caller reports the failure.
+int CGameHooks::ExportPlayData(const std::string&) { return 1; }
+
+std::string CGameHooks::GetDungeonName() const { return game_ ? game_->dungeonName : std::string(); }
+
+std::string CGameHooks::GetTitleSuffix() const {
+  if (!game_ || game_->dungeonName.empty()) return {};
+  std::string suffix;
+  if (game_->baseData.debugMode) suffix += SJ("デバッグ");
+  if (game_->playTimeTotal > 0 && GetGlobalConfig().showPlayTime) suffix += " " + game_->GetPlayTimeText();
+  return suffix;
+}
+
+bool CGameHooks::TakeItemWindowChanged() {
+  if (!game_ || game_->itemWindowRefresh == 0) return false;
+  game_->itemWindowRefresh = 0;
+  return true;
+}
+
+const SSpecialRule* CGameHooks::GetRunRule() const {
+  if (!game_ || game_->dungeonName.empty()) return nullptr;
+  return &game_->specialRule;
+}
+
+std::string CGameHooks::GetItemName(uint16_t kind) const {
+  if (!systemLoaded_) return {};
+  return system_->items.GetItemName(kind, true);
+}
+
+std::unique_ptr<IAppGameHooks> MakeGameHooks() { return std::make_unique<CGameHooks>(); }

@@ -1,0 +1,58 @@
+#include "app/game_main.h"
+
+#include <clocale>
+
+#include "platform/game_window.h"
+#include "platform/message_box.h"
+#include "platform/sjis.h"
+#include "records/data_folder.h"
+#include "app/game_hooks_impl.h"
+#include "shell/file.h"
+
+EStartCommand ParseCommandLine(const std::vector<std::string>& args) {
+  std::string line;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (i) line += ' ';
+    line += args[i];
+  }
+  if (line.compare(0, 10, "deletesave") == 0) return EStartCommand::kDeleteSave;
+  // The shell has already taken the quotes off a quoted path, so one word is the name
+  // whole, blanks included.
+  SetStartupCommand(sjis::FromUtf8(line));
+  return EStartCommand::kPlay;
+}
+
+void RunDeleteSave() {
+  RemoveResumeMirror();
+  for (const char* folder : {"save", "replay", "ranking", "dungeon"}) {
+    if (DeleteDataFolder(folder, true) != 0)
+      platform::ShowMessageBox(SJ("一部のファイルが削除出来ませんでした。"), SJ("確認"), platform::MessageBoxButtons::kOk,
+                               platform::MessageBoxIcon::kNone);
+  }
+}
+
+int PrepareGameStart(const SGameStart& start, platform::CInstanceLock& lock) {
+  std::setlocale(LC_CTYPE, "");
+  std::string folder = start.gameFolder.empty() ? platform::GetProgramFolderUtf8() : start.gameFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  SetBaseFolder(folder);
+
+  if (ParseCommandLine(start.args) == EStartCommand::kDeleteSave) {
+    RunDeleteSave();
+    return 0;
+  }
+  // One instance per program path: copies in other folders run side by side.
+  const std::string key = start.lockKey.empty() ? folder + "velmira" : start.lockKey;
+  if (lock.Acquire(key, start.lockFolder) == 1) return 0;
+  return -1;
+}
+
+int VelmiraMain(const SGameStart& start, SAppDevices devices) {
+  platform::CInstanceLock lock;
+  const int early = PrepareGameStart(start, lock);
+  if (early >= 0) return early;
+  platform::InstallCloseSignals();
+  CApp app(std::move(devices), MakeGameHooks());
+  app.CreateMainWindow();
+  return app.MainThread();
+}

@@ -1,0 +1,436 @@
+#include "app/app.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <algorithm>
+#include <QWidget>
+
+#include "platform/game_window.h"
+#include "platform/scan_codes.h"
+#include "platform/sjis.h"
+#include "app/app_fixture.h"
+#include "app/game_main.h"
+#include "app/scene_factory.h"
+#include "app/scene_title_placeholder.h"
+#include "shell/check_value.h"
+#include "shell/image_loader.h"
+#include "shell/key_thread.h"
+#include "shell/pack_writer.h"
+#include "shell/scene_control.h"
+#include "shell/se_player.h"
+
+using testsupport::CHeadlessGame;
+namespace scan = platform::scan;
+
+namespace {
+
+platform::CPlane Decode(const std::string& name) {
+  platform::CPlane plane;
+  EXPECT_EQ(CImageLoader::LoadImageFile(name, plane), 0) << name;
+  return plane;
+}
+
+// The title picture fills the screen from (0,0); the numbered images drawn over it start
+// lower down, so the top rows show the picture alone.
+void ExpectTopRowsShow(const platform::CPlane& back, const platform::CPlane& picture, int rows) {
+  ASSERT_FALSE(picture.IsEmpty());
+  ASSERT_EQ(back.Width(), picture.Width());
+  int mismatches = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < back.Width(); ++x)
+      if ((back.GetPixel(x, y) & 0xFFFFFF) != (picture.GetPixel(x, y) & 0xFFFFFF)) ++mismatches;
+  EXPECT_EQ(mismatches, 0);
+}
+
+bool ValidSettingsFile(const CHeadlessGame& game, const std::string& rel) {
+  std::vector<uint8_t> bytes;
+  const std::string content = game.dir.Read(rel);
+  bytes.assign(content.begin(), content.end());
+  return !bytes.empty() && VerifyAndStripCrc(bytes);
+}
+
+int TopLevelWindows() { return QApplication::instance() ? QApplication::topLevelWidgets().size() : 0; }
+
+TEST(CAppTest, TitleIsDrawnFromThePackWhenThePlainFolderIsMissing) {
+  CHeadlessGame game;
+  const platform::CPlane reference = Decode("data\\image\\main\\title2x.bmp");
+  ASSERT_EQ(WritePack("data\\image", PackMagic::kYanepkDx), 0);
+  std::filesystem::remove_all(game.dir.path() / "data" / "image");
+  ASSERT_TRUE(game.Exists("data/image.dat"));
+
+  auto app = game.Start();
+  EXPECT_TRUE(app->IsDoubleSize()) << "first start on a large screen chooses double size";
+  ASSERT_TRUE(game.Run(*app, 600));
+  EXPECT_EQ(app->GetSceneControl()->GetCurrentId(), 2);
+  const platform::CPlane& back = app->GetBackSurface();
+  ASSERT_EQ(back.Width(), 640);
+  ASSERT_EQ(back.Height(), 480);
+  ExpectTopRowsShow(back, reference, 300);
+
+  // The title screen started with its sound.
+  int played = 0;
+  for (const auto& e : game.sound->Events())
+    if (e.kind == platform::CRecordingSoundBackend::EKind::kPlayEffect) ++played;
+  EXPECT_EQ(played, 1);
+  EXPECT_EQ(app->GetFrameCounter(), 600);
+}
+
+TEST(CAppTest, NormalSizeDrawsTheNormalPictureAtLogicalCoordinates) {
+  CHeadlessGame game;
+  SGraphicConfig stored;
+  stored.doubleSize = false;
+  stored.windowWidth = 320;
+  stored.FilePath = kGraphicConfigPath;
+  std::filesystem::create_directories(game.dir.path() / "save");
+  ASSERT_EQ(stored.Save(), 0);
+
+  auto app = game.Start();
+  ASSERT_TRUE(game.Run(*app, 3));
+  const platform::CPlane& back = app->GetBackSurface();
+  ASSERT_EQ(back.Width(), 320);
+  ExpectTopRowsShow(back, Decode("data\\image\\main\\title.bmp"), 150);
+  EXPECT_TRUE(app->WasCentred()) << "a stored position of -1 asks for the centre";
+}
+
+TEST(CAppTest, EscapeOnTheTitleQuitsAndOnlyTheDrawingSettingsAreSaved) {
+  CHeadlessGame game;
+  auto app = game.Start();
+  ASSERT_TRUE(game.Run(*app, 5));
+  game.input->SetKey(scan::kEscape, true);
+  ASSERT_TRUE(app->Frame()) << "the title asks to exit";
+  ASSERT_TRUE(app->Frame()) << "the exit is carried out at the next move step";
+  EXPECT_FALSE(app->Frame()) << "and the loop sees it at the start of the frame after";
+  app->Shutdown();
+  EXPECT_TRUE(ValidSettingsFile(game, "save/graphic.cfg"));
+  EXPECT_FALSE(game.Exists("save/main.cfg")) << "no run stored a resume stamp";
+  EXPECT_FALSE(game.Exists("save/game.cfg"));
+  EXPECT_TRUE(game.Exists("dictionary/monster.dat"));
+  EXPECT_TRUE(game.Exists("dictionary/item.dat"));
+  for (const char* folder : {"replay", "ranking", "dungeon", "temp"}) EXPECT_TRUE(game.Exists(folder)) << folder;
+  EXPECT_EQ(GetApp(), nullptr);
+}
+
+TEST(CAppTest, F1TogglesDoubleSizeAndSavesTheDrawingSettings) {
+  CHeadlessGame game;
+  auto app = game.Start();
+  ASSERT_TRUE(game.Run(*app, 2));
+  ASSERT_EQ(app->GetBackSurface().Width(), 640);
+  ASSERT_TRUE(game.Press(*app, scan::kF1));
+  EXPECT_FALSE(app->IsDoubleSize());
+  EXPECT_EQ(app->GetBackSurface().Width(), 320);
+  EXPECT_EQ(app->GetBackSurface().Height(), 240);
+  SGraphicConfig saved;
+  ASSERT_EQ(saved.Load(kGraphicConfigPath), 0);
+  EXPECT_FALSE(saved.doubleSize);
+  EXPECT_EQ(saved.windowWidth, 320);
+  ASSERT_TRUE(game.Press(*app, scan::kF1));
+  EXPECT_EQ(app->GetBackSurface().Width(), 640);
+  int w = 0, h = 0;
+  app->GetDrawSize(w, h);
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 480);
+}
+
+TEST(CAppTest, TabSwitchesDoubleSpeedButAltTabDoesNot) {
+  CHeadlessGame game;
+  auto app = game.Start();
+  ASSERT_TRUE(game.Run(*app, 2));
+  EXPECT_EQ(game.clock->GetFps(), 60);
+  ASSERT_TRUE(game.Press(*app, scan::kTab));
+  EXPECT_EQ(GetGameConfig().doubleSpeed, 1);
+  EXPECT_EQ(game.clock->GetFps(), 120);
+  game.input->SetKey(scan::kLMenu, true);
+  ASSERT_TRUE(game.Press(*app, scan::kTab));
+  game.input->SetKey(scan::kLMenu, false);
+  EXPECT_EQ(GetGameConfig().doubleSpeed, 1);
+  ASSERT_TRUE(game.Press(*app, scan::kTab));
+  EXPECT_EQ(game.clock->GetFps(), 60);
+}
+
+TEST(CAppTest, AltEnterTogglesFullScreenAndBack) {
+  CHeadlessGame game;
+  auto app = game.Start();
+  ASSERT_TRUE(game.Run(*app, 1)) << "keys held at start count only after a release";
+  game.input->SetKey(scan::kLMenu, true);
+  ASSERT_TRUE(game.Press(*app, scan::kReturn));
+  EXPECT_TRUE(app->IsFullScreen());
+  EXPECT_TRUE(GetGraphicConfig().fullScreen);
+  ASSERT_TRUE(game.Press(*app, scan::kReturn));
+  EXPECT_FALSE(app->IsFullScreen());
+}
+
+TEST(CAppTest, KeyPushedOncePerPress) {
+  CHeadlessGame game;
+  auto app = game.Start();
+  const int vkF3 = 0x72;
+  EXPECT_FALSE(app->IsKeyPushed(vkF3));
+  game.input->SetKey(scan::kF3, true);
+  EXPECT_TRUE(app->IsKeyPushed(vkF3));
+  EXPECT_FALSE(app->IsKeyPushed(vkF3));
+  game.input->SetKey(scan::kF3, false);
+  EXPECT_FALSE(app->IsKeyPushed(vkF3));
+  game.input->SetKey(scan::kF3, true);
+  EXPECT_TRUE(app->IsKeyPushed(vkF3));
+}
+
+TEST(CAppTest, DictionariesRoundTripThroughTheirFiles) {
+  CHeadlessGame game;
+  auto app = game.Start();
+  app->GetMonsterDictionary() = {3, 17, 65535};
+  app->GetItemDictionary() = {0, 200};
+  ASSERT_EQ(app->SaveDictionary(), 0);
+  app->GetMonsterDictionary().clear();
+  app->GetItemDictionary().clear();
+  app->LoadDictionary();
+  EXPECT_EQ(app->GetMonsterDictionary(), (std::set<uint16_t>{3, 17, 65535}));
+  EXPECT_EQ(app->GetItemDictionary(), (std::set<uint16_t>{0, 200}));
+  // A count larger than the file holds reads nothing.
+  game.dir.Write("dictionary/monster.dat", std::string("\xFF\xFF\xFF\x7F\x01\x00", 6));
+  app->LoadDictionary();
+  EXPECT_TRUE(app->GetMonsterDictionary().empty());
+}
+
+TEST(CAppTest, OffScreenWindowPositionIsReplacedByTheCentre) {
+  CHeadlessGame game;
+  SGraphicConfig stored;
+  stored.doubleSize = true;
+  stored.windowWidth = 640;
+  stored.windowX = 5000;
+  stored.windowY = 10;
+  stored.FilePath = kGraphicConfigPath;
+  std::filesystem::create_directories(game.dir.path() / "save");
+  ASSERT_EQ(stored.Save(), 0);
+  SAppDevices devices = game.Devices();
+  devices.screenWidth = 1024;
+  devices.screenHeight = 768;
+  CApp app(devices);
+  app.CreateMainWindow();
+  app.Setup();
+  int x = 0, y = 0;
+  app.GetWindow()->GetPosition(x, y);
+  EXPECT_EQ(x, (1024 - 640) / 2);
+  EXPECT_EQ(y, (768 - 480) / 2);
+}
+
+TEST(CAppTest, FirstStartOnASmallScreenChoosesNormalSize) {
+  CHeadlessGame game;
+  SAppDevices devices = game.Devices();
+  devices.screenWidth = 640;
+  devices.screenHeight = 480;
+  CApp app(devices);
+  app.CreateMainWindow();
+  EXPECT_TRUE(app.WasCentred());
+  EXPECT_FALSE(GetGraphicConfig().doubleSize);
+  EXPECT_EQ(GetGraphicConfig().windowWidth, 320);
+}
+
+TEST(CAppTest, ReplayNameFromTheCommandLineReachesTheTitleWithoutQuotes) {
+  CHeadlessGame game;
+  ASSERT_EQ(ParseCommandLine({"\"replay/run 1.rpl\""}), EStartCommand::kPlay);
+  auto app = game.Start();
+  ASSERT_TRUE(game.Run(*app, 1));
+  auto* title = dynamic_cast<CSceneTitlePlaceholder*>(app->GetSceneControl()->GetCurrentScene());
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetReplayPath(), "replay/run 1.rpl");
+}
+
+TEST(CSceneFactoryTest, MenuKeepsSoundEffectsEveryOtherSceneStopsThem) {
+  CHeadlessGame game;
+  CSEPlayer::GetInstance().Open(game.sound, 65535);
+  CSEPlayer::GetInstance().SetVolume(200);
+  auto releases = [&] {
+    int n = 0;
+    for (const auto& e : game.sound->Events())
+      if (e.kind == platform::CRecordingSoundBackend::EKind::kReleaseEffect) ++n;
+    return n;
+  };
+  OrlendGameBase::CSceneControl control;
+  CSceneFactory factory;
+  CSEPlayer::GetInstance().Play(1, false);
+  factory.CreateScene(OrlendGameBase::kSceneMenu, &control);
+  EXPECT_EQ(releases(), 0);
+  factory.CreateScene(OrlendGameBase::kSceneGameMain, &control);
+  EXPECT_GT(releases(), 0);
+  CSEPlayer::DestroyInstance();
+}
+
+TEST(CSceneFactoryTest, LogoConsumesAParameterSetForAnotherScene) {
+  OrlendGameBase::CSceneControl control;
+  auto factory = std::make_shared<CSceneFactory>();
+  control.SetFactory(factory);
+  factory->SetParam(4);
+  control.JumpScene(OrlendGameBase::kSceneLogo);
+  uint32_t mask = 0;
+  control.OnMove(&mask);
+  int value = -1;
+  EXPECT_FALSE(factory->GetParam(value));
+  EXPECT_EQ(dynamic_cast<CSceneLogo*>(control.GetCurrentScene()) != nullptr, true);
+  control.JumpScene(9);
+  control.OnMove(&mask);
+  EXPECT_NE(dynamic_cast<OrlendGameBase::CSceneNull*>(control.GetCurrentScene()), nullptr);
+}
+
+TEST(GameStartTest, DeleteSaveAsksOncePerFolderThatHoldsSomethingAndOpensNoWindow) {
+  CHeadlessGame game(false);
+  game.dir.Write("save/main.cfg", "x");
+  game.dir.Write("save/sub/a.main", "y");
+  game.dir.Write("replay/r.rpl", "z");
+  std::filesystem::create_directories(game.dir.path() / "ranking");
+  game.boxes->SetAnswers({platform::MessageBoxAnswer::kYes, platform::MessageBoxAnswer::kNo});
+  SGameStart start;
+  start.gameFolder = game.dir.path().string();
+  start.args = {"deletesave"};
+  start.lockFolder = game.dir.path().string();
+  const int windowsBefore = TopLevelWindows();
+  EXPECT_EQ(VelmiraMain(start, game.Devices()), 0);
+  EXPECT_EQ(TopLevelWindows(), windowsBefore);
+  const auto shown = game.boxes->Shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].text, SJ("セーブデータを削除しますか？"));
+  EXPECT_EQ(shown[0].caption, SJ("確認"));
+  EXPECT_EQ(shown[0].buttons, platform::MessageBoxButtons::kYesNo);
+  EXPECT_EQ(shown[1].text, SJ("リプレイデータを削除しますか？"));
+  EXPECT_FALSE(game.Exists("save"));
+  EXPECT_TRUE(game.Exists("replay/r.rpl")) << "answered No";
+  EXPECT_FALSE(game.Exists("ranking")) << "an empty folder goes without a question";
+  EXPECT_EQ(GetApp(), nullptr);
+}
+
+TEST(GameStartTest, SecondInstanceEndsAtOnceWithoutAWindow) {
+  CHeadlessGame game(false);
+  SGameStart start;
+  start.gameFolder = game.dir.path().string();
+  start.lockFolder = game.dir.path().string();
+  platform::CInstanceLock first;
+  ASSERT_EQ(PrepareGameStart(start, first), -1);
+  platform::CInstanceLock second;
+  EXPECT_EQ(PrepareGameStart(start, second), 0);
+  const int windowsBefore = TopLevelWindows();
+  EXPECT_EQ(VelmiraMain(start, game.Devices()), 0);
+  EXPECT_EQ(TopLevelWindows(), windowsBefore);
+  EXPECT_FALSE(game.Exists("save")) << "the second instance set nothing up";
+  EXPECT_TRUE(game.boxes->Shown().empty());
+  // A copy in another folder runs side by side.
+  CHeadlessGame other(false);
+  SGameStart elsewhere = start;
+  elsewhere.gameFolder = other.dir.path().string();
+  platform::CInstanceLock third;
+  EXPECT_EQ(PrepareGameStart(elsewhere, third), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Game-state hooks with settable answers, recording what the frame loop asked.
+class CFakeHooks : public CGameHooksStub {
+ public:
+  struct SState {
+    int systemData = 0;
+    int resumeStamp = 1;
+    int exportResult = 1;
+    int playMode = 0;
+    std::string dungeon;
+    std::vector<std::string> calls;
+  };
+  explicit CFakeHooks(SState* state) : s_(state) {}
+  void InitGameState() override { s_->calls.push_back("init"); }
+  int LoadSystemData() override { return s_->systemData; }
+  int GetPlayMode() const override { return s_->playMode; }
+  void RecordRunEnd() override { s_->calls.push_back("run end"); }
+  void WriteEditRecords() override { s_->calls.push_back("edit records"); }
+  int StoreResumeStamp() override { return s_->resumeStamp; }
+  void ApplySpeedSettings() override { s_->calls.push_back("speed settings"); }
+  int ExportPlayData(const std::string& name) override {
+    s_->calls.push_back("export " + name);
+    return s_->exportResult;
+  }
+  std::string GetDungeonName() const override { return s_->dungeon; }
+  std::string GetTitleSuffix() const override { return " 1:00"; }
+
+ private:
+  SState* s_;
+};
+
+std::unique_ptr<CApp> StartWithHooks(CHeadlessGame& game, CFakeHooks::SState& state) {
+  SAppDevices devices = game.Devices();
+  auto app = std::make_unique<CApp>(devices, std::make_unique<CFakeHooks>(&state));
+  app->CreateMainWindow();
+  app->Setup();
+  return app;
+}
+
+TEST(CAppHooksTest, FailedSystemDataEndsBeforeTheFirstFrameAndStillSavesDrawingSettings) {
+  CHeadlessGame game;
+  CFakeHooks::SState state;
+  state.systemData = 3;
+  auto app = StartWithHooks(game, state);
+  EXPECT_FALSE(app->Frame());
+  app->Shutdown();
+  EXPECT_TRUE(game.Exists("save/graphic.cfg"));
+  EXPECT_EQ(state.calls, (std::vector<std::string>{"init", "run end", "edit records"}));
+}
+
+TEST(CAppHooksTest, StoredResumeStampSavesMainAndGameSettings) {
+  CHeadlessGame game;
+  CFakeHooks::SState state;
+  state.resumeStamp = 0;
+  state.playMode = 1;
+  auto app = StartWithHooks(game, state);
+  ASSERT_TRUE(game.Run(*app, 2));
+  app->Shutdown();
+  EXPECT_TRUE(game.Exists("save/main.cfg"));
+  EXPECT_TRUE(game.Exists("save/game.cfg"));
+  EXPECT_EQ(std::count(state.calls.begin(), state.calls.end(), "run end"), 0) << "only normal play records its end";
+}
+
+TEST(CAppHooksTest, RequestsAreCarriedOutOnceOnTheNextFrame) {
+  CHeadlessGame game;
+  CFakeHooks::SState state;
+  auto app = StartWithHooks(game, state);
+  ASSERT_TRUE(game.Run(*app, 1));
+  state.calls.clear();
+  app->SetPlayDataExport("run.txt", true);
+  app->RequestExport(false);
+  app->RequestExport(true);
+  app->RequestSpeedSettings();
+  EXPECT_TRUE(state.calls.empty());
+  ASSERT_TRUE(game.Run(*app, 2));
+  EXPECT_EQ(state.calls, (std::vector<std::string>{"speed settings", "export run.txt", "export "}));
+  const auto boxes = game.boxes->Shown();
+  ASSERT_EQ(boxes.size(), 2u) << "each failed export is reported";
+  EXPECT_EQ(boxes[0].text, SJ("ファイルが出力できませんでした"));
+  EXPECT_EQ(boxes[0].caption, SJ("エラー"));
+}
+
+TEST(CAppHooksTest, DisplayChangedHoldsForOneDrawnFrameAfterFullScreenSwitch) {
+  CHeadlessGame game;
+  CFakeHooks::SState state;
+  auto app = StartWithHooks(game, state);
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_TRUE(app->IsDisplayChanged()) << "the first drawn frame builds everything";
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_FALSE(app->IsDisplayChanged());
+  app->ToggleFullScreen();
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_TRUE(app->IsDisplayChanged());
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_FALSE(app->IsDisplayChanged());
+}
+
+TEST(CAppHooksTest, WindowTitleShowsTheDungeonWithinSixtyTwoDrawnFrames) {
+  CHeadlessGame game;
+  CFakeHooks::SState state;
+  auto app = StartWithHooks(game, state);
+  ASSERT_TRUE(game.Run(*app, 1));
+  state.dungeon = "D";
+  ASSERT_TRUE(game.Run(*app, 62));
+  EXPECT_EQ(app->GetWindow()->GetCaption(), GetAppCaption() + " [D] 1:00");
+  EXPECT_EQ(sjis::ToUtf8(GetAppCaption()), "ヴェルミラ ver2.00");
+  state.dungeon.clear();
+  ASSERT_TRUE(game.Run(*app, 62));
+  EXPECT_EQ(app->GetWindow()->GetCaption(), GetAppCaption());
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The real game hooks under the application object: the game state and the system tables
+// at start-up, a failed system table, the edit records and what the frame loop reads back.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app_fixture.h"
+#include "game/game_resource.h"
+#include "items/system_data_loader.h"
+#include "platform/sjis.h"
+#include "records/game_service_factory.h"
+#include "shell/archive.h"
+#include "app/game_hooks_impl.h"
+#include "shell/scene_control.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kTitleScene = 2;
+
+class CGameHooksImplTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<CApp> Start() {
+    auto hooks = std::make_unique<CGameHooks>();
+    hooks_ = hooks.get();
+    auto app = std::make_unique<CApp>(game_.Devices(), std::move(hooks));
+    app->CreateMainWindow();
+    app->Setup();
+    return app;
+  }
+  fs::path TextFile(const char* utf8Name) const {
+    return game_.dir.path() / "data" / "text" / fs::path(reinterpret_cast<const char8_t*>(utf8Name));
+  }
+
+  testsupport::CHeadlessGame game_;
+  CGameHooks* hooks_ = nullptr;
+};
+
+TEST_F(CGameHooksImplTest, ShippedDataStartsTheTitleWithTheGameStateAndTablesInPlace) {
+  auto app = Start();
+  ASSERT_TRUE(hooks_->IsSystemDataLoaded());
+  SGameResource* state = hooks_->GetGame();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->floor, 1);
+  EXPECT_EQ(state->saveSlot, -1);
+  EXPECT_EQ(state->playMode, SGameResource::kPlayModeNormal);
+  EXPECT_TRUE(state->dungeonName.empty());
+  EXPECT_TRUE(game_.Exists("save"));
+  EXPECT_TRUE(game_.Exists("temp"));
+
+  // The dungeon tables reach the loaded definitions through the game state.
+  SItemDefFields def;
+  ASSERT_TRUE(state->GetItemDef(3, true, def));
+  EXPECT_EQ(def.category, 1);
+  EXPECT_EQ(hooks_->GetItemName(3), SJ("木の棍棒"));
+  EXPECT_EQ(state->GetFloorTable(), &state->dungeonData.floor);
+  // The camp shop list reached the game state, stock marks included.
+  const SSystemData& data = hooks_->GetSystemData();
+  ASSERT_FALSE(data.baseShop.empty());
+  ASSERT_EQ(state->baseShop.size(), data.baseShop.size());
+  for (size_t i = 0; i < data.baseShop.size(); ++i) {
+    EXPECT_EQ(state->baseShop[i].kind, data.baseShop[i].item);
+    EXPECT_EQ(state->baseShop[i].stockAtNewGame, data.baseShop[i].stockMark);
+  }
+  // The ability catalogue and the item control answer from the loaded tables.
+  uint16_t skill = 0xFFFF;
+  for (uint16_t id = 0; id < 1000 && skill == 0xFFFF; ++id)
+    if (data.abilities.HasAbility(CAbilityControl::kCharacterTable, id) &&
+        !data.abilities.GetAbilityName(id, false).empty())
+      skill = id;
+  ASSERT_NE(skill, 0xFFFF) << "no named skill in the shipped character table";
+  EXPECT_EQ(state->abilities->GetSkillClass(skill),
+            data.abilities.GetAbility(CAbilityControl::kCharacterTable, skill).cost);
+  EXPECT_EQ(state->abilities->GetAbilityName(skill), data.abilities.GetAbilityName(skill, false));
+  const uint16_t sword = state->items->CreateItem(*state, 3);
+  ASSERT_NE(sword, IItemControl::kNoItem);
+  EXPECT_EQ(state->items->GetCategory(sword), 1);
+
+  EXPECT_TRUE(game_.Run(*app, 600));
+  EXPECT_EQ(app->GetSceneControl()->GetCurrentId(), kTitleScene);
+  EXPECT_TRUE(game_.boxes->Shown().empty());
+  app->Shutdown();
+  // No run was recorded: only the drawing settings are written.
+  EXPECT_TRUE(game_.Exists("save/graphic.cfg"));
+  EXPECT_FALSE(game_.Exists("save/main.cfg"));
+  EXPECT_FALSE(game_.Exists("save/game.cfg"));
+}
+
+struct SBrokenTable {
+  const char* label;  // test name
+  const char* file;   // UTF-8
+  bool removeHeaderOnly;
+};
+void PrintTo(const SBrokenTable& table, std::ostream* out) { *out << table.label; }
+
+class CGameHooksBrokenTableTest : public CGameHooksImplTest,
+                                  public ::testing::WithParamInterface<SBrokenTable> {};
+
+TEST_P(CGameHooksBrokenTableTest, OneBoxAndTheLoopEndsBeforeTheTitle) {
+  const fs::path file = TextFile(GetParam().file);
+  ASSERT_TRUE(fs::exists(file));
+  if (GetParam().removeHeaderOnly) {
+    std::string text = game_.dir.Read(fs::relative(file, game_.dir.path()).string());
+    ASSERT_EQ(text.rfind("QRPX2", 0), 0u);
+    text.erase(0, text.find('\n') + 1);
+    game_.dir.Write(fs::relative(file, game_.dir.path()).string(), text);
+  } else {
+    fs::remove(file);
+  }
+  auto app = Start();
+  EXPECT_FALSE(hooks_->IsSystemDataLoaded());
+  ASSERT_EQ(game_.boxes->Shown().size(), 1u);
+  EXPECT_EQ(game_.boxes->Shown()[0].text.rfind(SJ("システムデータが読み込めませんでした。"), 0), 0u);
+  EXPECT_FALSE(app->Frame());
+  EXPECT_NE(app->GetSceneControl()->GetCurrentId(), kTitleScene);
+  app->Shutdown();
+  EXPECT_EQ(game_.boxes->Shown().size(), 1u);
+  EXPECT_FALSE(game_.Exists("save/main.cfg"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachSystemTable, CGameHooksBrokenTableTest,
+    ::testing::Values(SBrokenTable{"ItemsMissing", "アイテム.txt", false},
+                      SBrokenTable{"AbilitiesMissing", "能力.txt", false},
+                      SBrokenTable{"CompositionMissing", "composition.txt", false},
+                      SBrokenTable{"WeaponWeightsMissing", "武器の重さ.txt", false},
+                      SBrokenTable{"MonstersMissing", "モンスター.txt", false},
+                      SBrokenTable{"CampShopMissing", "拠点店.txt", false},
+                      SBrokenTable{"SkillsMissing", "skill.txt", false},
+                      SBrokenTable{"ItemsWithoutHeader", "アイテム.txt", true},
+                      SBrokenTable{"AbilitiesWithoutHeader", "能力.txt", true},
+                      SBrokenTable{"CompositionWithoutHeader", "composition.txt", true},
+                      SBrokenTable{"WeaponWeightsWithoutHeader", "武器の重さ.txt", true},
+                      SBrokenTable{"MonstersWithoutHeader", "モンスター.txt", true}),
+    [](const ::testing::TestParamInfo<SBrokenTable>& info) { return std::string(info.param.label); });
+
+TEST_F(CGameHooksImplTest, EditRecordsSurviveARestartAndADamagedFileLeavesThemEmpty) {
+  {
+    auto app = Start();
+    SGameResource& state = *hooks_->GetGame();
+    SGameResource::SRecord record;
+    record.playCount = 7;
+    record.goalCounts[3] = 2;
+    record.deepestFloor = 12;
+    record.familyPlayCount[1] = 4;
+    state.editRecords[SJ("試練の塔")] = record;
+    state.editReplayCounter = 9;
+    state.editRecordsDirty = 1;
+    app->Shutdown();
+  }
+  ASSERT_TRUE(game_.Exists("save/edit.sav"));
+  {
+    auto app = Start();
+    const SGameResource& state = *hooks_->GetGame();
+    ASSERT_EQ(state.editRecords.size(), 1u);
+    const SGameResource::SRecord& back = state.editRecords.at(SJ("試練の塔"));
+    EXPECT_EQ(back.playCount, 7u);
+    EXPECT_EQ(back.deepestFloor, 12u);
+    EXPECT_EQ(back.familyPlayCount[1], 4u);
+    ASSERT_EQ(back.goalCounts.count(3), 1u);
+    EXPECT_EQ(back.goalCounts.at(3), 2);
+    EXPECT_EQ(state.editReplayCounter, 9);
+    app->Shutdown();
+  }
+  // One flipped byte fails the check value: nothing of the file is taken.
+  std::string bytes = game_.dir.Read("save/edit.sav");
+  ASSERT_GT(bytes.size(), 12u);
+  bytes[10] = static_cast<char>(bytes[10] ^ 0x5A);
+  game_.dir.Write("save/edit.sav", bytes);
+  auto app = Start();
+  EXPECT_TRUE(hooks_->GetGame()->editRecords.empty());
+  EXPECT_EQ(hooks_->GetGame()->editReplayCounter, 1);
+}
+
+TEST_F(CGameHooksImplTest, RunRuleItemWindowMarkAndTitleFollowTheGameState) {
+  auto app = Start();
+  SGameResource& state = *hooks_->GetGame();
+  EXPECT_EQ(hooks_->GetRunRule(), nullptr);
+  EXPECT_TRUE(hooks_->GetDungeonName().empty());
+  EXPECT_TRUE(hooks_->GetTitleSuffix().empty());
+
+  state.dungeonName = SJ("試練の塔");
+  EXPECT_EQ(hooks_->GetRunRule(), &state.specialRule);
+  EXPECT_EQ(hooks_->GetDungeonName(), SJ("試練の塔"));
+  state.baseData.debugMode = true;
+  EXPECT_EQ(hooks_->GetTitleSuffix(), SJ("デバッグ"));
+  state.timeSource = [] { return 5000u; };
+  state.floorStart = 5000;
+  state.playTimeTotal = 65000;
+  GetGlobalConfig().showPlayTime = true;
+  EXPECT_EQ(hooks_->GetTitleSuffix(), SJ("デバッグ") + " " + FormatPlayTime(65));
+  GetGlobalConfig().showPlayTime = false;
+  EXPECT_EQ(hooks_->GetTitleSuffix(), SJ("デバッグ"));
+
+  EXPECT_FALSE(hooks_->TakeItemWindowChanged());
+  state.itemWindowRefresh = 1;
+  EXPECT_TRUE(hooks_->TakeItemWindowChanged());
+  EXPECT_FALSE(hooks_->TakeItemWindowChanged());
+  state.dungeonName.clear();
+}
+
+TEST(CGameHooksLifetimeTest, TakesTheClocksAndPutsBackTheFactoryInstalledBefore) {
+  testsupport::CHeadlessGame game;
+  const std::shared_ptr<IGameServiceFactory> outer = GetGameServiceFactory();
+  auto before = std::make_shared<CGameServiceFactory>();
+  SetGameServiceFactory(before);
+  {
+    CGameHooks hooks;
+    EXPECT_EQ(hooks.GetGame(), nullptr);
+    EXPECT_EQ(hooks.LoadSystemData(), 1) << "no game state to load into";
+    hooks.timeSource = [] { return 4242u; };
+    hooks.saveTimeSource = [](std::array<int16_t, 6>& time) { time = {1999, 12, 31, 23, 59, 58}; };
+    hooks.InitGameState();
+    ASSERT_NE(hooks.GetGame(), nullptr);
+    EXPECT_EQ(hooks.GetGame()->Now(), 4242u);
+    CSerialize archive;
+    archive.SetStoring(true);
+    hooks.GetGame()->Serialize(archive);
+    EXPECT_EQ(hooks.GetGame()->saveTime, (std::array<int16_t, 6>{1999, 12, 31, 23, 59, 58}));
+    EXPECT_NE(GetGameServiceFactory(), before);
+    ASSERT_EQ(hooks.LoadSystemData(), 0);
+    SItemDefFields def;
+    EXPECT_TRUE(hooks.GetGame()->GetItemDef(3, true, def));
+    EXPECT_EQ(def.category, 1);
+  }
+  EXPECT_EQ(GetGameServiceFactory(), before);
+  SetGameServiceFactory(outer);
+}
+
+}  // namespace
