@@ -1,0 +1,102 @@
+// Keys typed into the in-place cell editor stay in it: Shift pressed and released on its
+// own, shifted characters and Shift+arrows never reach the sheet, so a typed text is stored
+// whole. Characters that CP932 cannot hold arrive as one replacement character each.
+#include <QKeyEvent>
+
+#include "editor/gui/cell_editor.h"
+#include "tessark_test_window.h"
+
+namespace {
+
+// Characters typed with Shift held on the keyboards the tests assume.
+bool NeedsShift(char c) {
+  return (c >= 'A' && c <= 'Z') || std::string_view("!\"#$%&'()*+:<>?@^_{|}~").find(c) !=
+                                       std::string_view::npos;
+}
+
+// Types `text` into `widget` as a user does: Shift goes down on its own before a shifted
+// character and comes up on its own after it.
+void TypeLikeAUser(QWidget* widget, const std::string& text) {
+  for (char c : text) {
+    if (NeedsShift(c)) {
+      QTest::keyPress(widget, Qt::Key_Shift);
+      QTest::keyClick(widget, c, Qt::ShiftModifier);
+      QTest::keyRelease(widget, Qt::Key_Shift, Qt::ShiftModifier);
+    } else {
+      QTest::keyClick(widget, c);
+    }
+  }
+}
+
+TEST_F(TessarkWindowTest, ShiftedCharactersTypedIntoTheCellEditorAreStoredWhole) {
+  Key(Qt::Key_F3);
+  struct SCase {
+    int column, row;
+    std::string text;
+  };
+  const SCase cases[] = {
+      {1, 6, "helloWorld"},
+      {2, 6, "x=1!"},
+      {3, 6, "helloWorld x=1!(?)"},
+  };
+  for (const SCase& c : cases) {
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(c.column, c.row));
+    // The first character opens the editor from the sheet; the rest go to the editor.
+    QTest::keyClick(app_->Sheet(), c.text[0]);
+    CCellEditor* editor = app_->Editor();
+    ASSERT_NE(editor, nullptr) << c.text;
+    TypeLikeAUser(editor, c.text.substr(1));
+    ASSERT_EQ(app_->Editor(), editor) << "the editor closed while typing " << c.text;
+    EXPECT_EQ(editor->toPlainText().toStdString(), c.text);
+    EXPECT_FALSE(app_->ShiftSelecting());
+    QTest::keyClick(editor, Qt::Key_Return);
+    app_->Tick();
+    EXPECT_EQ(app_->Editor(), nullptr);
+    EXPECT_EQ(Table().GetCell(c.column, c.row), c.text);
+    EXPECT_EQ(View().anchorColumn, c.column);
+    EXPECT_EQ(View().anchorRow, c.row + 1);
+    EXPECT_EQ(View().extentColumns, 0);
+    EXPECT_EQ(View().extentRows, 0);
+  }
+}
+
+TEST_F(TessarkWindowTest, ShiftArrowsInADoubleClickedEditorSelectTextNotCells) {
+  Key(Qt::Key_F3);
+  Table().SetCell(2, 8, "abcdef");
+  QTest::mouseDClick(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(2, 8));
+  CCellEditor* editor = app_->Editor();
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyPress(editor, Qt::Key_Shift);
+  QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyRelease(editor, Qt::Key_Shift, Qt::ShiftModifier);
+  app_->Tick();
+  ASSERT_EQ(app_->Editor(), editor);
+  EXPECT_FALSE(app_->ShiftSelecting());
+  EXPECT_EQ(editor->textCursor().selectedText().toStdString(), "ef");
+  EXPECT_EQ(View().anchorColumn, 2);
+  EXPECT_EQ(View().anchorRow, 8);
+  EXPECT_EQ(View().extentColumns, 0);
+  QTest::keyClick(editor, Qt::Key_X);  // replaces the selected "ef"
+  QTest::keyClick(editor, Qt::Key_Return);
+  app_->Tick();
+  EXPECT_EQ(Table().GetCell(2, 8), "abcdx");
+}
+
+TEST_F(TessarkWindowTest, CharactersCp932CannotHoldBecomeOneQuestionMarkEach) {
+  Key(Qt::Key_F3);
+  // é has two bytes in UTF-8, the smiling face four; each becomes one "?".
+  const QString typed = QString::fromUtf8("é");
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 7));
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+  QCoreApplication::sendEvent(app_->Sheet(), &press);
+  CCellEditor* editor = app_->Editor();
+  ASSERT_NE(editor, nullptr);
+  editor->insertPlainText(QString::fromUtf8("a😀b"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  app_->Tick();
+  EXPECT_EQ(Table().GetCell(1, 7), "?a?b");
+}
+
+}  // namespace
