@@ -1,9 +1,15 @@
 // Keys typed into the in-place cell editor stay in it: Shift pressed and released on its
 // own, shifted characters and Shift+arrows never reach the sheet, so a typed text is stored
-// whole. Characters that CP932 cannot hold arrive as one replacement character each.
+// whole. Characters that CP932 cannot hold, typed, pasted or in a file name picked in the
+// file dialog, arrive as one replacement character each.
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "editor/gui/cell_editor.h"
+#include "editor/gui/command_ids.h"
 #include "tessark_test_window.h"
 
 namespace {
@@ -97,6 +103,32 @@ TEST_F(TessarkWindowTest, CharactersCp932CannotHoldBecomeOneQuestionMarkEach) {
   QTest::keyClick(editor, Qt::Key_Return);
   app_->Tick();
   EXPECT_EQ(Table().GetCell(1, 7), "?a?b");
+
+  QGuiApplication::clipboard()->setText(QString::fromUtf8("é😀\t€"));
+  View().anchorColumn = 2;
+  View().anchorRow = 7;
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Table().GetCell(2, 7), "??");
+  EXPECT_EQ(Table().GetCell(3, 7), "?");
+}
+
+TEST_F(TessarkWindowTest, AFileNamePickedInTheDialogGetsOneQuestionMarkPerUnheldCharacter) {
+  // The save dialog is answered by picking a name with characters CP932 cannot hold; the
+  // document takes that name, up to its first ".".
+  const std::filesystem::path folder = dir_.path() / "picked";
+  std::filesystem::create_directories(folder);
+  const QString chosen = QString::fromStdString((folder / "表é😀.dat").string());
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr) << "no file dialog is open";
+    dialog->selectFile(chosen);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  ASSERT_EQ(app_->OnCommand(EditorCommand::SaveAs), 0);
+  const std::string path = app_->Doc().filePath;
+  const std::string expectedEnd = "picked/" + SJ("表") + "??";
+  ASSERT_GE(path.size(), expectedEnd.size()) << path;
+  EXPECT_EQ(path.substr(path.size() - expectedEnd.size()), expectedEnd);
 }
 
 }  // namespace
