@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTimer>
+#include <functional>
 
 #include "editor/gui/cell_editor.h"
 #include "editor/gui/command_ids.h"
@@ -20,16 +21,17 @@ bool NeedsShift(char c) {
                                        std::string_view::npos;
 }
 
-// Types `text` into `widget` as a user does: Shift goes down on its own before a shifted
-// character and comes up on its own after it.
-void TypeLikeAUser(QWidget* widget, const std::string& text) {
+// Types `text` as a user does, each key event going to the widget that has the keyboard at
+// that moment (`keyboard`): Shift goes down on its own before a shifted character and comes
+// up on its own after it.
+void TypeLikeAUser(const std::function<QWidget*()>& keyboard, const std::string& text) {
   for (char c : text) {
     if (NeedsShift(c)) {
-      QTest::keyPress(widget, Qt::Key_Shift);
-      QTest::keyClick(widget, c, Qt::ShiftModifier);
-      QTest::keyRelease(widget, Qt::Key_Shift, Qt::ShiftModifier);
+      QTest::keyPress(keyboard(), Qt::Key_Shift);
+      QTest::keyClick(keyboard(), c, Qt::ShiftModifier);
+      QTest::keyRelease(keyboard(), Qt::Key_Shift, Qt::ShiftModifier);
     } else {
-      QTest::keyClick(widget, c);
+      QTest::keyClick(keyboard(), c);
     }
   }
 }
@@ -44,14 +46,18 @@ TEST_F(TessarkWindowTest, ShiftedCharactersTypedIntoTheCellEditorAreStoredWhole)
       {1, 6, "helloWorld"},
       {2, 6, "x=1!"},
       {3, 6, "helloWorld x=1!(?)"},
+      {4, 6, "Hello"},  // the first character, typed on the sheet, with Shift
+  };
+  // The first character opens the editor from the sheet; the rest go to the editor.
+  auto keyboard = [this]() -> QWidget* {
+    return app_->Editor() ? static_cast<QWidget*>(app_->Editor()) : app_->Sheet();
   };
   for (const SCase& c : cases) {
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(c.column, c.row));
-    // The first character opens the editor from the sheet; the rest go to the editor.
-    QTest::keyClick(app_->Sheet(), c.text[0]);
+    TypeLikeAUser(keyboard, c.text.substr(0, 1));
     CCellEditor* editor = app_->Editor();
     ASSERT_NE(editor, nullptr) << c.text;
-    TypeLikeAUser(editor, c.text.substr(1));
+    TypeLikeAUser(keyboard, c.text.substr(1));
     ASSERT_EQ(app_->Editor(), editor) << "the editor closed while typing " << c.text;
     EXPECT_EQ(editor->toPlainText().toStdString(), c.text);
     EXPECT_FALSE(app_->ShiftSelecting());
