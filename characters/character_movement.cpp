@@ -8,7 +8,9 @@
 #include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/character_movement.h"
+#include "floor/map_control.h"
 #include "game/battle_services.h"
+#include "game/geometry.h"
 #include "game/game_resource.h"
 #include "shell/settings_file.h"
 
@@ -18,7 +20,6 @@ namespace characters {
 
 namespace {
 
-constexpr int kStep[8][2] = {{0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}};
 
 constexpr int kCircleCrossLiquids = 231;
 constexpr int kCircleTraps = 234;
@@ -32,11 +33,21 @@ constexpr int kTerrainIce = 10;
 
 bool IsDiagonal(int d) { return (d & 1) != 0; }
 
+// The two orthogonal cells beside the corner a diagonal step from (x, y) cuts.
+void CornerCells(int x, int y, int d, SCell (&out)[2]) {
+  int dx = 0, dy = 0;
+  GetDirectionVector(d, dx, dy);
+  out[0] = {x + dx, y};
+  out[1] = {x, y + dy};
+}
+
 }  // namespace
 
 SCell NeighbourOf(int x, int y, int direction) {
   if (direction < 0 || direction > 7) return {x, y};
-  return {x + kStep[direction][0], y + kStep[direction][1]};
+  int dx = 0, dy = 0;
+  GetDirectionVector(direction, dx, dy);
+  return {x + dx, y + dy};
 }
 
 int DirectionToward(int x1, int y1, int x2, int y2) {
@@ -51,9 +62,7 @@ int DirectionToward(int x1, int y1, int x2, int y2) {
   return kTable[left ? 1 : 0][above ? 1 : 0][shape];
 }
 
-bool IsAdjacentOrSame(int x1, int y1, int x2, int y2) {
-  return std::abs(x1 - x2) <= 1 && std::abs(y1 - y2) <= 1;
-}
+bool IsAdjacentOrSame(int x1, int y1, int x2, int y2) { return IsAdjacentCell(x1, y1, x2, y2); }
 
 SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game) {
   SMoveLimits limits;
@@ -109,7 +118,8 @@ bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool che
   CharactersOf(game).swapPartner = 0xFFFF;
   if (d < 0 || d > 7) return false;
   const SCell target = NeighbourOf(x, y, d);
-  SCell corners[2] = {{x + kStep[d][0], y}, {x, y + kStep[d][1]}};
+  SCell corners[2];
+  CornerCells(x, y, d, corners);
   SMoveLimits limits = GetStepLimits(*this, game);
   const IMapControl& map = *game.map;
   const int t = map.GetCell(target.x, target.y).terrain;
@@ -224,7 +234,8 @@ bool SCharacter::CanAttackInDirection(int d, SGameResource& game, bool ignoreCor
   const int cornerLimit = wallReach ? 1 : 2;
   const bool heroine = GetKind() == kKindHeroine;
   if (IsDiagonal(d) && !ignoreCorners) {
-    const SCell corners[2] = {{x + kStep[d][0], y}, {x, y + kStep[d][1]}};
+    SCell corners[2];
+    CornerCells(x, y, d, corners);
     for (const SCell& c : corners) {
       const int t = game.map->GetCell(c.x, c.y).terrain;
       if (t <= cornerLimit) return false;
@@ -261,8 +272,9 @@ bool SCharacter::CanSee(const SGameResource& game, const ICharacter& other) cons
     const int range = GetKind() == kKindAlly ? 10 : 16;
     if (dx <= range && dy <= range) return true;
   }
-  const SDungeonFloorData& floor = game.dungeonData.floor;
-  if (GetKind() == kKindHeroine && (floor.monsterPositionsKnown || floor.corridorsVisible)) return true;
+  const CMapControl& map = MapOf(game);
+  if (GetKind() == kKindHeroine && (map.monsterPositionsKnown != 0 || map.corridorsVisible != 0))
+    return true;
   const uint8_t room = game.map->GetCell(x, y).room;
   if ((room & 0x80) != 0) return dx <= 1 && dy <= 1;
   if (!friendly && IsDarkFloor(game) && (dx > 5 || dy > 5)) return false;
@@ -348,6 +360,6 @@ void SCharacter::StepAndQueue(int d) {
 
 namespace characters {
 
-bool IsDarkFloor(const SGameResource&) { return false; }
+bool IsDarkFloor(const SGameResource& game) { return MapOf(game).darkFloor != 0; }
 
 }  // namespace characters
