@@ -255,6 +255,13 @@ struct SCharacter : public SObjectBase, public ICharacter {
   int MaybeTurnRandomly(SGameResource& game);
   void StepForward(bool fast);
   void StepAndQueue(int d);
+  // The monster turn's step in the facing direction with the walk record it queues; with
+  // behaviour 7 the record faces the target (targetX -1 while no target is in sight).
+  void Walk(SGameResource& game, bool dash, int targetX, int targetY, int behaviour);
+  // Stands in a special room (anywhere on a fixed map) and must keep to the room's paths.
+  bool NeedsRoomPath(const SGameResource& game) const;
+  // The neighbour cell in a direction; the own cell for a direction outside 0-7.
+  void GetNeighbourCell(int d, int& nx, int& ny) const;
   bool IsHeldAtCell() const;
   bool IsStill() const { return good.potStay != 0 || sleepDepth == 7; }
   bool CanAct() const;

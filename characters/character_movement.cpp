@@ -363,3 +363,64 @@ namespace characters {
 bool IsDarkFloor(const SGameResource& game) { return MapOf(game).darkFloor != 0; }
 
 }  // namespace characters
+
+void SCharacter::GetNeighbourCell(int d, int& nx, int& ny) const {
+  const SCell c = NeighbourOf(x, y, d);
+  nx = c.x;
+  ny = c.y;
+}
+
+bool SCharacter::NeedsRoomPath(const SGameResource& game) const {
+  const CMapControl& map = MapOf(game);
+  const uint8_t room = map.GetCell(x, y).room;
+  if (map.fixedMap == 0 && !map.IsSpecialRoom(room)) return false;
+  if (IsNone16(monsterType) || CountAbilityUnsealed(375) > 0 || CountAbilityUnsealed(381) > 0) return false;
+  return map.lavaFloor != 0 || CountAbilityUnsealed(380) == 0;
+}
+
+void SCharacter::Walk(SGameResource& game, bool dash, int targetX, int targetY, int behaviour) {
+  const SCell old{x, y};
+  const bool floatedBefore = IsFloatingOnWater(game);
+  StepForward(false);
+  SStepRecord step{dash ? 2 : 1, dash ? -1 : 0, 0, 0, 0};
+  const bool floatsNow = IsFloatingOnWater(game);
+  if (floatsNow == floatedBefore) {
+    const bool slides = CountAbilityUnsealed(381) == 0 && CountAbilityUnsealed(375) == 0 &&
+                        CountAbilityUnsealed(383) == 0;
+    if (slides && game.map->GetCell(x, y).terrain == kTerrainIce && CanStep(direction, game, false)) {
+      const SCell reached{x, y};
+      StepForward(false);
+      step.motion = 4;
+      if (destinationX == reached.x && destinationY == reached.y) {
+        destinationX = x;
+        destinationY = y;
+      }
+      if ((game.map->GetCell(x, y).room & 0x80) != 0 && (destinationX != x || destinationY != y)) {
+        const bool near = IsAdjacentOrSame(x, y, destinationX, destinationY) &&
+                          CanStepTerrain(DirectionToward(x, y, destinationX, destinationY), game);
+        if (!near) {
+          destinationX = x;
+          destinationY = y;
+        }
+      }
+    }
+  } else {
+    step.motion = 20;
+    raisedDraw = 0;
+  }
+  step.x = x;
+  step.y = y;
+  step.direction = direction;
+  if (behaviour == 7 && targetX >= 0) step.direction = DirectionToward(x, y, targetX, targetY);
+  motionQueue.push_back(step);
+  if (destinationX != -1) {
+    const int before = GetChebyshevDistance(old.x, old.y, destinationX, destinationY);
+    const int after = GetChebyshevDistance(x, y, destinationX, destinationY);
+    if (after > before) {
+      ++noProgress;
+      if ((game.map->GetCell(x, y).room & 0x80) != 0) destinationX = -1;
+    }
+  }
+  movedThisTurn = 1;
+  turnDone = 0;
+}

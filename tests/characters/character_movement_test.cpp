@@ -248,3 +248,114 @@ TEST(CharacterMovementTest, PlacementLimitsByAbility) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CharacterRosterPassTest, WhoTheHeroineSeesInARoomAndInACorridor) {
+  SRosterGame t;
+  t.Fill(0, 0, 40, 20, 0, kCorridor);
+  t.Fill(2, 2, 14, 10, kFloor, 1);
+  t.Fill(15, 6, 30, 6, kFloor, kCorridor);
+  SPlayer& h = t.heroine();
+  h.x = 3;
+  h.y = 3;
+  SMonster& far = t.AddMonster(5, 13, 9);
+  SMonster& jumper = t.AddMonster(6, 20, 6);
+  SMonster& box = t.AddMonster(7, 4, 4);
+  box.kind = kKindBox;
+  t.roster().UpdateVisibility(*t.game);
+  EXPECT_TRUE(far.IsVisible());
+  EXPECT_FALSE(jumper.IsVisible());
+  EXPECT_FALSE(box.IsVisible());  // boxes show once their cell is explored
+  t.map().GetCell(4, 4).explored = 1;
+  jumper.motionCode = 21;  // a high jump is seen from anywhere in the room
+  rosterfixture::SetDarkFloor(*t.game, true);
+  t.roster().UpdateVisibility(*t.game);
+  EXPECT_FALSE(far.IsVisible());  // more than five cells away on a dark floor
+  EXPECT_TRUE(box.IsVisible());
+  rosterfixture::SetDarkFloor(*t.game, false);
+  t.roster().UpdateVisibility(*t.game);
+  EXPECT_TRUE(jumper.IsVisible());
+  // In a corridor, even on a lit floor, only the neighbours.
+  h.x = 24;
+  h.y = 6;
+  jumper.motionCode = 0;
+  jumper.x = 25;
+  far.x = 27;
+  far.y = 6;
+  t.roster().UpdateVisibility(*t.game);
+  EXPECT_TRUE(jumper.IsVisible());
+  EXPECT_FALSE(far.IsVisible());
+  t.map().monsterPositionsKnown = 1;
+  t.roster().UpdateVisibility(*t.game);
+  EXPECT_TRUE(far.IsVisible());
+}
+
+TEST(CharacterRosterPassTest, FacingTheNextNeighbourCyclesAndKeepsTheFacingWithNone) {
+  SRosterGame t;
+  t.Fill(0, 0, 20, 20, kFloor, 1);
+  SPlayer& h = t.heroine();
+  h.x = h.y = 10;
+  h.direction = 3;
+  int cycle = 0;
+  t.roster().FaceNextVisibleCharacter(*t.game, cycle);
+  EXPECT_EQ(h.direction, 3);
+  SMonster& right = t.AddMonster(5, 11, 10);
+  SMonster& below = t.AddMonster(6, 10, 11);
+  right.visibleFlag = below.visibleFlag = 1;
+  // The list is right (6), below (0); index i faces entry n - 1 - i.
+  const std::pair<int, int> presses[] = {{0, 0}, {1, 6}, {2, 0}, {-1, 6}, {-4, 0}};
+  for (const auto& [index, facing] : presses) {
+    cycle = index;
+    t.roster().FaceNextVisibleCharacter(*t.game, cycle);
+    EXPECT_EQ(h.direction, facing) << index;
+    EXPECT_GE(cycle, 0) << index;
+  }
+  h.bad.blindness = 1;
+  h.direction = 3;
+  t.roster().FaceNextVisibleCharacter(*t.game, cycle);
+  EXPECT_EQ(h.direction, 3);
+}
+
+TEST(CharacterRosterPassTest, MonsterHouseSleepersAndWakingARoom) {
+  SRosterGame t;
+  t.Fill(0, 0, 20, 20, kFloor, 1);
+  SMonster& inHouse = t.AddMonster(5, 3, 3);
+  SMonster& outside = t.AddMonster(6, 8, 8);
+  t.map().GetCell(3, 3).pendingTerrain = kFloor;
+  outside.sleepDepth = 7;
+  t.roster().MarkMonsterHouseSleepers(*t.game);
+  EXPECT_EQ(inHouse.sleepDepth, 7);
+  EXPECT_EQ(outside.sleepDepth, 6);
+  t.roster().WakeRoomSleepers(*t.game, 2);
+  EXPECT_EQ(outside.sleepDepth, 6);
+  t.roster().WakeRoomSleepers(*t.game, 1);
+  EXPECT_EQ(outside.sleepDepth, 0);
+  EXPECT_EQ(inHouse.sleepDepth, 7);
+}
+
+TEST(CharacterMovementTest, AWalkerSlidesOnIceOnceAndCountsLostGround) {
+  SRosterGame t;
+  t.Fill(0, 0, 20, 20, kFloor, 1);
+  t.Fill(5, 5, 9, 5, kIce, 1);
+  SMonster& m = t.AddMonster(5, 4, 5);
+  m.direction = kRight;
+  m.destinationX = 2;
+  m.destinationY = 5;
+  m.Walk(*t.game, false, -1, -1, 0);
+  EXPECT_EQ(m.x, 6);  // slid one cell further, not along the whole ice
+  ASSERT_EQ(m.motionQueue.size(), 1u);
+  EXPECT_EQ(m.motionQueue.back().motion, 4);
+  EXPECT_EQ(m.noProgress, 1);
+  EXPECT_EQ(m.movedThisTurn, 1);
+  // A flyer does not slide.
+  SMonster& f = t.AddMonster(6, 4, 7);
+  f.abilities[0] = 381;
+  t.map().GetCell(5, 7).terrain = kIce;
+  f.direction = kRight;
+  f.Walk(*t.game, true, -1, -1, 0);
+  EXPECT_EQ(f.x, 5);
+  EXPECT_EQ(f.motionQueue.back(), (SStepRecord{2, -1, 5, 7, kRight}));
+}
+
+}  // namespace
