@@ -352,8 +352,10 @@ struct SCharacter : public SObjectBase, public ICharacter {
 
   uint16_t GetSoulItem() const override { return heartItem; }
   uint16_t GetSoulLink() const override { return soulLink; }
+  // -1 (nothing, never drops) and 0xFFFF (nothing yet) keep their own meanings in the
+  // record; through the interface both read as 0xFFFF.
   uint16_t GetHeldItem() const override { return HasHeldItem() ? static_cast<uint16_t>(heldItem) : 0xFFFF; }
-  void SetHeldItem(uint16_t item) override { heldItem = item == 0xFFFF ? -1 : item; }
+  void SetHeldItem(uint16_t item) override { heldItem = item; }
   bool HasDoubleExperience() const override { return captured != 0; }
   bool IsPossessing() const override { return IsHeartTransformed(); }
   void ClearPossession() override;
