@@ -19,7 +19,7 @@ constexpr int kCircleNoSpeed = 223;
 constexpr int kSkillNoInvisibility = 505;
 constexpr int kCharmGuard = 288;
 constexpr uint16_t kAbilityInvisible = 376;
-constexpr int kShieldTable = 2;
+constexpr int kShieldTable = CAbilityControl::kShieldTable;
 
 // The heroine's run flags of food effects: proof against conditions, no hunger.
 constexpr size_t kFoodConditionProof = 0;
