@@ -148,6 +148,10 @@ struct SCharacter : public SObjectBase, public ICharacter {
 
   // The common defaults.
   virtual void Reset();
+  // The drawing surface of a size class's frame (0 32x32, 1 24x24, 2 40x40, 3 48x48,
+  // 4 32x40), made on first use and kept; any other class gives one shared empty surface.
+  // With `release` every kept surface is destroyed and null is returned.
+  static platform::CPlane* GetWorkPlane(int sizeClass, bool release);
   // The saved part of the record, in the save format's order.
   void SerializeRecord(CSerialize& archive);
   // Whether the values just read can be used: kind 0-8 and a monster type inside the
