@@ -137,6 +137,11 @@ class CFloorGenerator {
   int FixCharacterPositions(SGameResource& game);
   void ChooseSpecialtyShop(SGameResource& game);
 
+  // The two floors laid by hand: the camp's item storage as a floor (0 built, 1 when the
+  // storage keeper cannot be created) and a goal floor of the dungeon (always 0).
+  int BuildStorageFloor(SGameResource& game, IFloorPopulation& population);
+  int BuildPatternFloor(SGameResource& game, IFloorPopulation& population);
+
   // ---------------------------------------------------------------- shared routines
   // Room cells of a map rectangle, shuffled: no object, room not 255, terrain 5..19
   // (floor-only: exactly 5; any-cell: objects allowed).

@@ -84,6 +84,12 @@ class CGameFloorPopulation : public IFloorPopulation {
   void SetKind(int slot, int kind) override { Ch(slot).kind = kind; }
   void SetLevel(int slot, int level) override { Ch(slot).level = std::max(1, level); }
   void SetInView(int, bool) override {}
+  int SpawnResident() override {
+    const int slot = SpawnMonster(16);
+    if (slot >= 0) roster_.GetSlot(slot).kind = 6;
+    return slot;
+  }
+  void SetFacing(int, int) override {}
   void RemoveCharacter(int slot) override {
     if (slot >= 0 && slot < ICharacterControl::kSlots) roster_.GetSlot(slot) = SCharacter{};
   }
@@ -127,6 +133,9 @@ class CGameFloorPopulation : public IFloorPopulation {
   void Freeze(uint16_t item) override {
     items_.SetFlags(item, items_.GetFlags(item) | IItemControl::kFlagFrozen);
   }
+
+  // The item control keeps no storage grid yet: the storage floor lays no items.
+  uint16_t TakeStoredItem(int, int) override { return IFloorPopulation::kNoItem; }
 
   void ClearTraps() override { traps_.Clear(); }
   void SetInitialTrapPlacement(bool) override {}

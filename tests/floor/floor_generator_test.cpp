@@ -318,3 +318,62 @@ TEST(FloorGeneratorLongTest, ThousandSeedsKeepTheFloorInvariants) {
   }
   EXPECT_GT(built, 990);
 }
+
+TEST(FloorSpecialFloorsTest, TheStorageFloorLaysTheStoredItemsTheKeeperAndTheHeroine) {
+  GenFixture f;
+  f.population.stored[0 * 9 + 0] = true;  // area (10, 10)
+  f.population.stored[8 * 9 + 3] = true;  // area (18, 13)
+  f.population.stored[4 * 9 + 4] = false;  // a free record is skipped
+  CFloorGenerator generator;
+  ASSERT_EQ(generator.BuildStorageFloor(f.game, f.population), 0);
+  CMapControl& map = f.map();
+  EXPECT_EQ(map.GetCell(15, 14).object, IMapControl::kObjectItem);
+  EXPECT_EQ(map.GetCell(23, 17).object, IMapControl::kObjectItem);
+  int items = 0;
+  for (int y = 0; y < 44; ++y)
+    for (int x = 0; x < 64; ++x) items += map.GetCell(x, y).object == IMapControl::kObjectItem;
+  EXPECT_EQ(items, 2);
+  EXPECT_EQ(map.GetCell(19, 23).object, IMapControl::kObjectStairs);
+  EXPECT_EQ(map.GetCell(19, 23).objectValue, 1);
+  EXPECT_EQ(f.population.GetCell(-1), (SPoint{19, 23}));
+  EXPECT_EQ(f.population.heroine.facing, 4);
+  int keeper = -1;
+  for (int i = 5; i < 37; ++i)
+    if (f.population.slots[i].kind == 6) keeper = i;
+  ASSERT_GE(keeper, 0);
+  EXPECT_EQ(f.population.GetCell(keeper), (SPoint{19, 18}));
+  // One room of 9 x 9 on void, the same on every visit.
+  EXPECT_EQ(map.GetAreaCell(10, 10).terrain, 5);
+  EXPECT_EQ(map.GetAreaCell(18, 18).terrain, 5);
+  EXPECT_EQ(map.GetAreaCell(9, 10).terrain, 0);
+  EXPECT_EQ(map.GetCell(19, 18).explored, 1);
+  f.population.spawnFails = true;
+  CFloorGenerator again;
+  EXPECT_EQ(again.BuildStorageFloor(f.game, f.population), 1);
+}
+
+TEST(FloorSpecialFloorsTest, TheGoalFloorHasItsExtensionOnlyBeforeTheDeepestGoal) {
+  for (const int floor : {10, 20}) {
+    GenFixture f;
+    f.game.floor = floor;
+    f.game.baseData.goalFloors = {10, 20};
+    f.population.slots[0].kind = 2;
+    f.population.slots[0].type = 4;
+    CFloorGenerator generator;
+    ASSERT_EQ(generator.BuildPatternFloor(f.game, f.population), 0);
+    CMapControl& map = f.map();
+    EXPECT_EQ(map.background, 34);
+    EXPECT_EQ(map.GetAreaCell(0, 0).terrain, 3);
+    EXPECT_EQ(map.GetAreaCell(14, 11).object, IMapControl::kObjectStairs);
+    EXPECT_EQ(map.GetAreaCell(14, 11).objectValue, 1);
+    const bool extended = floor == 10;
+    EXPECT_EQ(map.GetAreaCell(23, 16).object == IMapControl::kObjectStairs, extended) << floor;
+    EXPECT_EQ(map.GetAreaCell(17, 16).terrain, extended ? 5 : 3) << floor;
+    EXPECT_EQ(f.population.GetCell(-1), (SPoint{19, 27}));
+    // The ally stands beside her but never on the cell in front of her, which stays free.
+    const SPoint ally = f.population.GetCell(0);
+    EXPECT_TRUE(IsAdjacentCell(ally.x, ally.y, 19, 27));
+    EXPECT_FALSE(ally == (SPoint{19, 26}));
+    for (int i = 5; i < 37; ++i) EXPECT_EQ(f.population.slots[i].kind, 0);
+  }
+}
