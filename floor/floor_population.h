@@ -90,6 +90,8 @@ class IFloorPopulation {
   virtual int PlaceRandomTrap(int x, int y) = 0;
   virtual int PlaceTrap(int x, int y, int kind, int uses) = 0;
   virtual int DrawTrapUses(int kind) = 0;
+  // A spell circle of the pen kind on the map cell.
+  virtual void PlaceSpellCircle(int x, int y, uint16_t kind) = 0;
 
   // ---------------------------------------------------------------- records
   virtual void CountInitialItem(uint16_t item) = 0;

@@ -155,6 +155,9 @@ class CGameFloorPopulation : public IFloorPopulation {
     return 0;
   }
   int DrawTrapUses(int) override { return 1; }
+  void PlaceSpellCircle(int x, int y, uint16_t kind) override {
+    MapOf(game_).SetObject(x, y, IMapControl::kObjectCircle, kind, true);
+  }
   void CountInitialItem(uint16_t) override {}
   void CountShopItem(uint16_t) override {}
   void CountInitialMonster(int) override {}

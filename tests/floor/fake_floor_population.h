@@ -172,6 +172,9 @@ class FakePopulation : public IFloorPopulation {
     return 0;
   }
   int DrawTrapUses(int) override { return 1; }
+  void PlaceSpellCircle(int x, int y, uint16_t kind) override {
+    Map().SetObject(x, y, IMapControl::kObjectCircle, kind, true);
+  }
   void CountInitialItem(uint16_t) override {}
   void CountShopItem(uint16_t) override {}
   void CountInitialMonster(int) override {}
