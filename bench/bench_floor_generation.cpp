@@ -76,7 +76,7 @@ class FloorBench {
 
   void Build(uint32_t seed, int floor) {
     SGameResource& game = *game_;
-    game.characters->ResetForNewFloor();
+    game.characters->ResetForNewFloor(game.saveVersion);
     game.map->Clear();
     game.items->LeaveFloor(game);
     uint32_t seedA = FloorSeed(seed, floor, 0);

@@ -113,7 +113,7 @@ class CSimulation {
     game.floor = floor;
     game.subFloor = sub;
     game.dungeonData.LoadFloor(game, "");
-    game.characters->ResetForNewFloor();
+    game.characters->ResetForNewFloor(game.saveVersion);
     game.map->Clear();
     game.items->LeaveFloor(game);
     uint32_t seedA = FloorSeed(game.runSeed, floor, sub);
@@ -161,7 +161,7 @@ class CSimulation {
     f.Add(static_cast<uint64_t>(heroine.x) << 32 | static_cast<uint32_t>(heroine.y));
     for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
       const SCharacter& c = roster.GetSlot(slot);
-      f.Add(static_cast<uint64_t>(c.kind) | static_cast<uint64_t>(c.type) << 8 |
+      f.Add(static_cast<uint64_t>(c.kind) | static_cast<uint64_t>(static_cast<uint16_t>(c.monsterType)) << 8 |
             static_cast<uint64_t>(c.x & 0xFF) << 24 | static_cast<uint64_t>(c.y & 0xFF) << 32 |
             static_cast<uint64_t>(c.level & 0xFF) << 40);
     }

@@ -29,24 +29,24 @@ class CGameFloorPopulation : public IFloorPopulation {
   const std::vector<CTrapControl::STrap>& Traps() const { return traps_.GetTraps(); }
 
   void ResetRosterForNewFloor() override {
-    roster_.ResetForNewFloor();
-    for (int slot = 5; slot < ICharacterControl::kSlots; ++slot) roster_.GetSlot(slot) = SCharacter{};
-    roster_.SetUsedCount(ICharacterControl::kAllySlots);
-    bosses_.clear();
+    roster_.ResetForNewFloor(game_.saveVersion);
   }
   void SetMonsterCapacity(int capacity) override {
-    capacity_ = std::clamp(capacity + ICharacterControl::kAllySlots, ICharacterControl::kAllySlots,
-                           ICharacterControl::kSlots);
+    roster_.SetMonsterCapacity(capacity);
   }
-  int GetKind(int slot) const override { return Ch(slot).kind; }
-  uint16_t GetMonsterType(int slot) const override { return Ch(slot).type; }
+  int GetKind(int slot) const override { return Ch(slot).GetKind(); }
+  uint16_t GetMonsterType(int slot) const override { return Ch(slot).GetMonsterType(); }
   SPoint GetCell(int slot) const override { return {Ch(slot).x, Ch(slot).y}; }
   void SetCell(int slot, SPoint cell) override {
     Ch(slot).x = cell.x;
     Ch(slot).y = cell.y;
   }
-  int GetFacing(int) const override { return 0; }
-  int GetTerrainLimit(int) const override { return 5; }
+  int GetFacing(int slot) const override { return Ch(slot).direction; }
+  int GetTerrainLimit(int slot) const override {
+    int terrain = 0, corner = 0;
+    Ch(slot).GetMoveLimits(game_, terrain, corner);
+    return terrain + 1;
+  }
   int PlaceRandomly(int slot, const std::vector<SPoint>& candidates, int avoidedRoom) override {
     SPoint out{-1, -1};
     const int result = ::PlaceRandomly(MapOf(game_), Taken(), candidates, avoidedRoom, game_.rand, out);
@@ -56,12 +56,8 @@ class CGameFloorPopulation : public IFloorPopulation {
   SPoint FindPlacementCell(int self, SPoint cell, int limit, int mode, int direction) override {
     return ::FindPlacementCell(MapOf(game_), Taken(), self, cell.x, cell.y, limit, mode, direction);
   }
-  bool IsBossPresent() const override {
-    for (int slot : bosses_)
-      if (Ch(slot).kind != 0) return true;
-    return false;
-  }
-  void MarkMonsterHouseSleepers() override {}
+  bool IsBossPresent() const override { return roster_.IsBossPresent(); }
+  void MarkMonsterHouseSleepers() override { roster_.MarkMonsterHouseSleepers(game_); }
   int SpawnRandomMonster() override {
     const SMonsterSpec& spec = game_.dungeonData.monster.monsters.Choose(game_.rand);
     return SpawnFromSpec(spec);
@@ -72,15 +68,13 @@ class CGameFloorPopulation : public IFloorPopulation {
   }
   int SpawnMonster(uint16_t type) override {
     const int slot = NewSlot(3);
-    if (slot >= 0) roster_.GetSlot(slot).type = type;
+    if (slot >= 0) roster_.GetSlot(slot).monsterType = type;
     return slot;
   }
   int AddBox(int) override { return NewSlot(7); }
   int AddObject() override { return NewSlot(8); }
-  void SetBoss(int slot, bool boss) override {
-    if (boss) bosses_.insert(slot);
-  }
-  void SetSleepDepth(int, int) override {}
+  void SetBoss(int slot, bool boss) override { Ch(slot).bossFlag = boss ? 1 : 0; }
+  void SetSleepDepth(int slot, int depth) override { Ch(slot).sleepDepth = static_cast<uint8_t>(depth); }
   void SetKind(int slot, int kind) override { Ch(slot).kind = kind; }
   void SetLevel(int slot, int level) override { Ch(slot).level = std::max(1, level); }
   void SetInView(int, bool) override {}
@@ -89,10 +83,8 @@ class CGameFloorPopulation : public IFloorPopulation {
     if (slot >= 0) roster_.GetSlot(slot).kind = 6;
     return slot;
   }
-  void SetFacing(int, int) override {}
-  void RemoveCharacter(int slot) override {
-    if (slot >= 0 && slot < ICharacterControl::kSlots) roster_.GetSlot(slot) = SCharacter{};
-  }
+  void SetFacing(int slot, int direction) override { Ch(slot).direction = direction & 7; }
+  void RemoveCharacter(int slot) override { roster_.RemoveCharacter(slot, game_); }
   void WarpAlly(int slot) override { PlaceRandomly(slot, MapOf(game_).scratch, -1); }
 
   uint16_t CreateFromAppearEntry(const SItemSpec& spec, bool) override {
@@ -163,30 +155,27 @@ class CGameFloorPopulation : public IFloorPopulation {
   void CountInitialMonster(int) override {}
 
  private:
-  SCharacter& Ch(int slot) {
-    return slot < 0 || slot == 0xFFFF ? roster_.GetPlayer() : roster_.GetSlot(slot);
-  }
+  SCharacter& Ch(int slot) { return roster_.GetRecord(slot < 0 ? -1 : slot); }
   const SCharacter& Ch(int slot) const { return const_cast<CGameFloorPopulation*>(this)->Ch(slot); }
   CellTaken Taken() {
     return [this](int x, int y, int self) {
       const int used = std::min(roster_.GetUsedCount(), ICharacterControl::kSlots);
       for (int i = 0; i < used; ++i) {
         const SCharacter& c = roster_.GetSlot(i);
-        if (i != self && c.kind != 0 && c.x == x && c.y == y) return true;
+        if (i != self && c.IsPresent() && c.x == x && c.y == y) return true;
       }
       const SCharacter& heroine = roster_.GetPlayer();
       return self != 0xFFFF && heroine.x == x && heroine.y == y;
     };
   }
   int NewSlot(int kind) {
-    for (int slot = ICharacterControl::kAllySlots; slot < capacity_; ++slot) {
-      SCharacter& c = roster_.GetSlot(slot);
-      if (c.kind != 0) continue;
-      c = SCharacter{};
+    for (int slot = ICharacterControl::kAllySlots; slot < roster_.GetCapacity(); ++slot) {
+      SMonster& c = roster_.GetSlot(slot);
+      if (c.IsPresent()) continue;
+      c.Reset();
       c.kind = kind;
-      c.hp = 1;
       c.x = c.y = -1;
-      roster_.SetUsedCount(std::max(roster_.GetUsedCount(), slot + 1));
+      roster_.RegisterSlot(slot);
       return slot;
     }
     return -1;
@@ -196,6 +185,4 @@ class CGameFloorPopulation : public IFloorPopulation {
   CCharacterControl& roster_;
   CItemControl& items_;
   CTrapControl& traps_;
-  int capacity_ = ICharacterControl::kSlots;
-  std::set<int> bosses_;
 };
