@@ -158,15 +158,7 @@ class CGameFloorPopulation : public IFloorPopulation {
   SCharacter& Ch(int slot) { return roster_.GetRecord(slot < 0 ? -1 : slot); }
   const SCharacter& Ch(int slot) const { return const_cast<CGameFloorPopulation*>(this)->Ch(slot); }
   CellTaken Taken() {
-    return [this](int x, int y, int self) {
-      const int used = std::min(roster_.GetUsedCount(), ICharacterControl::kSlots);
-      for (int i = 0; i < used; ++i) {
-        const SCharacter& c = roster_.GetSlot(i);
-        if (i != self && c.IsPresent() && c.x == x && c.y == y) return true;
-      }
-      const SCharacter& heroine = roster_.GetPlayer();
-      return self != 0xFFFF && heroine.x == x && heroine.y == y;
-    };
+    return [this](int x, int y, int self) { return roster_.IsCellTaken(x, y, self); };
   }
   int NewSlot(int kind) {
     for (int slot = ICharacterControl::kAllySlots; slot < roster_.GetCapacity(); ++slot) {
