@@ -4,6 +4,7 @@
 
 #include "game/game_resource.h"
 #include "platform/sjis.h"
+#include "records/ranking_list.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
 #include "shell/error_log.h"
@@ -80,4 +81,11 @@ void CGameRecords::WriteEditRecords(SGameResource& game) {
   }
   AppendSaveCrc(archive.GetBuffer());
   archive.SaveFile(kEditRecordsPath);
+}
+
+int CGameRecords::InsertRanking(SGameResource&, const IRankingData& entry) {
+  const auto* own = dynamic_cast<const SRankingData*>(&entry);
+  if (own == nullptr) return -1;
+  CRankingList list;
+  return list.InsertEntry(*own);
 }

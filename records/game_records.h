@@ -1,7 +1,6 @@
 // The files a run writes through the game state: the save body and header of the player's
 // slot, the edit-dungeon records, the list of pending replays, the floor's play record.
-// The ranking list and the replay packages are not here yet: InsertRanking ranks nothing
-// and PackReplay makes no package.
+// The replay packages are not here yet: PackReplay makes no package.
 #pragma once
 
 #include <string>
@@ -18,7 +17,8 @@ class CGameRecords : public IGameRecords {
   // "セーブデータの保存に失敗しました。" and returns 1; then the header is not written.
   int Save(SGameResource& game) override;
   void UpdateSaveFileNames(SGameResource& game) override;
-  int InsertRanking(SGameResource&, const IRankingData&) override { return -1; }
+  // Ranks the run's entry into its dungeon's ranking file; its place, -1 when not entered.
+  int InsertRanking(SGameResource& game, const IRankingData& entry) override;
   void FinishFloorPlayData(SGameResource& game) override;
   std::string PackReplay(SGameResource&) override { return {}; }
   // Appends "file,title" to the list and keeps its last five lines.
