@@ -30,6 +30,7 @@ class CGameRecordsTest : public ::testing::Test {
     SetBaseFolder(dir.path().string() + "/");
     std::filesystem::create_directories(dir.path() / "save");
     std::filesystem::create_directories(dir.path() / "temp");
+    std::filesystem::create_directories(dir.path() / "ranking");
     platform::SetMessageBox(boxes);
     game.saveTimeSource = [](std::array<int16_t, 6>& t) { t = {2026, 1, 2, 3, 4, 5}; };
   }
@@ -101,7 +102,9 @@ TEST_F(CGameRecordsTest, ARunSavesItsSlotAndTheBodyReadsBackByteForByte) {
   game.EndRun();
   EXPECT_EQ(game.floor, 0);
   EXPECT_EQ(game.replayCounter, 2);
-  EXPECT_EQ(game.flag.lastRankingPosition, -1);  // no ranking list yet
+  // The first run of the dungeon opens its ranking file.
+  EXPECT_EQ(game.flag.lastRankingPosition, 0);
+  EXPECT_FALSE(dir.Read("ranking/試しの洞窟.rnk").empty());
   auto& items = static_cast<CItemControl&>(*game.items);
   EXPECT_EQ(roster.GetSlot(0).kind, 0);
   // Without item definitions the new soul item has no soul category: the capture fails
