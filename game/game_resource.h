@@ -238,6 +238,17 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int ReadSaveBody(CSerialize& archive, bool snapshot);
   int Save() { return records->Save(*this); }
 
+  // ------------------------------------------------------------------ play counters
+  // Count into the floor's play record; an argument of 0xFFFF counts nothing.
+  void CountInitialItem(uint16_t index) { CountItemInto(IPlayData::kInitialItems, index); }
+  void CountShopItem(uint16_t index) { CountItemInto(IPlayData::kShopItems, index); }
+  void CountDroppedItem(uint16_t index) { CountItemInto(IPlayData::kDroppedItems, index); }
+  void CountInitialMonster(uint16_t slot) { CountMonsterInto(IPlayData::kInitialMonsters, slot); }
+  void CountSpawnedMonster(uint16_t slot) { CountMonsterInto(IPlayData::kSpawnedMonsters, slot); }
+  void CountInitialTrap(uint16_t type) { CountTrapInto(IPlayData::kInitialTraps, type); }
+  void CountSpawnedTrap(uint16_t type) { CountTrapInto(IPlayData::kSpawnedTraps, type); }
+  void FinishFloorPlayData() { records->FinishFloorPlayData(*this); }
+
   // ------------------------------------------------------------------ table host
   std::string GetDungeonName() const override { return dungeonName; }
   int GetFloor() const override { return floor; }
@@ -560,4 +571,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int AddExpCommon(ICharacter& character, bool isPlayer, int amount, bool show, bool quiet);
   void GrowStockToShop();
   void SerializeSaveBody(CSerialize& archive, bool snapshot);
+  void CountItemInto(int map, uint16_t index);
+  void CountMonsterInto(int map, uint16_t slot);
+  void CountTrapInto(int map, uint16_t type);
 };

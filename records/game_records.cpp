@@ -1,10 +1,16 @@
 #include "records/game_records.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "game/game_resource.h"
+#include "game/play_counters.h"
+#include "items/item_control.h"
 #include "platform/sjis.h"
+#include "records/play_data.h"
 #include "records/ranking_list.h"
+#include "shell/settings_file.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
 #include "shell/error_log.h"
@@ -45,7 +51,43 @@ int CGameRecords::Save(SGameResource& game) {
 }
 
 void CGameRecords::FinishFloorPlayData(SGameResource& game) {
-  game.floorPlayData->AddInto(*game.runPlayData);
+  SPlayData& floor = PlayDataOf(*game.floorPlayData);
+  SPlayData& run = PlayDataOf(*game.runPlayData);
+  auto capped = [](int64_t v) {
+    return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, IPlayData::kCountMax));
+  };
+  floor.Counters[IPlayData::kTurnCount] = capped(game.floorTurns / 6);
+  const uint32_t now = game.Now();
+  floor.Counters[IPlayData::kPlaySeconds] =
+      capped((now + game.floorAccumulated - game.floorStart) / 1000u);
+
+  const ICharacter& heroine = game.GetPlayer();
+  auto raiseIfNotNegative = [&](int counter, int64_t value) {
+    if (value >= 0) floor.RaiseCounter(counter, static_cast<uint32_t>(std::min<int64_t>(value, UINT32_MAX)));
+  };
+  raiseIfNotNegative(IPlayData::kBestLevel, heroine.GetLevel());
+  raiseIfNotNegative(IPlayData::kBestHp, heroine.GetStoredMaxHP());
+  raiseIfNotNegative(IPlayData::kBestStrength, heroine.GetMaxAttack());
+  raiseIfNotNegative(IPlayData::kBestProtection, heroine.GetMaxDefence());
+  raiseIfNotNegative(IPlayData::kBestFullness, static_cast<int64_t>(heroine.GetMaxFullness()));
+  floor.RaiseCounter(IPlayData::kBestExperience, heroine.GetExp());
+  floor.RaiseCounter(IPlayData::kBestGold, static_cast<uint32_t>(game.gold));
+
+  if (GetGlobalConfig().playRecordPerFloor) {
+    char path[64];
+    std::snprintf(path, sizeof path,
+                  game.editDungeon != 0 ? "temp\\edit%04d\\%04d%02d.ply" : "temp\\%04d\\%04d%02d.ply",
+                  game.saveSlot, game.floor, game.subFloor);
+    floor.WriteFile(path, true);
+  }
+  for (int map : {IPlayData::kInitialMonsters, IPlayData::kSpawnedMonsters, IPlayData::kInitialItems,
+                  IPlayData::kShopItems, IPlayData::kDroppedItems, IPlayData::kInitialTraps,
+                  IPlayData::kSpawnedTraps})
+    floor.Maps[map].clear();
+  if (!game.baseData.debugMode) run.Add(floor);
+  floor.Clear();
+  run.Counters[IPlayData::kPlaySeconds] =
+      capped((static_cast<int64_t>(now) + game.playTimeTotal + game.floorAccumulated - game.floorStart) / 1000);
 }
 
 void CGameRecords::AddPendingReplay(const std::string& fileName, const std::string& title) {
@@ -88,4 +130,12 @@ int CGameRecords::InsertRanking(SGameResource&, const IRankingData& entry) {
   if (own == nullptr) return -1;
   CRankingList list;
   return list.InsertEntry(*own);
+}
+
+uint32_t CGameRecords::GetItemCountKey(const SGameResource& game, uint16_t index) const {
+  if (const auto* items = dynamic_cast<const CItemControl*>(game.items.get())) {
+    const SItem& item = items->Get(index);
+    return CountItemKey(item.kind, item.soulMonster);
+  }
+  return game.items->GetKind(index);
 }

@@ -20,6 +20,7 @@ class CGameRecords : public IGameRecords {
   // Ranks the run's entry into its dungeon's ranking file; its place, -1 when not entered.
   int InsertRanking(SGameResource& game, const IRankingData& entry) override;
   void FinishFloorPlayData(SGameResource& game) override;
+  uint32_t GetItemCountKey(const SGameResource& game, uint16_t index) const override;
   std::string PackReplay(SGameResource&) override { return {}; }
   // Appends "file,title" to the list and keeps its last five lines.
   void AddPendingReplay(const std::string& fileName, const std::string& title) override;

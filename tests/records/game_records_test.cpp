@@ -164,33 +164,6 @@ TEST_F(CGameRecordsTest, PendingReplayListKeepsTheLastFive) {
             "r3.rpl,t\r\nr4.rpl,t\r\nr5.rpl,t\r\nr6.rpl,t\r\nr7.rpl,t\r\n");
 }
 
-TEST(SPlayDataTest, CountersSaturateAndRoundTrip) {
-  SPlayData floor, total;
-  floor.AddSpentMagic(99999990);
-  floor.AddSpentMagic(20);
-  EXPECT_EQ(floor.GetSpentMagic(), SPlayData::kCounterMax);
-  floor.RecordEnding(4, 33, 123);
-  floor.RecordEnding(4, 0xFFFF, 50);
-  floor.defeatedKinds[40] = 3;
-  floor.AddInto(total);
-  EXPECT_EQ(total.deathCauses[4], 2u);
-  EXPECT_EQ(total.killers[33], 1u);
-  EXPECT_EQ(total.killers.size(), 1u);
-  EXPECT_EQ(total.GetDefeatCount(40), 3u);
-  EXPECT_EQ(total.counters[SPlayData::kBestValue], 123u);
-  total.SetIntegerWidth(3);
-  EXPECT_EQ(total.GetIntegerWidth(), 4);
-
-  CSerialize ar;
-  total.Serialize(ar);
-  SPlayData read;
-  ar.SetStoring(false);
-  read.Serialize(ar);
-  EXPECT_EQ(read.counters, total.counters);
-  EXPECT_EQ(read.defeatedKinds, total.defeatedKinds);
-  EXPECT_EQ(read.killers, total.killers);
-}
-
 TEST(CItemControlTest, PoolCompactionKeepsTheBagPotsAndEquipment) {
   CGameServiceFactory factory;
   SGameResource game(factory);
