@@ -664,6 +664,7 @@ void SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
   characters->Serialize(archive, saveVersion);
   items->Serialize(archive, snapshot || editDungeon != 0, saveVersion);
 
+  // The training passwords: a loaded body replaces the list, keeping the newest 100.
   uint32_t count = static_cast<uint32_t>(passwords.size());
   archive.Serialize(count);
   if (archive.IsStoring()) {
@@ -671,13 +672,20 @@ void SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
       archive.Serialize(first);
       archive.Serialize(second);
     }
-  } else {
+  } else if (!archive.IsFailed()) {
+    std::deque<std::pair<uint32_t, uint32_t>> read;
+    if (count > archive.Remaining() / 8) {
+      std::vector<uint8_t> probe(archive.Remaining() + 1);  // fails the archive
+      for (uint8_t& b : probe) archive.Serialize(b);
+    }
     for (uint32_t i = 0; i < count && !archive.IsFailed(); ++i) {
       uint32_t first = 0, second = 0;
       archive.Serialize(first);
       archive.Serialize(second);
-      if (!archive.IsFailed()) passwords.emplace_back(first, second);
+      read.emplace_back(first, second);
+      if (read.size() > kPasswordLimit) read.pop_front();
     }
+    if (!archive.IsFailed()) passwords = std::move(read);
   }
 
   if (!snapshot) {
@@ -738,20 +746,47 @@ int SGameResource::ReadSaveBody(CSerialize& archive, bool snapshot) {
   if (buffer.size() >= 4) lastSaveCrc = ComputeSaveCrc(buffer.data(), buffer.size() - 4);
   if (!VerifyAndStripCrc(buffer)) return 2;
   archive.SetStoring(false);
-  int32_t version = 0;
+  uint32_t version = 0;
   archive.Serialize(version);
   if (archive.IsFailed()) return 2;
+  const uint32_t keptVersion = saveVersion;
   saveVersion = version;
-  if (version > 100) {
+  if (version > kSaveVersion) {
+    // The version word is unsigned: 2^31 and above are newer versions too.
+    const uint64_t shown = static_cast<uint64_t>(version) + 100u;
     char text[256];
     std::snprintf(text, sizeof text,
                   SJ("このデータのバージョンは[%d.%02d]です。\n読み込む場合は、最新バージョン"
                      "の実行ファイルを使用してください。")
                       .c_str(),
-                  (version + 100) / 100, (version + 100) % 100);
+                  static_cast<int>(shown / 100u), static_cast<int>(shown % 100u));
     ShowErrorBox(text);
     return 3;
   }
+
+  // A body that breaks off half-way must not leave half a game: the state as it was is
+  // kept in full (storage and records included) and put back when the read fails.
+  const std::array<int16_t, 6> keptTime = saveTime;
+  const uint8_t keptEdit = editDungeon;
+  const uint32_t readPosition = archive.ReadPosition();
+  CSerialize backup;
+  backup.SetStoring(true);
+  saveVersion = keptVersion;
+  editDungeon = 0;
+  SerializeSaveBody(backup, false);
+  editDungeon = keptEdit;
+  saveTime = keptTime;
+  saveVersion = version;
+  archive.ReadPosition() = readPosition;
+
   SerializeSaveBody(archive, snapshot);
-  return archive.IsFailed() ? 2 : 0;
+  if (!archive.IsFailed()) return 0;
+
+  backup.SetStoring(false);
+  saveVersion = keptVersion;
+  SerializeSaveBody(backup, false);
+  editDungeon = keptEdit;
+  saveTime = keptTime;
+  saveVersion = version;
+  return 2;
 }

@@ -79,6 +79,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   static constexpr int kPlayModeResume = 1;
   static constexpr int kPlayModeReplay = 2;
   static constexpr int kResultMenuKind = 7;
+  // The body layout this program writes for a new game; newer bodies are refused.
+  static constexpr uint32_t kSaveVersion = 100;
+  static constexpr size_t kPasswordLimit = 100;
 
   // Result record of one dungeon.
   struct SRecord : public IArchive {
@@ -234,7 +237,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void SerializeSaveHeader(CSerialize& archive);
   // The whole body with its check value; 0.
   int WriteSaveBody(CSerialize& archive, bool snapshot);
-  // 0 read, 2 bad check value, 3 newer version.
+  // 0 read, 2 bad check value or a damaged body (the state is left as it was), 3 a newer
+  // version (only the version and the check value are taken).
   int ReadSaveBody(CSerialize& archive, bool snapshot);
   int Save() { return records->Save(*this); }
 
@@ -296,7 +300,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
 
   // ================================================================== members
   // In construction order.
-  int32_t saveVersion = 100;
+  uint32_t saveVersion = kSaveVersion;
   std::vector<SBaseShopEntry> baseShop;
   CRand rand;
   std::unique_ptr<IMapControl> map;

@@ -139,3 +139,36 @@ uint32_t CGameRecords::GetItemCountKey(const SGameResource& game, uint16_t index
   }
   return game.items->GetKind(index);
 }
+
+int CGameRecords::LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool edit) {
+  game.saveSlot = slot;
+  game.playerName = name;
+  game.editDungeon = edit ? 1 : 0;
+  const std::string body = GetSaveBodyPath(game);
+  if (body.empty()) return 1;
+  CSerialize archive;
+  if (archive.LoadFile(body.substr(0, body.size() - 5) + ".head") != 0) return 1;
+  if (!VerifyAndStripCrc(archive.GetBuffer())) return 2;
+  archive.SetStoring(false);
+  uint32_t version = 0;
+  archive.Serialize(version);
+  if (archive.IsFailed()) return 2;
+  game.saveVersion = version;
+  if (version > SGameResource::kSaveVersion) return 255;
+  // A header that breaks off is not listed; the title reloads every slot it shows.
+  game.SerializeSaveHeader(archive);
+  return archive.IsFailed() ? 2 : 0;
+}
+
+int CGameRecords::LoadSave(SGameResource& game) {
+  game.ResetRun();
+  game.characters->Clear();
+  game.items->Reset();
+  const std::string body = GetSaveBodyPath(game);
+  CSerialize archive;
+  if (body.empty() || archive.LoadFile(body) != 0) return 1;
+  if (game.ReadSaveBody(archive, false) != 0) return 2;
+  game.rand.SetSeed(game.runSeed);
+  game.items->ShuffleUnknownNames(game.rand);
+  return 0;
+}

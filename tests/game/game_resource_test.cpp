@@ -13,7 +13,7 @@ using gamefake::FakeGame;
 TEST(SGameResourceTest, ConstructionDefaults) {
   FakeGame f;
   const SGameResource& g = f.game;
-  EXPECT_EQ(g.saveVersion, 100);
+  EXPECT_EQ(g.saveVersion, 100u);
   EXPECT_EQ(g.floor, 1);
   EXPECT_EQ(g.saveSlot, -1);
   EXPECT_EQ(g.replayCounter, 1);
@@ -233,7 +233,7 @@ TEST(SGameResourceTest, ReadSaveBodyRefusesADamagedOrNewerBody) {
   newer.GetBuffer()[0] = 101;
   AppendSaveCrc(newer.GetBuffer());
   EXPECT_EQ(b.game.ReadSaveBody(newer, false), 3);
-  EXPECT_EQ(b.game.saveVersion, 101);
+  EXPECT_EQ(b.game.saveVersion, 101u);
   EXPECT_EQ(b.game.gold, 0);
 }
 
