@@ -242,6 +242,14 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int ReadSaveBody(CSerialize& archive, bool snapshot);
   int Save() { return records->Save(*this); }
 
+  // ------------------------------------------------------------------ training passwords
+  // Stores the pair as the newest (an equal pair moves to the end; at most 100 kept): 0.
+  int AddTrainingPassword(uint32_t seed, uint32_t packed);
+  // 0 stored; 1 a choice outside 1..7 (such a pair would never decode).
+  int AddTrainingPasswordFromValues(int choice, uint32_t seed, uint32_t number);
+  // 0 stored; 1 the text does not decode.
+  int AddTrainingPasswordText(const std::string& text);
+
   // ------------------------------------------------------------------ play counters
   // Count into the floor's play record; an argument of 0xFFFF counts nothing.
   void CountInitialItem(uint16_t index) { CountItemInto(IPlayData::kInitialItems, index); }
