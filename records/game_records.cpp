@@ -17,6 +17,19 @@
 #include "shell/file.h"
 #include "tables/dungeon_data.h"
 
+namespace {
+
+// A line of the pending list names a package of the work folder: one plain file name
+// ending in ".rpl", then a comma and its title. Anything else is dropped.
+bool IsPendingReplayLine(const std::string& line) {
+  const size_t comma = line.find(',');
+  const std::string file = line.substr(0, comma);
+  return comma != std::string::npos && file.size() > 4 &&
+         file.compare(file.size() - 4, 4, ".rpl") == 0 && SDungeonData::IsSafeDungeonName(file);
+}
+
+}  // namespace
+
 std::string CGameRecords::GetSaveBodyPath(const SGameResource& game) {
   char path[64];
   if (game.editDungeon != 0) {
@@ -96,9 +109,11 @@ void CGameRecords::AddPendingReplay(const std::string& fileName, const std::stri
   if (file.Read(kPendingReplayList) == 0) {
     std::string line;
     while (file.ReadLine(line) == 0)
-      if (!line.empty()) lines.push_back(line);
+      if (IsPendingReplayLine(line)) lines.push_back(line);
   }
-  lines.push_back(fileName + "," + title);
+  const std::string added = fileName + "," + title;
+  if (!IsPendingReplayLine(added)) return;
+  lines.push_back(added);
   while (static_cast<int>(lines.size()) > kPendingReplayLimit) lines.erase(lines.begin());
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";

@@ -1,6 +1,7 @@
 // The files a run writes through the game state: the save body and header of the player's
-// slot, the edit-dungeon records, the list of pending replays, the floor's play record.
-// The replay packages are not here yet: PackReplay makes no package.
+// slot, the edit-dungeon records, the ranking entry of a finished run, the list of pending
+// replays, the floor's play record. The replay packages are not here yet: PackReplay
+// makes no package, so nothing is added to the pending list by the end of a run.
 #pragma once
 
 #include <string>
@@ -22,7 +23,8 @@ class CGameRecords : public IGameRecords {
   void FinishFloorPlayData(SGameResource& game) override;
   uint32_t GetItemCountKey(const SGameResource& game, uint16_t index) const override;
   std::string PackReplay(SGameResource&) override { return {}; }
-  // Appends "file,title" to the list and keeps its last five lines.
+  // Appends "file,title" to the list and keeps its last five lines. Only plain ".rpl"
+  // file names of the work folder are kept, read or added.
   void AddPendingReplay(const std::string& fileName, const std::string& title) override;
   // Writes "save\edit.sav" when the records changed; a failure is not reported.
   void WriteEditRecords(SGameResource& game) override;

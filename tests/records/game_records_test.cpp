@@ -162,6 +162,11 @@ TEST_F(CGameRecordsTest, PendingReplayListKeepsTheLastFive) {
   for (int i = 1; i <= 7; ++i) records.AddPendingReplay("r" + std::to_string(i) + ".rpl", "t");
   EXPECT_EQ(dir.Read("temp/list.txt"),
             "r3.rpl,t\r\nr4.rpl,t\r\nr5.rpl,t\r\nr6.rpl,t\r\nr7.rpl,t\r\n");
+  // Names that are not plain packages of the work folder are neither added nor kept.
+  dir.Write("temp/list.txt", "../x.rpl,t\r\nok.rpl,t\r\nnotes.txt,t\r\nbare\r\n");
+  records.AddPendingReplay("..\\up.rpl", "t");
+  records.AddPendingReplay("r8.rpl", "t");
+  EXPECT_EQ(dir.Read("temp/list.txt"), "ok.rpl,t\r\nr8.rpl,t\r\n");
 }
 
 TEST(CItemControlTest, PoolCompactionKeepsTheBagPotsAndEquipment) {
