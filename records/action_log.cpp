@@ -238,6 +238,9 @@ int CActionLog::AppendPending() {
 }
 
 int CActionLog::Rewrite() {
+  // Without the image of a started or loaded log there is nothing whole to write: an
+  // existing file is never replaced by a headless one.
+  if (image_.size() < 4) return 3;
   const std::vector<uint8_t> bytes = ToBytes(image_);
   const int result = WriteFileAtomic(writePath_, bytes.data(), bytes.size());
   if (result == 1) return 3;

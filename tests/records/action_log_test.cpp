@@ -291,3 +291,18 @@ TEST_F(CActionLogTest, AFloorLogThatCannotBeCreatedIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CActionLogTest, AClosedLogNeverReplacesAFileWithAHeadlessOne) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 1, 0, 0, ""});
+  log.FlushLog();
+  const std::vector<uint8_t> written = LogBytes();
+  CActionLog closed;
+  closed.SetWritePath(3, 12, 1, false);
+  EXPECT_EQ(closed.FlushLog(), 0);  // nothing pending, no image: nothing rewritten
+  EXPECT_EQ(LogBytes(), written);
+}
+
+}  // namespace
