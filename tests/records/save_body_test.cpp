@@ -101,7 +101,9 @@ void ReadRule(CByteReader& r, bool enabled) {
   EXPECT_EQ(r.U8(), 0);
   EXPECT_EQ(r.U32(), 0u);  // forbidden kinds
   EXPECT_EQ(r.U32(), enabled ? 1u : 0u);
-  if (enabled) EXPECT_EQ(r.U16(), 5);
+  if (enabled) {
+    EXPECT_EQ(r.U16(), 5);
+  }
 }
 
 void ReadHeader(CByteReader& r, bool edit) {
@@ -271,7 +273,9 @@ TEST_P(CSaveBodyTest, TheBodyReadsFieldByFieldAndRoundTripsByteForByte) {
     EXPECT_EQ(r.U16(), 45);
     for (int i = 2; i < 10; ++i) EXPECT_EQ(r.U16(), 0xFFFF);
   }
-  if (shape.version >= 20) EXPECT_EQ(r.U32(), 14u);
+  if (shape.version >= 20) {
+    EXPECT_EQ(r.U32(), 14u);
+  }
   if (shape.version >= 40) {
     EXPECT_EQ(r.U32(), 50u);
     EXPECT_EQ(r.U8(), 0);
