@@ -108,6 +108,18 @@ const std::array<int32_t, 64>& GetQuarterSineTable() {
 
 void SGameResource::SRecord::Reset() { *this = SRecord(); }
 
+void SGameResource::SRecord::CountGoal(int16_t floorNumber, int family) {
+  auto raise = [floorNumber](std::map<int16_t, int16_t>& counts) {
+    int16_t& count = counts[floorNumber];
+    if (count < INT16_MAX) ++count;
+  };
+  raise(goalCounts);
+  if (family >= 0 && family < 4) {
+    familyGoalCounts.resize(4);
+    raise(familyGoalCounts[family]);
+  }
+}
+
 void SGameResource::SRecord::Serialize(CSerialize& archive) {
   archive.Serialize(playCount);
   archive.Serialize(deepestFloor);

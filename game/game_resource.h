@@ -93,6 +93,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
         std::vector<std::map<int16_t, int16_t>>(4);
 
     void Reset();
+    // One more goal reached at the floor, in the totals and for the player character
+    // (family 0-3); a count stops at 32767.
+    void CountGoal(int16_t floor, int family);
     void Serialize(CSerialize& archive) override;
     // The per-character part, written from body version 66 on.
     void SerializeExtension(CSerialize& archive, int version);

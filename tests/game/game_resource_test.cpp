@@ -306,3 +306,16 @@ TEST(SGameResourceTest, TheFloorShopCategoriesAreTheGameStatesOwnAndClearedPerRu
   f.game.ResetRun();
   EXPECT_TRUE(services.GetFloorShopCategories().empty());
 }
+
+TEST(SGameResourceTest, AGoalCountsInTheTotalsAndForThePlayerCharacter) {
+  SGameResource::SRecord record;
+  record.CountGoal(5, 2);
+  record.CountGoal(5, 2);
+  record.CountGoal(7, 4);  // no such character: the totals only
+  EXPECT_EQ(record.goalCounts, (std::map<int16_t, int16_t>{{5, 2}, {7, 1}}));
+  EXPECT_EQ(record.familyGoalCounts[2], (std::map<int16_t, int16_t>{{5, 2}}));
+  for (int family : {0, 1, 3}) EXPECT_TRUE(record.familyGoalCounts[family].empty());
+  record.goalCounts[5] = INT16_MAX;
+  record.CountGoal(5, 0);
+  EXPECT_EQ(record.goalCounts[5], INT16_MAX);
+}
