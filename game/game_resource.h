@@ -80,6 +80,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   static constexpr int kPlayModeResume = 1;
   static constexpr int kPlayModeReplay = 2;
   static constexpr int kResultMenuKind = 7;
+  // The body layout this program writes for a new game; newer bodies are refused.
+  static constexpr uint32_t kSaveVersion = 100;
+  static constexpr size_t kPasswordLimit = 100;
 
   // Result record of one dungeon.
   struct SRecord : public IArchive {
@@ -91,6 +94,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
         std::vector<std::map<int16_t, int16_t>>(4);
 
     void Reset();
+    // One more goal reached at the floor, in the totals and for the player character
+    // (family 0-3); a count stops at 32767.
+    void CountGoal(int16_t floor, int family);
     void Serialize(CSerialize& archive) override;
     // The per-character part, written from body version 66 on.
     void SerializeExtension(CSerialize& archive, int version);
@@ -235,9 +241,29 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void SerializeSaveHeader(CSerialize& archive);
   // The whole body with its check value; 0.
   int WriteSaveBody(CSerialize& archive, bool snapshot);
-  // 0 read, 2 bad check value, 3 newer version.
+  // 0 read, 2 bad check value or a damaged body (the state is left as it was), 3 a newer
+  // version (only the version and the check value are taken).
   int ReadSaveBody(CSerialize& archive, bool snapshot);
   int Save() { return records->Save(*this); }
+
+  // ------------------------------------------------------------------ training passwords
+  // Stores the pair as the newest (an equal pair moves to the end; at most 100 kept): 0.
+  int AddTrainingPassword(uint32_t seed, uint32_t packed);
+  // 0 stored; 1 a choice outside 1..7 (such a pair would never decode).
+  int AddTrainingPasswordFromValues(int choice, uint32_t seed, uint32_t number);
+  // 0 stored; 1 the text does not decode.
+  int AddTrainingPasswordText(const std::string& text);
+
+  // ------------------------------------------------------------------ play counters
+  // Count into the floor's play record; an argument of 0xFFFF counts nothing.
+  void CountInitialItem(uint16_t index) { CountItemInto(IPlayData::kInitialItems, index); }
+  void CountShopItem(uint16_t index) { CountItemInto(IPlayData::kShopItems, index); }
+  void CountDroppedItem(uint16_t index) { CountItemInto(IPlayData::kDroppedItems, index); }
+  void CountInitialMonster(uint16_t slot) { CountMonsterInto(IPlayData::kInitialMonsters, slot); }
+  void CountSpawnedMonster(uint16_t slot) { CountMonsterInto(IPlayData::kSpawnedMonsters, slot); }
+  void CountInitialTrap(uint16_t type) { CountTrapInto(IPlayData::kInitialTraps, type); }
+  void CountSpawnedTrap(uint16_t type) { CountTrapInto(IPlayData::kSpawnedTraps, type); }
+  void FinishFloorPlayData() { records->FinishFloorPlayData(*this); }
 
   // ------------------------------------------------------------------ table host
   std::string GetDungeonName() const override { return dungeonName; }
@@ -290,7 +316,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
 
   // ================================================================== members
   // In construction order.
-  int32_t saveVersion = 100;
+  uint32_t saveVersion = kSaveVersion;
   std::vector<SBaseShopEntry> baseShop;
   CRand rand;
   std::unique_ptr<IMapControl> map;
@@ -566,4 +592,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void GrowStockToShop();
   // 1 when a value read was refused.
   int SerializeSaveBody(CSerialize& archive, bool snapshot);
+  void CountItemInto(int map, uint16_t index);
+  void CountMonsterInto(int map, uint16_t slot);
+  void CountTrapInto(int map, uint16_t type);
 };

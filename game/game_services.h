@@ -357,8 +357,27 @@ class IActionLog {
   virtual void Flush() = 0;
 };
 
+// A play record: thirty-five counters and maxima, the runs ended by each end cause and
+// nine count maps by type. The game state keeps a floor record, the run total and one
+// all-time total per playable character.
 class IPlayData {
  public:
+  // Counters, in their stored numbering.
+  enum ECounter {
+    kPlaySeconds, kTurnCount, kKills, kExpGained, kSwings, kAttacks, kMisses, kEnemyAttacks,
+    kEnemyMisses, kEnemySkills, kMaxDamageDealt, kMaxDamageTaken, kMpUsed, kDashes,
+    kAutoDashes, kTrapsTriggered, kTrapsFailed, kGoldSpent, kGoldEarned, kThefts,
+    kTheftFailures, kTheftIncome, kBestTheftIncome, kBestLevel, kBestHp, kBestStrength,
+    kBestProtection, kBestFullness, kBestExperience, kBestAttack, kBestDefence, kBestGold,
+    kBestScore, kBestFloorKills, kFailures, kCounterCount
+  };
+  // Count maps: monster types, item keys ((group << 16) | item type) and trap types.
+  enum EMap {
+    kKillerMonsters, kInitialMonsters, kSpawnedMonsters, kDefeatedMonsters, kInitialItems,
+    kShopItems, kDroppedItems, kInitialTraps, kSpawnedTraps, kMapCount
+  };
+  static constexpr uint32_t kCountMax = 99999999;
+
   virtual ~IPlayData() = default;
   virtual void Clear() = 0;
   // Only 1, 2 and 4 are taken.
@@ -370,9 +389,17 @@ class IPlayData {
   virtual uint32_t GetSpentMagic() const = 0;
   // Times the monster kind was defeated (0 when never).
   virtual uint32_t GetDefeatCount(uint16_t kind) const = 0;
-  // The run's ending: the death-cause counter, the killer count, the endings counter and
-  // the best ranking value.
+  // The run's ending: the death-cause counter, the killer count, the failures counter and
+  // the best score.
   virtual void RecordEnding(int cause, uint16_t killerType, uint32_t rankingValue) = 0;
+  // Adds to a counter, stopping at 99,999,999.
+  virtual void AddCounter(int counter, uint32_t amount) = 0;
+  // Raises a maximum to the value when it is larger, stopping at 99,999,999.
+  virtual void RaiseCounter(int counter, uint32_t value) = 0;
+  virtual uint32_t GetCounter(int counter) const = 0;
+  // One more of the key in the map (a new key starts at 1; stops at 99,999,999).
+  virtual void IncrementIdCount(int map, uint32_t key) = 0;
+  // The run form (the save body's).
   virtual void Serialize(CSerialize& archive) = 0;
 };
 
@@ -394,7 +421,11 @@ class IGameRecords {
   virtual void UpdateSaveFileNames(SGameResource& game) = 0;
   // Inserts the entry into the dungeon's ranking file; its place, -1 when not ranked.
   virtual int InsertRanking(SGameResource& game, const IRankingData& entry) = 0;
+  // Finishes the floor's play record: its last values, its ".ply" file, the run total.
   virtual void FinishFloorPlayData(SGameResource& game) = 0;
+  // The play records' key of an item of the current pool (CountItemKey of its type and
+  // its first link field).
+  virtual uint32_t GetItemCountKey(const SGameResource& game, uint16_t index) const = 0;
   // Packs the run folder into a replay package; its path (empty when none was made).
   virtual std::string PackReplay(SGameResource& game) = 0;
   virtual void AddPendingReplay(const std::string& fileName, const std::string& title) = 0;

@@ -277,7 +277,8 @@ TEST(GameStartTest, DeleteSaveAsksOncePerFolderThatHoldsSomethingAndOpensNoWindo
   game.dir.Write("save/sub/a.main", "y");
   game.dir.Write("replay/r.rpl", "z");
   std::filesystem::create_directories(game.dir.path() / "ranking");
-  game.boxes->SetAnswers({platform::MessageBoxAnswer::kYes, platform::MessageBoxAnswer::kNo});
+  game.boxes->SetAnswers({platform::MessageBoxAnswer::kYes, platform::MessageBoxAnswer::kOk,
+                          platform::MessageBoxAnswer::kNo});
   SGameStart start;
   start.gameFolder = game.dir.path().string();
   start.args = {"deletesave"};
@@ -286,12 +287,15 @@ TEST(GameStartTest, DeleteSaveAsksOncePerFolderThatHoldsSomethingAndOpensNoWindo
   EXPECT_EQ(VelmiraMain(start, game.Devices()), 0);
   EXPECT_EQ(TopLevelWindows(), windowsBefore);
   const auto shown = game.boxes->Shown();
-  ASSERT_EQ(shown.size(), 2u);
+  ASSERT_EQ(shown.size(), 3u);
   EXPECT_EQ(shown[0].text, SJ("セーブデータを削除しますか？"));
   EXPECT_EQ(shown[0].caption, SJ("確認"));
   EXPECT_EQ(shown[0].buttons, platform::MessageBoxButtons::kYesNo);
-  EXPECT_EQ(shown[1].text, SJ("リプレイデータを削除しますか？"));
-  EXPECT_FALSE(game.Exists("save"));
+  // Deletion never enters a sub-folder: it stays, and the player is told.
+  EXPECT_EQ(shown[1].text, SJ("一部のファイルが削除出来ませんでした。"));
+  EXPECT_EQ(shown[2].text, SJ("リプレイデータを削除しますか？"));
+  EXPECT_FALSE(game.Exists("save/main.cfg"));
+  EXPECT_TRUE(game.Exists("save/sub/a.main"));
   EXPECT_TRUE(game.Exists("replay/r.rpl")) << "answered No";
   EXPECT_FALSE(game.Exists("ranking")) << "an empty folder goes without a question";
   EXPECT_EQ(GetApp(), nullptr);

@@ -617,6 +617,17 @@ class FakePlayData : public IPlayData {
     auto it = defeats.find(kind);
     return it != defeats.end() ? it->second : 0;
   }
+  std::map<int, uint32_t> counters;
+  std::map<std::pair<int, uint32_t>, uint32_t> idCounts;
+  void AddCounter(int counter, uint32_t amount) override { counters[counter] += amount; }
+  void RaiseCounter(int counter, uint32_t value) override {
+    counters[counter] = std::max(counters[counter], value);
+  }
+  uint32_t GetCounter(int counter) const override {
+    auto it = counters.find(counter);
+    return it != counters.end() ? it->second : 0;
+  }
+  void IncrementIdCount(int map, uint32_t key) override { ++idCounts[{map, key}]; }
   void RecordEnding(int cause, uint16_t killer, uint32_t value) override {
     if (cause >= 0 && cause < 26) ++causes[cause];
     if (cause == 4 && killer != 0xFFFF) ++killers[killer];
@@ -690,6 +701,9 @@ class FakeRecords : public IGameRecords {
   void UpdateSaveFileNames(SGameResource&) override { ++nameUpdates; }
   int InsertRanking(SGameResource&, const IRankingData&) override { return rankingPlace; }
   void FinishFloorPlayData(SGameResource&) override { ++floorsFinished; }
+  uint32_t GetItemCountKey(const SGameResource& g, uint16_t index) const override {
+    return g.items->GetKind(index);
+  }
   std::string PackReplay(SGameResource&) override { return package; }
   void AddPendingReplay(const std::string& file, const std::string& title) override {
     pendingReplays.emplace_back(file, title);

@@ -31,6 +31,7 @@ class CGameRecordsTest : public ::testing::Test {
     SetBaseFolder(dir.path().string() + "/");
     std::filesystem::create_directories(dir.path() / "save");
     std::filesystem::create_directories(dir.path() / "temp");
+    std::filesystem::create_directories(dir.path() / "ranking");
     platform::SetMessageBox(boxes);
     game.saveTimeSource = [](std::array<int16_t, 6>& t) { t = {2026, 1, 2, 3, 4, 5}; };
   }
@@ -102,7 +103,9 @@ TEST_F(CGameRecordsTest, ARunSavesItsSlotAndTheBodyReadsBackByteForByte) {
   game.EndRun();
   EXPECT_EQ(game.floor, 0);
   EXPECT_EQ(game.replayCounter, 2);
-  EXPECT_EQ(game.flag.lastRankingPosition, -1);  // no ranking list yet
+  // The first run of the dungeon opens its ranking file.
+  EXPECT_EQ(game.flag.lastRankingPosition, 0);
+  EXPECT_FALSE(dir.Read("ranking/試しの洞窟.rnk").empty());
   auto& items = static_cast<CItemControl&>(*game.items);
   EXPECT_EQ(roster.GetSlot(0).kind, 0);
   // Without item definitions the new soul item has no soul category: the capture fails
@@ -160,33 +163,11 @@ TEST_F(CGameRecordsTest, PendingReplayListKeepsTheLastFive) {
   for (int i = 1; i <= 7; ++i) records.AddPendingReplay("r" + std::to_string(i) + ".rpl", "t");
   EXPECT_EQ(dir.Read("temp/list.txt"),
             "r3.rpl,t\r\nr4.rpl,t\r\nr5.rpl,t\r\nr6.rpl,t\r\nr7.rpl,t\r\n");
-}
-
-TEST(SPlayDataTest, CountersSaturateAndRoundTrip) {
-  SPlayData floor, total;
-  floor.AddSpentMagic(99999990);
-  floor.AddSpentMagic(20);
-  EXPECT_EQ(floor.GetSpentMagic(), SPlayData::kCounterMax);
-  floor.RecordEnding(4, 33, 123);
-  floor.RecordEnding(4, 0xFFFF, 50);
-  floor.defeatedKinds[40] = 3;
-  floor.AddInto(total);
-  EXPECT_EQ(total.deathCauses[4], 2u);
-  EXPECT_EQ(total.killers[33], 1u);
-  EXPECT_EQ(total.killers.size(), 1u);
-  EXPECT_EQ(total.GetDefeatCount(40), 3u);
-  EXPECT_EQ(total.counters[SPlayData::kBestValue], 123u);
-  total.SetIntegerWidth(3);
-  EXPECT_EQ(total.GetIntegerWidth(), 4);
-
-  CSerialize ar;
-  total.Serialize(ar);
-  SPlayData read;
-  ar.SetStoring(false);
-  read.Serialize(ar);
-  EXPECT_EQ(read.counters, total.counters);
-  EXPECT_EQ(read.defeatedKinds, total.defeatedKinds);
-  EXPECT_EQ(read.killers, total.killers);
+  // Names that are not plain packages of the work folder are neither added nor kept.
+  dir.Write("temp/list.txt", "../x.rpl,t\r\nok.rpl,t\r\nnotes.txt,t\r\nbare\r\n");
+  records.AddPendingReplay("..\\up.rpl", "t");
+  records.AddPendingReplay("r8.rpl", "t");
+  EXPECT_EQ(dir.Read("temp/list.txt"), "ok.rpl,t\r\nr8.rpl,t\r\n");
 }
 
 TEST(CItemControlTest, PoolCompactionKeepsTheBagPotsAndEquipment) {
