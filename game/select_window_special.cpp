@@ -1,0 +1,280 @@
+// The six windows of the stack that are built item by item: the dungeon command grid, the
+// item-category chooser, the heroine's status panel, a character's condition list, the
+// character-entry grid and the yes/no question. All use the fixed-width font.
+#include <cstdio>
+
+#include "game/combatant.h"
+#include "game/condition_lines.h"
+#include "game/game_resource.h"
+#include "game/markup_text.h"
+#include "game/select_window.h"
+#include "platform/sjis.h"
+#include "shell/game_config.h"
+#include "shell/settings_file.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kGrey = 0xA0A0A0;
+constexpr uint32_t kRed = 0x8080FF;
+constexpr uint32_t kYellow = 0x80FFFF;
+
+SWindowItem Item(const std::string& text, uint32_t color, bool selectable) {
+  return {text, color, selectable};
+}
+
+// The item control keeps no display order of its own yet: position n shows category n,
+// as it does for every category the order does not name.
+int CategoryAtSortOrder(int position) { return position; }
+int CategorySortOrder(int category) { return category; }
+
+std::string Printf(const std::string& pattern, auto... values) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, pattern.c_str(), values...);
+  return buffer;
+}
+
+}  // namespace
+
+// The dungeon name as the status panel shows it: cut after the character that reaches
+// `lastIndex` of the tag, with ".." behind a cut name, then "]".
+std::string MakeStatusNameTag(const std::string& name, bool full) {
+  std::string tag = full ? "[" : "";
+  const size_t lastIndex = full ? 19 : 11;
+  bool cut = false;
+  for (size_t i = 0; i < name.size();) {
+    const size_t n = sjis::CharLength(name, i);
+    tag.append(name, i, n);
+    i += n;
+    if (tag.size() > lastIndex) {
+      cut = true;
+      break;
+    }
+  }
+  if (cut) tag += "..";
+  return tag + "]";
+}
+
+int CSelectWindow::CreateCommandGrid(int32_t x, int32_t y, bool newLevel, bool items, int32_t feetKind,
+                                     int32_t, int32_t, bool blocked, int32_t, bool skills,
+                                     bool dictionary) {
+  SWindowRecord w;
+  w.SetPlacement(kWindowCommandGrid, x, y, windows_.empty() ? 0 : windows_.back().level, newLevel);
+  w.width = 136;
+  w.height = 66;
+  w.rows = 3;
+  w.indent = 8;
+  w.cursor = 0;
+  w.proportionalFont = false;
+  if (!items) w.items.push_back(Item(SJ("持ち物"), kGrey, false));
+  else if (blocked) w.items.push_back(Item(SJ("持ち物"), kRed, false));
+  else w.items.push_back(Item(SJ("持ち物"), kWhite, true));
+  SWindowItem feet;
+  switch (feetKind) {
+    case 9: case 12: feet = Item(SJ("足元"), kWhite, true); break;
+    case 10: case 11: feet = Item(SJ("罠"), kWhite, true); break;
+    case 13: feet = Item(SJ("階段"), kWhite, true); break;
+    default: feet = Item(SJ("足元"), kGrey, false); break;
+  }
+  if (blocked) {
+    feet.color = kRed;
+    feet.selectable = false;
+  }
+  w.items.push_back(feet);
+  w.items.push_back(dictionary ? Item(SJ("図鑑"), kWhite, true) : Item(SJ("図鑑"), kGrey, false));
+  w.items.push_back(skills ? Item(SJ("特技"), kWhite, true) : Item(SJ("特技"), kGrey, false));
+  w.items.push_back(Item(SJ("情報"), kWhite, true));
+  w.items.push_back(Item(SJ("その他"), kWhite, true));
+  w.CentreIfUnplaced();
+  windows_.push_back(std::move(w));
+  return 0;
+}
+
+int CSelectWindow::CreateItemCategoryWindow(uint32_t available, int32_t x, int32_t y, bool newLevel,
+                                            SGameResource&) {
+  static const char* const kNames[15] = {"すべて", "武器", "盾", "矢", "食料　", "水薬", "巻物", "杖",
+                                         "ペン", "魔法石", "壺", "お守り", "心", "魂の壺", "その他"};
+  SWindowRecord w;
+  w.SetPlacement(kWindowItemCategory, x, y, windows_.empty() ? 0 : windows_.back().level, newLevel);
+  w.width = 240;
+  w.height = 102;
+  w.rows = 5;
+  w.indent = 24;
+  w.cursor = 0;
+  w.proportionalFont = false;
+  for (uint32_t i = 0; (available >> i) != 0 && i <= 14; ++i) {
+    const int category = i < 14 ? CategoryAtSortOrder(static_cast<int>(i)) : 14;
+    const bool on = (available >> i) & 1;
+    const std::string& name = SJ(kNames[category >= 0 && category <= 14 ? category : 14]);
+    w.items.push_back(Item(name, on ? kWhite : kGrey, on));
+  }
+  w.CentreIfUnplaced();
+  windows_.push_back(std::move(w));
+  const SWindowRecord& placed = windows_.back();
+  const int32_t wx = placed.x, wy = placed.y;
+  for (int category = 1; category <= 13; ++category) {
+    const int p = CategorySortOrder(category);
+    AddSprite(10, wx + 16 + 72 * (p / 5), wy + 8 + 18 * (p % 5),
+              {112, 144 + 16 * (category - 1), 128, 160 + 16 * (category - 1)});
+  }
+  return 0;
+}
+
+int CSelectWindow::CreateStatusWindow(bool newLevel, SGameResource& game) {
+  const bool simple = GetGameConfig().simpleMenuStatus;
+  SWindowRecord w;
+  w.SetPlacement(kWindowDisplay, simple ? 40 : 10, 150, windows_.empty() ? 0 : windows_.back().level,
+                 newLevel);
+  w.width = simple ? 240 : 300;
+  w.height = 84;
+  w.rows = 5;
+  w.cursor = -1;
+  w.proportionalFont = false;
+
+  ICharacter& player = game.GetPlayer();
+  const ICombatant* fighter = player.GetCombatant();
+  const int fullness = fighter ? static_cast<int>(fighter->GetFullness()) : 0;
+  const int maxFullness = static_cast<int>(player.GetMaxFullness());
+  const int attack = game.CalcAttack(player);
+  const int defence = game.CalcDefense(player);
+  const int strength = fighter ? fighter->GetAttackTotal() : 0;
+  const int protection = fighter ? fighter->GetDefenceTotal() : 0;
+  const int maxStrength = player.GetMaxAttack();
+  const int maxProtection = player.GetMaxDefence();
+  const int exp = static_cast<int>(player.GetExp());
+  const std::string tag = MakeStatusNameTag(game.dungeonName, !simple);
+  std::vector<std::string> lines;
+  if (simple) {
+    lines.push_back(Printf(SJ("[%-15s満腹度  %3d/%3d"), tag.c_str(), fullness, maxFullness));
+    lines.push_back(Printf(SJ("   攻撃力 %4d  ちから  %3d/%3d"), attack, strength, maxStrength));
+    lines.push_back(Printf(SJ("   防御力 %4d  まもり  %3d/%3d"), defence, protection, maxProtection));
+    lines.push_back(Printf(SJ("%4dターン  経験値 %8d"), game.floorTurns / 6, exp));
+  } else {
+    const int weaponPower = game.weapon == SGameResource::kNone16 ? 0 : game.GetWeaponPower(game.weapon, true);
+    const int shieldPower = game.shield == SGameResource::kNone16 ? 0 : game.GetShieldPower(game.shield, true);
+    const int level = player.GetLevel();
+    const int next = level >= game.GetFloorRules().levelCap ? 0 : game.GetExpForLevel(level + 1, player);
+    lines.push_back(Printf(SJ("%-24s満腹度  %3d/%3d"), tag.c_str(), fullness, maxFullness));
+    lines.push_back(Printf(SJ("  武器 %3d 攻撃力 %4d  ちから  %3d/%3d"), weaponPower, attack, strength, maxStrength));
+    lines.push_back(Printf(SJ("  盾　 %3d 防御力 %4d  まもり  %3d/%3d"), shieldPower, defence, protection,
+                           maxProtection));
+    lines.push_back(Printf(SJ("%4d/%4dターン  経験値 %8d/%d"), game.floorTurns / 6,
+                           (game.floorTurns + game.runTurns) / 6, exp, next));
+  }
+  for (const std::string& line : lines) w.items.push_back(Item(line, kWhite, false));
+  windows_.push_back(std::move(w));
+  return 0;
+}
+
+int CSelectWindow::CreateConditionWindow(int32_t character, int32_t x, int32_t y, bool newLevel,
+                                         int32_t width, SGameResource& game, bool secondPage,
+                                         int32_t* pageCount) {
+  const ICharacter& who = game.characters->GetCharacter(character);
+  SConditionView view;
+  if (const ICombatant* fighter = who.GetCombatant()) {
+    const SCombatState& s = fighter->State();
+    view.invisible = s.invisible > 0;
+    view.invisibleTurns = s.invisible;
+    view.strengthened = s.powerUp;
+    view.anger = s.anger;
+    view.reckless = s.reckless;
+    view.sleep = s.asleep;
+    view.frozen = s.frozen;
+    view.substitute = s.substitute;
+    view.paralysis = s.paralysed;
+    view.confusion = s.confused;
+    view.seal = s.sealed;
+    view.blind = s.blind;
+    view.hallucination = s.hallucinating;
+    view.powerDown = s.powerDown;
+    view.attackUp = s.attackUpPercent;
+    view.attackDown = s.attackDownPercent;
+    view.defenceUp = s.defenceUpPercent;
+    view.defenceDown = s.defenceDownPercent;
+    view.levelDown = s.levelDown;
+    view.sleepDepthSeven = s.sleepDepth == 7;
+  }
+  view.sealedOrSubstitute = who.IsSealedOrSubstitute();
+  view.hasForm = who.GetFormType() != ICharacter::kNoType;
+  return CreateConditionWindowFrom(view, x, y, newLevel, width, secondPage, pageCount);
+}
+
+int CSelectWindow::CreateConditionWindowFrom(const SConditionView& view, int32_t x, int32_t y,
+                                             bool newLevel, int32_t width, bool secondPage,
+                                             int32_t* pageCount) {
+  std::vector<SConditionLine> lines = BuildConditionLines(view);
+  const int32_t n = static_cast<int32_t>(lines.size());
+  if (pageCount) *pageCount = (n + 9) / 10;
+  SWindowRecord w;
+  w.SetPlacement(kWindowDisplay, x, y, windows_.empty() ? 0 : windows_.back().level, newLevel);
+  w.width = width;
+  w.cursor = -1;
+  w.proportionalFont = false;
+  if (n <= 10) {
+    w.rows = n;
+    w.height = n * 18 + 12;
+    w.y = -1;  // centred vertically whatever was asked
+  } else {
+    w.height = 192;
+    if (secondPage) lines.erase(lines.begin(), lines.begin() + 10);
+    else lines.resize(10);
+    w.rows = static_cast<int32_t>(lines.size());
+  }
+  for (const SConditionLine& line : lines) w.items.push_back(Item(line.text, line.color, false));
+  w.CentreIfUnplaced();
+  windows_.push_back(std::move(w));
+  return 0;
+}
+
+int CSelectWindow::CreateKanaGrid(int32_t x, int32_t y, bool newLevel, int32_t page, bool header) {
+  static const char* const kPages[3] = {
+      "あいうえおはひふへほかきくけこまみむめもさしすせそや　ゆ　よたちつてとらりるれろ"
+      "なにぬねのわをん゛゜ぁぃぅぇぉゃゅょっー０１２３４５６７８９",
+      "アイウエオハヒフヘホカキクケコマミムメモサシスセソヤ　ユ　ヨタチツテトラリルレロ"
+      "ナニヌネノワヲン゛゜ァィゥェォャュョッー０１２３４５６７８９",
+      "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ＋－！？ａｂｃｄｅｆｇｈｉｊ"
+      "ｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ　　　　０１２３４５６７８９"};
+  if (page < 0 || page > 2) return 1;
+  SWindowRecord w;
+  w.SetPlacement(kWindowKanaGrid, x, y, windows_.empty() ? 0 : windows_.back().level, newLevel);
+  w.width = 300;
+  w.cursor = -1;
+  w.proportionalFont = false;
+  w.items.push_back(Item(header ? SJ("　切替　直接入力　おぎなう　戻る　決定\n")
+                                : SJ("　切替　直接入力　　　進む　戻る　決定\n"),
+                         kYellow, true));
+  const std::string& chars = SJ(kPages[page]);
+  const std::string& space = SJ("　");
+  std::string grid;
+  int rows = 0, count = 0;
+  for (size_t i = 0; i + 1 < chars.size(); i += 2) {
+    grid += space;
+    grid.append(chars, i, 2);
+    if (++count % 10 == 0) {
+      grid += "\n";
+      ++rows;
+    }
+  }
+  w.items.push_back(Item(grid, kWhite, true));
+  w.rows = rows;
+  w.height = rows * 18 + 24;
+  w.CentreIfUnplaced();
+  windows_.push_back(std::move(w));
+  return 0;
+}
+
+int CSelectWindow::CreateYesNo(int32_t x, int32_t y, bool newLevel, int32_t) {
+  SWindowRecord w;
+  w.SetPlacement(kWindowYesNo, x, y, windows_.empty() ? 0 : windows_.back().level, newLevel);
+  w.width = 72;
+  w.height = 48;
+  w.rows = 2;
+  w.indent = 8;
+  w.cursor = 2;  // hidden until the first up or down key places it
+  w.proportionalFont = false;
+  w.items.push_back(Item(SJ("はい"), kWhite, true));
+  w.items.push_back(Item(SJ("いいえ"), kWhite, true));
+  w.CentreIfUnplaced();
+  windows_.push_back(std::move(w));
+  return 0;
+}
