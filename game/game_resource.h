@@ -36,6 +36,7 @@
 #include "game/advice_control.h"
 #include "game/battle_math.h"
 #include "game/battle_services.h"
+#include "game/character_conditions.h"
 #include "game/game_services.h"
 #include "game/object_base.h"
 #include "game/portrait_slots.h"
@@ -559,5 +560,6 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void ObtainAdviceIfEnabled(int number) { advice.ObtainIfEnabled(number); }
   int AddExpCommon(ICharacter& character, bool isPlayer, int amount, bool show, bool quiet);
   void GrowStockToShop();
-  void SerializeSaveBody(CSerialize& archive, bool snapshot);
+  // 1 when a value read was refused.
+  int SerializeSaveBody(CSerialize& archive, bool snapshot);
 };

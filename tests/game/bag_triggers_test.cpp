@@ -241,7 +241,7 @@ TEST(GameFloorItemTest, TrapsUnderCharactersAndTakingTraps) {
 TEST(GameAutoSkillTest, AFamilyTwoHeroineUsesHerFirstSkillWhenSheCan) {
   FakeGame f;
   SGameResource& g = f.game;
-  f.player().InitSpecialForm(8);
+  f.player().InitSpecialForm(8, g);
   g.skills = {459};
   f.player().skillTarget = 12;
   g.UseFirstSkillAutomatically();
@@ -264,7 +264,7 @@ TEST(GameAutoSkillTest, AFamilyTwoHeroineUsesHerFirstSkillWhenSheCan) {
   f.player().form = 50;
   g.UseFirstSkillAutomatically();
   f.player().form = 0xFFFF;
-  f.player().InitSpecialForm(0);
+  f.player().InitSpecialForm(0, g);
   g.UseFirstSkillAutomatically();
   EXPECT_EQ(f.turnStack().skillTargets.size(), 1u);
 }

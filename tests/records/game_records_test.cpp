@@ -250,7 +250,7 @@ TEST(CSpellCircleControlTest, CountsCirclesOfTheKindCoveringTheCharacter) {
   circles.AddCircle({221, 10, 10, 2});
   circles.AddCircle({221, 20, 20, 0});
   circles.AddCircle({228, 10, 10, 5});
-  SCharacter c;
+  SMonster c;
   c.x = 12;
   c.y = 8;
   EXPECT_EQ(circles.CountAffecting(221, game, c), 1);
