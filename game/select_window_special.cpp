@@ -3,7 +3,7 @@
 // character-entry grid and the yes/no question. All use the fixed-width font.
 #include <cstdio>
 
-#include "game/combatant.h"
+#include "game/character_conditions.h"
 #include "game/condition_lines.h"
 #include "game/game_resource.h"
 #include "game/markup_text.h"
@@ -132,13 +132,12 @@ int CSelectWindow::CreateStatusWindow(bool newLevel, SGameResource& game) {
   w.proportionalFont = false;
 
   ICharacter& player = game.GetPlayer();
-  const ICombatant* fighter = player.GetCombatant();
-  const int fullness = fighter ? static_cast<int>(fighter->GetFullness()) : 0;
+  const int fullness = static_cast<int>(player.GetFullness());
   const int maxFullness = static_cast<int>(player.GetMaxFullness());
   const int attack = game.CalcAttack(player);
   const int defence = game.CalcDefense(player);
-  const int strength = fighter ? fighter->GetAttackTotal() : 0;
-  const int protection = fighter ? fighter->GetDefenceTotal() : 0;
+  const int strength = player.GetAttackTotal(game);
+  const int protection = player.GetDefenceTotal(game);
   const int maxStrength = player.GetMaxAttack();
   const int maxProtection = player.GetMaxDefence();
   const int exp = static_cast<int>(player.GetExp());
@@ -171,31 +170,42 @@ int CSelectWindow::CreateConditionWindow(int32_t character, int32_t x, int32_t y
                                          int32_t* pageCount) {
   const ICharacter& who = game.characters->GetCharacter(character);
   SConditionView view;
-  if (const ICombatant* fighter = who.GetCombatant()) {
-    const SCombatState& s = fighter->State();
-    view.invisible = s.invisible > 0;
-    view.invisibleTurns = s.invisible;
-    view.strengthened = s.powerUp;
-    view.anger = s.anger;
-    view.reckless = s.reckless;
-    view.sleep = s.asleep;
-    view.frozen = s.frozen;
-    view.substitute = s.substitute;
-    view.paralysis = s.paralysed;
-    view.confusion = s.confused;
-    view.seal = s.sealed;
-    view.blind = s.blind;
-    view.hallucination = s.hallucinating;
-    view.powerDown = s.powerDown;
-    view.attackUp = s.attackUpPercent;
-    view.attackDown = s.attackDownPercent;
-    view.defenceUp = s.defenceUpPercent;
-    view.defenceDown = s.defenceDownPercent;
-    view.levelDown = s.levelDown;
-    view.sleepDepthSeven = s.sleepDepth == 7;
-  }
-  view.sealedOrSubstitute = who.IsSealedOrSubstitute();
+  const SGoodCondition& good = who.Good();
+  const SBadCondition& bad = who.Bad();
+  view.speedUpTurns = good.speedUpTurns;
+  view.speedLevel = good.speedUpLevel;
+  view.invisible = good.invisibility > 0;
+  view.invisibleTurns = good.invisibility;
+  view.strengthened = good.strengthened;
+  view.potStay = good.potStay;
+  view.sleepDepthSeven = who.GetSleepDepth() == 7;
+  view.anger = good.anger;
+  view.reckless = good.recklessness;
   view.hasForm = who.GetFormType() != ICharacter::kNoType;
+  view.forcedForm = good.forcedTransform != 0;
+  view.formTurns = good.transformTurns;
+  view.sleep = bad.sleep;
+  view.frozen = bad.frozen;
+  view.substitute = bad.substitute;
+  view.paralysis = bad.paralysis;
+  view.slow = bad.slowTurns;
+  view.confusion = bad.confusion;
+  view.sealedOrSubstitute = who.IsSealedOrSubstitute();
+  view.seal = bad.seal;
+  view.blind = bad.blindness;
+  view.hallucination = bad.hallucination;
+  view.holdTurns = bad.hold;
+  view.holdCellIsOwn = bad.holdX == who.GetX() && bad.holdY == who.GetY();
+  view.rooted = bad.shadowBind;
+  view.powerDown = bad.weakened;
+  view.attackUp = good.attackUp;
+  view.attackDown = bad.attackDown;
+  view.defenceUp = good.defenceUp;
+  view.defenceDown = bad.defenceDown;
+  view.levelUp = good.levelUp;
+  view.levelDown = bad.levelDown;
+  view.maxHpUp = good.maxHpUp;
+  view.maxHpDown = bad.maxHpDown;
   return CreateConditionWindowFrom(view, x, y, newLevel, width, secondPage, pageCount);
 }
 

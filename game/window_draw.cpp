@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "game/combatant.h"
 #include "game/game_resource.h"
 #include "shell/image_loader.h"
 
@@ -54,9 +53,7 @@ int FrameTintRowFor(bool runLoaded, int hp, int maxHp) {
 int GetFrameTintRow(const SGameResource& game) {
   if (game.dungeonName.empty()) return 0;
   const ICharacter& player = game.GetPlayer();
-  const ICombatant* fighter = player.GetCombatant();
-  const int maxHp = fighter ? fighter->GetMaxHP() : player.GetStoredMaxHP();
-  return FrameTintRowFor(true, player.GetHP(), maxHp);
+  return FrameTintRowFor(true, player.GetHP(), player.GetMaxHP(game));
 }
 
 void CreateWindowPlane(platform::CPlane& plane, int width, int height, bool alpha) {
