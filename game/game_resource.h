@@ -277,6 +277,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   SFloorRules GetFloorRules() const;
   ICharacter& GetPlayer() { return characters->GetCharacter(-1); }
   const ICharacter& GetPlayer() const { return characters->GetCharacter(-1); }
+  // Within 6 columns and 6 rows of the heroine: effects there are heard.
+  bool IsNearPlayer(int x, int y) const;
+  // Same column, row or diagonal (nothing between the cells is examined).
+  bool IsInLine(int x1, int y1, int x2, int y2) const;
 
   // Milliseconds since start-up; tests and the headless driver replace it.
   uint32_t (*timeSource)() = nullptr;

@@ -455,7 +455,7 @@ bool SGameResource::CaptureIntoSoulItem(int a) {
     for (int row = 0; row < IMapControl::kHeight && x < 0; ++row)
       for (int col = 0; col < IMapControl::kWidth && x < 0; ++col) {
         const SMapCellView cell = map->GetCell(col, row);
-        if (cell.object == IMapControl::kObjectItem && cell.itemIndex == soul) {
+        if (cell.object == IMapControl::kObjectItem && cell.objectValue == soul) {
           x = col;
           y = row;
         }

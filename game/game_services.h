@@ -22,12 +22,30 @@ struct SItemSpec;
 struct SGameResource;
 
 // ---------------------------------------------------------------- floor map (floor/)
-struct SMapCellView {
-  uint8_t terrain = 0;
-  uint8_t object = 0;  // 9 item, 10 trap, 11 fixed warp
-  uint8_t room = 255;
-  uint16_t itemIndex = 0xFFFF;
+// One cell of the floor map. The blank cell (outside the grid, and every cell after a
+// clear) has every field 0 except room 255 and object changed 1.
+struct SMapCell {
+  uint8_t terrain = 0;         // 0 void, 1 hard wall, 2 diggable wall, 3 lava, 4 water, 5.. walkable
+  uint8_t room = 255;          // 0..127 a room; bit 7 set: not a room (254 maze floor)
+  uint8_t pendingTerrain = 0;  // the real terrain of a cell hidden in the wall, 0 none
+  uint8_t explored = 0;
+  uint8_t seen = 0;
+  uint8_t visited = 0;
+  uint8_t objectKnown = 0;
+  uint8_t object = 0;          // 9 item, 10 trap, 11 fixed warp, 12 circle, 13 stairs, 14 pillar
+  uint16_t objectValue = 0;    // item index, trap kind, circle kind, stairs kind, pillar value
+  uint8_t objectCounter = 0;   // pillar turns (255 permanent), trap uses
+  uint8_t playerTrap = 0;      // the trap was laid by the heroine
+  uint8_t automapMark = 0;
+  uint8_t objectChanged = 1;
+  uint8_t monsterZone = 0;     // 0 free, 1 next to a monster, 2 next to one in a wall or water
+  uint8_t touched = 0;         // the heroine struck this cell
+
+  bool IsInRoom() const { return (room & 0x80) == 0; }
+  bool IsWalkable() const { return terrain > 4; }
 };
+// Older name of the cell record.
+using SMapCellView = SMapCell;
 
 class IMapControl {
  public:
@@ -36,12 +54,17 @@ class IMapControl {
   static constexpr uint8_t kObjectItem = 9;
   static constexpr uint8_t kObjectTrap = 10;
   static constexpr uint8_t kObjectWarp = 11;
+  static constexpr uint8_t kObjectCircle = 12;
+  static constexpr uint8_t kObjectStairs = 13;
+  static constexpr uint8_t kObjectPillar = 14;
   static constexpr uint8_t kTerrainShop = 11;
 
   virtual ~IMapControl() = default;
   virtual void Clear() = 0;
-  // Outside the grid a blank cell (room 255, no object).
-  virtual SMapCellView GetCell(int x, int y) const = 0;
+  // The cell (x, y); outside the grid a blank scratch cell, reset on every call, whose
+  // writes are lost.
+  virtual SMapCell& GetCell(int x, int y) = 0;
+  virtual const SMapCell& GetCell(int x, int y) const = 0;
   virtual bool IsShopFloor(int x, int y) const = 0;
   virtual bool IsWaterCell(int x, int y) const = 0;
   // Makes the object on the cell visible (a trap that went off).

@@ -23,19 +23,24 @@ T& FakeOf(const std::unique_ptr<P>& p) {
 
 class FakeMap : public IMapControl {
  public:
-  std::array<SMapCellView, kWidth * kHeight> cells{};
+  std::array<SMapCell, kWidth * kHeight> cells{};
+  mutable SMapCell outside;
   std::vector<std::pair<int, int>> revealed;
   int clears = 0;
 
   void Clear() override {
-    cells.fill(SMapCellView{});
+    cells.fill(SMapCell{});
     ++clears;
   }
-  SMapCellView GetCell(int x, int y) const override {
-    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return {};
+  SMapCell& GetCell(int x, int y) override {
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return outside = SMapCell{};
     return cells[y * kWidth + x];
   }
-  SMapCellView& Cell(int x, int y) { return cells[y * kWidth + x]; }
+  const SMapCell& GetCell(int x, int y) const override {
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return outside = SMapCell{};
+    return cells[y * kWidth + x];
+  }
+  SMapCell& Cell(int x, int y) { return cells[y * kWidth + x]; }
   bool IsShopFloor(int x, int y) const override { return GetCell(x, y).terrain == 11; }
   bool IsWaterCell(int x, int y) const override {
     uint8_t t = GetCell(x, y).terrain;

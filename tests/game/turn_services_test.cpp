@@ -71,7 +71,7 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
   const uint16_t goods = t.AddItem(30, 4);
   t.items().pool[goods].flags |= IItemControl::kFlagShopGoods;
   t.map().Cell(12, 5).object = IMapControl::kObjectItem;
-  t.map().Cell(12, 5).itemIndex = goods;
+  t.map().Cell(12, 5).objectValue = goods;
   battlefake::SFighter& keeper = t.AddMonster(5, 60, 99);
   keeper.kind = 4;
   keeper.x = 13;
@@ -86,7 +86,7 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
 
   // She picks the goods up and walks out without paying.
   t.map().Cell(12, 5).object = 0;
-  t.map().Cell(12, 5).itemIndex = 0xFFFF;
+  t.map().Cell(12, 5).objectValue = 0xFFFF;
   t.game.bag[0] = goods;
   PlaceHeroine(t, 9, 5);
   t.game.CheckRoomEntry();
