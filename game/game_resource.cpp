@@ -532,10 +532,6 @@ void SGameResource::ShowNotice(const std::string& text) {
   noticeCountdown = 240;
 }
 
-std::string SGameResource::GetAbilityNameText(uint16_t id) const {
-  return "#2" + abilities->GetAbilityName(id) + "#";
-}
-
 void SGameResource::PostOrRecord(const std::string& text, bool historyOnly) {
   if (historyOnly)
     messages->AddToHistory(text);

@@ -37,6 +37,7 @@
 #include "game/battle_math.h"
 #include "game/battle_services.h"
 #include "game/condition_setters.h"
+#include "game/corner_notice.h"
 #include "game/character_conditions.h"
 #include "game/game_services.h"
 #include "game/object_base.h"
@@ -230,6 +231,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::string GetAbilityNameText(uint16_t id) const;
   // Posts the text, or only records it in the history while `historyOnly` is set.
   void PostOrRecord(const std::string& text, bool historyOnly);
+  // Draws the corner notice while its timer runs (game/corner_notice.h).
+  void DrawCornerNotice(platform::CPlane& screen) { cornerNotice.Draw(screen, noticeText, noticeCountdown); }
   // Message names (game/message_texts.cpp): "" for slot -1 and for no character.
   std::string GetPlayerNameText() const;
   std::string GetSlotNameText(int slot) const;
@@ -484,6 +487,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t animationB = 0;
   int32_t noticeCountdown = 0;
   std::string noticeText;
+  CCornerNotice cornerNotice;
 
   std::unique_ptr<ISoundOutput> sound;
   std::unique_ptr<IAbilityCatalog> abilities;

@@ -14,6 +14,7 @@ constexpr int kKindObject = 8;
 constexpr uint16_t kNoInvisibilitySkill = 505;
 // Types 0-23 are the companions' forms, the storage keeper and the shopkeepers.
 constexpr uint16_t kFirstOrdinaryType = 24;
+constexpr uint16_t kFirstSkillId = 458;
 
 std::string Digits(uint64_t v) {
   static const char* const kDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
@@ -69,4 +70,86 @@ std::string SGameResource::GetPlayerNameText() const { return GetCharacterNameTe
 std::string SGameResource::GetSlotNameText(int slot) const {
   if (slot == -1) return {};
   return GetCharacterNameText(characters->GetCharacter(slot));
+}
+
+std::string SGameResource::GetAbilityNameText(uint16_t id) const {
+  // Abilities (below the skills' ids) are named with "の能力".
+  std::string name = abilities->GetAbilityName(id);
+  if (id < kFirstSkillId) name += SJ("の能力");
+  return "#2" + name + "#";
+}
+
+std::string ReadBracketedText(std::string_view& cursor, char open, char close) {
+  if (cursor.empty() || cursor.front() != open) return std::string(cursor);
+  int depth = 0;
+  for (size_t i = 0; i < cursor.size(); i += sjis::CharLength(cursor, i)) {
+    if (cursor[i] == open) {
+      ++depth;
+    } else if (cursor[i] == close && --depth == 0) {
+      std::string inside(cursor.substr(1, i - 1));
+      cursor.remove_prefix(i + 1);
+      return inside;
+    }
+  }
+  // No matching close: everything after the open bracket.
+  std::string inside(cursor.substr(1));
+  cursor.remove_prefix(cursor.size());
+  return inside;
+}
+
+int FloorMusicTrackFor(bool storageRun, bool goalFloor, int layoutKind) {
+  if (storageRun) return 0;
+  if (goalFloor) return 3;
+  if (layoutKind == 0) return 0;
+  if (layoutKind >= 1 && layoutKind <= 3) return 1;
+  if (layoutKind == 4 || layoutKind == 5) return 2;
+  if (layoutKind == 6) return 3;
+  if (layoutKind == 7) return 4;
+  if (layoutKind >= 8 && layoutKind <= 10) return 5;
+  if (layoutKind >= 11 && layoutKind <= 13) return 6;
+  if (layoutKind >= 14 && layoutKind <= 16) return 7;
+  if (layoutKind >= 17 && layoutKind <= 19) return 8;
+  if (layoutKind == 30 || layoutKind == 31) return 9;
+  if (layoutKind == 32 || layoutKind == 33) return 10;
+  if (layoutKind == 34) return 11;
+  return -1;
+}
+
+std::string ItemColorCodeFor(const SItemColorFacts& item) {
+  constexpr uint8_t kWeapon = 1, kShield = 2, kSoul = 13, kTrap = 17;
+  constexpr uint16_t kAlwaysCursedLooking = 356;
+  if (item.category == 0) return {};
+  if (item.kind == kAlwaysCursedLooking) return "#b";
+  if (item.category == kTrap) return "#6";
+  if (item.category == kWeapon || item.category == kShield) {
+    if (!item.identified) return "#y";
+    if (item.costOverSlots) return "#p";
+    if (item.sealed) return "#1";
+    if (item.cursed) return "#b";
+    if (item.protectedItem) return "#8";
+    if (item.hasAbilities) return "#g";
+    if (item.plusAtMaximum) return "#r";
+    return {};
+  }
+  if (item.category == kSoul) {
+    if (item.value < 0) return "#d";
+    if (item.costOverSlots) return "#p";
+    if (item.stateHidden && !item.identified) return "#y";
+    if (item.protectedItem) return "#8";
+    if (item.cursed) return "#b";
+    if (item.sealed) return "#1";
+    if (item.hasAbilities) return "#g";
+    return {};
+  }
+  if (item.stateHidden && !item.identified) return "#y";
+  if (item.protectedItem) return "#8";
+  if (item.cursed) return "#b";
+  if (item.sealed) return "#1";
+  if (item.stateHidden) return {};
+  return item.identified ? std::string() : std::string("#y");
+}
+
+std::string ItemNameTextFor(const SItemColorFacts& item, const std::string& fullName) {
+  const std::string code = ItemColorCodeFor(item);
+  return (code.empty() ? std::string("#7") : code) + fullName + "#";
 }

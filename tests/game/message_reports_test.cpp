@@ -6,7 +6,10 @@
 
 #include "battle_fakes.h"
 #include "game/condition_setters.h"
+#include "game/corner_notice.h"
+#include "game/markup_text.h"
 #include "game/message_texts.h"
+#include "platform/game_window.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -233,6 +236,106 @@ TEST_F(ConditionSetterTest, HeroineSuccessSubstituteAndTransformation) {
   EXPECT_EQ(t.messages().posted.back().text, "#1M0#" + Cp("は\n") + "M44" + Cp("の姿に変身した！"));
   EXPECT_FALSE(t.game.SetCondition(-1, EConditionSetter::kAnger, 1.0, Take(false)));
   EXPECT_EQ(t.messages().posted.back().text, "#1M0#" + Cp("には 効果がなかった。"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ItemColorCodeTest, FirstMatchingRowDecides) {
+  auto sword = [] {
+    SItemColorFacts f;
+    f.kind = 5;
+    f.category = 1;
+    f.identified = true;
+    return f;
+  };
+  struct SCase {
+    const char* name;
+    SItemColorFacts facts;
+    const char* code;
+  };
+  std::vector<SCase> cases;
+  cases.push_back({"empty record", SItemColorFacts{}, ""});
+  SItemColorFacts f = sword();
+  cases.push_back({"plain sword", f, ""});
+  f.kind = 356;
+  cases.push_back({"kind 356 always", f, "#b"});
+  f = sword();
+  f.identified = false;
+  f.cursed = true;
+  cases.push_back({"unidentified first", f, "#y"});
+  f = sword();
+  f.protectedItem = true;
+  f.hasAbilities = true;
+  cases.push_back({"protected before abilities", f, "#8"});
+  f = sword();
+  f.hasAbilities = true;
+  f.plusAtMaximum = true;
+  cases.push_back({"abilities before the maximum", f, "#g"});
+  f.hasAbilities = false;
+  cases.push_back({"at the maximum plus", f, "#r"});
+  f = sword();
+  f.costOverSlots = true;
+  f.sealed = true;
+  cases.push_back({"over its slots", f, "#p"});
+  f = SItemColorFacts{};
+  f.category = 13;
+  f.value = -1;
+  f.costOverSlots = true;
+  cases.push_back({"fallen soul", f, "#d"});
+  f.value = 3;
+  f.costOverSlots = false;
+  f.stateHidden = true;
+  cases.push_back({"soul state hidden", f, "#y"});
+  f = SItemColorFacts{};
+  f.category = 17;
+  cases.push_back({"trap item", f, "#6"});
+  f = SItemColorFacts{};
+  f.category = 5;
+  cases.push_back({"unidentified potion", f, "#y"});
+  f.stateHidden = true;
+  f.identified = true;
+  f.sealed = true;
+  cases.push_back({"sealed scroll", f, "#1"});
+  f.sealed = false;
+  cases.push_back({"hidden state, identified", f, ""});
+  for (const SCase& c : cases) EXPECT_EQ(ItemColorCodeFor(c.facts), c.code) << c.name;
+  EXPECT_EQ(ItemNameTextFor(sword(), "sword"), "#7sword#") << "no colour asked: #7";
+}
+
+TEST(MessageTextHelpersTest, BracketsAndMusicTracks) {
+  std::string_view cursor = "(a(b)c)rest";
+  EXPECT_EQ(ReadBracketedText(cursor, '(', ')'), "a(b)c");
+  EXPECT_EQ(cursor, "rest");
+  EXPECT_EQ(ReadBracketedText(cursor, '(', ')'), "rest");
+  EXPECT_EQ(cursor, "rest") << "no bracket: the cursor stays";
+  const std::pair<int, int> kinds[] = {{0, 0},  {2, 1},  {5, 2},   {6, 3},   {7, 4},   {9, 5},  {12, 6},
+                                       {15, 7}, {19, 8}, {20, -1}, {31, 9},  {32, 10}, {34, 11}, {35, -1}};
+  for (const auto& [kind, track] : kinds) EXPECT_EQ(FloorMusicTrackFor(false, false, kind), track) << kind;
+  EXPECT_EQ(FloorMusicTrackFor(true, true, 5), 0) << "the storage run first";
+  EXPECT_EQ(FloorMusicTrackFor(false, true, 5), 3);
+}
+
+class CornerNoticeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { platform::EnsureGuiApplication(); }
+};
+
+TEST_F(CornerNoticeTest, DrawnAtTheCornerWhileTheTimerRuns) {
+  CCornerNotice notice;
+  platform::CPlane screen(320, 240, 0);
+  notice.Draw(screen, Cp("!アドバイスが追加されました!"), 0);
+  EXPECT_EQ(screen.GetPixel(319, 239) & 0xFFFFFF, 0u) << "hidden at timer 0";
+  notice.Draw(screen, Cp("!アドバイスが追加されました!"), 240);
+  ASSERT_FALSE(notice.Plane().IsEmpty());
+  EXPECT_EQ(screen.GetPixel(319, 239) & 0xFFFFFF, ColorRefToRgb(0x402010)) << "dark blue background";
+  const int left = 320 - notice.Plane().Width();
+  EXPECT_EQ(screen.GetPixel(left - 1, 239) & 0xFFFFFF, 0u);
+  int textPixels = 0;
+  for (int y = 240 - notice.Plane().Height(); y < 240; ++y)
+    for (int x = left; x < 320; ++x) textPixels += (screen.GetPixel(x, y) & 0xFFFFFF) == ColorRefToRgb(0xFFE0C0);
+  EXPECT_GT(textPixels, 20);
 }
 
 }  // namespace
