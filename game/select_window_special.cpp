@@ -206,6 +206,11 @@ int CSelectWindow::CreateConditionWindow(int32_t character, int32_t x, int32_t y
   view.levelDown = bad.levelDown;
   view.maxHpUp = good.maxHpUp;
   view.maxHpDown = bad.maxHpDown;
+  // The heroine's timed skills of this floor, shown for whichever character is shown:
+  // focus, super recovery, great strength, barrier, spirit protection, time control,
+  // water escape and earth escape, by their bytes of the floor's timed-skill list.
+  static constexpr size_t kTimedSkillBytes[8] = {1, 2, 3, 4, 6, 7, 10, 11};
+  for (size_t i = 0; i < 8; ++i) view.skillCounters[i] = game.floorLists.timedSkills[kTimedSkillBytes[i]];
   return CreateConditionWindowFrom(view, x, y, newLevel, width, secondPage, pageCount);
 }
 

@@ -306,3 +306,33 @@ TEST_F(SelectWindowTest, ConditionWindowPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ConditionWindowTest, ReadsTheCharacterRecordsAndTheFloorsTimedSkills) {
+  gamefake::FakeGame g;
+  CSelectWindow w;
+  gamefake::FakeCharacter& c = g.roster().slots[5];
+  c.kind = 3;
+  c.type = 40;
+  c.bad.sleep = 255;
+  c.good.anger = 4;
+  c.bad.hold = 3;
+  c.bad.holdX = 7;
+  c.bad.holdY = 8;
+  c.x = 7;
+  c.y = 8;
+  g.game.floorLists.timedSkills[6] = 9;
+  int32_t pages = 0;
+  w.CreateConditionWindow(5, 10, 10, false, 200, g.game, false, &pages);
+  const auto& items = w.Windows().back().items;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].text, sjis::FromUtf8(" イカリ  残り4ターン"));
+  EXPECT_EQ(items[1].text, sjis::FromUtf8("   睡眠  永続"));
+  EXPECT_EQ(items[2].text, sjis::FromUtf8("移動不可 残り3ターン")) << "held at its own cell";
+  EXPECT_EQ(items[3].text, sjis::FromUtf8("精霊の加護 残り9ターン"));
+  EXPECT_EQ(items[3].color, kConditionSkill);
+  EXPECT_FALSE(items[0].selectable);
+}
+
+}  // namespace
