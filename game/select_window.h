@@ -199,6 +199,11 @@ class CSelectWindow : public IWindowDraw {
   // A created window of `type` with the items of `text`; answers its index.
   SWindowRecord& Push(int32_t x, int32_t y, bool newLevel, const std::string& text, int32_t width,
                       int32_t rows, int32_t cursor, bool colorPrefix);
+  // A special window's record: fixed-width font, placed on the stack's last level.
+  SWindowRecord SpecialRecord(int32_t type, int32_t x, int32_t y, bool newLevel, int32_t width, int32_t height,
+                              int32_t rows, int32_t indent, int32_t cursor) const;
+  // Centres an unplaced window and puts it on top.
+  void Append(SWindowRecord&& window);
   void EnsurePlane();
   int DrawLevels(SGameResource& game, std::vector<platform::Rect>* list, int32_t focused);
 

@@ -55,17 +55,28 @@ std::string MakeStatusNameTag(const std::string& name, bool full) {
   return tag + "]";
 }
 
+SWindowRecord CSelectWindow::SpecialRecord(int32_t type, int32_t x, int32_t y, bool newLevel, int32_t width,
+                                           int32_t height, int32_t rows, int32_t indent, int32_t cursor) const {
+  SWindowRecord w;
+  w.SetPlacement(type, x, y, LastLevel(), newLevel);
+  w.width = width;
+  w.height = height;
+  w.rows = rows;
+  w.indent = indent;
+  w.cursor = cursor;
+  w.proportionalFont = false;
+  return w;
+}
+
+void CSelectWindow::Append(SWindowRecord&& window) {
+  window.CentreIfUnplaced();
+  windows_.push_back(std::move(window));
+}
+
 int CSelectWindow::CreateCommandGrid(int32_t x, int32_t y, bool newLevel, bool items, int32_t feetKind,
                                      int32_t, int32_t, bool blocked, int32_t, bool skills,
                                      bool dictionary) {
-  SWindowRecord w;
-  w.SetPlacement(kWindowCommandGrid, x, y, windows_.empty() ? 0 : windows_.back().level, newLevel);
-  w.width = 136;
-  w.height = 66;
-  w.rows = 3;
-  w.indent = 8;
-  w.cursor = 0;
-  w.proportionalFont = false;
+  SWindowRecord w = SpecialRecord(kWindowCommandGrid, x, y, newLevel, 136, 66, 3, 8, 0);
   if (!items) w.items.push_back(Item(SJ("持ち物"), kGrey, false));
   else if (blocked) w.items.push_back(Item(SJ("持ち物"), kRed, false));
   else w.items.push_back(Item(SJ("持ち物"), kWhite, true));
@@ -85,8 +96,7 @@ int CSelectWindow::CreateCommandGrid(int32_t x, int32_t y, bool newLevel, bool i
   w.items.push_back(skills ? Item(SJ("特技"), kWhite, true) : Item(SJ("特技"), kGrey, false));
   w.items.push_back(Item(SJ("情報"), kWhite, true));
   w.items.push_back(Item(SJ("その他"), kWhite, true));
-  w.CentreIfUnplaced();
-  windows_.push_back(std::move(w));
+  Append(std::move(w));
   return 0;
 }
 
@@ -94,22 +104,14 @@ int CSelectWindow::CreateItemCategoryWindow(uint32_t available, int32_t x, int32
                                             SGameResource&) {
   static const char* const kNames[15] = {"すべて", "武器", "盾", "矢", "食料　", "水薬", "巻物", "杖",
                                          "ペン", "魔法石", "壺", "お守り", "心", "魂の壺", "その他"};
-  SWindowRecord w;
-  w.SetPlacement(kWindowItemCategory, x, y, windows_.empty() ? 0 : windows_.back().level, newLevel);
-  w.width = 240;
-  w.height = 102;
-  w.rows = 5;
-  w.indent = 24;
-  w.cursor = 0;
-  w.proportionalFont = false;
+  SWindowRecord w = SpecialRecord(kWindowItemCategory, x, y, newLevel, 240, 102, 5, 24, 0);
   for (uint32_t i = 0; (available >> i) != 0 && i <= 14; ++i) {
     const int category = i < 14 ? CategoryAtSortOrder(static_cast<int>(i)) : 14;
     const bool on = (available >> i) & 1;
     const std::string& name = SJ(kNames[category >= 0 && category <= 14 ? category : 14]);
     w.items.push_back(Item(name, on ? kWhite : kGrey, on));
   }
-  w.CentreIfUnplaced();
-  windows_.push_back(std::move(w));
+  Append(std::move(w));
   const SWindowRecord& placed = windows_.back();
   const int32_t wx = placed.x, wy = placed.y;
   for (int category = 1; category <= 13; ++category) {
@@ -122,14 +124,7 @@ int CSelectWindow::CreateItemCategoryWindow(uint32_t available, int32_t x, int32
 
 int CSelectWindow::CreateStatusWindow(bool newLevel, SGameResource& game) {
   const bool simple = GetGameConfig().simpleMenuStatus;
-  SWindowRecord w;
-  w.SetPlacement(kWindowDisplay, simple ? 40 : 10, 150, windows_.empty() ? 0 : windows_.back().level,
-                 newLevel);
-  w.width = simple ? 240 : 300;
-  w.height = 84;
-  w.rows = 5;
-  w.cursor = -1;
-  w.proportionalFont = false;
+  SWindowRecord w = SpecialRecord(kWindowDisplay, simple ? 40 : 10, 150, newLevel, simple ? 240 : 300, 84, 5, 0, -1);
 
   ICharacter& player = game.GetPlayer();
   const int fullness = static_cast<int>(player.GetFullness());
@@ -161,7 +156,7 @@ int CSelectWindow::CreateStatusWindow(bool newLevel, SGameResource& game) {
                            (game.floorTurns + game.runTurns) / 6, exp, next));
   }
   for (const std::string& line : lines) w.items.push_back(Item(line, kWhite, false));
-  windows_.push_back(std::move(w));
+  Append(std::move(w));
   return 0;
 }
 
@@ -220,11 +215,7 @@ int CSelectWindow::CreateConditionWindowFrom(const SConditionView& view, int32_t
   std::vector<SConditionLine> lines = BuildConditionLines(view);
   const int32_t n = static_cast<int32_t>(lines.size());
   if (pageCount) *pageCount = (n + 9) / 10;
-  SWindowRecord w;
-  w.SetPlacement(kWindowDisplay, x, y, windows_.empty() ? 0 : windows_.back().level, newLevel);
-  w.width = width;
-  w.cursor = -1;
-  w.proportionalFont = false;
+  SWindowRecord w = SpecialRecord(kWindowDisplay, x, y, newLevel, width, 0, 0, 0, -1);
   if (n <= 10) {
     w.rows = n;
     w.height = n * 18 + 12;
@@ -236,8 +227,7 @@ int CSelectWindow::CreateConditionWindowFrom(const SConditionView& view, int32_t
     w.rows = static_cast<int32_t>(lines.size());
   }
   for (const SConditionLine& line : lines) w.items.push_back(Item(line.text, line.color, false));
-  w.CentreIfUnplaced();
-  windows_.push_back(std::move(w));
+  Append(std::move(w));
   return 0;
 }
 
@@ -250,11 +240,7 @@ int CSelectWindow::CreateKanaGrid(int32_t x, int32_t y, bool newLevel, int32_t p
       "ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ＋－！？ａｂｃｄｅｆｇｈｉｊ"
       "ｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ　　　　０１２３４５６７８９"};
   if (page < 0 || page > 2) return 1;
-  SWindowRecord w;
-  w.SetPlacement(kWindowKanaGrid, x, y, windows_.empty() ? 0 : windows_.back().level, newLevel);
-  w.width = 300;
-  w.cursor = -1;
-  w.proportionalFont = false;
+  SWindowRecord w = SpecialRecord(kWindowKanaGrid, x, y, newLevel, 300, 0, 0, 0, -1);
   w.items.push_back(Item(header ? SJ("　切替　直接入力　おぎなう　戻る　決定\n")
                                 : SJ("　切替　直接入力　　　進む　戻る　決定\n"),
                          kYellow, true));
@@ -273,23 +259,15 @@ int CSelectWindow::CreateKanaGrid(int32_t x, int32_t y, bool newLevel, int32_t p
   w.items.push_back(Item(grid, kWhite, true));
   w.rows = rows;
   w.height = rows * 18 + 24;
-  w.CentreIfUnplaced();
-  windows_.push_back(std::move(w));
+  Append(std::move(w));
   return 0;
 }
 
 int CSelectWindow::CreateYesNo(int32_t x, int32_t y, bool newLevel, int32_t) {
-  SWindowRecord w;
-  w.SetPlacement(kWindowYesNo, x, y, windows_.empty() ? 0 : windows_.back().level, newLevel);
-  w.width = 72;
-  w.height = 48;
-  w.rows = 2;
-  w.indent = 8;
-  w.cursor = 2;  // hidden until the first up or down key places it
-  w.proportionalFont = false;
+  // The cursor 2 is hidden until the first up or down key places it.
+  SWindowRecord w = SpecialRecord(kWindowYesNo, x, y, newLevel, 72, 48, 2, 8, 2);
   w.items.push_back(Item(SJ("はい"), kWhite, true));
   w.items.push_back(Item(SJ("いいえ"), kWhite, true));
-  w.CentreIfUnplaced();
-  windows_.push_back(std::move(w));
+  Append(std::move(w));
   return 0;
 }
