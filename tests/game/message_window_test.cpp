@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,94 @@ TEST_F(MessageWindowTest, WrappedQuoteIndentsContinuationLines) {
 TEST(MessageServiceTest, AccessorsFailLoudlyOnAnotherService) {
   gamefake::FakeGame g;
   EXPECT_DEATH(MessageWindowOf(g.game), "not a CMessageWindow");
+}
+
+}  // namespace
+
+namespace {
+
+// The rows and columns of the screen where text was drawn (anything not the floor colour
+// inside the window's text area, the panel aside: text is white here).
+struct STextExtent {
+  int top = 1 << 20, right = -1;
+};
+STextExtent WhiteExtent(const platform::CPlane& screen) {
+  STextExtent e;
+  for (int y = 0; y < screen.Height(); ++y)
+    for (int x = 0; x < screen.Width(); ++x)
+      if ((screen.GetPixel(x, y) & 0xFFFFFF) == 0xFFFFFF) {
+        e.top = std::min(e.top, y);
+        e.right = std::max(e.right, x);
+      }
+  return e;
+}
+
+TEST_F(MessageWindowTest, DrawRevealsFromTheLeftAndScrollsUp) {
+  std::string text;
+  for (int i = 0; i < 6; ++i) text += sjis::FromUtf8("あ");
+  w.AddWrappedText(text, 0);
+  w.Update(0, g.game, nullptr);
+  ASSERT_EQ(w.RevealedCount(0), 1);
+  platform::CPlane screen(320, 240, 0x102030);
+  w.Draw(screen);
+  const int firstGlyph = w.RevealWidths()[0];
+  const STextExtent one = WhiteExtent(screen);
+  ASSERT_GE(one.right, 24) << "the first glyph is drawn at the text origin";
+  EXPECT_LT(one.right, 24 + firstGlyph) << "nothing past the revealed glyph";
+  for (int i = 0; i < 10; ++i) w.Update(0, g.game, nullptr);
+  EXPECT_TRUE(w.RevealWidths().empty()) << "fully revealed";
+  screen = platform::CPlane(320, 240, 0x102030);
+  w.Draw(screen);
+  const STextExtent all = WhiteExtent(screen);
+  EXPECT_GT(all.right, 24 + 5 * firstGlyph) << "the whole line now";
+
+  // Two more lines into the 2-line window: the oldest slides up two pixels a frame.
+  w.AddMessage("B", -1, 0, true);
+  w.AddMessage("C", -1, 0, true);
+  w.Update(0, g.game, nullptr);
+  ASSERT_EQ(w.ScrollCounter(), 14);
+  screen = platform::CPlane(320, 240, 0x102030);
+  w.Draw(screen);
+  const STextExtent scrolled = WhiteExtent(screen);
+  EXPECT_GE(scrolled.top, 184 + 8) << "the sliding line is cut at the text area's top";
+  EXPECT_LE(scrolled.top, all.top);
+  w.Update(0, g.game, nullptr);
+  w.Update(0, g.game, nullptr);  // scroll counter 10: six pixels up
+  screen = platform::CPlane(320, 240, 0x102030);
+  w.Draw(screen);
+  int rowsBefore = 0, rowsAfter = 0;
+  for (int y = all.top; y < all.top + 16; ++y) {
+    bool any = false;
+    for (int x = 24; x < 300; ++x) any |= (screen.GetPixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    rowsAfter += any;
+  }
+  platform::CPlane still(320, 240, 0x102030);
+  CMessageWindow plain;
+  plain.AddWrappedText(text, 0);
+  for (int i = 0; i < 12; ++i) plain.Update(0, g.game, nullptr);
+  plain.Draw(still);
+  for (int y = all.top; y < all.top + 16; ++y) {
+    bool any = false;
+    for (int x = 24; x < 300; ++x) any |= (still.GetPixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+    rowsBefore += any;
+  }
+  EXPECT_LT(rowsAfter, rowsBefore) << "rows of the first line have slid out of the top";
+}
+
+TEST_F(MessageWindowTest, FadedWindowBlendsAndHiddenWindowDrawsNothing) {
+  platform::CPlane screen(320, 240, 0x102030);
+  EXPECT_EQ(w.Draw(screen), 0);
+  EXPECT_EQ(screen.GetPixel(20, 200) & 0xFFFFFF, 0x102030u) << "nothing before a line is shown";
+  w.AddMessage("X", -1, 0, true);
+  w.Update(0, g.game, nullptr);
+  w.Draw(screen);
+  const uint32_t opaque = screen.GetPixel(40, 190) & 0xFFFFFF;
+  EXPECT_NE(opaque, 0x102030u);
+  for (int i = 0; i < 290; ++i) w.TickIdle();
+  platform::CPlane faded(320, 240, 0x102030);
+  w.Draw(faded);
+  EXPECT_EQ(w.Opacity(), 80);
+  EXPECT_NE(faded.GetPixel(40, 190) & 0xFFFFFF, opaque) << "blended weaker into the floor";
 }
 
 }  // namespace
