@@ -1,6 +1,7 @@
 #include "characters/character.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "characters/character_control.h"
 #include "characters/monster_table.h"
@@ -103,6 +104,20 @@ void SMonster::Reset() {
   givenUpTargets.clear();
   spareWord = 0;
   lastTargetDistance = -1;
+}
+
+platform::CPlane* SCharacter::GetWorkPlane(int sizeClass, bool release) {
+  static constexpr int kSizes[5][2] = {{32, 32}, {24, 24}, {40, 40}, {48, 48}, {32, 40}};
+  static std::array<std::unique_ptr<platform::CPlane>, 5> planes;
+  static platform::CPlane empty;
+  if (release) {
+    for (auto& p : planes) p.reset();
+    return nullptr;
+  }
+  if (sizeClass < 0 || sizeClass > 4) return &empty;
+  auto& plane = planes[static_cast<size_t>(sizeClass)];
+  if (!plane) plane = std::make_unique<platform::CPlane>(kSizes[sizeClass][0], kSizes[sizeClass][1]);
+  return plane.get();
 }
 
 // ------------------------------------------------------------------ save format

@@ -148,6 +148,10 @@ struct SCharacter : public SObjectBase, public ICharacter {
 
   // The common defaults.
   virtual void Reset();
+  // The drawing surface of a size class's frame (0 32x32, 1 24x24, 2 40x40, 3 48x48,
+  // 4 32x40), made on first use and kept; any other class gives one shared empty surface.
+  // With `release` every kept surface is destroyed and null is returned.
+  static platform::CPlane* GetWorkPlane(int sizeClass, bool release);
   // The saved part of the record, in the save format's order.
   void SerializeRecord(CSerialize& archive);
   // Whether the values just read can be used: kind 0-8 and a monster type inside the
@@ -255,6 +259,13 @@ struct SCharacter : public SObjectBase, public ICharacter {
   int MaybeTurnRandomly(SGameResource& game);
   void StepForward(bool fast);
   void StepAndQueue(int d);
+  // The monster turn's step in the facing direction with the walk record it queues; with
+  // behaviour 7 the record faces the target (targetX -1 while no target is in sight).
+  void Walk(SGameResource& game, bool dash, int targetX, int targetY, int behaviour);
+  // Stands in a special room (anywhere on a fixed map) and must keep to the room's paths.
+  bool NeedsRoomPath(const SGameResource& game) const;
+  // The neighbour cell in a direction; the own cell for a direction outside 0-7.
+  void GetNeighbourCell(int d, int& nx, int& ny) const;
   bool IsHeldAtCell() const;
   bool IsStill() const { return good.potStay != 0 || sleepDepth == 7; }
   bool CanAct() const;
@@ -345,8 +356,10 @@ struct SCharacter : public SObjectBase, public ICharacter {
 
   uint16_t GetSoulItem() const override { return heartItem; }
   uint16_t GetSoulLink() const override { return soulLink; }
+  // -1 (nothing, never drops) and 0xFFFF (nothing yet) keep their own meanings in the
+  // record; through the interface both read as 0xFFFF.
   uint16_t GetHeldItem() const override { return HasHeldItem() ? static_cast<uint16_t>(heldItem) : 0xFFFF; }
-  void SetHeldItem(uint16_t item) override { heldItem = item == 0xFFFF ? -1 : item; }
+  void SetHeldItem(uint16_t item) override { heldItem = item; }
   bool HasDoubleExperience() const override { return captured != 0; }
   bool IsPossessing() const override { return IsHeartTransformed(); }
   void ClearPossession() override;

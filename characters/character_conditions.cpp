@@ -5,6 +5,7 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/battle_services.h"
 #include "game/game_resource.h"
@@ -18,7 +19,7 @@ constexpr int kCircleNoSpeed = 223;
 constexpr int kSkillNoInvisibility = 505;
 constexpr int kCharmGuard = 288;
 constexpr uint16_t kAbilityInvisible = 376;
-constexpr int kShieldTable = 2;
+constexpr int kShieldTable = CAbilityControl::kShieldTable;
 
 // The heroine's run flags of food effects: proof against conditions, no hunger.
 constexpr size_t kFoodConditionProof = 0;
@@ -26,9 +27,8 @@ constexpr size_t kFoodNoHunger = 1;
 
 bool IsImmuneKind(int kind) { return kind == kKindBox || kind == kKindObject; }
 
-// The floor-wide flags of the map that conditions consult.
-bool IsLavaFloor(const SGameResource&) { return false; }
-bool IsFloorRevealed(const SGameResource&) { return false; }
+bool IsLavaFloor(const SGameResource& game) { return MapOf(game).lavaFloor != 0; }
+bool IsFloorRevealed(const SGameResource& game) { return MapOf(game).floorRevealed != 0; }
 
 uint8_t RaiseTo(uint8_t current, int n) { return std::max(current, ClampConditionTurns(n)); }
 

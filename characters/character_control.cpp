@@ -4,7 +4,11 @@
 #include <cassert>
 #include <cstdlib>
 
+#include "characters/character_movement.h"
 #include "characters/monster_table.h"
+#include "floor/floor_placement.h"
+#include "floor/map_control.h"
+#include "game/geometry.h"
 #include "game/battle_services.h"
 #include "game/game_resource.h"
 #include "shell/archive.h"
@@ -150,6 +154,123 @@ bool CCharacterControl::IsBossPresent() const {
   return false;
 }
 
+void CCharacterControl::MarkMonsterHouseSleepers(const SGameResource& game) {
+  for (int i = 0; i < usedCount_; ++i) {
+    SMonster& c = slots_[static_cast<size_t>(i)];
+    if (!c.IsLiving()) continue;
+    if (game.map->GetCell(c.x, c.y).pendingTerrain != 0)
+      c.sleepDepth = 7;
+    else if (c.sleepDepth == 7)
+      c.sleepDepth = 6;
+  }
+}
+
+void CCharacterControl::WakeRoomSleepers(const SGameResource& game, int room) {
+  for (int i = kFirstMonsterSlot; i < usedCount_; ++i) {
+    SMonster& c = slots_[static_cast<size_t>(i)];
+    if (c.IsPresent() && c.sleepDepth == 6 && game.map->GetCell(c.x, c.y).room == room) c.sleepDepth = 0;
+  }
+}
+
+void CCharacterControl::RefreshTurnState(const SGameResource& game) {
+  player_.RefreshTurnFlags(game);
+  for (int i = 0; i < usedCount_; ++i)
+    if (slots_[static_cast<size_t>(i)].IsPresent()) slots_[static_cast<size_t>(i)].RefreshTurnFlags(game);
+}
+
+namespace {
+
+// The cell a character is drawn on (its pixel offset may carry it into the next one).
+SPoint DrawnCell(const SCharacter& c) {
+  return {(c.x * 32 + c.offsetX) / 32, (c.y * 32 + c.offsetY) / 32};
+}
+
+// The visibility rule shared by characters and fire pillars: in a corridor the cells next
+// to the heroine, in a room any cell whose 3 x 3 block touches her room.
+bool SeenFrom(const IMapControl& map, uint8_t room, SPoint heroine, SPoint cell) {
+  if ((room & 0x80) != 0)
+    return std::abs(cell.x - heroine.x) <= 1 && std::abs(cell.y - heroine.y) <= 1;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (map.GetCell(cell.x + dx, cell.y + dy).room == room) return true;
+  return false;
+}
+
+}  // namespace
+
+void CCharacterControl::UpdateVisibility(SGameResource& game) {
+  CMapControl& map = MapOf(game);
+  const SPoint h = DrawnCell(player_);
+  const uint8_t room = map.GetCell(h.x, h.y).room;
+  const bool blind = player_.bad.blindness != 0;
+  const bool everyone = map.floorRevealed != 0 || map.monsterPositionsKnown != 0;
+  for (int i = 0; i < usedCount_; ++i) {
+    SMonster& c = slots_[static_cast<size_t>(i)];
+    if (!c.IsPresent()) continue;
+    c.visibleFlag = 0;
+    if (game.playMode == SGameResource::kPlayModeResume) continue;
+    const SPoint d = DrawnCell(c);
+    bool visible = false;
+    if (c.invisibleThisTurn != 0 || blind) {
+      visible = false;
+    } else if (c.kind == kKindBox) {
+      visible = map.GetCell(c.x, c.y).explored != 0;
+    } else if ((room & 0x80) != 0) {
+      visible = std::abs(d.x - h.x) <= 1 && std::abs(d.y - h.y) <= 1;
+    } else {
+      visible = c.motionCode == 21 || c.motionCode == 49 || SeenFrom(map, room, h, d);
+      if (visible && map.darkFloor != 0 && (std::abs(d.x - h.x) > 5 || std::abs(d.y - h.y) > 5))
+        visible = false;
+    }
+    if (everyone) visible = true;
+    c.visibleFlag = visible ? 1 : 0;
+  }
+  for (int y = 0; y < IMapControl::kHeight; ++y)
+    for (int x = 0; x < IMapControl::kWidth; ++x) {
+      SMapCell& cell = map.GetCell(x, y);
+      if (cell.object != IMapControl::kObjectPillar) continue;
+      cell.objectKnown = everyone || SeenFrom(map, room, h, SPoint{x, y}) ? 1 : 0;
+    }
+}
+
+void CCharacterControl::FaceNextVisibleCharacter(const SGameResource& game, int& cycle) {
+  if (player_.bad.blindness != 0) return;
+  const bool hallucinating = player_.bad.hallucination != 0;
+  std::vector<int> listA, listB;
+  auto towards = [this](const SCharacter& c) {
+    if (c.x == player_.x && c.y == player_.y) return player_.direction;
+    return characters::DirectionToward(player_.x, player_.y, c.x, c.y);
+  };
+  auto adjacent = [this](const SCharacter& c) {
+    return c.IsPresent() && std::abs(c.x - player_.x) <= 1 && std::abs(c.y - player_.y) <= 1;
+  };
+  int first = 0;
+  if (!hallucinating) {
+    if (usedCount_ > kFirstMonsterSlot)
+      for (int i = kFirstMonsterSlot; i < usedCount_; ++i) {
+        const SMonster& c = slots_[static_cast<size_t>(i)];
+        if (c.kind == kKindBox && adjacent(c)) listA.push_back(towards(c));
+      }
+    for (int i = 0; i < kAllySlots; ++i) {
+      const SMonster& c = slots_[static_cast<size_t>(i)];
+      if (c.kind == kKindAlly && adjacent(c)) listA.push_back(towards(c));
+    }
+    first = kFirstMonsterSlot;
+  }
+  for (int i = first; i < usedCount_; ++i) {
+    const SMonster& c = slots_[static_cast<size_t>(i)];
+    if (!adjacent(c) || !c.IsShownToPlayer()) continue;
+    if (!hallucinating && (c.kind == kKindBox || c.kind == kKindObject)) continue;
+    (c.kind == kKindMonster ? listA : listB).push_back(towards(c));
+  }
+  listB.insert(listB.end(), listA.begin(), listA.end());
+  (void)game;
+  if (listB.empty()) return;
+  const int n = static_cast<int>(listB.size());
+  cycle = WrapIndex(cycle, n);
+  player_.direction = listB[static_cast<size_t>(n - 1 - cycle)];
+}
+
 // ------------------------------------------------------------------ removal
 
 void CCharacterControl::RemoveCharacter(int slot, SGameResource& game) {
@@ -185,6 +306,28 @@ void CCharacterControl::RemoveCharacter(int slot, SGameResource& game) {
   std::vector<uint16_t>& order = oldKind == kKindAlly ? allyOrder_ : monsterOrder_;
   auto it = std::find(order.begin(), order.end(), static_cast<uint16_t>(slot));
   if (it != order.end()) order.erase(it);
+}
+
+bool CCharacterControl::IsCellTaken(int x, int y, int self) const {
+  for (int i = 0; i < usedCount_; ++i) {
+    const SMonster& c = slots_[static_cast<size_t>(i)];
+    if (i != self && c.IsPresent() && c.x == x && c.y == y) return true;
+  }
+  return self != kPlayerId && player_.x == x && player_.y == y;
+}
+
+bool CCharacterControl::FindPlacementCell(const SGameResource& game, int slot, int x, int y,
+                                          int firstDirection, int& outX, int& outY) const {
+  const SCharacter& c = const_cast<CCharacterControl*>(this)->GetRecord(slot);
+  int terrain = 0, corner = 0;
+  c.GetMoveLimits(game, terrain, corner);
+  const int self = slot == -1 ? kPlayerId : slot;
+  const SPoint cell = ::FindPlacementCell(
+      MapOf(game), [this](int cx, int cy, int s) { return IsCellTaken(cx, cy, s); }, self, x, y,
+      terrain + 1, 2, firstDirection);
+  outX = cell.x;
+  outY = cell.y;
+  return cell.x >= 0;
 }
 
 void CCharacterControl::TurnShopkeepersHostile(SGameResource& game) {

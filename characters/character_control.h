@@ -55,6 +55,18 @@ class CCharacterControl : public ICharacterControl {
   const std::vector<uint16_t>& GetAllyOrder() const { return allyOrder_; }
   const std::vector<uint16_t>& GetMonsterOrder() const { return monsterOrder_; }
   bool IsBossPresent() const;
+  // Sleep depth 7 for every living character on a cell with pending terrain; one at
+  // depth 7 elsewhere drops to 6.
+  void MarkMonsterHouseSleepers(const SGameResource& game);
+  // Every monster slot in the room at sleep depth 6 wakes.
+  void WakeRoomSleepers(const SGameResource& game, int room);
+  // Start of a turn: the per-turn flags of the heroine and of every present slot.
+  void RefreshTurnState(const SGameResource& game);
+  // Who the heroine sees this frame (the visible flags), and the fire pillars' visible
+  // bytes. Motions, lights and floating offsets belong to the drawing side.
+  void UpdateVisibility(SGameResource& game);
+  // Turns the heroine toward the next neighbouring character; `cycle` counts the presses.
+  void FaceNextVisibleCharacter(const SGameResource& game, int& cycle);
   static int GetAnimationCounter();
 
   // ------------------------------------------------------------------ ICharacterControl
@@ -67,7 +79,12 @@ class CCharacterControl : public ICharacterControl {
   int GetUsedCount() const override { return usedCount_; }
   int FindCharacterAt(int x, int y) const override;
   void RemoveCharacter(int slot, SGameResource& game) override;
+  bool FindPlacementCell(const SGameResource& game, int slot, int x, int y, int firstDirection,
+                         int& outX, int& outY) const override;
   void TurnShopkeepersHostile(SGameResource& game) override;
+  // Whether a character other than `self` (a slot, 0xFFFF the heroine, -1 none) stands on
+  // the cell, as the placement searches ask it.
+  bool IsCellTaken(int x, int y, int self) const;
   uint16_t AddCompanion(int type, SGameResource& game) override;
   std::string GetMonsterName(uint16_t type) const override;
   int ChangeMonsterRank(int slot, int delta) override;

@@ -8,7 +8,9 @@
 #include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/character_movement.h"
+#include "floor/map_control.h"
 #include "game/battle_services.h"
+#include "game/geometry.h"
 #include "game/game_resource.h"
 #include "shell/settings_file.h"
 
@@ -18,7 +20,6 @@ namespace characters {
 
 namespace {
 
-constexpr int kStep[8][2] = {{0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}};
 
 constexpr int kCircleCrossLiquids = 231;
 constexpr int kCircleTraps = 234;
@@ -32,11 +33,21 @@ constexpr int kTerrainIce = 10;
 
 bool IsDiagonal(int d) { return (d & 1) != 0; }
 
+// The two orthogonal cells beside the corner a diagonal step from (x, y) cuts.
+void CornerCells(int x, int y, int d, SCell (&out)[2]) {
+  int dx = 0, dy = 0;
+  GetDirectionVector(d, dx, dy);
+  out[0] = {x + dx, y};
+  out[1] = {x, y + dy};
+}
+
 }  // namespace
 
 SCell NeighbourOf(int x, int y, int direction) {
   if (direction < 0 || direction > 7) return {x, y};
-  return {x + kStep[direction][0], y + kStep[direction][1]};
+  int dx = 0, dy = 0;
+  GetDirectionVector(direction, dx, dy);
+  return {x + dx, y + dy};
 }
 
 int DirectionToward(int x1, int y1, int x2, int y2) {
@@ -51,9 +62,7 @@ int DirectionToward(int x1, int y1, int x2, int y2) {
   return kTable[left ? 1 : 0][above ? 1 : 0][shape];
 }
 
-bool IsAdjacentOrSame(int x1, int y1, int x2, int y2) {
-  return std::abs(x1 - x2) <= 1 && std::abs(y1 - y2) <= 1;
-}
+bool IsAdjacentOrSame(int x1, int y1, int x2, int y2) { return IsAdjacentCell(x1, y1, x2, y2); }
 
 SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game) {
   SMoveLimits limits;
@@ -109,7 +118,8 @@ bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool che
   CharactersOf(game).swapPartner = 0xFFFF;
   if (d < 0 || d > 7) return false;
   const SCell target = NeighbourOf(x, y, d);
-  SCell corners[2] = {{x + kStep[d][0], y}, {x, y + kStep[d][1]}};
+  SCell corners[2];
+  CornerCells(x, y, d, corners);
   SMoveLimits limits = GetStepLimits(*this, game);
   const IMapControl& map = *game.map;
   const int t = map.GetCell(target.x, target.y).terrain;
@@ -224,7 +234,8 @@ bool SCharacter::CanAttackInDirection(int d, SGameResource& game, bool ignoreCor
   const int cornerLimit = wallReach ? 1 : 2;
   const bool heroine = GetKind() == kKindHeroine;
   if (IsDiagonal(d) && !ignoreCorners) {
-    const SCell corners[2] = {{x + kStep[d][0], y}, {x, y + kStep[d][1]}};
+    SCell corners[2];
+    CornerCells(x, y, d, corners);
     for (const SCell& c : corners) {
       const int t = game.map->GetCell(c.x, c.y).terrain;
       if (t <= cornerLimit) return false;
@@ -261,8 +272,9 @@ bool SCharacter::CanSee(const SGameResource& game, const ICharacter& other) cons
     const int range = GetKind() == kKindAlly ? 10 : 16;
     if (dx <= range && dy <= range) return true;
   }
-  const SDungeonFloorData& floor = game.dungeonData.floor;
-  if (GetKind() == kKindHeroine && (floor.monsterPositionsKnown || floor.corridorsVisible)) return true;
+  const CMapControl& map = MapOf(game);
+  if (GetKind() == kKindHeroine && (map.monsterPositionsKnown != 0 || map.corridorsVisible != 0))
+    return true;
   const uint8_t room = game.map->GetCell(x, y).room;
   if ((room & 0x80) != 0) return dx <= 1 && dy <= 1;
   if (!friendly && IsDarkFloor(game) && (dx > 5 || dy > 5)) return false;
@@ -348,6 +360,67 @@ void SCharacter::StepAndQueue(int d) {
 
 namespace characters {
 
-bool IsDarkFloor(const SGameResource&) { return false; }
+bool IsDarkFloor(const SGameResource& game) { return MapOf(game).darkFloor != 0; }
 
 }  // namespace characters
+
+void SCharacter::GetNeighbourCell(int d, int& nx, int& ny) const {
+  const SCell c = NeighbourOf(x, y, d);
+  nx = c.x;
+  ny = c.y;
+}
+
+bool SCharacter::NeedsRoomPath(const SGameResource& game) const {
+  const CMapControl& map = MapOf(game);
+  const uint8_t room = map.GetCell(x, y).room;
+  if (map.fixedMap == 0 && !map.IsSpecialRoom(room)) return false;
+  if (IsNone16(monsterType) || CountAbilityUnsealed(375) > 0 || CountAbilityUnsealed(381) > 0) return false;
+  return map.lavaFloor != 0 || CountAbilityUnsealed(380) == 0;
+}
+
+void SCharacter::Walk(SGameResource& game, bool dash, int targetX, int targetY, int behaviour) {
+  const SCell old{x, y};
+  const bool floatedBefore = IsFloatingOnWater(game);
+  StepForward(false);
+  SStepRecord step{dash ? 2 : 1, dash ? -1 : 0, 0, 0, 0};
+  const bool floatsNow = IsFloatingOnWater(game);
+  if (floatsNow == floatedBefore) {
+    const bool slides = CountAbilityUnsealed(381) == 0 && CountAbilityUnsealed(375) == 0 &&
+                        CountAbilityUnsealed(383) == 0;
+    if (slides && game.map->GetCell(x, y).terrain == kTerrainIce && CanStep(direction, game, false)) {
+      const SCell reached{x, y};
+      StepForward(false);
+      step.motion = 4;
+      if (destinationX == reached.x && destinationY == reached.y) {
+        destinationX = x;
+        destinationY = y;
+      }
+      if ((game.map->GetCell(x, y).room & 0x80) != 0 && (destinationX != x || destinationY != y)) {
+        const bool near = IsAdjacentOrSame(x, y, destinationX, destinationY) &&
+                          CanStepTerrain(DirectionToward(x, y, destinationX, destinationY), game);
+        if (!near) {
+          destinationX = x;
+          destinationY = y;
+        }
+      }
+    }
+  } else {
+    step.motion = 20;
+    raisedDraw = 0;
+  }
+  step.x = x;
+  step.y = y;
+  step.direction = direction;
+  if (behaviour == 7 && targetX >= 0) step.direction = DirectionToward(x, y, targetX, targetY);
+  motionQueue.push_back(step);
+  if (destinationX != -1) {
+    const int before = GetChebyshevDistance(old.x, old.y, destinationX, destinationY);
+    const int after = GetChebyshevDistance(x, y, destinationX, destinationY);
+    if (after > before) {
+      ++noProgress;
+      if ((game.map->GetCell(x, y).room & 0x80) != 0) destinationX = -1;
+    }
+  }
+  movedThisTurn = 1;
+  turnDone = 0;
+}

@@ -6,6 +6,7 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "tables/system_records.h"
 
@@ -13,9 +14,9 @@ using namespace characters;
 
 namespace {
 
-constexpr int kWeaponTable = 1;
-constexpr int kShieldTable = 2;
-constexpr int kCharacterTable = 13;
+constexpr int kWeaponTable = CAbilityControl::kWeaponTable;
+constexpr int kShieldTable = CAbilityControl::kShieldTable;
+constexpr int kCharacterTable = CAbilityControl::kCharacterTable;
 constexpr int kCircleNoLevelChange = 221;
 constexpr int kCircleAttack = 224;
 constexpr int kCircleDefence = 225;

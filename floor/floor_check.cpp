@@ -43,7 +43,7 @@ void CFloorGenerator::CollectRoomCells(std::vector<SPoint>& out, CMapControl& ma
 
 CFloorGenerator::SBounds CFloorGenerator::GetRoomBounds(int c, int r, CMapControl& map) const {
   SBounds b{65535, 65535, 1, 1};
-  if (!InGrid(c, r)) return b;
+  if (c < 0 || r < 0 || c >= kColumns || r >= kRows) return b;
   const int number = rooms_[c * kRows + r].kind;
   bool found = false;
   int right = 0, bottom = 0;

@@ -112,7 +112,9 @@ int CFloorGenerator::Make(SGameResource& game, IFloorPopulation& population, uin
           ApplyFloorOptions(game);
           break;
         case 2:
-          // Fixed map texts are not read yet: the floor is built at random.
+          // A floor drawn by hand; without a readable text the floor is built at random.
+          if (!settings.fixedMap.empty() && ReadMapText(settings.fixedMap, game) == 0) break;
+          phase_ = 3;
           break;
         case 3:
           BuildSectionGrid(game, false);

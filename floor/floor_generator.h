@@ -137,6 +137,23 @@ class CFloorGenerator {
   int FixCharacterPositions(SGameResource& game);
   void ChooseSpecialtyShop(SGameResource& game);
 
+  // A fixed map text: 0 laid (the phase is then 12 or 14), 1 when the file cannot be read
+  // or holds no grid line.
+  int ReadMapText(const std::string& path, SGameResource& game);
+  int PlaceMapObject(int x, int y, uint8_t object, uint16_t value, uint8_t known,
+                     uint8_t counter, SGameResource& game, int xOffset, int yOffset);
+  // "x,y" in the text's coordinates: 0 valid (the largest x and y grow to it); 1 x not a
+  // number, 2 x outside 0..53, 3 y not a number, 4 y outside 0..35.
+  static int ParseMapPosition(const std::string& text, int& x, int& y, int& largestX,
+                              int& largestY);
+  // Only for tests and tools that run one step alone.
+  void SetPopulation(IFloorPopulation& population) { population_ = &population; }
+
+  // The two floors laid by hand: the camp's item storage as a floor (0 built, 1 when the
+  // storage keeper cannot be created) and a goal floor of the dungeon (always 0).
+  int BuildStorageFloor(SGameResource& game, IFloorPopulation& population);
+  int BuildPatternFloor(SGameResource& game, IFloorPopulation& population);
+
   // ---------------------------------------------------------------- shared routines
   // Room cells of a map rectangle, shuffled: no object, room not 255, terrain 5..19
   // (floor-only: exactly 5; any-cell: objects allowed).

@@ -317,6 +317,42 @@ void CFloorGenerator::Populate(SGameResource& game) {
     if (!found) roles_[kRoleShop].requested = false;
   }
 
+  if (!shopMade_ && mapTextShopRoom_ >= 0) {
+    // The shop of a fixed map: a room with one or two entrance cells.
+    int room = mapTextShopRoom_;
+    int entrances = 0;
+    keeperCells_ = {SPoint{-1, -1}, SPoint{-1, -1}};
+    for (int y = 0; y < kAreaHeight && room >= 0; ++y)
+      for (int x = 0; x < kAreaWidth && room >= 0; ++x) {
+        if (map.GetAreaCell(x, y).room != room) continue;
+        for (int dir : {0, 2, 4, 6}) {
+          int dx = 0, dy = 0;
+          GetDirectionVector(dir, dx, dy);
+          const SMapCell& n = map.GetCell(x + 5 + dx, y + 4 + dy);
+          if (n.terrain < 5 || n.room == room) continue;
+          if (entrances < 2)
+            keeperCells_[static_cast<size_t>(entrances)] = {x, y};
+          else
+            room = -1;
+          ++entrances;
+          break;
+        }
+      }
+    if (entrances > 0 && room >= 0) {
+      Rm(0, 0).kind = room;
+      Rm(0, 0).x = Rm(0, 0).y = 0;
+      Rm(0, 0).width = kAreaWidth;
+      Rm(0, 0).height = kAreaHeight;
+      shopRoom_ = room;
+      if (StockShop(game, 0, 0) == 0) {
+        roles_[kRoleShop].requested = true;
+        shopMade_ = true;
+      } else {
+        shopRoom_ = -1;
+      }
+    }
+  }
+
   PlaceListedMonsters(game, settings.bossMonsters, settings.bossMonsterCount.Roll(rand), true);
   PlaceListedMonsters(game, settings.fixedMonsters, settings.fixedMonsterCount.Roll(rand), false);
 
@@ -343,6 +379,16 @@ void CFloorGenerator::Populate(SGameResource& game) {
     if (!found) house.requested = false;
   } else {
     house.requested = false;
+  }
+  if (!house.requested && mapTextHouseRoom_ >= 0) {
+    Rm(0, 0).kind = mapTextHouseRoom_;
+    Rm(0, 0).x = Rm(0, 0).y = 0;
+    Rm(0, 0).width = kAreaWidth;
+    Rm(0, 0).height = kAreaHeight;
+    PopulateMonsterHouse(game, 0, 0);
+    houseRoom_ = mapTextHouseRoom_;
+    houseName_.clear();
+    house.requested = true;
   }
 
   int nI = settings.itemCount.Roll(rand);

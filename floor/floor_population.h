@@ -54,6 +54,9 @@ class IFloorPopulation {
   virtual void SetKind(int slot, int kind) = 0;
   virtual void SetLevel(int slot, int level) = 0;
   virtual void SetInView(int slot, bool inView) = 0;
+  // The storage keeper (a resident): the slot, or -1.
+  virtual int SpawnResident() = 0;
+  virtual void SetFacing(int slot, int direction) = 0;
   virtual void RemoveCharacter(int slot) = 0;
   virtual void WarpAlly(int slot) = 0;
 
@@ -76,6 +79,9 @@ class IFloorPopulation {
   virtual void AnnounceObtained(uint16_t item) = 0;
   virtual void MakeWet(uint16_t item) = 0;
   virtual void Freeze(uint16_t item) = 0;
+  // Moves the item at the storage grid position (column, row), 0..8 each, into the floor
+  // pool: its floor index, kNoItem when the position is empty or its record is free.
+  virtual uint16_t TakeStoredItem(int column, int row) = 0;
 
   // ---------------------------------------------------------------- traps
   virtual void ClearTraps() = 0;
@@ -84,6 +90,8 @@ class IFloorPopulation {
   virtual int PlaceRandomTrap(int x, int y) = 0;
   virtual int PlaceTrap(int x, int y, int kind, int uses) = 0;
   virtual int DrawTrapUses(int kind) = 0;
+  // A spell circle of the pen kind on the map cell.
+  virtual void PlaceSpellCircle(int x, int y, uint16_t kind) = 0;
 
   // ---------------------------------------------------------------- records
   virtual void CountInitialItem(uint16_t item) = 0;

@@ -441,4 +441,25 @@ void CFloorGenerator::MergeRooms(SGameResource& game) {
       Sec(c, r).hidden = Sec(nc, nr).hidden = hidden;
     }
   }
+  // A merge spreads the hidden flag over the whole room; a room that came to lie beside
+  // another hidden room is left open, so two hidden rooms never touch.
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < columns_; ++c) {
+      if (Sec(c, r).kind != 2 || !Sec(c, r).hidden) continue;
+      std::vector<int> group;
+      CollectGroup(c, r, group);
+      bool touches = false;
+      for (int i : group) {
+        const int x = i / kRows, y = i % kRows;
+        const int next[4][2] = {{x, y - 1}, {x - 1, y}, {x + 1, y}, {x, y + 1}};
+        for (const auto& n : next) {
+          if (!InGrid(n[0], n[1])) continue;
+          const int j = n[0] * kRows + n[1];
+          if (std::find(group.begin(), group.end(), j) != group.end()) continue;
+          if (sections_[j].kind == 2 && sections_[j].hidden) touches = true;
+        }
+      }
+      if (touches)
+        for (int i : group) sections_[i].hidden = 0;
+    }
 }

@@ -423,3 +423,37 @@ TEST(CharacterRosterTest, AHeldItemOfARemovedMonsterIsDeleted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CharacterRecordTest, WorkPlanesAreKeptPerSizeClass) {
+  platform::CPlane* large = SCharacter::GetWorkPlane(2, false);
+  ASSERT_NE(large, nullptr);
+  EXPECT_EQ(large->Width(), 40);
+  EXPECT_EQ(SCharacter::GetWorkPlane(2, false), large);
+  EXPECT_EQ(SCharacter::GetWorkPlane(4, false)->Height(), 40);
+  EXPECT_TRUE(SCharacter::GetWorkPlane(7, false)->IsEmpty());
+  EXPECT_EQ(SCharacter::GetWorkPlane(7, false), SCharacter::GetWorkPlane(-1, false));
+  EXPECT_EQ(SCharacter::GetWorkPlane(0, true), nullptr);
+}
+
+TEST(CharacterRosterTest, ShopkeepersForgetARemovedAttackerAndTurnOnATheft) {
+  gamefake::FakeFactory factory;
+  SGameResource game(factory);
+  CCharacterControl roster;
+  roster.ResetForNewFloor(50);
+  SMonster& keeper = roster.GetSlot(5);
+  keeper.kind = kKindShopkeeper;
+  keeper.monsterType = 20;
+  roster.RegisterSlot(5);
+  SMonster& thief = roster.GetSlot(6);
+  thief.kind = kKindMonster;
+  thief.monsterType = 40;
+  roster.RegisterSlot(6);
+  keeper.retaliationTarget = thief.id;
+  roster.RemoveCharacter(6, game);
+  EXPECT_EQ(keeper.retaliationTarget, 0xFFFF);
+  EXPECT_EQ(keeper.GetKind(), kKindShopkeeper);
+}
+
+}  // namespace

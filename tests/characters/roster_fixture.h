@@ -9,6 +9,7 @@
 
 #include "characters/character_control.h"
 #include "characters/monster_table.h"
+#include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/fake_game_services.h"
 #include "game/game_resource.h"
@@ -38,6 +39,7 @@ class CRosterFactory : public gamefake::FakeFactory {
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
     return std::make_unique<CCharacterControl>(monsters, abilities);
   }
+  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
 };
 
 struct SRosterGame {
@@ -56,7 +58,7 @@ struct SRosterGame {
   }
   CCharacterControl& roster() { return CharactersOf(*game); }
   SPlayer& heroine() { return roster().GetPlayer(); }
-  gamefake::FakeMap& map() { return gamefake::FakeOf<gamefake::FakeMap>(game->map); }
+  CMapControl& map() { return MapOf(*game); }
   gamefake::FakeSpellCircles& circles() {
     return gamefake::FakeOf<gamefake::FakeSpellCircles>(game->spellCircles);
   }
@@ -75,10 +77,12 @@ struct SRosterGame {
   void Fill(int x0, int y0, int x1, int y1, uint8_t terrain, uint8_t room) {
     for (int y = y0; y <= y1; ++y)
       for (int x = x0; x <= x1; ++x) {
-        map().Cell(x, y).terrain = terrain;
-        map().Cell(x, y).room = room;
+        map().GetCell(x, y).terrain = terrain;
+        map().GetCell(x, y).room = room;
       }
   }
 };
+
+inline void SetDarkFloor(SGameResource& game, bool dark) { MapOf(game).darkFloor = dark ? 1 : 0; }
 
 }  // namespace rosterfixture

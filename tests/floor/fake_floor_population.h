@@ -23,6 +23,7 @@ class FakePopulation : public IFloorPopulation {
     bool boss = false;
     int sleep = 0;
     int level = 1;
+    int facing = 0;
   };
   struct SItem {
     bool used = false;
@@ -113,6 +114,12 @@ class FakePopulation : public IFloorPopulation {
   void SetKind(int slot, int kind) override { Slot(slot).kind = kind; }
   void SetLevel(int slot, int level) override { Slot(slot).level = level; }
   void SetInView(int, bool) override {}
+  int SpawnResident() override {
+    const int slot = NewSlot(6);
+    if (slot >= 0) slots[slot].type = 16;
+    return slot;
+  }
+  void SetFacing(int slot, int direction) override { Slot(slot).facing = direction; }
   void RemoveCharacter(int slot) override { Slot(slot) = SSlot{}; }
   void WarpAlly(int slot) override {
     SPoint out{-1, -1};
@@ -146,6 +153,14 @@ class FakePopulation : public IFloorPopulation {
     if (item < items.size()) items[item].frozen = true;
   }
 
+  // Storage grid positions (column * 9 + row) holding an item.
+  std::map<int, bool> stored;
+  uint16_t TakeStoredItem(int column, int row) override {
+    const auto it = stored.find(column * 9 + row);
+    if (it == stored.end() || !it->second) return kNoItem;
+    stored.erase(it);
+    return NewItem(1);
+  }
   void ClearTraps() override { trapsPlaced = 0; }
   void SetInitialTrapPlacement(bool) override {}
   int PlaceRandomTrap(int x, int y) override { return PlaceTrap(x, y, 325, 1); }
@@ -157,6 +172,9 @@ class FakePopulation : public IFloorPopulation {
     return 0;
   }
   int DrawTrapUses(int) override { return 1; }
+  void PlaceSpellCircle(int x, int y, uint16_t kind) override {
+    Map().SetObject(x, y, IMapControl::kObjectCircle, kind, true);
+  }
   void CountInitialItem(uint16_t) override {}
   void CountShopItem(uint16_t) override {}
   void CountInitialMonster(int) override {}
