@@ -7,7 +7,10 @@
 
 #include "fake_game_services.h"
 #include "game/condition_lines.h"
+#include "platform/game_window.h"
 #include "platform/sjis.h"
+#include "shell/image_loader.h"
+#include "support/game_folder_images.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
 
@@ -333,6 +336,62 @@ TEST(ConditionWindowTest, ReadsTheCharacterRecordsAndTheFloorsTimedSkills) {
   EXPECT_EQ(items[3].text, sjis::FromUtf8("精霊の加護 残り9ターン"));
   EXPECT_EQ(items[3].color, kConditionSkill);
   EXPECT_FALSE(items[0].selectable);
+}
+
+}  // namespace
+
+namespace {
+
+class SelectWindowDrawTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { platform::EnsureGuiApplication(); }
+  void SetUp() override { ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()); }
+  void TearDown() override { GetImage(0, 1); }
+  gamefake::FakeGame g;
+};
+
+TEST_F(SelectWindowDrawTest, ClipLimitsTheCompositeAndPlainPlanesKeyOnBlack) {
+  CSelectWindow w;
+  w.SetAlphaSurface(false);
+  w.CreateWindow(10, 10, false, "a\nb", 60, -1, 0, false);
+  w.CreateWindow(200, 100, false, "c", 60, -1, 0, false);
+  w.DrawAll(g.game);
+  platform::CPlane screen(320, 240, 0x00FF00);
+  const platform::Rect clip{0, 0, 100, 100};
+  w.Draw(screen, &clip);
+  EXPECT_NE(screen.GetPixel(20, 20) & 0xFFFFFF, 0x00FF00u) << "inside the clip: the first window";
+  EXPECT_EQ(screen.GetPixel(220, 110) & 0xFFFFFF, 0x00FF00u) << "outside the clip: untouched";
+  EXPECT_EQ(screen.GetPixel(150, 50) & 0xFFFFFF, 0x00FF00u) << "cleared plane areas are keyed away";
+  w.Draw(screen);
+  EXPECT_NE(screen.GetPixel(220, 110) & 0xFFFFFF, 0x00FF00u);
+}
+
+TEST_F(SelectWindowDrawTest, CursorBobsOnTheTopLevelOnly) {
+  CSelectWindow w;
+  w.CreateWindow(10, 10, false, "a\nb", 60, -1, 1, false);
+  w.CreateWindow(100, 10, true, "c\nd", 60, -1, 0, false);
+  w.DrawActive(g.game, nullptr);
+  std::vector<platform::Rect> rects;
+  platform::CPlane screen(320, 240, 0);
+  EXPECT_EQ(w.DrawCursors(screen, &rects), 0);
+  ASSERT_EQ(rects.size(), 1u) << "only the top level's cursor is drawn on the screen";
+  EXPECT_EQ(rects[0].left, 106);
+  EXPECT_EQ(rects[0].top, 18);
+  // The cursor of the dimmed level was drawn into the plane at its second item, in the
+  // two columns left of where the item texts start (x 18).
+  const platform::CPlane& plane = w.Plane();
+  auto cursorColumns = [&](int top) {
+    int lit = 0;
+    for (int y = top; y < top + 12; ++y)
+      for (int x = 16; x < 18; ++x) lit += (plane.GetPixel(x, y) & 0xFF00) > 0x3000;
+    return lit;
+  };
+  EXPECT_GT(cursorColumns(10 + 18 + 8), 4) << "second item";
+  EXPECT_EQ(cursorColumns(10 + 8), 0) << "not the first";
+  std::vector<platform::Rect> pointer;
+  w.DrawPointer(screen, 50, 60, &pointer);
+  ASSERT_EQ(pointer.size(), 1u);
+  EXPECT_EQ(pointer[0].right - pointer[0].left, 8);
 }
 
 }  // namespace
