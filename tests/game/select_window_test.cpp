@@ -264,9 +264,18 @@ TEST_F(SelectWindowTest, StatusPanelLines) {
   EXPECT_EQ(s.items[0].text.substr(0, 16), "[dungeon]       ");
   EXPECT_EQ(s.items[3].text.substr(0, 10), "  10" + Cp("ターン"));
   GetGameConfig().simpleMenuStatus = false;
+  g.game.dungeonData.floor.levelLimit = 30;
+  g.player().level = 30;
+  g.player().exp = 1234;
+  g.game.runTurns = 600;
   w.CreateStatusWindow(false, g.game);
-  EXPECT_EQ(w.Windows().back().x, 10);
-  EXPECT_EQ(w.Windows().back().width, 300);
+  const SWindowRecord& full = w.Windows().back();
+  EXPECT_EQ(full.x, 10);
+  EXPECT_EQ(full.width, 300);
+  ASSERT_EQ(full.items.size(), 4u);
+  EXPECT_EQ(full.items[0].text.substr(0, 25), "[dungeon]" + std::string(15, ' ') + Cp("満").substr(0, 1));
+  EXPECT_EQ(full.items[3].text, "  10/ 110" + Cp("ターン  経験値 ") + "    1234/0")
+      << "at the level cap the next level's experience shows 0";
 }
 
 TEST(ConditionLinesTest, OrderColoursAndPermanence) {
