@@ -85,3 +85,28 @@ bool SGameResource::SetCondition(int slot, EConditionSetter setter, double facto
   if (took && setter == EConditionSetter::kSeal) EnqueueWarp(static_cast<uint16_t>(slot), 2, false, false);
   return took;
 }
+
+void SGameResource::MorphCharacter(int slot, int turns, const ConditionTake& takeChangeForm,
+                                   const std::function<void(ICharacter&, uint16_t)>& reinitialise) {
+  constexpr int kKindBox = 7, kKindObject = 8;
+  constexpr int kPuffSound = 111;
+  ICharacter& character = characters->GetCharacter(slot);
+  const int kind = character.GetKind();
+  if (kind == kKindBox || kind == kKindObject) return;
+  if (kind == kKindHeroine || kind == kKindAlly) {
+    // The form of the change staff's monster, told apart from an ordinary transformation.
+    takeChangeForm(character, turns);
+    character.Good().forcedTransform = 1;
+  } else {
+    const int32_t type = dungeonData.monster.monsters.ChooseIdOfLevel(character.GetRankInFamily(), rand);
+    if (type == SAppearMonster::kNoMonster) return;
+    reinitialise(character, static_cast<uint16_t>(type));
+    character.Good().Clear();
+    character.Bad().Clear();
+    AddEffect(character.GetX(), character.GetY(), 0);
+  }
+  if (IsNearPlayer(character.GetX(), character.GetY())) {
+    AddEffect(character.GetX(), character.GetY(), 0);
+    PlaySE(kPuffSound);
+  }
+}

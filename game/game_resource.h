@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -267,6 +268,12 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // condition took hold.
   bool SetCondition(int slot, EConditionSetter setter, double factor, const ConditionTake& take,
                     uint16_t monsterType = 0xFFFF);
+  // The change effect: the heroine or an ally takes the change staff's form for the turns
+  // (`takeChangeForm`, marked forced); a monster becomes another of its rank drawn from the
+  // floor's monster table (`reinitialise` makes it that type), its conditions cleared;
+  // boxes and objects are not affected. Puff and sound within hearing; no message.
+  void MorphCharacter(int slot, int turns, const ConditionTake& takeChangeForm,
+                      const std::function<void(ICharacter&, uint16_t)>& reinitialise);
 
   // ------------------------------------------------------------------ saves
   // The game-state record (run header and scalars), both directions.

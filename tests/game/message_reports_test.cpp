@@ -339,3 +339,76 @@ TEST_F(CornerNoticeTest, DrawnAtTheCornerWhileTheTimerRuns) {
 }
 
 }  // namespace
+
+namespace {
+
+class MorphTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    t.player().kind = 1;
+    t.player().x = 10;
+    t.player().y = 10;
+    for (int id : {41, 45, 49, 50}) t.game.dungeonData.monster.monsters.ids.insert(id);
+  }
+  ConditionTake Take() {
+    return [this](ICharacter&, int turns) {
+      taken.push_back(turns);
+      return true;
+    };
+  }
+  std::function<void(ICharacter&, uint16_t)> Reinit() {
+    return [this](ICharacter& c, uint16_t type) {
+      static_cast<SFighter&>(c).type = type;
+      made.push_back(type);
+    };
+  }
+  SBattleGame t;
+  std::vector<int> taken;
+  std::vector<uint16_t> made;
+};
+
+TEST_F(MorphTest, MonsterBecomesAnotherOfItsRankWithOneDraw) {
+  SFighter& m = t.AddMonster(5, 53, 10);
+  m.rank = 1;
+  m.x = 11;
+  m.y = 10;
+  m.bad.sleep = 9;
+  CRand expected;
+  expected.SetSeed(77);
+  t.game.rand.SetSeed(77);
+  const std::vector<uint16_t> rankOne = {41, 45, 49};
+  const uint16_t want = rankOne[expected.Get(3)];
+  t.game.MorphCharacter(5, 20, Take(), Reinit());
+  EXPECT_EQ(made, std::vector<uint16_t>{want});
+  EXPECT_EQ(m.bad.sleep, 0) << "conditions cleared";
+  EXPECT_EQ(t.game.rand.Get(1000), expected.Get(1000)) << "exactly one draw";
+  EXPECT_EQ(t.game.effectList2.size(), 2u) << "two puffs: the change and the one heard";
+  EXPECT_EQ(t.sound().effects, std::vector<int>{111});
+  EXPECT_TRUE(t.messages().posted.empty());
+}
+
+TEST_F(MorphTest, BoxesAndRankWithoutMonstersAreLeftAlone) {
+  SFighter& box = t.slot(6);
+  box.kind = 7;
+  box.type = 30;
+  t.game.MorphCharacter(6, 20, Take(), Reinit());
+  SFighter& m = t.AddMonster(5, 55, 10);
+  m.rank = 3;
+  t.game.MorphCharacter(5, 20, Take(), Reinit());
+  EXPECT_TRUE(made.empty());
+  EXPECT_TRUE(t.sound().effects.empty());
+  EXPECT_TRUE(t.game.effectList2.empty());
+}
+
+TEST_F(MorphTest, AllyTakesTheChangeFormMarkedForced) {
+  SFighter& ally = t.slot(0);
+  ally.kind = 2;
+  ally.type = 41;
+  ally.x = 30;
+  t.game.MorphCharacter(0, 12, Take(), Reinit());
+  EXPECT_EQ(taken, std::vector<int>{12});
+  EXPECT_EQ(ally.good.forcedTransform, 1);
+  EXPECT_TRUE(t.sound().effects.empty()) << "out of hearing";
+}
+
+}  // namespace
