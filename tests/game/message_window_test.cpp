@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "fake_game_services.h"
+#include "game/markup_text.h"
 #include "platform/game_window.h"
 #include "platform/sjis.h"
+#include "platform/text_plane.h"
 
 namespace {
 
@@ -310,6 +312,50 @@ TEST_F(MessageWindowTest, FadedWindowBlendsAndHiddenWindowDrawsNothing) {
   w.Draw(faded);
   EXPECT_EQ(w.Opacity(), 80);
   EXPECT_NE(faded.GetPixel(40, 190) & 0xFFFFFF, opaque) << "blended weaker into the floor";
+}
+
+}  // namespace
+
+namespace {
+
+// Where the first overflowing glyph of a wrapped line goes, measured with the face and
+// size the window wraps with.
+class WrapRuleTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { platform::EnsureGuiApplication(); }
+  int Width(const char* utf8) const {
+    return platform::MeasureText(sjis::FromUtf8(utf8), {GetProportionalFace(), 14, 400});
+  }
+  std::string Repeat(const char* utf8, int n) const {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += sjis::FromUtf8(utf8);
+    return s;
+  }
+  CMessageWindow w;
+};
+
+TEST_F(WrapRuleTest, ClosingPunctuationHangsAndAnOpeningBracketMovesDown) {
+  const int a = Width("あ");
+  ASSERT_GT(a, 0);
+  const int fit = 256 / a;  // glyphs of "あ" that fit in the limit
+  w.AddWrappedText(Repeat("あ", fit) + sjis::FromUtf8("。い"), 0);
+  ASSERT_EQ(w.Queue().size(), 2u);
+  EXPECT_EQ(w.Queue()[0].text, Repeat("あ", fit) + sjis::FromUtf8("。")) << "the full stop hangs";
+  EXPECT_EQ(w.Queue()[1].text, sjis::FromUtf8("い"));
+
+  CMessageWindow other;
+  // The bracket still fits; the glyph after it overflows and takes the bracket along.
+  const int before = (256 - Width("「")) / a;
+  other.AddWrappedText(Repeat("あ", before) + sjis::FromUtf8("「") + Repeat("い", 3), 0);
+  ASSERT_GE(other.Queue().size(), 2u);
+  EXPECT_EQ(other.Queue()[0].text, Repeat("あ", before)) << "no line ends with an opening bracket";
+  EXPECT_EQ(other.Queue()[1].text, sjis::FromUtf8("　「いいい")) << "after a 「 lines start indented";
+
+  CMessageWindow plain;
+  plain.AddWrappedText(Repeat("あ", fit) + sjis::FromUtf8("いう"), 0);
+  ASSERT_EQ(plain.Queue().size(), 2u);
+  EXPECT_EQ(plain.Queue()[0].text, Repeat("あ", fit)) << "anything else breaks before the glyph";
+  EXPECT_EQ(plain.Queue()[1].text, sjis::FromUtf8("いう"));
 }
 
 }  // namespace
