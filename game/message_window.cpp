@@ -55,7 +55,7 @@ void CMessageWindow::Reset() {
   makeRoom_ = false;
   busyAnswer = true;
   keepShown = false;
-  shown_flag_ = false;
+  shownFlag_ = false;
   historyOnly = false;
   tintRow_ = -1;
   alpha_ = true;
@@ -85,7 +85,7 @@ void CMessageWindow::StartNewPage() {
 void CMessageWindow::HideNow() { idle_ = kHideAfter; }
 
 void CMessageWindow::TickIdle() {
-  if (!keepShown && wait_ == 0 && shown_flag_) ++idle_;
+  if (!keepShown && wait_ == 0 && shownFlag_) ++idle_;
 }
 
 void CMessageWindow::SetLineCount(int lines) {
@@ -254,7 +254,7 @@ bool CMessageWindow::Step(uint32_t m, SGameResource& game, CKeyThread* keys, boo
       continue;
     }
     if (!keepShown && idle_ > kHideAfter) {
-      shown_flag_ = false;
+      shownFlag_ = false;
       idle_ = 0;
       newPage_ = true;
       pendingWait_ = kNoPendingWait;
@@ -269,7 +269,7 @@ void CMessageWindow::TakeNextLine(SGameResource& game) {
   const SMessageLine line = queue_.front();
   queue_.pop_front();
   queuedWidths_.pop_front();
-  shown_flag_ = true;
+  shownFlag_ = true;
   const size_t slot = static_cast<size_t>(nextSlot_);
   RenderMarkupText(slots_[slot], line.text, smooth_);
   revealed_[slot] = 0;
@@ -289,7 +289,7 @@ int32_t CMessageWindow::Opacity() const {
 }
 
 int CMessageWindow::Draw(platform::CPlane& screen) {
-  if (!shown_flag_ || plane_.IsEmpty()) return 0;
+  if (!shownFlag_ || plane_.IsEmpty()) return 0;
   const int s = Scale();
   const int wx = 16 * s, wy = (216 - 16 * lineCount_) * s;
   const int32_t a = Opacity();

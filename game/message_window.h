@@ -85,7 +85,7 @@ class CMessageWindow : public IWindowDraw, public IMessageWindow {
   int32_t PendingWait() const { return pendingWait_; }
   int32_t ScrollCounter() const { return scroll_; }
   int32_t IdleCounter() const { return idle_; }
-  bool IsShown() const { return shown_flag_; }
+  bool IsShown() const { return shownFlag_; }
   int32_t LineCount() const { return lineCount_; }
   int32_t DefaultDelay() const { return defaultDelay_; }
   int32_t ScrollStep() const { return scrollStep_; }
@@ -121,7 +121,7 @@ class CMessageWindow : public IWindowDraw, public IMessageWindow {
   int32_t scroll_ = 0;
   int32_t idle_ = 0;
   bool makeRoom_ = false;
-  bool shown_flag_ = false;
+  bool shownFlag_ = false;
   int32_t tintRow_ = -1;
   bool alpha_ = true;
   bool smooth_ = false;

@@ -196,7 +196,7 @@ class CSelectWindow : public IWindowDraw {
   SWindowRecord* Interactive();
   const SWindowRecord* Interactive() const;
   int32_t LastLevel() const { return windows_.empty() ? 0 : windows_.back().level; }
-  // A created window of `type` with the items of `text`; answers its index.
+  // Creates a list window (type 0) with the items of `text` on top of the stack.
   SWindowRecord& Push(int32_t x, int32_t y, bool newLevel, const std::string& text, int32_t width,
                       int32_t rows, int32_t cursor, bool colorPrefix);
   // A special window's record: fixed-width font, placed on the stack's last level.
