@@ -544,38 +544,11 @@ void SGameResource::ShowNotice(const std::string& text) {
   noticeCountdown = 240;
 }
 
-std::string SGameResource::GetCharacterNameText(const ICharacter& character) const {
-  const ICharacter& player = characters->GetCharacter(-1);
-  const char* colour = &character == &player ? "#1" : "#4";
-  return colour + characters->GetMonsterName(character.GetMonsterType()) + "#";
-}
-
-std::string SGameResource::GetAbilityNameText(uint16_t id) const {
-  return "#2" + abilities->GetAbilityName(id) + "#";
-}
-
 void SGameResource::PostOrRecord(const std::string& text, bool historyOnly) {
   if (historyOnly)
     messages->AddToHistory(text);
   else
     messages->AddMessage(text, -1, 1, true);
-}
-
-std::string SGameResource::GetNumberText(int value) {
-  static const char* const kDigits[] = {"０", "１", "２", "３", "４",
-                                        "５", "６", "７", "８", "９"};
-  std::string digits;
-  int64_t v = value;
-  if (v < 0) {
-    digits = "-";
-    v = -v;
-  }
-  std::string body;
-  do {
-    body.insert(0, SJ(kDigits[v % 10]));
-    v /= 10;
-  } while (v > 0);
-  return "#3" + digits + body + "#";
 }
 
 // ------------------------------------------------------------------ saves

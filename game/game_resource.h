@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,12 +37,15 @@
 #include "game/advice_control.h"
 #include "game/battle_math.h"
 #include "game/battle_services.h"
+#include "game/condition_setters.h"
+#include "game/corner_notice.h"
 #include "game/character_conditions.h"
 #include "game/game_services.h"
 #include "game/object_base.h"
 #include "game/portrait_slots.h"
 #include "game/talk_event.h"
 #include "game/rand.h"
+#include "game/stat_changes.h"
 #include "shell/archive.h"
 #include "shell/blt_support.h"
 #include "shell/error_log.h"
@@ -234,6 +238,48 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::string GetAbilityNameText(uint16_t id) const;
   // Posts the text, or only records it in the history while `historyOnly` is set.
   void PostOrRecord(const std::string& text, bool historyOnly);
+  // Draws the corner notice while its timer runs (game/corner_notice.h).
+  void DrawCornerNotice(platform::CPlane& screen) { cornerNotice.Draw(screen, noticeText, noticeCountdown); }
+  // Message names (game/message_texts.cpp): "" for slot -1 and for no character.
+  std::string GetPlayerNameText() const;
+  std::string GetSlotNameText(int slot) const;
+
+  // ------------------------------------------------------------------ stat changes
+  // (game/stat_changes.cpp) Strength and protection, or their maximum; the change made.
+  int ChangeStrength(ICharacter& character, int delta, bool ofMaximum);
+  int ChangeStrengthOf(int slot, int delta, bool ofMaximum);
+  int ChangeDefense(ICharacter& character, int delta, bool ofMaximum);
+  int ChangeDefenseOf(int slot, int delta, bool ofMaximum);
+  void RestoreStrength(int slot);
+  void RestoreDefense(int slot, bool show);
+  // A stat drop after the character's drop resistance (ability 58).
+  int ApplyDropResistance(const ICharacter& character, int amount) const;
+  // The temporary modifiers; false (and silence) when nothing changed.
+  bool IncreaseAttack(int slot, int amount, bool show);
+  bool DecreaseAttack(int slot, int amount, bool show);
+  bool IncreaseDefense(int slot, int amount, bool show);
+  bool DecreaseDefense(int slot, int amount, bool show);
+  bool IncreaseLevelBonus(int slot, int amount, bool show);
+  bool DecreaseLevelBonus(int slot, int amount, bool show);
+  bool IncreaseMaxHp(int slot, int amount, bool show);
+  bool DecreaseMaxHp(int slot, int amount, bool show);
+
+  // ------------------------------------------------------------------ condition setters
+  // (game/condition_setters.cpp) The configured duration of a condition slot for the
+  // character (the monsters' row for kind 3).
+  int GetConditionDuration(const ICharacter& character, int slot) const;
+  // One setter of the family for the slot (-1 the heroine): the duration times the
+  // factor, the character's take, the sound near the heroine and the report for the
+  // heroine and her allies. `monsterType` names a transformation's form. True when the
+  // condition took hold.
+  bool SetCondition(int slot, EConditionSetter setter, double factor, const ConditionTake& take,
+                    uint16_t monsterType = 0xFFFF);
+  // The change effect: the heroine or an ally takes the change staff's form for the turns
+  // (`takeChangeForm`, marked forced); a monster becomes another of its rank drawn from the
+  // floor's monster table (`reinitialise` makes it that type), its conditions cleared;
+  // boxes and objects are not affected. Puff and sound within hearing; no message.
+  void MorphCharacter(int slot, int turns, const ConditionTake& takeChangeForm,
+                      const std::function<void(ICharacter&, uint16_t)>& reinitialise);
 
   // ------------------------------------------------------------------ saves
   // The game-state record (run header and scalars), both directions.
@@ -474,6 +520,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t animationB = 0;
   int32_t noticeCountdown = 0;
   std::string noticeText;
+  CCornerNotice cornerNotice;
 
   std::unique_ptr<ISoundOutput> sound;
   std::unique_ptr<IAbilityCatalog> abilities;
@@ -590,6 +637,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void ObtainAdviceIfEnabled(int number) { advice.ObtainIfEnabled(number); }
   int AddExpCommon(ICharacter& character, bool isPlayer, int amount, bool show, bool quiet);
   void GrowStockToShop();
+  int ChangeStat(ICharacter& character, int delta, bool ofMaximum, bool protection);
+  bool ChangeModifier(int slot, EStatModifier which, int amount, bool show);
   // 1 when a value read was refused.
   int SerializeSaveBody(CSerialize& archive, bool snapshot);
   void CountItemInto(int map, uint16_t index);

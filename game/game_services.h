@@ -454,6 +454,7 @@ class IAbilityCatalog {
 };
 
 // ------------------------------------------------------------------ messages (game/)
+// The message window (game/message_window.h, which also owns the select window stack).
 class IMessageWindow {
  public:
   virtual ~IMessageWindow() = default;
@@ -465,11 +466,13 @@ class IMessageWindow {
   virtual void HideNow() = 0;
   virtual void CloseSelections() = 0;
   // The next posted line starts on a cleared window.
-  virtual void StartNewPage() {}
-  // Queues text wrapped by pixel width (talk-script dialogue).
-  virtual void AddWrappedText(const std::string& text) { AddMessage(text, -1, -1, true); }
-  // Queued lines or a pending state.
-  virtual bool IsBusy() const { return false; }
+  virtual void StartNewPage() = 0;
+  // Queues text wrapped by pixel width and revealed glyph by glyph (dialogue); wait as
+  // for AddMessage. Always recorded in the history.
+  virtual void AddWrappedText(const std::string& text, int wait) = 0;
+  void AddWrappedText(const std::string& text) { AddWrappedText(text, -1); }
+  // Lines queued or shown lines still animating or waiting.
+  virtual bool IsBusy() const = 0;
   // While set, posted texts go into the history only.
   bool historyOnly = false;
 };

@@ -736,6 +736,14 @@ class FakeMessages : public IMessageWindow {
   void SetLineCount(int lines) override { lineCount = lines; }
   void HideNow() override { ++hides; }
   void CloseSelections() override { ++selectionCloses; }
+  void StartNewPage() override { ++newPages; }
+  // Recorded as posted, with no sound, like a message.
+  void AddWrappedText(const std::string& text, int wait) override {
+    posted.push_back({text, -1, wait});
+  }
+  bool IsBusy() const override { return busy; }
+  int newPages = 0;
+  bool busy = false;
 };
 
 class FakeSound : public ISoundOutput {
