@@ -31,6 +31,8 @@ class FloorBench {
       return false;
     CFile::SetBaseFolder(std::string(VELMIRA_GAME_DIR) + "/");
     factory_ = InstallGameServiceFactory();
+    factory_->monsterTable = &system_.monsters;
+    factory_->abilityTables = &system_.abilities;
     game_ = std::make_unique<SGameResource>();
     if (LoadSystemData(system_, &game_->dungeonName) != 0) return false;
     definitions_ = std::make_unique<CSystemDefinitionServices>(system_);
@@ -76,7 +78,7 @@ class FloorBench {
 
   void Build(uint32_t seed, int floor) {
     SGameResource& game = *game_;
-    game.characters->ResetForNewFloor();
+    game.characters->ResetForNewFloor(game.saveVersion);
     game.map->Clear();
     game.items->LeaveFloor(game);
     uint32_t seedA = FloorSeed(seed, floor, 0);

@@ -81,6 +81,8 @@ class CSimulation {
   int Start(const std::string& gameDir) {
     CFile::SetBaseFolder(gameDir.back() == '/' ? gameDir : gameDir + "/");
     factory_ = InstallGameServiceFactory();
+    factory_->monsterTable = &system_.monsters;
+    factory_->abilityTables = &system_.abilities;
     game_ = std::make_unique<SGameResource>();
     if (LoadSystemData(system_, &game_->dungeonName) != 0) return 1;
     definitions_ = std::make_unique<CSystemDefinitionServices>(system_);
@@ -113,7 +115,7 @@ class CSimulation {
     game.floor = floor;
     game.subFloor = sub;
     game.dungeonData.LoadFloor(game, "");
-    game.characters->ResetForNewFloor();
+    game.characters->ResetForNewFloor(game.saveVersion);
     game.map->Clear();
     game.items->LeaveFloor(game);
     uint32_t seedA = FloorSeed(game.runSeed, floor, sub);
@@ -156,12 +158,12 @@ class CSimulation {
               static_cast<uint64_t>(c.object) << 24 | static_cast<uint64_t>(c.objectValue) << 32 |
               static_cast<uint64_t>(c.objectCounter) << 48 | static_cast<uint64_t>(c.objectKnown) << 56);
       }
-    auto& roster = dynamic_cast<CCharacterControl&>(*game.characters);
-    const SCharacter& heroine = roster.GetPlayer();
+    auto& roster = CharactersOf(game);
+    const SPlayer& heroine = roster.GetPlayer();
     f.Add(static_cast<uint64_t>(heroine.x) << 32 | static_cast<uint32_t>(heroine.y));
     for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
-      const SCharacter& c = roster.GetSlot(slot);
-      f.Add(static_cast<uint64_t>(c.kind) | static_cast<uint64_t>(c.type) << 8 |
+      const SMonster& c = roster.GetSlot(slot);
+      f.Add(static_cast<uint64_t>(c.kind) | static_cast<uint64_t>(static_cast<uint16_t>(c.monsterType)) << 8 |
             static_cast<uint64_t>(c.x & 0xFF) << 24 | static_cast<uint64_t>(c.y & 0xFF) << 32 |
             static_cast<uint64_t>(c.level & 0xFF) << 40);
     }
@@ -179,7 +181,7 @@ class CSimulation {
   std::string Ascii() {
     SGameResource& game = *game_;
     const CMapControl& map = MapOf(game);
-    auto& roster = dynamic_cast<CCharacterControl&>(*game.characters);
+    auto& roster = CharactersOf(game);
     std::vector<std::string> rows(IMapControl::kHeight, std::string(IMapControl::kWidth, ' '));
     for (int y = 0; y < IMapControl::kHeight; ++y)
       for (int x = 0; x < IMapControl::kWidth; ++x) {
@@ -210,7 +212,7 @@ class CSimulation {
       if (CMapControl::IsInGrid(x, y)) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = ch;
     };
     for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
-      const SCharacter& c = roster.GetSlot(slot);
+      const SMonster& c = roster.GetSlot(slot);
       if (c.kind == 0) continue;
       const char marks[] = {'?', '@', 'A', 'M', 'S', 'S', 'R', 'B', 'O'};
       put(c.x, c.y, marks[std::clamp(c.kind, 0, 8)]);
@@ -222,7 +224,7 @@ class CSimulation {
   }
 
   int CountCharacters(int kind) {
-    auto& roster = dynamic_cast<CCharacterControl&>(*game_->characters);
+    auto& roster = CharactersOf(*game_);
     int n = 0;
     for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) n += roster.GetSlot(slot).kind == kind;
     return n;
