@@ -177,6 +177,10 @@ class CFloorGenerator {
   void PaintRoomValue(int c, int r, int value);
   void PaintRoomNumber(int c, int r, int number);
 
+  // The builder of a named layout (1..20); 0 done with the next phase set, 1 failure.
+  int BuildLayout(SGameResource& game, int layout);
+  int SplitFloorInto(SGameResource& game, int columns, int rows);
+
   // Maze carvers over area bounds (right and bottom exclusive; odd sizes of at least 5).
   void CarveMazeByWalls(CMapControl& map, SBounds bounds, CRand& rand);
   void CarveMazeByDigging(CMapControl& map, SBounds bounds, CRand& rand);
@@ -204,6 +208,14 @@ class CFloorGenerator {
   void WalkSections(std::vector<uint8_t>& marks, std::array<uint8_t, 2>& halfMarks, int c,
                     int r, int side, bool half) const;
   int HalfOf(int split, int side, bool half) const;
+  void KeepHiddenRoomsApart();
+  // Layout builders.
+  void ChooseStairsRoom(CRand& rand);
+  bool GridAttemptLoop(SGameResource& game, int minColumns, int minRows, bool presetLast);
+  void ConvertWalkToCorridors();
+  // A depth-first walk over the grid leaving direction bits in the links bytes; `single`
+  // clears them first and fails when the walk would branch.
+  bool WalkGrid(CRand& rand, bool single);
   // Carving.
   SPoint ChooseDoor(int c, int r, int direction, bool half, CRand& rand);
   SPoint FindChannelEnd(int c, int r, int x, int y, int side) const;

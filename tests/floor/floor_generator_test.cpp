@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <map>
 #include <string>
 
 #include "fake_floor_population.h"
@@ -93,6 +94,8 @@ void VaryFloorSettings(SDungeonFloorData& s, uint32_t seed) {
   s.unbreakableWalls = on(26) ? 200 : 32;
   s.lavaFloorChance = on(27) && on(28) ? SChance(1, 1) : SChance();
   s.iceFloorChance = on(29) && on(30) ? SChance(1, 1) : SChance();
+  // Every named layout in turn (record 0 is "none").
+  s.specialFloors[seed % 21].chance = SChance(1, 1);
   s.itemCount = SBoundedRange(3, 8, 1, INT32_MIN, INT32_MAX, UINT32_MAX);
   s.trapCount = SBoundedRange(2, 5, 1, INT32_MIN, INT32_MAX, UINT32_MAX);
   s.monsterCount = SBoundedRange(3, 6, 1, INT32_MIN, INT32_MAX, UINT32_MAX);
@@ -306,6 +309,7 @@ TEST(FloorGeneratorTest, LayoutKindsUseTheirOwnGenerator) {
 
 TEST(FloorGeneratorLongTest, ThousandSeedsKeepTheFloorInvariants) {
   int built = 0;
+  std::map<int, int> layouts;
   for (uint32_t seed = 1; seed <= 1000; ++seed) {
     GenFixture f;
     VaryFloorSettings(f.settings(), seed);
@@ -314,9 +318,12 @@ TEST(FloorGeneratorLongTest, ThousandSeedsKeepTheFloorInvariants) {
     if (f.Make(seed * 1013, seed) != 0) continue;
     ++built;
     const std::string broken = CheckInvariants(f);
-    ASSERT_TRUE(broken.empty()) << "seed " << seed << ": " << broken << AreaText(f);
+    ASSERT_TRUE(broken.empty()) << "seed " << seed << " layout " << f.last->GetNamedLayout()
+                                << ": " << broken << AreaText(f);
+    ++layouts[f.last->GetNamedLayout()];
   }
   EXPECT_GT(built, 990);
+  for (int layout = 0; layout <= 20; ++layout) EXPECT_GT(layouts[layout], 0) << layout;
 }
 
 TEST(FloorSpecialFloorsTest, TheStorageFloorLaysTheStoredItemsTheKeeperAndTheHeroine) {
