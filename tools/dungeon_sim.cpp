@@ -123,10 +123,18 @@ class CSimulation {
     population_ = std::make_unique<CGameFloorPopulation>(game);
     generator_ = std::make_unique<CFloorGenerator>();
     const auto start = std::chrono::steady_clock::now();
-    int calls = 0;
-    while (generator_->Make(game, *population_, seedA, seedB) != 0 && ++calls < 64) {
-      ++seedA;
-      seedB = (seedB + 1) & 0xFFFF;
+    // The storage run and the goal floors are laid from their plans, as the floor entry
+    // does; every other floor is generated, the seeds growing by one after a failure.
+    if (game.IsStorageRun()) {
+      generator_->BuildStorageFloor(game, *population_);
+    } else if (game.IsGoalFloor(floor, sub)) {
+      generator_->BuildPatternFloor(game, *population_);
+    } else {
+      int calls = 0;
+      while (generator_->Make(game, *population_, seedA, seedB) != 0 && ++calls < 64) {
+        ++seedA;
+        seedB = (seedB + 1) & 0xFFFF;
+      }
     }
     const auto end = std::chrono::steady_clock::now();
     attempts = generator_->GetAttempts();
