@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "floor/floor_population.h"
@@ -86,8 +87,19 @@ class CFloorGenerator {
 
   CFloorGenerator();
 
-  // Builds one random floor; 0 built, 1 when the attempt limit was reached.
-  int Make(SGameResource& game, IFloorPopulation& population, uint32_t seedA, uint32_t seedB);
+  // Builds one random floor; 0 built, 1 when the attempt limit was reached. Without
+  // `useFixedSeed` the floor setting 固定乱数 is ignored and the given seeds are used.
+  int Make(SGameResource& game, IFloorPopulation& population, uint32_t seedA, uint32_t seedB,
+           bool useFixedSeed = true);
+  // The floor entry's loop: Make until a floor is built, both seeds growing by one after
+  // each failure, for at most `maxCalls` calls. A fixed-seed floor derives the same seeds
+  // on every call, so after its first failure "ダンジョンが作成できませんでした" is shown
+  // once and the caller's seeds are used from then on; the same message is shown when
+  // every call failed. 0 built, 1 not built.
+  int BuildFloor(SGameResource& game, IFloorPopulation& population, uint32_t seedA,
+                 uint32_t seedB, int maxCalls = 65536);
+  // How a failure is shown; tests replace it.
+  void (*errorBox)(std::string_view text) = nullptr;
 
   // Called at every pass through phase 0 (the pause that lets long retry runs yield);
   // null pauses nothing.

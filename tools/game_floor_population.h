@@ -67,9 +67,22 @@ class CGameFloorPopulation : public IFloorPopulation {
   int SpawnRandomMonster() override {
     return SpawnFromSpec(game_.dungeonData.monster.monsters.Choose(game_.rand));
   }
+  // A monster of the spec with what the spec holds of the monster itself: its own
+  // initial sleep, the level change and the boss mark.
   int SpawnFromSpec(const SMonsterSpec& spec) override {
     if (spec.monster == SMonsterSpec::kNone || spec.attributeFlag) return -1;
-    return SpawnMonster(static_cast<uint16_t>(spec.monster));
+    sleepOverride_ = spec.sleep;
+    const int slot = SpawnMonster(static_cast<uint16_t>(spec.monster));
+    sleepOverride_ = -1;
+    if (slot < 0) return -1;
+    SMonster& m = roster_.GetSlot(slot);
+    if (!spec.levelChange.items.empty()) {
+      int32_t level = m.level;
+      spec.levelChange.ApplyToInt(level);
+      m.SetLevelClamped(level, game_);
+    }
+    if (spec.boss) m.bossFlag = 1;
+    return slot;
   }
   // A monster of the type in the first free slot below the capacity: its record's
   // figures, level 1 (a shopkeeper the floor's number), the initial sleep of its record.
@@ -94,7 +107,8 @@ class CGameFloorPopulation : public IFloorPopulation {
     m.sizeClass = record.sizeClass;
     m.heldItem = -1;
     if (type >= 20 && type <= 23) m.SetLevelClamped(game_.floor, game_);
-    m.sleepDepth = static_cast<uint8_t>(InitialSleepDepth(record.initialSleep));
+    m.sleepDepth = static_cast<uint8_t>(
+        InitialSleepDepth(sleepOverride_ >= 0 ? static_cast<uint16_t>(sleepOverride_) : record.initialSleep));
     roster_.RegisterSlot(slot);
     return slot;
   }
@@ -260,4 +274,5 @@ class CGameFloorPopulation : public IFloorPopulation {
   CCharacterControl& roster_;
   CItemControl& items_;
   CTrapControl& traps_;
+  int sleepOverride_ = -1;
 };

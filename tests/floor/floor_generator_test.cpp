@@ -8,6 +8,7 @@
 
 #include "fake_floor_population.h"
 #include "game/fake_game_services.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -383,4 +384,28 @@ TEST(FloorSpecialFloorsTest, TheGoalFloorHasItsExtensionOnlyBeforeTheDeepestGoal
     EXPECT_FALSE(ally == (SPoint{19, 26}));
     for (int i = 5; i < 37; ++i) EXPECT_EQ(f.population.slots[i].kind, 0);
   }
+}
+
+TEST(FloorGeneratorTest, AFixedSeedFloorThatCannotBeBuiltIsReportedOnceAndGoesOnWithTheCallersSeeds) {
+  static std::vector<std::string> shown;
+  shown.clear();
+  GenFixture f;
+  f.settings().fixedSeed = 5;
+  struct Refusing : floorfake::FakePopulation {
+    using FakePopulation::FakePopulation;
+    int PlaceRandomly(int, const std::vector<SPoint>&, int) override { return 1; }
+  } refusing{f.game};
+  CFloorGenerator generator;
+  generator.errorBox = [](std::string_view text) { shown.emplace_back(text); };
+  EXPECT_EQ(generator.BuildFloor(f.game, refusing, 10, 20, 3), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], SJ("ダンジョンが作成できませんでした"));
+  // Three calls of 1001 attempts each: the first from the fixed seed, then the caller's.
+  EXPECT_EQ(refusing.rosterResets, 3 * 1001);
+
+  shown.clear();
+  CFloorGenerator built;
+  built.errorBox = generator.errorBox;
+  EXPECT_EQ(built.BuildFloor(f.game, f.population, 10, 20), 0);
+  EXPECT_TRUE(shown.empty());
 }
