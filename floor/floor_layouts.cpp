@@ -501,22 +501,19 @@ int CFloorGenerator::BuildLayout(SGameResource& game, int layout) {
           if (c >= 1 && c < C && r < R) Sec(c, r).corridors[0] = 4;
           if (r >= 1 && r < R && c < C) Sec(c, r).corridors[1] = 8;
         }
-      if (Draw(rand, 2) == 1)
-        Sec(0, 0).corridors[1] = 8;
-      else
-        Sec(0, 0).corridors[0] = 4;
-      if (Draw(rand, 2) == 1)
-        Sec(0, R).corridors[1] = 8;
-      else
-        Sec(0, R - 1).corridors[0] = 4;
-      if (Draw(rand, 2) == 1)
-        Sec(C - 1, 0).corridors[1] = 8;
-      else
-        Sec(C, 0).corridors[0] = 4;
-      if (Draw(rand, 2) == 1)
-        Sec(C - 1, R).corridors[1] = 8;
-      else
-        Sec(C, R - 1).corridors[0] = 4;
+      // Each corner room joins one neighbour: the section holding the rightward corridor
+      // (1) or the one holding the downward corridor (0), top-left, bottom-left,
+      // top-right, bottom-right in turn.
+      const SPoint corners[4][2] = {{{0, 0}, {0, 0}},
+                                    {{0, R}, {0, R - 1}},
+                                    {{C - 1, 0}, {C, 0}},
+                                    {{C - 1, R}, {C, R - 1}}};
+      for (const auto& corner : corners) {
+        if (Draw(rand, 2) == 1)
+          Sec(corner[0].x, corner[0].y).corridors[1] = 8;
+        else
+          Sec(corner[1].x, corner[1].y).corridors[0] = 4;
+      }
       return common(6);
     }
     case 15: {  // 周回通路

@@ -121,31 +121,22 @@ class CGameFloorPopulation : public IFloorPopulation {
     return slot;
   }
   int AddBox(int type) override {
-    const int slot = FreeSlot();
+    const int slot = NewPlainSlot(7);
     if (slot < 0) return -1;
     SMonster& m = roster_.GetSlot(slot);
-    m.Reset();
-    m.kind = 7;
-    m.sizeClass = 0;
     if (type < 0 || type > 3) {
       const SDungeonFloorData& s = game_.dungeonData.floor;
       type = PickWeighted({s.storageBoxWeight, s.changeBoxWeight, s.strengthenBoxWeight},
                           game_.rand);
     }
     m.level = std::max(0, type);
-    m.heldItem = -1;
     roster_.RegisterSlot(slot);
     return slot;
   }
   int AddObject() override {
-    const int slot = FreeSlot();
+    const int slot = NewPlainSlot(8);
     if (slot < 0) return -1;
-    SMonster& m = roster_.GetSlot(slot);
-    m.Reset();
-    m.kind = 8;
-    m.hp = 3;
-    m.sizeClass = 0;
-    m.heldItem = -1;
+    roster_.GetSlot(slot).hp = 3;
     roster_.RegisterSlot(slot);
     return slot;
   }
@@ -242,6 +233,17 @@ class CGameFloorPopulation : public IFloorPopulation {
       const SPlayer& heroine = roster_.GetPlayer();
       return self != 0xFFFF && heroine.x == x && heroine.y == y;
     };
+  }
+  // A box or object: a reset free slot of the kind, size class 0, holding nothing.
+  int NewPlainSlot(int kind) {
+    const int slot = FreeSlot();
+    if (slot < 0) return -1;
+    SMonster& m = roster_.GetSlot(slot);
+    m.Reset();
+    m.kind = kind;
+    m.sizeClass = 0;
+    m.heldItem = -1;
+    return slot;
   }
   int FreeSlot() {
     for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster_.GetCapacity(); ++slot)
