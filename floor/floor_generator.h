@@ -248,7 +248,6 @@ class CFloorGenerator {
   void MakePondRooms(SGameResource& game);
   int MakePondRoom(SGameResource& game, int c, int r, bool large);
   void MakePuddleRooms(SGameResource& game);
-  std::vector<SPoint> DrawOddRoomSections(SGameResource& game);
   // Stairs and the check.
   int PlaceGroupWarps(CMapControl& map, CRand& rand);
   void FloodReachable(CMapControl& map, std::vector<uint8_t>& marks, int x, int y) const;
@@ -300,6 +299,5 @@ class CFloorGenerator {
   std::array<SPoint, 3> channelEnds1_{};
   std::array<SPoint, 3> channelEnds2_{};
   bool shopMade_ = false;
-  bool houseMade_ = false;
   bool bossPresent_ = false;
 };
