@@ -79,6 +79,12 @@ int CFloorGenerator::BuildFloor(SGameResource& game, IFloorPopulation& populatio
   bool useFixedSeed = true;
   bool shown = false;
   for (int call = 0; call < maxCalls; ++call) {
+    if (call > 0) {
+      // Nothing of a failed call stays: Make clears only from its second pass on.
+      population.ResetRosterForNewFloor();
+      MapOf(game).Clear();
+      game.items->LeaveFloor(game);
+    }
     if (Make(game, population, seedA, seedB, useFixedSeed) == 0) return 0;
     if (useFixedSeed && game.dungeonData.floor.fixedSeed >= 0) {
       show(SJ("ダンジョンが作成できませんでした"));

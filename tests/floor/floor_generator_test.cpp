@@ -400,8 +400,9 @@ TEST(FloorGeneratorTest, AFixedSeedFloorThatCannotBeBuiltIsReportedOnceAndGoesOn
   EXPECT_EQ(generator.BuildFloor(f.game, refusing, 10, 20, 3), 1);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], SJ("ダンジョンが作成できませんでした"));
-  // Three calls of 1001 attempts each: the first from the fixed seed, then the caller's.
-  EXPECT_EQ(refusing.rosterResets, 3 * 1001);
+  // Three calls of 1001 attempts each, the first from the fixed seed, then the caller's;
+  // the roster is also reset before each later call.
+  EXPECT_EQ(refusing.rosterResets, 3 * 1001 + 2);
 
   shown.clear();
   CFloorGenerator built;
