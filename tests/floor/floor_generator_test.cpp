@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <map>
+#include <set>
 #include <string>
 
 #include "fake_floor_population.h"
 #include "game/fake_game_services.h"
+#include "game/rand.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -409,4 +411,66 @@ TEST(FloorGeneratorTest, AFixedSeedFloorThatCannotBeBuiltIsReportedOnceAndGoesOn
   built.errorBox = generator.errorBox;
   EXPECT_EQ(built.BuildFloor(f.game, f.population, 10, 20), 0);
   EXPECT_TRUE(shown.empty());
+}
+
+TEST(FloorGeneratorTest, TheSpecialtyShopIsTheFirstEntryWhoseRunningTotalExceedsTheDraw) {
+  GenFixture f;
+  using Shop = SDungeonFloorData::SpecialtyShop;
+  f.settings().specialtyShops = {Shop{0, {5}}, Shop{3, {7}}, Shop{2, {}}, Shop{5, {9}}};
+  // The draw is Get(10); find seeds that give 0, 2, 3, 4 and 9 and check the pick.
+  const std::map<uint32_t, std::set<int>> expected = {
+      {0, {7}}, {2, {7}}, {3, {}}, {4, {}}, {5, {9}}, {9, {9}}};
+  std::set<uint32_t> seen;
+  for (uint32_t seed = 1; seed < 400 && seen.size() < expected.size(); ++seed) {
+    const uint32_t draw = CRand(seed).Get(10);
+    if (!expected.count(draw)) continue;
+    seen.insert(draw);
+    f.game.rand.SetSeed(seed);
+    f.game.shopCategories = {99};
+    CFloorGenerator generator;
+    generator.ChooseSpecialtyShop(f.game);
+    EXPECT_EQ(f.game.shopCategories, expected.at(draw)) << "draw " << draw;
+    EXPECT_EQ(f.game.rand.GetRaw(), [&] {
+      CRand after(seed);
+      after.Get(10);
+      return after.GetRaw();
+    }()) << "one draw";
+  }
+  EXPECT_EQ(seen.size(), expected.size());
+  f.settings().specialtyShops.clear();
+  f.game.rand.SetSeed(3);
+  CFloorGenerator none;
+  none.ChooseSpecialtyShop(f.game);
+  EXPECT_TRUE(f.game.shopCategories.empty());
+  EXPECT_EQ(f.game.rand.GetRaw(), CRand(3).GetRaw());  // no draw without entries
+}
+
+TEST(FloorLayoutTest, TheBigRoomAndTheBigMazeFillOneCentredRoom) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    GenFixture f;
+    f.settings().mapSize = 256;
+    f.game.rand.SetSeed(seed);
+    CFloorGenerator generator;
+    generator.SetPopulation(f.population);
+    generator.ResetArea(f.game);
+    ASSERT_EQ(generator.BuildLayout(f.game, 1), 0);
+    const SFloorSection& room = generator.Room(0, 0);
+    const bool wide = room.width == 53 && room.height == 35;
+    const bool small = room.width == 32 && room.height == 24;
+    EXPECT_TRUE(wide || small) << room.width << "x" << room.height;
+    EXPECT_EQ(room.x, (54 - room.width) / 2);
+    EXPECT_EQ(f.map().GetAreaCell(room.x, room.y).terrain, 5);
+    EXPECT_EQ(f.map().GetAreaCell(room.x + room.width, room.y).terrain, 2);
+
+    GenFixture g;
+    g.settings().mapSize = 40 + static_cast<int>(seed) * 10;
+    g.game.rand.SetSeed(seed);
+    CFloorGenerator maze;
+    maze.SetPopulation(g.population);
+    maze.ResetArea(g.game);
+    ASSERT_EQ(maze.BuildLayout(g.game, 2), 0);
+    EXPECT_EQ(maze.Room(0, 0).width % 2, 1) << seed;
+    EXPECT_EQ(maze.Room(0, 0).height % 2, 1) << seed;
+    EXPECT_TRUE(maze.GetRole(kRoleMaze).requested);
+  }
 }
