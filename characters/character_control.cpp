@@ -6,6 +6,7 @@
 
 #include "characters/character_movement.h"
 #include "characters/monster_table.h"
+#include "floor/floor_placement.h"
 #include "floor/map_control.h"
 #include "game/geometry.h"
 #include "game/battle_services.h"
@@ -305,6 +306,28 @@ void CCharacterControl::RemoveCharacter(int slot, SGameResource& game) {
   std::vector<uint16_t>& order = oldKind == kKindAlly ? allyOrder_ : monsterOrder_;
   auto it = std::find(order.begin(), order.end(), static_cast<uint16_t>(slot));
   if (it != order.end()) order.erase(it);
+}
+
+bool CCharacterControl::IsCellTaken(int x, int y, int self) const {
+  for (int i = 0; i < usedCount_; ++i) {
+    const SMonster& c = slots_[static_cast<size_t>(i)];
+    if (i != self && c.IsPresent() && c.x == x && c.y == y) return true;
+  }
+  return self != kPlayerId && player_.x == x && player_.y == y;
+}
+
+bool CCharacterControl::FindPlacementCell(const SGameResource& game, int slot, int x, int y,
+                                          int firstDirection, int& outX, int& outY) const {
+  const SCharacter& c = const_cast<CCharacterControl*>(this)->GetRecord(slot);
+  int terrain = 0, corner = 0;
+  c.GetMoveLimits(game, terrain, corner);
+  const int self = slot == -1 ? kPlayerId : slot;
+  const SPoint cell = ::FindPlacementCell(
+      MapOf(game), [this](int cx, int cy, int s) { return IsCellTaken(cx, cy, s); }, self, x, y,
+      terrain + 1, 2, firstDirection);
+  outX = cell.x;
+  outY = cell.y;
+  return cell.x >= 0;
 }
 
 void CCharacterControl::TurnShopkeepersHostile(SGameResource& game) {

@@ -79,7 +79,12 @@ class CCharacterControl : public ICharacterControl {
   int GetUsedCount() const override { return usedCount_; }
   int FindCharacterAt(int x, int y) const override;
   void RemoveCharacter(int slot, SGameResource& game) override;
+  bool FindPlacementCell(const SGameResource& game, int slot, int x, int y, int firstDirection,
+                         int& outX, int& outY) const override;
   void TurnShopkeepersHostile(SGameResource& game) override;
+  // Whether a character other than `self` (a slot, 0xFFFF the heroine, -1 none) stands on
+  // the cell, as the placement searches ask it.
+  bool IsCellTaken(int x, int y, int self) const;
   uint16_t AddCompanion(int type, SGameResource& game) override;
   std::string GetMonsterName(uint16_t type) const override;
   int ChangeMonsterRank(int slot, int delta) override;

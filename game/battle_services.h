@@ -106,10 +106,7 @@ class IBattleServices {
   virtual int MakeAllyFromPot(uint16_t pot, int slot) = 0;
   virtual void PushSoulCapture(int allySlot) = 0;
 
-  // Displacement. The first acceptable free cell around (x, y) for the slot's character
-  // with its movement limits, searched from the direction; false when there is none.
-  virtual bool FindPlacementCell(int slot, int x, int y, int firstDirection, int& outX,
-                                 int& outY) = 0;
+  // Displacement.
   // Action kind 15 (warp) or 16 (slide to the cell, setting off its trap when asked) for
   // the slot, onto the turn stack or the consequence stack.
   virtual void PushMove(int slot, int actionKind, int x, int y, bool trap, bool turnStack) = 0;

@@ -237,6 +237,10 @@ class ICharacterControl {
   virtual int FindCharacterAt(int x, int y) const = 0;
   // Takes the character of the slot out of the floor (its held item, soul and orders).
   virtual void RemoveCharacter(int slot, SGameResource& game) = 0;
+  // The first free cell at or around (x, y) where the slot's character may stand, searched
+  // from the direction; false when there is none.
+  virtual bool FindPlacementCell(const SGameResource& game, int slot, int x, int y,
+                                 int firstDirection, int& outX, int& outY) const = 0;
   // Every shopkeeper becomes a monster (after a theft).
   virtual void TurnShopkeepersHostile(SGameResource& game) = 0;
   // A named companion (type = companion x 4) in the first free ally slot; 0xFFFF none.

@@ -366,7 +366,7 @@ void SGameResource::EnqueueWarp(uint16_t slot, int, bool trap, bool turnStack) {
   // The search starts behind the character.
   const int behind = (cb->GetDirection() + 4) & 7;
   int x = -1, y = -1;
-  if (!battleServices->FindPlacementCell(id, c.GetX(), c.GetY(), behind, x, y)) {
+  if (!characters->FindPlacementCell(*this, id, c.GetX(), c.GetY(), behind, x, y)) {
     battleServices->PushMove(id, 15, c.GetX(), c.GetY(), false, turnStack);
   } else if (x != c.GetX() || y != c.GetY()) {
     battleServices->PushMove(id, 16, x, y, trap, turnStack);

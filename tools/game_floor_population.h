@@ -45,10 +45,11 @@ class CGameFloorPopulation : public IFloorPopulation {
   }
   int GetFacing(int slot) const override { return Ch(slot).direction; }
   void SetFacing(int slot, int direction) override { Ch(slot).direction = direction & 7; }
+  // The lowest terrain the character may be placed on (its move limit is one below).
   int GetTerrainLimit(int slot) const override {
-    int terrain = 5, corner = 0;
+    int terrain = 0, corner = 0;
     Ch(slot).GetMoveLimits(game_, terrain, corner);
-    return terrain;
+    return terrain + 1;
   }
   int PlaceRandomly(int slot, const std::vector<SPoint>& candidates, int avoidedRoom) override {
     SPoint out{-1, -1};
@@ -219,20 +220,12 @@ class CGameFloorPopulation : public IFloorPopulation {
   void CountInitialMonster(int) override {}
 
  private:
-  SCharacter& Ch(int slot) { return roster_.GetRecord(slot); }
+  SCharacter& Ch(int slot) { return roster_.GetRecord(slot < 0 ? -1 : slot); }
   const SCharacter& Ch(int slot) const {
     return const_cast<CGameFloorPopulation*>(this)->roster_.GetRecord(slot);
   }
   CellTaken Taken() {
-    return [this](int x, int y, int self) {
-      const int used = std::min(roster_.GetUsedCount(), ICharacterControl::kSlots);
-      for (int i = 0; i < used; ++i) {
-        const SMonster& c = roster_.GetSlot(i);
-        if (i != self && c.kind != 0 && c.x == x && c.y == y) return true;
-      }
-      const SPlayer& heroine = roster_.GetPlayer();
-      return self != 0xFFFF && heroine.x == x && heroine.y == y;
-    };
+    return [this](int x, int y, int self) { return roster_.IsCellTaken(x, y, self); };
   }
   // A box or object: a reset free slot of the kind, size class 0, holding nothing.
   int NewPlainSlot(int kind) {

@@ -359,3 +359,30 @@ TEST(CharacterMovementTest, AWalkerSlidesOnIceOnceAndCountsLostGround) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CharacterRosterPassTest, APlacementCellIsFreeAndWithinTheCharactersLimits) {
+  SRosterGame t;
+  t.Fill(0, 0, 20, 20, kWater, 1);
+  t.Fill(9, 9, 11, 11, kFloor, 1);
+  SMonster& a = t.AddMonster(5, 10, 10);
+  SMonster& b = t.AddMonster(6, 10, 10);  // on the same cell: it must move
+  int x = -1, y = -1;
+  ASSERT_TRUE(t.roster().FindPlacementCell(*t.game, 6, 10, 10, kUp, x, y));
+  EXPECT_NE(std::make_pair(x, y), std::make_pair(10, 10));
+  EXPECT_EQ(t.map().GetCell(x, y).terrain, kFloor);
+  // With every floor cell around taken, only a swimmer finds a cell (in the water).
+  for (int slot = 7; slot < 15; ++slot) {
+    const int i = slot - 7;
+    const int cells[8][2] = {{9, 9}, {10, 9}, {11, 9}, {9, 10}, {11, 10}, {9, 11}, {10, 11}, {11, 11}};
+    t.AddMonster(slot, cells[i][0], cells[i][1]);
+  }
+  EXPECT_FALSE(t.roster().FindPlacementCell(*t.game, 6, 10, 10, kUp, x, y));
+  b.abilities[0] = 380;
+  ASSERT_TRUE(t.roster().FindPlacementCell(*t.game, 6, 10, 10, kUp, x, y));
+  EXPECT_EQ(t.map().GetCell(x, y).terrain, kWater);
+  (void)a;
+}
+
+}  // namespace

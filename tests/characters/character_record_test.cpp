@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "characters/character_control.h"
+#include "characters/monster_table.h"
+#include "game/ability_control.h"
 #include "game/fake_game_services.h"
 #include "platform/sjis.h"
 #include "shell/archive.h"
+#include "tables/system_fixture_files.h"
 
 namespace {
 
@@ -454,6 +457,32 @@ TEST(CharacterRosterTest, ShopkeepersForgetARemovedAttackerAndTurnOnATheft) {
   roster.RemoveCharacter(6, game);
   EXPECT_EQ(keeper.retaliationTarget, 0xFFFF);
   EXPECT_EQ(keeper.GetKind(), kKindShopkeeper);
+}
+
+}  // namespace
+
+namespace {
+
+// With the monster table installed, a saved type beyond the table refuses the roster.
+TEST(CharacterSaveFormatTest, AMonsterTypeBeyondTheTableRefusesTheRoster) {
+  CSystemTextFolder folder;
+  folder.WriteFixture("skill.txt", "skills.txt");
+  folder.WriteFixture("能力.txt", "abilities.txt");
+  folder.WriteFixture("モンスター.txt", "monsters.txt");
+  CMapNameLookup names{FixtureItemKinds()};
+  CAbilityControl abilities;
+  ASSERT_EQ(abilities.ReadList(CSystemTextFolder::Path("能力.txt"), CSystemTextFolder::Path("skill.txt")), 0);
+  CMonsterTable table;
+  ASSERT_EQ(table.ReadMonsterTable(CSystemTextFolder::Path("モンスター.txt"), abilities), 0);
+  ASSERT_EQ(table.GetTypeCount(), 12);
+
+  CCharacterControl writer;
+  CCharacterControl reader(&table, &abilities);
+  for (const auto& [type, refused] : {std::pair{11, 0}, std::pair{12, 1}, std::pair{0xFFFF, 0}}) {
+    writer.GetSlot(0).kind = kKindAlly;
+    writer.GetSlot(0).monsterType = type;
+    EXPECT_EQ(Read(reader, Write(writer, 50), 50), refused) << type;
+  }
 }
 
 }  // namespace

@@ -123,12 +123,6 @@ class CFakeBattleServices : public IBattleServices {
   std::map<uint16_t, uint16_t> emptySouls;
   std::vector<std::array<int, 3>> drops;
   int allyFromPot = -1;
-  bool FindPlacementCell(int, int x, int y, int, int& ox, int& oy) override {
-    if (!placement) return false;
-    ox = placement->first == -100 ? x : placement->first;
-    oy = placement->first == -100 ? y : placement->second;
-    return true;
-  }
   void PushMove(int slot, int kind, int x, int y, bool trap, bool turn) override {
     moves.push_back({slot, kind, x, y, trap ? 1 : 0, turn ? 1 : 0});
   }
@@ -137,7 +131,6 @@ class CFakeBattleServices : public IBattleServices {
     if (placeRandomly) placeRandomly(slot);
   }
   void UpdateExplored(int x, int y) override { explored.emplace_back(x, y); }
-  std::optional<std::pair<int, int>> placement;
   std::vector<std::array<int, 6>> moves;
   std::vector<int> randomPlacements;
   std::function<void(int)> placeRandomly;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -329,6 +330,14 @@ class FakeCharacterControl : public ICharacterControl {
   }
   void RemoveCharacter(int slot, SGameResource&) override { removed.push_back(slot); }
   void TurnShopkeepersHostile(SGameResource&) override { ++hostileCalls; }
+  // The cell the placement search answers: none, a cell, or (-100, any) the asked cell.
+  std::optional<std::pair<int, int>> placement;
+  bool FindPlacementCell(const SGameResource&, int, int x, int y, int, int& ox, int& oy) const override {
+    if (!placement) return false;
+    ox = placement->first == -100 ? x : placement->first;
+    oy = placement->first == -100 ? y : placement->second;
+    return true;
+  }
   uint16_t AddCompanion(int family, SGameResource& game) override {
     for (int i = 0; i < kAllySlots; ++i) {
       if (slots[i].kind != 0) continue;

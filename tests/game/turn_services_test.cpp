@@ -237,15 +237,15 @@ TEST(SGameResourceTurnTest, WarpAndSlideRequests) {
   t.game.EnqueueWarp(0xFFFF, 0, true, true);
   ASSERT_EQ(t.services.moves.size(), 1u);
   EXPECT_EQ(t.services.moves[0], (std::array<int, 6>{0xFFFF, 15, 5, 5, 0, 1})) << "no free cell: warp";
-  t.services.placement = std::make_pair(6, 5);
+  t.roster().placement = std::make_pair(6, 5);
   t.game.EnqueueWarp(0xFFFF, 0, true, false);
   EXPECT_EQ(t.services.moves[1], (std::array<int, 6>{0xFFFF, 16, 6, 5, 1, 0})) << "slide with the trap flag";
-  t.services.placement = std::make_pair(-100, 0);  // her own cell
+  t.roster().placement = std::make_pair(-100, 0);  // her own cell
   t.game.EnqueueWarp(0xFFFF, 0, true, false);
   EXPECT_EQ(t.services.moves.size(), 2u) << "already fine where she stands";
   t.map().Cell(5, 5).terrain = 2;
   t.game.floorLists.timedSkills[11] = 3;
-  t.services.placement.reset();
+  t.roster().placement.reset();
   t.game.EnqueueWarp(0xFFFF, 0, false, false);
   EXPECT_EQ(t.services.moves.size(), 2u) << "earth hiding keeps her in the wall";
 }
@@ -267,7 +267,7 @@ TEST(SGameResourceTurnTest, ScatterMovesCharactersOffTakenCells) {
   c.x = 7;
   c.y = 5;
   c.terrainLimit = 5;
-  t.services.placement = std::make_pair(8, 8);
+  t.roster().placement = std::make_pair(8, 8);
   t.game.ScatterCharacters(true);
   ASSERT_EQ(t.services.moves.size(), 3u);
   EXPECT_EQ(t.services.moves[0][0], 0xFFFF) << "the heroine first";
