@@ -77,6 +77,13 @@ int VirtualKeyToScanCode(int vk) {
   }
 }
 
+// The client widths of the window-size menu; 0 (unset) is handled by the caller.
+bool IsWindowWidth(int32_t width) {
+  for (int w : {320, 400, 512, 640, 800, 1024})
+    if (width == w) return true;
+  return false;
+}
+
 int ReadDictionary(const char* name, std::set<uint16_t>& out) {
   CFile file;
   if (file.Read(name) != 0) return 1;
@@ -152,6 +159,14 @@ int CApp::CreateMainWindow() {
       graphic.doubleSize = false;
       graphic.windowWidth = 320;
     }
+    centred_ = true;
+  } else if (graphic.windowWidth != 0 && !IsWindowWidth(graphic.windowWidth)) {
+    // A width no menu command can set (a damaged or hand-edited file) is taken as unset:
+    // the start-up chooses it from the double-size flag and centres the window, so no
+    // size or position derived from it is used or written back.
+    graphic.windowWidth = 0;
+    graphic.windowX = -1;
+    graphic.windowY = -1;
     centred_ = true;
   } else if (graphic.windowX == -1) {
     centred_ = true;
@@ -274,6 +289,13 @@ bool CApp::HasFocus() const {
   return focused_ && window_->HasFocus();
 }
 
+bool CApp::IsApplicationActiveNow() const {
+  if (devices_.applicationActive) return devices_.applicationActive();
+  // Without a window on screen nobody else can be in front.
+  if (devices_.headless || !window_) return true;
+  return IsApplicationActive();
+}
+
 bool CApp::Frame() {
   if (!IsThreadValid()) return false;
   SGlobalConfig& global = GetGlobalConfig();
@@ -288,7 +310,7 @@ bool CApp::Frame() {
   if (deactivated_) {
     deactivated_ = false;
     // Our own dialogs and tool windows taking the focus do not count.
-    const bool active = devices_.applicationActive ? devices_.applicationActive() : IsApplicationActive();
+    const bool active = IsApplicationActiveNow();
     if (fullScreen_ && !active) {
       ToggleFullScreen();
       displayChanged_ = true;
@@ -358,6 +380,9 @@ bool CApp::Frame() {
     if (hooks_->ExportPlayData("") != 0) ShowErrorBox(SJ("ファイルが出力できませんでした"));
   }
 
+  // The music is held while another program is in front, unless the player asked for it
+  // to go on ("非アクティブのときにBGMを止めない"); it goes on when the game is back.
+  GetMusic().SetPaused(!global.bgmWhenInactive && !IsApplicationActiveNow());
   GetMusic().Tick();
   lastMask_ = mask;
   sceneControl_->OnMove(&mask);
@@ -543,7 +568,7 @@ platform::CPlane& CApp::GetStretchSurface() {
 
 bool CApp::IsDoubleSize() const { return GetGraphicConfig().doubleSize; }
 
-bool CApp::IsMinimized() const { return false; }
+bool CApp::IsMinimized() const { return window_ && window_->IsMinimized(); }
 
 void CApp::GetDrawSize(int& width, int& height) const {
   width = width_ == 320 ? 320 : 640;

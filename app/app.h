@@ -127,6 +127,8 @@ class CApp : public IAppServices {
  private:
   bool IsThreadValid();
   bool HasFocus() const;
+  // Whether one of the program's windows is the desktop's active window.
+  bool IsApplicationActiveNow() const;
   void ResizeBackSurface();
   void UpdateWindowTitle();
 

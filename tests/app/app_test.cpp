@@ -93,6 +93,73 @@ TEST(CAppTest, NormalSizeDrawsTheNormalPictureAtLogicalCoordinates) {
   EXPECT_TRUE(app->WasCentred()) << "a stored position of -1 asks for the centre";
 }
 
+TEST(CAppTest, TitlePictureAdvertisesNoKey) {
+  // Below the horizon the picture is one plain colour per row; a prompt drawn there would
+  // promise a key that the title does not answer.
+  CHeadlessGame game;
+  for (const char* name : {"data\\image\\main\\title.bmp", "data\\image\\main\\title2x.bmp"}) {
+    SCOPED_TRACE(name);
+    const platform::CPlane picture = Decode(name);
+    ASSERT_FALSE(picture.IsEmpty());
+    const int scale = picture.Width() / 320;
+    int marked = 0;
+    for (int y = 170 * scale; y < 240 * scale; ++y)
+      for (int x = 0; x < picture.Width(); ++x)
+        if ((picture.GetPixel(x, y) & 0xFFFFFF) != (picture.GetPixel(0, y) & 0xFFFFFF)) ++marked;
+    EXPECT_EQ(marked, 0);
+  }
+}
+
+TEST(CAppTest, MinimisedWindowIsReportedAndNothingIsDrawnWhileItLasts) {
+  CHeadlessGame game;
+  auto app = game.Start();
+  ASSERT_TRUE(game.Run(*app, 3));
+  EXPECT_FALSE(app->IsMinimized());
+  app->GetWindow()->SetMinimized(true);
+  EXPECT_TRUE(app->IsMinimized());
+  // A mark on the back surface survives the frames: the scene draws nothing over it.
+  const uint32_t mark = 0xFF123456u;
+  platform::Fill(app->GetBackSurface(), mark);
+  ASSERT_TRUE(game.Run(*app, 3));
+  EXPECT_EQ(app->GetBackSurface().GetPixel(5, 5), mark);
+  app->GetWindow()->SetMinimized(false);
+  EXPECT_FALSE(app->IsMinimized());
+  ASSERT_TRUE(game.Run(*app, 2));
+  EXPECT_NE(app->GetBackSurface().GetPixel(5, 5), mark) << "drawing resumes";
+}
+
+TEST(CAppTest, MusicIsHeldWhileAnotherProgramIsInFrontUnlessTheOptionKeepsItGoing) {
+  CHeadlessGame game;
+  auto active = std::make_shared<bool>(true);
+  SAppDevices devices = game.Devices();
+  devices.applicationActive = [active] { return *active; };
+  auto app = game.Start(devices);
+  ASSERT_TRUE(game.Run(*app, 2));
+  EXPECT_FALSE(game.sound->IsMusicPaused());
+  *active = false;
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_TRUE(game.sound->IsMusicPaused()) << "focus lost: the music is held";
+  ASSERT_TRUE(game.Run(*app, 3));
+  EXPECT_TRUE(game.sound->IsMusicPaused());
+  *active = true;
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_FALSE(game.sound->IsMusicPaused()) << "focus back: it goes on";
+
+  // "非アクティブのときにBGMを止めない": the music never stops for the focus.
+  GetGlobalConfig().bgmWhenInactive = true;
+  *active = false;
+  ASSERT_TRUE(game.Run(*app, 3));
+  EXPECT_FALSE(game.sound->IsMusicPaused());
+  // Switching the option off while another program is in front holds it at once.
+  GetGlobalConfig().bgmWhenInactive = false;
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_TRUE(game.sound->IsMusicPaused());
+  int holds = 0;
+  for (const auto& e : game.sound->Events())
+    if (e.kind == platform::CRecordingSoundBackend::EKind::kPauseMusic) ++holds;
+  EXPECT_EQ(holds, 3) << "held, let go, held: one call per change, not one per frame";
+}
+
 TEST(CAppTest, EscapeOnTheTitleQuitsAndOnlyTheDrawingSettingsAreSaved) {
   CHeadlessGame game;
   auto app = game.Start();
@@ -211,6 +278,41 @@ TEST(CAppTest, OffScreenWindowPositionIsReplacedByTheCentre) {
   app.GetWindow()->GetPosition(x, y);
   EXPECT_EQ(x, (1024 - 640) / 2);
   EXPECT_EQ(y, (768 - 480) / 2);
+}
+
+TEST(CAppTest, StoredWindowWidthOutsideTheMenuSizesIsTakenAsUnsetAndTheWindowCentred) {
+  for (int32_t width : {5000, 2147483647, -2147483647 - 1, -640, 319, 1025, 333}) {
+    SCOPED_TRACE(width);
+    CHeadlessGame game;
+    SGraphicConfig stored;
+    stored.doubleSize = true;
+    stored.windowWidth = width;
+    stored.windowX = 300;
+    stored.windowY = 200;
+    stored.FilePath = kGraphicConfigPath;
+    std::filesystem::create_directories(game.dir.path() / "save");
+    ASSERT_EQ(stored.Save(), 0);
+    SAppDevices devices = game.Devices();
+    devices.screenWidth = 1024;
+    devices.screenHeight = 768;
+    CApp app(devices);
+    app.CreateMainWindow();
+    EXPECT_TRUE(app.WasCentred());
+    app.Setup();
+    int w = 0, h = 0;
+    app.GetWindow()->GetClientSize(w, h);
+    EXPECT_EQ(w, 640) << "chosen from the double-size flag";
+    EXPECT_EQ(h, 480);
+    ASSERT_TRUE(game.Run(app, 2));
+    app.Shutdown();
+    SGraphicConfig saved;
+    ASSERT_EQ(saved.Load(kGraphicConfigPath), 0);
+    EXPECT_EQ(saved.windowWidth, 640);
+    EXPECT_GE(saved.windowX, 0);
+    EXPECT_LE(saved.windowX, 1024 - 640);
+    EXPECT_GE(saved.windowY, 0);
+    EXPECT_LE(saved.windowY, 768 - 480);
+  }
 }
 
 TEST(CAppTest, FirstStartOnASmallScreenChoosesNormalSize) {
