@@ -216,6 +216,7 @@ void CApp::Setup() {
   versionCheck_ = std::make_unique<CCheckVersion>(devices_.http);
   versionHost_ = GetVersionCheckHost();
   StartVersionCheckIfEnabled(*versionCheck_, GetGlobalConfig(), versionHost_);
+  graphic.UpdateFontMetrics();
   graphic.textShadow = false;
   CreateFolders();
 
@@ -354,6 +355,7 @@ bool CApp::Frame() {
       graphic.windowWidth = 320;
     }
     graphic.fullScreen = fullScreen_;
+    graphic.UpdateFontMetrics();
     graphic.Save();
     ResizeBackSurface();
     if (window_) window_->ShowCursor(true);
@@ -558,6 +560,7 @@ void CApp::SetWindowSize(int width) {
   graphic.windowWidth = width;
   graphic.fullScreen = fullScreen_;
   if (window_) window_->ShowCursor(true);
+  graphic.UpdateFontMetrics();
   ResizeBackSurface();
 }
 

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     app->show();
   app->Start();
   platform::InstallCloseSignals();
+  // A signal that arrives while a box or a modal dialog is open closes it first.
+  platform::CloseDialogsOnCloseSignal();
   QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,
                    &QApplication::quit);
   const int result = application.exec();

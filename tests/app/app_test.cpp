@@ -10,6 +10,9 @@
 #include "platform/scan_codes.h"
 #include "platform/sjis.h"
 #include "app/app_fixture.h"
+#include "app/dialogs/main_menu.h"
+#include "app/menu_commands.h"
+#include "platform/text_plane.h"
 #include "app/game_main.h"
 #include "app/scene_factory.h"
 #include "app/scene_title_placeholder.h"
@@ -158,6 +161,40 @@ TEST(CAppTest, MusicIsHeldWhileAnotherProgramIsInFrontUnlessTheOptionKeepsItGoin
   for (const auto& e : game.sound->Events())
     if (e.kind == platform::CRecordingSoundBackend::EKind::kPauseMusic) ++holds;
   EXPECT_EQ(holds, 3) << "held, let go, held: one call per change, not one per frame";
+}
+
+TEST(CAppTest, FontMetricsAreMeasuredAtStartUpAfterASizeChangeAndAfterAFontChange) {
+  CHeadlessGame game;
+  auto measured = [](bool doubled) {
+    const SGraphicConfig& g = GetGraphicConfig();
+    return platform::MeasureText(SJ("あ"), {g.fixedFont, doubled ? 28 : 14, SGraphicConfig::kMetricsWeight});
+  };
+  GetGraphicConfig().charWidth = -1;
+  auto app = game.Start();
+  ASSERT_TRUE(app->IsDoubleSize());
+  EXPECT_EQ(GetGraphicConfig().fontHeight, 14);
+  EXPECT_GT(GetGraphicConfig().charWidth, 0);
+  EXPECT_EQ(GetGraphicConfig().charWidth, measured(true));
+
+  GetGraphicConfig().charWidth = -1;
+  ASSERT_TRUE(game.Run(*app, 2));
+  ASSERT_TRUE(game.Press(*app, scan::kF1));
+  ASSERT_FALSE(app->IsDoubleSize());
+  EXPECT_EQ(GetGraphicConfig().charWidth, measured(false));
+
+  GetGraphicConfig().charWidth = -1;
+  app->SetWindowSize(800);
+  EXPECT_EQ(GetGraphicConfig().charWidth, measured(true));
+
+  GetGraphicConfig().charWidth = -1;
+  GetGraphicConfig().fontHeight = 0;
+  app->GetMenuCommands()->ApplyFontFace(kCmdFixedFont, SJ("ＭＳ 明朝"));
+  EXPECT_EQ(GetGraphicConfig().fixedFont, SJ("ＭＳ 明朝"));
+  EXPECT_EQ(GetGraphicConfig().fontHeight, 14);
+  EXPECT_EQ(GetGraphicConfig().charWidth, measured(true));
+  SGraphicConfig saved;
+  ASSERT_EQ(saved.Load(kGraphicConfigPath), 0);
+  EXPECT_EQ(saved.fixedFont, SJ("ＭＳ 明朝"));
 }
 
 TEST(CAppTest, EscapeOnTheTitleQuitsAndOnlyTheDrawingSettingsAreSaved) {

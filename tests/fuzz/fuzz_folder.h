@@ -38,20 +38,26 @@ inline void RemoveStaleFolders(const std::filesystem::path& parent, std::string_
 // (TMPDIR when set), with `subfolders` created in it, made the file layer's base folder and
 // removed when the process exits. Later calls give the same folder.
 inline const std::filesystem::path& Folder(const char* prefix, std::initializer_list<const char*> subfolders) {
-  static const std::filesystem::path folder = [&] {
+  // Never destroyed: the exit handler below runs after the destructors of statics made
+  // later than it was registered, and it must still find the path.
+  static const std::filesystem::path* const folder = [&] {
     const auto parent = std::filesystem::temp_directory_path();
     RemoveStaleFolders(parent, prefix);
-    auto p = parent / (prefix + std::to_string(static_cast<long>(::getpid())));
-    std::filesystem::create_directories(p);
-    for (const char* sub : subfolders) std::filesystem::create_directories(p / sub);
-    CFile::SetBaseFolder(p.string() + "/");
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder, ec);
-    });
+    auto* p = new std::filesystem::path(parent / (prefix + std::to_string(static_cast<long>(::getpid()))));
+    std::filesystem::create_directories(*p);
+    for (const char* sub : subfolders) std::filesystem::create_directories(*p / sub);
+    CFile::SetBaseFolder(p->string() + "/");
     return p;
   }();
-  return folder;
+  static const bool cleanup = [] {
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(*folder, ec);
+    });
+    return true;
+  }();
+  (void)cleanup;
+  return *folder;
 }
 
 // Replaces the file with the bytes.
