@@ -99,7 +99,9 @@ int ReadDictionary(const char* name, std::set<uint16_t>& out) {
   return 0;
 }
 
-int WriteDictionary(const char* name, const std::set<uint16_t>& ids) {
+int WriteDictionary(const char* name, std::set<uint16_t> ids) {
+  // Ids are only ever added: what the file holds stays in it.
+  ReadDictionary(name, ids);
   std::vector<uint8_t> bytes;
   const uint32_t count = static_cast<uint32_t>(ids.size());
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(count >> (8 * i)));
@@ -462,6 +464,7 @@ void CApp::Shutdown() {
     GetGameConfig().Save();
   }
   graphic.Save();
+  CollectDictionary();
   SaveDictionary();
   if (versionCheck_) versionCheck_->Stop();
 
@@ -620,6 +623,8 @@ int CApp::LoadDictionary() {
   ReadDictionary(kItemDictionary, itemDictionary_);
   return 0;
 }
+
+void CApp::CollectDictionary() { hooks_->CollectDictionary(monsterDictionary_, itemDictionary_); }
 
 int CApp::SaveDictionary() {
   const int a = WriteDictionary(kMonsterDictionary, monsterDictionary_);
