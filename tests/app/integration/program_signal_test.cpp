@@ -1,0 +1,68 @@
+// The game program itself, started as a process on a copy of its folder, ends through its
+// normal exit on SIGTERM or SIGINT while it waits in a message box.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Waits up to `seconds` for the process; its exit status, or -1 when it had to be killed.
+int WaitOrKill(pid_t pid, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (std::chrono::steady_clock::now() < end) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return -1;
+}
+
+TEST(GameProgramSignalTest, CloseSignalWhileTheStartUpErrorBoxIsOpenEndsTheGameNormally) {
+  const fs::path program = fs::path(VELMIRA_GAME_DIR) / "velmira";
+  if (!fs::exists(program)) GTEST_SKIP() << "the game program is not built";
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    testsupport::TempDir dir;
+    fs::copy(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data", fs::copy_options::recursive);
+    fs::copy_file(program, dir.path() / "velmira");
+    // A missing system table: the start-up shows an error box and waits in it.
+    ASSERT_TRUE(fs::remove(dir.path() / "data" / "text" / "skill.txt"));
+    const std::string path = (dir.path() / "velmira").string();
+    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The box is up well within this time; the program does not end by itself meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program waits in its box";
+    kill(pid, signal);
+    EXPECT_EQ(WaitOrKill(pid, 15), 0) << "ended through the normal exit with code 0";
+    EXPECT_TRUE(fs::exists(dir.path() / "save" / "graphic.cfg")) << "the exit saved the drawing settings";
+    EXPECT_TRUE(fs::exists(dir.path() / "dictionary" / "monster.dat"));
+  }
+}
+
+}  // namespace
