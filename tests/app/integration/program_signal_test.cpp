@@ -35,6 +35,19 @@ int WaitOrKill(pid_t pid, int seconds) {
   return -1;
 }
 
+// Starts `path` with no arguments, its output dropped.
+pid_t Spawn(const std::string& path) {
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 TEST(GameProgramSignalTest, CloseSignalWhileTheStartUpErrorBoxIsOpenEndsTheGameNormally) {
   const fs::path program = fs::path(VELMIRA_GAME_DIR) / "velmira";
   if (!fs::exists(program)) GTEST_SKIP() << "the game program is not built";
@@ -45,15 +58,8 @@ TEST(GameProgramSignalTest, CloseSignalWhileTheStartUpErrorBoxIsOpenEndsTheGameN
     fs::copy_file(program, dir.path() / "velmira");
     // A missing system table: the start-up shows an error box and waits in it.
     ASSERT_TRUE(fs::remove(dir.path() / "data" / "text" / "skill.txt"));
-    const std::string path = (dir.path() / "velmira").string();
-    char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = Spawn((dir.path() / "velmira").string());
+    ASSERT_GT(pid, 0);
     // The box is up well within this time; the program does not end by itself meanwhile.
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     int status = 0;
@@ -62,6 +68,29 @@ TEST(GameProgramSignalTest, CloseSignalWhileTheStartUpErrorBoxIsOpenEndsTheGameN
     EXPECT_EQ(WaitOrKill(pid, 15), 0) << "ended through the normal exit with code 0";
     EXPECT_TRUE(fs::exists(dir.path() / "save" / "graphic.cfg")) << "the exit saved the drawing settings";
     EXPECT_TRUE(fs::exists(dir.path() / "dictionary" / "monster.dat"));
+  }
+}
+
+TEST(EditorProgramSignalTest, CloseSignalWhileTheRecoveryMessageIsOpenEndsTheEditorNormally) {
+  const fs::path program = fs::path(VELMIRA_GAME_DIR) / "Tessark";
+  if (!fs::exists(program)) GTEST_SKIP() << "the editor program is not built";
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    testsupport::TempDir dir;
+    fs::copy_file(program, dir.path() / "Tessark");
+    // A table file and a recovery record naming it, as a run that did not end leaves them:
+    // the start-up reports the crash in a box and waits in it.
+    fs::copy_file(fs::path(VELMIRA_SOURCE_DIR) / "tests" / "fixtures" / "editor" / "tables" / "roundtrip.txt",
+                  dir.path() / "t.txt");
+    dir.Write("backup.log", "0\r\n0\r\n0\r\nt\r\n");
+    const pid_t pid = Spawn((dir.path() / "Tessark").string());
+    ASSERT_GT(pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the editor waits in its box";
+    kill(pid, signal);
+    EXPECT_EQ(WaitOrKill(pid, 15), 0) << "ended through the normal exit with code 0";
+    EXPECT_FALSE(fs::exists(dir.path() / "backup.log")) << "a normal exit removes the recovery record";
   }
 }
 
