@@ -295,20 +295,30 @@ TEST(CAppTest, DictionariesRoundTripThroughTheirFiles) {
   EXPECT_TRUE(app->GetMonsterDictionary().empty());
 }
 
-TEST(CAppTest, OffScreenWindowPositionIsReplacedByTheCentre) {
-  CHeadlessGame game;
+// Leaves the drawing settings of an earlier run (double size on) in the game folder.
+void StoreWindow(const CHeadlessGame& game, int32_t width, int32_t x, int32_t y) {
   SGraphicConfig stored;
   stored.doubleSize = true;
-  stored.windowWidth = 640;
-  stored.windowX = 5000;
-  stored.windowY = 10;
+  stored.windowWidth = width;
+  stored.windowX = x;
+  stored.windowY = y;
   stored.FilePath = kGraphicConfigPath;
   std::filesystem::create_directories(game.dir.path() / "save");
   ASSERT_EQ(stored.Save(), 0);
+}
+
+// Headless devices on a 1024x768 screen.
+SAppDevices OnLargeScreen(CHeadlessGame& game) {
   SAppDevices devices = game.Devices();
   devices.screenWidth = 1024;
   devices.screenHeight = 768;
-  CApp app(devices);
+  return devices;
+}
+
+TEST(CAppTest, OffScreenWindowPositionIsReplacedByTheCentre) {
+  CHeadlessGame game;
+  StoreWindow(game, 640, 5000, 10);
+  CApp app(OnLargeScreen(game));
   app.CreateMainWindow();
   app.Setup();
   int x = 0, y = 0;
@@ -321,18 +331,8 @@ TEST(CAppTest, StoredWindowWidthOutsideTheMenuSizesIsTakenAsUnsetAndTheWindowCen
   for (int32_t width : {5000, 2147483647, -2147483647 - 1, -640, 319, 1025, 333}) {
     SCOPED_TRACE(width);
     CHeadlessGame game;
-    SGraphicConfig stored;
-    stored.doubleSize = true;
-    stored.windowWidth = width;
-    stored.windowX = 300;
-    stored.windowY = 200;
-    stored.FilePath = kGraphicConfigPath;
-    std::filesystem::create_directories(game.dir.path() / "save");
-    ASSERT_EQ(stored.Save(), 0);
-    SAppDevices devices = game.Devices();
-    devices.screenWidth = 1024;
-    devices.screenHeight = 768;
-    CApp app(devices);
+    StoreWindow(game, width, 300, 200);
+    CApp app(OnLargeScreen(game));
     app.CreateMainWindow();
     EXPECT_TRUE(app.WasCentred());
     app.Setup();

@@ -35,6 +35,16 @@ int WaitOrKill(pid_t pid, int seconds) {
   return -1;
 }
 
+// Gives the program time to open its box (it must still be running then: -2 when it is
+// not), sends the signal and waits for the end: the exit status, -1 when it had to be killed.
+int SignalWhileWaiting(pid_t pid, int signal) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  int status = 0;
+  if (waitpid(pid, &status, WNOHANG) != 0) return -2;
+  kill(pid, signal);
+  return WaitOrKill(pid, 15);
+}
+
 // Starts `path` with no arguments, its output dropped.
 pid_t Spawn(const std::string& path) {
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
@@ -60,12 +70,7 @@ TEST(GameProgramSignalTest, CloseSignalWhileTheStartUpErrorBoxIsOpenEndsTheGameN
     ASSERT_TRUE(fs::remove(dir.path() / "data" / "text" / "skill.txt"));
     const pid_t pid = Spawn((dir.path() / "velmira").string());
     ASSERT_GT(pid, 0);
-    // The box is up well within this time; the program does not end by itself meanwhile.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program waits in its box";
-    kill(pid, signal);
-    EXPECT_EQ(WaitOrKill(pid, 15), 0) << "ended through the normal exit with code 0";
+    EXPECT_EQ(SignalWhileWaiting(pid, signal), 0) << "ended through the normal exit with code 0";
     EXPECT_TRUE(fs::exists(dir.path() / "save" / "graphic.cfg")) << "the exit saved the drawing settings";
     EXPECT_TRUE(fs::exists(dir.path() / "dictionary" / "monster.dat"));
   }
@@ -85,11 +90,7 @@ TEST(EditorProgramSignalTest, CloseSignalWhileTheRecoveryMessageIsOpenEndsTheEdi
     dir.Write("backup.log", "0\r\n0\r\n0\r\nt\r\n");
     const pid_t pid = Spawn((dir.path() / "Tessark").string());
     ASSERT_GT(pid, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the editor waits in its box";
-    kill(pid, signal);
-    EXPECT_EQ(WaitOrKill(pid, 15), 0) << "ended through the normal exit with code 0";
+    EXPECT_EQ(SignalWhileWaiting(pid, signal), 0) << "ended through the normal exit with code 0";
     EXPECT_FALSE(fs::exists(dir.path() / "backup.log")) << "a normal exit removes the recovery record";
   }
 }
