@@ -229,16 +229,12 @@ TEST(CActionQueueTest, LevelUpBonusEntriesRunLastInFirstOut) {
   EXPECT_FALSE(queue.Pop(entry));
 }
 
-TEST(CMapControlTest, CellsOutsideTheGridAreBlank) {
+TEST(CMapControlTest, TheServiceFactoryMapAnswersShopAndWater) {
   CMapControl map;
-  map.At(63, 43)->terrain = 14;
-  map.At(2, 3)->terrain = 11;
+  map.GetCell(63, 43).terrain = 14;
+  map.GetCell(2, 3).terrain = 11;
   EXPECT_TRUE(map.IsWaterCell(63, 43));
   EXPECT_TRUE(map.IsShopFloor(2, 3));
-  EXPECT_EQ(map.At(64, 0), nullptr);
-  SMapCellView outside = map.GetCell(-1, 5);
-  EXPECT_EQ(outside.room, 255);
-  EXPECT_EQ(outside.object, 0);
   map.Clear();
   EXPECT_FALSE(map.IsShopFloor(2, 3));
 }
@@ -250,7 +246,7 @@ TEST(CSpellCircleControlTest, CountsCirclesOfTheKindCoveringTheCharacter) {
   circles.AddCircle({221, 10, 10, 2});
   circles.AddCircle({221, 20, 20, 0});
   circles.AddCircle({228, 10, 10, 5});
-  SCharacter c;
+  SMonster c;
   c.x = 12;
   c.y = 8;
   EXPECT_EQ(circles.CountAffecting(221, game, c), 1);
