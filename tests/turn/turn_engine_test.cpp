@@ -1,0 +1,213 @@
+#include "turn/turn_engine.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_dungeon_operations.h"
+#include "platform/sjis.h"
+#include "turn_fixture.h"
+
+namespace {
+
+// The roster's per-character turn behaviour as a recorder.
+class CFakeTurnRoster : public ITurnRoster {
+ public:
+  struct SMove {
+    uint16_t partner;
+    int direction;
+  };
+  std::vector<SMove> moves;
+  int actions = 0;
+  std::vector<SPoint> spawns;
+  void MoveCharacters(SGameResource&, bool, uint16_t partner, int direction) override {
+    moves.push_back({partner, direction});
+  }
+  bool ActCharacters(SGameResource&, STurnState&) override {
+    ++actions;
+    return true;
+  }
+  bool CountDownConditions(SGameResource&, int) override { return false; }
+  void Upkeep(SGameResource&, int) override {}
+  bool SpawnRandomMonsterAt(SGameResource&, int x, int y, bool, bool) override {
+    spawns.push_back({x, y});
+    return true;
+  }
+};
+
+// Entries of kind 65 (the floor collapses) seen on the consequence stack.
+int& Collapses() {
+  static int count = 0;
+  return count;
+}
+int CountCollapse(CActionQueue&, SGameResource&) {
+  ++Collapses();
+  return 0;
+}
+
+struct CEngine : turnfixture::CTurnGame {
+  CFakeTurnRoster roster;
+  turnfixture::CFakeOperations ops;
+  CTurnEngine engine{roster, ops};
+  SInputOutcome outcome;
+
+  CEngine() {
+    Fill(10, 10, 30, 30, 5, 0);
+    PlaceHeroine(20, 20, 0);
+    heroine().hp = 50;
+    game.saveSlot = -1;
+    game.baseData.floorTurnLimit = 0;
+    game.dungeonData.floor.fullnessDecrease = 0.0;
+    game.dungeonData.floor.spawnInterval = 1000;
+    Collapses() = 0;
+    ConsequenceQueueOf(game).SetHandler(65, &CountCollapse);
+  }
+  // The frames of one turn started by the record; the motions end between frames.
+  int RunTurn(const SActionRecord& record) {
+    game.commandQueue.push_back(record);
+    for (int frame = 1; frame <= 50; ++frame) {
+      engine.Frame(game, 0, outcome);
+      heroine().ResetMotion();
+      if (engine.turn.turnPhase == 0 && game.commandQueue.empty()) return frame;
+    }
+    return -1;
+  }
+  int Turns() const { return game.floorTurns / 6; }
+};
+
+SActionRecord Record(int kind, int a = 0) { return SActionRecord{kind, a, 0, 0, ""}; }
+
+TEST(TurnEngineTest, ATurnWithNoAnimatedActionsCompletesInOnePassOfTheFrame) {
+  CEngine e;
+  e.game.commandQueue.push_back(Record(2));
+  e.engine.Frame(e.game, 0, e.outcome);
+  EXPECT_EQ(e.engine.turn.turnPhase, 0);
+  EXPECT_EQ(e.Turns(), 1);
+  EXPECT_EQ(e.roster.moves.size(), 1u);
+  EXPECT_EQ(e.roster.actions, 1);
+  EXPECT_EQ(e.log().records.size(), 1u);
+}
+
+TEST(TurnEngineTest, AWalkIntoAWallCostsNoMoveButTheOthersStillAct) {
+  CEngine e;
+  e.PlaceHeroine(20, 10, 0);
+  EXPECT_EQ(e.RunTurn(Record(6, 4)), 1);
+  EXPECT_EQ(e.heroine().x, 20);
+  EXPECT_EQ(e.heroine().y, 10);
+  EXPECT_EQ(e.heroine().GetDirection(), 4);
+  EXPECT_EQ(e.roster.moves.size(), 1u);
+  EXPECT_EQ(e.roster.actions, 1);
+  EXPECT_EQ(e.Turns(), 1);
+}
+
+TEST(TurnEngineTest, AWalkMovesTheHeroineAndAnAllyInTheWaySwapsOnce) {
+  CEngine e;
+  SMonster& ally = CharactersOf(e.game).GetSlot(0);
+  ally.Reset();
+  ally.kind = 2;
+  ally.monsterType = 40;
+  ally.hp = 10;
+  ally.x = 20;
+  ally.y = 19;
+  CharactersOf(e.game).RegisterSlot(0);
+  EXPECT_GT(e.RunTurn(Record(6, 4)), 0);
+  EXPECT_EQ(e.heroine().y, 19);
+  ASSERT_EQ(e.roster.moves.size(), 1u);  // the partner moves within the one move of the others
+  EXPECT_EQ(e.roster.moves[0].partner, 0);
+  EXPECT_EQ(e.roster.moves[0].direction, 0);  // back down to her old cell
+}
+
+TEST(TurnEngineTest, ATrapUnderfootGoesOffOnTheStep) {
+  CEngine e;
+  e.game.dungeonData.floor.trapTriggerChance = SChance(1, 1);
+  ASSERT_EQ(TrapsOf(e.game).SetTrap(e.game, 20, 21, 347, 3, true), 0);
+  EXPECT_GT(e.RunTurn(Record(6, 0)), 0);
+  EXPECT_EQ(e.heroine().y, 21);
+  EXPECT_EQ(e.sound().effects, (std::vector<int>{42}));
+  EXPECT_EQ(e.map().GetCell(20, 21).objectKnown, 1);
+}
+
+TEST(TurnEngineTest, ACollapseTurnOfAHundredQuakesAtSeventyFiveNinetyAndAHundredThenCollapses) {
+  CEngine e;
+  e.game.baseData.floorTurnLimit = 100;
+  std::vector<int> quakes;
+  for (int t = 0; t < 110; ++t) {
+    const size_t before = e.messages().posted.size();
+    e.RunTurn(Record(2));
+    for (size_t i = before; i < e.messages().posted.size(); ++i)
+      if (e.messages().posted[i].text == SJ("地震だ！")) quakes.push_back(e.Turns());
+    // Let each quake's animation play out before the next turn.
+    for (int frame = 0; frame < 400 && e.engine.end.collapseState != -1; ++frame)
+      e.engine.Frame(e.game, 0, e.outcome);
+  }
+  EXPECT_EQ(quakes, (std::vector<int>{75, 90, 100}));
+  EXPECT_EQ(Collapses(), 1);
+  EXPECT_EQ(e.heroine().viewShiftX, 0);
+}
+
+TEST(TurnEngineTest, ACollapseTurnOfZeroNeverQuakes) {
+  CEngine e;
+  for (int t = 0; t < 150; ++t) e.RunTurn(Record(2));
+  EXPECT_EQ(e.Turns(), 150);
+  for (const auto& m : e.messages().posted) EXPECT_NE(m.text, SJ("地震だ！"));
+  EXPECT_EQ(e.engine.end.quakeStage, 0);
+}
+
+TEST(TurnEngineTest, HungerFromTwentyFiveToFiveAnnouncesOnlyTheSecondStage) {
+  CEngine e;
+  e.heroine().fullness = 25;
+  e.game.dungeonData.floor.fullnessDecrease = 20.0;
+  e.RunTurn(Record(2));
+  EXPECT_DOUBLE_EQ(e.heroine().fullness, 5.0);
+  std::vector<std::string> hunger;
+  for (const auto& m : e.messages().posted)
+    if (m.sound == 43) hunger.push_back(m.text);
+  EXPECT_EQ(hunger, (std::vector<std::string>{SJ("かなりお腹が減ってきた。")}));
+  EXPECT_EQ(e.engine.end.hungerStage, 2);
+}
+
+TEST(TurnEngineTest, OneHundredAndTwentyEightRefusedSpawnTriesLeaveTheScheduleUnchanged) {
+  CEngine e;
+  e.game.dungeonData.floor.spawnInterval = 0;
+  e.game.dungeonData.floor.spawnIntervalChange.Clear();
+  // Every placement cell is in her room and near her.
+  e.engine.end.placementCells = {{21, 20}, {19, 21}, {22, 22}};
+  e.game.rand.SetSeed(3);
+  e.RunTurn(Record(2));
+  EXPECT_TRUE(e.roster.spawns.empty());
+  EXPECT_EQ(e.engine.end.nextSpawnTurn, 0);
+  CRand copy;
+  copy.SetSeed(3);
+  for (int i = 0; i < 128; ++i) copy.Get(3);
+  EXPECT_EQ(e.game.rand.GetRaw(), copy.GetRaw());  // exactly 128 draws
+
+  // A cell far away in another room is taken, and the schedule moves on.
+  e.Fill(40, 10, 45, 15, 5, 1);
+  e.engine.end.placementCells = {{42, 12}};
+  e.RunTurn(Record(2));
+  EXPECT_EQ(e.roster.spawns, (std::vector<SPoint>{{42, 12}}));
+  EXPECT_EQ(e.engine.end.nextSpawnTurn, 1);  // the interval is at least 1
+
+  // An empty placement list spawns nothing and keeps the schedule.
+  e.engine.end.placementCells.clear();
+  const int next = e.engine.end.nextSpawnTurn;
+  e.RunTurn(Record(2));
+  EXPECT_EQ(e.engine.end.nextSpawnTurn, next);
+}
+
+TEST(TurnEngineTest, ADashWithTheFirstButtonGoesOnBetweenWallsAndStopsAtASidePassage) {
+  CEngine e;
+  e.Fill(10, 10, 30, 30, 1, 255);
+  e.Fill(10, 20, 25, 20, 5, 255);  // a corridor along row 20
+  e.Fill(18, 21, 18, 21, 5, 255);  // a one-cell side passage at column 18
+  e.PlaceHeroine(12, 20, 6);
+  e.game.commandQueue.push_back(SActionRecord{7, 6, 0, 0, ""});
+  for (int frame = 0;
+       frame < 100 && (frame == 0 || e.engine.turn.turnPhase != 0 || e.engine.turn.current.kind == 7);
+       ++frame) {
+    e.engine.Frame(e.game, 0, e.outcome);
+    e.heroine().ResetMotion();
+  }
+  EXPECT_EQ(e.heroine().x, 18);  // stops on the cell beside the passage
+  EXPECT_EQ(e.engine.turn.current.kind, 0);
+}
+
+}  // namespace
