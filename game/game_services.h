@@ -345,7 +345,7 @@ class IActionQueue {
   virtual void Clear() = 0;
   // Appends a copy of the entry; it runs before every entry pushed earlier.
   virtual void Push(const SActionEntry& entry) = 0;
-  // The level-up bonus for `levels` levels just gained (nothing for a negative count).
+  // The level-up bonus for `levels` levels just gained; a negative count offers it now.
   virtual void PushLevelUpBonus(int levels) = 0;
   // The heroine uses her chosen skill on the target (0xFFFF none).
   virtual void PushPlayerSkillOn(uint16_t target) = 0;

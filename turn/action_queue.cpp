@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/game_resource.h"
+#include "turn/run_events.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ CActionQueue& QueueOf(std::unique_ptr<IActionQueue>& queue, const char* name) {
 
 }  // namespace
 
-CActionQueue::CActionQueue() : handlers_(DefaultHandlers()) {}
+CActionQueue::CActionQueue() : handlers_(DefaultHandlers()) { runevents::InstallHandlers(*this); }
 
 void CActionQueue::Clear() {
   stack_.clear();
@@ -74,13 +75,7 @@ int CActionQueue::Update(SGameResource& game) {
 
 // ------------------------------------------------------------------ enqueuers
 
-void CActionQueue::PushLevelUpBonus(int levels) {
-  if (levels < 0) return;  // a negative count means no bonus
-  SActionEntry entry;
-  entry.kind = kLevelUpBonus;
-  entry.E = levels;
-  Push(entry);
-}
+void CActionQueue::PushLevelUpBonus(int levels) { runevents::PushLevelUpBonus(*this, levels); }
 
 void CActionQueue::PushPlayerSkillOn(uint16_t target) {
   SActionEntry entry;

@@ -11,6 +11,7 @@
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
+#include "turn/run_events.h"
 
 namespace {
 
@@ -502,10 +503,7 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
         base.timeLimitSeconds > 0 && elapsed / 1000 >= static_cast<uint32_t>(base.timeLimitSeconds);
     if (turnsUp || timeUp) {
       end.limitReached = true;
-      SActionEntry entry;
-      entry.kind = 66;
-      entry.E = turnsUp ? 0 : 1;
-      game.consequenceStack->Push(entry);
+      runevents::PushTimeLimitEnd(ConsequenceQueueOf(game), !turnsUp);
       return false;
     }
   }
@@ -655,11 +653,7 @@ void CTurnEngine::UpdateFloorCollapse(SGameResource& game) {
     player.viewShiftX = player.viewShiftY = 0;
     if (state == 0) Post(game, SJ("揺れは収まった。"));
     if (state == 1) Post(game, SJ("このフロアは　もう長くは持ちそうにない。"));
-    if (state == 2) {
-      SActionEntry entry;
-      entry.kind = 65;
-      game.consequenceStack->Push(entry);
-    }
+    if (state == 2) runevents::PushFloorCollapse(ConsequenceQueueOf(game));
     return;
   }
   int h = 0, v = 0;

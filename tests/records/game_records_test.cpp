@@ -214,16 +214,15 @@ TEST(CItemControlTest, PoolCompactionKeepsTheBagPotsAndEquipment) {
   EXPECT_EQ(items.FindInInventory(game, pot), 0);  // the bag slot is the caller's to clear
 }
 
-TEST(CActionQueueTest, LevelUpBonusEntriesCarryTheLevelsAndANegativeCountIsDropped) {
+TEST(CActionQueueTest, LevelUpBonusEntriesCarryTheLevelsAndANegativeCountOffersTheBonusNow) {
   CActionQueue queue;
   queue.PushLevelUpBonus(2);
   queue.PushLevelUpBonus(-1);
-  queue.PushLevelUpBonus(1);
   ASSERT_EQ(queue.Size(), 2u);
   const std::vector<SActionEntry>& stack = queue.GetStack();
   EXPECT_EQ(stack[0].kind, IActionQueue::kLevelUpBonus);
   EXPECT_EQ(stack[0].E, 2);
-  EXPECT_EQ(stack[1].E, 1);  // the newest runs first
+  EXPECT_EQ(stack[1].E, 0xFFFFFF);  // the newest runs first
 }
 
 TEST(CMapControlTest, TheServiceFactoryMapAnswersShopAndWater) {
