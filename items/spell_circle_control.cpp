@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstdlib>
 
 #include "game/game_resource.h"
+#include "items/concrete_service.h"
+#include "items/trap_control.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -72,13 +73,7 @@ void CSpellCircleControl::Remove(SGameResource& game, int x, int y) {
                          [&](const SCircle& c) { return c.x == x && c.y == y; });
   if (it == circles_.end()) return;  // a circle without a record is left alone
   expiry_.erase(Key(x, y));
-  cell.objectKnown = 0;
-  cell.object = 0;
-  cell.objectValue = 0;
-  cell.automapMark = 0;
-  cell.objectCounter = 0;
-  cell.playerTrap = 0;
-  cell.objectChanged = 1;
+  ClearCellObject(cell);
   if (it->range >= 1 && it->range <= 4) {  // a range-0 circle was never drawn
     SGameResource::SPopup popup;
     const int32_t values[8] = {x, y, kImage, 0, (it->range - 1) * 32, 32, it->range * 32,
@@ -138,10 +133,5 @@ void CSpellCircleControl::DrawCircle(platform::CPlane& target, int sx, int sy, i
 }
 
 CSpellCircleControl& SpellCirclesOf(SGameResource& game) {
-  auto* circles = dynamic_cast<CSpellCircleControl*>(game.spellCircles.get());
-  if (circles == nullptr) {
-    std::fprintf(stderr, "SpellCirclesOf: the game state holds no spell circle control\n");
-    std::abort();
-  }
-  return *circles;
+  return ConcreteServiceOf<CSpellCircleControl>(game.spellCircles, "spell circle control");
 }

@@ -1,10 +1,9 @@
 #include "items/trap_control.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "floor/map_control.h"
+#include "items/concrete_service.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 #include "tables/weighted_pick.h"
@@ -30,16 +29,6 @@ int TrapKindOf(const SMapCell& cell) {
   return 0;
 }
 
-void ClearTrapCell(SMapCell& cell) {
-  cell.objectKnown = 0;
-  cell.object = 0;
-  cell.objectValue = 0;
-  cell.automapMark = 0;
-  cell.objectCounter = 0;
-  cell.playerTrap = 0;
-  cell.objectChanged = 1;
-}
-
 SActionEntry CellEntry(int kind, int x, int y, int e = 0) {
   SActionEntry entry;
   entry.kind = kind;
@@ -62,6 +51,16 @@ int TrapDamageBase(const SGameResource& game) {
 }
 
 }  // namespace
+
+void ClearCellObject(SMapCell& cell) {
+  cell.objectKnown = 0;
+  cell.object = 0;
+  cell.objectValue = 0;
+  cell.automapMark = 0;
+  cell.objectCounter = 0;
+  cell.playerTrap = 0;
+  cell.objectChanged = 1;
+}
 
 platform::Rect GetTrapSpriteRect(int kind) {
   platform::Rect r;
@@ -138,14 +137,14 @@ int CTrapControl::TakeTrapAt(SGameResource& game, int x, int y, uint16_t& kind, 
   if (cell.playerTrap != 0) return -1;
   kind = cell.objectValue;
   uses = cell.objectCounter;
-  ClearTrapCell(cell);
+  ClearCellObject(cell);
   return 0;
 }
 
 int CTrapControl::RemoveTrap(SGameResource& game, int x, int y) {
   SMapCell& cell = game.map->GetCell(x, y);
   if (cell.object != IMapControl::kObjectTrap) return 1;
-  ClearTrapCell(cell);
+  ClearCellObject(cell);
   return 0;
 }
 
@@ -314,7 +313,7 @@ void CTrapControl::RemoveWornOutTraps(SGameResource& game) {
     const int32_t values[8] = {x, y, kImage, r.left, r.top, r.right, r.bottom, kFadeFrames};
     std::copy(std::begin(values), std::end(values), popup.values);
     game.popups.push_back(popup);
-    ClearTrapCell(cell);
+    ClearCellObject(cell);
     game.RemoveTrigger(2, static_cast<uint16_t>(x * 256 + y));
   }
   wornOut_.swap(kept);
@@ -335,10 +334,5 @@ void CTrapControl::DrawTrap(platform::CPlane& target, int sx, int sy, int kind, 
 }
 
 CTrapControl& TrapsOf(SGameResource& game) {
-  auto* traps = dynamic_cast<CTrapControl*>(game.traps.get());
-  if (traps == nullptr) {
-    std::fprintf(stderr, "TrapsOf: the game state holds no trap control of its own\n");
-    std::abort();
-  }
-  return *traps;
+  return ConcreteServiceOf<CTrapControl>(game.traps, "trap control");
 }

@@ -70,6 +70,8 @@ class CTrapControl : public ITrapControl, public OrlendGameBase::CBltSupport {
   uint8_t initialPlacement_ = 0;
 };
 
+// Takes a trap or a spell circle off its cell: no object, no uses, no marks.
+void ClearCellObject(SMapCell& cell);
 // The source rectangle of the trap kind's sprite in image 11 (all zero for another kind).
 platform::Rect GetTrapSpriteRect(int kind);
 // "#6" + the trap kind's name + "#".

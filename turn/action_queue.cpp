@@ -1,9 +1,7 @@
 #include "turn/action_queue.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "game/game_resource.h"
+#include "items/concrete_service.h"
 #include "turn/run_events.h"
 
 namespace {
@@ -19,13 +17,14 @@ CActionQueue::HandlerTable DefaultHandlers() {
 
 bool IsHandledKind(int kind) { return kind >= 1 && kind <= SActionEntry::kMaxKind; }
 
-CActionQueue& QueueOf(std::unique_ptr<IActionQueue>& queue, const char* name) {
-  auto* real = dynamic_cast<CActionQueue*>(queue.get());
-  if (real == nullptr) {
-    std::fprintf(stderr, "%s: the game state holds no action queue of its own\n", name);
-    std::abort();
-  }
-  return *real;
+// An entry of the kind with the character (B) and cell (X, Y) it concerns.
+SActionEntry MakeEntry(int kind, int character, int x = -1, int y = -1) {
+  SActionEntry entry;
+  entry.kind = kind;
+  entry.B = character;
+  entry.X = x;
+  entry.Y = y;
+  return entry;
 }
 
 }  // namespace
@@ -86,96 +85,65 @@ void CActionQueue::PushPlayerSkillOn(uint16_t target) {
 }
 
 int CActionQueue::PushWarp(int character) {
-  SActionEntry entry;
-  entry.kind = 15;
-  entry.B = character;
-  Push(entry);
+  Push(MakeEntry(15, character));
   return 0;
 }
 
 int CActionQueue::PushMoveTo(int character, int x, int y) {
-  SActionEntry entry;
-  entry.kind = 17;
-  entry.B = character;
-  entry.X = x;
-  entry.Y = y;
-  Push(entry);
+  Push(MakeEntry(17, character, x, y));
   return 0;
 }
 
 int CActionQueue::PushTrip(int character) {
-  SActionEntry entry;
-  entry.kind = 18;
-  entry.B = character;
-  Push(entry);
+  Push(MakeEntry(18, character));
   return 0;
 }
 
 int CActionQueue::PushConfusionSpin(int character) {
-  SActionEntry entry;
-  entry.kind = 19;
-  entry.B = character;
-  Push(entry);
+  Push(MakeEntry(19, character));
   return 0;
 }
 
 int CActionQueue::PushKnockback(int character, int direction, int distance, int attacker,
                                 int damage) {
-  SActionEntry entry;
-  entry.kind = 20;
-  entry.B = character;
-  entry.Y = direction;
-  entry.X = distance;
+  SActionEntry entry = MakeEntry(20, character, distance, direction);
   entry.A = attacker;
-  entry.E = 0;
   if (damage > 0) entry.values.push_back(damage);
   Push(entry);
   return 0;
 }
 
 int CActionQueue::PushBlowAway(int x, int y) {
-  SActionEntry entry;
-  entry.kind = 62;
-  entry.X = x;
-  entry.Y = y;
-  Push(entry);
+  Push(MakeEntry(62, -1, x, y));
   return 0;
 }
 
 int CActionQueue::PushTriggerTrapUnder(int character, bool force) {
-  SActionEntry entry;
-  entry.kind = 69;
-  entry.B = character;
+  SActionEntry entry = MakeEntry(69, character);
   entry.E = force ? 1 : 0;
   Push(entry);
   return 0;
 }
 
 int CActionQueue::PushTriggerTrapAt(int x, int y, bool force) {
-  SActionEntry entry;
-  entry.kind = 69;
-  entry.B = -1;
-  entry.X = x;
-  entry.Y = y;
+  SActionEntry entry = MakeEntry(69, -1, x, y);
   entry.E = force ? 1 : 0;
   Push(entry);
   return 0;
 }
 
 int CActionQueue::PushExplosion(int x, int y, int size, int code, int owner) {
-  SActionEntry entry;
-  entry.kind = 68;
-  entry.X = x;
-  entry.Y = y;
+  SActionEntry entry = MakeEntry(68, code, x, y);
   entry.E = size;
-  entry.B = code;
   entry.A = owner;
   Push(entry);
   return 0;
 }
 
 CActionQueue& ConsequenceQueueOf(SGameResource& game) {
-  return QueueOf(game.consequenceStack, "ConsequenceQueueOf");
+  return ConcreteServiceOf<CActionQueue>(game.consequenceStack, "consequence stack");
 }
 
-CActionQueue& TurnQueueOf(SGameResource& game) { return QueueOf(game.turnStack, "TurnQueueOf"); }
+CActionQueue& TurnQueueOf(SGameResource& game) {
+  return ConcreteServiceOf<CActionQueue>(game.turnStack, "turn stack");
+}

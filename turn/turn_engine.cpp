@@ -65,6 +65,8 @@ void CTurnEngine::ResetForFloor() {
 
 bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcome) {
   outcome = SInputOutcome{};
+  // A handler's menu request is served by the scene before the stacks run again.
+  if (game.menuPending != 0) return false;
   if (ConsequenceQueueOf(game).Update(game) != 0) return false;
   if (TurnQueueOf(game).Update(game) != 0) return false;
   if (game.messages->IsBusy() || !game.effectList1.empty() || game.IsAnyoneAnimating())

@@ -3,24 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "fake_dungeon_operations.h"
+#include "fake_turn_roster.h"
 #include "shell/archive.h"
 #include "turn/turn_engine.h"
 #include "turn_fixture.h"
 
 namespace {
 
-class CQuietRoster : public ITurnRoster {
- public:
-  void MoveCharacters(SGameResource&, bool, uint16_t, int) override {}
-  bool ActCharacters(SGameResource&, STurnState&) override { return true; }
-  bool CountDownConditions(SGameResource&, int) override { return false; }
-  void Upkeep(SGameResource&, int) override {}
-  bool SpawnRandomMonsterAt(SGameResource&, int, int, bool, bool) override { return true; }
-};
-
 // The same floor, traps and seed for both runs.
 struct CRun : turnfixture::CTurnGame {
-  CQuietRoster roster;
+  turnfixture::CFakeTurnRoster roster;
   turnfixture::CFakeOperations ops;
   CTurnEngine engine{roster, ops};
   SInputOutcome outcome;

@@ -3,35 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "fake_dungeon_operations.h"
+#include "fake_turn_roster.h"
 #include "platform/sjis.h"
 #include "turn_fixture.h"
 
 namespace {
 
-// The roster's per-character turn behaviour as a recorder.
-class CFakeTurnRoster : public ITurnRoster {
- public:
-  struct SMove {
-    uint16_t partner;
-    int direction;
-  };
-  std::vector<SMove> moves;
-  int actions = 0;
-  std::vector<SPoint> spawns;
-  void MoveCharacters(SGameResource&, bool, uint16_t partner, int direction) override {
-    moves.push_back({partner, direction});
-  }
-  bool ActCharacters(SGameResource&, STurnState&) override {
-    ++actions;
-    return true;
-  }
-  bool CountDownConditions(SGameResource&, int) override { return false; }
-  void Upkeep(SGameResource&, int) override {}
-  bool SpawnRandomMonsterAt(SGameResource&, int x, int y, bool, bool) override {
-    spawns.push_back({x, y});
-    return true;
-  }
-};
+using turnfixture::CFakeTurnRoster;
 
 // Entries of kind 65 (the floor collapses) seen on the consequence stack.
 int& Collapses() {
