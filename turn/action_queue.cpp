@@ -140,6 +140,41 @@ int CActionQueue::PushExplosion(int x, int y, int size, int code, int owner) {
   return 0;
 }
 
+int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& game) {
+  constexpr uint16_t kNone = 0xFFFF;
+  if (item == kNone) {
+    Push(MakeEntry(31, -1));
+    return 0;
+  }
+  int kind = 0;
+  bool heroineUses = false;  // the target is replaced by the heroine as user
+  switch (game.items->GetCategory(item)) {
+    case 4: kind = 21; break;
+    case 5: kind = 22; break;
+    case 6: kind = 23; break;
+    case 7: kind = 24; heroineUses = true; break;
+    case 8: kind = 25; break;
+    case 10: kind = 27; break;
+    case 12: kind = 28; heroineUses = true; break;
+    case 13: kind = 29; break;
+    case 14: kind = 30; heroineUses = true; break;
+    default: return 1;  // magic stones wait for the item control's stack split
+  }
+  game.items->SetFlags(item, game.items->GetFlags(item) & ~IItemControl::kFlagHiddenState);
+  SActionEntry entry = MakeEntry(kind, heroineUses ? kNone : target);
+  entry.A = item;
+  Push(entry);
+  const ICharacter& player = game.GetPlayer();
+  SMapCell& cell = game.map->GetCell(player.GetX(), player.GetY());
+  if (cell.object == IMapControl::kObjectItem && cell.objectValue == item) {
+    cell.object = 0;
+    cell.objectValue = 0;
+    cell.objectKnown = 0;
+    cell.objectChanged = 1;
+  }
+  return 0;
+}
+
 CActionQueue& ConsequenceQueueOf(SGameResource& game) {
   return ConcreteServiceOf<CActionQueue>(game.consequenceStack, "consequence stack");
 }

@@ -63,6 +63,10 @@ class CActionQueue : public IActionQueue {
   int PushTriggerTrapUnder(int character, bool force);
   int PushTriggerTrapAt(int x, int y, bool force);
   int PushExplosion(int x, int y, int size, int code, int owner);
+  // The heroine uses the item (0xFFFF: the trap underfoot) on the target item chosen in
+  // the item menu. 1 and nothing queued for an item category that cannot be used, and
+  // for a magic stone while no stone can be split off its stack here.
+  int PushUseItem(uint16_t item, uint16_t target, SGameResource& game);
 
  private:
   std::vector<SActionEntry> stack_;

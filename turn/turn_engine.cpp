@@ -222,6 +222,14 @@ bool CTurnEngine::MovePhase(SGameResource& game) {
   SPlayer& player = CharactersOf(game).GetPlayer();
   if (turn.phaseStep == 0) {
     MovePlayer(game);
+    // Shopkeepers turn on a heroine who took goods away or carries unpaid ones.
+    const bool thief = game.GetShopGoodsOnFloorValue() < game.shopBookkeeping ||
+                       game.BagHoldsShopGoods();
+    CCharacterControl& roster = CharactersOf(game);
+    for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+      SMonster& m = roster.GetSlot(slot);
+      if (m.kind == 4 || m.kind == 5) m.kind = thief ? 5 : 4;
+    }
     if (!FreeTurnOrStoppedTime(game))
       roster_.MoveCharacters(game, turn.current.kind == 7, turn.swapPartner, turn.swapDirection);
     turn.phaseStep = 1;

@@ -198,3 +198,56 @@ TEST_F(ActionQueueTest, EnqueuersFillTheirParameters) {
 }
 
 }  // namespace
+
+#include "turn_fixture.h"
+
+namespace {
+
+TEST(PushUseItemTest, TheItemsCategoryChoosesTheActionAndUnusableOnesAreRefused) {
+  struct SCase {
+    uint8_t category;
+    int result;
+    int kind;
+    int b;
+  };
+  const SCase cases[] = {{4, 0, 21, 9},      {5, 0, 22, 9},  {6, 0, 23, 9},  {7, 0, 24, 0xFFFF},
+                         {8, 0, 25, 9},      {10, 0, 27, 9}, {12, 0, 28, 0xFFFF},
+                         {13, 0, 29, 9},     {14, 0, 30, 0xFFFF}, {1, 1, 0, 0}, {2, 1, 0, 0},
+                         {16, 1, 0, 0},      {9, 1, 0, 0}};
+  for (const SCase& c : cases) {
+    turnfixture::CTurnGame t;
+    auto& items = gamefake::FakeOf<gamefake::FakeItemControl>(t.game.items);
+    items.pool[5].kind = 100;
+    items.pool[5].category = c.category;
+    items.pool[5].flags = IItemControl::kFlagHiddenState | 0x1;
+    CActionQueue& queue = TurnQueueOf(t.game);
+    EXPECT_EQ(queue.PushUseItem(5, 9, t.game), c.result) << int(c.category);
+    if (c.result != 0) {
+      EXPECT_TRUE(queue.GetStack().empty());
+      EXPECT_EQ(items.pool[5].flags, IItemControl::kFlagHiddenState | 0x1);  // untouched
+      continue;
+    }
+    ASSERT_EQ(queue.GetStack().size(), 1u);
+    EXPECT_EQ(queue.GetStack()[0].kind, c.kind);
+    EXPECT_EQ(queue.GetStack()[0].A, 5);
+    EXPECT_EQ(queue.GetStack()[0].B, c.b);
+    EXPECT_EQ(items.pool[5].flags, 0x1);
+  }
+}
+
+TEST(PushUseItemTest, TheTrapUnderfootAndAnItemUsedFromTheFloor) {
+  turnfixture::CTurnGame t;
+  t.Fill(10, 10, 20, 20, 5, 0);
+  t.PlaceHeroine(12, 12, 0);
+  auto& items = gamefake::FakeOf<gamefake::FakeItemControl>(t.game.items);
+  items.pool[7].kind = 100;
+  items.pool[7].category = 5;
+  t.map().SetObject(12, 12, IMapControl::kObjectItem, 7, true);
+  CActionQueue& queue = TurnQueueOf(t.game);
+  EXPECT_EQ(queue.PushUseItem(0xFFFF, 0xFFFF, t.game), 0);
+  EXPECT_EQ(queue.GetStack()[0].kind, 31);
+  EXPECT_EQ(queue.PushUseItem(7, 7, t.game), 0);
+  EXPECT_EQ(t.map().GetCell(12, 12).object, 0);  // taken off the floor to be used
+}
+
+}  // namespace
