@@ -514,6 +514,7 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
     if (turnsUp || timeUp) {
       end.limitReached = true;
       runevents::PushTimeLimitEnd(ConsequenceQueueOf(game), !turnsUp);
+      turn.phaseStep = 2;  // the turn is counted once
       return false;
     }
   }
@@ -555,7 +556,10 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
     for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
       if (game.characters->GetCharacter(slot).GetKind() == 2) roster_.Upkeep(game, slot);
   }
-  if (player.GetHP() <= 0) return false;
+  if (player.GetHP() <= 0) {
+    turn.phaseStep = 2;
+    return false;
+  }
   if (!FreeTurnOrStoppedTime(game)) {
     if (!game.IsStorageRun()) player.ConsumeFullness(game);
     for (int slot = 0; slot < game.characters->GetUsedCount(); ++slot)

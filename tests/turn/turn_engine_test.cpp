@@ -189,3 +189,32 @@ TEST(TurnEngineTest, ADashWithTheFirstButtonGoesOnBetweenWallsAndStopsAtASidePas
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TurnEngineTest, ATurnLimitEndsTheRunOnce) {
+  CEngine e;
+  e.game.baseData.turnLimit = 3;
+  for (int t = 0; t < 2; ++t) e.RunTurn(Record(2));
+  EXPECT_EQ(e.Turns(), 2);
+  EXPECT_GT(e.heroine().hp, 0);
+  e.RunTurn(Record(2));  // the third turn reaches the limit; the run ends after 30 frames
+  EXPECT_EQ(e.heroine().hp, 0);
+  EXPECT_EQ(e.game.deathCause, 23);
+  int texts = 0;
+  for (const auto& m : e.messages().posted)
+    if (m.text == SJ("一定ターンが経過したので終了します。")) ++texts;
+  EXPECT_EQ(texts, 1);
+}
+
+TEST(TurnEngineTest, WithSpeedLevelTwoATurnCountsTwoSixths) {
+  CEngine e;
+  e.heroine().good.speedUpTurns = 10;
+  e.heroine().good.speedUpLevel = 2;
+  const int speed = e.heroine().GetSpeed(e.game);
+  ASSERT_GT(speed, 0);
+  e.RunTurn(Record(2));
+  EXPECT_EQ(e.game.floorTurns, 6 / (speed + 1));
+}
+
+}  // namespace
