@@ -30,6 +30,9 @@ constexpr int kCircleThunder = 236;
 constexpr uint16_t kCircleProofAbility = 373;
 constexpr int kMotionRest = 3;
 constexpr int kMotionDefeated = 16;
+constexpr int kMotionSlide = 4;
+constexpr int kMotionFloat = 20;
+constexpr uint8_t kTerrainIce = 10;
 
 bool SkillOn(const SGameResource& game, size_t index) {
   return game.floorLists.timedSkills[index] > 0;
@@ -286,9 +289,27 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
     turn.swapDirection = (c.a + 4) & 7;
     c.kind = 6;
   }
+  const bool wasFloating = player.IsFloatingOnWater(game);
   player.StepForward(c.kind == 7);
   MapOf(game).UpdateExplored(player.x, player.y);
   turn.stepTaken = true;
+  if (player.IsFloatingOnWater(game) != wasFloating) {
+    player.StartMotion(kMotionFloat);
+    return;
+  }
+  // Ice: without a sure footing she slides one cell further when the way is free.
+  SMapCell& cell = game.map->GetCell(player.x, player.y);
+  if (cell.terrain != kTerrainIce || cell.object != 0) return;
+  for (uint16_t ability : {uint16_t{381}, uint16_t{375}, uint16_t{383}})
+    if (player.CountAbility(ability, false) > 0) return;
+  const bool free = player.CanStep(player.GetDirection(), game, false);
+  roster.swapPartner = kNone;
+  if (!free) return;
+  player.StartMotion(kMotionSlide);
+  cell.visited = 1;
+  player.AdvanceCell();
+  MapOf(game).UpdateExplored(player.x, player.y);
+  c.kind = 6;
 }
 
 void CTurnEngine::StepOntoCell(SGameResource& game) {

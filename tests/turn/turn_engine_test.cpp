@@ -218,3 +218,21 @@ TEST(TurnEngineTest, WithSpeedLevelTwoATurnCountsTwoSixths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TurnEngineTest, OnIceTheHeroineSlidesOneCellFurtherWhenTheWayIsFree) {
+  CEngine e;
+  e.Fill(21, 20, 21, 20, 10, 0);  // ice to her right
+  EXPECT_GT(e.RunTurn(Record(6, 6)), 0);
+  EXPECT_EQ(e.heroine().x, 22);
+  EXPECT_EQ(e.map().GetCell(21, 20).visited, 1);
+
+  CEngine blocked;
+  blocked.Fill(21, 20, 21, 20, 10, 0);
+  blocked.Fill(22, 20, 22, 20, 1, 255);  // a wall beyond the ice
+  EXPECT_GT(blocked.RunTurn(Record(6, 6)), 0);
+  EXPECT_EQ(blocked.heroine().x, 21);
+}
+
+}  // namespace
