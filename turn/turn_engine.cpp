@@ -9,6 +9,7 @@
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/system_records.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/run_events.h"
@@ -590,8 +591,34 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
   UpdateHunger(game);
   game.FlushSeenItems();
   game.attackers.clear();
+  if (!SkillOn(game, kStoppedTime)) FaceTargets(game);
   if (!FreeTurnOrStoppedTime(game) && !game.IsGoalFloor()) Spawn(game, turns);
   return true;
+}
+
+void CTurnEngine::FaceTargets(SGameResource& game) {
+  constexpr uint16_t kKeepsToItself = 3;  // the behaviour of a monster that guards its item
+  CCharacterControl& roster = CharactersOf(game);
+  const SPlayer& player = roster.GetPlayer();
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    SMonster& m = roster.GetSlot(slot);
+    if (m.GetKind() == 0 || m.IsDefeated() || m.targetId == kNone) continue;
+    const SBadCondition& bad = m.bad;
+    if (m.sleepDepth != 0 || bad.sleep != 0 || bad.frozen != 0 || bad.paralysis != 0 ||
+        m.good.potStay != 0 || bad.confusion != 0 || bad.blindness != 0 || bad.hallucination != 0)
+      continue;
+    if (m.GetKind() == 3 && !m.HasHeldItem() &&
+        roster.GetMonsterRecord(m.monsterType).behaviour == kKeepsToItself)
+      continue;
+    const SCharacter* target = nullptr;
+    if (m.targetId == player.id) {
+      target = &player;
+    } else {
+      const int targetSlot = roster.FindSlotById(m.targetId);
+      if (targetSlot >= 0) target = &roster.GetSlot(targetSlot);
+    }
+    if (target != nullptr && m.CanSee(game, *target)) m.FaceToward(target->x, target->y);
+  }
 }
 
 bool CTurnEngine::Revive(SGameResource& game, int turns) {

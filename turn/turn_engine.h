@@ -96,6 +96,8 @@ class CTurnEngine {
   void UpdateHunger(SGameResource& game);
   void Spawn(SGameResource& game, int turns);
   bool Revive(SGameResource& game, int turns);
+  // Every awake character that sees its target turns toward it.
+  void FaceTargets(SGameResource& game);
 
   ITurnRoster& roster_;
   IDungeonOperations& operations_;

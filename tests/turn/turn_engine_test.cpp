@@ -236,3 +236,27 @@ TEST(TurnEngineTest, OnIceTheHeroineSlidesOneCellFurtherWhenTheWayIsFree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TurnEngineTest, AtTheEndOfTurnAnAwakeMonsterTurnsTowardTheTargetItSees) {
+  for (bool blind : {false, true}) {
+    CEngine e;
+    CCharacterControl& roster = CharactersOf(e.game);
+    SMonster& m = roster.GetSlot(6);
+    m.Reset();
+    m.kind = 3;
+    m.monsterType = 40;
+    m.hp = 10;
+    m.x = 25;
+    m.y = 20;
+    m.SetDirection(0);
+    roster.RegisterSlot(6);
+    m.targetId = e.heroine().id;
+    if (blind) m.bad.blindness = 5;
+    e.RunTurn(Record(2));
+    EXPECT_EQ(m.GetDirection(), blind ? 0 : 2) << blind;
+  }
+}
+
+}  // namespace
