@@ -20,6 +20,7 @@ class CStillRoster : public ITurnRoster {
   bool ActCharacters(SGameResource&, STurnState&) override { return true; }
   bool CountDownConditions(SGameResource&, int) override { return false; }
   void Upkeep(SGameResource&, int) override {}
+  bool TakeTrapPending(SGameResource&, int) override { return false; }
   bool SpawnRandomMonsterAt(SGameResource&, int, int, bool, bool) override { return false; }
 };
 

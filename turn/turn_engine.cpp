@@ -248,6 +248,17 @@ bool CTurnEngine::MovePhase(SGameResource& game) {
     turn.phaseStep = 2;
     return false;
   }
+  // Monsters that stepped onto traps set them off, one per call, while traps catch them.
+  const bool trapsCatch =
+      CircleCovers(game, kCircleTrapsGoOff, player) || game.dungeonData.floor.enemiesTriggerTraps;
+  if (!trapsCatch || CircleCovers(game, kCircleNoTraps, player)) return true;
+  const int used = game.characters->GetUsedCount();
+  for (int slot = CCharacterControl::kFirstMonsterSlot + turn.phaseStep - 2; slot < used; ++slot) {
+    turn.phaseStep = slot - CCharacterControl::kFirstMonsterSlot + 3;
+    if (!roster_.TakeTrapPending(game, slot)) continue;
+    game.TriggerTrapUnder(slot, false);
+    return false;
+  }
   return true;
 }
 

@@ -35,6 +35,8 @@ class ITurnRoster {
   virtual bool CountDownConditions(SGameResource& game, int slot) = 0;
   // The per-turn upkeep of the heroine (-1) or an ally slot.
   virtual void Upkeep(SGameResource& game, int slot) = 0;
+  // Reads and clears the mark a monster's move left when it stepped onto a trap.
+  virtual bool TakeTrapPending(SGameResource& game, int slot) = 0;
   // A random monster of the floor at the cell; true when one appeared.
   virtual bool SpawnRandomMonsterAt(SGameResource& game, int x, int y, bool levelBoost,
                                     bool appearMotion) = 0;

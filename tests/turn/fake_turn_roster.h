@@ -2,6 +2,7 @@
 // and spawns asked of it and lets every character act at once.
 #pragma once
 
+#include <set>
 #include <vector>
 
 #include "game/geometry.h"
@@ -27,6 +28,8 @@ class CFakeTurnRoster : public ITurnRoster {
   }
   bool CountDownConditions(SGameResource&, int) override { return false; }
   void Upkeep(SGameResource&, int) override {}
+  std::set<int> trapPending;  // slots whose move ended on a trap
+  bool TakeTrapPending(SGameResource&, int slot) override { return trapPending.erase(slot) != 0; }
   bool SpawnRandomMonsterAt(SGameResource&, int x, int y, bool, bool) override {
     spawns.push_back({x, y});
     return true;

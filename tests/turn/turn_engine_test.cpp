@@ -260,3 +260,32 @@ TEST(TurnEngineTest, AtTheEndOfTurnAnAwakeMonsterTurnsTowardTheTargetItSees) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TurnEngineTest, MonstersSetOffTheTrapsTheySteppedOnOnlyWhereTrapsCatchThem) {
+  for (bool catches : {false, true}) {
+    CEngine e;
+    e.game.dungeonData.floor.enemiesTriggerTraps = catches;
+    CCharacterControl& roster = CharactersOf(e.game);
+    for (int slot : {6, 8}) {
+      SMonster& m = roster.GetSlot(slot);
+      m.Reset();
+      m.kind = 3;
+      m.monsterType = 40;
+      m.hp = 10;
+      m.x = 12 + slot;
+      m.y = 12;
+      roster.RegisterSlot(slot);
+      ASSERT_EQ(TrapsOf(e.game).SetTrap(e.game, m.x, m.y, 340, 5, true), 0);
+    }
+    e.roster.trapPending = {6, 8};
+    e.RunTurn(Record(2));
+    // A trap that went off is seen.
+    EXPECT_EQ(e.map().GetCell(18, 12).objectKnown, catches ? 1 : 0) << catches;
+    EXPECT_EQ(e.map().GetCell(20, 12).objectKnown, catches ? 1 : 0) << catches;
+    EXPECT_EQ(e.roster.trapPending.empty(), catches);
+  }
+}
+
+}  // namespace
