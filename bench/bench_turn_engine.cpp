@@ -38,7 +38,9 @@ class CNoOperations : public IDungeonOperations {
   bool ListOperation(const SActionRecord&) override { return false; }
   bool Talk(const SActionRecord&) override { return false; }
   bool UseSkill(SActionRecord&) override { return false; }
-  bool PutIntoPot(const SActionRecord&, std::vector<uint16_t>&) override { return false; }
+  bool ItemGroup(int, const std::vector<SActionRecord>&, std::vector<uint16_t>&) override {
+    return false;
+  }
   bool ReleaseAlly(const SActionRecord&) override { return false; }
   void SortBagOrPot(int) override {}
   void SortBox(int) override {}

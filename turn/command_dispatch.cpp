@@ -163,7 +163,21 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
       if (refused) return false;
       break;
     }
-    case 17: startTurn = ops.PutIntoPot(record, turn.potItems); break;
+    case 17: {
+      // The group's members follow up to the closing kind-1 record; all are logged.
+      std::vector<SActionRecord> members;
+      while (!game.commandQueue.empty()) {
+        const SActionRecord member = game.commandQueue.front();
+        game.commandQueue.pop_front();
+        if (normalPlay) game.RecordAction(member);
+        if (member.kind == 1) break;
+        if (member.kind == 9) members.push_back(member);
+      }
+      turn.potItems.clear();
+      if (!members.empty())
+        startTurn = ops.ItemGroup(members.front().c, members, turn.potItems);
+      break;
+    }
     case 24:
     case 25:
     case 26:

@@ -33,9 +33,11 @@ class IDungeonOperations {
   // True when the talk was handled without a turn.
   virtual bool Talk(const SActionRecord& record) = 0;
   virtual bool UseSkill(SActionRecord& record) = 0;
-  // Consumes the kind-15 records up to the kind-1 record from the command queue (logging
-  // them in normal play) and leaves the items in `items`.
-  virtual bool PutIntoPot(const SActionRecord& record, std::vector<uint16_t>& items) = 0;
+  // A group of item commands opened by a kind-17 record: its kind-9 members, handled by
+  // the first member's sub-command (3 use several or put into a pot, 5 take out, 7 put
+  // down, 18 throw away). Items to put into a pot are left in `potItems`.
+  virtual bool ItemGroup(int subCommand, const std::vector<SActionRecord>& members,
+                         std::vector<uint16_t>& potItems) = 0;
   virtual bool ReleaseAlly(const SActionRecord& record) = 0;
 
   // Replayed menu choices.

@@ -45,8 +45,9 @@ class CAnsweringOperations : public IDungeonOperations {
   bool ListOperation(const SActionRecord&) override { return Answer(); }
   bool Talk(const SActionRecord&) override { return Answer(); }
   bool UseSkill(SActionRecord&) override { return Answer(); }
-  bool PutIntoPot(const SActionRecord&, std::vector<uint16_t>& items) override {
-    items.assign(reader_.Byte() % 4, 0);
+  bool ItemGroup(int, const std::vector<SActionRecord>& members,
+                 std::vector<uint16_t>& potItems) override {
+    for (const SActionRecord& m : members) potItems.push_back(static_cast<uint16_t>(m.b));
     return Answer();
   }
   bool ReleaseAlly(const SActionRecord&) override { return Answer(); }

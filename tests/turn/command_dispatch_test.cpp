@@ -136,9 +136,28 @@ TEST(CommandDispatchTest, TalkSkillsPotsAndReleasingAnAlly) {
   }
 
   CDispatch pot;
-  EXPECT_TRUE(pot.Dispatch(Record(17)));
+  pot.game.commandQueue.push_back(Record(17));
+  pot.game.commandQueue.push_back(Record(9, 0, 4, 3));
+  pot.game.commandQueue.push_back(Record(9, 0, 5, 3));
+  pot.game.commandQueue.push_back(Record(1));
+  pot.game.commandQueue.push_back(Record(2));
+  EXPECT_TRUE(DispatchAction(pot.game, pot.turn, pot.ops));
+  EXPECT_EQ(pot.ops.groupSubCommand, 3);
   EXPECT_EQ(pot.turn.potItems, (std::vector<uint16_t>{4, 5}));
   EXPECT_EQ(pot.turn.turnPhase, 1);
+  EXPECT_EQ(pot.log().records.size(), 4u);  // the group and its closing record
+  EXPECT_EQ(pot.game.commandQueue.size(), 1u);  // the next command waits
+
+  CDispatch drop;
+  drop.ops.answer = false;
+  drop.game.commandQueue.push_back(Record(17));
+  drop.game.commandQueue.push_back(Record(9, 0, 6, 7));
+  drop.game.commandQueue.push_back(Record(9, 0, 8, 3));
+  drop.game.commandQueue.push_back(Record(1));
+  EXPECT_TRUE(DispatchAction(drop.game, drop.turn, drop.ops));
+  EXPECT_EQ(drop.ops.groupSubCommand, 7);  // the first member decides
+  EXPECT_EQ(drop.turn.turnPhase, 0);
+  EXPECT_TRUE(drop.game.commandQueue.empty());
 
   CDispatch release;
   EXPECT_TRUE(release.Dispatch(Record(34, 0, 2)));

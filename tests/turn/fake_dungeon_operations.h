@@ -35,9 +35,12 @@ class CFakeOperations : public IDungeonOperations {
     return talkHandled;
   }
   bool UseSkill(SActionRecord&) override { return Note("Skill"); }
-  bool PutIntoPot(const SActionRecord&, std::vector<uint16_t>& items) override {
-    items = {4, 5};
-    return Note("PutIntoPot");
+  int groupSubCommand = -1;
+  bool ItemGroup(int subCommand, const std::vector<SActionRecord>& members,
+                 std::vector<uint16_t>& potItems) override {
+    groupSubCommand = subCommand;
+    for (const SActionRecord& m : members) potItems.push_back(static_cast<uint16_t>(m.b));
+    return Note("ItemGroup");
   }
   bool ReleaseAlly(const SActionRecord&) override { return Note("ReleaseAlly"); }
   void SortBagOrPot(int) override { calls.emplace_back("Sort"); }
