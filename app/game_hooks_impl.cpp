@@ -91,12 +91,7 @@ void CGameHooks::InitGameState() {
   definitions_ = std::make_unique<CSystemDefinitionServices>(*system_);
   game_->definitions = definitions_.get();
   game_->abilities = std::make_unique<CAbilityCatalog>(system_->abilities);
-  if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
-    const CItemDefinitions& defs = system_->items;
-    // No buying-price table is loaded yet, so the price source stays empty (price 0).
-    items->SetDefinitionSource([&defs](uint16_t kind) { return static_cast<int>(defs.GetItemDef(kind).category); },
-                               nullptr);
-  }
+  if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) items->SetDefinitions(&system_->items);
   ReadEditRecords(*game_);
   game_->advice.ReadText(game_.get());
 }

@@ -464,9 +464,10 @@ bool SGameResource::CaptureIntoSoulItem(int a) {
       }
   }
   if (x < 0) return false;
+  // A soul that cannot take the monster leaves it on the floor, holding what it held.
+  if (items->CaptureIntoSoul(*this, soul, a) != 0) return false;
   const uint16_t held = tcb->GetHeldItem();
   tcb->SetHeldItem(kNone16);
-  items->CaptureIntoSoul(*this, soul, a);
   PostMessage(GetCharacterNameText(target) + SJ("を捕まえた！"), -1, 1);
   services.StartSoulFlash(target.GetX(), target.GetY(), x, y);
   PlaySE(108);

@@ -170,6 +170,8 @@ class IItemControl {
   // The item an appearance entry resolves to; 0xFFFF when nothing was created.
   virtual uint16_t CreateFromAppearEntry(SGameResource& game, const SItemSpec& spec) = 0;
   virtual void DeleteItem(SGameResource& game, uint16_t index) = 0;
+  // Moves the item (a pot with its contents) into the storage pool; the storage index
+  // (0 is valid), 0xFFFF when nothing was stored.
   virtual int MoveToStorage(SGameResource& game, uint16_t index) = 0;
   // Buying (1) or selling (0) price.
   virtual int GetPrice(const SGameResource& game, uint16_t index, bool buying) const = 0;
@@ -181,7 +183,9 @@ class IItemControl {
   virtual void InitIdentification(SGameResource& game) = 0;
   virtual void ShuffleUnknownNames(CRand& rand) = 0;
   virtual void LeaveFloor(SGameResource& game) = 0;
-  virtual void RestoreRegisteredItems() = 0;
+  // Registered weapon, shield and souls lost in a run come back into storage; 0 done, 2
+  // storage full.
+  virtual int RestoreRegisteredItems(SGameResource& game) = 0;
   virtual void RecordSeenKind(SGameResource& game, uint16_t index) = 0;
   // Moves the kinds seen during the run into the kept seen sets (the item names follow
   // them), and writes the item dictionary file. Nothing until the item subsystem keeps
@@ -191,7 +195,8 @@ class IItemControl {
   // Wets the item when its kind can get wet (food, scrolls) and it is not protected.
   virtual void MakeWet(uint16_t index) = 0;
   virtual void RestoreSoulHP(SGameResource& game, uint16_t index) = 0;
-  // Stores an ally in a soul item and removes it from the roster; 0 done.
+  // Stores an ally in a soul item; 0 done, non-zero when the soul cannot take it (nothing
+  // stored, the caller keeps the ally). The caller removes the character from the roster.
   virtual int CaptureIntoSoul(SGameResource& game, uint16_t soul, int slot) = 0;
   // Used records of the current pool, ascending.
   virtual std::vector<uint16_t> GetUsedItems() const = 0;
@@ -199,7 +204,12 @@ class IItemControl {
   virtual std::vector<uint16_t> GetUsedStorage() const = 0;
   virtual void IdentifyStorageItem(uint16_t storageIndex) = 0;
   virtual bool IsMonsterKindSeen(uint16_t monsterKind, int category) const = 0;
-  virtual void Serialize(CSerialize& archive, bool withoutStorage, int version) = 0;
+  // The current-floor block, then the storage-and-knowledge block (partial for floor
+  // snapshots and user-made dungeons), of a save body of the version.
+  virtual void Serialize(CSerialize& archive, bool partial, int version) = 0;
+  // The name the player sees: state names, false names until identified, counts, plus
+  // values, charges and memos.
+  virtual std::string GetFullName(const SGameResource& game, uint16_t index) const = 0;
 };
 
 class ITrapControl {

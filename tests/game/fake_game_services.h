@@ -304,12 +304,12 @@ class FakeItemControl : public IItemControl {
     if (At(i)) *At(i) = FakeItem();
   }
   int MoveToStorage(SGameResource&, uint16_t i) override {
-    if (IsFree(i)) return 1;
+    if (IsFree(i)) return 0xFFFF;
     FakeItem item = *At(i);
     item.flags &= static_cast<uint16_t>(~(kFlagShopGoods | kFlagWet | kFlagFrozen | 0x800));
     storage.push_back(item);
     *At(i) = FakeItem();
-    return 0;
+    return static_cast<int>(storage.size() - 1);
   }
   int GetPrice(const SGameResource&, uint16_t i, bool buying) const override {
     if (IsFree(i)) return 0;
@@ -349,7 +349,13 @@ class FakeItemControl : public IItemControl {
     lastShuffleDraw = rand.GetRaw();
   }
   void LeaveFloor(SGameResource&) override { ++floorsLeft; }
-  void RestoreRegisteredItems() override { ++restoredRegistered; }
+  int RestoreRegisteredItems(SGameResource&) override {
+    ++restoredRegistered;
+    return 0;
+  }
+  std::string GetFullName(const SGameResource&, uint16_t i) const override {
+    return IsFree(i) ? std::string() : "item" + std::to_string(GetKind(i));
+  }
   std::vector<uint16_t> seenKinds;
   int seenCommits = 0, dictionarySaves = 0;
   void RecordSeenKind(SGameResource&, uint16_t i) override { seenKinds.push_back(GetKind(i)); }
