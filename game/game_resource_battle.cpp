@@ -88,13 +88,13 @@ int32_t SGameResource::GetAbilityValue(int table, uint16_t id) const {
 }
 
 int SGameResource::CountWeaponAbility(uint16_t id) const {
-  if (weapon == kNone16 || battleServices == nullptr) return 0;
-  return battleServices->CountItemAbility(weapon, kWeaponTable, id);
+  if (weapon == kNone16) return 0;
+  return items->CountItemAbility(weapon, kWeaponTable, id);
 }
 
 int SGameResource::CountShieldAbility(uint16_t id) const {
-  if (shield == kNone16 || battleServices == nullptr) return 0;
-  return battleServices->CountItemAbility(shield, kShieldTable, id);
+  if (shield == kNone16) return 0;
+  return items->CountItemAbility(shield, kShieldTable, id);
 }
 
 bool SGameResource::IsFloorSkillActive(uint16_t skill) const {
@@ -132,8 +132,8 @@ bool InOwnForm(const ICharacter& player) {
 }  // namespace
 
 int32_t SGameResource::GetWeaponPower(uint16_t item, bool shownValue) {
-  if (item == kNone16 || battleServices == nullptr) return 0;
-  IBattleServices& s = *battleServices;
+  if (item == kNone16) return 0;
+  const IItemControl& s = *items;
   if (shownValue && !s.IsIdentified(item)) return s.GetDefinitionPower(item);
   int64_t e = s.GetDefinitionPower(item);
   const bool own = InOwnForm(GetPlayer());
@@ -143,15 +143,15 @@ int32_t SGameResource::GetWeaponPower(uint16_t item, bool shownValue) {
     e += battle::PairAbilityBonus(s.CountItemAbility(item, kWeaponTable, 252));
   }
   int32_t r = Formulas().Weapon(baseData.weaponAttackFormula, false, battle::SaturateToInt(e),
-                                s.GetPlus(item));
+                                s.GetValue(item));
   if (own && CountWeaponAbility(24) > 0)
     r = battle::ApplyWeaponMultiplier(r, GetAbilityValue(kWeaponTable, 24));
   return r;
 }
 
 int32_t SGameResource::GetShieldPower(uint16_t item, bool shownValue) {
-  if (item == kNone16 || battleServices == nullptr) return 0;
-  IBattleServices& s = *battleServices;
+  if (item == kNone16) return 0;
+  const IItemControl& s = *items;
   if (shownValue && (items->GetFlags(item) & 0x1) == 0) return s.GetDefinitionPower(item);
   int64_t e = s.GetDefinitionPower(item);
   if (InOwnForm(GetPlayer())) {
@@ -160,7 +160,7 @@ int32_t SGameResource::GetShieldPower(uint16_t item, bool shownValue) {
     e += battle::PairAbilityBonus(s.CountItemAbility(item, kShieldTable, 252));
   }
   return Formulas().Shield(baseData.shieldDefenceFormula, false, battle::SaturateToInt(e),
-                           s.GetPlus(item));
+                           s.GetValue(item));
 }
 
 int32_t SGameResource::CalcAttack(ICharacter& character) {
@@ -251,8 +251,8 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
   const uint16_t flags = items->GetFlags(item);
   if ((flags & IItemControl::kSealMask) != 0) return -1;
   const bool frozen = (flags & IItemControl::kFlagFrozen) != 0;
-  const int32_t definition = battleServices ? battleServices->GetDefinitionPower(item) : 0;
-  const int32_t plus = battleServices ? battleServices->GetPlus(item) : 0;
+  const int32_t definition = items->GetDefinitionPower(item);
+  const int32_t plus = items->GetValue(item);
   const bool player = IsPlayer(thrower);
   ICombatant* cb = thrower.GetCombatant();
   int32_t c = 0;

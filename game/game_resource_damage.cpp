@@ -115,7 +115,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   if (e && sourceIsPlayer && weapon != kNone16) {
     pendingRecovery = battle::SaturateToInt(
         pendingRecovery + Times(GetAbilityValue(kWeaponTable, 457), CountWeaponAbility(457)));
-    if (CountWeaponAbility(24) > 0 && battleServices != nullptr) battleServices->AddPlus(weapon, -1);
+    if (CountWeaponAbility(24) > 0) items->AddPlus(weapon, -1);
     if (battleServices != nullptr) {
       const int hunger = CountWeaponAbility(131);
       if (hunger > 0) battleServices->AddFullness(-GetAbilityValue(kWeaponTable, 131) * hunger / 100.0);
@@ -131,11 +131,9 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
       const int64_t cut = Times(GetAbilityValue(kShieldTable, 455), CountShieldAbility(455)) +
                           Times(GetAbilityValue(kShieldTable, 134), CountShieldAbility(134));
       b = std::max<int64_t>(1, b - cut);
-      const int32_t base = battleServices ? battleServices->GetDefinitionPower(shield) +
-                                                battleServices->GetPlus(shield)
-                                          : 0;
+      const int32_t base = items->GetDefinitionPower(shield) + items->GetValue(shield);
       if (base > 0 && GetShieldPower(shield, false) > 0 && CountShieldAbility(69) > 0) {
-        battleServices->AddPlus(shield, -1);
+        items->AddPlus(shield, -1);
         b = battle::SaturateToInt(int64_t{b} * GetAbilityValue(kShieldTable, 69) / 100);
       }
     }
@@ -447,7 +445,7 @@ bool SGameResource::CaptureIntoSoulItem(int a) {
   IBattleServices& services = *battleServices;
   const uint16_t soul = tcb->GetSoulLink();
   if (soul == kNone16 || items->GetCategory(soul) != 13 ||
-      !services.IsEmptySoulFor(soul, target.GetMonsterType()))
+      !items->IsEmptySoulFor(soul, target.GetMonsterType()))
     return false;
   int x = -1, y = -1;
   if (std::find(bag.begin(), bag.end(), soul) != bag.end()) {

@@ -207,6 +207,16 @@ class IItemControl {
   // The current-floor block, then the storage-and-knowledge block (partial for floor
   // snapshots and user-made dungeons), of a save body of the version.
   virtual void Serialize(CSerialize& archive, bool partial, int version) = 0;
+  // What the battle rules ask of an item of the current pool: the definition's power,
+  // the plus value changed within its category's range, the identification the player
+  // sees, seals, copies of a weapon (table 1) or shield (table 2) ability in its slots,
+  // and whether a soul is still empty and can take a monster of the type.
+  virtual int32_t GetDefinitionPower(uint16_t item) const = 0;
+  virtual void AddPlus(uint16_t item, int32_t delta) = 0;
+  virtual bool IsIdentified(uint16_t item) const = 0;
+  virtual bool IsSealed(uint16_t item) const = 0;
+  virtual int CountItemAbility(uint16_t item, int table, uint16_t id) const = 0;
+  virtual bool IsEmptySoulFor(uint16_t item, uint16_t monsterType) const = 0;
   // The name the player sees: state names, false names until identified, counts, plus
   // values, charges and memos.
   virtual std::string GetFullName(const SGameResource& game, uint16_t index) const = 0;

@@ -235,6 +235,24 @@ void CItemControl::SetValue(uint16_t index, int value) {
   ChangeValue(item, value - item.GetValue());
 }
 
+void CItemControl::AddPlus(uint16_t item, int32_t delta) {
+  if (item < kPoolSize) pool_[item].AddValue(delta, GetItemDef(pool_[item].kind));
+}
+
+int CItemControl::CountItemAbility(uint16_t item, int table, uint16_t id) const {
+  const SItem& record = Get(item);
+  if (record.category != table || id == SItem::kNone) return 0;
+  return static_cast<int>(std::count(record.slots.begin(), record.slots.end(), id));
+}
+
+bool CItemControl::IsEmptySoulFor(uint16_t item, uint16_t monsterType) const {
+  const SItem& soul = Get(item);
+  if (soul.category != cat::kSoul || soul.IsSealed()) return false;
+  // An empty soul, or one made for the type that has taken nothing yet.
+  return soul.monsterKind == SItem::kNone ||
+         (soul.monsterKind == monsterType && soul.extraC == 0 && soul.value == 0);
+}
+
 uint16_t CItemControl::GetContent(uint16_t index, int slot) const {
   if (slot < 0 || slot >= 10) return kNoItem;
   return Get(index).slots[slot];

@@ -94,6 +94,12 @@ class CItemControl : public IItemControl {
   bool IsMonsterKindSeen(uint16_t monsterKind, int category) const override;
   void Serialize(CSerialize& archive, bool partial, int version) override;
   std::string GetFullName(const SGameResource& game, uint16_t index) const override;
+  int32_t GetDefinitionPower(uint16_t item) const override { return GetItemDef(Get(item).kind).power; }
+  void AddPlus(uint16_t item, int32_t delta) override;
+  bool IsIdentified(uint16_t item) const override { return IsIdentified(Get(item)); }
+  bool IsSealed(uint16_t item) const override { return Get(item).IsSealed(); }
+  int CountItemAbility(uint16_t item, int table, uint16_t id) const override;
+  bool IsEmptySoulFor(uint16_t item, uint16_t monsterType) const override;
 
   // ---------------------------------------------------------------- pools (item_control.cpp)
   // A record of the current pool. A bad index hands out a blank record that is cleared on

@@ -155,14 +155,6 @@ class CBattleFactory : public gamefake::FakeFactory {
 
 class CFakeBattleServices : public IBattleServices {
  public:
-  struct SItemInfo {
-    int32_t power = 0;
-    int32_t plus = 0;
-    bool identified = true;
-    bool sealed = false;
-    std::map<std::pair<int, uint16_t>, int> abilities;  // (table, id) -> copies
-  };
-  std::map<uint16_t, SItemInfo> itemInfo;
   std::map<int, int> charms;  // kind -> times it still takes effect
   std::map<ECounter, uint32_t> counters;
   std::vector<uint16_t> defeatedTypes;
@@ -180,16 +172,6 @@ class CFakeBattleServices : public IBattleServices {
   std::vector<std::pair<int, int>> music;
   double fullness = 0;
 
-  int32_t GetDefinitionPower(uint16_t i) const override { return Info(i).power; }
-  int32_t GetPlus(uint16_t i) const override { return Info(i).plus; }
-  void AddPlus(uint16_t i, int32_t d) override { itemInfo[i].plus += d; }
-  bool IsIdentified(uint16_t i) const override { return Info(i).identified; }
-  bool IsSealed(uint16_t i) const override { return Info(i).sealed; }
-  int CountItemAbility(uint16_t i, int table, uint16_t id) const override {
-    const auto& a = Info(i).abilities;
-    auto it = a.find({table, id});
-    return it != a.end() ? it->second : 0;
-  }
   bool TryProtectiveCharm(int kind, bool apply) override {
     auto it = charms.find(kind);
     if (it == charms.end() || it->second <= 0) return false;
@@ -228,10 +210,6 @@ class CFakeBattleServices : public IBattleServices {
   void ExposeCharacter(int slot) override { exposed.push_back(slot); }
   void SummonBeside(int slot) override { summoned.push_back(slot); }
   void TransformPlayerByCharm() override { ++charmTransforms; }
-  bool IsEmptySoulFor(uint16_t item, uint16_t type) const override {
-    auto it = emptySouls.find(item);
-    return it != emptySouls.end() && it->second == type;
-  }
   void StartSoulFlash(int, int, int, int) override { ++soulFlashes; }
   void DropItem(uint16_t item, int x, int y) override {
     if (item != 0xFFFF) drops.push_back({item, x, y});
@@ -245,7 +223,6 @@ class CFakeBattleServices : public IBattleServices {
   std::vector<std::pair<int, int>> inflicted;
   std::vector<int> exposed, summoned, potCaptures, soulCaptures;
   int charmTransforms = 0, soulFlashes = 0;
-  std::map<uint16_t, uint16_t> emptySouls;
   std::vector<std::array<int, 3>> drops;
   int allyFromPot = -1;
   bool FindPlacementCell(int, int x, int y, int, int& ox, int& oy) override {
@@ -288,13 +265,6 @@ class CFakeBattleServices : public IBattleServices {
   bool markersShown = false;
   bool aiming = false;
   std::pair<int, int> aim{0, 0};
-
- private:
-  const SItemInfo& Info(uint16_t i) const {
-    static const SItemInfo none;
-    auto it = itemInfo.find(i);
-    return it != itemInfo.end() ? it->second : none;
-  }
 };
 
 // Ability values by table kind and id.

@@ -353,6 +353,36 @@ class FakeItemControl : public IItemControl {
     ++restoredRegistered;
     return 0;
   }
+  // The battle view of items: definition power, identification, seals and abilities
+  // per item; the plus value is the pool record's value.
+  struct SItemInfo {
+    int32_t power = 0;
+    bool identified = true;
+    bool sealed = false;
+    std::map<std::pair<int, uint16_t>, int> abilities;  // (table, id) -> copies
+  };
+  std::map<uint16_t, SItemInfo> itemInfo;
+  std::map<uint16_t, uint16_t> emptySouls;  // soul item -> monster type it can take
+  const SItemInfo& Info(uint16_t i) const {
+    static const SItemInfo none;
+    auto it = itemInfo.find(i);
+    return it != itemInfo.end() ? it->second : none;
+  }
+  int32_t GetDefinitionPower(uint16_t i) const override { return Info(i).power; }
+  void AddPlus(uint16_t i, int32_t d) override {
+    if (At(i)) At(i)->value += d;
+  }
+  bool IsIdentified(uint16_t i) const override { return Info(i).identified; }
+  bool IsSealed(uint16_t i) const override { return Info(i).sealed; }
+  int CountItemAbility(uint16_t i, int table, uint16_t id) const override {
+    const auto& a = Info(i).abilities;
+    auto it = a.find({table, id});
+    return it != a.end() ? it->second : 0;
+  }
+  bool IsEmptySoulFor(uint16_t item, uint16_t type) const override {
+    auto it = emptySouls.find(item);
+    return it != emptySouls.end() && it->second == type;
+  }
   std::string GetFullName(const SGameResource&, uint16_t i) const override {
     return IsFree(i) ? std::string() : "item" + std::to_string(GetKind(i));
   }
