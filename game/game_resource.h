@@ -217,6 +217,19 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void UseFirstSkillAutomatically();
   // Puts the item into the first free bag slot; 0 added, 1 the bag is full.
   int AddToBag(uint16_t item);
+  // Fire, water, cold, curses, seals and blasts reaching into the heroine's bag (only in
+  // her own body): each picks bag items in a replayable shuffled order, changes at most
+  // n of them, tells each change and answers how many changed.
+  void GetShuffledBagSlots(std::vector<int>& slots);
+  int WetBagItems(int n);
+  int BurnBagItems(int n);
+  int FreezeBagItems(int n);
+  int ThawBagItems(int n);
+  int CurseBagItems(int n, bool equippedOnly);
+  int SealBagItems(int n, int levels);
+  // Rolls a crack on the first n pots of the shuffled bag; the number of pots rolled.
+  int CrackBagPots(int n, int x, int y);
+  void IdentifyItemWithMessage(uint16_t item, bool quick);
 
   // ------------------------------------------------------------------ messages
   void PostMessage(const std::string& text, int sound, int wait);

@@ -217,6 +217,15 @@ class IItemControl {
   virtual bool IsSealed(uint16_t item) const = 0;
   virtual int CountItemAbility(uint16_t item, int table, uint16_t id) const = 0;
   virtual bool IsEmptySoulFor(uint16_t item, uint16_t monsterType) const = 0;
+  // Changes one item's state by its category rules and gives the record's answer:
+  // wetting and freezing 1 when changed; burning 0 nothing, 1 food burnt, 2 thawed into
+  // wet, 3 dried, 4 a charge lost; cursing 1 cursed, 2 only the protection lost; sealing
+  // 1 one level deeper; thawing 1 a frozen item thawed into wet, 2 one ice of a water pot
+  // melted.
+  enum class EStateChange { kWet, kFreeze, kBurn, kCurse, kSeal, kThaw };
+  virtual int ChangeItemState(uint16_t item, EStateChange change) = 0;
+  // Pots only: 2 already cracked (no draw), 1 cracked now, 0 otherwise.
+  virtual int TryCrackPot(uint16_t pot, uint32_t numerator, int32_t denominator, CRand& rand) = 0;
   // The name the player sees: state names, false names until identified, counts, plus
   // values, charges and memos.
   virtual std::string GetFullName(const SGameResource& game, uint16_t index) const = 0;

@@ -8,6 +8,8 @@
 #include "game/game_resource.h"
 #include "items/item_definitions.h"
 #include "shell/archive.h"
+#include "tables/chance.h"
+#include "game/rand.h"
 
 using namespace item_flag;
 namespace cat = item_category;
@@ -251,6 +253,58 @@ bool CItemControl::IsEmptySoulFor(uint16_t item, uint16_t monsterType) const {
   // An empty soul, or one made for the type that has taken nothing yet.
   return soul.monsterKind == SItem::kNone ||
          (soul.monsterKind == monsterType && soul.extraC == 0 && soul.value == 0);
+}
+
+int CItemControl::ChangeItemState(uint16_t index, EStateChange change) {
+  if (index >= kPoolSize || pool_[index].IsFree()) return 0;
+  SItem& item = pool_[index];
+  switch (change) {
+    case EStateChange::kWet:
+      return item.MakeWet();
+    case EStateChange::kFreeze: {
+      if (item.kind == 273 && !item.Has(kProtected) && !item.Has(kFrozen) && !item.Has(kWet)) {
+        // A water pot does not freeze; the water inside turns to ice.
+        int changed = 0;
+        for (int s = 0; s < std::clamp<int>(item.value, 0, 10); ++s) {
+          if (item.slots[s] >= kPoolSize || pool_[item.slots[s]].IsFree()) continue;
+          pool_[item.slots[s]].kind = 358;
+          changed = 1;
+        }
+        return changed;
+      }
+      return item.Freeze();
+    }
+    case EStateChange::kBurn:
+      return item.Burn(GetItemDef(item.kind));
+    case EStateChange::kCurse: {
+      const bool wasProtected = item.Has(kProtected);
+      if (item.Curse()) return 1;
+      return wasProtected ? 2 : 0;
+    }
+    case EStateChange::kSeal:
+      return item.Seal();
+    case EStateChange::kThaw:
+      if (item.Has(kFrozen)) {
+        item.flags &= static_cast<uint16_t>(~kFrozen);
+        item.MakeWet();
+        return 1;
+      }
+      if (item.kind == 273) {
+        for (int s = std::clamp<int>(item.value, 0, 10) - 1; s >= 0; --s) {
+          if (item.slots[s] < kPoolSize && pool_[item.slots[s]].kind == 358) {
+            pool_[item.slots[s]].kind = 355;
+            return 2;
+          }
+        }
+      }
+      return 0;
+  }
+  return 0;
+}
+
+int CItemControl::TryCrackPot(uint16_t pot, uint32_t numerator, int32_t denominator, CRand& rand) {
+  if (pot >= kPoolSize) return 0;
+  return pool_[pot].TryCrack(SChance(numerator, denominator), rand);
 }
 
 uint16_t CItemControl::GetContent(uint16_t index, int slot) const {

@@ -100,6 +100,8 @@ class CItemControl : public IItemControl {
   bool IsSealed(uint16_t item) const override { return Get(item).IsSealed(); }
   int CountItemAbility(uint16_t item, int table, uint16_t id) const override;
   bool IsEmptySoulFor(uint16_t item, uint16_t monsterType) const override;
+  int ChangeItemState(uint16_t item, EStateChange change) override;
+  int TryCrackPot(uint16_t pot, uint32_t numerator, int32_t denominator, CRand& rand) override;
 
   // ---------------------------------------------------------------- pools (item_control.cpp)
   // A record of the current pool. A bad index hands out a blank record that is cleared on

@@ -383,6 +383,20 @@ class FakeItemControl : public IItemControl {
     auto it = emptySouls.find(item);
     return it != emptySouls.end() && it->second == type;
   }
+  // State changes by kind: what each change answers for an item (0 when not listed).
+  std::map<std::pair<uint16_t, int>, int> stateAnswers;
+  std::vector<std::pair<uint16_t, int>> stateChanges;
+  int ChangeItemState(uint16_t i, EStateChange c) override {
+    stateChanges.emplace_back(i, static_cast<int>(c));
+    if (c == EStateChange::kWet && At(i) && (At(i)->category == 4 || At(i)->category == 6) &&
+        !(At(i)->flags & kFlagWet)) {
+      At(i)->flags |= kFlagWet;
+      return 1;
+    }
+    auto it = stateAnswers.find({GetKind(i), static_cast<int>(c)});
+    return it != stateAnswers.end() ? it->second : 0;
+  }
+  int TryCrackPot(uint16_t, uint32_t, int32_t, CRand&) override { return 0; }
   std::string GetFullName(const SGameResource&, uint16_t i) const override {
     return IsFree(i) ? std::string() : "item" + std::to_string(GetKind(i));
   }
