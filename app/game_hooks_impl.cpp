@@ -91,7 +91,10 @@ void CGameHooks::InitGameState() {
   definitions_ = std::make_unique<CSystemDefinitionServices>(*system_);
   game_->definitions = definitions_.get();
   game_->abilities = std::make_unique<CAbilityCatalog>(system_->abilities);
-  if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) items->SetDefinitions(&system_->items);
+  if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
+    items->SetDefinitions(&system_->items);
+    items->SetAbilities(&system_->abilities);
+  }
   ReadEditRecords(*game_);
   game_->advice.ReadText(game_.get());
 }

@@ -241,12 +241,6 @@ void CItemControl::AddPlus(uint16_t item, int32_t delta) {
   if (item < kPoolSize) pool_[item].AddValue(delta, GetItemDef(pool_[item].kind));
 }
 
-int CItemControl::CountItemAbility(uint16_t item, int table, uint16_t id) const {
-  const SItem& record = Get(item);
-  if (record.category != table || id == SItem::kNone) return 0;
-  return static_cast<int>(std::count(record.slots.begin(), record.slots.end(), id));
-}
-
 bool CItemControl::IsEmptySoulFor(uint16_t item, uint16_t monsterType) const {
   const SItem& soul = Get(item);
   if (soul.category != cat::kSoul || soul.IsSealed()) return false;

@@ -20,6 +20,7 @@
 #include "game/game_services.h"
 #include "items/item.h"
 
+class CAbilityControl;
 class CItemDefinitions;
 class IRandomSource;
 struct SAppearItem;
@@ -99,6 +100,8 @@ class CItemControl : public IItemControl {
   bool IsIdentified(uint16_t item) const override { return IsIdentified(Get(item)); }
   bool IsSealed(uint16_t item) const override { return Get(item).IsSealed(); }
   int CountItemAbility(uint16_t item, int table, uint16_t id) const override;
+  // The ability tables used by synthesis and ability counts (not owned).
+  void SetAbilities(CAbilityControl* abilities) { abilities_ = abilities; }
   bool IsEmptySoulFor(uint16_t item, uint16_t monsterType) const override;
   int ChangeItemState(uint16_t item, EStateChange change) override;
   int TryCrackPot(uint16_t pot, uint32_t numerator, int32_t denominator, CRand& rand) override;
@@ -216,6 +219,21 @@ class CItemControl : public IItemControl {
   // The soul's maximum HP (the monster record's HP; 0 for an empty soul).
   int GetSoulMaxHP(const SGameResource& game, const SItem& soul) const;
 
+  // ---------------------------------------------------------------- synthesis
+  // The material merges into the base; true when the synthesis happened.
+  bool ComposeItems(SGameResource& game, uint16_t base, uint16_t material, bool broad);
+  bool ComposeInto(SGameResource& game, SItem& base, SItem& material, bool broad);
+  bool ComposeSpecialMaterial(SGameResource& game, SItem& base, const SItem& material);
+  bool ComposeIntoSoul(SGameResource& game, SItem& soul, const SItem& material);
+  int GetCompositionMpCost(const SGameResource& game, uint16_t base, uint16_t material) const;
+  // The ability the item passes on: its own kind, for a heart the ability its monster's
+  // record names.
+  uint16_t GetGrantedAbility(const SGameResource& game, const SItem& item) const;
+  bool AddAbility(SItem& item, uint16_t id);
+  bool ApplyRecipes(SItem& item);
+  // The ability an item specification's option names; 0xFFFF when none.
+  uint16_t FindAbilityByName(const std::string& name) const;
+
   // ---------------------------------------------------------------- storage and passes
   void ReleaseSeals(SGameResource& game);
   void CompactStorage();
@@ -274,6 +292,7 @@ class CItemControl : public IItemControl {
                          const std::vector<uint16_t>& freeSlots);
 
   const CItemDefinitions* defs_ = nullptr;
+  CAbilityControl* abilities_ = nullptr;
   std::vector<SItem> pool_;
   std::vector<SItem> storage_;
   int highWater_ = 0;

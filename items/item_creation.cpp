@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "game/game_resource.h"
+#include "game/ability_control.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "platform/sjis.h"
@@ -140,6 +141,11 @@ uint16_t CItemControl::CreateFromAppearEntry(SGameResource& game, const SItemSpe
   return index;
 }
 
+uint16_t CItemControl::FindAbilityByName(const std::string& name) const {
+  if (abilities_ == nullptr || name.empty()) return SItem::kNone;
+  return abilities_->LookupAbilityId(name);
+}
+
 void CItemControl::ApplySpecToItem(SGameResource& game, const SItemSpec& spec, uint16_t index, bool finish) {
   SItem& item = GetItem(index);
   if (item.IsFree()) return;
@@ -169,20 +175,10 @@ void CItemControl::ApplySpecToItem(SGameResource& game, const SItemSpec& spec, u
         item.Seal();
       } else if (o == unknown) {
         // Stays unidentified.
-      } else if (game.abilities) {
-        // An ability name: the first free slot takes the ability it names.
-        const int table = c == cat::kWeapon ? 0 : c == cat::kShield ? 1 : 2;
-        for (uint16_t id = 0; id < 1024; ++id) {
-          if (game.abilities->GetAbilityName(id) != o) continue;
-          (void)table;
-          for (uint16_t& s : item.slots) {
-            if (s == SItem::kNone) {
-              s = id;
-              break;
-            }
-          }
-          break;
-        }
+      } else {
+        // An ability name: the item takes the ability it names.
+        const uint16_t id = FindAbilityByName(o);
+        if (id != SItem::kNone) AddAbility(item, id);
       }
     }
   } else if ((c >= 3 && c <= 10) || c == 16 || c == 17) {
