@@ -84,6 +84,10 @@ void CGameHooks::InitGameState() {
     return static_cast<int>(abilities.GetAbility(CAbilityControl::kCharacterTable, id).cost);
   };
   factory_->abilityNameSource = [&abilities](uint16_t id) { return abilities.GetAbilityName(id, false); };
+  // The roster's characters read their monster records and ability counts from the
+  // system data, so battle between them works from the first blow.
+  factory_->monsterTable = &system_->monsters;
+  factory_->abilityTables = &system_->abilities;
 
   game_ = std::make_unique<SGameResource>();
   if (timeSource) game_->timeSource = timeSource;

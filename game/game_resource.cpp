@@ -373,19 +373,20 @@ void SGameResource::SetupNewRunPlayer() {
   secondPower = 0;
 
   ICharacter& player = GetPlayer();
-  player.InitSpecialForm(playerCharacter * 4);
+  player.InitSpecialForm(playerCharacter * 4, *this);
 
-  player.AddStoredMaxHP(baseData.initialHp - player.GetStoredMaxHP());
-  player.AddMaxAttack(baseData.initialStrength - player.GetMaxAttack());
-  player.AddMaxDefence(baseData.initialDefence - player.GetMaxDefence());
+  player.AddStoredMaxHP(baseData.initialHp - player.GetStoredMaxHP(), *this);
+  player.AddMaxAttack(baseData.initialStrength - player.GetMaxAttack(), *this);
+  player.AddMaxDefence(baseData.initialDefence - player.GetMaxDefence(), *this);
   double fullness = baseData.initialFullness;
   if (fullness > rules.maxFullnessLimit) fullness = rules.maxFullnessLimit;
-  player.AddMaxFullness(std::trunc(fullness - player.GetMaxFullness()));
+  player.AddMaxFullness(static_cast<int>(std::trunc(fullness - player.GetMaxFullness())),
+                        static_cast<int>(rules.maxFullnessLimit));
 
-  player.AddHP(100000);
+  player.AddHP(100000, *this);
   player.AddAttack(100000);
   player.AddDefence(100000);
-  player.AddFullness(100000.0);
+  player.AddFullness(100000.0, false);
 
   ChangePlayerLevel(baseData.initialLevel - 1, rules.levelCap, false);
   levelMark = player.GetLevel();
@@ -659,9 +660,10 @@ void SGameResource::Serialize(CSerialize& archive) {
 // Everything after the version, both directions: the game-state record, the characters and
 // items, the training passwords, outside snapshots the dungeon records, play data and special
 // rules, then the fields later versions added.
-void SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
+int SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
   Serialize(archive);
-  characters->Serialize(archive, saveVersion);
+  // A roster with impossible values refuses the whole body.
+  if (characters->Serialize(archive, saveVersion) != 0 && !archive.IsStoring()) return 1;
   items->Serialize(archive, snapshot || editDungeon != 0, saveVersion);
 
   uint32_t count = static_cast<uint32_t>(passwords.size());
@@ -720,6 +722,7 @@ void SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
     else
       ReadBitArray(archive, learnedBits);
   }
+  return 0;
 }
 
 int SGameResource::WriteSaveBody(CSerialize& archive, bool snapshot) {
@@ -752,6 +755,6 @@ int SGameResource::ReadSaveBody(CSerialize& archive, bool snapshot) {
     ShowErrorBox(text);
     return 3;
   }
-  SerializeSaveBody(archive, snapshot);
+  if (SerializeSaveBody(archive, snapshot) != 0) return 2;
   return archive.IsFailed() ? 2 : 0;
 }

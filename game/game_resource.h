@@ -36,6 +36,7 @@
 #include "game/advice_control.h"
 #include "game/battle_math.h"
 #include "game/battle_services.h"
+#include "game/character_conditions.h"
 #include "game/game_services.h"
 #include "game/object_base.h"
 #include "game/portrait_slots.h"
@@ -289,6 +290,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   SFloorRules GetFloorRules() const;
   ICharacter& GetPlayer() { return characters->GetCharacter(-1); }
   const ICharacter& GetPlayer() const { return characters->GetCharacter(-1); }
+  // Within 6 columns and 6 rows of the heroine: effects there are heard.
+  bool IsNearPlayer(int x, int y) const;
+  // Same column, row or diagonal (nothing between the cells is examined).
+  bool IsInLine(int x1, int y1, int x2, int y2) const;
 
   // Milliseconds since start-up; tests and the headless driver replace it.
   uint32_t (*timeSource)() = nullptr;
@@ -572,5 +577,6 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void ObtainAdviceIfEnabled(int number) { advice.ObtainIfEnabled(number); }
   int AddExpCommon(ICharacter& character, bool isPlayer, int amount, bool show, bool quiet);
   void GrowStockToShop();
-  void SerializeSaveBody(CSerialize& archive, bool snapshot);
+  // 1 when a value read was refused.
+  int SerializeSaveBody(CSerialize& archive, bool snapshot);
 };

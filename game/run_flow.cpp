@@ -363,7 +363,7 @@ void SGameResource::BeginFloor() {
   floorMark1 = kNone16;
 
   characters->RevertPlayerTransformation();
-  characters->ResetForNewFloor();
+  characters->ResetForNewFloor(saveVersion);
   map->Clear();
   items->LeaveFloor(*this);
   spellCircles->ClearFloor();
@@ -372,10 +372,10 @@ void SGameResource::BeginFloor() {
 
   ICharacter& player = GetPlayer();
   for (int i = 0; i < 2; ++i)
-    if (player.GetHP() <= 0) player.AddHP(1);
-  player.AddHP(0);
+    if (player.GetHP() <= 0) player.AddHP(1, *this);
+  player.AddHP(0, *this);
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
-    characters->GetCharacter(slot).AddHP(0);
+    characters->GetCharacter(slot).AddHP(0, *this);
   player.ResetMotion();
 
   messages->SetLineCount(2);

@@ -3,7 +3,6 @@
 // container only refers to records; deleting keeps the registered store up to date.
 #include <algorithm>
 
-#include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -181,14 +180,14 @@ int CItemControl::PutIntoBox(int box, uint16_t index, SGameResource& game, bool 
       // Only the item whose index the cell under the heroine holds.
       const ICharacter& heroine = game.GetPlayer();
       const SMapCellView cell = game.map->GetCell(heroine.GetX(), heroine.GetY());
-      if (cell.object != IMapControl::kObjectItem || cell.itemIndex != index) return -1;
-      if (auto* map = dynamic_cast<CMapControl*>(game.map.get())) {
-        if (SMapCell* c = map->At(heroine.GetX(), heroine.GetY())) {
-          c->object = 0;
-          c->itemIndex = kNoItem;
-          c->objectVisible = false;
-        }
-      }
+      if (cell.object != IMapControl::kObjectItem || cell.objectValue != index) return -1;
+      SMapCell& mapCell = game.map->GetCell(heroine.GetX(), heroine.GetY());
+      mapCell.object = 0;
+      mapCell.objectValue = 0;
+      mapCell.objectKnown = 0;
+      mapCell.objectCounter = 0;
+      mapCell.automapMark = 0;
+      mapCell.objectChanged = 1;
     }
   }
   boxes_[box][free] = index;

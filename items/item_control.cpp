@@ -407,7 +407,7 @@ bool CItemControl::FindInInventory(uint16_t index, const SGameResource& game, in
     } else {
       const ICharacter& heroine = game.characters->GetCharacter(-1);
       const SMapCellView cell = game.map->GetCell(heroine.GetX(), heroine.GetY());
-      if (cell.object == IMapControl::kObjectItem) entry = cell.itemIndex;
+      if (cell.object == IMapControl::kObjectItem) entry = cell.objectValue;
     }
     if (entry == kNoItem) continue;
     if (entry == index) {

@@ -6,7 +6,6 @@
 #include <map>
 
 #include "characters/character_control.h"
-#include "game/battle_services.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -51,7 +50,7 @@ void CItemControl::LeaveFloor(SGameResource& game) {
   }
   if (thief) {
     game.PostMessage(SJ("泥棒！"), -1, 1);
-    if (game.battleServices) game.battleServices->MakeShopkeepersHostile();
+    game.characters->TurnShopkeepersHostile(game);
   }
   floorChoiceMasks_.clear();
 }
@@ -130,7 +129,7 @@ void CItemControl::CompactPool(SGameResource& game) {
   std::copy(triggers.begin(), triggers.end(), game.triggers.begin());
   for (int a = 0; a < ICharacterControl::kAllySlots; ++a) {
     auto* ally = dynamic_cast<SCharacter*>(&game.characters->GetCharacter(a));
-    if (ally != nullptr && ally->soulItem != kNoItem) map(ally->soulItem);
+    if (ally != nullptr && ally->heartItem != kNoItem) map(ally->heartItem);
   }
   std::set<int> used;
   for (int i = 0; i < highWater_; ++i)

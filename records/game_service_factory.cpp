@@ -68,7 +68,7 @@ std::unique_ptr<IMapControl> CGameServiceFactory::CreateMapControl() {
   return std::make_unique<CMapControl>();
 }
 std::unique_ptr<ICharacterControl> CGameServiceFactory::CreateCharacterControl() {
-  return std::make_unique<CCharacterControl>();
+  return std::make_unique<CCharacterControl>(monsterTable, abilityTables);
 }
 std::unique_ptr<IItemControl> CGameServiceFactory::CreateItemControl() {
   return std::make_unique<CItemControl>();

@@ -12,6 +12,9 @@
 
 #include "game/game_services.h"
 
+class CAbilityControl;
+class CMonsterTable;
+
 class CGameServiceFactory : public IGameServiceFactory {
  public:
   std::unique_ptr<IMapControl> CreateMapControl() override;
@@ -32,6 +35,11 @@ class CGameServiceFactory : public IGameServiceFactory {
   // skill has a class and names are empty.
   std::function<int(uint16_t)> skillClassSource;
   std::function<std::string(uint16_t)> abilityNameSource;
+  // The tables the roster's characters read (monster records, ability counts); not owned,
+  // they must outlive the game states built by this factory. Without them every monster
+  // type reads as a blank record and no character has abilities.
+  const CMonsterTable* monsterTable = nullptr;
+  const CAbilityControl* abilityTables = nullptr;
 };
 
 // Installs a CGameServiceFactory for game states built without a factory; returns it.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app_fixture.h"
+#include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "items/system_data_loader.h"
 #include "platform/sjis.h"
@@ -233,3 +234,41 @@ TEST(CGameHooksLifetimeTest, TakesTheClocksAndPutsBackTheFactoryInstalledBefore)
 }
 
 }  // namespace
+
+// The running program's game state holds the real roster with the shipped monster table,
+// so a blow between two of its characters goes through the battle rules with their real
+// figures.
+TEST_F(CGameHooksImplTest, ABlowBetweenTwoRosterCharactersUsesTheirFigures) {
+  auto app = Start();
+  ASSERT_TRUE(hooks_->IsSystemDataLoaded());
+  SGameResource& game = *hooks_->GetGame();
+  CCharacterControl& roster = CharactersOf(game);
+  SPlayer& heroine = roster.GetPlayer();
+  heroine.InitSpecialForm(0, game);
+  heroine.attack = heroine.maxAttack = 8;
+  heroine.x = 10;
+  heroine.y = 10;
+  EXPECT_EQ(heroine.GetMaxHP(game), roster.GetMonsterRecord(0).maxHp);
+
+  const MonsterRecord& record = roster.GetMonsterRecord(24);
+  ASSERT_EQ(record.present, 1);
+  ASSERT_GT(record.attack, 0);
+  SMonster& monster = roster.GetSlot(5);
+  monster.kind = characters::kKindMonster;
+  monster.monsterType = 24;
+  monster.maxHp = record.maxHp;
+  monster.hp = record.maxHp;
+  monster.attack = monster.maxAttack = record.attack;
+  monster.x = 11;
+  monster.y = 10;
+  roster.RegisterSlot(5);
+
+  EXPECT_EQ(game.CalcAttack(monster), record.attack);
+  const int32_t blow = game.CalcMeleeDamage(monster, heroine, false);
+  const int32_t back = game.CalcMeleeDamage(heroine, monster, false);
+  EXPECT_GT(blow, 0);
+  EXPECT_GT(back, 0);
+  // The figures decide the blow: a much stronger monster hits harder.
+  monster.attack = monster.maxAttack = record.attack * 20;
+  EXPECT_GT(game.CalcMeleeDamage(monster, heroine, false), blow);
+}

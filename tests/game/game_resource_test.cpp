@@ -177,7 +177,7 @@ void FillRun(FakeGame& f) {
   g.specialRule.forbiddenItems = {5};
   SetBit(g.learnedBits, 9, true);
   f.playData(g.characterPlayData[1]).defeats[30] = 6;
-  f.player().InitSpecialForm(8);
+  f.player().InitSpecialForm(8, g);
   f.player().level = 4;
 }
 

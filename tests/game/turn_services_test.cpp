@@ -71,7 +71,7 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
   const uint16_t goods = t.AddItem(30, 4);
   t.items().pool[goods].flags |= IItemControl::kFlagShopGoods;
   t.map().Cell(12, 5).object = IMapControl::kObjectItem;
-  t.map().Cell(12, 5).itemIndex = goods;
+  t.map().Cell(12, 5).objectValue = goods;
   battlefake::SFighter& keeper = t.AddMonster(5, 60, 99);
   keeper.kind = 4;
   keeper.x = 13;
@@ -86,13 +86,13 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
 
   // She picks the goods up and walks out without paying.
   t.map().Cell(12, 5).object = 0;
-  t.map().Cell(12, 5).itemIndex = 0xFFFF;
+  t.map().Cell(12, 5).objectValue = 0xFFFF;
   t.game.bag[0] = goods;
   PlaceHeroine(t, 9, 5);
   t.game.CheckRoomEntry();
   EXPECT_EQ(CountPosted(t, Cp("「泥棒！」")), 1);
   EXPECT_EQ(t.game.musicRequest, 21);
-  EXPECT_EQ(t.services.hostileCalls, 1);
+  EXPECT_EQ(t.roster().hostileCalls, 1);
   EXPECT_EQ(t.services.musicReloads, GetGlobalConfig().releaseUnplayed ? 1 : 0);
 
   PlaceHeroine(t, 11, 5);
@@ -100,7 +100,7 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
   PlaceHeroine(t, 9, 5);
   t.game.CheckRoomEntry();
   EXPECT_EQ(CountPosted(t, Cp("「泥棒！」")), 1) << "nothing more while the alarm stays";
-  EXPECT_EQ(t.services.hostileCalls, 1);
+  EXPECT_EQ(t.roster().hostileCalls, 1);
 }
 
 TEST(SGameResourceTurnTest, LeavingAfterPayingRestoresTheFloorMusic) {
@@ -322,10 +322,10 @@ TEST(SGameResourceTurnTest, AnimationWaitsAndExposedTargets) {
   battlefake::SFighter& m = t.AddMonster(5, 40, 10);
   EXPECT_FALSE(t.game.IsTargetExposed(m, t.player()));
   m.abilityCopies[437] = 2;
-  t.player().state.asleep = 2;
+  t.player().bad.sleep = 2;
   EXPECT_TRUE(t.game.IsTargetExposed(m, t.player()));
-  t.player().state.asleep = 0;
-  t.player().state.blind = 2;
+  t.player().bad.sleep = 0;
+  t.player().bad.blindness = 2;
   EXPECT_FALSE(t.game.IsTargetExposed(m, t.player()));
   m.abilityCopies[437] = 3;
   EXPECT_TRUE(t.game.IsTargetExposed(m, t.player())) << "any harmful condition with three copies";

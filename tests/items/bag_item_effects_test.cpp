@@ -11,7 +11,6 @@ class BagItemEffectsTest : public ItemFixture {
  protected:
   void SetUp() override {
     ItemFixture::SetUp();
-    roster().GetPlayer().InitSpecialForm(0);
     game.rand.SetSeed(11);
   }
   void Carry(std::initializer_list<uint16_t> indices) {
@@ -79,7 +78,8 @@ TEST_F(BagItemEffectsTest, CursesStripProtectionFirstAndOutsideHerBodyNothingHap
   EXPECT_TRUE(At(sword).Has(kCursed));
   EXPECT_FALSE(At(shield).Has(kCursed));
   EXPECT_FALSE(At(shield).Has(kProtected));
-  roster().GetPlayer().kind = 2;  // wearing a form
+  roster().GetPlayer().transformMarker = 0;  // wearing a heart's form
+  roster().GetPlayer().monsterType = 40;
   const uint16_t rice = Make(kRice);
   Carry({rice});
   EXPECT_EQ(game.WetBagItems(1), 0);

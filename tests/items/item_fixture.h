@@ -4,6 +4,7 @@
 // services faked.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,11 +111,20 @@ class CFixtureTables : public IDungeonTableServices {
   }
 };
 
+// The roster with monster names from the fixture's records.
+class CNamedRoster : public CCharacterControl {
+ public:
+  std::function<std::string(uint16_t)> names;
+  std::string GetMonsterName(uint16_t type) const override {
+    return names ? names(type) : CCharacterControl::GetMonsterName(type);
+  }
+};
+
 class CItemFactory : public gamefake::FakeFactory {
  public:
   std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<CCharacterControl>();
+    return std::make_unique<CNamedRoster>();
   }
   std::unique_ptr<IItemControl> CreateItemControl() override { return std::make_unique<CItemControl>(); }
 };
@@ -137,7 +147,7 @@ class ItemFixture : public ::testing::Test {
     bat.baseLevel = 2;
     bat.values = {10, 1, 12, 3, 3};
     tables.monsters[44] = bat;
-    roster().SetNameSource([this](uint16_t type) {
+    static_cast<CNamedRoster&>(roster()).names = ([this](uint16_t type) {
       auto it = tables.monsters.find(type);
       return it != tables.monsters.end() ? it->second.name : std::to_string(type);
     });

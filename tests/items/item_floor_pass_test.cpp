@@ -38,9 +38,9 @@ TEST_F(ItemFloorPassTest, LeavingAFloorKeepsWhatThePartyCarriesRenumberedFromZer
   game.triggers[2] = (2u << 16) | 0x0305;  // a trap entry stays as it is
   game.triggers[3] = (1u << 16) | soul;
   roster().GetSlot(0).kind = 2;
-  roster().GetSlot(0).soulItem = soul;
-  map().At(4, 4)->object = IMapControl::kObjectItem;
-  map().At(4, 4)->itemIndex = onFloor;
+  roster().GetSlot(0).heartItem = soul;
+  map().GetCell(4, 4).object = IMapControl::kObjectItem;
+  map().GetCell(4, 4).objectValue = onFloor;
 
   items().LeaveFloor(game);
 
@@ -58,7 +58,7 @@ TEST_F(ItemFloorPassTest, LeavingAFloorKeepsWhatThePartyCarriesRenumberedFromZer
   EXPECT_EQ(At(2).kind, kScroll);
   EXPECT_EQ(items().GetBoxItem(2, 0), 5);
   EXPECT_EQ(At(5).kind, kStaff);
-  EXPECT_EQ(roster().GetSlot(0).soulItem, 6);
+  EXPECT_EQ(roster().GetSlot(0).heartItem, 6);
   EXPECT_EQ(game.triggers[0], (1u << 16) | 2);
   EXPECT_EQ(game.triggers[1], (2u << 16) | 0x0305);
   EXPECT_EQ(game.triggers[2], (1u << 16) | 6);
@@ -156,11 +156,11 @@ TEST_F(ItemFloorPassTest, BoxCapacityAndTheItemUnderfoot) {
   // From the inventory only the item the heroine stands on counts.
   roster().GetPlayer().x = 7;
   roster().GetPlayer().y = 8;
-  map().At(7, 8)->object = IMapControl::kObjectItem;
-  map().At(7, 8)->itemIndex = z;
+  map().GetCell(7, 8).object = IMapControl::kObjectItem;
+  map().GetCell(7, 8).objectValue = z;
   EXPECT_EQ(items().PutIntoBox(0, x, game, true), -1);
   EXPECT_EQ(items().PutIntoBox(0, z, game, true), 0);
-  EXPECT_EQ(map().At(7, 8)->object, 0);
+  EXPECT_EQ(map().GetCell(7, 8).object, 0);
   EXPECT_EQ(items().TakeFromBox(0, z, game), 0);
   EXPECT_EQ(game.bag[0], z);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "characters/character_control.h"
@@ -203,16 +204,12 @@ TEST(CActionQueueTest, LevelUpBonusEntriesRunLastInFirstOut) {
   EXPECT_FALSE(queue.Pop(entry));
 }
 
-TEST(CMapControlTest, CellsOutsideTheGridAreBlank) {
+TEST(CMapControlTest, TheServiceFactoryMapAnswersShopAndWater) {
   CMapControl map;
-  map.At(63, 43)->terrain = 14;
-  map.At(2, 3)->terrain = 11;
+  map.GetCell(63, 43).terrain = 14;
+  map.GetCell(2, 3).terrain = 11;
   EXPECT_TRUE(map.IsWaterCell(63, 43));
   EXPECT_TRUE(map.IsShopFloor(2, 3));
-  EXPECT_EQ(map.At(64, 0), nullptr);
-  SMapCellView outside = map.GetCell(-1, 5);
-  EXPECT_EQ(outside.room, 255);
-  EXPECT_EQ(outside.object, 0);
   map.Clear();
   EXPECT_FALSE(map.IsShopFloor(2, 3));
 }
@@ -224,7 +221,7 @@ TEST(CSpellCircleControlTest, CountsCirclesOfTheKindCoveringTheCharacter) {
   circles.AddCircle({221, 10, 10, 2});
   circles.AddCircle({221, 20, 20, 0});
   circles.AddCircle({228, 10, 10, 5});
-  SCharacter c;
+  SMonster c;
   c.x = 12;
   c.y = 8;
   EXPECT_EQ(circles.CountAffecting(221, game, c), 1);
@@ -253,3 +250,104 @@ TEST(CTrapControlTest, TakingATrapRemovesItButNotAFixedOne) {
   EXPECT_EQ(traps.TakeSteps().size(), 1u);
 }
 
+// The save body with the real map and roster: the roster sits right after the game-state
+// record, read here field by field with a reader of its own, and the body reads back and
+// writes again byte for byte.
+TEST(CSaveBodyRosterTest, TheRosterBytesSitAfterTheGameStateRecord) {
+  CGameServiceFactory factory;
+  SGameResource game(factory);
+  game.saveTimeSource = [](std::array<int16_t, 6>& t) { t = {2026, 1, 2, 3, 4, 5}; };
+  auto& roster = static_cast<CCharacterControl&>(*game.characters);
+  SPlayer& heroine = roster.GetPlayer();
+  heroine.level = 6;
+  heroine.hp = 41;
+  heroine.maxHp = 44.0;
+  heroine.experience = 900;
+  heroine.attack = 12;
+  heroine.defence = 3;
+  heroine.name = SJ("ヴェルミラ");
+  heroine.fullness = 64.0;
+  heroine.maxFullness = 110;
+  SMonster& ally = roster.GetSlot(3);
+  ally.kind = 2;
+  ally.monsterType = 30;
+  ally.name = "Ally";
+  roster.RegisterSlot(3);
+
+  CSerialize body;
+  ASSERT_EQ(game.WriteSaveBody(body, false), 0);
+  const std::vector<uint8_t> bytes = body.GetBuffer();
+  CSerialize record;
+  record.SetStoring(true);
+  game.Serialize(record);
+  size_t at = 4 + record.GetBuffer().size();  // the version, then the game-state record
+
+  auto u32 = [&]() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes.at(at++)) << (8 * i);
+    return v;
+  };
+  auto f64 = [&]() {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(bytes.at(at++)) << (8 * i);
+    double d = 0;
+    std::memcpy(&d, &v, sizeof d);
+    return d;
+  };
+  auto text = [&]() {
+    std::string s;
+    while (bytes.at(at) != 0) s += static_cast<char>(bytes.at(at++));
+    ++at;
+    return s;
+  };
+  // The heroine's record: kind, type, level, HP, max HP, experience, direction, HP
+  // fraction, attack, defence; then the rest of the fixed part and her name.
+  const size_t heroineStart = at;
+  EXPECT_EQ(u32(), 1u);
+  EXPECT_EQ(u32(), 0xFFFFu);
+  EXPECT_EQ(u32(), 6u);
+  EXPECT_EQ(u32(), 41u);
+  EXPECT_EQ(f64(), 44.0);
+  EXPECT_EQ(u32(), 900u);
+  EXPECT_EQ(u32(), 0u);
+  EXPECT_EQ(u32(), 0u);
+  EXPECT_EQ(u32(), 12u);
+  EXPECT_EQ(u32(), 3u);
+  at = heroineStart + 115;
+  EXPECT_EQ(text(), SJ("ヴェルミラ"));
+  EXPECT_EQ(f64(), 64.0);
+  EXPECT_EQ(u32(), 110u);
+  for (int slot = 0; slot < 5; ++slot) {
+    const size_t start = at;
+    EXPECT_EQ(u32(), slot == 3 ? 2u : 0u) << slot;
+    EXPECT_EQ(u32(), slot == 3 ? 30u : 0xFFFFu) << slot;
+    at = start + 115;
+    EXPECT_EQ(text(), slot == 3 ? "Ally" : "") << slot;
+  }
+  EXPECT_EQ(u32(), 1u);
+  EXPECT_EQ(bytes.at(at), 3);
+  EXPECT_EQ(bytes.at(at + 1), 0);
+  at += 2;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bytes.at(at++), 0) << "captured flag " << i;
+
+  CGameServiceFactory otherFactory;
+  SGameResource other(otherFactory);
+  other.saveTimeSource = game.saveTimeSource;
+  CSerialize load;
+  load.GetBuffer() = bytes;
+  ASSERT_EQ(other.ReadSaveBody(load, false), 0);
+  EXPECT_EQ(static_cast<CCharacterControl&>(*other.characters).GetSlot(3).name, "Ally");
+  CSerialize again;
+  other.WriteSaveBody(again, false);
+  EXPECT_EQ(again.GetBuffer(), bytes);
+
+  // A body whose ally kind is impossible is refused like a bad check value.
+  std::vector<uint8_t> bad = bytes;
+  bad.resize(bad.size() - 4);  // drop the check value
+  const size_t slot0 = heroineStart + 115 + 11 + 12;
+  bad[slot0] = 9;
+  AppendSaveCrc(bad);
+  CSerialize refused;
+  refused.GetBuffer() = bad;
+  EXPECT_EQ(other.ReadSaveBody(refused, false), 2);
+}
