@@ -24,6 +24,7 @@ class CAbilityControl;
 class CItemDefinitions;
 class IRandomSource;
 struct SAppearItem;
+struct SChance;
 
 class CItemControl : public IItemControl {
  public:
@@ -233,6 +234,19 @@ class CItemControl : public IItemControl {
   bool ApplyRecipes(SItem& item);
   // The ability an item specification's option names; 0xFFFF when none.
   uint16_t FindAbilityByName(const std::string& name) const;
+
+  // ---------------------------------------------------------------- items meeting the floor
+  void StrengthenFirePillarAt(SGameResource& game, int slot);
+  void BurnItemInFirePillar(SGameResource& game, int x, int y, uint16_t index);
+  void SplashWaterAt(SGameResource& game, int x, int y, bool updateNeighbours, bool show);
+  void ApplyWaterToCell(SGameResource& game, int x, int y, bool updateNeighbours, bool show);
+  void PutItemOnFloor(SGameResource& game, uint16_t index, int x, int y, bool registerTrap);
+  // The number of splashes (water pot) or of contents taken out.
+  int ReleasePotContents(SGameResource& game, int x, int y, uint16_t pot);
+  void BreakPotAt(SGameResource& game, int x, int y, uint16_t pot);
+  // 0 nothing, 1 cracked, 2 broken.
+  int CrackPot(SGameResource& game, const SChance& chance, uint16_t pot, int x, int y);
+  std::string KindName(int kind) const;
 
   // ---------------------------------------------------------------- storage and passes
   void ReleaseSeals(SGameResource& game);
