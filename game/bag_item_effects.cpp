@@ -3,7 +3,6 @@
 // stops early, so replays see the same draws.
 #include <algorithm>
 
-#include "game/battle_services.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 
@@ -169,7 +168,7 @@ int SGameResource::SealBagItems(int n, int levels) {
       }
     }
   }
-  if (battleServices != nullptr && battleServices->TryProtectiveCharm(281, true)) {
+  if (TryCharm(281, true)) {
     PostMessage(SJ("しかし 平気だった。"), -1, 1);
     return 0;
   }

@@ -231,6 +231,20 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // Rolls a crack on the first n pots of the shuffled bag; the number of pots rolled.
   int CrackBagPots(int n, int x, int y);
   void IdentifyItemWithMessage(uint16_t item, bool quick);
+  // Equipment that cannot be taken off now (cursed; the charm 293 on water, lava or in a
+  // wall); tells why when asked.
+  bool IsEquipmentStuck(uint16_t item, bool show);
+  // The item selection the menus left in the command queue, without stuck equipment;
+  // empties the queue (the records go to the pending list with `keep`).
+  void CollectSelectedItems(std::vector<uint16_t>& out, bool keep);
+  void SellItemsToShop(bool keep);
+  // After payment, goods no longer lying in the shop stop being shop goods.
+  void ReleasePaidShopGoods();
+  // An equipped, unsealed charm of the kind in the bag protects the heroine (rolled
+  // against its chance with `roll`), wearing down and breaking at value 0.
+  bool TryCharm(int kind, bool roll);
+  // Set while a dash only probes its next move: charms stay silent.
+  bool probingMove = false;
 
   // ------------------------------------------------------------------ messages
   void PostMessage(const std::string& text, int sound, int wait);

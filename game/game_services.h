@@ -336,6 +336,9 @@ class IItemControl {
   // melted.
   enum class EStateChange { kWet, kFreeze, kBurn, kCurse, kSeal, kThaw };
   virtual int ChangeItemState(uint16_t item, EStateChange change) = 0;
+  // A protective charm took effect: its wear counter runs down and, once per wear cycle,
+  // its value drops by the definition's loss. The charm's value afterwards.
+  virtual int WearCharm(uint16_t charm) = 0;
   // Pots only: 2 already cracked (no draw), 1 cracked now, 0 otherwise.
   virtual int TryCrackPot(uint16_t pot, uint32_t numerator, int32_t denominator, CRand& rand) = 0;
   // The name the player sees: state names, false names until identified, counts, plus

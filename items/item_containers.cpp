@@ -160,7 +160,7 @@ int CItemControl::PutIntoBox(int box, uint16_t index, SGameResource& game, bool 
   if (box < 0 || box >= kBoxes) return -1;
   SItem& item = GetItem(index);
   if (item.category >= cat::kCircle) return 1;
-  if (item.Has(kEquipped) && (index == game.weapon || index == game.shield) && item.Has(kCursed)) return 2;
+  if (game.IsEquipmentStuck(index, false)) return item.Has(kCursed) ? 2 : 1;
   const int capacity = std::min(boxCapacity[box], kBoxSlots);
   int free = -1;
   for (int s = 0; s < capacity; ++s) {

@@ -296,6 +296,19 @@ int CItemControl::ChangeItemState(uint16_t index, EStateChange change) {
   return 0;
 }
 
+int CItemControl::WearCharm(uint16_t index) {
+  if (index >= kPoolSize || pool_[index].IsFree()) return 0;
+  SItem& charm = pool_[index];
+  const SItemDef& def = GetItemDef(charm.kind);
+  charm.extraB = static_cast<int8_t>(charm.extraB - 1);
+  if (charm.extraB <= -def.base) {
+    charm.AddValue(-static_cast<int>(def.max), def);
+    charm.extraA = static_cast<int8_t>(charm.extraA - 1);
+    charm.extraB = 0;
+  }
+  return charm.GetValue();
+}
+
 int CItemControl::TryCrackPot(uint16_t pot, uint32_t numerator, int32_t denominator, CRand& rand) {
   if (pot >= kPoolSize) return 0;
   return pool_[pot].TryCrack(SChance(numerator, denominator), rand);

@@ -105,6 +105,7 @@ class CItemControl : public IItemControl {
   void SetAbilities(CAbilityControl* abilities) { abilities_ = abilities; }
   bool IsEmptySoulFor(uint16_t item, uint16_t monsterType) const override;
   int ChangeItemState(uint16_t item, EStateChange change) override;
+  int WearCharm(uint16_t charm) override;
   int TryCrackPot(uint16_t pot, uint32_t numerator, int32_t denominator, CRand& rand) override;
 
   // ---------------------------------------------------------------- pools (item_control.cpp)

@@ -514,6 +514,10 @@ class FakeItemControl : public IItemControl {
     return it != stateAnswers.end() ? it->second : 0;
   }
   int TryCrackPot(uint16_t, uint32_t, int32_t, CRand&) override { return 0; }
+  int WearCharm(uint16_t i) override {
+    if (!At(i)) return 0;
+    return At(i)->value = std::max(0, At(i)->value - 1);
+  }
   std::string GetFullName(const SGameResource&, uint16_t i) const override {
     return IsFree(i) ? std::string() : "item" + std::to_string(GetKind(i));
   }
