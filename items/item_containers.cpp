@@ -3,6 +3,7 @@
 // container only refers to records; deleting keeps the registered store up to date.
 #include <algorithm>
 
+#include "characters/character.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -268,6 +269,11 @@ int CItemControl::CaptureIntoSoul(SGameResource& game, uint16_t soulIndex, int s
   soul.extraA = static_cast<int8_t>(character.GetGrowthClass());
   soul.extraC = character.GetExp();
   for (int a = 0; a < 10; ++a) soul.slots[a] = character.GetAbility(a);
+  const auto* record = dynamic_cast<const SCharacter*>(&character);
+  if (record != nullptr) {
+    soul.slotCount = static_cast<uint8_t>(std::clamp<int>(record->magic, 0, 255));
+    soul.extraB = static_cast<int8_t>(record->allyTactic);
+  }
   const int maxHp = std::max(1, character.GetStoredMaxHP());
   int hp = character.GetHP();
   if (hp <= 0) hp = -1;
@@ -275,6 +281,7 @@ int CItemControl::CaptureIntoSoul(SGameResource& game, uint16_t soulIndex, int s
   if (fullRestore) hp = maxHp;
   soul.value = static_cast<int16_t>(std::clamp(hp, -32768, 32767));
   soul.wear = 0;
+  if (record != nullptr && record->lookByte != 0) soul.flags |= kRegistered;
   return 0;
 }
 

@@ -189,3 +189,48 @@ TEST_F(ItemFloorPassTest, WetAndFrozenItemsAgeOnNormalFloors) {
 
 }  // namespace
 }  // namespace itemtest
+
+namespace itemtest {
+namespace {
+
+TEST_F(ItemFloorPassTest, ReturningToTheCampStoresEachAllyInASoul) {
+  SMonster& ally = roster().GetSlot(0);
+  ally.kind = 2;
+  ally.monsterType = 40;
+  ally.hp = 7;
+  ally.experience = 321;
+  ally.growthClass = 2;
+  SMonster& companion = roster().GetSlot(1);  // a companion is no ordinary monster
+  companion.kind = 2;
+  companion.monsterType = 3;
+  game.ReturnToBase();
+  ASSERT_EQ(items().GetStorageOrderCount(), 1);
+  const SItem& soul = items().GetStorage(items().GetStorageOrderEntry(0));
+  EXPECT_EQ(soul.kind, kSoul);
+  EXPECT_EQ(soul.monsterKind, 40);
+  EXPECT_EQ(soul.extraC, 321u);
+  EXPECT_EQ(soul.extraA, 2);
+  EXPECT_EQ(soul.value, 25);  // full HP once stored
+  // The companion's capture failed, so no empty soul was stored for it.
+  EXPECT_EQ(items().GetUsedStorage().size(), 1u);
+}
+
+TEST_F(ItemFloorPassTest, ASoulRefusesAMonsterOfAnotherSoul) {
+  const uint16_t soul = Make(kSoul), other = Make(kSoul);
+  items().MakeSoulItem(game, At(other), 44, false);
+  SMonster& ally = roster().GetSlot(0);
+  ally.kind = 2;
+  ally.monsterType = 40;
+  ally.heartItem = other;
+  EXPECT_EQ(items().CaptureIntoSoul(game, soul, 0), 5);
+  ally.heartItem = 0xFFFF;
+  At(soul).Seal();
+  EXPECT_EQ(items().CaptureIntoSoul(game, soul, 0), -1);
+  At(soul).Unseal();
+  EXPECT_EQ(items().CaptureIntoSoul(game, Make(kSword), 0), 1);
+  EXPECT_EQ(items().CaptureIntoSoul(game, soul, 0), 0);
+  EXPECT_EQ(At(soul).monsterKind, 40);
+}
+
+}  // namespace
+}  // namespace itemtest
