@@ -25,6 +25,9 @@ class CItemDefinitions;
 class IRandomSource;
 struct SAppearItem;
 struct SChance;
+namespace platform {
+class CPlane;
+}
 
 class CItemControl : public IItemControl {
  public:
@@ -145,6 +148,14 @@ class CItemControl : public IItemControl {
   bool FindInInventory(uint16_t index, const SGameResource& game, int& position, uint16_t& pot,
                        bool underfoot) const;
   uint16_t SplitOne(uint16_t index);
+  // Draws the category's icon (nothing for category 0 or 20 and above) through the blit
+  // support (double-size display) or straight onto the surface; traps use their
+  // category's row.
+  static constexpr int kIconImage = 10;
+  void DrawItemIcon(bool viaSupport, platform::CPlane& surface, int x, int y, int category, int trapKind,
+                    bool halfBright, bool second, bool third);
+  void DrawItemIcon(bool viaSupport, platform::CPlane& surface, const platform::CPlane& sheet, int x, int y,
+                    int category, int trapKind, bool halfBright, bool second, bool third);
   void ThawAll();
   void AgeWetFrozen();
   // The rank of the record: through its definition and, for hearts and souls, the base

@@ -96,3 +96,24 @@ TEST_F(ItemFloorTest, AnAlreadyCrackedPotInTheBagBreaksAndScattersItsContents) {
 
 }  // namespace
 }  // namespace itemtest
+
+#include "platform/plane.h"
+
+namespace itemtest {
+namespace {
+
+TEST_F(ItemFloorTest, AnIconComesFromItsCategorysRowAndColumn) {
+  platform::CPlane sheet(96, 640, 0xFF000000);
+  sheet.SetPixel(32 + 5, 2 * 32 + 7, 0xFF123456);  // category 3, second column
+  sheet.SetPixel(5, 2 * 32 + 7, 0xFF654321);       // category 3, first column
+  platform::CPlane screen(64, 64, 0xFF000000);
+  items().DrawItemIcon(false, screen, sheet, 10, 10, 3, 0, false, true, false);
+  EXPECT_EQ(screen.GetPixel(15, 17) & 0xFFFFFF, 0x123456u);
+  platform::CPlane untouched(64, 64, 0xFFABCDEF);
+  for (int category : {0, 20, 25}) items().DrawItemIcon(false, untouched, sheet, 0, 0, category, 0, false, false, false);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(untouched.GetPixel(x, y), 0xFFABCDEFu);
+}
+
+}  // namespace
+}  // namespace itemtest
