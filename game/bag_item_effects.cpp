@@ -21,6 +21,25 @@ void Shuffle(std::vector<int>& list, CRand& rand) {
   }
 }
 
+// Walks the bag slots in the given order until n items changed: `change` changes one item
+// and gives the text told after its name (taken before the change), empty when nothing
+// changed.
+template <typename F>
+int ChangeInOrder(SGameResource& game, const std::vector<int>& order, int n, F&& change) {
+  int changed = 0;
+  for (int b : order) {
+    if (changed >= n) break;
+    const uint16_t item = game.bag[b];
+    if (item == kNone) continue;
+    const std::string name = game.items->GetFullName(game, item);
+    const std::string text = change(item);
+    if (text.empty()) continue;
+    game.PostMessage(name + text, -1, -1);
+    ++changed;
+  }
+  return changed;
+}
+
 }  // namespace
 
 void SGameResource::GetShuffledBagSlots(std::vector<int>& slots) {
@@ -39,16 +58,9 @@ int SGameResource::WetBagItems(int n) {
   for (int b = 0; b < kBagSize; ++b)
     if (bag[b] != kNone) order.push_back(b);
   Shuffle(order, rand);
-  int changed = 0;
-  for (int b : order) {
-    if (changed >= n) break;
-    const uint16_t item = bag[b];
-    const std::string name = items->GetFullName(*this, item);
-    if (items->ChangeItemState(item, IItemControl::EStateChange::kWet) == 0) continue;
-    PostMessage(name + SJ("は濡れてしまった！"), -1, -1);
-    ++changed;
-  }
-  return changed;
+  return ChangeInOrder(*this, order, n, [&](uint16_t item) {
+    return items->ChangeItemState(item, IItemControl::EStateChange::kWet) != 0 ? SJ("は濡れてしまった！") : std::string();
+  });
 }
 
 int SGameResource::BurnBagItems(int n) {
@@ -64,42 +76,27 @@ int SGameResource::BurnBagItems(int n) {
   Shuffle(first, rand);
   Shuffle(second, rand);
   first.insert(first.end(), second.begin(), second.end());
-  int changed = 0;
-  for (int b : first) {
-    if (changed >= n) break;
-    const uint16_t item = bag[b];
-    if (item == kNone || items->GetKind(item) == kBurntFood) continue;
-    const std::string name = items->GetFullName(*this, item);
+  return ChangeInOrder(*this, first, n, [&](uint16_t item) {
+    if (items->GetKind(item) == kBurntFood) return std::string();
     const int category = items->GetCategory(item);
-    const char* text = nullptr;
     switch (items->ChangeItemState(item, IItemControl::EStateChange::kBurn)) {
-      case 1: text = "は焼けた！"; break;
-      case 2: text = "の氷が溶けた。"; break;
-      case 3: text = "は乾いた。"; break;
-      case 4: text = category == 7 ? "は\n焼けて劣化してしまった！" : "は\n乾いて劣化してしまった！"; break;
-      default: break;
+      case 1: return SJ("は焼けた！");
+      case 2: return SJ("の氷が溶けた。");
+      case 3: return SJ("は乾いた。");
+      case 4: return SJ(category == 7 ? "は\n焼けて劣化してしまった！" : "は\n乾いて劣化してしまった！");
+      default: return std::string();
     }
-    if (text == nullptr) continue;
-    PostMessage(name + SJ(text), -1, -1);
-    ++changed;
-  }
-  return changed;
+  });
 }
 
 int SGameResource::FreezeBagItems(int n) {
   if (!OwnBody(*this) || CountShieldAbility(128) > 0) return 0;
   std::vector<int> order;
   GetShuffledBagSlots(order);
-  int changed = 0;
-  for (int b : order) {
-    if (changed >= n) break;
-    const uint16_t item = bag[b];
-    const std::string name = items->GetFullName(*this, item);
-    if (items->ChangeItemState(item, IItemControl::EStateChange::kFreeze) == 0) continue;
-    PostMessage(name + SJ(items->GetKind(item) == kWaterPot ? "の水が凍ってしまった！" : "は凍ってしまった！"), -1, -1);
-    ++changed;
-  }
-  return changed;
+  return ChangeInOrder(*this, order, n, [&](uint16_t item) {
+    if (items->ChangeItemState(item, IItemControl::EStateChange::kFreeze) == 0) return std::string();
+    return SJ(items->GetKind(item) == kWaterPot ? "の水が凍ってしまった！" : "は凍ってしまった！");
+  });
 }
 
 int SGameResource::ThawBagItems(int n) {
@@ -136,22 +133,14 @@ int SGameResource::CurseBagItems(int n, bool equippedOnly) {
     order.push_back(b);
   }
   Shuffle(order, rand);
-  int changed = 0;
-  for (int b : order) {
-    if (changed >= n) break;
-    const uint16_t item = bag[b];
-    const std::string name = items->GetFullName(*this, item);
+  const int changed = ChangeInOrder(*this, order, n, [&](uint16_t item) {
     if ((items->GetFlags(item) & 0x10) != 0) {
       items->ChangeItemState(item, IItemControl::EStateChange::kCurse);
-      PostMessage(name + SJ("の\n保護が消えてしまった！"), -1, -1);
-      ++changed;
-      continue;
+      return SJ("の\n保護が消えてしまった！");
     }
-    if (guard == 1) continue;
-    if (items->ChangeItemState(item, IItemControl::EStateChange::kCurse) != 1) continue;
-    PostMessage(name + SJ("は呪われた！"), -1, -1);
-    ++changed;
-  }
+    if (guard == 1 || items->ChangeItemState(item, IItemControl::EStateChange::kCurse) != 1) return std::string();
+    return SJ("は呪われた！");
+  });
   if (changed == 0) PostMessage(SJ("しかし 平気だった。"), -1, 1);
   return changed;
 }
@@ -174,19 +163,13 @@ int SGameResource::SealBagItems(int n, int levels) {
   }
   std::vector<int> order;
   GetShuffledBagSlots(order);
-  int changed = 0;
-  for (int b : order) {
-    if (changed >= n) break;
-    const uint16_t item = bag[b];
-    const std::string name = items->GetFullName(*this, item);
+  return ChangeInOrder(*this, order, n, [&](uint16_t item) {
     const bool sealedBefore = (items->GetFlags(item) & IItemControl::kSealMask) != 0;
     int deeper = 0;
     for (int l = 0; l < levels; ++l) deeper += items->ChangeItemState(item, IItemControl::EStateChange::kSeal);
-    if (deeper == 0) continue;
-    PostMessage(name + SJ("は") + (sealedBefore ? SJ("\nさらに深く") : std::string()) + SJ("封印された！"), -1, -1);
-    ++changed;
-  }
-  return changed;
+    if (deeper == 0) return std::string();
+    return SJ("は") + (sealedBefore ? SJ("\nさらに深く") : std::string()) + SJ("封印された！");
+  });
 }
 
 int SGameResource::CrackBagPots(int n, int, int) {

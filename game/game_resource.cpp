@@ -549,22 +549,23 @@ void SGameResource::PostOrRecord(const std::string& text, bool historyOnly) {
     messages->AddMessage(text, -1, 1, true);
 }
 
-std::string SGameResource::GetNumberText(int value) {
+std::string SGameResource::ToFullWidthNumber(int64_t value) {
   static const char* const kDigits[] = {"０", "１", "２", "３", "４",
                                         "５", "６", "７", "８", "９"};
   std::string digits;
-  int64_t v = value;
-  if (v < 0) {
+  if (value < 0) {
     digits = "-";
-    v = -v;
+    value = -value;
   }
   std::string body;
   do {
-    body.insert(0, SJ(kDigits[v % 10]));
-    v /= 10;
-  } while (v > 0);
-  return "#3" + digits + body + "#";
+    body.insert(0, SJ(kDigits[value % 10]));
+    value /= 10;
+  } while (value > 0);
+  return digits + body;
 }
+
+std::string SGameResource::GetNumberText(int value) { return "#3" + ToFullWidthNumber(value) + "#"; }
 
 // ------------------------------------------------------------------ saves
 //

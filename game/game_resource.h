@@ -252,6 +252,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void ShowNotice(const std::string& text);
   std::string GetCharacterNameText(const ICharacter& character) const;
   static std::string GetNumberText(int value);
+  // A half-width "-" for negatives, then full-width digits.
+  static std::string ToFullWidthNumber(int64_t value);
   std::string GetAbilityNameText(uint16_t id) const;
   // Posts the text, or only records it in the history while `historyOnly` is set.
   void PostOrRecord(const std::string& text, bool historyOnly);

@@ -311,6 +311,7 @@ class CItemControl : public IItemControl {
  private:
   void ResetRecord(SItem& item) { item.Clear(); }
   SItem& Blank() const;
+  int SetMemo(std::map<int, std::string>& own, SItem& item, const std::string& text);
   int MonsterBaseLevel(const SGameResource& game, const SItem& item) const;
   int AbilityExtra(const SGameResource& game, int table, uint16_t id) const;
   void StoreRegisteredFromPool(SItem& item);

@@ -16,21 +16,7 @@ namespace cat = item_category;
 
 namespace {
 
-std::string FullWidth(int value) {
-  static const char* const kDigits[] = {"０", "１", "２", "３", "４", "５", "６", "７", "８", "９"};
-  std::string out;
-  int64_t v = value;
-  if (v < 0) {
-    out = "-";
-    v = -v;
-  }
-  std::string body;
-  do {
-    body.insert(0, SJ(kDigits[v % 10]));
-    v /= 10;
-  } while (v > 0);
-  return out + body;
-}
+std::string FullWidth(int value) { return SGameResource::ToFullWidthNumber(value); }
 
 // "+" before a positive value, the value unless it is 0.
 std::string SignedValue(int value) {
@@ -330,44 +316,32 @@ void CItemControl::ShuffleUnknownNames(CRand& rand) {
   }
 }
 
-int CItemControl::SetItemUserName(SItem& item, const std::string& text) {
-  if (item.nameId != SItem::kNone && itemMemos.count(item.nameId)) {
+// Sets, replaces or erases the memo in `own` (one of the two memo maps); a new memo takes
+// the lowest id neither map holds.
+int CItemControl::SetMemo(std::map<int, std::string>& own, SItem& item, const std::string& text) {
+  if (item.nameId != SItem::kNone && own.count(item.nameId)) {
     if (text.empty()) {
-      itemMemos.erase(item.nameId);
+      own.erase(item.nameId);
       item.nameId = SItem::kNone;
     } else {
-      itemMemos[item.nameId] = text;
+      own[item.nameId] = text;
     }
     return 0;
   }
   if (text.empty()) return 0;
   for (int id = 0; id < kMemoIds; ++id) {
     if (itemMemos.count(id) || storageMemos.count(id)) continue;
-    itemMemos[id] = text;
+    own[id] = text;
     item.nameId = static_cast<uint16_t>(id);
     return 0;
   }
   return 1;
 }
 
+int CItemControl::SetItemUserName(SItem& item, const std::string& text) { return SetMemo(itemMemos, item, text); }
+
 int CItemControl::SetStorageItemUserName(SItem& item, const std::string& text) {
-  if (item.nameId != SItem::kNone && storageMemos.count(item.nameId)) {
-    if (text.empty()) {
-      storageMemos.erase(item.nameId);
-      item.nameId = SItem::kNone;
-    } else {
-      storageMemos[item.nameId] = text;
-    }
-    return 0;
-  }
-  if (text.empty()) return 0;
-  for (int id = 0; id < kMemoIds; ++id) {
-    if (itemMemos.count(id) || storageMemos.count(id)) continue;
-    storageMemos[id] = text;
-    item.nameId = static_cast<uint16_t>(id);
-    return 0;
-  }
-  return 1;
+  return SetMemo(storageMemos, item, text);
 }
 
 void CItemControl::RecordSeenKind(SGameResource&, uint16_t index) {

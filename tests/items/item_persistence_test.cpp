@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/advice_bit_array.h"
+#include "byte_reader.h"
 #include "item_fixture.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
@@ -8,30 +9,7 @@
 namespace itemtest {
 namespace {
 
-// Reads the two item blocks from their layout alone: u32 fields, records as opaque
-// 40-byte runs, bit sets as counted bytes.
-struct SBlockReader {
-  const std::vector<uint8_t>& b;
-  size_t at = 0;
-  uint32_t U(int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(b.at(at + i)) << (8 * i);
-    at += bytes;
-    return v;
-  }
-  std::vector<uint8_t> Bytes(size_t n) {
-    std::vector<uint8_t> out(b.begin() + at, b.begin() + at + n);
-    at += n;
-    return out;
-  }
-  std::vector<uint8_t> Bits() { return Bytes(U(4)); }
-  std::string Text() {
-    std::string s;
-    while (b.at(at) != 0) s += static_cast<char>(b[at++]);
-    ++at;
-    return s;
-  }
-};
+using SBlockReader = SByteReader;
 
 class ItemPersistenceTest : public ItemFixture {
  protected:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "byte_reader.h"
 #include "game/rand.h"
 #include "shell/archive.h"
 #include "tables/chance.h"
@@ -16,18 +17,6 @@ SItem Of(int category, int value = 0) {
   item.value = static_cast<int16_t>(value);
   return item;
 }
-
-// A byte reader written from the saved layout, independent of SItem::Serialize.
-struct SReader {
-  const std::vector<uint8_t>& b;
-  size_t at = 0;
-  uint32_t U(int bytes) {
-    uint32_t v = 0;
-    for (int i = 0; i < bytes; ++i) v |= static_cast<uint32_t>(b.at(at + i)) << (8 * i);
-    at += bytes;
-    return v;
-  }
-};
 
 TEST(SItemTest, AClearedRecordSavesToItsFortyPinnedBytes) {
   SItem item;
@@ -56,7 +45,7 @@ TEST(SItemTest, EveryFieldHasItsOwnPlaceInTheSavedRecord) {
   CSerialize archive;
   item.Serialize(archive);
   ASSERT_EQ(archive.GetBuffer().size(), SItem::kSavedSize);
-  SReader r{archive.GetBuffer()};
+  itemtest::SByteReader r{archive.GetBuffer()};
   EXPECT_EQ(r.U(2), 0x0102u);
   EXPECT_EQ(r.U(2), 0x0304u);
   EXPECT_EQ(r.U(1), 0x05u);
