@@ -15,6 +15,25 @@ TEST(Sjis, UnrepresentableTextFails) {
   EXPECT_TRUE(sjis::FromUtf8("abcＡ", out));
 }
 
+TEST(Sjis, EachUnrepresentableCharacterBecomesOneQuestionMark) {
+  struct SCase {
+    const char* utf8;
+    std::string cp932;
+  };
+  const SCase cases[] = {
+      {"a\u00E9b", "a?b"},                    // two UTF-8 bytes
+      {"\u20AC", "?"},                       // three
+      {"x\U0001F600y", "x?y"},                // four
+      {"\U0001F600\U0001F600", "??"},         // two in a row
+      {"\u00E9" "\u3042", "?" + SJ("\u3042")}, // followed by a character CP932 holds
+      {"a\xFF" "b", "a?b"},                    // a byte that starts nothing
+      {"a\xE3\x81" "b", "a?b"},               // a sequence cut short
+      {"\xF0\x9F\x98", "?"},                  // cut at the end
+      {"\x81\x81", "??"},                      // stray continuation bytes
+  };
+  for (const SCase& c : cases) EXPECT_EQ(sjis::FromUtf8(c.utf8), c.cp932) << c.utf8;
+}
+
 TEST(Sjis, CaseFoldingNeverTouchesTrailBytes) {
   // "ア" is 0x83 0x41: its trail byte is an ASCII 'A' and must not be folded.
   std::string a = SJ("アa");
