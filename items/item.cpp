@@ -113,6 +113,13 @@ int SItem::ChangeValue(int delta, const SItemDef& def) {
 
 void SItem::ApplyValueModifiers(const SValueModifierList& list, const SItemDef& def) {
   if (IsFree()) return;
+  if (category == item_category::kMoney) {
+    // Money changes as a whole amount; ChangeValue keeps it within 0..1,000,000.
+    int32_t amount = GetValue();
+    list.ApplyToInt(amount);
+    ChangeValue(static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(amount) - GetValue(), -kMoneyLimit, kMoneyLimit)), def);
+    return;
+  }
   int16_t v = value;
   list.ApplyToShort(v);
   ChangeValue(v - value, def);

@@ -98,6 +98,20 @@ TEST(SItemTest, MoneyKeepsItsHighPartAndStopsAtAMillion) {
   EXPECT_EQ(gold.GetValue(), 1000000);
 }
 
+TEST(SItemTest, ValueModifiersOnMoneyWorkOnTheWholeAmount) {
+  SItemDef def;
+  SItem gold = Of(16);
+  gold.ChangeValue(40000, def);
+  SValueModifierList doubled;
+  doubled.SetOnlyMultiply(2);
+  gold.ApplyValueModifiers(doubled, def);
+  EXPECT_EQ(gold.GetValue(), 80000);
+  SValueModifierList huge;
+  huge.SetOnly(5000000);
+  gold.ApplyValueModifiers(huge, def);
+  EXPECT_EQ(gold.GetValue(), 1000000);
+}
+
 TEST(SItemTest, LoweringAPotsCapacityEmptiesTheSlotsAboveIt) {
   SItemDef def;
   SItem pot = Of(10, 5);
