@@ -203,6 +203,10 @@ class CItemControl : public IItemControl {
   void RecordSeenKind(int kind, int monsterKind);
   void RecordSeenAbility(int target, int materialKind, int monsterKind);
   void CommitQueuedGrantKnowledge();
+  // Every kind seen in this game becomes known (the heroine cleared the dungeon).
+  void MarkSeenKindsKnown();
+  // Adds every known kind to the application's item dictionary set.
+  void ExportKnownKinds(std::set<int>& dictionary) const;
   void ListKnownKinds(std::vector<int>& out, int category, const std::string& filter) const;
   static void ShuffleNameOrder(std::vector<int>& positions, CRand& rand);
 

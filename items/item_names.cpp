@@ -395,6 +395,16 @@ void CItemControl::CommitQueuedGrantKnowledge() {
   queuedGrantKnowledge.clear();
 }
 
+void CItemControl::MarkSeenKindsKnown() {
+  SizeKnowledgeSets();
+  for (size_t b = 0; b < seenKinds.size() && b < knownKinds.size(); ++b) knownKinds[b] |= seenKinds[b];
+}
+
+void CItemControl::ExportKnownKinds(std::set<int>& dictionary) const {
+  for (int k = 0; k < GetDefinitionCount(); ++k)
+    if (IsKindKnown(k)) dictionary.insert(k);
+}
+
 void CItemControl::ListKnownKinds(std::vector<int>& out, int category, const std::string& filter) const {
   out.clear();
   if (defs_ == nullptr) return;

@@ -169,6 +169,31 @@ TEST_F(ItemNamesTest, MemoIdsAreSharedByBothPoolsUpTo500) {
   EXPECT_EQ(item.nameId, 17);
 }
 
+TEST_F(ItemNamesTest, SeenKindsBecomeKnownAndTheDictionaryListsThem) {
+  Know(kScroll);
+  items().RecordSeenKind(kScroll, 0xFFFF);  // identified: known at once
+  items().RecordSeenKind(kPotionA, 0xFFFF);
+  items().RecordSeenKind(kHeart, 40);
+  EXPECT_TRUE(items().IsKindKnown(kScroll));
+  EXPECT_FALSE(items().IsKindKnown(kPotionA));
+  EXPECT_TRUE(items().IsMonsterKnownAs(40, 12));
+  EXPECT_EQ(items().dictionaryKinds, (std::set<int>{kScroll, kPotionA}));
+  std::array<bool, 20> tabs{};
+  items().MarkSeenTabs(tabs);
+  EXPECT_TRUE(tabs[0]);
+  EXPECT_TRUE(tabs[CItemControl::GetCategorySortOrder(6)]);
+  EXPECT_TRUE(tabs[CItemControl::GetCategorySortOrder(12)]);
+  EXPECT_FALSE(tabs[CItemControl::GetCategorySortOrder(1)]);
+  std::vector<uint32_t> catalogue;
+  items().BuildKindCatalogue(&game, 0, catalogue, false, false);
+  // Identified scroll kinds first, the unidentified potion after; the heart of monster 40.
+  EXPECT_EQ(catalogue, (std::vector<uint32_t>{kPotionA, kScroll, kHeart + (40u << 16)}));
+  items().MarkSeenKindsKnown();
+  std::set<int> exported;
+  items().ExportKnownKinds(exported);
+  EXPECT_EQ(exported, (std::set<int>{kPotionA, kScroll, kHeart}));
+}
+
 TEST_F(ItemNamesTest, IdentificationQueriesFollowTheCategory) {
   const uint16_t potion = Make(kPotionA);
   At(potion).flags |= kRankKnown;
