@@ -75,7 +75,7 @@ int SItem::ChangeValue(int delta, const SItemDef& def) {
     extraA = static_cast<int8_t>(amount >> 15);
     return static_cast<int>(amount - oldAmount);
   }
-  int v = static_cast<int16_t>(static_cast<uint16_t>(value + delta));
+  int v = static_cast<int16_t>(static_cast<uint16_t>((static_cast<int64_t>(value) + delta) & 0xFFFF));
   switch (category) {
     case cat::kWeapon:
     case cat::kShield:

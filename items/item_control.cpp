@@ -234,7 +234,7 @@ void CItemControl::SetFlags(uint16_t index, uint16_t flags) {
 void CItemControl::SetValue(uint16_t index, int value) {
   if (index >= kPoolSize || pool_[index].IsFree()) return;
   SItem& item = pool_[index];
-  ChangeValue(item, value - item.GetValue());
+  ChangeValue(item, static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(value) - item.GetValue(), INT32_MIN, INT32_MAX)));
 }
 
 void CItemControl::AddPlus(uint16_t item, int32_t delta) {
