@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "characters/character.h"
+#include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -290,4 +291,36 @@ void CItemControl::RestoreSoulHP(SGameResource& game, uint16_t index) {
   if (soul.category != cat::kSoul || soul.monsterKind == SItem::kNone) return;
   soul.value = static_cast<int16_t>(std::min(GetSoulMaxHP(game, soul), 32767));
   soul.wear = 0;
+}
+
+void CItemControl::RecoverSoulHP(SGameResource& game, SItem& soul) {
+  if (soul.category != cat::kSoul || soul.monsterKind == SItem::kNone || soul.value == 0) return;
+  const int maxHp = GetSoulMaxHP(game, soul);
+  const int64_t full = static_cast<int64_t>(maxHp) * 10000;
+  // The monster built from the soul: its record's innate abilities and the soul's slots.
+  SCharacterAbilities monster;
+  monster.hasMonsterType = true;
+  SMonsterFields record;
+  if (game.definitions != nullptr && game.definitions->GetMonsterRecord(soul.monsterKind, record))
+    for (int i = 0; i < 8; ++i) monster.innate[i] = record.skills[i];
+  monster.learned = soul.slots;
+  monster.capacity = soul.slotCount;
+  const int weight = abilities_ != nullptr ? abilities_->GetCharacterAbilityCost(monster, true) : 0;
+  const bool recharging = soul.value < 0;
+  int64_t amount = static_cast<int64_t>(recharging ? -soul.value : soul.value) * 10000 + soul.wear;
+  int64_t r = game.Formulas().SoulRecovery(game.dungeonData.floor.soulPotRecoveryFormula, false, amount,
+                                           static_cast<uint32_t>(maxHp), weight);
+  if (recharging) {
+    if (abilities_ != nullptr && abilities_->CountCharacterAbilityUnsealed(monster, 371) > 0) r /= 10;
+    r = std::max<int64_t>(r, 1);
+  }
+  amount = std::min(amount + std::max<int64_t>(r, 0), full);
+  const int whole = static_cast<int>(amount / 10000);
+  soul.wear = static_cast<int16_t>(amount % 10000);
+  if (!recharging || whole >= maxHp) {
+    soul.value = static_cast<int16_t>(std::min(whole, 32767));
+    if (recharging) game.PostMessage(GetFullName(soul, game) + SJ("が 使えるようになった！"), -1, 1);
+    return;
+  }
+  soul.value = static_cast<int16_t>(-whole);
 }

@@ -233,6 +233,9 @@ class CItemControl : public IItemControl {
   int MakeSoulItem(SGameResource& game, SItem& item, int monsterKind, bool randomGrowth);
   uint16_t CreateSoulPot(SGameResource& game, int monsterKind);
   int CaptureIntoSoul(SGameResource& game, uint16_t soul, int slot, bool fullRestore);
+  // One turn of a soul's recovery in the bag: a healthy soul heals toward its maximum, a
+  // recharging one (negative HP) is usable again only at its full maximum.
+  void RecoverSoulHP(SGameResource& game, SItem& soul);
   // The soul's maximum HP (the monster record's HP; 0 for an empty soul).
   int GetSoulMaxHP(const SGameResource& game, const SItem& soul) const;
 

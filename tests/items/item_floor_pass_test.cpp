@@ -215,6 +215,26 @@ TEST_F(ItemFloorPassTest, ReturningToTheCampStoresEachAllyInASoul) {
   EXPECT_EQ(items().GetUsedStorage().size(), 1u);
 }
 
+TEST_F(ItemFloorPassTest, ARechargingSoulBecomesUsableOnlyAtItsFullHP) {
+  const uint16_t soul = Make(kSoul);
+  items().MakeSoulItem(game, At(soul), 44, false);  // maximum HP 12
+  At(soul).value = -11;
+  At(soul).wear = 9999;
+  game.dungeonData.floor.soulPotRecoveryFormula.clear();
+  items().RecoverSoulHP(game, At(soul));
+  EXPECT_EQ(At(soul).value, 12);
+  int told = 0;
+  for (const auto& p : messages().posted) told += p.text.find(S("が 使えるようになった！")) != std::string::npos;
+  EXPECT_EQ(told, 1);
+  At(soul).value = -3;
+  At(soul).wear = 0;
+  items().RecoverSoulHP(game, At(soul));
+  EXPECT_LT(At(soul).value, 0);  // still recharging
+  At(soul).value = 0;
+  items().RecoverSoulHP(game, At(soul));
+  EXPECT_EQ(At(soul).value, 0);  // HP 0 does not recover
+}
+
 TEST_F(ItemFloorPassTest, ASoulRefusesAMonsterOfAnotherSoul) {
   const uint16_t soul = Make(kSoul), other = Make(kSoul);
   items().MakeSoulItem(game, At(other), 44, false);
