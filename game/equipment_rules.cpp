@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 
@@ -147,4 +148,72 @@ bool SGameResource::TryCharm(int kind, bool roll) {
   PostMessage(name + SJ("が壊れた！"), -1, -1);
   PlaySE(106);
   return true;
+}
+
+int SGameResource::UseTrigger(int n) {
+  ICharacter& heroine = GetPlayer();
+  if (InMonsterForm(heroine)) {
+    commandQueue.push_back({26, 0, n, 0, ""});
+    return 0;
+  }
+  if (n < 0 || n >= kTriggerCount) return 1;
+  const uint32_t entry = triggers[static_cast<size_t>(n)];
+  const uint16_t id = static_cast<uint16_t>(entry & 0xFFFF);
+  bool refused = false;
+  switch (entry >> 16) {
+    case 1: {
+      const int category = items->GetCategory(id);
+      if (category == 3 || category == 9 || category == 15) {
+        commandQueue.push_back({9, heroine.GetDirection(), id, 2, ""});
+      } else if (category == 7 || category == 8) {
+        if (heroine.IsSealedOrSubstitute())
+          refused = true;
+        else
+          commandQueue.push_back({9, heroine.GetDirection(), id, 3, ""});
+      }
+      break;
+    }
+    case 2:
+      traps->StepOnTrap(id / 256, id % 256, *this);
+      commandQueue.push_back({2, 0, 0, 0, ""});
+      break;
+    case 3:
+      if (heroine.IsSealedOrSubstitute()) {
+        refused = true;
+      } else if (CAbilityControl::SkillUsesItem(id)) {
+        pendingMenuSkill = id;
+        RequestMenu(1, 104);
+      } else {
+        commandQueue.push_back({24, 0, id, 0, ""});
+      }
+      break;
+    case 4:
+      commandQueue.push_back({25, 0, id, 0, ""});
+      break;
+    default:
+      break;
+  }
+  if (refused) {
+    messages->StartNewPage();
+    PostMessage(SJ("封印されていて　使えない。"), -1, 1);
+  }
+  return 0;
+}
+
+void SGameResource::SellStorageItems() {
+  std::vector<uint16_t> selected;
+  if (!commandQueue.empty() && commandQueue.front().kind == 17) {
+    while (!commandQueue.empty() && commandQueue.front().kind != 1) {
+      if (commandQueue.front().kind == 15) selected.push_back(static_cast<uint16_t>(commandQueue.front().b));
+      commandQueue.pop_front();
+    }
+  } else if (!commandQueue.empty()) {
+    selected.push_back(static_cast<uint16_t>(commandQueue.front().b));
+  }
+  commandQueue.clear();
+  for (uint16_t index : selected) {
+    AddGold(items->GetStoragePrice(*this, index));
+    const uint16_t moved = items->MoveFromStorage(index);
+    if (moved != kNone) items->DeleteItem(*this, moved);
+  }
 }

@@ -245,6 +245,13 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   bool TryCharm(int kind, bool roll);
   // Set while a dash only probes its next move: charms stay silent.
   bool probingMove = false;
+  // Fires trigger entry n (a bag item, a laid trap, a skill, an ability) by queueing its
+  // command; 1 for an entry number outside the list, else 0.
+  int UseTrigger(int n);
+  // The skill a trigger asked the item menu for (0xFFFF none).
+  uint16_t pendingMenuSkill = 0xFFFF;
+  // Sells the storage items the menus selected: their price to the gold, then gone.
+  void SellStorageItems();
 
   // ------------------------------------------------------------------ messages
   void PostMessage(const std::string& text, int sound, int wait);

@@ -336,6 +336,10 @@ class IItemControl {
   // melted.
   enum class EStateChange { kWet, kFreeze, kBurn, kCurse, kSeal, kThaw };
   virtual int ChangeItemState(uint16_t item, EStateChange change) = 0;
+  // The selling price of a storage item (its pot contents looked up in storage), and
+  // moving it back into the current pool (its new index, 0xFFFF when it cannot move).
+  virtual int GetStoragePrice(const SGameResource& game, uint16_t storageIndex) const = 0;
+  virtual uint16_t MoveFromStorage(uint16_t storageIndex) = 0;
   // A protective charm took effect: its wear counter runs down and, once per wear cycle,
   // its value drops by the definition's loss. The charm's value afterwards.
   virtual int WearCharm(uint16_t charm) = 0;

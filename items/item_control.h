@@ -109,6 +109,10 @@ class CItemControl : public IItemControl {
   bool IsEmptySoulFor(uint16_t item, uint16_t monsterType) const override;
   int ChangeItemState(uint16_t item, EStateChange change) override;
   int WearCharm(uint16_t charm) override;
+  int GetStoragePrice(const SGameResource& game, uint16_t storageIndex) const override {
+    const SItem& item = GetStorage(storageIndex);
+    return item.IsFree() ? 0 : GetPrice(game, item, false, true);
+  }
   int TryCrackPot(uint16_t pot, uint32_t numerator, int32_t denominator, CRand& rand) override;
 
   // ---------------------------------------------------------------- pools (item_control.cpp)
@@ -270,7 +274,7 @@ class CItemControl : public IItemControl {
   // ---------------------------------------------------------------- storage and passes
   void ReleaseSeals(SGameResource& game);
   void CompactStorage();
-  uint16_t MoveFromStorage(uint16_t storageIndex);
+  uint16_t MoveFromStorage(uint16_t storageIndex) override;
   bool FindFreeItemSlots(int n, std::vector<uint16_t>* out) const;
   bool FindFreeStorageSlots(int n, std::vector<uint16_t>* out) const;
   void ListStorageByCategory(int key, std::vector<uint16_t>& out) const;

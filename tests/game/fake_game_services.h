@@ -514,6 +514,19 @@ class FakeItemControl : public IItemControl {
     return it != stateAnswers.end() ? it->second : 0;
   }
   int TryCrackPot(uint16_t, uint32_t, int32_t, CRand&) override { return 0; }
+  int GetStoragePrice(const SGameResource&, uint16_t i) const override {
+    return i < storage.size() ? 50 : 0;
+  }
+  uint16_t MoveFromStorage(uint16_t i) override {
+    if (i >= storage.size()) return 0xFFFF;
+    for (size_t p = 0; p < pool.size(); ++p) {
+      if (pool[p].kind != 0xFFFF) continue;
+      pool[p] = storage[i];
+      storage.erase(storage.begin() + i);
+      return static_cast<uint16_t>(p);
+    }
+    return 0xFFFF;
+  }
   int WearCharm(uint16_t i) override {
     if (!At(i)) return 0;
     return At(i)->value = std::max(0, At(i)->value - 1);

@@ -88,3 +88,43 @@ TEST_F(EquipmentRulesTest, PaidGoodsOutsideTheShopStopBeingGoods) {
 
 }  // namespace
 }  // namespace itemtest
+
+namespace itemtest {
+namespace {
+
+TEST_F(EquipmentRulesTest, TriggersQueueTheirCommands) {
+  const uint16_t arrows = Make(kArrow), staff = Make(kStaff);
+  game.triggers[0] = (1u << 16) | arrows;
+  game.triggers[1] = (1u << 16) | staff;
+  game.triggers[2] = (4u << 16) | 77;
+  roster().GetPlayer().direction = 3;
+  EXPECT_EQ(game.UseTrigger(0), 0);
+  EXPECT_EQ(game.UseTrigger(1), 0);
+  EXPECT_EQ(game.UseTrigger(2), 0);
+  EXPECT_EQ(game.UseTrigger(10), 1);
+  ASSERT_EQ(game.commandQueue.size(), 3u);
+  EXPECT_EQ(game.commandQueue[0], (SActionRecord{9, 3, arrows, 2, ""}));
+  EXPECT_EQ(game.commandQueue[1], (SActionRecord{9, 3, staff, 3, ""}));
+  EXPECT_EQ(game.commandQueue[2], (SActionRecord{25, 0, 77, 0, ""}));
+  // In a heart's form the entry number goes to the form's own trigger.
+  roster().GetPlayer().transformMarker = 0;
+  roster().GetPlayer().monsterType = 40;
+  game.commandQueue.clear();
+  game.UseTrigger(0);
+  EXPECT_EQ(game.commandQueue.front(), (SActionRecord{26, 0, 0, 0, ""}));
+}
+
+TEST_F(EquipmentRulesTest, SellingStoredItemsPaysAndEmptiesStorage) {
+  const uint16_t sword = Make(kSword);
+  const int stored = items().MoveToStorage(game, sword);
+  ASSERT_NE(stored, 0xFFFF);
+  game.gold = 0;
+  game.commandQueue = {{17, 0, 0, 0, ""}, {15, 0, stored, 0, ""}, {1, 0, 0, 0, ""}};
+  game.SellStorageItems();
+  EXPECT_EQ(game.gold, 600);  // rank 2 sword at 300 each
+  EXPECT_TRUE(items().GetUsedStorage().empty());
+  EXPECT_TRUE(items().GetUsedItems().empty());
+}
+
+}  // namespace
+}  // namespace itemtest
