@@ -1,6 +1,6 @@
 // What the battle, damage and per-turn rules of the game state need from the subsystems
-// above `game/` that the other service interfaces do not carry (items answer through
-// the item control): the protective charms, the heroine's fullness and play-record counters, effect pop-ups and
+// above `game/` that the other service interfaces do not carry (items and their
+// protective charms answer through the item control and the game state): the heroine's fullness and play-record counters, effect pop-ups and
 // the actions that defeat, warp and summon queue. The application installs the real one;
 // without it the rules run with no item abilities, no charms and no effects.
 #pragma once
@@ -33,8 +33,6 @@ class IBattleServices {
 
   virtual ~IBattleServices() = default;
 
-  // A protective charm of the kind takes effect (used up when `apply`).
-  virtual bool TryProtectiveCharm(int kind, bool apply) = 0;
   virtual uint32_t& Counter(ECounter counter) = 0;
   virtual void CountDefeatedType(uint16_t monsterType) = 0;
 

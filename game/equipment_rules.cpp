@@ -112,18 +112,33 @@ void SGameResource::ReleasePaidShopGoods() {
   }
 }
 
+namespace {
+
+bool IsWornCharm(const IItemControl& items, uint16_t item, int kind) {
+  const uint16_t flags = items.GetFlags(item);
+  return items.GetKind(item) == kind && (flags & IItemControl::kSealMask) == 0 && (flags & kFlagEquipped) != 0 &&
+         items.GetValue(item) > 0;
+}
+
+}  // namespace
+
+bool SGameResource::HasEquippedCharm(int kind) const {
+  if (probingMove || InMonsterForm(GetPlayer())) return false;
+  for (int b = 0; b < kBagSize && bag[b] != kNone; ++b)
+    if (IsWornCharm(*items, bag[b], kind)) return true;
+  return false;
+}
+
 bool SGameResource::TryCharm(int kind, bool roll) {
+  if (!roll) return HasEquippedCharm(kind);
   if (probingMove) return false;
   const ICharacter& heroine = GetPlayer();
   if (InMonsterForm(heroine)) return false;
   int held = -1;
   for (int b = 0; b < kBagSize && bag[b] != kNone && held < 0; ++b) {
     const uint16_t item = bag[b];
-    const uint16_t flags = items->GetFlags(item);
-    if (items->GetKind(item) != kind || (flags & IItemControl::kSealMask) != 0 || (flags & kFlagEquipped) == 0 ||
-        items->GetValue(item) <= 0)
-      continue;
-    if (!roll || static_cast<int>(rand.Get(100)) < items->GetDefinitionPower(item)) held = b;
+    if (!IsWornCharm(*items, item, kind)) continue;
+    if (static_cast<int>(rand.Get(100)) < items->GetDefinitionPower(item)) held = b;
   }
   if (held < 0) return false;
   const uint16_t charm = bag[held];

@@ -243,6 +243,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // An equipped, unsealed charm of the kind in the bag protects the heroine (rolled
   // against its chance with `roll`), wearing down and breaking at value 0.
   bool TryCharm(int kind, bool roll);
+  // Without a roll: an equipped charm of the kind is worn (nothing wears down).
+  bool HasEquippedCharm(int kind) const;
   // Set while a dash only probes its next move: charms stay silent.
   bool probingMove = false;
   // Fires trigger entry n (a bag item, a laid trap, a skill, an ability) by queueing its

@@ -342,8 +342,7 @@ bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
   const SChance* chance = &fl.enemyHitChance;
   if (player || kind == kKindAlly) {
     chance = &fl.allyHitChance;
-  } else if (IsPlayer(target) && battleServices != nullptr &&
-             battleServices->TryProtectiveCharm(289, true)) {
+  } else if (IsPlayer(target) && TryCharm(289, true)) {
     return false;
   }
   if (chance->IsCertain()) return true;
@@ -368,7 +367,7 @@ bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacte
   }
   const ICharacter* cb = FightingSide(thrower);
   if (player && cb != nullptr && cb->GetUsingSkill() == 494) return true;
-  if (IsPlayer(target) && battleServices != nullptr && battleServices->TryProtectiveCharm(280, true))
+  if (IsPlayer(target) && TryCharm(280, true))
     return false;
   return dungeonData.floor.throwHitChance.Test(rand);
 }
@@ -452,7 +451,7 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
       if (amount > 0) add(kDirect, battle::SaturateToInt(amount));
     }
   }
-  if (player && battleServices != nullptr && battleServices->TryProtectiveCharm(285, true))
+  if (player && TryCharm(285, true))
     total += CalcDirectDamage(10, false, defender);
   if (acb != nullptr && acb->Good().storedPower != 0) {
     total += acb->Good().storedPower;
@@ -525,7 +524,7 @@ int32_t SGameResource::CalcFireDamage(int32_t v, bool randomize, ICharacter& tar
     }
     v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kShieldTable, 257), CountShieldAbility(257));
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
-    if (battleServices != nullptr && battleServices->TryProtectiveCharm(282, true))
+    if (TryCharm(282, true))
       v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
   } else {
     if (HasUnsealed(target, 382)) v = 0;
@@ -546,7 +545,7 @@ int32_t SGameResource::CalcColdDamage(int32_t v, bool randomize, ICharacter& tar
       return 0;
     }
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
-    if (battleServices != nullptr && battleServices->TryProtectiveCharm(282, true))
+    if (TryCharm(282, true))
       v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
   } else {
     if (HasUnsealed(target, 383)) v = 0;

@@ -301,8 +301,8 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
 
   // Protective charms of the heroine.
   if (e && targetIsPlayer && services != nullptr) {
-    if (services->TryProtectiveCharm(283, true)) services->Inflict(ECondition::kSleep, kPlayerId, 1.0);
-    if (services->TryProtectiveCharm(291, true)) services->TransformPlayerByCharm();
+    if (TryCharm(283, true)) services->Inflict(ECondition::kSleep, kPlayerId, 1.0);
+    if (TryCharm(291, true)) services->TransformPlayerByCharm();
   }
 
   // The attacking monster feeds on the blow.

@@ -37,7 +37,6 @@ class CBattleFactory : public gamefake::FakeFactory {
 
 class CFakeBattleServices : public IBattleServices {
  public:
-  std::map<int, int> charms;  // kind -> times it still takes effect
   std::map<ECounter, uint32_t> counters;
   std::vector<uint16_t> defeatedTypes;
   struct SPopup {
@@ -52,12 +51,6 @@ class CFakeBattleServices : public IBattleServices {
   std::vector<bool> houseEntries;
   std::vector<std::pair<int, int>> music;
 
-  bool TryProtectiveCharm(int kind, bool apply) override {
-    auto it = charms.find(kind);
-    if (it == charms.end() || it->second <= 0) return false;
-    if (apply) --it->second;
-    return true;
-  }
   uint32_t& Counter(ECounter c) override { return counters[c]; }
   void CountDefeatedType(uint16_t t) override { defeatedTypes.push_back(t); }
   void AddNumberPopup(int value, int row, const ICharacter&, bool large) override {
@@ -179,6 +172,19 @@ struct SBattleGame {
     return gamefake::FakeOf<gamefake::FakeSpellCircles>(game.spellCircles);
   }
   gamefake::FakeItemControl& items() { return gamefake::FakeOf<gamefake::FakeItemControl>(game.items); }
+  // An equipped protective charm of the kind in the heroine's bag that always holds and
+  // takes effect `value` times before it breaks.
+  uint16_t AddCharm(uint16_t kind, int value) {
+    const uint16_t charm = AddItem(kind, 11, value);
+    items().pool[charm].flags |= 0x200;
+    items().itemInfo[charm].power = 100;
+    for (uint16_t& slot : game.bag) {
+      if (slot != 0xFFFF) continue;
+      slot = charm;
+      break;
+    }
+    return charm;
+  }
   gamefake::FakeMap& map() { return gamefake::FakeOf<gamefake::FakeMap>(game.map); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
 

@@ -133,9 +133,9 @@ TEST(SGameResourceBattleTest, HitRulesInOrder) {
   EXPECT_TRUE(t.game.CheckAttackHits(monster, t.player()));
   t.circles().covering.clear();
   t.game.dungeonData.floor.enemyHitChance = SChance(100, 100);
-  t.services.charms[289] = 1;
+  const uint16_t charm = t.AddCharm(289, 1);
   EXPECT_FALSE(t.game.CheckAttackHits(monster, t.player())) << "the charm makes a sure blow miss";
-  EXPECT_EQ(t.services.charms[289], 0) << "and is used up";
+  EXPECT_NE(t.game.bag[0], charm) << "and is used up";
   EXPECT_TRUE(t.game.CheckAttackHits(monster, t.player()));
 }
 
@@ -149,12 +149,12 @@ TEST(SGameResourceBattleTest, FireThawsAFrozenTargetAndSkill491StoresElementsAsR
   EXPECT_EQ(t.game.CalcFireDamage(30, false, monster), 0) << "immune to fire";
 
   t.game.floorSkillFlags[static_cast<size_t>(CAbilityControl::GetOncePerFloorFlagIndex(491))] = 1;
-  t.services.charms[282] = 5;
+  const uint16_t charm = t.AddCharm(282, 5);
   EXPECT_EQ(t.game.CalcFireDamage(20, false, t.player()), 0);
   EXPECT_EQ(t.game.CalcColdDamage(12, false, t.player()), 0);
   EXPECT_EQ(t.game.CalcThunderDamage(8, false, t.player()), 0);
   EXPECT_EQ(t.game.pendingRecovery, 40) << "the full incoming values";
-  EXPECT_EQ(t.services.charms[282], 5) << "before any charm";
+  EXPECT_EQ(t.items().pool[charm].value, 5) << "before any charm";
 }
 
 TEST(SGameResourceBattleTest, TrapDamageByFormulaUsesTheHeroine) {

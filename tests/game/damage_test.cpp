@@ -232,7 +232,7 @@ TEST(SGameResourceDamageEffectsTest, WarpSplitAndCharms) {
   t.game.ApplyDamage(5, 5, 0xFFFF, 3, true, false, false);
   EXPECT_EQ(t.services.warps.size(), 1u) << "a sealed target stays";
 
-  t.services.charms[283] = 1;
+  t.AddCharm(283, 1);
   t.game.ApplyDamage(0xFFFF, 2, 5, 4, true, false, false);
   EXPECT_EQ(t.services.inflicted.back(), std::make_pair(static_cast<int>(ECondition::kSleep), 0xFFFF));
 }

@@ -41,21 +41,23 @@ TEST_F(EquipmentRulesTest, CursedEquipmentIsStuckAndTheWaterCharmOnlyOnWater) {
 }
 
 TEST_F(EquipmentRulesTest, ACharmThatWearsToNothingBreaks) {
-  const uint16_t charm = Make(kCharm);  // chance 50, wears every 5 uses by 4
+  const uint16_t charm = Make(kCharm);  // always holds, wears every 5 uses by 4
   At(charm).flags |= kEquipped;
   At(charm).value = 4;
   game.bag[0] = charm;
   game.probingMove = true;
-  EXPECT_FALSE(game.TryCharm(kCharm, false));
+  EXPECT_FALSE(game.TryCharm(kCharm, true));
   game.probingMove = false;
-  for (int i = 0; i < 4; ++i) EXPECT_TRUE(game.TryCharm(kCharm, false)) << i;
+  EXPECT_TRUE(game.TryCharm(kCharm, false));  // asked without a roll: nothing wears
+  EXPECT_EQ(At(charm).extraB, 0);
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(game.TryCharm(kCharm, true)) << i;
   EXPECT_EQ(At(charm).value, 4);
   EXPECT_EQ(At(charm).extraB, -4);
-  EXPECT_TRUE(game.TryCharm(kCharm, false));  // the fifth use wears it out
+  EXPECT_TRUE(game.TryCharm(kCharm, true));  // the fifth use wears it out
   EXPECT_EQ(game.bag[0], 0xFFFF);
   EXPECT_TRUE(At(charm).IsFree());
   EXPECT_EQ(Posted("が壊れた！"), 1);
-  EXPECT_FALSE(game.TryCharm(kCharm, false));
+  EXPECT_FALSE(game.TryCharm(kCharm, true));
 }
 
 TEST_F(EquipmentRulesTest, SellingShopGoodsBackGivesNoGoldButClearsTheLedger) {

@@ -82,7 +82,7 @@ inline const std::vector<SFixtureItem>& FixtureItems() {
       {kWaterPot, 10, "水の壺\t2\t5\t0\t1\t10\t壺。\tみずのつぼ\t黒い壺"},
       {kMergePot, 10, "合成の壺\t2\t5\t0\t1\t10\t壺。\tごうせいのつぼ\t赤い壺"},
       {kSinglePot, 10, "一つの壺\t0\t0\t0\t1\t10\t壺。\tひとつのつぼ\t黄色い壺"},
-      {kCharm, 11, "守りのお守り\t5\t4\t50\t1\t10\tお守り。\tまもりのおまもり\t古いお守り"},
+      {kCharm, 11, "守りのお守り\t5\t4\t100\t1\t10\tお守り。\tまもりのおまもり\t古いお守り"},
       {kHeart, 12, "心\t0\t0\t0\t1\t10\t心。\tこころ"},
       {kSoul, 13, "魂の壺\t0\t0\t0\t1\t10\t魂。\tたましいのつぼ"},
       {kWing, 14, "翼\t0\t0\t0\t1\t10\t翼。\tつばさ"},
