@@ -3,6 +3,7 @@
 // games what the player came to know (merged with OR, never losing a bit).
 #include <algorithm>
 
+#include "game/ability_control.h"
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
@@ -150,7 +151,11 @@ void CItemControl::BuildKindCatalogue(const SGameResource* game, int category, s
   } else {
     ListCategoryKinds(category, out, knownOnly);
   }
-  if (!byReading) return;
+  if (byReading) SortByReading(game, out);
+}
+
+// Orders catalogue entries by their readings in byte order; equal readings keep their order.
+void CItemControl::SortByReading(const SGameResource* game, std::vector<uint32_t>& out) const {
   std::vector<std::pair<std::string, uint32_t>> read;
   for (uint32_t entry : out) {
     const int kind = static_cast<int>(entry & 0xFFFF);
@@ -201,4 +206,118 @@ void CItemControl::SaveDictionary(SGameResource& game) {
   }
   AppendSaveCrc(archive.GetBuffer());
   archive.SaveFile(kDictionaryFile);
+}
+
+bool CItemControl::IsHeartGrantKnown(int monsterKind, int category) const {
+  return category == cat::kHeart && (TestBit(heartWeaponGrantKnown, monsterKind) ||
+                                     TestBit(heartShieldGrantKnown, monsterKind) ||
+                                     TestBit(heartSoulGrantKnown, monsterKind));
+}
+
+void CItemControl::MarkGrantTabs(std::array<bool, 20>& tabs) const {
+  tabs.fill(false);
+  bool anyHeart = false;
+  for (int m = 0; m < kMonsterKinds && !anyHeart; ++m) anyHeart = IsHeartGrantKnown(m, cat::kHeart);
+  for (int k = 0; k < GetDefinitionCount(); ++k) {
+    const int c = GetItemDef(k).category;
+    if (c == 0) continue;
+    if (c == cat::kHeart ? anyHeart : IsGrantKnown(k)) MarkTab(tabs, c);
+  }
+}
+
+void CItemControl::ListGrantKnownKinds(const SGameResource* game, int category, std::vector<uint32_t>& out) const {
+  if (category < 1 || category > 19 || defs_ == nullptr || category == cat::kSoul) return;
+  const int first = defs_->GetFirstKindOfCategory(category);
+  if (first < 0) return;
+  if (category == cat::kHeart) {
+    // Monster kinds in the order of their records' catalogue value (their kind numbers).
+    (void)game;
+    for (int m = 0; m < kMonsterKinds; ++m)
+      if (IsHeartGrantKnown(m, cat::kHeart)) out.push_back(static_cast<uint32_t>(first) + (static_cast<uint32_t>(m) << 16));
+    return;
+  }
+  std::vector<std::pair<uint16_t, int>> kinds;
+  for (int k = first; k < GetDefinitionCount(); ++k) {
+    const int c = GetItemDef(k).category;
+    if (c == 0) continue;
+    if (c > category) break;
+    if (IsGrantKnown(k)) kinds.emplace_back(GetItemDef(k).sortKey, k);
+  }
+  std::stable_sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& k : kinds) out.push_back(static_cast<uint32_t>(k.second));
+}
+
+void CItemControl::BuildGrantCatalogue(const SGameResource* game, int category, std::vector<uint32_t>& out,
+                                       bool byReading) const {
+  out.clear();
+  if (category == 0) {
+    for (int p = 1; p < 20; ++p) ListGrantKnownKinds(game, GetCategoryAtSortOrder(p), out);
+  } else if (category >= 14) {
+    for (int p = 14; p < 20; ++p) ListGrantKnownKinds(game, GetCategoryAtSortOrder(p), out);
+  } else {
+    ListGrantKnownKinds(game, category, out);
+  }
+  if (byReading) SortByReading(game, out);
+}
+
+// The three grant states of a kind (or the heart of a monster kind), weapon, shield, soul:
+// 0 not yet seen, 1 seen and the target's table has the ability, 2 seen and it has not.
+std::array<int, 3> CItemControl::GrantStates(const SGameResource& game, int kind, int monsterKind,
+                                             uint16_t& ability) const {
+  const int category = GetItemDef(kind).category;
+  const bool heart = kind == kHeartKind;
+  ability = static_cast<uint16_t>(kind);
+  if (heart) {
+    SMonsterFields record;
+    ability = game.definitions != nullptr && game.definitions->GetMonsterRecord(static_cast<uint16_t>(monsterKind), record)
+                  ? record.skills[8]
+                  : SItem::kNone;
+  }
+  const std::vector<uint8_t>* sets[3] = {heart ? &heartWeaponGrantKnown : &weaponGrantKnown,
+                                         heart ? &heartShieldGrantKnown : &shieldGrantKnown,
+                                         heart ? &heartSoulGrantKnown : &soulGrantKnown};
+  const int tables[3] = {CAbilityControl::kWeaponTable, CAbilityControl::kShieldTable, CAbilityControl::kCharacterTable};
+  std::array<int, 3> states{};
+  for (int t = 0; t < 3; ++t) {
+    if (category == cat::kSoul || (t == 2 && category == cat::kPot)) {
+      states[t] = 2;
+      continue;
+    }
+    if (!TestBit(*sets[t], heart ? monsterKind : kind)) continue;
+    states[t] = abilities_ != nullptr && ability != SItem::kNone && abilities_->HasAbility(tables[t], ability) ? 1 : 2;
+  }
+  return states;
+}
+
+std::string CItemControl::FormatGrantSummary(int kind, int monsterKind, const SGameResource& game) const {
+  const int category = GetItemDef(kind).category;
+  uint16_t ability = 0;
+  const std::array<int, 3> states = GrantStates(game, kind, monsterKind, ability);
+  std::string text;
+  text += (category == cat::kWeapon ? std::string() : "#g") + SJ("武器に能力付与：\n");
+  text += (category == cat::kShield ? std::string() : "#g") + SJ("盾に能力付与：\n");
+  text += SJ(" 魂に能力付与：\n");
+  for (int state : states) text += SJ(state == 1 ? "可能" : state == 2 ? "#r不可" : "#n未確認") + "\n";
+  return text;
+}
+
+std::string CItemControl::FormatGrantDetails(int kind, int monsterKind, bool (&shown)[3], const SGameResource& game) const {
+  const int category = GetItemDef(kind).category;
+  uint16_t ability = 0;
+  const std::array<int, 3> states = GrantStates(game, kind, monsterKind, ability);
+  const char* heads[3] = {"[武器に能力付与]\n", "[盾に能力付与]\n", "[魂に能力付与]\n"};
+  const int tables[3] = {CAbilityControl::kWeaponTable, CAbilityControl::kShieldTable, CAbilityControl::kCharacterTable};
+  std::string text;
+  for (int t = 0; t < 3; ++t) {
+    shown[t] = states[t] == 1;
+    if ((t == 0 && category != cat::kWeapon) || (t == 1 && category != cat::kShield)) text += "#g";
+    text += SJ(heads[t]);
+    if (states[t] == 1)
+      text += abilities_->GetAbilityText(tables[t], ability, 0) + "\n" + SJ("器消費：") +
+              std::to_string(abilities_->GetAbility(tables[t], ability).cost);
+    else
+      text += SJ(states[t] == 2 ? "#r不可\n " : "#n未確認\n ");
+    text += "\n";
+  }
+  return text;
 }

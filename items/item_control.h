@@ -305,6 +305,14 @@ class CItemControl : public IItemControl {
 
   // Grows the kind-indexed sets to cover the definitions (contents kept).
   void SizeKnowledgeSets();
+  bool IsHeartGrantKnown(int monsterKind, int category) const;
+  void MarkGrantTabs(std::array<bool, 20>& tabs) const;
+  void ListGrantKnownKinds(const SGameResource* game, int category, std::vector<uint32_t>& out) const;
+  void BuildGrantCatalogue(const SGameResource* game, int category, std::vector<uint32_t>& out, bool byReading) const;
+  // The ability-grant panels of a kind (or the heart of a monster kind): six lines of
+  // headings and states, or three blocks with the ability texts (`shown` per block).
+  std::string FormatGrantSummary(int kind, int monsterKind, const SGameResource& game) const;
+  std::string FormatGrantDetails(int kind, int monsterKind, bool (&shown)[3], const SGameResource& game) const;
   // Bit sets (public for the dictionary and the tests).
   std::vector<uint8_t> knownKinds, seenKinds, knownHeartMonsters, seenHeartMonsters,
       knownSoulMonsters, seenSoulMonsters, weaponGrantKnown, shieldGrantKnown, soulGrantKnown,
@@ -322,6 +330,8 @@ class CItemControl : public IItemControl {
  private:
   void ResetRecord(SItem& item) { item.Clear(); }
   SItem& Blank() const;
+  void SortByReading(const SGameResource* game, std::vector<uint32_t>& out) const;
+  std::array<int, 3> GrantStates(const SGameResource& game, int kind, int monsterKind, uint16_t& ability) const;
   int SetMemo(std::map<int, std::string>& own, SItem& item, const std::string& text);
   int MonsterBaseLevel(const SGameResource& game, const SItem& item) const;
   int AbilityExtra(const SGameResource& game, int table, uint16_t id) const;

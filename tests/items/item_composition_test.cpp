@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/ability_control.h"
+#include "game/advice_bit_array.h"
 #include "item_fixture.h"
 
 namespace itemtest {
@@ -79,6 +80,32 @@ TEST_F(ItemCompositionTest, TheMagicCostDoublesUnlessBothRanksAreKnownAndEqual) 
   EXPECT_EQ(items().GetCompositionMpCost(game, a, b), 50);
   EXPECT_EQ(items().GetCompositionMpCost(game, a, staff), 300);
   EXPECT_EQ(items().GetCompositionMpCost(game, 0xFFFF, b), 0);
+}
+
+TEST_F(ItemCompositionTest, GrantKnowledgeFillsThePanelsAndTheGrantCatalogue) {
+  SetBit(items().identifiedKinds, kWing, true);
+  items().RecordSeenAbility(1, kWing, 0xFFFF);
+  items().RecordSeenAbility(2, kArrow, 0xFFFF);  // unidentified: waits for the camp
+  EXPECT_FALSE(items().IsGrantKnown(kArrow));
+  items().CommitQueuedGrantKnowledge();
+  EXPECT_TRUE(items().IsGrantKnown(kArrow));
+  EXPECT_EQ(items().FormatGrantSummary(kWing, 0xFFFF, game),
+            S("#g武器に能力付与：\n#g盾に能力付与：\n 魂に能力付与：\n可能\n#n未確認\n#n未確認\n"));
+  EXPECT_EQ(items().FormatGrantSummary(kArrow, 0xFFFF, game),
+            S("#g武器に能力付与：\n#g盾に能力付与：\n 魂に能力付与：\n#n未確認\n#r不可\n#n未確認\n"));
+  bool shown[3] = {};
+  const std::string details = items().FormatGrantDetails(kWing, 0xFFFF, shown, game);
+  EXPECT_TRUE(shown[0]);
+  EXPECT_FALSE(shown[1]);
+  EXPECT_NE(details.find(S("翼の力")), std::string::npos);
+  std::vector<uint32_t> catalogue;
+  items().BuildGrantCatalogue(&game, 0, catalogue, false);
+  EXPECT_EQ(catalogue, (std::vector<uint32_t>{kArrow, kWing}));
+  std::array<bool, 20> tabs{};
+  items().MarkGrantTabs(tabs);
+  EXPECT_TRUE(tabs[0]);
+  EXPECT_TRUE(tabs[CItemControl::GetCategorySortOrder(3)]);
+  EXPECT_TRUE(tabs[14]);
 }
 
 TEST_F(ItemCompositionTest, AHeartGrantsItsMonstersAbility) {
