@@ -83,30 +83,28 @@ void CItemControl::MarkStorageTabs(std::array<bool, 20>& tabs) const {
   }
 }
 
-void CItemControl::MarkKnownTabs(std::array<bool, 20>& tabs) const {
+// Marks the tab of every category with a kind in `kinds`, or for hearts and souls a
+// monster in their set.
+void CItemControl::MarkTabsOf(std::array<bool, 20>& tabs, const std::vector<uint8_t>& kinds,
+                              const std::vector<uint8_t>& hearts, const std::vector<uint8_t>& souls) const {
   tabs.fill(false);
   for (int k = 0; k < GetDefinitionCount(); ++k) {
     const int c = GetItemDef(k).category;
     if (c == 0) continue;
     if (c == cat::kHeart || c == cat::kSoul) {
-      if (AnyBit(c == cat::kHeart ? knownHeartMonsters : knownSoulMonsters)) MarkTab(tabs, c);
-    } else if (IsKindKnown(k)) {
+      if (AnyBit(c == cat::kHeart ? hearts : souls)) MarkTab(tabs, c);
+    } else if (TestBit(kinds, k)) {
       MarkTab(tabs, c);
     }
   }
 }
 
+void CItemControl::MarkKnownTabs(std::array<bool, 20>& tabs) const {
+  MarkTabsOf(tabs, knownKinds, knownHeartMonsters, knownSoulMonsters);
+}
+
 void CItemControl::MarkSeenTabs(std::array<bool, 20>& tabs) const {
-  tabs.fill(false);
-  for (int k = 0; k < GetDefinitionCount(); ++k) {
-    const int c = GetItemDef(k).category;
-    if (c == 0) continue;
-    if (c == cat::kHeart || c == cat::kSoul) {
-      if (AnyBit(c == cat::kHeart ? seenHeartMonsters : seenSoulMonsters)) MarkTab(tabs, c);
-    } else if (IsKindSeen(k)) {
-      MarkTab(tabs, c);
-    }
-  }
+  MarkTabsOf(tabs, seenKinds, seenHeartMonsters, seenSoulMonsters);
 }
 
 void CItemControl::ListCategoryKinds(int category, std::vector<uint32_t>& out, bool knownOnly) const {

@@ -331,6 +331,8 @@ class CItemControl : public IItemControl {
   void ResetRecord(SItem& item) { item.Clear(); }
   SItem& Blank() const;
   void SortByReading(const SGameResource* game, std::vector<uint32_t>& out) const;
+  void MarkTabsOf(std::array<bool, 20>& tabs, const std::vector<uint8_t>& kinds, const std::vector<uint8_t>& hearts,
+                  const std::vector<uint8_t>& souls) const;
   std::array<int, 3> GrantStates(const SGameResource& game, int kind, int monsterKind, uint16_t& ability) const;
   int SetMemo(std::map<int, std::string>& own, SItem& item, const std::string& text);
   int MonsterBaseLevel(const SGameResource& game, const SItem& item) const;

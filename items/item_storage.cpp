@@ -18,6 +18,24 @@ namespace {
 
 int Capacity(const SItem& pot) { return std::clamp<int>(pot.value, 0, 10); }
 
+// Records an item needs in the other pool: one, and one more per filled pot slot.
+int RecordsNeeded(const SItem& item) {
+  int needed = 1;
+  if (item.category == item_category::kPot)
+    for (int s = 0; s < Capacity(item); ++s)
+      if (item.slots[s] != SItem::kNone) ++needed;
+  return needed;
+}
+
+// Moves the memo of the item from one memo map to the other under the same id.
+void MoveMemo(const SItem& item, std::map<int, std::string>& from, std::map<int, std::string>& to) {
+  if (item.nameId == SItem::kNone) return;
+  if (auto it = from.find(item.nameId); it != from.end()) {
+    to[item.nameId] = it->second;
+    from.erase(it);
+  }
+}
+
 }  // namespace
 
 void CItemControl::LeaveFloor(SGameResource& game) {
@@ -206,19 +224,10 @@ int CItemControl::MoveToStorage(SGameResource& game, uint16_t index) {
     return kNoItem;
   }
   if (item.category == cat::kSoul) RestoreSoulHP(game, index);
-  int needed = 1;
-  if (item.category == cat::kPot)
-    for (int s = 0; s < Capacity(item); ++s)
-      if (item.slots[s] != kNoItem) ++needed;
   std::vector<uint16_t> freeSlots;
-  if (!FindFreeStorageSlots(needed, &freeSlots)) return kNoItem;
+  if (!FindFreeStorageSlots(RecordsNeeded(item), &freeSlots)) return kNoItem;
   const uint16_t stored = MoveOutOfPool(pool_, storage_, index, freeSlots);
-  if (item.nameId != SItem::kNone) {
-    if (auto it = itemMemos.find(item.nameId); it != itemMemos.end()) {
-      storageMemos[item.nameId] = it->second;
-      itemMemos.erase(it);
-    }
-  }
+  MoveMemo(item, itemMemos, storageMemos);
   int position = 0;
   uint16_t pot = kNoItem;
   if (FindInInventory(index, game, position, pot, false)) {
@@ -251,19 +260,10 @@ uint16_t CItemControl::MoveFromStorage(uint16_t storageIndex) {
   if (storageIndex >= kStorageSize) return kNoItem;
   SItem& item = storage_[storageIndex];
   if (item.category == 0 || FindFreeSlot() == kNoItem) return kNoItem;
-  int needed = 1;
-  if (item.category == cat::kPot)
-    for (int s = 0; s < Capacity(item); ++s)
-      if (item.slots[s] != kNoItem) ++needed;
   std::vector<uint16_t> freeSlots;
-  if (!FindFreeItemSlots(needed, &freeSlots)) return kNoItem;
+  if (!FindFreeItemSlots(RecordsNeeded(item), &freeSlots)) return kNoItem;
   const uint16_t moved = MoveOutOfPool(storage_, pool_, storageIndex, freeSlots);
-  if (item.nameId != SItem::kNone) {
-    if (auto it = storageMemos.find(item.nameId); it != storageMemos.end()) {
-      itemMemos[item.nameId] = it->second;
-      storageMemos.erase(it);
-    }
-  }
+  MoveMemo(item, storageMemos, itemMemos);
   if (item.category == cat::kPot)
     for (int s = 0; s < Capacity(item); ++s)
       if (item.slots[s] < kStorageSize) storage_[item.slots[s]].Clear();
