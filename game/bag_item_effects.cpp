@@ -172,21 +172,20 @@ int SGameResource::SealBagItems(int n, int levels) {
   });
 }
 
-int SGameResource::CrackBagPots(int n, int, int) {
+int SGameResource::CrackBagPots(int n, int x, int y) {
   if (!OwnBody(*this) || CountShieldAbility(67) > 0) return 0;
   std::vector<int> order;
   for (int b = 0; b < kBagSize && bag[b] != kNone; ++b)
     if (items->GetCategory(bag[b]) == IItemControl::kCategoryPot) order.push_back(b);
   Shuffle(order, rand);
+  // The pots are taken first: a pot that breaks leaves the bag and moves the later slots.
+  std::vector<uint16_t> pots;
+  for (int b : order) pots.push_back(bag[b]);
   int rolled = 0;
   const SChance& chance = baseData.potCrackChance;
-  for (int b : order) {
+  for (uint16_t pot : pots) {
     if (rolled >= n) break;
-    const uint16_t pot = bag[b];
-    const std::string name = items->GetFullName(*this, pot);
-    // A pot that breaks is the floor rules' business; here only the crack is told.
-    if (items->TryCrackPot(pot, chance.numerator, chance.denominator, rand) == 1)
-      PostMessage(name + SJ("に ヒビが入った！"), -1, -1);
+    items->CrackPot(*this, chance.numerator, chance.denominator, pot, x, y);
     ++rolled;
   }
   return rolled;

@@ -343,8 +343,10 @@ class IItemControl {
   // A protective charm took effect: its wear counter runs down and, once per wear cycle,
   // its value drops by the definition's loss. The charm's value afterwards.
   virtual int WearCharm(uint16_t charm) = 0;
-  // Pots only: 2 already cracked (no draw), 1 cracked now, 0 otherwise.
-  virtual int TryCrackPot(uint16_t pot, uint32_t numerator, int32_t denominator, CRand& rand) = 0;
+  // Rolls a crack on a pot (numerator-in-denominator chance): 1 cracked now (told); 2 it
+  // was cracked already and breaks: it leaves the bag, a pot or the heroine's cell and
+  // its contents come out around (x, y); 0 otherwise.
+  virtual int CrackPot(SGameResource& game, uint32_t numerator, int32_t denominator, uint16_t pot, int x, int y) = 0;
   // The name the player sees: state names, false names until identified, counts, plus
   // values, charges and memos.
   virtual std::string GetFullName(const SGameResource& game, uint16_t index) const = 0;

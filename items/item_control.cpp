@@ -309,11 +309,6 @@ int CItemControl::WearCharm(uint16_t index) {
   return charm.GetValue();
 }
 
-int CItemControl::TryCrackPot(uint16_t pot, uint32_t numerator, int32_t denominator, CRand& rand) {
-  if (pot >= kPoolSize) return 0;
-  return pool_[pot].TryCrack(SChance(numerator, denominator), rand);
-}
-
 uint16_t CItemControl::GetContent(uint16_t index, int slot) const {
   if (slot < 0 || slot >= 10) return kNoItem;
   return Get(index).slots[slot];

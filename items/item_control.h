@@ -19,6 +19,7 @@
 
 #include "game/game_services.h"
 #include "items/item.h"
+#include "tables/chance.h"
 
 class CAbilityControl;
 class CItemDefinitions;
@@ -113,7 +114,9 @@ class CItemControl : public IItemControl {
     const SItem& item = GetStorage(storageIndex);
     return item.IsFree() ? 0 : GetPrice(game, item, false, true);
   }
-  int TryCrackPot(uint16_t pot, uint32_t numerator, int32_t denominator, CRand& rand) override;
+  int CrackPot(SGameResource& game, uint32_t numerator, int32_t denominator, uint16_t pot, int x, int y) override {
+    return CrackPot(game, SChance(numerator, denominator), pot, x, y);
+  }
 
   // ---------------------------------------------------------------- pools (item_control.cpp)
   // A record of the current pool. A bad index hands out a blank record that is cleared on

@@ -513,7 +513,11 @@ class FakeItemControl : public IItemControl {
     auto it = stateAnswers.find({GetKind(i), static_cast<int>(c)});
     return it != stateAnswers.end() ? it->second : 0;
   }
-  int TryCrackPot(uint16_t, uint32_t, int32_t, CRand&) override { return 0; }
+  std::vector<uint16_t> crackRolls;
+  int CrackPot(SGameResource&, uint32_t, int32_t, uint16_t pot, int, int) override {
+    crackRolls.push_back(pot);
+    return 0;
+  }
   int GetStoragePrice(const SGameResource&, uint16_t i) const override {
     return i < storage.size() ? 50 : 0;
   }

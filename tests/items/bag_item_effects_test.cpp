@@ -86,6 +86,25 @@ TEST_F(BagItemEffectsTest, CursesStripProtectionFirstAndOutsideHerBodyNothingHap
   EXPECT_FALSE(At(rice).Has(kWet));
 }
 
+TEST_F(BagItemEffectsTest, ABlastRollsEveryPotAndBreaksACrackedOne) {
+  const uint16_t cracked = Make(kPot), whole = Make(kPot), sword = Make(kSword);
+  At(cracked).extraC = 1;
+  At(cracked).value = 2;
+  At(cracked).slots[0] = Make(kArrow);
+  Carry({cracked, sword, whole});
+  for (int y = 8; y < 13; ++y)
+    for (int x = 8; x < 13; ++x) map().GetCell(x, y).terrain = 6;
+  game.baseData.potCrackChance = SChance(1, 1);
+  EXPECT_EQ(game.CrackBagPots(5, 10, 10), 2);  // pots rolled, not pots cracked
+  EXPECT_EQ(Posted("が 割れた！"), 1);
+  EXPECT_EQ(Posted("に ヒビが入った！"), 1);
+  EXPECT_TRUE(At(cracked).IsFree());
+  EXPECT_EQ(game.bag[0], sword);
+  EXPECT_EQ(game.bag[1], whole);
+  EXPECT_EQ(At(whole).extraC, 1u);
+  EXPECT_EQ(map().GetCell(10, 10).object, IMapControl::kObjectItem);
+}
+
 TEST_F(BagItemEffectsTest, IdentifyingWithAMessageNamesBothNames) {
   CRand deal(3);
   items().ShuffleUnknownNames(deal);
