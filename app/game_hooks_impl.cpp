@@ -96,10 +96,8 @@ void CGameHooks::InitGameState() {
   game_->definitions = definitions_.get();
   game_->abilities = std::make_unique<CAbilityCatalog>(system_->abilities);
   if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
-    const CItemDefinitions& defs = system_->items;
-    // No buying-price table is loaded yet, so the price source stays empty (price 0).
-    items->SetDefinitionSource([&defs](uint16_t kind) { return static_cast<int>(defs.GetItemDef(kind).category); },
-                               nullptr);
+    items->SetDefinitions(&system_->items);
+    items->SetAbilities(&system_->abilities);
   }
   ReadEditRecords(*game_);
   game_->advice.ReadText(game_.get());
