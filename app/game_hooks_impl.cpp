@@ -98,6 +98,9 @@ void CGameHooks::InitGameState() {
   if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
     items->SetDefinitions(&system_->items);
     items->SetAbilities(&system_->abilities);
+    // The item dictionary written at exit takes every kind the item control has seen,
+    // unless a test installed its own answer.
+    if (!itemKindSeen) itemKindSeen = [items](uint16_t kind) { return items->IsKindSeen(kind); };
   }
   ReadEditRecords(*game_);
   game_->advice.ReadText(game_.get());
