@@ -92,7 +92,9 @@ void RunOpen(benchmark::State& state, const char* path, double goalMs, int page,
     state.ResumeTiming();
   }
   state.counters["worst_ms"] = worstMs;
-  if (worstMs > goalMs) state.SkipWithError("opening took longer than its goal");
+  if (worstMs > goalMs)
+    state.SkipWithError(("opening took " + std::to_string(worstMs) + " ms, over its goal of " +
+                         std::to_string(goalMs) + " ms").c_str());
 }
 
 void BM_OpenTableWithoutViewFile(benchmark::State& state) {
@@ -130,7 +132,8 @@ void BM_NineTableDungeonMemory(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["held_mb"] = heldMb;
   state.counters["process_peak_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  if (heldMb > kDungeonMemoryGoalMb) state.SkipWithError("the open dungeon holds more than 200 MB");
+  if (heldMb > kDungeonMemoryGoalMb)
+    state.SkipWithError(("the open dungeon holds " + std::to_string(heldMb) + " MB, over 200 MB").c_str());
 }
 BENCHMARK(BM_NineTableDungeonMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -90,7 +90,9 @@ void BM_UndoReplaceAll(benchmark::State& state) {
     }
   }
   state.counters["worst_ms"] = worstMs;
-  if (worstMs > kUndoGoalMs) state.SkipWithError("undo of a replace-all took more than 50 ms");
+  if (worstMs > kUndoGoalMs)
+    state.SkipWithError(
+        ("undo of a replace-all took " + std::to_string(worstMs) + " ms, over 50 ms").c_str());
 }
 BENCHMARK(BM_UndoReplaceAll)
     ->ArgName("history")
