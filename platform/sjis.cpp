@@ -42,6 +42,21 @@ bool IsAscii(std::string_view in) {
   return true;
 }
 
+// Length of the UTF-8 character at `s`: the lead byte and the continuation bytes that
+// follow it, at most as many as the lead byte announces (a sequence cut short counts as
+// one character); 1 for a byte that starts no sequence.
+size_t Utf8SequenceLength(const char* s, size_t left) {
+  const auto lead = static_cast<unsigned char>(s[0]);
+  size_t n = 1;
+  if (lead >= 0xC2 && lead <= 0xDF) n = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) n = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) n = 4;
+  size_t length = 1;
+  while (length < n && length < left && (static_cast<unsigned char>(s[length]) & 0xC0) == 0x80)
+    ++length;
+  return length;
+}
+
 // Runs iconv over the whole input. `replace` is written for each sequence that cannot be
 // converted; when it is null the conversion stops and reports failure. Both encodings hold
 // ASCII unchanged, so ASCII text is copied as it is.
@@ -70,11 +85,13 @@ bool Convert(const char* to, const char* from, std::string_view in, std::string&
       ok = false;
       if (!replace) return false;
       out += replace;
-      // Skip one byte of the offending sequence (two for a CP932 pair).
+      // Skip the offending character: a CP932 pair, or a whole well-formed UTF-8 sequence,
+      // so one character gives one replacement; a malformed byte is skipped on its own.
       size_t skip = 1;
       if (std::string_view(from) == "CP932" && srcLeft >= 2 &&
           IsLeadByte(static_cast<unsigned char>(*src)))
         skip = 2;
+      if (std::string_view(from) == "UTF-8") skip = Utf8SequenceLength(src, srcLeft);
       if (skip > srcLeft) skip = srcLeft;
       src += skip;
       srcLeft -= skip;

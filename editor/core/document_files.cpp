@@ -154,7 +154,7 @@ int CDocumentFiles::Save(bool asBackup) {
     // Never report a failed save as done: the change counts stay, so the document is still
     // unsaved and closing asks again.
     host_.ShowErrorBox(SJ("ファイルが保存できませんでした。"));
-    host_.DocumentChanged();
+    host_.DocumentSaved();
     return kSaveWriteFailed;
   }
   if (!asBackup) {
@@ -167,7 +167,7 @@ int CDocumentFiles::Save(bool asBackup) {
     }
   }
   SaveConfig(config_);
-  host_.DocumentChanged();
+  host_.DocumentSaved();
   if (!asBackup) WriteBackupLog(std::string());
   return kSaveDone;
 }

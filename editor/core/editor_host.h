@@ -43,4 +43,7 @@ class IEditorHost {
   // The document, its name or its mode changed: update menus, title and scroll bars,
   // bring the selection into view and repaint.
   virtual void DocumentChanged() {}
+  // The document was saved or backed up: update the menus and the title. The selection
+  // and the scroll position stay as they are.
+  virtual void DocumentSaved() {}
 };

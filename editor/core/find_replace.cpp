@@ -12,6 +12,29 @@ namespace {
 std::string Limit(std::string_view text) {
   return std::string(text.substr(0, sjis::ClampToCharBoundary(text, CFindReplace::kMaxTextBytes)));
 }
+
+// Applies a replace to a copy of the current page. Gives whether it would change the table
+// (a text replaced by itself, or a result too long for its cell, changes nothing) and the
+// number of replacements it reports.
+bool ReplaceWouldChange(const SDocument& doc, const SEditOperation& op, int& count) {
+  const int page = ClampPage(doc.currentPage);
+  SPageSet scratch;
+  scratch.tables[page] = doc.document.tables[page];
+  scratch.views[page] = doc.document.views[page];
+  count = DispatchEdit(scratch, page, op, nullptr);
+  return scratch.tables[page].rows != doc.document.tables[page].rows;
+}
+
+// Records and applies a replace only when it changes something, so a replace that finds
+// nothing to change leaves no undo step and the document unmodified. Gives the number of
+// replacements.
+int ApplyReplace(SDocument& doc, CEditHistory& history, IFindHost& host, const SEditOperation& op) {
+  int count = 0;
+  if (!ReplaceWouldChange(doc, op, count)) return count;
+  count = history.ApplyEdit(doc, op);
+  host.Repaint();
+  return count;
+}
 }  // namespace
 
 void CFindReplace::Store(std::string_view search, std::string_view replacement, bool upward) {
@@ -64,8 +87,7 @@ void CFindReplace::Run(SDocument& doc, CEditHistory& history, IFindHost& host) {
   if (state.replaceMode && state.replaceAll) {
     SEditOperation op(EditKind::ReplaceAll);
     op.PushTexts(state.searchText, state.replacementText);
-    int count = history.ApplyEdit(doc, op);
-    host.Repaint();
+    const int count = ApplyReplace(doc, history, host, op);
     if (count > 0) {
       char buffer[32];
       std::snprintf(buffer, sizeof buffer, "%d", count);
@@ -85,8 +107,7 @@ void CFindReplace::Run(SDocument& doc, CEditHistory& history, IFindHost& host) {
       SEditOperation op(EditKind::Replace);
       op.PushNumbers(column, row);
       op.PushTexts(state.searchText, state.replacementText);
-      history.ApplyEdit(doc, op);
-      host.Repaint();
+      ApplyReplace(doc, history, host, op);
     }
   }
   CurrentCell(view, column, row);

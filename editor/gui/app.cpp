@@ -303,6 +303,11 @@ void CApp::DocumentChanged() {
   Repaint();
 }
 
+void CApp::DocumentSaved() {
+  UpdateMenus();
+  UpdateTitle();
+}
+
 void CApp::ShowSelection() {
   CenterSelection();
   UpdateScrollBars(0, 0);
@@ -761,6 +766,8 @@ SEditOperation CApp::MakeEdit(int kind) const {
 int CApp::ApplyEdit(const SEditOperation& op, bool repaint) {
   int result = history_.ApplyEdit(doc_, op);
   MeasureChart();
+  // New sizes move every cell: bring the selection back into view.
+  if (op.kind == EditKind::AutoSize) CenterSelection();
   if (repaint) {
     UpdateScrollBars(0, 0);
     Repaint();

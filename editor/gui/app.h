@@ -72,6 +72,7 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   void AutoSizeCells(SDocument& doc, int page) override;
   void ClearHistory() override;
   void DocumentChanged() override;
+  void DocumentSaved() override;
   // What the find code asks of the window.
   void ShowSelection();
   void Repaint();

@@ -20,6 +20,10 @@ void CCellEditor::MoveCaretToEnd() {
 }
 
 void CCellEditor::keyPressEvent(QKeyEvent* event) {
+  // Every key typed here belongs to the editor: a key the text field ignores (Shift on
+  // its own above all) must not travel on to the sheet, whose Shift handling would close
+  // the editor in the middle of a word.
+  event->accept();
   if (filter_ && filter_(event)) return;
   const bool ctrl = event->modifiers() & Qt::ControlModifier;
   // Ctrl+Enter puts a line break into the cell; plain Enter and Tab never reach the text.
@@ -29,4 +33,10 @@ void CCellEditor::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) return;
   QPlainTextEdit::keyPressEvent(event);
+  event->accept();
+}
+
+void CCellEditor::keyReleaseEvent(QKeyEvent* event) {
+  QPlainTextEdit::keyReleaseEvent(event);
+  event->accept();
 }

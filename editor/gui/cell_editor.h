@@ -1,6 +1,6 @@
 // The in-place cell editor: a multi-line text field opened over the selected cell. Its
 // keys that leave the cell (Tab, Enter, the arrows of a typed-in cell) and Ctrl+S go to
-// the owner first.
+// the owner first. No key typed here reaches the sheet.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -18,6 +18,7 @@ class CCellEditor : public QPlainTextEdit {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   bool focusNextPrevChild(bool) override { return false; }
 
  private:

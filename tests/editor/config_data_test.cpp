@@ -29,7 +29,16 @@ SConfigData GoldenConfig() {
   c.chartShowsRates = true;
   c.fontSize = 12;
   c.font.height = 16;
+  c.font.width = 8;
+  c.font.escapement = 9;
+  c.font.orientation = 14;
   c.font.weight = 700;
+  c.font.italic = 1;
+  c.font.underline = 2;
+  c.font.strikeOut = 3;
+  c.font.outPrecision = 4;
+  c.font.clipPrecision = 5;
+  c.font.quality = 6;
   c.recentDungeons = {sjis::FromUtf8("dungeon\\サンプル"), "dungeon\\b"};
   c.recentFiles = {"table"};
   return c;

@@ -156,7 +156,49 @@ TEST_F(FindReplaceTest, ReplaceOnAMatchingCellReplacesAndMovesOn) {
   find.RunPending(doc, history, host);
   EXPECT_EQ(doc.document.tables[0].GetCell(0, 2), "cat");
   EXPECT_EQ(View().anchorRow, 2);
-  EXPECT_EQ(history.GetHistorySize(0), 3) << "each replace is one edit";
+  EXPECT_EQ(history.GetHistorySize(0), 2) << "each replace that changed a cell is one edit";
+}
+
+TEST_F(FindReplaceTest, AReplaceThatChangesNothingRecordsNothingAndLeavesTheFileUnmodified) {
+  struct SCase {
+    const char* name;
+    int column, row;  // the cursor
+    bool all;
+    std::string search, replacement;
+    std::string message;  // the box shown by a replace all (UTF-8)
+  };
+  const SCase cases[] = {
+      {"replace on a cell without the text", 0, 1, false, "cat", "cow", ""},
+      {"replace of a text by itself", 0, 0, false, "cat", "cat", ""},
+      {"replace with no cell selected", -1, -1, false, "cat", "cow", ""},
+      {"replace all of an absent text", 0, 0, true, "zebra", "x", "文字列が見つかりませんでした"},
+      // Replacing a text by itself still reports what it found.
+      {"replace all of a text by itself", 0, 0, true, "cat", "cat", "3個の文字列を置換しました。"},
+      {"replace all with an empty search text", 0, 0, true, "", "x", "文字列が見つかりませんでした"},
+  };
+  for (const SCase& c : cases) {
+    SetUp();
+    doc.changeCount.fill(0);
+    doc.editsSinceBackup = 0;
+    host.messages.clear();
+    const STableData before = doc.document.tables[0];
+    View().anchorColumn = c.column;
+    View().anchorRow = c.row;
+    if (c.all)
+      find.RequestReplaceAll(c.search, c.replacement, false);
+    else
+      find.RequestReplace(c.search, c.replacement, false);
+    find.RunPending(doc, history, host);
+    EXPECT_EQ(doc.document.tables[0], before) << c.name;
+    EXPECT_EQ(history.GetHistorySize(0), 0) << c.name;
+    EXPECT_FALSE(history.CanUndo(0)) << c.name;
+    EXPECT_FALSE(doc.IsModified()) << c.name;
+    EXPECT_EQ(doc.editsSinceBackup, 0) << c.name;
+    if (c.all) {
+      ASSERT_EQ(host.messages.size(), 1u) << c.name;
+      EXPECT_EQ(sjis::ToUtf8(host.messages[0].second), c.message) << c.name;
+    }
+  }
 }
 
 TEST_F(FindReplaceTest, ReplaceOnTheLastMatchGivesNoMessage) {

@@ -18,21 +18,21 @@ SDrawData GoldenView() {
   SDrawData v;
   v.fontSize = 11;
   v.columnUnit = 16;
-  v.margin = 2;
+  v.margin = 20;
   v.rowHeight = 18;
   v.scrollColumn = 1;
   v.scrollRow = 2;
   v.anchorColumn = 3;
   v.anchorRow = 4;
-  v.extentColumns = 1;
-  v.extentRows = 0;
+  v.extentColumns = 9;
+  v.extentRows = 10;
   v.columnWidths = {64, -1, 80};
   v.rowHeights = {-1, 36};
-  v.otherModePosition = {5, 6, 7, 8, 1, 2};
+  v.otherModePosition = {5, 6, 7, 8, 12, 13};
   v.chartMode = true;
   v.sortOrder = {2, 0, 1};
   v.captions = {sjis::FromUtf8("名前"), "", sjis::FromUtf8("値")};
-  v.sortKeys = {1, -1, 0};
+  v.sortKeys = {14, -1, 15};
   v.sortAscending = {true, true, false};
   return v;
 }

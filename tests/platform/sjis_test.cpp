@@ -17,6 +17,25 @@ TEST(Sjis, UnrepresentableTextFails) {
   EXPECT_TRUE(sjis::FromUtf8("abcＡ", out));
 }
 
+TEST(Sjis, EachUnrepresentableCharacterBecomesOneQuestionMark) {
+  struct SCase {
+    const char* utf8;
+    std::string cp932;
+  };
+  const SCase cases[] = {
+      {"a\u00E9b", "a?b"},                    // two UTF-8 bytes
+      {"\u20AC", "?"},                       // three
+      {"x\U0001F600y", "x?y"},                // four
+      {"\U0001F600\U0001F600", "??"},         // two in a row
+      {"\u00E9" "\u3042", "?" + SJ("\u3042")}, // followed by a character CP932 holds
+      {"a\xFF" "b", "a?b"},                    // a byte that starts nothing
+      {"a\xE3\x81" "b", "a?b"},               // a sequence cut short
+      {"\xF0\x9F\x98", "?"},                  // cut at the end
+      {"\x81\x81", "??"},                      // stray continuation bytes
+  };
+  for (const SCase& c : cases) EXPECT_EQ(sjis::FromUtf8(c.utf8), c.cp932) << c.utf8;
+}
+
 TEST(Sjis, CaseFoldingNeverTouchesTrailBytes) {
   // "ア" is 0x83 0x41: its trail byte is an ASCII 'A' and must not be folded.
   std::string a = SJ("アa");
@@ -59,7 +78,7 @@ TEST(Sjis, ConversionsAfterAFailureStartClean) {
   EXPECT_FALSE(sjis::FromUtf8("ア\xF0\x9F\x98\x80", out));
   ASSERT_TRUE(sjis::FromUtf8("エラー", out));
   EXPECT_EQ(out, std::string("\x83\x47\x83\x89\x81\x5B"));
-  EXPECT_EQ(sjis::FromUtf8("x\xF0\x9F\x98\x80y"), "x????y");  // one mark per byte skipped
+  EXPECT_EQ(sjis::FromUtf8("x\xF0\x9F\x98\x80y"), "x?y");
   EXPECT_EQ(sjis::ToUtf8(std::string("\x83\x41\xA0\x83")), "ア\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(sjis::ToUtf8(SJ("表")), "表");
   std::string fromThread;

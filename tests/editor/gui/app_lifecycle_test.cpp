@@ -99,7 +99,9 @@ TEST_F(TessarkLifecycleTest, AnEditorOpenWhenThePageChangesCommitsToItsOwnPage) 
   View().anchorRow = 7;
   Key(Qt::Key_Q);
   ASSERT_NE(app_->Editor(), nullptr);
-  QTest::keyClick(app_->Editor(), Qt::Key_F2);
+  // The page menu still works while the editor has the keyboard (F2 typed there stays in
+  // the editor, as every key typed into it does).
+  app_->Action(EditorCommand::PageCommand(1))->trigger();
   EXPECT_EQ(app_->Doc().currentPage, 1);
   EXPECT_EQ(app_->Editor(), nullptr);
   EXPECT_EQ(app_->Doc().document.tables[2].GetCell(2, 7), "q");

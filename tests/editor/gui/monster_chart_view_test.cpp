@@ -191,6 +191,25 @@ TEST(TessarkBmpTest, RowsAreStoredBottomUpInBlueGreenRedWithPadding) {
   image.setPixel(2, 1, qRgb(16, 17, 18));
   const std::string bytes = EncodeBmp24(image);
   ASSERT_EQ(bytes.size(), 54u + 12u * 2u);
+  // The two headers, field by field (little-endian).
+  auto field = [&](size_t at, int size) {
+    uint32_t v = 0;
+    for (int i = size - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return v;
+  };
+  EXPECT_EQ(bytes.substr(0, 2), "BM");
+  const struct {
+    const char* name;
+    size_t at;
+    int size;
+    uint32_t value;
+  } fields[] = {{"file size", 2, 4, 78},       {"reserved", 6, 4, 0},
+                {"data offset", 10, 4, 54},    {"header size", 14, 4, 40},
+                {"width", 18, 4, 3},           {"height", 22, 4, 2},
+                {"planes", 26, 2, 1},          {"bits per pixel", 28, 2, 24},
+                {"compression", 30, 4, 0},     {"data size", 34, 4, 24},
+                {"colours used", 46, 4, 0},    {"important colours", 50, 4, 0}};
+  for (const auto& f : fields) EXPECT_EQ(field(f.at, f.size), f.value) << f.name;
   // Bottom row first: pixel (0,1) is blue 12, green 11, red 10; then a pad byte.
   const std::string bottom = bytes.substr(54, 12);
   EXPECT_EQ(bottom, std::string("\x0c\x0b\x0a\x0f\x0e\x0d\x12\x11\x10\0\0\0", 12));

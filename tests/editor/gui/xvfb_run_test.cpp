@@ -13,9 +13,14 @@ TEST(TessarkXvfbTest, WindowTestsPassOnAnXServer) {
   if (const char* why = testsupport::XvfbSkipReason()) GTEST_SKIP() << why;
   std::string out;
   ASSERT_NO_FATAL_FAILURE(
-      out = testsupport::RunSelfUnderXvfb("TessarkWindowTest.*:TessarkChartTest.*:TessarkExportTest.*"));
+      out = testsupport::RunSelfUnderXvfb(
+          "TessarkWindowTest.*:TessarkChartTest.*:TessarkExportTest.*:TessarkXServerTest.*"));
   EXPECT_NE(out.find("TessarkWindowTest.F3ShowsTheFloorPageWithItsDefaultCaptions"), std::string::npos)
       << "the filter still names the window tests";
+  // Keys made by the X server itself, typed into a cell (x_server_typing_test.cpp).
+  EXPECT_NE(out.find("[       OK ] TessarkXServerTest.TextTypedOnTheKeyboardIsStoredWhole"),
+            std::string::npos)
+      << out;
 }
 
 }  // namespace
