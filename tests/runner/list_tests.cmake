@@ -1,7 +1,7 @@
 # Run by CTest (from a program's include file) when the program is newer than its list:
 # lists the program's tests and writes the CTest entries for them.
 execute_process(COMMAND "${_program}" --gtest_list_tests
-  WORKING_DIRECTORY "${_workdir}"
+  WORKING_DIRECTORY "${_workdir}" TIMEOUT 60
   OUTPUT_VARIABLE _out ERROR_VARIABLE _err RESULT_VARIABLE _rv)
 if(NOT _rv EQUAL 0)
   message(FATAL_ERROR "${_program} --gtest_list_tests failed (${_rv}):\n${_out}\n${_err}")
