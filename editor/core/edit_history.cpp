@@ -19,7 +19,7 @@ long long ReplayCost(const SEditOperation& op, const STableData& t, const SDrawD
   };
   switch (op.kind) {
     case EditKind::AutoSize:
-      return 4 * rows * columns;  // every cell is split into lines and measured
+      return 10 * rows * columns;  // every cell is split into lines and measured
     case EditKind::ReplaceAll:
     case EditKind::Sort:
     case EditKind::InsertColumn:

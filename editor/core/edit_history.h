@@ -25,8 +25,10 @@ class CEditHistory {
   static constexpr int kMaxOperations = 100;
   static constexpr int kCheckpointStep = 20;
   static constexpr int kCheckpointCount = kMaxOperations / kCheckpointStep;
-  // Replay work (in cells visited) after which the page is kept as a copy.
-  static constexpr long long kReplayBudget = 150000;
+  // Replay work (in cells visited) after which the page is kept as a copy: about two
+  // replace-alls over a 10,000-row table of 20 columns, a few milliseconds each. A smaller
+  // budget keeps more copies (a page each) for little gain.
+  static constexpr long long kReplayBudget = 400000;
 
   CEditHistory();
 

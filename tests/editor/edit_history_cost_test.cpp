@@ -191,7 +191,7 @@ TEST(EditHistoryCost, UndoAfterCostlyOperationsReplaysNoneOfThem) {
   doc.currentPage = ref.currentPage = kGrid;
   CEditHistory history;
   history.SetTextMeasurer(&measurer);
-  // The 6 x 4 table: a sizing is 96 cells of work, a replace-all 24.
+  // The 6 x 4 table: a sizing is 240 cells of work, a replace-all 24.
   history.SetReplayBudget(50);
   CReplayOnlyHistory reference(&measurer);
   history.ClearAll(doc);
