@@ -84,6 +84,10 @@ void CGameHooks::InitGameState() {
     return static_cast<int>(abilities.GetAbility(CAbilityControl::kCharacterTable, id).cost);
   };
   factory_->abilityNameSource = [&abilities](uint16_t id) { return abilities.GetAbilityName(id, false); };
+  // The roster's characters read their monster records and ability counts from the
+  // system data, so battle between them works from the first blow.
+  factory_->monsterTable = &system_->monsters;
+  factory_->abilityTables = &system_->abilities;
 
   game_ = std::make_unique<SGameResource>();
   if (timeSource) game_->timeSource = timeSource;
@@ -166,6 +170,19 @@ const SSpecialRule* CGameHooks::GetRunRule() const {
 std::string CGameHooks::GetItemName(uint16_t kind) const {
   if (!systemLoaded_) return {};
   return system_->items.GetItemName(kind, true);
+}
+
+void CGameHooks::CollectDictionary(std::set<uint16_t>& monsters, std::set<uint16_t>& items) const {
+  if (!game_) return;
+  // The play records answer per kind only; every 16-bit kind is asked.
+  for (const std::unique_ptr<IPlayData>& total : game_->characterPlayData) {
+    if (!total) continue;
+    for (uint32_t kind = 0; kind <= 0xFFFF; ++kind)
+      if (total->GetDefeatCount(static_cast<uint16_t>(kind)) > 0) monsters.insert(static_cast<uint16_t>(kind));
+  }
+  if (!itemKindSeen) return;
+  for (uint32_t kind = 0; kind <= 0xFFFF; ++kind)
+    if (itemKindSeen(static_cast<uint16_t>(kind))) items.insert(static_cast<uint16_t>(kind));
 }
 
 std::unique_ptr<IAppGameHooks> MakeGameHooks() { return std::make_unique<CGameHooks>(); }

@@ -1,185 +1,534 @@
 #include "characters/character_control.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdlib>
 
+#include "characters/character_movement.h"
+#include "characters/monster_table.h"
+#include "floor/floor_placement.h"
+#include "floor/map_control.h"
+#include "game/geometry.h"
+#include "game/battle_services.h"
+#include "game/game_resource.h"
 #include "shell/archive.h"
 
-namespace {
-
-// Maximum-HP growth per level of the growth classes 0 to 7.
-constexpr double kHpGrowth[8] = {5, 4, 7, 6, 5, 6, 5, 4};
-
-}  // namespace
-
-uint16_t SCharacter::GetFamily(bool own) const {
-  uint16_t t = own || form == kNoType ? type : form;
-  return t == kNoType ? kNoType : static_cast<uint16_t>(t / 4);
-}
-
-void SCharacter::SetLevelClamped(int value) { level = std::clamp(value, 1, std::max(1, levelCap)); }
-
-int SCharacter::GetEffectiveLevel(bool atLeastOne) const {
-  int l = std::min(level, 999);
-  return atLeastOne ? std::max(l, 1) : l;
-}
-
-int SCharacter::AddHP(int amount) {
-  const int old = hp;
-  int64_t next = static_cast<int64_t>(hp) + amount;
-  hp = static_cast<int>(std::clamp<int64_t>(next, 0, storedMaxHp));
-  return hp - old;
-}
-
-int SCharacter::AddStoredMaxHP(int amount) {
-  const int old = storedMaxHp;
-  int64_t next = static_cast<int64_t>(storedMaxHp) + amount;
-  storedMaxHp = static_cast<int>(std::clamp<int64_t>(next, 1, kMaxStat));
-  if (storedMaxHp > old) hp += storedMaxHp - old;  // a gain also heals
-  hp = std::min(hp, storedMaxHp);
-  return storedMaxHp - old;
-}
+using namespace characters;
 
 namespace {
 
-int AddBounded(int& value, int amount, int low, int high) {
-  const int old = value;
-  int64_t next = static_cast<int64_t>(value) + amount;
-  value = static_cast<int>(std::clamp<int64_t>(next, low, high));
-  return value - old;
-}
+// Spreads the animation phases of newly placed characters; one counter for the process,
+// restarted at every floor.
+int gAnimationCounter = 0;
+
+constexpr uint16_t kNone = 0xFFFF;
+constexpr uint16_t kItemFlagVanishes = 0x400;
 
 }  // namespace
 
-int SCharacter::AddMaxAttack(int amount) {
-  int change = AddBounded(maxAttack, amount, 0, kMaxStat);
-  attack = std::min(attack, maxAttack);
-  return change;
+CCharacterControl::CCharacterControl(const CMonsterTable* monsters, const CAbilityControl* abilities)
+    : monsters_(monsters), abilities_(abilities) {
+  AdoptRecords();
+  Clear();
 }
 
-int SCharacter::AddAttack(int amount) { return AddBounded(attack, amount, 0, maxAttack); }
-
-int SCharacter::AddMaxDefence(int amount) {
-  int change = AddBounded(maxDefence, amount, 0, kMaxStat);
-  defence = std::min(defence, maxDefence);
-  return change;
+void CCharacterControl::AdoptRecords() {
+  player_.SetOwner(this);
+  sparePlayer_.SetOwner(this);
+  for (SMonster& s : slots_) s.SetOwner(this);
+  blank_.SetOwner(this);
 }
 
-int SCharacter::AddDefence(int amount) { return AddBounded(defence, amount, 0, maxDefence); }
-
-void SCharacter::AddMaxFullness(double amount) {
-  maxFullness = std::clamp(maxFullness + amount, 0.0, 999.0);
-  fullness = std::min(fullness, maxFullness);
+void CCharacterControl::SetTables(const CMonsterTable* monsters, const CAbilityControl* abilities) {
+  monsters_ = monsters;
+  abilities_ = abilities;
 }
 
-void SCharacter::AddFullness(double amount) {
-  fullness = std::clamp(fullness + amount, 0.0, maxFullness);
+int CCharacterControl::GetMonsterTypeCount() const { return monsters_ ? monsters_->GetTypeCount() : 0; }
+
+const MonsterRecord& CCharacterControl::GetMonsterRecord(int type) const {
+  static const MonsterRecord kBlank;
+  if (monsters_ == nullptr) return kBlank;
+  return monsters_->GetMonsterRecord(type);
 }
 
-uint16_t SCharacter::GetAbility(int slot) const {
-  return slot >= 0 && slot < 10 ? abilities[slot] : 0xFFFF;
-}
+int CCharacterControl::GetAnimationCounter() { return gAnimationCounter; }
 
-void SCharacter::SetAbility(int slot, uint16_t id) {
-  if (slot >= 0 && slot < 10) abilities[slot] = id;
-}
+// ------------------------------------------------------------------ slots
 
-double SCharacter::GetHpGrowthFactor() const {
-  return growthClass >= 0 && growthClass < 8 ? kHpGrowth[growthClass] : 0.0;
-}
-
-void SCharacter::InitSpecialForm(int family) {
-  *this = SCharacter();
-  kind = 1;
-  type = static_cast<uint16_t>(family);
-  storedMaxHp = 15;
-  hp = 15;
-  maxAttack = attack = 8;
-  maxFullness = fullness = 100;
-}
-
-void SCharacter::Serialize(CSerialize& ar) {
-  ar.Serialize(kind);
-  ar.Serialize(type);
-  ar.Serialize(form);
-  ar.Serialize(x);
-  ar.Serialize(y);
-  ar.Serialize(level);
-  ar.Serialize(exp);
-  ar.Serialize(growthClass);
-  ar.Serialize(hp);
-  ar.Serialize(storedMaxHp);
-  ar.Serialize(maxAttack);
-  ar.Serialize(attack);
-  ar.Serialize(maxDefence);
-  ar.Serialize(defence);
-  ar.Serialize(maxFullness);
-  ar.Serialize(fullness);
-  for (uint16_t& a : abilities) ar.Serialize(a);
-  ar.Serialize(soulItem);
-}
-
-void CCharacterControl::Clear() {
-  player_ = SCharacter();
-  for (SCharacter& s : slots_) s = SCharacter();
-  usedCount_ = kAllySlots;
-}
-
-void CCharacterControl::ClearAllies() {
-  for (int i = 0; i < kAllySlots; ++i) slots_[i] = SCharacter();
-}
-
-void CCharacterControl::ResetForNewFloor() {
-  for (int i = kAllySlots; i < kSlots; ++i) slots_[i] = SCharacter();
-  usedCount_ = kAllySlots;
-  player_.form = ICharacter::kNoType;
-}
-
-SCharacter& CCharacterControl::GetSlot(int slot) {
+SMonster& CCharacterControl::GetSlot(int slot) {
   if (slot < 0 || slot >= kSlots) {
-    blank_ = SCharacter();
+    // Whatever a caller wrote through the last blank access never leaks into this one.
+    blank_.Reset();
     return blank_;
   }
-  return slots_[slot];
+  return slots_[static_cast<size_t>(slot)];
 }
 
-ICharacter& CCharacterControl::GetCharacter(int slot) {
+const SMonster& CCharacterControl::GetSlot(int slot) const {
+  return const_cast<CCharacterControl*>(this)->GetSlot(slot);
+}
+
+SCharacter& CCharacterControl::GetRecord(int slot) {
   if (slot == -1 || slot == kPlayerId) return player_;
   return GetSlot(slot);
 }
 
 const ICharacter& CCharacterControl::GetCharacter(int slot) const {
-  return const_cast<CCharacterControl*>(this)->GetCharacter(slot);
+  return const_cast<CCharacterControl*>(this)->GetRecord(slot);
 }
 
-void CCharacterControl::SetUsedCount(int count) {
-  usedCount_ = std::clamp(count, static_cast<int>(kAllySlots), static_cast<int>(kSlots));
+void CCharacterControl::SetMonsterCapacity(int n) {
+  const uint32_t value = static_cast<uint16_t>(n);
+  capacity_ = value >= 0xFFFB ? kFirstMonsterSlot
+                              : static_cast<uint16_t>(std::min<uint32_t>(value + 5, kSlots));
 }
 
-uint16_t CCharacterControl::AddCompanion(int family, SGameResource&) {
+void CCharacterControl::RegisterSlot(int slot) {
+  if (slot < 0 || slot >= kSlots) return;
+  SMonster& c = slots_[static_cast<size_t>(slot)];
+  c.id = static_cast<uint16_t>(nextId_);
+  ++nextId_;
+  if (usedCount_ <= slot) usedCount_ = static_cast<uint16_t>(slot + 1);
+  if (c.kind == kKindAlly)
+    allyOrder_.push_back(static_cast<uint16_t>(slot));
+  else
+    monsterOrder_.push_back(static_cast<uint16_t>(slot));
+  gAnimationCounter = (gAnimationCounter + 3) % 65535;
+}
+
+int CCharacterControl::FindSlotById(int id) const {
+  if (IsNone16(id) || id == player_.id) return -1;
+  for (int i = 0; i < usedCount_; ++i)
+    if (slots_[static_cast<size_t>(i)].id == static_cast<uint16_t>(id)) return i;
+  return -1;
+}
+
+int CCharacterControl::FindCharacterAt(int x, int y) const {
+  if (player_.x == x && player_.y == y) return kPlayerId;
+  for (int i = 0; i < usedCount_; ++i) {
+    const SMonster& c = slots_[static_cast<size_t>(i)];
+    if (c.IsPresent() && c.x == x && c.y == y) return i;
+  }
+  return -1;
+}
+
+int CCharacterControl::FindLivingSlotAt(int x, int y) const {
+  for (int i = 0; i < usedCount_; ++i) {
+    const SMonster& c = slots_[static_cast<size_t>(i)];
+    if (c.IsLiving() && c.x == x && c.y == y) return i;
+  }
+  return -1;
+}
+
+int CCharacterControl::FindObjectSlotAt(int x, int y) const {
+  const int slot = FindLivingSlotAt(x, y);
+  if (slot < 0) return -1;
+  const SMonster& c = slots_[static_cast<size_t>(slot)];
+  return c.kind == kKindObject || c.bad.paralysis != 0 ? slot : -1;
+}
+
+int CCharacterControl::FindLivingAllyAt(int x, int y) const {
   for (int i = 0; i < kAllySlots; ++i) {
-    if (slots_[i].kind != 0) continue;
-    slots_[i].InitSpecialForm(family);
-    slots_[i].kind = 2;
+    const SMonster& c = slots_[static_cast<size_t>(i)];
+    if (c.IsLiving() && c.x == x && c.y == y) return i;
+  }
+  return -1;
+}
+
+int CCharacterControl::GetAllyListEntry(int position) const {
+  if (position < 0 || static_cast<size_t>(position) >= allyOrder_.size()) return -1;
+  return allyOrder_[static_cast<size_t>(position)];
+}
+
+void CCharacterControl::SwapAllyListEntries(int a, int b) {
+  const int n = static_cast<int>(allyOrder_.size());
+  if (n < 2 || a < 0 || b < 0 || a >= n || b >= n) return;
+  std::swap(allyOrder_[static_cast<size_t>(a)], allyOrder_[static_cast<size_t>(b)]);
+}
+
+bool CCharacterControl::IsBossPresent() const {
+  for (int i = kFirstMonsterSlot; i < usedCount_; ++i)
+    if (slots_[static_cast<size_t>(i)].IsPresent() && slots_[static_cast<size_t>(i)].bossFlag != 0)
+      return true;
+  return false;
+}
+
+void CCharacterControl::MarkMonsterHouseSleepers(const SGameResource& game) {
+  for (int i = 0; i < usedCount_; ++i) {
+    SMonster& c = slots_[static_cast<size_t>(i)];
+    if (!c.IsLiving()) continue;
+    if (game.map->GetCell(c.x, c.y).pendingTerrain != 0)
+      c.sleepDepth = 7;
+    else if (c.sleepDepth == 7)
+      c.sleepDepth = 6;
+  }
+}
+
+void CCharacterControl::WakeRoomSleepers(const SGameResource& game, int room) {
+  for (int i = kFirstMonsterSlot; i < usedCount_; ++i) {
+    SMonster& c = slots_[static_cast<size_t>(i)];
+    if (c.IsPresent() && c.sleepDepth == 6 && game.map->GetCell(c.x, c.y).room == room) c.sleepDepth = 0;
+  }
+}
+
+void CCharacterControl::RefreshTurnState(const SGameResource& game) {
+  player_.RefreshTurnFlags(game);
+  for (int i = 0; i < usedCount_; ++i)
+    if (slots_[static_cast<size_t>(i)].IsPresent()) slots_[static_cast<size_t>(i)].RefreshTurnFlags(game);
+}
+
+namespace {
+
+// The cell a character is drawn on (its pixel offset may carry it into the next one).
+SPoint DrawnCell(const SCharacter& c) {
+  return {(c.x * 32 + c.offsetX) / 32, (c.y * 32 + c.offsetY) / 32};
+}
+
+// The visibility rule shared by characters and fire pillars: in a corridor the cells next
+// to the heroine, in a room any cell whose 3 x 3 block touches her room.
+bool SeenFrom(const IMapControl& map, uint8_t room, SPoint heroine, SPoint cell) {
+  if ((room & 0x80) != 0)
+    return std::abs(cell.x - heroine.x) <= 1 && std::abs(cell.y - heroine.y) <= 1;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (map.GetCell(cell.x + dx, cell.y + dy).room == room) return true;
+  return false;
+}
+
+}  // namespace
+
+void CCharacterControl::UpdateVisibility(SGameResource& game) {
+  CMapControl& map = MapOf(game);
+  const SPoint h = DrawnCell(player_);
+  const uint8_t room = map.GetCell(h.x, h.y).room;
+  const bool blind = player_.bad.blindness != 0;
+  const bool everyone = map.floorRevealed != 0 || map.monsterPositionsKnown != 0;
+  for (int i = 0; i < usedCount_; ++i) {
+    SMonster& c = slots_[static_cast<size_t>(i)];
+    if (!c.IsPresent()) continue;
+    c.visibleFlag = 0;
+    if (game.playMode == SGameResource::kPlayModeResume) continue;
+    const SPoint d = DrawnCell(c);
+    bool visible = false;
+    if (c.invisibleThisTurn != 0 || blind) {
+      visible = false;
+    } else if (c.kind == kKindBox) {
+      visible = map.GetCell(c.x, c.y).explored != 0;
+    } else if ((room & 0x80) != 0) {
+      visible = std::abs(d.x - h.x) <= 1 && std::abs(d.y - h.y) <= 1;
+    } else {
+      visible = c.motionCode == 21 || c.motionCode == 49 || SeenFrom(map, room, h, d);
+      if (visible && map.darkFloor != 0 && (std::abs(d.x - h.x) > 5 || std::abs(d.y - h.y) > 5))
+        visible = false;
+    }
+    if (everyone) visible = true;
+    c.visibleFlag = visible ? 1 : 0;
+  }
+  for (int y = 0; y < IMapControl::kHeight; ++y)
+    for (int x = 0; x < IMapControl::kWidth; ++x) {
+      SMapCell& cell = map.GetCell(x, y);
+      if (cell.object != IMapControl::kObjectPillar) continue;
+      cell.objectKnown = everyone || SeenFrom(map, room, h, SPoint{x, y}) ? 1 : 0;
+    }
+}
+
+void CCharacterControl::FaceNextVisibleCharacter(const SGameResource& game, int& cycle) {
+  if (player_.bad.blindness != 0) return;
+  const bool hallucinating = player_.bad.hallucination != 0;
+  std::vector<int> listA, listB;
+  auto towards = [this](const SCharacter& c) {
+    if (c.x == player_.x && c.y == player_.y) return player_.direction;
+    return characters::DirectionToward(player_.x, player_.y, c.x, c.y);
+  };
+  auto adjacent = [this](const SCharacter& c) {
+    return c.IsPresent() && std::abs(c.x - player_.x) <= 1 && std::abs(c.y - player_.y) <= 1;
+  };
+  int first = 0;
+  if (!hallucinating) {
+    if (usedCount_ > kFirstMonsterSlot)
+      for (int i = kFirstMonsterSlot; i < usedCount_; ++i) {
+        const SMonster& c = slots_[static_cast<size_t>(i)];
+        if (c.kind == kKindBox && adjacent(c)) listA.push_back(towards(c));
+      }
+    for (int i = 0; i < kAllySlots; ++i) {
+      const SMonster& c = slots_[static_cast<size_t>(i)];
+      if (c.kind == kKindAlly && adjacent(c)) listA.push_back(towards(c));
+    }
+    first = kFirstMonsterSlot;
+  }
+  for (int i = first; i < usedCount_; ++i) {
+    const SMonster& c = slots_[static_cast<size_t>(i)];
+    if (!adjacent(c) || !c.IsShownToPlayer()) continue;
+    if (!hallucinating && (c.kind == kKindBox || c.kind == kKindObject)) continue;
+    (c.kind == kKindMonster ? listA : listB).push_back(towards(c));
+  }
+  listB.insert(listB.end(), listA.begin(), listA.end());
+  (void)game;
+  if (listB.empty()) return;
+  const int n = static_cast<int>(listB.size());
+  cycle = WrapIndex(cycle, n);
+  player_.direction = listB[static_cast<size_t>(n - 1 - cycle)];
+}
+
+// ------------------------------------------------------------------ removal
+
+void CCharacterControl::RemoveCharacter(int slot, SGameResource& game) {
+  if (slot < 0 || slot >= kSlots) return;
+  SMonster& c = slots_[static_cast<size_t>(slot)];
+  if (c.HasHeldItem()) {
+    const uint16_t item = static_cast<uint16_t>(c.heldItem);
+    const bool onMap = c.x >= 0 && c.y >= 0 && c.x < IMapControl::kWidth && c.y < IMapControl::kHeight;
+    if (c.kind == kKindAlly && onMap && (game.items->GetFlags(item) & kItemFlagVanishes) == 0 &&
+        game.battleServices != nullptr)
+      game.battleServices->DropItem(item, c.x, c.y);
+    else
+      game.items->DeleteItem(game, item);
+    c.heldItem = -1;
+  }
+  if (slot < kAllySlots && !IsNone16(c.heartItem)) {
+    c.hp = 0;
+    game.items->CaptureIntoSoul(game, c.heartItem, slot);
+  }
+  const int oldKind = c.kind;
+  const uint16_t oldId = c.id;
+  c.Reset();
+  for (int i = usedCount_ - 1; i >= slot; --i) {
+    if (slots_[static_cast<size_t>(i)].IsPresent()) break;
+    usedCount_ = static_cast<uint16_t>(i);
+  }
+  for (int i = 0; i < usedCount_; ++i) {
+    SMonster& s = slots_[static_cast<size_t>(i)];
+    if ((s.kind == kKindShopkeeper || s.kind == kKindShopkeeper2) && oldId != kNone &&
+        s.retaliationTarget == oldId)
+      s.retaliationTarget = kNone;
+  }
+  std::vector<uint16_t>& order = oldKind == kKindAlly ? allyOrder_ : monsterOrder_;
+  auto it = std::find(order.begin(), order.end(), static_cast<uint16_t>(slot));
+  if (it != order.end()) order.erase(it);
+}
+
+bool CCharacterControl::IsCellTaken(int x, int y, int self) const {
+  for (int i = 0; i < usedCount_; ++i) {
+    const SMonster& c = slots_[static_cast<size_t>(i)];
+    if (i != self && c.IsPresent() && c.x == x && c.y == y) return true;
+  }
+  return self != kPlayerId && player_.x == x && player_.y == y;
+}
+
+bool CCharacterControl::FindPlacementCell(const SGameResource& game, int slot, int x, int y,
+                                          int firstDirection, int& outX, int& outY) const {
+  const SCharacter& c = const_cast<CCharacterControl*>(this)->GetRecord(slot);
+  int terrain = 0, corner = 0;
+  c.GetMoveLimits(game, terrain, corner);
+  const int self = slot == -1 ? kPlayerId : slot;
+  const SPoint cell = ::FindPlacementCell(
+      MapOf(game), [this](int cx, int cy, int s) { return IsCellTaken(cx, cy, s); }, self, x, y,
+      terrain + 1, 2, firstDirection);
+  outX = cell.x;
+  outY = cell.y;
+  return cell.x >= 0;
+}
+
+void CCharacterControl::TurnShopkeepersHostile(SGameResource& game) {
+  for (int i = kFirstMonsterSlot; i < usedCount_; ++i) {
+    SMonster& s = slots_[static_cast<size_t>(i)];
+    if (s.kind != kKindShopkeeper && s.kind != kKindShopkeeper2) continue;
+    s.kind = kKindMonster;
+    if (s.CanSee(game, player_)) {
+      s.rememberedTargetX = s.destinationX = player_.x;
+      s.rememberedTargetY = s.destinationY = player_.y;
+    }
+  }
+}
+
+// ------------------------------------------------------------------ resets
+
+void CCharacterControl::Clear() {
+  usedCount_ = 0;
+  nextId_ = 0;
+  player_.Reset();
+  for (SMonster& s : slots_) s.Reset();
+  monsterOrder_.clear();
+  allyOrder_.clear();
+}
+
+void CCharacterControl::ClearAllies() {
+  for (int i = 0; i < kAllySlots; ++i) slots_[static_cast<size_t>(i)].Reset();
+  allyOrder_.clear();
+}
+
+void CCharacterControl::RevertPlayerTransformation() {
+  if (player_.IsHeartTransformed()) {
+    // Her own body was kept aside while she wore the heart's form.
+    const int x = player_.x, y = player_.y;
+    player_ = sparePlayer_;
+    player_.x = x;
+    player_.y = y;
+    player_.transformMarker = kNone;
+  }
+  player_.good.transformTurns = 0;
+  player_.good.transformForm = -1;
+  player_.good.forcedTransform = 0;
+}
+
+void CCharacterControl::ResetForNewFloor(int saveVersion) {
+  gAnimationCounter = 0;
+  nextId_ = 1;
+  for (int i = kFirstMonsterSlot; i < kSlots; ++i) slots_[static_cast<size_t>(i)].Reset();
+  usedCount_ = kFirstMonsterSlot;
+  monsterOrder_.clear();
+
+  auto endForced = [](SCharacter& c) {
+    if (c.good.forcedTransform == 0) return;
+    c.good.transformTurns = 0;
+    c.good.transformForm = -1;
+    c.good.acting = 0;
+    c.good.forcedTransform = 0;
+  };
+  endForced(player_);
+  for (int i = 0; i < kAllySlots; ++i) endForced(slots_[static_cast<size_t>(i)]);
+
+  // The party passes through its save form, so whatever the save does not hold (stat
+  // ups and downs, holds, per-floor state) is back at its default.
+  CSerialize memory;
+  memory.SetStoring(true);
+  Serialize(memory, saveVersion);
+  player_.Reset();
+  for (int i = 0; i < kAllySlots; ++i) slots_[static_cast<size_t>(i)].Reset();
+  memory.SetStoring(false);
+  const uint16_t keepUsed = usedCount_;
+  Serialize(memory, saveVersion);
+  usedCount_ = keepUsed;
+
+  auto release = [](SCharacter& c) {
+    c.bad.hold = 0;
+    c.bad.holdX = c.bad.holdY = 255;
+    c.bad.substitute = 0;
+  };
+  release(player_);
+  for (int i = 0; i < kAllySlots; ++i) release(slots_[static_cast<size_t>(i)]);
+
+  gAnimationCounter = 255;
+  player_.animationPhase = player_.animationPhase2 = 255;
+  for (int i = 0; i < kAllySlots; ++i) {
+    gAnimationCounter += 255;
+    slots_[static_cast<size_t>(i)].animationPhase = gAnimationCounter;
+    slots_[static_cast<size_t>(i)].animationPhase2 = gAnimationCounter;
+  }
+  gAnimationCounter = 0;
+
+  for (int i = 0; i < kAllySlots; ++i) {
+    SMonster& a = slots_[static_cast<size_t>(i)];
+    if (IsNone16(a.monsterType)) continue;
+    a.id = static_cast<uint16_t>(nextId_);
+    ++nextId_;
+  }
+}
+
+// ------------------------------------------------------------------ companions and ranks
+
+uint16_t CCharacterControl::AddCompanion(int type, SGameResource& game) {
+  for (int i = 0; i < kAllySlots; ++i) {
+    SMonster& a = slots_[static_cast<size_t>(i)];
+    if (a.kind != kKindEmpty) continue;
+    a.InitSpecialForm(type, game);
+    a.kind = kKindAlly;
+    const MonsterRecord& record = GetMonsterRecord(a.monsterType);
+    if (record.present != 0) {
+      a.attack = a.maxAttack = record.attack;
+      a.defence = a.maxDefence = record.defence;
+      a.sizeClass = record.sizeClass;
+      a.name = record.name;
+    }
+    // Id 0 is the heroine's, also before the first floor restarts the count.
+    if (nextId_ < 1) nextId_ = 1;
+    RegisterSlot(i);
     return static_cast<uint16_t>(i);
   }
-  return 0xFFFF;
+  return kNone;
 }
 
 std::string CCharacterControl::GetMonsterName(uint16_t type) const {
-  if (names_) return names_(type);
-  return std::to_string(type);
+  if (monsters_ == nullptr) return std::to_string(type);
+  return monsters_->GetMonsterName(type);
 }
 
 int CCharacterControl::ChangeMonsterRank(int slot, int delta) {
-  SCharacter& c = GetSlot(slot);
-  if (c.type == ICharacter::kNoType || delta == 0) return 0;
-  const int rank = c.type % 4;
+  SCharacter& c = GetRecord(slot);
+  if (IsNone16(c.monsterType) || delta == 0) return 0;
+  const int rank = c.monsterType % 4;
   const int next = std::clamp(rank + delta, 0, 3);
-  c.type = static_cast<uint16_t>(c.type - rank + next);
+  c.monsterType = c.monsterType - rank + next;
   return next - rank;
 }
 
-void CCharacterControl::Serialize(CSerialize& archive, int) {
-  player_.Serialize(archive);
-  for (int i = 0; i < kAllySlots; ++i) slots_[i].Serialize(archive);
+// ------------------------------------------------------------------ save format
+
+int CCharacterControl::SerializeRoster(CSerialize& ar) {
+  const bool loading = !ar.IsStoring();
+  // With no table installed there is nothing to check a type against.
+  const int typeCount = monsters_ != nullptr ? GetMonsterTypeCount() : 0x10000;
+  bool refused = false;
+  player_.SerializeRecord(ar);
+  if (loading && !ar.IsFailed() && !player_.ValidateLoaded(typeCount)) refused = true;
+  ar.Serialize(player_.fullness);
+  uint32_t maxFullness = static_cast<uint32_t>(player_.maxFullness);
+  ar.Serialize(maxFullness);
+  if (loading && !ar.IsFailed()) player_.maxFullness = static_cast<int>(maxFullness);
+  for (int i = 0; i < kAllySlots; ++i) {
+    SMonster& a = slots_[static_cast<size_t>(i)];
+    a.SerializeRecord(ar);
+    if (loading && !ar.IsFailed() && !a.ValidateLoaded(typeCount)) refused = true;
+  }
+  uint32_t count = static_cast<uint32_t>(allyOrder_.size());
+  ar.Serialize(count);
+  if (!loading) {
+    for (uint16_t& entry : allyOrder_) ar.Serialize(entry);
+    return 0;
+  }
+  allyOrder_.clear();
+  if (ar.IsFailed()) return 1;
+  // At most five unique ally slots; a longer or stranger list is no list this game wrote.
+  if (count > static_cast<uint32_t>(kAllySlots)) return 1;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint16_t entry = 0;
+    ar.Serialize(entry);
+    if (ar.IsFailed()) return 1;
+    if (entry >= kAllySlots || std::find(allyOrder_.begin(), allyOrder_.end(), entry) != allyOrder_.end())
+      refused = true;
+    else
+      allyOrder_.push_back(entry);
+  }
+  return refused ? 1 : 0;
+}
+
+int CCharacterControl::Serialize(CSerialize& ar, int version) {
+  int result = SerializeRoster(ar);
+  if (version >= 50) {
+    auto flag = [&ar](uint8_t& captured) {
+      bool b = captured != 0;
+      ar.Serialize(b);
+      if (!ar.IsStoring() && !ar.IsFailed()) captured = b ? 1 : 0;
+    };
+    flag(player_.captured);
+    for (int i = 0; i < kAllySlots; ++i) flag(slots_[static_cast<size_t>(i)].captured);
+  }
+  if (!ar.IsStoring() && ar.IsFailed()) result = 1;
+  return result;
+}
+
+// ------------------------------------------------------------------ access from the state
+
+CCharacterControl& CharactersOf(SGameResource& game) {
+  auto* roster = dynamic_cast<CCharacterControl*>(game.characters.get());
+  if (roster == nullptr) {
+    assert(!"the game state holds another roster");
+    std::abort();
+  }
+  return *roster;
+}
+
+const CCharacterControl& CharactersOf(const SGameResource& game) {
+  return CharactersOf(const_cast<SGameResource&>(game));
 }

@@ -1,118 +1,122 @@
-// The character roster: the heroine and 37 slots (0-4 allies, 5-36 monsters). This holds
-// the fields and operations the master game state's rules use (levels, experience, HP,
-// strength, fullness, abilities, companions joining, ranks within a family); movement,
-// thinking, conditions and drawing build on it.
+// The roster of every character on the current floor: the heroine, up to five allies in
+// slots 0-4 and the monsters, shopkeepers, residents, boxes and objects in slots 5-36. It
+// owns the records, hands out ids, keeps the party order and the order of the others,
+// finds characters by id or cell, registers and removes them, rebuilds itself for each
+// floor and writes the party into saves and floor snapshots.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
+#include <vector>
 
+#include "characters/character.h"
 #include "game/game_services.h"
 
+class CAbilityControl;
+class CMonsterTable;
 class CSerialize;
-
-struct SCharacter : public ICharacter {
-  static constexpr int kMaxStat = 9999;
-
-  int kind = 0;  // 0 empty, 1 the heroine, 2 ally, 3 monster
-  uint16_t type = kNoType;
-  uint16_t form = kNoType;
-  int x = 0, y = 0;
-  int level = 1;
-  uint32_t exp = 0;
-  int pendingExp = 0;
-  int growthClass = 0;
-  int recordGrowth = 10;
-  int hp = 0;
-  int storedMaxHp = 1;
-  int maxAttack = 0, attack = 0;
-  int maxDefence = 0, defence = 0;
-  double maxFullness = 0, fullness = 0;
-  std::array<uint16_t, 10> abilities{};
-  uint16_t soulItem = 0xFFFF;
-  int levelCap = 99;
-  int motion = 0;
-  bool trapsTrigger = true;
-  bool sealedOrSubstitute = false;
-  bool possessing = false;
-  uint16_t chosenSkill = 0xFFFF;
-
-  SCharacter() { abilities.fill(0xFFFF); }
-
-  int GetKind() const override { return kind; }
-  uint16_t GetMonsterType() const override { return type; }
-  uint16_t GetFamily(bool own) const override;
-  uint16_t GetFormType() const override { return form; }
-  int GetX() const override { return x; }
-  int GetY() const override { return y; }
-  bool IsDefeated() const override { return kind == 0 || type == kNoType || hp < 1; }
-  int GetLevel() const override { return level; }
-  void SetLevelClamped(int value) override;
-  int GetEffectiveLevel(bool atLeastOne) const override;
-  int GetMaxLevel(const SGameResource&) const override { return levelCap; }
-  uint32_t GetExp() const override { return exp; }
-  void SetExp(uint32_t value) override { exp = value; }
-  int GetPendingExp() const override { return pendingExp; }
-  void SetPendingExp(int value) override { pendingExp = value; }
-  int GetGrowthClass() const override { return growthClass; }
-  int GetRecordGrowth() const override { return recordGrowth; }
-  int GetHP() const override { return hp; }
-  int AddHP(int amount) override;
-  int GetStoredMaxHP() const override { return storedMaxHp; }
-  int AddStoredMaxHP(int amount) override;
-  int GetMaxAttack() const override { return maxAttack; }
-  int AddMaxAttack(int amount) override;
-  int AddAttack(int amount) override;
-  int GetMaxDefence() const override { return maxDefence; }
-  int AddMaxDefence(int amount) override;
-  int AddDefence(int amount) override;
-  double GetMaxFullness() const override { return maxFullness; }
-  void AddMaxFullness(double amount) override;
-  void AddFullness(double amount) override;
-  uint16_t GetAbility(int slot) const override;
-  void SetAbility(int slot, uint16_t id) override;
-  uint16_t GetSoulItem() const override { return soulItem; }
-  double GetHpGrowthFactor() const override;
-  void InitSpecialForm(int family) override;
-  void ResetMotion() override { motion = 0; }
-  bool CanTriggerTraps(const SGameResource&) const override { return trapsTrigger; }
-  bool IsSealedOrSubstitute() const override { return sealedOrSubstitute; }
-  bool IsPossessing() const override { return possessing; }
-  void SetChosenSkill(uint16_t skill) override { chosenSkill = skill; }
-  // Without the thinking code there is nobody to aim at.
-  uint16_t ChooseSkillTarget(SGameResource&) override { return 0xFFFF; }
-
-  void Serialize(CSerialize& archive);
-};
+struct MonsterRecord;
 
 class CCharacterControl : public ICharacterControl {
  public:
+  static constexpr int kFirstMonsterSlot = 5;
+
+  // The tables are not owned and may be null (every type then reads as a blank record).
+  explicit CCharacterControl(const CMonsterTable* monsters = nullptr,
+                             const CAbilityControl* abilities = nullptr);
+  CCharacterControl(const CCharacterControl&) = delete;
+  CCharacterControl& operator=(const CCharacterControl&) = delete;
+
+  void SetTables(const CMonsterTable* monsters, const CAbilityControl* abilities);
+  const CAbilityControl* GetAbilities() const { return abilities_; }
+  int GetMonsterTypeCount() const;
+  const MonsterRecord& GetMonsterRecord(int type) const;
+
+  // ------------------------------------------------------------------ slots
+  SPlayer& GetPlayer() { return player_; }
+  const SPlayer& GetPlayer() const { return player_; }
+  SPlayer& GetSparePlayer() { return sparePlayer_; }
+  // Slots 0-36; any other number gives a blank record, reset on every such access.
+  SMonster& GetSlot(int slot);
+  const SMonster& GetSlot(int slot) const;
+  // The heroine for -1 (and 0xFFFF), else GetSlot.
+  SCharacter& GetRecord(int slot);
+  void SetMonsterCapacity(int n);
+  int GetCapacity() const { return capacity_; }
+  int GetNextId() const { return nextId_; }
+  void RegisterSlot(int slot);
+  int FindSlotById(int id) const;
+  int FindLivingSlotAt(int x, int y) const;
+  int FindObjectSlotAt(int x, int y) const;
+  int FindLivingAllyAt(int x, int y) const;
+  int GetAllyListEntry(int position) const;
+  void SwapAllyListEntries(int a, int b);
+  const std::vector<uint16_t>& GetAllyOrder() const { return allyOrder_; }
+  const std::vector<uint16_t>& GetMonsterOrder() const { return monsterOrder_; }
+  bool IsBossPresent() const;
+  // Sleep depth 7 for every living character on a cell with pending terrain; one at
+  // depth 7 elsewhere drops to 6.
+  void MarkMonsterHouseSleepers(const SGameResource& game);
+  // Every monster slot in the room at sleep depth 6 wakes.
+  void WakeRoomSleepers(const SGameResource& game, int room);
+  // Start of a turn: the per-turn flags of the heroine and of every present slot.
+  void RefreshTurnState(const SGameResource& game);
+  // Who the heroine sees this frame (the visible flags), and the fire pillars' visible
+  // bytes. Motions, lights and floating offsets belong to the drawing side.
+  void UpdateVisibility(SGameResource& game);
+  // Turns the heroine toward the next neighbouring character; `cycle` counts the presses.
+  void FaceNextVisibleCharacter(const SGameResource& game, int& cycle);
+  static int GetAnimationCounter();
+
+  // ------------------------------------------------------------------ ICharacterControl
   void Clear() override;
   void ClearAllies() override;
-  void ResetForNewFloor() override;
-  void RevertPlayerTransformation() override { player_.form = ICharacter::kNoType; }
-  ICharacter& GetCharacter(int slot) override;
+  void ResetForNewFloor(int saveVersion) override;
+  void RevertPlayerTransformation() override;
+  ICharacter& GetCharacter(int slot) override { return GetRecord(slot); }
   const ICharacter& GetCharacter(int slot) const override;
   int GetUsedCount() const override { return usedCount_; }
-  uint16_t AddCompanion(int family, SGameResource& game) override;
+  int FindCharacterAt(int x, int y) const override;
+  void RemoveCharacter(int slot, SGameResource& game) override;
+  bool FindPlacementCell(const SGameResource& game, int slot, int x, int y, int firstDirection,
+                         int& outX, int& outY) const override;
+  void TurnShopkeepersHostile(SGameResource& game) override;
+  // Whether a character other than `self` (a slot, 0xFFFF the heroine, -1 none) stands on
+  // the cell, as the placement searches ask it.
+  bool IsCellTaken(int x, int y, int self) const;
+  uint16_t AddCompanion(int type, SGameResource& game) override;
   std::string GetMonsterName(uint16_t type) const override;
   int ChangeMonsterRank(int slot, int delta) override;
-  // The heroine and the five ally slots.
-  void Serialize(CSerialize& archive, int version) override;
+  int Serialize(CSerialize& archive, int version) override;
 
-  SCharacter& GetPlayer() { return player_; }
-  SCharacter& GetSlot(int slot);
-  void SetUsedCount(int count);
-  // Where monster names come from (the monster definitions sit above this folder's
-  // users); without one a type is named by its number.
-  void SetNameSource(std::function<std::string(uint16_t)> source) { names_ = std::move(source); }
+  // Outputs of the step and attack tests: the character the heroine would swap places
+  // with (0xFFFF none), and the mark set when she passes or strikes through a wall with
+  // her charm (the end of the turn wears the charm and clears it).
+  uint16_t swapPartner = 0xFFFF;
+  uint8_t wallCrossing = 0;
+
+  // The roster's save routine alone (the heroine, her fullness, slots 0-4, the ally
+  // order), without the captured flags of later versions; 1 when a value read is refused.
+  int SerializeRoster(CSerialize& archive);
 
  private:
-  SCharacter player_;
-  std::array<SCharacter, kSlots> slots_;
-  SCharacter blank_;
-  int usedCount_ = kAllySlots;
-  std::function<std::string(uint16_t)> names_;
+  void AdoptRecords();
+
+  const CMonsterTable* monsters_ = nullptr;
+  const CAbilityControl* abilities_ = nullptr;
+  SPlayer player_;
+  std::array<SMonster, kSlots> slots_;
+  SPlayer sparePlayer_;
+  mutable SMonster blank_;
+  uint16_t usedCount_ = 0;
+  uint16_t capacity_ = kSlots;
+  int16_t nextId_ = 0;
+  std::vector<uint16_t> monsterOrder_;
+  std::vector<uint16_t> allyOrder_;
 };
+
+// The roster the game state owns; fails loudly when the game state was built with
+// another implementation.
+CCharacterControl& CharactersOf(SGameResource& game);
+const CCharacterControl& CharactersOf(const SGameResource& game);

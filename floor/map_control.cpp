@@ -1,38 +1,857 @@
 #include "floor/map_control.h"
 
-CMapControl::CMapControl() { Clear(); }
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/game_resource.h"
+#include "game/rand.h"
+#include "platform/sjis.h"
+
+namespace {
+
+// The neighbours in the order the explored marks and the automap glyph walk them:
+// up, up-left, left, down-left, down, down-right, right, up-right.
+constexpr int kRing[8][2] = {{0, -1}, {-1, -1}, {-1, 0}, {-1, 1},
+                             {0, 1},  {1, 1},   {1, 0},  {1, -1}};
+
+const char* const kBackgroundNames[20] = {
+    "倉庫",   "洞窟白", "洞窟青", "洞窟茶", "遺跡緑", "遺跡黒", "鍾乳洞",
+    "砂漠",   "金属白", "金属黄", "金属紫", "神殿白", "神殿青", "神殿茶",
+    "廃墟白", "廃墟緑", "廃墟茶", "廃坑白", "廃坑緑", "廃坑茶"};
+
+bool IsCorridor(const SMapCell& cell) { return !cell.IsInRoom() && cell.terrain > 4; }
+
+}  // namespace
+
+CMapControl::CMapControl() {
+  cells_.fill(SMapCell{});
+  Clear();
+  hardShadows = 0;
+  blind = 0;
+  blackout = 0;
+  redrawAll = 0;
+  roomLit = 0;
+  bonusStairsExposed = 0;
+}
+
+SMapCell& CMapControl::GetCell(int x, int y) {
+  if (IsInGrid(x, y)) return Cell(x, y);
+  scratchCell_ = SMapCell{};
+  return scratchCell_;
+}
+
+const SMapCell& CMapControl::GetCell(int x, int y) const {
+  if (IsInGrid(x, y)) return Cell(x, y);
+  scratchCell_ = SMapCell{};
+  return scratchCell_;
+}
+
+SMapCell& CMapControl::GetAreaCell(int x, int y) {
+  if (static_cast<unsigned>(x) < kAreaWidth && static_cast<unsigned>(y) < kAreaHeight)
+    return Cell(x + kAreaLeft, y + kAreaTop);
+  scratchCell_ = SMapCell{};
+  return scratchCell_;
+}
 
 void CMapControl::Clear() {
+  exploredBox = {-1, 0, 0, 0};
+  glyphs_.fill(0);
+  background = 0;
+  lavaFloor = iceFloor = softWallFloor = 0;
+  stairsKnown = 0;
+  monsterHouseRoom = -1;
+  monsterHouseName.clear();
+  shopRoom = -1;
+  specialRooms.clear();
+  fixedMap = 0;
   cells_.fill(SMapCell{});
+  ringColumn = ringRow = 0;
+  frameCounter = 0;
+  counter64 = 0;
+  lastWaterFrame = -1;
+  lastCircleFrame = -1;
+  litBox = {255, 255, 0, 0};
+  recentre = 1;
+  blinkCounter = 0;
+  automapCursor = {0, 0};
+  wave = 0;
+  darkFloor = 0;
+  blackout = 0;
+  corridorsVisible = 0;
+  floorRevealed = monsterPositionsKnown = itemPositionsKnown = anyPositionKnown = 0;
+  scratch.clear();
+  roomExits_.clear();
+  stairsCell = bonusStairsCell = boxCell = {-1, -1};
+  allyCells.clear();
   InvalidateView();
 }
 
-SMapCell* CMapControl::At(int x, int y) {
-  if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return nullptr;
-  return &cells_[static_cast<size_t>(y) * kWidth + x];
+int CMapControl::FindBackground(const std::string& name) {
+  for (int i = 0; i < 20; ++i)
+    if (name == SJ(kBackgroundNames[i])) return i;
+  return -1;
 }
 
-const SMapCell* CMapControl::At(int x, int y) const {
-  return const_cast<CMapControl*>(this)->At(x, y);
+void CMapControl::SetMonsterHouse(int room, const std::string& name) {
+  monsterHouseRoom = room;
+  monsterHouseName = name;
 }
 
-SMapCellView CMapControl::GetCell(int x, int y) const {
-  const SMapCell* cell = At(x, y);
-  if (cell == nullptr) return {};
-  return {cell->terrain, cell->object, cell->room, cell->itemIndex};
+int CMapControl::Animate(bool displayChanged) {
+  if (displayChanged) redrawAll = 1;
+  frameCounter = (frameCounter + 1) % 256;
+  counter64 = (counter64 + 1) % 64;
+  blinkCounter = (blinkCounter + 1) % 32;
+  wave = (wave + 4) % 512;
+  if (wave > 384 || wave < 128) wave = 128;
+  return 0;
 }
 
-bool CMapControl::IsShopFloor(int x, int y) const {
-  const SMapCell* cell = At(x, y);
-  return cell != nullptr && cell->terrain == kTerrainShop;
+// ---------------------------------------------------------------- objects and queries
+
+void CMapControl::SetObject(int x, int y, uint8_t code, uint16_t value, bool known) {
+  SMapCell& cell = GetCell(x, y);
+  cell.object = code;
+  cell.objectValue = value;
+  cell.objectKnown = known ? 1 : 0;
+  cell.objectChanged = 1;
+}
+
+bool CMapControl::CanPlaceObject(int x, int y, uint8_t code) const {
+  const SMapCell& cell = GetCell(x, y);
+  const int t = cell.terrain;
+  if (t < 4 || t > 19) return false;
+  const bool plainFloor = (t >= 5 && t <= 12) || t == 19;
+  switch (code) {
+    case kObjectItem:
+      return cell.object == 0 || cell.object == kObjectPillar;
+    case kObjectTrap:
+    case kObjectWarp:
+    case kObjectCircle:
+      return plainFloor && cell.object == 0;
+    case kObjectStairs:
+      return t >= 5 && t <= 19 && cell.object == 0;
+    case kObjectPillar:
+      return plainFloor && (cell.object == 0 || cell.object == kObjectItem ||
+                            cell.object == kObjectCircle || cell.object == kObjectPillar);
+    default:
+      return false;
+  }
 }
 
 bool CMapControl::IsWaterCell(int x, int y) const {
-  const SMapCell* cell = At(x, y);
-  if (cell == nullptr) return false;
-  return cell->terrain == 4 || (cell->terrain >= 13 && cell->terrain <= 17);
+  const int t = GetCell(x, y).terrain;
+  return t == 4 || (t >= 13 && t <= 17);
 }
 
+int CMapControl::IsInMonsterHouseRoom(int x, int y) const {
+  if (monsterHouseRoom < 0) return -1;
+  return GetCell(x, y).room == monsterHouseRoom ? 0 : -1;
+}
+
+bool CMapControl::IsShopFloor(int x, int y) const { return GetCell(x, y).terrain == kTerrainShop; }
+
 void CMapControl::RevealObject(int x, int y) {
-  if (SMapCell* cell = At(x, y)) cell->objectVisible = true;
+  SMapCell& cell = GetCell(x, y);
+  cell.objectKnown = 1;
+  cell.objectChanged = 1;
+}
+
+void CMapControl::RemovePillar(SMapCell& cell) {
+  cell.objectKnown = 0;
+  cell.object = 0;
+  cell.objectValue = 0;
+  cell.automapMark = 0;
+  cell.objectCounter = 0;
+  cell.playerTrap = 0;
+  cell.objectChanged = 1;
+}
+
+int CMapControl::PlaceFirePillar(int x, int y, uint16_t value, int turns) {
+  SMapCell& cell = GetCell(x, y);
+  const int t = cell.terrain;
+  if (!((t >= 5 && t <= 9) || t == 19)) return 1;
+  if (cell.object == kObjectPillar) {
+    turns = std::max(turns, static_cast<int>(cell.objectCounter));
+    RemovePillar(cell);
+  } else if (cell.object != 0) {
+    return 2;
+  }
+  cell.objectCounter = static_cast<uint8_t>(std::clamp(turns, 0, 254));
+  cell.object = kObjectPillar;
+  cell.objectValue = value;
+  cell.objectKnown = 1;
+  cell.objectChanged = 1;
+  return 0;
+}
+
+void CMapControl::CountDownFirePillars() {
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      SMapCell& cell = Cell(x, y);
+      if (cell.object != kObjectPillar || cell.objectCounter == 255) continue;
+      const int left = cell.objectCounter - 1;
+      if (left < 1)
+        RemovePillar(cell);
+      else
+        cell.objectCounter = static_cast<uint8_t>(left);
+    }
+}
+
+// ---------------------------------------------------------------- explored and seen
+
+void CMapControl::ExploreNeighbours(int x, int y) {
+  for (const auto& d : kRing) GetCell(x + d[0], y + d[1]).explored = 1;
+  for (const auto& d : kRing) UpdateGlyph(x + d[0], y + d[1], true);
+}
+
+void CMapControl::UpdateExplored(int x, int y) {
+  GetCell(x, y).explored = 1;
+  UpdateGlyph(x, y, true);
+  for (int cy = y - 4; cy <= y + 4; ++cy)
+    for (int cx = x - 5; cx <= x + 5; ++cx)
+      if (IsInGrid(cx, cy)) Cell(cx, cy).seen = 1;
+  if (blind) return;
+  const SMapCell& here = GetCell(x, y);
+  if (!here.IsInRoom()) {
+    ExploreNeighbours(x, y);
+    return;
+  }
+  const uint8_t room = here.room;
+  int left = 1, right = 62, top = 1, bottom = 42;
+  if (darkFloor) {
+    left = std::max(1, x - 4);
+    right = std::min(62, x + 4);
+    top = std::max(1, y - 4);
+    bottom = std::min(42, y + 4);
+  }
+  for (int cy = top; cy <= bottom; ++cy)
+    for (int cx = left; cx <= right; ++cx) {
+      if (Cell(cx, cy).room != room) continue;
+      Cell(cx, cy).explored = 1;
+      UpdateGlyph(cx, cy, true);
+      ExploreNeighbours(cx, cy);
+    }
+}
+
+void CMapControl::ExploreWholeMap(bool showObjects) {
+  for (int y = 3; y <= 40; ++y)
+    for (int x = 4; x <= 59; ++x) {
+      Cell(x, y).explored = 1;
+      Cell(x, y).seen = 1;
+    }
+  RefreshAutomap(showObjects);
+}
+
+void CMapControl::ShowItemPositions() {
+  itemPositionsKnown = 1;
+  anyPositionKnown = 1;
+}
+
+void CMapControl::RevealAllTraps() {
+  for (SMapCell& cell : cells_)
+    if (cell.object == kObjectTrap) cell.objectKnown = 1;
+}
+
+void CMapControl::UncoverCell(SMapCell& cell) {
+  cell.terrain = cell.pendingTerrain;
+  cell.pendingTerrain = 0;
+}
+
+void CMapControl::RevealMap() {
+  std::array<uint8_t, kWidth * kHeight> seen{};
+  for (size_t i = 0; i < cells_.size(); ++i) seen[i] = cells_[i].seen;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      if (Cell(x, y).pendingTerrain != 0) UncoverCell(Cell(x, y));
+  for (int y = 3; y <= 40; ++y)
+    for (int x = 4; x <= 59; ++x) {
+      Cell(x, y).explored = 1;
+      Cell(x, y).seen = 1;
+    }
+  RefreshAutomap(true);
+  floorRevealed = 1;
+  monsterPositionsKnown = 1;
+  anyPositionKnown = 1;
+  InvalidateView();
+  for (size_t i = 0; i < cells_.size(); ++i) cells_[i].seen = seen[i];
+}
+
+void CMapControl::UpdateGlyph(int x, int y, bool showObjects) {
+  if (!IsInGrid(x, y)) return;
+  SMapCell& cell = Cell(x, y);
+  if (!cell.explored) return;
+  cell.seen = 1;
+  if (showObjects) {
+    switch (cell.object) {
+      case kObjectItem:
+      case kObjectCircle:
+      case kObjectWarp:
+        cell.objectKnown = 1;
+        cell.objectChanged = 1;
+        break;
+      case kObjectStairs:
+        cell.objectKnown = 1;
+        stairsKnown = 1;
+        cell.objectChanged = 1;
+        break;
+      case kObjectTrap:
+      case kObjectPillar:
+        if (cell.objectKnown) cell.objectChanged = 1;
+        break;
+      default:
+        break;
+    }
+  }
+  const int t = cell.terrain;
+  uint16_t glyph = 0;
+  if (t > 4) {
+    glyph = t == 10 ? 0x4000 : 0x1000;
+  } else {
+    glyph = t >= 3 ? 0x2000 : 0x3000;
+    unsigned open = 0;
+    for (int i = 0; i < 8; ++i) {
+      const SMapCell& n = GetCell(x + kRing[i][0], y + kRing[i][1]);
+      if (n.explored && n.terrain > 4) open |= 1u << i;
+    }
+    auto corner = [open](int a, int d, int b) -> uint16_t {
+      const bool oa = open & (1u << a), od = open & (1u << d), ob = open & (1u << b);
+      if (oa && ob) return 3;
+      if (oa) return 1;
+      if (ob) return 2;
+      return od ? 4 : 0;
+    };
+    glyph |= corner(0, 1, 2) | corner(2, 3, 4) << 3 | corner(4, 5, 6) << 6 | corner(6, 7, 0) << 9;
+  }
+  glyphs_[static_cast<size_t>(x) * kHeight + y] = glyph;
+  if (exploredBox.left < 0) {
+    exploredBox = {x, y, x, y};
+  } else {
+    exploredBox.left = std::min(exploredBox.left, x);
+    exploredBox.top = std::min(exploredBox.top, y);
+    exploredBox.right = std::max(exploredBox.right, x);
+    exploredBox.bottom = std::max(exploredBox.bottom, y);
+  }
+}
+
+void CMapControl::RefreshAutomap(bool showObjects) {
+  for (int y = 3; y <= 40; ++y)
+    for (int x = 4; x <= 59; ++x) UpdateGlyph(x, y, showObjects);
+  for (SMapCell& cell : cells_) cell.seen = 1;
+}
+
+uint16_t CMapControl::GetGlyph(int x, int y) const {
+  return IsInGrid(x, y) ? glyphs_[static_cast<size_t>(x) * kHeight + y] : 0;
+}
+
+// ---------------------------------------------------------------- terrain changes
+
+void CMapControl::UncoverRoom(int room) {
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      SMapCell& cell = Cell(x, y);
+      if (cell.room == static_cast<uint8_t>(room) && cell.pendingTerrain != 0) UncoverCell(cell);
+    }
+  RefreshAutomap(true);
+  InvalidateView();
+}
+
+bool CMapControl::Uncover(int x, int y, int direction) {
+  if (!IsInGrid(x, y)) return false;
+  SMapCell& cell = Cell(x, y);
+  if (cell.pendingTerrain == 0) return false;
+  UncoverCell(cell);
+  AddExitsOfCell(x, y);
+  if (!cell.IsInRoom()) {
+    if (direction >= 0 && direction <= 7) {
+      int dx = 0, dy = 0;
+      GetDirectionVector(direction, dx, dy);
+      int cx = x + dx, cy = y + dy;
+      while (IsInGrid(cx, cy) && !Cell(cx, cy).IsInRoom() && Cell(cx, cy).pendingTerrain != 0) {
+        UncoverCell(Cell(cx, cy));
+        AddExitsOfCell(cx, cy);
+        cx += dx;
+        cy += dy;
+      }
+    }
+  } else {
+    const uint8_t room = cell.room;
+    for (int cy = 0; cy < kHeight; ++cy)
+      for (int cx = 0; cx < kWidth; ++cx) {
+        SMapCell& other = Cell(cx, cy);
+        if (other.room != room || other.pendingTerrain == 0) continue;
+        UncoverCell(other);
+        AddExitsOfCell(cx, cy);
+      }
+  }
+  OnTerrainChanged(x, y);
+  return true;
+}
+
+int CMapControl::DigWall(int x, int y) {
+  if (!IsInGrid(x, y)) return 1;
+  SMapCell& cell = Cell(x, y);
+  if (cell.pendingTerrain != 0) return 3;
+  if (cell.terrain > 4) return 2;
+  if (cell.terrain != 2) return -1;
+  cell.terrain = 9;
+  OnTerrainChanged(x, y);
+  if (cell.object == kObjectStairs && cell.objectValue == 2) bonusStairsExposed = 1;
+  return 0;
+}
+
+int CMapControl::DrainCell(int x, int y) {
+  if (!IsInGrid(x, y)) return 1;
+  SMapCell& cell = Cell(x, y);
+  if (cell.terrain > 4) return 2;
+  if (cell.terrain != 4) return -1;
+  cell.terrain = 9;
+  OnTerrainChanged(x, y);
+  return 0;
+}
+
+void CMapControl::DrainWater(int x, int y) {
+  // The flood visits left, up, right, down depth first, as the recursive form would;
+  // the stack holds the neighbours still to try of each open cell.
+  struct SFrame {
+    int x, y, next;
+  };
+  constexpr int kOrder[4][2] = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
+  if (!IsInGrid(x, y) || Cell(x, y).terrain != 4) return;
+  Cell(x, y).terrain = 9;
+  std::vector<SFrame> stack{{x, y, 0}};
+  while (!stack.empty()) {
+    SFrame& top = stack.back();
+    if (top.next == 4) {
+      stack.pop_back();
+      continue;
+    }
+    const int nx = top.x + kOrder[top.next][0];
+    const int ny = top.y + kOrder[top.next][1];
+    ++top.next;
+    if (IsInGrid(nx, ny) && Cell(nx, ny).terrain == 4) {
+      Cell(nx, ny).terrain = 9;
+      stack.push_back({nx, ny, 0});
+    }
+  }
+  RebuildRoomExits();
+}
+
+void CMapControl::EvaporateWater() {
+  // A puddle leaves the floor it was poured on; never ice (10) or shop floor (11).
+  constexpr uint8_t kPuddleFloor[5] = {7, 8, 9, 8, 9};
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      SMapCell& cell = Cell(x, y);
+      if (cell.terrain == 4 || cell.terrain == 10) {
+        cell.terrain = 9;
+        OnTerrainChanged(x, y);
+      } else if (cell.terrain >= 13 && cell.terrain <= 17) {
+        cell.terrain = kPuddleFloor[cell.terrain - 13];
+      }
+    }
+  InvalidateView();
+  iceFloor = 0;
+  RebuildRoomExits();
+}
+
+void CMapControl::FreezeWater() {
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      SMapCell& cell = Cell(x, y);
+      if (cell.terrain == 4 || (cell.terrain >= 13 && cell.terrain <= 17)) {
+        cell.terrain = 10;
+        OnTerrainChanged(x, y);
+      } else if (lavaFloor && cell.terrain == 3) {
+        cell.terrain = 9;
+        OnTerrainChanged(x, y);
+      }
+    }
+  InvalidateView();
+  if (lavaFloor)
+    lavaFloor = 0;
+  else
+    iceFloor = 1;
+  RebuildRoomExits();
+}
+
+void CMapControl::CollapseWalls() {
+  for (int y = 3; y <= 40; ++y)
+    for (int x = 3; x <= 60; ++x) {
+      SMapCell& cell = Cell(x, y);
+      const int t = cell.terrain;
+      if (t == 0 || t == 11 || t == 12 || t == 19 || t == 20) continue;
+      if (t <= 2 && cell.object == kObjectStairs && cell.objectValue == 2) bonusStairsExposed = 1;
+      if (t < 5 || t > 9) cell.terrain = 5;
+    }
+  for (int y = 3; y <= 40; ++y)
+    for (int x = 3; x <= 60; ++x) {
+      SMapCell& cell = Cell(x, y);
+      cell.room = 0;
+      cell.explored = 0;
+      cell.pendingTerrain = 0;
+    }
+  for (int y = 3; y <= 40; ++y)
+    for (int x = 4; x <= 59; ++x) {
+      Cell(x, y).explored = 1;
+      Cell(x, y).seen = 1;
+    }
+  RefreshAutomap(true);
+  InvalidateView();
+  darkFloor = 0;
+  if (monsterHouseRoom >= 0) monsterHouseRoom = 0;
+  RebuildRoomExits();
+}
+
+// ---------------------------------------------------------------- room upkeep
+
+CMapControl::SRun CMapControl::FindJoinRun(int fixed, int around, bool alongRow, int room) const {
+  const int limit = alongRow ? kWidth : kHeight;
+  auto joins = [&](int i) {
+    if (i < 0 || i >= limit) return false;
+    const SMapCell& c = alongRow ? Cell(i, fixed) : Cell(fixed, i);
+    return c.room == room || (c.room == 255 && c.terrain >= 5);
+  };
+  SRun run{around, around - 1};
+  if (!joins(around)) return run;
+  run.start = run.end = around;
+  while (joins(run.start - 1)) --run.start;
+  while (joins(run.end + 1)) ++run.end;
+  return run;
+}
+
+bool CMapControl::GrowRooms(int x, int y) {
+  bool grew = false;
+  // Each pass grows a room on one side of (x, y) over the strips towards the cell: `step`
+  // walks away from the room, the room row or column lies at n - step.
+  auto pass = [&](bool alongRow, int start, int step) {
+    const int limit = alongRow ? kHeight : kWidth;
+    const int across = alongRow ? x : y;
+    for (int n = start; n >= 0 && n < limit; n += step) {
+      const int roomLine = n - step;
+      if (roomLine < 0 || roomLine >= limit) break;
+      const SMapCell& here = alongRow ? Cell(across, n) : Cell(n, across);
+      const SMapCell& inner = alongRow ? Cell(across, roomLine) : Cell(roomLine, across);
+      if (here.IsInRoom() || !inner.IsInRoom()) break;
+      const int room = inner.room;
+      const SRun a = FindJoinRun(roomLine, across, alongRow, room);
+      const SRun b = FindJoinRun(n, across, alongRow, room);
+      if (!(b.start <= b.end && b.start <= a.start && b.end >= a.end)) break;
+      for (int i = a.start; i <= a.end; ++i)
+        (alongRow ? Cell(i, n) : Cell(n, i)).room = static_cast<uint8_t>(room);
+      grew = true;
+    }
+  };
+  pass(true, y, -1);  // upward from a room below
+  pass(true, y, 1);   // downward from a room above
+  pass(false, x, -1);  // leftward from a room to the right
+  pass(false, x, 1);   // rightward from a room to the left
+  return grew;
+}
+
+void CMapControl::OnTerrainChanged(int x, int y) {
+  if (!IsInGrid(x, y)) return;
+  if (GrowRooms(x, y)) {
+    RenumberRooms();
+    RebuildRoomExits();
+  } else {
+    AddExitsOfCell(x, y);
+  }
+  UpdateGlyph(x, y, true);
+  RefreshAutomap(true);
+  InvalidateView();
+}
+
+CMapControl::SRun CMapControl::FindRoomRun(int fixed, int around, bool alongRow,
+                                           const std::set<int>& finished) const {
+  const int limit = alongRow ? kWidth : kHeight;
+  auto free = [&](int i) {
+    if (i < 0 || i >= limit) return false;
+    const SMapCell& c = alongRow ? Cell(i, fixed) : Cell(fixed, i);
+    return c.IsInRoom() && finished.count(c.room) == 0;
+  };
+  SRun run{around, around - 1};
+  if (!free(around)) return run;
+  run.start = run.end = around;
+  while (free(run.start - 1)) --run.start;
+  while (free(run.end + 1)) ++run.end;
+  return run;
+}
+
+void CMapControl::GrowRoomRect(int x, int y, const std::set<int>& finished) {
+  const SRun h = FindRoomRun(y, x, true, finished);
+  if (h.end < h.start) return;
+  int top = 0, bottom = kHeight - 1;
+  for (int c = h.start; c <= h.end; ++c) {
+    const SRun col = FindRoomRun(c, y, false, finished);
+    top = std::max(top, col.start);
+    bottom = std::min(bottom, col.end);
+  }
+  const SRun v = FindRoomRun(x, y, false, finished);
+  int left = 0, right = kWidth - 1;
+  for (int r = v.start; r <= v.end; ++r) {
+    const SRun row = FindRoomRun(r, x, true, finished);
+    left = std::max(left, row.start);
+    right = std::min(right, row.end);
+  }
+  const uint8_t room = Cell(x, y).room;
+  for (int cx = left; cx <= right; ++cx)
+    for (int cy = top; cy <= bottom; ++cy) Cell(cx, cy).room = room;
+}
+
+void CMapControl::RenumberRooms() {
+  std::set<int> finished;
+  auto fix = [&](int room) {
+    if (room < 0 || room > 127 || finished.count(room)) return;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        if (Cell(x, y).room == room) {
+          GrowRoomRect(x, y, finished);
+          finished.insert(room);
+          return;
+        }
+  };
+  fix(shopRoom);
+  fix(monsterHouseRoom);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const SMapCell& cell = Cell(x, y);
+      if (!cell.IsInRoom() || finished.count(cell.room)) continue;
+      const int room = cell.room;
+      GrowRoomRect(x, y, finished);
+      finished.insert(room);
+    }
+}
+
+void CMapControl::MarkMonsterZones(const SGameResource& game) {
+  for (SMapCell& cell : cells_) cell.monsterZone = 0;
+  const ICharacterControl& roster = *game.characters;
+  const int used = std::min(roster.GetUsedCount(), ICharacterControl::kSlots);
+  for (int slot = ICharacterControl::kAllySlots; slot < used; ++slot) {
+    const ICharacter& c = roster.GetCharacter(slot);
+    if (c.GetKind() != 3 || c.IsDefeated()) continue;
+    const int mx = c.GetX(), my = c.GetY();
+    if (!IsInGrid(mx, my)) continue;
+    // Inside a wall or floating on a liquid.
+    const bool hidden = Cell(mx, my).terrain <= 4;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx) {
+        SMapCell& cell = GetCell(mx + dx, my + dy);
+        if (hidden)
+          cell.monsterZone = 2;
+        else if (cell.monsterZone != 2)
+          cell.monsterZone = 1;
+      }
+  }
+}
+
+// ---------------------------------------------------------------- cell lists
+
+void CMapControl::AddExitsOfCell(int x, int y) {
+  const SMapCell& cell = GetCell(x, y);
+  if (!IsCorridor(cell) || !IsInGrid(x, y)) return;
+  constexpr int kSides[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+  for (const auto& d : kSides) {
+    const SMapCell& n = GetCell(x + d[0], y + d[1]);
+    if (n.terrain > 4 && n.IsInRoom()) roomExits_.emplace(n.room, SPoint{x, y});
+  }
+}
+
+void CMapControl::RebuildRoomExits() {
+  roomExits_.clear();
+  for (int y = 4; y <= 39; ++y)
+    for (int x = 5; x <= 58; ++x) AddExitsOfCell(x, y);
+}
+
+void CMapControl::GetPointsOfKind(std::vector<SPoint>& out, int room) const {
+  out.clear();
+  const auto range = roomExits_.equal_range(room);
+  for (auto it = range.first; it != range.second; ++it) out.push_back(it->second);
+}
+
+void CMapControl::GetUsableExits(std::vector<SPoint>& out, int room, int x, int y,
+                                 const std::function<bool(int, int)>& isObstacle) const {
+  out.clear();
+  auto blocked = [&](int cx, int cy) { return isObstacle && isObstacle(cx, cy); };
+  auto blocksPassage = [&](int cx, int cy) {
+    const SMapCell& c = GetCell(cx, cy);
+    return c.IsInRoom() && c.room == room && blocked(cx, cy) && cx != x && cy != y;
+  };
+  const auto range = roomExits_.equal_range(room);
+  for (auto it = range.first; it != range.second; ++it) {
+    const SPoint p = it->second;
+    if (std::abs(p.x - x) <= 1 && std::abs(p.y - y) <= 1) continue;
+    if (blocked(p.x, p.y) && p.x != x && p.y != y) continue;
+    if (GetCell(p.x - 1, p.y).terrain < 3 && GetCell(p.x + 1, p.y).terrain < 3 &&
+        (blocksPassage(p.x, p.y - 1) || blocksPassage(p.x, p.y + 1)))
+      continue;
+    if (GetCell(p.x, p.y - 1).terrain < 3 && GetCell(p.x, p.y + 1).terrain < 3 &&
+        (blocksPassage(p.x - 1, p.y) || blocksPassage(p.x + 1, p.y)))
+      continue;
+    out.push_back(p);
+  }
+}
+
+void CMapControl::FillRoomArea(int x, int y, uint16_t key) {
+  if (key == 0xFFFF || x == -1) return;
+  if (key == areaKey_ && IsInGrid(x, y) && area_[static_cast<size_t>(x) * kHeight + y] != 0)
+    return;
+  area_.fill(0);
+  areaKey_ = key;
+  areaX_ = x;
+  areaY_ = y;
+  if (!IsInGrid(x, y)) return;
+  const uint8_t room = Cell(x, y).room;
+  // Depth first in the order right, down, left, up, as the recursive flood would.
+  struct SFrame {
+    int x, y, next;
+  };
+  constexpr int kOrder[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+  auto visit = [&](int cx, int cy) {
+    if (!IsInGrid(cx, cy)) return false;
+    uint8_t& mark = area_[static_cast<size_t>(cx) * kHeight + cy];
+    if (mark != 0) return false;
+    mark = 1;
+    const SMapCell& c = Cell(cx, cy);
+    if (c.room != room || c.terrain < 5) return false;
+    mark = 2;
+    return true;
+  };
+  if (!visit(x, y)) return;
+  std::vector<SFrame> stack{{x, y, 0}};
+  while (!stack.empty()) {
+    SFrame& top = stack.back();
+    if (top.next == 4) {
+      stack.pop_back();
+      continue;
+    }
+    const int nx = top.x + kOrder[top.next][0];
+    const int ny = top.y + kOrder[top.next][1];
+    ++top.next;
+    if (visit(nx, ny)) stack.push_back({nx, ny, 0});
+  }
+}
+
+void CMapControl::KeepPointsBesideRoom(std::vector<SPoint>& points, int x, int y, uint16_t key) {
+  if (!GetCell(x, y).IsInRoom()) return;
+  FillRoomArea(x, y, key);
+  auto inside = [&](int cx, int cy) {
+    return IsInGrid(cx, cy) && area_[static_cast<size_t>(cx) * kHeight + cy] == 2;
+  };
+  std::vector<SPoint> kept;
+  for (const SPoint& p : points)
+    if (inside(p.x - 1, p.y) || inside(p.x, p.y - 1) || inside(p.x + 1, p.y) ||
+        inside(p.x, p.y + 1))
+      kept.push_back(p);
+  points.swap(kept);
+}
+
+void CMapControl::ShufflePoints(std::vector<SPoint>& points, CRand& rand) {
+  const int n = static_cast<int>(points.size());
+  for (int i = 0; i < n; ++i) {
+    const int j = i + static_cast<int>(rand.Get(static_cast<uint32_t>(n - i)));
+    std::swap(points[i], points[j]);
+  }
+}
+
+namespace {
+
+struct SOffset {
+  int dx, dy;
+};
+
+constexpr SOffset kSquareAll[9] = {{0, 0},  {0, -1}, {0, 1},  {-1, 0}, {1, 0},
+                                   {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
+constexpr SOffset kRingAll[16] = {{0, -2},  {0, 2},  {-2, 0},  {2, 0},  {-1, -2}, {1, 2},
+                                  {-2, 1},  {2, -1}, {-1, 2},  {1, -2}, {-2, -1}, {2, 1},
+                                  {-2, -2}, {2, 2},  {-2, 2},  {2, -2}};
+constexpr SOffset kSquareUp[9] = {{0, 0},  {0, -1}, {-1, -1}, {1, -1}, {-1, 0},
+                                  {1, 0},  {-1, 1}, {1, 1},   {0, 1}};
+constexpr SOffset kRingUp[16] = {{0, -2}, {-1, -2}, {1, -2}, {-2, -2}, {2, -2}, {-2, -1},
+                                 {2, -1}, {-2, 0},  {2, 0},  {-2, 1},  {2, 1},  {-2, 2},
+                                 {2, 2},  {-1, 2},  {1, 2},  {0, 2}};
+constexpr SOffset kSquareUpRight[9] = {{0, 0},   {1, -1}, {0, -1}, {1, 0}, {-1, -1},
+                                       {1, 1},   {-1, 0}, {0, 1},  {-1, 1}};
+constexpr SOffset kRingUpRight[16] = {{2, -2}, {1, -2},  {2, -1}, {0, -2},  {2, 0},  {-1, -2},
+                                      {2, 1},  {-2, -2}, {2, 2},  {-2, -1}, {1, 2},  {-2, 0},
+                                      {0, 2},  {-2, 1},  {-1, 2}, {-2, 2}};
+
+SOffset Transform(SOffset o, int order) {
+  switch (order) {
+    case 0:
+    case 1:
+      return {-o.dx, -o.dy};
+    case 2:
+      return {o.dy, o.dx};
+    case 6:
+      return {-o.dy, -o.dx};
+    case 3:
+      return {-o.dx, o.dy};
+    case 7:
+      return {o.dx, -o.dy};
+    default:
+      return o;
+  }
+}
+
+}  // namespace
+
+void CMapControl::CollectAreaCells(std::vector<SPoint>& out, int x, int y, int minTerrain,
+                                   int size, int order) const {
+  out.clear();
+  const SOffset* square = kSquareAll;
+  const SOffset* ring = kRingAll;
+  if (order == 0 || order == 2 || order == 4 || order == 6) {
+    square = kSquareUp;
+    ring = kRingUp;
+  } else if (order == 1 || order == 3 || order == 5 || order == 7) {
+    square = kSquareUpRight;
+    ring = kRingUpRight;
+  } else {
+    order = -1;
+  }
+  auto add = [&](SOffset o) {
+    if (GetCell(x + o.dx, y + o.dy).terrain >= minTerrain) out.push_back({x + o.dx, y + o.dy});
+  };
+  if (size <= 0) {
+    add({0, 0});
+    return;
+  }
+  for (int i = 0; i < 9; ++i) add(order < 0 ? square[i] : Transform(square[i], order));
+  if (size < 2) return;
+  // A ring cell lies behind a wall when a neighbour of the centre that it is reached
+  // through is closed: straight out from the centre, or through either of the two
+  // neighbours it touches.
+  for (int i = 0; i < 16; ++i) {
+    const SOffset o = order < 0 ? ring[i] : Transform(ring[i], order);
+    const int sx = o.dx > 0 ? 1 : (o.dx < 0 ? -1 : 0);
+    const int sy = o.dy > 0 ? 1 : (o.dy < 0 ? -1 : 0);
+    bool dropped = false;
+    if (std::abs(o.dx) == 2 && std::abs(o.dy) == 2) {
+      dropped = IsClosed(x + sx, y + sy);  // a corner: the diagonal neighbour
+    } else if (o.dx == 0 || o.dy == 0) {
+      dropped = IsClosed(x + sx, y + sy);  // straight out
+    } else if (std::abs(o.dy) == 2) {
+      dropped = IsClosed(x, y + sy) || IsClosed(x + sx, y + sy);
+    } else {
+      dropped = IsClosed(x + sx, y) || IsClosed(x + sx, y + sy);
+    }
+    if (!dropped) add(o);
+  }
+}
+
+// ---------------------------------------------------------------- the game state's map
+
+CMapControl& MapOf(SGameResource& game) {
+  auto* map = dynamic_cast<CMapControl*>(game.map.get());
+  if (map == nullptr) {
+    std::fprintf(stderr, "MapOf: the game state holds no floor map of its own\n");
+    std::abort();
+  }
+  return *map;
+}
+
+const CMapControl& MapOf(const SGameResource& game) {
+  return MapOf(const_cast<SGameResource&>(game));
 }

@@ -1,39 +1,211 @@
-// The floor map of 64 x 44 cells. This is the part of the map that the master game state
-// reads and resets (cells with their terrain, object and room, the item lying there);
-// generation, drawing and the automap build on it.
+// The map of the current floor: 64 x 44 cells stored column-major (cell (x, y) is element
+// x * 44 + y), the per-floor flags the generator and the item effects set, the room exits
+// the characters query, and the few counters and marks the view, the automap and the
+// dungeon scene read. One map lives in the game state for the whole process and is
+// cleared for every floor.
+//
+// Terrain: walkable means terrain above 4, wall terrain 2 or less, liquid 3 (lava) or 4
+// (water). A room byte with bit 7 set means "not in a room".
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "game/game_services.h"
+#include "game/geometry.h"
 
-struct SMapCell {
-  uint8_t terrain = 0;
-  uint8_t object = 0;
-  uint8_t room = 255;
-  uint8_t hiddenTerrain = 0;
-  uint16_t itemIndex = 0xFFFF;
-  uint8_t trapFlags = 0;
-  bool objectVisible = false;
-};
+class CRand;
+struct SGameResource;
 
 class CMapControl : public IMapControl {
  public:
+  using SCell = SMapCell;
+  // The generation window: area cell (x, y) is map cell (x + 5, y + 4).
+  static constexpr int kAreaWidth = 54;
+  static constexpr int kAreaHeight = 36;
+  static constexpr int kAreaLeft = 5;
+  static constexpr int kAreaTop = 4;
+
   CMapControl();
+
+  // ------------------------------------------------------------ cells
+  SMapCell& GetCell(int x, int y) override;
+  const SMapCell& GetCell(int x, int y) const override;
+  // The generation area's cell; outside the area a blank scratch cell.
+  SMapCell& GetAreaCell(int x, int y);
+  static bool IsInGrid(int x, int y) {
+    return static_cast<unsigned>(x) < kWidth && static_cast<unsigned>(y) < kHeight;
+  }
+
   void Clear() override;
-  SMapCellView GetCell(int x, int y) const override;
-  bool IsShopFloor(int x, int y) const override;
+  // Background number of a floor-table background name, -1 when unknown.
+  static int FindBackground(const std::string& name);
+  void SetMonsterHouse(int room, const std::string& name);
+  // Once per frame: the animation counters.
+  int Animate(bool displayChanged = false);
+
+  // ------------------------------------------------------------ objects and queries
+  void SetObject(int x, int y, uint8_t code, uint16_t value, bool known);
+  bool CanPlaceObject(int x, int y, uint8_t code) const;
   bool IsWaterCell(int x, int y) const override;
+  int IsInMonsterHouseRoom(int x, int y) const;
+  bool IsShopFloor(int x, int y) const override;
   void RevealObject(int x, int y) override;
   void InvalidateView() override { ++viewInvalidations_; }
-
-  // The cell to change; null outside the grid.
-  SMapCell* At(int x, int y);
-  const SMapCell* At(int x, int y) const;
   int GetViewInvalidations() const { return viewInvalidations_; }
 
+  // 0 placed, 1 terrain not 5..9 or 19, 2 another object on the cell.
+  int PlaceFirePillar(int x, int y, uint16_t value, int turns);
+  void CountDownFirePillars();
+
+  // ------------------------------------------------------------ explored and seen
+  void UpdateExplored(int x, int y);
+  void ExploreWholeMap(bool showObjects);
+  void ShowItemPositions();
+  void RevealAllTraps();
+  // Uncovers every hidden cell and shows the whole map without changing what the heroine
+  // has seen. The caller marks the monster-house sleepers again afterwards.
+  void RevealMap();
+  // Automap glyph of one cell (only explored cells), and of the whole play box.
+  void UpdateGlyph(int x, int y, bool showObjects);
+  void RefreshAutomap(bool showObjects);
+  uint16_t GetGlyph(int x, int y) const;
+
+  // ------------------------------------------------------------ terrain changes
+  void UncoverRoom(int room);
+  // Uncovers a hidden cell; a hidden corridor opens along the direction (0..7), a hidden
+  // room entirely.
+  bool Uncover(int x, int y, int direction);
+  // 0 dug, 1 outside the grid, 2 nothing to dig, 3 hidden passage, -1 not diggable.
+  int DigWall(int x, int y);
+  // 0 drained, 1 outside the grid, 2 walkable, -1 not water.
+  int DrainCell(int x, int y);
+  // Drains the water connected to (x, y) (left, up, right, down order of a flood).
+  void DrainWater(int x, int y);
+  // Water and ice dry to ground; puddles leave floor (13->7, 14->8, 15->9, 16->8, 17->9).
+  void EvaporateWater();
+  void FreezeWater();
+  void CollapseWalls();
+  // After a cell became walkable: rooms beside it grow over strips that span their side.
+  void OnTerrainChanged(int x, int y);
+  void RenumberRooms();
+
+  // Rebuilds the monster-zone bytes from the monsters of the roster.
+  void MarkMonsterZones(const SGameResource& game);
+
+  // ------------------------------------------------------------ cell lists
+  void RebuildRoomExits();
+  void AddExitsOfCell(int x, int y);
+  void GetPointsOfKind(std::vector<SPoint>& out, int room) const;
+  // The exits of the room a character at (x, y) can use to leave; `isObstacle` tells
+  // whether a cell holds an obstacle (an object or a paralysed character).
+  void GetUsableExits(std::vector<SPoint>& out, int room, int x, int y,
+                      const std::function<bool(int, int)>& isObstacle) const;
+  void KeepPointsBesideRoom(std::vector<SPoint>& points, int x, int y, uint16_t key);
+  static void ShufflePoints(std::vector<SPoint>& points, CRand& rand);
+  // Cells around (x, y) of terrain minTerrain or more: size 0 the cell, 1 the 3 x 3
+  // square, 2 also the ring of the 5 x 5 square (ring cells behind walls dropped); order
+  // -1 or a facing direction puts the cells nearest to it first.
+  void CollectAreaCells(std::vector<SPoint>& out, int x, int y, int minTerrain, int size,
+                        int order) const;
+
+  // ------------------------------------------------------------ floor state
+  int32_t background = 0;
+  uint8_t lavaFloor = 0;
+  uint8_t iceFloor = 0;
+  uint8_t softWallFloor = 0;
+  SPoint stairsCell{-1, -1};
+  SPoint bonusStairsCell{-1, -1};
+  int32_t monsterHouseRoom = -1;
+  std::string monsterHouseName;
+  int32_t shopRoom = -1;
+  std::set<int> specialRooms;
+  uint8_t fixedMap = 0;
+  uint8_t darkFloor = 0;
+  uint8_t floorRevealed = 0;
+  uint8_t monsterPositionsKnown = 0;
+  uint8_t corridorsVisible = 0;
+  uint8_t itemPositionsKnown = 0;
+  uint8_t anyPositionKnown = 0;
+  uint8_t roomLit = 0;
+  uint8_t bonusStairsExposed = 0;
+  uint8_t recentre = 1;
+  // Animation counters.
+  int ringColumn = 0;
+  int ringRow = 0;
+  int frameCounter = 0;
+  int lastWaterFrame = -1;
+  int lastCircleFrame = -1;
+  int counter64 = 0;
+  SCellRect litBox{255, 255, 0, 0};
+  // Darkness state.
+  uint8_t hardShadows = 0;
+  uint8_t blind = 0;
+  uint8_t blackout = 0;
+  // Explored box, left -1 while nothing is explored.
+  SCellRect exploredBox{-1, 0, 0, 0};
+  uint8_t stairsKnown = 0;
+  std::vector<SPoint> allyCells;
+  SPoint boxCell{-1, -1};
+  int blinkCounter = 0;
+  SPoint automapCursor{0, 0};
+  int wave = 0;
+  // Output of the roster's and the population's cell searches.
+  std::vector<SPoint> scratch;
+  uint8_t redrawAll = 0;
+  // The dungeon scene plays sound effect 102 once when this is set, and clears it.
+  uint8_t soundRequest = 0;
+  // Any of them set: the darkness is drawn before the characters; the third also rules
+  // how the characters are drawn while the heroine is blind.
+  std::array<uint8_t, 3> darknessOrder{};
+  // The floor rectangle the look-around cursor stays inside.
+  SCellRect lookCursorRect{0, 0, kWidth - 1, kHeight - 1};
+
+  // Reads and clears the sound request.
+  bool TakeSoundRequest() {
+    const bool set = soundRequest != 0;
+    soundRequest = 0;
+    return set;
+  }
+  bool IsSpecialRoom(int room) const { return fixedMap != 0 || specialRooms.count(room) != 0; }
+  const std::multimap<int, SPoint>& GetRoomExits() const { return roomExits_; }
+
  private:
+  struct SRun {
+    int start = 0;
+    int end = -1;  // empty when end < start
+  };
+  SMapCell& Cell(int x, int y) { return cells_[static_cast<size_t>(x) * kHeight + y]; }
+  const SMapCell& Cell(int x, int y) const {
+    return cells_[static_cast<size_t>(x) * kHeight + y];
+  }
+  void UncoverCell(SMapCell& cell);
+  void ExploreNeighbours(int x, int y);
+  SRun FindJoinRun(int fixed, int around, bool alongRow, int room) const;
+  bool GrowRooms(int x, int y);
+  SRun FindRoomRun(int fixed, int around, bool alongRow, const std::set<int>& finished) const;
+  void GrowRoomRect(int x, int y, const std::set<int>& finished);
+  void FillRoomArea(int x, int y, uint16_t key);
+  void RemovePillar(SMapCell& cell);
+  bool IsClosed(int x, int y) const { return GetCell(x, y).terrain <= 2; }
+
   std::array<SMapCell, kWidth * kHeight> cells_;
+  mutable SMapCell scratchCell_;
+  std::array<uint16_t, kWidth * kHeight> glyphs_{};
+  std::multimap<int, SPoint> roomExits_;
+  // The room-area cache of KeepPointsBesideRoom: 0 not visited, 1 outside, 2 inside.
+  uint16_t areaKey_ = 0xFFFF;
+  int areaX_ = 0;
+  int areaY_ = 0;
+  std::array<uint8_t, kWidth * kHeight> area_{};
   int viewInvalidations_ = 0;
 };
+
+// The real map the game state owns; fails loudly when the game state holds another map.
+CMapControl& MapOf(SGameResource& game);
+const CMapControl& MapOf(const SGameResource& game);

@@ -268,7 +268,7 @@ int SGameResource::GetShopGoodsOnFloorValue() const {
       const SMapCellView cell = map->GetCell(x, y);
       if (cell.terrain != IMapControl::kTerrainShop || cell.object != IMapControl::kObjectItem)
         continue;
-      const uint16_t index = cell.itemIndex;
+      const uint16_t index = cell.objectValue;
       if (items->GetFlags(index) & IItemControl::kFlagShopGoods) {
         sum += items->GetPrice(*this, index, true);
       } else if (items->GetCategory(index) == IItemControl::kCategoryPot) {
@@ -288,7 +288,7 @@ void SGameResource::WetItemsOnWater() {
     for (int x = 0; x < IMapControl::kWidth; ++x) {
       const SMapCellView cell = map->GetCell(x, y);
       if (cell.object != IMapControl::kObjectItem || !map->IsWaterCell(x, y)) continue;
-      if (!items->IsFree(cell.itemIndex)) items->MakeWet(cell.itemIndex);
+      if (!items->IsFree(cell.objectValue)) items->MakeWet(cell.objectValue);
     }
   }
 }

@@ -44,9 +44,6 @@ class IBattleServices {
 
   // A protective charm of the kind takes effect (used up when `apply`).
   virtual bool TryProtectiveCharm(int kind, bool apply) = 0;
-  // The heroine's fullness.
-  virtual void AddFullness(double amount) = 0;
-
   virtual uint32_t& Counter(ECounter counter) = 0;
   virtual void CountDefeatedType(uint16_t monsterType) = 0;
 
@@ -56,10 +53,6 @@ class IBattleServices {
   virtual void PushDefeat(int killer, int target, bool effects) = 0;
   // Queues the warp; a retreating monster forgets the target of its retreat.
   virtual void PushWarp(int target) = 0;
-  virtual void RemoveCharacter(int slot) = 0;
-  virtual void MakeShopkeepersHostile() = 0;
-  // The slot of the character standing on a cell, -1 nobody (the heroine is 0xFFFF).
-  virtual int FindCharacterAt(int x, int y) const = 0;
 
   // Per-turn services: the floor's monster house (its room number, -1 none, and name),
   // entering it (discovered, its room revealed, its sleepers marked and, unless only the
@@ -113,10 +106,7 @@ class IBattleServices {
   virtual int MakeAllyFromPot(uint16_t pot, int slot) = 0;
   virtual void PushSoulCapture(int allySlot) = 0;
 
-  // Displacement. The first acceptable free cell around (x, y) for the slot's character
-  // with its movement limits, searched from the direction; false when there is none.
-  virtual bool FindPlacementCell(int slot, int x, int y, int firstDirection, int& outX,
-                                 int& outY) = 0;
+  // Displacement.
   // Action kind 15 (warp) or 16 (slide to the cell, setting off its trap when asked) for
   // the slot, onto the turn stack or the consequence stack.
   virtual void PushMove(int slot, int actionKind, int x, int y, bool trap, bool turnStack) = 0;

@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "game/ability_control.h"
-#include "game/combatant.h"
 #include "game/game_resource.h"
 
 namespace {
@@ -31,39 +30,40 @@ struct SAttributePair {
   uint16_t a, b;
 };
 constexpr SAttributePair kAttributePairs[] = {
-    {ICombatant::kHuman, 11, 31}, {ICombatant::kBeast, 12, 32},  {ICombatant::kFlying, 9, 29},
-    {ICombatant::kDrain, 10, 30}, {ICombatant::kUndead, 13, 33}, {ICombatant::kWater, 14, 34},
+    {ICharacter::kHuman, 11, 31}, {ICharacter::kBeast, 12, 32},  {ICharacter::kFlying, 9, 29},
+    {ICharacter::kDrain, 10, 30}, {ICharacter::kUndead, 13, 33}, {ICharacter::kWater, 14, 34},
 };
 
-// The conditions of a character without a fighting side: none.
-const SCombatState& StateOf(const ICharacter& c) {
-  static const SCombatState kNone;
-  const ICombatant* cb = c.GetCombatant();
-  return cb != nullptr ? cb->State() : kNone;
-}
-
-battle::SStatConditions ConditionsOf(const SCombatState& s) {
+// The stat conditions of a character; an empty slot has none.
+battle::SStatConditions ConditionsOf(const ICharacter& character) {
   battle::SStatConditions c;
-  c.attackUpPercent = s.attackUpPercent;
-  c.attackDownPercent = s.attackDownPercent;
-  c.defenceUpPercent = s.defenceUpPercent;
-  c.defenceDownPercent = s.defenceDownPercent;
-  c.powerUp = s.powerUp != 0;
-  c.powerDown = s.powerDown != 0;
-  c.reckless = s.reckless != 0;
+  if (character.GetKind() == 0) return c;
+  const SGoodCondition& g = character.Good();
+  const SBadCondition& b = character.Bad();
+  c.attackUpPercent = g.attackUp;
+  c.attackDownPercent = b.attackDown;
+  c.defenceUpPercent = g.defenceUp;
+  c.defenceDownPercent = b.defenceDown;
+  c.powerUp = g.strengthened != 0;
+  c.powerDown = b.weakened != 0;
+  c.reckless = g.recklessness != 0;
   return c;
 }
 
 int CountUnsealed(const ICharacter& c, uint16_t id) {
-  const ICombatant* cb = c.GetCombatant();
-  return cb != nullptr ? cb->CountAbility(id, false) : 0;
+  return c.GetKind() != 0 ? c.CountAbility(id, false) : 0;
 }
 
 bool HasUnsealed(const ICharacter& c, uint16_t id) { return CountUnsealed(c, id) > 0; }
 
-bool IsHelpless(const SCombatState& s) {
-  return s.asleep != 0 || s.frozen != 0 || s.paralysed != 0 || s.blind != 0;
+bool IsHelpless(const ICharacter& c) {
+  const SBadCondition& b = c.Bad();
+  return c.GetKind() != 0 && (b.sleep != 0 || b.frozen != 0 || b.paralysis != 0 || b.blindness != 0);
 }
+
+bool IsInvisibleNow(const ICharacter& c) { return c.GetKind() != 0 && c.Good().invisibility != 0; }
+
+bool HasSleepDepth(const ICharacter& c) { return c.GetKind() != 0 && c.GetSleepDepth() != 0; }
 
 int64_t Times(int32_t value, int copies) { return static_cast<int64_t>(value) * copies; }
 
@@ -114,18 +114,18 @@ int32_t SGameResource::ScaleByPlayerForm(int32_t power) const {
 void SGameResource::ApplyAttackConditions(int32_t& value, const ICharacter& character) const {
   const int32_t concentration =
       IsPlayer(character) && IsFloorSkillActive(463) ? GetAbilityValue(kCharacterTable, 463) : -1;
-  battle::ApplyAttackConditions(value, ConditionsOf(StateOf(character)), concentration);
+  battle::ApplyAttackConditions(value, ConditionsOf(character), concentration);
 }
 
 void SGameResource::ApplyDefenseConditions(int32_t& value, const ICharacter& character) const {
-  battle::ApplyDefenseConditions(value, ConditionsOf(StateOf(character)));
+  battle::ApplyDefenseConditions(value, ConditionsOf(character));
 }
 
 namespace {
 
 // The heroine in her own form: neither transformed nor possessing.
 bool InOwnForm(const ICharacter& player) {
-  const ICombatant* cb = player.GetCombatant();
+  const ICharacter* cb = FightingSide(player);
   return player.GetFormType() == ICharacter::kNoType && (cb == nullptr || !cb->IsPossessing());
 }
 
@@ -164,7 +164,7 @@ int32_t SGameResource::GetShieldPower(uint16_t item, bool shownValue) {
 }
 
 int32_t SGameResource::CalcAttack(ICharacter& character) {
-  ICombatant* cb = character.GetCombatant();
+  ICharacter* cb = FightingSide(character);
   if (cb == nullptr) return 0;
   const SDungeonFloorData& fl = dungeonData.floor;
   const bool player = IsPlayer(character);
@@ -172,8 +172,8 @@ int32_t SGameResource::CalcAttack(ICharacter& character) {
   const SValueModifierList* list = &fl.enemyAttackChange;
   if (player && character.GetFormType() == ICharacter::kNoType) {
     const int32_t w = ScaleByPlayerForm(GetWeaponPower(weapon, false));
-    const int32_t p = cb->GetAttackTotal();
-    const int32_t level = character.GetEffectiveLevel(true);
+    const int32_t p = cb->GetAttackTotal(*this);
+    const int32_t level = character.GetEffectiveLevel(*this, true);
     if (w < 0) {
       const double bare = Formulas().Attack(baseData.attackFormula, false, 0, p, level);
       return battle::SaturateToInt(static_cast<int64_t>(std::trunc(std::pow(0.9, -w) * bare)));
@@ -183,22 +183,22 @@ int32_t SGameResource::CalcAttack(ICharacter& character) {
         Times(GetAbilityValue(kWeaponTable, 132), CountWeaponAbility(132)));
     list = &fl.playerAttackChange;
   } else if (character.GetKind() == kKindAlly) {
-    const double a = (cb->GetAttackTotal() + 1) / 2;
-    const double l = std::log(character.GetEffectiveLevel(true) * 0.25 + 1.0);
+    const double a = (cb->GetAttackTotal(*this) + 1) / 2;
+    const double l = std::log(character.GetEffectiveLevel(*this, true) * 0.25 + 1.0);
     v = battle::SaturateToInt(
         Times(GetAbilityValue(kCharacterTable, 456), CountUnsealed(character, 456)) +
         static_cast<int64_t>(std::trunc(l * l * 4.0 * cb->GetAttackGrowthFactor() + a)) +
         Times(GetAbilityValue(kCharacterTable, 55), CountUnsealed(character, 55)));
     list = &fl.allyAttackChange;
   } else {
-    const int64_t level = character.GetEffectiveLevel(false);
+    const int64_t level = character.GetEffectiveLevel(*this, false);
     v = battle::SaturateToInt(
-        cb->GetAttackTotal() + (level - 1) * cb->GetRecordAttackGrowth() / 10 +
+        cb->GetAttackTotal(*this) + (level - 1) * cb->GetRecordAttackGrowth() / 10 +
         Times(GetAbilityValue(kCharacterTable, 456), CountUnsealed(character, 456)) +
         Times(GetAbilityValue(kCharacterTable, 55), CountUnsealed(character, 55)));
   }
   list->ApplyToInt(v);
-  if (cb->State().anger != 0) v = battle::SaturateToInt(int64_t{v} * 2);
+  if (cb->Good().anger != 0) v = battle::SaturateToInt(int64_t{v} * 2);
   v = cb->AdjustForPossession(v, false);
   ApplyAttackConditions(v, character);
   if (player && v >= 0 && battleServices != nullptr)
@@ -207,7 +207,7 @@ int32_t SGameResource::CalcAttack(ICharacter& character) {
 }
 
 int32_t SGameResource::CalcDefense(ICharacter& character) {
-  ICombatant* cb = character.GetCombatant();
+  ICharacter* cb = FightingSide(character);
   if (cb == nullptr) return 0;
   const SDungeonFloorData& fl = dungeonData.floor;
   const bool player = IsPlayer(character);
@@ -218,21 +218,21 @@ int32_t SGameResource::CalcDefense(ICharacter& character) {
     if (s < 0) return s;
     v = battle::SaturateToInt(
         static_cast<int64_t>(Formulas().Defense(baseData.defenceFormula, false, s,
-                                                cb->GetDefenceTotal(),
-                                                character.GetEffectiveLevel(true))) +
+                                                cb->GetDefenceTotal(*this),
+                                                character.GetEffectiveLevel(*this, true))) +
         Times(GetAbilityValue(kWeaponTable, 134), CountWeaponAbility(134)));
     list = &fl.playerDefenceChange;
   } else if (character.GetKind() == kKindAlly) {
-    const double l = std::log(character.GetEffectiveLevel(true) * 0.25 + 1.0);
-    const double half = (cb->GetDefenceTotal() + 1) / 2;
+    const double l = std::log(character.GetEffectiveLevel(*this, true) * 0.25 + 1.0);
+    const double half = (cb->GetDefenceTotal(*this) + 1) / 2;
     v = battle::SaturateToInt(
         Times(GetAbilityValue(kCharacterTable, 456), CountUnsealed(character, 456)) +
         static_cast<int64_t>(std::trunc(l * l * 4.0 * cb->GetDefenceGrowthFactor() + half)) +
         Times(GetAbilityValue(kCharacterTable, 8), CountUnsealed(character, 8)));
     list = &fl.allyDefenceChange;
   } else {
-    int64_t d = cb->GetDefenceTotal();
-    const int n = cb->State().levelDown;
+    int64_t d = cb->GetDefenceTotal(*this);
+    const int n = cb->Bad().levelDown;
     if (n != 0) d = static_cast<int64_t>(std::trunc(static_cast<double>(d) * std::pow(0.9, n)));
     v = battle::SaturateToInt(
         d + Times(GetAbilityValue(kCharacterTable, 456), CountUnsealed(character, 456)) +
@@ -254,7 +254,7 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
   const int32_t definition = battleServices ? battleServices->GetDefinitionPower(item) : 0;
   const int32_t plus = battleServices ? battleServices->GetPlus(item) : 0;
   const bool player = IsPlayer(thrower);
-  ICombatant* cb = thrower.GetCombatant();
+  ICharacter* cb = FightingSide(thrower);
   int32_t c = 0;
   int32_t n = 1;
   switch (items->GetCategory(item)) {
@@ -290,7 +290,7 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
       const int32_t gold = items->GetValue(item);
       if (!player) return -(gold / 20);
       return -Formulas().GoldThrow(baseData.goldThrowDamageFormula, false, gold,
-                                   cb ? cb->GetAttackTotal() : 0, thrower.GetEffectiveLevel(true),
+                                   cb ? cb->GetAttackTotal(*this) : 0, thrower.GetEffectiveLevel(*this, true),
                                    dungeonData.floor.levelLimit);
     }
     default:
@@ -301,8 +301,8 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
   }
   if (player && thrower.GetKind() == kKindPlayer && InOwnForm(thrower)) {
     int32_t v = Formulas().ThrowAttack(baseData.throwAttackFormula, baseData.attackFormula, false,
-                                       c, n, cb ? cb->GetAttackTotal() : 0,
-                                       thrower.GetEffectiveLevel(true));
+                                       c, n, cb ? cb->GetAttackTotal(*this) : 0,
+                                       thrower.GetEffectiveLevel(*this, true));
     if (IsFloorSkillActive(463))
       v = battle::SaturateToInt(int64_t{v} * GetAbilityValue(kCharacterTable, 463) / 100);
     battle::ClampStat(v);
@@ -316,28 +316,26 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
 
 bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
   const bool player = IsPlayer(attacker);
-  const ICombatant* acb = attacker.GetCombatant();
-  const SCombatState& as = StateOf(attacker);
+  const ICharacter* acb = FightingSide(attacker);
   if (IsCoveredByCircle(kCircleSureHit, attacker)) return true;
   if (player && CountWeaponAbility(19) > 0) return true;
   if (HasUnsealed(attacker, 453) || (acb != nullptr && acb->GetUsingSkill() == 465) ||
       (player && (IsFloorSkillActive(483) || IsFloorSkillActive(463))))
     return true;
-  const ICombatant* tcb = target.GetCombatant();
+  const ICharacter* tcb = FightingSide(target);
   if (player && weapon != kNone16 && target.GetMonsterType() != ICharacter::kNoType) {
     if (CountWeaponAbility(16) > 0 && attacker.GetHP() < target.GetHP()) return true;
     const uint8_t f = tcb != nullptr ? tcb->GetAttributeFlags() : 0;
-    if (((f & ICombatant::kBeast) && CountWeaponAbility(32) > 0) ||
-        ((f & ICombatant::kUndead) && CountWeaponAbility(33) > 0) ||
-        ((f & ICombatant::kDrain) && CountWeaponAbility(30) > 0) ||
-        ((f & ICombatant::kFlying) && CountWeaponAbility(29) > 0) ||
-        ((f & ICombatant::kHuman) && CountWeaponAbility(31) > 0) ||
-        ((f & ICombatant::kWater) && CountWeaponAbility(34) > 0))
+    if (((f & ICharacter::kBeast) && CountWeaponAbility(32) > 0) ||
+        ((f & ICharacter::kUndead) && CountWeaponAbility(33) > 0) ||
+        ((f & ICharacter::kDrain) && CountWeaponAbility(30) > 0) ||
+        ((f & ICharacter::kFlying) && CountWeaponAbility(29) > 0) ||
+        ((f & ICharacter::kHuman) && CountWeaponAbility(31) > 0) ||
+        ((f & ICharacter::kWater) && CountWeaponAbility(34) > 0))
       return true;
   }
-  const SCombatState& ts = StateOf(target);
-  if (as.invisible != 0 || IsHelpless(ts) ||
-      (target.GetKind() == kKindMonster && ts.sleepDepth != 0))
+  if (IsInvisibleNow(attacker) || IsHelpless(target) ||
+      (target.GetKind() == kKindMonster && HasSleepDepth(target)))
     return true;
   const SDungeonFloorData& fl = dungeonData.floor;
   const int kind = attacker.GetKind();
@@ -358,9 +356,8 @@ bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacte
   if (IsCoveredByCircle(kCircleSureHit, thrower) ||
       (player && (IsFloorSkillActive(483) || IsFloorSkillActive(463))))
     return true;
-  const SCombatState& ts = StateOf(target);
-  if (StateOf(thrower).invisible != 0 || IsHelpless(ts) ||
-      (target.GetKind() == kKindMonster && ts.sleepDepth != 0) ||
+  if (IsInvisibleNow(thrower) || IsHelpless(target) ||
+      (target.GetKind() == kKindMonster && HasSleepDepth(target)) ||
       (player && target.GetKind() == kKindAlly))
     return true;
   if (item != kNone16) {
@@ -369,7 +366,7 @@ bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacte
     if ((items->GetCategory(item) == 9 && !sealed) || kind == 166 || kind == 271 || kind == 300)
       return true;
   }
-  const ICombatant* cb = thrower.GetCombatant();
+  const ICharacter* cb = FightingSide(thrower);
   if (player && cb != nullptr && cb->GetUsingSkill() == 494) return true;
   if (IsPlayer(target) && battleServices != nullptr && battleServices->TryProtectiveCharm(280, true))
     return false;
@@ -405,8 +402,8 @@ bool SGameResource::RollCriticalHit(ICharacter& attacker, ICharacter& defender) 
 
 int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defender, bool critical) {
   const bool player = IsPlayer(attacker);
-  ICombatant* acb = attacker.GetCombatant();
-  const ICombatant* dcb = defender.GetCombatant();
+  ICharacter* acb = FightingSide(attacker);
+  const ICharacter* dcb = FightingSide(defender);
   const uint16_t skill = acb != nullptr ? acb->GetUsingSkill() : kNone16;
   const bool weaponBonuses =
       !(player && (skill == 475 || skill == 476 || skill == 477 || skill == 481 || skill == 497));
@@ -457,9 +454,9 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
   }
   if (player && battleServices != nullptr && battleServices->TryProtectiveCharm(285, true))
     total += CalcDirectDamage(10, false, defender);
-  if (acb != nullptr && acb->State().bonusDamage != 0) {
-    total += acb->State().bonusDamage;
-    acb->State().bonusDamage = 0;
+  if (acb != nullptr && acb->Good().storedPower != 0) {
+    total += acb->Good().storedPower;
+    acb->Good().storedPower = 0;
   }
   e = battle::SaturateToInt(total);
   if (IsCoveredByCircle(kCircleShelter, defender)) e /= 10;
@@ -475,7 +472,7 @@ int32_t SGameResource::CalcThrowDamage(uint16_t item, ICharacter& thrower, IChar
   if (c < 0) {
     c = battle::SaturateToInt(-int64_t{c});
   } else {
-    const ICombatant* cb = thrower.GetCombatant();
+    const ICharacter* cb = FightingSide(thrower);
     if (IsPlayer(thrower) && cb != nullptr && cb->GetUsingSkill() == 480)
       c = battle::SaturateToInt(int64_t{c} * GetAbilityValue(kCharacterTable, 480) / 100);
     const int32_t e = Formulas().Damage(baseData.damageFormula, false, c, CalcDefense(target));
@@ -516,9 +513,9 @@ int32_t SGameResource::CalcDirectDamage(int32_t v, bool randomize, ICharacter& t
 }
 
 int32_t SGameResource::CalcFireDamage(int32_t v, bool randomize, ICharacter& target) {
-  ICombatant* cb = target.GetCombatant();
-  if (cb != nullptr && cb->State().frozen != 0) {
-    cb->State().frozen = 0;  // fire thaws, and the ice takes the blow
+  ICharacter* cb = FightingSide(target);
+  if (cb != nullptr && cb->Bad().frozen != 0) {
+    cb->Bad().frozen = 0;  // fire thaws, and the ice takes the blow
     return 0;
   }
   if (IsPlayer(target)) {
@@ -527,7 +524,7 @@ int32_t SGameResource::CalcFireDamage(int32_t v, bool randomize, ICharacter& tar
       return 0;
     }
     v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kShieldTable, 257), CountShieldAbility(257));
-    battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal() : 0);
+    battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
     if (battleServices != nullptr && battleServices->TryProtectiveCharm(282, true))
       v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
   } else {
@@ -542,13 +539,13 @@ int32_t SGameResource::CalcFireDamage(int32_t v, bool randomize, ICharacter& tar
 }
 
 int32_t SGameResource::CalcColdDamage(int32_t v, bool randomize, ICharacter& target) {
-  ICombatant* cb = target.GetCombatant();
+  ICharacter* cb = FightingSide(target);
   if (IsPlayer(target)) {
     if (IsFloorSkillActive(491)) {
       pendingRecovery = battle::SaturateToInt(int64_t{pendingRecovery} + v);
       return 0;
     }
-    battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal() : 0);
+    battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
     if (battleServices != nullptr && battleServices->TryProtectiveCharm(282, true))
       v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
   } else {
@@ -563,14 +560,14 @@ int32_t SGameResource::CalcColdDamage(int32_t v, bool randomize, ICharacter& tar
 }
 
 int32_t SGameResource::CalcThunderDamage(int32_t v, bool randomize, ICharacter& target) {
-  ICombatant* cb = target.GetCombatant();
+  ICharacter* cb = FightingSide(target);
   if (IsPlayer(target)) {
     if (IsFloorSkillActive(491)) {
       pendingRecovery = battle::SaturateToInt(int64_t{pendingRecovery} + v);
       return 0;
     }
     v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kShieldTable, 65), CountShieldAbility(65));
-    battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal() : 0);
+    battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
   } else {
     if (HasUnsealed(target, 384)) v = 0;
     if (HasUnsealed(target, 381)) v = battle::SaturateToInt(int64_t{v} * 3 / 2);
@@ -586,10 +583,10 @@ int32_t SGameResource::CalcThunderDamage(int32_t v, bool randomize, ICharacter& 
 
 int32_t SGameResource::CalcExplosionDamage(int32_t v, bool randomize, ICharacter& target) {
   v = std::max(v, 1);
-  ICombatant* cb = target.GetCombatant();
+  ICharacter* cb = FightingSide(target);
   if (IsPlayer(target)) {
     v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kShieldTable, 67), CountShieldAbility(67));
-    battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal() : 0);
+    battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
   } else {
     if (Resists(target)) v = 1;
     if (CountUnsealed(target, 438) >= 2) v = GetAbilityValue(kCharacterTable, 438);
@@ -608,16 +605,16 @@ int32_t SGameResource::CalcExplosionDamage(int32_t v, bool randomize, ICharacter
 int32_t SGameResource::CalcTrapDamage(int32_t d, ICharacter& target) {
   const SDungeonFloorData& fl = dungeonData.floor;
   ICharacter& player = GetPlayer();
-  const ICombatant* pcb = player.GetCombatant();
+  const ICharacter* pcb = FightingSide(player);
   if (fl.enemiesTriggerTraps) {
     fl.trapDamageChange.ApplyToInt(d);
     return Formulas().TrapDamage(fl.trapDamageFormula, false, d, player.GetHP(),
-                                 pcb != nullptr ? pcb->GetMaxHP() : 0,
-                                 pcb != nullptr ? pcb->GetAttackTotal() : 0,
-                                 pcb != nullptr ? pcb->GetDefenceTotal() : 0,
-                                 player.GetEffectiveLevel(true));
+                                 pcb != nullptr ? pcb->GetMaxHP(*this) : 0,
+                                 pcb != nullptr ? pcb->GetAttackTotal(*this) : 0,
+                                 pcb != nullptr ? pcb->GetDefenceTotal(*this) : 0,
+                                 player.GetEffectiveLevel(*this, true));
   }
-  if (IsPlayer(target)) battle::ApplyDefenseDecay(d, pcb != nullptr ? pcb->GetDefenceTotal() : 0);
+  if (IsPlayer(target)) battle::ApplyDefenseDecay(d, pcb != nullptr ? pcb->GetDefenceTotal(*this) : 0);
   if (IsCoveredByCircle(kCircleShelter, target)) d /= 10;
   fl.trapDamageChange.ApplyToInt(d);
   return d;
@@ -640,10 +637,10 @@ int32_t SGameResource::GetCharacterAbilityBonus(const ICharacter& character, uin
     uint8_t flag;
   };
   static constexpr SSkillFlag kSkills[] = {
-      {466, ICombatant::kBeast}, {467, ICombatant::kFlying}, {468, ICombatant::kHuman},
-      {469, ICombatant::kUndead}, {470, ICombatant::kDrain}, {471, ICombatant::kWater}};
+      {466, ICharacter::kBeast}, {467, ICharacter::kFlying}, {468, ICharacter::kHuman},
+      {469, ICharacter::kUndead}, {470, ICharacter::kDrain}, {471, ICharacter::kWater}};
   int64_t sum = 0;
-  const ICombatant* cb = character.GetCombatant();
+  const ICharacter* cb = FightingSide(character);
   const uint16_t skill = cb != nullptr ? cb->GetUsingSkill() : kNone16;
   for (const SSkillFlag& s : kSkills)
     if (skill == s.skill && (flags & s.flag) != 0) sum += GetAbilityValue(kCharacterTable, skill);

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "game/combatant.h"
 #include "game/defeat_experience.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
@@ -44,7 +43,7 @@ void SGameResource::SetDeathCause(int code, int b) {
       deathCause = 3;
       return;
     }
-    deathDetail = static_cast<uint16_t>(c.GetEffectiveLevel(true));
+    deathDetail = static_cast<uint16_t>(c.GetEffectiveLevel(*this, true));
     deathCause = c.GetKind() == kKindAlly ? 5 : 4;
     return;
   }
@@ -75,7 +74,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   c = ResolveSource(*characters, c);
 
   ICharacter& target = characters->GetCharacter(a);
-  ICombatant* tcb = target.GetCombatant();
+  ICharacter* tcb = FightingSide(target);
   if (tcb == nullptr) return;  // the blank character is nobody
   const int kind = target.GetKind();
   if (kind == kKindBox) return;
@@ -116,12 +115,10 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
     pendingRecovery = battle::SaturateToInt(
         pendingRecovery + Times(GetAbilityValue(kWeaponTable, 457), CountWeaponAbility(457)));
     if (CountWeaponAbility(24) > 0 && battleServices != nullptr) battleServices->AddPlus(weapon, -1);
-    if (battleServices != nullptr) {
-      const int hunger = CountWeaponAbility(131);
-      if (hunger > 0) battleServices->AddFullness(-GetAbilityValue(kWeaponTable, 131) * hunger / 100.0);
-      const int food = CountWeaponAbility(105);
-      if (food > 0) battleServices->AddFullness(GetAbilityValue(kWeaponTable, 105) * food / 100.0);
-    }
+    const int hunger = CountWeaponAbility(131);
+    if (hunger > 0) player.AddFullness(-GetAbilityValue(kWeaponTable, 131) * hunger / 100.0, false);
+    const int food = CountWeaponAbility(105);
+    if (food > 0) player.AddFullness(GetAbilityValue(kWeaponTable, 105) * food / 100.0, false);
   }
   // The heroine's shield acting on a blow she takes.
   if (e && targetIsPlayer) {
@@ -182,12 +179,12 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
     if (targetIsPlayer && kind == kKindPlayer && shield != kNone16) {
       const int stored = CountShieldAbility(62);
       if (stored > 0 && b > 0)
-        tcb->State().bonusDamage = static_cast<uint16_t>(std::clamp<int64_t>(
-            tcb->State().bonusDamage + int64_t{b} * GetAbilityValue(kShieldTable, 62) / 100, 0, 0xFFFF));
+        tcb->Good().storedPower = static_cast<uint16_t>(std::clamp<int64_t>(
+            tcb->Good().storedPower + int64_t{b} * GetAbilityValue(kShieldTable, 62) / 100, 0, 0xFFFF));
       if (source != nullptr && services != nullptr) {
         if (CountShieldAbility(150) > 0 && !sourceIsPlayer) services->ExposeCharacter(c);
         const int hunger = CountShieldAbility(76);
-        if (hunger > 0) services->AddFullness(-GetAbilityValue(kShieldTable, 76) * hunger / 100.0);
+        if (hunger > 0) GetPlayer().AddFullness(-GetAbilityValue(kShieldTable, 76) * hunger / 100.0, false);
         struct SReaction {
           uint16_t id;
           uint16_t chanceId;  // the ability whose value is the chance
@@ -222,18 +219,19 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
     } else if (!targetIsPlayer && b > 0) {
       const int stored = tcb->CountAbility(62, false);
       if (stored > 0)
-        tcb->State().bonusDamage = static_cast<uint16_t>(std::clamp<int64_t>(
-            tcb->State().bonusDamage + int64_t{b} * GetAbilityValue(kCharacterTable, 62) / 100, 0, 0xFFFF));
+        tcb->Good().storedPower = static_cast<uint16_t>(std::clamp<int64_t>(
+            tcb->Good().storedPower + int64_t{b} * GetAbilityValue(kCharacterTable, 62) / 100, 0, 0xFFFF));
     }
   }
 
   if (DefeatCharacter(a, c, e, f) != 0) return;
 
   if (e) {
-    SCombatState& s = tcb->State();
+    SBadCondition& s = tcb->Bad();
+    const SGoodCondition& g = tcb->Good();
     if (s.frozen != 0 && rand.Get(2) == 0) s.frozen = 1;
-    if (s.confused > 1) --s.confused;
-    if (s.hallucinating != 0) s.hallucinating = 1;
+    if (s.confusion > 1) --s.confusion;
+    if (s.hallucination != 0) s.hallucination = 1;
     if (sourceIsPlayer && weapon != kNone16 && services != nullptr) {
       struct SOnHit {
         uint16_t id;
@@ -266,23 +264,23 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
       }
       auto weaken = [&](int32_t value) {
         return battle::SaturateToInt(
-            int64_t{s.defenceUpPercent - s.defenceDownPercent + 100} * value / 100);
+            int64_t{g.defenceUp - s.defenceDown + 100} * value / 100);
       };
       for (int i = 0; i < CountWeaponAbility(15); ++i)
         tcb->DefenceDown(weaken(GetAbilityValue(kWeaponTable, 15)));
       for (int i = 0; i < CountWeaponAbility(25); ++i) {
         tcb->DefenceDown(weaken(GetAbilityValue(kWeaponTable, 25)));
         tcb->AttackDown(battle::SaturateToInt(
-            int64_t{s.attackUpPercent - s.attackDownPercent + 100} * GetAbilityValue(kWeaponTable, 25) / 100));
+            int64_t{g.attackUp - s.attackDown + 100} * GetAbilityValue(kWeaponTable, 25) / 100));
       }
       if (CountWeaponAbility(150) > 0) services->ExposeCharacter(a);
     }
   }
 
   // Warp.
-  const SCombatState& ts = tcb->State();
+  const SBadCondition& ts = tcb->Bad();
   int64_t o = 0;
-  if (!(ts.sealed != 0 || ts.substitute != 0 || targetIsPlayer))
+  if (!(ts.seal != 0 || ts.substitute != 0 || targetIsPlayer))
     o = Times(GetAbilityValue(kCharacterTable, 454), tcb->CountAbility(454, false));
   auto chanceFrom = [&o](int32_t v, int n) {
     o = static_cast<int64_t>(std::trunc((1.0 - std::pow(1.0 - v / 100.0, n)) * 100.0 + o));
@@ -297,7 +295,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   }
 
   // Split.
-  if (!targetIsPlayer && ts.sealed == 0 && ts.substitute == 0 && tcb->CountAbility(425, false) > 0 &&
+  if (!targetIsPlayer && ts.seal == 0 && ts.substitute == 0 && tcb->CountAbility(425, false) > 0 &&
       RandomChance(1, 2)) {
     PostMessage(targetName + SJ("は分裂した！"), -1, 0);
     if (services != nullptr) services->SummonBeside(a);
@@ -311,13 +309,13 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
 
   // The attacking monster feeds on the blow.
   if (e && source != nullptr && !sourceIsPlayer) {
-    if (ICombatant* scb = source->GetCombatant()) {
+    if (ICharacter* scb = FightingSide(*source)) {
       const int64_t regain = Times(GetAbilityValue(kCharacterTable, 457), scb->CountAbility(457, false));
-      if (regain > 0) scb->Heal(battle::SaturateToInt(regain));
+      if (regain > 0) scb->Heal(battle::SaturateToInt(regain), *this);
       const int k = scb->CountAbility(451, false);
       static constexpr int kDrop[] = {0, 3, 15, 40, 80};
       const int drop = k < 5 ? kDrop[std::max(k, 0)] : 20 * k;
-      if (drop > 0 && target.AddStoredMaxHP(-drop) != 0)
+      if (drop > 0 && target.AddStoredMaxHP(-drop, *this) != 0)
         PostMessage(targetName + SJ("の 体力が下がった。"), -1, 1);
     }
   }
@@ -333,13 +331,13 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
     return 0;
   }
   ICharacter& target = characters->GetCharacter(a);
-  ICombatant* tcb = target.GetCombatant();
+  ICharacter* tcb = FightingSide(target);
   if (tcb == nullptr || target.GetHP() >= 1) return 0;
   tcb->ClearPossession();
 
   const int kind = target.GetKind();
   ICharacter* killer = (b != kNobody) ? &characters->GetCharacter(b) : nullptr;
-  if (killer != nullptr && b != kPlayerId && killer->GetCombatant() == nullptr) killer = nullptr;
+  if (killer != nullptr && b != kPlayerId && killer->GetKind() == 0) killer = nullptr;
   const int killerKind = killer != nullptr ? killer->GetKind() : 0;
   std::string text;
   if (kind != kKindBox && kind != kKindObject) {
@@ -381,17 +379,17 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
   in.playerSharesAllyKills = dungeonData.floor.playerSharesAllyExperience;
   in.alliesSharePlayerKills = dungeonData.floor.alliesShareKillExperience;
   in.levelDifferenceRule = baseData.experienceByLevelDifference;
-  in.targetEffectiveLevel = target.GetEffectiveLevel(true);
+  in.targetEffectiveLevel = target.GetEffectiveLevel(*this, true);
   in.targetTotalLevel = tcb->GetRecordBaseLevel() + in.targetEffectiveLevel - 1;
-  in.playerLevel = player.GetEffectiveLevel(true);
+  in.playerLevel = player.GetEffectiveLevel(*this, true);
   for (int j = 0; j < SDefeatExperienceInput::kAllies; ++j) {
     ICharacter& ally = characters->GetCharacter(j);
-    const ICombatant* acb = ally.GetCombatant();
+    const ICharacter* acb = FightingSide(ally);
     const size_t s = static_cast<size_t>(j);
     in.allyPresent[s] = acb != nullptr && ally.GetMonsterType() != ICharacter::kNoType;
     if (!in.allyPresent[s]) continue;
     if (&ally == killer) in.killerAlly = j;
-    in.allyLevel[s] = ally.GetEffectiveLevel(true);
+    in.allyLevel[s] = ally.GetEffectiveLevel(*this, true);
     in.allyBaseLevel[s] = acb->GetRecordBaseLevel();
     in.allyDoubleExperience[s] = acb->HasDoubleExperience();
     if (ally.GetKind() == kKindAlly)
@@ -443,7 +441,7 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
 
 bool SGameResource::CaptureIntoSoulItem(int a) {
   ICharacter& target = characters->GetCharacter(a);
-  ICombatant* tcb = target.GetCombatant();
+  ICharacter* tcb = FightingSide(target);
   IBattleServices& services = *battleServices;
   const uint16_t soul = tcb->GetSoulLink();
   if (soul == kNone16 || items->GetCategory(soul) != 13 ||
@@ -457,7 +455,7 @@ bool SGameResource::CaptureIntoSoulItem(int a) {
     for (int row = 0; row < IMapControl::kHeight && x < 0; ++row)
       for (int col = 0; col < IMapControl::kWidth && x < 0; ++col) {
         const SMapCellView cell = map->GetCell(col, row);
-        if (cell.object == IMapControl::kObjectItem && cell.itemIndex == soul) {
+        if (cell.object == IMapControl::kObjectItem && cell.objectValue == soul) {
           x = col;
           y = row;
         }
@@ -471,7 +469,7 @@ bool SGameResource::CaptureIntoSoulItem(int a) {
   services.StartSoulFlash(target.GetX(), target.GetY(), x, y);
   PlaySE(108);
   services.DropItem(held, target.GetX(), target.GetY());
-  services.RemoveCharacter(a);
+  characters->RemoveCharacter(a, *this);
   return true;
 }
 
@@ -479,11 +477,11 @@ bool SGameResource::CaptureByForm(int a) {
   ICharacter& player = GetPlayer();
   if (player.GetFamily(false) != 3) return false;
   ICharacter& target = characters->GetCharacter(a);
-  ICombatant* tcb = target.GetCombatant();
+  ICharacter* tcb = FightingSide(target);
   IBattleServices& services = *battleServices;
   const SChance chance =
-      Formulas().SoulCapture(baseData.soulCaptureFormula, false, player.GetEffectiveLevel(true),
-                             tcb->GetRecordBaseLevel() + target.GetEffectiveLevel(true) - 1);
+      Formulas().SoulCapture(baseData.soulCaptureFormula, false, player.GetEffectiveLevel(*this, true),
+                             tcb->GetRecordBaseLevel() + target.GetEffectiveLevel(*this, true) - 1);
   if (!chance.Test(rand)) return false;
   const uint16_t pot = items->CreateItem(*this, 305);
   if (pot == kNone16) return false;
@@ -502,14 +500,14 @@ bool SGameResource::CaptureByForm(int a) {
     return false;
   }
   ICharacter& joined = characters->GetCharacter(ally);
-  if (ICombatant* jcb = joined.GetCombatant()) jcb->MoveTo(x, y);
+  if (ICharacter* jcb = FightingSide(joined)) jcb->MoveTo(x, y);
   AddCharacterExp(joined, 0, true, false);
   services.PushSoulCapture(ally);
   services.StartSoulFlash(x, y, x, y);
   PlaySE(108);
   services.DropItem(held, x, y);
   items->DeleteItem(*this, pot);
-  services.RemoveCharacter(a);
+  characters->RemoveCharacter(a, *this);
   return true;
 }
 
@@ -517,7 +515,7 @@ void SGameResource::RecoverHp(int a, int amount, int source, bool quiet) {
   if (a == kPlayerId) deathCause = 14;
   source = ResolveSource(*characters, source);
   ICharacter& target = characters->GetCharacter(a);
-  ICombatant* cb = target.GetCombatant();
+  ICharacter* cb = FightingSide(target);
   if (cb == nullptr) return;
   const int kind = target.GetKind();
   if (kind == kKindBox || kind == kKindObject || target.IsDefeated()) return;
@@ -525,7 +523,7 @@ void SGameResource::RecoverHp(int a, int amount, int source, bool quiet) {
     ApplyDamage(a, CalcDirectDamage(amount, false, target), source, 14, false, false, quiet);
     return;
   }
-  const int32_t r = cb->Heal(amount);
+  const int32_t r = cb->Heal(amount, *this);
   if (r <= 0) return;
   if (quiet) {
     PlaySE(56);

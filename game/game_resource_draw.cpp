@@ -2,7 +2,6 @@
 // talk-script player bound to the state's message window, portraits and heroine.
 #include <cmath>
 
-#include "game/combatant.h"
 #include "game/game_resource.h"
 #include "game/screen_draw.h"
 
@@ -18,14 +17,14 @@ void SGameResource::DrawGauge(platform::CPlane& plane, int x, int y, int value, 
 void SGameResource::DrawStatusLine(platform::CPlane& plane) {
   if (showStatusLine == 0) return;
   const ICharacter& player = GetPlayer();
-  const ICombatant* cb = player.GetCombatant();
+  const ICharacter* cb = FightingSide(player);
   screen::SStatusLine s;
   s.storageRun = IsStorageRun();
   s.floor = floor;
   s.subFloor = subFloor;
-  s.level = player.GetEffectiveLevel(true);
+  s.level = player.GetEffectiveLevel(*this, true);
   s.hp = player.GetHP();
-  s.maxHp = cb != nullptr ? cb->GetMaxHP() : player.GetStoredMaxHP();
+  s.maxHp = cb != nullptr ? cb->GetMaxHP(*this) : player.GetStoredMaxHP();
   const double fullness = cb != nullptr ? cb->GetFullness() : 0.0;
   s.fullness = static_cast<int>(std::ceil(fullness));
   s.maxFullness = static_cast<int>(player.GetMaxFullness());
@@ -37,8 +36,8 @@ void SGameResource::DrawStatusLine(platform::CPlane& plane) {
 }
 
 void SGameResource::DrawPopups(platform::CPlane& plane) {
-  const ICombatant* cb = GetPlayer().GetCombatant();
-  if (cb != nullptr && (cb->State().blind != 0 || cb->State().hallucinating != 0)) {
+  const ICharacter* cb = FightingSide(GetPlayer());
+  if (cb != nullptr && (cb->Bad().blindness != 0 || cb->Bad().hallucination != 0)) {
     popups.clear();
     return;
   }
@@ -76,13 +75,13 @@ class CTalkHost : public ITalkScriptHost {
   bool InDungeon() const override { return !game_.dungeonName.empty(); }
   void StepPlayer(int dx, int dy, int direction) override {
     ICharacter& player = game_.GetPlayer();
-    if (ICombatant* cb = player.GetCombatant()) {
+    if (ICharacter* cb = FightingSide(player)) {
       cb->MoveTo(player.GetX() + dx, player.GetY() + dy);
       cb->SetDirection(direction);
     }
   }
   void StartPlayerMotion(int motion) override {
-    if (ICombatant* cb = game_.GetPlayer().GetCombatant()) cb->StartMotion(motion);
+    if (ICharacter* cb = FightingSide(game_.GetPlayer())) cb->StartMotion(motion);
   }
   void FinishScript() override {
     game_.ClearPortraits();
@@ -137,17 +136,17 @@ void SGameResource::DrawEffects(platform::CPlane& plane) {
     if (characters->GetCharacter(slot).GetKind() == 2) s.DrawCharacterWithEquipment(plane, slot);
   int aimX = 0, aimY = 0;
   if (s.GetAimCell(aimX, aimY)) {
-    const int id = s.FindCharacterAt(aimX, aimY);
+    const int id = characters->FindCharacterAt(aimX, aimY);
     const ICharacter& player = GetPlayer();
     auto spriteAt = [&](const ICharacter& c) {
-      const ICombatant* cb = c.GetCombatant();
+      const ICharacter* cb = FightingSide(c);
       const int direction = cb != nullptr ? cb->GetDirection() : 0;
       screen::DrawActionSprite(*this, plane, c.GetX() * 32 - viewOriginX, c.GetY() * 32 - viewOriginY,
                                direction);
     };
     if (id != -1 && id != 0xFFFF) {
       const ICharacter& c = characters->GetCharacter(id);
-      const ICombatant* cb = c.GetCombatant();
+      const ICharacter* cb = FightingSide(c);
       if (!c.IsDefeated() && (c.GetKind() == 2 || (cb != nullptr && cb->IsShownToPlayer()))) spriteAt(c);
     } else if (aimX == player.GetX() && aimY == player.GetY()) {
       spriteAt(player);

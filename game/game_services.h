@@ -13,21 +13,39 @@
 #include <vector>
 
 #include "game/action_record.h"
+#include "game/character_conditions.h"
 
 class CRand;
-class ICombatant;
 class CSerialize;
 class IDungeonTableHost;
 struct SItemSpec;
 struct SGameResource;
 
 // ---------------------------------------------------------------- floor map (floor/)
-struct SMapCellView {
-  uint8_t terrain = 0;
-  uint8_t object = 0;  // 9 item, 10 trap, 11 fixed warp
-  uint8_t room = 255;
-  uint16_t itemIndex = 0xFFFF;
+// One cell of the floor map. The blank cell (outside the grid, and every cell after a
+// clear) has every field 0 except room 255 and object changed 1.
+struct SMapCell {
+  uint8_t terrain = 0;         // 0 void, 1 hard wall, 2 diggable wall, 3 lava, 4 water, 5.. walkable
+  uint8_t room = 255;          // 0..127 a room; bit 7 set: not a room (254 maze floor)
+  uint8_t pendingTerrain = 0;  // the real terrain of a cell hidden in the wall, 0 none
+  uint8_t explored = 0;
+  uint8_t seen = 0;
+  uint8_t visited = 0;
+  uint8_t objectKnown = 0;
+  uint8_t object = 0;          // 9 item, 10 trap, 11 fixed warp, 12 circle, 13 stairs, 14 pillar
+  uint16_t objectValue = 0;    // item index, trap kind, circle kind, stairs kind, pillar value
+  uint8_t objectCounter = 0;   // pillar turns (255 permanent), trap uses
+  uint8_t playerTrap = 0;      // the trap was laid by the heroine
+  uint8_t automapMark = 0;
+  uint8_t objectChanged = 1;
+  uint8_t monsterZone = 0;     // 0 free, 1 next to a monster, 2 next to one in a wall or water
+  uint8_t touched = 0;         // the heroine struck this cell
+
+  bool IsInRoom() const { return (room & 0x80) == 0; }
+  bool IsWalkable() const { return terrain > 4; }
 };
+// Older name of the cell record.
+using SMapCellView = SMapCell;
 
 class IMapControl {
  public:
@@ -36,12 +54,17 @@ class IMapControl {
   static constexpr uint8_t kObjectItem = 9;
   static constexpr uint8_t kObjectTrap = 10;
   static constexpr uint8_t kObjectWarp = 11;
+  static constexpr uint8_t kObjectCircle = 12;
+  static constexpr uint8_t kObjectStairs = 13;
+  static constexpr uint8_t kObjectPillar = 14;
   static constexpr uint8_t kTerrainShop = 11;
 
   virtual ~IMapControl() = default;
   virtual void Clear() = 0;
-  // Outside the grid a blank cell (room 255, no object).
-  virtual SMapCellView GetCell(int x, int y) const = 0;
+  // The cell (x, y); outside the grid a blank scratch cell, reset on every call, whose
+  // writes are lost.
+  virtual SMapCell& GetCell(int x, int y) = 0;
+  virtual const SMapCell& GetCell(int x, int y) const = 0;
   virtual bool IsShopFloor(int x, int y) const = 0;
   virtual bool IsWaterCell(int x, int y) const = 0;
   // Makes the object on the cell visible (a trap that went off).
@@ -50,68 +73,147 @@ class IMapControl {
 };
 
 // ---------------------------------------------------------- characters (characters/)
-// One character of the roster as the game state's rules see it.
+// One character of the roster (the heroine, an ally, a monster, a shopkeeper, a box...)
+// as the game state's rules see it, its fighting side included. Operations whose answer
+// depends on the floor, the equipment or the dungeon's settings take the game state.
 class ICharacter {
  public:
   static constexpr uint16_t kNoType = 0xFFFF;
+  // Monster attribute flags of a monster record.
+  static constexpr uint8_t kHuman = 1;
+  static constexpr uint8_t kBeast = 2;
+  static constexpr uint8_t kFlying = 4;
+  static constexpr uint8_t kDrain = 8;
+  static constexpr uint8_t kUndead = 16;
+  static constexpr uint8_t kWater = 32;
+
   virtual ~ICharacter() = default;
 
-  virtual int GetKind() const = 0;  // 0 empty, 2 ally, 3 monster, ...
+  // Identity, place and motion.
+  virtual int GetKind() const = 0;  // 0 empty, 1 heroine, 2 ally, 3 monster, 4-8 others
   virtual uint16_t GetMonsterType() const = 0;
   // Family of the current form (type / 4); with `own` the character's own type's.
   virtual uint16_t GetFamily(bool own) const = 0;
+  virtual int GetRankInFamily() const = 0;  // 0..3
   virtual uint16_t GetFormType() const = 0;  // 0xFFFF: not in another form
   virtual int GetX() const = 0;
   virtual int GetY() const = 0;
   virtual bool IsDefeated() const = 0;
+  // Steps to a cell (the previous cell is kept).
+  virtual void MoveTo(int x, int y) = 0;
+  virtual void SetDirection(int direction) = 0;
+  virtual int GetDirection() const = 0;
+  virtual int GetMotion() const = 0;
+  // Whether the current motion still has frames to run.
+  virtual bool IsMotionRunning() const = 0;
+  virtual void StartMotion(int motion) = 0;
+  virtual void ResetMotion() = 0;
 
+  // Level and experience.
   virtual int GetLevel() const = 0;
-  virtual void SetLevelClamped(int level) = 0;
-  virtual int GetEffectiveLevel(bool atLeastOne) const = 0;
+  virtual void SetLevelClamped(int level, const SGameResource& game) = 0;
+  virtual int GetEffectiveLevel(const SGameResource& game, bool atLeastOne) const = 0;
   virtual int GetMaxLevel(const SGameResource& game) const = 0;
   virtual uint32_t GetExp() const = 0;
   virtual void SetExp(uint32_t exp) = 0;
   virtual int GetPendingExp() const = 0;
   virtual void SetPendingExp(int exp) = 0;
   virtual int GetGrowthClass() const = 0;
-  // The growth value of the character's monster record ("経験値タイプ" of its type).
+  // Growth factors of the growth class for max HP, attack and defence.
+  virtual double GetHpGrowthFactor() const = 0;
+  virtual double GetAttackGrowthFactor() const = 0;
+  virtual double GetDefenceGrowthFactor() const = 0;
+  // Figures of the monster record that applies: its experience growth, its attack growth
+  // per level, its attribute flags, its item kind and its base level.
   virtual int GetRecordGrowth() const = 0;
+  virtual int32_t GetRecordAttackGrowth() const = 0;
+  virtual uint8_t GetAttributeFlags() const = 0;
+  virtual uint16_t GetRecordItemKind() const = 0;
+  virtual int32_t GetRecordBaseLevel() const = 0;
+  // The experience a defeat of the character is worth.
+  virtual uint32_t GetExperienceValue() const = 0;
+  virtual void SetExperienceValue(uint32_t value) = 0;
 
+  // HP, attack, defence and fullness. The add operations answer the change made.
   virtual int GetHP() const = 0;
-  virtual int AddHP(int amount) = 0;
+  virtual int GetMaxHP(const SGameResource& game) const = 0;
+  virtual int AddHP(int amount, const SGameResource& game) = 0;
   virtual int GetStoredMaxHP() const = 0;
-  virtual int AddStoredMaxHP(int amount) = 0;
+  virtual int AddStoredMaxHP(int amount, const SGameResource& game) = 0;
   virtual int GetMaxAttack() const = 0;
-  virtual int AddMaxAttack(int amount) = 0;
+  virtual int AddMaxAttack(int amount, const SGameResource& game) = 0;
   virtual int AddAttack(int amount) = 0;
   virtual int GetMaxDefence() const = 0;
-  virtual int AddMaxDefence(int amount) = 0;
+  virtual int AddMaxDefence(int amount, const SGameResource& game) = 0;
   virtual int AddDefence(int amount) = 0;
-  // Fullness exists for the heroine only; others ignore it.
+  // Attack and defence with their bonuses (strength and protection for the heroine).
+  virtual int32_t GetAttackTotal(const SGameResource& game) const = 0;
+  virtual int32_t GetDefenceTotal(const SGameResource& game) const = 0;
+  // Attack or defence moved toward the form the character wears.
+  virtual int32_t AdjustForPossession(int32_t value, bool defence) const = 0;
+  // Removes HP (never below 0).
+  virtual void TakeDamage(int32_t amount) = 0;
+  // Adds HP up to the maximum; the amount actually gained.
+  virtual int32_t Heal(int32_t amount, const SGameResource& game) = 0;
+  // Fullness exists for the heroine only; the others answer 0 and ignore changes.
+  virtual double GetFullness() const = 0;
   virtual double GetMaxFullness() const = 0;
-  virtual void AddMaxFullness(double amount) = 0;
-  virtual void AddFullness(double amount) = 0;
+  virtual int AddMaxFullness(int amount, int cap) = 0;
+  virtual double AddFullness(double amount, bool allowOverMax) = 0;
 
+  // Abilities and skills.
   virtual uint16_t GetAbility(int slot) const = 0;  // ten slots
   virtual void SetAbility(int slot, uint16_t id) = 0;
-  virtual uint16_t GetSoulItem() const = 0;
-  // Maximum-HP growth per level of the character's growth class.
-  virtual double GetHpGrowthFactor() const = 0;  // the soul an ally came from, 0xFFFF none
-  // Resets the character as the first rank of a companion family (0, 4, 8 or 12).
-  virtual void InitSpecialForm(int family) = 0;
-  virtual void ResetMotion() = 0;
-  // Whether stepping on a trap sets it off for this character.
-  virtual bool CanTriggerTraps(const SGameResource& game) const = 0;
+  // Copies of a character ability; `sealedToo` counts them while abilities are sealed.
+  virtual int CountAbility(uint16_t id, bool sealedToo) const = 0;
   virtual bool IsSealedOrSubstitute() const = 0;
-  // True while the character is inside a possessed body.
-  virtual bool IsPossessing() const = 0;
+  // The skill chosen for the current action (0xFFFF none).
+  virtual uint16_t GetUsingSkill() const = 0;
   virtual void SetChosenSkill(uint16_t skill) = 0;
   // The think step for the chosen skill: the target's id, 0xFFFF when there is none.
   virtual uint16_t ChooseSkillTarget(SGameResource& game) = 0;
-  // The fighting side of the character (game/combatant.h); null for the blank character.
-  virtual ICombatant* GetCombatant() { return nullptr; }
-  const ICombatant* GetCombatant() const { return const_cast<ICharacter*>(this)->GetCombatant(); }
+
+  // Conditions (game/character_conditions.h) and the monsters' sleep depth.
+  virtual SGoodCondition& Good() = 0;
+  virtual const SGoodCondition& Good() const = 0;
+  virtual SBadCondition& Bad() = 0;
+  virtual const SBadCondition& Bad() const = 0;
+  virtual int GetSleepDepth() const = 0;
+  // Any harmful condition.
+  virtual bool HasBadStatus(const SGameResource& game) const = 0;
+  // Lower attack or defence, using up the opposite raise first.
+  virtual void AttackDown(int32_t amount) = 0;
+  virtual void DefenceDown(int32_t amount) = 0;
+
+  // Seeing and being seen, moving.
+  virtual bool IsShownToPlayer() const = 0;
+  // The visible-to-the-heroine flag of this frame.
+  virtual bool IsVisible() const = 0;
+  virtual bool IsInsidePot() const = 0;
+  virtual bool CanSee(const SGameResource& game, const ICharacter& target) const = 0;
+  // Placement limits: terrain codes up to `terrain` refuse a place, those up to `corner`
+  // a corner.
+  virtual void GetMoveLimits(const SGameResource& game, int& terrain, int& corner) const = 0;
+  // Whether stepping on a trap sets it off for this character.
+  virtual bool CanTriggerTraps(const SGameResource& game) const = 0;
+
+  // Items, souls and forms.
+  virtual uint16_t GetSoulItem() const = 0;  // the heart an ally came from, 0xFFFF none
+  virtual uint16_t GetSoulLink() const = 0;  // the heart the monster is linked to
+  virtual uint16_t GetHeldItem() const = 0;
+  virtual void SetHeldItem(uint16_t item) = 0;
+  virtual bool HasDoubleExperience() const = 0;
+  // True while the heroine wears the body of a heart's monster.
+  virtual bool IsPossessing() const = 0;
+  virtual void ClearPossession() = 0;
+  // Resets the heroine's record as a companion form (type 0, 4, 8 or 12).
+  virtual void InitSpecialForm(int type, const SGameResource& game) = 0;
 };
+
+// A character takes part in a fight while its slot holds one: the fighting side of an
+// empty slot (or of the blank record beyond the slots) is null.
+inline ICharacter* FightingSide(ICharacter& c) { return c.GetKind() != 0 ? &c : nullptr; }
+inline const ICharacter* FightingSide(const ICharacter& c) { return c.GetKind() != 0 ? &c : nullptr; }
 
 class ICharacterControl {
  public:
@@ -122,19 +224,33 @@ class ICharacterControl {
   virtual ~ICharacterControl() = default;
   virtual void Clear() = 0;
   virtual void ClearAllies() = 0;
-  virtual void ResetForNewFloor() = 0;
+  // Rebuilds the roster for a new floor, keeping the heroine and the allies.
+  virtual void ResetForNewFloor(int saveVersion) = 0;
   virtual void RevertPlayerTransformation() = 0;
   // The heroine for -1 and 0xFFFF, else the slot (a blank character beyond the slots).
   virtual ICharacter& GetCharacter(int slot) = 0;
   virtual const ICharacter& GetCharacter(int slot) const = 0;
-  // Slots 5.. that are in use (the monster scan stops there).
+  // Slots 0 .. used count - 1 are the ones every pass visits.
   virtual int GetUsedCount() const = 0;
-  // A named companion (family = companion x 4) in the first free ally slot; 0xFFFF none.
-  virtual uint16_t AddCompanion(int family, SGameResource& game) = 0;
+  // The heroine (0xFFFF) when she stands on the cell, else the first present slot
+  // there, else -1.
+  virtual int FindCharacterAt(int x, int y) const = 0;
+  // Takes the character of the slot out of the floor (its held item, soul and orders).
+  virtual void RemoveCharacter(int slot, SGameResource& game) = 0;
+  // The first free cell at or around (x, y) where the slot's character may stand, searched
+  // from the direction; false when there is none.
+  virtual bool FindPlacementCell(const SGameResource& game, int slot, int x, int y,
+                                 int firstDirection, int& outX, int& outY) const = 0;
+  // Every shopkeeper becomes a monster (after a theft).
+  virtual void TurnShopkeepersHostile(SGameResource& game) = 0;
+  // A named companion (type = companion x 4) in the first free ally slot; 0xFFFF none.
+  virtual uint16_t AddCompanion(int type, SGameResource& game) = 0;
   virtual std::string GetMonsterName(uint16_t type) const = 0;
   // Moves a monster `delta` ranks within its family; the signed steps taken.
   virtual int ChangeMonsterRank(int slot, int delta) = 0;
-  virtual void Serialize(CSerialize& archive, int version) = 0;
+  // The heroine and the five ally slots at the save version. Loading answers 1 when a
+  // value read is impossible (the body is refused), else 0.
+  virtual int Serialize(CSerialize& archive, int version) = 0;
 };
 
 // ------------------------------------------------------------------ items (items/)
@@ -241,8 +357,27 @@ class IActionLog {
   virtual void Flush() = 0;
 };
 
+// A play record: thirty-five counters and maxima, the runs ended by each end cause and
+// nine count maps by type. The game state keeps a floor record, the run total and one
+// all-time total per playable character.
 class IPlayData {
  public:
+  // Counters, in their stored numbering.
+  enum ECounter {
+    kPlaySeconds, kTurnCount, kKills, kExpGained, kSwings, kAttacks, kMisses, kEnemyAttacks,
+    kEnemyMisses, kEnemySkills, kMaxDamageDealt, kMaxDamageTaken, kMpUsed, kDashes,
+    kAutoDashes, kTrapsTriggered, kTrapsFailed, kGoldSpent, kGoldEarned, kThefts,
+    kTheftFailures, kTheftIncome, kBestTheftIncome, kBestLevel, kBestHp, kBestStrength,
+    kBestProtection, kBestFullness, kBestExperience, kBestAttack, kBestDefence, kBestGold,
+    kBestScore, kBestFloorKills, kFailures, kCounterCount
+  };
+  // Count maps: monster types, item keys ((group << 16) | item type) and trap types.
+  enum EMap {
+    kKillerMonsters, kInitialMonsters, kSpawnedMonsters, kDefeatedMonsters, kInitialItems,
+    kShopItems, kDroppedItems, kInitialTraps, kSpawnedTraps, kMapCount
+  };
+  static constexpr uint32_t kCountMax = 99999999;
+
   virtual ~IPlayData() = default;
   virtual void Clear() = 0;
   // Only 1, 2 and 4 are taken.
@@ -254,9 +389,17 @@ class IPlayData {
   virtual uint32_t GetSpentMagic() const = 0;
   // Times the monster kind was defeated (0 when never).
   virtual uint32_t GetDefeatCount(uint16_t kind) const = 0;
-  // The run's ending: the death-cause counter, the killer count, the endings counter and
-  // the best ranking value.
+  // The run's ending: the death-cause counter, the killer count, the failures counter and
+  // the best score.
   virtual void RecordEnding(int cause, uint16_t killerType, uint32_t rankingValue) = 0;
+  // Adds to a counter, stopping at 99,999,999.
+  virtual void AddCounter(int counter, uint32_t amount) = 0;
+  // Raises a maximum to the value when it is larger, stopping at 99,999,999.
+  virtual void RaiseCounter(int counter, uint32_t value) = 0;
+  virtual uint32_t GetCounter(int counter) const = 0;
+  // One more of the key in the map (a new key starts at 1; stops at 99,999,999).
+  virtual void IncrementIdCount(int map, uint32_t key) = 0;
+  // The run form (the save body's).
   virtual void Serialize(CSerialize& archive) = 0;
 };
 
@@ -278,7 +421,11 @@ class IGameRecords {
   virtual void UpdateSaveFileNames(SGameResource& game) = 0;
   // Inserts the entry into the dungeon's ranking file; its place, -1 when not ranked.
   virtual int InsertRanking(SGameResource& game, const IRankingData& entry) = 0;
+  // Finishes the floor's play record: its last values, its ".ply" file, the run total.
   virtual void FinishFloorPlayData(SGameResource& game) = 0;
+  // The play records' key of an item of the current pool (CountItemKey of its type and
+  // its first link field).
+  virtual uint32_t GetItemCountKey(const SGameResource& game, uint16_t index) const = 0;
   // Packs the run folder into a replay package; its path (empty when none was made).
   virtual std::string PackReplay(SGameResource& game) = 0;
   virtual void AddPendingReplay(const std::string& fileName, const std::string& title) = 0;
@@ -307,6 +454,7 @@ class IAbilityCatalog {
 };
 
 // ------------------------------------------------------------------ messages (game/)
+// The message window (game/message_window.h, which also owns the select window stack).
 class IMessageWindow {
  public:
   virtual ~IMessageWindow() = default;
@@ -318,11 +466,13 @@ class IMessageWindow {
   virtual void HideNow() = 0;
   virtual void CloseSelections() = 0;
   // The next posted line starts on a cleared window.
-  virtual void StartNewPage() {}
-  // Queues text wrapped by pixel width (talk-script dialogue).
-  virtual void AddWrappedText(const std::string& text) { AddMessage(text, -1, -1, true); }
-  // Queued lines or a pending state.
-  virtual bool IsBusy() const { return false; }
+  virtual void StartNewPage() = 0;
+  // Queues text wrapped by pixel width and revealed glyph by glyph (dialogue); wait as
+  // for AddMessage. Always recorded in the history.
+  virtual void AddWrappedText(const std::string& text, int wait) = 0;
+  void AddWrappedText(const std::string& text) { AddWrappedText(text, -1); }
+  // Lines queued or shown lines still animating or waiting.
+  virtual bool IsBusy() const = 0;
   // While set, posted texts go into the history only.
   bool historyOnly = false;
 };

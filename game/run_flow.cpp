@@ -148,7 +148,8 @@ void SGameResource::RecordPlayTime(bool force) {
   if (!force && now - lastPlayTimeRecord < 5000) return;
   SActionRecord record;
   record.kind = 20;
-  record.b = static_cast<int>((now + floorAccumulated - floorStart) / 100u);
+  // The time rides in the third integer, where the action log's encoding of kind 20 keeps it.
+  record.c = static_cast<int>((now + floorAccumulated - floorStart) / 100u);
   lastPlayTimeRecord = now;
   actionLog->RecordAction(record);
   actionLog->AddCheckpoint();
@@ -363,7 +364,7 @@ void SGameResource::BeginFloor() {
   floorMark1 = kNone16;
 
   characters->RevertPlayerTransformation();
-  characters->ResetForNewFloor();
+  characters->ResetForNewFloor(saveVersion);
   map->Clear();
   items->LeaveFloor(*this);
   spellCircles->ClearFloor();
@@ -372,10 +373,10 @@ void SGameResource::BeginFloor() {
 
   ICharacter& player = GetPlayer();
   for (int i = 0; i < 2; ++i)
-    if (player.GetHP() <= 0) player.AddHP(1);
-  player.AddHP(0);
+    if (player.GetHP() <= 0) player.AddHP(1, *this);
+  player.AddHP(0, *this);
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
-    characters->GetCharacter(slot).AddHP(0);
+    characters->GetCharacter(slot).AddHP(0, *this);
   player.ResetMotion();
 
   messages->SetLineCount(2);

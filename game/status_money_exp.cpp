@@ -273,13 +273,13 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
     hpChange = static_cast<int>(std::trunc(character.GetHpGrowthFactor() * (level - old)));
 
   if (level > old) {
-    character.AddStoredMaxHP(hpChange);
+    character.AddStoredMaxHP(hpChange, *this);
     if (isPlayer && baseData.levelUpBonus > 0) consequenceStack->PushLevelUpBonus(level - old);
-    if (baseData.hpRestoredOnLevelUp) character.AddHP(65535);
-    character.SetLevelClamped(level);
+    if (baseData.hpRestoredOnLevelUp) character.AddHP(65535, *this);
+    character.SetLevelClamped(level, *this);
     if (show) {
       PostMessage(GetCharacterNameText(character) + SJ("は レベル") +
-                      GetNumberText(character.GetEffectiveLevel(true)) + SJ("に上がった！"),
+                      GetNumberText(character.GetEffectiveLevel(*this, true)) + SJ("に上がった！"),
                   14, 1);
     }
     if (isPlayer && character.GetFamily(false) == 1) CatchUpSkills(character);
@@ -293,15 +293,15 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
       effectList2.push_back(sparkle);
     }
   } else if (level < old) {
-    character.AddStoredMaxHP(hpChange);
-    character.SetLevelClamped(level);
+    character.AddStoredMaxHP(hpChange, *this);
+    character.SetLevelClamped(level, *this);
     if (show) {
       PostMessage(GetCharacterNameText(character) + SJ("は レベル") +
-                      GetNumberText(character.GetEffectiveLevel(true)) + SJ("に下がった。"),
+                      GetNumberText(character.GetEffectiveLevel(*this, true)) + SJ("に下がった。"),
                   15, 1);
     }
   }
-  character.AddHP(0);
+  character.AddHP(0, *this);
   return 0;
 }
 
@@ -371,7 +371,7 @@ int SGameResource::ChangeMonsterLevel(int slot, int delta) {
   }
   const int old = character.GetLevel();
   if (delta > 0) {
-    character.SetLevelClamped(old + delta);
+    character.SetLevelClamped(old + delta, *this);
     int rise = character.GetLevel() - old;
     if (rise > 0) {
       PostMessage(GetCharacterNameText(character) + SJ("は\nレベルが") + GetNumberText(rise) +
@@ -382,7 +382,7 @@ int SGameResource::ChangeMonsterLevel(int slot, int delta) {
     }
   } else if (delta < 0) {
     if (old <= 1) return ChangeMonsterRank(slot, -1);
-    character.SetLevelClamped(old + delta);
+    character.SetLevelClamped(old + delta, *this);
     int fall = old - character.GetLevel();
     if (fall > 0) {
       PostMessage(GetCharacterNameText(character) + SJ("は\nレベルが") + GetNumberText(fall) +

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/combatant.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 #include "shell/global_config.h"
@@ -30,9 +29,9 @@ constexpr size_t kAlarm = 3;
 // Present on the floor and able to notice a room: visible, outside any pot, not in the
 // deepest sleep.
 bool CanEnterRooms(const ICharacter& c) {
-  const ICombatant* cb = c.GetCombatant();
+  const ICharacter* cb = FightingSide(c);
   return cb != nullptr && !c.IsDefeated() && cb->IsVisible() && !cb->IsInsidePot() &&
-         cb->State().sleepDepth != 7;
+         cb->GetSleepDepth() != 7;
 }
 
 }  // namespace
@@ -71,7 +70,7 @@ void SGameResource::CheckRoomEntry() {
         musicRequest = kMusicThief;
         if (GetGlobalConfig().releaseUnplayed && battleServices != nullptr) battleServices->ReloadMusic();
         roomEvents[kAlarm] = 1;
-        if (battleServices != nullptr) battleServices->MakeShopkeepersHostile();
+        characters->TurnShopkeepersHostile(*this);
       } else {
         const int house = static_cast<int>(roomEvents[kHouse]) - 1;
         musicRequest = house == 0   ? kMusicHouse
@@ -166,10 +165,10 @@ void SGameResource::TickPresentation() {
     musicRequest = -1;
   }
   const ICharacter& player = GetPlayer();
-  if (const ICombatant* cb = player.GetCombatant(); cb != nullptr && battleServices != nullptr) {
-    const bool blind = cb->State().blind != 0;
+  if (const ICharacter* cb = FightingSide(player); cb != nullptr && battleServices != nullptr) {
+    const bool blind = cb->Bad().blindness != 0;
     battleServices->SetBlindView(blind);
-    const uint8_t sight = static_cast<uint8_t>((blind ? 1 : 0) | (cb->State().hallucinating != 0 ? 2 : 0));
+    const uint8_t sight = static_cast<uint8_t>((blind ? 1 : 0) | (cb->Bad().hallucination != 0 ? 2 : 0));
     if (sight != lastSightState) {
       map->InvalidateView();
       battleServices->UpdateExplored(player.GetX(), player.GetY());
@@ -339,14 +338,14 @@ bool IsPresent(const ICharacter& c) { return c.GetKind() != 0 && !c.IsDefeated()
 }  // namespace
 
 bool SGameResource::IsAnyoneAnimating() const {
-  const ICombatant* pcb = GetPlayer().GetCombatant();
+  const ICharacter* pcb = FightingSide(GetPlayer());
   if (pcb != nullptr && pcb->IsMotionRunning()) {
     const int m = pcb->GetMotion();
     if (m != 23 && m != 28 && m != 36 && m != 44) return true;
   }
   for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
     const ICharacter& c = characters->GetCharacter(slot);
-    const ICombatant* cb = c.GetCombatant();
+    const ICharacter* cb = FightingSide(c);
     if (cb == nullptr || !IsPresent(c) || !cb->IsMotionRunning()) continue;
     const int m = cb->GetMotion();
     if (m != 15 && m != 23 && m != 44 && m != 55) return true;
@@ -358,7 +357,7 @@ void SGameResource::EnqueueWarp(uint16_t slot, int, bool trap, bool turnStack) {
   if (battleServices == nullptr) return;
   const int id = slot == kNone16 ? 0xFFFF : slot;
   const ICharacter& c = characters->GetCharacter(id);
-  const ICombatant* cb = c.GetCombatant();
+  const ICharacter* cb = FightingSide(c);
   if (cb == nullptr || c.IsDefeated() || c.GetX() < 0) return;
   constexpr size_t kEarthHiding = 11;
   if (id == 0xFFFF && map->GetCell(c.GetX(), c.GetY()).terrain == 2 &&
@@ -367,7 +366,7 @@ void SGameResource::EnqueueWarp(uint16_t slot, int, bool trap, bool turnStack) {
   // The search starts behind the character.
   const int behind = (cb->GetDirection() + 4) & 7;
   int x = -1, y = -1;
-  if (!battleServices->FindPlacementCell(id, c.GetX(), c.GetY(), behind, x, y)) {
+  if (!characters->FindPlacementCell(*this, id, c.GetX(), c.GetY(), behind, x, y)) {
     battleServices->PushMove(id, 15, c.GetX(), c.GetY(), false, turnStack);
   } else if (x != c.GetX() || y != c.GetY()) {
     battleServices->PushMove(id, 16, x, y, trap, turnStack);
@@ -381,13 +380,13 @@ void SGameResource::ScatterCharacters(bool turnStack) {
   taken.emplace_back(player.GetX(), player.GetY());
   for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
     const ICharacter& c = characters->GetCharacter(slot);
-    const ICombatant* cb = c.GetCombatant();
+    const ICharacter* cb = FightingSide(c);
     if (cb == nullptr || !IsPresent(c)) continue;
     const std::pair<int, int> cell{c.GetX(), c.GetY()};
     bool displace = std::find(taken.begin(), taken.end(), cell) != taken.end();
     if (!displace && c.GetKind() != 7) {
       int terrainLimit = 0, cornerLimit = 0;
-      cb->GetMoveLimits(terrainLimit, cornerLimit);
+      cb->GetMoveLimits(*this, terrainLimit, cornerLimit);
       displace = map->GetCell(cell.first, cell.second).terrain <= terrainLimit;
     }
     if (displace) EnqueueWarp(static_cast<uint16_t>(slot), 0, false, turnStack);
@@ -413,28 +412,26 @@ void SGameResource::WarpNearby(uint16_t slot) {
 }
 
 bool SGameResource::IsTargetExposed(const ICharacter& monster, const ICharacter& target) const {
-  const ICombatant* mcb = monster.GetCombatant();
-  const ICombatant* tcb = target.GetCombatant();
+  const ICharacter* mcb = FightingSide(monster);
+  const ICharacter* tcb = FightingSide(target);
   if (mcb == nullptr || tcb == nullptr) return false;
   const int n = mcb->CountAbility(437, false);
   if (n <= 0) return false;
-  if (battleServices != nullptr) {
-    for (const auto& v : kDirectionVectors) {
-      const int id = battleServices->FindCharacterAt(target.GetX() + v[0], target.GetY() + v[1]);
-      if (id == -1) continue;
-      const ICharacter& other = characters->GetCharacter(id);
-      const ICombatant* ocb = other.GetCombatant();
-      if (ocb == nullptr || &other == &monster || !mcb->CanSee(other)) continue;
-      const SCombatState& s = ocb->State();
-      if (s.confused || s.blind || s.asleep || s.frozen || s.paralysed || s.hallucinating ||
-          s.substitute)
-        continue;
-      const bool monsterSide = monster.GetKind() == 3;
-      if (monsterSide ? other.GetKind() == 3 : (other.GetKind() == 1 || other.GetKind() == 2))
-        return true;
-    }
+  for (const auto& v : kDirectionVectors) {
+    const int id = characters->FindCharacterAt(target.GetX() + v[0], target.GetY() + v[1]);
+    if (id == -1) continue;
+    const ICharacter& other = characters->GetCharacter(id);
+    const ICharacter* ocb = FightingSide(other);
+    if (ocb == nullptr || &other == &monster || !mcb->CanSee(*this, other)) continue;
+    const SBadCondition& s = ocb->Bad();
+    if (s.confusion || s.blindness || s.sleep || s.frozen || s.paralysis || s.hallucination ||
+        s.substitute)
+      continue;
+    const bool monsterSide = monster.GetKind() == 3;
+    if (monsterSide ? other.GetKind() == 3 : (other.GetKind() == 1 || other.GetKind() == 2))
+      return true;
   }
-  const SCombatState& t = tcb->State();
-  if (n > 1 && (t.asleep || t.frozen || t.paralysed)) return true;
-  return n > 2 && tcb->HasBadStatus();
+  const SBadCondition& t = tcb->Bad();
+  if (n > 1 && (t.sleep || t.frozen || t.paralysis)) return true;
+  return n > 2 && tcb->HasBadStatus(*this);
 }

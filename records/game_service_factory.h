@@ -1,8 +1,8 @@
 // The factory the application installs so that the master game state is built on the
 // subsystems of this program: the map, the roster, the item control, traps and spell
 // circles, the action stacks, the action log, the play records, the ranking entry and the
-// run's files. The message window kept here only records the texts in its history, and
-// the ability catalogue answers from the sources it is given.
+// run's files, the message window with the select window stack. The ability catalogue
+// answers from the sources it is given.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,9 @@
 #include <string>
 
 #include "game/game_services.h"
+
+class CAbilityControl;
+class CMonsterTable;
 
 class CGameServiceFactory : public IGameServiceFactory {
  public:
@@ -32,6 +35,11 @@ class CGameServiceFactory : public IGameServiceFactory {
   // skill has a class and names are empty.
   std::function<int(uint16_t)> skillClassSource;
   std::function<std::string(uint16_t)> abilityNameSource;
+  // The tables the roster's characters read (monster records, ability counts); not owned,
+  // they must outlive the game states built by this factory. Without them every monster
+  // type reads as a blank record and no character has abilities.
+  const CMonsterTable* monsterTable = nullptr;
+  const CAbilityControl* abilityTables = nullptr;
 };
 
 // Installs a CGameServiceFactory for game states built without a factory; returns it.

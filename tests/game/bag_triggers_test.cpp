@@ -190,7 +190,7 @@ TEST(GameFloorItemTest, ShopGoodsValueCountsShopCellsOnly) {
     auto& cell = f.map().Cell(x, y);
     cell.terrain = terrain;
     cell.object = IMapControl::kObjectItem;
-    cell.itemIndex = item;
+    cell.objectValue = item;
   };
   place(1, 1, 11, goods);
   place(2, 1, 11, pot);
@@ -204,8 +204,8 @@ TEST(GameFloorItemTest, ItemsOnWaterGetWet) {
   f.items().categoryOf[40] = 7;
   uint16_t scroll = f.items().CreateItem(g, 40);
   uint16_t dry = f.items().CreateItem(g, 40);
-  f.map().Cell(2, 2) = {14, IMapControl::kObjectItem, 255, scroll};
-  f.map().Cell(3, 2) = {1, IMapControl::kObjectItem, 255, dry};
+  f.map().Cell(2, 2) = {.terrain = 14, .object = IMapControl::kObjectItem, .objectValue = scroll};
+  f.map().Cell(3, 2) = {.terrain = 1, .object = IMapControl::kObjectItem, .objectValue = dry};
   g.WetItemsOnWater();
   EXPECT_TRUE(f.items().pool[scroll].flags & IItemControl::kFlagWet);
   EXPECT_FALSE(f.items().pool[dry].flags & IItemControl::kFlagWet);
@@ -241,7 +241,7 @@ TEST(GameFloorItemTest, TrapsUnderCharactersAndTakingTraps) {
 TEST(GameAutoSkillTest, AFamilyTwoHeroineUsesHerFirstSkillWhenSheCan) {
   FakeGame f;
   SGameResource& g = f.game;
-  f.player().InitSpecialForm(8);
+  f.player().InitSpecialForm(8, g);
   g.skills = {459};
   f.player().skillTarget = 12;
   g.UseFirstSkillAutomatically();
@@ -264,7 +264,7 @@ TEST(GameAutoSkillTest, AFamilyTwoHeroineUsesHerFirstSkillWhenSheCan) {
   f.player().form = 50;
   g.UseFirstSkillAutomatically();
   f.player().form = 0xFFFF;
-  f.player().InitSpecialForm(0);
+  f.player().InitSpecialForm(0, g);
   g.UseFirstSkillAutomatically();
   EXPECT_EQ(f.turnStack().skillTargets.size(), 1u);
 }

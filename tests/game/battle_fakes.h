@@ -8,142 +8,24 @@
 #include <string>
 #include <vector>
 
-#include "game/combatant.h"
 #include "game/game_resource.h"
 #include "fake_game_services.h"
 
 namespace battlefake {
 
-// A roster character with a fighting side.
-class SFighter : public gamefake::FakeCharacter, public ICombatant {
+// The roster character fake of fake_game_services.h carries the fighting side too.
+using SFighter = gamefake::FakeCharacter;
+
+// Every slot is visited; floors and clears leave the characters a test set up alone.
+class CFighterRoster : public gamefake::FakeCharacterControl {
  public:
-  SCombatState state;
-  int32_t attackTotal = 10;
-  int32_t defenceTotal = 0;
-  int32_t maxHp = 50;
-  double fullnessNow = 100;
-  double attackGrowth = 1.0, defenceGrowth = 1.0;
-  int32_t recordAttackGrowth = 0;
-  uint8_t attributes = 0;
-  uint16_t recordItemKind = 0xFFFF;
-  int32_t recordBaseLevel = 1;
-  int rank = 0;
-  uint32_t experienceValue = 0;
-  std::map<uint16_t, int> abilityCopies;
-  uint16_t usingSkill = 0xFFFF;
-  bool shown = true, visible = true, insidePot = false, doubleExperience = false;
-  uint16_t heldItem = 0xFFFF;
-  std::vector<int> motions;
-  int direction = 0;
-
-  using ICharacter::GetCombatant;
-  ICombatant* GetCombatant() override { return kind != 0 ? this : nullptr; }
-
-  SCombatState& State() override { return state; }
-  const SCombatState& State() const override { return state; }
-  int32_t GetAttackTotal() const override { return attackTotal; }
-  int32_t GetDefenceTotal() const override { return defenceTotal; }
-  int32_t GetMaxHP() const override { return maxHp; }
-  double GetFullness() const override { return fullnessNow; }
-  void TakeDamage(int32_t amount) override { hp -= amount; }
-  int32_t Heal(int32_t amount) override {
-    const int32_t old = hp;
-    hp = std::min(hp + amount, maxHp);
-    return hp - old;
+  CFighterRoster() {
+    player.kind = 1;
+    usedCount = kSlots;
   }
-  void StartMotion(int motion) override { motions.push_back(motion); }
-  double GetAttackGrowthFactor() const override { return attackGrowth; }
-  double GetDefenceGrowthFactor() const override { return defenceGrowth; }
-  int32_t GetRecordAttackGrowth() const override { return recordAttackGrowth; }
-  uint8_t GetAttributeFlags() const override { return attributes; }
-  uint16_t GetRecordItemKind() const override { return recordItemKind; }
-  int32_t GetRecordBaseLevel() const override { return recordBaseLevel; }
-  int GetRankInFamily() const override { return rank; }
-  uint32_t GetExperienceValue() const override { return experienceValue; }
-  void SetExperienceValue(uint32_t v) override { experienceValue = v; }
-  int CountAbility(uint16_t id, bool sealedToo) const override {
-    if (!sealedToo && state.sealed != 0) return 0;
-    auto it = abilityCopies.find(id);
-    return it != abilityCopies.end() ? it->second : 0;
-  }
-  uint16_t GetUsingSkill() const override { return usingSkill; }
-  int32_t AdjustForPossession(int32_t value, bool) const override { return value; }
-  bool IsPossessing() const override { return false; }
-  void ClearPossession() override {}
-  bool IsShownToPlayer() const override { return shown; }
-  bool IsVisible() const override { return visible; }
-  bool IsInsidePot() const override { return insidePot; }
-  bool HasDoubleExperience() const override { return doubleExperience; }
-  uint16_t GetHeldItem() const override { return heldItem; }
-  void SetHeldItem(uint16_t item) override { heldItem = item; }
-  uint16_t GetSoulLink() const override { return soulLink; }
-  void AttackDown(int32_t p) override {
-    const int32_t used = std::min(p, state.attackUpPercent);
-    state.attackUpPercent -= used;
-    state.attackDownPercent += p - used;
-  }
-  void DefenceDown(int32_t p) override {
-    const int32_t used = std::min(p, state.defenceUpPercent);
-    state.defenceUpPercent -= used;
-    state.defenceDownPercent += p - used;
-  }
-  uint16_t soulLink = 0xFFFF;
-  int motion = 0;
-  bool motionRunning = false;
-  int terrainLimit = 0, cornerLimit = 0;
-  bool seesAll = true;
-  int GetMotion() const override { return motion; }
-  bool IsMotionRunning() const override { return motionRunning; }
-  void GetMoveLimits(int& terrain, int& corner) const override {
-    terrain = terrainLimit;
-    corner = cornerLimit;
-  }
-  bool CanSee(const ICharacter&) const override { return seesAll; }
-  bool HasBadStatus() const override {
-    const SCombatState& s = state;
-    return s.confused || s.asleep || s.paralysed || s.blind || s.hallucinating || s.frozen ||
-           s.sealed || s.substitute || s.attackDownPercent || s.defenceDownPercent;
-  }
-  void MoveTo(int nx, int ny) override {
-    previousX = x;
-    previousY = y;
-    x = nx;
-    y = ny;
-  }
-  void SetDirection(int d) override { direction = d; }
-  int GetDirection() const override { return direction; }
-
-  int previousX = -1, previousY = -1;
-};
-
-class CFighterRoster : public ICharacterControl {
- public:
-  SFighter player;
-  std::array<SFighter, kSlots> slots;
-  SFighter blank;
-  std::map<uint16_t, std::string> names;
-
-  CFighterRoster() { player.kind = 1; }
   void Clear() override {}
   void ClearAllies() override {}
-  void ResetForNewFloor() override {}
-  void RevertPlayerTransformation() override { player.form = ICharacter::kNoType; }
-  ICharacter& GetCharacter(int slot) override {
-    if (slot == -1 || slot == 0xFFFF) return player;
-    if (slot < 0 || slot >= kSlots) return blank = SFighter();
-    return slots[static_cast<size_t>(slot)];
-  }
-  const ICharacter& GetCharacter(int slot) const override {
-    return const_cast<CFighterRoster*>(this)->GetCharacter(slot);
-  }
-  int GetUsedCount() const override { return kSlots; }
-  uint16_t AddCompanion(int, SGameResource&) override { return 0xFFFF; }
-  std::string GetMonsterName(uint16_t type) const override {
-    auto it = names.find(type);
-    return it != names.end() ? it->second : "M" + std::to_string(type);
-  }
-  int ChangeMonsterRank(int, int) override { return 0; }
-  void Serialize(CSerialize&, int) override {}
+  void ResetForNewFloor(int) override {}
 };
 
 class CBattleFactory : public gamefake::FakeFactory {
@@ -173,12 +55,10 @@ class CFakeBattleServices : public IBattleServices {
   std::vector<SPopup> popups;
   std::vector<std::array<int, 3>> defeats;
   std::vector<int> warps;
-  int hostileCalls = 0;
   int houseRoom = -1;
   std::string houseName;
   std::vector<bool> houseEntries;
   std::vector<std::pair<int, int>> music;
-  double fullness = 0;
 
   int32_t GetDefinitionPower(uint16_t i) const override { return Info(i).power; }
   int32_t GetPlus(uint16_t i) const override { return Info(i).plus; }
@@ -196,7 +76,6 @@ class CFakeBattleServices : public IBattleServices {
     if (apply) --it->second;
     return true;
   }
-  void AddFullness(double amount) override { fullness += amount; }
   uint32_t& Counter(ECounter c) override { return counters[c]; }
   void CountDefeatedType(uint16_t t) override { defeatedTypes.push_back(t); }
   void AddNumberPopup(int value, int row, const ICharacter&, bool large) override {
@@ -207,10 +86,6 @@ class CFakeBattleServices : public IBattleServices {
     defeats.push_back({killer, target, effects ? 1 : 0});
   }
   void PushWarp(int target) override { warps.push_back(target); }
-  void RemoveCharacter(int slot) override { removed.push_back(slot); }
-  std::vector<int> removed;
-  void MakeShopkeepersHostile() override { ++hostileCalls; }
-  int FindCharacterAt(int, int) const override { return -1; }
   int GetMonsterHouseRoom() const override { return houseRoom; }
   std::string GetMonsterHouseName() const override { return houseName; }
   void EnterMonsterHouse(bool onlyPlayer) override { houseEntries.push_back(onlyPlayer); }
@@ -248,12 +123,6 @@ class CFakeBattleServices : public IBattleServices {
   std::map<uint16_t, uint16_t> emptySouls;
   std::vector<std::array<int, 3>> drops;
   int allyFromPot = -1;
-  bool FindPlacementCell(int, int x, int y, int, int& ox, int& oy) override {
-    if (!placement) return false;
-    ox = placement->first == -100 ? x : placement->first;
-    oy = placement->first == -100 ? y : placement->second;
-    return true;
-  }
   void PushMove(int slot, int kind, int x, int y, bool trap, bool turn) override {
     moves.push_back({slot, kind, x, y, trap ? 1 : 0, turn ? 1 : 0});
   }
@@ -262,7 +131,6 @@ class CFakeBattleServices : public IBattleServices {
     if (placeRandomly) placeRandomly(slot);
   }
   void UpdateExplored(int x, int y) override { explored.emplace_back(x, y); }
-  std::optional<std::pair<int, int>> placement;
   std::vector<std::array<int, 6>> moves;
   std::vector<int> randomPlacements;
   std::function<void(int)> placeRandomly;
@@ -322,6 +190,7 @@ struct SBattleGame {
     game.definitions = &abilityValues;
     player().type = 0;
     player().hp = player().maxHp = player().storedMaxHp = 50;
+    player().fullness = player().maxFullness = 100;
     game.dungeonData.floor.damageRangeDenominator = 0;  // no randomization unless a test asks
     game.dungeonData.floor.damageRange = SBoundedRange();
   }

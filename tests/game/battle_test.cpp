@@ -25,16 +25,16 @@ TEST(SGameResourceBattleTest, CriticalDoublesAndResistantTargetsTakeOne) {
   battlefake::SFighter& tough = t.AddMonster(6, 44, 20);
   tough.abilityCopies[372] = 1;
   EXPECT_EQ(t.game.CalcMeleeDamage(t.player(), tough, true), 1);
-  tough.state.sealed = 1;
+  tough.bad.seal = 1;
   EXPECT_GT(t.game.CalcMeleeDamage(t.player(), tough, true), 1) << "sealed abilities do not protect";
 }
 
 TEST(SGameResourceBattleTest, StoredBonusDamageIsAddedOnceAndCleared) {
   SBattleGame t;
   battlefake::SFighter& monster = t.AddMonster(5, 40, 20, 9);
-  monster.state.bonusDamage = 6;
+  monster.good.storedPower = 6;
   EXPECT_EQ(t.game.CalcMeleeDamage(monster, t.player(), false), 15);
-  EXPECT_EQ(monster.state.bonusDamage, 0);
+  EXPECT_EQ(monster.good.storedPower, 0);
   EXPECT_EQ(t.game.CalcMeleeDamage(monster, t.player(), false), 9);
 }
 
@@ -112,10 +112,10 @@ TEST(SGameResourceBattleTest, AttackRecordsTheHighestValueForTheHeroine) {
   const int32_t a = t.game.CalcAttack(t.player());
   EXPECT_GT(a, 0);
   EXPECT_EQ(t.services.counters[IBattleServices::ECounter::kHighestAttack], static_cast<uint32_t>(a));
-  t.player().state.powerUp = 1;
+  t.player().good.strengthened = 1;
   EXPECT_EQ(t.game.CalcAttack(t.player()), a * 3 / 2);
-  t.player().state.powerUp = 0;
-  t.player().state.anger = 1;
+  t.player().good.strengthened = 0;
+  t.player().good.anger = 1;
   EXPECT_EQ(t.game.CalcAttack(t.player()), a * 2);
 }
 
@@ -126,9 +126,9 @@ TEST(SGameResourceBattleTest, HitRulesInOrder) {
   t.game.dungeonData.floor.allyHitChance = SChance(0, 100);
   EXPECT_FALSE(t.game.CheckAttackHits(monster, t.player()));
   EXPECT_FALSE(t.game.CheckAttackHits(t.player(), monster));
-  monster.state.asleep = 3;
+  monster.bad.sleep = 3;
   EXPECT_TRUE(t.game.CheckAttackHits(t.player(), monster)) << "a sleeping target is always hit";
-  monster.state.asleep = 0;
+  monster.bad.sleep = 0;
   t.circles().covering[227] = 1;
   EXPECT_TRUE(t.game.CheckAttackHits(monster, t.player()));
   t.circles().covering.clear();
@@ -142,10 +142,10 @@ TEST(SGameResourceBattleTest, HitRulesInOrder) {
 TEST(SGameResourceBattleTest, FireThawsAFrozenTargetAndSkill491StoresElementsAsRecovery) {
   SBattleGame t;
   battlefake::SFighter& monster = t.AddMonster(5, 40, 20);
-  monster.state.frozen = 5;
+  monster.bad.frozen = 5;
   monster.abilityCopies[382] = 1;
   EXPECT_EQ(t.game.CalcFireDamage(30, false, monster), 0);
-  EXPECT_EQ(monster.state.frozen, 0);
+  EXPECT_EQ(monster.bad.frozen, 0);
   EXPECT_EQ(t.game.CalcFireDamage(30, false, monster), 0) << "immune to fire";
 
   t.game.floorSkillFlags[static_cast<size_t>(CAbilityControl::GetOncePerFloorFlagIndex(491))] = 1;

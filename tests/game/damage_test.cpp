@@ -103,7 +103,8 @@ TEST(SGameResourceDamageTest, HeroineKillGivesExperienceSavingsAndMagic) {
   const int savings = t.game.savings;
   t.game.ApplyDamage(5, 50, kHeroine, 3, true, false, false);
   bool announced = false;
-  for (const auto& m : t.messages().posted) announced |= m.text == "#4M42#" + Cp("を倒した。");
+  // A monster above level 1 is named with its level.
+  for (const auto& m : t.messages().posted) announced |= m.text == "#4M42Lv" + Cp("５") + "#" + Cp("を倒した。");
   EXPECT_TRUE(announced);
   EXPECT_EQ(t.messages().posted.back().text, t.game.GetNumberText(4) + Cp("の魔力を得た。"))
       << "rank 2 gives 4 magic power";
@@ -118,11 +119,11 @@ TEST(SGameResourceDamageTest, HeroineKillGivesExperienceSavingsAndMagic) {
 TEST(SGameResourceDamageTest, ReactionsShortenConfusionAndEndHallucination) {
   SBattleGame t;
   SFighter& m = t.AddMonster(5, 40, 50);
-  m.state.confused = 4;
-  m.state.hallucinating = 6;
+  m.bad.confusion = 4;
+  m.bad.hallucination = 6;
   t.game.ApplyDamage(5, 5, kHeroine, 3, true, false, false);
-  EXPECT_EQ(m.state.confused, 3);
-  EXPECT_EQ(m.state.hallucinating, 1);
+  EXPECT_EQ(m.bad.confusion, 3);
+  EXPECT_EQ(m.bad.hallucination, 1);
   EXPECT_EQ(m.motions, std::vector<int>{12});
 }
 
@@ -213,7 +214,7 @@ TEST(SGameResourceDamageEffectsTest, ShieldAndWeaponAbilitiesActOnTheOtherSide) 
   t.SetValue(EAbilityKind::kWeapon, 15, 20);
   t.game.ApplyDamage(5, 5, 0xFFFF, 3, true, false, false);
   EXPECT_EQ(t.services.inflicted, (std::vector<std::pair<int, int>>{{static_cast<int>(ECondition::kSeal), 5}}));
-  EXPECT_EQ(m.state.defenceDownPercent, 20);
+  EXPECT_EQ(m.bad.defenceDown, 20);
 
   t.services.inflicted.clear();
   t.game.ApplyDamage(5, 5, 0xFFFF, 3, false, false, false);
@@ -228,7 +229,7 @@ TEST(SGameResourceDamageEffectsTest, WarpSplitAndCharms) {
   t.game.ApplyDamage(5, 5, 0xFFFF, 3, true, false, false);
   EXPECT_EQ(t.services.warps, std::vector<int>{5});
   EXPECT_EQ(t.messages().posted.back().text, "#4M40#" + Cp("はワープした！"));
-  m.state.sealed = 1;
+  m.bad.seal = 1;
   t.game.ApplyDamage(5, 5, 0xFFFF, 3, true, false, false);
   EXPECT_EQ(t.services.warps.size(), 1u) << "a sealed target stays";
 
@@ -258,7 +259,7 @@ TEST(SGameResourceDamageEffectsTest, CaptureIntoALinkedSoulInTheBag) {
   t.game.ApplyDamage(5, 50, 0xFFFF, 3, true, false, false);
   EXPECT_EQ(t.items().captures, (std::vector<std::pair<uint16_t, int>>{{soul, 5}}));
   EXPECT_EQ(t.messages().posted.back().text, "#4M40#" + Cp("を捕まえた！"));
-  EXPECT_EQ(t.services.removed, std::vector<int>{5});
+  EXPECT_EQ(t.roster().removed, std::vector<int>{5});
   ASSERT_EQ(t.services.drops.size(), 1u);
   EXPECT_EQ(t.services.drops[0][0], 77);
   EXPECT_TRUE(t.services.defeats.empty()) << "a captured monster is not defeated";
@@ -292,7 +293,7 @@ TEST(SGameResourceDamageEffectsTest, FailedCaptureByFormGivesTheHeldItemBack) {
   u.game.ApplyDamage(5, 50, 0xFFFF, 3, true, false, false);
   EXPECT_EQ(u.services.soulCaptures, std::vector<int>{2});
   EXPECT_EQ(ally.x, n.x);
-  EXPECT_EQ(u.services.removed, std::vector<int>{5});
+  EXPECT_EQ(u.roster().removed, std::vector<int>{5});
   EXPECT_TRUE(u.services.defeats.empty());
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,19 +24,24 @@ T& FakeOf(const std::unique_ptr<P>& p) {
 
 class FakeMap : public IMapControl {
  public:
-  std::array<SMapCellView, kWidth * kHeight> cells{};
+  std::array<SMapCell, kWidth * kHeight> cells{};
+  mutable SMapCell outside;
   std::vector<std::pair<int, int>> revealed;
   int clears = 0;
 
   void Clear() override {
-    cells.fill(SMapCellView{});
+    cells.fill(SMapCell{});
     ++clears;
   }
-  SMapCellView GetCell(int x, int y) const override {
-    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return {};
+  SMapCell& GetCell(int x, int y) override {
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return outside = SMapCell{};
     return cells[y * kWidth + x];
   }
-  SMapCellView& Cell(int x, int y) { return cells[y * kWidth + x]; }
+  const SMapCell& GetCell(int x, int y) const override {
+    if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) return outside = SMapCell{};
+    return cells[y * kWidth + x];
+  }
+  SMapCell& Cell(int x, int y) { return cells[y * kWidth + x]; }
   bool IsShopFloor(int x, int y) const override { return GetCell(x, y).terrain == 11; }
   bool IsWaterCell(int x, int y) const override {
     uint8_t t = GetCell(x, y).terrain;
@@ -45,12 +51,16 @@ class FakeMap : public IMapControl {
   void InvalidateView() override {}
 };
 
+// One fake for every roster character, the fighting side included: the figures the
+// rules read are plain fields a test sets.
 class FakeCharacter : public ICharacter {
  public:
   int kind = 0;
   uint16_t type = kNoType;
   uint16_t form = kNoType;
   int x = 0, y = 0;
+  int previousX = -1, previousY = -1;
+  int direction = 0;
   int level = 1;
   uint32_t exp = 0;
   int pending = 0;
@@ -65,6 +75,34 @@ class FakeCharacter : public ICharacter {
   double hpGrowthFactor = 5;
   bool triggersTraps = true;
   int motionResets = 0;
+  bool sealed = false;
+  bool possessing = false;
+  uint16_t chosenSkill = 0xFFFF;
+  uint16_t skillTarget = 0xFFFF;
+
+  // The fighting side.
+  SGoodCondition good;
+  SBadCondition bad;
+  int sleepDepth = 0;
+  int32_t attackTotal = 10;
+  int32_t defenceTotal = 0;
+  int32_t maxHp = 50;
+  double attackGrowth = 1.0, defenceGrowth = 1.0;
+  int32_t recordAttackGrowth = 0;
+  uint8_t attributes = 0;
+  uint16_t recordItemKind = 0xFFFF;
+  int32_t recordBaseLevel = 1;
+  int rank = 0;
+  uint32_t experienceValue = 0;
+  std::map<uint16_t, int> abilityCopies;
+  bool shown = true, visible = true, insidePot = false, doubleExperience = false;
+  uint16_t heldItem = 0xFFFF;
+  uint16_t soulLink = 0xFFFF;
+  std::vector<int> motions;
+  int motion = 0;
+  bool motionRunning = false;
+  int terrainLimit = 0, cornerLimit = 0;
+  bool seesAll = true;
 
   FakeCharacter() { abilities.fill(0xFFFF); }
 
@@ -74,35 +112,60 @@ class FakeCharacter : public ICharacter {
     uint16_t t = own || form == kNoType ? type : form;
     return t == kNoType ? kNoType : static_cast<uint16_t>(t / 4);
   }
+  int GetRankInFamily() const override { return rank; }
   uint16_t GetFormType() const override { return form; }
   int GetX() const override { return x; }
   int GetY() const override { return y; }
   bool IsDefeated() const override { return kind == 0 || type == kNoType || hp < 1; }
+  void MoveTo(int nx, int ny) override {
+    previousX = x;
+    previousY = y;
+    x = nx;
+    y = ny;
+  }
+  void SetDirection(int d) override { direction = d; }
+  int GetDirection() const override { return direction; }
+  int GetMotion() const override { return motion; }
+  bool IsMotionRunning() const override { return motionRunning; }
+  void StartMotion(int m) override { motions.push_back(m); }
+  void ResetMotion() override { ++motionResets; }
+
   int GetLevel() const override { return level; }
-  void SetLevelClamped(int l) override { level = std::clamp(l, 1, maxLevel); }
-  int GetEffectiveLevel(bool) const override { return level; }
+  void SetLevelClamped(int l, const SGameResource&) override { level = std::clamp(l, 1, maxLevel); }
+  int GetEffectiveLevel(const SGameResource&, bool) const override { return level; }
   int GetMaxLevel(const SGameResource&) const override { return maxLevel; }
   uint32_t GetExp() const override { return exp; }
   void SetExp(uint32_t e) override { exp = e; }
   int GetPendingExp() const override { return pending; }
   void SetPendingExp(int e) override { pending = e; }
   int GetGrowthClass() const override { return growthClass; }
+  double GetHpGrowthFactor() const override { return hpGrowthFactor; }
+  double GetAttackGrowthFactor() const override { return attackGrowth; }
+  double GetDefenceGrowthFactor() const override { return defenceGrowth; }
   int GetRecordGrowth() const override { return recordGrowth; }
+  int32_t GetRecordAttackGrowth() const override { return recordAttackGrowth; }
+  uint8_t GetAttributeFlags() const override { return attributes; }
+  uint16_t GetRecordItemKind() const override { return recordItemKind; }
+  int32_t GetRecordBaseLevel() const override { return recordBaseLevel; }
+  uint32_t GetExperienceValue() const override { return experienceValue; }
+  void SetExperienceValue(uint32_t v) override { experienceValue = v; }
+
   int GetHP() const override { return hp; }
-  int AddHP(int amount) override {
+  int GetMaxHP(const SGameResource&) const override { return maxHp; }
+  int AddHP(int amount, const SGameResource&) override {
     int old = hp;
     hp = std::clamp(hp + amount, 0, storedMaxHp);
     return hp - old;
   }
   int GetStoredMaxHP() const override { return storedMaxHp; }
-  int AddStoredMaxHP(int amount) override {
+  int AddStoredMaxHP(int amount, const SGameResource&) override {
     int old = storedMaxHp;
     storedMaxHp = std::clamp(storedMaxHp + amount, 1, 9999);
     if (storedMaxHp > old) hp += storedMaxHp - old;
     return storedMaxHp - old;
   }
   int GetMaxAttack() const override { return maxAttack; }
-  int AddMaxAttack(int a) override {
+  int AddMaxAttack(int a, const SGameResource&) override {
     int old = maxAttack;
     maxAttack = std::clamp(maxAttack + a, 0, 9999);
     return maxAttack - old;
@@ -113,7 +176,7 @@ class FakeCharacter : public ICharacter {
     return attack - old;
   }
   int GetMaxDefence() const override { return maxDefence; }
-  int AddMaxDefence(int a) override {
+  int AddMaxDefence(int a, const SGameResource&) override {
     int old = maxDefence;
     maxDefence = std::clamp(maxDefence + a, 0, 9999);
     return maxDefence - old;
@@ -123,21 +186,75 @@ class FakeCharacter : public ICharacter {
     defence = std::clamp(defence + a, 0, maxDefence);
     return defence - old;
   }
-  double GetMaxFullness() const override { return maxFullness; }
-  void AddMaxFullness(double a) override {
-    maxFullness = std::clamp(maxFullness + a, 0.0, 999.0);
-    fullness = std::min(fullness, maxFullness);
+  int32_t GetAttackTotal(const SGameResource&) const override { return attackTotal; }
+  int32_t GetDefenceTotal(const SGameResource&) const override { return defenceTotal; }
+  int32_t AdjustForPossession(int32_t value, bool) const override { return value; }
+  void TakeDamage(int32_t amount) override { hp -= amount; }
+  int32_t Heal(int32_t amount, const SGameResource&) override {
+    const int32_t old = hp;
+    hp = std::min(hp + amount, maxHp);
+    return hp - old;
   }
-  void AddFullness(double a) override { fullness = std::clamp(fullness + a, 0.0, maxFullness); }
+  double GetFullness() const override { return fullness; }
+  double GetMaxFullness() const override { return maxFullness; }
+  int AddMaxFullness(int a, int cap) override {
+    const double old = maxFullness;
+    maxFullness = std::clamp(maxFullness + a, 0.0, static_cast<double>(std::max(cap, 0)));
+    fullness = std::min(fullness, maxFullness);
+    return static_cast<int>(maxFullness - old);
+  }
+  double AddFullness(double a, bool) override {
+    const double old = fullness;
+    fullness = std::clamp(fullness + a, 0.0, maxFullness);
+    return fullness - old;
+  }
+
   uint16_t GetAbility(int slot) const override {
     return slot >= 0 && slot < 10 ? abilities[slot] : 0xFFFF;
   }
   void SetAbility(int slot, uint16_t id) override {
     if (slot >= 0 && slot < 10) abilities[slot] = id;
   }
+  int CountAbility(uint16_t id, bool sealedToo) const override {
+    if (!sealedToo && bad.seal != 0) return 0;
+    auto it = abilityCopies.find(id);
+    return it != abilityCopies.end() ? it->second : 0;
+  }
+  bool IsSealedOrSubstitute() const override { return sealed; }
+  uint16_t GetUsingSkill() const override { return chosenSkill; }
+  void SetChosenSkill(uint16_t skill) override { chosenSkill = skill; }
+  uint16_t ChooseSkillTarget(SGameResource&) override { return skillTarget; }
+
+  SGoodCondition& Good() override { return good; }
+  const SGoodCondition& Good() const override { return good; }
+  SBadCondition& Bad() override { return bad; }
+  const SBadCondition& Bad() const override { return bad; }
+  int GetSleepDepth() const override { return sleepDepth; }
+  bool HasBadStatus(const SGameResource&) const override {
+    return bad.confusion || bad.sleep || bad.paralysis || bad.blindness || bad.hallucination ||
+           bad.frozen || bad.seal || bad.substitute || bad.attackDown || bad.defenceDown;
+  }
+  void AttackDown(int32_t p) override { RaiseOpposedCounter(bad.attackDown, good.attackUp, p); }
+  void DefenceDown(int32_t p) override { RaiseOpposedCounter(bad.defenceDown, good.defenceUp, p); }
+
+  bool IsShownToPlayer() const override { return shown; }
+  bool IsVisible() const override { return visible; }
+  bool IsInsidePot() const override { return insidePot; }
+  bool CanSee(const SGameResource&, const ICharacter&) const override { return seesAll; }
+  void GetMoveLimits(const SGameResource&, int& terrain, int& corner) const override {
+    terrain = terrainLimit;
+    corner = cornerLimit;
+  }
+  bool CanTriggerTraps(const SGameResource&) const override { return triggersTraps; }
+
   uint16_t GetSoulItem() const override { return soulItem; }
-  double GetHpGrowthFactor() const override { return hpGrowthFactor; }
-  void InitSpecialForm(int family) override {
+  uint16_t GetSoulLink() const override { return soulLink; }
+  uint16_t GetHeldItem() const override { return heldItem; }
+  void SetHeldItem(uint16_t item) override { heldItem = item; }
+  bool HasDoubleExperience() const override { return doubleExperience; }
+  bool IsPossessing() const override { return possessing; }
+  void ClearPossession() override {}
+  void InitSpecialForm(int family, const SGameResource&) override {
     kind = 1;
     type = static_cast<uint16_t>(family);
     form = kNoType;
@@ -149,16 +266,6 @@ class FakeCharacter : public ICharacter {
     maxDefence = defence = 0;
     maxFullness = fullness = 100;
   }
-  void ResetMotion() override { ++motionResets; }
-  bool CanTriggerTraps(const SGameResource&) const override { return triggersTraps; }
-  bool IsSealedOrSubstitute() const override { return sealed; }
-  bool IsPossessing() const override { return possessing; }
-  void SetChosenSkill(uint16_t skill) override { chosenSkill = skill; }
-  uint16_t ChooseSkillTarget(SGameResource&) override { return skillTarget; }
-  bool sealed = false;
-  bool possessing = false;
-  uint16_t chosenSkill = 0xFFFF;
-  uint16_t skillTarget = 0xFFFF;
 
   void Serialize(CSerialize& ar) {
     ar.Serialize(kind);
@@ -185,6 +292,8 @@ class FakeCharacterControl : public ICharacterControl {
   int usedCount = kAllySlots;
   int floorResets = 0;
   int transformationsReverted = 0;
+  int hostileCalls = 0;
+  std::vector<int> removed;
   std::map<uint16_t, std::string> names;
 
   void Clear() override {
@@ -195,7 +304,7 @@ class FakeCharacterControl : public ICharacterControl {
   void ClearAllies() override {
     for (int i = 0; i < kAllySlots; ++i) slots[i] = FakeCharacter();
   }
-  void ResetForNewFloor() override {
+  void ResetForNewFloor(int) override {
     for (int i = kAllySlots; i < kSlots; ++i) slots[i] = FakeCharacter();
     usedCount = kAllySlots;
     ++floorResets;
@@ -213,10 +322,26 @@ class FakeCharacterControl : public ICharacterControl {
     return const_cast<FakeCharacterControl*>(this)->GetCharacter(slot);
   }
   int GetUsedCount() const override { return usedCount; }
-  uint16_t AddCompanion(int family, SGameResource&) override {
+  int FindCharacterAt(int x, int y) const override {
+    if (player.x == x && player.y == y) return kPlayerId;
+    for (int i = 0; i < usedCount && i < kSlots; ++i)
+      if (slots[i].kind != 0 && slots[i].x == x && slots[i].y == y) return i;
+    return -1;
+  }
+  void RemoveCharacter(int slot, SGameResource&) override { removed.push_back(slot); }
+  void TurnShopkeepersHostile(SGameResource&) override { ++hostileCalls; }
+  // The cell the placement search answers: none, a cell, or (-100, any) the asked cell.
+  std::optional<std::pair<int, int>> placement;
+  bool FindPlacementCell(const SGameResource&, int, int x, int y, int, int& ox, int& oy) const override {
+    if (!placement) return false;
+    ox = placement->first == -100 ? x : placement->first;
+    oy = placement->first == -100 ? y : placement->second;
+    return true;
+  }
+  uint16_t AddCompanion(int family, SGameResource& game) override {
     for (int i = 0; i < kAllySlots; ++i) {
       if (slots[i].kind != 0) continue;
-      slots[i].InitSpecialForm(family);
+      slots[i].InitSpecialForm(family, game);
       slots[i].kind = 2;
       return static_cast<uint16_t>(i);
     }
@@ -234,9 +359,10 @@ class FakeCharacterControl : public ICharacterControl {
     c.type = static_cast<uint16_t>(c.type - rank + next);
     return next - rank;
   }
-  void Serialize(CSerialize& ar, int) override {
+  int Serialize(CSerialize& ar, int) override {
     player.Serialize(ar);
     for (int i = 0; i < kAllySlots; ++i) slots[i].Serialize(ar);
+    return 0;
   }
 };
 
@@ -491,6 +617,17 @@ class FakePlayData : public IPlayData {
     auto it = defeats.find(kind);
     return it != defeats.end() ? it->second : 0;
   }
+  std::map<int, uint32_t> counters;
+  std::map<std::pair<int, uint32_t>, uint32_t> idCounts;
+  void AddCounter(int counter, uint32_t amount) override { counters[counter] += amount; }
+  void RaiseCounter(int counter, uint32_t value) override {
+    counters[counter] = std::max(counters[counter], value);
+  }
+  uint32_t GetCounter(int counter) const override {
+    auto it = counters.find(counter);
+    return it != counters.end() ? it->second : 0;
+  }
+  void IncrementIdCount(int map, uint32_t key) override { ++idCounts[{map, key}]; }
   void RecordEnding(int cause, uint16_t killer, uint32_t value) override {
     if (cause >= 0 && cause < 26) ++causes[cause];
     if (cause == 4 && killer != 0xFFFF) ++killers[killer];
@@ -564,6 +701,9 @@ class FakeRecords : public IGameRecords {
   void UpdateSaveFileNames(SGameResource&) override { ++nameUpdates; }
   int InsertRanking(SGameResource&, const IRankingData&) override { return rankingPlace; }
   void FinishFloorPlayData(SGameResource&) override { ++floorsFinished; }
+  uint32_t GetItemCountKey(const SGameResource& g, uint16_t index) const override {
+    return g.items->GetKind(index);
+  }
   std::string PackReplay(SGameResource&) override { return package; }
   void AddPendingReplay(const std::string& file, const std::string& title) override {
     pendingReplays.emplace_back(file, title);
@@ -596,6 +736,14 @@ class FakeMessages : public IMessageWindow {
   void SetLineCount(int lines) override { lineCount = lines; }
   void HideNow() override { ++hides; }
   void CloseSelections() override { ++selectionCloses; }
+  void StartNewPage() override { ++newPages; }
+  // Recorded as posted, with no sound, like a message.
+  void AddWrappedText(const std::string& text, int wait) override {
+    posted.push_back({text, -1, wait});
+  }
+  bool IsBusy() const override { return busy; }
+  int newPages = 0;
+  bool busy = false;
 };
 
 class FakeSound : public ISoundOutput {

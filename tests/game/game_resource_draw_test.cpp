@@ -98,7 +98,7 @@ TEST_F(SGameResourceDrawTest, StatusLineOnlyWhileShownAndPopupsHiddenWhenBlind) 
   platform::CPlane target(320, 240, 0);
   t.game.DrawPopups(target);
   EXPECT_EQ(target.GetPixel(33, 33) & 0xFFFFFF, 0x00FF00u);
-  t.player().state.blind = 3;
+  t.player().bad.blindness = 3;
   t.game.DrawPopups(target);
   EXPECT_TRUE(t.game.popups.empty()) << "a blind heroine sees no pop-ups and they are dropped";
 }
@@ -127,12 +127,12 @@ TEST_F(SGameResourceDrawTest, SightChangesRefreshTheView) {
   SBattleGame t;
   t.game.TickPresentation();
   EXPECT_TRUE(t.services.explored.empty());
-  t.player().state.hallucinating = 4;
+  t.player().bad.hallucination = 4;
   t.game.TickPresentation();
   EXPECT_EQ(t.services.explored.size(), 1u);
   t.game.TickPresentation();
   EXPECT_EQ(t.services.explored.size(), 1u) << "only when it changes";
-  t.player().state.blind = 2;
+  t.player().bad.blindness = 2;
   t.game.TickPresentation();
   EXPECT_EQ(t.services.blindViews.back(), true);
   EXPECT_EQ(t.services.explored.size(), 2u);

@@ -72,7 +72,7 @@ class GameExpTest : public ::testing::Test {
     f.game.baseData.levelUpBonus = 0;
     f.game.baseData.hpGrowth.low = 5;
     f.game.baseData.hpGrowth.high = 5;
-    f.player().InitSpecialForm(0);
+    f.player().InitSpecialForm(0, f.game);
     f.player().maxLevel = 99;
     f.messages().posted.clear();
   }
@@ -175,7 +175,7 @@ TEST_F(GameExpTest, AllyMessageIsSuppressedWhenTheHeroineGainedToo) {
   SGameResource& g = f.game;
   GetGameConfig().noExpGainMessage = false;
   auto& ally = f.roster().slots[0];
-  ally.InitSpecialForm(40);
+  ally.InitSpecialForm(40, f.game);
   ally.kind = 2;
   ally.pending = 5;
   f.player().pending = 7;
@@ -292,7 +292,7 @@ TEST(GameSkillTest, CatchUpSkillsLearnsOneClassZeroSkillPerMissingOne) {
   for (uint16_t id = 464; id <= 470; ++id) f.abilities().classes[id] = 0;
   f.abilities().classes[471] = 1;
   g.rand.SetSeed(5);
-  f.player().InitSpecialForm(4);  // family 1
+  f.player().InitSpecialForm(4, f.game);  // family 1
   f.player().level = 7;           // wants two class-0 skills
   g.skills = {463};
   g.CatchUpSkills(f.player());
@@ -349,7 +349,7 @@ TEST_F(GameExpTest, MonsterLevelsFallAndAtLevelOneTheRankFalls) {
 TEST_F(GameExpTest, OnlyFamilyThreeLearnsMonsterAbilities) {
   SGameResource& g = f.game;
   EXPECT_FALSE(g.LearnMonsterAbility(f.player(), 40));  // family 0
-  f.player().InitSpecialForm(12);
+  f.player().InitSpecialForm(12, f.game);
   EXPECT_FALSE(g.LearnMonsterAbility(f.player(), 0xFFFF));
   g.effectList2.clear();
   f.player().x = 3;
@@ -384,7 +384,7 @@ TEST_F(GameExpTest, AnAllyGrowsByItsClassFactorWithoutABonusAndQuietGainsIgnoreT
   g.baseData.allyExperienceType = 20;  // companions: need(2) 20, need(3) 80, need(4) 200
   g.baseData.levelUpBonus = 3;
   auto& ally = f.roster().slots[0];
-  ally.InitSpecialForm(4);
+  ally.InitSpecialForm(4, f.game);
   ally.kind = 2;
   ally.hpGrowthFactor = 2.5;
   const int hpBefore = ally.storedMaxHp;

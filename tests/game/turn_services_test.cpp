@@ -71,7 +71,7 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
   const uint16_t goods = t.AddItem(30, 4);
   t.items().pool[goods].flags |= IItemControl::kFlagShopGoods;
   t.map().Cell(12, 5).object = IMapControl::kObjectItem;
-  t.map().Cell(12, 5).itemIndex = goods;
+  t.map().Cell(12, 5).objectValue = goods;
   battlefake::SFighter& keeper = t.AddMonster(5, 60, 99);
   keeper.kind = 4;
   keeper.x = 13;
@@ -86,13 +86,13 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
 
   // She picks the goods up and walks out without paying.
   t.map().Cell(12, 5).object = 0;
-  t.map().Cell(12, 5).itemIndex = 0xFFFF;
+  t.map().Cell(12, 5).objectValue = 0xFFFF;
   t.game.bag[0] = goods;
   PlaceHeroine(t, 9, 5);
   t.game.CheckRoomEntry();
   EXPECT_EQ(CountPosted(t, Cp("「泥棒！」")), 1);
   EXPECT_EQ(t.game.musicRequest, 21);
-  EXPECT_EQ(t.services.hostileCalls, 1);
+  EXPECT_EQ(t.roster().hostileCalls, 1);
   EXPECT_EQ(t.services.musicReloads, GetGlobalConfig().releaseUnplayed ? 1 : 0);
 
   PlaceHeroine(t, 11, 5);
@@ -100,7 +100,7 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
   PlaceHeroine(t, 9, 5);
   t.game.CheckRoomEntry();
   EXPECT_EQ(CountPosted(t, Cp("「泥棒！」")), 1) << "nothing more while the alarm stays";
-  EXPECT_EQ(t.services.hostileCalls, 1);
+  EXPECT_EQ(t.roster().hostileCalls, 1);
 }
 
 TEST(SGameResourceTurnTest, LeavingAfterPayingRestoresTheFloorMusic) {
@@ -237,15 +237,15 @@ TEST(SGameResourceTurnTest, WarpAndSlideRequests) {
   t.game.EnqueueWarp(0xFFFF, 0, true, true);
   ASSERT_EQ(t.services.moves.size(), 1u);
   EXPECT_EQ(t.services.moves[0], (std::array<int, 6>{0xFFFF, 15, 5, 5, 0, 1})) << "no free cell: warp";
-  t.services.placement = std::make_pair(6, 5);
+  t.roster().placement = std::make_pair(6, 5);
   t.game.EnqueueWarp(0xFFFF, 0, true, false);
   EXPECT_EQ(t.services.moves[1], (std::array<int, 6>{0xFFFF, 16, 6, 5, 1, 0})) << "slide with the trap flag";
-  t.services.placement = std::make_pair(-100, 0);  // her own cell
+  t.roster().placement = std::make_pair(-100, 0);  // her own cell
   t.game.EnqueueWarp(0xFFFF, 0, true, false);
   EXPECT_EQ(t.services.moves.size(), 2u) << "already fine where she stands";
   t.map().Cell(5, 5).terrain = 2;
   t.game.floorLists.timedSkills[11] = 3;
-  t.services.placement.reset();
+  t.roster().placement.reset();
   t.game.EnqueueWarp(0xFFFF, 0, false, false);
   EXPECT_EQ(t.services.moves.size(), 2u) << "earth hiding keeps her in the wall";
 }
@@ -267,7 +267,7 @@ TEST(SGameResourceTurnTest, ScatterMovesCharactersOffTakenCells) {
   c.x = 7;
   c.y = 5;
   c.terrainLimit = 5;
-  t.services.placement = std::make_pair(8, 8);
+  t.roster().placement = std::make_pair(8, 8);
   t.game.ScatterCharacters(true);
   ASSERT_EQ(t.services.moves.size(), 3u);
   EXPECT_EQ(t.services.moves[0][0], 0xFFFF) << "the heroine first";
@@ -322,10 +322,10 @@ TEST(SGameResourceTurnTest, AnimationWaitsAndExposedTargets) {
   battlefake::SFighter& m = t.AddMonster(5, 40, 10);
   EXPECT_FALSE(t.game.IsTargetExposed(m, t.player()));
   m.abilityCopies[437] = 2;
-  t.player().state.asleep = 2;
+  t.player().bad.sleep = 2;
   EXPECT_TRUE(t.game.IsTargetExposed(m, t.player()));
-  t.player().state.asleep = 0;
-  t.player().state.blind = 2;
+  t.player().bad.sleep = 0;
+  t.player().bad.blindness = 2;
   EXPECT_FALSE(t.game.IsTargetExposed(m, t.player()));
   m.abilityCopies[437] = 3;
   EXPECT_TRUE(t.game.IsTargetExposed(m, t.player())) << "any harmful condition with three copies";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "characters/character_control.h"
@@ -30,6 +31,7 @@ class CGameRecordsTest : public ::testing::Test {
     SetBaseFolder(dir.path().string() + "/");
     std::filesystem::create_directories(dir.path() / "save");
     std::filesystem::create_directories(dir.path() / "temp");
+    std::filesystem::create_directories(dir.path() / "ranking");
     platform::SetMessageBox(boxes);
     game.saveTimeSource = [](std::array<int16_t, 6>& t) { t = {2026, 1, 2, 3, 4, 5}; };
   }
@@ -101,7 +103,9 @@ TEST_F(CGameRecordsTest, ARunSavesItsSlotAndTheBodyReadsBackByteForByte) {
   game.EndRun();
   EXPECT_EQ(game.floor, 0);
   EXPECT_EQ(game.replayCounter, 2);
-  EXPECT_EQ(game.flag.lastRankingPosition, -1);  // no ranking list yet
+  // The first run of the dungeon opens its ranking file.
+  EXPECT_EQ(game.flag.lastRankingPosition, 0);
+  EXPECT_FALSE(dir.Read("ranking/試しの洞窟.rnk").empty());
   auto& items = static_cast<CItemControl&>(*game.items);
   EXPECT_EQ(roster.GetSlot(0).kind, 0);
   // Without item definitions the new soul item has no soul category: the capture fails
@@ -159,33 +163,11 @@ TEST_F(CGameRecordsTest, PendingReplayListKeepsTheLastFive) {
   for (int i = 1; i <= 7; ++i) records.AddPendingReplay("r" + std::to_string(i) + ".rpl", "t");
   EXPECT_EQ(dir.Read("temp/list.txt"),
             "r3.rpl,t\r\nr4.rpl,t\r\nr5.rpl,t\r\nr6.rpl,t\r\nr7.rpl,t\r\n");
-}
-
-TEST(SPlayDataTest, CountersSaturateAndRoundTrip) {
-  SPlayData floor, total;
-  floor.AddSpentMagic(99999990);
-  floor.AddSpentMagic(20);
-  EXPECT_EQ(floor.GetSpentMagic(), SPlayData::kCounterMax);
-  floor.RecordEnding(4, 33, 123);
-  floor.RecordEnding(4, 0xFFFF, 50);
-  floor.defeatedKinds[40] = 3;
-  floor.AddInto(total);
-  EXPECT_EQ(total.deathCauses[4], 2u);
-  EXPECT_EQ(total.killers[33], 1u);
-  EXPECT_EQ(total.killers.size(), 1u);
-  EXPECT_EQ(total.GetDefeatCount(40), 3u);
-  EXPECT_EQ(total.counters[SPlayData::kBestValue], 123u);
-  total.SetIntegerWidth(3);
-  EXPECT_EQ(total.GetIntegerWidth(), 4);
-
-  CSerialize ar;
-  total.Serialize(ar);
-  SPlayData read;
-  ar.SetStoring(false);
-  read.Serialize(ar);
-  EXPECT_EQ(read.counters, total.counters);
-  EXPECT_EQ(read.defeatedKinds, total.defeatedKinds);
-  EXPECT_EQ(read.killers, total.killers);
+  // Names that are not plain packages of the work folder are neither added nor kept.
+  dir.Write("temp/list.txt", "../x.rpl,t\r\nok.rpl,t\r\nnotes.txt,t\r\nbare\r\n");
+  records.AddPendingReplay("..\\up.rpl", "t");
+  records.AddPendingReplay("r8.rpl", "t");
+  EXPECT_EQ(dir.Read("temp/list.txt"), "ok.rpl,t\r\nr8.rpl,t\r\n");
 }
 
 TEST(CItemControlTest, PoolCompactionKeepsTheBagPotsAndEquipment) {
@@ -229,16 +211,12 @@ TEST(CActionQueueTest, LevelUpBonusEntriesRunLastInFirstOut) {
   EXPECT_FALSE(queue.Pop(entry));
 }
 
-TEST(CMapControlTest, CellsOutsideTheGridAreBlank) {
+TEST(CMapControlTest, TheServiceFactoryMapAnswersShopAndWater) {
   CMapControl map;
-  map.At(63, 43)->terrain = 14;
-  map.At(2, 3)->terrain = 11;
+  map.GetCell(63, 43).terrain = 14;
+  map.GetCell(2, 3).terrain = 11;
   EXPECT_TRUE(map.IsWaterCell(63, 43));
   EXPECT_TRUE(map.IsShopFloor(2, 3));
-  EXPECT_EQ(map.At(64, 0), nullptr);
-  SMapCellView outside = map.GetCell(-1, 5);
-  EXPECT_EQ(outside.room, 255);
-  EXPECT_EQ(outside.object, 0);
   map.Clear();
   EXPECT_FALSE(map.IsShopFloor(2, 3));
 }
@@ -250,7 +228,7 @@ TEST(CSpellCircleControlTest, CountsCirclesOfTheKindCoveringTheCharacter) {
   circles.AddCircle({221, 10, 10, 2});
   circles.AddCircle({221, 20, 20, 0});
   circles.AddCircle({228, 10, 10, 5});
-  SCharacter c;
+  SMonster c;
   c.x = 12;
   c.y = 8;
   EXPECT_EQ(circles.CountAffecting(221, game, c), 1);
@@ -323,4 +301,106 @@ TEST(CItemControlTest, ClearEmptiesEveryFieldOfARecord) {
   EXPECT_EQ(item.soulPrice, 0u);
   EXPECT_EQ(item.soulMonster, 0xFFFF);
   EXPECT_EQ(item.link, 0xFFFF);
+}
+
+// The save body with the real map and roster: the roster sits right after the game-state
+// record, read here field by field with a reader of its own, and the body reads back and
+// writes again byte for byte.
+TEST(CSaveBodyRosterTest, TheRosterBytesSitAfterTheGameStateRecord) {
+  CGameServiceFactory factory;
+  SGameResource game(factory);
+  game.saveTimeSource = [](std::array<int16_t, 6>& t) { t = {2026, 1, 2, 3, 4, 5}; };
+  auto& roster = static_cast<CCharacterControl&>(*game.characters);
+  SPlayer& heroine = roster.GetPlayer();
+  heroine.level = 6;
+  heroine.hp = 41;
+  heroine.maxHp = 44.0;
+  heroine.experience = 900;
+  heroine.attack = 12;
+  heroine.defence = 3;
+  heroine.name = SJ("ヴェルミラ");
+  heroine.fullness = 64.0;
+  heroine.maxFullness = 110;
+  SMonster& ally = roster.GetSlot(3);
+  ally.kind = 2;
+  ally.monsterType = 30;
+  ally.name = "Ally";
+  roster.RegisterSlot(3);
+
+  CSerialize body;
+  ASSERT_EQ(game.WriteSaveBody(body, false), 0);
+  const std::vector<uint8_t> bytes = body.GetBuffer();
+  CSerialize record;
+  record.SetStoring(true);
+  game.Serialize(record);
+  size_t at = 4 + record.GetBuffer().size();  // the version, then the game-state record
+
+  auto u32 = [&]() {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(bytes.at(at++)) << (8 * i);
+    return v;
+  };
+  auto f64 = [&]() {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(bytes.at(at++)) << (8 * i);
+    double d = 0;
+    std::memcpy(&d, &v, sizeof d);
+    return d;
+  };
+  auto text = [&]() {
+    std::string s;
+    while (bytes.at(at) != 0) s += static_cast<char>(bytes.at(at++));
+    ++at;
+    return s;
+  };
+  // The heroine's record: kind, type, level, HP, max HP, experience, direction, HP
+  // fraction, attack, defence; then the rest of the fixed part and her name.
+  const size_t heroineStart = at;
+  EXPECT_EQ(u32(), 1u);
+  EXPECT_EQ(u32(), 0xFFFFu);
+  EXPECT_EQ(u32(), 6u);
+  EXPECT_EQ(u32(), 41u);
+  EXPECT_EQ(f64(), 44.0);
+  EXPECT_EQ(u32(), 900u);
+  EXPECT_EQ(u32(), 0u);
+  EXPECT_EQ(u32(), 0u);
+  EXPECT_EQ(u32(), 12u);
+  EXPECT_EQ(u32(), 3u);
+  at = heroineStart + 115;
+  EXPECT_EQ(text(), SJ("ヴェルミラ"));
+  EXPECT_EQ(f64(), 64.0);
+  EXPECT_EQ(u32(), 110u);
+  for (int slot = 0; slot < 5; ++slot) {
+    const size_t start = at;
+    EXPECT_EQ(u32(), slot == 3 ? 2u : 0u) << slot;
+    EXPECT_EQ(u32(), slot == 3 ? 30u : 0xFFFFu) << slot;
+    at = start + 115;
+    EXPECT_EQ(text(), slot == 3 ? "Ally" : "") << slot;
+  }
+  EXPECT_EQ(u32(), 1u);
+  EXPECT_EQ(bytes.at(at), 3);
+  EXPECT_EQ(bytes.at(at + 1), 0);
+  at += 2;
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(bytes.at(at++), 0) << "captured flag " << i;
+
+  CGameServiceFactory otherFactory;
+  SGameResource other(otherFactory);
+  other.saveTimeSource = game.saveTimeSource;
+  CSerialize load;
+  load.GetBuffer() = bytes;
+  ASSERT_EQ(other.ReadSaveBody(load, false), 0);
+  EXPECT_EQ(static_cast<CCharacterControl&>(*other.characters).GetSlot(3).name, "Ally");
+  CSerialize again;
+  other.WriteSaveBody(again, false);
+  EXPECT_EQ(again.GetBuffer(), bytes);
+
+  // A body whose ally kind is impossible is refused like a bad check value.
+  std::vector<uint8_t> bad = bytes;
+  bad.resize(bad.size() - 4);  // drop the check value
+  const size_t slot0 = heroineStart + 115 + 11 + 12;
+  bad[slot0] = 9;
+  AppendSaveCrc(bad);
+  CSerialize refused;
+  refused.GetBuffer() = bad;
+  EXPECT_EQ(other.ReadSaveBody(refused, false), 2);
 }

@@ -1,0 +1,325 @@
+#include "characters/character.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "characters/character_control.h"
+#include "characters/monster_table.h"
+#include "game/ability_control.h"
+#include "game/game_resource.h"
+#include "shell/archive.h"
+
+namespace characters {
+
+namespace {
+
+struct SGrowthFactors {
+  double hp, attack, defence;
+};
+constexpr SGrowthFactors kGrowth[8] = {{5, 3.5, 2.5}, {4, 4, 1.5},   {7, 2.8, 3.5}, {6, 3.8, 2.8},
+                                       {5, 3, 2},     {6, 3.5, 2.2}, {5, 2.5, 1.8}, {4, 2, 0.5}};
+
+const SGrowthFactors* GrowthOf(int growthClass) {
+  return growthClass >= 0 && growthClass < 8 ? &kGrowth[growthClass] : nullptr;
+}
+
+}  // namespace
+
+double GetGrowthHpFactor(int c) { return GrowthOf(c) ? GrowthOf(c)->hp : 0.0; }
+double GetGrowthAttackFactor(int c) { return GrowthOf(c) ? GrowthOf(c)->attack : 0.0; }
+double GetGrowthDefenceFactor(int c) { return GrowthOf(c) ? GrowthOf(c)->defence : 0.0; }
+
+int ScaleTowardForm(int v, int f) {
+  if (v == 0) return 0;
+  int64_t c = 0;
+  if (f < v)
+    c = std::max<int64_t>((int64_t{f} - v) * 128 / v, -64);
+  else
+    c = std::min<int64_t>((int64_t{f} - v) * 64 / v, 64);
+  return static_cast<int>((int64_t{v} * (c + 256) + 255) / 256);
+}
+
+}  // namespace characters
+
+using namespace characters;
+
+// ------------------------------------------------------------------ construction
+
+namespace {
+
+// A record at the common defaults, to reset from.
+struct SBlankCharacter : SCharacter {
+  int GetKind() const override { return kind; }
+};
+
+}  // namespace
+
+void SCharacter::Reset() {
+  // The owner link is not copied, so the record stays in its roster.
+  SCharacter::operator=(SBlankCharacter());
+}
+
+SPlayer::SPlayer() { SPlayer::Reset(); }
+
+void SPlayer::Reset() {
+  const int lockedY = lockedView[1];
+  SCharacter::Reset();
+  kind = kKindHeroine;
+  id = 0;
+  fullness = 100.0;
+  maxFullness = 100;
+  attack = maxAttack = 10;
+  defence = maxDefence = 0;
+  sizeClass = 4;
+  heldItem = -1;
+  viewShiftX = viewShiftY = 0;
+  viewLock = 0;
+  viewLockBytes.fill(0);
+  lockedView = {-1, lockedY, 0, 0};
+  lastDrawnX = lastDrawnY = -1;
+  movedFlag = 0;
+  slowToggle = 0;
+  growthDraw = 0;
+}
+
+int SPlayer::GetKind() const {
+  if (transformMarker != 0xFFFF && monsterType != 0xFFFF) return kKindAlly;
+  if (good.transformTurns != 0 && good.transformForm != -1 &&
+      static_cast<uint16_t>(good.transformForm) != 0xFFFF)
+    return kKindAlly;
+  return kKindHeroine;
+}
+
+SMonster::SMonster() { SMonster::Reset(); }
+
+void SMonster::Reset() {
+  SCharacter::Reset();
+  speedGauge = 0;
+  lastSpeedLevel = 0;
+  visibilityBytes.fill(0);
+  actionBytes.fill(0);
+  turnBytes.fill(0);
+  noProgress = 0;
+  behaviourCode = 0;
+  givenUpTargets.clear();
+  spareWord = 0;
+  lastTargetDistance = -1;
+}
+
+platform::CPlane* SCharacter::GetWorkPlane(int sizeClass, bool release) {
+  static constexpr int kSizes[5][2] = {{32, 32}, {24, 24}, {40, 40}, {48, 48}, {32, 40}};
+  static std::array<std::unique_ptr<platform::CPlane>, 5> planes;
+  static platform::CPlane empty;
+  if (release) {
+    for (auto& p : planes) p.reset();
+    return nullptr;
+  }
+  if (sizeClass < 0 || sizeClass > 4) return &empty;
+  auto& plane = planes[static_cast<size_t>(sizeClass)];
+  if (!plane) plane = std::make_unique<platform::CPlane>(kSizes[sizeClass][0], kSizes[sizeClass][1]);
+  return plane.get();
+}
+
+// ------------------------------------------------------------------ save format
+
+void SCharacter::SerializeRecord(CSerialize& ar) {
+  auto word = [&ar](int& value) {
+    uint32_t v = static_cast<uint32_t>(value);
+    ar.Serialize(v);
+    if (!ar.IsStoring() && !ar.IsFailed()) value = static_cast<int>(v);
+  };
+  word(kind);
+  word(monsterType);
+  word(level);
+  word(hp);
+  ar.Serialize(maxHp);
+  ar.Serialize(experience);
+  word(direction);
+  word(hpFraction);
+  word(attack);
+  word(defence);
+  word(maxAttack);
+  word(maxDefence);
+  word(reservedWord2);
+  char growth = static_cast<char>(growthClass);
+  char tactic = static_cast<char>(allyTactic);
+  bool look = lookByte != 0;
+  ar.Serialize(growth);
+  ar.Serialize(tactic);
+  ar.Serialize(look);
+  ar.Serialize(heartItem);
+  ar.Serialize(magic);
+  word(reservedWord);
+  word(sizeClass);
+  for (uint16_t& a : abilities) ar.Serialize(a);
+  ar.Serialize(static_cast<IArchive&>(good));
+  ar.Serialize(static_cast<IArchive&>(bad));
+  ar.Serialize(name);
+  if (!ar.IsStoring() && !ar.IsFailed()) {
+    growthClass = static_cast<uint8_t>(growth);
+    allyTactic = static_cast<uint8_t>(tactic);
+    lookByte = look ? 1 : 0;
+  }
+}
+
+bool SCharacter::ValidateLoaded(int typeCount) {
+  if (sizeClass < 0 || sizeClass > 5) sizeClass = 0;
+  if (kind < 0 || kind > kLastKind) return false;
+  if (monsterType == 0xFFFF || monsterType == -1) {
+    monsterType = 0xFFFF;
+    return true;
+  }
+  return monsterType >= 0 && monsterType < typeCount;
+}
+
+// ------------------------------------------------------------------ identity
+
+int SCharacter::GetEffectiveType() const {
+  if (IsHeartTransformed()) return monsterType;
+  if (good.transformTurns != 0) {
+    const int form = static_cast<uint16_t>(good.transformForm);
+    return form;
+  }
+  return monsterType;
+}
+
+int SCharacter::GetFamilyOf(bool ownType) const {
+  const int t = ownType ? monsterType : GetEffectiveType();
+  return IsNone16(t) ? 0xFFFF : t / 4;
+}
+
+bool SCharacter::IsFamily(int family, bool ownType) const {
+  const int f = GetFamilyOf(ownType);
+  return f != 0xFFFF && f == family;
+}
+
+int SCharacter::GetRank(bool ownType) const {
+  const int t = ownType ? monsterType : GetEffectiveType();
+  return IsNone16(t) ? 0xFFFF : t % 4;
+}
+
+bool SCharacter::IsTopOfFamily(bool ownType) const {
+  const int t = ownType ? monsterType : GetEffectiveType();
+  if (IsNone16(t) || t % 4 == 3) return true;
+  const CCharacterControl* roster = GetOwner();
+  if (roster == nullptr || t + 1 >= roster->GetMonsterTypeCount()) return true;
+  return RecordOf(t + 1).present == 0;
+}
+
+uint16_t SCharacter::GetFamily(bool own) const { return static_cast<uint16_t>(GetFamilyOf(own)); }
+
+int SCharacter::GetRankInFamily() const {
+  const int r = GetRank(false);
+  return r == 0xFFFF ? 0 : r;
+}
+
+uint16_t SCharacter::GetFormType() const {
+  if (IsHeartTransformed()) return static_cast<uint16_t>(monsterType);
+  if (good.transformTurns != 0) return static_cast<uint16_t>(good.transformForm);
+  return 0xFFFF;
+}
+
+bool SCharacter::IsDefeated() const {
+  return GetKind() == 0 || id == 0xFFFF || motionCode == kMotionDefeated || hp < 1;
+}
+
+bool SCharacter::IsHeroineId(const SGameResource& game) const {
+  return &game.GetPlayer() == static_cast<const ICharacter*>(this);
+}
+
+const MonsterRecord& SCharacter::RecordOf(int type) const {
+  static const MonsterRecord kBlank;
+  const CCharacterControl* roster = GetOwner();
+  if (roster == nullptr || IsNone16(type)) return kBlank;
+  return roster->GetMonsterRecord(type);
+}
+
+SCharacterAbilities SCharacter::GetAbilitySet() const {
+  SCharacterAbilities set;
+  set.hasMonsterType = !IsNone16(monsterType);
+  const MonsterRecord& record = RecordOf(GetEffectiveType());
+  for (size_t i = 0; i < set.innate.size(); ++i) set.innate[i] = record.skills[i];
+  set.learned = abilities;
+  set.capacity = magic;
+  set.sealed = bad.seal != 0;
+  set.substitute = bad.substitute != 0;
+  return set;
+}
+
+int SCharacter::CountAbilityAny(uint16_t id) const {
+  const CCharacterControl* roster = GetOwner();
+  if (roster == nullptr || roster->GetAbilities() == nullptr) return 0;
+  return roster->GetAbilities()->CountCharacterAbility(GetAbilitySet(), id);
+}
+
+int SCharacter::CountAbilityUnsealed(uint16_t id) const {
+  const CCharacterControl* roster = GetOwner();
+  if (roster == nullptr || roster->GetAbilities() == nullptr) return 0;
+  return roster->GetAbilities()->CountCharacterAbilityUnsealed(GetAbilitySet(), id);
+}
+
+int SCharacter::CountAbility(uint16_t id, bool sealedToo) const {
+  return sealedToo ? CountAbilityAny(id) : CountAbilityUnsealed(id);
+}
+
+bool SCharacter::IsFireNatured() const { return CountAbilityUnsealed(382) > CountAbilityUnsealed(383); }
+bool SCharacter::IsIceNatured() const { return CountAbilityUnsealed(383) > CountAbilityUnsealed(382); }
+
+uint16_t SCharacter::GetAbility(int slot) const {
+  return slot >= 0 && slot < 10 ? abilities[static_cast<size_t>(slot)] : 0xFFFF;
+}
+
+void SCharacter::SetAbility(int slot, uint16_t value) {
+  if (slot >= 0 && slot < 10) abilities[static_cast<size_t>(slot)] = value;
+}
+
+double SCharacter::GetHpGrowthFactor() const { return GetGrowthHpFactor(growthClass); }
+double SCharacter::GetAttackGrowthFactor() const { return GetGrowthAttackFactor(growthClass); }
+double SCharacter::GetDefenceGrowthFactor() const { return GetGrowthDefenceFactor(growthClass); }
+int SCharacter::GetRecordGrowth() const { return RecordOf(GetEffectiveType()).expGrowth; }
+int32_t SCharacter::GetRecordAttackGrowth() const { return RecordOf(GetEffectiveType()).attack; }
+uint8_t SCharacter::GetAttributeFlags() const {
+  return static_cast<uint8_t>(RecordOf(GetEffectiveType()).attributes);
+}
+uint16_t SCharacter::GetRecordItemKind() const { return RecordOf(GetEffectiveType()).dropItem; }
+int32_t SCharacter::GetRecordBaseLevel() const { return RecordOf(GetEffectiveType()).baseLevel; }
+
+// ------------------------------------------------------------------ motion and place
+
+void SCharacter::MoveTo(int nx, int ny) {
+  previousX = x;
+  previousY = y;
+  x = nx;
+  y = ny;
+}
+
+void SCharacter::StartMotion(int motion) {
+  motionCode = motion;
+  motionFrame = 0;
+  motionFinished = 0;
+}
+
+void SCharacter::ResetMotion() {
+  motionCode = 0;
+  motionFrame = 0;
+  motionLength = 0;
+  motionFinished = 1;
+  offsetX = offsetY = 0;
+  motionQueue.clear();
+}
+
+void SCharacter::TakeDamage(int32_t amount) {
+  if (amount <= 0) return;
+  hp = static_cast<int>(std::max<int64_t>(int64_t{hp} - amount, 0));
+}
+
+// A defeated character leaves the borrowed form and look it wore.
+void SCharacter::ClearPossession() {
+  good.transformTurns = 0;
+  good.transformForm = -1;
+  good.forcedTransform = 0;
+  good.disguiseTurns = 0;
+  good.disguiseType = 0xFFFF;
+}
+
+bool SCharacter::IsShownToPlayer() const { return visibleFlag != 0; }

@@ -1,0 +1,426 @@
+// The character records of the roster: SCharacter (every character on a floor), SPlayer
+// (the heroine, with her fullness and view) and SMonster (the 37 roster slots). A record
+// holds its fields, resets to its defaults, copies itself and writes or reads the saved
+// part of itself; its condition setters (character_conditions.cpp), stats
+// (character_stats.cpp) and movement rules (character_movement.cpp) live beside it.
+//
+// A record reaches the monster table and the ability tables through the roster that owns
+// it; a record outside a roster (a copy, the blank record) answers as one of a monster
+// type without a record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <string>
+
+#include "game/character_conditions.h"
+#include "game/game_services.h"
+#include "game/object_base.h"
+
+class CCharacterControl;
+class CSerialize;
+struct MonsterRecord;
+struct SCharacterAbilities;
+
+namespace characters {
+
+// Character kinds.
+enum CharacterKind : int {
+  kKindEmpty = 0,
+  kKindHeroine = 1,
+  kKindAlly = 2,
+  kKindMonster = 3,
+  kKindShopkeeper = 4,
+  kKindShopkeeper2 = 5,
+  kKindResident = 6,
+  kKindBox = 7,
+  kKindObject = 8,
+};
+inline constexpr int kLastKind = kKindObject;
+
+// The defeated motion.
+inline constexpr int kMotionDefeated = 16;
+
+// "None" in a 16-bit field: -1 and 0xFFFF are one value.
+inline bool IsNone16(int value) { return value == -1 || value == 0xFFFF; }
+
+// Growth factors of the growth classes 0-7 (0 for any other class).
+double GetGrowthHpFactor(int growthClass);
+double GetGrowthAttackFactor(int growthClass);
+double GetGrowthDefenceFactor(int growthClass);
+
+// A value moved toward a form's record value f by at most a quarter, rounding up.
+int ScaleTowardForm(int v, int f);
+
+}  // namespace characters
+
+// One queued step of the walk animation.
+struct SStepRecord {
+  int motion = 1;
+  int length = 0;
+  int x = 0;
+  int y = 0;
+  int direction = 0;
+  bool operator==(const SStepRecord&) const = default;
+};
+
+struct SCharacter : public SObjectBase, public ICharacter {
+  // ---------------------------------------------------------------- fields (saved ones
+  // are written by Serialize in the record order, the rest only copied)
+  int sizeClass = 0;  // 0 normal, 1 small, 2 large, 4 heroine-sized
+  int jumpHeight = 0;
+  int animationPhase = 0;
+  int animationPeriod = 0xFFFF;
+
+  uint16_t id = 0xFFFF;
+  int direction = 0;
+  int reservedWord = 0;
+  int motionCode = 0;
+  int motionFrame = 0;
+  int motionLength = 0;
+  int speedClass = 1;
+  int animationPhase2 = 0;
+  int kind = 0;
+  int monsterType = 0xFFFF;
+  int level = 1;
+  double maxHp = 20.0;  // stored max HP
+  int hp = 20;
+  int hpFraction = 0;
+  int attack = 0;
+  int maxAttack = 0;
+  int defence = 0;
+  int maxDefence = 0;
+  uint32_t experience = 0;
+  int pendingExperience = 0;
+  std::string name;
+  uint8_t growthClass = 0;
+  uint8_t allyTactic = 12;
+  uint8_t lookByte = 0;  // the registered mark carried from a heart item
+  std::array<uint16_t, 10> abilities{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  int16_t magic = 0;
+  uint16_t heartItem = 0xFFFF;
+  uint8_t newlyJoined = 0;
+  uint8_t captured = 0;
+  SGoodCondition good;
+  SBadCondition bad;
+  int reservedWord2 = 0;
+  uint16_t soulLink = 0xFFFF;
+  uint16_t transformMarker = 0xFFFF;  // the heroine's own type while she wears a heart's form
+  std::deque<SStepRecord> motionQueue;
+  uint8_t bossFlag = 0;
+  int heldItem = -1;
+  uint16_t dropItem = 0xFFFF;
+  uint8_t sleepDepth = 0;
+  uint8_t turnByte2 = 0;
+  int turnCounter = 0;
+  uint16_t retaliationTarget = 0xFFFF;
+  std::array<uint16_t, 2> rememberedOpponents{0xFFFF, 0xFFFF};
+  uint16_t targetId = 0xFFFF;
+  uint16_t chosenSkill = 0xFFFF;
+  int rememberedTargetX = -1, rememberedTargetY = -1;
+  int destinationX = -1, destinationY = -1;
+  uint8_t skill402Flag = 0;
+  // Per-turn and per-frame flags.
+  uint8_t visibleFlag = 0;
+  uint8_t motionFinished = 1;
+  uint8_t invisibleThisTurn = 0;
+  uint8_t raisedDraw = 0;
+  uint8_t floating = 0;
+  uint8_t hovering = 0;
+  std::array<int, 4> equipmentView{0xFFFF, 0, 0xFFFF, 0};
+  uint8_t drawByte = 0;
+  std::array<int, 2> drawInts{};
+  std::array<uint8_t, 4> drawBytes{};
+  int drawAdjustY = 0;
+  // Set by the step test when a move was made this turn (Walk), cleared by the turn.
+  uint8_t movedThisTurn = 0;
+  uint8_t turnDone = 0;
+  int noProgress = 0;  // kept here so the step rules of every character can count it
+
+  // The members start at their defaults (the common reset's values).
+  SCharacter() = default;
+  SCharacter(const SCharacter& other) = default;
+  SCharacter& operator=(const SCharacter& other) = default;
+  ~SCharacter() override = default;
+
+  // The common defaults.
+  virtual void Reset();
+  // The drawing surface of a size class's frame (0 32x32, 1 24x24, 2 40x40, 3 48x48,
+  // 4 32x40), made on first use and kept; any other class gives one shared empty surface.
+  // With `release` every kept surface is destroyed and null is returned.
+  static platform::CPlane* GetWorkPlane(int sizeClass, bool release);
+  // The saved part of the record, in the save format's order.
+  void SerializeRecord(CSerialize& archive);
+  // Whether the values just read can be used: kind 0-8 and a monster type inside the
+  // table (or none); a size class outside 0-5 reads as 0.
+  bool ValidateLoaded(int typeCount);
+
+  // The roster the record belongs to (null for a copy or a record on its own).
+  const CCharacterControl* GetOwner() const { return owner_.roster; }
+  void SetOwner(const CCharacterControl* roster) { owner_.roster = roster; }
+
+  // ---------------------------------------------------------------- roster rules
+  bool IsPresent() const { return GetKind() != 0; }
+  bool IsLiving() const { return !IsDefeated(); }
+  // The effective monster type: the own type while heart-transformed, else the timed
+  // form while it runs, else the own type; 0xFFFF none.
+  int GetEffectiveType() const;
+  int GetFamilyOf(bool ownType) const;
+  bool IsFamily(int family, bool ownType) const;
+  int GetRank(bool ownType) const;
+  bool IsTopOfFamily(bool ownType) const;
+  bool HasHeldItem() const { return heldItem != -1 && heldItem != 0xFFFF; }
+  // The monster record of a type (the blank record without a roster or a table).
+  const MonsterRecord& RecordOf(int type) const;
+  const MonsterRecord& OwnRecord() const { return RecordOf(monsterType); }
+  // The abilities as the ability rules see them (the effective form's innate ones).
+  SCharacterAbilities GetAbilitySet() const;
+  int CountAbilityUnsealed(uint16_t id) const;
+  int CountAbilityAny(uint16_t id) const;
+  bool IsFireNatured() const;
+  bool IsIceNatured() const;
+  bool IsHeartTransformed() const { return transformMarker != 0xFFFF; }
+  bool IsHeroineId(const SGameResource& game) const;
+
+  // ---------------------------------------------------------------- conditions
+  bool ApplyConfusion(int n, SGameResource& game);
+  bool ApplySleep(int n, SGameResource& game);
+  bool ApplySeal(int n, SGameResource& game);
+  bool ApplyParalysis(int n, SGameResource& game);
+  bool ApplyBlindness(int n, SGameResource& game);
+  bool ApplyHallucination(int n, SGameResource& game);
+  bool ApplyFreeze(int n, SGameResource& game);
+  bool ApplyRooted(int n, SGameResource& game);
+  bool HoldAtCell(int n, SGameResource& game);
+  bool HoldByCharacter(int slot, SGameResource& game);
+  bool ApplySubstitute(int n, SGameResource& game);
+  bool ApplyPowerDown(int n, SGameResource& game);
+  bool ApplyInvisibility(int n, SGameResource& game);
+  bool ApplyPowerUp(int n, SGameResource& game);
+  bool ApplyPotStay(int n, SGameResource& game);
+  bool ApplyAnger(int n, SGameResource& game);
+  bool ApplyRecklessness(int n, SGameResource& game);
+  bool SpeedUp(int n, SGameResource& game);
+  bool SlowDown(int n, SGameResource& game);
+  bool ApplyTransformation(int n, int type, SGameResource& game);
+  bool AttackUp(int n);
+  bool AttackDownBy(int n);
+  bool DefenceUp(int n);
+  bool DefenceDownBy(int n);
+  bool LevelUpBoost(int n);
+  bool LevelDownDrain(int n);
+  bool MaxHpUp(int n);
+  bool MaxHpDown(int n);
+  bool IsInvisibleTo(const SGameResource& game) const;
+  int GetSpeed(const SGameResource& game) const;
+  int GetActionSpeed(const SGameResource& game) const;
+  bool HasGoodStatus(const SGameResource& game) const;
+  bool HasAnyStatus(const SGameResource& game) const;
+  // The actions the character still has this turn (the monster turn sets it).
+  int actionCount = 0;
+
+  // ---------------------------------------------------------------- stats
+  int GetStoredMaxHpWhole() const { return static_cast<int>(maxHp); }
+  int SetHP(int n, const SGameResource& game);
+  int SetStoredMaxHP(int n, const SGameResource& game);
+  int GetAttackBonus(const SGameResource& game) const;
+  int GetDefenceBonus(const SGameResource& game) const;
+  int GetMaxAttackTotal(const SGameResource& game) const;
+  int GetMaxDefenceTotal(const SGameResource& game) const;
+  int GetPossessedAttack(int v) const;
+  int GetPossessedDefence(int v) const;
+  int GetPossessedMaxHP(int v) const;
+
+  // ---------------------------------------------------------------- movement
+  // The step test: whether a step in direction d is allowed; with `checkOccupants` the
+  // characters on the target count, and with `swapAllowed` the heroine may swap places
+  // (the partner is left in the roster's swap-partner output).
+  bool TestStep(int d, SGameResource& game, bool swapAllowed, bool checkOccupants) const;
+  bool CanStepTerrain(int d, SGameResource& game) const;
+  bool CanStep(int d, SGameResource& game, bool swapAllowed) const;
+  bool CanStepOnto(int d, SGameResource& game, bool swapAllowed) const;
+  bool AttacksThroughCorners(const SGameResource& game) const;
+  bool IsFloatingOnWater(const SGameResource& game) const;
+  bool IsInsideWall(const SGameResource& game) const;
+  // Whether the target's position allows a fight; the three flags are computed on the
+  // first call and reused after.
+  bool CanReachTarget(const SCharacter& target, const SGameResource& game, bool& wallReach,
+                      bool& swimmer, bool& longReach, bool firstCall) const;
+  bool CanAttackInDirection(int d, SGameResource& game, bool ignoreCorners) const;
+  bool CanAttack(const SCharacter& target, SGameResource& game, bool ignoreCorners) const;
+  bool IsImmovable(const SGameResource& game, bool strict) const;
+  void RefreshTurnFlags(const SGameResource& game);
+  void AdvanceCell();
+  void FaceToward(int tx, int ty);
+  // One draw of 12: 0-7 turn to that direction, 8-11 keep it; the draw.
+  int MaybeTurnRandomly(SGameResource& game);
+  void StepForward(bool fast);
+  void StepAndQueue(int d);
+  // The monster turn's step in the facing direction with the walk record it queues; with
+  // behaviour 7 the record faces the target (targetX -1 while no target is in sight).
+  void Walk(SGameResource& game, bool dash, int targetX, int targetY, int behaviour);
+  // Stands in a special room (anywhere on a fixed map) and must keep to the room's paths.
+  bool NeedsRoomPath(const SGameResource& game) const;
+  // The neighbour cell in a direction; the own cell for a direction outside 0-7.
+  void GetNeighbourCell(int d, int& nx, int& ny) const;
+  bool IsHeldAtCell() const;
+  bool IsStill() const { return good.potStay != 0 || sleepDepth == 7; }
+  bool CanAct() const;
+
+  // ---------------------------------------------------------------- ICharacter
+  // One kind query for both bases (the map object's and the roster's).
+  int GetKind() const override = 0;
+  uint16_t GetMonsterType() const override { return static_cast<uint16_t>(monsterType); }
+  uint16_t GetFamily(bool own) const override;
+  int GetRankInFamily() const override;
+  uint16_t GetFormType() const override;
+  int GetX() const override { return x; }
+  int GetY() const override { return y; }
+  bool IsDefeated() const override;
+  void MoveTo(int nx, int ny) override;
+  void SetDirection(int d) override { direction = d & 7; }
+  int GetDirection() const override { return direction; }
+  int GetMotion() const override { return motionCode; }
+  bool IsMotionRunning() const override { return motionFrame < motionLength; }
+  void StartMotion(int motion) override;
+  void ResetMotion() override;
+
+  int GetLevel() const override { return level; }
+  void SetLevelClamped(int level, const SGameResource& game) override;
+  int GetEffectiveLevel(const SGameResource& game, bool atLeastOne) const override;
+  int GetMaxLevel(const SGameResource& game) const override;
+  uint32_t GetExp() const override { return experience; }
+  void SetExp(uint32_t exp) override { experience = exp; }
+  int GetPendingExp() const override { return pendingExperience; }
+  void SetPendingExp(int exp) override { pendingExperience = exp; }
+  int GetGrowthClass() const override { return growthClass; }
+  double GetHpGrowthFactor() const override;
+  double GetAttackGrowthFactor() const override;
+  double GetDefenceGrowthFactor() const override;
+  int GetRecordGrowth() const override;
+  int32_t GetRecordAttackGrowth() const override;
+  uint8_t GetAttributeFlags() const override;
+  uint16_t GetRecordItemKind() const override;
+  int32_t GetRecordBaseLevel() const override;
+  uint32_t GetExperienceValue() const override { return experience; }
+  void SetExperienceValue(uint32_t value) override { experience = value; }
+
+  int GetHP() const override { return hp; }
+  int GetMaxHP(const SGameResource& game) const override;
+  int AddHP(int amount, const SGameResource& game) override;
+  int GetStoredMaxHP() const override { return GetStoredMaxHpWhole(); }
+  int AddStoredMaxHP(int amount, const SGameResource& game) override;
+  int GetMaxAttack() const override { return maxAttack; }
+  int AddMaxAttack(int amount, const SGameResource& game) override;
+  int AddAttack(int amount) override;
+  int GetMaxDefence() const override { return maxDefence; }
+  int AddMaxDefence(int amount, const SGameResource& game) override;
+  int AddDefence(int amount) override;
+  int32_t GetAttackTotal(const SGameResource& game) const override;
+  int32_t GetDefenceTotal(const SGameResource& game) const override;
+  int32_t AdjustForPossession(int32_t value, bool defence) const override;
+  void TakeDamage(int32_t amount) override;
+  int32_t Heal(int32_t amount, const SGameResource& game) override { return AddHP(amount, game); }
+  double GetFullness() const override { return 0; }
+  double GetMaxFullness() const override { return 0; }
+  int AddMaxFullness(int, int) override { return 0; }
+  double AddFullness(double, bool) override { return 0; }
+
+  uint16_t GetAbility(int slot) const override;
+  void SetAbility(int slot, uint16_t id) override;
+  int CountAbility(uint16_t id, bool sealedToo) const override;
+  bool IsSealedOrSubstitute() const override { return bad.seal != 0 || bad.substitute != 0; }
+  uint16_t GetUsingSkill() const override { return chosenSkill; }
+  void SetChosenSkill(uint16_t skill) override { chosenSkill = skill; }
+  // Target choice is the thinking code's; until it exists nobody is aimed at.
+  uint16_t ChooseSkillTarget(SGameResource&) override { return 0xFFFF; }
+
+  SGoodCondition& Good() override { return good; }
+  const SGoodCondition& Good() const override { return good; }
+  SBadCondition& Bad() override { return bad; }
+  const SBadCondition& Bad() const override { return bad; }
+  int GetSleepDepth() const override { return sleepDepth; }
+  bool HasBadStatus(const SGameResource& game) const override;
+  void AttackDown(int32_t amount) override { AttackDownBy(amount); }
+  void DefenceDown(int32_t amount) override { DefenceDownBy(amount); }
+
+  bool IsShownToPlayer() const override;
+  bool IsVisible() const override { return visibleFlag != 0; }
+  bool IsInsidePot() const override { return good.potStay != 0; }
+  bool CanSee(const SGameResource& game, const ICharacter& target) const override;
+  void GetMoveLimits(const SGameResource& game, int& terrain, int& corner) const override;
+  bool CanTriggerTraps(const SGameResource& game) const override;
+
+  uint16_t GetSoulItem() const override { return heartItem; }
+  uint16_t GetSoulLink() const override { return soulLink; }
+  // -1 (nothing, never drops) and 0xFFFF (nothing yet) keep their own meanings in the
+  // record; through the interface both read as 0xFFFF.
+  uint16_t GetHeldItem() const override { return HasHeldItem() ? static_cast<uint16_t>(heldItem) : 0xFFFF; }
+  void SetHeldItem(uint16_t item) override { heldItem = item; }
+  bool HasDoubleExperience() const override { return captured != 0; }
+  bool IsPossessing() const override { return IsHeartTransformed(); }
+  void ClearPossession() override;
+  void InitSpecialForm(int type, const SGameResource& game) override;
+
+ private:
+  // Not copied with the record: a copy belongs to no roster until one adopts it.
+  struct SOwnerLink {
+    const CCharacterControl* roster = nullptr;
+    SOwnerLink() = default;
+    SOwnerLink(const SOwnerLink&) {}
+    SOwnerLink& operator=(const SOwnerLink&) { return *this; }
+  };
+  SOwnerLink owner_;
+  // Shared refusals of the harmful setters: immune kinds, the circle ward.
+  bool RefusedByKindOrWard(SGameResource& game, bool ward) const;
+  // The heroine's guards: the condition-proof flag, shield ability 74, the rolls, the
+  // charm 288. True when one of them refuses.
+  bool HeroineGuardsRefuse(SGameResource& game, int rollAbility, int rolls) const;
+};
+
+struct SPlayer : public SCharacter {
+  double fullness = 100.0;
+  int maxFullness = 100;
+  int lastDrawnX = -1, lastDrawnY = -1;
+  uint8_t movedFlag = 0;
+  int slowToggle = 0;
+  int growthDraw = 0;
+  uint8_t viewLock = 0;
+  std::array<uint8_t, 3> viewLockBytes{};
+  std::array<int, 4> lockedView{-1, -1, 0, 0};
+  int viewShiftX = 0, viewShiftY = 0;
+
+  SPlayer();
+  void Reset() override;
+  // Kind 1, or 2 while she wears a form.
+  int GetKind() const override;
+
+  double GetFullness() const override { return fullness; }
+  double GetMaxFullness() const override { return maxFullness; }
+  int AddMaxFullness(int amount, int cap) override;
+  double AddFullness(double amount, bool allowOverMax) override;
+  // Fullness rounded up to a whole number.
+  int GetFullnessWhole() const;
+  bool IsOverfull() const { return fullness > maxFullness; }
+  // The per-turn hunger.
+  void ConsumeFullness(const SGameResource& game);
+};
+
+struct SMonster : public SCharacter {
+  int speedGauge = 0;
+  int lastSpeedLevel = 0;
+  std::array<uint8_t, 2> visibilityBytes{};
+  int behaviourCode = 0;
+  std::array<uint8_t, 3> actionBytes{};
+  std::array<uint8_t, 3> turnBytes{};
+  std::set<uint16_t> givenUpTargets;
+  int spareWord = 0;
+  int lastTargetDistance = -1;
+
+  SMonster();
+  void Reset() override;
+  int GetKind() const override { return kind; }
+};

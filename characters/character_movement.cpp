@@ -1,0 +1,426 @@
+// The rules every character obeys on the grid: which terrain it may enter, whether a
+// diagonal step may cut a wall corner, whether it may swap places, whether it can strike
+// a neighbour, whether it sees another character, and the elementary steps that move it
+// and queue its walk animation.
+#include <algorithm>
+#include <cstdlib>
+
+#include "characters/character.h"
+#include "characters/character_control.h"
+#include "characters/character_movement.h"
+#include "floor/map_control.h"
+#include "game/battle_services.h"
+#include "game/geometry.h"
+#include "game/game_resource.h"
+#include "shell/settings_file.h"
+
+using namespace characters;
+
+namespace characters {
+
+namespace {
+
+
+constexpr int kCircleCrossLiquids = 231;
+constexpr int kCircleTraps = 234;
+constexpr int kSkillCrossLiquids = 508;
+constexpr int kSkillDigging = 512;
+constexpr int kSkillNoInvisibility = 505;
+constexpr int kCharmWallWalk = 293;
+constexpr int kTerrainWall = 2;
+constexpr int kTerrainWater = 4;
+constexpr int kTerrainIce = 10;
+
+bool IsDiagonal(int d) { return (d & 1) != 0; }
+
+// The two orthogonal cells beside the corner a diagonal step from (x, y) cuts.
+void CornerCells(int x, int y, int d, SCell (&out)[2]) {
+  int dx = 0, dy = 0;
+  GetDirectionVector(d, dx, dy);
+  out[0] = {x + dx, y};
+  out[1] = {x, y + dy};
+}
+
+}  // namespace
+
+SCell NeighbourOf(int x, int y, int direction) {
+  if (direction < 0 || direction > 7) return {x, y};
+  int dx = 0, dy = 0;
+  GetDirectionVector(direction, dx, dy);
+  return {x + dx, y + dy};
+}
+
+int DirectionToward(int x1, int y1, int x2, int y2) {
+  if (x1 == x2 && y1 == y2) return 6;
+  const int ax = std::abs(x1 - x2);
+  const int ay = std::abs(y1 - y2);
+  // 0 horizontal, 1 diagonal, 2 vertical
+  const int shape = ay <= (ax - 1) / 2 ? 0 : ax <= (ay - 1) / 2 ? 2 : 1;
+  const bool left = x2 < x1;
+  const bool above = y2 < y1;
+  static constexpr int kTable[2][2][3] = {{{6, 7, 0}, {6, 5, 4}}, {{2, 1, 0}, {2, 3, 4}}};
+  return kTable[left ? 1 : 0][above ? 1 : 0][shape];
+}
+
+bool IsAdjacentOrSame(int x1, int y1, int x2, int y2) { return IsAdjacentCell(x1, y1, x2, y2); }
+
+SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game) {
+  SMoveLimits limits;
+  const bool heroine = c.GetKind() == kKindHeroine;
+  if (heroine) {
+    if (game.IsCoveredByCircle(kCircleCrossLiquids, c) || game.IsFloorSkillActive(kSkillCrossLiquids))
+      limits = {2, 2};
+    if (game.battleServices != nullptr && game.battleServices->TryProtectiveCharm(kCharmWallWalk, false))
+      limits = {1, 1};
+    limits.mayDig = game.IsFloorSkillActive(kSkillDigging);
+    return limits;
+  }
+  if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(kCircleCrossLiquids, c)) limits = {2, 2};
+  if (c.CountAbilityUnsealed(381) > 0) limits = {2, 2};
+  if (c.CountAbilityUnsealed(380) > 0) limits = {3, 2};
+  if (c.CountAbilityUnsealed(375) > 0) limits = {1, 1};
+  limits.digsOrthogonally = c.CountAbilityUnsealed(434) > 0;
+  return limits;
+}
+
+}  // namespace characters
+
+// ------------------------------------------------------------------ placement limits
+
+void SCharacter::GetMoveLimits(const SGameResource& game, int& terrain, int& corner) const {
+  int placement = 5;
+  corner = 2;
+  if (GetKind() == kKindHeroine) {
+    if (game.IsCoveredByCircle(kCircleCrossLiquids, *this) || game.IsFloorSkillActive(kSkillCrossLiquids)) {
+      placement = 3;
+    } else if (game.battleServices != nullptr &&
+               game.battleServices->TryProtectiveCharm(kCharmWallWalk, false)) {
+      placement = 2;
+      corner = 1;
+    }
+  } else if (GetKind() == kKindAlly && game.IsCoveredByCircle(kCircleCrossLiquids, *this)) {
+    placement = 3;
+  } else if (CountAbilityUnsealed(375) > 0) {
+    placement = 2;
+    corner = 1;
+  } else if (CountAbilityUnsealed(381) > 0) {
+    placement = 3;
+  } else if (CountAbilityUnsealed(380) > 0) {
+    placement = 4;
+  }
+  // Terrain codes below the placement limit refuse a place.
+  terrain = placement - 1;
+}
+
+// ------------------------------------------------------------------ the step test
+
+bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool checkOccupants) const {
+  CharactersOf(game).swapPartner = 0xFFFF;
+  if (d < 0 || d > 7) return false;
+  const SCell target = NeighbourOf(x, y, d);
+  SCell corners[2];
+  CornerCells(x, y, d, corners);
+  SMoveLimits limits = GetStepLimits(*this, game);
+  const IMapControl& map = *game.map;
+  const int t = map.GetCell(target.x, target.y).terrain;
+  const bool dig = t == kTerrainWall && (limits.mayDig || (limits.digsOrthogonally && !IsDiagonal(d)));
+  if (!(t > limits.block || dig)) return false;
+  bool cornerDig = limits.mayDig;
+  if (game.IsGoalFloor()) {
+    cornerDig = false;
+    if (limits.corner != 2) limits.corner = 2;
+  }
+  const bool heroine = GetKind() == kKindHeroine;
+  if (checkOccupants) {
+    const CCharacterControl& roster = CharactersOf(game);
+    uint16_t partner = 0xFFFF;
+    if (swapAllowed && heroine) {
+      const int slot = roster.FindLivingSlotAt(target.x, target.y);
+      if (slot >= 0) {
+        const SMonster& other = roster.GetSlot(slot);
+        const bool swappable = (other.kind == kKindAlly || other.kind == kKindShopkeeper ||
+                                other.kind == kKindResident) &&
+                               other.bad.sleep == 0 && other.bad.paralysis == 0 && other.bad.frozen == 0 &&
+                               other.CanStepTerrain((d + 4) & 7, game);
+        if (!swappable) return false;
+        partner = static_cast<uint16_t>(slot);
+      }
+    } else if (roster.FindCharacterAt(target.x, target.y) != -1) {
+      return false;
+    }
+    CharactersOf(game).swapPartner = partner;
+  }
+  if (IsDiagonal(d)) {
+    for (const SCell& c : corners) {
+      const int ct = map.GetCell(c.x, c.y).terrain;
+      if (!(ct > limits.corner || (ct == kTerrainWall && cornerDig))) {
+        CharactersOf(game).swapPartner = 0xFFFF;
+        return false;
+      }
+      if (heroine && ct <= kTerrainWall) CharactersOf(game).wallCrossing = 1;
+    }
+  }
+  return true;
+}
+
+bool SCharacter::CanStepTerrain(int d, SGameResource& game) const {
+  // The partner found by an outer test survives this inner one.
+  const uint16_t keep = CharactersOf(game).swapPartner;
+  const bool ok = TestStep(d, game, false, false);
+  CharactersOf(game).swapPartner = keep;
+  return ok;
+}
+
+bool SCharacter::CanStep(int d, SGameResource& game, bool swapAllowed) const {
+  return TestStep(d, game, swapAllowed, true);
+}
+
+bool SCharacter::CanStepOnto(int d, SGameResource& game, bool swapAllowed) const {
+  if (!CanStep(d, game, swapAllowed)) return false;
+  const SCell target = NeighbourOf(x, y, d);
+  return game.map->GetCell(target.x, target.y).terrain != kTerrainIce;
+}
+
+// ------------------------------------------------------------------ striking
+
+bool SCharacter::AttacksThroughCorners(const SGameResource& game) const {
+  if (chosenSkill == 465) return true;
+  if (GetKind() == kKindHeroine) return game.CountWeaponAbility(19) >= 2;
+  return CountAbilityUnsealed(453) >= 2;
+}
+
+bool SCharacter::IsFloatingOnWater(const SGameResource& game) const {
+  return game.map->GetCell(x, y).terrain == kTerrainWater && CountAbilityUnsealed(380) > 0 &&
+         !IsFireNatured();
+}
+
+bool SCharacter::IsInsideWall(const SGameResource& game) const {
+  return game.map->GetCell(x, y).terrain == kTerrainWall;
+}
+
+bool SCharacter::CanReachTarget(const SCharacter& target, const SGameResource& game, bool& wallReach,
+                                bool& swimmer, bool& longReach, bool firstCall) const {
+  if (firstCall) {
+    const bool heroine = GetKind() == kKindHeroine;
+    wallReach = heroine ? game.battleServices != nullptr &&
+                              game.battleServices->TryProtectiveCharm(kCharmWallWalk, false)
+                        : CountAbilityUnsealed(375) > 0;
+    swimmer = !heroine && CountAbilityUnsealed(380) > 0;
+    longReach = heroine ? game.CountWeaponAbility(14) > 0 || game.CountWeaponAbility(34) > 0
+                        : CountAbilityUnsealed(433) > 0;
+    if (chosenSkill == 471) longReach = true;
+  }
+  const bool onMap = target.x >= 0 && target.y >= 0 && target.x < IMapControl::kWidth &&
+                     target.y < IMapControl::kHeight;
+  if (!onMap) return false;
+  if (!wallReach && target.IsInsideWall(game)) return false;
+  if (swimmer || longReach) return true;
+  return !target.IsFloatingOnWater(game);
+}
+
+bool SCharacter::CanAttackInDirection(int d, SGameResource& game, bool ignoreCorners) const {
+  if (d < 0 || d > 7) return false;
+  const SCell cell = NeighbourOf(x, y, d);
+  const CCharacterControl& roster = CharactersOf(game);
+  const int slot = roster.FindCharacterAt(cell.x, cell.y);
+  if (slot == -1) return false;
+  if (AttacksThroughCorners(game)) return true;
+  const SCharacter& target = slot == ICharacterControl::kPlayerId
+                                 ? static_cast<const SCharacter&>(roster.GetPlayer())
+                                 : roster.GetSlot(slot);
+  bool wallReach = false, swimmer = false, longReach = false;
+  if (!CanReachTarget(target, game, wallReach, swimmer, longReach, true)) return false;
+  if (swimmer && !longReach && IsFloatingOnWater(game) != target.IsFloatingOnWater(game)) return false;
+  const int cornerLimit = wallReach ? 1 : 2;
+  const bool heroine = GetKind() == kKindHeroine;
+  if (IsDiagonal(d) && !ignoreCorners) {
+    SCell corners[2];
+    CornerCells(x, y, d, corners);
+    for (const SCell& c : corners) {
+      const int t = game.map->GetCell(c.x, c.y).terrain;
+      if (t <= cornerLimit) return false;
+      if (heroine && t <= kTerrainWall) CharactersOf(game).wallCrossing = 1;
+    }
+  }
+  if (heroine && game.map->GetCell(cell.x, cell.y).terrain <= kTerrainWall) CharactersOf(game).wallCrossing = 1;
+  return true;
+}
+
+bool SCharacter::CanAttack(const SCharacter& target, SGameResource& game, bool ignoreCorners) const {
+  if (!IsAdjacentOrSame(x, y, target.x, target.y)) return false;
+  return CanAttackInDirection(DirectionToward(x, y, target.x, target.y), game, ignoreCorners);
+}
+
+// ------------------------------------------------------------------ perception
+
+bool SCharacter::CanSee(const SGameResource& game, const ICharacter& other) const {
+  const auto* target = dynamic_cast<const SCharacter*>(&other);
+  if (target == nullptr) return false;
+  const bool onMap = x >= 0 && y >= 0 && x < IMapControl::kWidth && y < IMapControl::kHeight;
+  if (!onMap || bad.sleep != 0 || bad.blindness != 0 || bad.substitute != 0 || bad.frozen != 0 ||
+      bad.paralysis != 0)
+    return false;
+  const int targetKind = target->GetKind();
+  const bool friendly = GetKind() == kKindAlly && (targetKind == kKindHeroine || targetKind == kKindAlly);
+  if (!friendly) {
+    if (target->IsStill()) return false;
+    if (target->IsInvisibleTo(game)) return false;
+  }
+  const int dx = std::abs(x - target->x);
+  const int dy = std::abs(y - target->y);
+  if (CountAbilityUnsealed(375) > 0) {
+    const int range = GetKind() == kKindAlly ? 10 : 16;
+    if (dx <= range && dy <= range) return true;
+  }
+  const CMapControl& map = MapOf(game);
+  if (GetKind() == kKindHeroine && (map.monsterPositionsKnown != 0 || map.corridorsVisible != 0))
+    return true;
+  const uint8_t room = game.map->GetCell(x, y).room;
+  if ((room & 0x80) != 0) return dx <= 1 && dy <= 1;
+  if (!friendly && IsDarkFloor(game) && (dx > 5 || dy > 5)) return false;
+  if (game.map->GetCell(target->x, target->y).room == room || (dx <= 1 && dy <= 1)) return true;
+  if (sleepDepth != 0) return false;
+  for (int oy = -1; oy <= 1; ++oy)
+    for (int ox = -1; ox <= 1; ++ox)
+      if (game.map->GetCell(target->x + ox, target->y + oy).room == room) return true;
+  return false;
+}
+
+// ------------------------------------------------------------------ traps and turn flags
+
+bool SCharacter::CanTriggerTraps(const SGameResource& game) const {
+  if (GetKind() == kKindHeroine || game.IsCoveredByCircle(kCircleTraps, *this)) return true;
+  if (GetKind() == kKindAlly || CountAbilityUnsealed(381) > 0 || CountAbilityUnsealed(375) > 0)
+    return false;
+  return game.dungeonData.floor.enemiesTriggerTraps;
+}
+
+bool SCharacter::IsImmovable(const SGameResource& game, bool strict) const {
+  const int need = strict ? 2 : 1;
+  if (GetKind() == kKindHeroine) return game.CountShieldAbility(64) >= need;
+  return CountAbilityUnsealed(379) >= need;
+}
+
+void SCharacter::RefreshTurnFlags(const SGameResource& game) {
+  speedClass = GetSpeed(game) + 1;
+  invisibleThisTurn = IsInvisibleTo(game) && !game.IsFloorSkillActive(kSkillNoInvisibility) ? 1 : 0;
+  floating = IsFloatingOnWater(game) ? 1 : 0;
+  hovering = CountAbilityUnsealed(433) > 0 ? 1 : 0;
+}
+
+// ------------------------------------------------------------------ steps
+
+void SCharacter::AdvanceCell() {
+  const SCell next = NeighbourOf(x, y, direction);
+  x = next.x;
+  y = next.y;
+}
+
+void SCharacter::FaceToward(int tx, int ty) {
+  if (tx == x && ty == y) return;
+  direction = DirectionToward(x, y, tx, ty);
+}
+
+int SCharacter::MaybeTurnRandomly(SGameResource& game) {
+  const int draw = static_cast<int>(game.rand.Get(12));
+  if (draw < 8) direction = draw;
+  return draw;
+}
+
+void SCharacter::StepForward(bool fast) {
+  previousX = x;
+  previousY = y;
+  AdvanceCell();
+  const SGameConfig& config = GetGameConfig();
+  const size_t mode = config.doubleSpeed != 0 ? 1 : 0;
+  if (fast) {
+    static constexpr int kDash[3] = {1, 2, 4};
+    motionCode = 2;
+    motionFrame = 0;
+    motionLength = kDash[std::clamp(config.dashSpeed[mode], 0, 2)];
+    return;
+  }
+  offsetX = (previousX - x) * 32;
+  offsetY = (previousY - y) * 32;
+  motionCode = 1;
+  motionFrame = 0;
+  int length = 16;
+  const int speed = config.moveSpeed[mode];
+  if (speed == 0) length /= 2;
+  if (speed == 2) length *= 2;
+  motionLength = std::max(length, 1);
+}
+
+void SCharacter::StepAndQueue(int d) {
+  direction = d & 7;
+  if (auto* monster = dynamic_cast<SMonster*>(this)) monster->speedGauge = 0;
+  StepForward(false);
+  motionQueue.push_back({1, 0, x, y, direction});
+}
+
+namespace characters {
+
+bool IsDarkFloor(const SGameResource& game) { return MapOf(game).darkFloor != 0; }
+
+}  // namespace characters
+
+void SCharacter::GetNeighbourCell(int d, int& nx, int& ny) const {
+  const SCell c = NeighbourOf(x, y, d);
+  nx = c.x;
+  ny = c.y;
+}
+
+bool SCharacter::NeedsRoomPath(const SGameResource& game) const {
+  const CMapControl& map = MapOf(game);
+  const uint8_t room = map.GetCell(x, y).room;
+  if (map.fixedMap == 0 && !map.IsSpecialRoom(room)) return false;
+  if (IsNone16(monsterType) || CountAbilityUnsealed(375) > 0 || CountAbilityUnsealed(381) > 0) return false;
+  return map.lavaFloor != 0 || CountAbilityUnsealed(380) == 0;
+}
+
+void SCharacter::Walk(SGameResource& game, bool dash, int targetX, int targetY, int behaviour) {
+  const SCell old{x, y};
+  const bool floatedBefore = IsFloatingOnWater(game);
+  StepForward(false);
+  SStepRecord step{dash ? 2 : 1, dash ? -1 : 0, 0, 0, 0};
+  const bool floatsNow = IsFloatingOnWater(game);
+  if (floatsNow == floatedBefore) {
+    const bool slides = CountAbilityUnsealed(381) == 0 && CountAbilityUnsealed(375) == 0 &&
+                        CountAbilityUnsealed(383) == 0;
+    if (slides && game.map->GetCell(x, y).terrain == kTerrainIce && CanStep(direction, game, false)) {
+      const SCell reached{x, y};
+      StepForward(false);
+      step.motion = 4;
+      if (destinationX == reached.x && destinationY == reached.y) {
+        destinationX = x;
+        destinationY = y;
+      }
+      if ((game.map->GetCell(x, y).room & 0x80) != 0 && (destinationX != x || destinationY != y)) {
+        const bool near = IsAdjacentOrSame(x, y, destinationX, destinationY) &&
+                          CanStepTerrain(DirectionToward(x, y, destinationX, destinationY), game);
+        if (!near) {
+          destinationX = x;
+          destinationY = y;
+        }
+      }
+    }
+  } else {
+    step.motion = 20;
+    raisedDraw = 0;
+  }
+  step.x = x;
+  step.y = y;
+  step.direction = direction;
+  if (behaviour == 7 && targetX >= 0) step.direction = DirectionToward(x, y, targetX, targetY);
+  motionQueue.push_back(step);
+  if (destinationX != -1) {
+    const int before = GetChebyshevDistance(old.x, old.y, destinationX, destinationY);
+    const int after = GetChebyshevDistance(x, y, destinationX, destinationY);
+    if (after > before) {
+      ++noProgress;
+      if ((game.map->GetCell(x, y).room & 0x80) != 0) destinationX = -1;
+    }
+  }
+  movedThisTurn = 1;
+  turnDone = 0;
+}

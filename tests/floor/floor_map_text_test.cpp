@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "fake_floor_population.h"
+#include "floor/floor_generator.h"
+#include "game/fake_game_services.h"
+#include "platform/sjis.h"
+#include "shell/file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class MapFactory : public gamefake::FakeFactory {
+ public:
+  std::unique_ptr<IMapControl> CreateMapControl() override {
+    return std::make_unique<CMapControl>();
+  }
+};
+
+// A game folder of its own holding the map text; the map error log lands there too.
+class MapTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = CFile::GetBaseFolder();
+    CFile::SetBaseFolder(dir_.path().string() + "/");
+    game_.floor = 2;
+  }
+  void TearDown() override { CFile::SetBaseFolder(previous_); }
+
+  // Writes the UTF-8 lines as the CP932 text "map.txt" (CR LF line ends) and builds the
+  // floor from it.
+  int Build(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += sjis::FromUtf8(line) + "\r\n";
+    dir_.Write("map.txt", text);
+    game_.dungeonData.floor.fixedMap = "map.txt";
+    generator_ = std::make_unique<CFloorGenerator>();
+    return generator_->Make(game_, population_, 10, 10);
+  }
+  std::string MapLog() const { return sjis::ToUtf8(dir_.Read("ErrorLogMap.txt")); }
+  CMapControl& map() { return MapOf(game_); }
+
+  testsupport::TempDir dir_;
+  std::string previous_;
+  MapFactory factory_;
+  SGameResource game_{factory_};
+  floorfake::FakePopulation population_{game_};
+  std::unique_ptr<CFloorGenerator> generator_;
+};
+
+const std::vector<std::string> kRoom = {
+    "[ [ [ [ [ [ [ [ [ [ ",
+    "[ .a.a.a.a.a.a.a.a[ ",
+    "[ .a.a.a.a.a.a.a.a[ ",
+    "[ [ [ [ [ [ [ [ [ [ ",
+};
+
+}  // namespace
+
+TEST(MapPositionTest, PositionsAreCheckedAndWidenTheBox) {
+  struct Case {
+    const char* text;
+    int result, x, y;
+  } cases[] = {{"3,4", 0, 3, 4}, {"53,35", 0, 53, 35}, {"x,4", 1, 0, 0}, {"54,1", 2, 0, 0},
+               {"-1,1", 2, 0, 0}, {"3,", 3, 0, 0}, {"3,36", 4, 0, 0}, {"3,4,9", 0, 3, 4}};
+  for (const Case& c : cases) {
+    int x = 0, y = 0, largestX = 1, largestY = 1;
+    EXPECT_EQ(CFloorGenerator::ParseMapPosition(c.text, x, y, largestX, largestY), c.result)
+        << c.text;
+    if (c.result == 0) {
+      EXPECT_EQ(x, c.x);
+      EXPECT_EQ(y, c.y);
+      EXPECT_EQ(largestX, std::max(1, c.x));
+    }
+  }
+}
+
+TEST_F(MapTextTest, TheMapIsLaidCentredAndItsErrorsAreLogged) {
+  std::vector<std::string> lines = kRoom;
+  lines.push_back("[ .a.");  // an odd row: its last terrain has no room
+  lines.insert(lines.end(), {
+                                "#キャラクター",
+                                "2,1\t主人公",
+                                "#床",
+                                "7,1\t階段",
+                                "60,1\t階段",
+                                "30,2\t火柱\t0",
+                                "#オプション",
+                                "店\tA",
+                                "迷宮\ta",
+                            });
+  ASSERT_EQ(Build(lines), 0);
+  // Ten columns with a position at x 30: centred as if 30 wide; five rows, largest y 2.
+  const int ox = (54 - 30) / 2, oy = (36 - 5) / 2;
+  EXPECT_EQ(map().GetAreaCell(ox + 1, oy + 1).terrain, 5);
+  EXPECT_EQ(map().GetAreaCell(ox + 1, oy + 1).room, 0);
+  EXPECT_EQ(map().GetAreaCell(ox, oy).terrain, 2);
+  EXPECT_EQ(map().GetAreaCell(ox + 7, oy + 1).object, IMapControl::kObjectStairs);
+  EXPECT_EQ(population_.GetCell(-1), (SPoint{ox + 2 + 5, oy + 1 + 4}));
+  // The cut-off cell of the odd row is the first unreachable one: the check makes it water.
+  EXPECT_EQ(map().GetAreaCell(ox + 1, oy + 4).terrain, 4);
+  // Without random placement nothing is added.
+  EXPECT_EQ(population_.monstersSpawned, 0);
+  EXPECT_TRUE(population_.items.empty());
+  EXPECT_EQ(generator_->GetAttempts(), 1);
+
+  const std::string log = MapLog();
+  for (const char* expected : {"map.txt line 5:部屋番号の指定が不正です",
+                               "map.txt line 10:位置指定が不正です(60,1)",
+                               "map.txt line 11:火柱の強さは1から255で指定して下さい(0)",
+                               "map.txt line 13:存在しない部屋番号です(A)",
+                               "map.txt line 14:存在しないオプション項目です(迷宮)",
+                               "床に配置できません(30,2)", "マップが不正です"})
+    EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+}
+
+TEST_F(MapTextTest, RandomPlacementPopulatesTheDrawnMap) {
+  std::vector<std::string> lines = kRoom;
+  lines.insert(lines.end(),
+               {"#キャラクター", "2,1\t主人公", "#床", "8,2\t階段", "#オプション", "ランダム配置"});
+  game_.dungeonData.floor.monsterCount = SBoundedRange(3, 3, 1, INT32_MIN, INT32_MAX, UINT32_MAX);
+  game_.dungeonData.floor.itemCount = SBoundedRange(2, 2, 1, INT32_MIN, INT32_MAX, UINT32_MAX);
+  ASSERT_EQ(Build(lines), 0);
+  EXPECT_GT(population_.monstersSpawned, 0);
+  EXPECT_FALSE(population_.items.empty());
+  EXPECT_TRUE(MapLog().empty()) << MapLog();
+}
+
+TEST_F(MapTextTest, WithoutAHeroineEntryTheCheckPlacesHerAndAMissingFileFallsBack) {
+  std::vector<std::string> lines = kRoom;
+  lines.insert(lines.end(), {"#床", "8,2\t階段"});
+  ASSERT_EQ(Build(lines), 0);
+  const SPoint heroine = population_.GetCell(-1);
+  EXPECT_EQ(map().GetCell(heroine.x, heroine.y).terrain >= 5, true);
+  EXPECT_NE(MapLog().find("主人公が配置されていません"), std::string::npos) << MapLog();
+
+  game_.dungeonData.floor.fixedMap = "missing.txt";
+  CFloorGenerator random;
+  ASSERT_EQ(random.Make(game_, population_, 3, 3), 0);
+  EXPECT_GT(random.GetRoomCount(), 0);  // built by the random steps
+}

@@ -1,0 +1,91 @@
+// The dungeon simulator run as its own process on the build's game folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct SRun {
+  int status = -1;
+  std::string out;
+};
+
+SRun RunSim(const std::string& args) {
+  const std::filesystem::path tool =
+      std::filesystem::path(VELMIRA_GAME_DIR).parent_path() / "tools" / "dungeon_sim";
+  SRun run;
+  if (!std::filesystem::exists(tool)) {
+    ADD_FAILURE() << "build the dungeon_sim target first: " << tool;
+    return run;
+  }
+  FILE* pipe = popen((tool.string() + " " + args + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string LineStarting(const std::string& out, const std::string& key) {
+  const size_t at = out.find("\n" + key + " ");
+  if (at == std::string::npos) return out.rfind(key + " ", 0) == 0 ? out.substr(0, out.find('\n')) : "";
+  return out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+}
+
+const char kDungeon[] = "--dungeon 初心の迷宮";
+
+}  // namespace
+
+TEST(DungeonSimTest, TheSameFloorPrintsTheSameFingerprintInTwoProcesses) {
+  const std::string args = std::string("floor ") + kDungeon + " --seed 41 --seed2 7 --floor 3";
+  const SRun a = RunSim(args);
+  const SRun b = RunSim(args);
+  ASSERT_EQ(a.status, 0) << a.out;
+  ASSERT_EQ(b.status, 0) << b.out;
+  const std::string print = LineStarting(a.out, "fingerprint");
+  ASSERT_EQ(print.size(), std::string("fingerprint ").size() + 16) << a.out;
+  EXPECT_EQ(print, LineStarting(b.out, "fingerprint"));
+  // The last line is the fingerprint.
+  EXPECT_EQ(a.out.substr(a.out.rfind('\n', a.out.size() - 2) + 1), print + "\n");
+  const SRun other = RunSim(std::string("floor ") + kDungeon + " --seed 42 --seed2 7 --floor 3");
+  EXPECT_NE(LineStarting(other.out, "fingerprint"), print);
+}
+
+TEST(DungeonSimTest, AnotherSecondSeedKeepsTheTerrain) {
+  const SRun a = RunSim(std::string("floor ") + kDungeon + " --seed 41 --seed2 7 --floor 2 --ascii");
+  const SRun b = RunSim(std::string("floor ") + kDungeon + " --seed 41 --seed2 8 --floor 2 --ascii");
+  ASSERT_EQ(a.status, 0) << a.out;
+  ASSERT_EQ(LineStarting(a.out, "attempts"), LineStarting(b.out, "attempts"));
+  EXPECT_EQ(LineStarting(a.out, "terrain"), LineStarting(b.out, "terrain"));
+  EXPECT_NE(LineStarting(a.out, "fingerprint"), LineStarting(b.out, "fingerprint"));
+  // The map is printed: 44 rows of 64 characters with the stairs and the heroine on them.
+  EXPECT_NE(a.out.find('>'), std::string::npos);
+  EXPECT_NE(a.out.find('@'), std::string::npos);
+}
+
+TEST(DungeonSimTest, TheCatalogListsEveryFloorAndTheTiming) {
+  const SRun run = RunSim(std::string("catalog ") + kDungeon + " --seeds 3-4 --floors 1-2");
+  ASSERT_EQ(run.status, 0) << run.out;
+  int lines = 0;
+  for (size_t at = run.out.find("seed "); at != std::string::npos; at = run.out.find("\nseed ", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 4);
+  EXPECT_NE(run.out.find("floors 4 median_us "), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(" p99_us "), std::string::npos);
+}
+
+TEST(DungeonSimTest, BadArgumentsAndUnknownDungeons) {
+  EXPECT_EQ(RunSim("").status, 2);
+  EXPECT_EQ(RunSim("floor --seed 1").status, 2);
+  EXPECT_EQ(RunSim(std::string("floor ") + kDungeon + " --seed x --floor 1").status, 2);
+  EXPECT_EQ(RunSim(std::string("catalog ") + kDungeon + " --seeds 5-1 --floors 1-2").status, 2);
+  EXPECT_EQ(RunSim(std::string("floor ") + kDungeon + " --seed 1 --floor 1 --colour red").status, 2);
+  const SRun unknown = RunSim("floor --dungeon nosuch --seed 1 --floor 1");
+  EXPECT_EQ(unknown.status, 1);
+  EXPECT_NE(unknown.out.find("nosuch"), std::string::npos) << unknown.out;
+}
