@@ -270,6 +270,20 @@ struct SCharacter : public SObjectBase, public ICharacter {
   bool IsStill() const { return good.potStay != 0 || sleepDepth == 7; }
   bool CanAct() const;
 
+  // ---------------------------------------------------------------- motions
+  // Starts a motion; length -1 keeps the table's length. A motion the character's table
+  // does not support only restarts the frame counter.
+  void SetMotion(int motion, int length);
+  // One frame of the motion; true when an exit motion ended (remove the character).
+  bool AdvanceMotion(const SGameResource& game);
+  // Times this turn's queued steps to fit one walk and rewinds the character to the cell
+  // its turn started on, so the steps replay over the next frames.
+  void PrepareMotionPlayback();
+  // Lifts a character floating on water 8 pixels, unless it is hopping or attacks from a
+  // hover toward dry land.
+  void ApplyFloatOffset(const SGameResource& game);
+  void ResetAnimationPhase();
+
   // ---------------------------------------------------------------- damage and upkeep
   // Being hit (attacker: a slot 0-36, 0xFFFF the heroine, -1 nobody): the common side
   // effects here, the heroine's and the slots' own rules in their overrides; answers the
@@ -419,6 +433,14 @@ struct SPlayer : public SCharacter {
   double GetMaxFullness() const override { return maxFullness; }
   int AddMaxFullness(int amount, int cap) override;
   double AddFullness(double amount, bool allowOverMax) override;
+  // The scroll origin of the floor view: her cell centred on the 320 x 240 screen, or the
+  // locked cell while the view is locked.
+  void GetViewOrigin(int& outX, int& outY) const;
+  void SetViewShift(int shiftX, int shiftY) {
+    viewShiftX = shiftX;
+    viewShiftY = shiftY;
+  }
+  void LockView(int mode);
   // Fullness rounded up to a whole number.
   int GetFullnessWhole() const;
   bool IsOverfull() const { return fullness > maxFullness; }
