@@ -21,6 +21,7 @@
 #include "platform/sjis.h"
 #include "records/game_service_factory.h"
 #include "shell/file.h"
+#include "tables/system_records.h"
 #include "tools/game_floor_population.h"
 
 namespace {
@@ -66,9 +67,9 @@ class TurnBench {
     }
     CCharacterControl& roster = CharactersOf(game);
     const CMapControl& map = MapOf(game);
-    int template_ = -1;
-    for (int s = CCharacterControl::kFirstMonsterSlot; s < roster.GetUsedCount(); ++s)
-      if (roster.GetSlot(s).kind == 3) template_ = s;
+    // Every free monster slot gets an ordinary monster of the shipped table on the next
+    // free walkable cell (column order), awake, like a floor after a long fight.
+    const int types = roster.GetMonsterTypeCount();
     int x = 5, y = 4;
     for (int s = CCharacterControl::kFirstMonsterSlot; s < CCharacterControl::kSlots; ++s) {
       SMonster& m = roster.GetSlot(s);
@@ -76,27 +77,44 @@ class TurnBench {
         m.sleepDepth = 0;
         continue;
       }
-      if (template_ < 0) break;
-      // The next free walkable cell in column order.
+      if (types <= 24) break;
       for (; x < 59; ++x, y = 4) {
         for (; y < 40; ++y)
           if (map.GetCell(x, y).IsWalkable() && roster.FindCharacterAt(x, y) == -1) break;
         if (y < 40) break;
       }
       if (x >= 59) break;
-      m = roster.GetSlot(template_);
-      m.SetOwner(&roster);
+      m.Reset();
+      m.kind = 3;
+      m.monsterType = 24 + s % (types - 24);
+      const MonsterRecord& record = roster.GetMonsterRecord(m.monsterType);
+      m.maxHp = std::max<int>(record.maxHp, 1);
+      m.hp = static_cast<int>(m.maxHp);
       m.x = x;
       m.y = y;
-      m.sleepDepth = 0;
+      m.direction = s & 7;
       roster.RegisterSlot(s);
+      ++y;
     }
   }
 
-  void Turn() {
+  // One turn; the number of steps the characters took.
+  int Turn() {
     CCharacterControl& roster = CharactersOf(*game_);
     roster.MoveCharacters(*game_, false, -1);
-    for (int s = 0; s < roster.GetUsedCount(); ++s) roster.GetSlot(s).motionQueue.clear();
+    int steps = 0;
+    for (int s = 0; s < roster.GetUsedCount(); ++s) {
+      steps += static_cast<int>(roster.GetSlot(s).motionQueue.size());
+      roster.GetSlot(s).motionQueue.clear();
+    }
+    return steps;
+  }
+  int CountMonsters() {
+    CCharacterControl& roster = CharactersOf(*game_);
+    int n = 0;
+    for (int s = CCharacterControl::kFirstMonsterSlot; s < roster.GetUsedCount(); ++s)
+      n += roster.GetSlot(s).kind == 3 ? 1 : 0;
+    return n;
   }
 
  private:
@@ -114,16 +132,20 @@ void BM_MonsterTurnThinking(benchmark::State& state) {
     return;
   }
   uint32_t seed = 1;
-  int turns = 0;
+  int64_t turns = 0, steps = 0, monsters = 0;
   bench.Build(seed);
+  monsters = bench.CountMonsters();
   for (auto _ : state) {
     if (++turns % 100 == 0) {
       state.PauseTiming();
       bench.Build(++seed);
+      monsters += bench.CountMonsters();
       state.ResumeTiming();
     }
-    bench.Turn();
+    steps += bench.Turn();
   }
+  state.counters["monsters_per_floor"] = static_cast<double>(monsters) / static_cast<double>(turns / 100 + 1);
+  state.counters["steps_per_turn"] = static_cast<double>(steps) / static_cast<double>(std::max<int64_t>(turns, 1));
 }
 BENCHMARK(BM_MonsterTurnThinking)->Unit(benchmark::kMicrosecond);
 
