@@ -51,6 +51,21 @@ double GetGrowthHpFactor(int growthClass);
 double GetGrowthAttackFactor(int growthClass);
 double GetGrowthDefenceFactor(int growthClass);
 
+// Name of an ally tactic 12-17; empty for any other code.
+std::string GetAllyTacticName(int tactic);
+
+// Growth choices of a level-up bonus: 0 keep it for later, 1 max HP, 2 attack, 3 defence,
+// 4 max fullness, 5 magic, 6 + g learn a skill of learning group g.
+enum GrowthChoice : int {
+  kGrowthKeep = 0,
+  kGrowthMaxHp = 1,
+  kGrowthAttack = 2,
+  kGrowthDefence = 3,
+  kGrowthFullness = 4,
+  kGrowthMagic = 5,
+  kGrowthFirstGroup = 6,
+};
+
 // A value moved toward a form's record value f by at most a quarter, rounding up.
 int ScaleTowardForm(int v, int f);
 
@@ -283,6 +298,10 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // hover toward dry land.
   void ApplyFloatOffset(const SGameResource& game);
   void ResetAnimationPhase();
+
+  // Base statistics from the record of its type: max HP and HP, max attack and attack,
+  // max defence and defence.
+  void LoadBaseStats();
 
   // ---------------------------------------------------------------- damage and upkeep
   // Being hit (attacker: a slot 0-36, 0xFFFF the heroine, -1 nobody): the common side
