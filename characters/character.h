@@ -14,9 +14,11 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/character_conditions.h"
 #include "game/game_services.h"
+#include "game/geometry.h"
 #include "game/object_base.h"
 
 class CCharacterControl;
@@ -524,6 +526,17 @@ struct SMonster : public SCharacter {
   void ChooseDestination(SGameResource& game, int code);
   void ChooseWanderDestination(SGameResource& game, int tx, int ty, int code);
   void ChooseAllyDestination(SGameResource& game, int code);
+  // Following the heroine: a room exit or corridor cell on the shortest greedy walk to her.
+  void ChooseExitTowardHeroine(SGameResource& game);
+  // Whether a greedy walk from (fromX, fromY) reaches the heroine within 30 steps, and in
+  // how many.
+  bool CountStepsToHeroine(SGameResource& game, int fromX, int fromY, int& steps);
+  // The cell whose greedy walk is shortest, the first among equals; (-1, -1) when none.
+  SPoint PickCellNearestToHeroine(const std::vector<SPoint>& cells, SGameResource& game);
+  // The shopkeeper's watch: true while it only guards (kinds 4 and 5).
+  bool KeepShopWatch(SGameResource& game);
+  // The shopkeeper's guard step: true when it already stands where it should.
+  bool StepShopGuard(SGameResource& game);
   void SeekGold(SGameResource& game);
   void SeekItem(SGameResource& game);
   void SeekDigCell(SGameResource& game);

@@ -242,8 +242,7 @@ void SMonster::ChooseAllyDestination(SGameResource& game, int code) {
     } else if (turn.inSight != 0) {
       ChooseDestination(game, code);
     } else {
-      // Following the heroine: toward her cell.
-      toHeroine();
+      ChooseExitTowardHeroine(game);
     }
   } else if (tactic == 14) {
     if (!targetIsHeroine) ChooseDestination(game, code);
