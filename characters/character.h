@@ -387,8 +387,13 @@ struct SCharacter : public SObjectBase, public ICharacter {
   bool IsSealedOrSubstitute() const override { return bad.seal != 0 || bad.substitute != 0; }
   uint16_t GetUsingSkill() const override { return chosenSkill; }
   void SetChosenSkill(uint16_t skill) override { chosenSkill = skill; }
-  // Target choice is the thinking code's; until it exists nobody is aimed at.
+  // A plain record aims at nobody; the heroine and the slots override it.
   uint16_t ChooseSkillTarget(SGameResource&) override { return 0xFFFF; }
+  // Whether the chosen skill reaches the target now (it may become 402 or 409, and the
+  // user may turn toward the target); n is the copy count, -1 on the first call of a
+  // search.
+  bool CanUseSkillOn(SGameResource& game, SCharacter& target, int& n);
+  bool HasMonsterAttribute(int flags) const;
 
   SGoodCondition& Good() override { return good; }
   const SGoodCondition& Good() const override { return good; }
@@ -471,6 +476,12 @@ struct SPlayer : public SCharacter {
   using SCharacter::TakeDamage;
   int TakeDamage(int damage, int attacker, SGameResource& game) override;
   void TurnUpkeep(SGameResource& game) override;
+  // Her target for her chosen skill: the character in front of her when the skill
+  // reaches it, else the best aimed candidate ahead; herself for a support skill.
+  uint16_t ChooseTarget(SGameResource& game);
+  uint16_t ChooseSkillTarget(SGameResource& game) override { return ChooseTarget(game); }
+  // Whether the cell lies on the side she faces.
+  bool IsAhead(int cellX, int cellY) const;
 };
 
 struct SMonster : public SCharacter {
@@ -518,9 +529,13 @@ struct SMonster : public SCharacter {
 
   // ---------------------------------------------------------------- targets and skills
   bool DecideSkillUse(SGameResource& game);
-  // n: the copy count, -1 on the first call of a search.
-  bool CanUseSkillOn(SGameResource& game, SCharacter& target, int& n);
   void ChooseTarget(SGameResource& game, int actionFlag);
+  uint16_t ChooseSkillTarget(SGameResource& game) override {
+    ChooseTarget(game, 1);
+    return targetId;
+  }
+  // Chosen skills 466-472: the one that fits the target's attributes, or no skill use.
+  void ChooseAttributeSkill(SGameResource& game, const SCharacter* target);
 
   // ---------------------------------------------------------------- destinations and steps
   void ChooseDestination(SGameResource& game, int code);
