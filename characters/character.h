@@ -21,6 +21,8 @@
 #include "game/geometry.h"
 #include "game/object_base.h"
 
+struct SHeartSoul;
+
 class CCharacterControl;
 class CSerialize;
 struct MonsterRecord;
@@ -304,6 +306,9 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // Base statistics from the record of its type: max HP and HP, max attack and attack,
   // max defence and defence.
   void LoadBaseStats();
+  // Makes the character an ally of the heart's monster: 0 done, 1 not a heart or empty,
+  // 2 the monster type is not in the table.
+  int InitFromHeartItem(SGameResource& game, const SHeartSoul& heart);
 
   // ---------------------------------------------------------------- damage and upkeep
   // Being hit (attacker: a slot 0-36, 0xFFFF the heroine, -1 nobody): the common side

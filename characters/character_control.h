@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "characters/character.h"
+#include "characters/heart_soul.h"
 #include "game/game_services.h"
 
 class CAbilityControl;
@@ -77,6 +78,13 @@ class CCharacterControl : public ICharacterControl {
   // as her growth draw): the caller then moves the run's next bonus level on by
   // "レベルアップボーナス". Keeping the bonus (0) changes and draws nothing.
   bool ApplyGrowthChoice(int choice, SGameResource& game);
+
+  // The heroine takes the form of a heart's monster (item: the heart's index): 0 done,
+  // 1 not usable (no soul, or it has fallen), 2 the form could not be set up.
+  int TransformPlayerWithHeart(const SHeartSoul& heart, uint16_t item, SGameResource& game);
+  // Back to her own body, the form's HP stored in the heart (-1 when it fell, and she
+  // is left with 0 HP).
+  void RevertPlayerTransformation(SGameResource& game);
 
   // ------------------------------------------------------------------ thinking
   // The character with a character id: the heroine for her id and for none (-1).

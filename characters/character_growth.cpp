@@ -8,6 +8,7 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "characters/heart_soul.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
@@ -166,4 +167,91 @@ bool CCharacterControl::ApplyGrowthChoice(int choice, SGameResource& game) {
   }
   h.growthDraw = static_cast<int>(game.rand.GetRaw());
   return true;
+}
+
+// ------------------------------------------------------------------ hearts
+
+int SCharacter::InitFromHeartItem(SGameResource& game, const SHeartSoul& heart) {
+  if (!heart.HoldsSoul()) return 1;
+  const CCharacterControl* roster = GetOwner();
+  if (roster != nullptr && roster->GetMonsterTypeCount() > 0 && heart.monsterType >= roster->GetMonsterTypeCount())
+    return 2;
+  Reset();
+  monsterType = heart.monsterType;
+  const MonsterRecord& record = OwnRecord();
+  sizeClass = record.sizeClass;
+  name = record.name;
+  bossFlag = 0;
+  heldItem = 0xFFFF;
+  sleepDepth = 0;
+  kind = kKindAlly;
+  growthClass = heart.growthClass;
+  allyTactic = heart.tactic;
+  LoadBaseStats();
+  experience = heart.experience;
+  game.AddCharacterExp(*this, 0, false, true);
+  hp = heart.value;
+  AddHP(0, game);
+  name = heart.name;
+  abilities = heart.abilities;
+  magic = heart.magic;
+  heartItem = 0xFFFF;
+  lookByte = (heart.itemFlags & SHeartSoul::kLookFlag) != 0 ? 1 : 0;
+  heldItem = -1;
+  speedClass = GetSpeed(game) + 1;
+  return 0;
+}
+
+int CCharacterControl::TransformPlayerWithHeart(const SHeartSoul& heart, uint16_t item, SGameResource& game) {
+  if (!heart.HoldsSoul() || heart.value <= 0) return 1;
+  SMonster form;
+  form.SetOwner(this);
+  if (form.InitFromHeartItem(game, heart) != 0) return 2;
+  sparePlayer_ = player_;
+  SPlayer& h = player_;
+  h.kind = kKindAlly;
+  h.reservedWord = form.reservedWord;
+  h.monsterType = form.monsterType;
+  h.level = form.level;
+  h.hp = form.hp;
+  h.maxHp = form.GetStoredMaxHpWhole();
+  h.hpFraction = 0;
+  h.attack = form.attack;
+  h.maxAttack = form.maxAttack;
+  h.defence = form.defence;
+  h.maxDefence = form.maxDefence;
+  h.experience = form.experience;
+  h.growthClass = form.growthClass;
+  h.lookByte = form.lookByte;
+  h.abilities = form.abilities;
+  h.magic = form.magic;
+  h.heartItem = form.heartItem;
+  h.sizeClass = GetMonsterRecord(form.monsterType).sizeClass;
+  h.speedClass = h.GetSpeed(game) + 1;
+  h.RefreshTurnFlags(game);
+  h.ResetAnimationPhase();
+  h.transformMarker = static_cast<uint16_t>(sparePlayer_.monsterType);
+  h.heartItem = item;
+  return 0;
+}
+
+void CCharacterControl::RevertPlayerTransformation(SGameResource& game) {
+  if (!player_.IsHeartTransformed()) return;
+  const uint16_t heart = player_.heartItem;
+  const int stored = player_.GetHP() == 0 ? -1 : player_.GetHP();
+  if (heart != 0xFFFF) game.items->SetValue(heart, stored);
+  const double fullness = player_.fullness;
+  const int maxFullness = player_.maxFullness;
+  const int x = player_.x, y = player_.y, direction = player_.direction;
+  player_ = sparePlayer_;
+  player_.fullness = fullness;
+  player_.maxFullness = maxFullness;
+  player_.x = x;
+  player_.y = y;
+  player_.direction = direction;
+  player_.transformMarker = 0xFFFF;
+  player_.speedClass = player_.GetSpeed(game) + 1;
+  player_.RefreshTurnFlags(game);
+  player_.ResetAnimationPhase();
+  if (stored <= 0) player_.SetHP(0, game);
 }

@@ -99,3 +99,64 @@ TEST(GrowthChoiceTest, GrowthClassesAndTacticNames) {
 }
 
 }  // namespace
+
+namespace {
+
+SHeartSoul Heart(int value) {
+  SHeartSoul heart;
+  heart.itemKind = SHeartSoul::kHeartKind;
+  heart.monsterType = 40;
+  heart.value = value;
+  heart.name = "soul";
+  heart.abilities[0] = 433;
+  heart.magic = 3;
+  heart.growthClass = 2;
+  heart.tactic = 14;
+  heart.itemFlags = SHeartSoul::kLookFlag;
+  return heart;
+}
+
+TEST(HeartTest, AnAllyFromAHeartTakesTheSoulsRecord) {
+  SGrowthGame g;
+  SMonster& ally = g.roster().GetSlot(0);
+  SHeartSoul empty;
+  EXPECT_EQ(ally.InitFromHeartItem(*g.game, empty), 1);
+  ASSERT_EQ(ally.InitFromHeartItem(*g.game, Heart(7)), 0);
+  EXPECT_EQ(ally.kind, kKindAlly);
+  EXPECT_EQ(ally.monsterType, 40);
+  EXPECT_EQ(ally.allyTactic, 14);
+  EXPECT_EQ(ally.growthClass, 2);
+  EXPECT_EQ(ally.abilities[0], 433);
+  EXPECT_EQ(ally.magic, 3);
+  EXPECT_EQ(ally.lookByte, 1);
+  EXPECT_EQ(ally.name, "soul");
+  EXPECT_EQ(ally.heldItem, -1);
+}
+
+TEST(HeartTest, WearingAndLeavingAHeartsForm) {
+  SGrowthGame g;
+  auto& items = gamefake::FakeOf<gamefake::FakeItemControl>(g.game->items);
+  g.heroine().fullness = 80;
+  EXPECT_EQ(g.roster().TransformPlayerWithHeart(Heart(0), 12, *g.game), 1) << "a fallen soul";
+  ASSERT_EQ(g.roster().TransformPlayerWithHeart(Heart(1), 12, *g.game), 0);
+  EXPECT_TRUE(g.heroine().IsHeartTransformed());
+  EXPECT_EQ(g.heroine().monsterType, 40);
+  EXPECT_EQ(g.heroine().hp, 1);
+  // The form holds 12 HP when she leaves it: the heart keeps them, her own body returns.
+  g.heroine().hp = 12;
+  g.heroine().fullness = 60;
+  g.roster().RevertPlayerTransformation(*g.game);
+  EXPECT_FALSE(g.heroine().IsHeartTransformed());
+  EXPECT_EQ(g.heroine().monsterType, 0);
+  EXPECT_EQ(g.heroine().hp, 50);
+  EXPECT_DOUBLE_EQ(g.heroine().fullness, 60);
+  EXPECT_EQ(items.GetValue(12), 12);
+  // A form that fell leaves her at 0 HP and the heart at -1.
+  ASSERT_EQ(g.roster().TransformPlayerWithHeart(Heart(5), 12, *g.game), 0);
+  g.heroine().hp = 0;
+  g.roster().RevertPlayerTransformation(*g.game);
+  EXPECT_EQ(g.heroine().hp, 0);
+  EXPECT_EQ(items.GetValue(12), -1);
+}
+
+}  // namespace
