@@ -562,6 +562,9 @@ struct SMonster : public SCharacter {
   void SeekDigCell(SGameResource& game);
   void SeekSpellCircle(SGameResource& game);
   void ChooseStep(SGameResource& game, int tx, int ty, int code);
+  // The neighbour in direction `chosen` becomes the destination; with none chosen a
+  // random entry of `kept` (one draw), and with none kept the no-progress counter grows.
+  void TakeNeighbourDestination(int chosen, const std::vector<int>& kept, CRand& rand);
 
   using SCharacter::TakeDamage;
   int TakeDamage(int damage, int attacker, SGameResource& game) override;

@@ -19,6 +19,14 @@ namespace {
 
 constexpr int kGreedyLimit = 30;
 
+// The cell or one of its eight neighbours is shop floor.
+bool TouchesShopFloor(const CMapControl& map, int x, int y) {
+  for (int oy = -1; oy <= 1; ++oy)
+    for (int ox = -1; ox <= 1; ++ox)
+      if (map.GetCell(x + ox, y + oy).terrain == IMapControl::kTerrainShop) return true;
+  return false;
+}
+
 }  // namespace
 
 bool SMonster::CountStepsToHeroine(SGameResource& game, int fromX, int fromY, int& steps) {
@@ -140,15 +148,8 @@ void SMonster::ChooseExitTowardHeroine(SGameResource& game) {
       }
     }
   }
-  int chosen = reachableRoomDir >= 0 ? reachableRoomDir : bestDir >= 0 ? bestDir : roomDir;
-  if (chosen < 0 && !kept.empty()) chosen = kept[game.rand.Get(static_cast<uint32_t>(kept.size()))];
-  if (chosen < 0) {
-    ++noProgress;
-    return;
-  }
-  const SCell n = NeighbourOf(x, y, chosen);
-  destinationX = n.x;
-  destinationY = n.y;
+  const int chosen = reachableRoomDir >= 0 ? reachableRoomDir : bestDir >= 0 ? bestDir : roomDir;
+  TakeNeighbourDestination(chosen, kept, game.rand);
 }
 
 // ------------------------------------------------------------------ shopkeepers
@@ -167,17 +168,8 @@ bool SMonster::KeepShopWatch(SGameResource& game) {
     targetId = 0xFFFF;
   }
   const CMapControl& map = MapOf(game);
-  bool nearShop = false;
-  for (int cy = y - 1; cy <= y + 1; ++cy)
-    for (int cx = x - 1; cx <= x + 1; ++cx)
-      nearShop = nearShop || map.GetCell(cx, cy).terrain == IMapControl::kTerrainShop;
-  if (!nearShop) return false;
-  auto touchesShop = [&](int cx, int cy) {
-    for (int oy = -1; oy <= 1; ++oy)
-      for (int ox = -1; ox <= 1; ++ox)
-        if (map.GetCell(cx + ox, cy + oy).terrain == IMapControl::kTerrainShop) return true;
-    return false;
-  };
+  if (!TouchesShopFloor(map, x, y)) return false;
+  auto touchesShop = [&](int cx, int cy) { return TouchesShopFloor(map, cx, cy); };
   int wx = -1, wy = -1;
   for (int cy = 0; cy < IMapControl::kHeight && wx < 0; ++cy)
     for (int cx = 0; cx < IMapControl::kWidth; ++cx)
@@ -225,12 +217,7 @@ bool SMonster::StepShopGuard(SGameResource& game) {
   } else if (kind == kKindShopkeeper) {
     for (int d : {0, 2, 4, 6}) candidates.push_back(NeighbourOf(dx, dy, d));
   }
-  auto touchesShop = [&](int cx, int cy) {
-    for (int oy = -1; oy <= 1; ++oy)
-      for (int ox = -1; ox <= 1; ++ox)
-        if (map.GetCell(cx + ox, cy + oy).terrain == IMapControl::kTerrainShop) return true;
-    return false;
-  };
+  auto touchesShop = [&](int cx, int cy) { return TouchesShopFloor(map, cx, cy); };
   auto acceptable = [&](const SCell& c) {
     if (!map.GetCell(c.x, c.y).IsWalkable()) return false;
     const int who = roster.FindCharacterAt(c.x, c.y);
