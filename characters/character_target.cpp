@@ -218,9 +218,17 @@ void SMonster::ChooseTarget(SGameResource& game, int actionFlag) {
 
   if (kind == kKindAlly) {
     const bool canFight = !(turn.act == 0 && game.CalcAttack(*this) == 0);
-    if (bad.hallucination != 0) {
+    if (bad.hallucination != 0 || (actionFlag == 0 && allyTactic == 17)) {
       targetId = heroineId;
       return;
+    }
+    if (actionFlag == 0 && allyTactic == 13) {
+      const bool beside = IsAdjacentCell(x, y, heroine.x, heroine.y) &&
+                          CanStepTerrain(DirectionToward(x, y, heroine.x, heroine.y), game);
+      if (!beside) {
+        targetId = heroineId;
+        return;
+      }
     }
     const bool skill = turn.act != 0 && !IsNone16(chosenSkill);
     if (skill && IsSupport(*this, chosenSkill) && allyTactic != 17) {
