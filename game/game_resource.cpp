@@ -108,6 +108,18 @@ const std::array<int32_t, 64>& GetQuarterSineTable() {
 
 void SGameResource::SRecord::Reset() { *this = SRecord(); }
 
+void SGameResource::SRecord::CountGoal(int16_t floorNumber, int family) {
+  auto raise = [floorNumber](std::map<int16_t, int16_t>& counts) {
+    int16_t& count = counts[floorNumber];
+    if (count < INT16_MAX) ++count;
+  };
+  raise(goalCounts);
+  if (family >= 0 && family < 4) {
+    familyGoalCounts.resize(4);
+    raise(familyGoalCounts[family]);
+  }
+}
+
 void SGameResource::SRecord::Serialize(CSerialize& archive) {
   archive.Serialize(playCount);
   archive.Serialize(deepestFloor);
@@ -532,38 +544,11 @@ void SGameResource::ShowNotice(const std::string& text) {
   noticeCountdown = 240;
 }
 
-std::string SGameResource::GetCharacterNameText(const ICharacter& character) const {
-  const ICharacter& player = characters->GetCharacter(-1);
-  const char* colour = &character == &player ? "#1" : "#4";
-  return colour + characters->GetMonsterName(character.GetMonsterType()) + "#";
-}
-
-std::string SGameResource::GetAbilityNameText(uint16_t id) const {
-  return "#2" + abilities->GetAbilityName(id) + "#";
-}
-
 void SGameResource::PostOrRecord(const std::string& text, bool historyOnly) {
   if (historyOnly)
     messages->AddToHistory(text);
   else
     messages->AddMessage(text, -1, 1, true);
-}
-
-std::string SGameResource::GetNumberText(int value) {
-  static const char* const kDigits[] = {"０", "１", "２", "３", "４",
-                                        "５", "６", "７", "８", "９"};
-  std::string digits;
-  int64_t v = value;
-  if (v < 0) {
-    digits = "-";
-    v = -v;
-  }
-  std::string body;
-  do {
-    body.insert(0, SJ(kDigits[v % 10]));
-    v /= 10;
-  } while (v > 0);
-  return "#3" + digits + body + "#";
 }
 
 // ------------------------------------------------------------------ saves
@@ -666,6 +651,7 @@ int SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
   if (characters->Serialize(archive, saveVersion) != 0 && !archive.IsStoring()) return 1;
   items->Serialize(archive, snapshot || editDungeon != 0, saveVersion);
 
+  // The training passwords: a loaded body replaces the list, keeping the newest 100.
   uint32_t count = static_cast<uint32_t>(passwords.size());
   archive.Serialize(count);
   if (archive.IsStoring()) {
@@ -673,13 +659,20 @@ int SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
       archive.Serialize(first);
       archive.Serialize(second);
     }
-  } else {
+  } else if (!archive.IsFailed()) {
+    std::deque<std::pair<uint32_t, uint32_t>> read;
+    if (count > archive.Remaining() / 8) {
+      std::vector<uint8_t> probe(archive.Remaining() + 1);  // fails the archive
+      for (uint8_t& b : probe) archive.Serialize(b);
+    }
     for (uint32_t i = 0; i < count && !archive.IsFailed(); ++i) {
       uint32_t first = 0, second = 0;
       archive.Serialize(first);
       archive.Serialize(second);
-      if (!archive.IsFailed()) passwords.emplace_back(first, second);
+      read.emplace_back(first, second);
+      if (read.size() > kPasswordLimit) read.pop_front();
     }
+    if (!archive.IsFailed()) passwords = std::move(read);
   }
 
   if (!snapshot) {
@@ -741,20 +734,48 @@ int SGameResource::ReadSaveBody(CSerialize& archive, bool snapshot) {
   if (buffer.size() >= 4) lastSaveCrc = ComputeSaveCrc(buffer.data(), buffer.size() - 4);
   if (!VerifyAndStripCrc(buffer)) return 2;
   archive.SetStoring(false);
-  int32_t version = 0;
+  uint32_t version = 0;
   archive.Serialize(version);
   if (archive.IsFailed()) return 2;
+  const uint32_t keptVersion = saveVersion;
   saveVersion = version;
-  if (version > 100) {
+  if (version > kSaveVersion) {
+    // The version word is unsigned: 2^31 and above are newer versions too.
+    const uint64_t shown = static_cast<uint64_t>(version) + 100u;
     char text[256];
     std::snprintf(text, sizeof text,
                   SJ("このデータのバージョンは[%d.%02d]です。\n読み込む場合は、最新バージョン"
                      "の実行ファイルを使用してください。")
                       .c_str(),
-                  (version + 100) / 100, (version + 100) % 100);
+                  static_cast<int>(shown / 100u), static_cast<int>(shown % 100u));
     ShowErrorBox(text);
     return 3;
   }
-  if (SerializeSaveBody(archive, snapshot) != 0) return 2;
-  return archive.IsFailed() ? 2 : 0;
+
+  // A body that breaks off half-way must not leave half a game: the state as it was is
+  // kept in full (storage and records included) and put back when the read fails.
+  const std::array<int16_t, 6> keptTime = saveTime;
+  const uint8_t keptEdit = editDungeon;
+  const uint32_t readPosition = archive.ReadPosition();
+  CSerialize backup;
+  backup.SetStoring(true);
+  saveVersion = keptVersion;
+  editDungeon = 0;
+  SerializeSaveBody(backup, false);
+  editDungeon = keptEdit;
+  saveTime = keptTime;
+  saveVersion = version;
+  archive.ReadPosition() = readPosition;
+
+  // A roster with impossible values refuses the body like a damaged one.
+  const bool refused = SerializeSaveBody(archive, snapshot) != 0;
+  if (!refused && !archive.IsFailed()) return 0;
+
+  backup.SetStoring(false);
+  saveVersion = keptVersion;
+  SerializeSaveBody(backup, false);
+  editDungeon = keptEdit;
+  saveTime = keptTime;
+  saveVersion = keptVersion;
+  return 2;
 }

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -36,12 +37,15 @@
 #include "game/advice_control.h"
 #include "game/battle_math.h"
 #include "game/battle_services.h"
+#include "game/condition_setters.h"
+#include "game/corner_notice.h"
 #include "game/character_conditions.h"
 #include "game/game_services.h"
 #include "game/object_base.h"
 #include "game/portrait_slots.h"
 #include "game/talk_event.h"
 #include "game/rand.h"
+#include "game/stat_changes.h"
 #include "shell/archive.h"
 #include "shell/blt_support.h"
 #include "shell/error_log.h"
@@ -80,6 +84,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   static constexpr int kPlayModeResume = 1;
   static constexpr int kPlayModeReplay = 2;
   static constexpr int kResultMenuKind = 7;
+  // The body layout this program writes for a new game; newer bodies are refused.
+  static constexpr uint32_t kSaveVersion = 100;
+  static constexpr size_t kPasswordLimit = 100;
 
   // Result record of one dungeon.
   struct SRecord : public IArchive {
@@ -91,6 +98,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
         std::vector<std::map<int16_t, int16_t>>(4);
 
     void Reset();
+    // One more goal reached at the floor, in the totals and for the player character
+    // (family 0-3); a count stops at 32767.
+    void CountGoal(int16_t floor, int family);
     void Serialize(CSerialize& archive) override;
     // The per-character part, written from body version 66 on.
     void SerializeExtension(CSerialize& archive, int version);
@@ -228,6 +238,48 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::string GetAbilityNameText(uint16_t id) const;
   // Posts the text, or only records it in the history while `historyOnly` is set.
   void PostOrRecord(const std::string& text, bool historyOnly);
+  // Draws the corner notice while its timer runs (game/corner_notice.h).
+  void DrawCornerNotice(platform::CPlane& screen) { cornerNotice.Draw(screen, noticeText, noticeCountdown); }
+  // Message names (game/message_texts.cpp): "" for slot -1 and for no character.
+  std::string GetPlayerNameText() const;
+  std::string GetSlotNameText(int slot) const;
+
+  // ------------------------------------------------------------------ stat changes
+  // (game/stat_changes.cpp) Strength and protection, or their maximum; the change made.
+  int ChangeStrength(ICharacter& character, int delta, bool ofMaximum);
+  int ChangeStrengthOf(int slot, int delta, bool ofMaximum);
+  int ChangeDefense(ICharacter& character, int delta, bool ofMaximum);
+  int ChangeDefenseOf(int slot, int delta, bool ofMaximum);
+  void RestoreStrength(int slot);
+  void RestoreDefense(int slot, bool show);
+  // A stat drop after the character's drop resistance (ability 58).
+  int ApplyDropResistance(const ICharacter& character, int amount) const;
+  // The temporary modifiers; false (and silence) when nothing changed.
+  bool IncreaseAttack(int slot, int amount, bool show);
+  bool DecreaseAttack(int slot, int amount, bool show);
+  bool IncreaseDefense(int slot, int amount, bool show);
+  bool DecreaseDefense(int slot, int amount, bool show);
+  bool IncreaseLevelBonus(int slot, int amount, bool show);
+  bool DecreaseLevelBonus(int slot, int amount, bool show);
+  bool IncreaseMaxHp(int slot, int amount, bool show);
+  bool DecreaseMaxHp(int slot, int amount, bool show);
+
+  // ------------------------------------------------------------------ condition setters
+  // (game/condition_setters.cpp) The configured duration of a condition slot for the
+  // character (the monsters' row for kind 3).
+  int GetConditionDuration(const ICharacter& character, int slot) const;
+  // One setter of the family for the slot (-1 the heroine): the duration times the
+  // factor, the character's take, the sound near the heroine and the report for the
+  // heroine and her allies. `monsterType` names a transformation's form. True when the
+  // condition took hold.
+  bool SetCondition(int slot, EConditionSetter setter, double factor, const ConditionTake& take,
+                    uint16_t monsterType = 0xFFFF);
+  // The change effect: the heroine or an ally takes the change staff's form for the turns
+  // (`takeChangeForm`, marked forced); a monster becomes another of its rank drawn from the
+  // floor's monster table (`reinitialise` makes it that type), its conditions cleared;
+  // boxes and objects are not affected. Puff and sound within hearing; no message.
+  void MorphCharacter(int slot, int turns, const ConditionTake& takeChangeForm,
+                      const std::function<void(ICharacter&, uint16_t)>& reinitialise);
 
   // ------------------------------------------------------------------ saves
   // The game-state record (run header and scalars), both directions.
@@ -235,9 +287,29 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void SerializeSaveHeader(CSerialize& archive);
   // The whole body with its check value; 0.
   int WriteSaveBody(CSerialize& archive, bool snapshot);
-  // 0 read, 2 bad check value, 3 newer version.
+  // 0 read, 2 bad check value or a damaged body (the state is left as it was), 3 a newer
+  // version (only the version and the check value are taken).
   int ReadSaveBody(CSerialize& archive, bool snapshot);
   int Save() { return records->Save(*this); }
+
+  // ------------------------------------------------------------------ training passwords
+  // Stores the pair as the newest (an equal pair moves to the end; at most 100 kept): 0.
+  int AddTrainingPassword(uint32_t seed, uint32_t packed);
+  // 0 stored; 1 a choice outside 1..7 (such a pair would never decode).
+  int AddTrainingPasswordFromValues(int choice, uint32_t seed, uint32_t number);
+  // 0 stored; 1 the text does not decode.
+  int AddTrainingPasswordText(const std::string& text);
+
+  // ------------------------------------------------------------------ play counters
+  // Count into the floor's play record; an argument of 0xFFFF counts nothing.
+  void CountInitialItem(uint16_t index) { CountItemInto(IPlayData::kInitialItems, index); }
+  void CountShopItem(uint16_t index) { CountItemInto(IPlayData::kShopItems, index); }
+  void CountDroppedItem(uint16_t index) { CountItemInto(IPlayData::kDroppedItems, index); }
+  void CountInitialMonster(uint16_t slot) { CountMonsterInto(IPlayData::kInitialMonsters, slot); }
+  void CountSpawnedMonster(uint16_t slot) { CountMonsterInto(IPlayData::kSpawnedMonsters, slot); }
+  void CountInitialTrap(uint16_t type) { CountTrapInto(IPlayData::kInitialTraps, type); }
+  void CountSpawnedTrap(uint16_t type) { CountTrapInto(IPlayData::kSpawnedTraps, type); }
+  void FinishFloorPlayData() { records->FinishFloorPlayData(*this); }
 
   // ------------------------------------------------------------------ table host
   std::string GetDungeonName() const override { return dungeonName; }
@@ -290,7 +362,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
 
   // ================================================================== members
   // In construction order.
-  int32_t saveVersion = 100;
+  uint32_t saveVersion = kSaveVersion;
   std::vector<SBaseShopEntry> baseShop;
   CRand rand;
   std::unique_ptr<IMapControl> map;
@@ -448,6 +520,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t animationB = 0;
   int32_t noticeCountdown = 0;
   std::string noticeText;
+  CCornerNotice cornerNotice;
 
   std::unique_ptr<ISoundOutput> sound;
   std::unique_ptr<IAbilityCatalog> abilities;
@@ -564,6 +637,11 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void ObtainAdviceIfEnabled(int number) { advice.ObtainIfEnabled(number); }
   int AddExpCommon(ICharacter& character, bool isPlayer, int amount, bool show, bool quiet);
   void GrowStockToShop();
+  int ChangeStat(ICharacter& character, int delta, bool ofMaximum, bool protection);
+  bool ChangeModifier(int slot, EStatModifier which, int amount, bool show);
   // 1 when a value read was refused.
   int SerializeSaveBody(CSerialize& archive, bool snapshot);
+  void CountItemInto(int map, uint16_t index);
+  void CountMonsterInto(int map, uint16_t slot);
+  void CountTrapInto(int map, uint16_t type);
 };

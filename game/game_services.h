@@ -336,13 +336,24 @@ class ISpellCircleControl {
 };
 
 // --------------------------------------------------------------- turn engine (turn/)
+// One of the game state's two action stacks (the consequence stack and the turn stack).
+// Entries pushed last run first; the dungeon scene runs them frame by frame through the
+// concrete queue (turn/action_queue.h).
 class IActionQueue {
  public:
+  static constexpr int kSkill = 14;
+  static constexpr int kLevelUpBonus = 64;
+
   virtual ~IActionQueue() = default;
+  // Drops every waiting entry and the running one.
   virtual void Clear() = 0;
+  // Appends a copy of the entry; it runs before every entry pushed earlier.
+  virtual void Push(const SActionEntry& entry) = 0;
+  // The level-up bonus for `levels` levels just gained; a negative count offers it now.
   virtual void PushLevelUpBonus(int levels) = 0;
   // The heroine uses her chosen skill on the target (0xFFFF none).
   virtual void PushPlayerSkillOn(uint16_t target) = 0;
+  // Waiting entries plus the running one; 0 when the queue is idle.
   virtual size_t Size() const = 0;
 };
 
@@ -357,8 +368,27 @@ class IActionLog {
   virtual void Flush() = 0;
 };
 
+// A play record: thirty-five counters and maxima, the runs ended by each end cause and
+// nine count maps by type. The game state keeps a floor record, the run total and one
+// all-time total per playable character.
 class IPlayData {
  public:
+  // Counters, in their stored numbering.
+  enum ECounter {
+    kPlaySeconds, kTurnCount, kKills, kExpGained, kSwings, kAttacks, kMisses, kEnemyAttacks,
+    kEnemyMisses, kEnemySkills, kMaxDamageDealt, kMaxDamageTaken, kMpUsed, kDashes,
+    kAutoDashes, kTrapsTriggered, kTrapsFailed, kGoldSpent, kGoldEarned, kThefts,
+    kTheftFailures, kTheftIncome, kBestTheftIncome, kBestLevel, kBestHp, kBestStrength,
+    kBestProtection, kBestFullness, kBestExperience, kBestAttack, kBestDefence, kBestGold,
+    kBestScore, kBestFloorKills, kFailures, kCounterCount
+  };
+  // Count maps: monster types, item keys ((group << 16) | item type) and trap types.
+  enum EMap {
+    kKillerMonsters, kInitialMonsters, kSpawnedMonsters, kDefeatedMonsters, kInitialItems,
+    kShopItems, kDroppedItems, kInitialTraps, kSpawnedTraps, kMapCount
+  };
+  static constexpr uint32_t kCountMax = 99999999;
+
   virtual ~IPlayData() = default;
   virtual void Clear() = 0;
   // Only 1, 2 and 4 are taken.
@@ -370,9 +400,17 @@ class IPlayData {
   virtual uint32_t GetSpentMagic() const = 0;
   // Times the monster kind was defeated (0 when never).
   virtual uint32_t GetDefeatCount(uint16_t kind) const = 0;
-  // The run's ending: the death-cause counter, the killer count, the endings counter and
-  // the best ranking value.
+  // The run's ending: the death-cause counter, the killer count, the failures counter and
+  // the best score.
   virtual void RecordEnding(int cause, uint16_t killerType, uint32_t rankingValue) = 0;
+  // Adds to a counter, stopping at 99,999,999.
+  virtual void AddCounter(int counter, uint32_t amount) = 0;
+  // Raises a maximum to the value when it is larger, stopping at 99,999,999.
+  virtual void RaiseCounter(int counter, uint32_t value) = 0;
+  virtual uint32_t GetCounter(int counter) const = 0;
+  // One more of the key in the map (a new key starts at 1; stops at 99,999,999).
+  virtual void IncrementIdCount(int map, uint32_t key) = 0;
+  // The run form (the save body's).
   virtual void Serialize(CSerialize& archive) = 0;
 };
 
@@ -394,7 +432,11 @@ class IGameRecords {
   virtual void UpdateSaveFileNames(SGameResource& game) = 0;
   // Inserts the entry into the dungeon's ranking file; its place, -1 when not ranked.
   virtual int InsertRanking(SGameResource& game, const IRankingData& entry) = 0;
+  // Finishes the floor's play record: its last values, its ".ply" file, the run total.
   virtual void FinishFloorPlayData(SGameResource& game) = 0;
+  // The play records' key of an item of the current pool (CountItemKey of its type and
+  // its first link field).
+  virtual uint32_t GetItemCountKey(const SGameResource& game, uint16_t index) const = 0;
   // Packs the run folder into a replay package; its path (empty when none was made).
   virtual std::string PackReplay(SGameResource& game) = 0;
   virtual void AddPendingReplay(const std::string& fileName, const std::string& title) = 0;
@@ -423,6 +465,7 @@ class IAbilityCatalog {
 };
 
 // ------------------------------------------------------------------ messages (game/)
+// The message window (game/message_window.h, which also owns the select window stack).
 class IMessageWindow {
  public:
   virtual ~IMessageWindow() = default;
@@ -434,11 +477,13 @@ class IMessageWindow {
   virtual void HideNow() = 0;
   virtual void CloseSelections() = 0;
   // The next posted line starts on a cleared window.
-  virtual void StartNewPage() {}
-  // Queues text wrapped by pixel width (talk-script dialogue).
-  virtual void AddWrappedText(const std::string& text) { AddMessage(text, -1, -1, true); }
-  // Queued lines or a pending state.
-  virtual bool IsBusy() const { return false; }
+  virtual void StartNewPage() = 0;
+  // Queues text wrapped by pixel width and revealed glyph by glyph (dialogue); wait as
+  // for AddMessage. Always recorded in the history.
+  virtual void AddWrappedText(const std::string& text, int wait) = 0;
+  void AddWrappedText(const std::string& text) { AddWrappedText(text, -1); }
+  // Lines queued or shown lines still animating or waiting.
+  virtual bool IsBusy() const = 0;
   // While set, posted texts go into the history only.
   bool historyOnly = false;
 };

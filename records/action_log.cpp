@@ -1,22 +1,360 @@
 #include "records/action_log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-void CActionLog::Reset() {
-  path_.clear();
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+#include "shell/error_log.h"
+#include "shell/file.h"
+
+namespace {
+
+uint32_t Word(uint32_t value, int kind) {
+  return ((value & 0xFFFFFFu) << 8) | static_cast<uint32_t>(kind & 0xFF);
+}
+
+uint32_t PackedBC(const SActionRecord& r) {
+  return ((static_cast<uint32_t>(r.c) & 0xFFu) << 16) | (static_cast<uint32_t>(r.b) & 0xFFFFu);
+}
+
+bool IsNameKind(int kind) { return kind == 5 || kind == 16; }
+
+uint32_t ByteSum(uint32_t word) {
+  return (word & 0xFF) + ((word >> 8) & 0xFF) + ((word >> 16) & 0xFF) + (word >> 24);
+}
+
+uint32_t ReadLE(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+std::vector<uint8_t> ToBytes(const std::vector<uint32_t>& words) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(words.size() * 4);
+  for (uint32_t w : words)
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(w >> (8 * i)));
+  return bytes;
+}
+
+}  // namespace
+
+void EncodeAction(const SActionRecord& r, std::vector<uint32_t>& words) {
+  const int kind = r.kind;
+  switch (kind) {
+    case 1: case 2: case 10: case 17: case 18: case 19: case 31: case 36: case 37: case 38:
+    case 39:
+      words.push_back(static_cast<uint32_t>(kind));
+      return;
+    case 3: case 6: case 8:
+      words.push_back(Word(static_cast<uint32_t>(r.a), kind));
+      return;
+    case 4: case 11: case 12: case 13: case 15: case 21: case 30: case 32: case 34:
+      words.push_back(Word(static_cast<uint32_t>(r.b), kind));
+      return;
+    case 14: case 20: case 42:
+      words.push_back(Word(static_cast<uint32_t>(r.c), kind));
+      return;
+    case 7:
+      words.push_back(Word(static_cast<uint32_t>(r.b > 0 ? r.a + 16 * r.b : r.a), kind));
+      return;
+    case 9:
+      words.push_back(Word(PackedBC(r), kind));
+      words.push_back(Word(static_cast<uint32_t>(r.a), kind));
+      return;
+    case 22: case 23: case 24: case 25: case 26: case 27: case 29: case 33: case 40: case 41:
+    case 43: case 44:
+      words.push_back(Word(PackedBC(r), kind));
+      return;
+    case 28:
+      words.push_back(static_cast<uint32_t>(kind) | ((static_cast<uint32_t>(r.b) & 0xFF) << 8) |
+                      ((static_cast<uint32_t>(r.c) & 0xFF) << 16) |
+                      ((static_cast<uint32_t>(r.a) & 0xFF) << 24));
+      return;
+    case 5: case 16: {
+      const size_t length = std::strlen(r.text.c_str());  // up to the first NUL
+      if (r.b > 0xFFFF || length > 17) return;
+      uint8_t name[16];
+      const size_t kept = length < 16 ? length : 16;
+      std::memcpy(name, r.text.data(), kept);
+      if (kept < 16) {
+        name[kept] = 0;
+        for (size_t i = kept + 1; i < 16; ++i) name[i] = 0x01;
+      }
+      words.push_back(Word(static_cast<uint32_t>(r.b), kind));
+      for (int w = 0; w < 4; ++w) words.push_back(ReadLE(name + 4 * w));
+      return;
+    }
+    default:  // 0, 35 and above 44 are never logged
+      return;
+  }
+}
+
+size_t ActionWordCount(uint32_t firstWord) {
+  const int kind = static_cast<int>(firstWord & 0xFF);
+  if (kind == 9) return 2;
+  if (IsNameKind(kind)) return 5;
+  return 1;
+}
+
+SActionRecord DecodeAction(const std::vector<uint32_t>& words, size_t& index) {
+  SActionRecord r;
+  if (index >= words.size()) return r;
+  auto next = [&]() -> uint32_t { return index < words.size() ? words[index++] : 0u; };
+  const uint32_t word = next();
+  const int kind = static_cast<int>(word & 0xFF);
+  const uint32_t v = word >> 8;
+  r.kind = kind;
+  switch (kind) {
+    case 3: case 6: case 8:
+      r.a = static_cast<int>(v);
+      break;
+    case 4: case 11: case 12: case 13: case 15: case 21: case 30: case 32: case 34:
+      r.b = static_cast<int>(v);
+      break;
+    case 14: case 20: case 42:
+      r.c = static_cast<int>(v);
+      break;
+    case 7:
+      r.a = static_cast<int>(v & 7);
+      r.b = static_cast<int>((v >> 4) & 15);
+      break;
+    case 9:
+      r.b = static_cast<int>(v & 0xFFFF);
+      r.c = static_cast<int>(v >> 16);
+      r.a = static_cast<int>(next() >> 8);
+      break;
+    case 22: case 23: case 24: case 25: case 26: case 27: case 29: case 33: case 40: case 41:
+    case 43: case 44:
+      r.b = static_cast<int>(v & 0xFFFF);
+      r.c = static_cast<int>(v >> 16);
+      break;
+    case 28:
+      r.b = static_cast<int>(v & 0xFF);
+      r.c = static_cast<int>((v >> 8) & 0xFF);
+      r.a = static_cast<int>(v >> 16);
+      break;
+    case 5: case 16: {
+      r.b = static_cast<int>(v & 0xFFFF);
+      char name[17] = {};
+      for (int w = 0; w < 4; ++w) {
+        const uint32_t n = next();
+        for (int i = 0; i < 4; ++i) name[4 * w + i] = static_cast<char>(n >> (8 * i));
+      }
+      r.text.assign(name, std::strlen(name));
+      break;
+    }
+    default:
+      break;
+  }
+  return r;
+}
+
+// ------------------------------------------------------------------ writing
+
+void CActionLog::Close() {
+  isOpen_ = false;
   pending_.clear();
-  flushed_.clear();
-  checkpoints_ = 0;
+  pendingCheckpoints_.clear();
+  image_.clear();
+  readWords_.clear();
+  checksum_ = 0;
+  readIndex_ = 0;
+  rewritePending_ = false;
+}
+
+std::string CActionLog::GetLogPath(int slot, int floor, int subFloor, bool edit) {
+  char path[96];
+  std::snprintf(path, sizeof path, edit ? "temp\\edit%04d\\%04d%02d" : "temp\\%04d\\%04d%02d",
+                slot, floor, subFloor);
+  return path;
 }
 
 void CActionLog::SetWritePath(int slot, int floor, int subFloor, bool edit) {
-  char path[96];
-  std::snprintf(path, sizeof path, "temp\\%s%04d\\%d-%d.act", edit ? "edit" : "", slot, floor,
-                subFloor);
-  path_ = path;
+  writePath_ = GetLogPath(slot, floor, subFloor, edit) + ".act";
 }
 
-void CActionLog::Flush() {
-  flushed_.insert(flushed_.end(), pending_.begin(), pending_.end());
-  pending_.clear();
+void CActionLog::SetReadPath(int slot, int floor, int subFloor, bool edit) {
+  readPath_ = GetLogPath(slot, floor, subFloor, edit) + ".act";
+}
+
+bool CActionLog::StartFloorLog(const SGameResource& game) {
+  SetWritePath(game.saveSlot, game.floor, game.subFloor, game.editDungeon != 0);
+  std::vector<uint32_t> header = {kMagic, static_cast<uint32_t>(game.saveSlot),
+                                  static_cast<uint32_t>(game.floor),
+                                  static_cast<uint32_t>(game.subFloor)};
+  const std::vector<uint8_t> bytes = ToBytes(header);
+  if (WriteFileAtomic(writePath_, bytes.data(), bytes.size()) != 0) {
+    ShowErrorBox(SJ("中断データが保存できません"));
+    return true;
+  }
+  image_ = std::move(header);
+  checksum_ = 0;
+  DiscardPending();
+  rewritePending_ = false;
+  isOpen_ = true;
+  return false;
+}
+
+void CActionLog::RecordAction(const SActionRecord& record) { EncodeAction(record, pending_); }
+
+void CActionLog::WriteCheckpoint() {
+  pendingCheckpoints_.push_back(pending_.size());
+  pending_.push_back(kCheckpointByte);  // its value is the sum at the time it is written
+}
+
+int CActionLog::FlushLog() {
+  if (writePath_.empty()) return 1;
+  if (rewritePending_) {
+    rewritePending_ = false;
+    if (Rewrite() != 0) rewritePending_ = true;
+  }
+  if (AppendPending() != 0 && Rewrite() != 0) rewritePending_ = true;
+  return 0;
+}
+
+int CActionLog::AppendPending() {
+  if (pending_.empty()) return 2;
+  FILE* file = std::fopen(ToNativePath(writePath_).c_str(), "ab");
+  if (file == nullptr) return 3;
+  bool failed = false;
+  size_t nextCheckpoint = 0;
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    uint32_t word = pending_[i];
+    if (nextCheckpoint < pendingCheckpoints_.size() && pendingCheckpoints_[nextCheckpoint] == i) {
+      word = (checksum_ << 8) | kCheckpointByte;
+      ++nextCheckpoint;
+    }
+    uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
+                        static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
+    if (std::fwrite(bytes, 1, 4, file) != 4) failed = true;
+    checksum_ = (checksum_ + ByteSum(word)) & 0xFFFF;
+    image_.push_back(word);
+  }
+  if (std::fclose(file) != 0) failed = true;
+  DiscardPending();
+  return failed ? -1 : 0;
+}
+
+int CActionLog::Rewrite() {
+  // Without the image of a started or loaded log there is nothing whole to write: an
+  // existing file is never replaced by a headless one.
+  if (image_.size() < 4) return 3;
+  const std::vector<uint8_t> bytes = ToBytes(image_);
+  const int result = WriteFileAtomic(writePath_, bytes.data(), bytes.size());
+  if (result == 1) return 3;
+  return result == 0 ? 0 : -1;
+}
+
+// ------------------------------------------------------------------ reading
+
+int CActionLog::ValidateLog(int slot, int floor, int subFloor, const uint8_t* data, size_t size,
+                            uint32_t& sum, std::vector<uint32_t>& words,
+                            std::vector<uint32_t>* image) {
+  words.clear();
+  if (image) image->clear();
+  sum = 0;
+  if (size < 4) return -1;
+  if (ReadLE(data) != kMagic) return 2;
+  if (size < 8) return -2;
+  if (ReadLE(data + 4) != static_cast<uint32_t>(slot)) return 3;
+  if (size < 12) return -3;
+  if (ReadLE(data + 8) != static_cast<uint32_t>(floor)) return 4;
+  if (size < 16) return -4;
+  if (ReadLE(data + 12) != static_cast<uint32_t>(subFloor)) return 5;
+  std::vector<uint32_t> read;
+  read.reserve((size - 16) / 4);
+  uint32_t running = 0;
+  // Name words follow their command and are data whatever their low byte; only a word in
+  // command position with the low byte 0x23 is a checkpoint.
+  size_t dataWordsLeft = 0;
+  // A log cut inside a command keeps only its whole commands (and their sum), so a
+  // resumed log goes on from a command boundary.
+  size_t completeEnd = 16, completeWords = 0;
+  uint32_t completeSum = 0;
+  for (size_t pos = 16; pos + 4 <= size; pos += 4) {
+    const uint32_t word = ReadLE(data + pos);
+    if (dataWordsLeft > 0) {
+      --dataWordsLeft;
+      read.push_back(word);
+    } else if ((word & 0xFF) == kCheckpointByte) {
+      if (((word >> 8) & 0xFFFF) != running) {
+        words.clear();
+        return 11;
+      }
+    } else {
+      read.push_back(word);
+      dataWordsLeft = ActionWordCount(word) - 1;
+    }
+    running = (running + ByteSum(word)) & 0xFFFF;
+    if (dataWordsLeft == 0) {
+      completeEnd = pos + 4;
+      completeWords = read.size();
+      completeSum = running;
+    }
+  }
+  read.resize(completeWords);
+  sum = completeSum;
+  words = std::move(read);
+  if (image) {
+    for (size_t pos = 0; pos < completeEnd; pos += 4) image->push_back(ReadLE(data + pos));
+  }
+  return 0;
+}
+
+int CActionLog::LoadFloorLog(const std::string& folder, int slot, int floor, int subFloor) {
+  char name[32];
+  std::snprintf(name, sizeof name, "\\%04d%02d.act", floor, subFloor);
+  CFile file;
+  if (file.Read(folder + name) != 0) return -1;
+  uint32_t sum = 0;
+  std::vector<uint32_t> words;
+  if (ValidateLog(slot, floor, subFloor, file.GetMemory(), file.GetSize(), sum, words) != 0) {
+    readWords_.clear();
+    return 3;
+  }
+  readWords_ = std::move(words);
+  checksum_ = sum;
+  readIndex_ = 0;
+  return 0;
+}
+
+bool CActionLog::LoadResumeLog(int slot, int floor, int subFloor, bool edit) {
+  SetReadPath(slot, floor, subFloor, edit);
+  CFile file;
+  uint32_t sum = 0;
+  std::vector<uint32_t> words, image;
+  const bool read = file.Read(readPath_) == 0;
+  if (!read || ValidateLog(slot, floor, subFloor, file.GetMemory(), file.GetSize(), sum, words,
+                           &image) != 0) {
+    ShowErrorBox(SJ("中断データが読み込めませんでした"));
+    readWords_.clear();
+    isOpen_ = false;
+    return true;
+  }
+  // A log cut inside a word or a command would misalign further appends: the next flush
+  // first rewrites it from its whole commands.
+  rewritePending_ = image.size() * 4 != file.GetSize();
+  readWords_ = std::move(words);
+  image_ = std::move(image);
+  checksum_ = sum;
+  readIndex_ = 0;
+  isOpen_ = true;
+  return false;
+}
+
+int CActionLog::PeekKind() const {
+  return readIndex_ < readWords_.size() ? static_cast<int>(readWords_[readIndex_] & 0xFF) : 0;
+}
+
+void CActionLog::ReadAction(SActionRecord& record) { record = DecodeAction(readWords_, readIndex_); }
+
+CActionLog& ActionLogOf(SGameResource& game) {
+  auto* log = dynamic_cast<CActionLog*>(game.actionLog.get());
+  if (log == nullptr) {
+    std::fprintf(stderr, "ActionLogOf: the game state's action log is another class\n");
+    std::abort();
+  }
+  return *log;
 }

@@ -1,30 +1,105 @@
-// The action log of the run's current floor: every decision the player made, in order,
-// with checkpoints, flushed to the floor's log file. This keeps the records in memory
-// and the path of the floor's file; the file format and replay reading build on it.
+// The action log of the run's current floor: every command of normal play, as 32-bit
+// words, appended to "<run folder>\<floor><sub>.act" after each turn. A floor snapshot
+// plus this log plays the floor again (replay) or rebuilds the state the player left
+// (resume). Checkpoint words carry a running 16-bit byte sum so a cut or altered log is
+// noticed when it is read back.
+//
+// File: "qxls", slot, floor, sub-floor, then command and checkpoint words. A command word
+// holds its kind in bits 0-7 and its argument in bits 8-31; a checkpoint word is
+// (sum << 8) | 0x23.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "game/game_services.h"
 
+struct SGameResource;
+
+// The words of one command (none for kinds that are never logged).
+void EncodeAction(const SActionRecord& record, std::vector<uint32_t>& words);
+// Decodes the command at `index` and advances it; kind 0 at the end. Words missing at
+// the end of a cut log read as 0.
+SActionRecord DecodeAction(const std::vector<uint32_t>& words, size_t& index);
+// Number of words a command that starts with this word takes (1, 2 or 5).
+size_t ActionWordCount(uint32_t firstWord);
+
 class CActionLog : public IActionLog {
  public:
-  void Reset() override;
-  // "temp\<slot>\<floor>-<sub>.act"; edit dungeons in "temp\edit<slot>\...".
-  void SetWritePath(int slot, int floor, int subFloor, bool edit) override;
-  void RecordAction(const SActionRecord& record) override { pending_.push_back(record); }
-  void AddCheckpoint() override { ++checkpoints_; }
-  void Flush() override;
+  static constexpr uint32_t kMagic = 0x736C7871;  // "qxls"
+  static constexpr uint8_t kCheckpointByte = 0x23;
 
-  const std::string& GetWritePath() const { return path_; }
-  const std::vector<SActionRecord>& GetPending() const { return pending_; }
-  const std::vector<SActionRecord>& GetFlushed() const { return flushed_; }
-  int GetCheckpoints() const { return checkpoints_; }
+  CActionLog() { Close(); }
+
+  // The game state's operations.
+  void Reset() override { Close(); }
+  void SetWritePath(int slot, int floor, int subFloor, bool edit) override;
+  void RecordAction(const SActionRecord& record) override;
+  void AddCheckpoint() override { WriteCheckpoint(); }
+  void Flush() override { FlushLog(); }
+
+  // Closed: nothing open, no words, checksum 0.
+  void Close();
+  // "temp\%04d\%04d%02d" (or "temp\edit%04d\...") without the extension.
+  static std::string GetLogPath(int slot, int floor, int subFloor, bool edit);
+  void SetReadPath(int slot, int floor, int subFloor, bool edit);
+  // Creates the floor's log with its header; true (after the error box) when it cannot.
+  bool StartFloorLog(const SGameResource& game);
+  void WriteCheckpoint();
+  void DiscardPending() {
+    pending_.clear();
+    pendingCheckpoints_.clear();
+  }
+  // 1 without a write path; else 0 (a failed write is retried by the next flush).
+  int FlushLog();
+  uint32_t GetChecksum() const { return isOpen_ ? checksum_ : 0; }
+  bool IsClosed() const { return !isOpen_; }
+
+  // Reads "<folder>\%04d%02d.act" (pack members too): -1 unreadable, 3 refused, 0 read.
+  int LoadFloorLog(const std::string& folder, int slot, int floor, int subFloor);
+  // Reads the floor's log for a resume and keeps its file image for further appends;
+  // true (after the error box) when it is missing or refused.
+  bool LoadResumeLog(int slot, int floor, int subFloor, bool edit);
+  // Checks a log file image: 0 valid; -1..-4 shorter than its header; 2 not a log; 3, 4, 5
+  // another slot, floor or sub-floor; 11 a checkpoint that does not match. On 0 `words`
+  // holds the command words and `sum` the running sum; `image` (when given) the whole
+  // words of the file, checkpoints included.
+  static int ValidateLog(int slot, int floor, int subFloor, const uint8_t* data, size_t size,
+                         uint32_t& sum, std::vector<uint32_t>& words,
+                         std::vector<uint32_t>* image = nullptr);
+
+  int PeekKind() const;
+  void ReadAction(SActionRecord& record);
+
+  const std::string& GetWritePath() const { return writePath_; }
+  const std::string& GetReadPath() const { return readPath_; }
+  const std::vector<uint32_t>& GetPendingWords() const { return pending_; }
+  const std::vector<uint32_t>& GetImage() const { return image_; }
+  const std::vector<uint32_t>& GetReadWords() const { return readWords_; }
+  bool IsRewritePending() const { return rewritePending_; }
 
  private:
-  std::string path_;
-  std::vector<SActionRecord> pending_;
-  std::vector<SActionRecord> flushed_;
-  int checkpoints_ = 0;
+  // 2 nothing pending, 3 the file cannot be opened, -1 a write failed, 0 appended.
+  int AppendPending();
+  // 3 the file cannot be created, -1 a write failed, 0 written.
+  int Rewrite();
+
+  bool isOpen_ = false;
+  std::string writePath_;
+  std::vector<uint32_t> pending_;
+  // Positions in pending_ of the checkpoints; a command word is never taken for one.
+  std::vector<size_t> pendingCheckpoints_;
+  uint32_t checksum_ = 0;
+  std::string readPath_;
+  // The file as written so far (header, commands, checkpoints).
+  std::vector<uint32_t> image_;
+  // The command words of a loaded log, and the next one to read.
+  std::vector<uint32_t> readWords_;
+  size_t readIndex_ = 0;
+  bool rewritePending_ = false;
 };
+
+// The game state's action log as this subsystem's class (aborts on another class).
+CActionLog& ActionLogOf(SGameResource& game);

@@ -23,28 +23,70 @@ const std::string* QuestionFor(const std::string& folder) {
 
 }  // namespace
 
-int DeleteDataFolder(const std::string& folder, bool ask) {
+int EnsureFolder(const std::string& path) {
+  const fs::path native = ToNativePath(path);
+  std::error_code ec;
+  if (fs::is_directory(native, ec)) return 0;
+  fs::create_directory(native, ec);
+  return fs::is_directory(native, ec) ? 0 : 1;
+}
+
+const char* GetTempFolder() { return "temp"; }
+
+void CreateDataFolders() {
+  for (const char* folder : {"save", "replay", "ranking", "dungeon", "temp", "dictionary"})
+    EnsureFolder(folder);
+}
+
+int DeleteFolderFiles(const std::string& folder, bool ask) {
   const fs::path path = ToNativePath(folder);
   std::error_code ec;
+  // A link in the folder's place is not the folder: it is left alone.
   if (!fs::is_directory(fs::symlink_status(path, ec))) return 0;
   const bool holdsAnything = fs::directory_iterator(path, ec) != fs::directory_iterator();
   if (ask && holdsAnything) {
-    const std::string* question = QuestionFor(folder);
-    const std::string text = question ? *question : folder;
-    if (platform::ShowMessageBox(text, SJ("確認"), platform::MessageBoxButtons::kYesNo,
-                                 platform::MessageBoxIcon::kQuestion) != platform::MessageBoxAnswer::kYes)
-      return 0;
+    if (const std::string* question = QuestionFor(folder)) {
+      if (platform::ShowMessageBox(*question, SJ("確認"), platform::MessageBoxButtons::kYesNo,
+                                   platform::MessageBoxIcon::kQuestion) !=
+          platform::MessageBoxAnswer::kYes)
+        return 0;
+    }
   }
-  // remove_all never follows a symbolic link inside the folder, so nothing outside it goes.
-  fs::remove_all(path, ec);
-  return fs::exists(fs::symlink_status(path, ec)) ? 1 : 0;
+  int failures = 0;
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entryError;
+    if (it->is_directory(entryError) && !it->is_symlink(entryError)) {
+      ++failures;  // sub-folders are not this folder's files
+      continue;
+    }
+    if (!fs::remove(it->path(), entryError)) ++failures;
+  }
+  if (ec) ++failures;
+  if (!fs::remove(path, ec)) ++failures;
+  return failures;
 }
 
-int RemoveResumeMirror() {
+int DeleteDataFolder(const std::string& folder, bool ask) {
+  return DeleteFolderFiles(folder, ask) != 0 ? 1 : 0;
+}
+
+int DeleteSaveData() {
   SGlobalConfig& global = GetGlobalConfig();
   if (global.Load(kMainConfigPath) != 0) return 1;
   if (global.registrySlot < 0) return 2;
-  DeleteDataFolder("temp", false);
+  // The run folders are the work folder's own: their files go first.
+  const fs::path temp = ToNativePath(GetTempFolder());
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(temp, ec))) {
+    for (fs::directory_iterator it(temp, ec), end; !ec && it != end; it.increment(ec)) {
+      std::error_code entryError;
+      if (it->is_directory(entryError) && !it->is_symlink(entryError))
+        DeleteFolderFiles(std::string(GetTempFolder()) + "\\" +
+                              sjis::FromUtf8(it->path().filename().string()),
+                          false);
+    }
+  }
+  DeleteFolderFiles(GetTempFolder(), false);
   platform::IUserStore& store = platform::GetUserStore();
   store.Remove(ResumeMirrorKey(global.registrySlot));
   store.Flush();

@@ -1,16 +1,31 @@
-// Removing the player's data folders ("deletesave" on the command line) and the user-store
-// value that mirrors the resume stamps of "save\main.cfg".
+// The folders the game keeps beside its data ("save", "replay", "ranking", "dungeon",
+// "temp", "dictionary"), the deletion of a folder's files (run folders, "deletesave") and
+// the first half of "deletesave": the work folder and the user-store value that mirrors
+// the resume stamps of "save\main.cfg".
 #pragma once
 
 #include <string>
 
-// Deletes a data folder ("save", "replay", "ranking", "dungeon" or the work folder). With
-// `ask` set and the folder holding anything, a Yes/No box captioned "確認" asks first; No
-// deletes nothing and returns 0. Returns 0 when everything went, 1 when something could
-// not be deleted. A missing folder is not asked about and gives 0.
+// 0 when the path is a folder or could be made, 1 otherwise.
+int EnsureFolder(const std::string& path);
+// "temp".
+const char* GetTempFolder();
+// Makes the six data folders in their order; failures are ignored.
+void CreateDataFolders();
+
+// Deletes the files of a folder and then the folder. With `ask` set and the folder
+// holding anything, a Yes/No box captioned "確認" asks first (No: nothing is deleted, 0).
+// A sub-folder is never entered: it counts as one failure and stays, and so does the
+// folder holding it. Links are removed, never followed. A missing folder gives 0 without
+// a question. Returns the number of entries that could not be deleted.
+int DeleteFolderFiles(const std::string& folder, bool ask);
+// DeleteFolderFiles for a caller that only needs to know whether everything went: 0 or 1.
 int DeleteDataFolder(const std::string& folder, bool ask);
 
-// Reads "save\main.cfg" into the process-wide SGlobalConfig (1 when that fails, 2 when its
-// slot number is negative), deletes the work folder "temp" without asking and removes the
-// user-store value of the slot's resume mirror. 0 when done.
-int RemoveResumeMirror();
+// Reads "save\main.cfg" into the process-wide SGlobalConfig (1 when that fails, 2 when
+// its slot number is negative: nothing is deleted), deletes the work folder "temp" with
+// its run folders' files without asking and removes the user-store value of the slot's
+// resume mirror. 0 when done.
+int DeleteSaveData();
+// The former name of DeleteSaveData.
+inline int RemoveResumeMirror() { return DeleteSaveData(); }

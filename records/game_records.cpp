@@ -1,14 +1,34 @@
 #include "records/game_records.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "game/game_resource.h"
+#include "game/play_counters.h"
+#include "items/item_control.h"
 #include "platform/sjis.h"
+#include "records/play_data.h"
+#include "records/ranking_list.h"
+#include "shell/settings_file.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
 #include "shell/error_log.h"
 #include "shell/file.h"
 #include "tables/dungeon_data.h"
+
+namespace {
+
+// A line of the pending list names a package of the work folder: one plain file name
+// ending in ".rpl", then a comma and its title. Anything else is dropped.
+bool IsPendingReplayLine(const std::string& line) {
+  const size_t comma = line.find(',');
+  const std::string file = line.substr(0, comma);
+  return comma != std::string::npos && file.size() > 4 &&
+         file.compare(file.size() - 4, 4, ".rpl") == 0 && SDungeonData::IsSafeDungeonName(file);
+}
+
+}  // namespace
 
 std::string CGameRecords::GetSaveBodyPath(const SGameResource& game) {
   char path[64];
@@ -44,7 +64,43 @@ int CGameRecords::Save(SGameResource& game) {
 }
 
 void CGameRecords::FinishFloorPlayData(SGameResource& game) {
-  game.floorPlayData->AddInto(*game.runPlayData);
+  SPlayData& floor = PlayDataOf(*game.floorPlayData);
+  SPlayData& run = PlayDataOf(*game.runPlayData);
+  auto capped = [](int64_t v) {
+    return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, IPlayData::kCountMax));
+  };
+  floor.Counters[IPlayData::kTurnCount] = capped(game.floorTurns / 6);
+  const uint32_t now = game.Now();
+  floor.Counters[IPlayData::kPlaySeconds] =
+      capped((now + game.floorAccumulated - game.floorStart) / 1000u);
+
+  const ICharacter& heroine = game.GetPlayer();
+  auto raiseIfNotNegative = [&](int counter, int64_t value) {
+    if (value >= 0) floor.RaiseCounter(counter, static_cast<uint32_t>(std::min<int64_t>(value, UINT32_MAX)));
+  };
+  raiseIfNotNegative(IPlayData::kBestLevel, heroine.GetLevel());
+  raiseIfNotNegative(IPlayData::kBestHp, heroine.GetStoredMaxHP());
+  raiseIfNotNegative(IPlayData::kBestStrength, heroine.GetMaxAttack());
+  raiseIfNotNegative(IPlayData::kBestProtection, heroine.GetMaxDefence());
+  raiseIfNotNegative(IPlayData::kBestFullness, static_cast<int64_t>(heroine.GetMaxFullness()));
+  floor.RaiseCounter(IPlayData::kBestExperience, heroine.GetExp());
+  floor.RaiseCounter(IPlayData::kBestGold, static_cast<uint32_t>(game.gold));
+
+  if (GetGlobalConfig().playRecordPerFloor) {
+    char path[64];
+    std::snprintf(path, sizeof path,
+                  game.editDungeon != 0 ? "temp\\edit%04d\\%04d%02d.ply" : "temp\\%04d\\%04d%02d.ply",
+                  game.saveSlot, game.floor, game.subFloor);
+    floor.WriteFile(path, true);
+  }
+  for (int map : {IPlayData::kInitialMonsters, IPlayData::kSpawnedMonsters, IPlayData::kInitialItems,
+                  IPlayData::kShopItems, IPlayData::kDroppedItems, IPlayData::kInitialTraps,
+                  IPlayData::kSpawnedTraps})
+    floor.Maps[map].clear();
+  if (!game.baseData.debugMode) run.Add(floor);
+  floor.Clear();
+  run.Counters[IPlayData::kPlaySeconds] =
+      capped((static_cast<int64_t>(now) + game.playTimeTotal + game.floorAccumulated - game.floorStart) / 1000);
 }
 
 void CGameRecords::AddPendingReplay(const std::string& fileName, const std::string& title) {
@@ -53,9 +109,11 @@ void CGameRecords::AddPendingReplay(const std::string& fileName, const std::stri
   if (file.Read(kPendingReplayList) == 0) {
     std::string line;
     while (file.ReadLine(line) == 0)
-      if (!line.empty()) lines.push_back(line);
+      if (IsPendingReplayLine(line)) lines.push_back(line);
   }
-  lines.push_back(fileName + "," + title);
+  const std::string added = fileName + "," + title;
+  if (!IsPendingReplayLine(added)) return;
+  lines.push_back(added);
   while (static_cast<int>(lines.size()) > kPendingReplayLimit) lines.erase(lines.begin());
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
@@ -80,4 +138,52 @@ void CGameRecords::WriteEditRecords(SGameResource& game) {
   }
   AppendSaveCrc(archive.GetBuffer());
   archive.SaveFile(kEditRecordsPath);
+}
+
+int CGameRecords::InsertRanking(SGameResource&, const IRankingData& entry) {
+  const auto* own = dynamic_cast<const SRankingData*>(&entry);
+  if (own == nullptr) return -1;
+  CRankingList list;
+  return list.InsertEntry(*own);
+}
+
+uint32_t CGameRecords::GetItemCountKey(const SGameResource& game, uint16_t index) const {
+  if (const auto* items = dynamic_cast<const CItemControl*>(game.items.get())) {
+    const SItem& item = items->Get(index);
+    return CountItemKey(item.kind, item.soulMonster);
+  }
+  return game.items->GetKind(index);
+}
+
+int CGameRecords::LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool edit) {
+  game.saveSlot = slot;
+  game.playerName = name;
+  game.editDungeon = edit ? 1 : 0;
+  const std::string body = GetSaveBodyPath(game);
+  if (body.empty()) return 1;
+  CSerialize archive;
+  if (archive.LoadFile(body.substr(0, body.size() - 5) + ".head") != 0) return 1;
+  if (!VerifyAndStripCrc(archive.GetBuffer())) return 2;
+  archive.SetStoring(false);
+  uint32_t version = 0;
+  archive.Serialize(version);
+  if (archive.IsFailed()) return 2;
+  game.saveVersion = version;
+  if (version > SGameResource::kSaveVersion) return 255;
+  // A header that breaks off is not listed; the title reloads every slot it shows.
+  game.SerializeSaveHeader(archive);
+  return archive.IsFailed() ? 2 : 0;
+}
+
+int CGameRecords::LoadSave(SGameResource& game) {
+  game.ResetRun();
+  game.characters->Clear();
+  game.items->Reset();
+  const std::string body = GetSaveBodyPath(game);
+  CSerialize archive;
+  if (body.empty() || archive.LoadFile(body) != 0) return 1;
+  if (game.ReadSaveBody(archive, false) != 0) return 2;
+  game.rand.SetSeed(game.runSeed);
+  game.items->ShuffleUnknownNames(game.rand);
+  return 0;
 }

@@ -1,7 +1,7 @@
 // The files a run writes through the game state: the save body and header of the player's
-// slot, the edit-dungeon records, the list of pending replays, the floor's play record.
-// The ranking list and the replay packages are not here yet: InsertRanking ranks nothing
-// and PackReplay makes no package.
+// slot, the edit-dungeon records, the ranking entry of a finished run, the list of pending
+// replays, the floor's play record. The replay packages are not here yet: PackReplay
+// makes no package, so nothing is added to the pending list by the end of a run.
 #pragma once
 
 #include <string>
@@ -18,10 +18,13 @@ class CGameRecords : public IGameRecords {
   // "セーブデータの保存に失敗しました。" and returns 1; then the header is not written.
   int Save(SGameResource& game) override;
   void UpdateSaveFileNames(SGameResource& game) override;
-  int InsertRanking(SGameResource&, const IRankingData&) override { return -1; }
+  // Ranks the run's entry into its dungeon's ranking file; its place, -1 when not entered.
+  int InsertRanking(SGameResource& game, const IRankingData& entry) override;
   void FinishFloorPlayData(SGameResource& game) override;
+  uint32_t GetItemCountKey(const SGameResource& game, uint16_t index) const override;
   std::string PackReplay(SGameResource&) override { return {}; }
-  // Appends "file,title" to the list and keeps its last five lines.
+  // Appends "file,title" to the list and keeps its last five lines. Only plain ".rpl"
+  // file names of the work folder are kept, read or added.
   void AddPendingReplay(const std::string& fileName, const std::string& title) override;
   // Writes "save\edit.sav" when the records changed; a failure is not reported.
   void WriteEditRecords(SGameResource& game) override;
@@ -29,6 +32,11 @@ class CGameRecords : public IGameRecords {
   // "save\edit%04d.main" for an edit dungeon, else "save\%04d<player name>.main"; empty
   // when the player name is not one plain file-name part.
   static std::string GetSaveBodyPath(const SGameResource& game);
+  // Sets the slot, name and edit flag, then reads the slot's ".head" file: 0 read; 1 it
+  // cannot be read; 2 damaged; 255 a newer version (the header is then not read).
+  static int LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool edit);
+  // Loads the slot's body into a reset run: 0; 1 it cannot be read; 2 refused.
+  static int LoadSave(SGameResource& game);
   const std::string& GetBodyPath() const { return bodyPath_; }
 
  private:

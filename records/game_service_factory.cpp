@@ -1,8 +1,7 @@
 #include "records/game_service_factory.h"
 
-#include <deque>
-
 #include "characters/character_control.h"
+#include "game/message_window.h"
 #include "floor/map_control.h"
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
@@ -16,29 +15,6 @@
 #include "turn/action_queue.h"
 
 namespace {
-
-// Keeps the last 100 texts posted; showing them is the message window's.
-class CMessageHistory : public IMessageWindow {
- public:
-  static constexpr size_t kLimit = 100;
-  void AddMessage(const std::string& text, int, int, bool history) override {
-    if (history || historyOnly) AddToHistory(text);
-  }
-  void AddToHistory(const std::string& text) override {
-    lines_.push_back(text);
-    while (lines_.size() > kLimit) lines_.pop_front();
-  }
-  void Reset() override {
-    lines_.clear();
-    historyOnly = false;
-  }
-  void SetLineCount(int) override {}
-  void HideNow() override {}
-  void CloseSelections() override {}
-
- private:
-  std::deque<std::string> lines_;
-};
 
 class CSoundOutput : public ISoundOutput {
  public:
@@ -95,7 +71,7 @@ std::unique_ptr<IGameRecords> CGameServiceFactory::CreateRecords() {
   return std::make_unique<CGameRecords>();
 }
 std::unique_ptr<IMessageWindow> CGameServiceFactory::CreateMessageWindow() {
-  return std::make_unique<CMessageHistory>();
+  return std::make_unique<CMessageWindow>();
 }
 std::unique_ptr<ISoundOutput> CGameServiceFactory::CreateSoundOutput() {
   return std::make_unique<CSoundOutput>();

@@ -1,8 +1,8 @@
 // The factory the application installs so that the master game state is built on the
 // subsystems of this program: the map, the roster, the item control, traps and spell
 // circles, the action stacks, the action log, the play records, the ranking entry and the
-// run's files. The message window kept here only records the texts in its history, and
-// the ability catalogue answers from the sources it is given.
+// run's files, the message window with the select window stack. The ability catalogue
+// answers from the sources it is given.
 #pragma once
 
 #include <cstdint>

@@ -1,29 +1,150 @@
 #include "records/ranking_data.h"
 
+#include "characters/character_control.h"
 #include "game/game_resource.h"
 
-void SRankingData::Clear() { *this = SRankingData(); }
+void SerializeItemRecord(CSerialize& ar, SItem& item) {
+  int16_t wear = item.wear;
+  ar.Serialize(item.kind);
+  ar.Serialize(item.flags);
+  ar.Serialize(item.category);
+  ar.Serialize(item.value);
+  ar.Serialize(item.slotCount);
+  ar.Serialize(wear);
+  ar.Serialize(item.soulPrice);
+  ar.Serialize(item.soulMonster);
+  ar.Serialize(item.link);
+  ar.Serialize(item.state);
+  ar.Serialize(item.mark);
+  for (uint16_t& slot : item.contents) ar.Serialize(slot);
+  if (!ar.IsStoring()) item.wear = static_cast<uint8_t>(wear);
+}
 
-void SRankingData::FillFromRun(const SGameResource& game) {
+void SRankingData::Clear() {
+  SlotNumber = -1;
+  PlayerName.clear();
+  ReplayNumber = 0;
+  DungeonName.clear();
+  Level = 0;
+  Floor = 0;
+  SubFloor = 0;
+  TrainingRun = false;
+  EndCause = -1;
+  CauseValue = 0;
+  CauseLevel = 0;
+  Score = 0;
+  Gold = 0;
+  Weapon.Clear();
+  Shield.Clear();
+  PlayerKind = 0;
+  Experience = 0;
+  MaxHp = Strength = MaxStrength = Protection = MaxProtection = MaxFullness = 0;
+  ItemsBroughtIn = false;
+  RuleEnabled = false;
+  Rule.Reset();
+  RunSeed = 0;
+  SecondSeed = 0;
+  PlaySeconds = 0;
+  Turns = 0;
+  PartyAtStart.clear();
+  PartyAtEnd.clear();
+  Protected = false;
+}
+
+void SRankingData::Serialize(CSerialize& ar) {
+  ar.Serialize(SlotNumber);
+  ar.Serialize(PlayerName);
+  ar.Serialize(ReplayNumber);
+  ar.Serialize(Level);
+  ar.Serialize(Floor);
+  ar.Serialize(SubFloor);
+  ar.Serialize(TrainingRun);
+  ar.Serialize(EndCause);
+  ar.Serialize(CauseValue);
+  ar.Serialize(CauseLevel);
+  ar.Serialize(Score);
+  ar.Serialize(Gold);
+  ar.Serialize(PlayerKind);
+  ar.Serialize(Experience);
+  for (int16_t* v : {&MaxHp, &Strength, &MaxStrength, &Protection, &MaxProtection, &MaxFullness})
+    ar.Serialize(*v);
+  ar.Serialize(ItemsBroughtIn);
+  ar.Serialize(RunSeed);
+  ar.Serialize(SecondSeed);
+  ar.Serialize(PlaySeconds);
+  ar.Serialize(Turns);
+  ar.Serialize(PartyAtStart);
+  ar.Serialize(PartyAtEnd);
+  SerializeItemRecord(ar, Weapon);
+  SerializeItemRecord(ar, Shield);
+  ar.Serialize(RuleEnabled);
+  if (RuleEnabled) Rule.Serialize(ar);
+  ar.Serialize(Protected);
+}
+
+void SRankingData::FillFromGame(const SGameResource& game) {
   const bool edit = game.editDungeon != 0;
-  saveSlot = edit ? 0 : game.saveSlot;
-  replayCounter = edit ? game.editReplayCounter : game.replayCounter;
-  playerName = game.playerName;
-  dungeonName = game.dungeonName;
-  playerCharacter = game.playerCharacter;
-  floor = game.floor;
-  subFloor = game.subFloor;
-  deathCause = game.deathCause;
-  killerType = game.killerType;
-  savings = game.savings;
-  gold = game.gold;
-  const ICharacter& player = game.GetPlayer();
-  level = player.GetLevel();
-  hp = player.GetHP();
-  runSeed = game.runSeed;
-  secondSeed = game.secondSeed;
-  playSeconds = game.playTimeTotal / 1000u;
-  turns = game.runTurns;
-  training = game.trainingRun != 0;
-  rules = game.specialRule;
+  SlotNumber = edit ? 0 : game.saveSlot;
+  ReplayNumber = edit ? game.editReplayCounter : game.replayCounter;
+  PlayerName = game.playerName;
+  DungeonName = game.dungeonName;
+  Floor = static_cast<int16_t>(game.floor);
+  SubFloor = static_cast<int16_t>(game.subFloor);
+  TrainingRun = game.trainingRun != 0;
+  RunSeed = static_cast<int32_t>(game.runSeed);
+  SecondSeed = static_cast<int16_t>(game.secondSeed);
+  PlayerKind = game.playerCharacter;
+  ItemsBroughtIn = game.broughtIn != 0;
+  Score = static_cast<uint32_t>(game.savings);
+  Gold = static_cast<uint32_t>(game.gold);
+  EndCause = game.deathCause;
+  CauseValue = static_cast<int16_t>(game.killerType);
+  CauseLevel = static_cast<int16_t>(game.deathDetail);
+
+  const ICharacter& heroine = game.GetPlayer();
+  Level = static_cast<uint8_t>(heroine.GetLevel());
+  Experience = heroine.GetExp();
+  MaxHp = static_cast<int16_t>(heroine.GetStoredMaxHP());
+  MaxStrength = static_cast<int16_t>(heroine.GetMaxAttack());
+  MaxProtection = static_cast<int16_t>(heroine.GetMaxDefence());
+  MaxFullness = static_cast<int16_t>(heroine.GetMaxFullness());
+  // The current values are the roster's own fields; a roster of another class has none.
+  if (const auto* own = dynamic_cast<const SCharacter*>(&heroine)) {
+    Strength = static_cast<int16_t>(own->attack);
+    Protection = static_cast<int16_t>(own->defence);
+  }
+
+  if (const auto* items = dynamic_cast<const CItemControl*>(game.items.get())) {
+    if (game.weapon != SGameResource::kNone16) {
+      Weapon = items->Get(game.weapon);
+      Weapon.link = 0xFFFF;
+    }
+    if (game.shield != SGameResource::kNone16) {
+      Shield = items->Get(game.shield);
+      Shield.link = 0xFFFF;
+    }
+  }
+
+  PlaySeconds = game.playTimeTotal / 1000u;
+  Turns = game.runTurns / 6;  // six time units a turn
+  for (uint8_t code : game.party) PartyAtStart.push_back(code);
+  for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
+    const ICharacter& ally = game.characters->GetCharacter(slot);
+    if (ally.GetKind() == 0) continue;
+    const uint16_t family = ally.GetFamily(true);
+    if (family < 5) PartyAtEnd.push_back(static_cast<uint8_t>(family));
+  }
+
+  RuleEnabled = game.specialRule.rulesEnabled;
+  if (RuleEnabled)
+    Rule = game.specialRule;
+  else
+    Rule.Reset();
+}
+
+bool SRankingData::Beats(const SRankingData& other) const {
+  if (Score != other.Score) return Score > other.Score;
+  if (Gold != other.Gold) return Gold > other.Gold;
+  if (ReplayNumber != other.ReplayNumber) return ReplayNumber > other.ReplayNumber;
+  return SlotNumber < other.SlotNumber;
 }

@@ -317,6 +317,56 @@ CPlane MakeBoxSheet() {
   return p;
 }
 
+// The window parts of the system sheet: the frame tiles, the menu cursors, the pointer
+// and the key prompt. Frame blocks are 32 x 32 at (32 * tint row, 48 + 32 if unfocused):
+// a three-line bevelled border in the outer pixels with a keyed (magenta) inside, so the
+// 16 x 16 tiles taken at 8-pixel steps carry only border and the panel's gradient shows
+// through. Tint rows: normal (blue), low HP (amber), no HP (red); unfocused is darker.
+void DrawWindowParts(CPlane& p) {
+  const uint32_t tints[3] = {0x7090FF, 0xFFB040, 0xFF4040};
+  for (int focus = 0; focus < 2; ++focus)
+    for (int tint = 0; tint < 3; ++tint) {
+      const int x = tint * 32, y = 48 + focus * 32;
+      const uint32_t edge = focus ? Darker(tints[tint]) : tints[tint];
+      Box(p, x, y, 32, 32, kKey);
+      Frame(p, x, y, 32, 32, Darker(edge));
+      Frame(p, x + 1, y + 1, 30, 30, Lighter(edge));
+      Frame(p, x + 2, y + 2, 28, 28, edge);
+      Frame(p, x + 3, y + 3, 26, 26, Darker(Darker(edge)));
+      // Corner studs make the four corners read as corners at any size.
+      for (int cy : {y + 1, y + 28})
+        for (int cx : {x + 1, x + 28}) Box(p, cx, cy, 3, 3, 0xFFFFFF);
+    }
+  // Menu cursors (96, 120 + 12 * style), 8 x 12, pointing right: a filled triangle with a
+  // dark outline, one colour per style.
+  const uint32_t cursorColors[4] = {0xFFFFFF, 0xFFE060, 0x80E0FF, 0xFF9090};
+  auto triangle = [&](int x, int y, int w, int h, uint32_t c) {
+    // Rows from the top: the right edge runs out to the tip at the middle row and back.
+    for (int j = 0; j < h; ++j) {
+      const int half = h / 2;
+      const int reach = j <= half ? j * (w - 1) / std::max(half, 1) : (h - 1 - j) * (w - 1) / std::max(h - 1 - half, 1);
+      Box(p, x, y + j, reach + 1, 1, c);
+    }
+  };
+  for (int s = 0; s < 4; ++s) {
+    const int y = 120 + 12 * s;
+    Box(p, 96, y, 8, 12, kKey);
+    triangle(96, y, 8, 12, 0x202020);
+    triangle(96, y + 1, 7, 10, cursorColors[s]);
+  }
+  // The pointer (104, 24) 8 x 12: the same shape in white.
+  Box(p, 104, 24, 8, 12, kKey);
+  triangle(104, 24, 8, 12, 0x202020);
+  triangle(104, 25, 7, 10, 0xFFFFFF);
+  // The key prompt (113, 22) 12 x 10: a downward triangle with an outline.
+  Box(p, 113, 22, 12, 10, kKey);
+  for (int j = 0; j < 9; ++j) {
+    const int inset = j * 6 / 9;
+    Box(p, 113 + inset, 22 + j, 12 - 2 * inset, 1, 0x202020);
+    if (j >= 1 && j <= 7) Box(p, 114 + inset, 22 + j, 10 - 2 * inset, 1, 0xFFF0A0);
+  }
+}
+
 CPlane MakeSystemSheet() {
   CPlane p(256, 352, kKey);
   // Gauges: filled band rows 22-28 (HP) and 32-36 (fullness) with the empty band directly
@@ -337,23 +387,7 @@ CPlane MakeSystemSheet() {
     Box(p, 102, band.t, 2, h, 0xFFFFFF);
     Box(p, 102, 2 * band.t - band.b, 2, h, 0xFFFFFF);
   }
-  // Menu pointer (104, 24) 8 x 12 and the key prompt (113, 22) 12 x 10.
-  Arrow(p, 102, 24, 12, 6, 0xFFFFFF);
-  for (int i = 0; i < 5; ++i) Box(p, 114 + i, 23 + i, 10 - 2 * i, 1, 0xFFFFFF);
-  // Window frames: a 32 x 32 block of 16 x 16 tiles at 8-pixel steps from (0, 48); three
-  // tint rows (normal, low HP, no HP) 32 pixels apart to the right, unfocused 32 below.
-  const uint32_t tints[3] = {0x6080FF, 0xFFB040, 0xFF4040};
-  for (int focus = 0; focus < 2; ++focus)
-    for (int tint = 0; tint < 3; ++tint) {
-      const int x = tint * 32, y = 48 + focus * 32;
-      const uint32_t edge = focus ? Darker(tints[tint]) : tints[tint];
-      Box(p, x, y, 32, 32, 0x000000);  // black inside: keyed away by plain windows
-      Frame(p, x, y, 32, 32, edge);
-      Frame(p, x + 1, y + 1, 30, 30, Lighter(edge));
-      Frame(p, x + 2, y + 2, 28, 28, Darker(edge));
-    }
-  // Menu cursors (96, 120 + 12 * style), 8 x 12, four styles.
-  for (int s = 0; s < 4; ++s) Arrow(p, 94, 120 + 12 * s, 12, 6, s == 0 ? 0xFFFFFF : 0xFFE060 - s * 0x202000);
+  DrawWindowParts(p);
   // Ally HP gauge: frame (96, 112)-(118, 116), fill (96, 116)-(116, 120).
   Frame(p, 96, 112, 22, 4, 0xFFFFFF);
   Box(p, 96, 116, 21, 4, 0x40E040);
@@ -406,7 +440,7 @@ CPlane MakePicture(int scale, const char* title, const char* subtitle, uint32_t 
     Tile(p, bx, by, bw, bh, 0x605048 + i * 0x080808);
   }
   Label(p, 0, 24 * scale, w, 48 * scale, title, 32 * scale, 0xFFF0C0);
-  Label(p, 0, 200 * scale, w, 24 * scale, subtitle, 12 * scale, 0xFFFFFF);
+  if (*subtitle) Label(p, 0, 200 * scale, w, 24 * scale, subtitle, 12 * scale, 0xFFFFFF);
   return p;
 }
 
@@ -477,8 +511,9 @@ int main(int argc, char** argv) {
   CPlane system = MakeSystemSheet();
   outs.push_back({11011, "system2x.bmp", Doubled(system)});
   outs.push_back({11010, "system.bmp", std::move(system)});
-  outs.push_back({12000, "title.bmp", MakePicture(1, "ヴェルミラ", "PRESS ENTER", 0x203060, 0x302820)});
-  outs.push_back({12001, "title2x.bmp", MakePicture(2, "ヴェルミラ", "PRESS ENTER", 0x203060, 0x302820)});
+  // No key prompt on the title picture: the title scene draws its own menu over it.
+  outs.push_back({12000, "title.bmp", MakePicture(1, "ヴェルミラ", "", 0x203060, 0x302820)});
+  outs.push_back({12001, "title2x.bmp", MakePicture(2, "ヴェルミラ", "", 0x203060, 0x302820)});
   outs.push_back({12002, "camp.bmp", MakePicture(1, "キャンプ", "camp", 0x604020, 0x405020)});
   outs.push_back({12003, "camp2x.bmp", MakePicture(2, "キャンプ", "camp", 0x604020, 0x405020)});
 

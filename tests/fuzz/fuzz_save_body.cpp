@@ -31,9 +31,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ReadBitArray(bits, set);
   }
 
+  // One game state for the whole process: building one per input costs more than the
+  // read itself. A new game starts each input from the same state.
   static CGameServiceFactory factory;
-  SGameResource game(factory);
+  static SGameResource game(factory);
   game.baseShop = {{1, 0}, {2, -1}, {3, 0}};
+  game.InitNewGame();
   CSerialize archive;
   archive.GetBuffer() = body;
   AppendSaveCrc(archive.GetBuffer());

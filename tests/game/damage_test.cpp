@@ -103,7 +103,8 @@ TEST(SGameResourceDamageTest, HeroineKillGivesExperienceSavingsAndMagic) {
   const int savings = t.game.savings;
   t.game.ApplyDamage(5, 50, kHeroine, 3, true, false, false);
   bool announced = false;
-  for (const auto& m : t.messages().posted) announced |= m.text == "#4M42#" + Cp("を倒した。");
+  // A monster above level 1 is named with its level.
+  for (const auto& m : t.messages().posted) announced |= m.text == "#4M42Lv" + Cp("５") + "#" + Cp("を倒した。");
   EXPECT_TRUE(announced);
   EXPECT_EQ(t.messages().posted.back().text, t.game.GetNumberText(4) + Cp("の魔力を得た。"))
       << "rank 2 gives 4 magic power";

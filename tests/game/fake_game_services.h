@@ -554,13 +554,18 @@ class FakeActionQueue : public IActionQueue {
  public:
   std::vector<int> levelUpBonuses;
   std::vector<uint16_t> skillTargets;
+  std::vector<SActionEntry> pushed;
   void Clear() override {
     levelUpBonuses.clear();
     skillTargets.clear();
+    pushed.clear();
   }
+  void Push(const SActionEntry& entry) override { pushed.push_back(entry); }
   void PushLevelUpBonus(int levels) override { levelUpBonuses.push_back(levels); }
   void PushPlayerSkillOn(uint16_t target) override { skillTargets.push_back(target); }
-  size_t Size() const override { return levelUpBonuses.size() + skillTargets.size(); }
+  size_t Size() const override {
+    return levelUpBonuses.size() + skillTargets.size() + pushed.size();
+  }
 };
 
 class FakeActionLog : public IActionLog {
@@ -617,6 +622,17 @@ class FakePlayData : public IPlayData {
     auto it = defeats.find(kind);
     return it != defeats.end() ? it->second : 0;
   }
+  std::map<int, uint32_t> counters;
+  std::map<std::pair<int, uint32_t>, uint32_t> idCounts;
+  void AddCounter(int counter, uint32_t amount) override { counters[counter] += amount; }
+  void RaiseCounter(int counter, uint32_t value) override {
+    counters[counter] = std::max(counters[counter], value);
+  }
+  uint32_t GetCounter(int counter) const override {
+    auto it = counters.find(counter);
+    return it != counters.end() ? it->second : 0;
+  }
+  void IncrementIdCount(int map, uint32_t key) override { ++idCounts[{map, key}]; }
   void RecordEnding(int cause, uint16_t killer, uint32_t value) override {
     if (cause >= 0 && cause < 26) ++causes[cause];
     if (cause == 4 && killer != 0xFFFF) ++killers[killer];
@@ -690,6 +706,9 @@ class FakeRecords : public IGameRecords {
   void UpdateSaveFileNames(SGameResource&) override { ++nameUpdates; }
   int InsertRanking(SGameResource&, const IRankingData&) override { return rankingPlace; }
   void FinishFloorPlayData(SGameResource&) override { ++floorsFinished; }
+  uint32_t GetItemCountKey(const SGameResource& g, uint16_t index) const override {
+    return g.items->GetKind(index);
+  }
   std::string PackReplay(SGameResource&) override { return package; }
   void AddPendingReplay(const std::string& file, const std::string& title) override {
     pendingReplays.emplace_back(file, title);
@@ -722,6 +741,14 @@ class FakeMessages : public IMessageWindow {
   void SetLineCount(int lines) override { lineCount = lines; }
   void HideNow() override { ++hides; }
   void CloseSelections() override { ++selectionCloses; }
+  void StartNewPage() override { ++newPages; }
+  // Recorded as posted, with no sound, like a message.
+  void AddWrappedText(const std::string& text, int wait) override {
+    posted.push_back({text, -1, wait});
+  }
+  bool IsBusy() const override { return busy; }
+  int newPages = 0;
+  bool busy = false;
 };
 
 class FakeSound : public ISoundOutput {

@@ -13,7 +13,7 @@ using gamefake::FakeGame;
 TEST(SGameResourceTest, ConstructionDefaults) {
   FakeGame f;
   const SGameResource& g = f.game;
-  EXPECT_EQ(g.saveVersion, 100);
+  EXPECT_EQ(g.saveVersion, 100u);
   EXPECT_EQ(g.floor, 1);
   EXPECT_EQ(g.saveSlot, -1);
   EXPECT_EQ(g.replayCounter, 1);
@@ -233,7 +233,7 @@ TEST(SGameResourceTest, ReadSaveBodyRefusesADamagedOrNewerBody) {
   newer.GetBuffer()[0] = 101;
   AppendSaveCrc(newer.GetBuffer());
   EXPECT_EQ(b.game.ReadSaveBody(newer, false), 3);
-  EXPECT_EQ(b.game.saveVersion, 101);
+  EXPECT_EQ(b.game.saveVersion, 101u);
   EXPECT_EQ(b.game.gold, 0);
 }
 
@@ -305,4 +305,17 @@ TEST(SGameResourceTest, TheFloorShopCategoriesAreTheGameStatesOwnAndClearedPerRu
   EXPECT_EQ(services.GetFloorShopCategories(), (std::set<int>{3, 5}));
   f.game.ResetRun();
   EXPECT_TRUE(services.GetFloorShopCategories().empty());
+}
+
+TEST(SGameResourceTest, AGoalCountsInTheTotalsAndForThePlayerCharacter) {
+  SGameResource::SRecord record;
+  record.CountGoal(5, 2);
+  record.CountGoal(5, 2);
+  record.CountGoal(7, 4);  // no such character: the totals only
+  EXPECT_EQ(record.goalCounts, (std::map<int16_t, int16_t>{{5, 2}, {7, 1}}));
+  EXPECT_EQ(record.familyGoalCounts[2], (std::map<int16_t, int16_t>{{5, 2}}));
+  for (int family : {0, 1, 3}) EXPECT_TRUE(record.familyGoalCounts[family].empty());
+  record.goalCounts[5] = INT16_MAX;
+  record.CountGoal(5, 0);
+  EXPECT_EQ(record.goalCounts[5], INT16_MAX);
 }

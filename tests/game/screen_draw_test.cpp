@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "support/game_folder_images.h"
 #include "platform/game_window.h"
 #include "shell/image_decoder.h"
 #include "shell/image_loader.h"
@@ -176,28 +177,9 @@ TEST_F(ScreenDrawTest, StatusLineShowsFloorLevelHpAndGold) {
 // Draws a status line from image 11010 as the game folder's image list names it, and
 // leaves the PNG for review. The test program is built after the generated images.
 TEST(ScreenDrawImageTest, StatusLineFromTheSystemSheet) {
-  const std::filesystem::path imageDir = std::filesystem::path(VELMIRA_GAME_DIR) / "data" / "image";
-  auto readFile = [](const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  };
-  const std::string list = readFile(imageDir / "main" / "list.txt");
-  ASSERT_FALSE(list.empty()) << "generated image list missing under " << imageDir;
-  std::map<int, std::string> files;
-  CImageLoader::ParseList(list, files);
+  const std::map<int, std::string> files = testsupport::InstallGameFolderImages();
+  ASSERT_FALSE(files.empty()) << "generated image list missing under " << VELMIRA_GAME_DIR;
   ASSERT_EQ(files.count(11010), 1u) << "the image list names no status-line sheet";
-  SetImageLoader(std::make_unique<CImageLoader>(
-      files, [readFile](const std::string& name, CPlane& plane) {
-        // The loader asks for a path under the game folder, with backslashes between names.
-        std::string relative = name;
-        std::replace(relative.begin(), relative.end(), '\\', '/');
-        const std::string bytes = readFile(std::filesystem::path(VELMIRA_GAME_DIR) / relative);
-        SDecodedImage image;
-        if (bytes.empty() ||
-            DecodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "bmp", image) != 0)
-          return 1;
-        return plane.Assign(image.width, image.height, std::move(image.pixels));
-      }));
   ASSERT_FALSE(GetImage(11010).IsEmpty());
   CPlane target(320, 240, 0x202040);
   OrlendGameBase::CBltSupport blt;

@@ -31,6 +31,7 @@ class CGameRecordsTest : public ::testing::Test {
     SetBaseFolder(dir.path().string() + "/");
     std::filesystem::create_directories(dir.path() / "save");
     std::filesystem::create_directories(dir.path() / "temp");
+    std::filesystem::create_directories(dir.path() / "ranking");
     platform::SetMessageBox(boxes);
     game.saveTimeSource = [](std::array<int16_t, 6>& t) { t = {2026, 1, 2, 3, 4, 5}; };
   }
@@ -102,7 +103,9 @@ TEST_F(CGameRecordsTest, ARunSavesItsSlotAndTheBodyReadsBackByteForByte) {
   game.EndRun();
   EXPECT_EQ(game.floor, 0);
   EXPECT_EQ(game.replayCounter, 2);
-  EXPECT_EQ(game.flag.lastRankingPosition, -1);  // no ranking list yet
+  // The first run of the dungeon opens its ranking file.
+  EXPECT_EQ(game.flag.lastRankingPosition, 0);
+  EXPECT_FALSE(dir.Read("ranking/試しの洞窟.rnk").empty());
   auto& items = static_cast<CItemControl&>(*game.items);
   EXPECT_EQ(roster.GetSlot(0).kind, 0);
   // Without item definitions the new soul item has no soul category: the capture fails
@@ -160,33 +163,11 @@ TEST_F(CGameRecordsTest, PendingReplayListKeepsTheLastFive) {
   for (int i = 1; i <= 7; ++i) records.AddPendingReplay("r" + std::to_string(i) + ".rpl", "t");
   EXPECT_EQ(dir.Read("temp/list.txt"),
             "r3.rpl,t\r\nr4.rpl,t\r\nr5.rpl,t\r\nr6.rpl,t\r\nr7.rpl,t\r\n");
-}
-
-TEST(SPlayDataTest, CountersSaturateAndRoundTrip) {
-  SPlayData floor, total;
-  floor.AddSpentMagic(99999990);
-  floor.AddSpentMagic(20);
-  EXPECT_EQ(floor.GetSpentMagic(), SPlayData::kCounterMax);
-  floor.RecordEnding(4, 33, 123);
-  floor.RecordEnding(4, 0xFFFF, 50);
-  floor.defeatedKinds[40] = 3;
-  floor.AddInto(total);
-  EXPECT_EQ(total.deathCauses[4], 2u);
-  EXPECT_EQ(total.killers[33], 1u);
-  EXPECT_EQ(total.killers.size(), 1u);
-  EXPECT_EQ(total.GetDefeatCount(40), 3u);
-  EXPECT_EQ(total.counters[SPlayData::kBestValue], 123u);
-  total.SetIntegerWidth(3);
-  EXPECT_EQ(total.GetIntegerWidth(), 4);
-
-  CSerialize ar;
-  total.Serialize(ar);
-  SPlayData read;
-  ar.SetStoring(false);
-  read.Serialize(ar);
-  EXPECT_EQ(read.counters, total.counters);
-  EXPECT_EQ(read.defeatedKinds, total.defeatedKinds);
-  EXPECT_EQ(read.killers, total.killers);
+  // Names that are not plain packages of the work folder are neither added nor kept.
+  dir.Write("temp/list.txt", "../x.rpl,t\r\nok.rpl,t\r\nnotes.txt,t\r\nbare\r\n");
+  records.AddPendingReplay("..\\up.rpl", "t");
+  records.AddPendingReplay("r8.rpl", "t");
+  EXPECT_EQ(dir.Read("temp/list.txt"), "ok.rpl,t\r\nr8.rpl,t\r\n");
 }
 
 TEST(CItemControlTest, PoolCompactionKeepsTheBagPotsAndEquipment) {
@@ -215,19 +196,15 @@ TEST(CItemControlTest, PoolCompactionKeepsTheBagPotsAndEquipment) {
   EXPECT_EQ(items.FindInInventory(game, pot), 0);  // the bag slot is the caller's to clear
 }
 
-TEST(CActionQueueTest, LevelUpBonusEntriesRunLastInFirstOut) {
+TEST(CActionQueueTest, LevelUpBonusEntriesCarryTheLevelsAndANegativeCountOffersTheBonusNow) {
   CActionQueue queue;
   queue.PushLevelUpBonus(2);
   queue.PushLevelUpBonus(-1);
-  queue.PushLevelUpBonus(1);
   ASSERT_EQ(queue.Size(), 2u);
-  SActionEntry entry;
-  ASSERT_TRUE(queue.Pop(entry));
-  EXPECT_EQ(entry.kind, CActionQueue::kLevelUpBonus);
-  EXPECT_EQ(entry.values[0], 1);
-  ASSERT_TRUE(queue.Pop(entry));
-  EXPECT_EQ(entry.values[0], 2);
-  EXPECT_FALSE(queue.Pop(entry));
+  const std::vector<SActionEntry>& stack = queue.GetStack();
+  EXPECT_EQ(stack[0].kind, IActionQueue::kLevelUpBonus);
+  EXPECT_EQ(stack[0].E, 2);
+  EXPECT_EQ(stack[1].E, 0xFFFFFF);  // the newest runs first
 }
 
 TEST(CMapControlTest, TheServiceFactoryMapAnswersShopAndWater) {
@@ -238,42 +215,6 @@ TEST(CMapControlTest, TheServiceFactoryMapAnswersShopAndWater) {
   EXPECT_TRUE(map.IsShopFloor(2, 3));
   map.Clear();
   EXPECT_FALSE(map.IsShopFloor(2, 3));
-}
-
-TEST(CSpellCircleControlTest, CountsCirclesOfTheKindCoveringTheCharacter) {
-  CGameServiceFactory factory;
-  SGameResource game(factory);
-  CSpellCircleControl circles;
-  circles.AddCircle({221, 10, 10, 2});
-  circles.AddCircle({221, 20, 20, 0});
-  circles.AddCircle({228, 10, 10, 5});
-  SMonster c;
-  c.x = 12;
-  c.y = 8;
-  EXPECT_EQ(circles.CountAffecting(221, game, c), 1);
-  c.x = 13;
-  EXPECT_EQ(circles.CountAffecting(221, game, c), 0);
-  EXPECT_EQ(circles.CountAffecting(228, game, c), 1);
-  circles.ClearFloor();
-  EXPECT_EQ(circles.CountAffecting(228, game, c), 0);
-}
-
-TEST(CTrapControlTest, TakingATrapRemovesItButNotAFixedOne) {
-  CGameServiceFactory factory;
-  SGameResource game(factory);
-  CTrapControl traps;
-  traps.AddTrap({3, 4, 330, 2, false});
-  traps.AddTrap({5, 5, 331, 1, true});
-  uint16_t kind = 0;
-  int uses = 0;
-  EXPECT_EQ(traps.TakeTrapAt(game, 5, 5, kind, uses), -1);
-  EXPECT_EQ(traps.TakeTrapAt(game, 1, 1, kind, uses), 1);
-  EXPECT_EQ(traps.TakeTrapAt(game, 3, 4, kind, uses), 0);
-  EXPECT_EQ(kind, 330);
-  EXPECT_EQ(uses, 2);
-  EXPECT_EQ(traps.GetTraps().size(), 1u);
-  traps.StepOnTrap(5, 5, game);
-  EXPECT_EQ(traps.TakeSteps().size(), 1u);
 }
 
 TEST(CItemControlTest, APoolCountAboveThePoolSizeFailsTheLoad) {

@@ -1,0 +1,20 @@
+// The counting operations of the floor's play record that the floor generator, the
+// roster, the trap control and the turn engine call while a floor is played.
+#include "game/play_counters.h"
+
+#include "game/game_resource.h"
+
+void SGameResource::CountItemInto(int map, uint16_t index) {
+  if (index == kNone16) return;
+  floorPlayData->IncrementIdCount(map, records->GetItemCountKey(*this, index));
+}
+
+void SGameResource::CountMonsterInto(int map, uint16_t slot) {
+  if (slot == kNone16) return;
+  floorPlayData->IncrementIdCount(map, characters->GetCharacter(slot).GetMonsterType());
+}
+
+void SGameResource::CountTrapInto(int map, uint16_t type) {
+  if (type == kNone16) return;
+  floorPlayData->IncrementIdCount(map, type);
+}

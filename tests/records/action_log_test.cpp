@@ -1,0 +1,308 @@
+// The floor's action log: word encoding of every command kind, checkpoints, validation
+// codes and the resume that appends to a loaded log.
+#include "records/action_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "game/game_resource.h"
+#include "records/game_service_factory.h"
+#include "records_fixture.h"
+
+namespace {
+
+struct SCodingCase {
+  const char* label;
+  SActionRecord in;
+  SActionRecord out;  // kind 0: nothing is recorded
+  std::vector<uint32_t> words;
+};
+
+const std::string k16 = "ABCDEFGHIJKLMNOP";
+const std::string kHashName = "#ab#cd\x23\x23";  // 0x23 as the low byte of a name word
+
+std::vector<SCodingCase> CodingCases() {
+  return {
+      {"kind alone", {1, 5, 6, 7, "x"}, {1, 0, 0, 0, ""}, {0x01}},
+      {"kind 39 alone", {39, 1, 1, 1, ""}, {39, 0, 0, 0, ""}, {39}},
+      {"a of -1 in 24 bits", {3, -1, 0, 0, ""}, {3, 0xFFFFFF, 0, 0, ""}, {0xFFFFFF03}},
+      {"b of -1 in 24 bits", {4, 0, -1, 0, ""}, {4, 0, 0xFFFFFF, 0, ""}, {0xFFFFFF04}},
+      {"c word", {42, 0, 0, 77, ""}, {42, 0, 0, 77, ""}, {(77u << 8) | 42}},
+      {"dash a of 9 loses bit 3", {7, 9, 2, 0, ""}, {7, 1, 2, 0, ""}, {(41u << 8) | 7}},
+      {"dash b of -1 reads 0", {7, 3, -1, 0, ""}, {7, 3, 0, 0, ""}, {(3u << 8) | 7}},
+      {"item command", {9, 1234, 0x1FFFF, 0x1AB, ""}, {9, 1234, 0xFFFF, 0xAB, ""},
+       {(0xABu << 24) | (0xFFFFu << 8) | 9, (1234u << 8) | 9}},
+      {"position record", {44, 0, 10 * 256 + 5, 3, ""}, {44, 0, 10 * 256 + 5, 3, ""},
+       {(3u << 24) | ((10u * 256 + 5) << 8) | 44}},
+      {"menu operation", {28, 2, 0x1FF, 3, ""}, {28, 2, 0xFF, 3, ""},
+       {(2u << 24) | (3u << 16) | (0xFFu << 8) | 28}},
+      {"name of 16 bytes", {5, 0, 12, 0, k16}, {5, 0, 12, 0, k16},
+       {(12u << 8) | 5, 0x44434241, 0x48474645, 0x4C4B4A49, 0x504F4E4D}},
+      {"name of 17 bytes keeps 16", {16, 0, 1, 0, k16 + "Q"}, {16, 0, 1, 0, k16},
+       {(1u << 8) | 16, 0x44434241, 0x48474645, 0x4C4B4A49, 0x504F4E4D}},
+      {"short name", {5, 0, 2, 0, "ab"}, {5, 0, 2, 0, "ab"},
+       {(2u << 8) | 5, 0x01006261, 0x01010101, 0x01010101, 0x01010101}},
+      {"name with 0x23 bytes", {16, 0, 3, 0, kHashName}, {16, 0, 3, 0, kHashName},
+       {(3u << 8) | 16, 0x23626123, 0x23236463, 0x01010100, 0x01010101}},
+      {"name of 18 bytes", {5, 0, 1, 0, k16 + "QR"}, {}, {}},
+      {"b above 0xFFFF", {16, 0, 0x10000, 0, "a"}, {}, {}},
+      {"kind 0", {0, 1, 1, 1, ""}, {}, {}},
+      {"kind 35", {35, 1, 1, 1, ""}, {}, {}},
+      {"kind 45", {45, 1, 1, 1, ""}, {}, {}},
+  };
+}
+
+TEST(ActionCodingTest, EveryKindEncodesToItsWordsAndDecodesBack) {
+  for (const SCodingCase& c : CodingCases()) {
+    std::vector<uint32_t> words;
+    EncodeAction(c.in, words);
+    EXPECT_EQ(words, c.words) << c.label;
+    size_t index = 0;
+    SActionRecord decoded = DecodeAction(words, index);
+    EXPECT_EQ(decoded, c.out) << c.label;
+    EXPECT_EQ(index, words.size()) << c.label;
+  }
+}
+
+// The log's layout read apart from the class: header words, then command words with
+// checkpoints that carry the byte sum of every word after the header before them.
+struct SIndependentLog {
+  std::vector<uint32_t> header;
+  std::vector<uint32_t> commands;
+  int checkpoints = 0;
+  bool checkpointsMatch = true;
+};
+
+SIndependentLog ReadLogIndependently(const std::vector<uint8_t>& bytes) {
+  SIndependentLog log;
+  recordstest::CByteReader r(bytes);
+  for (int i = 0; i < 4; ++i) log.header.push_back(r.U32());
+  uint32_t sum = 0;
+  int nameWords = 0;
+  while (r.Left() >= 4) {
+    const uint32_t w = r.U32();
+    if (nameWords > 0) {
+      --nameWords;
+      log.commands.push_back(w);
+    } else if ((w & 0xFF) == 0x23) {
+      ++log.checkpoints;
+      if ((w >> 24) != 0 || ((w >> 8) & 0xFFFF) != sum) log.checkpointsMatch = false;
+    } else {
+      log.commands.push_back(w);
+      if ((w & 0xFF) == 5 || (w & 0xFF) == 16) nameWords = 4;
+      if ((w & 0xFF) == 9) nameWords = 1;
+    }
+    sum = (sum + (w & 0xFF) + ((w >> 8) & 0xFF) + ((w >> 16) & 0xFF) + (w >> 24)) & 0xFFFF;
+  }
+  return log;
+}
+
+class CActionLogTest : public recordstest::CGameFolderTest {
+ protected:
+  void SetUp() override {
+    CGameFolderTest::SetUp();
+    std::filesystem::create_directories(dir.path() / "temp" / "0003");
+    game.saveSlot = 3;
+    game.floor = 12;
+    game.subFloor = 1;
+  }
+  std::vector<uint8_t> LogBytes() { return ReadBytes("temp/0003/001201.act"); }
+
+  CGameServiceFactory factory;
+  SGameResource game{factory};
+  CActionLog log;
+};
+
+TEST_F(CActionLogTest, EveryKindIsWrittenValidatesAndDecodesToTheSameRecords) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  EXPECT_EQ(log.GetWritePath(), "temp\\0003\\001201.act");
+  std::vector<SActionRecord> expected;
+  std::vector<uint32_t> expectedWords;
+  for (const SCodingCase& c : CodingCases()) {
+    log.RecordAction(c.in);
+    if (c.out.kind != 0) expected.push_back(c.out);
+    expectedWords.insert(expectedWords.end(), c.words.begin(), c.words.end());
+    if (c.out.kind == 42) log.WriteCheckpoint();
+  }
+  log.WriteCheckpoint();
+  EXPECT_EQ(log.FlushLog(), 0);
+
+  const std::vector<uint8_t> bytes = LogBytes();
+  const SIndependentLog independent = ReadLogIndependently(bytes);
+  EXPECT_EQ(independent.header, (std::vector<uint32_t>{0x736C7871, 3, 12, 1}));
+  EXPECT_EQ(independent.commands, expectedWords);
+  EXPECT_EQ(independent.checkpoints, 2);
+  EXPECT_TRUE(independent.checkpointsMatch);
+
+  uint32_t sum = 0;
+  std::vector<uint32_t> words;
+  ASSERT_EQ(CActionLog::ValidateLog(3, 12, 1, bytes.data(), bytes.size(), sum, words), 0);
+  EXPECT_EQ(sum, log.GetChecksum());
+
+  CActionLog reader;
+  ASSERT_EQ(reader.LoadFloorLog("temp\\0003", 3, 12, 1), 0);
+  std::vector<SActionRecord> decoded;
+  while (reader.PeekKind() != 0) {
+    SActionRecord r;
+    reader.ReadAction(r);
+    decoded.push_back(r);
+  }
+  EXPECT_EQ(decoded, expected);
+}
+
+TEST_F(CActionLogTest, DamagedLogsGiveTheirCodes) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 5, 0, 0, ""});
+  log.RecordAction({20, 0, 0, 99, ""});
+  log.WriteCheckpoint();
+  log.RecordAction({16, 0, 1, 0, "#name"});
+  log.FlushLog();
+  const std::vector<uint8_t> good = LogBytes();
+  struct SDamage {
+    const char* label;
+    size_t cut;      // keep this many bytes (0: all)
+    size_t flipAt;   // flip this byte (SIZE_MAX: none)
+    int code;
+  } cases[] = {
+      {"3 bytes", 3, SIZE_MAX, -1},     {"7 bytes", 7, SIZE_MAX, -2},
+      {"11 bytes", 11, SIZE_MAX, -3},   {"15 bytes", 15, SIZE_MAX, -4},
+      {"magic", 0, 1, 2},               {"slot", 0, 4, 3},
+      {"floor", 0, 8, 4},               {"sub-floor", 0, 12, 5},
+      {"command before a checkpoint", 0, 17, 11},
+      {"the checkpoint itself", 0, 25, 11},
+      {"a word after the last checkpoint", 0, 30, 0},
+  };
+  for (const SDamage& d : cases) {
+    std::vector<uint8_t> bytes = good;
+    if (d.cut) bytes.resize(d.cut);
+    if (d.flipAt != SIZE_MAX) bytes[d.flipAt] ^= 0x40;
+    uint32_t sum = 0;
+    std::vector<uint32_t> words;
+    EXPECT_EQ(CActionLog::ValidateLog(3, 12, 1, bytes.data(), bytes.size(), sum, words), d.code)
+        << d.label;
+  }
+  WriteBytes("temp/0003/001201.act", [&] {
+    auto b = good;
+    b[17] ^= 1;
+    return b;
+  }());
+  CActionLog reader;
+  EXPECT_EQ(reader.LoadFloorLog("temp\\0003", 3, 12, 1), 3);
+  EXPECT_EQ(reader.LoadFloorLog("temp\\0003", 3, 12, 2), -1);
+  EXPECT_TRUE(reader.LoadResumeLog(3, 12, 1, false));
+  EXPECT_TRUE(reader.IsClosed());
+  EXPECT_EQ(boxes->ShownCount(), 1u);
+}
+
+TEST_F(CActionLogTest, AnEmptyLogValidatesWithSumZeroAndAFirstCheckpointCarriesZero) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.FlushLog();
+  std::vector<uint8_t> bytes = LogBytes();
+  EXPECT_EQ(bytes.size(), 16u);
+  uint32_t sum = 7;
+  std::vector<uint32_t> words;
+  EXPECT_EQ(CActionLog::ValidateLog(3, 12, 1, bytes.data(), bytes.size(), sum, words), 0);
+  EXPECT_EQ(sum, 0u);
+  log.WriteCheckpoint();
+  log.FlushLog();
+  bytes = LogBytes();
+  ASSERT_EQ(bytes.size(), 20u);
+  EXPECT_EQ(recordstest::CByteReader(bytes).Int(4) , 0x736C7871u);
+  EXPECT_EQ(bytes[16], 0x23);
+  EXPECT_EQ(bytes[17] | bytes[18] | bytes[19], 0);
+}
+
+TEST_F(CActionLogTest, AFlushWithNothingPendingRewritesTheSameFile) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 4, 0, 0, ""});
+  log.FlushLog();
+  const std::vector<uint8_t> first = LogBytes();
+  const uint32_t sum = log.GetChecksum();
+  WriteBytes("temp/0003/001201.act", {});  // the rewrite must bring it back whole
+  EXPECT_EQ(log.FlushLog(), 0);
+  EXPECT_EQ(LogBytes(), first);
+  EXPECT_EQ(log.GetChecksum(), sum);
+  CActionLog unset;
+  EXPECT_EQ(unset.FlushLog(), 1);
+}
+
+TEST_F(CActionLogTest, AResumedLogKeepsItsImageSoAppendsAndRewritesStayValid) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 1, 0, 0, ""});
+  log.RecordAction({20, 0, 0, 50, ""});
+  log.WriteCheckpoint();
+  log.RecordAction({5, 0, 2, 0, "#x#y"});
+  log.FlushLog();
+
+  CActionLog resumed;
+  resumed.SetWritePath(3, 12, 1, false);
+  ASSERT_FALSE(resumed.LoadResumeLog(3, 12, 1, false));
+  EXPECT_EQ(resumed.GetChecksum(), log.GetChecksum());
+  std::vector<SActionRecord> all;
+  while (resumed.PeekKind() != 0) {
+    SActionRecord r;
+    resumed.ReadAction(r);
+    all.push_back(r);
+  }
+  ASSERT_EQ(all.size(), 3u);
+  resumed.RecordAction({20, 0, 0, 70, ""});
+  resumed.WriteCheckpoint();
+  resumed.FlushLog();
+  // A rewrite from the kept image gives the same file.
+  const std::vector<uint8_t> appended = LogBytes();
+  WriteBytes("temp/0003/001201.act", {});
+  resumed.FlushLog();
+  EXPECT_EQ(LogBytes(), appended);
+
+  CActionLog reader;
+  ASSERT_EQ(reader.LoadFloorLog("temp\\0003", 3, 12, 1), 0);
+  EXPECT_EQ(reader.GetReadWords().size(), 1u + 1u + 5u + 1u);
+  EXPECT_EQ(ReadLogIndependently(appended).checkpoints, 2);
+  EXPECT_TRUE(ReadLogIndependently(appended).checkpointsMatch);
+}
+
+TEST_F(CActionLogTest, ALogCutInsideACommandResumesFromTheLastWholeCommand) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 1, 0, 0, ""});
+  log.RecordAction({5, 0, 2, 0, "name"});
+  log.FlushLog();
+  std::vector<uint8_t> bytes = LogBytes();
+  bytes.resize(bytes.size() - 6);  // two name words and a half gone
+  WriteBytes("temp/0003/001201.act", bytes);
+  CActionLog resumed;
+  resumed.SetWritePath(3, 12, 1, false);
+  ASSERT_FALSE(resumed.LoadResumeLog(3, 12, 1, false));
+  EXPECT_EQ(resumed.GetReadWords().size(), 1u);
+  EXPECT_TRUE(resumed.IsRewritePending());
+  resumed.RecordAction({4, 0, 9, 0, ""});
+  resumed.FlushLog();
+  CActionLog reader;
+  ASSERT_EQ(reader.LoadFloorLog("temp\\0003", 3, 12, 1), 0);
+  EXPECT_EQ(reader.GetReadWords(), (std::vector<uint32_t>{(1u << 8) | 3, (9u << 8) | 4}));
+}
+
+TEST_F(CActionLogTest, AFloorLogThatCannotBeCreatedIsReported) {
+  game.saveSlot = 4;  // its run folder does not exist
+  EXPECT_TRUE(log.StartFloorLog(game));
+  EXPECT_EQ(boxes->ShownCount(), 1u);
+  EXPECT_TRUE(log.IsClosed());
+  EXPECT_EQ(log.GetChecksum(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CActionLogTest, AClosedLogNeverReplacesAFileWithAHeadlessOne) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 1, 0, 0, ""});
+  log.FlushLog();
+  const std::vector<uint8_t> written = LogBytes();
+  CActionLog closed;
+  closed.SetWritePath(3, 12, 1, false);
+  EXPECT_EQ(closed.FlushLog(), 0);  // nothing pending, no image: nothing rewritten
+  EXPECT_EQ(LogBytes(), written);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// The floor's play record during a run: the counting operations and the finishing step
+// at a floor change.
+#include <gtest/gtest.h>
+
+#include "game/game_resource.h"
+#include "items/item_control.h"
+#include "records/game_service_factory.h"
+#include "records/play_data.h"
+#include "records_fixture.h"
+#include "shell/settings_file.h"
+
+namespace {
+
+class CPlayCountersTest : public recordstest::CGameFolderTest {
+ protected:
+  void SetUp() override {
+    CGameFolderTest::SetUp();
+    std::filesystem::create_directories(dir.path() / "temp" / "0002");
+    game.saveSlot = 2;
+    game.floor = 5;
+    game.subFloor = 1;
+    game.timeSource = [] { return now; };
+    now = 10000;
+    game.floorStart = 4000;
+    game.floorAccumulated = 500;
+    game.playTimeTotal = 60000;
+    GetGlobalConfig().playRecordPerFloor = true;
+  }
+  void TearDown() override {
+    GetGlobalConfig().playRecordPerFloor = true;
+    CGameFolderTest::TearDown();
+  }
+  SPlayData& Floor() { return PlayDataOf(*game.floorPlayData); }
+  SPlayData& Run() { return PlayDataOf(*game.runPlayData); }
+
+  static inline uint32_t now = 0;
+  CGameServiceFactory factory;
+  SGameResource game{factory};
+};
+
+TEST_F(CPlayCountersTest, ItemsAreKeyedByTheirGroupAndEmptyArgumentsCountNothing) {
+  auto& items = static_cast<CItemControl&>(*game.items);
+  const uint16_t plain = items.CreateItem(game, 30);
+  const uint16_t grouped = items.CreateItem(game, 31);
+  ASSERT_NE(plain, 0xFFFF);
+  ASSERT_NE(grouped, 0xFFFF);
+  items.Find(grouped)->soulMonster = 12;
+  game.CountInitialItem(plain);
+  game.CountInitialItem(grouped);
+  game.CountShopItem(grouped);
+  game.CountDroppedItem(0xFFFF);
+  game.CountInitialTrap(7);
+  game.CountSpawnedTrap(0xFFFF);
+  game.CountInitialMonster(0xFFFF);
+  EXPECT_EQ(Floor().Maps[IPlayData::kInitialItems],
+            (std::map<uint32_t, uint32_t>{{30, 1}, {(12u << 16) | 31, 1}}));
+  EXPECT_EQ(Floor().Maps[IPlayData::kShopItems].size(), 1u);
+  EXPECT_TRUE(Floor().Maps[IPlayData::kDroppedItems].empty());
+  EXPECT_EQ(Floor().Maps[IPlayData::kInitialTraps].at(7), 1u);
+  EXPECT_TRUE(Floor().Maps[IPlayData::kSpawnedTraps].empty());
+  EXPECT_TRUE(Floor().Maps[IPlayData::kInitialMonsters].empty());
+}
+
+TEST_F(CPlayCountersTest, FinishingAFloorWritesItsFileAddsItToTheRunAndClearsIt) {
+  game.floorTurns = 6 * 40 + 5;
+  game.gold = 1234;
+  Floor().Counters[IPlayData::kKills] = 3;
+  Floor().Maps[IPlayData::kInitialMonsters] = {{9, 1}};
+  Floor().Maps[IPlayData::kDefeatedMonsters] = {{9, 1}};
+  game.FinishFloorPlayData();
+
+  SPlayData file;
+  ASSERT_EQ(file.ReadFile("temp\\0002\\000501.ply"), 0);
+  EXPECT_EQ(file.Width, 2);
+  EXPECT_EQ(file.Counters[IPlayData::kTurnCount], 40u);
+  EXPECT_EQ(file.Counters[IPlayData::kPlaySeconds], 6u);  // (10000 + 500 - 4000) / 1000
+  EXPECT_EQ(file.Counters[IPlayData::kKills], 3u);
+  EXPECT_EQ(file.Maps[IPlayData::kInitialMonsters].size(), 1u);
+
+  EXPECT_EQ(Run().Counters[IPlayData::kKills], 3u);
+  EXPECT_EQ(Run().Counters[IPlayData::kBestGold], 1234u);
+  EXPECT_TRUE(Run().Maps[IPlayData::kInitialMonsters].empty());  // floor maps stay out
+  EXPECT_EQ(Run().Maps[IPlayData::kDefeatedMonsters].size(), 1u);
+  EXPECT_EQ(Run().Counters[IPlayData::kPlaySeconds], 66u);  // (10000 + 60000 + 500 - 4000) / 1000
+  EXPECT_EQ(Floor().Counters[IPlayData::kKills], 0u);
+  EXPECT_EQ(Floor().Width, 2);
+}
+
+TEST_F(CPlayCountersTest, NegativeTicksGiveNoTurnsAndThePerFloorSettingOffWritesNoFile) {
+  GetGlobalConfig().playRecordPerFloor = false;
+  game.floorTurns = -5;
+  Floor().Counters[IPlayData::kKills] = 2;
+  game.FinishFloorPlayData();
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp" / "0002" / "000501.ply"));
+  EXPECT_EQ(Run().Counters[IPlayData::kTurnCount], 0u);
+  EXPECT_EQ(Run().Counters[IPlayData::kKills], 2u);
+
+  game.baseData.debugMode = true;
+  Floor().Counters[IPlayData::kKills] = 5;
+  game.FinishFloorPlayData();
+  EXPECT_EQ(Run().Counters[IPlayData::kKills], 2u);
+  EXPECT_EQ(Floor().Counters[IPlayData::kKills], 0u);
+}
+
+}  // namespace
