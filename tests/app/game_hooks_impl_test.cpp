@@ -196,15 +196,15 @@ std::set<uint16_t> DictionaryFile(const std::string& bytes) {
 TEST_F(CGameHooksImplTest, DictionariesTakeTheDefeatedMonstersOfTheFourTotalsAndTheSeenItemsAtExit) {
   auto app = Start();
   SGameResource& state = *hooks_->GetGame();
-  auto defeats = [&](int total) -> std::map<uint16_t, uint32_t>& {
+  auto defeats = [&](int total) -> std::map<uint32_t, uint32_t>& {
     auto* record = dynamic_cast<SPlayData*>(state.characterPlayData[total].get());
     EXPECT_NE(record, nullptr);
-    return record->defeatedKinds;
+    return record->Maps[IPlayData::kDefeatedMonsters];
   };
   defeats(0) = {{5, 2}, {9, 0}};
   defeats(3) = {{300, 1}, {65535, 4}};
   // The run's own record is not one of the totals.
-  dynamic_cast<SPlayData&>(*state.runPlayData).defeatedKinds = {{77, 1}};
+  dynamic_cast<SPlayData&>(*state.runPlayData).Maps[IPlayData::kDefeatedMonsters] = {{77, 1}};
   hooks_->itemKindSeen = [](uint16_t kind) { return kind == 12 || kind == 4000; };
   app->GetMonsterDictionary() = {1};
   app->Shutdown();
