@@ -531,9 +531,10 @@ int CFloorGenerator::FixCharacterPositions(SGameResource& game) {
     const SPoint at = pop.GetCell(i);
     if (at.x == -1 || at.y == -1) {
       if (kind == 2) {
-        // An ally without a cell is placed by the allies' search, never removed.
+        // An ally without a cell is placed by the allies' search, never removed (with no
+        // cell found it waits off the map, as a warped ally would).
         pop.PlaceRandomly(i, map.scratch, -1);
-        if (pop.GetCell(i).x != -1) continue;
+        continue;
       }
       pop.RemoveCharacter(i);
       continue;
@@ -554,6 +555,10 @@ int CFloorGenerator::FixCharacterPositions(SGameResource& game) {
       const SPoint found = pop.FindPlacementCell(j, at, 5, 2, -1);
       if (found.x >= 0) {
         pop.SetCell(i, found);
+      } else if (kind == 2) {
+        // Two allies on one cell with no room around: the later one is warped, as an
+        // ally on the heroine's cell is; an ally is never removed.
+        pop.WarpAlly(i);
       } else if (pop.GetKind(j) == 2) {
         // An ally is never the one that goes: the other character does.
         pop.RemoveCharacter(i);

@@ -167,9 +167,12 @@ std::string SGameResource::GetPlayTimeText() const {
 
 // ------------------------------------------------------------------ run flow
 
+// The header goes first: the configuration and base tables include the base dungeon it
+// names, which must be this run's and not the previous dungeon's.
 void SGameResource::LoadRunTables() {
-  for (int index : {SDungeonTables::kItemConfig, SDungeonTables::kAbilityConfig,
-                    SDungeonTables::kMonsterConfig, SDungeonTables::kHeader, SDungeonTables::kBase})
+  for (int index : {SDungeonTables::kHeader, SDungeonTables::kItemConfig,
+                    SDungeonTables::kAbilityConfig, SDungeonTables::kMonsterConfig,
+                    SDungeonTables::kBase})
     dungeonData.Table(index).Load(*this, replayFolder);
 }
 

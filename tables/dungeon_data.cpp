@@ -103,6 +103,7 @@ bool SDungeonData::IsSafeDungeonName(std::string_view name) {
 void SDungeonData::ForgetText() {
   m_lines = std::make_shared<const std::vector<std::string>>();
   m_sourceKey.clear();
+  m_sourceBase.clear();
   m_resolvedPath.clear();
 }
 
@@ -132,7 +133,9 @@ bool SDungeonData::Load(IDungeonTableHost& host, const std::string& storedCopyFo
 bool SDungeonData::ReadDungeonText(IDungeonTableHost& host, const std::string& name,
                                    const std::string& baseName) {
   if (name.empty()) return false;
-  if (name == m_sourceKey) return true;  // the same dungeon's text is reused as it is
+  // The same dungeon's text is reused as it is, unless the base dungeon it starts with
+  // has changed since it was read.
+  if (name == m_sourceKey && baseName == m_sourceBase) return true;
 
   auto lines = std::make_shared<std::vector<std::string>>();
   ReadState state;
@@ -143,6 +146,7 @@ bool SDungeonData::ReadDungeonText(IDungeonTableHost& host, const std::string& n
   }
   m_lines = std::move(lines);
   m_sourceKey = name;
+  m_sourceBase = baseName;
   m_resolvedPath = state.topPath;
   return true;
 }
@@ -236,6 +240,7 @@ int SDungeonData::ReadScrambled(const std::string& folder) {
       DecodeStoredCopy(std::string_view(bytes ? bytes : "", bytes ? file.GetSize() : 0)));
   m_lines = std::move(lines);
   m_sourceKey = folder;
+  m_sourceBase.clear();
   m_resolvedPath.clear();
   return 0;
 }

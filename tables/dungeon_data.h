@@ -95,5 +95,6 @@ class SDungeonData {
   bool m_loaded = false;
   std::shared_ptr<const std::vector<std::string>> m_lines;
   std::string m_sourceKey;
+  std::string m_sourceBase;  // the base dungeon included first when the text was read
   std::string m_resolvedPath;
 };

@@ -32,7 +32,7 @@ int SDungeonTables::LoadInOrder(IDungeonTableHost& host, const std::string& fold
 
 int SDungeonTables::LoadAll(IDungeonTableHost& host, const std::string& storedCopyFolder) {
   return LoadInOrder(host, storedCopyFolder,
-                     {kItemConfig, kAbilityConfig, kMonsterConfig, kHeader, kBase, kFloor,
+                     {kHeader, kItemConfig, kAbilityConfig, kMonsterConfig, kBase, kFloor,
                       kItem, kMonster, kMonsterHouse});
 }
 

@@ -42,10 +42,10 @@ struct SDungeonTables {
   // (0 when all loaded); `storedCopyFolder` is the replay package's folder or empty.
   // Loading goes on past a failed table, which then holds its defaults.
   //
-  // Every table for the host's floor and sub-floor: the configuration tables first (the
-  // item table reads the item definitions they change), then header and base (the others
-  // include the base dungeon the header names), then the floor table and the creature
-  // tables that read it. The host's services should hand out this set's floor and base
+  // Every table for the host's floor and sub-floor: the header first (every other table
+  // includes the base dungeon it names, so this dungeon's base must be known before any of
+  // them), then the configuration tables (the item table reads the item definitions they
+  // change), the base table, then the floor table and the creature tables that read it. The host's services should hand out this set's floor and base
   // tables.
   int LoadAll(IDungeonTableHost& host, const std::string& storedCopyFolder);
   // The floor table, then the creature tables.

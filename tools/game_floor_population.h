@@ -18,7 +18,12 @@
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
+#include "game/ability_control.h"
+#include "tables/floor_choice.h"
+#include "tables/monster_catalog.h"
 #include "tables/weighted_pick.h"
+#include <climits>
+#include <cstdint>
 
 class CGameFloorPopulation : public IFloorPopulation {
  public:
@@ -84,22 +89,53 @@ class CGameFloorPopulation : public IFloorPopulation {
   int SpawnRandomMonster() override {
     return SpawnFromSpec(game_.dungeonData.monster.monsters.Choose(game_.rand));
   }
-  // A monster of the spec with what the spec holds of the monster itself: its own
-  // initial sleep, the level change and the boss mark.
+  // A monster of the spec: its id resolved on this floor, spawned with its record's own
+  // initial sleep, then given everything the spec holds.
   int SpawnFromSpec(const SMonsterSpec& spec) override {
-    if (spec.monster == SMonsterSpec::kNone || spec.attributeFlag) return -1;
-    sleepOverride_ = spec.sleep;
-    const int slot = SpawnMonster(static_cast<uint16_t>(spec.monster));
-    sleepOverride_ = -1;
+    const int id = Choice().ResolveMonsterId(spec, false);
+    if (id < 0 || id >= SFloorChoice::kNoMonster) return -1;
+    const int slot = SpawnMonster(static_cast<uint16_t>(id));
     if (slot < 0) return -1;
+    ApplyMonsterSpec(slot, spec);
+    return slot;
+  }
+  // The spec's level change, capacity, sleep, held item (when its drop chance succeeds),
+  // abilities and boss mark on the monster in the slot; nothing for a slot without a type.
+  void ApplyMonsterSpec(int slot, const SMonsterSpec& spec) {
     SMonster& m = roster_.GetSlot(slot);
+    if (m.monsterType < 0 || m.monsterType >= 0xFFFF) return;
     if (!spec.levelChange.items.empty()) {
       int32_t level = m.level;
       spec.levelChange.ApplyToInt(level);
-      m.SetLevelClamped(level, game_);
+      if (level != m.level) m.SetLevelClamped(level, game_);
+    }
+    if (!spec.capacity.items.empty()) {
+      int32_t capacity = m.magic;
+      spec.capacity.ApplyToInt(capacity);
+      m.magic = static_cast<int16_t>(std::clamp<int32_t>(capacity, INT16_MIN, INT16_MAX));
+    }
+    if (spec.sleep >= 0) m.sleepDepth = static_cast<uint8_t>(std::min(spec.sleep, 255));
+    if (m.sleepDepth > 5) m.sleepDepth = 5;
+    int item = -1, extra = -1;
+    Choice().ResolveItem(spec.heldItem, item, extra);
+    if (item >= 0 && spec.drop.Test(game_.rand)) {
+      const uint16_t held = items_.CreateFromAppearEntry(game_, spec.heldItem);
+      if (held != IItemControl::kNoItem) m.heldItem = held;
+    }
+    if (!spec.abilities.empty()) {
+      const CAbilityControl* abilities = roster_.GetAbilities();
+      size_t next = 0, start = 0;
+      while (start < spec.abilities.size() && next < m.abilities.size()) {
+        size_t comma = spec.abilities.find(',', start);
+        if (comma == std::string::npos) comma = spec.abilities.size();
+        const std::string name = spec.abilities.substr(start, comma - start);
+        start = comma + 1;
+        if (name.empty() || abilities == nullptr) continue;
+        const uint16_t id = abilities->LookupAbilityId(name);
+        if (id != CAbilityControl::kNoAbility) m.abilities[next++] = id;
+      }
     }
     if (spec.boss) m.bossFlag = 1;
-    return slot;
   }
   // A monster of the type in the first free slot below the capacity: its record's
   // figures, level 1 (a shopkeeper the floor's number), the initial sleep of its record.
@@ -124,8 +160,7 @@ class CGameFloorPopulation : public IFloorPopulation {
     m.sizeClass = record.sizeClass;
     m.heldItem = -1;
     if (type >= 20 && type <= 23) m.SetLevelClamped(game_.floor, game_);
-    m.sleepDepth = static_cast<uint8_t>(
-        InitialSleepDepth(sleepOverride_ >= 0 ? static_cast<uint16_t>(sleepOverride_) : record.initialSleep));
+    m.sleepDepth = static_cast<uint8_t>(InitialSleepDepth(record.initialSleep));
     roster_.RegisterSlot(slot);
     return slot;
   }
@@ -229,6 +264,37 @@ class CGameFloorPopulation : public IFloorPopulation {
   const SCharacter& Ch(int slot) const {
     return const_cast<CGameFloorPopulation*>(this)->roster_.GetRecord(slot);
   }
+  // The floor's own tables and the roster's monster records for resolving specs.
+  class CMonsterRecords : public IMonsterCatalog {
+   public:
+    explicit CMonsterRecords(const CCharacterControl& roster) : roster_(roster) {}
+    bool MonsterExists(int id) const override {
+      return id >= 0 && id < roster_.GetMonsterTypeCount() &&
+             !roster_.GetMonsterRecord(id).name.empty();
+    }
+    std::vector<int> GetMonstersWithAttribute(int flag) const override {
+      std::vector<int> ids;
+      for (int id = 0; id < roster_.GetMonsterTypeCount(); ++id)
+        if (MonsterExists(id) && (roster_.GetMonsterRecord(id).attributes & flag) != 0)
+          ids.push_back(id);
+      return ids;
+    }
+
+   private:
+    const CCharacterControl& roster_;
+  };
+  SFloorChoice Choice() {
+    SDungeonItemData& items = game_.dungeonData.item;
+    SFloorChoice choice;
+    choice.floorItems = &items.floorItems;
+    choice.shopItems = &items.shopItems;
+    choice.changeItems = &items.changeItems;
+    choice.treasureItems = &items.treasureItems;
+    choice.floorMonsters = &game_.dungeonData.monster.monsters;
+    choice.monsters = &catalog_;
+    choice.rand = &game_.rand;
+    return choice;
+  }
   CellTaken Taken() {
     return [this](int x, int y, int self) { return roster_.IsCellTaken(x, y, self); };
   }
@@ -274,5 +340,5 @@ class CGameFloorPopulation : public IFloorPopulation {
   CCharacterControl& roster_;
   CItemControl& items_;
   CTrapControl& traps_;
-  int sleepOverride_ = -1;
+  CMonsterRecords catalog_{roster_};
 };

@@ -474,3 +474,36 @@ TEST(FloorLayoutTest, TheBigRoomAndTheBigMazeFillOneCentredRoom) {
     EXPECT_TRUE(maze.GetRole(kRoleMaze).requested);
   }
 }
+
+// The position fix after population never removes an ally: one without a cell and one
+// sharing a cell with another ally, on a map with no room left for either, both stay.
+TEST(FloorGeneratorTest, ThePositionFixNeverRemovesAnAlly) {
+  GenFixture f;
+  ASSERT_EQ(f.Make(100, 7), 0);
+  CMapControl& map = f.map();
+  const SPoint heroine = f.population.GetCell(-1);
+  SPoint lone{-1, -1};
+  for (int y = 0; y < 44 && lone.x < 0; ++y)
+    for (int x = 0; x < 64 && lone.x < 0; ++x)
+      if (map.GetCell(x, y).terrain >= 5 && !(SPoint{x, y} == heroine)) lone = {x, y};
+  ASSERT_GE(lone.x, 0);
+  // Only the heroine's cell and one other are left to stand on.
+  for (int y = 0; y < 44; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (!(SPoint{x, y} == heroine) && !(SPoint{x, y} == lone)) map.GetCell(x, y).terrain = 0;
+  map.scratch.clear();
+  for (auto& slot : f.population.slots) slot = {};
+  f.population.slots[0].kind = 2;
+  f.population.slots[0].cell = lone;
+  f.population.slots[1].kind = 2;
+  f.population.slots[1].cell = lone;
+  f.population.slots[2].kind = 2;  // no cell at all
+  f.population.slots[5].kind = 3;  // a monster on the ally's cell goes
+  f.population.slots[5].cell = lone;
+  EXPECT_EQ(f.last->FixCharacterPositions(f.game), 0);
+  EXPECT_EQ(f.population.slots[0].kind, 2);
+  EXPECT_EQ(f.population.slots[0].cell, lone);
+  EXPECT_EQ(f.population.slots[1].kind, 2);
+  EXPECT_EQ(f.population.slots[2].kind, 2);
+  EXPECT_EQ(f.population.slots[5].kind, 0);
+}

@@ -141,3 +141,22 @@ TEST_F(MapTextTest, WithoutAHeroineEntryTheCheckPlacesHerAndAMissingFileFallsBac
   ASSERT_EQ(random.Make(game_, population_, 3, 3), 0);
   EXPECT_GT(random.GetRoomCount(), 0);  // built by the random steps
 }
+
+// A pillar from a map always burns out: its counter stays in 1..254, whatever the text
+// gives; and a room code is exactly one letter.
+TEST_F(MapTextTest, PillarCountersStayBelowThePermanentOneAndRoomCodesAreOneLetter) {
+  std::vector<std::string> lines = kRoom;
+  lines.insert(lines.end(), {"#キャラクター", "1,1\t主人公", "#床", "8,2\t階段",
+                             "3,1\t火柱\t255", "5,1\t火柱\t1", "7,1\t火柱\tx",
+                             "#オプション", "店\tab"});
+  ASSERT_EQ(Build(lines), 0);
+  std::vector<int> counters;
+  for (int x = 0; x < 64; ++x)
+    for (int y = 0; y < 44; ++y)
+      if (map().GetCell(x, y).object == IMapControl::kObjectPillar)
+        counters.push_back(map().GetCell(x, y).objectCounter);
+  EXPECT_EQ(counters, (std::vector<int>{254, 1, 1}));
+  const std::string log = MapLog();
+  EXPECT_NE(log.find("火柱の強さ指定が不正です(x)"), std::string::npos) << log;
+  EXPECT_NE(log.find("存在しない部屋番号です(ab)"), std::string::npos) << log;
+}

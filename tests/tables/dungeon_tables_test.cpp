@@ -42,11 +42,12 @@ TEST_F(DungeonTablesTest, OneErrorInEachTableGivesNineLinesAndLoadingGoesOn) {
   ASSERT_EQ(division.size(), 1u);
 
   const auto at = [this](const char* file) { return game.At(file); };
+  // The header is read first: the tables after it include the base dungeon it names.
   EXPECT_EQ(game.Log(), (std::vector<std::string>{
+                            at("header.txt") + "4:この項目はありません(未知の項目)",
                             at("config_item.txt") + "3:存在しないアイテム名です(謎の剣)",
                             at("config_ability.txt") + "3:武器、盾、魂の壺しか指定できません(草)",
                             at("config_monster.txt") + "3:存在しないモンスター名です(ゴブリン)",
-                            at("header.txt") + "4:この項目はありません(未知の項目)",
                             at("base.txt") + "3:この項目はありません(知らない設定)",
                             at("floor.txt") + "4:この項目はありません(存在しない鍵)",
                             at("item.txt") + "2:存在しない種類です(謎の種類)",
@@ -157,6 +158,43 @@ TEST_F(DungeonTablesTest, AMissingDungeonFailsEveryTableAndLeavesDefaults) {
     EXPECT_FALSE(tables().Table(i).IsLoaded()) << i;
     EXPECT_EQ(tables().Table(i).GetFileName(), kTableFiles[i]);
   }
+}
+
+// Each run's configuration tables start with the base dungeon its own header names, even
+// right after a dungeon with another base, and a dungeon whose header changed its base
+// reads its text again.
+TEST_F(DungeonTablesTest, TheConfigurationTablesIncludeTheBaseOfTheRunsOwnHeader) {
+  game.host.header = &tables().header;
+  auto write = [this](const std::string& dungeon, const std::string& file,
+                      const std::string& text) {
+    game.host.dungeon = dungeon;
+    game.Write(file, text);
+  };
+  write("BaseA", "config_item.txt", "銅の剣\t\t\t\t\t\t甲の剣\n");
+  write("BaseC", "config_item.txt", "木の盾\t\t\t\t\t\t丙の盾\n");
+  write("A", "header.txt", "基本ダンジョン\tBaseA\n");
+  write("A", "config_item.txt", "// nothing of its own\n");
+  write("C", "header.txt", "基本ダンジョン\tBaseC\n");
+  write("C", "config_item.txt", "// nothing of its own\n");
+  constexpr int kConfigItem = 1 << SDungeonTables::kItemConfig;
+
+  game.host.dungeon = "A";
+  EXPECT_EQ(tables().LoadAll(game.host, "") & kConfigItem, 0);
+  EXPECT_EQ(game.host.itemOverrides.count(2), 1u);
+  EXPECT_EQ(game.host.itemOverrides.count(50), 0u);
+
+  game.host.dungeon = "C";
+  EXPECT_EQ(tables().LoadAll(game.host, "") & kConfigItem, 0);
+  EXPECT_EQ(tables().header.baseDungeon, "BaseC");
+  EXPECT_EQ(game.host.itemOverrides.count(2), 0u);
+  ASSERT_EQ(game.host.itemOverrides.count(50), 1u);
+  EXPECT_EQ(game.host.itemOverrides.at(50).name, SJ("丙の盾"));
+
+  // The same dungeon with another base name in its header: the kept text is dropped.
+  tables().header.baseDungeon = "BaseA";
+  EXPECT_FALSE(tables().itemConfig.Load(game.host, ""));
+  EXPECT_EQ(game.host.itemOverrides.count(2), 1u);
+  EXPECT_EQ(game.host.itemOverrides.count(50), 0u);
 }
 
 }  // namespace

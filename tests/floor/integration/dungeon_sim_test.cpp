@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 
@@ -88,4 +89,27 @@ TEST(DungeonSimTest, BadArgumentsAndUnknownDungeons) {
   const SRun unknown = RunSim("floor --dungeon nosuch --seed 1 --floor 1");
   EXPECT_EQ(unknown.status, 1);
   EXPECT_NE(unknown.out.find("nosuch"), std::string::npos) << unknown.out;
+}
+
+// The first built-in dungeon exercises the generator: its drawn floors take several
+// layouts over a few runs, while floor 3 is laid from its fixed map, the same in every run.
+TEST(DungeonSimTest, TheFirstDungeonMixesLayoutsAndHasAFixedMapFloor) {
+  const SRun catalog = RunSim(std::string("catalog ") + kDungeon + " --seeds 1-6 --floors 1-1");
+  ASSERT_EQ(catalog.status, 0) << catalog.out;
+  std::set<std::string> layouts;
+  for (size_t at = catalog.out.find(" layout "); at != std::string::npos;
+       at = catalog.out.find(" layout ", at + 1))
+    layouts.insert(catalog.out.substr(at + 8, catalog.out.find(' ', at + 8) - at - 8));
+  EXPECT_GE(layouts.size(), 3u) << catalog.out;
+
+  auto terrain = [](int seed, int floor) {
+    return LineStarting(RunSim(std::string("floor ") + kDungeon + " --seed " +
+                               std::to_string(seed) + " --floor " + std::to_string(floor) +
+                               " --ascii")
+                            .out,
+                        "terrain");
+  };
+  ASSERT_FALSE(terrain(1, 3).empty());
+  EXPECT_EQ(terrain(1, 3), terrain(2, 3));
+  EXPECT_NE(terrain(1, 1), terrain(2, 1));
 }
