@@ -31,10 +31,8 @@ class GameFloorPopulationTest : public ::testing::Test {
     definitions_ = std::make_unique<CSystemDefinitionServices>(system_);
     game_->definitions = definitions_.get();
     auto& items = dynamic_cast<CItemControl&>(*game_->items);
-    const CItemDefinitions& defs = system_.items;
-    items.SetDefinitionSource(
-        [&defs](uint16_t kind) { return static_cast<int>(defs.GetItemDef(kind).category); },
-        nullptr);
+    items.SetDefinitions(&system_.items);
+    items.SetAbilities(&system_.abilities);
     game_->dungeonName = SJ("初心の迷宮");
     game_->floor = 1;
     game_->subFloor = 0;
