@@ -430,6 +430,31 @@ class IGameRecords {
   virtual std::string PackReplay(SGameResource& game) = 0;
   virtual void AddPendingReplay(const std::string& fileName, const std::string& title) = 0;
   virtual void WriteEditRecords(SGameResource& game) = 0;
+
+  // Floor snapshots, replays and the resume guard for the scenes (records/ implements
+  // them; the defaults answer as a build that records nothing would).
+  // At a floor start of normal play: the snapshot and its floor-index word; 0 written.
+  virtual int WriteFloorSnapshot(SGameResource&) { return 1; }
+  // In a replay: the floor's snapshot and log from the replay folder; 0 read, 1 missing,
+  // 60 refused snapshot, 70 refused log.
+  virtual int ReadFloorSnapshot(SGameResource&, int /*floor*/, int /*subFloor*/) { return 1; }
+  // Opens a ".rpl" package: 0; 1 not a package path; 2 no first floor; 3 no ranking entry.
+  virtual int LoadReplay(SGameResource&, const std::string& /*path*/) { return 2; }
+  // The next (or previous) recorded floor into the replay target; false when none.
+  virtual bool SelectReplayFloor(SGameResource&, bool /*next*/, bool /*message*/) { return false; }
+  // Ends a replay in progress; false outside one.
+  virtual bool EndReplay(SGameResource&) { return false; }
+  // Stores the slot's resume stamp: 0, or 1 when no log is open.
+  virtual int StoreResumeStamp(SGameResource&, bool /*pending*/) { return 1; }
+  // Ends a resume and checks the stamp: 0 matched or not pending, 1 none, 2 mismatch.
+  virtual int CheckResumeStamp(SGameResource&) { return 1; }
+  // Starts the floor's log anew with a pending stamp.
+  virtual void RestartFloorLog(SGameResource&) {}
+  // Loads the slot and its floor's log for a resume: 0; 1 body refused; 2 log refused.
+  virtual int StartResume(SGameResource&) { return 1; }
+  // After a failed resume: true when the floor restarts (matching stamp), false when the
+  // run was given up as an abandonment.
+  virtual bool RecoverFailedResume(SGameResource&, bool /*logLoaded*/) { return false; }
 };
 
 // ------------------------------------------------------------------ tables (tables/)

@@ -8,7 +8,10 @@
 #include "game/play_counters.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "records/floor_snapshot.h"
 #include "records/play_data.h"
+#include "records/replay_package.h"
+#include "records/resume_guard.h"
 #include "records/ranking_list.h"
 #include "shell/settings_file.h"
 #include "shell/archive.h"
@@ -114,7 +117,11 @@ void CGameRecords::AddPendingReplay(const std::string& fileName, const std::stri
   const std::string added = fileName + "," + title;
   if (!IsPendingReplayLine(added)) return;
   lines.push_back(added);
-  while (static_cast<int>(lines.size()) > kPendingReplayLimit) lines.erase(lines.begin());
+  // A package pushed out of the list goes with its line.
+  while (static_cast<int>(lines.size()) > kPendingReplayLimit) {
+    CFile().DeleteFile(std::string("temp\\") + lines.front().substr(0, lines.front().find(',')));
+    lines.erase(lines.begin());
+  }
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   WriteFileAtomic(kPendingReplayList, text.data(), text.size());
@@ -186,4 +193,39 @@ int CGameRecords::LoadSave(SGameResource& game) {
   game.rand.SetSeed(game.runSeed);
   game.items->ShuffleUnknownNames(game.rand);
   return 0;
+}
+
+std::string CGameRecords::PackReplay(SGameResource& game) {
+  std::string path;
+  return ::PackReplay(game, path, true) == 0 ? path : std::string();
+}
+
+int CGameRecords::WriteFloorSnapshot(SGameResource& game) { return ::WriteFloorSnapshot(game); }
+
+int CGameRecords::ReadFloorSnapshot(SGameResource& game, int floor, int subFloor) {
+  return ::ReadFloorSnapshot(game, floor, subFloor);
+}
+
+int CGameRecords::LoadReplay(SGameResource& game, const std::string& path) {
+  return ::LoadReplay(game, path);
+}
+
+bool CGameRecords::SelectReplayFloor(SGameResource& game, bool next, bool message) {
+  return next ? SelectNextReplayFloor(game, message) : SelectPreviousReplayFloor(game, message);
+}
+
+bool CGameRecords::EndReplay(SGameResource& game) { return ::EndReplay(game); }
+
+int CGameRecords::StoreResumeStamp(SGameResource& game, bool pending) {
+  return ::StoreResumeStamp(game, pending);
+}
+
+int CGameRecords::CheckResumeStamp(SGameResource& game) { return ::CheckResumeStamp(game); }
+
+void CGameRecords::RestartFloorLog(SGameResource& game) { ::RestartFloorLog(game); }
+
+int CGameRecords::StartResume(SGameResource& game) { return ::StartResume(game); }
+
+bool CGameRecords::RecoverFailedResume(SGameResource& game, bool logLoaded) {
+  return ::RecoverFailedResume(game, logLoaded) == EResumeRecovery::kRestartFloor;
 }
