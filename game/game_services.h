@@ -433,6 +433,9 @@ class IGameRecords {
 
   // Floor snapshots, replays and the resume guard for the scenes (records/ implements
   // them; the defaults answer as a build that records nothing would).
+  // Before a new run: the slot's run folder of an earlier run goes, so its floors never
+  // reach the new run's package.
+  virtual void DeleteRunFolder(SGameResource&) {}
   // At a floor start of normal play: the snapshot and its floor-index word; 0 written.
   virtual int WriteFloorSnapshot(SGameResource&) { return 1; }
   // In a replay: the floor's snapshot and log from the replay folder; 0 read, 1 missing,

@@ -8,6 +8,7 @@
 #include "game/play_counters.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "records/data_folder.h"
 #include "records/floor_snapshot.h"
 #include "records/play_data.h"
 #include "records/replay_package.h"
@@ -198,6 +199,10 @@ int CGameRecords::LoadSave(SGameResource& game) {
 std::string CGameRecords::PackReplay(SGameResource& game) {
   std::string path;
   return ::PackReplay(game, path, true) == 0 ? path : std::string();
+}
+
+void CGameRecords::DeleteRunFolder(SGameResource& game) {
+  if (game.saveSlot >= 0) DeleteFolderFiles(GetRunFolder(game, game.saveSlot), false);
 }
 
 int CGameRecords::WriteFloorSnapshot(SGameResource& game) { return ::WriteFloorSnapshot(game); }

@@ -31,6 +31,7 @@ class CGameRecords : public IGameRecords {
   // Writes "save\edit.sav" when the records changed; a failure is not reported.
   void WriteEditRecords(SGameResource& game) override;
 
+  void DeleteRunFolder(SGameResource& game) override;
   int WriteFloorSnapshot(SGameResource& game) override;
   int ReadFloorSnapshot(SGameResource& game, int floor, int subFloor) override;
   int LoadReplay(SGameResource& game, const std::string& path) override;

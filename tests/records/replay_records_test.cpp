@@ -22,6 +22,7 @@
 #include "shell/file.h"
 #include "shell/pack_writer.h"
 #include "shell/settings_file.h"
+#include "tables/stored_copy.h"
 
 namespace {
 
@@ -277,6 +278,29 @@ TEST_F(CReplayRecordsTest, ReplayFileNamesFollowTheSlotAndCounter) {
   game.editDungeon = 0;
   game.playerName = "..\\x";
   EXPECT_EQ(GetReplayFileName(game, false), "");
+}
+
+TEST_F(CReplayRecordsTest, ANewRunStartsWithoutTheFloorsOfAnEarlierOne) {
+  StartFloor(1, 0);
+  StartFloor(2, 0);
+  ASSERT_TRUE(std::filesystem::exists(dir.path() / "temp/0001/000200.flr"));
+  game.SetupRun(SJ("試しの洞窟"), 5, 6);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp/0001"));
+  StartFloor(1, 0);
+  EXPECT_EQ(ReadBytes("temp/0001/floor").size(), 4u);
+}
+
+TEST_F(CReplayRecordsTest, TablesInAPackageIncludeNothingFromOutsideIt) {
+  // A dungeon beside the package that an include line names.
+  dir.Write("dungeon/outside/base.txt", sjis::FromUtf8("初期レベル\t7\r\n"));
+  const std::string copy = EncodeStoredCopy(
+      {"", sjis::FromUtf8("初期レベル\t2"), "include\toutside", "include\t..\\dungeon\\outside"});
+  dir.Write("replay/pk/base.txt", copy);
+  ASSERT_EQ(WritePack("replay\\pk", PackMagic::kPackOrld), 0);
+  std::filesystem::remove_all(dir.path() / "replay/pk");
+  std::filesystem::rename(dir.path() / "replay/pk.dat", dir.path() / "replay/pk.rpl");
+  ASSERT_FALSE(game.dungeonData.base.Load(game, "replay\\pk"));
+  EXPECT_EQ(game.dungeonData.base.initialLevel, 2);
 }
 
 // ------------------------------------------------------------------ resume guard
