@@ -1,5 +1,6 @@
 #include "records/floor_snapshot.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -160,4 +161,37 @@ bool EndReplay(SGameResource& game) {
   game.playMode = SGameResource::kPlayModeNormal;
   game.endOfReplayRequest = 1;
   return true;
+}
+
+int EnterReplayFloor(SGameResource& game, int floor, int subFloor) {
+  const int32_t mode = game.playMode;
+  game.ResetRun();
+  game.playMode = mode;
+  const int result = ReadFloorSnapshot(game, floor, subFloor);
+  if (result != 0) return result;
+  game.rand.SetSeed(game.runSeed);
+  game.items->ShuffleUnknownNames(game.rand);
+  return 0;
+}
+
+int CompareFloorSnapshot(SGameResource& game, int floor, int subFloor, size_t& differAt) {
+  CFile recorded;
+  if (recorded.Read(game.replayFolder + "\\" + FloorFileStem(floor, subFloor) + ".flr") != 0)
+    return 1;
+  const uint32_t keptCrc = game.lastSaveCrc;
+  CSerialize now;
+  game.WriteSaveBody(now, true);
+  game.lastSaveCrc = keptCrc;
+  const std::vector<uint8_t>& bytes = now.GetBuffer();
+  const uint8_t* stored = recorded.GetMemory();
+  const size_t common = std::min<size_t>(bytes.size(), recorded.GetSize());
+  for (size_t i = 0; i < common; ++i) {
+    if (bytes[i] != stored[i]) {
+      differAt = i;
+      return 2;
+    }
+  }
+  if (bytes.size() == recorded.GetSize()) return 0;
+  differAt = common;
+  return 2;
 }

@@ -6,6 +6,7 @@
 // each floor starts from its snapshot and is fed its logged commands.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 struct SGameResource;
@@ -32,3 +33,13 @@ bool SelectPreviousReplayFloor(SGameResource& game, bool message);
 // Ends a replay in progress: "リプレイを終了します。", normal play, the stop request
 // raised; true. False and nothing changed outside a replay.
 bool EndReplay(SGameResource& game);
+
+// The replay's floor entry as far as the records go: the run state is reset, the floor's
+// snapshot and log are read (ReadFloorSnapshot's codes), the generator is reseeded from the
+// run seed and the unknown-item names are shuffled with it; the replay play mode stays.
+int EnterReplayFloor(SGameResource& game, int floor, int subFloor);
+// Compares the current state, written as a snapshot, with the open replay's snapshot of
+// the floor: 0 the same bytes; 1 the snapshot cannot be read; 2 they differ, `differAt`
+// then the first differing byte (the shorter length when one is a prefix of the other).
+// The state is not changed (the last save CRC is kept).
+int CompareFloorSnapshot(SGameResource& game, int floor, int subFloor, size_t& differAt);

@@ -180,6 +180,28 @@ TEST_F(CReplayRecordsTest, APackagedRunOpensAgainAndReplaysEveryFloorFromItsSnap
   other.WriteSaveBody(jumped, true);
   EXPECT_EQ(std::string(jumped.GetBuffer().begin(), jumped.GetBuffer().end()), snapshots[Key(3, 0)]);
   EXPECT_EQ(ReadFloorSnapshot(other, 4, 0), 1);
+
+  // The replay's floor entry: a jump to floor 3 and the floor-by-floor way agree on the
+  // state and on the generator, and the simulator's comparison sees the recorded bytes.
+  other.playMode = SGameResource::kPlayModeReplay;
+  for (auto [floor, sub] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{2, 1}, std::pair{3, 0}})
+    ASSERT_EQ(EnterReplayFloor(other, floor, sub), 0);
+  EXPECT_EQ(other.playMode, SGameResource::kPlayModeReplay);
+  CGameServiceFactory jumpFactory;
+  SGameResource jump(jumpFactory);
+  jump.saveTimeSource = game.saveTimeSource;
+  ASSERT_EQ(LoadReplay(jump, "replay\\Run.RPL"), 0);
+  ASSERT_EQ(EnterReplayFloor(jump, 3, 0), 0);
+  EXPECT_EQ(jump.rand.GetState(), other.rand.GetState());
+  EXPECT_EQ(jump.rand.GetIndex(), other.rand.GetIndex());
+  size_t differAt = 0;
+  EXPECT_EQ(CompareFloorSnapshot(other, 3, 0, differAt), 0);
+  EXPECT_EQ(CompareFloorSnapshot(jump, 3, 0, differAt), 0);
+  EXPECT_EQ(CompareFloorSnapshot(jump, 2, 0, differAt), 2);
+  jump.gold += 1;
+  EXPECT_EQ(CompareFloorSnapshot(jump, 3, 0, differAt), 2);
+  EXPECT_GT(differAt, 4u);
+  EXPECT_EQ(CompareFloorSnapshot(jump, 9, 0, differAt), 1);
 }
 
 TEST_F(CReplayRecordsTest, ReplayPathsAreCheckedBeforeAnythingIsRead) {
