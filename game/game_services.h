@@ -436,6 +436,10 @@ class IGameRecords {
   // Before a new run: the slot's run folder of an earlier run goes, so its floors never
   // reach the new run's package.
   virtual void DeleteRunFolder(SGameResource&) {}
+  // A floor start of normal play, in its order: snapshot and floor-index word, a new empty
+  // action log, the slot save, the stamp stored as not pending. Nothing in a replay, a
+  // resume, the storage run or without a slot. 0, or 1 when a step failed.
+  virtual int RecordFloorStart(SGameResource&) { return 1; }
   // At a floor start of normal play: the snapshot and its floor-index word; 0 written.
   virtual int WriteFloorSnapshot(SGameResource&) { return 1; }
   // In a replay: the floor's snapshot and log from the replay folder; 0 read, 1 missing,

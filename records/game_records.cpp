@@ -8,6 +8,7 @@
 #include "game/play_counters.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "records/action_log.h"
 #include "records/data_folder.h"
 #include "records/floor_snapshot.h"
 #include "records/play_data.h"
@@ -203,6 +204,16 @@ std::string CGameRecords::PackReplay(SGameResource& game) {
 
 void CGameRecords::DeleteRunFolder(SGameResource& game) {
   if (game.saveSlot >= 0) DeleteFolderFiles(GetRunFolder(game, game.saveSlot), false);
+}
+
+int CGameRecords::RecordFloorStart(SGameResource& game) {
+  if (game.saveSlot < 0 || game.playMode != SGameResource::kPlayModeNormal || game.IsStorageRun())
+    return 0;
+  if (::WriteFloorSnapshot(game) != 0) return 1;
+  // Each log begins empty right after the snapshot it continues.
+  if (ActionLogOf(game).StartFloorLog(game)) return 1;
+  if (game.Save() != 0) return 1;
+  return ::StoreResumeStamp(game, false) == 0 ? 0 : 1;
 }
 
 int CGameRecords::WriteFloorSnapshot(SGameResource& game) { return ::WriteFloorSnapshot(game); }

@@ -32,6 +32,7 @@ class CGameRecords : public IGameRecords {
   void WriteEditRecords(SGameResource& game) override;
 
   void DeleteRunFolder(SGameResource& game) override;
+  int RecordFloorStart(SGameResource& game) override;
   int WriteFloorSnapshot(SGameResource& game) override;
   int ReadFloorSnapshot(SGameResource& game, int floor, int subFloor) override;
   int LoadReplay(SGameResource& game, const std::string& path) override;

@@ -54,10 +54,7 @@ class CReplayRecordsTest : public recordstest::CGameFolderTest {
     game.floor = floor;
     game.subFloor = sub;
     game.BeginFloor();
-    ASSERT_EQ(WriteFloorSnapshot(game), 0);
-    ASSERT_FALSE(ActionLogOf(game).StartFloorLog(game));
-    ASSERT_EQ(game.Save(), 0);
-    ASSERT_EQ(StoreResumeStamp(game, false), 0);
+    ASSERT_EQ(game.records->RecordFloorStart(game), 0);
   }
   // A few commands as normal play logs them, with a checkpoint after the play-time mark.
   void PlayTurns(int seed) {
@@ -300,6 +297,18 @@ TEST_F(CReplayRecordsTest, ReplayFileNamesFollowTheSlotAndCounter) {
   game.editDungeon = 0;
   game.playerName = "..\\x";
   EXPECT_EQ(GetReplayFileName(game, false), "");
+}
+
+TEST_F(CReplayRecordsTest, FloorStartsOutsideNormalPlayLeaveNoFiles) {
+  for (int mode : {SGameResource::kPlayModeResume, SGameResource::kPlayModeReplay}) {
+    game.playMode = mode;
+    EXPECT_EQ(game.records->RecordFloorStart(game), 0);
+  }
+  game.playMode = SGameResource::kPlayModeNormal;
+  game.saveSlot = -1;
+  EXPECT_EQ(game.records->RecordFloorStart(game), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp/0001"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp/-001"));
 }
 
 TEST_F(CReplayRecordsTest, ANewRunStartsWithoutTheFloorsOfAnEarlierOne) {
