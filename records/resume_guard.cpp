@@ -26,7 +26,9 @@ int StoreResumeStamp(SGameResource& game, bool pending) {
 
 int CheckResumeStamp(SGameResource& game) {
   if (game.playMode != SGameResource::kPlayModeResume) return 0;
+  // The message window leaves its fast mode with the play mode.
   game.playMode = SGameResource::kPlayModeNormal;
+  game.pendingFadeFrames = 64;
   const SGlobalConfig& config = GetGlobalConfig();
   const auto found = config.ResumeStamps.find(ResumeStampKey(game));
   if (found == config.ResumeStamps.end()) return 1;

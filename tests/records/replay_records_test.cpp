@@ -378,6 +378,7 @@ TEST_F(CResumeGuardTest, AnHonestResumeRebuildsTheSuspendedStateAndClearsTheStam
   ReadThrough(*other);
   EXPECT_EQ(CheckResumeStamp(*other), 0);
   EXPECT_EQ(other->playMode, SGameResource::kPlayModeNormal);
+  EXPECT_EQ(other->pendingFadeFrames, 64);
   EXPECT_FALSE(GetGlobalConfig().ResumeStamps.at(1).Pending);
   EXPECT_EQ(GetGlobalConfig().ResumeStamps.at(1).Stamp, stamp.Stamp);
   CSerialize after;
