@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/action_record.h"
@@ -459,6 +460,13 @@ class IGameRecords {
   virtual void RestartFloorLog(SGameResource&) {}
   // Loads the slot and its floor's log for a resume: 0; 1 body refused; 2 log refused.
   virtual int StartResume(SGameResource&) { return 1; }
+  // The title menu's replay of a suspended save, kept in "replay": 0; 1 the save cannot
+  // be loaded; 2 no package; 3 not kept.
+  virtual int MakeReplayFromSave(SGameResource&) { return 1; }
+  // Moves a pending package into "replay": 0, or 1.
+  virtual int KeepReplay(const std::string& /*fileName*/) { return 1; }
+  // The pending packages as (file name, description), oldest first.
+  virtual std::vector<std::pair<std::string, std::string>> ReadPendingReplays() { return {}; }
   // After a failed resume: true when the floor restarts (matching stamp), false when the
   // run was given up as an abandonment.
   virtual bool RecoverFailedResume(SGameResource&, bool /*logLoaded*/) { return false; }

@@ -245,3 +245,13 @@ int CGameRecords::StartResume(SGameResource& game) { return ::StartResume(game);
 bool CGameRecords::RecoverFailedResume(SGameResource& game, bool logLoaded) {
   return ::RecoverFailedResume(game, logLoaded) == EResumeRecovery::kRestartFloor;
 }
+
+int CGameRecords::MakeReplayFromSave(SGameResource& game) { return ::MakeReplayFromSave(game); }
+
+int CGameRecords::KeepReplay(const std::string& fileName) { return ::KeepReplay(fileName); }
+
+std::vector<std::pair<std::string, std::string>> CGameRecords::ReadPendingReplays() {
+  std::vector<std::pair<std::string, std::string>> list;
+  ::ReadPendingReplays(list);
+  return list;
+}

@@ -43,6 +43,9 @@ class CGameRecords : public IGameRecords {
   void RestartFloorLog(SGameResource& game) override;
   int StartResume(SGameResource& game) override;
   bool RecoverFailedResume(SGameResource& game, bool logLoaded) override;
+  int MakeReplayFromSave(SGameResource& game) override;
+  int KeepReplay(const std::string& fileName) override;
+  std::vector<std::pair<std::string, std::string>> ReadPendingReplays() override;
 
   // "save\edit%04d.main" for an edit dungeon, else "save\%04d<player name>.main"; empty
   // when the player name is not one plain file-name part.

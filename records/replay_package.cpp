@@ -6,6 +6,7 @@
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 #include "records/data_folder.h"
+#include "records/game_records.h"
 #include "records/play_data.h"
 #include "records/ranking_data.h"
 #include "shell/archive.h"
@@ -171,4 +172,27 @@ int KeepReplay(const std::string& fileName) {
     return 1;
   RemovePendingReplay(fileName);
   return 0;
+}
+
+void PrepareReplayEntry(SGameResource& game) {
+  if (auto* entry = dynamic_cast<SRankingData*>(game.ranking.get())) {
+    entry->SlotNumber = game.saveSlot;
+    entry->ReplayNumber = game.replayCounter;
+    entry->PlayerName = game.playerName;
+    entry->Floor = static_cast<int16_t>(game.floor);
+    entry->SubFloor = static_cast<int16_t>(game.subFloor);
+    entry->SecondSeed = static_cast<int16_t>(game.secondSeed);
+    entry->RunSeed = static_cast<int32_t>(game.runSeed);
+    entry->EndCause = -1;
+  }
+  for (int index = 0; index < SDungeonTables::kCount; ++index)
+    game.dungeonData.Table(index).Load(game, std::string());
+}
+
+int MakeReplayFromSave(SGameResource& game) {
+  if (CGameRecords::LoadSave(game) != 0) return 1;
+  PrepareReplayEntry(game);
+  std::string path;
+  if (PackReplay(game, path, false) != 0) return 2;
+  return KeepReplay(GetReplayFileName(game, false)) == 0 ? 0 : 3;
 }

@@ -38,3 +38,13 @@ void RemovePendingReplay(const std::string& fileName);
 // Moves "temp\<name>" to "replay\<name>" (replacing a file there) and takes it off the
 // pending list: 0, or 1 when the name is not a plain ".rpl" name or the move failed.
 int KeepReplay(const std::string& fileName);
+
+// Fills the ranking entry of a package made from a save (slot, replay number, player,
+// floor, seeds; end cause -1) and loads the nine tables of the run's dungeon from its own
+// location.
+void PrepareReplayEntry(SGameResource& game);
+// The title menu's package of a suspended save: loads the slot, prepares the entry, packs
+// the run folder (which stays, without its table copies) and keeps the package in
+// "replay". 0 kept; 1 the save cannot be loaded; 2 no package was made; 3 it could not be
+// kept.
+int MakeReplayFromSave(SGameResource& game);

@@ -491,6 +491,29 @@ TEST_F(CResumeGuardTest, AFailedResumeWithAMatchingPairRestartsTheFloorFromItsSn
   EXPECT_EQ(CheckResumeStamp(*again), 0);
 }
 
+TEST_F(CResumeGuardTest, ASuspendedSaveIsPackedIntoAKeptReplayAndItsRunFolderStays) {
+  SuspendOnFloor2();
+  auto other = NewProcess();
+  ASSERT_EQ(MakeReplayFromSave(*other), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "replay/0001Aki0001.rpl"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp/0001Aki0001.rpl"));
+  // The run goes on: its folder keeps the floors but not the table copies.
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "temp/0001/000200.act"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp/0001/base.txt"));
+
+  auto viewer = NewProcess();
+  ASSERT_EQ(LoadReplay(*viewer, "replay\\0001Aki0001.rpl"), 0);
+  auto& entry = dynamic_cast<SRankingData&>(*viewer->ranking);
+  EXPECT_EQ(entry.Floor, 2);
+  EXPECT_EQ(entry.EndCause, -1);
+  EXPECT_EQ(entry.RunSeed, 99);
+  EXPECT_EQ(viewer->dungeonData.base.initialLevel, 2);
+  // A slot that cannot be loaded makes nothing.
+  auto missing = NewProcess();
+  missing->saveSlot = 7;
+  EXPECT_EQ(MakeReplayFromSave(*missing), 1);
+}
+
 TEST(ResumeRecoveryTest, OnlyAMatchingPairWithItsLogRestartsTheFloor) {
   struct Case {
     int check;
