@@ -96,10 +96,11 @@ void CGameHooks::InitGameState() {
   game_->definitions = definitions_.get();
   game_->abilities = std::make_unique<CAbilityCatalog>(system_->abilities);
   if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
-    const CItemDefinitions& defs = system_->items;
-    // No buying-price table is loaded yet, so the price source stays empty (price 0).
-    items->SetDefinitionSource([&defs](uint16_t kind) { return static_cast<int>(defs.GetItemDef(kind).category); },
-                               nullptr);
+    items->SetDefinitions(&system_->items);
+    items->SetAbilities(&system_->abilities);
+    // The item dictionary written at exit takes every kind the item control has seen,
+    // unless a test installed its own answer.
+    if (!itemKindSeen) itemKindSeen = [items](uint16_t kind) { return items->IsKindSeen(kind); };
   }
   ReadEditRecords(*game_);
   game_->advice.ReadText(game_.get());
@@ -170,6 +171,19 @@ const SSpecialRule* CGameHooks::GetRunRule() const {
 std::string CGameHooks::GetItemName(uint16_t kind) const {
   if (!systemLoaded_) return {};
   return system_->items.GetItemName(kind, true);
+}
+
+void CGameHooks::CollectDictionary(std::set<uint16_t>& monsters, std::set<uint16_t>& items) const {
+  if (!game_) return;
+  // The play records answer per kind only; every 16-bit kind is asked.
+  for (const std::unique_ptr<IPlayData>& total : game_->characterPlayData) {
+    if (!total) continue;
+    for (uint32_t kind = 0; kind <= 0xFFFF; ++kind)
+      if (total->GetDefeatCount(static_cast<uint16_t>(kind)) > 0) monsters.insert(static_cast<uint16_t>(kind));
+  }
+  if (!itemKindSeen) return;
+  for (uint32_t kind = 0; kind <= 0xFFFF; ++kind)
+    if (itemKindSeen(static_cast<uint16_t>(kind))) items.insert(static_cast<uint16_t>(kind));
 }
 
 std::unique_ptr<IAppGameHooks> MakeGameHooks() { return std::make_unique<CGameHooks>(); }
