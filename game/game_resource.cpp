@@ -258,6 +258,7 @@ void SGameResource::InitNewGame() {
   trainingRun = 0;
   inputFlag = 0;
   endOfReplayRequest = 0;
+  pendingFadeFrames = 0;
   returnRequest = 0;
 
   items->Reset();

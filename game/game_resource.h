@@ -547,6 +547,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::array<int32_t, 4> monsterSkillInts{};
   std::vector<uint8_t> monsterSkillBuffer;
   uint8_t endOfReplayRequest = 0;
+  // Frames of the fade-in the dungeon scene runs at its next update outside a resume (set
+  // when a resume ends), then 0.
+  int32_t pendingFadeFrames = 0;
   uint8_t wingOrCollapseRequest = 0;
   uint8_t pitRequest = 0;
   uint8_t campFlag = 0;

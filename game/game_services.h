@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/action_record.h"
@@ -479,6 +480,45 @@ class IGameRecords {
   virtual std::string PackReplay(SGameResource& game) = 0;
   virtual void AddPendingReplay(const std::string& fileName, const std::string& title) = 0;
   virtual void WriteEditRecords(SGameResource& game) = 0;
+
+  // Floor snapshots, replays and the resume guard for the scenes (records/ implements
+  // them; the defaults answer as a build that records nothing would).
+  // Before a new run: the slot's run folder of an earlier run goes, so its floors never
+  // reach the new run's package.
+  virtual void DeleteRunFolder(SGameResource&) {}
+  // A floor start of normal play, in its order: snapshot and floor-index word, a new empty
+  // action log, the slot save, the stamp stored as not pending. Nothing in a replay, a
+  // resume, the storage run or without a slot. 0, or 1 when a step failed.
+  virtual int RecordFloorStart(SGameResource&) { return 1; }
+  // At a floor start of normal play: the snapshot and its floor-index word; 0 written.
+  virtual int WriteFloorSnapshot(SGameResource&) { return 1; }
+  // In a replay: the floor's snapshot and log from the replay folder; 0 read, 1 missing,
+  // 60 refused snapshot, 70 refused log.
+  virtual int ReadFloorSnapshot(SGameResource&, int /*floor*/, int /*subFloor*/) { return 1; }
+  // Opens a ".rpl" package: 0; 1 not a package path; 2 no first floor; 3 no ranking entry.
+  virtual int LoadReplay(SGameResource&, const std::string& /*path*/) { return 2; }
+  // The next (or previous) recorded floor into the replay target; false when none.
+  virtual bool SelectReplayFloor(SGameResource&, bool /*next*/, bool /*message*/) { return false; }
+  // Ends a replay in progress; false outside one.
+  virtual bool EndReplay(SGameResource&) { return false; }
+  // Stores the slot's resume stamp: 0, or 1 when no log is open.
+  virtual int StoreResumeStamp(SGameResource&, bool /*pending*/) { return 1; }
+  // Ends a resume and checks the stamp: 0 matched or not pending, 1 none, 2 mismatch.
+  virtual int CheckResumeStamp(SGameResource&) { return 1; }
+  // Starts the floor's log anew with a pending stamp.
+  virtual void RestartFloorLog(SGameResource&) {}
+  // Loads the slot and its floor's log for a resume: 0; 1 body refused; 2 log refused.
+  virtual int StartResume(SGameResource&) { return 1; }
+  // The title menu's replay of a suspended save, kept in "replay": 0; 1 the save cannot
+  // be loaded; 2 no package; 3 not kept.
+  virtual int MakeReplayFromSave(SGameResource&) { return 1; }
+  // Moves a pending package into "replay": 0, or 1.
+  virtual int KeepReplay(const std::string& /*fileName*/) { return 1; }
+  // The pending packages as (file name, description), oldest first.
+  virtual std::vector<std::pair<std::string, std::string>> ReadPendingReplays() { return {}; }
+  // After a failed resume: true when the floor restarts (matching stamp), false when the
+  // run was given up as an abandonment.
+  virtual bool RecoverFailedResume(SGameResource&, bool /*logLoaded*/) { return false; }
 };
 
 // ------------------------------------------------------------------ tables (tables/)

@@ -177,6 +177,7 @@ void SGameResource::LoadRunTables() {
 }
 
 void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second) {
+  records->DeleteRunFolder(*this);
   ranking->Clear();
   runPlayData->Clear();
   floorPlayData->Clear();

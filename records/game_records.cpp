@@ -8,7 +8,12 @@
 #include "game/play_counters.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "records/action_log.h"
+#include "records/data_folder.h"
+#include "records/floor_snapshot.h"
 #include "records/play_data.h"
+#include "records/replay_package.h"
+#include "records/resume_guard.h"
 #include "records/ranking_list.h"
 #include "shell/settings_file.h"
 #include "shell/archive.h"
@@ -114,7 +119,11 @@ void CGameRecords::AddPendingReplay(const std::string& fileName, const std::stri
   const std::string added = fileName + "," + title;
   if (!IsPendingReplayLine(added)) return;
   lines.push_back(added);
-  while (static_cast<int>(lines.size()) > kPendingReplayLimit) lines.erase(lines.begin());
+  // A package pushed out of the list goes with its line.
+  while (static_cast<int>(lines.size()) > kPendingReplayLimit) {
+    CFile().DeleteFile(std::string("temp\\") + lines.front().substr(0, lines.front().find(',')));
+    lines.erase(lines.begin());
+  }
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
   WriteFileAtomic(kPendingReplayList, text.data(), text.size());
@@ -186,4 +195,63 @@ int CGameRecords::LoadSave(SGameResource& game) {
   game.rand.SetSeed(game.runSeed);
   game.items->ShuffleUnknownNames(game.rand);
   return 0;
+}
+
+std::string CGameRecords::PackReplay(SGameResource& game) {
+  std::string path;
+  return ::PackReplay(game, path, true) == 0 ? path : std::string();
+}
+
+void CGameRecords::DeleteRunFolder(SGameResource& game) {
+  if (game.saveSlot >= 0) DeleteFolderFiles(GetRunFolder(game, game.saveSlot), false);
+}
+
+int CGameRecords::RecordFloorStart(SGameResource& game) {
+  if (game.saveSlot < 0 || game.playMode != SGameResource::kPlayModeNormal || game.IsStorageRun())
+    return 0;
+  if (::WriteFloorSnapshot(game) != 0) return 1;
+  // Each log begins empty right after the snapshot it continues.
+  if (ActionLogOf(game).StartFloorLog(game)) return 1;
+  if (game.Save() != 0) return 1;
+  return ::StoreResumeStamp(game, false) == 0 ? 0 : 1;
+}
+
+int CGameRecords::WriteFloorSnapshot(SGameResource& game) { return ::WriteFloorSnapshot(game); }
+
+int CGameRecords::ReadFloorSnapshot(SGameResource& game, int floor, int subFloor) {
+  return ::ReadFloorSnapshot(game, floor, subFloor);
+}
+
+int CGameRecords::LoadReplay(SGameResource& game, const std::string& path) {
+  return ::LoadReplay(game, path);
+}
+
+bool CGameRecords::SelectReplayFloor(SGameResource& game, bool next, bool message) {
+  return next ? SelectNextReplayFloor(game, message) : SelectPreviousReplayFloor(game, message);
+}
+
+bool CGameRecords::EndReplay(SGameResource& game) { return ::EndReplay(game); }
+
+int CGameRecords::StoreResumeStamp(SGameResource& game, bool pending) {
+  return ::StoreResumeStamp(game, pending);
+}
+
+int CGameRecords::CheckResumeStamp(SGameResource& game) { return ::CheckResumeStamp(game); }
+
+void CGameRecords::RestartFloorLog(SGameResource& game) { ::RestartFloorLog(game); }
+
+int CGameRecords::StartResume(SGameResource& game) { return ::StartResume(game); }
+
+bool CGameRecords::RecoverFailedResume(SGameResource& game, bool logLoaded) {
+  return ::RecoverFailedResume(game, logLoaded) == EResumeRecovery::kRestartFloor;
+}
+
+int CGameRecords::MakeReplayFromSave(SGameResource& game) { return ::MakeReplayFromSave(game); }
+
+int CGameRecords::KeepReplay(const std::string& fileName) { return ::KeepReplay(fileName); }
+
+std::vector<std::pair<std::string, std::string>> CGameRecords::ReadPendingReplays() {
+  std::vector<std::pair<std::string, std::string>> list;
+  ::ReadPendingReplays(list);
+  return list;
 }

@@ -1,7 +1,7 @@
 // The files a run writes through the game state: the save body and header of the player's
 // slot, the edit-dungeon records, the ranking entry of a finished run, the list of pending
-// replays, the floor's play record. The replay packages are not here yet: PackReplay
-// makes no package, so nothing is added to the pending list by the end of a run.
+// replays, the floor's play record, and (forwarded to replay_package.h, floor_snapshot.h
+// and resume_guard.h) the replay packages, floor snapshots and the resume guard.
 #pragma once
 
 #include <string>
@@ -22,12 +22,30 @@ class CGameRecords : public IGameRecords {
   int InsertRanking(SGameResource& game, const IRankingData& entry) override;
   void FinishFloorPlayData(SGameResource& game) override;
   uint32_t GetItemCountKey(const SGameResource& game, uint16_t index) const override;
-  std::string PackReplay(SGameResource&) override { return {}; }
+  // Packs the run folder (deleting it) into "temp\<replay file name>"; its path, empty
+  // when no package was made.
+  std::string PackReplay(SGameResource& game) override;
   // Appends "file,title" to the list and keeps its last five lines. Only plain ".rpl"
   // file names of the work folder are kept, read or added.
   void AddPendingReplay(const std::string& fileName, const std::string& title) override;
   // Writes "save\edit.sav" when the records changed; a failure is not reported.
   void WriteEditRecords(SGameResource& game) override;
+
+  void DeleteRunFolder(SGameResource& game) override;
+  int RecordFloorStart(SGameResource& game) override;
+  int WriteFloorSnapshot(SGameResource& game) override;
+  int ReadFloorSnapshot(SGameResource& game, int floor, int subFloor) override;
+  int LoadReplay(SGameResource& game, const std::string& path) override;
+  bool SelectReplayFloor(SGameResource& game, bool next, bool message) override;
+  bool EndReplay(SGameResource& game) override;
+  int StoreResumeStamp(SGameResource& game, bool pending) override;
+  int CheckResumeStamp(SGameResource& game) override;
+  void RestartFloorLog(SGameResource& game) override;
+  int StartResume(SGameResource& game) override;
+  bool RecoverFailedResume(SGameResource& game, bool logLoaded) override;
+  int MakeReplayFromSave(SGameResource& game) override;
+  int KeepReplay(const std::string& fileName) override;
+  std::vector<std::pair<std::string, std::string>> ReadPendingReplays() override;
 
   // "save\edit%04d.main" for an edit dungeon, else "save\%04d<player name>.main"; empty
   // when the player name is not one plain file-name part.

@@ -126,6 +126,25 @@ int MakeSiblingTemp(const std::string& target, std::string* tempPath) {
   return fd;
 }
 
+// A replay package whose ".rpl" is written in other capitals ("X.RPL" for the folder
+// "X"). Only a name that differs from folder + ".rpl" in the suffix's case is taken.
+FILE* OpenReplaySuffixAnyCase(const std::string& folder) {
+  const size_t slash = folder.rfind('/');
+  const std::string parent = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
+  const std::string leaf = slash == std::string::npos ? folder : folder.substr(slash + 1);
+  std::error_code ec;
+  std::filesystem::directory_iterator it(parent, ec);
+  if (ec) return nullptr;
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (ec) return nullptr;
+    const std::string name = it->path().filename().string();
+    if (name.size() != leaf.size() + 4 || name.compare(0, leaf.size(), leaf) != 0) continue;
+    if (LowerAscii(std::string_view(name).substr(leaf.size())) != ".rpl") continue;
+    return OpenRegular(parent + name);
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 uint8_t ScrambleByte(uint8_t b) {
@@ -358,6 +377,7 @@ int CFile::ReadPlainOrPack(const std::string& native) {
     std::string folder = native.substr(0, cut);
     FILE* pack = OpenRegular(folder + ".dat");
     if (!pack) pack = OpenRegular(folder + ".rpl");
+    if (!pack) pack = OpenReplaySuffixAnyCase(folder);
     if (pack) {
       int code = 0;
       bool found = ReadFromPack(pack, SlashesBack(sjis::FromUtf8(member)), &code);

@@ -304,3 +304,20 @@ TEST_F(PackTest, PacksAboveTheGameFolderAreNeverSearched) {
   fs::remove_all(dir.path() / "game" / "sub");
   EXPECT_EQ(Read("sub/y.txt"), "inside");
 }
+
+namespace {
+
+TEST_F(PackTest, AReplayPackageIsFoundWhateverTheCaseOfItsSuffix) {
+  dir.Write("replay/Run/000100.flr", "snapshot");
+  ASSERT_EQ(WritePackOrld("replay/Run"), 0);
+  fs::remove_all(dir.path() / "replay" / "Run");
+  fs::rename(dir.path() / "replay" / "Run.dat", dir.path() / "replay" / "Run.RpL");
+  EXPECT_EQ(Read("replay/Run/000100.flr"), "snapshot");
+  // Only the suffix may differ in case: the folder's own name must match.
+  EXPECT_EQ(Read("replay/run/000100.flr"), "<1>");
+  // A name that only begins like the package is no package of the folder.
+  fs::rename(dir.path() / "replay" / "Run.RpL", dir.path() / "replay" / "Run.RpLx");
+  EXPECT_EQ(Read("replay/Run/000100.flr"), "<1>");
+}
+
+}  // namespace

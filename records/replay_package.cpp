@@ -1,0 +1,198 @@
+#include "records/replay_package.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+#include "records/data_folder.h"
+#include "records/game_records.h"
+#include "records/play_data.h"
+#include "records/ranking_data.h"
+#include "shell/archive.h"
+#include "shell/check_value.h"
+#include "shell/file.h"
+#include "shell/pack_writer.h"
+#include "shell/settings_file.h"
+#include "tables/dungeon_data.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kPendingList = "temp\\list.txt";
+constexpr size_t kPendingLimit = 5;
+
+// A pending line names a package of the work folder by one plain file name.
+bool IsPlainReplayName(const std::string& name) {
+  return HasReplaySuffix(name) && name.size() > 4 && SDungeonData::IsSafeDungeonName(name);
+}
+
+std::string NameOfLine(const std::string& line) { return line.substr(0, line.find(',')); }
+
+std::vector<std::string> ReadPendingLines() {
+  std::vector<std::string> lines;
+  CFile file;
+  if (file.Read(kPendingList) != 0) return lines;
+  std::string line;
+  while (file.ReadLine(line) == 0)
+    if (!line.empty() && IsPlainReplayName(NameOfLine(line))) lines.push_back(line);
+  return lines;
+}
+
+void WritePendingLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  WriteFileAtomic(kPendingList, text.data(), text.size());
+}
+
+// Moves a file, replacing the target; across file systems the bytes are copied (and
+// flushed) before the source goes. 0 moved.
+int MoveReplacing(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  fs::rename(ToNativePath(from), ToNativePath(to), ec);
+  if (!ec) return 0;
+  CFile source;
+  std::vector<uint8_t> bytes;
+  if (source.ReadInto(from, bytes) != 0 || source.IsFromPack()) return 1;
+  if (WriteFileAtomic(to, bytes.data(), bytes.size()) != 0) return 1;
+  CFile().DeleteFile(from);
+  return 0;
+}
+
+}  // namespace
+
+std::string GetRunFolder(const SGameResource& game, int slot) {
+  char text[32];
+  std::snprintf(text, sizeof text, game.editDungeon != 0 ? "temp\\edit%04d" : "temp\\%04d", slot);
+  return text;
+}
+
+std::string FloorFileStem(int floor, int subFloor) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d", floor, subFloor);
+  return text;
+}
+
+std::string GetReplayFileName(const SGameResource& game, bool previous) {
+  char text[64];
+  if (game.editDungeon != 0) {
+    std::snprintf(text, sizeof text, "edit%04d%04d.rpl", game.saveSlot,
+                  game.editReplayCounter - (previous ? 1 : 0));
+    return text;
+  }
+  if (!game.playerName.empty() && !SDungeonData::IsSafeDungeonName(game.playerName)) return {};
+  std::snprintf(text, sizeof text, "%04d", game.saveSlot);
+  std::string name = text + game.playerName;
+  std::snprintf(text, sizeof text, "%04d.rpl", game.replayCounter - (previous ? 1 : 0));
+  return name + text;
+}
+
+bool HasReplaySuffix(std::string_view path) {
+  return path.size() >= 4 && LowerAscii(path.substr(path.size() - 4)) == ".rpl";
+}
+
+int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
+  // The ranking entry names the slot of a built-in run; an edit run's entry carries 0
+  // there, so its own slot is taken.
+  int slot = game.saveSlot;
+  if (const auto* entry = dynamic_cast<const SRankingData*>(game.ranking.get());
+      entry != nullptr && game.editDungeon == 0 && entry->SlotNumber >= 0)
+    slot = entry->SlotNumber;
+  const std::string folder = GetRunFolder(game, slot);
+  std::error_code ec;
+  if (!fs::is_directory(ToNativePath(folder), ec)) return -1;
+
+  // The files below do not stop the packaging when one cannot be written.
+  if (auto* entry = dynamic_cast<SRankingData*>(game.ranking.get())) {
+    CSerialize ranking;
+    ranking.SetStoring(true);
+    uint32_t version = 0;
+    ranking.Serialize(version);
+    ranking.Serialize(static_cast<IArchive&>(*entry));
+    AppendSaveCrc(ranking.GetBuffer());
+    ranking.SaveFile(folder + "\\ranking");
+  }
+  game.specialRule.Save(GetRuleConfigPath(folder));
+  if (auto* run = dynamic_cast<SPlayData*>(game.runPlayData.get()))
+    run->WriteFile(folder + "\\result.ply", false);
+  for (int index = 0; index < SDungeonTables::kCount; ++index)
+    game.dungeonData.Table(index).SaveScrambled(folder);
+
+  std::vector<std::string> names = {".", ".."};
+  for (fs::directory_iterator it(ToNativePath(folder), ec), end; !ec && it != end;
+       it.increment(ec))
+    names.push_back(sjis::FromUtf8(it->path().filename().string()));
+  std::string listing;
+  for (const std::string& name : names) listing += name + "\r\n";
+  CFile().Write(folder + "\\list.txt", listing.data(), listing.size());
+
+  int result = 0;
+  if (WritePackOrld(folder) != 0) {
+    result = 1;
+  } else {
+    const std::string target = std::string(GetTempFolder()) + "\\" + GetReplayFileName(game, false);
+    if (GetReplayFileName(game, false).empty() || MoveReplacing(folder + ".dat", target) != 0) {
+      result = 2;
+    } else {
+      outPath = target;
+    }
+  }
+
+  if (deleteFolder) {
+    DeleteFolderFiles(folder, false);
+  } else {
+    for (int index = 0; index < SDungeonTables::kCount; ++index)
+      game.dungeonData.Table(index).DeleteFile(folder);
+  }
+  game.actionLog->Reset();
+  return result;
+}
+
+void ReadPendingReplays(std::vector<std::pair<std::string, std::string>>& list) {
+  list.clear();
+  for (const std::string& line : ReadPendingLines()) {
+    const size_t comma = line.find(',');
+    list.emplace_back(line.substr(0, comma),
+                      comma == std::string::npos ? std::string() : line.substr(comma + 1));
+  }
+}
+
+void RemovePendingReplay(const std::string& fileName) {
+  std::vector<std::string> lines;
+  for (const std::string& line : ReadPendingLines())
+    if (NameOfLine(line) != fileName) lines.push_back(line);
+  WritePendingLines(lines);
+}
+
+int KeepReplay(const std::string& fileName) {
+  if (!IsPlainReplayName(fileName)) return 1;
+  EnsureFolder("replay");
+  if (MoveReplacing(std::string(GetTempFolder()) + "\\" + fileName, "replay\\" + fileName) != 0)
+    return 1;
+  RemovePendingReplay(fileName);
+  return 0;
+}
+
+void PrepareReplayEntry(SGameResource& game) {
+  if (auto* entry = dynamic_cast<SRankingData*>(game.ranking.get())) {
+    entry->SlotNumber = game.saveSlot;
+    entry->ReplayNumber = game.replayCounter;
+    entry->PlayerName = game.playerName;
+    entry->Floor = static_cast<int16_t>(game.floor);
+    entry->SubFloor = static_cast<int16_t>(game.subFloor);
+    entry->SecondSeed = static_cast<int16_t>(game.secondSeed);
+    entry->RunSeed = static_cast<int32_t>(game.runSeed);
+    entry->EndCause = -1;
+  }
+  for (int index = 0; index < SDungeonTables::kCount; ++index)
+    game.dungeonData.Table(index).Load(game, std::string());
+}
+
+int MakeReplayFromSave(SGameResource& game) {
+  if (CGameRecords::LoadSave(game) != 0) return 1;
+  PrepareReplayEntry(game);
+  std::string path;
+  if (PackReplay(game, path, false) != 0) return 2;
+  return KeepReplay(GetReplayFileName(game, false)) == 0 ? 0 : 3;
+}

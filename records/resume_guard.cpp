@@ -1,0 +1,82 @@
+#include "records/resume_guard.h"
+
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+#include "records/action_log.h"
+#include "records/game_records.h"
+#include "shell/error_log.h"
+#include "shell/settings_file.h"
+
+int32_t ResumeStampKey(const SGameResource& game) {
+  return game.saveSlot + (game.editDungeon != 0 ? 0xFFFF : 0);
+}
+
+int32_t CurrentResumeStamp(const SGameResource& game) {
+  const auto& log = dynamic_cast<const CActionLog&>(*game.actionLog);
+  return static_cast<int32_t>(log.GetChecksum() + game.lastSaveCrc);
+}
+
+int StoreResumeStamp(SGameResource& game, bool pending) {
+  if (ActionLogOf(game).IsClosed()) return 1;
+  SGlobalConfig& config = GetGlobalConfig();
+  config.ResumeStamps[ResumeStampKey(game)] = SResumeStamp{pending, CurrentResumeStamp(game)};
+  config.Save();
+  return 0;
+}
+
+int CheckResumeStamp(SGameResource& game) {
+  if (game.playMode != SGameResource::kPlayModeResume) return 0;
+  // The message window leaves its fast mode with the play mode.
+  game.playMode = SGameResource::kPlayModeNormal;
+  game.pendingFadeFrames = 64;
+  const SGlobalConfig& config = GetGlobalConfig();
+  const auto found = config.ResumeStamps.find(ResumeStampKey(game));
+  if (found == config.ResumeStamps.end()) return 1;
+  if (!found->second.Pending) return 0;
+  if (found->second.Stamp != CurrentResumeStamp(game)) return 2;
+  StoreResumeStamp(game, false);
+  return 0;
+}
+
+void RestartFloorLog(SGameResource& game) {
+  CActionLog& log = ActionLogOf(game);
+  log.Close();
+  log.StartFloorLog(game);
+  StoreResumeStamp(game, true);
+}
+
+int StartResume(SGameResource& game) {
+  if (CGameRecords::LoadSave(game) != 0) {
+    ShowErrorBox(SJ("セーブデータが読み込めませんでした。"));
+    return 1;
+  }
+  if (game.replayFolder.empty()) game.playMode = SGameResource::kPlayModeResume;
+  if (ActionLogOf(game).LoadResumeLog(game.saveSlot, static_cast<int>(game.floor), game.subFloor,
+                                      game.editDungeon != 0))
+    return 2;
+  return 0;
+}
+
+EResumeRecovery ChooseResumeRecovery(int checkResult, bool logLoaded) {
+  return logLoaded && checkResult == 0 ? EResumeRecovery::kRestartFloor
+                                       : EResumeRecovery::kAbandonRun;
+}
+
+EResumeRecovery RecoverFailedResume(SGameResource& game, bool logLoaded) {
+  CActionLog& log = ActionLogOf(game);
+  SActionRecord dropped;
+  while (log.PeekKind() != 0) log.ReadAction(dropped);
+  const EResumeRecovery recovery = ChooseResumeRecovery(CheckResumeStamp(game), logLoaded);
+  // Whatever the stamp said, the fast re-execution is over.
+  game.playMode = SGameResource::kPlayModeNormal;
+  if (recovery == EResumeRecovery::kRestartFloor) {
+    ShowErrorBox(SJ("中断データのロードに失敗しました。\nこのフロアの最初から再開します。"));
+    RestartFloorLog(game);
+    return recovery;
+  }
+  ShowErrorBox(SJ("中断データのロードに失敗しました。"));
+  game.SetDeathCause(2, 0);
+  game.EndRun();
+  game.RequestReturnToCamp();
+  return recovery;
+}
