@@ -1,4 +1,4 @@
-// Writes synthesized sound effects and one music loop as 16-bit mono WAV files, with
+// Writes synthesized sound effects and short music loops as 16-bit mono WAV files, with
 // their list files "se/list.txt", "music/list.txt" and "music/listPre.txt", under the data
 // folder given as argv[1]. Every sound is made here from simple waves and envelopes.
 
@@ -44,6 +44,12 @@ int WriteWav(const Samples& s, const std::filesystem::path& path) {
   }
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  return f.good() ? 0 : 1;
+}
+
+int WriteText(const std::string& text, const std::filesystem::path& path) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << text;
   return f.good() ? 0 : 1;
 }
 
@@ -185,24 +191,93 @@ Samples Echo(const Samples& s, double delay, double gain, int count) {
 
 double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
 
-// An eight-bar loop in A minor: bass on triangle, melody on square. Its length is a whole
-// number of beats so the loop point falls on the beat.
-Samples MusicLoop() {
-  const double beat = 0.25;
-  const int melody[] = {0, 3, 7, 3, 5, 3, 2, -2, 0, 3, 7, 10, 8, 7, 5, 3,
-                        0, 3, 7, 3, 5, 3, 2, -2, -4, -2, 0, 2, 3, 2, 0, -100};
-  const int bass[] = {-24, -24, -21, -21, -26, -26, -19, -19};
+constexpr int kRest = -100;
+
+// A looping tune: one melody note per beat (kRest for a rest) over a bass that plays four
+// beats (root, octave, root, fifth) per entry. The melody has four notes per bass entry, so
+// the length is a whole number of beats and the loop point falls on the beat.
+struct Tune {
+  const char* file;
+  std::vector<int> melody;
+  std::vector<int> bass;
+  double beat;
+  int transpose;
+  double (*lead)(double);
+  std::vector<int> tracks;
+};
+
+Samples MusicLoop(const Tune& tune) {
+  if (tune.melody.size() != 4 * tune.bass.size()) {
+    std::fprintf(stderr, "gen_sounds: %s: melody and bass differ in length\n", tune.file);
+    return {};
+  }
   Samples lead, low;
-  for (int m : melody) {
-    const Samples n = m == -100 ? Samples(static_cast<size_t>(beat * kRate), 0.0)
-                                : Sweep(Note(m), Note(m), beat, Square, 0.18);
+  for (int m : tune.melody) {
+    const Samples n = m == kRest ? Silence(tune.beat)
+                                 : Sweep(Note(m + tune.transpose), Note(m + tune.transpose),
+                                         tune.beat, tune.lead, tune.lead == Square ? 0.18 : 0.3);
     lead.insert(lead.end(), n.begin(), n.end());
   }
-  for (int b : bass) {
-    const Samples n = Notes({Note(b), Note(b + 12), Note(b), Note(b + 7)}, beat, Triangle, 0.35);
+  for (int b0 : tune.bass) {
+    const int b = b0 + tune.transpose;
+    const Samples n = Notes({Note(b), Note(b + 12), Note(b), Note(b + 7)}, tune.beat, Triangle, 0.35);
     low.insert(low.end(), n.begin(), n.end());
   }
   return Mix(lead, low);
+}
+
+// The dungeon theme in A minor, shared by the ordinary floors.
+const std::vector<int> kDungeonMelody = {0, 3, 7, 3, 5, 3, 2, -2, 0, 3, 7, 10, 8, 7, 5, 3,
+                                         0, 3, 7, 3, 5, 3, 2, -2, -4, -2, 0, 2, 3, 2, 0, kRest};
+const std::vector<int> kDungeonBass = {-24, -24, -21, -21, -26, -26, -19, -19};
+
+// Every music track the game plays, grouped by the tune it gets.
+std::vector<Tune> Tunes() {
+  return {
+      {"camp.wav",
+       {0, 4, 7, 4, 9, 7, 4, 2, 0, 2, 4, 7, 5, 4, 2, kRest, 0, 4, 7, 12, 9, 7, 5, 4, 2, 4, 5, 2,
+        0, kRest, 0, kRest},
+       {-24, -24, -19, -19, -22, -22, -19, -24},
+       0.3,
+       3,
+       Triangle,
+       {0}},
+      {"loop.wav", kDungeonMelody, kDungeonBass, 0.25, 0, Square, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"ice.wav", kDungeonMelody, kDungeonBass, 0.3, 5, Sine, {9}},
+      {"lava.wav", kDungeonMelody, kDungeonBass, 0.2, -5, Saw, {10}},
+      {"pattern.wav",
+       {0, 7, 0, 7, 3, 10, 3, 10, 5, 12, 5, 12, 2, 9, 2, 9, 0, 7, 0, 7, 3, 10, 3, 10, -2, 5, -2, 5,
+        -5, 2, -5, kRest},
+       {-24, -21, -19, -22, -24, -21, -26, -29},
+       0.2,
+       0,
+       Sine,
+       {11}},
+      {"shop.wav",
+       {0, 4, 7, 12, 11, 7, 9, 7, 5, 9, 12, 9, 7, 4, 2, kRest, 0, 4, 7, 12, 14, 12, 11, 9, 7, 5, 4,
+        2, 0, kRest, 0, kRest},
+       {-24, -24, -19, -19, -22, -22, -19, -24},
+       0.22,
+       2,
+       Square,
+       {20}},
+      {"alarm.wav",
+       {12, 7, 12, 7, 13, 8, 13, 8, 12, 7, 12, 7, 10, 6, 10, 6, 12, 7, 12, 7, 13, 8, 13, 8, 15, 12,
+        15, 12, 13, 12, 10, 7},
+       {-24, -23, -24, -23, -24, -23, -22, -23},
+       0.12,
+       0,
+       Square,
+       {21}},
+      {"monster_house.wav",
+       {0, 1, 0, 1, 3, kRest, 1, 0, 0, 1, 0, 1, 6, kRest, 5, 3, 0, 1, 0, 1, 3, kRest, 1, 0, -1, 0,
+        1, 3, 6, 5, 1, kRest},
+       {-24, -24, -23, -23, -24, -24, -18, -23},
+       0.16,
+       -3,
+       Saw,
+       {22, 23}},
+  };
 }
 
 struct SEffect {
@@ -421,16 +496,17 @@ int main(int argc, char** argv) {
     rc |= WriteWav(e.samples, data / "se" / e.file);
     seList += std::string(e.file) + "," + std::to_string(e.number) + "\r\n";
   }
-  std::ofstream(data / "se" / "list.txt", std::ios::binary | std::ios::trunc) << seList;
+  rc |= WriteText(seList, data / "se" / "list.txt");
 
-  rc |= WriteWav(MusicLoop(), data / "music" / "loop.wav");
-  // One loop serves every track until real music exists.
   std::string musicList = "// music tracks: file under data\\music\\, number\r\n";
-  for (int track : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 21, 22, 23})
-    musicList += "loop.wav," + std::to_string(track) + "\r\n";
-  std::ofstream(data / "music" / "list.txt", std::ios::binary | std::ios::trunc) << musicList;
-  std::ofstream(data / "music" / "listPre.txt", std::ios::binary | std::ios::trunc)
-      << "// nothing is played from this list\r\n";
+  for (const Tune& tune : Tunes()) {
+    const Samples loop = MusicLoop(tune);
+    rc |= loop.empty() ? 1 : WriteWav(loop, data / "music" / tune.file);
+    for (int track : tune.tracks)
+      musicList += std::string(tune.file) + "," + std::to_string(track) + "\r\n";
+  }
+  rc |= WriteText(musicList, data / "music" / "list.txt");
+  rc |= WriteText("// nothing is played from this list\r\n", data / "music" / "listPre.txt");
   if (rc) std::fprintf(stderr, "gen_sounds: a file could not be written\n");
   return rc;
 }
