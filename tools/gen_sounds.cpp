@@ -116,31 +116,29 @@ Samples Notes(const std::vector<double>& freqs, double step, double (*wave)(doub
   return s;
 }
 
-// Noise held for `smooth` samples at a time (larger is duller), decaying to silence.
-Samples NoiseBurst(double seconds, double volume, int smooth, uint32_t seed = 12345) {
+// Noise held for `smooth` samples at a time (larger is duller), shaped by `envelope` of the
+// position 0..1 through the sound.
+Samples ShapedNoise(double seconds, double volume, int smooth, uint32_t seed,
+                    double (*envelope)(double)) {
   const int n = Count(seconds);
   Samples s(n);
   Noise noise{seed};
   double held = 0;
   for (int i = 0; i < n; ++i) {
     if (i % smooth == 0) held = noise.Next();
-    const double t = static_cast<double>(i) / n;
-    s[i] = held * (1.0 - t) * (1.0 - t) * volume;
+    s[i] = held * envelope(static_cast<double>(i) / n) * volume;
   }
   return s;
 }
 
+// Noise decaying to silence (a blow, a crash, a rumble).
+Samples NoiseBurst(double seconds, double volume, int smooth, uint32_t seed = 12345) {
+  return ShapedNoise(seconds, volume, smooth, seed, [](double t) { return (1.0 - t) * (1.0 - t); });
+}
+
 // Noise that swells up and dies away again (a hiss, a gust, a whoosh).
 Samples NoiseSwell(double seconds, double volume, int smooth, uint32_t seed) {
-  const int n = Count(seconds);
-  Samples s(n);
-  Noise noise{seed};
-  double held = 0;
-  for (int i = 0; i < n; ++i) {
-    if (i % smooth == 0) held = noise.Next();
-    s[i] = held * std::sin(kPi * i / n) * volume;
-  }
-  return s;
+  return ShapedNoise(seconds, volume, smooth, seed, [](double t) { return std::sin(kPi * t); });
 }
 
 // Short rising blips at pseudo-random pitches between lo and hi Hz (bubbles, drops).
