@@ -157,6 +157,19 @@ Wav ReadWav(const fs::path& p) {
   return w;
 }
 
+// The WAV listed once under `number`, its error set when the number is missing, listed
+// twice, or its file is not a valid, audible WAV.
+Wav ListedWav(const fs::path& folder, const std::map<int, ListEntry>& list, int number) {
+  const auto it = list.find(number);
+  Wav w;
+  if (it == list.end()) w.error = "not in the list";
+  else if (it->second.lines != 1) w.error = "listed more than once";
+  else w = ReadWav(folder / it->second.file);
+  if (w.error.empty() && w.Peak() <= 2000) w.error = "inaudible";
+  if (!w.error.empty() && it != list.end()) w.error += " (" + it->second.file + ")";
+  return w;
+}
+
 TEST(GeneratedSounds, EveryEffectNumberHasItsOwnShortAudibleWav) {
   const fs::path folder = DataDir() / "se";
   const std::map<int, ListEntry> list = ReadList(folder / "list.txt");
@@ -164,14 +177,11 @@ TEST(GeneratedSounds, EveryEffectNumberHasItsOwnShortAudibleWav) {
   std::map<std::string, int> byContent;  // sample data -> the first number that has it
   for (int number : kEffectNumbers) {
     SCOPED_TRACE("sound effect " + std::to_string(number));
-    const auto it = list.find(number);
-    ASSERT_NE(it, list.end()) << "not in the list";
-    EXPECT_EQ(it->second.lines, 1) << "listed more than once";
-    const Wav w = ReadWav(folder / it->second.file);
-    ASSERT_EQ(w.error, "") << it->second.file;
+    const Wav w = ListedWav(folder, list, number);
+    EXPECT_EQ(w.error, "");
+    if (!w.error.empty()) continue;
     EXPECT_GT(w.Seconds(), 0.02);
     EXPECT_LE(w.Seconds(), 1.5) << "an effect should be short";
-    EXPECT_GT(w.Peak(), 2000) << "inaudible";
     const auto [same, fresh] = byContent.emplace(w.data, number);
     EXPECT_TRUE(fresh) << "same sound as number " << same->second;
   }
@@ -183,13 +193,11 @@ TEST(GeneratedSounds, EveryMusicTrackHasALoop) {
   ASSERT_FALSE(list.empty()) << "generated music list missing under " << folder;
   for (int track : kMusicTracks) {
     SCOPED_TRACE("music track " + std::to_string(track));
-    const auto it = list.find(track);
-    ASSERT_NE(it, list.end()) << "not in the list";
-    EXPECT_EQ(it->second.lines, 1) << "listed more than once";
-    const Wav w = ReadWav(folder / it->second.file);
-    ASSERT_EQ(w.error, "") << it->second.file;
-    EXPECT_GE(w.Seconds(), 2.0) << "too short to loop";
-    EXPECT_GT(w.Peak(), 2000) << "inaudible";
+    const Wav w = ListedWav(folder, list, track);
+    EXPECT_EQ(w.error, "");
+    if (w.error.empty()) {
+      EXPECT_GE(w.Seconds(), 2.0) << "too short to loop";
+    }
   }
   EXPECT_TRUE(fs::exists(folder / "listPre.txt"));
 }
