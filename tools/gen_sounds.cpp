@@ -1,12 +1,14 @@
-// Writes synthesized sound effects and one music loop as 16-bit mono WAV files, with
+// Writes synthesized sound effects and short music loops as 16-bit mono WAV files, with
 // their list files "se/list.txt", "music/list.txt" and "music/listPre.txt", under the data
 // folder given as argv[1]. Every sound is made here from simple waves and envelopes.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,12 @@ int WriteWav(const Samples& s, const std::filesystem::path& path) {
   return f.good() ? 0 : 1;
 }
 
+int WriteText(const std::string& text, const std::filesystem::path& path) {
+  std::ofstream f(path, std::ios::binary | std::ios::trunc);
+  f << text;
+  return f.good() ? 0 : 1;
+}
+
 // Deterministic noise (a linear congruential generator; the same bytes on every build).
 struct Noise {
   uint32_t state = 12345;
@@ -54,15 +62,21 @@ struct Noise {
   }
 };
 
+constexpr double kPi = 3.14159265358979323846;
+
 double Square(double phase) { return std::fmod(phase, 1.0) < 0.5 ? 0.6 : -0.6; }
 double Triangle(double phase) {
   const double f = std::fmod(phase, 1.0);
   return f < 0.5 ? 4 * f - 1 : 3 - 4 * f;
 }
+double Sine(double phase) { return std::sin(2 * kPi * phase); }
+double Saw(double phase) { return (2 * std::fmod(phase, 1.0) - 1) * 0.6; }
+
+int Count(double seconds) { return static_cast<int>(seconds * kRate); }
 
 // A tone sweeping from f0 to f1 Hz over `seconds`, with a fast attack and linear decay.
 Samples Sweep(double f0, double f1, double seconds, double (*wave)(double), double volume) {
-  const int n = static_cast<int>(seconds * kRate);
+  const int n = Count(seconds);
   Samples s(n);
   double phase = 0;
   for (int i = 0; i < n; ++i) {
@@ -74,26 +88,69 @@ Samples Sweep(double f0, double f1, double seconds, double (*wave)(double), doub
   return s;
 }
 
+// A tone around `f` Hz whose pitch wobbles by `depth` Hz `rate` times a second.
+Samples Wobble(double f, double depth, double rate, double seconds, double (*wave)(double),
+               double volume) {
+  const int n = Count(seconds);
+  Samples s(n);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = static_cast<double>(i) / n;
+    phase += (f + depth * std::sin(2 * kPi * rate * i / kRate)) / kRate;
+    const double env = std::fmin(1.0, i / 200.0) * (1.0 - t);
+    s[i] = wave(phase) * env * volume;
+  }
+  return s;
+}
+
+Samples Silence(double seconds) { return Samples(static_cast<size_t>(Count(seconds)), 0.0); }
+
 // Notes played one after another (frequency in Hz, 0 a rest), each `step` seconds.
 Samples Notes(const std::vector<double>& freqs, double step, double (*wave)(double),
               double volume) {
   Samples s;
   for (double f : freqs) {
-    const Samples n = f > 0 ? Sweep(f, f, step, wave, volume) : Samples(static_cast<size_t>(step * kRate), 0.0);
+    const Samples n = f > 0 ? Sweep(f, f, step, wave, volume) : Silence(step);
     s.insert(s.end(), n.begin(), n.end());
   }
   return s;
 }
 
-Samples NoiseBurst(double seconds, double volume, int smooth) {
-  const int n = static_cast<int>(seconds * kRate);
+// Noise held for `smooth` samples at a time (larger is duller), shaped by `envelope` of the
+// position 0..1 through the sound.
+Samples ShapedNoise(double seconds, double volume, int smooth, uint32_t seed,
+                    double (*envelope)(double)) {
+  const int n = Count(seconds);
   Samples s(n);
-  Noise noise;
+  Noise noise{seed};
   double held = 0;
   for (int i = 0; i < n; ++i) {
     if (i % smooth == 0) held = noise.Next();
-    const double t = static_cast<double>(i) / n;
-    s[i] = held * (1.0 - t) * (1.0 - t) * volume;
+    s[i] = held * envelope(static_cast<double>(i) / n) * volume;
+  }
+  return s;
+}
+
+// Noise decaying to silence (a blow, a crash, a rumble).
+Samples NoiseBurst(double seconds, double volume, int smooth, uint32_t seed = 12345) {
+  return ShapedNoise(seconds, volume, smooth, seed, [](double t) { return (1.0 - t) * (1.0 - t); });
+}
+
+// Noise that swells up and dies away again (a hiss, a gust, a whoosh).
+Samples NoiseSwell(double seconds, double volume, int smooth, uint32_t seed) {
+  return ShapedNoise(seconds, volume, smooth, seed, [](double t) { return std::sin(kPi * t); });
+}
+
+// Short rising blips at pseudo-random pitches between lo and hi Hz (bubbles, drops).
+Samples Bubbles(int count, double lo, double hi, uint32_t seed) {
+  Noise noise{seed};
+  Samples s;
+  for (int i = 0; i < count; ++i) {
+    const double f = lo + (hi - lo) * (noise.Next() + 1) / 2;
+    const Samples b = Sweep(f, f * 1.8, 0.045, Sine, 0.45);
+    s.insert(s.end(), b.begin(), b.end());
+    const Samples gap = Silence(0.01 + 0.02 * (noise.Next() + 1) / 2);
+    s.insert(s.end(), gap.begin(), gap.end());
   }
   return s;
 }
@@ -105,26 +162,120 @@ Samples Mix(const Samples& a, const Samples& b) {
   return out;
 }
 
+Samples Mix(const Samples& a, const Samples& b, const Samples& c) { return Mix(Mix(a, b), c); }
+
+Samples Cat(std::initializer_list<Samples> parts) {
+  Samples out;
+  for (const Samples& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// Amplitude pulsing `rate` times a second (shimmer, rumble, buzz).
+Samples Tremolo(Samples s, double rate) {
+  for (size_t i = 0; i < s.size(); ++i)
+    s[i] *= 0.55 + 0.45 * std::sin(2 * kPi * rate * static_cast<double>(i) / kRate);
+  return s;
+}
+
+// The sound followed by `count` quieter repeats `delay` seconds apart.
+Samples Echo(const Samples& s, double delay, double gain, int count) {
+  const size_t step = static_cast<size_t>(Count(delay));
+  Samples out(s.size() + step * count, 0.0);
+  double g = 1.0;
+  for (int k = 0; k <= count; ++k, g *= gain)
+    for (size_t i = 0; i < s.size(); ++i) out[i + step * k] += s[i] * g;
+  return out;
+}
+
 double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
 
-// An eight-bar loop in A minor: bass on triangle, melody on square. Its length is a whole
-// number of beats so the loop point falls on the beat.
-Samples MusicLoop() {
-  const double beat = 0.25;
-  const int melody[] = {0, 3, 7, 3, 5, 3, 2, -2, 0, 3, 7, 10, 8, 7, 5, 3,
-                        0, 3, 7, 3, 5, 3, 2, -2, -4, -2, 0, 2, 3, 2, 0, -100};
-  const int bass[] = {-24, -24, -21, -21, -26, -26, -19, -19};
+constexpr int kRest = -100;
+
+// A looping tune: one melody note per beat (kRest for a rest) over a bass that plays four
+// beats (root, octave, root, fifth) per entry. The melody has four notes per bass entry, so
+// the length is a whole number of beats and the loop point falls on the beat.
+struct Tune {
+  const char* file;
+  std::vector<int> melody;
+  std::vector<int> bass;
+  double beat;
+  int transpose;
+  double (*lead)(double);
+  std::vector<int> tracks;
+};
+
+Samples MusicLoop(const Tune& tune) {
+  if (tune.melody.size() != 4 * tune.bass.size()) {
+    std::fprintf(stderr, "gen_sounds: %s: melody and bass differ in length\n", tune.file);
+    return {};
+  }
   Samples lead, low;
-  for (int m : melody) {
-    const Samples n = m == -100 ? Samples(static_cast<size_t>(beat * kRate), 0.0)
-                                : Sweep(Note(m), Note(m), beat, Square, 0.18);
+  for (int m : tune.melody) {
+    const Samples n = m == kRest ? Silence(tune.beat)
+                                 : Sweep(Note(m + tune.transpose), Note(m + tune.transpose),
+                                         tune.beat, tune.lead, tune.lead == Square ? 0.18 : 0.3);
     lead.insert(lead.end(), n.begin(), n.end());
   }
-  for (int b : bass) {
-    const Samples n = Notes({Note(b), Note(b + 12), Note(b), Note(b + 7)}, beat, Triangle, 0.35);
+  for (int b0 : tune.bass) {
+    const int b = b0 + tune.transpose;
+    const Samples n = Notes({Note(b), Note(b + 12), Note(b), Note(b + 7)}, tune.beat, Triangle, 0.35);
     low.insert(low.end(), n.begin(), n.end());
   }
   return Mix(lead, low);
+}
+
+// The dungeon theme in A minor, shared by the ordinary floors.
+const std::vector<int> kDungeonMelody = {0, 3, 7, 3, 5, 3, 2, -2, 0, 3, 7, 10, 8, 7, 5, 3,
+                                         0, 3, 7, 3, 5, 3, 2, -2, -4, -2, 0, 2, 3, 2, 0, kRest};
+const std::vector<int> kDungeonBass = {-24, -24, -21, -21, -26, -26, -19, -19};
+
+// Every music track the game plays, grouped by the tune it gets.
+std::vector<Tune> Tunes() {
+  return {
+      {"camp.wav",
+       {0, 4, 7, 4, 9, 7, 4, 2, 0, 2, 4, 7, 5, 4, 2, kRest, 0, 4, 7, 12, 9, 7, 5, 4, 2, 4, 5, 2,
+        0, kRest, 0, kRest},
+       {-24, -24, -19, -19, -22, -22, -19, -24},
+       0.3,
+       3,
+       Triangle,
+       {0}},
+      {"loop.wav", kDungeonMelody, kDungeonBass, 0.25, 0, Square, {1, 2, 3, 4, 5, 6, 7, 8}},
+      {"ice.wav", kDungeonMelody, kDungeonBass, 0.3, 5, Sine, {9}},
+      {"lava.wav", kDungeonMelody, kDungeonBass, 0.2, -5, Saw, {10}},
+      {"pattern.wav",
+       {0, 7, 0, 7, 3, 10, 3, 10, 5, 12, 5, 12, 2, 9, 2, 9, 0, 7, 0, 7, 3, 10, 3, 10, -2, 5, -2, 5,
+        -5, 2, -5, kRest},
+       {-24, -21, -19, -22, -24, -21, -26, -29},
+       0.2,
+       0,
+       Sine,
+       {11}},
+      {"shop.wav",
+       {0, 4, 7, 12, 11, 7, 9, 7, 5, 9, 12, 9, 7, 4, 2, kRest, 0, 4, 7, 12, 14, 12, 11, 9, 7, 5, 4,
+        2, 0, kRest, 0, kRest},
+       {-24, -24, -19, -19, -22, -22, -19, -24},
+       0.22,
+       2,
+       Square,
+       {20}},
+      {"alarm.wav",
+       {12, 7, 12, 7, 13, 8, 13, 8, 12, 7, 12, 7, 10, 6, 10, 6, 12, 7, 12, 7, 13, 8, 13, 8, 15, 12,
+        15, 12, 13, 12, 10, 7},
+       {-24, -23, -24, -23, -24, -23, -22, -23},
+       0.12,
+       0,
+       Square,
+       {21}},
+      {"monster_house.wav",
+       {0, 1, 0, 1, 3, kRest, 1, 0, 0, 1, 0, 1, 6, kRest, 5, 3, 0, 1, 0, 1, 3, kRest, 1, 0, -1, 0,
+        1, 3, 6, 5, 1, kRest},
+       {-24, -24, -23, -23, -24, -24, -18, -23},
+       0.16,
+       -3,
+       Saw,
+       {22, 23}},
+  };
 }
 
 struct SEffect {
@@ -145,7 +296,9 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(data / "se", ec);
   std::filesystem::create_directories(data / "music", ec);
 
+  // One line per number the game plays; each sound is short and made to be told apart.
   const std::vector<SEffect> effects = {
+      {0, "drain_message.wav", Tremolo(Sweep(900, 200, 0.4, Sine, 0.6), 12)},
       {1, "cursor.wav", Sweep(1200, 1200, 0.04, Square, 0.3)},
       {2, "confirm.wav", Notes({Note(12), Note(19)}, 0.06, Square, 0.3)},
       {3, "cancel.wav", Notes({Note(7), Note(0)}, 0.06, Square, 0.3)},
@@ -156,15 +309,184 @@ int main(int argc, char** argv) {
       {13, "pot.wav", Sweep(600, 300, 0.15, Triangle, 0.6)},
       {14, "levelup.wav", Notes({Note(0), Note(4), Note(7), Note(12)}, 0.08, Square, 0.3)},
       {15, "leveldown.wav", Notes({Note(12), Note(7), Note(4), Note(0)}, 0.08, Square, 0.3)},
+      {16, "curse.wav", Tremolo(Notes({Note(-9), Note(-10), Note(-15)}, 0.15, Saw, 0.45), 9)},
+      {17, "fire.wav", Mix(NoiseSwell(0.5, 0.5, 2, 17), Sweep(150, 90, 0.5, Saw, 0.25))},
+      {18, "cold.wav",
+       Mix(Notes({Note(31), Note(28), Note(35), Note(30), Note(33)}, 0.05, Sine, 0.4),
+           NoiseBurst(0.25, 0.15, 1, 18))},
+      {19, "thunder.wav",
+       Cat({NoiseBurst(0.05, 1.0, 1, 19),
+            Mix(NoiseBurst(0.6, 0.7, 9, 190), Sweep(90, 35, 0.6, Square, 0.35))})},
+      {20, "trip.wav", Cat({Sweep(300, 120, 0.12, Triangle, 0.5), Sweep(90, 50, 0.1, Square, 0.5)})},
+      {22, "explosion.wav", Mix(NoiseBurst(0.5, 0.9, 4, 22), Sweep(100, 30, 0.5, Square, 0.5))},
+      {23, "fall.wav",
+       Cat({Sweep(900, 150, 0.45, Triangle, 0.45),
+            Mix(NoiseBurst(0.15, 0.7, 7, 23), Sweep(80, 40, 0.15, Square, 0.5))})},
+      {24, "dig.wav",
+       Cat({NoiseBurst(0.06, 0.8, 3, 24), Silence(0.03), NoiseBurst(0.06, 0.7, 4, 241),
+            Silence(0.03), NoiseBurst(0.1, 0.6, 5, 242)})},
+      {26, "tidy.wav", Notes({Note(0), Note(2), Note(4), Note(5), Note(7)}, 0.03, Square, 0.25)},
+      {27, "equip.wav",
+       Mix(Sweep(1800, 1750, 0.15, Sine, 0.45), Sweep(2700, 2650, 0.15, Sine, 0.3),
+           NoiseBurst(0.02, 0.5, 1, 27))},
+      {28, "unequip.wav", Mix(Sweep(1400, 900, 0.1, Triangle, 0.4), NoiseBurst(0.03, 0.4, 2, 28))},
       {29, "pickup.wav", Notes({Note(5), Note(12)}, 0.05, Triangle, 0.6)},
       {30, "money.wav", Notes({Note(19), Note(24)}, 0.05, Square, 0.25)},
       {31, "putdown.wav", Sweep(300, 150, 0.08, Triangle, 0.6)},
+      {32, "revive.wav",
+       Echo(Notes({Note(0), Note(7), Note(12), Note(16), Note(19), Note(24)}, 0.07, Triangle, 0.45),
+            0.12, 0.4, 2)},
+      {33, "critical.wav",
+       Cat({Sweep(2000, 2000, 0.03, Square, 0.4),
+            Mix(NoiseBurst(0.2, 0.9, 2, 33), Sweep(300, 60, 0.2, Square, 0.5))})},
+      {34, "burn.wav", Mix(NoiseSwell(0.3, 0.6, 3, 34), Sweep(400, 200, 0.3, Saw, 0.15))},
+      {35, "splash.wav", Mix(NoiseBurst(0.3, 0.5, 2, 35), Bubbles(5, 500, 1200, 35))},
+      {36, "shatter.wav",
+       Mix(NoiseBurst(0.25, 0.6, 1, 36), Sweep(3000, 2500, 0.2, Sine, 0.3),
+           Sweep(4100, 3800, 0.15, Sine, 0.2))},
+      {37, "trap_splash.wav", Mix(NoiseSwell(0.2, 0.4, 2, 37), Bubbles(8, 300, 900, 37))},
+      {38, "big_explosion.wav",
+       Echo(Mix(NoiseBurst(0.9, 1.0, 6, 38), Sweep(80, 25, 0.9, Square, 0.6)), 0.15, 0.3, 1)},
+      {39, "gas.wav", NoiseSwell(0.7, 0.4, 1, 39)},
+      {40, "spin.wav", Wobble(600, 300, 12, 0.5, Triangle, 0.5)},
+      {41, "alarm.wav",
+       Notes({Note(19), Note(14), Note(19), Note(14), Note(19), Note(14), Note(19), Note(14)}, 0.1,
+             Square, 0.3)},
       {42, "trap.wav", Notes({Note(-5), 0, Note(-5)}, 0.07, Square, 0.35)},
+      {43, "hunger.wav", Wobble(70, 20, 8, 0.6, Saw, 0.6)},
+      {46, "knocked_away.wav",
+       Cat({Sweep(200, 1200, 0.15, Square, 0.3), Sweep(500, 400, 0.05, Triangle, 0.4)})},
+      {47, "stone_lands.wav", Mix(Sweep(150, 60, 0.12, Triangle, 0.7), NoiseBurst(0.1, 0.5, 5, 47))},
+      {48, "rockfall.wav", Mix(NoiseBurst(0.5, 0.9, 10, 48), Sweep(70, 30, 0.5, Square, 0.6))},
+      {49, "warp.wav", Tremolo(Sweep(200, 2000, 0.4, Sine, 0.6), 30)},
+      {50, "bear_trap.wav",
+       Cat({Sweep(2500, 2500, 0.02, Square, 0.6),
+            Mix(NoiseBurst(0.08, 0.8, 1, 50), Sweep(800, 400, 0.1, Square, 0.4))})},
+      {51, "cannot_move.wav", Tremolo(Sweep(110, 110, 0.25, Saw, 0.5), 20)},
+      {52, "appear.wav", Mix(Sweep(100, 600, 0.3, Saw, 0.3), NoiseSwell(0.3, 0.3, 2, 52))},
+      {54, "resist.wav", Mix(Sweep(1000, 1000, 0.3, Sine, 0.5), Sweep(1500, 1500, 0.3, Sine, 0.3))},
+      {55, "circle.wav",
+       Mix(Tremolo(Sweep(300, 900, 0.6, Sine, 0.5), 16),
+           Notes({0, Note(24), 0, Note(28), 0, Note(31)}, 0.1, Sine, 0.2))},
       {56, "heal.wav", Sweep(500, 1000, 0.3, Triangle, 0.5)},
+      {57, "max_hp_up.wav", Notes({Note(5), Note(9), Note(12), Note(17)}, 0.07, Triangle, 0.5)},
+      {58, "speed_up.wav",
+       Notes({Note(0), Note(4), Note(7), Note(12), Note(16), Note(19)}, 0.035, Square, 0.25)},
+      {59, "slow.wav", Tremolo(Sweep(600, 150, 0.6, Triangle, 0.5), 6)},
+      {60, "weaken.wav", Notes({Note(3), Note(2), Note(-1)}, 0.12, Saw, 0.35)},
+      {61, "strengthen.wav",
+       Mix(Notes({Note(-12), Note(-5), Note(0)}, 0.08, Saw, 0.3),
+           Notes({0, Note(-17), Note(-12)}, 0.08, Square, 0.25))},
+      {62, "identify.wav", Echo(Notes({Note(12), Note(19), Note(24)}, 0.06, Sine, 0.5), 0.1, 0.4, 2)},
+      {63, "weapon_up.wav",
+       Cat({Mix(Sweep(1200, 1190, 0.25, Sine, 0.4), Sweep(1850, 1840, 0.25, Sine, 0.3),
+                NoiseBurst(0.03, 0.6, 1, 63)),
+            Notes({Note(12), Note(19)}, 0.06, Triangle, 0.4)})},
+      {64, "plating.wav", Tremolo(Sweep(800, 1600, 0.35, Sine, 0.5), 22)},
+      {65, "uncurse.wav",
+       Echo(Notes({Note(12), Note(16), Note(19), Note(23), Note(24)}, 0.06, Sine, 0.4), 0.09, 0.35,
+            2)},
+      {66, "monster_up.wav", Notes({Note(-12), Note(-8), Note(-5), Note(0)}, 0.08, Saw, 0.3)},
+      {68, "throw.wav", Mix(NoiseSwell(0.18, 0.5, 1, 68), Sweep(300, 500, 0.18, Triangle, 0.2))},
+      {69, "arrow.wav",
+       Mix(Sweep(1500, 700, 0.15, Triangle, 0.4), Wobble(220, 30, 40, 0.1, Triangle, 0.3))},
+      {70, "theft.wav",
+       Cat({Notes({Note(14), Note(9)}, 0.05, Square, 0.3), NoiseSwell(0.1, 0.4, 1, 70)})},
+      {71, "capacity_up.wav", Notes({Note(7), Note(12), Note(16), Note(19)}, 0.06, Sine, 0.5)},
+      {72, "staff.wav", Tremolo(Sweep(1500, 400, 0.3, Sine, 0.6), 40)},
+      {73, "reflect.wav",
+       Cat({Sweep(600, 1200, 0.1, Square, 0.3), Sweep(1200, 600, 0.1, Square, 0.3)})},
+      {74, "split.wav",
+       Cat({Sweep(400, 800, 0.08, Triangle, 0.5), Silence(0.03),
+            Sweep(500, 1000, 0.08, Triangle, 0.5)})},
+      {75, "thrown.wav", Mix(Sweep(150, 700, 0.3, Triangle, 0.5), NoiseSwell(0.3, 0.3, 1, 75))},
+      {76, "quake1.wav",
+       Tremolo(Mix(NoiseBurst(1.2, 0.6, 20, 76), Sweep(45, 35, 1.2, Square, 0.5)), 7)},
+      {77, "quake2.wav",
+       Tremolo(Mix(NoiseBurst(1.2, 0.8, 14, 77), Sweep(60, 30, 1.2, Square, 0.5)), 4)},
+      {78, "collapse.wav",
+       Cat({NoiseBurst(0.12, 0.6, 4, 78), NoiseBurst(0.12, 0.7, 6, 781),
+            Mix(NoiseBurst(0.3, 0.8, 9, 782), Sweep(70, 30, 0.3, Square, 0.5))})},
+      {79, "blind.wav", Mix(Sweep(1000, 200, 0.5, Sine, 0.5), Sweep(80, 80, 0.5, Triangle, 0.3))},
+      {80, "box.wav", Notes({Note(7), Note(0), Note(12)}, 0.05, Triangle, 0.5)},
+      {81, "drain.wav", Tremolo(Sweep(200, 800, 0.4, Saw, 0.4), 14)},
+      {82, "poison_needle.wav",
+       Cat({Sweep(3000, 2500, 0.03, Square, 0.3), Sweep(400, 200, 0.1, Saw, 0.4)})},
+      {83, "confusion.wav", Notes({Note(5), Note(1), Note(8), Note(2), Note(6)}, 0.07, Sine, 0.5)},
+      {84, "acid.wav", Mix(Tremolo(NoiseBurst(0.5, 0.5, 1, 84), 25), Sweep(250, 180, 0.5, Saw, 0.1))},
+      {85, "paralysis.wav",
+       Mix(Tremolo(Sweep(90, 90, 0.5, Saw, 0.4), 30), Notes({Note(27), 0, Note(27)}, 0.04, Square, 0.2))},
+      {86, "sleep.wav", Notes({Note(7), Note(4), Note(0)}, 0.15, Sine, 0.5)},
+      {87, "seal.wav", Cat({Sweep(900, 900, 0.03, Square, 0.4), Sweep(200, 150, 0.15, Square, 0.4)})},
+      {88, "mutter.wav", Wobble(180, 40, 15, 0.6, Saw, 0.4)},
+      {89, "hallucination.wav",
+       Mix(Wobble(700, 400, 4, 0.8, Sine, 0.35), Wobble(707, 300, 3, 0.8, Sine, 0.25))},
+      {90, "invisible.wav", Tremolo(Sweep(1200, 3000, 0.5, Sine, 0.45), 18)},
+      {91, "flash.wav", Mix(NoiseBurst(0.3, 0.7, 1, 91), Sweep(4000, 1500, 0.3, Sine, 0.3))},
+      {92, "buildup.wav", Sweep(200, 1200, 0.8, Square, 0.25)},
+      {93, "instant_kill.wav",
+       Mix(Notes({Note(-12), Note(-18)}, 0.2, Saw, 0.45), NoiseBurst(0.4, 0.4, 8, 93))},
+      {94, "stat_down.wav", Notes({Note(4), Note(0), Note(-5)}, 0.08, Triangle, 0.5)},
+      {95, "drink.wav",
+       Cat({Sweep(300, 500, 0.08, Sine, 0.6), Silence(0.05), Sweep(300, 500, 0.08, Sine, 0.6),
+            Silence(0.05), Sweep(320, 540, 0.08, Sine, 0.6)})},
+      {96, "wing.wav",
+       Cat({NoiseSwell(0.08, 0.5, 3, 96), NoiseSwell(0.08, 0.5, 3, 961),
+            Mix(NoiseSwell(0.08, 0.5, 3, 962), Sweep(600, 1800, 0.3, Sine, 0.4))})},
+      {97, "use_item.wav", Mix(Notes({Note(12), Note(17)}, 0.06, Sine, 0.5),
+                                Tremolo(Sweep(2500, 2500, 0.12, Sine, 0.15), 30))},
+      {98, "poison_spray.wav", Mix(NoiseSwell(0.4, 0.5, 2, 98), Sweep(300, 200, 0.4, Saw, 0.2))},
+      {99, "sweep.wav", Mix(Sweep(100, 2000, 0.5, Triangle, 0.4), NoiseSwell(0.5, 0.25, 1, 99))},
+      {100, "magic_up.wav", Tremolo(Sweep(400, 1600, 0.3, Sine, 0.5), 24)},
+      {101, "magic_down.wav", Sweep(1600, 400, 0.3, Sine, 0.5)},
+      {102, "map_sound.wav", Notes({Note(0), Note(12)}, 0.1, Sine, 0.5)},
+      {103, "charm.wav", Notes({Note(19), Note(26)}, 0.05, Sine, 0.5)},
+      {105, "charm_works.wav",
+       Echo(Mix(Sweep(1300, 1300, 0.2, Sine, 0.45), Sweep(1950, 1950, 0.2, Sine, 0.3)), 0.08, 0.4,
+            2)},
+      {106, "charm_breaks.wav",
+       Mix(NoiseBurst(0.2, 0.5, 1, 106), Sweep(3500, 1500, 0.2, Square, 0.2))},
+      {107, "stone_explosion.wav",
+       Mix(NoiseBurst(0.5, 0.8, 3, 107), Sweep(2000, 200, 0.5, Sine, 0.4),
+           Sweep(90, 30, 0.5, Square, 0.4))},
+      {108, "soul.wav",
+       Mix(Tremolo(Sweep(1200, 300, 0.35, Sine, 0.5), 10), Sweep(300, 600, 0.35, Triangle, 0.2))},
+      {111, "transform.wav",
+       Tremolo(Cat({Sweep(300, 1200, 0.25, Sine, 0.5), Sweep(1200, 300, 0.25, Sine, 0.5)}), 20)},
+      {112, "composition.wav",
+       Echo(Notes({Note(0), Note(4), Note(7), Note(11), Note(12)}, 0.06, Triangle, 0.45), 0.1,
+            0.35, 1)},
       {113, "notice.wav", Notes({Note(12), Note(16), Note(19)}, 0.05, Triangle, 0.5)},
+      {114, "mark.wav", Notes({Note(15), 0, Note(15)}, 0.03, Square, 0.3)},
+      {115, "bonus_up.wav", Notes({Note(2), Note(9)}, 0.07, Square, 0.3)},
+      {116, "bonus_down.wav", Notes({Note(11), Note(6), Note(2)}, 0.06, Square, 0.3)},
+      {117, "skill.wav", Notes({Note(12), Note(12), Note(19)}, 0.05, Square, 0.3)},
+      {119, "trap_revealed.wav",
+       Cat({Sweep(2000, 2000, 0.03, Square, 0.4), Notes({Note(-5), Note(-1)}, 0.06, Square, 0.3)})},
       {120, "question.wav", Notes({Note(7), Note(12)}, 0.07, Triangle, 0.5)},
       {200, "punch.wav", Mix(NoiseBurst(0.1, 0.6, 4), Sweep(160, 60, 0.1, Square, 0.4))},
+      {202, "dash.wav", Mix(NoiseSwell(0.25, 0.6, 1, 202), Sweep(200, 800, 0.25, Triangle, 0.25))},
+      {207, "staff_wave.wav", Mix(Sweep(300, 1200, 0.18, Sine, 0.5), NoiseSwell(0.18, 0.3, 1, 207))},
+      {212, "peck.wav",
+       Cat({Sweep(1500, 1000, 0.03, Square, 0.4), Silence(0.04), Sweep(1500, 1000, 0.03, Square, 0.4)})},
       {250, "bite.wav", Mix(NoiseBurst(0.12, 0.5, 2), Sweep(400, 120, 0.12, Square, 0.3))},
+      {251, "slash.wav", Mix(NoiseBurst(0.12, 0.6, 1, 251), Sweep(1200, 300, 0.12, Saw, 0.3))},
+      {252, "club.wav", Mix(NoiseBurst(0.15, 0.7, 8, 252), Sweep(100, 40, 0.15, Square, 0.6))},
+      {253, "sting.wav",
+       Cat({Sweep(2000, 1500, 0.05, Triangle, 0.4), Sweep(300, 150, 0.08, Square, 0.4)})},
+      {254, "claw.wav",
+       Cat({NoiseBurst(0.06, 0.5, 1, 254), Silence(0.03), NoiseBurst(0.06, 0.5, 1, 2541)})},
+      {255, "dash_strike.wav",
+       Cat({NoiseSwell(0.12, 0.5, 1, 255),
+            Mix(NoiseBurst(0.12, 0.7, 3, 2551), Sweep(200, 70, 0.12, Square, 0.4))})},
+      {256, "knockback.wav", Mix(NoiseBurst(0.2, 0.7, 5, 256), Sweep(250, 60, 0.2, Square, 0.5))},
+      {257, "tail.wav", Mix(Sweep(600, 100, 0.15, Triangle, 0.5), NoiseBurst(0.15, 0.4, 2, 257))},
+      {258, "nudge.wav", Sweep(200, 150, 0.08, Triangle, 0.6)},
+      {259, "magic_attack.wav",
+       Mix(Sweep(800, 1600, 0.12, Square, 0.25), Sweep(1600, 800, 0.12, Sine, 0.3))},
+      {261, "crunch.wav", Mix(Sweep(200, 400, 0.15, Sine, 0.5), NoiseBurst(0.15, 0.5, 6, 261))},
+      {262, "metal_strike.wav",
+       Mix(Sweep(900, 880, 0.15, Square, 0.3), NoiseBurst(0.08, 0.6, 2, 262))},
   };
   int rc = 0;
   std::string seList = "// sound effects: file under data\\se\\, number\r\n";
@@ -172,16 +494,17 @@ int main(int argc, char** argv) {
     rc |= WriteWav(e.samples, data / "se" / e.file);
     seList += std::string(e.file) + "," + std::to_string(e.number) + "\r\n";
   }
-  std::ofstream(data / "se" / "list.txt", std::ios::binary | std::ios::trunc) << seList;
+  rc |= WriteText(seList, data / "se" / "list.txt");
 
-  rc |= WriteWav(MusicLoop(), data / "music" / "loop.wav");
-  // One loop serves every track until real music exists.
   std::string musicList = "// music tracks: file under data\\music\\, number\r\n";
-  for (int track : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 20, 21, 22, 23})
-    musicList += "loop.wav," + std::to_string(track) + "\r\n";
-  std::ofstream(data / "music" / "list.txt", std::ios::binary | std::ios::trunc) << musicList;
-  std::ofstream(data / "music" / "listPre.txt", std::ios::binary | std::ios::trunc)
-      << "// nothing is played from this list\r\n";
+  for (const Tune& tune : Tunes()) {
+    const Samples loop = MusicLoop(tune);
+    rc |= loop.empty() ? 1 : WriteWav(loop, data / "music" / tune.file);
+    for (int track : tune.tracks)
+      musicList += std::string(tune.file) + "," + std::to_string(track) + "\r\n";
+  }
+  rc |= WriteText(musicList, data / "music" / "list.txt");
+  rc |= WriteText("// nothing is played from this list\r\n", data / "music" / "listPre.txt");
   if (rc) std::fprintf(stderr, "gen_sounds: a file could not be written\n");
   return rc;
 }
