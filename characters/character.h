@@ -270,6 +270,37 @@ struct SCharacter : public SObjectBase, public ICharacter {
   bool IsStill() const { return good.potStay != 0 || sleepDepth == 7; }
   bool CanAct() const;
 
+  // ---------------------------------------------------------------- motions
+  // Starts a motion; length -1 keeps the table's length. A motion the character's table
+  // does not support only restarts the frame counter.
+  void SetMotion(int motion, int length);
+  // One frame of the motion; true when an exit motion ended (remove the character).
+  bool AdvanceMotion(const SGameResource& game);
+  // Times this turn's queued steps to fit one walk and rewinds the character to the cell
+  // its turn started on, so the steps replay over the next frames.
+  void PrepareMotionPlayback();
+  // Lifts a character floating on water 8 pixels, unless it is hopping or attacks from a
+  // hover toward dry land.
+  void ApplyFloatOffset(const SGameResource& game);
+  void ResetAnimationPhase();
+
+  // ---------------------------------------------------------------- damage and upkeep
+  // Being hit (attacker: a slot 0-36, 0xFFFF the heroine, -1 nobody): the common side
+  // effects here, the heroine's and the slots' own rules in their overrides; answers the
+  // HP change (0 without a monster type).
+  using ICharacter::TakeDamage;
+  virtual int TakeDamage(int damage, int attacker, SGameResource& game);
+  // The per-turn upkeep (regeneration, hunger, suffocation); nothing for a plain record.
+  virtual void TurnUpkeep(SGameResource&) {}
+  // Counts every condition counter down by one turn; the number of end messages posted.
+  int CountDownConditions(SGameResource& game);
+  // Stepping into water (strength n) and a rust effect; see character_water.cpp.
+  int OnEnterWater(SGameResource& game, int n);
+  int RustEquipment(SGameResource& game, int n);
+  // Too weak to count as helpless: false at 20 % of the max HP or less; else whether a
+  // sleep, confusion, hallucination, paralysis or frozen counter runs.
+  bool IsIncapacitated(const SGameResource& game) const;
+
   // ---------------------------------------------------------------- ICharacter
   // One kind query for both bases (the map object's and the roster's).
   int GetKind() const override = 0;
@@ -402,11 +433,23 @@ struct SPlayer : public SCharacter {
   double GetMaxFullness() const override { return maxFullness; }
   int AddMaxFullness(int amount, int cap) override;
   double AddFullness(double amount, bool allowOverMax) override;
+  // The scroll origin of the floor view: her cell centred on the 320 x 240 screen, or the
+  // locked cell while the view is locked.
+  void GetViewOrigin(int& outX, int& outY) const;
+  void SetViewShift(int shiftX, int shiftY) {
+    viewShiftX = shiftX;
+    viewShiftY = shiftY;
+  }
+  void LockView(int mode);
   // Fullness rounded up to a whole number.
   int GetFullnessWhole() const;
   bool IsOverfull() const { return fullness > maxFullness; }
   // The per-turn hunger.
   void ConsumeFullness(const SGameResource& game);
+
+  using SCharacter::TakeDamage;
+  int TakeDamage(int damage, int attacker, SGameResource& game) override;
+  void TurnUpkeep(SGameResource& game) override;
 };
 
 struct SMonster : public SCharacter {
@@ -420,7 +463,59 @@ struct SMonster : public SCharacter {
   int spareWord = 0;
   int lastTargetDistance = -1;
 
+  // This turn's thinking, cleared at the start of every turn (not saved).
+  struct STurnState {
+    uint8_t act = 0;            // wants to use its chosen skill or attack
+    uint8_t actCopy = 0;        // act as first decided this turn
+    uint8_t needsRoomPath = 0;  // NeedsRoomPath of this turn
+    uint8_t inSight = 0;        // saw its target at the last check
+    uint8_t woke = 0;           // woke up this turn
+    uint8_t trapStop = 0;       // stopped by a trap: no more walking this turn
+    uint8_t cameToHeroine = 0;  // an ally that walked toward the heroine
+    int actionLimit = 1;
+    int startX = -1, startY = -1;
+    int giveUpCount = 0;
+  };
+  STurnState turn;
+
   SMonster();
   void Reset() override;
   int GetKind() const override { return kind; }
+
+  // ---------------------------------------------------------------- the turn
+  // One turn of an ally or monster: the speed gauge buys steps; sleep, conditions, the
+  // behaviour code and the target decide what it does with them. Attacks and skills are
+  // only recorded (act flag, actionCount) for the action phase.
+  void TakeTurn(SGameResource& game, bool dash, int forcedTarget, double wakeFactor);
+  void ChargeSpeedGauge(SGameResource& game);
+  void ChooseSkill(SGameResource& game);
+  bool IsReadySkill(const SGameResource& game) const;
+  // True when it woke.
+  bool TryWakeUp(CRand& rand, bool skip, bool provoked, double factor);
+  void ClearSleep();
+  void CheckGiveUpTarget(SGameResource& game, uint16_t before);
+
+  // ---------------------------------------------------------------- targets and skills
+  bool DecideSkillUse(SGameResource& game);
+  // n: the copy count, -1 on the first call of a search.
+  bool CanUseSkillOn(SGameResource& game, SCharacter& target, int& n);
+  void ChooseTarget(SGameResource& game, int actionFlag);
+
+  // ---------------------------------------------------------------- destinations and steps
+  void ChooseDestination(SGameResource& game, int code);
+  void ChooseWanderDestination(SGameResource& game, int tx, int ty, int code);
+  void ChooseAllyDestination(SGameResource& game, int code);
+  void SeekGold(SGameResource& game);
+  void SeekItem(SGameResource& game);
+  void SeekDigCell(SGameResource& game);
+  void SeekSpellCircle(SGameResource& game);
+  void ChooseStep(SGameResource& game, int tx, int ty, int code);
+
+  using SCharacter::TakeDamage;
+  int TakeDamage(int damage, int attacker, SGameResource& game) override;
+  void TurnUpkeep(SGameResource& game) override;
+
+  bool HasDestination() const { return destinationX != -1; }
+  bool OnDestination() const { return destinationX == x && destinationY == y; }
+  void DropDestination() { destinationX = -1; }
 };

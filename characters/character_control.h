@@ -69,6 +69,21 @@ class CCharacterControl : public ICharacterControl {
   void FaceNextVisibleCharacter(const SGameResource& game, int& cycle);
   static int GetAnimationCounter();
 
+  // ------------------------------------------------------------------ thinking
+  // The character with a character id: the heroine for her id and for none (-1).
+  SCharacter& GetById(int id);
+  // The move phase's character turns: every ally in party order, then every other
+  // character in registration order, skipping `moved` (the slot the heroine's command
+  // moved, -1 none) and characters without a type or defeated.
+  void MoveCharacters(SGameResource& game, bool dash, int moved);
+  // The forced target of this turn (the first visible substitute in slot order, -1 none)
+  // and the wake factor of the heroine's shield.
+  int GetForcedTarget(const SGameResource& game) const;
+  double GetWakeFactor(const SGameResource& game) const;
+  // The special skills the character may use now; the skill 402 flag is set when one of
+  // them is 402.
+  void CollectUsableSkills(SCharacter& c, std::vector<uint16_t>& out, uint8_t& has402) const;
+
   // ------------------------------------------------------------------ ICharacterControl
   void Clear() override;
   void ClearAllies() override;
