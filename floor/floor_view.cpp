@@ -52,11 +52,6 @@ SPoint DrawnCell(const SViewSubject& who, bool withJump) {
 
 }  // namespace
 
-int CMapControl::GetMapImageNumber(const std::string& name) {
-  const int background = FindBackground(name);
-  return background < 0 ? -1 : 300 + background;
-}
-
 void CMapControl::InvalidateView() {
   ++viewInvalidations_;
   for (SViewTile& t : viewTiles_) t.redraw = 1;

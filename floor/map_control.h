@@ -142,9 +142,9 @@ class CMapControl : public IMapControl {
   // 1 when a corridor shows nothing lit (nothing drawn), else 0.
   int DrawDarkness(platform::CPlane& plane, const SViewSubject& who);
   void DrawFirePillar(platform::CPlane& plane, SGameResource& game, int x, int y, int ox, int oy);
-  // Image number of a floor-table background name ("マップ背景"): 300 + its number, -1
-  // when the name is unknown.
-  static int GetMapImageNumber(const std::string& name);
+  // The floor view's list of map images: the background number (tiles of image 300 +
+  // number) of a floor-table "マップ背景" name, -1 when the name is unknown.
+  int GetMapImageNumber(const std::string& name) const override { return FindBackground(name); }
 
   // ------------------------------------------------------------ automap (automap_draw.cpp)
   static constexpr std::array<uint32_t, 9> kAutomapPalette = {
