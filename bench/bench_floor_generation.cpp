@@ -31,6 +31,8 @@ class FloorBench {
       return false;
     CFile::SetBaseFolder(std::string(VELMIRA_GAME_DIR) + "/");
     factory_ = InstallGameServiceFactory();
+    factory_->monsterTable = &system_.monsters;
+    factory_->abilityTables = &system_.abilities;
     game_ = std::make_unique<SGameResource>();
     if (LoadSystemData(system_, &game_->dungeonName) != 0) return false;
     definitions_ = std::make_unique<CSystemDefinitionServices>(system_);

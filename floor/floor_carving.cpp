@@ -180,7 +180,7 @@ void CFloorGenerator::CarveRooms(SGameResource& game) {
     for (int c = 0; c < columns_ - 1; ++c) {
       if (Sec(c, r).kind != 2) continue;
       for (uint8_t link : Sec(c, r).corridors) {
-        if (link == 0) break;
+        if (link == 0) continue;
         SFloorSection& self = Rm(c, r);
         if (link & kLinkDown && Sec(c, r + 1).kind == 2) {
           SFloorSection& lower = Rm(c, r + 1);
@@ -432,7 +432,7 @@ void CFloorGenerator::CarveCorridors(SGameResource& game) {
     for (int r = 0; r < rows_; ++r)
       for (int c = 0; c < columns_; ++c)
         for (uint8_t& link : Sec(c, r).corridors) {
-          if (link == 0) break;
+          if (link == 0) continue;
           const int nc = link & kLinkRight ? c + 1 : c;
           const int nr = link & kLinkDown ? r + 1 : r;
           const bool touchesShop =
@@ -505,7 +505,7 @@ void CFloorGenerator::CarveCorridors(SGameResource& game) {
       if (kind != 2 && kind != 3) continue;
       for (int i = 0; i < 4; ++i) {
         const uint8_t link = Sec(c, r).corridors[i];
-        if (link == 0) break;
+        if (link == 0) continue;
         const bool down = (link & kLinkDown) != 0;
         const int nc = down ? c : c + 1, nr = down ? r + 1 : r;
         if (!InGrid(nc, nr)) continue;

@@ -256,6 +256,15 @@ bool CFloorGenerator::CheckMap(SGameResource& game) {
       }
     }
   if (PlaceGroupWarps(map, rand) == 1) return false;
+  // Water that turns to lava blocks corner steps: it turns before the reachability flood,
+  // so no walkable cell is left behind lava that the flood passed as water.
+  if (lavaFloor_ || layoutKind_ == 34)
+    for (int y = 0; y < kAreaHeight; ++y)
+      for (int x = 0; x < kAreaWidth; ++x) {
+        SMapCell& cell = map.GetAreaCell(x, y);
+        if (cell.terrain == 4) cell.terrain = 3;
+        if (lavaFloor_ && cell.terrain == 13) cell.terrain = 5;
+      }
   const bool box = boxRequested_ && boxCell_.x >= 0;
   uint8_t boxTerrain = 0;
   if (box) {

@@ -4,6 +4,8 @@
 
 #include "game/game_resource.h"
 #include "game/rand.h"
+#include "platform/sjis.h"
+#include "shell/error_log.h"
 
 CFloorGenerator::CFloorGenerator() { ClearRequests(); }
 
@@ -66,11 +68,42 @@ void CFloorGenerator::ResetArea(SGameResource& game) {
   if (population_ != nullptr) population_->SetCell(-1, {-1, -1});
 }
 
+int CFloorGenerator::BuildFloor(SGameResource& game, IFloorPopulation& population,
+                                uint32_t seedA, uint32_t seedB, int maxCalls) {
+  auto show = [this](std::string_view text) {
+    if (errorBox != nullptr)
+      errorBox(text);
+    else
+      ShowErrorBox(text);
+  };
+  bool useFixedSeed = true;
+  bool shown = false;
+  for (int call = 0; call < maxCalls; ++call) {
+    if (call > 0) {
+      // Nothing of a failed call stays: Make clears only from its second pass on.
+      population.ResetRosterForNewFloor();
+      MapOf(game).Clear();
+      game.items->LeaveFloor(game);
+    }
+    if (Make(game, population, seedA, seedB, useFixedSeed) == 0) return 0;
+    if (useFixedSeed && game.dungeonData.floor.fixedSeed >= 0) {
+      show(SJ("ダンジョンが作成できませんでした"));
+      shown = true;
+      useFixedSeed = false;
+      continue;
+    }
+    ++seedA;
+    seedB = (seedB + 1) & 0xFFFF;
+  }
+  if (!shown) show(SJ("ダンジョンが作成できませんでした"));
+  return 1;
+}
+
 int CFloorGenerator::Make(SGameResource& game, IFloorPopulation& population, uint32_t seedA,
-                          uint32_t seedB) {
+                          uint32_t seedB, bool useFixedSeed) {
   population_ = &population;
   SDungeonFloorData& settings = game.dungeonData.floor;
-  if (settings.fixedSeed >= 0) {
+  if (useFixedSeed && settings.fixedSeed >= 0) {
     const uint32_t fixed = static_cast<uint32_t>(settings.fixedSeed);
     seedA = FloorSeed(fixed, game.floor, game.subFloor);
     seedB = FloorSeed(fixed & 0xFFFF, game.floor, game.subFloor) & 0xFFFF;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "floor/floor_population.h"
@@ -86,8 +87,19 @@ class CFloorGenerator {
 
   CFloorGenerator();
 
-  // Builds one random floor; 0 built, 1 when the attempt limit was reached.
-  int Make(SGameResource& game, IFloorPopulation& population, uint32_t seedA, uint32_t seedB);
+  // Builds one random floor; 0 built, 1 when the attempt limit was reached. Without
+  // `useFixedSeed` the floor setting 固定乱数 is ignored and the given seeds are used.
+  int Make(SGameResource& game, IFloorPopulation& population, uint32_t seedA, uint32_t seedB,
+           bool useFixedSeed = true);
+  // The floor entry's loop: Make until a floor is built, both seeds growing by one after
+  // each failure, for at most `maxCalls` calls. A fixed-seed floor derives the same seeds
+  // on every call, so after its first failure "ダンジョンが作成できませんでした" is shown
+  // once and the caller's seeds are used from then on; the same message is shown when
+  // every call failed. 0 built, 1 not built.
+  int BuildFloor(SGameResource& game, IFloorPopulation& population, uint32_t seedA,
+                 uint32_t seedB, int maxCalls = 65536);
+  // How a failure is shown; tests replace it.
+  void (*errorBox)(std::string_view text) = nullptr;
 
   // Called at every pass through phase 0 (the pause that lets long retry runs yield);
   // null pauses nothing.
@@ -177,6 +189,10 @@ class CFloorGenerator {
   void PaintRoomValue(int c, int r, int value);
   void PaintRoomNumber(int c, int r, int number);
 
+  // The builder of a named layout (1..20); 0 done with the next phase set, 1 failure.
+  int BuildLayout(SGameResource& game, int layout);
+  int SplitFloorInto(SGameResource& game, int columns, int rows);
+
   // Maze carvers over area bounds (right and bottom exclusive; odd sizes of at least 5).
   void CarveMazeByWalls(CMapControl& map, SBounds bounds, CRand& rand);
   void CarveMazeByDigging(CMapControl& map, SBounds bounds, CRand& rand);
@@ -204,6 +220,14 @@ class CFloorGenerator {
   void WalkSections(std::vector<uint8_t>& marks, std::array<uint8_t, 2>& halfMarks, int c,
                     int r, int side, bool half) const;
   int HalfOf(int split, int side, bool half) const;
+  void KeepHiddenRoomsApart();
+  // Layout builders.
+  void ChooseStairsRoom(CRand& rand);
+  bool GridAttemptLoop(SGameResource& game, int minColumns, int minRows, bool presetLast);
+  void ConvertWalkToCorridors();
+  // A depth-first walk over the grid leaving direction bits in the links bytes; `single`
+  // clears them first and fails when the walk would branch.
+  bool WalkGrid(CRand& rand, bool single);
   // Carving.
   SPoint ChooseDoor(int c, int r, int direction, bool half, CRand& rand);
   SPoint FindChannelEnd(int c, int r, int x, int y, int side) const;
@@ -224,7 +248,6 @@ class CFloorGenerator {
   void MakePondRooms(SGameResource& game);
   int MakePondRoom(SGameResource& game, int c, int r, bool large);
   void MakePuddleRooms(SGameResource& game);
-  std::vector<SPoint> DrawOddRoomSections(SGameResource& game);
   // Stairs and the check.
   int PlaceGroupWarps(CMapControl& map, CRand& rand);
   void FloodReachable(CMapControl& map, std::vector<uint8_t>& marks, int x, int y) const;
@@ -276,6 +299,5 @@ class CFloorGenerator {
   std::array<SPoint, 3> channelEnds1_{};
   std::array<SPoint, 3> channelEnds2_{};
   bool shopMade_ = false;
-  bool houseMade_ = false;
   bool bossPresent_ = false;
 };

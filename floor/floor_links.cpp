@@ -37,7 +37,7 @@ int CFloorGenerator::CountCorridorLinks(int c, int r) const {
   auto own = [&](int x, int y) {
     int n = 0;
     for (uint8_t b : sections_[x * kRows + y].corridors) {
-      if (b == 0) break;
+      if (b == 0) continue;
       ++n;
     }
     return n;
@@ -46,12 +46,12 @@ int CFloorGenerator::CountCorridorLinks(int c, int r) const {
     int n = own(x, y);
     if (x > 0)
       for (uint8_t b : sections_[(x - 1) * kRows + y].corridors) {
-        if (b == 0) break;
+        if (b == 0) continue;
         n += (b & kLinkRight) != 0;
       }
     if (y > 0)
       for (uint8_t b : sections_[x * kRows + y - 1].corridors) {
-        if (b == 0) break;
+        if (b == 0) continue;
         n += (b & kLinkDown) != 0;
       }
     return n;

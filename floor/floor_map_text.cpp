@@ -279,13 +279,16 @@ int CFloorGenerator::ReadMapText(const std::string& path, SGameResource& game) {
     } else if (name == SJ("火柱")) {
       entry.object = IMapControl::kObjectPillar;
       const std::string strength = ReadTextField(cursor);
+      // A pillar placed from a map always burns out: its counter stays in 1..254 (255 is
+      // the permanent pillar), also after a bad strength.
       int n = 0;
+      entry.counter = 1;
       if (!ParseInt(strength, n)) {
         log.ReportDetail(SJ("火柱の強さ指定が不正です"), strength);
       } else if (n < 1 || n > 255) {
         log.ReportDetail(SJ("火柱の強さは1から255で指定して下さい"), strength);
       } else {
-        entry.counter = static_cast<uint8_t>(n);
+        entry.counter = static_cast<uint8_t>(std::min(n, 254));
       }
       secondList.push_back(entry);
     } else if (name.find(SJ("魔法陣")) != std::string::npos) {
@@ -318,6 +321,7 @@ int CFloorGenerator::ReadMapText(const std::string& path, SGameResource& game) {
         entry.known = spec.enabled ? 1 : 0;
         entry.counter = ApplyToByte(spec.count, 0);
         if (entry.counter == 0) entry.counter = static_cast<uint8_t>(def.baseValue & 0xFF);
+        if (entry.counter == 0) entry.counter = 1;  // a trap has at least one use
       } else {
         const uint16_t item = pop.CreateFromAppearEntry(spec, false);
         if (item == IFloorPopulation::kNoItem) {

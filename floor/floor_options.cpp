@@ -108,6 +108,10 @@ void CFloorGenerator::ApplyFloorOptions(SGameResource& game) {
       roles_[kRoleTreasure].requested = options->treasureRoomChance.Test(rand);
   }
   namedLayout_ = layout;
-  // The named layouts' own builders are not part of this generator yet: the floor is
-  // built by the common steps with the options rolled above.
+  if (BuildLayout(game, layout) != 0) {
+    phase_ = 0;
+    return;
+  }
+  KeepHiddenRoomsApart();
+  if (settings.noSpecialHouseOnSpecialFloor) houseName_.clear();
 }

@@ -175,13 +175,33 @@ int CFloorGenerator::StockShop(SGameResource& game, int c, int r) {
     shopFloorLimit_ = true;
     SPoint keeper{cx, cy};
     if (!goods.empty()) {
+      // The keeper stands on the shop's own floor: a cell of the block that is wall or
+      // lies outside the room would only send the floor back to the start.
       const SPoint first = goods.front();
-      for (int y = first.y - 1; y <= first.y + 1 && keeper.x == cx && keeper.y == cy; ++y)
-        for (int x = first.x - 1; x <= first.x + 1; ++x)
-          if (map.GetCell(x, y).object != IMapControl::kObjectItem) {
+      bool found = false;
+      for (int y = first.y - 1; y <= first.y + 1 && !found; ++y)
+        for (int x = first.x - 1; x <= first.x + 1 && !found; ++x) {
+          const SMapCell& cell = map.GetCell(x, y);
+          if (cell.object != IMapControl::kObjectItem && cell.terrain >= 5 &&
+              cell.room == shopRoom_) {
             keeper = {x, y};
-            break;
+            found = true;
           }
+        }
+    }
+    // A room without a floor cell at its centre (a ring of sections) still has its keeper
+    // on its own floor: the first free cell of the room.
+    const SMapCell& chosen = map.GetCell(keeper.x, keeper.y);
+    if (chosen.terrain < 5 || chosen.room != shopRoom_) {
+      bool found = false;
+      for (int y = 0; y < kAreaHeight && !found; ++y)
+        for (int x = 0; x < kAreaWidth && !found; ++x) {
+          const SMapCell& cell = map.GetAreaCell(x, y);
+          if (cell.room == shopRoom_ && cell.terrain >= 5 && cell.object == 0) {
+            keeper = {x + 5, y + 4};
+            found = true;
+          }
+        }
     }
     keeperCells_[0] = {keeper.x - 5, keeper.y - 4};
   }

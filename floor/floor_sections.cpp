@@ -333,22 +333,6 @@ void CFloorGenerator::RecountGroup(SGroupTable& groups, int c, int r) const {
   }
 }
 
-bool CFloorGenerator::IsRectangularGroup(int c, int r) const {
-  std::vector<int> group;
-  CollectGroup(c, r, group);
-  if (group.size() == 1) return true;
-  int minX = kColumns, maxX = -1, minY = kRows, maxY = -1;
-  for (int i : group) {
-    minX = std::min(minX, i / kRows);
-    maxX = std::max(maxX, i / kRows);
-    minY = std::min(minY, i % kRows);
-    maxY = std::max(maxY, i % kRows);
-  }
-  const int spanX = maxX - minX + 1, spanY = maxY - minY + 1;
-  if (spanX == 1 || spanY == 1) return static_cast<int>(group.size()) == spanX * spanY;
-  return spanX == 2 && spanY == 2 && group.size() == 4;
-}
-
 void CFloorGenerator::MergeRooms(SGameResource& game) {
   const SDungeonFloorData& settings = game.dungeonData.floor;
   CRand& rand = game.rand;
@@ -441,8 +425,13 @@ void CFloorGenerator::MergeRooms(SGameResource& game) {
       Sec(c, r).hidden = Sec(nc, nr).hidden = hidden;
     }
   }
-  // A merge spreads the hidden flag over the whole room; a room that came to lie beside
-  // another hidden room is left open, so two hidden rooms never touch.
+  KeepHiddenRoomsApart();
+}
+
+void CFloorGenerator::KeepHiddenRoomsApart() {
+  // A merge spreads the hidden flag over the whole room, and a layout that drops merge
+  // links splits rooms again; a room that lies beside another hidden room is left open,
+  // so two hidden rooms never touch.
   for (int r = 0; r < rows_; ++r)
     for (int c = 0; c < columns_; ++c) {
       if (Sec(c, r).kind != 2 || !Sec(c, r).hidden) continue;

@@ -752,8 +752,6 @@ int SGameResource::ReadSaveBody(CSerialize& archive, bool snapshot) {
                       .c_str(),
                   static_cast<int>(shown / 100u), static_cast<int>(shown % 100u));
     ShowErrorBox(text);
-    // A later save must not write the refused file's version.
-    saveVersion = keptVersion;
     return 3;
   }
 

@@ -81,6 +81,8 @@ class CSimulation {
   int Start(const std::string& gameDir) {
     CFile::SetBaseFolder(gameDir.back() == '/' ? gameDir : gameDir + "/");
     factory_ = InstallGameServiceFactory();
+    factory_->monsterTable = &system_.monsters;
+    factory_->abilityTables = &system_.abilities;
     game_ = std::make_unique<SGameResource>();
     if (LoadSystemData(system_, &game_->dungeonName) != 0) return 1;
     definitions_ = std::make_unique<CSystemDefinitionServices>(system_);
@@ -121,10 +123,18 @@ class CSimulation {
     population_ = std::make_unique<CGameFloorPopulation>(game);
     generator_ = std::make_unique<CFloorGenerator>();
     const auto start = std::chrono::steady_clock::now();
-    int calls = 0;
-    while (generator_->Make(game, *population_, seedA, seedB) != 0 && ++calls < 64) {
-      ++seedA;
-      seedB = (seedB + 1) & 0xFFFF;
+    // The storage run and the goal floors are laid from their plans, as the floor entry
+    // does; every other floor is generated, the seeds growing by one after a failure.
+    if (game.IsStorageRun()) {
+      generator_->BuildStorageFloor(game, *population_);
+    } else if (game.IsGoalFloor(floor, sub)) {
+      generator_->BuildPatternFloor(game, *population_);
+    } else {
+      int calls = 0;
+      while (generator_->Make(game, *population_, seedA, seedB) != 0 && ++calls < 64) {
+        ++seedA;
+        seedB = (seedB + 1) & 0xFFFF;
+      }
     }
     const auto end = std::chrono::steady_clock::now();
     attempts = generator_->GetAttempts();
@@ -156,11 +166,11 @@ class CSimulation {
               static_cast<uint64_t>(c.object) << 24 | static_cast<uint64_t>(c.objectValue) << 32 |
               static_cast<uint64_t>(c.objectCounter) << 48 | static_cast<uint64_t>(c.objectKnown) << 56);
       }
-    auto& roster = dynamic_cast<CCharacterControl&>(*game.characters);
-    const SCharacter& heroine = roster.GetPlayer();
+    auto& roster = CharactersOf(game);
+    const SPlayer& heroine = roster.GetPlayer();
     f.Add(static_cast<uint64_t>(heroine.x) << 32 | static_cast<uint32_t>(heroine.y));
     for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
-      const SCharacter& c = roster.GetSlot(slot);
+      const SMonster& c = roster.GetSlot(slot);
       f.Add(static_cast<uint64_t>(c.kind) | static_cast<uint64_t>(static_cast<uint16_t>(c.monsterType)) << 8 |
             static_cast<uint64_t>(c.x & 0xFF) << 24 | static_cast<uint64_t>(c.y & 0xFF) << 32 |
             static_cast<uint64_t>(c.level & 0xFF) << 40);
@@ -179,7 +189,7 @@ class CSimulation {
   std::string Ascii() {
     SGameResource& game = *game_;
     const CMapControl& map = MapOf(game);
-    auto& roster = dynamic_cast<CCharacterControl&>(*game.characters);
+    auto& roster = CharactersOf(game);
     std::vector<std::string> rows(IMapControl::kHeight, std::string(IMapControl::kWidth, ' '));
     for (int y = 0; y < IMapControl::kHeight; ++y)
       for (int x = 0; x < IMapControl::kWidth; ++x) {
@@ -210,7 +220,7 @@ class CSimulation {
       if (CMapControl::IsInGrid(x, y)) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = ch;
     };
     for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
-      const SCharacter& c = roster.GetSlot(slot);
+      const SMonster& c = roster.GetSlot(slot);
       if (c.kind == 0) continue;
       const char marks[] = {'?', '@', 'A', 'M', 'S', 'S', 'R', 'B', 'O'};
       put(c.x, c.y, marks[std::clamp(c.kind, 0, 8)]);
@@ -222,7 +232,7 @@ class CSimulation {
   }
 
   int CountCharacters(int kind) {
-    auto& roster = dynamic_cast<CCharacterControl&>(*game_->characters);
+    auto& roster = CharactersOf(*game_);
     int n = 0;
     for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) n += roster.GetSlot(slot).kind == kind;
     return n;

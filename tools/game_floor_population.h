@@ -1,7 +1,8 @@
-// The floor generator's population services over the game's own roster, items and traps
-// as they stand: characters take roster slots with their kind, type and cell; items come
-// from the floor's appearance tables through the item control; traps go into the trap
-// control and onto the map. Shared by the dungeon simulator and the generation benchmark.
+// The floor generator's population services over the game's own roster, items and traps:
+// monsters, shopkeepers, boxes and objects are spawned into the roster from the monster
+// records (type, level, HP and strength, initial sleep); items come from the floor's
+// appearance tables through the item control; traps go into the trap control and onto the
+// map. Shared by the dungeon simulator, the generation benchmark and the map fuzz target.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "characters/character_control.h"
+#include "characters/monster_definition.h"
+#include "tables/system_records.h"
 #include "floor/floor_placement.h"
 #include "floor/floor_population.h"
 #include "floor/map_control.h"
@@ -21,27 +24,28 @@ class CGameFloorPopulation : public IFloorPopulation {
  public:
   explicit CGameFloorPopulation(SGameResource& game)
       : game_(game),
-        roster_(dynamic_cast<CCharacterControl&>(*game.characters)),
+        roster_(CharactersOf(game)),
         items_(dynamic_cast<CItemControl&>(*game.items)),
         traps_(dynamic_cast<CTrapControl&>(*game.traps)) {}
 
   int TrapCount() const { return static_cast<int>(traps_.GetTraps().size()); }
   const std::vector<CTrapControl::STrap>& Traps() const { return traps_.GetTraps(); }
 
-  void ResetRosterForNewFloor() override {
-    roster_.ResetForNewFloor(game_.saveVersion);
+  // ---------------------------------------------------------------- roster
+  void ResetRosterForNewFloor() override { roster_.ResetForNewFloor(game_.saveVersion); }
+  void SetMonsterCapacity(int capacity) override { roster_.SetMonsterCapacity(capacity); }
+  int GetKind(int slot) const override { return Ch(slot).kind; }
+  uint16_t GetMonsterType(int slot) const override {
+    return static_cast<uint16_t>(Ch(slot).monsterType);
   }
-  void SetMonsterCapacity(int capacity) override {
-    roster_.SetMonsterCapacity(capacity);
-  }
-  int GetKind(int slot) const override { return Ch(slot).GetKind(); }
-  uint16_t GetMonsterType(int slot) const override { return Ch(slot).GetMonsterType(); }
   SPoint GetCell(int slot) const override { return {Ch(slot).x, Ch(slot).y}; }
   void SetCell(int slot, SPoint cell) override {
     Ch(slot).x = cell.x;
     Ch(slot).y = cell.y;
   }
   int GetFacing(int slot) const override { return Ch(slot).direction; }
+  void SetFacing(int slot, int direction) override { Ch(slot).direction = direction & 7; }
+  // The lowest terrain the character may be placed on (its move limit is one below).
   int GetTerrainLimit(int slot) const override {
     int terrain = 0, corner = 0;
     Ch(slot).GetMoveLimits(game_, terrain, corner);
@@ -49,44 +53,105 @@ class CGameFloorPopulation : public IFloorPopulation {
   }
   int PlaceRandomly(int slot, const std::vector<SPoint>& candidates, int avoidedRoom) override {
     SPoint out{-1, -1};
-    const int result = ::PlaceRandomly(MapOf(game_), Taken(), candidates, avoidedRoom, game_.rand, out);
+    const int result =
+        ::PlaceRandomly(MapOf(game_), Taken(), candidates, avoidedRoom, game_.rand, out);
     if (result == 0) SetCell(slot, out);
     return result;
   }
   SPoint FindPlacementCell(int self, SPoint cell, int limit, int mode, int direction) override {
-    return ::FindPlacementCell(MapOf(game_), Taken(), self, cell.x, cell.y, limit, mode, direction);
+    return ::FindPlacementCell(MapOf(game_), Taken(), self, cell.x, cell.y, limit, mode,
+                               direction);
   }
   bool IsBossPresent() const override { return roster_.IsBossPresent(); }
   void MarkMonsterHouseSleepers() override { roster_.MarkMonsterHouseSleepers(game_); }
+
   int SpawnRandomMonster() override {
-    const SMonsterSpec& spec = game_.dungeonData.monster.monsters.Choose(game_.rand);
-    return SpawnFromSpec(spec);
+    return SpawnFromSpec(game_.dungeonData.monster.monsters.Choose(game_.rand));
   }
+  // A monster of the spec with what the spec holds of the monster itself: its own
+  // initial sleep, the level change and the boss mark.
   int SpawnFromSpec(const SMonsterSpec& spec) override {
-    if (spec.monster == SMonsterSpec::kNone) return -1;
-    return SpawnMonster(static_cast<uint16_t>(spec.monster));
-  }
-  int SpawnMonster(uint16_t type) override {
-    const int slot = NewSlot(3);
-    if (slot >= 0) roster_.GetSlot(slot).monsterType = type;
+    if (spec.monster == SMonsterSpec::kNone || spec.attributeFlag) return -1;
+    sleepOverride_ = spec.sleep;
+    const int slot = SpawnMonster(static_cast<uint16_t>(spec.monster));
+    sleepOverride_ = -1;
+    if (slot < 0) return -1;
+    SMonster& m = roster_.GetSlot(slot);
+    if (!spec.levelChange.items.empty()) {
+      int32_t level = m.level;
+      spec.levelChange.ApplyToInt(level);
+      m.SetLevelClamped(level, game_);
+    }
+    if (spec.boss) m.bossFlag = 1;
     return slot;
   }
-  int AddBox(int) override { return NewSlot(7); }
-  int AddObject() override { return NewSlot(8); }
-  void SetBoss(int slot, bool boss) override { Ch(slot).bossFlag = boss ? 1 : 0; }
-  void SetSleepDepth(int slot, int depth) override { Ch(slot).sleepDepth = static_cast<uint8_t>(depth); }
-  void SetKind(int slot, int kind) override { Ch(slot).kind = kind; }
-  void SetLevel(int slot, int level) override { Ch(slot).level = std::max(1, level); }
-  void SetInView(int, bool) override {}
+  // A monster of the type in the first free slot below the capacity: its record's
+  // figures, level 1 (a shopkeeper the floor's number), the initial sleep of its record.
+  int SpawnMonster(uint16_t type) override {
+    if (type >= roster_.GetMonsterTypeCount() ||
+        static_cast<int32_t>(type) == game_.bannedMonsterType)
+      return -1;
+    const int slot = FreeSlot();
+    if (slot < 0) return -1;
+    SMonster& m = roster_.GetSlot(slot);
+    m.Reset();
+    const MonsterRecord& record = roster_.GetMonsterRecord(type);
+    m.kind = 3;
+    m.monsterType = type;
+    m.level = 1;
+    m.maxHp = record.maxHp;
+    m.hp = std::max(1, static_cast<int>(record.maxHp));
+    m.attack = m.maxAttack = record.attack;
+    m.defence = m.maxDefence = record.defence;
+    m.experience = record.experience;
+    m.magic = static_cast<int16_t>(record.magic);
+    m.sizeClass = record.sizeClass;
+    m.heldItem = -1;
+    if (type >= 20 && type <= 23) m.SetLevelClamped(game_.floor, game_);
+    m.sleepDepth = static_cast<uint8_t>(
+        InitialSleepDepth(sleepOverride_ >= 0 ? static_cast<uint16_t>(sleepOverride_) : record.initialSleep));
+    roster_.RegisterSlot(slot);
+    return slot;
+  }
   int SpawnResident() override {
     const int slot = SpawnMonster(16);
-    if (slot >= 0) roster_.GetSlot(slot).kind = 6;
+    if (slot < 0) return -1;
+    SMonster& m = roster_.GetSlot(slot);
+    m.kind = 6;
+    m.sleepDepth = 0;
     return slot;
   }
-  void SetFacing(int slot, int direction) override { Ch(slot).direction = direction & 7; }
+  int AddBox(int type) override {
+    const int slot = NewPlainSlot(7);
+    if (slot < 0) return -1;
+    SMonster& m = roster_.GetSlot(slot);
+    if (type < 0 || type > 3) {
+      const SDungeonFloorData& s = game_.dungeonData.floor;
+      type = PickWeighted({s.storageBoxWeight, s.changeBoxWeight, s.strengthenBoxWeight},
+                          game_.rand);
+    }
+    m.level = std::max(0, type);
+    roster_.RegisterSlot(slot);
+    return slot;
+  }
+  int AddObject() override {
+    const int slot = NewPlainSlot(8);
+    if (slot < 0) return -1;
+    roster_.GetSlot(slot).hp = 3;
+    roster_.RegisterSlot(slot);
+    return slot;
+  }
+  void SetBoss(int slot, bool boss) override { Ch(slot).bossFlag = boss ? 1 : 0; }
+  void SetSleepDepth(int slot, int depth) override {
+    Ch(slot).sleepDepth = static_cast<uint8_t>(depth);
+  }
+  void SetKind(int slot, int kind) override { Ch(slot).kind = kind; }
+  void SetLevel(int slot, int level) override { Ch(slot).SetLevelClamped(level, game_); }
+  void SetInView(int slot, bool inView) override { Ch(slot).visibleFlag = inView ? 1 : 0; }
   void RemoveCharacter(int slot) override { roster_.RemoveCharacter(slot, game_); }
   void WarpAlly(int slot) override { PlaceRandomly(slot, MapOf(game_).scratch, -1); }
 
+  // ---------------------------------------------------------------- items
   uint16_t CreateFromAppearEntry(const SItemSpec& spec, bool) override {
     return items_.CreateFromAppearEntry(game_, spec);
   }
@@ -125,10 +190,10 @@ class CGameFloorPopulation : public IFloorPopulation {
   void Freeze(uint16_t item) override {
     items_.SetFlags(item, items_.GetFlags(item) | IItemControl::kFlagFrozen);
   }
-
   // The item control keeps no storage grid yet: the storage floor lays no items.
   uint16_t TakeStoredItem(int, int) override { return IFloorPopulation::kNoItem; }
 
+  // ---------------------------------------------------------------- traps
   void ClearTraps() override { traps_.Clear(); }
   void SetInitialTrapPlacement(bool) override {}
   int PlaceRandomTrap(int x, int y) override {
@@ -156,25 +221,53 @@ class CGameFloorPopulation : public IFloorPopulation {
 
  private:
   SCharacter& Ch(int slot) { return roster_.GetRecord(slot < 0 ? -1 : slot); }
-  const SCharacter& Ch(int slot) const { return const_cast<CGameFloorPopulation*>(this)->Ch(slot); }
+  const SCharacter& Ch(int slot) const {
+    return const_cast<CGameFloorPopulation*>(this)->roster_.GetRecord(slot);
+  }
   CellTaken Taken() {
     return [this](int x, int y, int self) { return roster_.IsCellTaken(x, y, self); };
   }
-  int NewSlot(int kind) {
-    for (int slot = ICharacterControl::kAllySlots; slot < roster_.GetCapacity(); ++slot) {
-      SMonster& c = roster_.GetSlot(slot);
-      if (c.IsPresent()) continue;
-      c.Reset();
-      c.kind = kind;
-      c.x = c.y = -1;
-      roster_.RegisterSlot(slot);
-      return slot;
-    }
+  // A box or object: a reset free slot of the kind, size class 0, holding nothing.
+  int NewPlainSlot(int kind) {
+    const int slot = FreeSlot();
+    if (slot < 0) return -1;
+    SMonster& m = roster_.GetSlot(slot);
+    m.Reset();
+    m.kind = kind;
+    m.sizeClass = 0;
+    m.heldItem = -1;
+    return slot;
+  }
+  int FreeSlot() {
+    for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster_.GetCapacity(); ++slot)
+      if (roster_.GetSlot(slot).kind == 0) return slot;
     return -1;
+  }
+  // The sleep depth a record's initial sleep code gives (0 awake).
+  int InitialSleepDepth(uint16_t code) {
+    CRand& rand = game_.rand;
+    auto chance = [&rand](uint32_t a, uint32_t b) { return rand.Get(b) < a; };
+    switch (code) {
+      case 0: return 0;
+      case 2: {
+        const int depth = static_cast<int>(rand.Get(5));
+        return chance(3, 4) ? 0 : depth;
+      }
+      case 4: {
+        const int depth = static_cast<int>(rand.Get(5));
+        return chance(1, 4) ? 0 : depth;
+      }
+      case 5: return static_cast<int>(rand.Get(4)) + 1;
+      default: {
+        const int depth = static_cast<int>(rand.Get(5));
+        return chance(1, 2) ? 0 : depth;
+      }
+    }
   }
 
   SGameResource& game_;
   CCharacterControl& roster_;
   CItemControl& items_;
   CTrapControl& traps_;
+  int sleepOverride_ = -1;
 };

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <map>
+#include <set>
 #include <string>
 
 #include "fake_floor_population.h"
 #include "game/fake_game_services.h"
+#include "game/rand.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -93,6 +97,8 @@ void VaryFloorSettings(SDungeonFloorData& s, uint32_t seed) {
   s.unbreakableWalls = on(26) ? 200 : 32;
   s.lavaFloorChance = on(27) && on(28) ? SChance(1, 1) : SChance();
   s.iceFloorChance = on(29) && on(30) ? SChance(1, 1) : SChance();
+  // Every named layout in turn (record 0 is "none").
+  s.specialFloors[seed % 21].chance = SChance(1, 1);
   s.itemCount = SBoundedRange(3, 8, 1, INT32_MIN, INT32_MAX, UINT32_MAX);
   s.trapCount = SBoundedRange(2, 5, 1, INT32_MIN, INT32_MAX, UINT32_MAX);
   s.monsterCount = SBoundedRange(3, 6, 1, INT32_MIN, INT32_MAX, UINT32_MAX);
@@ -306,6 +312,7 @@ TEST(FloorGeneratorTest, LayoutKindsUseTheirOwnGenerator) {
 
 TEST(FloorGeneratorLongTest, ThousandSeedsKeepTheFloorInvariants) {
   int built = 0;
+  std::map<int, int> layouts;
   for (uint32_t seed = 1; seed <= 1000; ++seed) {
     GenFixture f;
     VaryFloorSettings(f.settings(), seed);
@@ -314,9 +321,12 @@ TEST(FloorGeneratorLongTest, ThousandSeedsKeepTheFloorInvariants) {
     if (f.Make(seed * 1013, seed) != 0) continue;
     ++built;
     const std::string broken = CheckInvariants(f);
-    ASSERT_TRUE(broken.empty()) << "seed " << seed << ": " << broken << AreaText(f);
+    ASSERT_TRUE(broken.empty()) << "seed " << seed << " layout " << f.last->GetNamedLayout()
+                                << ": " << broken << AreaText(f);
+    ++layouts[f.last->GetNamedLayout()];
   }
   EXPECT_GT(built, 990);
+  for (int layout = 0; layout <= 20; ++layout) EXPECT_GT(layouts[layout], 0) << layout;
 }
 
 TEST(FloorSpecialFloorsTest, TheStorageFloorLaysTheStoredItemsTheKeeperAndTheHeroine) {
@@ -375,5 +385,92 @@ TEST(FloorSpecialFloorsTest, TheGoalFloorHasItsExtensionOnlyBeforeTheDeepestGoal
     EXPECT_TRUE(IsAdjacentCell(ally.x, ally.y, 19, 27));
     EXPECT_FALSE(ally == (SPoint{19, 26}));
     for (int i = 5; i < 37; ++i) EXPECT_EQ(f.population.slots[i].kind, 0);
+  }
+}
+
+TEST(FloorGeneratorTest, AFixedSeedFloorThatCannotBeBuiltIsReportedOnceAndGoesOnWithTheCallersSeeds) {
+  static std::vector<std::string> shown;
+  shown.clear();
+  GenFixture f;
+  f.settings().fixedSeed = 5;
+  struct Refusing : floorfake::FakePopulation {
+    using FakePopulation::FakePopulation;
+    int PlaceRandomly(int, const std::vector<SPoint>&, int) override { return 1; }
+  } refusing{f.game};
+  CFloorGenerator generator;
+  generator.errorBox = [](std::string_view text) { shown.emplace_back(text); };
+  EXPECT_EQ(generator.BuildFloor(f.game, refusing, 10, 20, 3), 1);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], SJ("ダンジョンが作成できませんでした"));
+  // Three calls of 1001 attempts each, the first from the fixed seed, then the caller's;
+  // the roster is also reset before each later call.
+  EXPECT_EQ(refusing.rosterResets, 3 * 1001 + 2);
+
+  shown.clear();
+  CFloorGenerator built;
+  built.errorBox = generator.errorBox;
+  EXPECT_EQ(built.BuildFloor(f.game, f.population, 10, 20), 0);
+  EXPECT_TRUE(shown.empty());
+}
+
+TEST(FloorGeneratorTest, TheSpecialtyShopIsTheFirstEntryWhoseRunningTotalExceedsTheDraw) {
+  GenFixture f;
+  using Shop = SDungeonFloorData::SpecialtyShop;
+  f.settings().specialtyShops = {Shop{0, {5}}, Shop{3, {7}}, Shop{2, {}}, Shop{5, {9}}};
+  // The draw is Get(10); find seeds that give 0, 2, 3, 4 and 9 and check the pick.
+  const std::map<uint32_t, std::set<int>> expected = {
+      {0, {7}}, {2, {7}}, {3, {}}, {4, {}}, {5, {9}}, {9, {9}}};
+  std::set<uint32_t> seen;
+  for (uint32_t seed = 1; seed < 400 && seen.size() < expected.size(); ++seed) {
+    const uint32_t draw = CRand(seed).Get(10);
+    if (!expected.count(draw)) continue;
+    seen.insert(draw);
+    f.game.rand.SetSeed(seed);
+    f.game.shopCategories = {99};
+    CFloorGenerator generator;
+    generator.ChooseSpecialtyShop(f.game);
+    EXPECT_EQ(f.game.shopCategories, expected.at(draw)) << "draw " << draw;
+    EXPECT_EQ(f.game.rand.GetRaw(), [&] {
+      CRand after(seed);
+      after.Get(10);
+      return after.GetRaw();
+    }()) << "one draw";
+  }
+  EXPECT_EQ(seen.size(), expected.size());
+  f.settings().specialtyShops.clear();
+  f.game.rand.SetSeed(3);
+  CFloorGenerator none;
+  none.ChooseSpecialtyShop(f.game);
+  EXPECT_TRUE(f.game.shopCategories.empty());
+  EXPECT_EQ(f.game.rand.GetRaw(), CRand(3).GetRaw());  // no draw without entries
+}
+
+TEST(FloorLayoutTest, TheBigRoomAndTheBigMazeFillOneCentredRoom) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    GenFixture f;
+    f.settings().mapSize = 256;
+    f.game.rand.SetSeed(seed);
+    CFloorGenerator generator;
+    generator.SetPopulation(f.population);
+    generator.ResetArea(f.game);
+    ASSERT_EQ(generator.BuildLayout(f.game, 1), 0);
+    const SFloorSection& room = generator.Room(0, 0);
+    const bool wide = room.width == 53 && room.height == 35;
+    const bool small = room.width == 32 && room.height == 24;
+    EXPECT_TRUE(wide || small) << room.width << "x" << room.height;
+    EXPECT_EQ(room.x, (54 - room.width) / 2);
+    EXPECT_EQ(f.map().GetAreaCell(room.x, room.y).terrain, 5);
+    EXPECT_EQ(f.map().GetAreaCell(room.x + room.width, room.y).terrain, 2);
+
+    GenFixture g;
+    g.settings().mapSize = 40 + static_cast<int>(seed) * 10;
+    g.game.rand.SetSeed(seed);
+    CFloorGenerator maze;
+    maze.SetPopulation(g.population);
+    maze.ResetArea(g.game);
+    ASSERT_EQ(maze.BuildLayout(g.game, 2), 0);
+    EXPECT_EQ(maze.Room(0, 0).width % 2, 1) << seed;
+    EXPECT_EQ(maze.Room(0, 0).height % 2, 1) << seed;
+    EXPECT_TRUE(maze.GetRole(kRoleMaze).requested);
   }
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzsupport::WriteFile(folder / "map.txt",
                          std::string_view(reinterpret_cast<const char*>(data), size));
   game->map->Clear();
-  game->characters->ResetForNewFloor();
+  game->characters->ResetForNewFloor(game->saveVersion);
   game->items->LeaveFloor(*game);
   CGameFloorPopulation population(*game);
   CFloorGenerator generator;

@@ -57,8 +57,8 @@ TEST(DungeonSimTest, TheSameFloorPrintsTheSameFingerprintInTwoProcesses) {
 }
 
 TEST(DungeonSimTest, AnotherSecondSeedKeepsTheTerrain) {
-  const SRun a = RunSim(std::string("floor ") + kDungeon + " --seed 41 --seed2 7 --floor 3 --ascii");
-  const SRun b = RunSim(std::string("floor ") + kDungeon + " --seed 41 --seed2 8 --floor 3 --ascii");
+  const SRun a = RunSim(std::string("floor ") + kDungeon + " --seed 41 --seed2 7 --floor 2 --ascii");
+  const SRun b = RunSim(std::string("floor ") + kDungeon + " --seed 41 --seed2 8 --floor 2 --ascii");
   ASSERT_EQ(a.status, 0) << a.out;
   ASSERT_EQ(LineStarting(a.out, "attempts"), LineStarting(b.out, "attempts"));
   EXPECT_EQ(LineStarting(a.out, "terrain"), LineStarting(b.out, "terrain"));
