@@ -14,10 +14,14 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/character_conditions.h"
 #include "game/game_services.h"
+#include "game/geometry.h"
 #include "game/object_base.h"
+
+struct SHeartSoul;
 
 class CCharacterControl;
 class CSerialize;
@@ -50,6 +54,21 @@ inline bool IsNone16(int value) { return value == -1 || value == 0xFFFF; }
 double GetGrowthHpFactor(int growthClass);
 double GetGrowthAttackFactor(int growthClass);
 double GetGrowthDefenceFactor(int growthClass);
+
+// Name of an ally tactic 12-17; empty for any other code.
+std::string GetAllyTacticName(int tactic);
+
+// Growth choices of a level-up bonus: 0 keep it for later, 1 max HP, 2 attack, 3 defence,
+// 4 max fullness, 5 magic, 6 + g learn a skill of learning group g.
+enum GrowthChoice : int {
+  kGrowthKeep = 0,
+  kGrowthMaxHp = 1,
+  kGrowthAttack = 2,
+  kGrowthDefence = 3,
+  kGrowthFullness = 4,
+  kGrowthMagic = 5,
+  kGrowthFirstGroup = 6,
+};
 
 // A value moved toward a form's record value f by at most a quarter, rounding up.
 int ScaleTowardForm(int v, int f);
@@ -284,6 +303,13 @@ struct SCharacter : public SObjectBase, public ICharacter {
   void ApplyFloatOffset(const SGameResource& game);
   void ResetAnimationPhase();
 
+  // Base statistics from the record of its type: max HP and HP, max attack and attack,
+  // max defence and defence.
+  void LoadBaseStats();
+  // Makes the character an ally of the heart's monster: 0 done, 1 not a heart or empty,
+  // 2 the monster type is not in the table.
+  int InitFromHeartItem(SGameResource& game, const SHeartSoul& heart);
+
   // ---------------------------------------------------------------- damage and upkeep
   // Being hit (attacker: a slot 0-36, 0xFFFF the heroine, -1 nobody): the common side
   // effects here, the heroine's and the slots' own rules in their overrides; answers the
@@ -366,8 +392,13 @@ struct SCharacter : public SObjectBase, public ICharacter {
   bool IsSealedOrSubstitute() const override { return bad.seal != 0 || bad.substitute != 0; }
   uint16_t GetUsingSkill() const override { return chosenSkill; }
   void SetChosenSkill(uint16_t skill) override { chosenSkill = skill; }
-  // Target choice is the thinking code's; until it exists nobody is aimed at.
+  // A plain record aims at nobody; the heroine and the slots override it.
   uint16_t ChooseSkillTarget(SGameResource&) override { return 0xFFFF; }
+  // Whether the chosen skill reaches the target now (it may become 402 or 409, and the
+  // user may turn toward the target); n is the copy count, -1 on the first call of a
+  // search.
+  bool CanUseSkillOn(SGameResource& game, SCharacter& target, int& n);
+  bool HasMonsterAttribute(int flags) const;
 
   SGoodCondition& Good() override { return good; }
   const SGoodCondition& Good() const override { return good; }
@@ -465,6 +496,12 @@ struct SPlayer : public SCharacter {
   using SCharacter::TakeDamage;
   int TakeDamage(int damage, int attacker, SGameResource& game) override;
   void TurnUpkeep(SGameResource& game) override;
+  // Her target for her chosen skill: the character in front of her when the skill
+  // reaches it, else the best aimed candidate ahead; herself for a support skill.
+  uint16_t ChooseTarget(SGameResource& game);
+  uint16_t ChooseSkillTarget(SGameResource& game) override { return ChooseTarget(game); }
+  // Whether the cell lies on the side she faces.
+  bool IsAhead(int cellX, int cellY) const;
 };
 
 struct SMonster : public SCharacter {
@@ -512,19 +549,37 @@ struct SMonster : public SCharacter {
 
   // ---------------------------------------------------------------- targets and skills
   bool DecideSkillUse(SGameResource& game);
-  // n: the copy count, -1 on the first call of a search.
-  bool CanUseSkillOn(SGameResource& game, SCharacter& target, int& n);
   void ChooseTarget(SGameResource& game, int actionFlag);
+  uint16_t ChooseSkillTarget(SGameResource& game) override {
+    ChooseTarget(game, 1);
+    return targetId;
+  }
+  // Chosen skills 466-472: the one that fits the target's attributes, or no skill use.
+  void ChooseAttributeSkill(SGameResource& game, const SCharacter* target);
 
   // ---------------------------------------------------------------- destinations and steps
   void ChooseDestination(SGameResource& game, int code);
   void ChooseWanderDestination(SGameResource& game, int tx, int ty, int code);
   void ChooseAllyDestination(SGameResource& game, int code);
+  // Following the heroine: a room exit or corridor cell on the shortest greedy walk to her.
+  void ChooseExitTowardHeroine(SGameResource& game);
+  // Whether a greedy walk from (fromX, fromY) reaches the heroine within 30 steps, and in
+  // how many.
+  bool CountStepsToHeroine(SGameResource& game, int fromX, int fromY, int& steps);
+  // The cell whose greedy walk is shortest, the first among equals; (-1, -1) when none.
+  SPoint PickCellNearestToHeroine(const std::vector<SPoint>& cells, SGameResource& game);
+  // The shopkeeper's watch: true while it only guards (kinds 4 and 5).
+  bool KeepShopWatch(SGameResource& game);
+  // The shopkeeper's guard step: true when it already stands where it should.
+  bool StepShopGuard(SGameResource& game);
   void SeekGold(SGameResource& game);
   void SeekItem(SGameResource& game);
   void SeekDigCell(SGameResource& game);
   void SeekSpellCircle(SGameResource& game);
   void ChooseStep(SGameResource& game, int tx, int ty, int code);
+  // The neighbour in direction `chosen` becomes the destination; with none chosen a
+  // random entry of `kept` (one draw), and with none kept the no-progress counter grows.
+  void TakeNeighbourDestination(int chosen, const std::vector<int>& kept, CRand& rand);
 
   using SCharacter::TakeDamage;
   int TakeDamage(int damage, int attacker, SGameResource& game) override;

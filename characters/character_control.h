@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "characters/character.h"
+#include "characters/heart_soul.h"
 #include "game/game_services.h"
 
 class CAbilityControl;
@@ -74,6 +75,22 @@ class CCharacterControl : public ICharacterControl {
   void FaceNextVisibleCharacter(const SGameResource& game, int& cycle);
   static int GetAnimationCounter();
 
+  // ------------------------------------------------------------------ growth
+  // The choices offered to the heroine at a level-up bonus. Skill groups are offered only
+  // while a skill of the group can still be learned.
+  void ListGrowthChoices(std::vector<int>& out, SGameResource& game) const;
+  // Applies one choice to the heroine. True when it took the bonus (one raw draw stored
+  // as her growth draw): the caller then moves the run's next bonus level on by
+  // "レベルアップボーナス". Keeping the bonus (0) changes and draws nothing.
+  bool ApplyGrowthChoice(int choice, SGameResource& game);
+
+  // The heroine takes the form of a heart's monster (item: the heart's index): 0 done,
+  // 1 not usable (no soul, or it has fallen), 2 the form could not be set up.
+  int TransformPlayerWithHeart(const SHeartSoul& heart, uint16_t item, SGameResource& game);
+  // Back to her own body, the form's HP stored in the heart (-1 when it fell, and she
+  // is left with 0 HP).
+  void RevertPlayerTransformation(SGameResource& game);
+
   // ------------------------------------------------------------------ thinking
   // The character with a character id: the heroine for her id and for none (-1).
   SCharacter& GetById(int id);
@@ -135,6 +152,11 @@ class CCharacterControl : public ICharacterControl {
   std::vector<uint16_t> monsterOrder_;
   std::vector<uint16_t> allyOrder_;
 };
+
+// The text of a choice list: the label column followed by the value column; `count`
+// the number of choices.
+void FormatGrowthChoices(const std::vector<int>& choices, std::string& out, int& count,
+                         SGameResource& game);
 
 // The roster the game state owns; fails loudly when the game state was built with
 // another implementation.

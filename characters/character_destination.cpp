@@ -206,7 +206,11 @@ void SMonster::ChooseWanderDestination(SGameResource& game, int tx, int ty, int 
     list.push_back(d);
     if (map.GetCell(n.x, n.y).IsInRoom()) chosen = d;
   }
-  if (chosen < 0 && !list.empty()) chosen = list[game.rand.Get(static_cast<uint32_t>(list.size()))];
+  TakeNeighbourDestination(chosen, list, game.rand);
+}
+
+void SMonster::TakeNeighbourDestination(int chosen, const std::vector<int>& kept, CRand& rand) {
+  if (chosen < 0 && !kept.empty()) chosen = kept[rand.Get(static_cast<uint32_t>(kept.size()))];
   if (chosen < 0) {
     ++noProgress;
     return;
@@ -242,8 +246,7 @@ void SMonster::ChooseAllyDestination(SGameResource& game, int code) {
     } else if (turn.inSight != 0) {
       ChooseDestination(game, code);
     } else {
-      // Following the heroine: toward her cell.
-      toHeroine();
+      ChooseExitTowardHeroine(game);
     }
   } else if (tactic == 14) {
     if (!targetIsHeroine) ChooseDestination(game, code);

@@ -76,7 +76,7 @@ bool LineFreeOfFriends(SGameResource& game, const SCharacter& u, const SCharacte
 
 }  // namespace
 
-bool SMonster::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
+bool SCharacter::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
   if (n == -1 && FreeItemOnCell(game, x, y) && !HasHeldItem() && CountAbilityUnsealed(409) > 0) {
     chosenSkill = 409;
     return true;
@@ -91,7 +91,7 @@ bool SMonster::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
   const bool sees = CanSee(game, t);
   if (n == -1) {
     n = CountAbilityUnsealed(chosenSkill);
-    if (chosenSkill == 416 && kind == kKindMonster) {
+    if (chosenSkill == 416 && GetKind() == kKindMonster) {
       for (int i = 0; i < 8; ++i) {
         const int d = (direction + i) & 7;
         const SCell c = NeighbourOf(x, y, d);
@@ -125,7 +125,7 @@ bool SMonster::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
       if (t.x == x && t.y == y) return false;
       return adjacentStrike();
     case 394: {
-      if (kind == kKindAlly && (!sees || allyTactic == 16)) return false;
+      if (GetKind() == kKindAlly && (!sees || allyTactic == 16)) return false;
       if (d > 3) return false;
       if (t.GetKind() == kKindHeroine) return true;
       if (d <= 1) {
@@ -136,7 +136,7 @@ bool SMonster::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
     }
     case 395: {
       if (d <= 1) return false;
-      if (kind == kKindMonster) {
+      if (GetKind() == kKindMonster) {
         CCharacterControl& roster = CharactersOf(game);
         for (int i = 0; i < 8; ++i) {
           const SCell c = NeighbourOf(t.x, t.y, i);
@@ -155,7 +155,7 @@ bool SMonster::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
     }
     case 398: case 411:
       if (!sees || !inLine) return false;
-      return kind != kKindAlly || LineFreeOfFriends(game, *this, t);
+      return GetKind() != kKindAlly || LineFreeOfFriends(game, *this, t);
     case 422:
       if (n <= 0) return false;
       if (n == 1) return d <= 1;
@@ -165,9 +165,9 @@ bool SMonster::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
     case 424: return sees && inLine;
     case 426: return sees || game.rand.Get(4) < 2;
     case 429: case 430: case 431: case 432:
-      if (kind != kKindHeroine && (t.CountAbilityUnsealed(373) > 0 || t.CountAbilityUnsealed(378) > 0))
+      if (GetKind() != kKindHeroine && (t.CountAbilityUnsealed(373) > 0 || t.CountAbilityUnsealed(378) > 0))
         return false;
-      if (s == 429 && (t.hp == t.GetMaxHP(game) || (kind == kKindAlly && (t.GetAttributeFlags() & kAttrUndead) != 0)))
+      if (s == 429 && (t.hp == t.GetMaxHP(game) || (GetKind() == kKindAlly && (t.GetAttributeFlags() & kAttrUndead) != 0)))
         return false;
       if (s == 430 && t.good.anger != 0) return false;
       if (s == 431 && t.GetSpeed(game) >= 1) return false;
@@ -218,9 +218,17 @@ void SMonster::ChooseTarget(SGameResource& game, int actionFlag) {
 
   if (kind == kKindAlly) {
     const bool canFight = !(turn.act == 0 && game.CalcAttack(*this) == 0);
-    if (bad.hallucination != 0) {
+    if (bad.hallucination != 0 || (actionFlag == 0 && allyTactic == 17)) {
       targetId = heroineId;
       return;
+    }
+    if (actionFlag == 0 && allyTactic == 13) {
+      const bool beside = IsAdjacentCell(x, y, heroine.x, heroine.y) &&
+                          CanStepTerrain(DirectionToward(x, y, heroine.x, heroine.y), game);
+      if (!beside) {
+        targetId = heroineId;
+        return;
+      }
     }
     const bool skill = turn.act != 0 && !IsNone16(chosenSkill);
     if (skill && IsSupport(*this, chosenSkill) && allyTactic != 17) {
@@ -408,4 +416,89 @@ void SMonster::ChooseTarget(SGameResource& game, int actionFlag) {
     }
   }
   targetId = heroineId;
+}
+
+bool SCharacter::HasMonsterAttribute(int flags) const {
+  if (IsNone16(monsterType)) return false;
+  return (GetAttributeFlags() & flags) != 0;
+}
+
+void SMonster::ChooseAttributeSkill(SGameResource&, const SCharacter* target) {
+  if (target == nullptr || IsNone16(target->monsterType)) {
+    turn.act = 0;
+    return;
+  }
+  const MonsterRecord& record = target->RecordOf(target->GetEffectiveType());
+  const int attributes = record.attributes;
+  const bool drop = record.dropItem == 252;
+  if (attributes == 0 && !drop) {
+    turn.act = 0;
+    return;
+  }
+  struct SPick {
+    int skill;
+    int flag;
+  };
+  static constexpr SPick kPicks[] = {{466, kAttrBeast}, {469, kAttrUndead}, {467, kAttrFlying},
+                                     {470, kAttrDrain}, {468, kAttrHuman},  {471, kAttrWater}};
+  for (uint16_t id : abilities) {
+    if (IsNone16(id)) break;
+    for (const SPick& p : kPicks)
+      if (id == p.skill && (attributes & p.flag) != 0) {
+        chosenSkill = id;
+        return;
+      }
+    if (id == 472 && drop) {
+      chosenSkill = id;
+      return;
+    }
+  }
+  turn.act = 0;
+}
+
+// ------------------------------------------------------------------ the heroine's target
+
+bool SPlayer::IsAhead(int cellX, int cellY) const {
+  const SCell step = NeighbourOf(0, 0, direction);
+  return (cellX - x) * step.x + (cellY - y) * step.y > 0;
+}
+
+uint16_t SPlayer::ChooseTarget(SGameResource& game) {
+  targetId = 0xFFFF;
+  const uint16_t s = chosenSkill;
+  if (IsNone16(s)) return targetId;
+  CCharacterControl& roster = CharactersOf(game);
+  const bool wide = s == 394;
+  const bool support = IsSupport(*this, s);
+  int best = wide ? -65535 : 0x0FFFFFFF;
+  const SCell front = NeighbourOf(x, y, direction);
+  const int who = roster.FindCharacterAt(front.x, front.y);
+  if (who >= 0 && who < CCharacterControl::kSlots) {
+    SMonster& c = roster.GetSlot(who);
+    int n = -1;
+    if (c.sleepDepth != 7 && CanUseSkillOn(game, c, n)) {
+      targetId = c.id;
+      if (!wide) return targetId;
+      best = GetDirectionAimKey(x, y, c.x, c.y, direction);
+    }
+  }
+  if (bad.blindness == 0) {
+    const bool all = bad.hallucination != 0;
+    const int first = all ? 0 : support ? 0 : CCharacterControl::kFirstMonsterSlot;
+    const int last = all ? roster.GetUsedCount() : support ? CCharacterControl::kAllySlots : roster.GetUsedCount();
+    for (int slot = first; slot < last; ++slot) {
+      SMonster& c = roster.GetSlot(slot);
+      if (IsNone16(c.monsterType) || c.sleepDepth == 7) continue;
+      if (!all && c.kind != (support ? kKindAlly : kKindMonster)) continue;
+      if (s != 461 && s != 462 && !IsAhead(c.x, c.y)) continue;
+      const int k = GetDirectionAimKey(x, y, c.x, c.y, direction);
+      if (wide ? k <= best : k > best) continue;
+      int n = -1;
+      if (!CanUseSkillOn(game, c, n)) continue;
+      targetId = c.id;
+      best = k;
+    }
+  }
+  if (IsNone16(targetId) && support) targetId = id;
+  return targetId;
 }

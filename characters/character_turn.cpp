@@ -198,6 +198,30 @@ void SMonster::TakeTurn(SGameResource& game, bool dash, int forcedTarget, double
       }
       break;
     }
+    if (shopkeeper && KeepShopWatch(game)) {
+      --actionCount;
+      if (!SeesClearly(*this)) continue;
+      const SCharacter& watched = forcedTarget != -1 ? roster.GetById(forcedTarget) : roster.GetPlayer();
+      turn.inSight = CanSee(game, watched) ? 1 : 0;
+      if (StepShopGuard(game)) {
+        if (turn.inSight != 0) {
+          FaceToward(watched.x, watched.y);
+        } else {
+          for (int d = 0; d < 8; ++d) {
+            const SCell n = NeighbourOf(x, y, d);
+            if (CanStep(d, game, false) && map.GetCell(n.x, n.y).terrain == IMapControl::kTerrainShop) {
+              direction = d;
+              break;
+            }
+          }
+        }
+      } else if (CanStep(direction, game, false)) {
+        Walk(game, dash, -1, -1, 0);
+        previousX = turn.startX;
+        previousY = turn.startY;
+      }
+      continue;
+    }
     if (turnDone != 0 || turn.act != 0) continue;
 
     turn.needsRoomPath = NeedsRoomPath(game) ? 1 : 0;

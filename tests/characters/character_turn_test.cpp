@@ -19,6 +19,7 @@ namespace {
 // A lit room (room 1) with a corridor leading left out of it.
 struct STurnGame : SRosterGame {
   STurnGame() {
+    roster().ResetForNewFloor(game->saveVersion);  // ids from 1: 0 is the heroine's
     Fill(20, 10, 30, 18, 6, 1);
     game->rand.SetSeed(7);
     heroine().monsterType = 0;
@@ -132,6 +133,42 @@ TEST(MonsterTurnTest, TheStepChooserDrawsThreeCoinFlipsWheneverADestinationExist
   boxed.destinationX = -1;
   boxed.turnDone = 0;
   EXPECT_EQ(g.Draws([&] { boxed.ChooseStep(*g.game, 25, 14, 0); }), 0);
+}
+
+TEST(MonsterTurnTest, ATrapThatWouldCatchItStopsTheWalkForTheTurn) {
+  for (const bool trap : {false, true}) {
+    STurnGame g;
+    g.game->dungeonData.floor.enemiesTriggerTraps = true;
+    if (trap) {
+      g.map().GetCell(22, 14).object = IMapControl::kObjectTrap;
+      g.map().GetCell(22, 14).objectValue = 330;
+    }
+    SMonster& m = g.AddMonster(5, 21, 14);
+    m.good.speedUpTurns = 10;
+    m.good.speedUpLevel = 1;
+    m.lastSpeedLevel = 1;
+    m.TakeTurn(*g.game, false, -1, 1.0);
+    EXPECT_EQ(m.x, trap ? 22 : 23) << trap;
+    EXPECT_EQ(m.motionQueue.size(), trap ? 1u : 2u) << trap;
+  }
+}
+
+TEST(MonsterTurnTest, AWeakAllyAfterAMonsterFlees) {
+  STurnGame g;
+  SMonster& enemy = g.AddMonster(5, 28, 17);
+  SMonster& ally = g.AddMonster(0, 24, 14, 4);
+  ally.kind = kKindAlly;
+  ally.maxHp = 20;
+  ally.hp = 5;
+  ally.behaviourCode = 12;
+  ally.targetId = enemy.id;
+  ally.TakeTurn(*g.game, false, -1, 1.0);
+  EXPECT_EQ(ally.behaviourCode, 2);
+  // At 30 % it keeps its tactic.
+  ally.hp = 6;
+  ally.targetId = enemy.id;
+  ally.TakeTurn(*g.game, false, -1, 1.0);
+  EXPECT_EQ(ally.behaviourCode, 12);
 }
 
 TEST(UpkeepTest, RegenerationRunsInSixteenSixteenFixedPoint) {

@@ -30,6 +30,7 @@ STrace RunFloor(uint32_t seedA, uint32_t seedB) {
   CFloorGenerator generator;
   EXPECT_EQ(generator.Make(game, population, seedA, seedB), 0);
   CCharacterControl& roster = g.roster();
+  roster.ResetForNewFloor(game.saveVersion);  // ids from 1: 0 is the heroine's
   SPlayer& heroine = roster.GetPlayer();
   heroine.monsterType = 0;
   heroine.x = population.heroine.cell.x;
