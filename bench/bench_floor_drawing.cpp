@@ -1,13 +1,13 @@
 // The drawing of the floor in the 640 x 480 display: floor view, the depth-sorted
-// characters of a full roster and the darkness, on a generated floor of the first built-in
-// dungeon with the generated tiles and sprites. "Step" walks the heroine back and forth
+// characters of a full roster and the darkness, on a generated floor (default floor
+// settings) with the generated tiles and sprites. "Step" walks the heroine back and forth
 // (one ring column recycled per step, the slide frames in between); "Full" redraws every
 // tile each frame (the first frame of a floor or a display change). Together with one
 // turn's thinking (bench_monster_turns) the goal is 1 ms or less.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <filesystem>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -16,72 +16,62 @@
 #include "floor/floor_generator.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
-#include "items/item_control.h"
-#include "items/system_data_loader.h"
-#include "items/system_definition_services.h"
-#include "platform/sjis.h"
-#include "records/game_service_factory.h"
 #include "shell/file.h"
 #include "shell/image_loader.h"
-#include "tables/system_records.h"
+#include "tests/floor/fake_floor_population.h"
+#include "tests/game/fake_game_services.h"
 #include "tests/shell/fake_app_services.h"
-#include "tools/game_floor_population.h"
 
 namespace {
+
+// The real map and roster over the fake services of the other subsystems.
+class CDrawFactory : public gamefake::FakeFactory {
+ public:
+  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
+  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
+    return std::make_unique<CCharacterControl>();
+  }
+};
 
 class DrawBench {
  public:
   bool Start() {
-    if (!std::filesystem::exists(std::filesystem::path(VELMIRA_GAME_DIR) / "data" / "text")) return false;
     CFile::SetBaseFolder(std::string(VELMIRA_GAME_DIR) + "/");
-    std::string dungeon;
-    if (LoadSystemData(system_, &dungeon) != 0) return false;
-    factory_ = InstallGameServiceFactory();
-    factory_->monsterTable = &system_.monsters;
-    factory_->abilityTables = &system_.abilities;
-    game_ = std::make_unique<SGameResource>();
-    definitions_ = std::make_unique<CSystemDefinitionServices>(system_);
-    game_->definitions = definitions_.get();
-    if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
-      const CItemDefinitions& defs = system_.items;
-      items->SetDefinitionSource(
-          [&defs](uint16_t kind) { return static_cast<int>(defs.GetItemDef(kind).category); }, nullptr);
-    }
-    game_->dungeonName = sjis::FromUtf8("初心の迷宮");
-    game_->floor = 5;
-    if (game_->dungeonData.LoadAll(*game_, "") != 0) return false;
-    population_ = std::make_unique<CGameFloorPopulation>(*game_);
+    game_ = std::make_unique<SGameResource>(factory_);
     SGameResource& game = *game_;
+    game.floor = 5;
+    game.runSeed = 7;
+    floorfake::FakePopulation population(game);
     CFloorGenerator generator;
-    uint32_t seedA = FloorSeed(7, game.floor, 0), seedB = SecondFloorSeed(7, game.floor, 0);
-    for (int calls = 0; generator.Make(game, *population_, seedA, seedB) != 0 && calls < 64; ++calls) {
+    uint32_t seedA = 100, seedB = 7;
+    for (int calls = 0; generator.Make(game, population, seedA, seedB) != 0 && calls < 64; ++calls) {
       ++seedA;
       seedB = (seedB + 1) & 0xFFFF;
     }
     CCharacterControl& roster = CharactersOf(game);
     CMapControl& map = MapOf(game);
-    // Fill the roster: every free monster slot on the next free walkable cell near the
-    // heroine, so the screen is crowded.
     SPlayer& h = roster.GetPlayer();
-    const int types = roster.GetMonsterTypeCount();
+    h.monsterType = 0;
+    h.sizeClass = 4;
+    h.x = population.heroine.cell.x;
+    h.y = population.heroine.cell.y;
+    // A full roster crowding the cells nearest the heroine (ordinary monster types of the
+    // normal frame size).
     int placed = 0;
-    for (int r = 1; r < 8 && types > 24; ++r)
-      for (int y = h.y - r; y <= h.y + r; ++y)
-        for (int x = h.x - r; x <= h.x + r; ++x) {
+    int slot = CCharacterControl::kFirstMonsterSlot;
+    for (int r = 1; r < 8 && slot < CCharacterControl::kSlots; ++r)
+      for (int y = h.y - r; y <= h.y + r && slot < CCharacterControl::kSlots; ++y)
+        for (int x = h.x - r; x <= h.x + r && slot < CCharacterControl::kSlots; ++x) {
           if (std::max(std::abs(x - h.x), std::abs(y - h.y)) != r) continue;
           if (!map.GetCell(x, y).IsWalkable() || roster.FindCharacterAt(x, y) != -1) continue;
-          int slot = -1;
-          for (int s = CCharacterControl::kFirstMonsterSlot; s < CCharacterControl::kSlots && slot < 0; ++s)
-            if (!roster.GetSlot(s).IsPresent()) slot = s;
-          if (slot < 0) continue;
           SMonster& m = roster.GetSlot(slot);
           m.Reset();
           m.kind = 3;
-          m.monsterType = 24 + (slot * 5) % (types - 24);
-          m.sizeClass = roster.GetMonsterRecord(m.monsterType).sizeClass;
+          m.monsterType = 36 + slot % 27;
           m.x = x, m.y = y;
-          m.visibleFlag = 1;
+          m.direction = slot & 7;
           roster.RegisterSlot(slot);
+          ++slot;
           ++placed;
         }
     map.UpdateExplored(h.x, h.y);
@@ -120,11 +110,8 @@ class DrawBench {
   }
 
  private:
-  SSystemData system_;
-  std::shared_ptr<CGameServiceFactory> factory_;
+  CDrawFactory factory_;
   std::unique_ptr<SGameResource> game_;
-  std::unique_ptr<CSystemDefinitionServices> definitions_;
-  std::unique_ptr<CGameFloorPopulation> population_;
   SPoint home_, away_;
 };
 
@@ -133,7 +120,7 @@ void RunFloorDrawing(benchmark::State& state, bool full) {
   services.doubleSize = true;
   DrawBench bench;
   if (!bench.Start()) {
-    state.SkipWithError("the build's game folder holds no data (build game_data and gen_images_run first)");
+    state.SkipWithError("no floor could be built");
     return;
   }
   platform::CPlane screen(640, 480, 0xFF000000u);
