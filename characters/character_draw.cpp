@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "characters/character.h"
 #include "characters/character_control.h"
@@ -213,20 +214,17 @@ std::vector<SDrawEntry> BuildDrawList(CCharacterControl& roster, SGameResource& 
           c.drawAdjustY);
   }
   if (!blind) {
-    for (size_t i = 0; i < game.effectList1.size(); ++i) {
-      const SEffectObject& e = game.effectList1[i];
-      if (e.effectKind <= 53) continue;
-      int sx = 0, sy = 0;
-      e.GetScreenPosition(sx, sy, ox, oy);
-      enter(SDrawEntry::kEffect1, static_cast<int>(i), sx, sy, 32, 32, 0);
-    }
-    for (size_t i = 0; i < game.effectList2.size(); ++i) {
-      const SEffectObject& e = game.effectList2[i];
-      if (e.effectKind <= 53) continue;
-      int sx = 0, sy = 0;
-      e.GetScreenPosition(sx, sy, ox, oy);
-      enter(SDrawEntry::kEffect2, static_cast<int>(i), sx, sy, 32, 32, 0);
-    }
+    // Tall effects of the first list, then of the second.
+    const std::pair<const std::vector<SEffectObject>*, SDrawEntry::Kind> lists[2] = {
+        {&game.effectList1, SDrawEntry::kEffect1}, {&game.effectList2, SDrawEntry::kEffect2}};
+    for (const auto& [effects, kind] : lists)
+      for (size_t i = 0; i < effects->size(); ++i) {
+        const SEffectObject& e = (*effects)[i];
+        if (e.effectKind <= 53) continue;
+        int sx = 0, sy = 0;
+        e.GetScreenPosition(sx, sy, ox, oy);
+        enter(kind, static_cast<int>(i), sx, sy, 32, 32, 0);
+      }
   }
   if (h.drawBytes[0] == 0) {
     const SFrameSize f = FrameSizeOf(4);

@@ -63,6 +63,14 @@ TEST_F(CharacterDrawTest, OnlyShownCharactersOnTheScreenAreListed) {
   EXPECT_EQ(list[1].index, 7);
   list = chardraw::BuildDrawList(g.roster(), *g.game, true);
   EXPECT_EQ(list.size(), 3u) << "show-all lists the unseen one, not the off-screen one";
+  SEffectObject tall, flat;
+  tall.effectKind = 60, tall.x = 20, tall.y = 16;
+  flat.effectKind = 30, flat.x = 20, flat.y = 16;
+  g.game->effectList1.push_back(flat);
+  g.game->effectList2.push_back(tall);
+  list = chardraw::BuildDrawList(g.roster(), *g.game, true);
+  ASSERT_EQ(list.size(), 4u) << "only effects above kind 53 join the characters";
+  EXPECT_EQ(list[3].kind, chardraw::SDrawEntry::kEffect2);
   g.heroine().bad.blindness = 5;
   list = chardraw::BuildDrawList(g.roster(), *g.game, true);
   ASSERT_EQ(list.size(), 1u) << "a blind heroine sees only herself";
