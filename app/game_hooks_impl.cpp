@@ -96,10 +96,11 @@ void CGameHooks::InitGameState() {
   game_->definitions = definitions_.get();
   game_->abilities = std::make_unique<CAbilityCatalog>(system_->abilities);
   if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
-    const CItemDefinitions& defs = system_->items;
-    // No buying-price table is loaded yet, so the price source stays empty (price 0).
-    items->SetDefinitionSource([&defs](uint16_t kind) { return static_cast<int>(defs.GetItemDef(kind).category); },
-                               nullptr);
+    items->SetDefinitions(&system_->items);
+    items->SetAbilities(&system_->abilities);
+    // The item dictionary written at exit takes every kind the item control has seen,
+    // unless a test installed its own answer.
+    if (!itemKindSeen) itemKindSeen = [items](uint16_t kind) { return items->IsKindSeen(kind); };
   }
   ReadEditRecords(*game_);
   game_->advice.ReadText(game_.get());

@@ -1,35 +1,34 @@
-// Editor operations on large tables. Goal: opening a table of 10,000 rows takes less than
-// 200 ms; a run over that fails the benchmark.
+// Opening large tables as a dungeon author does, through a host that sizes cells with the
+// sheet font's real metrics and empties the real edit histories. Goals: a 10,000-row table
+// of 20 columns opens in 200 ms or less without its view file; a dungeon of nine such
+// tables opens in 1 s or less and the editor then holds 200 MB or less for it (document and
+// histories). A run over a goal is reported as an error.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 
-#include <unistd.h>
-
+#include "bench/editor_bench_host.h"
 #include "editor/core/document_files.h"
 #include "editor/core/editor_file.h"
 #include "editor/core/table_data.h"
-#include "platform/sjis.h"
 
 namespace {
 
 constexpr double kOpenGoalMs = 200.0;
+constexpr double kDungeonGoalMs = 1000.0;
+constexpr double kDungeonMemoryGoalMb = 200.0;
 
-class QuietHost : public IEditorHost {
- public:
-  void ShowErrorBox(const std::string&) override {}
-  void ShowMessage(const std::string&, const std::string&) override {}
-  Answer AskSaveChanges() override { return kNo; }
-  bool RunFileDialog(const SFileDialog&, std::string&) override { return false; }
-  void SwitchPage(SDocument& doc, int page, bool) override { doc.currentPage = page; }
-};
-
-// A folder with a 10,000-row table of 20 columns of mixed CP932 text, a view file and a
-// dungeon of nine such tables, made once per process.
+// A folder with a 10,000-row table of 20 columns without a view file, the same table with
+// one, and a dungeon of nine such tables with their view files; made once per process.
 struct SWorkspace {
   std::filesystem::path dir;
   ~SWorkspace() {
@@ -45,51 +44,98 @@ const std::filesystem::path& Workspace() {
     std::filesystem::create_directories(d / "dungeon");
     SetEditorRoot(d);
     STableData t;
-    std::string name = sjis::FromUtf8("モンスター名");
-    for (int r = 0; r < 10000; ++r) {
-      t.SetCell(0, r, name + std::to_string(r));
-      for (int c = 1; c < 20; ++c) t.SetCell(c, r, std::to_string((r * 31 + c * 7) % 1000));
-      if (r % 50 == 0) t.SetCell(5, r, "\"quoted\ttext\"\nline");
-    }
+    editor_bench::FillAuthorTable(t, 10000);
     t.WriteText("big", false);
+    t.WriteText("viewed", false);
     for (const char* page : TableName) t.WriteText(std::string("dungeon\\") + page, false);
+    // The view files the editor writes on saving.
+    SDocument doc;
+    SConfigData config;
+    CEditHistory history;
+    editor_bench::CMeasuringHost host(doc, config, history);
+    CDocumentFiles files(doc, config, host);
+    files.Open("viewed.txt", false);
+    files.Save(false);
+    files.Open("dungeon.dat", false);
+    files.Save(false);
     return d;
   }()};
   return workspace.dir;
 }
 
-void BM_OpenTenThousandRowTable(benchmark::State& state) {
+double HeapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// Opens `path` in a fresh editor state every iteration and reports the worst time.
+void RunOpen(benchmark::State& state, const char* path, double goalMs, int page, int rows) {
   Workspace();
-  SDocument doc;
-  SConfigData config;
-  QuietHost host;
-  CDocumentFiles files(doc, config, host);
   double worstMs = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    files.Open("big.txt", false);
-    auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    worstMs = std::max(worstMs, ms);
-    benchmark::DoNotOptimize(doc.document.tables[0].rows.data());
+    state.PauseTiming();
+    {
+      auto doc = std::make_unique<SDocument>();
+      SConfigData config;
+      auto history = std::make_unique<CEditHistory>();
+      editor_bench::CMeasuringHost host(*doc, config, *history);
+      CDocumentFiles files(*doc, config, host);
+      state.ResumeTiming();
+      auto start = std::chrono::steady_clock::now();
+      files.Open(path, false);
+      auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+      state.PauseTiming();
+      worstMs = std::max(worstMs, ms);
+      if (doc->document.tables[page].GetRowCount() != rows || host.Clears() == 0) {
+        state.SkipWithError("table not read or history not emptied");
+        break;
+      }
+    }
+    state.ResumeTiming();
   }
-  if (doc.document.tables[0].GetRowCount() != 10000) state.SkipWithError("table not read");
   state.counters["worst_ms"] = worstMs;
-  if (worstMs >= kOpenGoalMs) state.SkipWithError("opening a 10,000-row table took 200 ms or more");
+  if (worstMs > goalMs)
+    state.SkipWithError(("opening took " + std::to_string(worstMs) + " ms, over its goal of " +
+                         std::to_string(goalMs) + " ms").c_str());
 }
-BENCHMARK(BM_OpenTenThousandRowTable)->Unit(benchmark::kMillisecond);
+
+void BM_OpenTableWithoutViewFile(benchmark::State& state) {
+  RunOpen(state, "big.txt", kOpenGoalMs, 0, 10000);
+}
+BENCHMARK(BM_OpenTableWithoutViewFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenTableWithViewFile(benchmark::State& state) {
+  RunOpen(state, "viewed.txt", kOpenGoalMs, 0, 10000);
+}
+BENCHMARK(BM_OpenTableWithViewFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_OpenNineTableDungeon(benchmark::State& state) {
-  Workspace();
-  SDocument doc;
-  SConfigData config;
-  QuietHost host;
-  CDocumentFiles files(doc, config, host);
-  for (auto _ : state) {
-    files.Open("dungeon.dat", false);
-    benchmark::DoNotOptimize(doc.document.tables[8].rows.data());
-  }
+  RunOpen(state, "dungeon.dat", kDungeonGoalMs, 8, 10000);
 }
-BENCHMARK(BM_OpenNineTableDungeon)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenNineTableDungeon)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the editor holds once the dungeon is open: the document and the nine histories
+// with their checkpoints, measured as heap in use before and after.
+void BM_NineTableDungeonMemory(benchmark::State& state) {
+  Workspace();
+  double heldMb = 0;
+  for (auto _ : state) {
+    const double before = HeapMb();
+    auto doc = std::make_unique<SDocument>();
+    SConfigData config;
+    auto history = std::make_unique<CEditHistory>();
+    editor_bench::CMeasuringHost host(*doc, config, *history);
+    CDocumentFiles files(*doc, config, host);
+    files.Open("dungeon.dat", false);
+    heldMb = HeapMb() - before;
+    benchmark::DoNotOptimize(doc->document.tables[8].rows.data());
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["held_mb"] = heldMb;
+  state.counters["process_peak_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  if (heldMb > kDungeonMemoryGoalMb)
+    state.SkipWithError(("the open dungeon holds " + std::to_string(heldMb) + " MB, over 200 MB").c_str());
+}
+BENCHMARK(BM_NineTableDungeonMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SaveTenThousandRowTable(benchmark::State& state) {
   Workspace();

@@ -3,6 +3,10 @@
 // scaled picture) in under 1 ms per frame on one core.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <string>
+
 #include "platform/plane.h"
 
 using platform::BltOp;
@@ -56,6 +60,42 @@ void BM_Op(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 640 * 480 * 4);
 }
 BENCHMARK(BM_Op)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(14)->Arg(15)
+    ->Unit(benchmark::kMicrosecond);
+
+// Full-screen additive and subtractive blits (a flash, a shadow): goal 0.5 ms or less at
+// 640 x 480, at full strength and at half; a run over it is reported as an error. The
+// source holds key pixels and bright and dark channels, so both saturations happen.
+void BM_AddSubtractFullScreen(benchmark::State& state) {
+  const BltOp op = static_cast<BltOp>(state.range(0));
+  const int ratio = static_cast<int>(state.range(1));
+  const bool doubled = state.range(2) != 0;
+  CPlane back(640, 480, 0x80604020);
+  CPlane src(doubled ? 320 : 640, doubled ? 240 : 480);
+  for (int y = 0; y < src.Height(); ++y)
+    for (int x = 0; x < src.Width(); ++x)
+      src.SetPixel(x, y, (x + y) % 17 == 0 ? platform::kDefaultColorKey
+                                            : 0x01000000u * (x & 0xFF) + 0x10305u * ((x * 7 + y * 13) & 0x7F));
+  double totalMs = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (doubled)
+      platform::BltScaled(back, src, op, 0, 0, 640, 480, nullptr, ratio);
+    else
+      platform::Blt(back, src, op, 0, 0, ratio);
+    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                   .count();
+    benchmark::DoNotOptimize(back.Pixels());
+  }
+  const double meanMs = state.iterations() ? totalMs / static_cast<double>(state.iterations()) : 0;
+  state.counters["mean_ms"] = meanMs;
+  state.SetBytesProcessed(state.iterations() * 640 * 480 * 4);
+  // Single runs are noisy on a shared machine; the goal holds for the mean.
+  if (meanMs > 0.5)
+    state.SkipWithError(("a full-screen blit took " + std::to_string(meanMs) + " ms, over 0.5 ms").c_str());
+}
+BENCHMARK(BM_AddSubtractFullScreen)
+    ->ArgNames({"op", "ratio", "doubled"})
+    ->ArgsProduct({{3, 4}, {128, 255}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 void BM_ScaledDouble(benchmark::State& state) {

@@ -48,7 +48,7 @@ bool SCharacter::HeroineGuardsRefuse(SGameResource& game, int rollAbility, int r
     for (int i = 0; i < rolls; ++i)
       if (game.RandomChance(chance, 100)) return true;
   }
-  return game.battleServices != nullptr && game.battleServices->TryProtectiveCharm(kCharmGuard, true);
+  return game.TryCharm(kCharmGuard, true);
 }
 
 namespace {
@@ -121,7 +121,7 @@ bool SCharacter::ApplyRooted(int n, SGameResource& game) {
   if (IsImmuneKind(GetKind()) || bad.shadowBind != 0) return false;
   if (GetKind() == kKindHeroine) {
     if (game.foodEffects[kFoodConditionProof] != 0 || game.CountShieldAbility(260) > 0) return false;
-    if (game.battleServices != nullptr && game.battleServices->TryProtectiveCharm(kCharmGuard, true))
+    if (game.TryCharm(kCharmGuard, true))
       return false;
   }
   bad.shadowBind = ClampConditionTurns(n);

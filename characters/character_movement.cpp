@@ -70,7 +70,7 @@ SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game) {
   if (heroine) {
     if (game.IsCoveredByCircle(kCircleCrossLiquids, c) || game.IsFloorSkillActive(kSkillCrossLiquids))
       limits = {2, 2};
-    if (game.battleServices != nullptr && game.battleServices->TryProtectiveCharm(kCharmWallWalk, false))
+    if (game.HasEquippedCharm(kCharmWallWalk))
       limits = {1, 1};
     limits.mayDig = game.IsFloorSkillActive(kSkillDigging);
     return limits;
@@ -93,8 +93,7 @@ void SCharacter::GetMoveLimits(const SGameResource& game, int& terrain, int& cor
   if (GetKind() == kKindHeroine) {
     if (game.IsCoveredByCircle(kCircleCrossLiquids, *this) || game.IsFloorSkillActive(kSkillCrossLiquids)) {
       placement = 3;
-    } else if (game.battleServices != nullptr &&
-               game.battleServices->TryProtectiveCharm(kCharmWallWalk, false)) {
+    } else if (game.HasEquippedCharm(kCharmWallWalk)) {
       placement = 2;
       corner = 1;
     }
@@ -202,8 +201,7 @@ bool SCharacter::CanReachTarget(const SCharacter& target, const SGameResource& g
                                 bool& swimmer, bool& longReach, bool firstCall) const {
   if (firstCall) {
     const bool heroine = GetKind() == kKindHeroine;
-    wallReach = heroine ? game.battleServices != nullptr &&
-                              game.battleServices->TryProtectiveCharm(kCharmWallWalk, false)
+    wallReach = heroine ? game.HasEquippedCharm(kCharmWallWalk)
                         : CountAbilityUnsealed(375) > 0;
     swimmer = !heroine && CountAbilityUnsealed(380) > 0;
     longReach = heroine ? game.CountWeaponAbility(14) > 0 || game.CountWeaponAbility(34) > 0

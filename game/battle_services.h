@@ -1,6 +1,6 @@
 // What the battle, damage and per-turn rules of the game state need from the subsystems
-// above `game/` that the other service interfaces do not carry: abilities on items, the
-// protective charms, the heroine's fullness and play-record counters, effect pop-ups and
+// above `game/` that the other service interfaces do not carry (items and their
+// protective charms answer through the item control and the game state): the heroine's fullness and play-record counters, effect pop-ups and
 // the actions that defeat, warp and summon queue. The application installs the real one;
 // without it the rules run with no item abilities, no charms and no effects.
 #pragma once
@@ -33,17 +33,6 @@ class IBattleServices {
 
   virtual ~IBattleServices() = default;
 
-  // Items of the current pool. The power of the definition, the plus value, the count.
-  virtual int32_t GetDefinitionPower(uint16_t item) const = 0;
-  virtual int32_t GetPlus(uint16_t item) const = 0;
-  virtual void AddPlus(uint16_t item, int32_t delta) = 0;
-  virtual bool IsIdentified(uint16_t item) const = 0;
-  virtual bool IsSealed(uint16_t item) const = 0;
-  // Copies of an ability on a weapon (table 1) or shield (table 2) item.
-  virtual int CountItemAbility(uint16_t item, int table, uint16_t id) const = 0;
-
-  // A protective charm of the kind takes effect (used up when `apply`).
-  virtual bool TryProtectiveCharm(int kind, bool apply) = 0;
   virtual uint32_t& Counter(ECounter counter) = 0;
   virtual void CountDefeatedType(uint16_t monsterType) = 0;
 
@@ -96,8 +85,6 @@ class IBattleServices {
   virtual void TransformPlayerByCharm() = 0;
 
   // Capture of defeated monsters.
-  // The soul item is still empty and names the monster type.
-  virtual bool IsEmptySoulFor(uint16_t item, uint16_t monsterType) const = 0;
   virtual void StartSoulFlash(int fromX, int fromY, int toX, int toY) = 0;
   // Drops an item at a cell (nothing for 0xFFFF).
   virtual void DropItem(uint16_t item, int x, int y) = 0;

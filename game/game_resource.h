@@ -228,6 +228,42 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void UseFirstSkillAutomatically();
   // Puts the item into the first free bag slot; 0 added, 1 the bag is full.
   int AddToBag(uint16_t item);
+  // Fire, water, cold, curses, seals and blasts reaching into the heroine's bag (only in
+  // her own body): each picks bag items in a replayable shuffled order, changes at most
+  // n of them, tells each change and answers how many changed.
+  void GetShuffledBagSlots(std::vector<int>& slots);
+  int WetBagItems(int n);
+  int BurnBagItems(int n);
+  int FreezeBagItems(int n);
+  int ThawBagItems(int n);
+  int CurseBagItems(int n, bool equippedOnly);
+  int SealBagItems(int n, int levels);
+  // Rolls a crack on the first n pots of the shuffled bag; the number of pots rolled.
+  int CrackBagPots(int n, int x, int y);
+  void IdentifyItemWithMessage(uint16_t item, bool quick);
+  // Equipment that cannot be taken off now (cursed; the charm 293 on water, lava or in a
+  // wall); tells why when asked.
+  bool IsEquipmentStuck(uint16_t item, bool show);
+  // The item selection the menus left in the command queue, without stuck equipment;
+  // empties the queue (the records go to the pending list with `keep`).
+  void CollectSelectedItems(std::vector<uint16_t>& out, bool keep);
+  void SellItemsToShop(bool keep);
+  // After payment, goods no longer lying in the shop stop being shop goods.
+  void ReleasePaidShopGoods();
+  // An equipped, unsealed charm of the kind in the bag protects the heroine (rolled
+  // against its chance with `roll`), wearing down and breaking at value 0.
+  bool TryCharm(int kind, bool roll);
+  // Without a roll: an equipped charm of the kind is worn (nothing wears down).
+  bool HasEquippedCharm(int kind) const;
+  // Set while a dash only probes its next move: charms stay silent.
+  bool probingMove = false;
+  // Fires trigger entry n (a bag item, a laid trap, a skill, an ability) by queueing its
+  // command; 1 for an entry number outside the list, else 0.
+  int UseTrigger(int n);
+  // The skill a trigger asked the item menu for (0xFFFF none).
+  uint16_t pendingMenuSkill = 0xFFFF;
+  // Sells the storage items the menus selected: their price to the gold, then gone.
+  void SellStorageItems();
 
   // ------------------------------------------------------------------ messages
   void PostMessage(const std::string& text, int sound, int wait);

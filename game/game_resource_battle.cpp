@@ -88,13 +88,13 @@ int32_t SGameResource::GetAbilityValue(int table, uint16_t id) const {
 }
 
 int SGameResource::CountWeaponAbility(uint16_t id) const {
-  if (weapon == kNone16 || battleServices == nullptr) return 0;
-  return battleServices->CountItemAbility(weapon, kWeaponTable, id);
+  if (weapon == kNone16) return 0;
+  return items->CountItemAbility(weapon, kWeaponTable, id);
 }
 
 int SGameResource::CountShieldAbility(uint16_t id) const {
-  if (shield == kNone16 || battleServices == nullptr) return 0;
-  return battleServices->CountItemAbility(shield, kShieldTable, id);
+  if (shield == kNone16) return 0;
+  return items->CountItemAbility(shield, kShieldTable, id);
 }
 
 bool SGameResource::IsFloorSkillActive(uint16_t skill) const {
@@ -132,8 +132,8 @@ bool InOwnForm(const ICharacter& player) {
 }  // namespace
 
 int32_t SGameResource::GetWeaponPower(uint16_t item, bool shownValue) {
-  if (item == kNone16 || battleServices == nullptr) return 0;
-  IBattleServices& s = *battleServices;
+  if (item == kNone16) return 0;
+  const IItemControl& s = *items;
   if (shownValue && !s.IsIdentified(item)) return s.GetDefinitionPower(item);
   int64_t e = s.GetDefinitionPower(item);
   const bool own = InOwnForm(GetPlayer());
@@ -143,15 +143,15 @@ int32_t SGameResource::GetWeaponPower(uint16_t item, bool shownValue) {
     e += battle::PairAbilityBonus(s.CountItemAbility(item, kWeaponTable, 252));
   }
   int32_t r = Formulas().Weapon(baseData.weaponAttackFormula, false, battle::SaturateToInt(e),
-                                s.GetPlus(item));
+                                s.GetValue(item));
   if (own && CountWeaponAbility(24) > 0)
     r = battle::ApplyWeaponMultiplier(r, GetAbilityValue(kWeaponTable, 24));
   return r;
 }
 
 int32_t SGameResource::GetShieldPower(uint16_t item, bool shownValue) {
-  if (item == kNone16 || battleServices == nullptr) return 0;
-  IBattleServices& s = *battleServices;
+  if (item == kNone16) return 0;
+  const IItemControl& s = *items;
   if (shownValue && (items->GetFlags(item) & 0x1) == 0) return s.GetDefinitionPower(item);
   int64_t e = s.GetDefinitionPower(item);
   if (InOwnForm(GetPlayer())) {
@@ -160,7 +160,7 @@ int32_t SGameResource::GetShieldPower(uint16_t item, bool shownValue) {
     e += battle::PairAbilityBonus(s.CountItemAbility(item, kShieldTable, 252));
   }
   return Formulas().Shield(baseData.shieldDefenceFormula, false, battle::SaturateToInt(e),
-                           s.GetPlus(item));
+                           s.GetValue(item));
 }
 
 int32_t SGameResource::CalcAttack(ICharacter& character) {
@@ -251,8 +251,8 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
   const uint16_t flags = items->GetFlags(item);
   if ((flags & IItemControl::kSealMask) != 0) return -1;
   const bool frozen = (flags & IItemControl::kFlagFrozen) != 0;
-  const int32_t definition = battleServices ? battleServices->GetDefinitionPower(item) : 0;
-  const int32_t plus = battleServices ? battleServices->GetPlus(item) : 0;
+  const int32_t definition = items->GetDefinitionPower(item);
+  const int32_t plus = items->GetValue(item);
   const bool player = IsPlayer(thrower);
   ICharacter* cb = FightingSide(thrower);
   int32_t c = 0;
@@ -342,8 +342,7 @@ bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
   const SChance* chance = &fl.enemyHitChance;
   if (player || kind == kKindAlly) {
     chance = &fl.allyHitChance;
-  } else if (IsPlayer(target) && battleServices != nullptr &&
-             battleServices->TryProtectiveCharm(289, true)) {
+  } else if (IsPlayer(target) && TryCharm(289, true)) {
     return false;
   }
   if (chance->IsCertain()) return true;
@@ -368,7 +367,7 @@ bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacte
   }
   const ICharacter* cb = FightingSide(thrower);
   if (player && cb != nullptr && cb->GetUsingSkill() == 494) return true;
-  if (IsPlayer(target) && battleServices != nullptr && battleServices->TryProtectiveCharm(280, true))
+  if (IsPlayer(target) && TryCharm(280, true))
     return false;
   return dungeonData.floor.throwHitChance.Test(rand);
 }
@@ -452,7 +451,7 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
       if (amount > 0) add(kDirect, battle::SaturateToInt(amount));
     }
   }
-  if (player && battleServices != nullptr && battleServices->TryProtectiveCharm(285, true))
+  if (player && TryCharm(285, true))
     total += CalcDirectDamage(10, false, defender);
   if (acb != nullptr && acb->Good().storedPower != 0) {
     total += acb->Good().storedPower;
@@ -525,7 +524,7 @@ int32_t SGameResource::CalcFireDamage(int32_t v, bool randomize, ICharacter& tar
     }
     v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kShieldTable, 257), CountShieldAbility(257));
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
-    if (battleServices != nullptr && battleServices->TryProtectiveCharm(282, true))
+    if (TryCharm(282, true))
       v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
   } else {
     if (HasUnsealed(target, 382)) v = 0;
@@ -546,7 +545,7 @@ int32_t SGameResource::CalcColdDamage(int32_t v, bool randomize, ICharacter& tar
       return 0;
     }
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
-    if (battleServices != nullptr && battleServices->TryProtectiveCharm(282, true))
+    if (TryCharm(282, true))
       v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
   } else {
     if (HasUnsealed(target, 383)) v = 0;

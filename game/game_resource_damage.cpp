@@ -114,7 +114,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   if (e && sourceIsPlayer && weapon != kNone16) {
     pendingRecovery = battle::SaturateToInt(
         pendingRecovery + Times(GetAbilityValue(kWeaponTable, 457), CountWeaponAbility(457)));
-    if (CountWeaponAbility(24) > 0 && battleServices != nullptr) battleServices->AddPlus(weapon, -1);
+    if (CountWeaponAbility(24) > 0) items->AddPlus(weapon, -1);
     const int hunger = CountWeaponAbility(131);
     if (hunger > 0) player.AddFullness(-GetAbilityValue(kWeaponTable, 131) * hunger / 100.0, false);
     const int food = CountWeaponAbility(105);
@@ -128,11 +128,9 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
       const int64_t cut = Times(GetAbilityValue(kShieldTable, 455), CountShieldAbility(455)) +
                           Times(GetAbilityValue(kShieldTable, 134), CountShieldAbility(134));
       b = std::max<int64_t>(1, b - cut);
-      const int32_t base = battleServices ? battleServices->GetDefinitionPower(shield) +
-                                                battleServices->GetPlus(shield)
-                                          : 0;
+      const int32_t base = items->GetDefinitionPower(shield) + items->GetValue(shield);
       if (base > 0 && GetShieldPower(shield, false) > 0 && CountShieldAbility(69) > 0) {
-        battleServices->AddPlus(shield, -1);
+        items->AddPlus(shield, -1);
         b = battle::SaturateToInt(int64_t{b} * GetAbilityValue(kShieldTable, 69) / 100);
       }
     }
@@ -303,8 +301,8 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
 
   // Protective charms of the heroine.
   if (e && targetIsPlayer && services != nullptr) {
-    if (services->TryProtectiveCharm(283, true)) services->Inflict(ECondition::kSleep, kPlayerId, 1.0);
-    if (services->TryProtectiveCharm(291, true)) services->TransformPlayerByCharm();
+    if (TryCharm(283, true)) services->Inflict(ECondition::kSleep, kPlayerId, 1.0);
+    if (TryCharm(291, true)) services->TransformPlayerByCharm();
   }
 
   // The attacking monster feeds on the blow.
@@ -445,7 +443,7 @@ bool SGameResource::CaptureIntoSoulItem(int a) {
   IBattleServices& services = *battleServices;
   const uint16_t soul = tcb->GetSoulLink();
   if (soul == kNone16 || items->GetCategory(soul) != 13 ||
-      !services.IsEmptySoulFor(soul, target.GetMonsterType()))
+      !items->IsEmptySoulFor(soul, target.GetMonsterType()))
     return false;
   int x = -1, y = -1;
   if (std::find(bag.begin(), bag.end(), soul) != bag.end()) {
@@ -462,9 +460,10 @@ bool SGameResource::CaptureIntoSoulItem(int a) {
       }
   }
   if (x < 0) return false;
+  // A soul that cannot take the monster leaves it on the floor, holding what it held.
+  if (items->CaptureIntoSoul(*this, soul, a) != 0) return false;
   const uint16_t held = tcb->GetHeldItem();
   tcb->SetHeldItem(kNone16);
-  items->CaptureIntoSoul(*this, soul, a);
   PostMessage(GetCharacterNameText(target) + SJ("を捕まえた！"), -1, 1);
   services.StartSoulFlash(target.GetX(), target.GetY(), x, y);
   PlaySE(108);

@@ -289,6 +289,8 @@ class IItemControl {
   // The item an appearance entry resolves to; 0xFFFF when nothing was created.
   virtual uint16_t CreateFromAppearEntry(SGameResource& game, const SItemSpec& spec) = 0;
   virtual void DeleteItem(SGameResource& game, uint16_t index) = 0;
+  // Moves the item (a pot with its contents) into the storage pool; the storage index
+  // (0 is valid), 0xFFFF when nothing was stored.
   virtual int MoveToStorage(SGameResource& game, uint16_t index) = 0;
   // Buying (1) or selling (0) price.
   virtual int GetPrice(const SGameResource& game, uint16_t index, bool buying) const = 0;
@@ -300,7 +302,9 @@ class IItemControl {
   virtual void InitIdentification(SGameResource& game) = 0;
   virtual void ShuffleUnknownNames(CRand& rand) = 0;
   virtual void LeaveFloor(SGameResource& game) = 0;
-  virtual void RestoreRegisteredItems() = 0;
+  // Registered weapon, shield and souls lost in a run come back into storage; 0 done, 2
+  // storage full.
+  virtual int RestoreRegisteredItems(SGameResource& game) = 0;
   virtual void RecordSeenKind(SGameResource& game, uint16_t index) = 0;
   // Moves the kinds seen during the run into the kept seen sets (the item names follow
   // them), and writes the item dictionary file. Nothing until the item subsystem keeps
@@ -310,7 +314,8 @@ class IItemControl {
   // Wets the item when its kind can get wet (food, scrolls) and it is not protected.
   virtual void MakeWet(uint16_t index) = 0;
   virtual void RestoreSoulHP(SGameResource& game, uint16_t index) = 0;
-  // Stores an ally in a soul item and removes it from the roster; 0 done.
+  // Stores an ally in a soul item; 0 done, non-zero when the soul cannot take it (nothing
+  // stored, the caller keeps the ally). The caller removes the character from the roster.
   virtual int CaptureIntoSoul(SGameResource& game, uint16_t soul, int slot) = 0;
   // Used records of the current pool, ascending.
   virtual std::vector<uint16_t> GetUsedItems() const = 0;
@@ -318,7 +323,40 @@ class IItemControl {
   virtual std::vector<uint16_t> GetUsedStorage() const = 0;
   virtual void IdentifyStorageItem(uint16_t storageIndex) = 0;
   virtual bool IsMonsterKindSeen(uint16_t monsterKind, int category) const = 0;
-  virtual void Serialize(CSerialize& archive, bool withoutStorage, int version) = 0;
+  // The current-floor block, then the storage-and-knowledge block (partial for floor
+  // snapshots and user-made dungeons), of a save body of the version.
+  virtual void Serialize(CSerialize& archive, bool partial, int version) = 0;
+  // What the battle rules ask of an item of the current pool: the definition's power,
+  // the plus value changed within its category's range, the identification the player
+  // sees, seals, copies of a weapon (table 1) or shield (table 2) ability in its slots,
+  // and whether a soul is still empty and can take a monster of the type.
+  virtual int32_t GetDefinitionPower(uint16_t item) const = 0;
+  virtual void AddPlus(uint16_t item, int32_t delta) = 0;
+  virtual bool IsIdentified(uint16_t item) const = 0;
+  virtual bool IsSealed(uint16_t item) const = 0;
+  virtual int CountItemAbility(uint16_t item, int table, uint16_t id) const = 0;
+  virtual bool IsEmptySoulFor(uint16_t item, uint16_t monsterType) const = 0;
+  // Changes one item's state by its category rules and gives the record's answer:
+  // wetting and freezing 1 when changed; burning 0 nothing, 1 food burnt, 2 thawed into
+  // wet, 3 dried, 4 a charge lost; cursing 1 cursed, 2 only the protection lost; sealing
+  // 1 one level deeper; thawing 1 a frozen item thawed into wet, 2 one ice of a water pot
+  // melted.
+  enum class EStateChange { kWet, kFreeze, kBurn, kCurse, kSeal, kThaw };
+  virtual int ChangeItemState(uint16_t item, EStateChange change) = 0;
+  // The selling price of a storage item (its pot contents looked up in storage), and
+  // moving it back into the current pool (its new index, 0xFFFF when it cannot move).
+  virtual int GetStoragePrice(const SGameResource& game, uint16_t storageIndex) const = 0;
+  virtual uint16_t MoveFromStorage(uint16_t storageIndex) = 0;
+  // A protective charm took effect: its wear counter runs down and, once per wear cycle,
+  // its value drops by the definition's loss. The charm's value afterwards.
+  virtual int WearCharm(uint16_t charm) = 0;
+  // Rolls a crack on a pot (numerator-in-denominator chance): 1 cracked now (told); 2 it
+  // was cracked already and breaks: it leaves the bag, a pot or the heroine's cell and
+  // its contents come out around (x, y); 0 otherwise.
+  virtual int CrackPot(SGameResource& game, uint32_t numerator, int32_t denominator, uint16_t pot, int x, int y) = 0;
+  // The name the player sees: state names, false names until identified, counts, plus
+  // values, charges and memos.
+  virtual std::string GetFullName(const SGameResource& game, uint16_t index) const = 0;
 };
 
 class ITrapControl {

@@ -219,11 +219,11 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   }
 
   if (headerData.carryInCount == 0) {
-    for (uint16_t& slot : bag) {
-      if (slot == kNone16) continue;
-      items->MoveToStorage(*this, slot);
-      slot = kNone16;
-    }
+    // The bag is emptied first: each item then leaves the current pool as it is stored.
+    const auto carried = bag;
+    bag.fill(kNone16);
+    for (uint16_t index : carried)
+      if (index != kNone16) items->MoveToStorage(*this, index);
   }
   if (headerData.carryInCount == 0 && moneyLimit == 0 && !IsStorageRun())
     learnedAbilities.fill(kNone16);
@@ -510,5 +510,5 @@ void SGameResource::ReturnToBase() {
 void SGameResource::RequestReturnToCamp() {
   goToCampRequest = 1;
   playMode = kPlayModeNormal;
-  items->RestoreRegisteredItems();
+  items->RestoreRegisteredItems(*this);
 }

@@ -59,7 +59,7 @@ int SGameResource::ChangeStat(ICharacter& character, int delta, bool ofMaximum, 
     // Strength: the shield's poison guard, then the charm. Protection: the charm only.
     bool blocked = !protection && CountShieldAbility(kPoisonGuard) >= 1;
     if (!blocked)
-      blocked = battleServices != nullptr && battleServices->TryProtectiveCharm(kLossCharm, true);
+      blocked = TryCharm(kLossCharm, true);
     if (!blocked) e = addCurrent(delta);
   } else if (kind == kKindHeroine) {
     const bool blocked = !protection && CountShieldAbility(kPoisonGuard) >= 2;

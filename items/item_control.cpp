@@ -1,125 +1,440 @@
 #include "items/item_control.h"
 
 #include <algorithm>
-#include <set>
+#include <cassert>
+#include <cstdio>
 
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
+#include "items/item_definitions.h"
 #include "shell/archive.h"
-#include "tables/item_spec.h"
+#include "tables/chance.h"
+#include "game/rand.h"
+
+using namespace item_flag;
+namespace cat = item_category;
 
 namespace {
 
-constexpr uint16_t kUnpaid = 0x800;
-constexpr uint8_t kCategoryFood = 4;
-constexpr uint8_t kCategoryScroll = 7;
+constexpr int kDisplayOrder[20] = {0, 1, 2, 11, 3, 4, 5, 6, 7, 8, 9, 12, 10, 13, 14, 15, 16, 17, 18, 19};
 
-// Marks a loading archive failed by reading one byte more than it holds, so a record with
-// an impossible count is refused as a whole.
+// Marks a loading archive failed by reading one byte more than it holds.
 void FailLoad(CSerialize& archive) {
   std::vector<uint8_t> probe(archive.Remaining() + 1);
   for (uint8_t& b : probe) archive.Serialize(b);
 }
 
+// A bit set of the block: u32 byte count, then the bytes. A stored set may be a little
+// larger than ours (a later table with a few more kinds); beyond that it is bad data.
+void SerializeBits(CSerialize& archive, std::vector<uint8_t>& bits) {
+  if (archive.IsStoring()) {
+    WriteBitArray(archive, bits);
+    return;
+  }
+  if (archive.IsFailed()) return;
+  const uint32_t position = archive.ReadPosition();
+  uint32_t count = 0;
+  archive.Serialize(count);
+  if (archive.IsFailed()) return;
+  if (count > bits.size() + 1024) {
+    FailLoad(archive);
+    return;
+  }
+  archive.ReadPosition() = position;
+  ReadBitArray(archive, bits);
+}
+
+// A count read before its records: refused as bad data above `limit`.
+bool ReadCount(CSerialize& archive, uint32_t& count, uint32_t limit) {
+  archive.Serialize(count);
+  if (archive.IsStoring()) return true;
+  if (archive.IsFailed()) return false;
+  if (count > limit) {
+    FailLoad(archive);
+    return false;
+  }
+  return true;
+}
+
+void SerializeText(CSerialize& archive, std::string& text, size_t limit) {
+  archive.Serialize(text);
+  if (!archive.IsStoring() && !archive.IsFailed() && text.size() > limit) FailLoad(archive);
+}
+
+// A memo map: u32 count, then (u32 id, text) entries; read entries join what is held.
+void SerializeMemos(CSerialize& archive, std::map<int, std::string>& memos, bool entries) {
+  uint32_t count = static_cast<uint32_t>(memos.size());
+  if (!ReadCount(archive, count, archive.IsStoring() ? UINT32_MAX : 65535)) return;
+  if (!entries) return;
+  if (archive.IsStoring()) {
+    for (auto& [id, text] : memos) {
+      uint32_t key = static_cast<uint32_t>(id);
+      archive.Serialize(key);
+      archive.Serialize(text);
+    }
+    return;
+  }
+  for (uint32_t i = 0; i < count && !archive.IsFailed(); ++i) {
+    uint32_t key = 0;
+    std::string text;
+    archive.Serialize(key);
+    SerializeText(archive, text, 4096);
+    if (archive.IsFailed()) return;
+    memos.emplace(static_cast<int>(key), text);
+  }
+}
+
 }  // namespace
 
-void SItem::Clear() {
-  kind = 0xFFFF;
-  flags = 0;
-  category = 0;
-  slotCount = 0;
-  wear = 0;
-  value = 0;
-  contents.fill(0xFFFF);
-  state = 0;
-  mark = 0;
-  soulPrice = 0;
-  soulMonster = 0xFFFF;
-  link = 0xFFFF;
+CItemControl& ItemsOf(SGameResource& game) {
+  auto* items = dynamic_cast<CItemControl*>(game.items.get());
+  assert(items != nullptr && "the game state holds another item control");
+  if (items == nullptr) {
+    std::fprintf(stderr, "ItemsOf: the game state holds another item control\n");
+    std::abort();
+  }
+  return *items;
 }
 
-CItemControl::CItemControl() { Reset(); }
+const CItemControl& ItemsOf(const SGameResource& game) {
+  return ItemsOf(const_cast<SGameResource&>(game));
+}
+
+void CItemControl::SSoulData::CopyFromItem(const SItem& item, const CItemControl& control) {
+  if (item.category != cat::kSoul) return;
+  magic = item.slotCount;
+  experience = item.extraC;
+  abilities = item.slots;
+  growthClass = static_cast<uint8_t>(item.extraA);
+  name = control.GetItemUserName(item);
+}
+
+CItemControl::CItemControl() {
+  SizeKnowledgeSets();
+  Reset();
+}
+
+void CItemControl::SetDefinitions(const CItemDefinitions* definitions) {
+  defs_ = definitions;
+  SizeKnowledgeSets();
+}
+
+const SItemDef& CItemControl::GetItemDef(int kind) const {
+  static const SItemDef empty;
+  return defs_ ? defs_->GetItemDef(kind) : empty;
+}
+
+int CItemControl::GetDefinitionCount() const { return defs_ ? defs_->GetCount() : 0; }
+
+// The kind-indexed sets cover the definitions (which are loaded after the control is
+// made); a set only ever grows, so what it holds stays.
+void CItemControl::SizeKnowledgeSets() {
+  const size_t kindBytes = static_cast<size_t>(GetDefinitionCount()) / 8 + 1;
+  for (auto* set : {&knownKinds, &seenKinds, &weaponGrantKnown, &shieldGrantKnown, &soulGrantKnown,
+                    &identifiedKinds, &rankKnownKinds})
+    if (set->size() < kindBytes) set->resize(kindBytes, 0);
+  for (auto* set : {&knownHeartMonsters, &seenHeartMonsters, &knownSoulMonsters, &seenSoulMonsters,
+                    &heartWeaponGrantKnown, &heartShieldGrantKnown, &heartSoulGrantKnown})
+    if (set->size() < static_cast<size_t>(kMonsterSetBytes)) set->resize(kMonsterSetBytes, 0);
+}
 
 void CItemControl::Reset() {
+  SizeKnowledgeSets();
+  highWater_ = 0;
+  storageCount_ = 0;
+  storageOrderCount_ = 0;
   pool_.assign(kPoolSize, SItem());
-  storage_.clear();
-  seenKinds_.assign(8192, 0);
+  storage_.assign(kStorageSize, SItem());
+  storageOrder_.assign(kStorageSize, kNoItem);
+  for (auto& row : storageFloor_) row.fill(kNoItem);
+  ClearBoxes();
+  kindUserNames.clear();
+  for (auto* set : {&knownKinds, &seenKinds, &knownHeartMonsters, &seenHeartMonsters, &knownSoulMonsters,
+                    &seenSoulMonsters, &weaponGrantKnown, &shieldGrantKnown, &soulGrantKnown,
+                    &heartWeaponGrantKnown, &heartShieldGrantKnown, &heartSoulGrantKnown,
+                    &identifiedKinds, &rankKnownKinds})
+    ClearBitArray(*set);
+  keptWeapon_.Clear();
+  keptShield_.Clear();
+  itemMemos.clear();
+  storageMemos.clear();
+  soulData_.assign(kMonsterKinds, SSoulData());
+  floorChoiceMasks_.clear();
 }
 
-void CItemControl::ClearBoxes() {}
-
-const SItem& CItemControl::Get(uint16_t index) const {
-  static const SItem blank;
-  return index < pool_.size() ? pool_[index] : blank;
+void CItemControl::ClearBoxes() {
+  for (auto& box : boxes_) box.fill(kNoItem);
 }
 
-SItem* CItemControl::Find(uint16_t index) { return index < pool_.size() ? &pool_[index] : nullptr; }
-
-void CItemControl::SetFlags(uint16_t index, uint16_t flags) {
-  if (SItem* item = Find(index); item && !item->IsFree()) item->flags = flags;
+SItem& CItemControl::Blank() const {
+  blank_.Clear();
+  return blank_;
 }
 
-void CItemControl::SetValue(uint16_t index, int value) {
-  if (SItem* item = Find(index); item && !item->IsFree())
-    item->value = static_cast<int16_t>(std::clamp(value, -32768, 32767));
+SItem& CItemControl::GetItem(uint16_t index) { return index < kPoolSize ? pool_[index] : Blank(); }
+const SItem& CItemControl::Get(uint16_t index) const { return index < kPoolSize ? pool_[index] : Blank(); }
+SItem& CItemControl::GetStorageItem(uint16_t index) { return index < kStorageSize ? storage_[index] : Blank(); }
+const SItem& CItemControl::GetStorage(uint16_t index) const {
+  return index < kStorageSize ? storage_[index] : Blank();
 }
 
-uint16_t CItemControl::GetContent(uint16_t index, int slot) const {
-  if (slot < 0 || slot >= 10) return 0xFFFF;
-  return Get(index).contents[slot];
+uint16_t CItemControl::GetStorageOrderEntry(uint16_t index) const {
+  return index < kStorageSize ? storageOrder_[index] : kNoItem;
 }
 
-uint16_t CItemControl::CreateItem(SGameResource&, uint16_t kind) {
-  for (size_t i = 0; i < pool_.size(); ++i) {
-    if (!pool_[i].IsFree()) continue;
-    pool_[i] = SItem();
-    pool_[i].kind = kind;
-    pool_[i].category = static_cast<uint8_t>(categoryOf_ ? categoryOf_(kind) : 0);
-    return static_cast<uint16_t>(i);
+uint16_t CItemControl::GetStorageFloor(int x, int y) const {
+  if (x < 0 || y < 0 || x >= kStorageFloorSize || y >= kStorageFloorSize) return kNoItem;
+  return storageFloor_[x][y];
+}
+
+void CItemControl::SetStorageFloor(int x, int y, uint16_t index) {
+  if (x < 0 || y < 0 || x >= kStorageFloorSize || y >= kStorageFloorSize) return;
+  storageFloor_[x][y] = index;
+}
+
+CItemControl::SSoulData& CItemControl::GetSoulData(int monsterKind) {
+  static SSoulData dummy;
+  if (monsterKind < 0 || static_cast<size_t>(monsterKind) >= soulData_.size()) {
+    dummy = SSoulData();
+    return dummy;
   }
+  return soulData_[monsterKind];
+}
+
+uint16_t CItemControl::GetBoxItem(int box, int slot) const {
+  if (box < 0 || box >= kBoxes || slot < 0 || slot >= kBoxSlots) return kNoItem;
+  return boxes_[box][slot];
+}
+
+void CItemControl::SetBoxItem(int box, int slot, uint16_t index) {
+  if (box < 0 || box >= kBoxes || slot < 0 || slot >= kBoxSlots) return;
+  boxes_[box][slot] = index;
+}
+
+uint16_t CItemControl::FindFreeSlot() const {
+  for (size_t i = 0; i < kPoolSize; ++i)
+    if (pool_[i].IsFree()) return static_cast<uint16_t>(i);
   return kNoItem;
 }
 
-uint16_t CItemControl::CreateRandomizedItem(SGameResource& game, uint16_t kind) {
-  return CreateItem(game, kind);
+uint16_t CItemControl::FindFreeStorageSlot() const {
+  for (size_t i = 0; i < kStorageSize; ++i)
+    if (storage_[i].IsFree()) return static_cast<uint16_t>(i);
+  return kNoItem;
 }
 
-uint16_t CItemControl::CreateFromAppearEntry(SGameResource& game, const SItemSpec& spec) {
-  const int kind = spec.GetFixedItemId();
-  if (kind < 0 || kind >= 0xFFFF) return kNoItem;  // category picks are the appearance code's
-  return CreateItem(game, static_cast<uint16_t>(kind));
+void CItemControl::Touch(uint16_t index) {
+  if (index < kPoolSize && highWater_ < index + 1) highWater_ = index + 1;
 }
 
-void CItemControl::DeleteItem(SGameResource& game, uint16_t index) {
-  SItem* item = Find(index);
-  if (item == nullptr || item->IsFree()) return;
-  for (uint16_t content : item->contents)
-    if (content != kNoItem && content != index) DeleteItem(game, content);
-  *item = SItem();
+void CItemControl::SetFlags(uint16_t index, uint16_t flags) {
+  if (index < kPoolSize && !pool_[index].IsFree()) pool_[index].flags = flags;
 }
 
-int CItemControl::MoveToStorage(SGameResource& game, uint16_t index) {
-  SItem* item = Find(index);
-  if (item == nullptr || item->IsFree() || storage_.size() >= kStorageSize) return 1;
-  SItem stored = *item;
-  stored.flags &= static_cast<uint16_t>(~(kFlagShopGoods | kFlagWet | kFlagFrozen | kUnpaid));
-  stored.contents.fill(kNoItem);  // contents of a stored pot are not kept here yet
-  storage_.push_back(stored);
-  DeleteItem(game, index);
+void CItemControl::SetValue(uint16_t index, int value) {
+  if (index >= kPoolSize || pool_[index].IsFree()) return;
+  SItem& item = pool_[index];
+  ChangeValue(item, static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(value) - item.GetValue(), INT32_MIN, INT32_MAX)));
+}
+
+void CItemControl::AddPlus(uint16_t item, int32_t delta) {
+  if (item < kPoolSize) pool_[item].AddValue(delta, GetItemDef(pool_[item].kind));
+}
+
+bool CItemControl::IsEmptySoulFor(uint16_t item, uint16_t monsterType) const {
+  const SItem& soul = Get(item);
+  if (soul.category != cat::kSoul || soul.IsSealed()) return false;
+  // An empty soul, or one made for the type that has taken nothing yet.
+  return soul.monsterKind == SItem::kNone ||
+         (soul.monsterKind == monsterType && soul.extraC == 0 && soul.value == 0);
+}
+
+int CItemControl::ChangeItemState(uint16_t index, EStateChange change) {
+  if (index >= kPoolSize || pool_[index].IsFree()) return 0;
+  SItem& item = pool_[index];
+  switch (change) {
+    case EStateChange::kWet:
+      return item.MakeWet();
+    case EStateChange::kFreeze: {
+      if (item.kind == 273 && !item.Has(kProtected) && !item.Has(kFrozen) && !item.Has(kWet)) {
+        // A water pot does not freeze; the water inside turns to ice.
+        int changed = 0;
+        for (int s = 0; s < std::clamp<int>(item.value, 0, 10); ++s) {
+          if (item.slots[s] >= kPoolSize || pool_[item.slots[s]].IsFree()) continue;
+          pool_[item.slots[s]].kind = 358;
+          changed = 1;
+        }
+        return changed;
+      }
+      return item.Freeze();
+    }
+    case EStateChange::kBurn:
+      return item.Burn(GetItemDef(item.kind));
+    case EStateChange::kCurse: {
+      const bool wasProtected = item.Has(kProtected);
+      if (item.Curse()) return 1;
+      return wasProtected ? 2 : 0;
+    }
+    case EStateChange::kSeal:
+      return item.Seal();
+    case EStateChange::kThaw:
+      if (item.Has(kFrozen)) {
+        item.flags &= static_cast<uint16_t>(~kFrozen);
+        item.MakeWet();
+        return 1;
+      }
+      if (item.kind == 273) {
+        for (int s = std::clamp<int>(item.value, 0, 10) - 1; s >= 0; --s) {
+          if (item.slots[s] < kPoolSize && pool_[item.slots[s]].kind == 358) {
+            pool_[item.slots[s]].kind = 355;
+            return 2;
+          }
+        }
+      }
+      return 0;
+  }
   return 0;
 }
 
-int CItemControl::GetPrice(const SGameResource&, uint16_t index, bool buying) const {
-  const SItem& item = Get(index);
-  if (item.IsFree()) return 0;
-  int price = priceOf_ ? priceOf_(item.kind) : 0;
-  if (buying) return price;
-  return (item.flags & kFlagShopGoods) ? 0 : price / 2;
+int CItemControl::WearCharm(uint16_t index) {
+  if (index >= kPoolSize || pool_[index].IsFree()) return 0;
+  SItem& charm = pool_[index];
+  const SItemDef& def = GetItemDef(charm.kind);
+  charm.extraB = static_cast<int8_t>(charm.extraB - 1);
+  if (charm.extraB <= -def.base) {
+    charm.AddValue(-static_cast<int>(def.max), def);
+    charm.extraA = static_cast<int8_t>(charm.extraA - 1);
+    charm.extraB = 0;
+  }
+  return charm.GetValue();
 }
 
-void CItemControl::Identify(SGameResource&, uint16_t index, int mode) {
-  if (SItem* item = Find(index); item && !item->IsFree())
-    item->flags |= mode == 0 ? kFlagIdentifiedMask : 0x2;
+uint16_t CItemControl::GetContent(uint16_t index, int slot) const {
+  if (slot < 0 || slot >= 10) return kNoItem;
+  return Get(index).slots[slot];
+}
+
+// ------------------------------------------------------------------ identification queries
+
+bool CItemControl::IsKindIdentified(int kind) const { return TestBit(identifiedKinds, kind); }
+
+bool CItemControl::IsKindUnidentified(int kind) const {
+  if (kind < 0 || kind >= GetDefinitionCount()) return false;
+  const int c = GetItemDef(kind).category;
+  return c >= 5 && c <= 11 && !IsKindIdentified(kind);
+}
+
+bool CItemControl::IsKindNameShown(const SItem& item) const {
+  const int c = item.category;
+  if ((c >= 1 && c <= 4) || (c >= 12 && c <= 17) || c == 19) return true;
+  return IsKindIdentified(item.kind);
+}
+
+bool CItemControl::IsIdentified(const SItem& item) const {
+  if (item.Has(kWet) || item.Has(kFrozen) || item.Has(kStateHidden)) return false;
+  const int c = item.category;
+  if (c == 3 || c == 4 || (c >= 12 && c <= 19)) return true;
+  if (c == 9 || c == 10) return IsKindIdentified(item.kind);
+  if (c == 5 || c == 6) return IsKindIdentified(item.kind) && (item.Has(kIdentified) || item.Has(kRankKnown));
+  return IsKindIdentified(item.kind) && item.Has(kIdentified);
+}
+
+bool CItemControl::IsRankKnown(const SItem& item) const {
+  if (item.Has(kRankKnown)) return true;
+  const int c = item.category;
+  if ((c >= 1 && c <= 4) || (c >= 12 && c <= 15)) return true;
+  if (c == 5 || c == 6) return IsKindIdentified(item.kind) && item.Has(kIdentified);
+  if (c >= 7 && c <= 11) return TestBit(rankKnownKinds, item.kind) || IsKindIdentified(item.kind);
+  return false;
+}
+
+bool CItemControl::NeedsTargetItem(const SItem& item) const {
+  switch (item.category) {
+    case cat::kScroll: {
+      if (item.Has(kWet) || item.Has(kFrozen)) return false;
+      static const std::set<int> kinds = {150, 161, 162, 168, 174, 177, 178, 179, 180};
+      return kinds.count(item.kind) != 0;
+    }
+    case cat::kStone:
+    case cat::kSoul:
+      return true;
+    case cat::kPot:
+      return !((item.kind == 269 || item.kind == 270 || item.kind == 273) && IsKindIdentified(item.kind));
+    default:
+      return false;
+  }
+}
+
+int CItemControl::GetCategorySortOrder(int category) {
+  for (int i = 0; i < 20; ++i)
+    if (kDisplayOrder[i] == category) return i;
+  return 0;
+}
+
+int CItemControl::GetCategoryAtSortOrder(int position) {
+  return position >= 0 && position < 20 ? kDisplayOrder[position] : position;
+}
+
+int CItemControl::MonsterBaseLevel(const SGameResource& game, const SItem& item) const {
+  if (item.monsterKind == SItem::kNone || game.definitions == nullptr) return -1;
+  SMonsterFields record;
+  if (!game.definitions->GetMonsterRecord(item.monsterKind, record)) return -1;
+  return record.baseLevel;
+}
+
+int CItemControl::GetRank(const SGameResource& game, const SItem& item, bool bare) const {
+  return item.GetRank(bare, GetItemDef(item.kind), MonsterBaseLevel(game, item));
+}
+
+uint32_t CItemControl::GetSortKey(const SItem& item, const SGameResource&, bool withValue) const {
+  if (item.IsFree()) return 0;
+  uint32_t key = static_cast<uint32_t>(GetItemDef(item.kind).sortKey) * 65536u +
+                 static_cast<uint32_t>(GetCategorySortOrder(item.category)) * (1u << 27);
+  const int c = item.category;
+  if ((c >= 1 && c <= 10) || c == 15) {
+    if (withValue) key += static_cast<uint32_t>(item.GetValue());
+  } else if (c == 12 || c == 13) {
+    // The monster kind stands for the catalogue order of its record.
+    if (item.monsterKind != SItem::kNone) key += item.monsterKind;
+  } else if (c == 16 && withValue) {
+    key += static_cast<uint32_t>(std::min(item.GetValue() / 100, 65535));
+  }
+  return key;
+}
+
+bool CItemControl::FindInInventory(uint16_t index, const SGameResource& game, int& position, uint16_t& pot,
+                                   bool underfoot) const {
+  position = 0xFFFF;
+  pot = kNoItem;
+  if (index == kNoItem) return false;
+  const int count = underfoot ? 21 : 20;
+  for (int p = 0; p < count; ++p) {
+    uint16_t entry = kNoItem;
+    if (p < 20) {
+      entry = game.bag[p];
+    } else {
+      const ICharacter& heroine = game.characters->GetCharacter(-1);
+      const SMapCellView cell = game.map->GetCell(heroine.GetX(), heroine.GetY());
+      if (cell.object == IMapControl::kObjectItem) entry = cell.objectValue;
+    }
+    if (entry == kNoItem) continue;
+    if (entry == index) {
+      position = p;
+      return true;
+    }
+    const SItem& holder = Get(entry);
+    if (holder.category == cat::kPot) {
+      const int capacity = std::clamp<int>(holder.value, 0, 10);
+      for (int s = 0; s < capacity; ++s) {
+        if (holder.slots[s] == index) {
+          position = s;
+          pot = entry;
+          return true;
+        }
+      }
+    }
+  }
+  return false;
 }
 
 int CItemControl::FindInInventory(const SGameResource& game, uint16_t index) const {
@@ -127,104 +442,226 @@ int CItemControl::FindInInventory(const SGameResource& game, uint16_t index) con
     const uint16_t held = game.bag[b];
     if (held == kNoItem) break;
     if (held == index) return b;
-    for (uint16_t content : Get(held).contents)
-      if (content == index) return b;
+    const SItem& holder = Get(held);
+    if (holder.category != cat::kPot) continue;
+    const int capacity = std::clamp<int>(holder.value, 0, 10);
+    for (int s = 0; s < capacity; ++s)
+      if (holder.slots[s] == index) return b;
   }
   return -1;
 }
 
-void CItemControl::CompactPool(SGameResource& game) {
-  std::set<uint16_t> keep;
-  for (uint16_t held : game.bag) {
-    if (held == kNoItem || held >= pool_.size()) continue;
-    keep.insert(held);
-    for (uint16_t content : pool_[held].contents)
-      if (content != kNoItem) keep.insert(content);
-  }
-  for (uint16_t equipped : {game.weapon, game.shield})
-    if (equipped != kNoItem) keep.insert(equipped);
-  for (size_t i = 0; i < pool_.size(); ++i)
-    if (!keep.count(static_cast<uint16_t>(i))) pool_[i] = SItem();
+bool CItemControl::CanStack(const SItem& a, const SItem& b, bool checkLimit) const {
+  if (a.kind != b.kind) return false;
+  const int c = GetItemDef(a.kind).category;
+  if (c != cat::kArrow && c != cat::kStone && c != cat::kMedal) return false;
+  if (a.Has(kCursed) != b.Has(kCursed) || a.Has(kShopGoods) != b.Has(kShopGoods)) return false;
+  if (a.IsSealed() != b.IsSealed()) return false;
+  return !checkLimit || a.value + b.value <= 100;
 }
 
-void CItemControl::InitIdentification(SGameResource&) {}
+uint16_t CItemControl::SplitOne(uint16_t index) {
+  SItem& item = GetItem(index);
+  const int c = item.category;
+  if ((c != cat::kArrow && c != cat::kStone && c != cat::kMedal) || item.value == 1) return index;
+  const uint16_t fresh = FindFreeSlot();
+  if (fresh == kNoItem) return kNoItem;
+  pool_[fresh] = item;
+  pool_[fresh].value = 1;
+  pool_[fresh].nameId = SItem::kNone;
+  item.value = static_cast<int16_t>(item.value - 1);
+  Touch(fresh);
+  return fresh;
+}
 
-void CItemControl::ShuffleUnknownNames(CRand&) {}
+void CItemControl::ThawAll() {
+  for (int i = 0; i < highWater_; ++i) {
+    SItem& item = pool_[i];
+    if (item.IsFree()) continue;
+    item.flags &= static_cast<uint16_t>(~(kWet | kFrozen));
+    if (item.kind != 273) continue;
+    for (int s = 0; s < std::clamp<int>(item.value, 0, 10); ++s)
+      if (item.slots[s] < kPoolSize && pool_[item.slots[s]].kind == 358) pool_[item.slots[s]].kind = 355;
+  }
+}
 
-void CItemControl::LeaveFloor(SGameResource& game) {
-  for (uint16_t held : game.bag) {
-    if (held == kNoItem) break;
-    if (SItem* item = Find(held); item && (item->flags & kUnpaid)) {
-      item->flags = static_cast<uint16_t>((item->flags & ~kUnpaid) | kFlagShopGoods);
+void CItemControl::AgeWetFrozen() {
+  for (int i = 0; i < highWater_; ++i) {
+    SItem& item = pool_[i];
+    if (item.IsFree()) continue;
+    if (item.Has(kFrozen)) {
+      item.flags &= static_cast<uint16_t>(~kFrozen);
+      if (!item.Has(kWet) && !item.Has(kProtected) &&
+          ((item.category == cat::kFood && item.kind != 110) || item.category == cat::kScroll))
+        item.flags |= kWet;
+      continue;
+    }
+    if (item.Has(kWet)) {
+      item.flags &= static_cast<uint16_t>(~kWet);
+      if (item.category == cat::kFood) item.kind = 108;
+      continue;
+    }
+    if (item.kind != 273) continue;
+    for (int s = std::clamp<int>(item.value, 0, 10) - 1; s >= 0; --s) {
+      if (item.slots[s] < kPoolSize && pool_[item.slots[s]].kind == 358) {
+        pool_[item.slots[s]].kind = 355;
+        break;
+      }
     }
   }
-  CompactPool(game);
-}
-
-void CItemControl::RecordSeenKind(SGameResource&, uint16_t index) {
-  const SItem& item = Get(index);
-  if (!item.IsFree()) SetBit(seenKinds_, item.kind, true);
 }
 
 void CItemControl::MakeWet(uint16_t index) {
-  SItem* item = Find(index);
-  if (item == nullptr || item->IsFree()) return;
-  if (item->category == kCategoryFood || item->category == kCategoryScroll) item->flags |= kFlagWet;
-}
-
-int CItemControl::CaptureIntoSoul(SGameResource& game, uint16_t soul, int slot) {
-  const SItem& item = Get(soul);
-  if (item.IsFree() || item.category != kCategorySoul) return 1;
-  if (game.characters->GetCharacter(slot).GetKind() != 2) return 2;
-  return 0;
+  if (index < kPoolSize && !pool_[index].IsFree()) pool_[index].MakeWet();
 }
 
 std::vector<uint16_t> CItemControl::GetUsedItems() const {
   std::vector<uint16_t> used;
-  for (size_t i = 0; i < pool_.size(); ++i)
+  for (size_t i = 0; i < kPoolSize; ++i)
     if (!pool_[i].IsFree()) used.push_back(static_cast<uint16_t>(i));
   return used;
 }
 
 std::vector<uint16_t> CItemControl::GetUsedStorage() const {
   std::vector<uint16_t> used;
-  for (size_t i = 0; i < storage_.size(); ++i) used.push_back(static_cast<uint16_t>(i));
+  for (size_t i = 0; i < kStorageSize; ++i)
+    if (!storage_[i].IsFree()) used.push_back(static_cast<uint16_t>(i));
   return used;
 }
 
 void CItemControl::IdentifyStorageItem(uint16_t storageIndex) {
-  if (storageIndex < storage_.size()) storage_[storageIndex].flags |= kFlagIdentifiedMask;
+  SItem& item = GetStorageItem(storageIndex);
+  if (item.IsFree()) return;
+  Identify(item, false);
 }
 
-bool CItemControl::IsMonsterKindSeen(uint16_t, int) const { return false; }
+bool CItemControl::IsMonsterKindSeen(uint16_t monsterKind, int category) const {
+  return IsMonsterSeenAs(monsterKind, category);
+}
 
-void CItemControl::Serialize(CSerialize& archive, bool withoutStorage, int) {
-  auto records = [&](std::vector<SItem>& list, size_t limit) {
-    uint32_t count = static_cast<uint32_t>(list.size());
-    archive.Serialize(count);
+// ------------------------------------------------------------------ persistence
+
+void CItemControl::Serialize(CSerialize& archive, bool partial, int version) {
+  SerializeFloorBlock(archive);
+  SerializeStorage(archive, partial, version);
+}
+
+void CItemControl::SerializeFloorBlock(CSerialize& archive) {
+  uint32_t reserved = 0;
+  archive.Serialize(reserved);
+  uint32_t count = static_cast<uint32_t>(highWater_);
+  if (!ReadCount(archive, count, kPoolSize)) return;
+  if (!archive.IsStoring()) {
+    if (static_cast<uint64_t>(count) * SItem::kSavedSize > archive.Remaining()) {
+      FailLoad(archive);
+      return;
+    }
+    highWater_ = static_cast<int>(count);
+    for (size_t i = count; i < kPoolSize; ++i) pool_[i].Clear();
+  }
+  for (uint32_t i = 0; i < count; ++i) pool_[i].Serialize(archive);
+  for (auto& box : boxes_)
+    for (uint16_t& slot : box) archive.Serialize(slot);
+  keptWeapon_.Serialize(archive);
+  keptShield_.Serialize(archive);
+}
+
+void CItemControl::SerializeStorage(CSerialize& archive, bool partial, int version) {
+  uint32_t reserved = 0;
+  archive.Serialize(reserved);
+  if (!partial) {
+    for (auto* set : {&knownKinds, &seenKinds, &knownHeartMonsters, &seenHeartMonsters, &knownSoulMonsters,
+                      &seenSoulMonsters})
+      SerializeBits(archive, *set);
+  }
+  if (!partial || version >= 5) {
+    SerializeBits(archive, identifiedKinds);
+    SerializeBits(archive, rankKnownKinds);
+  }
+  if (!partial) {
+    for (auto* set : {&weaponGrantKnown, &shieldGrantKnown, &soulGrantKnown, &heartWeaponGrantKnown,
+                      &heartShieldGrantKnown, &heartSoulGrantKnown})
+      SerializeBits(archive, *set);
+    uint32_t count = static_cast<uint32_t>(storageCount_);
+    if (!ReadCount(archive, count, kStorageSize)) return;
     if (!archive.IsStoring()) {
-      if (archive.IsFailed()) return;
-      if (count > limit) {
+      if (static_cast<uint64_t>(count) * SItem::kSavedSize > archive.Remaining()) {
         FailLoad(archive);
         return;
       }
-      list.assign(count, SItem());
+      storageCount_ = static_cast<int>(count);
+      for (size_t i = count; i < kStorageSize; ++i) storage_[i].Clear();
     }
-    for (SItem& item : list) {
-      archive.Serialize(item.kind);
-      archive.Serialize(item.flags);
-      archive.Serialize(item.category);
-      archive.Serialize(item.slotCount);
-      archive.Serialize(item.wear);
-      archive.Serialize(item.value);
-      for (uint16_t& c : item.contents) archive.Serialize(c);
-      archive.Serialize(item.state);
-      archive.Serialize(item.mark);
-      archive.Serialize(item.soulPrice);
-      archive.Serialize(item.soulMonster);
-      archive.Serialize(item.link);
+    for (uint32_t i = 0; i < count; ++i) storage_[i].Serialize(archive);
+    uint32_t order = static_cast<uint32_t>(storageOrderCount_);
+    if (!ReadCount(archive, order, kStorageSize)) return;
+    if (!archive.IsStoring()) storageOrderCount_ = static_cast<int>(order);
+    for (uint32_t i = 0; i < order; ++i) archive.Serialize(storageOrder_[i]);
+    for (int y = 0; y < kStorageFloorSize; ++y)
+      for (int x = 0; x < kStorageFloorSize; ++x) archive.Serialize(storageFloor_[x][y]);
+    uint32_t souls = static_cast<uint32_t>(soulData_.size());
+    if (!ReadCount(archive, souls, kMonsterKinds)) return;
+    if (!archive.IsStoring()) soulData_.assign(souls, SSoulData());
+    for (SSoulData& soul : soulData_) {
+      archive.Serialize(soul.magic);
+      archive.Serialize(soul.experience);
+      archive.Serialize(soul.growthClass);
+      SerializeText(archive, soul.name, 256);
+      for (uint16_t& a : soul.abilities) archive.Serialize(a);
+      if (archive.IsFailed()) return;
     }
-  };
-  records(pool_, kPoolSize);
-  if (!withoutStorage) records(storage_, kStorageSize);
+  } else {
+    uint32_t count = static_cast<uint32_t>(storageCount_);
+    uint32_t order = static_cast<uint32_t>(storageOrderCount_);
+    if (!ReadCount(archive, count, kStorageSize) || !ReadCount(archive, order, kStorageSize)) return;
+    if (!archive.IsStoring()) {
+      storageCount_ = static_cast<int>(count);
+      storageOrderCount_ = static_cast<int>(order);
+    }
+  }
+  // Kind user names: emptied and refilled when read.
+  uint32_t names = static_cast<uint32_t>(kindUserNames.size());
+  if (!ReadCount(archive, names, 65535)) return;
+  if (archive.IsStoring()) {
+    for (auto& [kind, text] : kindUserNames) {
+      uint32_t key = static_cast<uint32_t>(kind);
+      archive.Serialize(key);
+      archive.Serialize(text);
+    }
+  } else {
+    kindUserNames.clear();
+    for (uint32_t i = 0; i < names && !archive.IsFailed(); ++i) {
+      uint32_t key = 0;
+      std::string text;
+      archive.Serialize(key);
+      SerializeText(archive, text, 4096);
+      if (!archive.IsFailed()) kindUserNames[static_cast<int>(key)] = text;
+    }
+  }
+  SerializeMemos(archive, itemMemos, true);
+  SerializeMemos(archive, storageMemos, !partial);
+  if (!partial && version >= 14) {
+    uint32_t queued = static_cast<uint32_t>(queuedGrantKnowledge.size());
+    if (!ReadCount(archive, queued, 65536)) return;
+    if (archive.IsStoring()) {
+      for (uint16_t entry : queuedGrantKnowledge) {
+        uint16_t e = entry;
+        archive.Serialize(e);
+      }
+    } else {
+      queuedGrantKnowledge.clear();
+      for (uint32_t i = 0; i < queued && !archive.IsFailed(); ++i) {
+        uint16_t e = 0;
+        archive.Serialize(e);
+        if (!archive.IsFailed()) queuedGrantKnowledge.insert(e);
+      }
+    }
+  }
+}
+
+std::vector<uint8_t>* CItemControl::GetKnowledgeSet(int which) {
+  std::vector<uint8_t>* sets[] = {&knownKinds, &knownHeartMonsters, &knownSoulMonsters,
+                                  &weaponGrantKnown, &shieldGrantKnown, &soulGrantKnown,
+                                  &heartWeaponGrantKnown, &heartShieldGrantKnown, &heartSoulGrantKnown};
+  return which >= 0 && which < 9 ? sets[which] : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace platform {
 
@@ -26,23 +27,58 @@ inline uint32_t Mix(uint32_t a, uint32_t b, uint32_t w) {
   return (b & 0xFF000000u) | rb | (g << 8);
 }
 
-inline uint32_t AddSat(uint32_t s, uint32_t d, uint32_t ratio) {
-  uint32_t out = d & 0xFF000000u;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    uint32_t c = ((d >> shift) & 0xFF) + ((s >> shift) & 0xFF) * ratio / 255;
-    out |= std::min<uint32_t>(c, 255) << shift;
-  }
-  return out;
+// Each colour channel of s times ratio / 255, rounded down; the top byte becomes 0.
+inline uint32_t ScaleRgb(uint32_t s, uint32_t ratio) {
+  return Div255x2((s & 0x00FF00FFu) * ratio) | (Div255x2(((s >> 8) & 0xFFu) * ratio) << 8);
 }
 
+// Target channels plus the scaled source channels, each at most 255; the top byte comes
+// from d. Red and blue are added in one word, green in another: a lane that passes 255
+// sets its bit 8, which is spread into the lane's mask.
+inline uint32_t AddSat(uint32_t s, uint32_t d, uint32_t ratio) {
+  const uint32_t a = ScaleRgb(s, ratio);
+  uint32_t rb = (d & 0x00FF00FFu) + (a & 0x00FF00FFu);
+  uint32_t g = (d & 0x0000FF00u) + (a & 0x0000FF00u);
+  rb |= ((rb & 0x01000100u) >> 8) * 0xFFu;
+  g |= ((g & 0x00010000u) >> 8) * 0xFFu;
+  return (d & 0xFF000000u) | (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
+}
+
+// Target channels minus the scaled source channels, each at least 0; the top byte comes
+// from d. Each lane borrows from a bit 8 set beforehand: the bit survives exactly when the
+// difference is not negative, and masks the lane otherwise.
 inline uint32_t SubSat(uint32_t s, uint32_t d, uint32_t ratio) {
-  uint32_t out = d & 0xFF000000u;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    int c = static_cast<int>((d >> shift) & 0xFF) -
-            static_cast<int>(((s >> shift) & 0xFF) * ratio / 255);
-    out |= static_cast<uint32_t>(std::max(c, 0)) << shift;
+  const uint32_t a = ScaleRgb(s, ratio);
+  uint32_t rb = ((d & 0x00FF00FFu) | 0x01000100u) - (a & 0x00FF00FFu);
+  uint32_t g = ((d & 0x0000FF00u) | 0x00010000u) - (a & 0x0000FF00u);
+  rb &= ((rb & 0x01000100u) >> 8) * 0xFFu;
+  g &= ((g & 0x00010000u) >> 8) * 0xFFu;
+  return (d & 0xFF000000u) | (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
+}
+
+// Keyed add and subtract over one row. They run without branches (a key pixel writes the
+// target pixel back), so the compiler works several pixels at a time; a second build for
+// processors with AVX2 multiplies eight pixels at once where the processor has it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define VELMIRA_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VELMIRA_ROW_CLONES
+#endif
+
+VELMIRA_ROW_CLONES
+void AddRow(uint32_t* dp, const uint32_t* sp, int w, uint32_t key, uint32_t ratio) {
+  for (int i = 0; i < w; ++i) {
+    const uint32_t p = sp[i], d = dp[i];
+    dp[i] = IsKey(p, key) ? d : AddSat(p, d, ratio);
   }
-  return out;
+}
+
+VELMIRA_ROW_CLONES
+void SubRow(uint32_t* dp, const uint32_t* sp, int w, uint32_t key, uint32_t ratio) {
+  for (int i = 0; i < w; ++i) {
+    const uint32_t p = sp[i], d = dp[i];
+    dp[i] = IsKey(p, key) ? d : SubSat(p, d, ratio);
+  }
 }
 
 // The per-pixel work of each operation. Each returns the new target pixel.
@@ -72,15 +108,13 @@ struct OpKeyAlpha {
 struct OpAdd {
   uint32_t key;
   uint32_t ratio;
-  bool Skip(uint32_t s) const { return IsKey(s, key); }
-  uint32_t operator()(uint32_t s, uint32_t d) const { return AddSat(s, d, ratio); }
+  void Row(uint32_t* dp, const uint32_t* sp, int w) const { AddRow(dp, sp, w, key, ratio); }
 };
 
 struct OpSub {
   uint32_t key;
   uint32_t ratio;
-  bool Skip(uint32_t s) const { return IsKey(s, key); }
-  uint32_t operator()(uint32_t s, uint32_t d) const { return SubSat(s, d, ratio); }
+  void Row(uint32_t* dp, const uint32_t* sp, int w) const { SubRow(dp, sp, w, key, ratio); }
 };
 
 struct OpBlend {
@@ -97,6 +131,9 @@ struct OpBlendKey {
 
 template <class Op>
 concept HasSkip = requires(const Op& op, uint32_t p) { op.Skip(p); };
+// Operations that combine a whole row at once.
+template <class Op>
+concept RowOp = requires(const Op& op, uint32_t* d, const uint32_t* s) { op.Row(d, s, 0); };
 
 // The area to draw after clipping: w x h pixels from (sx, sy) of the source to (dx, dy).
 struct Span {
@@ -110,6 +147,8 @@ void RunUnscaled(CPlane& dst, const CPlane& src, const Span& s, const Op& op) {
     uint32_t* dp = dst.Row(s.dy + j) + s.dx;
     if constexpr (std::is_same_v<Op, OpCopy>) {
       std::memcpy(dp, sp, static_cast<size_t>(s.w) * sizeof(uint32_t));
+    } else if constexpr (RowOp<Op>) {
+      op.Row(dp, sp, s.w);
     } else {
       for (int i = 0; i < s.w; ++i) {
         const uint32_t p = sp[i];
@@ -128,16 +167,27 @@ template <class Op>
 void RunScaled(CPlane& dst, const CPlane& src, int dx, int dy, int w, int h, int64_t fx0,
                int64_t fy0, int64_t stepX, int64_t stepY, const Op& op) {
   int64_t fy = fy0;
-  for (int j = 0; j < h; ++j, fy += stepY) {
-    const uint32_t* sp = src.Row(static_cast<int>(fy >> 16));
-    uint32_t* dp = dst.Row(dy + j) + dx;
-    int64_t fx = fx0;
-    for (int i = 0; i < w; ++i, fx += stepX) {
-      const uint32_t p = sp[fx >> 16];
-      if constexpr (HasSkip<Op>) {
-        if (op.Skip(p)) continue;
+  if constexpr (RowOp<Op>) {
+    // Sample each target row's source pixels first, then combine the row in one pass.
+    std::vector<uint32_t> samples(static_cast<size_t>(w));
+    for (int j = 0; j < h; ++j, fy += stepY) {
+      const uint32_t* sp = src.Row(static_cast<int>(fy >> 16));
+      int64_t fx = fx0;
+      for (int i = 0; i < w; ++i, fx += stepX) samples[i] = sp[fx >> 16];
+      op.Row(dst.Row(dy + j) + dx, samples.data(), w);
+    }
+  } else {
+    for (int j = 0; j < h; ++j, fy += stepY) {
+      const uint32_t* sp = src.Row(static_cast<int>(fy >> 16));
+      uint32_t* dp = dst.Row(dy + j) + dx;
+      int64_t fx = fx0;
+      for (int i = 0; i < w; ++i, fx += stepX) {
+        const uint32_t p = sp[fx >> 16];
+        if constexpr (HasSkip<Op>) {
+          if (op.Skip(p)) continue;
+        }
+        dp[i] = op(p, dp[i]);
       }
-      dp[i] = op(p, dp[i]);
     }
   }
 }

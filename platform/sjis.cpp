@@ -10,6 +10,38 @@
 namespace sjis {
 namespace {
 
+// One open converter per direction and thread, reused by every call: opening an iconv
+// converter costs far more than converting a cell's text.
+class CConverter {
+ public:
+  CConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~CConverter() {
+    if (Ok()) iconv_close(cd_);
+  }
+  CConverter(const CConverter&) = delete;
+  CConverter& operator=(const CConverter&) = delete;
+  bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t Get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+iconv_t ConverterFor(const char* to, const char* from) {
+  if (std::string_view(to) == "CP932") {
+    thread_local CConverter toCp932("CP932", "UTF-8");
+    return toCp932.Ok() ? toCp932.Get() : reinterpret_cast<iconv_t>(-1);
+  }
+  thread_local CConverter toUtf8("UTF-8", "CP932");
+  return toUtf8.Ok() ? toUtf8.Get() : reinterpret_cast<iconv_t>(-1);
+}
+
+bool IsAscii(std::string_view in) {
+  for (char c : in)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
 // Length of the UTF-8 character at `s`: the lead byte and the continuation bytes that
 // follow it, at most as many as the lead byte announces (a sequence cut short counts as
 // one character); 1 for a byte that starts no sequence.
@@ -26,13 +58,19 @@ size_t Utf8SequenceLength(const char* s, size_t left) {
 }
 
 // Runs iconv over the whole input. `replace` is written for each sequence that cannot be
-// converted; when it is null the conversion stops and reports failure.
+// converted; when it is null the conversion stops and reports failure. Both encodings hold
+// ASCII unchanged, so ASCII text is copied as it is.
 bool Convert(const char* to, const char* from, std::string_view in, std::string& out,
              const char* replace) {
   out.clear();
-  iconv_t cd = iconv_open(to, from);
+  if (IsAscii(in)) {
+    out.assign(in);
+    return true;
+  }
+  iconv_t cd = ConverterFor(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  std::unique_ptr<void, int (*)(iconv_t)> guard(cd, iconv_close);
+  // A conversion that stopped half-way leaves shift state behind; start from the initial one.
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char* src = const_cast<char*>(in.data());
   size_t srcLeft = in.size();
   char buf[1024];

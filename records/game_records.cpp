@@ -150,7 +150,7 @@ int CGameRecords::InsertRanking(SGameResource&, const IRankingData& entry) {
 uint32_t CGameRecords::GetItemCountKey(const SGameResource& game, uint16_t index) const {
   if (const auto* items = dynamic_cast<const CItemControl*>(game.items.get())) {
     const SItem& item = items->Get(index);
-    return CountItemKey(item.kind, item.soulMonster);
+    return CountItemKey(item.kind, item.monsterKind);
   }
   return game.items->GetKind(index);
 }

@@ -3,22 +3,7 @@
 #include "characters/character_control.h"
 #include "game/game_resource.h"
 
-void SerializeItemRecord(CSerialize& ar, SItem& item) {
-  int16_t wear = item.wear;
-  ar.Serialize(item.kind);
-  ar.Serialize(item.flags);
-  ar.Serialize(item.category);
-  ar.Serialize(item.value);
-  ar.Serialize(item.slotCount);
-  ar.Serialize(wear);
-  ar.Serialize(item.soulPrice);
-  ar.Serialize(item.soulMonster);
-  ar.Serialize(item.link);
-  ar.Serialize(item.state);
-  ar.Serialize(item.mark);
-  for (uint16_t& slot : item.contents) ar.Serialize(slot);
-  if (!ar.IsStoring()) item.wear = static_cast<uint8_t>(wear);
-}
+void SerializeItemRecord(CSerialize& ar, SItem& item) { item.Serialize(ar); }
 
 void SRankingData::Clear() {
   SlotNumber = -1;
@@ -117,11 +102,11 @@ void SRankingData::FillFromGame(const SGameResource& game) {
   if (const auto* items = dynamic_cast<const CItemControl*>(game.items.get())) {
     if (game.weapon != SGameResource::kNone16) {
       Weapon = items->Get(game.weapon);
-      Weapon.link = 0xFFFF;
+      Weapon.nameId = SItem::kNone;
     }
     if (game.shield != SGameResource::kNone16) {
       Shield = items->Get(game.shield);
-      Shield.link = 0xFFFF;
+      Shield.nameId = SItem::kNone;
     }
   }
 

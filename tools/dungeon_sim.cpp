@@ -88,10 +88,8 @@ class CSimulation {
     definitions_ = std::make_unique<CSystemDefinitionServices>(system_);
     game_->definitions = definitions_.get();
     if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
-      const CItemDefinitions& defs = system_.items;
-      items->SetDefinitionSource(
-          [&defs](uint16_t kind) { return static_cast<int>(defs.GetItemDef(kind).category); },
-          nullptr);
+      items->SetDefinitions(&system_.items);
+      items->SetAbilities(&system_.abilities);
     }
     return 0;
   }
@@ -179,7 +177,7 @@ class CSimulation {
       f.Add(index | static_cast<uint64_t>(game.items->GetKind(index)) << 16 |
             static_cast<uint64_t>(game.items->GetFlags(index)) << 32 |
             static_cast<uint64_t>(static_cast<uint16_t>(game.items->GetValue(index))) << 48);
-    for (const CTrapControl::STrap& trap : population_->Traps())
+    for (const CGameFloorPopulation::STrapCell& trap : population_->Traps())
       f.Add(static_cast<uint64_t>(trap.x) | static_cast<uint64_t>(trap.y) << 8 |
             static_cast<uint64_t>(trap.kind) << 16 | static_cast<uint64_t>(trap.uses) << 32);
     f.Add(game.rand.GetRaw());

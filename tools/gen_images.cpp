@@ -16,9 +16,9 @@
 //   480 + t  sprite sheets of every monster type of the monster table; 11000, 11002 automap
 // Images from 10000 on always come with their double-size twin at N + 1.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -175,20 +175,148 @@ const SCategoryLook kCategories[20] = {
     {0xE0C020, "金"}, {0xA02020, "罠"}, {0x4080C0, "陣"}, {0x606060, "他"},
 };
 
+// Distance from (px, py) to the segment (ax, ay)-(bx, by).
+double SegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+  const double vx = bx - ax, vy = by - ay;
+  const double len2 = vx * vx + vy * vy;
+  double t = len2 > 0 ? ((px - ax) * vx + (py - ay) * vy) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const double dx = px - (ax + t * vx), dy = py - (ay + t * vy);
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// The pictogram of an item category in a 32 x 32 cell: which part of the picture a pixel
+// belongs to (0 none, 1 body, 2 second colour, 3 highlight).
+int ItemPart(int cat, double x, double y) {
+  const auto in = [](double v, double lo, double hi) { return v >= lo && v <= hi; };
+  const auto disc = [](double x, double y, double cx, double cy, double r) {
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+  };
+  switch (cat) {
+    case 1:  // a sword: blade, guard and grip
+      if (SegmentDistance(x, y, 12, 20, 26, 6) <= 1.8) return x + y < 31 ? 3 : 1;
+      if (SegmentDistance(x, y, 8, 17, 15, 24) <= 1.5) return 2;
+      if (SegmentDistance(x, y, 6, 26, 11, 21) <= 1.6) return 2;
+      return 0;
+    case 2: {  // a heater shield with a cross
+      const double half = y < 17 ? 10 : 10 - (y - 17) * 0.9;
+      if (!in(y, 5, 28) || std::abs(x - 16) > half) return 0;
+      if (std::abs(x - 16) <= 1.5 || std::abs(y - 14) <= 1.5) return 2;
+      return x < 16 && y < 14 ? 3 : 1;
+    }
+    case 3:  // an arrow: shaft, head and fletching
+      if (SegmentDistance(x, y, 6, 26, 23, 9) <= 1.0) return 1;
+      if (SegmentDistance(x, y, 22, 10, 27, 5) <= 2.6 - SegmentDistance(x, y, 27, 5, 27, 5) * 0.35) return 3;
+      if (SegmentDistance(x, y, 5, 24, 9, 28) <= 1.2 || SegmentDistance(x, y, 4, 27, 8, 23) <= 1.2) return 2;
+      return 0;
+    case 4:  // a rice ball with its seaweed band
+      if (!in(y, 6, 27) || std::abs(x - 16) > (y - 4) * 0.55 + 1 || !disc(x, y, 16, 19, 11)) return 0;
+      return y > 21 && std::abs(x - 16) <= 5 ? 2 : (x < 14 && y < 16 ? 3 : 1);
+    case 5:  // a round flask with neck and cork
+      if (disc(x, y, 16, 20, 8)) return y < 16 ? 3 : 1;
+      if (in(x, 13, 19) && in(y, 8, 13)) return 3;
+      if (in(x, 12, 20) && in(y, 4, 7)) return 2;
+      return 0;
+    case 6:  // an open scroll with rolled ends
+      if (in(x, 6, 26) && (in(y, 5, 8) || in(y, 24, 27))) return 2;
+      if (in(x, 8, 24) && in(y, 8, 24)) return (in(y, 12, 13) || in(y, 16, 17) || in(y, 20, 21)) && in(x, 11, 21) ? 2 : 1;
+      return 0;
+    case 7:  // a staff with an orb
+      if (disc(x, y, 22, 9, 4.5)) return x < 22 && y < 9 ? 3 : 2;
+      if (SegmentDistance(x, y, 6, 27, 20, 12) <= 1.6) return 1;
+      return 0;
+    case 8:  // a pen: body and nib
+      if (SegmentDistance(x, y, 11, 21, 26, 6) <= 2.4) return 1;
+      if (SegmentDistance(x, y, 6, 26, 11, 21) <= 2.4 - SegmentDistance(x, y, 11, 21, 11, 21) * 0.3) return 3;
+      return 0;
+    case 9: {  // a cut gem
+      const double dx = std::abs(x - 16), dy = y - 16;
+      if (dy < -7 || dy > 10 || dx > 10 - std::max(0.0, dy) || dx > 6 + (dy + 7)) return 0;
+      return dy < -3 ? 3 : (dx < 3 ? 2 : 1);
+    }
+    case 10:  // a pot with a rim
+      if (in(x, 10, 22) && in(y, 5, 8)) return 2;
+      if (in(x, 12, 20) && in(y, 8, 11)) return 1;
+      if (disc(x, y, 16, 19, 10)) return x < 13 && y < 17 ? 3 : 1;
+      return 0;
+    case 11:  // a charm bag on a cord
+      if (SegmentDistance(x, y, 12, 9, 16, 4) <= 1.0 || SegmentDistance(x, y, 20, 9, 16, 4) <= 1.0) return 2;
+      if (in(x, 9, 23) && in(y, 9, 27) && disc(x, y, 16, 18, 11)) return in(y, 12, 13) ? 2 : (x < 14 ? 3 : 1);
+      return 0;
+    case 12:  // a heart
+      if (disc(x, y, 11.5, 12, 5.5) || disc(x, y, 20.5, 12, 5.5) ||
+          (in(y, 12, 27) && std::abs(x - 16) <= (27 - y) * 0.75))
+        return disc(x, y, 10, 10, 2.5) ? 3 : 1;
+      return 0;
+    case 13:  // a soul pot with a wisp above it
+      if (disc(x, y, 16, 21, 8)) return 1;
+      if (in(x, 11, 21) && in(y, 11, 14)) return 1;
+      if (disc(x, y, 16, 7, 3.5) || SegmentDistance(x, y, 16, 7, 19, 3) <= 1.5) return 3;
+      return 0;
+    case 14:  // a wing of three feathers
+      for (int f = 0; f < 3; ++f)
+        if (SegmentDistance(x, y, 7, 24, 22 - f * 3, 6 + f * 6) <= 2.6 - f * 0.3) return f == 0 ? 3 : 1;
+      return 0;
+    case 15:  // a medal on a ribbon
+      if (in(x, 12, 20) && in(y, 3, 12) && std::abs(x - 16) >= (y - 3) * 0.2) return 2;
+      if (disc(x, y, 16, 20, 8)) return disc(x, y, 16, 20, 5) ? 3 : 1;
+      return 0;
+    case 16:  // a stack of coins
+      for (int c = 0; c < 3; ++c) {
+        const double cy = 23 - c * 5;
+        if (std::abs(y - cy) <= 2.5 && std::abs(x - (16 + (c == 1 ? 2 : 0))) <= 9) return c == 2 ? 3 : 1;
+      }
+      if (disc(x, y, 16, 10, 6)) return 3;
+      return 0;
+    case 17:  // a spiked jaw trap
+      if (in(y, 20, 24) && in(x, 4, 28)) return 1;
+      if (in(y, 10, 20) && std::fmod(x, 6) < 6 - (20 - y) * 0.6 && in(x, 4, 28)) return 2;
+      return 0;
+    case 18: {  // a circle with a star
+      const double r = std::sqrt((x - 16) * (x - 16) + (y - 16) * (y - 16));
+      if (r <= 12 && r >= 10) return 1;
+      const double a = std::atan2(y - 16, x - 16);
+      if (r <= 9 * (0.55 + 0.45 * std::abs(std::cos(2.5 * a)))) return 3;
+      return 0;
+    }
+    default:  // something unknown
+      if (in(x, 6, 26) && in(y, 6, 26)) return 1;
+      return 0;
+  }
+}
+
 CPlane MakeIconSheet() {
   CPlane p(384, 640, kKey);
-  // Item icons: row = category - 1; columns plain, variant (plated), wet.
+  // Item icons: row = category - 1; columns plain, variant (plated: brighter with a
+  // sparkle), wet (cooler, with drops). Each pictogram has a dark outline.
   for (int cat = 1; cat <= 19; ++cat) {
     const SCategoryLook& look = kCategories[cat];
-    const int y = (cat - 1) * 32;
+    const int top = (cat - 1) * 32;
     for (int col = 0; col < 3; ++col) {
-      uint32_t c = look.color;
-      if (col == 1) c = Lighter(c);
-      if (col == 2) c = (c & 0xFCFCFC) / 4 * 3 + 0x000040;
-      Tile(p, col * 32 + 2, y + 2, 28, 28, c);
-      Label(p, col * 32, y, 32, 32, look.mark, 18);
-      if (col == 1) Box(p, col * 32 + 24, y + 4, 4, 4, 0xFFFFC0);  // plating sparkle
-      if (col == 2) Box(p, col * 32 + 4, y + 24, 6, 3, 0x80C0FF);  // drops
+      uint32_t body = look.color;
+      if (col == 1) body = Lighter(body);
+      if (col == 2) body = (body & 0xFCFCFC) / 4 * 3 + 0x000040;
+      const uint32_t colours[4] = {0, body, Darker(body) | 0x202020, Lighter(body)};
+      const int left = col * 32;
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+          if (const int part = ItemPart(cat, x + 0.5, y + 0.5)) p.SetPixel(left + x, top + y, colours[part]);
+      for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+          if (ItemPart(cat, x + 0.5, y + 0.5) != 0) continue;
+          bool edge = false;
+          for (int d = 0; d < 4 && !edge; ++d) {
+            const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+            edge = nx >= 0 && ny >= 0 && nx < 32 && ny < 32 && ItemPart(cat, nx + 0.5, ny + 0.5) != 0;
+          }
+          if (edge) p.SetPixel(left + x, top + y, 0x181818);
+        }
+      if (col == 1) {
+        Box(p, left + 25, top + 3, 1, 5, 0xFFFFC0);
+        Box(p, left + 23, top + 5, 5, 1, 0xFFFFC0);
+      }
+      if (col == 2)
+        for (int d = 0; d < 3; ++d) Circle(p, left + 5 + d * 4, top + 27 - (d % 2) * 2, 1, 0x80C0FF, true);
     }
   }
   // Stairs, rows 0, 32, 64, 96 (normal, down-and-bonus variants).

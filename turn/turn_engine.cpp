@@ -360,8 +360,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
         noticed = true;
         forced = false;
       }
-      if (!floorData.enemiesTriggerTraps && !noticed && game.battleServices != nullptr &&
-          game.battleServices->TryProtectiveCharm(290, true))
+      if (!floorData.enemiesTriggerTraps && !noticed && game.TryCharm(290, true))
         noticed = true;
       if (noticed && !forced) {
         game.map->RevealObject(player.x, player.y);
@@ -639,8 +638,7 @@ bool CTurnEngine::Revive(SGameResource& game, int turns) {
   player.bad.Clear();
   const int collapse = game.baseData.floorTurnLimit;
   const bool belowLimit = collapse == 0 || turns < collapse;
-  if (belowLimit && game.battleServices != nullptr &&
-      game.battleServices->TryProtectiveCharm(292, true)) {
+  if (belowLimit && game.TryCharm(292, true)) {
     player.AddHP(std::max(player.GetMaxHP(game) / 2, 1), game);
     Post(game, game.GetCharacterNameText(player) + SJ("は 復活した！"), 32);
     player.StartMotion(0);

@@ -2,10 +2,19 @@
 // restores the page from the nearest checkpoint copy and re-applies the recorded operations
 // up to the wanted point. A page keeps at most 100 operations; checkpoints hold the page as
 // it was before every 20th of them.
+//
+// Cost: checkpoints that hold the same page share one copy of it, so an opened document
+// costs one copy per page, not five. Costly operations (a replace-all, a sort, automatic
+// sizing, a large paste) would make every later undo replay them; so once the replay work
+// since the last kept copy reaches a budget, the history also keeps the page as it stood
+// after the operation, and an undo starts from the nearest such copy instead. Every copy
+// holds what re-applying the history would give, so undo and redo restore exactly what the
+// replay alone would.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "editor/core/document.h"
@@ -16,9 +25,17 @@ class CEditHistory {
   static constexpr int kMaxOperations = 100;
   static constexpr int kCheckpointStep = 20;
   static constexpr int kCheckpointCount = kMaxOperations / kCheckpointStep;
+  // Replay work (in cells visited) after which the page is kept as a copy: about two
+  // replace-alls over a 10,000-row table of 20 columns, a few milliseconds each. A smaller
+  // budget keeps more copies (a page each) for little gain.
+  static constexpr long long kReplayBudget = 400000;
+
+  CEditHistory();
 
   // Sizes texts for automatic sizing (kind 18); may be null.
   void SetTextMeasurer(ITextMeasurer* measurer) { measurer_ = measurer; }
+  // Replay work after which the page is kept as a copy (tests use small budgets).
+  void SetReplayBudget(long long cells) { replayBudget_ = cells; }
   // Every `interval` edits (0 = never) `backup` runs, as the automatic backup setting asks.
   void SetBackup(int interval, std::function<void()> backup) {
     backupInterval_ = interval;
@@ -40,14 +57,42 @@ class CEditHistory {
   bool CanRedo(int page) const;
   int GetHistorySize(int page) const;
   int GetUndoDepth(int page) const;
+  // Copies of the page the history keeps after costly operations (for the benchmarks and
+  // tests of the undo cost).
+  int GetKeptCopyCount(int page) const;
+  // Distinct copies of the page the checkpoints hold (identical checkpoints share one).
+  int GetCheckpointCopyCount(int page) const;
 
  private:
-  void RebuildFromCheckpoint(SDocument& doc);
+  struct SPageState {
+    STableData table;
+    SDrawData view;
+  };
+  using PageCopy = std::shared_ptr<const SPageState>;
+  struct SEntry {
+    SEditOperation op;
+    long long cost = 1;  // replay work of the operation, in cells visited
+    PageCopy after;      // the page right after the operation, when kept
+  };
 
-  std::array<SPageSet, kCheckpointCount> checkpoints_;
-  std::array<std::vector<SEditOperation>, kPageCount> histories_;
+  void RebuildFromCheckpoint(SDocument& doc);
+  // Notes a change of the page's view made outside the history since the history last
+  // saw it (a font change rescales widths): from then on the live page may differ from
+  // what the replay gives, so no copy of it is kept until the history starts afresh.
+  void CheckOutsideChange(const SDocument& doc, int page);
+  void RememberView(const SDocument& doc, int page);
+  static PageCopy CopyPage(const SPageSet& set, int page);
+
+  // checkpoints_[k][p]: page p as it was before operation 20k of its history.
+  std::array<std::array<PageCopy, kPageCount>, kCheckpointCount> checkpoints_;
+  std::array<std::vector<SEntry>, kPageCount> histories_;
   std::array<int, kPageCount> undoDepth_{};
+  // The page's view as the history left it, and whether the live page still equals what
+  // replaying the history gives.
+  std::array<SDrawData, kPageCount> viewSeen_;
+  std::array<bool, kPageCount> liveIsReplay_{};
   ITextMeasurer* measurer_ = nullptr;
+  long long replayBudget_ = kReplayBudget;
   int backupInterval_ = 0;
   std::function<void()> backup_;
 };

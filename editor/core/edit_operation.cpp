@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "editor/core/grid_geometry.h"
 #include "editor/core/monster_chart.h"
@@ -276,28 +278,32 @@ int ReplaceAll(STableData& t, const SEditOperation& op) {
   return total;
 }
 
-int MeasureLine(ITextMeasurer* measurer, const SDrawData& v, const std::string& line) {
-  if (measurer) return measurer->MeasureText(line);
-  return static_cast<int>(line.size()) * std::max(v.fontSize, 1) / 2;
-}
-
 void AutoSize(STableData& t, SDrawData& v, ITextMeasurer* measurer) {
   v.columnWidths.clear();
   v.rowHeights.clear();
+  // A table repeats its texts (numbers, flags, names), so each distinct line is measured
+  // once per pass. The table is not changed while sizing, so its texts can key the cache.
+  std::unordered_map<std::string_view, int> measured;
+  auto measure = [&](std::string_view line) {
+    if (!measurer) return static_cast<int>(line.size()) * std::max(v.fontSize, 1) / 2;
+    auto [it, added] = measured.try_emplace(line, 0);
+    if (added) it->second = measurer->MeasureText(std::string(line));
+    return it->second;
+  };
   int columns = t.GetColumnCount();
   for (int r = 0; r < t.GetRowCount(); ++r) {
     int h = v.GetRowHeightNormal(r);
     for (int c = 0; c < columns; ++c) {
       int w = v.GetColumnWidthSetting(c);
-      const std::string& text = t.GetCell(c, r, v.sortOrder);
+      std::string_view text = t.GetCell(c, r, v.sortOrder);
       int lines = 0;
       size_t pos = 0;
       for (;;) {
         size_t lf = text.find('\n', pos);
-        std::string line = text.substr(pos, lf == std::string::npos ? std::string::npos : lf - pos);
-        w = std::max(w, MeasureLine(measurer, v, line) + 2 * v.margin);
+        std::string_view line = text.substr(pos, lf == std::string_view::npos ? text.npos : lf - pos);
+        w = std::max(w, measure(line) + 2 * v.margin);
         ++lines;
-        if (lf == std::string::npos) break;
+        if (lf == std::string_view::npos) break;
         pos = lf + 1;
       }
       h = std::max(h, lines * v.rowHeight);
@@ -338,8 +344,10 @@ void ShiftChartMonsters(STableData& t, SDrawData& v, const SEditOperation& op) {
 
 int DispatchEdit(SPageSet& set, int page, const SEditOperation& op, ITextMeasurer* measurer) {
   if (page < 0 || page >= kPageCount) return 0;
-  STableData& t = set.tables[page];
-  SDrawData& v = set.views[page];
+  return DispatchEdit(set.tables[page], set.views[page], op, measurer);
+}
+
+int DispatchEdit(STableData& t, SDrawData& v, const SEditOperation& op, ITextMeasurer* measurer) {
   switch (op.kind) {
     case EditKind::ColumnWidth:
       if (op.numbers.size() >= 2) ResizeColumnOrRow(true, v, op.numbers[1], op.numbers[0]);

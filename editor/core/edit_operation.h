@@ -81,3 +81,6 @@ void InsertTableColumn(STableData& table, int column);
 // replacements for kinds 16 and 17, else 0. `measurer` sizes texts for kind 18; without
 // one, a half-width character counts as half the font size.
 int DispatchEdit(SPageSet& set, int page, const SEditOperation& op, ITextMeasurer* measurer);
+// The same on one page given by its table and view.
+int DispatchEdit(STableData& table, SDrawData& view, const SEditOperation& op,
+                 ITextMeasurer* measurer);

@@ -219,13 +219,15 @@ int STableData::ReadTextBytes(const std::string& bytes) {
   // Lines end only at CR LF; an LF alone stays inside the line (quoted cells carry it).
   // Every CR LF separates two lines, so a last empty row written as a trailing CR LF reads
   // back as that empty row.
-  std::vector<Row> read;
+  if (text.substr(0, text.find("\r\n")) == kExportHeader) return 1;
+  // Rows go straight into the table, each sized like the one before it.
   size_t pos = 0;
+  size_t width = 0;
   for (;;) {
     size_t end = text.find("\r\n", pos);
     std::string_view line = text.substr(pos, end == std::string_view::npos ? text.npos : end - pos);
-    if (read.empty() && pos == 0 && line == kExportHeader) return 1;
-    Row row;
+    Row& row = rows.emplace_back();
+    row.reserve(width);
     size_t p = 0;
     while (p < line.size()) {
       row.push_back(ParseCellText(line, p));
@@ -233,12 +235,12 @@ int STableData::ReadTextBytes(const std::string& bytes) {
       ++p;  // the separator (TAB, or LF after a closing quote)
       if (p >= line.size()) break;  // a separator at the end of a line adds no cell
     }
-    for (auto& cell : row) std::erase(cell, '\r');  // a stored cell never holds CR
-    read.push_back(std::move(row));
+    if (line.find('\r') != std::string_view::npos)
+      for (auto& cell : row) std::erase(cell, '\r');  // a stored cell never holds CR
+    width = row.size();
     if (end == std::string_view::npos) break;
     pos = end + 2;
   }
-  for (auto& r : read) rows.push_back(std::move(r));
   return 0;
 }
 

@@ -66,17 +66,6 @@ class CAppFindHost : public IFindHost {
   CApp& app_;
 };
 
-// Sheet font family for a stored face name: the two usual Japanese faces map to the IPA
-// fonts; a family this system knows is kept; anything else gets IPAGothic.
-QString FontFamilyFor(const std::string& faceCp932) {
-  if (faceCp932 == SJ("ＭＳ Ｐゴシック")) return QStringLiteral("IPAPGothic");
-  if (faceCp932 == SJ("ＭＳ ゴシック") || faceCp932.empty()) return QStringLiteral("IPAGothic");
-  QString family = ToQString(faceCp932);
-  QFont probe(family);
-  if (probe.exactMatch()) return family;
-  return QStringLiteral("IPAGothic");
-}
-
 }  // namespace
 
 CApp::CApp(const SEditorOptions& options) : options_(options), files_(doc_, config_, *this) {
@@ -326,7 +315,7 @@ void CApp::ShowSelection() {
 }
 
 int CApp::MeasureText(const std::string& line) {
-  return QFontMetrics(font_).horizontalAdvance(ToQString(line));
+  return measurer_.MeasureText(line);
 }
 
 void CApp::SetClipboard(IClipboard* clipboard) {
@@ -468,14 +457,8 @@ void CApp::MeasureChart() {
 }
 
 void CApp::MakeFont() {
-  QFont font(
-      FontFamilyFor(config_.font.faceName.empty() ? config_.faceName : config_.font.faceName));
-  int pixels = std::abs(config_.font.height);
-  if (pixels == 0) pixels = std::max(1, config_.fontSize * 4 / 3);
-  font.setPixelSize(pixels);
-  font.setWeight(config_.font.weight >= 700 ? QFont::Bold : QFont::Normal);
-  font.setItalic(config_.font.italic != 0);
-  font_ = font;
+  font_ = SheetFontFor(config_);
+  measurer_.SetFont(font_);
   if (editor_) editor_->setFont(font_);
 }
 

@@ -22,6 +22,7 @@
 #include "editor/core/find_replace.h"
 #include "editor/core/grid_geometry.h"
 #include "editor/core/sort_dialog.h"
+#include "editor/gui/text_measurer.h"
 
 class CCellEditor;
 class CFindDialog;
@@ -214,6 +215,7 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   MonsterAttributeMap attributes_;
   FlagDictionary flags_;
   QFont font_;
+  CFontTextMeasurer measurer_;  // the sheet font, for automatic sizing
   int chartWidth_ = 0;
 
   CSheetView* sheet_ = nullptr;

@@ -37,15 +37,6 @@ class CBattleFactory : public gamefake::FakeFactory {
 
 class CFakeBattleServices : public IBattleServices {
  public:
-  struct SItemInfo {
-    int32_t power = 0;
-    int32_t plus = 0;
-    bool identified = true;
-    bool sealed = false;
-    std::map<std::pair<int, uint16_t>, int> abilities;  // (table, id) -> copies
-  };
-  std::map<uint16_t, SItemInfo> itemInfo;
-  std::map<int, int> charms;  // kind -> times it still takes effect
   std::map<ECounter, uint32_t> counters;
   std::vector<uint16_t> defeatedTypes;
   struct SPopup {
@@ -60,22 +51,6 @@ class CFakeBattleServices : public IBattleServices {
   std::vector<bool> houseEntries;
   std::vector<std::pair<int, int>> music;
 
-  int32_t GetDefinitionPower(uint16_t i) const override { return Info(i).power; }
-  int32_t GetPlus(uint16_t i) const override { return Info(i).plus; }
-  void AddPlus(uint16_t i, int32_t d) override { itemInfo[i].plus += d; }
-  bool IsIdentified(uint16_t i) const override { return Info(i).identified; }
-  bool IsSealed(uint16_t i) const override { return Info(i).sealed; }
-  int CountItemAbility(uint16_t i, int table, uint16_t id) const override {
-    const auto& a = Info(i).abilities;
-    auto it = a.find({table, id});
-    return it != a.end() ? it->second : 0;
-  }
-  bool TryProtectiveCharm(int kind, bool apply) override {
-    auto it = charms.find(kind);
-    if (it == charms.end() || it->second <= 0) return false;
-    if (apply) --it->second;
-    return true;
-  }
   uint32_t& Counter(ECounter c) override { return counters[c]; }
   void CountDefeatedType(uint16_t t) override { defeatedTypes.push_back(t); }
   void AddNumberPopup(int value, int row, const ICharacter&, bool large) override {
@@ -103,10 +78,6 @@ class CFakeBattleServices : public IBattleServices {
   void ExposeCharacter(int slot) override { exposed.push_back(slot); }
   void SummonBeside(int slot) override { summoned.push_back(slot); }
   void TransformPlayerByCharm() override { ++charmTransforms; }
-  bool IsEmptySoulFor(uint16_t item, uint16_t type) const override {
-    auto it = emptySouls.find(item);
-    return it != emptySouls.end() && it->second == type;
-  }
   void StartSoulFlash(int, int, int, int) override { ++soulFlashes; }
   void DropItem(uint16_t item, int x, int y) override {
     if (item != 0xFFFF) drops.push_back({item, x, y});
@@ -120,7 +91,6 @@ class CFakeBattleServices : public IBattleServices {
   std::vector<std::pair<int, int>> inflicted;
   std::vector<int> exposed, summoned, potCaptures, soulCaptures;
   int charmTransforms = 0, soulFlashes = 0;
-  std::map<uint16_t, uint16_t> emptySouls;
   std::vector<std::array<int, 3>> drops;
   int allyFromPot = -1;
   void PushMove(int slot, int kind, int x, int y, bool trap, bool turn) override {
@@ -156,13 +126,6 @@ class CFakeBattleServices : public IBattleServices {
   bool markersShown = false;
   bool aiming = false;
   std::pair<int, int> aim{0, 0};
-
- private:
-  const SItemInfo& Info(uint16_t i) const {
-    static const SItemInfo none;
-    auto it = itemInfo.find(i);
-    return it != itemInfo.end() ? it->second : none;
-  }
 };
 
 // Ability values by table kind and id.
@@ -202,6 +165,19 @@ struct SBattleGame {
     return gamefake::FakeOf<gamefake::FakeSpellCircles>(game.spellCircles);
   }
   gamefake::FakeItemControl& items() { return gamefake::FakeOf<gamefake::FakeItemControl>(game.items); }
+  // An equipped protective charm of the kind in the heroine's bag that always holds and
+  // takes effect `value` times before it breaks.
+  uint16_t AddCharm(uint16_t kind, int value) {
+    const uint16_t charm = AddItem(kind, 11, value);
+    items().pool[charm].flags |= 0x200;
+    items().itemInfo[charm].power = 100;
+    for (uint16_t& slot : game.bag) {
+      if (slot != 0xFFFF) continue;
+      slot = charm;
+      break;
+    }
+    return charm;
+  }
   gamefake::FakeMap& map() { return gamefake::FakeOf<gamefake::FakeMap>(game.map); }
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
 

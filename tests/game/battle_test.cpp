@@ -51,8 +51,8 @@ TEST(SGameResourceBattleTest, MoneyThrowByAMonsterIsFixedDamage) {
 TEST(SGameResourceBattleTest, ShieldThrowIsItsPowerPlusItsPlusValue) {
   SBattleGame t;
   const uint16_t shield = t.AddItem(60, 2);
-  t.services.itemInfo[shield].power = 7;
-  t.services.itemInfo[shield].plus = 3;
+  t.items().itemInfo[shield].power = 7;
+  t.items().pool[shield].value = 3;
   EXPECT_EQ(t.game.CalcThrowAttack(shield, t.player()), -10);
   battlefake::SFighter& monster = t.AddMonster(5, 40, 20);
   monster.defenceTotal = 999;
@@ -69,11 +69,11 @@ TEST(SGameResourceBattleTest, WeaponMultiplierAbility) {
   for (const SCase c : {SCase{150, 12}, SCase{250, 24}, SCase{99, 0}}) {
     SBattleGame t;
     const uint16_t sword = t.AddItem(10, 1);
-    t.services.itemInfo[sword].power = 9;
-    t.services.itemInfo[sword].plus = 3;
+    t.items().itemInfo[sword].power = 9;
+    t.items().pool[sword].value = 3;
     t.game.weapon = sword;
     EXPECT_EQ(t.game.GetWeaponPower(sword, false), 12);
-    t.services.itemInfo[sword].abilities[{1, 24}] = 1;
+    t.items().itemInfo[sword].abilities[{1, 24}] = 1;
     t.SetValue(EAbilityKind::kWeapon, 24, c.value);
     EXPECT_EQ(t.game.GetWeaponPower(sword, false), c.expected) << c.value;
   }
@@ -82,13 +82,13 @@ TEST(SGameResourceBattleTest, WeaponMultiplierAbility) {
 TEST(SGameResourceBattleTest, PairAbilityAndShownValue) {
   SBattleGame t;
   const uint16_t sword = t.AddItem(10, 1);
-  t.services.itemInfo[sword].power = 9;
-  t.services.itemInfo[sword].abilities[{1, 252}] = 2;
+  t.items().itemInfo[sword].power = 9;
+  t.items().itemInfo[sword].abilities[{1, 252}] = 2;
   EXPECT_EQ(t.game.GetWeaponPower(sword, false), 12);
-  t.services.itemInfo[sword].abilities[{1, 252}] = 3;
+  t.items().itemInfo[sword].abilities[{1, 252}] = 3;
   EXPECT_EQ(t.game.GetWeaponPower(sword, false), 9);
-  t.services.itemInfo[sword].abilities[{1, 252}] = 4;
-  t.services.itemInfo[sword].identified = false;
+  t.items().itemInfo[sword].abilities[{1, 252}] = 4;
+  t.items().itemInfo[sword].identified = false;
   EXPECT_EQ(t.game.GetWeaponPower(sword, true), 9) << "an unknown weapon shows its base power";
   EXPECT_EQ(t.game.GetWeaponPower(sword, false), 14);
   EXPECT_EQ(t.game.GetWeaponPower(0xFFFF, false), 0);
@@ -97,7 +97,7 @@ TEST(SGameResourceBattleTest, PairAbilityAndShownValue) {
 TEST(SGameResourceBattleTest, NegativeShieldPowerGivesNegativeDefence) {
   SBattleGame t;
   const uint16_t shield = t.AddItem(60, 2);
-  t.services.itemInfo[shield].power = -3;
+  t.items().itemInfo[shield].power = -3;
   t.game.shield = shield;
   EXPECT_EQ(t.game.CalcDefense(t.player()), -3);
   battlefake::SFighter& monster = t.AddMonster(5, 40, 20, 10);
@@ -133,9 +133,9 @@ TEST(SGameResourceBattleTest, HitRulesInOrder) {
   EXPECT_TRUE(t.game.CheckAttackHits(monster, t.player()));
   t.circles().covering.clear();
   t.game.dungeonData.floor.enemyHitChance = SChance(100, 100);
-  t.services.charms[289] = 1;
+  const uint16_t charm = t.AddCharm(289, 1);
   EXPECT_FALSE(t.game.CheckAttackHits(monster, t.player())) << "the charm makes a sure blow miss";
-  EXPECT_EQ(t.services.charms[289], 0) << "and is used up";
+  EXPECT_NE(t.game.bag[0], charm) << "and is used up";
   EXPECT_TRUE(t.game.CheckAttackHits(monster, t.player()));
 }
 
@@ -149,12 +149,12 @@ TEST(SGameResourceBattleTest, FireThawsAFrozenTargetAndSkill491StoresElementsAsR
   EXPECT_EQ(t.game.CalcFireDamage(30, false, monster), 0) << "immune to fire";
 
   t.game.floorSkillFlags[static_cast<size_t>(CAbilityControl::GetOncePerFloorFlagIndex(491))] = 1;
-  t.services.charms[282] = 5;
+  const uint16_t charm = t.AddCharm(282, 5);
   EXPECT_EQ(t.game.CalcFireDamage(20, false, t.player()), 0);
   EXPECT_EQ(t.game.CalcColdDamage(12, false, t.player()), 0);
   EXPECT_EQ(t.game.CalcThunderDamage(8, false, t.player()), 0);
   EXPECT_EQ(t.game.pendingRecovery, 40) << "the full incoming values";
-  EXPECT_EQ(t.services.charms[282], 5) << "before any charm";
+  EXPECT_EQ(t.items().pool[charm].value, 5) << "before any charm";
 }
 
 TEST(SGameResourceBattleTest, TrapDamageByFormulaUsesTheHeroine) {
@@ -180,7 +180,7 @@ TEST(SGameResourceBattleTest, CriticalHitRules) {
   const uint16_t sword = t.AddItem(10, 1);
   t.game.weapon = sword;
   EXPECT_FALSE(t.game.RollCriticalHit(t.player(), m));
-  t.services.itemInfo[sword].abilities[{1, 18}] = 1;
+  t.items().itemInfo[sword].abilities[{1, 18}] = 1;
   t.SetValue(EAbilityKind::kWeapon, 18, 100);
   EXPECT_TRUE(t.game.RollCriticalHit(t.player(), m));
 
@@ -189,7 +189,7 @@ TEST(SGameResourceBattleTest, CriticalHitRules) {
   EXPECT_TRUE(t.game.RollCriticalHit(m, t.player()));
   const uint16_t shield = t.AddItem(60, 2);
   t.game.shield = shield;
-  t.services.itemInfo[shield].abilities[{2, 75}] = 1;
+  t.items().itemInfo[shield].abilities[{2, 75}] = 1;
   EXPECT_FALSE(t.game.RollCriticalHit(m, t.player())) << "the shield prevents it";
   t.circles().covering[232] = 1;
   EXPECT_TRUE(t.game.RollCriticalHit(m, t.player())) << "the circle comes first";

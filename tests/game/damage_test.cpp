@@ -131,7 +131,7 @@ TEST(SGameResourceDamageTest, ShieldCutNeverBelowOne) {
   SBattleGame t;
   const uint16_t shield = t.AddItem(60, 2);
   t.game.shield = shield;
-  t.services.itemInfo[shield].abilities[{2, 455}] = 3;
+  t.items().itemInfo[shield].abilities[{2, 455}] = 3;
   t.SetValue(EAbilityKind::kShield, 455, 5);
   t.AddMonster(5, 40, 20);
   t.game.ApplyDamage(kHeroine, 8, 5, 4, true, false, false);
@@ -201,16 +201,16 @@ TEST(SGameResourceDamageEffectsTest, ShieldAndWeaponAbilitiesActOnTheOtherSide) 
   const uint16_t sword = t.AddItem(10, 1);
   t.game.shield = shield;
   t.game.weapon = sword;
-  t.services.itemInfo[shield].abilities[{2, 123}] = 1;
+  t.items().itemInfo[shield].abilities[{2, 123}] = 1;
   t.SetValue(EAbilityKind::kShield, 123, 100);
   t.game.ApplyDamage(0xFFFF, 5, 5, 4, true, false, false);
   EXPECT_EQ(t.services.inflicted, (std::vector<std::pair<int, int>>{{static_cast<int>(ECondition::kSleep), 5}}))
       << "a sure sleep shield puts the attacker to sleep";
 
   t.services.inflicted.clear();
-  t.services.itemInfo[sword].abilities[{1, 253}] = 2;
+  t.items().itemInfo[sword].abilities[{1, 253}] = 2;
   t.SetValue(EAbilityKind::kWeapon, 253, 100);
-  t.services.itemInfo[sword].abilities[{1, 15}] = 1;
+  t.items().itemInfo[sword].abilities[{1, 15}] = 1;
   t.SetValue(EAbilityKind::kWeapon, 15, 20);
   t.game.ApplyDamage(5, 5, 0xFFFF, 3, true, false, false);
   EXPECT_EQ(t.services.inflicted, (std::vector<std::pair<int, int>>{{static_cast<int>(ECondition::kSeal), 5}}));
@@ -233,7 +233,7 @@ TEST(SGameResourceDamageEffectsTest, WarpSplitAndCharms) {
   t.game.ApplyDamage(5, 5, 0xFFFF, 3, true, false, false);
   EXPECT_EQ(t.services.warps.size(), 1u) << "a sealed target stays";
 
-  t.services.charms[283] = 1;
+  t.AddCharm(283, 1);
   t.game.ApplyDamage(0xFFFF, 2, 5, 4, true, false, false);
   EXPECT_EQ(t.services.inflicted.back(), std::make_pair(static_cast<int>(ECondition::kSleep), 0xFFFF));
 }
@@ -253,7 +253,7 @@ TEST(SGameResourceDamageEffectsTest, CaptureIntoALinkedSoulInTheBag) {
   SFighter& m = t.AddMonster(5, 40, 5);
   m.heldItem = 77;
   const uint16_t soul = t.AddItem(200, 13);
-  t.services.emptySouls[soul] = 40;
+  t.items().emptySouls[soul] = 40;
   m.soulLink = soul;
   t.game.bag[0] = soul;
   t.game.ApplyDamage(5, 50, 0xFFFF, 3, true, false, false);

@@ -430,12 +430,12 @@ class FakeItemControl : public IItemControl {
     if (At(i)) *At(i) = FakeItem();
   }
   int MoveToStorage(SGameResource&, uint16_t i) override {
-    if (IsFree(i)) return 1;
+    if (IsFree(i)) return 0xFFFF;
     FakeItem item = *At(i);
     item.flags &= static_cast<uint16_t>(~(kFlagShopGoods | kFlagWet | kFlagFrozen | 0x800));
     storage.push_back(item);
     *At(i) = FakeItem();
-    return 0;
+    return static_cast<int>(storage.size() - 1);
   }
   int GetPrice(const SGameResource&, uint16_t i, bool buying) const override {
     if (IsFree(i)) return 0;
@@ -475,7 +475,78 @@ class FakeItemControl : public IItemControl {
     lastShuffleDraw = rand.GetRaw();
   }
   void LeaveFloor(SGameResource&) override { ++floorsLeft; }
-  void RestoreRegisteredItems() override { ++restoredRegistered; }
+  int RestoreRegisteredItems(SGameResource&) override {
+    ++restoredRegistered;
+    return 0;
+  }
+  // The battle view of items: definition power, identification, seals and abilities
+  // per item; the plus value is the pool record's value.
+  struct SItemInfo {
+    int32_t power = 0;
+    bool identified = true;
+    bool sealed = false;
+    std::map<std::pair<int, uint16_t>, int> abilities;  // (table, id) -> copies
+  };
+  std::map<uint16_t, SItemInfo> itemInfo;
+  std::map<uint16_t, uint16_t> emptySouls;  // soul item -> monster type it can take
+  const SItemInfo& Info(uint16_t i) const {
+    static const SItemInfo none;
+    auto it = itemInfo.find(i);
+    return it != itemInfo.end() ? it->second : none;
+  }
+  int32_t GetDefinitionPower(uint16_t i) const override { return Info(i).power; }
+  void AddPlus(uint16_t i, int32_t d) override {
+    if (At(i)) At(i)->value += d;
+  }
+  bool IsIdentified(uint16_t i) const override { return Info(i).identified; }
+  bool IsSealed(uint16_t i) const override { return Info(i).sealed; }
+  int CountItemAbility(uint16_t i, int table, uint16_t id) const override {
+    const auto& a = Info(i).abilities;
+    auto it = a.find({table, id});
+    return it != a.end() ? it->second : 0;
+  }
+  bool IsEmptySoulFor(uint16_t item, uint16_t type) const override {
+    auto it = emptySouls.find(item);
+    return it != emptySouls.end() && it->second == type;
+  }
+  // State changes by kind: what each change answers for an item (0 when not listed).
+  std::map<std::pair<uint16_t, int>, int> stateAnswers;
+  std::vector<std::pair<uint16_t, int>> stateChanges;
+  int ChangeItemState(uint16_t i, EStateChange c) override {
+    stateChanges.emplace_back(i, static_cast<int>(c));
+    if (c == EStateChange::kWet && At(i) && (At(i)->category == 4 || At(i)->category == 6) &&
+        !(At(i)->flags & kFlagWet)) {
+      At(i)->flags |= kFlagWet;
+      return 1;
+    }
+    auto it = stateAnswers.find({GetKind(i), static_cast<int>(c)});
+    return it != stateAnswers.end() ? it->second : 0;
+  }
+  std::vector<uint16_t> crackRolls;
+  int CrackPot(SGameResource&, uint32_t, int32_t, uint16_t pot, int, int) override {
+    crackRolls.push_back(pot);
+    return 0;
+  }
+  int GetStoragePrice(const SGameResource&, uint16_t i) const override {
+    return i < storage.size() ? 50 : 0;
+  }
+  uint16_t MoveFromStorage(uint16_t i) override {
+    if (i >= storage.size()) return 0xFFFF;
+    for (size_t p = 0; p < pool.size(); ++p) {
+      if (pool[p].kind != 0xFFFF) continue;
+      pool[p] = storage[i];
+      storage.erase(storage.begin() + i);
+      return static_cast<uint16_t>(p);
+    }
+    return 0xFFFF;
+  }
+  int WearCharm(uint16_t i) override {
+    if (!At(i)) return 0;
+    return At(i)->value = std::max(0, At(i)->value - 1);
+  }
+  std::string GetFullName(const SGameResource&, uint16_t i) const override {
+    return IsFree(i) ? std::string() : "item" + std::to_string(GetKind(i));
+  }
   std::vector<uint16_t> seenKinds;
   int seenCommits = 0, dictionarySaves = 0;
   void RecordSeenKind(SGameResource&, uint16_t i) override { seenKinds.push_back(GetKind(i)); }

@@ -91,7 +91,7 @@ TEST_F(StatChangeTest, HeroineLossAndGainReports) {
 }
 
 TEST_F(StatChangeTest, PoisonGuardOnTheShield) {
-  t.services.itemInfo[t.game.shield].abilities[{2, 56}] = 1;
+  t.items().itemInfo[t.game.shield].abilities[{2, 56}] = 1;
   EXPECT_EQ(t.game.ChangeStrengthOf(-1, -2, false), 0);
   EXPECT_EQ(Last().text, Cp("しかし　毒は効かなかった。"));
   EXPECT_EQ(Last().sound, -1);
@@ -100,15 +100,15 @@ TEST_F(StatChangeTest, PoisonGuardOnTheShield) {
   t.game.ChangeStrengthOf(-1, -2, false);
   EXPECT_EQ(t.messages().posted.size(), posted) << "nothing to lose: nothing said";
   EXPECT_EQ(t.game.ChangeStrengthOf(-1, -1, true), -1) << "one copy does not guard the maximum";
-  t.services.itemInfo[t.game.shield].abilities[{2, 56}] = 2;
+  t.items().itemInfo[t.game.shield].abilities[{2, 56}] = 2;
   EXPECT_EQ(t.game.ChangeStrengthOf(-1, -1, true), 0) << "two copies do";
   // Protection: the shield's guard does not help, only charm 284.
   t.player().maxDefence = t.player().defence = 5;
   t.player().defenceTotal = 5;
   EXPECT_EQ(t.game.ChangeDefenseOf(-1, -1, false), -1);
-  t.services.charms[284] = 1;
+  const uint16_t charm = t.AddCharm(284, 1);
   EXPECT_EQ(t.game.ChangeDefenseOf(-1, -1, false), 0);
-  EXPECT_EQ(t.services.charms[284], 0) << "the charm wears down";
+  EXPECT_NE(t.game.bag[0], charm) << "the charm wears down";
 }
 
 TEST_F(StatChangeTest, MonstersChangeInStepsOfAFifth) {
@@ -131,10 +131,10 @@ TEST_F(StatChangeTest, MonstersChangeInStepsOfAFifth) {
 
 TEST_F(StatChangeTest, DropResistanceAndModifierFamily) {
   t.SetValue(EAbilityKind::kShield, 58, 50);
-  t.services.itemInfo[t.game.shield].abilities[{2, 58}] = 2;
+  t.items().itemInfo[t.game.shield].abilities[{2, 58}] = 2;
   EXPECT_EQ(t.game.ApplyDropResistance(t.player(), 7), 1) << "7 -> 3 -> 1";
   t.SetValue(EAbilityKind::kShield, 58, 100);
-  t.services.itemInfo[t.game.shield].abilities[{2, 58}] = 1;
+  t.items().itemInfo[t.game.shield].abilities[{2, 58}] = 1;
   const size_t posted = t.messages().posted.size();
   EXPECT_FALSE(t.game.DecreaseAttack(-1, 5, true)) << "resisted down to 0: nothing changes";
   EXPECT_EQ(t.messages().posted.size(), posted);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 TEST(Sjis, RoundTripsJapaneseText) {
   const std::string& s = SJ("エラー");
   EXPECT_EQ(s, std::string("\x83\x47\x83\x89\x81\x5B"));
@@ -57,4 +59,29 @@ TEST(Sjis, FindMatchesOnlyAtCharacterStarts) {
   std::string s = SJ("ア") + "A";
   EXPECT_EQ(sjis::Find(s, "A"), 2u);
   EXPECT_EQ(sjis::Find(SJ("ア"), "A"), std::string_view::npos);
+}
+
+TEST(Sjis, AsciiIsTheSameInBothEncodings) {
+  std::string ascii;
+  for (int c = 0; c < 0x80; ++c) ascii.push_back(static_cast<char>(c));
+  EXPECT_EQ(sjis::ToUtf8(ascii), ascii);
+  std::string out;
+  ASSERT_TRUE(sjis::FromUtf8(ascii, out));
+  EXPECT_EQ(out, ascii);
+  EXPECT_EQ(sjis::ToUtf8("C:\\dungeon\\~1"), "C:\\dungeon\\~1");
+}
+
+// The converters are kept open between calls: a conversion that failed or was replaced
+// half-way must not leave anything behind for the next one, on any thread.
+TEST(Sjis, ConversionsAfterAFailureStartClean) {
+  std::string out;
+  EXPECT_FALSE(sjis::FromUtf8("ア\xF0\x9F\x98\x80", out));
+  ASSERT_TRUE(sjis::FromUtf8("エラー", out));
+  EXPECT_EQ(out, std::string("\x83\x47\x83\x89\x81\x5B"));
+  EXPECT_EQ(sjis::FromUtf8("x\xF0\x9F\x98\x80y"), "x?y");
+  EXPECT_EQ(sjis::ToUtf8(std::string("\x83\x41\xA0\x83")), "ア\xEF\xBF\xBD\xEF\xBF\xBD");
+  EXPECT_EQ(sjis::ToUtf8(SJ("表")), "表");
+  std::string fromThread;
+  std::thread([&] { fromThread = sjis::ToUtf8(std::string("\x83\x47\x83\x89\x81\x5B")); }).join();
+  EXPECT_EQ(fromThread, "エラー");
 }

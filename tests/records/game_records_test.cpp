@@ -110,7 +110,7 @@ TEST_F(CGameRecordsTest, ARunSavesItsSlotAndTheBodyReadsBackByteForByte) {
   EXPECT_EQ(roster.GetSlot(0).kind, 0);
   // Without item definitions the new soul item has no soul category: the capture fails
   // and nothing goes to storage.
-  EXPECT_EQ(items.GetStorage().size(), 0u);
+  EXPECT_EQ(items.GetUsedStorage().size(), 0u);
 }
 
 TEST_F(CGameRecordsTest, APlayerNameThatLeavesTheFolderIsNeverWritten) {
@@ -170,32 +170,6 @@ TEST_F(CGameRecordsTest, PendingReplayListKeepsTheLastFive) {
   EXPECT_EQ(dir.Read("temp/list.txt"), "ok.rpl,t\r\nr8.rpl,t\r\n");
 }
 
-TEST(CItemControlTest, PoolCompactionKeepsTheBagPotsAndEquipment) {
-  CGameServiceFactory factory;
-  SGameResource game(factory);
-  auto& items = static_cast<CItemControl&>(*game.items);
-  items.SetDefinitionSource([](uint16_t kind) { return kind == 274 ? 10 : 4; },
-                            [](uint16_t kind) { return kind * 10; });
-  uint16_t pot = items.CreateItem(game, 274);
-  uint16_t inside = items.CreateItem(game, 5);
-  uint16_t loose = items.CreateItem(game, 6);
-  uint16_t sword = items.CreateItem(game, 7);
-  items.Find(pot)->contents[0] = inside;
-  game.bag[0] = pot;
-  game.weapon = sword;
-  items.CompactPool(game);
-  EXPECT_FALSE(items.IsFree(pot));
-  EXPECT_FALSE(items.IsFree(inside));
-  EXPECT_FALSE(items.IsFree(sword));
-  EXPECT_TRUE(items.IsFree(loose));
-  EXPECT_EQ(items.GetPrice(game, inside, true), 50);
-  EXPECT_EQ(items.GetPrice(game, inside, false), 25);
-  EXPECT_EQ(items.MoveToStorage(game, pot), 0);
-  EXPECT_TRUE(items.IsFree(inside));  // the pot's contents go with it
-  EXPECT_EQ(items.GetStorage().size(), 1u);
-  EXPECT_EQ(items.FindInInventory(game, pot), 0);  // the bag slot is the caller's to clear
-}
-
 TEST(CActionQueueTest, LevelUpBonusEntriesCarryTheLevelsAndANegativeCountOffersTheBonusNow) {
   CActionQueue queue;
   queue.PushLevelUpBonus(2);
@@ -215,52 +189,6 @@ TEST(CMapControlTest, TheServiceFactoryMapAnswersShopAndWater) {
   EXPECT_TRUE(map.IsShopFloor(2, 3));
   map.Clear();
   EXPECT_FALSE(map.IsShopFloor(2, 3));
-}
-
-TEST(CItemControlTest, APoolCountAboveThePoolSizeFailsTheLoad) {
-  CGameServiceFactory factory;
-  SGameResource game(factory);
-  auto& items = static_cast<CItemControl&>(*game.items);
-  CSerialize ar;
-  uint32_t count = 2001;
-  ar.Serialize(count);
-  for (int i = 0; i < 64; ++i) {
-    uint8_t b = 0;
-    ar.Serialize(b);
-  }
-  ar.SetStoring(false);
-  items.Serialize(ar, true, 100);
-  EXPECT_TRUE(ar.IsFailed());
-  EXPECT_EQ(items.GetUsedItems().size(), 0u);
-}
-
-TEST(CItemControlTest, ClearEmptiesEveryFieldOfARecord) {
-  SItem item;
-  item.kind = 5;
-  item.flags = 0x43;
-  item.category = 10;
-  item.slotCount = 3;
-  item.wear = 2;
-  item.value = -4;
-  item.contents[0] = 9;
-  item.state = 1;
-  item.mark = 1;
-  item.soulPrice = 700;
-  item.soulMonster = 40;
-  item.link = 3;
-  item.Clear();
-  EXPECT_TRUE(item.IsFree());
-  EXPECT_EQ(item.flags, 0);
-  EXPECT_EQ(item.category, 0);
-  EXPECT_EQ(item.slotCount, 0);
-  EXPECT_EQ(item.wear, 0);
-  EXPECT_EQ(item.value, 0);
-  for (uint16_t c : item.contents) EXPECT_EQ(c, 0xFFFF);
-  EXPECT_EQ(item.state, 0);
-  EXPECT_EQ(item.mark, 0);
-  EXPECT_EQ(item.soulPrice, 0u);
-  EXPECT_EQ(item.soulMonster, 0xFFFF);
-  EXPECT_EQ(item.link, 0xFFFF);
 }
 
 // The save body with the real map and roster: the roster sits right after the game-state

@@ -4,6 +4,8 @@
 
 #include "game/game_resource.h"
 #include "items/item_control.h"
+#include "items/item_definitions.h"
+#include "platform/sjis.h"
 #include "records/game_service_factory.h"
 #include "records/play_data.h"
 #include "records_fixture.h"
@@ -40,11 +42,15 @@ class CPlayCountersTest : public recordstest::CGameFolderTest {
 
 TEST_F(CPlayCountersTest, ItemsAreKeyedByTheirGroupAndEmptyArgumentsCountNothing) {
   auto& items = static_cast<CItemControl&>(*game.items);
+  // Items are made from the shipped kinds.
+  CItemDefinitions defs;
+  ASSERT_EQ(defs.LoadItemDefinitions(std::string(VELMIRA_GAME_DIR) + "/data/text/" + SJ("アイテム.txt")), 0);
+  items.SetDefinitions(&defs);
   const uint16_t plain = items.CreateItem(game, 30);
   const uint16_t grouped = items.CreateItem(game, 31);
   ASSERT_NE(plain, 0xFFFF);
   ASSERT_NE(grouped, 0xFFFF);
-  items.Find(grouped)->soulMonster = 12;
+  items.GetItem(grouped).monsterKind = 12;
   game.CountInitialItem(plain);
   game.CountInitialItem(grouped);
   game.CountShopItem(grouped);

@@ -1,0 +1,234 @@
+// The heroine's equipment and belongings acted on from outside an item's own use: whether
+// equipment can be taken off, selling the selected items to a shop, releasing goods that
+// were paid for, and the protective charms that absorb a harmful effect and wear out.
+#include <algorithm>
+#include <set>
+
+#include "game/ability_control.h"
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+
+namespace {
+
+constexpr uint16_t kNone = 0xFFFF;
+constexpr uint16_t kFlagCursed = 0x4;
+constexpr uint16_t kFlagEquipped = 0x200;
+constexpr uint16_t kWaterCharm = 293;
+constexpr int kCircleFreeMove = 231;
+
+bool InMonsterForm(const ICharacter& heroine) { return heroine.GetKind() != 1; }
+
+}  // namespace
+
+bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
+  if (item == kNone || IsStorageRun()) return false;
+  const int category = items->GetCategory(item);
+  const uint16_t flags = items->GetFlags(item);
+  const bool equipped = (item == weapon && category == 1) || (item == shield && category == 2) ||
+                        (flags & kFlagEquipped) != 0;
+  if (!equipped) return false;
+  const std::string name = show ? items->GetFullName(*this, item) : std::string();
+  if ((flags & kFlagCursed) != 0) {
+    if (show) PostMessage(name + SJ("は\n呪われていて　外れなかった。"), 16, 1);
+    return true;
+  }
+  if (items->GetKind(item) != kWaterCharm) return false;
+  const ICharacter& heroine = GetPlayer();
+  const SMapCell& cell = map->GetCell(heroine.GetX(), heroine.GetY());
+  const bool insideWall = cell.terrain <= 2;
+  const bool onLiquid = (cell.terrain == 3 || cell.terrain == 4) &&
+                        spellCircles->CountAffecting(kCircleFreeMove, *this, heroine) == 0;
+  if (!insideWall && !onLiquid) return false;
+  if (show) PostMessage(name + SJ("は\nここでは 外せない！"), -1, 1);
+  return true;
+}
+
+void SGameResource::CollectSelectedItems(std::vector<uint16_t>& out, bool keep) {
+  if (commandQueue.empty()) return;
+  if (commandQueue.front().kind == 17) {
+    while (!commandQueue.empty() && commandQueue.front().kind != 1) {
+      const SActionRecord record = commandQueue.front();
+      commandQueue.pop_front();
+      if (record.kind == 15 && !IsEquipmentStuck(static_cast<uint16_t>(record.b), false))
+        out.push_back(static_cast<uint16_t>(record.b));
+      if (keep) pendingCommands.push_back(record);
+    }
+  } else {
+    const SActionRecord record = commandQueue.front();
+    commandQueue.pop_front();
+    if (!IsEquipmentStuck(static_cast<uint16_t>(record.b), true)) out.push_back(static_cast<uint16_t>(record.b));
+    if (keep) pendingCommands.push_back(record);
+  }
+  commandQueue.clear();
+}
+
+void SGameResource::SellItemsToShop(bool keep) {
+  std::vector<uint16_t> selected;
+  CollectSelectedItems(selected, keep);
+  for (uint16_t item : selected) {
+    const auto unbook = [&](uint16_t goods) {
+      const uint16_t flags = items->GetFlags(goods);
+      if ((flags & IItemControl::kFlagShopGoods) == 0) return;
+      items->SetFlags(goods, static_cast<uint16_t>(flags & ~IItemControl::kFlagShopGoods));
+      shopBookkeeping -= items->GetPrice(*this, goods, true);
+      items->SetFlags(goods, flags);
+    };
+    unbook(item);
+    if (items->GetCategory(item) == IItemControl::kCategoryPot)
+      for (int s = 0; s < 10; ++s)
+        if (items->GetContent(item, s) != kNone) unbook(items->GetContent(item, s));
+    AddGold(items->GetPrice(*this, item, false));
+    const int slot = items->FindInInventory(*this, item);
+    if (slot >= 0 && bag[slot] == item) {
+      // The bag closes the gap; the record goes with its contents.
+      items->DeleteItem(*this, item);
+      RemoveTrigger(1, item);
+      std::copy(bag.begin() + slot + 1, bag.end(), bag.begin() + slot);
+      bag.back() = kNone;
+      if (weapon == item) weapon = kNone;
+      if (shield == item) shield = kNone;
+    }
+  }
+}
+
+void SGameResource::ReleasePaidShopGoods() {
+  std::set<uint16_t> inShop;
+  for (int y = 0; y < IMapControl::kHeight; ++y) {
+    for (int x = 0; x < IMapControl::kWidth; ++x) {
+      const SMapCell& cell = map->GetCell(x, y);
+      if (cell.terrain != IMapControl::kTerrainShop || cell.object != IMapControl::kObjectItem) continue;
+      inShop.insert(cell.objectValue);
+      if (items->GetCategory(cell.objectValue) != IItemControl::kCategoryPot) continue;
+      const int capacity = std::clamp(items->GetValue(cell.objectValue), 0, 10);
+      for (int s = 0; s < capacity; ++s)
+        if (items->GetContent(cell.objectValue, s) != kNone) inShop.insert(items->GetContent(cell.objectValue, s));
+    }
+  }
+  for (uint16_t index : items->GetUsedItems()) {
+    if (inShop.count(index)) continue;
+    const uint16_t flags = items->GetFlags(index);
+    if (flags & IItemControl::kFlagShopGoods)
+      items->SetFlags(index, static_cast<uint16_t>(flags & ~IItemControl::kFlagShopGoods));
+  }
+}
+
+namespace {
+
+bool IsWornCharm(const IItemControl& items, uint16_t item, int kind) {
+  const uint16_t flags = items.GetFlags(item);
+  return items.GetKind(item) == kind && (flags & IItemControl::kSealMask) == 0 && (flags & kFlagEquipped) != 0 &&
+         items.GetValue(item) > 0;
+}
+
+}  // namespace
+
+bool SGameResource::HasEquippedCharm(int kind) const {
+  if (probingMove || InMonsterForm(GetPlayer())) return false;
+  for (int b = 0; b < kBagSize && bag[b] != kNone; ++b)
+    if (IsWornCharm(*items, bag[b], kind)) return true;
+  return false;
+}
+
+bool SGameResource::TryCharm(int kind, bool roll) {
+  if (!roll) return HasEquippedCharm(kind);
+  if (probingMove) return false;
+  const ICharacter& heroine = GetPlayer();
+  if (InMonsterForm(heroine)) return false;
+  int held = -1;
+  for (int b = 0; b < kBagSize && bag[b] != kNone && held < 0; ++b) {
+    const uint16_t item = bag[b];
+    if (!IsWornCharm(*items, item, kind)) continue;
+    if (static_cast<int>(rand.Get(100)) < items->GetDefinitionPower(item)) held = b;
+  }
+  if (held < 0) return false;
+  const uint16_t charm = bag[held];
+  const int value = items->WearCharm(charm);
+  for (int parameter : {112, 96, 144, 160}) {
+    SEffectObject guard;
+    guard.effectKind = 46;
+    guard.x = heroine.GetX();
+    guard.y = heroine.GetY();
+    guard.effectValue = parameter;
+    effectList2.push_back(guard);
+  }
+  if (value > 0) {
+    PlaySE(105);
+    return true;
+  }
+  const std::string name = items->GetFullName(*this, charm);
+  items->DeleteItem(*this, charm);
+  RemoveTrigger(1, charm);
+  std::copy(bag.begin() + held + 1, bag.end(), bag.begin() + held);
+  bag.back() = kNone;
+  PostMessage(name + SJ("が壊れた！"), -1, -1);
+  PlaySE(106);
+  return true;
+}
+
+int SGameResource::UseTrigger(int n) {
+  ICharacter& heroine = GetPlayer();
+  if (InMonsterForm(heroine)) {
+    commandQueue.push_back({26, 0, n, 0, ""});
+    return 0;
+  }
+  if (n < 0 || n >= kTriggerCount) return 1;
+  const uint32_t entry = triggers[static_cast<size_t>(n)];
+  const uint16_t id = static_cast<uint16_t>(entry & 0xFFFF);
+  bool refused = false;
+  switch (entry >> 16) {
+    case 1: {
+      const int category = items->GetCategory(id);
+      if (category == 3 || category == 9 || category == 15) {
+        commandQueue.push_back({9, heroine.GetDirection(), id, 2, ""});
+      } else if (category == 7 || category == 8) {
+        if (heroine.IsSealedOrSubstitute())
+          refused = true;
+        else
+          commandQueue.push_back({9, heroine.GetDirection(), id, 3, ""});
+      }
+      break;
+    }
+    case 2:
+      traps->StepOnTrap(id / 256, id % 256, *this);
+      commandQueue.push_back({2, 0, 0, 0, ""});
+      break;
+    case 3:
+      if (heroine.IsSealedOrSubstitute()) {
+        refused = true;
+      } else if (CAbilityControl::SkillUsesItem(id)) {
+        pendingMenuSkill = id;
+        RequestMenu(1, 104);
+      } else {
+        commandQueue.push_back({24, 0, id, 0, ""});
+      }
+      break;
+    case 4:
+      commandQueue.push_back({25, 0, id, 0, ""});
+      break;
+    default:
+      break;
+  }
+  if (refused) {
+    messages->StartNewPage();
+    PostMessage(SJ("封印されていて　使えない。"), -1, 1);
+  }
+  return 0;
+}
+
+void SGameResource::SellStorageItems() {
+  std::vector<uint16_t> selected;
+  if (!commandQueue.empty() && commandQueue.front().kind == 17) {
+    while (!commandQueue.empty() && commandQueue.front().kind != 1) {
+      if (commandQueue.front().kind == 15) selected.push_back(static_cast<uint16_t>(commandQueue.front().b));
+      commandQueue.pop_front();
+    }
+  } else if (!commandQueue.empty()) {
+    selected.push_back(static_cast<uint16_t>(commandQueue.front().b));
+  }
+  commandQueue.clear();
+  for (uint16_t index : selected) {
+    AddGold(items->GetStoragePrice(*this, index));
+    const uint16_t moved = items->MoveFromStorage(index);
+    if (moved != kNone) items->DeleteItem(*this, moved);
+  }
+}

@@ -1,0 +1,110 @@
+// One item of a run: a fixed 40-byte record living in one of the item control's pools and
+// addressed everywhere by its index. The record keeps only what varies per item; the
+// kind's definition (SItemDef) holds the rest. The operations here change one record by
+// the category rules: value changes with their clamps, strengthening, wetting, freezing,
+// burning, curses, seals, plating, protection and cracking.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "tables/system_records.h"
+
+class CSerialize;
+class IRandomSource;
+struct SChance;
+struct SValueModifierList;
+
+namespace item_flag {
+inline constexpr uint16_t kIdentified = 0x0001;
+inline constexpr uint16_t kRankKnown = 0x0002;
+inline constexpr uint16_t kCursed = 0x0004;
+inline constexpr uint16_t kProtected = 0x0010;
+inline constexpr uint16_t kShopGoods = 0x0020;
+inline constexpr uint16_t kRegistered = 0x0040;
+inline constexpr uint16_t kWet = 0x0080;
+inline constexpr uint16_t kFrozen = 0x0100;
+inline constexpr uint16_t kEquipped = 0x0200;
+inline constexpr uint16_t kTemporary = 0x0400;
+inline constexpr uint16_t kUnpaid = 0x0800;
+inline constexpr uint16_t kStateHidden = 0x1000;
+inline constexpr uint16_t kSeal1 = 0x2000;
+inline constexpr uint16_t kSeal2 = 0x4000;
+inline constexpr uint16_t kSeal3 = 0x8000;
+inline constexpr uint16_t kSealMask = 0xE000;
+}  // namespace item_flag
+
+namespace item_category {
+inline constexpr int kWeapon = 1, kShield = 2, kArrow = 3, kFood = 4, kPotion = 5, kScroll = 6,
+                     kStaff = 7, kPen = 8, kStone = 9, kPot = 10, kCharm = 11, kHeart = 12,
+                     kSoul = 13, kWing = 14, kMedal = 15, kMoney = 16, kTrap = 17,
+                     kCircle = 18;
+}  // namespace item_category
+
+struct SItem {
+  static constexpr uint16_t kFree = 0xFFFF;
+  static constexpr uint16_t kNone = 0xFFFF;
+  static constexpr size_t kSavedSize = 40;
+  static constexpr int kMoneyLimit = 1000000;
+
+  uint16_t kind = kFree;
+  uint16_t flags = 0;
+  uint8_t category = 0;
+  uint8_t slotCount = 0;
+  int16_t wear = 0;
+  int16_t value = 0;
+  std::array<uint16_t, 10> slots{};
+  int8_t extraA = 0;
+  int8_t extraB = 0;
+  uint32_t extraC = 0;
+  uint16_t monsterKind = kNone;
+  uint16_t nameId = kNone;
+
+  SItem() { Clear(); }
+  void Clear();
+  bool IsFree() const { return kind == kFree; }
+  bool Has(uint16_t flag) const { return (flags & flag) != 0; }
+
+  // Clears the record, sets the kind and copies the definition's initial values: 0 done,
+  // -1 the definition has no category (the kind stays, category 0).
+  int InitKind(uint16_t newKind, const SItemDef& def);
+  void InitFromDefinition(const SItemDef& def);
+
+  // `value`, for money the whole amount.
+  int GetValue() const;
+  // Adds the delta and applies the category's clamp; the change actually made.
+  int ChangeValue(int delta, const SItemDef& def);
+  int AddValue(int delta, const SItemDef& def) { return IsFree() ? 0 : ChangeValue(delta, def); }
+  void ApplyValueModifiers(const SValueModifierList& list, const SItemDef& def);
+  void ApplySlotModifiers(const SValueModifierList& list);
+  int AddSlotCount(int delta);
+  // The rank shown after "ランク ". `monsterBaseLevel` is the base level of the monster of a
+  // heart or soul (-1 when it has none).
+  int GetRank(bool bare, const SItemDef& def, int monsterBaseLevel = -1) const;
+  int GetStrengthenChance() const;
+  int Strengthen(int steps, IRandomSource& rand, const SItemDef& def);
+
+  int MakeWet();
+  int Freeze();
+  // 0 nothing, 1 food burnt, 2 thawed into wet, 3 dried, 4 a charge lost.
+  int Burn(const SItemDef& def);
+  bool Curse();
+  int Seal();
+  bool LoosenSeal(IRandomSource& rand);
+  void Unseal() { flags &= 0x1FFF; }
+  bool IsSealed() const { return flags > 0x1FFF; }
+  int SealDepth() const;
+  int ApplyPlating();
+  bool IsPlated() const;
+  int Protect();
+  // Pots only: 2 already cracked, 1 cracked now, 0 otherwise.
+  int TryCrack(const SChance& chance, IRandomSource& rand);
+  void RollSoulGrowthClass(IRandomSource& rand);
+
+  // The 40-byte saved form, both directions.
+  void Serialize(CSerialize& archive);
+};
+
+// A signed byte changed by a modifier (the slot count and growth fields are bytes): every
+// operation then its clamp, the result truncated and kept in the low 8 bits.
+int8_t ApplyModifierToByte(const SValueModifierList& list, int8_t value);

@@ -1,0 +1,195 @@
+// Items meeting the floor: an item landing in a fire pillar burns up and feeds it, water
+// wets what lies on a cell, puts out pillars and washes away traps and circles, an item
+// put down becomes the cell's object, and pots crack, break and release what they hold.
+#include <algorithm>
+#include <cstdlib>
+
+#include "characters/character_control.h"
+#include "floor/map_control.h"
+#include "game/game_resource.h"
+#include "items/item_control.h"
+#include "items/item_definitions.h"
+#include "tables/chance.h"
+#include "platform/sjis.h"
+
+using namespace item_flag;
+namespace cat = item_category;
+
+namespace {
+
+constexpr uint16_t kWaterPot = 273;
+constexpr uint16_t kIce = 358;
+
+void ClearObject(SMapCell& cell) {
+  cell.objectKnown = 0;
+  cell.object = 0;
+  cell.objectValue = 0;
+  cell.automapMark = 0;
+  cell.objectCounter = 0;
+  cell.playerTrap = 0;
+  cell.objectChanged = 1;
+}
+
+// The pillar's counter grows by the floor's base damage, up to 254 (255 stays permanent).
+void FeedPillar(SGameResource& game, SMapCell& cell) {
+  if (cell.objectCounter == 255) return;
+  const int grown = cell.objectCounter + game.dungeonData.floor.firePillarBaseDamage;
+  cell.objectCounter = static_cast<uint8_t>(grown >= 255 ? 254 : std::max(grown, 0));
+}
+
+}  // namespace
+
+void CItemControl::StrengthenFirePillarAt(SGameResource& game, int slot) {
+  if (slot == -1) return;
+  const ICharacter& who = game.characters->GetCharacter(slot);
+  SMapCell& cell = game.map->GetCell(who.GetX(), who.GetY());
+  if (cell.object != IMapControl::kObjectPillar) return;
+  FeedPillar(game, cell);
+  game.PostMessage(SJ("炎は少し強くなった。"), -1, 1);
+}
+
+void CItemControl::BurnItemInFirePillar(SGameResource& game, int x, int y, uint16_t index) {
+  if (index >= kPoolSize || pool_[index].IsFree()) return;
+  SMapCell& cell = game.map->GetCell(x, y);
+  if (cell.object != IMapControl::kObjectPillar) return;
+  FeedPillar(game, cell);
+  game.PostMessage(GetFullName(pool_[index], game) + SJ("は燃え尽きた！"), -1, 1);
+  game.PlaySE(34);
+  game.AddEffect(x, y, 34);
+  DeleteRecord(pool_[index], false);
+}
+
+void CItemControl::ApplyWaterToCell(SGameResource& game, int x, int y, bool updateNeighbours, bool show) {
+  SMapCell& cell = game.map->GetCell(x, y);
+  const bool lava = MapOf(game).lavaFloor != 0;
+  if (cell.object == IMapControl::kObjectPillar) ClearObject(cell);
+  if (cell.object == IMapControl::kObjectItem && !lava) ChangeItemState(cell.objectValue, EStateChange::kWet);
+  if (cell.terrain >= 13 && cell.terrain <= 17) return;
+  if (!lava && cell.terrain >= 5 && cell.terrain <= 9) {
+    cell.terrain = static_cast<uint8_t>(cell.terrain + 8);
+    if (updateNeighbours)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) game.map->GetCell(x + dx, y + dy).objectChanged = 1;
+  }
+  if (cell.object == IMapControl::kObjectTrap) {
+    if (show) game.PostMessage(KindName(cell.objectValue) + SJ("が\n水に濡れて　壊れた。"), -1, 1);
+    ClearObject(cell);
+  } else if (cell.object == IMapControl::kObjectCircle) {
+    if (show) game.PostMessage(GetSpellCircleName(cell.objectValue) + SJ("は消えてしまった。"), -1, 1);
+    ClearObject(cell);
+  }
+}
+
+void CItemControl::SplashWaterAt(SGameResource& game, int x, int y, bool updateNeighbours, bool show) {
+  const int slot = CharactersOf(game).FindLivingSlotAt(x, y);
+  if (slot >= 0 && show)
+    game.PostMessage(game.GetCharacterNameText(game.characters->GetCharacter(slot)) + SJ("に\n水がかかった！"), -1, 1);
+  const ICharacter& heroine = game.GetPlayer();
+  if (heroine.GetX() == x && heroine.GetY() == y) game.WetBagItems(1);
+  ApplyWaterToCell(game, x, y, updateNeighbours, show);
+  if (std::abs(x - heroine.GetX()) <= 5 && std::abs(y - heroine.GetY()) <= 4) game.AddEffect(x, y, 36);
+}
+
+void CItemControl::PutItemOnFloor(SGameResource& game, uint16_t index, int x, int y, bool registerTrap) {
+  if (index >= kPoolSize || pool_[index].IsFree()) return;
+  SItem& item = pool_[index];
+  SMapCell& cell = game.map->GetCell(x, y);
+  if (item.category == 19) {
+    SplashWaterAt(game, x, y, true, false);
+    DeleteRecord(item, false);
+    return;
+  }
+  if (item.category == cat::kTrap) {
+    cell.object = IMapControl::kObjectTrap;
+    cell.objectValue = item.kind;
+    cell.objectChanged = 1;
+    cell.objectKnown = 1;
+    cell.playerTrap = 1;
+    cell.objectCounter = static_cast<uint8_t>(std::clamp<int>(item.value, 1, 255));
+    DeleteRecord(item, false);
+    if (registerTrap && game.dungeonData.floor.setTrapsTriggerable)
+      game.AddTrigger(2, static_cast<uint16_t>(x * 256 + y));
+    return;
+  }
+  cell.object = IMapControl::kObjectItem;
+  cell.objectValue = index;
+  cell.objectChanged = 1;
+  cell.objectKnown = 1;
+}
+
+int CItemControl::ReleasePotContents(SGameResource& game, int x, int y, uint16_t potIndex) {
+  if (potIndex >= kPoolSize || pool_[potIndex].category != cat::kPot) return 0;
+  SItem& pot = pool_[potIndex];
+  const int capacity = std::clamp<int>(pot.value, 0, 10);
+  std::vector<SPoint> cells;
+  MapOf(game).CollectAreaCells(cells, x, y, 5, 2, -1);
+  if (pot.kind == kWaterPot) {
+    int splashes = 0;
+    size_t next = 0;
+    for (int s = 0; s < capacity; ++s) {
+      const uint16_t content = pot.slots[s];
+      if (content >= kPoolSize || pool_[content].IsFree()) continue;
+      if (pool_[content].kind != kIce && next < cells.size()) {
+        SplashWaterAt(game, cells[next].x, cells[next].y, true, true);
+        ++next;
+        ++splashes;
+      }
+      DeleteRecord(pool_[content], false);
+      pot.slots[s] = kNoItem;
+    }
+    return splashes;
+  }
+  if (capacity <= 0) return 0;
+  std::vector<uint16_t> taken;
+  for (int s = 0; s < capacity && pot.slots[s] != kNoItem; ++s) {
+    game.RemoveTrigger(1, pot.slots[s]);
+    taken.push_back(pot.slots[s]);
+    pot.slots[s] = kNoItem;
+  }
+  // The contents come to rest on the free cells around the pot, nearest first.
+  size_t next = 0;
+  for (uint16_t content : taken) {
+    while (next < cells.size() && game.map->GetCell(cells[next].x, cells[next].y).object != 0) ++next;
+    if (next >= cells.size()) {
+      DeleteRecord(GetItem(content), false);
+      continue;
+    }
+    PutItemOnFloor(game, content, cells[next].x, cells[next].y, false);
+    ++next;
+  }
+  return static_cast<int>(taken.size());
+}
+
+void CItemControl::BreakPotAt(SGameResource& game, int x, int y, uint16_t potIndex) {
+  if (potIndex >= kPoolSize || pool_[potIndex].category != cat::kPot) return;
+  ReleasePotContents(game, x, y, potIndex);
+  game.AddEffect(x, y, 38);
+  game.PlaySE(36);
+  pool_[potIndex].Clear();
+}
+
+int CItemControl::CrackPot(SGameResource& game, const SChance& chance, uint16_t potIndex, int x, int y) {
+  if (potIndex >= kPoolSize) return 0;
+  const std::string name = GetFullName(pool_[potIndex], game);
+  const int answer = pool_[potIndex].TryCrack(chance, game.rand);
+  if (answer == 1) {
+    game.PostMessage(name + SJ("に ヒビが入った！"), -1, -1);
+    return 1;
+  }
+  if (answer != 2) return 0;
+  int position = 0;
+  uint16_t holder = kNoItem;
+  if (FindInInventory(potIndex, game, position, holder, true)) {
+    if (holder != kNoItem)
+      RemovePotItem(game, GetItem(holder), position, false);
+    else if (position < SGameResource::kBagSize)
+      RemoveBagItem(game, position, false, false);
+    else
+      ClearObject(game.map->GetCell(game.GetPlayer().GetX(), game.GetPlayer().GetY()));
+  }
+  BreakPotAt(game, x, y, potIndex);
+  game.PostMessage(name + SJ("が 割れた！"), -1, -1);
+  return 2;
+}
+
+std::string CItemControl::KindName(int kind) const { return defs_ ? defs_->GetItemName(kind) : std::string(); }

@@ -1,0 +1,42 @@
+# velmira_program_tests(<target> LABEL <label> ENVIRONMENT <list>)
+#
+# Registers a test program with CTest the way gtest_discover_tests does — one CTest entry
+# per test, named Suite.Name — but runs the program once for all its tests: the entry
+# "<target>:run" runs it (a CTest fixture every test entry requires), and each test entry
+# reports its own result from the file the program wrote for it (tests/runner/
+# result_files.cpp). A test that brings the program down is run again on its own by the
+# runner, so its entry shows what happened. The tests are listed when CTest starts, from
+# the built program, so new tests need no CMake change.
+set(VELMIRA_RUNNER_DIR ${CMAKE_CURRENT_LIST_DIR})
+find_program(VELMIRA_CAT cat)
+
+function(velmira_program_tests target)
+  cmake_parse_arguments(ARG "" "LABEL" "ENVIRONMENT" ${ARGN})
+  set(_base ${CMAKE_CURRENT_BINARY_DIR}/${target})
+  set(_cat "${VELMIRA_CAT}")
+  if(NOT _cat)
+    set(_cat "${CMAKE_COMMAND};-E;cat")
+  endif()
+  file(GENERATE OUTPUT ${_base}_results_include.cmake CONTENT
+"set(_program [==[$<TARGET_FILE:${target}>]==])
+set(_name [==[${target}]==])
+set(_label [==[${ARG_LABEL}]==])
+set(_environment [==[${ARG_ENVIRONMENT}]==])
+set(_results [==[${_base}_results]==])
+set(_tests_file [==[${_base}_results_tests.cmake]==])
+set(_names_file [==[${_base}_results_names.txt]==])
+set(_runner [==[${VELMIRA_RUNNER_DIR}/run_program.cmake]==])
+set(_cmake [==[${CMAKE_COMMAND}]==])
+set(_cat [==[${_cat}]==])
+set(_workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+if(EXISTS \"\${_program}\")
+  if(NOT EXISTS \"\${_tests_file}\" OR \"\${_program}\" IS_NEWER_THAN \"\${_tests_file}\")
+    include([==[${VELMIRA_RUNNER_DIR}/list_tests.cmake]==])
+  endif()
+  include(\"\${_tests_file}\")
+else()
+  add_test(\"\${_name}_NOT_BUILT\" \"\${_name}_NOT_BUILT\")
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_base}_results_include.cmake)
+endfunction()
