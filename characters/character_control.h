@@ -98,6 +98,10 @@ class CCharacterControl : public ICharacterControl {
   // character in registration order, skipping `moved` (the slot the heroine's command
   // moved, -1 none) and characters without a type or defeated.
   void MoveCharacters(SGameResource& game, bool dash, int moved);
+  // The end of a turn for one character (-1 the heroine): its condition countdown (the
+  // number of end messages posted; objects count down without a type too) and its upkeep.
+  int CountDownConditions(SGameResource& game, int slot);
+  void TurnUpkeep(SGameResource& game, int slot);
   // The forced target of this turn (the first visible substitute in slot order, -1 none)
   // and the wake factor of the heroine's shield.
   int GetForcedTarget(const SGameResource& game) const;

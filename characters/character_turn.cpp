@@ -523,6 +523,17 @@ SCharacter& CCharacterControl::GetById(int id) {
   return slot >= 0 ? static_cast<SCharacter&>(slots_[static_cast<size_t>(slot)]) : player_;
 }
 
+int CCharacterControl::CountDownConditions(SGameResource& game, int slot) {
+  SCharacter& c = GetRecord(slot);
+  if (IsNone16(c.monsterType) && c.GetKind() != kKindObject) return 0;
+  return c.CountDownConditions(game);
+}
+
+void CCharacterControl::TurnUpkeep(SGameResource& game, int slot) {
+  SCharacter& c = GetRecord(slot);
+  if (c.IsPresent() && !IsNone16(c.monsterType)) c.TurnUpkeep(game);
+}
+
 int CCharacterControl::GetForcedTarget(const SGameResource& game) const {
   for (int i = 0; i < usedCount_; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];

@@ -245,6 +245,22 @@ TEST(CountdownTest, PermanentConfusionWithAbility439IsCuredNextTurnWithAMessage)
   EXPECT_EQ(g.messages().posted.size(), 1u);
 }
 
+TEST(CountdownTest, TheRosterCountsDownBySlotAndSkipsCharactersWithoutAType) {
+  STurnGame g;
+  SMonster& m = g.AddMonster(5, 21, 11);
+  m.bad.blindness = 2;
+  EXPECT_EQ(g.roster().CountDownConditions(*g.game, 5), 0);
+  EXPECT_EQ(m.bad.blindness, 1);
+  m.monsterType = 0xFFFF;
+  EXPECT_EQ(g.roster().CountDownConditions(*g.game, 5), 0);
+  EXPECT_EQ(m.bad.blindness, 1);
+  m.kind = kKindObject;
+  g.roster().CountDownConditions(*g.game, 5);
+  EXPECT_EQ(m.bad.blindness, 0);
+  g.heroine().bad.sleep = 1;
+  EXPECT_EQ(g.roster().CountDownConditions(*g.game, -1), 1);
+}
+
 TEST(CountdownTest, TheHeroineHearsHerConditionsEndAndSubstitutesAlwaysReport) {
   STurnGame g;
   SPlayer& h = g.heroine();
