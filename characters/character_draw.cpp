@@ -257,6 +257,9 @@ bool SCharacter::IsShownToPlayer(const SGameResource& game, bool showAll) const 
   const auto* roster = GetOwner();
   if (roster != nullptr && roster->GetPlayer().bad.blindness != 0) return false;
   if (kind == kKindEmpty) return false;
+  if ((kind == kKindMonster || kind == kKindShopkeeper || kind == kKindShopkeeper2) &&
+      game.dungeonData.floor.monstersInvisible)
+    return false;
   const CMapControl& map = MapOf(game);
   if (map.GetCell(x, y).pendingTerrain != 0 || !map.IsCellInView(x, y)) return false;
   return showAll || visibleFlag != 0;

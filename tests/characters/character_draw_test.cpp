@@ -71,6 +71,9 @@ TEST_F(CharacterDrawTest, OnlyShownCharactersOnTheScreenAreListed) {
   list = chardraw::BuildDrawList(g.roster(), *g.game, true);
   ASSERT_EQ(list.size(), 4u) << "only effects above kind 53 join the characters";
   EXPECT_EQ(list[3].kind, chardraw::SDrawEntry::kEffect2);
+  g.game->dungeonData.floor.monstersInvisible = true;
+  EXPECT_EQ(chardraw::BuildDrawList(g.roster(), *g.game, true).size(), 2u) << "a floor of unseen monsters";
+  g.game->dungeonData.floor.monstersInvisible = false;
   g.heroine().bad.blindness = 5;
   list = chardraw::BuildDrawList(g.roster(), *g.game, true);
   ASSERT_EQ(list.size(), 1u) << "a blind heroine sees only herself";
