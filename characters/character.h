@@ -427,6 +427,21 @@ struct SCharacter : public SObjectBase, public ICharacter {
   void ClearPossession() override;
   void InitSpecialForm(int type, const SGameResource& game) override;
 
+  // ---------------------------------------------------------------- drawing (character_draw.cpp)
+  // Whether the roster lists the character for drawing this frame.
+  bool IsShownToPlayer(const SGameResource& game, bool showAll) const;
+  // The per-character draw of a roster slot at its screen position.
+  void DrawCharacter(platform::CPlane& plane, int sx, int sy, SGameResource& game);
+  void DrawMonster(platform::CPlane& plane, int sx, int sy, SGameResource& game);
+  void DrawCompanion(platform::CPlane& plane, int sx, int sy, SGameResource& game);
+  // Drawn with the heroine's own sheet and frames (substitutes, hallucination).
+  void DrawAsHeroine(platform::CPlane& plane, int sx, int sy, SGameResource& game);
+  void BlitSprite(platform::CPlane& plane, int x, int y, int image, const platform::Rect& frame);
+  void DrawConditionIcons(platform::CPlane& plane, int fx, int fy, int sizeClass);
+  // The animation clock of walk cycles, blinking and orbits (SObjectBase::frame), one tick
+  // per frame.
+  int DrawClock() const { return frame; }
+
  private:
   // Not copied with the record: a copy belongs to no roster until one adopts it.
   struct SOwnerLink {

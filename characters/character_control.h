@@ -59,6 +59,11 @@ class CCharacterControl : public ICharacterControl {
   // Sleep depth 7 for every living character on a cell with pending terrain; one at
   // depth 7 elsewhere drops to 6.
   void MarkMonsterHouseSleepers(const SGameResource& game);
+  // Draws every shown character, the tall effects, the heroine and the fire pillars in
+  // depth order (character_draw.cpp); then the target marks.
+  void DrawAll(platform::CPlane& plane, SGameResource& game, bool showAll);
+  // One frame of the drawing clocks of the heroine and every present slot.
+  void TickDrawClocks();
   // Every monster slot in the room at sleep depth 6 wakes.
   void WakeRoomSleepers(const SGameResource& game, int room);
   // Start of a turn: the per-turn flags of the heroine and of every present slot.

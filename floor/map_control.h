@@ -18,9 +18,23 @@
 
 #include "game/game_services.h"
 #include "game/geometry.h"
+#include "platform/plane.h"
 
 class CRand;
 struct SGameResource;
+
+// What the floor view needs of the heroine each frame; the roster fills it (the map sits
+// below the characters and does not read their records).
+struct SViewSubject {
+  int x = 0, y = 0;              // her cell
+  int offsetX = 0, offsetY = 0;  // pixel offset of a step in progress
+  int jumpHeight = 0;
+  int originX = 0, originY = 0;  // the view origin (scroll position) of this frame
+  bool locked = false;           // look mode on a cell
+  int lockedX = -1, lockedY = -1, lockedOffsetX = 0, lockedOffsetY = 0;
+  bool blind = false;
+  bool hallucinating = false;
+};
 
 class CMapControl : public IMapControl {
  public:
@@ -56,7 +70,7 @@ class CMapControl : public IMapControl {
   int IsInMonsterHouseRoom(int x, int y) const;
   bool IsShopFloor(int x, int y) const override;
   void RevealObject(int x, int y) override;
-  void InvalidateView() override { ++viewInvalidations_; }
+  void InvalidateView() override;
   int GetViewInvalidations() const { return viewInvalidations_; }
 
   // 0 placed, 1 terrain not 5..9 or 19, 2 another object on the cell.
@@ -94,6 +108,62 @@ class CMapControl : public IMapControl {
   // After a cell became walkable: rooms beside it grow over strips that span their side.
   void OnTerrainChanged(int x, int y);
   void RenumberRooms();
+
+  // ------------------------------------------------------------ floor view (floor_view.cpp)
+  // The view plane holds 13 x 11 tiles of 32 x 32 pixels as a ring: tile ((rc + i) mod 13,
+  // (rr + j) mod 11) shows cell (viewLeft + i, viewTop + j).
+  static constexpr int kViewColumns = 13;
+  static constexpr int kViewRows = 11;
+  struct SViewTile {
+    int32_t cellX = 0, cellY = 0;
+    uint8_t dark = 0;
+    uint8_t edge = 0;  // neighbours in the lit room, bit 0 up then clockwise on screen
+    uint8_t redraw = 1;
+    uint8_t knownCopy = 0;
+    uint16_t valueCopy = 0;
+    uint8_t objectCopy = 0;
+  };
+  void InitViewTiles(const SViewSubject& who);
+  void ScrollView(const SViewSubject& who);
+  void SetBlackout(bool on);
+  // Cells outside the 13 x 11 view answer dark (and show nothing).
+  bool IsTileDark(int x, int y) const;
+  bool IsCellInView(int x, int y) const;
+  bool TileShowsObject(int x, int y) const;
+  const SViewTile& GetViewTile(int tx, int ty) const {
+    return viewTiles_[static_cast<size_t>(tx) * kViewRows + ty];
+  }
+  int GetViewLeft() const { return viewLeft_; }
+  int GetViewTop() const { return viewTop_; }
+  const platform::CPlane& GetViewPlane() const { return viewPlane_; }
+  // Tiles drawn into the view plane since the floor view started (for tests and tuning).
+  int GetTilesDrawn() const { return tilesDrawn_; }
+  void DrawFloorView(platform::CPlane& plane, SGameResource& game, const SViewSubject& who);
+  // 1 when a corridor shows nothing lit (nothing drawn), else 0.
+  int DrawDarkness(platform::CPlane& plane, const SViewSubject& who);
+  void DrawFirePillar(platform::CPlane& plane, SGameResource& game, int x, int y, int ox, int oy);
+  // The floor view's list of map images: the background number (tiles of image 300 +
+  // number) of a floor-table "マップ背景" name, -1 when the name is unknown.
+  int GetMapImageNumber(const std::string& name) const override { return FindBackground(name); }
+
+  // ------------------------------------------------------------ automap (automap_draw.cpp)
+  static constexpr std::array<uint32_t, 9> kAutomapPalette = {
+      0xD0D0D0, 0xFFFFFF, 0xA0A000, 0x00C000, 0xFF0000, 0x00FFFF, 0xFF8000, 0xFFFF00, 0xBF7F00};
+  struct SMapArea {
+    int left = 0, top = 0, w = 0, h = 0;
+  };
+  SMapArea GetMapArea(bool forCursor) const;
+  void UpdateObjectMarks(SGameResource& game);
+  SPoint ToScreenCell(int x, int y) const;
+  void SetCursor(int x, int y);
+  void MoveCursor(int dx, int dy);
+  int IsOutsideExplored(int x, int y) const;
+  // The terrain layer (full 1: full-map mode over a cleared screen) and the marks layer.
+  void DrawAutomap(platform::CPlane& plane, bool full);
+  void DrawAutomapMarks(platform::CPlane& plane, SGameResource& game, bool heroineOnly);
+  // Top-left pixel of automap-area cell (i, j) on a surface of the given width, in the
+  // 320 x 240 layout (the caller doubles it for the 640 x 480 display).
+  SPoint AutomapPixel(int surfaceWidth1x, int i, int j) const;
 
   // Rebuilds the monster-zone bytes from the monsters of the roster.
   void MarkMonsterZones(const SGameResource& game);
@@ -204,6 +274,17 @@ class CMapControl : public IMapControl {
   int areaY_ = 0;
   std::array<uint8_t, kWidth * kHeight> area_{};
   int viewInvalidations_ = 0;
+  // Floor view.
+  void LoadViewTile(int tx, int ty, int cx, int cy);
+  void UpdateDarkness(const SViewSubject& who);
+  void DrawViewTile(int tx, int ty, bool halfBright, bool hideUnseen);
+  void DrawTileObject(int tx, int ty, bool halfBright, SGameResource& game, const SViewSubject& who);
+  SViewTile& Tile(int tx, int ty) { return viewTiles_[static_cast<size_t>(tx) * kViewRows + ty]; }
+  std::array<SViewTile, kViewColumns * kViewRows> viewTiles_{};
+  int viewLeft_ = 0;
+  int viewTop_ = 0;
+  platform::CPlane viewPlane_;
+  int tilesDrawn_ = 0;
 };
 
 // The real map the game state owns; fails loudly when the game state holds another map.

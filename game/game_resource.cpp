@@ -479,9 +479,12 @@ bool SGameResource::GetItemDef(uint16_t kind, bool builtinOnly, SItemDefFields& 
   return definitions ? definitions->GetItemDef(kind, builtinOnly, out)
                      : IDungeonTableServices::GetItemDef(kind, builtinOnly, out);
 }
+// Map images are the floor view's own list; installed definitions may add names of their
+// own.
 int SGameResource::GetMapImageNumber(const std::string& name) const {
-  return definitions ? definitions->GetMapImageNumber(name)
-                     : IDungeonTableServices::GetMapImageNumber(name);
+  const int own = definitions ? definitions->GetMapImageNumber(name) : -1;
+  if (own >= 0) return own;
+  return map ? map->GetMapImageNumber(name) : IDungeonTableServices::GetMapImageNumber(name);
 }
 void SGameResource::ClearItemOverrides() {
   if (definitions) definitions->ClearItemOverrides();

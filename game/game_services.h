@@ -71,6 +71,9 @@ class IMapControl {
   // Makes the object on the cell visible (a trap that went off).
   virtual void RevealObject(int x, int y) = 0;
   virtual void InvalidateView() = 0;
+  // The background number of a floor-table map-image name, from the floor view's own
+  // list of map images; -1 when the name is unknown.
+  virtual int GetMapImageNumber(const std::string&) const { return -1; }
 };
 
 // ---------------------------------------------------------- characters (characters/)

@@ -12,6 +12,8 @@
 //   12002  camp picture, 12003 doubled
 //   12010  pad picture of the first-run walkthrough, 12011 doubled
 //   14000, 14020, 14040, 14060, 14080  talk portraits, each with its twin at N + 1
+//   299, 300-319, 330-334  terrain tiles; 400-404 lamps, room shadows, shadow ellipses
+//   480 + t  sprite sheets of every monster type of the monster table; 11000, 11002 automap
 // Images from 10000 on always come with their double-size twin at N + 1.
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "art/art.h"
 #include "platform/game_window.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
@@ -664,6 +667,12 @@ int main(int argc, char** argv) {
     outs.push_back({f.number, std::string(f.file) + ".bmp", MakePortrait(1, f.name, f.hair, f.cloth)});
     outs.push_back({f.number + 1, std::string(f.file) + "2x.bmp", MakePortrait(2, f.name, f.hair, f.cloth)});
   }
+
+  std::vector<art::SSheet> sheets;
+  art::AddFloorSheets(sheets);
+  art::AddCharacterSheets(sheets, VELMIRA_MONSTER_TABLE);
+  art::AddAutomapSheets(sheets);
+  for (art::SSheet& s : sheets) outs.push_back({s.number, s.file, std::move(s.plane)});
 
   std::string list = "// numbered images: file under data\\image\\, number\r\n";
   int rc = 0;

@@ -1,0 +1,486 @@
+// The characters on the floor view: one list of roster slots, tall effects, the heroine and
+// fire pillars sorted by screen depth, and for each character the frame of its sheet
+// (image 480 + type, one row per facing direction), its shadow and its condition icons.
+#include "characters/character_draw.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "characters/character.h"
+#include "characters/character_control.h"
+#include "characters/monster_definition.h"
+#include "tables/system_records.h"
+#include "game/game_resource.h"
+#include "game/object_base.h"
+#include "shell/image_loader.h"
+
+namespace chardraw {
+
+namespace {
+
+using platform::CPlane;
+using platform::Rect;
+
+constexpr int kScreenW = 320;
+constexpr int kScreenH = 240;
+// Shadow ellipses of image 404 by shadow size.
+constexpr Rect kShadow[6] = {{0, 0, 12, 6}, {0, 6, 16, 14}, {0, 14, 20, 24}, {0, 24, 24, 36}, {0, 36, 28, 50}, {0, 50, 32, 66}};
+// Lift of a standing sprite by facing direction (sixteenths of a sixth of its height).
+constexpr int kLift[8] = {12, 13, 14, 15, 16, 15, 14, 13};
+// Lunge of an attack by frame counter.
+constexpr int kMonsterLunge[7] = {8, 13, 16, 19, 21, 23, 24};
+constexpr int kCompanionLunge[5] = {11, 17, 21, 23, 24};
+
+bool IsCompanionType(int type) { return type >= 0 && type < 24; }
+
+// The lunge toward the facing direction, 7/10 on diagonals.
+void Lunge(int direction, int amount, int& dx, int& dy) {
+  const int d = direction & 7;
+  const int ux = d == 0 || d == 4 ? 0 : (d < 4 ? -1 : 1);
+  const int uy = d == 2 || d == 6 ? 0 : (d == 0 || d == 1 || d == 7 ? 1 : -1);
+  const int a = (ux != 0 && uy != 0) ? amount * 7 / 10 : amount;
+  dx += ux * a;
+  dy += uy * a;
+}
+
+int WalkFrame(const SCharacter& c, int clock) {
+  int i = (clock / WalkPeriod(c.speedClass)) & 3;
+  if (c.bad.sleep != 0 || c.bad.paralysis != 0 || c.sleepDepth != 0) i = 0;
+  constexpr int kCycle[4] = {0, 1, 0, 2};
+  return kCycle[i];
+}
+
+// The spinning row: one step per counter for 0-15, per two for 16-31, per three after.
+int SpinRow(const SCharacter& c) {
+  const int n = c.motionFrame;
+  int steps = n <= 15 ? n : n <= 31 ? 16 + (n - 16) / 2 : 24 + (n - 32) / 3;
+  return (c.direction + steps) & 7;
+}
+
+}  // namespace
+
+SFrameSize FrameSizeOf(int sizeClass) {
+  constexpr SFrameSize kSizes[6] = {{32, 32}, {24, 24}, {40, 40}, {48, 48}, {32, 40}, {32, 64}};
+  return (sizeClass >= 0 && sizeClass < 6) ? kSizes[sizeClass] : kSizes[0];
+}
+
+int WalkPeriod(int speedClass) { return std::max(1, GetAnimationPeriod(std::clamp(speedClass, 0, 4))); }
+
+SFramePick PickMonsterFrame(const SCharacter& c, int clock) {
+  SFramePick p;
+  p.row = c.direction & 7;
+  int motion = c.motionCode;
+  if (c.bad.frozen != 0) motion = 12;
+  if (motion == 17) {
+    motion = 0;
+    p.dy -= 16 * c.motionFrame;
+  }
+  switch (motion) {
+    case 0: case 1: case 2: case 3: case 20: case 21: case 47: case 52:
+      p.column = WalkFrame(c, clock);
+      break;
+    case 4: case 12: case 28: case 29: case 30: case 45: case 46: case 48: case 49:
+      p.column = 3;
+      break;
+    case 5: case 6: case 8: case 44:
+      p.column = motion == 5 ? 4 : 5;
+      Lunge(c.direction, kMonsterLunge[std::min(c.motionFrame, 6)], p.dx, p.dy);
+      break;
+    case 14: case 15:
+      p.column = 4 + std::min(2, c.motionFrame / 8);
+      break;
+    case 16:
+      p.column = (c.motionFrame / 2) % 2 == 1 ? 3 : -1;
+      break;
+    case 18: case 19:
+      p.column = 3;
+      p.row = SpinRow(c);
+      break;
+    case 22: p.column = 4; break;
+    case 23: p.column = 5; break;
+    case 50: {
+      p.column = 3;
+      const int e = c.motionFrame;
+      constexpr int kArc[4] = {80, 60, 100, 0};
+      const int k = std::max(1, c.sizeClass >= 0 && c.sizeClass < 3 ? kArc[c.sizeClass] : 120 - e);
+      p.dx += e * e / k / 10;
+      p.dy -= e * e / 2000;
+      break;
+    }
+    case 55: p.column = -1; break;
+    default: p.column = 0; break;
+  }
+  return p;
+}
+
+SFramePick PickCompanionFrame(const SCharacter& c, int clock) {
+  SFramePick p;
+  p.row = c.direction & 7;
+  int motion = c.motionCode;
+  if (c.bad.frozen != 0) motion = 12;
+  if (c.bad.sleep != 0) motion = 51;
+  if (motion == 14 || motion == 15 || motion == 54) motion = 6;
+  if (c.actionCount == 0 && c.hp <= 0 && motion != 16 && motion != 55) motion = 12;
+  const int n = c.motionFrame;
+  switch (motion) {
+    case 0: case 1: case 2: case 3: case 20: case 21:
+      p.column = c.bad.paralysis != 0 ? 0 : WalkFrame(c, clock);
+      break;
+    case 4: case 12: case 30: case 48: case 49:
+      p.column = 3;
+      p.dy += 2;
+      break;
+    case 5: case 9: case 43: p.column = 4; break;
+    case 6: case 7: case 8: case 10: case 11: case 26: case 27: case 44: {
+      p.column = (motion == 26 || motion == 27) ? 13 : (motion == 8 || motion == 10 || motion == 11 || motion == 44) ? 6 : 5;
+      int lunge = kCompanionLunge[std::min(n, 4)];
+      if (motion == 7 || motion == 11 || motion == 27 || motion == 44) lunge /= 4;
+      Lunge(c.direction, lunge, p.dx, p.dy);
+      break;
+    }
+    case 16: p.column = (n / 2) % 2 == 1 ? 3 : -1; break;
+    case 18: case 19:
+      p.column = motion == 19 ? 4 : 3;
+      p.row = SpinRow(c);
+      break;
+    case 22: p.column = 7; break;
+    case 23: p.column = 8; break;
+    case 24: case 25:
+      p.column = n > 11 ? 11 : 10;
+      p.row = motion == 24 ? 6 : 7;
+      break;
+    case 28: case 29:
+      p.column = 14;
+      Lunge(c.direction, 8 + std::min(n, 8) + (motion == 29 ? 8 : 0), p.dx, p.dy);
+      p.dy -= 6;
+      break;
+    case 31: case 39: case 40: case 41: case 42: p.column = 10, p.row = 0; break;
+    case 32: p.column = 10, p.row = 1; break;
+    case 33: case 34: case 35: p.column = std::min(14, n / 6), p.row = motion - 30; break;
+    case 36: p.column = 10, p.row = 5; break;
+    case 37: p.column = 9, p.row = (n >= 16 && n <= 35) ? ((c.direction + (n - 16) / 4) & 7) : p.row; break;
+    case 38: p.column = 0, p.row = n < 20 ? ((c.direction + n / 5) & 7) : p.row; break;
+    case 45: case 46: p.column = 3; break;
+    case 50: {
+      p.column = 3;
+      const int k = std::max(1, 100 - n);
+      p.dx += n * n / k / 10;
+      p.dy -= n * n / 2000;
+      break;
+    }
+    case 51: p.column = (clock % 128) > 100 ? 11 : 10, p.row = 2; break;
+    case 55: p.column = -1; break;
+    default: p.column = 0; break;
+  }
+  return p;
+}
+
+SViewSubject ViewSubjectOf(const SPlayer& h) {
+  SViewSubject v;
+  v.x = h.x;
+  v.y = h.y;
+  v.offsetX = h.offsetX;
+  v.offsetY = h.offsetY;
+  v.jumpHeight = h.jumpHeight;
+  h.GetViewOrigin(v.originX, v.originY);
+  v.locked = h.viewLock != 0 && h.lockedView[0] != -1;
+  v.lockedX = h.lockedView[0];
+  v.lockedY = h.lockedView[1];
+  v.lockedOffsetX = h.lockedView[2];
+  v.lockedOffsetY = h.lockedView[3];
+  v.blind = h.bad.blindness != 0;
+  v.hallucinating = h.bad.hallucination != 0;
+  return v;
+}
+
+std::vector<SDrawEntry> BuildDrawList(CCharacterControl& roster, SGameResource& game, bool showAll) {
+  SPlayer& h = roster.GetPlayer();
+  int ox = 0, oy = 0;
+  h.GetViewOrigin(ox, oy);
+  const bool blind = h.bad.blindness != 0;
+  std::vector<SDrawEntry> list;
+  // Entered when its rectangle touches the screen; key = depth adjustment + y - height / 2.
+  auto enter = [&](SDrawEntry::Kind kind, int index, int sx, int sy, int w, int hgt, int adjust) {
+    const Rect r{sx, sy - 32, sx + w, sy + hgt};
+    if (r.right <= 0 || r.bottom <= 0 || r.left >= kScreenW || r.top >= kScreenH) return;
+    list.push_back({kind, index, adjust + sy - hgt / 2});
+  };
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    SMonster& c = roster.GetSlot(slot);
+    if (!c.IsShownToPlayer(game, showAll)) continue;
+    const SFrameSize f = FrameSizeOf(c.sizeClass);
+    enter(SDrawEntry::kSlot, slot, c.x * 32 + c.offsetX - ox, c.y * 32 + c.offsetY - c.jumpHeight - oy, f.w, f.h,
+          c.drawAdjustY);
+  }
+  if (!blind) {
+    // Tall effects of the first list, then of the second.
+    const std::pair<const std::vector<SEffectObject>*, SDrawEntry::Kind> lists[2] = {
+        {&game.effectList1, SDrawEntry::kEffect1}, {&game.effectList2, SDrawEntry::kEffect2}};
+    for (const auto& [effects, kind] : lists)
+      for (size_t i = 0; i < effects->size(); ++i) {
+        const SEffectObject& e = (*effects)[i];
+        if (e.effectKind <= 53) continue;
+        int sx = 0, sy = 0;
+        e.GetScreenPosition(sx, sy, ox, oy);
+        enter(kind, static_cast<int>(i), sx, sy, 32, 32, 0);
+      }
+  }
+  if (h.drawBytes[0] == 0) {
+    const SFrameSize f = FrameSizeOf(4);
+    enter(SDrawEntry::kHeroine, -1, h.x * 32 + h.offsetX - ox, h.y * 32 + h.offsetY - h.jumpHeight - oy, f.w, f.h,
+          h.drawAdjustY);
+  }
+  if (!blind && h.bad.hallucination == 0) {
+    const CMapControl& map = MapOf(game);
+    for (int y = h.y - 5; y <= h.y + 5; ++y)
+      for (int x = h.x - 6; x <= h.x + 6; ++x) {
+        if (!CMapControl::IsInGrid(x, y)) continue;
+        const SMapCell& cell = map.GetCell(x, y);
+        if (cell.object == IMapControl::kObjectPillar && cell.objectKnown) list.push_back({SDrawEntry::kPillar, x * 64 + y, y * 32 - oy});
+      }
+  }
+  std::stable_sort(list.begin(), list.end(), [](const SDrawEntry& a, const SDrawEntry& b) { return a.key < b.key; });
+  return list;
+}
+
+}  // namespace chardraw
+
+using namespace characters;
+using chardraw::FrameSizeOf;
+using chardraw::SFramePick;
+using chardraw::SFrameSize;
+using platform::CPlane;
+using platform::Rect;
+
+bool SCharacter::IsShownToPlayer(const SGameResource& game, bool showAll) const {
+  const auto* roster = GetOwner();
+  if (roster != nullptr && roster->GetPlayer().bad.blindness != 0) return false;
+  if (kind == kKindEmpty) return false;
+  if ((kind == kKindMonster || kind == kKindShopkeeper || kind == kKindShopkeeper2) &&
+      game.dungeonData.floor.monstersInvisible)
+    return false;
+  const CMapControl& map = MapOf(game);
+  if (map.GetCell(x, y).pendingTerrain != 0 || !map.IsCellInView(x, y)) return false;
+  return showAll || visibleFlag != 0;
+}
+
+void SCharacter::BlitSprite(CPlane& plane, int sx, int sy, int image, const Rect& frameRect) {
+  const bool half = speedClass <= 0;
+  if (floating != 0) {
+    // Three quarters of the size, half transparent, kept standing on the cell.
+    const CPlane& sheet = GetImage(image);
+    const int w = frameRect.Width(), h = frameRect.Height();
+    CPlane small(w * 3 / 4, h * 3 / 4, platform::kDefaultColorKey);
+    platform::BltScaled(small, sheet, platform::BltOp::kColorKey, 0, 0, small.Width(), small.Height(), &frameRect);
+    platform::Tint(small, 0xFFFF80);
+    for (int y = 0; y < small.Height(); ++y)
+      for (int x = 0; x < small.Width(); ++x)
+        if ((small.GetPixel(x, y) & 0xFFFFFF) == 0xFFFF80) small.SetPixel(x, y, platform::kDefaultColorKey);
+    BlendBltHalf(plane, small, sx + (w - small.Width()) / 2, sy + (h - small.Height()));
+    return;
+  }
+  if (motionCode == 45 || motionCode == 46) {
+    const int c = motionCode == 45 ? std::min(motionFrame, 45) : 45 - std::min(motionFrame, 45);
+    const int w = frameRect.Width() * (45 - c) / 45, h = frameRect.Height() * (45 - c) / 45;
+    if (w <= 0 || h <= 0) return;
+    CPlane scaled(w, h, platform::kDefaultColorKey);
+    platform::BltScaled(scaled, GetImage(image), platform::BltOp::kColorKey, 0, 0, w, h, &frameRect);
+    Blt(plane, scaled, sx + (frameRect.Width() - w) / 2, sy + frameRect.Height() - h);
+    return;
+  }
+  if (half)
+    BltHalfBrightByIndex(plane, image, sx, sy, &frameRect);
+  else
+    BltByIndex(plane, image, sx, sy, &frameRect);
+}
+
+void SCharacter::DrawConditionIcons(CPlane& plane, int fx, int fy, int sizeClass) {
+  if (motionCode == 16 || motionCode == 55) return;
+  const int clock = DrawClock();
+  const int d = fx, g = fy, l = fy - 16;
+  auto icon = [&](int left, int top, int w, int h, int x, int y) {
+    const Rect r{left, top, left + w, top + h};
+    BltByIndex(plane, 10, x, y, &r);
+  };
+  if (bad.hallucination) icon(144, 368, 16, 16, d - 4, l);
+  if (bad.seal || bad.substitute) icon(160, 368, 16, 16, d + 8, l);
+  if (bad.blindness) icon(176, 368, 16, 16, d + 20, l);
+  if (bad.paralysis && (clock & 8) == 0) {
+    icon(144, 432, 16, 16, d - 4, g - 12);
+    icon(160, 432, 16, 16, d + 20, g - 12);
+  }
+  if (bad.sleep) icon(144 + ((clock % 60) > 40 ? 32 : (clock % 60) > 20 ? 16 : 0), 352, 16, 16, d, g - 8);
+  if (good.anger) icon(176, 432, 16, 16, d + 24, g - 8 + (clock % 8) / 4);
+  if (good.recklessness) icon(176, 400, 16, 16, d + 24, g - 8);
+  if (bad.confusion) {
+    for (int k : {0, 128}) {
+      const int a = (k + 3 * clock) & 255;
+      const int shift = (a >= 96 && a < 160) ? 32 : ((a >= 32 && a < 96) || (a >= 160 && a < 224)) ? 16 : 0;
+      icon(144 + shift, 416, 16, 16, d + 8 + CosFixed(a, 12), l + SinFixed(a, 6));
+    }
+  }
+  if (bad.frozen) icon(320, 96, 32, 32, d, g);
+  const SFrameSize f = FrameSizeOf(sizeClass);
+  const int c = fx + f.w / 2, e = fy + f.h - 8;
+  if (good.levelUp) icon(192, 456, 8, 8, c - 6, e);
+  if (good.attackUp) icon(200, 456, 8, 8, c, e);
+  if (good.defenceUp) icon(208, 456, 8, 8, c + 6, e);
+  if (bad.levelDown) icon(192, 464, 8, 8, c - 6, e);
+  if (bad.attackDown) icon(200, 464, 8, 8, c, e);
+  if (bad.defenceDown) icon(208, 464, 8, 8, c + 6, e);
+  if (bossFlag) icon(208, 256, 16, 16, d + 8, g - 8);
+}
+
+void SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game) {
+  (void)game;
+  int look = GetEffectiveType();
+  if (good.disguiseTurns != 0 && good.disguiseType != 0xFFFF) look = good.disguiseType;
+  if (look == 0xFFFF) look = monsterType;
+  const int size = look != monsterType ? RecordOf(look).sizeClass : sizeClass;
+  const SFrameSize f = FrameSizeOf(size);
+  const SFramePick pick = chardraw::PickMonsterFrame(*this, DrawClock());
+  int x = sx + 16 - f.w / 2 + pick.dx;
+  int y = sy + 16 - f.h / 4 - f.h / 2 + pick.dy;
+  const bool flies = CountAbilityUnsealed(381) != 0;
+  // Shadow.
+  int shadow = (size == 0 || size == 4) ? 2 : size == 2 ? 4 : 0;
+  if (flies) shadow -= 2;
+  if (IsFireNatured() || shadow < 0) shadow = 0;
+  const int m = motionCode;
+  const bool noShadowMotion = m == 21 || m == 28 || m == 29 || m == 45 || m == 46 || m == 48 || m == 49;
+  if (!noShadowMotion && floating == 0 && motionFinished != 0) {
+    const Rect& r = chardraw::kShadow[shadow];
+    const int top = sy + 16 - f.h / 4 - f.h / 2;
+    BlendBltByIndex(plane, 404, sx + 16 - r.Width() / 2, top + f.h * 2 / 3 - r.Height() / 2 + jumpHeight, 255, &r);
+  }
+  if (pick.column < 0) return;
+  if (GetFamilyOf(false) != 10) y -= chardraw::kLift[direction & 7] * (f.h / 6) / 16;
+  if (flies) y -= 8;
+  const Rect frameRect{pick.column * f.w, pick.row * f.h, pick.column * f.w + f.w, pick.row * f.h + f.h};
+  BlitSprite(plane, x, y, 480 + look, frameRect);
+  DrawConditionIcons(plane, x, y, size);
+}
+
+void SCharacter::DrawCompanion(CPlane& plane, int sx, int sy, SGameResource& game) {
+  if ((IsInsidePot() || sleepDepth == 7) && motionCode != 24) {
+    const Rect r{32, 288, 64, 320};
+    BltByIndex(plane, 10, sx, sy, &r);
+    return;
+  }
+  if (GetFormType() != 0xFFFF && GetFormType() != monsterType) {
+    DrawMonster(plane, sx, sy, game);
+    return;
+  }
+  const int type = monsterType == 0xFFFF ? 0 : monsterType;
+  const SFrameSize f = FrameSizeOf(4);
+  const SFramePick pick = chardraw::PickCompanionFrame(*this, DrawClock());
+  const int m = motionCode;
+  const bool noShadow = m == 28 || m == 29 || m == 45 || m == 46 || m == 48 || m == 49 || m == 53;
+  if (!noShadow && floating == 0 && motionFinished != 0) {
+    const Rect& r = chardraw::kShadow[2];
+    BlendBltByIndex(plane, 404, sx + 16 - r.Width() / 2, sy + 26 - r.Height() / 2 + jumpHeight, 255, &r);
+  }
+  if (pick.column < 0) return;
+  const int x = sx + pick.dx, y = sy - 12 + pick.dy;
+  const Rect frameRect{pick.column * f.w, pick.row * f.h, pick.column * f.w + f.w, pick.row * f.h + f.h};
+  BlitSprite(plane, x, y, 480 + type, frameRect);
+  DrawConditionIcons(plane, x, y, 4);
+}
+
+void SCharacter::DrawAsHeroine(CPlane& plane, int sx, int sy, SGameResource& game) {
+  const int own = monsterType;
+  const auto* roster = GetOwner();
+  monsterType = roster ? roster->GetPlayer().monsterType : 0;
+  if (monsterType == 0xFFFF) monsterType = 0;
+  DrawCompanion(plane, sx, sy, game);
+  monsterType = own;
+}
+
+void SCharacter::DrawCharacter(CPlane& plane, int sx, int sy, SGameResource& game) {
+  if (kind == kKindEmpty || drawByte == 1) return;
+  if (drawByte != 0) {
+    const int clock = DrawClock();
+    const Rect r{320, 256 + 24 * (clock % 4), 344, 280 + 24 * (clock % 4)};
+    BltByIndex(plane, 10, sx + 4, sy - 4 + SinFixed(clock * 4, 4), &r);
+    return;
+  }
+  if (IsInsidePot() || sleepDepth == 7) {
+    const Rect r{32, 288, 64, 320};
+    BltByIndex(plane, 10, sx, sy, &r);
+    return;
+  }
+  if (bad.substitute != 0) {
+    DrawAsHeroine(plane, sx, sy, game);
+    return;
+  }
+  if (kind == kKindBox) {
+    const int column = (hp == 0 || motionCode == 14) ? 32 : 0;
+    const Rect r{column, 32 * level, column + 32, 32 * level + 32};
+    BltByIndex(plane, 13, sx, sy - 8, &r);
+    return;
+  }
+  if (kind == kKindObject) {
+    int row = 3 + (3 - std::clamp(hp, 0, 3)) - (3 - std::clamp(hp, 0, 3)) / 3;
+    int sink = 0;
+    if (motionCode == 16) {
+      sink = motionFrame * motionFrame / 64;
+      row = 3 + motionFrame / 12;
+    }
+    const Rect r{288, 32 * row, 320, 32 * row + 32};
+    BltByIndex(plane, 10, sx, sy - 8 + sink, &r);
+    return;
+  }
+  if (chardraw::IsCompanionType(monsterType) && motionCode != 4 && motionCode != 5)
+    DrawCompanion(plane, sx, sy, game);
+  else
+    DrawMonster(plane, sx, sy, game);
+}
+
+void CCharacterControl::TickDrawClocks() {
+  ++player_.frame;
+  for (int i = 0; i < GetUsedCount(); ++i) ++GetSlot(i).frame;
+}
+
+void CCharacterControl::DrawAll(CPlane& plane, SGameResource& game, bool showAll) {
+  SPlayer& h = GetPlayer();
+  int ox = 0, oy = 0;
+  h.GetViewOrigin(ox, oy);
+  const bool hallucinating = h.bad.hallucination != 0;
+  for (const chardraw::SDrawEntry& e : chardraw::BuildDrawList(*this, game, showAll)) {
+    switch (e.kind) {
+      case chardraw::SDrawEntry::kSlot: {
+        SMonster& c = GetSlot(e.index);
+        const int sx = c.x * 32 + c.offsetX - ox, sy = c.y * 32 + c.offsetY - c.jumpHeight - oy;
+        if (hallucinating)
+          c.DrawAsHeroine(plane, sx, sy, game);
+        else
+          c.DrawCharacter(plane, sx, sy, game);
+        break;
+      }
+      case chardraw::SDrawEntry::kHeroine:
+        h.DrawCompanion(plane, h.x * 32 + h.offsetX - ox, h.y * 32 + h.offsetY - h.jumpHeight - oy, game);
+        break;
+      case chardraw::SDrawEntry::kPillar:
+        MapOf(game).DrawFirePillar(plane, game, e.index / 64, e.index % 64, ox, oy);
+        break;
+      case chardraw::SDrawEntry::kEffect1:
+      case chardraw::SDrawEntry::kEffect2: {
+        SEffectObject& fx = (e.kind == chardraw::SDrawEntry::kEffect1 ? game.effectList1 : game.effectList2)[static_cast<size_t>(e.index)];
+        int sx = 0, sy = 0;
+        fx.GetScreenPosition(sx, sy, ox, oy);
+        fx.Draw(plane, sx, sy);
+        break;
+      }
+    }
+  }
+  // Target marks of monsters standing next to the heroine and after her.
+  for (int slot = 0; slot < GetUsedCount(); ++slot) {
+    SMonster& c = GetSlot(slot);
+    if (c.kind != kKindMonster || c.motionCode != 0 || (c.DrawClock() % 32) >= 24) continue;
+    if (c.rememberedOpponents[0] != kPlayerId && c.targetId != kPlayerId) continue;
+    if (std::abs(c.x - h.x) > 1 || std::abs(c.y - h.y) > 1 || !c.IsShownToPlayer(game, false)) continue;
+    const Rect r{176, 384, 192, 400};
+    c.BltByIndex(plane, 10, c.x * 32 + c.offsetX - ox + 8, c.y * 32 + c.offsetY - oy - 8, &r);
+  }
+}

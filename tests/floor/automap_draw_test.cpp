@@ -1,0 +1,128 @@
+// The automap's terrain and marks layers written into a surface, its cursor and its marks.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "floor/map_control.h"
+#include "game/fake_game_services.h"
+#include "game/game_resource.h"
+
+namespace {
+
+using platform::CPlane;
+
+class CMapFactory : public gamefake::FakeFactory {
+ public:
+  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
+};
+
+class AutomapDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int x = 0; x < 64; ++x)
+      for (int y = 0; y < 44; ++y) map().GetCell(x, y) = SMapCell{2, 255};
+    for (int x = 20; x <= 24; ++x)
+      for (int y = 20; y <= 22; ++y) map().GetCell(x, y) = SMapCell{5, 1};
+  }
+  CMapControl& map() { return MapOf(game); }
+  gamefake::FakeCharacterControl& roster() { return gamefake::FakeOf<gamefake::FakeCharacterControl>(game.characters); }
+  void Explore(int x0, int y0, int x1, int y1) {
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) map().GetCell(x, y).explored = 1;
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) map().UpdateGlyph(x, y, true);
+  }
+  // The pixel (px, py) of the block of cell (x, y) in the 320 x 240 layout.
+  uint32_t Block(const CPlane& p, int x, int y, int px, int py) {
+    const CMapControl::SMapArea a = map().GetMapArea(false);
+    const SPoint at = map().AutomapPixel(320, x - a.left, y - a.top);
+    return p.GetPixel(at.x + px, at.y + py) & 0xFFFFFF;
+  }
+
+  CMapFactory factory;
+  SGameResource game{factory};
+  CPlane screen{320, 240, 0};
+};
+
+TEST_F(AutomapDrawTest, NothingExploredDrawsNothing) {
+  map().DrawAutomap(screen, true);
+  for (int y = 0; y < 240; y += 7)
+    for (int x = 0; x < 320; x += 7) ASSERT_EQ(screen.GetPixel(x, y) & 0xFFFFFF, 0u);
+}
+
+TEST_F(AutomapDrawTest, FloorsTakeTheirColoursAndWallsAreOutlinedAlongOpenSides) {
+  Explore(19, 19, 25, 23);
+  map().GetCell(21, 21).visited = 1;
+  map().DrawAutomap(screen, true);
+  EXPECT_EQ(Block(screen, 21, 21, 2, 2), 0x0000B0u) << "visited floor";
+  EXPECT_EQ(Block(screen, 22, 21, 2, 2), 0x3060B0u) << "floor not visited";
+  // The wall above the room: open below, so its bottom quarters light their lower edge.
+  EXPECT_EQ(Block(screen, 22, 19, 0, 3), 0xFFFFFFu);
+  EXPECT_EQ(Block(screen, 22, 19, 3, 3), 0xFFFFFFu);
+  EXPECT_EQ(Block(screen, 22, 19, 1, 1), 0u) << "the inside of a wall stays clear";
+  // The wall at the room's top-left corner sees open ground only down-right: one pixel.
+  EXPECT_EQ(Block(screen, 19, 19, 3, 3), 0xFFFFFFu);
+  EXPECT_EQ(Block(screen, 19, 19, 2, 3), 0u);
+  EXPECT_EQ(Block(screen, 19, 19, 3, 2), 0u);
+}
+
+TEST_F(AutomapDrawTest, OverlayModeHalvesTheFloorViewBelow) {
+  Explore(19, 19, 25, 23);
+  platform::Fill(screen, 0xFF808080u);
+  map().DrawAutomap(screen, false);
+  EXPECT_EQ(Block(screen, 22, 21, 2, 2), 0x404040u + 0x183058u) << "half the floor view plus the overlay colour";
+  EXPECT_EQ(Block(screen, 22, 19, 0, 3), 0x404040u + 0x7F7F7Fu) << "light: a half-white blend";
+}
+
+TEST_F(AutomapDrawTest, MarksShowTheHeroineMonstersAndItemsAndOnlyHerWhileBlind) {
+  Explore(19, 19, 25, 23);
+  roster().player.kind = 1;
+  roster().player.x = 21, roster().player.y = 21;
+  roster().slots[5].kind = 3;
+  roster().slots[5].x = 23, roster().slots[5].y = 21;
+  roster().slots[5].visible = true;
+  roster().slots[6].kind = 3;
+  roster().slots[6].x = 24, roster().slots[6].y = 22;
+  roster().slots[6].visible = false;  // not seen: no mark
+  map().SetObject(22, 22, IMapControl::kObjectItem, 3, true);
+  map().UpdateObjectMarks(game);
+  EXPECT_EQ(map().GetCell(24, 22).automapMark, 0);
+  map().blinkCounter = 0x10;
+  map().DrawAutomapMarks(screen, game, false);
+  EXPECT_EQ(Block(screen, 21, 21, 1, 0), CMapControl::kAutomapPalette[7]) << "yellow blob";
+  EXPECT_EQ(Block(screen, 21, 21, 0, 0), 0u) << "a blob has no corners";
+  EXPECT_EQ(Block(screen, 23, 21, 1, 1), CMapControl::kAutomapPalette[4]);
+  EXPECT_EQ(Block(screen, 22, 22, 1, 1), CMapControl::kAutomapPalette[5]);
+
+  CPlane blind(320, 240, 0);
+  map().blinkCounter = 0;
+  map().DrawAutomapMarks(blind, game, true);
+  EXPECT_EQ(Block(blind, 21, 21, 0, 0), CMapControl::kAutomapPalette[2]) << "olive square in the other phase";
+  EXPECT_EQ(Block(blind, 23, 21, 1, 1), 0u);
+  EXPECT_EQ(Block(blind, 22, 22, 1, 1), 0u);
+}
+
+TEST_F(AutomapDrawTest, TheDoubleDisplayDrawsEightPixelBlocks) {
+  Explore(19, 19, 25, 23);
+  CPlane big(640, 480, 0);
+  map().DrawAutomap(big, true);
+  const CMapControl::SMapArea a = map().GetMapArea(false);
+  const SPoint at = map().AutomapPixel(320, 22 - a.left, 21 - a.top);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(big.GetPixel(at.x * 2 + x, at.y * 2 + y) & 0xFFFFFF, 0x3060B0u);
+}
+
+TEST_F(AutomapDrawTest, TheCursorStaysInsideTheAutomap) {
+  Explore(19, 19, 25, 23);
+  map().SetCursor(22, 21);
+  const SPoint c = map().automapCursor;
+  EXPECT_EQ(c, map().ToScreenCell(22, 21));
+  map().MoveCursor(-100, 100);
+  EXPECT_EQ(map().automapCursor, (SPoint{0, 35}));
+  map().MoveCursor(200, -200);
+  EXPECT_EQ(map().automapCursor, (SPoint{53, 0}));
+  EXPECT_EQ(map().IsOutsideExplored(22, 21), 0);
+  EXPECT_EQ(map().IsOutsideExplored(40, 21), 1);
+}
+
+}  // namespace

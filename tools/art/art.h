@@ -1,0 +1,39 @@
+// The floor, character and automap pictures of the image generator: each painter answers
+// the finished sheets with their image numbers and file names under image/main.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/plane.h"
+
+namespace art {
+
+struct SSheet {
+  int number;
+  std::string file;
+  platform::CPlane plane;
+};
+
+constexpr uint32_t kKey = 0xFF00FF;
+
+// Terrain sheets 299, 300-319 and 330-334; room shadows and lamps 400-403; the shadow
+// ellipses 404.
+void AddFloorSheets(std::vector<SSheet>& out);
+// Sprite sheets 480 + t for every type of the monster table text (UTF-8 source form) at
+// `monsterTable`; the companions and shopkeepers in the heroine's 32 x 40 layout.
+void AddCharacterSheets(std::vector<SSheet>& out, const std::filesystem::path& monsterTable);
+// Automap pieces 11000 and 11002 with their double-size twins.
+void AddAutomapSheets(std::vector<SSheet>& out);
+
+// Shared helpers.
+void FillRect(platform::CPlane& p, int x, int y, int w, int h, uint32_t c);
+uint32_t Mix(uint32_t a, uint32_t b, int weightB256);
+uint32_t Scale(uint32_t c, int num, int den);
+// A deterministic hash of a few integers (texture noise).
+uint32_t Hash(int a, int b, int c = 0);
+platform::CPlane Doubled(const platform::CPlane& src);
+
+}  // namespace art
