@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -91,16 +92,24 @@ TEST(DungeonSimTest, BadArgumentsAndUnknownDungeons) {
   EXPECT_NE(unknown.out.find("nosuch"), std::string::npos) << unknown.out;
 }
 
-// The first built-in dungeon exercises the generator: its drawn floors take several
-// layouts over a few runs, while floor 3 is laid from its fixed map, the same in every run.
+// The first built-in dungeon exercises the generator: its floors take the terrain style
+// that their "マップ背景" rows name (one for floors 1-2, another for 3-4) whatever the seed,
+// while floor 3 is laid from its fixed map, the same in every run.
 TEST(DungeonSimTest, TheFirstDungeonMixesLayoutsAndHasAFixedMapFloor) {
-  const SRun catalog = RunSim(std::string("catalog ") + kDungeon + " --seeds 1-6 --floors 1-1");
+  const SRun catalog = RunSim(std::string("catalog ") + kDungeon + " --seeds 1-6 --floors 1-3");
   ASSERT_EQ(catalog.status, 0) << catalog.out;
-  std::set<std::string> layouts;
-  for (size_t at = catalog.out.find(" layout "); at != std::string::npos;
-       at = catalog.out.find(" layout ", at + 1))
-    layouts.insert(catalog.out.substr(at + 8, catalog.out.find(' ', at + 8) - at - 8));
-  EXPECT_GE(layouts.size(), 3u) << catalog.out;
+  std::map<std::string, std::set<std::string>> styles;  // floor -> layout values seen
+  for (size_t at = catalog.out.find(" floor "); at != std::string::npos;
+       at = catalog.out.find(" floor ", at + 1)) {
+    const std::string floor = catalog.out.substr(at + 7, catalog.out.find(' ', at + 7) - at - 7);
+    const size_t layout = catalog.out.find(" layout ", at);
+    if (layout == std::string::npos) break;
+    styles[floor].insert(catalog.out.substr(layout + 8, catalog.out.find(' ', layout + 8) - layout - 8));
+  }
+  ASSERT_EQ(styles.size(), 3u) << catalog.out;
+  for (const auto& [floor, values] : styles) EXPECT_EQ(values.size(), 1u) << "floor " << floor;
+  EXPECT_EQ(styles["1"], styles["2"]) << catalog.out;
+  EXPECT_NE(styles["1"], styles["3"]) << catalog.out;
 
   auto terrain = [](int seed, int floor) {
     return LineStarting(RunSim(std::string("floor ") + kDungeon + " --seed " +
