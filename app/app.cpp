@@ -77,6 +77,13 @@ int VirtualKeyToScanCode(int vk) {
   }
 }
 
+// The client widths of the window-size menu; 0 (unset) is handled by the caller.
+bool IsWindowWidth(int32_t width) {
+  for (int w : {320, 400, 512, 640, 800, 1024})
+    if (width == w) return true;
+  return false;
+}
+
 int ReadDictionary(const char* name, std::set<uint16_t>& out) {
   CFile file;
   if (file.Read(name) != 0) return 1;
@@ -92,7 +99,9 @@ int ReadDictionary(const char* name, std::set<uint16_t>& out) {
   return 0;
 }
 
-int WriteDictionary(const char* name, const std::set<uint16_t>& ids) {
+int WriteDictionary(const char* name, std::set<uint16_t> ids) {
+  // Ids are only ever added: what the file holds stays in it.
+  ReadDictionary(name, ids);
   std::vector<uint8_t> bytes;
   const uint32_t count = static_cast<uint32_t>(ids.size());
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(count >> (8 * i)));
@@ -153,6 +162,14 @@ int CApp::CreateMainWindow() {
       graphic.windowWidth = 320;
     }
     centred_ = true;
+  } else if (graphic.windowWidth != 0 && !IsWindowWidth(graphic.windowWidth)) {
+    // A width no menu command can set (a damaged or hand-edited file) is taken as unset:
+    // the start-up chooses it from the double-size flag and centres the window, so no
+    // size or position derived from it is used or written back.
+    graphic.windowWidth = 0;
+    graphic.windowX = -1;
+    graphic.windowY = -1;
+    centred_ = true;
   } else if (graphic.windowX == -1) {
     centred_ = true;
   }
@@ -201,6 +218,7 @@ void CApp::Setup() {
   versionCheck_ = std::make_unique<CCheckVersion>(devices_.http);
   versionHost_ = GetVersionCheckHost();
   StartVersionCheckIfEnabled(*versionCheck_, GetGlobalConfig(), versionHost_);
+  graphic.UpdateFontMetrics();
   graphic.textShadow = false;
   CreateFolders();
 
@@ -274,6 +292,13 @@ bool CApp::HasFocus() const {
   return focused_ && window_->HasFocus();
 }
 
+bool CApp::IsApplicationActiveNow() const {
+  if (devices_.applicationActive) return devices_.applicationActive();
+  // Without a window on screen nobody else can be in front.
+  if (devices_.headless || !window_) return true;
+  return IsApplicationActive();
+}
+
 bool CApp::Frame() {
   if (!IsThreadValid()) return false;
   SGlobalConfig& global = GetGlobalConfig();
@@ -288,7 +313,7 @@ bool CApp::Frame() {
   if (deactivated_) {
     deactivated_ = false;
     // Our own dialogs and tool windows taking the focus do not count.
-    const bool active = devices_.applicationActive ? devices_.applicationActive() : IsApplicationActive();
+    const bool active = IsApplicationActiveNow();
     if (fullScreen_ && !active) {
       ToggleFullScreen();
       displayChanged_ = true;
@@ -332,6 +357,7 @@ bool CApp::Frame() {
       graphic.windowWidth = 320;
     }
     graphic.fullScreen = fullScreen_;
+    graphic.UpdateFontMetrics();
     graphic.Save();
     ResizeBackSurface();
     if (window_) window_->ShowCursor(true);
@@ -358,6 +384,9 @@ bool CApp::Frame() {
     if (hooks_->ExportPlayData("") != 0) ShowErrorBox(SJ("ファイルが出力できませんでした"));
   }
 
+  // The music is held while another program is in front, unless the player asked for it
+  // to go on ("非アクティブのときにBGMを止めない"); it goes on when the game is back.
+  GetMusic().SetPaused(!global.bgmWhenInactive && !IsApplicationActiveNow());
   GetMusic().Tick();
   lastMask_ = mask;
   sceneControl_->OnMove(&mask);
@@ -435,6 +464,7 @@ void CApp::Shutdown() {
     GetGameConfig().Save();
   }
   graphic.Save();
+  CollectDictionary();
   SaveDictionary();
   if (versionCheck_) versionCheck_->Stop();
 
@@ -533,6 +563,7 @@ void CApp::SetWindowSize(int width) {
   graphic.windowWidth = width;
   graphic.fullScreen = fullScreen_;
   if (window_) window_->ShowCursor(true);
+  graphic.UpdateFontMetrics();
   ResizeBackSurface();
 }
 
@@ -543,7 +574,7 @@ platform::CPlane& CApp::GetStretchSurface() {
 
 bool CApp::IsDoubleSize() const { return GetGraphicConfig().doubleSize; }
 
-bool CApp::IsMinimized() const { return false; }
+bool CApp::IsMinimized() const { return window_ && window_->IsMinimized(); }
 
 void CApp::GetDrawSize(int& width, int& height) const {
   width = width_ == 320 ? 320 : 640;
@@ -592,6 +623,8 @@ int CApp::LoadDictionary() {
   ReadDictionary(kItemDictionary, itemDictionary_);
   return 0;
 }
+
+void CApp::CollectDictionary() { hooks_->CollectDictionary(monsterDictionary_, itemDictionary_); }
 
 int CApp::SaveDictionary() {
   const int a = WriteDictionary(kMonsterDictionary, monsterDictionary_);

@@ -84,7 +84,12 @@ class CApp : public IAppServices {
   // Master volume of the sound dialog: the program's own gain (0-65535 scale), not stored.
   void ScaleMixerVolume(uint32_t level);
   int LoadDictionary();
+  // Each file gets the set joined with what the file already holds, so a set that is
+  // emptier than its file (a failed read at start-up, say) never shrinks it.
   int SaveDictionary();
+  // Fills the two dictionary sets from the game: the monsters the play totals count as
+  // defeated, the item kinds seen. Before the sets are written at exit.
+  void CollectDictionary();
   void CreateFolders();
   void RequestClose();
 
@@ -129,6 +134,8 @@ class CApp : public IAppServices {
  private:
   bool IsThreadValid();
   bool HasFocus() const;
+  // Whether one of the program's windows is the desktop's active window.
+  bool IsApplicationActiveNow() const;
   void ResizeBackSurface();
   void UpdateWindowTitle();
 

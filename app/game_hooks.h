@@ -41,6 +41,9 @@ class IAppGameHooks {
   // the names of item kinds (empty when unknown).
   virtual const SSpecialRule* GetRunRule() const { return nullptr; }
   virtual std::string GetItemName(uint16_t /*kind*/) const { return {}; }
+  // The dictionaries: inserts every monster kind the play totals count as defeated and
+  // every item kind seen. Nothing without a game state.
+  virtual void CollectDictionary(std::set<uint16_t>& /*monsters*/, std::set<uint16_t>& /*items*/) const {}
 };
 
 class CGameHooksStub : public IAppGameHooks {

@@ -172,4 +172,17 @@ std::string CGameHooks::GetItemName(uint16_t kind) const {
   return system_->items.GetItemName(kind, true);
 }
 
+void CGameHooks::CollectDictionary(std::set<uint16_t>& monsters, std::set<uint16_t>& items) const {
+  if (!game_) return;
+  // The play records answer per kind only; every 16-bit kind is asked.
+  for (const std::unique_ptr<IPlayData>& total : game_->characterPlayData) {
+    if (!total) continue;
+    for (uint32_t kind = 0; kind <= 0xFFFF; ++kind)
+      if (total->GetDefeatCount(static_cast<uint16_t>(kind)) > 0) monsters.insert(static_cast<uint16_t>(kind));
+  }
+  if (!itemKindSeen) return;
+  for (uint32_t kind = 0; kind <= 0xFFFF; ++kind)
+    if (itemKindSeen(static_cast<uint16_t>(kind))) items.insert(static_cast<uint16_t>(kind));
+}
+
 std::unique_ptr<IAppGameHooks> MakeGameHooks() { return std::make_unique<CGameHooks>(); }

@@ -11,7 +11,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "app/game_hooks.h"
@@ -48,6 +50,7 @@ class CGameHooks : public IAppGameHooks {
   bool TakeItemWindowChanged() override;
   const SSpecialRule* GetRunRule() const override;
   std::string GetItemName(uint16_t kind) const override;
+  void CollectDictionary(std::set<uint16_t>& monsters, std::set<uint16_t>& items) const override;
 
   // Null before InitGameState.
   SGameResource* GetGame() { return game_.get(); }
@@ -59,6 +62,11 @@ class CGameHooks : public IAppGameHooks {
   // headless driver sets them so that its runs do not depend on the wall clock.
   uint32_t (*timeSource)() = nullptr;
   void (*saveTimeSource)(std::array<int16_t, 6>& time) = nullptr;
+
+  // Whether the item control has marked an item kind as seen. The item control does not
+  // answer this yet; until it is wired here the item dictionary only keeps what its file
+  // held.
+  std::function<bool(uint16_t kind)> itemKindSeen;
 
  private:
   // Member order is the order of construction; the game state is destroyed first.

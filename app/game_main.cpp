@@ -4,6 +4,7 @@
 
 #include "platform/game_window.h"
 #include "platform/message_box.h"
+#include "platform/qt_message_box.h"
 #include "platform/sjis.h"
 #include "records/data_folder.h"
 #include "app/game_hooks_impl.h"
@@ -52,6 +53,8 @@ int VelmiraMain(const SGameStart& start, SAppDevices devices) {
   const int early = PrepareGameStart(start, lock);
   if (early >= 0) return early;
   platform::InstallCloseSignals();
+  // A signal that arrives while a box is open closes the box first.
+  platform::CloseDialogsOnCloseSignal();
   CApp app(std::move(devices), MakeGameHooks());
   app.CreateMainWindow();
   return app.MainThread();

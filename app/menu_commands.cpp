@@ -100,11 +100,22 @@ void CMenuCommands::OpenWithDesktop(const std::string& targetUtf8) {
 }
 
 void CMenuCommands::ChooseFont(int command) {
+  const SGraphicConfig& graphic = GetGraphicConfig();
+  const std::string* field = command == kCmdNormalFont  ? &graphic.normalFont
+                             : command == kCmdFixedFont ? &graphic.fixedFont
+                                                        : &graphic.statusFont;
+  std::string face = *field;
+  if (!ChooseFontFace(app_.GetWindow(), face, graphic.fontHeight, command != kCmdNormalFont)) return;
+  ApplyFontFace(command, face);
+}
+
+void CMenuCommands::ApplyFontFace(int command, const std::string& face) {
   SGraphicConfig& graphic = GetGraphicConfig();
-  std::string* field = command == kCmdNormalFont  ? &graphic.normalFont
-                       : command == kCmdFixedFont ? &graphic.fixedFont
-                                                  : &graphic.statusFont;
-  if (!ChooseFontFace(app_.GetWindow(), *field, graphic.fontHeight, command != kCmdNormalFont)) return;
+  std::string& field = command == kCmdNormalFont  ? graphic.normalFont
+                       : command == kCmdFixedFont ? graphic.fixedFont
+                                                  : graphic.statusFont;
+  field = face;
+  graphic.UpdateFontMetrics();
   if (graphic.FilePath.empty()) graphic.FilePath = kGraphicConfigPath;
   graphic.Save();
 }

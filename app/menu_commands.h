@@ -67,6 +67,10 @@ class CMenuCommands : public ISettingsDialogHost {
   std::string GetItemName(uint16_t kind) const override;
   void OnDialogKey(int scanCode, bool down) override;
 
+  // A face chosen for one of the three font commands: stored in its field, the font
+  // metrics measured again, the drawing settings saved.
+  void ApplyFontFace(int command, const std::string& face);
+
  private:
   void Open(int dialogId);
   void ChooseFont(int command);

@@ -35,8 +35,11 @@ int main(int argc, char** argv) {
     app->showMaximized();
   else
     app->show();
-  app->Start();
+  // SIGTERM and SIGINT end the editor through its normal exit, also while a box or a modal
+  // dialog is open (the recovery message of the start-up included): that is closed first.
   platform::InstallCloseSignals();
+  platform::CloseDialogsOnCloseSignal();
+  app->Start();
   QObject::connect(&application, &QGuiApplication::lastWindowClosed, &application,
                    &QApplication::quit);
   const int result = application.exec();

@@ -336,13 +336,24 @@ class ISpellCircleControl {
 };
 
 // --------------------------------------------------------------- turn engine (turn/)
+// One of the game state's two action stacks (the consequence stack and the turn stack).
+// Entries pushed last run first; the dungeon scene runs them frame by frame through the
+// concrete queue (turn/action_queue.h).
 class IActionQueue {
  public:
+  static constexpr int kSkill = 14;
+  static constexpr int kLevelUpBonus = 64;
+
   virtual ~IActionQueue() = default;
+  // Drops every waiting entry and the running one.
   virtual void Clear() = 0;
+  // Appends a copy of the entry; it runs before every entry pushed earlier.
+  virtual void Push(const SActionEntry& entry) = 0;
+  // The level-up bonus for `levels` levels just gained; a negative count offers it now.
   virtual void PushLevelUpBonus(int levels) = 0;
   // The heroine uses her chosen skill on the target (0xFFFF none).
   virtual void PushPlayerSkillOn(uint16_t target) = 0;
+  // Waiting entries plus the running one; 0 when the queue is idle.
   virtual size_t Size() const = 0;
 };
 

@@ -148,7 +148,8 @@ void SGameResource::RecordPlayTime(bool force) {
   if (!force && now - lastPlayTimeRecord < 5000) return;
   SActionRecord record;
   record.kind = 20;
-  record.b = static_cast<int>((now + floorAccumulated - floorStart) / 100u);
+  // The time rides in the third integer, where the action log's encoding of kind 20 keeps it.
+  record.c = static_cast<int>((now + floorAccumulated - floorStart) / 100u);
   lastPlayTimeRecord = now;
   actionLog->RecordAction(record);
   actionLog->AddCheckpoint();

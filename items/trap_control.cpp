@@ -1,27 +1,338 @@
 #include "items/trap_control.h"
 
-void CTrapControl::StepOnTrap(int x, int y, SGameResource&) {
-  for (const STrap& trap : traps_) {
-    if (trap.x != x || trap.y != y) continue;
-    steps_.push_back(trap);
+#include <algorithm>
+
+#include "floor/map_control.h"
+#include "items/concrete_service.h"
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+#include "tables/weighted_pick.h"
+
+namespace {
+
+constexpr uint16_t kHeroine = ICharacterControl::kPlayerId;
+constexpr int kMotionStartled = 12;
+constexpr int kNormalDelay = 1;
+constexpr int kNoWait = 0;
+constexpr int kKeyWait = -1;
+constexpr uint16_t kNoHungerAbility = 66;
+
+bool IsTrapKind(int kind) {
+  return kind >= CTrapControl::kFirstKind && kind <= CTrapControl::kLastKind;
+}
+
+// The trap kind that goes off on the cell: a trap's own kind, a fixed warp as the warp
+// trap, 0 for any other cell.
+int TrapKindOf(const SMapCell& cell) {
+  if (cell.object == IMapControl::kObjectTrap) return cell.objectValue;
+  if (cell.object == IMapControl::kObjectWarp) return CTrapControl::kWarp;
+  return 0;
+}
+
+SActionEntry CellEntry(int kind, int x, int y, int e = 0) {
+  SActionEntry entry;
+  entry.kind = kind;
+  entry.X = x;
+  entry.Y = y;
+  entry.E = e;
+  return entry;
+}
+
+SActionEntry CharacterEntry(int kind, int character) {
+  SActionEntry entry;
+  entry.kind = kind;
+  entry.B = character;
+  return entry;
+}
+
+// The owner of a trap explosion: 0xFFFF while the floor has its own trap damage formula.
+int TrapDamageBase(const SGameResource& game) {
+  return game.dungeonData.floor.trapDamageFormula.empty() ? -1 : 0xFFFF;
+}
+
+}  // namespace
+
+void ClearCellObject(SMapCell& cell) {
+  cell.objectKnown = 0;
+  cell.object = 0;
+  cell.objectValue = 0;
+  cell.automapMark = 0;
+  cell.objectCounter = 0;
+  cell.playerTrap = 0;
+  cell.objectChanged = 1;
+}
+
+platform::Rect GetTrapSpriteRect(int kind) {
+  platform::Rect r;
+  if (kind >= CTrapControl::kFirstKind && kind <= 347) {
+    r.left = ((kind - CTrapControl::kFirstKind) % 8) * 32;
+    r.top = ((kind - CTrapControl::kFirstKind) / 8) * 32;
+  } else if (kind == CTrapControl::kClosedPitfall) {
+    r.left = 0;
+    r.top = 96;
+  } else if (kind == CTrapControl::kOpenPitfall) {
+    r.left = 32;
+    r.top = 96;
+  } else {
+    return r;
+  }
+  r.right = r.left + 32;
+  r.bottom = r.top + 32;
+  return r;
+}
+
+std::string GetTrapNameText(const SGameResource& game, int kind) {
+  SItemDefFields def;
+  game.GetItemDef(static_cast<uint16_t>(kind), false, def);
+  return "#6" + def.name + "#";
+}
+
+int CTrapControl::DrawUses(SGameResource& game, int kind) {
+  SItemDefFields def;
+  game.GetItemDef(static_cast<uint16_t>(kind), false, def);
+  const uint32_t max = def.maxValue;
+  const int uses = static_cast<int>(game.rand.GetRange(max / 4, max));
+  return std::max(uses, 1);
+}
+
+int CTrapControl::SetTrap(SGameResource& game, int x, int y, int kind, int uses, bool takeable) {
+  if (!IsTrapKind(kind)) return 1;
+  CMapControl& map = MapOf(game);
+  if (!map.CanPlaceObject(x, y, IMapControl::kObjectTrap)) return 2;
+  if (uses == -1) uses = DrawUses(game, kind);
+  uses = std::clamp(uses, 1, 255);
+  const bool visible = game.dungeonData.floor.allTrapsVisible;
+  map.SetObject(x, y, IMapControl::kObjectTrap, static_cast<uint16_t>(kind), visible);
+  SMapCell& cell = map.GetCell(x, y);
+  cell.objectCounter = static_cast<uint8_t>(uses);
+  cell.playerTrap = takeable ? 0 : 1;
+  return 0;
+}
+
+int CTrapControl::PlaceRandomTrap(SGameResource& game, int x, int y) {
+  const SDungeonFloorData& floorData = game.dungeonData.floor;
+  const SDungeonFloorData::TrapTable& table = floorData.traps;
+  if (table.kinds.empty()) return 3;
+  CMapControl& map = MapOf(game);
+  const int terrain = map.GetCell(x, y).terrain;
+  if (terrain >= 13 && !(terrain == 19 && floorData.trapsOnEntrances)) return 1;
+  const int index = PickWeightedByTotal(table.weights, table.total, game.rand);
+  if (index < 0 || static_cast<size_t>(index) >= table.kinds.size()) return 1;
+  int kind = table.kinds[static_cast<size_t>(index)];
+  if (kind == kClosedPitfall || kind == kOpenPitfall) {
+    kind = kClosedPitfall;
+    const SDungeonBaseData& base = game.baseData;
+    if (base.noPitfallOnLastFloor && game.IsGoalFloor(game.floor + 1, 0)) return 1;
+    if (base.noPitfallOnShopFloor && (terrain == IMapControl::kTerrainShop || map.shopRoom >= 0))
+      return 1;
+  }
+  const int uses = DrawUses(game, kind);
+  return SetTrap(game, x, y, kind, uses, true);
+}
+
+int CTrapControl::TakeTrapAt(SGameResource& game, int x, int y, uint16_t& kind, int& uses) {
+  SMapCell& cell = game.map->GetCell(x, y);
+  if (cell.object == IMapControl::kObjectWarp) return -1;
+  if (cell.object != IMapControl::kObjectTrap) return 1;
+  if (cell.playerTrap != 0) return -1;
+  kind = cell.objectValue;
+  uses = cell.objectCounter;
+  ClearCellObject(cell);
+  return 0;
+}
+
+int CTrapControl::RemoveTrap(SGameResource& game, int x, int y) {
+  SMapCell& cell = game.map->GetCell(x, y);
+  if (cell.object != IMapControl::kObjectTrap) return 1;
+  ClearCellObject(cell);
+  return 0;
+}
+
+void CTrapControl::Clear() {
+  triggered_.clear();
+  wornOut_.clear();
+}
+
+void CTrapControl::StepOnTrap(int x, int y, SGameResource& game) {
+  SMapCell& cell = game.map->GetCell(x, y);
+  int kind = TrapKindOf(cell);
+  if (kind == 0) return;
+  game.map->RevealObject(x, y);
+  if (kind == kBearTrap && cell.objectCounter == 0) {
+    game.messages->AddMessage(SJ("これはもう起動できない。"), -1, kKeyWait, true);
     return;
   }
-}
-
-int CTrapControl::TakeTrapAt(SGameResource&, int x, int y, uint16_t& kind, int& uses) {
-  for (auto it = traps_.begin(); it != traps_.end(); ++it) {
-    if (it->x != x || it->y != y) continue;
-    if (it->fixed) return -1;
-    kind = it->kind;
-    uses = it->uses;
-    traps_.erase(it);
-    return 0;
+  const uint32_t key = Key(x, y);
+  if (!triggered_.insert(key).second) return;  // at most once per turn
+  if (game.floorLists.timedSkills[SGameResource::SFloorLists::kTimeStop] > 0) {
+    game.floorLists.deferredTrapSteps.emplace_back(x, y);
+    return;
   }
-  return 1;
+
+  // Who set it off: the heroine in her own body, or anyone else (or nobody).
+  const int found = game.characters->FindCharacterAt(x, y);
+  const bool heroineHere = found == kHeroine;
+  std::string text = GetTrapNameText(game, kind);
+  int victim = -1;
+  if (heroineHere && game.GetPlayer().GetKind() == 1) {
+    victim = kHeroine;
+    text += SJ(kind == kBearTrap ? "にかかった！" : "を踏んだ！");
+  } else {
+    if (found != -1 && !game.characters->GetCharacter(found).IsDefeated()) victim = found;
+    text += SJ("が作動した！");
+  }
+  if (game.IsNearPlayer(x, y)) game.messages->AddMessage(text, -1, kNoWait, true);
+
+  if (victim != -1 && victim != kHeroine) {
+    int32_t exp = static_cast<int32_t>(game.characters->GetCharacter(victim).GetExperienceValue());
+    game.dungeonData.floor.trapCatchExperienceChange.ApplyToInt(exp);
+    ICharacter& player = game.GetPlayer();
+    player.SetPendingExp(player.GetPendingExp() + exp);
+  }
+  game.PlaySE(kSound);
+  ApplyEffect(game, kind, x, y, victim);
+
+  if (game.dungeonData.floor.trapsBreak) {
+    SMapCell& after = game.map->GetCell(x, y);
+    if (after.objectCounter > 1) {
+      --after.objectCounter;
+    } else {
+      after.objectCounter = 0;
+      wornOut_.insert(key);
+    }
+  }
 }
 
-std::vector<CTrapControl::STrap> CTrapControl::TakeSteps() {
-  std::vector<STrap> steps;
-  steps.swap(steps_);
-  return steps;
+void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int victim) {
+  IActionQueue& queue = *game.turnStack;
+  const bool present = victim != -1;
+  switch (kind) {
+    case 325: queue.Push(CellEntry(52, x, y)); break;
+    case 326:
+      if (present) queue.Push(CharacterEntry(15, victim));
+      break;
+    case kBearTrap:
+      if (present) game.characters->GetCharacter(victim).StartMotion(kMotionStartled);
+      queue.Push(CellEntry(50, x, y, 1));
+      break;
+    case 328:
+      if (present) queue.Push(CharacterEntry(18, victim));
+      break;
+    case 329: queue.Push(CellEntry(62, x, y)); break;
+    case 330: {
+      if (present) game.characters->GetCharacter(victim).StartMotion(kMotionStartled);
+      game.PlaySE(41);
+      game.GetPlayer().Bad().sleep = 0;
+      for (int slot = 0; slot < game.characters->GetUsedCount(); ++slot) {
+        ICharacter& c = game.characters->GetCharacter(slot);
+        if (c.GetKind() != 0) c.Bad().sleep = 0;
+      }
+      break;
+    }
+    case 331:
+      if (present) queue.Push(CharacterEntry(19, victim));
+      break;
+    case 332: queue.Push(CellEntry(53, x, y, 0)); break;
+    case 333: queue.Push(CellEntry(57, x, y)); break;
+    case 334: queue.Push(CellEntry(56, x, y)); break;
+    case 335: queue.Push(CellEntry(58, x, y)); break;
+    case 336: queue.Push(CellEntry(53, x, y, 1)); break;
+    case 337: queue.Push(CellEntry(60, x, y)); break;
+    case 338: queue.Push(CellEntry(61, x, y)); break;
+    case 339:
+    case 345: {
+      SActionEntry entry = CellEntry(68, x, y, kind == 339 ? 0 : 1);
+      entry.B = kind == 339 ? -1 : -2;
+      entry.A = TrapDamageBase(game);
+      queue.Push(entry);
+      break;
+    }
+    case 340: queue.Push(CellEntry(54, x, y)); break;
+    case 341: queue.Push(CellEntry(55, x, y)); break;
+    case 342: game.consequenceStack->Push(CellEntry(63, x, y)); break;
+    case 343: {
+      if (!present) break;
+      ICharacter& c = game.characters->GetCharacter(victim);
+      if (c.CountAbility(kNoHungerAbility, false) > 0) {
+        game.messages->AddMessage(SJ("しかし 何も起こらなかった。"), -1, kNormalDelay, true);
+      } else if (victim == kHeroine) {
+        c.StartMotion(kMotionStartled);
+        c.AddFullness(-10.0, false);
+        game.messages->AddMessage(SJ("お腹が少し減ってしまった。"), 43, kNormalDelay, true);
+      } else {
+        c.StartMotion(kMotionStartled);
+        c.AddHP(-(c.GetHP() / 2), game);
+        game.PlaySE(43);
+      }
+      break;
+    }
+    case 344:
+      if (present && game.battleServices != nullptr)
+        game.battleServices->Inflict(IBattleServices::ECondition::kSlowDown, victim, 1.0);
+      break;
+    case 346: queue.Push(CellEntry(59, x, y)); break;
+    case kClosedPitfall:
+    case kOpenPitfall:
+      game.map->GetCell(x, y).objectValue = kOpenPitfall;
+      queue.Push(CellEntry(51, x, y));
+      break;
+    default: break;  // 347: the message and the sound only
+  }
+}
+
+void CTrapControl::AvoidTrap(SGameResource& game, int x, int y) {
+  const int kind = TrapKindOf(game.map->GetCell(x, y));
+  if (kind == 0) return;
+  std::string text = GetTrapNameText(game, kind);
+  text += SJ(kind == kBearTrap ? "にかかった！" : "を踏んだ！");
+  game.messages->AddMessage(text, kSound, kNormalDelay, true);
+  const bool pitfall = kind == kClosedPitfall || kind == kOpenPitfall;
+  game.messages->AddMessage(SJ(pitfall ? "しかし　落ちずに済んだ。" : "しかし　罠にはかからなかった。"),
+                            -1, kNormalDelay, true);
+  game.inputInt = 8;  // the input pause: decoding ignores the keys for 8 frames
+}
+
+void CTrapControl::RemoveWornOutTraps(SGameResource& game) {
+  triggered_.clear();
+  std::set<uint32_t> kept;
+  for (uint32_t key : wornOut_) {
+    const int x = static_cast<int>(key % 65536u);
+    const int y = static_cast<int>(key / 65536u);
+    SMapCell& cell = game.map->GetCell(x, y);
+    if (cell.object != IMapControl::kObjectTrap) continue;
+    const int kind = cell.objectValue;
+    if (kind == kBearTrap) {
+      const int found = game.characters->FindCharacterAt(x, y);
+      if (found != -1 && game.characters->GetCharacter(found).Bad().hold > 0) {
+        kept.insert(key);
+        continue;
+      }
+    }
+    const platform::Rect r = GetTrapSpriteRect(kind);
+    SGameResource::SPopup popup;
+    const int32_t values[8] = {x, y, kImage, r.left, r.top, r.right, r.bottom, kFadeFrames};
+    std::copy(std::begin(values), std::end(values), popup.values);
+    game.popups.push_back(popup);
+    ClearCellObject(cell);
+    game.RemoveTrigger(2, static_cast<uint16_t>(x * 256 + y));
+  }
+  wornOut_.swap(kept);
+}
+
+void CTrapControl::DrawTrap(platform::CPlane& target, int sx, int sy, int kind, bool halfBright,
+                            bool fixed) {
+  const platform::Rect r = GetTrapSpriteRect(kind);
+  if (r.Width() == 0) return;
+  if (fixed) {
+    // A trap that cannot be taken up is drawn faded, apart from ordinary and dim ones.
+    BlendBltHalfByIndex(target, kImage, sx, sy, &r);
+  } else if (halfBright) {
+    BltHalfBrightByIndex(target, kImage, sx, sy, &r);
+  } else {
+    BltByIndex(target, kImage, sx, sy, &r);
+  }
+}
+
+CTrapControl& TrapsOf(SGameResource& game) {
+  return ConcreteServiceOf<CTrapControl>(game.traps, "trap control");
 }

@@ -290,6 +290,13 @@ void CGameWindow::Centre() { impl_->CentreOnScreen(); }
 
 bool CGameWindow::HasFocus() const { return impl_->isActiveWindow(); }
 
+bool CGameWindow::IsMinimized() const { return impl_->isMinimized(); }
+
+void CGameWindow::SetMinimized(bool minimized) {
+  if (minimized) impl_->setWindowState(impl_->windowState() | Qt::WindowMinimized);
+  else impl_->setWindowState(impl_->windowState() & ~Qt::WindowMinimized);
+}
+
 int CGameWindow::ShowCursor(bool show) {
   impl_->cursorCount_ += show ? 1 : -1;
   const bool visible = impl_->cursorCount_ >= 0;

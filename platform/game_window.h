@@ -76,6 +76,9 @@ class CGameWindow {
   void Centre();
 
   bool HasFocus() const;
+  // Minimised (iconified) by the user or the window system.
+  bool IsMinimized() const;
+  void SetMinimized(bool minimized);
   // Counted like the system's cursor display count: the cursor shows while the count
   // is >= 0. Returns the new count.
   int ShowCursor(bool show);

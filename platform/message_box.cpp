@@ -98,4 +98,10 @@ MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& capt
   return service->Show(text, caption, buttons, icon);
 }
 
+void ShowModelessMessageBox(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
+                            MessageBoxIcon icon, std::function<void(MessageBoxAnswer)> done) {
+  std::shared_ptr<IMessageBox> service = GetMessageBox();
+  service->ShowModeless(text, caption, buttons, icon, std::move(done));
+}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,14 @@ class IMessageBox {
   // hides the mouse cursor shows it for the box and restores it afterwards.
   virtual MessageBoxAnswer Show(const std::string& text, const std::string& caption,
                                 MessageBoxButtons buttons, MessageBoxIcon icon) = 0;
+  // Shows a box that does not hold up the caller: `done` gets the answer later, on the
+  // caller's thread, from its event processing. The base form has nobody to wait for and
+  // answers at once through Show.
+  virtual void ShowModeless(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
+                            MessageBoxIcon icon, std::function<void(MessageBoxAnswer)> done) {
+    const MessageBoxAnswer answer = Show(text, caption, buttons, icon);
+    if (done) done(answer);
+  }
 };
 
 // True when `answer` is one of the buttons of `buttons`.
@@ -68,5 +77,8 @@ void SetMessageBox(std::shared_ptr<IMessageBox> service);
 MessageBoxAnswer ShowMessageBox(const std::string& text, const std::string& caption,
                                 MessageBoxButtons buttons = MessageBoxButtons::kOk,
                                 MessageBoxIcon icon = MessageBoxIcon::kNone);
+// The same without waiting for the answer (IMessageBox::ShowModeless).
+void ShowModelessMessageBox(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
+                            MessageBoxIcon icon, std::function<void(MessageBoxAnswer)> done);
 
 }  // namespace platform

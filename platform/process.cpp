@@ -53,8 +53,12 @@ std::string DefaultLockFolder() {
 }
 
 std::atomic<bool> g_closeSignal{false};
+std::atomic<int> g_closeSignalCount{0};
 
-void OnCloseSignal(int) { g_closeSignal.store(true); }
+void OnCloseSignal(int) {
+  g_closeSignal.store(true);
+  g_closeSignalCount.fetch_add(1);
+}
 
 }  // namespace
 
@@ -114,5 +118,7 @@ void InstallCloseSignals() {
 bool CloseSignalReceived() { return g_closeSignal.load(); }
 
 void ClearCloseSignal() { g_closeSignal.store(false); }
+
+int CloseSignalCount() { return g_closeSignalCount.load(); }
 
 }  // namespace platform

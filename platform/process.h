@@ -47,5 +47,7 @@ void InstallCloseSignals();
 // True once such a signal arrived (until cleared).
 bool CloseSignalReceived();
 void ClearCloseSignal();
+// How many such signals arrived since the start; never cleared.
+int CloseSignalCount();
 
 }  // namespace platform

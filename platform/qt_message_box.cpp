@@ -2,18 +2,26 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
 
+#include <vector>
+
+#include "platform/process.h"
 #include "platform/sjis.h"
 
 namespace platform {
 
 CQtMessageBox::CQtMessageBox(std::function<QWidget*()> owner) : owner_(std::move(owner)) {}
 
-MessageBoxAnswer CQtMessageBox::Show(const std::string& text, const std::string& caption,
-                                     MessageBoxButtons buttons, MessageBoxIcon icon) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return DefaultAnswer(buttons);
-  QMessageBox box(owner_ ? owner_() : nullptr);
+namespace {
+
+// A box with the texts, icon and buttons; escape is the refusing button.
+void SetUpBox(QMessageBox& box, const std::string& text, const std::string& caption,
+              MessageBoxButtons buttons, MessageBoxIcon icon) {
   box.setWindowTitle(QString::fromStdString(sjis::ToUtf8(caption)));
   box.setText(QString::fromStdString(sjis::ToUtf8(text)));
   switch (icon) {
@@ -42,13 +50,11 @@ MessageBoxAnswer CQtMessageBox::Show(const std::string& text, const std::string&
   }
   box.setStandardButtons(set);
   box.setEscapeButton(escape);
-  // The game hides the cursor over its window; the box needs it.
-  QApplication::setOverrideCursor(Qt::ArrowCursor);
-  box.exec();
-  QApplication::restoreOverrideCursor();
+}
+
+MessageBoxAnswer AnswerOf(const QMessageBox& box, MessageBoxButtons buttons) {
   QAbstractButton* clicked = box.clickedButton();
-  const QMessageBox::StandardButton b =
-      clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
+  const QMessageBox::StandardButton b = clicked ? box.standardButton(clicked) : QMessageBox::NoButton;
   switch (b) {
     case QMessageBox::Ok: return MessageBoxAnswer::kOk;
     case QMessageBox::Yes: return MessageBoxAnswer::kYes;
@@ -56,6 +62,64 @@ MessageBoxAnswer CQtMessageBox::Show(const std::string& text, const std::string&
     case QMessageBox::Cancel: return MessageBoxAnswer::kCancel;
     default: return DefaultAnswer(buttons);
   }
+}
+
+}  // namespace
+
+MessageBoxAnswer CQtMessageBox::Show(const std::string& text, const std::string& caption,
+                                     MessageBoxButtons buttons, MessageBoxIcon icon) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return DefaultAnswer(buttons);
+  QMessageBox box(owner_ ? owner_() : nullptr);
+  SetUpBox(box, text, caption, buttons, icon);
+  // The game hides the cursor over its window; the box needs it.
+  QApplication::setOverrideCursor(Qt::ArrowCursor);
+  box.exec();
+  QApplication::restoreOverrideCursor();
+  return AnswerOf(box, buttons);
+}
+
+void CQtMessageBox::ShowModeless(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
+                                 MessageBoxIcon icon, std::function<void(MessageBoxAnswer)> done) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    if (done) done(DefaultAnswer(buttons));
+    return;
+  }
+  auto* box = new QMessageBox(owner_ ? owner_() : nullptr);
+  SetUpBox(*box, text, caption, buttons, icon);
+  box->setWindowModality(Qt::NonModal);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  // The answer is taken when the box finishes, before it is deleted.
+  QObject::connect(box, &QDialog::finished, box, [box, buttons, done = std::move(done)](int) {
+    if (done) done(AnswerOf(*box, buttons));
+  });
+  box->show();
+}
+
+void CloseDialogsOnCloseSignal() {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  static QPointer<QTimer> watcher;
+  if (watcher) return;
+  // The signal handler may only set flags; this timer runs in every event loop of the GUI
+  // thread, the nested loops of modal boxes included, and acts on them.
+  watcher = new QTimer(QCoreApplication::instance());
+  watcher->setInterval(50);
+  static int handled = 0;
+  handled = CloseSignalCount();
+  QObject::connect(watcher, &QTimer::timeout, [] {
+    const int count = CloseSignalCount();
+    if (count == handled) return;
+    handled = count;
+    std::vector<QPointer<QDialog>> open;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QDialog*>(w);
+      if (!dialog || !dialog->isVisible()) continue;
+      if (qobject_cast<QMessageBox*>(dialog) || dialog->isModal() || dialog->windowModality() != Qt::NonModal)
+        open.push_back(dialog);
+    }
+    for (const QPointer<QDialog>& dialog : open)
+      if (dialog) dialog->reject();
+  });
+  watcher->start();
 }
 
 }  // namespace platform

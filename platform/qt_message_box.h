@@ -16,9 +16,20 @@ class CQtMessageBox : public IMessageBox {
   explicit CQtMessageBox(std::function<QWidget*()> owner = {});
   MessageBoxAnswer Show(const std::string& text, const std::string& caption,
                         MessageBoxButtons buttons, MessageBoxIcon icon) override;
+  // A box that blocks nothing; it deletes itself once answered or closed.
+  void ShowModeless(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
+                    MessageBoxIcon icon, std::function<void(MessageBoxAnswer)> done) override;
 
  private:
   std::function<QWidget*()> owner_;
 };
+
+// Makes a close signal (InstallCloseSignals) reach a program that waits in a message box or
+// a modal dialog: every message box and modal dialog open when the signal arrives is
+// closed as with its escape button, so the code that opened it goes on and the program's
+// own close handling sees the signal and runs its normal exit. Boxes opened after that
+// (the exit's own questions) are left to the user. Needs the Qt application object; safe
+// to call more than once.
+void CloseDialogsOnCloseSignal();
 
 }  // namespace platform

@@ -108,6 +108,7 @@ class CSdlSoundBackend final : public ISoundBackend {
       sounding_ = 0;
       return 1;
     }
+    if (paused_) Mix_PauseMusic();
     return 0;
   }
 
@@ -142,6 +143,12 @@ class CSdlSoundBackend final : public ISoundBackend {
     }
     Mix_FreeMusic(it->second.music);
     music_.erase(it);
+  }
+
+  void PauseMusic(bool paused) override {
+    paused_ = paused;
+    if (paused) Mix_PauseMusic();
+    else Mix_ResumeMusic();
   }
 
   void SetMasterGain(int hundredthDb) override {
@@ -183,6 +190,7 @@ class CSdlSoundBackend final : public ISoundBackend {
   SoundId nextId_ = 1;
   SoundId sounding_ = 0;
   int master_ = 0;
+  bool paused_ = false;
 };
 
 }  // namespace

@@ -144,6 +144,11 @@ void CRecordingSoundBackend::ReleaseMusic(SoundId id) {
                 sounds_.end());
 }
 
+void CRecordingSoundBackend::PauseMusic(bool paused) {
+  musicPaused_ = paused;
+  Log(EKind::kPauseMusic, sounding_, paused ? 1 : 0);
+}
+
 void CRecordingSoundBackend::SetMasterGain(int hundredthDb) {
   masterGain_ = std::clamp(hundredthDb, kSilentHundredthDb, 0);
   Log(EKind::kMasterGain, 0, masterGain_);

@@ -44,6 +44,9 @@ class ISoundBackend {
   virtual void FadeOutMusic(SoundId id, int milliseconds) = 0;
   virtual bool IsMusicPlaying(SoundId id) const = 0;
   virtual void ReleaseMusic(SoundId id) = 0;
+  // Holds the music where it is (true) or lets it go on from there (false). A track
+  // started while the music is held starts held.
+  virtual void PauseMusic(bool paused) = 0;
 
   // Overall gain in front of everything, kept by the program and never stored.
   virtual void SetMasterGain(int hundredthDb) = 0;
@@ -66,6 +69,7 @@ class CRecordingSoundBackend : public ISoundBackend {
     kStopMusic,
     kFadeMusic,
     kReleaseMusic,
+    kPauseMusic,
     kMasterGain,
   };
   struct SEvent {
@@ -90,6 +94,8 @@ class CRecordingSoundBackend : public ISoundBackend {
   void FadeOutMusic(SoundId id, int milliseconds) override;
   bool IsMusicPlaying(SoundId id) const override;
   void ReleaseMusic(SoundId id) override;
+  void PauseMusic(bool paused) override;
+  bool IsMusicPaused() const { return musicPaused_; }
 
   void SetMasterGain(int hundredthDb) override;
   int GetMasterGain() const override { return masterGain_; }
@@ -124,6 +130,7 @@ class CRecordingSoundBackend : public ISoundBackend {
   SoundId nextId_ = 1;
   SoundId sounding_ = 0;
   int masterGain_ = 0;
+  bool musicPaused_ = false;
   int64_t time_ = 0;
 };
 

@@ -32,6 +32,13 @@ struct SGraphicConfig : public IArchive {
 
   void Serialize(CSerialize& archive) override;
 
+  // Font height 14, and the width of "あ" in the fixed-width face at the height the display
+  // draws it (28 doubled, else 14) as the character width. At start-up and whenever the
+  // display size or the face changes.
+  void UpdateFontMetrics();
+  // The weight the metrics are measured at (light).
+  static constexpr int kMetricsWeight = 300;
+
   int Load(const std::string& path);
   // The same from a file image in memory (check value included); 2 when damaged.
   int LoadFromBuffer(std::vector<uint8_t> bytes);

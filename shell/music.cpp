@@ -44,7 +44,11 @@ void CMusic::Open(std::shared_ptr<platform::ISoundBackend> backend, int cacheLim
   lists_.Open(backend_, cacheLimit);
 }
 
-void CMusic::Close() { lists_.Close(); }
+void CMusic::Close() {
+  lists_.Close();
+  // A held backend would hold the next player's music too.
+  SetPaused(false);
+}
 
 platform::SoundId CMusic::LoadedSound(int track) const {
   if (track < 0 || !lists_.LoopList()) return 0;
@@ -145,6 +149,12 @@ void CMusic::SetEnabled(bool on) {
     if (fadeLength_ <= 0) FadeOut(16);
     queued_ = track;
   }
+}
+
+void CMusic::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  if (backend_) backend_->PauseMusic(paused);
 }
 
 void CMusic::ResetState() {

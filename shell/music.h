@@ -51,6 +51,10 @@ class CMusic {
   void Tick();
   void SetVolume(int volume);
   void SetEnabled(bool on);
+  // Holds the music while the game is in the background and lets it go on afterwards;
+  // the tracks, the queue and the fades are untouched.
+  void SetPaused(bool paused);
+  bool IsPaused() const { return paused_; }
   void Reload();
 
   int GetCurrentTrack() const { return current_; }
@@ -75,6 +79,7 @@ class CMusic {
   int queued_ = -1;
   int volume_ = 0;
   bool enabled_ = true;
+  bool paused_ = false;
 };
 
 inline CMusic& GetMusic() { return CMusic::GetInstance(); }

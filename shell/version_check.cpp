@@ -116,13 +116,16 @@ int32_t DeliverVersionResult(CCheckVersion& check, SGlobalConfig& global, const 
   // Stored before asking: a cancelled box stays quiet until a still newer version.
   global.knownVersion = newest;
   global.Save();
-  const platform::MessageBoxAnswer answer = platform::ShowMessageBox(
+  // The box must not hold up the frame loop: the game goes on while it is open, and the
+  // page opens when it is answered.
+  platform::ShowModelessMessageBox(
       SJ("最新バージョンが見つかりました。\nダウンロードページを開きますか？\n(キャンセルすると次のアップデートまでダイアログを表示しません)"),
-      SJ("アップデート確認"), platform::MessageBoxButtons::kOkCancel, platform::MessageBoxIcon::kInformation);
-  if (answer == platform::MessageBoxAnswer::kOk) {
-    const std::string page = CCheckVersion::DownloadPageUrl(host);
-    if (page.empty() || platform::OpenWithDesktop(page, handler) != 0)
-      ShowErrorBox(SJ("ダウンロードページを開けませんでした。"));
-  }
+      SJ("アップデート確認"), platform::MessageBoxButtons::kOkCancel, platform::MessageBoxIcon::kInformation,
+      [host, handler](platform::MessageBoxAnswer answer) {
+        if (answer != platform::MessageBoxAnswer::kOk) return;
+        const std::string page = CCheckVersion::DownloadPageUrl(host);
+        if (page.empty() || platform::OpenWithDesktop(page, handler) != 0)
+          ShowErrorBox(SJ("ダウンロードページを開けませんでした。"));
+      });
   return newest;
 }

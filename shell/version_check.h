@@ -62,6 +62,7 @@ bool StartVersionCheckIfEnabled(CCheckVersion& check, const SGlobalConfig& globa
 
 // The frame loop's step on the GUI thread: takes the result; when there is one, it becomes
 // the known version, the settings are saved, and a box offers to open the download page
-// (opened with the desktop's handler on OK). Returns the value taken (-1: none).
+// (opened with the desktop's handler on OK). The box is modeless: this returns at once and
+// the game goes on while it is open. Returns the value taken (-1: none).
 int32_t DeliverVersionResult(CCheckVersion& check, SGlobalConfig& global, const std::string& host,
                              const std::string& handler = "xdg-open");

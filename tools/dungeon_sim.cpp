@@ -179,7 +179,7 @@ class CSimulation {
       f.Add(index | static_cast<uint64_t>(game.items->GetKind(index)) << 16 |
             static_cast<uint64_t>(game.items->GetFlags(index)) << 32 |
             static_cast<uint64_t>(static_cast<uint16_t>(game.items->GetValue(index))) << 48);
-    for (const CTrapControl::STrap& trap : population_->Traps())
+    for (const CGameFloorPopulation::STrapCell& trap : population_->Traps())
       f.Add(static_cast<uint64_t>(trap.x) | static_cast<uint64_t>(trap.y) << 8 |
             static_cast<uint64_t>(trap.kind) << 16 | static_cast<uint64_t>(trap.uses) << 32);
     f.Add(game.rand.GetRaw());

@@ -28,8 +28,24 @@ class CGameFloorPopulation : public IFloorPopulation {
         items_(dynamic_cast<CItemControl&>(*game.items)),
         traps_(dynamic_cast<CTrapControl&>(*game.traps)) {}
 
-  int TrapCount() const { return static_cast<int>(traps_.GetTraps().size()); }
-  const std::vector<CTrapControl::STrap>& Traps() const { return traps_.GetTraps(); }
+  // Traps live in their map cells: one entry per trap cell, in column order.
+  struct STrapCell {
+    int x = 0, y = 0;
+    uint16_t kind = 0;
+    int uses = 0;
+  };
+  std::vector<STrapCell> Traps() const {
+    std::vector<STrapCell> out;
+    CMapControl& map = MapOf(game_);
+    for (int x = 0; x < IMapControl::kWidth; ++x)
+      for (int y = 0; y < IMapControl::kHeight; ++y) {
+        const SMapCell& cell = map.GetCell(x, y);
+        if (cell.object == IMapControl::kObjectTrap)
+          out.push_back({x, y, cell.objectValue, cell.objectCounter});
+      }
+    return out;
+  }
+  int TrapCount() const { return static_cast<int>(Traps().size()); }
 
   // ---------------------------------------------------------------- roster
   void ResetRosterForNewFloor() override { roster_.ResetForNewFloor(game_.saveVersion); }
@@ -195,23 +211,12 @@ class CGameFloorPopulation : public IFloorPopulation {
 
   // ---------------------------------------------------------------- traps
   void ClearTraps() override { traps_.Clear(); }
-  void SetInitialTrapPlacement(bool) override {}
-  int PlaceRandomTrap(int x, int y) override {
-    const auto& table = game_.dungeonData.floor.traps;
-    if (table.kinds.empty()) return 1;
-    const int pick = PickWeightedByTotal(table.weights, table.total, game_.rand);
-    if (pick < 0 || pick >= static_cast<int>(table.kinds.size())) return 1;
-    return PlaceTrap(x, y, table.kinds[static_cast<size_t>(pick)], 1);
-  }
+  void SetInitialTrapPlacement(bool initial) override { traps_.SetInitialPlacement(initial); }
+  int PlaceRandomTrap(int x, int y) override { return traps_.PlaceRandomTrap(game_, x, y); }
   int PlaceTrap(int x, int y, int kind, int uses) override {
-    CMapControl& map = MapOf(game_);
-    if (!map.CanPlaceObject(x, y, IMapControl::kObjectTrap)) return 1;
-    traps_.AddTrap({x, y, static_cast<uint16_t>(kind), uses, false});
-    map.SetObject(x, y, IMapControl::kObjectTrap, static_cast<uint16_t>(kind), false);
-    map.GetCell(x, y).objectCounter = static_cast<uint8_t>(std::clamp(uses, 1, 255));
-    return 0;
+    return traps_.SetTrap(game_, x, y, kind, uses, true);
   }
-  int DrawTrapUses(int) override { return 1; }
+  int DrawTrapUses(int kind) override { return CTrapControl::DrawUses(game_, kind); }
   void PlaceSpellCircle(int x, int y, uint16_t kind) override {
     MapOf(game_).SetObject(x, y, IMapControl::kObjectCircle, kind, true);
   }

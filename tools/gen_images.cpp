@@ -440,7 +440,7 @@ CPlane MakePicture(int scale, const char* title, const char* subtitle, uint32_t 
     Tile(p, bx, by, bw, bh, 0x605048 + i * 0x080808);
   }
   Label(p, 0, 24 * scale, w, 48 * scale, title, 32 * scale, 0xFFF0C0);
-  Label(p, 0, 200 * scale, w, 24 * scale, subtitle, 12 * scale, 0xFFFFFF);
+  if (*subtitle) Label(p, 0, 200 * scale, w, 24 * scale, subtitle, 12 * scale, 0xFFFFFF);
   return p;
 }
 
@@ -511,8 +511,9 @@ int main(int argc, char** argv) {
   CPlane system = MakeSystemSheet();
   outs.push_back({11011, "system2x.bmp", Doubled(system)});
   outs.push_back({11010, "system.bmp", std::move(system)});
-  outs.push_back({12000, "title.bmp", MakePicture(1, "ヴェルミラ", "PRESS ENTER", 0x203060, 0x302820)});
-  outs.push_back({12001, "title2x.bmp", MakePicture(2, "ヴェルミラ", "PRESS ENTER", 0x203060, 0x302820)});
+  // No key prompt on the title picture: the title scene draws its own menu over it.
+  outs.push_back({12000, "title.bmp", MakePicture(1, "ヴェルミラ", "", 0x203060, 0x302820)});
+  outs.push_back({12001, "title2x.bmp", MakePicture(2, "ヴェルミラ", "", 0x203060, 0x302820)});
   outs.push_back({12002, "camp.bmp", MakePicture(1, "キャンプ", "camp", 0x604020, 0x405020)});
   outs.push_back({12003, "camp2x.bmp", MakePicture(2, "キャンプ", "camp", 0x604020, 0x405020)});
 

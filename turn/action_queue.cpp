@@ -1,23 +1,184 @@
 #include "turn/action_queue.h"
 
-void CActionQueue::PushLevelUpBonus(int levels) {
-  if (levels < 0) return;  // a negative count means no bonus
-  SActionEntry entry;
-  entry.kind = kLevelUpBonus;
-  entry.values[0] = levels;
-  entries_.push_back(entry);
+#include "game/game_resource.h"
+#include "items/concrete_service.h"
+#include "turn/run_events.h"
+
+namespace {
+
+// The handler of a kind whose action has no frames of its own (yet): it ends at once.
+int EndAtOnce(CActionQueue&, SGameResource&) { return 0; }
+
+CActionQueue::HandlerTable DefaultHandlers() {
+  CActionQueue::HandlerTable table;
+  table.fill(&EndAtOnce);
+  return table;
 }
+
+bool IsHandledKind(int kind) { return kind >= 1 && kind <= SActionEntry::kMaxKind; }
+
+// An entry of the kind with the character (B) and cell (X, Y) it concerns.
+SActionEntry MakeEntry(int kind, int character, int x = -1, int y = -1) {
+  SActionEntry entry;
+  entry.kind = kind;
+  entry.B = character;
+  entry.X = x;
+  entry.Y = y;
+  return entry;
+}
+
+}  // namespace
+
+CActionQueue::CActionQueue() : handlers_(DefaultHandlers()) { runevents::InstallHandlers(*this); }
+
+void CActionQueue::Clear() {
+  stack_.clear();
+  ResetCurrent();
+}
+
+void CActionQueue::ResetCurrent() {
+  current_.Reset();
+  frame_ = 0;
+}
+
+int CActionQueue::SetHandler(int kind, Handler handler) {
+  if (!IsHandledKind(kind) || handler == nullptr) return 1;
+  handlers_[static_cast<size_t>(kind)] = handler;
+  return 0;
+}
+
+CActionQueue::Handler CActionQueue::GetHandler(int kind) const {
+  return IsHandledKind(kind) ? handlers_[static_cast<size_t>(kind)] : nullptr;
+}
+
+int CActionQueue::Update(SGameResource& game) {
+  bool skillFinished = false;
+  for (;;) {
+    if (current_.kind != 0) {
+      if (IsHandledKind(current_.kind) &&
+          handlers_[static_cast<size_t>(current_.kind)](*this, game) != 0) {
+        ++frame_;
+        return 1;
+      }
+      // Finished, or a kind without a handler: dropped as if it had finished.
+      skillFinished = current_.kind == kSkill;
+      ResetCurrent();
+      game.pendingCommands.clear();
+    }
+    if (stack_.empty()) return skillFinished ? 1 : 0;
+    current_ = std::move(stack_.back());
+    stack_.pop_back();
+    skillFinished = false;
+  }
+}
+
+// ------------------------------------------------------------------ enqueuers
+
+void CActionQueue::PushLevelUpBonus(int levels) { runevents::PushLevelUpBonus(*this, levels); }
 
 void CActionQueue::PushPlayerSkillOn(uint16_t target) {
   SActionEntry entry;
-  entry.kind = kPlayerSkill;
-  entry.values[0] = target;
-  entries_.push_back(entry);
+  entry.kind = kSkill;
+  entry.A = ICharacterControl::kPlayerId;
+  entry.targets.push_back({-1, -1, target});
+  Push(entry);
 }
 
-bool CActionQueue::Pop(SActionEntry& entry) {
-  if (entries_.empty()) return false;
-  entry = entries_.back();
-  entries_.pop_back();
-  return true;
+int CActionQueue::PushWarp(int character) {
+  Push(MakeEntry(15, character));
+  return 0;
+}
+
+int CActionQueue::PushMoveTo(int character, int x, int y) {
+  Push(MakeEntry(17, character, x, y));
+  return 0;
+}
+
+int CActionQueue::PushTrip(int character) {
+  Push(MakeEntry(18, character));
+  return 0;
+}
+
+int CActionQueue::PushConfusionSpin(int character) {
+  Push(MakeEntry(19, character));
+  return 0;
+}
+
+int CActionQueue::PushKnockback(int character, int direction, int distance, int attacker,
+                                int damage) {
+  SActionEntry entry = MakeEntry(20, character, distance, direction);
+  entry.A = attacker;
+  if (damage > 0) entry.values.push_back(damage);
+  Push(entry);
+  return 0;
+}
+
+int CActionQueue::PushBlowAway(int x, int y) {
+  Push(MakeEntry(62, -1, x, y));
+  return 0;
+}
+
+int CActionQueue::PushTriggerTrapUnder(int character, bool force) {
+  SActionEntry entry = MakeEntry(69, character);
+  entry.E = force ? 1 : 0;
+  Push(entry);
+  return 0;
+}
+
+int CActionQueue::PushTriggerTrapAt(int x, int y, bool force) {
+  SActionEntry entry = MakeEntry(69, -1, x, y);
+  entry.E = force ? 1 : 0;
+  Push(entry);
+  return 0;
+}
+
+int CActionQueue::PushExplosion(int x, int y, int size, int code, int owner) {
+  SActionEntry entry = MakeEntry(68, code, x, y);
+  entry.E = size;
+  entry.A = owner;
+  Push(entry);
+  return 0;
+}
+
+int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& game) {
+  constexpr uint16_t kNone = 0xFFFF;
+  if (item == kNone) {
+    Push(MakeEntry(31, -1));
+    return 0;
+  }
+  int kind = 0;
+  bool heroineUses = false;  // the target is replaced by the heroine as user
+  switch (game.items->GetCategory(item)) {
+    case 4: kind = 21; break;
+    case 5: kind = 22; break;
+    case 6: kind = 23; break;
+    case 7: kind = 24; heroineUses = true; break;
+    case 8: kind = 25; break;
+    case 10: kind = 27; break;
+    case 12: kind = 28; heroineUses = true; break;
+    case 13: kind = 29; break;
+    case 14: kind = 30; heroineUses = true; break;
+    default: return 1;  // magic stones wait for the item control's stack split
+  }
+  game.items->SetFlags(item, game.items->GetFlags(item) & ~IItemControl::kFlagHiddenState);
+  SActionEntry entry = MakeEntry(kind, heroineUses ? kNone : target);
+  entry.A = item;
+  Push(entry);
+  const ICharacter& player = game.GetPlayer();
+  SMapCell& cell = game.map->GetCell(player.GetX(), player.GetY());
+  if (cell.object == IMapControl::kObjectItem && cell.objectValue == item) {
+    cell.object = 0;
+    cell.objectValue = 0;
+    cell.objectKnown = 0;
+    cell.objectChanged = 1;
+  }
+  return 0;
+}
+
+CActionQueue& ConsequenceQueueOf(SGameResource& game) {
+  return ConcreteServiceOf<CActionQueue>(game.consequenceStack, "consequence stack");
+}
+
+CActionQueue& TurnQueueOf(SGameResource& game) {
+  return ConcreteServiceOf<CActionQueue>(game.turnStack, "turn stack");
 }

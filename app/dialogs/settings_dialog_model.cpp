@@ -61,10 +61,10 @@ int32_t ParseDialogSigned(const std::string& text) {
 
 const std::vector<SCheckBoxField<SGlobalConfig>>& CSoundDialogModel::CheckBoxes() {
   static const std::vector<SCheckBoxField<SGlobalConfig>> boxes = {
-      {1004, "BGMを鳴らさない", &SGlobalConfig::bgmOff},
-      {1006, "効果音を鳴らさない", &SGlobalConfig::seOff},
-      {1007, "非アクティブ時もBGMを鳴らす", &SGlobalConfig::bgmWhenInactive},
-      {1010, "使わないサウンドを解放する", &SGlobalConfig::releaseUnplayed},
+      {1004, "BGMを再生しない", &SGlobalConfig::bgmOff},
+      {1006, "SEを再生しない", &SGlobalConfig::seOff},
+      {1007, "非アクティブのときにBGMを止めない", &SGlobalConfig::bgmWhenInactive},
+      {1010, "再生していないファイルのメモリを常に開放", &SGlobalConfig::releaseUnplayed},
   };
   return boxes;
 }
@@ -108,8 +108,8 @@ int CSoundDialogModel::Apply() {
 const std::vector<SCheckBoxField<SGlobalConfig>>& CBasicDialogModel::CheckBoxes() {
   static const std::vector<SCheckBoxField<SGlobalConfig>> boxes = {
       {1004, "タイトルバーにプレイ時間を表示する", &SGlobalConfig::showPlayTime},
-      {1006, "プレイデータをフロアごとに記録する", &SGlobalConfig::playRecordPerFloor},
-      {1007, "リプレイを保存するか確認する", &SGlobalConfig::askReplaySave},
+      {1006, "プレイ記録を毎フロア個別に保存", &SGlobalConfig::playRecordPerFloor},
+      {1007, "リプレイファイルを保存するかどうか毎回確認する", &SGlobalConfig::askReplaySave},
       {1010, "起動時に最新バージョンを確認する（インターネット接続が必要）",
        &SGlobalConfig::checkVersion},
   };
@@ -142,10 +142,10 @@ int CBasicDialogModel::Apply() {
 
 const std::vector<SCheckBoxField<SGraphicConfig>>& CGraphicDialogModel::CheckBoxes() {
   static const std::vector<SCheckBoxField<SGraphicConfig>> boxes = {
-      {1004, "メニューの背景を動かす", &SGraphicConfig::menuBackgroundMoves},
-      {1006, "メニューを半透明にする", &SGraphicConfig::menuTransparent},
-      {1007, "通路の影をぼかす", &SGraphicConfig::passageShadowFade},
-      {1010, "文字をなめらかに表示する", &SGraphicConfig::smoothText},
+      {1004, "メニュー時に背景を動かす", &SGraphicConfig::menuBackgroundMoves},
+      {1006, "メニューウィンドウを透過する", &SGraphicConfig::menuTransparent},
+      {1007, "通路の影をフェードにする", &SGraphicConfig::passageShadowFade},
+      {1010, "文字を滑らかにする", &SGraphicConfig::smoothText},
       {1018, "文字に影をつける", &SGraphicConfig::textShadow},
   };
   return boxes;
@@ -175,22 +175,22 @@ int CGraphicDialogModel::Apply() {
 
 const std::vector<SCheckBoxField<SGameConfig>>& CGameBehaviourDialogModel::CheckBoxes() {
   static const std::vector<SCheckBoxField<SGameConfig>> boxes = {
-      {1005, "メモは武器のみ", &SGameConfig::memoOnlyWeapons},
-      {1006, "仲間のHPバーを表示する", &SGameConfig::allyHpBar},
+      {1005, "武器・盾はメモのみ表示", &SGameConfig::memoOnlyWeapons},
+      {1006, "仲間のＨＰバーを表示する", &SGameConfig::allyHpBar},
       {1007, "ダメージをポップアップ表示する", &SGameConfig::damagePopup},
-      {1010, "ポップアップの数字を大きくする", &SGameConfig::largePopupDigits},
-      {1018, "ポップアップ時はメッセージを出さない", &SGameConfig::popupWithoutMessage},
-      {1012, "メニューのステータスを簡易表示する", &SGameConfig::simpleMenuStatus},
-      {1017, "アイテムメニューを２行表示にする", &SGameConfig::twoLineItemMenu},
-      {1013, "トリガーを常に開く", &SGameConfig::alwaysOpenTrigger},
+      {1010, "ダメージポップアップの数字を大きくする", &SGameConfig::largePopupDigits},
+      {1018, "ダメージポップアップしたときはメッセージを出さない", &SGameConfig::popupWithoutMessage},
+      {1012, "メニューのステータス表示を簡易にする", &SGameConfig::simpleMenuStatus},
+      {1017, "アイテムの行動選択メニューを二行にする", &SGameConfig::twoLineItemMenu},
+      {1013, "必ずトリガーウィンドウを開く", &SGameConfig::alwaysOpenTrigger},
       {1011, "トリガーのカーソル位置を記憶する", &SGameConfig::rememberTriggerCursor},
-      {1014, "魔法値増加のメッセージを出さない", &SGameConfig::noMagicGainMessage},
-      {1009, "経験値獲得のメッセージを出さない", &SGameConfig::noExpGainMessage},
-      {1016, "レベルアップボーナスを保留する", &SGameConfig::holdLevelUpBonus},
-      {1015, "最初からカーソルを表示する", &SGameConfig::showCursorFromStart},
-      {1022, "足元メニューで「使う」を先頭にする", &SGameConfig::useOnTop},
-      {1023, "足元メニューのカーソルを２行目に置く", &SGameConfig::secondRowCursor},
-      {1024, "２行表示のときのみ", &SGameConfig::onlyWithTwoLines},
+      {1014, "魔力獲得メッセージを出さない", &SGameConfig::noMagicGainMessage},
+      {1009, "経験値獲得メッセージを出さない", &SGameConfig::noExpGainMessage},
+      {1016, "レベルアップボーナスを必ず保留する", &SGameConfig::holdLevelUpBonus},
+      {1015, "選択カーソルをはじめから表示する", &SGameConfig::showCursorFromStart},
+      {1022, "「使う」項目を最上段にする", &SGameConfig::useOnTop},
+      {1023, "初期カーソル位置を二段目にする", &SGameConfig::secondRowCursor},
+      {1024, "メニューが二行のときのみ有効", &SGameConfig::onlyWithTwoLines},
   };
   return boxes;
 }

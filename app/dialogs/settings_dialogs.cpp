@@ -303,16 +303,16 @@ class CGameBehaviourDialog final : public CModelDialogView<CGameBehaviourDialogM
     content_->addLayout(grid);
     const auto& reset = CGameBehaviourDialogModel::kCursorResetIds;
     content_->addWidget(Group(this, "隠れたカーソルを先頭に戻す", MakeBox(Radios(
-        {reset[0], reset[1], reset[2]}, {"常に", "下を押したとき", "上を押したとき"},
+        {reset[0], reset[1], reset[2]}, {"常に一番上に", "↓入力で一番上", "↑入力で一番上"},
         [this] { return model_.shown.hiddenCursorReset; },
         [this](int v) { model_.shown.hiddenCursorReset = v; }))));
     const auto& mode = CGameBehaviourDialogModel::kItemMenuModeIds;
     content_->addWidget(Group(this, "アイテムメニューの操作", MakeBox(Radios(
-        {mode[0], mode[1]}, {"向き変更で整頓", "斜めボタンで整頓"},
+        {mode[0], mode[1]}, {"方向転換キーで整頓・斜めキーで向き変更", "斜めキーで整頓"},
         [this] { return static_cast<int>(model_.shown.itemMenuMode); },
         [this](int v) { model_.shown.itemMenuMode = static_cast<uint32_t>(v); }))));
     auto* row = new QHBoxLayout();
-    row->addWidget(new QLabel(Q("メッセージ履歴の数"), this));
+    row->addWidget(new QLabel(Q("メッセージ履歴の最大保存数\n(1～1000を指定)"), this));
     row->addWidget(Edit(1001, &model_.messageHistoryText));
     row->addStretch(1);
     content_->addLayout(row);
@@ -367,18 +367,18 @@ class CSpecialRuleDialog final : public CModelDialogView<CSpecialRuleDialogModel
     for (size_t i = 0; i < boxes.size(); ++i)
       kinds->addWidget(Check(boxes[i].controlId, boxes[i].label, &model_.kindChecked[i]),
                        static_cast<int>(i / 5), static_cast<int>(i % 5));
-    content_->addWidget(Group(this, "出現しないアイテムの種類", kinds));
-    content_->addWidget(Check(1019, "モンスターハウスのアイテムを消す", &model_.deleteHouseItems));
+    content_->addWidget(Group(this, "禁止アイテム", kinds));
+    content_->addWidget(Check(1019, "モンスターハウスのアイテムを削除", &model_.deleteHouseItems));
 
     auto* rates = new QGridLayout();
     const struct {
       int id;
       const char* label;
       std::string* text;
-    } edits[] = {{1002, "モンスターの特技発動率（％、100以上）", &model_.monsterSkillRateText},
-                 {1003, "アイテムドロップ率（％、100以下）", &model_.itemDropRateText},
-                 {1059, "モンスターのレベル加算（0以上）", &model_.monsterLevelAddText},
-                 {1021, "魔法値上昇率（％、0～100）", &model_.magicGainRateText}};
+    } edits[] = {{1002, "モンスターの特技使用倍率", &model_.monsterSkillRateText},
+                 {1003, "アイテムドロップ倍率", &model_.itemDropRateText},
+                 {1059, "モンスターの初期レベル追加", &model_.monsterLevelAddText},
+                 {1021, "魔力獲得倍率", &model_.magicGainRateText}};
     int row = 0;
     for (const auto& e : edits) {
       rates->addWidget(new QLabel(Q(e.label), this), row, 0);
@@ -399,6 +399,7 @@ class CSpecialRuleDialog final : public CModelDialogView<CSpecialRuleDialogModel
     connect(itemName_, &QLineEdit::returnPressed, this, [this] { Register(); });
     connect(add, &QPushButton::clicked, this, [this] { Register(); });
 
+    content_->addWidget(new QLabel(Q("個別禁止アイテム"), this));
     list_ = new QListWidget(this);
     list_->setObjectName(Id(1055));
     list_->setMinimumHeight(90);

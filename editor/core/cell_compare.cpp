@@ -1,5 +1,7 @@
 #include "editor/core/cell_compare.h"
 
+#include <limits>
+
 #include "platform/sjis.h"
 
 
@@ -16,7 +18,10 @@ bool ReadLeadingNumber(std::string_view text, long long& value) {
   constexpr long long kCap = 1000000000000000000LL;
   long long v = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (v < kCap) v = v * 10 + (text[i] - '0');
+    if (v >= kCap) continue;
+    // Past the cap a number only needs to stay large; one more digit must not overflow.
+    constexpr long long kLast = (std::numeric_limits<long long>::max() - 9) / 10;
+    v = v > kLast ? std::numeric_limits<long long>::max() : v * 10 + (text[i] - '0');
   }
   value = negative ? -v : v;
   return true;

@@ -10,6 +10,9 @@
 #include "platform/scan_codes.h"
 #include "platform/sjis.h"
 #include "app/app_fixture.h"
+#include "app/dialogs/main_menu.h"
+#include "app/menu_commands.h"
+#include "platform/text_plane.h"
 #include "app/game_main.h"
 #include "app/scene_factory.h"
 #include "shell/check_value.h"
@@ -85,6 +88,107 @@ TEST(CAppTest, NormalSizeDrawsTheNormalPictureAtLogicalCoordinates) {
   ASSERT_EQ(back.Width(), 320);
   ExpectTopRowsShow(back, Decode("data\\image\\main\\title.bmp"), 150);
   EXPECT_TRUE(app->WasCentred()) << "a stored position of -1 asks for the centre";
+}
+
+TEST(CAppTest, TitlePictureAdvertisesNoKey) {
+  // Below the horizon the picture is one plain colour per row; a prompt drawn there would
+  // promise a key that the title does not answer.
+  CHeadlessGame game;
+  for (const char* name : {"data\\image\\main\\title.bmp", "data\\image\\main\\title2x.bmp"}) {
+    SCOPED_TRACE(name);
+    const platform::CPlane picture = Decode(name);
+    ASSERT_FALSE(picture.IsEmpty());
+    const int scale = picture.Width() / 320;
+    int marked = 0;
+    for (int y = 170 * scale; y < 240 * scale; ++y)
+      for (int x = 0; x < picture.Width(); ++x)
+        if ((picture.GetPixel(x, y) & 0xFFFFFF) != (picture.GetPixel(0, y) & 0xFFFFFF)) ++marked;
+    EXPECT_EQ(marked, 0);
+  }
+}
+
+TEST(CAppTest, MinimisedWindowIsReportedAndNothingIsDrawnWhileItLasts) {
+  CHeadlessGame game;
+  auto app = game.Start();
+  ASSERT_TRUE(game.Run(*app, 3));
+  EXPECT_FALSE(app->IsMinimized());
+  app->GetWindow()->SetMinimized(true);
+  EXPECT_TRUE(app->IsMinimized());
+  // A mark on the back surface survives the frames: the scene draws nothing over it.
+  const uint32_t mark = 0xFF123456u;
+  platform::Fill(app->GetBackSurface(), mark);
+  ASSERT_TRUE(game.Run(*app, 3));
+  EXPECT_EQ(app->GetBackSurface().GetPixel(5, 5), mark);
+  app->GetWindow()->SetMinimized(false);
+  EXPECT_FALSE(app->IsMinimized());
+  ASSERT_TRUE(game.Run(*app, 2));
+  EXPECT_NE(app->GetBackSurface().GetPixel(5, 5), mark) << "drawing resumes";
+}
+
+TEST(CAppTest, MusicIsHeldWhileAnotherProgramIsInFrontUnlessTheOptionKeepsItGoing) {
+  CHeadlessGame game;
+  auto active = std::make_shared<bool>(true);
+  SAppDevices devices = game.Devices();
+  devices.applicationActive = [active] { return *active; };
+  auto app = game.Start(devices);
+  ASSERT_TRUE(game.Run(*app, 2));
+  EXPECT_FALSE(game.sound->IsMusicPaused());
+  *active = false;
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_TRUE(game.sound->IsMusicPaused()) << "focus lost: the music is held";
+  ASSERT_TRUE(game.Run(*app, 3));
+  EXPECT_TRUE(game.sound->IsMusicPaused());
+  *active = true;
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_FALSE(game.sound->IsMusicPaused()) << "focus back: it goes on";
+
+  // "非アクティブのときにBGMを止めない": the music never stops for the focus.
+  GetGlobalConfig().bgmWhenInactive = true;
+  *active = false;
+  ASSERT_TRUE(game.Run(*app, 3));
+  EXPECT_FALSE(game.sound->IsMusicPaused());
+  // Switching the option off while another program is in front holds it at once.
+  GetGlobalConfig().bgmWhenInactive = false;
+  ASSERT_TRUE(game.Run(*app, 1));
+  EXPECT_TRUE(game.sound->IsMusicPaused());
+  int holds = 0;
+  for (const auto& e : game.sound->Events())
+    if (e.kind == platform::CRecordingSoundBackend::EKind::kPauseMusic) ++holds;
+  EXPECT_EQ(holds, 3) << "held, let go, held: one call per change, not one per frame";
+}
+
+TEST(CAppTest, FontMetricsAreMeasuredAtStartUpAfterASizeChangeAndAfterAFontChange) {
+  CHeadlessGame game;
+  auto measured = [](bool doubled) {
+    const SGraphicConfig& g = GetGraphicConfig();
+    return platform::MeasureText(SJ("あ"), {g.fixedFont, doubled ? 28 : 14, SGraphicConfig::kMetricsWeight});
+  };
+  GetGraphicConfig().charWidth = -1;
+  auto app = game.Start();
+  ASSERT_TRUE(app->IsDoubleSize());
+  EXPECT_EQ(GetGraphicConfig().fontHeight, 14);
+  EXPECT_GT(GetGraphicConfig().charWidth, 0);
+  EXPECT_EQ(GetGraphicConfig().charWidth, measured(true));
+
+  GetGraphicConfig().charWidth = -1;
+  ASSERT_TRUE(game.Run(*app, 2));
+  ASSERT_TRUE(game.Press(*app, scan::kF1));
+  ASSERT_FALSE(app->IsDoubleSize());
+  EXPECT_EQ(GetGraphicConfig().charWidth, measured(false));
+
+  GetGraphicConfig().charWidth = -1;
+  app->SetWindowSize(800);
+  EXPECT_EQ(GetGraphicConfig().charWidth, measured(true));
+
+  GetGraphicConfig().charWidth = -1;
+  GetGraphicConfig().fontHeight = 0;
+  app->GetMenuCommands()->ApplyFontFace(kCmdFixedFont, SJ("ＭＳ 明朝"));
+  EXPECT_EQ(GetGraphicConfig().fixedFont, SJ("ＭＳ 明朝"));
+  EXPECT_EQ(GetGraphicConfig().fontHeight, 14);
+  EXPECT_EQ(GetGraphicConfig().charWidth, measured(true));
+  SGraphicConfig saved;
+  ASSERT_EQ(saved.Load(kGraphicConfigPath), 0);
+  EXPECT_EQ(saved.fixedFont, SJ("ＭＳ 明朝"));
 }
 
 TEST(CAppTest, ClosingOnTheTitleQuitsAndOnlyTheDrawingSettingsAreSaved) {
@@ -183,26 +287,61 @@ TEST(CAppTest, DictionariesRoundTripThroughTheirFiles) {
   EXPECT_TRUE(app->GetMonsterDictionary().empty());
 }
 
-TEST(CAppTest, OffScreenWindowPositionIsReplacedByTheCentre) {
-  CHeadlessGame game;
+// Leaves the drawing settings of an earlier run (double size on) in the game folder.
+void StoreWindow(const CHeadlessGame& game, int32_t width, int32_t x, int32_t y) {
   SGraphicConfig stored;
   stored.doubleSize = true;
-  stored.windowWidth = 640;
-  stored.windowX = 5000;
-  stored.windowY = 10;
+  stored.windowWidth = width;
+  stored.windowX = x;
+  stored.windowY = y;
   stored.FilePath = kGraphicConfigPath;
   std::filesystem::create_directories(game.dir.path() / "save");
   ASSERT_EQ(stored.Save(), 0);
+}
+
+// Headless devices on a 1024x768 screen.
+SAppDevices OnLargeScreen(CHeadlessGame& game) {
   SAppDevices devices = game.Devices();
   devices.screenWidth = 1024;
   devices.screenHeight = 768;
-  CApp app(devices);
+  return devices;
+}
+
+TEST(CAppTest, OffScreenWindowPositionIsReplacedByTheCentre) {
+  CHeadlessGame game;
+  StoreWindow(game, 640, 5000, 10);
+  CApp app(OnLargeScreen(game));
   app.CreateMainWindow();
   app.Setup();
   int x = 0, y = 0;
   app.GetWindow()->GetPosition(x, y);
   EXPECT_EQ(x, (1024 - 640) / 2);
   EXPECT_EQ(y, (768 - 480) / 2);
+}
+
+TEST(CAppTest, StoredWindowWidthOutsideTheMenuSizesIsTakenAsUnsetAndTheWindowCentred) {
+  for (int32_t width : {5000, 2147483647, -2147483647 - 1, -640, 319, 1025, 333}) {
+    SCOPED_TRACE(width);
+    CHeadlessGame game;
+    StoreWindow(game, width, 300, 200);
+    CApp app(OnLargeScreen(game));
+    app.CreateMainWindow();
+    EXPECT_TRUE(app.WasCentred());
+    app.Setup();
+    int w = 0, h = 0;
+    app.GetWindow()->GetClientSize(w, h);
+    EXPECT_EQ(w, 640) << "chosen from the double-size flag";
+    EXPECT_EQ(h, 480);
+    ASSERT_TRUE(game.Run(app, 2));
+    app.Shutdown();
+    SGraphicConfig saved;
+    ASSERT_EQ(saved.Load(kGraphicConfigPath), 0);
+    EXPECT_EQ(saved.windowWidth, 640);
+    EXPECT_GE(saved.windowX, 0);
+    EXPECT_LE(saved.windowX, 1024 - 640);
+    EXPECT_GE(saved.windowY, 0);
+    EXPECT_LE(saved.windowY, 768 - 480);
+  }
 }
 
 TEST(CAppTest, FirstStartOnASmallScreenChoosesNormalSize) {

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <set>
 #include <ostream>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "items/system_data_loader.h"
 #include "platform/sjis.h"
 #include "records/game_service_factory.h"
+#include "records/play_data.h"
 #include "shell/archive.h"
 #include "app/game_hooks_impl.h"
 #include "shell/scene_control.h"
@@ -176,6 +179,47 @@ TEST_F(CGameHooksImplTest, EditRecordsSurviveARestartAndADamagedFileLeavesThemEm
   auto app = Start();
   EXPECT_TRUE(hooks_->GetGame()->editRecords.empty());
   EXPECT_EQ(hooks_->GetGame()->editReplayCounter, 1);
+}
+
+// The dictionary file as written: a 32-bit count and that many 16-bit ids.
+std::set<uint16_t> DictionaryFile(const std::string& bytes) {
+  std::set<uint16_t> ids;
+  if (bytes.size() < 4) return ids;
+  const auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[i])); };
+  const uint32_t count = b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24;
+  EXPECT_EQ(bytes.size(), 4 + 2 * static_cast<size_t>(count));
+  for (uint32_t i = 0; i < count && 4 + 2 * i + 1 < bytes.size(); ++i)
+    ids.insert(static_cast<uint16_t>(b(4 + 2 * i) | b(5 + 2 * i) << 8));
+  return ids;
+}
+
+TEST_F(CGameHooksImplTest, DictionariesTakeTheDefeatedMonstersOfTheFourTotalsAndTheSeenItemsAtExit) {
+  auto app = Start();
+  SGameResource& state = *hooks_->GetGame();
+  auto defeats = [&](int total) -> std::map<uint32_t, uint32_t>& {
+    auto* record = dynamic_cast<SPlayData*>(state.characterPlayData[total].get());
+    EXPECT_NE(record, nullptr);
+    return record->Maps[IPlayData::kDefeatedMonsters];
+  };
+  defeats(0) = {{5, 2}, {9, 0}};
+  defeats(3) = {{300, 1}, {65535, 4}};
+  // The run's own record is not one of the totals.
+  dynamic_cast<SPlayData&>(*state.runPlayData).Maps[IPlayData::kDefeatedMonsters] = {{77, 1}};
+  hooks_->itemKindSeen = [](uint16_t kind) { return kind == 12 || kind == 4000; };
+  app->GetMonsterDictionary() = {1};
+  app->Shutdown();
+  EXPECT_EQ(DictionaryFile(game_.dir.Read("dictionary/monster.dat")), (std::set<uint16_t>{1, 5, 300, 65535}));
+  EXPECT_EQ(DictionaryFile(game_.dir.Read("dictionary/item.dat")), (std::set<uint16_t>{12, 4000}));
+}
+
+TEST_F(CGameHooksImplTest, AnEmptierDictionaryIsNeverWrittenOverAFullerFile) {
+  game_.dir.Write("dictionary/monster.dat", std::string("\x03\0\0\0\x01\0\x02\0\x10\x27", 10));
+  auto app = Start();
+  EXPECT_EQ(app->GetMonsterDictionary(), (std::set<uint16_t>{1, 2, 10000}));
+  // Whatever emptied the set in between, the file keeps its ids and gains the new one.
+  app->GetMonsterDictionary() = {7};
+  app->Shutdown();
+  EXPECT_EQ(DictionaryFile(game_.dir.Read("dictionary/monster.dat")), (std::set<uint16_t>{1, 2, 7, 10000}));
 }
 
 TEST_F(CGameHooksImplTest, RunRuleItemWindowMarkAndTitleFollowTheGameState) {

@@ -4,14 +4,21 @@
 // of the state it can serialize.
 //
 //   velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...
-//                  [--answers yes,no,...] [--double on|off] [-- game arguments...]
+//                  [--answers yes,no,...] [--double on|off] [--text TEXT]...
+//                  [--hash-every N] [-- game arguments...]
 //
-// Output lines: "frames <n>", "scene <id>", "state <hex>", "screen <hex>", one
-// "box <caption>|<text>" per message box shown and one "sound <name>" per effect played
-// (texts in UTF-8). Exit code: the game's.
+// --text queues one answer (UTF-8) of the text-input dialog, in order; a request with the
+// queue empty is cancelled. --hash-every N prints the state hash after every N-th frame,
+// so two runs that part can be compared frame by frame.
+//
+// Output lines: "hash <frame> <hex>" while running (with --hash-every), then "frames <n>",
+// "scene <id>", "state <hex>", "screen <hex>", "text-input <requests> <left>" (requests
+// the game made, answers left unused), one "box <caption>|<text>" per message box shown and
+// one "sound <name>" per effect played (texts in UTF-8). Exit code: the game's.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -29,7 +36,9 @@
 #include "app/game_main.h"
 #include "shell/archive.h"
 #include "shell/scene_control.h"
+#include "shell/file.h"
 #include "shell/settings_file.h"
+#include "shell/text_input.h"
 
 namespace {
 
@@ -48,10 +57,25 @@ uint64_t HashRecord(uint64_t h, IArchive& record) {
   return Fnv(h, ar.GetBuffer().data(), ar.GetBuffer().size());
 }
 
+// The hash of what the run has built so far: the four settings records, the game state,
+// the frame counter and the scene.
+uint64_t StateHash(CGameHooks& hooks, int32_t counter, int scene) {
+  uint64_t state = 1469598103934665603ull;
+  state = HashRecord(state, GetGlobalConfig());
+  state = HashRecord(state, GetGraphicConfig());
+  state = HashRecord(state, GetGameConfig());
+  state = HashRecord(state, GetSpecialRule());
+  if (SGameResource* game = hooks.GetGame()) state = HashRecord(state, *game);
+  state = Fnv(state, &counter, sizeof counter);
+  state = Fnv(state, &scene, sizeof scene);
+  return state;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...\n"
-               "                      [--answers yes,no,...] [--double on|off] [-- game arguments]\n");
+               "                      [--answers yes,no,...] [--double on|off] [--text TEXT]...\n"
+               "                      [--hash-every N] [-- game arguments]\n");
   return 2;
 }
 
@@ -82,6 +106,9 @@ int main(int argc, char** argv) {
   std::string doubleSize;
   std::multimap<int, std::string> shots;
   std::vector<platform::MessageBoxAnswer> answers;
+  auto texts = std::make_shared<CScriptedTextInput>();
+  int textsQueued = 0;
+  int hashEvery = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -99,6 +126,13 @@ int main(int argc, char** argv) {
       inputPath = v;
     } else if (a == "--double") {
       doubleSize = v;
+      if (doubleSize != "on" && doubleSize != "off") return Usage();
+    } else if (a == "--text") {
+      texts->Push(sjis::FromUtf8(v));
+      ++textsQueued;
+    } else if (a == "--hash-every") {
+      hashEvery = std::atoi(v);
+      if (hashEvery <= 0) return Usage();
     } else if (a == "--shot") {
       const std::string s = v;
       const size_t colon = s.find(':');
@@ -158,8 +192,12 @@ int main(int argc, char** argv) {
     printBoxes();
     return early;
   }
+  SetTextInput(texts);
   if (!doubleSize.empty()) {
-    // The setting as a player would have left it in the settings file.
+    // The setting as a player would have left it in the settings file; a fresh game folder
+    // has no save folder yet, and the file goes into it.
+    std::error_code ec;
+    std::filesystem::create_directories(ToNativePath("save"), ec);
     SGraphicConfig graphic;
     graphic.Load(kGraphicConfigPath);
     graphic.doubleSize = doubleSize == "on";
@@ -183,6 +221,10 @@ int main(int argc, char** argv) {
     virtualUs += GetGameConfig().doubleSpeed != 0 ? 1000000 / 120 : 1000000 / 60;
     g_virtualMs = static_cast<uint32_t>(virtualUs / 1000);
     if (!app.Frame()) break;
+    if (hashEvery > 0 && (ran + 1) % hashEvery == 0) {
+      const uint64_t h = StateHash(*gameHooks, app.GetFrameCounter(), app.GetSceneControl()->GetCurrentId());
+      std::printf("hash %d %016llx\n", ran + 1, static_cast<unsigned long long>(h));
+    }
     auto range = shots.equal_range(ran + 1);
     for (auto it = range.first; it != range.second; ++it) {
       if (platform::SavePlanePng(app.GetBackSurface(), it->second) != 0)
@@ -195,20 +237,15 @@ int main(int argc, char** argv) {
   const int32_t counter = app.GetFrameCounter();
   app.Shutdown();
 
-  uint64_t state = 1469598103934665603ull;
-  state = HashRecord(state, GetGlobalConfig());
-  state = HashRecord(state, GetGraphicConfig());
-  state = HashRecord(state, GetGameConfig());
-  state = HashRecord(state, GetSpecialRule());
-  if (SGameResource* game = gameHooks->GetGame()) state = HashRecord(state, *game);
-  state = Fnv(state, &counter, sizeof counter);
-  state = Fnv(state, &scene, sizeof scene);
+  const uint64_t state = StateHash(*gameHooks, counter, scene);
 
   std::printf("frames %d\n", ran);
   std::printf("scene %d\n", scene);
   std::printf("state %016llx\n", static_cast<unsigned long long>(state));
   std::printf("screen %016llx\n", static_cast<unsigned long long>(screen));
+  std::printf("text-input %d %d\n", texts->Requests(), textsQueued - texts->Requests() < 0 ? 0 : textsQueued - texts->Requests());
   printBoxes();
+  SetTextInput(nullptr);
   for (const auto& e : sound->Events())
     if (e.kind == platform::CRecordingSoundBackend::EKind::kPlayEffect) std::printf("sound %s\n", e.name.c_str());
   return 0;

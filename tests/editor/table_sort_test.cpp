@@ -52,6 +52,10 @@ TEST(CompareCellsTest, NumbersByValueOtherwiseByText) {
       {"10", "x", true, kCompareFirst},          // a text cell: text order
       {"", "a", true, kCompareFirst},
       {"b", "a", false, kCompareFirst},
+      // Past 18 digits a number only has to stay large; reading one more digit must not
+      // overflow (the sanitizers stop on it).
+      {"9999999999999999999", "5", true, kCompareSecond},
+      {"-99999999999999999999", "5", true, kCompareFirst},
   };
   for (const Case& c : cases)
     EXPECT_EQ(CompareCells(c.a, c.b, c.ascending), c.expected) << c.a << " vs " << c.b;

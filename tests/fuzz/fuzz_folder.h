@@ -1,6 +1,10 @@
 // The temp game folder of one fuzzing process, for the targets whose parsers read files.
 #pragma once
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,28 +12,52 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
 #include "shell/file.h"
 
 namespace fuzzsupport {
 
-// On the first call: a folder named `prefix` and the process id under the temp folder, with
-// `subfolders` created in it, made the file layer's base folder and removed when the
-// process exits. Later calls give the same folder.
+// Removes the folders `prefix`<pid> under `parent` whose process no longer runs. libFuzzer
+// leaves through _Exit on a crash, a timeout or an interrupt, so no exit handler runs there;
+// the next start of the same target clears what such a run left behind.
+inline void RemoveStaleFolders(const std::filesystem::path& parent, std::string_view prefix) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(parent, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string digits = name.substr(prefix.size());
+    if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+    const pid_t pid = static_cast<pid_t>(std::stol(digits));
+    if (pid == ::getpid()) continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    std::error_code removeError;
+    std::filesystem::remove_all(entry.path(), removeError);
+  }
+}
+
+// On the first call: a folder named `prefix` and the process id under the temp folder
+// (TMPDIR when set), with `subfolders` created in it, made the file layer's base folder and
+// removed when the process exits. Later calls give the same folder.
 inline const std::filesystem::path& Folder(const char* prefix, std::initializer_list<const char*> subfolders) {
-  static const std::filesystem::path folder = [&] {
-    auto p = std::filesystem::temp_directory_path() /
-             (prefix + std::to_string(static_cast<long>(::getpid())));
-    for (const char* sub : subfolders) std::filesystem::create_directories(p / sub);
-    CFile::SetBaseFolder(p.string() + "/");
-    std::atexit([] {
-      std::error_code ec;
-      std::filesystem::remove_all(folder, ec);
-    });
+  // Never destroyed: the exit handler below runs after the destructors of statics made
+  // later than it was registered, and it must still find the path.
+  static const std::filesystem::path* const folder = [&] {
+    const auto parent = std::filesystem::temp_directory_path();
+    RemoveStaleFolders(parent, prefix);
+    auto* p = new std::filesystem::path(parent / (prefix + std::to_string(static_cast<long>(::getpid()))));
+    std::filesystem::create_directories(*p);
+    for (const char* sub : subfolders) std::filesystem::create_directories(*p / sub);
+    CFile::SetBaseFolder(p->string() + "/");
     return p;
   }();
-  return folder;
+  static const bool cleanup = [] {
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(*folder, ec);
+    });
+    return true;
+  }();
+  (void)cleanup;
+  return *folder;
 }
 
 // Replaces the file with the bytes.

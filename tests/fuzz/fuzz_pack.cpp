@@ -9,18 +9,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_folder.h"
 #include "shell/file.h"
 
 namespace {
 
 const std::string& Folder() {
-  static const std::string folder = [] {
-    char templ[] = "/tmp/fuzz_pack_XXXXXX";
-    const char* made = mkdtemp(templ);
-    if (!made) std::abort();
-    SetBaseFolder(made);
-    return std::string(made) + "/";
-  }();
+  static const std::string folder = fuzzsupport::Folder("fuzz_pack_", {}).string() + "/";
   return folder;
 }
 

@@ -554,13 +554,18 @@ class FakeActionQueue : public IActionQueue {
  public:
   std::vector<int> levelUpBonuses;
   std::vector<uint16_t> skillTargets;
+  std::vector<SActionEntry> pushed;
   void Clear() override {
     levelUpBonuses.clear();
     skillTargets.clear();
+    pushed.clear();
   }
+  void Push(const SActionEntry& entry) override { pushed.push_back(entry); }
   void PushLevelUpBonus(int levels) override { levelUpBonuses.push_back(levels); }
   void PushPlayerSkillOn(uint16_t target) override { skillTargets.push_back(target); }
-  size_t Size() const override { return levelUpBonuses.size() + skillTargets.size(); }
+  size_t Size() const override {
+    return levelUpBonuses.size() + skillTargets.size() + pushed.size();
+  }
 };
 
 class FakeActionLog : public IActionLog {

@@ -92,7 +92,10 @@ TEST(GameActionLogGateTest, PlayTimeIsLoggedAtMostEveryFiveSeconds) {
   g.RecordPlayTime(false);
   ASSERT_EQ(f.log().records.size(), 1u);
   EXPECT_EQ(f.log().records[0].kind, 20);
-  EXPECT_EQ(f.log().records[0].b, 105);  // (10000 + 500) / 100 tenths
+  // (10000 + 500) / 100 tenths, in the third integer; the other two stay 0.
+  EXPECT_EQ(f.log().records[0].c, 105);
+  EXPECT_EQ(f.log().records[0].a, 0);
+  EXPECT_EQ(f.log().records[0].b, 0);
   EXPECT_EQ(f.log().checkpoints, 1);
   FakeGame::Clock() += 4999;
   g.RecordPlayTime(false);

@@ -196,19 +196,15 @@ TEST(CItemControlTest, PoolCompactionKeepsTheBagPotsAndEquipment) {
   EXPECT_EQ(items.FindInInventory(game, pot), 0);  // the bag slot is the caller's to clear
 }
 
-TEST(CActionQueueTest, LevelUpBonusEntriesRunLastInFirstOut) {
+TEST(CActionQueueTest, LevelUpBonusEntriesCarryTheLevelsAndANegativeCountOffersTheBonusNow) {
   CActionQueue queue;
   queue.PushLevelUpBonus(2);
   queue.PushLevelUpBonus(-1);
-  queue.PushLevelUpBonus(1);
   ASSERT_EQ(queue.Size(), 2u);
-  SActionEntry entry;
-  ASSERT_TRUE(queue.Pop(entry));
-  EXPECT_EQ(entry.kind, CActionQueue::kLevelUpBonus);
-  EXPECT_EQ(entry.values[0], 1);
-  ASSERT_TRUE(queue.Pop(entry));
-  EXPECT_EQ(entry.values[0], 2);
-  EXPECT_FALSE(queue.Pop(entry));
+  const std::vector<SActionEntry>& stack = queue.GetStack();
+  EXPECT_EQ(stack[0].kind, IActionQueue::kLevelUpBonus);
+  EXPECT_EQ(stack[0].E, 2);
+  EXPECT_EQ(stack[1].E, 0xFFFFFF);  // the newest runs first
 }
 
 TEST(CMapControlTest, TheServiceFactoryMapAnswersShopAndWater) {
@@ -219,42 +215,6 @@ TEST(CMapControlTest, TheServiceFactoryMapAnswersShopAndWater) {
   EXPECT_TRUE(map.IsShopFloor(2, 3));
   map.Clear();
   EXPECT_FALSE(map.IsShopFloor(2, 3));
-}
-
-TEST(CSpellCircleControlTest, CountsCirclesOfTheKindCoveringTheCharacter) {
-  CGameServiceFactory factory;
-  SGameResource game(factory);
-  CSpellCircleControl circles;
-  circles.AddCircle({221, 10, 10, 2});
-  circles.AddCircle({221, 20, 20, 0});
-  circles.AddCircle({228, 10, 10, 5});
-  SMonster c;
-  c.x = 12;
-  c.y = 8;
-  EXPECT_EQ(circles.CountAffecting(221, game, c), 1);
-  c.x = 13;
-  EXPECT_EQ(circles.CountAffecting(221, game, c), 0);
-  EXPECT_EQ(circles.CountAffecting(228, game, c), 1);
-  circles.ClearFloor();
-  EXPECT_EQ(circles.CountAffecting(228, game, c), 0);
-}
-
-TEST(CTrapControlTest, TakingATrapRemovesItButNotAFixedOne) {
-  CGameServiceFactory factory;
-  SGameResource game(factory);
-  CTrapControl traps;
-  traps.AddTrap({3, 4, 330, 2, false});
-  traps.AddTrap({5, 5, 331, 1, true});
-  uint16_t kind = 0;
-  int uses = 0;
-  EXPECT_EQ(traps.TakeTrapAt(game, 5, 5, kind, uses), -1);
-  EXPECT_EQ(traps.TakeTrapAt(game, 1, 1, kind, uses), 1);
-  EXPECT_EQ(traps.TakeTrapAt(game, 3, 4, kind, uses), 0);
-  EXPECT_EQ(kind, 330);
-  EXPECT_EQ(uses, 2);
-  EXPECT_EQ(traps.GetTraps().size(), 1u);
-  traps.StepOnTrap(5, 5, game);
-  EXPECT_EQ(traps.TakeSteps().size(), 1u);
 }
 
 TEST(CItemControlTest, APoolCountAboveThePoolSizeFailsTheLoad) {

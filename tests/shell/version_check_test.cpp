@@ -214,6 +214,44 @@ TEST_F(VersionCheckTest, OkOpensTheDownloadPageAndAMissingHandlerShowsAnErrorBox
   EXPECT_EQ(global.knownVersion, 200);
 }
 
+// Boxes that stay open until the test answers them. A modal box would hold up its caller
+// until then; here it only counts.
+class CHeldBoxes : public platform::IMessageBox {
+ public:
+  platform::MessageBoxAnswer Show(const std::string&, const std::string& caption, platform::MessageBoxButtons buttons,
+                                  platform::MessageBoxIcon) override {
+    modalCaptions.push_back(caption);
+    return platform::DefaultAnswer(buttons);
+  }
+  void ShowModeless(const std::string&, const std::string& caption, platform::MessageBoxButtons,
+                    platform::MessageBoxIcon, std::function<void(platform::MessageBoxAnswer)> done) override {
+    openCaptions.push_back(caption);
+    open.push_back(std::move(done));
+  }
+  std::vector<std::string> modalCaptions;
+  std::vector<std::string> openCaptions;
+  std::vector<std::function<void(platform::MessageBoxAnswer)>> open;
+};
+
+TEST_F(VersionCheckTest, TheNewVersionBoxHoldsUpNothingAndTheAnswerActsWhenItComes) {
+  auto held = std::make_shared<CHeldBoxes>();
+  platform::SetMessageBox(held);
+  CTinyHttpServer server("150");
+  CCheckVersion check;
+  check.Start(100, server.Host());
+  check.Stop();
+  EXPECT_EQ(DeliverVersionResult(check, global, server.Host(), "velmira-no-such-handler"), 150);
+  EXPECT_TRUE(held->modalCaptions.empty()) << "the frame loop never waits in the box";
+  ASSERT_EQ(held->open.size(), 1u);
+  EXPECT_EQ(held->openCaptions[0], SJ("アップデート確認"));
+  EXPECT_EQ(global.knownVersion, 150) << "stored before the answer";
+  EXPECT_EQ(SavedKnownVersion(), 150);
+  // Answered later with OK: the page is opened then; without a handler that is an error box.
+  held->open[0](platform::MessageBoxAnswer::kOk);
+  ASSERT_EQ(held->modalCaptions.size(), 1u);
+  EXPECT_EQ(held->modalCaptions[0], SJ("エラー"));
+}
+
 TEST(VersionCheckParseTest, NumbersAreReadUpToTheFirstOtherCharacter) {
   const struct {
     const char* text;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <csignal>
 #include <string>
 
 #include "platform/game_window.h"
 #include "platform/process.h"
+#include "platform/qt_message_box.h"
 #include "platform/scan_codes.h"
 #include "app/app_fixture.h"
 #include "shell/check_value.h"
@@ -117,6 +122,44 @@ TEST(CAppWindowTest, TerminationSignalClosesLikeTheCloseButtonAndSavesSettings) 
     EXPECT_EQ(saved.Load(kGraphicConfigPath), 0);
     EXPECT_FALSE(game.Exists("save/main.cfg"));
   }
+}
+
+TEST(CAppWindowTest, TerminationSignalWhileAnErrorBoxIsOpenClosesItAndTheNormalExitRuns) {
+  CHeadlessGame game;
+  // Real boxes: the game waits in them until they are closed.
+  platform::SetMessageBox(std::make_shared<platform::CQtMessageBox>());
+  const std::unique_ptr<CApp> started = game.StartShown();
+  CApp& app = *started;
+  platform::InstallCloseSignals();
+  platform::CloseDialogsOnCloseSignal();
+  platform::ClearCloseSignal();
+  ASSERT_TRUE(game.Run(app, 2));
+  // A failed export shows an error box in the middle of the next frame; the signal comes
+  // while it is open.
+  app.RequestExport(false);
+  bool boxWasOpen = false;
+  QTimer::singleShot(100, [&] {
+    boxWasOpen = QApplication::activeModalWidget() != nullptr;
+    std::raise(SIGTERM);
+  });
+  // Without the signal reaching the box the test would wait forever; this closes it late
+  // and marks the failure instead.
+  bool closedByTest = false;
+  QTimer::singleShot(5000, [&] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      closedByTest = true;
+      box->close();
+    }
+  });
+  EXPECT_TRUE(app.Frame()) << "the box closed and the frame ended";
+  EXPECT_TRUE(boxWasOpen);
+  EXPECT_FALSE(closedByTest) << "the signal did not close the box";
+  EXPECT_FALSE(app.Frame()) << "the next frame sees the signal like the close button";
+  app.Shutdown();
+  platform::ClearCloseSignal();
+  SGraphicConfig saved;
+  EXPECT_EQ(saved.Load(kGraphicConfigPath), 0) << "saved as at any normal exit";
+  EXPECT_TRUE(game.Exists("dictionary/monster.dat"));
 }
 
 }  // namespace

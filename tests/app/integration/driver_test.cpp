@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include <QImage>
@@ -108,6 +110,64 @@ TEST_F(VelmiraDriverTest, SameInputGivesTheSameStateAndScreen) {
   EXPECT_EQ(Line(a.out, "screen"), Line(b.out, "screen"));
   const SRun c = RunDriver(Game() + " --frames 30");
   EXPECT_NE(Line(a.out, "state"), Line(c.out, "state")) << "double speed is part of the saved settings";
+}
+
+TEST_F(VelmiraDriverTest, DoubleOffTakesEffectOnAFreshGameFolder) {
+  ASSERT_FALSE(fs::exists(dir.path() / "save"));
+  const fs::path shot = dir.path() / "fresh.png";
+  const SRun run = RunDriver(Game() + " --frames 5 --double off --shot 5:'" + shot.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  int w = 0, h = 0;
+  ASSERT_TRUE(PngSize(shot, w, h));
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 240);
+}
+
+// The "hash" lines of a run: frame number to hash.
+std::map<int, std::string> Hashes(const std::string& out) {
+  std::map<int, std::string> hashes;
+  std::istringstream lines(out);
+  std::string word, hash;
+  int frame = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    if (in >> word >> frame >> hash && word == "hash") hashes[frame] = hash;
+  }
+  return hashes;
+}
+
+TEST_F(VelmiraDriverTest, HashEveryNFramesLocatesWhereTwoRunsPart) {
+  dir.Write("tab.txt", "# Tab at frame 12 switches double speed\n12 key 15 1\n13 key 15 0\n");
+  const std::string plain = Game() + " --frames 30 --hash-every 5";
+  // Each run starts from a folder no run has written to.
+  auto fresh = [&](const std::string& args) {
+    for (const char* written : {"save", "dictionary", "temp", "replay", "ranking", "dungeon"})
+      fs::remove_all(dir.path() / written);
+    return RunDriver(args);
+  };
+  const SRun a = fresh(plain);
+  const SRun b = fresh(plain);
+  const SRun c = fresh(plain + " --input '" + (dir.path() / "tab.txt").string() + "'");
+  ASSERT_EQ(a.code, 0) << a.out;
+  const auto ha = Hashes(a.out), hb = Hashes(b.out), hc = Hashes(c.out);
+  ASSERT_EQ(ha.size(), 6u) << a.out;
+  EXPECT_EQ(ha.begin()->first, 5);
+  EXPECT_EQ(ha.rbegin()->first, 30);
+  EXPECT_EQ(ha, hb) << "the same input hashes alike at every step";
+  ASSERT_EQ(hc.size(), 6u);
+  for (int frame : {5, 10}) EXPECT_EQ(ha.at(frame), hc.at(frame)) << frame;
+  for (int frame : {15, 20}) EXPECT_NE(ha.at(frame), hc.at(frame)) << frame;
+  EXPECT_NE(ha.at(5), ha.at(10)) << "the frame counter is part of the hash";
+}
+
+TEST_F(VelmiraDriverTest, TextInputIsAScriptedForm) {
+  const SRun none = RunDriver(Game() + " --frames 3");
+  ASSERT_EQ(none.code, 0) << none.out;
+  EXPECT_EQ(Line(none.out, "text-input"), "0 0");
+  // The title asks for no text: both queued answers are left.
+  const SRun two = RunDriver(Game() + " --frames 3 --text 'ヴェル' --text abc");
+  ASSERT_EQ(two.code, 0) << two.out;
+  EXPECT_EQ(Line(two.out, "text-input"), "0 2");
 }
 
 TEST_F(VelmiraDriverTest, QuittingFromTheTitleMenuEndsTheGameBeforeTheFramesRunOut) {

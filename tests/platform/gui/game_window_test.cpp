@@ -251,6 +251,55 @@ TEST_F(GameWindowTest, QtMessageBoxShowsCaptionAndReturnsTheChosenButton) {
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the cursor override is undone
 }
 
+TEST_F(GameWindowTest, ModelessQtMessageBoxReturnsAtOnceAndAnswersWhenClicked) {
+  CQtMessageBox boxes;
+  std::vector<MessageBoxAnswer> answers;
+  boxes.ShowModeless(SJ("最新バージョンが見つかりました。"), SJ("アップデート確認"), MessageBoxButtons::kOkCancel,
+                     MessageBoxIcon::kInformation, [&](MessageBoxAnswer a) { answers.push_back(a); });
+  EXPECT_TRUE(answers.empty()) << "nothing waited for the answer";
+  QMessageBox* box = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->windowTitle(), QString::fromUtf8("アップデート確認"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box blocks no other window";
+  box->button(QMessageBox::Ok)->click();
+  EXPECT_EQ(answers, std::vector<MessageBoxAnswer>{MessageBoxAnswer::kOk});
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(GameWindowTest, CloseSignalClosesTheOpenBoxesAndLeavesTheSignalToTheProgram) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    InstallCloseSignals();
+    CloseDialogsOnCloseSignal();
+    ClearCloseSignal();
+    CQtMessageBox boxes;
+    std::vector<MessageBoxAnswer> modeless;
+    boxes.ShowModeless(SJ("開いたまま"), SJ("確認"), MessageBoxButtons::kOkCancel, MessageBoxIcon::kNone,
+                       [&](MessageBoxAnswer a) { modeless.push_back(a); });
+    QTimer::singleShot(20, [signal] { raise(signal); });
+    // The modal box waits for nobody but the signal; it comes back with the refusing button.
+    EXPECT_EQ(boxes.Show(SJ("削除しますか？"), SJ("確認"), MessageBoxButtons::kYesNo, MessageBoxIcon::kQuestion),
+              MessageBoxAnswer::kNo);
+    EXPECT_EQ(modeless, std::vector<MessageBoxAnswer>{MessageBoxAnswer::kCancel});
+    EXPECT_TRUE(CloseSignalReceived()) << "the window still sees the signal and runs the normal exit";
+
+    // A box opened after the signal was dealt with (a question of the exit itself) stays up.
+    bool stillOpen = false;
+    QTimer::singleShot(300, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      stillOpen = box != nullptr;
+      if (box) box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(boxes.Show(SJ("保存しますか？"), SJ("確認"), MessageBoxButtons::kYesNo, MessageBoxIcon::kQuestion),
+              MessageBoxAnswer::kYes);
+    EXPECT_TRUE(stillOpen);
+    ClearCloseSignal();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
 // Draws text and blits into a back surface, saves it as PNG beside the build's game
 // folder, and checks what the picture holds.
 TEST_F(GameWindowTest, ScreenshotOfADrawnPlane) {

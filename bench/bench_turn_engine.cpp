@@ -1,0 +1,95 @@
+// The turn engine's own cost per turn: the heroine walks back and forth across a room
+// with traps, every turn dispatched from a logged-style command and run through the pass
+// loop, the six phases and the end of turn, on the game's real services (the other
+// characters stand still). Goal: well above the 20,000 turns per second a headless run
+// needs, so that the characters' thinking has the rest of the budget.
+#include <benchmark/benchmark.h>
+
+#include "characters/character_control.h"
+#include "floor/map_control.h"
+#include "game/game_resource.h"
+#include "items/trap_control.h"
+#include "records/game_service_factory.h"
+#include "turn/turn_engine.h"
+
+namespace {
+
+class CStillRoster : public ITurnRoster {
+ public:
+  void MoveCharacters(SGameResource&, bool, uint16_t, int) override {}
+  bool ActCharacters(SGameResource&, STurnState&) override { return true; }
+  bool CountDownConditions(SGameResource&, int) override { return false; }
+  void Upkeep(SGameResource&, int) override {}
+  bool TakeTrapPending(SGameResource&, int) override { return false; }
+  bool SpawnRandomMonsterAt(SGameResource&, int, int, bool, bool) override { return false; }
+};
+
+class CNoOperations : public IDungeonOperations {
+ public:
+  bool Equip(const SActionRecord&) override { return false; }
+  bool UseTest(const SActionRecord&) override { return false; }
+  bool TakeOut(const SActionRecord&) override { return false; }
+  bool PutDown(const SActionRecord&) override { return false; }
+  bool PickUpUnderfoot(bool) override { return false; }
+  bool ExchangeUnderfoot(const SActionRecord&) override { return false; }
+  bool CallAllyTest(const SActionRecord&) override { return false; }
+  bool CaptureSoulTest(const SActionRecord&) override { return false; }
+  bool PossessTest(const SActionRecord&) override { return false; }
+  bool ListOperation(const SActionRecord&) override { return false; }
+  bool Talk(const SActionRecord&) override { return false; }
+  bool UseSkill(SActionRecord&) override { return false; }
+  bool ItemGroup(int, const std::vector<SActionRecord>&, std::vector<uint16_t>&) override {
+    return false;
+  }
+  bool ReleaseAlly(const SActionRecord&) override { return false; }
+  void SortBagOrPot(int) override {}
+  void SortBox(int) override {}
+  void SetKindUserName(int, const std::string&) override {}
+  void SetItemUserName(int, const std::string&) override {}
+  void SetAutoTurn(int) override {}
+  void ApplyGrowthChoice(int) override {}
+  void SetSoulTactic(int, int) override {}
+  void SetBasicAllyTactic(int) override {}
+  bool CheckReplayPosition(const SActionRecord&) override { return true; }
+  void ReloadSuspend() override {}
+  void MarkItemsSeen(const SActionRecord&) override {}
+};
+
+void BM_TurnsOfWalking(benchmark::State& state) {
+  CGameServiceFactory factory;
+  SGameResource game(factory);
+  CStillRoster roster;
+  CNoOperations operations;
+  CTurnEngine engine(roster, operations);
+  CMapControl& map = MapOf(game);
+  for (int x = 10; x <= 40; ++x)
+    for (int y = 10; y <= 30; ++y) {
+      map.GetCell(x, y).terrain = 5;
+      map.GetCell(x, y).room = 0;
+    }
+  for (int x = 12; x <= 38; x += 3) TrapsOf(game).SetTrap(game, x, 20, 347, 255, true);
+  game.dungeonData.floor.trapTriggerChance = SChance(1, 4);
+  game.baseData.floorTurnLimit = 0;
+  game.dungeonData.floor.spawnInterval = 1 << 30;
+  SPlayer& heroine = CharactersOf(game).GetPlayer();
+  heroine.x = 11;
+  heroine.y = 20;
+  heroine.hp = 100;
+  game.playMode = SGameResource::kPlayModeReplay;  // nothing is written to a log file
+  SInputOutcome outcome;
+  int direction = 6;
+  for (auto _ : state) {
+    if (heroine.x >= 39) direction = 2;
+    if (heroine.x <= 11) direction = 6;
+    game.commandQueue.push_back(SActionRecord{6, direction, 0, 0, ""});
+    do {
+      engine.Frame(game, 0, outcome);
+      heroine.ResetMotion();
+      game.messages->Reset();
+    } while (engine.turn.turnPhase != 0 || !game.commandQueue.empty());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TurnsOfWalking);
+
+}  // namespace

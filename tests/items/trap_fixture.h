@@ -1,0 +1,104 @@
+// A game state on the fake services with the real floor map, trap control and spell
+// circle control, and item definitions a test fills in: the traps' names and maximum uses
+// and the pens' ranges. The action stacks stay fakes, so a test reads the entries pushed.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "floor/map_control.h"
+#include "game/fake_game_services.h"
+#include "game/game_resource.h"
+#include "items/spell_circle_control.h"
+#include "items/trap_control.h"
+#include "platform/sjis.h"
+
+namespace trapfixture {
+
+class CDefinitions : public IDungeonTableServices {
+ public:
+  std::map<uint16_t, SItemDefFields> defs;
+  bool GetItemDef(uint16_t kind, bool, SItemDefFields& out) const override {
+    auto it = defs.find(kind);
+    out = it != defs.end() ? it->second : SItemDefFields{};
+    return it != defs.end();
+  }
+};
+
+class CFactory : public gamefake::FakeFactory {
+ public:
+  std::unique_ptr<IMapControl> CreateMapControl() override {
+    return std::make_unique<CMapControl>();
+  }
+  std::unique_ptr<ITrapControl> CreateTrapControl() override {
+    return std::make_unique<CTrapControl>();
+  }
+  std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
+    return std::make_unique<CSpellCircleControl>();
+  }
+};
+
+struct CTrapGame {
+  CFactory factory;
+  SGameResource game{factory};
+  CDefinitions definitions;
+
+  CTrapGame() {
+    game.definitions = &definitions;
+    for (int kind = CTrapControl::kFirstKind; kind <= CTrapControl::kLastKind; ++kind) {
+      SItemDefFields def;
+      def.category = 17;
+      def.maxValue = 8;
+      def.name = "T" + std::to_string(kind);
+      definitions.defs[static_cast<uint16_t>(kind)] = def;
+    }
+    // A plain room floor 10..30 x 10..30 (room 0), the heroine far away by default.
+    for (int x = 10; x <= 30; ++x)
+      for (int y = 10; y <= 30; ++y) {
+        map().GetCell(x, y).terrain = 5;
+        map().GetCell(x, y).room = 0;
+      }
+    player().kind = 1;
+    player().type = ICharacter::kNoType;
+    player().x = 50;
+    player().y = 40;
+  }
+  ~CTrapGame() { game.definitions = nullptr; }
+
+  CMapControl& map() { return MapOf(game); }
+  CTrapControl& traps() { return TrapsOf(game); }
+  CSpellCircleControl& circles() { return SpellCirclesOf(game); }
+  gamefake::FakeCharacterControl& roster() {
+    return gamefake::FakeOf<gamefake::FakeCharacterControl>(game.characters);
+  }
+  gamefake::FakeCharacter& player() { return roster().player; }
+  gamefake::FakeMessages& messages() {
+    return gamefake::FakeOf<gamefake::FakeMessages>(game.messages);
+  }
+  gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
+  gamefake::FakeActionQueue& turnStack() {
+    return gamefake::FakeOf<gamefake::FakeActionQueue>(game.turnStack);
+  }
+  gamefake::FakeActionQueue& consequences() {
+    return gamefake::FakeOf<gamefake::FakeActionQueue>(game.consequenceStack);
+  }
+  // A monster in roster slot `slot` standing on the cell.
+  gamefake::FakeCharacter& MonsterAt(int slot, int x, int y) {
+    gamefake::FakeCharacter& m = roster().slots[static_cast<size_t>(slot)];
+    m.kind = 3;
+    m.type = 40;
+    m.hp = 20;
+    m.x = x;
+    m.y = y;
+    roster().usedCount = std::max(roster().usedCount, slot + 1);
+    return m;
+  }
+  // The heroine on the cell (near the heroine every message is posted).
+  void PlayerAt(int x, int y) {
+    player().x = x;
+    player().y = y;
+  }
+};
+
+}  // namespace trapfixture

@@ -1,0 +1,112 @@
+#include "turn/effect_object.h"
+
+#include <gtest/gtest.h>
+
+#include "turn_fixture.h"
+
+namespace {
+
+using turnfixture::CTurnGame;
+
+// Updates until the effect reports its end; the number of updates.
+int Lifetime(SEffectObject& e, SGameResource& game) {
+  for (int n = 1; n < 100000; ++n)
+    if (effects::Update(e, game) != 0) return n;
+  return -1;
+}
+
+struct CEffects : CTurnGame {
+  CEffects() {
+    Fill(0, 0, 63, 43, 5, 0);
+    PlaceHeroine(30, 20, 0);
+    // The view shows the cells 25..34 x 16..23.
+    game.viewOriginX = 25 * 32;
+    game.viewOriginY = 16 * 32;
+  }
+};
+
+TEST(EffectObjectTest, AnEffectOnScreenLivesItsDurationAndOneOffScreenEndsAtOnce) {
+  struct SCase {
+    int kind;
+    int frames;
+  };
+  const SCase cases[] = {{27, 48}, {25, 32}, {17, 30}, {43, 64}, {45, 32}, {37, 16}};
+  for (const SCase& c : cases) {
+    CEffects t;
+    SEffectObject near;
+    effects::Start(near, t.game, c.kind, 30, 20);
+    EXPECT_EQ(Lifetime(near, t.game), c.frames) << c.kind;
+    SEffectObject far;
+    effects::Start(far, t.game, c.kind, 2, 2);
+    EXPECT_EQ(Lifetime(far, t.game), 1) << c.kind;
+  }
+}
+
+TEST(EffectObjectTest, KindsWithoutASetUpAndTheFirstStepOnlyKindsEndOnTheFirstUpdate) {
+  for (int kind : {0, 14, 41, 61, 100}) {
+    CEffects t;
+    SEffectObject e;
+    effects::Start(e, t.game, kind, 30, 20);
+    EXPECT_EQ(effects::Update(e, t.game), 1) << kind;
+  }
+  CEffects t;
+  SEffectObject wait;
+  effects::Start(wait, t.game, 60, 12, 0);  // a pure wait of 12 frames
+  EXPECT_EQ(Lifetime(wait, t.game), 12);
+}
+
+TEST(EffectObjectTest, AFallingStoneStartsHigherOverACharacterAndEndsAfterItsFall) {
+  CEffects t;
+  SEffectObject empty, occupied;
+  effects::Start(empty, t.game, 18, 31, 20);
+  effects::Start(occupied, t.game, 18, 30, 20);  // the heroine's cell
+  EXPECT_EQ(empty.offsetY, -104);
+  EXPECT_EQ(occupied.offsetY, -120);
+  EXPECT_EQ(empty.offsetX, 8);
+  const int frames = Lifetime(empty, t.game);
+  EXPECT_GT(frames, 10);
+  EXPECT_LT(frames, 40);
+}
+
+TEST(EffectObjectTest, TheBearTrapSnapHidesTheTrapAndShowsItAgainEvenInFastResume) {
+  for (int mode : {SGameResource::kPlayModeNormal, SGameResource::kPlayModeResume}) {
+    CEffects t;
+    t.game.playMode = mode;
+    t.map().SetObject(30, 21, IMapControl::kObjectTrap, 327, true);
+    SEffectObject snap;
+    effects::Start(snap, t.game, 44, 30, 21);
+    EXPECT_EQ(t.map().GetCell(30, 21).objectKnown, 0);
+    int frames = 0;
+    while (effects::Update(snap, t.game) == 0) {
+      ++frames;
+      EXPECT_EQ(t.map().GetCell(30, 21).objectKnown, 0);
+    }
+    EXPECT_EQ(frames + 1, mode == SGameResource::kPlayModeResume ? 1 : 16);
+    EXPECT_EQ(t.map().GetCell(30, 21).objectKnown, 1);
+  }
+}
+
+TEST(EffectObjectTest, MovingEffectsTakeTheirDurationsFromTheDistance) {
+  CEffects t;
+  SEffectObject bolt, beam, hop, drop;
+  effects::StartBolt(bolt, t.game, 28, 20, 31, 22, 0);
+  EXPECT_EQ(bolt.frameCount, 4 * 3 + 4);
+  effects::StartFrostBeam(beam, t.game, 28, 20, 28, 22);
+  EXPECT_EQ(beam.frameCount, 3 * 2 + 4);
+  effects::StartItemHop(hop, t.game, 30, 20, 30, 20, 3, 100);
+  EXPECT_EQ(hop.frameCount, 1);
+  effects::StartItemDrop(drop, t.game, 30, 20, 31, 20, 17, 330, true);
+  EXPECT_EQ(drop.frameCount, 8);
+  EXPECT_EQ(drop.secondId, CTrapControl::kImage);  // a trap shows its own sprite
+  SEffectObject flight;
+  effects::StartItemFlight(flight, t.game, 26, 20, 34, 20, 1, 5, 0, 5);
+  EXPECT_EQ(flight.frameCount, 16);
+  EXPECT_EQ(flight.frame, 5);
+  EXPECT_EQ(flight.offsetX, 5 * 8 * 32 / 16);
+  SEffectObject number;
+  effects::SetupNumberPopup(number, t.game, 0xFFFF, 12, 1, false, true);
+  EXPECT_EQ(number.frameCount, 180);
+  EXPECT_EQ(number.effectKind, 47);
+}
+
+}  // namespace

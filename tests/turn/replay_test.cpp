@@ -1,0 +1,83 @@
+// A run's commands are logged in normal play; feeding the logged records back in replay
+// from the same start reaches the same state.
+#include <gtest/gtest.h>
+
+#include "fake_dungeon_operations.h"
+#include "fake_turn_roster.h"
+#include "shell/archive.h"
+#include "turn/turn_engine.h"
+#include "turn_fixture.h"
+
+namespace {
+
+// The same floor, traps and seed for both runs.
+struct CRun : turnfixture::CTurnGame {
+  turnfixture::CFakeTurnRoster roster;
+  turnfixture::CFakeOperations ops;
+  CTurnEngine engine{roster, ops};
+  SInputOutcome outcome;
+
+  explicit CRun(int playMode) {
+    Fill(10, 10, 30, 30, 5, 0);
+    PlaceHeroine(20, 20, 0);
+    heroine().hp = 50;
+    game.saveSlot = -1;
+    game.baseData.floorTurnLimit = 0;
+    game.dungeonData.floor.fullnessDecrease = 0.1;
+    game.dungeonData.floor.spawnInterval = 3;
+    game.dungeonData.floor.trapTriggerChance = SChance(1, 2);  // a draw per hidden trap
+    for (int x = 21; x <= 24; ++x) TrapsOf(game).SetTrap(game, x, 20, 347, 9, true);
+    engine.end.placementCells = {{12, 12}, {28, 28}, {12, 28}};
+    game.rand.SetSeed(77);
+    game.playMode = playMode;
+  }
+  void Run(const std::vector<SActionRecord>& records) {
+    for (const SActionRecord& r : records) game.commandQueue.push_back(r);
+    for (int frame = 0; frame < 500; ++frame) {
+      engine.Frame(game, 0, outcome);
+      heroine().ResetMotion();
+      if (engine.turn.turnPhase == 0 && engine.turn.current.kind != 7 && game.commandQueue.empty())
+        break;
+    }
+  }
+  std::vector<uint8_t> State() {
+    CSerialize archive;
+    game.WriteSaveBody(archive, true);
+    std::vector<uint8_t> bytes = archive.GetBuffer();
+    const uint32_t next = game.rand.GetRaw();
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(next >> (8 * i)));
+    for (int v : {heroine().x, heroine().y, heroine().GetDirection(), game.floorTurns})
+      bytes.push_back(static_cast<uint8_t>(v));
+    return bytes;
+  }
+};
+
+TEST(ReplayTest, ReplayingTheLoggedRecordsReachesTheSameState) {
+  const std::vector<SActionRecord> commands = {
+      {6, 6, 0, 0, ""}, {6, 6, 0, 0, ""}, {3, 4, 0, 0, ""},  {10, 4, 0, 0, ""},
+      {6, 6, 0, 0, ""}, {6, 6, 0, 0, ""}, {2, 0, 0, 0, ""},
+      {6, 0, 0, 0, ""}, {7, 4, 0, 0, ""},
+  };
+  CRun normal(SGameResource::kPlayModeNormal);
+  normal.Run(commands);
+  const std::vector<SActionRecord> logged = normal.log().records;
+  EXPECT_EQ(logged.size(), commands.size());
+  EXPECT_GT(normal.game.floorTurns, 0);
+
+  CRun replay(SGameResource::kPlayModeReplay);
+  replay.Run(logged);
+  replay.game.playMode = SGameResource::kPlayModeNormal;
+  normal.game.playMode = SGameResource::kPlayModeNormal;
+  EXPECT_EQ(replay.State(), normal.State());
+
+  // A different seed takes another path through the traps.
+  CRun other(SGameResource::kPlayModeReplay);
+  other.game.rand.SetSeed(78);
+  other.Run(logged);
+  other.game.playMode = SGameResource::kPlayModeNormal;
+  CRun again(SGameResource::kPlayModeNormal);
+  again.Run(commands);
+  EXPECT_NE(other.State(), again.State());
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+#include "turn/turn_engine.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_dungeon_operations.h"
+#include "fake_turn_roster.h"
+#include "platform/sjis.h"
+#include "turn_fixture.h"
+
+namespace {
+
+using turnfixture::CFakeTurnRoster;
+
+// Entries of kind 65 (the floor collapses) seen on the consequence stack.
+int& Collapses() {
+  static int count = 0;
+  return count;
+}
+int CountCollapse(CActionQueue&, SGameResource&) {
+  ++Collapses();
+  return 0;
+}
+
+struct CEngine : turnfixture::CTurnGame {
+  CFakeTurnRoster roster;
+  turnfixture::CFakeOperations ops;
+  CTurnEngine engine{roster, ops};
+  SInputOutcome outcome;
+
+  CEngine() {
+    Fill(10, 10, 30, 30, 5, 0);
+    PlaceHeroine(20, 20, 0);
+    heroine().hp = 50;
+    game.saveSlot = -1;
+    game.baseData.floorTurnLimit = 0;
+    game.dungeonData.floor.fullnessDecrease = 0.0;
+    game.dungeonData.floor.spawnInterval = 1000;
+    Collapses() = 0;
+    ConsequenceQueueOf(game).SetHandler(65, &CountCollapse);
+  }
+  // The frames of one turn started by the record; the motions end between frames.
+  int RunTurn(const SActionRecord& record) {
+    game.commandQueue.push_back(record);
+    for (int frame = 1; frame <= 50; ++frame) {
+      engine.Frame(game, 0, outcome);
+      heroine().ResetMotion();
+      if (engine.turn.turnPhase == 0 && game.commandQueue.empty()) return frame;
+    }
+    return -1;
+  }
+  int Turns() const { return game.floorTurns / 6; }
+};
+
+SActionRecord Record(int kind, int a = 0) { return SActionRecord{kind, a, 0, 0, ""}; }
+
+TEST(TurnEngineTest, ATurnWithNoAnimatedActionsCompletesInOnePassOfTheFrame) {
+  CEngine e;
+  e.game.commandQueue.push_back(Record(2));
+  e.engine.Frame(e.game, 0, e.outcome);
+  EXPECT_EQ(e.engine.turn.turnPhase, 0);
+  EXPECT_EQ(e.Turns(), 1);
+  EXPECT_EQ(e.roster.moves.size(), 1u);
+  EXPECT_EQ(e.roster.actions, 1);
+  EXPECT_EQ(e.log().records.size(), 1u);
+}
+
+TEST(TurnEngineTest, AWalkIntoAWallCostsNoMoveButTheOthersStillAct) {
+  CEngine e;
+  e.PlaceHeroine(20, 10, 0);
+  EXPECT_EQ(e.RunTurn(Record(6, 4)), 1);
+  EXPECT_EQ(e.heroine().x, 20);
+  EXPECT_EQ(e.heroine().y, 10);
+  EXPECT_EQ(e.heroine().GetDirection(), 4);
+  EXPECT_EQ(e.roster.moves.size(), 1u);
+  EXPECT_EQ(e.roster.actions, 1);
+  EXPECT_EQ(e.Turns(), 1);
+}
+
+TEST(TurnEngineTest, AWalkMovesTheHeroineAndAnAllyInTheWaySwapsOnce) {
+  CEngine e;
+  SMonster& ally = CharactersOf(e.game).GetSlot(0);
+  ally.Reset();
+  ally.kind = 2;
+  ally.monsterType = 40;
+  ally.hp = 10;
+  ally.x = 20;
+  ally.y = 19;
+  CharactersOf(e.game).RegisterSlot(0);
+  EXPECT_GT(e.RunTurn(Record(6, 4)), 0);
+  EXPECT_EQ(e.heroine().y, 19);
+  ASSERT_EQ(e.roster.moves.size(), 1u);  // the partner moves within the one move of the others
+  EXPECT_EQ(e.roster.moves[0].partner, 0);
+  EXPECT_EQ(e.roster.moves[0].direction, 0);  // back down to her old cell
+}
+
+TEST(TurnEngineTest, ATrapUnderfootGoesOffOnTheStep) {
+  CEngine e;
+  e.game.dungeonData.floor.trapTriggerChance = SChance(1, 1);
+  ASSERT_EQ(TrapsOf(e.game).SetTrap(e.game, 20, 21, 347, 3, true), 0);
+  EXPECT_GT(e.RunTurn(Record(6, 0)), 0);
+  EXPECT_EQ(e.heroine().y, 21);
+  EXPECT_EQ(e.sound().effects, (std::vector<int>{42}));
+  EXPECT_EQ(e.map().GetCell(20, 21).objectKnown, 1);
+}
+
+TEST(TurnEngineTest, ACollapseTurnOfAHundredQuakesAtSeventyFiveNinetyAndAHundredThenCollapses) {
+  CEngine e;
+  e.game.baseData.floorTurnLimit = 100;
+  std::vector<int> quakes;
+  for (int t = 0; t < 110; ++t) {
+    const size_t before = e.messages().posted.size();
+    e.RunTurn(Record(2));
+    for (size_t i = before; i < e.messages().posted.size(); ++i)
+      if (e.messages().posted[i].text == SJ("地震だ！")) quakes.push_back(e.Turns());
+    // Let each quake's animation play out before the next turn.
+    for (int frame = 0; frame < 400 && e.engine.end.collapseState != -1; ++frame)
+      e.engine.Frame(e.game, 0, e.outcome);
+  }
+  EXPECT_EQ(quakes, (std::vector<int>{75, 90, 100}));
+  EXPECT_EQ(Collapses(), 1);
+  EXPECT_EQ(e.heroine().viewShiftX, 0);
+}
+
+TEST(TurnEngineTest, ACollapseTurnOfZeroNeverQuakes) {
+  CEngine e;
+  for (int t = 0; t < 150; ++t) e.RunTurn(Record(2));
+  EXPECT_EQ(e.Turns(), 150);
+  for (const auto& m : e.messages().posted) EXPECT_NE(m.text, SJ("地震だ！"));
+  EXPECT_EQ(e.engine.end.quakeStage, 0);
+}
+
+TEST(TurnEngineTest, HungerFromTwentyFiveToFiveAnnouncesOnlyTheSecondStage) {
+  CEngine e;
+  e.heroine().fullness = 25;
+  e.game.dungeonData.floor.fullnessDecrease = 20.0;
+  e.RunTurn(Record(2));
+  EXPECT_DOUBLE_EQ(e.heroine().fullness, 5.0);
+  std::vector<std::string> hunger;
+  for (const auto& m : e.messages().posted)
+    if (m.sound == 43) hunger.push_back(m.text);
+  EXPECT_EQ(hunger, (std::vector<std::string>{SJ("かなりお腹が減ってきた。")}));
+  EXPECT_EQ(e.engine.end.hungerStage, 2);
+}
+
+TEST(TurnEngineTest, OneHundredAndTwentyEightRefusedSpawnTriesLeaveTheScheduleUnchanged) {
+  CEngine e;
+  e.game.dungeonData.floor.spawnInterval = 0;
+  e.game.dungeonData.floor.spawnIntervalChange.Clear();
+  // Every placement cell is in her room and near her.
+  e.engine.end.placementCells = {{21, 20}, {19, 21}, {22, 22}};
+  e.game.rand.SetSeed(3);
+  e.RunTurn(Record(2));
+  EXPECT_TRUE(e.roster.spawns.empty());
+  EXPECT_EQ(e.engine.end.nextSpawnTurn, 0);
+  CRand copy;
+  copy.SetSeed(3);
+  for (int i = 0; i < 128; ++i) copy.Get(3);
+  EXPECT_EQ(e.game.rand.GetRaw(), copy.GetRaw());  // exactly 128 draws
+
+  // A cell far away in another room is taken, and the schedule moves on.
+  e.Fill(40, 10, 45, 15, 5, 1);
+  e.engine.end.placementCells = {{42, 12}};
+  e.RunTurn(Record(2));
+  EXPECT_EQ(e.roster.spawns, (std::vector<SPoint>{{42, 12}}));
+  EXPECT_EQ(e.engine.end.nextSpawnTurn, 1);  // the interval is at least 1
+
+  // An empty placement list spawns nothing and keeps the schedule.
+  e.engine.end.placementCells.clear();
+  const int next = e.engine.end.nextSpawnTurn;
+  e.RunTurn(Record(2));
+  EXPECT_EQ(e.engine.end.nextSpawnTurn, next);
+}
+
+TEST(TurnEngineTest, ADashWithTheFirstButtonGoesOnBetweenWallsAndStopsAtASidePassage) {
+  CEngine e;
+  e.Fill(10, 10, 30, 30, 1, 255);
+  e.Fill(10, 20, 25, 20, 5, 255);  // a corridor along row 20
+  e.Fill(18, 21, 18, 21, 5, 255);  // a one-cell side passage at column 18
+  e.PlaceHeroine(12, 20, 6);
+  e.game.commandQueue.push_back(SActionRecord{7, 6, 0, 0, ""});
+  for (int frame = 0;
+       frame < 100 && (frame == 0 || e.engine.turn.turnPhase != 0 || e.engine.turn.current.kind == 7);
+       ++frame) {
+    e.engine.Frame(e.game, 0, e.outcome);
+    e.heroine().ResetMotion();
+  }
+  EXPECT_EQ(e.heroine().x, 18);  // stops on the cell beside the passage
+  EXPECT_EQ(e.engine.turn.current.kind, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TurnEngineTest, ATurnLimitEndsTheRunOnce) {
+  CEngine e;
+  e.game.baseData.turnLimit = 3;
+  for (int t = 0; t < 2; ++t) e.RunTurn(Record(2));
+  EXPECT_EQ(e.Turns(), 2);
+  EXPECT_GT(e.heroine().hp, 0);
+  e.RunTurn(Record(2));  // the third turn reaches the limit; the run ends after 30 frames
+  EXPECT_EQ(e.heroine().hp, 0);
+  EXPECT_EQ(e.game.deathCause, 23);
+  int texts = 0;
+  for (const auto& m : e.messages().posted)
+    if (m.text == SJ("一定ターンが経過したので終了します。")) ++texts;
+  EXPECT_EQ(texts, 1);
+}
+
+TEST(TurnEngineTest, WithSpeedLevelTwoATurnCountsTwoSixths) {
+  CEngine e;
+  e.heroine().good.speedUpTurns = 10;
+  e.heroine().good.speedUpLevel = 2;
+  const int speed = e.heroine().GetSpeed(e.game);
+  ASSERT_GT(speed, 0);
+  e.RunTurn(Record(2));
+  EXPECT_EQ(e.game.floorTurns, 6 / (speed + 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TurnEngineTest, OnIceTheHeroineSlidesOneCellFurtherWhenTheWayIsFree) {
+  CEngine e;
+  e.Fill(21, 20, 21, 20, 10, 0);  // ice to her right
+  EXPECT_GT(e.RunTurn(Record(6, 6)), 0);
+  EXPECT_EQ(e.heroine().x, 22);
+  EXPECT_EQ(e.map().GetCell(21, 20).visited, 1);
+
+  CEngine blocked;
+  blocked.Fill(21, 20, 21, 20, 10, 0);
+  blocked.Fill(22, 20, 22, 20, 1, 255);  // a wall beyond the ice
+  EXPECT_GT(blocked.RunTurn(Record(6, 6)), 0);
+  EXPECT_EQ(blocked.heroine().x, 21);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TurnEngineTest, AtTheEndOfTurnAnAwakeMonsterTurnsTowardTheTargetItSees) {
+  for (bool blind : {false, true}) {
+    CEngine e;
+    CCharacterControl& roster = CharactersOf(e.game);
+    SMonster& m = roster.GetSlot(6);
+    m.Reset();
+    m.kind = 3;
+    m.monsterType = 40;
+    m.hp = 10;
+    m.x = 25;
+    m.y = 20;
+    m.SetDirection(0);
+    roster.RegisterSlot(6);
+    m.targetId = e.heroine().id;
+    if (blind) m.bad.blindness = 5;
+    e.RunTurn(Record(2));
+    EXPECT_EQ(m.GetDirection(), blind ? 0 : 2) << blind;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TurnEngineTest, MonstersSetOffTheTrapsTheySteppedOnOnlyWhereTrapsCatchThem) {
+  for (bool catches : {false, true}) {
+    CEngine e;
+    e.game.dungeonData.floor.enemiesTriggerTraps = catches;
+    CCharacterControl& roster = CharactersOf(e.game);
+    for (int slot : {6, 8}) {
+      SMonster& m = roster.GetSlot(slot);
+      m.Reset();
+      m.kind = 3;
+      m.monsterType = 40;
+      m.hp = 10;
+      m.x = 12 + slot;
+      m.y = 12;
+      roster.RegisterSlot(slot);
+      ASSERT_EQ(TrapsOf(e.game).SetTrap(e.game, m.x, m.y, 340, 5, true), 0);
+    }
+    e.roster.trapPending = {6, 8};
+    e.RunTurn(Record(2));
+    // A trap that went off is seen.
+    EXPECT_EQ(e.map().GetCell(18, 12).objectKnown, catches ? 1 : 0) << catches;
+    EXPECT_EQ(e.map().GetCell(20, 12).objectKnown, catches ? 1 : 0) << catches;
+    EXPECT_EQ(e.roster.trapPending.empty(), catches);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+// A game state on the fake services with the real floor map, roster, trap and spell
+// circle controls and action stacks: the turn engine's own pieces run for real, the
+// message window, sounds and records stay fakes a test reads.
+#pragma once
+
+#include <memory>
+
+#include "characters/character_control.h"
+#include "floor/map_control.h"
+#include "game/fake_game_services.h"
+#include "game/game_resource.h"
+#include "items/spell_circle_control.h"
+#include "items/trap_control.h"
+#include "turn/action_queue.h"
+
+namespace turnfixture {
+
+class CFactory : public gamefake::FakeFactory {
+ public:
+  std::unique_ptr<IMapControl> CreateMapControl() override {
+    return std::make_unique<CMapControl>();
+  }
+  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
+    return std::make_unique<CCharacterControl>();
+  }
+  std::unique_ptr<ITrapControl> CreateTrapControl() override {
+    return std::make_unique<CTrapControl>();
+  }
+  std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
+    return std::make_unique<CSpellCircleControl>();
+  }
+  std::unique_ptr<IActionQueue> CreateActionQueue() override {
+    return std::make_unique<CActionQueue>();
+  }
+};
+
+struct CTurnGame {
+  CFactory factory;
+  SGameResource game{factory};
+
+  CMapControl& map() { return MapOf(game); }
+  SPlayer& heroine() { return CharactersOf(game).GetPlayer(); }
+  gamefake::FakeMessages& messages() {
+    return gamefake::FakeOf<gamefake::FakeMessages>(game.messages);
+  }
+  gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
+  gamefake::FakeActionLog& log() { return gamefake::FakeOf<gamefake::FakeActionLog>(game.actionLog); }
+
+  // Fills a rectangle (inclusive) with a terrain and a room byte.
+  void Fill(int x0, int y0, int x1, int y1, uint8_t terrain, uint8_t room) {
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        map().GetCell(x, y).terrain = terrain;
+        map().GetCell(x, y).room = room;
+      }
+  }
+  void PlaceHeroine(int x, int y, int facing) {
+    heroine().x = x;
+    heroine().y = y;
+    heroine().SetDirection(facing);
+  }
+};
+
+}  // namespace turnfixture

@@ -1,0 +1,104 @@
+// Dungeon input decoding: between turns the dungeon scene hands the frame's input mask to
+// Decode, which turns it into one command record on the game state's command queue, into
+// a menu request for the scene, or into a change of the map view. ContinueDash picks the
+// next direction of a running auto-dash without new input, and ChooseDashTarget the cell
+// an auto-dash in a room heads for.
+//
+// The decoder keeps the scene's input state (counters, latches, the last dash direction,
+// the dash target); the scene owns one and calls it every idle pass.
+#pragma once
+
+#include <cstdint>
+
+#include "game/action_record.h"
+
+struct SGameResource;
+
+namespace input {
+// Bits of the input mask the dungeon reads.
+constexpr uint32_t kAct = 0x1;
+constexpr uint32_t kDash = 0x2;
+constexpr uint32_t kTurn = 0x4;
+constexpr uint32_t kMenu = 0x8;
+constexpr uint32_t kTrigger = 0x10;
+constexpr uint32_t kDiagonalOnly = 0x20;
+constexpr uint32_t kFullMap = 0x40;
+constexpr uint32_t kAutoDash = 0x80;
+constexpr uint32_t kItemMenu = 0x100;
+constexpr uint32_t kLogMenu = 0x200;
+constexpr uint32_t kUp = 0x400;
+constexpr uint32_t kLeft = 0x800;
+constexpr uint32_t kDown = 0x1000;
+constexpr uint32_t kRight = 0x2000;
+constexpr uint32_t kLookAround = 0x4000;
+constexpr uint32_t kUpLeft = 0x8000;
+constexpr uint32_t kUpRight = 0x10000;
+constexpr uint32_t kDownLeft = 0x20000;
+constexpr uint32_t kDownRight = 0x40000;
+
+// The direction code (0 down .. 7 down-right) the held keys give, -1 none. Two straight
+// keys make a diagonal; with the diagonal-only button the straight ones alone give none.
+int DecodeDirection(uint32_t mask);
+}  // namespace input
+
+// What the scene must do after a decode besides dispatching the queued command.
+struct SInputOutcome {
+  // The menu scene to call with this kind (-1 none); the message window is hidden first
+  // when hideMessages is set.
+  int menuKind = -1;
+  bool hideMessages = false;
+  // End the frame at once (the command queued is dispatched in the next frame).
+  bool endFrame = false;
+};
+
+class CDungeonInput {
+ public:
+  static constexpr int kNoDirection = -1;
+  static constexpr uint16_t kTriggerWindowSetting = 0;
+
+  // Decodes one idle pass's mask. 1 when the scene ends the frame at once, else 0.
+  int Decode(SGameResource& game, uint32_t mask, SInputOutcome& outcome);
+  // The auto-dash command `current` (kind 7, b 1 or more) goes on: true when it stops
+  // here, false when its a holds the next direction.
+  bool ContinueDash(SGameResource& game, SActionRecord& current);
+  // Picks the auto-dash target of the heroine's room; false when none qualifies.
+  bool ChooseDashTarget(SGameResource& game);
+  // Once per frame: the rest pause and the game state's input pause run out.
+  void CountDownPauses(SGameResource& game);
+
+  // ---------------------------------------------------------------- scene state
+  bool fullMap = false;
+  int fullMapHold = 0;
+  int fullMapMode = 0;
+  int fullMapScrollDelay = 0;
+  int fullMapScrollX = 0;
+  int fullMapScrollY = 0;
+  bool fullMapDiagonal = false;
+  bool automapOverlay = true;
+  bool automapLatch = false;
+  int lastDashDirection = kNoDirection;
+  int blockedSteps = 0;
+  bool faceLatch = false;
+  int faceIndex = 0;
+  int restPause = 0;
+  int actCounter = 0;
+  bool facingMarks = false;
+  bool diagonalMarks = false;
+  bool triggerSuppressed = false;
+  // Set by a handler or the scene: open the in-dungeon menu at the next decode.
+  bool openMenuRequest = false;
+  // The dash target cell, column -1 none.
+  int dashTargetX = -1;
+  int dashTargetY = -1;
+  // Double-speed mode doubles the full map's hold limit.
+  bool doubleSpeed = false;
+
+ private:
+  void Queue(SGameResource& game, int kind, int a, int b = 0);
+  bool DecodeFullMap(uint32_t mask);
+  void DecodeTrigger(SGameResource& game, SInputOutcome& outcome);
+  void DecodeDirectionStep(SGameResource& game, uint32_t mask, int direction);
+  bool ContinueCorridorDash(SGameResource& game, SActionRecord& current);
+  bool ContinueRoomDash(SGameResource& game, SActionRecord& current);
+  bool Probe(SGameResource& game, int direction) const;
+};

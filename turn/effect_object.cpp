@@ -1,0 +1,479 @@
+#include "turn/effect_object.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/game_resource.h"
+#include "game/geometry.h"
+#include "items/trap_control.h"
+
+namespace effects {
+namespace {
+
+constexpr int kCell = 32;
+
+enum class EDraw { kNone, kPlain, kGlow, kBlend };
+
+void SetSprite(SEffectObject& e, int image, int left, int top, int right, int bottom) {
+  e.secondId = image;
+  e.words[0] = left;
+  e.words[1] = top;
+  e.words[2] = right;
+  e.words[3] = bottom;
+}
+
+// A frame of a sheet of equal frames in one row.
+void SetFrame(SEffectObject& e, int image, int width, int height, int column) {
+  SetSprite(e, image, column * width, 0, column * width + width, height);
+}
+
+int Distance(const SEffectObject& e) {
+  return GetChebyshevDistance(e.x, e.y, e.previousX, e.previousY);
+}
+
+// The offset of a move from the cell to the second cell after c of d frames.
+void MoveAlong(SEffectObject& e, int c, int d, int fixedX, int fixedY) {
+  if (d <= 0) d = 1;
+  e.offsetX = c * (e.previousX - e.x) * kCell / d + fixedX;
+  e.offsetY = c * (e.previousY - e.y) * kCell / d + fixedY;
+}
+
+bool CharacterOnCell(const SGameResource& game, int x, int y) {
+  return game.characters->FindCharacterAt(x, y) != -1;
+}
+
+EDraw DrawFamily(int kind) {
+  switch (kind) {
+    case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 32: case 33:
+    case 38: case 39: case 44: case 45: case 46: case 51: case 52: case 54: case 55:
+    case 56: case 57: case 58:
+      return EDraw::kPlain;
+    case 15: case 16: case 17: case 25: case 26: case 27: case 28: case 29: case 30:
+    case 31: case 34: case 35: case 36: case 40: case 42: case 49: case 50:
+      return EDraw::kGlow;
+    case 41: case 43: case 47: case 48: case 53: case 59:
+      return EDraw::kBlend;
+    default:
+      return EDraw::kNone;
+  }
+}
+
+void SetItemIcon(SEffectObject& e, int column) {
+  const int category = e.effectValue;
+  if (category == 17) {
+    const platform::Rect r = GetTrapSpriteRect(e.targetId);
+    SetSprite(e, CTrapControl::kImage, r.left, r.top, r.right, r.bottom);
+  } else {
+    SetSprite(e, 10, column * 32, (category - 1) * 32, column * 32 + 32, category * 32);
+  }
+}
+
+// The falls of stones, icicles and rocks: the accumulator (previousX) grows by c * 98 and
+// the drop is accumulator / 512; lift is the start height above the cell.
+void StepFall(SEffectObject& e, int c, int distance) {
+  if (c == 0) e.previousX = 0;
+  e.previousX += c * 98;
+  const int fall = e.previousX / 512;
+  e.offsetY = -e.motion[0] + fall;
+  if (fall >= distance && e.frameCount == kUntilDone) e.frame = e.frameCount;
+}
+
+// Fragments fly out at their angle from the lift height, with gravity.
+void StepFragment(SEffectObject& e, int c, int shiftX) {
+  const int angle = e.effectValue;
+  const int vx = SinFixed(angle, 1024) / 512;
+  const int vy = -CosFixed(angle, 1024) / 512;
+  e.offsetX = shiftX + vx * c;
+  e.offsetY = e.motion[0] - 16 + vy * c + c * c * 98 / 512;
+}
+
+void StepKind(SEffectObject& e, SGameResource& game) {
+  const int c = e.frame;
+  const int d = e.frameCount;
+  switch (e.effectKind) {
+    case 15:
+      MoveAlong(e, std::min(c, d - 4), d - 4, 0, 0);
+      SetSprite(e, 420 + 6 * e.effectValue + 1, (c / 8 % 4) * 32, 0, (c / 8 % 4) * 32 + 32, 32);
+      break;
+    case 16:
+      MoveAlong(e, std::min(c, d - 4), d - 4, 0, 0);
+      SetSprite(e, 460, 0, 0, 32, 64);
+      break;
+    case 17:
+      e.offsetY = -8;
+      SetSprite(e, 10, (c % 3 + 8) * 32, 64, (c % 3 + 8) * 32 + 32, 96);
+      break;
+    case 18: SetSprite(e, 11, 64, 128, 80, 144); StepFall(e, c, 112); e.offsetX = 8; break;
+    case 20: SetSprite(e, 11, 0, 128, 16, 160); StepFall(e, c, 112); e.offsetX = 8; break;
+    case 22: SetSprite(e, 11, 32, 128, 64, 160); StepFall(e, c, 112); break;
+    case 19: SetSprite(e, 11, 64, 144, 80, 160); StepFragment(e, c, 8); break;
+    case 21: SetSprite(e, 11, 16, 128, 32, 144); StepFragment(e, c, 8); break;
+    case 23: SetSprite(e, 11, 64, 128, 80, 144); StepFragment(e, c, 8); break;
+    case 46: {
+      const int y = c <= 8 ? 384 : (c <= 12 ? 392 : 400);
+      const int x = 192 + ((c + e.effectValue) % 4) * 8;
+      SetSprite(e, 10, x, y, x + 8, y + 8);
+      StepFragment(e, c, 12);
+      break;
+    }
+    case 25: SetFrame(e, 11104, 96, 96, c / 4); e.offsetX = e.offsetY = -32; break;
+    case 26: SetFrame(e, 11106, 192, 192, c / 4); e.offsetX = e.offsetY = -80; break;
+    case 27: SetFrame(e, 11110, 32, 32, c / 3); e.offsetY = -12; break;
+    case 28: SetFrame(e, 11118, 32, 32, c / 3); e.offsetY = -12; break;
+    case 29: SetFrame(e, 11112, 32, 32, c / 3); e.offsetY = -12; break;
+    case 30: SetFrame(e, 11116, 32, 32, c / 3); e.offsetY = -12; break;
+    case 34: SetFrame(e, 11124, 32, 32, c / 3); e.offsetY = -12; break;
+    case 31:
+      SetSprite(e, 11110 + 2 * e.motion[0], 8 * 32, 0, 9 * 32, 32);
+      MoveAlong(e, std::min(c, e.effectValue), e.effectValue, 0, -8);
+      break;
+    case 33: {
+      int dx = 0, dy = 0;
+      GetDirectionVector(e.effectValue, dx, dy);
+      e.offsetX = dx * c;
+      e.offsetY = -16 + c * 98 / 256 - 4 + dy * c;
+      SetSprite(e, 11, 112, 128, 144, 160);
+      break;
+    }
+    case 35:
+      SetSprite(e, e.effectValue == 0 ? 11100 : 11102, (c / 3) * 32, 0, (c / 3) * 32 + 32, 128);
+      e.offsetY = -40;
+      break;
+    case 36:
+      SetSprite(e, 10, (c / 8 + 4) * 32, 0, (c / 8 + 4) * 32 + 32, 64);
+      e.offsetY = -32;
+      break;
+    case 38:
+      SetSprite(e, 10, (c / 4 + 8) * 16, 448, (c / 4 + 8) * 16 + 16, 480);
+      break;
+    case 39:
+      MoveAlong(e, c, d, 8, 8);
+      e.offsetY -= (d - c) * c / 4;
+      SetSprite(e, 10, 208, (c % 4 + 10) * 16, 224, (c % 4 + 10) * 16 + 16);
+      break;
+    case 40:
+      MoveAlong(e, c, d, 4, -32);
+      e.offsetY -= (d - c) * c / 2;
+      SetSprite(e, 423, (c / 8) * 24, 0, (c / 8) * 24 + 24, 64);
+      break;
+    case 42:
+      MoveAlong(e, c, d, 8, 8);
+      SetSprite(e, 10, 176, (e.effectValue + 10) * 16, 192, (e.effectValue + 10) * 16 + 16);
+      break;
+    case 43:
+      e.offsetX = -2 * c;
+      e.offsetY = 8 - c;
+      SetSprite(e, 410, 0, 0, 160, 160);
+      break;
+    case 44: {
+      static constexpr int kShake[4] = {0, -1, 0, 1};
+      e.offsetX = c < 12 ? kShake[c % 4] : 0;
+      SetSprite(e, 11, 80, 128, 112, 160);
+      SMapCell& cell = game.map->GetCell(e.x, e.y);
+      cell.objectKnown = c >= d ? 1 : 0;  // hidden while it snaps, shown on its last step
+      cell.objectChanged = 1;
+      break;
+    }
+    case 45:
+      e.offsetX = ((c / 4) % 2 == 0 ? 1 : -1) * (c / 8);
+      e.offsetY = c / 4 - 16;
+      SetSprite(e, 10, 144, 480, 176, 512);
+      break;
+    case 47:
+    case 48: {
+      const int owner = e.targetId;
+      const ICharacter& ch = game.characters->GetCharacter(owner == 0xFFFF ? -1 : owner);
+      if (!ch.IsDefeated()) {
+        e.x = ch.GetX();
+        e.y = ch.GetY();
+      }
+      const int age = c;
+      e.offsetY = age < 10 ? 5 - age / 2 : (age > 40 ? -(age - 40) / 2 : 0) - 12;
+      const int height = e.effectKind == 47 ? 12 : 16;
+      SetSprite(e, 11010, 0, (e.effectKind == 47 ? 208 : 256) + e.motion[0] * height,
+                e.effectKind == 47 ? 6 : 8, (e.effectKind == 47 ? 208 : 256) + (e.motion[0] + 1) * height);
+      break;
+    }
+    case 49:
+      MoveAlong(e, c, d, 4, -8);
+      e.offsetY -= (d - c) * c / 2;
+      SetSprite(e, 10, 320, 256 + (c % 4) * 24, 344, 256 + (c % 4) * 24 + 24);
+      break;
+    case 50:
+      SetSprite(e, 450 + e.effectValue, ((c / 2) % 4) * 80, (c / 8) * 80, ((c / 2) % 4) * 80 + 80,
+                (c / 8) * 80 + 80);
+      e.offsetX = e.offsetY = -24;
+      break;
+    case 51:
+    case 52: {
+      const bool odd = (e.y % 2) != 0;
+      e.offsetY = -128 + 8 * c;
+      e.offsetX = (odd ? 80 : 40) - (odd ? 2 : 1) * c;
+      const int left = e.effectKind == 51 ? 144 : 160;
+      SetSprite(e, 10, left, 416, left + 16, 432);
+      if (e.offsetY >= 0 && d == kUntilDone) e.frame = d;
+      break;
+    }
+    case 53: {
+      const int radius = (64 - c) * e.motion[0] / 64;
+      e.offsetX = SinFixed(8 * c, radius) + 8;
+      e.offsetY = CosFixed(8 * c, radius);
+      const int x = c <= 32 ? 144 : (c <= 48 ? 160 : 176);
+      SetSprite(e, 10, x, 416, x + 16, 432);
+      break;
+    }
+    case 54: {
+      MoveAlong(e, c, d, 0, 0);
+      const int l = c + (d == 8 ? 8 : 0) - 8;
+      e.offsetY += l * l * 16 / 64 - 16;
+      SetItemIcon(e, 0);
+      break;
+    }
+    case 55:
+      MoveAlong(e, c, d, 0, -16);
+      SetItemIcon(e, 0);
+      break;
+    case 56:
+      MoveAlong(e, std::min(c, 8), 8, 0, 0);
+      SetItemIcon(e, 1);
+      break;
+    case 57: {
+      MoveAlong(e, c, d, 0, 0);
+      const int dd = std::max(d, 1);
+      e.offsetY -= c * c * 64 / (dd * dd) - c * 64 / dd;
+      SetItemIcon(e, 0);
+      break;
+    }
+    case 58:
+      e.offsetX += c * c / std::max(60 - c, 1) / 10;
+      e.offsetY -= c * c / 1000;
+      SetItemIcon(e, 1);
+      break;
+    default: break;
+  }
+}
+
+bool HasStep(int kind) { return kind >= 15 && kind <= 58; }
+
+}  // namespace
+
+bool GetScreenBox(const SEffectObject& e, const SGameResource& game, platform::Rect& box) {
+  int sx = 0, sy = 0;
+  e.GetScreenPosition(sx, sy, game.viewOriginX, game.viewOriginY);
+  int w = e.words[2] - e.words[0];
+  int h = e.words[3] - e.words[1];
+  if (e.secondId == -1 || w <= 0 || h <= 0) w = h = kCell;  // nothing drawn: the cell
+  box = {sx, sy, sx + w, sy + h};
+  return e.secondId != -1;
+}
+
+namespace {
+// True when nothing of the effect is on the screen this frame.
+bool IsOffScreen(const SEffectObject& e, const SGameResource& game) {
+  platform::Rect box;
+  GetScreenBox(e, game, box);
+  return box.right <= 0 || box.left >= kScreenWidth || box.bottom <= 0 || box.top >= kScreenHeight;
+}
+}  // namespace
+
+int Update(SEffectObject& e, SGameResource& game) {
+  bool over = true;
+  if (game.playMode != SGameResource::kPlayModeResume && e.frameCount != 0) {
+    e.frame = (e.frame + 1) % e.frameCount;
+    over = e.frame == 0;
+  }
+  if (over) e.frame = e.frameCount;
+  while (HasStep(e.effectKind)) {
+    StepKind(e, game);
+    if (over || e.frame >= e.frameCount || !IsOffScreen(e, game)) break;
+    ++e.frame;  // off screen: race on toward the end
+  }
+  return over || e.frame >= e.frameCount ? 1 : 0;
+}
+
+void Start(SEffectObject& e, SGameResource& game, int kind, int x, int y) {
+  e.effectKind = kind;
+  e.x = x;
+  e.y = y;
+  e.frame = 0;
+  e.frameCount = 1;
+  const bool character = CharacterOnCell(game, x, y);
+  switch (kind) {
+    case 17: e.frameCount = 30; break;
+    case 18:
+    case 22: e.frameCount = kUntilDone; e.motion[0] = character ? 120 : 104; break;
+    case 20: e.frameCount = kUntilDone; e.motion[0] = character ? 128 : 112; break;
+    case 25:
+    case 26: e.frameCount = 32; break;
+    case 27: case 28: case 29: case 30: case 34: e.frameCount = 48; break;
+    case 36: e.motion[0] = 5; e.frameCount = 32; game.PlaySE(35); break;
+    case 37: e.frameCount = 16; game.PlaySE(34); break;
+    case 43: e.frameCount = 64; break;
+    case 44: {
+      SMapCell& cell = game.map->GetCell(x, y);
+      cell.objectKnown = 0;
+      cell.objectChanged = 1;
+      e.frameCount = 16;
+      break;
+    }
+    case 45: e.frameCount = 32; break;
+    case 50: e.effectValue = 0; e.frameCount = 32; break;
+    case 51:
+    case 52: e.frameCount = kUntilDone; break;
+    case 53: e.effectValue = 64; e.frameCount = 64; break;
+    case 59: game.PlaySE(99); e.frameCount = 180; break;
+    case 60: e.frameCount = x; break;
+    case 31: case 39: case 41: case 42: break;  // their own start operations time them
+    default: e.effectKind = 0; return;
+  }
+  if (HasStep(e.effectKind)) StepKind(e, game);
+}
+
+namespace {
+void StartMoving(SEffectObject& e, SGameResource& game, int kind, int x, int y, int toX, int toY,
+                 int duration) {
+  e.effectKind = kind;
+  e.x = x;
+  e.y = y;
+  e.previousX = toX;
+  e.previousY = toY;
+  e.frame = 0;
+  e.frameCount = std::max(duration, 1);
+  StepKind(e, game);
+}
+}  // namespace
+
+void StartBolt(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY, int style) {
+  e.effectValue = style;
+  StartMoving(e, game, 15, x, y, toX, toY, 4 * GetChebyshevDistance(x, y, toX, toY) + 4);
+}
+
+void StartFrostBeam(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY) {
+  StartMoving(e, game, 16, x, y, toX, toY, 3 * GetChebyshevDistance(x, y, toX, toY) + 4);
+}
+
+void StartCloudTrail(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY,
+                     int style) {
+  const int d = GetChebyshevDistance(x, y, toX, toY);
+  e.motion[0] = style;
+  e.effectValue = std::max(4 * d, 1);
+  StartMoving(e, game, 31, x, y, toX, toY, 4 * d + 32);
+}
+
+void StartMagicBolt(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY,
+                    int colour) {
+  e.effectValue = colour;
+  StartMoving(e, game, 42, x, y, toX, toY, 4 * GetChebyshevDistance(x, y, toX, toY));
+}
+
+void StartItemDrop(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY,
+                   int category, int kind, bool shortDrop) {
+  e.effectValue = category;
+  e.targetId = static_cast<uint16_t>(kind);
+  StartMoving(e, game, 54, x, y, toX, toY, shortDrop ? 8 : 16);
+}
+
+void StartItemFlight(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY,
+                     int category, int kind, int arrowDirection, int startFrame) {
+  e.effectValue = category;
+  e.targetId = static_cast<uint16_t>(kind);
+  e.motion[1] = arrowDirection;
+  StartMoving(e, game, 55, x, y, toX, toY, 2 * GetChebyshevDistance(x, y, toX, toY));
+  if (startFrame >= 0 && startFrame < e.frameCount) {
+    e.frame = startFrame;
+    StepKind(e, game);
+  }
+}
+
+void StartItemScatter(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY,
+                      int category, int kind) {
+  e.effectValue = category;
+  e.targetId = static_cast<uint16_t>(kind);
+  StartMoving(e, game, 56, x, y, toX, toY, 8);
+}
+
+void StartItemHop(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY,
+                  int category, int kind) {
+  e.effectValue = category;
+  e.targetId = static_cast<uint16_t>(kind);
+  StartMoving(e, game, 57, x, y, toX, toY, 4 * GetChebyshevDistance(x, y, toX, toY));
+}
+
+void StartItemFlyAway(SEffectObject& e, SGameResource& game, int x, int y, int category,
+                      int kind) {
+  e.effectValue = category;
+  e.targetId = static_cast<uint16_t>(kind);
+  StartMoving(e, game, 58, x, y, x, y, 180);
+}
+
+void StartFragment(SEffectObject& e, SGameResource& game, int piece, int angle,
+                   bool characterOnCell, int x, int y) {
+  const int kind = piece == 18 ? 19 : piece == 20 ? 21 : piece == 22 ? 23 : 46;
+  e.effectValue = angle < 0 || angle > 255 ? 0 : angle;
+  e.motion[0] = characterOnCell ? -8 : 8;
+  StartMoving(e, game, kind, x, y, x, y, 16);
+}
+
+void StartShatter(SEffectObject& e, SGameResource& game, int x, int y, int offsetX, int offsetY) {
+  game.PlaySE(36);
+  StartMoving(e, game, 38, x, y, x, y, 16);
+  e.offsetX = offsetX + 8;
+  e.offsetY = offsetY;
+}
+
+void StartSpiral(SEffectObject& e, SGameResource& game, int x, int y, int radius) {
+  e.motion[0] = radius;
+  StartMoving(e, game, 53, x, y, x, y, 32);
+}
+
+void StartSplash(SEffectObject& e, SGameResource& game, int variant, int x, int y) {
+  e.effectValue = variant;
+  StartMoving(e, game, 35, x, y, x, y, 24);
+}
+
+void StartPuff(SEffectObject& e, SGameResource& game, int x, int y, int direction) {
+  e.effectValue = direction;
+  game.PlaySE(47);
+  StartMoving(e, game, 33, x, y, x, y, 24);
+}
+
+void StartSoulFlash(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY) {
+  e.motion[0] = 1;
+  StartMoving(e, game, 49, x, y, toX, toY, 24);
+}
+
+void StartBurst(SEffectObject& e, SGameResource& game, int x, int y, int style) {
+  e.effectValue = style;
+  StartMoving(e, game, 50, x, y, x, y, 32);
+}
+
+void SetupNumberPopup(SEffectObject& e, SGameResource& game, int owner, int value, int colour,
+                      bool big, bool doubleSpeed) {
+  e.targetId = static_cast<uint16_t>(owner);
+  e.effectValue = value;
+  e.motion[0] = colour;
+  e.x = e.y = 0;
+  e.offsetX = e.offsetY = 0;
+  e.effectKind = big ? 48 : 47;
+  e.frame = 0;
+  e.frameCount = doubleSpeed ? 180 : 90;
+  StepKind(e, game);
+}
+
+void Draw(SEffectObject& e, platform::CPlane& plane, const SGameResource& game) {
+  platform::Rect box;
+  if (!GetScreenBox(e, game, box)) return;
+  const platform::Rect src{e.words[0], e.words[1], e.words[2], e.words[3]};
+  switch (DrawFamily(e.effectKind)) {
+    case EDraw::kPlain: e.BltByIndex(plane, e.secondId, box.left, box.top, &src); break;
+    case EDraw::kGlow: e.BltOp2ByIndex(plane, e.secondId, box.left, box.top, &src); break;
+    case EDraw::kBlend: {
+      const int ratio = std::clamp(255 - 4 * e.frame, 0, 255);
+      e.BlendBltByIndex(plane, e.secondId, box.left, box.top, ratio, &src);
+      break;
+    }
+    case EDraw::kNone: break;
+  }
+}
+
+}  // namespace effects

@@ -1,0 +1,41 @@
+#include "turn/screen_fade.h"
+
+void CScreenFade::Start(bool out, bool white, int length, bool dim) {
+  if (!out) done = false;
+  if (length_ > 0) {
+    if (out == out_) return;
+    length_ = length;  // the running fade starts over in its own direction
+    counter_ = 0;
+    return;
+  }
+  out_ = out;
+  white_ = white;
+  dim_ = dim;
+  length_ = length;
+  counter_ = 0;
+}
+
+bool CScreenFade::Step() {
+  if (length_ <= 0) return false;
+  if (++counter_ >= length_) {
+    if (out_) done = true;
+    length_ = 0;
+    counter_ = 0;
+    return false;
+  }
+  return true;
+}
+
+int CScreenFade::GetGrey() const {
+  if (length_ <= 0) return 0;
+  const int grey = out_ ? counter_ * 255 / length_ : (length_ - counter_) * 255 / length_;
+  return dim_ ? grey / 2 : grey;
+}
+
+void CScreenFade::Draw(platform::CPlane& back) const {
+  const int grey = GetGrey();
+  if (grey <= 0) return;
+  const uint32_t g = static_cast<uint32_t>(grey);
+  platform::CPlane layer(back.Width(), back.Height(), 0xFF000000u | (g << 16) | (g << 8) | g);
+  platform::Blt(back, layer, white_ ? platform::BltOp::kAdd : platform::BltOp::kSubtract, 0, 0);
+}

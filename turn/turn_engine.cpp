@@ -1,0 +1,775 @@
+#include "turn/turn_engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "characters/character_control.h"
+#include "floor/map_control.h"
+#include "game/game_resource.h"
+#include "items/spell_circle_control.h"
+#include "items/trap_control.h"
+#include "platform/sjis.h"
+#include "tables/system_records.h"
+#include "turn/action_queue.h"
+#include "turn/effect_object.h"
+#include "turn/run_events.h"
+
+namespace {
+
+constexpr uint16_t kNone = 0xFFFF;
+constexpr int kNormalDelay = 1;
+constexpr int kKeyWait = -1;
+// Bytes of the per-floor skill state.
+constexpr size_t kSuperRegeneration = 2;
+constexpr size_t kStoppedTime = 7;
+constexpr size_t kFreeTurn = 8;
+// Spell circles the turn reads.
+constexpr int kCircleTrapsGoOff = 234;
+constexpr int kCircleNoTraps = 228;
+constexpr int kCircleHealing = 235;
+constexpr int kCircleThunder = 236;
+constexpr uint16_t kCircleProofAbility = 373;
+constexpr int kMotionRest = 3;
+constexpr int kMotionDefeated = 16;
+constexpr int kMotionSlide = 4;
+constexpr int kMotionFloat = 20;
+constexpr uint8_t kTerrainIce = 10;
+
+bool SkillOn(const SGameResource& game, size_t index) {
+  return game.floorLists.timedSkills[index] > 0;
+}
+bool FreeTurnOrStoppedTime(const SGameResource& game) {
+  return SkillOn(game, kFreeTurn) || SkillOn(game, kStoppedTime);
+}
+
+SPoint Ahead(int x, int y, int direction) {
+  int dx = 0, dy = 0;
+  GetDirectionVector(direction, dx, dy);
+  return {x + dx, y + dy};
+}
+
+bool CircleCovers(SGameResource& game, int kind, const ICharacter& who) {
+  return game.spellCircles->CountAffecting(kind, game, who) > 0;
+}
+
+void Post(SGameResource& game, const std::string& text, int sound = -1, int wait = kNormalDelay) {
+  game.messages->AddMessage(text, sound, wait, true);
+}
+
+}  // namespace
+
+void CTurnEngine::ResetForFloor() {
+  turn = STurnState{};
+  const std::vector<SPoint> cells = std::move(end.placementCells);
+  end = SEndOfTurnState{};
+  end.placementCells = cells;
+}
+
+// ------------------------------------------------------------------ the pass loop
+
+bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcome) {
+  outcome = SInputOutcome{};
+  // A handler's menu request is served by the scene before the stacks run again.
+  if (game.menuPending != 0) return false;
+  if (ConsequenceQueueOf(game).Update(game) != 0) return false;
+  if (TurnQueueOf(game).Update(game) != 0) return false;
+  if (game.messages->IsBusy() || !game.effectList1.empty() || game.IsAnyoneAnimating())
+    return false;
+  if (turn.turnPhase != 0) return RunTurnPhases(game);
+
+  // A helpless heroine passes her turn without a logged command.
+  const SPlayer& player = CharactersOf(game).GetPlayer();
+  if (player.bad.sleep != 0 || player.bad.paralysis != 0 || player.bad.frozen != 0) {
+    SActionRecord pass;
+    pass.kind = 2;
+    turn.Start(pass);
+    return true;
+  }
+  // A dash goes on with its own command: the first dash button at once, the auto-dash
+  // when its next direction is found.
+  if (turn.current.kind == 7) {
+    if (turn.current.b >= 1 && input.ContinueDash(game, turn.current)) {
+      turn.current.Clear();
+    } else {
+      turn.Start(turn.current);
+      return true;
+    }
+  }
+  if (game.commandQueue.empty() && input.Decode(game, mask, outcome) != 0) return false;
+  if (outcome.menuKind != -1) return false;
+  return DispatchAction(game, turn, operations_);
+}
+
+int CTurnEngine::Frame(SGameResource& game, uint32_t mask, SInputOutcome& outcome) {
+  input.CountDownPauses(game);
+  if (end.collapseState != -1 && game.playMode != SGameResource::kPlayModeResume)
+    UpdateFloorCollapse(game);
+  int passes = 1;
+  while (Pass(game, mask, outcome) && passes < kMaxPassesPerFrame) ++passes;
+  return passes;
+}
+
+// ------------------------------------------------------------------ the phases
+
+bool CTurnEngine::RunTurnPhases(SGameResource& game) {
+  if (turn.turnPhase < 1 || turn.turnPhase > 6) {
+    turn.turnPhase = 0;
+    turn.phaseStep = 0;
+    return false;
+  }
+  game.CheckRoomEntry();
+  ICharacter& player = game.GetPlayer();
+  if (player.GetHP() <= 0) game.pendingRecovery = 0;
+  if (game.pendingRecovery > 0) {
+    game.RecoverHp(kNone, game.pendingRecovery, kNone, false);
+    game.pendingRecovery = 0;
+  } else {
+    player.AddHP(0, game);
+    player.AddAttack(0);
+    player.AddDefence(0);
+  }
+  while (turn.turnPhase >= 1 && turn.turnPhase <= 6) {
+    bool done = false;
+    switch (turn.turnPhase) {
+      case 1: done = BeginTurn(game); break;
+      case 2: done = PlayerActionPhase(game); break;
+      case 3: done = MovePhase(game); break;
+      case 4: done = CharacterActionPhase(game); break;
+      case 5: done = EnvironmentPhase(game); break;
+      default: done = EndTurn(game); break;
+    }
+    if (!done) return true;
+    if (turn.turnPhase == 6) break;
+    if (turn.turnPhase == 2) CharactersOf(game).GetPlayer().chosenSkill = kNone;
+    ++turn.turnPhase;
+    turn.phaseStep = 0;
+    game.GrantPendingExp();
+    game.messages->StartNewPage();
+  }
+  turn.turnPhase = 0;
+  turn.phaseStep = 0;
+  if (turn.current.kind != 7) turn.current.Clear();
+  game.ScatterCharacters(false);
+  game.CheckRoomEntry();
+  game.floorLists.timedSkills[kFreeTurn] = 0;
+  game.GrantPendingExp();
+  // Items picked up or destroyed leave no stale object behind around her.
+  const int px = player.GetX(), py = player.GetY();
+  for (int y = py - 3; y <= py + 3; ++y)
+    for (int x = px - 3; x <= px + 3; ++x) {
+      SMapCell& cell = game.map->GetCell(x, y);
+      if (cell.object == IMapControl::kObjectItem && game.items->IsFree(cell.objectValue)) {
+        cell.object = 0;
+        cell.objectValue = 0;
+        cell.objectChanged = 1;
+      }
+    }
+  return true;
+}
+
+bool CTurnEngine::BeginTurn(SGameResource& game) {
+  SPlayer& player = CharactersOf(game).GetPlayer();
+  SMapCell& cell = game.map->GetCell(player.x, player.y);
+  if (cell.object == IMapControl::kObjectItem) game.map->RevealObject(player.x, player.y);
+  turn.stepTaken = false;
+  turn.swapPartner = kNone;
+  turn.itemPrompt = turn.stairsPrompt = false;
+  return true;
+}
+
+bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
+  if (turn.phaseStep == 1) {
+    turn.phaseStep = 2;
+    return false;
+  }
+  if (turn.phaseStep >= 2) return true;
+  SPlayer& player = CharactersOf(game).GetPlayer();
+  CActionQueue& queue = TurnQueueOf(game);
+  const SActionRecord& c = turn.current;
+  bool queued = false;
+  if (c.kind == 8) {
+    int attacks = 1;
+    if (player.monsterType != kNone) attacks += player.CountAbility(391, false);
+    const SPoint front = Ahead(player.x, player.y, player.GetDirection());
+    for (int i = 0; i < attacks; ++i) {
+      SActionEntry entry;
+      entry.kind = 1;
+      entry.A = kNone;
+      entry.X = front.x;
+      entry.Y = front.y;
+      queue.Push(entry);
+    }
+    queued = true;
+  } else if (c.kind == 9 && c.c == 3 && c.b == kNone) {
+    SActionEntry entry;
+    entry.kind = 31;  // the trap underfoot
+    queue.Push(entry);
+    queued = true;
+  } else if ((c.kind == 24 || c.kind == 26) && player.chosenSkill != kNone) {
+    if (c.kind == 24 && c.c != kNone) {
+      queue.PushPlayerSkillOn(static_cast<uint16_t>(c.c));
+    } else {
+      SActionEntry entry;
+      entry.kind = IActionQueue::kSkill;
+      entry.A = kNone;
+      queue.Push(entry);
+    }
+    queued = true;
+  }
+  if (!queued) return true;
+  turn.phaseStep = 1;
+  return false;
+}
+
+bool CTurnEngine::MovePhase(SGameResource& game) {
+  if (game.floorChangePending != 0) return true;
+  SPlayer& player = CharactersOf(game).GetPlayer();
+  if (turn.phaseStep == 0) {
+    MovePlayer(game);
+    // Shopkeepers turn on a heroine who took goods away or carries unpaid ones.
+    const bool thief = game.GetShopGoodsOnFloorValue() < game.shopBookkeeping ||
+                       game.BagHoldsShopGoods();
+    CCharacterControl& roster = CharactersOf(game);
+    for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+      SMonster& m = roster.GetSlot(slot);
+      if (m.kind == 4 || m.kind == 5) m.kind = thief ? 5 : 4;
+    }
+    if (!FreeTurnOrStoppedTime(game))
+      roster_.MoveCharacters(game, turn.current.kind == 7, turn.swapPartner, turn.swapDirection);
+    turn.phaseStep = 1;
+    return false;
+  }
+  if (turn.phaseStep == 1) {
+    if (turn.stepTaken) {
+      if (!player.IsStill()) StepOntoCell(game);
+      turn.stepTaken = false;
+      return false;
+    }
+    turn.phaseStep = 2;
+    return false;
+  }
+  // Monsters that stepped onto traps set them off, one per call, while traps catch them.
+  const bool trapsCatch =
+      CircleCovers(game, kCircleTrapsGoOff, player) || game.dungeonData.floor.enemiesTriggerTraps;
+  if (!trapsCatch || CircleCovers(game, kCircleNoTraps, player)) return true;
+  const int used = game.characters->GetUsedCount();
+  for (int slot = CCharacterControl::kFirstMonsterSlot + turn.phaseStep - 2; slot < used; ++slot) {
+    turn.phaseStep = slot - CCharacterControl::kFirstMonsterSlot + 3;
+    if (!roster_.TakeTrapPending(game, slot)) continue;
+    game.TriggerTrapUnder(slot, false);
+    return false;
+  }
+  return true;
+}
+
+void CTurnEngine::MovePlayer(SGameResource& game) {
+  SActionRecord& c = turn.current;
+  if (c.kind != 6 && c.kind != 7) return;
+  CCharacterControl& roster = CharactersOf(game);
+  SPlayer& player = roster.GetPlayer();
+  player.SetDirection(c.a);
+  const bool dash = c.kind == 7;
+  if (!player.CanStep(player.GetDirection(), game, !dash)) {
+    roster.swapPartner = kNone;
+    c.Clear();
+    return;
+  }
+  const uint16_t partner = roster.swapPartner;
+  roster.swapPartner = kNone;
+  if (player.IsHeldAtCell()) {
+    const SMapCell& cell = game.map->GetCell(player.x, player.y);
+    if (cell.object == IMapControl::kObjectTrap && cell.objectValue == CTrapControl::kBearTrap) {
+      SEffectObject snap;
+      effects::Start(snap, game, 44, player.x, player.y);
+      game.effectList1.push_back(snap);
+      Post(game, GetTrapNameText(game, CTrapControl::kBearTrap) + SJ("が 外れない。"), 51);
+    } else {
+      Post(game, SJ("引き寄せられていて 動けない。"), 51);
+      player.StartMotion(kMotionRest);
+    }
+    c.kind = 6;
+    return;
+  }
+  if (player.bad.shadowBind != 0) {
+    Post(game, SJ("足が張り付いていて 動けない。"), 51);
+    player.StartMotion(kMotionRest);
+    c.kind = 6;
+    return;
+  }
+  if (partner != kNone) {
+    turn.swapPartner = partner;
+    turn.swapDirection = (c.a + 4) & 7;
+    c.kind = 6;
+  }
+  const bool wasFloating = player.IsFloatingOnWater(game);
+  player.StepForward(c.kind == 7);
+  MapOf(game).UpdateExplored(player.x, player.y);
+  turn.stepTaken = true;
+  if (player.IsFloatingOnWater(game) != wasFloating) {
+    player.StartMotion(kMotionFloat);
+    return;
+  }
+  // Ice: without a sure footing she slides one cell further when the way is free.
+  SMapCell& cell = game.map->GetCell(player.x, player.y);
+  if (cell.terrain != kTerrainIce || cell.object != 0) return;
+  for (uint16_t ability : {uint16_t{381}, uint16_t{375}, uint16_t{383}})
+    if (player.CountAbility(ability, false) > 0) return;
+  const bool free = player.CanStep(player.GetDirection(), game, false);
+  roster.swapPartner = kNone;
+  if (!free) return;
+  player.StartMotion(kMotionSlide);
+  cell.visited = 1;
+  player.AdvanceCell();
+  MapOf(game).UpdateExplored(player.x, player.y);
+  c.kind = 6;
+}
+
+void CTurnEngine::StepOntoCell(SGameResource& game) {
+  SPlayer& player = CharactersOf(game).GetPlayer();
+  SMapCell& cell = game.map->GetCell(player.x, player.y);
+  cell.visited = 1;
+  SActionRecord& c = turn.current;
+  const bool dashing = c.kind == 7;
+  switch (cell.object) {
+    case IMapControl::kObjectItem: {
+      const uint16_t item = cell.objectValue;
+      game.MarkItemSeen(item, false);
+      const bool shopGoods = (game.items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0;
+      if (shopGoods && !dashing) {
+        turn.itemPrompt = true;
+        c.Clear();
+        break;
+      }
+      if (dashing && c.b >= 1) c.Clear();
+      if (turn.swapPartner != kNone || c.kind == 7) break;  // she only stands on it
+      operations_.PickUpUnderfoot(true);
+      game.inputInt = 8;
+      break;
+    }
+    case IMapControl::kObjectTrap:
+    case IMapControl::kObjectWarp: {
+      c.Clear();
+      const bool warp = cell.object == IMapControl::kObjectWarp;
+      bool forced = !warp && CircleCovers(game, kCircleTrapsGoOff, player);
+      if (!forced && (player.GetKind() != 1 || player.CountAbility(381, false) > 0)) break;
+      const SDungeonFloorData& floorData = game.dungeonData.floor;
+      bool noticed = !forced && cell.objectKnown != 0 && floorData.visibleTrapTriggerChance.IsNever();
+      if (player.bad.blindness != 0 || player.bad.hallucination != 0) noticed = false;
+      if (warp) noticed = true;
+      if (CircleCovers(game, kCircleNoTraps, player)) {
+        noticed = true;
+        forced = false;
+      }
+      if (!floorData.enemiesTriggerTraps && !noticed && game.battleServices != nullptr &&
+          game.battleServices->TryProtectiveCharm(290, true))
+        noticed = true;
+      if (noticed && !forced) {
+        game.map->RevealObject(player.x, player.y);
+        const int kind = warp ? CTrapControl::kWarp : cell.objectValue;
+        if (!(dashing && c.b == 0) && floorData.trapsPickable && !warp) {
+          operations_.PickUpUnderfoot(true);
+          game.inputInt = 8;
+        } else {
+          Post(game, GetTrapNameText(game, kind) + SJ("の上に乗った。"));
+        }
+        break;
+      }
+      const SChance& chance =
+          cell.objectKnown != 0 ? floorData.visibleTrapTriggerChance : floorData.trapTriggerChance;
+      const bool goesOff = forced || chance.Test(game.rand);
+      game.map->RevealObject(player.x, player.y);
+      if (goesOff)
+        TrapsOf(game).StepOnTrap(player.x, player.y, game);
+      else
+        TrapsOf(game).AvoidTrap(game, player.x, player.y);
+      break;
+    }
+    case IMapControl::kObjectCircle:
+      Post(game, GetSpellCircleNameText(game, cell.objectValue) + SJ("の上に乗った。"));
+      game.inputInt = 8;
+      c.Clear();
+      break;
+    case IMapControl::kObjectPillar: c.Clear(); break;
+    case IMapControl::kObjectStairs:
+      c.Clear();
+      turn.stairsPrompt = true;
+      break;
+    default: break;
+  }
+}
+
+bool CTurnEngine::CharacterActionPhase(SGameResource& game) {
+  if (game.floorChangePending != 0 || game.GetPlayer().GetHP() <= 0 || FreeTurnOrStoppedTime(game))
+    return true;
+  return roster_.ActCharacters(game, turn);
+}
+
+bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
+  if (game.floorChangePending != 0) return true;
+  SPlayer& player = CharactersOf(game).GetPlayer();
+  if (turn.phaseStep == 0) {
+    if (turn.current.kind == 7 && IsDashStopped(game)) turn.current.Clear();
+    if (player.GetKind() == 1 && SkillOn(game, kSuperRegeneration) && player.GetHP() > 0)
+      game.RecoverHp(kNone, 10, kNone, false);
+    CSpellCircleControl& circles = SpellCirclesOf(game);
+    const std::vector<CSpellCircleControl::SCircle> placed = circles.GetCircles();
+    for (const CSpellCircleControl::SCircle& circle : placed) {
+      if (circle.kind != kCircleHealing && circle.kind != kCircleThunder) continue;
+      const int slot = game.characters->FindCharacterAt(circle.x, circle.y);
+      if (slot == -1) continue;
+      ICharacter& who = game.characters->GetCharacter(slot);
+      if (who.CountAbility(kCircleProofAbility, false) > 0) continue;
+      if (circle.kind == kCircleHealing) {
+        if (who.GetHP() > 0) game.RecoverHp(slot, 10, kNone, false);
+      } else {
+        const int damage = game.CalcThunderDamage(who.GetHP() / 2, true, who);
+        SEffectObject strike;
+        effects::Start(strike, game, 17, circle.x, circle.y);
+        game.effectList1.push_back(strike);
+        game.PlaySE(19);
+        game.ApplyDamage(slot, damage, -1, 13, false, false, false);
+      }
+    }
+    circles.ExpireCircles(game);
+    turn.phaseStep = 1;
+  }
+  if (turn.phaseStep == 1) {
+    game.ScatterCharacters(false);
+    turn.phaseStep = 2;
+    return false;
+  }
+  if (turn.current.kind == 10) {
+    player.StartMotion(kMotionRest);
+    turn.current.Clear();
+    return false;
+  }
+  return true;
+}
+
+bool CTurnEngine::IsDashStopped(SGameResource& game) {
+  const SActionRecord& c = turn.current;
+  const SPlayer& player = CharactersOf(game).GetPlayer();
+  const bool firstButton = c.b == 0;
+  const int f = player.GetDirection();
+  if (firstButton && !player.CanStep(f, game, false)) {
+    CharactersOf(game).swapPartner = kNone;
+    return true;
+  }
+  CharactersOf(game).swapPartner = kNone;
+  if (player.bad.confusion != 0) return true;
+  const bool pickable = game.dungeonData.floor.trapsPickable;
+  for (int d = f - 2; d <= f + 2; ++d) {
+    const SPoint p = Ahead(player.x, player.y, d);
+    const SMapCell& cell = game.map->GetCell(p.x, p.y);
+    if (cell.terrain <= 2 || cell.objectKnown == 0 || cell.object == 0) continue;
+    if (firstButton) return true;
+    if ((cell.object == IMapControl::kObjectTrap && !pickable) ||
+        cell.object == IMapControl::kObjectWarp || cell.object == IMapControl::kObjectPillar)
+      return true;
+  }
+  CCharacterControl& roster = CharactersOf(game);
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    const SMonster& m = roster.GetSlot(slot);
+    if (m.GetKind() == 0 || m.GetKind() == 2) continue;
+    for (int d = f - 2; d <= f + 5; ++d) {
+      const SPoint p = Ahead(player.x, player.y, d);
+      if (p.x != m.x || p.y != m.y) continue;
+      if (d <= f + 2 || m.GetSpeed(game) > 0) return true;
+    }
+  }
+  if (player.GetFullness() == 0.0) return true;
+  if (!firstButton) return false;
+  auto classOf = [&](int d) {
+    const SPoint p = Ahead(player.x, player.y, d);
+    const int t = game.map->GetCell(p.x, p.y).terrain;
+    if (t <= 2) return 0;                       // wall
+    if (t == 3 || t == 4 || t == 10) return 1;  // water or ice
+    return 2;                                   // open
+  };
+  for (int side : {1, -1}) {
+    const int front = classOf(f + side), beside = classOf(f + 2 * side), back = classOf(f + 3 * side);
+    if (front != 2 && beside == 2) return true;
+    if (front == 2 && beside == 1) return true;
+    if (front == 2 && beside == 2 && back == 0) return true;
+  }
+  const SPoint ahead = Ahead(player.x, player.y, f);
+  auto roomOf = [&](int x, int y) {
+    const SMapCell& cell = game.map->GetCell(x, y);
+    return cell.IsInRoom() ? static_cast<int>(cell.room) : -1;
+  };
+  return roomOf(ahead.x, ahead.y) != roomOf(player.x, player.y);
+}
+
+// ------------------------------------------------------------------ end of turn
+
+bool CTurnEngine::EndTurn(SGameResource& game) {
+  game.itemWindowRefresh = 1;
+  if (game.floorChangePending != 0) return true;
+  if (game.ProcessDeferred()) return false;
+  SPlayer& player = CharactersOf(game).GetPlayer();
+  if (turn.phaseStep == 0) {
+    game.WetItemsOnWater();
+    if (!SkillOn(game, kFreeTurn) && roster_.CountDownConditions(game, -1)) turn.current.Clear();
+    game.TickTimedSkills();
+    TrapsOf(game).RemoveWornOutTraps(game);
+    if (player.GetHP() <= 0) {
+      game.messages->StartNewPage();
+      Post(game, game.GetCharacterNameText(player) + SJ("は 力尽きた。"), -1, kKeyWait);
+    }
+    turn.phaseStep = 1;
+    return false;
+  }
+  if (turn.phaseStep == 3) {
+    if (end.caughtByShopkeeper)
+      end.nextFloorStep = true;
+    else
+      game.EndRun();
+    return true;
+  }
+  return EndTurnCounting(game);
+}
+
+bool CTurnEngine::EndTurnCounting(SGameResource& game) {
+  SPlayer& player = CharactersOf(game).GetPlayer();
+  const SDungeonBaseData& base = game.baseData;
+  const bool firstPass = turn.phaseStep == 1;
+  if (firstPass && !player.IsStill() && !FreeTurnOrStoppedTime(game) && !game.IsStorageRun()) {
+    const int speed = player.GetSpeed(game);
+    game.floorTurns += speed > 0 ? 6 / (speed + 1) : 6;
+  }
+  if (game.playMode == SGameResource::kPlayModeNormal && !end.limitReached) {
+    const bool turnsUp =
+        base.turnLimit > 0 && (game.floorTurns + game.runTurns) / 6 >= base.turnLimit;
+    const uint32_t elapsed =
+        game.playTimeTotal + game.floorAccumulated + game.Now() - game.floorStart;
+    const bool timeUp =
+        base.timeLimitSeconds > 0 && elapsed / 1000 >= static_cast<uint32_t>(base.timeLimitSeconds);
+    if (turnsUp || timeUp) {
+      end.limitReached = true;
+      runevents::PushTimeLimitEnd(ConsequenceQueueOf(game), !turnsUp);
+      turn.phaseStep = 2;  // the turn is counted once
+      return false;
+    }
+  }
+  const int turns = game.floorTurns / 6;
+  CMapControl& map = MapOf(game);
+  const int revealTurn = game.dungeonData.floor.turnsUntilMapKnown;
+  if (revealTurn > 0 && map.floorRevealed == 0 && game.floorTurns >= 6 * revealTurn) {
+    map.RevealMap();
+    map.floorRevealed = 1;
+  }
+  const int collapse = base.floorTurnLimit;
+  if (player.GetHP() > 0 && collapse > 0) {
+    const int thresholds[3] = {collapse * 3 / 4, collapse * 9 / 10, collapse};
+    if (end.quakeStage < 3 && turns >= thresholds[end.quakeStage]) {
+      end.collapseState = end.quakeStage;
+      end.collapseCounter = 0;
+      ++end.quakeStage;
+      game.messages->StartNewPage();
+      Post(game, SJ("地震だ！"));
+      turn.current.Clear();
+      turn.phaseStep = 2;
+      return false;
+    }
+  }
+  bool revived = false;
+  if (player.GetHP() <= 0) revived = Revive(game, turns);
+  if (player.GetHP() <= 0) {
+    turn.stairsPrompt = false;
+    game.messages->StartNewPage();
+    player.StartMotion(kMotionDefeated);
+    turn.phaseStep = 3;
+    return false;
+  }
+  game.AddPlayerExp(0, true);
+  if (firstPass && !revived) {
+    const int hp = player.GetHP();
+    roster_.Upkeep(game, -1);
+    if (player.GetHP() < hp) turn.current.Clear();
+    for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
+      if (game.characters->GetCharacter(slot).GetKind() == 2) roster_.Upkeep(game, slot);
+  }
+  if (player.GetHP() <= 0) {
+    turn.phaseStep = 2;
+    return false;
+  }
+  if (!FreeTurnOrStoppedTime(game)) {
+    if (!game.IsStorageRun()) player.ConsumeFullness(game);
+    for (int slot = 0; slot < game.characters->GetUsedCount(); ++slot)
+      if (game.characters->GetCharacter(slot).GetKind() != 0) roster_.CountDownConditions(game, slot);
+    map.CountDownFirePillars();
+  }
+  UpdateHunger(game);
+  game.FlushSeenItems();
+  game.attackers.clear();
+  if (!SkillOn(game, kStoppedTime)) FaceTargets(game);
+  if (!FreeTurnOrStoppedTime(game) && !game.IsGoalFloor()) Spawn(game, turns);
+  return true;
+}
+
+void CTurnEngine::FaceTargets(SGameResource& game) {
+  constexpr uint16_t kKeepsToItself = 3;  // the behaviour of a monster that guards its item
+  CCharacterControl& roster = CharactersOf(game);
+  const SPlayer& player = roster.GetPlayer();
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    SMonster& m = roster.GetSlot(slot);
+    if (m.GetKind() == 0 || m.IsDefeated() || m.targetId == kNone) continue;
+    const SBadCondition& bad = m.bad;
+    if (m.sleepDepth != 0 || bad.sleep != 0 || bad.frozen != 0 || bad.paralysis != 0 ||
+        m.good.potStay != 0 || bad.confusion != 0 || bad.blindness != 0 || bad.hallucination != 0)
+      continue;
+    if (m.GetKind() == 3 && !m.HasHeldItem() &&
+        roster.GetMonsterRecord(m.monsterType).behaviour == kKeepsToItself)
+      continue;
+    const SCharacter* target = nullptr;
+    if (m.targetId == player.id) {
+      target = &player;
+    } else {
+      const int targetSlot = roster.FindSlotById(m.targetId);
+      if (targetSlot >= 0) target = &roster.GetSlot(targetSlot);
+    }
+    if (target != nullptr && m.CanSee(game, *target)) m.FaceToward(target->x, target->y);
+  }
+}
+
+bool CTurnEngine::Revive(SGameResource& game, int turns) {
+  SPlayer& player = CharactersOf(game).GetPlayer();
+  game.characters->RevertPlayerTransformation();
+  player.good.Clear();
+  player.bad.Clear();
+  const int collapse = game.baseData.floorTurnLimit;
+  const bool belowLimit = collapse == 0 || turns < collapse;
+  if (belowLimit && game.battleServices != nullptr &&
+      game.battleServices->TryProtectiveCharm(292, true)) {
+    player.AddHP(std::max(player.GetMaxHP(game) / 2, 1), game);
+    Post(game, game.GetCharacterNameText(player) + SJ("は 復活した！"), 32);
+    player.StartMotion(0);
+  }
+  if (player.GetHP() <= 0 && game.IsStorageRun()) {
+    player.AddHP(9999, game);
+    Post(game, SJ("しかし 不思議な力で回復した。"));
+    player.StartMotion(0);
+  }
+  return player.GetHP() > 0;
+}
+
+void CTurnEngine::UpdateHunger(SGameResource& game) {
+  const double fullness = CharactersOf(game).GetPlayer().GetFullness();
+  int stage = 0;
+  const char* text = nullptr;
+  int wait = kNormalDelay;
+  if (fullness <= 0) {
+    stage = 3;
+    text = "お腹が減って倒れそうだ！";
+    wait = kKeyWait;
+  } else if (fullness < 10) {
+    stage = 2;
+    text = "かなりお腹が減ってきた。";
+  } else if (fullness < 20) {
+    stage = 1;
+    text = "少し、お腹が減ってきた。";
+  }
+  if (stage > end.hungerStage && text != nullptr) {
+    Post(game, SJ(text), 43, wait);
+    turn.current.Clear();
+  }
+  end.hungerStage = stage;
+}
+
+void CTurnEngine::Spawn(SGameResource& game, int turns) {
+  const SDungeonFloorData& floorData = game.dungeonData.floor;
+  if (end.nextSpawnTurn == -1) end.nextSpawnTurn = end.spawnInterval = floorData.spawnInterval;
+  if (turns <= end.nextSpawnTurn || end.placementCells.empty()) return;
+  const SPlayer& player = CharactersOf(game).GetPlayer();
+  const SMapCell& here = game.map->GetCell(player.x, player.y);
+  const int size = static_cast<int>(end.placementCells.size());
+  for (int attempt = 0; attempt < 128; ++attempt) {
+    const SPoint p = end.placementCells[game.rand.Get(static_cast<uint32_t>(size))];
+    const SMapCell& cell = game.map->GetCell(p.x, p.y);
+    if (cell.room == 255) continue;
+    const bool sameRoom = here.IsInRoom() && cell.room == here.room;
+    const bool nearby = std::abs(p.x - player.x) <= 8 && std::abs(p.y - player.y) <= 6;
+    if (!floorData.spawnInPlayerRoom) {
+      if (sameRoom && nearby) continue;
+      if (attempt < 64 && (sameRoom || nearby)) continue;
+    }
+    if (roster_.SpawnRandomMonsterAt(game, p.x, p.y, true, true) && sameRoom && nearby)
+      game.PlaySE(52);
+    int32_t interval = end.spawnInterval;
+    floorData.spawnIntervalChange.ApplyToInt(interval);
+    end.spawnInterval = std::max(interval, 1);
+    end.nextSpawnTurn += end.spawnInterval;
+    return;
+  }
+}
+
+// ------------------------------------------------------------------ the collapse
+
+void CTurnEngine::UpdateFloorCollapse(SGameResource& game) {
+  static constexpr int kShort[4] = {-1, 0, 1, 0};
+  static constexpr int kWide[8] = {0, 1, 2, 1, 0, -1, -2, -1};
+  static constexpr int kHeavy[13] = {0, 1, 2, 3, 2, 1, 0, -1, -2, -3, -2, -1, 0};
+  static constexpr int kSounds[3] = {76, 77, 78};
+  static constexpr int kLengths[3] = {150, 210, 300};
+  static constexpr int kRockFrames[8] = {0, 10, 16, 20, 28, 32, 44, 54};
+  SPlayer& player = CharactersOf(game).GetPlayer();
+  const int state = end.collapseState;
+  if (state < 0 || state > 2) {
+    end.collapseState = -1;
+    return;
+  }
+  if (end.collapseCounter == 0) game.PlaySE(kSounds[state]);
+  const int o = end.collapseCounter;
+  const int n = ++end.collapseCounter;
+  if (o > kLengths[state]) {
+    end.collapseState = -1;
+    player.viewShiftX = player.viewShiftY = 0;
+    if (state == 0) Post(game, SJ("揺れは収まった。"));
+    if (state == 1) Post(game, SJ("このフロアは　もう長くは持ちそうにない。"));
+    if (state == 2) runevents::PushFloorCollapse(ConsequenceQueueOf(game));
+    return;
+  }
+  int h = 0, v = 0;
+  if (state == 0) {
+    h = n >= 30 && n < 90 ? kShort[(n / 3) % 4] : kShort[(n / 4) % 4];
+  } else if (state == 1) {
+    if (n < 30) h = kShort[(n / 3) % 4];
+    else if (n < 60) h = kShort[(n / 2) % 4];
+    else if (n < 120) h = kWide[n % 8];
+    else if (n < 180) h = kShort[(n / 2) % 4];
+    else h = kShort[(n / 4) % 4];
+  } else {
+    if (n < 30) h = kShort[(n / 3) % 4];
+    else if (n < 90) h = kShort[(n / 2) % 4];
+    else h = kHeavy[(2 * n) % 13];
+    v = n % 32 < 4 ? kShort[n % 32] : 0;
+  }
+  player.viewShiftX = h;
+  player.viewShiftY = v;
+  if (state != 2) return;
+
+  const bool ice = MapOf(game).iceFloor != 0;
+  if (n > 30 && n < 300 &&
+      std::find(std::begin(kRockFrames), std::end(kRockFrames), (n - 30) % 60) != std::end(kRockFrames)) {
+    const int x = player.x - 5 + static_cast<int>(game.rand.Get(11));
+    const int y = player.y - 4 + static_cast<int>(game.rand.Get(9));
+    SEffectObject rock;
+    effects::Start(rock, game, ice ? 20 : (x % 2 == 0 ? 18 : 22), x, y);
+    game.effectList2.push_back(rock);
+    end.landings.push_back({{x, y}, 40});
+  }
+  for (auto& landing : end.landings) --landing.second;
+  for (auto it = end.landings.begin(); it != end.landings.end(); ++it) {
+    if (it->second > 0) continue;
+    const SPoint p = it->first;
+    end.landings.erase(it);
+    const int piece = ice && p.y % 2 == 0 ? 20 : (p.x % 2 == 0 ? 18 : 22);
+    for (int angle : {24, 66, 148, 222}) {
+      SEffectObject fragment;
+      effects::StartFragment(fragment, game, piece, angle, false, p.x, p.y);
+      game.effectList2.push_back(fragment);
+    }
+    game.PlaySE(piece == 18 ? 47 : piece == 20 ? 18 : 48);
+    break;
+  }
+}
