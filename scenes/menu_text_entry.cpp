@@ -10,6 +10,7 @@
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
 #include "shell/error_log.h"
+#include "shell/file.h"
 #include "shell/global_config.h"
 #include "shell/graphic_config.h"
 #include "shell/key_thread.h"
@@ -43,12 +44,9 @@ std::string StripBlanks(const std::string& text) {
   return out;
 }
 
-bool FileExists(const std::string& windowsPath) {
-  std::string p = windowsPath;
-  for (char& c : p)
-    if (c == '\\') c = '/';
+bool FileExists(const std::string& name) {
   std::error_code ec;
-  return std::filesystem::exists(p, ec);
+  return std::filesystem::exists(ToNativePath(name), ec);
 }
 
 // "save\0003<name>.main" → the same path ending in ".head".

@@ -26,9 +26,27 @@ using OrlendGameBase::CSceneControl;
 
 namespace {
 
+// Saving writes the slot's two files under the base folder unless told to fail.
+class CFileRecords : public gamefake::FakeRecords {
+ public:
+  bool fail = false;
+  int Save(SGameResource& g) override {
+    gamefake::FakeRecords::Save(g);
+    if (fail) return 1;
+    char stem[16];
+    std::snprintf(stem, sizeof stem, "save\\%04d", g.saveSlot);
+    for (const char* ext : {".main", ".head"}) {
+      const std::string bytes = "saved";
+      WriteFileAtomic(std::string(stem) + g.playerName + ext, bytes.data(), bytes.size());
+    }
+    return 0;
+  }
+};
+
 class CMenuTestFactory : public gamefake::FakeFactory {
  public:
   std::unique_ptr<IMessageWindow> CreateMessageWindow() override { return std::make_unique<CMessageWindow>(); }
+  std::unique_ptr<IGameRecords> CreateRecords() override { return std::make_unique<CFileRecords>(); }
 };
 
 class CTableHost : public ISceneHost {
@@ -212,6 +230,40 @@ TEST_F(SceneMenuTitleTest, DeletingAskCleansTheFilesAndTheRunFolder) {
   EXPECT_TRUE(fs::exists(dir.path() / "save" / "0004Eve.head"));
   Press(*menu, 0x1);
   EXPECT_EQ(menu->GetState(), 0);
+}
+
+TEST_F(SceneMenuTitleTest, RenamingDeletesTheOldFilesOnlyWhenTheNewOnesAreWritten) {
+  Touch("save/0002Ann.main");
+  Touch("save/0002Ann.head");
+  host.headers = {{2, ""}};
+  auto input = std::make_shared<CScriptedTextInput>();
+  SetTextInput(input);
+  auto& records = static_cast<CFileRecords&>(*game.records);
+
+  auto rename = [&](const std::string& name) {
+    auto menu = OpenTitleMenu();
+    SelectWindowOf(game).SetCursor(1);  // データの名前を変える
+    Press(*menu, 0x1);
+    EXPECT_EQ(menu->GetState(), 153);
+    Press(*menu, 0x1);
+    EXPECT_EQ(menu->GetState(), 154);
+    input->Push(name);
+    Press(*menu, CSceneMenu::kRight);  // 直接入力
+    Press(*menu, 0x1);
+    return menu->GetState();
+  };
+  records.fail = true;
+  EXPECT_EQ(rename("Bea"), 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Ann.main")) << "nothing is lost when the save fails";
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Ann.head"));
+
+  records.fail = false;
+  EXPECT_EQ(rename("Bea"), 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Bea.main"));
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Bea.head"));
+  EXPECT_FALSE(fs::exists(dir.path() / "save" / "0002Ann.main"));
+  EXPECT_FALSE(fs::exists(dir.path() / "save" / "0002Ann.head"));
+  EXPECT_EQ(game.saveSlot, -1) << "the game state is reset afterwards";
 }
 
 }  // namespace
