@@ -201,6 +201,7 @@ void CSceneTitle::OnDraw(SceneSurface* surface) {
   BltFastByIndex(*surface, kTitleImage, 0, 0);
   if (setupActive_) {
     MessageWindowOf(game_).Draw(*surface);
-    if (setupStep_ == 2 || setupStep_ == 3) BltFastByIndex(*surface, kPadImage, 0, 0);
+    // Colour-keyed: the pad picture need not cover the whole screen.
+    if (setupStep_ == 2 || setupStep_ == 3) BltByIndex(*surface, kPadImage, 0, 0);
   }
 }

@@ -92,12 +92,13 @@ TEST_F(TitleDriverTest, FreshInstallRunsTheWalkthroughOnceThenMakesNewSaveDataTy
   };
   presses.insert(presses.end(), make.begin(), make.end());
   dir.Write("input.txt", Script(presses));
+  const fs::path walkthrough = Shot("title_walkthrough.png");
   const fs::path menu = Shot("title_menu_new_data.png");
   const fs::path grid = Shot("title_kana_grid.png");
   const fs::path list = Shot("title_save_list.png");
   const testsupport::SDriverRun run =
       testsupport::RunDriver(Game() + " --frames 1400 --double on --input '" + (dir.path() / "input.txt").string() +
-                             "' --shot 890:'" + menu.string() + "' --shot 1100:'" + grid.string() + "' --shot 1400:'" +
+                             "' --shot 120:'" + walkthrough.string() + "' --shot 890:'" + menu.string() + "' --shot 1100:'" + grid.string() + "' --shot 1400:'" +
                              list.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(Line(run.out, "scene"), "5") << "the menu scene is open over the title";
@@ -114,7 +115,7 @@ TEST_F(TitleDriverTest, FreshInstallRunsTheWalkthroughOnceThenMakesNewSaveDataTy
   const std::string name = sjis::ToUtf8(SJ("あい"));
   EXPECT_TRUE(fs::exists(dir.path() / "save" / ("0000" + name + ".main")));
   EXPECT_TRUE(fs::exists(dir.path() / "save" / ("0000" + name + ".head")));
-  for (const fs::path& p : {menu, grid, list}) EXPECT_TRUE(fs::exists(p)) << p;
+  for (const fs::path& p : {walkthrough, menu, grid, list}) EXPECT_TRUE(fs::exists(p)) << p;
 
   // A second start: no walkthrough, the title menu (now with the four save-data items)
   // opens after the fade-in, and its "データを削除する" list shows the slot.
