@@ -6,7 +6,7 @@
 #include <map>
 #include <memory>
 
-#include "game/fake_game_services.h"
+#include "scenes/scene_fakes.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -26,51 +26,9 @@ using OrlendGameBase::CSceneControl;
 
 namespace {
 
-// Saving writes the slot's two files under the base folder unless told to fail.
-class CFileRecords : public gamefake::FakeRecords {
- public:
-  bool fail = false;
-  int Save(SGameResource& g) override {
-    gamefake::FakeRecords::Save(g);
-    if (fail) return 1;
-    char stem[16];
-    std::snprintf(stem, sizeof stem, "save\\%04d", g.saveSlot);
-    for (const char* ext : {".main", ".head"}) {
-      const std::string bytes = "saved";
-      WriteFileAtomic(std::string(stem) + g.playerName + ext, bytes.data(), bytes.size());
-    }
-    return 0;
-  }
-};
-
-class CMenuTestFactory : public gamefake::FakeFactory {
- public:
-  std::unique_ptr<IMessageWindow> CreateMessageWindow() override { return std::make_unique<CMessageWindow>(); }
-  std::unique_ptr<IGameRecords> CreateRecords() override { return std::make_unique<CFileRecords>(); }
-};
-
-class CTableHost : public ISceneHost {
- public:
-  // Slot → the dungeon of its run (empty: none).
-  std::map<int, std::string> headers;
-  int LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool edit) override {
-    game.saveSlot = slot;
-    game.playerName = name;
-    const auto it = headers.find(slot);
-    if (it == headers.end()) return 1;
-    game.dungeonName = it->second;
-    return 0;
-  }
-  int LoadSave(SGameResource& game) override { return headers.count(game.saveSlot) ? 0 : 1; }
-  std::string GetSaveBodyPath(const SGameResource& game) const override {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d", game.saveSlot);
-    return "save\\" + std::string(buf) + game.playerName + ".main";
-  }
-  bool IsSceneAvailable(int id) const override { return id == 2 || id == 5; }
-  void OpenKeySettings() override {}
-  bool IsKeySettingsOpen() const override { return false; }
-};
+using scenefake::CFileRecords;
+using scenefake::CSceneTestFactory;
+using scenefake::CTableHost;
 
 class SceneMenuTitleTest : public ::testing::Test {
  protected:
@@ -105,7 +63,7 @@ class SceneMenuTitleTest : public ::testing::Test {
   const std::vector<SWindowItem>& TopItems() { return SelectWindowOf(game).Windows().back().items; }
 
   testsupport::TempDir dir;
-  CMenuTestFactory factory;
+  CSceneTestFactory factory;
   SGameResource game{factory};
   CTableHost host;
   CSceneControl control;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "game/fake_game_services.h"
+#include "scenes/scene_fakes.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "platform/message_box.h"
@@ -23,27 +23,8 @@ using OrlendGameBase::CSceneControl;
 
 namespace {
 
-class CTitleTestFactory : public gamefake::FakeFactory {
- public:
-  std::unique_ptr<IMessageWindow> CreateMessageWindow() override { return std::make_unique<CMessageWindow>(); }
-};
-
-class CLoadHost : public ISceneHost {
- public:
-  int loadResult = 0;
-  int loads = 0;
-  std::string dungeon;
-  int LoadSaveHeader(SGameResource&, int, const std::string&, bool) override { return 0; }
-  int LoadSave(SGameResource& game) override {
-    ++loads;
-    game.dungeonName = dungeon;
-    return loadResult;
-  }
-  std::string GetSaveBodyPath(const SGameResource&) const override { return {}; }
-  bool IsSceneAvailable(int id) const override { return id == 2 || id == 5; }
-  void OpenKeySettings() override {}
-  bool IsKeySettingsOpen() const override { return false; }
-};
+using scenefake::CSceneTestFactory;
+using scenefake::CTableHost;
 
 class SceneTitleTest : public ::testing::Test {
  protected:
@@ -61,9 +42,9 @@ class SceneTitleTest : public ::testing::Test {
   void Frame(CSceneTitle& title, uint32_t mask = 0) { title.OnMove(&mask); }
 
   testsupport::TempDir dir;
-  CTitleTestFactory factory;
+  CSceneTestFactory factory;
   SGameResource game{factory};
-  CLoadHost host;
+  CTableHost host;
   CSceneControl control;
   std::shared_ptr<platform::CHeadlessMessageBox> boxes;
 };
@@ -85,6 +66,7 @@ TEST_F(SceneTitleTest, FadeInThenTheTitleMenuIsCalledAndAnyButtonCutsTheFadeShor
 }
 
 TEST_F(SceneTitleTest, ChosenSaveDataFadesOutLoadsAndComesBackWhileItsSceneIsMissing) {
+  host.headers[7] = "";
   CSceneTitle title(&control, game, host);
   Frame(title, 0x1);
   game.saveSlot = 7;
