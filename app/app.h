@@ -98,6 +98,8 @@ class CApp : public IAppServices {
   std::shared_ptr<CKeyThread> GetKeyThread() const { return keyThread_; }
   IAppGameHooks& GetGameHooks() { return *hooks_; }
   bool WasCentred() const { return centred_; }
+  // Run by the headless driver or a test: no one is at the window to answer a dialog.
+  bool IsHeadless() const { return devices_.headless; }
   uint32_t GetLastInputMask() const { return lastMask_; }
 
   // Menu bar, settings dialogs and tool windows (null before Setup).

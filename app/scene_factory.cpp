@@ -1,24 +1,89 @@
 #include "app/scene_factory.h"
 
-#include "app/scene_title_placeholder.h"
+#include "app/app.h"
+#include "app/dialogs/main_menu.h"
+#include "app/game_hooks_impl.h"
+#include "app/menu_commands.h"
+#include "game/game_resource.h"
+#include "records/game_records.h"
+#include "records/game_service_factory.h"
+#include "scenes/scene_host.h"
+#include "scenes/scene_menu.h"
+#include "scenes/scene_title.h"
 #include "shell/image_list.h"
 #include "shell/se_player.h"
 
 using namespace OrlendGameBase;
 
+namespace {
+
+// The scenes' way to the save files and to the application's dialogs.
+class CAppSceneHost : public ISceneHost {
+ public:
+  int LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool edit) override {
+    return CGameRecords::LoadSaveHeader(game, slot, name, edit);
+  }
+  int LoadSave(SGameResource& game) override { return CGameRecords::LoadSave(game); }
+  std::string GetSaveBodyPath(const SGameResource& game) const override {
+    return CGameRecords::GetSaveBodyPath(game);
+  }
+  bool IsSceneAvailable(int id) const override { return IsSceneBuilt(id); }
+  void OpenKeySettings() override {
+    // A headless run has no one to close the dialog.
+    CApp* app = GetApp();
+    if (!app || app->IsHeadless() || !app->GetMenuCommands()) return;
+    app->GetMenuCommands()->OnCommand(kCmdInputSettings);
+  }
+  bool IsKeySettingsOpen() const override {
+    CApp* app = GetApp();
+    return app && app->GetMenuCommands() && app->GetMenuCommands()->IsDialogOpen();
+  }
+};
+
+}  // namespace
+
+bool IsSceneBuilt(int id) { return id == kSceneLogo || id == kSceneTitle || id == kSceneMenu; }
+
+CSceneFactory::CSceneFactory() : host_(std::make_unique<CAppSceneHost>()) {}
+CSceneFactory::~CSceneFactory() {
+  // The game state goes before the factory it was built on.
+  ownGame_.reset();
+}
+
+SGameResource* CSceneFactory::FindGame() {
+  if (game_) return game_;
+  CApp* app = GetApp();
+  if (!app) return nullptr;
+  auto* hooks = dynamic_cast<CGameHooks*>(&app->GetGameHooks());
+  if (hooks && hooks->GetGame()) return hooks->GetGame();
+  // A frame loop on stub hooks has no game state of its own: the title gets one that
+  // holds no tables, enough for its picture, its walkthrough and its menu.
+  if (!ownGame_) {
+    ownFactory_ = std::make_unique<CGameServiceFactory>();
+    ownGame_ = std::make_unique<SGameResource>(*ownFactory_);
+  }
+  return ownGame_.get();
+}
+
 std::shared_ptr<IScene> CSceneFactory::CreateScene(int id, CSceneControl* control) {
   CImageList::GetInstance().ReleaseAll();
   // The menu is called over a running scene and keeps its sounds.
   if (id != kSceneMenu) CSEPlayer::GetInstance().Reload(true);
+  SGameResource* game = FindGame();
   switch (id) {
     case kSceneLogo:
       return std::make_shared<CSceneLogo>(control);
     case kSceneTitle:
-      return std::make_shared<CSceneTitlePlaceholder>(control);
+      if (game) return std::make_shared<CSceneTitle>(control, *game, *host_);
+      break;
+    case kSceneMenu:
+      if (game) return std::make_shared<CSceneMenu>(control, *game, *host_);
+      break;
     default:
-      // The dungeon, camp, menu and ranking scenes are not built yet.
-      return std::make_shared<CSceneNull>(control);
+      break;
   }
+  // Not built yet, or no game state to work on.
+  return std::make_shared<CSceneNull>(control);
 }
 
 CSceneLogo::CSceneLogo(CSceneControl* control) : IScene(control) {

@@ -15,7 +15,6 @@
 #include "platform/text_plane.h"
 #include "app/game_main.h"
 #include "app/scene_factory.h"
-#include "app/scene_title_placeholder.h"
 #include "shell/check_value.h"
 #include "shell/image_loader.h"
 #include "shell/key_thread.h"
@@ -69,13 +68,8 @@ TEST(CAppTest, TitleIsDrawnFromThePackWhenThePlainFolderIsMissing) {
   const platform::CPlane& back = app->GetBackSurface();
   ASSERT_EQ(back.Width(), 640);
   ASSERT_EQ(back.Height(), 480);
+  // The first-run walkthrough waits for a key in the message window below these rows.
   ExpectTopRowsShow(back, reference, 300);
-
-  // The title screen started with its sound.
-  int played = 0;
-  for (const auto& e : game.sound->Events())
-    if (e.kind == platform::CRecordingSoundBackend::EKind::kPlayEffect) ++played;
-  EXPECT_EQ(played, 1);
   EXPECT_EQ(app->GetFrameCounter(), 600);
 }
 
@@ -89,7 +83,7 @@ TEST(CAppTest, NormalSizeDrawsTheNormalPictureAtLogicalCoordinates) {
   ASSERT_EQ(stored.Save(), 0);
 
   auto app = game.Start();
-  ASSERT_TRUE(game.Run(*app, 3));
+  ASSERT_TRUE(game.Run(*app, 40));  // past the fade-in
   const platform::CPlane& back = app->GetBackSurface();
   ASSERT_EQ(back.Width(), 320);
   ExpectTopRowsShow(back, Decode("data\\image\\main\\title.bmp"), 150);
@@ -197,14 +191,12 @@ TEST(CAppTest, FontMetricsAreMeasuredAtStartUpAfterASizeChangeAndAfterAFontChang
   EXPECT_EQ(saved.fixedFont, SJ("ＭＳ 明朝"));
 }
 
-TEST(CAppTest, EscapeOnTheTitleQuitsAndOnlyTheDrawingSettingsAreSaved) {
+TEST(CAppTest, ClosingOnTheTitleQuitsAndOnlyTheDrawingSettingsAreSaved) {
   CHeadlessGame game;
   auto app = game.Start();
   ASSERT_TRUE(game.Run(*app, 5));
-  game.input->SetKey(scan::kEscape, true);
-  ASSERT_TRUE(app->Frame()) << "the title asks to exit";
-  ASSERT_TRUE(app->Frame()) << "the exit is carried out at the next move step";
-  EXPECT_FALSE(app->Frame()) << "and the loop sees it at the start of the frame after";
+  app->RequestClose();
+  EXPECT_FALSE(app->Frame()) << "the loop sees the request at the start of the next frame";
   app->Shutdown();
   EXPECT_TRUE(ValidSettingsFile(game, "save/graphic.cfg"));
   EXPECT_FALSE(game.Exists("save/main.cfg")) << "no run stored a resume stamp";
@@ -362,16 +354,6 @@ TEST(CAppTest, FirstStartOnASmallScreenChoosesNormalSize) {
   EXPECT_TRUE(app.WasCentred());
   EXPECT_FALSE(GetGraphicConfig().doubleSize);
   EXPECT_EQ(GetGraphicConfig().windowWidth, 320);
-}
-
-TEST(CAppTest, ReplayNameFromTheCommandLineReachesTheTitleWithoutQuotes) {
-  CHeadlessGame game;
-  ASSERT_EQ(ParseCommandLine({"\"replay/run 1.rpl\""}), EStartCommand::kPlay);
-  auto app = game.Start();
-  ASSERT_TRUE(game.Run(*app, 1));
-  auto* title = dynamic_cast<CSceneTitlePlaceholder*>(app->GetSceneControl()->GetCurrentScene());
-  ASSERT_NE(title, nullptr);
-  EXPECT_EQ(title->GetReplayPath(), "replay/run 1.rpl");
 }
 
 TEST(CSceneFactoryTest, MenuKeepsSoundEffectsEveryOtherSceneStopsThem) {

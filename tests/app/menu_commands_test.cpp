@@ -199,7 +199,7 @@ TEST(CMenuCommandsTest, ToolWindowsOpenFromKeysAndMenuAndFollowTheGame) {
 
   ASSERT_TRUE(game.Press(app, scan::kF4));
   ASSERT_NE(menu.GetKeyWindow(), nullptr);
-  EXPECT_TRUE(menu.GetKeyWindow()->View().Lines().empty()) << "the title's page is -1";
+  EXPECT_EQ(app.GetKeyHelpPage(), 30) << "the title's page";
   app.SetKeyHelpPage(3);
   ASSERT_TRUE(game.Run(app, 1));
   EXPECT_EQ(menu.GetKeyWindow()->View().Lines().size(), 4u);

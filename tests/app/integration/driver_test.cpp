@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "app/game_main.h"
 #include "shell/file.h"
+#include "shell/global_config.h"
 #include "shell/pack_writer.h"
 #include "support/driver_run.h"
 
@@ -60,7 +61,6 @@ TEST_F(VelmiraDriverTest, SixHundredFramesOfTheTitleWithScreenshotsAtBothSizes) 
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(Line(run.out, "frames"), "600");
   EXPECT_EQ(Line(run.out, "scene"), "2");
-  EXPECT_EQ(Line(run.out, "sound"), "data\\se\\cursor.wav");
   int w = 0, h = 0;
   ASSERT_TRUE(PngSize(shot, w, h));
   EXPECT_EQ(w, 640);
@@ -170,13 +170,23 @@ TEST_F(VelmiraDriverTest, TextInputIsAScriptedForm) {
   EXPECT_EQ(Line(two.out, "text-input"), "0 2");
 }
 
-TEST_F(VelmiraDriverTest, EscapeEndsTheGameBeforeTheFramesRunOut) {
-  dir.Write("input.txt", "3 key 1 1\n");
-  const SRun run = RunDriver(Game() + " --frames 100 --input '" + (dir.path() / "input.txt").string() + "'");
+TEST_F(VelmiraDriverTest, QuittingFromTheTitleMenuEndsTheGameBeforeTheFramesRunOut) {
+  // The walkthrough is done, so the title menu opens after the fade-in; without save data
+  // "アプリケーションを終了する" is its fifth item.
+  SGlobalConfig config;
+  config.setupDone = true;
+  SetBaseFolder(dir.path().string() + "/");
+  fs::create_directories(dir.path() / "save");
+  config.FilePath = "save\\main.cfg";
+  ASSERT_EQ(config.Save(), 0);
+  std::string script;
+  for (int f : {40, 50, 60, 70}) script += std::to_string(f) + " key 208 1\n" + std::to_string(f + 3) + " key 208 0\n";
+  script += "80 key 44 1\n83 key 44 0\n";
+  dir.Write("input.txt", script);
+  const SRun run = RunDriver(Game() + " --frames 300 --input '" + (dir.path() / "input.txt").string() + "'");
   ASSERT_EQ(run.code, 0);
-  EXPECT_EQ(Line(run.out, "frames"), "5");
+  EXPECT_EQ(Line(run.out, "frames"), "82") << "the exit is carried out at the move step after the choice";
   EXPECT_TRUE(fs::exists(dir.path() / "save" / "graphic.cfg"));
-  EXPECT_FALSE(fs::exists(dir.path() / "save" / "main.cfg"));
 }
 
 TEST_F(VelmiraDriverTest, ASecondProgramOnTheSameFolderEndsAtOnceWithCodeZero) {

@@ -1,0 +1,214 @@
+// The kana text entry of the menu scene: the grid, the text line above it, the keys and
+// what the finished text does in each state (player names of new and renamed save data).
+#include <filesystem>
+
+#include "game/game_resource.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "platform/sjis.h"
+#include "scenes/player_name.h"
+#include "scenes/scene_host.h"
+#include "scenes/scene_menu.h"
+#include "shell/error_log.h"
+#include "shell/file.h"
+#include "shell/global_config.h"
+#include "shell/graphic_config.h"
+#include "shell/key_thread.h"
+#include "shell/scene_control.h"
+#include "shell/settings_file.h"
+#include "shell/text_input.h"
+
+using namespace OrlendGameBase;
+
+namespace {
+
+constexpr int kSystemSheet = 11010;
+constexpr const char* kSettingsPath = "save\\main.cfg";
+
+bool IsPasswordState(int state) { return state == 114; }
+
+std::string StripBlanks(const std::string& text) {
+  std::string out;
+  const std::string& wide = SJ("　");
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == ' ') {
+      ++i;
+    } else if (text.compare(i, 2, wide) == 0) {
+      i += 2;
+    } else {
+      const size_t n = sjis::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
+bool FileExists(const std::string& name) {
+  std::error_code ec;
+  return std::filesystem::exists(ToNativePath(name), ec);
+}
+
+// "save\0003<name>.main" → the same path ending in ".head".
+std::string HeaderPathOf(const std::string& body) {
+  return body.size() > 5 ? body.substr(0, body.size() - 5) + ".head" : std::string();
+}
+
+}  // namespace
+
+void CSceneMenu::OpenTextEntry() {
+  const bool password = IsPasswordState(state_);
+  entry_.Reset(password ? 9 : 8, password);
+  SelectWindowOf(game_).CreateKanaGrid(8, 64, true, entry_.page, state_ == 6);
+  DrawEntryText(false);
+  if (auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr) keys->SetRepeat(4, 24);
+}
+
+void CSceneMenu::RedrawEntryGrid(bool closeFirst) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (closeFirst) select.CloseTopLevel(false, nullptr);
+  select.CreateKanaGrid(8, 64, true, entry_.page, state_ == 6);
+  DrawEntryText(false);
+}
+
+void CSceneMenu::DrawEntryText(bool closeFirst) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (closeFirst) select.CloseTopWindow(false, nullptr);
+  std::string text = entry_.Compose();
+  if (text.empty()) text = " ";
+  const int w = (IsPasswordState(state_) ? entry_.maxLength + 1 : entry_.maxLength) * 16;
+  // Typed names are shown as they are: colour codes would only read markup from them.
+  select.CreateWindow((320 - w) / 2, 40, false, text, w, -1, -1, false);
+  select.SetTopWindowFont(false);
+  RedrawWindows();
+}
+
+void CSceneMenu::DrawEntryCursor(SceneSurface& surface) {
+  // The pitch of one full-width character at the 320x240 scale, from the font's sample
+  // width (kept at the double scale); products are taken before halving.
+  const int twoC = GetGraphicConfig().charWidth > 0 ? GetGraphicConfig().charWidth : 28;
+  const int pos = entry_.position;
+  const int x = IsPasswordState(state_) ? 88 + (pos * twoC) / 2 + 7 * (pos / 3) : 102 + (pos * twoC) / 2;
+  const platform::Rect underline{128, 45, 140, 48};
+  BltByIndex(surface, kSystemSheet, x, 61, &underline);
+  int f = 0;
+  if (entry_.row > 0) {
+    f = 2 * entry_.column;
+  } else {
+    static constexpr int kCommandColumns[5] = {0, 3, 8, 13, 16};
+    f = kCommandColumns[entry_.column < 0 || entry_.column > 4 ? 0 : entry_.column];
+    if (entry_.column == 2 && state_ != 6) f = 10;
+  }
+  const int y = 72 + 16 * entry_.row + entry_.row / 2 + (entry_.row == 1 ? 2 : 0);
+  SelectWindowOf(game_).DrawPointer(surface, 20 + (f * twoC) / 2, y, nullptr);
+}
+
+bool CSceneMenu::OnTextEntryState(uint32_t mask) {
+  if (mask & kConfirm) {
+    PlaySE(2);
+    switch (entry_.Press()) {
+      case CTextEntry::kPressPage:
+        RedrawEntryGrid(true);
+        break;
+      case CTextEntry::kPressDirect: {
+        std::string text;
+        const int limit = IsPasswordState(state_) ? entry_.maxLength + 2 : entry_.maxLength;
+        if (RunTextInput(limit, text) && !text.empty()) {
+          if (IsPasswordState(state_)) text = StripBlanks(text);
+          FinishTextEntry(text);
+        }
+        // Both cancel buttons wait for their release after the dialog.
+        guards_[1] = guards_[3] = true;
+        break;
+      }
+      case CTextEntry::kPressDone:
+        FinishTextEntry(entry_.Compose());
+        break;
+      default:
+        DrawEntryText(true);
+        break;
+    }
+    return true;
+  }
+  if (mask & 0x20) {
+    PlaySE(2);
+    entry_.ToggleVoicing(-1);
+    DrawEntryText(true);
+    return true;
+  }
+  if (mask & 0x80) {
+    PlaySE(2);
+    entry_.row = 0;
+    entry_.column = CTextEntry::kDone;
+    return true;
+  }
+  if (mask & 0x40) {
+    PlaySE(2);
+    entry_.page = (entry_.page + 1) % 3;
+    RedrawEntryGrid(true);
+    return true;
+  }
+  if (mask & kCancel) {
+    PlaySE(3);
+    if (entry_.position != 0) {
+      entry_.Erase();
+    } else {
+      CloseTopLevel();
+      PopState();
+      return true;
+    }
+    DrawEntryText(true);
+    return true;
+  }
+  const int column = entry_.column, row = entry_.row;
+  if (mask & kUp) entry_.MoveDown(true);
+  if (mask & kDown) entry_.MoveDown(false);
+  if (mask & kLeft) entry_.MoveAcross(true);
+  if (mask & kRight) entry_.MoveAcross(false);
+  if (entry_.column != column || entry_.row != row) PlaySE(1);
+  return false;
+}
+
+void CSceneMenu::FinishTextEntry(const std::string& text) {
+  if ((state_ == 162 || state_ == 154) && !IsValidPlayerName(text)) {
+    // The name becomes part of the save files' names: refused, and the entry stays.
+    ShowErrorBox(SJ("その名前は使えません。"));
+    return;
+  }
+  if (state_ == 162) {
+    SGlobalConfig& global = GetGlobalConfig();
+    if (global.FilePath.empty()) global.FilePath = kSettingsPath;
+    game_.saveSlot = global.nextRunNumber;
+    ++global.nextRunNumber;
+    global.Save();
+    game_.playerName = text;
+    game_.flag.mode = static_cast<uint32_t>(chosenDifficulty_);
+    game_.Save();
+    PushState(0);
+    return;
+  }
+  if (state_ == 154) {
+    if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
+      ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
+      return;
+    }
+    if (text != game_.playerName) {
+      if (host_.LoadSave(game_) != 0) {
+        ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
+        return;
+      }
+      const std::string oldBody = host_.GetSaveBodyPath(game_);
+      game_.playerName = text;
+      const std::string newBody = host_.GetSaveBodyPath(game_);
+      // The old files go only when the new body and header stand.
+      if (game_.Save() == 0 && !newBody.empty() && FileExists(newBody) && FileExists(HeaderPathOf(newBody)))
+        DeleteSaveFiles(oldBody);
+    }
+    game_.InitNewGame();
+    PushState(0);
+    return;
+  }
+  // Item names, memos and passwords belong to menus not built here: the entry closes.
+  CloseTopLevel();
+  PopState();
+}

@@ -1,0 +1,410 @@
+// The title menu of the menu scene (MenuKind -2): continuing, renaming and deleting save
+// data, new save data with a difficulty and a name, and ending the application. Entries
+// that lead to scenes the game does not have yet are shown greyed and cannot be chosen.
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <system_error>
+
+#include "game/game_resource.h"
+#include "game/message_texts.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "platform/sjis.h"
+#include "scenes/player_name.h"
+#include "scenes/scene_host.h"
+#include "scenes/scene_menu.h"
+#include "shell/error_log.h"
+#include "shell/file.h"
+#include "shell/global_config.h"
+#include "shell/scene_control.h"
+#include "shell/settings_file.h"
+
+using namespace OrlendGameBase;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Title menu items, in their order with save data present (without, the first four are
+// not shown and the items count from 4).
+enum ETitleItem {
+  kContinue = 0,
+  kRename = 1,
+  kCopy = 2,
+  kDelete = 3,
+  kNewData = 4,
+  kReplay = 5,
+  kRanking = 6,
+  kEditDungeon = 7,
+  kQuit = 8,
+};
+
+const char* HeadingOf(int state) {
+  switch (state) {
+    case 150: return "ロードするデータを選んでください";
+    case 153: return "名前を変更するデータを選んでください";
+    case 155: return "コピーするデータを選んでください";
+    case 157: return "削除するデータを選んでください";
+    case 164: return "リプレイを再生するデータを選んでください";
+    case 166: return "リプレイを作成するデータを選んでください";
+    default: return "使用するデータを選んでください";
+  }
+}
+
+bool IsSaveListState(int state) {
+  return state == 150 || state == 153 || state == 155 || state == 157 || state == 164 || state == 166 ||
+         state == 171;
+}
+
+// The CP932 names of the regular files (or, with folders set, the folders) in a folder.
+std::vector<std::string> ListFolder(const std::string& folder, bool folders) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(ToNativePath(folder), ec), end; !ec && it != end; it.increment(ec)) {
+    const bool isFolder = it->is_directory(ec) && !it->is_symlink(ec);
+    const bool isFile = it->is_regular_file(ec) && !it->is_symlink(ec);
+    if (folders ? isFolder : isFile) names.push_back(sjis::FromUtf8(it->path().filename().string()));
+  }
+  return names;
+}
+
+bool IsDecimal(const std::string& s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ building
+
+void CSceneMenu::BuildTitleMenu() {
+  saveSlots_.clear();
+  std::set<int> slots;
+  for (const std::string& file : ListFolder("save", false)) {
+    const size_t dot = file.rfind('.');
+    if (dot == std::string::npos || file.substr(dot) != ".head") continue;
+    int slot = 0;
+    std::string name;
+    if (!ParseSaveFileName(file, slot, name)) continue;
+    saveSlots_[slot] = name;
+    slots.insert(slot);
+  }
+  DeleteOrphanRunFolders();
+  SGlobalConfig& global = GetGlobalConfig();
+  if (!saveSlots_.empty() && global.nextRunNumber < saveSlots_.rbegin()->first + 1)
+    global.nextRunNumber = saveSlots_.rbegin()->first + 1;
+
+  const bool camp = host_.IsSceneAvailable(kSceneCamp) && host_.IsSceneAvailable(kSceneGameMain);
+  const std::string grey = "#n";
+  std::string text;
+  if (!saveSlots_.empty()) {
+    text += (camp ? "" : grey) + SJ("冒険の続きから\n");
+    text += SJ("データの名前を変える\n");
+    text += grey + SJ("データをコピーする\n");
+    text += SJ("データを削除する\n");
+  }
+  text += SJ("新しくデータを作る\n");
+  text += grey + SJ("リプレイ\n");
+  text += (host_.IsSceneAvailable(kSceneRanking) ? "" : grey) + SJ("ランキング\n");
+  text += (camp ? "" : grey) + SJ("エディットダンジョンで遊ぶ\n");
+  text += SJ("アプリケーションを終了する\n");
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(16, 10, true, text, -1, -1, 0, true);
+  select.SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+void CSceneMenu::BuildSaveSlotList(bool refresh) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (!refresh) {
+    boxLine_ = boxPage_ = 0;
+    select.CreateWindow(24, 8, true, SJ(HeadingOf(state_)), 272, -1, -1, true);
+    int k = 0;
+    for (const auto& [slot, name] : saveSlots_) {
+      if (slot == GetGlobalConfig().lastRunNumber) {
+        boxPage_ = k / 3;
+        boxLine_ = k % 3;
+        break;
+      }
+      ++k;
+    }
+  } else {
+    select.CloseTopWindow(false, nullptr);
+  }
+  const int count = static_cast<int>(saveSlots_.size());
+  if (boxPage_ * 3 >= count) boxPage_ = 0;
+  std::string text;
+  int shown = 0, k = 0;
+  for (const auto& [slot, name] : saveSlots_) {
+    if (k++ < boxPage_ * 3) continue;
+    if (shown == 3) break;
+    if (host_.LoadSaveHeader(game_, slot, name, false) != 0) continue;
+    const bool running = !game_.dungeonName.empty();
+    if (state_ == 164 && !running) text += "#n";
+    char line[160];
+    std::snprintf(line, sizeof line, SJ("　No.%2d  %8s %4d回目").c_str(), slot, name.c_str(), game_.replayCounter);
+    text += line;
+    text += "\n";
+    if (running) {
+      text += "    " + game_.dungeonName + SJ("　") + ToFullWidthNumber(game_.floor) + SJ("階");
+      if (game_.subFloor > 0) text += SJ(" [Ｂ") + ToFullWidthNumber(game_.subFloor) + SJ("階") + "]";
+    } else {
+      text += SJ("　");
+    }
+    static const char* const kDifficulty[3] = {"  [ビギナー] ", "  [ノーマル] ", "  [エキスパート] "};
+    text += SJ(kDifficulty[game_.flag.mode < 3 ? game_.flag.mode : 1]);
+    text += " \n \n";
+    ++shown;
+  }
+  game_.InitNewGame();
+  if (shown == 0) {
+    PushState(0);
+    return;
+  }
+  if (boxLine_ >= shown) boxLine_ = shown - 1;
+  select.CreateThreeLineList(32, 36, false, text, 272, 9, boxLine_);
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowDifficultyMenu(bool refresh) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (!refresh) {
+    select.CreateWindow(-1, 82, true, SJ("ビギナー\nノーマル\nエキスパート"), -1, -1, 1, true);
+    select.SetTopWindowIndent(8);
+    boxLine_ = 1;
+  } else {
+    select.CloseTopWindow(false, nullptr);
+  }
+  static const char* const kDescriptions[3] = {
+      "この手のゲームを初めてプレイする方のために\nチュートリアルと若干の救済要素があります。\n"
+      "ダンジョンの内容はノーマルと同じです。\n",
+      "標準のモードです。\n遊び方をご存知の方にお勧めです。",
+      "とにかく難しいダンジョンが遊びたい\nという方のためのモードです。\n物語の流れはノーマルと同じです。"};
+  const int line = boxLine_ < 0 || boxLine_ > 2 ? 1 : boxLine_;
+  select.CreateWindow(8, 160, false, SJ(kDescriptions[line]), 300, 3, -1, true);
+  RedrawWindows();
+}
+
+void CSceneMenu::StartNameEntry() {
+  PushState(162);
+  OpenTextEntry();
+  PushState(161);
+  SelectWindowOf(game_).CreateWindow(-1, -1, true, SJ("ファイル名を入力してください"), -1, -1, -1, true);
+  RedrawWindows();
+}
+
+// ------------------------------------------------------------------ save files
+
+int CSceneMenu::SelectSaveSlot(int index) {
+  int k = 0;
+  for (const auto& [slot, name] : saveSlots_) {
+    if (k++ == index) {
+      game_.saveSlot = slot;
+      game_.playerName = name;
+      return 0;
+    }
+  }
+  return index == static_cast<int>(saveSlots_.size()) ? 2 : 1;
+}
+
+void CSceneMenu::DeleteSaveFiles(const std::string& bodyPath) {
+  if (bodyPath.size() <= 5) return;
+  const std::string stem = bodyPath.substr(0, bodyPath.size() - 5);
+  std::error_code ec;
+  for (const char* ext : {".main", ".head", ".cfg"}) fs::remove(ToNativePath(stem + ext), ec);
+}
+
+void CSceneMenu::DeleteRunFolder(int slot) {
+  char folder[32];
+  std::snprintf(folder, sizeof folder, "temp\\%04d", slot);
+  const std::string base = std::string(folder) + "\\";
+  std::error_code ec;
+  for (const std::string& file : ListFolder(folder, false)) fs::remove(ToNativePath(base + file), ec);
+  // The folder goes only when it is empty (a sub-folder is never entered).
+  fs::remove(ToNativePath(folder), ec);
+}
+
+int CSceneMenu::DeleteOrphanRunFolders() {
+  std::error_code ec;
+  if (!fs::is_directory(ToNativePath("temp"), ec)) return 1;
+  // Slots that still have a header or a body.
+  std::set<int> used;
+  for (const auto& entry : saveSlots_) used.insert(entry.first);
+  for (const std::string& file : ListFolder("save", false)) {
+    int slot = 0;
+    std::string name;
+    if (ParseSaveFileName(file, slot, name)) used.insert(slot);
+  }
+  for (const std::string& name : ListFolder("temp", true)) {
+    if (!IsDecimal(name) || name.size() > 9) continue;
+    if (used.count(std::atoi(name.c_str())) != 0) continue;
+    const std::string folder = "temp\\" + name;
+    for (const std::string& file : ListFolder(folder, false)) fs::remove(ToNativePath(folder + "\\" + file), ec);
+    fs::remove(ToNativePath(folder), ec);
+  }
+  return 0;
+}
+
+// ------------------------------------------------------------------ the handler
+
+void CSceneMenu::ShowNotice(const std::string& text, int state) {
+  SelectWindowOf(game_).CreateWindow(-1, -1, true, text, -1, -1, -1, true);
+  PushState(state);
+  RedrawWindows();
+}
+
+void CSceneMenu::LeaveList() {
+  if (IsSaveListState(state_)) game_.InitNewGame();
+  CloseTopLevel();
+  PopState();
+}
+
+bool CSceneMenu::TitleConfirm(int cursor) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  switch (state_) {
+    case 149: {
+      const int item = saveSlots_.empty() ? cursor + 4 : cursor;
+      switch (item) {
+        case kContinue: PushState(150); BuildSaveSlotList(false); break;
+        case kRename: PushState(153); BuildSaveSlotList(false); break;
+        case kDelete: PushState(157); BuildSaveSlotList(false); break;
+        case kNewData: PushState(160); ShowDifficultyMenu(false); break;
+        case kQuit: GetSceneControl()->ExitScene(); break;
+        default: break;  // greyed: not offered yet
+      }
+      return true;
+    }
+    case 150: {
+      boxLine_ = cursor;
+      if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0 ||
+          host_.LoadSaveHeader(game_, game_.saveSlot, game_.playerName, false) != 0) {
+        ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
+        return true;
+      }
+      if (!game_.dungeonName.empty() && game_.floor > 0) {
+        select.CreateWindow(-1, -1, true, SJ("ダンジョンの続きから\n冒険を諦めて拠点に戻る"), -1, -1, 0, true);
+        select.SetTopWindowIndent(8);
+        PushState(151);
+        RedrawWindows();
+        return true;
+      }
+      game_.dungeonName.clear();
+      PushState(0);
+      return true;
+    }
+    case 151:
+      if (cursor == 0) {
+        PushState(0);
+      } else {
+        select.CreateWindow(32, 64, true,
+                            SJ("拠点に戻ると倒された扱いとなり\n持ち物やお金はなくなりますが\nよろしいですか？"), -1, -1,
+                            -1, true);
+        select.CreateYesNo(32, 128, false, 0);
+        PushState(152);
+        RedrawWindows();
+      }
+      return true;
+    case 152:
+      if (cursor == 0) {
+        GetSceneControl()->GetFactory()->SetParam(1);
+        PushState(0);
+      } else {
+        CloseTopLevel();
+        PopState();
+      }
+      return true;
+    case 153:
+      boxLine_ = cursor;
+      PushState(154);
+      OpenTextEntry();
+      return true;
+    case 157: {
+      boxLine_ = cursor;
+      if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
+        ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
+        return true;
+      }
+      char question[128];
+      std::snprintf(question, sizeof question, "No.%d %s", game_.saveSlot, game_.playerName.c_str());
+      select.CreateWindow(64, 64, true, std::string(question) + SJ("を\n削除してもよろしいですか？"), -1, -1, -1,
+                          false);
+      select.CreateYesNo(64, 114, false, 0);
+      game_.InitNewGame();
+      PushState(158);
+      RedrawWindows();
+      return true;
+    }
+    case 158:
+      if (cursor == 0) {
+        if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
+          ShowErrorBox(SJ("ファイルが削除できませんでした。"));
+          return true;
+        }
+        DeleteRunFolder(game_.saveSlot);
+        DeleteSaveFiles(host_.GetSaveBodyPath(game_));
+        ShowNotice(SJ("ファイルを削除しました。"), 159);
+      } else {
+        CloseTopLevel();
+        PopState();
+      }
+      return true;
+    case 160:
+      chosenDifficulty_ = cursor;
+      StartNameEntry();
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool CSceneMenu::OnTitleMenuState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  // Notices closed by any button.
+  if (state_ == 156 || state_ == 159) {
+    if (!mask) return true;
+    game_.InitNewGame();
+    PushState(0);
+    return true;
+  }
+  if (state_ == 161) {
+    if (!mask) return true;
+    CloseTopWindow();
+    PopState();
+    return true;
+  }
+  if (state_ == 160 && select.GetCursor() != boxLine_ && select.GetCursor() >= 0) {
+    boxLine_ = select.GetCursor();
+    ShowDifficultyMenu(true);
+  }
+  if (IsSaveListState(state_) && (mask & (kLeft | kRight))) {
+    const int pages = (static_cast<int>(saveSlots_.size()) + 2) / 3;
+    const int page = (mask & kLeft) ? (boxPage_ + pages - 1) % pages : (boxPage_ + 1) % pages;
+    if (page != boxPage_) {
+      PlaySE(1);
+      boxPage_ = page;
+      boxLine_ = select.GetCursor() < 0 ? 0 : select.GetCursor();
+      BuildSaveSlotList(true);
+    }
+    return true;
+  }
+  if (mask & kConfirm) {
+    const int cursor = select.GetCursor();
+    const auto& windows = select.Windows();
+    if (cursor < 0 || !select.IsCursorItemSelectable()) return true;
+    // A yes/no question answers nothing until its cursor is placed.
+    if (!windows.empty() && windows.back().type == kWindowYesNo &&
+        cursor >= static_cast<int>(windows.back().items.size()))
+      return true;
+    PlaySE(2);
+    return TitleConfirm(cursor);
+  }
+  if (mask & kCancel) {
+    if (state_ == 149) return true;
+    PlaySE(3);
+    LeaveList();
+    return true;
+  }
+  return false;
+}

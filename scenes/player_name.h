@@ -1,0 +1,16 @@
+// The player's name becomes part of the save files' names ("save\0003<name>.main"), so it
+// is checked where it is entered, and the slot number and name are read back from a file
+// name by one strict rule.
+#pragma once
+
+#include <string>
+
+// True when the CP932 name can stand in a file name: not empty, no path separator or
+// character reserved in file names (\ / : * ? " < > |), no ".", no "#" (menu markup), no
+// control byte, no ASCII digit first, and no lead byte without its trail byte. Trail bytes
+// are never read as characters of their own.
+bool IsValidPlayerName(const std::string& name);
+
+// Reads "<four digits><name>.<anything>": true with the slot and the name when the file
+// name starts with exactly four ASCII digits followed by a valid player name.
+bool ParseSaveFileName(const std::string& fileName, int& slot, std::string& name);

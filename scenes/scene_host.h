@@ -1,0 +1,40 @@
+// What the scenes need of the folders above them (the save files of records/, the
+// application's dialogs, which scenes exist yet) and the answers that one scene leaves for
+// the scene that called it. The scene factory of the application implements it and hands
+// the same host to every scene it makes.
+#pragma once
+
+#include <string>
+
+struct SGameResource;
+
+// The answer of a menu to its caller: yes chosen; cancelled (set when a menu opens,
+// cleared when it answers); a numeric answer (-1 none).
+struct SMenuAnswer {
+  bool yes = false;
+  bool cancelled = true;
+  int value = -1;
+};
+
+class ISceneHost {
+ public:
+  virtual ~ISceneHost() = default;
+
+  // Sets slot, name and edit flag and reads the slot's header: 0 read, else failed.
+  virtual int LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool edit) = 0;
+  // Loads the slot's body into a reset run: 0 loaded, else failed.
+  virtual int LoadSave(SGameResource& game) = 0;
+  // "save\%04d<name>.main" of the game state's slot; empty when the name cannot be one.
+  virtual std::string GetSaveBodyPath(const SGameResource& game) const = 0;
+
+  // Whether the factory makes a working scene of the id (scenes not built yet are not
+  // offered by the menus).
+  virtual bool IsSceneAvailable(int id) const = 0;
+
+  // The input settings dialog of the application: opened, and whether it is still open
+  // (the walkthrough waits for it). Without a shown window nothing opens.
+  virtual void OpenKeySettings() = 0;
+  virtual bool IsKeySettingsOpen() const = 0;
+
+  SMenuAnswer answer;
+};

@@ -1,0 +1,207 @@
+#include "scenes/scene_title.h"
+
+#include "game/game_resource.h"
+#include "game/message_window.h"
+#include "platform/plane.h"
+#include "platform/sjis.h"
+#include "scenes/scene_host.h"
+#include "scenes/scene_menu.h"
+#include "shell/app_services.h"
+#include "shell/error_log.h"
+#include "shell/global_config.h"
+#include "shell/key_thread.h"
+#include "shell/music.h"
+#include "shell/scene_control.h"
+#include "shell/settings_file.h"
+
+using namespace OrlendGameBase;
+
+namespace {
+
+constexpr int kHelpPageTitle = 30;
+constexpr const char* kSettingsPath = "save\\main.cfg";
+
+void SaveGlobalConfig() {
+  SGlobalConfig& global = GetGlobalConfig();
+  if (global.FilePath.empty()) global.FilePath = kSettingsPath;
+  global.Save();
+}
+
+void SetHelpPage(int page) {
+  if (IAppServices* app = GetAppServices()) app->SetKeyHelpPage(page);
+}
+
+}  // namespace
+
+CSceneTitle::CSceneTitle(CSceneControl* control, SGameResource& game, ISceneHost& host)
+    : IScene(control), game_(game), host_(host) {
+  GetMusic().FadeOut(32);
+  if (IAppServices* app = GetAppServices()) app->SetPlayDataExport("", false);
+  if (!GetGlobalConfig().setupDone) {
+    MessageWindowOf(game_).SetLineCount(3);
+    setupActive_ = true;
+    script_.Load();
+    SetHelpPage(kHelpPageTitle);
+    return;
+  }
+  const std::string replay = TakeStartupCommand();
+  if (!replay.empty()) {
+    // Replays cannot be played yet: the file is refused as one that cannot be read.
+    ShowErrorBox(SJ("リプレイファイルが読み込めませんでした。\n正しいリプレイファイルをドロップすると再生します。"));
+  }
+  int param = 0;
+  const bool has = control && control->GetFactory() && control->GetFactory()->GetParam(param);
+  if (!has) {
+    game_.InitNewGame();
+  } else if (param == -1) {
+    fadeCounter_ = -1;
+  } else {
+    fadeCounter_ = -1;
+    const int slot = game_.saveSlot;
+    const std::string name = game_.playerName;
+    const bool edit = game_.editDungeon != 0;
+    game_.InitNewGame();
+    host_.LoadSaveHeader(game_, slot, name, edit);
+    resumeEditRun_ = true;
+  }
+}
+
+void CSceneTitle::OnMove(uint32_t* inputMask) {
+  const uint32_t mask = *inputMask;
+  if (fadeCounter_ > 0) {
+    fadeCounter_ = mask ? 0 : fadeCounter_ - 1;
+    return;
+  }
+  if (fadeCounter_ < 0) {
+    fadeCounter_ = mask ? 0 : fadeCounter_ + 1;
+    if (fadeCounter_ != 0) return;
+    StartGame();
+    return;
+  }
+  if (setupActive_) {
+    RunSetupStep(mask);
+    return;
+  }
+  GetSceneControl()->GetFactory()->SetParam(CSceneMenu::kMenuTitle);
+  GetSceneControl()->CallScene(kSceneMenu);
+}
+
+void CSceneTitle::StartGame() {
+  GetMusic().Reload();
+  const int mode = game_.playMode;
+  if (host_.LoadSave(game_) != 0) {
+    ShowErrorBox(SJ("セーブデータが読み込めませんでした。"));
+    game_.InitNewGame();
+    return;
+  }
+  game_.playMode = mode == SGameResource::kPlayModeReplay ? mode : SGameResource::kPlayModeResume;
+  GetGlobalConfig().lastRunNumber = game_.saveSlot;
+  SaveGlobalConfig();
+  int scene = kSceneCamp;
+  int param = 0;
+  bool withParam = false;
+  if (giveUpChosen_) {
+    scene = kSceneGameMain;
+    param = 3;
+    withParam = true;
+  } else if (!game_.dungeonName.empty()) {
+    scene = kSceneGameMain;
+    param = 1;
+    withParam = true;
+  }
+  if (!host_.IsSceneAvailable(scene)) {
+    // The save loads, but the scene it plays in is not there yet: back to the menu.
+    game_.InitNewGame();
+    game_.playMode = SGameResource::kPlayModeNormal;
+    giveUpChosen_ = false;
+    return;
+  }
+  if (withParam) GetSceneControl()->GetFactory()->SetParam(param);
+  GetSceneControl()->JumpScene(scene);
+}
+
+void CSceneTitle::PostStepTexts(int step) {
+  CMessageWindow& window = MessageWindowOf(game_);
+  for (const SWalkthroughText& t : script_.Step(step)) {
+    if (t.newPage) window.StartNewPage();
+    window.AddWrappedText(t.text, -1);
+  }
+}
+
+void CSceneTitle::RunSetupStep(uint32_t mask) {
+  CMessageWindow& window = MessageWindowOf(game_);
+  auto keys = GetSceneControl()->GetKeyThread();
+  if (window.Update(mask, game_, keys.get())) return;
+  if (waitingForDialog_) {
+    if (host_.IsKeySettingsOpen()) return;
+    waitingForDialog_ = false;
+  }
+  switch (setupStep_) {
+    case 0:
+      window.keepShown = true;
+      if (keys) keys->SetRepeat(7, 0);
+      window.SetLineCount(3);
+      PostStepTexts(0);
+      break;
+    case 2:
+      host_.OpenKeySettings();
+      waitingForDialog_ = true;
+      PostStepTexts(2);
+      break;
+    case 6:
+      GetSceneControl()->GetFactory()->SetParam(CSceneMenu::kMenuTitleYesNo);
+      GetSceneControl()->CallScene(kSceneMenu);
+      break;
+    case 7:
+      if (host_.answer.yes) {
+        updateCheckChosen_ = true;
+        GetGlobalConfig().checkVersion = true;
+      }
+      PostStepTexts(7);
+      break;
+    default:
+      if (setupStep_ >= 9) {
+        window.Reset();
+        window.keepShown = false;
+        setupStep_ = 0;
+        setupActive_ = false;
+        GetGlobalConfig().setupDone = true;
+        SaveGlobalConfig();
+        if (updateCheckChosen_)
+          if (IAppServices* app = GetAppServices()) app->RequestVersionCheck();
+        return;
+      }
+      PostStepTexts(setupStep_);
+      break;
+  }
+  ++setupStep_;
+}
+
+void CSceneTitle::OnReturn() {
+  fadeCounter_ = 0;
+  resumeEditRun_ = false;
+  int param = 0;
+  if (GetSceneControl()->GetFactory()->GetParam(param)) {
+    if (param == 1) giveUpChosen_ = true;
+    if (param == 10) resumeEditRun_ = true;
+  }
+  if (game_.saveSlot >= 0) fadeCounter_ = -kFadeFrames;
+  if (setupActive_) SetHelpPage(kHelpPageTitle);
+  if (IAppServices* app = GetAppServices()) app->SetPlayDataExport("", false);
+}
+
+void CSceneTitle::OnDraw(SceneSurface* surface) {
+  if (!surface) return;
+  if (fadeCounter_ != 0) {
+    platform::Fill(*surface, 0xFF000000u);
+    const int ratio = fadeCounter_ > 0 ? 255 - 8 * fadeCounter_ : -8 * fadeCounter_;
+    BlendBltFastByIndex(*surface, kTitleImage, 0, 0, ratio);
+    return;
+  }
+  BltFastByIndex(*surface, kTitleImage, 0, 0);
+  if (setupActive_) {
+    MessageWindowOf(game_).Draw(*surface);
+    // Colour-keyed: the pad picture need not cover the whole screen.
+    if (setupStep_ == 2 || setupStep_ == 3) BltByIndex(*surface, kPadImage, 0, 0);
+  }
+}

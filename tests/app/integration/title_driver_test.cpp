@@ -1,0 +1,134 @@
+// The title scene and the title menu through the headless driver: a fresh install runs the
+// walkthrough once, then new save data is made with a difficulty and a name typed on the
+// kana grid, and the title menu lists it.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sjis.h"
+#include "shell/file.h"
+#include "shell/global_config.h"
+#include "support/driver_run.h"
+#include "support/game_folder_images.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kZ = 44, kF = 33, kDown = 208, kRight = 205;
+
+std::string Line(const std::string& out, const std::string& key) {
+  const size_t at = out.find(key + " ");
+  if (at == std::string::npos) return {};
+  const size_t end = out.find('\n', at);
+  return out.substr(at + key.size() + 1, end - at - key.size() - 1);
+}
+
+// One press a frame (held three frames) per entry.
+std::string Script(const std::vector<std::pair<int, int>>& presses) {
+  std::ostringstream s;
+  for (const auto& [frame, key] : presses) s << frame << " key " << key << " 1\n" << frame + 3 << " key " << key << " 0\n";
+  return s.str();
+}
+
+// The walkthrough of a fresh install: its texts confirmed one by one, "はい" to the
+// version-check question; the title menu is open by frame 900.
+std::vector<std::pair<int, int>> Walkthrough() {
+  std::vector<std::pair<int, int>> p;
+  for (int f = 40; f < 700; f += 25) p.push_back({f, kZ});
+  p.push_back({710, kDown});
+  p.push_back({730, kZ});
+  for (int f = 760; f <= 810; f += 25) p.push_back({f, kZ});
+  return p;
+}
+
+// Pixels that differ in colour between two screenshots in rows [from, to); -1 when either
+// cannot be read or their sizes differ.
+int RowsDiffering(const fs::path& a, const fs::path& b, int from, int to) {
+  const QImage x = QImage(QString::fromStdString(a.string())).convertToFormat(QImage::Format_RGB32);
+  const QImage y = QImage(QString::fromStdString(b.string())).convertToFormat(QImage::Format_RGB32);
+  if (x.isNull() || y.isNull() || x.size() != y.size() || x.height() < to) return -1;
+  int differing = 0;
+  for (int r = from; r < to; ++r)
+    for (int c = 100; c < x.width(); ++c)  // the cursors bob and are left out
+      if ((x.pixel(c, r) & 0xFFFFFF) != (y.pixel(c, r) & 0xFFFFFF)) ++differing;
+  return differing;
+}
+
+class TitleDriverTest : public testsupport::DriverFolderTest {
+ protected:
+  fs::path Shot(const std::string& name) {
+    const fs::path folder = testsupport::GameScreenshotFolder();
+    fs::create_directories(folder);
+    return folder / name;
+  }
+  SGlobalConfig ReadMainConfig() {
+    SGlobalConfig config;
+    SetBaseFolder(dir.path().string() + "/");
+    config.Load("save\\main.cfg");
+    return config;
+  }
+};
+
+TEST_F(TitleDriverTest, FreshInstallRunsTheWalkthroughOnceThenMakesNewSaveDataTypedOnTheKanaGrid) {
+  auto presses = Walkthrough();
+  const std::vector<std::pair<int, int>> make = {
+      {900, kZ},      // 新しくデータを作る (the first item without save data)
+      {930, kZ},      // ノーマル, where the difficulty list opens
+      {960, kZ},      // closes "ファイル名を入力してください"
+      {990, kDown},   // from the command row to あ
+      {1020, kZ},     // あ
+      {1050, kRight}, // い
+      {1080, kZ},
+      {1110, kF},     // the cursor jumps to 決定
+      {1140, kZ},     // the save data is written; the title fades and opens its menu again
+      {1250, kDown}, {1280, kDown}, {1310, kDown},  // データを削除する
+      {1340, kZ},     // the save list
+  };
+  presses.insert(presses.end(), make.begin(), make.end());
+  dir.Write("input.txt", Script(presses));
+  const fs::path walkthrough = Shot("title_walkthrough.png");
+  const fs::path menu = Shot("title_menu_new_data.png");
+  const fs::path grid = Shot("title_kana_grid.png");
+  const fs::path list = Shot("title_save_list.png");
+  const testsupport::SDriverRun run =
+      testsupport::RunDriver(Game() + " --frames 1400 --double on --input '" + (dir.path() / "input.txt").string() +
+                             "' --shot 120:'" + walkthrough.string() + "' --shot 890:'" + menu.string() + "' --shot 1100:'" + grid.string() + "' --shot 1400:'" +
+                             list.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(Line(run.out, "scene"), "5") << "the menu scene is open over the title";
+  EXPECT_EQ(run.out.find("box "), std::string::npos) << run.out;
+
+  // "main.cfg" records the walkthrough and the slot numbers.
+  const SGlobalConfig config = ReadMainConfig();
+  EXPECT_TRUE(config.setupDone);
+  EXPECT_TRUE(config.checkVersion) << "はい to the version check";
+  EXPECT_EQ(config.lastRunNumber, 0);
+  EXPECT_EQ(config.nextRunNumber, 1);
+
+  // The slot's files, named by slot number and the typed name.
+  const std::string name = sjis::ToUtf8(SJ("あい"));
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / ("0000" + name + ".main")));
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / ("0000" + name + ".head")));
+  for (const fs::path& p : {walkthrough, menu, grid, list}) EXPECT_TRUE(fs::exists(p)) << p;
+
+  // A second start: no walkthrough, the title menu (now with the four save-data items)
+  // opens after the fade-in, and its "データを削除する" list shows the slot.
+  const fs::path second = Shot("title_menu_with_save_data.png");
+  dir.Write("input2.txt", Script({{60, kDown}, {90, kDown}, {120, kDown}, {150, kZ}}));
+  const testsupport::SDriverRun again = testsupport::RunDriver(
+      Game() + " --frames 200 --double on --input '" + (dir.path() / "input2.txt").string() + "' --shot 200:'" +
+      second.string() + "'");
+  ASSERT_EQ(again.code, 0) << again.out;
+  EXPECT_EQ(Line(again.out, "scene"), "5");
+  // Within 200 frames (the walkthrough alone takes four times as long) the same list is
+  // shown as right after the data was made: its heading and the slot's first line.
+  EXPECT_EQ(RowsDiffering(second, list, 0, 240), 0);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The fakes of the scene tests: a game state of fakes with the real message window and
+// select window stack, and one scene host that reads headers from a table.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "game/fake_game_services.h"
+#include "game/game_resource.h"
+#include "game/message_window.h"
+#include "scenes/scene_host.h"
+#include "shell/file.h"
+
+namespace scenefake {
+
+// Saving writes the slot's two files under the base folder unless told to fail.
+class CFileRecords : public gamefake::FakeRecords {
+ public:
+  bool fail = false;
+  int Save(SGameResource& g) override {
+    gamefake::FakeRecords::Save(g);
+    if (fail) return 1;
+    char stem[16];
+    std::snprintf(stem, sizeof stem, "save\\%04d", g.saveSlot);
+    for (const char* ext : {".main", ".head"}) {
+      const std::string bytes = "saved";
+      WriteFileAtomic(std::string(stem) + g.playerName + ext, bytes.data(), bytes.size());
+    }
+    return 0;
+  }
+};
+
+class CSceneTestFactory : public gamefake::FakeFactory {
+ public:
+  std::unique_ptr<IMessageWindow> CreateMessageWindow() override { return std::make_unique<CMessageWindow>(); }
+  std::unique_ptr<IGameRecords> CreateRecords() override { return std::make_unique<CFileRecords>(); }
+};
+
+class CTableHost : public ISceneHost {
+ public:
+  // Slot → the dungeon of its run (empty: none); a slot outside the table does not load.
+  std::map<int, std::string> headers;
+  // Forces every body load to fail (1) when set.
+  int loadResult = 0;
+  int loads = 0;
+  int LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool) override {
+    game.saveSlot = slot;
+    game.playerName = name;
+    const auto it = headers.find(slot);
+    if (it == headers.end()) return 1;
+    game.dungeonName = it->second;
+    return 0;
+  }
+  int LoadSave(SGameResource& game) override {
+    ++loads;
+    const auto it = headers.find(game.saveSlot);
+    if (loadResult != 0 || it == headers.end()) return 1;
+    game.dungeonName = it->second;
+    return 0;
+  }
+  std::string GetSaveBodyPath(const SGameResource& game) const override {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d", game.saveSlot);
+    return "save\\" + std::string(buf) + game.playerName + ".main";
+  }
+  bool IsSceneAvailable(int id) const override { return id == 2 || id == 5; }
+  void OpenKeySettings() override {}
+  bool IsKeySettingsOpen() const override { return false; }
+};
+
+}  // namespace scenefake

@@ -1,0 +1,227 @@
+// The title menu of the menu scene on a game state of fakes (with the real message window
+// and select window stack) and a scene host that reads headers from a table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "scenes/scene_fakes.h"
+#include "game/game_resource.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "platform/message_box.h"
+#include "platform/sjis.h"
+#include "scenes/scene_host.h"
+#include "scenes/scene_menu.h"
+#include "shell/file.h"
+#include "shell/global_config.h"
+#include "shell/scene_control.h"
+#include "shell/settings_file.h"
+#include "shell/text_input.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using OrlendGameBase::CSceneControl;
+
+namespace {
+
+using scenefake::CFileRecords;
+using scenefake::CSceneTestFactory;
+using scenefake::CTableHost;
+
+class SceneMenuTitleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetBaseFolder(dir.path().string() + "/");
+    fs::create_directories(dir.path() / "save");
+    GetGlobalConfig() = SGlobalConfig{};
+    GetGlobalConfig().FilePath = "save\\main.cfg";
+    boxes = std::make_shared<platform::CHeadlessMessageBox>();
+    platform::SetMessageBox(boxes);
+    control.SetFactory(std::make_shared<OrlendGameBase::CSceneFactoryNull>());
+  }
+  void TearDown() override {
+    platform::SetMessageBox(nullptr);
+    SetTextInput(nullptr);
+  }
+  void Touch(const std::string& rel) { dir.Write(rel, "x"); }
+  std::unique_ptr<CSceneMenu> OpenTitleMenu() {
+    control.GetFactory()->SetParam(CSceneMenu::kMenuTitle);
+    return std::make_unique<CSceneMenu>(&control, game, host);
+  }
+  // A frame without buttons (the menu ignores buttons held since it opened), one with
+  // them, one without.
+  void Press(CSceneMenu& menu, uint32_t buttons) {
+    uint32_t mask = 0;
+    menu.OnMove(&mask);
+    mask = buttons;
+    menu.OnMove(&mask);
+    mask = 0;
+    menu.OnMove(&mask);
+  }
+  const std::vector<SWindowItem>& TopItems() { return SelectWindowOf(game).Windows().back().items; }
+
+  testsupport::TempDir dir;
+  CSceneTestFactory factory;
+  SGameResource game{factory};
+  CTableHost host;
+  CSceneControl control;
+  std::shared_ptr<platform::CHeadlessMessageBox> boxes;
+};
+
+TEST_F(SceneMenuTitleTest, SaveDataIsListedByHeaderFileNamesAndOrphanRunFoldersGo) {
+  Touch("save/0003Mio.head");
+  Touch("save/0001Ann.head");
+  Touch("save/Note.head");
+  Touch("save/00071x.head");
+  Touch("save/0005Bob.main");   // a body without its header keeps its run folder
+  Touch("temp/0009/000901.act");
+  Touch("temp/0003/000301.act");
+  Touch("temp/0005/000501.act");
+  Touch("temp/edit0001/000100.act");
+  auto menu = OpenTitleMenu();
+  EXPECT_EQ(menu->GetState(), 149);
+  EXPECT_EQ(menu->GetSaveSlots(), (std::map<int, std::string>{{1, "Ann"}, {3, "Mio"}}));
+  EXPECT_FALSE(fs::exists(dir.path() / "temp" / "0009"));
+  EXPECT_TRUE(fs::exists(dir.path() / "temp" / "0003" / "000301.act"));
+  EXPECT_TRUE(fs::exists(dir.path() / "temp" / "0005" / "000501.act"));
+  EXPECT_TRUE(fs::exists(dir.path() / "temp" / "edit0001" / "000100.act"));
+  EXPECT_EQ(GetGlobalConfig().nextRunNumber, 4);
+  // Nine items; those that lead to scenes not built yet are greyed.
+  const auto& items = TopItems();
+  ASSERT_EQ(items.size(), 9u);
+  EXPECT_FALSE(items[0].selectable) << "冒険の続きから needs the camp";
+  EXPECT_TRUE(items[1].selectable);
+  EXPECT_TRUE(items[3].selectable);
+  EXPECT_TRUE(items[4].selectable);
+  EXPECT_FALSE(items[5].selectable) << "replays";
+  EXPECT_TRUE(items[8].selectable);
+}
+
+TEST_F(SceneMenuTitleTest, WithoutSaveDataTheFirstItemOpensTheDifficultyList) {
+  auto menu = OpenTitleMenu();
+  ASSERT_EQ(TopItems().size(), 5u);
+  EXPECT_EQ(TopItems()[0].text, SJ("新しくデータを作る"));
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 160);
+  EXPECT_EQ(SelectWindowOf(game).GetCursor(), 1) << "the list under its description";
+  EXPECT_EQ(menu->GetBoxLine(), 1) << "ノーマル first";
+}
+
+TEST_F(SceneMenuTitleTest, TheSaveListOpensOnThePageAndLineOfTheLastSlot) {
+  for (int slot : {1, 2, 4, 6, 7}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "save/%04dP%d.head", slot, slot);
+    Touch(name);
+    host.headers[slot] = "";
+  }
+  GetGlobalConfig().lastRunNumber = 7;
+  auto menu = OpenTitleMenu();
+  SelectWindowOf(game).SetCursor(3);  // データを削除する
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 157);
+  EXPECT_EQ(menu->GetBoxPage(), 1);
+  EXPECT_EQ(menu->GetBoxLine(), 1);
+  EXPECT_EQ(SelectWindowOf(game).GetCursor(), 1);
+  EXPECT_EQ(game.saveSlot, -1) << "the headers read for the list are dropped";
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetBoxPage(), 0) << "two pages, wrapping";
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), 149);
+}
+
+TEST_F(SceneMenuTitleTest, NewSaveDataTakesTheNextSlotTheDifficultyAndATypedName) {
+  GetGlobalConfig().nextRunNumber = 12;
+  auto menu = OpenTitleMenu();
+  Press(*menu, 0x1);                // 新しくデータを作る
+  SelectWindowOf(game).SetCursor(2);
+  Press(*menu, 0);                  // the description follows the cursor
+  EXPECT_EQ(menu->GetBoxLine(), 2);
+  EXPECT_EQ(SelectWindowOf(game).Windows().back().items[0].text.substr(0, 4), SJ("とに"));
+  Press(*menu, 0x1);                // エキスパート
+  ASSERT_EQ(menu->GetState(), 161);
+  Press(*menu, 0x1);                // closes the notice
+  ASSERT_EQ(menu->GetState(), 162);
+
+  // A name refused by the file-name rule keeps the entry open.
+  auto input = std::make_shared<CScriptedTextInput>();
+  input->Push("a.b");
+  input->Push(SJ("ミオ"));
+  SetTextInput(input);
+  Press(*menu, CSceneMenu::kRight);  // 直接入力
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 162);
+  ASSERT_EQ(boxes->Shown().size(), 1u);
+  EXPECT_EQ(GetGlobalConfig().nextRunNumber, 12);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 0);
+  EXPECT_EQ(game.saveSlot, 12);
+  EXPECT_EQ(game.playerName, SJ("ミオ"));
+  EXPECT_EQ(game.flag.mode, 2u);
+  EXPECT_EQ(GetGlobalConfig().nextRunNumber, 13);
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "main.cfg"));
+  auto& records = static_cast<gamefake::FakeRecords&>(*game.records);
+  EXPECT_EQ(records.savedBodies.size(), 1u);
+}
+
+TEST_F(SceneMenuTitleTest, DeletingAskCleansTheFilesAndTheRunFolder) {
+  Touch("save/0002Ann.main");
+  Touch("save/0002Ann.head");
+  Touch("save/0002Ann.cfg");
+  Touch("temp/0002/000201.act");
+  Touch("save/0004Eve.head");
+  host.headers = {{2, ""}, {4, ""}};
+  auto menu = OpenTitleMenu();
+  SelectWindowOf(game).SetCursor(3);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 157);
+  Press(*menu, 0x1);  // Ann
+  ASSERT_EQ(menu->GetState(), 158);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 158) << "the yes/no answers nothing before its cursor is placed";
+  SelectWindowOf(game).SetCursor(0);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 159);
+  for (const char* gone : {"save/0002Ann.main", "save/0002Ann.head", "save/0002Ann.cfg", "temp/0002"})
+    EXPECT_FALSE(fs::exists(dir.path() / gone)) << gone;
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0004Eve.head"));
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 0);
+}
+
+TEST_F(SceneMenuTitleTest, RenamingDeletesTheOldFilesOnlyWhenTheNewOnesAreWritten) {
+  Touch("save/0002Ann.main");
+  Touch("save/0002Ann.head");
+  host.headers = {{2, ""}};
+  auto input = std::make_shared<CScriptedTextInput>();
+  SetTextInput(input);
+  auto& records = static_cast<CFileRecords&>(*game.records);
+
+  auto rename = [&](const std::string& name) {
+    auto menu = OpenTitleMenu();
+    SelectWindowOf(game).SetCursor(1);  // データの名前を変える
+    Press(*menu, 0x1);
+    EXPECT_EQ(menu->GetState(), 153);
+    Press(*menu, 0x1);
+    EXPECT_EQ(menu->GetState(), 154);
+    input->Push(name);
+    Press(*menu, CSceneMenu::kRight);  // 直接入力
+    Press(*menu, 0x1);
+    return menu->GetState();
+  };
+  records.fail = true;
+  EXPECT_EQ(rename("Bea"), 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Ann.main")) << "nothing is lost when the save fails";
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Ann.head"));
+
+  records.fail = false;
+  EXPECT_EQ(rename("Bea"), 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Bea.main"));
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Bea.head"));
+  EXPECT_FALSE(fs::exists(dir.path() / "save" / "0002Ann.main"));
+  EXPECT_FALSE(fs::exists(dir.path() / "save" / "0002Ann.head"));
+  EXPECT_EQ(game.saveSlot, -1) << "the game state is reset afterwards";
+}
+
+}  // namespace
