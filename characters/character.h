@@ -14,10 +14,14 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/character_conditions.h"
 #include "game/game_services.h"
+#include "game/geometry.h"
 #include "game/object_base.h"
+
+struct SHeartSoul;
 
 class CCharacterControl;
 class CSerialize;
@@ -50,6 +54,21 @@ inline bool IsNone16(int value) { return value == -1 || value == 0xFFFF; }
 double GetGrowthHpFactor(int growthClass);
 double GetGrowthAttackFactor(int growthClass);
 double GetGrowthDefenceFactor(int growthClass);
+
+// Name of an ally tactic 12-17; empty for any other code.
+std::string GetAllyTacticName(int tactic);
+
+// Growth choices of a level-up bonus: 0 keep it for later, 1 max HP, 2 attack, 3 defence,
+// 4 max fullness, 5 magic, 6 + g learn a skill of learning group g.
+enum GrowthChoice : int {
+  kGrowthKeep = 0,
+  kGrowthMaxHp = 1,
+  kGrowthAttack = 2,
+  kGrowthDefence = 3,
+  kGrowthFullness = 4,
+  kGrowthMagic = 5,
+  kGrowthFirstGroup = 6,
+};
 
 // A value moved toward a form's record value f by at most a quarter, rounding up.
 int ScaleTowardForm(int v, int f);
@@ -270,6 +289,44 @@ struct SCharacter : public SObjectBase, public ICharacter {
   bool IsStill() const { return good.potStay != 0 || sleepDepth == 7; }
   bool CanAct() const;
 
+  // ---------------------------------------------------------------- motions
+  // Starts a motion; length -1 keeps the table's length. A motion the character's table
+  // does not support only restarts the frame counter.
+  void SetMotion(int motion, int length);
+  // One frame of the motion; true when an exit motion ended (remove the character).
+  bool AdvanceMotion(const SGameResource& game);
+  // Times this turn's queued steps to fit one walk and rewinds the character to the cell
+  // its turn started on, so the steps replay over the next frames.
+  void PrepareMotionPlayback();
+  // Lifts a character floating on water 8 pixels, unless it is hopping or attacks from a
+  // hover toward dry land.
+  void ApplyFloatOffset(const SGameResource& game);
+  void ResetAnimationPhase();
+
+  // Base statistics from the record of its type: max HP and HP, max attack and attack,
+  // max defence and defence.
+  void LoadBaseStats();
+  // Makes the character an ally of the heart's monster: 0 done, 1 not a heart or empty,
+  // 2 the monster type is not in the table.
+  int InitFromHeartItem(SGameResource& game, const SHeartSoul& heart);
+
+  // ---------------------------------------------------------------- damage and upkeep
+  // Being hit (attacker: a slot 0-36, 0xFFFF the heroine, -1 nobody): the common side
+  // effects here, the heroine's and the slots' own rules in their overrides; answers the
+  // HP change (0 without a monster type).
+  using ICharacter::TakeDamage;
+  virtual int TakeDamage(int damage, int attacker, SGameResource& game);
+  // The per-turn upkeep (regeneration, hunger, suffocation); nothing for a plain record.
+  virtual void TurnUpkeep(SGameResource&) {}
+  // Counts every condition counter down by one turn; the number of end messages posted.
+  int CountDownConditions(SGameResource& game);
+  // Stepping into water (strength n) and a rust effect; see character_water.cpp.
+  int OnEnterWater(SGameResource& game, int n);
+  int RustEquipment(SGameResource& game, int n);
+  // Too weak to count as helpless: false at 20 % of the max HP or less; else whether a
+  // sleep, confusion, hallucination, paralysis or frozen counter runs.
+  bool IsIncapacitated(const SGameResource& game) const;
+
   // ---------------------------------------------------------------- ICharacter
   // One kind query for both bases (the map object's and the roster's).
   int GetKind() const override = 0;
@@ -335,8 +392,13 @@ struct SCharacter : public SObjectBase, public ICharacter {
   bool IsSealedOrSubstitute() const override { return bad.seal != 0 || bad.substitute != 0; }
   uint16_t GetUsingSkill() const override { return chosenSkill; }
   void SetChosenSkill(uint16_t skill) override { chosenSkill = skill; }
-  // Target choice is the thinking code's; until it exists nobody is aimed at.
+  // A plain record aims at nobody; the heroine and the slots override it.
   uint16_t ChooseSkillTarget(SGameResource&) override { return 0xFFFF; }
+  // Whether the chosen skill reaches the target now (it may become 402 or 409, and the
+  // user may turn toward the target); n is the copy count, -1 on the first call of a
+  // search.
+  bool CanUseSkillOn(SGameResource& game, SCharacter& target, int& n);
+  bool HasMonsterAttribute(int flags) const;
 
   SGoodCondition& Good() override { return good; }
   const SGoodCondition& Good() const override { return good; }
@@ -402,11 +464,29 @@ struct SPlayer : public SCharacter {
   double GetMaxFullness() const override { return maxFullness; }
   int AddMaxFullness(int amount, int cap) override;
   double AddFullness(double amount, bool allowOverMax) override;
+  // The scroll origin of the floor view: her cell centred on the 320 x 240 screen, or the
+  // locked cell while the view is locked.
+  void GetViewOrigin(int& outX, int& outY) const;
+  void SetViewShift(int shiftX, int shiftY) {
+    viewShiftX = shiftX;
+    viewShiftY = shiftY;
+  }
+  void LockView(int mode);
   // Fullness rounded up to a whole number.
   int GetFullnessWhole() const;
   bool IsOverfull() const { return fullness > maxFullness; }
   // The per-turn hunger.
   void ConsumeFullness(const SGameResource& game);
+
+  using SCharacter::TakeDamage;
+  int TakeDamage(int damage, int attacker, SGameResource& game) override;
+  void TurnUpkeep(SGameResource& game) override;
+  // Her target for her chosen skill: the character in front of her when the skill
+  // reaches it, else the best aimed candidate ahead; herself for a support skill.
+  uint16_t ChooseTarget(SGameResource& game);
+  uint16_t ChooseSkillTarget(SGameResource& game) override { return ChooseTarget(game); }
+  // Whether the cell lies on the side she faces.
+  bool IsAhead(int cellX, int cellY) const;
 };
 
 struct SMonster : public SCharacter {
@@ -420,7 +500,77 @@ struct SMonster : public SCharacter {
   int spareWord = 0;
   int lastTargetDistance = -1;
 
+  // This turn's thinking, cleared at the start of every turn (not saved).
+  struct STurnState {
+    uint8_t act = 0;            // wants to use its chosen skill or attack
+    uint8_t actCopy = 0;        // act as first decided this turn
+    uint8_t needsRoomPath = 0;  // NeedsRoomPath of this turn
+    uint8_t inSight = 0;        // saw its target at the last check
+    uint8_t woke = 0;           // woke up this turn
+    uint8_t trapStop = 0;       // stopped by a trap: no more walking this turn
+    uint8_t cameToHeroine = 0;  // an ally that walked toward the heroine
+    int actionLimit = 1;
+    int startX = -1, startY = -1;
+    int giveUpCount = 0;
+  };
+  STurnState turn;
+
   SMonster();
   void Reset() override;
   int GetKind() const override { return kind; }
+
+  // ---------------------------------------------------------------- the turn
+  // One turn of an ally or monster: the speed gauge buys steps; sleep, conditions, the
+  // behaviour code and the target decide what it does with them. Attacks and skills are
+  // only recorded (act flag, actionCount) for the action phase.
+  void TakeTurn(SGameResource& game, bool dash, int forcedTarget, double wakeFactor);
+  void ChargeSpeedGauge(SGameResource& game);
+  void ChooseSkill(SGameResource& game);
+  bool IsReadySkill(const SGameResource& game) const;
+  // True when it woke.
+  bool TryWakeUp(CRand& rand, bool skip, bool provoked, double factor);
+  void ClearSleep();
+  void CheckGiveUpTarget(SGameResource& game, uint16_t before);
+
+  // ---------------------------------------------------------------- targets and skills
+  bool DecideSkillUse(SGameResource& game);
+  void ChooseTarget(SGameResource& game, int actionFlag);
+  uint16_t ChooseSkillTarget(SGameResource& game) override {
+    ChooseTarget(game, 1);
+    return targetId;
+  }
+  // Chosen skills 466-472: the one that fits the target's attributes, or no skill use.
+  void ChooseAttributeSkill(SGameResource& game, const SCharacter* target);
+
+  // ---------------------------------------------------------------- destinations and steps
+  void ChooseDestination(SGameResource& game, int code);
+  void ChooseWanderDestination(SGameResource& game, int tx, int ty, int code);
+  void ChooseAllyDestination(SGameResource& game, int code);
+  // Following the heroine: a room exit or corridor cell on the shortest greedy walk to her.
+  void ChooseExitTowardHeroine(SGameResource& game);
+  // Whether a greedy walk from (fromX, fromY) reaches the heroine within 30 steps, and in
+  // how many.
+  bool CountStepsToHeroine(SGameResource& game, int fromX, int fromY, int& steps);
+  // The cell whose greedy walk is shortest, the first among equals; (-1, -1) when none.
+  SPoint PickCellNearestToHeroine(const std::vector<SPoint>& cells, SGameResource& game);
+  // The shopkeeper's watch: true while it only guards (kinds 4 and 5).
+  bool KeepShopWatch(SGameResource& game);
+  // The shopkeeper's guard step: true when it already stands where it should.
+  bool StepShopGuard(SGameResource& game);
+  void SeekGold(SGameResource& game);
+  void SeekItem(SGameResource& game);
+  void SeekDigCell(SGameResource& game);
+  void SeekSpellCircle(SGameResource& game);
+  void ChooseStep(SGameResource& game, int tx, int ty, int code);
+  // The neighbour in direction `chosen` becomes the destination; with none chosen a
+  // random entry of `kept` (one draw), and with none kept the no-progress counter grows.
+  void TakeNeighbourDestination(int chosen, const std::vector<int>& kept, CRand& rand);
+
+  using SCharacter::TakeDamage;
+  int TakeDamage(int damage, int attacker, SGameResource& game) override;
+  void TurnUpkeep(SGameResource& game) override;
+
+  bool HasDestination() const { return destinationX != -1; }
+  bool OnDestination() const { return destinationX == x && destinationY == y; }
+  void DropDestination() { destinationX = -1; }
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "characters/character.h"
+#include "characters/heart_soul.h"
 #include "game/game_services.h"
 
 class CAbilityControl;
@@ -69,6 +70,41 @@ class CCharacterControl : public ICharacterControl {
   void FaceNextVisibleCharacter(const SGameResource& game, int& cycle);
   static int GetAnimationCounter();
 
+  // ------------------------------------------------------------------ growth
+  // The choices offered to the heroine at a level-up bonus. Skill groups are offered only
+  // while a skill of the group can still be learned.
+  void ListGrowthChoices(std::vector<int>& out, SGameResource& game) const;
+  // Applies one choice to the heroine. True when it took the bonus (one raw draw stored
+  // as her growth draw): the caller then moves the run's next bonus level on by
+  // "レベルアップボーナス". Keeping the bonus (0) changes and draws nothing.
+  bool ApplyGrowthChoice(int choice, SGameResource& game);
+
+  // The heroine takes the form of a heart's monster (item: the heart's index): 0 done,
+  // 1 not usable (no soul, or it has fallen), 2 the form could not be set up.
+  int TransformPlayerWithHeart(const SHeartSoul& heart, uint16_t item, SGameResource& game);
+  // Back to her own body, the form's HP stored in the heart (-1 when it fell, and she
+  // is left with 0 HP).
+  void RevertPlayerTransformation(SGameResource& game);
+
+  // ------------------------------------------------------------------ thinking
+  // The character with a character id: the heroine for her id and for none (-1).
+  SCharacter& GetById(int id);
+  // The move phase's character turns: every ally in party order, then every other
+  // character in registration order, skipping `moved` (the slot the heroine's command
+  // moved, -1 none) and characters without a type or defeated.
+  void MoveCharacters(SGameResource& game, bool dash, int moved);
+  // The end of a turn for one character (-1 the heroine): its condition countdown (the
+  // number of end messages posted; objects count down without a type too) and its upkeep.
+  int CountDownConditions(SGameResource& game, int slot);
+  void TurnUpkeep(SGameResource& game, int slot);
+  // The forced target of this turn (the first visible substitute in slot order, -1 none)
+  // and the wake factor of the heroine's shield.
+  int GetForcedTarget(const SGameResource& game) const;
+  double GetWakeFactor(const SGameResource& game) const;
+  // The special skills the character may use now; the skill 402 flag is set when one of
+  // them is 402.
+  void CollectUsableSkills(SCharacter& c, std::vector<uint16_t>& out, uint8_t& has402) const;
+
   // ------------------------------------------------------------------ ICharacterControl
   void Clear() override;
   void ClearAllies() override;
@@ -115,6 +151,11 @@ class CCharacterControl : public ICharacterControl {
   std::vector<uint16_t> monsterOrder_;
   std::vector<uint16_t> allyOrder_;
 };
+
+// The text of a choice list: the label column followed by the value column; `count`
+// the number of choices.
+void FormatGrowthChoices(const std::vector<int>& choices, std::string& out, int& count,
+                         SGameResource& game);
 
 // The roster the game state owns; fails loudly when the game state was built with
 // another implementation.

@@ -212,8 +212,9 @@ void CMonsterTable::SortMonsterCatalogue(std::vector<uint16_t>& out, int mode,
     return;
   }
   if (mode < 2 || mode > 6) return;
+  // 64-bit keys: a large experience times 4096 keeps its order instead of wrapping.
   struct SKeyed {
-    uint32_t key;
+    uint64_t key;
     uint16_t type;
   };
   std::vector<SKeyed> keyed;
@@ -221,16 +222,15 @@ void CMonsterTable::SortMonsterCatalogue(std::vector<uint16_t>& out, int mode,
     const uint16_t type = out[p];
     const MonsterRecord& record = GetMonsterRecord(type);
     const int defeats = defeatCount(type);
-    const auto position = static_cast<uint32_t>(p);
-    uint32_t key = 0;
+    const auto position = static_cast<uint64_t>(p);
+    auto value = [&](int needed, uint64_t v) { return defeats < needed ? uint64_t{0xFFFF} : v; };
+    uint64_t key = 0;
     switch (mode) {
-      case 2:  // the product keeps its low 32 bits
-        key = (defeats < 50 ? 0xFFFFu : record.experience) * 4096u + position;
-        break;
-      case 3: key = (defeats < 100 ? 0xFFFFu : record.baseLevel) * 65536u + position; break;
-      case 4: key = (defeats < 200 ? 0xFFFFu : record.maxHp) * 65536u + position; break;
-      case 5: key = (defeats < 250 ? 0xFFFFu : record.attack) * 65536u + position; break;
-      default: key = (defeats < 300 ? 0xFFFFu : record.defence) * 65536u + position; break;
+      case 2: key = value(50, record.experience) * 4096u + position; break;
+      case 3: key = value(100, record.baseLevel) * 65536u + position; break;
+      case 4: key = value(200, record.maxHp) * 65536u + position; break;
+      case 5: key = value(250, record.attack) * 65536u + position; break;
+      default: key = value(300, record.defence) * 65536u + position; break;
     }
     keyed.push_back({key, type});
   }

@@ -282,7 +282,8 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
                       GetNumberText(character.GetEffectiveLevel(*this, true)) + SJ("に上がった！"),
                   14, 1);
     }
-    if (isPlayer && character.GetFamily(false) == 1) CatchUpSkills(character);
+    // Allies of the companion family catch up on skills as the heroine does.
+    if (character.GetFamily(false) == 1) CatchUpSkills(character);
     if (isPlayer || !quiet) {
       SEffectObject sparkle;
       sparkle.effectKind = kEffectLevelSparkle;

@@ -228,6 +228,21 @@ TEST_F(MonsterTableTest, CatalogueListsDefeatedTypesFrom20InTheChosenOrder) {
   EXPECT_EQ((std::vector<uint16_t>{24, 20, 21}), list);
 }
 
+// An experience of 2^20 or more times 4096 no longer fits 32 bits; the keys are 64-bit,
+// so it still sorts after a small one.
+TEST_F(MonsterTableTest, CatalogueSortKeysDoNotWrap) {
+  std::string text = "QRPX2\n";
+  for (int i = 0; i < 20; ++i) text += "m" + std::to_string(i) + "\t\t1\n";
+  text += "A\t\t9\t1\t1\t0\t50\t5\t9\t1048576\t\t\t\t\t\t\t\t\tzz\n";
+  text += "B\t\t9\t1\t1\t0\t10\t7\t1\t5\t\t\t\t\t\t\t\t\taa\n";
+  folder_.Write("モンスター.txt", text);
+  ASSERT_EQ(0, Read());
+  ASSERT_EQ(1048576u, table_.GetMonsterRecord(20).experience);
+  std::vector<uint16_t> list;
+  table_.SortMonsterCatalogue(list, 2, [](int) { return 60; });
+  EXPECT_EQ((std::vector<uint16_t>{21, 20}), list);
+}
+
 TEST(MonsterKeywordTest, AttributesSleepBehaviourAndCompanions) {
   EXPECT_EQ(kAttrBeast | kAttrWater, ParseMonsterAttributes(S("獣水")));
   EXPECT_EQ(0, ParseMonsterAttributes(""));

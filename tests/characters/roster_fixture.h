@@ -19,7 +19,7 @@ namespace rosterfixture {
 
 // Skill ids 371.. by line; the ones the tests use get character ability records.
 inline constexpr uint16_t kTestedAbilities[] = {371, 375, 376, 379, 380, 381, 382, 383,
-                                                388, 389, 390, 433, 434, 453};
+                                                388, 389, 390, 393, 395, 396, 426, 433, 434, 439, 447, 453};
 
 inline void WriteAbilityTables(const CSystemTextFolder& folder) {
   std::string skills = "QRPX2\n";

@@ -307,6 +307,30 @@ TEST(GameSkillTest, CatchUpSkillsLearnsOneClassZeroSkillPerMissingOne) {
   EXPECT_EQ(g.skills.size(), 3u);
 }
 
+// Allies of the companion family catch up on skills at a level-up as the heroine does.
+TEST_F(GameExpTest, ACompanionAllyCatchesUpOnSkillsAtALevelUp) {
+  SGameResource& g = f.game;
+  for (uint16_t id = 464; id <= 470; ++id) f.abilities().classes[id] = 0;
+  g.rand.SetSeed(5);
+  g.baseData.allyExperienceType = 20;
+  auto& ally = f.roster().slots[0];
+  ally.InitSpecialForm(4, f.game);  // family 1
+  ally.kind = 2;
+  int before = 0;
+  for (int s = 0; s < 10; ++s) before += ally.GetAbility(s) != 0xFFFF ? 1 : 0;
+  g.AddCharacterExp(ally, 80, false, false);  // level 3: one class-0 skill wanted
+  ASSERT_EQ(ally.level, 3);
+  int learned = 0;
+  for (int s = 0; s < 10; ++s) {
+    const uint16_t id = ally.GetAbility(s);
+    if (id >= 464 && id <= 470) ++learned;
+  }
+  EXPECT_EQ(learned, 1);
+  int after = 0;
+  for (int s = 0; s < 10; ++s) after += ally.GetAbility(s) != 0xFFFF ? 1 : 0;
+  EXPECT_EQ(after, before + 1);
+}
+
 TEST_F(GameExpTest, LevelForExperienceMatchesTheCurveEverywhere) {
   const int growths[] = {1, 3, 10, 250};
   const int limits[] = {20, 1000, 1000000};

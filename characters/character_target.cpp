@@ -1,0 +1,504 @@
+// Whom an ally or monster is after, whether it uses its special skill this turn, and
+// whether the chosen skill reaches a given target.
+#include <algorithm>
+#include <vector>
+
+#include "characters/character.h"
+#include "characters/character_control.h"
+#include "characters/character_movement.h"
+#include "characters/monster_definition.h"
+#include "characters/thinking_support.h"
+#include "game/game_resource.h"
+#include "game/geometry.h"
+#include "tables/system_records.h"
+
+using namespace characters;
+
+bool SCharacter::IsIncapacitated(const SGameResource& game) const {
+  const int maxHp = GetMaxHP(game);
+  if (maxHp > 0 && static_cast<int64_t>(hp) * 100 / maxHp <= 20) return false;
+  return bad.sleep != 0 || bad.confusion != 0 || bad.hallucination != 0 || bad.paralysis != 0 ||
+         bad.frozen != 0;
+}
+
+bool SMonster::DecideSkillUse(SGameResource& game) {
+  if (bad.confusion != 0 || IsSealedOrSubstitute() || bad.blindness != 0 || bad.hallucination != 0 ||
+      sleepDepth != 0 || HasHeldItem())
+    return false;
+  if (FreeItemOnCell(game, x, y) && CountAbilityUnsealed(409) > 0) return true;
+  if (good.anger != 0) return true;
+  if (kind == kKindAlly) {
+    if (IsSupport(*this, chosenSkill) && game.rand.Get(2) == 0) return false;
+    if (GetFamilyOf(false) == 2 &&
+        static_cast<int>(game.rand.Get(100)) < GetEffectiveLevel(game, true) / 2 + 50)
+      return true;
+    return game.dungeonData.floor.allySkillChance.Test(game.rand);
+  }
+  int c = OwnRecord().skillChance;
+  if (c == 0) return false;
+  if (game.specialRule.rulesEnabled) {
+    const int scaled = std::min(75, c * static_cast<int>(game.specialRule.monsterSkillRate) / 100);
+    if (scaled > c) c = scaled;
+  }
+  return static_cast<int>(game.rand.Get(100)) < c;
+}
+
+namespace {
+
+// Whether the target is on the user's own side.
+bool SameSide(const SCharacter& user, const SCharacter& target) {
+  if (user.GetKind() == kKindMonster) return target.GetKind() == kKindMonster && target.bad.substitute == 0;
+  return target.GetKind() == kKindHeroine || target.GetKind() == kKindAlly;
+}
+
+int Range396(int n) {
+  if (n <= 1) return 2;
+  if (n == 2) return 3;
+  if (n == 3) return 5;
+  if (n == 4) return 10;
+  return 2 * n + 2;
+}
+
+// No heroine and no ally on the cells from the user toward the target (the target's cell
+// left out).
+bool LineFreeOfFriends(SGameResource& game, const SCharacter& u, const SCharacter& t) {
+  const int d = DirectionToward(u.x, u.y, t.x, t.y);
+  CCharacterControl& roster = CharactersOf(game);
+  SCell c{u.x, u.y};
+  for (int i = 0; i < 64; ++i) {
+    c = NeighbourOf(c.x, c.y, d);
+    if (c.x == t.x && c.y == t.y) return true;
+    if (roster.GetPlayer().x == c.x && roster.GetPlayer().y == c.y) return false;
+    if (roster.FindLivingAllyAt(c.x, c.y) >= 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool SCharacter::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
+  if (n == -1 && FreeItemOnCell(game, x, y) && !HasHeldItem() && CountAbilityUnsealed(409) > 0) {
+    chosenSkill = 409;
+    return true;
+  }
+  if (IsNone16(chosenSkill)) return false;
+  if (&t == this || IsSealedOrSubstitute() || IsFloatingOnWater(game) || IsInsideWall(game) ||
+      t.IsFloatingOnWater(game) || t.IsInsideWall(game))
+    return false;
+  const int family = GetFamilyOf(false);
+  if (!game.dungeonData.floor.magicUsed && (family == 1 || family == 3)) return false;
+  if (bad.hallucination == 0 && IsSupport(*this, chosenSkill) != SameSide(*this, t)) return false;
+  const bool sees = CanSee(game, t);
+  if (n == -1) {
+    n = CountAbilityUnsealed(chosenSkill);
+    if (chosenSkill == 416 && GetKind() == kKindMonster) {
+      for (int i = 0; i < 8; ++i) {
+        const int d = (direction + i) & 7;
+        const SCell c = NeighbourOf(x, y, d);
+        if (game.map->GetCell(c.x, c.y).object == IMapControl::kObjectCircle &&
+            CanAttackInDirection(d, game, false))
+          return true;
+      }
+    }
+    if (skill402Flag != 0 && MoneyOnCell(game, x, y) && sees && game.IsInLine(x, y, t.x, t.y)) {
+      chosenSkill = 402;
+      return true;
+    }
+  }
+  if (t.IsStill()) return false;
+  if (t.IsInvisibleTo(game) && !sees) return false;
+
+  const int d = Chebyshev(x, y, t.x, t.y);
+  const bool inLine = game.IsInLine(x, y, t.x, t.y);
+  auto adjacentStrike = [&]() {
+    if (d > 1) return false;
+    FaceToward(t.x, t.y);
+    return CanAttackInDirection(direction, game, false);
+  };
+  const int s = chosenSkill;
+  if (s < 392 || s > 472) return false;
+  switch (s) {
+    case 393: case 402: case 409: case 420: case 425: case 433: case 434: case 437: case 438:
+    case 439: case 447: case 448: case 449: case 463:
+      return false;
+    case 408:
+      if (t.x == x && t.y == y) return false;
+      return adjacentStrike();
+    case 394: {
+      if (GetKind() == kKindAlly && (!sees || allyTactic == 16)) return false;
+      if (d > 3) return false;
+      if (t.GetKind() == kKindHeroine) return true;
+      if (d <= 1) {
+        FaceToward(t.x, t.y);
+        return !CanAttackInDirection(direction, game, false);
+      }
+      return true;
+    }
+    case 395: {
+      if (d <= 1) return false;
+      if (GetKind() == kKindMonster) {
+        CCharacterControl& roster = CharactersOf(game);
+        for (int i = 0; i < 8; ++i) {
+          const SCell c = NeighbourOf(t.x, t.y, i);
+          const int slot = roster.FindLivingSlotAt(c.x, c.y);
+          if (slot >= 0 && roster.GetSlot(slot).GetFamilyOf(false) == 10) return false;
+        }
+      }
+      const int range = n <= 1 ? 2 : n == 2 ? 4 : 255;
+      return sees && d <= range;
+    }
+    case 396: return d <= Range396(n);
+    case 435: return sees && d <= Range396(n);
+    case 419: {
+      const int range = n <= 3 ? std::max(n, 0) : n == 4 ? 5 : n + 1;
+      return sees && d <= range;
+    }
+    case 398: case 411:
+      if (!sees || !inLine) return false;
+      return GetKind() != kKindAlly || LineFreeOfFriends(game, *this, t);
+    case 422:
+      if (n <= 0) return false;
+      if (n == 1) return d <= 1;
+      if (n == 2) return sees && inLine;
+      if (n == 3) return sees;
+      return true;
+    case 424: return sees && inLine;
+    case 426: return sees || game.rand.Get(4) < 2;
+    case 429: case 430: case 431: case 432:
+      if (GetKind() != kKindHeroine && (t.CountAbilityUnsealed(373) > 0 || t.CountAbilityUnsealed(378) > 0))
+        return false;
+      if (s == 429 && (t.hp == t.GetMaxHP(game) || (GetKind() == kKindAlly && (t.GetAttributeFlags() & kAttrUndead) != 0)))
+        return false;
+      if (s == 430 && t.good.anger != 0) return false;
+      if (s == 431 && t.GetSpeed(game) >= 1) return false;
+      return sees && d <= 1;
+    case 436: return true;
+    case 443: return false;
+    case 459: return !t.IsFireNatured() && sees && d <= 3;
+    case 460: return !t.IsIceNatured() && sees && inLine && d <= 5;
+    case 461: case 465: return IsAdjacentCell(x, y, t.x, t.y);
+    case 462: return sees && d <= 2;
+    case 464:
+      if (!sees || !inLine) return false;
+      if (t.GetKind() == kKindHeroine) return true;
+      return !CanAttack(t, game, false) && d <= 10;
+    default:
+      break;
+  }
+  if ((s >= 451 && s <= 458)) return false;
+  return adjacentStrike();
+}
+
+// ------------------------------------------------------------------ target choice
+
+void SMonster::ChooseTarget(SGameResource& game, int actionFlag) {
+  CCharacterControl& roster = CharactersOf(game);
+  SPlayer& heroine = roster.GetPlayer();
+  const uint16_t heroineId = heroine.id;
+  const int used = roster.GetUsedCount();
+  auto nearestOf = [&](const std::vector<SCharacter*>& list, int start) -> SCharacter* {
+    SCharacter* best = nullptr;
+    int bestD = start;
+    for (SCharacter* c : list) {
+      const int d = Chebyshev(x, y, c->x, c->y);
+      if (d < bestD) {
+        bestD = d;
+        best = c;
+      }
+    }
+    return best;
+  };
+
+  if (bad.blindness != 0 || (bad.confusion != 0 && actionFlag == 1)) {
+    const SCell front = NeighbourOf(x, y, direction);
+    const int who = roster.FindCharacterAt(front.x, front.y);
+    targetId = who == -1 ? 0xFFFF : static_cast<uint16_t>(roster.GetRecord(who == 0xFFFF ? -1 : who).id);
+    return;
+  }
+
+  if (kind == kKindAlly) {
+    const bool canFight = !(turn.act == 0 && game.CalcAttack(*this) == 0);
+    if (bad.hallucination != 0 || (actionFlag == 0 && allyTactic == 17)) {
+      targetId = heroineId;
+      return;
+    }
+    if (actionFlag == 0 && allyTactic == 13) {
+      const bool beside = IsAdjacentCell(x, y, heroine.x, heroine.y) &&
+                          CanStepTerrain(DirectionToward(x, y, heroine.x, heroine.y), game);
+      if (!beside) {
+        targetId = heroineId;
+        return;
+      }
+    }
+    const bool skill = turn.act != 0 && !IsNone16(chosenSkill);
+    if (skill && IsSupport(*this, chosenSkill) && allyTactic != 17) {
+      std::vector<SCharacter*> list;
+      int n = -1;
+      if (CanUseSkillOn(game, heroine, n)) list.push_back(&heroine);
+      for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
+        SMonster& a = roster.GetSlot(i);
+        int m = -1;
+        if (&a != this && a.IsPresent() && a.IsLiving() && CanUseSkillOn(game, a, m)) list.push_back(&a);
+      }
+      if (SCharacter* t = nearestOf(list, 1000)) {
+        targetId = t->id;
+        return;
+      }
+      if (actionFlag == 1) turn.act = 0;
+    }
+    auto fit = [&](SMonster& m) {
+      if (m.kind != kKindMonster || !m.IsPresent() || m.IsDefeated() || m.IsStill()) return false;
+      if (m.IsInvisibleTo(game) && !CanSee(game, m)) return false;
+      if (m.bad.substitute != 0 || m.bad.paralysis != 0 || m.bad.hallucination != 0 || m.sleepDepth != 0)
+        return false;
+      if (m.OwnRecord().behaviour == kBehaviourRetreat && IsNone16(m.retaliationTarget)) return false;
+      return !game.IsTargetExposed(*this, m);
+    };
+    if (canFight) {
+      SMonster* best = nullptr;
+      int64_t bestScore = 100000;
+      for (int i = CCharacterControl::kFirstMonsterSlot; i < used; ++i) {
+        SMonster& m = roster.GetSlot(i);
+        if (!fit(m) || !CanAttack(m, game, false)) continue;
+        const int maxHp = std::max(1, m.GetMaxHP(game));
+        int64_t score = int64_t{m.hp} * 1000 / maxHp;
+        if (m.HasBadStatus(game)) score *= 2;
+        if (m.HasGoodStatus(game)) score /= 2;
+        if (score < bestScore) {
+          bestScore = score;
+          best = &m;
+        }
+      }
+      if (best != nullptr) {
+        targetId = best->id;
+        return;
+      }
+    }
+    if (skill && !IsSupport(*this, chosenSkill)) {
+      for (int i = CCharacterControl::kFirstMonsterSlot; i < used; ++i) {
+        SMonster& m = roster.GetSlot(i);
+        int n = -1;
+        if (fit(m) && CanUseSkillOn(game, m, n)) {
+          targetId = m.id;
+          return;
+        }
+      }
+      if (actionFlag == 1) turn.act = 0;
+    }
+    if (canFight) {
+      std::vector<SCharacter*> list;
+      for (int i = CCharacterControl::kFirstMonsterSlot; i < used; ++i) {
+        SMonster& m = roster.GetSlot(i);
+        if (m.kind != kKindMonster || !m.IsPresent() || m.IsDefeated()) continue;
+        if (!givenUpTargets.empty() && givenUpTargets.count(m.id) != 0 &&
+            RoomOf(game, m.x, m.y) != RoomOf(game, x, y))
+          givenUpTargets.erase(m.id);
+        bool wall = false, swim = false, reach = false;
+        if (!fit(m) || !CanReachTarget(m, game, wall, swim, reach, true) || !CanSee(game, m)) continue;
+        if (givenUpTargets.count(m.id) != 0) continue;
+        list.push_back(&m);
+      }
+      if (SCharacter* t = nearestOf(list, 0xFFFF)) {
+        targetId = t->id;
+        return;
+      }
+    }
+    if (!heroine.IsIncapacitated(game)) {
+      for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
+        SMonster& a = roster.GetSlot(i);
+        if (&a != this && a.IsPresent() && a.IsLiving() && a.IsIncapacitated(game) && CanSee(game, a)) {
+          targetId = a.id;
+          turn.act = 0;
+          return;
+        }
+      }
+    }
+    turn.act = 0;
+    targetId = (behaviourCode == 12 || behaviourCode == 13 || behaviourCode == 17) ? heroineId : 0xFFFF;
+    return;
+  }
+
+  if (kind != kKindMonster) return;
+  if (actionFlag == 1 && (behaviourCode == kBehaviourFlee ||
+                          (behaviourCode == kBehaviourRetreat && IsNone16(retaliationTarget)))) {
+    targetId = 0xFFFF;
+    return;
+  }
+  const bool skill = turn.act != 0 && !IsNone16(chosenSkill);
+  if (skill && IsSupport(*this, chosenSkill)) {
+    std::vector<SCharacter*> list;
+    for (int i = CCharacterControl::kFirstMonsterSlot; i < used; ++i) {
+      SMonster& m = roster.GetSlot(i);
+      int n = -1;
+      if (&m != this && m.kind == kKindMonster && m.IsLiving() && CanUseSkillOn(game, m, n)) list.push_back(&m);
+    }
+    if (SCharacter* t = nearestOf(list, 1000)) {
+      targetId = t->id;
+      return;
+    }
+    turn.act = 0;
+  }
+  if (!IsNone16(targetId) && IsOnFloor(game, targetId) && TargetOf(game, *this).bad.substitute != 0) return;
+  targetId = 0xFFFF;
+  auto visible = [&](const SCharacter& c) { return !c.IsInvisibleTo(game) || CanSee(game, c); };
+  if (!heroine.IsStill() && visible(heroine) && !game.IsTargetExposed(*this, heroine) &&
+      CanAttack(heroine, game, false)) {
+    targetId = heroineId;
+    return;
+  }
+  std::vector<SMonster*> strikable;
+  for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
+    SMonster& a = roster.GetSlot(i);
+    if (a.kind != kKindAlly || IsNone16(a.monsterType) || a.IsDefeated() || a.IsStill() || !visible(a))
+      continue;
+    if (!game.IsTargetExposed(*this, a) && CanAttack(a, game, false)) strikable.push_back(&a);
+  }
+  if (!strikable.empty()) {
+    targetId = strikable[game.rand.Get(static_cast<uint32_t>(strikable.size()))]->id;
+    return;
+  }
+  if (skill) {
+    std::vector<SCharacter*> list;
+    int n = -1;
+    if (CanUseSkillOn(game, heroine, n)) list.push_back(&heroine);
+    for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
+      SMonster& a = roster.GetSlot(i);
+      int m = -1;
+      if (a.kind == kKindAlly && a.IsLiving() && !game.IsTargetExposed(*this, a) && CanUseSkillOn(game, a, m))
+        list.push_back(&a);
+    }
+    if (SCharacter* t = nearestOf(list, 0x7FFFFFFF)) {
+      targetId = t->id;
+      return;
+    }
+    turn.act = 0;
+  }
+  if (behaviourCode == kBehaviourFriend && actionFlag == 0) {
+    std::vector<SCharacter*> list;
+    for (int i = CCharacterControl::kFirstMonsterSlot; i < used; ++i) {
+      SMonster& m = roster.GetSlot(i);
+      if (&m != this && m.kind == kKindMonster && m.IsLiving() && m.bad.paralysis == 0 &&
+          m.bad.hallucination == 0 && m.behaviourCode != kBehaviourFriend && CanSee(game, m))
+        list.push_back(&m);
+    }
+    if (SCharacter* t = nearestOf(list, 0xFFFF)) {
+      targetId = t->id;
+      return;
+    }
+  }
+  {
+    std::vector<SCharacter*> list;
+    if (CanSee(game, heroine)) list.push_back(&heroine);
+    for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
+      SMonster& a = roster.GetSlot(i);
+      bool wall = false, swim = false, reach = false;
+      if (a.kind == kKindAlly && a.IsLiving() && CanSee(game, a) &&
+          CanReachTarget(a, game, wall, swim, reach, true))
+        list.push_back(&a);
+    }
+    if (SCharacter* t = nearestOf(list, 0xFFFF)) {
+      targetId = t->id;
+      return;
+    }
+  }
+  if (actionFlag == 1) {
+    for (int i = 0; i < 8; ++i) {
+      const int d = (direction + i) & 7;
+      const SCell c = NeighbourOf(x, y, d);
+      const int slot = roster.FindLivingSlotAt(c.x, c.y);
+      if (slot < 0) continue;
+      SMonster& m = roster.GetSlot(slot);
+      if ((m.kind == kKindObject || m.bad.paralysis != 0 || m.bad.hallucination != 0) &&
+          CanAttackInDirection(d, game, false)) {
+        targetId = m.id;
+        return;
+      }
+    }
+  }
+  targetId = heroineId;
+}
+
+bool SCharacter::HasMonsterAttribute(int flags) const {
+  if (IsNone16(monsterType)) return false;
+  return (GetAttributeFlags() & flags) != 0;
+}
+
+void SMonster::ChooseAttributeSkill(SGameResource&, const SCharacter* target) {
+  if (target == nullptr || IsNone16(target->monsterType)) {
+    turn.act = 0;
+    return;
+  }
+  const MonsterRecord& record = target->RecordOf(target->GetEffectiveType());
+  const int attributes = record.attributes;
+  const bool drop = record.dropItem == 252;
+  if (attributes == 0 && !drop) {
+    turn.act = 0;
+    return;
+  }
+  struct SPick {
+    int skill;
+    int flag;
+  };
+  static constexpr SPick kPicks[] = {{466, kAttrBeast}, {469, kAttrUndead}, {467, kAttrFlying},
+                                     {470, kAttrDrain}, {468, kAttrHuman},  {471, kAttrWater}};
+  for (uint16_t id : abilities) {
+    if (IsNone16(id)) break;
+    for (const SPick& p : kPicks)
+      if (id == p.skill && (attributes & p.flag) != 0) {
+        chosenSkill = id;
+        return;
+      }
+    if (id == 472 && drop) {
+      chosenSkill = id;
+      return;
+    }
+  }
+  turn.act = 0;
+}
+
+// ------------------------------------------------------------------ the heroine's target
+
+bool SPlayer::IsAhead(int cellX, int cellY) const {
+  const SCell step = NeighbourOf(0, 0, direction);
+  return (cellX - x) * step.x + (cellY - y) * step.y > 0;
+}
+
+uint16_t SPlayer::ChooseTarget(SGameResource& game) {
+  targetId = 0xFFFF;
+  const uint16_t s = chosenSkill;
+  if (IsNone16(s)) return targetId;
+  CCharacterControl& roster = CharactersOf(game);
+  const bool wide = s == 394;
+  const bool support = IsSupport(*this, s);
+  int best = wide ? -65535 : 0x0FFFFFFF;
+  const SCell front = NeighbourOf(x, y, direction);
+  const int who = roster.FindCharacterAt(front.x, front.y);
+  if (who >= 0 && who < CCharacterControl::kSlots) {
+    SMonster& c = roster.GetSlot(who);
+    int n = -1;
+    if (c.sleepDepth != 7 && CanUseSkillOn(game, c, n)) {
+      targetId = c.id;
+      if (!wide) return targetId;
+      best = GetDirectionAimKey(x, y, c.x, c.y, direction);
+    }
+  }
+  if (bad.blindness == 0) {
+    const bool all = bad.hallucination != 0;
+    const int first = all ? 0 : support ? 0 : CCharacterControl::kFirstMonsterSlot;
+    const int last = all ? roster.GetUsedCount() : support ? CCharacterControl::kAllySlots : roster.GetUsedCount();
+    for (int slot = first; slot < last; ++slot) {
+      SMonster& c = roster.GetSlot(slot);
+      if (IsNone16(c.monsterType) || c.sleepDepth == 7) continue;
+      if (!all && c.kind != (support ? kKindAlly : kKindMonster)) continue;
+      if (s != 461 && s != 462 && !IsAhead(c.x, c.y)) continue;
+      const int k = GetDirectionAimKey(x, y, c.x, c.y, direction);
+      if (wide ? k <= best : k > best) continue;
+      int n = -1;
+      if (!CanUseSkillOn(game, c, n)) continue;
+      targetId = c.id;
+      best = k;
+    }
+  }
+  if (IsNone16(targetId) && support) targetId = id;
+  return targetId;
+}

@@ -1,0 +1,26 @@
+// What a heart item keeps of a defeated monster's soul, as the items hand it to the
+// roster when an ally is made from it or the heroine wears its form.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+struct SHeartSoul {
+  static constexpr uint16_t kHeartKind = 13;
+  static constexpr uint16_t kLookFlag = 0x40;
+
+  uint16_t itemKind = 0xFFFF;     // 13 for a heart
+  uint16_t monsterType = 0xFFFF;  // 0xFFFF when empty
+  int value = 0;                  // the soul's HP; 0 or less when it has fallen
+  std::string name;
+  std::array<uint16_t, 10> abilities{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  int8_t magic = 0;
+  uint8_t growthClass = 0;
+  uint8_t tactic = 12;
+  uint32_t experience = 0;
+  uint16_t itemFlags = 0;
+
+  bool HoldsSoul() const { return itemKind == kHeartKind && monsterType != 0xFFFF; }
+};

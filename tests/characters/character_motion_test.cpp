@@ -1,0 +1,117 @@
+// Character motions: the two length tables, step playback over one walk's time, exit
+// motions, fast resume, and the heroine's view origin.
+#include <gtest/gtest.h>
+
+#include "characters/character_control.h"
+#include "roster_fixture.h"
+
+using namespace characters;
+using rosterfixture::SRosterGame;
+
+namespace {
+
+struct SMotionGame : SRosterGame {
+  SMotionGame() {
+    Fill(20, 10, 30, 18, 6, 1);
+    heroine().monsterType = 0;
+    heroine().x = 25;
+    heroine().y = 14;
+  }
+};
+
+TEST(MotionTest, EachFamilyHasItsOwnLengthTable) {
+  SMotionGame g;
+  SMonster& companion = g.AddMonster(0, 24, 14, 4);  // family 1
+  SMonster& monster = g.AddMonster(5, 26, 14, 40);
+  for (const auto& [motion, companionLength, monsterLength] :
+       {std::tuple{5, 4, 8}, {8, 8, 16}, {21, 48, 60}, {47, 7, 31}, {16, 32, 16}, {50, 181, 181}}) {
+    companion.motionLength = 7;
+    monster.motionLength = 7;
+    companion.SetMotion(motion, -1);
+    monster.SetMotion(motion, -1);
+    EXPECT_EQ(companion.motionLength, companionLength) << motion;
+    EXPECT_EQ(monster.motionLength, monsterLength) << motion;
+  }
+  // A companion asked for motion 52 keeps its motion; only the frame counter restarts.
+  companion.motionCode = 3;
+  companion.motionFrame = 5;
+  companion.SetMotion(52, -1);
+  EXPECT_EQ(companion.motionCode, 3);
+  EXPECT_EQ(companion.motionFrame, 0);
+  // Monsters store 10 and 11 as 15.
+  monster.SetMotion(10, -1);
+  EXPECT_EQ(monster.motionCode, 15);
+  EXPECT_EQ(monster.motionLength, 24);
+}
+
+TEST(MotionTest, QueuedStepsReplayWithinOneWalk) {
+  for (const auto& [steps, frames] : {std::pair{3, 5}, {1, 16}, {17, 1}}) {
+    SMotionGame g;
+    SMonster& m = g.AddMonster(5, 22, 14);
+    m.previousX = 22;
+    m.previousY = 14;
+    for (int i = 0; i < steps; ++i) m.motionQueue.push_back({1, 0, 22, 14, 6});
+    m.PrepareMotionPlayback();
+    for (const SStepRecord& r : m.motionQueue) EXPECT_EQ(r.length, frames) << steps;
+  }
+  // Three steps: back on the start cell, then each step slides over five frames.
+  SMotionGame g;
+  SMonster& m = g.AddMonster(5, 22, 14);
+  m.previousX = 22;
+  m.previousY = 14;
+  m.motionQueue = {{1, 0, 23, 14, 6}, {1, 0, 24, 14, 6}, {1, 0, 24, 15, 0}};
+  m.x = 24;
+  m.y = 15;
+  m.PrepareMotionPlayback();
+  EXPECT_EQ(m.x, 22);
+  EXPECT_EQ(m.y, 14);
+  int frames = 0;
+  while ((m.motionCode != 0 || !m.motionQueue.empty()) && frames < 100) {
+    m.AdvanceMotion(*g.game);
+    ++frames;
+  }
+  EXPECT_EQ(m.x, 24);
+  EXPECT_EQ(m.y, 15);
+  EXPECT_EQ(m.direction, 0);
+  EXPECT_EQ(m.offsetX, 0);
+  EXPECT_LE(frames, 20);
+}
+
+TEST(MotionTest, ExitMotionsAndFastResume) {
+  SMotionGame g;
+  SMonster& monster = g.AddMonster(5, 26, 14, 40);
+  monster.SetMotion(16, -1);
+  bool removed = false;
+  for (int i = 0; i < 40 && !removed; ++i) removed = monster.AdvanceMotion(*g.game);
+  EXPECT_TRUE(removed);
+  EXPECT_EQ(monster.motionCode, 55);
+  SMonster& ally = g.AddMonster(0, 24, 14, 4);
+  ally.kind = kKindAlly;
+  ally.SetMotion(45, -1);
+  for (int i = 0; i < 80; ++i) EXPECT_FALSE(ally.AdvanceMotion(*g.game));
+  EXPECT_EQ(ally.motionCode, 55);
+  // In fast resume every motion ends on its first frame.
+  g.game->playMode = SGameResource::kPlayModeResume;
+  SMonster& other = g.AddMonster(6, 27, 14, 40);
+  other.SetMotion(50, -1);
+  other.AdvanceMotion(*g.game);
+  EXPECT_EQ(other.motionCode, 0);
+}
+
+TEST(MotionTest, TheViewOriginCentresTheHeroineOrTheLockedCell) {
+  SMotionGame g;
+  SPlayer& h = g.heroine();
+  h.offsetX = 8;
+  h.SetViewShift(0, -4);
+  int x = 0, y = 0;
+  h.GetViewOrigin(x, y);
+  EXPECT_EQ(x, 25 * 32 + 8 - 144);
+  EXPECT_EQ(y, 14 * 32 - 4 - 104);
+  h.LockView(3);
+  h.x = 30;
+  h.GetViewOrigin(x, y);
+  EXPECT_EQ(x, 25 * 32 + 2 - 144);
+  EXPECT_EQ(y, 14 * 32 + 2 - 104);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Whom a monster is after, whether it uses its skill this turn, and how far a skill
+// reaches.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "characters/character_control.h"
+#include "characters/monster_table.h"
+#include "roster_fixture.h"
+#include "tables/system_records.h"
+
+using namespace characters;
+using rosterfixture::SRosterGame;
+
+namespace {
+
+struct STargetGame : SRosterGame {
+  CMonsterTable table;
+  STargetGame() {
+    Fill(20, 10, 40, 18, 6, 1);
+    Fill(41, 14, 60, 14, 6, 255);
+    heroine().monsterType = 0;
+    heroine().x = 25;
+    heroine().y = 14;
+    MonsterRecord skilled;
+    skilled.skillChance = 40;
+    skilled.maxHp = 20;
+    table.SetMonsterOverride(40, skilled);
+    roster().SetTables(&table, &abilities);
+  }
+  int Draws(const std::function<void()>& what) {
+    const int before = game->rand.GetIndex() % CRand::kStateWords;
+    what();
+    return (game->rand.GetIndex() - before + CRand::kStateWords) % CRand::kStateWords;
+  }
+};
+
+TEST(SkillUseTest, TheSpecialRulesRaiseTheMonsterSkillChanceUpTo75) {
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    CRand probe(seed);
+    const uint32_t draw = probe.Get(100);
+    for (const auto& [rate, chance] : {std::pair{300, 75u}, {50, 40u}, {100, 40u}}) {
+      STargetGame g;
+      g.game->specialRule.rulesEnabled = true;
+      g.game->specialRule.monsterSkillRate = rate;
+      g.game->rand.SetSeed(seed);
+      SMonster& m = g.AddMonster(5, 30, 14);
+      EXPECT_EQ(m.DecideSkillUse(*g.game), draw < chance) << seed << " " << rate;
+    }
+  }
+  // No skill at all while asleep, confused or holding an item: nothing is drawn.
+  STargetGame g;
+  SMonster& m = g.AddMonster(5, 30, 14);
+  m.sleepDepth = 2;
+  EXPECT_EQ(g.Draws([&] { EXPECT_FALSE(m.DecideSkillUse(*g.game)); }), 0);
+}
+
+TEST(SkillUseTest, IncapacitatedOnlyAboveTwentyPercent) {
+  STargetGame g;
+  SMonster& m = g.AddMonster(5, 30, 14);
+  m.maxHp = 100;
+  m.bad.sleep = 3;
+  m.hp = 20;
+  EXPECT_FALSE(m.IsIncapacitated(*g.game));
+  m.hp = 21;
+  EXPECT_TRUE(m.IsIncapacitated(*g.game));
+  m.bad.sleep = 0;
+  EXPECT_FALSE(m.IsIncapacitated(*g.game));
+}
+
+TEST(SkillReachTest, RangesGrowWithCopies) {
+  STargetGame g;
+  SMonster& m = g.AddMonster(5, 50, 14);
+  // The test tables stack an ability up to three copies: range 5.
+  g.heroine().x = 45;
+  m.abilities = {396, 396, 396, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  m.chosenSkill = 396;
+  int n = -1;
+  EXPECT_TRUE(m.CanUseSkillOn(*g.game, g.heroine(), n)) << "five cells, out of sight";
+  EXPECT_EQ(n, 3);
+  g.heroine().x = 44;
+  n = -1;
+  EXPECT_FALSE(m.CanUseSkillOn(*g.game, g.heroine(), n));
+
+  // 395 with three copies reaches across the room but never an adjacent target.
+  SMonster& thrower = g.AddMonster(6, 21, 11);
+  thrower.abilities = {395, 395, 395, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  thrower.chosenSkill = 395;
+  g.heroine().x = 38;
+  g.heroine().y = 17;
+  n = -1;
+  EXPECT_TRUE(thrower.CanUseSkillOn(*g.game, g.heroine(), n));
+  g.heroine().x = 22;
+  g.heroine().y = 12;
+  n = -1;
+  EXPECT_FALSE(thrower.CanUseSkillOn(*g.game, g.heroine(), n));
+
+  // 426 out of sight succeeds on a draw of 0 or 1 of four.
+  SMonster& caster = g.AddMonster(7, 60, 14);
+  caster.abilities = {426, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  caster.chosenSkill = 426;
+  g.heroine().x = 25;
+  g.heroine().y = 14;
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    g.game->rand.SetSeed(seed);
+    CRand probe(seed);
+    n = -1;
+    EXPECT_EQ(caster.CanUseSkillOn(*g.game, g.heroine(), n), probe.Get(4) < 2) << seed;
+  }
+}
+
+TEST(TargetChoiceTest, AMonsterPicksAmongStrikableAlliesWithOneDraw) {
+  STargetGame g;
+  g.game->rand.SetSeed(9);
+  SMonster& m = g.AddMonster(5, 30, 14);
+  for (int i = 0; i < 2; ++i) {
+    SMonster& a = g.AddMonster(i, 29 + 2 * i, 14, 4);
+    a.kind = kKindAlly;
+  }
+  int draws = g.Draws([&] { m.ChooseTarget(*g.game, 0); });
+  EXPECT_EQ(draws, 1);
+  EXPECT_TRUE(m.targetId == g.roster().GetSlot(0).id || m.targetId == g.roster().GetSlot(1).id);
+  // Next to the heroine it is after her, without a draw.
+  g.heroine().x = 30;
+  g.heroine().y = 13;
+  draws = g.Draws([&] { m.ChooseTarget(*g.game, 0); });
+  EXPECT_EQ(draws, 0);
+  EXPECT_EQ(m.targetId, g.heroine().id);
+}
+
+TEST(TargetChoiceTest, TheHeroineAimsAtTheCharacterInFrontFirst) {
+  STargetGame g;
+  SPlayer& h = g.heroine();
+  h.direction = 6;  // right
+  h.chosenSkill = 396;
+  h.abilities = {396, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  SMonster& front = g.AddMonster(5, 26, 14);
+  g.AddMonster(6, 27, 14);
+  EXPECT_EQ(h.ChooseTarget(*g.game), front.id);
+  EXPECT_TRUE(h.IsAhead(30, 10));
+  EXPECT_FALSE(h.IsAhead(25, 10));
+  h.chosenSkill = 0xFFFF;
+  EXPECT_EQ(h.ChooseTarget(*g.game), 0xFFFF);
+}
+
+}  // namespace
