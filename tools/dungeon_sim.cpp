@@ -375,6 +375,8 @@ class CBot {
     near_.assign(IMapControl::kWidth * IMapControl::kHeight, 0);
     blocked_.assign(IMapControl::kWidth * IMapControl::kHeight, 0);
     floorTurns_ = 0;
+    ignored_.assign(ICharacterControl::kSlots, 0);
+    attackedSlot_ = -1;
     last_ = {-1, -1};
     lastDirection_ = -1;
   }
@@ -400,18 +402,24 @@ class CBot {
       if (m.kind == 0 || !CMapControl::IsInGrid(m.x, m.y)) continue;
       occupied[Index({m.x, m.y})] = static_cast<uint8_t>(m.kind);
     }
-    // Fight an adjacent monster; after three blows in a row it walks on for a turn, so
-    // a foe that does not fall cannot hold it forever.
+    // Fight an adjacent monster. One whose HP a blow did not change is left alone on this
+    // floor, so a foe that cannot be hurt does not hold the bot forever.
+    if (attackedSlot_ >= 0 && roster.GetSlot(attackedSlot_).hp == attackedHp_)
+      ignored_[static_cast<size_t>(attackedSlot_)] = 1;
+    attackedSlot_ = -1;
     const int first = Next(8);
-    for (int i = 0; i < 8 && attacks_ < 3; ++i) {
+    for (int i = 0; i < 8; ++i) {
       const int d = (first + i) % 8;
       const SPoint p = Step(here, d);
-      if (CMapControl::IsInGrid(p.x, p.y) && occupied[Index(p)] == 3) {
-        ++attacks_;
+      if (!CMapControl::IsInGrid(p.x, p.y) || occupied[Index(p)] != 3) continue;
+      for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster.GetUsedCount(); ++slot) {
+        const SMonster& m = roster.GetSlot(slot);
+        if (m.kind != 3 || m.x != p.x || m.y != p.y || ignored_[static_cast<size_t>(slot)]) continue;
+        attackedSlot_ = slot;
+        attackedHp_ = m.hp;
         return {kAttack, d};
       }
     }
-    attacks_ = 0;
     if (Next(32) == 0) return {kRest, -1};
     const SMapCell& underfoot = map.GetCell(here.x, here.y);
     const bool leave = floorTurns_ > 300;
@@ -482,7 +490,9 @@ class CBot {
   std::vector<uint8_t> near_;
   std::vector<uint8_t> blocked_;
   int floorTurns_ = 0;
-  int attacks_ = 0;
+  std::vector<uint8_t> ignored_;
+  int attackedSlot_ = -1;
+  int attackedHp_ = 0;
   SPoint last_{-1, -1};
   int lastDirection_ = -1;
 };

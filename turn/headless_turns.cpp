@@ -11,6 +11,17 @@ namespace {
 constexpr uint16_t kNone = 0xFFFF;
 }
 
+void CRosterTurns::MoveCharacters(SGameResource& game, bool dash, uint16_t swapPartner, int) {
+  // The partner that changed places with the heroine has moved with her command.
+  CharactersOf(game).MoveCharacters(game, dash, swapPartner == kNone ? -1 : swapPartner);
+}
+
+bool CRosterTurns::CountDownConditions(SGameResource& game, int slot) {
+  return CharactersOf(game).CountDownConditions(game, slot) > 0 && slot < 0;
+}
+
+void CRosterTurns::Upkeep(SGameResource& game, int slot) { CharactersOf(game).TurnUpkeep(game, slot); }
+
 bool CHeadlessOperations::UseTest(const SActionRecord& record) {
   if (record.b == kNone) {
     // The thing underfoot that is no item: the stairs leave the floor; a trap goes off in
@@ -41,7 +52,7 @@ bool CHeadlessOperations::PickUpUnderfoot(bool) {
 
 int CHeadlessTurns::Play(const SActionRecord& record) {
   game_.commandQueue.push_back(record);
-  SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  CCharacterControl& roster = CharactersOf(game_);
   SInputOutcome outcome;
   int frames = 0;
   mostQueued = 0;
@@ -49,7 +60,9 @@ int CHeadlessTurns::Play(const SActionRecord& record) {
     engine.Frame(game_, 0, outcome);
     mostQueued = std::max(mostQueued, static_cast<int>(TurnQueueOf(game_).Size() +
                                                        ConsequenceQueueOf(game_).Size()));
-    heroine.ResetMotion();
+    // No window draws the motions: each ends with its frame.
+    roster.GetPlayer().ResetMotion();
+    for (int slot = 0; slot < roster.GetUsedCount(); ++slot) roster.GetSlot(slot).ResetMotion();
     game_.messages->Reset();
     ++frames;
   } while ((engine.turn.turnPhase != 0 || !game_.commandQueue.empty()) && frames < kMaxFrames &&

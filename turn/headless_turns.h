@@ -6,20 +6,23 @@
 // What is answered here: picking up the item underfoot, taking the stairs underfoot (the
 // caller builds the next floor when `stairsTaken` is set), using or throwing a bag row that
 // holds an item (a turn passes; the item handlers come with the item actions). Everything
-// else is refused without a turn. The other characters stand still (CStillRoster) until
-// the roster's turns are wired in.
+// else is refused without a turn. The other characters take their turns through the
+// roster (CRosterTurns).
 #pragma once
 
 #include <cstdint>
 
 #include "turn/turn_engine.h"
 
-class CStillRoster : public ITurnRoster {
+// The turn engine's calls into the roster's per-character behaviour. Not answered yet:
+// the trap marks of monster walks (none are read) and spawning (no monster appears).
+class CRosterTurns : public ITurnRoster {
  public:
-  void MoveCharacters(SGameResource&, bool, uint16_t, int) override {}
+  void MoveCharacters(SGameResource& game, bool dash, uint16_t swapPartner,
+                      int swapDirection) override;
   bool ActCharacters(SGameResource&, STurnState&) override { return true; }
-  bool CountDownConditions(SGameResource&, int) override { return false; }
-  void Upkeep(SGameResource&, int) override {}
+  bool CountDownConditions(SGameResource& game, int slot) override;
+  void Upkeep(SGameResource& game, int slot) override;
   bool TakeTrapPending(SGameResource&, int) override { return false; }
   bool SpawnRandomMonsterAt(SGameResource&, int, int, bool, bool) override { return false; }
 };
@@ -85,7 +88,7 @@ class CHeadlessTurns {
   SGameResource& game_;
 
  public:
-  CStillRoster roster;
+  CRosterTurns roster;
   CHeadlessOperations operations;
   CTurnEngine engine;
 };
