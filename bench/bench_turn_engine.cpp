@@ -10,7 +10,7 @@
 #include "game/game_resource.h"
 #include "items/trap_control.h"
 #include "records/game_service_factory.h"
-#include "turn/turn_engine.h"
+#include "turn/headless_turns.h"
 
 namespace {
 
@@ -24,42 +24,11 @@ class CStillRoster : public ITurnRoster {
   bool SpawnRandomMonsterAt(SGameResource&, int, int, bool, bool) override { return false; }
 };
 
-class CNoOperations : public IDungeonOperations {
- public:
-  bool Equip(const SActionRecord&) override { return false; }
-  bool UseTest(const SActionRecord&) override { return false; }
-  bool TakeOut(const SActionRecord&) override { return false; }
-  bool PutDown(const SActionRecord&) override { return false; }
-  bool PickUpUnderfoot(bool) override { return false; }
-  bool ExchangeUnderfoot(const SActionRecord&) override { return false; }
-  bool CallAllyTest(const SActionRecord&) override { return false; }
-  bool CaptureSoulTest(const SActionRecord&) override { return false; }
-  bool PossessTest(const SActionRecord&) override { return false; }
-  bool ListOperation(const SActionRecord&) override { return false; }
-  bool Talk(const SActionRecord&) override { return false; }
-  bool UseSkill(SActionRecord&) override { return false; }
-  bool ItemGroup(int, const std::vector<SActionRecord>&, std::vector<uint16_t>&) override {
-    return false;
-  }
-  bool ReleaseAlly(const SActionRecord&) override { return false; }
-  void SortBagOrPot(int) override {}
-  void SortBox(int) override {}
-  void SetKindUserName(int, const std::string&) override {}
-  void SetItemUserName(int, const std::string&) override {}
-  void SetAutoTurn(int) override {}
-  void ApplyGrowthChoice(int) override {}
-  void SetSoulTactic(int, int) override {}
-  void SetBasicAllyTactic(int) override {}
-  bool CheckReplayPosition(const SActionRecord&) override { return true; }
-  void ReloadSuspend() override {}
-  void MarkItemsSeen(const SActionRecord&) override {}
-};
-
 void BM_TurnsOfWalking(benchmark::State& state) {
   CGameServiceFactory factory;
   SGameResource game(factory);
   CStillRoster roster;
-  CNoOperations operations;
+  CHeadlessOperations operations(game);  // nothing underfoot asks for it here
   CTurnEngine engine(roster, operations);
   CMapControl& map = MapOf(game);
   for (int x = 10; x <= 40; ++x)

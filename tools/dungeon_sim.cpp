@@ -3,12 +3,19 @@
 //
 //   dungeon_sim floor --dungeon NAME --seed A [--seed2 B] --floor F [--sub S] [--ascii]
 //   dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G
-//   (both take --game DIR; the default is the build's game folder)
+//   dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N [--script FILE | --bot SEED]
+//                   [--trace]
+//   (all take --game DIR; the default is the build's game folder)
 //
 // `floor` builds one floor as a run with those seeds reaches it and prints the map (with
 // --ascii), the attempts, the layout kind and a fingerprint over the map cells, the roster,
 // the floor items, the traps and the generator's next value. `catalog` prints one line per
-// seed and floor, then the median and 99th percentile of the generation time alone.
+// seed and floor, then the median and 99th percentile of the generation time alone. `run`
+// plays a run from floor 1 through the turn engine's pass loop: a script gives one command
+// a line (2 4 6 8 1 3 7 9 or down/left/right/up/..., rest, dash D, use ROW, throw ROW,
+// stairs), or the test bot picks commands from its own generator (never the game's). It
+// ends with `turns N floors F result R`, `state H` (a hash of the saved game state) and
+// `turns_per_s X`; --trace prints one line per turn before that.
 // Bad arguments print the usage and exit 2; a dungeon that cannot be loaded exits 1 with
 // the error log's text.
 #include <algorithm>
@@ -33,6 +40,9 @@
 #include "records/game_service_factory.h"
 #include "shell/file.h"
 #include "tools/game_floor_population.h"
+#include "turn/headless_turns.h"
+#include "characters/character_control.h"
+#include "shell/archive.h"
 
 #ifndef VELMIRA_GAME_DIR
 #define VELMIRA_GAME_DIR "."
@@ -44,7 +54,9 @@ void PrintUsage() {
   std::fprintf(stderr,
                "usage: dungeon_sim floor --dungeon NAME --seed A [--seed2 B] --floor F [--sub S] "
                "[--ascii] [--game DIR]\n"
-               "       dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G [--game DIR]\n");
+               "       dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G [--game DIR]\n"
+               "       dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N "
+               "[--script FILE | --bot SEED] [--trace] [--game DIR]\n");
 }
 
 bool ParseNumber(const std::string& text, long long& out) {
@@ -236,6 +248,48 @@ class CSimulation {
     return n;
   }
   int CountItems() { return static_cast<int>(game_->items->GetUsedItems().size()); }
+
+  SGameResource& Game() { return *game_; }
+
+  // A new run as the base starts one: the run's tables and seeds, the heroine set up anew.
+  void StartRun(const std::string& name, uint32_t seed, uint16_t second) {
+    game_->SetupRun(name, static_cast<int>(seed), second);
+    game_->SetupNewRunPlayer();
+  }
+
+  // Builds the floor as the floor entry does when a run arrives on it: the storage run and
+  // the goal floors from their plans, every other floor through the generator's entry loop.
+  // 0 built.
+  int EnterFloor(int floor) {
+    SGameResource& game = *game_;
+    game.BeginFloor();
+    game.floor = floor;
+    game.subFloor = 0;
+    game.dungeonData.LoadFloor(game, "");
+    game.characters->ResetForNewFloor(game.saveVersion);
+    game.map->Clear();
+    game.items->LeaveFloor(game);
+    population_ = std::make_unique<CGameFloorPopulation>(game);
+    generator_ = std::make_unique<CFloorGenerator>();
+    generator_->errorBox = [](std::string_view) {};
+    if (game.IsStorageRun()) return generator_->BuildStorageFloor(game, *population_);
+    if (game.IsGoalFloor(floor, 0)) return generator_->BuildPatternFloor(game, *population_);
+    return generator_->BuildFloor(game, *population_, FloorSeed(game.runSeed, floor, 0),
+                                  SecondFloorSeed(game.secondSeed, floor, 0), 64);
+  }
+
+  // FNV-1a over the saved game state.
+  uint64_t StateHash() {
+    CSerialize archive;
+    archive.SetStoring(true);
+    game_->WriteSaveBody(archive, false);
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t byte : archive.GetBuffer()) {
+      h ^= byte;
+      h *= 1099511628211ull;
+    }
+    return h;
+  }
   int CountTraps() { return population_->TrapCount(); }
 
  private:
@@ -256,6 +310,297 @@ std::string ReadErrorLog(const std::string& gameDir, const std::string& dungeon)
   return "ダンジョンが見つかりません(" + sjis::ToUtf8(dungeon) + ")\n";
 }
 
+
+// ---------------------------------------------------------------- run
+
+constexpr int kWalk = 6, kDash = 7, kAttack = 8, kItem = 9, kRest = 10, kFace = 3;
+constexpr uint16_t kNoneB = 0xFFFF;
+
+// One command of a script or the bot; kind 0 none. An attack turns to its direction first.
+struct SCommand {
+  int kind = 0;
+  int a = 0;
+  int b = 0;
+  int c = 0;
+};
+
+int DirectionOf(const std::string& word) {
+  static const char* const kNames[] = {"down", "down-left", "left", "up-left",
+                                       "up", "up-right", "right", "down-right"};
+  static const char kPad[] = "21478963";
+  for (int d = 0; d < 8; ++d)
+    if (word == kNames[d] || (word.size() == 1 && word[0] == kPad[d])) return d;
+  return -1;
+}
+
+// One script line; false when it is no command.
+bool ParseScriptLine(const std::string& line, SCommand& out) {
+  std::istringstream in(line);
+  std::string word, arg;
+  in >> word >> arg;
+  std::string rest;
+  if (in >> rest) return false;
+  long long row = -1;
+  if (arg.empty() && DirectionOf(word) >= 0) out = {kWalk, DirectionOf(word)};
+  else if (word == "rest" && arg.empty()) out = {kRest, -1};
+  else if (word == "stairs" && arg.empty()) out = {kItem, 0, kNoneB, 3};
+  else if (word == "dash" && DirectionOf(arg) >= 0) out = {kDash, DirectionOf(arg)};
+  else if (word == "attack" && DirectionOf(arg) >= 0) out = {kAttack, DirectionOf(arg)};
+  else if ((word == "use" || word == "throw") && ParseNumber(arg, row) && row >= 0 &&
+           row < SGameResource::kBagSize)
+    out = {kItem, 0, static_cast<int>(row), word == "use" ? 3 : 2};
+  else return false;
+  return true;
+}
+
+const char* CommandName(const SCommand& c) {
+  switch (c.kind) {
+    case kWalk: return "walk";
+    case kDash: return "dash";
+    case kAttack: return "attack";
+    case kRest: return "rest";
+    case kItem: return c.b == kNoneB ? "stairs" : c.c == 3 ? "use" : "throw";
+    default: return "none";
+  }
+}
+
+// The test bot: explores toward cells it has not been near, fights what is next to it,
+// walks over items (picking them up) and takes the stairs once the floor is explored or it
+// has spent long enough there. Its choices come from its own generator.
+class CBot {
+ public:
+  explicit CBot(uint64_t seed) : state_(seed) {}
+
+  void EnterFloor() {
+    near_.assign(IMapControl::kWidth * IMapControl::kHeight, 0);
+    blocked_.assign(IMapControl::kWidth * IMapControl::kHeight, 0);
+    floorTurns_ = 0;
+    ignored_.assign(ICharacterControl::kSlots, 0);
+    attackedSlot_ = -1;
+    last_ = {-1, -1};
+    lastDirection_ = -1;
+  }
+
+  SCommand Choose(SGameResource& game) {
+    const CMapControl& map = MapOf(game);
+    CCharacterControl& roster = CharactersOf(game);
+    const SPlayer& heroine = roster.GetPlayer();
+    const SPoint here{heroine.x, heroine.y};
+    // A walk that left her where she was is blocked that way on this cell.
+    if (last_.x == here.x && last_.y == here.y && lastDirection_ >= 0)
+      blocked_[Index(here)] |= static_cast<uint8_t>(1u << lastDirection_);
+    last_ = here;
+    lastDirection_ = -1;
+    ++floorTurns_;
+    for (int dx = -2; dx <= 2; ++dx)
+      for (int dy = -2; dy <= 2; ++dy)
+        if (CMapControl::IsInGrid(here.x + dx, here.y + dy)) near_[Index({here.x + dx, here.y + dy})] = 1;
+
+    std::vector<uint8_t> occupied(near_.size(), 0);
+    for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+      const SMonster& m = roster.GetSlot(slot);
+      if (m.kind == 0 || !CMapControl::IsInGrid(m.x, m.y)) continue;
+      occupied[Index({m.x, m.y})] = static_cast<uint8_t>(m.kind);
+    }
+    // Fight an adjacent monster. One whose HP a blow did not change is left alone on this
+    // floor, so a foe that cannot be hurt does not hold the bot forever.
+    if (attackedSlot_ >= 0 && roster.GetSlot(attackedSlot_).hp == attackedHp_)
+      ignored_[static_cast<size_t>(attackedSlot_)] = 1;
+    attackedSlot_ = -1;
+    const int first = Next(8);
+    for (int i = 0; i < 8; ++i) {
+      const int d = (first + i) % 8;
+      const SPoint p = Step(here, d);
+      if (!CMapControl::IsInGrid(p.x, p.y) || occupied[Index(p)] != 3) continue;
+      for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster.GetUsedCount(); ++slot) {
+        const SMonster& m = roster.GetSlot(slot);
+        if (m.kind != 3 || m.x != p.x || m.y != p.y || ignored_[static_cast<size_t>(slot)]) continue;
+        attackedSlot_ = slot;
+        attackedHp_ = m.hp;
+        return {kAttack, d};
+      }
+    }
+    if (Next(32) == 0) return {kRest, -1};
+    const SMapCell& underfoot = map.GetCell(here.x, here.y);
+    const bool leave = floorTurns_ > 300;
+    if (underfoot.object == IMapControl::kObjectStairs && leave) return {kItem, 0, kNoneB, 3};
+
+    // Breadth-first search over walkable cells for the nearest wanted cell.
+    std::vector<int> from(near_.size(), -1);
+    std::vector<int> queue{Index(here)};
+    from[Index(here)] = Index(here);
+    int found = -1;
+    for (size_t head = 0; head < queue.size() && found < 0; ++head) {
+      const SPoint p{queue[head] % IMapControl::kWidth, queue[head] / IMapControl::kWidth};
+      const int start = Next(8);
+      for (int i = 0; i < 8 && found < 0; ++i) {
+        const int d = (start + i) % 8;
+        if (blocked_[Index(p)] & (1u << d)) continue;
+        const SPoint q = Step(p, d);
+        if (!CMapControl::IsInGrid(q.x, q.y) || from[Index(q)] >= 0) continue;
+        const SMapCell& cell = map.GetCell(q.x, q.y);
+        if (!cell.IsWalkable() || occupied[Index(q)] != 0) continue;
+        from[Index(q)] = queue[head];
+        queue.push_back(Index(q));
+        const bool wanted =
+            leave ? cell.object == IMapControl::kObjectStairs
+                  : !near_[Index(q)] ||
+                        (cell.object == IMapControl::kObjectItem &&
+                         (game.items->GetFlags(cell.objectValue) & IItemControl::kFlagShopGoods) == 0);
+        if (wanted) found = Index(q);
+      }
+    }
+    if (found < 0) {
+      if (!leave) {
+        floorTurns_ = 1 << 20;  // explored: head for the stairs
+        if (underfoot.object == IMapControl::kObjectStairs) return {kItem, 0, kNoneB, 3};
+      }
+      return {kWalk, Next(8)};
+    }
+    int cell = found;
+    while (from[cell] != Index(here)) cell = from[cell];
+    const SPoint target{cell % IMapControl::kWidth, cell / IMapControl::kWidth};
+    for (int d = 0; d < 8; ++d) {
+      const SPoint p = Step(here, d);
+      if (p.x == target.x && p.y == target.y) {
+        lastDirection_ = d;
+        return {kWalk, d};
+      }
+    }
+    return {kRest, -1};
+  }
+
+ private:
+  static int Index(SPoint p) { return p.y * IMapControl::kWidth + p.x; }
+  static SPoint Step(SPoint p, int d) {
+    int dx = 0, dy = 0;
+    GetDirectionVector(d, dx, dy);
+    return {p.x + dx, p.y + dy};
+  }
+  // splitmix64: the bot's own choices, apart from the game's generator.
+  int Next(int n) {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    return static_cast<int>(z % static_cast<uint64_t>(n));
+  }
+
+  uint64_t state_;
+  std::vector<uint8_t> near_;
+  std::vector<uint8_t> blocked_;
+  int floorTurns_ = 0;
+  std::vector<uint8_t> ignored_;
+  int attackedSlot_ = -1;
+  int attackedHp_ = 0;
+  SPoint last_{-1, -1};
+  int lastDirection_ = -1;
+};
+
+// The run's play clock: a tenth of a second per command, so that the play times the game
+// state keeps (and saves) are the same in every process.
+uint32_t g_runClock = 0;
+uint32_t RunClock() { return g_runClock; }
+// The save time written with the state: fixed, for the same reason.
+void RunSaveTime(std::array<int16_t, 6>& time) { time = {2000, 1, 1, 0, 0, 0}; }
+
+// Counts the raw values the game's generator has drawn since it was last seeded, by
+// stepping a copy of it along.
+class CDrawCounter {
+ public:
+  uint64_t Update(const CRand& game) {
+    if (shadow_.GetSeed() != game.GetSeed() || !CatchUp(game)) {
+      shadow_ = CRand(game.GetSeed());
+      count_ = 0;
+      if (!CatchUp(game)) count_ = ~0ull;  // seeded by something other than SetSeed
+    }
+    return count_;
+  }
+
+ private:
+  bool CatchUp(const CRand& game) {
+    for (uint64_t n = 0; n < (1ull << 24); ++n) {
+      if (shadow_.GetIndex() == game.GetIndex() && shadow_.GetState() == game.GetState()) return true;
+      shadow_.GetRaw();
+      ++count_;
+    }
+    return false;
+  }
+
+  CRand shadow_;
+  uint64_t count_ = 0;
+};
+
+int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, uint64_t botSeed,
+        bool trace) {
+  SGameResource& game = sim.Game();
+  // Commands are not written to an action log file: the run plays as a replay does.
+  game.playMode = SGameResource::kPlayModeReplay;
+  game.timeSource = &RunClock;
+  game.saveTimeSource = &RunSaveTime;
+  CHeadlessTurns headless(game);
+  CBot bot(botSeed);
+  if (sim.EnterFloor(1) != 0) {
+    std::printf("floor 1 could not be built\n");
+    return 1;
+  }
+  headless.EnterFloor();
+  bot.EnterFloor();
+  int floors = 1;
+  std::string result = "alive";
+  CDrawCounter draws;
+  long long played = 0;
+  const auto start = std::chrono::steady_clock::now();
+  SPlayer& heroine = CharactersOf(game).GetPlayer();
+  for (; played < turns; ++played) {
+    SCommand command;
+    if (script != nullptr) {
+      if (static_cast<size_t>(played) >= script->size()) break;
+      command = (*script)[static_cast<size_t>(played)];
+    } else {
+      command = bot.Choose(game);
+    }
+    g_runClock += 100;
+    if (command.kind == kRest && command.a < 0) command.a = heroine.GetDirection();
+    if (command.kind == kAttack) headless.Play(SActionRecord{kFace, command.a, 0, 0, ""});
+    headless.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
+    const bool leave = headless.operations.stairsTaken || game.floorChangePending != 0 ||
+                       headless.engine.end.nextFloorStep;
+    if (leave) {
+      const int next = game.floor + 1;
+      if (game.IsGoalFloor(next, 0) || next > 99) {
+        result = "goal";
+        ++played;
+        break;
+      }
+      if (sim.EnterFloor(next) != 0) {
+        result = "dead:floor";
+        ++played;
+        break;
+      }
+      headless.EnterFloor();
+      bot.EnterFloor();
+      ++floors;
+    }
+    if (trace)
+      std::printf("turn %lld floor %d cell %d,%d hp %d fullness %.1f command %s %d queued %d draws %llu\n",
+                  played + 1, game.floor, heroine.x, heroine.y, heroine.hp, heroine.fullness,
+                  CommandName(command), command.kind == kItem ? command.b : command.a,
+                  headless.mostQueued, static_cast<unsigned long long>(draws.Update(game.rand)));
+    if (heroine.hp <= 0) {
+      result = "dead:" + std::to_string(game.deathCause);
+      ++played;
+      break;
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
+  std::printf("state %016llx\n", static_cast<unsigned long long>(sim.StateHash()));
+  std::printf("turns_per_s %.0f\n", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,10 +611,15 @@ int main(int argc, char** argv) {
   const std::string command = argv[1];
   std::map<std::string, std::string> options;
   bool ascii = false;
+  bool trace = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--ascii") {
       ascii = true;
+      continue;
+    }
+    if (arg == "--trace") {
+      trace = true;
       continue;
     }
     if (arg.rfind("--", 0) != 0 || i + 1 >= argc) {
@@ -281,17 +631,58 @@ int main(int argc, char** argv) {
   const std::string gameDir = options.count("game") ? options["game"] : VELMIRA_GAME_DIR;
   const std::string dungeon = options.count("dungeon") ? sjis::FromUtf8(options["dungeon"]) : "";
   const std::set<std::string> known =
-      command == "floor" ? std::set<std::string>{"game", "dungeon", "seed", "seed2", "floor", "sub"}
-                         : std::set<std::string>{"game", "dungeon", "seeds", "floors"};
+      command == "floor"  ? std::set<std::string>{"game", "dungeon", "seed", "seed2", "floor", "sub"}
+      : command == "run"  ? std::set<std::string>{"game", "dungeon", "seed", "seed2", "turns", "script", "bot"}
+                          : std::set<std::string>{"game", "dungeon", "seeds", "floors"};
   for (const auto& [key, value] : options)
     if (!known.count(key)) {
       PrintUsage();
       return 2;
     }
-  if ((command != "floor" && command != "catalog") || dungeon.empty() ||
-      (command == "catalog" && ascii)) {
+  if ((command != "floor" && command != "catalog" && command != "run") || dungeon.empty() ||
+      (command != "floor" && ascii) || (command != "run" && trace)) {
     PrintUsage();
     return 2;
+  }
+
+  if (command == "run") {
+    long long seed = 0, second = 0, turns = 0, botSeed = 0;
+    if (!options.count("seed") || !options.count("turns") || !ParseNumber(options["seed"], seed) ||
+        !ParseNumber(options["turns"], turns) || turns < 0 ||
+        (options.count("seed2") && !ParseNumber(options["seed2"], second)) ||
+        (options.count("script") && options.count("bot")) ||
+        (options.count("bot") && !ParseNumber(options["bot"], botSeed))) {
+      PrintUsage();
+      return 2;
+    }
+    std::vector<SCommand> script;
+    if (options.count("script")) {
+      std::ifstream in(options["script"]);
+      if (!in) {
+        std::fprintf(stderr, "cannot read the script %s\n", options["script"].c_str());
+        return 2;
+      }
+      std::string line;
+      for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        SCommand c;
+        if (!ParseScriptLine(line, c)) {
+          std::fprintf(stderr, "script line %d: not a command: %s\n", number, line.c_str());
+          return 2;
+        }
+        script.push_back(c);
+      }
+    }
+    CSimulation sim;
+    if (sim.Start(gameDir) != 0 ||
+        sim.LoadDungeon(dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second)) != 0) {
+      std::printf("%s", ReadErrorLog(gameDir, dungeon).c_str());
+      return 1;
+    }
+    sim.StartRun(dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second));
+    return Run(sim, turns, options.count("script") ? &script : nullptr,
+               static_cast<uint64_t>(botSeed), trace);
   }
 
   long long seedA = 0, seedB = 0, floor = 1, sub = 0, seedLast = 0, floorLast = 0;

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -121,4 +122,51 @@ TEST(DungeonSimTest, TheFirstDungeonMixesLayoutsAndHasAFixedMapFloor) {
   ASSERT_FALSE(terrain(1, 3).empty());
   EXPECT_EQ(terrain(1, 3), terrain(2, 3));
   EXPECT_NE(terrain(1, 1), terrain(2, 1));
+}
+
+TEST(DungeonSimTest, TheBotPlaysTheSameRunInTwoProcessesAndAnotherForOtherSeeds) {
+  const std::string args = std::string("run ") + kDungeon + " --seed 5 --seed2 9 --turns 2000 --bot 1";
+  const SRun a = RunSim(args);
+  const SRun b = RunSim(args);
+  ASSERT_EQ(a.status, 0) << a.out;
+  ASSERT_EQ(b.status, 0) << b.out;
+  const std::string state = LineStarting(a.out, "state");
+  ASSERT_EQ(state.size(), std::string("state ").size() + 16) << a.out;
+  EXPECT_EQ(state, LineStarting(b.out, "state"));
+  EXPECT_EQ(LineStarting(a.out, "turns"), LineStarting(b.out, "turns"));
+  EXPECT_NE(LineStarting(a.out, "turns_per_s"), "") << a.out;
+  // Another game seed or another bot seed plays another run.
+  const SRun otherGame = RunSim(std::string("run ") + kDungeon + " --seed 6 --seed2 9 --turns 2000 --bot 1");
+  const SRun otherBot = RunSim(std::string("run ") + kDungeon + " --seed 5 --seed2 9 --turns 2000 --bot 2");
+  ASSERT_EQ(otherGame.status, 0) << otherGame.out;
+  EXPECT_NE(LineStarting(otherGame.out, "state"), state);
+  EXPECT_NE(LineStarting(otherBot.out, "state"), state);
+}
+
+TEST(DungeonSimTest, AScriptWalksAndTheTraceFollowsEveryTurn) {
+  const std::filesystem::path script =
+      std::filesystem::temp_directory_path() / ("dungeon_sim_script_" + std::to_string(getpid()));
+  {
+    FILE* f = fopen(script.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs("# a few turns\n6\nright\nrest\n4\nup\n", f);
+    fclose(f);
+  }
+  const SRun run = RunSim(std::string("run ") + kDungeon + " --seed 5 --turns 10 --trace --script " +
+                          script.string());
+  std::filesystem::remove(script);
+  ASSERT_EQ(run.status, 0) << run.out;
+  // Five commands, five trace lines, then the summary.
+  int traced = 0;
+  for (size_t at = run.out.find("turn "); at != std::string::npos; at = run.out.find("\nturn ", at + 1))
+    ++traced;
+  EXPECT_EQ(traced, 5) << run.out;
+  EXPECT_NE(run.out.find("command rest"), std::string::npos) << run.out;
+  EXPECT_EQ(LineStarting(run.out, "turns"), "turns 5 floors 1 result alive") << run.out;
+}
+
+TEST(DungeonSimTest, RunRefusesBadArguments) {
+  EXPECT_EQ(RunSim(std::string("run ") + kDungeon + " --seed 5").status, 2);
+  EXPECT_EQ(RunSim(std::string("run ") + kDungeon + " --seed 5 --turns 3 --bot 1 --script x").status, 2);
+  EXPECT_EQ(RunSim(std::string("floor ") + kDungeon + " --seed 5 --floor 1 --trace").status, 2);
 }

@@ -1,0 +1,78 @@
+#include "turn/headless_turns.h"
+
+#include <algorithm>
+
+#include "characters/character_control.h"
+#include "game/game_resource.h"
+#include "items/item_control.h"
+#include "turn/action_queue.h"
+
+namespace {
+constexpr uint16_t kNone = 0xFFFF;
+}
+
+void CRosterTurns::MoveCharacters(SGameResource& game, bool dash, uint16_t swapPartner, int) {
+  // The partner that changed places with the heroine has moved with her command.
+  CharactersOf(game).MoveCharacters(game, dash, swapPartner == kNone ? -1 : swapPartner);
+}
+
+bool CRosterTurns::CountDownConditions(SGameResource& game, int slot) {
+  return CharactersOf(game).CountDownConditions(game, slot) > 0 && slot < 0;
+}
+
+void CRosterTurns::Upkeep(SGameResource& game, int slot) { CharactersOf(game).TurnUpkeep(game, slot); }
+
+bool CHeadlessOperations::UseTest(const SActionRecord& record) {
+  if (record.b == kNone) {
+    // The thing underfoot that is no item: the stairs leave the floor; a trap goes off in
+    // the heroine's action.
+    const SPlayer& player = CharactersOf(game_).GetPlayer();
+    const SMapCell& cell = game_.map->GetCell(player.x, player.y);
+    if (cell.object == IMapControl::kObjectStairs) {
+      stairsTaken = true;
+      return false;
+    }
+    return cell.object == IMapControl::kObjectTrap;
+  }
+  return record.b >= 0 && record.b < SGameResource::kBagSize && game_.bag[record.b] != kNone;
+}
+
+bool CHeadlessOperations::PickUpUnderfoot(bool) {
+  const SPlayer& player = CharactersOf(game_).GetPlayer();
+  SMapCell& cell = game_.map->GetCell(player.x, player.y);
+  if (cell.object != IMapControl::kObjectItem) return false;
+  const uint16_t item = cell.objectValue;
+  if ((game_.items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0) return false;
+  if (ItemsOf(game_).AddToBag(game_, item, true) != 0) return false;
+  cell.object = 0;
+  cell.objectValue = 0;
+  cell.objectChanged = 1;
+  return true;
+}
+
+int CHeadlessTurns::Play(const SActionRecord& record) {
+  game_.commandQueue.push_back(record);
+  CCharacterControl& roster = CharactersOf(game_);
+  SInputOutcome outcome;
+  int frames = 0;
+  mostQueued = 0;
+  do {
+    engine.Frame(game_, 0, outcome);
+    mostQueued = std::max(mostQueued, static_cast<int>(TurnQueueOf(game_).Size() +
+                                                       ConsequenceQueueOf(game_).Size()));
+    // No window draws the motions: each ends with its frame.
+    roster.GetPlayer().ResetMotion();
+    for (int slot = 0; slot < roster.GetUsedCount(); ++slot) roster.GetSlot(slot).ResetMotion();
+    game_.messages->Reset();
+    ++frames;
+  } while ((engine.turn.turnPhase != 0 || !game_.commandQueue.empty()) && frames < kMaxFrames &&
+           !operations.stairsTaken);
+  return frames;
+}
+
+void CHeadlessTurns::EnterFloor() {
+  engine.ResetForFloor();
+  engine.turn = STurnState();
+  game_.commandQueue.clear();
+  operations.stairsTaken = false;
+}
