@@ -190,7 +190,7 @@ class CItemControl : public IItemControl {
   uint16_t CreateChangeAppearItem(SGameResource& game);
   uint16_t CreateTreasureAppearItem(SGameResource& game);
   int InitRandomized(SGameResource& game, SItem& item, int kind);
-  // The item specification's counts, capacity, marks and abilities; with `finish` the
+  // The item cell's (SItemSpec) counts, capacity, marks and abilities; with `finish` the
   // curse, seal and identification follow the marks.
   void ApplySpecToItem(SGameResource& game, const SItemSpec& spec, uint16_t index, bool finish);
   int Unregister(SItem& item);
@@ -258,7 +258,7 @@ class CItemControl : public IItemControl {
   uint16_t GetGrantedAbility(const SGameResource& game, const SItem& item) const;
   bool AddAbility(SItem& item, uint16_t id);
   bool ApplyRecipes(SItem& item);
-  // The ability an item specification's option names; 0xFFFF when none.
+  // The ability an item cell's option names; 0xFFFF when none.
   uint16_t FindAbilityByName(const std::string& name) const;
 
   // ---------------------------------------------------------------- items meeting the floor
