@@ -116,6 +116,10 @@ class CSimulation {
     game.subFloor = 0;
     const int failed = game.dungeonData.LoadAll(game, "");
     if (failed & ((1 << SDungeonTables::kHeader) | (1 << SDungeonTables::kBase))) return 1;
+    // A run deals the false names of unidentified kinds from its seed before its first
+    // floor; every floor reseeds the generator afterwards.
+    game.rand.SetSeed(seed);
+    game.items->ShuffleUnknownNames(game.rand);
     return 0;
   }
 
@@ -194,6 +198,21 @@ class CSimulation {
             static_cast<uint64_t>(trap.kind) << 16 | static_cast<uint64_t>(trap.uses) << 32);
     f.Add(game.rand.GetRaw());
     return f.value;
+  }
+
+  // One line per item lying on the floor, in column order: "item X Y <full name>".
+  std::string ItemLines() {
+    SGameResource& game = *game_;
+    CMapControl& map = MapOf(game);
+    std::string out;
+    for (int x = 0; x < IMapControl::kWidth; ++x)
+      for (int y = 0; y < IMapControl::kHeight; ++y) {
+        const SMapCell& cell = map.GetCell(x, y);
+        if (cell.object != IMapControl::kObjectItem) continue;
+        out += "item " + std::to_string(x) + " " + std::to_string(y) + " " +
+               sjis::ToUtf8(game.items->GetFullName(game, cell.objectValue)) + "\n";
+      }
+    return out;
   }
 
   std::string Ascii() {
@@ -714,6 +733,7 @@ int main(int argc, char** argv) {
     int attempts = 0, layout = 0, rooms = 0;
     sim.BuildFloor(static_cast<int>(floor), static_cast<int>(sub), attempts, layout, rooms);
     if (ascii) std::printf("%s", sim.Ascii().c_str());
+    std::printf("%s", sim.ItemLines().c_str());
     std::printf("attempts %d\n", attempts);
     std::printf("layout %d\n", layout);
     std::printf("terrain %016llx\n", static_cast<unsigned long long>(sim.TerrainPrint()));

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,26 @@ TEST(DungeonSimTest, TheSameFloorPrintsTheSameFingerprintInTwoProcesses) {
   EXPECT_EQ(a.out.substr(a.out.rfind('\n', a.out.size() - 2) + 1), print + "\n");
   const SRun other = RunSim(std::string("floor ") + kDungeon + " --seed 42 --seed2 7 --floor 3");
   EXPECT_NE(LineStarting(other.out, "fingerprint"), print);
+}
+
+// The floor's items are real items of the item control, listed by their full names: kinds
+// not yet identified under the false names the run dealt, money with its amount.
+TEST(DungeonSimTest, TheFloorsItemsAreListedByTheirFullNames) {
+  const std::string args = std::string("floor ") + kDungeon + " --seed 5 --floor 2";
+  const SRun a = RunSim(args);
+  ASSERT_EQ(a.status, 0) << a.out;
+  std::vector<std::string> items;
+  for (size_t at = a.out.find("item "); at != std::string::npos; at = a.out.find("\nitem ", at + 1)) {
+    if (a.out[at] == '\n') ++at;
+    items.push_back(a.out.substr(at, a.out.find('\n', at) - at));
+  }
+  ASSERT_GE(items.size(), 5u) << a.out;
+  for (const std::string& line : items) {
+    EXPECT_EQ(line.find("正体不明のアイテム"), std::string::npos) << line;
+    EXPECT_GT(line.size(), std::string("item 1 1 ").size()) << line;
+  }
+  EXPECT_NE(a.out.find("ゴールド\n"), std::string::npos) << a.out;
+  EXPECT_EQ(RunSim(args).out, a.out) << "the same names in another process";
 }
 
 TEST(DungeonSimTest, AnotherSecondSeedKeepsTheTerrain) {
