@@ -16,7 +16,8 @@ EStartCommand ParseCommandLine(const std::vector<std::string>& args) {
     if (i) line += ' ';
     line += args[i];
   }
-  if (line.compare(0, 10, "deletesave") == 0) return EStartCommand::kDeleteSave;
+  // Only the whole word: a replay file named "deletesave..." is a file to play.
+  if (!args.empty() && args[0] == "deletesave") return EStartCommand::kDeleteSave;
   // The shell has already taken the quotes off a quoted path, so one word is the name
   // whole, blanks included.
   SetStartupCommand(sjis::FromUtf8(line));

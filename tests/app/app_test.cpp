@@ -15,6 +15,7 @@
 #include "platform/text_plane.h"
 #include "app/game_main.h"
 #include "app/scene_factory.h"
+#include "shell/app_services.h"
 #include "shell/check_value.h"
 #include "shell/image_loader.h"
 #include "shell/key_thread.h"
@@ -420,6 +421,16 @@ TEST(GameStartTest, DeleteSaveAsksOncePerFolderThatHoldsSomethingAndOpensNoWindo
   EXPECT_TRUE(game.Exists("replay/r.rpl")) << "answered No";
   EXPECT_FALSE(game.Exists("ranking")) << "an empty folder goes without a question";
   EXPECT_EQ(GetApp(), nullptr);
+}
+
+TEST(GameStartTest, DeleteSaveIsTheWholeFirstWordOnly) {
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(ParseCommandLine(Args{"deletesave"}), EStartCommand::kDeleteSave);
+  EXPECT_EQ(ParseCommandLine(Args{"deletesave", "now"}), EStartCommand::kDeleteSave);
+  EXPECT_EQ(ParseCommandLine(Args{"deletesavex"}), EStartCommand::kPlay);
+  EXPECT_EQ(ParseCommandLine(Args{"deletesave.rpl"}), EStartCommand::kPlay);
+  EXPECT_EQ(ParseCommandLine(Args{"my", "deletesave"}), EStartCommand::kPlay);
+  SetStartupCommand("");
 }
 
 TEST(GameStartTest, SecondInstanceEndsAtOnceWithoutAWindow) {
