@@ -242,7 +242,13 @@ class CGameFloorPopulation : public IFloorPopulation {
     items_.SetFlags(item, items_.GetFlags(item) | IItemControl::kFlagFrozen);
   }
   // The item control keeps no storage grid yet: the storage floor lays no items.
-  uint16_t TakeStoredItem(int, int) override { return IFloorPopulation::kNoItem; }
+  uint16_t TakeStoredItem(int column, int row) override {
+    const uint16_t stored = items_.GetStorageFloor(column, row);
+    if (stored == IFloorPopulation::kNoItem || items_.GetStorage(stored).IsFree())
+      return IFloorPopulation::kNoItem;
+    const uint16_t index = items_.MoveFromStorage(stored);
+    return index == IItemControl::kNoItem ? IFloorPopulation::kNoItem : index;
+  }
 
   // ---------------------------------------------------------------- traps
   void ClearTraps() override { traps_.Clear(); }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "characters/character_control.h"
+#include "floor/floor_generator.h"
+#include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
@@ -127,3 +129,33 @@ TEST_F(GameFloorPopulationTest, AHeldItemWhoseDropFailsIsNeverMade) {
 }
 
 }  // namespace
+
+// The storage run lays the camp's stored items at their grid positions: each is moved out
+// of storage into the floor pool, and a position whose record is free lays nothing.
+TEST_F(GameFloorPopulationTest, TheStorageFloorLaysTheStoredItemsFromTheItemControlsGrid) {
+  auto& items = ItemsOf(*game_);
+  const uint16_t kind = SomeItemKind();
+  ASSERT_NE(kind, 0xFFFF);
+  const uint16_t a = items.CreateItem(*game_, kind);
+  const uint16_t b = items.CreateItem(*game_, kind);
+  ASSERT_NE(a, 0xFFFF);
+  ASSERT_NE(b, 0xFFFF);
+  const int storedA = items.MoveToStorage(*game_, a);
+  const int storedB = items.MoveToStorage(*game_, b);
+  ASSERT_NE(storedA, 0xFFFF);
+  ASSERT_NE(storedB, 0xFFFF);
+  items.SetStorageFloor(2, 3, static_cast<uint16_t>(storedA));
+  items.SetStorageFloor(8, 0, static_cast<uint16_t>(storedB));
+  items.GetStorageItem(static_cast<uint16_t>(storedB)).Clear();  // a position whose record went
+
+  CFloorGenerator generator;
+  ASSERT_EQ(generator.BuildStorageFloor(*game_, *population_), 0);
+  CMapControl& map = MapOf(*game_);
+  // Area (10 + column, 10 + row) is map cell (area + 5, area + 4).
+  const SMapCell& laid = map.GetCell(10 + 2 + 5, 10 + 3 + 4);
+  ASSERT_EQ(laid.object, IMapControl::kObjectItem);
+  EXPECT_EQ(items.GetKind(laid.objectValue), kind);
+  EXPECT_TRUE(items.GetStorage(static_cast<uint16_t>(storedA)).IsFree()) << "moved out of storage";
+  EXPECT_EQ(items.GetStorageFloor(2, 3), 0xFFFF);
+  EXPECT_NE(map.GetCell(10 + 8 + 5, 10 + 0 + 4).object, IMapControl::kObjectItem);
+}
