@@ -41,9 +41,8 @@ class TurnBench {
     definitions_ = std::make_unique<CSystemDefinitionServices>(system_);
     game_->definitions = definitions_.get();
     if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
-      const CItemDefinitions& defs = system_.items;
-      items->SetDefinitionSource(
-          [&defs](uint16_t kind) { return static_cast<int>(defs.GetItemDef(kind).category); }, nullptr);
+      items->SetDefinitions(&system_.items);
+      items->SetAbilities(&system_.abilities);
     }
     game_->dungeonName = sjis::FromUtf8("初心の迷宮");
     game_->floor = 5;
