@@ -21,6 +21,7 @@
 #include "records/game_service_factory.h"
 #include "shell/file.h"
 #include "tools/game_floor_population.h"
+#include "tools/system_game.h"
 
 namespace {
 
@@ -30,17 +31,7 @@ class FloorBench {
     if (!std::filesystem::exists(std::filesystem::path(VELMIRA_GAME_DIR) / "data" / "text"))
       return false;
     CFile::SetBaseFolder(std::string(VELMIRA_GAME_DIR) + "/");
-    factory_ = InstallGameServiceFactory();
-    factory_->monsterTable = &system_.monsters;
-    factory_->abilityTables = &system_.abilities;
-    game_ = std::make_unique<SGameResource>();
-    if (LoadSystemData(system_, &game_->dungeonName) != 0) return false;
-    definitions_ = std::make_unique<CSystemDefinitionServices>(system_);
-    game_->definitions = definitions_.get();
-    if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
-      items->SetDefinitions(&system_.items);
-      items->SetAbilities(&system_.abilities);
-    }
+    if (StartGameOnSystemData(system_, factory_, game_, definitions_) != 0) return false;
     game_->dungeonName = sjis::FromUtf8("初心の迷宮");
     game_->floor = 1;
     if (game_->dungeonData.LoadAll(*game_, "") != 0) return false;

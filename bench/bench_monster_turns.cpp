@@ -23,6 +23,7 @@
 #include "shell/file.h"
 #include "tables/system_records.h"
 #include "tools/game_floor_population.h"
+#include "tools/system_game.h"
 
 namespace {
 
@@ -32,18 +33,7 @@ class TurnBench {
     if (!std::filesystem::exists(std::filesystem::path(VELMIRA_GAME_DIR) / "data" / "text"))
       return false;
     CFile::SetBaseFolder(std::string(VELMIRA_GAME_DIR) + "/");
-    std::string dungeon;
-    if (LoadSystemData(system_, &dungeon) != 0) return false;
-    factory_ = InstallGameServiceFactory();
-    factory_->monsterTable = &system_.monsters;
-    factory_->abilityTables = &system_.abilities;
-    game_ = std::make_unique<SGameResource>();
-    definitions_ = std::make_unique<CSystemDefinitionServices>(system_);
-    game_->definitions = definitions_.get();
-    if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
-      items->SetDefinitions(&system_.items);
-      items->SetAbilities(&system_.abilities);
-    }
+    if (StartGameOnSystemData(system_, factory_, game_, definitions_) != 0) return false;
     game_->dungeonName = sjis::FromUtf8("初心の迷宮");
     game_->floor = 5;
     if (game_->dungeonData.LoadAll(*game_, "") != 0) return false;

@@ -40,6 +40,7 @@
 #include "records/game_service_factory.h"
 #include "shell/file.h"
 #include "tools/game_floor_population.h"
+#include "tools/system_game.h"
 #include "turn/headless_turns.h"
 #include "characters/character_control.h"
 #include "shell/archive.h"
@@ -92,18 +93,7 @@ class CSimulation {
  public:
   int Start(const std::string& gameDir) {
     CFile::SetBaseFolder(gameDir.back() == '/' ? gameDir : gameDir + "/");
-    factory_ = InstallGameServiceFactory();
-    factory_->monsterTable = &system_.monsters;
-    factory_->abilityTables = &system_.abilities;
-    game_ = std::make_unique<SGameResource>();
-    if (LoadSystemData(system_, &game_->dungeonName) != 0) return 1;
-    definitions_ = std::make_unique<CSystemDefinitionServices>(system_);
-    game_->definitions = definitions_.get();
-    if (auto* items = dynamic_cast<CItemControl*>(game_->items.get())) {
-      items->SetDefinitions(&system_.items);
-      items->SetAbilities(&system_.abilities);
-    }
-    return 0;
+    return StartGameOnSystemData(system_, factory_, game_, definitions_);
   }
 
   // Loads the dungeon's tables for a run; 0 loaded.

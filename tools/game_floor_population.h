@@ -89,8 +89,8 @@ class CGameFloorPopulation : public IFloorPopulation {
   int SpawnRandomMonster() override {
     return SpawnFromSpec(game_.dungeonData.monster.monsters.Choose(game_.rand));
   }
-  // A monster of the spec: its id resolved on this floor, spawned with its record's own
-  // initial sleep, then given everything the spec holds.
+  // A monster of a table's monster cell: its id resolved on this floor, spawned with its
+  // record's own initial sleep, then given everything the cell holds.
   int SpawnFromSpec(const SMonsterSpec& spec) override {
     const int id = Choice().ResolveMonsterId(spec, false);
     if (id < 0 || id >= SFloorChoice::kNoMonster) return -1;
@@ -99,7 +99,7 @@ class CGameFloorPopulation : public IFloorPopulation {
     ApplyMonsterSpec(slot, spec);
     return slot;
   }
-  // The spec's level change, capacity, sleep, held item (when its drop chance succeeds),
+  // The cell's level change, capacity, sleep, held item (when its drop chance succeeds),
   // abilities and boss mark on the monster in the slot; nothing for a slot without a type.
   void ApplyMonsterSpec(int slot, const SMonsterSpec& spec) {
     SMonster& m = roster_.GetSlot(slot);

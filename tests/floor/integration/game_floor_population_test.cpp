@@ -1,5 +1,5 @@
 // The floor population over the real game state: monsters made from a table's monster
-// spec get everything the spec holds.
+// cell get everything that cell holds; the storage run lays the stored items.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,6 +18,7 @@
 #include "records/game_service_factory.h"
 #include "shell/file.h"
 #include "tools/game_floor_population.h"
+#include "tools/system_game.h"
 
 namespace {
 
@@ -25,16 +26,7 @@ class GameFloorPopulationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CFile::SetBaseFolder(std::string(VELMIRA_GAME_DIR) + "/");
-    factory_ = InstallGameServiceFactory();
-    factory_->monsterTable = &system_.monsters;
-    factory_->abilityTables = &system_.abilities;
-    game_ = std::make_unique<SGameResource>();
-    ASSERT_EQ(LoadSystemData(system_, &game_->dungeonName), 0);
-    definitions_ = std::make_unique<CSystemDefinitionServices>(system_);
-    game_->definitions = definitions_.get();
-    auto& items = dynamic_cast<CItemControl&>(*game_->items);
-    items.SetDefinitions(&system_.items);
-    items.SetAbilities(&system_.abilities);
+    ASSERT_EQ(StartGameOnSystemData(system_, factory_, game_, definitions_), 0);
     game_->dungeonName = SJ("初心の迷宮");
     game_->floor = 1;
     game_->subFloor = 0;

@@ -1,0 +1,32 @@
+// A game state over the shipped system data outside the application (the simulator, the
+// benchmarks and the integration tests): the service factory with the system's monster and
+// ability tables, the definition services and the item control's definitions, wired the way
+// the application wires them at start-up. The caller owns every piece and sets the base
+// folder first.
+#pragma once
+
+#include <memory>
+
+#include "game/game_resource.h"
+#include "items/item_control.h"
+#include "items/system_data_loader.h"
+#include "items/system_definition_services.h"
+#include "records/game_service_factory.h"
+
+// 0 ready; 1 the system data did not load (the game state exists all the same).
+inline int StartGameOnSystemData(SSystemData& system, std::shared_ptr<CGameServiceFactory>& factory,
+                                 std::unique_ptr<SGameResource>& game,
+                                 std::unique_ptr<CSystemDefinitionServices>& definitions) {
+  factory = InstallGameServiceFactory();
+  factory->monsterTable = &system.monsters;
+  factory->abilityTables = &system.abilities;
+  game = std::make_unique<SGameResource>();
+  if (LoadSystemData(system, &game->dungeonName) != 0) return 1;
+  definitions = std::make_unique<CSystemDefinitionServices>(system);
+  game->definitions = definitions.get();
+  if (auto* items = dynamic_cast<CItemControl*>(game->items.get())) {
+    items->SetDefinitions(&system.items);
+    items->SetAbilities(&system.abilities);
+  }
+  return 0;
+}
