@@ -2,6 +2,7 @@
 
 #include "game/game_resource.h"
 #include "items/concrete_service.h"
+#include "turn/action_handlers.h"
 #include "turn/run_events.h"
 
 namespace {
@@ -29,7 +30,7 @@ SActionEntry MakeEntry(int kind, int character, int x = -1, int y = -1) {
 
 }  // namespace
 
-CActionQueue::CActionQueue() : handlers_(DefaultHandlers()) { runevents::InstallHandlers(*this); }
+CActionQueue::CActionQueue() : handlers_(DefaultHandlers()) { InstallActionHandlers(*this); }
 
 void CActionQueue::Clear() {
   stack_.clear();

@@ -1,0 +1,4 @@
+#include "turn/action_handlers.h"
+#include "turn/action_queue.h"
+
+void InstallAttackHandlers(CActionQueue&) {}

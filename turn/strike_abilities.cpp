@@ -1,0 +1,3 @@
+#include "turn/ability_table.h"
+
+void InstallStrikeAbilities(SAbilityTable&) {}
