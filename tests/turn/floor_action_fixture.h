@@ -152,6 +152,7 @@ struct CFloorGame {
     SPlayer& h = heroine();
     h.kind = characters::kKindHeroine;
     h.id = 0;
+    h.monsterType = 0;
     h.hp = 40;
     h.maxHp = 40;
     PlaceHeroine(12, 28, 0);
