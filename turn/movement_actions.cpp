@@ -83,7 +83,8 @@ SEffectObject MakeEffect(int kind, int x, int y, int value) {
 
 int NormalizeCharacter(int character) { return character == -1 ? kPlayer : character; }
 
-void EnqueuePlacement(SGameResource& game, int character, int searchDirection, bool turnQueue) {
+void EnqueuePlacement(SGameResource& game, int character, int searchDirection, bool turnQueue,
+                      bool trapWhenStaying) {
   character = NormalizeCharacter(character);
   CActionQueue& queue = turnQueue ? TurnQueueOf(game) : ConsequenceQueueOf(game);
   SCharacter& c = ActionCharacter(game, character);
@@ -94,7 +95,7 @@ void EnqueuePlacement(SGameResource& game, int character, int searchDirection, b
     queue.PushWarp(character);
   } else if (x != c.x || y != c.y) {
     PushSlideTo(queue, game, character, x, y, 1);
-  } else {
+  } else if (trapWhenStaying) {
     queue.PushTriggerTrapUnder(character, false);
   }
 }
@@ -334,12 +335,12 @@ int RunKnockback(CActionQueue& queue, SGameResource& game) {
       // Back off the struck character, searching from the way the flight came.
       const int facing = c.GetDirection();
       c.SetDirection(e.Y);
-      EnqueuePlacement(game, e.B, (e.Y + 4) & 7, false);
+      EnqueuePlacement(game, e.B, (e.Y + 4) & 7, false, false);
       c.SetDirection(facing);
     }
     return 0;
   }
-  EnqueuePlacement(game, e.B, (e.Y + 4) & 7, false);
+  EnqueuePlacement(game, e.B, (e.Y + 4) & 7, false, true);
   return 0;
 }
 

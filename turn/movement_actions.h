@@ -47,9 +47,10 @@ int PushSlideTo(CActionQueue& queue, SGameResource& game, int character, int x, 
 
 // The character finds its footing: a slide to the nearest free cell searched from
 // `searchDirection` round (setting off the trap where it lands), a warp when no cell
-// around is free, or, staying where it is, the trap under it (not forced). Defeated
-// characters and characters off the map are left alone.
-void EnqueuePlacement(SGameResource& game, int character, int searchDirection, bool turnQueue);
+// around is free, or, staying where it is and `trapWhenStaying` set, the trap under it
+// (not forced). Defeated characters and characters off the map are left alone.
+void EnqueuePlacement(SGameResource& game, int character, int searchDirection, bool turnQueue,
+                      bool trapWhenStaying);
 
 // Moves the character to a random floor cell, preferring another room and a cell away
 // from the old one; false when no cell was free.

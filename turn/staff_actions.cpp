@@ -256,7 +256,6 @@ void Sparkle(SGameResource& game, int x, int y) {
 }  // namespace
 
 int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direction, int user) {
-  user = NormalizeCharacter(user);
   const uint16_t kind = game.items->GetKind(item);
   int target = LivingSlotAt(game, x, y);
   if (target == -1 && IsHeroineCell(game, x, y)) {
@@ -292,14 +291,14 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
       targetKind == characters::kKindObject || targetKind == characters::kKindBox;
   switch (kind) {
     case kSwapStaff: {
-      if (user == -1 || targetKind == characters::kKindBox) return 0;
+      if (user < 0 || targetKind == characters::kKindBox) return 0;
       SCharacter& u = ActionCharacter(game, user);
       if (u.IsImmovable(game, false) || c->IsImmovable(game, false)) return 0;
       const int ux = u.x, uy = u.y;
       u.MoveTo(c->x, c->y);
       c->MoveTo(ux, uy);
-      EnqueuePlacement(game, user, (u.GetDirection() + 4) & 7, false);
-      EnqueuePlacement(game, target, (c->GetDirection() + 4) & 7, false);
+      EnqueuePlacement(game, user, (u.GetDirection() + 4) & 7, false, false);
+      EnqueuePlacement(game, target, (c->GetDirection() + 4) & 7, false, false);
       game.TriggerTrapUnder(user, false);
       game.TriggerTrapUnder(target, false);
       UpdateView(game);

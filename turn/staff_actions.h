@@ -48,7 +48,8 @@ bool DigTunnel(SGameResource& game, int x, int y, int direction);
 bool DrainLine(SGameResource& game, int x1, int y1, int x2, int y2);
 
 // Applies the staff's effect at the end cell of its bolt, flown in `direction`, for the
-// user (0xFFFF the heroine). 1 when there was nothing to act on, else 0.
+// user (0xFFFF the heroine, a negative value nobody, as for a staff thrown by no one).
+// 1 when there was nothing to act on, else 0.
 int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direction, int user);
 
 // Kind 48 (a thunder bolt from (x, y) one cell on in the direction) and kind 49 (an entry
