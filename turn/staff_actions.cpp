@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
+#include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
@@ -220,7 +221,55 @@ int32_t StaffPower(SGameResource& game, uint16_t kind) {
   return static_cast<int32_t>(ItemsOf(game).GetItemDef(kind).power);
 }
 
-// Pull (191) and push (192) work on whatever the bolt met; 1 when nothing moved.
+// A floor item the bolt met flies on from its cell (kind 32, as a throw from the floor);
+// false when the cell holds no item.
+bool FlingFloorItem(SGameResource& game, int x, int y, int direction, int range, int thrower) {
+  SMapCell& cell = game.map->GetCell(x, y);
+  if (!IsInGrid(x, y) || cell.object != IMapControl::kObjectItem) return false;
+  SActionEntry entry;
+  entry.kind = 32;
+  entry.A = cell.objectValue;
+  entry.B = direction & 7;
+  entry.X = x;
+  entry.Y = y;
+  entry.E = thrower;
+  entry.values.push_back(range);
+  entry.targets.assign(2, SActionEntry::STarget{-1, -1, 0xFFFF});
+  ConsequenceQueueOf(game).Push(entry);
+  ClearCellObject(cell);
+  return true;
+}
+
+// A trap or (outside the storage run) the stairs on the cell slide along the direction,
+// at most `limit` cells, while the next cell is free of characters and takes the object;
+// false when the cell holds neither.
+bool SlideFloorObject(SGameResource& game, int x, int y, int direction, int limit) {
+  const uint8_t object = game.map->GetCell(x, y).object;
+  const bool slides = object == IMapControl::kObjectTrap ||
+                      (object == IMapControl::kObjectStairs && !game.IsStorageRun());
+  if (!IsInGrid(x, y) || !slides) return false;
+  SPoint at{x, y};
+  for (int moved = 0; moved < limit; ++moved) {
+    const SPoint next = Step(at, direction);
+    if (!IsInGrid(next.x, next.y) || game.characters->FindCharacterAt(next.x, next.y) != -1 ||
+        !MapOf(game).CanPlaceObject(next.x, next.y, object))
+      break;
+    SMapCell& from = game.map->GetCell(at.x, at.y);
+    SMapCell& to = game.map->GetCell(next.x, next.y);
+    to.object = from.object;
+    to.objectValue = from.objectValue;
+    to.objectCounter = from.objectCounter;
+    to.playerTrap = from.playerTrap;
+    to.objectKnown = 1;
+    to.objectChanged = 1;
+    ClearCellObject(from);
+    at = next;
+  }
+  game.map->InvalidateView();
+  return true;
+}
+
+// Pull (191) works on whatever the bolt met; 1 when nothing moved.
 int PullTowardUser(SGameResource& game, int target, int x, int y, int direction, int user) {
   const int back = (direction + 4) & 7;
   int range = kMaxFlight;
@@ -236,10 +285,12 @@ int PullTowardUser(SGameResource& game, int target, int x, int y, int direction,
     }
     return 0;
   }
-  if (IsWall(game, x, y) && user >= 0) {
-    queue.PushKnockback(user, direction, n, -1, 0);
+  if (IsWall(game, x, y)) {
+    if (user >= 0) queue.PushKnockback(user, direction, n, -1, 0);
     return 0;
   }
+  if (FlingFloorItem(game, x, y, back, n, user)) return 0;
+  if (SlideFloorObject(game, x, y, back, kMaxFlight)) return 0;
   return 1;
 }
 
@@ -280,7 +331,9 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
   if (target == -1) {
     switch (kind) {
       case kPullStaff: return PullTowardUser(game, -1, x, y, direction, user);
-      case kKnockStaff: return 1;
+      case kKnockStaff:
+        if (FlingFloorItem(game, x, y, direction, 10, user)) return 0;
+        return SlideFloorObject(game, x, y, direction, 10) ? 0 : 1;
       case kFireStaff: break;
       default: return 1;
     }

@@ -197,6 +197,63 @@ TEST(StaffTest, TheCopyingStaffSealsThePotionUnderfootDeeperAndFiresCopies) {
   EXPECT_EQ(f.items().GetValue(staffItem), 2);
 }
 
+// The knock-backs and flights the pulling and knocking staves start, as they start.
+std::vector<SActionEntry>& Started() {
+  static std::vector<SActionEntry> started;
+  return started;
+}
+int RecordStart(CActionQueue& queue, SGameResource&) {
+  Started().push_back(queue.Current());
+  return 0;
+}
+
+TEST(StaffTest, ThePullingStaffDrawsTheTargetToTheUserAndTheKnockingStaffFlingsIt) {
+  struct SCase {
+    uint16_t kind;
+    int direction;  // of the knock-back
+    int distance;
+    int damage;
+  };
+  const SCase cases[] = {{flooractions::kPullStaff, 2, 4, 0}, {flooractions::kKnockStaff, kRight, 10, 5}};
+  for (const SCase& c : cases) {
+    CFloorGame f;
+    f.PlaceHeroine(20, 20, kRight);
+    f.AddMonster(6, 25, 20, 50);
+    Started().clear();
+    f.consequences().SetHandler(20, &RecordStart);
+    Wave(f, c.kind);
+    ASSERT_EQ(Started().size(), 1u) << c.kind;
+    EXPECT_EQ(Started()[0].B, 6) << c.kind;
+    EXPECT_EQ(Started()[0].Y, c.direction) << c.kind;
+    EXPECT_EQ(Started()[0].X, c.distance) << c.kind;
+    EXPECT_EQ(Started()[0].A, 0xFFFF) << c.kind;
+    EXPECT_EQ(Started()[0].values.empty(), c.damage == 0) << c.kind;
+  }
+}
+
+TEST(StaffTest, TheKnockingStaffSlidesATrapAndFlingsAFloorItem) {
+  CFloorGame f;
+  f.PlaceHeroine(20, 20, kRight);
+  f.game->dungeonData.floor.allTrapsVisible = true;
+  ASSERT_EQ(TrapsOf(*f.game).SetTrap(*f.game, 22, 20, 330, 3, true), 0);
+  Wave(f, flooractions::kKnockStaff);
+  EXPECT_EQ(f.map().GetCell(22, 20).object, 0);
+  EXPECT_EQ(f.map().GetCell(30, 20).object, IMapControl::kObjectTrap);  // stopped by the wall
+  EXPECT_EQ(f.map().GetCell(30, 20).objectValue, 330);
+
+  CFloorGame g;
+  g.PlaceHeroine(20, 20, kRight);
+  const uint16_t potion = g.PutItem(flooractions::kPotion, 23, 20);
+  Started().clear();
+  g.consequences().SetHandler(32, &RecordStart);
+  Wave(g, flooractions::kKnockStaff);
+  ASSERT_EQ(Started().size(), 1u);
+  EXPECT_EQ(Started()[0].A, potion);
+  EXPECT_EQ(Started()[0].B, kRight);
+  EXPECT_EQ(Started()[0].values, std::vector<int>{10});
+  EXPECT_EQ(g.map().GetCell(23, 20).object, 0);
+}
+
 TEST(MagicStoneTest, AStoneUsedOnItselfIsRefusedAndStays) {
   CFloorGame f;
   const uint16_t stone = f.BagItem(flooractions::kStone);
