@@ -17,9 +17,12 @@
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "items/item_fixture.h"
+#include "items/trap_fixture.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "tables/system_fixture_files.h"
+#include "characters/roster_fixture.h"
+#include "turn/turn_fixture.h"
 #include "turn/action_queue.h"
 
 namespace flooractions {
@@ -53,17 +56,6 @@ inline constexpr int kStaffPower = 12;
 inline constexpr uint16_t kExplosionTrap = 339;
 inline constexpr uint16_t kNoExplosionCircle = 220;
 
-inline void WriteAbilityTables(const CSystemTextFolder& folder) {
-  std::string skills = "QRPX2\n";
-  for (int id = 371; id <= 460; ++id) skills += "sk" + std::to_string(id) + "\tx\n";
-  folder.Write("skill.txt", skills);
-  std::string abilities = "QRPX2\n@\n@\n";
-  char mark = 'A';
-  for (uint16_t id : kAbilities)
-    abilities += "sk" + std::to_string(id) + "\t" + std::string(1, mark++) + "\t0\t3\t50\t0\tt\n";
-  folder.Write("abilities.txt", abilities);
-}
-
 inline std::string ItemDefinitions() {
   // name, base (charges), max, power, rank, weight, description, reading, false name
   const std::string power = std::to_string(kStaffPower);
@@ -80,35 +72,16 @@ inline std::string ItemDefinitions() {
   });
 }
 
-// Trap names and powers, and the ranges of the circles, through the table services.
-class CDefinitions : public IDungeonTableServices {
- public:
-  std::map<uint16_t, SItemDefFields> defs;
-  bool GetItemDef(uint16_t kind, bool, SItemDefFields& out) const override {
-    auto it = defs.find(kind);
-    out = it != defs.end() ? it->second : SItemDefFields{};
-    return it != defs.end();
-  }
-};
-
-class CFactory : public gamefake::FakeFactory {
+// The turn fixture's real map, roster, traps, circles and stacks, with the roster reading
+// the ability tables and the real item control.
+class CFactory : public turnfixture::CFactory {
  public:
   const CAbilityControl* abilities = nullptr;
-  std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
     return std::make_unique<CCharacterControl>(nullptr, abilities);
   }
   std::unique_ptr<IItemControl> CreateItemControl() override {
     return std::make_unique<CItemControl>();
-  }
-  std::unique_ptr<ITrapControl> CreateTrapControl() override {
-    return std::make_unique<CTrapControl>();
-  }
-  std::unique_ptr<ISpellCircleControl> CreateSpellCircleControl() override {
-    return std::make_unique<CSpellCircleControl>();
-  }
-  std::unique_ptr<IActionQueue> CreateActionQueue() override {
-    return std::make_unique<CActionQueue>();
   }
 };
 
@@ -116,13 +89,13 @@ struct CFloorGame {
   CSystemTextFolder folder;
   CAbilityControl abilities;
   CItemDefinitions itemDefinitions;
-  CDefinitions tables;
+  trapfixture::CDefinitions tables;  // trap names and powers, circle ranges
   CFactory factory;
   std::unique_ptr<SGameResource> owned;
   SGameResource* game = nullptr;
 
   CFloorGame() {
-    WriteAbilityTables(folder);
+    rosterfixture::WriteAbilityTablesFor(folder, kAbilities);
     EXPECT_EQ(abilities.ReadList(CSystemTextFolder::Path("abilities.txt"),
                                  CSystemTextFolder::Path("skill.txt")),
               0);

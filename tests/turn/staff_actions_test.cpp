@@ -14,14 +14,19 @@ using flooractions::kStaffPower;
 constexpr int kUpRight = 5;
 constexpr int kRight = 6;
 
-// The heroine waves a staff of the kind from her bag; its index.
-uint16_t Wave(CFloorGame& f, uint16_t kind) {
-  const uint16_t staffItem = f.BagItem(kind);
+// The heroine waves the staff item.
+void PushWave(CFloorGame& f, uint16_t staffItem) {
   SActionEntry entry;
   entry.kind = staff::kWaveStaff;
   entry.A = staffItem;
   entry.B = 0xFFFF;
   f.turnQueue().Push(entry);
+}
+
+// The heroine waves a staff of the kind from her bag, to the end; its index.
+uint16_t Wave(CFloorGame& f, uint16_t kind) {
+  const uint16_t staffItem = f.BagItem(kind);
+  PushWave(f, staffItem);
   EXPECT_GT(f.RunStacks(), 0);
   return staffItem;
 }
@@ -82,11 +87,7 @@ TEST(StaffTest, AnEmptyStaffDoesNothing) {
   SMonster& m = f.AddMonster(6, 24, 20, 50);
   const uint16_t staffItem = f.BagItem(flooractions::kDigStaff);
   f.items().SetValue(staffItem, 0);
-  SActionEntry entry;
-  entry.kind = staff::kWaveStaff;
-  entry.A = staffItem;
-  entry.B = 0xFFFF;
-  f.turnQueue().Push(entry);
+  PushWave(f, staffItem);
   ASSERT_GT(f.RunStacks(), 0);
   EXPECT_EQ(m.hp, 50);
   ASSERT_FALSE(f.messages().posted.empty());
@@ -179,11 +180,7 @@ TEST(StaffTest, TheCopyingStaffSealsThePotionUnderfootDeeperAndFiresCopies) {
   f.AddMonster(6, 24, 20, 50);
   const uint16_t potion = f.PutItem(flooractions::kPotion, 20, 20);
   const uint16_t staffItem = f.BagItem(flooractions::kCopyStaff);
-  SActionEntry entry;
-  entry.kind = staff::kWaveStaff;
-  entry.A = staffItem;
-  entry.B = 0xFFFF;
-  f.turnQueue().Push(entry);
+  PushWave(f, staffItem);
   Shots().clear();
   f.turnQueue().SetHandler(35, &RecordShot);
   ASSERT_GT(f.RunStacks(), 0);
