@@ -120,6 +120,16 @@ TEST(KnockbackTest, ACharacterThatCannotStandWhereItStoppedSlidesBackToDryGround
   EXPECT_EQ(pushed[0].kind, movement::kSlideTo);
 }
 
+TEST(KnockbackTest, AFirePillarOnTheWayBurnsWithoutShorteningTheFlight) {
+  CFloorGame f;
+  ASSERT_EQ(f.map().PlaceFirePillar(17, 20, 0xFFFF, 5), 0);
+  SMonster& m = f.AddMonster(6, 15, 20, 90);
+  f.turnQueue().PushKnockback(6, kRight, 4, -1, 0);
+  ASSERT_GT(f.RunTurnStackOnly(), 0);
+  EXPECT_EQ(m.x, 19);
+  EXPECT_LT(m.hp, 90);
+}
+
 TEST(SlideTest, TheCharacterMovesAtOnceAndGlidesFromWhereItWas) {
   CFloorGame f;
   SMonster& m = f.AddMonster(6, 15, 20);
