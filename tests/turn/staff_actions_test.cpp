@@ -251,6 +251,41 @@ TEST(StaffTest, TheKnockingStaffSlidesATrapAndFlingsAFloorItem) {
   EXPECT_EQ(g.map().GetCell(23, 20).object, 0);
 }
 
+TEST(StaffEffectTest, PassingAndMagicProofCharactersAndEmptyCells) {
+  struct SCase {
+    const char* name;
+    bool monster;
+    uint16_t ability;  // 0 none
+    int result;
+    bool hurt;
+    bool refusedMessage;
+  };
+  const SCase cases[] = {
+      {"an empty cell", false, 0, 1, false, false},
+      {"bolts pass through", true, flooractions::kPassThrough, 1, false, false},
+      {"magic has no effect", true, flooractions::kNoMagic, 0, false, true},
+      {"a plain monster", true, 0, 0, true, false},
+  };
+  for (const SCase& c : cases) {
+    CFloorGame f;
+    const uint16_t staffItem = f.BagItem(flooractions::kDigStaff);
+    SMonster* m = nullptr;
+    if (c.monster) {
+      m = &f.AddMonster(6, 24, 20, 50);
+      m->sleepDepth = 3;
+      if (c.ability != 0) f.GiveAbility(*m, c.ability);
+    }
+    EXPECT_EQ(ApplyStaffEffect(*f.game, staffItem, 24, 20, kRight, 0xFFFF), c.result) << c.name;
+    if (m != nullptr) {
+      EXPECT_EQ(m->hp < 50, c.hurt) << c.name;
+      EXPECT_EQ(m->sleepDepth == 0, c.hurt) << c.name << ": only a target wakes";
+    }
+    const bool refused = !f.messages().posted.empty() &&
+                         f.messages().posted.back().text == SJ("しかし　魔法は効かなかった。");
+    EXPECT_EQ(refused, c.refusedMessage) << c.name;
+  }
+}
+
 TEST(MagicStoneTest, AStoneUsedOnItselfIsRefusedAndStays) {
   CFloorGame f;
   const uint16_t stone = f.BagItem(flooractions::kStone);
