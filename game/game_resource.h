@@ -507,6 +507,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::array<int32_t, 5> sceneRequests{};
   int32_t lastRoom = -1;
   std::array<uint8_t, 4> roomEvents{};  // house announced, shop greeted, goods, alarm
+  // The alarm of roomEvents: the heroine left a shop without paying on this floor.
+  static constexpr size_t kRoomEventAlarm = 3;
   int32_t shopBookkeeping = 0;
   uint8_t defeatFlag = 0;
   uint16_t dashTarget = kNone16;
