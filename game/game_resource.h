@@ -552,6 +552,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // Frames of the fade-in the dungeon scene runs at its next update outside a resume (set
   // when a resume ends), then 0.
   int32_t pendingFadeFrames = 0;
+  // Raised once the display and message options were applied to the windows.
+  uint8_t optionsApplied = 0;
   uint8_t wingOrCollapseRequest = 0;
   uint8_t pitRequest = 0;
   uint8_t campFlag = 0;
