@@ -294,6 +294,28 @@ int PullTowardUser(SGameResource& game, int target, int x, int y, int direction,
   return 1;
 }
 
+// A monster turns into an ice pillar: it leaves the floor and an object (kind 8, 3 HP,
+// no type) takes its cell.
+void FreezeIntoPillar(SGameResource& game, int slot) {
+  CCharacterControl& roster = CharactersOf(game);
+  const int x = roster.GetSlot(slot).x;
+  const int y = roster.GetSlot(slot).y;
+  roster.RemoveCharacter(slot, game);
+  for (int free = CCharacterControl::kFirstMonsterSlot; free < roster.GetCapacity(); ++free) {
+    SMonster& pillar = roster.GetSlot(free);
+    if (pillar.kind != 0) continue;
+    pillar.Reset();
+    pillar.kind = characters::kKindObject;
+    pillar.sizeClass = 0;
+    pillar.heldItem = -1;
+    pillar.hp = 3;
+    pillar.x = x;
+    pillar.y = y;
+    roster.RegisterSlot(free);
+    return;
+  }
+}
+
 void Sparkle(SGameResource& game, int x, int y) {
   SEffectObject effect;
   effect.effectKind = kEffectSparkle;
@@ -416,12 +438,13 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
       return 0;
     case 209: GrantInvisibility(game, target, 1.0); return 0;
     case 211:
-      // Freezing the heroine or an ally; a monster is left to the ice pillar of the roster.
       if (game.map->GetCell(x, y).terrain == 3 || objectOrBox) return 0;
       if (target == kPlayer || targetKind == characters::kKindAlly) {
         InflictFreeze(game, target, 1.0);
-        game.PlaySE(18);
+      } else {
+        FreezeIntoPillar(game, target);
       }
+      game.PlaySE(18);
       return 0;
     case 212: InflictSubstitute(game, target, 1.0); return 0;
     case 213: {

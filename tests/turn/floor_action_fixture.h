@@ -47,6 +47,7 @@ enum Kind : uint16_t {
   kThunderStaff = 201,
   kCopyStaff = 206,
   kLevelStaff = 208,
+  kFreezeStaff = 211,
   kStone = 230,
   kPot = 240,
 };
@@ -67,6 +68,7 @@ inline std::string ItemDefinitions() {
       {kThunderStaff, 7, "雷の杖\t3\t6\t" + power + "\t1\t10\t杖。\tかみなりのつえ\t石の杖"},
       {kCopyStaff, 7, "複製の杖\t3\t6\t0\t1\t10\t杖。\tふくせいのつえ\t鉄の杖"},
       {kLevelStaff, 7, "退化の杖\t3\t6\t0\t1\t10\t杖。\tたいかのつえ\t金の杖"},
+      {kFreezeStaff, 7, "氷の杖\t3\t6\t0\t1\t10\t杖。\tこおりのつえ\t銀の杖"},
       {kStone, 9, "火の石\t0\t6\t0\t1\t10\t石。\tひのいし\t赤い石"},
       {kPot, 10, "壺\t2\t5\t0\t1\t10\t壺。\tつぼ\t白い壺"},
   });

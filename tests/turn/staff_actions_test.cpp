@@ -286,6 +286,18 @@ TEST(StaffEffectTest, PassingAndMagicProofCharactersAndEmptyCells) {
   }
 }
 
+TEST(StaffEffectTest, TheFreezingStaffTurnsAMonsterIntoAnIcePillar) {
+  CFloorGame f;
+  const uint16_t staffItem = f.BagItem(flooractions::kFreezeStaff);
+  f.AddMonster(6, 24, 20, 50);
+  EXPECT_EQ(ApplyStaffEffect(*f.game, staffItem, 24, 20, kRight, 0xFFFF), 0);
+  const int slot = f.game->characters->FindCharacterAt(24, 20);
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(f.roster().GetSlot(slot).kind, characters::kKindObject);
+  EXPECT_EQ(f.roster().GetSlot(slot).hp, 3);
+  EXPECT_NE(f.roster().GetSlot(6).kind, characters::kKindMonster);
+}
+
 TEST(MagicStoneTest, AStoneUsedOnItselfIsRefusedAndStays) {
   CFloorGame f;
   const uint16_t stone = f.BagItem(flooractions::kStone);
