@@ -522,12 +522,12 @@ void LandScatteredItems(const SActionEntry& e, SGameResource& game) {
       }
     if (cell.object == IMapControl::kObjectPillar) {
       items.BurnItemInFirePillar(game, t.x, t.y, t.id);
-    } else {
-      if (cell.terrain == 4) {
-        SEffectObject splash;
-        effects::Start(splash, game, kEffectSplash, t.x, t.y);
-        game.effectList2.push_back(splash);
-      }
+    } else if (cell.terrain == 4) {
+      items.PutItemOnFloor(game, t.id, t.x, t.y, true);
+      SEffectObject splash;
+      effects::Start(splash, game, kEffectSplash, t.x, t.y);
+      game.effectList2.push_back(splash);
+    } else if (items.CrackPot(game, game.baseData.potCrackChance, t.id, t.x, t.y) != 2) {
       items.PutItemOnFloor(game, t.id, t.x, t.y, true);
     }
   }
