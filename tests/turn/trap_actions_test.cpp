@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "turn/floor_action_fixture.h"
 #include "turn/movement_actions.h"
 
@@ -106,6 +109,31 @@ TEST(ExplosionTest, AGivenDamageHurtsMonstersInsteadOfKillingThem) {
   f.consequences().PushExplosion(20, 20, 1, 12, 0xFFFF);
   ASSERT_GT(f.RunStacks(), 0);
   EXPECT_EQ(m.hp, 38);
+}
+
+// The stone effects the blast handed on: stone kind, character, owner.
+std::vector<std::array<int, 3>>& StoneEffects() {
+  static std::vector<std::array<int, 3>> effects;
+  return effects;
+}
+void RecordStoneEffect(SGameResource&, uint16_t stoneKind, int character, int owner) {
+  StoneEffects().push_back({stoneKind, character, owner});
+}
+
+TEST(ExplosionTest, AMagicStoneBlastHandsItsEffectToEveryoneItHurtAndStillStanding) {
+  CFloorGame f;
+  SMonster& hurt = f.AddMonster(6, 21, 20, 50);
+  SMonster& killed = f.AddMonster(7, 19, 20, 8);
+  f.AddMonster(8, 23, 20, 50);  // outside the blast
+  StoneEffects().clear();
+  SetStoneBlastEffect(&RecordStoneEffect);
+  f.consequences().PushExplosion(20, 20, flooractions::kStone, 10, 0xFFFF);
+  ASSERT_GT(f.RunStacks(), 0);
+  SetStoneBlastEffect(nullptr);
+  EXPECT_EQ(hurt.hp, 40);
+  EXPECT_EQ(killed.hp, 0);
+  ASSERT_EQ(StoneEffects().size(), 1u);
+  EXPECT_EQ(StoneEffects()[0], (std::array<int, 3>{flooractions::kStone, 6, 0xFFFF}));
 }
 
 TEST(TrapEffectTest, ABearTrapHoldsAndHurtsButSparesABox) {
