@@ -7,9 +7,11 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "items/game_monster_catalog.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/floor_choice.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -70,6 +72,16 @@ void UpdateView(SGameResource& game) {
 
 // ------------------------------------------------------------------ shared item-use steps
 
+// The item falls onto a free cell at or around (x, y) (kind 11 on the consequence stack).
+void FallAt(SGameResource& game, uint16_t item, int x, int y) {
+  SActionEntry drop;
+  drop.kind = 11;
+  drop.X = x;
+  drop.Y = y;
+  drop.targets.push_back({x, y, item});
+  ConsequenceQueueOf(game).Push(drop);
+}
+
 // A used item goes back where it belongs: a temporary one is gone, one in the bag or
 // under the heroine stays, anything else returns to her cell or falls around it.
 void DisposeUsedItem(SGameResource& game, uint16_t item) {
@@ -89,12 +101,7 @@ void DisposeUsedItem(SGameResource& game, uint16_t item) {
     items.PutItemOnFloor(game, item, heroine.x, heroine.y, true);
     return;
   }
-  SActionEntry drop;
-  drop.kind = 11;
-  drop.X = heroine.x;
-  drop.Y = heroine.y;
-  drop.targets.push_back({heroine.x, heroine.y, item});
-  ConsequenceQueueOf(game).Push(drop);
+  FallAt(game, item, heroine.x, heroine.y);
 }
 
 // One use of the item is spent; a used-up item leaves the bag.
@@ -437,6 +444,27 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
         game.ChangeMonsterLevel(target, -65535);
       return 0;
     case 209: GrantInvisibility(game, target, 1.0); return 0;
+    case kMonsterStaff: {
+      if (target == kPlayer || targetKind == characters::kKindAlly) {
+        CGameMonsterCatalog catalog(game);
+        SFloorChoice choice;
+        choice.floorMonsters = &game.dungeonData.monster.monsters;
+        choice.monsters = &catalog;
+        choice.rand = &game.rand;
+        const int type = choice.ResolveMonsterId(game.dungeonData.monster.monsters.Choose(game.rand), false);
+        if (type < 0 || type >= SFloorChoice::kNoMonster)
+          game.messages->AddMessage(SJ("しかし 変化しなかった。"), -1, kNormalDelay, true);
+        else
+          TransformCharacter(game, target, static_cast<uint16_t>(type), 1.0);
+      } else if (targetKind == characters::kKindMonster &&
+                 c->monsterType >= SFloorChoice::kFirstOrdinaryMonster && c->monsterType != 0xFFFF) {
+        // An ordinary monster leaves a heart of its kind.
+        const uint16_t heart = ItemsOf(game).CreateHeart(game, c->monsterType);
+        if (heart != IItemControl::kNoItem) FallAt(game, heart, c->x, c->y);
+        game.AddEffect(c->x, c->y, 0);
+      }
+      return 0;
+    }
     case 211:
       if (game.map->GetCell(x, y).terrain == 3 || objectOrBox) return 0;
       if (target == kPlayer || targetKind == characters::kKindAlly) {
@@ -467,7 +495,7 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
       GrantAnger(game, target, 1.0);
       GrantSpeedUp(game, target, 1.0);
       return 0;
-    default: return 0;  // 203, 206, 210 and unknown kinds do nothing here
+    default: return 0;  // 203, 206 and unknown kinds do nothing here
   }
 }
 

@@ -47,9 +47,11 @@ enum Kind : uint16_t {
   kThunderStaff = 201,
   kCopyStaff = 206,
   kLevelStaff = 208,
+  kMonsterStaff = 210,
   kFreezeStaff = 211,
   kStone = 230,
   kPot = 240,
+  kHeart = 300,
 };
 inline constexpr int kStaffPower = 12;
 
@@ -68,9 +70,11 @@ inline std::string ItemDefinitions() {
       {kThunderStaff, 7, "雷の杖\t3\t6\t" + power + "\t1\t10\t杖。\tかみなりのつえ\t石の杖"},
       {kCopyStaff, 7, "複製の杖\t3\t6\t0\t1\t10\t杖。\tふくせいのつえ\t鉄の杖"},
       {kLevelStaff, 7, "退化の杖\t3\t6\t0\t1\t10\t杖。\tたいかのつえ\t金の杖"},
+      {kMonsterStaff, 7, "変身の杖\t3\t6\t0\t1\t10\t杖。\tへんしんのつえ\t銅の杖"},
       {kFreezeStaff, 7, "氷の杖\t3\t6\t0\t1\t10\t杖。\tこおりのつえ\t銀の杖"},
       {kStone, 9, "火の石\t0\t6\t0\t1\t10\t石。\tひのいし\t赤い石"},
       {kPot, 10, "壺\t2\t5\t0\t1\t10\t壺。\tつぼ\t白い壺"},
+      {kHeart, 12, "心\t0\t0\t0\t1\t10\t心。\tこころ"},
   });
 }
 
@@ -87,11 +91,22 @@ class CFactory : public turnfixture::CFactory {
   }
 };
 
+// The trap fixture's item definitions, and a monster record for type 40.
+class CTables : public trapfixture::CDefinitions {
+ public:
+  bool GetMonsterRecord(uint16_t id, SMonsterFields& out) const override {
+    if (id != 40) return false;
+    out = SMonsterFields{};
+    out.name = "M40";
+    return true;
+  }
+};
+
 struct CFloorGame {
   CSystemTextFolder folder;
   CAbilityControl abilities;
   CItemDefinitions itemDefinitions;
-  trapfixture::CDefinitions tables;  // trap names and powers, circle ranges
+  CTables tables;  // trap names and powers, circle ranges, the monster record
   CFactory factory;
   std::unique_ptr<SGameResource> owned;
   SGameResource* game = nullptr;

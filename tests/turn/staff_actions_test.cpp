@@ -298,6 +298,21 @@ TEST(StaffEffectTest, TheFreezingStaffTurnsAMonsterIntoAnIcePillar) {
   EXPECT_NE(f.roster().GetSlot(6).kind, characters::kKindMonster);
 }
 
+TEST(StaffTest, TheMonsterStaffMakesAnOrdinaryMonsterDropItsHeart) {
+  CFloorGame f;
+  f.PlaceHeroine(20, 20, kRight);
+  f.AddMonster(6, 24, 20, 50);
+  Started().clear();
+  f.consequences().SetHandler(11, &RecordStart);
+  Wave(f, flooractions::kMonsterStaff);
+  ASSERT_EQ(Started().size(), 1u);
+  ASSERT_EQ(Started()[0].targets.size(), 1u);
+  const uint16_t heart = Started()[0].targets[0].id;
+  EXPECT_EQ(f.items().GetKind(heart), flooractions::kHeart);
+  EXPECT_EQ(f.items().Get(heart).monsterKind, 40);
+  EXPECT_EQ(Started()[0].X, 24);
+}
+
 TEST(MagicStoneTest, AStoneUsedOnItselfIsRefusedAndStays) {
   CFloorGame f;
   const uint16_t stone = f.BagItem(flooractions::kStone);
