@@ -27,6 +27,7 @@ inline constexpr uint16_t kDigStaff = 196;
 inline constexpr uint16_t kDrainStaff = 197;
 inline constexpr uint16_t kFireStaff = 198;
 inline constexpr uint16_t kThunderStaff = 201;
+inline constexpr uint16_t kChangeStaff = 203;
 inline constexpr uint16_t kCopyStaff = 206;
 inline constexpr uint16_t kMonsterStaff = 210;
 inline constexpr uint16_t kLastStaff = 214;

@@ -313,6 +313,16 @@ TEST(StaffTest, TheMonsterStaffMakesAnOrdinaryMonsterDropItsHeart) {
   EXPECT_EQ(Started()[0].X, 24);
 }
 
+TEST(StaffEffectTest, TheChangingStaffGivesTheHeroineTheChangeFormForItsPower) {
+  CFloorGame f;
+  const uint16_t staffItem = f.BagItem(flooractions::kChangeStaff);
+  f.PlaceHeroine(20, 20, kRight);
+  EXPECT_EQ(ApplyStaffEffect(*f.game, staffItem, 20, 20, kRight, -1), 0);
+  EXPECT_EQ(f.heroine().good.transformForm, 24);
+  EXPECT_EQ(f.heroine().good.transformTurns, kStaffPower);
+  EXPECT_EQ(f.heroine().good.forcedTransform, 1);
+}
+
 TEST(MagicStoneTest, AStoneUsedOnItselfIsRefusedAndStays) {
   CFloorGame f;
   const uint16_t stone = f.BagItem(flooractions::kStone);
