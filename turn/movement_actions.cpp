@@ -33,17 +33,6 @@ constexpr int kWarpTries = 64;
 
 bool IsInGrid(int x, int y) { return CMapControl::IsInGrid(x, y); }
 
-// Kind 11: one item falls at the cell (not announced, not thrown).
-SActionEntry DropEntry(uint16_t item, int x, int y) {
-  SActionEntry entry;
-  entry.kind = 11;
-  entry.X = x;
-  entry.Y = y;
-  entry.E = 0;
-  entry.B = 0;
-  entry.targets.push_back({x, y, item});
-  return entry;
-}
 
 // Terrain of a cell; outside the grid it reads as void (0).
 int TerrainAt(SGameResource& game, int x, int y) {
@@ -80,6 +69,17 @@ SEffectObject MakeEffect(int kind, int x, int y, int value) {
 }
 
 }  // namespace
+
+SActionEntry ItemFallEntry(uint16_t item, int x, int y) {
+  SActionEntry entry;
+  entry.kind = 11;
+  entry.X = x;
+  entry.Y = y;
+  entry.E = 0;
+  entry.B = 0;
+  entry.targets.push_back({x, y, item});
+  return entry;
+}
 
 int NormalizeCharacter(int character) { return character == -1 ? kPlayer : character; }
 
@@ -569,7 +569,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
         c.heldItem = item;
       }
       if (c.HasHeldItem()) {
-        ConsequenceQueueOf(game).Push(DropEntry(static_cast<uint16_t>(c.heldItem), c.x, c.y));
+        ConsequenceQueueOf(game).Push(ItemFallEntry(static_cast<uint16_t>(c.heldItem), c.x, c.y));
         game.CountDroppedItem(static_cast<uint16_t>(c.heldItem));
         c.heldItem = -1;
         if (c.CountAbilityUnsealed(kAbilityAttackUpLost) > 0) c.good.attackUp = 0;

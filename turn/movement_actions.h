@@ -4,6 +4,10 @@
 // moves the character at once, is appended here.
 #pragma once
 
+#include <cstdint>
+
+#include "game/action_record.h"
+
 struct SCharacter;
 struct SGameResource;
 class CActionQueue;
@@ -34,6 +38,10 @@ inline constexpr int kMotionFall = 28;
 inline constexpr int kMotionGetUp = 29;
 inline constexpr int kMotionFlung = 30;
 }  // namespace movement
+
+// Kind 11 for one item falling onto a free cell at or around (x, y), neither announced
+// nor thrown.
+SActionEntry ItemFallEntry(uint16_t item, int x, int y);
 
 // The character an entry names: the heroine for 0xFFFF (or -1), else the roster slot.
 SCharacter& ActionCharacter(SGameResource& game, int character);

@@ -72,14 +72,9 @@ void UpdateView(SGameResource& game) {
 
 // ------------------------------------------------------------------ shared item-use steps
 
-// The item falls onto a free cell at or around (x, y) (kind 11 on the consequence stack).
+// The item falls onto a free cell at or around (x, y).
 void FallAt(SGameResource& game, uint16_t item, int x, int y) {
-  SActionEntry drop;
-  drop.kind = 11;
-  drop.X = x;
-  drop.Y = y;
-  drop.targets.push_back({x, y, item});
-  ConsequenceQueueOf(game).Push(drop);
+  ConsequenceQueueOf(game).Push(ItemFallEntry(item, x, y));
 }
 
 // A used item goes back where it belongs: a temporary one is gone, one in the bag or
