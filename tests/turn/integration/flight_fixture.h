@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -27,11 +28,15 @@ class FlightFixture : public ::testing::Test {
   void SetUp() override {
     CFile::SetBaseFolder(std::string(VELMIRA_GAME_DIR) + "/");
     ASSERT_EQ(StartGameOnSystemData(system_, factory_, game_, definitions_), 0);
-    game_->dungeonName = SJ("初心の迷宮");
+    // A run as the base starts one, on its first floor.
+    game_->SetupRun(SJ("初心の迷宮"), 1234, 5);
+    game_->SetupNewRunPlayer();
+    game_->BeginFloor();
     game_->floor = 1;
     game_->subFloor = 0;
-    game_->dungeonData.LoadAll(*game_, "");
+    game_->dungeonData.LoadFloor(*game_, "");
     game_->characters->ResetForNewFloor(game_->saveVersion);
+    game_->items->LeaveFloor(*game_);
     game_->bag.fill(0xFFFF);
     map().Clear();
     // Walls everywhere, one open room of ground from (5, 5) to (30, 20).
@@ -42,8 +47,8 @@ class FlightFixture : public ::testing::Test {
     h.x = 10;
     h.y = 10;
     h.SetDirection(6);
-    h.hp = 100;
-    h.maxHp = 100;
+    h.hp = std::max(h.hp, 100);
+    h.maxHp = std::max(h.maxHp, 100.0);
   }
 
   SGameResource& game() { return *game_; }
