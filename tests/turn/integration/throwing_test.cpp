@@ -207,3 +207,60 @@ TEST_F(ThrowingTest, AHeadlessThrowCommandThrowsTheBagItemThroughTheTurn) {
 
 }  // namespace
 }  // namespace flighttest
+
+namespace flighttest {
+namespace {
+
+class ShotTest : public FlightFixture {};
+
+TEST_F(ShotTest, TheFlameShotFindsAMonsterOfHerRoomAheadOfHerOffHerLine) {
+  SMonster& m = AddMonster(5, 14, 12, 500);
+  const uint16_t shot = Make(95);
+  items().GetItem(shot).value = 1;
+  game().bag[0] = shot;
+  PushThrow(turnQueue(), game(), shot, -1);
+  std::vector<SActionEntry> seen;
+  while (!turnQueue().IsIdle() && seen.size() < 20) {
+    turnQueue().Update(game());
+    seen.push_back(turnQueue().Current());
+  }
+  bool aimed = false;
+  for (const SActionEntry& e : seen) aimed |= e.kind == kActionFlameHit && e.X == 14 && e.Y == 12;
+  EXPECT_TRUE(aimed);
+  EXPECT_LT(m.hp, 500);
+  EXPECT_TRUE(items().GetItem(shot).IsFree());
+}
+
+TEST_F(ShotTest, WithNoMonsterTheFlameShotFliesStraightToTheWall) {
+  const uint16_t shot = Make(95);
+  items().GetItem(shot).value = 1;
+  PushFlameHit(turnQueue(), shot, 10, 10, 6);
+  turnQueue().Update(game());
+  EXPECT_EQ(turnQueue().Current().X, 31);  // the wall beyond the room's last column
+  EXPECT_EQ(turnQueue().Current().Y, 10);
+}
+
+TEST_F(ShotTest, TheFrostShotFiresThreeBeamsThatPutOutAPillarAndChillWhoTheyReach) {
+  map().GetCell(16, 10).object = IMapControl::kObjectPillar;
+  map().GetCell(16, 10).objectCounter = 9;
+  SMonster& m = AddMonster(5, 13, 13, 500);  // on the down-right diagonal
+  const uint16_t shot = Make(96);
+  items().GetItem(shot).value = 1;
+  PushFrostHit(turnQueue(), shot, 10, 10, 6);
+  turnQueue().Update(game());
+  const std::vector<SActionEntry::STarget>& ends = turnQueue().Current().targets;
+  ASSERT_EQ(ends.size(), 3u);
+  EXPECT_EQ(ends[0].x, 16);  // up-right: the room's top wall
+  EXPECT_EQ(ends[0].y, 4);
+  EXPECT_EQ(ends[1].x, 16);  // ahead: the pillar
+  EXPECT_EQ(ends[1].y, 10);
+  EXPECT_EQ(ends[2].x, 13);  // down-right: the monster
+  EXPECT_EQ(ends[2].y, 13);
+  RunStacks();
+  EXPECT_EQ(map().GetCell(16, 10).object, 0);
+  EXPECT_LT(m.hp, 500);
+  EXPECT_TRUE(items().GetItem(shot).IsFree());
+}
+
+}  // namespace
+}  // namespace flighttest
