@@ -104,27 +104,28 @@ bool DrainWaterWithPot(SGameResource& game, uint16_t pot, int x, int y) {
   return true;
 }
 
-int PushDropItem(CActionQueue& queue, uint16_t item, int x, int y, bool announce, bool thrown) {
-  SActionEntry entry;
-  entry.kind = kActionDropItems;
-  entry.X = x;
-  entry.Y = y;
-  entry.E = announce ? 1 : 0;
-  entry.B = thrown ? 1 : 0;
-  entry.targets.push_back({x, y, item});
-  queue.Push(entry);
-  return 0;
-}
-
-int PushDropItems(CActionQueue& queue, const std::vector<uint16_t>& items, int x, int y,
-                  bool announce) {
+namespace {
+SActionEntry DropEntry(const std::vector<uint16_t>& items, int x, int y, bool announce) {
   SActionEntry entry;
   entry.kind = kActionDropItems;
   entry.X = x;
   entry.Y = y;
   entry.E = announce ? 1 : 0;
   for (uint16_t item : items) entry.targets.push_back({x, y, item});
+  return entry;
+}
+}  // namespace
+
+int PushDropItem(CActionQueue& queue, uint16_t item, int x, int y, bool announce, bool thrown) {
+  SActionEntry entry = DropEntry({item}, x, y, announce);
+  entry.B = thrown ? 1 : 0;
   queue.Push(entry);
+  return 0;
+}
+
+int PushDropItems(CActionQueue& queue, const std::vector<uint16_t>& items, int x, int y,
+                  bool announce) {
+  queue.Push(DropEntry(items, x, y, announce));
   return 0;
 }
 

@@ -18,3 +18,7 @@ SPoint TraceFlightPath(SGameResource& game, int& range, int x, int y, int direct
 
 // The living character on the cell as a roster slot: 0xFFFF for the heroine, -1 nobody.
 int FindLivingCharacterAt(SGameResource& game, int x, int y);
+
+// The heroine is named by -1 or 0xFFFF; flights keep 0xFFFF.
+inline bool IsHeroineSlot(int slot) { return slot == -1 || slot == 0xFFFF; }
+inline int NormalSlot(int slot) { return IsHeroineSlot(slot) ? 0xFFFF : slot; }

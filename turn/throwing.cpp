@@ -39,13 +39,10 @@ constexpr uint16_t kFrostShot = 96;
 constexpr uint16_t kBlastArrow = 97;
 constexpr uint16_t kFamilyBane = 166;
 constexpr int kEffectFlames = 34;
-constexpr int kActionDefeat = 4;
 constexpr int kActionSoulThrownDown = 38;
 constexpr int kActionSoulAgainstWall = 39;
 
 SCharacter& Record(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
-bool IsHeroineSlot(int slot) { return slot == -1 || slot == kHeroine; }
-int NormalSlot(int slot) { return IsHeroineSlot(slot) ? kHeroine : slot; }
 
 SItem& ItemRecord(SGameResource& game, uint16_t item) { return ItemsOf(game).GetItem(item); }
 std::string NameOf(SGameResource& game, uint16_t item) { return game.items->GetFullName(game, item); }
@@ -97,15 +94,6 @@ void PushSoulRelease(CActionQueue& queue, SGameResource& game, uint16_t soul, in
   entry.Y = y;
   entry.E = direction;
   queue.Push(entry);
-}
-
-void PushDefeatOf(SGameResource& game, int slot) {
-  SActionEntry entry;
-  entry.kind = kActionDefeat;
-  entry.A = -1;
-  entry.B = slot;
-  entry.E = 0;
-  ConsequenceQueueOf(game).Push(entry);
 }
 
 // The explosion code of a magic stone: (rank + 2) x 10; any other item 0.
@@ -376,21 +364,42 @@ int PushThrow(CActionQueue& queue, SGameResource& game, uint16_t item, int throw
   return 0;
 }
 
+namespace {
+// An entry that carries the item from a cell in a direction.
+SActionEntry CarryEntry(int kind, uint16_t item, int x, int y, int direction) {
+  SActionEntry entry;
+  entry.kind = kind;
+  entry.A = item;
+  entry.B = direction & 7;
+  entry.X = x;
+  entry.Y = y;
+  return entry;
+}
+int PushCarried(CActionQueue& queue, int kind, uint16_t item, int x, int y, int thrower, int direction) {
+  SActionEntry entry = CarryEntry(kind, item, x, y, direction);
+  entry.E = NormalSlot(thrower);
+  queue.Push(entry);
+  return 0;
+}
+// A throw that starts from a cell: `origins` triples mark who threw it (1 an effect,
+// 2 flung from the floor).
+int PushThrowEntry(CActionQueue& queue, uint16_t item, int x, int y, int direction, int range,
+                   int thrower, size_t origins) {
+  SActionEntry entry = CarryEntry(kActionThrow, item, x, y, direction);
+  entry.E = NormalSlot(thrower);
+  entry.values.push_back(range);
+  entry.targets.assign(origins, SActionEntry::STarget{});
+  queue.Push(entry);
+  return 0;
+}
+}  // namespace
+
 int PushThrowFromFloor(CActionQueue& queue, SGameResource& game, int x, int y, int direction,
                        int range, int thrower) {
   if (!CMapControl::IsInGrid(x, y)) return 1;
   SMapCell& cell = game.map->GetCell(x, y);
   if (cell.object != IMapControl::kObjectItem) return 1;
-  SActionEntry entry;
-  entry.kind = kActionThrow;
-  entry.A = cell.objectValue;
-  entry.B = direction & 7;
-  entry.X = x;
-  entry.Y = y;
-  entry.E = NormalSlot(thrower);
-  entry.values.push_back(range);
-  entry.targets.assign(2, SActionEntry::STarget{});
-  queue.Push(entry);
+  PushThrowEntry(queue, cell.objectValue, x, y, direction, range, thrower, 2);
   cell.object = 0;
   cell.objectValue = 0;
   cell.objectKnown = 0;
@@ -400,32 +409,9 @@ int PushThrowFromFloor(CActionQueue& queue, SGameResource& game, int x, int y, i
 
 int PushThrowFromCell(CActionQueue& queue, uint16_t item, int x, int y, int direction, int range,
                       int thrower) {
-  SActionEntry entry;
-  entry.kind = kActionThrow;
-  entry.A = item;
-  entry.B = direction & 7;
-  entry.X = x;
-  entry.Y = y;
-  entry.E = NormalSlot(thrower);
-  entry.values.push_back(range);
-  entry.targets.assign(1, SActionEntry::STarget{});
-  queue.Push(entry);
-  return 0;
+  return PushThrowEntry(queue, item, x, y, direction, range, thrower, 1);
 }
 
-namespace {
-int PushCarried(CActionQueue& queue, int kind, uint16_t item, int x, int y, int thrower, int direction) {
-  SActionEntry entry;
-  entry.kind = kind;
-  entry.A = item;
-  entry.B = direction & 7;
-  entry.X = x;
-  entry.Y = y;
-  entry.E = NormalSlot(thrower);
-  queue.Push(entry);
-  return 0;
-}
-}  // namespace
 
 int PushItemFlight(CActionQueue& queue, uint16_t item, int x, int y, int thrower, int direction) {
   return PushCarried(queue, kActionItemFlight, item, x, y, thrower, direction);
@@ -436,24 +422,12 @@ int PushItemBolt(CActionQueue& queue, uint16_t item, int x, int y, int thrower, 
 }
 
 int PushFlameHit(CActionQueue& queue, uint16_t item, int x, int y, int direction) {
-  SActionEntry entry;
-  entry.kind = kActionFlameHit;
-  entry.A = item;
-  entry.B = direction & 7;
-  entry.X = x;
-  entry.Y = y;
-  queue.Push(entry);
+  queue.Push(CarryEntry(kActionFlameHit, item, x, y, direction));
   return 0;
 }
 
 int PushFrostHit(CActionQueue& queue, uint16_t item, int x, int y, int direction) {
-  SActionEntry entry;
-  entry.kind = kActionFrostHit;
-  entry.A = item;
-  entry.B = direction & 7;
-  entry.X = x;
-  entry.Y = y;
-  queue.Push(entry);
+  queue.Push(CarryEntry(kActionFrostHit, item, x, y, direction));
   return 0;
 }
 
@@ -567,7 +541,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
     for (int s = CCharacterControl::kFirstMonsterSlot; s < roster.GetUsedCount(); ++s) {
       const SMonster& m = roster.GetSlot(s);
       if (m.kind == characters::kKindMonster && m.IsLiving() && m.GetFamilyOf(false) == family)
-        PushDefeatOf(game, s);
+        PushDefeatWithoutDefeater(game, s);
     }
     return 0;
   }

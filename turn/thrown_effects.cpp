@@ -14,6 +14,7 @@
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
+#include "turn/flight_path.h"
 #include "turn/run_events.h"
 
 namespace {
@@ -28,18 +29,7 @@ constexpr int kActionDefeat = 4;
 constexpr int kEffectFlames = 34;
 constexpr int kEffectSparkle = 41;
 
-bool IsHeroineSlot(int slot) { return slot == -1 || slot == kHeroine; }
-int NormalSlot(int slot) { return IsHeroineSlot(slot) ? kHeroine : slot; }
 SCharacter& Record(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
-
-void PushDefeatOf(SGameResource& game, int slot) {
-  SActionEntry entry;
-  entry.kind = kActionDefeat;
-  entry.A = -1;
-  entry.B = slot;
-  entry.E = 0;
-  ConsequenceQueueOf(game).Push(entry);
-}
 
 // Every harmful condition ends (a character once revealed stays revealed).
 void ClearBadConditions(SCharacter& c) {
@@ -98,6 +88,15 @@ void HalveExperience(SGameResource& game, int target) {
 }
 
 }  // namespace
+
+void PushDefeatWithoutDefeater(SGameResource& game, int slot) {
+  SActionEntry entry;
+  entry.kind = kActionDefeat;
+  entry.A = -1;
+  entry.B = slot;
+  entry.E = 0;
+  ConsequenceQueueOf(game).Push(entry);
+}
 
 int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int target, int thrower) {
   target = NormalSlot(target);
@@ -206,7 +205,7 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
     case 257: c.OnEnterWater(game, 1); break;
     case 258: InflictHallucination(game, target, 1.0); break;
     case 260: InflictShadowBind(game, target, 1.0); break;
-    case 310: PushDefeatOf(game, target); break;
+    case 310: PushDefeatWithoutDefeater(game, target); break;
     default: break;
   }
   return 0;
@@ -262,7 +261,7 @@ int ApplyHeartHit(SGameResource& game, uint16_t heart, int target, bool fromFlig
       if (c.HasHeldItem()) items.DeleteItem(game, static_cast<uint16_t>(c.heldItem));
       c.SetHeldItem(made);
     }
-    PushDefeatOf(game, target);
+    PushDefeatWithoutDefeater(game, target);
   }
   return 0;
 }

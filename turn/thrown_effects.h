@@ -8,6 +8,9 @@
 
 struct SGameResource;
 
+// The character leaves the floor through a defeat sequence with no defeater (on the
+// consequence stack).
+void PushDefeatWithoutDefeater(SGameResource& game, int slot);
 // The effect of an item of the kind on the target; `value` is the item's strength (the
 // multiplier is value + 1). 1 when the target was already defeated (nothing applied),
 // else 0.
