@@ -339,6 +339,13 @@ int PushThrow(CActionQueue& queue, SGameResource& game, uint16_t item, int throw
     return 0;
   }
   CItemControl& items = ItemsOf(game);
+  if (thrower == kHeroine) {
+    // Her throws come from her bag, a pot in it or her feet; a record naming anything else
+    // (a damaged log) must not send off an item that lies elsewhere.
+    int position = 0;
+    uint16_t pot = kNone;
+    if (!items.FindInInventory(item, game, position, pot, true)) return 1;
+  }
   const int category = items.GetCategory(item);
   uint16_t thrown = item;
   if (category == item_category::kArrow || category == item_category::kStone ||

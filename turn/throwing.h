@@ -23,7 +23,8 @@ inline constexpr int kThrowRange = 10;
 // The thrower (a slot, -1 or 0xFFFF the heroine) throws the item in its facing
 // direction: kind 33 for an arrow, else 32. Arrows, magic stones and big medals are
 // thrown one off their stack. Under the circle that keeps items in the hand nothing is
-// queued. Always 0.
+// queued. 0, or 1 and nothing queued when the heroine would throw an item that is neither
+// in her bag (or a pot in it) nor at her feet.
 int PushThrow(CActionQueue& queue, SGameResource& game, uint16_t item, int thrower);
 // The item lying on the cell is flung `range` cells in the direction (kind 32, marked as
 // flung from the floor); 1 and nothing queued when the cell holds no item.

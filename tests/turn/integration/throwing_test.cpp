@@ -175,6 +175,31 @@ TEST_F(ThrowingTest, TheCircleThatKeepsItemsInTheHandQueuesNothing) {
   EXPECT_EQ(e.E, 0xFFFF);
 }
 
+TEST_F(ThrowingTest, TheHeroineThrowsOnlyWhatSheCarriesOrStandsOn) {
+  const uint16_t elsewhere = Make(KindOf(item_category::kScroll));
+  items().PutItemOnFloor(game(), elsewhere, 15, 15, false);
+  EXPECT_EQ(PushThrow(turnQueue(), game(), elsewhere, -1), 1);
+  EXPECT_TRUE(turnQueue().IsIdle());
+  EXPECT_EQ(ItemAt(15, 15), elsewhere);
+  // Underfoot it is hers to throw: it leaves the cell and flies.
+  const uint16_t underfoot = Make(KindOf(item_category::kScroll));
+  items().PutItemOnFloor(game(), underfoot, 10, 10, false);
+  EXPECT_EQ(PushThrow(turnQueue(), game(), underfoot, -1), 0);
+  EXPECT_EQ(ItemAt(10, 10), 0xFFFF);
+  RunStacks();
+  EXPECT_EQ(ItemAt(20, 10), underfoot);
+}
+
+TEST_F(ThrowingTest, AnItemFlungFromTheFloorIsLaidWhereItStopsAtOnce) {
+  const uint16_t scroll = Make(KindOf(item_category::kScroll));
+  items().PutItemOnFloor(game(), scroll, 15, 15, false);
+  EXPECT_EQ(PushThrowFromFloor(turnQueue(), game(), 15, 15, 4, 3, -1), 0);
+  EXPECT_EQ(PushThrowFromFloor(turnQueue(), game(), 16, 16, 4, 3, -1), 1);  // nothing there
+  RunStacks();
+  EXPECT_EQ(ItemAt(15, 12), scroll);
+  EXPECT_EQ(HistoryCount("落ちた。"), 0);
+}
+
 TEST_F(ThrowingTest, OneArrowOfAStackIsShot) {
   const uint16_t arrows = InBag(KindOf(item_category::kArrow));
   items().GetItem(arrows).value = 5;
