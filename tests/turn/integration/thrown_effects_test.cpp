@@ -107,3 +107,45 @@ TEST_F(ThrownEffectsTest, AMagicStoneHittingExplodesWithItsRankAsCode) {
 
 }  // namespace
 }  // namespace flighttest
+
+namespace flighttest {
+namespace {
+
+class CatchingTest : public FlightFixture {};
+
+TEST_F(CatchingTest, ASoulThrownAtAnAllyTakesItBackAndFallsWhereItStood) {
+  SMonster& ally = roster().GetSlot(0);
+  ally.Reset();
+  ally.kind = characters::kKindAlly;
+  ally.monsterType = SomeMonsterType();
+  ally.LoadBaseStats();
+  ally.x = 13;
+  ally.y = 10;
+  roster().RegisterSlot(0);
+  const int type = ally.monsterType;
+  const uint16_t soul = Make(305);
+  ASSERT_TRUE(CaptureAllyIntoSoul(game(), soul, 0, 13, 10));
+  EXPECT_FALSE(ally.IsPresent() && ally.x == 13 && ally.y == 10 && ally.IsLiving());
+  EXPECT_EQ(items().GetItem(soul).monsterKind, type);
+  RunStacks();
+  EXPECT_EQ(CountCellsHolding(soul), 1);
+  // A monster is no ally: nothing changes.
+  SMonster& m = AddMonster(5, 15, 10);
+  EXPECT_FALSE(CaptureAllyIntoSoul(game(), Make(305), 5, 15, 10));
+  EXPECT_TRUE(m.IsLiving());
+}
+
+TEST_F(CatchingTest, ABoxTakesTheItemThrownIntoIt) {
+  SMonster& box = AddMonster(5, 13, 10);
+  box.kind = characters::kKindBox;
+  box.level = 0;
+  const uint16_t scroll = Make(KindOf(item_category::kScroll));
+  game().bag[0] = scroll;
+  PushThrow(turnQueue(), game(), scroll, -1);
+  RunStacks();
+  EXPECT_EQ(items().GetBoxItem(0, 0), scroll);
+  EXPECT_EQ(CountCellsHolding(scroll), 0);
+}
+
+}  // namespace
+}  // namespace flighttest
