@@ -543,6 +543,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::set<uint32_t> recordedFloors;
   uint8_t editRecordsDirty = 0;
   std::deque<SActionRecord> commandQueue;
+  // The command the heroine is made to take at her next command (kind 0 none); not saved.
+  SActionRecord forcedCommand;
   std::vector<SActionRecord> pendingCommands;
   std::array<int32_t, 4> monsterSkillInts{};
   std::vector<uint8_t> monsterSkillBuffer;
