@@ -111,6 +111,13 @@ void LookForTarget(SGameResource& game, SCharacter& user, const SCharacter& targ
   }
 }
 
+int FindOccupant(SGameResource& game, int x, int y) {
+  const CCharacterControl& roster = CharactersOf(game);
+  const SPlayer& heroine = roster.GetPlayer();
+  if (heroine.x == x && heroine.y == y && !heroine.IsDefeated()) return kHeroine;
+  return roster.FindLivingSlotAt(x, y);
+}
+
 bool IsFreeCellFor(SGameResource& game, int slot, int x, int y) {
   if (!OnGrid(x, y)) return false;
   int terrainLimit = 4, cornerLimit = 0;

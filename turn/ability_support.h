@@ -49,6 +49,10 @@ bool TracksAndSees(SGameResource& game, const SCharacter& character, const SChar
 // heads for the target's cell when it sees it, else for the first corridor cell ahead.
 void LookForTarget(SGameResource& game, SCharacter& user, const SCharacter& target);
 
+// The living character on the cell: the heroine (0xFFFF) when she stands there, else the
+// first living roster slot there, else -1.
+int FindOccupant(SGameResource& game, int x, int y);
+
 // A free cell for the slot's character at (x, y) itself: inside the grid, walkable for it
 // and nobody else standing there.
 bool IsFreeCellFor(SGameResource& game, int slot, int x, int y);

@@ -22,7 +22,6 @@ namespace abilities {
 
 namespace {
 
-constexpr int kCircleWard = 229;
 constexpr int kCircleHoldsItems = 233;
 constexpr int kReflectsBlows = 374;
 constexpr int kCharmOfReturn = 287;
@@ -495,7 +494,6 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
   const int n = CountOf(user, 417);
   const int reach = 2 * n + 2;
   const int unit = 5 * n;
-  CCharacterControl& roster = CharactersOf(game);
   if (target == nullptr) {
     Pose(user, 14, 16);
     game.PlaySE(75);
@@ -568,7 +566,7 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
     const SPoint cellAt{target->x, target->y};
     target->x = -1;
     target->y = -1;
-    const int other = roster.FindLivingSlotAt(cellAt.x, cellAt.y);
+    const int other = FindOccupant(game, cellAt.x, cellAt.y);
     target->x = cellAt.x;
     target->y = cellAt.y;
     const SMapCell& cell = game.map->GetCell(cellAt.x, cellAt.y);

@@ -333,7 +333,7 @@ int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
     const SPoint end = TraceFlight(game, user.x, user.y, user.direction, range, false, kind == 1);
     static const int kEffects[3] = {15, 16, 31};
     AddEffect(game, 1, kEffects[kind], user.x, user.y, end.x, end.y);
-    const int slot = CharactersOf(game).FindLivingSlotAt(end.x, end.y);
+    const int slot = FindOccupant(game, end.x, end.y);
     if (slot != -1 && CharacterOf(game, slot).GetKind() != characters::kKindBox) entry.B = slot;
     return 1;
   }

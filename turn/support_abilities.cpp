@@ -322,7 +322,7 @@ int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, S
       }
       entry.X = cell.x;
       entry.Y = cell.y;
-      const int slot = CharactersOf(game).FindLivingSlotAt(cell.x, cell.y);
+      const int slot = FindOccupant(game, cell.x, cell.y);
       if (slot != -1 && !(cell.x == user.x && cell.y == user.y)) {
         entry.B = slot;
         user.targetId = CharacterOf(game, slot).id;
@@ -334,16 +334,14 @@ int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   }
   if (frame == 1) {
     queue.SetFrame(2);
-    if (entry.B == -1 || (target == nullptr && user.targetId == 0xFFFF)) return 0;
-    SCharacter& victim = CharacterOf(game, entry.B);
-    if (&victim == &user) return 0;
+    if (target == nullptr || target == &user) return 0;
     const int strength = game.GetAbilityValue(kCharacterTable, 435) * n;
-    game.ApplyDamage(entry.B, game.CalcFireDamage(strength, false, victim), entry.A, 4, false, false, false);
+    game.ApplyDamage(entry.B, game.CalcFireDamage(strength, false, *target), entry.A, 4, false, false, false);
     AddEffect(game, 2, 34, entry.X, entry.Y);
     game.PlaySE(34);
     return 1;
   }
-  if (entry.B != -1) RecordHit(game, user, CharacterOf(game, entry.B));
+  if (target != nullptr) RecordHit(game, user, *target);
   return 0;
 }
 
@@ -453,8 +451,7 @@ int SkillGrantAbility(CActionQueue& queue, SGameResource& game, SCharacter& user
   const uint16_t ability = static_cast<uint16_t>(454 + n);
   if (IsHeroine(game, *target)) {
     uint16_t item = game.weapon;
-    if (game.shield != IItemControl::kNoItem && (item == IItemControl::kNoItem || game.rand.Get(2) == 1))
-      item = game.shield;
+    if (game.shield != IItemControl::kNoItem && game.rand.Get(2) == 1) item = game.shield;
     if (item == IItemControl::kNoItem) {
       Post(game, SJ("しかし 装備しているものが無かった。"));
     } else {

@@ -282,3 +282,84 @@ TEST(AbilityKnockAway, ThePotLovingKindTakesAPotAndThrowsItThreeCells) {
 }
 
 }  // namespace
+
+namespace {
+
+using abilitytest::SAbilityGame;
+constexpr int kHero = 0xFFFF;
+
+uint16_t PutInBag(SAbilityGame& t, uint16_t kind) {
+  const uint16_t item = t.items().CreateItem(*t.game, kind, false);
+  EXPECT_EQ(t.game->AddToBag(item), 0);
+  return item;
+}
+
+TEST(AbilityTheftEdges, APotConsideredFirstIsTakenAlone) {
+  SAbilityGame t;
+  const uint16_t pot = PutInBag(t, 266);
+  SMonster& thief = t.AddMonster(5, 9, 10, 408, 3);
+  thief.direction = 6;
+  t.Begin(5, kHero);
+  EXPECT_EQ(t.Run(408, 0, thief, &t.heroine()), 1);
+  EXPECT_EQ(thief.heldItem, pot);
+  EXPECT_EQ(t.messages().posted.size(), 1u);
+  EXPECT_EQ(std::count(t.game->bag.begin(), t.game->bag.end(), pot), 0);
+}
+
+TEST(AbilityTheftEdges, TheEquipmentThiefTakesOnlyTheEquippedWeapon) {
+  SAbilityGame t;
+  const uint16_t sword = PutInBag(t, 3);
+  const uint16_t arrows = PutInBag(t, 91);
+  t.game->weapon = sword;
+  SMonster& thief = t.AddMonster(5, 9, 10, 410, 1);
+  thief.direction = 6;
+  t.Begin(5, kHero);
+  EXPECT_EQ(t.Run(410, 0, thief, &t.heroine()), 1);
+  EXPECT_EQ(std::count(t.game->bag.begin(), t.game->bag.end(), sword), 0);
+  EXPECT_EQ(std::count(t.game->bag.begin(), t.game->bag.end(), arrows), 1);
+  EXPECT_EQ(t.game->weapon, IItemControl::kNoItem);
+  ASSERT_TRUE(thief.HasHeldItem());
+  const SItem& loot = t.items().Get(static_cast<uint16_t>(thief.heldItem));
+  EXPECT_EQ(loot.kind, 265);
+  EXPECT_EQ(loot.slots[0], sword);
+  // One copy of the bag thief's ability is counted, so the thief slows down as it goes.
+  t.Run(410, 1, thief, &t.heroine());
+  EXPECT_GT(thief.bad.slowTurns, 0);
+}
+
+TEST(AbilityMoves, AnAllysGroupWarpPlacesTheWholePartyRoundTheTarget) {
+  SAbilityGame t;
+  SMonster& ally = t.AddMonster(0, 5, 5, 394, 1);
+  ally.kind = characters::kKindAlly;
+  SMonster& target = t.AddMonster(6, 20, 20);
+  target.direction = 6;  // faces right: its back is the cell on its left
+  t.heroine().x = 6;
+  t.heroine().y = 5;
+  t.Begin(0, 6);
+  EXPECT_EQ(t.Run(394, 0, ally, &target), 1);
+  // The positions are shared: the ally takes the back (19, 20), the heroine the second
+  // direction of the list, turned round for an ally's party: (21, 20).
+  EXPECT_EQ(ally.x, 19);
+  EXPECT_EQ(ally.y, 20);
+  EXPECT_EQ(t.heroine().x, 21);
+  EXPECT_EQ(t.heroine().y, 20);
+  EXPECT_EQ(t.turnQueue().Current().values, (std::vector<int>{0, kHero}));
+  EXPECT_EQ(t.Run(394, 1, ally, &target), 0);
+}
+
+TEST(AbilityMoves, PullBringsTheTargetNextToTheUserAndStrikesIt) {
+  SAbilityGame t;
+  SMonster& user = t.AddMonster(5, 9, 10, 395, 2);
+  user.direction = 6;
+  SMonster& target = t.AddMonster(6, 13, 10);
+  t.heroine().x = 2;
+  t.heroine().y = 2;
+  EXPECT_EQ(t.RunAll(395, 5, 6), 3);
+  EXPECT_EQ(target.x, 10);
+  EXPECT_EQ(target.y, 10);
+  ASSERT_FALSE(t.consequences().GetStack().empty());
+  EXPECT_EQ(t.consequences().GetStack().back().kind, 2);
+  EXPECT_EQ(t.consequences().GetStack().back().E, 1);
+}
+
+}  // namespace
