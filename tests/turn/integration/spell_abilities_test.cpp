@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "turn/ability_support.h"
 #include "turn/meteor_skill.h"
 #include "turn/spell_abilities.h"
 #include "ability_fixture.h"
@@ -255,6 +256,124 @@ TEST(AbilityMeteor, OnlyTheHeroineCanUseIt) {
   queue.SetFrame(1);
   EXPECT_EQ(abilities::SkillMeteor(queue, *t.game, user, nullptr), 0);
   EXPECT_TRUE(t.Posted("しかし この技は使えない。"));
+}
+
+}  // namespace
+
+namespace {
+
+using abilitytest::SAbilityGame;
+constexpr int kHero = 0xFFFF;
+
+uint16_t PutInBag(SAbilityGame& t, uint16_t kind) {
+  const uint16_t item = t.items().CreateItem(*t.game, kind, false);
+  EXPECT_EQ(t.game->AddToBag(item), 0);
+  return item;
+}
+
+TEST(AbilityDance, OneCopyNeverTakesOffEquipmentOrPicksAPotAndLeavesNoCommandWhenAllAreSkipped) {
+  SAbilityGame t;
+  t.game->weapon = PutInBag(t, 3);
+  PutInBag(t, 266);
+  SMonster& dancer = t.AddMonster(5, 9, 10, 423, 1);
+  t.game->forcedCommand.kind = 9;  // left over from before
+  t.Begin(5, kHero);
+  EXPECT_EQ(t.Run(423, 0, dancer, &t.heroine()), 0);
+  EXPECT_EQ(t.game->forcedCommand.kind, 0);
+
+  const uint16_t arrows = PutInBag(t, 91);
+  t.Begin(5, kHero);
+  t.Run(423, 0, dancer, &t.heroine());
+  EXPECT_EQ(t.game->forcedCommand.kind, 9);
+  EXPECT_EQ(t.game->forcedCommand.b, arrows);
+  EXPECT_EQ(t.game->forcedCommand.c, 2);  // thrown
+}
+
+TEST(AbilityDance, ASealedHeroineIsMadeToActTowardARandomFront) {
+  SAbilityGame t;
+  t.heroine().bad.seal = 5;
+  SMonster& dancer = t.AddMonster(5, 9, 10, 423, 1);
+  t.Begin(5, kHero);
+  t.Run(423, 0, dancer, &t.heroine());
+  EXPECT_EQ(t.game->forcedCommand.kind, 8);
+  EXPECT_GE(t.game->forcedCommand.a, 0);
+  EXPECT_LT(t.game->forcedCommand.a, 8);
+}
+
+TEST(AbilityDance, AMonsterTargetIsConfused) {
+  SAbilityGame t;
+  SMonster& dancer = t.AddMonster(5, 9, 10, 423, 1);
+  SMonster& target = t.AddMonster(6, 10, 11);
+  t.heroine().x = 2;
+  t.Begin(5, 6);
+  t.Run(423, 0, dancer, &target);
+  EXPECT_GT(target.bad.confusion, 0);
+  EXPECT_EQ(t.game->forcedCommand.kind, 0);
+}
+
+TEST(AbilityGrant, FourCopiesGiveOnlyTheLightAndTheMessage) {
+  SAbilityGame t;
+  SMonster& user = t.AddMonster(5, 9, 10, 450, 4);
+  SMonster& target = t.AddMonster(6, 10, 11);
+  t.Begin(5, 6);
+  EXPECT_EQ(t.Run(450, 0, user, &target), 0);
+  EXPECT_EQ(target.abilities[0], 0xFFFF);
+  EXPECT_EQ(t.messages().posted.size(), 1u);
+  EXPECT_EQ(t.game->effectList1.size(), 1u);
+
+  SMonster& giver = t.AddMonster(7, 9, 12, 450, 2);
+  t.Begin(7, 6);
+  t.Run(450, 0, giver, &target);
+  EXPECT_EQ(target.abilities[0], 456);
+}
+
+TEST(AbilityDisguise, TwoCopiesDisguiseTheNeighboursOfOtherTypes) {
+  SAbilityGame t;
+  SMonster& user = t.AddMonster(5, 9, 10, 443, 2);
+  SMonster& other = t.AddMonster(6, 10, 11);
+  other.monsterType = user.monsterType + 1;
+  SMonster& same = t.AddMonster(7, 8, 11);
+  t.heroine().x = 2;
+  t.Begin(5, 6);
+  t.Run(443, 0, user, &other);
+  EXPECT_EQ(other.good.disguiseType, user.monsterType);
+  EXPECT_EQ(other.good.disguiseTurns, t.game->baseData.monsterConditions.beneficial[13]);
+  EXPECT_EQ(same.good.disguiseType, 0xFFFF);
+  // While the floor's true sight is on, nobody is disguised.
+  SAbilityGame u;
+  SMonster& user2 = u.AddMonster(5, 9, 10, 443, 1);
+  SMonster& other2 = u.AddMonster(6, 10, 11);
+  other2.monsterType = user2.monsterType + 1;
+  u.game->floorLists.timedSkills[9] = 1;
+  u.Begin(5, 6);
+  u.Run(443, 0, user2, &other2);
+  EXPECT_EQ(other2.good.disguiseType, 0xFFFF);
+}
+
+TEST(AbilitySummon, TheFourthOfAFamilyCallsUpToFourMonstersFourLevelsUp) {
+  SAbilityGame t;
+  struct SCall {
+    int x, y, boost;
+    bool asleep;
+  };
+  std::vector<SCall> calls;
+  abilityfx::SpawnHooks().spawnRandomAt = [&calls](SGameResource&, int x, int y, bool asleep, int boost) {
+    calls.push_back({x, y, boost, asleep});
+    return true;
+  };
+  SMonster& user = t.AddMonster(5, 9, 10, 418, 1);
+  user.monsterType = (user.monsterType / 4) * 4 + 3;  // rank 3
+  t.Begin(5, kHero);
+  EXPECT_EQ(t.Run(418, 0, user, &t.heroine()), 0);
+  abilityfx::SpawnHooks() = {};
+  ASSERT_EQ(calls.size(), 4u);
+  for (const SCall& c : calls) {
+    EXPECT_EQ(c.x, 9);
+    EXPECT_EQ(c.y, 10);
+    EXPECT_EQ(c.boost, 5);
+    EXPECT_FALSE(c.asleep);
+  }
+  EXPECT_EQ(t.sound().effects.back(), 52);
 }
 
 }  // namespace
