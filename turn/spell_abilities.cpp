@@ -410,7 +410,7 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
     return 1;
   }
   if (user.GetKind() != characters::kKindAlly) {
-    roster.RemoveCharacter(entry.A, game);
+    if (entry.A != kHeroine) roster.RemoveCharacter(entry.A, game);
     return 0;
   }
   SAppearMonster& table = game.dungeonData.monster.monsters;

@@ -43,6 +43,25 @@ void Sparkle(SGameResource& game, int list, const SCharacter& on, int row) {
   AddEffect(game, list, 41, on.x, on.y, -1, -1, 32, row);
 }
 
+// The drains' first frames: the announcement with the user's pose, then the ward of the
+// target's spell circle. -1 lets the drain go on, else the handler's answer.
+int StartDrain(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target,
+               const char* text) {
+  if (queue.GetFrame() == 0) {
+    Pose(user, 14, 24);
+    game.PlaySE(81);
+    if (target == nullptr) return 0;
+    Post(game, NameOf(game, user) + SJ("は\n") + SJ(text), 0);
+    return 1;
+  }
+  if (target == nullptr) return 0;
+  if (Covered(game, kCircleWard, *target)) {
+    Post(game, SJ("しかし　何も起こらなかった。"));
+    return 0;
+  }
+  return -1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- 411 conjure a staff
@@ -74,20 +93,9 @@ int SkillConjureStaff(CActionQueue& queue, SGameResource& game, SCharacter& user
 
 // ---------------------------------------------------------------- 414 energy drain
 int SkillDrainEnergy(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
-  const int frame = queue.GetFrame();
+  const int start = StartDrain(queue, game, user, target, "エネルギーを吸い取った！");
+  if (start >= 0) return start;
   const int n = CountOf(user, 414);
-  if (frame == 0) {
-    Pose(user, 14, 24);
-    game.PlaySE(81);
-    if (target == nullptr) return 0;
-    Post(game, NameOf(game, user) + SJ("は\nエネルギーを吸い取った！"), 0);
-    return 1;
-  }
-  if (target == nullptr) return 0;
-  if (Covered(game, kCircleWard, *target)) {
-    Post(game, SJ("しかし　何も起こらなかった。"));
-    return 0;
-  }
   if (IsBoxOrObject(*target)) {
     Post(game, SJ("しかし　何も起こらなかった。"));
     RecordHit(game, user, *target);
@@ -348,20 +356,9 @@ int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, S
 // ---------------------------------------------------------------- 442 magic drain
 int SkillDrainMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
-  const int frame = queue.GetFrame();
+  const int start = StartDrain(queue, game, user, target, "魔力を吸い取った！");
+  if (start >= 0) return start;
   const int n = CountOf(user, 442);
-  if (frame == 0) {
-    Pose(user, 14, 24);
-    game.PlaySE(81);
-    if (target == nullptr) return 0;
-    Post(game, NameOf(game, user) + SJ("は\n魔力を吸い取った！"), 0);
-    return 1;
-  }
-  if (target == nullptr) return 0;
-  if (Covered(game, kCircleWard, *target)) {
-    Post(game, SJ("しかし　何も起こらなかった。"));
-    return 0;
-  }
   if (!IsBoxOrObject(*target) && !(IsHeroine(game, *target) && game.GetMagicPower() < 1)) {
     if (IsHeroine(game, *target)) game.AddMagicPower(-20 * n, true);
     if (user.good.attackUp < 20 * n) {

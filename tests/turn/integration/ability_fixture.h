@@ -153,6 +153,14 @@ struct SAbilityGame {
     return limit;
   }
 
+  // A new item of the kind in the first free bag slot.
+  uint16_t PutInBag(uint16_t kind) {
+    const uint16_t item = items().CreateItem(*game, kind, false);
+    EXPECT_NE(item, IItemControl::kNoItem);
+    EXPECT_EQ(game->AddToBag(item), 0);
+    return item;
+  }
+
   // The entries waiting on a queue, oldest first.
   static std::vector<SActionEntry> Waiting(CActionQueue& queue) { return queue.GetStack(); }
   std::vector<std::string> Texts() {

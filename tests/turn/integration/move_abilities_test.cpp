@@ -14,13 +14,6 @@ using abilitytest::SAbilityGame;
 
 constexpr int kHeroine = 0xFFFF;
 
-// A new item of the kind into the first free bag slot.
-uint16_t Bag(SAbilityGame& t, uint16_t kind) {
-  const uint16_t item = t.items().CreateItem(*t.game, kind, false);
-  EXPECT_NE(item, IItemControl::kNoItem);
-  EXPECT_EQ(t.game->AddToBag(item), 0);
-  return item;
-}
 
 int BagCount(SAbilityGame& t) {
   return static_cast<int>(std::count_if(t.game->bag.begin(), t.game->bag.end(),
@@ -104,7 +97,7 @@ TEST(AbilityTheft, ARobbedMonsterCannotBeRobbedAgain) {
 
 TEST(AbilityTheft, ThreeCopiesTakeThreeOfFiveBagItemsIntoOneContainer) {
   SAbilityGame t;
-  for (uint16_t kind : {91, 91, 91, 91, 91}) Bag(t, kind);  // arrows: no pots among them
+  for (uint16_t kind : {91, 91, 91, 91, 91}) t.PutInBag(kind);  // arrows: no pots among them
   ASSERT_EQ(BagCount(t), 5);
   const auto before = t.game->bag;
   SMonster& thief = t.AddMonster(5, 9, 10, 408, 3);
@@ -142,7 +135,7 @@ TEST(AbilityTheft, ThreeCopiesTakeThreeOfFiveBagItemsIntoOneContainer) {
 
 TEST(AbilityTheft, AThiefHoldingAnItemDoesNothing) {
   SAbilityGame t;
-  Bag(t, 91);
+  t.PutInBag(91);
   SMonster& thief = t.AddMonster(5, 9, 10, 408, 1);
   thief.heldItem = t.items().CreateItem(*t.game, 91, false);
   t.Begin(5, kHeroine);
@@ -264,9 +257,9 @@ TEST(AbilityStrike, SwordDanceWithOneCopyStrikesOnFramesOneAndTwoButNeverABox) {
 
 TEST(AbilityKnockAway, ThePotLovingKindTakesAPotAndThrowsItThreeCells) {
   SAbilityGame t;
-  Bag(t, 91);
-  const uint16_t pot = Bag(t, 266);
-  Bag(t, 91);
+  t.PutInBag(91);
+  const uint16_t pot = t.PutInBag(266);
+  t.PutInBag(91);
   SMonster& user = t.AddMonster(5, 9, 10, 446, 1);
   user.direction = 6;
   t.Begin(5, kHeroine);
@@ -288,15 +281,10 @@ namespace {
 using abilitytest::SAbilityGame;
 constexpr int kHero = 0xFFFF;
 
-uint16_t PutInBag(SAbilityGame& t, uint16_t kind) {
-  const uint16_t item = t.items().CreateItem(*t.game, kind, false);
-  EXPECT_EQ(t.game->AddToBag(item), 0);
-  return item;
-}
 
 TEST(AbilityTheftEdges, APotConsideredFirstIsTakenAlone) {
   SAbilityGame t;
-  const uint16_t pot = PutInBag(t, 266);
+  const uint16_t pot = t.PutInBag(266);
   SMonster& thief = t.AddMonster(5, 9, 10, 408, 3);
   thief.direction = 6;
   t.Begin(5, kHero);
@@ -308,8 +296,8 @@ TEST(AbilityTheftEdges, APotConsideredFirstIsTakenAlone) {
 
 TEST(AbilityTheftEdges, TheEquipmentThiefTakesOnlyTheEquippedWeapon) {
   SAbilityGame t;
-  const uint16_t sword = PutInBag(t, 3);
-  const uint16_t arrows = PutInBag(t, 91);
+  const uint16_t sword = t.PutInBag(3);
+  const uint16_t arrows = t.PutInBag(91);
   t.game->weapon = sword;
   SMonster& thief = t.AddMonster(5, 9, 10, 410, 1);
   thief.direction = 6;

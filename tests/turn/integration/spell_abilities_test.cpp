@@ -265,23 +265,18 @@ namespace {
 using abilitytest::SAbilityGame;
 constexpr int kHero = 0xFFFF;
 
-uint16_t PutInBag(SAbilityGame& t, uint16_t kind) {
-  const uint16_t item = t.items().CreateItem(*t.game, kind, false);
-  EXPECT_EQ(t.game->AddToBag(item), 0);
-  return item;
-}
 
 TEST(AbilityDance, OneCopyNeverTakesOffEquipmentOrPicksAPotAndLeavesNoCommandWhenAllAreSkipped) {
   SAbilityGame t;
-  t.game->weapon = PutInBag(t, 3);
-  PutInBag(t, 266);
+  t.game->weapon = t.PutInBag(3);
+  t.PutInBag(266);
   SMonster& dancer = t.AddMonster(5, 9, 10, 423, 1);
   t.game->forcedCommand.kind = 9;  // left over from before
   t.Begin(5, kHero);
   EXPECT_EQ(t.Run(423, 0, dancer, &t.heroine()), 0);
   EXPECT_EQ(t.game->forcedCommand.kind, 0);
 
-  const uint16_t arrows = PutInBag(t, 91);
+  const uint16_t arrows = t.PutInBag(91);
   t.Begin(5, kHero);
   t.Run(423, 0, dancer, &t.heroine());
   EXPECT_EQ(t.game->forcedCommand.kind, 9);
@@ -374,6 +369,36 @@ TEST(AbilitySummon, TheFourthOfAFamilyCallsUpToFourMonstersFourLevelsUp) {
     EXPECT_FALSE(c.asleep);
   }
   EXPECT_EQ(t.sound().effects.back(), 52);
+}
+
+}  // namespace
+
+namespace {
+
+using abilitytest::SAbilityGame;
+
+TEST(AbilityScent, AHeroineWhoseMaximumCannotDropStillGetsHungrierAndHearsNothingHappened) {
+  SAbilityGame t;
+  t.heroine().maxFullness = 0;
+  t.heroine().fullness = 50.0;
+  SMonster& user = t.AddMonster(5, 9, 10, 415, 2);
+  const int hp = user.hp;
+  EXPECT_EQ(t.RunAll(415, 5, 0xFFFF), 2);
+  EXPECT_DOUBLE_EQ(t.heroine().fullness, 30.0);
+  EXPECT_EQ(user.hp, hp);
+  EXPECT_EQ(t.messages().posted.back().text, SJ("しかし 何も起こらなかった。"));
+}
+
+TEST(AbilityScent, AHeroineLosingMaximumFullnessFeedsTheUser) {
+  SAbilityGame t;
+  t.heroine().maxFullness = 100;
+  t.heroine().fullness = 100.0;
+  SMonster& user = t.AddMonster(5, 9, 10, 415, 2);
+  user.hp = 100;
+  t.RunAll(415, 5, 0xFFFF);
+  EXPECT_EQ(t.heroine().maxFullness, 98);
+  EXPECT_EQ(user.hp, 102);
+  EXPECT_EQ(t.messages().posted.back().sound, 43);
 }
 
 }  // namespace
