@@ -402,3 +402,31 @@ TEST(AbilityScent, AHeroineLosingMaximumFullnessFeedsTheUser) {
 }
 
 }  // namespace
+
+namespace {
+
+using abilitytest::SAbilityGame;
+
+// Every ability of these topics, with one to four copies, against the heroine, a monster
+// and nobody, finishes within a few frames and leaves the roster in one piece.
+TEST(AbilityAll, EveryAbilityFinishesWhateverItsCountAndTarget) {
+  const int ids[] = {392, 394, 395, 396, 401, 402, 407, 408, 409, 410, 411, 414, 415, 416, 417, 418, 419,
+                     421, 422, 423, 424, 426, 428, 429, 430, 431, 432, 435, 436, 442, 443, 444, 445, 446, 450};
+  for (int id : ids)
+    for (int n = 1; n <= 4; ++n)
+      for (int target : {0xFFFF, 6, -1}) {
+        SAbilityGame t;
+        t.PutInBag(91);
+        t.PutInBag(266);
+        t.game->gold = 500;
+        SMonster& user = t.AddMonster(5, 9, 10, static_cast<uint16_t>(id), n);
+        user.direction = 6;
+        t.AddMonster(6, 10, 11);
+        t.AddMonster(7, 8, 9);
+        const int calls = t.RunAll(id, 5, target, 60);
+        EXPECT_LT(calls, 60) << id << " n=" << n << " target=" << target;
+        EXPECT_EQ(t.heroine().GetKind(), characters::kKindHeroine);
+      }
+}
+
+}  // namespace
