@@ -35,9 +35,9 @@ std::vector<int> MonstersAroundHeroine(SGameResource& game) {
   const SPlayer& heroine = roster.GetPlayer();
   const SMapCell& here = game.map->GetCell(heroine.x, heroine.y);
   std::vector<int> slots;
-  for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     SMonster& c = roster.GetSlot(slot);
-    if (c.GetKind() != characters::kKindMonster || c.IsDefeated()) continue;
+    if (c.id == 0xFFFF || c.GetKind() != characters::kKindMonster) continue;
     const bool inRoom = here.IsInRoom() && game.map->GetCell(c.x, c.y).room == here.room;
     const bool adjacent = std::abs(c.x - heroine.x) <= 1 && std::abs(c.y - heroine.y) <= 1;
     if (!inRoom && !adjacent) continue;
