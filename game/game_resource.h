@@ -515,6 +515,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t townInt = -1;
   uint16_t townId = kNone16;
   std::array<uint8_t, 2> skillState{};
+  // The cells (x + 65536 * y) whose fire pillar burnt someone this turn.
   std::set<int> firePillars;
   uint16_t thrownItem = kNone16;
   SFloorLists floorLists;

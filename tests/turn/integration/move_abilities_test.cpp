@@ -351,3 +351,25 @@ TEST(AbilityMoves, PullBringsTheTargetNextToTheUserAndStrikesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AbilityFirePillar, APillarBurnsWhoeverStandsInItOnceATurn) {
+  abilitytest::SAbilityGame t;
+  SMonster& m = t.AddMonster(5, 12, 12);
+  SMapCell& cell = t.map().GetCell(12, 12);
+  cell.object = IMapControl::kObjectPillar;
+  cell.objectCounter = 20;
+  cell.objectValue = 0xFFFE;  // nobody present made it
+  EXPECT_TRUE(abilityfx::ApplyFirePillar(*t.game, 12, 12, false));
+  const int hp = m.hp;
+  EXPECT_LT(hp, 1000);
+  EXPECT_FALSE(abilityfx::ApplyFirePillar(*t.game, 12, 12, false));
+  EXPECT_EQ(m.hp, hp);
+  t.game->firePillars.clear();  // a new turn
+  EXPECT_TRUE(abilityfx::ApplyFirePillar(*t.game, 12, 12, false));
+  EXPECT_LT(m.hp, hp);
+  EXPECT_FALSE(abilityfx::ApplyFirePillar(*t.game, 13, 12, false));  // no pillar there
+}
+
+}  // namespace
