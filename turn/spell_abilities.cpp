@@ -394,7 +394,7 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
         born.x = user.x;
         born.y = user.y;
         born.sleepDepth = 0;
-        if (a > 2 && roster.ChangeMonsterRank(slot, 1) == 0)
+        if (a > 2 && roster.RankUpMonster(slot, game) == 0)
           born.SetLevelClamped(born.level + game.baseData.monsterLevelUp, game);
         born.hp = born.GetMaxHP(game);
         int x = -1, y = -1;

@@ -430,3 +430,47 @@ TEST(AbilityAll, EveryAbilityFinishesWhateverItsCountAndTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+using abilitytest::SAbilityGame;
+
+TEST(AbilityHatch, ThreeCopiesHatchExactlyOneMonsterPromotedOneRankAndTheEggGoes) {
+  SAbilityGame t;
+  SMonster& egg = t.AddMonster(5, 9, 10, 436, 3);
+  // A type of another family whose next rank has a record.
+  int hatchling = -1;
+  for (int type = 24; type + 1 < t.roster().GetMonsterTypeCount(); type += 4)
+    if (type / 4 != egg.monsterType / 4 && !t.roster().GetMonsterRecord(type).name.empty() &&
+        !t.roster().GetMonsterRecord(type + 1).name.empty()) {
+      hatchling = type;
+      break;
+    }
+  ASSERT_GE(hatchling, 0);
+  int calls = 0;
+  abilityfx::SpawnHooks().spawnFromAppearTable = [&](SGameResource&, int excluded) {
+    ++calls;
+    EXPECT_EQ(excluded, egg.GetFamilyOf(false));
+    SMonster& born = t.AddMonster(8, 30, 20);
+    born.monsterType = hatchling;
+    born.hp = 1;
+    born.sleepDepth = 3;
+    return 8;
+  };
+  t.Begin(5, 0xFFFF);
+  EXPECT_EQ(t.Run(436, 0, egg, nullptr), 1);
+  abilityfx::SpawnHooks() = {};
+  EXPECT_EQ(calls, 1);
+  SMonster& born = t.roster().GetSlot(8);
+  EXPECT_EQ(born.monsterType, hatchling + 1);
+  EXPECT_EQ(born.sleepDepth, 0);
+  EXPECT_EQ(born.hp, born.GetMaxHP(*t.game));
+  EXPECT_LE(std::abs(born.x - 9), 1);
+  EXPECT_LE(std::abs(born.y - 10), 1);
+  EXPECT_FALSE(born.x == 9 && born.y == 10);
+  EXPECT_EQ(t.game->effectList2.size(), 6u);  // the shell pieces
+  EXPECT_EQ(t.Run(436, 1, egg, nullptr), 0);
+  EXPECT_FALSE(t.roster().GetSlot(5).IsPresent());
+}
+
+}  // namespace
