@@ -474,3 +474,40 @@ TEST(AbilityHatch, ThreeCopiesHatchExactlyOneMonsterPromotedOneRankAndTheEggGoes
 }
 
 }  // namespace
+
+namespace {
+
+using abilitytest::SAbilityGame;
+
+TEST(AbilityBreathEdges, ABreathThatReachesABoxEndsWithoutDamage) {
+  SAbilityGame t;
+  SMonster& user = t.AddMonster(5, 9, 20, 424, 1);
+  user.direction = 6;
+  SMonster& box = t.AddMonster(6, 14, 20);
+  box.kind = characters::kKindBox;
+  t.Begin(5, 0xFFFF);
+  t.Run(424, 0, user, nullptr);
+  EXPECT_EQ(t.turnQueue().Current().B, -1);
+  EXPECT_EQ(t.Run(424, 11, user, nullptr), 0);
+  EXPECT_EQ(box.hp, 1000);
+}
+
+TEST(AbilitySpit, TwoCopiesFillTheHeroinesWaterPotInsteadOfSplashing) {
+  SAbilityGame t;
+  const uint16_t pot = t.PutInBag(273);
+  const int capacity = t.items().Get(pot).value;
+  ASSERT_GT(capacity, 0);
+  SMonster& user = t.AddMonster(5, 9, 10, 428, 2);
+  t.Begin(5, 0xFFFF);
+  EXPECT_EQ(t.Run(428, 0, user, &t.heroine()), 0);
+  for (int s = 0; s < capacity; ++s) {
+    const uint16_t content = t.items().Get(pot).slots[static_cast<size_t>(s)];
+    ASSERT_NE(content, IItemControl::kNoItem) << s;
+    EXPECT_EQ(t.items().Get(content).kind, 355);
+  }
+  EXPECT_TRUE(t.Posted("水を入れられてしまった！"));
+  ASSERT_EQ(t.game->effectList1.size(), 1u);
+  EXPECT_EQ(t.game->effectList1[0].effectKind, 36);
+}
+
+}  // namespace
