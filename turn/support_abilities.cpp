@@ -62,6 +62,14 @@ int StartDrain(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
   return -1;
 }
 
+// n drains in a row, each taking the direct damage of HP / divisor less one; the HP
+// change of the target (0 or negative).
+int DrainHp(SGameResource& game, SCharacter& target, int n, int divisor) {
+  int change = 0;
+  for (int i = 0; i < n; ++i) change += target.AddHP(1 - game.CalcDirectDamage(target.hp / divisor, false, target), game);
+  return change;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- 411 conjure a staff
@@ -107,10 +115,7 @@ int SkillDrainEnergy(CActionQueue& queue, SGameResource& game, SCharacter& user,
     d = target->AddStoredMaxHP(-2 * n, game);
     text = game.GetPlayerNameText() + SJ("の最大ＨＰ");
   } else {
-    for (int i = 0; i < n; ++i) {
-      const int damage = game.CalcDirectDamage(target->hp / 10, false, *target);
-      d += target->AddHP(1 - damage, game);
-    }
+    d = DrainHp(game, *target, n, 10);
     text = NameOf(game, *target) + SJ("のＨＰ");
   }
   user.AddHP(-d, game);
@@ -153,10 +158,7 @@ int SkillSweetScent(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     if (d < 0) text = game.GetPlayerNameText() + SJ("は お腹が減ってきた。");
     user.AddHP(-d, game);
   } else {
-    for (int i = 0; i < n; ++i) {
-      const int damage = game.CalcDirectDamage(target->hp / 5, false, *target);
-      d += target->AddHP(1 - damage, game);
-    }
+    d = DrainHp(game, *target, n, 5);
     text = NameOf(game, *target) + SJ("は\nお腹が減って 消耗した！");
   }
   if (d < 0)
