@@ -173,6 +173,8 @@ bool CTurnEngine::BeginTurn(SGameResource& game) {
   SMapCell& cell = game.map->GetCell(player.x, player.y);
   if (cell.object == IMapControl::kObjectItem) game.map->RevealObject(player.x, player.y);
   turn.stepTaken = false;
+  // A fire pillar burns whoever stands in it once a turn.
+  game.firePillars.clear();
   turn.swapPartner = kNone;
   turn.itemPrompt = turn.stairsPrompt = false;
   return true;
