@@ -57,14 +57,6 @@ int FindOccupant(SGameResource& game, int x, int y);
 // and nobody else standing there.
 bool IsFreeCellFor(SGameResource& game, int slot, int x, int y);
 
-// The fire pillar of the cell burns the character standing there (once a turn per cell);
-// true when it burnt someone.
-bool ApplyFirePillar(SGameResource& game, int x, int y, bool quiet);
-
-// The change effect on a character: the heroine or an ally takes the form of type 24 for
-// the turns, a monster becomes another of its rank from the floor's monster table.
-void MorphCharacter(SGameResource& game, int slot, int turns);
-
 // Monster spawning belongs to the roster's floor population, which the game wires in; the
 // abilities that call monsters reach it through these. Each unset hook spawns nothing.
 struct SSpawnHooks {
@@ -78,22 +70,7 @@ SSpawnHooks& SpawnHooks();
 
 // ------------------------------------------------------------------ queued entries
 void PushMeleeHit(CActionQueue& queue, int attacker, int target, int x, int y, bool skillBlow);
-// The thrower throws (kind 32) or shoots (kind 33, arrows) the item in its facing. Nothing
-// is queued under the circle that holds items to hands (the heroine is told). 0 queued.
-int PushThrow(SGameResource& game, CActionQueue& queue, uint16_t item, int thrower);
-void PushThrowFromCell(CActionQueue& queue, uint16_t item, int x, int y, int direction, int range,
-                       int thrower);
-void PushItemLanding(CActionQueue& queue, uint16_t item, int fromX, int fromY, int toX, int toY,
-                     bool thrownPot, bool announce);
-void PushDropItem(CActionQueue& queue, uint16_t item, int x, int y, bool announce, bool thrown);
-// Fire on a cell (kind 67); nothing for a cell off the grid.
-void PushBurnCell(CActionQueue& queue, int x, int y, int source, int strength);
-
 // ------------------------------------------------------------------ paths and draws
-// The cell where a flight from (x, y) in the direction ends; `range` is lowered by the
-// cells used (0xFFFF for no limit).
-SPoint TraceFlight(SGameResource& game, int x, int y, int direction, int& range, bool stopAtObjects,
-                   bool stopAtPillars);
 // The shuffle of the abilities' draws: element j swaps with element j + a draw below
 // count - j, for every j from 0.
 template <class T>

@@ -15,6 +15,10 @@
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
 #include "turn/action_queue.h"
+#include "turn/falling_items.h"
+#include "turn/flight_path.h"
+#include "turn/movement_actions.h"
+#include "turn/throwing.h"
 
 using namespace abilityfx;
 
@@ -275,7 +279,7 @@ int SkillStealGold(CActionQueue& queue, SGameResource& game, SCharacter& user, S
     }
     const SMapCell& cell = game.map->GetCell(user.x, user.y);
     if (cell.object == IMapControl::kObjectItem && game.items->GetCategory(cell.objectValue) == item_category::kMoney) {
-      PushThrow(game, TurnQueueOf(game), cell.objectValue, entry.A);
+      PushThrow(TurnQueueOf(game), game, cell.objectValue, entry.A);
       if (!heroineUser && user.GetKind() != characters::kKindAlly)
         Post(game, NameOf(game, user) + SJ("は\n") + SJ("お金を投げてきた！"), -1, 0);
       return 0;
@@ -552,7 +556,7 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
         }
     } else {
       int range = reach;
-      landing = TraceFlight(game, user.x, user.y, user.direction, range, false, true);
+      landing = TraceFlightPath(game, range, user.x, user.y, user.direction, false, true);
     }
     target->MoveTo(landing.x, landing.y);
     Pose(*target, 49, 32);

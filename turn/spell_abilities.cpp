@@ -14,6 +14,8 @@
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
 #include "turn/action_queue.h"
+#include "turn/flight_path.h"
+#include "turn/run_events.h"
 
 using namespace abilityfx;
 
@@ -172,11 +174,11 @@ int SkillFireWhirl(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   const SPoint centre = target != nullptr ? SPoint{target->x, target->y} : Neighbour(user.x, user.y, user.direction);
   CActionQueue& consequences = ConsequenceQueueOf(game);
   switch (n) {
-    case 1: PushBurnCell(consequences, centre.x, centre.y, entry.A, strength); break;
+    case 1: runevents::PushBurnCell(consequences, centre.x, centre.y, entry.A, strength); break;
     case 2:
       for (int d : {user.direction + 1, user.direction - 1, user.direction}) {
         const SPoint cell = Neighbour(user.x, user.y, d);
-        PushBurnCell(consequences, cell.x, cell.y, entry.A, strength);
+        runevents::PushBurnCell(consequences, cell.x, cell.y, entry.A, strength);
       }
       break;
     case 3: {
@@ -186,15 +188,15 @@ int SkillFireWhirl(CActionQueue& queue, SGameResource& game, SCharacter& user, S
         line.push_back(cell);
         cell = Neighbour(cell.x, cell.y, user.direction);
       }
-      for (auto it = line.rbegin(); it != line.rend(); ++it) PushBurnCell(consequences, it->x, it->y, entry.A, strength);
+      for (auto it = line.rbegin(); it != line.rend(); ++it) runevents::PushBurnCell(consequences, it->x, it->y, entry.A, strength);
       break;
     }
     case 4:
       for (int d = 0; d < 8; ++d) {
         const SPoint cell = Neighbour(centre.x, centre.y, d);
-        PushBurnCell(consequences, cell.x, cell.y, entry.A, strength);
+        runevents::PushBurnCell(consequences, cell.x, cell.y, entry.A, strength);
       }
-      PushBurnCell(consequences, centre.x, centre.y, entry.A, strength);
+      runevents::PushBurnCell(consequences, centre.x, centre.y, entry.A, strength);
       break;
     default: break;
   }
@@ -330,7 +332,7 @@ int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
     queue.SetFrame(kBreathFrames[kind]);
     entry.B = -1;
     int range = 0xFFFF;
-    const SPoint end = TraceFlight(game, user.x, user.y, user.direction, range, false, kind == 1);
+    const SPoint end = TraceFlightPath(game, range, user.x, user.y, user.direction, false, kind == 1);
     static const int kEffects[3] = {15, 16, 31};
     AddEffect(game, 1, kEffects[kind], user.x, user.y, end.x, end.y);
     const int slot = FindOccupant(game, end.x, end.y);

@@ -411,21 +411,9 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
         game.ChangeMonsterLevel(target, -65535);
       return 0;
     case 209: GrantInvisibility(game, target, 1.0); return 0;
-    case kChangeStaff: {
-      // The heroine and allies wear the change form; a monster becomes another of the floor.
-      constexpr int kChangeForm = 24;
-      game.MorphCharacter(
-          target, StaffPower(game, kind),
-          [&game](ICharacter& who, int turns) {
-            return static_cast<SCharacter&>(who).ApplyTransformation(turns, kChangeForm, game);
-          },
-          [](ICharacter& who, uint16_t type) {
-            SCharacter& monster = static_cast<SCharacter&>(who);
-            monster.monsterType = type;
-            monster.LoadBaseStats();
-          });
+    case kChangeStaff:
+      MorphCharacter(game, target, StaffPower(game, kind));
       return 0;
-    }
     case kMonsterStaff: {
       if (target == kPlayer || targetKind == characters::kKindAlly) {
         CGameMonsterCatalog catalog(game);

@@ -6,6 +6,7 @@
 
 #include "items/item.h"
 #include "turn/ability_support.h"
+#include "turn/movement_actions.h"
 #include "ability_fixture.h"
 
 namespace {
@@ -361,15 +362,15 @@ TEST(AbilityFirePillar, APillarBurnsWhoeverStandsInItOnceATurn) {
   cell.object = IMapControl::kObjectPillar;
   cell.objectCounter = 20;
   cell.objectValue = 0xFFFE;  // nobody present made it
-  EXPECT_TRUE(abilityfx::ApplyFirePillar(*t.game, 12, 12, false));
+  EXPECT_TRUE(::ApplyFirePillar(*t.game, 12, 12, false));
   const int hp = m.hp;
   EXPECT_LT(hp, 1000);
-  EXPECT_FALSE(abilityfx::ApplyFirePillar(*t.game, 12, 12, false));
+  EXPECT_FALSE(::ApplyFirePillar(*t.game, 12, 12, false));
   EXPECT_EQ(m.hp, hp);
   t.game->firePillars.clear();  // a new turn
-  EXPECT_TRUE(abilityfx::ApplyFirePillar(*t.game, 12, 12, false));
+  EXPECT_TRUE(::ApplyFirePillar(*t.game, 12, 12, false));
   EXPECT_LT(m.hp, hp);
-  EXPECT_FALSE(abilityfx::ApplyFirePillar(*t.game, 13, 12, false));  // no pillar there
+  EXPECT_FALSE(::ApplyFirePillar(*t.game, 13, 12, false));  // no pillar there
 }
 
 }  // namespace
