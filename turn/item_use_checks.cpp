@@ -1,0 +1,105 @@
+#include "turn/item_use_checks.h"
+
+#include "floor/map_control.h"
+#include "game/game_resource.h"
+#include "items/item_control.h"
+#include "platform/sjis.h"
+#include "turn/action_queue.h"
+
+namespace itemuse {
+namespace {
+
+constexpr uint16_t kNone = 0xFFFF;
+constexpr int kSealSound = 87;
+constexpr int kFallKind = 11;
+
+// Kind 11 around the heroine's cell: the item falls where it can.
+void PushFallAroundHeroine(SGameResource& game, uint16_t item) {
+  const ICharacter& heroine = game.GetPlayer();
+  SActionEntry entry;
+  entry.kind = kFallKind;
+  entry.B = 0;
+  entry.X = heroine.GetX();
+  entry.Y = heroine.GetY();
+  entry.E = 0;
+  entry.targets.push_back({heroine.GetX(), heroine.GetY(), item});
+  ConsequenceQueueOf(game).Push(entry);
+}
+
+void ClearCellObject(SMapCell& cell) {
+  cell.object = 0;
+  cell.objectValue = 0;
+  cell.objectKnown = 0;
+  cell.objectChanged = 1;
+}
+
+}  // namespace
+
+void DisposeUsedItem(SGameResource& game, uint16_t item) {
+  CItemControl& items = ItemsOf(game);
+  if (item == kNone || items.Get(item).IsFree()) return;
+  if (items.Get(item).Has(item_flag::kTemporary)) {
+    items.DeleteItem(game, item);
+    return;
+  }
+  int position = 0;
+  uint16_t pot = kNone;
+  if (items.FindInInventory(item, game, position, pot, true)) return;
+  const ICharacter& heroine = game.GetPlayer();
+  const int x = heroine.GetX();
+  const int y = heroine.GetY();
+  // An item may lie there and no fire pillar burns on the cell.
+  if (game.map->GetCell(x, y).object == 0 && MapOf(game).CanPlaceObject(x, y, IMapControl::kObjectItem)) {
+    items.PutItemOnFloor(game, item, x, y, false);
+  } else {
+    PushFallAroundHeroine(game, item);
+  }
+}
+
+void ConsumeItemUse(SGameResource& game, uint16_t item) {
+  CItemControl& items = ItemsOf(game);
+  if (item == kNone || items.Get(item).IsFree()) return;
+  SItem& record = items.GetItem(item);
+  if (record.category == item_category::kScroll && record.value > 0) {
+    --record.value;
+    DisposeUsedItem(game, item);
+    return;
+  }
+  int position = 0;
+  uint16_t pot = kNone;
+  if (!items.FindInInventory(item, game, position, pot, true)) {
+    items.DeleteItem(game, item);
+    return;
+  }
+  if (pot != kNone) {
+    items.RemovePotItem(game, items.GetItem(pot), position, true);
+  } else if (position < SGameResource::kBagSize) {
+    items.DeleteBagItem(game, position);
+  } else {
+    const ICharacter& heroine = game.GetPlayer();
+    ClearCellObject(game.map->GetCell(heroine.GetX(), heroine.GetY()));
+    items.DeleteItem(game, item);
+  }
+}
+
+bool RefuseSealedItem(SGameResource& game, uint16_t item, const std::string& verb) {
+  if (!game.items->IsSealed(item)) return false;
+  game.PlaySE(kSealSound);
+  game.PostMessage(game.items->GetFullName(game, item) + SJ("は\n封印されていて　") +
+                       (verb.empty() ? SJ("使えなかった。") : verb),
+                   -1, 1);
+  DisposeUsedItem(game, item);
+  return true;
+}
+
+void DestroyItemOnCell(SGameResource& game, int x, int y, int source) {
+  SMapCell& cell = game.map->GetCell(x, y);
+  if (cell.object != IMapControl::kObjectItem) return;
+  const uint16_t item = cell.objectValue;
+  if (source != kNone && source != -1 && (game.items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0)
+    game.shopBookkeeping -= game.items->GetPrice(game, item, false);
+  game.items->DeleteItem(game, item);
+  ClearCellObject(cell);
+}
+
+}  // namespace itemuse
