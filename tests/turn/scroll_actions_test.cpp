@@ -1,0 +1,248 @@
+#include "turn/scroll_actions.h"
+
+#include <gtest/gtest.h>
+
+#include "game/ability_control.h"
+#include "item_use_fixture.h"
+#include "turn/delayed_scrolls.h"
+
+namespace {
+
+using itemusetest::ItemUseFixture;
+namespace k = itemusetest;
+
+class ScrollTest : public ItemUseFixture {};
+
+TEST_F(ScrollTest, RefusalsComeInTheirOrderAndTheScrollStays) {
+  struct SCase {
+    const char* name;
+    bool blind;
+    uint16_t flags;
+    const char* message;
+    bool sealSound;
+  };
+  const SCase cases[] = {
+      {"blind before sealed", true, item_flag::kSeal1, "字が見えなくて　読めなかった。", false},
+      {"sealed before frozen", false, item_flag::kSeal2 | item_flag::kFrozen, "は\n封印されていて　読めなかった。", true},
+      {"wet and frozen reports frozen", false, item_flag::kWet | item_flag::kFrozen, "は\n凍っていて　読めなかった。", false},
+      {"wet", false, item_flag::kWet, "は\n字がにじんでいて　読めなかった。", false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages().posted.clear();
+    sound().effects.clear();
+    heroine().bad.blindness = c.blind ? 5 : 0;
+    const uint16_t scroll = Bagged(k::kIdentifyScroll);
+    items().GetItem(scroll).flags |= c.flags;
+    EXPECT_EQ(Use(scroll, Bagged(k::kSword)), 1);
+    ASSERT_EQ(messages().posted.size(), 1u);
+    EXPECT_TRUE(Posted(c.message));
+    EXPECT_EQ(Played(87), c.sealSound);
+    EXPECT_TRUE(InBag(scroll));
+    EXPECT_FALSE(items().IsIdentified(scroll));
+    game.bag.fill(0xFFFF);
+  }
+}
+
+TEST_F(ScrollTest, TheCopyingScrollOnItselfFailsAndIsUsedUp) {
+  const uint16_t copying = Bagged(k::kCopyScroll);
+  Use(copying, copying);
+  EXPECT_TRUE(Posted("しかし　転写できなかった。"));
+  EXPECT_FALSE(InBag(copying));
+  // The failure follows the message that reveals the scroll's name.
+  const std::vector<std::string> texts = Texts();
+  ASSERT_GE(texts.size(), 3u);
+  EXPECT_NE(texts[1].find(SJ("だった。")), std::string::npos);
+  EXPECT_EQ(texts.back(), SJ("しかし　転写できなかった。"));
+}
+
+TEST_F(ScrollTest, TheCopyingScrollOnAnotherCopyingScrollFails) {
+  const uint16_t copying = Bagged(k::kCopyScroll);
+  const uint16_t other = Bagged(k::kCopyScroll);
+  Use(copying, other);
+  EXPECT_TRUE(Posted("しかし　転写できなかった。"));
+  EXPECT_FALSE(InBag(copying));
+  EXPECT_TRUE(InBag(other));
+}
+
+TEST_F(ScrollTest, TheCopyingScrollBecomesTheOtherScrollAndStays) {
+  const uint16_t copying = Bagged(k::kCopyScroll);
+  const uint16_t model = Bagged(k::kThunderScroll);
+  Use(copying, model);
+  EXPECT_TRUE(Posted("を転写した！"));
+  EXPECT_TRUE(InBag(copying));
+  EXPECT_EQ(items().Get(copying).kind, k::kThunderScroll);
+  EXPECT_TRUE(InBag(model));
+}
+
+TEST_F(ScrollTest, TheMonsterHouseScrollInACorridorWarpsAndRequestsAHouseBelow) {
+  heroine().x = 25;  // the corridor row
+  const uint16_t scroll = Bagged(k::kHouseScroll);
+  turnQueue().PushUseItem(scroll, scroll, game);
+  std::vector<int> results;
+  for (int i = 0; i < 10 && (results.empty() || results.back() != 0); ++i) {
+    results.push_back(turnQueue().Update(game));
+    if (results.size() == 2) {
+      ASSERT_EQ(consequences().GetStack().size(), 1u) << "the warp is queued at the first effect step";
+      EXPECT_EQ(consequences().GetStack()[0].kind, 15);
+      EXPECT_EQ(consequences().GetStack()[0].B, 0xFFFF);
+      EXPECT_EQ(game.houseRequest, -1) << "the house comes two frames later";
+      EXPECT_EQ(game.sceneRequests[itemuse::kFadeOutRequest], 0) << "no fade for this scroll";
+    }
+  }
+  EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 0}));
+  EXPECT_EQ(game.houseRequest, 0);
+  EXPECT_FALSE(InBag(scroll));
+  EXPECT_EQ(map().monsterHouseRoom, -1) << "no house on this floor";
+}
+
+TEST_F(ScrollTest, TheMonsterHouseScrollInARoomGathersTheMonstersAndLaysTraps) {
+  game.dungeonData.floor.traps.kinds = {330};
+  game.dungeonData.floor.traps.weights = {1};
+  game.dungeonData.floor.traps.total = 1;
+  Monster(5, 30, 10);  // in the corridor
+  Monster(6, 18, 5);
+  game.lastRoom = 0;
+  const uint16_t scroll = Bagged(k::kHouseScroll);
+  Use(scroll, scroll);
+  EXPECT_FALSE(InBag(scroll));
+  EXPECT_EQ(map().monsterHouseRoom, 0);
+  EXPECT_EQ(game.lastRoom, -1);
+  for (int slot : {5, 6}) {
+    const SMonster& m = roster().GetSlot(slot);
+    EXPECT_EQ(map().GetCell(m.x, m.y).room, 0) << slot;
+    EXPECT_EQ(m.sleepDepth, 6) << slot;
+  }
+  int traps = 0;
+  for (int y = 0; y < IMapControl::kHeight; ++y)
+    for (int x = 0; x < IMapControl::kWidth; ++x)
+      if (map().GetCell(x, y).object == IMapControl::kObjectTrap) ++traps;
+  EXPECT_GE(traps, 9);
+  EXPECT_LE(traps, 11);
+}
+
+TEST_F(ScrollTest, TheUncurseScrollTreatsOnlyBagSlots) {
+  const uint16_t scroll = Bagged(k::kUncurseScroll);
+  Use(scroll);
+  EXPECT_TRUE(Posted("しかし　何も起こらなかった。")) << "nothing cursed or sealed";
+  EXPECT_FALSE(Played(65));
+  messages().posted.clear();
+  const uint16_t sword = Bagged(k::kSword);
+  items().GetItem(sword).flags |= item_flag::kCursed;
+  const uint16_t pot = Bagged(k::kPot);
+  const uint16_t inside = items().CreateItem(game, k::kShield, false);
+  items().GetItem(inside).flags |= item_flag::kCursed;
+  items().GetItem(pot).slots[0] = inside;
+  const uint16_t second = Bagged(k::kUncurseScroll);
+  Use(second);
+  EXPECT_TRUE(Posted("持っているアイテムの 呪いが解けた！"));
+  EXPECT_TRUE(Played(65));
+  EXPECT_FALSE(items().Get(sword).Has(item_flag::kCursed));
+  EXPECT_TRUE(items().Get(inside).Has(item_flag::kCursed)) << "pot contents are not treated";
+}
+
+TEST_F(ScrollTest, TheWeaponScrollWithoutAWeaponSaysSo) {
+  const uint16_t scroll = Bagged(k::kWeaponScroll);
+  Use(scroll);
+  EXPECT_TRUE(Posted("しかし　装備しているものがなかった。"));
+  EXPECT_FALSE(InBag(scroll));
+}
+
+TEST_F(ScrollTest, TheWeaponScrollLiftsACurseEvenWhenItCannotStrengthen) {
+  const uint16_t sword = Bagged(k::kSword);
+  game.weapon = sword;
+  items().GetItem(sword).flags |= item_flag::kCursed;
+  items().GetItem(sword).value = 99;  // beyond its strengthening
+  const uint16_t scroll = Bagged(k::kWeaponScroll);
+  const int frames = Use(scroll);
+  EXPECT_EQ(frames, 4) << "read, effect, build-up, delayed effect";
+  EXPECT_TRUE(Posted("強化できなかった。") || Posted("に強化された。"));
+  EXPECT_TRUE(Posted("呪いが解けた。"));
+  EXPECT_FALSE(items().Get(sword).Has(item_flag::kCursed));
+  EXPECT_FALSE(InBag(scroll));
+}
+
+TEST_F(ScrollTest, AScrollWithUsesLeftKeepsOneFewerAndStays) {
+  const uint16_t scroll = Bagged(k::kIdentifyScroll);
+  items().GetItem(scroll).value = 2;
+  const uint16_t sword = Bagged(k::kSword);
+  Use(scroll, sword);
+  EXPECT_TRUE(InBag(scroll));
+  EXPECT_EQ(items().Get(scroll).value, 1);
+  EXPECT_TRUE(items().IsIdentified(sword));
+}
+
+TEST_F(ScrollTest, ThunderStrikesEveryMonsterInTheRoomThatIsNotInWater) {
+  Monster(5, 12, 10);
+  Monster(6, 14, 12);
+  map().GetCell(14, 12).terrain = 4;  // water
+  Monster(7, 30, 10);                 // the corridor, outside the room
+  const uint16_t scroll = Bagged(k::kThunderScroll);
+  turnQueue().PushUseItem(scroll, scroll, game);
+  turnQueue().Update(game);
+  turnQueue().Update(game);
+  // The scroll is used up at once; the strike waits on the turn queue.
+  EXPECT_FALSE(InBag(scroll));
+  ASSERT_EQ(turnQueue().Current().kind, 45);
+  EXPECT_EQ(turnQueue().Current().values, (std::vector<int>{5}));
+  EXPECT_TRUE(turnQueue().GetStack().empty());
+}
+
+// The item-use game state whose roster knows the character ability that lets a character
+// pass scrolls by.
+class CProofFactory : public itemusetest::CFactory {
+ public:
+  const CAbilityControl* abilities = nullptr;
+  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
+    return std::make_unique<CCharacterControl>(nullptr, abilities);
+  }
+};
+
+TEST(ScrollCollectTest, NeighboursAndRoomMatesAreCollectedByTheirFilters) {
+  CSystemTextFolder folder;
+  std::string skills = "QRPX2\n";
+  for (int id = 371; id <= 460; ++id) skills += "sk" + std::to_string(id) + "\tx\n";
+  folder.Write("skill.txt", skills);
+  folder.Write("abilities.txt", "QRPX2\n@\n@\nsk373\tA\t0\t3\t50\t0\tt\n");
+  CAbilityControl abilities;
+  ASSERT_EQ(abilities.ReadList(CSystemTextFolder::Path("abilities.txt"), CSystemTextFolder::Path("skill.txt")), 0);
+  CProofFactory factory;
+  factory.abilities = &abilities;
+  SGameResource game{factory};
+  CCharacterControl& roster = CharactersOf(game);
+  CMapControl& map = MapOf(game);
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) map.GetCell(x, y).room = 3;
+  roster.GetPlayer().x = 5;
+  roster.GetPlayer().y = 5;
+  struct SChar {
+    int slot, kind, x, y;
+    bool proof;
+  };
+  const SChar chars[] = {{0, 2, 6, 6, false}, {5, 3, 4, 4, false}, {6, 3, 6, 5, true},
+                         {7, 7, 5, 6, false}, {8, 3, 9, 9, false}};
+  for (const SChar& c : chars) {
+    SMonster& m = roster.GetSlot(c.slot);
+    m.kind = c.kind;
+    m.monsterType = 40;
+    m.x = c.x;
+    m.y = c.y;
+    if (c.proof) m.abilities[0] = itemuse::kScrollProofAbility;
+    roster.RegisterSlot(c.slot);
+  }
+  std::set<int> set;
+  itemuse::CollectAdjacentCharacters(set, game, true, true);
+  EXPECT_EQ(set, (std::set<int>{5})) << "monsters next to her without the proof";
+  set.clear();
+  itemuse::CollectAdjacentCharacters(set, game, false, false);
+  EXPECT_EQ(set, (std::set<int>{0, 5, 6})) << "boxes are never collected";
+  set.clear();
+  itemuse::CollectRoomCharacters(set, game, true, true);
+  EXPECT_EQ(set, (std::set<int>{5, 8}));
+  map.GetCell(5, 5).room = 255;
+  set.clear();
+  itemuse::CollectRoomCharacters(set, game, false, false);
+  EXPECT_TRUE(set.empty()) << "nothing in a corridor";
+}
+
+}  // namespace
