@@ -279,7 +279,7 @@ void Clean(SGameResource& game) {
   }
   for (auto [x, y] : cells) {
     if (!CMapControl::IsInGrid(x, y)) continue;
-    DestroyItemOnCell(game, x, y, kHeroine);
+    DestroyItemOnCell(game, x, y, -1);  // the heroine cleans: shop goods leave the ledger
     SpellCirclesOf(game).Remove(game, x, y);
     SMapCell& cell = game.map->GetCell(x, y);
     if (cell.object != IMapControl::kObjectWarp && cell.object != IMapControl::kObjectStairs) ClearObject(cell);
@@ -309,6 +309,8 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
     case 159:
       game.sceneRequests[kFadeInRequest] = 32;
       MapOf(game).RevealMap();
+      // Uncovered cells may hold a monster house whose sleepers must stay asleep.
+      CharactersOf(game).MarkMonsterHouseSleepers(game);
       Post(game, SJ("フロアの状態が判明した！"));
       break;
     case 165: Scatter(game); break;

@@ -96,8 +96,10 @@ void DestroyItemOnCell(SGameResource& game, int x, int y, int source) {
   SMapCell& cell = game.map->GetCell(x, y);
   if (cell.object != IMapControl::kObjectItem) return;
   const uint16_t item = cell.objectValue;
-  if (source != kNone && source != -1 && (game.items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0)
-    game.shopBookkeeping -= game.items->GetPrice(game, item, false);
+  // The ledger sums the goods' shop prices; shop goods have no selling price, so the shop
+  // price is what leaves it (else the shopkeeper would count the goods as stolen).
+  if (source != kNone && (game.items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0)
+    game.shopBookkeeping -= game.items->GetPrice(game, item, true);
   game.items->DeleteItem(game, item);
   ClearCellObject(cell);
 }

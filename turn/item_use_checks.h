@@ -22,7 +22,8 @@ void ConsumeItemUse(SGameResource& game, uint16_t item);
 // ("使えなかった。" when empty), and the item is put back. False for an unsealed item.
 bool RefuseSealedItem(SGameResource& game, uint16_t item, const std::string& verb);
 // The item lying on the cell is deleted and the cell's object removed; a shop item
-// destroyed by a character (source not 0xFFFF) takes its price off the shop's ledger.
+// destroyed by a character (source not 0xFFFF; -1 the heroine) takes its shop price off the
+// shop's ledger.
 void DestroyItemOnCell(SGameResource& game, int x, int y, int source);
 
 }  // namespace itemuse

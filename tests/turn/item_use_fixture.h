@@ -11,6 +11,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/ability_control.h"
 #include "game/fake_game_services.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
@@ -27,8 +28,8 @@ namespace itemusetest {
 enum Kind : uint16_t {
   kSword = 3, kShield = 5, kRice = 106, kBigFood = 107, kSixFood = 109, kHealFood = 110,
   kBreathPotion = 128, kMaxHpPotion = 129, kBonusPotion = 136, kIdentifyScroll = 150,
-  kUncurseScroll = 157, kThunderScroll = 171, kWeaponScroll = 172, kHouseScroll = 175,
-  kCopyScroll = 180, kStaff = 190, kPot = 200,
+  kFreezeScroll = 155, kUncurseScroll = 157, kDryScroll = 170, kThunderScroll = 171, kWeaponScroll = 172, kHouseScroll = 175,
+  kCopyScroll = 180, kCleanScroll = 182, kStaff = 190, kPot = 200,
 };
 
 // name, base, max, power of each kind; the rest of the line is filled in.
@@ -50,11 +51,14 @@ inline std::vector<itemtest::SFixtureItem> Definitions() {
       {kMaxHpPotion, 5, "命の薬", 5, 0, 0},
       {kBonusPotion, 5, "成長の薬", 0, 0, 0},
       {kIdentifyScroll, 6, "識別の巻物", 0, 0, 0},
+      {kFreezeScroll, 6, "氷結の巻物", 0, 0, 0},
       {kUncurseScroll, 6, "解呪の巻物", 0, 0, 0},
+      {kDryScroll, 6, "日照りの巻物", 0, 0, 0},
       {kThunderScroll, 6, "雷の巻物", 20, 0, 0},
       {kWeaponScroll, 6, "剣強化の巻物", 1, 0, 0},
       {kHouseScroll, 6, "集いの巻物", 0, 0, 0},
       {kCopyScroll, 6, "転写の巻物", 0, 0, 0},
+      {kCleanScroll, 6, "掃除の巻物", 0, 0, 0},
       {kStaff, 7, "杖", 3, 6, 0},
       {kPot, 10, "保存の壺", 2, 5, 0},
   };
@@ -68,11 +72,28 @@ inline std::vector<itemtest::SFixtureItem> Definitions() {
   return items;
 }
 
+// The character abilities the scroll effects test for: passing scrolls by (373), floating
+// on water (380), fire and ice natures (382, 383), freezing (385), healing reversed (386).
+inline std::unique_ptr<CAbilityControl> LoadAbilities(const CSystemTextFolder& folder) {
+  std::string skills = "QRPX2\n";
+  for (int id = 371; id <= 460; ++id) skills += "sk" + std::to_string(id) + "\tx\n";
+  folder.Write("skill.txt", skills);
+  std::string table = "QRPX2\n@\n@\n";
+  char mark = 'A';
+  for (int id : {373, 380, 382, 383, 385, 386})
+    table += "sk" + std::to_string(id) + "\t" + std::string(1, mark++) + "\t0\t3\t50\t0\tt\n";
+  folder.Write("abilities.txt", table);
+  auto abilities = std::make_unique<CAbilityControl>();
+  EXPECT_EQ(abilities->ReadList(CSystemTextFolder::Path("abilities.txt"), CSystemTextFolder::Path("skill.txt")), 0);
+  return abilities;
+}
+
 class CFactory : public gamefake::FakeFactory {
  public:
+  explicit CFactory(const CAbilityControl* abilities = nullptr) : abilities_(abilities) {}
   std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
   std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<CCharacterControl>();
+    return std::make_unique<CCharacterControl>(nullptr, abilities_);
   }
   std::unique_ptr<IItemControl> CreateItemControl() override { return std::make_unique<CItemControl>(); }
   std::unique_ptr<ITrapControl> CreateTrapControl() override { return std::make_unique<CTrapControl>(); }
@@ -80,6 +101,9 @@ class CFactory : public gamefake::FakeFactory {
     return std::make_unique<CSpellCircleControl>();
   }
   std::unique_ptr<IActionQueue> CreateActionQueue() override { return std::make_unique<CActionQueue>(); }
+
+ private:
+  const CAbilityControl* abilities_;
 };
 
 class ItemUseFixture : public ::testing::Test {
@@ -132,9 +156,11 @@ class ItemUseFixture : public ::testing::Test {
       }
     return index;
   }
-  // A monster (kind 3) of type 40 in the slot at the cell.
-  SMonster& Monster(int slot, int x, int y) {
+  // A monster (kind 3) of type 40 in the slot at the cell; `ability` is learned (0xFFFF
+  // none).
+  SMonster& Monster(int slot, int x, int y, uint16_t ability = 0xFFFF) {
     SMonster& m = roster().GetSlot(slot);
+    m.abilities[0] = ability;
     m.kind = 3;
     m.monsterType = 40;
     m.x = x;
@@ -174,8 +200,9 @@ class ItemUseFixture : public ::testing::Test {
   }
 
   CSystemTextFolder folder_;
+  std::unique_ptr<CAbilityControl> abilities_ = LoadAbilities(folder_);
   CItemDefinitions defs;
-  CFactory factory;
+  CFactory factory{abilities_.get()};
   SGameResource game{factory};
 };
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/ability_control.h"
 #include "item_use_fixture.h"
 #include "turn/delayed_scrolls.h"
 
@@ -188,26 +187,10 @@ TEST_F(ScrollTest, ThunderStrikesEveryMonsterInTheRoomThatIsNotInWater) {
   EXPECT_TRUE(turnQueue().GetStack().empty());
 }
 
-// The item-use game state whose roster knows the character ability that lets a character
-// pass scrolls by.
-class CProofFactory : public itemusetest::CFactory {
- public:
-  const CAbilityControl* abilities = nullptr;
-  std::unique_ptr<ICharacterControl> CreateCharacterControl() override {
-    return std::make_unique<CCharacterControl>(nullptr, abilities);
-  }
-};
-
 TEST(ScrollCollectTest, NeighboursAndRoomMatesAreCollectedByTheirFilters) {
   CSystemTextFolder folder;
-  std::string skills = "QRPX2\n";
-  for (int id = 371; id <= 460; ++id) skills += "sk" + std::to_string(id) + "\tx\n";
-  folder.Write("skill.txt", skills);
-  folder.Write("abilities.txt", "QRPX2\n@\n@\nsk373\tA\t0\t3\t50\t0\tt\n");
-  CAbilityControl abilities;
-  ASSERT_EQ(abilities.ReadList(CSystemTextFolder::Path("abilities.txt"), CSystemTextFolder::Path("skill.txt")), 0);
-  CProofFactory factory;
-  factory.abilities = &abilities;
+  const auto abilities = itemusetest::LoadAbilities(folder);
+  itemusetest::CFactory factory(abilities.get());
   SGameResource game{factory};
   CCharacterControl& roster = CharactersOf(game);
   CMapControl& map = MapOf(game);
