@@ -142,6 +142,15 @@ TEST_F(EatDrinkTest, FoodTakenFromTheFloorGoesBackWhenRefused) {
   EXPECT_FALSE(items().Get(food).IsFree());
 }
 
+TEST_F(EatDrinkTest, FoodEatenFromTheFloorLeavesNoRecordBehind) {
+  const uint16_t food = items().CreateItem(game, k::kRice, false);
+  map().SetObject(10, 10, IMapControl::kObjectItem, food, true);
+  Use(food);
+  EXPECT_TRUE(Posted("を食べた。"));
+  EXPECT_EQ(map().GetCell(10, 10).object, 0);
+  EXPECT_TRUE(items().Get(food).IsFree());
+}
+
 TEST_F(EatDrinkTest, TheBonusPotionWithoutAnIntervalDoesNothingAndIsUsedUp) {
   game.baseData.levelUpBonus = 0;
   game.levelMark = 7;
