@@ -138,31 +138,31 @@ bool PlaceAtRandom(SGameResource& game, int self, int& outX, int& outY) {
   return true;
 }
 
+// Puts the character on a random free cell (it stays where it is when there is none) and
+// takes a quarter of its HP.
+void ScatterOne(SGameResource& game, SCharacter& c, int self) {
+  int x = 0;
+  int y = 0;
+  if (PlaceAtRandom(game, self, x, y)) {
+    c.x = x;
+    c.y = y;
+  }
+  c.hp -= c.hp / 4;
+}
+
 void Scatter(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     SMonster& c = roster.GetSlot(slot);
     if (c.GetKind() != 3 || c.IsImmovable(game, false)) continue;
-    int x = 0;
-    int y = 0;
-    if (PlaceAtRandom(game, slot, x, y)) {
-      c.x = x;
-      c.y = y;
-    }
-    c.hp -= c.hp / 4;
+    ScatterOne(game, c, slot);
     c.sleepDepth = 0;
     c.destinationX = -1;
     c.destinationY = -1;
   }
   SPlayer& h = Heroine(game);
   if (!h.IsImmovable(game, false)) {
-    int x = 0;
-    int y = 0;
-    if (PlaceAtRandom(game, kHeroine, x, y)) {
-      h.x = x;
-      h.y = y;
-    }
-    h.hp -= h.hp / 4;
+    ScatterOne(game, h, kHeroine);
     UpdateHeroineView(game);
   }
   struct SLifted {

@@ -101,4 +101,29 @@ TEST_F(DelayedScrollTest, CleaningInACorridorTakesOnlyTheBlockAroundHer) {
   EXPECT_TRUE(Posted("周りがキレイになった！"));
 }
 
+TEST_F(DelayedScrollTest, ScatteringMovesAndHurtsEveryoneAndLiftsTheLooseItems) {
+  Monster(5, 12, 12);
+  const uint16_t loose = items().CreateItem(game, k::kRice, false);
+  map().SetObject(8, 8, IMapControl::kObjectItem, loose, true);
+  const uint16_t goods = items().CreateItem(game, k::kSword, false);
+  items().GetItem(goods).flags |= item_flag::kShopGoods;
+  map().SetObject(9, 8, IMapControl::kObjectItem, goods, true);
+  const uint16_t scroll = Bagged(k::kScatterScroll);
+  EXPECT_EQ(Use(scroll, scroll), 4);
+  EXPECT_FALSE(InBag(scroll));
+  EXPECT_EQ(roster().GetSlot(5).hp, 15);
+  EXPECT_EQ(heroine().hp, 23);
+  EXPECT_EQ(map().GetCell(9, 8).objectValue, goods) << "shop goods stay";
+  // The loose item lies on a cell of its own now, or waits to fall there.
+  int found = 0;
+  for (int y = 0; y < IMapControl::kHeight; ++y)
+    for (int x = 0; x < IMapControl::kWidth; ++x)
+      if (map().GetCell(x, y).object == IMapControl::kObjectItem && map().GetCell(x, y).objectValue == loose) ++found;
+  for (const SActionEntry& e : consequences().GetStack())
+    for (const SActionEntry::STarget& t : e.targets)
+      if (e.kind == 11 && t.id == loose) ++found;
+  EXPECT_EQ(found, 1);
+  EXPECT_FALSE(items().Get(loose).IsFree());
+}
+
 }  // namespace
