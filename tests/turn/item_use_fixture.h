@@ -27,7 +27,7 @@ namespace itemusetest {
 
 enum Kind : uint16_t {
   kSword = 3, kShield = 5, kRice = 106, kBigFood = 107, kSixFood = 109, kHealFood = 110,
-  kBreathPotion = 128, kMaxHpPotion = 129, kBonusPotion = 136, kIdentifyScroll = 150,
+  kBreathPotion = 128,  kTrapScroll = 151, kMaxHpPotion = 129, kBonusPotion = 136, kIdentifyScroll = 150,
   kFreezeScroll = 155, kUncurseScroll = 157, kScatterScroll = 165, kDryScroll = 170, kThunderScroll = 171, kWeaponScroll = 172, kHouseScroll = 175,
   kCopyScroll = 180, kCleanScroll = 182, kStaff = 190, kPot = 200,
 };
@@ -51,6 +51,7 @@ inline std::vector<itemtest::SFixtureItem> Definitions() {
       {kMaxHpPotion, 5, "命の薬", 5, 0, 0},
       {kBonusPotion, 5, "成長の薬", 0, 0, 0},
       {kIdentifyScroll, 6, "識別の巻物", 0, 0, 0},
+      {kTrapScroll, 6, "罠の巻物", 0, 0, 0},
       {kFreezeScroll, 6, "氷結の巻物", 0, 0, 0},
       {kUncurseScroll, 6, "解呪の巻物", 0, 0, 0},
       {kScatterScroll, 6, "大風の巻物", 0, 0, 0},

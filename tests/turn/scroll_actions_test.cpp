@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <set>
+
 #include "item_use_fixture.h"
 #include "turn/delayed_scrolls.h"
 
@@ -118,6 +121,25 @@ TEST_F(ScrollTest, TheMonsterHouseScrollInARoomGathersTheMonstersAndLaysTraps) {
       if (map().GetCell(x, y).object == IMapControl::kObjectTrap) ++traps;
   EXPECT_GE(traps, 9);
   EXPECT_LE(traps, 11);
+}
+
+TEST_F(ScrollTest, TheTrapScrollInACorridorLaysTrapsOnlyInTheBlockAroundHer) {
+  game.dungeonData.floor.traps.kinds = {330};
+  game.dungeonData.floor.traps.weights = {1};
+  game.dungeonData.floor.traps.total = 1;
+  heroine().x = 25;
+  for (int i = 0; i < 8; ++i) Use(Bagged(k::kTrapScroll));
+  EXPECT_TRUE(Posted("罠が増えてしまった！"));
+  std::set<int> columns;
+  for (int y = 0; y < IMapControl::kHeight; ++y)
+    for (int x = 0; x < IMapControl::kWidth; ++x)
+      if (map().GetCell(x, y).object == IMapControl::kObjectTrap) {
+        EXPECT_EQ(y, 10);
+        EXPECT_LE(std::abs(x - 25), 1) << x;
+        columns.insert(x);
+      }
+  EXPECT_FALSE(columns.empty());
+  EXPECT_TRUE(columns.count(25)) << "her own cell is a candidate";
 }
 
 TEST_F(ScrollTest, TheUncurseScrollTreatsOnlyBagSlots) {
