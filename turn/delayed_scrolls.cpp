@@ -50,12 +50,6 @@ void ClearObject(SMapCell& cell) {
   cell.objectChanged = 1;
 }
 
-bool InCorridorOrShop(SGameResource& game) {
-  const SPlayer& h = Heroine(game);
-  const SMapCell& cell = game.map->GetCell(h.x, h.y);
-  return !cell.IsInRoom() || cell.terrain == IMapControl::kTerrainShop;
-}
-
 // Every grid cell of the room, row by row, each losing its stepped-on mark.
 Cells RoomCells(SGameResource& game, int room) {
   Cells cells;
@@ -300,7 +294,12 @@ void Clean(SGameResource& game) {
 
 void SetMonsterSpawner(MonsterSpawner spawner) { g_spawner = spawner; }
 
-int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
+bool SendsHouseBelow(SGameResource& game, int x, int y) {
+  const SMapCell& cell = game.map->GetCell(x, y);
+  return !cell.IsInRoom() || cell.terrain == IMapControl::kTerrainShop;
+}
+
+int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target, int readX, int readY) {
   CItemControl& items = ItemsOf(game);
   const int kind = items.Get(scroll).kind;
   const int base = items.GetItemDef(kind).base;
@@ -343,7 +342,11 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
       return 1;
     }
     case 175:
-      if (InCorridorOrShop(game))
+      if (readX < 0) {
+        readX = Heroine(game).x;
+        readY = Heroine(game).y;
+      }
+      if (SendsHouseBelow(game, readX, readY))
         game.houseRequest = 0;
       else
         BuildMonsterHouse(game);

@@ -44,11 +44,6 @@ void Post(SGameResource& game, const std::string& text, int sound = -1) { game.P
 
 std::string NameOf(SGameResource& game, uint16_t item) { return game.items->GetFullName(game, item); }
 
-bool InCorridor(SGameResource& game) {
-  const SPlayer& h = Heroine(game);
-  return !game.map->GetCell(h.x, h.y).IsInRoom();
-}
-
 bool LacksProof(const SCharacter& c) { return c.CountAbility(kScrollProofAbility, false) == 0; }
 
 void Collect(std::set<int>& out, SGameResource& game, bool skipProof, bool monstersOnly, bool room) {
@@ -464,8 +459,7 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
       game.PlaySE(64);
       return 1;
     case 175:
-      if (InCorridor(game) || game.map->GetCell(h.x, h.y).terrain == IMapControl::kTerrainShop)
-        ConsequenceQueueOf(game).PushWarp(kHeroine);
+      if (SendsHouseBelow(game, h.x, h.y)) ConsequenceQueueOf(game).PushWarp(kHeroine);
       return 1;
     case 176: game.floorOptionRequest = 0; break;
     case 177: AddCharges(game, target); break;
@@ -519,6 +513,9 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
       }
       h.StartMotion(kReadMotion);
       Post(game, name + SJ("を読んだ。"));
+      // Where she read it, for the effects that act after she may have been moved.
+      entry.X = h.x;
+      entry.Y = h.y;
       if (!IsScrollWithoutEffect(game, scroll, target)) {
         SEffectObject glow;
         effects::Start(glow, game, 43, h.x, h.y);
@@ -554,7 +551,7 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
     }
     case 2: return 1;
     case 3:
-      if (ApplyDelayedScrollEffect(game, scroll, target) != 0) return 1;
+      if (ApplyDelayedScrollEffect(game, scroll, target, entry.X, entry.Y) != 0) return 1;
       ConsumeItemUse(game, scroll);
       return 0;
     default:

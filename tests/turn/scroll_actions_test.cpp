@@ -98,6 +98,26 @@ TEST_F(ScrollTest, TheMonsterHouseScrollInACorridorWarpsAndRequestsAHouseBelow) 
   EXPECT_EQ(map().monsterHouseRoom, -1) << "no house on this floor";
 }
 
+// A warp that lands the heroine in the room (the movement actions' own warp is not needed
+// here).
+int WarpIntoTheRoom(CActionQueue&, SGameResource& game) {
+  CharactersOf(game).GetPlayer().x = 10;
+  return 0;
+}
+
+TEST_F(ScrollTest, TheHouseGoesBelowEvenWhenTheWarpLandsHerInARoom) {
+  consequences().SetHandler(15, &WarpIntoTheRoom);
+  heroine().x = 25;
+  const uint16_t scroll = Bagged(k::kHouseScroll);
+  turnQueue().PushUseItem(scroll, scroll, game);
+  // The dungeon scene's passes: the consequences first, the turn only when they are idle.
+  for (int pass = 0; pass < 20 && !(turnQueue().IsIdle() && consequences().IsIdle()); ++pass)
+    if (consequences().Update(game) == 0 && consequences().IsIdle()) turnQueue().Update(game);
+  EXPECT_EQ(heroine().x, 10) << "she was warped";
+  EXPECT_EQ(game.houseRequest, 0);
+  EXPECT_EQ(map().monsterHouseRoom, -1);
+}
+
 TEST_F(ScrollTest, TheMonsterHouseScrollInARoomGathersTheMonstersAndLaysTraps) {
   game.dungeonData.floor.traps.kinds = {330};
   game.dungeonData.floor.traps.weights = {1};
