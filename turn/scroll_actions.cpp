@@ -1,5 +1,6 @@
 #include "turn/scroll_actions.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>

@@ -27,9 +27,11 @@ namespace itemusetest {
 
 enum Kind : uint16_t {
   kSword = 3, kShield = 5, kRice = 106, kBigFood = 107, kSixFood = 109, kHealFood = 110,
-  kBreathPotion = 128,  kTrapScroll = 151, kMaxHpPotion = 129, kBonusPotion = 136, kIdentifyScroll = 150,
-  kFreezeScroll = 155, kUncurseScroll = 157, kScatterScroll = 165, kDryScroll = 170, kThunderScroll = 171, kWeaponScroll = 172, kHouseScroll = 175,
-  kCopyScroll = 180, kCleanScroll = 182, kStaff = 190, kPot = 200,
+  kBreathPotion = 128, kMaxHpPotion = 129, kBonusPotion = 136, kIdentifyScroll = 150,
+  kTrapScroll = 151, kFreezeScroll = 155, kUncurseScroll = 157, kEraseScroll = 161,
+  kScatterScroll = 165, kDryScroll = 170, kThunderScroll = 171, kWeaponScroll = 172,
+  kPlatingScroll = 174, kHouseScroll = 175, kCopyScroll = 180, kCleanScroll = 182, kStaff = 190,
+  kPot = 200,
 };
 
 // name, base, max, power of each kind; the rest of the line is filled in.
@@ -54,10 +56,12 @@ inline std::vector<itemtest::SFixtureItem> Definitions() {
       {kTrapScroll, 6, "罠の巻物", 0, 0, 0},
       {kFreezeScroll, 6, "氷結の巻物", 0, 0, 0},
       {kUncurseScroll, 6, "解呪の巻物", 0, 0, 0},
+      {kEraseScroll, 6, "消去の巻物", 0, 0, 0},
       {kScatterScroll, 6, "大風の巻物", 0, 0, 0},
       {kDryScroll, 6, "日照りの巻物", 0, 0, 0},
       {kThunderScroll, 6, "雷の巻物", 20, 0, 0},
       {kWeaponScroll, 6, "剣強化の巻物", 1, 0, 0},
+      {kPlatingScroll, 6, "メッキの巻物", 0, 0, 0},
       {kHouseScroll, 6, "集いの巻物", 0, 0, 0},
       {kCopyScroll, 6, "転写の巻物", 0, 0, 0},
       {kCleanScroll, 6, "掃除の巻物", 0, 0, 0},

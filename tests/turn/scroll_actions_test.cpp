@@ -203,6 +203,35 @@ TEST_F(ScrollTest, TheWeaponScrollLiftsACurseEvenWhenItCannotStrengthen) {
   EXPECT_FALSE(InBag(scroll));
 }
 
+TEST_F(ScrollTest, GoldPlatingTakesOneFrameMoreAndWorksOnce) {
+  const uint16_t shield = Bagged(k::kShield);
+  EXPECT_EQ(Use(Bagged(k::kPlatingScroll), shield), 5);
+  EXPECT_TRUE(Posted("が\n金でメッキされた！"));
+  EXPECT_TRUE(items().Get(shield).IsPlated());
+  messages().posted.clear();
+  Use(Bagged(k::kPlatingScroll), shield);
+  EXPECT_TRUE(Posted("には効果が無かった。"));
+}
+
+TEST_F(ScrollTest, TheEraseScrollNeedsAnAbilityAndQueuesTheErase) {
+  const uint16_t bare = Bagged(k::kSword);
+  const uint16_t scroll = Bagged(k::kEraseScroll);
+  Use(scroll, bare);
+  EXPECT_TRUE(Posted("しかし　何も起こらなかった。"));
+  EXPECT_FALSE(InBag(scroll));
+  const uint16_t sword = Bagged(k::kSword);
+  items().GetItem(sword).slots[0] = 11;
+  const uint16_t second = Bagged(k::kEraseScroll);
+  turnQueue().PushUseItem(second, sword, game);
+  EXPECT_EQ(turnQueue().Update(game), 1);
+  EXPECT_EQ(turnQueue().Update(game), 1);
+  EXPECT_FALSE(InBag(second)) << "the scroll is used up before the menu";
+  EXPECT_EQ(turnQueue().Current().kind, 47);
+  EXPECT_EQ(turnQueue().Current().B, sword);
+  EXPECT_EQ(turnQueue().Update(game), 1) << "the erase action waits for its menu";
+  EXPECT_EQ(game.menuKind, 5);
+}
+
 TEST_F(ScrollTest, AScrollWithUsesLeftKeepsOneFewerAndStays) {
   const uint16_t scroll = Bagged(k::kIdentifyScroll);
   items().GetItem(scroll).value = 2;
