@@ -28,8 +28,8 @@ namespace itemusetest {
 enum Kind : uint16_t {
   kSword = 3, kShield = 5, kRice = 106, kBigFood = 107, kSixFood = 109, kHealFood = 110,
   kBreathPotion = 128, kMaxHpPotion = 129, kBonusPotion = 136, kIdentifyScroll = 150,
-  kTrapScroll = 151, kFreezeScroll = 155, kUncurseScroll = 157, kEraseScroll = 161,
-  kScatterScroll = 165, kDryScroll = 170, kThunderScroll = 171, kWeaponScroll = 172,
+  kTrapScroll = 151, kGatherScroll = 154, kFreezeScroll = 155, kUncurseScroll = 157, kEraseScroll = 161,
+  kLevelScroll = 163, kScatterScroll = 165, kDryScroll = 170, kThunderScroll = 171, kWeaponScroll = 172,
   kPlatingScroll = 174, kHouseScroll = 175, kCopyScroll = 180, kCleanScroll = 182, kStaff = 190,
   kPot = 200,
 };
@@ -54,9 +54,11 @@ inline std::vector<itemtest::SFixtureItem> Definitions() {
       {kBonusPotion, 5, "成長の薬", 0, 0, 0},
       {kIdentifyScroll, 6, "識別の巻物", 0, 0, 0},
       {kTrapScroll, 6, "罠の巻物", 0, 0, 0},
+      {kGatherScroll, 6, "招集の巻物", 0, 0, 0},
       {kFreezeScroll, 6, "氷結の巻物", 0, 0, 0},
       {kUncurseScroll, 6, "解呪の巻物", 0, 0, 0},
       {kEraseScroll, 6, "消去の巻物", 0, 0, 0},
+      {kLevelScroll, 6, "成長の巻物", 0, 0, 0},
       {kScatterScroll, 6, "大風の巻物", 0, 0, 0},
       {kDryScroll, 6, "日照りの巻物", 0, 0, 0},
       {kThunderScroll, 6, "雷の巻物", 20, 0, 0},

@@ -162,6 +162,51 @@ TEST_F(ScrollTest, TheTrapScrollInACorridorLaysTrapsOnlyInTheBlockAroundHer) {
   EXPECT_TRUE(columns.count(25)) << "her own cell is a candidate";
 }
 
+TEST_F(ScrollTest, TheGatheringScrollBringsEveryoneIntoTheBoxAroundHerAndWakesThem) {
+  // The room spans x 5-20, y 4-15; around (10, 10) the box is x 5-16, y 6-15.
+  for (int slot : {5, 6, 7}) Monster(slot, 19, 4 + slot).sleepDepth = 3;
+  Monster(8, 28, 10).sleepDepth = 3;  // in the corridor
+  Use(Bagged(k::kGatherScroll));
+  ASSERT_FALSE(messages().posted.empty());
+  EXPECT_EQ(messages().posted.back().text, SJ("モンスターが集まってきた！"));
+  EXPECT_EQ(messages().posted.back().sound, 49);
+  for (int slot : {5, 6, 7, 8}) {
+    const SMonster& m = roster().GetSlot(slot);
+    EXPECT_GE(m.x, 5) << slot;
+    EXPECT_LE(m.x, 16) << slot;
+    EXPECT_GE(m.y, 6) << slot;
+    EXPECT_LE(m.y, 15) << slot;
+    EXPECT_EQ(m.sleepDepth, 0) << slot;
+  }
+}
+
+// Definitions whose pen 221 draws circles that cover the whole floor.
+class CFloorCircleDefinitions : public IDungeonTableServices {
+ public:
+  bool GetItemDef(uint16_t kind, bool, SItemDefFields& out) const override {
+    if (kind != 221) return false;
+    out.category = 8;
+    out.value5 = 3;
+    return true;
+  }
+};
+
+TEST_F(ScrollTest, TheLevelScrollUnderTheNoLevelCircleIsUsedUpForNothing) {
+  CFloorCircleDefinitions circles;
+  game.definitions = &circles;
+  Monster(5, 12, 12).level = 4;
+  ASSERT_EQ(SpellCirclesOf(game).Place(game, 6, 5, 221), 0);
+  const uint16_t scroll = Bagged(k::kLevelScroll);
+  Use(scroll);
+  EXPECT_TRUE(Posted("しかし　何も起こらなかった。"));
+  EXPECT_FALSE(InBag(scroll));
+  EXPECT_EQ(roster().GetSlot(5).level, 4);
+  SpellCirclesOf(game).Remove(game, 6, 5);
+  Use(Bagged(k::kLevelScroll));
+  EXPECT_EQ(roster().GetSlot(5).level, 7) << "a monster's level is set three higher";
+  game.definitions = nullptr;
+}
+
 TEST_F(ScrollTest, TheUncurseScrollTreatsOnlyBagSlots) {
   const uint16_t scroll = Bagged(k::kUncurseScroll);
   Use(scroll);
