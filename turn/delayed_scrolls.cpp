@@ -16,6 +16,7 @@
 #include "turn/action_queue.h"
 #include "turn/eat_drink.h"
 #include "turn/item_use_checks.h"
+#include "turn/movement_actions.h"
 #include "turn/scroll_actions.h"
 
 namespace itemuse {
@@ -26,7 +27,6 @@ constexpr int kHeroine = 0xFFFF;
 constexpr int kFreezeAbility = 385;
 constexpr int kHouseSleep = 6;
 constexpr int kHouseMotion = 47;
-constexpr int kFallKind = 11;
 constexpr int kMaxHouseMonsters = 16;
 
 MonsterSpawner g_spawner = nullptr;
@@ -179,22 +179,13 @@ void Scatter(SGameResource& game) {
   const CellTaken nobody = [](int, int, int) { return false; };
   for (const SLifted& l : lifted) {
     const SPoint cell = PickSpawnCell(MapOf(game), nobody, open, 5, -1, game.rand);
-    SActionEntry fall;
-    fall.kind = kFallKind;
-    fall.B = 0;
-    fall.E = 0;
     if (cell.x < 0) {
-      fall.X = l.x;
-      fall.Y = l.y;
+      ConsequenceQueueOf(game).Push(ItemFallEntry(l.item, l.x, l.y));
     } else if (MapOf(game).CanPlaceObject(cell.x, cell.y, IMapControl::kObjectItem)) {
       ItemsOf(game).PutItemOnFloor(game, l.item, cell.x, cell.y, false);
-      continue;
     } else {
-      fall.X = cell.x;
-      fall.Y = cell.y;
+      ConsequenceQueueOf(game).Push(ItemFallEntry(l.item, cell.x, cell.y));
     }
-    fall.targets.push_back({fall.X, fall.Y, l.item});
-    ConsequenceQueueOf(game).Push(fall);
   }
 }
 

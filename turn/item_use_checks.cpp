@@ -5,26 +5,13 @@
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
+#include "turn/movement_actions.h"
 
 namespace itemuse {
 namespace {
 
 constexpr uint16_t kNone = 0xFFFF;
 constexpr int kSealSound = 87;
-constexpr int kFallKind = 11;
-
-// Kind 11 around the heroine's cell: the item falls where it can.
-void PushFallAroundHeroine(SGameResource& game, uint16_t item) {
-  const ICharacter& heroine = game.GetPlayer();
-  SActionEntry entry;
-  entry.kind = kFallKind;
-  entry.B = 0;
-  entry.X = heroine.GetX();
-  entry.Y = heroine.GetY();
-  entry.E = 0;
-  entry.targets.push_back({heroine.GetX(), heroine.GetY(), item});
-  ConsequenceQueueOf(game).Push(entry);
-}
 
 void ClearCellObject(SMapCell& cell) {
   cell.object = 0;
@@ -52,7 +39,7 @@ void DisposeUsedItem(SGameResource& game, uint16_t item) {
   if (game.map->GetCell(x, y).object == 0 && MapOf(game).CanPlaceObject(x, y, IMapControl::kObjectItem)) {
     items.PutItemOnFloor(game, item, x, y, false);
   } else {
-    PushFallAroundHeroine(game, item);
+    ConsequenceQueueOf(game).Push(ItemFallEntry(item, x, y));
   }
 }
 
