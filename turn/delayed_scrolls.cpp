@@ -43,13 +43,6 @@ void UpdateHeroineView(SGameResource& game) {
   game.map->InvalidateView();
 }
 
-void ClearObject(SMapCell& cell) {
-  cell.object = 0;
-  cell.objectValue = 0;
-  cell.objectKnown = 0;
-  cell.objectChanged = 1;
-}
-
 // Every grid cell of the room, row by row, each losing its stepped-on mark.
 Cells RoomCells(SGameResource& game, int room) {
   Cells cells;
@@ -78,7 +71,7 @@ void FreezeFloor(SGameResource& game) {
       SMapCell& cell = game.map->GetCell(c.x, c.y);
       if (cell.object == IMapControl::kObjectItem) {
         game.items->DeleteItem(game, cell.objectValue);
-        ClearObject(cell);
+        ClearCellObject(cell);
       }
       roster.RemoveCharacter(slot, game);
     }
@@ -170,7 +163,7 @@ void Scatter(SGameResource& game) {
       if (cell.object != IMapControl::kObjectItem) continue;
       if ((game.items->GetFlags(cell.objectValue) & IItemControl::kFlagShopGoods) != 0) continue;
       lifted.push_back({cell.objectValue, x, y});
-      ClearObject(cell);
+      ClearCellObject(cell);
     }
   std::vector<SPoint> open;
   for (int y = 0; y < IMapControl::kHeight; ++y)
@@ -267,7 +260,7 @@ void Clean(SGameResource& game) {
     DestroyItemOnCell(game, x, y, -1);  // the heroine cleans: shop goods leave the ledger
     SpellCirclesOf(game).Remove(game, x, y);
     SMapCell& cell = game.map->GetCell(x, y);
-    if (cell.object != IMapControl::kObjectWarp && cell.object != IMapControl::kObjectStairs) ClearObject(cell);
+    if (cell.object != IMapControl::kObjectWarp && cell.object != IMapControl::kObjectStairs) ClearCellObject(cell);
   }
   CCharacterControl& roster = CharactersOf(game);
   for (int slot : characters) {

@@ -3,6 +3,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
+#include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/movement_actions.h"
@@ -12,13 +13,6 @@ namespace {
 
 constexpr uint16_t kNone = 0xFFFF;
 constexpr int kSealSound = 87;
-
-void ClearCellObject(SMapCell& cell) {
-  cell.object = 0;
-  cell.objectValue = 0;
-  cell.objectKnown = 0;
-  cell.objectChanged = 1;
-}
 
 }  // namespace
 
