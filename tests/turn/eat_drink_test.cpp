@@ -221,6 +221,16 @@ TEST_F(EatDrinkTest, TheFireBreathStopsAtTheFirstBlockedCellAndTakesAStepMore) {
   }
 }
 
+TEST_F(EatDrinkTest, TheFireBreathBurnsTheFirstCharacterInItsPath) {
+  Monster(5, 13, 10);
+  Monster(6, 15, 10);
+  heroine().SetDirection(6);
+  Use(Bagged(k::kBreathPotion));
+  EXPECT_LT(roster().GetSlot(5).hp, 20);
+  EXPECT_EQ(roster().GetSlot(6).hp, 20) << "the breath stops at the first one";
+  EXPECT_EQ(game.effectList2.size(), 1u) << "the flames";
+}
+
 TEST(ShufflePairsTest, DrawsOncePerElementEvenForASingleOne) {
   CRand a(99);
   CRand b(99);
