@@ -13,6 +13,7 @@
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/run_events.h"
+#include "turn/throwing.h"
 
 namespace {
 
@@ -199,6 +200,9 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
       entry.Y = front.y;
       queue.Push(entry);
     }
+    queued = true;
+  } else if (c.kind == 9 && c.c == 2 && c.b != kNone) {
+    PushThrow(queue, game, static_cast<uint16_t>(c.b), kNone);
     queued = true;
   } else if (c.kind == 9 && c.c == 3 && c.b == kNone) {
     SActionEntry entry;
