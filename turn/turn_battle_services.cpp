@@ -1,0 +1,38 @@
+#include "turn/turn_battle_services.h"
+
+#include "game/game_resource.h"
+#include "turn/defeat_actions.h"
+
+uint32_t& CTurnBattleServices::Counter(ECounter counter) {
+  return counters_.at(static_cast<size_t>(counter));
+}
+
+void CTurnBattleServices::CountDefeatedType(uint16_t monsterType) {
+  game_.floorPlayData->IncrementIdCount(IPlayData::kDefeatedMonsters, monsterType);
+}
+
+bool CTurnBattleServices::IsFastForwarding() const {
+  return game_.playMode == SGameResource::kPlayModeResume;
+}
+
+void CTurnBattleServices::PushDefeat(int killer, int target, bool effects) {
+  ::PushDefeat(*game_.consequenceStack, killer, target, effects);
+}
+
+void CTurnBattleServices::PushWarp(int target) {
+  SActionEntry entry;
+  entry.kind = 15;
+  entry.B = target;
+  game_.consequenceStack->Push(entry);
+}
+
+void CTurnBattleServices::DropItem(uint16_t item, int x, int y) {
+  if (item == 0xFFFF) return;
+  SActionEntry entry;
+  entry.kind = 11;
+  entry.X = x;
+  entry.Y = y;
+  entry.E = 0;
+  entry.targets.push_back({x, y, item});
+  game_.consequenceStack->Push(entry);
+}
