@@ -158,7 +158,9 @@ class CGameFloorPopulation : public IFloorPopulation {
     m.experience = record.experience;
     m.magic = static_cast<int16_t>(record.magic);
     m.sizeClass = record.sizeClass;
-    m.heldItem = -1;
+    // Nothing in hand yet, so a defeat may still drop something; shopkeepers (family 5)
+    // never drop.
+    m.heldItem = type / 4 == 5 ? -1 : 0xFFFF;
     if (type >= 20 && type <= 23) m.SetLevelClamped(game_.floor, game_);
     m.sleepDepth = static_cast<uint8_t>(InitialSleepDepth(record.initialSleep));
     roster_.RegisterSlot(slot);
