@@ -41,6 +41,7 @@ class CombatFixture : public ::testing::Test {
     roster().ResetForNewFloor(game.saveVersion);  // ids from 1: the heroine's is 0
     t.Fill(2, 2, 30, 20, 5, 1);
     t.PlaceHeroine(10, 10, 6);  // facing right
+    t.heroine().maxHp = 500;
     t.heroine().hp = 500;
   }
 
