@@ -638,8 +638,8 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
           map.UpdateExplored(heroine.x, heroine.y);
           game.PlaySE(24);
           if (dig) WearDiggingWeapon(game, digCopies);
+          return 1;
         }
-        return 1;
       }
     }
     if (ownForm) map.GetCell(entry.X, entry.Y).touched = 1;
