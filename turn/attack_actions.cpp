@@ -85,6 +85,14 @@ SActionEntry TownEntry(int kind, int slot, const SCharacter& who) {
   return entry;
 }
 
+SActionEntry CellEntry(int kind, int x, int y) {
+  SActionEntry entry;
+  entry.kind = kind;
+  entry.X = x;
+  entry.Y = y;
+  return entry;
+}
+
 SActionEntry MeleeEntry(int attacker, int target, int x, int y, bool skillBlow) {
   SActionEntry entry;
   entry.kind = kKindMeleeHit;
@@ -144,20 +152,12 @@ int PushMeleeHitList(CActionQueue& queue, int attacker, int target, int x, int y
 }
 
 int PushPause(CActionQueue& queue, int x, int y) {
-  SActionEntry entry;
-  entry.kind = kKindPause;
-  entry.X = x;
-  entry.Y = y;
-  queue.Push(entry);
+  queue.Push(CellEntry(kKindPause, x, y));
   return 0;
 }
 
 int PushDigWall(CActionQueue& queue, int x, int y) {
-  SActionEntry entry;
-  entry.kind = kKindDigWall;
-  entry.X = x;
-  entry.Y = y;
-  queue.Push(entry);
+  queue.Push(CellEntry(kKindDigWall, x, y));
   return 0;
 }
 

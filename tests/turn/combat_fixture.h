@@ -1,7 +1,7 @@
 // A floor for melee: the real map, roster and action stacks inside a game state on the
 // fake services, a lit room to fight in, monsters placed by slot, and a weapon whose
 // abilities (copies per id) and ability values the test chooses. The item fake answers
-// the weapon's abilities; the ability values come from a small table of the test's own.
+// the weapon's abilities; the ability values come from the test's weapon value table.
 #pragma once
 
 #include <map>
@@ -13,24 +13,11 @@
 #include "floor/map_control.h"
 #include "game/fake_game_services.h"
 #include "game/game_resource.h"
-#include "tables/dungeon_table_services.h"
 #include "turn/action_queue.h"
 #include "turn/turn_fixture.h"
+#include "turn/weapon_values.h"
 
 namespace combatfixture {
-
-// Values of the weapon abilities by id.
-class CWeaponValues : public IDungeonTableServices {
- public:
-  std::map<uint16_t, int16_t> values;
-  bool GetAbility(EAbilityKind kind, uint16_t id, SAbilityFields& out) const override {
-    if (kind != EAbilityKind::kWeapon) return false;
-    auto it = values.find(id);
-    if (it == values.end()) return false;
-    out.value = it->second;
-    return true;
-  }
-};
 
 class CombatFixture : public ::testing::Test {
  protected:

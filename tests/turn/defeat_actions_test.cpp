@@ -7,6 +7,7 @@
 #include "items/item_fixture.h"
 #include "turn/action_queue.h"
 #include "turn/defeat_actions.h"
+#include "turn/weapon_values.h"
 
 namespace {
 
@@ -14,19 +15,6 @@ using itemtest::ItemFixture;
 
 constexpr int kNone = 0xFFFF;
 constexpr int kSlot = 7;
-
-// The fixture's tables with values for the weapon abilities.
-class CDefeatTables : public itemtest::CFixtureTables {
- public:
-  std::map<uint16_t, int16_t> weaponValues;
-  bool GetAbility(EAbilityKind kind, uint16_t id, SAbilityFields& out) const override {
-    const bool known = CFixtureTables::GetAbility(kind, id, out);
-    auto it = weaponValues.find(id);
-    if (kind != EAbilityKind::kWeapon || it == weaponValues.end()) return known;
-    out.value = it->second;
-    return true;
-  }
-};
 
 class DefeatTest : public ItemFixture {
  protected:
@@ -82,7 +70,7 @@ class DefeatTest : public ItemFixture {
   }
 
   CAbilityControl abilities;
-  CDefeatTables definitions;
+  combatfixture::CWeaponValues definitions;
   CActionQueue queue;
 };
 
@@ -150,7 +138,7 @@ TEST_F(DefeatTest, OneCopyOfTheChangingAbilityIdentifiesTheHeldItem) {
 TEST_F(DefeatTest, TheItemAndTheHeartFallAsOneEntryItemFirst) {
   game.weapon = Make(itemtest::kSword);
   At(game.weapon).slots[0] = 40;  // heart drop, one copy
-  definitions.weaponValues[40] = 100;
+  definitions.values[40] = 100;
   const uint16_t held = Make(itemtest::kShield);
   Monster().heldItem = held;
   const auto falls = Defeat(kNone, true);
@@ -164,7 +152,7 @@ TEST_F(DefeatTest, TheItemAndTheHeartFallAsOneEntryItemFirst) {
 TEST_F(DefeatTest, AThrownDefeatTriesNoHeart) {
   game.weapon = Make(itemtest::kSword);
   At(game.weapon).slots[0] = 40;
-  definitions.weaponValues[40] = 100;
+  definitions.values[40] = 100;
   EXPECT_TRUE(Defeat(kNone, false).empty());
 }
 

@@ -5,19 +5,9 @@
 #include "items/item_fixture.h"
 #include "turn/action_queue.h"
 #include "turn/attack_actions.h"
+#include "turn/weapon_values.h"
 
 namespace {
-
-class CDigTables : public itemtest::CFixtureTables {
- public:
-  std::map<uint16_t, int16_t> weaponValues;
-  bool GetAbility(EAbilityKind kind, uint16_t id, SAbilityFields& out) const override {
-    auto it = weaponValues.find(id);
-    if (kind != EAbilityKind::kWeapon || it == weaponValues.end()) return false;
-    out.value = it->second;
-    return true;
-  }
-};
 
 class DigWallTest : public itemtest::ItemFixture {
  protected:
@@ -40,13 +30,13 @@ class DigWallTest : public itemtest::ItemFixture {
     for (int i = 0; i < 5 && !queue.IsIdle(); ++i) queue.Update(game);
   }
 
-  CDigTables digTables;
+  combatfixture::CWeaponValues digTables;
   CActionQueue queue;
 };
 
 TEST_F(DigWallTest, ADiggingWeaponOfValueTimesCopiesThreeLosesOneOnEveryThirdWall) {
   At(game.weapon).slots[0] = 23;  // one copy
-  digTables.weaponValues[23] = 3;
+  digTables.values[23] = 3;
   std::vector<int> values;
   for (int i = 0; i < 6; ++i) {
     StrikeWall();
@@ -59,7 +49,7 @@ TEST_F(DigWallTest, ADiggingWeaponOfValueTimesCopiesThreeLosesOneOnEveryThirdWal
 
 TEST_F(DigWallTest, NoWearWhenTheAbilityGivesNothing) {
   At(game.weapon).slots[0] = 23;
-  digTables.weaponValues[23] = 0;
+  digTables.values[23] = 0;
   for (int i = 0; i < 4; ++i) StrikeWall();
   EXPECT_EQ(map().GetCell(11, 10).terrain, 9);
   EXPECT_EQ(At(game.weapon).value, 5);
@@ -67,7 +57,7 @@ TEST_F(DigWallTest, NoWearWhenTheAbilityGivesNothing) {
 
 TEST_F(DigWallTest, AHardWallCannotBeDugAndWithoutADiggingWeaponNothingIsDug) {
   At(game.weapon).slots[0] = 23;
-  digTables.weaponValues[23] = 3;
+  digTables.values[23] = 3;
   StrikeWall(1);
   EXPECT_EQ(map().GetCell(11, 10).terrain, 1);
   ASSERT_FALSE(messages().posted.empty());
@@ -94,7 +84,7 @@ namespace {
 
 TEST_F(DigWallTest, ADiggingWeaponStillRevealsAHiddenTrapOnTheFloorItStrikes) {
   At(game.weapon).slots[0] = 23;
-  digTables.weaponValues[23] = 3;
+  digTables.values[23] = 3;
   SMapCell& cell = map().GetCell(11, 10);
   cell.object = IMapControl::kObjectTrap;
   cell.objectValue = 330;
