@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/sjis.h"
 #include "turn/attack_actions.h"
 #include "turn/combat_fixture.h"
+#include "turn/turn_battle_services.h"
 
 namespace {
 
@@ -192,6 +194,79 @@ TEST_F(AttackTest, APauseLastsExactlyOneFrame) {
   EXPECT_EQ(Turn().Update(game), 1);
   EXPECT_EQ(Turn().Update(game), 0);
   EXPECT_TRUE(Turn().IsIdle());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AttackTest, TheStruckCellsFollowTheWeaponsReach) {
+  struct SCase {
+    const char* name;
+    std::map<uint16_t, int> abilities;
+    std::vector<SPoint> cells;
+  };
+  // Facing right (6) from (10, 10), with monsters on every neighbour.
+  const std::vector<SCase> cases = {
+      {"plain", {}, {{11, 10}}},
+      {"three-way: facing - 1, then facing + 1", {{20, 1}}, {{11, 10}, {11, 9}, {11, 11}}},
+      {"all-round: clockwise from facing + 1",
+       {{26, 1}},
+       {{11, 10}, {11, 11}, {10, 11}, {9, 11}, {9, 10}, {9, 9}, {10, 9}, {11, 9}}},
+      {"all-round wins over three-way", {{26, 1}, {20, 1}},
+       {{11, 10}, {11, 11}, {10, 11}, {9, 11}, {9, 10}, {9, 9}, {10, 9}, {11, 9}}},
+  };
+  int slot = 5;
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (dx != 0 || dy != 0) AddMonster(slot++, 10 + dx, 10 + dy);
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    items().itemInfo.clear();
+    Equip(c.abilities);
+    EXPECT_EQ(CollectStruckCells(game), c.cells);
+  }
+  // A borrowed form has no weapon reach.
+  t.heroine().good.transformTurns = 3;
+  t.heroine().good.transformForm = 40;
+  EXPECT_EQ(CollectStruckCells(game), (std::vector<SPoint>{{11, 10}}));
+}
+
+TEST_F(AttackTest, AMonsterOfTheFamilyThatBarelyFightsDealsOneDamagePerHit) {
+  SMonster& m = AddMonster(5, 11, 10);
+  m.monsterType = 8;  // family 2
+  m.attack = m.maxAttack = 60;
+  m.level = 9;
+  int hits = 0;
+  for (int i = 0; i < 20; ++i) {
+    const int before = t.heroine().hp;
+    PushMeleeHit(Turn(), 5, kNone, 10, 10, false);
+    RunOut(Turn(), game);
+    const int lost = before - t.heroine().hp;
+    EXPECT_TRUE(lost == 0 || lost == 1) << lost;
+    hits += lost;
+  }
+  EXPECT_GT(hits, 0);
+}
+
+TEST_F(AttackTest, AMonsterBeatenByAHitLeavesThroughTheDefeatSequence) {
+  CTurnBattleServices services(game);
+  game.battleServices = &services;
+  SMonster& m = AddMonster(5, 11, 10);
+  m.hp = 1;
+  // The blow may miss; a few tries are enough for one to land.
+  for (int i = 0; i < 20 && m.hp >= 1; ++i) {
+    Decide();
+    RunOut(Turn(), game);
+  }
+  game.battleServices = nullptr;
+  ASSERT_LT(m.hp, 1);
+  const auto& waiting = ConsequenceQueueOf(game).GetStack();
+  ASSERT_EQ(waiting.size(), 1u);
+  EXPECT_EQ(waiting[0].kind, 4);
+  EXPECT_EQ(waiting[0].A, kNone);
+  EXPECT_EQ(waiting[0].B, 5);
+  EXPECT_EQ(waiting[0].E, 1) << "her own blow";
 }
 
 }  // namespace
