@@ -5,6 +5,7 @@
 #include "game/game_resource.h"
 #include "turn/action_queue.h"
 #include "turn/attack_actions.h"
+#include "turn/headless_turns.h"
 #include "turn/turn_state.h"
 
 namespace {
@@ -116,4 +117,8 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
   }
   if (c.bad.substitute == 0) PushAttack(queue, slot);
   return false;
+}
+
+bool CRosterTurns::ActCharacters(SGameResource& game, STurnState& turn) {
+  return RunCharacterActions(game, turn);
 }

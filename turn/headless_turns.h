@@ -12,7 +12,6 @@
 
 #include <cstdint>
 
-#include "turn/character_action_phase.h"
 #include "turn/turn_engine.h"
 
 // The turn engine's calls into the roster's per-character behaviour. Not answered yet:
@@ -21,9 +20,7 @@ class CRosterTurns : public ITurnRoster {
  public:
   void MoveCharacters(SGameResource& game, bool dash, uint16_t swapPartner,
                       int swapDirection) override;
-  bool ActCharacters(SGameResource& game, STurnState& turn) override {
-    return RunCharacterActions(game, turn);
-  }
+  bool ActCharacters(SGameResource& game, STurnState& turn) override;  // character_action_phase.cpp
   bool CountDownConditions(SGameResource& game, int slot) override;
   void Upkeep(SGameResource& game, int slot) override;
   bool TakeTrapPending(SGameResource&, int) override { return false; }
