@@ -1,5 +1,6 @@
 #include "turn/turn_battle_services.h"
 
+#include "characters/condition_inflict.h"
 #include "game/game_resource.h"
 #include "turn/defeat_actions.h"
 
@@ -35,4 +36,18 @@ void CTurnBattleServices::DropItem(uint16_t item, int x, int y) {
   entry.E = 0;
   entry.targets.push_back({x, y, item});
   game_.consequenceStack->Push(entry);
+}
+
+void CTurnBattleServices::Inflict(ECondition condition, int slot, double factor) {
+  switch (condition) {
+    case ECondition::kSleep: InflictSleep(game_, slot, factor); break;
+    case ECondition::kSeal: InflictSeal(game_, slot, factor); break;
+    case ECondition::kConfusion: InflictConfusion(game_, slot, factor); break;
+    case ECondition::kBlindness: InflictBlindness(game_, slot, factor); break;
+    case ECondition::kHallucination: InflictHallucination(game_, slot, factor); break;
+    case ECondition::kParalysis: InflictParalysis(game_, slot, factor); break;
+    case ECondition::kShadowBind: InflictShadowBind(game_, slot, factor); break;
+    case ECondition::kSlowDown: InflictSlowDown(game_, slot, factor); break;
+    case ECondition::kFreeze: InflictFreeze(game_, slot, factor); break;
+  }
 }

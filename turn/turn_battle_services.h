@@ -1,6 +1,7 @@
 // The battle rules' calls into the turn engine (game/battle_services.h) answered with the
 // action stacks: a defeat becomes the defeat sequence on the consequence stack, a warp
-// and a dropped item their actions there, and the floor's battle counters are kept here.
+// and a dropped item their actions there, conditions of blows and equipment go through
+// the named condition setters, and the floor's battle counters are kept here.
 // Presentation the rules ask for (number pop-ups, music, effect steps, drawing) and the
 // calls whose actions other topics carry out answer as a build without them would: they
 // draw and queue nothing.
@@ -32,7 +33,7 @@ class CTurnBattleServices : public IBattleServices {
   bool StepEffect(SEffectObject&) override { return true; }
   void PushThrowFromCell(uint16_t, int, int, int) override {}
   int GetAttackSound(uint16_t) const override { return 0; }
-  void Inflict(ECondition, int, double) override {}
+  void Inflict(ECondition condition, int slot, double factor) override;
   void ExposeCharacter(int) override {}
   void SummonBeside(int) override {}
   void TransformPlayerByCharm() override {}

@@ -270,3 +270,27 @@ TEST_F(AttackTest, AMonsterBeatenByAHitLeavesThroughTheDefeatSequence) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AttackTest, TheTurnsBattleServicesHandConditionsToTheSettersAndDropsToTheFallingEntry) {
+  CTurnBattleServices services(game);
+  SMonster& m = AddMonster(5, 11, 10);
+  services.Inflict(IBattleServices::ECondition::kConfusion, 5, 1.0);
+  EXPECT_GT(m.bad.confusion, 0);
+  services.Inflict(IBattleServices::ECondition::kParalysis, 5, 1.0);
+  EXPECT_GT(m.bad.paralysis, 0);
+
+  services.DropItem(0xFFFF, 3, 4);
+  EXPECT_TRUE(ConsequenceQueueOf(game).IsIdle()) << "nothing to drop";
+  services.DropItem(12, 3, 4);
+  services.PushDefeat(kNone, 5, true);
+  const auto& waiting = ConsequenceQueueOf(game).GetStack();
+  ASSERT_EQ(waiting.size(), 2u);
+  EXPECT_EQ(waiting[0].kind, 11);
+  EXPECT_EQ(waiting[0].targets, (std::vector<SActionEntry::STarget>{{3, 4, 12}}));
+  EXPECT_EQ(waiting[1].kind, 4);
+  EXPECT_EQ(waiting[1].B, 5);
+}
+
+}  // namespace
