@@ -1,6 +1,7 @@
 #include "turn/turn_battle_services.h"
 
 #include "characters/condition_inflict.h"
+#include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "turn/defeat_actions.h"
 
@@ -51,3 +52,15 @@ void CTurnBattleServices::Inflict(ECondition condition, int slot, double factor)
     case ECondition::kFreeze: InflictFreeze(game_, slot, factor); break;
   }
 }
+
+void CTurnBattleServices::PushMove(int slot, int actionKind, int x, int y, bool trap, bool turnStack) {
+  SActionEntry entry;
+  entry.kind = actionKind;
+  entry.B = slot;
+  entry.X = x;
+  entry.Y = y;
+  entry.E = trap ? 1 : 0;
+  (turnStack ? game_.turnStack : game_.consequenceStack)->Push(entry);
+}
+
+void CTurnBattleServices::UpdateExplored(int x, int y) { MapOf(game_).UpdateExplored(x, y); }

@@ -1,6 +1,6 @@
 // The battle rules' calls into the turn engine (game/battle_services.h) answered with the
-// action stacks: a defeat becomes the defeat sequence on the consequence stack, a warp
-// and a dropped item their actions there, conditions of blows and equipment go through
+// action stacks: a defeat becomes the defeat sequence on the consequence stack, a warp,
+// a move and a dropped item their actions, conditions of blows and equipment go through
 // the named condition setters, and the floor's battle counters are kept here.
 // Presentation the rules ask for (number pop-ups, music, effect steps, drawing) and the
 // calls whose actions other topics carry out answer as a build without them would: they
@@ -41,9 +41,9 @@ class CTurnBattleServices : public IBattleServices {
   void DropItem(uint16_t item, int x, int y) override;
   int MakeAllyFromPot(uint16_t, int) override { return -1; }
   void PushSoulCapture(int) override {}
-  void PushMove(int, int, int, int, bool, bool) override {}
+  void PushMove(int slot, int actionKind, int x, int y, bool trap, bool turnStack) override;
   void PlaceRandomly(int) override {}
-  void UpdateExplored(int, int) override {}
+  void UpdateExplored(int x, int y) override;
   void SetBlindView(bool) override {}
   void DrawLanding(platform::CPlane&, uint16_t, int, int, int) override {}
   void DrawCharacterWithEquipment(platform::CPlane&, int) override {}

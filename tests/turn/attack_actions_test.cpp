@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -291,6 +292,12 @@ TEST_F(AttackTest, TheTurnsBattleServicesHandConditionsToTheSettersAndDropsToThe
   EXPECT_EQ(waiting[0].targets, (std::vector<SActionEntry::STarget>{{3, 4, 12}}));
   EXPECT_EQ(waiting[1].kind, 4);
   EXPECT_EQ(waiting[1].B, 5);
+  // A slide to a cell (setting off its trap) on the turn stack.
+  services.PushMove(5, 16, 7, 8, true, true);
+  ASSERT_EQ(TurnQueueOf(game).GetStack().size(), 1u);
+  const SActionEntry& slide = TurnQueueOf(game).GetStack()[0];
+  EXPECT_EQ((std::array<int, 5>{slide.kind, slide.B, slide.X, slide.Y, slide.E}),
+            (std::array<int, 5>{16, 5, 7, 8, 1}));
 }
 
 }  // namespace
