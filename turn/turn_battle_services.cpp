@@ -3,7 +3,9 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "turn/action_queue.h"
 #include "turn/defeat_actions.h"
+#include "turn/falling_items.h"
 
 uint32_t& CTurnBattleServices::Counter(ECounter counter) {
   return counters_.at(static_cast<size_t>(counter));
@@ -30,13 +32,7 @@ void CTurnBattleServices::PushWarp(int target) {
 
 void CTurnBattleServices::DropItem(uint16_t item, int x, int y) {
   if (item == 0xFFFF) return;
-  SActionEntry entry;
-  entry.kind = 11;
-  entry.X = x;
-  entry.Y = y;
-  entry.E = 0;
-  entry.targets.push_back({x, y, item});
-  game_.consequenceStack->Push(entry);
+  PushDropItem(ConsequenceQueueOf(game_), item, x, y, false, false);
 }
 
 void CTurnBattleServices::Inflict(ECondition condition, int slot, double factor) {
