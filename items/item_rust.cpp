@@ -21,17 +21,7 @@ bool ResistsRust(uint16_t kind) { return kind == 28 || kind == 73; }
 bool Rots(uint16_t kind) { return kind == 3 || kind == 50; }
 
 std::string MessageName(SGameResource& game, CItemControl& items, uint16_t index) {
-  const SItem& item = items.Get(index);
-  SItemColorFacts facts;
-  facts.kind = item.kind;
-  facts.category = item.category;
-  facts.value = item.GetValue();
-  facts.identified = items.IsIdentified(item);
-  facts.stateHidden = item.Has(item_flag::kStateHidden);
-  facts.sealed = item.IsSealed();
-  facts.cursed = item.Has(item_flag::kCursed);
-  facts.protectedItem = item.Has(item_flag::kProtected);
-  return ItemNameTextFor(facts, items.GetFullName(game, index));
+  return items.GetMessageName(game, index);
 }
 
 class CRustReport {
