@@ -517,6 +517,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::array<uint8_t, 2> skillState{};
   std::set<int> firePillars;
   uint16_t thrownItem = kNone16;
+  // The pot that last received items (0xFFFF none); the item menu opens it again.
+  uint16_t lastUsedPot = kNone16;
   SFloorLists floorLists;
   struct SPopup {
     int32_t values[8] = {};

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include "turn/pot_actions.h"
+#include "turn/town_fixture.h"
+
+namespace towntest {
+namespace {
+
+class PotActionsTest : public TownFixture {
+ protected:
+  SActionEntry PutEntry(uint16_t pot, uint16_t item) {
+    SActionEntry entry;
+    entry.kind = potactions::kUsePot;
+    entry.A = pot;
+    entry.B = item;
+    return entry;
+  }
+  SActionEntry PourEntry(uint16_t pot) {
+    SActionEntry entry;
+    entry.kind = potactions::kPourWater;
+    entry.A = pot;
+    return entry;
+  }
+  int Contents(uint16_t pot) {
+    int n = 0;
+    for (int s = 0; s < 10; ++s) n += At(pot).slots[s] != 0xFFFF ? 1 : 0;
+    return n;
+  }
+  bool InBag(uint16_t item) {
+    for (uint16_t held : game.bag)
+      if (held == item) return true;
+    return false;
+  }
+  // Every storage record taken, so the camp storage refuses anything more.
+  void FillStorage() {
+    for (uint16_t i = 0; i < CItemControl::kStorageSize; ++i) {
+      SItem& record = items().GetStorageItem(i);
+      record.kind = kRice;
+      record.category = 4;
+    }
+  }
+};
+
+TEST_F(PotActionsTest, StoragePotSendsEachItemAwayAndShrinksByOne) {
+  const uint16_t pot = MakeInBag(kStoragePot);
+  ASSERT_EQ(3, At(pot).value);
+  const uint16_t sword = MakeInBag(kSword);
+  const uint16_t rice = MakeInBag(kRice);
+
+  Run(PutEntry(pot, sword));
+  EXPECT_EQ(2, At(pot).value);
+  EXPECT_FALSE(InBag(sword));
+  EXPECT_EQ(0, Contents(pot));
+  Run(PutEntry(pot, rice));
+  EXPECT_EQ(1, At(pot).value);
+  EXPECT_EQ(2, items().GetStorageCount());
+  EXPECT_EQ(1, BagCount());
+  EXPECT_EQ(pot, game.lastUsedPot);
+}
+
+TEST_F(PotActionsTest, StoragePotWithFullStorageDropsTheItemAndKeepsItsSize) {
+  const uint16_t pot = MakeInBag(kStoragePot);
+  const uint16_t sword = MakeInBag(kSword);
+  FillStorage();
+
+  Run(PutEntry(pot, sword));
+  EXPECT_EQ(3, At(pot).value);
+  EXPECT_EQ(0, Contents(pot));
+  EXPECT_FALSE(InBag(sword));
+  ASSERT_EQ(1u, consequences().GetStack().size());
+  const SActionEntry& fall = consequences().GetStack().back();
+  EXPECT_EQ(11, fall.kind);
+  ASSERT_EQ(1u, fall.targets.size());
+  EXPECT_EQ(sword, fall.targets[0].id);
+  EXPECT_EQ(20, fall.X);
+  EXPECT_EQ(20, fall.Y);
+  EXPECT_FALSE(At(sword).IsFree());
+}
+
+TEST_F(PotActionsTest, CopyingPotCopiesWhenTwoSlotsAreFreeAndNeverSharesTheMemo) {
+  const uint16_t pot = MakeInBag(kCopyingPot);
+  const uint16_t sword = MakeInBag(kSword);
+  At(sword).value = 4;
+  At(sword).nameId = 7;
+  At(sword).flags |= item_flag::kShopGoods | item_flag::kCursed;
+
+  Run(PutEntry(pot, sword));
+  ASSERT_EQ(2, Contents(pot));
+  EXPECT_EQ(sword, At(pot).slots[0]);
+  const uint16_t copy = At(pot).slots[1];
+  EXPECT_NE(sword, copy);
+  EXPECT_EQ(kSword, At(copy).kind);
+  EXPECT_EQ(4, At(copy).value);
+  EXPECT_EQ(0xFFFF, At(copy).nameId);
+  EXPECT_TRUE(At(copy).Has(item_flag::kCursed));
+  EXPECT_FALSE(At(copy).Has(item_flag::kShopGoods));
+}
+
+TEST_F(PotActionsTest, CopyingPotWithOneFreeSlotKeepsTheItemAndMakesNoCopy) {
+  const uint16_t pot = MakeInBag(kCopyingPot);
+  At(pot).value = 2;
+  const uint16_t first = MakeInBag(kRice);
+  const uint16_t sword = MakeInBag(kSword);
+  ASSERT_TRUE(potactions::PutItemIntoPot(game, pot, first));
+  ASSERT_EQ(2, Contents(pot));  // the rice and its copy
+  At(pot).value = 3;
+  ASSERT_EQ(2, Contents(pot));
+
+  const auto used = items().GetUsedItems().size();
+  Run(PutEntry(pot, sword));
+  EXPECT_EQ(3, Contents(pot));
+  EXPECT_EQ(sword, At(pot).slots[2]);
+  EXPECT_EQ(used, items().GetUsedItems().size());  // the refused copy was deleted again
+}
+
+TEST_F(PotActionsTest, CrackedPotBreaksOnAnyUseBeforeAnythingGoesIn) {
+  const uint16_t pot = MakeInBag(kStoragePot);
+  const uint16_t inside = Make(kRice);
+  ASSERT_EQ(0, items().PutIntoPot(game, At(pot), inside));
+  At(pot).extraC = 1;
+  const uint16_t sword = MakeInBag(kSword);
+  const std::string potName = Name(pot);
+
+  Run(PutEntry(pot, sword));
+  EXPECT_TRUE(At(pot).IsFree());
+  EXPECT_FALSE(InBag(pot));
+  EXPECT_TRUE(InBag(sword));
+  EXPECT_TRUE(Posted(sjis::ToUtf8(potName) + "は 割れてしまった！"));
+  // Its contents came out on the heroine's cell.
+  EXPECT_EQ(IMapControl::kObjectItem, map().GetCell(20, 20).object);
+  EXPECT_EQ(inside, map().GetCell(20, 20).objectValue);
+}
+
+TEST_F(PotActionsTest, CrackedPotAlsoBreaksWhenWaterIsPoured) {
+  const uint16_t pot = MakeInBag(kWaterPot);
+  At(pot).slots[0] = Make(kWater);
+  At(pot).extraC = 1;
+  turnQueue().Push(PourEntry(pot));
+  EXPECT_EQ(0, turnQueue().Update(game));  // the action ends at once
+  EXPECT_TRUE(At(pot).IsFree());
+  EXPECT_FALSE(InBag(pot));
+}
+
+TEST_F(PotActionsTest, PouringRefusalsByTheLastFilledSlot) {
+  struct Case {
+    const char* name;
+    std::vector<uint16_t> contents;
+    const char* message;
+    bool poured;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, "しかし　水は出なかった。", false},
+      {"last froze", {kWater, kWater, kFrozenWater}, "しかし 水は出なかった。", false},
+      {"water last", {kFrozenWater, kWater}, "は水をまいた！", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages().posted.clear();
+    game.bag.fill(0xFFFF);
+    const uint16_t pot = MakeInBag(kWaterPot);
+    std::vector<uint16_t> contents;
+    for (size_t s = 0; s < c.contents.size(); ++s) {
+      contents.push_back(Make(c.contents[s]));
+      At(pot).slots[s] = contents.back();
+    }
+    Run(PourEntry(pot));
+    bool found = false;
+    for (const std::string& text : Texts())
+      found = found || sjis::ToUtf8(text).find(c.message) != std::string::npos;
+    EXPECT_TRUE(found);
+    EXPECT_EQ(c.poured ? static_cast<int>(c.contents.size()) - 1 : static_cast<int>(c.contents.size()), Contents(pot));
+    EXPECT_TRUE(InBag(pot));
+  }
+}
+
+TEST_F(PotActionsTest, WaterPotFillsFromTheWaterInFrontUntilFull) {
+  map().GetCell(20, 21).terrain = 4;
+  const uint16_t pot = MakeInBag(kWaterPot);
+  items().Identify(game, pot, 0);  // a known water pot is used without a target
+  Run(PutEntry(pot, 0xFFFF));
+  EXPECT_EQ(3, Contents(pot));
+  for (int s = 0; s < 3; ++s) EXPECT_EQ(kWater, At(At(pot).slots[s]).kind);
+
+  messages().posted.clear();
+  Run(PutEntry(pot, 0xFFFF));
+  EXPECT_TRUE(Posted("しかし　中身はいっぱいだった。"));
+  EXPECT_EQ(3, Contents(pot));
+}
+
+TEST_F(PotActionsTest, TrapUnderfootIsNotTakenWhenTheDungeonForbidsIt) {
+  const uint16_t pot = MakeInBag(kStoragePot);
+  map().GetCell(20, 20).object = IMapControl::kObjectTrap;
+  map().GetCell(20, 20).objectValue = 330;
+  Run(PutEntry(pot, 0xFFFF));
+  EXPECT_TRUE(messages().posted.empty());
+  EXPECT_EQ(0, Contents(pot));
+  EXPECT_EQ(IMapControl::kObjectTrap, map().GetCell(20, 20).object);
+}
+
+TEST_F(PotActionsTest, SeveralItemsAreCountedAndPotsAreSkipped) {
+  const uint16_t pot = MakeInBag(kIdentifyingPot);
+  const uint16_t other = MakeInBag(kWaterPot);
+  const uint16_t sword = MakeInBag(kSword);
+  const uint16_t rice = MakeInBag(kRice);
+  ASSERT_EQ(0, potactions::PushPutIntoPot(turnQueue(), {pot, other, sword, rice}, game));
+  RunWithMenus(turnQueue(), game, script);
+  EXPECT_EQ(2, Contents(pot));
+  EXPECT_TRUE(InBag(other));
+  EXPECT_TRUE(items().IsIdentified(At(sword)));
+  ASSERT_FALSE(messages().posted.empty());
+  EXPECT_NE(std::string::npos, messages().posted.back().text.find(S("個のアイテムを\n")));
+  EXPECT_EQ(1, potactions::PushPutIntoPot(turnQueue(), {pot}, game));
+}
+
+TEST_F(PotActionsTest, SealedPotRefusesAndStaysInTheBag) {
+  const uint16_t pot = MakeInBag(kStoragePot);
+  const uint16_t sword = MakeInBag(kSword);
+  At(pot).flags |= item_flag::kSeal1;
+  Run(PutEntry(pot, sword));
+  EXPECT_TRUE(InBag(pot));
+  EXPECT_TRUE(InBag(sword));
+  EXPECT_EQ(0, Contents(pot));
+  ASSERT_FALSE(sound().effects.empty());
+  EXPECT_EQ(87, sound().effects.front());
+}
+
+TEST_F(PotActionsTest, PenWithoutInkStillTriesToDraw) {
+  const uint16_t pen = MakeInBag(kPen);
+  At(pen).value = 0;
+  SActionEntry entry;
+  entry.kind = potactions::kDrawCircle;
+  entry.A = pen;
+  Run(entry);
+  const std::vector<std::string> texts = Texts();
+  ASSERT_EQ(2u, texts.size());
+  EXPECT_NE(std::string::npos, texts[0].find(S("は　魔法陣を描こうとした。")));
+  EXPECT_EQ(S("しかし　インクが出なかった。"), texts[1]);
+  EXPECT_TRUE(InBag(pen));
+}
+
+TEST_F(PotActionsTest, PenDrawsItsCircleAndSpendsInk) {
+  const uint16_t pen = MakeInBag(kPen);
+  const int ink = At(pen).value;
+  ASSERT_GT(ink, 0);
+  SActionEntry entry;
+  entry.kind = potactions::kDrawCircle;
+  entry.A = pen;
+  Run(entry);
+  EXPECT_EQ(ink - 1, At(pen).value);
+  EXPECT_EQ(-1, At(pen).extraA);
+  EXPECT_EQ(IMapControl::kObjectCircle, map().GetCell(20, 20).object);
+}
+
+}  // namespace
+}  // namespace towntest
