@@ -47,11 +47,11 @@ TEST_F(PotActionsTest, StoragePotSendsEachItemAwayAndShrinksByOne) {
   const uint16_t sword = MakeInBag(kSword);
   const uint16_t rice = MakeInBag(kRice);
 
-  Run(PutEntry(pot, sword));
+  RunEntry(PutEntry(pot, sword));
   EXPECT_EQ(2, At(pot).value);
   EXPECT_FALSE(InBag(sword));
   EXPECT_EQ(0, Contents(pot));
-  Run(PutEntry(pot, rice));
+  RunEntry(PutEntry(pot, rice));
   EXPECT_EQ(1, At(pot).value);
   EXPECT_EQ(2, items().GetStorageCount());
   EXPECT_EQ(1, BagCount());
@@ -63,7 +63,7 @@ TEST_F(PotActionsTest, StoragePotWithFullStorageDropsTheItemAndKeepsItsSize) {
   const uint16_t sword = MakeInBag(kSword);
   FillStorage();
 
-  Run(PutEntry(pot, sword));
+  RunEntry(PutEntry(pot, sword));
   EXPECT_EQ(3, At(pot).value);
   EXPECT_EQ(0, Contents(pot));
   EXPECT_FALSE(InBag(sword));
@@ -84,7 +84,7 @@ TEST_F(PotActionsTest, CopyingPotCopiesWhenTwoSlotsAreFreeAndNeverSharesTheMemo)
   At(sword).nameId = 7;
   At(sword).flags |= item_flag::kShopGoods | item_flag::kCursed;
 
-  Run(PutEntry(pot, sword));
+  RunEntry(PutEntry(pot, sword));
   ASSERT_EQ(2, Contents(pot));
   EXPECT_EQ(sword, At(pot).slots[0]);
   const uint16_t copy = At(pot).slots[1];
@@ -107,7 +107,7 @@ TEST_F(PotActionsTest, CopyingPotWithOneFreeSlotKeepsTheItemAndMakesNoCopy) {
   ASSERT_EQ(2, Contents(pot));
 
   const auto used = items().GetUsedItems().size();
-  Run(PutEntry(pot, sword));
+  RunEntry(PutEntry(pot, sword));
   EXPECT_EQ(3, Contents(pot));
   EXPECT_EQ(sword, At(pot).slots[2]);
   EXPECT_EQ(used, items().GetUsedItems().size());  // the refused copy was deleted again
@@ -121,7 +121,7 @@ TEST_F(PotActionsTest, CrackedPotBreaksOnAnyUseBeforeAnythingGoesIn) {
   const uint16_t sword = MakeInBag(kSword);
   const std::string potName = Name(pot);
 
-  Run(PutEntry(pot, sword));
+  RunEntry(PutEntry(pot, sword));
   EXPECT_TRUE(At(pot).IsFree());
   EXPECT_FALSE(InBag(pot));
   EXPECT_TRUE(InBag(sword));
@@ -163,7 +163,7 @@ TEST_F(PotActionsTest, PouringRefusalsByTheLastFilledSlot) {
       contents.push_back(Make(c.contents[s]));
       At(pot).slots[s] = contents.back();
     }
-    Run(PourEntry(pot));
+    RunEntry(PourEntry(pot));
     bool found = false;
     for (const std::string& text : Texts())
       found = found || sjis::ToUtf8(text).find(c.message) != std::string::npos;
@@ -177,12 +177,12 @@ TEST_F(PotActionsTest, WaterPotFillsFromTheWaterInFrontUntilFull) {
   map().GetCell(20, 21).terrain = 4;
   const uint16_t pot = MakeInBag(kWaterPot);
   items().Identify(game, pot, 0);  // a known water pot is used without a target
-  Run(PutEntry(pot, 0xFFFF));
+  RunEntry(PutEntry(pot, 0xFFFF));
   EXPECT_EQ(3, Contents(pot));
   for (int s = 0; s < 3; ++s) EXPECT_EQ(kWater, At(At(pot).slots[s]).kind);
 
   messages().posted.clear();
-  Run(PutEntry(pot, 0xFFFF));
+  RunEntry(PutEntry(pot, 0xFFFF));
   EXPECT_TRUE(Posted("しかし　中身はいっぱいだった。"));
   EXPECT_EQ(3, Contents(pot));
 }
@@ -191,7 +191,7 @@ TEST_F(PotActionsTest, TrapUnderfootIsNotTakenWhenTheDungeonForbidsIt) {
   const uint16_t pot = MakeInBag(kStoragePot);
   map().GetCell(20, 20).object = IMapControl::kObjectTrap;
   map().GetCell(20, 20).objectValue = 330;
-  Run(PutEntry(pot, 0xFFFF));
+  RunEntry(PutEntry(pot, 0xFFFF));
   EXPECT_TRUE(messages().posted.empty());
   EXPECT_EQ(0, Contents(pot));
   EXPECT_EQ(IMapControl::kObjectTrap, map().GetCell(20, 20).object);
@@ -216,7 +216,7 @@ TEST_F(PotActionsTest, SealedPotRefusesAndStaysInTheBag) {
   const uint16_t pot = MakeInBag(kStoragePot);
   const uint16_t sword = MakeInBag(kSword);
   At(pot).flags |= item_flag::kSeal1;
-  Run(PutEntry(pot, sword));
+  RunEntry(PutEntry(pot, sword));
   EXPECT_TRUE(InBag(pot));
   EXPECT_TRUE(InBag(sword));
   EXPECT_EQ(0, Contents(pot));
@@ -230,7 +230,7 @@ TEST_F(PotActionsTest, PenWithoutInkStillTriesToDraw) {
   SActionEntry entry;
   entry.kind = potactions::kDrawCircle;
   entry.A = pen;
-  Run(entry);
+  RunEntry(entry);
   const std::vector<std::string> texts = Texts();
   ASSERT_EQ(2u, texts.size());
   EXPECT_NE(std::string::npos, texts[0].find(S("は　魔法陣を描こうとした。")));
@@ -245,7 +245,7 @@ TEST_F(PotActionsTest, PenDrawsItsCircleAndSpendsInk) {
   SActionEntry entry;
   entry.kind = potactions::kDrawCircle;
   entry.A = pen;
-  Run(entry);
+  RunEntry(entry);
   EXPECT_EQ(ink - 1, At(pen).value);
   EXPECT_EQ(-1, At(pen).extraA);
   EXPECT_EQ(IMapControl::kObjectCircle, map().GetCell(20, 20).object);

@@ -82,7 +82,7 @@ TEST_F(SoulActionsTest, CallingAnAllyBackOrToTheHeroine) {
 
   ally.x = 25;
   ally.y = 25;
-  Run(Entry(soulactions::kCallAlly, soul));
+  RunEntry(Entry(soulactions::kCallAlly, soul));
   EXPECT_EQ(17, ally.allyTactic);
   EXPECT_EQ(1, Allies());
 
@@ -90,7 +90,7 @@ TEST_F(SoulActionsTest, CallingAnAllyBackOrToTheHeroine) {
   ally.y = 21;  // diagonally next to her
   ally.maxHp = 10;
   ally.hp = 7;
-  Run(Entry(soulactions::kCallAlly, soul));
+  RunEntry(Entry(soulactions::kCallAlly, soul));
   EXPECT_EQ(0, Allies());
   EXPECT_EQ(7, At(soul).value);
   EXPECT_NE(std::string::npos, messages().posted.back().text.find(S("を呼び戻した。")));
@@ -100,13 +100,13 @@ TEST_F(SoulActionsTest, MarkingASecondMonsterClearsTheFirstMark) {
   const uint16_t soul = Make(kSoul);
   ASSERT_EQ(0, game.AddToBag(soul));
   SMonster& first = Place(5, 3, kSlime, 20, 21);
-  Run(Entry(soulactions::kCaptureSoul, soul));
+  RunEntry(Entry(soulactions::kCaptureSoul, soul));
   EXPECT_EQ(soul, first.soulLink);
   EXPECT_EQ(first.id, At(soul).slots[0]);
 
   first.x = 25;
   SMonster& second = Place(6, 3, kBat, 20, 21);
-  Run(Entry(soulactions::kCaptureSoul, soul));
+  RunEntry(Entry(soulactions::kCaptureSoul, soul));
   EXPECT_EQ(soul, second.soulLink);
   EXPECT_EQ(0xFFFF, first.soulLink);
   EXPECT_EQ(second.id, At(soul).slots[0]);
@@ -114,7 +114,7 @@ TEST_F(SoulActionsTest, MarkingASecondMonsterClearsTheFirstMark) {
 
 TEST_F(SoulActionsTest, WingEndsTheRunInNormalPlay) {
   const uint16_t wing = MakeInBag(kWing);
-  Run(Entry(soulactions::kUseWing, wing));
+  RunEntry(Entry(soulactions::kUseWing, wing));
   EXPECT_EQ(1, game.deathCause);
   EXPECT_EQ(0, BagCount());
 }
@@ -123,7 +123,7 @@ TEST_F(SoulActionsTest, WingDuringAReplayEndsTheReplayNotTheRun) {
   const uint16_t wing = MakeInBag(kWing);
   game.playMode = SGameResource::kPlayModeReplay;
   records().replayRunning = true;
-  Run(Entry(soulactions::kUseWing, wing));
+  RunEntry(Entry(soulactions::kUseWing, wing));
   EXPECT_EQ(1, records().replayEnds);
   EXPECT_EQ(0, game.deathCause);
   EXPECT_EQ(0, BagCount());
@@ -132,7 +132,7 @@ TEST_F(SoulActionsTest, WingDuringAReplayEndsTheReplayNotTheRun) {
 TEST_F(SoulActionsTest, WingIsRefusedInTheStorageDungeon) {
   game.dungeonName = GetBuiltinDungeonTableName(0);
   const uint16_t wing = MakeInBag(kWing);
-  Run(Entry(soulactions::kUseWing, wing));
+  RunEntry(Entry(soulactions::kUseWing, wing));
   EXPECT_TRUE(Posted("しかし　不思議な力でかき消された。"));
   EXPECT_EQ(0, game.deathCause);
   EXPECT_EQ(1, BagCount());
@@ -141,7 +141,7 @@ TEST_F(SoulActionsTest, WingIsRefusedInTheStorageDungeon) {
 TEST_F(SoulActionsTest, EmptyHeartDoesNothingAndIsUsedUp) {
   const uint16_t heart = MakeInBag(kHeart);
   At(heart).monsterKind = 0xFFFF;
-  Run(Entry(soulactions::kUseHeart, heart));
+  RunEntry(Entry(soulactions::kUseHeart, heart));
   EXPECT_TRUE(Posted("しかし 何も起こらなかった。"));
   EXPECT_EQ(0, BagCount());
 }

@@ -108,11 +108,11 @@ class CTownFactory : public gamefake::FakeFactory {
 constexpr uint16_t kSlime = 40;
 constexpr uint16_t kBat = 44;
 
-class TownFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
+// One whole game state of the fixture; a test may build several (a run and its replay).
+struct CTownWorld {
+  CTownWorld() {
     folder_.Write("アイテム.txt", itemtest::BuildDefinitions(TownItems()));
-    ASSERT_EQ(0, defs.LoadItemDefinitions(CSystemTextFolder::Path("アイテム.txt")));
+    EXPECT_EQ(0, defs.LoadItemDefinitions(CSystemTextFolder::Path("アイテム.txt")));
     items().SetDefinitions(&defs);
     items().Reset();
     game.definitions = &tables;
@@ -189,7 +189,7 @@ class TownFixture : public ::testing::Test {
   }
   // Pushes the entry on the turn stack and runs it to its end, serving menus from the
   // script.
-  int Run(const SActionEntry& entry) {
+  int RunEntry(const SActionEntry& entry) {
     turnQueue().Push(entry);
     return RunWithMenus(turnQueue(), game, script);
   }
@@ -215,5 +215,7 @@ class TownFixture : public ::testing::Test {
   SGameResource game{factory};
   CMenuScript script;
 };
+
+class TownFixture : public ::testing::Test, public CTownWorld {};
 
 }  // namespace towntest
