@@ -13,15 +13,25 @@ namespace {
 constexpr uint16_t kNone = 0xFFFF;
 constexpr int kActionDrop = 11;
 
+}  // namespace
+
 void ClearCellObject(SMapCell& cell) {
   cell.object = 0;
   cell.objectValue = 0;
   cell.objectKnown = 0;
   cell.objectCounter = 0;
+  cell.automapMark = 0;
+  cell.playerTrap = 0;
   cell.objectChanged = 1;
 }
 
-}  // namespace
+bool LiftFromHeroineCell(SGameResource& game, uint16_t item) {
+  const ICharacter& heroine = game.GetPlayer();
+  SMapCell& cell = game.map->GetCell(heroine.GetX(), heroine.GetY());
+  if (cell.object != IMapControl::kObjectItem || cell.objectValue != item) return false;
+  ClearCellObject(cell);
+  return true;
+}
 
 std::string ItemName(SGameResource& game, uint16_t item) { return game.items->GetFullName(game, item); }
 
@@ -37,7 +47,7 @@ void DisposeUsedItem(SGameResource& game, uint16_t item) {
     else if (found && position < SGameResource::kBagSize)
       items.DeleteBagItem(game, position);
     else {
-      if (found) ClearCellObject(game.map->GetCell(game.GetPlayer().GetX(), game.GetPlayer().GetY()));
+      LiftFromHeroineCell(game, item);
       items.DeleteItem(game, item);
     }
     return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 struct SGameResource;
+struct SMapCell;
 class CActionQueue;
 
 namespace usecheck {
@@ -32,6 +33,12 @@ void DestroyItemOnCell(SGameResource& game, int x, int y, int source);
 // announce flag.
 int PushDropItem(CActionQueue& queue, uint16_t item, int x, int y, bool announce, bool thrown);
 int PushDropItems(CActionQueue& queue, const std::vector<uint16_t>& items, int x, int y, bool announce);
+
+// The cell loses its object (the item, trap or circle lying there).
+void ClearCellObject(SMapCell& cell);
+// When the heroine's cell holds the item as its object, the object is taken off the cell
+// (the item is in her hands now); true when it was there.
+bool LiftFromHeroineCell(SGameResource& game, uint16_t item);
 
 // The item's name as messages show it.
 std::string ItemName(SGameResource& game, uint16_t item);

@@ -22,20 +22,11 @@ namespace cat = item_category;
 
 using usecheck::ItemName;
 
-void ClearCellObject(SMapCell& cell) {
-  cell.object = 0;
-  cell.objectValue = 0;
-  cell.objectKnown = 0;
-  cell.objectCounter = 0;
-  cell.objectChanged = 1;
-}
+using usecheck::LiftFromHeroineCell;
 
-// The cell object under the heroine when it is this item, else null.
-SMapCell* UnderfootHolding(SGameResource& game, uint16_t item) {
-  const ICharacter& heroine = game.GetPlayer();
-  SMapCell& cell = game.map->GetCell(heroine.GetX(), heroine.GetY());
-  if (cell.object == IMapControl::kObjectItem && cell.objectValue == item) return &cell;
-  return nullptr;
+bool LiesUnderHeroine(SGameResource& game, uint16_t item) {
+  const SMapCell& cell = game.map->GetCell(game.GetPlayer().GetX(), game.GetPlayer().GetY());
+  return cell.object == IMapControl::kObjectItem && cell.objectValue == item;
 }
 
 int Capacity(const SItem& pot) { return std::clamp<int>(pot.value, 0, 10); }
@@ -68,7 +59,7 @@ void DeleteFromInventory(SGameResource& game, uint16_t item) {
       items.DeleteBagItem(game, position);
       return;
     }
-    if (SMapCell* cell = UnderfootHolding(game, item)) ClearCellObject(*cell);
+    LiftFromHeroineCell(game, item);
   }
   items.DeleteItem(game, item);
 }
@@ -80,7 +71,7 @@ void BreakPot(SGameResource& game, uint16_t pot) {
   const std::string name = ItemName(game, pot);
   const auto slot = std::find(game.bag.begin(), game.bag.end(), pot);
   if (slot != game.bag.end()) items.TakeBagItem(game, static_cast<int>(slot - game.bag.begin()), false);
-  if (SMapCell* cell = UnderfootHolding(game, pot)) ClearCellObject(*cell);
+  LiftFromHeroineCell(game, pot);
   const ICharacter& heroine = game.GetPlayer();
   items.BreakPotAt(game, heroine.GetX(), heroine.GetY(), pot);  // plays sound 36
   game.PostMessage(name + SJ("は 割れてしまった！"), -1, 1);
@@ -115,7 +106,7 @@ int PushPutIntoPot(CActionQueue& queue, const std::vector<uint16_t>& ids, SGameR
   entry.A = ids[0];
   entry.values.assign(ids.begin() + 1, ids.end());
   queue.Push(entry);
-  if (SMapCell* cell = UnderfootHolding(game, ids[0])) ClearCellObject(*cell);
+  LiftFromHeroineCell(game, ids[0]);
   return 0;
 }
 
@@ -150,7 +141,7 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
     else if (holder == kNone && position < SGameResource::kBagSize)
       items.TakeBagItem(game, position, true);
     else if (holder == kNone)
-      if (SMapCell* cell = UnderfootHolding(game, item)) ClearCellObject(*cell);
+      LiftFromHeroineCell(game, item);
   }
   const int slot = SlotOf(pot, item);
   if (slot < 0) return true;  // merged into a stack already inside
@@ -286,7 +277,7 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
       effects::StartItemHop(hop, game, f.x, f.y, hx, hy, category, items.Get(item).kind);
       game.effectList1.push_back(hop);
       if (game.map->IsWaterCell(f.x, f.y)) AddEffect(game, game.effectList2, 36, f.x, f.y);
-      ClearCellObject(cell);
+      usecheck::ClearCellObject(cell);
       ++taken;
     }
     if (taken > 0) game.PostMessage(SJ("アイテムを吸い込んだ！"), 68, 1);
@@ -391,7 +382,7 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
     heroine.SetMotion(24, -1);
     game.PlaySE(13);
     heroine.ApplyPotStay(items.Get(pot).value * 10, game);
-    if (UnderfootHolding(game, pot) != nullptr)
+    if (LiesUnderHeroine(game, pot))
       usecheck::DestroyItemOnCell(game, heroine.GetX(), heroine.GetY(), kNone);
     else
       usecheck::ConsumeItemUse(game, pot);

@@ -30,15 +30,7 @@ SActionEntry Entry(int kind, uint16_t soul) {
   return entry;
 }
 
-void LiftFromHeroineCell(SGameResource& game, uint16_t item) {
-  const ICharacter& heroine = game.GetPlayer();
-  SMapCell& cell = game.map->GetCell(heroine.GetX(), heroine.GetY());
-  if (cell.object != IMapControl::kObjectItem || cell.objectValue != item) return;
-  cell.object = 0;
-  cell.objectValue = 0;
-  cell.objectKnown = 0;
-  cell.objectChanged = 1;
-}
+using usecheck::LiftFromHeroineCell;
 
 bool IsSoulHoldingMonster(const SItem& item) {
   return item.category == cat::kSoul && item.monsterKind != kNone;

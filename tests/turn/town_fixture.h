@@ -22,6 +22,7 @@
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/menu_script.h"
+#include "turn/turn_fixture.h"
 
 namespace towntest {
 
@@ -104,7 +105,7 @@ class CTownFactory : public gamefake::FakeFactory {
   std::unique_ptr<IActionQueue> CreateActionQueue() override { return std::make_unique<CActionQueue>(); }
 };
 
-// The monster kinds of the fixture: two ordinary monsters.
+// The monster kinds of the item fixture: two ordinary monsters.
 constexpr uint16_t kSlime = 40;
 constexpr uint16_t kBat = 44;
 
@@ -116,18 +117,7 @@ struct CTownWorld {
     items().SetDefinitions(&defs);
     items().Reset();
     game.definitions = &tables;
-    SMonsterFields slime;
-    slime.name = S("スライム");
-    slime.baseLevel = 4;
-    slime.values = {10, 3, 25, 5, 5};
-    tables.monsters[kSlime] = slime;
-    SMonsterFields bat = slime;
-    bat.name = S("コウモリ");
-    tables.monsters[kBat] = bat;
-    roster().names = [this](uint16_t type) {
-      auto it = tables.monsters.find(type);
-      return it != tables.monsters.end() ? it->second.name : std::to_string(type);
-    };
+    itemtest::AddFixtureMonsters(tables, roster());
     game.bag.fill(0xFFFF);
     game.dungeonName = "test";
     // A room of plain floor around the heroine at (20, 20), facing down.
@@ -148,17 +138,9 @@ struct CTownWorld {
   SItem& At(uint16_t index) { return items().GetItem(index); }
 
   void Fill(int x0, int y0, int x1, int y1, uint8_t terrain, uint8_t room) {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        map().GetCell(x, y).terrain = terrain;
-        map().GetCell(x, y).room = room;
-      }
+    turnfixture::FillCells(map(), x0, y0, x1, y1, terrain, room);
   }
-  void PlaceHeroine(int x, int y, int facing) {
-    heroine().x = x;
-    heroine().y = y;
-    heroine().SetDirection(facing);
-  }
+  void PlaceHeroine(int x, int y, int facing) { turnfixture::PlaceAt(heroine(), x, y, facing); }
   uint16_t Make(uint16_t kind) {
     const uint16_t index = items().CreateItem(game, kind, false);
     EXPECT_NE(index, 0xFFFF) << kind;
@@ -191,8 +173,10 @@ struct CTownWorld {
   // script.
   int RunEntry(const SActionEntry& entry) {
     turnQueue().Push(entry);
-    return RunWithMenus(turnQueue(), game, script);
+    return RunQueued();
   }
+  // Runs what the turn stack holds to its end, serving menus from the script.
+  int RunQueued() { return RunWithMenus(turnQueue(), game, script); }
   // A monster (or ally, for slots 0-4) of the type on the cell.
   SMonster& Place(int slot, int kind, uint16_t type, int x, int y) {
     SMonster& m = roster().GetSlot(slot);

@@ -8,42 +8,26 @@
 namespace towntest {
 namespace {
 
-using towntalk::kBox;
-using towntalk::kShopkeeper;
-using towntalk::kSoulCapture;
-using towntalk::kTalkToAlly;
-
-SActionEntry TalkEntry(int kind, int slot, int x, int y) {
-  SActionEntry entry;
-  entry.kind = kind;
-  entry.B = slot;
-  entry.X = x;
-  entry.Y = y;
-  return entry;
-}
-
-// A shopkeeper of the kind in front of the heroine, on a shop floor.
-SActionEntry ShopAhead(CTownWorld& w, int keeperKind) {
+// A shopkeeper of the kind in front of the heroine, on a shop floor; the talk queued.
+void ShopAhead(CTownWorld& w, int keeperKind) {
   w.Fill(19, 21, 21, 23, IMapControl::kTerrainShop, 1);
   w.Place(5, keeperKind, 0xFFFF, 20, 21);
-  return TalkEntry(kShopkeeper, 5, 20, 21);
+  towntalk::PushShopkeeperTalk(w.turnQueue(), 5, 20, 21);
 }
 
 // A box (box number 0) in front of the heroine holding a rice ball and a sword, out of
-// their sorted order.
-SActionEntry BoxAhead(CTownWorld& w) {
+// their sorted order; the transfer queued.
+void BoxAhead(CTownWorld& w) {
   SMonster& box = w.Place(5, 7, 0xFFFF, 20, 21);
   box.level = 0;
   w.items().SetBoxItem(0, 0, w.Make(kRice));
   w.items().SetBoxItem(0, 1, w.Make(kSword));
-  SActionEntry entry = TalkEntry(kBox, 5, 20, 21);
-  entry.E = 0xFFFF;
-  return entry;
+  towntalk::PushBoxTransfer(w.turnQueue(), 5, 20, 21);
 }
 
 struct STownCase {
   const char* name;
-  std::function<SActionEntry(CTownWorld&)> setup;
+  std::function<void(CTownWorld&)> setup;  // builds the world and queues the action
   std::function<std::vector<SMenuStep>(CTownWorld&)> menus;
   std::vector<int> logged;  // the kinds of the logged records
   int decision;             // c of the logged kind-14 record
@@ -55,7 +39,7 @@ const std::vector<STownCase>& TownCases() {
       {"shop sale",
        [](CTownWorld& w) {
          w.MakeInBag(kSword);
-         return ShopAhead(w, 4);
+         ShopAhead(w, 4);
        },
        [](CTownWorld& w) {
          return std::vector<SMenuStep>{SMenuStep::No(towntalk::kMenuShop),
@@ -71,7 +55,7 @@ const std::vector<STownCase>& TownCases() {
        [](CTownWorld& w) {
          w.game.shopBookkeeping = 100;
          w.game.gold = 150;
-         return ShopAhead(w, 5);
+         ShopAhead(w, 5);
        },
        [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Yes(towntalk::kMenuShopPayment)}; },
        {37, 14},
@@ -83,7 +67,7 @@ const std::vector<STownCase>& TownCases() {
       {"cancelled soul join",
        [](CTownWorld& w) {
          w.Place(0, 2, kSlime, 20, 21);
-         return TalkEntry(kSoulCapture, 0, -1, -1);
+         towntalk::PushSoulCapture(w.turnQueue(), 0);
        },
        [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Cancel(towntalk::kMenuJoin)}; },
        {},
@@ -96,7 +80,7 @@ const std::vector<STownCase>& TownCases() {
       {"dismissed soul",
        [](CTownWorld& w) {
          w.Place(0, 2, kSlime, 20, 21);
-         return TalkEntry(kSoulCapture, 0, -1, -1);
+         towntalk::PushSoulCapture(w.turnQueue(), 0);
        },
        [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::No(towntalk::kMenuJoin)}; },
        {36, 14},
@@ -108,14 +92,14 @@ const std::vector<STownCase>& TownCases() {
       {"soul joins",
        [](CTownWorld& w) {
          w.Place(0, 2, kSlime, 20, 21);
-         return TalkEntry(kSoulCapture, 0, -1, -1);
+         towntalk::PushSoulCapture(w.turnQueue(), 0);
        },
        [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Yes(towntalk::kMenuJoin)}; },
        {36, 14},
        1,
        [](CTownWorld& w) { EXPECT_TRUE(w.roster().GetSlot(0).IsPresent()); }},
       {"box sort only",
-       [](CTownWorld& w) { return BoxAhead(w); },
+       [](CTownWorld& w) { BoxAhead(w); },
        [](CTownWorld&) {
          SMenuStep put = SMenuStep::No(towntalk::kMenuBoxTake);
          put.records.push_back({32, 0, 0, 0, ""});
@@ -130,7 +114,7 @@ const std::vector<STownCase>& TownCases() {
          EXPECT_EQ(kRice, w.At(w.items().GetBoxItem(0, 1)).kind);
        }},
       {"box take out",
-       [](CTownWorld& w) { return BoxAhead(w); },
+       [](CTownWorld& w) { BoxAhead(w); },
        [](CTownWorld& w) {
          return std::vector<SMenuStep>{SMenuStep::No(towntalk::kMenuBox),
                                        SMenuStep::Items(towntalk::kMenuBoxTake, {w.items().GetBoxItem(0, 1)})};
@@ -144,7 +128,7 @@ const std::vector<STownCase>& TownCases() {
       {"ally left alone",
        [](CTownWorld& w) {
          w.Place(0, 2, kSlime, 20, 21);
-         return TalkEntry(kTalkToAlly, 0, 1, -1);
+         towntalk::PushTalkToAlly(w.turnQueue(), 0, true);
        },
        [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Row(towntalk::kMenuTalk, 1)}; },
        {36, 14},
@@ -171,9 +155,9 @@ TEST(TownLogging, NormalPlayLogsTheDecisionAndAReplayTakesItBackWithoutMenus) {
     std::vector<std::string> normalTexts;
     {
       CTownWorld normal;
-      const SActionEntry entry = c.setup(normal);
+      c.setup(normal);
       for (SMenuStep& step : c.menus(normal)) normal.script.Add(std::move(step));
-      normal.RunEntry(entry);
+      normal.RunQueued();
       EXPECT_TRUE(normal.script.IsEmpty());
       logged = normal.log().records;
       EXPECT_EQ(c.logged, Kinds(logged));
@@ -182,10 +166,10 @@ TEST(TownLogging, NormalPlayLogsTheDecisionAndAReplayTakesItBackWithoutMenus) {
       normalTexts = normal.Texts();
     }
     CTownWorld replay;
-    const SActionEntry entry = c.setup(replay);
+    c.setup(replay);
     replay.game.playMode = SGameResource::kPlayModeReplay;
     replay.log().toRead = logged;
-    replay.RunEntry(entry);
+    replay.RunQueued();
     EXPECT_TRUE(replay.script.Served().empty());
     EXPECT_EQ(logged.size(), replay.log().readIndex);
     EXPECT_TRUE(replay.log().records.empty());
@@ -208,7 +192,8 @@ TEST_F(TownTalkTest, SavingsMilestonesGiveOneGiftPerTalk) {
     SCOPED_TRACE(talk);
     game.bag.fill(0xFFFF);
     script.Add(SMenuStep::Yes(towntalk::kMenuKeeper));
-    RunEntry(TalkEntry(towntalk::kStorageKeeper, 5, 20, 21));
+    towntalk::PushStorageDeposit(turnQueue(), 5, 20, 21);
+    RunQueued();
     EXPECT_EQ(talk + 2, game.flag.values[2]);
     ASSERT_NE(0xFFFF, game.bag[0]);
     EXPECT_EQ(expected[talk].first, At(game.bag[0]).kind);
@@ -216,7 +201,8 @@ TEST_F(TownTalkTest, SavingsMilestonesGiveOneGiftPerTalk) {
   }
   game.bag.fill(0xFFFF);
   script.Add(SMenuStep::Yes(towntalk::kMenuKeeper));
-  RunEntry(TalkEntry(towntalk::kStorageKeeper, 5, 20, 21));
+  towntalk::PushStorageDeposit(turnQueue(), 5, 20, 21);
+    RunQueued();
   EXPECT_EQ(8u, game.flag.values[2]);  // waits for 300,000
   EXPECT_EQ(0, BagCount());
 }
@@ -224,7 +210,8 @@ TEST_F(TownTalkTest, SavingsMilestonesGiveOneGiftPerTalk) {
 TEST_F(TownTalkTest, FirstTalkWithTheKeeperStartsTheStagesAndIgnoresAStaleAnswer) {
   townmenu::Answer(game) = 1;  // left over from an earlier menu
   script.Add(SMenuStep::Yes(towntalk::kMenuKeeper));
-  RunEntry(TalkEntry(towntalk::kStorageKeeper, 5, 20, 21));
+  towntalk::PushStorageDeposit(turnQueue(), 5, 20, 21);
+    RunQueued();
   EXPECT_EQ(1u, game.flag.values[2]);
   EXPECT_EQ(std::vector<int>{towntalk::kMenuKeeper}, script.Served());
   EXPECT_EQ(0, townmenu::Answer(game));
@@ -248,7 +235,8 @@ TEST_F(TownTalkTest, GiftGoesToStorageWhenTheBagIsFullAndThenToTheFloor) {
   game.balance = 10000;
   game.flag.values[2] = 1;
   script.Add(SMenuStep::Yes(towntalk::kMenuKeeper));
-  RunEntry(TalkEntry(towntalk::kStorageKeeper, 5, 20, 21));
+  towntalk::PushStorageDeposit(turnQueue(), 5, 20, 21);
+    RunQueued();
   EXPECT_EQ(1, items().GetStorageCount());
   bool stored = false;
   for (const std::string& text : Texts()) stored = stored || text.find(S("が倉庫に入った。")) != std::string::npos;
@@ -261,7 +249,8 @@ TEST_F(TownTalkTest, GiftGoesToStorageWhenTheBagIsFullAndThenToTheFloor) {
   }
   game.balance = 20000;
   script.Add(SMenuStep::Yes(towntalk::kMenuKeeper));
-  RunEntry(TalkEntry(towntalk::kStorageKeeper, 5, 20, 21));
+  towntalk::PushStorageDeposit(turnQueue(), 5, 20, 21);
+    RunQueued();
   EXPECT_EQ(3u, game.flag.values[2]);
   ASSERT_EQ(1u, Falls().size());
   EXPECT_EQ(11, Falls()[0].kind);
@@ -273,9 +262,9 @@ TEST_F(TownTalkTest, GiftGoesToStorageWhenTheBagIsFullAndThenToTheFloor) {
 // ------------------------------------------------------------------ shopkeeper
 
 TEST_F(TownTalkTest, ShopkeeperIsSilentDuringStoppedTime) {
-  const SActionEntry entry = ShopAhead(*this, 5);
+  ShopAhead(*this, 5);
   game.floorLists.timedSkills[SGameResource::SFloorLists::kTimeStop] = 3;
-  RunEntry(entry);
+  RunQueued();
   EXPECT_EQ(std::vector<std::string>{S("店主「……」")}, Texts());
   EXPECT_TRUE(script.Served().empty());
   EXPECT_TRUE(log().records.empty());
@@ -290,11 +279,11 @@ TEST_F(TownTalkTest, PaymentNeedsTheWholeAmount) {
   for (const Case& c : {Case{100, 0, "店主「ありがとうございました」"}, Case{99, 99, "店主「お金が足りません！」"}}) {
     SCOPED_TRACE(c.gold);
     CTownWorld w;
-    const SActionEntry entry = ShopAhead(w, 5);
+    ShopAhead(w, 5);
     w.game.shopBookkeeping = 100;
     w.game.gold = c.gold;
     w.script.Add(SMenuStep::Yes(towntalk::kMenuShopPayment));
-    w.RunEntry(entry);
+    w.RunQueued();
     EXPECT_EQ(c.goldAfter, w.game.gold);
     EXPECT_TRUE(w.Posted(c.answer));
     ASSERT_EQ(2u, w.log().records.size());
@@ -303,8 +292,8 @@ TEST_F(TownTalkTest, PaymentNeedsTheWholeAmount) {
 }
 
 TEST_F(TownTalkTest, NothingOwedThanksWithoutAMenu) {
-  const SActionEntry entry = ShopAhead(*this, 5);
-  RunEntry(entry);
+  ShopAhead(*this, 5);
+  RunQueued();
   EXPECT_TRUE(Posted("店主「ありがとうございました」"));
   EXPECT_TRUE(script.Served().empty());
   EXPECT_EQ((std::vector<int>{37, 14}), Kinds(log().records));
@@ -313,33 +302,33 @@ TEST_F(TownTalkTest, NothingOwedThanksWithoutAMenu) {
 // ------------------------------------------------------------------ boxes
 
 TEST_F(TownTalkTest, PuttingItemsIntoABoxCountsWhatFit) {
-  SActionEntry entry = BoxAhead(*this);
+  BoxAhead(*this);
   items().boxCapacity[0] = 4;
   const uint16_t a = MakeInBag(kRice);
   const uint16_t b = MakeInBag(kSword);
   const uint16_t c = MakeInBag(kShield);
   script.Add(SMenuStep::Yes(towntalk::kMenuBox));
   script.Add(SMenuStep::Items(towntalk::kMenuBoxPut, {a, b, c}));
-  RunEntry(entry);
+  RunQueued();
   const std::string box = game.GetCharacterNameText(roster().GetSlot(5));
   EXPECT_EQ(S("#3２#") + S("個のアイテムを\n") + box + S("に入れた。"), Texts().back());
   EXPECT_EQ(1, BagCount());
   EXPECT_EQ(80, sound().effects.back());
   EXPECT_EQ((std::vector<int>{38, 14, 17, 15, 15, 15, 1}), Kinds(log().records));
 
-  entry = TalkEntry(kBox, 5, 20, 21);
+  towntalk::PushBoxTransfer(turnQueue(), 5, 20, 21);
   script.Add(SMenuStep::Yes(towntalk::kMenuBox));
   script.Add(SMenuStep::Items(towntalk::kMenuBoxPut, {game.bag[0]}));
-  RunEntry(entry);
+  RunQueued();
   EXPECT_EQ(S("箱の中にはもう入らない。"), Texts().back());
   EXPECT_EQ(1, BagCount());
 }
 
 TEST_F(TownTalkTest, BoxMenuLeftWithoutAChoiceLogsNothing) {
-  const SActionEntry entry = BoxAhead(*this);
+  BoxAhead(*this);
   script.Add(SMenuStep::Yes(towntalk::kMenuBox));
   script.Add(SMenuStep::No(towntalk::kMenuBoxPut));
-  RunEntry(entry);
+  RunQueued();
   EXPECT_TRUE(log().records.empty());
   EXPECT_EQ(roster().GetSlot(5).GetMaxHP(game), roster().GetSlot(5).hp);  // the box shows its contents again
 }
@@ -353,7 +342,8 @@ TEST_F(TownTalkTest, AllyComingBackGoesIntoItsPotWithoutAMenu) {
   ally.heartItem = soul;
   ally.allyTactic = 17;
   At(soul).value = 0;
-  RunEntry(TalkEntry(kTalkToAlly, 0, 0, -1));
+  towntalk::PushTalkToAlly(turnQueue(), 0, false);
+  RunQueued();
   EXPECT_TRUE(script.Served().empty());
   EXPECT_FALSE(roster().GetSlot(0).IsPresent());
   EXPECT_GT(At(soul).value, 0);
@@ -368,7 +358,8 @@ TEST_F(TownTalkTest, TakingBackAHeldItemWithAFullBag) {
   ally.heldItem = Make(kSword);
   for (int i = 0; i < SGameResource::kBagSize; ++i) MakeInBag(kRice);
   script.Add(SMenuStep::Row(towntalk::kMenuAllyHolding, 3));
-  RunEntry(TalkEntry(kTalkToAlly, 0, 1, -1));
+  towntalk::PushTalkToAlly(turnQueue(), 0, true);
+  RunQueued();
   EXPECT_EQ(std::vector<int>{towntalk::kMenuAllyHolding}, script.Served());
   EXPECT_TRUE(Posted("しかし 持ちきれなかった。"));
   EXPECT_TRUE(ally.HasHeldItem());
@@ -376,7 +367,8 @@ TEST_F(TownTalkTest, TakingBackAHeldItemWithAFullBag) {
   game.bag.fill(0xFFFF);
   game.commandQueue.clear();
   script.Add(SMenuStep::Row(towntalk::kMenuAllyHolding, 3));
-  RunEntry(TalkEntry(kTalkToAlly, 0, 1, -1));
+  towntalk::PushTalkToAlly(turnQueue(), 0, true);
+  RunQueued();
   EXPECT_FALSE(ally.HasHeldItem());
   EXPECT_EQ(kSword, At(game.bag[0]).kind);
 }
@@ -395,7 +387,8 @@ TEST_F(TownTalkTest, CompanionOffersCompositionOnlyWithPointsAndMagic) {
     w.game.secondPower = c.points;
     w.game.dungeonData.floor.magicUsed = c.magic;
     w.script.Add(SMenuStep::Row(c.menu, 1));
-    w.RunEntry(TalkEntry(kTalkToAlly, 0, 1, -1));
+    towntalk::PushTalkToAlly(w.turnQueue(), 0, true);
+    w.RunQueued();
     EXPECT_EQ(std::vector<int>{c.menu}, w.script.Served());
     bool offered = false;
     for (const std::string& text : w.Texts()) offered = offered || text.find(S("何か、合成したいものはある？")) != std::string::npos;
@@ -408,7 +401,8 @@ TEST_F(TownTalkTest, SleepingCompanionSaysNothingAndIsNotTurned) {
   c.bad.sleep = 5;
   c.SetDirection(6);
   script.Add(SMenuStep::Row(towntalk::kMenuTalk, 1));
-  RunEntry(TalkEntry(kTalkToAlly, 0, 1, -1));
+  towntalk::PushTalkToAlly(turnQueue(), 0, true);
+  RunQueued();
   EXPECT_EQ(std::vector<int>{towntalk::kMenuTalk}, script.Served());
   ASSERT_FALSE(Texts().empty());
   EXPECT_NE(std::string::npos, Texts().front().find(S("「……」")));
