@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "turn/pot_actions.h"
@@ -249,6 +251,121 @@ TEST_F(PotActionsTest, PenDrawsItsCircleAndSpendsInk) {
   EXPECT_EQ(ink - 1, At(pen).value);
   EXPECT_EQ(-1, At(pen).extraA);
   EXPECT_EQ(IMapControl::kObjectCircle, map().GetCell(20, 20).object);
+}
+
+TEST_F(PotActionsTest, EachPotKindTreatsWhatGoesIn) {
+  struct Case {
+    const char* name;
+    uint16_t pot;
+    uint16_t item;
+    std::function<void(SItem&)> prepare;
+    int contentsAfter;
+    int capacityAfter;
+    std::function<void(PotActionsTest&, uint16_t)> check;
+  };
+  const std::vector<Case> cases = {
+      {"weakening", kWeakeningPot, kSword, [](SItem& i) { i.value = 3; }, 1, 3,
+       [](PotActionsTest& t, uint16_t item) { EXPECT_EQ(2, t.At(item).value); }},
+      {"weakening leaves a charm", kWeakeningPot, kCharm, [](SItem& i) { i.value = 3; }, 1, 3,
+       [](PotActionsTest& t, uint16_t item) { EXPECT_EQ(3, t.At(item).value); }},
+      {"drying", kDryingPot, kScroll, [](SItem& i) { i.flags |= item_flag::kWet | item_flag::kFrozen; }, 1, 3,
+       [](PotActionsTest& t, uint16_t item) {
+         EXPECT_FALSE(t.At(item).Has(item_flag::kWet));
+         EXPECT_FALSE(t.At(item).Has(item_flag::kFrozen));
+       }},
+      {"drying a pen", kDryingPot, kPen, [](SItem& i) { i.flags |= item_flag::kFrozen; }, 1, 3,
+       [](PotActionsTest& t, uint16_t item) {
+         EXPECT_EQ(0, t.At(item).value);
+         EXPECT_FALSE(t.At(item).Has(item_flag::kFrozen));
+       }},
+      {"vanishing", kVanishingPot, kSword, nullptr, 0, 2,
+       [](PotActionsTest& t, uint16_t item) { EXPECT_TRUE(t.At(item).IsFree()); }},
+      {"identifying", kIdentifyingPot, kPotion, nullptr, 1, 3,
+       [](PotActionsTest& t, uint16_t item) { EXPECT_TRUE(t.items().IsIdentified(t.At(item))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    game.bag.fill(0xFFFF);
+    const uint16_t pot = MakeInBag(c.pot);
+    const uint16_t item = MakeInBag(c.item);
+    if (c.prepare) c.prepare(At(item));
+    RunEntry(PutEntry(pot, item));
+    EXPECT_EQ(c.contentsAfter, Contents(pot));
+    EXPECT_EQ(c.capacityAfter, At(pot).value);
+    EXPECT_FALSE(InBag(item));
+    c.check(*this, item);
+  }
+}
+
+TEST_F(PotActionsTest, HidingPotIsUsedUpAndHidesTheHeroine) {
+  const uint16_t pot = MakeInBag(kHidingPot);
+  items().Identify(game, pot, 0);
+  RunEntry(PutEntry(pot, 0xFFFF));
+  EXPECT_EQ(30, heroine().good.potStay);
+  EXPECT_TRUE(At(pot).IsFree());
+  EXPECT_EQ(0, BagCount());
+}
+
+TEST_F(PotActionsTest, TrappedPotIsDisarmedByAnIdentifiedItemOfItsKind) {
+  const uint16_t pot = MakeInBag(kTrappedPot);
+  At(pot).monsterKind = kRice;
+  const uint16_t rice = MakeInBag(kRice);
+  RunEntry(PutEntry(pot, rice));
+  EXPECT_TRUE(Posted("しかし アイテムが入らなかった。"));
+  EXPECT_TRUE(InBag(rice));
+
+  items().Identify(game, rice, 0);
+  RunEntry(PutEntry(pot, rice));
+  EXPECT_EQ(0xFFFF, At(pot).monsterKind);
+  EXPECT_FALSE(InBag(rice));
+  EXPECT_EQ(0, Contents(pot));
+  EXPECT_EQ(80, sound().effects.back());
+}
+
+TEST_F(PotActionsTest, SuctionPotTakesTheNearestFloorItemsUntilFull) {
+  const uint16_t pot = MakeInBag(kSuctionPot);
+  items().Identify(game, pot, 0);
+  At(pot).value = 2;
+  const uint16_t far = Make(kRice);
+  const uint16_t near = Make(kSword);
+  const uint16_t middle = Make(kShield);
+  const uint16_t otherPot = Make(kWaterPot);
+  items().PutItemOnFloor(game, far, 26, 26, false);
+  items().PutItemOnFloor(game, near, 21, 21, false);
+  items().PutItemOnFloor(game, middle, 23, 20, false);
+  items().PutItemOnFloor(game, otherPot, 20, 21, false);
+  Fill(40, 20, 42, 22, 5, 2);
+  const uint16_t otherRoom = Make(kPotion);
+  items().PutItemOnFloor(game, otherRoom, 41, 21, false);
+
+  RunEntry(PutEntry(pot, 0xFFFF));
+  ASSERT_EQ(2, Contents(pot));
+  EXPECT_EQ(near, At(pot).slots[0]);
+  EXPECT_EQ(middle, At(pot).slots[1]);
+  EXPECT_EQ(0, map().GetCell(21, 21).object);
+  EXPECT_EQ(IMapControl::kObjectItem, map().GetCell(26, 26).object);
+  EXPECT_EQ(IMapControl::kObjectItem, map().GetCell(20, 21).object);
+  EXPECT_EQ(IMapControl::kObjectItem, map().GetCell(41, 21).object);
+  EXPECT_TRUE(Posted("アイテムを吸い込んだ！"));
+}
+
+TEST_F(PotActionsTest, SoulPotAbsorbsTheItemButRefusesRegisteredOnes) {
+  const uint16_t soul = MakeInBag(kSoul);
+  ASSERT_EQ(0, items().MakeSoulItem(game, At(soul), kSlime, false));
+  const uint16_t registered = MakeInBag(kSword);
+  At(registered).flags |= item_flag::kRegistered;
+  SActionEntry entry = PutEntry(soul, registered);
+  entry.kind = potactions::kUseSoulPot;
+  RunEntry(entry);
+  EXPECT_TRUE(Posted("この壺には入らない。"));
+  EXPECT_TRUE(InBag(registered));
+
+  const uint16_t shield = MakeInBag(kShield);
+  entry.B = shield;
+  RunEntry(entry);
+  EXPECT_FALSE(InBag(shield));
+  EXPECT_TRUE(At(shield).IsFree());
+  EXPECT_TRUE(InBag(soul));
 }
 
 }  // namespace
