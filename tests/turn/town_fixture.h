@@ -33,7 +33,7 @@ enum Kind : uint16_t {
   kGiftA = 138, kGiftB = 143, kGiftC = 163, kGiftD = 180, kGiftE = 181, kGiftF = 207, kGiftG = 238,
   kGiftH = 259, kStoragePot = 266, kWeakeningPot = 267, kDryingPot = 268, kHidingPot = 269,
   kSuctionPot = 270, kVanishingPot = 271, kIdentifyingPot = 272, kWaterPot = 273, kMergingPot = 274,
-  kComposingPot = 275, kTrappedPot = 276, kCopyingPot = 277, kCharm = 278, kGiftI = 292, kHeart = 300,
+  kComposingPot = 275, kTrappedPot = 276, kCopyingPot = 277, kCharm = 279, kGiftI = 292, kHeart = 300,
   kSoul = 305, kWing = 310, kWater = 355, kFrozenWater = 358,
 };
 
