@@ -52,13 +52,22 @@ SMenuStep SMenuStep::Items(int kind, const std::vector<uint16_t>& items) {
   return step;
 }
 
+namespace {
+
+constexpr int kKeeperMenu = 9;
+
+}  // namespace
+
 int CMenuScript::Serve(SGameResource& game) {
   if (game.menuPending == 0) return 0;
   const int kind = game.menuKind;
   game.menuPending = 0;
   townmenu::OpenMenu(game);
   served_.push_back(kind);
-  if (steps_.empty() || (steps_.front().kind != -1 && steps_.front().kind != kind)) return -1;
+  if (steps_.empty() || (steps_.front().kind != -1 && steps_.front().kind != kind)) {
+    if (kind == kKeeperMenu) townmenu::Answer(game) = 1;
+    return -1;
+  }
   SMenuStep step = std::move(steps_.front());
   steps_.pop_front();
   if (step.apply) step.apply(game);

@@ -67,8 +67,9 @@ class CMenuScript {
 
   // Serves a pending menu request: the menu opens (townmenu::OpenMenu), the next step
   // answers it and the request is cleared. The kind served; 0 when no request was
-  // pending; -1 when the script had no step for it or the step expected another kind
-  // (the menu then closes cancelled, as if the player had left it).
+  // pending; -1 when the script had no step for it or the step expected another kind:
+  // the menu then closes as if the player had left it at once (cancelled; the storage
+  // keeper's menu also raises the answer flag, its sign that the player left).
   int Serve(SGameResource& game);
 
  private:
