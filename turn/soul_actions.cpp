@@ -300,7 +300,7 @@ int RunCaptureSoul(CActionQueue& queue, SGameResource& game) {
       SMonster& c = roster.GetSlot(slot);
       if (!CMonsterTable::IsOrdinaryMonsterType(c.monsterType) || c.monsterType == kNone) return 1;
       if (slot < ICharacterControl::kAllySlots) {
-        if (c.heartItem != kNone) return 1;
+        if (c.kind != 2 || c.heartItem != kNone) return 1;
         if (items.CaptureIntoSoul(game, soul, slot) != 0) {
           game.PostMessage(SJ("しかし　捕まえられなかった。"), -1, 1);
           return 1;
@@ -311,6 +311,7 @@ int RunCaptureSoul(CActionQueue& queue, SGameResource& game) {
         roster.RemoveCharacter(slot, game);
         return 1;
       }
+      if (c.kind != 3) return 1;
       game.PostMessage(game.GetCharacterNameText(c) + SJ("の魂が現れた！"), -1, 1);
       for (int s = ICharacterControl::kAllySlots; s < roster.GetUsedCount(); ++s)
         if (s != slot && roster.GetSlot(s).soulLink == soul) roster.GetSlot(s).soulLink = kNone;

@@ -112,6 +112,24 @@ TEST_F(SoulActionsTest, MarkingASecondMonsterClearsTheFirstMark) {
   EXPECT_EQ(second.id, At(soul).slots[0]);
 }
 
+TEST_F(SoulActionsTest, AnAllyWithoutASoulIsTakenIntoAnEmptyOne) {
+  const uint16_t soul = MakeInBag(kSoul);
+  SMonster& ally = Place(0, 2, kSlime, 20, 21);
+  ally.maxHp = 10;
+  ally.hp = 6;
+  RunEntry(Entry(soulactions::kCaptureSoul, soul));
+  EXPECT_EQ(0, Allies());
+  EXPECT_EQ(kSlime, At(soul).monsterKind);
+  EXPECT_EQ(6, At(soul).value);
+  EXPECT_EQ(1u, game.effectList1.size());  // the soul flash to the heroine
+
+  // A shopkeeper in front is no monster to mark.
+  const uint16_t other = MakeInBag(kSoul);
+  SMonster& keeper = Place(5, 4, kBat, 20, 21);
+  RunEntry(Entry(soulactions::kCaptureSoul, other));
+  EXPECT_EQ(0xFFFF, keeper.soulLink);
+}
+
 TEST_F(SoulActionsTest, WingEndsTheRunInNormalPlay) {
   const uint16_t wing = MakeInBag(kWing);
   RunEntry(Entry(soulactions::kUseWing, wing));
