@@ -188,6 +188,7 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   SMonster& keeper = roster.GetSlot(entry.B);
   SPlayer& heroine = roster.GetPlayer();
+  if (keeper.kind != 4 && keeper.kind != 5) return 0;
   const bool normal = IsNormalPlay(game);
   const bool payment = keeper.kind == 5;
   return RunSteps(queue, [&](int frame) {
@@ -280,6 +281,7 @@ int RunSoulCapture(CActionQueue& queue, SGameResource& game) {
   const bool normal = IsNormalPlay(game);
   switch (queue.GetFrame()) {
     case 0:
+      if (!joined.IsPresent()) return 0;
       joined.FaceToward(roster.GetPlayer().x, roster.GetPlayer().y);
       game.messages->StartNewPage();
       game.PostMessage(game.GetCharacterNameText(joined) + SJ("の魂を 捕まえた！\n"), -1, 1);
