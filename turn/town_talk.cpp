@@ -188,7 +188,7 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   SMonster& keeper = roster.GetSlot(entry.B);
   SPlayer& heroine = roster.GetPlayer();
-  if (keeper.kind != 4 && keeper.kind != 5) return 0;
+  if (queue.GetFrame() == 0 && keeper.kind != 4 && keeper.kind != 5) return 0;
   const bool normal = IsNormalPlay(game);
   const bool payment = keeper.kind == 5;
   return RunSteps(queue, [&](int frame) {
