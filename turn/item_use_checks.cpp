@@ -5,6 +5,7 @@
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
+#include "turn/movement_actions.h"
 
 namespace usecheck {
 
@@ -101,13 +102,9 @@ void DestroyItemOnCell(SGameResource& game, int x, int y, int source) {
 }
 
 int PushDropItem(CActionQueue& queue, uint16_t item, int x, int y, bool announce, bool thrown) {
-  SActionEntry entry;
-  entry.kind = kActionDrop;
+  SActionEntry entry = ItemFallEntry(item, x, y);
   entry.B = thrown ? 1 : 0;
-  entry.X = x;
-  entry.Y = y;
   entry.E = announce ? 1 : 0;
-  entry.targets.push_back({x, y, item});
   queue.Push(entry);
   return 0;
 }

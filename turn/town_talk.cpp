@@ -1,6 +1,6 @@
 #include "turn/town_talk.h"
 
-#include <array>
+#include <algorithm>
 #include <vector>
 
 #include "characters/character_control.h"
