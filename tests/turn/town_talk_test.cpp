@@ -138,6 +138,37 @@ const std::vector<STownCase>& TownCases() {
          // Leaving the ally alone passes the heroine's turn in normal play only.
          EXPECT_EQ(w.game.playMode == SGameResource::kPlayModeNormal ? 1u : 0u, w.game.commandQueue.size());
        }},
+      {"ally back into its pot",
+       [](CTownWorld& w) {
+         const uint16_t soul = w.MakeInBag(kSoul);
+         EXPECT_EQ(0, w.items().MakeSoulItem(w.game, w.At(soul), kSlime, false));
+         w.At(soul).value = 0;
+         w.Place(0, 2, kSlime, 20, 21).heartItem = soul;
+         towntalk::PushTalkToAlly(w.turnQueue(), 0, true);
+       },
+       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Row(towntalk::kMenuAllyWithPot, 2)}; },
+       {36, 14},
+       2,
+       [](CTownWorld& w) {
+         EXPECT_FALSE(w.roster().GetSlot(0).IsPresent());
+         EXPECT_GT(w.At(w.game.bag[0]).value, 0);
+       }},
+      {"ally's tactics changed",
+       [](CTownWorld& w) {
+         w.Place(0, 2, kSlime, 20, 21);
+         towntalk::PushTalkToAlly(w.turnQueue(), 0, true);
+       },
+       [](CTownWorld&) {
+         return std::vector<SMenuStep>{SMenuStep::Row(towntalk::kMenuTalk, 0), SMenuStep::No(towntalk::kMenuTactics)};
+       },
+       {36, 14},
+       0,
+       [](CTownWorld& w) {
+         // The tactic list follows in normal play only; a replay takes the tactic from its own record.
+         const bool normal = w.game.playMode == SGameResource::kPlayModeNormal;
+         EXPECT_EQ(normal ? (std::vector<int>{towntalk::kMenuTalk, towntalk::kMenuTactics}) : std::vector<int>{},
+                   w.script.Served());
+       }},
   };
   return cases;
 }
