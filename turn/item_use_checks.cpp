@@ -5,14 +5,13 @@
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
-#include "turn/movement_actions.h"
+#include "turn/falling_items.h"
 
 namespace usecheck {
 
 namespace {
 
 constexpr uint16_t kNone = 0xFFFF;
-constexpr int kActionDrop = 11;
 
 }  // namespace
 
@@ -99,25 +98,6 @@ void DestroyItemOnCell(SGameResource& game, int x, int y, int source) {
     game.shopBookkeeping -= game.items->GetPrice(game, item, false);
   game.items->DeleteItem(game, item);
   ClearCellObject(cell);
-}
-
-int PushDropItem(CActionQueue& queue, uint16_t item, int x, int y, bool announce, bool thrown) {
-  SActionEntry entry = ItemFallEntry(item, x, y);
-  entry.B = thrown ? 1 : 0;
-  entry.E = announce ? 1 : 0;
-  queue.Push(entry);
-  return 0;
-}
-
-int PushDropItems(CActionQueue& queue, const std::vector<uint16_t>& items, int x, int y, bool announce) {
-  SActionEntry entry;
-  entry.kind = kActionDrop;
-  entry.X = x;
-  entry.Y = y;
-  entry.E = announce ? 1 : 0;
-  for (uint16_t item : items) entry.targets.push_back({x, y, item});
-  queue.Push(entry);
-  return 0;
 }
 
 }  // namespace usecheck

@@ -1,15 +1,13 @@
 // The small steps every item use of the heroine shares: returning a used item to where it
 // belongs, spending one use, refusing a sealed item, destroying the item on a cell, and
-// the item-fall entry a use hands on to the consequence stack.
+// taking an item off the heroine's cell.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 struct SGameResource;
 struct SMapCell;
-class CActionQueue;
 
 namespace usecheck {
 
@@ -28,11 +26,6 @@ bool RefuseSealedItem(SGameResource& game, uint16_t item, const std::string& ver
 // Deletes the item lying on the cell and clears the cell's object. A shop item destroyed
 // by a character (source not 0xFFFF) leaves the shop ledger first.
 void DestroyItemOnCell(SGameResource& game, int x, int y, int source);
-
-// Kind 11 (items fall) with one target per item at the cell; B the thrown flag, E the
-// announce flag.
-int PushDropItem(CActionQueue& queue, uint16_t item, int x, int y, bool announce, bool thrown);
-int PushDropItems(CActionQueue& queue, const std::vector<uint16_t>& items, int x, int y, bool announce);
 
 // The cell loses its object (the item, trap or circle lying there).
 void ClearCellObject(SMapCell& cell);

@@ -11,6 +11,7 @@
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
+#include "turn/falling_items.h"
 #include "turn/item_use_checks.h"
 
 namespace potactions {
@@ -37,11 +38,9 @@ int SlotOf(const SItem& pot, uint16_t item) {
   return -1;
 }
 
-bool IsCracked(const SItem& pot) { return pot.category == cat::kPot && pot.extraC != 0; }
-
 bool BreaksNow(SGameResource& game, uint16_t pot) {
   SItem& record = ItemsOf(game).GetItem(pot);
-  return IsCracked(record) && record.TryCrack(game.baseData.potCrackChance, game.rand) == 2;
+  return IsCrackedPot(record) && record.TryCrack(game.baseData.potCrackChance, game.rand) == 2;
 }
 
 // Removes the item for good from wherever the heroine has it: its bag slot, a bagged pot
@@ -154,7 +153,7 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
         ShrinkPot(pot);
       } else {
         items.RemovePotItem(game, pot, slot, false);
-        usecheck::PushDropItem(ConsequenceQueueOf(game), item, heroine.GetX(), heroine.GetY(), false, false);
+        PushDropItem(ConsequenceQueueOf(game), item, heroine.GetX(), heroine.GetY(), false, false);
       }
       break;
     case kWeakeningPot:

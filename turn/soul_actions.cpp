@@ -11,6 +11,7 @@
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
+#include "turn/falling_items.h"
 #include "turn/item_use_checks.h"
 
 namespace soulactions {
@@ -228,7 +229,7 @@ int RunSoulRelease(CActionQueue& queue, SGameResource& game) {
     }
   }
   if (kind == kReleaseLanded)
-    usecheck::PushDropItem(ConsequenceQueueOf(game), soul, entry.X, entry.Y, false, false);
+    PushDropItem(ConsequenceQueueOf(game), soul, entry.X, entry.Y, false, false);
   else if (kind == kReleaseUsed)
     usecheck::DisposeUsedItem(game, soul);
   return 1;

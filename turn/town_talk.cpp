@@ -9,6 +9,7 @@
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
+#include "turn/falling_items.h"
 #include "turn/item_use_checks.h"
 #include "turn/menu_script.h"
 #include "turn/town_protocol.h"
@@ -130,7 +131,7 @@ void GiveMilestone(CActionQueue& queue, SGameResource& game, int stage) {
     } else if (items.MoveToStorage(game, item) != kNone) {
       Dialogue(game, name + SJ("が倉庫に入った。"));
     } else {
-      usecheck::PushDropItem(queue, item, heroine.GetX(), heroine.GetY(), true, false);
+      PushDropItem(queue, item, heroine.GetX(), heroine.GetY(), true, false);
       Dialogue(game, name);
     }
     items.RecordSeenKind(kSeenAfterGift, -1);
