@@ -363,6 +363,7 @@ void SGameResource::ResetRun() {
   townBytes.fill(0);
   townInt = -1;
   townId = kNone16;
+  lastUsedPot = kNone16;
   skillState.fill(0);
   inputInt = 0;
   menuPending = 0;

@@ -520,6 +520,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // The cells (x + 65536 * y) whose fire pillar burnt someone this turn.
   std::set<int> firePillars;
   uint16_t thrownItem = kNone16;
+  // The pot that last received items (0xFFFF none); the item menu opens it again.
+  uint16_t lastUsedPot = kNone16;
   SFloorLists floorLists;
   struct SPopup {
     int32_t values[8] = {};

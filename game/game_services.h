@@ -408,6 +408,10 @@ class IActionLog {
   virtual void RecordAction(const SActionRecord& record) = 0;
   virtual void AddCheckpoint() = 0;
   virtual void Flush() = 0;
+  // Reading a loaded floor log back (resume and replay): the kind of the next record (0
+  // at the end of the log) and the record itself, which moves the reader on.
+  virtual int PeekKind() const { return 0; }
+  virtual void ReadAction(SActionRecord& record) { record = SActionRecord{}; }
 };
 
 // A play record: thirty-five counters and maxima, the runs ended by each end cause and

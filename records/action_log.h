@@ -70,8 +70,8 @@ class CActionLog : public IActionLog {
                          uint32_t& sum, std::vector<uint32_t>& words,
                          std::vector<uint32_t>* image = nullptr);
 
-  int PeekKind() const;
-  void ReadAction(SActionRecord& record);
+  int PeekKind() const override;
+  void ReadAction(SActionRecord& record) override;
 
   const std::string& GetWritePath() const { return writePath_; }
   const std::string& GetReadPath() const { return readPath_; }

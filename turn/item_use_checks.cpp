@@ -85,4 +85,14 @@ void DestroyItemOnCell(SGameResource& game, int x, int y, int source) {
   ClearCellObject(cell);
 }
 
+bool LiftFromHeroineCell(SGameResource& game, uint16_t item) {
+  const ICharacter& heroine = game.GetPlayer();
+  SMapCell& cell = game.map->GetCell(heroine.GetX(), heroine.GetY());
+  if (cell.object != IMapControl::kObjectItem || cell.objectValue != item) return false;
+  ClearCellObject(cell);
+  return true;
+}
+
+std::string ItemName(SGameResource& game, uint16_t item) { return game.items->GetFullName(game, item); }
+
 }  // namespace itemuse

@@ -1,6 +1,6 @@
 // The small steps every item-use handler shares: putting back an item whose use was
-// refused, spending one use of an item, refusing a sealed item, and destroying the item
-// that lies on a cell.
+// refused, spending one use of an item, refusing a sealed item, destroying the item that
+// lies on a cell, and taking an item off the heroine's cell.
 #pragma once
 
 #include <cstdint>
@@ -25,5 +25,11 @@ bool RefuseSealedItem(SGameResource& game, uint16_t item, const std::string& ver
 // destroyed by a character (source not 0xFFFF; -1 the heroine) takes its shop price off the
 // shop's ledger.
 void DestroyItemOnCell(SGameResource& game, int x, int y, int source);
+
+// When the heroine's cell holds the item as its object, the object is taken off the cell
+// (the item is in her hands now); true when it was there.
+bool LiftFromHeroineCell(SGameResource& game, uint16_t item);
+// The item's name as messages show it.
+std::string ItemName(SGameResource& game, uint16_t item);
 
 }  // namespace itemuse

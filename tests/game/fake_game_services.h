@@ -654,6 +654,13 @@ class FakeActionLog : public IActionLog {
   void RecordAction(const SActionRecord& r) override { records.push_back(r); }
   void AddCheckpoint() override { ++checkpoints; }
   void Flush() override { ++flushes; }
+  // The loaded log a resume or replay reads back, and how far it has been read.
+  std::vector<SActionRecord> toRead;
+  size_t readIndex = 0;
+  int PeekKind() const override { return readIndex < toRead.size() ? toRead[readIndex].kind : 0; }
+  void ReadAction(SActionRecord& r) override {
+    r = readIndex < toRead.size() ? toRead[readIndex++] : SActionRecord{};
+  }
 };
 
 class FakePlayData : public IPlayData {

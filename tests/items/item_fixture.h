@@ -120,6 +120,24 @@ class CNamedRoster : public CCharacterControl {
   }
 };
 
+// The fixture's monsters, a slime (40) and a bat (44), and the roster's names from them.
+inline void AddFixtureMonsters(CFixtureTables& tables, CNamedRoster& roster) {
+  SMonsterFields slime;
+  slime.name = S("スライム");
+  slime.baseLevel = 4;
+  slime.values = {10, 3, 25, 5, 5};
+  tables.monsters[40] = slime;
+  SMonsterFields bat = slime;
+  bat.name = S("コウモリ");
+  bat.baseLevel = 2;
+  bat.values = {10, 1, 12, 3, 3};
+  tables.monsters[44] = bat;
+  roster.names = [&tables](uint16_t type) {
+    auto it = tables.monsters.find(type);
+    return it != tables.monsters.end() ? it->second.name : std::to_string(type);
+  };
+}
+
 class CItemFactory : public gamefake::FakeFactory {
  public:
   std::unique_ptr<IMapControl> CreateMapControl() override { return std::make_unique<CMapControl>(); }
@@ -137,20 +155,7 @@ class ItemFixture : public ::testing::Test {
     items().SetDefinitions(&defs);
     items().Reset();
     game.definitions = &tables;
-    SMonsterFields slime;
-    slime.name = S("スライム");
-    slime.baseLevel = 4;
-    slime.values = {10, 3, 25, 5, 5};
-    tables.monsters[40] = slime;
-    SMonsterFields bat = slime;
-    bat.name = S("コウモリ");
-    bat.baseLevel = 2;
-    bat.values = {10, 1, 12, 3, 3};
-    tables.monsters[44] = bat;
-    static_cast<CNamedRoster&>(roster()).names = ([this](uint16_t type) {
-      auto it = tables.monsters.find(type);
-      return it != tables.monsters.end() ? it->second.name : std::to_string(type);
-    });
+    AddFixtureMonsters(tables, static_cast<CNamedRoster&>(roster()));
     game.bag.fill(0xFFFF);
   }
 

@@ -15,6 +15,21 @@
 
 namespace turnfixture {
 
+// Fills a rectangle (inclusive) with a terrain and a room byte.
+inline void FillCells(IMapControl& map, int x0, int y0, int x1, int y1, uint8_t terrain, uint8_t room) {
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) {
+      map.GetCell(x, y).terrain = terrain;
+      map.GetCell(x, y).room = room;
+    }
+}
+
+inline void PlaceAt(SCharacter& character, int x, int y, int facing) {
+  character.x = x;
+  character.y = y;
+  character.SetDirection(facing);
+}
+
 class CFactory : public gamefake::FakeFactory {
  public:
   std::unique_ptr<IMapControl> CreateMapControl() override {
@@ -46,19 +61,10 @@ struct CTurnGame {
   gamefake::FakeSound& sound() { return gamefake::FakeOf<gamefake::FakeSound>(game.sound); }
   gamefake::FakeActionLog& log() { return gamefake::FakeOf<gamefake::FakeActionLog>(game.actionLog); }
 
-  // Fills a rectangle (inclusive) with a terrain and a room byte.
   void Fill(int x0, int y0, int x1, int y1, uint8_t terrain, uint8_t room) {
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) {
-        map().GetCell(x, y).terrain = terrain;
-        map().GetCell(x, y).room = room;
-      }
+    FillCells(map(), x0, y0, x1, y1, terrain, room);
   }
-  void PlaceHeroine(int x, int y, int facing) {
-    heroine().x = x;
-    heroine().y = y;
-    heroine().SetDirection(facing);
-  }
+  void PlaceHeroine(int x, int y, int facing) { PlaceAt(heroine(), x, y, facing); }
 };
 
 }  // namespace turnfixture

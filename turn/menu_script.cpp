@@ -1,0 +1,90 @@
+#include "turn/menu_script.h"
+
+#include "turn/action_queue.h"
+
+namespace townmenu {
+
+void OpenMenu(SGameResource& game) {
+  Answer(game) = 0;
+  Cancelled(game) = 1;
+  Result(game) = -1;
+}
+
+}  // namespace townmenu
+
+SMenuStep SMenuStep::Cancel(int kind) {
+  SMenuStep step;
+  step.kind = kind;
+  step.cancelled = true;
+  return step;
+}
+
+SMenuStep SMenuStep::Yes(int kind) {
+  SMenuStep step;
+  step.kind = kind;
+  step.answer = true;
+  return step;
+}
+
+SMenuStep SMenuStep::No(int kind) {
+  SMenuStep step;
+  step.kind = kind;
+  return step;
+}
+
+SMenuStep SMenuStep::Row(int kind, int row) {
+  SMenuStep step;
+  step.kind = kind;
+  step.result = row;
+  return step;
+}
+
+SMenuStep SMenuStep::Items(int kind, const std::vector<uint16_t>& items) {
+  SMenuStep step;
+  step.kind = kind;
+  if (items.size() == 1) {
+    step.records.push_back({15, 0, items[0], 0, ""});
+  } else if (!items.empty()) {
+    step.records.push_back({17, 0, 0, 0, ""});
+    for (uint16_t item : items) step.records.push_back({15, 0, item, 0, ""});
+    step.records.push_back({1, 0, 0, 0, ""});
+  }
+  return step;
+}
+
+namespace {
+
+constexpr int kKeeperMenu = 9;
+
+}  // namespace
+
+int CMenuScript::Serve(SGameResource& game) {
+  if (game.menuPending == 0) return 0;
+  const int kind = game.menuKind;
+  game.menuPending = 0;
+  townmenu::OpenMenu(game);
+  served_.push_back(kind);
+  if (steps_.empty() || (steps_.front().kind != -1 && steps_.front().kind != kind)) {
+    if (kind == kKeeperMenu) townmenu::Answer(game) = 1;
+    return -1;
+  }
+  SMenuStep step = std::move(steps_.front());
+  steps_.pop_front();
+  if (step.apply) step.apply(game);
+  for (const SActionRecord& record : step.records) game.commandQueue.push_back(record);
+  townmenu::Cancelled(game) = step.cancelled ? 1 : 0;
+  townmenu::Answer(game) = step.answer ? 1 : 0;
+  townmenu::Result(game) = step.result;
+  return kind;
+}
+
+int RunWithMenus(CActionQueue& queue, SGameResource& game, CMenuScript& script, int maxPasses) {
+  int passes = 0;
+  while (passes < maxPasses) {
+    script.Serve(game);
+    queue.Update(game);
+    ++passes;
+    if (queue.IsIdle() && game.menuPending == 0) break;
+  }
+  return passes;
+}

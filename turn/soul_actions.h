@@ -1,0 +1,47 @@
+// Souls, hearts and the wing: the heroine releases the monster held in a soul as an ally
+// (action kinds 37-39), calls an ally back into its soul (40), marks a monster's soul for
+// capture or takes an ally into an empty soul (41), takes the form of a soul's monster
+// (42), uses a heart (28) and leaves the dungeon with the wing (30).
+#pragma once
+
+#include <cstdint>
+
+struct SGameResource;
+class CActionQueue;
+
+namespace soulactions {
+
+constexpr int kUseHeart = 28;
+constexpr int kUseWing = 30;
+constexpr int kReleaseUsed = 37;
+constexpr int kReleaseLanded = 38;
+constexpr int kReleaseAgainstWall = 39;
+constexpr int kCallAlly = 40;
+constexpr int kCaptureSoul = 41;
+constexpr int kPossess = 42;
+constexpr uint16_t kReturnWing = 310;
+
+// Kind 37 (not thrown), 38 (thrown, came down) or 39 (thrown, hit a wall) with the cell,
+// the direction and the living slot on the cell; the soul leaves the heroine's cell when
+// it lay there.
+int PushSoulRelease(CActionQueue& queue, SGameResource& game, uint16_t soul, int x, int y, int direction,
+                    bool thrown, bool landed);
+int PushCallAlly(CActionQueue& queue, uint16_t soul);
+int PushCaptureSoul(CActionQueue& queue, uint16_t soul);
+int PushPossess(CActionQueue& queue, uint16_t soul);
+
+// The soul's monster becomes an ally in the first free ally slot, linked to the soul,
+// whose HP falls to 0 (the monster is out). The slot, or -1 when no slot is free, the
+// soul is empty, recharging or already released.
+int AddAllyFromSoul(SGameResource& game, uint16_t soul);
+
+int RunUseHeart(CActionQueue& queue, SGameResource& game);
+int RunUseWing(CActionQueue& queue, SGameResource& game);
+int RunSoulRelease(CActionQueue& queue, SGameResource& game);
+int RunCallAlly(CActionQueue& queue, SGameResource& game);
+int RunCaptureSoul(CActionQueue& queue, SGameResource& game);
+int RunPossess(CActionQueue& queue, SGameResource& game);
+
+void InstallHandlers(CActionQueue& queue);
+
+}  // namespace soulactions

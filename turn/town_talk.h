@@ -1,0 +1,58 @@
+// The town actions: the heroine deals with the characters of a floor that are not
+// fought. A shopkeeper (action kind 6), an ally she talks to (7), the soul of a monster
+// she has just defeated and caught (8), the storage keeper (9) and a box (10). Each is a
+// small state machine stepped by the entry's frame counter; where the player decides it
+// asks a menu (turn/menu_script.h) and logs the decision, so that a resume or a replay
+// takes the same decision from the action log without the menu.
+#pragma once
+
+#include <cstdint>
+
+struct SGameResource;
+class CActionQueue;
+
+namespace towntalk {
+
+constexpr int kShopkeeper = 6;
+constexpr int kTalkToAlly = 7;
+constexpr int kSoulCapture = 8;
+constexpr int kStorageKeeper = 9;
+constexpr int kBox = 10;
+
+// Menu kinds the town actions ask.
+constexpr int kMenuSale = 4;
+constexpr int kMenuKeeper = 9;
+constexpr int kMenuJoin = 105;
+constexpr int kMenuAbilityCheck = 106;
+constexpr int kMenuAllyWithPot = 107;
+constexpr int kMenuComposition = 108;
+constexpr int kMenuCompanionCompose = 110;
+constexpr int kMenuCompanionCheck = 111;
+constexpr int kMenuTalk = 112;
+constexpr int kMenuTactics = 113;
+constexpr int kMenuAllyHolding = 114;
+constexpr int kMenuAllyHoldingWithPot = 115;
+constexpr int kMenuBox = 200;
+constexpr int kMenuBoxPut = 201;
+constexpr int kMenuBoxTake = 202;
+constexpr int kMenuShop = 205;
+constexpr int kMenuShopPayment = 206;
+
+// The savings of milestone stage n (1-11); 0 outside.
+uint32_t SavingsMilestone(int stage);
+
+int PushShopkeeperTalk(CActionQueue& queue, int slot, int x, int y);
+int PushTalkToAlly(CActionQueue& queue, int slot, bool asked);
+int PushSoulCapture(CActionQueue& queue, int slot);
+int PushStorageDeposit(CActionQueue& queue, int slot, int x, int y);
+int PushBoxTransfer(CActionQueue& queue, int slot, int x, int y);
+
+int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game);
+int RunTalkToAlly(CActionQueue& queue, SGameResource& game);
+int RunSoulCapture(CActionQueue& queue, SGameResource& game);
+int RunStorageDeposit(CActionQueue& queue, SGameResource& game);
+int RunBoxTransfer(CActionQueue& queue, SGameResource& game);
+
+void InstallHandlers(CActionQueue& queue);
+
+}  // namespace towntalk
