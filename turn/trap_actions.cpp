@@ -12,6 +12,7 @@
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
+#include "turn/item_use_checks.h"
 #include "turn/movement_actions.h"
 #include "turn/thrown_effects.h"
 
@@ -102,17 +103,6 @@ void DealTrapDamage(SGameResource& game, int who, int damage, int cause, bool no
   game.ApplyDamage(who, damage, -1, cause, false, true, noPrefix);
 }
 
-// The item lying on the cell is destroyed (a shop's goods are not charged here).
-void DestroyItemOnCell(SGameResource& game, int x, int y) {
-  SMapCell& cell = game.map->GetCell(x, y);
-  if (cell.object != IMapControl::kObjectItem) return;
-  const uint16_t item = cell.objectValue;
-  cell.object = 0;
-  cell.objectValue = 0;
-  cell.objectKnown = 0;
-  cell.objectChanged = 1;
-  game.items->DeleteItem(game, item);
-}
 
 }  // namespace
 
@@ -401,7 +391,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
     }
   }
   // A trap's blast burns what lies on dry ground; water keeps its items.
-  if (trapCode && game.map->GetCell(x, y).terrain != 4) DestroyItemOnCell(game, x, y);
+  if (trapCode && game.map->GetCell(x, y).terrain != 4) itemuse::DestroyItemOnCell(game, x, y, 0xFFFF);  // a trap's blast: no one to charge
   if (game.map->GetCell(x, y).object == IMapControl::kObjectCircle)
     SpellCirclesOf(game).Remove(game, x, y);
   MapOf(game).DigWall(x, y);
