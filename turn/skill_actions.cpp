@@ -57,8 +57,8 @@ int ShootArrow(CActionQueue& queue, SGameResource& game, SCharacter& user, uint1
   const uint16_t arrow = MakeShotArrow(game, kind);
   if (arrow == kNone) return 0;
   if (kind == kHeroineArrowKind && IsHeroine(game, user)) {
-    SItem& record = ItemsOf(game).GetItem(arrow);
-    record.flags &= static_cast<uint16_t>(~item_flag::kTemporary);
+    game.items->SetFlags(arrow, game.items->GetFlags(arrow) &
+                                    static_cast<uint16_t>(~item_flag::kTemporary));
   }
   PushThrowOf(queue, game, arrow, queue.Current().A);
   return 0;

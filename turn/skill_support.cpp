@@ -48,17 +48,17 @@ std::string NameOf(SGameResource& game, const SCharacter& character) {
 }
 
 std::string ItemNameOf(SGameResource& game, uint16_t item) {
-  const CItemControl& items = ItemsOf(game);
-  const SItem& record = items.Get(item);
+  const IItemControl& items = *game.items;
+  const uint16_t flags = items.GetFlags(item);
   SItemColorFacts facts;
-  facts.kind = record.kind;
-  facts.category = record.category;
-  facts.value = record.GetValue();
-  facts.identified = items.IsIdentified(record);
-  facts.stateHidden = record.Has(item_flag::kStateHidden);
-  facts.sealed = record.IsSealed();
-  facts.cursed = record.Has(item_flag::kCursed);
-  facts.protectedItem = record.Has(item_flag::kProtected);
+  facts.kind = items.GetKind(item);
+  facts.category = items.GetCategory(item);
+  facts.value = items.GetValue(item);
+  facts.identified = items.IsIdentified(item);
+  facts.stateHidden = (flags & item_flag::kStateHidden) != 0;
+  facts.sealed = items.IsSealed(item);
+  facts.cursed = (flags & item_flag::kCursed) != 0;
+  facts.protectedItem = (flags & item_flag::kProtected) != 0;
   return ItemNameTextFor(facts, items.GetFullName(game, item));
 }
 
@@ -105,12 +105,13 @@ void PushThrowOf(CActionQueue& queue, SGameResource& game, uint16_t item, int th
     if (IsHeroine(game, who)) Post(game, SJ("しかし 手から離れなかった。"));
     return;
   }
-  CItemControl& items = ItemsOf(game);
-  const int category = items.GetCategory(item);
+  const int category = game.items->GetCategory(item);
   uint16_t thrown = item;
-  if (category == item_category::kArrow || category == item_category::kStone ||
-      category == item_category::kMedal)
-    thrown = items.SplitOne(item);
+  // A stack leaves the hand one at a time.
+  if ((category == item_category::kArrow || category == item_category::kStone ||
+       category == item_category::kMedal) &&
+      game.items->GetValue(item) > 1)
+    thrown = ItemsOf(game).SplitOne(item);
   SMapCell& cell = game.map->GetCell(who.x, who.y);
   if (cell.object == IMapControl::kObjectItem && cell.objectValue == item) {
     cell.object = 0;
@@ -133,10 +134,9 @@ uint16_t MakeShotArrow(SGameResource& game, uint16_t kind) {
   const uint16_t arrow = game.items->CreateRandomizedItem(game, kind);
   game.specialRule.rulesEnabled = rules;
   if (arrow == kNone || game.items->IsFree(arrow)) return kNone;
-  CItemControl& items = ItemsOf(game);
-  SItem& record = items.GetItem(arrow);
-  record.AddValue(1 - record.GetValue(), items.GetItemDef(record.kind));
-  if (game.dungeonData.floor.monsterArrowsUnpickable) record.flags |= item_flag::kTemporary;
+  game.items->SetValue(arrow, 1);
+  if (game.dungeonData.floor.monsterArrowsUnpickable)
+    game.items->SetFlags(arrow, game.items->GetFlags(arrow) | item_flag::kTemporary);
   return arrow;
 }
 
