@@ -1,0 +1,263 @@
+// The effect switch of the learned skills: the per-floor skill states, the dash, the
+// meteor, the time stop and the skills that use the chosen item.
+#include "turn/effect_switch.h"
+
+#include <gtest/gtest.h>
+
+#include "items/item.h"
+#include "skill_fixture.h"
+
+using skillfixture::CSkillGame;
+using skillfixture::S;
+
+namespace {
+
+constexpr int kHeroine = 0xFFFF;
+
+// The heroine uses the skill (with the chosen value) until it ends; the calls it took.
+int HeroineUses(CSkillGame& g, uint16_t skill, uint16_t chosen = 0xFFFF) {
+  g.heroine().chosenSkill = skill;
+  g.Begin(kHeroine, chosen);
+  return g.Finish();
+}
+
+TEST(SkillStateTest, TheChargeDoublesTheDashUntilTwoTurnsHavePassed) {
+  CSkillGame g;
+  g.heroine().x = 12;
+  g.heroine().SetDirection(6);
+  g.game().definitions = nullptr;
+  HeroineUses(g, 463);
+  EXPECT_TRUE(g.Posted("は 気合を溜めた！"));
+  EXPECT_EQ(g.game().floorLists.timedSkills[skillstate::kCharge], 2);
+
+  EXPECT_EQ(HeroineUses(g, 475), 5);
+  EXPECT_EQ(g.heroine().x, 22) << "ten cells with the charge";
+  EXPECT_TRUE(g.Played(202));
+
+  g.game().TickTimedSkills();
+  g.game().TickTimedSkills();
+  EXPECT_EQ(g.game().floorLists.timedSkills[skillstate::kCharge], 0);
+  HeroineUses(g, 475);
+  EXPECT_EQ(g.heroine().x, 27) << "five cells once the charge is gone";
+}
+
+TEST(SkillStateTest, TheDashStopsAtWallsAndRefusesWhenBound) {
+  CSkillGame g;
+  g.heroine().x = 38;  // two cells before the room's east wall
+  g.heroine().SetDirection(6);
+  HeroineUses(g, 475);
+  EXPECT_EQ(g.heroine().x, 40);
+
+  CSkillGame walled;
+  walled.heroine().x = 40;
+  walled.heroine().SetDirection(6);
+  HeroineUses(walled, 475);
+  EXPECT_EQ(walled.heroine().x, 40);
+  EXPECT_TRUE(walled.Posted("しかし ここでは使えない。"));
+
+  CSkillGame bound;
+  bound.heroine().bad.shadowBind = 3;
+  HeroineUses(bound, 475);
+  EXPECT_EQ(bound.heroine().x, 20);
+  EXPECT_TRUE(bound.Posted("しかし 移動できない！"));
+}
+
+TEST(SkillStateTest, CountersSetFromAValueKeepItsLowEightBits) {
+  struct SCase {
+    uint16_t skill;
+    int byte;
+  };
+  const SCase cases[] = {{483, skillstate::kConcentration}, {484, skillstate::kSuperRegeneration},
+                         {486, skillstate::kStrength},      {487, skillstate::kDefence},
+                         {491, skillstate::kProtection},    {508, skillstate::kWaterWalk},
+                         {512, skillstate::kEarthWalk}};
+  for (const SCase& c : cases)
+    for (const auto& [value, turns] : {std::pair{260, 4}, {7, 7}, {256, 0}}) {
+      CSkillGame g;
+      g.definitions.values[c.skill] = static_cast<int16_t>(value);
+      HeroineUses(g, c.skill);
+      EXPECT_EQ(g.game().floorLists.timedSkills[static_cast<size_t>(c.byte)], turns)
+          << c.skill << " " << value;
+    }
+  // The flags without a value.
+  CSkillGame g;
+  HeroineUses(g, 490);
+  HeroineUses(g, 505);
+  EXPECT_EQ(g.game().floorLists.timedSkills[skillstate::kLevelBoost], 1);
+  EXPECT_EQ(g.game().floorLists.timedSkills[skillstate::kTrueSight], 1);
+}
+
+TEST(SkillStateTest, TheRulesSeeASkillInEffectWhileItsCounterRuns) {
+  CSkillGame g;
+  g.definitions.values[487] = 1;
+  EXPECT_FALSE(g.game().IsFloorSkillActive(487));
+  HeroineUses(g, 487);
+  EXPECT_TRUE(g.game().IsFloorSkillActive(487));
+  g.game().TickTimedSkills();
+  EXPECT_FALSE(g.game().IsFloorSkillActive(487));
+  g.definitions.values[512] = 3;
+  HeroineUses(g, 512);
+  EXPECT_TRUE(g.game().IsFloorSkillActive(512));
+  EXPECT_FALSE(g.game().IsFloorSkillActive(508));
+}
+
+TEST(SkillStateTest, TimeStopRemembersTheFirstInterruptedTrack) {
+  CSkillGame g;
+  g.services.track = 5;
+  HeroineUses(g, 492);
+  EXPECT_TRUE(g.Posted("時が止まった！"));
+  EXPECT_EQ(g.game().floorLists.timedSkills[skillstate::kStoppedTime], 11);
+  EXPECT_EQ(g.game().musicRequest, 5);
+  ASSERT_EQ(g.sound().fades.size(), 1u);
+  EXPECT_EQ(g.sound().fades[0], 0);
+  g.services.track = 9;
+  HeroineUses(g, 492);
+  EXPECT_EQ(g.game().musicRequest, 5) << "the second stop keeps the first track";
+  EXPECT_EQ(g.game().floorLists.timedSkills[skillstate::kStoppedTime], 11);
+}
+
+TEST(SkillMeteorTest, MagicPower250AnimatesUntilFrame125ThenStrikesAndSpendsIt) {
+  CSkillGame g;
+  g.game().dungeonData.floor.magicUsed = true;
+  g.game().dungeonData.floor.damageRangeDenominator = 0;
+  g.game().magicPower = 250;
+  g.definitions.values[482] = 40;
+  SMonster& m = g.AddMonster(6, 30, 25);
+  m.hp = 1000;
+  m.maxHp = 1000;
+  g.heroine().chosenSkill = 482;
+  g.Begin(kHeroine);
+  for (int frame = 0; frame <= 125; ++frame) ASSERT_EQ(g.Call(), 1) << frame;
+  EXPECT_EQ(m.hp, 1000);
+  EXPECT_EQ(g.Call(), 0);
+  EXPECT_EQ(1000 - m.hp, 40 * 250 / 100 + 20);
+  EXPECT_EQ(g.game().magicPower, 0);
+  EXPECT_TRUE(g.Played(76));
+  EXPECT_TRUE(g.Played(22)) << "falling stars strike during the animation";
+}
+
+TEST(SkillMeteorTest, OnlyTheHeroineInHerOwnFormCanUseIt) {
+  CSkillGame g;
+  SMonster& m = g.AddMonster(5, 25, 20, 482, 0);
+  m.chosenSkill = 482;
+  g.Begin(5);
+  EXPECT_EQ(g.Finish(), 2);
+  EXPECT_TRUE(g.Posted("しかし この技は使えない。"));
+}
+
+TEST(SkillItemTest, ShotsVolleysAndDrinksUseOnlyTheRightItems) {
+  {
+    CSkillGame g;
+    const uint16_t arrow = g.AddItem(7, item_category::kArrow, 1);
+    HeroineUses(g, 480, arrow);
+    ASSERT_EQ(g.consequences().GetStack().size(), 1u);
+    EXPECT_EQ(g.consequences().GetStack()[0].kind, 33);
+    EXPECT_EQ(g.consequences().GetStack()[0].A, arrow);
+  }
+  {
+    CSkillGame g;
+    const uint16_t scroll = g.AddItem(117, item_category::kScroll, 1);
+    HeroineUses(g, 485, scroll);
+    EXPECT_TRUE(g.Posted("これは飲めない。"));
+    EXPECT_TRUE(g.consequences().IsIdle());
+    HeroineUses(g, 480, scroll);
+    EXPECT_TRUE(g.Posted("これは撃てない。"));
+    HeroineUses(g, 474);
+    EXPECT_TRUE(g.Posted("しかし 撃てなかった。"));
+    HeroineUses(g, 503);
+    EXPECT_TRUE(g.Posted("しかし 使えなかった。"));
+    EXPECT_TRUE(g.consequences().IsIdle());
+  }
+  {
+    CSkillGame g;
+    const uint16_t potion = g.AddItem(112, item_category::kPotion, 1);
+    HeroineUses(g, 485, potion);
+    ASSERT_EQ(g.consequences().GetStack().size(), 1u);
+    EXPECT_EQ(g.consequences().GetStack()[0].kind, 22);
+    EXPECT_EQ(g.consequences().GetStack()[0].A, potion);
+  }
+}
+
+TEST(SkillEffectTest, TheExplosionSkillQueuesASizeZeroBlastAtTheUser) {
+  CSkillGame g;
+  HeroineUses(g, 501);
+  ASSERT_EQ(g.consequences().GetStack().size(), 1u);
+  const SActionEntry& blast = g.consequences().GetStack()[0];
+  EXPECT_EQ(blast.kind, 68);
+  EXPECT_EQ(blast.X, 20);
+  EXPECT_EQ(blast.Y, 20);
+  EXPECT_EQ(blast.E, 0);
+  EXPECT_EQ(blast.B, -1);
+  EXPECT_EQ(blast.A, -1);
+}
+
+TEST(SkillEffectTest, AMonstersCureStillHealsTheHeroineAndHerAllies) {
+  CSkillGame g;
+  g.heroine().bad.confusion = 4;
+  SMonster& ally = g.AddMonster(0, 19, 20);
+  ally.kind = 2;
+  ally.bad.blindness = 5;
+  SMonster& user = g.AddMonster(5, 25, 20, 504, 0);
+  user.chosenSkill = 504;
+  user.bad.sleep = 0;
+  SMonster& other = g.AddMonster(6, 30, 20);
+  other.bad.confusion = 2;
+  g.Begin(5);
+  g.Finish();
+  EXPECT_EQ(g.heroine().bad.confusion, 0);
+  EXPECT_EQ(ally.bad.blindness, 0);
+  EXPECT_EQ(other.bad.confusion, 2) << "monsters keep their conditions";
+  ASSERT_FALSE(g.messages().posted.empty());
+  EXPECT_EQ(g.messages().posted.back().text, S("体調が良くなった。"));
+  EXPECT_EQ(g.messages().posted.back().sound, 56);
+}
+
+TEST(SkillEffectTest, TheThunderMagicStrikesOnlyMonstersAroundTheUser) {
+  CSkillGame g;
+  g.game().dungeonData.floor.damageRangeDenominator = 0;
+  g.definitions.values[462] = 100;
+  SMonster& ally = g.AddMonster(0, 21, 21);
+  ally.kind = 2;
+  SMonster& near = g.AddMonster(6, 22, 18);
+  SMonster& far = g.AddMonster(7, 23, 20);
+  g.heroine().attack = 10;
+  HeroineUses(g, 462);
+  EXPECT_LT(near.hp, 30);
+  EXPECT_EQ(far.hp, 30) << "outside the 5x5 square";
+  EXPECT_EQ(ally.hp, 30);
+  EXPECT_EQ(g.heroine().hp, 50);
+}
+
+TEST(SkillEffectTest, TheFlameRayStopsAtTheFirstCharacter) {
+  CSkillGame g;
+  g.definitions.values[476] = 100;
+  SMonster& first = g.AddMonster(6, 23, 20);
+  SMonster& second = g.AddMonster(7, 25, 20);
+  g.heroine().chosenSkill = 476;
+  g.Begin(kHeroine);
+  g.Call();
+  g.Call();
+  EXPECT_EQ(g.turn().Current().X, 23);
+  g.Finish();
+  EXPECT_EQ(second.hp, 30);
+  (void)first;
+
+  CSkillGame empty;
+  empty.heroine().chosenSkill = 476;
+  empty.Begin(kHeroine);
+  empty.Call();
+  empty.Call();
+  EXPECT_EQ(empty.turn().Current().X, 26) << "five cells past the front cell";
+  EXPECT_EQ(empty.Call(), 0);
+}
+
+TEST(SkillEffectTest, EnhancementsNeedEquipment) {
+  CSkillGame g;
+  HeroineUses(g, 488);
+  EXPECT_TRUE(g.Posted("しかし 装備しているものがなかった。"));
+  CSkillGame h;
+  HeroineUses(h, 489);
+  EXPECT_TRUE(h.Posted("しかし 装備しているものがなかった。"));
+}
+
+}  // namespace
