@@ -67,6 +67,12 @@ int CharacterAt(SGameResource& game, int x, int y) {
   return game.characters->FindCharacterAt(x, y);
 }
 
+// A living character (the heroine included) stands on the cell.
+bool LivingAt(SGameResource& game, int x, int y) {
+  const int slot = CharacterAt(game, x, y);
+  return slot != -1 && !CharacterOfSlot(game, slot).IsDefeated();
+}
+
 bool OutOfReach(SGameResource& game, const SCharacter& c) {
   return c.IsFloatingOnWater(game) || c.IsInsideWall(game);
 }
@@ -389,7 +395,7 @@ int FlameRay(SCall& c) {
     SPoint at = Front(c.user);
     int steps = 0;
     while (OnMap(at.x, at.y) && c.game.map->GetCell(at.x, at.y).terrain > 2 &&
-           CharactersOf(c.game).FindLivingSlotAt(at.x, at.y) == -1 && steps < n) {
+           !LivingAt(c.game, at.x, at.y) && steps < n) {
       at = {at.x + dx, at.y + dy};
       ++steps;
     }
