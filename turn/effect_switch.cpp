@@ -589,6 +589,21 @@ int Enhance(SCall& c, bool weapon) {
   return 0;
 }
 
+// The item chosen for the skill when it is of the category; else the refusal (no item
+// chosen, or one of another category) is posted and 0xFFFF answered. Nothing is used up.
+uint16_t ChosenItemOf(SCall& c, int category, const char* noneText, const char* wrongText) {
+  const uint16_t item = ChosenValue(c.entry());
+  if (item == kNone) {
+    Post(c.game, SJ(noneText));
+    return kNone;
+  }
+  if (c.game.items->GetCategory(item) != category) {
+    Post(c.game, SJ(wrongText));
+    return kNone;
+  }
+  return item;
+}
+
 // ------------------------------------------------------------------ the cell in front
 
 int FrontSlot(SCall& c) {
@@ -721,15 +736,8 @@ int PassConditions(SCall& c) {
 }
 
 int WaveStaff(SCall& c) {
-  const uint16_t item = ChosenValue(c.entry());
-  if (item == kNone) {
-    Post(c.game, SJ("しかし 使えなかった。"));
-    return 0;
-  }
-  if (c.game.items->GetCategory(item) != item_category::kStaff) {
-    Post(c.game, SJ("これは使えない。"));
-    return 0;
-  }
+  const uint16_t item = ChosenItemOf(c, item_category::kStaff, "しかし 使えなかった。", "これは使えない。");
+  if (item == kNone) return 0;
   // The staff action waves it from the user's cell in its facing and spends the use.
   SActionEntry wave;
   wave.kind = 24;
@@ -758,29 +766,15 @@ void Shoot(SCall& c) {
 }
 
 void Volley(SCall& c) {
-  const uint16_t item = ChosenValue(c.entry());
-  if (item == kNone) {
-    Post(c.game, SJ("しかし 撃てなかった。"));
-    return;
-  }
-  if (c.game.items->GetCategory(item) != item_category::kArrow) {
-    Post(c.game, SJ("これは撃てない。"));
-    return;
-  }
+  const uint16_t item = ChosenItemOf(c, item_category::kArrow, "しかし 撃てなかった。", "これは撃てない。");
+  if (item == kNone) return;
   const int shots = std::min(c.game.items->GetValue(item), 5);
   for (int i = 0; i < shots; ++i) PushThrowOf(ConsequenceQueueOf(c.game), c.game, item, c.userSlot());
 }
 
 void Drink(SCall& c) {
-  const uint16_t item = ChosenValue(c.entry());
-  if (item == kNone) {
-    Post(c.game, SJ("しかし 使えなかった。"));
-    return;
-  }
-  if (c.game.items->GetCategory(item) != item_category::kPotion) {
-    Post(c.game, SJ("これは飲めない。"));
-    return;
-  }
+  const uint16_t item = ChosenItemOf(c, item_category::kPotion, "しかし 使えなかった。", "これは飲めない。");
+  if (item == kNone) return;
   ConsequenceQueueOf(c.game).PushUseItem(item, kNone, c.game);
 }
 
