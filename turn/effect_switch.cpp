@@ -267,14 +267,12 @@ int BlastMagic(SCall& c) {
   return 1;
 }
 
-int ThunderMagic(SCall& c) {
-  if (c.frame != 0) return 0;
-  c.user.SetMotion(7, -1);
-  Post(c.game, NameOf(c.game, c.user) + SJ("は 雷の魔法を放った！"), -1, 0);
-  c.game.PlaySE(19);
-  const int power = MagicPower(c);
-  for (int y = c.user.y - 2; y <= c.user.y + 2; ++y)
-    for (int x = c.user.x - 2; x <= c.user.x + 2; ++x) {
+// Thunder strikes every living monster in the square of radius r around the user, the
+// user, the circle-proof and those out of reach left out; `damage` gives each its amount.
+template <typename Damage>
+void StrikeThunderSquare(SCall& c, int r, Damage damage) {
+  for (int y = c.user.y - r; y <= c.user.y + r; ++y)
+    for (int x = c.user.x - r; x <= c.user.x + r; ++x) {
       const int slot = CharacterAt(c.game, x, y);
       if (slot == -1) continue;
       SCharacter& hit = CharacterOfSlot(c.game, slot);
@@ -282,8 +280,17 @@ int ThunderMagic(SCall& c) {
           hit.CountAbilityUnsealed(kCircleProof) > 0 || OutOfReach(c.game, hit))
         continue;
       AddEffect(c.game.effectList2, c.game, 17, x, y);
-      ApplySkillDamage(c, slot, c.game.CalcThunderDamage(power, true, hit), true);
+      ApplySkillDamage(c, slot, damage(hit), true);
     }
+}
+
+int ThunderMagic(SCall& c) {
+  if (c.frame != 0) return 0;
+  c.user.SetMotion(7, -1);
+  Post(c.game, NameOf(c.game, c.user) + SJ("は 雷の魔法を放った！"), -1, 0);
+  c.game.PlaySE(19);
+  const int power = MagicPower(c);
+  StrikeThunderSquare(c, 2, [&](SCharacter& hit) { return c.game.CalcThunderDamage(power, true, hit); });
   return 1;
 }
 
@@ -452,18 +459,9 @@ int ColdSweep(SCall& c) {
 
 int ThunderStorm(SCall& c) {
   c.game.PlaySE(19);
-  const int r = Charged(c) ? 4 : 3;
-  for (int y = c.user.y - r; y <= c.user.y + r; ++y)
-    for (int x = c.user.x - r; x <= c.user.x + r; ++x) {
-      const int slot = CharacterAt(c.game, x, y);
-      if (slot == -1) continue;
-      SCharacter& hit = CharacterOfSlot(c.game, slot);
-      if (&hit == &c.user || hit.IsDefeated() || hit.GetKind() != 3 ||
-          hit.CountAbilityUnsealed(kCircleProof) > 0 || OutOfReach(c.game, hit))
-        continue;
-      AddEffect(c.game.effectList2, c.game, 17, x, y);
-      ApplySkillDamage(c, slot, c.game.CalcThunderDamage(ScaledBlow(c, hit), false, hit), true);
-    }
+  StrikeThunderSquare(c, Charged(c) ? 4 : 3, [&](SCharacter& hit) {
+    return c.game.CalcThunderDamage(ScaledBlow(c, hit), false, hit);
+  });
   return 0;
 }
 
