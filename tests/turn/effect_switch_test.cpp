@@ -260,4 +260,53 @@ TEST(SkillEffectTest, EnhancementsNeedEquipment) {
   EXPECT_TRUE(h.Posted("しかし 装備しているものがなかった。"));
 }
 
+TEST(SkillEffectTest, SkillsOnTheFrontCellRefuseWithNobodyThere) {
+  for (uint16_t skill : {496, 497, 509}) {
+    CSkillGame g;
+    HeroineUses(g, skill);
+    EXPECT_TRUE(g.Posted("しかし 効果が無かった。")) << skill;
+    EXPECT_TRUE(g.consequences().IsIdle()) << skill;
+  }
+  CSkillGame g;
+  HeroineUses(g, 500);
+  EXPECT_TRUE(g.Posted("しかし 効果がなかった。"));
+}
+
+TEST(SkillEffectTest, TheTripAndTheSealActOnTheCharacterInFront) {
+  CSkillGame g;
+  SMonster& m = g.AddMonster(6, 21, 20);
+  HeroineUses(g, 509);
+  ASSERT_EQ(g.consequences().GetStack().size(), 1u);
+  EXPECT_EQ(g.consequences().GetStack()[0].kind, 18);
+  EXPECT_EQ(g.consequences().GetStack()[0].B, 6);
+  EXPECT_TRUE(g.Played(258));
+
+  g.game().baseData.monsterConditions.harmful.fill(5);
+  HeroineUses(g, 496);
+  EXPECT_NE(m.bad.seal, 0);
+  EXPECT_TRUE(g.Posted("を 封印した！"));
+}
+
+TEST(SkillEffectTest, DiggingTunnelsThroughTheWallRunAhead) {
+  CSkillGame g;
+  g.Fill(21, 20, 23, 20, 2, 255);
+  g.Fill(24, 20, 24, 20, 6, 255);
+  HeroineUses(g, 510);
+  for (int x = 21; x <= 23; ++x) EXPECT_GT(g.map().GetCell(x, 20).terrain, 2) << x;
+  EXPECT_TRUE(g.Played(24));
+
+  CSkillGame open;
+  HeroineUses(open, 510);
+  EXPECT_TRUE(open.Posted("ここは 掘れない。"));
+}
+
+TEST(SkillEffectTest, NoThrowingCircleKeepsTheShotInHand) {
+  CSkillGame g;
+  g.circles().covering[233] = 1;
+  const uint16_t arrow = g.AddItem(7, item_category::kArrow, 1);
+  HeroineUses(g, 474, arrow);
+  EXPECT_TRUE(g.Posted("しかし 手から離れなかった。"));
+  EXPECT_TRUE(g.consequences().IsIdle());
+}
+
 }  // namespace
