@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "items/item.h"
+#include "items/item_fixture.h"
 #include "skill_fixture.h"
 
 using skillfixture::CSkillGame;
@@ -307,6 +310,30 @@ TEST(SkillEffectTest, NoThrowingCircleKeepsTheShotInHand) {
   HeroineUses(g, 474, arrow);
   EXPECT_TRUE(g.Posted("しかし 手から離れなかった。"));
   EXPECT_TRUE(g.consequences().IsIdle());
+}
+
+TEST(SkillItemTest, AVolleyShootsOneArrowOfTheStackPerShotAndAtMostFive) {
+  for (const auto& [stack, shots] : {std::pair{3, 3}, {12, 5}}) {
+    CSkillGame g(true);
+    g.LoadItems(itemtest::BuildDefinitions(itemtest::FixtureItems()));
+    const uint16_t arrows = g.game().items->CreateItem(g.game(), itemtest::kArrow);
+    ASSERT_NE(arrows, 0xFFFF);
+    g.game().items->SetValue(arrows, stack);
+    HeroineUses(g, 480, arrows);
+    const auto& queued = g.consequences().GetStack();
+    ASSERT_EQ(queued.size(), static_cast<size_t>(shots)) << stack;
+    std::set<int> thrown;
+    for (const SActionEntry& shot : queued) {
+      EXPECT_EQ(shot.kind, 33);
+      EXPECT_EQ(g.game().items->GetValue(static_cast<uint16_t>(shot.A)), 1);
+      thrown.insert(shot.A);
+    }
+    EXPECT_EQ(thrown.size(), static_cast<size_t>(shots)) << "each shot is its own arrow";
+    if (stack > shots)
+      EXPECT_EQ(g.game().items->GetValue(arrows), stack - shots);
+    else
+      EXPECT_EQ(thrown.count(arrows), 1u) << "the last arrow of the stack flies itself";
+  }
 }
 
 }  // namespace

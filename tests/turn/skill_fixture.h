@@ -14,6 +14,8 @@
 #include "game/battle_fakes.h"
 #include "game/fake_game_services.h"
 #include "game/game_resource.h"
+#include "items/item_control.h"
+#include "items/item_definitions.h"
 #include "platform/sjis.h"
 #include "tables/system_fixture_files.h"
 #include "turn/action_queue.h"
@@ -38,6 +40,12 @@ class CFactory : public gamefake::FakeFactory {
   }
   std::unique_ptr<IActionQueue> CreateActionQueue() override {
     return std::make_unique<CActionQueue>();
+  }
+  // The real item control instead of the fake pool.
+  bool realItems = false;
+  std::unique_ptr<IItemControl> CreateItemControl() override {
+    if (realItems) return std::make_unique<CItemControl>();
+    return gamefake::FakeFactory::CreateItemControl();
   }
 };
 
@@ -68,7 +76,11 @@ struct CSkillGame {
   CBattleServices services;
   std::unique_ptr<SGameResource> owned;
 
-  CSkillGame() {
+  // The item control's definitions when it is the real one.
+  CItemDefinitions itemDefinitions;
+
+  explicit CSkillGame(bool realItems = false) {
+    factory.realItems = realItems;
     std::string skills = "QRPX2\n";
     for (int id = 371; id <= 520; ++id) skills += "sk" + std::to_string(id) + "\tx\n";
     folder.Write("skill.txt", skills);
@@ -91,6 +103,13 @@ struct CSkillGame {
     heroine().hp = 50;
     heroine().maxHp = 50;
     game().bag.fill(0xFFFF);
+  }
+  // Loads the definitions text (see tests/items/item_fixture.h) into the real item control.
+  void LoadItems(const std::string& definitions) {
+    folder.Write("アイテム.txt", definitions);
+    itemDefinitions.LoadItemDefinitions(CSystemTextFolder::Path("アイテム.txt"));
+    ItemsOf(game()).SetDefinitions(&itemDefinitions);
+    ItemsOf(game()).Reset();
   }
   ~CSkillGame() {
     game().definitions = nullptr;
