@@ -336,4 +336,25 @@ TEST(SkillItemTest, AVolleyShootsOneArrowOfTheStackPerShotAndAtMostFive) {
   }
 }
 
+TEST(SkillStateTest, AChargedDashStrikesEveryMonsterItPassedOnItsThirdFrame) {
+  CSkillGame g;
+  g.game().dungeonData.floor.damageRangeDenominator = 0;
+  g.definitions.values[475] = 100;
+  g.heroine().x = 12;
+  g.heroine().attack = 20;
+  SMonster& a = g.AddMonster(6, 14, 20);
+  SMonster& b = g.AddMonster(7, 17, 20);
+  g.game().floorLists.timedSkills[skillstate::kCharge] = 1;  // a charged blow never misses
+  g.heroine().chosenSkill = 475;
+  g.Begin(kHeroine);
+  for (int frame = 0; frame <= 2; ++frame) ASSERT_EQ(g.Call(), 1) << frame;
+  EXPECT_EQ(g.turn().Current().values, (std::vector<int>{6, 7}));
+  EXPECT_EQ(a.hp, 30);
+  EXPECT_EQ(g.Call(), 1);
+  EXPECT_LT(a.hp, 30);
+  EXPECT_LT(b.hp, 30);
+  EXPECT_EQ(g.Call(), 0);
+  EXPECT_EQ(g.heroine().x, 22);
+}
+
 }  // namespace
