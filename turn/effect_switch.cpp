@@ -133,14 +133,6 @@ void Announce(SCall& c) {
 
 int MagicPower(SCall& c) { return ValueOf(c.game, static_cast<uint16_t>(c.id)) * c.game.CalcAttack(c.user) / 100; }
 
-void NoteAttacker(SCall& c, SCharacter& target) {
-  if (IsHeroine(c.game, target)) {
-    const int slot = SlotOf(c.game, c.user);
-    if (slot != -1) c.game.AddPlayerAttacker(static_cast<uint16_t>(slot));
-  }
-  c.user.rememberedOpponents[1] = target.id;
-}
-
 bool MagicMisses(SCall& c) {
   return c.target == nullptr || c.target == &c.user || OutOfReach(c.game, *c.target);
 }
@@ -194,7 +186,7 @@ int FireMagic(SCall& c) {
     return 1;
   }
   if (MagicMisses(c)) return 0;
-  NoteAttacker(c, *c.target);
+  RecordHit(c.game, c.user, *c.target);
   return 0;
 }
 
@@ -237,7 +229,7 @@ int ColdMagic(SCall& c) {
     ApplySkillDamage(c, SlotOf(c.game, *c.target), damage, true);
     return 1;
   }
-  NoteAttacker(c, *c.target);
+  RecordHit(c.game, c.user, *c.target);
   return 0;
 }
 

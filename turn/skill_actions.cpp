@@ -42,9 +42,8 @@ void RememberTarget(SActionEntry& entry, uint16_t id) {
 }
 
 // The target of this frame: the character of slot B while it is still the one the skill
-// was aimed at.
-SCharacter* CurrentTarget(SGameResource& game, SActionEntry& entry, const SCharacter& user) {
-  if (user.targetId == kNone) return nullptr;
+// was aimed at (the user's target on the first frame, or the one an ability named since).
+SCharacter* CurrentTarget(SGameResource& game, SActionEntry& entry) {
   const SActionEntry::STarget* remembered = RememberedTarget(entry);
   if (remembered == nullptr || remembered->id == kNone) return nullptr;
   SCharacter& target = CharacterOfSlot(game, entry.B);
@@ -105,7 +104,7 @@ int RunSkill(CActionQueue& queue, SGameResource& game) {
     }
     RememberTarget(entry, user.targetId);
   }
-  SCharacter* target = CurrentTarget(game, entry, user);
+  SCharacter* target = CurrentTarget(game, entry);
   if (frame == 0) {
     if (target != nullptr && IsHeroine(game, *target))
       game.floorPlayData->AddCounter(IPlayData::kEnemySkills, 1);

@@ -357,4 +357,30 @@ TEST(SkillStateTest, AChargedDashStrikesEveryMonsterItPassedOnItsThirdFrame) {
   EXPECT_EQ(g.heroine().x, 22);
 }
 
+TEST(SkillEffectTest, TheColdMagicHitsWhoeverTheRayReaches) {
+  CSkillGame g;
+  g.game().dungeonData.floor.damageRangeDenominator = 0;
+  g.definitions.values[460] = 100;
+  g.heroine().attack = 20;
+  g.heroine().targetId = 0xFFFF;
+  SMonster& m = g.AddMonster(6, 23, 20);
+  SMonster& behind = g.AddMonster(7, 24, 20);
+  g.heroine().chosenSkill = 460;
+  g.Begin(kHeroine);
+  EXPECT_EQ(g.Call(), 1);
+  EXPECT_EQ(g.turn().Current().B, 6);
+  EXPECT_EQ(g.Call(), 1);
+  EXPECT_LT(m.hp, 30);
+  EXPECT_EQ(behind.hp, 30);
+  EXPECT_EQ(g.Call(), 0);
+  EXPECT_EQ(g.heroine().rememberedOpponents[1], m.id);
+
+  // Nobody within five cells: the ray ends the skill at once.
+  CSkillGame empty;
+  empty.heroine().chosenSkill = 460;
+  empty.Begin(kHeroine);
+  EXPECT_EQ(empty.Call(), 0);
+  EXPECT_TRUE(empty.Played(18));
+}
+
 }  // namespace
