@@ -190,19 +190,29 @@ int FireMagic(SCall& c) {
   return 0;
 }
 
-// The end cell of a bolt from the user in its facing: it flies over open cells and stops
-// on the first character or before the first wall, at most `range` cells.
-SPoint BoltEnd(SGameResource& game, const SCharacter& user, int range) {
+// The end cell of a ray from the user in its facing over at most `range` cells, by the one
+// path rule of bolts and rays: it ends on the first wall cell, off the grid, on a living
+// character that neither lets bolts through (377) nor floats, or on the heroine; the last
+// cell of the range is not tested.
+SPoint RayEnd(SGameResource& game, const SCharacter& user, int range) {
   int dx = 0, dy = 0;
   GetDirectionVector(user.GetDirection(), dx, dy);
-  SPoint at{user.x, user.y};
-  for (int step = 0; step < range; ++step) {
-    const int nx = at.x + dx, ny = at.y + dy;
-    if (!OnMap(nx, ny) || game.map->GetCell(nx, ny).terrain <= 2) break;
-    at = {nx, ny};
-    if (CharacterAt(game, nx, ny) != -1) break;
+  const SPlayer& heroine = CharactersOf(game).GetPlayer();
+  SPoint at{user.x + dx, user.y + dy};
+  if (--range <= 0) return at;
+  for (;;) {
+    --range;
+    if (!OnMap(at.x, at.y) || game.map->GetCell(at.x, at.y).terrain <= 2) return at;
+    if (at.x == heroine.x && at.y == heroine.y) return at;
+    const int slot = CharacterAt(game, at.x, at.y);
+    if (slot != -1) {
+      const SCharacter& there = CharacterOfSlot(game, slot);
+      if (!there.IsDefeated() && there.CountAbilityUnsealed(377) == 0 && !there.IsFloatingOnWater(game))
+        return at;
+    }
+    at = {at.x + dx, at.y + dy};
+    if (range <= 0) return at;
   }
-  return at;
 }
 
 int ColdMagic(SCall& c) {
@@ -210,7 +220,7 @@ int ColdMagic(SCall& c) {
   if (c.frame == 0) {
     c.user.SetMotion(7, -1);
     Post(c.game, NameOf(c.game, c.user) + SJ("は 冷気の魔法を放った！"), -1, 0);
-    const SPoint end = BoltEnd(c.game, c.user, 5);
+    const SPoint end = RayEnd(c.game, c.user, 5);
     e.X = end.x;
     e.Y = end.y;
     SEffectObject ray;
