@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "game/ability_control.h"
 #include "items/item.h"
 #include "items/item_fixture.h"
 #include "skill_fixture.h"
@@ -381,6 +382,30 @@ TEST(SkillEffectTest, TheColdMagicHitsWhoeverTheRayReaches) {
   empty.Begin(kHeroine);
   EXPECT_EQ(empty.Call(), 0);
   EXPECT_TRUE(empty.Played(18));
+}
+
+TEST(SkillEffectTest, TheShieldIsEnhancedWithItsSparkleTheWeaponOneFrameLater) {
+  struct SCase {
+    uint16_t skill;
+    int resultFrame;
+  };
+  for (const SCase c : {SCase{488, 2}, SCase{489, 1}}) {
+    CSkillGame g(true);
+    g.LoadItems(itemtest::BuildDefinitions(itemtest::FixtureItems()));
+    const bool weapon = c.skill == 488;
+    const uint16_t item =
+        g.game().items->CreateItem(g.game(), weapon ? itemtest::kSword : itemtest::kShield);
+    (weapon ? g.game().weapon : g.game().shield) = item;
+    g.heroine().chosenSkill = c.skill;
+    g.Begin(kHeroine);
+    int frame = 0;
+    while (g.Call() != 0) ++frame;
+    EXPECT_EQ(frame, c.resultFrame) << c.skill;
+    EXPECT_TRUE(g.Played(63));
+    EXPECT_TRUE(g.Posted("が 一時的に強化された！")) << c.skill;
+    const int table = weapon ? CAbilityControl::kWeaponTable : CAbilityControl::kShieldTable;
+    EXPECT_EQ(g.game().items->CountItemAbility(item, table, c.skill), 3) << c.skill;
+  }
 }
 
 }  // namespace

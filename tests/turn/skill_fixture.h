@@ -84,7 +84,8 @@ struct CSkillGame {
     std::string skills = "QRPX2\n";
     for (int id = 371; id <= 520; ++id) skills += "sk" + std::to_string(id) + "\tx\n";
     folder.Write("skill.txt", skills);
-    std::string records = "QRPX2\n@\n@\n";
+    // The weapon and shield tables know the two temporary enhancements.
+    std::string records = "QRPX2\nsk488\tW\t0\t5\t50\t0\tt\n@\nsk489\tS\t0\t5\t50\t0\tt\n@\n";
     char mark = 'A';
     for (uint16_t id : kKnownAbilities)
       records += "sk" + std::to_string(id) + "\t" + std::string(1, mark++) + "\t0\t5\t50\t0\tt\n";
@@ -109,6 +110,7 @@ struct CSkillGame {
     folder.Write("アイテム.txt", definitions);
     itemDefinitions.LoadItemDefinitions(CSystemTextFolder::Path("アイテム.txt"));
     ItemsOf(game()).SetDefinitions(&itemDefinitions);
+    ItemsOf(game()).SetAbilities(&abilities);
     ItemsOf(game()).Reset();
   }
   ~CSkillGame() {
