@@ -17,6 +17,7 @@
 #include "turn/effect_object.h"
 #include "turn/skill_action.h"
 #include "turn/skill_support.h"
+#include "turn/staff_actions.h"
 
 using namespace skills;
 
@@ -190,37 +191,14 @@ int FireMagic(SCall& c) {
   return 0;
 }
 
-// The end cell of a ray from the user in its facing over at most `range` cells, by the one
-// path rule of bolts and rays: it ends on the first wall cell, off the grid, on a living
-// character that neither lets bolts through (377) nor floats, or on the heroine; the last
-// cell of the range is not tested.
-SPoint RayEnd(SGameResource& game, const SCharacter& user, int range) {
-  int dx = 0, dy = 0;
-  GetDirectionVector(user.GetDirection(), dx, dy);
-  const SPlayer& heroine = CharactersOf(game).GetPlayer();
-  SPoint at{user.x + dx, user.y + dy};
-  if (--range <= 0) return at;
-  for (;;) {
-    --range;
-    if (!OnMap(at.x, at.y) || game.map->GetCell(at.x, at.y).terrain <= 2) return at;
-    if (at.x == heroine.x && at.y == heroine.y) return at;
-    const int slot = CharacterAt(game, at.x, at.y);
-    if (slot != -1) {
-      const SCharacter& there = CharacterOfSlot(game, slot);
-      if (!there.IsDefeated() && there.CountAbilityUnsealed(377) == 0 && !there.IsFloatingOnWater(game))
-        return at;
-    }
-    at = {at.x + dx, at.y + dy};
-    if (range <= 0) return at;
-  }
-}
-
 int ColdMagic(SCall& c) {
   SActionEntry& e = c.entry();
   if (c.frame == 0) {
     c.user.SetMotion(7, -1);
     Post(c.game, NameOf(c.game, c.user) + SJ("は 冷気の魔法を放った！"), -1, 0);
-    const SPoint end = RayEnd(c.game, c.user, 5);
+    int range = 5;
+    const SPoint end =
+        TraceFlightPath(c.game, &range, c.user.x, c.user.y, c.user.GetDirection(), false, false);
     e.X = end.x;
     e.Y = end.y;
     SEffectObject ray;
@@ -664,16 +642,7 @@ int Dig(SCall& c) {
   }
   c.user.SetMotion(8, -1);
   c.game.PlaySE(24);
-  CMapControl& map = MapOf(c.game);
-  const int facing = c.user.GetDirection();
-  int dx = 0, dy = 0;
-  GetDirectionVector(facing, dx, dy);
-  // Straight on through the run of wall; a diagonal tunnel is one cell long.
-  SPoint at = f;
-  do {
-    map.DigWall(at.x, at.y);
-    at = {at.x + dx, at.y + dy};
-  } while ((facing & 1) == 0 && OnMap(at.x, at.y) && map.GetCell(at.x, at.y).terrain == 2);
+  DigTunnel(c.game, f.x, f.y, c.user.GetDirection());
   return 0;
 }
 
