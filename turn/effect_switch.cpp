@@ -775,6 +775,14 @@ void TrueSight(SCall& c) {
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) unmask(roster.GetSlot(slot));
 }
 
+// The map shows where the floor's items (or monsters) are.
+void RevealPositions(SCall& c, bool monsters) {
+  Post(c.game, monsters ? SJ("モンスターの位置がわかった！") : SJ("アイテムの位置がわかった！"));
+  CMapControl& map = MapOf(c.game);
+  (monsters ? map.monsterPositionsKnown : map.itemPositionsKnown) = 1;
+  map.anyPositionKnown = 1;
+}
+
 void PushAttackOfUser(SCall& c) {
   const SPoint f = Front(c.user);
   SActionEntry attack;
@@ -842,24 +850,12 @@ int Effect(SCall& c) {
     case 503: return WaveStaff(c);
     case 504: CureParty(c); return 0;
     case 505: TrueSight(c); return 0;
-    case 506: {
-      Post(game, SJ("アイテムの位置がわかった！"));
-      CMapControl& map = MapOf(game);
-      map.itemPositionsKnown = 1;
-      map.anyPositionKnown = 1;
-      return 0;
-    }
+    case 506: RevealPositions(c, false); return 0;
     case 507: ConsequenceQueueOf(game).PushWarp(c.userSlot()); return 0;
     case 508: SetCounter(game, kWaterWalk, ValueOf(game, 508)); return 0;
     case 509: return Trip(c);
     case 510: return Dig(c);
-    case 511: {
-      Post(game, SJ("モンスターの位置がわかった！"));
-      CMapControl& map = MapOf(game);
-      map.monsterPositionsKnown = 1;
-      map.anyPositionKnown = 1;
-      return 0;
-    }
+    case 511: RevealPositions(c, true); return 0;
     case 512: SetCounter(game, kEarthWalk, ValueOf(game, 512)); return 0;
     default: return 0;  // 464 and the ids above 512: the announcement only
   }

@@ -408,4 +408,20 @@ TEST(SkillEffectTest, TheShieldIsEnhancedWithItsSparkleTheWeaponOneFrameLater) {
   }
 }
 
+TEST(SkillEffectTest, SightSkillsRevealTheFloor) {
+  CSkillGame g;
+  SMonster& m = g.AddMonster(6, 30, 25);
+  m.good.disguiseTurns = 5;
+  m.good.disguiseType = 44;
+  HeroineUses(g, 506);
+  EXPECT_EQ(g.map().itemPositionsKnown, 1);
+  EXPECT_EQ(g.map().monsterPositionsKnown, 0);
+  HeroineUses(g, 511);
+  EXPECT_EQ(g.map().monsterPositionsKnown, 1);
+  EXPECT_EQ(g.map().anyPositionKnown, 1);
+  HeroineUses(g, 505);
+  EXPECT_EQ(m.good.disguiseTurns, 0);
+  EXPECT_EQ(m.good.disguiseType, 0xFFFF);
+}
+
 }  // namespace
