@@ -17,7 +17,10 @@
 #include "turn/effect_object.h"
 #include "turn/skill_action.h"
 #include "turn/skill_support.h"
+#include "turn/flight_path.h"
+#include "turn/meteor_skill.h"
 #include "turn/staff_actions.h"
+#include "turn/throwing.h"
 
 using namespace skills;
 
@@ -71,7 +74,7 @@ int CharacterAt(SGameResource& game, int x, int y) {
 // A living character (the heroine included) stands on the cell.
 bool LivingAt(SGameResource& game, int x, int y) {
   const int slot = CharacterAt(game, x, y);
-  return slot != -1 && !CharacterOfSlot(game, slot).IsDefeated();
+  return slot != -1 && !CharacterOf(game, slot).IsDefeated();
 }
 
 bool OutOfReach(SGameResource& game, const SCharacter& c) {
@@ -150,7 +153,7 @@ int FireMagic(SCall& c) {
       const int slot = aimed == roster.GetPlayer().id ? kHeroine : roster.FindSlotById(aimed);
       if (slot != -1) {
         SetSkillTarget(c.queue, c.game, slot);
-        target = &CharacterOfSlot(c.game, slot);
+        target = &CharacterOf(c.game, slot);
       }
     }
     e.X = target != nullptr ? target->x : c.user.x;
@@ -165,7 +168,7 @@ int FireMagic(SCall& c) {
         e.Y = ny;
         const int slot = CharacterAt(c.game, nx, ny);
         if (slot == -1) continue;
-        SCharacter& there = CharacterOfSlot(c.game, slot);
+        SCharacter& there = CharacterOf(c.game, slot);
         if (OutOfReach(c.game, there)) continue;
         c.user.targetId = there.id;
         SetSkillTarget(c.queue, c.game, slot);
@@ -198,7 +201,7 @@ int ColdMagic(SCall& c) {
     Post(c.game, NameOf(c.game, c.user) + SJ("は 冷気の魔法を放った！"), -1, 0);
     int range = 5;
     const SPoint end =
-        TraceFlightPath(c.game, &range, c.user.x, c.user.y, c.user.GetDirection(), false, false);
+        TraceFlightPath(c.game, range, c.user.x, c.user.y, c.user.GetDirection(), false, false);
     e.X = end.x;
     e.Y = end.y;
     SEffectObject ray;
@@ -207,7 +210,7 @@ int ColdMagic(SCall& c) {
     c.game.PlaySE(18);
     const int slot = CharacterAt(c.game, end.x, end.y);
     if (slot == -1 || (end.x == c.user.x && end.y == c.user.y)) return 0;
-    if (CharacterOfSlot(c.game, slot).GetKind() == 7) return 0;
+    if (CharacterOf(c.game, slot).GetKind() == 7) return 0;
     SetSkillTarget(c.queue, c.game, slot);
     return 1;
   }
@@ -238,7 +241,7 @@ int BlastMagic(SCall& c) {
     c.user.GetNeighbourCell(d, x, y);
     const int slot = CharacterAt(c.game, x, y);
     if (slot == -1) continue;
-    SCharacter& hit = CharacterOfSlot(c.game, slot);
+    SCharacter& hit = CharacterOf(c.game, slot);
     if (hit.IsDefeated() || (hit.GetKind() != 3 && hit.GetKind() != 8) || OutOfReach(c.game, hit))
       continue;
     if (i == 0) c.user.rememberedOpponents[1] = hit.id;
@@ -255,7 +258,7 @@ void StrikeThunderSquare(SCall& c, int r, Damage damage) {
     for (int x = c.user.x - r; x <= c.user.x + r; ++x) {
       const int slot = CharacterAt(c.game, x, y);
       if (slot == -1) continue;
-      SCharacter& hit = CharacterOfSlot(c.game, slot);
+      SCharacter& hit = CharacterOf(c.game, slot);
       if (&hit == &c.user || hit.IsDefeated() || hit.GetKind() != 3 ||
           hit.CountAbilityUnsealed(kCircleProof) > 0 || OutOfReach(c.game, hit))
         continue;
@@ -299,7 +302,7 @@ int KnockbackBlow(SCall& c) {
   const SPoint f = Front(c.user);
   const int slot = CharacterAt(c.game, f.x, f.y);
   if (slot == -1) return 0;
-  const int damage = BlowDamage(c, CharacterOfSlot(c.game, slot), true);
+  const int damage = BlowDamage(c, CharacterOf(c.game, slot), true);
   ConsequenceQueueOf(c.game).PushKnockback(slot, c.user.GetDirection(), Charged(c) ? 5 : 3,
                                            c.userSlot(), damage);
   return 0;
@@ -358,7 +361,7 @@ int Dash(SCall& c) {
   }
   if (c.frame == 3) {
     for (int slot : e.values) {
-      SCharacter& hit = CharacterOfSlot(c.game, slot);
+      SCharacter& hit = CharacterOf(c.game, slot);
       if (c.game.CheckAttackHits(c.user, hit)) {
         ApplySkillDamage(c, slot, ScaledBlow(c, hit), true);
       } else {
@@ -398,7 +401,7 @@ int FlameRay(SCall& c) {
   if (e.X == -1) return 0;
   const int slot = CharacterAt(c.game, e.X, e.Y);
   if (slot == -1) return 0;
-  SCharacter& hit = CharacterOfSlot(c.game, slot);
+  SCharacter& hit = CharacterOf(c.game, slot);
   ApplySkillDamage(c, slot, c.game.CalcFireDamage(ScaledBlow(c, hit), false, hit), false);
   AddEffect(c.game.effectList2, c.game, 34, e.X, e.Y);
   return 0;
@@ -424,7 +427,7 @@ int ColdSweep(SCall& c) {
     return 1;
   }
   for (int slot : e.values) {
-    SCharacter& hit = CharacterOfSlot(c.game, slot);
+    SCharacter& hit = CharacterOf(c.game, slot);
     const int x = hit.x, y = hit.y;
     ApplySkillDamage(c, slot, c.game.CalcColdDamage(ScaledBlow(c, hit), false, hit), true);
     for (int angle : {16, 99, 175, 224}) {
@@ -471,7 +474,7 @@ int Flurry(SCall& c) {
     c.user.GetNeighbourCell(d, x, y);
     const int slot = CharacterAt(c.game, x, y);
     if (slot == -1) continue;
-    SCharacter& hit = CharacterOfSlot(c.game, slot);
+    SCharacter& hit = CharacterOf(c.game, slot);
     if (hit.GetKind() == 7 || hit.IsDefeated()) continue;
     const bool hidden = hit.good.invisibility > 0 && !hit.bad.revealed;
     if (hidden && !(hit.targetId == c.user.id && hit.CanSee(c.game, c.user))) continue;
@@ -495,50 +498,6 @@ int Flurry(SCall& c) {
     break;
   }
   return 1;
-}
-
-// The meteor keeps its falling strikes in the entry's values as {count, x, y}.
-int Meteor(SCall& c) {
-  if (!IsHeroine(c.game, c.user) || c.user.GetKind() != 1) {
-    Post(c.game, SJ("しかし この技は使えない。"));
-    return 0;
-  }
-  SActionEntry& e = c.entry();
-  const int m = c.game.GetMagicPower();
-  if (c.frame <= m / 10 + 100) {
-    if (c.frame == 1) {
-      e.values.clear();
-      c.game.PlaySE(76);
-    }
-    static constexpr int kStrikeFrames[] = {0, 10, 16, 20, 28, 32, 44, 54};
-    const int phase = c.frame % 60;
-    if (c.frame < 300 && std::find(std::begin(kStrikeFrames), std::end(kStrikeFrames), phase) !=
-                             std::end(kStrikeFrames)) {
-      const SPlayer& heroine = CharactersOf(c.game).GetPlayer();
-      const int x = heroine.x - 5 + static_cast<int>(c.game.rand.Get(11));
-      const int y = heroine.y - 4 + static_cast<int>(c.game.rand.Get(9));
-      AddEffect(c.game.effectList2, c.game, (x % 2 == 0) ? 51 : 52, x, y);
-      e.values.insert(e.values.end(), {16, x, y});
-    }
-    for (size_t i = 0; i + 2 < e.values.size(); i += 3) --e.values[i];
-    for (size_t i = 0; i + 2 < e.values.size(); i += 3) {
-      if (e.values[i] >= 1) continue;
-      AddEffect(c.game.effectList2, c.game, 25, e.values[i + 1], e.values[i + 2]);
-      e.values.erase(e.values.begin() + static_cast<std::ptrdiff_t>(i),
-                     e.values.begin() + static_cast<std::ptrdiff_t>(i + 3));
-      c.game.PlaySE(22);
-      break;
-    }
-    return 1;
-  }
-  e.values.clear();
-  const int damage = ValueOf(c.game, 482) * m / 100 + 20;
-  for (int slot : MonstersAroundHeroine(c.game)) {
-    SCharacter& hit = CharacterOfSlot(c.game, slot);
-    ApplySkillDamage(c, slot, c.game.CalcDirectDamage(damage, true, hit), false);
-  }
-  c.game.AddMagicPower(-65535, false);
-  return 0;
 }
 
 int Enhance(SCall& c, bool weapon) {
@@ -595,7 +554,7 @@ int Seal(SCall& c) {
     Post(c.game, SJ("しかし 効果が無かった。"));
     return 0;
   }
-  SCharacter& on = CharacterOfSlot(c.game, slot);
+  SCharacter& on = CharacterOf(c.game, slot);
   c.user.SetMotion(8, -1);
   const int turns = c.game.GetConditionDuration(
       on, GetConditionSetterInfo(EConditionSetter::kSeal).slot);
@@ -609,12 +568,12 @@ int Seal(SCall& c) {
 int Drain(SCall& c) {
   const int slot = FrontSlot(c);
   if (slot != -1) c.user.SetMotion(8, -1);
-  if (slot == -1 || CharacterOfSlot(c.game, slot).GetKind() != 3 ||
-      CharacterOfSlot(c.game, slot).CountAbilityUnsealed(386) > 0) {
+  if (slot == -1 || CharacterOf(c.game, slot).GetKind() != 3 ||
+      CharacterOf(c.game, slot).CountAbilityUnsealed(386) > 0) {
     Post(c.game, SJ("しかし 効果が無かった。"));
     return 0;
   }
-  SCharacter& on = CharacterOfSlot(c.game, slot);
+  SCharacter& on = CharacterOf(c.game, slot);
   c.game.PlaySE(81);
   const int damage = c.game.CalcMeleeDamage(c.user, on, false);
   ApplySkillDamage(c, slot, damage, false);
@@ -624,7 +583,7 @@ int Drain(SCall& c) {
 
 int Trip(SCall& c) {
   const int slot = FrontSlot(c);
-  if (slot == -1 || CharacterOfSlot(c.game, slot).CountAbilityUnsealed(381) > 0) {
+  if (slot == -1 || CharacterOf(c.game, slot).CountAbilityUnsealed(381) > 0) {
     Post(c.game, SJ("しかし 効果が無かった。"));
     return 0;
   }
@@ -658,7 +617,7 @@ int SleepWave(SCall& c) {
     c.user.GetNeighbourCell((c.user.GetDirection() + i) & 7, x, y);
     const int slot = CharacterAt(c.game, x, y);
     if (slot == -1) continue;
-    SCharacter& on = CharacterOfSlot(c.game, slot);
+    SCharacter& on = CharacterOf(c.game, slot);
     if (on.GetKind() == 3 && on.ApplySleep(ValueOf(c.game, 499), c.game)) any = true;
   }
   if (any) c.game.PlaySE(86);
@@ -668,7 +627,7 @@ int SleepWave(SCall& c) {
 int Binding(SCall& c) {
   bool any = false;
   for (int slot : MonstersAroundHeroine(c.game))
-    if (CharacterOfSlot(c.game, slot).ApplyRooted(ValueOf(c.game, 500), c.game)) any = true;
+    if (CharacterOf(c.game, slot).ApplyRooted(ValueOf(c.game, 500), c.game)) any = true;
   if (any)
     c.game.PlaySE(50);
   else
@@ -695,7 +654,7 @@ int PassConditions(SCall& c) {
     if (own.shadowBind != 0) InflictShadowBind(c.game, slot);
     if (own.weakened != 0) InflictPowerDown(c.game, slot);
     if (slow) InflictSlowDown(c.game, slot);
-    SBadCondition& bad = CharacterOfSlot(c.game, slot).bad;
+    SBadCondition& bad = CharacterOf(c.game, slot).bad;
     bad.attackDown = std::max(bad.attackDown, own.attackDown);
     bad.defenceDown = std::max(bad.defenceDown, own.defenceDown);
     bad.levelDown = std::max(bad.levelDown, own.levelDown);
@@ -731,14 +690,14 @@ void Shoot(SCall& c) {
   if (item == kNone)
     Post(c.game, SJ("しかし 撃てなかった。"));
   else
-    PushThrowOf(ConsequenceQueueOf(c.game), c.game, item, c.userSlot());
+    PushThrow(ConsequenceQueueOf(c.game), c.game, item, c.userSlot());
 }
 
 void Volley(SCall& c) {
   const uint16_t item = ChosenItemOf(c, item_category::kArrow, "しかし 撃てなかった。", "これは撃てない。");
   if (item == kNone) return;
   const int shots = std::min(c.game.items->GetValue(item), 5);
-  for (int i = 0; i < shots; ++i) PushThrowOf(ConsequenceQueueOf(c.game), c.game, item, c.userSlot());
+  for (int i = 0; i < shots; ++i) PushThrow(ConsequenceQueueOf(c.game), c.game, item, c.userSlot());
 }
 
 void Drink(SCall& c) {
@@ -821,7 +780,7 @@ int Effect(SCall& c) {
     case 479: return Flurry(c);
     case 480: Volley(c); return 0;
     case 481: return ThunderStorm(c);
-    case 482: return Meteor(c);
+    case 482: return abilities::SkillMeteor(c.queue, game, c.user, c.target);
     case 483: SetCounter(game, kConcentration, ValueOf(game, 483)); return 0;
     case 484: SetCounter(game, kSuperRegeneration, ValueOf(game, 484)); return 0;
     case 485: Drink(c); return 0;

@@ -46,7 +46,7 @@ void RememberTarget(SActionEntry& entry, uint16_t id) {
 SCharacter* CurrentTarget(SGameResource& game, SActionEntry& entry) {
   const SActionEntry::STarget* remembered = RememberedTarget(entry);
   if (remembered == nullptr || remembered->id == kNone) return nullptr;
-  SCharacter& target = CharacterOfSlot(game, entry.B);
+  SCharacter& target = CharacterOf(game, entry.B);
   if (target.id != remembered->id || !target.IsPresent()) return nullptr;
   return &target;
 }
@@ -59,7 +59,7 @@ int ShootArrow(CActionQueue& queue, SGameResource& game, SCharacter& user, uint1
     game.items->SetFlags(arrow, game.items->GetFlags(arrow) &
                                     static_cast<uint16_t>(~item_flag::kTemporary));
   }
-  PushThrowOf(queue, game, arrow, queue.Current().A);
+  PushArrowShot(queue, game, arrow, queue.Current().A);
   return 0;
 }
 
@@ -80,7 +80,7 @@ int PushSkill(CActionQueue& queue, int slot) {
 void SetSkillTarget(CActionQueue& queue, SGameResource& game, int slot) {
   SActionEntry& entry = queue.Current();
   entry.B = slot == -1 ? kHeroine : slot;
-  RememberTarget(entry, CharacterOfSlot(game, entry.B).id);
+  RememberTarget(entry, CharacterOf(game, entry.B).id);
 }
 
 bool IsSkillBlockedByShield(SGameResource& game, SCharacter& user) {
@@ -94,7 +94,7 @@ bool IsSkillBlockedByShield(SGameResource& game, SCharacter& user) {
 int RunSkill(CActionQueue& queue, SGameResource& game) {
   SActionEntry& entry = queue.Current();
   const int frame = queue.GetFrame();
-  SCharacter& user = CharacterOfSlot(game, entry.A);
+  SCharacter& user = CharacterOf(game, entry.A);
   if (frame == 0) {
     if (!entry.targets.empty()) {
       entry.B = kHeroine;

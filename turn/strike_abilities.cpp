@@ -59,7 +59,7 @@ int SkillPoisonSpray(CActionQueue& queue, SGameResource& game, SCharacter& user,
     return 1;
   }
   if (target == nullptr) return 0;
-  if (CircleCovers(game, kCirclePoisonProof, *target)) {
+  if (Covered(game, kCirclePoisonProof, *target)) {
     Post(game, SJ("しかし 毒は効かなかった。"));
     return 0;
   }
@@ -143,7 +143,7 @@ int SkillLevelCurse(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   const int n = CountOf(user, 413);
   if (IsHeroine(game, *target)) {
     Post(game, CurseLine(game, user), 16);
-    if (CircleCovers(game, kCirclePoisonProof, *target))
+    if (Covered(game, kCirclePoisonProof, *target))
       Post(game, SJ("しかし　レベルは下がらなかった。"));
     else if (game.CountShieldAbility(kShieldCurseProof) > 0)
       Post(game, SJ("しかし　呪いは効かなかった。"));

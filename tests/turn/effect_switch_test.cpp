@@ -151,9 +151,12 @@ TEST(SkillMeteorTest, OnlyTheHeroineInHerOwnFormCanUseIt) {
 
 TEST(SkillItemTest, ShotsVolleysAndDrinksUseOnlyTheRightItems) {
   {
-    CSkillGame g;
-    const uint16_t arrow = g.AddItem(7, item_category::kArrow, 1);
-    HeroineUses(g, 480, arrow);
+    CSkillGame g(true);
+    g.LoadItems(itemtest::BuildDefinitions(itemtest::FixtureItems()));
+    const uint16_t arrow = g.game().items->CreateItem(g.game(), itemtest::kArrow);
+    g.game().items->SetValue(arrow, 1);
+    g.game().bag[0] = arrow;
+    HeroineUses(g, 474, arrow);
     ASSERT_EQ(g.consequences().GetStack().size(), 1u);
     EXPECT_EQ(g.consequences().GetStack()[0].kind, 33);
     EXPECT_EQ(g.consequences().GetStack()[0].A, arrow);
@@ -320,6 +323,7 @@ TEST(SkillItemTest, AVolleyShootsOneArrowOfTheStackPerShotAndAtMostFive) {
     const uint16_t arrows = g.game().items->CreateItem(g.game(), itemtest::kArrow);
     ASSERT_NE(arrows, 0xFFFF);
     g.game().items->SetValue(arrows, stack);
+    g.game().bag[0] = arrows;
     HeroineUses(g, 480, arrows);
     const auto& queued = g.consequences().GetStack();
     ASSERT_EQ(queued.size(), static_cast<size_t>(shots)) << stack;

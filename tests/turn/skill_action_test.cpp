@@ -6,6 +6,7 @@
 
 #include "game/ability_control.h"
 #include "items/item.h"
+#include "items/item_fixture.h"
 #include "skill_fixture.h"
 
 using skillfixture::CSkillGame;
@@ -76,12 +77,15 @@ TEST(SkillDispatchTest, TheLearnedSkillsAnnounceThenAct) {
 }
 
 TEST(SkillDispatchTest, TheChosenItemOfSkill458IsNamedWithoutAnnouncement) {
-  CSkillGame g;
-  const uint16_t item = g.AddItem(112, 5, 1);
+  CSkillGame g(true);
+  g.LoadItems(itemtest::BuildDefinitions(itemtest::FixtureItems()));
+  const uint16_t item = g.game().items->CreateItem(g.game(), itemtest::kPotionA);
   g.heroine().chosenSkill = 458;
   g.Begin(kHeroine, item);
   EXPECT_EQ(g.Call(), 0);
-  EXPECT_TRUE(g.Posted("item112"));
+  ASSERT_EQ(g.messages().posted.size(), 1u);
+  EXPECT_NE(g.messages().posted[0].text.find(g.game().items->GetFullName(g.game(), item)),
+            std::string::npos);
   EXPECT_FALSE(g.Played(117));
 }
 

@@ -84,11 +84,11 @@ TEST(StrikeAbilityTest, NeedlesLeaveTheirConditionAndRecordTheHit) {
 
 TEST(StrikeAbilityTest, TheHeroineStruckByANeedleNotesHerAttacker) {
   CSkillGame g;
-  UserOf(g, 406, 1);
+  SMonster& user = UserOf(g, 406, 1);
   g.Begin(5);
   g.Finish();
   ASSERT_EQ(g.game().attackers.size(), 1u);
-  EXPECT_EQ(g.game().attackers[0], 5);
+  EXPECT_EQ(g.game().attackers[0], user.id);
 }
 
 TEST(StrikeAbilityTest, PoisonSprayIsStoppedByTheCircleAndOtherwiseSapsStrength) {
