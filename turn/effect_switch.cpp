@@ -91,19 +91,6 @@ void AddEffect(std::vector<SEffectObject>& list, SGameResource& game, int kind, 
   list.push_back(e);
 }
 
-// An effect that travels from one cell to another.
-void AddMovingEffect(std::vector<SEffectObject>& list, int kind, int x, int y, int toX, int toY) {
-  SEffectObject e;
-  e.effectKind = kind;
-  e.x = x;
-  e.y = y;
-  e.previousX = toX;
-  e.previousY = toY;
-  e.frame = 0;
-  e.frameCount = 4 * GetChebyshevDistance(x, y, toX, toY) + 4;
-  list.push_back(e);
-}
-
 void AddSparkle(std::vector<SEffectObject>& list, const SCharacter& on, int style, int frames,
                 int offsetX, int offsetY) {
   SEffectObject e;
@@ -175,7 +162,8 @@ int FireMagic(SCall& c) {
         break;
       }
     }
-    AddMovingEffect(c.game.effectList1, 40, c.user.x, c.user.y, e.X, e.Y);
+    abilityfx::AddEffect(c.game, 1, 40, c.user.x, c.user.y, e.X, e.Y,
+                         4 * GetChebyshevDistance(c.user.x, c.user.y, e.X, e.Y) + 4);
     c.game.PlaySE(72);
     return 1;
   }
