@@ -681,6 +681,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int viewOriginY = 0;
   // The heroine's blindness and hallucination as the last frame saw them (bit 0, bit 1).
   uint8_t lastSightState = 0;
+  // The ability-erase menu's exchange: the target item before the menu opens, then the
+  // chosen ability slot (0-9), or 0xFFFF when none is under way or the player cancelled.
+  uint16_t abilityChoice = kNone16;
 
  private:
   void Construct(IGameServiceFactory& factory);

@@ -222,9 +222,11 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
     }
   }
 
-  if (DefeatCharacter(a, c, e, f) != 0) return;
+  // A killing blow skips only what would act on the defeated target (its conditions, warp
+  // and split); the attacker's own steps still follow.
+  const bool defeated = DefeatCharacter(a, c, e, f) != 0;
 
-  if (e) {
+  if (e && !defeated) {
     SBadCondition& s = tcb->Bad();
     const SGoodCondition& g = tcb->Good();
     if (s.frozen != 0 && rand.Get(2) == 0) s.frozen = 1;
@@ -287,13 +289,14 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
     chanceFrom(GetAbilityValue(kShieldTable, 122), CountShieldAbility(122));
   else if (sourceIsPlayer && e && CountWeaponAbility(122) > 0)
     chanceFrom(GetAbilityValue(kWeaponTable, 122), CountWeaponAbility(122));
-  if (o > 0 && (o > 99 || RandomChance(static_cast<int>(std::min<int64_t>(o, INT32_MAX)), 100))) {
+  if (!defeated && o > 0 && (o > 99 || RandomChance(static_cast<int>(std::min<int64_t>(o, INT32_MAX)), 100))) {
     PostMessage(targetName + SJ("はワープした！"), -1, 0);
     if (battleServices != nullptr) battleServices->PushWarp(a);
   }
 
   // Split.
-  if (!targetIsPlayer && ts.seal == 0 && ts.substitute == 0 && tcb->CountAbility(425, false) > 0 &&
+  if (!defeated && !targetIsPlayer && ts.seal == 0 && ts.substitute == 0 &&
+      tcb->CountAbility(425, false) > 0 &&
       RandomChance(1, 2)) {
     PostMessage(targetName + SJ("は分裂した！"), -1, 0);
     if (services != nullptr) services->SummonBeside(a);
@@ -313,7 +316,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
       const int k = scb->CountAbility(451, false);
       static constexpr int kDrop[] = {0, 3, 15, 40, 80};
       const int drop = k < 5 ? kDrop[std::max(k, 0)] : 20 * k;
-      if (drop > 0 && target.AddStoredMaxHP(-drop, *this) != 0)
+      if (!defeated && drop > 0 && target.AddStoredMaxHP(-drop, *this) != 0)
         PostMessage(targetName + SJ("の 体力が下がった。"), -1, 1);
     }
   }
@@ -361,8 +364,10 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
                         ((killerSide && kind != kKindAlly) ||
                          (killerKind == kKindMonster && killer != nullptr && !killer->IsDefeated()));
   if (!eligible) return 1;
+  // Experience is pending until the turn's phases give it out (GrantPendingExp), where a
+  // monster's kills rank it up.
   if (killerKind == kKindMonster && b != kPlayerId) {
-    AddCharacterExp(*killer, 1, false, true);
+    killer->SetPendingExp(killer->GetPendingExp() + 1);
     return 1;
   }
   if (battleServices != nullptr) battleServices->CountDefeatedType(target.GetMonsterType());
@@ -414,15 +419,15 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
   const SDefeatExperience got = ComputeDefeatExperience(in);
 
   const int gained = static_cast<int>(std::min<uint32_t>(got.player, INT32_MAX));
-  if (gained > 0) AddPlayerExp(gained, true);
+  if (gained > 0) player.SetPendingExp(battle::SaturateToInt(int64_t{player.GetPendingExp()} + gained));
   if (battleServices != nullptr)
     battle::AddCappedCounter(battleServices->Counter(IBattleServices::ECounter::kTotalExperience), gained);
   AddSavings(25);
   for (int j = 0; j < SDefeatExperienceInput::kAllies; ++j) {
     const uint32_t share = got.allies[static_cast<size_t>(j)];
-    if (share > 0)
-      AddCharacterExp(characters->GetCharacter(j), static_cast<int>(std::min<uint32_t>(share, INT32_MAX)),
-                      true, false);
+    if (share == 0) continue;
+    ICharacter& ally = characters->GetCharacter(j);
+    ally.SetPendingExp(battle::SaturateToInt(int64_t{ally.GetPendingExp()} + share));
   }
   const int32_t magic = Formulas().DefeatMagicGain(dungeonData.floor.defeatMagicGainFormula, false,
                                                    tcb->GetRankInFamily());

@@ -197,6 +197,8 @@ class CItemControl : public IItemControl {
 
   // ---------------------------------------------------------------- names
   std::string GetFullName(const SItem& item, const SGameResource& game) const;
+  // The item's name as messages show it: its full name coloured by what is known of it.
+  std::string GetMessageName(const SGameResource& game, uint16_t index) const;
   std::string GetItemUserName(const SItem& item) const;
   int GetKindUserName(int kind, std::string& out) const;
   void SetKindUserName(int kind, const std::string& name);

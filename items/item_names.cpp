@@ -418,3 +418,17 @@ void CItemControl::ListKnownKinds(std::vector<int>& out, int category, const std
     out.push_back(k);
   }
 }
+
+std::string CItemControl::GetMessageName(const SGameResource& game, uint16_t index) const {
+  const SItem& item = Get(index);
+  SItemColorFacts facts;
+  facts.kind = item.kind;
+  facts.category = item.category;
+  facts.value = item.GetValue();
+  facts.identified = IsIdentified(item);
+  facts.stateHidden = item.Has(item_flag::kStateHidden);
+  facts.sealed = item.IsSealed();
+  facts.cursed = item.Has(item_flag::kCursed);
+  facts.protectedItem = item.Has(item_flag::kProtected);
+  return ItemNameTextFor(facts, GetFullName(item, game));
+}

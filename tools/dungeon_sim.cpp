@@ -41,7 +41,11 @@
 #include "shell/file.h"
 #include "tools/game_floor_population.h"
 #include "tools/system_game.h"
+#include "turn/action_queue.h"
+#include "turn/attack_actions.h"
+#include "turn/defeat_actions.h"
 #include "turn/headless_turns.h"
+#include "turn/turn_battle_services.h"
 #include "characters/character_control.h"
 #include "shell/archive.h"
 
@@ -411,10 +415,14 @@ class CBot {
       if (m.kind == 0 || !CMapControl::IsInGrid(m.x, m.y)) continue;
       occupied[Index({m.x, m.y})] = static_cast<uint8_t>(m.kind);
     }
-    // Fight an adjacent monster. One whose HP a blow did not change is left alone on this
-    // floor, so a foe that cannot be hurt does not hold the bot forever.
-    if (attackedSlot_ >= 0 && roster.GetSlot(attackedSlot_).hp == attackedHp_)
-      ignored_[static_cast<size_t>(attackedSlot_)] = 1;
+    // Fight an adjacent monster. One whose HP many blows in a row did not change (misses
+    // count) is left alone on this floor, so a foe that cannot be hurt does not hold the
+    // bot forever.
+    if (attackedSlot_ >= 0) {
+      uint8_t& unchanged = ignored_[static_cast<size_t>(attackedSlot_)];
+      if (roster.GetSlot(attackedSlot_).hp != attackedHp_) unchanged = 0;
+      else if (unchanged < kBlowsBeforeIgnoring) ++unchanged;
+    }
     attackedSlot_ = -1;
     const int first = Next(8);
     for (int i = 0; i < 8; ++i) {
@@ -423,12 +431,16 @@ class CBot {
       if (!CMapControl::IsInGrid(p.x, p.y) || occupied[Index(p)] != 3) continue;
       for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster.GetUsedCount(); ++slot) {
         const SMonster& m = roster.GetSlot(slot);
-        if (m.kind != 3 || m.x != p.x || m.y != p.y || ignored_[static_cast<size_t>(slot)]) continue;
+        if (m.kind != 3 || m.hp < 1 || m.x != p.x || m.y != p.y ||
+            ignored_[static_cast<size_t>(slot)] >= kBlowsBeforeIgnoring)
+          continue;
         attackedSlot_ = slot;
         attackedHp_ = m.hp;
         return {kAttack, d};
       }
     }
+    // Nothing to fight: a wounded heroine rests until she has most of her HP again.
+    if (heroine.hp * 10 < heroine.GetMaxHP(game) * 6) return {kRest, -1};
     if (Next(32) == 0) return {kRest, -1};
     const SMapCell& underfoot = map.GetCell(here.x, here.y);
     const bool leave = floorTurns_ > 300;
@@ -499,7 +511,8 @@ class CBot {
   std::vector<uint8_t> near_;
   std::vector<uint8_t> blocked_;
   int floorTurns_ = 0;
-  std::vector<uint8_t> ignored_;
+  static constexpr uint8_t kBlowsBeforeIgnoring = 8;
+  std::vector<uint8_t> ignored_;  // blows in a row that left the slot's HP unchanged
   int attackedSlot_ = -1;
   int attackedHp_ = 0;
   SPoint last_{-1, -1};
@@ -540,9 +553,52 @@ class CDrawCounter {
   uint64_t count_ = 0;
 };
 
+// The fights of a run as the trace reports them: melee hits (the heroine's and the
+// others'), defeats and the items defeated characters left.
+struct SFightCounts {
+  long long hits = 0;
+  long long hitsTaken = 0;
+  long long defeats = 0;
+  long long drops = 0;
+};
+SFightCounts g_fights;
+
+int CountingMeleeHit(CActionQueue& queue, SGameResource& game) {
+  if (queue.GetFrame() == 0) {
+    const int target = queue.Current().B;
+    if (target == 0xFFFF) ++g_fights.hitsTaken;
+    else ++g_fights.hits;
+  }
+  return RunMeleeHit(queue, game);
+}
+
+int CountingDefeat(CActionQueue& queue, SGameResource& game) {
+  const int frame = queue.GetFrame();
+  if (frame == 1) g_fights.drops += static_cast<long long>(queue.Current().targets.size());
+  const int result = RunDefeat(queue, game);
+  if (frame == 0 && result != 0) ++g_fights.defeats;
+  return result;
+}
+
+// No window runs the vanishing motions: a defeated character leaves the roster once the
+// turn that beat it is over.
+void RemoveDefeated(SGameResource& game) {
+  CCharacterControl& roster = CharactersOf(game);
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    const SMonster& c = roster.GetSlot(slot);
+    if (c.kind != 0 && c.hp < 1) roster.RemoveCharacter(slot, game);
+  }
+}
+
 int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, uint64_t botSeed,
         bool trace) {
   SGameResource& game = sim.Game();
+  CTurnBattleServices battle(game);
+  game.battleServices = &battle;
+  for (CActionQueue* queue : {&ConsequenceQueueOf(game), &TurnQueueOf(game)}) {
+    queue->SetHandler(2, &CountingMeleeHit);
+    queue->SetHandler(4, &CountingDefeat);
+  }
   // Commands are not written to an action log file: the run plays as a replay does.
   game.playMode = SGameResource::kPlayModeReplay;
   game.timeSource = &RunClock;
@@ -573,6 +629,7 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
     if (command.kind == kRest && command.a < 0) command.a = heroine.GetDirection();
     if (command.kind == kAttack) headless.Play(SActionRecord{kFace, command.a, 0, 0, ""});
     headless.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
+    RemoveDefeated(game);
     const bool leave = headless.operations.stairsTaken || game.floorChangePending != 0 ||
                        headless.engine.end.nextFloorStep;
     if (leave) {
@@ -592,10 +649,12 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
       ++floors;
     }
     if (trace)
-      std::printf("turn %lld floor %d cell %d,%d hp %d fullness %.1f command %s %d queued %d draws %llu\n",
+      std::printf("turn %lld floor %d cell %d,%d hp %d fullness %.1f command %s %d queued %d draws %llu "
+                  "hits %lld taken %lld defeats %lld drops %lld\n",
                   played + 1, game.floor, heroine.x, heroine.y, heroine.hp, heroine.fullness,
                   CommandName(command), command.kind == kItem ? command.b : command.a,
-                  headless.mostQueued, static_cast<unsigned long long>(draws.Update(game.rand)));
+                  headless.mostQueued, static_cast<unsigned long long>(draws.Update(game.rand)),
+                  g_fights.hits, g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
     if (heroine.hp <= 0) {
       result = "dead:" + std::to_string(game.deathCause);
       ++played;
@@ -604,7 +663,10 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  game.battleServices = nullptr;
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
+  std::printf("fights hits %lld taken %lld defeats %lld drops %lld\n", g_fights.hits,
+              g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
   std::printf("state %016llx\n", static_cast<unsigned long long>(sim.StateHash()));
   std::printf("turns_per_s %.0f\n", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
   return 0;

@@ -164,7 +164,9 @@ class CGameFloorPopulation : public IFloorPopulation {
     m.experience = record.experience;
     m.magic = static_cast<int16_t>(record.magic);
     m.sizeClass = record.sizeClass;
-    m.heldItem = -1;
+    // Nothing in hand yet, so a defeat may still drop something; shopkeepers (family 5)
+    // never drop.
+    m.heldItem = type / 4 == 5 ? -1 : 0xFFFF;
     roster_.ApplySpawnLevel(slot, game_);
     m.sleepDepth = static_cast<uint8_t>(InitialSleepDepth(record.initialSleep));
     roster_.ApplyFloorWeakness(slot, game_);

@@ -60,20 +60,7 @@ std::string NameOf(SGameResource& game, const SCharacter& character) {
   return game.GetCharacterNameText(character);
 }
 
-std::string ItemNameOf(SGameResource& game, uint16_t item) {
-  const CItemControl& items = ItemsOf(game);
-  const SItem& record = items.Get(item);
-  SItemColorFacts facts;
-  facts.kind = record.kind;
-  facts.category = record.category;
-  facts.value = record.GetValue();
-  facts.identified = items.IsIdentified(record);
-  facts.stateHidden = record.Has(item_flag::kStateHidden);
-  facts.sealed = record.IsSealed();
-  facts.cursed = record.Has(item_flag::kCursed);
-  facts.protectedItem = record.Has(item_flag::kProtected);
-  return ItemNameTextFor(facts, items.GetFullName(record, game));
-}
+std::string ItemNameOf(SGameResource& game, uint16_t item) { return ItemsOf(game).GetMessageName(game, item); }
 
 void Post(SGameResource& game, const std::string& text, int sound, int wait) {
   game.messages->AddMessage(text, sound, wait, true);
@@ -133,16 +120,6 @@ SSpawnHooks& SpawnHooks() {
 
 // ------------------------------------------------------------------ queued entries
 
-void PushMeleeHit(CActionQueue& queue, int attacker, int target, int x, int y, bool skillBlow) {
-  SActionEntry entry;
-  entry.kind = 2;
-  entry.A = attacker;
-  entry.B = target & 0xFFFF;
-  entry.X = x;
-  entry.Y = y;
-  entry.E = skillBlow ? 1 : 0;
-  queue.Push(entry);
-}
 
 // ------------------------------------------------------------------ paths and draws
 

@@ -69,7 +69,6 @@ struct SSpawnHooks {
 SSpawnHooks& SpawnHooks();
 
 // ------------------------------------------------------------------ queued entries
-void PushMeleeHit(CActionQueue& queue, int attacker, int target, int x, int y, bool skillBlow);
 // ------------------------------------------------------------------ paths and draws
 // The shuffle of the abilities' draws: element j swaps with element j + a draw below
 // count - j, for every j from 0.

@@ -20,7 +20,7 @@ class CRosterTurns : public ITurnRoster {
  public:
   void MoveCharacters(SGameResource& game, bool dash, uint16_t swapPartner,
                       int swapDirection) override;
-  bool ActCharacters(SGameResource&, STurnState&) override { return true; }
+  bool ActCharacters(SGameResource& game, STurnState& turn) override;  // character_action_phase.cpp
   bool CountDownConditions(SGameResource& game, int slot) override;
   void Upkeep(SGameResource& game, int slot) override;
   // A monster whose walk stopped on a trap or a fixed warp sets it off (the mark is

@@ -15,6 +15,7 @@
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
 #include "turn/action_queue.h"
+#include "turn/attack_actions.h"
 #include "turn/falling_items.h"
 #include "turn/flight_path.h"
 #include "turn/movement_actions.h"

@@ -15,6 +15,7 @@
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
+#include "turn/item_use_checks.h"
 #include "turn/movement_actions.h"
 #include "turn/run_events.h"
 
@@ -75,64 +76,6 @@ void UpdateView(SGameResource& game) {
 // The item falls onto a free cell at or around (x, y).
 void FallAt(SGameResource& game, uint16_t item, int x, int y) {
   ConsequenceQueueOf(game).Push(ItemFallEntry(item, x, y));
-}
-
-// A used item goes back where it belongs: a temporary one is gone, one in the bag or
-// under the heroine stays, anything else returns to her cell or falls around it.
-void DisposeUsedItem(SGameResource& game, uint16_t item) {
-  CItemControl& items = ItemsOf(game);
-  if (items.IsFree(item)) return;
-  if ((items.GetFlags(item) & item_flag::kTemporary) != 0) {
-    items.DeleteItem(game, item);
-    return;
-  }
-  int position = 0;
-  uint16_t pot = IItemControl::kNoItem;
-  if (items.FindInInventory(item, game, position, pot, true)) return;
-  const SCharacter& heroine = ActionCharacter(game, kPlayer);
-  const SMapCell& cell = game.map->GetCell(heroine.x, heroine.y);
-  if (cell.object != IMapControl::kObjectPillar &&
-      MapOf(game).CanPlaceObject(heroine.x, heroine.y, IMapControl::kObjectItem)) {
-    items.PutItemOnFloor(game, item, heroine.x, heroine.y, true);
-    return;
-  }
-  FallAt(game, item, heroine.x, heroine.y);
-}
-
-// One use of the item is spent; a used-up item leaves the bag.
-void ConsumeItemUse(SGameResource& game, uint16_t item) {
-  CItemControl& items = ItemsOf(game);
-  if (items.GetCategory(item) == kScrollCategory && items.GetValue(item) > 0) {
-    items.SetValue(item, items.GetValue(item) - 1);
-    DisposeUsedItem(game, item);
-    return;
-  }
-  for (int slot = 0; slot < SGameResource::kBagSize; ++slot)
-    if (game.bag[static_cast<size_t>(slot)] == item) {
-      items.DeleteBagItem(game, slot);
-      return;
-    }
-  int position = 0;
-  uint16_t pot = IItemControl::kNoItem;
-  if (items.FindInInventory(item, game, position, pot, false) && pot != IItemControl::kNoItem) {
-    SItem& potRecord = items.GetItem(pot);
-    for (int s = 0; s < static_cast<int>(potRecord.slots.size()); ++s)
-      if (potRecord.slots[static_cast<size_t>(s)] == item) {
-        items.RemovePotItem(game, potRecord, s, true);
-        return;
-      }
-  }
-}
-
-// A sealed item refuses to be used (and goes back where it belongs).
-bool RefuseSealedItem(SGameResource& game, uint16_t item) {
-  if (!game.items->IsSealed(item)) return false;
-  game.PlaySE(87);
-  game.messages->AddMessage(game.items->GetFullName(game, item) +
-                                SJ("は\n封印されていて　使えなかった。"),
-                            -1, kNormalDelay, true);
-  DisposeUsedItem(game, item);
-  return true;
 }
 
 // The living roster character on the cell; -1 none.
@@ -515,7 +458,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
   }
   if (staffItem.value <= 0) {
     game.messages->AddMessage(SJ("しかし　何も起こらなかった。"), -1, kNormalDelay, true);
-    DisposeUsedItem(game, item);
+    itemuse::DisposeUsedItem(game, item);
     return 0;
   }
   game.PlaySE(72);
@@ -567,7 +510,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
         TurnQueueOf(game).Push(shot);
       }
       items.GetItem(potion).Seal();
-      DisposeUsedItem(game, item);
+      itemuse::DisposeUsedItem(game, item);
       return 0;
     }
   }
@@ -629,7 +572,7 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
   switch (queue.GetFrame()) {
     case 0:
       if (ActionCharacter(game, e.B).GetKind() == characters::kKindHeroine) {
-        if (RefuseSealedItem(game, item)) return 0;
+        if (itemuse::RefuseSealedItem(game, item, "")) return 0;
         game.messages->AddMessage(game.items->GetFullName(game, item) + SJ("を振った。"), -1, 0,
                                   true);
       }
@@ -649,7 +592,7 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
         const bool reached = DigTunnel(game, e.X, e.Y, direction);
         UpdateView(game);
         if (reached) return 1;
-        DisposeUsedItem(game, item);
+        itemuse::DisposeUsedItem(game, item);
         return 0;
       }
       if (kind == kPullStaff || kind == kFireStaff || !IsWall(game, e.X, e.Y)) return 1;
@@ -672,7 +615,7 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
       ApplyStaffEffect(game, item, e.X, e.Y, direction, e.B);
       return 1;
     default:
-      DisposeUsedItem(game, item);
+      itemuse::DisposeUsedItem(game, item);
       return 0;
   }
 }
@@ -710,10 +653,10 @@ int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
   const uint16_t stone = static_cast<uint16_t>(e.A);
   const uint16_t target = static_cast<uint16_t>(e.B);
   if (queue.GetFrame() == 0) {
-    if (RefuseSealedItem(game, stone)) return 0;
+    if (itemuse::RefuseSealedItem(game, stone, "")) return 0;
     if (stone == target) {
       game.messages->AddMessage(SJ("しかし 同じ魔法石には使えない。"), -1, kNormalDelay, true);
-      DisposeUsedItem(game, stone);
+      itemuse::DisposeUsedItem(game, stone);
       return 0;
     }
     SCharacter& heroine = ActionCharacter(game, kPlayer);
@@ -735,7 +678,7 @@ int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
     game.messages->AddMessage(SJ("しかし 効果はなかった。"), -1, kNormalDelay, true);
   else
     game.IdentifyItemWithMessage(stone, false);
-  ConsumeItemUse(game, stone);
+  itemuse::ConsumeItemUse(game, stone);
   game.MarkItemSeen(target, false);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
 #include "turn/action_queue.h"
+#include "turn/attack_actions.h"
 
 using namespace abilityfx;
 

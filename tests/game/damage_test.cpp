@@ -73,7 +73,9 @@ TEST(SGameResourceDamageTest, MonsterKillingAMonsterGainsOnePoint) {
   ASSERT_FALSE(t.messages().posted.empty());
   EXPECT_EQ(t.messages().posted.back().text,
             "#4" + Cp("オーク") + "#" + Cp("は\n") + "#4" + Cp("スライム") + "#" + Cp("を倒した。"));
-  EXPECT_EQ(killer.exp, 1u) << "a monster killer only gains one point";
+  EXPECT_EQ(killer.pending, 1) << "a monster killer only gains one point, pending for the turn";
+  EXPECT_EQ(killer.exp, 0u);
+  EXPECT_EQ(t.player().pending, 0);
   EXPECT_EQ(t.player().exp, 0u);
   ASSERT_EQ(t.services.defeats.size(), 1u);
   EXPECT_EQ(t.services.defeats[0], (std::array<int, 3>{5, 6, 1}));
@@ -108,7 +110,11 @@ TEST(SGameResourceDamageTest, HeroineKillGivesExperienceSavingsAndMagic) {
   EXPECT_TRUE(announced);
   EXPECT_EQ(t.messages().posted.back().text, t.game.GetNumberText(4) + Cp("の魔力を得た。"))
       << "rank 2 gives 4 magic power";
-  EXPECT_EQ(t.player().exp, 30u) << "equal levels give the experience value";
+  EXPECT_EQ(t.player().pending, 30) << "equal levels give the experience value";
+  EXPECT_EQ(t.player().exp, 0u) << "given out with the turn's pending experience";
+  t.game.GrantPendingExp();
+  EXPECT_EQ(t.player().exp, 30u);
+  EXPECT_EQ(t.player().pending, 0);
   EXPECT_EQ(t.services.counters[IBattleServices::ECounter::kTotalExperience], 30u);
   EXPECT_EQ(t.services.counters[IBattleServices::ECounter::kMonstersDefeated], 1u);
   EXPECT_EQ(t.services.counters[IBattleServices::ECounter::kSecondDefeatCount], 1u);
@@ -238,6 +244,22 @@ TEST(SGameResourceDamageEffectsTest, WarpSplitAndCharms) {
   EXPECT_EQ(t.services.inflicted.back(), std::make_pair(static_cast<int>(ECondition::kSleep), 0xFFFF));
 }
 
+TEST(SGameResourceDamageEffectsTest, AKillingBlowSkipsTheTargetsWarpButTheAttackerStillFeeds) {
+  SBattleGame t;
+  SFighter& attacker = t.AddMonster(5, 40, 100);
+  attacker.hp = 40;
+  attacker.abilityCopies[457] = 1;
+  t.SetValue(EAbilityKind::kCharacter, 457, 7);
+  SFighter& target = t.AddMonster(6, 44, 5);
+  target.abilityCopies[454] = 1;
+  t.SetValue(EAbilityKind::kCharacter, 454, 100);
+  t.game.ApplyDamage(6, 50, 5, 4, true, false, false);
+  EXPECT_LT(target.hp, 1);
+  EXPECT_EQ(t.services.defeats.size(), 1u);
+  EXPECT_TRUE(t.services.warps.empty()) << "the defeated target does not warp";
+  EXPECT_EQ(attacker.hp, 47) << "the attacker regains HP through its ability";
+}
+
 TEST(SGameResourceDamageEffectsTest, DrainingMonsterLowersMaximumHp) {
   SBattleGame t;
   SFighter& m = t.AddMonster(5, 40, 100);
@@ -315,8 +337,8 @@ TEST(SGameResourceDamageEffectsTest, TrapKillCountsAsTheHeroinesButAlliesGetNoth
   t.game.ApplyDamage(5, 50, -1, 10, false, true, false);
   EXPECT_EQ(t.services.defeats.size(), 1u);
   EXPECT_EQ(t.services.defeats[0][0], 0xFFFF) << "the trap's owner is the heroine";
-  EXPECT_EQ(t.player().exp, 24u) << "through the trap-kill list";
-  EXPECT_EQ(ally.exp, 0u) << "a trap kill gives the allies nothing";
+  EXPECT_EQ(t.player().pending, 24) << "through the trap-kill list";
+  EXPECT_EQ(ally.pending, 0) << "a trap kill gives the allies nothing";
 
   SBattleGame u;
   u.game.baseData.experienceByLevelDifference = false;
@@ -327,8 +349,8 @@ TEST(SGameResourceDamageEffectsTest, TrapKillCountsAsTheHeroinesButAlliesGetNoth
   SFighter& n = u.AddMonster(5, 40, 5);
   n.experienceValue = 12;
   u.game.ApplyDamage(5, 50, 0xFFFF, 3, true, false, false);
-  EXPECT_EQ(u.player().exp, 12u);
-  EXPECT_EQ(ally2.exp, 12u) << "her own kill is shared with the one ally";
+  EXPECT_EQ(u.player().pending, 12);
+  EXPECT_EQ(ally2.pending, 12) << "her own kill is shared with the one ally";
 }
 
 }  // namespace

@@ -191,3 +191,27 @@ TEST(DungeonSimTest, RunRefusesBadArguments) {
   EXPECT_EQ(RunSim(std::string("run ") + kDungeon + " --seed 5 --turns 3 --bot 1 --script x").status, 2);
   EXPECT_EQ(RunSim(std::string("floor ") + kDungeon + " --seed 5 --floor 1 --trace").status, 2);
 }
+
+TEST(DungeonSimTest, TheBotFightsAndDefeatedMonstersDropItemsTheSameWayInTwoProcesses) {
+  const std::string args =
+      std::string("run ") + kDungeon + " --seed 4 --seed2 9 --turns 3000 --bot 1 --trace";
+  const SRun a = RunSim(args);
+  const SRun b = RunSim(args);
+  ASSERT_EQ(a.status, 0) << a.out;
+  EXPECT_EQ(a.out.substr(0, a.out.find("\nturns_per_s")), b.out.substr(0, b.out.find("\nturns_per_s")));
+  // The summary counts the heroine's hits, the hits she took, the defeats and the items
+  // the defeated left.
+  long long hits = 0, taken = 0, defeats = 0, drops = 0;
+  const std::string fights = LineStarting(a.out, "fights");
+  ASSERT_EQ(std::sscanf(fights.c_str(), "fights hits %lld taken %lld defeats %lld drops %lld", &hits,
+                        &taken, &defeats, &drops),
+            4)
+      << a.out;
+  EXPECT_GT(hits, 0);
+  EXPECT_GT(taken, 0) << "monsters next to her strike back";
+  EXPECT_GT(defeats, 0);
+  EXPECT_GT(drops, 0);
+  EXPECT_NE(a.out.find("command attack"), std::string::npos);
+  // It went down the stairs at least once.
+  EXPECT_EQ(LineStarting(a.out, "turns").find("floors 1 "), std::string::npos) << a.out;
+}

@@ -1,0 +1,128 @@
+#include "items/item_rust.h"
+
+#include <string>
+#include <utility>
+
+#include "game/game_resource.h"
+#include "game/message_texts.h"
+#include "items/item_control.h"
+#include "platform/sjis.h"
+
+namespace {
+
+constexpr uint16_t kNone = 0xFFFF;
+constexpr int kNoRustCircle = 230;
+constexpr uint16_t kRustProof = 252;
+
+// Kinds that never rust, and kinds that resist it.
+bool NeverRusts(uint16_t kind) { return kind == 22 || kind == 68; }
+bool ResistsRust(uint16_t kind) { return kind == 28 || kind == 73; }
+// Kinds that rot rather than rust.
+bool Rots(uint16_t kind) { return kind == 3 || kind == 50; }
+
+std::string MessageName(SGameResource& game, CItemControl& items, uint16_t index) {
+  return items.GetMessageName(game, index);
+}
+
+class CRustReport {
+ public:
+  CRustReport(SGameResource& game, bool show, std::string name)
+      : game_(game), show_(show), name_(std::move(name)) {}
+  // The item's name, then the text.
+  void Named(const char* utf8, int wait = 1) {
+    if (show_) game_.PostMessage(name_ + SJ(utf8), -1, wait);
+  }
+  void Plain(const char* utf8) {
+    if (show_) game_.PostMessage(SJ(utf8), -1, 1);
+  }
+
+ private:
+  SGameResource& game_;
+  bool show_;
+  std::string name_;
+};
+
+bool CircleKeepsRustOff(SGameResource& game) {
+  return game.spellCircles->CountAffecting(kNoRustCircle, game, game.GetPlayer()) > 0;
+}
+
+// The plating takes the rust: one layer per step (weapons and shields) or one in all
+// (charms). 4.
+int WearPlating(SItem& item, int layers, CRustReport& report) {
+  for (int i = 0; i < layers && item.extraC > 0; ++i) --item.extraC;
+  if (item.extraC > 0)
+    report.Named("は\nメッキされていて　錆びなかった。");
+  else
+    report.Named("の\nメッキが　はがれてしまった！", -1);
+  return 4;
+}
+
+int RustWeaponOrShield(SGameResource& game, CItemControl& items, uint16_t index, int steps,
+                       CRustReport& report) {
+  SItem& item = items.GetItem(index);
+  if (NeverRusts(item.kind) || item.Has(item_flag::kProtected)) {
+    report.Named("は　錆びない。");
+    return 1;
+  }
+  if (CircleKeepsRustOff(game)) {
+    report.Named("は　錆びなかった。");
+    return 2;
+  }
+  if (ResistsRust(item.kind)) {
+    report.Named("は　錆びなかった。");
+    return 3;
+  }
+  const int proof = items.CountItemAbility(index, item.category, kRustProof);
+  if (proof >= 3) {
+    report.Named("は　錆びなかった。");
+    return 3;
+  }
+  // A single copy takes one draw that decides nothing; replays depend on the draw.
+  if (proof == 1) game.rand.Get(2);
+  if (item.extraC > 0) return WearPlating(item, steps, report);
+  const int before = item.GetValue();
+  item.Strengthen(-steps, game.rand, items.GetItemDef(item.kind));
+  if (item.GetValue() != before) {
+    report.Named(Rots(item.kind) ? "は\nくさって　弱くなってしまった。" : "は\n錆びて　弱くなってしまった。");
+    return 0;
+  }
+  report.Plain("しかし　なんともなかった。");
+  return 5;
+}
+
+int RustCharm(SGameResource& game, CItemControl& items, uint16_t index, int steps, CRustReport& report) {
+  SItem& item = items.GetItem(index);
+  if (item.Has(item_flag::kProtected)) {
+    report.Named("は　錆びない。");
+    return 1;
+  }
+  if (CircleKeepsRustOff(game)) {
+    report.Named("は　錆びなかった。");
+    return 2;
+  }
+  if (item.extraC > 0) return WearPlating(item, 1, report);
+  const int change = item.IsFree() ? 0 : items.ChangeValue(item, -steps);
+  if (change < 0) {
+    item.extraA = static_cast<int8_t>(item.extraA + change);
+    report.Named("は\n錆びて　壊れやすくなってしまった。");
+  } else {
+    report.Plain("しかし　なんともなかった。");
+  }
+  return 0;
+}
+
+}  // namespace
+
+int RustItem(SGameResource& game, uint16_t index, int steps, bool messages) {
+  if (index == kNone) return -1;
+  CItemControl& items = ItemsOf(game);
+  const int category = items.Get(index).category;
+  if (category != item_category::kWeapon && category != item_category::kShield &&
+      category != item_category::kCharm) {
+    items.MakeWet(index);
+    return -2;
+  }
+  CRustReport report(game, messages, MessageName(game, items, index));
+  if (category == item_category::kCharm) return RustCharm(game, items, index, steps, report);
+  return RustWeaponOrShield(game, items, index, steps, report);
+}

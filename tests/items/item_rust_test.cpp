@@ -1,0 +1,114 @@
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "items/item_fixture.h"
+#include "items/item_rust.h"
+
+namespace {
+
+using itemtest::ItemFixture;
+using itemtest::S;
+
+class RustTest : public ItemFixture {
+ protected:
+  gamefake::FakeSpellCircles& circles() {
+    return gamefake::FakeOf<gamefake::FakeSpellCircles>(game.spellCircles);
+  }
+  std::string LastText() { return messages().posted.empty() ? "" : messages().posted.back().text; }
+};
+
+TEST_F(RustTest, APlatedShieldLosesItsPlatingAndKeepsItsValue) {
+  const uint16_t shield = Make(itemtest::kShield);
+  At(shield).value = 3;
+  At(shield).extraC = 2;
+  EXPECT_EQ(RustItem(game, shield, 3, true), 4);
+  EXPECT_EQ(At(shield).extraC, 0u);
+  EXPECT_EQ(At(shield).value, 3);
+  ASSERT_EQ(messages().posted.size(), 1u);
+  EXPECT_NE(LastText().find(S("の\nメッキが　はがれてしまった！")), std::string::npos);
+  EXPECT_EQ(messages().posted.back().wait, -1) << "waits for a key";
+
+  // Still plated after a smaller rust: told so, with the default delay.
+  At(shield).extraC = 3;
+  EXPECT_EQ(RustItem(game, shield, 1, true), 4);
+  EXPECT_EQ(At(shield).extraC, 2u);
+  EXPECT_NE(LastText().find(S("は\nメッキされていて　錆びなかった。")), std::string::npos);
+}
+
+TEST_F(RustTest, KindsThatResistNeverRustAndCirclesKeepRustOff) {
+  struct SCase {
+    const char* name;
+    uint16_t kind;
+    bool protect;
+    bool circle;
+    int expected;
+  };
+  const SCase cases[] = {
+      {"kind 28 resists", 28, false, false, 3},
+      {"kind 73 resists", 73, false, false, 3},
+      {"kind 22 never rusts", 22, false, false, 1},
+      {"protected", itemtest::kShield, true, false, 1},
+      {"circle", itemtest::kShield, false, true, 2},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint16_t item = Make(itemtest::kShield);
+    At(item).kind = c.kind;
+    At(item).value = 4;
+    if (c.protect) At(item).flags |= item_flag::kProtected;
+    circles().covering[230] = c.circle ? 1 : 0;
+    EXPECT_EQ(RustItem(game, item, 2, false), c.expected);
+    EXPECT_EQ(At(item).value, 4);
+  }
+}
+
+TEST_F(RustTest, AWeaponRustsDownAndARottingKindRots) {
+  // The fixture's sword sits on kind 3, which rots rather than rusts.
+  const uint16_t sword = Make(itemtest::kSword);
+  At(sword).value = 4;
+  EXPECT_EQ(RustItem(game, sword, 2, true), 0);
+  EXPECT_EQ(At(sword).value, 2);
+  EXPECT_NE(LastText().find(S("は\nくさって　弱くなってしまった。")), std::string::npos);
+
+  const uint16_t shield = Make(itemtest::kShield);
+  At(shield).value = 1;
+  EXPECT_EQ(RustItem(game, shield, 1, true), 0);
+  EXPECT_NE(LastText().find(S("は\n錆びて　弱くなってしまった。")), std::string::npos);
+}
+
+TEST_F(RustTest, TheTrapsCallTellsNothingEvenWhenTheItemRusts) {
+  const uint16_t shield = Make(itemtest::kShield);
+  At(shield).value = 3;
+  EXPECT_EQ(RustItem(game, shield, 1, false), 0);
+  EXPECT_LT(At(shield).value, 3);
+  EXPECT_TRUE(messages().posted.empty());
+}
+
+TEST_F(RustTest, ACharmLosesChargesAndGetsBrittle) {
+  const uint16_t charm = Make(itemtest::kCharm);
+  At(charm).value = 5;
+  At(charm).extraA = 0;
+  EXPECT_EQ(RustItem(game, charm, 2, true), 0);
+  EXPECT_EQ(At(charm).value, 3);
+  EXPECT_EQ(At(charm).extraA, -2);
+  EXPECT_NE(LastText().find(S("は\n錆びて　壊れやすくなってしまった。")), std::string::npos);
+  // A plated charm loses one layer whatever the steps.
+  At(charm).extraC = 3;
+  EXPECT_EQ(RustItem(game, charm, 5, false), 4);
+  EXPECT_EQ(At(charm).extraC, 2u);
+}
+
+TEST_F(RustTest, OtherItemsOnlyGetWetAndNoItemIsRefused) {
+  const uint16_t scroll = Make(itemtest::kScroll);
+  const uint16_t potion = Make(itemtest::kPotionA);
+  const uint16_t potionFlags = At(potion).flags;
+  EXPECT_EQ(RustItem(game, scroll, 1, true), -2);
+  EXPECT_TRUE(At(scroll).Has(item_flag::kWet));
+  EXPECT_EQ(RustItem(game, potion, 1, true), -2);
+  EXPECT_EQ(At(potion).flags, potionFlags);
+  EXPECT_EQ(RustItem(game, 0xFFFF, 1, true), -1);
+  EXPECT_TRUE(messages().posted.empty());
+}
+
+}  // namespace

@@ -1,0 +1,124 @@
+#include "turn/character_action_phase.h"
+
+#include "characters/character_control.h"
+#include "characters/character_movement.h"
+#include "game/game_resource.h"
+#include "turn/action_queue.h"
+#include "turn/attack_actions.h"
+#include "turn/headless_turns.h"
+#include "turn/turn_state.h"
+
+namespace {
+
+using characters::IsNone16;
+
+constexpr uint16_t kNone = 0xFFFF;
+constexpr uint16_t kWallDigger = 434;
+
+bool IsShopkeeper(const SMonster& c) {
+  return c.kind == characters::kKindShopkeeper || c.kind == characters::kKindShopkeeper2;
+}
+
+// The first used slot under the substitute condition that shows and is not still.
+uint16_t FindSubstitute(SGameResource& game) {
+  CCharacterControl& roster = CharactersOf(game);
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    const SMonster& c = roster.GetSlot(slot);
+    if (c.IsPresent() && c.bad.substitute != 0 && !c.IsInvisibleTo(game) && !c.IsStill()) return c.id;
+  }
+  return kNone;
+}
+
+void BuildActingList(SGameResource& game, STurnState& turn) {
+  CCharacterControl& roster = CharactersOf(game);
+  const uint16_t substitute = FindSubstitute(game);
+  roster.GetPlayer().targetId = kNone;
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    SMonster& c = roster.GetSlot(slot);
+    if (IsShopkeeper(c)) continue;
+    c.targetId = kNone;
+    if (slot >= CCharacterControl::kFirstMonsterSlot && c.IsPresent()) c.targetId = substitute;
+  }
+  turn.actingList.clear();
+  for (uint16_t slot : roster.GetMonsterOrder())
+    turn.actingList.push_back(static_cast<uint16_t>(roster.GetSlot(slot).id));
+  for (uint16_t slot : roster.GetAllyOrder())
+    turn.actingList.push_back(static_cast<uint16_t>(roster.GetSlot(slot).id));
+  turn.actingPosition = 0;
+}
+
+bool IsHelpless(const SMonster& c) {
+  return c.sleepDepth != 0 || c.bad.sleep != 0 || c.bad.paralysis != 0 || c.bad.frozen != 0 ||
+         c.bad.hallucination != 0 || c.IsStill();
+}
+
+}  // namespace
+
+bool RunCharacterActions(SGameResource& game, STurnState& turn) {
+  if (turn.phaseStep == 0) {
+    BuildActingList(game, turn);
+    turn.phaseStep = 1;
+    return false;
+  }
+  if (turn.actingPosition >= turn.actingList.size()) return true;
+  CCharacterControl& roster = CharactersOf(game);
+  CActionQueue& queue = TurnQueueOf(game);
+  const int slot = roster.FindSlotById(turn.actingList[turn.actingPosition]);
+  if (slot < 0 || slot >= roster.GetUsedCount() || roster.GetSlot(slot).IsDefeated()) {
+    ++turn.actingPosition;
+    return false;
+  }
+  SMonster& c = roster.GetSlot(slot);
+  const int facing = c.direction;
+
+  if (c.chosenSkill == kWallDigger) {
+    const characters::SCell front = characters::NeighbourOf(c.x, c.y, c.direction);
+    if (game.map->GetCell(front.x, front.y).terrain == 2 && c.actionCount > 0) {
+      PushAttack(queue, slot);
+      --c.actionCount;
+      return false;
+    }
+    c.chosenSkill = kNone;
+  }
+
+  // The skill decision of the move stands; a character that cannot use skills uses none.
+  const bool unsure = c.bad.confusion != 0 || c.bad.blindness != 0 || c.bad.hallucination != 0;
+  if (unsure || c.IsSealedOrSubstitute()) c.turn.act = 0;
+  c.ChooseTarget(game, 1);
+  SCharacter& target = roster.GetById(c.targetId);
+  const bool hasTarget = !IsNone16(c.targetId);
+  if (hasTarget && (target.GetKind() == characters::kKindObject ||
+                    (target.GetKind() == characters::kKindMonster &&
+                     (target.bad.paralysis != 0 || target.bad.hallucination != 0))))
+    c.turn.act = 0;
+  const bool invisible = target.IsInvisibleTo(game) && c.turn.inSight == 0;
+  const bool sees = hasTarget && !invisible && c.CanSee(game, target);
+  if (sees) c.FaceToward(target.x, target.y);
+
+  if (c.actionCount <= 0 || !hasTarget || (!sees && !unsure) || IsHelpless(c)) {
+    ++turn.actingPosition;
+    game.GrantPendingExp();
+    game.messages->StartNewPage();
+    c.direction = facing;
+    return false;
+  }
+
+  --c.actionCount;
+  if (target.IsDefeated() && target.GetKind() != characters::kKindObject) return false;
+  if (c.turn.act != 0 && !IsNone16(c.chosenSkill)) {
+    int copies = -1;
+    if (c.CanUseSkillOn(game, target, copies)) {
+      SActionEntry entry;
+      entry.kind = IActionQueue::kSkill;
+      entry.A = slot;
+      queue.Push(entry);
+    }
+    return false;
+  }
+  if (c.bad.substitute == 0) PushAttack(queue, slot);
+  return false;
+}
+
+bool CRosterTurns::ActCharacters(SGameResource& game, STurnState& turn) {
+  return RunCharacterActions(game, turn);
+}

@@ -1,0 +1,173 @@
+#include "turn/group_damage.h"
+
+#include <string>
+
+#include "characters/character_control.h"
+#include "game/ability_control.h"
+#include "game/game_resource.h"
+#include "items/item_control.h"
+#include "platform/sjis.h"
+#include "turn/action_queue.h"
+#include "turn/effect_object.h"
+#include "turn/run_events.h"
+
+namespace itemuse {
+namespace {
+
+constexpr uint16_t kNone = 0xFFFF;
+constexpr int kThunderScroll = 171;
+constexpr int kDamageByCharacter = 4;
+constexpr int kRockDamage = 30;
+constexpr int kWater = 4;
+
+LoggedRecordReader g_reader = nullptr;
+
+int PushList(CActionQueue& queue, int kind, const std::vector<int>& slots) {
+  SActionEntry entry;
+  entry.kind = kind;
+  entry.values = slots;
+  queue.Push(entry);
+  return 0;
+}
+
+int SlotOf(int value) { return value & 0xFFFF; }
+
+void DamageEach(SGameResource& game, const std::vector<int>& slots, bool thunder) {
+  const int strength = ItemsOf(game).GetItemDef(kThunderScroll).base;
+  for (int value : slots) {
+    const int slot = SlotOf(value);
+    ICharacter& c = game.characters->GetCharacter(slot);
+    if (c.GetKind() == 0 || c.IsDefeated()) continue;
+    const int damage = thunder ? game.CalcThunderDamage(strength, true, c) : game.CalcDirectDamage(kRockDamage, true, c);
+    game.ApplyDamage(slot, damage, kNone, kDamageByCharacter, true, false, false);
+  }
+}
+
+// The two-symbol mark of the ability in the slot of the item, from the table of its
+// category.
+std::string AbilityMark(SGameResource& game, const SItem& item, int slot) {
+  const CAbilityControl* abilities = CharactersOf(game).GetAbilities();
+  if (abilities == nullptr || !CAbilityControl::HasAbilityTable(item.category)) return {};
+  const uint16_t id = item.slots[static_cast<size_t>(slot)];
+  if (!abilities->HasAbility(item.category, id)) return {};
+  return abilities->GetAbility(item.category, id).Mark();
+}
+
+void RemoveSlot(SItem& item, int slot) {
+  for (size_t s = static_cast<size_t>(slot); s + 1 < item.slots.size(); ++s) item.slots[s] = item.slots[s + 1];
+  item.slots.back() = kNone;
+}
+
+}  // namespace
+
+void SetLoggedRecordReader(LoggedRecordReader reader) { g_reader = reader; }
+
+int PushGroupDamage(CActionQueue& queue, const std::vector<int>& slots) {
+  return PushList(queue, kGroupDamageKind, slots);
+}
+
+int PushGroupRockfall(CActionQueue& queue, const std::vector<int>& slots) {
+  return PushList(queue, kGroupRockfallKind, slots);
+}
+
+int PushEraseAbility(CActionQueue& queue, uint16_t scroll, uint16_t target) {
+  SActionEntry entry;
+  entry.kind = kEraseAbilityKind;
+  entry.A = scroll;
+  entry.B = target;
+  queue.Push(entry);
+  return 0;
+}
+
+int RunGroupDamage(CActionQueue& queue, SGameResource& game) {
+  const std::vector<int>& slots = queue.Current().values;
+  switch (queue.GetFrame()) {
+    case 0:
+      for (int value : slots) {
+        const ICharacter& c = game.characters->GetCharacter(SlotOf(value));
+        SEffectObject strike;
+        effects::Start(strike, game, 17, c.GetX(), c.GetY());
+        runevents::AddEffectNearPlayerB(game, strike, -1);
+      }
+      game.PlaySE(19);
+      return 1;
+    case 1: DamageEach(game, slots, true); return 1;
+    default: return 0;
+  }
+}
+
+int RunGroupRockfall(CActionQueue& queue, SGameResource& game) {
+  const std::vector<int>& slots = queue.Current().values;
+  switch (queue.GetFrame()) {
+    case 0:
+      for (int value : slots) {
+        const ICharacter& c = game.characters->GetCharacter(SlotOf(value));
+        SEffectObject rock;
+        effects::Start(rock, game, 22, c.GetX(), c.GetY());
+        runevents::AddEffectNearPlayer(game, rock, -1);
+      }
+      return 1;
+    case 1: {
+      bool fragments = false;
+      for (int value : slots) {
+        const ICharacter& c = game.characters->GetCharacter(SlotOf(value));
+        if (game.map->GetCell(c.GetX(), c.GetY()).terrain == kWater) {
+          SEffectObject splash;
+          effects::Start(splash, game, 36, c.GetX(), c.GetY());
+          game.effectList2.push_back(splash);
+          continue;
+        }
+        for (int angle : {16, 99, 175, 224}) {
+          SEffectObject piece;
+          effects::StartFragment(piece, game, 22, angle, true, c.GetX(), c.GetY());
+          game.effectList2.push_back(piece);
+        }
+        fragments = true;
+      }
+      if (fragments) game.PlaySE(48);
+      return 1;
+    }
+    case 2: DamageEach(game, slots, false); return 1;
+    default: return 0;
+  }
+}
+
+int RunEraseAbility(CActionQueue& queue, SGameResource& game) {
+  const SActionEntry& entry = queue.Current();
+  const bool normal = game.playMode == SGameResource::kPlayModeNormal;
+  const int frame = queue.GetFrame();
+  if (frame == 0) {
+    if (normal) return 1;
+    SActionRecord marker;
+    SActionRecord choice;
+    if (g_reader == nullptr || !g_reader(game, kEraseMarkerCommand, marker) || !g_reader(game, kChoiceCommand, choice))
+      return 0;
+    game.abilityChoice = static_cast<uint16_t>(choice.a);
+    return 1;
+  }
+  if (frame == 1 && normal) {
+    game.abilityChoice = static_cast<uint16_t>(entry.B);
+    game.RequestMenu(1, kAbilityMenuKind);
+    return 1;
+  }
+  const uint16_t slot = game.abilityChoice;
+  if (slot == kNone) return 0;
+  game.abilityChoice = kNone;
+  const uint16_t target = static_cast<uint16_t>(entry.B);
+  SItem& item = ItemsOf(game).GetItem(target);
+  if (slot >= item.slots.size()) return 0;
+  const std::string text = game.items->GetFullName(game, target) + SJ("の\n能力#g『") + AbilityMark(game, item, slot) +
+                           SJ("』#を消した。");
+  RemoveSlot(item, slot);
+  game.PostMessage(text, -1, 1);
+  SActionRecord record;
+  record.kind = kEraseMarkerCommand;
+  game.RecordAction(record);
+  record.kind = kChoiceCommand;
+  record.a = slot;
+  game.RecordAction(record);
+  game.FlushActionLog();
+  return 0;
+}
+
+}  // namespace itemuse

@@ -1,0 +1,39 @@
+// A thunder strike on a list of characters (action kind 45), a rockfall on a list of
+// characters (kind 46), and the erasing of one ability of an item, chosen by the player
+// in a menu and logged so that replays repeat the choice (kind 47).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/action_record.h"
+
+class CActionQueue;
+struct SGameResource;
+
+namespace itemuse {
+
+constexpr int kGroupDamageKind = 45;
+constexpr int kGroupRockfallKind = 46;
+constexpr int kEraseAbilityKind = 47;
+// The command kinds of the logged choice: the marker, then the choice.
+constexpr int kEraseMarkerCommand = 39;
+constexpr int kChoiceCommand = 13;
+// The menu that lets the player pick the ability slot.
+constexpr int kAbilityMenuKind = 5;
+
+int PushGroupDamage(CActionQueue& queue, const std::vector<int>& slots);
+int PushGroupRockfall(CActionQueue& queue, const std::vector<int>& slots);
+int PushEraseAbility(CActionQueue& queue, uint16_t scroll, uint16_t target);
+
+int RunGroupDamage(CActionQueue& queue, SGameResource& game);
+int RunGroupRockfall(CActionQueue& queue, SGameResource& game);
+int RunEraseAbility(CActionQueue& queue, SGameResource& game);
+
+// Reads the next record of the action log when it is of the kind (true), else reads
+// nothing (false). The records subsystem installs it; without one a replayed erase finds
+// no choice and erases nothing.
+using LoggedRecordReader = bool (*)(SGameResource& game, int kind, SActionRecord& out);
+void SetLoggedRecordReader(LoggedRecordReader reader);
+
+}  // namespace itemuse

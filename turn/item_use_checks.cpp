@@ -1,0 +1,88 @@
+#include "turn/item_use_checks.h"
+
+#include "floor/map_control.h"
+#include "game/game_resource.h"
+#include "items/item_control.h"
+#include "items/trap_control.h"
+#include "platform/sjis.h"
+#include "turn/action_queue.h"
+#include "turn/movement_actions.h"
+
+namespace itemuse {
+namespace {
+
+constexpr uint16_t kNone = 0xFFFF;
+constexpr int kSealSound = 87;
+
+}  // namespace
+
+void DisposeUsedItem(SGameResource& game, uint16_t item) {
+  CItemControl& items = ItemsOf(game);
+  if (item == kNone || items.Get(item).IsFree()) return;
+  if (items.Get(item).Has(item_flag::kTemporary)) {
+    items.DeleteItem(game, item);
+    return;
+  }
+  int position = 0;
+  uint16_t pot = kNone;
+  if (items.FindInInventory(item, game, position, pot, true)) return;
+  const ICharacter& heroine = game.GetPlayer();
+  const int x = heroine.GetX();
+  const int y = heroine.GetY();
+  // An item may lie there and no fire pillar burns on the cell.
+  if (game.map->GetCell(x, y).object == 0 && MapOf(game).CanPlaceObject(x, y, IMapControl::kObjectItem)) {
+    items.PutItemOnFloor(game, item, x, y, false);
+  } else {
+    ConsequenceQueueOf(game).Push(ItemFallEntry(item, x, y));
+  }
+}
+
+void ConsumeItemUse(SGameResource& game, uint16_t item) {
+  CItemControl& items = ItemsOf(game);
+  if (item == kNone || items.Get(item).IsFree()) return;
+  SItem& record = items.GetItem(item);
+  if (record.category == item_category::kScroll && record.value > 0) {
+    --record.value;
+    DisposeUsedItem(game, item);
+    return;
+  }
+  int position = 0;
+  uint16_t pot = kNone;
+  if (!items.FindInInventory(item, game, position, pot, true)) {
+    items.DeleteItem(game, item);
+    return;
+  }
+  if (pot != kNone) {
+    items.RemovePotItem(game, items.GetItem(pot), position, true);
+  } else if (position < SGameResource::kBagSize) {
+    items.DeleteBagItem(game, position);
+  } else {
+    const ICharacter& heroine = game.GetPlayer();
+    ClearCellObject(game.map->GetCell(heroine.GetX(), heroine.GetY()));
+    items.DeleteItem(game, item);
+  }
+}
+
+bool RefuseSealedItem(SGameResource& game, uint16_t item, const std::string& verb) {
+  if (!game.items->IsSealed(item)) return false;
+  game.PlaySE(kSealSound);
+  game.PostMessage(game.items->GetFullName(game, item) + SJ("は\n封印されていて　") +
+                       (verb.empty() ? SJ("使えなかった。") : verb),
+                   -1, 1);
+  DisposeUsedItem(game, item);
+  return true;
+}
+
+void DestroyItemOnCell(SGameResource& game, int x, int y, int source) {
+  SMapCell& cell = game.map->GetCell(x, y);
+  if (cell.object != IMapControl::kObjectItem) return;
+  const uint16_t item = cell.objectValue;
+  // The ledger sums the goods' shop prices; shop goods have no selling price, so the shop
+  // price is what leaves it (else the shopkeeper would count the goods as stolen).
+  if (source != kNone && (game.items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0)
+    game.shopBookkeeping -= game.items->GetPrice(game, item, true);
+  game.items->DeleteItem(game, item);
+  ClearCellObject(cell);
+}
+
+}  // namespace itemuse
