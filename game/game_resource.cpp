@@ -353,6 +353,10 @@ void SGameResource::ResetRun() {
   floorChangePending = 0;
   goToCampRequest = 0;
   sceneRequests.fill(0);
+  fadeOutRequest = 0;
+  fadeInRequest = 0;
+  fadeHalfFlag = 0;
+  stopDashFlag = 0;
   wingOrCollapseRequest = 0;
 
   animationA = 0;

@@ -505,6 +505,13 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint8_t floorChangePending = 0;
   uint8_t goToCampRequest = 0;
   std::array<int32_t, 5> sceneRequests{};
+  // Fades the dungeon scene starts at its next update (frames, 0 none; the scene clears
+  // them), the next fade at half strength, and the turn's stop-the-dash flag (a skill
+  // aimed at the heroine or an ally).
+  int32_t fadeOutRequest = 0;
+  int32_t fadeInRequest = 0;
+  uint8_t fadeHalfFlag = 0;
+  uint8_t stopDashFlag = 0;
   int32_t lastRoom = -1;
   std::array<uint8_t, 4> roomEvents{};  // house announced, shop greeted, goods, alarm
   // The alarm of roomEvents: the heroine left a shop without paying on this floor.

@@ -99,8 +99,12 @@ int SGameResource::CountShieldAbility(uint16_t id) const {
 
 bool SGameResource::IsFloorSkillActive(uint16_t skill) const {
   const int index = CAbilityControl::GetOncePerFloorFlagIndex(skill);
-  return index >= 0 && static_cast<size_t>(index) < floorSkillFlags.size() &&
-         floorSkillFlags[static_cast<size_t>(index)] != 0;
+  if (index < 0 || static_cast<size_t>(index) >= floorSkillFlags.size()) return false;
+  // The skill's per-floor state byte runs while the skill is in effect (the skill effects
+  // set it, the end of turn counts it down); byte 8, the free turn, belongs to no such
+  // skill, so the bytes of the eleven skills follow their flag order with 8 left out.
+  const size_t byte = static_cast<size_t>(index < 8 ? index : index + 1);
+  return floorSkillFlags[static_cast<size_t>(index)] != 0 || floorLists.timedSkills[byte] > 0;
 }
 
 bool SGameResource::IsCoveredByCircle(int kind, const ICharacter& character) const {

@@ -414,6 +414,7 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
   SPlayer& player = CharactersOf(game).GetPlayer();
   if (turn.phaseStep == 0) {
     if (turn.current.kind == 7 && IsDashStopped(game)) turn.current.Clear();
+    game.stopDashFlag = 0;
     if (player.GetKind() == 1 && SkillOn(game, kSuperRegeneration) && player.GetHP() > 0)
       game.RecoverHp(kNone, 10, kNone, false);
     CSpellCircleControl& circles = SpellCirclesOf(game);
@@ -452,6 +453,11 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
 }
 
 bool CTurnEngine::IsDashStopped(SGameResource& game) {
+  // A skill aimed at the heroine or an ally this turn stops her.
+  if (game.stopDashFlag != 0) {
+    game.stopDashFlag = 0;
+    return true;
+  }
   const SActionRecord& c = turn.current;
   const SPlayer& player = CharactersOf(game).GetPlayer();
   const bool firstButton = c.b == 0;

@@ -129,7 +129,8 @@ TEST_F(ActionQueueTest, AConsequencePushedOnTheFirstFrameRunsBeforeItsCauseConti
 }
 
 TEST_F(ActionQueueTest, AfterASkillEntryTheUpdateReturnsOneOnceThenZero) {
-  queue.PushPlayerSkillOn(12);  // kind 14 ends at once
+  queue.SetHandler(IActionQueue::kSkill, &Instant);  // the skill ends at once
+  queue.PushPlayerSkillOn(12);
   ASSERT_EQ(queue.GetStack().size(), 1u);
   EXPECT_EQ(queue.GetStack()[0].targets[0].id, 12);
   EXPECT_EQ(queue.Update(game), 1);
@@ -139,6 +140,7 @@ TEST_F(ActionQueueTest, AfterASkillEntryTheUpdateReturnsOneOnceThenZero) {
 
 TEST_F(ActionQueueTest, ASkillEntryFollowedByAnotherEntryDoesNotHoldTheQueue) {
   queue.SetHandler(1, &Instant);
+  queue.SetHandler(IActionQueue::kSkill, &Instant);
   queue.Push(Entry(1, 1));
   queue.PushPlayerSkillOn(3);
   EXPECT_EQ(queue.Update(game), 0);  // the skill was not the last entry to finish
