@@ -57,7 +57,7 @@ Cells RoomCells(SGameResource& game, int room) {
 }
 
 void FreezeFloor(SGameResource& game) {
-  game.sceneRequests[kFadeInRequest] = 32;
+  game.fadeInRequest = 32;
   CCharacterControl& roster = CharactersOf(game);
   for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
     SMonster& c = roster.GetSlot(slot);
@@ -90,7 +90,7 @@ void FreezeFloor(SGameResource& game) {
 }
 
 void DryFloor(SGameResource& game) {
-  game.sceneRequests[kFadeInRequest] = 32;
+  game.fadeInRequest = 32;
   MapOf(game).EvaporateWater();
   UpdateHeroineView(game);
   CCharacterControl& roster = CharactersOf(game);
@@ -241,7 +241,7 @@ void BuildMonsterHouse(SGameResource& game) {
 }
 
 void Clean(SGameResource& game) {
-  game.sceneRequests[kFadeInRequest] = 32;
+  game.fadeInRequest = 32;
   const SPlayer& h = Heroine(game);
   const SMapCell& here = game.map->GetCell(h.x, h.y);
   const bool corridor = !here.IsInRoom();
@@ -290,7 +290,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
   switch (kind) {
     case 155: FreezeFloor(game); break;
     case 159:
-      game.sceneRequests[kFadeInRequest] = 32;
+      game.fadeInRequest = 32;
       MapOf(game).RevealMap();
       // Uncovered cells may hold a monster house whose sleepers must stay asleep.
       CharactersOf(game).MarkMonsterHouseSleepers(game);
@@ -336,7 +336,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
         BuildMonsterHouse(game);
       break;
     case 181:
-      game.sceneRequests[kFadeInRequest] = 32;
+      game.fadeInRequest = 32;
       MapOf(game).CollapseWalls();
       UpdateHeroineView(game);
       Post(game, SJ("フロアの壁がすべて崩れた！"), 24);

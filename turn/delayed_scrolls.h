@@ -10,10 +10,6 @@ struct SGameResource;
 
 namespace itemuse {
 
-// The dungeon scene's white fade requests among the game state's scene requests.
-constexpr int kFadeInRequest = 0;
-constexpr int kFadeOutRequest = 1;
-
 // 1 when one more frame is needed (the gold plating), else 0; kinds without a delayed
 // effect do nothing. (readX, readY) is the cell where the scroll was read (-1: the
 // heroine's cell now).

@@ -358,7 +358,7 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
     case 170:
     case 181:
     case 182:
-      game.sceneRequests[kFadeOutRequest] = 64;
+      game.fadeOutRequest = 64;
       game.PlaySE(92);
       return 1;
     case 156: {

@@ -18,11 +18,11 @@ class DelayedScrollTest : public ItemUseFixture {
     ASSERT_EQ(turnQueue().PushUseItem(scroll, scroll, game), 0);
     EXPECT_EQ(turnQueue().Update(game), 1);
     EXPECT_EQ(turnQueue().Update(game), 1);
-    EXPECT_EQ(game.sceneRequests[itemuse::kFadeOutRequest], 64);
-    EXPECT_EQ(game.sceneRequests[itemuse::kFadeInRequest], 0);
+    EXPECT_EQ(game.fadeOutRequest, 64);
+    EXPECT_EQ(game.fadeInRequest, 0);
     EXPECT_EQ(turnQueue().Update(game), 1);
     EXPECT_EQ(turnQueue().Update(game), 0);
-    EXPECT_EQ(game.sceneRequests[itemuse::kFadeInRequest], 32);
+    EXPECT_EQ(game.fadeInRequest, 32);
     EXPECT_FALSE(InBag(scroll));
   }
 };

@@ -89,7 +89,7 @@ TEST_F(ScrollTest, TheMonsterHouseScrollInACorridorWarpsAndRequestsAHouseBelow) 
       EXPECT_EQ(consequences().GetStack()[0].kind, 15);
       EXPECT_EQ(consequences().GetStack()[0].B, 0xFFFF);
       EXPECT_EQ(game.houseRequest, -1) << "the house comes two frames later";
-      EXPECT_EQ(game.sceneRequests[itemuse::kFadeOutRequest], 0) << "no fade for this scroll";
+      EXPECT_EQ(game.fadeOutRequest, 0) << "no fade for this scroll";
     }
   }
   EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 0}));
