@@ -210,6 +210,7 @@ int CGameRecords::RecordFloorStart(SGameResource& game) {
   if (game.saveSlot < 0 || game.playMode != SGameResource::kPlayModeNormal || game.IsStorageRun())
     return 0;
   if (::WriteFloorSnapshot(game) != 0) return 1;
+  CopyFixedMapToRunFolder(game);
   // Each log begins empty right after the snapshot it continues.
   if (ActionLogOf(game).StartFloorLog(game)) return 1;
   if (game.Save() != 0) return 1;

@@ -29,8 +29,10 @@ bool CHeadlessOperations::UseTest(const SActionRecord& record) {
     const SPlayer& player = CharactersOf(game_).GetPlayer();
     const SMapCell& cell = game_.map->GetCell(player.x, player.y);
     if (cell.object == IMapControl::kObjectStairs) {
+      // Taking the stairs is a turn (so the command reaches the log) that leaves the floor.
       stairsTaken = true;
-      return false;
+      game_.floorChangePending = 1;
+      return true;
     }
     return cell.object == IMapControl::kObjectTrap;
   }
@@ -52,6 +54,10 @@ bool CHeadlessOperations::PickUpUnderfoot(bool) {
 
 int CHeadlessTurns::Play(const SActionRecord& record) {
   game_.commandQueue.push_back(record);
+  return Run();
+}
+
+int CHeadlessTurns::Run() {
   CCharacterControl& roster = CharactersOf(game_);
   SInputOutcome outcome;
   int frames = 0;

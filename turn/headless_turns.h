@@ -3,8 +3,8 @@
 // ended. Tools and benchmarks play runs through it; the dungeon scene reuses the operations
 // it answers when it has none of its own yet.
 //
-// What is answered here: picking up the item underfoot, taking the stairs underfoot (the
-// caller builds the next floor when `stairsTaken` is set), using or throwing a bag row that
+// What is answered here: picking up the item underfoot, taking the stairs underfoot (a turn
+// that raises the floor change; the caller builds the next floor when `stairsTaken` is set), using or throwing a bag row that
 // holds an item (a turn passes; the item handlers come with the item actions). Everything
 // else is refused without a turn. The other characters take their turns through the
 // roster (CRosterTurns).
@@ -78,6 +78,8 @@ class CHeadlessTurns {
   // Queues the record and runs frames until no turn runs and the queue is empty. The
   // number of frames run.
   int Play(const SActionRecord& record);
+  // Runs frames over the commands already queued, as Play does.
+  int Run();
   // A new floor has been built: the engine's per-floor state starts over.
   void EnterFloor();
 

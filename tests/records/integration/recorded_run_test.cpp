@@ -1,0 +1,95 @@
+// Whole runs recorded without a window and played back: three floors leave their
+// snapshots, logs and floor index in the run folder, the package made at the end of the
+// run replays every floor byte for byte, and a jump to a later floor reaches the same state.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "records/action_log.h"
+#include "records/replay_playback.h"
+#include "records/integration/run_folder_fixture.h"
+#include "shell/archive.h"
+#include "shell/file.h"
+
+namespace {
+
+using runtest::CRunFolderTest;
+
+std::vector<uint32_t> Words(const std::string& bytes) {
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i + 4 <= bytes.size(); i += 4)
+    out.push_back(uint32_t(uint8_t(bytes[i])) | uint32_t(uint8_t(bytes[i + 1])) << 8 |
+                  uint32_t(uint8_t(bytes[i + 2])) << 16 | uint32_t(uint8_t(bytes[i + 3])) << 24);
+  return out;
+}
+
+std::string SnapshotBytes(SGameResource& game) {
+  const uint32_t crc = game.lastSaveCrc;
+  CSerialize body;
+  game.WriteSaveBody(body, true);
+  game.lastSaveCrc = crc;
+  return std::string(body.GetBuffer().begin(), body.GetBuffer().end());
+}
+
+class CRecordedRunTest : public CRunFolderTest {};
+
+TEST_F(CRecordedRunTest, ThreeFloorsAreRecordedPackedAndReplayedFloorByFloor) {
+  InstallQuietDungeon();
+  SGame played;
+  Boot(played);
+  SGameResource& game = *played.game;
+  CRecordedRun run(game);
+  ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
+  PlayToFloor(run, game, 3);
+  ASSERT_EQ(game.floor, 3) << "the walk did not reach the third floor: " << run.floorsEntered << " floors, " << run.turnsPlayed << " commands, death " << game.deathCause << " hp " << CharactersOf(game).GetPlayer().hp;
+  for (int i = 0; i < 12; ++i) run.Play({10, 0, 0, 0, ""});
+  ASSERT_FALSE(run.IsOver());
+
+  // The run folder: a snapshot and a log per floor start, and the index in order.
+  for (int floor = 1; floor <= 3; ++floor) {
+    const std::string stem = "temp/0001/" + std::string(floor < 10 ? "000" : "00") +
+                             std::to_string(floor) + "00";
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / (stem + ".flr"))) << stem;
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / (stem + ".act"))) << stem;
+    CActionLog log;
+    EXPECT_EQ(log.LoadFloorLog("temp\\0001", 1, floor, 0), 0) << "floor " << floor;
+    EXPECT_FALSE(log.GetReadWords().empty()) << "floor " << floor;
+  }
+  EXPECT_EQ(Words(dir.Read("temp/0001/floor")),
+            (std::vector<uint32_t>{1u << 16, 2u << 16, 3u << 16}));
+  const std::string beforeEnd = SnapshotBytes(game);
+
+  run.GiveUp();
+  ASSERT_TRUE(run.IsOver());
+  ASSERT_FALSE(run.package.empty());
+  ASSERT_EQ(run.package.rfind("temp\\", 0), 0u) << run.package;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "temp" / run.package.substr(5))) << run.package;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp/0001")) << "the run folder stays";
+  // The third floor is drawn by hand: the package carries its map.
+  CFile map;
+  EXPECT_EQ(map.Read(run.package.substr(0, run.package.size() - 4) + "\\map3.txt"), 0);
+
+  // A fresh game state replays the package: every later floor starts as it was recorded.
+  SGame linear;
+  Boot(linear);
+  CReplayPlayback replay(*linear.game);
+  ASSERT_EQ(replay.Open(run.package), 0);
+  ASSERT_EQ(replay.Play(1, 0), 0);
+  ASSERT_EQ(replay.floors.size(), 3u);
+  for (const SReplayFloorCheck& check : replay.floors)
+    EXPECT_EQ(check.result, 0) << "floor " << check.floor << " differs at byte " << check.differAt;
+  EXPECT_EQ(replay.floors.back().floor, 3);
+  // The end of the replay is the state the run had before it was given up.
+  EXPECT_EQ(SnapshotBytes(*linear.game), beforeEnd);
+
+  // A jump to the third floor plays on to the same state.
+  SGame jumped;
+  Boot(jumped);
+  CReplayPlayback jump(*jumped.game);
+  ASSERT_EQ(jump.Open(run.package), 0);
+  ASSERT_EQ(jump.Play(3, 0), 0);
+  EXPECT_EQ(GameStateHash(*jumped.game), GameStateHash(*linear.game));
+  EXPECT_LT(jump.commandsPlayed, replay.commandsPlayed);
+}
+
+}  // namespace
