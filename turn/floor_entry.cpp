@@ -56,6 +56,32 @@ void StartDetour(SGameResource& game, int length, int exitFloor) {
   game.branchExitFloor = exitFloor;
 }
 
+EStairs TakeStairs(SGameResource& game) {
+  SPlayer& heroine = CharactersOf(game).GetPlayer();
+  const SMapCell& cell = game.map->GetCell(heroine.x, heroine.y);
+  if (cell.object != IMapControl::kObjectStairs) return EStairs::kNone;
+  const bool goal = game.IsGoalFloor();
+  if (goal && cell.objectValue != 0) {
+    if (game.trainingRun == 0 && !game.baseData.debugMode) {
+      SGameResource::SRecord& record = game.GetRecordByName(game.dungeonName);
+      record.deepestFloor = std::max<uint32_t>(record.deepestFloor, static_cast<uint32_t>(game.floor));
+    }
+    const std::vector<int32_t>& goals = game.baseData.goalFloors;
+    const bool beforeLast =
+        goals.size() > 1 && std::find(goals.begin(), goals.end() - 1, game.floor) != goals.end() - 1;
+    if (!beforeLast)
+      for (const std::string& line : game.baseData.clearMessages) game.messages->AddWrappedText(line);
+    if (game.trainingRun == 0) game.AddSavings(game.floor * 50000);
+    game.SetDeathCause(0, 0);
+    game.EndRun();
+    heroine.StartMotion(0);
+    return EStairs::kRunEnded;
+  }
+  if (!goal && cell.objectValue == 2)
+    StartDetour(game, game.dungeonData.floor.bonusFloorCount, game.dungeonData.floor.bonusExitFloor);
+  return EStairs::kLeave;
+}
+
 int HungerLevelOf(double fullness) {
   const int full = static_cast<int>(fullness);
   if (full <= 0) return 3;

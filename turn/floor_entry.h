@@ -35,6 +35,12 @@ void FinishFloor(SGameResource& game);
 // `exitFloor`.
 void StartDetour(SGameResource& game, int length, int exitFloor);
 
+// The stairs underfoot. On a goal floor the exit ends the run as cleared (the clear text,
+// the clear bonus, EndRun); bonus stairs elsewhere start the floor table's detour; any
+// other stairs lead on. The caller starts the floor change for kLeave.
+enum class EStairs { kNone, kRunEnded, kLeave };
+EStairs TakeStairs(SGameResource& game);
+
 // Generator calls before a floor is given up ("ダンジョンが作成できませんでした" is shown
 // once and the run ends at the camp instead of retrying without end).
 inline constexpr int kFloorBuildCalls = 256;

@@ -6,6 +6,7 @@
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "turn/action_queue.h"
+#include "turn/floor_entry.h"
 
 namespace {
 constexpr uint16_t kNone = 0xFFFF;
@@ -28,11 +29,14 @@ bool CHeadlessOperations::UseTest(const SActionRecord& record) {
     // the heroine's action.
     const SPlayer& player = CharactersOf(game_).GetPlayer();
     const SMapCell& cell = game_.map->GetCell(player.x, player.y);
-    if (cell.object == IMapControl::kObjectStairs) {
-      // Taking the stairs is a turn (so the command reaches the log) that leaves the floor.
-      stairsTaken = true;
-      game_.floorChangePending = 1;
-      return true;
+    switch (TakeStairs(game_)) {
+      case EStairs::kLeave:
+        // Taking the stairs is a turn (so the command reaches the log) that leaves the floor.
+        stairsTaken = true;
+        game_.floorChangePending = 1;
+        return true;
+      case EStairs::kRunEnded: return false;
+      case EStairs::kNone: break;
     }
     return cell.object == IMapControl::kObjectTrap;
   }
