@@ -3,6 +3,9 @@
 #include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "records/game_records.h"
+#include "records/replay_playback.h"
+#include "platform/sjis.h"
+#include "shell/error_log.h"
 
 int CRecordedRun::Start(int slot, const std::string& player, const std::string& dungeon,
                         uint32_t seed, uint16_t secondSeed) {
@@ -36,12 +39,57 @@ bool CRecordedRun::Play(const SActionRecord& record) {
     FindPackage();
     return false;
   }
-  if (turns.operations.stairsTaken || game_.floorChangePending != 0 ||
-      turns.engine.end.nextFloorStep) {
+  if (LeftFloor(game_, turns)) {
     FinishFloor(game_);
     return Enter();
   }
   return true;
+}
+
+void CRecordedRun::Suspend() {
+  for (const SActionRecord& record : game_.commandQueue) game_.RecordAction(record);
+  game_.commandQueue.clear();
+  game_.RecordPlayTime(true);
+  game_.FlushActionLog();
+  game_.records->StoreResumeStamp(game_, true);
+}
+
+CRecordedRun::EResume CRecordedRun::Resume(int slot, const std::string& player) {
+  game_.saveSlot = slot;
+  game_.playerName = player;
+  game_.editDungeon = 0;
+  const int started = game_.records->StartResume(game_);
+  if (started == 1) {
+    over_ = true;
+    return EResume::kBodyRefused;
+  }
+  const bool logLoaded = started == 0;
+  game_.playMode = SGameResource::kPlayModeResume;
+  game_.StartRun();
+  const SFloorEntryResult entered = EnterFloor(game_);
+  turns.EnterFloor();
+  if (entered.outcome != EFloorEntry::kEntered) {
+    game_.playMode = SGameResource::kPlayModeNormal;
+    GiveUp();
+    return EResume::kGivenUp;
+  }
+  ++floorsEntered;
+  bool left = false;
+  while (!left && PlayNextLoggedCommand(game_, turns)) left = LeftFloor(game_, turns);
+  // The log is used up: the stamp decides whether the rebuilt state is the one left.
+  const int checked = game_.records->CheckResumeStamp(game_);
+  game_.playMode = SGameResource::kPlayModeNormal;
+  game_.messages->historyOnly = false;
+  if (checked != 0 || !logLoaded) {
+    if (checked != 0) ShowErrorBox(SJ("中断データのロードに失敗しました。"));
+    GiveUp();
+    return EResume::kGivenUp;
+  }
+  if (left) {
+    FinishFloor(game_);
+    Enter();
+  }
+  return EResume::kResumed;
 }
 
 void CRecordedRun::GiveUp() {

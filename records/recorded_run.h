@@ -24,6 +24,19 @@ class CRecordedRun {
   // Plays one command (an attack turns to its direction with a logged turn first is the
   // caller's affair). Leaving the floor enters the next one. False once the run is over.
   bool Play(const SActionRecord& record);
+  // Suspends the run as the menu's suspend does: the queued commands and a play-time mark
+  // go into the log, the log is flushed and the slot's stamp is stored as pending.
+  void Suspend();
+
+  enum class EResume {
+    kResumed,      // the log was re-executed and the stamp matched: normal play goes on
+    kBodyRefused,  // the slot's body cannot be read ("セーブデータが読み込めませんでした。")
+    kGivenUp,      // no stamp, a foreign pair or a log that cannot be loaded: the run ended
+  };
+  // Resumes the slot's suspended run in this (fresh) game state: loads the body, builds
+  // its floor, re-executes the floor's log at full speed and lets the stamp decide.
+  EResume Resume(int slot, const std::string& player);
+
   // Gives a run that is still going up (end cause 2), which ends it and packs it.
   void GiveUp();
   bool IsOver() const { return over_; }

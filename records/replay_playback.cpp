@@ -20,6 +20,28 @@ uint64_t GameStateHash(SGameResource& game) {
   return h;
 }
 
+bool PlayNextLoggedCommand(SGameResource& game, CHeadlessTurns& turns) {
+  CActionLog& log = ActionLogOf(game);
+  if (log.PeekKind() == 0) return false;
+  SActionRecord record;
+  log.ReadAction(record);
+  game.commandQueue.push_back(record);
+  if (record.kind == 17) {
+    while (log.PeekKind() != 0) {
+      log.ReadAction(record);
+      game.commandQueue.push_back(record);
+      if (record.kind == 1) break;
+    }
+  }
+  turns.Run();
+  return true;
+}
+
+bool LeftFloor(const SGameResource& game, const CHeadlessTurns& turns) {
+  return turns.operations.stairsTaken || game.floorChangePending != 0 ||
+         turns.engine.end.nextFloorStep;
+}
+
 int CReplayPlayback::Open(const std::string& path) {
   const int opened = game_.records->LoadReplay(game_, path);
   if (opened == 0) game_.playMode = SGameResource::kPlayModeReplay;
@@ -37,25 +59,11 @@ int CReplayPlayback::Play(int floor, int subFloor) {
     first.result = 0;
     floors.push_back(first);
   }
-  CActionLog& log = ActionLogOf(game_);
   for (;;) {
     bool left = false;
-    while (log.PeekKind() != 0) {
-      SActionRecord record;
-      log.ReadAction(record);
-      game_.commandQueue.push_back(record);
-      // A group goes in whole, up to its closing record.
-      if (record.kind == 17) {
-        while (log.PeekKind() != 0) {
-          log.ReadAction(record);
-          game_.commandQueue.push_back(record);
-          if (record.kind == 1) break;
-        }
-      }
-      turns.Run();
+    while (PlayNextLoggedCommand(game_, turns)) {
       ++commandsPlayed;
-      if (turns.operations.stairsTaken || game_.floorChangePending != 0 ||
-          turns.engine.end.nextFloorStep) {
+      if (LeftFloor(game_, turns)) {
         left = true;
         break;
       }

@@ -42,5 +42,11 @@ class CReplayPlayback {
   CHeadlessTurns turns;
 };
 
+// Feeds the next logged command of the game's action log (a group whole, up to its
+// closing record) to the pass loop and runs it. False when the log has nothing left.
+bool PlayNextLoggedCommand(SGameResource& game, CHeadlessTurns& turns);
+// True when the last command left the floor (stairs, a fall, a caught thief).
+bool LeftFloor(const SGameResource& game, const CHeadlessTurns& turns);
+
 // FNV-1a over the saved game state (the save body without the snapshot flag).
 uint64_t GameStateHash(SGameResource& game);

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "records/action_log.h"
 #include "records/replay_playback.h"
 #include "records/integration/run_folder_fixture.h"
 #include "shell/archive.h"
 #include "shell/file.h"
+#include "platform/user_store.h"
 
 namespace {
 
@@ -90,6 +94,130 @@ TEST_F(CRecordedRunTest, ThreeFloorsAreRecordedPackedAndReplayedFloorByFloor) {
   ASSERT_EQ(jump.Play(3, 0), 0);
   EXPECT_EQ(GameStateHash(*jumped.game), GameStateHash(*linear.game));
   EXPECT_LT(jump.commandsPlayed, replay.commandsPlayed);
+}
+
+}  // namespace
+
+namespace {
+
+// A run recorded to its second floor, played on a little and suspended there; the slot's
+// body as the first floor's start wrote it is kept aside.
+class CResumeRunTest : public CRunFolderTest {
+ protected:
+  // The suspending game runs in a process of its own that ends after the suspend; the
+  // per-user store lives in a file, as it does for the game.
+  void RecordAndSuspend() {
+    platform::SetUserStore(platform::MakeFileUserStore((dir.path() / "store").string()));
+    InstallQuietDungeon();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      PlayAndSuspend();
+      _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the suspending process failed";
+    before = dir.Read("before.flr");
+    firstFloorBody = dir.Read("first.main");
+    ASSERT_FALSE(before.empty());
+    // This process starts again: the settings file and the per-user store are read anew.
+    platform::SetUserStore(platform::MakeFileUserStore((dir.path() / "store").string()));
+    GetGlobalConfig() = SGlobalConfig();
+    ASSERT_EQ(GetGlobalConfig().Load("save\\main.cfg"), 0);
+    boxes->ClearShown();
+  }
+  void PlayAndSuspend() {
+    SGame played;
+    Boot(played);
+    SGameResource& game = *played.game;
+    CRecordedRun run(game);
+    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 777, 3), 0);
+    dir.Write("first.main", dir.Read("save/0001Aki.main"));
+    PlayToFloor(run, game, 2);
+    ASSERT_EQ(game.floor, 2);
+    for (int i = 0; i < 6; ++i) {
+      SActionRecord walk = TowardStairs(game);
+      if (walk.kind != 6) break;
+      run.Play(walk);
+    }
+    for (int i = 0; i < 4; ++i) run.Play({10, i, 0, 0, ""});
+    ASSERT_EQ(game.floor, 2);
+    dir.Write("before.flr", SnapshotBytes(game));
+    run.Suspend();
+  }
+  bool Shown(const std::string& text) const {
+    for (const auto& box : boxes->Shown())
+      if (box.text == text) return true;
+    return false;
+  }
+  static void FlipByte(const std::filesystem::path& path, size_t at) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(at));
+    const char c = static_cast<char>(file.get() ^ 0x5A);
+    file.seekp(static_cast<std::streamoff>(at));
+    file.put(c);
+  }
+
+  std::string firstFloorBody;
+  std::string before;
+};
+
+TEST_F(CResumeRunTest, AResumeInAFreshGameRebuildsTheSuspendedStateAndPlaysOn) {
+  RecordAndSuspend();
+  ASSERT_TRUE(GetGlobalConfig().ResumeStamps.at(1).Pending);
+  SGame later;
+  Boot(later);
+  CRecordedRun run(*later.game);
+  ASSERT_EQ(run.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+  EXPECT_EQ(later.game->playMode, SGameResource::kPlayModeNormal);
+  EXPECT_EQ(SnapshotBytes(*later.game), before);
+  EXPECT_FALSE(GetGlobalConfig().ResumeStamps.at(1).Pending);
+  EXPECT_EQ(boxes->ShownCount(), 0u);
+  // Normal play goes on from there and reaches the next floor.
+  PlayToFloor(run, *later.game, 3);
+  EXPECT_EQ(later.game->floor, 3);
+}
+
+TEST_F(CResumeRunTest, ATamperedLogGivesTheRunUp) {
+  RecordAndSuspend();
+  const std::filesystem::path log = dir.path() / "temp/0001/000200.act";
+  ASSERT_GT(std::filesystem::file_size(log), 20u);
+  FlipByte(log, 16);
+  SGame later;
+  Boot(later);
+  CRecordedRun run(*later.game);
+  EXPECT_EQ(run.Resume(1, "Aki"), CRecordedRun::EResume::kGivenUp);
+  EXPECT_TRUE(run.IsOver());
+  EXPECT_EQ(later.game->ranking->GetDeathCause(), 2);
+  // The abandoned run is packed like any ended run.
+  EXPECT_FALSE(run.package.empty());
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp/0001"));
+}
+
+TEST_F(CResumeRunTest, ABodyThatIsNotThePairOfTheLogGivesTheRunUp) {
+  RecordAndSuspend();
+  // A whole, valid body of the same slot, but written at another floor start.
+  dir.Write("save/0001Aki.main", firstFloorBody);
+  SGame later;
+  Boot(later);
+  CRecordedRun run(*later.game);
+  EXPECT_EQ(run.Resume(1, "Aki"), CRecordedRun::EResume::kGivenUp);
+  EXPECT_TRUE(Shown(SJ("中断データのロードに失敗しました。")));
+  EXPECT_EQ(later.game->ranking->GetDeathCause(), 2);
+}
+
+TEST_F(CResumeRunTest, ADamagedBodyIsRefusedBeforeAnythingIsPlayed) {
+  RecordAndSuspend();
+  FlipByte(dir.path() / "save/0001Aki.main", 40);
+  SGame later;
+  Boot(later);
+  CRecordedRun run(*later.game);
+  EXPECT_EQ(run.Resume(1, "Aki"), CRecordedRun::EResume::kBodyRefused);
+  EXPECT_TRUE(Shown(SJ("セーブデータが読み込めませんでした。")));
+  // The suspended floor's files are left as they were.
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "temp/0001/000200.act"));
+  EXPECT_TRUE(GetGlobalConfig().ResumeStamps.at(1).Pending);
 }
 
 }  // namespace
