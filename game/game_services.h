@@ -408,6 +408,12 @@ class IActionLog {
   virtual void RecordAction(const SActionRecord& record) = 0;
   virtual void AddCheckpoint() = 0;
   virtual void Flush() = 0;
+  // The next command of the log loaded for a replay or a resume; false when none is left.
+  virtual bool ReadNextCommand(SActionRecord& /*record*/) { return false; }
+  // Loads the floor's log for a resume (its own box on failure); true when it failed.
+  virtual bool LoadResumeLog(int /*slot*/, int /*floor*/, int /*subFloor*/, bool /*edit*/) {
+    return true;
+  }
 };
 
 // A play record: thirty-five counters and maxima, the runs ended by each end cause and

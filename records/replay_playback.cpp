@@ -21,18 +21,7 @@ uint64_t GameStateHash(SGameResource& game) {
 }
 
 bool PlayNextLoggedCommand(SGameResource& game, CHeadlessTurns& turns) {
-  CActionLog& log = ActionLogOf(game);
-  if (log.PeekKind() == 0) return false;
-  SActionRecord record;
-  log.ReadAction(record);
-  game.commandQueue.push_back(record);
-  if (record.kind == 17) {
-    while (log.PeekKind() != 0) {
-      log.ReadAction(record);
-      game.commandQueue.push_back(record);
-      if (record.kind == 1) break;
-    }
-  }
+  if (!QueueNextLoggedCommand(game)) return false;
   turns.Run();
   return true;
 }

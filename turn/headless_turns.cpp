@@ -86,3 +86,15 @@ void CHeadlessTurns::EnterFloor() {
   game_.commandQueue.clear();
   operations.stairsTaken = false;
 }
+
+bool QueueNextLoggedCommand(SGameResource& game) {
+  SActionRecord record;
+  if (!game.actionLog->ReadNextCommand(record)) return false;
+  game.commandQueue.push_back(record);
+  if (record.kind != 17) return true;
+  while (game.actionLog->ReadNextCommand(record)) {
+    game.commandQueue.push_back(record);
+    if (record.kind == 1) break;
+  }
+  return true;
+}

@@ -66,6 +66,10 @@ class CHeadlessOperations : public IDungeonOperations {
   SGameResource& game_;
 };
 
+// Moves the next command of the loaded action log (a group whole, up to its closing
+// record) onto the command queue. False when the log has nothing left.
+bool QueueNextLoggedCommand(SGameResource& game);
+
 class CHeadlessTurns {
  public:
   // At most this many frames for one command; a command still running then is cut off
