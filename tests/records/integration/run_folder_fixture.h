@@ -79,6 +79,8 @@ class CRunFolderTest : public ::testing::Test {
     CFile::SetBaseFolder("");
   }
 
+  // The helpers below serve tests of other fixtures too.
+ public:
   // A game state over the shipped system data, with the fixed clocks.
   struct SGame {
     SSystemData system;
@@ -186,6 +188,7 @@ class CRunFolderTest : public ::testing::Test {
     }
   }
 
+ protected:
   testsupport::TempDir dir;
   std::shared_ptr<platform::CHeadlessMessageBox> boxes =
       std::make_shared<platform::CHeadlessMessageBox>();
