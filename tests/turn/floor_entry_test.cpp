@@ -79,13 +79,17 @@ TEST(FloorChangeTest, HungerLevelsFollowTheTruncatedFullness) {
 namespace {
 
 TEST(FloorChangeTest, TheExitOfAGoalFloorEndsTheRunAsClearedWithTheBonus) {
+  // The heroine on stairs of the given value on the goal floor 4.
+  auto onGoalStairs = [](turnfixture::CTurnGame& t, int value) {
+    t.game.floor = 4;
+    t.game.baseData.goalFloors = {4};
+    t.Fill(10, 10, 12, 12, 6, 1);
+    t.PlaceHeroine(11, 11, 0);
+    t.map().GetCell(11, 11).object = IMapControl::kObjectStairs;
+    t.map().GetCell(11, 11).objectValue = static_cast<uint16_t>(value);
+  };
   turnfixture::CTurnGame t;
-  t.game.floor = 4;
-  t.game.baseData.goalFloors = {4};
-  t.Fill(10, 10, 12, 12, 6, 1);
-  t.PlaceHeroine(11, 11, 0);
-  t.map().GetCell(11, 11).object = IMapControl::kObjectStairs;
-  t.map().GetCell(11, 11).objectValue = 1;
+  onGoalStairs(t, 1);
   t.game.deathCause = 7;
   const int savings = t.game.savings;
   EXPECT_EQ(TakeStairs(t.game), EStairs::kRunEnded);
@@ -93,12 +97,7 @@ TEST(FloorChangeTest, TheExitOfAGoalFloorEndsTheRunAsClearedWithTheBonus) {
   EXPECT_GE(t.game.savings, savings + 4 * 50000);
   // The normal stairs of a goal floor lead on.
   turnfixture::CTurnGame u;
-  u.game.floor = 4;
-  u.game.baseData.goalFloors = {4};
-  u.Fill(10, 10, 12, 12, 6, 1);
-  u.PlaceHeroine(11, 11, 0);
-  u.map().GetCell(11, 11).object = IMapControl::kObjectStairs;
-  u.map().GetCell(11, 11).objectValue = 0;
+  onGoalStairs(u, 0);
   EXPECT_EQ(TakeStairs(u.game), EStairs::kLeave);
 }
 

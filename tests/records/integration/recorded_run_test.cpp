@@ -18,6 +18,7 @@
 namespace {
 
 using runtest::CRunFolderTest;
+using runtest::SnapshotBytes;
 
 std::vector<uint32_t> Words(const std::string& bytes) {
   std::vector<uint32_t> out;
@@ -27,13 +28,6 @@ std::vector<uint32_t> Words(const std::string& bytes) {
   return out;
 }
 
-std::string SnapshotBytes(SGameResource& game) {
-  const uint32_t crc = game.lastSaveCrc;
-  CSerialize body;
-  game.WriteSaveBody(body, true);
-  game.lastSaveCrc = crc;
-  return std::string(body.GetBuffer().begin(), body.GetBuffer().end());
-}
 
 class CRecordedRunTest : public CRunFolderTest {};
 

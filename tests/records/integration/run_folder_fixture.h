@@ -23,6 +23,7 @@
 #include "platform/sjis.h"
 #include "platform/user_store.h"
 #include "records/recorded_run.h"
+#include "shell/archive.h"
 #include "shell/file.h"
 #include "shell/settings_file.h"
 #include "support/temp_dir.h"
@@ -31,6 +32,15 @@
 namespace runtest {
 
 inline uint32_t FixedClock() { return 5000; }
+
+// The state as a floor snapshot writes it (the last save CRC is kept).
+inline std::string SnapshotBytes(SGameResource& game) {
+  const uint32_t crc = game.lastSaveCrc;
+  CSerialize body;
+  game.WriteSaveBody(body, true);
+  game.lastSaveCrc = crc;
+  return std::string(body.GetBuffer().begin(), body.GetBuffer().end());
+}
 inline void FixedSaveTime(std::array<int16_t, 6>& t) { t = {2026, 1, 2, 3, 4, 5}; }
 
 class CRunFolderTest : public ::testing::Test {

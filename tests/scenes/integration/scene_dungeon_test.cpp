@@ -24,6 +24,7 @@
 namespace {
 
 using OrlendGameBase::CSceneControl;
+using runtest::SnapshotBytes;
 
 // Makes nothing but empty scenes: the test holds the dungeon scene itself.
 class CNullFactory : public OrlendGameBase::ISceneFactory {
@@ -38,13 +39,6 @@ class CDungeonHost : public scenefake::CTableHost {
   bool IsSceneAvailable(int id) const override { return id == 2 || id == 3 || id == 5; }
 };
 
-std::string SnapshotBytes(SGameResource& game) {
-  const uint32_t crc = game.lastSaveCrc;
-  CSerialize body;
-  game.WriteSaveBody(body, true);
-  game.lastSaveCrc = crc;
-  return std::string(body.GetBuffer().begin(), body.GetBuffer().end());
-}
 
 class CSceneDungeonTest : public runtest::CRunFolderTest {
  protected:
