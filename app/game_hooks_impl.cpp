@@ -10,8 +10,10 @@
 #include "items/system_data_loader.h"
 #include "items/system_definition_services.h"
 #include "platform/sjis.h"
+#include "records/display_options.h"
 #include "records/game_records.h"
 #include "records/game_service_factory.h"
+#include "records/play_data_export.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
 #include "shell/file.h"
@@ -104,6 +106,7 @@ void CGameHooks::InitGameState() {
   }
   ReadEditRecords(*game_);
   game_->advice.ReadText(game_.get());
+  ApplyDisplayOptions(*game_);
 }
 
 int CGameHooks::LoadSystemData() {
@@ -142,10 +145,16 @@ int CGameHooks::StoreResumeStamp() {
 
 // The message window kept by the game state only records its history; it has no speed or
 // drawing settings to take.
-void CGameHooks::ApplySpeedSettings() {}
+void CGameHooks::ApplySpeedSettings() {
+  if (game_) ApplyDisplayOptions(*game_);
+}
 
-// The play-data text export is not available; the caller reports the failure.
-int CGameHooks::ExportPlayData(const std::string&) { return 1; }
+// The camp's unlocks (player choice, companions) are not kept yet: the export writes the
+// heroine's own records.
+int CGameHooks::ExportPlayData(const std::string& packagePath) {
+  if (!game_) return 1;
+  return ::ExportPlayData(*game_, packagePath, SPlayExportOptions{});
+}
 
 std::string CGameHooks::GetDungeonName() const { return game_ ? game_->dungeonName : std::string(); }
 

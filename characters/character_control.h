@@ -129,6 +129,22 @@ class CCharacterControl : public ICharacterControl {
   uint16_t AddCompanion(int type, SGameResource& game) override;
   std::string GetMonsterName(uint16_t type) const override;
   int ChangeMonsterRank(int slot, int delta) override;
+
+  // ------------------------------------------------------------------ spawning rules
+  // (characters/monster_spawn_rules.cpp) A monster's level set as spawning sets it: capped by
+  // the floor's enemy level limit, at least 1; the stored max HP grows by a tenth per level
+  // above 1 at every call and HP with it. The level change; 0 when refused (no type, a box
+  // or object, a level-fixing circle) or unchanged.
+  int SetMonsterLevel(int slot, int level, SGameResource& game);
+  // One rank up within the family, the monster taking the new type's figures (its cell, id,
+  // direction and conditions stay). The type change; 0 when refused or at the top.
+  int RankUpMonster(int slot, SGameResource& game);
+  // What a freshly spawned monster gets from the floor: the special rules' level addition,
+  // the shopkeeper's floor level or the appearance loop's levels and rank-ups.
+  void ApplySpawnLevel(int slot, SGameResource& game);
+  // A fire-natured monster on an ice floor, or an ice-natured one on a lava floor, loses
+  // 10 attack and then 10 defence.
+  void ApplyFloorWeakness(int slot, SGameResource& game);
   int Serialize(CSerialize& archive, int version) override;
 
   // Outputs of the step and attack tests: the character the heroine would swap places

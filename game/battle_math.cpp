@@ -9,6 +9,7 @@
 #include "tables/dice_range.h"
 #include "tables/formula_evaluator.h"
 #include "tables/random_source.h"
+#include "tables/trap_damage_formula.h"
 
 namespace battle {
 
@@ -339,14 +340,7 @@ int32_t CBattleFormulas::TrapDamage(const std::string& text, bool record, int32_
                                     int32_t hardness, int32_t level) {
   double r = 0;
   if (!text.empty()) {
-    BindVariables(level, strength, hardness, 0, 0, 0, 0, 0);
-    Set("damage", damage);
-    Set("ダメージ", damage);
-    Set("HP", hp);
-    Set("ＨＰ", hp);
-    Set("maxHP", maxHp);
-    Set("最大HP", maxHp);
-    Set("最大ＨＰ", maxHp);
+    BindTrapDamageVariables(eval_, {damage, hp, maxHp, strength, hardness, level, magicPower_});
     if (Run(text, record, 1.0, kIntMax, r)) return TruncToInt(r);
   }
   return damage;

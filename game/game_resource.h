@@ -507,6 +507,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::array<int32_t, 5> sceneRequests{};
   int32_t lastRoom = -1;
   std::array<uint8_t, 4> roomEvents{};  // house announced, shop greeted, goods, alarm
+  // The alarm of roomEvents: the heroine left a shop without paying on this floor.
+  static constexpr size_t kRoomEventAlarm = 3;
   int32_t shopBookkeeping = 0;
   uint8_t defeatFlag = 0;
   uint16_t dashTarget = kNone16;
@@ -550,6 +552,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // Frames of the fade-in the dungeon scene runs at its next update outside a resume (set
   // when a resume ends), then 0.
   int32_t pendingFadeFrames = 0;
+  // Raised once the display and message options were applied to the windows.
+  uint8_t optionsApplied = 0;
   uint8_t wingOrCollapseRequest = 0;
   uint8_t pitRequest = 0;
   uint8_t campFlag = 0;

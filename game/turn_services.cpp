@@ -24,7 +24,7 @@ constexpr size_t kTimeStopByte = SGameResource::SFloorLists::kTimeStop;
 constexpr size_t kHouse = 0;
 constexpr size_t kGreeted = 1;
 constexpr size_t kGoods = 2;
-constexpr size_t kAlarm = 3;
+constexpr size_t kAlarm = SGameResource::kRoomEventAlarm;
 
 // Present on the floor and able to notice a room: visible, outside any pot, not in the
 // deepest sleep.

@@ -8,6 +8,7 @@
 #include "game/ability_control.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "items/game_monster_catalog.h"
 #include "platform/sjis.h"
 #include "tables/floor_choice.h"
 #include "tables/monster_catalog.h"
@@ -17,31 +18,6 @@ using namespace item_flag;
 namespace cat = item_category;
 
 namespace {
-
-// The monster records as the floor choice asks for them.
-class CGameMonsterCatalog : public IMonsterCatalog {
- public:
-  explicit CGameMonsterCatalog(const SGameResource& game) : game_(game) {}
-  bool MonsterExists(int id) const override {
-    SMonsterFields record;
-    return id >= 0 && id < 0xFFFF && game_.definitions &&
-           game_.definitions->GetMonsterRecord(static_cast<uint16_t>(id), record) && !record.name.empty();
-  }
-  std::vector<int> GetMonstersWithAttribute(int flag) const override {
-    std::vector<int> ids;
-    if (game_.definitions == nullptr) return ids;
-    for (int id = 0; id < CItemControl::kMonsterKinds; ++id) {
-      SMonsterFields record;
-      if (game_.definitions->GetMonsterRecord(static_cast<uint16_t>(id), record) && !record.name.empty() &&
-          (record.attributes & static_cast<uint32_t>(flag)) != 0)
-        ids.push_back(id);
-    }
-    return ids;
-  }
-
- private:
-  const SGameResource& game_;
-};
 
 bool MonsterRecordExists(const SGameResource& game, int monsterKind) {
   return CGameMonsterCatalog(game).MonsterExists(monsterKind);

@@ -8,6 +8,7 @@
 #include "platform/sjis.h"
 #include "records/action_log.h"
 #include "records/data_folder.h"
+#include "records/display_options.h"
 #include "records/ranking_data.h"
 #include "records/replay_package.h"
 #include "shell/app_services.h"
@@ -120,6 +121,7 @@ int LoadReplay(SGameResource& game, const std::string& path) {
   game.rand.SetSeed(game.runSeed);
   game.items->InitIdentification(game);
   game.items->ShuffleUnknownNames(game.rand);
+  ApplyDisplayOptions(game);
 
   game.floorStart = game.Now();
   game.lastPlayTimeRecord = game.floorStart;

@@ -8,6 +8,7 @@
 #include "game/play_counters.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "records/display_options.h"
 #include "records/action_log.h"
 #include "records/data_folder.h"
 #include "records/floor_snapshot.h"
@@ -197,6 +198,7 @@ int CGameRecords::LoadSave(SGameResource& game) {
   if (game.ReadSaveBody(archive, false) != 0) return 2;
   game.rand.SetSeed(game.runSeed);
   game.items->ShuffleUnknownNames(game.rand);
+  ApplyDisplayOptions(game);
   return 0;
 }
 

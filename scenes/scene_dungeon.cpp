@@ -247,7 +247,10 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
 
     SInputOutcome outcome;
     const int passes = turns_.engine.Frame(game_, mask, outcome);
-    if (turns_.operations.stairsTaken || turns_.engine.end.nextFloorStep) {
+    // Stairs, a caught thief, or a fall that an action raised once its turn is over.
+    const bool fell = game_.floorChangePending != 0 && !floorChangePending_ &&
+                      turns_.engine.turn.turnPhase == 0;
+    if (turns_.operations.stairsTaken || turns_.engine.end.nextFloorStep || fell) {
       turns_.operations.stairsTaken = false;
       turns_.engine.end.nextFloorStep = false;
       LeaveFloor();

@@ -14,6 +14,7 @@
 #include "tables/formula_evaluator.h"
 #include "tables/name_lookup.h"
 #include "tables/text_field.h"
+#include "tables/trap_damage_formula.h"
 #include "tables/value_modifier_binding.h"
 #include "tables/value_modifier_convert.h"
 
@@ -80,14 +81,10 @@ const std::vector<const char*>& FormulaVariables(int code) {
                                                     "最大ＨＰ"};
   static const std::vector<const char*> soulPot = {"HP",       "ＨＰ",     "maxHP", "最大HP",
                                                    "最大ＨＰ", "weight", "重さ"};
-  static const std::vector<const char*> trapDamage = {
-      "damage", "ダメージ", "HP", "ＨＰ", "maxHP", "最大HP", "最大ＨＰ", "ちから", "まもり",
-      "レベル"};
   static const std::vector<const char*> floorMagic = {"turn", "ターン", "limit", "限界ターン"};
   static const std::vector<const char*> defeatMagic = {"rank", "ランク"};
   switch (code) {
     case kSoulPotRecoveryFormula: return soulPot;
-    case kTrapDamageFormula: return trapDamage;
     case kFloorMagicFormula: return floorMagic;
     case kDefeatMagicFormula: return defeatMagic;
     default: return recovery;
@@ -97,7 +94,10 @@ const std::vector<const char*>& FormulaVariables(int code) {
 void TryFormula(int code, const std::string& text, CErrorLog& log) {
   if (text.empty()) return;  // the built-in rule applies
   CFormulaEvaluator eval;
-  for (const char* name : FormulaVariables(code)) eval.SetVariable(SJ(name), 1.0, true);
+  if (code == kTrapDamageFormula)
+    BindTrapDamageVariables(eval, {1, 1, 1, 1, 1, 1, 1});  // exactly what play binds
+  else
+    for (const char* name : FormulaVariables(code)) eval.SetVariable(SJ(name), 1.0, true);
   eval.Evaluate(text, 1.0);
   eval.ReportErrors(log);
 }

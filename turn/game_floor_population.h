@@ -86,7 +86,13 @@ class CGameFloorPopulation : public IFloorPopulation {
   bool IsBossPresent() const override { return roster_.IsBossPresent(); }
   void MarkMonsterHouseSleepers() override { roster_.MarkMonsterHouseSleepers(game_); }
 
+  // After a theft the floor sends a shopkeeper first.
   int SpawnRandomMonster() override {
+    if (game_.roomEvents[SGameResource::kRoomEventAlarm] != 0) {
+      const int slot = SpawnMonster(static_cast<uint16_t>(20 + game_.rand.Get(4)));
+      if (slot >= 0) return slot;
+      if (roster_.GetUsedCount() >= roster_.GetCapacity()) return -1;
+    }
     return SpawnFromSpec(game_.dungeonData.monster.monsters.Choose(game_.rand));
   }
   // A monster of a table's monster cell: its id resolved on this floor, spawned with its
@@ -138,7 +144,7 @@ class CGameFloorPopulation : public IFloorPopulation {
     if (spec.boss) m.bossFlag = 1;
   }
   // A monster of the type in the first free slot below the capacity: its record's
-  // figures, level 1 (a shopkeeper the floor's number), the initial sleep of its record.
+  // figures, the floor's level rules, the initial sleep of its record, the floor's weakness.
   int SpawnMonster(uint16_t type) override {
     if (type >= roster_.GetMonsterTypeCount() ||
         static_cast<int32_t>(type) == game_.bannedMonsterType)
@@ -159,8 +165,9 @@ class CGameFloorPopulation : public IFloorPopulation {
     m.magic = static_cast<int16_t>(record.magic);
     m.sizeClass = record.sizeClass;
     m.heldItem = -1;
-    if (type >= 20 && type <= 23) m.SetLevelClamped(game_.floor, game_);
+    roster_.ApplySpawnLevel(slot, game_);
     m.sleepDepth = static_cast<uint8_t>(InitialSleepDepth(record.initialSleep));
+    roster_.ApplyFloorWeakness(slot, game_);
     roster_.RegisterSlot(slot);
     return slot;
   }

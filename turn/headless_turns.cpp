@@ -56,6 +56,15 @@ bool CHeadlessOperations::PickUpUnderfoot(bool) {
   return true;
 }
 
+bool CRosterTurns::TakeTrapPending(SGameResource& game, int slot) {
+  SMonster& monster = CharactersOf(game).GetSlot(slot);
+  if (monster.turn.trapStop == 0) return false;
+  monster.turn.trapStop = 0;
+  if (!monster.IsLiving()) return false;
+  const SMapCell& cell = game.map->GetCell(monster.x, monster.y);
+  return cell.object == IMapControl::kObjectTrap || cell.object == IMapControl::kObjectWarp;
+}
+
 int CHeadlessTurns::Play(const SActionRecord& record) {
   game_.commandQueue.push_back(record);
   return Run();
@@ -73,6 +82,7 @@ int CHeadlessTurns::Run() {
     // No window draws the motions: each ends with its frame.
     roster.GetPlayer().ResetMotion();
     for (int slot = 0; slot < roster.GetUsedCount(); ++slot) roster.GetSlot(slot).ResetMotion();
+    game_.effectList1.clear();  // nor the effects: each is over with its frame
     game_.messages->Reset();
     ++frames;
   } while ((engine.turn.turnPhase != 0 || !game_.commandQueue.empty()) && frames < kMaxFrames &&

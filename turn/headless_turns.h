@@ -11,7 +11,7 @@
 #include "turn/turn_engine.h"
 
 // The turn engine's calls into the roster's per-character behaviour. Not answered yet:
-// the trap marks of monster walks (none are read) and spawning (no monster appears).
+// spawning (no monster appears).
 class CRosterTurns : public ITurnRoster {
  public:
   void MoveCharacters(SGameResource& game, bool dash, uint16_t swapPartner,
@@ -19,7 +19,9 @@ class CRosterTurns : public ITurnRoster {
   bool ActCharacters(SGameResource&, STurnState&) override { return true; }
   bool CountDownConditions(SGameResource& game, int slot) override;
   void Upkeep(SGameResource& game, int slot) override;
-  bool TakeTrapPending(SGameResource&, int) override { return false; }
+  // A monster whose walk stopped on a trap or a fixed warp sets it off (the mark is
+  // cleared when read).
+  bool TakeTrapPending(SGameResource& game, int slot) override;
   bool SpawnRandomMonsterAt(SGameResource&, int, int, bool, bool) override { return false; }
 };
 

@@ -1,4 +1,788 @@
+#include "turn/staff_actions.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "characters/character_control.h"
+#include "characters/condition_inflict.h"
+#include "floor/map_control.h"
+#include "game/game_resource.h"
+#include "items/game_monster_catalog.h"
+#include "items/item_control.h"
+#include "items/trap_control.h"
+#include "platform/sjis.h"
+#include "tables/floor_choice.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
+#include "turn/effect_object.h"
+#include "turn/movement_actions.h"
+#include "turn/run_events.h"
 
-void InstallStaffHandlers(CActionQueue&) {}
+using namespace staff;
+
+namespace {
+
+constexpr int kPlayer = 0xFFFF;
+constexpr int kNormalDelay = 1;
+constexpr int kCauseCharacter = 4;
+constexpr int kMotionWave = 11;
+constexpr int kMotionUseStone = 39;
+constexpr int kEffectThunder = 17;
+constexpr int kEffectSparkle = 41;
+constexpr int kAbilityPassThrough = 377;
+constexpr int kAbilityNoMagic = 373;
+constexpr int kAbilityReflect = 378;
+constexpr int kAbilityHealHurts = 386;
+constexpr int kShieldNoMagic = 61;
+constexpr int kPotionCategory = 5;
+constexpr int kScrollCategory = 6;
+constexpr int kStaffUserFamily = 2;
+constexpr int kMaxFlight = 0xFFFF;
+
+bool IsInGrid(int x, int y) { return CMapControl::IsInGrid(x, y); }
+
+int TerrainAt(SGameResource& game, int x, int y) {
+  return IsInGrid(x, y) ? game.map->GetCell(x, y).terrain : 0;
+}
+
+bool IsWall(SGameResource& game, int x, int y) { return TerrainAt(game, x, y) <= 2; }
+
+SPoint Step(SPoint p, int direction) {
+  int dx = 0, dy = 0;
+  GetDirectionVector(direction, dx, dy);
+  return {p.x + dx, p.y + dy};
+}
+
+int Unpack(int packed, bool y) { return y ? (packed >> 16) & 0xFFFF : packed & 0xFFFF; }
+int Pack(int x, int y) { return y * 65536 + x; }
+
+// A magic bolt flying from one cell to another (first effect list).
+void StartBoltEffect(SGameResource& game, SPoint from, SPoint to) {
+  SEffectObject effect;
+  effects::StartMagicBolt(effect, game, from.x, from.y, to.x, to.y, 0);
+  if (effect.frameCount < 1) effect.frameCount = 1;
+  game.effectList1.push_back(effect);
+}
+
+void UpdateView(SGameResource& game) {
+  const SCharacter& heroine = ActionCharacter(game, kPlayer);
+  MapOf(game).UpdateExplored(heroine.x, heroine.y);
+  game.map->InvalidateView();
+}
+
+// ------------------------------------------------------------------ shared item-use steps
+
+// The item falls onto a free cell at or around (x, y).
+void FallAt(SGameResource& game, uint16_t item, int x, int y) {
+  ConsequenceQueueOf(game).Push(ItemFallEntry(item, x, y));
+}
+
+// A used item goes back where it belongs: a temporary one is gone, one in the bag or
+// under the heroine stays, anything else returns to her cell or falls around it.
+void DisposeUsedItem(SGameResource& game, uint16_t item) {
+  CItemControl& items = ItemsOf(game);
+  if (items.IsFree(item)) return;
+  if ((items.GetFlags(item) & item_flag::kTemporary) != 0) {
+    items.DeleteItem(game, item);
+    return;
+  }
+  int position = 0;
+  uint16_t pot = IItemControl::kNoItem;
+  if (items.FindInInventory(item, game, position, pot, true)) return;
+  const SCharacter& heroine = ActionCharacter(game, kPlayer);
+  const SMapCell& cell = game.map->GetCell(heroine.x, heroine.y);
+  if (cell.object != IMapControl::kObjectPillar &&
+      MapOf(game).CanPlaceObject(heroine.x, heroine.y, IMapControl::kObjectItem)) {
+    items.PutItemOnFloor(game, item, heroine.x, heroine.y, true);
+    return;
+  }
+  FallAt(game, item, heroine.x, heroine.y);
+}
+
+// One use of the item is spent; a used-up item leaves the bag.
+void ConsumeItemUse(SGameResource& game, uint16_t item) {
+  CItemControl& items = ItemsOf(game);
+  if (items.GetCategory(item) == kScrollCategory && items.GetValue(item) > 0) {
+    items.SetValue(item, items.GetValue(item) - 1);
+    DisposeUsedItem(game, item);
+    return;
+  }
+  for (int slot = 0; slot < SGameResource::kBagSize; ++slot)
+    if (game.bag[static_cast<size_t>(slot)] == item) {
+      items.DeleteBagItem(game, slot);
+      return;
+    }
+  int position = 0;
+  uint16_t pot = IItemControl::kNoItem;
+  if (items.FindInInventory(item, game, position, pot, false) && pot != IItemControl::kNoItem) {
+    SItem& potRecord = items.GetItem(pot);
+    for (int s = 0; s < static_cast<int>(potRecord.slots.size()); ++s)
+      if (potRecord.slots[static_cast<size_t>(s)] == item) {
+        items.RemovePotItem(game, potRecord, s, true);
+        return;
+      }
+  }
+}
+
+// A sealed item refuses to be used (and goes back where it belongs).
+bool RefuseSealedItem(SGameResource& game, uint16_t item) {
+  if (!game.items->IsSealed(item)) return false;
+  game.PlaySE(87);
+  game.messages->AddMessage(game.items->GetFullName(game, item) +
+                                SJ("は\n封印されていて　使えなかった。"),
+                            -1, kNormalDelay, true);
+  DisposeUsedItem(game, item);
+  return true;
+}
+
+// The living roster character on the cell; -1 none.
+int LivingSlotAt(SGameResource& game, int x, int y) {
+  return CharactersOf(game).FindLivingSlotAt(x, y);
+}
+
+bool IsHeroineCell(SGameResource& game, int x, int y) {
+  const SCharacter& heroine = ActionCharacter(game, kPlayer);
+  return heroine.x == x && heroine.y == y;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ the path rule
+
+SPoint TraceFlightPath(SGameResource& game, int* range, int x, int y, int direction,
+                       bool stopAtObjects, bool stopAtPillars) {
+  SPoint p = Step({x, y}, direction);
+  if (--*range <= 0) return p;
+  CCharacterControl& roster = CharactersOf(game);
+  for (;;) {
+    --*range;
+    if (!IsInGrid(p.x, p.y) || TerrainAt(game, p.x, p.y) <= 2) return p;
+    const int slot = roster.FindLivingSlotAt(p.x, p.y);
+    if (slot >= 0) {
+      const SMonster& c = roster.GetSlot(slot);
+      if (c.CountAbilityUnsealed(kAbilityPassThrough) == 0 && !c.IsFloatingOnWater(game)) return p;
+    }
+    if (IsHeroineCell(game, p.x, p.y)) return p;
+    const SMapCell& cell = game.map->GetCell(p.x, p.y);
+    if (stopAtObjects) {
+      if (cell.object == IMapControl::kObjectItem &&
+          (game.items->GetFlags(cell.objectValue) & IItemControl::kFlagShopGoods) == 0)
+        return p;
+      if (cell.object == IMapControl::kObjectStairs) return p;
+      if (cell.object == IMapControl::kObjectTrap && cell.objectKnown != 0) return p;
+    }
+    if (stopAtPillars && cell.object == IMapControl::kObjectPillar) return p;
+    p = Step(p, direction);
+    if (*range <= 0) return p;
+  }
+}
+
+bool DigTunnel(SGameResource& game, int x, int y, int direction) {
+  const bool diagonal = (direction & 1) != 0;
+  bool reached = false;
+  SPoint p{x, y};
+  while (IsInGrid(p.x, p.y) && TerrainAt(game, p.x, p.y) == 2) {
+    if (MapOf(game).DigWall(p.x, p.y) != 0) break;
+    if (game.characters->FindCharacterAt(p.x, p.y) != -1) {
+      reached = true;
+      break;
+    }
+    if (diagonal) break;
+    p = Step(p, direction);
+  }
+  game.map->InvalidateView();
+  return reached;
+}
+
+bool DrainLine(SGameResource& game, int x1, int y1, int x2, int y2) {
+  bool reached = false;
+  int x = x1, y = y1;
+  for (;;) {
+    x += x2 > x ? 1 : x2 < x ? -1 : 0;
+    y += y2 > y ? 1 : y2 < y ? -1 : 0;
+    if ((x == x2 && y == y2) || !IsInGrid(x, y)) break;
+    SMapCell& cell = game.map->GetCell(x, y);
+    if (cell.terrain >= 13 && cell.terrain <= 17)
+      cell.terrain = static_cast<uint8_t>(cell.terrain - 6);
+    else if (cell.terrain == 4)
+      MapOf(game).DrainCell(x, y);
+    if (game.characters->FindCharacterAt(x, y) != -1) {
+      reached = true;
+      break;
+    }
+  }
+  game.map->InvalidateView();
+  return reached;
+}
+
+// ------------------------------------------------------------------ the staff's effect
+
+namespace {
+
+int32_t StaffPower(SGameResource& game, uint16_t kind) {
+  return static_cast<int32_t>(ItemsOf(game).GetItemDef(kind).power);
+}
+
+// A floor item the bolt met flies on from its cell (kind 32, as a throw from the floor);
+// false when the cell holds no item.
+bool FlingFloorItem(SGameResource& game, int x, int y, int direction, int range, int thrower) {
+  SMapCell& cell = game.map->GetCell(x, y);
+  if (!IsInGrid(x, y) || cell.object != IMapControl::kObjectItem) return false;
+  SActionEntry entry;
+  entry.kind = 32;
+  entry.A = cell.objectValue;
+  entry.B = direction & 7;
+  entry.X = x;
+  entry.Y = y;
+  entry.E = thrower;
+  entry.values.push_back(range);
+  entry.targets.assign(2, SActionEntry::STarget{-1, -1, 0xFFFF});
+  ConsequenceQueueOf(game).Push(entry);
+  ClearCellObject(cell);
+  return true;
+}
+
+// A trap or (outside the storage run) the stairs on the cell slide along the direction,
+// at most `limit` cells, while the next cell is free of characters and takes the object;
+// false when the cell holds neither.
+bool SlideFloorObject(SGameResource& game, int x, int y, int direction, int limit) {
+  const uint8_t object = game.map->GetCell(x, y).object;
+  const bool slides = object == IMapControl::kObjectTrap ||
+                      (object == IMapControl::kObjectStairs && !game.IsStorageRun());
+  if (!IsInGrid(x, y) || !slides) return false;
+  SPoint at{x, y};
+  for (int moved = 0; moved < limit; ++moved) {
+    const SPoint next = Step(at, direction);
+    if (!IsInGrid(next.x, next.y) || game.characters->FindCharacterAt(next.x, next.y) != -1 ||
+        !MapOf(game).CanPlaceObject(next.x, next.y, object))
+      break;
+    SMapCell& from = game.map->GetCell(at.x, at.y);
+    SMapCell& to = game.map->GetCell(next.x, next.y);
+    to.object = from.object;
+    to.objectValue = from.objectValue;
+    to.objectCounter = from.objectCounter;
+    to.playerTrap = from.playerTrap;
+    to.objectKnown = 1;
+    to.objectChanged = 1;
+    ClearCellObject(from);
+    at = next;
+  }
+  game.map->InvalidateView();
+  return true;
+}
+
+// Pull (191) works on whatever the bolt met; 1 when nothing moved.
+int PullTowardUser(SGameResource& game, int target, int x, int y, int direction, int user) {
+  const int back = (direction + 4) & 7;
+  int range = kMaxFlight;
+  const SPoint end = TraceFlightPath(game, &range, x, y, back, false, false);
+  const int n = GetChebyshevDistance(x, y, end.x, end.y) - 1;
+  if (n <= 0) return 0;
+  CActionQueue& queue = ConsequenceQueueOf(game);
+  if (target != -1) {
+    if (ActionCharacter(game, target).IsImmovable(game, false)) {
+      if (user >= 0) queue.PushKnockback(user, direction, n, -1, 0);
+    } else {
+      queue.PushKnockback(target, back, n, user, 0);
+    }
+    return 0;
+  }
+  if (IsWall(game, x, y)) {
+    if (user >= 0) queue.PushKnockback(user, direction, n, -1, 0);
+    return 0;
+  }
+  if (FlingFloorItem(game, x, y, back, n, user)) return 0;
+  if (SlideFloorObject(game, x, y, back, kMaxFlight)) return 0;
+  return 1;
+}
+
+// A monster turns into an ice pillar: it leaves the floor and an object (kind 8, 3 HP,
+// no type) takes its cell.
+void FreezeIntoPillar(SGameResource& game, int slot) {
+  CCharacterControl& roster = CharactersOf(game);
+  const int x = roster.GetSlot(slot).x;
+  const int y = roster.GetSlot(slot).y;
+  roster.RemoveCharacter(slot, game);
+  for (int free = CCharacterControl::kFirstMonsterSlot; free < roster.GetCapacity(); ++free) {
+    SMonster& pillar = roster.GetSlot(free);
+    if (pillar.kind != 0) continue;
+    pillar.Reset();
+    pillar.kind = characters::kKindObject;
+    pillar.sizeClass = 0;
+    pillar.heldItem = -1;
+    pillar.hp = 3;
+    pillar.x = x;
+    pillar.y = y;
+    roster.RegisterSlot(free);
+    return;
+  }
+}
+
+void Sparkle(SGameResource& game, int x, int y) {
+  SEffectObject effect;
+  effect.effectKind = kEffectSparkle;
+  effect.x = x;
+  effect.y = y;
+  effect.effectValue = 1;
+  effect.frameCount = 32;
+  runevents::AddEffectNearPlayer(game, effect, -1);
+}
+
+}  // namespace
+
+int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direction, int user) {
+  const uint16_t kind = game.items->GetKind(item);
+  int target = LivingSlotAt(game, x, y);
+  if (target == -1 && IsHeroineCell(game, x, y)) {
+    if (game.CountShieldAbility(kShieldNoMagic) > 0) {
+      game.messages->AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
+      return 0;
+    }
+    target = kPlayer;
+    game.AddPlayerAttacker(static_cast<uint16_t>(user));
+  }
+  if (target != -1 && target != kPlayer) {
+    SCharacter& c = ActionCharacter(game, target);
+    if (c.CountAbilityUnsealed(kAbilityPassThrough) > 0) {
+      target = -1;
+    } else if (c.CountAbilityUnsealed(kAbilityNoMagic) > 0) {
+      game.messages->AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
+      return 0;
+    } else {
+      c.sleepDepth = 0;
+    }
+  }
+  if (target == -1) {
+    switch (kind) {
+      case kPullStaff: return PullTowardUser(game, -1, x, y, direction, user);
+      case kKnockStaff:
+        if (FlingFloorItem(game, x, y, direction, 10, user)) return 0;
+        return SlideFloorObject(game, x, y, direction, 10) ? 0 : 1;
+      case kFireStaff: break;
+      default: return 1;
+    }
+  }
+  SCharacter* c = target != -1 ? &ActionCharacter(game, target) : nullptr;
+  const int targetKind = c != nullptr ? c->GetKind() : 0;
+  const bool objectOrBox =
+      targetKind == characters::kKindObject || targetKind == characters::kKindBox;
+  switch (kind) {
+    case kSwapStaff: {
+      if (user < 0 || targetKind == characters::kKindBox) return 0;
+      SCharacter& u = ActionCharacter(game, user);
+      if (u.IsImmovable(game, false) || c->IsImmovable(game, false)) return 0;
+      const int ux = u.x, uy = u.y;
+      u.MoveTo(c->x, c->y);
+      c->MoveTo(ux, uy);
+      EnqueuePlacement(game, user, (u.GetDirection() + 4) & 7, false, false);
+      EnqueuePlacement(game, target, (c->GetDirection() + 4) & 7, false, false);
+      game.TriggerTrapUnder(user, false);
+      game.TriggerTrapUnder(target, false);
+      UpdateView(game);
+      return 0;
+    }
+    case kPullStaff: return PullTowardUser(game, target, x, y, direction, user);
+    case kKnockStaff:
+      ConsequenceQueueOf(game).PushKnockback(target, direction, 10, user, 5);
+      return 0;
+    case kHealStaff: game.RecoverHp(target, StaffPower(game, kind), user, false); return 0;
+    case 194:
+      if (InflictParalysis(game, target, 1.0)) game.PlaySE(85);
+      return 0;
+    case 195: InflictSeal(game, target, 1.0); return 0;
+    case kDigStaff:
+    case kDrainStaff: {
+      const int damage = game.CalcDirectDamage(StaffPower(game, kind), false, *c);
+      game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
+      return 0;
+    }
+    case kFireStaff: {
+      SPoint centre{x, y};
+      if (target == -1) centre = Step(centre, (direction + 4) & 7);
+      static constexpr SPoint kDiamond[13] = {{2, 0},  {-2, 0}, {0, 2},  {0, -2}, {1, -1},
+                                              {-1, 1}, {1, 1},  {-1, -1}, {1, 0}, {-1, 0},
+                                              {0, 1},  {0, -1}, {0, 0}};
+      for (const SPoint& d : kDiamond)
+        runevents::PushBurnCell(ConsequenceQueueOf(game), centre.x + d.x, centre.y + d.y, user,
+                                game.dungeonData.floor.firePillarBaseDamage);
+      return 0;
+    }
+    case 199: GrantRecklessness(game, target, 1.0); return 0;
+    case 200: GrantAnger(game, target, 1.0); return 0;
+    case kThunderStaff: {
+      SPoint p = Step({x, y}, (direction + 4) & 7);
+      while (TerrainAt(game, p.x, p.y) > 2) {
+        PushBolt(ConsequenceQueueOf(game), p.x, p.y, direction, user);
+        p = Step(p, direction);
+      }
+      return 0;
+    }
+    case 202: InflictSlowDown(game, target, 1.0); return 0;
+    case 204: GrantSpeedUp(game, target, 1.0); return 0;
+    case 205: InflictSleep(game, target, 1.0); return 0;
+    case 207:
+      if (objectOrBox) return 0;
+      if (targetKind == characters::kKindMonster) {
+        game.ChangeMonsterRank(target, 1);
+      } else {
+        c->SetPendingExp(c->GetPendingExp() + 10 * game.floor);
+      }
+      Sparkle(game, c->x, c->y);
+      return 0;
+    case 208:
+      if (objectOrBox) return 0;
+      if (target == kPlayer)
+        game.ChangePlayerLevel(-1);
+      else if (targetKind == characters::kKindAlly)
+        game.ChangeCharacterLevel(*c, -1);
+      else
+        game.ChangeMonsterLevel(target, -65535);
+      return 0;
+    case 209: GrantInvisibility(game, target, 1.0); return 0;
+    case kChangeStaff: {
+      // The heroine and allies wear the change form; a monster becomes another of the floor.
+      constexpr int kChangeForm = 24;
+      game.MorphCharacter(
+          target, StaffPower(game, kind),
+          [&game](ICharacter& who, int turns) {
+            return static_cast<SCharacter&>(who).ApplyTransformation(turns, kChangeForm, game);
+          },
+          [](ICharacter& who, uint16_t type) {
+            SCharacter& monster = static_cast<SCharacter&>(who);
+            monster.monsterType = type;
+            monster.LoadBaseStats();
+          });
+      return 0;
+    }
+    case kMonsterStaff: {
+      if (target == kPlayer || targetKind == characters::kKindAlly) {
+        CGameMonsterCatalog catalog(game);
+        SFloorChoice choice;
+        choice.floorMonsters = &game.dungeonData.monster.monsters;
+        choice.monsters = &catalog;
+        choice.rand = &game.rand;
+        const int type = choice.ResolveMonsterId(game.dungeonData.monster.monsters.Choose(game.rand), false);
+        if (type < 0 || type >= SFloorChoice::kNoMonster)
+          game.messages->AddMessage(SJ("しかし 変化しなかった。"), -1, kNormalDelay, true);
+        else
+          TransformCharacter(game, target, static_cast<uint16_t>(type), 1.0);
+      } else if (targetKind == characters::kKindMonster &&
+                 c->monsterType >= SFloorChoice::kFirstOrdinaryMonster && c->monsterType != 0xFFFF) {
+        // An ordinary monster leaves a heart of its kind.
+        const uint16_t heart = ItemsOf(game).CreateHeart(game, c->monsterType);
+        if (heart != IItemControl::kNoItem) FallAt(game, heart, c->x, c->y);
+        game.AddEffect(c->x, c->y, 0);
+      }
+      return 0;
+    }
+    case 211:
+      if (game.map->GetCell(x, y).terrain == 3 || objectOrBox) return 0;
+      if (target == kPlayer || targetKind == characters::kKindAlly) {
+        InflictFreeze(game, target, 1.0);
+      } else {
+        FreezeIntoPillar(game, target);
+      }
+      game.PlaySE(18);
+      return 0;
+    case 212: InflictSubstitute(game, target, 1.0); return 0;
+    case 213: {
+      if (objectOrBox) return 0;
+      if (target == kPlayer) {
+        const int damage = game.CalcDirectDamage(c->GetMaxHP(game) / 2, false, *c);
+        game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
+      } else if (c->CountAbilityUnsealed(kAbilityHealHurts) > 0) {
+        c->SetHP(c->GetMaxHP(game), game);
+      } else if (targetKind == characters::kKindAlly) {
+        const int damage = game.CalcDirectDamage(c->GetMaxHP(game) / 2, false, *c);
+        game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
+      } else {
+        c->SetHP(0, game);
+        game.DefeatCharacter(target, user, false, false);
+      }
+      return 0;
+    }
+    case 214:
+      GrantAnger(game, target, 1.0);
+      GrantSpeedUp(game, target, 1.0);
+      return 0;
+    default: return 0;  // 206 and unknown kinds do nothing here
+  }
+}
+
+// ------------------------------------------------------------------ enqueuers
+
+int PushBolt(CActionQueue& queue, int x, int y, int direction, int user) {
+  SActionEntry entry;
+  entry.kind = kBolt;
+  entry.X = x;
+  entry.Y = y;
+  entry.E = direction;
+  entry.A = user;
+  queue.Push(entry);
+  return 0;
+}
+
+int PushNothing(CActionQueue& queue, int x, int y, int value) {
+  SActionEntry entry;
+  entry.kind = kNothing;
+  entry.X = x;
+  entry.Y = y;
+  entry.A = value;
+  queue.Push(entry);
+  return 0;
+}
+
+// ------------------------------------------------------------------ waving (24)
+
+namespace {
+
+// Step 1 of a wave: the charge, then the bolt (or the staff's own way of acting).
+int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
+  SActionEntry& e = queue.Current();
+  CItemControl& items = ItemsOf(game);
+  const uint16_t item = static_cast<uint16_t>(e.A);
+  SItem& staffItem = items.GetItem(item);
+  SCharacter& user = ActionCharacter(game, e.B);
+  const int direction = user.GetDirection();
+  user.StartMotion(kMotionWave);
+  game.PlaySE(207);
+  if (staffItem.value <= 0 && game.GetPlayer().GetFamily(false) == kStaffUserFamily) {
+    const int cost = (items.GetRank(game, staffItem, false) + 2) * 5;
+    if (game.GetMagicPower() > cost) {
+      game.AddMagicPower(-cost, false);
+      staffItem.Strengthen(1, game.rand, items.GetItemDef(staffItem.kind));
+    }
+  }
+  if (staffItem.value <= 0) {
+    game.messages->AddMessage(SJ("しかし　何も起こらなかった。"), -1, kNormalDelay, true);
+    DisposeUsedItem(game, item);
+    return 0;
+  }
+  game.PlaySE(72);
+  staffItem.AddValue(-1, items.GetItemDef(staffItem.kind));
+  staffItem.extraA = static_cast<int8_t>(staffItem.extraA - 1);
+  const uint16_t kind = staffItem.kind;
+
+  if (kind == kThunderStaff) {
+    // One bolt per open cell ahead; the farthest is queued first so the nearest strikes
+    // first.
+    std::vector<SPoint> cells;
+    for (SPoint p{user.x, user.y}; TerrainAt(game, p.x, p.y) > 2; p = Step(p, direction))
+      cells.push_back(p);
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+      PushBolt(ConsequenceQueueOf(game), it->x, it->y, direction, e.B);
+    queue.SetFrame(4);
+    return 1;
+  }
+
+  if (kind == kCopyStaff) {
+    const SMapCell& under = game.map->GetCell(user.x, user.y);
+    if (under.object == IMapControl::kObjectItem &&
+        items.GetCategory(under.objectValue) == kPotionCategory &&
+        !items.IsSealed(under.objectValue)) {
+      const uint16_t potion = under.objectValue;
+      const uint16_t copy = items.CreateItem(game, items.GetKind(potion));
+      if (copy != IItemControl::kNoItem)
+        items.SetFlags(copy, items.GetFlags(copy) & static_cast<uint16_t>(~IItemControl::kSealMask));
+      std::vector<SPoint> cells;
+      SPoint p = Step({user.x, user.y}, direction);
+      for (; TerrainAt(game, p.x, p.y) > 2; p = Step(p, direction)) {
+        const int who = game.characters->FindCharacterAt(p.x, p.y);
+        if (who == -1) continue;
+        const SCharacter& c = ActionCharacter(game, who);
+        if (c.CountAbilityUnsealed(kAbilityNoMagic) > 0 ||
+            c.CountAbilityUnsealed(kAbilityPassThrough) > 0)
+          continue;
+        cells.push_back(p);
+      }
+      StartBoltEffect(game, {user.x, user.y}, p);
+      for (const SPoint& cell : cells) {
+        SActionEntry shot;
+        shot.kind = 35;
+        shot.A = copy;
+        shot.B = e.B;
+        shot.X = cell.x;
+        shot.Y = cell.y;
+        shot.E = direction;
+        TurnQueueOf(game).Push(shot);
+      }
+      items.GetItem(potion).Seal();
+      DisposeUsedItem(game, item);
+      return 0;
+    }
+  }
+
+  int range = kMaxFlight;
+  const bool stopAtObjects = kind == kPullStaff || kind == kKnockStaff;
+  const SPoint end = TraceFlightPath(game, &range, user.x, user.y, direction, stopAtObjects, false);
+  e.X = end.x;
+  e.Y = end.y;
+  e.E = Pack(user.x, user.y);
+  e.values.assign(1, direction);
+  StartBoltEffect(game, Step({user.x, user.y}, direction), end);
+  return 1;
+}
+
+// The new direction of a diagonal bolt bouncing off the wall it hit; -1 no bounce.
+int BounceDirection(SGameResource& game, int x, int y, int direction) {
+  SPoint first, second;
+  int whenFirst = 0, whenSecond = 0;
+  switch (direction & 7) {
+    case 1: first = {x + 1, y}; second = {x, y - 1}; whenFirst = 3; whenSecond = 7; break;
+    case 3: first = {x + 1, y}; second = {x, y + 1}; whenFirst = 1; whenSecond = 5; break;
+    case 5: first = {x - 1, y}; second = {x, y + 1}; whenFirst = 7; whenSecond = 3; break;
+    case 7: first = {x - 1, y}; second = {x, y - 1}; whenFirst = 5; whenSecond = 1; break;
+    default: return -1;
+  }
+  const bool a = IsWall(game, first.x, first.y);
+  const bool b = IsWall(game, second.x, second.y);
+  if (a == b) return -1;
+  return a ? whenFirst : whenSecond;
+}
+
+void Retrace(SGameResource& game, SActionEntry& e, int direction, bool stopAtObjects) {
+  int range = kMaxFlight;
+  const SPoint from{e.X, e.Y};
+  const SPoint end = TraceFlightPath(game, &range, from.x, from.y, direction, stopAtObjects, false);
+  StartBoltEffect(game, from, end);
+  e.E = Pack(from.x, from.y);
+  e.X = end.x;
+  e.Y = end.y;
+  e.values.assign(1, direction);
+}
+
+bool Reflects(SGameResource& game, int who) {
+  const SCharacter& c = ActionCharacter(game, who);
+  if (c.GetKind() == characters::kKindObject) return true;
+  if (who == kPlayer) return game.CountShieldAbility(kShieldNoMagic) >= 2;
+  return c.CountAbilityUnsealed(kAbilityReflect) > 0;
+}
+
+}  // namespace
+
+int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
+  SActionEntry& e = queue.Current();
+  const uint16_t item = static_cast<uint16_t>(e.A);
+  const uint16_t kind = game.items->GetKind(item);
+  const int direction = e.values.empty() ? 0 : e.values.front();
+  const bool stopAtObjects = kind == kPullStaff || kind == kKnockStaff;
+  switch (queue.GetFrame()) {
+    case 0:
+      if (ActionCharacter(game, e.B).GetKind() == characters::kKindHeroine) {
+        if (RefuseSealedItem(game, item)) return 0;
+        game.messages->AddMessage(game.items->GetFullName(game, item) + SJ("を振った。"), -1, 0,
+                                  true);
+      }
+      return 1;
+    case 1: return WaveStaffFire(queue, game);
+    case 2: {
+      if (kind == kDrainStaff) {
+        const bool reached = DrainLine(game, Unpack(e.E, false), Unpack(e.E, true), e.X, e.Y);
+        UpdateView(game);
+        if (reached) {
+          game.PlaySE(24);
+          return 1;
+        }
+      }
+      if (kind == kDigStaff && TerrainAt(game, e.X, e.Y) == 2) {
+        game.PlaySE(24);
+        const bool reached = DigTunnel(game, e.X, e.Y, direction);
+        UpdateView(game);
+        if (reached) return 1;
+        DisposeUsedItem(game, item);
+        return 0;
+      }
+      if (kind == kPullStaff || kind == kFireStaff || !IsWall(game, e.X, e.Y)) return 1;
+      const int bounced = BounceDirection(game, e.X, e.Y, direction);
+      if (bounced != -1) Retrace(game, e, bounced, stopAtObjects);
+      return 1;
+    }
+    case 3: {
+      if (kind == kDrainStaff) DrainLine(game, Unpack(e.E, false), Unpack(e.E, true), e.X, e.Y);
+      if (IsWall(game, e.X, e.Y)) return 1;
+      const int who = game.characters->FindCharacterAt(e.X, e.Y);
+      if (who == -1 || !Reflects(game, who)) return 1;
+      Retrace(game, e, (direction + 4) & 7, stopAtObjects);
+      e.B = who;
+      game.PlaySE(73);
+      return 1;
+    }
+    case 4:
+      if (kind == kDrainStaff) DrainLine(game, Unpack(e.E, false), Unpack(e.E, true), e.X, e.Y);
+      ApplyStaffEffect(game, item, e.X, e.Y, direction, e.B);
+      return 1;
+    default:
+      DisposeUsedItem(game, item);
+      return 0;
+  }
+}
+
+// ------------------------------------------------------------------ thunder bolts (48)
+
+int RunBolt(CActionQueue& queue, SGameResource& game) {
+  SActionEntry& e = queue.Current();
+  if (queue.GetFrame() > 0) return 0;
+  const SPoint p = Step({e.X, e.Y}, e.E);
+  e.X = p.x;
+  e.Y = p.y;
+  if (IsWall(game, p.x, p.y)) return 1;
+  SEffectObject effect;
+  effects::Start(effect, game, kEffectThunder, p.x, p.y);
+  const int who = LivingSlotAt(game, p.x, p.y);
+  if (who >= 0) {
+    SCharacter& c = ActionCharacter(game, who);
+    if (c.GetKind() != characters::kKindAlly && !c.IsFloatingOnWater(game)) {
+      const int damage = game.CalcThunderDamage(StaffPower(game, kThunderStaff), false, c);
+      game.ApplyDamage(who, damage, e.A, kCauseCharacter, false, false, false);
+    }
+  }
+  runevents::AddEffectNearPlayerB(game, effect, 19);
+  return 1;
+}
+
+int RunNothing(CActionQueue&, SGameResource&) { return 0; }
+
+// ------------------------------------------------------------------ magic stones (26)
+
+int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
+  const SActionEntry& e = queue.Current();
+  if (e.B == 0xFFFF || e.B < 0) return 0;
+  const uint16_t stone = static_cast<uint16_t>(e.A);
+  const uint16_t target = static_cast<uint16_t>(e.B);
+  if (queue.GetFrame() == 0) {
+    if (RefuseSealedItem(game, stone)) return 0;
+    if (stone == target) {
+      game.messages->AddMessage(SJ("しかし 同じ魔法石には使えない。"), -1, kNormalDelay, true);
+      DisposeUsedItem(game, stone);
+      return 0;
+    }
+    SCharacter& heroine = ActionCharacter(game, kPlayer);
+    heroine.StartMotion(kMotionUseStone);
+    game.messages->AddMessage(game.items->GetFullName(game, stone) + SJ("を\n") +
+                                  game.items->GetFullName(game, target) + SJ("に使った。"),
+                              97, kNormalDelay, true);
+    SEffectObject sparkle;
+    sparkle.effectKind = kEffectSparkle;
+    sparkle.x = heroine.x;
+    sparkle.y = heroine.y;
+    sparkle.effectValue = 2;
+    sparkle.frameCount = 16;
+    sparkle.offsetY = -16;
+    game.effectList1.push_back(sparkle);
+    return 1;
+  }
+  if (!ItemsOf(game).ComposeItems(game, target, stone, false))
+    game.messages->AddMessage(SJ("しかし 効果はなかった。"), -1, kNormalDelay, true);
+  else
+    game.IdentifyItemWithMessage(stone, false);
+  ConsumeItemUse(game, stone);
+  game.MarkItemSeen(target, false);
+  return 0;
+}
+
+void InstallStaffHandlers(CActionQueue& queue) {
+  queue.SetHandler(kWaveStaff, &RunWaveStaff);
+  queue.SetHandler(kBolt, &RunBolt);
+  queue.SetHandler(kNothing, &RunNothing);
+  queue.SetHandler(kUseMagicStone, &RunUseMagicStone);
+}

@@ -21,15 +21,21 @@ namespace rosterfixture {
 inline constexpr uint16_t kTestedAbilities[] = {371, 375, 376, 379, 380, 381, 382, 383,
                                                 388, 389, 390, 393, 395, 396, 426, 433, 434, 439, 447, 453};
 
-inline void WriteAbilityTables(const CSystemTextFolder& folder) {
+// The skill table, and ability records (three copies stack, value 50) for the ids.
+template <class Ids>
+void WriteAbilityTablesFor(const CSystemTextFolder& folder, const Ids& ids) {
   std::string skills = "QRPX2\n";
   for (int id = 371; id <= 460; ++id) skills += "sk" + std::to_string(id) + "\tx\n";
   folder.Write("skill.txt", skills);
   std::string abilities = "QRPX2\n@\n@\n";
   char mark = 'A';
-  for (uint16_t id : kTestedAbilities)
+  for (uint16_t id : ids)
     abilities += "sk" + std::to_string(id) + "\t" + std::string(1, mark++) + "\t0\t3\t50\t0\tt\n";
   folder.Write("abilities.txt", abilities);
+}
+
+inline void WriteAbilityTables(const CSystemTextFolder& folder) {
+  WriteAbilityTablesFor(folder, kTestedAbilities);
 }
 
 class CRosterFactory : public gamefake::FakeFactory {

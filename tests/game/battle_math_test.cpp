@@ -100,6 +100,8 @@ TEST(BattleMathTest, FormulasSeeTheBoundVariables) {
   EXPECT_EQ(formulas.GoldThrow(sjis::FromUtf8("金額/2"), false, 100, 0, 1, 99), 50);
   EXPECT_EQ(formulas.TrapDamage("damage+maxHP", false, 5, 10, 20, 0, 0, 1), 25);
   EXPECT_EQ(formulas.TrapDamage("0", false, 5, 10, 20, 0, 0, 1), 1) << "the trap floor is 1";
+  EXPECT_EQ(formulas.TrapDamage("Lv*100+power*10+hardness+MP", false, 5, 10, 20, 3, 4, 2), 271)
+      << "the short names and the magic power the load check accepts";
   EXPECT_EQ(formulas.DefeatMagicGain(sjis::FromUtf8("ランク*10"), false, 2), 30);
   EXPECT_EQ(formulas.FloorMagicGain("turn", false, 12, 100), 12);
 }

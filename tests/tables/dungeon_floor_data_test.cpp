@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -514,6 +515,26 @@ TEST_F(DungeonFloorDataTest, BaseFloorsForTheCreatureTables) {
   EXPECT_EQ(t.GetItemTableFloor(3), 10);
   EXPECT_EQ(t.GetMonsterTableFloor(3), 3);  // 0 means the current floor
   EXPECT_EQ(t.GetMonsterHouseTableFloor(3), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// The trap-damage formula is checked at load with the names play binds: each of these is
+// accepted by play, so none is reported; a name play does not bind is.
+TEST_F(DungeonFloorDataTest, TheTrapDamageFormulaIsCheckedWithTheNamesPlayBinds) {
+  const char* accepted[] = {"damage+Lv", "power*2+hardness", "最大ＨＰ/4+MP", "ダメージ+魔力+レベル",
+                            "maxHP-HP+ちから+まもり"};
+  for (const char* formula : accepted) {
+    SDungeonFloorData& t = Load(std::string("罠にかけたときのダメージ計算式\t\t\t") + formula + "\n", 1);
+    EXPECT_EQ(t.trapDamageFormula, SJ(formula));
+    EXPECT_TRUE(game.Log().empty()) << formula;
+  }
+  Load("罠にかけたときのダメージ計算式\t\t\tgold*2\n", 1);
+  const std::vector<std::string> log = game.Log();
+  const std::string undefined = game.At("floor.txt") + "1:定義されていない文字列です。(gold)";
+  EXPECT_NE(std::find(log.begin(), log.end(), undefined), log.end());
 }
 
 }  // namespace

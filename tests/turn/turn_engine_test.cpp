@@ -44,6 +44,7 @@ struct CEngine : turnfixture::CTurnGame {
     for (int frame = 1; frame <= 50; ++frame) {
       engine.Frame(game, 0, outcome);
       heroine().ResetMotion();
+      game.effectList1.clear();  // nothing draws the effects here: each ends with its frame
       if (engine.turn.turnPhase == 0 && game.commandQueue.empty()) return frame;
     }
     return -1;

@@ -151,3 +151,121 @@ TEST_F(GameFloorPopulationTest, TheStorageFloorLaysTheStoredItemsFromTheItemCont
   EXPECT_EQ(items.GetStorageFloor(2, 3), 0xFFFF);
   EXPECT_NE(map.GetCell(10 + 8 + 5, 10 + 0 + 4).object, IMapControl::kObjectItem);
 }
+
+namespace {
+
+// A family whose four ranks all have records: the type of its rank 0, or -1.
+int FullFamily(const CCharacterControl& roster) {
+  for (int type = 24; type + 3 < roster.GetMonsterTypeCount(); type += 4) {
+    bool full = true;
+    for (int r = 0; r < 4; ++r) {
+      const MonsterRecord& record = roster.GetMonsterRecord(type + r);
+      full = full && !record.name.empty() && (r == 3 || record.promotable != 0);
+    }
+    if (full) return type;
+  }
+  return -1;
+}
+
+}  // namespace
+
+// The appearance loop raises a spawned monster's level by the loops times the change, or
+// (a negative change) ranks it up that often, a rank-up at the top giving levels instead.
+TEST_F(GameFloorPopulationTest, TheAppearanceLoopRaisesLevelsOrRanks) {
+  auto& roster = CharactersOf(*game_);
+  const int family = FullFamily(roster);
+  ASSERT_GE(family, 0);
+  game_->dungeonData.base.monsterLevelUp = 3;
+  game_->dungeonData.floor.enemyLevelLimit = 99;
+  struct Case {
+    int loops, step, rank, typeRise, level;
+  } cases[] = {
+      {0, -1, 0, 0, 1},  // below the loop nothing changes
+      {2, 5, 0, 0, 10},  // a positive change: the loops times the change as the level
+      {2, -1, 0, 2, 1},  // twice a rank up
+      {2, -1, 2, 1, 3},  // once up, then at the top: one rank-up's levels
+      {2, -1, 3, 0, 6},  // at the top already: twice the levels
+  };
+  for (const Case& c : cases) {
+    roster.ResetForNewFloor(game_->saveVersion);
+    game_->dungeonData.monster.loopCount = c.loops;
+    game_->dungeonData.base.loopLevelStep = c.step;
+    const int slot = population_->SpawnMonster(static_cast<uint16_t>(family + c.rank));
+    ASSERT_GE(slot, 0);
+    const SMonster& m = roster.GetSlot(slot);
+    EXPECT_EQ(m.monsterType, family + c.rank + c.typeRise) << c.loops << " " << c.step << " " << c.rank;
+    EXPECT_EQ(m.level, c.level) << c.loops << " " << c.step << " " << c.rank;
+    EXPECT_EQ(m.attack, roster.GetMonsterRecord(m.monsterType).attack) << "the new rank's figures";
+  }
+}
+
+// A shopkeeper takes the floor's number as its level and never ranks up; with the special
+// rules on and no level addition a monster stays at level 1 with its record's max HP.
+TEST_F(GameFloorPopulationTest, ShopkeepersTakeTheFloorAndTheSpecialRulesAddTheirLevels) {
+  auto& roster = CharactersOf(*game_);
+  game_->floor = 7;
+  game_->dungeonData.floor.enemyLevelLimit = 99;
+  game_->dungeonData.monster.loopCount = 3;
+  game_->dungeonData.base.loopLevelStep = -1;
+  const int shopkeeper = population_->SpawnMonster(20);
+  ASSERT_GE(shopkeeper, 0);
+  EXPECT_EQ(roster.GetSlot(shopkeeper).monsterType, 20);
+  EXPECT_EQ(roster.GetSlot(shopkeeper).level, 7);
+  EXPECT_FALSE(roster.GetSlot(shopkeeper).HasHeldItem());
+
+  game_->dungeonData.monster.loopCount = 0;
+  game_->specialRule.rulesEnabled = true;
+  game_->specialRule.monsterLevelAdd = 0;
+  const int type = SomeMonsterType();
+  const int plain = population_->SpawnMonster(static_cast<uint16_t>(type));
+  ASSERT_GE(plain, 0);
+  EXPECT_EQ(roster.GetSlot(plain).level, 1);
+  EXPECT_EQ(roster.GetSlot(plain).GetStoredMaxHpWhole(), roster.GetMonsterRecord(type).maxHp);
+
+  game_->specialRule.monsterLevelAdd = 4;
+  const int added = population_->SpawnMonster(static_cast<uint16_t>(type));
+  ASSERT_GE(added, 0);
+  EXPECT_EQ(roster.GetSlot(added).level, 5);
+  const int whole = roster.GetMonsterRecord(type).maxHp;
+  EXPECT_EQ(roster.GetSlot(added).GetStoredMaxHpWhole(), static_cast<int>(whole + whole * 4 / 10.0));
+}
+
+// After the heroine ran from a shop without paying, the floor sends shopkeepers first.
+TEST_F(GameFloorPopulationTest, AfterATheftTheRandomMonsterIsAShopkeeper) {
+  game_->roomEvents[SGameResource::kRoomEventAlarm] = 1;
+  for (int i = 0; i < 4; ++i) {
+    const int slot = population_->SpawnRandomMonster();
+    ASSERT_GE(slot, 0);
+    const int type = CharactersOf(*game_).GetSlot(slot).monsterType;
+    EXPECT_GE(type, 20);
+    EXPECT_LE(type, 23);
+  }
+}
+
+// A fire-natured monster on an ice floor, and an ice-natured one on a lava floor, lose 10
+// attack and 10 defence; the other way round nothing happens.
+TEST_F(GameFloorPopulationTest, TheFloorsTerrainWeakensMonstersOfTheOtherNature) {
+  auto& roster = CharactersOf(*game_);
+  CMapControl& map = MapOf(*game_);
+  struct Case {
+    uint16_t nature;
+    bool ice, lava, weakened;
+  } cases[] = {{382, true, false, true}, {383, false, true, true}, {382, false, true, false},
+               {383, true, false, false}};
+  for (const Case& c : cases) {
+    map.iceFloor = c.ice ? 1 : 0;
+    map.lavaFloor = c.lava ? 1 : 0;
+    const int slot = population_->SpawnMonster(static_cast<uint16_t>(SomeMonsterType()));
+    ASSERT_GE(slot, 0);
+    SMonster& m = roster.GetSlot(slot);
+    m.Bad().attackDown = 0;
+    m.Bad().defenceDown = 0;
+    m.abilities.fill(0xFFFF);
+    m.abilities[0] = c.nature;
+    m.magic = 999;  // room for the ability's cost
+    roster.ApplyFloorWeakness(slot, *game_);
+    EXPECT_EQ(m.Bad().attackDown, c.weakened ? 10 : 0) << c.nature;
+    EXPECT_EQ(m.Bad().defenceDown, c.weakened ? 10 : 0) << c.nature;
+    roster.RemoveCharacter(slot, *game_);
+  }
+}

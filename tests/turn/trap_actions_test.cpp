@@ -1,0 +1,210 @@
+#include "turn/trap_actions.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "turn/floor_action_fixture.h"
+#include "turn/movement_actions.h"
+
+namespace {
+
+using flooractions::CFloorGame;
+
+// An explosion trap laid at the cell, set off as stepping on it does.
+void LayExplosionTrap(CFloorGame& f, int x, int y) {
+  ASSERT_EQ(TrapsOf(*f.game).SetTrap(*f.game, x, y, flooractions::kExplosionTrap, 3, true), 0);
+}
+
+TEST(ExplosionTest, ATrapBlastKillsTheMonstersAroundAndHalvesTheHeroinesHp) {
+  CFloorGame f;
+  LayExplosionTrap(f, 20, 20);
+  SMonster& strong = f.AddMonster(6, 21, 21, 99);
+  SMonster& beside = f.AddMonster(7, 19, 20, 50);
+  SMonster& outside = f.AddMonster(8, 22, 20, 50);
+  f.PlaceHeroine(20, 19, 0);
+  TrapsOf(*f.game).StepOnTrap(20, 20, *f.game);
+  ASSERT_GT(f.RunStacks(), 0);
+  EXPECT_EQ(strong.hp, 0);
+  EXPECT_EQ(beside.hp, 0);
+  EXPECT_EQ(outside.hp, 50);
+  // Half of 40 before her resistances; she has none here.
+  EXPECT_EQ(f.heroine().hp, 20);
+}
+
+TEST(ExplosionTest, TheHeroinesShareIsHalfHerHpBeforeTheBlastArithmetic) {
+  CFloorGame f;
+  f.heroine().hp = 31;
+  f.PlaceHeroine(20, 20, 0);
+  f.consequences().PushExplosion(20, 20, 0, -1, -1);
+  ASSERT_GT(f.RunStacks(), 0);
+  EXPECT_EQ(f.heroine().hp, 16);  // 31 - 31 / 2
+}
+
+TEST(ExplosionTest, AnExplosionTrapBesideTheBlastGoesOffOneStepLater) {
+  CFloorGame f;
+  LayExplosionTrap(f, 20, 20);
+  LayExplosionTrap(f, 21, 20);
+  // Only the second blast reaches this monster.
+  SMonster& far = f.AddMonster(6, 22, 21, 50);
+  TrapsOf(*f.game).StepOnTrap(20, 20, *f.game);
+  // The first blast alone: run until the consequence of setting off its neighbour appears.
+  bool chained = false;
+  for (int pass = 0; pass < 200 && !chained; ++pass) {
+    if (f.consequences().Update(*f.game) == 0) f.turnQueue().Update(*f.game);
+    f.game->effectList1.clear();
+    for (const SActionEntry& e : f.consequences().GetStack())
+      chained = chained || (e.kind == movement::kTriggerTrap && e.X == 21 && e.Y == 20 && e.E == 1);
+    if (f.consequences().Current().kind == movement::kTriggerTrap) chained = true;
+  }
+  ASSERT_TRUE(chained);
+  EXPECT_EQ(far.hp, 50);  // not yet
+  ASSERT_GT(f.RunStacks(), 0);
+  EXPECT_EQ(far.hp, 0);
+}
+
+TEST(ExplosionTest, AMonsterThatExplodesInsteadOfDyingSetsOffItsOwnBlast) {
+  CFloorGame f;
+  SMonster& bomb = f.AddMonster(6, 19, 20, 50);
+  f.GiveAbility(bomb, flooractions::kExplodes);
+  SMonster& next = f.AddMonster(7, 20, 20, 50);  // reached only by the bomb's blast
+  f.turnQueue().PushExplosion(18, 20, 0, -1, -1);
+  ASSERT_GT(f.RunStacks(), 0);
+  EXPECT_EQ(next.hp, 0);
+}
+
+TEST(ExplosionTest, TheCancellingCircleStopsEveryBlast) {
+  CFloorGame f;
+  ASSERT_EQ(SpellCirclesOf(*f.game).Place(*f.game, 11, 11, flooractions::kNoExplosionCircle), 0);
+  LayExplosionTrap(f, 20, 20);
+  SMonster& m = f.AddMonster(6, 21, 20, 50);
+  f.PlaceHeroine(20, 19, 0);
+  f.Fill(19, 21, 19, 21, 2, 255);
+  TrapsOf(*f.game).StepOnTrap(20, 20, *f.game);
+  ASSERT_GT(f.RunStacks(), 0);
+  EXPECT_EQ(m.hp, 50);
+  EXPECT_EQ(f.heroine().hp, 40);
+  EXPECT_EQ(f.map().GetCell(19, 21).terrain, 2);
+}
+
+TEST(ExplosionTest, ItemsOnWaterSurviveATrapBlastWhileWallsAndDryItemsGo) {
+  CFloorGame f;
+  f.Fill(21, 21, 21, 21, 4, 0);
+  f.Fill(19, 21, 19, 21, 2, 255);
+  const uint16_t wet = f.PutItem(flooractions::kPotion, 21, 21);
+  const uint16_t dry = f.PutItem(flooractions::kPotion, 20, 21);
+  f.consequences().PushExplosion(20, 20, 0, -1, -1);
+  ASSERT_GT(f.RunStacks(), 0);
+  EXPECT_EQ(f.map().GetCell(21, 21).object, IMapControl::kObjectItem);
+  EXPECT_FALSE(f.items().IsFree(wet));
+  EXPECT_EQ(f.map().GetCell(20, 21).object, 0);
+  EXPECT_TRUE(f.items().IsFree(dry));
+  EXPECT_EQ(f.map().GetCell(19, 21).terrain, 9);  // the diggable wall is blown open
+}
+
+TEST(ExplosionTest, AGivenDamageHurtsMonstersInsteadOfKillingThem) {
+  CFloorGame f;
+  SMonster& m = f.AddMonster(6, 21, 20, 50);
+  f.consequences().PushExplosion(20, 20, 1, 12, 0xFFFF);
+  ASSERT_GT(f.RunStacks(), 0);
+  EXPECT_EQ(m.hp, 38);
+}
+
+// The stone effects the blast handed on: stone kind, character, owner.
+std::vector<std::array<int, 3>>& StoneEffects() {
+  static std::vector<std::array<int, 3>> effects;
+  return effects;
+}
+void RecordStoneEffect(SGameResource&, uint16_t stoneKind, int character, int owner) {
+  StoneEffects().push_back({stoneKind, character, owner});
+}
+
+TEST(ExplosionTest, AMagicStoneBlastHandsItsEffectToEveryoneItHurtAndStillStanding) {
+  CFloorGame f;
+  SMonster& hurt = f.AddMonster(6, 21, 20, 50);
+  SMonster& killed = f.AddMonster(7, 19, 20, 8);
+  f.AddMonster(8, 23, 20, 50);  // outside the blast
+  StoneEffects().clear();
+  SetStoneBlastEffect(&RecordStoneEffect);
+  f.consequences().PushExplosion(20, 20, flooractions::kStone, 10, 0xFFFF);
+  ASSERT_GT(f.RunStacks(), 0);
+  SetStoneBlastEffect(nullptr);
+  EXPECT_EQ(hurt.hp, 40);
+  EXPECT_EQ(killed.hp, 0);
+  ASSERT_EQ(StoneEffects().size(), 1u);
+  EXPECT_EQ(StoneEffects()[0], (std::array<int, 3>{flooractions::kStone, 6, 0xFFFF}));
+}
+
+TEST(TrapEffectTest, ABearTrapHoldsAndHurtsButSparesABox) {
+  CFloorGame f;
+  SMonster& m = f.AddMonster(6, 20, 20, 30);
+  PushTrapEffect(f.turnQueue(), trapaction::kBearTrap, 20, 20, 1);
+  ASSERT_GT(f.RunStacks(), 0);
+  EXPECT_EQ(m.hp, 25);
+  EXPECT_TRUE(m.IsHeldAtCell());
+
+  CFloorGame g;
+  SMonster& box = g.AddMonster(6, 20, 20, 30);
+  box.kind = characters::kKindBox;
+  PushTrapEffect(g.turnQueue(), trapaction::kBearTrap, 20, 20, 1);
+  ASSERT_GT(g.RunStacks(), 0);
+  EXPECT_EQ(box.hp, 30);
+}
+
+TEST(TrapEffectTest, AGiantRockHitsTheCellAndItsEightNeighboursObjectsToo) {
+  CFloorGame f;
+  SMonster& centre = f.AddMonster(6, 20, 20, 50);
+  SMonster& corner = f.AddMonster(7, 21, 21, 50);
+  corner.kind = characters::kKindObject;
+  SMonster& away = f.AddMonster(8, 22, 20, 50);
+  PushTrapEffect(f.turnQueue(), trapaction::kFallingRock, 20, 20);
+  ASSERT_GT(f.RunStacks(), 0);
+  EXPECT_LT(centre.hp, 50);
+  EXPECT_LT(corner.hp, 50);
+  EXPECT_EQ(away.hp, 50);
+}
+
+TEST(TrapEffectTest, AMonsterInAPitfallLeavesTheFloorAndTheHeroineOnAGoalFloorClimbsOut) {
+  CFloorGame f;
+  SMonster& m = f.AddMonster(6, 20, 20, 30);
+  PushTrapEffect(f.turnQueue(), trapaction::kPitfall, 20, 20);
+  ASSERT_GT(f.RunStacks(), 0);
+  EXPECT_EQ(m.GetKind(), 0);
+
+  CFloorGame g;
+  g.PlaceHeroine(20, 20, 0);
+  g.game->dungeonData.floor.pitfallKeepsFloor = true;
+  PushTrapEffect(g.turnQueue(), trapaction::kPitfall, 20, 20);
+  ASSERT_GT(g.RunStacks(), 0);
+  // Five, randomised by the floor's damage range.
+  EXPECT_LT(g.heroine().hp, 40);
+  EXPECT_GT(g.heroine().hp, 30);
+  EXPECT_EQ(g.game->floorChangePending, 0);
+
+  CFloorGame h;
+  h.PlaceHeroine(20, 20, 0);
+  h.game->dungeonData.floor.pitfallKeepsFloor = false;
+  h.game->baseData.goalFloors = {99};
+  PushTrapEffect(h.turnQueue(), trapaction::kPitfall, 20, 20);
+  ASSERT_GT(h.RunStacks(), 0);
+  EXPECT_EQ(h.game->floorChangePending, 1);
+}
+
+TEST(TrapEffectTest, ASummoningTrapThatCallsNobodySaysSo) {
+  CFloorGame f;
+  PushTrapEffect(f.turnQueue(), trapaction::kSummonTrap, 20, 20);
+  ASSERT_GT(f.RunStacks(), 0);
+  ASSERT_FALSE(f.messages().posted.empty());
+  EXPECT_EQ(f.messages().posted.back().text, SJ("しかし　何も起こらなかった。"));
+}
+
+TEST(TrapEffectTest, OnlyTrapEffectKindsAreQueued) {
+  CFloorGame f;
+  EXPECT_EQ(PushTrapEffect(f.turnQueue(), 62, 20, 20), 1);
+  EXPECT_EQ(PushTrapEffect(f.turnQueue(), trapaction::kStatDrain, 20, 20, 1), 0);
+  ASSERT_EQ(f.turnQueue().GetStack().size(), 1u);
+  EXPECT_EQ(f.turnQueue().GetStack()[0].E, 1);
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Staves and magic stones: waving a staff fires a magic bolt along the user's facing that
+// may bounce once off a wall (diagonal shots only) and be turned back once by a reflecting
+// character; the staff kind's effect is applied where the bolt ends. Beside it the path
+// rule every bolt, throw, breath and ray follows, the thunder bolts of the thunder staff,
+// digging and draining along a line, and a magic stone used on another item.
+#pragma once
+
+#include <cstdint>
+
+#include "game/geometry.h"
+
+class CActionQueue;
+struct SGameResource;
+
+namespace staff {
+inline constexpr int kWaveStaff = 24;
+inline constexpr int kUseMagicStone = 26;
+inline constexpr int kBolt = 48;
+inline constexpr int kNothing = 49;
+
+inline constexpr uint16_t kFirstStaff = 190;
+inline constexpr uint16_t kSwapStaff = 190;
+inline constexpr uint16_t kPullStaff = 191;
+inline constexpr uint16_t kKnockStaff = 192;
+inline constexpr uint16_t kHealStaff = 193;
+inline constexpr uint16_t kDigStaff = 196;
+inline constexpr uint16_t kDrainStaff = 197;
+inline constexpr uint16_t kFireStaff = 198;
+inline constexpr uint16_t kThunderStaff = 201;
+inline constexpr uint16_t kChangeStaff = 203;
+inline constexpr uint16_t kCopyStaff = 206;
+inline constexpr uint16_t kMonsterStaff = 210;
+inline constexpr uint16_t kLastStaff = 214;
+}  // namespace staff
+
+// Where a flight from (x, y) in the direction ends. `range` counts down one per cell; a
+// range of R reaches at most R cells and the last of them is not tested. A path ends on
+// a wall cell (the wall itself), off the grid, on a living character that does not let
+// it pass (ability 377 or floating on water lets it pass), on the heroine; with
+// `stopAtObjects` on a floor item that is not shop goods, stairs or a visible trap; with
+// `stopAtPillars` on a fire pillar.
+SPoint TraceFlightPath(SGameResource& game, int* range, int x, int y, int direction,
+                       bool stopAtObjects, bool stopAtPillars);
+
+// Digs the diggable wall run from (x, y) in the direction (one cell for a diagonal);
+// true when the digging reached a character.
+bool DigTunnel(SGameResource& game, int x, int y, int direction);
+// Drains water and puddles on the cells from (x1, y1) toward (x2, y2), the end cell
+// excluded; true when the line reached a character.
+bool DrainLine(SGameResource& game, int x1, int y1, int x2, int y2);
+
+// Applies the staff's effect at the end cell of its bolt, flown in `direction`, for the
+// user (0xFFFF the heroine, a negative value nobody, as for a staff thrown by no one).
+// 1 when there was nothing to act on, else 0.
+int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direction, int user);
+
+// Kind 48 (a thunder bolt from (x, y) one cell on in the direction) and kind 49 (an entry
+// that ends at once). 0.
+int PushBolt(CActionQueue& queue, int x, int y, int direction, int user);
+int PushNothing(CActionQueue& queue, int x, int y, int value);
+
+int RunWaveStaff(CActionQueue& queue, SGameResource& game);
+int RunBolt(CActionQueue& queue, SGameResource& game);
+int RunNothing(CActionQueue& queue, SGameResource& game);
+int RunUseMagicStone(CActionQueue& queue, SGameResource& game);

@@ -1,0 +1,57 @@
+// What a trap does once it went off, frame by frame: the gases, drains, seals, water,
+// rust, falling stones, the giant rock, fire, icicles, the bear trap, the pitfall, the
+// summoning trap and the explosion. The explosion is also the blast of thrown magic
+// stones, of bursting pots and of monsters that blow up instead of dying.
+#pragma once
+
+#include <cstdint>
+
+class CActionQueue;
+struct SGameResource;
+
+namespace trapaction {
+inline constexpr int kBearTrap = 50;
+inline constexpr int kPitfall = 51;
+inline constexpr int kHallucinationGas = 52;
+inline constexpr int kStatDrain = 53;
+inline constexpr int kSleepGas = 54;
+inline constexpr int kDeepSeal = 55;
+inline constexpr int kWaterSplash = 56;
+inline constexpr int kRust = 57;
+inline constexpr int kFallingStone = 58;
+inline constexpr int kFallingRock = 59;
+inline constexpr int kFireTrap = 60;
+inline constexpr int kIcicle = 61;
+inline constexpr int kSummonTrap = 63;
+inline constexpr int kExplosion = 68;
+
+// Explosion sizes above this are the item kind of an exploding magic stone.
+inline constexpr int kStoneSizeFloor = 120;
+// The spell circle that cancels every explosion while it covers the heroine.
+inline constexpr int kCircleNoExplosion = 220;
+// Monsters with this ability explode instead of dying.
+inline constexpr int kAbilityExplodes = 420;
+}  // namespace trapaction
+
+// Appends the effect of a trap at (x, y): kind 50..63 with its E flag (the bear trap's
+// snap sound, the drain's 0 strength / 1 protection). 0; 1 for a kind that is no trap
+// effect.
+int PushTrapEffect(CActionQueue& queue, int kind, int x, int y, int flag = 0);
+
+// The item effect a magic stone's blast leaves on each character it hit: the stone's kind,
+// the character (0xFFFF the heroine) and the blast's owner. Installed by the thrown-item
+// effects; while it is null the blast only damages.
+using StoneBlastEffect = void (*)(SGameResource& game, uint16_t stoneKind, int character,
+                                  int owner);
+void SetStoneBlastEffect(StoneBlastEffect effect);
+
+// Calls one random monster of the floor to the cell; true when one appeared. Installed by
+// the roster's turn side; while it is null a summoning trap calls nobody.
+using TrapSummoner = bool (*)(SGameResource& game, int x, int y);
+void SetTrapSummoner(TrapSummoner summoner);
+
+int RunBearTrap(CActionQueue& queue, SGameResource& game);
+int RunPitfall(CActionQueue& queue, SGameResource& game);
+int RunTrapCellEffect(CActionQueue& queue, SGameResource& game);  // kinds 52..61
+int RunSummonTrap(CActionQueue& queue, SGameResource& game);
+int RunExplosion(CActionQueue& queue, SGameResource& game);
