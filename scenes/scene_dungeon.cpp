@@ -207,6 +207,8 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   }
 
   UpdateAnimations();
+  if (game_.playMode == SGameResource::kPlayModeReplay && !game_.replayFolder.empty())
+    ReplayControls(mask);
   // In a replay and a resume the keys steer nothing but the replay itself.
   if (game_.playMode != SGameResource::kPlayModeNormal) mask &= kButton(1);
 
@@ -264,6 +266,32 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kResumeMillisecondsPerFrame))
       return;
     UpdateAnimations();
+  }
+}
+
+void CSceneGameMain::ReplayControls(uint32_t mask) {
+  // One jump a press: the latch holds until none of the jump buttons is held.
+  static bool latch = false;
+  const uint32_t jumps = kButton(4) | kButton(5) | kButton(7);
+  if ((mask & jumps) == 0) {
+    latch = false;
+    return;
+  }
+  if (latch) return;
+  latch = true;
+  if (mask & kButton(4)) {
+    game_.records->SelectReplayFloor(game_, false, true);
+  } else if (mask & kButton(5)) {
+    game_.records->SelectReplayFloor(game_, true, true);
+  } else {
+    // This floor again from its start.
+    game_.replayFloorA = game_.floor;
+    game_.replayFloorB = game_.subFloor;
+  }
+  if (game_.replayFloorA != -1) {
+    // The floor's remaining commands are dropped; the jump is taken between turns.
+    game_.commandQueue.clear();
+    game_.endOfReplayRequest = 0;
   }
 }
 

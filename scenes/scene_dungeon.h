@@ -61,6 +61,9 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   // One pass between turns in a replay or a resume: the next logged command, or the end
   // of the log. False when the frame ends here.
   bool FeedLog();
+  // The replay's floor keys: button 4 the previous recorded floor, 5 the next, 7 this
+  // floor again from its start.
+  void ReplayControls(uint32_t mask);
   void EndOfResumeLog();
   void UpdateAnimations();
   void LeaveScene(int id);

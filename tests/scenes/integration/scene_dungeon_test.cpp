@@ -197,6 +197,47 @@ TEST_F(CSceneDungeonTest, APackageReplaysInTheSceneToTheStateTheRunHad) {
   EXPECT_EQ(control.GetPendingAction(), CSceneControl::kJump);
 }
 
+TEST_F(CSceneDungeonTest, ReplayKeysJumpBetweenRecordedFloorsOncePerPress) {
+  InstallQuietDungeon();
+  std::string package;
+  {
+    SGame played;
+    Boot(played);
+    CRecordedRun run(*played.game);
+    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
+    PlayToFloor(run, *played.game, 3);
+    ASSERT_EQ(played.game->floor, 3);
+    // The replay stays a while on the last floor.
+    for (int i = 0; i < 300; ++i) run.Play({10, 0, 0, 0, ""});
+    run.GiveUp();
+    package = run.package;
+  }
+  SGame g;
+  Boot(g);
+  SGameResource& game = *g.game;
+  ASSERT_EQ(game.records->LoadReplay(game, package), 0);
+  factory->SetParam(CSceneGameMain::kReplay);
+  CSceneGameMain scene(&control, game, host);
+  Frames(scene, CSceneGameMain::kFloorFadeFrames + 2);
+  ASSERT_EQ(game.floor, 1);
+  // Each jump is taken between turns; then the new floor fades in.
+  auto settle = [&](int floor) {
+    for (int i = 0; i < 2000 && (game.floor != floor || scene.GetFade().IsRunning()); ++i) Frames(scene, 1);
+    return game.floor;
+  };
+  // Button 5 held for several frames jumps once, to the next recorded floor.
+  Frames(scene, 6, 1u << 5);
+  EXPECT_EQ(settle(2), 2);
+  Frames(scene, 40);
+  EXPECT_EQ(game.floor, 2) << "held, the button jumped once";
+  Frames(scene, 1, 1u << 5);
+  EXPECT_EQ(settle(3), 3);
+  // Button 4 goes back one recorded floor.
+  Frames(scene, 1, 1u << 4);
+  EXPECT_EQ(settle(2), 2);
+  EXPECT_EQ(game.playMode, SGameResource::kPlayModeReplay);
+}
+
 TEST_F(CSceneDungeonTest, DebugKeysActOncePerPressAndOnlyInADebugDungeon) {
   SGame g;
   Boot(g);
