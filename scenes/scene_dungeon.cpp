@@ -201,7 +201,7 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   }
   // A run that ended inside a turn has gone back to the base; once its menus are done the
   // camp follows.
-  if (game_.dungeonName.empty() && game_.menuPending == 0 && game_.playMode == SGameResource::kPlayModeNormal) {
+  if (game_.floor == 0 && game_.menuPending == 0 && game_.playMode == SGameResource::kPlayModeNormal) {
     LeaveScene(kSceneCamp);
     return;
   }

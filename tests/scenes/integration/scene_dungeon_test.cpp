@@ -11,6 +11,7 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "platform/game_window.h"
+#include "records/game_records.h"
 #include "records/integration/run_folder_fixture.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_fakes.h"
@@ -236,6 +237,55 @@ TEST_F(CSceneDungeonTest, ReplayKeysJumpBetweenRecordedFloorsOncePerPress) {
   Frames(scene, 1, 1u << 4);
   EXPECT_EQ(settle(2), 2);
   EXPECT_EQ(game.playMode, SGameResource::kPlayModeReplay);
+}
+
+TEST_F(CSceneDungeonTest, ASuspendedRunResumesSilentlyOrIsGivenUpAtTheEndOfItsLog) {
+  InstallQuietDungeon();
+  std::string before;
+  {
+    SGame played;
+    Boot(played);
+    CRecordedRun run(*played.game);
+    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 99, 4), 0);
+    for (int i = 0; i < 6; ++i) {
+      const SActionRecord step = TowardStairs(*played.game);
+      if (step.kind != 6) break;
+      run.Play(step);
+    }
+    run.Play({10, 2, 0, 0, ""});
+    before = SnapshotBytes(*played.game);
+    run.Suspend();
+  }
+  for (int mode : {CSceneGameMain::kResume, CSceneGameMain::kGiveUpSuspended}) {
+    SGame g;
+    Boot(g);
+    SGameResource& game = *g.game;
+    game.saveSlot = 1;
+    game.playerName = "Aki";
+    ASSERT_EQ(CGameRecords::LoadSave(game), 0);
+    game.playMode = SGameResource::kPlayModeResume;
+    factory->SetParam(mode);
+    CSceneGameMain scene(&control, game, host);
+    platform::CPlane screen(320, 240);
+    platform::Fill(screen, 0xFF123456u);
+    for (int i = 0; i < 50 && game.playMode == SGameResource::kPlayModeResume; ++i) {
+      Frames(scene, 1);
+      scene.OnDraw(&screen);
+    }
+    EXPECT_EQ(screen.GetPixel(160, 120), 0xFF123456u) << "a resume draws nothing";
+    if (mode == CSceneGameMain::kResume) {
+      EXPECT_EQ(game.playMode, SGameResource::kPlayModeNormal);
+      EXPECT_EQ(SnapshotBytes(game), before);
+      EXPECT_FALSE(GetGlobalConfig().ResumeStamps.at(1).Pending);
+    } else {
+      // The log ends, and with it the run, as an abandoned one.
+      EXPECT_EQ(game.ranking->GetDeathCause(), 2);
+      EXPECT_EQ(game.floor, 0) << "back at the base";
+      // After the fade-in the run's end is shown (the result menu) or the camp follows.
+      for (int i = 0; i < 200 && control.GetPendingAction() == 0; ++i) Frames(scene, 1);
+      EXPECT_NE(control.GetPendingAction(), CSceneControl::kNone) << "the scene moves on";
+    }
+  }
 }
 
 TEST_F(CSceneDungeonTest, DebugKeysActOncePerPressAndOnlyInADebugDungeon) {
