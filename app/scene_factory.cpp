@@ -44,9 +44,9 @@ class CAppSceneHost : public ISceneHost {
 
 }  // namespace
 
+// Scene 6 is made (an empty scene) but never offered: the ranking screens are menu states.
 bool IsSceneBuilt(int id) {
-  return id == kSceneLogo || id == kSceneTitle || id == kSceneGameMain || id == kSceneMenu ||
-         id == kSceneRanking;
+  return id == kSceneLogo || id == kSceneTitle || id == kSceneGameMain || id == kSceneMenu;
 }
 
 CSceneFactory::CSceneFactory() : host_(std::make_unique<CAppSceneHost>()) {}
