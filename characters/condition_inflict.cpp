@@ -84,3 +84,17 @@ bool TransformCharacter(SGameResource& game, int slot, uint16_t monsterType, dou
       },
       monsterType);
 }
+
+void MorphCharacter(SGameResource& game, int slot, int turns) {
+  constexpr int kChangeForm = 24;
+  game.MorphCharacter(
+      SetterSlot(slot), turns,
+      [&game](ICharacter& who, int n) {
+        return static_cast<SCharacter&>(who).ApplyTransformation(n, kChangeForm, game);
+      },
+      [](ICharacter& who, uint16_t type) {
+        auto& monster = static_cast<SCharacter&>(who);
+        monster.monsterType = type;
+        monster.LoadBaseStats();
+      });
+}

@@ -28,5 +28,8 @@ bool GrantPowerUp(SGameResource& game, int slot, double factor = 1.0);
 bool GrantAnger(SGameResource& game, int slot, double factor = 1.0);
 bool GrantRecklessness(SGameResource& game, int slot, double factor = 1.0);
 bool GrantSpeedUp(SGameResource& game, int slot, double factor = 1.0);
+// The change effect: the heroine or an ally wears the change form for the turns; a monster
+// becomes another of its rank from the floor's monster table; boxes and objects stay.
+void MorphCharacter(SGameResource& game, int slot, int turns);
 // Gives the character the form of a monster type (the heroine and allies only).
 bool TransformCharacter(SGameResource& game, int slot, uint16_t monsterType, double factor = 1.0);

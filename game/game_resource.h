@@ -517,6 +517,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t townInt = -1;
   uint16_t townId = kNone16;
   std::array<uint8_t, 2> skillState{};
+  // The cells (x + 65536 * y) whose fire pillar burnt someone this turn.
   std::set<int> firePillars;
   uint16_t thrownItem = kNone16;
   SFloorLists floorLists;
@@ -545,6 +546,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::set<uint32_t> recordedFloors;
   uint8_t editRecordsDirty = 0;
   std::deque<SActionRecord> commandQueue;
+  // The command the heroine is made to take at her next command (kind 0 none); not saved.
+  SActionRecord forcedCommand;
   std::vector<SActionRecord> pendingCommands;
   std::array<int32_t, 4> monsterSkillInts{};
   std::vector<uint8_t> monsterSkillBuffer;

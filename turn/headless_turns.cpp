@@ -82,7 +82,9 @@ int CHeadlessTurns::Run() {
     // No window draws the motions: each ends with its frame.
     roster.GetPlayer().ResetMotion();
     for (int slot = 0; slot < roster.GetUsedCount(); ++slot) roster.GetSlot(slot).ResetMotion();
-    game_.effectList1.clear();  // nor the effects: each is over with its frame
+    // Nor the effect objects: they end with their frame too, so a flight never holds the turn.
+    game_.effectList1.clear();
+    game_.effectList2.clear();
     game_.messages->Reset();
     ++frames;
   } while ((engine.turn.turnPhase != 0 || !game_.commandQueue.empty()) && frames < kMaxFrames &&

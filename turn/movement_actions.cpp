@@ -156,17 +156,36 @@ bool WarpCharacter(SGameResource& game, int character) {
 }
 
 bool ApplyFirePillar(SGameResource& game, int x, int y, bool quiet) {
-  if (!IsInGrid(x, y) || game.map->GetCell(x, y).object != IMapControl::kObjectPillar) return false;
-  int who = game.characters->FindCharacterAt(x, y);
-  if (who == -1) return false;
-  SCharacter& c = ActionCharacter(game, who);
-  if (c.IsDefeated() || c.GetKind() == characters::kKindBox) return false;
-  const SDungeonFloorData& floor = game.dungeonData.floor;
-  int32_t power = floor.firePillarBaseDamage;
-  floor.firePillarDamage.ApplyToInt(power);
-  const int damage = game.CalcFireDamage(power, false, c);
-  if (damage > 0) game.ApplyDamage(who, damage, -1, kCauseFire, false, false, false);
-  if (who == kPlayer && !quiet && game.ThawBagItems(1) == 0) game.BurnBagItems(1);
+  CCharacterControl& roster = CharactersOf(game);
+  const int found = roster.FindCharacterAt(x, y);
+  if (found == -1) return false;
+  SMapCell& cell = game.map->GetCell(x, y);
+  if (cell.object != IMapControl::kObjectPillar) return false;
+  const int packed = x + 65536 * y;
+  if (!game.firePillars.insert(packed).second) return false;
+  SCharacter& victim = ActionCharacter(game, found);
+  if (victim.GetKind() == characters::kKindObject) {
+    victim.Reset();
+    return false;
+  }
+  int32_t fire = cell.objectCounter;
+  game.dungeonData.floor.firePillarDamage.ApplyToInt(fire);
+  const int owner = roster.FindSlotById(cell.objectValue);
+  int attacker = -1;
+  if (cell.objectValue == roster.GetPlayer().id) attacker = kPlayer;
+  else if (owner != -1) attacker = owner;
+  const int damage = game.CalcFireDamage(fire, false, victim);
+  const int slot = found == kPlayer ? -1 : found;
+  if (found == kPlayer) {
+    game.ApplyDamage(kPlayer, damage, attacker, kCauseFire, false, false, true);
+    if (game.ThawBagItems(1) == 0) game.BurnBagItems(1);
+    return true;
+  }
+  if (damage == 0) return false;
+  if (!quiet)
+    game.messages->AddMessage(game.GetCharacterNameText(victim) + (attacker != -1 ? SJ("に") : SJ("は")), -1, 0, true);
+  game.ApplyDamage(slot, damage, attacker, kCauseFire, false, false, true);
+  if (victim.GetHP() < 1 && victim.monsterType != 0xFFFF) ItemsOf(game).StrengthenFirePillarAt(game, slot);
   return true;
 }
 

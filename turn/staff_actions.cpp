@@ -149,34 +149,6 @@ bool IsHeroineCell(SGameResource& game, int x, int y) {
 
 // ------------------------------------------------------------------ the path rule
 
-SPoint TraceFlightPath(SGameResource& game, int* range, int x, int y, int direction,
-                       bool stopAtObjects, bool stopAtPillars) {
-  SPoint p = Step({x, y}, direction);
-  if (--*range <= 0) return p;
-  CCharacterControl& roster = CharactersOf(game);
-  for (;;) {
-    --*range;
-    if (!IsInGrid(p.x, p.y) || TerrainAt(game, p.x, p.y) <= 2) return p;
-    const int slot = roster.FindLivingSlotAt(p.x, p.y);
-    if (slot >= 0) {
-      const SMonster& c = roster.GetSlot(slot);
-      if (c.CountAbilityUnsealed(kAbilityPassThrough) == 0 && !c.IsFloatingOnWater(game)) return p;
-    }
-    if (IsHeroineCell(game, p.x, p.y)) return p;
-    const SMapCell& cell = game.map->GetCell(p.x, p.y);
-    if (stopAtObjects) {
-      if (cell.object == IMapControl::kObjectItem &&
-          (game.items->GetFlags(cell.objectValue) & IItemControl::kFlagShopGoods) == 0)
-        return p;
-      if (cell.object == IMapControl::kObjectStairs) return p;
-      if (cell.object == IMapControl::kObjectTrap && cell.objectKnown != 0) return p;
-    }
-    if (stopAtPillars && cell.object == IMapControl::kObjectPillar) return p;
-    p = Step(p, direction);
-    if (*range <= 0) return p;
-  }
-}
-
 bool DigTunnel(SGameResource& game, int x, int y, int direction) {
   const bool diagonal = (direction & 1) != 0;
   bool reached = false;
@@ -275,7 +247,7 @@ bool SlideFloorObject(SGameResource& game, int x, int y, int direction, int limi
 int PullTowardUser(SGameResource& game, int target, int x, int y, int direction, int user) {
   const int back = (direction + 4) & 7;
   int range = kMaxFlight;
-  const SPoint end = TraceFlightPath(game, &range, x, y, back, false, false);
+  const SPoint end = TraceFlightPath(game, range, x, y, back, false, false);
   const int n = GetChebyshevDistance(x, y, end.x, end.y) - 1;
   if (n <= 0) return 0;
   CActionQueue& queue = ConsequenceQueueOf(game);
@@ -439,21 +411,9 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
         game.ChangeMonsterLevel(target, -65535);
       return 0;
     case 209: GrantInvisibility(game, target, 1.0); return 0;
-    case kChangeStaff: {
-      // The heroine and allies wear the change form; a monster becomes another of the floor.
-      constexpr int kChangeForm = 24;
-      game.MorphCharacter(
-          target, StaffPower(game, kind),
-          [&game](ICharacter& who, int turns) {
-            return static_cast<SCharacter&>(who).ApplyTransformation(turns, kChangeForm, game);
-          },
-          [](ICharacter& who, uint16_t type) {
-            SCharacter& monster = static_cast<SCharacter&>(who);
-            monster.monsterType = type;
-            monster.LoadBaseStats();
-          });
+    case kChangeStaff:
+      MorphCharacter(game, target, StaffPower(game, kind));
       return 0;
-    }
     case kMonsterStaff: {
       if (target == kPlayer || targetKind == characters::kKindAlly) {
         CGameMonsterCatalog catalog(game);
@@ -614,7 +574,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
 
   int range = kMaxFlight;
   const bool stopAtObjects = kind == kPullStaff || kind == kKnockStaff;
-  const SPoint end = TraceFlightPath(game, &range, user.x, user.y, direction, stopAtObjects, false);
+  const SPoint end = TraceFlightPath(game, range, user.x, user.y, direction, stopAtObjects, false);
   e.X = end.x;
   e.Y = end.y;
   e.E = Pack(user.x, user.y);
@@ -643,7 +603,7 @@ int BounceDirection(SGameResource& game, int x, int y, int direction) {
 void Retrace(SGameResource& game, SActionEntry& e, int direction, bool stopAtObjects) {
   int range = kMaxFlight;
   const SPoint from{e.X, e.Y};
-  const SPoint end = TraceFlightPath(game, &range, from.x, from.y, direction, stopAtObjects, false);
+  const SPoint end = TraceFlightPath(game, range, from.x, from.y, direction, stopAtObjects, false);
   StartBoltEffect(game, from, end);
   e.E = Pack(from.x, from.y);
   e.X = end.x;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/geometry.h"
+#include "turn/flight_path.h"
 
 class CActionQueue;
 struct SGameResource;
@@ -32,15 +33,6 @@ inline constexpr uint16_t kCopyStaff = 206;
 inline constexpr uint16_t kMonsterStaff = 210;
 inline constexpr uint16_t kLastStaff = 214;
 }  // namespace staff
-
-// Where a flight from (x, y) in the direction ends. `range` counts down one per cell; a
-// range of R reaches at most R cells and the last of them is not tested. A path ends on
-// a wall cell (the wall itself), off the grid, on a living character that does not let
-// it pass (ability 377 or floating on water lets it pass), on the heroine; with
-// `stopAtObjects` on a floor item that is not shop goods, stairs or a visible trap; with
-// `stopAtPillars` on a fire pillar.
-SPoint TraceFlightPath(SGameResource& game, int* range, int x, int y, int direction,
-                       bool stopAtObjects, bool stopAtPillars);
 
 // Digs the diggable wall run from (x, y) in the direction (one cell for a diagonal);
 // true when the digging reached a character.

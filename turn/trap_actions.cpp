@@ -13,6 +13,7 @@
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/movement_actions.h"
+#include "turn/thrown_effects.h"
 
 using namespace trapaction;
 
@@ -50,8 +51,6 @@ constexpr int kMotionClimbOut = 46;
 constexpr int kBlastFamily = 16;
 constexpr uint16_t kBlastFamilyItem = 110;
 constexpr int kFragmentAngles[4] = {16, 99, 175, 224};
-
-StoneBlastEffect g_stoneBlastEffect = nullptr;
 
 // Effect kinds 35 (splash, by look) and the cell effects of Start.
 constexpr int kEffectSplash = 35;
@@ -116,8 +115,6 @@ void DestroyItemOnCell(SGameResource& game, int x, int y) {
 }
 
 }  // namespace
-
-void SetStoneBlastEffect(StoneBlastEffect effect) { g_stoneBlastEffect = effect; }
 
 int PushTrapEffect(CActionQueue& queue, int kind, int x, int y, int flag) {
   const bool cellEffect = (kind >= kBearTrap && kind <= kIcicle) || kind == kSummonTrap;
@@ -429,12 +426,12 @@ void ApplyBlast(SGameResource& game, SActionEntry& e) {
       const int y = e.Y + dy;
       if (CMapControl::IsInGrid(x, y)) BlastCell(game, e, x, y);
     }
-  if (e.E > kStoneSizeFloor && g_stoneBlastEffect != nullptr) {
+  if (e.E > kStoneSizeFloor) {
     for (const SActionEntry::STarget& t : e.targets) {
       const int who = t.id == kPlayer ? kPlayer : t.id;
       const SCharacter& c = ActionCharacter(game, who);
       if (c.IsDefeated() || c.x != t.x || c.y != t.y) continue;
-      g_stoneBlastEffect(game, static_cast<uint16_t>(e.E), who, e.A);
+      ApplyThrownItemEffect(game, static_cast<uint16_t>(e.E), 0, who, e.A);
     }
   }
   const SCharacter& heroine = ActionCharacter(game, kPlayer);

@@ -38,13 +38,6 @@ inline constexpr int kAbilityExplodes = 420;
 // effect.
 int PushTrapEffect(CActionQueue& queue, int kind, int x, int y, int flag = 0);
 
-// The item effect a magic stone's blast leaves on each character it hit: the stone's kind,
-// the character (0xFFFF the heroine) and the blast's owner. Installed by the thrown-item
-// effects; while it is null the blast only damages.
-using StoneBlastEffect = void (*)(SGameResource& game, uint16_t stoneKind, int character,
-                                  int owner);
-void SetStoneBlastEffect(StoneBlastEffect effect);
-
 // Calls one random monster of the floor to the cell; true when one appeared. Installed by
 // the roster's turn side; while it is null a summoning trap calls nobody.
 using TrapSummoner = bool (*)(SGameResource& game, int x, int y);

@@ -13,6 +13,7 @@
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/run_events.h"
+#include "turn/throwing.h"
 
 namespace {
 
@@ -172,6 +173,8 @@ bool CTurnEngine::BeginTurn(SGameResource& game) {
   SMapCell& cell = game.map->GetCell(player.x, player.y);
   if (cell.object == IMapControl::kObjectItem) game.map->RevealObject(player.x, player.y);
   turn.stepTaken = false;
+  // A fire pillar burns whoever stands in it once a turn.
+  game.firePillars.clear();
   turn.swapPartner = kNone;
   turn.itemPrompt = turn.stairsPrompt = false;
   return true;
@@ -199,6 +202,9 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
       entry.Y = front.y;
       queue.Push(entry);
     }
+    queued = true;
+  } else if (c.kind == 9 && c.c == 2 && c.b != kNone) {
+    PushThrow(queue, game, static_cast<uint16_t>(c.b), kNone);
     queued = true;
   } else if (c.kind == 9 && c.c == 3 && c.b == kNone) {
     SActionEntry entry;

@@ -54,7 +54,7 @@ TEST(FlightPathTest, TheRangeCountsCellsAndTheLastCellIsNotTested) {
       if (c.passes) f.GiveAbility(m, flooractions::kPassThrough);
     }
     int range = c.range;
-    const SPoint end = TraceFlightPath(*f.game, &range, 15, 20, kRight, false, false);
+    const SPoint end = TraceFlightPath(*f.game, range, 15, 20, kRight, false, false);
     EXPECT_EQ(end.x, c.expectedX) << c.name;
     EXPECT_EQ(end.y, 20) << c.name;
   }
@@ -64,9 +64,9 @@ TEST(FlightPathTest, FloorItemsStopOnlyFlightsThatStopAtObjects) {
   CFloorGame f;
   f.PutItem(flooractions::kPotion, 20, 20);
   int range = 0xFFFF;
-  EXPECT_EQ(TraceFlightPath(*f.game, &range, 15, 20, kRight, true, false).x, 20);
+  EXPECT_EQ(TraceFlightPath(*f.game, range, 15, 20, kRight, true, false).x, 20);
   range = 0xFFFF;
-  EXPECT_EQ(TraceFlightPath(*f.game, &range, 15, 20, kRight, false, false).x, 31);
+  EXPECT_EQ(TraceFlightPath(*f.game, range, 15, 20, kRight, false, false).x, 31);
 }
 
 TEST(StaffTest, ABoltHitsTheFirstCharacterAndSpendsACharge) {

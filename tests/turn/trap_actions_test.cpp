@@ -111,29 +111,23 @@ TEST(ExplosionTest, AGivenDamageHurtsMonstersInsteadOfKillingThem) {
   EXPECT_EQ(m.hp, 38);
 }
 
-// The stone effects the blast handed on: stone kind, character, owner.
-std::vector<std::array<int, 3>>& StoneEffects() {
-  static std::vector<std::array<int, 3>> effects;
-  return effects;
-}
-void RecordStoneEffect(SGameResource&, uint16_t stoneKind, int character, int owner) {
-  StoneEffects().push_back({stoneKind, character, owner});
-}
-
+// A magic stone's blast gives its kind's thrown effect (here the max-HP potion's: the
+// max HP raised by its stored max HP) to everyone it hurt and left standing.
 TEST(ExplosionTest, AMagicStoneBlastHandsItsEffectToEveryoneItHurtAndStillStanding) {
+  constexpr int kMaxHpStone = 135;
   CFloorGame f;
   SMonster& hurt = f.AddMonster(6, 21, 20, 50);
   SMonster& killed = f.AddMonster(7, 19, 20, 8);
-  f.AddMonster(8, 23, 20, 50);  // outside the blast
-  StoneEffects().clear();
-  SetStoneBlastEffect(&RecordStoneEffect);
-  f.consequences().PushExplosion(20, 20, flooractions::kStone, 10, 0xFFFF);
+  SMonster& outside = f.AddMonster(8, 23, 20, 50);
+  const int hurtMax = hurt.GetMaxHP(*f.game);
+  const int killedMax = killed.GetMaxHP(*f.game);
+  const int outsideMax = outside.GetMaxHP(*f.game);
+  f.consequences().PushExplosion(20, 20, kMaxHpStone, 10, 0xFFFF);
   ASSERT_GT(f.RunStacks(), 0);
-  SetStoneBlastEffect(nullptr);
-  EXPECT_EQ(hurt.hp, 40);
   EXPECT_EQ(killed.hp, 0);
-  ASSERT_EQ(StoneEffects().size(), 1u);
-  EXPECT_EQ(StoneEffects()[0], (std::array<int, 3>{flooractions::kStone, 6, 0xFFFF}));
+  EXPECT_EQ(hurt.GetMaxHP(*f.game), 2 * hurtMax);
+  EXPECT_EQ(killed.GetMaxHP(*f.game), killedMax);
+  EXPECT_EQ(outside.GetMaxHP(*f.game), outsideMax);
 }
 
 TEST(TrapEffectTest, ABearTrapHoldsAndHurtsButSparesABox) {

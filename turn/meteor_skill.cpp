@@ -1,0 +1,95 @@
+#include "turn/meteor_skill.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "characters/character_control.h"
+#include "game/ability_control.h"
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+#include "turn/ability_support.h"
+#include "turn/action_queue.h"
+
+using namespace abilityfx;
+
+namespace abilities {
+
+namespace {
+
+constexpr int kMeteor = 482;
+constexpr int kStrikeDelay = 16;
+
+// The frames of each minute of the rain on which a new stone is aimed.
+bool IsAimFrame(int frame) {
+  if (frame >= 300) return false;
+  switch (frame % 60) {
+    case 0: case 10: case 16: case 20: case 28: case 32: case 44: case 54: return true;
+    default: return false;
+  }
+}
+
+// The monsters in the heroine's room and next to her, in roster order, without the
+// ability that shuts magic out.
+std::vector<int> MonstersAroundHeroine(SGameResource& game) {
+  CCharacterControl& roster = CharactersOf(game);
+  const SPlayer& heroine = roster.GetPlayer();
+  const SMapCell& here = game.map->GetCell(heroine.x, heroine.y);
+  std::vector<int> slots;
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    SMonster& c = roster.GetSlot(slot);
+    if (c.id == 0xFFFF || c.GetKind() != characters::kKindMonster) continue;
+    const bool inRoom = here.IsInRoom() && game.map->GetCell(c.x, c.y).room == here.room;
+    const bool adjacent = std::abs(c.x - heroine.x) <= 1 && std::abs(c.y - heroine.y) <= 1;
+    if (!inRoom && !adjacent) continue;
+    if (c.CountAbilityUnsealed(373) > 0) continue;
+    slots.push_back(slot);
+  }
+  return slots;
+}
+
+}  // namespace
+
+int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter*) {
+  SActionEntry& entry = queue.Current();
+  const int frame = queue.GetFrame();
+  if (frame == 0) return 1;  // the announcement's frame
+  if (!IsHeroineInOwnForm(user)) {
+    Post(game, SJ("しかし この技は使えない。"));
+    return 0;
+  }
+  const int magic = game.GetMagicPower();
+  // Pending strikes wait in the entry's values as {frames left, x, y}.
+  std::vector<int>& pending = entry.values;
+  if (frame <= magic / 10 + 100) {
+    if (frame == 1) {
+      pending.clear();
+      game.PlaySE(76);
+    }
+    if (IsAimFrame(frame)) {
+      const int x = user.x - 5 + static_cast<int>(game.rand.Get(11));
+      const int y = user.y - 4 + static_cast<int>(game.rand.Get(9));
+      AddEffect(game, 2, (x & 1) == 0 ? 51 : 52, x, y);
+      pending.insert(pending.end(), {kStrikeDelay, x, y});
+    }
+    for (size_t i = 0; i + 2 < pending.size(); i += 3) --pending[i];
+    for (size_t i = 0; i + 2 < pending.size(); i += 3) {
+      if (pending[i] >= 1) continue;
+      AddEffect(game, 2, 25, pending[i + 1], pending[i + 2]);
+      pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i),
+                    pending.begin() + static_cast<std::ptrdiff_t>(i + 3));
+      game.PlaySE(22);
+      break;
+    }
+    return 1;
+  }
+  pending.clear();
+  const int damage = game.GetAbilityValue(CAbilityControl::kCharacterTable, kMeteor) * magic / 100 + 20;
+  for (int slot : MonstersAroundHeroine(game)) {
+    SCharacter& victim = CharacterOf(game, slot);
+    game.ApplyDamage(slot, game.CalcDirectDamage(damage, true, victim), entry.A, 4, false, false, false);
+  }
+  game.AddMagicPower(-65535, false);
+  return 0;
+}
+
+}  // namespace abilities
