@@ -9,7 +9,9 @@
 #include "game/message_window.h"
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
+#include "shell/app_services.h"
 #include "shell/error_log.h"
+#include "shell/text_input.h"
 #include "shell/key_thread.h"
 #include "shell/scene_control.h"
 
@@ -27,6 +29,17 @@ CSceneGameMain::CSceneGameMain(CSceneControl* control, SGameResource& game, ISce
   if (control != nullptr && control->GetFactory()) control->GetFactory()->GetParam(mode);
   if (mode < kNewRun || mode > kGiveUpSuspended) mode = kNewRun;
   startMode_ = mode;
+
+  // The debug keys read the function keys of the game window (F5 is virtual key 0x74) and
+  // ask for an item's name with the application's text dialog.
+  debugKeys_.isHeld = [](CDebugKeys::EKey key) {
+    IAppServices* app = GetAppServices();
+    return app != nullptr && app->IsKeyPushed(0x74 + static_cast<int>(key));
+  };
+  debugKeys_.askText = [] {
+    std::string text;
+    return RunTextInput(16, text) ? text : std::string();
+  };
 
   ResetFloorState();
   switch (startMode_) {
