@@ -42,6 +42,7 @@ int CReplayPlayback::Play(int floor, int subFloor) {
   game_.subFloor = subFloor;
   SFloorEntryResult entered = EnterFloor(game_);
   turns.EnterFloor();
+  if (entered.outcome == EFloorEntry::kMapMissing) return kMapMissingCode;
   if (entered.outcome != EFloorEntry::kEntered) return entered.code != 0 ? entered.code : 1;
   {
     SReplayFloorCheck first{floor, subFloor};
@@ -68,12 +69,13 @@ int CReplayPlayback::Play(int floor, int subFloor) {
     compare.floorStartRecords = [&check](SGameResource& game) {
       check.result = CompareFloorSnapshot(game, game.floor, game.subFloor, check.differAt);
     };
-    EnterFloor(game_, compare);
+    if (EnterFloor(game_, compare).outcome == EFloorEntry::kMapMissing) return kMapMissingCode;
     floors.push_back(check);
     if (check.result == 1) return 0;  // normal play recorded no further floor
 
     entered = EnterFloor(game_);
     turns.EnterFloor();
+    if (entered.outcome == EFloorEntry::kMapMissing) return kMapMissingCode;
     if (entered.outcome != EFloorEntry::kEntered) return entered.code != 0 ? entered.code : 1;
   }
 }

@@ -27,8 +27,12 @@ class CReplayPlayback {
 
   // Opens the package (a ".rpl" path) in replay mode: LoadReplay's codes (0 opened).
   int Open(const std::string& path);
+  // A floor drawn by hand whose map is neither in the package nor in the dungeon's folder.
+  static constexpr int kMapMissingCode = 80;
+
   // Plays from the recorded floor to the end of the recording. 0 played; otherwise the
-  // floor could not be started from its snapshot (the snapshot read's code).
+  // floor could not be started from its snapshot (the snapshot read's code) or its map
+  // is missing (kMapMissingCode); the replay stops there.
   int Play(int floor, int subFloor);
 
   // One entry per floor started: the first as loaded, the others as re-executed.

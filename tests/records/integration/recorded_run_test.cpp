@@ -215,3 +215,33 @@ TEST_F(CResumeRunTest, ADamagedBodyIsRefusedBeforeAnythingIsPlayed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CRecordedRunTest, AReplayWhoseHandDrawnFloorIsNowhereStopsThereInsteadOfBuildingAnother) {
+  InstallQuietDungeon();
+  std::string package;
+  {
+    SGame played;
+    Boot(played);
+    CRecordedRun run(*played.game);
+    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
+    PlayToFloor(run, *played.game, 3);
+    ASSERT_EQ(played.game->floor, 3);
+    // Neither the package nor the dungeon keeps the third floor's map.
+    std::filesystem::remove(dir.path() / "temp/0001/map3.txt");
+    run.GiveUp();
+    package = run.package;
+  }
+  std::filesystem::remove(dir.path() / "dungeon" / sjis::ToUtf8(QuietDungeon()) / "map3.txt");
+  SGame g;
+  Boot(g);
+  CReplayPlayback replay(*g.game);
+  ASSERT_EQ(replay.Open(package), 0);
+  EXPECT_EQ(replay.Play(1, 0), CReplayPlayback::kMapMissingCode);
+  EXPECT_EQ(g.game->floor, 3);
+  ASSERT_EQ(replay.floors.size(), 2u) << "the floors before it were played";
+  for (const SReplayFloorCheck& check : replay.floors) EXPECT_EQ(check.result, 0);
+}
+
+}  // namespace
