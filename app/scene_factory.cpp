@@ -8,7 +8,9 @@
 #include "records/game_records.h"
 #include "records/game_service_factory.h"
 #include "scenes/scene_host.h"
+#include "scenes/scene_dungeon.h"
 #include "scenes/scene_menu.h"
+#include "scenes/scene_ranking.h"
 #include "scenes/scene_title.h"
 #include "shell/image_list.h"
 #include "shell/se_player.h"
@@ -42,7 +44,10 @@ class CAppSceneHost : public ISceneHost {
 
 }  // namespace
 
-bool IsSceneBuilt(int id) { return id == kSceneLogo || id == kSceneTitle || id == kSceneMenu; }
+// Scene 6 is made (an empty scene) but never offered: the ranking screens are menu states.
+bool IsSceneBuilt(int id) {
+  return id == kSceneLogo || id == kSceneTitle || id == kSceneGameMain || id == kSceneMenu;
+}
 
 CSceneFactory::CSceneFactory() : host_(std::make_unique<CAppSceneHost>()) {}
 CSceneFactory::~CSceneFactory() {
@@ -76,9 +81,14 @@ std::shared_ptr<IScene> CSceneFactory::CreateScene(int id, CSceneControl* contro
     case kSceneTitle:
       if (game) return std::make_shared<CSceneTitle>(control, *game, *host_);
       break;
+    case kSceneGameMain:
+      if (game) return std::make_shared<CSceneGameMain>(control, *game, *host_);
+      break;
     case kSceneMenu:
       if (game) return std::make_shared<CSceneMenu>(control, *game, *host_);
       break;
+    case kSceneRanking:
+      return std::make_shared<CSceneRanking>(control);
     default:
       break;
   }

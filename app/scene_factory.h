@@ -1,8 +1,8 @@
 // The game's scene factory: makes a scene from its id. Every creation empties the second
 // image list's cache and, unless the menu scene is called over a running scene, stops
 // the sound effects. The title and menu scenes work on the running application's game
-// state; a frame loop run on stub hooks lends them a game state of the factory's own. The dungeon,
-// camp and ranking scenes are not built yet and are null scenes.
+// state; a frame loop run on stub hooks lends them a game state of the factory's own. The camp
+// scene is not built yet and is a null scene.
 #pragma once
 
 #include <memory>

@@ -412,6 +412,12 @@ class IActionLog {
   // at the end of the log) and the record itself, which moves the reader on.
   virtual int PeekKind() const { return 0; }
   virtual void ReadAction(SActionRecord& record) { record = SActionRecord{}; }
+  // The next command of the log loaded for a replay or a resume; false when none is left.
+  virtual bool ReadNextCommand(SActionRecord& /*record*/) { return false; }
+  // Loads the floor's log for a resume (its own box on failure); true when it failed.
+  virtual bool LoadResumeLog(int /*slot*/, int /*floor*/, int /*subFloor*/, bool /*edit*/) {
+    return true;
+  }
 };
 
 // A play record: thirty-five counters and maxima, the runs ended by each end cause and

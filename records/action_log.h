@@ -39,6 +39,11 @@ class CActionLog : public IActionLog {
   void RecordAction(const SActionRecord& record) override;
   void AddCheckpoint() override { WriteCheckpoint(); }
   void Flush() override { FlushLog(); }
+  bool ReadNextCommand(SActionRecord& record) override {
+    if (PeekKind() == 0) return false;
+    ReadAction(record);
+    return true;
+  }
 
   // Closed: nothing open, no words, checksum 0.
   void Close();
@@ -61,7 +66,7 @@ class CActionLog : public IActionLog {
   int LoadFloorLog(const std::string& folder, int slot, int floor, int subFloor);
   // Reads the floor's log for a resume and keeps its file image for further appends;
   // true (after the error box) when it is missing or refused.
-  bool LoadResumeLog(int slot, int floor, int subFloor, bool edit);
+  bool LoadResumeLog(int slot, int floor, int subFloor, bool edit) override;
   // Checks a log file image: 0 valid; -1..-4 shorter than its header; 2 not a log; 3, 4, 5
   // another slot, floor or sub-floor; 11 a checkpoint that does not match. On 0 `words`
   // holds the command words and `sum` the running sum; `image` (when given) the whole

@@ -17,6 +17,7 @@
 #include "shell/error_log.h"
 #include "shell/file.h"
 #include "shell/settings_file.h"
+#include "turn/floor_entry.h"
 
 namespace {
 
@@ -62,6 +63,17 @@ int WriteFloorSnapshot(SGameResource& game) {
   CSerialize body;
   game.WriteSaveBody(body, true);
   return body.SaveFile(folder + "\\" + FloorFileStem(game.floor, game.subFloor) + ".flr") == 0 ? 0 : 1;
+}
+
+int CopyFixedMapToRunFolder(SGameResource& game) {
+  const std::string& path = game.dungeonData.floor.fixedMap;
+  if (path.empty()) return 0;
+  const std::string name = PathFileName(path);
+  CFile map;
+  if (name.empty() || map.Read(path) != 0) return 1;
+  const std::string folder = GetRunFolder(game, game.saveSlot);
+  if (EnsureFolder(folder) != 0) return 1;
+  return WriteFileAtomic(folder + "\\" + name, map.GetMemory(), map.GetSize()) == 0 ? 0 : 1;
 }
 
 int ReadFloorSnapshot(SGameResource& game, int floor, int subFloor) {

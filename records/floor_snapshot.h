@@ -16,6 +16,10 @@ struct SGameResource;
 // ("中断データが保存できません" is shown for the folder; a failed index write only shows
 // "中断データが書き込めません" and goes on).
 int WriteFloorSnapshot(SGameResource& game);
+// A floor drawn by hand that normal play reads from the dungeon's folder is copied into
+// the run folder under its own file name, so the run's package carries it. 0 copied or
+// nothing to copy; 1 the map could not be read or written.
+int CopyFixedMapToRunFolder(SGameResource& game);
 // Reads "<replay folder>\%04d%02d.flr" and then that floor's log: 0; 1 the snapshot
 // cannot be read; 60 it is refused; 70 the floor's log is missing or refused.
 int ReadFloorSnapshot(SGameResource& game, int floor, int subFloor);

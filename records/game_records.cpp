@@ -119,6 +119,9 @@ void CGameRecords::AddPendingReplay(const std::string& fileName, const std::stri
   }
   const std::string added = fileName + "," + title;
   if (!IsPendingReplayLine(added)) return;
+  // A package made under a name already listed has replaced that file: its old line goes,
+  // so pushing out the oldest line never deletes the package just made.
+  std::erase_if(lines, [&](const std::string& line) { return line.substr(0, line.find(',')) == fileName; });
   lines.push_back(added);
   // A package pushed out of the list goes with its line.
   while (static_cast<int>(lines.size()) > kPendingReplayLimit) {
@@ -212,6 +215,7 @@ int CGameRecords::RecordFloorStart(SGameResource& game) {
   if (game.saveSlot < 0 || game.playMode != SGameResource::kPlayModeNormal || game.IsStorageRun())
     return 0;
   if (::WriteFloorSnapshot(game) != 0) return 1;
+  CopyFixedMapToRunFolder(game);
   // Each log begins empty right after the snapshot it continues.
   if (ActionLogOf(game).StartFloorLog(game)) return 1;
   if (game.Save() != 0) return 1;

@@ -100,7 +100,7 @@ void CSceneMenu::BuildTitleMenu() {
   const std::string grey = "#n";
   std::string text;
   if (!saveSlots_.empty()) {
-    text += (camp ? "" : grey) + SJ("冒険の続きから\n");
+    text += (host_.IsSceneAvailable(kSceneGameMain) ? "" : grey) + SJ("冒険の続きから\n");
     text += SJ("データの名前を変える\n");
     text += grey + SJ("データをコピーする\n");
     text += SJ("データを削除する\n");

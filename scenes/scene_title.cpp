@@ -88,6 +88,16 @@ void CSceneTitle::OnMove(uint32_t* inputMask) {
 
 void CSceneTitle::StartGame() {
   GetMusic().Reload();
+  // An opened replay plays from its first floor in the dungeon scene.
+  if (!game_.replayFolder.empty() && host_.IsSceneAvailable(kSceneGameMain)) {
+    game_.floor = 1;
+    game_.subFloor = 0;
+    game_.branchLength = 0;
+    game_.branchExitFloor = 0;
+    GetSceneControl()->GetFactory()->SetParam(2);
+    GetSceneControl()->JumpScene(kSceneGameMain);
+    return;
+  }
   const int mode = game_.playMode;
   if (host_.LoadSave(game_) != 0) {
     ShowErrorBox(SJ("セーブデータが読み込めませんでした。"));

@@ -5,6 +5,8 @@
 //   dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G
 //   dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N [--script FILE | --bot SEED]
 //                   [--trace]
+//   dungeon_sim run ... --record
+//   dungeon_sim replay FILE.rpl [--to-floor N]
 //   (all take --game DIR; the default is the build's game folder)
 //
 // `floor` builds one floor as a run with those seeds reaches it and prints the map (with
@@ -16,12 +18,19 @@
 // stairs), or the test bot picks commands from its own generator (never the game's). It
 // ends with `turns N floors F result R`, `state H` (a hash of the saved game state) and
 // `turns_per_s X`; --trace prints one line per turn before that.
+// With --record the run is played in normal play as save slot 1 of the player "sim": every
+// floor leaves its snapshot and log in the game folder's "temp\0001", and the end of the
+// run (its death, or giving up when the turns are spent) packs it; `package P` names the
+// package. `replay` re-executes a package without drawing and prints one line per floor
+// (`floor F snapshot match` or `... DIFFER at byte N`, the first floor as loaded), then
+// `turns N`, `state H` and `turns_per_s X`; it exits 3 when a floor differs.
 // Bad arguments print the usage and exit 2; a dungeon that cannot be loaded exits 1 with
 // the error log's text.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -46,6 +55,13 @@
 #include "turn/defeat_actions.h"
 #include "turn/headless_turns.h"
 #include "turn/turn_battle_services.h"
+#include "platform/message_box.h"
+#include "platform/user_store.h"
+#include "records/data_folder.h"
+#include "records/recorded_run.h"
+#include "records/replay_package.h"
+#include "records/replay_playback.h"
+#include "shell/settings_file.h"
 #include "characters/character_control.h"
 #include "shell/archive.h"
 
@@ -61,7 +77,8 @@ void PrintUsage() {
                "[--ascii] [--game DIR]\n"
                "       dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G [--game DIR]\n"
                "       dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N "
-               "[--script FILE | --bot SEED] [--trace] [--game DIR]\n");
+               "[--script FILE | --bot SEED] [--trace] [--record] [--game DIR]\n"
+               "       dungeon_sim replay FILE.rpl [--to-floor N] [--game DIR]\n");
 }
 
 bool ParseNumber(const std::string& text, long long& out) {
@@ -672,6 +689,137 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   return 0;
 }
 
+
+// ---------------------------------------------------------------- recorded runs and replays
+
+// The recorded run's clock stands still, so the play times it saves are the same in the
+// replaying process.
+uint32_t FixedClock() { return 0; }
+
+// The work folders and files a recorded run and a replay write, inside the game folder.
+void PrepareWorkFolders() {
+  platform::SetUserStore(platform::MakeMemoryUserStore());
+  platform::SetMessageBox(std::make_shared<platform::CHeadlessMessageBox>());
+  CreateDataFolders();
+  GetGlobalConfig().FilePath = kMainConfigPath;
+}
+
+int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uint16_t second,
+                long long turns, const std::vector<SCommand>* script, uint64_t botSeed) {
+  SGameResource& game = sim.Game();
+  PrepareWorkFolders();
+  game.timeSource = &FixedClock;
+  game.saveTimeSource = &RunSaveTime;
+  CRecordedRun run(game);
+  if (run.Start(1, "sim", dungeon, seed, second) != 0) {
+    std::printf("floor 1 could not be built\n");
+    return 1;
+  }
+  CBot bot(botSeed);
+  bot.EnterFloor();
+  int floor = game.floor;
+  const auto start = std::chrono::steady_clock::now();
+  long long played = 0;
+  for (; played < turns && !run.IsOver(); ++played) {
+    SCommand command;
+    if (script != nullptr) {
+      if (static_cast<size_t>(played) >= script->size()) break;
+      command = (*script)[static_cast<size_t>(played)];
+    } else {
+      command = bot.Choose(game);
+    }
+    SPlayer& heroine = CharactersOf(game).GetPlayer();
+    if (command.kind == kRest && command.a < 0) command.a = heroine.GetDirection();
+    if (command.kind == kAttack) run.Play(SActionRecord{kFace, command.a, 0, 0, ""});
+    run.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
+    if (game.floor != floor) {
+      floor = game.floor;
+      bot.EnterFloor();
+    }
+  }
+  const std::string result = run.IsOver() ? "ended" : "given-up";
+  const int floors = run.floorsEntered;
+  const uint64_t state = GameStateHash(game);
+  run.GiveUp();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
+  std::printf("state %016llx\n", static_cast<unsigned long long>(state));
+  std::printf("package %s\n", sjis::ToUtf8(run.package).c_str());
+  std::printf("turns_per_s %.0f\n", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
+  return run.package.empty() ? 1 : 0;
+}
+
+int ReplayMain(int argc, char** argv) {
+  if (argc < 3) {
+    PrintUsage();
+    return 2;
+  }
+  std::string gameDir = VELMIRA_GAME_DIR;
+  long long toFloor = 1;
+  for (int i = 3; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--game" && i + 1 < argc) {
+      gameDir = argv[++i];
+    } else if (arg == "--to-floor" && i + 1 < argc && ParseNumber(argv[i + 1], toFloor) &&
+               toFloor >= 1 && toFloor <= 0xFFFF) {
+      ++i;
+    } else {
+      PrintUsage();
+      return 2;
+    }
+  }
+  // The package is named from the command line: a native path, made absolute here.
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::absolute(argv[2], error);
+  if (error || !HasReplaySuffix(argv[2])) {
+    std::fprintf(stderr, "not a replay package: %s\n", argv[2]);
+    return 2;
+  }
+  CSimulation sim;
+  if (sim.Start(gameDir) != 0) {
+    std::printf("%s", ReadErrorLog(gameDir, "").c_str());
+    return 1;
+  }
+  PrepareWorkFolders();
+  SGameResource& game = sim.Game();
+  game.timeSource = &FixedClock;
+  game.saveTimeSource = &RunSaveTime;
+  CReplayPlayback replay(game);
+  const int opened = replay.Open(sjis::FromUtf8(file.string()));
+  if (opened != 0) {
+    std::printf("the replay cannot be opened (%d)\n", opened);
+    return 1;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  const int played = replay.Play(static_cast<int>(toFloor), 0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bool differ = false;
+  for (const SReplayFloorCheck& check : replay.floors) {
+    std::string where = std::to_string(check.floor);
+    if (check.subFloor != 0) where += "-" + std::to_string(check.subFloor);
+    if (check.result == 0) {
+      std::printf("floor %s snapshot match\n", where.c_str());
+    } else if (check.result == 2) {
+      std::printf("floor %s snapshot DIFFER at byte %zu\n", where.c_str(), check.differAt);
+      differ = true;
+    } else {
+      std::printf("floor %s snapshot missing\n", where.c_str());
+      differ = true;
+    }
+  }
+  if (played != 0) {
+    std::printf("floor %lld cannot be replayed (%d)\n", toFloor, played);
+    return 1;
+  }
+  std::printf("turns %lld\n", replay.commandsPlayed);
+  std::printf("state %016llx\n", static_cast<unsigned long long>(GameStateHash(game)));
+  std::printf("turns_per_s %.0f\n",
+              seconds > 0 ? static_cast<double>(replay.commandsPlayed) / seconds : 0.0);
+  return differ ? 3 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -680,9 +828,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string command = argv[1];
+  if (command == "replay") return ReplayMain(argc, argv);
   std::map<std::string, std::string> options;
   bool ascii = false;
   bool trace = false;
+  bool record = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--ascii") {
@@ -691,6 +841,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--trace") {
       trace = true;
+      continue;
+    }
+    if (arg == "--record") {
+      record = true;
       continue;
     }
     if (arg.rfind("--", 0) != 0 || i + 1 >= argc) {
@@ -711,7 +865,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   if ((command != "floor" && command != "catalog" && command != "run") || dungeon.empty() ||
-      (command != "floor" && ascii) || (command != "run" && trace)) {
+      (command != "floor" && ascii) || (command != "run" && trace) ||
+      (command != "run" && record) || (record && trace)) {
     PrintUsage();
     return 2;
   }
@@ -751,6 +906,10 @@ int main(int argc, char** argv) {
       std::printf("%s", ReadErrorLog(gameDir, dungeon).c_str());
       return 1;
     }
+    if (record)
+      return RunRecorded(sim, dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second),
+                         turns, options.count("script") ? &script : nullptr,
+                         static_cast<uint64_t>(botSeed));
     sim.StartRun(dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second));
     return Run(sim, turns, options.count("script") ? &script : nullptr,
                static_cast<uint64_t>(botSeed), trace);

@@ -6,6 +6,7 @@
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "turn/action_queue.h"
+#include "turn/floor_entry.h"
 
 namespace {
 constexpr uint16_t kNone = 0xFFFF;
@@ -28,9 +29,14 @@ bool CHeadlessOperations::UseTest(const SActionRecord& record) {
     // the heroine's action.
     const SPlayer& player = CharactersOf(game_).GetPlayer();
     const SMapCell& cell = game_.map->GetCell(player.x, player.y);
-    if (cell.object == IMapControl::kObjectStairs) {
-      stairsTaken = true;
-      return false;
+    switch (TakeStairs(game_)) {
+      case EStairs::kLeave:
+        // Taking the stairs is a turn (so the command reaches the log) that leaves the floor.
+        stairsTaken = true;
+        game_.floorChangePending = 1;
+        return true;
+      case EStairs::kRunEnded: return false;
+      case EStairs::kNone: break;
     }
     return cell.object == IMapControl::kObjectTrap;
   }
@@ -61,6 +67,10 @@ bool CRosterTurns::TakeTrapPending(SGameResource& game, int slot) {
 
 int CHeadlessTurns::Play(const SActionRecord& record) {
   game_.commandQueue.push_back(record);
+  return Run();
+}
+
+int CHeadlessTurns::Run() {
   CCharacterControl& roster = CharactersOf(game_);
   SInputOutcome outcome;
   int frames = 0;
@@ -87,4 +97,16 @@ void CHeadlessTurns::EnterFloor() {
   engine.turn = STurnState();
   game_.commandQueue.clear();
   operations.stairsTaken = false;
+}
+
+bool QueueNextLoggedCommand(SGameResource& game) {
+  SActionRecord record;
+  if (!game.actionLog->ReadNextCommand(record)) return false;
+  game.commandQueue.push_back(record);
+  if (record.kind != 17) return true;
+  while (game.actionLog->ReadNextCommand(record)) {
+    game.commandQueue.push_back(record);
+    if (record.kind == 1) break;
+  }
+  return true;
 }

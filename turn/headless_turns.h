@@ -1,17 +1,13 @@
 // The dungeon scene's pass loop without a window: one command record at a time goes onto
 // the command queue and frames run (with no keys held) until the turn it started has
-// ended. Tools and benchmarks play runs through it; the dungeon scene reuses the operations
-// it answers when it has none of its own yet.
-//
-// What is answered here: picking up the item underfoot, taking the stairs underfoot (the
-// caller builds the next floor when `stairsTaken` is set), using or throwing a bag row that
-// holds an item (a turn passes; the item handlers come with the item actions). Everything
-// else is refused without a turn. The other characters take their turns through the
-// roster (CRosterTurns).
+// ended. Tools, benchmarks and the dungeon scene play runs through it, with the dungeon
+// scene's item and ally commands (dungeon_commands.h). The other characters take their
+// turns through the roster (CRosterTurns).
 #pragma once
 
 #include <cstdint>
 
+#include "turn/dungeon_commands.h"
 #include "turn/turn_engine.h"
 
 // The turn engine's calls into the roster's per-character behaviour. Not answered yet:
@@ -29,44 +25,9 @@ class CRosterTurns : public ITurnRoster {
   bool SpawnRandomMonsterAt(SGameResource&, int, int, bool, bool) override { return false; }
 };
 
-class CHeadlessOperations : public IDungeonOperations {
- public:
-  explicit CHeadlessOperations(SGameResource& game) : game_(game) {}
-
-  // Set when a stairs command found the stairs underfoot; the caller clears it.
-  bool stairsTaken = false;
-
-  bool Equip(const SActionRecord&) override { return false; }
-  bool UseTest(const SActionRecord& record) override;
-  bool TakeOut(const SActionRecord&) override { return false; }
-  bool PutDown(const SActionRecord&) override { return false; }
-  bool PickUpUnderfoot(bool automatic) override;
-  bool ExchangeUnderfoot(const SActionRecord&) override { return false; }
-  bool CallAllyTest(const SActionRecord&) override { return false; }
-  bool CaptureSoulTest(const SActionRecord&) override { return false; }
-  bool PossessTest(const SActionRecord&) override { return false; }
-  bool ListOperation(const SActionRecord&) override { return false; }
-  bool Talk(const SActionRecord&) override { return false; }
-  bool UseSkill(SActionRecord&) override { return false; }
-  bool ItemGroup(int, const std::vector<SActionRecord>&, std::vector<uint16_t>&) override {
-    return false;
-  }
-  bool ReleaseAlly(const SActionRecord&) override { return false; }
-  void SortBagOrPot(int) override {}
-  void SortBox(int) override {}
-  void SetKindUserName(int, const std::string&) override {}
-  void SetItemUserName(int, const std::string&) override {}
-  void SetAutoTurn(int) override {}
-  void ApplyGrowthChoice(int) override {}
-  void SetSoulTactic(int, int) override {}
-  void SetBasicAllyTactic(int) override {}
-  bool CheckReplayPosition(const SActionRecord&) override { return true; }
-  void ReloadSuspend() override {}
-  void MarkItemsSeen(const SActionRecord&) override {}
-
- private:
-  SGameResource& game_;
-};
+// Moves the next command of the loaded action log (a group whole, up to its closing
+// record) onto the command queue. False when the log has nothing left.
+bool QueueNextLoggedCommand(SGameResource& game);
 
 class CHeadlessTurns {
  public:
@@ -80,6 +41,8 @@ class CHeadlessTurns {
   // Queues the record and runs frames until no turn runs and the queue is empty. The
   // number of frames run.
   int Play(const SActionRecord& record);
+  // Runs frames over the commands already queued, as Play does.
+  int Run();
   // A new floor has been built: the engine's per-floor state starts over.
   void EnterFloor();
 
@@ -91,6 +54,6 @@ class CHeadlessTurns {
 
  public:
   CRosterTurns roster;
-  CHeadlessOperations operations;
+  CDungeonCommands operations;
   CTurnEngine engine;
 };

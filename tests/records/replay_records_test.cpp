@@ -286,6 +286,19 @@ TEST_F(CReplayRecordsTest, PendingPackagesArePushedOutAndKept) {
                                   {"r6.rpl", "t6"}, {"bare.rpl", ""}}));
 }
 
+TEST_F(CReplayRecordsTest, APackageMadeAgainUnderAListedNameIsNeverPushedOut) {
+  CGameRecords records;
+  // The same slot, player and counter make the same name when the counter was not kept.
+  for (int i = 1; i <= 7; ++i) {
+    dir.Write("temp/same.rpl", "run " + std::to_string(i));
+    records.AddPendingReplay("same.rpl", "t" + std::to_string(i));
+    ASSERT_EQ(dir.Read("temp/same.rpl"), "run " + std::to_string(i)) << "addition " << i;
+  }
+  std::vector<std::pair<std::string, std::string>> list;
+  ReadPendingReplays(list);
+  EXPECT_EQ(list, (std::vector<std::pair<std::string, std::string>>{{"same.rpl", "t7"}}));
+}
+
 TEST_F(CReplayRecordsTest, ReplayFileNamesFollowTheSlotAndCounter) {
   game.replayCounter = 12;
   EXPECT_EQ(GetReplayFileName(game, false), "0001Aki0012.rpl");

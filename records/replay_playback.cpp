@@ -1,0 +1,81 @@
+#include "records/replay_playback.h"
+
+#include "game/game_resource.h"
+#include "records/action_log.h"
+#include "records/floor_snapshot.h"
+#include "shell/archive.h"
+#include "turn/floor_entry.h"
+
+uint64_t GameStateHash(SGameResource& game) {
+  const uint32_t keptCrc = game.lastSaveCrc;
+  CSerialize archive;
+  archive.SetStoring(true);
+  game.WriteSaveBody(archive, false);
+  game.lastSaveCrc = keptCrc;
+  uint64_t h = 1469598103934665603ull;
+  for (uint8_t byte : archive.GetBuffer()) {
+    h ^= byte;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+bool PlayNextLoggedCommand(SGameResource& game, CHeadlessTurns& turns) {
+  if (!QueueNextLoggedCommand(game)) return false;
+  turns.Run();
+  return true;
+}
+
+bool LeftFloor(const SGameResource& game, const CHeadlessTurns& turns) {
+  return turns.operations.stairsTaken || game.floorChangePending != 0 ||
+         turns.engine.end.nextFloorStep;
+}
+
+int CReplayPlayback::Open(const std::string& path) {
+  const int opened = game_.records->LoadReplay(game_, path);
+  if (opened == 0) game_.playMode = SGameResource::kPlayModeReplay;
+  return opened;
+}
+
+int CReplayPlayback::Play(int floor, int subFloor) {
+  game_.floor = floor;
+  game_.subFloor = subFloor;
+  SFloorEntryResult entered = EnterFloor(game_);
+  turns.EnterFloor();
+  if (entered.outcome == EFloorEntry::kMapMissing) return kMapMissingCode;
+  if (entered.outcome != EFloorEntry::kEntered) return entered.code != 0 ? entered.code : 1;
+  {
+    SReplayFloorCheck first{floor, subFloor};
+    first.result = 0;
+    floors.push_back(first);
+  }
+  for (;;) {
+    bool left = false;
+    while (PlayNextLoggedCommand(game_, turns)) {
+      ++commandsPlayed;
+      if (LeftFloor(game_, turns)) {
+        left = true;
+        break;
+      }
+    }
+    if (!left) return 0;  // the recording ends on this floor
+
+    FinishFloor(game_);
+    SReplayFloorCheck check{game_.floor, game_.subFloor};
+    SFloorEntryOptions compare;
+    compare.fromSnapshot = false;
+    compare.recordInReplay = true;
+    compare.recordsOnly = true;
+    compare.floorStartRecords = [&check](SGameResource& game) {
+      check.result = CompareFloorSnapshot(game, game.floor, game.subFloor, check.differAt);
+    };
+    if (EnterFloor(game_, compare).outcome == EFloorEntry::kMapMissing) return kMapMissingCode;
+    floors.push_back(check);
+    if (check.result == 1) return 0;  // normal play recorded no further floor
+
+    entered = EnterFloor(game_);
+    turns.EnterFloor();
+    if (entered.outcome == EFloorEntry::kMapMissing) return kMapMissingCode;
+    if (entered.outcome != EFloorEntry::kEntered) return entered.code != 0 ? entered.code : 1;
+  }
+}

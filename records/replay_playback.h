@@ -1,0 +1,56 @@
+// Replay playback without a window: a package is opened as a folder, each floor starts
+// from its snapshot and is fed its logged commands through the turn engine's pass loop.
+// When a floor's log leaves the floor, the floor start that follows is compared byte for
+// byte with the snapshot normal play wrote there, before the recorded snapshot is loaded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "turn/headless_turns.h"
+
+struct SGameResource;
+
+struct SReplayFloorCheck {
+  int floor = 0;
+  int subFloor = 0;
+  // 0 the same bytes; 1 no recorded snapshot; 2 they differ at `differAt`.
+  int result = 0;
+  size_t differAt = 0;
+};
+
+class CReplayPlayback {
+ public:
+  explicit CReplayPlayback(SGameResource& game) : game_(game), turns(game) {}
+
+  // Opens the package (a ".rpl" path) in replay mode: LoadReplay's codes (0 opened).
+  int Open(const std::string& path);
+  // A floor drawn by hand whose map is neither in the package nor in the dungeon's folder.
+  static constexpr int kMapMissingCode = 80;
+
+  // Plays from the recorded floor to the end of the recording. 0 played; otherwise the
+  // floor could not be started from its snapshot (the snapshot read's code) or its map
+  // is missing (kMapMissingCode); the replay stops there.
+  int Play(int floor, int subFloor);
+
+  // One entry per floor started: the first as loaded, the others as re-executed.
+  std::vector<SReplayFloorCheck> floors;
+  long long commandsPlayed = 0;
+
+ private:
+  SGameResource& game_;
+
+ public:
+  CHeadlessTurns turns;
+};
+
+// Feeds the next logged command of the game's action log (a group whole, up to its
+// closing record) to the pass loop and runs it. False when the log has nothing left.
+bool PlayNextLoggedCommand(SGameResource& game, CHeadlessTurns& turns);
+// True when the last command left the floor (stairs, a fall, a caught thief).
+bool LeftFloor(const SGameResource& game, const CHeadlessTurns& turns);
+
+// FNV-1a over the saved game state (the save body without the snapshot flag).
+uint64_t GameStateHash(SGameResource& game);

@@ -1,0 +1,385 @@
+#include "scenes/scene_dungeon.h"
+
+#include <chrono>
+
+#include "characters/character_control.h"
+#include "characters/character_draw.h"
+#include "floor/map_control.h"
+#include "game/game_resource.h"
+#include "game/message_window.h"
+#include "platform/sjis.h"
+#include "scenes/scene_host.h"
+#include "shell/app_services.h"
+#include "shell/error_log.h"
+#include "shell/text_input.h"
+#include "shell/key_thread.h"
+#include "shell/scene_control.h"
+
+using namespace OrlendGameBase;
+
+namespace {
+
+constexpr uint32_t kButton(int n) { return 1u << n; }
+
+}  // namespace
+
+CSceneGameMain::CSceneGameMain(CSceneControl* control, SGameResource& game, ISceneHost& host)
+    : IScene(control), game_(game), host_(host), turns_(game) {
+  int mode = 0;
+  if (control != nullptr && control->GetFactory()) control->GetFactory()->GetParam(mode);
+  if (mode < kNewRun || mode > kGiveUpSuspended) mode = kNewRun;
+  startMode_ = mode;
+
+  // The debug keys read the function keys of the game window (F5 is virtual key 0x74) and
+  // ask for an item's name with the application's text dialog.
+  debugKeys_.isHeld = [](CDebugKeys::EKey key) {
+    IAppServices* app = GetAppServices();
+    return app != nullptr && app->IsKeyPushed(0x74 + static_cast<int>(key));
+  };
+  debugKeys_.askText = [] {
+    std::string text;
+    return RunTextInput(16, text) ? text : std::string();
+  };
+
+  ResetFloorState();
+  switch (startMode_) {
+    case kResume:
+    case kGiveUpSuspended: {
+      // The title loaded the slot: its floor is rebuilt and its log re-executed silently.
+      const int kept = game_.playMode;
+      game_.playMode = SGameResource::kPlayModeResume;
+      game_.StartRun();
+      EnterFloor();
+      if (game_.playMode == SGameResource::kPlayModeResume) game_.playMode = kept;
+      if (startMode_ == kGiveUpSuspended) {
+        abandonAtLogEnd_ = true;
+        // The slot no longer holds a run in progress.
+        const std::string name = game_.dungeonName;
+        game_.dungeonName.clear();
+        game_.Save();
+        game_.records->StoreResumeStamp(game_, true);
+        game_.dungeonName = name;
+      }
+      break;
+    }
+    case kReplay:
+      game_.playMode = SGameResource::kPlayModeReplay;
+      EnterFloor();
+      break;
+    default:
+      EnterFloor();
+      break;
+  }
+  SetKeyRepeats();
+}
+
+void CSceneGameMain::ResetFloorState() {
+  SetKeyRepeats();
+  floorChangePending_ = false;
+  returnToTitle_ = false;
+  fadedOut_ = false;
+  startGuard_ = true;
+  hungerLevel_ = 0;
+}
+
+void CSceneGameMain::SetKeyRepeats() {
+  if (GetSceneControl() == nullptr) return;
+  std::shared_ptr<CKeyThread> keys = GetSceneControl()->GetKeyThread();
+  if (!keys) return;
+  keys->SetAllRepeat(8);
+  keys->SetDirectionRepeat(0);
+  keys->SetRepeat(7, 0);
+  if (game_.playMode == SGameResource::kPlayModeReplay) {
+    for (int b = 0; b < 10; ++b) keys->SetRepeat(b, 128);
+    keys->SetRepeat(1, 0);
+  } else {
+    for (int b : {3, 0, 1, 2, 4, 5, 8, 6}) keys->SetRepeat(b, 0);
+  }
+}
+
+// ------------------------------------------------------------------ floors
+
+void CSceneGameMain::EnterFloor() {
+  const SFloorEntryResult entered = ::EnterFloor(game_);
+  ResetFloorState();
+  turns_.EnterFloor();
+  switch (entered.outcome) {
+    case EFloorEntry::kEntered:
+      break;
+    case EFloorEntry::kStorageRunEnded:
+      return;  // the camp request is served by the next frame
+    case EFloorEntry::kSnapshotMissing:
+    case EFloorEntry::kMapMissing:
+      // A replay that cannot go on ends here, back to the title.
+      game_.playMode = SGameResource::kPlayModeReplay;
+      game_.records->EndReplay(game_);
+      return;
+    case EFloorEntry::kNotBuilt:
+    case EFloorEntry::kRecordsOnly:
+      GiveUp();
+      return;
+  }
+  hungerLevel_ = entered.hungerLevel;
+  lastFloorTurnsLogged_ = 0;
+  if (game_.playMode == SGameResource::kPlayModeResume) {
+    // The floor's log is re-executed from here; a log that cannot be loaded gives the run
+    // up once it is used up.
+    if (game_.actionLog->LoadResumeLog(game_.saveSlot, game_.floor, game_.subFloor, game_.editDungeon != 0))
+      abandonAtLogEnd_ = true;
+    return;
+  }
+  const bool goal = game_.IsGoalFloor();
+  if (game_.playMode == SGameResource::kPlayModeReplay)
+    fade_.Start(false, false, kFloorFadeFrames);
+  else if (game_.playMode == SGameResource::kPlayModeNormal)
+    fade_.Start(false, goal, goal ? kGoalFadeFrames : kFloorFadeFrames);
+}
+
+void CSceneGameMain::LeaveFloor() {
+  if (game_.playMode == SGameResource::kPlayModeReplay) {
+    game_.records->SelectReplayFloor(game_, true, false);
+    return;
+  }
+  if (game_.playMode != SGameResource::kPlayModeResume) fade_.Start(true, false, kFloorFadeFrames);
+  floorChangePending_ = true;
+  game_.floorChangePending = 1;
+}
+
+void CSceneGameMain::GiveUp() {
+  if (game_.playMode == SGameResource::kPlayModeNormal && !game_.dungeonName.empty()) {
+    game_.SetDeathCause(2, 0);
+    CharactersOf(game_).GetPlayer().hp = 0;
+    // The end of the run goes back to the base once.
+    game_.EndRun();
+    CharactersOf(game_).GetPlayer().hp = 1;
+  }
+  game_.RequestReturnToCamp();
+}
+
+void CSceneGameMain::LeaveScene(int id) {
+  if (leavingScene_) return;
+  leavingScene_ = true;
+  // The scene is replaced, never stacked: a long session keeps one scene below none.
+  if (!host_.IsSceneAvailable(id)) id = kSceneTitle;
+  GetSceneControl()->JumpScene(id);
+}
+
+// ------------------------------------------------------------------ frames
+
+void CSceneGameMain::UpdateAnimations() {
+  CCharacterControl& roster = CharactersOf(game_);
+  roster.GetPlayer().AdvanceMotion(game_);
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
+    if (roster.GetSlot(slot).kind != 0) roster.GetSlot(slot).AdvanceMotion(game_);
+  roster.TickDrawClocks();
+  MapOf(game_).Animate();
+}
+
+void CSceneGameMain::OnMove(uint32_t* inputMask) {
+  if (leavingScene_) return;
+  uint32_t mask = inputMask != nullptr ? *inputMask : 0;
+
+  if (game_.baseData.debugMode && debugKeys_.Run(game_) == CDebugKeys::EAction::kLeaveFloor)
+    LeaveFloor();
+
+  // A frame in which the confirm button is still held after a return takes no command.
+  if (startGuard_) {
+    if ((mask & kButton(3)) == 0) startGuard_ = false;
+    mask = 0;
+  }
+
+  const bool resume = game_.playMode == SGameResource::kPlayModeResume;
+  if (game_.pendingFadeFrames > 0 && !resume) {
+    fade_.Start(false, false, game_.pendingFadeFrames);
+    game_.pendingFadeFrames = 0;
+    fadedOut_ = false;
+  }
+  if (fade_.Step()) {
+    UpdateAnimations();
+    return;
+  }
+  if (returnToTitle_) {
+    LeaveScene(kSceneTitle);
+    return;
+  }
+  if (floorChangePending_) {
+    FinishFloor(game_);
+    EnterFloor();
+    return;
+  }
+  if (game_.goToCampRequest != 0) {
+    game_.goToCampRequest = 0;
+    LeaveScene(kSceneCamp);
+    return;
+  }
+  // A run that ended inside a turn has gone back to the base; once its menus are done the
+  // camp follows.
+  if (game_.floor == 0 && game_.menuPending == 0 && game_.playMode == SGameResource::kPlayModeNormal) {
+    LeaveScene(kSceneCamp);
+    return;
+  }
+
+  UpdateAnimations();
+  if (game_.playMode == SGameResource::kPlayModeReplay && !game_.replayFolder.empty())
+    ReplayControls(mask);
+  // In a replay and a resume the keys steer nothing but the replay itself.
+  if (game_.playMode != SGameResource::kPlayModeNormal) mask &= kButton(1);
+
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    const bool busy = MessageWindowOf(game_).Update(mask, game_, GetSceneControl()
+                                                                     ? GetSceneControl()->GetKeyThread().get()
+                                                                     : nullptr);
+    if (!busy) {
+      if (game_.endOfReplayRequest != 0) {
+        game_.endOfReplayRequest = 0;
+        returnToTitle_ = true;
+        fade_.Start(true, false, kFloorFadeFrames);
+        return;
+      }
+      if (game_.menuPending != 0) {
+        if (game_.menuHasKind != 0) GetSceneControl()->GetFactory()->SetParam(game_.menuKind);
+        game_.menuPending = 0;
+        GetSceneControl()->CallScene(kSceneMenu);
+        return;
+      }
+    }
+    game_.TickPresentation();
+    if (busy) return;
+
+    // Between turns a replay or a resume takes its next command from the log.
+    const bool idle = turns_.engine.turn.turnPhase == 0 && game_.commandQueue.empty();
+    if (idle && game_.playMode != SGameResource::kPlayModeNormal) {
+      if (game_.replayFloorA != -1) {
+        game_.floor = game_.replayFloorA;
+        game_.subFloor = game_.replayFloorB;
+        game_.replayFloorA = game_.replayFloorB = -1;
+        EnterFloor();
+        return;
+      }
+      if (!FeedLog()) return;
+    }
+
+    SInputOutcome outcome;
+    const int passes = turns_.engine.Frame(game_, mask, outcome);
+    // Stairs, a caught thief, or a fall that an action raised once its turn is over.
+    const bool fell = game_.floorChangePending != 0 && !floorChangePending_ &&
+                      turns_.engine.turn.turnPhase == 0;
+    if (turns_.operations.stairsTaken || turns_.engine.end.nextFloorStep || fell) {
+      turns_.operations.stairsTaken = false;
+      turns_.engine.end.nextFloorStep = false;
+      LeaveFloor();
+      return;
+    }
+    if (game_.goToCampRequest != 0 || game_.playMode != SGameResource::kPlayModeResume) {
+      (void)passes;
+      return;
+    }
+    // A resume re-executes its log at full speed, without drawing, within the frame.
+    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kResumeMillisecondsPerFrame))
+      return;
+    UpdateAnimations();
+  }
+}
+
+void CSceneGameMain::ReplayControls(uint32_t mask) {
+  // One jump a press: the latch holds until none of the jump buttons is held.
+  static bool latch = false;
+  const uint32_t jumps = kButton(4) | kButton(5) | kButton(7);
+  if ((mask & jumps) == 0) {
+    latch = false;
+    return;
+  }
+  if (latch) return;
+  latch = true;
+  if (mask & kButton(4)) {
+    game_.records->SelectReplayFloor(game_, false, true);
+  } else if (mask & kButton(5)) {
+    game_.records->SelectReplayFloor(game_, true, true);
+  } else {
+    // This floor again from its start.
+    game_.replayFloorA = game_.floor;
+    game_.replayFloorB = game_.subFloor;
+  }
+  if (game_.replayFloorA != -1) {
+    // The floor's remaining commands are dropped; the jump is taken between turns.
+    game_.commandQueue.clear();
+    game_.endOfReplayRequest = 0;
+  }
+}
+
+bool CSceneGameMain::FeedLog() {
+  if (QueueNextLoggedCommand(game_)) return true;
+  if (game_.playMode == SGameResource::kPlayModeReplay) {
+    game_.records->EndReplay(game_);
+    return false;
+  }
+  EndOfResumeLog();
+  return false;
+}
+
+void CSceneGameMain::EndOfResumeLog() {
+  // The screen stays dark until the fade-in the stamp check asks for.
+  fadedOut_ = true;
+  const int checked = game_.records->CheckResumeStamp(game_);
+  game_.playMode = SGameResource::kPlayModeNormal;
+  game_.messages->historyOnly = false;
+  if (checked != 0) {
+    ShowErrorBox(SJ("中断データのロードに失敗しました。"));
+    GiveUp();
+    return;
+  }
+  if (abandonAtLogEnd_) {
+    abandonAtLogEnd_ = false;
+    GiveUp();
+  }
+}
+
+void CSceneGameMain::OnReturn() {
+  if (game_.endOfReplayRequest != 0 && GetSceneControl() && GetSceneControl()->GetKeyThread())
+    GetSceneControl()->GetKeyThread()->SuppressButtons(0xFFFFFF);
+  SetKeyRepeats();
+  startGuard_ = true;
+}
+
+// ------------------------------------------------------------------ drawing
+
+void CSceneGameMain::DrawNormalView(platform::CPlane& plane) {
+  CMapControl& map = MapOf(game_);
+  CCharacterControl& roster = CharactersOf(game_);
+  const SPlayer& heroine = roster.GetPlayer();
+  const SViewSubject who = chardraw::ViewSubjectOf(heroine);
+  map.DrawFloorView(plane, game_, who);
+  if (who.blind) {
+    roster.DrawAll(plane, game_, false);
+  } else {
+    game_.DrawPopups(plane);
+    if (map.roomLit != 0) {
+      map.DrawDarkness(plane, who);
+      roster.DrawAll(plane, game_, false);
+    } else {
+      roster.DrawAll(plane, game_, false);
+      map.DrawDarkness(plane, who);
+    }
+  }
+  bool overlay = game_.displayToggle != 0 && game_.menuPending == 0 && !game_.IsGoalFloor() &&
+                 !game_.IsStorageRun();
+  if (heroine.viewLock != 0 && heroine.viewLockBytes[1] != 0) overlay = !overlay;
+  if (overlay) {
+    map.UpdateObjectMarks(game_);
+    map.DrawAutomap(plane, false);
+    map.DrawAutomapMarks(plane, game_, false);
+  }
+  game_.DrawEffects(plane);
+  game_.DrawPortraits(plane, true);
+  MessageWindowOf(game_).Draw(plane);
+}
+
+void CSceneGameMain::OnDraw(SceneSurface* surface) {
+  if (surface == nullptr) return;
+  // A resume draws nothing until its log is used up; a faded-out screen stays as it is.
+  if (game_.playMode == SGameResource::kPlayModeResume || fadedOut_) return;
+  DrawNormalView(*surface);
+  game_.DrawStatusLine(*surface);
+  fade_.Draw(*surface);
+}

@@ -1,0 +1,86 @@
+// The dungeon scene (scene 3): the scene in which a run is played. Every frame it runs
+// the debug keys of a debug dungeon, the fades, the floor change, the message window and
+// the turn engine's passes; between turns the next command comes from the keys, or in a
+// replay and a resume from the floor's action log. It enters the first floor as its start
+// mode says (the factory's parameter: 0 a new run, 1 a resumed run, 2 a replay, 3 a given
+// up suspended run) and leaves for the camp or the title by replacing itself, so a long
+// session never grows the scene stack. It draws the floor view, the characters, the
+// darkness, the automap overlay, the status line and the message window.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/plane.h"
+#include "scenes/debug_keys.h"
+#include "shell/blt_support.h"
+#include "shell/scene.h"
+#include "turn/floor_entry.h"
+#include "turn/headless_turns.h"
+#include "turn/screen_fade.h"
+#include "turn/turn_engine.h"
+
+struct SGameResource;
+class ISceneHost;
+
+class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBltSupport {
+ public:
+  enum EStartMode { kNewRun = 0, kResume = 1, kReplay = 2, kGiveUpSuspended = 3 };
+  static constexpr int kFloorFadeFrames = 30;
+  static constexpr int kGoalFadeFrames = 120;
+  // A resume re-executes its log until this much of a frame has gone.
+  static constexpr int kResumeMillisecondsPerFrame = 12;
+
+  CSceneGameMain(OrlendGameBase::CSceneControl* control, SGameResource& game, ISceneHost& host);
+  void OnMove(uint32_t* inputMask) override;
+  void OnDraw(OrlendGameBase::SceneSurface* surface) override;
+  void OnReturn() override;
+
+  // The floor entry of the scene: the floor itself, then the scene's per-floor state and
+  // the fade-in. A floor that cannot be built or replayed ends the run or the replay.
+  void EnterFloor();
+  // Starts the change to the next floor: in a replay the next recorded floor is chosen;
+  // otherwise the picture fades out and the floor changes when the fade has ended.
+  void LeaveFloor();
+  // The run is given up as an abandonment (end cause 2) and the camp follows.
+  void GiveUp();
+
+  // Inspection.
+  int GetStartMode() const { return startMode_; }
+  bool IsFloorChangePending() const { return floorChangePending_; }
+  bool IsReturningToTitle() const { return returnToTitle_; }
+  bool IsFadedOut() const { return fadedOut_; }
+  int GetHungerLevel() const { return hungerLevel_; }
+  const CScreenFade& GetFade() const { return fade_; }
+  CTurnEngine& GetEngine() { return turns_.engine; }
+  CDebugKeys& GetDebugKeys() { return debugKeys_; }
+
+ private:
+  void ResetFloorState();
+  void SetKeyRepeats();
+  // One pass between turns in a replay or a resume: the next logged command, or the end
+  // of the log. False when the frame ends here.
+  bool FeedLog();
+  // The replay's floor keys: button 4 the previous recorded floor, 5 the next, 7 this
+  // floor again from its start.
+  void ReplayControls(uint32_t mask);
+  void EndOfResumeLog();
+  void UpdateAnimations();
+  void LeaveScene(int id);
+  void DrawNormalView(platform::CPlane& plane);
+
+  SGameResource& game_;
+  ISceneHost& host_;
+  CHeadlessTurns turns_;
+  CScreenFade fade_;
+  CDebugKeys debugKeys_;
+  int startMode_ = kNewRun;
+  bool floorChangePending_ = false;
+  bool returnToTitle_ = false;
+  bool fadedOut_ = false;
+  bool abandonAtLogEnd_ = false;
+  bool leavingScene_ = false;
+  bool startGuard_ = true;
+  int hungerLevel_ = 0;
+  int lastFloorTurnsLogged_ = 0;
+};

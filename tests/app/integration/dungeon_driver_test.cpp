@@ -1,0 +1,109 @@
+// The dungeon scene in the running game through the headless driver: a run suspended on
+// its first floor is continued from the title menu, re-executed from its log and shown;
+// the screenshot shows the floor with the heroine, the status line and the message window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/sjis.h"
+#include "platform/user_store.h"
+#include "records/integration/run_folder_fixture.h"
+#include "records/recorded_run.h"
+#include "shell/file.h"
+#include "shell/global_config.h"
+#include "support/driver_run.h"
+#include "support/game_folder_images.h"
+
+// Qt last: its keyword macros must not reach the game's headers.
+#include <QImage>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kZ = 44;
+
+std::string Line(const std::string& out, const std::string& key) {
+  const size_t at = out.find(key + " ");
+  if (at == std::string::npos) return {};
+  const size_t end = out.find('\n', at);
+  return out.substr(at + key.size() + 1, end - at - key.size() - 1);
+}
+
+class DungeonDriverTest : public testsupport::DriverFolderTest {
+ protected:
+  void TearDown() override {
+    if (keptXdg_.empty()) unsetenv("XDG_CONFIG_HOME");
+    else setenv("XDG_CONFIG_HOME", keptXdg_.c_str(), 1);
+    platform::SetUserStore(platform::MakeMemoryUserStore());
+    SetBaseFolder("");
+  }
+
+  // A run of the first dungeon in slot 1 played a few steps and suspended, written into
+  // the game folder as the game writes it; the per-user store lies in the test's folder,
+  // where the driver finds it too.
+  void SuspendARun() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    keptXdg_ = xdg != nullptr ? xdg : "";
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
+    platform::SetUserStore(platform::MakeFileUserStore());
+    for (const char* sub : {"save", "temp", "ranking", "replay", "dictionary", "dungeon"})
+      fs::create_directories(dir.path() / sub);
+    SetBaseFolder(dir.path().string() + "/");
+    SGlobalConfig& config = GetGlobalConfig();
+    config = SGlobalConfig();
+    config.FilePath = "save\\main.cfg";
+    config.setupDone = true;
+    config.lastRunNumber = 1;
+    config.nextRunNumber = 2;
+
+    runtest::CRunFolderTest::SGame g;
+    runtest::CRunFolderTest::Boot(g);
+    CRecordedRun run(*g.game);
+    ASSERT_EQ(run.Start(1, "Aki", SJ("初心の迷宮"), 2024, 5), 0);
+    for (int i = 0; i < 8; ++i) {
+      SActionRecord step = runtest::CRunFolderTest::TowardStairs(*g.game);
+      if (step.kind != 6) break;
+      run.Play(step);
+    }
+    run.Suspend();
+    ASSERT_EQ(config.Save(), 0);
+  }
+
+  std::string keptXdg_;
+};
+
+TEST_F(DungeonDriverTest, ASuspendedRunIsContinuedFromTheTitleAndItsFloorIsShown) {
+  SuspendARun();
+  // The title menu opens after the fade-in: 冒険の続きから, the slot, ダンジョンの続きから.
+  std::ostringstream script;
+  for (int frame : {60, 100, 140}) script << frame << " key " << kZ << " 1\n" << frame + 3 << " key " << kZ << " 0\n";
+  const fs::path input = dir.path() / "input.txt";
+  dir.Write("input.txt", script.str());
+  const fs::path folder = testsupport::GameScreenshotFolder();
+  fs::create_directories(folder);
+  const fs::path shot = folder / "dungeon_continued.png";
+  const testsupport::SDriverRun run = testsupport::RunDriver(
+      Game() + " --frames 400 --input '" + input.string() + "' --shot 400:'" + shot.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(Line(run.out, "scene"), "3") << run.out;
+  EXPECT_EQ(run.out.find("box "), std::string::npos) << "the resume was refused:\n" << run.out;
+
+  const QImage picture = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  std::set<uint32_t> colours;
+  for (int y = 0; y < picture.height(); y += 4)
+    for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+  EXPECT_GT(colours.size(), 20u) << "the floor is drawn";
+  // The stamp matched: it is stored again as not pending.
+  SGlobalConfig config;
+  ASSERT_EQ(config.Load("save\\main.cfg"), 0);
+  ASSERT_EQ(config.ResumeStamps.count(1), 1u);
+  EXPECT_FALSE(config.ResumeStamps.at(1).Pending);
+}
+
+}  // namespace

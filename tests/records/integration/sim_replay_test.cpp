@@ -1,0 +1,119 @@
+// Bot runs recorded by the dungeon simulator and replayed by it in another process: every
+// floor the run started is reproduced byte for byte, and a jump to a later floor ends in the
+// same state as the replay from the start.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <sys/wait.h>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+struct SRun {
+  int status = -1;
+  std::string out;
+};
+
+SRun RunSim(const std::string& args) {
+  const std::filesystem::path tool =
+      std::filesystem::path(VELMIRA_GAME_DIR).parent_path() / "tools" / "dungeon_sim";
+  SRun run;
+  if (!std::filesystem::exists(tool)) {
+    ADD_FAILURE() << "build the dungeon_sim target first: " << tool;
+    return run;
+  }
+  FILE* pipe = popen((tool.string() + " " + args + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return run;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::vector<std::string> Lines(const std::string& out, const std::string& key) {
+  std::vector<std::string> lines;
+  std::istringstream in(out);
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key + " ", 0) == 0) lines.push_back(line);
+  return lines;
+}
+
+std::string Value(const std::string& out, const std::string& key) {
+  const std::vector<std::string> lines = Lines(out, key);
+  return lines.empty() ? std::string() : lines.back().substr(key.size() + 1);
+}
+
+// A game folder of the test's own: the build's data linked in, the work folders empty.
+class CSimReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directory_symlink(std::filesystem::path(VELMIRA_GAME_DIR) / "data",
+                                              dir.path() / "data");
+  }
+  // Records a bot run; the package's native path, empty (after a failure) when none.
+  std::string Record(int seed, int turns, int& floors) {
+    const SRun run = RunSim("run --dungeon 初心の迷宮 --seed " + std::to_string(seed) +
+                            " --turns " + std::to_string(turns) + " --bot " +
+                            std::to_string(seed) + " --record --game " + dir.path().string());
+    EXPECT_EQ(run.status, 0) << run.out;
+    std::string package = Value(run.out, "package");
+    std::istringstream first(Value(run.out, "turns"));
+    std::string word;
+    first >> word >> word >> floors;  // "<turns> floors <F> ..."
+    if (package.rfind("temp\\", 0) != 0) return "";
+    return (dir.path() / "temp" / package.substr(5)).string();
+  }
+  SRun Replay(const std::string& package, const std::string& extra = "") {
+    return RunSim("replay " + package + " --game " + dir.path().string() + extra);
+  }
+
+  testsupport::TempDir dir;
+};
+
+TEST_F(CSimReplayTest, AHundredBotRunsReplayEveryFloorByteForByteInAnotherProcess) {
+  int reproduced = 0;
+  int floorsChecked = 0;
+  for (int seed = 1; seed <= 100; ++seed) {
+    int floors = 0;
+    const std::string package = Record(seed, 400, floors);
+    ASSERT_FALSE(package.empty()) << "seed " << seed;
+    const SRun replay = Replay(package);
+    const std::vector<std::string> checks = Lines(replay.out, "floor");
+    bool all = replay.status == 0 && static_cast<int>(checks.size()) == floors;
+    for (const std::string& line : checks) all = all && line.find(" snapshot match") != std::string::npos;
+    EXPECT_TRUE(all) << "seed " << seed << " (" << floors << " floors)\n" << replay.out;
+    reproduced += all ? 1 : 0;
+    floorsChecked += static_cast<int>(checks.size());
+    std::filesystem::remove(package);
+  }
+  EXPECT_EQ(reproduced, 100);
+  EXPECT_GT(floorsChecked, 100) << "every run stayed on its first floor";
+}
+
+TEST_F(CSimReplayTest, AJumpToALaterFloorEndsInTheStateOfTheWholeReplay) {
+  int floors = 0;
+  std::string package;
+  for (int seed = 2; seed < 40 && floors < 2; ++seed) package = Record(seed, 1500, floors);
+  ASSERT_GE(floors, 2);
+  const SRun linear = Replay(package);
+  const SRun jump = Replay(package, " --to-floor 2");
+  ASSERT_EQ(linear.status, 0) << linear.out;
+  ASSERT_EQ(jump.status, 0) << jump.out;
+  EXPECT_EQ(Lines(jump.out, "floor").front(), "floor 2 snapshot match");
+  EXPECT_FALSE(Value(linear.out, "state").empty());
+  EXPECT_EQ(Value(jump.out, "state"), Value(linear.out, "state"));
+  EXPECT_LT(std::stoll(Value(jump.out, "turns")), std::stoll(Value(linear.out, "turns")));
+  // A floor the package does not hold cannot be jumped to; a path without ".rpl" is refused.
+  EXPECT_EQ(Replay(package, " --to-floor 60").status, 1);
+  EXPECT_EQ(Replay(package.substr(0, package.size() - 4)).status, 2);
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The item and ally commands of the dungeon scene that the command dispatch puts to it:
+// equipping and setting, putting down, picking up, destroying and throwing away, the soul
+// checks, talking to an ally in front and releasing one. Each answers whether the command
+// takes a turn; refusals post their message and change nothing. What is not answered here
+// yet goes on to the headless answers (stairs and item use, refusals without a turn).
+#pragma once
+
+#include <string>
+
+#include "turn/headless_operations.h"
+
+class CDungeonCommands : public CHeadlessOperations {
+ public:
+  using CHeadlessOperations::CHeadlessOperations;
+
+  // c 1: a weapon, shield or charm is put on or taken off (a turn); arrows, staves, pens,
+  // magic stones and big medals are set or unset in the trigger list (no turn).
+  bool Equip(const SActionRecord& record) override;
+  // c 7: the item goes onto the heroine's cell (a turn, none for a trap item).
+  bool PutDown(const SActionRecord& record) override;
+  // c 8 and a step onto a cell: the item or trap underfoot goes into the bag.
+  bool PickUpUnderfoot(bool stepped) override;
+  // c 12, 13, 14: the soul holds a monster, holds none, holds a living one.
+  bool CallAllyTest(const SActionRecord& record) override;
+  bool CaptureSoulTest(const SActionRecord& record) override;
+  bool PossessTest(const SActionRecord& record) override;
+  // c 17 destroy, 18 throw away: a bag item or the thing underfoot; destroyed ranks give
+  // magic power. Always a turn.
+  bool ListOperation(const SActionRecord& record) override;
+  // Act forward at a living ally: the talk is queued and no attack follows.
+  bool Talk(const SActionRecord& record) override;
+  // Kind 34: the ally is released (never a turn).
+  bool ReleaseAlly(const SActionRecord& record) override;
+  void MarkItemsSeen(const SActionRecord& record) override;
+
+ private:
+  // Places the item (bag or a pot of the bag) on the cell; false when the cell or the item
+  // refuses. Appends "<name>を置いた。" to `text`.
+  bool PlaceItemAt(uint16_t item, int x, int y, std::string& text);
+  // Removes the item named by b (bag, pot or underfoot); false when nothing was removed.
+  bool DiscardItem(int b, int subKind, int& ranks, std::string& text);
+};

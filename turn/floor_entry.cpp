@@ -1,0 +1,259 @@
+#include "turn/floor_entry.h"
+
+#include <algorithm>
+#include <string>
+
+#include "characters/character_control.h"
+#include "floor/floor_generator.h"
+#include "floor/map_control.h"
+#include "game/game_resource.h"
+#include "game/rand.h"
+#include "items/item_control.h"
+#include "items/trap_control.h"
+#include "platform/sjis.h"
+#include "shell/file.h"
+#include "tables/dungeon_data.h"
+#include "turn/game_floor_population.h"
+
+SFloorPosition NextFloorPosition(const SFloorPosition& now) {
+  SFloorPosition next = now;
+  if (now.subFloor < now.count) {
+    ++next.subFloor;
+    return next;
+  }
+  next.floor = now.floor + 1;
+  if (now.subFloor > 0) next.floor = std::max(next.floor, now.exitFloor);
+  next.subFloor = 0;
+  next.count = 0;
+  next.exitFloor = 0;
+  return next;
+}
+
+SFloorPosition FloorPositionOf(const SGameResource& game) {
+  return {game.floor, game.subFloor, game.branchLength, game.branchExitFloor};
+}
+
+void SetFloorPosition(SGameResource& game, const SFloorPosition& position) {
+  game.floor = position.floor;
+  game.subFloor = position.subFloor;
+  game.branchLength = position.count;
+  game.branchExitFloor = position.exitFloor;
+}
+
+void AdvanceFloor(SGameResource& game) { SetFloorPosition(game, NextFloorPosition(FloorPositionOf(game))); }
+
+void FinishFloor(SGameResource& game) {
+  const int limit = game.baseData.turnLimit;
+  if (limit != 0)
+    game.pendingFloorBonus += static_cast<int32_t>(
+        (static_cast<int64_t>(limit) - game.floorTurns / 6) * 5000 / limit);
+  if (game.playMode == SGameResource::kPlayModeNormal) game.records->FinishFloorPlayData(game);
+  AdvanceFloor(game);
+}
+
+void StartDetour(SGameResource& game, int length, int exitFloor) {
+  game.branchLength = std::clamp(length, 1, 99);
+  game.branchExitFloor = exitFloor;
+}
+
+EStairs TakeStairs(SGameResource& game) {
+  SPlayer& heroine = CharactersOf(game).GetPlayer();
+  const SMapCell& cell = game.map->GetCell(heroine.x, heroine.y);
+  if (cell.object != IMapControl::kObjectStairs) return EStairs::kNone;
+  const bool goal = game.IsGoalFloor();
+  if (goal && cell.objectValue != 0) {
+    if (game.trainingRun == 0 && !game.baseData.debugMode) {
+      SGameResource::SRecord& record = game.GetRecordByName(game.dungeonName);
+      record.deepestFloor = std::max<uint32_t>(record.deepestFloor, static_cast<uint32_t>(game.floor));
+    }
+    const std::vector<int32_t>& goals = game.baseData.goalFloors;
+    const bool beforeLast =
+        goals.size() > 1 && std::find(goals.begin(), goals.end() - 1, game.floor) != goals.end() - 1;
+    if (!beforeLast)
+      for (const std::string& line : game.baseData.clearMessages) game.messages->AddWrappedText(line);
+    if (game.trainingRun == 0) game.AddSavings(game.floor * 50000);
+    game.SetDeathCause(0, 0);
+    game.EndRun();
+    heroine.StartMotion(0);
+    return EStairs::kRunEnded;
+  }
+  if (!goal && cell.objectValue == 2)
+    StartDetour(game, game.dungeonData.floor.bonusFloorCount, game.dungeonData.floor.bonusExitFloor);
+  return EStairs::kLeave;
+}
+
+int HungerLevelOf(double fullness) {
+  const int full = static_cast<int>(fullness);
+  if (full <= 0) return 3;
+  if (full < 10) return 2;
+  if (full < 20) return 1;
+  return 0;
+}
+
+std::string PathFileName(const std::string& path) {
+  size_t cut = std::string::npos;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const auto c = static_cast<unsigned char>(path[i]);
+    if (sjis::IsLeadByte(c) && i + 1 < path.size()) {
+      ++i;
+      continue;
+    }
+    if (c == '\\' || c == '/') cut = i;
+  }
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+namespace {
+
+// A replay reads a floor drawn by hand from the package first, then from the dungeon's
+// own folder; false when neither has it (the replay must not build another floor there).
+bool FindReplayFixedMap(SGameResource& game) {
+  std::string& path = game.dungeonData.floor.fixedMap;
+  if (path.empty()) return true;
+  CFile file;
+  if (file.Read(path) == 0) return true;
+  const std::string name = PathFileName(path);
+  for (const char* folder : {SDungeonData::kUserFolder, SDungeonData::kBuiltinFolder}) {
+    const std::string candidate = std::string(folder) + game.dungeonName + "\\" + name;
+    if (file.Read(candidate) == 0) {
+      path = candidate;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The floor line of the message history: "#g[<dungeon>  <F>F(B<S>F)]#".
+std::string FloorLine(const SGameResource& game) {
+  std::string line = SJ("#g[") + game.dungeonName + "  " + std::to_string(game.floor) + "F";
+  if (game.subFloor > 0) line += "(B" + std::to_string(game.subFloor) + "F)";
+  return line + "]#";
+}
+
+// The monsters that see the heroine as she arrives may wake and turn to her.
+void FirstLook(SGameResource& game) {
+  CCharacterControl& roster = CharactersOf(game);
+  const SPlayer& heroine = roster.GetPlayer();
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    SMonster& c = roster.GetSlot(slot);
+    if (c.kind == 0) continue;
+    const bool sees = c.CanSee(game, heroine);
+    c.turn.inSight = sees ? 1 : 0;
+    if (!sees) continue;
+    c.TryWakeUp(game.rand, false, false, 1.0);
+    if (c.sleepDepth == 0) c.FaceToward(heroine.x, heroine.y);
+  }
+}
+
+}  // namespace
+
+SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& options) {
+  SFloorEntryResult result;
+  game.AccumulatePlayTime();
+  if (game.playMode == SGameResource::kPlayModeResume) game.messages->historyOnly = true;
+
+  const bool replay = game.playMode == SGameResource::kPlayModeReplay && !game.replayFolder.empty();
+  if (replay && options.fromSnapshot) {
+    const int floor = game.floor;
+    const int sub = game.subFloor;
+    game.ResetRun();
+    game.playMode = SGameResource::kPlayModeReplay;
+    const int code = game.records->ReadFloorSnapshot(game, floor, sub);
+    if (code != 0) {
+      result.outcome = EFloorEntry::kSnapshotMissing;
+      result.code = code;
+      return result;
+    }
+    game.rand.SetSeed(game.runSeed);
+    game.items->ShuffleUnknownNames(game.rand);
+  }
+  // The floor's own table: in a replay the package's copy.
+  game.dungeonData.LoadFloor(game, game.replayFolder);
+  if (replay && !FindReplayFixedMap(game)) {
+    game.PostMessage(SJ("固定マップのファイルが開けません"), -1, 1);
+    result.outcome = EFloorEntry::kMapMissing;
+    return result;
+  }
+
+  if (game.IsStorageRun() && game.floor != 1) {
+    // The storage run is over once the heroine leaves its one floor.
+    game.floorChangePending = 0;
+    game.RequestReturnToCamp();
+    game.floor = 0;
+    result.outcome = EFloorEntry::kStorageRunEnded;
+    return result;
+  }
+
+  if (game.battleServices != nullptr) game.musicRequest = game.battleServices->GetFloorMusic();
+  // A state read back from a floor start (a replay's snapshot, a resumed slot) has had its
+  // floor's award of points already; only its per-floor reset runs again.
+  const bool restored = (replay && options.fromSnapshot) ||
+                        game.playMode == SGameResource::kPlayModeResume;
+  const int32_t points = game.points;
+  game.BeginFloor();
+  if (restored) game.points = points;
+
+  const uint32_t seedA = FloorSeed(game.runSeed, game.floor, game.subFloor);
+  const uint32_t seedB = SecondFloorSeed(game.secondSeed, game.floor, game.subFloor) & 0xFFFFu;
+  const bool normal = game.playMode == SGameResource::kPlayModeNormal;
+  const bool record = normal || (options.recordInReplay && options.floorStartRecords);
+  auto floorStart = [&] {
+    if (!record) return;
+    if (options.floorStartRecords) options.floorStartRecords(game);
+    else game.records->RecordFloorStart(game);
+  };
+
+  // A goal is counted before the goal floor's records are written, so its snapshot and
+  // save already hold it.
+  const bool goal = game.IsGoalFloor();
+  if (goal && normal && !game.baseData.debugMode)
+    game.GetRecordByName(game.dungeonName)
+        .CountGoal(static_cast<int16_t>(game.floor), game.playerCharacter);
+  if (!game.IsStorageRun() || goal) floorStart();
+  if (options.recordsOnly) {
+    result.outcome = EFloorEntry::kRecordsOnly;
+    return result;
+  }
+
+  CGameFloorPopulation population(game);
+  CFloorGenerator generator;
+  int built = 0;
+  if (goal) {
+    built = generator.BuildPatternFloor(game, population);
+  } else if (game.IsStorageRun()) {
+    ItemsOf(game).CompactStorage();
+    built = generator.BuildStorageFloor(game, population);
+  } else {
+    built = generator.BuildFloor(game, population, seedA, seedB, kFloorBuildCalls);
+  }
+  if (built != 0) {
+    result.outcome = EFloorEntry::kNotBuilt;
+    return result;
+  }
+
+  CMapControl& map = MapOf(game);
+  if (!game.IsStorageRun()) {
+    if (map.lavaFloor != 0) ItemsOf(game).ThawAll();
+    else if (map.iceFloor == 0) ItemsOf(game).AgeWetFrozen();
+  }
+  game.MarkBagItemsSeen();
+  if (game.floor != 0 && game.subFloor == 0) {
+    game.AddSavings(game.pendingFloorBonus);
+    game.pendingFloorBonus = 0;
+  }
+  if (game.subFloor > 0) game.advice.Obtain(27);
+  if (!game.baseData.debugMode) {
+    SGameResource::SRecord& record = game.GetRecordByName(game.dungeonName);
+    record.deepestFloor = std::max<uint32_t>(record.deepestFloor, static_cast<uint32_t>(game.floor));
+  }
+  game.messages->AddToHistory(FloorLine(game));
+  if (game.displayToggle == 0 && map.darkFloor != 0)
+    game.PostMessage(SJ("視界が悪く 遠くが確認できない。"), -1, 1);
+
+  game.CheckRoomEntry();
+  FirstLook(game);
+  result.hungerLevel = HungerLevelOf(CharactersOf(game).GetPlayer().fullness);
+  game.floorChangePending = 0;
+  CharactersOf(game).RefreshTurnState(game);
+  return result;
+}
