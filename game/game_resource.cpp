@@ -215,6 +215,8 @@ void SGameResource::Construct(IGameServiceFactory& factory) {
   sound = factory.CreateSoundOutput();
   records = factory.CreateRecords();
   abilities = factory.CreateAbilityCatalog();
+  ownBattleServices = factory.CreateBattleServices(*this);
+  battleServices = ownBattleServices.get();
   flag.Clear(baseShop.size());
 
   InitNewGame();
@@ -788,3 +790,5 @@ int SGameResource::ReadSaveBody(CSerialize& archive, bool snapshot) {
   saveVersion = keptVersion;
   return 2;
 }
+
+std::unique_ptr<IBattleServices> IGameServiceFactory::CreateBattleServices(SGameResource&) { return nullptr; }

@@ -666,8 +666,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   bool RunTalkScript();
   int RunTalkScriptLine(const std::string& line);
 
-  // Not owned; installed by the application (see game/battle_services.h).
+  // The battle rules' calls into the turn engine (game/battle_services.h): the services the
+  // factory made for this state, unless a caller installs others; null without them.
   IBattleServices* battleServices = nullptr;
+  std::unique_ptr<IBattleServices> ownBattleServices;
   // HP the heroine regains at the start of her next turn.
   int32_t pendingRecovery = 0;
   // Set when the heroine ran out of HP to a thief that failed; the run flow settles it.

@@ -21,6 +21,7 @@ class CSerialize;
 class IDungeonTableHost;
 struct SItemSpec;
 struct SGameResource;
+class IBattleServices;
 
 // ---------------------------------------------------------------- floor map (floor/)
 // One cell of the floor map. The blank cell (outside the grid, and every cell after a
@@ -605,6 +606,9 @@ class IGameServiceFactory {
   virtual std::unique_ptr<IMessageWindow> CreateMessageWindow() = 0;
   virtual std::unique_ptr<ISoundOutput> CreateSoundOutput() = 0;
   virtual std::unique_ptr<IAbilityCatalog> CreateAbilityCatalog() = 0;
+  // The battle rules' calls into the turn engine for the game state being built; null
+  // where no turn engine is linked (the rules then queue nothing).
+  virtual std::unique_ptr<IBattleServices> CreateBattleServices(SGameResource& game);
 };
 
 // The factory a default-constructed game state uses; the application installs the one

@@ -13,6 +13,7 @@
 #include "shell/music.h"
 #include "shell/se_player.h"
 #include "turn/action_queue.h"
+#include "turn/turn_battle_services.h"
 
 namespace {
 
@@ -78,6 +79,10 @@ std::unique_ptr<ISoundOutput> CGameServiceFactory::CreateSoundOutput() {
 }
 std::unique_ptr<IAbilityCatalog> CGameServiceFactory::CreateAbilityCatalog() {
   return std::make_unique<CAbilityCatalog>(skillClassSource, abilityNameSource);
+}
+
+std::unique_ptr<IBattleServices> CGameServiceFactory::CreateBattleServices(SGameResource& game) {
+  return std::make_unique<CTurnBattleServices>(game);
 }
 
 std::shared_ptr<CGameServiceFactory> InstallGameServiceFactory() {

@@ -30,6 +30,7 @@ class CGameServiceFactory : public IGameServiceFactory {
   std::unique_ptr<IMessageWindow> CreateMessageWindow() override;
   std::unique_ptr<ISoundOutput> CreateSoundOutput() override;
   std::unique_ptr<IAbilityCatalog> CreateAbilityCatalog() override;
+  std::unique_ptr<IBattleServices> CreateBattleServices(SGameResource& game) override;
 
   // Sources of skill classes and ability names (the ability tables); without them no
   // skill has a class and names are empty.
