@@ -1,6 +1,7 @@
 #include "turn/action_handlers.h"
 
 #include "turn/action_queue.h"
+#include "turn/monster_spawning.h"
 #include "turn/run_events.h"
 
 void InstallActionHandlers(CActionQueue& queue) {
@@ -13,4 +14,5 @@ void InstallActionHandlers(CActionQueue& queue) {
   InstallItemUseHandlers(queue);
   InstallTownHandlers(queue);
   InstallSkillHandlers(queue);
+  InstallMonsterSpawning();
 }

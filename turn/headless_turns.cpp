@@ -7,6 +7,7 @@
 #include "items/item_control.h"
 #include "turn/action_queue.h"
 #include "turn/floor_entry.h"
+#include "turn/monster_spawning.h"
 
 namespace {
 constexpr uint16_t kNone = 0xFFFF;
@@ -54,6 +55,10 @@ bool CHeadlessOperations::PickUpUnderfoot(bool) {
   cell.objectValue = 0;
   cell.objectChanged = 1;
   return true;
+}
+
+bool CRosterTurns::SpawnRandomMonsterAt(SGameResource& game, int x, int y, bool keepAsleep, bool boost) {
+  return ::SpawnRandomMonsterAt(game, x, y, keepAsleep, boost ? 1 : 0) == 0;
 }
 
 bool CRosterTurns::TakeTrapPending(SGameResource& game, int slot) {

@@ -10,8 +10,7 @@
 #include "turn/dungeon_commands.h"
 #include "turn/turn_engine.h"
 
-// The turn engine's calls into the roster's per-character behaviour. Not answered yet:
-// spawning (no monster appears).
+// The turn engine's calls into the roster's per-character behaviour.
 class CRosterTurns : public ITurnRoster {
  public:
   void MoveCharacters(SGameResource& game, bool dash, uint16_t swapPartner,
@@ -22,7 +21,7 @@ class CRosterTurns : public ITurnRoster {
   // A monster whose walk stopped on a trap or a fixed warp sets it off (the mark is
   // cleared when read).
   bool TakeTrapPending(SGameResource& game, int slot) override;
-  bool SpawnRandomMonsterAt(SGameResource&, int, int, bool, bool) override { return false; }
+  bool SpawnRandomMonsterAt(SGameResource& game, int x, int y, bool keepAsleep, bool boost) override;
 };
 
 // Moves the next command of the loaded action log (a group whole, up to its closing

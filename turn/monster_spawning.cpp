@@ -1,0 +1,116 @@
+#include "turn/monster_spawning.h"
+
+#include <array>
+#include <utility>
+
+#include "characters/character_control.h"
+#include "floor/floor_placement.h"
+#include "floor/map_control.h"
+#include "game/game_resource.h"
+#include "items/item_control.h"
+#include "items/trap_control.h"
+#include "turn/ability_support.h"
+#include "turn/delayed_scrolls.h"
+#include "turn/game_floor_population.h"
+#include "turn/group_damage.h"
+#include "turn/trap_actions.h"
+
+namespace {
+
+constexpr uint16_t kSwimmer = 381;   // walks on water
+constexpr uint16_t kFlyer = 375;     // crosses anything but walls
+constexpr int kAppearMotion = 47;
+constexpr int kAppearFrames = 31;
+constexpr int kTries = 16;
+
+// The lowest terrain a new monster may be placed on, by how it moves.
+int TerrainLimitOf(const SCharacter& monster) {
+  if (monster.CountAbilityUnsealed(kFlyer) > 0) return 2;
+  if (monster.CountAbilityUnsealed(kSwimmer) > 0) return 3;
+  return 5;
+}
+
+bool IsFree(SGameResource& game, int x, int y, int limit) {
+  CCharacterControl& roster = CharactersOf(game);
+  const SPoint cell = FindPlacementCell(
+      MapOf(game), [&roster](int cx, int cy, int self) { return roster.IsCellTaken(cx, cy, self); }, -1, x,
+      y, limit, 0, 0);
+  return cell.x == x && cell.y == y;
+}
+
+bool ReadLoggedRecord(SGameResource& game, int kind, SActionRecord& out) {
+  if (game.actionLog->PeekKind() != kind) return false;
+  game.actionLog->ReadAction(out);
+  return true;
+}
+
+}  // namespace
+
+int SpawnRandomMonster(SGameResource& game) {
+  // The floor's population rules need the game's own item and trap controls; a game state
+  // set up without them (tests of single actions) calls no monster.
+  if (dynamic_cast<CItemControl*>(game.items.get()) == nullptr ||
+      dynamic_cast<CTrapControl*>(game.traps.get()) == nullptr)
+    return -1;
+  CGameFloorPopulation population(game);
+  return population.SpawnRandomMonster();
+}
+
+int SpawnRandomMonsterAt(SGameResource& game, int x, int y, bool keepSleep, int levelBoost) {
+  CCharacterControl& roster = CharactersOf(game);
+  const int slot = SpawnRandomMonster(game);
+  if (slot < 0) return 1;
+  SMonster& monster = roster.GetSlot(slot);
+  const int limit = TerrainLimitOf(monster);
+  SPoint at{-1, -1};
+  if (CMapControl::IsInGrid(x, y) && IsFree(game, x, y, limit)) {
+    at = {x, y};
+  } else {
+    std::array<SPoint, 9> block;
+    for (int i = 0; i < 9; ++i) block[static_cast<size_t>(i)] = {x - 1 + i % 3, y - 1 + i / 3};
+    for (int i = 0; i < 9; ++i) {
+      const int j = i + static_cast<int>(game.rand.Get(static_cast<uint32_t>(9 - i)));
+      std::swap(block[static_cast<size_t>(i)], block[static_cast<size_t>(j)]);
+    }
+    for (const SPoint& p : block)
+      if (CMapControl::IsInGrid(p.x, p.y) && IsFree(game, p.x, p.y, limit)) {
+        at = p;
+        break;
+      }
+  }
+  if (at.x < 0) {
+    roster.RemoveCharacter(slot, game);
+    return 2;
+  }
+  if (levelBoost > 1)
+    roster.SetMonsterLevel(slot, monster.GetEffectiveLevel(game, true) + levelBoost - 1, game);
+  monster.x = at.x;
+  monster.y = at.y;
+  if (!keepSleep) monster.sleepDepth = 0;
+  const int type = monster.GetEffectiveType();
+  if (type >= 20 || characters::IsNone16(type)) monster.SetMotion(kAppearMotion, kAppearFrames);
+  game.CountSpawnedMonster(static_cast<uint16_t>(slot));
+  return 0;
+}
+
+int SpawnMonsterOutsideFamily(SGameResource& game, int excludedFamily) {
+  CCharacterControl& roster = CharactersOf(game);
+  for (int i = 0; i < kTries; ++i) {
+    const int slot = SpawnRandomMonster(game);
+    if (slot < 0) return -1;
+    if (roster.GetSlot(slot).GetFamilyOf(false) != excludedFamily) return slot;
+    roster.RemoveCharacter(slot, game);
+  }
+  return -1;
+}
+
+void InstallMonsterSpawning() {
+  SetTrapSummoner([](SGameResource& game, int x, int y) { return SpawnRandomMonsterAt(game, x, y, false, 0) == 0; });
+  itemuse::SetMonsterSpawner(&SpawnRandomMonster);
+  itemuse::SetLoggedRecordReader(&ReadLoggedRecord);
+  abilityfx::SSpawnHooks& hooks = abilityfx::SpawnHooks();
+  hooks.spawnRandomAt = [](SGameResource& game, int x, int y, bool keepAsleep, int boost) {
+    return SpawnRandomMonsterAt(game, x, y, keepAsleep, boost) == 0;
+  };
+  hooks.spawnFromAppearTable = &SpawnMonsterOutsideFamily;
+}
