@@ -344,6 +344,9 @@ std::string ReadErrorLog(const std::string& gameDir, const std::string& dungeon)
 // ---------------------------------------------------------------- run
 
 constexpr int kWalk = 6, kDash = 7, kAttack = 8, kItem = 9, kRest = 10, kFace = 3;
+// The bot eats below this fullness.
+constexpr double kHungry = 25.0;
+constexpr int kFoodCategory = 4;
 constexpr uint16_t kNoneB = 0xFFFF;
 
 // One command of a script or the bot; kind 0 none. An attack turns to its direction first.
@@ -378,7 +381,7 @@ bool ParseScriptLine(const std::string& line, SCommand& out) {
   else if (word == "attack" && DirectionOf(arg) >= 0) out = {kAttack, DirectionOf(arg)};
   else if ((word == "use" || word == "throw") && ParseNumber(arg, row) && row >= 0 &&
            row < SGameResource::kBagSize)
-    out = {kItem, 0, static_cast<int>(row), word == "use" ? 3 : 2};
+    out = {kItem, kNoneB, static_cast<int>(row), word == "use" ? 3 : 2};  // b: the bag row
   else return false;
   return true;
 }
@@ -422,6 +425,11 @@ class CBot {
     last_ = here;
     lastDirection_ = -1;
     ++floorTurns_;
+    // Hungry: eat the first food of the bag.
+    if (heroine.fullness < kHungry)
+      for (uint16_t item : game.bag)
+        if (item != kNoneB && game.items->GetCategory(item) == kFoodCategory && !game.items->IsSealed(item))
+          return {kItem, kNoneB, item, 3};
     for (int dx = -2; dx <= 2; ++dx)
       for (int dy = -2; dy <= 2; ++dy)
         if (CMapControl::IsInGrid(here.x + dx, here.y + dy)) near_[Index({here.x + dx, here.y + dy})] = 1;
@@ -639,6 +647,9 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
     if (script != nullptr) {
       if (static_cast<size_t>(played) >= script->size()) break;
       command = (*script)[static_cast<size_t>(played)];
+      // A script names a bag row; the command carries the item in that row.
+      if (command.kind == kItem && command.b != kNoneB)
+        command.b = game.bag[static_cast<size_t>(command.b)];
     } else {
       command = bot.Choose(game);
     }

@@ -41,7 +41,15 @@ bool CHeadlessOperations::UseTest(const SActionRecord& record) {
     }
     return cell.object == IMapControl::kObjectTrap;
   }
-  return record.b >= 0 && record.b < SGameResource::kBagSize && game_.bag[record.b] != kNone;
+  // An item of the bag (or a pot in it) or the one underfoot.
+  if (record.b < 0 || record.b >= 0xFFFF || game_.items->IsFree(static_cast<uint16_t>(record.b))) return false;
+  const uint16_t item = static_cast<uint16_t>(record.b);
+  int position = 0;
+  uint16_t pot = kNone;
+  if (ItemsOf(game_).FindInInventory(item, game_, position, pot, true)) return true;
+  const SPlayer& player = CharactersOf(game_).GetPlayer();
+  const SMapCell& cell = game_.map->GetCell(player.x, player.y);
+  return cell.object == IMapControl::kObjectItem && cell.objectValue == item;
 }
 
 bool CHeadlessOperations::PickUpUnderfoot(bool) {

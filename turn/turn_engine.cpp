@@ -206,6 +206,9 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
   } else if (c.kind == 9 && c.c == 2 && c.b != kNone) {
     PushThrow(queue, game, static_cast<uint16_t>(c.b), kNone);
     queued = true;
+  } else if (c.kind == 9 && c.c == 3 && c.b != kNone) {
+    // The item chosen in the item menu, on the target item chosen with it (a).
+    queued = queue.PushUseItem(static_cast<uint16_t>(c.b), static_cast<uint16_t>(c.a), game) == 0;
   } else if (c.kind == 9 && c.c == 3 && c.b == kNone) {
     SActionEntry entry;
     entry.kind = 31;  // the trap underfoot

@@ -289,3 +289,35 @@ TEST_F(ShotTest, TheFrostShotFiresThreeBeamsThatPutOutAPillarAndChillWhoTheyReac
 
 }  // namespace
 }  // namespace flighttest
+
+namespace flighttest {
+namespace {
+
+class HeadlessUseTest : public ThrowingTest {};
+
+// The use command of the item menu (kind 9, sub-command 3) eats the food of the bag as a
+// turn; an item that is neither in the bag nor underfoot is refused without a turn.
+TEST_F(HeadlessUseTest, AUseCommandEatsTheBagsFoodAsATurn) {
+  CHeadlessTurns turns(game());
+  turns.EnterFloor();
+  const uint16_t food = InBag(KindOf(item_category::kFood), 2);
+  heroine().fullness = 10.0;
+  SActionRecord record;
+  record.kind = 9;
+  record.a = 0xFFFF;
+  record.b = food;
+  record.c = 3;
+  turns.Play(record);
+  EXPECT_EQ(game().bag[2], 0xFFFF) << "eaten";
+  EXPECT_GT(heroine().fullness, 10.0);
+
+  const uint16_t elsewhere = Make(KindOf(item_category::kFood));
+  const double fullness = heroine().fullness;
+  record.b = elsewhere;
+  turns.Play(record);
+  EXPECT_FALSE(items().IsFree(elsewhere)) << "an item out of reach is not used";
+  EXPECT_EQ(heroine().fullness, fullness);
+}
+
+}  // namespace
+}  // namespace flighttest
