@@ -8,6 +8,7 @@
 #include "shell/app_services.h"
 #include "shell/key_thread.h"
 #include "shell/scene_control.h"
+#include "turn/menu_script.h"
 
 using namespace OrlendGameBase;
 
@@ -44,7 +45,10 @@ CSceneMenu::CSceneMenu(CSceneControl* control, SGameResource& game, ISceneHost& 
       PushState(69);
       break;
     default:
-      // No set-up: every guard is set and the scene returns at its first frame.
+      // A menu this scene cannot show closes at once, as when the player leaves it, so the
+      // action that asked for it ends instead of asking again; every guard is set and the
+      // scene returns at its first frame.
+      if (kind > 0) townmenu::CloseUnanswered(game_, kind);
       guards_.fill(true);
       break;
   }

@@ -10,6 +10,12 @@ void OpenMenu(SGameResource& game) {
   Result(game) = -1;
 }
 
+void CloseUnanswered(SGameResource& game, int kind) {
+  constexpr int kKeeperMenu = 9;  // the storage keeper's menu
+  OpenMenu(game);
+  if (kind == kKeeperMenu) Answer(game) = 1;
+}
+
 }  // namespace townmenu
 
 SMenuStep SMenuStep::Cancel(int kind) {
@@ -52,12 +58,6 @@ SMenuStep SMenuStep::Items(int kind, const std::vector<uint16_t>& items) {
   return step;
 }
 
-namespace {
-
-constexpr int kKeeperMenu = 9;
-
-}  // namespace
-
 int CMenuScript::Serve(SGameResource& game) {
   if (game.menuPending == 0) return 0;
   const int kind = game.menuKind;
@@ -65,7 +65,7 @@ int CMenuScript::Serve(SGameResource& game) {
   townmenu::OpenMenu(game);
   served_.push_back(kind);
   if (steps_.empty() || (steps_.front().kind != -1 && steps_.front().kind != kind)) {
-    if (kind == kKeeperMenu) townmenu::Answer(game) = 1;
+    townmenu::CloseUnanswered(game, kind);
     return -1;
   }
   SMenuStep step = std::move(steps_.front());

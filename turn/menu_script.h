@@ -36,6 +36,9 @@ inline uint16_t& TargetBox(SGameResource& game) { return game.townId; }
 
 // The state a menu leaves when it opens.
 void OpenMenu(SGameResource& game);
+// A menu of the kind that closes at once, as when the player leaves it: cancelled, and the
+// storage keeper's menu raises its answer flag (her sign that the player left).
+void CloseUnanswered(SGameResource& game, int kind);
 
 }  // namespace townmenu
 

@@ -225,3 +225,23 @@ TEST_F(SceneMenuTitleTest, RenamingDeletesTheOldFilesOnlyWhenTheNewOnesAreWritte
 }
 
 }  // namespace
+
+namespace {
+
+// A menu kind the scene cannot show closes at once as if the player had left it: the
+// asking action sees a cancel (the storage keeper's also the answer flag that ends her
+// talk), never a menu left open with no answer.
+TEST_F(SceneMenuTitleTest, AMenuThatCannotBeShownClosesAsLeft) {
+  constexpr int kShopMenu = 6, kKeeperMenu = 9;
+  for (int kind : {kShopMenu, kKeeperMenu}) {
+    game.townBytes = {0, 0};
+    game.townInt = 3;
+    control.GetFactory()->SetParam(kind);
+    CSceneMenu menu(&control, game, host);
+    EXPECT_EQ(game.townBytes[1], 1) << kind << ": cancelled";
+    EXPECT_EQ(game.townBytes[0], kind == kKeeperMenu ? 1 : 0) << kind;
+    EXPECT_EQ(game.townInt, -1) << kind;
+  }
+}
+
+}  // namespace
