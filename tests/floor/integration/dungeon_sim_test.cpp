@@ -10,30 +10,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/dungeon_sim_run.h"
+
 namespace {
 
-struct SRun {
-  int status = -1;
-  std::string out;
-};
-
-SRun RunSim(const std::string& args) {
-  const std::filesystem::path tool =
-      std::filesystem::path(VELMIRA_GAME_DIR).parent_path() / "tools" / "dungeon_sim";
-  SRun run;
-  if (!std::filesystem::exists(tool)) {
-    ADD_FAILURE() << "build the dungeon_sim target first: " << tool;
-    return run;
-  }
-  FILE* pipe = popen((tool.string() + " " + args + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  size_t n = 0;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
+using testsupport::RunSim;
+using SRun = testsupport::SSimRun;
 
 std::string LineStarting(const std::string& out, const std::string& key) {
   const size_t at = out.find("\n" + key + " ");
