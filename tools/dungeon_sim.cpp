@@ -346,6 +346,8 @@ std::string ReadErrorLog(const std::string& gameDir, const std::string& dungeon)
 constexpr int kWalk = 6, kDash = 7, kAttack = 8, kItem = 9, kRest = 10, kFace = 3;
 // The bot eats below this fullness.
 constexpr double kHungry = 25.0;
+// The farthest monster in line the bot throws at.
+constexpr int kThrowReach = 6;
 constexpr int kFoodCategory = 4;
 constexpr uint16_t kNoneB = 0xFFFF;
 
@@ -462,6 +464,25 @@ class CBot {
         attackedSlot_ = slot;
         attackedHp_ = m.hp;
         return {kAttack, d};
+      }
+    }
+    // A monster in line a few cells away gets an arrow, a stone or a potion thrown at it.
+    uint16_t missile = kNoneB;
+    for (uint16_t item : game.bag) {
+      const int category = item == kNoneB ? 0 : game.items->GetCategory(item);
+      if (category == item_category::kArrow || category == item_category::kStone ||
+          category == item_category::kPotion) {
+        missile = item;
+        break;
+      }
+    }
+    for (int d = 0; d < 8 && missile != kNoneB; ++d) {
+      SPoint p = here;
+      for (int reach = 1; reach <= kThrowReach; ++reach) {
+        p = Step(p, d);
+        if (!CMapControl::IsInGrid(p.x, p.y) || !map.GetCell(p.x, p.y).IsWalkable()) break;
+        if (occupied[Index(p)] == 3 && reach >= 2) return {kItem, d, missile, 2};
+        if (occupied[Index(p)] != 0) break;
       }
     }
     // Nothing to fight: a wounded heroine rests until she has most of her HP again.
@@ -655,7 +676,9 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
     }
     g_runClock += 100;
     if (command.kind == kRest && command.a < 0) command.a = heroine.GetDirection();
-    if (command.kind == kAttack) headless.Play(SActionRecord{kFace, command.a, 0, 0, ""});
+    // Attacks and throws go the way the heroine faces.
+    const bool aimed = command.kind == kAttack || (command.kind == kItem && command.c == 2);
+    if (aimed && command.a >= 0 && command.a < 8) headless.Play(SActionRecord{kFace, command.a, 0, 0, ""});
     headless.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
     RemoveDefeated(game);
     const bool leave = headless.operations.stairsTaken || game.floorChangePending != 0 ||

@@ -194,6 +194,7 @@ TEST(DungeonSimTest, TheBotFightsAndDefeatedMonstersDropItemsTheSameWayInTwoProc
   EXPECT_GT(defeats, 0);
   EXPECT_GT(drops, 0);
   EXPECT_NE(a.out.find("command attack"), std::string::npos);
+  EXPECT_NE(a.out.find("command throw"), std::string::npos) << "a monster in line gets a missile";
   // It went down the stairs at least once.
   EXPECT_EQ(LineStarting(a.out, "turns").find("floors 1 "), std::string::npos) << a.out;
 }
