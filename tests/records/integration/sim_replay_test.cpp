@@ -47,8 +47,9 @@ class CSimReplayTest : public ::testing::Test {
     EXPECT_EQ(run.status, 0) << run.out;
     std::string package = Value(run.out, "package");
     std::istringstream first(Value(run.out, "turns"));
-    std::string word;
-    first >> word >> word >> floors;  // "<turns> floors <F> ..."
+    std::string word, result;
+    first >> word >> word >> floors >> word >> result;  // "<turns> floors <F> result <R>"
+    lastResult = result;
     if (package.rfind("temp\\", 0) != 0) return "";
     return (dir.path() / "temp" / package.substr(5)).string();
   }
@@ -57,15 +58,20 @@ class CSimReplayTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
+  // How the last recorded run ended: "ended" (goal or death) or "given-up" (out of turns).
+  std::string lastResult;
 };
 
+// A hundred bot runs of the first dungeon, each to its goal or the heroine's death, are
+// recorded and replayed in another process: every floor start is reproduced byte for byte.
 TEST_F(CSimReplayTest, AHundredBotRunsReplayEveryFloorByteForByteInAnotherProcess) {
   int reproduced = 0;
   int floorsChecked = 0;
   for (int seed = 1; seed <= 100; ++seed) {
     int floors = 0;
-    const std::string package = Record(seed, 400, floors);
+    const std::string package = Record(seed, 3000, floors);  // to the goal or her death
     ASSERT_FALSE(package.empty()) << "seed " << seed;
+    EXPECT_EQ(lastResult, "ended") << "seed " << seed << ": the run reached its goal or her death";
     const SRun replay = Replay(package);
     const std::vector<std::string> checks = Lines(replay.out, "floor");
     bool all = replay.status == 0 && static_cast<int>(checks.size()) == floors;
