@@ -212,8 +212,10 @@ class CGameFloorPopulation : public IFloorPopulation {
   void WarpAlly(int slot) override { PlaceRandomly(slot, MapOf(game_).scratch, -1); }
 
   // ---------------------------------------------------------------- items
-  uint16_t CreateFromAppearEntry(const SItemSpec& spec, bool) override {
-    return items_.CreateFromAppearEntry(game_, spec);
+  // With `allOptions` the cell's options finish the item: no curse, seal or unknown name
+  // that the cell does not list.
+  uint16_t CreateFromAppearEntry(const SItemSpec& spec, bool allOptions) override {
+    return items_.CreateFromAppearEntry(game_, spec, false, allOptions ? 1 : 0);
   }
   uint16_t CreateFloorAppearItem() override {
     return items_.CreateFromAppearEntry(game_, game_.dungeonData.item.floorItems.Choose(game_.rand));

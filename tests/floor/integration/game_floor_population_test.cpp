@@ -269,3 +269,20 @@ TEST_F(GameFloorPopulationTest, TheFloorsTerrainWeakensMonstersOfTheOtherNature)
     roster.RemoveCharacter(slot, *game_);
   }
 }
+
+// An item a floor table's cell places with all its options (fixed and reward items) is
+// finished: no curse, seal or unknown name that the cell does not list.
+TEST_F(GameFloorPopulationTest, AnItemWithAllItsOptionsHasNoCurseSealOrUnknownNameTheCellDoesNotList) {
+  auto& items = ItemsOf(*game_);
+  const uint16_t kind = SomeItemKind();
+  ASSERT_NE(kind, 0xFFFF);
+  for (int i = 0; i < 20; ++i) {
+    const uint16_t index = population_->CreateFromAppearEntry(SItemSpec(kind), true);
+    ASSERT_NE(index, 0xFFFF);
+    const SItem& item = items.Get(index);
+    EXPECT_FALSE(item.Has(item_flag::kCursed)) << i;
+    EXPECT_FALSE(item.IsSealed()) << i;
+    EXPECT_TRUE(items.IsIdentified(item)) << i;
+    items.DeleteItem(*game_, index);
+  }
+}
