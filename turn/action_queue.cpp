@@ -2,6 +2,7 @@
 
 #include "game/game_resource.h"
 #include "items/concrete_service.h"
+#include "items/item_control.h"
 #include "turn/action_handlers.h"
 #include "turn/run_events.h"
 
@@ -159,7 +160,18 @@ int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& gam
     case 12: kind = 28; heroineUses = true; break;
     case 13: kind = 29; break;
     case 14: kind = 30; heroineUses = true; break;
-    default: return 1;  // magic stones wait for the item control's stack split
+    case 9: {
+      // One stone is split off the stack and used; without the game's own item control
+      // (or with no free record for it) there is no stone to use.
+      auto* items = dynamic_cast<CItemControl*>(game.items.get());
+      if (items == nullptr) return 1;
+      const uint16_t stone = items->SplitOne(item);
+      if (stone == kNone) return 1;
+      item = stone;
+      kind = 26;
+      break;
+    }
+    default: return 1;
   }
   game.items->SetFlags(item, game.items->GetFlags(item) & ~IItemControl::kFlagHiddenState);
   SActionEntry entry = MakeEntry(kind, heroineUses ? kNone : target);

@@ -65,7 +65,8 @@ class CActionQueue : public IActionQueue {
   int PushExplosion(int x, int y, int size, int code, int owner);
   // The heroine uses the item (0xFFFF: the trap underfoot) on the target item chosen in
   // the item menu. 1 and nothing queued for an item category that cannot be used, and
-  // for a magic stone while no stone can be split off its stack here.
+  // for a magic stone when no stone can be split off its stack. A magic stone is used as one
+  // stone split off the stack.
   int PushUseItem(uint16_t item, uint16_t target, SGameResource& game);
 
  private:

@@ -321,3 +321,26 @@ TEST_F(HeadlessUseTest, AUseCommandEatsTheBagsFoodAsATurn) {
 
 }  // namespace
 }  // namespace flighttest
+
+namespace flighttest {
+namespace {
+
+class StoneUseTest : public ThrowingTest {};
+
+// Using a magic stone from a stack of three leaves two in the stack and queues the use of
+// the stone split off it.
+TEST_F(StoneUseTest, AStoneUsedFromAStackOfThreeIsSplitOff) {
+  const uint16_t stack = InBag(KindOf(item_category::kStone), 0);
+  items().GetItem(stack).value = 3;
+  ASSERT_EQ(turnQueue().PushUseItem(stack, 0xFFFF, game()), 0);
+  ASSERT_EQ(turnQueue().GetStack().size(), 1u);
+  const SActionEntry& entry = turnQueue().GetStack()[0];
+  EXPECT_EQ(entry.kind, 26);
+  EXPECT_NE(entry.A, stack);
+  EXPECT_EQ(items().Get(static_cast<uint16_t>(entry.A)).value, 1);
+  EXPECT_EQ(items().Get(stack).value, 2);
+  EXPECT_EQ(game().bag[0], stack);
+}
+
+}  // namespace
+}  // namespace flighttest
