@@ -7,6 +7,7 @@
 #include "items/item_control.h"
 #include "turn/action_queue.h"
 #include "turn/floor_entry.h"
+#include "turn/menu_script.h"
 #include "turn/monster_spawning.h"
 
 namespace {
@@ -99,6 +100,12 @@ int CHeadlessTurns::Run() {
     game_.effectList1.clear();
     game_.effectList2.clear();
     game_.messages->Reset();
+    // No window shows a menu an action asks for: it closes as if the player left it, as
+    // the menu scene closes one it cannot show, so a talk ends instead of waiting.
+    if (game_.menuPending != 0) {
+      game_.menuPending = 0;
+      townmenu::CloseUnanswered(game_, game_.menuKind);
+    }
     ++frames;
   } while ((engine.turn.turnPhase != 0 || !game_.commandQueue.empty()) && frames < kMaxFrames &&
            !operations.stairsTaken);

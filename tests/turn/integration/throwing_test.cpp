@@ -344,3 +344,27 @@ TEST_F(StoneUseTest, AStoneUsedFromAStackOfThreeIsSplitOff) {
 
 }  // namespace
 }  // namespace flighttest
+
+namespace flighttest {
+namespace {
+
+class HeadlessMenuTest : public ThrowingTest {};
+
+// Without a window a menu an action asks for closes as if the player left it: the storage
+// keeper's talk sees her answer flag, so it ends instead of waiting for a menu.
+TEST_F(HeadlessMenuTest, AMenuAskedForInAHeadlessTurnClosesAsLeft) {
+  CHeadlessTurns turns(game());
+  turns.EnterFloor();
+  game().RequestMenu(1, 9);
+  ASSERT_NE(game().menuPending, 0);
+  SActionRecord rest;
+  rest.kind = 10;
+  rest.a = heroine().GetDirection();
+  turns.Play(rest);
+  EXPECT_EQ(game().menuPending, 0);
+  EXPECT_EQ(game().townBytes[1], 1) << "cancelled";
+  EXPECT_EQ(game().townBytes[0], 1) << "the keeper's sign that the player left";
+}
+
+}  // namespace
+}  // namespace flighttest
