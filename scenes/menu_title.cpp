@@ -79,6 +79,18 @@ bool IsDecimal(const std::string& s) {
 
 // ------------------------------------------------------------------ building
 
+void CSceneMenu::AddTitleMenus(SMenuTables& t) {
+  t.openers[kMenuTitle] = &CSceneMenu::OpenTitleMenu;
+  for (int s : {149, 150, 151, 152, 153, 155, 156, 157, 158, 159, 160, 161, 163, 164, 165, 166, 168, 170, 171})
+    t.handlers[s] = &CSceneMenu::OnTitleMenuState;
+}
+
+void CSceneMenu::OpenTitleMenu(int /*kind*/) {
+  titleBackground_ = true;
+  BuildTitleMenu();
+  PushState(149);
+}
+
 void CSceneMenu::BuildTitleMenu() {
   saveSlots_.clear();
   std::set<int> slots;

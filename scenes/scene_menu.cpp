@@ -33,39 +33,47 @@ CSceneMenu::CSceneMenu(CSceneControl* control, SGameResource& game, ISceneHost& 
 
   int kind = 0;
   if (control && control->GetFactory()) control->GetFactory()->GetParam(kind);
-  switch (kind) {
-    case kMenuTitle:
-      titleBackground_ = true;
-      BuildTitleMenu();
-      PushState(149);
-      break;
-    case kMenuTitleYesNo:
-      titleBackground_ = true;
-      SelectWindowOf(game_).CreateYesNo(16, QuestionRow(), true, 0);
-      PushState(69);
-      break;
-    default:
-      // A menu this scene cannot show closes at once, as when the player leaves it, so the
-      // action that asked for it ends instead of asking again; every guard is set and the
-      // scene returns at its first frame.
-      if (kind > 0) townmenu::CloseUnanswered(game_, kind);
-      guards_.fill(true);
-      break;
+  const auto& openers = Tables().openers;
+  if (const auto it = openers.find(kind); it != openers.end()) {
+    (this->*(it->second))(kind);
+  } else {
+    // A menu this scene cannot show closes at once, as when the player leaves it, so the
+    // action that asked for it ends instead of asking again; every guard is set and the
+    // scene returns at its first frame.
+    if (kind > 0) townmenu::CloseUnanswered(game_, kind);
+    guards_.fill(true);
   }
   RedrawWindows();
 }
 
-const std::map<int, CSceneMenu::Handler>& CSceneMenu::HandlerTable() {
-  static const std::map<int, Handler> table = [] {
-    std::map<int, Handler> t;
-    for (int s : {69}) t[s] = &CSceneMenu::OnChoiceState;
-    for (int s : {167, 169}) t[s] = &CSceneMenu::OnInfoViewState;
-    for (int s : {6, 10, 114, 154, 162}) t[s] = &CSceneMenu::OnTextEntryState;
-    for (int s : {149, 150, 151, 152, 153, 155, 156, 157, 158, 159, 160, 161, 163, 164, 165, 166, 168, 170, 171})
-      t[s] = &CSceneMenu::OnTitleMenuState;
+const CSceneMenu::SMenuTables& CSceneMenu::Tables() {
+  static const SMenuTables tables = [] {
+    SMenuTables t;
+    AddCoreMenus(t);
+    AddTitleMenus(t);
+    AddCommandMenus(t);
+    AddItemListMenus(t);
+    AddItemCommandMenus(t);
+    AddTownMenus(t);
+    AddInfoMenus(t);
+    AddCampMenus(t);
+    AddRankingMenus(t);
     return t;
   }();
-  return table;
+  return tables;
+}
+
+void CSceneMenu::AddCoreMenus(SMenuTables& t) {
+  t.openers[kMenuTitleYesNo] = &CSceneMenu::OpenTitleYesNo;
+  for (int s : {69}) t.handlers[s] = &CSceneMenu::OnChoiceState;
+  for (int s : {167, 169}) t.handlers[s] = &CSceneMenu::OnInfoViewState;
+  for (int s : {6, 10, 114, 154, 162}) t.handlers[s] = &CSceneMenu::OnTextEntryState;
+}
+
+void CSceneMenu::OpenTitleYesNo(int /*kind*/) {
+  titleBackground_ = true;
+  SelectWindowOf(game_).CreateYesNo(16, QuestionRow(), true, 0);
+  PushState(69);
 }
 
 // ------------------------------------------------------------------ states
@@ -118,7 +126,7 @@ bool CSceneMenu::DispatchState(uint32_t mask) {
     GetSceneControl()->ReturnScene();
     return true;
   }
-  const auto& table = HandlerTable();
+  const auto& table = Tables().handlers;
   const auto it = table.find(state_);
   if (it == table.end()) return false;
   return (this->*(it->second))(mask);
@@ -166,6 +174,7 @@ void CSceneMenu::OnDraw(SceneSurface* surface) {
   select.DrawCursors(*surface, nullptr);
   MessageWindowOf(game_).Draw(*surface);
   if (state_ == 6 || state_ == 10 || state_ == 114 || state_ == 154 || state_ == 162) DrawEntryCursor(*surface);
+  for (Overlay overlay : Tables().overlays) (this->*overlay)(*surface);
 }
 
 // ------------------------------------------------------------------ window helpers

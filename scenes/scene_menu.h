@@ -7,8 +7,19 @@
 // answers in the game state or the scene host. The scene returns to its caller at the
 // first frame whose state is 0, 80 or outside 1..173.
 //
-// Built so far: the core, the yes/no question, the title menu with its save lists, new
-// save data, renaming and deleting, and the kana text entry of names.
+// The menu families live in their own files and add their MenuKinds, state handlers,
+// choice-window actions and overlays to the scene's tables (SMenuTables) from there:
+//   scene_menu.cpp        the core, the yes/no question of the title, notices
+//   menu_title.cpp        the title menu, save data lists, names (with menu_text_entry.cpp)
+//   menu_command.cpp      the dungeon command menu, the others menu, the common choice
+//                         windows, information views, paged texts and number entry
+//   menu_item_list.cpp    item lists, their keys, marks, pages, price badges, descriptions
+//   menu_item_command.cpp the item command window, the support window and comparisons
+//   menu_town.cpp         sale questions and town lists, boxes, the storage keeper, orders
+//   menu_info.cpp         skills, abilities, triggers, level-up choices, catalogues, the
+//                         party screens, the monster dictionary, the advice book
+//   menu_camp.cpp         the camp menu, dungeon choice and entry, settings, suspending
+//   menu_ranking.cpp      the result, ranking and record screens
 #pragma once
 
 #include <array>
@@ -16,6 +27,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "scenes/text_entry.h"
 #include "shell/blt_support.h"
@@ -55,7 +67,33 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
 
  private:
   using Handler = bool (CSceneMenu::*)(uint32_t);
-  static const std::map<int, Handler>& HandlerTable();
+  // The set-up of a MenuKind: pushes its first state (or none) and opens its windows.
+  using Opener = void (CSceneMenu::*)(int kind);
+  // What confirming a line of a short choice window does (the cursor's line given).
+  using ChoiceAction = void (CSceneMenu::*)(int cursor);
+  // Drawn over the windows every frame; each overlay checks the state itself.
+  using Overlay = void (CSceneMenu::*)(OrlendGameBase::SceneSurface&);
+  struct SMenuTables {
+    std::map<int, Opener> openers;        // MenuKind -> set-up
+    std::map<int, Handler> handlers;      // MenuState -> handler
+    std::map<int, ChoiceAction> choices;  // choice-window MenuState -> confirm action
+    std::vector<Overlay> overlays;
+  };
+  static const SMenuTables& Tables();
+  // Each family adds its entries from its own file.
+  static void AddCoreMenus(SMenuTables& tables);
+  static void AddTitleMenus(SMenuTables& tables);
+  static void AddCommandMenus(SMenuTables& tables);
+  static void AddItemListMenus(SMenuTables& tables);
+  static void AddItemCommandMenus(SMenuTables& tables);
+  static void AddTownMenus(SMenuTables& tables);
+  static void AddInfoMenus(SMenuTables& tables);
+  static void AddCampMenus(SMenuTables& tables);
+  static void AddRankingMenus(SMenuTables& tables);
+
+  // Core set-ups.
+  void OpenTitleMenu(int kind);
+  void OpenTitleYesNo(int kind);
 
   // Handlers of the state families.
   bool OnChoiceState(uint32_t mask);
@@ -94,6 +132,22 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void LeaveList();
   bool TitleConfirm(int cursor);
 
+  // ------------------------------------------------ command menu family (menu_command.cpp)
+
+  // ------------------------------------------------ item list family (menu_item_list.cpp)
+
+  // ------------------------------------------------ item command family (menu_item_command.cpp)
+
+  // ------------------------------------------------ town family (menu_town.cpp)
+
+  // ------------------------------------------------ information family (menu_info.cpp)
+
+  // ------------------------------------------------ camp family (menu_camp.cpp)
+
+  // ------------------------------------------------ ranking family (menu_ranking.cpp)
+
+  // ------------------------------------------------ members shared by the families
+
   SGameResource& game_;
   ISceneHost& host_;
   int state_ = 0;
@@ -110,4 +164,40 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int boxPage_ = 0;
   int boxLine_ = 0;
   int chosenDifficulty_ = 1;
+
+  // Lists, pages and cursors the families share; the constructor resets them.
+  int orderPage_ = 0;                 // bag page: 0, 1, or 2 for the underfoot page
+  int orderLine_ = 0;
+  uint16_t openPot_ = 0xFFFF;         // the pot whose contents are listed
+  int potLine_ = 0;
+  int bagCount_ = 0;
+  uint16_t chosenItem_ = 0xFFFF;      // the item used on, exchanged with or composed with another
+  bool exchangeMode_ = false;
+  int compositionBase_ = -1;
+  std::vector<uint16_t> storageView_;
+  std::vector<int> markedRows_;
+  int priceMode_ = 0;
+  int skillLine_ = 0;
+  int skillPage_ = 0;
+  std::vector<int> skillEntries_;
+  int historyTop_ = 0;
+  int digitPos_ = 0;
+  int floorNumber_ = 0;
+  bool statusRefresh_ = false;
+
+  // ------------------------------------------------ family members below (one block each)
+
+  // command menu family
+
+  // item list family
+
+  // item command family
+
+  // town family
+
+  // information family
+
+  // camp family
+
+  // ranking family
 };
