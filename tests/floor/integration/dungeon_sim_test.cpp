@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 #include <sys/wait.h>
@@ -125,6 +126,34 @@ TEST(DungeonSimTest, TheFirstDungeonMixesLayoutsAndHasAFixedMapFloor) {
   ASSERT_FALSE(terrain(1, 3).empty());
   EXPECT_EQ(terrain(1, 3), terrain(2, 3));
   EXPECT_NE(terrain(1, 1), terrain(2, 1));
+}
+
+// The second built-in dungeon is eight floors deep: every floor up to the goal is laid
+// with monsters and items, the goal floor is the empty pattern floor, and the bot gets
+// further down than the first floor.
+TEST(DungeonSimTest, TheSecondDungeonIsLaidToItsGoalOnTheEighthFloor) {
+  const std::string second = "--dungeon 試練の迷宮";
+  const SRun catalog = RunSim("catalog " + second + " --seeds 1-3 --floors 1-8");
+  ASSERT_EQ(catalog.status, 0) << catalog.out;
+  int laid = 0, goals = 0;
+  std::istringstream lines(catalog.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("seed ", 0) != 0) continue;
+    const bool goal = line.find(" floor 8 ") != std::string::npos;
+    if (goal) {
+      goals += line.find(" layout 0 rooms 0 monsters 0 ") != std::string::npos;
+    } else {
+      laid += line.find(" monsters 0 ") == std::string::npos && line.find(" items 0 ") == std::string::npos;
+    }
+  }
+  EXPECT_EQ(laid, 21) << catalog.out;
+  EXPECT_EQ(goals, 3) << catalog.out;
+  const SRun run = RunSim("run " + second + " --seed 1 --turns 3000 --bot 1");
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string turns = LineStarting(run.out, "turns");
+  const size_t at = turns.find(" floors ");
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_GT(std::stoi(turns.substr(at + 8)), 1) << run.out;
 }
 
 TEST(DungeonSimTest, TheBotPlaysTheSameRunInTwoProcessesAndAnotherForOtherSeeds) {
