@@ -41,6 +41,11 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // MenuKinds built here.
   static constexpr int kMenuTitle = -2;
   static constexpr int kMenuTitleYesNo = -4;
+  static constexpr int kMenuCommand = 0;
+  static constexpr int kMenuStairs = 1;
+  static constexpr int kMenuQuestion = 3;
+  static constexpr int kMenuReplayFloor = 20;
+  static constexpr int kMenuMessageHistory = 100;
 
   // Menu buttons as the handlers read them.
   static constexpr uint32_t kConfirm = 0x1 | 0x8;
@@ -56,6 +61,11 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void PopState();
   // Runs the current state's handler; true when it consumed the frame.
   bool DispatchState(uint32_t mask);
+  // The states in which the turn button turns the heroine in place (outside normal play
+  // none).
+  bool IsTurnInPlaceState(int state) const;
+  // Reads a dropped training-password file and stores its password: true when added.
+  bool ReadPasswordFile(const std::string& path);
 
   // Inspection.
   int GetState() const { return state_; }
@@ -104,6 +114,17 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // Core.
   void SetKeyRepeats();
   void UpdateKeyHelpPage();
+  // The turn button of the turn-in-place states: bit 2 or 5 by the tidy-key setting.
+  int TurnButton() const;
+  // The turn-in-place step of the dispatch: true when it consumed the frame.
+  bool TurnInPlace(uint32_t mask);
+  // The menu answer of a town action or a title question (both answer channels).
+  void SetMenuAnswer(bool yes, bool cancelled);
+  // Whether the floor under the menu moves in this state, and one frame of it.
+  bool IsDungeonLive() const;
+  void AdvanceDungeon();
+  void RebuildStatusWindow();
+  void DrawDungeonBackground(OrlendGameBase::SceneSurface& plane);
   void RedrawWindows() { windowsDirty_ = true; }
   void CloseTopLevel();
   void CloseTopWindow();
@@ -133,6 +154,60 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool TitleConfirm(int cursor);
 
   // ------------------------------------------------ command menu family (menu_command.cpp)
+ public:
+  // The command menu's availability flags, in the order the command window takes them.
+  struct SCommandFlags {
+    bool items = false;
+    int feetKind = -1;     // the map object under the heroine, -1 none
+    bool circles = false;
+    bool status = false;
+    bool blocked = false;  // inside a pot or in the deepest sleep
+    bool allies = false;
+    bool skills = false;
+    bool dictionary = false;
+  };
+  SCommandFlags GetCommandFlags() const { return commandFlags_; }
+  int GetDigitPos() const { return digitPos_; }
+  int GetFloorNumber() const { return floorNumber_; }
+  int GetHistoryTop() const { return historyTop_; }
+  const std::vector<std::string>& GetSpellCircleLines() const { return spellCircleLines_; }
+
+ private:
+  // Opens what a family's MenuKind opens (nothing when no family set it up).
+  void OpenFamilyKind(int kind);
+  bool ReplayHasScore() const;
+  int DeepestRecordedFloor() const;
+  void OpenCommandMenu(int kind);
+  void OpenStairsKind(int kind);
+  void OpenQuestion(int kind);
+  void OpenReplayFloorChoice(int kind);
+  void OpenMessageHistory(int kind);
+  SCommandFlags ComputeCommandFlags();
+  bool OnCommandMenuState(uint32_t mask);
+  // The back path of a choice window (cancel, or a declining line).
+  void ChoiceBack();
+  void OpenRecordsMenu();
+  void OpenSkillCommandWindow();
+  std::string BuildOthersMenuText();
+  void OpenOthersMenu();
+  void ConfirmOthersMenu(int cursor);
+  void ConfirmStairs(int cursor);
+  void ConfirmRecords(int cursor);
+  void ConfirmGiveUp(int cursor);
+  void ConfirmYesNo(int cursor);
+  void ConfirmTwoLine(int cursor);
+  void ConfirmAllyTalk(int cursor);
+  void ConfirmSkillCommand(int cursor);
+  void ConfirmAllyCommand(int cursor);
+  void ConfirmRetry(int cursor);
+  void ConfirmSortOrder(int cursor);
+  // Information views, paged descriptions and number entry (menu_info_view.cpp).
+  bool OnPagedTextState(uint32_t mask);
+  bool OnFloorNumberState(uint32_t mask);
+  bool OnCancelOnlyState(uint32_t mask);
+  void ShowFloorNumber(bool topOnly);
+  void DrawDigitCursor(OrlendGameBase::SceneSurface& surface);
+  bool BuildSpellCircleList();
 
   // ------------------------------------------------ item list family (menu_item_list.cpp)
 
@@ -141,6 +216,78 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // ------------------------------------------------ town family (menu_town.cpp)
 
   // ------------------------------------------------ information family (menu_info.cpp)
+ public:
+  // Entry points the other families open these menus by (each pushes its first state).
+  void OpenSkillMenu(bool keep);          // the special-skill menu of the player character
+  void OpenLearnedSkills();               // the learned skills of the records menu (56)
+  void OpenPartyList();                   // the party list (15)
+  void OpenCatalogueCategories(int state);  // 24 dictionary, 26 this run, 28 history
+  void OpenMonsterDictionary();           // 33
+  void OpenAdviceBook();                  // 54
+  // Inspection.
+  const std::vector<int>& GetSkillEntries() const { return skillEntries_; }
+  int GetSkillLine() const { return skillLine_; }
+  int GetSkillPage() const { return skillPage_; }
+  const std::vector<uint16_t>& GetMonsterEntries() const { return monsterEntries_; }
+  const std::vector<std::pair<uint16_t, uint16_t>>& GetCatalogueEntries() const { return catalogueEntries_; }
+  const std::vector<int>& GetAdviceEntries() const { return adviceEntries_; }
+  int GetReadPage() const { return readPage_; }
+  static int& MonsterSortOrder();
+  static int& ItemListSortOrder();
+  static int& HistorySortOrder();
+  static bool& TriggerDeleteMode();
+  static int& LastTriggerCursor();
+
+ private:
+  // Set-ups of the MenuKinds.
+  void OpenGrowthChoices(int kind);
+  void OpenTriggerWindow(int kind);
+  void OpenAbilityListOnly(int kind);
+  void OpenAllAllyTactics(int kind);
+  void OpenFacingAllyTactic(int kind);
+  // Skills, abilities, triggers and the level-up bonus (menu_info_skills.cpp).
+  void ShowSkillList(bool redraw, bool keep);
+  void ShowAbilityList(bool redraw, bool keep);
+  void ShowTriggerWindow(bool redraw, bool keep);
+  void ShowSkillDetail();
+  void ShowGrowthChoices();
+  static void ListLearnedSkills(const SGameResource& game, std::vector<int>& list);
+  std::string DescribeTriggerEntry(uint32_t entry) const;
+  std::string SkillDetailText(int state);
+  bool OnSkillState(uint32_t mask);
+  bool OnTriggerWindowState(uint32_t mask);
+  bool OnGrowthChoiceState(uint32_t mask);
+  void ConfirmForgetAbility(int cursor);
+  int CurrentLearnedAbility() const;
+  // Catalogues and the composition history (menu_info_catalogue.cpp).
+  bool OnCatalogCategoryState(uint32_t mask);
+  bool OnCatalogListState(uint32_t mask);
+  void BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly);
+  void BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly);
+  void ShowCatalogueEntry();
+  void ConfirmItemListSort(int cursor);
+  void ConfirmHistorySort(int cursor);
+  // Party and ally screens (menu_info_party.cpp).
+  bool OnPartyState(uint32_t mask);
+  void BuildPartyList(bool refresh);
+  void ShowMemberMenu(int slot);
+  void ShowTacticList(int tactic, bool refresh);
+  void ShowAllyStatusText();
+  void SetAllyTactic(int slot, int tactic);
+  void SetHeartTactic(uint16_t item, int tactic);
+  int PartyMemberCount() const;
+  int PartySlotAtLine(int line) const;
+  void ConfirmReleaseAlly(int cursor);
+  // Monster dictionary (menu_info_dictionary.cpp).
+  bool OnMonsterSortState(uint32_t mask);
+  bool OnMonsterDictionaryState(uint32_t mask);
+  void BuildMonsterList(bool pageTurn, bool descriptionOnly);
+  void ShowMonsterEntry();
+  void ConfirmMonsterSort(int cursor);
+  // Advice book (menu_info_advice.cpp).
+  bool OnAdviceState(uint32_t mask);
+  void BuildAdviceList(bool pageTurn);
+  void ShowAdvicePage(bool refresh);
 
   // ------------------------------------------------ camp family (menu_camp.cpp)
 
@@ -188,6 +335,16 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // ------------------------------------------------ family members below (one block each)
 
   // command menu family
+  SCommandFlags commandFlags_;
+  std::vector<std::string> spellCircleLines_;
+  // Turn in place: the direction shown (-1 none), the one drawn last, the repeat countdown.
+  int turnShown_ = -1;
+  int turnDrawn_ = -1;
+  int turnCountdown_ = 0;
+  bool liveBackground_ = false;
+  bool noStatusLine_ = false;
+  // The last page step of a paged description (-1 or +1).
+  int descriptionStep_ = 0;
 
   // item list family
 
@@ -196,6 +353,25 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // town family
 
   // information family
+  bool abilityListOnly_ = false;
+  std::vector<int> growthChoices_;
+  int shownSlot_ = -1;
+  int tacticChoice_ = 12;
+  std::vector<std::pair<uint16_t, uint16_t>> catalogueEntries_;
+  int catalogueCategory_ = 0;
+  int catalogueSlot_ = 0;
+  int cataloguePage_ = 0;
+  int catalogueLine_ = 0;
+  uint16_t describedItem_ = 0xFFFF;
+  uint16_t describedLink_ = 0xFFFF;
+  std::vector<uint16_t> monsterEntries_;
+  int listPage_ = 0;
+  int listLine_ = 0;
+  std::vector<int> adviceEntries_;
+  int advicePage_ = 0;
+  int adviceLine_ = 0;
+  int readPage_ = 0;
+  int readPages_ = 0;
 
   // camp family
 
