@@ -315,6 +315,54 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void DrawItemListOverlay(OrlendGameBase::SceneSurface& surface);
 
   // ------------------------------------------------ item command family (menu_item_command.cpp)
+ public:
+  // The codes of the shown command window's lines (-1 a red or grey line).
+  const std::vector<int>& GetCommandCodes() const { return commandCodes_; }
+  uint16_t GetChosenItem() const { return chosenItem_; }
+  // The item command window for the item at the list position, or the window of the
+  // marked rows; the line under the cursor carried out (states 4 and 11).
+  void OpenItemCommandMenu();
+  void OpenBulkCommandMenu();
+  void ExecuteItemCommand(int cursor);
+  // Questions before discarding or absorbing and what "はい" does (states 8 and 9).
+  void ConfirmDiscard(bool absorb);
+  void ExecuteDiscard(bool absorb);
+  // The second item chosen in the chooser of state 7.
+  void ExecuteSecondItemChoice(int line);
+  // The stairs menu of state 12: the top level closes first; no stairs ends the menu.
+  void OpenStairsMenu(bool fromCommandMenu);
+  // Rebuilds the command window (and its question) after the windows were re-rendered.
+  void ReopenItemCommandMenu();
+  // Command records of kind 9: the item at the position (0-19 bag, 20 underfoot, else the
+  // content slot of `pot`) with the code; the use of an item on the one at the position.
+  void QueueItemCommand(int code, int position, uint16_t pot);
+  void QueueUseOnItem(uint16_t usedItem, int position);
+  // The window beside the lists: abilities, pot contents or the ally a soul stands for.
+  void ShowItemSupportWindow(uint16_t item, bool drawNow);
+  // Attack (or defence) of the equipped weapon (or shield) above that of the item.
+  void ShowEquipmentComparison(uint16_t item);
+  // The ability-removal scroll: its list (state 75) and its two questions (76, 77).
+  void ShowAbilityChoice();
+  void ConfirmAbilityRemoval();
+  void ConfirmScrollCancel();
+
+ private:
+  // What the command window's rule needs to know of the item at the list position.
+  struct SItemCommandFacts GatherItemCommandFacts(int position, uint16_t item) const;
+  int CommandPosition() const;
+  uint16_t ItemAtPosition(int position, uint16_t pot) const;
+  bool InCamp() const { return campBackground_; }
+  // Closes the command window (and the windows opened above it) back to where it stood.
+  void CloseCommandWindows();
+  void OpenAbilityRemoval(int kind);
+  void OpenStairsMenuKind(int kind);
+  void ConfirmItemCommand(int cursor);
+  void ConfirmDiscardLine(int cursor);
+  void ConfirmAbsorbLine(int cursor);
+  void ConfirmAbilityLine(int cursor);
+  void ConfirmRemovalLine(int cursor);
+  void ConfirmScrollCancelLine(int cursor);
+  void QueueGroup(int code);
 
   // ------------------------------------------------ town family (menu_town.cpp)
 
@@ -472,6 +520,12 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool listSupportOpen_ = false;
 
   // item command family
+  std::vector<int> commandCodes_;
+  // Windows on the stack before the command window (and its comparison) opened.
+  size_t commandWindowBase_ = 0;
+  uint16_t changeItem_ = 0xFFFF;      // the scroll a change works on
+  int entryTarget_ = -1;              // the kind being named, or the item given a memo
+  std::vector<int> abilityLineSlots_; // the ability slot of each line of the removal list
 
   // town family
 
@@ -485,8 +539,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int catalogueSlot_ = 0;
   int cataloguePage_ = 0;
   int catalogueLine_ = 0;
-  uint16_t describedItem_ = 0xFFFF;
-  uint16_t describedLink_ = 0xFFFF;
   std::vector<uint16_t> monsterEntries_;
   int listPage_ = 0;
   int listLine_ = 0;
