@@ -32,7 +32,6 @@ void CSceneMenu::AddCommandMenus(SMenuTables& t) {
   t.openers[kMenuCommand] = &CSceneMenu::OpenCommandMenu;
   t.openers[kMenuQuestion] = &CSceneMenu::OpenQuestion;
   t.openers[kMenuReplayFloor] = &CSceneMenu::OpenReplayFloorChoice;
-  t.openers[kMenuMessageHistory] = &CSceneMenu::OpenMessageHistory;
 
   t.handlers[1] = &CSceneMenu::OnCommandMenuState;
   for (int s : {4, 8, 9, 11, 12, 20, 23, 37, 44, 48, 50, 51, 52, 53, 58, 66, 69, 70, 71, 72, 74, 75, 76, 77, 81,
@@ -291,7 +290,6 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
                             SJ("今回の冒険を諦めて、拠点に戻りますか？\n（倒されたときと同じ扱いになります）"), -1, -1,
                             -1, true);
         select.CreateYesNo(24, 112, false, 0);
-        select.SetCursor(-1);
         PushState(66);
       }
       break;
