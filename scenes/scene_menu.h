@@ -44,6 +44,11 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // MenuKinds built here.
   static constexpr int kMenuTitle = -2;
   static constexpr int kMenuTitleYesNo = -4;
+  static constexpr int kMenuCommand = 0;
+  static constexpr int kMenuStairs = 1;
+  static constexpr int kMenuQuestion = 3;
+  static constexpr int kMenuReplayFloor = 20;
+  static constexpr int kMenuMessageHistory = 100;
 
   // Menu buttons as the handlers read them.
   static constexpr uint32_t kConfirm = 0x1 | 0x8;
@@ -59,6 +64,11 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void PopState();
   // Runs the current state's handler; true when it consumed the frame.
   bool DispatchState(uint32_t mask);
+  // The states in which the turn button turns the heroine in place (outside normal play
+  // none).
+  bool IsTurnInPlaceState(int state) const;
+  // Reads a dropped training-password file and stores its password: true when added.
+  bool ReadPasswordFile(const std::string& path);
 
   // Inspection.
   int GetState() const { return state_; }
@@ -107,6 +117,17 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // Core.
   void SetKeyRepeats();
   void UpdateKeyHelpPage();
+  // The turn button of the turn-in-place states: bit 2 or 5 by the tidy-key setting.
+  int TurnButton() const;
+  // The turn-in-place step of the dispatch: true when it consumed the frame.
+  bool TurnInPlace(uint32_t mask);
+  // The menu answer of a town action or a title question (both answer channels).
+  void SetMenuAnswer(bool yes, bool cancelled);
+  // Whether the floor under the menu moves in this state, and one frame of it.
+  bool IsDungeonLive() const;
+  void AdvanceDungeon();
+  void RebuildStatusWindow();
+  void DrawDungeonBackground(OrlendGameBase::SceneSurface& plane);
   void RedrawWindows() { windowsDirty_ = true; }
   void CloseTopLevel();
   void CloseTopWindow();
@@ -136,6 +157,60 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool TitleConfirm(int cursor);
 
   // ------------------------------------------------ command menu family (menu_command.cpp)
+ public:
+  // The command menu's availability flags, in the order the command window takes them.
+  struct SCommandFlags {
+    bool items = false;
+    int feetKind = -1;     // the map object under the heroine, -1 none
+    bool circles = false;
+    bool status = false;
+    bool blocked = false;  // inside a pot or in the deepest sleep
+    bool allies = false;
+    bool skills = false;
+    bool dictionary = false;
+  };
+  SCommandFlags GetCommandFlags() const { return commandFlags_; }
+  int GetDigitPos() const { return digitPos_; }
+  int GetFloorNumber() const { return floorNumber_; }
+  int GetHistoryTop() const { return historyTop_; }
+  const std::vector<std::string>& GetSpellCircleLines() const { return spellCircleLines_; }
+
+ private:
+  // Opens what a family's MenuKind opens (nothing when no family set it up).
+  void OpenFamilyKind(int kind);
+  bool ReplayHasScore() const;
+  int DeepestRecordedFloor() const;
+  void OpenCommandMenu(int kind);
+  void OpenStairsKind(int kind);
+  void OpenQuestion(int kind);
+  void OpenReplayFloorChoice(int kind);
+  void OpenMessageHistory(int kind);
+  SCommandFlags ComputeCommandFlags();
+  bool OnCommandMenuState(uint32_t mask);
+  // The back path of a choice window (cancel, or a declining line).
+  void ChoiceBack();
+  void OpenRecordsMenu();
+  void OpenSkillCommandWindow();
+  std::string BuildOthersMenuText();
+  void OpenOthersMenu();
+  void ConfirmOthersMenu(int cursor);
+  void ConfirmStairs(int cursor);
+  void ConfirmRecords(int cursor);
+  void ConfirmGiveUp(int cursor);
+  void ConfirmYesNo(int cursor);
+  void ConfirmTwoLine(int cursor);
+  void ConfirmAllyTalk(int cursor);
+  void ConfirmSkillCommand(int cursor);
+  void ConfirmAllyCommand(int cursor);
+  void ConfirmRetry(int cursor);
+  void ConfirmSortOrder(int cursor);
+  // Information views, paged descriptions and number entry (menu_info_view.cpp).
+  bool OnPagedTextState(uint32_t mask);
+  bool OnFloorNumberState(uint32_t mask);
+  bool OnCancelOnlyState(uint32_t mask);
+  void ShowFloorNumber(bool topOnly);
+  void DrawDigitCursor(OrlendGameBase::SceneSurface& surface);
+  bool BuildSpellCircleList();
 
   // ------------------------------------------------ item list family (menu_item_list.cpp)
  public:
@@ -291,6 +366,16 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // ------------------------------------------------ family members below (one block each)
 
   // command menu family
+  SCommandFlags commandFlags_;
+  std::vector<std::string> spellCircleLines_;
+  // Turn in place: the direction shown (-1 none), the one drawn last, the repeat countdown.
+  int turnShown_ = -1;
+  int turnDrawn_ = -1;
+  int turnCountdown_ = 0;
+  bool liveBackground_ = false;
+  bool noStatusLine_ = false;
+  // The last page step of a paged description (-1 or +1).
+  int descriptionStep_ = 0;
 
   // item list family
   std::set<int> touchedRows_;           // rows toggled during this hold of the mark button
