@@ -178,4 +178,234 @@ TEST_F(CSceneMenuInfoTest, TheLevelUpChoiceIsLoggedAtOnceAndAReplayTakesTheSameC
   EXPECT_EQ(SnapshotBytes(game), before);
 }
 
+// ------------------------------------------------------------------ skills
+
+// Skills a companion can be given for the table: no item used, not once a floor, a cost
+// above 0; the cheapest and the dearest.
+std::pair<uint16_t, uint16_t> CheapAndDearSkills(const CAbilityControl& rules) {
+  std::vector<std::pair<int, uint16_t>> costs;
+  for (uint16_t id = 464; id <= 512; ++id) {
+    if (CAbilityControl::SkillUsesItem(id) || CAbilityControl::GetOncePerFloorFlagIndex(id) >= 0) continue;
+    if (rules.GetSkillName(id).empty() || rules.GetSkillMpCost(id) <= 0) continue;
+    costs.emplace_back(rules.GetSkillMpCost(id), id);
+  }
+  std::sort(costs.begin(), costs.end());
+  return {costs.front().second, costs.back().second};
+}
+
+struct SMenuRow {
+  std::string text;
+  bool red = false;
+  std::string detail;     // the detail window's line under the row
+  bool release = false;   // "放つ" can be chosen
+};
+
+TEST_F(CSceneMenuInfoTest, TheSkillMenusListRowsWithCostsGreyedUseAndTheCommandsTheyQueue) {
+  // The heroine has no skill list: her special skill is the composition chooser.
+  {
+    SGame g;
+    CRecordedRun* run = nullptr;
+    StartRun(g, run, 0);
+    auto menu = Open(*g.game, kNoMenu);
+    menu->OpenSkillMenu(false);
+    EXPECT_EQ(menu->GetState(), 46);
+  }
+  // A companion's skill list: a skill she can pay for, one she cannot, and a skill of
+  // once a floor already used (red in the list).
+  {
+    SGame g;
+    CRecordedRun* run = nullptr;
+    StartRun(g, run, 1);
+    SGameResource& game = *g.game;
+    const CAbilityControl& rules = *CharactersOf(game).GetAbilities();
+    const auto [cheap, dear] = CheapAndDearSkills(rules);
+    ASSERT_LT(rules.GetSkillMpCost(cheap), rules.GetSkillMpCost(dear));
+    game.skills = {cheap, dear, 463};
+    game.magicPower = rules.GetSkillMpCost(cheap);
+    game.floorSkillFlags[0] = 1;  // 463 used on this floor
+    auto cost = [&](uint16_t id) {
+      return SJ("消費ＭＰ：") + ToFullWidthNumber(rules.GetSkillMpCost(id)) + " [" +
+             CAbilityControl::GetSkillCategoryName(game.abilities->GetSkillClass(id)) + "]";
+    };
+    const std::vector<SMenuRow> expected = {
+        {rules.GetAbilityName(cheap, false), false, cost(cheap), true},
+        {rules.GetAbilityName(dear, false), false, cost(dear), false},
+        {rules.GetAbilityName(463, false), true, cost(463), false},
+    };
+    auto menu = Open(game, kNoMenu);
+    menu->OpenSkillMenu(false);
+    ASSERT_EQ(menu->GetState(), 38);
+    const auto& list = SelectWindowOf(game).Windows().at(SelectWindowOf(game).Windows().size() - 2);
+    ASSERT_EQ(list.items.size(), expected.size());
+    for (size_t row = 0; row < expected.size(); ++row) {
+      SCOPED_TRACE(row);
+      const auto& item = SelectWindowOf(game).Windows().at(SelectWindowOf(game).Windows().size() - 2).items[row];
+      EXPECT_EQ(item.text, expected[row].text);
+      EXPECT_EQ(item.color == 0xFFFFFFu, !expected[row].red);
+      EXPECT_EQ(Lines(game).at(0), expected[row].detail);
+      Press(*menu, kOk);
+      ASSERT_EQ(menu->GetState(), 39);
+      EXPECT_EQ(Lines(game).at(0), SJ("放つ"));
+      EXPECT_EQ(Selectable(game).at(0), expected[row].release);
+      EXPECT_EQ(Lines(game).at(1), SJ("装備"));
+      Press(*menu, kBack);
+      ASSERT_EQ(menu->GetState(), 38);
+      Press(*menu, kDown);
+    }
+    // Releasing the first skill queues its use; 装備 on it queues the trigger command.
+    Press(*menu, kUp);
+    Press(*menu, kUp);
+    Press(*menu, kUp);
+    Press(*menu, kOk);
+    Press(*menu, kOk);
+    EXPECT_EQ(menu->GetState(), 0);
+    ASSERT_EQ(game.commandQueue.size(), 1u);
+    EXPECT_EQ(game.commandQueue.back().kind, 24);
+    EXPECT_EQ(game.commandQueue.back().b, cheap);
+    EXPECT_EQ(game.commandQueue.back().c, 255);
+    game.commandQueue.clear();
+    menu = Open(game, kNoMenu);
+    menu->OpenSkillMenu(false);
+    Press(*menu, kOk);
+    Press(*menu, kDown);
+    Press(*menu, kOk);
+    ASSERT_EQ(game.commandQueue.size(), 1u);
+    EXPECT_EQ(game.commandQueue.back().kind, 29);
+    EXPECT_EQ(game.commandQueue.back().b, cheap);
+    EXPECT_EQ(game.commandQueue.back().c, 3);
+    // The sort button marks the first skill and exchanges it with the third.
+    game.commandQueue.clear();
+    menu = Open(game, kNoMenu);
+    menu->OpenSkillMenu(false);
+    Press(*menu, kSort);
+    Press(*menu, kDown);
+    Press(*menu, kDown);
+    Press(*menu, kSort);
+    EXPECT_EQ(game.skills, (std::vector<uint16_t>{463, dear, cheap}));
+    EXPECT_EQ(Lines(game, 1).at(0), rules.GetAbilityName(463, false));
+    EXPECT_EQ(Lines(game, 1).at(2), rules.GetAbilityName(cheap, false));
+  }
+  // voz's learned abilities: a form costs the monster's value and needs magic power
+  // strictly above it.
+  {
+    SGame g;
+    CRecordedRun* run = nullptr;
+    StartRun(g, run, 3);
+    SGameResource& game = *g.game;
+    CCharacterControl& roster = CharactersOf(game);
+    const CMonsterTable& table = *roster.GetMonsterTable();
+    const CAbilityControl& rules = *roster.GetAbilities();
+    uint16_t cheap = 0xFFFF, dear = 0xFFFF;
+    for (uint16_t type = 24; type < table.GetTypeCount() && dear == 0xFFFF; ++type) {
+      if (!table.GetMonsterRecord(type).present) continue;
+      if (cheap == 0xFFFF) cheap = type;
+      else if (table.GetMonsterValue(type, rules) > table.GetMonsterValue(cheap, rules)) dear = type;
+    }
+    ASSERT_NE(dear, 0xFFFF);
+    game.learnedAbilities.fill(0xFFFF);
+    game.learnedAbilities[0] = cheap;
+    game.learnedAbilities[1] = dear;
+    const int cheapValue = table.GetMonsterValue(cheap, rules);
+    struct SCase {
+      int magic;
+      bool cheapRelease;
+    };
+    for (const SCase c : {SCase{cheapValue, false}, SCase{cheapValue + 1, true}}) {
+      SCOPED_TRACE(c.magic);
+      game.magicPower = c.magic;
+      auto menu = Open(game, kNoMenu);
+      menu->OpenSkillMenu(false);
+      ASSERT_EQ(menu->GetState(), 41);
+      EXPECT_EQ(Lines(game, 1), (std::vector<std::string>{game.characters->GetMonsterName(cheap) + SJ("の能力"),
+                                                          game.characters->GetMonsterName(dear) + SJ("の能力")}));
+      EXPECT_EQ(Lines(game).at(0), SJ("消費ＭＰ：") + ToFullWidthNumber(cheapValue));
+      Press(*menu, kOk);
+      ASSERT_EQ(menu->GetState(), 42);
+      EXPECT_EQ(Lines(game), (std::vector<std::string>{SJ("放つ"), SJ("装備"), SJ("説明"), SJ("忘れる")}));
+      EXPECT_EQ(Selectable(game).at(0), c.cheapRelease);
+      Press(*menu, kBack);
+      Press(*menu, kDown);
+      Press(*menu, kOk);
+      EXPECT_FALSE(Selectable(game).at(0)) << "the dearer form";
+      Press(*menu, kBack);
+      Press(*menu, kUp);
+      if (c.cheapRelease) {
+        Press(*menu, kOk);
+        Press(*menu, kOk);
+        ASSERT_EQ(game.commandQueue.size(), 1u);
+        EXPECT_EQ(game.commandQueue.back().kind, 25);
+        EXPECT_EQ(game.commandQueue.back().b, cheap);
+        game.commandQueue.clear();
+      }
+    }
+    // Opened as the ability list alone for another character: only 説明 and 忘れる.
+    game.playerCharacter = 1;
+    CharactersOf(game).GetPlayer().InitSpecialForm(4, game);
+    auto menu = Open(game, 106);
+    ASSERT_EQ(menu->GetState(), 41);
+    Press(*menu, kOk);
+    EXPECT_EQ(Lines(game), (std::vector<std::string>{SJ("説明"), SJ("忘れる")}));
+  }
+  // A heroine in a monster form: the trigger window offers the form's skills.
+  {
+    SGame g;
+    CRecordedRun* run = nullptr;
+    StartRun(g, run, 0);
+    SGameResource& game = *g.game;
+    CCharacterControl& roster = CharactersOf(game);
+    SPlayer& heroine = roster.GetPlayer();
+    std::vector<uint16_t> usable;
+    for (int type = 24; type < roster.GetMonsterTypeCount() && usable.size() < 2; ++type) {
+      heroine.good.transformTurns = 20;
+      heroine.good.transformForm = type;
+      uint8_t has402 = 0;
+      roster.CollectUsableSkills(heroine, usable, has402);
+    }
+    ASSERT_GE(usable.size(), 2u) << "a form with two skills";
+    const CAbilityControl& rules = *roster.GetAbilities();
+    auto menu = Open(game, 102);
+    ASSERT_EQ(menu->GetState(), 79);
+    std::vector<std::string> names;
+    for (uint16_t id : usable) names.push_back(rules.GetAbilityName(id, false));
+    EXPECT_EQ(Lines(game, 1), names);
+    EXPECT_EQ(Lines(game).at(0), " ") << "no MP cost in a form";
+    Press(*menu, kDown);
+    Press(*menu, kOk);
+    EXPECT_EQ(menu->GetState(), 0);
+    ASSERT_EQ(game.commandQueue.size(), 1u);
+    EXPECT_EQ(game.commandQueue.back().kind, 26);
+    EXPECT_EQ(game.commandQueue.back().b, 1);
+  }
+}
+
+TEST_F(CSceneMenuInfoTest, TheSortButtonOfTheTriggerWindowExchangesTwoEntries) {
+  SGame g;
+  CRecordedRun* run = nullptr;
+  StartRun(g, run, 1);
+  SGameResource& game = *g.game;
+  const CAbilityControl& rules = *CharactersOf(game).GetAbilities();
+  game.triggers.fill(0);
+  game.triggers[0] = 0x30000 | 470;
+  game.triggers[1] = 0x30000 | 475;
+  game.triggers[2] = 0x30000 | 480;
+  auto menu = Open(game, 102);
+  ASSERT_EQ(menu->GetState(), 79);
+  EXPECT_EQ(Lines(game, 1).size(), 3u);
+  // Pressing on the marked entry itself only unmarks it.
+  Press(*menu, kSort);
+  Press(*menu, kSort);
+  EXPECT_EQ(game.triggers[0], 0x30000u | 470);
+  Press(*menu, kSort);
+  Press(*menu, kDown);
+  Press(*menu, kDown);
+  Press(*menu, kSort);
+  EXPECT_EQ(game.triggers[0], 0x30000u | 480);
+  EXPECT_EQ(game.triggers[1], 0x30000u | 475);
+  EXPECT_EQ(game.triggers[2], 0x30000u | 470);
+  EXPECT_EQ(Lines(game, 1).at(0), rules.GetAbilityName(480, false));
+  EXPECT_EQ(Lines(game, 1).at(2), rules.GetAbilityName(470, false));
+  EXPECT_EQ(SelectWindowOf(game).GetCursor(), 2);
+  EXPECT_EQ(menu->GetState(), 79);
+}
+
 }  // namespace
