@@ -216,6 +216,78 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // ------------------------------------------------ town family (menu_town.cpp)
 
   // ------------------------------------------------ information family (menu_info.cpp)
+ public:
+  // Entry points the other families open these menus by (each pushes its first state).
+  void OpenSkillMenu(bool keep);          // the special-skill menu of the player character
+  void OpenLearnedSkills();               // the learned skills of the records menu (56)
+  void OpenPartyList();                   // the party list (15)
+  void OpenCatalogueCategories(int state);  // 24 dictionary, 26 this run, 28 history
+  void OpenMonsterDictionary();           // 33
+  void OpenAdviceBook();                  // 54
+  // Inspection.
+  const std::vector<int>& GetSkillEntries() const { return skillEntries_; }
+  int GetSkillLine() const { return skillLine_; }
+  int GetSkillPage() const { return skillPage_; }
+  const std::vector<uint16_t>& GetMonsterEntries() const { return monsterEntries_; }
+  const std::vector<std::pair<uint16_t, uint16_t>>& GetCatalogueEntries() const { return catalogueEntries_; }
+  const std::vector<int>& GetAdviceEntries() const { return adviceEntries_; }
+  int GetReadPage() const { return readPage_; }
+  static int& MonsterSortOrder();
+  static int& ItemListSortOrder();
+  static int& HistorySortOrder();
+  static bool& TriggerDeleteMode();
+  static int& LastTriggerCursor();
+
+ private:
+  // Set-ups of the MenuKinds.
+  void OpenGrowthChoices(int kind);
+  void OpenTriggerWindow(int kind);
+  void OpenAbilityListOnly(int kind);
+  void OpenAllAllyTactics(int kind);
+  void OpenFacingAllyTactic(int kind);
+  // Skills, abilities, triggers and the level-up bonus (menu_info_skills.cpp).
+  void ShowSkillList(bool redraw, bool keep);
+  void ShowAbilityList(bool redraw, bool keep);
+  void ShowTriggerWindow(bool redraw, bool keep);
+  void ShowSkillDetail();
+  void ShowGrowthChoices();
+  static void ListLearnedSkills(const SGameResource& game, std::vector<int>& list);
+  std::string DescribeTriggerEntry(uint32_t entry) const;
+  std::string SkillDetailText(int state);
+  bool OnSkillState(uint32_t mask);
+  bool OnTriggerWindowState(uint32_t mask);
+  bool OnGrowthChoiceState(uint32_t mask);
+  void ConfirmForgetAbility(int cursor);
+  int CurrentLearnedAbility() const;
+  // Catalogues and the composition history (menu_info_catalogue.cpp).
+  bool OnCatalogCategoryState(uint32_t mask);
+  bool OnCatalogListState(uint32_t mask);
+  void BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly);
+  void BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly);
+  void ShowCatalogueEntry();
+  void ConfirmItemListSort(int cursor);
+  void ConfirmHistorySort(int cursor);
+  // Party and ally screens (menu_info_party.cpp).
+  bool OnPartyState(uint32_t mask);
+  void BuildPartyList(bool refresh);
+  void ShowMemberMenu(int slot);
+  void ShowTacticList(int tactic, bool refresh);
+  void ShowAllyStatusText();
+  void SetAllyTactic(int slot, int tactic);
+  void SetHeartTactic(uint16_t item, int tactic);
+  int PartyMemberCount() const;
+  int PartySlotAtLine(int line) const;
+  void ConfirmReleaseAlly(int cursor);
+  // Monster dictionary (menu_info_dictionary.cpp).
+  bool OnMonsterSortState(uint32_t mask);
+  bool OnMonsterDictionaryState(uint32_t mask);
+  void BuildMonsterList(bool pageTurn, bool descriptionOnly);
+  void ShowMonsterEntry();
+  void ConfirmMonsterSort(int cursor);
+  // Advice book (menu_info_advice.cpp).
+  bool OnAdviceState(uint32_t mask);
+  void BuildAdviceList(bool pageTurn);
+  void ShowAdvicePage(bool refresh);
 
   // ------------------------------------------------ camp family (menu_camp.cpp)
 
@@ -281,6 +353,25 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // town family
 
   // information family
+  bool abilityListOnly_ = false;
+  std::vector<int> growthChoices_;
+  int shownSlot_ = -1;
+  int tacticChoice_ = 12;
+  std::vector<std::pair<uint16_t, uint16_t>> catalogueEntries_;
+  int catalogueCategory_ = 0;
+  int catalogueSlot_ = 0;
+  int cataloguePage_ = 0;
+  int catalogueLine_ = 0;
+  uint16_t describedItem_ = 0xFFFF;
+  uint16_t describedLink_ = 0xFFFF;
+  std::vector<uint16_t> monsterEntries_;
+  int listPage_ = 0;
+  int listLine_ = 0;
+  std::vector<int> adviceEntries_;
+  int advicePage_ = 0;
+  int adviceLine_ = 0;
+  int readPage_ = 0;
+  int readPages_ = 0;
 
   // camp family
 
