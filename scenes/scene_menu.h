@@ -171,7 +171,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   SCommandFlags GetCommandFlags() const { return commandFlags_; }
   int GetDigitPos() const { return digitPos_; }
   int GetFloorNumber() const { return floorNumber_; }
-  int GetHistoryTop() const { return historyTop_; }
   const std::vector<std::string>& GetSpellCircleLines() const { return spellCircleLines_; }
 
  private:
@@ -200,13 +199,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ConfirmTwoLine(int cursor);
   void ConfirmAllyTalk(int cursor);
   void ConfirmSkillCommand(int cursor);
-  void ConfirmAllyCommand(int cursor);
   void ConfirmRetry(int cursor);
-  void ConfirmSortOrder(int cursor);
   // Information views, paged descriptions and number entry (menu_info_view.cpp).
   bool OnPagedTextState(uint32_t mask);
   bool OnFloorNumberState(uint32_t mask);
-  bool OnCancelOnlyState(uint32_t mask);
   void ShowFloorNumber(bool topOnly);
   void DrawDigitCursor(OrlendGameBase::SceneSurface& surface);
   bool BuildSpellCircleList();
