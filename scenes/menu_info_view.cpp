@@ -71,14 +71,6 @@ bool CSceneMenu::OnInfoViewState(uint32_t mask) {
   return true;
 }
 
-bool CSceneMenu::OnCancelOnlyState(uint32_t mask) {
-  if (!(mask & kCancel)) return false;
-  PlaySE(3);
-  CloseTopWindow();
-  PopState();
-  return true;
-}
-
 // ------------------------------------------------------------------ floor-number entry
 
 void CSceneMenu::ShowFloorNumber(bool topOnly) {
@@ -113,9 +105,10 @@ bool CSceneMenu::OnFloorNumberState(uint32_t mask) {
     if (mask & kUp) floorNumber_ += step;
     if (mask & kDown) floorNumber_ -= step;
     floorNumber_ = std::clamp(floorNumber_, low, high);
-    const bool hundreds = high >= 100;
-    if (mask & kLeft) digitPos_ = digitPos_ == 0 ? 1 : digitPos_ == 1 ? (hundreds ? 2 : 0) : 0;
-    if (mask & kRight) digitPos_ = digitPos_ == 0 ? (hundreds ? 2 : 1) : digitPos_ == 1 ? 0 : 1;
+    // The marker moves over the digits the deepest floor has (only the ones below 10).
+    const int digits = high >= 100 ? 3 : high >= 10 ? 2 : 1;
+    if (mask & kLeft) digitPos_ = (digitPos_ + 1) % digits;
+    if (mask & kRight) digitPos_ = (digitPos_ + digits - 1) % digits;
     PlaySE(1);
     CloseTopWindow();
     ShowFloorNumber(true);

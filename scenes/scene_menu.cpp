@@ -300,17 +300,11 @@ void CSceneMenu::AdvanceDungeon() {
 }
 
 void CSceneMenu::RebuildStatusWindow() {
-  // The status window stands below the command menu; it is rebuilt in place.
+  // The status window beside the command menu was closed when an entry was chosen; it is
+  // built anew with what the entry changed.
   CSelectWindow& select = SelectWindowOf(game_);
-  auto& windows = select.Windows();
-  for (size_t i = 0; i < windows.size(); ++i) {
-    if (windows[i].type != kWindowDisplay) continue;
-    std::vector<SWindowRecord> above(windows.begin() + static_cast<long>(i) + 1, windows.end());
-    windows.resize(i);
-    select.CreateStatusWindow(windows.empty(), game_);
-    for (auto& w : above) windows.push_back(std::move(w));
-    break;
-  }
+  if (!select.Windows().empty() && select.Windows().back().type == kWindowDisplay) select.CloseTopWindow(false, nullptr);
+  select.CreateStatusWindow(false, game_);
   RedrawWindows();
 }
 

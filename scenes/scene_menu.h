@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@
 
 struct SGameResource;
 struct SItem;
+struct SDungeonHeaderData;
 class ISceneHost;
 
 class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSupport {
@@ -172,7 +174,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   SCommandFlags GetCommandFlags() const { return commandFlags_; }
   int GetDigitPos() const { return digitPos_; }
   int GetFloorNumber() const { return floorNumber_; }
-  int GetHistoryTop() const { return historyTop_; }
   const std::vector<std::string>& GetSpellCircleLines() const { return spellCircleLines_; }
 
  private:
@@ -201,13 +202,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ConfirmTwoLine(int cursor);
   void ConfirmAllyTalk(int cursor);
   void ConfirmSkillCommand(int cursor);
-  void ConfirmAllyCommand(int cursor);
   void ConfirmRetry(int cursor);
-  void ConfirmSortOrder(int cursor);
   // Information views, paged descriptions and number entry (menu_info_view.cpp).
   bool OnPagedTextState(uint32_t mask);
   bool OnFloorNumberState(uint32_t mask);
-  bool OnCancelOnlyState(uint32_t mask);
   void ShowFloorNumber(bool topOnly);
   void DrawDigitCursor(OrlendGameBase::SceneSurface& surface);
   bool BuildSpellCircleList();
@@ -441,6 +439,52 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ShowAdvicePage(bool refresh);
 
   // ------------------------------------------------ camp family (menu_camp.cpp)
+ public:
+  static constexpr int kMenuCamp = -1;
+  static constexpr int kMenuCampYesNo = -3;
+  const std::vector<std::string>& GetDungeonNames() const { return dungeonNames_; }
+  int GetDungeonCursor() const { return dungeonCursor_; }
+  int GetDungeonPage() const { return dungeonPage_; }
+  int GetHistoryTop() const { return historyTop_; }
+  // Suspends the run from the dungeon's menu: the pending commands and a play-time mark
+  // go to the action log, the log is flushed, the resume stamp is stored and the dungeon
+  // scene is asked to stop and go to the title.
+  void SuspendRun();
+
+ private:
+  void OpenCampMenu(int kind);
+  void OpenCampYesNo(int kind);
+  void BuildCampMenu(int cursor);
+  bool OnCampMenuState(uint32_t mask);
+  void BuildDungeonList(bool descriptionOnly);
+  void LoadDungeonHeaders();
+  bool OnDungeonSelectState(uint32_t mask);
+  void ShowDungeonEntryMenu();
+  bool OnDungeonEntryState(uint32_t mask);
+  bool OnDungeonInfoState(uint32_t mask);
+  // The chosen entry (cursor + five a page) and its header (null beyond the lists).
+  int ChosenEntry() const;
+  const SDungeonHeaderData* ChosenHeader() const;
+  std::string DescribeEntryRules(const SDungeonHeaderData& header, bool detailed) const;
+  void ShowDungeonDescription(int page);
+  void ShowChallengeRecords();
+  void ShowPlayerSelection();
+  void ShowPartySelection(int line);
+  void AskDungeonEntry(bool training);
+  void ShowEntryNotice(const std::string& text);
+  void BuildResidentMenu();
+  void ShowTalkTopics();
+  void ConfirmSaveQuestion(int cursor);
+  void ConfirmDifficulty(int cursor);
+  void BuildScrollText(bool refresh);
+  bool OnScrollTextState(uint32_t mask);
+  void ShowAutoTurnSetting();
+  bool OnAutoTurnSettingState(uint32_t mask);
+  void ShowTriggerModeSetting();
+  bool OnTriggerModeSettingState(uint32_t mask);
+  bool OnCancelOnlyState(uint32_t mask);
+  bool OnNoActionState(uint32_t mask);
+  bool OnPasswordListState(uint32_t mask);
 
   // ------------------------------------------------ ranking family (menu_ranking.cpp)
 
@@ -549,6 +593,12 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int readPages_ = 0;
 
   // camp family
+  std::vector<std::string> dungeonNames_;
+  std::vector<std::shared_ptr<SDungeonHeaderData>> dungeonHeaders_;
+  int dungeonCursor_ = -1;
+  int dungeonPage_ = 0;
+  int recordPlayer_ = 4;
+  int passwordTop_ = 0;
 
   // ranking family
 };
