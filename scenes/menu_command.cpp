@@ -8,6 +8,7 @@
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/story_flags.h"
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
@@ -32,6 +33,7 @@ void CSceneMenu::AddCommandMenus(SMenuTables& t) {
   t.openers[kMenuCommand] = &CSceneMenu::OpenCommandMenu;
   t.openers[kMenuQuestion] = &CSceneMenu::OpenQuestion;
   t.openers[kMenuReplayFloor] = &CSceneMenu::OpenReplayFloorChoice;
+  t.openers[kMenuMessageHistory] = &CSceneMenu::OpenMessageHistory;
 
   t.handlers[1] = &CSceneMenu::OnCommandMenuState;
   for (int s : {4, 8, 9, 11, 12, 20, 23, 37, 44, 48, 50, 51, 52, 53, 58, 66, 69, 70, 71, 72, 74, 75, 76, 77, 81,
@@ -40,9 +42,9 @@ void CSceneMenu::AddCommandMenus(SMenuTables& t) {
   for (int s : {14, 18, 32, 40, 43, 49, 57, 68, 109, 112, 115, 117, 118, 135, 136, 138, 145, 167, 169})
     t.handlers[s] = &CSceneMenu::OnInfoViewState;
   for (int s : {111, 172}) t.handlers[s] = &CSceneMenu::OnFloorNumberState;
-  t.handlers[67] = &CSceneMenu::OnCancelOnlyState;
 
   t.choices[12] = &CSceneMenu::ConfirmStairs;
+  t.choices[23] = &CSceneMenu::ConfirmRecords;
   t.choices[58] = &CSceneMenu::ConfirmOthersMenu;
   t.choices[66] = &CSceneMenu::ConfirmGiveUp;
   t.choices[69] = &CSceneMenu::ConfirmYesNo;
@@ -50,7 +52,6 @@ void CSceneMenu::AddCommandMenus(SMenuTables& t) {
   t.choices[70] = &CSceneMenu::ConfirmTwoLine;
   t.choices[72] = &CSceneMenu::ConfirmAllyTalk;
   t.choices[81] = &CSceneMenu::ConfirmSkillCommand;
-  t.choices[20] = &CSceneMenu::ConfirmAllyCommand;
   t.choices[148] = &CSceneMenu::ConfirmRetry;
 
   t.overlays.push_back(&CSceneMenu::DrawDigitCursor);
@@ -94,7 +95,7 @@ CSceneMenu::SCommandFlags CSceneMenu::ComputeCommandFlags() {
   // Skills: the player's skills switch, always in a monster form (and to leave a pot or
   // the deepest sleep), never while sealed or stood in for, never in a replay.
   const bool inForm = heroine.GetFormType() != 0xFFFF;
-  f.skills = game_.flag.switches[0];
+  f.skills = story::SkillsEnabled(game_.flag);
   if (heroine.GetFamily(false) == 2 || inForm || f.blocked) f.skills = true;
   if (heroine.IsSealedOrSubstitute() || replay) f.skills = false;
   f.dictionary = !replay;
@@ -120,6 +121,8 @@ void CSceneMenu::OpenReplayFloorChoice(int /*kind*/) {
 void CSceneMenu::OpenMessageHistory(int /*kind*/) {
   const int lines = static_cast<int>(MessageWindowOf(game_).History().size());
   historyTop_ = std::max(0, lines - 10);
+  PushState(59);
+  BuildScrollText(false);
 }
 
 // ------------------------------------------------------------------ the command menu
@@ -161,6 +164,7 @@ bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
       break;
     case 4:
       boxLine_ = 0;
+      OpenPartyList();
       break;
     case 5:
       PushState(58);
@@ -177,7 +181,7 @@ void CSceneMenu::OpenRecordsMenu() {
   std::string text = SJ("モンスター\nアイテム\n");
   text += game_.IsStorageRun() ? SJ("#n今回のアイテム\n") : SJ("今回のアイテム\n");
   text += SJ("合成履歴\nアドバイス");
-  if (game_.flag.values[3] > 0) text += SJ("\n覚えた技");
+  if (story::UnlockedCompanions(game_.flag) > 0) text += SJ("\n覚えた技");
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(64, 64, true, text, -1, -1, 0, true);
   select.SetTopWindowIndent(8);
@@ -189,6 +193,7 @@ void CSceneMenu::OpenSkillCommandWindow() {
   if (heroine.IsStill()) {
     text = SJ("#n特技使用\n壺から出る");
   } else if (heroine.GetFormType() == 0xFFFF) {
+    OpenSkillMenu(false);
     return;
   } else {
     text = SJ("特技使用\n");
@@ -251,11 +256,9 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
       CharactersOf(game_).GetPlayer().LockView(1);
       PushState(0);
       break;
-    case 2: {
-      const int lines = static_cast<int>(MessageWindowOf(game_).History().size());
-      historyTop_ = std::max(0, lines - 10);
+    case 2:
+      OpenMessageHistory(kMenuMessageHistory);
       break;
-    }
     case 3: {
       game_.displayToggle = game_.displayToggle != 0 ? 0 : 1;
       IMessageWindow& messages = *game_.messages;
@@ -266,18 +269,28 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
       break;
     }
     case 4:
+      if (!replay) {
+        PushState(63);
+        ShowAutoTurnSetting();
+      }
       break;
     case 5:
       if (replay) {
         game_.replayFloorA = game_.floor;
         game_.replayFloorB = game_.subFloor;
         PushState(0);
+      } else {
+        PushState(64);
+        ShowTriggerModeSetting();
       }
       break;
     case 6:
       if (replay) {
         game_.records->SelectReplayFloor(game_, true, true);
         PushState(0);
+      } else {
+        PushState(22);
+        ShowTacticList(game_.defaultAllyTactic, false);
       }
       break;
     case 7:
@@ -299,6 +312,8 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
         digitPos_ = 0;
         floorNumber_ = game_.floor;
         ShowFloorNumber(false);
+      } else {
+        SuspendRun();
       }
       break;
     case 9:
@@ -383,6 +398,18 @@ void CSceneMenu::ConfirmStairs(int cursor) {
   if (cursor != 0) PushState(0);
 }
 
+void CSceneMenu::ConfirmRecords(int cursor) {
+  switch (cursor) {
+    case 0: OpenMonsterDictionary(); break;
+    case 1: OpenCatalogueCategories(24); break;
+    case 2: OpenCatalogueCategories(26); break;
+    case 3: OpenCatalogueCategories(28); break;
+    case 4: OpenAdviceBook(); break;
+    case 5: OpenLearnedSkills(); break;
+    default: break;
+  }
+}
+
 void CSceneMenu::ConfirmGiveUp(int cursor) {
   if (cursor != 0) {
     ChoiceBack();
@@ -418,22 +445,16 @@ void CSceneMenu::ConfirmAllyTalk(int cursor) {
 }
 
 void CSceneMenu::ConfirmSkillCommand(int cursor) {
-  if (cursor == 0) return;
+  if (cursor == 0) {
+    ShowTriggerWindow(false, false);
+    // A single usable skill ends the menu at once and is used without a list.
+    if (state_ == 0) game_.UseTrigger(0);
+    else PushState(79);
+    return;
+  }
   SActionRecord leave;
   leave.kind = kCommandLeaveForm;
   game_.commandQueue.push_back(leave);
-  PushState(0);
-}
-
-void CSceneMenu::ConfirmAllyCommand(int cursor) {
-  if (cursor != 0) {
-    ChoiceBack();
-    return;
-  }
-  SActionRecord order;
-  order.kind = kCommandAllyOrder;
-  order.b = CharactersOf(game_).GetAllyListEntry(boxLine_);
-  game_.commandQueue.push_back(order);
   PushState(0);
 }
 

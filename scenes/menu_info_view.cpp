@@ -71,14 +71,6 @@ bool CSceneMenu::OnInfoViewState(uint32_t mask) {
   return true;
 }
 
-bool CSceneMenu::OnCancelOnlyState(uint32_t mask) {
-  if (!(mask & kCancel)) return false;
-  PlaySE(3);
-  CloseTopWindow();
-  PopState();
-  return true;
-}
-
 // ------------------------------------------------------------------ floor-number entry
 
 void CSceneMenu::ShowFloorNumber(bool topOnly) {

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@
 
 struct SGameResource;
 struct SItem;
+struct SDungeonHeaderData;
 class ISceneHost;
 
 class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSupport {
@@ -172,7 +174,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   SCommandFlags GetCommandFlags() const { return commandFlags_; }
   int GetDigitPos() const { return digitPos_; }
   int GetFloorNumber() const { return floorNumber_; }
-  int GetHistoryTop() const { return historyTop_; }
   const std::vector<std::string>& GetSpellCircleLines() const { return spellCircleLines_; }
 
  private:
@@ -201,13 +202,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ConfirmTwoLine(int cursor);
   void ConfirmAllyTalk(int cursor);
   void ConfirmSkillCommand(int cursor);
-  void ConfirmAllyCommand(int cursor);
   void ConfirmRetry(int cursor);
-  void ConfirmSortOrder(int cursor);
   // Information views, paged descriptions and number entry (menu_info_view.cpp).
   bool OnPagedTextState(uint32_t mask);
   bool OnFloorNumberState(uint32_t mask);
-  bool OnCancelOnlyState(uint32_t mask);
   void ShowFloorNumber(bool topOnly);
   void DrawDigitCursor(OrlendGameBase::SceneSurface& surface);
   bool BuildSpellCircleList();
@@ -315,12 +313,178 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void DrawItemListOverlay(OrlendGameBase::SceneSurface& surface);
 
   // ------------------------------------------------ item command family (menu_item_command.cpp)
+ public:
+  // The codes of the shown command window's lines (-1 a red or grey line).
+  const std::vector<int>& GetCommandCodes() const { return commandCodes_; }
+  uint16_t GetChosenItem() const { return chosenItem_; }
+  // The item command window for the item at the list position, or the window of the
+  // marked rows; the line under the cursor carried out (states 4 and 11).
+  void OpenItemCommandMenu();
+  void OpenBulkCommandMenu();
+  void ExecuteItemCommand(int cursor);
+  // Questions before discarding or absorbing and what "はい" does (states 8 and 9).
+  void ConfirmDiscard(bool absorb);
+  void ExecuteDiscard(bool absorb);
+  // The second item chosen in the chooser of state 7.
+  void ExecuteSecondItemChoice(int line);
+  // The stairs menu of state 12: the top level closes first; no stairs ends the menu.
+  void OpenStairsMenu(bool fromCommandMenu);
+  // Rebuilds the command window (and its question) after the windows were re-rendered.
+  void ReopenItemCommandMenu();
+  // Command records of kind 9: the item at the position (0-19 bag, 20 underfoot, else the
+  // content slot of `pot`) with the code; the use of an item on the one at the position.
+  void QueueItemCommand(int code, int position, uint16_t pot);
+  void QueueUseOnItem(uint16_t usedItem, int position);
+  // The window beside the lists: abilities, pot contents or the ally a soul stands for.
+  void ShowItemSupportWindow(uint16_t item, bool drawNow);
+  // Attack (or defence) of the equipped weapon (or shield) above that of the item.
+  void ShowEquipmentComparison(uint16_t item);
+  // The ability-removal scroll: its list (state 75) and its two questions (76, 77).
+  void ShowAbilityChoice();
+  void ConfirmAbilityRemoval();
+  void ConfirmScrollCancel();
+
+ private:
+  // What the command window's rule needs to know of the item at the list position.
+  struct SItemCommandFacts GatherItemCommandFacts(int position, uint16_t item) const;
+  int CommandPosition() const;
+  uint16_t ItemAtPosition(int position, uint16_t pot) const;
+  bool InCamp() const { return campBackground_; }
+  // Closes the command window (and the windows opened above it) back to where it stood.
+  void CloseCommandWindows();
+  void OpenAbilityRemoval(int kind);
+  void OpenStairsMenuKind(int kind);
+  void ConfirmItemCommand(int cursor);
+  void ConfirmDiscardLine(int cursor);
+  void ConfirmAbsorbLine(int cursor);
+  void ConfirmAbilityLine(int cursor);
+  void ConfirmRemovalLine(int cursor);
+  void ConfirmScrollCancelLine(int cursor);
+  void QueueGroup(int code);
 
   // ------------------------------------------------ town family (menu_town.cpp)
 
   // ------------------------------------------------ information family (menu_info.cpp)
+ public:
+  // Entry points the other families open these menus by (each pushes its first state).
+  void OpenSkillMenu(bool keep);          // the special-skill menu of the player character
+  void OpenLearnedSkills();               // the learned skills of the records menu (56)
+  void OpenPartyList();                   // the party list (15)
+  void OpenCatalogueCategories(int state);  // 24 dictionary, 26 this run, 28 history
+  void OpenMonsterDictionary();           // 33
+  void OpenAdviceBook();                  // 54
+  // Inspection.
+  const std::vector<int>& GetSkillEntries() const { return skillEntries_; }
+  int GetSkillLine() const { return skillLine_; }
+  int GetSkillPage() const { return skillPage_; }
+  const std::vector<uint16_t>& GetMonsterEntries() const { return monsterEntries_; }
+  const std::vector<std::pair<uint16_t, uint16_t>>& GetCatalogueEntries() const { return catalogueEntries_; }
+  const std::vector<int>& GetAdviceEntries() const { return adviceEntries_; }
+  int GetReadPage() const { return readPage_; }
+  static int& MonsterSortOrder();
+  static int& ItemListSortOrder();
+  static int& HistorySortOrder();
+  static bool& TriggerDeleteMode();
+  static int& LastTriggerCursor();
+
+ private:
+  // Set-ups of the MenuKinds.
+  void OpenGrowthChoices(int kind);
+  void OpenTriggerWindow(int kind);
+  void OpenAbilityListOnly(int kind);
+  void OpenAllAllyTactics(int kind);
+  void OpenFacingAllyTactic(int kind);
+  // Skills, abilities, triggers and the level-up bonus (menu_info_skills.cpp).
+  void ShowSkillList(bool redraw, bool keep);
+  void ShowAbilityList(bool redraw, bool keep);
+  void ShowTriggerWindow(bool redraw, bool keep);
+  void ShowSkillDetail();
+  void ShowGrowthChoices();
+  static void ListLearnedSkills(const SGameResource& game, std::vector<int>& list);
+  std::string DescribeTriggerEntry(uint32_t entry) const;
+  std::string SkillDetailText(int state);
+  bool OnSkillState(uint32_t mask);
+  bool OnTriggerWindowState(uint32_t mask);
+  bool OnGrowthChoiceState(uint32_t mask);
+  void ConfirmForgetAbility(int cursor);
+  int CurrentLearnedAbility() const;
+  // Catalogues and the composition history (menu_info_catalogue.cpp).
+  bool OnCatalogCategoryState(uint32_t mask);
+  bool OnCatalogListState(uint32_t mask);
+  void BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly);
+  void BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly);
+  void ShowCatalogueEntry();
+  void ConfirmItemListSort(int cursor);
+  void ConfirmHistorySort(int cursor);
+  // Party and ally screens (menu_info_party.cpp).
+  bool OnPartyState(uint32_t mask);
+  void BuildPartyList(bool refresh);
+  void ShowMemberMenu(int slot);
+  void ShowTacticList(int tactic, bool refresh);
+  void ShowAllyStatusText();
+  void SetAllyTactic(int slot, int tactic);
+  void SetHeartTactic(uint16_t item, int tactic);
+  int PartyMemberCount() const;
+  int PartySlotAtLine(int line) const;
+  void ConfirmReleaseAlly(int cursor);
+  // Monster dictionary (menu_info_dictionary.cpp).
+  bool OnMonsterSortState(uint32_t mask);
+  bool OnMonsterDictionaryState(uint32_t mask);
+  void BuildMonsterList(bool pageTurn, bool descriptionOnly);
+  void ShowMonsterEntry();
+  void ConfirmMonsterSort(int cursor);
+  // Advice book (menu_info_advice.cpp).
+  bool OnAdviceState(uint32_t mask);
+  void BuildAdviceList(bool pageTurn);
+  void ShowAdvicePage(bool refresh);
 
   // ------------------------------------------------ camp family (menu_camp.cpp)
+ public:
+  static constexpr int kMenuCamp = -1;
+  static constexpr int kMenuCampYesNo = -3;
+  const std::vector<std::string>& GetDungeonNames() const { return dungeonNames_; }
+  int GetDungeonCursor() const { return dungeonCursor_; }
+  int GetDungeonPage() const { return dungeonPage_; }
+  int GetHistoryTop() const { return historyTop_; }
+  // Suspends the run from the dungeon's menu: the pending commands and a play-time mark
+  // go to the action log, the log is flushed, the resume stamp is stored and the dungeon
+  // scene is asked to stop and go to the title.
+  void SuspendRun();
+
+ private:
+  void OpenCampMenu(int kind);
+  void OpenCampYesNo(int kind);
+  void BuildCampMenu(int cursor);
+  bool OnCampMenuState(uint32_t mask);
+  void BuildDungeonList(bool descriptionOnly);
+  void LoadDungeonHeaders();
+  bool OnDungeonSelectState(uint32_t mask);
+  void ShowDungeonEntryMenu();
+  bool OnDungeonEntryState(uint32_t mask);
+  bool OnDungeonInfoState(uint32_t mask);
+  // The chosen entry (cursor + five a page) and its header (null beyond the lists).
+  int ChosenEntry() const;
+  const SDungeonHeaderData* ChosenHeader() const;
+  std::string DescribeEntryRules(const SDungeonHeaderData& header, bool detailed) const;
+  void ShowDungeonDescription(int page);
+  void ShowChallengeRecords();
+  void ShowPlayerSelection();
+  void ShowPartySelection(int line);
+  void AskDungeonEntry(bool training);
+  void ShowEntryNotice(const std::string& text);
+  void BuildResidentMenu();
+  void ShowTalkTopics();
+  void ConfirmSaveQuestion(int cursor);
+  void ConfirmDifficulty(int cursor);
+  void BuildScrollText(bool refresh);
+  bool OnScrollTextState(uint32_t mask);
+  void ShowAutoTurnSetting();
+  bool OnAutoTurnSettingState(uint32_t mask);
+  void ShowTriggerModeSetting();
+  bool OnTriggerModeSettingState(uint32_t mask);
+  bool OnCancelOnlyState(uint32_t mask);
+  bool OnNoActionState(uint32_t mask);
+  bool OnPasswordListState(uint32_t mask);
 
   // ------------------------------------------------ ranking family (menu_ranking.cpp)
 
@@ -400,12 +564,41 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool listSupportOpen_ = false;
 
   // item command family
+  std::vector<int> commandCodes_;
+  // Windows on the stack before the command window (and its comparison) opened.
+  size_t commandWindowBase_ = 0;
+  uint16_t changeItem_ = 0xFFFF;      // the scroll a change works on
+  int entryTarget_ = -1;              // the kind being named, or the item given a memo
+  std::vector<int> abilityLineSlots_; // the ability slot of each line of the removal list
 
   // town family
 
   // information family
+  bool abilityListOnly_ = false;
+  std::vector<int> growthChoices_;
+  int shownSlot_ = -1;
+  int tacticChoice_ = 12;
+  std::vector<std::pair<uint16_t, uint16_t>> catalogueEntries_;
+  int catalogueCategory_ = 0;
+  int catalogueSlot_ = 0;
+  int cataloguePage_ = 0;
+  int catalogueLine_ = 0;
+  std::vector<uint16_t> monsterEntries_;
+  int listPage_ = 0;
+  int listLine_ = 0;
+  std::vector<int> adviceEntries_;
+  int advicePage_ = 0;
+  int adviceLine_ = 0;
+  int readPage_ = 0;
+  int readPages_ = 0;
 
   // camp family
+  std::vector<std::string> dungeonNames_;
+  std::vector<std::shared_ptr<SDungeonHeaderData>> dungeonHeaders_;
+  int dungeonCursor_ = -1;
+  int dungeonPage_ = 0;
+  int recordPlayer_ = 4;
+  int passwordTop_ = 0;
 
   // ranking family
 };
