@@ -213,6 +213,19 @@ TEST_F(ItemCommandTest, TheRemovalScrollHandsBackTheChosenSlotOrNothingWhenAband
   EXPECT_LT(Windows().back().cursor, 0);
 }
 
+TEST_F(ItemCommandTest, TheDescribeLineOpensTheDescriptionOfTheItem) {
+  PutInBag(0, item_category::kFood);
+  auto menu = CommandWindowOfFirstRow();
+  const size_t before = Windows().size();
+  const std::vector<int> codes = menu->GetCommandCodes();
+  ASSERT_EQ(codes.back(), 11);
+  SelectWindowOf(game()).SetCursor(static_cast<int>(codes.size()) - 1);
+  Press(*menu, CSceneMenu::kConfirm);
+  EXPECT_EQ(menu->GetState(), 5);
+  EXPECT_GT(Windows().size(), before);
+  EXPECT_TRUE(game().commandQueue.empty());
+}
+
 TEST_F(ItemCommandTest, AStoneIsUsedOnTheSecondItemChosen) {
   const uint16_t stone = PutInBag(0, item_category::kStone);
   const uint16_t target = PutInBag(1, item_category::kWeapon);
