@@ -190,6 +190,8 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
     RedrawWindows();
     return;
   }
+  // A blank line does nothing: a record without a command would only reach the log.
+  if (code == kNone) return;
   if (!markedRows_.empty()) {
     switch (code) {
       case 1:

@@ -226,6 +226,40 @@ TEST_F(ItemCommandTest, TheDescribeLineOpensTheDescriptionOfTheItem) {
   EXPECT_TRUE(game().commandQueue.empty());
 }
 
+TEST_F(ItemCommandTest, LookingIntoAnUnknownPotOffersNothingForItsContents) {
+  const uint16_t pot = items().CreateItem(game(), 276, false);
+  ASSERT_EQ(items().Get(pot).category, item_category::kPot);
+  items().GetItem(pot).value = 2;
+  const uint16_t inside = items().CreateItem(game(), KindOf(item_category::kFood), false);
+  items().GetItem(pot).slots[0] = inside;
+  game().bag[0] = pot;
+  auto menu = CommandWindowOfFirstRow();
+  ASSERT_EQ(menu->GetCommandCodes().front(), 4);
+  Press(*menu, CSceneMenu::kConfirm);
+  EXPECT_EQ(menu->GetState(), 3) << "the pot's contents";
+  menu->PushState(4);
+  menu->OpenItemCommandMenu();
+  EXPECT_EQ(menu->GetCommandCodes(), (std::vector<int>{0}));
+  Press(*menu, CSceneMenu::kConfirm);
+  EXPECT_EQ(menu->GetState(), 4) << "a blank line does nothing";
+  EXPECT_TRUE(game().commandQueue.empty());
+}
+
+TEST_F(ItemCommandTest, TheTwoColumnSettingOpensTheTwoColumnWindowWithGreyAbsentSlots) {
+  GetGameConfig().twoLineItemMenu = true;
+  PutInBag(0, item_category::kPotion);
+  auto menu = CommandWindowOfFirstRow();
+  const SWindowRecord& window = Windows().back();
+  EXPECT_EQ(window.type, kWindowTwoColumn);
+  EXPECT_EQ(window.x, 196);
+  EXPECT_EQ(window.width, 120);
+  const size_t rows = static_cast<size_t>(window.rows);
+  ASSERT_EQ(window.items.size(), 2 * rows);
+  EXPECT_EQ(window.items[0].text, SJ("飲む"));
+  EXPECT_EQ(window.items[rows + 1].text, SJ("投げる")) << "beside put down";
+  EXPECT_FALSE(window.items[rows].selectable) << "an empty slot";
+}
+
 TEST_F(ItemCommandTest, AStoneIsUsedOnTheSecondItemChosen) {
   const uint16_t stone = PutInBag(0, item_category::kStone);
   const uint16_t target = PutInBag(1, item_category::kWeapon);
