@@ -162,11 +162,62 @@ TEST_F(SceneMenuCommandTest, TheOthersMenuOffersGiveUpAndSuspendOutsideTheStorag
   EXPECT_EQ(SelectWindowOf(game()).Windows().back().type, kWindowDisplay);
 }
 
+TEST_F(SceneMenuCommandTest, TheRecordsInfoAndHistoryEntriesOpenTheirMenusAndCancelComesBack) {
+  auto menu = Open(CSceneMenu::kMenuCommand);
+  SelectWindowOf(game()).SetCursor(2);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 23);
+  EXPECT_EQ(TopTexts(), (std::vector<std::string>{SJ("モンスター"), SJ("アイテム"), SJ("今回のアイテム"), SJ("合成履歴"),
+                                                  SJ("アドバイス")}));
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 33) << "the monster dictionary";
+  Press(*menu, 0x2);
+  ASSERT_EQ(menu->GetState(), 23);
+  Press(*menu, 0x2);
+  ASSERT_EQ(menu->GetState(), 1);
+
+  SelectWindowOf(game()).SetCursor(4);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 15) << "the party list";
+  Press(*menu, 0x2);
+  ASSERT_EQ(menu->GetState(), 1);
+
+  SelectWindowOf(game()).SetCursor(5);
+  Press(*menu, 0x1);
+  SelectWindowOf(game()).SetCursor(2);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 59) << "the message history";
+}
+
+TEST_F(SceneMenuCommandTest, InAPotTheSkillEntryOffersOnlyLeavingItWhichQueuesItsCommand) {
+  CharactersOf(game()).GetPlayer().good.potStay = 5;
+  auto menu = Open(CSceneMenu::kMenuCommand);
+  EXPECT_TRUE(menu->GetCommandFlags().blocked);
+  EXPECT_TRUE(menu->GetCommandFlags().skills);
+  EXPECT_FALSE(SelectWindowOf(game()).Windows()[0].items[0].selectable) << "no items from inside a pot";
+  SelectWindowOf(game()).SetCursor(3);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 81);
+  EXPECT_FALSE(TopItems()[0].selectable);
+  EXPECT_EQ(TopItems()[1].text, SJ("壺から出る"));
+  game().commandQueue.clear();
+  SelectWindowOf(game()).SetCursor(1);
+  Press(*menu, 0x1);
+  ASSERT_EQ(game().commandQueue.size(), 1u);
+  EXPECT_EQ(game().commandQueue.front().kind, 31);
+  EXPECT_EQ(menu->GetState(), 0);
+}
+
 TEST_F(SceneMenuCommandTest, TheStorageRunHasNeitherGiveUpNorSuspend) {
   game().dungeonName = GetBuiltinDungeonTableName(0);
   ASSERT_TRUE(game().IsStorageRun());
-  OpenOthers();
+  auto menu = OpenOthers();
   EXPECT_EQ(TopTexts().size(), 7u);
+  Press(*menu, 0x2);
+  SelectWindowOf(game()).SetCursor(2);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 23);
+  EXPECT_FALSE(TopItems()[2].selectable) << "this run's items";
 }
 
 TEST_F(SceneMenuCommandTest, GivingUpAsksFirstThenEndsTheRunAsADefeat) {
