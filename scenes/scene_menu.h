@@ -27,15 +27,18 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/plane.h"
 #include "scenes/text_entry.h"
 #include "shell/blt_support.h"
 #include "shell/scene.h"
 
 struct SGameResource;
 struct SDungeonHeaderData;
+struct SItem;
 class ISceneHost;
 
 class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSupport {
@@ -208,8 +211,156 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool BuildSpellCircleList();
 
   // ------------------------------------------------ item list family (menu_item_list.cpp)
+ public:
+  // States whose list uses the box page and line instead of the bag's.
+  static bool IsBoxListState(int state);
+  // The item list window: the list of the state (bag page, underfoot line, pot contents,
+  // box, storage page), its row decorations, page indicator, label line and support
+  // window. `pot` is the opened pot or 0xFFFF; `drawNow` draws each window at once
+  // instead of redrawing the stack; `labelOnly` keeps the list and rebuilds the rest.
+  void ShowItemList(uint16_t pot, bool drawNow, bool labelOnly);
+  // The underfoot page with its command window, or the note that nothing lies there.
+  void ShowUnderfootList();
+  // The chooser of a second item (states 7, 47, 75): header, tag and list.
+  void ShowItemChooser(bool drawNow, const std::string& caption, int start);
+  // Header and contents of the opened pot.
+  void ShowPotContents();
+  static bool HasSupportWindow(int state);
+  // Row decorations, added as sprites to the top window.
+  void DrawItemMarks(const SItem& record, bool equipped, bool trigger, int x, int y);
+  void DrawItemMarksAt(uint16_t index, int x, int y, bool fromStorage);
+  void DrawItemGauge(const SItem& record, int x, int y);
+  void DrawShopTag(const SItem& record, int x, int y);
+  void DrawPageBoxes(int right, int y, int page, int extraPages);
+  void DrawPageNumber(int right, int y, int page, int pages);
+
+  // Keys of every item list state.
+  bool OnItemListState(uint32_t mask);
+  // Price badges beside the rows.
+  void ResetPriceBadges();
+  void UpdateBagPrices();
+  void UpdateStoragePrices();
+  void DrawPriceBadges(OrlendGameBase::SceneSurface& surface, bool dimmed);
+  // Marks: 0 toggled, 2 refused (already toggled during this hold of the mark button).
+  int ToggleMark(int row);
+  void ClearMarks();
+  void InvalidateMarks();
+  void DrawMarks(OrlendGameBase::SceneSurface& surface);
+  platform::Rect GetListRowRect(int row) const;
+  void DrawMarkNumber(OrlendGameBase::SceneSurface& surface, int right, int y, int number, bool show);
+  void RefreshItemList();
+  void SetSupportWindow(bool flag);
+  // Tidying once per menu scene: 0 done, 1 already tidied.
+  int SortBagOrPot(uint16_t index);
+  int SortBox(int box);
+  // What lies under the heroine: its category, 17 a trap, 18 a spell circle, 0 nothing.
+  int GetUnderfootKind() const;
+  uint16_t GetUnderfootItem() const;
+  // The line of an item: its colour code (or "#n" grey) and full name.
+  std::string FormatItemRow(const SItem& record, bool greyShopGoods, bool forceGrey) const;
+  std::string FormatItemRowAt(uint16_t index, bool greyShopGoods, bool forceGrey) const;
+  std::string DescribeUnderfoot() const;
+  // The bag list of a sale (states 73 and 123).
+  void OpenSellList(bool keep);
+  // The description of `DescribedItem` (0xFFFF: the trap or spell circle underfoot).
+  void ShowItemDescription(bool drawNow);
+
+  // Inspection.
+  int GetOrderPage() const { return orderPage_; }
+  int GetOrderLine() const { return orderLine_; }
+  int GetPotLine() const { return potLine_; }
+  uint16_t GetOpenPot() const { return openPot_; }
+  const std::vector<int>& GetMarkedRows() const { return markedRows_; }
+  const std::array<int, 10>& GetOrderPrices() const { return orderPrices_; }
+  bool IsSortDone() const { return sortDone_; }
+  static bool IsSupportWindowShown() { return supportWindowShown_; }
+  static void ShowSupportWindowByDefault(bool on) { supportWindowShown_ = on; }
+  void SetDescribedItem(uint16_t item, int page) {
+    describedItem_ = item;
+    descriptionPage_ = page;
+  }
+  int GetDescriptionPageCount() const { return descriptionPageCount_; }
+
+ private:
+  void OpenUnderfootMenu(int kind);
+  void ReopenPotList(int kind);
+  void OpenBagList(int kind);
+  // The entries of the state's list (at most ten; 0xFFFF ends, 0xFFFE the underfoot line
+  // of a trap or spell circle) and how many rows the window has.
+  struct SListEntries {
+    std::array<uint16_t, 10> entries{};
+    int count = 0;
+    int rows = 10;
+    bool fromStorage = false;
+    bool potList = false;
+    uint16_t potKind = 0xFFFF;
+    std::string underfootText;
+  };
+  SListEntries GatherListEntries(uint16_t pot) const;
+  bool IsRowGrey(const SListEntries& list, int row) const;
+  const SItem& EntryRecord(const SListEntries& list, int row) const;
+  int& ListPage();
+  int& ListLine();
+  void ComposeQuestion(uint16_t first, uint16_t second);
+  bool TurnListPage(uint32_t mask);
+  bool SwitchOpenPot(uint32_t mask);
+  bool TidyList();
+  bool MarkRow();
+  void CancelItemList();
+  void ConfirmItemList(int cursor);
+  // The 16 x 16 category icon of image 10; each variant moves the source a column left.
+  void AddCategoryIcon(int category, int variant, int x, int y);
+  void DrawItemListOverlay(OrlendGameBase::SceneSurface& surface);
 
   // ------------------------------------------------ item command family (menu_item_command.cpp)
+ public:
+  // The codes of the shown command window's lines (-1 a red or grey line).
+  const std::vector<int>& GetCommandCodes() const { return commandCodes_; }
+  uint16_t GetChosenItem() const { return chosenItem_; }
+  // The item command window for the item at the list position, or the window of the
+  // marked rows; the line under the cursor carried out (states 4 and 11).
+  void OpenItemCommandMenu();
+  void OpenBulkCommandMenu();
+  void ExecuteItemCommand(int cursor);
+  // Questions before discarding or absorbing and what "はい" does (states 8 and 9).
+  void ConfirmDiscard(bool absorb);
+  void ExecuteDiscard(bool absorb);
+  // The second item chosen in the chooser of state 7.
+  void ExecuteSecondItemChoice(int line);
+  // The stairs menu of state 12: the top level closes first; no stairs ends the menu.
+  void OpenStairsMenu(bool fromCommandMenu);
+  // Rebuilds the command window (and its question) after the windows were re-rendered.
+  void ReopenItemCommandMenu();
+  // Command records of kind 9: the item at the position (0-19 bag, 20 underfoot, else the
+  // content slot of `pot`) with the code; the use of an item on the one at the position.
+  void QueueItemCommand(int code, int position, uint16_t pot);
+  void QueueUseOnItem(uint16_t usedItem, int position);
+  // The window beside the lists: abilities, pot contents or the ally a soul stands for.
+  void ShowItemSupportWindow(uint16_t item, bool drawNow);
+  // Attack (or defence) of the equipped weapon (or shield) above that of the item.
+  void ShowEquipmentComparison(uint16_t item);
+  // The ability-removal scroll: its list (state 75) and its two questions (76, 77).
+  void ShowAbilityChoice();
+  void ConfirmAbilityRemoval();
+  void ConfirmScrollCancel();
+
+ private:
+  // What the command window's rule needs to know of the item at the list position.
+  struct SItemCommandFacts GatherItemCommandFacts(int position, uint16_t item) const;
+  int CommandPosition() const;
+  uint16_t ItemAtPosition(int position, uint16_t pot) const;
+  bool InCamp() const { return campBackground_; }
+  // Closes the command window (and the windows opened above it) back to where it stood.
+  void CloseCommandWindows();
+  void OpenAbilityRemoval(int kind);
+  void OpenStairsMenuKind(int kind);
+  void ConfirmItemCommand(int cursor);
+  void ConfirmDiscardLine(int cursor);
+  void ConfirmAbsorbLine(int cursor);
+  void ConfirmAbilityLine(int cursor);
+  void ConfirmRemovalLine(int cursor);
+  void ConfirmScrollCancelLine(int cursor);
+  void QueueGroup(int code);
 
   // ------------------------------------------------ town family (menu_town.cpp)
 
@@ -391,8 +542,34 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int descriptionStep_ = 0;
 
   // item list family
+  std::set<int> touchedRows_;           // rows toggled during this hold of the mark button
+  std::set<int> drawnMarks_;            // marked rows still to be drawn
+  int markOriginX_ = 32;
+  int markOriginY_ = 30;
+  std::array<int, 10> orderPrices_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // -1 no badge
+  std::array<int, 10> orderPriceColors_{};
+  int orderPricesX_ = 224;
+  int orderPricesY_ = 30;
+  bool sortDone_ = false;               // the bag, a pot or a box was tidied in this scene
+  static bool supportWindowShown_;      // process-wide: the support window beside lists
+  // The description window's subject: an item index (0xFFFF the thing underfoot), its
+  // page (0 basics, 1 one ability, 2 the ability list) and its extra page count.
+  uint16_t describedItem_ = 0xFFFF;
+  uint16_t describedLink_ = 0xFFFF;
+  int descriptionPage_ = 0;
+  int descriptionPageCount_ = 0;
+  // The second material row of a composition (the first is compositionBase_).
+  int compositionMaterial_ = -1;
+  // The list on screen has the support window beside it (one more window to close).
+  bool listSupportOpen_ = false;
 
   // item command family
+  std::vector<int> commandCodes_;
+  // Windows on the stack before the command window (and its comparison) opened.
+  size_t commandWindowBase_ = 0;
+  uint16_t changeItem_ = 0xFFFF;      // the scroll a change works on
+  int entryTarget_ = -1;              // the kind being named, or the item given a memo
+  std::vector<int> abilityLineSlots_; // the ability slot of each line of the removal list
 
   // town family
 
@@ -406,8 +583,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int catalogueSlot_ = 0;
   int cataloguePage_ = 0;
   int catalogueLine_ = 0;
-  uint16_t describedItem_ = 0xFFFF;
-  uint16_t describedLink_ = 0xFFFF;
   std::vector<uint16_t> monsterEntries_;
   int listPage_ = 0;
   int listLine_ = 0;
