@@ -23,7 +23,6 @@ using namespace OrlendGameBase;
 namespace {
 
 constexpr int kSystemSheet = 11010;
-constexpr const char* kSettingsPath = "save\\main.cfg";
 
 bool IsPasswordState(int state) { return state == 114; }
 
@@ -176,11 +175,8 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
     return;
   }
   if (state_ == 162) {
-    SGlobalConfig& global = GetGlobalConfig();
-    if (global.FilePath.empty()) global.FilePath = kSettingsPath;
-    game_.saveSlot = global.nextRunNumber;
-    ++global.nextRunNumber;
-    global.Save();
+    game_.saveSlot = GetGlobalConfig().nextRunNumber;
+    AdvanceNextSlotNumber();
     game_.playerName = text;
     game_.flag.mode = static_cast<uint32_t>(chosenDifficulty_);
     game_.Save();

@@ -46,7 +46,10 @@ CSceneTitle::CSceneTitle(CSceneControl* control, SGameResource& game, ISceneHost
   }
   const std::string replay = TakeStartupCommand();
   if (!replay.empty()) {
-    // Replays cannot be played yet: the file is refused as one that cannot be read.
+    if (game_.records->LoadReplay(game_, replay) == 0) {
+      fadeCounter_ = -1;  // the replay starts at the first frame
+      return;
+    }
     ShowErrorBox(SJ("リプレイファイルが読み込めませんでした。\n正しいリプレイファイルをドロップすると再生します。"));
   }
   int param = 0;
@@ -195,7 +198,7 @@ void CSceneTitle::OnReturn() {
     if (param == 1) giveUpChosen_ = true;
     if (param == 10) resumeEditRun_ = true;
   }
-  if (game_.saveSlot >= 0) fadeCounter_ = -kFadeFrames;
+  if (game_.saveSlot >= 0 || !game_.replayFolder.empty()) fadeCounter_ = -kFadeFrames;
   if (setupActive_) SetHelpPage(kHelpPageTitle);
   if (IAppServices* app = GetAppServices()) app->SetPlayDataExport("", false);
 }

@@ -11,9 +11,26 @@
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "scenes/scene_host.h"
+#include "scenes/scene_ranking.h"
 #include "shell/file.h"
 
 namespace scenefake {
+
+// A book without ranking files, for hosts of tests that open no ranking screen.
+class CNoRankings : public IRankingBook {
+ public:
+  std::vector<std::string> ListFiles() override { return {}; }
+  int Read(const std::string&) override { return 1; }
+  int GetCount() const override { return -1; }
+  bool GetEntry(int, SRankingView& out) const override {
+    out = SRankingView{};
+    return false;
+  }
+  int ToggleProtected(int) override { return 1; }
+  int Remove(int) override { return 1; }
+  void Clear() override {}
+  void GetRunEntry(const SGameResource&, SRankingView& out) const override { out = SRankingView{}; }
+};
 
 // Saving writes the slot's two files under the base folder unless told to fail.
 class CFileRecords : public gamefake::FakeRecords {
@@ -68,6 +85,19 @@ class CTableHost : public ISceneHost {
   bool IsSceneAvailable(int id) const override { return id == 2 || id == 5; }
   void OpenKeySettings() override {}
   bool IsKeySettingsOpen() const override { return false; }
+  std::string GetReplayFileName(const SGameResource& game, bool previous) const override {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d", game.saveSlot);
+    char run[16];
+    std::snprintf(run, sizeof run, "%04d", game.replayCounter - (previous ? 1 : 0));
+    return std::string(buf) + game.playerName + run + ".rpl";
+  }
+  // The ranking screens' files: none unless a test hands in a book.
+  IRankingBook* rankings = nullptr;
+  IRankingBook& GetRankingBook() override { return rankings ? *rankings : noRankings_; }
+
+ private:
+  CNoRankings noRankings_;
 };
 
 }  // namespace scenefake
