@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/fake_game_services.h"
 #include "game/game_resource.h"
@@ -47,6 +48,14 @@ class CFileRecords : public gamefake::FakeRecords {
     }
     return 0;
   }
+  // Opening a replay answers `replayResult` and, on 0, sets the replay folder.
+  int replayResult = 0;
+  std::vector<std::string> replaysOpened;
+  int LoadReplay(SGameResource& g, const std::string& path) override {
+    replaysOpened.push_back(path);
+    if (replayResult == 0) g.replayFolder = path;
+    return replayResult;
+  }
 };
 
 class CSceneTestFactory : public gamefake::FakeFactory {
@@ -82,7 +91,9 @@ class CTableHost : public ISceneHost {
     std::snprintf(buf, sizeof buf, "%04d", game.saveSlot);
     return "save\\" + std::string(buf) + game.playerName + ".main";
   }
-  bool IsSceneAvailable(int id) const override { return id == 2 || id == 5; }
+  // The dungeon scene is offered when set (the replay menu needs it).
+  bool dungeonScene = false;
+  bool IsSceneAvailable(int id) const override { return id == 2 || id == 5 || (dungeonScene && id == 3); }
   void OpenKeySettings() override {}
   bool IsKeySettingsOpen() const override { return false; }
   std::string GetReplayFileName(const SGameResource& game, bool previous) const override {
