@@ -111,7 +111,6 @@ void CSceneMenu::BuildTitleMenu() {
   if (!saveSlots_.empty() && global.nextRunNumber < saveSlots_.rbegin()->first + 1)
     global.nextRunNumber = saveSlots_.rbegin()->first + 1;
 
-  const bool camp = host_.IsSceneAvailable(kSceneCamp) && host_.IsSceneAvailable(kSceneGameMain);
   const bool dungeon = host_.IsSceneAvailable(kSceneGameMain);
   const std::string grey = "#n";
   std::string text;
@@ -124,7 +123,8 @@ void CSceneMenu::BuildTitleMenu() {
   text += SJ("新しくデータを作る\n");
   text += (dungeon ? "" : grey) + SJ("リプレイ\n");
   text += SJ("ランキング\n");
-  text += (camp ? "" : grey) + SJ("エディットダンジョンで遊ぶ\n");
+  // Edit-dungeon runs are not offered yet.
+  text += grey + SJ("エディットダンジョンで遊ぶ\n");
   text += SJ("アプリケーションを終了する\n");
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 10, true, text, -1, -1, 0, true);

@@ -1,5 +1,6 @@
 #include "scenes/scene_title.h"
 
+#include "characters/character.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "platform/plane.h"
@@ -129,6 +130,9 @@ void CSceneTitle::StartGame() {
     giveUpChosen_ = false;
     return;
   }
+  // The camp starts the heroine from her plain record; a run keeps the loaded one.
+  if (scene == kSceneCamp)
+    if (auto* heroine = dynamic_cast<SPlayer*>(&game_.GetPlayer())) heroine->Reset();
   if (withParam) GetSceneControl()->GetFactory()->SetParam(param);
   GetSceneControl()->JumpScene(scene);
 }
