@@ -117,6 +117,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void RedrawEntryGrid(bool closeFirst);
   void DrawEntryText(bool closeFirst);
   void FinishTextEntry(const std::string& text);
+  void FinishItemNaming(const std::string& text);
+  void CompleteEntryText();
+  // The name offered by the completion command, without what follows its last "の".
+  std::string CompletionText() const;
   void DrawEntryCursor(OrlendGameBase::SceneSurface& surface);
 
   // Title menu.
