@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/plane.h"
+#include "scenes/scene_ranking.h"
 #include "scenes/text_entry.h"
 #include "shell/blt_support.h"
 #include "shell/scene.h"
@@ -142,6 +143,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void RedrawEntryGrid(bool closeFirst);
   void DrawEntryText(bool closeFirst);
   void FinishTextEntry(const std::string& text);
+  void FinishItemNaming(const std::string& text);
+  void CompleteEntryText();
+  // The name offered by the completion command, without what follows its last "の".
+  std::string CompletionText() const;
   void DrawEntryCursor(OrlendGameBase::SceneSurface& surface);
 
   // Title menu.
@@ -157,6 +162,14 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ShowNotice(const std::string& text, int state);
   void LeaveList();
   bool TitleConfirm(int cursor);
+  void AdvanceNextSlotNumber();
+  void CopySaveData();
+  void ShowReplayMenu();
+  void BuildReplayFileList(bool refresh);
+  void BuildPendingReplayList();
+  void MakeReplayFromSave();
+  // Files dropped on the window while the replay menu is open.
+  bool TakeDroppedReplay();
 
   // ------------------------------------------------ command menu family (menu_command.cpp)
  public:
@@ -487,6 +500,26 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool OnPasswordListState(uint32_t mask);
 
   // ------------------------------------------------ ranking family (menu_ranking.cpp)
+ public:
+  static constexpr int kMenuResult = 7;
+  int GetRecordPage() const { return recordPage_; }
+  int GetRecordPageCount() const { return static_cast<int>(recordPages_.size()) + 1; }
+  const std::vector<std::string>& GetFileList() const { return fileList_; }
+
+ private:
+  bool OnRankingState(uint32_t mask);
+  void OpenResultScreen(int kind);
+  // The rankings from the title menu: the file list, scanned anew.
+  void OpenRankings();
+  // -1 rescans the folder and shows page 0; another value shows the current page again.
+  void BuildRankingFileList(int page);
+  // A file name reads that file (page and line 0); an empty one shows the open file again.
+  void BuildRankingList(const std::string& fileName);
+  // -1 builds the pages of the shown entry and shows page 0.
+  void BuildRecordView(int page);
+  void ConfirmKeepReplay(int cursor);
+  void EndResultScreen();
+  bool TurnRecordPage(uint32_t mask, bool upDown);
 
   // ------------------------------------------------ members shared by the families
 
@@ -601,4 +634,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int passwordTop_ = 0;
 
   // ranking family
+  std::vector<std::string> fileList_;   // ranking files, or the title's replay files
+  std::vector<std::string> fileLabels_;
+  std::vector<std::string> recordPages_;
+  int recordPage_ = 0;
+  SRankingView shownEntry_;
+  int shownPosition_ = -1;
 };
