@@ -190,12 +190,9 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   const std::vector<std::string>& GetSpellCircleLines() const { return spellCircleLines_; }
 
  private:
-  // Opens what a family's MenuKind opens (nothing when no family set it up).
-  void OpenFamilyKind(int kind);
   bool ReplayHasScore() const;
   int DeepestRecordedFloor() const;
   void OpenCommandMenu(int kind);
-  void OpenStairsKind(int kind);
   void OpenQuestion(int kind);
   void OpenReplayFloorChoice(int kind);
   void OpenMessageHistory(int kind);
@@ -209,6 +206,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void OpenOthersMenu();
   void ConfirmOthersMenu(int cursor);
   void ConfirmStairs(int cursor);
+  // The stairs taken from the stairs menu: the item command of the underfoot stairs.
+  void UseStairs();
   void ConfirmRecords(int cursor);
   void ConfirmGiveUp(int cursor);
   void ConfirmYesNo(int cursor);
