@@ -351,6 +351,39 @@ TEST_F(ItemListTest, ScreenshotsShowIconsMarksGaugesAndPriceBadges) {
   GetImage(0, 1);
 }
 
+TEST_F(ItemListTest, AnOpenedPotTurnsToTheNextPotAndCancelGoesBackToItsCommands) {
+  FillBag({kSwordKind, kPotKind, kHerbKind, kPotKind});
+  const uint16_t first = game().bag[1], second = game().bag[3];
+  items().PutIntoPot(game(), items().GetItem(first), Make(kHerbKind));
+  auto menu = Open(103);
+  Press(*menu, kDown);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 4) << "the pot's command window";
+  const auto& codes = menu->GetCommandCodes();
+  const auto look = std::find(codes.begin(), codes.end(), 4);
+  ASSERT_NE(look, codes.end()) << "a pot can be looked into";
+  SelectWindowOf(game()).SetCursor(static_cast<int>(look - codes.begin()));
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 3);
+  EXPECT_EQ(menu->GetOpenPot(), first);
+  EXPECT_EQ(ListWindow().items.size(), 1u) << "the herb inside";
+
+  Press(*menu, kRight);
+  EXPECT_EQ(menu->GetOpenPot(), second) << "the next pot of the bag";
+  EXPECT_EQ(menu->GetOrderLine(), 3);
+  EXPECT_EQ(ListWindow().items[0].text, SJ("何も入っていない"));
+  Press(*menu, kRight);
+  EXPECT_EQ(menu->GetOpenPot(), first) << "around the bag";
+
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), 4);
+  EXPECT_EQ(menu->GetOpenPot(), 0xFFFF);
+  EXPECT_FALSE(menu->GetCommandCodes().empty()) << "the command window of the pot again";
+  Press(*menu, 0x2);
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), 0) << "back out of the bag list";
+}
+
 // ------------------------------------------------------------------ the description window
 
 class ItemDescriptionTest : public ItemListTest {
