@@ -384,6 +384,53 @@ TEST_F(ItemListTest, AnOpenedPotTurnsToTheNextPotAndCancelGoesBackToItsCommands)
   EXPECT_EQ(menu->GetState(), 0) << "back out of the bag list";
 }
 
+TEST_F(ItemListTest, CompositionTakesTwoMarkedRowsOrAMaterialFromTheChooser) {
+  FillBag({kSwordKind, kSwordKind, kHerbKind});
+  auto menu = Open(103);
+  const auto openComposition = [&] {
+    SelectWindowOf(game()).CloseAll();
+    menu->PushState(46);
+    menu->ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
+    Frame(*menu, 0);
+  };
+  const int price = items().GetCompositionMpCost(game(), game().bag[0], game().bag[1]);
+  const int expected = game().GetMagicPower() < price ? 49 : 48;
+
+  // Two marks: a third row cannot join them; confirm asks at once.
+  openComposition();
+  Frame(*menu, kMark);
+  Frame(*menu, 0);
+  Press(*menu, kDown);
+  Frame(*menu, kMark);
+  Frame(*menu, 0);
+  Press(*menu, kDown);
+  Frame(*menu, kMark);
+  Frame(*menu, 0);
+  EXPECT_EQ(menu->GetMarkedRows(), (std::vector<int>{0, 1}));
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), expected);
+  const auto& question = SelectWindowOf(game()).Windows();
+  const size_t textWindow = expected == 48 ? question.size() - 2 : question.size() - 1;
+  ASSERT_FALSE(question[textWindow].items.empty());
+  EXPECT_EQ(question[textWindow].items[0].text, items().GetFullName(items().Get(game().bag[0]), game()));
+  if (expected == 49) EXPECT_EQ(question[textWindow].items[3].text, SJ("魔力が足りません。"));
+
+  // No marks: the chosen row becomes the base and the chooser of the material follows.
+  while (menu->GetState() != 0 && menu->GetState() != 2) menu->PopState();
+  openComposition();
+  while (menu->GetOrderLine() > 0) Press(*menu, kUp);  // the list opens where the bag's cursor was
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 47);
+  const auto& windows = SelectWindowOf(game()).Windows();
+  EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](const SWindowRecord& w) {
+    return w.x == 0 && w.y == 24 && !w.items.empty() && w.items[0].text == SJ("素材");
+  })) << "the chooser's tag";
+  EXPECT_FALSE(ListWindow().items[0].selectable) << "the base itself";
+  Press(*menu, kDown);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), expected);
+}
+
 // ------------------------------------------------------------------ the description window
 
 class ItemDescriptionTest : public ItemListTest {
