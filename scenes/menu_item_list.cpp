@@ -301,9 +301,11 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   select.CreateWindow(x, 208, false, label, width, -1, -1, true);
   if (drawNow) select.DrawTop(game_, nullptr);
 
-  if (supportWindowShown_ && HasSupportWindow(state_)) {
-    const uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoItem;
-    (void)under;  // the support window beside the list comes with the item command family
+  listSupportOpen_ = supportWindowShown_ && HasSupportWindow(state_);
+  if (listSupportOpen_) {
+    uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoItem;
+    if (under == kUnderfootThing) under = kNoItem;
+    ShowItemSupportWindow(under, drawNow);
   }
   if (!drawNow) RedrawWindows();
 }
@@ -316,6 +318,7 @@ void CSceneMenu::ShowUnderfootList() {
     ShowItemList(kNoItem, false, false);
     orderLine_ = 0;
     orderPage_ = 2;
+    OpenItemCommandMenu();
     return;
   }
   select.CreateWindow(32, 32, true, SJ("何も落ちていない"), -1, -1, -1, true);

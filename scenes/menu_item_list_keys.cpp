@@ -118,9 +118,15 @@ void CSceneMenu::ConfirmItemList(int cursor) {
       break;
   }
   (void)items;
+  if (state_ == 7) {
+    ExecuteSecondItemChoice(cursor);
+    return;
+  }
   if (state_ == 2 || state_ == 3) {
     (openPot_ != kNoItem ? potLine_ : orderLine_) = cursor;
     PushState(4);
+    if (markedRows_.empty()) OpenItemCommandMenu();
+    else OpenBulkCommandMenu();
   }
 }
 
@@ -216,7 +222,11 @@ bool CSceneMenu::SwitchOpenPot(uint32_t mask) {
     select.CloseTopLevel(false, nullptr);
     ShowItemList(kNoItem, false, false);
   }
-  openPot_ = game_.bag[static_cast<size_t>(slot)];
+  // The command window of the new pot, as if it had been chosen in the bag list.
+  const uint16_t pot = game_.bag[static_cast<size_t>(slot)];
+  openPot_ = kNoItem;
+  OpenItemCommandMenu();
+  openPot_ = pot;
   potLine_ = 0;
   ShowPotContents();
   RedrawWindows();
@@ -284,12 +294,18 @@ void CSceneMenu::CancelItemList() {
   PlaySE(kSoundCancelled);
   const int cursor = SelectWindowOf(game_).GetCursor();
   switch (state_) {
-    case 3:
+    case 3: {
       openPot_ = kNoItem;
       CloseTopLevel();
+      // The bag's command window again, its cursor where it was.
+      CSelectWindow& select = SelectWindowOf(game_);
+      const int commandCursor = select.Windows().empty() ? 0 : select.Windows().back().cursor;
       CloseTopWindow();
+      OpenItemCommandMenu();
+      if (!select.Windows().empty() && commandCursor >= 0) select.SetLastWindowCursor(commandCursor);
       PopState();
       break;
+    }
     case 7:
       CloseTopLevel();
       PopState();

@@ -10,6 +10,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/markup_text.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "items/item_control.h"
@@ -346,6 +347,229 @@ TEST_F(ItemListTest, ScreenshotsShowIconsMarksGaugesAndPriceBadges) {
     if (doubled) big = sale;
     else platform::BltScaled(big, sale, platform::BltOp::kCopy, 0, 0, 640, 480);
     ASSERT_EQ(platform::SavePlanePng(big, (testsupport::GameScreenshotFolder() / saleName).string()), 0);
+  }
+  GetImage(0, 1);
+}
+
+TEST_F(ItemListTest, AnOpenedPotTurnsToTheNextPotAndCancelGoesBackToItsCommands) {
+  FillBag({kSwordKind, kPotKind, kHerbKind, kPotKind});
+  const uint16_t first = game().bag[1], second = game().bag[3];
+  items().PutIntoPot(game(), items().GetItem(first), Make(kHerbKind));
+  auto menu = Open(103);
+  Press(*menu, kDown);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 4) << "the pot's command window";
+  const auto& codes = menu->GetCommandCodes();
+  const auto look = std::find(codes.begin(), codes.end(), 4);
+  ASSERT_NE(look, codes.end()) << "a pot can be looked into";
+  SelectWindowOf(game()).SetCursor(static_cast<int>(look - codes.begin()));
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 3);
+  EXPECT_EQ(menu->GetOpenPot(), first);
+  EXPECT_EQ(ListWindow().items.size(), 1u) << "the herb inside";
+
+  Press(*menu, kRight);
+  EXPECT_EQ(menu->GetOpenPot(), second) << "the next pot of the bag";
+  EXPECT_EQ(menu->GetOrderLine(), 3);
+  EXPECT_EQ(ListWindow().items[0].text, SJ("何も入っていない"));
+  Press(*menu, kRight);
+  EXPECT_EQ(menu->GetOpenPot(), first) << "around the bag";
+
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), 4);
+  EXPECT_EQ(menu->GetOpenPot(), 0xFFFF);
+  EXPECT_FALSE(menu->GetCommandCodes().empty()) << "the command window of the pot again";
+  Press(*menu, 0x2);
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), 0) << "back out of the bag list";
+}
+
+TEST_F(ItemListTest, CompositionTakesTwoMarkedRowsOrAMaterialFromTheChooser) {
+  FillBag({kSwordKind, kSwordKind, kHerbKind});
+  auto menu = Open(103);
+  const auto openComposition = [&] {
+    SelectWindowOf(game()).CloseAll();
+    menu->PushState(46);
+    menu->ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
+    Frame(*menu, 0);
+  };
+  const int price = items().GetCompositionMpCost(game(), game().bag[0], game().bag[1]);
+  const int expected = game().GetMagicPower() < price ? 49 : 48;
+
+  // Two marks: a third row cannot join them; confirm asks at once.
+  openComposition();
+  Frame(*menu, kMark);
+  Frame(*menu, 0);
+  Press(*menu, kDown);
+  Frame(*menu, kMark);
+  Frame(*menu, 0);
+  Press(*menu, kDown);
+  Frame(*menu, kMark);
+  Frame(*menu, 0);
+  EXPECT_EQ(menu->GetMarkedRows(), (std::vector<int>{0, 1}));
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), expected);
+  const auto& question = SelectWindowOf(game()).Windows();
+  const size_t textWindow = expected == 48 ? question.size() - 2 : question.size() - 1;
+  ASSERT_FALSE(question[textWindow].items.empty());
+  EXPECT_EQ(question[textWindow].items[0].text, items().GetFullName(items().Get(game().bag[0]), game()));
+  if (expected == 49) EXPECT_EQ(question[textWindow].items[3].text, SJ("魔力が足りません。"));
+
+  // No marks: the chosen row becomes the base and the chooser of the material follows.
+  while (menu->GetState() != 0 && menu->GetState() != 2) menu->PopState();
+  openComposition();
+  while (menu->GetOrderLine() > 0) Press(*menu, kUp);  // the list opens where the bag's cursor was
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 47);
+  const auto& windows = SelectWindowOf(game()).Windows();
+  EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](const SWindowRecord& w) {
+    return w.x == 0 && w.y == 24 && !w.items.empty() && w.items[0].text == SJ("素材");
+  })) << "the chooser's tag";
+  EXPECT_FALSE(ListWindow().items[0].selectable) << "the base itself";
+  Press(*menu, kDown);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), expected);
+}
+
+// ------------------------------------------------------------------ the description window
+
+class ItemDescriptionTest : public ItemListTest {
+ protected:
+  // The description of the item in a bag list of its own; the body window's items.
+  const std::vector<SWindowItem>& Describe(CSceneMenu& menu, uint16_t item, int page = 0) {
+    SelectWindowOf(game()).CloseAll();
+    menu.SetDescribedItem(item, page);
+    menu.ShowItemDescription(false);
+    const auto& windows = SelectWindowOf(game()).Windows();
+    EXPECT_GE(windows.size(), 2u);
+    return windows[windows.size() - 2].items;
+  }
+  static std::vector<std::string> Texts(const std::vector<SWindowItem>& items) {
+    std::vector<std::string> out;
+    for (const SWindowItem& i : items) out.push_back(i.text);
+    return out;
+  }
+  static bool HasLine(const std::vector<SWindowItem>& items, const std::string& text) {
+    return std::any_of(items.begin(), items.end(), [&](const SWindowItem& i) { return i.text == text; });
+  }
+};
+
+TEST_F(ItemDescriptionTest, AFrozenScrollShowsOnlyItsFixedExplanation) {
+  FillBag({150});
+  auto menu = Open(103);
+  const uint16_t scroll = game().bag[0];
+  items().GetItem(scroll).flags |= item_flag::kFrozen | item_flag::kWet;
+  const auto body = Texts(Describe(*menu, scroll));
+  EXPECT_EQ(body, (std::vector<std::string>{SJ("凍ってしまった巻物。"), SJ("どんな効果かわからず、読むこともできない。"),
+                                             SJ("持ったまま次のフロアへ移動すると溶ける。")}))
+      << "frozen is told before wet, without bracket line or kind text";
+  const auto& title = SelectWindowOf(game()).Windows().back();
+  EXPECT_EQ(title.items[0].text, items().GetFullName(items().Get(scroll), game()));
+}
+
+TEST_F(ItemDescriptionTest, AnUnidentifiedWornPotionTellsItsChanceAndHowItIsUsed) {
+  FillBag({kHerbKind});
+  auto menu = Open(103);
+  const uint16_t potion = game().bag[0];
+  ASSERT_FALSE(items().IsKindNameShown(items().Get(potion))) << "potions start unidentified";
+  items().GetItem(potion).wear = 1;
+  const auto& body = Describe(*menu, potion);
+  ASSERT_EQ(body.size(), 3u);
+  EXPECT_EQ(body[0].text, SJ("強化確率：９８％"));
+  EXPECT_EQ(body[0].color, GetMarkupColor('r'));
+  EXPECT_EQ(body[1].text, SJ("識別されていないので効果はわからない。"));
+  EXPECT_EQ(body[2].text, SJ("飲むと特別な効果を発揮する。"));
+
+  // Identified, the same potion tells its kind, its category's use and its own text.
+  items().Identify(items().GetItem(potion), false);
+  ASSERT_TRUE(items().IsKindNameShown(items().Get(potion)));
+  const auto& known = Describe(*menu, potion);
+  ASSERT_GE(known.size(), 3u);
+  EXPECT_EQ(known[0].text, "[" + items().KindName(kHerbKind) + "]");
+  EXPECT_TRUE(HasLine(known, SJ("【飲むと自分に特別な効果が起こる"))) << Texts(known).size();
+}
+
+TEST_F(ItemDescriptionTest, ASwordOverItsCapacityShowsTheLimitBrokenWithPages) {
+  FillBag({kSwordKind, 55});
+  auto menu = Open(103);
+  SItem& sword = items().GetItem(game().bag[0]);
+  items().Identify(sword, false);
+  for (const char* name : {"守り刀", "逆境の剣", "修練の木刀"}) {
+    const uint16_t id = items().FindAbilityByName(SJ(name));
+    ASSERT_NE(id, 0xFFFF) << name;
+    items().AddAbility(sword, id);
+  }
+  sword.slotCount = 1;
+  const int cost = itemlist::ItemAbilityCost(game(), sword);
+  ASSERT_GT(cost, 1);
+  const auto& body = Describe(*menu, game().bag[0]);
+  const auto over = std::find_if(body.begin(), body.end(), [](const SWindowItem& i) {
+    return i.text.find(SJ("!限界突破!")) != std::string::npos;
+  });
+  ASSERT_NE(over, body.end());
+  EXPECT_EQ(over->color, GetMarkupColor('p'));
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%s:%3d/1   !", SJ("器").c_str(), cost);
+  EXPECT_EQ(over->text.rfind(expected, 0), 0u) << over->text;
+  EXPECT_EQ(menu->GetDescriptionPageCount(), 2) << "the ability pages";
+  // The list of its abilities on page 2.
+  const auto& list = Describe(*menu, game().bag[0], 2);
+  EXPECT_EQ(list.size(), 3u);
+
+  // A shield without abilities, whose kind is no shield ability, has no page boxes.
+  Describe(*menu, game().bag[1]);
+  EXPECT_EQ(items().Get(game().bag[1]).category, 2);
+  if (!CharactersOf(game()).GetAbilities()->HasAbility(2, 55)) EXPECT_EQ(menu->GetDescriptionPageCount(), 0);
+}
+
+TEST_F(ItemDescriptionTest, UnderfootOnlyTrapsAndCirclesAreDescribedAndAWarpIsItsKind) {
+  FillBag({kHerbKind});
+  auto menu = Open(103);
+  SelectWindowOf(game()).CloseAll();
+  menu->SetDescribedItem(0xFFFF, 0);
+  menu->ShowItemDescription(false);
+  EXPECT_TRUE(SelectWindowOf(game()).Windows().empty()) << "nothing underfoot: nothing shown";
+  PutUnderfoot(game().bag[0]);
+  menu->ShowItemDescription(false);
+  EXPECT_TRUE(SelectWindowOf(game()).Windows().empty()) << "an item underfoot is described through its index";
+
+  const ICharacter& heroine = game().GetPlayer();
+  SMapCell& cell = game().map->GetCell(heroine.GetX(), heroine.GetY());
+  cell.object = IMapControl::kObjectWarp;
+  cell.objectValue = 0;
+  const auto& body = Describe(*menu, 0xFFFF);
+  ASSERT_FALSE(body.empty());
+  EXPECT_EQ(body[0].text, "[" + items().KindName(326) + "]");
+  EXPECT_TRUE(HasLine(body, SJ("【踏むと作動する】")));
+}
+
+// A described sword with its abilities, at 320 x 240 in a 640 x 480 window and in the
+// double-size display.
+TEST_F(ItemDescriptionTest, ScreenshotsOfADescription) {
+  platform::EnsureGuiApplication();
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
+  testsupport::CFakeAppServices app;
+  FillBag({kSwordKind});
+  SItem& sword = items().GetItem(game().bag[0]);
+  items().Identify(sword, false);
+  items().AddAbility(sword, items().FindAbilityByName(SJ("守り刀")));
+  sword.slotCount = 3;
+  for (int doubled = 0; doubled < 2; ++doubled) {
+    app.doubleSize = doubled == 1;
+    auto menu = Open(103);
+    Describe(*menu, game().bag[0]);
+    const int s = doubled ? 2 : 1;
+    platform::CPlane shown(320 * s, 240 * s);
+    menu->OnDraw(&shown);
+    platform::CPlane big(640, 480);
+    if (doubled) big = shown;
+    else platform::BltScaled(big, shown, platform::BltOp::kCopy, 0, 0, 640, 480);
+    const std::string name = doubled ? "item_description_double.png" : "item_description.png";
+    ASSERT_EQ(platform::SavePlanePng(big, (testsupport::GameScreenshotFolder() / name).string()), 0);
+    // The page boxes of the ability pages beside the body's top right corner.
+    const auto& sprites = SelectWindowOf(game()).Windows()[0].sprites;
+    EXPECT_TRUE(std::any_of(sprites.begin(), sprites.end(),
+                            [](const SWindowSprite& sp) { return sp.image == 11010 && sp.source.left == 104; }));
   }
   GetImage(0, 1);
 }
