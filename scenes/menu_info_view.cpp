@@ -71,6 +71,63 @@ bool CSceneMenu::OnInfoViewState(uint32_t mask) {
   return true;
 }
 
+// ------------------------------------------------------------------ paged descriptions
+
+// The item description (5) turns over its extra pages; the ally status (19) has one page.
+void CSceneMenu::ShowDescriptionPage() {
+  CloseTopLevel();
+  if (state_ == 5) ShowItemDescription(false);
+  else ShowAllyStatusText();
+  RedrawWindows();
+}
+
+void CSceneMenu::CloseDescription() {
+  describedAbility_ = 0xFFFF;
+  CloseTopLevel();
+  PopState();
+  InvalidateMarks();
+  UpdateBagPrices();
+}
+
+bool CSceneMenu::OnPagedTextState(uint32_t mask) {
+  int ownPage = 0;
+  int& page = state_ == 5 ? descriptionPage_ : ownPage;
+  const int count = state_ == 5 ? descriptionPageCount_ : 0;
+  if (mask & kCancel) {
+    PlaySE(3);
+    CloseDescription();
+    return true;
+  }
+  if (mask & kConfirm) {
+    PlaySE(2);
+    describedAbility_ = 0xFFFF;
+    if (++page > count) {
+      CloseDescription();
+      return true;
+    }
+    ShowDescriptionPage();
+  }
+  int step = 0;
+  if (mask & kLeft) step = -1;
+  else if (mask & kRight) step = 1;
+  else if (mask & (kUp | kDown)) {
+    step = (mask & kUp) ? -1 : 1;
+    describedAbility_ = 0xFFFF;
+  }
+  if (step == 0) return false;
+  descriptionStep_ = step;
+  if (page == 1 && describedAbility_ != 0xFFFF) {
+    // The ability page moves its own cursor.
+    describedAbility_ = static_cast<uint16_t>(describedAbility_ + step);
+  } else {
+    if (count == 0) return false;
+    page = (page + count + step + 1) % (count + 1);
+  }
+  PlaySE(1);
+  ShowDescriptionPage();
+  return false;
+}
+
 // ------------------------------------------------------------------ floor-number entry
 
 void CSceneMenu::ShowFloorNumber(bool topOnly) {

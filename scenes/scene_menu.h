@@ -187,6 +187,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   SCommandFlags GetCommandFlags() const { return commandFlags_; }
   int GetDigitPos() const { return digitPos_; }
   int GetFloorNumber() const { return floorNumber_; }
+  int GetDescriptionPage() const { return descriptionPage_; }
   const std::vector<std::string>& GetSpellCircleLines() const { return spellCircleLines_; }
 
  private:
@@ -217,6 +218,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ConfirmRetry(int cursor);
   // Information views, paged descriptions and number entry (menu_info_view.cpp).
   bool OnPagedTextState(uint32_t mask);
+  void ShowDescriptionPage();
+  void CloseDescription();
   bool OnFloorNumberState(uint32_t mask);
   void ShowFloorNumber(bool topOnly);
   void DrawDigitCursor(OrlendGameBase::SceneSurface& surface);
@@ -570,8 +573,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int turnCountdown_ = 0;
   bool liveBackground_ = false;
   bool noStatusLine_ = false;
-  // The last page step of a paged description (-1 or +1).
+  // The last page step of a paged description (-1 or +1), and the ability the ability
+  // page of a description shows (0xFFFF none).
   int descriptionStep_ = 0;
+  uint16_t describedAbility_ = 0xFFFF;
 
   // item list family
   std::set<int> touchedRows_;           // rows toggled during this hold of the mark button

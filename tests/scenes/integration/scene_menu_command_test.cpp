@@ -14,6 +14,8 @@
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "game/training_password.h"
+#include "items/item.h"
+#include "items/item_control.h"
 #include "platform/game_window.h"
 #include "records/integration/run_folder_fixture.h"
 #include "scenes/scene_dungeon.h"
@@ -371,6 +373,46 @@ TEST_F(SceneMenuCommandTest, WithNineRecordedFloorsTheDigitStaysOnTheOnes) {
   EXPECT_EQ(menu->GetDigitPos(), 0);
   Press(*menu, CSceneMenu::kDown);
   EXPECT_EQ(menu->GetFloorNumber(), 8);
+}
+
+TEST_F(SceneMenuCommandTest, AnItemDescriptionTurnsItsPagesAndClosesAfterTheLast) {
+  CItemControl& items = ItemsOf(game());
+  uint16_t swordKind = 0;
+  for (int kind = 1; kind < items.GetDefinitionCount() && swordKind == 0; ++kind)
+    if (items.GetItemDef(kind).category == item_category::kWeapon) swordKind = static_cast<uint16_t>(kind);
+  const uint16_t sword = items.CreateItem(game(), swordKind, false);
+  SItem& record = items.GetItem(sword);
+  record.slotCount = 2;
+  record.slots[0] = record.kind;  // an ability in the first slot: two extra pages
+  auto menu = Open(CSceneMenu::kMenuCommand);
+  const size_t below = SelectWindowOf(game()).Windows().size();
+  menu->SetDescribedItem(sword, 0);
+  menu->PushState(5);
+  menu->ShowItemDescription(false);
+  ASSERT_EQ(menu->GetDescriptionPageCount(), 2);
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetDescriptionPage(), 1);
+  Press(*menu, CSceneMenu::kLeft);
+  Press(*menu, CSceneMenu::kLeft);
+  EXPECT_EQ(menu->GetDescriptionPage(), 2) << "left from the first page wraps to the last";
+  // Confirm on the last page closes the description and restores the windows below.
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 1);
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), below);
+
+  // Without extra pages the directions do nothing and confirm closes at once.
+  uint16_t potionKind = 0;
+  for (int kind = 1; kind < items.GetDefinitionCount() && potionKind == 0; ++kind)
+    if (items.GetItemDef(kind).category == item_category::kPotion) potionKind = static_cast<uint16_t>(kind);
+  menu->SetDescribedItem(items.CreateItem(game(), potionKind, false), 0);
+  menu->PushState(5);
+  menu->ShowItemDescription(false);
+  ASSERT_EQ(menu->GetDescriptionPageCount(), 0);
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetDescriptionPage(), 0);
+  EXPECT_EQ(menu->GetState(), 5);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 1);
 }
 
 TEST_F(SceneMenuCommandTest, EachStateShowsItsKeyHelpPage) {
