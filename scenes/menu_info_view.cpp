@@ -25,10 +25,45 @@ constexpr uint32_t kViewCancel = 0x2;
 
 // ------------------------------------------------------------------ views
 
+// The learned-skill detail (57) steps through the learned skills: up and down one, left
+// and right ten, wrapping over the list.
+bool CSceneMenu::TurnSkillDetail(uint32_t mask) {
+  std::vector<int> learned;
+  ListLearnedSkills(game_, learned);
+  const int n = static_cast<int>(learned.size());
+  if (n == 0) return false;
+  const int from = skillLine_ + 10 * skillPage_;
+  int i = from;
+  if (mask & kUp) i -= 1;
+  if (mask & kDown) i += 1;
+  if (mask & kLeft) i -= 10;
+  if (mask & kRight) i += 10;
+  i = ((i % n) + n) % n;
+  if (i == from) return false;
+  PlaySE(1);
+  skillLine_ = i % 10;
+  skillPage_ = i / 10;
+  CloseTopLevel();
+  ShowSkillDetail();
+  return true;
+}
+
 bool CSceneMenu::OnInfoViewState(uint32_t mask) {
+  if (state_ == 57 && (mask & kDirections) && TurnSkillDetail(mask)) return true;
   if (!(mask & (kViewConfirm | kViewCancel))) return false;
   PlaySE((mask & kViewConfirm) ? 2 : 3);
   switch (state_) {
+    case 32:
+      // The composition history's entry goes back to its list.
+      CloseTopLevel();
+      PopState();
+      BuildCompositionList(catalogueSlot_, true, false);
+      break;
+    case 57:
+      CloseTopLevel();
+      PopState();
+      ShowSkillList(true, false);
+      break;
     case 40:
     case 43:
       CloseTopLevel();
@@ -65,6 +100,7 @@ bool CSceneMenu::OnInfoViewState(uint32_t mask) {
     default:
       CloseTopWindow();
       PopState();
+      InvalidateMarks();
       break;
   }
   RedrawWindows();

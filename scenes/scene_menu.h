@@ -218,6 +218,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ConfirmRetry(int cursor);
   // Information views, paged descriptions and number entry (menu_info_view.cpp).
   bool OnPagedTextState(uint32_t mask);
+  bool TurnSkillDetail(uint32_t mask);
   void ShowDescriptionPage();
   void CloseDescription();
   bool OnFloorNumberState(uint32_t mask);

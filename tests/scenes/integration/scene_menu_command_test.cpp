@@ -13,6 +13,7 @@
 #include "floor/map_control.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/story_flags.h"
 #include "game/training_password.h"
 #include "items/item.h"
 #include "items/item_control.h"
@@ -413,6 +414,31 @@ TEST_F(SceneMenuCommandTest, AnItemDescriptionTurnsItsPagesAndClosesAfterTheLast
   EXPECT_EQ(menu->GetState(), 5);
   Press(*menu, 0x1);
   EXPECT_EQ(menu->GetState(), 1);
+}
+
+TEST_F(SceneMenuCommandTest, TheLearnedSkillDetailStepsTenAtATimeAndWraps) {
+  story::UnlockedCompanions(game().flag) = 1;
+  game().learnedBits.assign(7, 0);
+  for (int i = 0; i < 12; ++i) game().learnedBits[static_cast<size_t>(i / 8)] |= static_cast<uint8_t>(1 << (i % 8));
+  auto menu = Open(CSceneMenu::kMenuCommand);
+  SelectWindowOf(game()).SetCursor(2);
+  Press(*menu, 0x1);
+  ASSERT_EQ(TopTexts().size(), 6u) << "覚えた技 with a companion unlocked";
+  SelectWindowOf(game()).SetCursor(5);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 56);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 57);
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetSkillPage(), 1);
+  EXPECT_EQ(menu->GetSkillLine(), 0);
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetSkillPage(), 0) << "20 wraps to 8 of 12";
+  EXPECT_EQ(menu->GetSkillLine(), 8);
+  Press(*menu, CSceneMenu::kUp);
+  EXPECT_EQ(menu->GetSkillLine(), 7);
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), 56);
 }
 
 TEST_F(SceneMenuCommandTest, EachStateShowsItsKeyHelpPage) {
