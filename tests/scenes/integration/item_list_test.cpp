@@ -431,6 +431,35 @@ TEST_F(ItemListTest, CompositionTakesTwoMarkedRowsOrAMaterialFromTheChooser) {
   EXPECT_EQ(menu->GetState(), expected);
 }
 
+TEST_F(ItemListTest, TheSupportButtonHidesAndShowsTheWindowBesideTheList) {
+  FillBag({kSwordKind, kPotKind, kHerbKind, kHerbKind, kHerbKind, kHerbKind, kHerbKind, kHerbKind, kHerbKind,
+           kHerbKind, kHerbKind});
+  auto menu = Open(103);
+  const size_t shown = SelectWindowOf(game()).Windows().size();
+  const auto supportX = [&] { return SelectWindowOf(game()).Windows().back().x; };
+  EXPECT_EQ(supportX(), 200) << "the support window is the last one";
+  Press(*menu, 0x80);
+  EXPECT_FALSE(CSceneMenu::IsSupportWindowShown());
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), shown - 1);
+  // Turning the page and moving the cursor keep the windows as they are.
+  Press(*menu, kRight);
+  Press(*menu, kLeft);
+  Press(*menu, kDown);
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), shown - 1);
+  Press(*menu, 0x80);
+  EXPECT_TRUE(CSceneMenu::IsSupportWindowShown());
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), shown);
+  Press(*menu, kRight);
+  Press(*menu, kLeft);
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), shown);
+  EXPECT_EQ(supportX(), 200);
+  // The label line follows the cursor: the pot's rank line on row 1.
+  EXPECT_EQ(menu->GetOrderLine(), 0);
+  Press(*menu, kDown);
+  const auto& windows = SelectWindowOf(game()).Windows();
+  EXPECT_EQ(windows[windows.size() - 2].items[0].text, items().FormatShopLabel(items().Get(game().bag[1]), game()));
+}
+
 // ------------------------------------------------------------------ the description window
 
 class ItemDescriptionTest : public ItemListTest {
