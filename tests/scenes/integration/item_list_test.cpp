@@ -460,6 +460,27 @@ TEST_F(ItemListTest, TheSupportButtonHidesAndShowsTheWindowBesideTheList) {
   EXPECT_EQ(windows[windows.size() - 2].items[0].text, items().FormatShopLabel(items().Get(game().bag[1]), game()));
 }
 
+TEST_F(ItemListTest, TheUnderfootMenuListsTheItemThereWithItsCommands) {
+  FillBag({kHerbKind});
+  {
+    auto menu = Open(2);
+    EXPECT_EQ(menu->GetState(), 11);
+    EXPECT_EQ(SelectWindowOf(game()).Windows().back().items[0].text, SJ("何も落ちていない"));
+  }
+  const uint16_t arrows = Make(kArrowKind);
+  items().GetItem(arrows).flags |= item_flag::kShopGoods;
+  PutUnderfoot(arrows);
+  auto menu = Open(2);
+  EXPECT_EQ(menu->GetState(), 11);
+  EXPECT_EQ(menu->GetOrderPage(), 2);
+  ASSERT_EQ(ListWindow().items.size(), 1u);
+  EXPECT_EQ(ListWindow().items[0].text, items().GetFullName(items().Get(arrows), game()));
+  const auto& codes = menu->GetCommandCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 8), codes.end()) << "pick up";
+  EXPECT_EQ(menu->GetOrderPrices()[0], items().GetPrice(game(), items().Get(arrows), true, false))
+      << "the shop's price of the goods underfoot";
+}
+
 // ------------------------------------------------------------------ the description window
 
 class ItemDescriptionTest : public ItemListTest {
