@@ -481,6 +481,34 @@ TEST_F(ItemListTest, TheUnderfootMenuListsTheItemThereWithItsCommands) {
       << "the shop's price of the goods underfoot";
 }
 
+TEST_F(ItemListTest, RowTextsGreyWhatTheKeepersListsCannotTake) {
+  FillBag({kSwordKind, kHerbKind, 305});
+  auto menu = Open(103);
+  const SItem& sword = items().Get(game().bag[0]);
+  const SItem& herb = items().Get(game().bag[1]);
+  const SItem& soul = items().Get(game().bag[2]);
+  ASSERT_EQ(soul.category, 13);
+  const auto grey = [&](const SItem& r) { return menu->FormatItemRow(r, false, false).rfind("#n", 0) == 0; };
+  struct Case {
+    int state;
+    bool sword, herb, soul;
+  };
+  for (const Case& c : {Case{2, false, false, false}, Case{96, false, true, true}, Case{97, true, true, false},
+                        Case{98, false, true, false}}) {
+    menu->PushState(c.state);
+    EXPECT_EQ(grey(sword), c.sword) << c.state;
+    EXPECT_EQ(grey(herb), c.herb) << c.state;
+    EXPECT_EQ(grey(soul), c.soul) << c.state;
+    menu->PopState();
+  }
+  // Shop goods are grey in the sale lists, and any row when asked.
+  items().GetItem(game().bag[1]).flags |= item_flag::kShopGoods;
+  EXPECT_EQ(menu->FormatItemRow(herb, true, false).rfind("#n", 0), 0u);
+  EXPECT_EQ(menu->FormatItemRow(sword, false, true), "#n" + items().GetFullName(sword, game()));
+  EXPECT_EQ(menu->FormatItemRow(sword, true, false),
+            itemlist::ItemColorCode(game(), sword) + items().GetFullName(sword, game()));
+}
+
 // ------------------------------------------------------------------ the description window
 
 class ItemDescriptionTest : public ItemListTest {
