@@ -598,8 +598,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int descriptionPageCount_ = 0;
   // The second material row of a composition (the first is compositionBase_).
   int compositionMaterial_ = -1;
-  // The list on screen has the support window beside it (one more window to close).
-  bool listSupportOpen_ = false;
 
   // item command family
   std::vector<int> commandCodes_;
