@@ -408,4 +408,118 @@ TEST_F(CSceneMenuInfoTest, TheSortButtonOfTheTriggerWindowExchangesTwoEntries) {
   EXPECT_EQ(menu->GetState(), 79);
 }
 
+// ------------------------------------------------------------------ party
+
+// Puts the ally on the free cell of the heroine's room farthest from her.
+void PlaceAllyAway(SGameResource& game, int slot) {
+  CCharacterControl& roster = CharactersOf(game);
+  const SPlayer& heroine = roster.GetPlayer();
+  const CMapControl& map = MapOf(game);
+  const int room = map.GetCell(heroine.x, heroine.y).room;
+  int best = -1;
+  int bx = 0, by = 0;
+  for (int y = 0; y < IMapControl::kHeight; ++y)
+    for (int x = 0; x < IMapControl::kWidth; ++x) {
+      const SMapCell& cell = map.GetCell(x, y);
+      if (cell.room != room || !cell.IsWalkable() || cell.object != 0) continue;
+      if (roster.FindCharacterAt(x, y) != -1 || (x == heroine.x && y == heroine.y)) continue;
+      const int d = std::max(std::abs(x - heroine.x), std::abs(y - heroine.y));
+      if (d > best) {
+        best = d;
+        bx = x;
+        by = y;
+      }
+    }
+  ASSERT_GE(best, 3) << "room for the ally away from the heroine";
+  roster.GetSlot(slot).x = bx;
+  roster.GetSlot(slot).y = by;
+}
+
+TEST_F(CSceneMenuInfoTest, ChangingAnAllysTacticQueuesItsRecordAndTheAllysNextTurnFollowsIt) {
+  SGame g;
+  CRecordedRun* run = nullptr;
+  StartRun(g, run, 0);
+  SGameResource& game = *g.game;
+  CCharacterControl& roster = CharactersOf(game);
+  const uint16_t slot = roster.AddCompanion(4, game);
+  ASSERT_LT(slot, ICharacterControl::kAllySlots);
+  SMonster& ally = roster.GetSlot(slot);
+  EXPECT_EQ(ally.allyTactic, 12);
+
+  // With its first tactic (一緒に行動) the ally comes to the heroine.
+  PlaceAllyAway(game, slot);
+  const int x0 = ally.x, y0 = ally.y;
+  for (int i = 0; i < 3; ++i) run->Play({10, 0, 0, 0, ""});
+  EXPECT_TRUE(ally.x != x0 || ally.y != y0) << "the ally follows the heroine";
+
+  auto menu = Open(game, kNoMenu);
+  menu->OpenPartyList();
+  ASSERT_EQ(menu->GetState(), 15);
+  const std::vector<std::string> lines = Lines(game, 1);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], SJ("魔法陣確認"));
+  EXPECT_EQ(Lines(game).at(0), SJ("作戦：") + characters::GetAllyTacticName(12));
+  // The tactic button opens the list on the ally's tactic; 不動で待機 is four lines down.
+  Press(*menu, kMark);
+  ASSERT_EQ(menu->GetState(), 17);
+  EXPECT_EQ(SelectWindowOf(game).GetCursor(), 0);
+  for (int i = 0; i < 4; ++i) Press(*menu, kDown);
+  EXPECT_EQ(Lines(game).at(0), SJ("敵を見かけても追いかけず移動しない"));
+  Press(*menu, kOk);
+  EXPECT_EQ(menu->GetState(), 15);
+  EXPECT_EQ(Lines(game).at(0), SJ("作戦：") + characters::GetAllyTacticName(16));
+  ASSERT_EQ(game.commandQueue.size(), 1u);
+  const SActionRecord queued = game.commandQueue.front();
+  EXPECT_EQ(queued.kind, 22);
+  EXPECT_EQ(queued.a, 0);
+  EXPECT_EQ(queued.b, slot);
+  EXPECT_EQ(queued.c, 16);
+  EXPECT_EQ(ally.allyTactic, 16);
+  Press(*menu, kBack);
+  EXPECT_EQ(menu->GetState(), 0);
+
+  // The queued record is carried out with the next turns; the ally stays where it stands.
+  PlaceAllyAway(game, slot);
+  const int x1 = ally.x, y1 = ally.y;
+  for (int i = 0; i < 3; ++i) run->Play({10, 0, 0, 0, ""});
+  EXPECT_TRUE(game.commandQueue.empty());
+  EXPECT_EQ(ally.x, x1);
+  EXPECT_EQ(ally.y, y1);
+}
+
+TEST_F(CSceneMenuInfoTest, ThePartyListColoursWeakAlliesAndReordersWithOneCommand) {
+  SGame g;
+  CRecordedRun* run = nullptr;
+  StartRun(g, run, 0);
+  SGameResource& game = *g.game;
+  CCharacterControl& roster = CharactersOf(game);
+  const uint16_t first = roster.AddCompanion(4, game);
+  const uint16_t second = roster.AddCompanion(8, game);
+  SMonster& a = roster.GetSlot(first);
+  SMonster& b = roster.GetSlot(second);
+  const int maxA = a.GetMaxHP(game), maxB = b.GetMaxHP(game);
+  ASSERT_GE(maxA, 10);
+  // Below a fifth of the max HP the line is coloured; at a fifth it is not.
+  a.hp = (maxA * 20 + 99) / 100 - 1;
+  b.hp = (maxB * 20 + 99) / 100;
+  if (b.hp * 100 / maxB < 20) ++b.hp;
+  auto menu = Open(game, kNoMenu);
+  menu->OpenPartyList();
+  const auto& list = SelectWindowOf(game).Windows().at(SelectWindowOf(game).Windows().size() - 2);
+  ASSERT_EQ(list.items.size(), 4u);
+  EXPECT_EQ(list.items[0].color, 0xA0FFA0u);
+  EXPECT_EQ(list.items[1].color, 0xFFFFFFu);
+  EXPECT_EQ(list.items[0].text, a.name + "[" + ToFullWidthNumber(a.hp) + "/" + ToFullWidthNumber(maxA) + "]");
+
+  const std::vector<uint16_t> order = roster.GetAllyOrder();
+  Press(*menu, kSort);
+  Press(*menu, kDown);
+  Press(*menu, kSort);
+  EXPECT_EQ(roster.GetAllyOrder()[0], order[1]);
+  EXPECT_EQ(roster.GetAllyOrder()[1], order[0]);
+  ASSERT_EQ(game.commandQueue.size(), 1u);
+  EXPECT_EQ(game.commandQueue.front().kind, 33);
+  EXPECT_EQ(Lines(game, 1).at(0).find(b.name), 0u) << "the list is rebuilt in the new order";
+}
+
 }  // namespace
