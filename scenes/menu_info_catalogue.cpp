@@ -262,20 +262,16 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
 
 void CSceneMenu::ConfirmItemListSort(int cursor) {
   if (cursor == 0 || cursor == 1) ItemListSortOrder() = cursor;
+  CloseTopWindow();
   CloseTopLevel();
   PopState();
-  CloseTopLevel();
-  cataloguePage_ = 0;
-  catalogueLine_ = 0;
   BuildCatalogueList(catalogueSlot_, false, false);
 }
 
 void CSceneMenu::ConfirmHistorySort(int cursor) {
   if (cursor == 0 || cursor == 1) HistorySortOrder() = cursor;
+  CloseTopWindow();
   CloseTopLevel();
   PopState();
-  CloseTopLevel();
-  cataloguePage_ = 0;
-  catalogueLine_ = 0;
   BuildCatalogueList(catalogueSlot_, false, false);
 }

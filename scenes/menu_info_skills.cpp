@@ -482,10 +482,10 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
   return (mask & (kConfirm | 0x4)) != 0;
 }
 
+// The forget-ability question: "はい" asks the turn engine to forget the ability under the
+// list's cursor.
 void CSceneMenu::ConfirmForgetAbility(int cursor) {
-  const int type = CurrentLearnedAbility();
-  if (cursor == 0 && type != kNone) game_.ToggleLearnedAbility(static_cast<uint16_t>(type));
-  CloseTopLevel();
+  if (cursor == 0) game_.commandQueue.push_back({25, 0, 0, skillLine_, ""});
   PushState(0);
 }
 
