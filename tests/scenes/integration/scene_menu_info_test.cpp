@@ -754,4 +754,81 @@ TEST_F(CSceneMenuInfoTest, TheAdviceBookListsUnreadTitlesFirstAndPagesThroughAnE
   for (size_t i = static_cast<size_t>(readAt) + 1; i < after.size(); ++i) EXPECT_TRUE(book.IsRead(after[i]));
 }
 
+TEST_F(CSceneMenuInfoTest, TheCompositionHistoryPagesByEightAndAPageOfOneClampsTheCursor) {
+  SGame g;
+  CRecordedRun* run = nullptr;
+  StartRun(g, run, 0);
+  SGameResource& game = *g.game;
+  CItemControl& items = ItemsOf(game);
+  // Nine weapon kinds whose granted ability is known.
+  std::vector<int> weapons;
+  for (int k = items.GetDefinitions()->GetFirstKindOfCategory(1); k < items.GetDefinitionCount(); ++k) {
+    if (items.GetItemDef(k).category != 1) break;
+    weapons.push_back(k);
+  }
+  ASSERT_GE(weapons.size(), 9u);
+  for (size_t i = 0; i < weapons.size(); ++i) SetBit(items.weaponGrantKnown, weapons[i], i < 9);
+  auto menu = Open(game, kNoMenu);
+  menu->OpenCatalogueCategories(28);
+  SelectWindowOf(game).SetCursor(CItemControl::GetCategorySortOrder(1));
+  Press(*menu, kOk);
+  ASSERT_EQ(menu->GetState(), 29);
+  EXPECT_EQ(menu->GetCatalogueEntries().size(), 9u);
+  EXPECT_EQ(Lines(game, 1).size(), 8u);
+  for (int i = 0; i < 5; ++i) Press(*menu, kDown);
+  Press(*menu, kRight);
+  EXPECT_EQ(Lines(game, 1).size(), 1u) << "the second page holds the ninth";
+  EXPECT_EQ(SelectWindowOf(game).GetCursor(), 0) << "clamped to the page's one line";
+  Press(*menu, kLeft);
+  EXPECT_EQ(Lines(game, 1).size(), 8u);
+  // Confirm opens the composition entry; any button closes it.
+  Press(*menu, kOk);
+  EXPECT_EQ(menu->GetState(), 32);
+}
+
+TEST_F(CSceneMenuInfoTest, ElevenEntriesMakeTwoPagesInTheSkillListAndTheMonsterDictionary) {
+  SGame g;
+  CRecordedRun* run = nullptr;
+  StartRun(g, run, 2);
+  SGameResource& game = *g.game;
+  const CAbilityControl& rules = *CharactersOf(game).GetAbilities();
+  game.skills.clear();
+  for (uint16_t id = 463; id <= 512 && game.skills.size() < 11; ++id)
+    if (!rules.GetSkillName(id).empty()) game.skills.push_back(id);
+  ASSERT_EQ(game.skills.size(), 11u);
+  auto menu = Open(game, kNoMenu);
+  menu->OpenSkillMenu(false);
+  ASSERT_EQ(menu->GetState(), 38);
+  EXPECT_EQ(Lines(game, 1).size(), 10u);
+  Press(*menu, kLeft);
+  EXPECT_EQ(menu->GetSkillPage(), 1) << "left from the first page turns to the last";
+  EXPECT_EQ(Lines(game, 1), std::vector<std::string>{rules.GetAbilityName(game.skills[10], false)});
+  Press(*menu, kRight);
+  EXPECT_EQ(menu->GetSkillPage(), 0);
+
+  const CMonsterTable& table = *CharactersOf(game).GetMonsterTable();
+  int defeated = 0;
+  for (int type = 24; type < table.GetTypeCount() && defeated < 11; ++type)
+    if (table.GetMonsterRecord(type, true).present) {
+      game.floorPlayData->IncrementIdCount(IPlayData::kDefeatedMonsters, static_cast<uint32_t>(type));
+      ++defeated;
+    }
+  ASSERT_EQ(defeated, 11);
+  menu = Open(game, kNoMenu);
+  menu->OpenMonsterDictionary();
+  ASSERT_EQ(menu->GetMonsterEntries().size(), 11u);
+  for (int i = 0; i < 3; ++i) Press(*menu, kDown);
+  Press(*menu, kRight);
+  EXPECT_EQ(Lines(game, 1).size(), 1u);
+  EXPECT_EQ(SelectWindowOf(game).GetCursor(), 0);
+  // Browsing up from the first entry wraps to the last, on the second page.
+  Press(*menu, kLeft);
+  Press(*menu, kOk);
+  ASSERT_EQ(menu->GetState(), 34);
+  Press(*menu, kUp);
+  EXPECT_EQ(Lines(game).at(0), table.GetMonsterName(menu->GetMonsterEntries().back()));
+  Press(*menu, kBack);
+  EXPECT_EQ(Lines(game, 1).size(), 1u) << "back on the page of the entry shown last";
+}
+
 }  // namespace
