@@ -412,6 +412,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void OpenFacingAllyTactic(int kind);
   // Skills, abilities, triggers and the level-up bonus (menu_info_skills.cpp).
   void ShowSkillList(bool redraw, bool keep);
+  void ResetOrCloseSkillList(bool redraw, bool keep);
   void ShowAbilityList(bool redraw, bool keep);
   void ShowTriggerWindow(bool redraw, bool keep);
   void ShowSkillDetail();
@@ -430,6 +431,9 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly);
   void BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly);
   void ShowCatalogueEntry();
+  // The list of `per` lines a page over the catalogue entries and its category icons.
+  void ShowCatalogueLines(int per, bool historyNames);
+  std::string CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const;
   void ConfirmItemListSort(int cursor);
   void ConfirmHistorySort(int cursor);
   // Party and ally screens (menu_info_party.cpp).
