@@ -9,6 +9,7 @@
 
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "items/item_control.h"
 #include "platform/game_window.h"
 #include "platform/plane.h"
 #include "records/integration/run_folder_fixture.h"
@@ -143,6 +144,15 @@ TEST_F(RankingScreensTest, TheRankingsPageProtectAndDeleteEntries) {
     entries[i].Floor = static_cast<int16_t>(i + 1);
     entries[i].EndCause = 2;
   }
+  // Rank 12 ended with a weapon in hand.
+  const CItemControl& items = ItemsOf(game);
+  for (int kind = 0; kind < items.GetDefinitionCount(); ++kind) {
+    if (items.GetItemDef(kind).category != 1) continue;
+    entries[11].Weapon.kind = static_cast<uint16_t>(kind);
+    entries[11].Weapon.category = 1;
+    break;
+  }
+  ASSERT_NE(entries[11].Weapon.kind, 0xFFFF);
   const auto bytes = BuildRankingFile(entries);
   dir.Write("ranking/" + sjis::ToUtf8(FirstDungeon()) + ".rnk", std::string(bytes.begin(), bytes.end()));
   auto reread = [&] {
@@ -176,6 +186,10 @@ TEST_F(RankingScreensTest, TheRankingsPageProtectAndDeleteEntries) {
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 141);
   EXPECT_EQ(Top(game).items[0].text.substr(0, SJ("第１２位  P12").size()), SJ("第１２位  P12"));
+  ASSERT_EQ(Top(game).sprites.size(), 1u) << "the weapon's icon";
+  EXPECT_EQ(Top(game).sprites[0].y, 160);
+  EXPECT_EQ(Top(game).items[8].text, "    " + items.GetFullName(entries[11].Weapon, game)) << "its name below the gold";
+  EXPECT_FALSE(items.GetFullName(entries[11].Weapon, game).empty());
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 146);
   EXPECT_EQ(Top(game).items[0].text, SJ("保護する(更新されても消されません)"));
