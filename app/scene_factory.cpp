@@ -10,6 +10,7 @@
 #include "records/ranking_book.h"
 #include "records/replay_package.h"
 #include "scenes/scene_host.h"
+#include "scenes/scene_camp.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_menu.h"
 #include "scenes/scene_ranking.h"
@@ -56,7 +57,7 @@ class CAppSceneHost : public ISceneHost {
 
 // Scene 6 is made (an empty scene) but never offered: the ranking screens are menu states.
 bool IsSceneBuilt(int id) {
-  return id == kSceneLogo || id == kSceneTitle || id == kSceneGameMain || id == kSceneMenu;
+  return id == kSceneLogo || id == kSceneTitle || id == kSceneGameMain || id == kSceneCamp || id == kSceneMenu;
 }
 
 CSceneFactory::CSceneFactory() : host_(std::make_unique<CAppSceneHost>()) {}
@@ -93,6 +94,9 @@ std::shared_ptr<IScene> CSceneFactory::CreateScene(int id, CSceneControl* contro
       break;
     case kSceneGameMain:
       if (game) return std::make_shared<CSceneGameMain>(control, *game, *host_);
+      break;
+    case kSceneCamp:
+      if (game) return std::make_shared<CSceneCamp>(control, *game, *host_);
       break;
     case kSceneMenu:
       if (game) return std::make_shared<CSceneMenu>(control, *game, *host_);
