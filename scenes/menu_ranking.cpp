@@ -90,6 +90,7 @@ void CSceneMenu::BuildRankingFileList(int page) {
     if (orderLine_ >= lines) orderLine_ = lines - 1;
     select.CreateWindow(16, 16, true, text, 280, kPageLines, orderLine_, true);
     select.SetTopWindowIndent(8);
+    DrawPageNumber(296, 16, orderPage_ + 1, (count + kPageLines - 1) / kPageLines);
   }
   RedrawWindows();
 }
@@ -124,6 +125,7 @@ void CSceneMenu::BuildRankingList(const std::string& fileName) {
   select.CreateWindow(8, 24, true, text, 304, kPageLines, boxLine_, true);
   select.SetTopWindowFont(false);
   select.SetTopWindowIndent(8);
+  DrawPageNumber(312, 24, boxPage_ + 1, (book.GetCount() + kPageLines - 1) / kPageLines);
   RedrawWindows();
 }
 
@@ -143,6 +145,7 @@ void CSceneMenu::BuildRecordView(int page) {
                                              recordPages_, NamesOf(game_));
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 8, true, text, 288, 12, -1, true);
+  DrawPageNumber(304, 8, page + 1, GetRecordPageCount());
   if (page == 0) {
     // The category icons of the weapon and the shield in hand at the end.
     const SItem* equipment[2] = {&shownEntry_.Weapon, &shownEntry_.Shield};
@@ -152,6 +155,7 @@ void CSceneMenu::BuildRecordView(int page) {
       const int x = item.IsPlated() ? 96 : 112;
       const int y = 128 + 16 * item.category;
       select.AddSprite(kItemIcons, 24, 160 + 36 * row, platform::Rect{x, y, x + 16, y + 16});
+      DrawItemMarks(item, false, false, 24, 160 + 36 * row);
     }
   }
   RedrawWindows();

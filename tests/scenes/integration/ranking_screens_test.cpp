@@ -95,13 +95,21 @@ TEST_F(RankingScreensTest, ARunsEndShowsItsFirstPlaceThenAsksToKeepTheReplayAndT
   const auto& windows = SelectWindowOf(game).Windows();
   EXPECT_EQ(windows[windows.size() - 2].items[0].text, SJ("今回のリプレイデータを"));
 
+  // "いいえ" leaves the package pending and goes back to the camp.
+  SelectWindowOf(game).SetCursor(1);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 0);
+  EXPECT_EQ(game.goToCampRequest, 1);
+  EXPECT_EQ(game.fadeOutRequest, 32);
+  ASSERT_EQ(game.records->ReadPendingReplays().size(), 1u);
+
   // Without the question the result screen goes back to the camp at once.
   GetGlobalConfig().askReplaySave = false;
+  game.goToCampRequest = 0;
   menu = Open(game, CSceneMenu::kMenuResult);
   Press(*menu, 0x8);
   EXPECT_EQ(menu->GetState(), 0);
   EXPECT_EQ(game.goToCampRequest, 1);
-  EXPECT_EQ(game.fadeOutRequest, 32);
 
   // The title menu keeps the newest package and lists it among the replay files.
   game.InitNewGame();
@@ -130,6 +138,26 @@ TEST_F(RankingScreensTest, ARunsEndShowsItsFirstPlaceThenAsksToKeepTheReplayAndT
   Press(*menu, 0x1);
   EXPECT_EQ(menu->GetState(), 0);
   EXPECT_FALSE(game.replayFolder.empty());
+}
+
+TEST_F(RankingScreensTest, KeepingTheReplayAtTheQuestionMovesItIntoTheReplayFolder) {
+  SGame g;
+  EndARun(g);
+  SGameResource& game = *g.game;
+  const std::string package = game.records->ReadPendingReplays().back().first;
+  GetGlobalConfig().askReplaySave = true;
+  auto menu = Open(game, CSceneMenu::kMenuResult);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 144);
+  SelectWindowOf(game).SetCursor(0);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 145);
+  EXPECT_EQ(Top(game).items[0].text, "replay\\" + package + SJ("に"));
+  EXPECT_TRUE(fs::exists(dir.path() / "replay" / sjis::ToUtf8(package)));
+  EXPECT_TRUE(game.records->ReadPendingReplays().empty());
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 0);
+  EXPECT_EQ(game.goToCampRequest, 1) << "the camp follows the notice";
 }
 
 TEST_F(RankingScreensTest, TheRankingsPageProtectAndDeleteEntries) {
@@ -173,6 +201,7 @@ TEST_F(RankingScreensTest, TheRankingsPageProtectAndDeleteEntries) {
   ASSERT_EQ(menu->GetState(), 140);
   ASSERT_EQ(Top(game).items.size(), 10u);
   EXPECT_EQ(Top(game).items[0].text.substr(0, 11), SJ("  1位   1階"));
+  EXPECT_FALSE(Top(game).sprites.empty()) << "the page number of two pages";
   Press(*menu, CSceneMenu::kRight);
   ASSERT_EQ(Top(game).items.size(), 5u) << "ranks 11-15 on the second page";
   EXPECT_EQ(Top(game).items[4].text.substr(0, 5), SJ(" 15位"));
