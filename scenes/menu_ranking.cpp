@@ -26,6 +26,7 @@ namespace {
 constexpr int kPageLines = 10;
 constexpr int kResultState = 142;
 constexpr int kReplayScoreState = 173;
+constexpr int kItemIcons = 10;
 
 std::string UpToFirstDot(const std::string& name) { return name.substr(0, name.find('.')); }
 
@@ -89,6 +90,7 @@ void CSceneMenu::BuildRankingFileList(int page) {
     if (orderLine_ >= lines) orderLine_ = lines - 1;
     select.CreateWindow(16, 16, true, text, 280, kPageLines, orderLine_, true);
     select.SetTopWindowIndent(8);
+    DrawPageNumber(296, 16, orderPage_ + 1, (count + kPageLines - 1) / kPageLines);
   }
   RedrawWindows();
 }
@@ -123,6 +125,7 @@ void CSceneMenu::BuildRankingList(const std::string& fileName) {
   select.CreateWindow(8, 24, true, text, 304, kPageLines, boxLine_, true);
   select.SetTopWindowFont(false);
   select.SetTopWindowIndent(8);
+  DrawPageNumber(312, 24, boxPage_ + 1, (book.GetCount() + kPageLines - 1) / kPageLines);
   RedrawWindows();
 }
 
@@ -140,7 +143,21 @@ void CSceneMenu::BuildRecordView(int page) {
   recordPage_ = page;
   const std::string text = ComposeRecordText(shownEntry_, shownPosition_, state_ != kReplayScoreState, page,
                                              recordPages_, NamesOf(game_));
-  SelectWindowOf(game_).CreateWindow(16, 8, true, text, 288, 12, -1, true);
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(16, 8, true, text, 288, 12, -1, true);
+  DrawPageNumber(304, 8, page + 1, GetRecordPageCount());
+  if (page == 0) {
+    // The category icons of the weapon and the shield in hand at the end.
+    const SItem* equipment[2] = {&shownEntry_.Weapon, &shownEntry_.Shield};
+    for (int row = 0; row < 2; ++row) {
+      const SItem& item = *equipment[row];
+      if (item.kind == 0xFFFF || item.category != row + 1) continue;
+      const int x = item.IsPlated() ? 96 : 112;
+      const int y = 128 + 16 * item.category;
+      select.AddSprite(kItemIcons, 24, 160 + 36 * row, platform::Rect{x, y, x + 16, y + 16});
+      DrawItemMarks(item, false, false, 24, 160 + 36 * row);
+    }
+  }
   RedrawWindows();
 }
 

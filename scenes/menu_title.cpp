@@ -181,6 +181,7 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
   }
   if (boxLine_ >= shown) boxLine_ = shown - 1;
   select.CreateThreeLineList(32, 36, false, text, 272, 9, boxLine_);
+  DrawPageNumber(304, 36, boxPage_ + 1, (count + 2) / 3);
   RedrawWindows();
 }
 
@@ -568,6 +569,7 @@ void CSceneMenu::BuildReplayFileList(bool refresh) {
   select.CreateWindow(4, 36, false, text, 312, 10, boxLine_, false);
   select.SetTopWindowFont(false);
   select.SetTopWindowIndent(8);
+  DrawPageNumber(312, 36, boxPage_ + 1, (static_cast<int>(fileList_.size()) + 9) / 10);
   RedrawWindows();
 }
 

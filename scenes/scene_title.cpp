@@ -7,6 +7,7 @@
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
+#include "scenes/scene_ranking.h"
 #include "shell/app_services.h"
 #include "shell/error_log.h"
 #include "shell/global_config.h"
@@ -204,6 +205,7 @@ void CSceneTitle::OnReturn() {
   }
   if (game_.saveSlot >= 0 || !game_.replayFolder.empty()) fadeCounter_ = -kFadeFrames;
   if (setupActive_) SetHelpPage(kHelpPageTitle);
+  host_.GetRankingBook().Clear();
   if (IAppServices* app = GetAppServices()) app->SetPlayDataExport("", false);
 }
 

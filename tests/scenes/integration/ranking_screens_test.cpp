@@ -9,6 +9,7 @@
 
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "items/item_control.h"
 #include "platform/game_window.h"
 #include "platform/plane.h"
 #include "records/integration/run_folder_fixture.h"
@@ -94,13 +95,21 @@ TEST_F(RankingScreensTest, ARunsEndShowsItsFirstPlaceThenAsksToKeepTheReplayAndT
   const auto& windows = SelectWindowOf(game).Windows();
   EXPECT_EQ(windows[windows.size() - 2].items[0].text, SJ("今回のリプレイデータを"));
 
+  // "いいえ" leaves the package pending and goes back to the camp.
+  SelectWindowOf(game).SetCursor(1);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 0);
+  EXPECT_EQ(game.goToCampRequest, 1);
+  EXPECT_EQ(game.fadeOutRequest, 32);
+  ASSERT_EQ(game.records->ReadPendingReplays().size(), 1u);
+
   // Without the question the result screen goes back to the camp at once.
   GetGlobalConfig().askReplaySave = false;
+  game.goToCampRequest = 0;
   menu = Open(game, CSceneMenu::kMenuResult);
   Press(*menu, 0x8);
   EXPECT_EQ(menu->GetState(), 0);
   EXPECT_EQ(game.goToCampRequest, 1);
-  EXPECT_EQ(game.fadeOutRequest, 32);
 
   // The title menu keeps the newest package and lists it among the replay files.
   game.InitNewGame();
@@ -131,6 +140,26 @@ TEST_F(RankingScreensTest, ARunsEndShowsItsFirstPlaceThenAsksToKeepTheReplayAndT
   EXPECT_FALSE(game.replayFolder.empty());
 }
 
+TEST_F(RankingScreensTest, KeepingTheReplayAtTheQuestionMovesItIntoTheReplayFolder) {
+  SGame g;
+  EndARun(g);
+  SGameResource& game = *g.game;
+  const std::string package = game.records->ReadPendingReplays().back().first;
+  GetGlobalConfig().askReplaySave = true;
+  auto menu = Open(game, CSceneMenu::kMenuResult);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 144);
+  SelectWindowOf(game).SetCursor(0);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 145);
+  EXPECT_EQ(Top(game).items[0].text, "replay\\" + package + SJ("に"));
+  EXPECT_TRUE(fs::exists(dir.path() / "replay" / sjis::ToUtf8(package)));
+  EXPECT_TRUE(game.records->ReadPendingReplays().empty());
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 0);
+  EXPECT_EQ(game.goToCampRequest, 1) << "the camp follows the notice";
+}
+
 TEST_F(RankingScreensTest, TheRankingsPageProtectAndDeleteEntries) {
   SGame g;
   Boot(g);
@@ -143,6 +172,15 @@ TEST_F(RankingScreensTest, TheRankingsPageProtectAndDeleteEntries) {
     entries[i].Floor = static_cast<int16_t>(i + 1);
     entries[i].EndCause = 2;
   }
+  // Rank 12 ended with a weapon in hand.
+  const CItemControl& items = ItemsOf(game);
+  for (int kind = 0; kind < items.GetDefinitionCount(); ++kind) {
+    if (items.GetItemDef(kind).category != 1) continue;
+    entries[11].Weapon.kind = static_cast<uint16_t>(kind);
+    entries[11].Weapon.category = 1;
+    break;
+  }
+  ASSERT_NE(entries[11].Weapon.kind, 0xFFFF);
   const auto bytes = BuildRankingFile(entries);
   dir.Write("ranking/" + sjis::ToUtf8(FirstDungeon()) + ".rnk", std::string(bytes.begin(), bytes.end()));
   auto reread = [&] {
@@ -163,6 +201,7 @@ TEST_F(RankingScreensTest, TheRankingsPageProtectAndDeleteEntries) {
   ASSERT_EQ(menu->GetState(), 140);
   ASSERT_EQ(Top(game).items.size(), 10u);
   EXPECT_EQ(Top(game).items[0].text.substr(0, 11), SJ("  1位   1階"));
+  EXPECT_FALSE(Top(game).sprites.empty()) << "the page number of two pages";
   Press(*menu, CSceneMenu::kRight);
   ASSERT_EQ(Top(game).items.size(), 5u) << "ranks 11-15 on the second page";
   EXPECT_EQ(Top(game).items[4].text.substr(0, 5), SJ(" 15位"));
@@ -176,6 +215,10 @@ TEST_F(RankingScreensTest, TheRankingsPageProtectAndDeleteEntries) {
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 141);
   EXPECT_EQ(Top(game).items[0].text.substr(0, SJ("第１２位  P12").size()), SJ("第１２位  P12"));
+  ASSERT_EQ(Top(game).sprites.size(), 1u) << "the weapon's icon";
+  EXPECT_EQ(Top(game).sprites[0].y, 160);
+  EXPECT_EQ(Top(game).items[8].text, "    " + items.GetFullName(entries[11].Weapon, game)) << "its name below the gold";
+  EXPECT_FALSE(items.GetFullName(entries[11].Weapon, game).empty());
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 146);
   EXPECT_EQ(Top(game).items[0].text, SJ("保護する(更新されても消されません)"));
