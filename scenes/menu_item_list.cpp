@@ -39,8 +39,10 @@ void CSceneMenu::AddItemListMenus(SMenuTables& t) {
   t.openers[2] = &CSceneMenu::OpenUnderfootMenu;
   t.openers[6] = &CSceneMenu::ReopenPotList;
   t.openers[103] = &CSceneMenu::OpenBagList;
-  for (int s : {2, 3, 7, 45, 46, 47, 73, 82, 83, 85, 88, 89, 91, 96, 97, 98, 123, 129})
-    t.handlers[s] = &CSceneMenu::OnItemListState;
+  // The lists of sales, boxes and the storage keeper (73, 82, 83, 85, 88, 89, 91, 96-98,
+  // 123, 129) are the town family's states: its handler takes their confirm and hands
+  // every other key to OnItemListState.
+  for (int s : {2, 3, 7, 45, 46, 47}) t.handlers[s] = &CSceneMenu::OnItemListState;
   t.overlays.push_back(&CSceneMenu::DrawItemListOverlay);
 }
 
