@@ -353,7 +353,10 @@ platform::Rect CSceneMenu::GetListRowRect(int row) const {
   if (OneOf(state_, {7, 45, 82, 88, 91})) base = boxPage_ * 10;
   else if (state_ == 38 || state_ == 41) base = skillPage_ * 10;
   else if (state_ == 79) base = 0;
-  else if (state_ == 102) perPage = 5;
+  else if (state_ == 102) {
+    base = dungeonPage_ * 5;
+    perPage = 5;
+  }
   if (openPot_ != kNoItem && !OneOf(state_, {7, 45, 82, 88, 91, 38, 41, 79, 102})) base = 0;
   if (row < base || row >= base + perPage) return {0, 0, 0, 0};
   const int x = markOriginX_ + (state_ == 7 ? 28 : 0);
@@ -368,6 +371,7 @@ int CSceneMenu::ToggleMark(int row) {
   else if (OneOf(state_, {7, 45, 82, 83, 88, 91})) absolute = row + 10 * boxPage_;
   else if (state_ == 15 || state_ == 79) absolute = row;
   else if (state_ == 38 || state_ == 41) absolute = row + 10 * skillPage_;
+  else if (state_ == 102) absolute = row + 5 * dungeonPage_;
   if (touchedRows_.count(absolute)) return 2;
   touchedRows_.insert(absolute);
   InvalidateMarks();
