@@ -5,12 +5,14 @@
 
 #include "characters/character_control.h"
 #include "characters/monster_table.h"
+#include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "items/item_control.h"
+#include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
@@ -521,7 +523,19 @@ void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
       const uint16_t id = EntryId(entry);
       switch (EntryKind(entry)) {
         case 1: text += id < 2000 ? ItemsOf(game_).GetFullName(game_, id) : std::string(" "); break;
-        case 2: text += SJ("#n--"); break;
+        case 2: {
+          // A laid trap, while its cell still holds one, with the cell as the map shows it.
+          const int x = id >> 8, y = id & 0xFF;
+          const CMapControl& map = MapOf(game_);
+          if (x < IMapControl::kWidth && y < IMapControl::kHeight && map.GetCell(x, y).object == IMapControl::kObjectTrap) {
+            const SPoint shown = map.ToScreenCell(x, y);
+            text += "#6" + GetTrapNameText(game_, map.GetCell(x, y).objectValue) + "[" + std::to_string(shown.x) + "," +
+                    std::to_string(shown.y) + "]";
+          } else {
+            text += SJ("#n--");
+          }
+          break;
+        }
         case 3: text += rules ? rules->GetAbilityName(id, false) : std::string(" "); break;
         case 4: text += game_.characters->GetMonsterName(id) + SJ("の能力"); break;
         default: text += " "; break;

@@ -20,6 +20,7 @@
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "items/item_control.h"
+#include "items/trap_control.h"
 #include "platform/game_window.h"
 #include "platform/sjis.h"
 #include "records/action_log.h"
@@ -829,6 +830,109 @@ TEST_F(CSceneMenuInfoTest, ElevenEntriesMakeTwoPagesInTheSkillListAndTheMonsterD
   EXPECT_EQ(Lines(game).at(0), table.GetMonsterName(menu->GetMonsterEntries().back()));
   Press(*menu, kBack);
   EXPECT_EQ(Lines(game, 1).size(), 1u) << "back on the page of the entry shown last";
+}
+
+TEST_F(CSceneMenuInfoTest, TheTriggerWindowNamesLaidTrapsAndDeletesAnEntryInDeleteMode) {
+  SGame g;
+  CRecordedRun* run = nullptr;
+  StartRun(g, run, 0);
+  SGameResource& game = *g.game;
+  CMapControl& map = MapOf(game);
+  const SPlayer& heroine = CharactersOf(game).GetPlayer();
+  // A trap laid on the heroine's cell, and one whose cell no longer holds it.
+  SMapCell& cell = map.GetCell(heroine.x, heroine.y);
+  cell.object = IMapControl::kObjectTrap;
+  cell.objectValue = 1;
+  const int gone = heroine.x == 1 ? 2 : 1;
+  game.triggers.fill(0);
+  game.triggers[0] = 0x20000u | static_cast<uint32_t>(heroine.x << 8 | heroine.y);
+  game.triggers[1] = 0x20000u | static_cast<uint32_t>(gone << 8 | 1);
+  game.triggers[2] = 0x30000u | 470;
+  auto menu = Open(game, 102);
+  ASSERT_EQ(menu->GetState(), 79);
+  const SPoint shown = map.ToScreenCell(heroine.x, heroine.y);
+  const auto& list = SelectWindowOf(game).Windows().at(SelectWindowOf(game).Windows().size() - 2);
+  ASSERT_EQ(list.items.size(), 3u);
+  EXPECT_EQ(list.items[0].text, GetTrapNameText(game, 1) + "[" + std::to_string(shown.x) + "," +
+                                    std::to_string(shown.y) + "]");
+  EXPECT_NE(list.items[0].color, 0xFFFFFFu);
+  EXPECT_EQ(list.items[1].text, "--");
+  EXPECT_FALSE(list.items[1].selectable);
+
+  // The support button switches delete mode on; confirm then asks to remove the entry.
+  Press(*menu, kDown);
+  Press(*menu, kDown);
+  Press(*menu, 0x80);
+  EXPECT_EQ(Lines(game), std::vector<std::string>{SJ("削除")});
+  Press(*menu, kOk);
+  EXPECT_EQ(menu->GetState(), 0);
+  ASSERT_EQ(game.commandQueue.size(), 1u);
+  EXPECT_EQ(game.commandQueue.front().kind, 30);
+  EXPECT_EQ(game.commandQueue.front().b, 2);
+  EXPECT_FALSE(CSceneMenu::TriggerDeleteMode());
+}
+
+TEST_F(CSceneMenuInfoTest, LearnedSkillsAndTheSkillDetailShowWhatTheRecordsMenuAndTheListDescribe) {
+  SGame g;
+  CRecordedRun* run = nullptr;
+  StartRun(g, run, 1);
+  SGameResource& game = *g.game;
+  const CAbilityControl& rules = *CharactersOf(game).GetAbilities();
+  // Learned skills 463 and 470 (bits 0 and 7), shown without the red of used skills.
+  game.learnedBits.assign(7, 0);
+  game.learnedBits[0] = 0x81;
+  game.floorSkillFlags[0] = 1;
+  auto menu = Open(game, kNoMenu);
+  menu->OpenLearnedSkills();
+  ASSERT_EQ(menu->GetState(), 56);
+  EXPECT_EQ(Lines(game, 1), (std::vector<std::string>{rules.GetAbilityName(463, false), rules.GetAbilityName(470, false)}));
+  const auto& list = SelectWindowOf(game).Windows().at(SelectWindowOf(game).Windows().size() - 2);
+  EXPECT_EQ(list.items[0].color, 0xFFFFFFu);
+  Press(*menu, kOk);
+  EXPECT_EQ(menu->GetState(), 57);
+  EXPECT_EQ(Lines(game).at(0), rules.GetAbilityName(463, false)) << "the detail's title";
+
+  // A skill of the attack group shows its attack power in place of a cost.
+  game.skills = {460};
+  menu = Open(game, kNoMenu);
+  menu->OpenSkillMenu(false);
+  Press(*menu, kOk);
+  Press(*menu, kDown);
+  Press(*menu, kDown);
+  Press(*menu, kOk);
+  ASSERT_EQ(menu->GetState(), 40);
+  EXPECT_EQ(Lines(game, 1).at(0).rfind(SJ("#g攻撃力：") +
+                                           ToFullWidthNumber(game.GetAbilityValue(CAbilityControl::kCharacterTable, 460)),
+                                       0),
+            0u);
+}
+
+TEST_F(CSceneMenuInfoTest, TheTacticForEveryAllySetsEachAllyAndQueuesOneRecordEach) {
+  SGame g;
+  CRecordedRun* run = nullptr;
+  StartRun(g, run, 0);
+  SGameResource& game = *g.game;
+  CCharacterControl& roster = CharactersOf(game);
+  const uint16_t a = roster.AddCompanion(4, game);
+  const uint16_t b = roster.AddCompanion(8, game);
+  roster.GetSlot(b).allyTactic = 99;
+  auto menu = Open(game, 109);
+  ASSERT_EQ(menu->GetState(), 21);
+  EXPECT_EQ(SelectWindowOf(game).GetCursor(), 0);
+  Press(*menu, kDown);
+  Press(*menu, kDown);
+  EXPECT_EQ(Lines(game).at(0), SJ("フロア内を自由に探索する"));
+  Press(*menu, kOk);
+  EXPECT_EQ(menu->GetState(), 0);
+  EXPECT_EQ(roster.GetSlot(a).allyTactic, 14);
+  EXPECT_EQ(roster.GetSlot(b).allyTactic, 14);
+  ASSERT_EQ(game.commandQueue.size(), 2u);
+  for (const SActionRecord& r : game.commandQueue) {
+    EXPECT_EQ(r.kind, 22);
+    EXPECT_EQ(r.c, 14);
+  }
+  EXPECT_EQ(game.commandQueue[0].b, a);
+  EXPECT_EQ(game.commandQueue[1].b, b);
 }
 
 }  // namespace
