@@ -935,4 +935,43 @@ TEST_F(CSceneMenuInfoTest, TheTacticForEveryAllySetsEachAllyAndQueuesOneRecordEa
   EXPECT_EQ(game.commandQueue[1].b, b);
 }
 
+TEST_F(CSceneMenuInfoTest, TheMemberMenuOffersTheAllysEntriesAndItsTacticChangeReturnsToTheList) {
+  SGame g;
+  CRecordedRun* run = nullptr;
+  StartRun(g, run, 0);
+  SGameResource& game = *g.game;
+  CCharacterControl& roster = CharactersOf(game);
+  const uint16_t slot = roster.AddCompanion(4, game);
+  roster.GetSlot(slot).allyTactic = 99;
+  auto menu = Open(game, kNoMenu);
+  menu->OpenPartyList();
+  Press(*menu, kOk);
+  ASSERT_EQ(menu->GetState(), 16);
+  EXPECT_EQ(Lines(game), (std::vector<std::string>{SJ("能力値"), SJ("状態"), SJ("作戦変更"), SJ("状況確認")}))
+      << "a companion is not released";
+  EXPECT_EQ(Selectable(game), (std::vector<bool>{true, false, true, game.dungeonData.floor.lookAroundPossible}));
+  // A tactic outside the list starts the list on 一緒に行動.
+  while (SelectWindowOf(game).GetCursor() < 2) Press(*menu, kDown);
+  Press(*menu, kOk);
+  ASSERT_EQ(menu->GetState(), 17);
+  EXPECT_EQ(SelectWindowOf(game).GetCursor(), 0);
+  Press(*menu, kDown);
+  Press(*menu, kOk);
+  EXPECT_EQ(menu->GetState(), 15) << "back past the member menu";
+  EXPECT_EQ(roster.GetSlot(slot).allyTactic, 13);
+  ASSERT_EQ(game.commandQueue.size(), 1u);
+  EXPECT_EQ(game.commandQueue.front().kind, 22);
+  EXPECT_EQ(game.commandQueue.front().c, 13);
+  EXPECT_EQ(SelectWindowOf(game).Windows().back().items.at(0).text, SJ("作戦：") + characters::GetAllyTacticName(13));
+
+  // The status page names the species and the tactic.
+  Press(*menu, kOk);
+  Press(*menu, kOk);
+  ASSERT_EQ(menu->GetState(), 19);
+  std::string status;
+  for (const std::string& line : Lines(game, 1)) status += line + "\n";
+  EXPECT_EQ(status.rfind(SJ("種族:") + game.characters->GetMonsterName(static_cast<uint16_t>(roster.GetSlot(slot).monsterType)), 0), 0u);
+  EXPECT_NE(status.find(SJ("[作戦:") + characters::GetAllyTacticName(13) + "]"), std::string::npos);
+}
+
 }  // namespace
