@@ -335,6 +335,40 @@ CPlane MakeIconSheet() {
     Tile(p, 96, y, 16, 16, Lighter(kCategories[cat].color));
     Label(p, 96, y, 16, 16, kCategories[cat].mark, 12, 0x202020, false);
   }
+  // Variants of the category icons one more column left (x 80): a plated item that is
+  // also a cracked pot or a second variant kind.
+  for (int cat = 1; cat <= 19; ++cat) {
+    const int y = 128 + 16 * cat;
+    Tile(p, 80, y, 16, 16, Darker(Lighter(kCategories[cat].color)));
+    Label(p, 80, y, 16, 16, kCategories[cat].mark, 12, 0xFFFF80, false);
+  }
+  // The 8 x 8 state marks of list rows over the unused category-0 row (96-128, 128-144):
+  // equipped (112, 128), trigger (96, 128), registered (120, 128), protected (96, 136),
+  // sealed (104, 136), plated (112, 136), cursed (120, 136). Each a framed square with a
+  // one-pixel glyph so they read apart at their small size.
+  Box(p, 96, 128, 32, 16, kKey);
+  struct SMark {
+    int x, y;
+    uint32_t color;
+    const char* glyph;  // 6 rows of 6 pixels inside the frame, '#' set
+  };
+  const SMark marks[] = {
+      {112, 128, 0x20A040, "#####.#.....####..#.....#####."},
+      {96, 128, 0xE08020, "######..##....##....##....##.."},
+      {120, 128, 0x3060E0, "####..#..#..####..#.#...#..#.."},
+      {96, 136, 0xD0B020, "######.##.#..##.#..##.#...##.."},
+      {104, 136, 0x707070, ".####.#.....####......#.####.."},
+      {112, 136, 0xC0C0D0, ".#..#..####.######.####..#..#."},
+      {120, 136, 0x9020A0, "#....#.#..#...##....##...#..#."},
+  };
+  for (const SMark& m : marks) {
+    Box(p, m.x, m.y, 8, 8, Darker(m.color));
+    Frame(p, m.x, m.y, 8, 8, 0x101010);
+    for (int j = 0; j < 5; ++j)
+      for (int i = 0; i < 6; ++i)
+        if (m.glyph[j * 6 + i] == '#') p.SetPixel(m.x + 1 + i, m.y + 1 + j, 0xFFFFFF);
+    Box(p, m.x + 1, m.y + 6, 6, 1, m.color);
+  }
   // Action markers: 24 x 24 arrows by direction at (160 + 24 d, 152).
   for (int d = 0; d < 8; ++d) Arrow(p, 160 + 24 * d, 152, 24, d, 0xFFE040);
   // Corner marks around the heroine, 24 x 24 at x 128.
@@ -373,6 +407,42 @@ CPlane MakeIconSheet() {
   for (int f = 0; f < 4; ++f) {
     Circle(p, 332, 268 + 24 * f, 4 + f * 2, 0xFFFF80, false);
     Circle(p, 332, 268 + 24 * f, 2, 0xFFFFFF, true);
+  }
+  // Condition icons (16 x 16, x 144-192, y 352-448): sleep "Z" in three sizes, the
+  // hallucination, seal and blindness marks, the reckless mark, confusion stars in three
+  // turns, the two halves of the paralysis bolt and the anger vein.
+  for (int f = 0; f < 3; ++f) Label(p, 144 + 16 * f, 352, 16, 16, "Z", 8 + 2 * f, 0xC0E0FF);
+  Label(p, 144, 368, 16, 16, "？", 12, 0xFF80FF);
+  Label(p, 160, 368, 16, 16, "封", 12, 0xFFC040);
+  Circle(p, 184, 376, 6, 0x202020, true);
+  Box(p, 178, 375, 13, 2, 0xFFFFFF);
+  Label(p, 176, 400, 16, 16, "！", 12, 0xFF4040);
+  for (int f = 0; f < 3; ++f) {
+    const int cx = 152 + 16 * f, cy = 424;
+    Box(p, cx - 1, cy - 5 + f, 3, 11 - 2 * f, 0xFFFF60);
+    Box(p, cx - 5 + f, cy - 1, 11 - 2 * f, 3, 0xFFFF60);
+  }
+  for (int f = 0; f < 2; ++f) {
+    const int x = 144 + 16 * f;
+    for (int k = 0; k < 6; ++k) Box(p, x + 4 + (k % 2) * 4 - f * 2, 434 + 2 * k, 6, 2, 0xFFFF40);
+  }
+  Box(p, 180, 436, 3, 8, 0xFF3030);
+  Box(p, 185, 436, 3, 8, 0xFF3030);
+  Box(p, 178, 438, 12, 3, 0xFF3030);
+  // Stat arrows 8 x 8: up (level, attack, defence) at y 456, down at y 464.
+  const uint32_t statColors[3] = {0xFFE040, 0xFF6040, 0x40A0FF};
+  for (int k = 0; k < 3; ++k) {
+    Arrow(p, 192 + 8 * k, 456, 8, 4, statColors[k]);
+    Arrow(p, 192 + 8 * k, 464, 8, 0, Darker(statColors[k]));
+  }
+  // The ally mark over allies of ordinary types, 16 x 16 at (192, 336 + 16 f) in three
+  // bob positions; the registered variant beside it.
+  for (int f = 0; f < 3; ++f) {
+    for (int v = 0; v < 2; ++v) {
+      const int x = 192 + 16 * v, y = 336 + 16 * f;
+      Circle(p, x + 8, y + 6 + f, 4, v == 0 ? 0x60FF60 : 0xFFD040, true);
+      Box(p, x + 7, y + 10 + f, 3, 4, v == 0 ? 0x60FF60 : 0xFFD040);
+    }
   }
   // Ice marks 16 x 16 at (320, 352..400).
   for (int f = 0; f < 3; ++f) {
@@ -542,6 +612,39 @@ CPlane MakeSystemSheet() {
     for (const Lbl& l : labels)
       Label(p, l.x0, 160 + 16 * band, l.x1 - l.x0, 16, l.text, 12,
             band == 0 ? 0xC0FFC0 : 0xFF6060);
+  // Small digits 5 x 9 at (5 d, 36): white from x 0, red from x 72, the slash at x 58
+  // (and 130). A 3 x 7 pixel font with a dark outline.
+  static const char* const kSmall[11] = {
+      "####.##.##.##.##.####", "..#..#..#..#..#..#..#", "###..#..#####..#..###", "###..#..####..#..####",
+      "#.##.##.####..#..#..#", "####..#..###..#..####", "####..#..####.##.####", "###..#..#..#..#..#..#",
+      "####.##.#####.##.####", "####.##.####..#..####", "..#..#.#..#.#..#..#.."};
+  for (int set = 0; set < 2; ++set) {
+    const uint32_t ink = set == 0 ? 0xFFFFFF : 0xFF4040;
+    for (int g = 0; g < 11; ++g) {
+      const int left = 72 * set + (g < 10 ? 5 * g : 58);
+      Box(p, left, 36, 5, 9, kKey);
+      for (int j = 0; j < 7; ++j)
+        for (int i = 0; i < 3; ++i)
+          if (kSmall[g][j * 3 + i] == '#')
+            for (int oy = -1; oy <= 1; ++oy)
+              for (int ox = -1; ox <= 1; ++ox) {
+                const int px = left + 1 + i + ox, py = 37 + j + oy;
+                if (p.GetPixel(px, py) == kKey) p.SetPixel(px, py, 0x101010);
+              }
+      for (int j = 0; j < 7; ++j)
+        for (int i = 0; i < 3; ++i)
+          if (kSmall[g][j * 3 + i] == '#') p.SetPixel(left + 1 + i, 37 + j, ink);
+    }
+  }
+  // Page boxes: a strip of 6-pixel boxes (112, 16)-(144, 20), each an outlined square,
+  // and the current-page marker (104, 16)-(112, 24).
+  for (int b = 0; b < 5; ++b) {
+    Box(p, 112 + 6 * b, 16, 6, 4, 0x202040);
+    Frame(p, 112 + 6 * b, 16, 6, 4, 0xC0C0E0);
+  }
+  Box(p, 104, 16, 8, 8, kKey);
+  Box(p, 105, 17, 5, 3, 0xFFE040);
+  Frame(p, 104, 16, 7, 5, 0x403000);
   // Skill, ability, trap and category icons 16 x 16 from (96, 176) on.
   for (int row = 0; row < 11; ++row)
     for (int col = 0; col < 10; ++col) {
@@ -672,6 +775,7 @@ int main(int argc, char** argv) {
   art::AddFloorSheets(sheets);
   art::AddCharacterSheets(sheets, VELMIRA_MONSTER_TABLE);
   art::AddAutomapSheets(sheets);
+  art::AddWeaponSheets(sheets);
   for (art::SSheet& s : sheets) outs.push_back({s.number, s.file, std::move(s.plane)});
 
   std::string list = "// numbered images: file under data\\image\\, number\r\n";

@@ -64,6 +64,12 @@ class CSceneMenuInfoTest : public runtest::CRunFolderTest {
     CSceneMenu::LastTriggerCursor() = 0;
     CSceneMenu::TriggerDeleteMode() = false;
     CSceneMenu::MonsterSortOrder() = 0;
+    // Button 2 sorts (and button 5 turns the heroine in place) in this key mode.
+    GetGameConfig().itemMenuMode = 0;
+  }
+  void TearDown() override {
+    GetGameConfig().itemMenuMode = 1;
+    CRunFolderTest::TearDown();
   }
   // A run of the quiet dungeon with the player character `pc` on its first floor.
   void StartRun(SGame& g, CRecordedRun*& run, int pc = 0) {
