@@ -103,6 +103,7 @@ void CSceneMenu::ShowCatalogueLines(int per, bool historyNames) {
     const int category = items.GetItemDef(catalogueEntries_[static_cast<size_t>(first + i)].first).category;
     if (category > 0) select.AddSprite(10, 40, 32 + 18 * i, {112, 128 + 16 * category, 128, 144 + 16 * category});
   }
+  DrawPageNumber(264, 24, cataloguePage_ + 1, (count + per - 1) / per);
 }
 
 namespace {
@@ -173,11 +174,17 @@ void CSceneMenu::BuildCompositionList(int slot, bool pageTurn, bool descriptionO
   RedrawWindows();
 }
 
-// The entry view of a catalogue line: the kind's name and what it grants.
+// The entry view of a catalogue line: the description of the kind in the entry views; in
+// the composition history and for a soul pot the kind's name and what it grants.
 void CSceneMenu::ShowCatalogueEntry() {
   const CItemControl& items = ItemsOf(game_);
   CSelectWindow& select = SelectWindowOf(game_);
   const int category = items.GetItemDef(describedItem_).category;
+  if ((state_ == 30 || state_ == 31) && category != kSoulCategory) {
+    ShowItemDescription(false);
+    RedrawWindows();
+    return;
+  }
   const std::string name = category == kHeartCategory || category == kSoulCategory
                                ? game_.characters->GetMonsterName(describedLink_)
                                : items.KindName(describedItem_);

@@ -72,6 +72,7 @@ void CSceneMenu::BuildMonsterList(bool pageTurn, bool descriptionOnly) {
     listLine_ = shown > 0 ? std::clamp(listLine_, 0, shown - 1) : 0;
     select.CreateWindow(24, 24, true, text, 240, 11, shown > 0 ? listLine_ : -1, true);
     select.SetTopWindowIndent(8);
+    DrawPageNumber(264, 24, listPage_ + 1, (total + kPerPage - 1) / kPerPage);
   }
   (void)count;
   const int at = listPage_ * kPerPage + listLine_;

@@ -66,7 +66,7 @@ void CSceneMenu::BuildPartyList(bool refresh) {
   if (refresh) {
     select.CloseTopWindow(false, nullptr);
   } else {
-    markedRows_.clear();
+    ClearMarks();
     const int members = PartyMemberCount();
     std::string text;
     auto line = [&](const SCharacter& c) {
@@ -181,7 +181,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
     if ((mask & kReorderButton) && cursor >= 0 && cursor < members) {
       PlaySE(114);
       if (markedRows_.empty()) {
-        markedRows_.push_back(cursor);
+        ToggleMark(cursor);
         return true;
       }
       const int marked = markedRows_.front();
@@ -191,7 +191,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
         BuildPartyList(false);
         game_.commandQueue.push_back({33, 0, cursor, marked, ""});
       }
-      markedRows_.clear();
+      ClearMarks();
       return true;
     }
     if ((mask & kTacticButton) && cursor >= 0 && cursor < members) {
@@ -205,12 +205,12 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
       PlaySE(3);
       CloseTopLevel();
       PopState();
-      markedRows_.clear();
+      ClearMarks();
       return true;
     }
     if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
       PlaySE(2);
-      markedRows_.clear();
+      ClearMarks();
       boxLine_ = cursor;
       if (cursor > members) {
         PushState(13);
@@ -232,7 +232,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
       PlaySE(3);
       CloseTopWindow();
       PopState();
-      markedRows_.clear();
+      ClearMarks();
       return true;
     }
     if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
@@ -316,7 +316,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
     PlaySE(3);
     CloseTopLevel();
     PopState();
-    markedRows_.clear();
+    ClearMarks();
     return true;
   }
   return false;

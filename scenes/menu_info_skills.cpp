@@ -69,8 +69,9 @@ void CSceneMenu::OpenSkillMenu(bool keep) {
   const SPlayer& player = CharactersOf(game_).GetPlayer();
   const int family = abilityListOnly_ ? 3 : player.GetFamilyOf(true);
   if (family == 0) {
-    // The heroine composes items: the bag chooser of the item list family follows.
+    // The heroine composes items: she chooses the first material from her bag.
     PushState(46);
+    ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
     return;
   }
   if (family == 3) {
@@ -155,7 +156,7 @@ void CSceneMenu::ResetOrCloseSkillList(bool redraw, bool keep) {
   if (!redraw) {
     skillLine_ = 0;
     skillPage_ = 0;
-    markedRows_.clear();
+    ClearMarks();
   } else if (keep) {
     SelectWindowOf(game_).CloseTopWindow(false, nullptr);
   } else {
@@ -202,6 +203,7 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
       select.AddSprite(kIconImage, 48, y, SkillIconRect(id));
       if (state_ != 56 && game_.IsTriggerRegistered(3, id)) select.AddSprite(kIconImage, 48, y, kTriggerMark);
     }
+    DrawPageNumber(256, 20, skillPage_ + 1, (count + kPerPage - 1) / kPerPage);
   }
   const int rows = state_ == 79 ? std::max(shown, 1) : kPerPage;
   const int at = skillLine_ + first;
@@ -323,7 +325,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
   const int entryCount = state_ == 41 ? LearnedAbilityCount(game_) : static_cast<int>(skillEntries_.size());
   // 2. Confirm.
   if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-    markedRows_.clear();
+    ClearMarks();
     PlaySE(2);
     const CAbilityControl* rules = AbilityRules(game_);
     switch (state_) {
@@ -354,9 +356,9 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
         }
         if (id != kNone) {
           if (cursor == 0 && CAbilityControl::SkillUsesItem(id)) {
-            // The item the skill consumes is chosen in the bag chooser of the item list family.
-            game_.pendingMenuSkill = id;
+            // The item the skill consumes is chosen from the bag; the item list queues the use.
             PushState(45);
+            ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
             break;
           }
           if (cursor == 0) game_.commandQueue.push_back({24, 0, id, 255, ""});
@@ -422,7 +424,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     PlaySE(114);
     const int at = cursor + kPerPage * skillPage_;
     if (markedRows_.empty()) {
-      markedRows_.push_back(at);
+      ToggleMark(cursor);
       return true;
     }
     const int marked = markedRows_.front();
@@ -433,7 +435,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
       select.SetCursor(cursor);
       skillLine_ = cursor;
     }
-    markedRows_.clear();
+    ClearMarks();
     return true;
   }
   // 4 and 6. Pages.
@@ -476,7 +478,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     else CloseTopLevel();
     PopState();
     RedrawWindows();
-    markedRows_.clear();
+    ClearMarks();
     return true;
   }
   return (mask & (kConfirm | 0x4)) != 0;
@@ -607,7 +609,7 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
   if ((mask & kSortButton) && !form && cursor >= 0 && select.IsCursorItemSelectable()) {
     PlaySE(114);
     if (markedRows_.empty()) {
-      markedRows_.push_back(cursor);
+      ToggleMark(cursor);
       return true;
     }
     const int marked = markedRows_.front();
@@ -620,7 +622,7 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
       ShowTriggerWindow(true, true);
       deleteMode = false;
     }
-    markedRows_.clear();
+    ClearMarks();
     return true;
   }
   if (mask & 0x2) {

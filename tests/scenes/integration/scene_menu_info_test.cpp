@@ -220,6 +220,10 @@ TEST_F(CSceneMenuInfoTest, TheSkillMenusListRowsWithCostsGreyedUseAndTheCommands
     auto menu = Open(*g.game, kNoMenu);
     menu->OpenSkillMenu(false);
     EXPECT_EQ(menu->GetState(), 46);
+    bool caption = false;
+    for (const SWindowRecord& w : SelectWindowOf(*g.game).Windows())
+      for (const SWindowItem& item : w.items) caption = caption || item.text == SJ("合成元のアイテムを選択して下さい");
+    EXPECT_TRUE(caption) << "the composition chooser asks for the first material";
   }
   // A companion's skill list: a skill she can pay for, one she cannot, and a skill of
   // once a floor already used (red in the list).
@@ -613,6 +617,29 @@ TEST_F(CSceneMenuInfoTest, TheMonsterDictionaryListsDefeatedMonstersInItsOrderAn
   for (const char* label : {"経験値：", "基本レベル：", "ＨＰ：", "攻撃力：", "防御力："})
     EXPECT_NE(all.find(SJ(label)), std::string::npos) << label;
   EXPECT_EQ(Lines(game).at(0), table.GetMonsterName(types[2]));
+
+  // The sort choice opens on the current order; experience order rebuilds the list.
+  {
+    auto m = Open(game, kNoMenu);
+    m->OpenMonsterDictionary();
+    Press(*m, kSort);
+    ASSERT_EQ(m->GetState(), 51);
+    EXPECT_EQ(SelectWindowOf(game).GetCursor(), 0);
+    Press(*m, kDown);
+    Press(*m, kDown);
+    Press(*m, kOk);
+    EXPECT_EQ(m->GetState(), 33);
+    EXPECT_EQ(CSceneMenu::MonsterSortOrder(), 2);
+    std::vector<uint16_t> byExperience;
+    table.SortMonsterCatalogue(byExperience, 2, [&game](int type) { return game.CountDefeatedMonster(type); });
+    EXPECT_EQ(m->GetMonsterEntries(), byExperience);
+    EXPECT_EQ(Lines(game, 1).size(), 3u);
+    Press(*m, kSort);
+    EXPECT_EQ(SelectWindowOf(game).GetCursor(), 2);
+    Press(*m, kBack);
+    EXPECT_EQ(m->GetState(), 33);
+    CSceneMenu::MonsterSortOrder() = 0;
+  }
 
   // Browsing down from the last monster wraps to the first; cancel goes back to the list.
   {
