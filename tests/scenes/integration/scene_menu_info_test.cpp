@@ -1007,4 +1007,61 @@ TEST_F(CSceneMenuInfoTest, TheMemberMenuOffersTheAllysEntriesAndItsTacticChangeR
   EXPECT_NE(status.find(SJ("[作戦:") + characters::GetAllyTacticName(13) + "]"), std::string::npos);
 }
 
+TEST_F(CSceneMenuInfoTest, ForgettingAnAbilityAndReleasingAnAllyAreAskedAndQueued) {
+  SGame g;
+  CRecordedRun* run = nullptr;
+  StartRun(g, run, 3);
+  SGameResource& game = *g.game;
+  CCharacterControl& roster = CharactersOf(game);
+  const CMonsterTable& table = *roster.GetMonsterTable();
+  std::vector<uint16_t> types;
+  for (int type = 24; type < table.GetTypeCount() && types.size() < 2; ++type)
+    if (table.GetMonsterRecord(type).present) types.push_back(static_cast<uint16_t>(type));
+  ASSERT_EQ(types.size(), 2u);
+  game.learnedAbilities.fill(0xFFFF);
+  game.learnedAbilities[0] = types[0];
+  game.learnedAbilities[1] = types[1];
+  auto menu = Open(game, kNoMenu);
+  menu->OpenSkillMenu(false);
+  Press(*menu, kDown);
+  Press(*menu, kOk);
+  ASSERT_EQ(menu->GetState(), 42);
+  while (SelectWindowOf(game).GetCursor() < 3) Press(*menu, kDown);
+  Press(*menu, kOk);
+  ASSERT_EQ(menu->GetState(), 44);
+  EXPECT_EQ(Lines(game, 1), (std::vector<std::string>{game.characters->GetMonsterName(types[1]) + SJ("の能力を忘れます。"),
+                                                      SJ("よろしいですか？")}));
+  Press(*menu, kOk);
+  EXPECT_EQ(menu->GetState(), 44) << "nothing before the cursor is placed";
+  for (int i = 0; i < 3 && SelectWindowOf(game).GetCursor() != 0; ++i) Press(*menu, kUp);
+  ASSERT_EQ(SelectWindowOf(game).GetCursor(), 0);
+  Press(*menu, kOk);
+  EXPECT_EQ(menu->GetState(), 0);
+  ASSERT_EQ(game.commandQueue.size(), 1u);
+  EXPECT_EQ(game.commandQueue.front().kind, 25);
+  EXPECT_EQ(game.commandQueue.front().b, 0);
+  EXPECT_EQ(game.commandQueue.front().c, 1) << "the line of the ability";
+  game.commandQueue.clear();
+
+  // An ally of an ordinary monster type without a heart can be released.
+  const uint16_t slot = roster.AddCompanion(4, game);
+  ASSERT_LT(slot, ICharacterControl::kAllySlots);
+  roster.GetSlot(slot).monsterType = types[0];
+  menu = Open(game, kNoMenu);
+  menu->OpenPartyList();
+  Press(*menu, kOk);
+  ASSERT_EQ(menu->GetState(), 16);
+  ASSERT_EQ(Lines(game).size(), 5u);
+  EXPECT_EQ(Lines(game).at(4), SJ("開放する"));
+  while (SelectWindowOf(game).GetCursor() < 4) Press(*menu, kDown);
+  Press(*menu, kOk);
+  ASSERT_EQ(menu->GetState(), 20);
+  for (int i = 0; i < 3 && SelectWindowOf(game).GetCursor() != 0; ++i) Press(*menu, kUp);
+  Press(*menu, kOk);
+  EXPECT_EQ(menu->GetState(), 0);
+  ASSERT_EQ(game.commandQueue.size(), 1u);
+  EXPECT_EQ(game.commandQueue.front().kind, 34);
+  EXPECT_EQ(game.commandQueue.front().b, slot);
+}
+
 }  // namespace
