@@ -106,52 +106,24 @@ void CSceneMenu::ShowCatalogueLines(int per, bool historyNames) {
   DrawPageNumber(264, 24, cataloguePage_ + 1, (count + per - 1) / per);
 }
 
-namespace {
-
-void TakeEntries(const std::vector<uint32_t>& list, std::vector<std::pair<uint16_t, uint16_t>>& out) {
-  out.clear();
-  for (uint32_t e : list) out.emplace_back(static_cast<uint16_t>(e & 0xFFFF), static_cast<uint16_t>(e >> 16));
-}
-
-}  // namespace
-
 void CSceneMenu::BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly) {
   if (state_ == 29) {
     BuildCompositionList(slot, pageTurn, descriptionOnly);
     return;
   }
-  CSelectWindow& select = SelectWindowOf(game_);
-  const CItemControl& items = ItemsOf(game_);
-  if (descriptionOnly) {
-    select.CloseTopWindow(false, nullptr);
-  } else {
-    if (!pageTurn) {
-      catalogueSlot_ = slot;
-      catalogueCategory_ = CItemControl::GetCategoryAtSortOrder(slot);
-      std::vector<uint32_t> list;
-      const bool thisRun = state_ == 27 || state_ == 35;
-      items.BuildKindCatalogue(&game_, catalogueCategory_, list, !thisRun, ItemListSortOrder() == 1);
-      TakeEntries(list, catalogueEntries_);
-    } else {
-      select.CloseTopLevel(false, nullptr);
-    }
-    ShowCatalogueLines(10, false);
-  }
-  const int at = cataloguePage_ * 10 + catalogueLine_;
-  if (at < static_cast<int>(catalogueEntries_.size())) {
-    const auto& [kind, monster] = catalogueEntries_[static_cast<size_t>(at)];
-    const int category = items.GetItemDef(kind).category;
-    const std::string name = category == kHeartCategory || category == kSoulCategory
-                                 ? game_.characters->GetMonsterName(monster)
-                                 : items.KindName(kind);
-    select.CreateWindow(24, 208, false, name.empty() ? " " : name, 240, 1, -1, true);
-  }
-  RedrawWindows();
+  BuildCatalogueLevel(slot, pageTurn, descriptionOnly, false);
 }
 
 void CSceneMenu::BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly) {
+  BuildCatalogueLevel(slot, pageTurn, descriptionOnly, true);
+}
+
+// The kinds of a catalogue (ten a page) or of the composition history (eight a page), with
+// the description of the entry under the cursor.
+void CSceneMenu::BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOnly, bool history) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
+  const int per = history ? 8 : 10;
   if (descriptionOnly) {
     select.CloseTopWindow(false, nullptr);
   } else {
@@ -159,17 +131,32 @@ void CSceneMenu::BuildCompositionList(int slot, bool pageTurn, bool descriptionO
       catalogueSlot_ = slot;
       catalogueCategory_ = CItemControl::GetCategoryAtSortOrder(slot);
       std::vector<uint32_t> list;
-      items.BuildGrantCatalogue(&game_, catalogueCategory_, list, HistorySortOrder() == 1);
-      TakeEntries(list, catalogueEntries_);
+      if (history) {
+        items.BuildGrantCatalogue(&game_, catalogueCategory_, list, HistorySortOrder() == 1);
+      } else {
+        const bool thisRun = state_ == 27 || state_ == 35;
+        items.BuildKindCatalogue(&game_, catalogueCategory_, list, !thisRun, ItemListSortOrder() == 1);
+      }
+      catalogueEntries_.clear();
+      for (uint32_t e : list)
+        catalogueEntries_.emplace_back(static_cast<uint16_t>(e & 0xFFFF), static_cast<uint16_t>(e >> 16));
     } else {
       select.CloseTopLevel(false, nullptr);
     }
-    ShowCatalogueLines(8, true);
+    ShowCatalogueLines(per, history);
   }
-  const int at = cataloguePage_ * 8 + catalogueLine_;
+  const int at = cataloguePage_ * per + catalogueLine_;
   if (at < static_cast<int>(catalogueEntries_.size())) {
     const auto& [kind, monster] = catalogueEntries_[static_cast<size_t>(at)];
-    select.CreateWindow(24, 172, false, items.FormatGrantSummary(kind, monster, game_), 240, 6, -1, true);
+    if (history) {
+      select.CreateWindow(24, 172, false, items.FormatGrantSummary(kind, monster, game_), 240, 6, -1, true);
+    } else {
+      const int category = items.GetItemDef(kind).category;
+      const std::string name = category == kHeartCategory || category == kSoulCategory
+                                   ? game_.characters->GetMonsterName(monster)
+                                   : items.KindName(kind);
+      select.CreateWindow(24, 208, false, name.empty() ? " " : name, 240, 1, -1, true);
+    }
   }
   RedrawWindows();
 }

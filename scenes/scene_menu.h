@@ -430,6 +430,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool OnCatalogListState(uint32_t mask);
   void BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly);
   void BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly);
+  void BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOnly, bool history);
   void ShowCatalogueEntry();
   // The list of `per` lines a page over the catalogue entries and its category icons.
   void ShowCatalogueLines(int per, bool historyNames);

@@ -80,6 +80,21 @@ class CSceneMenuInfoTest : public runtest::CRunFolderTest {
     run = runs.back().get();
     ASSERT_EQ(run->Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
   }
+  // The game state of a new run (kept by the fixture); `run` is the run last started.
+  SGameResource& NewRun(int pc) {
+    games.push_back(std::make_unique<SGame>());
+    StartRun(*games.back(), run, pc);
+    return *games.back()->game;
+  }
+  // The item kinds of a category, in kind order.
+  static std::vector<int> KindsOf(const CItemControl& items, int category) {
+    std::vector<int> kinds;
+    for (int k = items.GetDefinitions()->GetFirstKindOfCategory(category); k >= 0 && k < items.GetDefinitionCount(); ++k) {
+      if (items.GetItemDef(k).category != category) break;
+      kinds.push_back(k);
+    }
+    return kinds;
+  }
   std::unique_ptr<CSceneMenu> Open(SGameResource& game, int kind) {
     factory->SetParam(kind);
     auto menu = std::make_unique<CSceneMenu>(&control, game, host);
@@ -127,6 +142,8 @@ class CSceneMenuInfoTest : public runtest::CRunFolderTest {
   CSceneControl control;
   CMenuHost host;
   std::vector<std::unique_ptr<CRecordedRun>> runs;
+  std::vector<std::unique_ptr<SGame>> games;
+  CRecordedRun* run = nullptr;
 };
 
 // ------------------------------------------------------------------ level-up bonus
@@ -136,8 +153,8 @@ TEST_F(CSceneMenuInfoTest, TheLevelUpChoiceIsLoggedAtOnceAndAReplayTakesTheSameC
   int chosen = 0;
   {
     SGame g;
-    CRecordedRun* run = nullptr;
-    StartRun(g, run);
+    CRecordedRun* played = nullptr;
+    StartRun(g, played);
     SGameResource& game = *g.game;
     std::vector<int> choices;
     CharactersOf(game).ListGrowthChoices(choices, game);
@@ -166,10 +183,10 @@ TEST_F(CSceneMenuInfoTest, TheLevelUpChoiceIsLoggedAtOnceAndAReplayTakesTheSameC
       }
     EXPECT_TRUE(found) << "command kind 21 in the log";
 
-    for (int i = 0; i < 3; ++i) run->Play({10, 0, 0, 0, ""});
+    for (int i = 0; i < 3; ++i) played->Play({10, 0, 0, 0, ""});
     before = SnapshotBytes(game);
-    run->GiveUp();
-    package = run->package;
+    played->GiveUp();
+    package = played->package;
   }
   ASSERT_FALSE(package.empty());
 
@@ -214,24 +231,19 @@ TEST_F(CSceneMenuInfoTest, TheSkillMenusListRowsWithCostsGreyedUseAndTheCommands
   testsupport::CFakeAppServices app;
   // The heroine has no skill list: her special skill is the composition chooser.
   {
-    SGame g;
-    CRecordedRun* run = nullptr;
-    StartRun(g, run, 0);
-    auto menu = Open(*g.game, kNoMenu);
+    SGameResource& game = NewRun(0);
+    auto menu = Open(game, kNoMenu);
     menu->OpenSkillMenu(false);
     EXPECT_EQ(menu->GetState(), 46);
     bool caption = false;
-    for (const SWindowRecord& w : SelectWindowOf(*g.game).Windows())
+    for (const SWindowRecord& w : SelectWindowOf(game).Windows())
       for (const SWindowItem& item : w.items) caption = caption || item.text == SJ("合成元のアイテムを選択して下さい");
     EXPECT_TRUE(caption) << "the composition chooser asks for the first material";
   }
   // A companion's skill list: a skill she can pay for, one she cannot, and a skill of
   // once a floor already used (red in the list).
   {
-    SGame g;
-    CRecordedRun* run = nullptr;
-    StartRun(g, run, 1);
-    SGameResource& game = *g.game;
+    SGameResource& game = NewRun(1);
     const CAbilityControl& rules = *CharactersOf(game).GetAbilities();
     const auto [cheap, dear] = CheapAndDearSkills(rules);
     ASSERT_LT(rules.GetSkillMpCost(cheap), rules.GetSkillMpCost(dear));
@@ -304,10 +316,7 @@ TEST_F(CSceneMenuInfoTest, TheSkillMenusListRowsWithCostsGreyedUseAndTheCommands
   // voz's learned abilities: a form costs the monster's value and needs magic power
   // strictly above it.
   {
-    SGame g;
-    CRecordedRun* run = nullptr;
-    StartRun(g, run, 3);
-    SGameResource& game = *g.game;
+    SGameResource& game = NewRun(3);
     CCharacterControl& roster = CharactersOf(game);
     const CMonsterTable& table = *roster.GetMonsterTable();
     const CAbilityControl& rules = *roster.GetAbilities();
@@ -364,10 +373,7 @@ TEST_F(CSceneMenuInfoTest, TheSkillMenusListRowsWithCostsGreyedUseAndTheCommands
   }
   // A heroine in a monster form: the trigger window offers the form's skills.
   {
-    SGame g;
-    CRecordedRun* run = nullptr;
-    StartRun(g, run, 0);
-    SGameResource& game = *g.game;
+    SGameResource& game = NewRun(0);
     CCharacterControl& roster = CharactersOf(game);
     SPlayer& heroine = roster.GetPlayer();
     std::vector<uint16_t> usable;
@@ -395,10 +401,7 @@ TEST_F(CSceneMenuInfoTest, TheSkillMenusListRowsWithCostsGreyedUseAndTheCommands
 }
 
 TEST_F(CSceneMenuInfoTest, TheSortButtonOfTheTriggerWindowExchangesTwoEntries) {
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 1);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(1);
   const CAbilityControl& rules = *CharactersOf(game).GetAbilities();
   game.triggers.fill(0);
   game.triggers[0] = 0x30000 | 470;
@@ -454,10 +457,7 @@ void PlaceAllyAway(SGameResource& game, int slot) {
 TEST_F(CSceneMenuInfoTest, ChangingAnAllysTacticQueuesItsRecordAndTheAllysNextTurnFollowsIt) {
   PrepareScreenshots();
   testsupport::CFakeAppServices app;
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 0);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(0);
   CCharacterControl& roster = CharactersOf(game);
   const uint16_t slot = roster.AddCompanion(4, game);
   ASSERT_LT(slot, ICharacterControl::kAllySlots);
@@ -507,10 +507,7 @@ TEST_F(CSceneMenuInfoTest, ChangingAnAllysTacticQueuesItsRecordAndTheAllysNextTu
 }
 
 TEST_F(CSceneMenuInfoTest, ThePartyListColoursWeakAlliesAndReordersWithOneCommand) {
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 0);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(0);
   CCharacterControl& roster = CharactersOf(game);
   const uint16_t first = roster.AddCompanion(4, game);
   const uint16_t second = roster.AddCompanion(8, game);
@@ -546,10 +543,7 @@ TEST_F(CSceneMenuInfoTest, ThePartyListColoursWeakAlliesAndReordersWithOneComman
 TEST_F(CSceneMenuInfoTest, TheMonsterDictionaryListsDefeatedMonstersInItsOrderAndEntriesGrowWithDefeats) {
   PrepareScreenshots();
   testsupport::CFakeAppServices app;
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 0);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(0);
   CCharacterControl& roster = CharactersOf(game);
   const CMonsterTable& table = *roster.GetMonsterTable();
 
@@ -660,18 +654,11 @@ TEST_F(CSceneMenuInfoTest, TheMonsterDictionaryListsDefeatedMonstersInItsOrderAn
 // ------------------------------------------------------------------ item catalogues
 
 TEST_F(CSceneMenuInfoTest, TheCataloguesListTheKindsTheDictionariesHoldAndHideTheOthers) {
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 0);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(0);
   CItemControl& items = ItemsOf(game);
   // Three potion kinds: the first met in this run but not identified, the second known
   // from earlier games only, the third known and met and identified.
-  std::vector<int> potions;
-  for (int k = items.GetDefinitions()->GetFirstKindOfCategory(5); k < items.GetDefinitionCount(); ++k) {
-    if (items.GetItemDef(k).category != 5) break;
-    potions.push_back(k);
-  }
+  const std::vector<int> potions = KindsOf(items, 5);
   ASSERT_GE(potions.size(), 3u);
   for (int k : potions) {
     SetBit(items.seenKinds, k, false);
@@ -734,10 +721,7 @@ TEST_F(CSceneMenuInfoTest, TheCataloguesListTheKindsTheDictionariesHoldAndHideTh
 TEST_F(CSceneMenuInfoTest, TheAdviceBookListsUnreadTitlesFirstAndPagesThroughAnEntry) {
   PrepareScreenshots();
   testsupport::CFakeAppServices app;
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 0);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(0);
   CAdviceControl& book = game.advice;
   ASSERT_EQ(book.ReadText(&game), 0) << "the shipped advice book";
   // An entry of more than one page, obtained with two more.
@@ -789,17 +773,10 @@ TEST_F(CSceneMenuInfoTest, TheAdviceBookListsUnreadTitlesFirstAndPagesThroughAnE
 }
 
 TEST_F(CSceneMenuInfoTest, TheCompositionHistoryPagesByEightAndAPageOfOneClampsTheCursor) {
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 0);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(0);
   CItemControl& items = ItemsOf(game);
   // Nine weapon kinds whose granted ability is known.
-  std::vector<int> weapons;
-  for (int k = items.GetDefinitions()->GetFirstKindOfCategory(1); k < items.GetDefinitionCount(); ++k) {
-    if (items.GetItemDef(k).category != 1) break;
-    weapons.push_back(k);
-  }
+  const std::vector<int> weapons = KindsOf(items, 1);
   ASSERT_GE(weapons.size(), 9u);
   for (size_t i = 0; i < weapons.size(); ++i) SetBit(items.weaponGrantKnown, weapons[i], i < 9);
   auto menu = Open(game, kNoMenu);
@@ -821,10 +798,7 @@ TEST_F(CSceneMenuInfoTest, TheCompositionHistoryPagesByEightAndAPageOfOneClampsT
 }
 
 TEST_F(CSceneMenuInfoTest, ElevenEntriesMakeTwoPagesInTheSkillListAndTheMonsterDictionary) {
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 2);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(2);
   const CAbilityControl& rules = *CharactersOf(game).GetAbilities();
   game.skills.clear();
   for (uint16_t id = 463; id <= 512 && game.skills.size() < 11; ++id)
@@ -866,10 +840,7 @@ TEST_F(CSceneMenuInfoTest, ElevenEntriesMakeTwoPagesInTheSkillListAndTheMonsterD
 }
 
 TEST_F(CSceneMenuInfoTest, TheTriggerWindowNamesLaidTrapsAndDeletesAnEntryInDeleteMode) {
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 0);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(0);
   CMapControl& map = MapOf(game);
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
   // A trap laid on the heroine's cell, and one whose cell no longer holds it.
@@ -906,10 +877,7 @@ TEST_F(CSceneMenuInfoTest, TheTriggerWindowNamesLaidTrapsAndDeletesAnEntryInDele
 }
 
 TEST_F(CSceneMenuInfoTest, LearnedSkillsAndTheSkillDetailShowWhatTheRecordsMenuAndTheListDescribe) {
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 1);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(1);
   const CAbilityControl& rules = *CharactersOf(game).GetAbilities();
   // Learned skills 463 and 470 (bits 0 and 7), shown without the red of used skills.
   game.learnedBits.assign(7, 0);
@@ -941,10 +909,7 @@ TEST_F(CSceneMenuInfoTest, LearnedSkillsAndTheSkillDetailShowWhatTheRecordsMenuA
 }
 
 TEST_F(CSceneMenuInfoTest, TheTacticForEveryAllySetsEachAllyAndQueuesOneRecordEach) {
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 0);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(0);
   CCharacterControl& roster = CharactersOf(game);
   const uint16_t a = roster.AddCompanion(4, game);
   const uint16_t b = roster.AddCompanion(8, game);
@@ -969,10 +934,7 @@ TEST_F(CSceneMenuInfoTest, TheTacticForEveryAllySetsEachAllyAndQueuesOneRecordEa
 }
 
 TEST_F(CSceneMenuInfoTest, TheMemberMenuOffersTheAllysEntriesAndItsTacticChangeReturnsToTheList) {
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 0);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(0);
   CCharacterControl& roster = CharactersOf(game);
   const uint16_t slot = roster.AddCompanion(4, game);
   roster.GetSlot(slot).allyTactic = 99;
@@ -1008,10 +970,7 @@ TEST_F(CSceneMenuInfoTest, TheMemberMenuOffersTheAllysEntriesAndItsTacticChangeR
 }
 
 TEST_F(CSceneMenuInfoTest, ForgettingAnAbilityAndReleasingAnAllyAreAskedAndQueued) {
-  SGame g;
-  CRecordedRun* run = nullptr;
-  StartRun(g, run, 3);
-  SGameResource& game = *g.game;
+  SGameResource& game = NewRun(3);
   CCharacterControl& roster = CharactersOf(game);
   const CMonsterTable& table = *roster.GetMonsterTable();
   std::vector<uint16_t> types;
