@@ -185,14 +185,7 @@ void CSceneMenu::ShowItemDescription(bool drawNow) {
         text.clear();
         for (int slot = 1; slot <= 10 && abilities != nullptr; ++slot) {
           if (r.slots[static_cast<size_t>(slot - 1)] == SItem::kNone) continue;
-          SItemAbilities a;
-          a.kind = r.kind;
-          a.category = r.category;
-          a.slots = r.slots;
-          a.slotCount = r.slotCount;
-          a.sealed = r.IsSealed();
-          a.plating = r.extraC;
-          text += abilities->GetItemSlotText(a, slot, true) + "\n";
+          text += abilities->GetItemSlotText(itemlist::AbilitiesOf(r), slot, true) + "\n";
         }
         if (text.empty()) text = " ";
       } else if (equipment && descriptionPage_ == 1) {

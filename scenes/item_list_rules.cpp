@@ -130,9 +130,7 @@ std::string ItemColorCode(const SGameResource& game, const SItem& item) {
   return ItemColorCodeFor(facts);
 }
 
-int ItemAbilityCost(const SGameResource& game, const SItem& item) {
-  const CAbilityControl* abilities = CharactersOf(game).GetAbilities();
-  if (abilities == nullptr || item.IsFree()) return 0;
+SItemAbilities AbilitiesOf(const SItem& item) {
   SItemAbilities a;
   a.kind = item.kind;
   a.category = item.category;
@@ -141,7 +139,13 @@ int ItemAbilityCost(const SGameResource& game, const SItem& item) {
   a.sealed = item.IsSealed();
   a.plating = item.extraC;
   a.stateByte = static_cast<uint8_t>(item.extraA);
-  return abilities->GetItemAbilityCost(a);
+  return a;
+}
+
+int ItemAbilityCost(const SGameResource& game, const SItem& item) {
+  const CAbilityControl* abilities = CharactersOf(game).GetAbilities();
+  if (abilities == nullptr || item.IsFree()) return 0;
+  return abilities->GetItemAbilityCost(AbilitiesOf(item));
 }
 
 std::string ItemColorCodeByIndex(const SGameResource& game, uint16_t index) {

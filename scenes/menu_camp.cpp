@@ -392,7 +392,7 @@ void CSceneMenu::ShowDungeonEntryMenu() {
 bool CSceneMenu::OnDungeonEntryState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
-  const bool back = (mask & kCancel) || ((mask & kConfirm) && state_ != 103 && cursor != 0);
+  const bool back = (mask & kCancel) || ((mask & kConfirm) && state_ != 103 && cursor > 0);
   if (back) {
     PlaySE(3);
     PopState();

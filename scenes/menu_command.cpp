@@ -22,7 +22,8 @@ namespace {
 constexpr int kObjectStairs = 13;
 constexpr int kGiveUpCause = 2;
 constexpr int kCommandLeaveForm = 31;
-constexpr int kCommandAllyOrder = 34;
+constexpr int kItemCodeStairs = 3;
+constexpr int kUnderfootPosition = 20;
 
 // The window row of the questions over the message window (a plain rule of the layout).
 bool IsSomethingUnderfoot(int object) { return object >= 9 && object <= 12; }
@@ -41,6 +42,7 @@ void CSceneMenu::AddCommandMenus(SMenuTables& t) {
     t.handlers[s] = &CSceneMenu::OnChoiceState;
   for (int s : {14, 18, 32, 40, 43, 49, 57, 68, 109, 112, 115, 117, 118, 135, 136, 138, 145, 167, 169})
     t.handlers[s] = &CSceneMenu::OnInfoViewState;
+  for (int s : {5, 19}) t.handlers[s] = &CSceneMenu::OnPagedTextState;
   for (int s : {111, 172}) t.handlers[s] = &CSceneMenu::OnFloorNumberState;
 
   t.choices[12] = &CSceneMenu::ConfirmStairs;
@@ -58,11 +60,6 @@ void CSceneMenu::AddCommandMenus(SMenuTables& t) {
 }
 
 // ------------------------------------------------------------------ set-ups
-
-void CSceneMenu::OpenFamilyKind(int kind) {
-  const auto& openers = Tables().openers;
-  if (const auto it = openers.find(kind); it != openers.end()) (this->*(it->second))(kind);
-}
 
 // A replay opened from a package carries the run's ranking entry.
 bool CSceneMenu::ReplayHasScore() const { return !game_.replayFolder.empty(); }
@@ -142,16 +139,20 @@ bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
   statusRefresh_ = true;
   switch (cursor) {
     case 0:
+      PushState(2);
+      ShowItemList(0xFFFF, false, false);
       markedRows_.clear();
       priceMode_ = 0;
-      OpenFamilyKind(103);
       break;
     case 1: {
       const SPlayer& heroine = CharactersOf(game_).GetPlayer();
       if (MapOf(game_).GetCell(heroine.x, heroine.y).object == kObjectStairs) {
-        OpenFamilyKind(kMenuStairs);
+        OpenStairsMenu(true);
+        // The stairs menu ends the scene itself when there are no stairs after all.
+        if (state_ != 0) PushState(12);
       } else {
-        OpenFamilyKind(2);
+        PushState(11);
+        ShowUnderfootList();
       }
       break;
     }
@@ -359,6 +360,11 @@ void CSceneMenu::ChoiceBack() {
     PushState(0);
     return;
   }
+  if (state_ == 75) {
+    PushState(77);
+    ConfirmScrollCancel();
+    return;
+  }
   CloseTopWindow();
   switch (state_) {
     case 11:
@@ -384,18 +390,31 @@ void CSceneMenu::ChoiceBack() {
       break;
     case 8:
     case 9:
+      if (!markedRows_.empty()) {
+        PopState();
+        ReopenItemCommandMenu();
+        return;
+      }
       break;
     default:
       break;
   }
   PopState();
-  RedrawWindows();
+  if (state_ == 2 && supportWindowShown_) RefreshItemList();
+  else RedrawWindows();
+  InvalidateMarks();
 }
 
 // ------------------------------------------------------------------ choice actions
 
 void CSceneMenu::ConfirmStairs(int cursor) {
-  if (cursor != 0) PushState(0);
+  if (cursor == 0) UseStairs();
+  else PushState(0);
+}
+
+void CSceneMenu::UseStairs() {
+  QueueItemCommand(kItemCodeStairs, kUnderfootPosition, 0xFFFF);
+  PushState(0);
 }
 
 void CSceneMenu::ConfirmRecords(int cursor) {

@@ -35,6 +35,7 @@ void CSceneMenu::BuildAdviceList(bool pageTurn) {
   adviceLine_ = std::clamp(adviceLine_, 0, std::max(shown - 1, 0));
   select.CreateWindow(24, 24, true, text, -1, -1, adviceLine_, true);
   select.SetTopWindowIndent(8);
+  DrawPageNumber(264, 24, advicePage_ + 1, (count + kPerPage - 1) / kPerPage);
   RedrawWindows();
 }
 
@@ -52,6 +53,7 @@ void CSceneMenu::ShowAdvicePage(bool refresh) {
   const std::string text =
       readPage_ >= 0 && readPage_ < static_cast<int>(pages.size()) ? pages[static_cast<size_t>(readPage_)] : " ";
   select.CreateTextWindow(15, 40, true, text.empty() ? " " : text, 300, 10, -1);
+  DrawPageNumber(315, 40, readPage_ + 1, readPages_);
   select.CreateWindow(60, 16, false, game_.advice.GetTitle(entry), 200, 1, -1, true);
   RedrawWindows();
 }

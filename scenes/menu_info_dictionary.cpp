@@ -72,6 +72,7 @@ void CSceneMenu::BuildMonsterList(bool pageTurn, bool descriptionOnly) {
     listLine_ = shown > 0 ? std::clamp(listLine_, 0, shown - 1) : 0;
     select.CreateWindow(24, 24, true, text, 240, 11, shown > 0 ? listLine_ : -1, true);
     select.SetTopWindowIndent(8);
+    DrawPageNumber(264, 24, listPage_ + 1, (total + kPerPage - 1) / kPerPage);
   }
   (void)count;
   const int at = listPage_ * kPerPage + listLine_;
@@ -163,11 +164,9 @@ bool CSceneMenu::OnMonsterSortState(uint32_t mask) {
 
 void CSceneMenu::ConfirmMonsterSort(int cursor) {
   if (cursor >= 0 && cursor < 7) MonsterSortOrder() = cursor;
+  CloseTopWindow();
   CloseTopLevel();
   PopState();
-  CloseTopLevel();
-  listPage_ = 0;
-  listLine_ = 0;
   BuildMonsterList(false, false);
 }
 

@@ -66,7 +66,7 @@ void CSceneMenu::BuildPartyList(bool refresh) {
   if (refresh) {
     select.CloseTopWindow(false, nullptr);
   } else {
-    markedRows_.clear();
+    ClearMarks();
     const int members = PartyMemberCount();
     std::string text;
     auto line = [&](const SCharacter& c) {
@@ -95,8 +95,7 @@ void CSceneMenu::ShowMemberMenu(int slot) {
   std::string text = SJ("能力値\n");
   text += std::string(c.HasAnyStatus(game_) ? "" : "#n") + SJ("状態\n");
   text += std::string(slot < 0 ? "#n" : "") + SJ("作戦変更\n");
-  // Looking around an ally is for dungeons that allow it (not offered here yet).
-  text += SJ("#n状況確認\n");
+  text += std::string(slot >= 0 && game_.dungeonData.floor.lookAroundPossible ? "" : "#n") + SJ("状況確認\n");
   if (slot >= 0 && c.heartItem == kNone && CMonsterTable::IsOrdinaryMonsterType(c.monsterType))
     text += SJ("開放する\n");
   SelectWindowOf(game_).CreateWindow(236, 24, false, text, -1, -1, 0, true);
@@ -182,7 +181,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
     if ((mask & kReorderButton) && cursor >= 0 && cursor < members) {
       PlaySE(114);
       if (markedRows_.empty()) {
-        markedRows_.push_back(cursor);
+        ToggleMark(cursor);
         return true;
       }
       const int marked = markedRows_.front();
@@ -192,7 +191,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
         BuildPartyList(false);
         game_.commandQueue.push_back({33, 0, cursor, marked, ""});
       }
-      markedRows_.clear();
+      ClearMarks();
       return true;
     }
     if ((mask & kTacticButton) && cursor >= 0 && cursor < members) {
@@ -206,12 +205,12 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
       PlaySE(3);
       CloseTopLevel();
       PopState();
-      markedRows_.clear();
+      ClearMarks();
       return true;
     }
     if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
       PlaySE(2);
-      markedRows_.clear();
+      ClearMarks();
       boxLine_ = cursor;
       if (cursor > members) {
         PushState(13);
@@ -233,7 +232,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
       PlaySE(3);
       CloseTopWindow();
       PopState();
-      markedRows_.clear();
+      ClearMarks();
       return true;
     }
     if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
@@ -244,6 +243,26 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
         PushState(19);
         ShowAllyStatusText();
         break;
+      case 1: {
+        // The character panel: the conditions of the ally (or of the heroine).
+        int32_t pages = 1;
+        SelectWindowOf(game_).CreateConditionWindow(shownSlot_ < 0 ? -1 : shownSlot_, 72, 16, true, 176, game_, false,
+                                                    &pages);
+        RedrawWindows();
+        PushState(14);
+        break;
+      }
+      case 3: {
+        // The dungeon shows the ally's surroundings once the menu has closed.
+        SPlayer& heroine = CharactersOf(game_).GetPlayer();
+        const SMonster& ally = CharactersOf(game_).GetSlot(shownSlot_);
+        heroine.LockView(1);
+        heroine.viewLockBytes[1] = 0;
+        heroine.lockedView[0] = ally.x;
+        heroine.lockedView[1] = ally.y;
+        PushState(0);
+        break;
+      }
       case 2:
         chosenItem_ = kNone;
         ShowTacticList(shownSlot_ < 0 ? CharactersOf(game_).GetPlayer().allyTactic
@@ -297,15 +316,15 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
     PlaySE(3);
     CloseTopLevel();
     PopState();
-    markedRows_.clear();
+    ClearMarks();
     return true;
   }
   return false;
 }
 
 void CSceneMenu::ConfirmReleaseAlly(int cursor) {
-  if (cursor == 0 && shownSlot_ >= 0) game_.commandQueue.push_back({34, 0, shownSlot_, 0, ""});
-  CloseTopLevel();
+  if (cursor != 0) return;
+  game_.commandQueue.push_back({34, 0, CharactersOf(game_).GetAllyListEntry(boxLine_), 0, ""});
   PushState(0);
 }
 

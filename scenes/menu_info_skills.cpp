@@ -5,12 +5,14 @@
 
 #include "characters/character_control.h"
 #include "characters/monster_table.h"
+#include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "items/item_control.h"
+#include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
@@ -67,8 +69,9 @@ void CSceneMenu::OpenSkillMenu(bool keep) {
   const SPlayer& player = CharactersOf(game_).GetPlayer();
   const int family = abilityListOnly_ ? 3 : player.GetFamilyOf(true);
   if (family == 0) {
-    // The heroine composes items: the bag chooser of the item list family follows.
+    // The heroine composes items: she chooses the first material from her bag.
     PushState(46);
+    ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
     return;
   }
   if (family == 3) {
@@ -147,17 +150,23 @@ std::string CSceneMenu::DescribeTriggerEntry(uint32_t entry) const {
 
 // ------------------------------------------------------------------ skill list
 
-void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
-  CSelectWindow& select = SelectWindowOf(game_);
+// First display: cursor, page and marks start over. A redraw closes the detail window
+// (keep) or the list's whole level.
+void CSceneMenu::ResetOrCloseSkillList(bool redraw, bool keep) {
   if (!redraw) {
     skillLine_ = 0;
     skillPage_ = 0;
-    markedRows_.clear();
+    ClearMarks();
   } else if (keep) {
-    select.CloseTopWindow(false, nullptr);
+    SelectWindowOf(game_).CloseTopWindow(false, nullptr);
   } else {
-    select.CloseTopLevel(false, nullptr);
+    SelectWindowOf(game_).CloseTopLevel(false, nullptr);
   }
+}
+
+void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  ResetOrCloseSkillList(redraw, keep);
   std::vector<int> learned;
   if (state_ == 56) ListLearnedSkills(game_, learned);
   const std::vector<int>& entries = state_ == 56 ? learned : skillEntries_;
@@ -194,6 +203,7 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
       select.AddSprite(kIconImage, 48, y, SkillIconRect(id));
       if (state_ != 56 && game_.IsTriggerRegistered(3, id)) select.AddSprite(kIconImage, 48, y, kTriggerMark);
     }
+    DrawPageNumber(256, 20, skillPage_ + 1, (count + kPerPage - 1) / kPerPage);
   }
   const int rows = state_ == 79 ? std::max(shown, 1) : kPerPage;
   const int at = skillLine_ + first;
@@ -207,15 +217,7 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
 
 void CSceneMenu::ShowAbilityList(bool redraw, bool keep) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (!redraw) {
-    skillLine_ = 0;
-    skillPage_ = 0;
-    markedRows_.clear();
-  } else if (keep) {
-    select.CloseTopWindow(false, nullptr);
-  } else {
-    select.CloseTopLevel(false, nullptr);
-  }
+  ResetOrCloseSkillList(redraw, keep);
   const int count = LearnedAbilityCount(game_);
   if (!keep) {
     std::string text;
@@ -323,7 +325,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
   const int entryCount = state_ == 41 ? LearnedAbilityCount(game_) : static_cast<int>(skillEntries_.size());
   // 2. Confirm.
   if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-    markedRows_.clear();
+    ClearMarks();
     PlaySE(2);
     const CAbilityControl* rules = AbilityRules(game_);
     switch (state_) {
@@ -354,9 +356,9 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
         }
         if (id != kNone) {
           if (cursor == 0 && CAbilityControl::SkillUsesItem(id)) {
-            // The item the skill consumes is chosen in the bag chooser of the item list family.
-            game_.pendingMenuSkill = id;
+            // The item the skill consumes is chosen from the bag; the item list queues the use.
             PushState(45);
+            ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
             break;
           }
           if (cursor == 0) game_.commandQueue.push_back({24, 0, id, 255, ""});
@@ -422,7 +424,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     PlaySE(114);
     const int at = cursor + kPerPage * skillPage_;
     if (markedRows_.empty()) {
-      markedRows_.push_back(at);
+      ToggleMark(cursor);
       return true;
     }
     const int marked = markedRows_.front();
@@ -433,7 +435,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
       select.SetCursor(cursor);
       skillLine_ = cursor;
     }
-    markedRows_.clear();
+    ClearMarks();
     return true;
   }
   // 4 and 6. Pages.
@@ -476,16 +478,16 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     else CloseTopLevel();
     PopState();
     RedrawWindows();
-    markedRows_.clear();
+    ClearMarks();
     return true;
   }
   return (mask & (kConfirm | 0x4)) != 0;
 }
 
+// The forget-ability question: "はい" asks the turn engine to forget the ability under the
+// list's cursor.
 void CSceneMenu::ConfirmForgetAbility(int cursor) {
-  const int type = CurrentLearnedAbility();
-  if (cursor == 0 && type != kNone) game_.ToggleLearnedAbility(static_cast<uint16_t>(type));
-  CloseTopLevel();
+  if (cursor == 0) game_.commandQueue.push_back({25, 0, 0, skillLine_, ""});
   PushState(0);
 }
 
@@ -523,14 +525,26 @@ void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
       const uint16_t id = EntryId(entry);
       switch (EntryKind(entry)) {
         case 1: text += id < 2000 ? ItemsOf(game_).GetFullName(game_, id) : std::string(" "); break;
-        case 2: text += SJ("#n--"); break;
+        case 2: {
+          // A laid trap, while its cell still holds one, with the cell as the map shows it.
+          const int x = id >> 8, y = id & 0xFF;
+          const CMapControl& map = MapOf(game_);
+          if (x < IMapControl::kWidth && y < IMapControl::kHeight && map.GetCell(x, y).object == IMapControl::kObjectTrap) {
+            const SPoint shown = map.ToScreenCell(x, y);
+            text += "#6" + GetTrapNameText(game_, map.GetCell(x, y).objectValue) + "[" + std::to_string(shown.x) + "," +
+                    std::to_string(shown.y) + "]";
+          } else {
+            text += SJ("#n--");
+          }
+          break;
+        }
         case 3: text += rules ? rules->GetAbilityName(id, false) : std::string(" "); break;
         case 4: text += game_.characters->GetMonsterName(id) + SJ("の能力"); break;
         default: text += " "; break;
       }
       text += "\n";
     }
-    if (lines == 0) text = " ";
+    if (lines == 0) text = "#n ";
     const int start = GetGameConfig().rememberTriggerCursor ? LastTriggerCursor() : 0;
     skillLine_ = lines > 0 ? std::clamp(start, 0, lines - 1) : -1;
     select.CreateIconList(40, 20, true, text, 224, std::max(lines, 1), skillLine_);
@@ -595,7 +609,7 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
   if ((mask & kSortButton) && !form && cursor >= 0 && select.IsCursorItemSelectable()) {
     PlaySE(114);
     if (markedRows_.empty()) {
-      markedRows_.push_back(cursor);
+      ToggleMark(cursor);
       return true;
     }
     const int marked = markedRows_.front();
@@ -608,7 +622,7 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
       ShowTriggerWindow(true, true);
       deleteMode = false;
     }
-    markedRows_.clear();
+    ClearMarks();
     return true;
   }
   if (mask & 0x2) {

@@ -39,8 +39,10 @@ void CSceneMenu::AddItemListMenus(SMenuTables& t) {
   t.openers[2] = &CSceneMenu::OpenUnderfootMenu;
   t.openers[6] = &CSceneMenu::ReopenPotList;
   t.openers[103] = &CSceneMenu::OpenBagList;
-  for (int s : {2, 3, 7, 45, 46, 47, 73, 82, 83, 85, 88, 89, 91, 96, 97, 98, 123, 129})
-    t.handlers[s] = &CSceneMenu::OnItemListState;
+  // The lists of sales, boxes and the storage keeper (73, 82, 83, 85, 88, 89, 91, 96-98,
+  // 123, 129) are the town family's states: its handler takes their confirm and hands
+  // every other key to OnItemListState.
+  for (int s : {2, 3, 7, 45, 46, 47}) t.handlers[s] = &CSceneMenu::OnItemListState;
   t.overlays.push_back(&CSceneMenu::DrawItemListOverlay);
 }
 
@@ -246,7 +248,7 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
     cursor = -1;
     text = (state_ == 83 || list.potList) ? SJ("何も入っていない") : SJ("何も持っていない");
   }
-  if (cursor != -1 && (list.rows <= cursor || (underfootPage && state_ != 88 && state_ != 91))) cursor = 0;
+  if (cursor != -1 && (list.rows < cursor || (underfootPage && state_ != 88 && state_ != 91))) cursor = 0;
 
   const int x = OneOf(state_, {7, 45, 47}) ? 44 : 16;
   const int y = list.potList ? 30 : 22;
@@ -302,8 +304,9 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   if (drawNow) select.DrawTop(game_, nullptr);
 
   if (supportWindowShown_ && HasSupportWindow(state_)) {
-    const uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoItem;
-    (void)under;  // the support window beside the list comes with the item command family
+    uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoItem;
+    if (under == kUnderfootThing) under = kNoItem;
+    ShowItemSupportWindow(under, drawNow);
   }
   if (!drawNow) RedrawWindows();
 }
@@ -316,6 +319,7 @@ void CSceneMenu::ShowUnderfootList() {
     ShowItemList(kNoItem, false, false);
     orderLine_ = 0;
     orderPage_ = 2;
+    OpenItemCommandMenu();
     return;
   }
   select.CreateWindow(32, 32, true, SJ("何も落ちていない"), -1, -1, -1, true);

@@ -118,9 +118,15 @@ void CSceneMenu::ConfirmItemList(int cursor) {
       break;
   }
   (void)items;
+  if (state_ == 7) {
+    ExecuteSecondItemChoice(cursor);
+    return;
+  }
   if (state_ == 2 || state_ == 3) {
     (openPot_ != kNoItem ? potLine_ : orderLine_) = cursor;
     PushState(4);
+    if (markedRows_.empty()) OpenItemCommandMenu();
+    else OpenBulkCommandMenu();
   }
 }
 
@@ -216,7 +222,11 @@ bool CSceneMenu::SwitchOpenPot(uint32_t mask) {
     select.CloseTopLevel(false, nullptr);
     ShowItemList(kNoItem, false, false);
   }
-  openPot_ = game_.bag[static_cast<size_t>(slot)];
+  // The command window of the new pot, as if it had been chosen in the bag list.
+  const uint16_t pot = game_.bag[static_cast<size_t>(slot)];
+  openPot_ = kNoItem;
+  OpenItemCommandMenu();
+  openPot_ = pot;
   potLine_ = 0;
   ShowPotContents();
   RedrawWindows();
@@ -284,12 +294,18 @@ void CSceneMenu::CancelItemList() {
   PlaySE(kSoundCancelled);
   const int cursor = SelectWindowOf(game_).GetCursor();
   switch (state_) {
-    case 3:
+    case 3: {
       openPot_ = kNoItem;
       CloseTopLevel();
+      // The bag's command window again, its cursor where it was.
+      CSelectWindow& select = SelectWindowOf(game_);
+      const int commandCursor = select.Windows().empty() ? 0 : select.Windows().back().cursor;
       CloseTopWindow();
+      OpenItemCommandMenu();
+      if (!select.Windows().empty() && commandCursor >= 0) select.SetLastWindowCursor(commandCursor);
       PopState();
       break;
+    }
     case 7:
       CloseTopLevel();
       PopState();
@@ -337,7 +353,10 @@ platform::Rect CSceneMenu::GetListRowRect(int row) const {
   if (OneOf(state_, {7, 45, 82, 88, 91})) base = boxPage_ * 10;
   else if (state_ == 38 || state_ == 41) base = skillPage_ * 10;
   else if (state_ == 79) base = 0;
-  else if (state_ == 102) perPage = 5;
+  else if (state_ == 102) {
+    base = dungeonPage_ * 5;
+    perPage = 5;
+  }
   if (openPot_ != kNoItem && !OneOf(state_, {7, 45, 82, 88, 91, 38, 41, 79, 102})) base = 0;
   if (row < base || row >= base + perPage) return {0, 0, 0, 0};
   const int x = markOriginX_ + (state_ == 7 ? 28 : 0);
@@ -352,6 +371,7 @@ int CSceneMenu::ToggleMark(int row) {
   else if (OneOf(state_, {7, 45, 82, 83, 88, 91})) absolute = row + 10 * boxPage_;
   else if (state_ == 15 || state_ == 79) absolute = row;
   else if (state_ == 38 || state_ == 41) absolute = row + 10 * skillPage_;
+  else if (state_ == 102) absolute = row + 5 * dungeonPage_;
   if (touchedRows_.count(absolute)) return 2;
   touchedRows_.insert(absolute);
   InvalidateMarks();
@@ -504,7 +524,7 @@ void CSceneMenu::RefreshItemList() {
   const int cursor = select.GetCursor();
   if (IsBoxListState(state_)) boxLine_ = cursor;
   else if (state_ != 3) orderLine_ = cursor;
-  const int windows = 2 + (listSupportOpen_ ? 1 : 0);
+  const int windows = 2 + (supportWindowShown_ && HasSupportWindow(state_) ? 1 : 0);
   for (int i = 0; i < windows; ++i) select.CloseTopWindow(false, nullptr);
   const uint16_t pot = (state_ == 7 || state_ == 47) ? kNoItem : openPot_;
   const int page = (state_ == 7 || state_ == 45 || state_ == 47) ? boxPage_ : orderPage_;
@@ -516,7 +536,7 @@ void CSceneMenu::RefreshItemList() {
 void CSceneMenu::SetSupportWindow(bool flag) {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CloseTopWindow(false, nullptr);
-  if (listSupportOpen_) select.CloseTopWindow(false, nullptr);
+  if (supportWindowShown_ && HasSupportWindow(state_)) select.CloseTopWindow(false, nullptr);
   const bool unchanged = flag == supportWindowShown_;
   supportWindowShown_ = flag;
   const uint16_t pot = (state_ == 7 || state_ == 47) ? kNoItem : openPot_;

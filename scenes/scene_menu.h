@@ -32,13 +32,14 @@
 #include <vector>
 
 #include "platform/plane.h"
+#include "scenes/scene_ranking.h"
 #include "scenes/text_entry.h"
 #include "shell/blt_support.h"
 #include "shell/scene.h"
 
 struct SGameResource;
-struct SItem;
 struct SDungeonHeaderData;
+struct SItem;
 class ISceneHost;
 
 class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSupport {
@@ -142,6 +143,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void RedrawEntryGrid(bool closeFirst);
   void DrawEntryText(bool closeFirst);
   void FinishTextEntry(const std::string& text);
+  void FinishItemNaming(const std::string& text);
+  void CompleteEntryText();
+  // The name offered by the completion command, without what follows its last "の".
+  std::string CompletionText() const;
   void DrawEntryCursor(OrlendGameBase::SceneSurface& surface);
 
   // Title menu.
@@ -157,6 +162,14 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ShowNotice(const std::string& text, int state);
   void LeaveList();
   bool TitleConfirm(int cursor);
+  void AdvanceNextSlotNumber();
+  void CopySaveData();
+  void ShowReplayMenu();
+  void BuildReplayFileList(bool refresh);
+  void BuildPendingReplayList();
+  void MakeReplayFromSave();
+  // Files dropped on the window while the replay menu is open.
+  bool TakeDroppedReplay();
 
   // ------------------------------------------------ command menu family (menu_command.cpp)
  public:
@@ -174,15 +187,13 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   SCommandFlags GetCommandFlags() const { return commandFlags_; }
   int GetDigitPos() const { return digitPos_; }
   int GetFloorNumber() const { return floorNumber_; }
+  int GetDescriptionPage() const { return descriptionPage_; }
   const std::vector<std::string>& GetSpellCircleLines() const { return spellCircleLines_; }
 
  private:
-  // Opens what a family's MenuKind opens (nothing when no family set it up).
-  void OpenFamilyKind(int kind);
   bool ReplayHasScore() const;
   int DeepestRecordedFloor() const;
   void OpenCommandMenu(int kind);
-  void OpenStairsKind(int kind);
   void OpenQuestion(int kind);
   void OpenReplayFloorChoice(int kind);
   void OpenMessageHistory(int kind);
@@ -196,6 +207,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void OpenOthersMenu();
   void ConfirmOthersMenu(int cursor);
   void ConfirmStairs(int cursor);
+  // The stairs taken from the stairs menu: the item command of the underfoot stairs.
+  void UseStairs();
   void ConfirmRecords(int cursor);
   void ConfirmGiveUp(int cursor);
   void ConfirmYesNo(int cursor);
@@ -205,6 +218,9 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ConfirmRetry(int cursor);
   // Information views, paged descriptions and number entry (menu_info_view.cpp).
   bool OnPagedTextState(uint32_t mask);
+  bool TurnSkillDetail(uint32_t mask);
+  void ShowDescriptionPage();
+  void CloseDescription();
   bool OnFloorNumberState(uint32_t mask);
   void ShowFloorNumber(bool topOnly);
   void DrawDigitCursor(OrlendGameBase::SceneSurface& surface);
@@ -396,6 +412,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void OpenFacingAllyTactic(int kind);
   // Skills, abilities, triggers and the level-up bonus (menu_info_skills.cpp).
   void ShowSkillList(bool redraw, bool keep);
+  void ResetOrCloseSkillList(bool redraw, bool keep);
   void ShowAbilityList(bool redraw, bool keep);
   void ShowTriggerWindow(bool redraw, bool keep);
   void ShowSkillDetail();
@@ -413,7 +430,11 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool OnCatalogListState(uint32_t mask);
   void BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly);
   void BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly);
+  void BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOnly, bool history);
   void ShowCatalogueEntry();
+  // The list of `per` lines a page over the catalogue entries and its category icons.
+  void ShowCatalogueLines(int per, bool historyNames);
+  std::string CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const;
   void ConfirmItemListSort(int cursor);
   void ConfirmHistorySort(int cursor);
   // Party and ally screens (menu_info_party.cpp).
@@ -487,6 +508,26 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool OnPasswordListState(uint32_t mask);
 
   // ------------------------------------------------ ranking family (menu_ranking.cpp)
+ public:
+  static constexpr int kMenuResult = 7;
+  int GetRecordPage() const { return recordPage_; }
+  int GetRecordPageCount() const { return static_cast<int>(recordPages_.size()) + 1; }
+  const std::vector<std::string>& GetFileList() const { return fileList_; }
+
+ private:
+  bool OnRankingState(uint32_t mask);
+  void OpenResultScreen(int kind);
+  // The rankings from the title menu: the file list, scanned anew.
+  void OpenRankings();
+  // -1 rescans the folder and shows page 0; another value shows the current page again.
+  void BuildRankingFileList(int page);
+  // A file name reads that file (page and line 0); an empty one shows the open file again.
+  void BuildRankingList(const std::string& fileName);
+  // -1 builds the pages of the shown entry and shows page 0.
+  void BuildRecordView(int page);
+  void ConfirmKeepReplay(int cursor);
+  void EndResultScreen();
+  bool TurnRecordPage(uint32_t mask, bool upDown);
 
   // ------------------------------------------------ members shared by the families
 
@@ -538,8 +579,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int turnCountdown_ = 0;
   bool liveBackground_ = false;
   bool noStatusLine_ = false;
-  // The last page step of a paged description (-1 or +1).
+  // The last page step of a paged description (-1 or +1), and the ability the ability
+  // page of a description shows (0xFFFF none).
   int descriptionStep_ = 0;
+  uint16_t describedAbility_ = 0xFFFF;
 
   // item list family
   std::set<int> touchedRows_;           // rows toggled during this hold of the mark button
@@ -560,8 +603,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int descriptionPageCount_ = 0;
   // The second material row of a composition (the first is compositionBase_).
   int compositionMaterial_ = -1;
-  // The list on screen has the support window beside it (one more window to close).
-  bool listSupportOpen_ = false;
 
   // item command family
   std::vector<int> commandCodes_;
@@ -601,4 +642,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int passwordTop_ = 0;
 
   // ranking family
+  std::vector<std::string> fileList_;   // ranking files, or the title's replay files
+  std::vector<std::string> fileLabels_;
+  std::vector<std::string> recordPages_;
+  int recordPage_ = 0;
+  SRankingView shownEntry_;
+  int shownPosition_ = -1;
 };

@@ -351,6 +351,164 @@ TEST_F(ItemListTest, ScreenshotsShowIconsMarksGaugesAndPriceBadges) {
   GetImage(0, 1);
 }
 
+TEST_F(ItemListTest, AnOpenedPotTurnsToTheNextPotAndCancelGoesBackToItsCommands) {
+  FillBag({kSwordKind, kPotKind, kHerbKind, kPotKind});
+  const uint16_t first = game().bag[1], second = game().bag[3];
+  items().PutIntoPot(game(), items().GetItem(first), Make(kHerbKind));
+  auto menu = Open(103);
+  Press(*menu, kDown);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 4) << "the pot's command window";
+  const auto& codes = menu->GetCommandCodes();
+  const auto look = std::find(codes.begin(), codes.end(), 4);
+  ASSERT_NE(look, codes.end()) << "a pot can be looked into";
+  SelectWindowOf(game()).SetCursor(static_cast<int>(look - codes.begin()));
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 3);
+  EXPECT_EQ(menu->GetOpenPot(), first);
+  EXPECT_EQ(ListWindow().items.size(), 1u) << "the herb inside";
+
+  Press(*menu, kRight);
+  EXPECT_EQ(menu->GetOpenPot(), second) << "the next pot of the bag";
+  EXPECT_EQ(menu->GetOrderLine(), 3);
+  EXPECT_EQ(ListWindow().items[0].text, SJ("何も入っていない"));
+  Press(*menu, kRight);
+  EXPECT_EQ(menu->GetOpenPot(), first) << "around the bag";
+
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), 4);
+  EXPECT_EQ(menu->GetOpenPot(), 0xFFFF);
+  EXPECT_FALSE(menu->GetCommandCodes().empty()) << "the command window of the pot again";
+  Press(*menu, 0x2);
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), 0) << "back out of the bag list";
+}
+
+TEST_F(ItemListTest, CompositionTakesTwoMarkedRowsOrAMaterialFromTheChooser) {
+  FillBag({kSwordKind, kSwordKind, kHerbKind});
+  auto menu = Open(103);
+  const auto openComposition = [&] {
+    SelectWindowOf(game()).CloseAll();
+    menu->PushState(46);
+    menu->ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
+    Frame(*menu, 0);
+  };
+  const int price = items().GetCompositionMpCost(game(), game().bag[0], game().bag[1]);
+  const int expected = game().GetMagicPower() < price ? 49 : 48;
+
+  // Two marks: a third row cannot join them; confirm asks at once.
+  openComposition();
+  Frame(*menu, kMark);
+  Frame(*menu, 0);
+  Press(*menu, kDown);
+  Frame(*menu, kMark);
+  Frame(*menu, 0);
+  Press(*menu, kDown);
+  Frame(*menu, kMark);
+  Frame(*menu, 0);
+  EXPECT_EQ(menu->GetMarkedRows(), (std::vector<int>{0, 1}));
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), expected);
+  const auto& question = SelectWindowOf(game()).Windows();
+  const size_t textWindow = expected == 48 ? question.size() - 2 : question.size() - 1;
+  ASSERT_FALSE(question[textWindow].items.empty());
+  EXPECT_EQ(question[textWindow].items[0].text, items().GetFullName(items().Get(game().bag[0]), game()));
+  if (expected == 49) EXPECT_EQ(question[textWindow].items[3].text, SJ("魔力が足りません。"));
+
+  // No marks: the chosen row becomes the base and the chooser of the material follows.
+  while (menu->GetState() != 0 && menu->GetState() != 2) menu->PopState();
+  openComposition();
+  while (menu->GetOrderLine() > 0) Press(*menu, kUp);  // the list opens where the bag's cursor was
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 47);
+  const auto& windows = SelectWindowOf(game()).Windows();
+  EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](const SWindowRecord& w) {
+    return w.x == 0 && w.y == 24 && !w.items.empty() && w.items[0].text == SJ("素材");
+  })) << "the chooser's tag";
+  EXPECT_FALSE(ListWindow().items[0].selectable) << "the base itself";
+  Press(*menu, kDown);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), expected);
+}
+
+TEST_F(ItemListTest, TheSupportButtonHidesAndShowsTheWindowBesideTheList) {
+  FillBag({kSwordKind, kPotKind, kHerbKind, kHerbKind, kHerbKind, kHerbKind, kHerbKind, kHerbKind, kHerbKind,
+           kHerbKind, kHerbKind});
+  auto menu = Open(103);
+  const size_t shown = SelectWindowOf(game()).Windows().size();
+  const auto supportX = [&] { return SelectWindowOf(game()).Windows().back().x; };
+  EXPECT_EQ(supportX(), 200) << "the support window is the last one";
+  Press(*menu, 0x80);
+  EXPECT_FALSE(CSceneMenu::IsSupportWindowShown());
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), shown - 1);
+  // Turning the page and moving the cursor keep the windows as they are.
+  Press(*menu, kRight);
+  Press(*menu, kLeft);
+  Press(*menu, kDown);
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), shown - 1);
+  Press(*menu, 0x80);
+  EXPECT_TRUE(CSceneMenu::IsSupportWindowShown());
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), shown);
+  Press(*menu, kRight);
+  Press(*menu, kLeft);
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), shown);
+  EXPECT_EQ(supportX(), 200);
+  // The label line follows the cursor: the pot's rank line on row 1.
+  EXPECT_EQ(menu->GetOrderLine(), 0);
+  Press(*menu, kDown);
+  const auto& windows = SelectWindowOf(game()).Windows();
+  EXPECT_EQ(windows[windows.size() - 2].items[0].text, items().FormatShopLabel(items().Get(game().bag[1]), game()));
+}
+
+TEST_F(ItemListTest, TheUnderfootMenuListsTheItemThereWithItsCommands) {
+  FillBag({kHerbKind});
+  {
+    auto menu = Open(2);
+    EXPECT_EQ(menu->GetState(), 11);
+    EXPECT_EQ(SelectWindowOf(game()).Windows().back().items[0].text, SJ("何も落ちていない"));
+  }
+  const uint16_t arrows = Make(kArrowKind);
+  items().GetItem(arrows).flags |= item_flag::kShopGoods;
+  PutUnderfoot(arrows);
+  auto menu = Open(2);
+  EXPECT_EQ(menu->GetState(), 11);
+  EXPECT_EQ(menu->GetOrderPage(), 2);
+  ASSERT_EQ(ListWindow().items.size(), 1u);
+  EXPECT_EQ(ListWindow().items[0].text, items().GetFullName(items().Get(arrows), game()));
+  const auto& codes = menu->GetCommandCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 8), codes.end()) << "pick up";
+  EXPECT_EQ(menu->GetOrderPrices()[0], items().GetPrice(game(), items().Get(arrows), true, false))
+      << "the shop's price of the goods underfoot";
+}
+
+TEST_F(ItemListTest, RowTextsGreyWhatTheKeepersListsCannotTake) {
+  FillBag({kSwordKind, kHerbKind, 305});
+  auto menu = Open(103);
+  const SItem& sword = items().Get(game().bag[0]);
+  const SItem& herb = items().Get(game().bag[1]);
+  const SItem& soul = items().Get(game().bag[2]);
+  ASSERT_EQ(soul.category, 13);
+  const auto grey = [&](const SItem& r) { return menu->FormatItemRow(r, false, false).rfind("#n", 0) == 0; };
+  struct Case {
+    int state;
+    bool sword, herb, soul;
+  };
+  for (const Case& c : {Case{2, false, false, false}, Case{96, false, true, true}, Case{97, true, true, false},
+                        Case{98, false, true, false}}) {
+    menu->PushState(c.state);
+    EXPECT_EQ(grey(sword), c.sword) << c.state;
+    EXPECT_EQ(grey(herb), c.herb) << c.state;
+    EXPECT_EQ(grey(soul), c.soul) << c.state;
+    menu->PopState();
+  }
+  // Shop goods are grey in the sale lists, and any row when asked.
+  items().GetItem(game().bag[1]).flags |= item_flag::kShopGoods;
+  EXPECT_EQ(menu->FormatItemRow(herb, true, false).rfind("#n", 0), 0u);
+  EXPECT_EQ(menu->FormatItemRow(sword, false, true), "#n" + items().GetFullName(sword, game()));
+  EXPECT_EQ(menu->FormatItemRow(sword, true, false),
+            itemlist::ItemColorCode(game(), sword) + items().GetFullName(sword, game()));
+}
+
 // ------------------------------------------------------------------ the description window
 
 class ItemDescriptionTest : public ItemListTest {

@@ -13,7 +13,10 @@
 #include "floor/map_control.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/story_flags.h"
 #include "game/training_password.h"
+#include "items/item.h"
+#include "items/item_control.h"
 #include "platform/game_window.h"
 #include "records/integration/run_folder_fixture.h"
 #include "scenes/scene_dungeon.h"
@@ -162,11 +165,62 @@ TEST_F(SceneMenuCommandTest, TheOthersMenuOffersGiveUpAndSuspendOutsideTheStorag
   EXPECT_EQ(SelectWindowOf(game()).Windows().back().type, kWindowDisplay);
 }
 
+TEST_F(SceneMenuCommandTest, TheRecordsInfoAndHistoryEntriesOpenTheirMenusAndCancelComesBack) {
+  auto menu = Open(CSceneMenu::kMenuCommand);
+  SelectWindowOf(game()).SetCursor(2);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 23);
+  EXPECT_EQ(TopTexts(), (std::vector<std::string>{SJ("モンスター"), SJ("アイテム"), SJ("今回のアイテム"), SJ("合成履歴"),
+                                                  SJ("アドバイス")}));
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 33) << "the monster dictionary";
+  Press(*menu, 0x2);
+  ASSERT_EQ(menu->GetState(), 23);
+  Press(*menu, 0x2);
+  ASSERT_EQ(menu->GetState(), 1);
+
+  SelectWindowOf(game()).SetCursor(4);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 15) << "the party list";
+  Press(*menu, 0x2);
+  ASSERT_EQ(menu->GetState(), 1);
+
+  SelectWindowOf(game()).SetCursor(5);
+  Press(*menu, 0x1);
+  SelectWindowOf(game()).SetCursor(2);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 59) << "the message history";
+}
+
+TEST_F(SceneMenuCommandTest, InAPotTheSkillEntryOffersOnlyLeavingItWhichQueuesItsCommand) {
+  CharactersOf(game()).GetPlayer().good.potStay = 5;
+  auto menu = Open(CSceneMenu::kMenuCommand);
+  EXPECT_TRUE(menu->GetCommandFlags().blocked);
+  EXPECT_TRUE(menu->GetCommandFlags().skills);
+  EXPECT_FALSE(SelectWindowOf(game()).Windows()[0].items[0].selectable) << "no items from inside a pot";
+  SelectWindowOf(game()).SetCursor(3);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 81);
+  EXPECT_FALSE(TopItems()[0].selectable);
+  EXPECT_EQ(TopItems()[1].text, SJ("壺から出る"));
+  game().commandQueue.clear();
+  SelectWindowOf(game()).SetCursor(1);
+  Press(*menu, 0x1);
+  ASSERT_EQ(game().commandQueue.size(), 1u);
+  EXPECT_EQ(game().commandQueue.front().kind, 31);
+  EXPECT_EQ(menu->GetState(), 0);
+}
+
 TEST_F(SceneMenuCommandTest, TheStorageRunHasNeitherGiveUpNorSuspend) {
   game().dungeonName = GetBuiltinDungeonTableName(0);
   ASSERT_TRUE(game().IsStorageRun());
-  OpenOthers();
+  auto menu = OpenOthers();
   EXPECT_EQ(TopTexts().size(), 7u);
+  Press(*menu, 0x2);
+  SelectWindowOf(game()).SetCursor(2);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 23);
+  EXPECT_FALSE(TopItems()[2].selectable) << "this run's items";
 }
 
 TEST_F(SceneMenuCommandTest, GivingUpAsksFirstThenEndsTheRunAsADefeat) {
@@ -320,6 +374,71 @@ TEST_F(SceneMenuCommandTest, WithNineRecordedFloorsTheDigitStaysOnTheOnes) {
   EXPECT_EQ(menu->GetDigitPos(), 0);
   Press(*menu, CSceneMenu::kDown);
   EXPECT_EQ(menu->GetFloorNumber(), 8);
+}
+
+TEST_F(SceneMenuCommandTest, AnItemDescriptionTurnsItsPagesAndClosesAfterTheLast) {
+  CItemControl& items = ItemsOf(game());
+  uint16_t swordKind = 0;
+  for (int kind = 1; kind < items.GetDefinitionCount() && swordKind == 0; ++kind)
+    if (items.GetItemDef(kind).category == item_category::kWeapon) swordKind = static_cast<uint16_t>(kind);
+  const uint16_t sword = items.CreateItem(game(), swordKind, false);
+  SItem& record = items.GetItem(sword);
+  record.slotCount = 2;
+  record.slots[0] = record.kind;  // an ability in the first slot: two extra pages
+  auto menu = Open(CSceneMenu::kMenuCommand);
+  const size_t below = SelectWindowOf(game()).Windows().size();
+  menu->SetDescribedItem(sword, 0);
+  menu->PushState(5);
+  menu->ShowItemDescription(false);
+  ASSERT_EQ(menu->GetDescriptionPageCount(), 2);
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetDescriptionPage(), 1);
+  Press(*menu, CSceneMenu::kLeft);
+  Press(*menu, CSceneMenu::kLeft);
+  EXPECT_EQ(menu->GetDescriptionPage(), 2) << "left from the first page wraps to the last";
+  // Confirm on the last page closes the description and restores the windows below.
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 1);
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), below);
+
+  // Without extra pages the directions do nothing and confirm closes at once.
+  uint16_t potionKind = 0;
+  for (int kind = 1; kind < items.GetDefinitionCount() && potionKind == 0; ++kind)
+    if (items.GetItemDef(kind).category == item_category::kPotion) potionKind = static_cast<uint16_t>(kind);
+  menu->SetDescribedItem(items.CreateItem(game(), potionKind, false), 0);
+  menu->PushState(5);
+  menu->ShowItemDescription(false);
+  ASSERT_EQ(menu->GetDescriptionPageCount(), 0);
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetDescriptionPage(), 0);
+  EXPECT_EQ(menu->GetState(), 5);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 1);
+}
+
+TEST_F(SceneMenuCommandTest, TheLearnedSkillDetailStepsTenAtATimeAndWraps) {
+  story::UnlockedCompanions(game().flag) = 1;
+  game().learnedBits.assign(7, 0);
+  for (int i = 0; i < 12; ++i) game().learnedBits[static_cast<size_t>(i / 8)] |= static_cast<uint8_t>(1 << (i % 8));
+  auto menu = Open(CSceneMenu::kMenuCommand);
+  SelectWindowOf(game()).SetCursor(2);
+  Press(*menu, 0x1);
+  ASSERT_EQ(TopTexts().size(), 6u) << "覚えた技 with a companion unlocked";
+  SelectWindowOf(game()).SetCursor(5);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 56);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 57);
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetSkillPage(), 1);
+  EXPECT_EQ(menu->GetSkillLine(), 0);
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetSkillPage(), 0) << "20 wraps to 8 of 12";
+  EXPECT_EQ(menu->GetSkillLine(), 8);
+  Press(*menu, CSceneMenu::kUp);
+  EXPECT_EQ(menu->GetSkillLine(), 7);
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), 56);
 }
 
 TEST_F(SceneMenuCommandTest, EachStateShowsItsKeyHelpPage) {
