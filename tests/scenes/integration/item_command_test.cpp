@@ -116,6 +116,20 @@ TEST_F(ItemCommandTest, ConfirmingTheFirstLineOfASwordQueuesTheEquipCommandAndRe
   EXPECT_EQ(menu->GetState(), 0) << "the menu scene returns to the dungeon";
 }
 
+TEST_F(ItemCommandTest, ConfirmConfirmFromTheBagListQueuesTheEquipRecord) {
+  const uint16_t sword = PutInBag(0, item_category::kWeapon);
+  CharactersOf(game()).GetPlayer().SetDirection(3);
+  auto menu = OpenKind(103);
+  ASSERT_EQ(menu->GetState(), 2);
+  Press(*menu, CSceneMenu::kConfirm);
+  ASSERT_EQ(menu->GetState(), 4);
+  EXPECT_EQ(TopText(0), SJ("装備"));
+  Press(*menu, CSceneMenu::kConfirm);
+  ASSERT_EQ(game().commandQueue.size(), 1u);
+  EXPECT_EQ(game().commandQueue.front(), (SActionRecord{9, 3, sword, 1, ""}));
+  EXPECT_EQ(menu->GetState(), 0);
+}
+
 TEST_F(ItemCommandTest, ARedLineOfASealedStaffOnlyTellsItCannotBeUsed) {
   const uint16_t staff = PutInBag(0, item_category::kStaff);
   items().GetItem(staff).Seal();
