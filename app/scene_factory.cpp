@@ -7,7 +7,10 @@
 #include "game/game_resource.h"
 #include "records/game_records.h"
 #include "records/game_service_factory.h"
+#include "records/ranking_book.h"
+#include "records/replay_package.h"
 #include "scenes/scene_host.h"
+#include "scenes/scene_camp.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_menu.h"
 #include "scenes/scene_ranking.h"
@@ -40,13 +43,21 @@ class CAppSceneHost : public ISceneHost {
     CApp* app = GetApp();
     return app && app->GetMenuCommands() && app->GetMenuCommands()->IsDialogOpen();
   }
+  std::string GetReplayFileName(const SGameResource& game, bool previous) const override {
+    return ::GetReplayFileName(game, previous);
+  }
+  IRankingBook& GetRankingBook() override { return rankings_; }
+
+ private:
+  // The application's ranking list: the file the ranking screens opened last.
+  CRankingBook rankings_;
 };
 
 }  // namespace
 
 // Scene 6 is made (an empty scene) but never offered: the ranking screens are menu states.
 bool IsSceneBuilt(int id) {
-  return id == kSceneLogo || id == kSceneTitle || id == kSceneGameMain || id == kSceneMenu;
+  return id == kSceneLogo || id == kSceneTitle || id == kSceneGameMain || id == kSceneCamp || id == kSceneMenu;
 }
 
 CSceneFactory::CSceneFactory() : host_(std::make_unique<CAppSceneHost>()) {}
@@ -83,6 +94,9 @@ std::shared_ptr<IScene> CSceneFactory::CreateScene(int id, CSceneControl* contro
       break;
     case kSceneGameMain:
       if (game) return std::make_shared<CSceneGameMain>(control, *game, *host_);
+      break;
+    case kSceneCamp:
+      if (game) return std::make_shared<CSceneCamp>(control, *game, *host_);
       break;
     case kSceneMenu:
       if (game) return std::make_shared<CSceneMenu>(control, *game, *host_);

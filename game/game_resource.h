@@ -481,6 +481,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint16_t floorMark2 = kNone16;
   int32_t turnDamage = 0;
   uint8_t triggerMode = 1;
+  // The auto-turn setting last chosen in the settings menu (0 none, 1 on, 2 one against one);
+  // the menu opens on it. Not saved.
+  uint8_t autoTurnSetting = 0;
   int32_t runInt1 = 1;
   int32_t runInt2 = 1;
   std::vector<int> attackers;

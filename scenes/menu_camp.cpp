@@ -1,4 +1,855 @@
-// Menu family of the menu scene: the camp menu, dungeon choice and entry, play settings and suspending a run.
-#include "scenes/scene_menu.h"
+// Menu family of the menu scene: the camp menu, dungeon choice and entry, play settings and
+// suspending a run.
+#include <algorithm>
+#include <cstdio>
 
-void CSceneMenu::AddCampMenus(SMenuTables& /*tables*/) {}
+#include "characters/monster_definition.h"
+#include "game/game_resource.h"
+#include "game/message_texts.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "game/story_flags.h"
+#include "platform/sjis.h"
+#include "scenes/dungeon_entry_rules.h"
+#include "scenes/scene_host.h"
+#include "scenes/scene_menu.h"
+#include "shell/scene_control.h"
+#include "tables/dungeon_header_data.h"
+
+using namespace OrlendGameBase;
+
+namespace {
+
+constexpr int kEntriesPerPage = 5;
+constexpr int kNameBytes = 32;
+constexpr int kShortNameBytes = 28;
+
+// The name cut for the list: at most 32 bytes, else the first 28 (a double-byte character
+// kept whole) and "...".
+std::string ListName(const std::string& name) {
+  if (name.size() <= static_cast<size_t>(kNameBytes)) return name;
+  size_t cut = 0;
+  while (cut < static_cast<size_t>(kShortNameBytes)) cut += sjis::IsLeadByte(static_cast<unsigned char>(name[cut])) ? 2 : 1;
+  return name.substr(0, std::min(cut, name.size())) + "...";
+}
+
+entry::SBagView BagView(const SGameResource& game) {
+  entry::SBagView view;
+  for (uint16_t item : game.bag) {
+    if (item == SGameResource::kNone16) continue;
+    view.categories.push_back(game.items->GetCategory(item));
+    if (game.items->GetCategory(item) != IItemControl::kCategoryPot) continue;
+    for (int slot = 0; slot < 10; ++slot) {
+      const uint16_t content = game.items->GetContent(item, slot);
+      if (content == SGameResource::kNone16) break;
+      view.categories.push_back(game.items->GetCategory(content));
+    }
+  }
+  view.count = static_cast<int>(view.categories.size());
+  return view;
+}
+
+}  // namespace
+
+void CSceneMenu::AddCampMenus(SMenuTables& t) {
+  t.openers[kMenuCamp] = &CSceneMenu::OpenCampMenu;
+  t.openers[kMenuCampYesNo] = &CSceneMenu::OpenCampYesNo;
+  for (int s : {101, 132}) t.handlers[s] = &CSceneMenu::OnCampMenuState;
+  for (int s : {102, 106, 107}) t.handlers[s] = &CSceneMenu::OnDungeonSelectState;
+  for (int s : {103, 108, 119}) t.handlers[s] = &CSceneMenu::OnDungeonEntryState;
+  for (int s : {104, 105}) t.handlers[s] = &CSceneMenu::OnDungeonInfoState;
+  for (int s : {13, 59}) t.handlers[s] = &CSceneMenu::OnScrollTextState;
+  t.handlers[63] = &CSceneMenu::OnAutoTurnSettingState;
+  t.handlers[64] = &CSceneMenu::OnTriggerModeSettingState;
+  t.handlers[67] = &CSceneMenu::OnCancelOnlyState;
+  for (int s : {60, 61, 62, 65}) t.handlers[s] = &CSceneMenu::OnNoActionState;
+  t.handlers[116] = &CSceneMenu::OnPasswordListState;
+  for (int s : {133, 134, 137}) t.handlers[s] = &CSceneMenu::OnChoiceState;
+  t.choices[133] = &CSceneMenu::ConfirmSaveQuestion;
+  t.choices[134] = &CSceneMenu::ConfirmSaveQuestion;
+  t.choices[137] = &CSceneMenu::ConfirmDifficulty;
+}
+
+// ------------------------------------------------------------------ camp menu
+
+void CSceneMenu::OpenCampMenu(int /*kind*/) {
+  campBackground_ = true;
+  PushState(101);
+  BuildCampMenu(0);
+}
+
+void CSceneMenu::OpenCampYesNo(int /*kind*/) {
+  campBackground_ = true;
+  guards_[5] = true;
+  SelectWindowOf(game_).CreateYesNo(16, 100, true, 0);
+  PushState(69);
+}
+
+void CSceneMenu::BuildCampMenu(int cursor) {
+  const bool choice = story::PlayerChoiceEnabled(game_.flag);
+  std::string text = SJ("ダンジョンへ向かう\n持ち物の確認\n倉庫に入る\n");
+  if (MessageWindowOf(game_).History().empty()) text += "#n";
+  text += SJ("メッセージ履歴表示\n");
+  if (choice) text += SJ("プレイヤー変更\nゲーム難易度を変更する\n");
+  text += SJ("セーブ\nセーブして中断");
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(16, 32, true, text, 200, -1, cursor, true);
+  select.SetTopWindowIndent(8);
+  if (choice)
+    select.CreateWindow(16, 192, false, SJ("プレイヤー：") + GetCompanionName(game_.playerCharacter), -1, -1, -1, true);
+  dungeonCursor_ = -1;
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnCampMenuState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (state_ == 132) {
+    if ((mask & kConfirm) && select.IsCursorItemSelectable()) {
+      PlaySE(2);
+      game_.playerCharacter = static_cast<uint8_t>(select.GetCursor());
+      PushState(0);
+      return true;
+    }
+    if (mask & kCancel) {
+      PlaySE(3);
+      PopState();
+      CloseTopWindow();
+      return true;
+    }
+    return false;
+  }
+  // The camp menu cannot be closed: only confirm acts.
+  if (!(mask & kConfirm)) return false;
+  if (select.GetCursor() < 0 || !select.IsCursorItemSelectable()) return true;
+  PlaySE(2);
+  int item = select.GetCursor();
+  if (item > 3 && !story::PlayerChoiceEnabled(game_.flag)) item += 2;
+  switch (item) {
+    case 0:
+      PushState(102);
+      dungeonCursor_ = 0;
+      dungeonHeaders_.clear();
+      dungeonNames_.clear();
+      BuildDungeonList(false);
+      break;
+    case 1:
+      // The bag list belongs to the item list family; it opens here once that family
+      // shows its list in state 2.
+      PushState(2);
+      markedRows_.clear();
+      priceMode_ = 0;
+      break;
+    case 2:
+      GetSceneControl()->GetFactory()->SetParam(0);
+      PushState(0);
+      break;
+    case 3:
+      PushState(59);
+      historyTop_ = std::max(0, static_cast<int>(MessageWindowOf(game_).History().size()) - 10);
+      BuildScrollText(false);
+      break;
+    case 4: {
+      PushState(132);
+      std::string text;
+      for (int code = 0; code < 4; ++code)
+        text += (code == game_.playerCharacter ? "#g" : "") + GetCompanionName(code) + "\n";
+      select.CreateWindow(-1, -1, true, text, -1, -1, game_.playerCharacter, true);
+      select.SetTopWindowIndent(8);
+      RedrawWindows();
+      break;
+    }
+    case 5: {
+      PushState(137);
+      std::string text = std::string(game_.flag.mode == 1 ? "#g" : "") + SJ("ノーマル\n") +
+                         (game_.flag.mode == 2 ? "#g" : "") + SJ("エキスパート");
+      select.CreateWindow(32, 60, true, text, -1, -1, 0, true);
+      select.SetTopWindowIndent(8);
+      select.CreateWindow(32, 108, false, SJ("※ビギナーモードには\n　変更できません"), -1, -1, -1, true);
+      RedrawWindows();
+      break;
+    }
+    case 6:
+      PushState(133);
+      select.CreateWindow(32, 78, true, SJ("現在の状況を\nファイルに保存してよろしいですか？"), -1, -1, -1, true);
+      select.CreateYesNo(32, 126, false, 0);
+      RedrawWindows();
+      break;
+    case 7:
+      PushState(134);
+      select.CreateWindow(32, 60, true, SJ("現在の状況をファイルに保存して\nタイトル画面に戻ります。\nよろしいですか？"), -1,
+                          -1, -1, true);
+      select.CreateYesNo(32, 126, false, 0);
+      RedrawWindows();
+      break;
+    default:
+      break;
+  }
+  return true;
+}
+
+void CSceneMenu::ConfirmSaveQuestion(int cursor) {
+  if (cursor != 0) {
+    CloseTopLevel();
+    PopState();
+    return;
+  }
+  const int next = state_ == 133 ? 135 : 136;
+  game_.Save();
+  CloseTopLevel();
+  PopState();
+  PushState(next);
+  SelectWindowOf(game_).CreateWindow(32, 100, true, SJ("セーブしました。"), -1, -1, -1, true);
+  RedrawWindows();
+}
+
+void CSceneMenu::ConfirmDifficulty(int cursor) {
+  game_.flag.mode = cursor == 0 ? 1 : 2;
+  const char* text = cursor == 0 ? "ノーマルモードに変更しました。" : "エキスパートモードに変更しました。";
+  CloseTopLevel();
+  PopState();
+  PushState(138);
+  SelectWindowOf(game_).CreateWindow(32, 100, true, SJ(text), -1, -1, -1, true);
+  RedrawWindows();
+}
+
+// ------------------------------------------------------------------ dungeon list
+
+void CSceneMenu::LoadDungeonHeaders() {
+  dungeonNames_.clear();
+  dungeonHeaders_.clear();
+  if (game_.editDungeon == 0)
+    for (uint8_t n : game_.unlockedDungeons)
+      if (n < 32) dungeonNames_.push_back(game_.GetDungeonName(n));
+  if (dungeonNames_.empty()) {
+    dungeonNames_.push_back(SJ("#nダンジョンがありません"));
+    dungeonHeaders_.push_back(std::make_shared<SDungeonHeaderData>());
+    return;
+  }
+  const std::string kept = game_.dungeonName;
+  std::vector<std::string> names;
+  for (const std::string& name : dungeonNames_) {
+    auto header = std::make_shared<SDungeonHeaderData>();
+    game_.dungeonName = name;
+    // A dungeon whose tables are not there is not offered.
+    if (!SDungeonData::IsSafeDungeonName(name) || header->Load(game_, std::string())) continue;
+    names.push_back(name);
+    dungeonHeaders_.push_back(header);
+  }
+  game_.dungeonName.clear();
+  (void)kept;
+  dungeonNames_ = names;
+  if (dungeonNames_.empty()) {
+    dungeonNames_.push_back(SJ("#nダンジョンがありません"));
+    dungeonHeaders_.push_back(std::make_shared<SDungeonHeaderData>());
+  }
+}
+
+int CSceneMenu::ChosenEntry() const { return dungeonCursor_ + kEntriesPerPage * dungeonPage_; }
+
+const SDungeonHeaderData* CSceneMenu::ChosenHeader() const {
+  const int e = ChosenEntry();
+  if (e < 0 || e >= static_cast<int>(dungeonHeaders_.size()) || e >= static_cast<int>(dungeonNames_.size()))
+    return nullptr;
+  return dungeonHeaders_[static_cast<size_t>(e)].get();
+}
+
+std::string CSceneMenu::DescribeEntryRules(const SDungeonHeaderData& header, bool detailed) const {
+  entry::SRulesContext context;
+  context.loaded = header.IsLoaded();
+  context.detailed = detailed;
+  context.unlockedCompanions = static_cast<int>(story::UnlockedCompanions(game_.flag));
+  context.playerFamily = game_.playerCharacter;
+  context.playerChoiceEnabled = story::PlayerChoiceEnabled(game_.flag);
+  return entry::DescribeEntryRules(header, context);
+}
+
+void CSceneMenu::BuildDungeonList(bool descriptionOnly) {
+  if (dungeonHeaders_.empty()) LoadDungeonHeaders();
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int count = static_cast<int>(dungeonNames_.size());
+  if (!descriptionOnly) {
+    std::string names, records;
+    for (int r = 0; r < kEntriesPerPage; ++r) {
+      const int e = kEntriesPerPage * dungeonPage_ + r;
+      if (e >= count) {
+        names += "#n \n";
+        records += " \n";
+        continue;
+      }
+      const std::string& name = dungeonNames_[static_cast<size_t>(e)];
+      names += ListName(name) + "\n";
+      if (name.compare(0, 2, "#n") == 0) {
+        records += " \n";
+        continue;
+      }
+      const SGameResource::SRecord& record = game_.GetRecordByName(name);
+      if (record.deepestFloor != 0) {
+        records += ToFullWidthNumber(record.deepestFloor) + SJ("階到達");
+        for (size_t i = 0; i < record.goalCounts.size(); ++i) records += SJ("★");
+        records += "\n";
+      } else {
+        records += SJ("　　初めて\n");
+      }
+    }
+    select.CreatePagedList(16, 24, true, names + records, 288, kEntriesPerPage, std::max(dungeonCursor_, 0), true);
+    select.SetTopWindowIndent(8);
+  }
+  const int e = ChosenEntry();
+  std::string description = SJ("　");
+  if (e < count && e < static_cast<int>(dungeonHeaders_.size()))
+    description = DescribeEntryRules(*dungeonHeaders_[static_cast<size_t>(e)], false);
+  else if (e < count)
+    description = " ";
+  select.CreateWindow(16, 136, false, description, 288, 5, -1, true);
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnDungeonSelectState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (state_ == 102) {
+    const int cursor = select.GetCursor();
+    if (cursor >= 0 && cursor != dungeonCursor_) {
+      dungeonCursor_ = cursor;
+      CloseTopWindow();
+      BuildDungeonList(true);
+      return true;
+    }
+    const int pages = (static_cast<int>(dungeonNames_.size()) + 4) / kEntriesPerPage;
+    if (game_.editDungeon == 0 && (mask & 0x4)) {
+      if (!select.IsCursorItemSelectable()) return true;
+      PlaySE(114);
+      const int e = ChosenEntry();
+      if (markedRows_.empty()) {
+        markedRows_.push_back(e);
+        return true;
+      }
+      const int m = markedRows_.front();
+      if (e != m) {
+        game_.SwapUnlockedDungeons(e, m);
+        const int headers = static_cast<int>(dungeonHeaders_.size());
+        const int names = static_cast<int>(dungeonNames_.size());
+        if (e < headers && m < headers) std::swap(dungeonHeaders_[static_cast<size_t>(e)], dungeonHeaders_[static_cast<size_t>(m)]);
+        if (e < names && m < names) std::swap(dungeonNames_[static_cast<size_t>(e)], dungeonNames_[static_cast<size_t>(m)]);
+        CloseTopLevel();
+        BuildDungeonList(false);
+        select.SetCursor(dungeonCursor_);
+      }
+      markedRows_.clear();
+      return true;
+    }
+    if ((mask & (kLeft | kRight)) && pages > 0) {
+      const int page = (mask & kLeft) ? (pages + dungeonPage_ - 1) % pages : (dungeonPage_ + 1) % pages;
+      if (page != dungeonPage_) {
+        PlaySE(1);
+        dungeonCursor_ = std::max(cursor, 0);
+        dungeonPage_ = page;
+        CloseTopLevel();
+        BuildDungeonList(false);
+      }
+      return true;
+    }
+  }
+  if (mask & kCancel) {
+    markedRows_.clear();
+    PlaySE(3);
+    PopState();
+    CloseTopLevel();
+    return true;
+  }
+  if (!(mask & kConfirm)) return false;
+  if (!select.IsCursorItemSelectable()) return true;
+  markedRows_.clear();
+  PlaySE(2);
+  const int cursor = select.GetCursor();
+  if (state_ == 102) {
+    PushState(103);
+    ShowDungeonEntryMenu();
+  } else if (state_ == 106) {
+    if (cursor == 0) {
+      AskDungeonEntry(false);
+    } else {
+      CloseTopWindow();
+      ShowPartySelection(cursor);
+    }
+  } else {
+    game_.playerCharacter = static_cast<uint8_t>(cursor);
+    CloseTopLevel();
+    PopState();
+    ShowPartySelection(-1);
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------ dungeon entry
+
+void CSceneMenu::ShowDungeonEntryMenu() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(176, 32, true, SJ("ダンジョンに入る\n説明を読む\n挑戦データを見る\n"), -1, -1, 0, true);
+  select.SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnDungeonEntryState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int cursor = select.GetCursor();
+  const bool back = (mask & kCancel) || ((mask & kConfirm) && state_ != 103 && cursor > 0);
+  if (back) {
+    PlaySE(3);
+    PopState();
+    CloseTopLevel();
+    return true;
+  }
+  if (!(mask & kConfirm)) return false;
+  if (cursor < 0 || !select.IsCursorItemSelectable()) return true;
+  PlaySE(2);
+  if (state_ == 103) {
+    if (cursor == 0) {
+      if (game_.editDungeon == 0) ShowPartySelection(-1);
+      else ShowPlayerSelection();
+    } else if (cursor == 1) {
+      PushState(104);
+      ShowDungeonDescription(0xFFFF);
+    } else {
+      PushState(105);
+      recordPlayer_ = 4;
+      ShowChallengeRecords();
+    }
+    return true;
+  }
+  // "はい" to the entry question: the menu returns and its caller starts the run.
+  if (state_ == 119) {
+    GetSceneControl()->GetFactory()->SetParam(10);
+  } else {
+    game_.dungeonName.clear();
+    const int e = ChosenEntry();
+    if (e >= 0 && e < static_cast<int>(dungeonNames_.size())) game_.dungeonName = dungeonNames_[static_cast<size_t>(e)];
+    GetSceneControl()->GetFactory()->SetParam(game_.editDungeon != 0 ? -1 : 1);
+  }
+  PushState(0);
+  return true;
+}
+
+void CSceneMenu::ShowEntryNotice(const std::string& text) {
+  SelectWindowOf(game_).CreateWindow(32, 78, true, text, -1, -1, -1, true);
+  PushState(109);
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowPlayerSelection() {
+  const SDungeonHeaderData* header = ChosenHeader();
+  if (!header) return;
+  const bool choice = story::PlayerChoiceEnabled(game_.flag);
+  if (header->player == SDungeonHeaderData::kNoCharacter && choice) {
+    CSelectWindow& select = SelectWindowOf(game_);
+    select.CreateWindow(-1, 32, true, SJ("プレイヤー選択"), -1, -1, -1, true);
+    std::string text;
+    const int last = std::min<int>(static_cast<int>(story::UnlockedCompanions(game_.flag)), 3);
+    for (int code = 0; code <= last; ++code)
+      text += (header->forcedCompanions.count(static_cast<uint8_t>(code)) ? "#n" : "") + GetCompanionName(code) + "\n";
+    select.CreateWindow(-1, 64, false, text, -1, -1, 0, true);
+    select.SetTopWindowIndent(8);
+    PushState(107);
+    RedrawWindows();
+    return;
+  }
+  if (header->player == SDungeonHeaderData::kNoCharacter) game_.playerCharacter = 0;
+  ShowPartySelection(-1);
+}
+
+void CSceneMenu::ShowPartySelection(int line) {
+  const SDungeonHeaderData* header = ChosenHeader();
+  if (!header) return;
+  const int unlocked = std::min<int>(static_cast<int>(story::UnlockedCompanions(game_.flag)), 3);
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (line == -1) {
+    const std::string refusal = entry::PartyRefusal(*header, game_.playerCharacter, unlocked);
+    if (!refusal.empty()) {
+      ShowEntryNotice(refusal);
+      return;
+    }
+    if (header->companionCount == 0 || unlocked == 0) {
+      game_.party.clear();
+      AskDungeonEntry(false);
+      return;
+    }
+    PushState(106);
+    std::string title = SJ("仲間選択");
+    if (header->minCompanionCount > 0) title += SJ("　") + ToFullWidthNumber(header->minCompanionCount) + SJ("人以上");
+    if (header->companionCount < 4) title += SJ("　") + ToFullWidthNumber(header->companionCount) + SJ("人まで");
+    select.CreateWindow(-1, 32, true, title, -1, -1, -1, true);
+    game_.party = header->forcedCompanions;
+  }
+  game_.party.erase(game_.playerCharacter);
+  std::vector<int> listed;
+  for (int code = 0; code <= unlocked; ++code)
+    if (code != game_.playerCharacter) listed.push_back(code);
+  // A call with a line toggles the companion on that line, within the allowed count.
+  if (line >= 1 && line <= static_cast<int>(listed.size()))
+    entry::ToggleCompanion(*header, game_.party, listed[static_cast<size_t>(line - 1)]);
+  std::string text = entry::PartyDecisionLine(*header, game_.party);
+  for (int code : listed) {
+    const auto c = static_cast<uint8_t>(code);
+    if (header->forcedCompanions.count(c)) text += SJ("#r●") + GetCompanionName(code) + "\n";
+    else if (header->forbiddenCompanions.count(c)) text += SJ("#n　") + GetCompanionName(code) + "\n";
+    else text += (game_.party.count(c) ? SJ("#g●") : SJ("　")) + GetCompanionName(code) + "\n";
+  }
+  select.CreateWindow(-1, 64, false, text, 96, -1, std::max(line, 0), true);
+  select.SetTopWindowIndent(8);
+  select.SetTopWindowFont(false);
+  RedrawWindows();
+}
+
+void CSceneMenu::AskDungeonEntry(bool training) {
+  const SDungeonHeaderData* header = ChosenHeader();
+  if (!header) return;
+  const entry::SBagView bag = BagView(game_);
+  const std::string refusal = entry::CarryInRefusal(*header, bag);
+  if (!refusal.empty()) {
+    ShowEntryNotice(refusal);
+    return;
+  }
+  PushState(training ? 119 : 108);
+  int lines = 2;
+  const std::string& name = dungeonNames_[static_cast<size_t>(ChosenEntry())];
+  const std::string question = entry::EntryQuestion(*header, name, bag, game_.gold, lines);
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(32, 32, true, question, -1, -1, -1, true);
+  select.CreateYesNo(32, 18 * lines + 40, false, 0);
+  RedrawWindows();
+}
+
+// ------------------------------------------------------------------ description and records
+
+void CSceneMenu::ShowDungeonDescription(int page) {
+  const SDungeonHeaderData* header = ChosenHeader();
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int n = header ? static_cast<int>(header->description.size()) : 0;
+  if (page == 0xFFFF) {
+    page = 0;
+  } else {
+    CloseTopWindow();
+    if (page < 0) page = n;
+    if (page > n) page = 0;
+  }
+  std::string text;
+  if (!header) {
+    text = " ";
+  } else if (page < n) {
+    // One description row is one page; its line feeds break it, eleven lines at most.
+    const std::string& source = header->description[static_cast<size_t>(page)];
+    int lines = 0;
+    size_t start = 0;
+    while (lines < 11) {
+      const size_t end = source.find('\n', start);
+      std::string line = source.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      text += (line.empty() ? std::string(" ") : line) + "\n";
+      ++lines;
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+  } else {
+    text = DescribeEntryRules(*header, true);
+  }
+  select.CreateWindow(16, 32, true, text, 288, 10, -1, true);
+  boxPage_ = page;
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowChallengeRecords() {
+  std::string text;
+  const int e = ChosenEntry();
+  if (e < 0 || e >= static_cast<int>(dungeonNames_.size())) {
+    text = SJ("データ無し");
+  } else {
+    const SGameResource::SRecord& record = game_.GetRecordByName(dungeonNames_[static_cast<size_t>(e)]);
+    char buffer[64];
+    if (record.goalCounts.empty() || record.playCount == 0) {
+      std::snprintf(buffer, sizeof buffer, SJ("挑戦 %6d回\n").c_str(), static_cast<int>(record.playCount));
+      text = buffer + SJ("クリア    0回");
+    } else {
+      uint32_t count = record.playCount;
+      const std::map<int16_t, int16_t>* goals = &record.goalCounts;
+      if (recordPlayer_ >= 0 && recordPlayer_ < 4) {
+        text = "#g" + GetCompanionName(recordPlayer_) + "\n";
+        count = record.familyPlayCount[static_cast<size_t>(recordPlayer_)];
+        if (static_cast<size_t>(recordPlayer_) < record.familyGoalCounts.size())
+          goals = &record.familyGoalCounts[static_cast<size_t>(recordPlayer_)];
+      }
+      std::snprintf(buffer, sizeof buffer, SJ("挑戦 %6d回\n").c_str(), static_cast<int>(count));
+      text += buffer;
+      if (count != 0 && !goals->empty()) {
+        for (const auto& [floor, goalsAt] : *goals) {
+          char label[32];
+          std::snprintf(label, sizeof label, SJ("クリア(%3d階)").c_str(), floor);
+          char line[96];
+          std::snprintf(line, sizeof line, SJ("%-14s %4d回 (%5.2f%%)\n").c_str(), label, goalsAt,
+                        100.0 * goalsAt / count);
+          text += line;
+        }
+      } else {
+        text += SJ("クリア    0回");
+      }
+    }
+  }
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(16, 78, true, text, 256, -1, -1, true);
+  select.SetTopWindowFont(false);
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnDungeonInfoState(uint32_t mask) {
+  if (state_ == 104) {
+    if (mask & kCancel) {
+      PlaySE(3);
+      PopState();
+      CloseTopLevel();
+      return true;
+    }
+    if (mask & kConfirm) {
+      PlaySE(2);
+      ShowDungeonDescription(boxPage_ + 1);
+      return true;
+    }
+    if (mask & (kLeft | kUp)) {
+      PlaySE(1);
+      ShowDungeonDescription(boxPage_ - 1);
+      return true;
+    }
+    if (mask & (kRight | kDown)) {
+      PlaySE(1);
+      ShowDungeonDescription(boxPage_ + 1);
+      return true;
+    }
+    return false;
+  }
+  if (mask & (kConfirm | kCancel)) {
+    PlaySE((mask & kConfirm) ? 2 : 3);
+    CloseTopLevel();
+    PopState();
+    return true;
+  }
+  const int before = recordPlayer_;
+  if (mask & (kLeft | kUp)) recordPlayer_ = (recordPlayer_ + 4) % 5;
+  else if (mask & (kRight | kDown)) recordPlayer_ = (recordPlayer_ + 1) % 5;
+  if (!story::PlayerChoiceEnabled(game_.flag)) {
+    recordPlayer_ = before;
+    return true;
+  }
+  if (recordPlayer_ != before) {
+    PlaySE(1);
+    CloseTopLevel();
+    ShowChallengeRecords();
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------ camp residents
+
+void CSceneMenu::BuildResidentMenu() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(16, 24, true, SJ("買い物をする\n持ち物を売る\n話を聞く\nこの場を去る\n"), -1, -1, 0, true);
+  select.SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowTalkTopics() {
+  static const char* const kFirst[] = {"ダンジョンの歩き方？", "倒されたらどうなる？", "満腹度？", "斜め移動？",
+                                       "ターン？", "アイテムの使い道？", "状態異常？", "ダンジョンの地形？",
+                                       "マップの見方？", "モンスター？", "ダンジョンのお店？"};
+  static const char* const kSecond[] = {"アイテムの特別な使い道？", "正体不明のアイテム？", "アイテムの状態？", "罠？",
+                                        "モンスターハウス？", "倒されにくくなるには？", "合成？", "泥棒？",
+                                        "宝箱？", "倉庫の活用法？"};
+  std::string text;
+  if (state_ == 120) {
+    PushState(125);
+    for (const char* topic : kFirst) text += SJ(topic) + "\n";
+  } else if (state_ == 126) {
+    PushState(131);
+    for (const char* topic : kSecond) text += SJ(topic) + "\n";
+  }
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(32, 16, true, text, -1, -1, 0, true);
+  select.SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+// ------------------------------------------------------------------ scrolled text
+
+void CSceneMenu::BuildScrollText(bool /*refresh*/) {
+  const auto& history = MessageWindowOf(game_).History();
+  const int count = static_cast<int>(history.size());
+  std::string text;
+  int lines = 0;
+  for (int i = historyTop_; i < count && lines < 10; ++i, ++lines) text += history[static_cast<size_t>(i)] + "\n";
+  if (lines == 0) {
+    text = " ";
+    lines = 1;
+  }
+  const int width = state_ == 13 ? 224 : 320;
+  const int y = (228 - 18 * lines) / 2;
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateTextWindow((320 - width) / 2, y, true, text, width, -1, -1);
+  constexpr int kArrows = 11010;
+  if (historyTop_ > 0) select.AddSprite(kArrows, 153, y - 2, {128, 22, 142, 32});
+  if (historyTop_ + lines < count) select.AddSprite(kArrows, 153, y + 18 * lines + 4, {112, 22, 126, 32});
+  if (count >= 10) {
+    const int x = (320 - width) / 2 + width - 14;
+    select.AddSprite(kArrows, x, 30, {128, 48, 136, 228});
+    select.AddSprite(kArrows, x, historyTop_ * 180 / count + 30, {136, 48, 144, 48 + 1800 / count});
+  }
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnScrollTextState(uint32_t mask) {
+  if (mask & kCancel) {
+    PlaySE(3);
+    CloseTopWindow();
+    PopState();
+    return true;
+  }
+  int step = 0;
+  if (mask & kUp) step = -1;
+  else if (mask & kDown) step = 1;
+  else if (mask & kLeft) step = -10;
+  else if (mask & kRight) step = 10;
+  else if (mask & 0x10) step = -65535;
+  else if (mask & 0x20) step = 65535;
+  else return false;
+  const int count = static_cast<int>(MessageWindowOf(game_).History().size());
+  const int top = std::max(0, std::min(historyTop_ + step, count - 10));
+  if (top != historyTop_) {
+    PlaySE(1);
+    historyTop_ = top;
+    CloseTopWindow();
+    BuildScrollText(true);
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------ play settings
+
+void CSceneMenu::ShowAutoTurnSetting() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(128, 96, true, SJ("なし\nあり\n一対一のときのみ"), -1, -1, game_.autoTurnSetting, true);
+  select.SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnAutoTurnSettingState(uint32_t mask) {
+  if (mask & kConfirm) {
+    const int cursor = SelectWindowOf(game_).GetCursor();
+    if (cursor < 0) return true;
+    PlaySE(2);
+    game_.autoTurnSetting = static_cast<uint8_t>(cursor);
+    SActionRecord record;
+    record.kind = 11;
+    record.b = cursor;
+    game_.commandQueue.push_back(record);
+    CloseTopWindow();
+    PopState();
+    return true;
+  }
+  if (mask & kCancel) {
+    PlaySE(3);
+    CloseTopWindow();
+    PopState();
+    return true;
+  }
+  return false;
+}
+
+void CSceneMenu::ShowTriggerModeSetting() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(-1, 96, true,
+                      SJ("使用する(トリガーに１０種類まで登録可能)\n使用しない(トリガーには1種類のみ登録可能)\n"), -1,
+                      -1, game_.triggerMode != 0 ? 0 : 1, true);
+  select.SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnTriggerModeSettingState(uint32_t mask) {
+  if (mask & kConfirm) {
+    const int cursor = SelectWindowOf(game_).GetCursor();
+    if (cursor < 0) return true;
+    PlaySE(2);
+    game_.triggerMode = cursor == 0 ? 1 : 0;
+    SActionRecord record;
+    record.kind = 12;
+    record.b = game_.triggerMode;
+    game_.commandQueue.push_back(record);
+    CloseTopWindow();
+    PopState();
+    return true;
+  }
+  if (mask & kCancel) {
+    PlaySE(3);
+    CloseTopWindow();
+    PopState();
+    return true;
+  }
+  return false;
+}
+
+// ------------------------------------------------------------------ suspending a run
+
+void CSceneMenu::SuspendRun() {
+  // What the player chose before the suspension reaches the log first, oldest first.
+  while (!game_.commandQueue.empty()) {
+    game_.RecordAction(game_.commandQueue.front());
+    game_.commandQueue.pop_front();
+  }
+  game_.RecordPlayTime(true);
+  game_.FlushActionLog();
+  CMessageWindow& window = MessageWindowOf(game_);
+  window.StartNewPage();
+  game_.messages->AddMessage(SJ("冒険を中断して、アプリケーションを終了します。\n次回はこの続きから始められます。"), -1, -1,
+                             true);
+  if (game_.Now() + game_.floorAccumulated - game_.floorStart > 0)
+    game_.messages->AddMessage(SJ("中断は階段を降りてすぐにすると\n次回は高速、確実に再開できます。"), -1, -1, true);
+  // The dungeon scene reacts to the stop request by fading out to the title.
+  game_.endOfReplayRequest = 1;
+  game_.records->StoreResumeStamp(game_, true);
+  PushState(0);
+}
+
+bool CSceneMenu::OnCancelOnlyState(uint32_t mask) {
+  if (!(mask & kCancel)) return false;
+  PlaySE(3);
+  CloseTopWindow();
+  PopState();
+  return true;
+}
+
+bool CSceneMenu::OnNoActionState(uint32_t /*mask*/) { return false; }
+
+// ------------------------------------------------------------------ stored training passwords
+
+bool CSceneMenu::OnPasswordListState(uint32_t mask) {
+  const int count = static_cast<int>(game_.passwords.size());
+  if ((mask & (kLeft | kRight)) && count > 10) {
+    const int pages = (count + 9) / 10;
+    int page = passwordTop_ / 10;
+    page = (mask & kLeft) ? (page + pages - 1) % pages : (page + 1) % pages;
+    passwordTop_ = std::min(page * 10, count - 1);
+    CloseTopWindow();
+    return true;
+  }
+  if (mask & kConfirm) {
+    const int index = passwordTop_ + SelectWindowOf(game_).GetCursor();
+    if (index >= 0 && index < count) {
+      // Moved to the end: the last one used is the one the next run takes.
+      const auto pair = game_.passwords[static_cast<size_t>(index)];
+      game_.AddTrainingPassword(pair.first, pair.second);
+    }
+    CloseTopWindow();
+    CloseTopWindow();
+    PopState();
+    return true;
+  }
+  if (mask & kCancel) {
+    CloseTopWindow();
+    PopState();
+    return true;
+  }
+  return false;
+}

@@ -107,3 +107,47 @@ TEST_F(DungeonDriverTest, ASuspendedRunIsContinuedFromTheTitleAndItsFloorIsShown
 }
 
 }  // namespace
+
+namespace {
+
+// The command menu over the continued run, opened with the menu button (V by default),
+// as the running game shows it at 320x240 and in the double-size display.
+class CommandMenuDriverTest : public DungeonDriverTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CommandMenuDriverTest, TheMenuButtonOpensTheCommandMenuOverTheFloor) {
+  constexpr int kV = 47;
+  SuspendARun();
+  std::ostringstream script;
+  for (int frame : {60, 100, 140}) script << frame << " key " << kZ << " 1\n" << frame + 3 << " key " << kZ << " 0\n";
+  script << 320 << " key " << kV << " 1\n" << 324 << " key " << kV << " 0\n";
+  const fs::path input = dir.path() / "input.txt";
+  dir.Write("input.txt", script.str());
+  const fs::path folder = testsupport::GameScreenshotFolder();
+  fs::create_directories(folder);
+  const bool twice = GetParam();
+  const fs::path shot = folder / (twice ? "driver_command_menu_2x.png" : "driver_command_menu.png");
+  const testsupport::SDriverRun run =
+      testsupport::RunDriver(Game() + " --frames 420 --double " + (twice ? "on" : "off") + " --input '" +
+                             input.string() + "' --shot 420:'" + shot.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(Line(run.out, "scene"), "5") << "the menu scene is open over the dungeon\n" << run.out;
+
+  const QImage picture = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(picture.isNull());
+  const int s = picture.width() / 320;
+  ASSERT_EQ(s, twice ? 2 : 1);
+  // The command window's frame at (16, 32) and its text, the floor around it.
+  std::set<uint32_t> window;
+  for (int y = 32 * s; y < 98 * s; y += 2)
+    for (int x = 16 * s; x < 152 * s; x += 2) window.insert(picture.pixel(x, y) & 0xFFFFFF);
+  EXPECT_GT(window.size(), 3u);
+  std::set<uint32_t> colours;
+  for (int y = 0; y < picture.height(); y += 4)
+    for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y) & 0xFFFFFF);
+  EXPECT_GT(colours.size(), 20u) << "the floor under the menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CommandMenuDriverTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "DoubleSize" : "NormalSize"; });
+
+}  // namespace

@@ -1,0 +1,267 @@
+// The camp scene over the real game state and the real menu scene: a new save's first
+// story with its unlocks, the camp menu's way into the first dungeon, the retry menu of a
+// beginner who failed the first dungeon, and suspending a run back to the title.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include "characters/character_control.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "game/story_flags.h"
+#include "platform/game_window.h"
+#include "platform/plane.h"
+#include "records/integration/run_folder_fixture.h"
+#include "scenes/scene_camp.h"
+#include "scenes/scene_dungeon.h"
+#include "scenes/scene_fakes.h"
+#include "scenes/scene_menu.h"
+#include "shell/file.h"
+#include "shell/scene_control.h"
+#include "support/game_folder_images.h"
+
+namespace {
+
+using namespace OrlendGameBase;
+
+class CCampHost : public scenefake::CTableHost {
+ public:
+  bool IsSceneAvailable(int id) const override { return id >= 2 && id <= 5; }
+};
+
+// The camp and the menu are real; the title is an empty scene, and the dungeon scene is
+// real only when asked for. Remembers the parameter each scene was made with.
+class CCampFactory : public OrlendGameBase::ISceneFactory {
+ public:
+  SGameResource* game = nullptr;
+  ISceneHost* host = nullptr;
+  bool realDungeon = false;
+  std::vector<std::pair<int, int>> made;  // id, parameter (INT32_MIN none)
+  std::shared_ptr<OrlendGameBase::IScene> CreateScene(int id, CSceneControl* control) override {
+    int param = 0;
+    const bool has = GetParam(param);
+    made.push_back({id, has ? param : INT32_MIN});
+    if (has) SetParam(param);
+    switch (id) {
+      case kSceneCamp:
+        return std::make_shared<CSceneCamp>(control, *game, *host);
+      case kSceneMenu:
+        return std::make_shared<CSceneMenu>(control, *game, *host);
+      case kSceneGameMain:
+        if (realDungeon) return std::make_shared<CSceneGameMain>(control, *game, *host);
+        break;
+      default:
+        break;
+    }
+    return std::make_shared<OrlendGameBase::CSceneNull>(control);
+  }
+};
+
+class SceneCampTest : public runtest::CRunFolderTest {
+ protected:
+  void SetUp() override {
+    CRunFolderTest::SetUp();
+    Boot(g);
+    factory->game = g.game.get();
+    factory->host = &host;
+    control.SetFactory(factory);
+    g.game->saveSlot = 1;
+    g.game->playerName = "Aki";
+    host.headers[1] = "";
+  }
+  SGameResource& Game() { return *g.game; }
+  void Frame(uint32_t mask = 0) { control.OnMove(&mask); }
+  // A press between two empty frames (menus ignore buttons held since they opened).
+  void Press(uint32_t mask) {
+    Frame();
+    Frame(mask);
+    Frame();
+  }
+  CSceneCamp* Camp() { return dynamic_cast<CSceneCamp*>(control.GetCurrentScene()); }
+  CSceneMenu* Menu() { return dynamic_cast<CSceneMenu*>(control.GetCurrentScene()); }
+  const std::vector<SWindowItem>& TopItems() { return SelectWindowOf(Game()).Windows().back().items; }
+  bool Unlocked(int n) {
+    const auto& list = Game().unlockedDungeons;
+    return std::find(list.begin(), list.end(), n) != list.end();
+  }
+  bool HistoryHas(const std::string& text) {
+    for (const std::string& line : MessageWindowOf(Game()).History())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+  // Plays the scenario the camp chose, paging the message window, until the camp is idle;
+  // keeps every line the window showed.
+  void PlayScenario() {
+    for (int i = 0; i < 3000 && Camp() && Camp()->GetEventIndex() >= 0; ++i) {
+      Frame(i % 6 == 3 ? 0x1 : 0);
+      for (const SMessageLine& line : MessageWindowOf(Game()).ShownLines()) shownText += line.text;
+    }
+  }
+  std::string shownText;
+  // Places the hidden cursor of a yes/no window on "はい".
+  void PlaceYes() {
+    for (int i = 0; i < 3 && SelectWindowOf(Game()).GetCursor() != 0; ++i) Press(CSceneMenu::kUp);
+  }
+
+  SGame g;
+  CCampHost host;
+  std::shared_ptr<CCampFactory> factory = std::make_shared<CCampFactory>();
+  CSceneControl control;
+};
+
+TEST_F(SceneCampTest, ANormalNewSavePlaysItsFirstStoryAndUnlocksTheNextDungeon) {
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
+  platform::EnsureGuiApplication();  // the message window's text is drawn with the fonts
+  Game().flag.mode = 1;
+  control.JumpScene(kSceneCamp);
+  Frame();
+  ASSERT_NE(Camp(), nullptr);
+  EXPECT_EQ(Camp()->GetEventIndex(), 1) << "the first dungeon counts as cleared on normal";
+  EXPECT_TRUE(story::IsGoalReached(Game().flag, 1));
+  EXPECT_EQ(Game().GetDungeonRecord(1).goalCounts.at(0), 1);
+
+  // The picture of the camp with the story's first page.
+  for (int i = 0; i < 120; ++i) Frame();
+  platform::CPlane shown(320, 240);
+  Camp()->OnDraw(&shown);
+  std::filesystem::create_directories(testsupport::GameScreenshotFolder());
+  EXPECT_EQ(platform::SavePlanePng(shown, (testsupport::GameScreenshotFolder() / "camp_story.png").string()), 0);
+
+  PlayScenario();
+  ASSERT_NE(Camp(), nullptr);
+  EXPECT_NE(shownText.find(SJ("ヴェルミラ「体の奥から")), std::string::npos) << "the scenario's lines were shown";
+  EXPECT_TRUE(Unlocked(2));
+  EXPECT_TRUE(story::SkillsEnabled(Game().flag));
+  EXPECT_EQ(story::Stage(Game().flag), 1);
+
+  // The story starts the trial dungeon at once when its tables are there; without them
+  // the camp offers its menu.
+  for (int i = 0; i < 80 && control.GetCurrentId() == kSceneCamp; ++i) Frame();
+  const bool trialShipped = std::filesystem::exists(dir.path() / "data" / "text" / "dungeon_traofajd" / "試練の迷宮");
+  if (trialShipped) {
+    EXPECT_EQ(control.GetCurrentId(), kSceneGameMain);
+    EXPECT_EQ(Game().dungeonName, SJ("試練の迷宮"));
+    return;
+  }
+  ASSERT_EQ(control.GetCurrentId(), kSceneMenu);
+  ASSERT_NE(Menu(), nullptr);
+  EXPECT_EQ(Menu()->GetState(), 101);
+  EXPECT_EQ(factory->made.back(), (std::pair<int, int>{kSceneMenu, CSceneMenu::kMenuCamp}));
+  ASSERT_EQ(TopItems().size(), 6u) << "without the player choice";
+  EXPECT_EQ(TopItems()[0].text, SJ("ダンジョンへ向かう"));
+  // The dungeon list offers only dungeons whose tables exist: none yet.
+  Press(0x1);
+  EXPECT_EQ(Menu()->GetState(), 102);
+  EXPECT_EQ(Menu()->GetDungeonNames(), std::vector<std::string>{SJ("#nダンジョンがありません")});
+  Press(0x1);
+  EXPECT_EQ(Menu()->GetState(), 102) << "the grey entry cannot be chosen";
+}
+
+TEST_F(SceneCampTest, ABeginnersFirstStoryStartsTheFirstDungeon) {
+  Game().flag.mode = 0;
+  control.JumpScene(kSceneCamp);
+  Frame();
+  ASSERT_NE(Camp(), nullptr);
+  EXPECT_EQ(Camp()->GetEventIndex(), 0);
+  EXPECT_FALSE(Camp()->IsRetryMenuPending());
+  PlayScenario();
+  EXPECT_NE(shownText.find(SJ("ここが拠点")), std::string::npos);
+  EXPECT_TRUE(Unlocked(1));
+  ASSERT_NE(Camp(), nullptr);
+  EXPECT_EQ(Camp()->GetPortraitHold(), CSceneCamp::kPortraitHoldFrames) << "the screen darkens first";
+  for (int i = 0; i < 80 && control.GetCurrentId() == kSceneCamp; ++i) Frame();
+  EXPECT_EQ(control.GetCurrentId(), kSceneGameMain);
+  EXPECT_EQ(Game().dungeonName, SJ("初心の迷宮"));
+  EXPECT_EQ(Game().floor, Game().baseData.startFloor);
+}
+
+TEST_F(SceneCampTest, TheCampMenuLeadsIntoAnUnlockedDungeonThroughTheEntryQuestion) {
+  // A beginner back from a cleared first dungeon: no scenario is due.
+  Game().flag.mode = 0;
+  story::Stage(Game().flag) = 2;
+  Game().flag.storyEvents.insert(1);
+  Game().UnlockDungeon(1);
+  Game().UnlockDungeon(2);
+  control.JumpScene(kSceneCamp);
+  Frame();
+  for (int i = 0; i < 40 && control.GetCurrentId() == kSceneCamp; ++i) Frame();
+  ASSERT_NE(Menu(), nullptr);
+  EXPECT_EQ(Menu()->GetState(), 101);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 102);
+  EXPECT_EQ(Menu()->GetDungeonNames(), std::vector<std::string>{SJ("初心の迷宮")}) << "the trial has no tables";
+  Press(0x1);
+  EXPECT_EQ(Menu()->GetState(), 103);
+  Press(0x1);  // ダンジョンに入る: no companion yet, straight to the question
+  ASSERT_EQ(Menu()->GetState(), 108);
+  const auto& windows = SelectWindowOf(Game()).Windows();
+  ASSERT_GE(windows.size(), 2u);
+  EXPECT_EQ(windows[windows.size() - 2].items[0].text.rfind(SJ("初心の迷宮に挑戦します。"), 0), 0u);
+  PlaceYes();
+  Press(0x1);
+  for (int i = 0; i < 5 && control.GetCurrentId() != kSceneGameMain; ++i) Frame();
+  EXPECT_EQ(control.GetCurrentId(), kSceneGameMain);
+  EXPECT_EQ(Game().dungeonName, SJ("初心の迷宮"));
+  EXPECT_EQ(Game().floor, Game().baseData.startFloor);
+  EXPECT_EQ(Game().trainingRun, 0);
+}
+
+TEST_F(SceneCampTest, ABeginnerWhoFailedTheFirstDungeonSeesTheRetryMenuAndGoesToTheTitle) {
+  Game().flag.mode = 0;
+  story::Stage(Game().flag) = 1;  // the first scenario was played...
+  Game().flag.storyEvents.clear();  // ...but the first dungeon never cleared
+  story::Stage(Game().flag) = 0;
+  Game().dungeonName = SJ("初心の迷宮");
+  CharactersOf(Game()).GetPlayer().hp = 0;
+  control.JumpScene(kSceneCamp);
+  Frame();
+  ASSERT_NE(Camp(), nullptr);
+  EXPECT_EQ(Camp()->GetEventIndex(), -1) << "the retry menu instead of the first scenario";
+  EXPECT_TRUE(Camp()->IsRetryMenuPending());
+  EXPECT_EQ(Game().dungeonName, SJ("初心の迷宮")) << "kept for the retry";
+  for (int i = 0; i < 40 && control.GetCurrentId() == kSceneCamp; ++i) Frame();
+  ASSERT_EQ(control.GetCurrentId(), kSceneMenu);
+  EXPECT_EQ(factory->made.back(), (std::pair<int, int>{kSceneMenu, CSceneCamp::kRetryMenuKind}));
+  if (Menu() && Menu()->GetState() == 148) {
+    // The retry menu offers the title, not the camp, until the first goal is reached.
+    ASSERT_EQ(TopItems().size(), 2u);
+    EXPECT_EQ(TopItems()[1].text, SJ("タイトル画面に戻る"));
+    Press(CSceneMenu::kDown);
+    Press(0x1);
+  }
+  for (int i = 0; i < 10 && control.GetCurrentId() != kSceneTitle; ++i) Frame();
+  EXPECT_EQ(control.GetCurrentId(), kSceneTitle);
+  EXPECT_EQ(control.GetCallDepth(), 1u) << "the title lies over the camp";
+}
+
+TEST_F(SceneCampTest, SuspendingFromTheMenuLogsTheQueueAndTheDungeonSceneGoesToTheTitle) {
+  Game().SetupRun(FirstDungeon(), 31337, 11);
+  Game().StartRun();
+  factory->realDungeon = true;
+  factory->SetParam(CSceneGameMain::kNewRun);
+  control.JumpScene(kSceneGameMain);
+  for (int i = 0; i < 40; ++i) Frame();
+  ASSERT_EQ(control.GetCurrentId(), kSceneGameMain);
+  const auto logSize = std::filesystem::file_size(dir.path() / "temp/0001/000100.act");
+
+  // The others menu's suspend entry, over the dungeon, with three choices still queued.
+  for (int kind : {11, 12, 11}) {
+    SActionRecord record;
+    record.kind = kind;
+    Game().commandQueue.push_back(record);
+  }
+  control.CallScene(kSceneMenu);
+  Frame();
+  ASSERT_NE(Menu(), nullptr);
+  Menu()->SuspendRun();
+  EXPECT_TRUE(Game().commandQueue.empty());
+  EXPECT_GT(std::filesystem::file_size(dir.path() / "temp/0001/000100.act"), logSize) << "the queue and the time mark";
+  EXPECT_TRUE(HistoryHas(SJ("冒険を中断して、アプリケーションを終了します。")));
+  EXPECT_FALSE(GetGlobalConfig().ResumeStamps.empty()) << "the resume stamp is stored pending";
+  for (int i = 0; i < 400 && control.GetCurrentId() != kSceneTitle; ++i) Frame(i % 8 == 4 ? 0x1 : 0);
+  EXPECT_EQ(control.GetCurrentId(), kSceneTitle);
+}
+
+}  // namespace
