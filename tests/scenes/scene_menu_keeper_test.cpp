@@ -1,0 +1,258 @@
+// The storage keeper's service menu (MenuKind 9) on the town fixture: deposits into a
+// nearly full storage, withdrawals into a nearly full bag, the savings amounts and their
+// clamps, registration, and how leaving the menu answers her town action.
+#include <gtest/gtest.h>
+
+#include "scenes/town_menu_fixture.h"
+
+// Reaches the keeper's operations the way the item list's confirm calls them.
+class CTownMenuProbe {
+ public:
+  static void Deposit(CSceneMenu& menu, const std::vector<uint16_t>& items) {
+    for (uint16_t item : items) menu.depositQueue_.push_back(item);
+    menu.DepositQueued();
+  }
+  static void Withdraw(CSceneMenu& menu, const std::vector<int>& rows) {
+    menu.markedRows_ = rows;
+    menu.WithdrawMarked();
+  }
+  static const std::vector<uint16_t>& View(CSceneMenu& menu) { return menu.storageView_; }
+  static void Register(CSceneMenu& menu, const std::vector<int>& rows) {
+    menu.markedRows_ = rows;
+    menu.RegisterMarked();
+  }
+  static void Unregister(CSceneMenu& menu, const std::vector<int>& rows) {
+    menu.markedRows_ = rows;
+    menu.UnregisterMarked();
+  }
+};
+
+namespace townmenutest {
+namespace {
+
+using itemtest::S;
+using namespace towntest;
+
+constexpr uint32_t kOk = 0x1, kBack = 0x2, kUpKey = 0x400, kDownKey = 0x1000, kLeftKey = 0x800, kRightKey = 0x2000;
+
+class KeeperMenuTest : public ::testing::Test, public CTownMenuWorld {
+ protected:
+  std::unique_ptr<CSceneMenu> OpenKeeper() {
+    auto menu = Open(9);
+    EXPECT_EQ(84, menu->GetState());
+    return menu;
+  }
+};
+
+TEST_F(KeeperMenuTest, MenuListsHerServicesAndTheSoulLineOnlyWhenUnlocked) {
+  auto menu = OpenKeeper();
+  EXPECT_EQ(9u, TopItems().size());
+  EXPECT_EQ(S("持ち物を預ける"), TopItems()[0].text);
+  EXPECT_EQ(S("登録を解除する"), TopItems()[8].text);
+  EXPECT_EQ(1, townmenu::Cancelled(game)) << "a menu opens cancelled until it answers";
+  game.flag.switches[2] = true;
+  auto again = OpenKeeper();
+  ASSERT_EQ(10u, TopItems().size());
+  EXPECT_EQ(S("魂の壺を登録する"), TopItems()[9].text);
+}
+
+TEST_F(KeeperMenuTest, LeavingTheMenuTellsHerTownActionThatTheTalkIsOver) {
+  auto menu = OpenKeeper();
+  townmenu::Answer(game) = 0;
+  Press(*menu, kBack);
+  EXPECT_EQ(0, menu->GetState());
+  EXPECT_EQ(1, townmenu::Answer(game));
+}
+
+TEST_F(KeeperMenuTest, DepositingFiveItemsWithRoomForThreeStoresThreeAndSaysTheStorageIsFull) {
+  std::vector<uint16_t> chosen;
+  for (uint16_t kind : {kSword, kShield, kRice, kPotion, kScroll}) chosen.push_back(MakeInBag(kind));
+  FillStorage(3);
+  auto menu = OpenKeeper();
+  Choose(*menu, 0);
+  ASSERT_EQ(85, menu->GetState());
+  CTownMenuProbe::Deposit(*menu, chosen);
+  EXPECT_EQ(CItemControl::kStorageSize, static_cast<size_t>(StoredCount()));
+  EXPECT_EQ(2, BagCount());
+  EXPECT_EQ(chosen[3], game.bag[0]) << "the items after the third stay in the bag";
+  EXPECT_EQ(chosen[4], game.bag[1]);
+  EXPECT_EQ(std::vector<std::string>{S("zav「倉庫がいっぱいで、これ以上は入らないわね」")}, Said());
+  EXPECT_EQ(0, menu->GetState());
+  EXPECT_EQ(0, townmenu::Answer(game)) << "her menu opens again after the reply";
+}
+
+TEST_F(KeeperMenuTest, DepositChoiceRefusedAtOnceWhenTheStorageHasNoRoom) {
+  MakeInBag(kSword);
+  FillStorage(0);
+  auto menu = OpenKeeper();
+  Choose(*menu, 0);
+  EXPECT_EQ(0, menu->GetState());
+  EXPECT_EQ(std::vector<std::string>{S("zav「倉庫がいっぱいで、これ以上入らないわ。少しは整理してください」")}, Said());
+}
+
+TEST_F(KeeperMenuTest, ASortingPotIsAskedAboutAndItsContentsStoredOneByOne) {
+  const uint16_t pot = MakeInBag(kMergingPot);
+  SItem& record = items().GetItem(pot);
+  record.value = 3;
+  const uint16_t a = Make(kRice), b = Make(kPotion);
+  record.slots.fill(0xFFFF);
+  record.slots[0] = a;
+  record.slots[1] = b;
+  const uint16_t sword = MakeInBag(kSword);
+  auto menu = OpenKeeper();
+  Choose(*menu, 0);
+  CTownMenuProbe::Deposit(*menu, {pot, sword});
+  ASSERT_EQ(86, menu->GetState());
+  Choose(*menu, 0);  // はい: the contents go one by one
+  EXPECT_EQ(0, menu->GetState());
+  EXPECT_EQ(4, StoredCount()) << "two contents, the emptied pot and the sword";
+  EXPECT_EQ(0, BagCount());
+  int loosePots = 0;
+  for (uint16_t i = 0; i < 4; ++i) {
+    const SItem& stored = items().GetStorageItem(items().GetStorageOrderEntry(i));
+    if (stored.kind == kMergingPot) {
+      ++loosePots;
+      EXPECT_EQ(0xFFFF, stored.slots[0]);
+    }
+  }
+  EXPECT_EQ(1, loosePots);
+  EXPECT_EQ(std::vector<std::string>{S("zav「確かに、ちゃんと保管しておくわね」")}, Said());
+}
+
+TEST_F(KeeperMenuTest, WithdrawingThreeIntoABagOfEighteenMovesTwo) {
+  for (int i = 0; i < 18; ++i) MakeInBag(kRice);
+  for (uint16_t kind : {kSword, kShield, kPotion}) ASSERT_NE(0xFFFF, items().MoveToStorage(game, Make(kind)));
+  auto menu = OpenKeeper();
+  Choose(*menu, 1);
+  ASSERT_EQ(87, menu->GetState()) << "the storage categories";
+  Choose(*menu, 0);  // すべて
+  ASSERT_EQ(88, menu->GetState());
+  EXPECT_TRUE(CTownMenuProbe::View(*menu).empty()) << "the whole storage in its order";
+  CTownMenuProbe::Withdraw(*menu, {2, 0, 1});
+  EXPECT_EQ(20, BagCount());
+  EXPECT_EQ(kPotion, items().GetItem(game.bag[18]).kind) << "marking order";
+  EXPECT_EQ(kSword, items().GetItem(game.bag[19]).kind);
+  EXPECT_EQ(1, StoredCount());
+  EXPECT_EQ(std::vector<std::string>{S("zav「持ち物がいっぱいで、全部は引き出せないわ」")}, Said());
+  EXPECT_EQ(0, menu->GetState());
+}
+
+TEST_F(KeeperMenuTest, ACategoryOfTheStorageListsOnlyItsEntriesForTheSale) {
+  const uint16_t sword = items().MoveToStorage(game, Make(kSword));
+  items().MoveToStorage(game, Make(kRice));
+  const uint16_t second = items().MoveToStorage(game, Make(kSword));
+  auto menu = OpenKeeper();
+  Choose(*menu, 3);
+  ASSERT_EQ(90, menu->GetState());
+  EXPECT_TRUE(TopItems()[1].selectable) << "weapons are stored";
+  EXPECT_FALSE(TopItems()[2].selectable) << "no shields";
+  Choose(*menu, 1);
+  ASSERT_EQ(91, menu->GetState());
+  EXPECT_EQ((std::vector<uint16_t>{sword, second}), CTownMenuProbe::View(*menu));
+  Press(*menu, kBack);
+  EXPECT_EQ(90, menu->GetState());
+}
+
+TEST_F(KeeperMenuTest, WithdrawingFromAnEmptyStorageEndsWithHerRemark) {
+  auto menu = OpenKeeper();
+  Choose(*menu, 1);
+  EXPECT_EQ(0, menu->GetState());
+  EXPECT_EQ(std::vector<std::string>{S("zav「あれ？　アイテムはひとつも預かってないけど……」")}, Said());
+}
+
+TEST_F(KeeperMenuTest, DepositAmountStartsAtTheGoldAndUpOnAHigherDigitKeepsIt) {
+  game.gold = 1234;
+  auto menu = OpenKeeper();
+  Choose(*menu, 5);
+  ASSERT_EQ(94, menu->GetState());
+  EXPECT_EQ(1234u, menu->GetAmount());
+  EXPECT_EQ(std::string(14, ' ') + S("１２３４Ｇ"), TopItems()[0].text);
+  for (int i = 0; i < 3; ++i) Press(*menu, kLeftKey);
+  EXPECT_EQ(3, menu->GetAmountDigit());
+  Press(*menu, kUpKey);
+  EXPECT_EQ(1234u, menu->GetAmount());
+  Press(*menu, kDownKey);
+  EXPECT_EQ(234u, menu->GetAmount());
+  Press(*menu, kRightKey);
+  Press(*menu, kRightKey);
+  Press(*menu, kRightKey);
+  Press(*menu, kRightKey);
+  EXPECT_EQ(9, menu->GetAmountDigit()) << "right below the ones wraps to the highest digit";
+  Press(*menu, kOk);
+  EXPECT_EQ(1000, game.gold);
+  EXPECT_EQ(234, game.balance);
+  EXPECT_EQ(std::vector<std::string>{S("zav「確かに、貯めておくわね」")}, Said());
+}
+
+TEST_F(KeeperMenuTest, GoldAmountsClampAtTheLimitOfTheReceiver) {
+  game.gold = 5000;
+  game.balance = 999'999'000;
+  auto menu = OpenKeeper();
+  Choose(*menu, 5);
+  EXPECT_EQ(999u, menu->GetAmount()) << "the savings hold at most 999,999,999";
+  for (int i = 0; i < 9; ++i) Press(*menu, kLeftKey);
+  Press(*menu, kUpKey);
+  EXPECT_EQ(999u, menu->GetAmount());
+  Press(*menu, kOk);
+  EXPECT_EQ(999'999'999, game.balance);
+  EXPECT_EQ(4001, game.gold);
+
+  game.gold = 999'999'990;
+  game.balance = 500;
+  auto withdraw = OpenKeeper();
+  Choose(*withdraw, 6);
+  ASSERT_EQ(95, withdraw->GetState());
+  EXPECT_EQ(9u, withdraw->GetAmount()) << "the purse holds at most 999,999,999";
+  Press(*withdraw, kUpKey);
+  EXPECT_EQ(9u, withdraw->GetAmount());
+  Press(*withdraw, kOk);
+  EXPECT_EQ(999'999'999, game.gold);
+  EXPECT_EQ(491, game.balance);
+}
+
+TEST_F(KeeperMenuTest, FullPurseOrSavingsAndEmptyAmountsAreRefused) {
+  game.gold = 999'999'999;
+  game.balance = 10;
+  auto menu = OpenKeeper();
+  Choose(*menu, 6);
+  EXPECT_EQ(0, menu->GetState());
+  ASSERT_EQ(1u, window().texts.size());
+  EXPECT_EQ(S("zav「そんなにお金は持ちきれないでしょ？」"), window().texts[0].text);
+  EXPECT_NE(-1, window().texts[0].wait) << "this line passes without a key";
+
+  game.gold = 0;
+  auto empty = OpenKeeper();
+  Choose(*empty, 5);
+  EXPECT_EQ(S("zav「って、お金持ってないじゃない」"), window().texts.back().text);
+
+  game.gold = 1;
+  auto zero = OpenKeeper();
+  Choose(*zero, 5);
+  Press(*zero, kDownKey);
+  ASSERT_EQ(0u, zero->GetAmount());
+  Press(*zero, kOk);
+  EXPECT_EQ(84, zero->GetState()) << "an amount of 0 goes back to her menu without a reply";
+  EXPECT_EQ(1, game.gold);
+}
+
+TEST_F(KeeperMenuTest, RegisteringTwoWeaponsKeepsTheSecondAndCountsOne) {
+  const uint16_t first = MakeInBag(kSword);
+  const uint16_t second = MakeInBag(kSword);
+  auto menu = OpenKeeper();
+  Choose(*menu, 7);
+  ASSERT_EQ(96, menu->GetState());
+  CTownMenuProbe::Register(*menu, {0, 1});
+  EXPECT_FALSE(items().GetItem(first).Has(item_flag::kRegistered));
+  EXPECT_TRUE(items().GetItem(second).Has(item_flag::kRegistered));
+  EXPECT_EQ(std::vector<std::string>{S("zav「１個のアイテムを登録しておくわ」")}, Said());
+
+  auto again = OpenKeeper();
+  Choose(*again, 8);
+  ASSERT_EQ(98, again->GetState());
+  CTownMenuProbe::Unregister(*again, {0, 1});
+  EXPECT_FALSE(items().GetItem(second).Has(item_flag::kRegistered));
+  EXPECT_EQ(S("zav「１個の登録を解除しておくわね」"), Said().back());
+}
+
+}  // namespace
+}  // namespace townmenutest
