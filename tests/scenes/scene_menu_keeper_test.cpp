@@ -5,17 +5,10 @@
 
 #include "scenes/town_menu_fixture.h"
 
-// Reaches the keeper's operations the way the item list's confirm calls them.
+// Reaches what the lists cannot show: the storage view of a category, and registering
+// several rows at once.
 class CTownMenuProbe {
  public:
-  static void Deposit(CSceneMenu& menu, const std::vector<uint16_t>& items) {
-    for (uint16_t item : items) menu.depositQueue_.push_back(item);
-    menu.DepositQueued();
-  }
-  static void Withdraw(CSceneMenu& menu, const std::vector<int>& rows) {
-    menu.markedRows_ = rows;
-    menu.WithdrawMarked();
-  }
   static const std::vector<uint16_t>& View(CSceneMenu& menu) { return menu.storageView_; }
   static void Register(CSceneMenu& menu, const std::vector<int>& rows) {
     menu.markedRows_ = rows;
@@ -33,10 +26,18 @@ namespace {
 using itemtest::S;
 using namespace towntest;
 
-constexpr uint32_t kOk = 0x1, kBack = 0x2, kUpKey = 0x400, kDownKey = 0x1000, kLeftKey = 0x800, kRightKey = 0x2000;
+constexpr uint32_t kMark = 0x10, kOk = 0x1, kBack = 0x2, kUpKey = 0x400, kDownKey = 0x1000, kLeftKey = 0x800, kRightKey = 0x2000;
 
 class KeeperMenuTest : public ::testing::Test, public CTownMenuWorld {
  protected:
+  // Marks the rows of the shown list in this order, as the player does.
+  void MarkRows(CSceneMenu& menu, const std::vector<int>& rows) {
+    for (int row : rows) {
+      select().SetCursor(row);
+      Press(menu, 0);
+      Press(menu, kMark);
+    }
+  }
   std::unique_ptr<CSceneMenu> OpenKeeper() {
     auto menu = Open(9);
     EXPECT_EQ(84, menu->GetState());
@@ -71,10 +72,11 @@ TEST_F(KeeperMenuTest, DepositingFiveItemsWithRoomForThreeStoresThreeAndSaysTheS
   auto menu = OpenKeeper();
   Choose(*menu, 0);
   ASSERT_EQ(85, menu->GetState());
-  CTownMenuProbe::Deposit(*menu, chosen);
+  MarkRows(*menu, {4, 0, 1, 2, 3});
+  Press(*menu, kOk);
   EXPECT_EQ(CItemControl::kStorageSize, static_cast<size_t>(StoredCount()));
   EXPECT_EQ(2, BagCount());
-  EXPECT_EQ(chosen[3], game.bag[0]) << "the items after the third stay in the bag";
+  EXPECT_EQ(chosen[3], game.bag[0]) << "stored in bag order, whatever the marking order";
   EXPECT_EQ(chosen[4], game.bag[1]);
   EXPECT_EQ(std::vector<std::string>{S("zav「倉庫がいっぱいで、これ以上は入らないわね」")}, Said());
   EXPECT_EQ(0, menu->GetState());
@@ -98,10 +100,11 @@ TEST_F(KeeperMenuTest, ASortingPotIsAskedAboutAndItsContentsStoredOneByOne) {
   record.slots.fill(0xFFFF);
   record.slots[0] = a;
   record.slots[1] = b;
-  const uint16_t sword = MakeInBag(kSword);
+  MakeInBag(kSword);
   auto menu = OpenKeeper();
   Choose(*menu, 0);
-  CTownMenuProbe::Deposit(*menu, {pot, sword});
+  MarkRows(*menu, {1, 0});
+  Press(*menu, kOk);
   ASSERT_EQ(86, menu->GetState());
   Choose(*menu, 0);  // はい: the contents go one by one
   EXPECT_EQ(0, menu->GetState());
@@ -128,7 +131,8 @@ TEST_F(KeeperMenuTest, WithdrawingThreeIntoABagOfEighteenMovesTwo) {
   Choose(*menu, 0);  // すべて
   ASSERT_EQ(88, menu->GetState());
   EXPECT_TRUE(CTownMenuProbe::View(*menu).empty()) << "the whole storage in its order";
-  CTownMenuProbe::Withdraw(*menu, {2, 0, 1});
+  MarkRows(*menu, {2, 0, 1});
+  Press(*menu, kOk);
   EXPECT_EQ(20, BagCount());
   EXPECT_EQ(kPotion, items().GetItem(game.bag[18]).kind) << "marking order";
   EXPECT_EQ(kSword, items().GetItem(game.bag[19]).kind);

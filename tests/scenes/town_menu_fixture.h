@@ -1,7 +1,7 @@
-// A game state for the town menus: the town actions' item fixture (real item control,
-// map, roster and action stacks) with the real message window and select window stack,
-// whose wrapped dialogue lines are also kept whole for the tests; and a menu scene opened
-// with a MenuKind and driven with buttons.
+// A game state for the town menus: the town actions' world (real item control, map,
+// roster and action stacks) with the real message window and select window stack, whose
+// dialogue texts are also kept whole for the tests; and a menu scene opened with a
+// MenuKind and driven with buttons.
 #pragma once
 
 #include <memory>
@@ -33,44 +33,17 @@ class CRecordingWindow : public CMessageWindow {
   }
 };
 
-class CTownMenuFactory : public towntest::CTownFactory {
- public:
-  std::unique_ptr<IMessageWindow> CreateMessageWindow() override { return std::make_unique<CRecordingWindow>(); }
-};
-
-struct CTownMenuWorld {
+// The town actions' world with the real message window in place of the fake one.
+struct CTownMenuWorld : public towntest::CTownWorld {
   CTownMenuWorld() {
-    folder.Write("アイテム.txt", itemtest::BuildDefinitions(towntest::TownItems()));
-    EXPECT_EQ(0, defs.LoadItemDefinitions(CSystemTextFolder::Path("アイテム.txt")));
-    items().SetDefinitions(&defs);
-    items().Reset();
-    game.definitions = &tables;
-    itemtest::AddFixtureMonsters(tables, static_cast<itemtest::CNamedRoster&>(*game.characters));
-    game.bag.fill(0xFFFF);
-    game.dungeonName = "test";
+    game.messages = std::make_unique<CRecordingWindow>();
     control.SetFactory(std::make_shared<OrlendGameBase::CSceneFactoryNull>());
   }
 
-  CItemControl& items() { return ItemsOf(game); }
   CRecordingWindow& window() { return static_cast<CRecordingWindow&>(*game.messages); }
   CSelectWindow& select() { return SelectWindowOf(game); }
   const std::vector<SWindowItem>& TopItems() { return select().Windows().back().items; }
 
-  uint16_t Make(uint16_t kind) {
-    const uint16_t index = items().CreateItem(game, kind, false);
-    EXPECT_NE(index, 0xFFFF) << kind;
-    return index;
-  }
-  uint16_t MakeInBag(uint16_t kind) {
-    const uint16_t index = Make(kind);
-    EXPECT_EQ(0, game.AddToBag(index));
-    return index;
-  }
-  int BagCount() const {
-    int n = 0;
-    for (uint16_t item : game.bag) n += item != 0xFFFF ? 1 : 0;
-    return n;
-  }
   // Leaves room for `free` records in the storage.
   void FillStorage(int free) {
     for (size_t i = 0; i + static_cast<size_t>(free) < CItemControl::kStorageSize; ++i) {
@@ -81,7 +54,8 @@ struct CTownMenuWorld {
   }
   int StoredCount() {
     int n = 0;
-    for (size_t i = 0; i < CItemControl::kStorageSize; ++i) n += items().GetStorageItem(static_cast<uint16_t>(i)).IsFree() ? 0 : 1;
+    for (size_t i = 0; i < CItemControl::kStorageSize; ++i)
+      n += items().GetStorageItem(static_cast<uint16_t>(i)).IsFree() ? 0 : 1;
     return n;
   }
 
@@ -111,11 +85,6 @@ struct CTownMenuWorld {
     return out;
   }
 
-  CSystemTextFolder folder;
-  CItemDefinitions defs;
-  itemtest::CFixtureTables tables;
-  CTownMenuFactory factory;
-  SGameResource game{factory};
   scenefake::CTableHost host;
   OrlendGameBase::CSceneControl control;
 };
