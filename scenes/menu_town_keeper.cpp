@@ -104,10 +104,13 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
     case 2:
       resetLists();
       PushState(89);
+      priceMode_ = 2;
       ShowBagListCaption(false);
+      UpdateBagPrices();
       break;
     case 3:
       resetLists();
+      priceMode_ = 2;
       PushState(90);
       ShowStorageCategories();
       break;
@@ -121,7 +124,7 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
       } else if (static_cast<uint32_t>(std::max(game_.balance, 0)) >= townrules::kGoldLimit) {
         KeeperReply(SJ("zav「流石にこれ以上は貯めておけないわ……」"));
       } else {
-        amountDigit_ = 0;
+        boxLine_ = 0;
         amount_ = townrules::ClampGoldTransfer(static_cast<uint32_t>(game_.gold), static_cast<uint32_t>(game_.gold),
                                                static_cast<uint32_t>(std::max(game_.balance, 0)));
         PushState(94);
@@ -134,7 +137,7 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
       } else if (static_cast<uint32_t>(std::max(game_.gold, 0)) >= townrules::kGoldLimit) {
         KeeperReply(SJ("zav「そんなにお金は持ちきれないでしょ？」"), false);
       } else {
-        amountDigit_ = 0;
+        boxLine_ = 0;
         amount_ = townrules::ClampGoldTransfer(static_cast<uint32_t>(game_.balance),
                                                static_cast<uint32_t>(game_.balance),
                                                static_cast<uint32_t>(std::max(game_.gold, 0)));
@@ -256,12 +259,14 @@ void CSceneMenu::ShowAmountWindow(bool deposit, bool redrawOnly) {
   RedrawWindows();
 }
 
+// The digit the amount window changes (0 ones, 1 tens ...) is kept in the box line, where
+// the digit cursor is drawn from.
 bool CSceneMenu::OnSavingsAmountState(uint32_t mask) {
   const bool deposit = state_ == 94;
   const uint32_t gold = static_cast<uint32_t>(std::max(game_.gold, 0));
   const uint32_t balance = static_cast<uint32_t>(std::max(game_.balance, 0));
   uint64_t step = 1;
-  for (int i = 0; i < amountDigit_; ++i) step *= 10;
+  for (int i = 0; i < boxLine_; ++i) step *= 10;
   bool changed = true;
   if (mask & kUp) {
     amount_ = deposit ? townrules::ClampGoldTransfer(amount_ + step, gold, balance)
@@ -269,9 +274,9 @@ bool CSceneMenu::OnSavingsAmountState(uint32_t mask) {
   } else if (mask & kDown) {
     amount_ = amount_ >= step ? static_cast<uint32_t>(amount_ - step) : 0;
   } else if (mask & kLeft) {
-    amountDigit_ = (amountDigit_ + 1) % 10;
+    boxLine_ = (boxLine_ + 1) % 10;
   } else if (mask & kRight) {
-    amountDigit_ = (amountDigit_ + 9) % 10;
+    boxLine_ = (boxLine_ + 9) % 10;
   } else {
     changed = false;
   }

@@ -320,7 +320,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
  public:
   // Inspection of the town menus.
   uint32_t GetAmount() const { return amount_; }
-  int GetAmountDigit() const { return amountDigit_; }
+  int GetAmountDigit() const { return boxLine_; }
   const std::vector<int>& GetOrderCandidates() const { return orderCandidates_; }
   // The tests of the town menus reach the list confirms through this probe.
   friend class CTownMenuProbe;
@@ -462,7 +462,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
 
   // town family
   std::deque<uint16_t> depositQueue_;   // pool indices waiting to be stored
-  int amountDigit_ = 0;                 // 0 ones, 1 tens ...
   uint32_t amount_ = 0;                 // gold to move
   std::vector<int> orderCandidates_;    // catalogue rows offered, in catalogue order
 

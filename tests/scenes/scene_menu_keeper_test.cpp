@@ -3,6 +3,7 @@
 // clamps, registration, and how leaving the menu answers her town action.
 #include <gtest/gtest.h>
 
+#include "game/message_texts.h"
 #include "scenes/town_menu_fixture.h"
 
 // Reaches what the lists cannot show: the storage view of a category, and registering
@@ -155,6 +156,59 @@ TEST_F(KeeperMenuTest, ACategoryOfTheStorageListsOnlyItsEntriesForTheSale) {
   EXPECT_EQ((std::vector<uint16_t>{sword, second}), CTownMenuProbe::View(*menu));
   Press(*menu, kBack);
   EXPECT_EQ(90, menu->GetState());
+}
+
+TEST_F(KeeperMenuTest, SellingFromTheStorageAndFromTheBagPaysAtOnce) {
+  const uint16_t stored = items().MoveToStorage(game, Make(kSword));
+  const int storedPrice = items().GetStoragePrice(game, stored);
+  ASSERT_GT(storedPrice, 0);
+  auto menu = OpenKeeper();
+  Choose(*menu, 3);
+  Choose(*menu, 0);
+  ASSERT_EQ(91, menu->GetState());
+  Choose(*menu, 0);
+  ASSERT_EQ(92, menu->GetState());
+  const auto& question = select().Windows()[select().Windows().size() - 2].items;
+  EXPECT_EQ(ToFullWidthNumber(storedPrice) + S("Ｇになるけど"), question.at(1).text);
+  EXPECT_EQ(S("売ってもいいの？"), question.at(2).text);
+  Choose(*menu, 0);
+  EXPECT_EQ(0, menu->GetState());
+  EXPECT_EQ(storedPrice, game.gold);
+  EXPECT_EQ(0, StoredCount());
+  EXPECT_EQ(std::vector<std::string>{S("zav「確かに、売っておくわ」")}, Said());
+
+  const uint16_t potion = MakeInBag(kPotion);
+  const int potionPrice = items().GetPrice(game, potion, false);
+  auto again = OpenKeeper();
+  Choose(*again, 2);
+  ASSERT_EQ(89, again->GetState());
+  Choose(*again, 0);
+  ASSERT_EQ(93, again->GetState());
+  Choose(*again, 0);
+  EXPECT_EQ(storedPrice + potionPrice, game.gold);
+  EXPECT_EQ(0, BagCount());
+  EXPECT_TRUE(game.commandQueue.empty());
+}
+
+TEST_F(KeeperMenuTest, MarkedShopGoodsAreLeftOutOfHerBagSale) {
+  const uint16_t sword = MakeInBag(kSword);
+  const uint16_t goods = MakeInBag(kShield);
+  items().GetItem(goods).flags |= item_flag::kShopGoods;
+  const uint16_t potion = MakeInBag(kPotion);
+  const int price = items().GetPrice(game, sword, false) + items().GetPrice(game, potion, false);
+  auto menu = OpenKeeper();
+  Choose(*menu, 2);
+  ASSERT_EQ(89, menu->GetState());
+  MarkRows(*menu, {0, 1, 2});
+  Press(*menu, kOk);
+  ASSERT_EQ(93, menu->GetState());
+  const auto& question = select().Windows()[select().Windows().size() - 2].items;
+  EXPECT_EQ(S("２個のアイテムで"), question.at(0).text);
+  EXPECT_EQ(ToFullWidthNumber(price) + S("Ｇになるけど"), question.at(1).text);
+  Choose(*menu, 0);
+  EXPECT_EQ(price, game.gold);
+  ASSERT_EQ(1, BagCount());
+  EXPECT_EQ(goods, game.bag[0]);
 }
 
 TEST_F(KeeperMenuTest, WithdrawingFromAnEmptyStorageEndsWithHerRemark) {

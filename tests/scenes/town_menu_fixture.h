@@ -43,6 +43,13 @@ struct CTownMenuWorld : public towntest::CTownWorld {
   CRecordingWindow& window() { return static_cast<CRecordingWindow&>(*game.messages); }
   CSelectWindow& select() { return SelectWindowOf(game); }
   const std::vector<SWindowItem>& TopItems() { return select().Windows().back().items; }
+  // The lines of the item list shown last (the label line and panels may lie above it).
+  const std::vector<SWindowItem>& ListItems() {
+    const auto& windows = select().Windows();
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+      if (it->type == kWindowIconList) return it->items;
+    return windows.back().items;
+  }
 
   // Leaves room for `free` records in the storage.
   void FillStorage(int free) {

@@ -189,7 +189,7 @@ TEST_F(TownMenusTest, TheKeepersMenuOpensAgainAfterAServiceAndHerTalkEndsAfterAS
   EXPECT_EQ(kGiftH, items().GetItem(game.bag[0]).kind);
 }
 
-TEST_F(TownMenusTest, ACampSaleMarksThreeItemsSkipsTheShopGoodsAndPaysAtOnce) {
+TEST_F(TownMenusTest, ACampSaleOfMarkedItemsLeavesTheGreyShopGoodsAndPaysAtOnce) {
   const uint16_t sword = MakeInBag(kSword);
   const uint16_t goods = MakeInBag(kShield);
   items().GetItem(goods).flags |= item_flag::kShopGoods;
@@ -198,7 +198,10 @@ TEST_F(TownMenusTest, ACampSaleMarksThreeItemsSkipsTheShopGoodsAndPaysAtOnce) {
   auto menu = Open(10);
   Choose(*menu, 1);  // 持ち物を売る
   ASSERT_EQ(123, menu->GetState());
-  for (int row = 0; row < 3; ++row) {
+  ASSERT_FALSE(ListItems().at(1).selectable) << "shop goods are grey in a sale";
+  Choose(*menu, 1);
+  EXPECT_EQ(123, menu->GetState()) << "a grey line without marks asks nothing";
+  for (int row : {0, 2}) {
     select().SetCursor(row);
     Press(*menu, 0);
     Press(*menu, kMark);
