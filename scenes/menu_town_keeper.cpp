@@ -305,13 +305,14 @@ bool CSceneMenu::OnSavingsAmountState(uint32_t mask) {
     }
     return true;
   }
-  if (mask & kCancel) {
-    PlaySE(3);
-    CloseTopLevel();
-    PopState();
-    return true;
-  }
+  if (mask & kCancel) BackOutOfLevel(3);
   return true;
+}
+
+void CSceneMenu::BackOutOfLevel(int sound) {
+  PlaySE(sound);
+  CloseTopLevel();
+  PopState();
 }
 
 // ------------------------------------------------------------------ depositing

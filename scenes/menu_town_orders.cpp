@@ -119,9 +119,7 @@ bool CSceneMenu::OnOrderMenuState(uint32_t mask) {
       return true;
     }
     if (((mask & kConfirm) && cursor == 1) || (mask & kCancel)) {
-      PlaySE((mask & kConfirm) ? 2 : 3);
-      CloseTopLevel();
-      PopState();
+      BackOutOfLevel((mask & kConfirm) ? 2 : 3);
       return true;
     }
     return false;
@@ -188,9 +186,7 @@ bool CSceneMenu::OnOrderListState(uint32_t mask) {
     return true;
   }
   if (mask & kCancel) {
-    PlaySE(3);
-    CloseTopLevel();
-    PopState();
+    BackOutOfLevel(3);
     return true;
   }
   return false;
@@ -206,9 +202,7 @@ void CSceneMenu::PlaceOrder() {
   int16_t& points = game_.flag.stock[row];
   if (!townrules::CanTakeOrder(static_cast<uint16_t>(points), entry.cost)) {
     // Too few points for the cost: refused, nothing is paid and the points stay.
-    PlaySE(3);
-    CloseTopLevel();
-    PopState();
+    BackOutOfLevel(3);
     return;
   }
   game_.AddGold(-orderPrices_[static_cast<size_t>(orderLine_)]);

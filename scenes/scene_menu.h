@@ -372,6 +372,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ShowRegisterListCaption(bool pageTurn);
   void ShowStorageCategories();
   bool OnStorageCategoryState(uint32_t mask);
+  // The sound, then the top level closes and the state below comes back.
+  void BackOutOfLevel(int sound);
   // One of the keeper's lines, then the menu ends.
   void KeeperReply(const std::string& text, bool keyWait = true);
   // The rows marked, or the cursor row alone when nothing is marked.
