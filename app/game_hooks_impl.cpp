@@ -118,6 +118,8 @@ int CGameHooks::LoadSystemData() {
     SGameResource::SBaseShopEntry shop;
     shop.kind = entry.item;
     shop.stockAtNewGame = entry.stockMark;
+    shop.count = entry.count;
+    shop.cost = entry.cost;
     game_->baseShop.push_back(shop);
   }
   return result;

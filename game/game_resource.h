@@ -135,10 +135,13 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
     void Reset();
   };
 
-  // A base-shop entry: its item kind and the stock mark read from the base-shop table.
+  // A base-shop entry: its item kind and the stock mark read from the base-shop table;
+  // the order counters also take its units per order and its cost in order points.
   struct SBaseShopEntry {
     int32_t kind = 0;
     int32_t stockAtNewGame = -1;
+    int32_t count = 1;
+    int32_t cost = 100;
   };
 
   // ------------------------------------------------------------------ construction

@@ -379,6 +379,67 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void QueueGroup(int code);
 
   // ------------------------------------------------ town family (menu_town.cpp)
+ public:
+  // Inspection of the town menus.
+  uint32_t GetAmount() const { return amount_; }
+  int GetAmountDigit() const { return boxLine_; }
+  const std::vector<int>& GetOrderCandidates() const { return orderCandidates_; }
+  // The tests of the town menus reach the list confirms through this probe.
+  friend class CTownMenuProbe;
+
+ private:
+  // Set-ups of the MenuKinds.
+  void OpenSaleChooser(int kind);
+  void OpenTownChoice(int kind);
+  void OpenBoxList(int kind);
+  void OpenKeeperMenu(int kind);
+  void OpenResidentMenu(int kind);
+  // Sales and box choices (menu_town.cpp).
+  // The item lists of the town states: confirm leads to the sale question, the box
+  // choice or the keeper's service; every other key is the item list's.
+  bool OnTownListState(uint32_t mask);
+  void ConfirmSalePrice(int line, bool selectable);
+  void SellBagItems();
+  void SellStorageItems();
+  void QueueChosenItems();
+  void QueueListedItem(uint16_t item);
+  void ConfirmBagSale(int cursor);
+  void ConfirmKeeperBagSale(int cursor);
+  void ConfirmKeeperStorageSale(int cursor);
+  // The chosen items of a sale question, in marking order (shop goods left out unless
+  // the list holds storage items).
+  std::vector<uint16_t> ChosenSaleItems(int line) const;
+  uint16_t StorageEntryAt(int position) const;
+  int StorageListCount() const;
+  // Item orders (menu_town_orders.cpp).
+  void BuildResidentMenu();
+  void ShowTalkTopics();
+  void BuildOrderList(bool pageTurn);
+  bool OnOrderMenuState(uint32_t mask);
+  bool OnOrderListState(uint32_t mask);
+  void PlaceOrder();
+  // The storage keeper (menu_town_keeper.cpp).
+  void ShowKeeperMenu();
+  bool OnKeeperMenuState(uint32_t mask);
+  bool OnDepositState(uint32_t mask);
+  bool OnSavingsAmountState(uint32_t mask);
+  void ShowAmountWindow(bool deposit, bool redrawOnly);
+  void AskPotContents(uint16_t pot);
+  void DepositQueued();
+  void WithdrawMarked();
+  void RegisterMarked();
+  void UnregisterMarked();
+  void ShowBagListCaption(bool pageTurn);
+  void ShowStorageListCaption(bool pageTurn);
+  void ShowRegisterListCaption(bool pageTurn);
+  void ShowStorageCategories();
+  bool OnStorageCategoryState(uint32_t mask);
+  // The sound, then the top level closes and the state below comes back.
+  void BackOutOfLevel(int sound);
+  // One of the keeper's lines, then the menu ends.
+  void KeeperReply(const std::string& text, bool keyWait = true);
+  // The rows marked, or the cursor row alone when nothing is marked.
+  std::vector<int> MarkedOrCursorRows(int cursorRow) const;
 
   // ------------------------------------------------ information family (menu_info.cpp)
  public:
@@ -613,6 +674,9 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::vector<int> abilityLineSlots_; // the ability slot of each line of the removal list
 
   // town family
+  std::deque<uint16_t> depositQueue_;   // pool indices waiting to be stored
+  uint32_t amount_ = 0;                 // gold to move
+  std::vector<int> orderCandidates_;    // catalogue rows offered, in catalogue order
 
   // information family
   bool abilityListOnly_ = false;

@@ -299,8 +299,10 @@ namespace {
 // asking action sees a cancel (the storage keeper's also the answer flag that ends her
 // talk), never a menu left open with no answer.
 TEST_F(SceneMenuTitleTest, AMenuThatCannotBeShownClosesAsLeft) {
-  constexpr int kShopMenu = 6, kKeeperMenu = 9;
-  for (int kind : {kShopMenu, kKeeperMenu}) {
+  // A kind no family builds; the storage keeper's own menu (kind 9) answers her town
+  // action itself when it is left (scene_menu_keeper_test.cpp).
+  constexpr int kShopMenu = 199, kKeeperMenu = 9;
+  for (int kind : {kShopMenu}) {
     game.townBytes = {0, 0};
     game.townInt = 3;
     control.GetFactory()->SetParam(kind);

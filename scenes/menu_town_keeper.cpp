@@ -1,0 +1,494 @@
+// The storage keeper's service menu: depositing and withdrawing items, selling to her,
+// ordering, the savings and the registration of equipment and soul pots. Every service
+// ends with one of her lines and closes the menu; her town action opens it again until
+// the player leaves it.
+#include <algorithm>
+
+#include "game/game_resource.h"
+#include "game/message_texts.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "items/item.h"
+#include "items/item_control.h"
+#include "platform/sjis.h"
+#include "scenes/scene_menu.h"
+#include "scenes/town_menu_rules.h"
+#include "turn/menu_script.h"
+
+namespace {
+
+constexpr uint16_t kNone = 0xFFFF;
+// The pot whose contents the keeper offers to store one by one.
+constexpr uint16_t kSortingPotKind = 274;
+
+int PackedBagCount(const SGameResource& game) {
+  int n = 0;
+  while (n < SGameResource::kBagSize && game.bag[static_cast<size_t>(n)] != kNone) ++n;
+  return n;
+}
+
+int UsedContentSlots(const SItem& pot, int limit) {
+  int used = 0;
+  for (int s = 0; s < std::min<int>(limit, static_cast<int>(pot.slots.size())); ++s)
+    used += pot.slots[static_cast<size_t>(s)] != kNone ? 1 : 0;
+  return used;
+}
+
+int PotCapacity(const SItem& pot) { return std::clamp<int>(pot.value, 0, 10); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ the service menu
+
+void CSceneMenu::OpenKeeperMenu(int /*kind*/) {
+  game_.messages->StartNewPage();
+  game_.messages->HideNow();
+  PushState(84);
+  ShowKeeperMenu();
+}
+
+void CSceneMenu::ShowKeeperMenu() {
+  std::string text = SJ("持ち物を預ける\nアイテムを引き出す\n持ち物からアイテムを売る\n倉庫からアイテムを売る\n"
+                        "アイテムを注文する\nお金を預ける\nお金を引き出す\n装備品を登録する\n登録を解除する\n");
+  if (game_.flag.switches[2]) text += SJ("魂の壺を登録する\n");
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(16, 16, true, text, -1, -1, 0, true);
+  select.SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+void CSceneMenu::KeeperReply(const std::string& text, bool keyWait) {
+  game_.messages->AddWrappedText(text, keyWait ? -1 : 1);
+  PushState(0);
+}
+
+bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
+  if (mask & kCancel) {
+    PlaySE(3);
+    PopState();
+    // Her sign that the player left: the talk ends instead of asking again.
+    townmenu::Answer(game_) = 1;
+    return true;
+  }
+  if (!(mask & kConfirm)) return false;
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int cursor = select.GetCursor();
+  if (cursor < 0 || !select.IsCursorItemSelectable()) return false;
+  PlaySE(2);
+  CItemControl& items = ItemsOf(game_);
+  const auto resetLists = [this] {
+    orderPage_ = orderLine_ = 0;
+    boxPage_ = boxLine_ = 0;
+  };
+  switch (cursor) {
+    case 0:
+      resetLists();
+      if (items.FindFreeStorageSlot() == kNone) {
+        KeeperReply(SJ("zav「倉庫がいっぱいで、これ以上入らないわ。少しは整理してください」"));
+        break;
+      }
+      PushState(85);
+      priceMode_ = 0;
+      ShowBagListCaption(false);
+      UpdateBagPrices();
+      break;
+    case 1:
+      resetLists();
+      if (PackedBagCount(game_) >= SGameResource::kBagSize) {
+        KeeperReply(SJ("zav「あ……持ち物がいっぱいで、持ちきれないみたい」"));
+        break;
+      }
+      PushState(87);
+      ShowStorageCategories();
+      break;
+    case 2:
+      resetLists();
+      PushState(89);
+      priceMode_ = 2;
+      ShowBagListCaption(false);
+      UpdateBagPrices();
+      break;
+    case 3:
+      resetLists();
+      priceMode_ = 2;
+      PushState(90);
+      ShowStorageCategories();
+      break;
+    case 4:
+      PushState(127);
+      BuildOrderList(false);
+      break;
+    case 5:
+      if (game_.gold <= 0) {
+        KeeperReply(SJ("zav「って、お金持ってないじゃない」"));
+      } else if (static_cast<uint32_t>(std::max(game_.balance, 0)) >= townrules::kGoldLimit) {
+        KeeperReply(SJ("zav「流石にこれ以上は貯めておけないわ……」"));
+      } else {
+        boxLine_ = 0;
+        amount_ = townrules::ClampGoldTransfer(static_cast<uint32_t>(game_.gold), static_cast<uint32_t>(game_.gold),
+                                               static_cast<uint32_t>(std::max(game_.balance, 0)));
+        PushState(94);
+        ShowAmountWindow(true, false);
+      }
+      break;
+    case 6:
+      if (game_.balance <= 0) {
+        KeeperReply(SJ("zav「今は１ゴールドも預かってないわよ」"));
+      } else if (static_cast<uint32_t>(std::max(game_.gold, 0)) >= townrules::kGoldLimit) {
+        KeeperReply(SJ("zav「そんなにお金は持ちきれないでしょ？」"), false);
+      } else {
+        boxLine_ = 0;
+        amount_ = townrules::ClampGoldTransfer(static_cast<uint32_t>(game_.balance),
+                                               static_cast<uint32_t>(game_.balance),
+                                               static_cast<uint32_t>(std::max(game_.gold, 0)));
+        PushState(95);
+        ShowAmountWindow(false, false);
+      }
+      break;
+    case 7:
+    case 8:
+    case 9:
+      resetLists();
+      PushState(cursor == 7 ? 96 : cursor == 8 ? 98 : 97);
+      ShowRegisterListCaption(false);
+      break;
+    default: break;
+  }
+  return true;
+}
+
+// ------------------------------------------------------------------ lists
+
+void CSceneMenu::ShowBagListCaption(bool pageTurn) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (pageTurn) {
+    select.CloseTopWindow(false, nullptr);
+  } else {
+    select.CreateWindow(8, 0, true, state_ == 89 ? SJ("「どれを売ろうか？」") : SJ("「どれを預かろうか？」"), 224, -1, -1,
+                        true);
+    ClearMarks();
+  }
+  ShowItemList(kNone, false, false);
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowStorageListCaption(bool pageTurn) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (pageTurn) {
+    select.CloseTopWindow(false, nullptr);
+  } else {
+    select.CreateWindow(8, 0, true, state_ == 91 ? SJ("「どれを売ればいいの？」") : SJ("「どれを引き出すの？」"), 224, -1,
+                        -1, true);
+    ClearMarks();
+  }
+  ShowItemList(kNone, false, false);
+  UpdateStoragePrices();
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowRegisterListCaption(bool pageTurn) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (pageTurn) {
+    select.CloseTopWindow(false, nullptr);
+  } else {
+    select.CreateWindow(8, 0, true, state_ == 98 ? SJ("「どの登録を解除する？」") : SJ("「どれを登録する？」"), 224, -1,
+                        -1, true);
+    ClearMarks();
+  }
+  ShowItemList(kNone, false, false);
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowStorageCategories() {
+  std::array<bool, 20> tabs{};
+  ItemsOf(game_).MarkStorageTabs(tabs);
+  if (!tabs[0]) {
+    KeeperReply(SJ("zav「あれ？　アイテムはひとつも預かってないけど……」"));
+    return;
+  }
+  uint32_t available = 0;
+  for (uint32_t i = 0; i < 15; ++i)
+    if (tabs[i]) available |= 1u << i;
+  // Every slot up to the last one with items is listed (the later ones grey).
+  SelectWindowOf(game_).CreateItemCategoryWindow(available, 24, 24, true, game_);
+  RedrawWindows();
+}
+
+// The storage categories (states 87 and 90): "すべて" lists the whole storage, any other
+// slot the entries of its category ("その他" every category from 14 on).
+bool CSceneMenu::OnStorageCategoryState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (mask & kCancel) {
+    PlaySE(3);
+    CloseTopWindow();
+    PopState();
+    return true;
+  }
+  const int cursor = select.GetCursor();
+  if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
+  PlaySE(2);
+  storageView_.clear();
+  boxPage_ = boxLine_ = 0;
+  if (cursor != 0) {
+    constexpr int kOthersSlot = 14;
+    const int category = cursor >= kOthersSlot ? kOthersSlot : CItemControl::GetCategoryAtSortOrder(cursor);
+    ItemsOf(game_).ListStorageByCategory(category, storageView_);
+  }
+  PushState(state_ == 87 ? 88 : 91);
+  ShowStorageListCaption(false);
+  return true;
+}
+
+std::vector<int> CSceneMenu::MarkedOrCursorRows(int cursorRow) const {
+  if (!markedRows_.empty()) return markedRows_;
+  return {cursorRow};
+}
+
+// ------------------------------------------------------------------ savings
+
+void CSceneMenu::ShowAmountWindow(bool deposit, bool redrawOnly) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (!redrawOnly) {
+    const std::string text =
+        deposit ? SJ("「いくら預かればいいの？」\n所持金：") + ToFullWidthNumber(game_.gold) + SJ("Ｇ")
+                : SJ("「いくら引き出す？」\n残高：") + ToFullWidthNumber(game_.balance) + SJ("Ｇ");
+    select.CreateWindow(64, 50, true, text, -1, -1, -1, true);
+  }
+  select.CreateWindow(64, 100, false, townrules::FormatAmountField(amount_), -1, -1, -1, true);
+  select.SetTopWindowFont(false);
+  RedrawWindows();
+}
+
+// The digit the amount window changes (0 ones, 1 tens ...) is kept in the box line, where
+// the digit cursor is drawn from.
+bool CSceneMenu::OnSavingsAmountState(uint32_t mask) {
+  const bool deposit = state_ == 94;
+  const uint32_t gold = static_cast<uint32_t>(std::max(game_.gold, 0));
+  const uint32_t balance = static_cast<uint32_t>(std::max(game_.balance, 0));
+  uint64_t step = 1;
+  for (int i = 0; i < boxLine_; ++i) step *= 10;
+  bool changed = true;
+  if (mask & kUp) {
+    amount_ = deposit ? townrules::ClampGoldTransfer(amount_ + step, gold, balance)
+                      : townrules::ClampGoldTransfer(amount_ + step, balance, gold);
+  } else if (mask & kDown) {
+    amount_ = amount_ >= step ? static_cast<uint32_t>(amount_ - step) : 0;
+  } else if (mask & kLeft) {
+    boxLine_ = (boxLine_ + 1) % 10;
+  } else if (mask & kRight) {
+    boxLine_ = (boxLine_ + 9) % 10;
+  } else {
+    changed = false;
+  }
+  if (changed) {
+    PlaySE(1);
+    CloseTopWindow();
+    ShowAmountWindow(deposit, true);
+    return true;
+  }
+  if (mask & kConfirm) {
+    PlaySE(2);
+    if (amount_ == 0) {
+      CloseTopLevel();
+      PopState();
+      return true;
+    }
+    const int moved = static_cast<int>(amount_);
+    if (deposit) {
+      game_.AddGold(-moved);
+      game_.AddBalance(moved);
+      KeeperReply(SJ("zav「確かに、貯めておくわね」"));
+    } else {
+      game_.AddBalance(-moved);
+      game_.AddGold(moved);
+      KeeperReply(SJ("zav「はい、確かに引き出したわよ」"));
+    }
+    return true;
+  }
+  if (mask & kCancel) BackOutOfLevel(3);
+  return true;
+}
+
+void CSceneMenu::BackOutOfLevel(int sound) {
+  PlaySE(sound);
+  CloseTopLevel();
+  PopState();
+}
+
+// ------------------------------------------------------------------ depositing
+
+void CSceneMenu::AskPotContents(uint16_t pot) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(24, 64, true, ItemsOf(game_).GetMessageName(game_, pot) + SJ("\nの中身を振り分ける？"), -1, -1,
+                      -1, true);
+  select.CreateYesNo(24, 112, false, 0);
+  RedrawWindows();
+}
+
+void CSceneMenu::DepositQueued() {
+  CItemControl& items = ItemsOf(game_);
+  while (!depositQueue_.empty()) {
+    const uint16_t head = depositQueue_.front();
+    const SItem& item = items.GetItem(head);
+    if (item.category == item_category::kPot && item.kind == kSortingPotKind &&
+        UsedContentSlots(item, static_cast<int>(item.slots.size())) > 0) {
+      PushState(86);
+      AskPotContents(head);
+      return;
+    }
+    if (item.category == item_category::kSoul && item.monsterKind != SItem::kNone && item.value == 0) {
+      KeeperReply(SJ("zav「ごめん、これは倉庫で預かれないみたい……」"));
+      return;
+    }
+    if (items.MoveToStorage(game_, head) == kNone) {
+      KeeperReply(SJ("zav「倉庫がいっぱいで、これ以上は入らないわね」"));
+      return;
+    }
+    depositQueue_.pop_front();
+  }
+  KeeperReply(SJ("zav「確かに、ちゃんと保管しておくわね」"));
+}
+
+bool CSceneMenu::OnDepositState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int cursor = select.GetCursor();
+  const bool yes = (mask & kConfirm) && cursor == 0;
+  const bool no = ((mask & kConfirm) && cursor == 1) || (mask & kCancel);
+  if (!yes && !no) return false;
+  if (depositQueue_.empty()) {
+    CloseTopLevel();
+    PopState();
+    return true;
+  }
+  CItemControl& items = ItemsOf(game_);
+  const uint16_t head = depositQueue_.front();
+  SItem& pot = items.GetItem(head);
+  const std::string full = SJ("zav「倉庫がいっぱいで、全部のアイテムは入らないわね」");
+  if (yes) {
+    PlaySE(2);
+    const int capacity = PotCapacity(pot);
+    const int needed = 1 + UsedContentSlots(pot, capacity);
+    if (!items.FindFreeStorageSlots(needed, nullptr)) {
+      KeeperReply(full);
+      return true;
+    }
+    // Each content is taken out of the pot first, so it goes into the storage as a loose
+    // record of its own.
+    for (int s = capacity - 1; s >= 0; --s) {
+      const uint16_t content = pot.slots[static_cast<size_t>(s)];
+      if (content == kNone) continue;
+      items.RemovePotItem(game_, pot, s, false);
+      items.MoveToStorage(game_, content);
+    }
+    items.MoveToStorage(game_, head);
+  } else {
+    PlaySE((mask & kConfirm) ? 2 : 3);
+    if (items.MoveToStorage(game_, head) == kNone) {
+      KeeperReply(full);
+      return true;
+    }
+  }
+  depositQueue_.pop_front();
+  CloseTopLevel();
+  PopState();
+  DepositQueued();
+  return true;
+}
+
+// ------------------------------------------------------------------ withdrawing
+
+uint16_t CSceneMenu::StorageEntryAt(int position) const {
+  if (position < 0) return kNone;
+  if (!storageView_.empty())
+    return static_cast<size_t>(position) < storageView_.size() ? storageView_[static_cast<size_t>(position)] : kNone;
+  return ItemsOf(game_).GetStorageOrderEntry(static_cast<uint16_t>(position));
+}
+
+int CSceneMenu::StorageListCount() const {
+  if (!storageView_.empty()) return static_cast<int>(storageView_.size());
+  return ItemsOf(game_).GetStorageOrderCount();
+}
+
+void CSceneMenu::WithdrawMarked() {
+  PushState(0);
+  int next = PackedBagCount(game_);
+  if (next >= SGameResource::kBagSize) {
+    game_.messages->AddWrappedText(SJ("zav「持ち物がいっぱいで、それ以上は持ちきれないわよ」"), -1);
+    return;
+  }
+  std::vector<uint16_t> entries;
+  for (int row : MarkedOrCursorRows(boxLine_ + 10 * boxPage_)) {
+    const uint16_t entry = StorageEntryAt(row);
+    if (entry != kNone) entries.push_back(entry);
+  }
+  CItemControl& items = ItemsOf(game_);
+  for (uint16_t entry : entries) {
+    if (next >= SGameResource::kBagSize) {
+      game_.messages->AddWrappedText(SJ("zav「持ち物がいっぱいで、全部は引き出せないわ」"), -1);
+      return;
+    }
+    const uint16_t moved = items.MoveFromStorage(entry);
+    if (moved == kNone) {
+      game_.messages->AddWrappedText(SJ("zav「ごめんなさい、これ以上アイテムは引き出せないわ」"), -1);
+      return;
+    }
+    game_.bag[static_cast<size_t>(next++)] = moved;
+  }
+  game_.messages->AddWrappedText(SJ("zav「はい、たしかに渡したわよ」"), -1);
+}
+
+// ------------------------------------------------------------------ registration
+
+void CSceneMenu::RegisterMarked() {
+  std::vector<int> rows = markedRows_;
+  if (rows.empty() && SelectWindowOf(game_).IsCursorItemSelectable()) rows.push_back(orderLine_ + 10 * orderPage_);
+  CItemControl& items = ItemsOf(game_);
+  std::vector<uint16_t> registered;
+  bool soul = false;
+  for (int row : rows) {
+    if (row < 0 || row >= SGameResource::kBagSize) continue;
+    const uint16_t index = game_.bag[static_cast<size_t>(row)];
+    if (index == kNone) continue;
+    SItem& item = items.GetItem(index);
+    if (items.Register(item) != 0) continue;
+    registered.push_back(index);
+    soul = soul || item.category == item_category::kSoul;
+  }
+  // A later weapon of the same category takes the registration from an earlier one.
+  const int n = static_cast<int>(std::count_if(registered.begin(), registered.end(), [&](uint16_t index) {
+    return items.GetItem(index).Has(item_flag::kRegistered);
+  }));
+  std::string text;
+  if (n > 0 && rows.size() == 1)
+    text = items.GetMessageName(game_, registered.front()) + SJ("を登録しておくわ");
+  else if (n > 0)
+    text = ToFullWidthNumber(n) + (soul ? SJ("種類のモンスターを登録しておくわ") : SJ("個のアイテムを登録しておくわ"));
+  else
+    text = SJ("登録はできなかったみたい……");
+  KeeperReply(SJ("zav「") + text + SJ("」"));
+}
+
+void CSceneMenu::UnregisterMarked() {
+  std::vector<int> rows = markedRows_;
+  if (rows.empty() && SelectWindowOf(game_).IsCursorItemSelectable()) rows.push_back(orderLine_ + 10 * orderPage_);
+  CItemControl& items = ItemsOf(game_);
+  int n = 0;
+  uint16_t last = kNone;
+  for (int row : rows) {
+    if (row < 0 || row >= SGameResource::kBagSize) continue;
+    const uint16_t index = game_.bag[static_cast<size_t>(row)];
+    if (index == kNone) continue;
+    if (items.Unregister(items.GetItem(index)) == 0) {
+      ++n;
+      last = index;
+    }
+  }
+  std::string text;
+  if (n > 0 && rows.size() == 1)
+    text = items.GetMessageName(game_, last) + SJ("の登録を解除しておくわね");
+  else if (n > 0)
+    text = ToFullWidthNumber(n) + SJ("個の登録を解除しておくわね");
+  else
+    text = SJ("登録が解除できなかったわ……");
+  KeeperReply(SJ("zav「") + text + SJ("」"));
+}

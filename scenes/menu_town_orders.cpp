@@ -1,0 +1,213 @@
+// The camp counters (the two residents and the storage keeper's order entry): the service
+// menu, the talk topics and the order list, where an item is paid for now and delivered
+// into the storage at the start of the next run.
+#include <algorithm>
+
+#include "game/game_resource.h"
+#include "game/message_texts.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "items/item.h"
+#include "items/item_control.h"
+#include "platform/sjis.h"
+#include "scenes/scene_menu.h"
+#include "scenes/town_menu_rules.h"
+#include "turn/menu_script.h"
+
+namespace {
+
+std::vector<townrules::SOrderRow> OrderRows(const SGameResource& game) {
+  std::vector<townrules::SOrderRow> rows;
+  for (const SGameResource::SBaseShopEntry& entry : game.baseShop)
+    rows.push_back({static_cast<uint16_t>(entry.kind), entry.count, entry.cost, entry.stockAtNewGame});
+  return rows;
+}
+
+std::vector<uint16_t> OrderPoints(const SGameResource& game) {
+  std::vector<uint16_t> points;
+  for (int16_t value : game.flag.stock) points.push_back(static_cast<uint16_t>(value));
+  return points;
+}
+
+// The price of one order of the catalogue row and whether its kind is a pot.
+int RowPrice(const SGameResource& game, const townrules::SOrderRow& row, bool& pot) {
+  const SItemDef& def = ItemsOf(const_cast<SGameResource&>(game)).GetItemDef(row.kind);
+  pot = def.category == item_category::kPot;
+  return townrules::OrderPrice(CItemControl::GetBuyPrice(def.category, def.rank), row.count, pot);
+}
+
+}  // namespace
+
+void CSceneMenu::OpenResidentMenu(int kind) {
+  game_.messages->StartNewPage();
+  game_.messages->HideNow();
+  campBackground_ = true;
+  PushState(kind == 10 || kind == 12 ? 120 : 126);
+  BuildResidentMenu();
+  if (kind == 12 || kind == 13) ShowTalkTopics();
+}
+
+void CSceneMenu::BuildResidentMenu() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(16, 24, true, SJ("買い物をする\n持ち物を売る\n話を聞く\nこの場を去る\n"), -1, -1, 0, true);
+  select.SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowTalkTopics() {
+  std::string text;
+  if (state_ == 120) {
+    PushState(125);
+    text = SJ("ダンジョンの歩き方？\n倒されたらどうなる？\n満腹度？\n斜め移動？\nターン？\nアイテムの使い道？\n状態異常？\n"
+              "ダンジョンの地形？\nマップの見方？\nモンスター？\nダンジョンのお店？\n");
+  } else if (state_ == 126) {
+    PushState(131);
+    text = SJ("アイテムの特別な使い道？\n正体不明のアイテム？\nアイテムの状態？\n罠？\nモンスターハウス？\n"
+              "倒されにくくなるには？\n合成？\n泥棒？\n宝箱？\n倉庫の活用法？\n");
+  }
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(32, 16, true, text, -1, -1, 0, true);
+  select.SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+void CSceneMenu::BuildOrderList(bool pageTurn) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  UpdateBagPrices();
+  if (pageTurn) {
+    select.CloseTopWindow(false, nullptr);
+  } else {
+    select.CreateWindow(8, 0, true, SJ("発注したいアイテムを選択します"), 224, -1, -1, true);
+    orderCandidates_ = townrules::ListOrderCandidates(OrderRows(game_), OrderPoints(game_));
+    orderPage_ = 0;
+    orderLine_ = 0;
+  }
+  const std::vector<townrules::SOrderRow> rows = OrderRows(game_);
+  CItemControl& items = ItemsOf(game_);
+  std::string text;
+  std::vector<int> categories;
+  const int first = 10 * orderPage_;
+  for (int e = first; e < first + 10 && e < static_cast<int>(orderCandidates_.size()); ++e) {
+    const townrules::SOrderRow& row = rows[static_cast<size_t>(orderCandidates_[static_cast<size_t>(e)])];
+    bool pot = false;
+    const int price = RowPrice(game_, row, pot);
+    if (game_.gold < price) text += "#n";
+    text += items.GetItemDef(row.kind).name;
+    if (pot) text += SJ("[５]");
+    text += "\n";
+    orderPrices_[static_cast<size_t>(e - first)] = price;
+    orderPriceColors_[static_cast<size_t>(e - first)] = 2;  // drawn as shop goods
+    categories.push_back(items.GetItemDef(row.kind).category);
+  }
+  if (categories.empty()) text = SJ("#n候補がありません");
+  select.CreateIconList(24, 24, false, text, 288, 10, orderLine_);
+  for (size_t line = 0; line < categories.size(); ++line) {
+    const int category = categories[line];
+    select.AddSprite(10, 40, 32 + 18 * static_cast<int>(line),
+                     {112, 128 + 16 * category, 128, 144 + 16 * category});
+  }
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnOrderMenuState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (state_ == 122 || state_ == 128) {
+    const int cursor = select.GetCursor();
+    if ((mask & kConfirm) && cursor == 0) {
+      PlaySE(2);
+      PlaceOrder();
+      return true;
+    }
+    if (((mask & kConfirm) && cursor == 1) || (mask & kCancel)) {
+      BackOutOfLevel((mask & kConfirm) ? 2 : 3);
+      return true;
+    }
+    return false;
+  }
+  if (mask & kCancel) {
+    PlaySE(3);
+    CloseTopWindow();
+    PopState();
+    return true;
+  }
+  if (!(mask & kConfirm)) return false;
+  const int cursor = select.GetCursor();
+  if (cursor < 0 || !select.IsCursorItemSelectable()) return false;
+  PlaySE(2);
+  if (state_ == 125 || state_ == 131) {
+    PushState(0);
+    return true;
+  }
+  switch (cursor) {
+    case 0:
+      PushState(state_ == 120 ? 121 : 127);
+      orderPage_ = orderLine_ = 0;
+      BuildOrderList(false);
+      break;
+    case 1:
+      PushState(state_ == 120 ? 123 : 129);
+      orderPage_ = orderLine_ = 0;
+      OpenSellList(false);
+      break;
+    case 2: ShowTalkTopics(); break;
+    default: PushState(0); break;
+  }
+  return true;
+}
+
+bool CSceneMenu::OnOrderListState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int count = static_cast<int>(orderCandidates_.size());
+  if (mask & kConfirm) {
+    const int cursor = select.GetCursor();
+    if (cursor < 0 || !select.IsCursorItemSelectable()) return false;
+    PlaySE(2);
+    orderLine_ = cursor;
+    const int e = 10 * orderPage_ + orderLine_;
+    if (orderLine_ >= count || e >= count) return true;
+    const SGameResource::SBaseShopEntry& row = game_.baseShop.at(static_cast<size_t>(orderCandidates_[static_cast<size_t>(e)]));
+    const SItemDef& def = ItemsOf(game_).GetItemDef(row.kind);
+    std::string text = def.name;
+    if (def.category == item_category::kPot) text += "[5]";
+    text += "\n" + ToFullWidthNumber(orderPrices_[static_cast<size_t>(orderLine_)]) +
+            SJ("Ｇになります。\n発注しますか？");
+    select.CreateWindow(32, 78, true, text, -1, -1, -1, true);
+    select.CreateYesNo(32, 136, false, 0);
+    PushState(state_ == 121 ? 122 : 128);
+    RedrawWindows();
+    return true;
+  }
+  if ((mask & (kLeft | kRight)) && count > 10) {
+    const int pages = (count + 9) / 10;
+    orderLine_ = std::max(select.GetCursor(), 0);
+    orderPage_ = (mask & kLeft) ? (orderPage_ + pages - 1) % pages : (orderPage_ + 1) % pages;
+    PlaySE(1);
+    BuildOrderList(true);
+    return true;
+  }
+  if (mask & kCancel) {
+    BackOutOfLevel(3);
+    return true;
+  }
+  return false;
+}
+
+// "はい" to the order question: paid now, delivered into the storage at the next run.
+void CSceneMenu::PlaceOrder() {
+  const int e = 10 * orderPage_ + orderLine_;
+  if (orderLine_ < 0 || e < 0 || e >= static_cast<int>(orderCandidates_.size())) return;
+  const size_t row = static_cast<size_t>(orderCandidates_[static_cast<size_t>(e)]);
+  if (row >= game_.baseShop.size() || row >= game_.flag.stock.size()) return;
+  const SGameResource::SBaseShopEntry& entry = game_.baseShop[row];
+  int16_t& points = game_.flag.stock[row];
+  if (!townrules::CanTakeOrder(static_cast<uint16_t>(points), entry.cost)) {
+    // Too few points for the cost: refused, nothing is paid and the points stay.
+    BackOutOfLevel(3);
+    return;
+  }
+  game_.AddGold(-orderPrices_[static_cast<size_t>(orderLine_)]);
+  game_.flag.delivery.push_back(static_cast<int16_t>(entry.kind));
+  points = static_cast<int16_t>(static_cast<uint16_t>(points) - entry.cost);
+  game_.messages->AddWrappedText(SJ("zav「じゃあ、次に冒険から戻ってくるまでには確保しておくわね」"), -1);
+  PushState(0);
+}
