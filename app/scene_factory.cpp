@@ -7,6 +7,8 @@
 #include "game/game_resource.h"
 #include "records/game_records.h"
 #include "records/game_service_factory.h"
+#include "records/ranking_book.h"
+#include "records/replay_package.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_camp.h"
 #include "scenes/scene_dungeon.h"
@@ -41,6 +43,14 @@ class CAppSceneHost : public ISceneHost {
     CApp* app = GetApp();
     return app && app->GetMenuCommands() && app->GetMenuCommands()->IsDialogOpen();
   }
+  std::string GetReplayFileName(const SGameResource& game, bool previous) const override {
+    return ::GetReplayFileName(game, previous);
+  }
+  IRankingBook& GetRankingBook() override { return rankings_; }
+
+ private:
+  // The application's ranking list: the file the ranking screens opened last.
+  CRankingBook rankings_;
 };
 
 }  // namespace

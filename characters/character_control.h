@@ -31,6 +31,7 @@ class CCharacterControl : public ICharacterControl {
 
   void SetTables(const CMonsterTable* monsters, const CAbilityControl* abilities);
   const CAbilityControl* GetAbilities() const { return abilities_; }
+  const CMonsterTable* GetMonsterTable() const { return monsters_; }
   int GetMonsterTypeCount() const;
   const MonsterRecord& GetMonsterRecord(int type) const;
 

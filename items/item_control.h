@@ -368,6 +368,9 @@ class CItemControl : public IItemControl {
 };
 
 // The concrete item control the game state owns; fails loudly for another implementation.
+// The text up to its last "の" (the whole text when it has none or starts with it).
+std::string GetTextBeforeLastNo(const std::string& text);
+
 CItemControl& ItemsOf(SGameResource& game);
 const CItemControl& ItemsOf(const SGameResource& game);
 

@@ -1,5 +1,491 @@
 // Menu family of the menu scene: the dungeon command menu, the others menu, the common choice windows, information
 // views, paged texts and number entry.
-#include "scenes/scene_menu.h"
+#include <algorithm>
 
-void CSceneMenu::AddCommandMenus(SMenuTables& /*tables*/) {}
+#include "characters/character_control.h"
+#include "floor/map_control.h"
+#include "items/item_control.h"
+#include "game/game_resource.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "game/story_flags.h"
+#include "platform/sjis.h"
+#include "scenes/scene_host.h"
+#include "scenes/scene_menu.h"
+#include "shell/scene_control.h"
+#include "turn/menu_script.h"
+
+using namespace OrlendGameBase;
+
+namespace {
+
+constexpr int kObjectStairs = 13;
+constexpr int kGiveUpCause = 2;
+constexpr int kCommandLeaveForm = 31;
+constexpr int kItemCodeStairs = 3;
+constexpr int kUnderfootPosition = 20;
+
+// The window row of the questions over the message window (a plain rule of the layout).
+bool IsSomethingUnderfoot(int object) { return object >= 9 && object <= 12; }
+
+}  // namespace
+
+void CSceneMenu::AddCommandMenus(SMenuTables& t) {
+  t.openers[kMenuCommand] = &CSceneMenu::OpenCommandMenu;
+  t.openers[kMenuQuestion] = &CSceneMenu::OpenQuestion;
+  t.openers[kMenuReplayFloor] = &CSceneMenu::OpenReplayFloorChoice;
+  t.openers[kMenuMessageHistory] = &CSceneMenu::OpenMessageHistory;
+
+  t.handlers[1] = &CSceneMenu::OnCommandMenuState;
+  for (int s : {4, 8, 9, 11, 12, 20, 23, 37, 44, 48, 50, 51, 52, 53, 58, 66, 69, 70, 71, 72, 74, 75, 76, 77, 81,
+                92, 93, 113, 124, 130, 133, 134, 137, 144, 148})
+    t.handlers[s] = &CSceneMenu::OnChoiceState;
+  for (int s : {14, 18, 32, 40, 43, 49, 57, 68, 109, 112, 115, 117, 118, 135, 136, 138, 145, 167, 169})
+    t.handlers[s] = &CSceneMenu::OnInfoViewState;
+  for (int s : {5, 19}) t.handlers[s] = &CSceneMenu::OnPagedTextState;
+  for (int s : {111, 172}) t.handlers[s] = &CSceneMenu::OnFloorNumberState;
+
+  t.choices[12] = &CSceneMenu::ConfirmStairs;
+  t.choices[23] = &CSceneMenu::ConfirmRecords;
+  t.choices[58] = &CSceneMenu::ConfirmOthersMenu;
+  t.choices[66] = &CSceneMenu::ConfirmGiveUp;
+  t.choices[69] = &CSceneMenu::ConfirmYesNo;
+  t.choices[71] = &CSceneMenu::ConfirmYesNo;
+  t.choices[70] = &CSceneMenu::ConfirmTwoLine;
+  t.choices[72] = &CSceneMenu::ConfirmAllyTalk;
+  t.choices[81] = &CSceneMenu::ConfirmSkillCommand;
+  t.choices[148] = &CSceneMenu::ConfirmRetry;
+
+  t.overlays.push_back(&CSceneMenu::DrawDigitCursor);
+}
+
+// ------------------------------------------------------------------ set-ups
+
+// A replay opened from a package carries the run's ranking entry.
+bool CSceneMenu::ReplayHasScore() const { return !game_.replayFolder.empty(); }
+
+void CSceneMenu::OpenCommandMenu(int /*kind*/) {
+  commandFlags_ = ComputeCommandFlags();
+  const SCommandFlags& f = commandFlags_;
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateCommandGrid(16, 32, true, f.items, f.feetKind, f.circles, f.status, f.blocked, f.allies, f.skills,
+                           f.dictionary);
+  select.CreateStatusWindow(false, game_);
+  PushState(1);
+  RedrawWindows();
+}
+
+CSceneMenu::SCommandFlags CSceneMenu::ComputeCommandFlags() {
+  SCommandFlags f;
+  const bool replay = game_.playMode == SGameResource::kPlayModeReplay;
+  CCharacterControl& roster = CharactersOf(game_);
+  const SPlayer& heroine = roster.GetPlayer();
+  const int object = MapOf(game_).GetCell(heroine.x, heroine.y).object;
+  f.items = bagCount_ > 0 || IsSomethingUnderfoot(object);
+  f.feetKind = object;
+  if (replay && object == kObjectStairs) f.feetKind = -1;
+  f.circles = BuildSpellCircleList();
+  f.blocked = heroine.IsStill();
+  f.status = heroine.HasAnyStatus(game_) || f.blocked;
+  for (int slot = 0; slot < 5; ++slot)
+    if (roster.GetSlot(slot).kind != 0) f.allies = true;
+  // Skills: the player's skills switch, always in a monster form (and to leave a pot or
+  // the deepest sleep), never while sealed or stood in for, never in a replay.
+  const bool inForm = heroine.GetFormType() != 0xFFFF;
+  f.skills = story::SkillsEnabled(game_.flag);
+  if (heroine.GetFamily(false) == 2 || inForm || f.blocked) f.skills = true;
+  if (heroine.IsSealedOrSubstitute() || replay) f.skills = false;
+  f.dictionary = !replay;
+  return f;
+}
+
+void CSceneMenu::OpenQuestion(int /*kind*/) {
+  SelectWindowOf(game_).CreateYesNo(16, QuestionRow(), true, 0);
+  liveBackground_ = true;
+  PlaySE(120);
+  guards_[5] = true;
+  PushState(69);
+  RedrawWindows();
+}
+
+void CSceneMenu::OpenReplayFloorChoice(int /*kind*/) {
+  digitPos_ = 0;
+  floorNumber_ = game_.floor;
+  PushState(172);
+  ShowFloorNumber(false);
+}
+
+void CSceneMenu::OpenMessageHistory(int /*kind*/) {
+  const int lines = static_cast<int>(MessageWindowOf(game_).History().size());
+  historyTop_ = std::max(0, lines - 10);
+  PushState(59);
+  BuildScrollText(false);
+}
+
+// ------------------------------------------------------------------ the command menu
+
+bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
+  if (mask & kCancel) {
+    PlaySE(3);
+    PushState(0);
+    return true;
+  }
+  if (!(mask & kConfirm)) return false;
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (!select.IsCursorItemSelectable()) return false;
+  const int cursor = select.GetCursor();
+  PlaySE(2);
+  CloseTopWindow();
+  statusRefresh_ = true;
+  switch (cursor) {
+    case 0:
+      PushState(2);
+      ShowItemList(0xFFFF, false, false);
+      markedRows_.clear();
+      priceMode_ = 0;
+      break;
+    case 1: {
+      const SPlayer& heroine = CharactersOf(game_).GetPlayer();
+      if (MapOf(game_).GetCell(heroine.x, heroine.y).object == kObjectStairs) {
+        OpenStairsMenu(true);
+        // The stairs menu ends the scene itself when there are no stairs after all.
+        if (state_ != 0) PushState(12);
+      } else {
+        PushState(11);
+        ShowUnderfootList();
+      }
+      break;
+    }
+    case 2:
+      PushState(23);
+      OpenRecordsMenu();
+      break;
+    case 3:
+      OpenSkillCommandWindow();
+      break;
+    case 4:
+      boxLine_ = 0;
+      OpenPartyList();
+      break;
+    case 5:
+      PushState(58);
+      OpenOthersMenu();
+      break;
+    default:
+      break;
+  }
+  RedrawWindows();
+  return true;
+}
+
+void CSceneMenu::OpenRecordsMenu() {
+  std::string text = SJ("モンスター\nアイテム\n");
+  text += game_.IsStorageRun() ? SJ("#n今回のアイテム\n") : SJ("今回のアイテム\n");
+  text += SJ("合成履歴\nアドバイス");
+  if (story::UnlockedCompanions(game_.flag) > 0) text += SJ("\n覚えた技");
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(64, 64, true, text, -1, -1, 0, true);
+  select.SetTopWindowIndent(8);
+}
+
+void CSceneMenu::OpenSkillCommandWindow() {
+  const SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  std::string text;
+  if (heroine.IsStill()) {
+    text = SJ("#n特技使用\n壺から出る");
+  } else if (heroine.GetFormType() == 0xFFFF) {
+    OpenSkillMenu(false);
+    return;
+  } else {
+    text = SJ("特技使用\n");
+    text += heroine.good.forcedTransform != 0 ? SJ("#n元の姿に戻る") : SJ("元の姿に戻る");
+  }
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(88, 24, true, text, -1, -1, 0, true);
+  select.SetTopWindowIndent(8);
+  PushState(81);
+}
+
+// ------------------------------------------------------------------ the others menu
+
+std::string CSceneMenu::BuildOthersMenuText() {
+  const bool replay = game_.playMode == SGameResource::kPlayModeReplay;
+  const ICharacter& heroine = game_.GetPlayer();
+  const int step = game_.baseData.levelUpBonus;
+  const bool bonus = !replay && step > 0 && heroine.GetLevel() >= game_.levelMark + step;
+  std::string text;
+  text += (bonus ? "" : "#n") + SJ("  レベルアップボーナス\n");
+  text += (game_.dungeonData.floor.lookAroundPossible ? "" : "#n") + SJ("　見渡す\n");
+  text += (MessageWindowOf(game_).History().empty() ? "#n" : "") + SJ("  メッセージ履歴表示\n");
+  text += SJ("  全体マップ表示切替\n");
+  if (!replay) {
+    text += SJ("  自動振り向き設定\n  トリガーウィンドウ設定\n  味方の基本作戦設定\n");
+    if (!game_.IsStorageRun()) text += SJ("#g  冒険を諦める\n#g  中断");
+    return text;
+  }
+  if (!ReplayHasScore()) return text + SJ("#g  リプレイを終了する\n");
+  text += (game_.ranking->GetRankingValue() == 0xFFFFFFFFu ? "#n" : "#g") + SJ("  スコアを表示する\n");
+  text += SJ("#g  このフロアを頭から再生する\n");
+  game_.replayFloorA = -1;
+  const bool next = game_.records->SelectReplayFloor(game_, true, false);
+  game_.replayFloorA = -1;
+  const bool previous = game_.records->SelectReplayFloor(game_, false, false);
+  game_.replayFloorA = game_.replayFloorB = -1;
+  text += (next ? "#g" : "#n") + SJ("  次のフロアを再生する\n");
+  text += (previous ? "#g" : "#n") + SJ("  前のフロアを再生する\n");
+  text += SJ("#g  フロアを選択して再生する\n#g  リプレイを終了する\n");
+  return text;
+}
+
+void CSceneMenu::OpenOthersMenu() {
+  SelectWindowOf(game_).CreateWindow(-1, -1, true, BuildOthersMenuText(), -1, -1, 0, true);
+}
+
+void CSceneMenu::ConfirmOthersMenu(int cursor) {
+  const bool replay = game_.playMode == SGameResource::kPlayModeReplay;
+  if (replay && !ReplayHasScore() && cursor == 4) {
+    game_.records->EndReplay(game_);
+    PushState(0);
+    return;
+  }
+  switch (cursor) {
+    case 0:
+      game_.consequenceStack->PushLevelUpBonus(-1);
+      PushState(0);
+      break;
+    case 1:
+      CharactersOf(game_).GetPlayer().LockView(1);
+      PushState(0);
+      break;
+    case 2:
+      OpenMessageHistory(kMenuMessageHistory);
+      break;
+    case 3: {
+      game_.displayToggle = game_.displayToggle != 0 ? 0 : 1;
+      IMessageWindow& messages = *game_.messages;
+      messages.StartNewPage();
+      messages.AddMessage(game_.displayToggle != 0 ? SJ("全体マップを表示します。") : SJ("全体マップを表示しません。"),
+                          -1, -1, true);
+      PushState(0);
+      break;
+    }
+    case 4:
+      if (!replay) {
+        PushState(63);
+        ShowAutoTurnSetting();
+      }
+      break;
+    case 5:
+      if (replay) {
+        game_.replayFloorA = game_.floor;
+        game_.replayFloorB = game_.subFloor;
+        PushState(0);
+      } else {
+        PushState(64);
+        ShowTriggerModeSetting();
+      }
+      break;
+    case 6:
+      if (replay) {
+        game_.records->SelectReplayFloor(game_, true, true);
+        PushState(0);
+      } else {
+        PushState(22);
+        ShowTacticList(game_.defaultAllyTactic, false);
+      }
+      break;
+    case 7:
+      if (replay) {
+        game_.records->SelectReplayFloor(game_, false, true);
+        PushState(0);
+      } else {
+        CSelectWindow& select = SelectWindowOf(game_);
+        select.CreateWindow(24, 64, true,
+                            SJ("今回の冒険を諦めて、拠点に戻りますか？\n（倒されたときと同じ扱いになります）"), -1, -1,
+                            -1, true);
+        select.CreateYesNo(24, 112, false, 0);
+        PushState(66);
+      }
+      break;
+    case 8:
+      if (replay) {
+        PushState(172);
+        digitPos_ = 0;
+        floorNumber_ = game_.floor;
+        ShowFloorNumber(false);
+      } else {
+        SuspendRun();
+      }
+      break;
+    case 9:
+      game_.records->EndReplay(game_);
+      PushState(0);
+      break;
+    default:
+      break;
+  }
+}
+
+// ------------------------------------------------------------------ the common choice handler
+
+bool CSceneMenu::OnChoiceState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (mask & kConfirm) {
+    const int cursor = select.GetCursor();
+    const auto& windows = select.Windows();
+    if (cursor < 0 || windows.empty() || !select.IsCursorItemSelectable()) return false;
+    PlaySE(2);
+    const auto& choices = Tables().choices;
+    if (const auto it = choices.find(state_); it != choices.end()) {
+      (this->*(it->second))(cursor);
+    } else {
+      // A window whose family registered no action declines as the back path does.
+      ChoiceBack();
+    }
+    RedrawWindows();
+    return true;
+  }
+  if (mask & kCancel) {
+    // The recruit question must be answered.
+    if (state_ == 71) return true;
+    PlaySE(3);
+    ChoiceBack();
+    return true;
+  }
+  return false;
+}
+
+void CSceneMenu::ChoiceBack() {
+  if (state_ == 12) {
+    PushState(0);
+    return;
+  }
+  if (state_ == 75) {
+    PushState(77);
+    ConfirmScrollCancel();
+    return;
+  }
+  CloseTopWindow();
+  switch (state_) {
+    case 11:
+      CloseTopLevel();
+      orderPage_ = orderLine_ = 0;
+      break;
+    case 66:
+    case 74: case 92: case 93: case 124: case 130: case 133: case 134: case 76: case 77:
+      CloseTopLevel();
+      break;
+    case 144: case 48: case 37: case 137: case 44:
+      CloseTopWindow();
+      break;
+    case 4:
+      if (markedRows_.empty() && openPot_ == 0xFFFF) {
+        const int slot = orderLine_ + 10 * orderPage_;
+        if (slot >= 0 && slot < SGameResource::kBagSize && game_.bag[static_cast<size_t>(slot)] != 0xFFFF) {
+          const int category = ItemsOf(game_).GetCategory(game_.bag[static_cast<size_t>(slot)]);
+          // The equipment comparison stands beside a weapon's or shield's commands.
+          if (category == 1 || category == 2) CloseTopWindow();
+        }
+      }
+      break;
+    case 8:
+    case 9:
+      if (!markedRows_.empty()) {
+        PopState();
+        ReopenItemCommandMenu();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  PopState();
+  if (state_ == 2 && supportWindowShown_) RefreshItemList();
+  else RedrawWindows();
+  InvalidateMarks();
+}
+
+// ------------------------------------------------------------------ choice actions
+
+void CSceneMenu::ConfirmStairs(int cursor) {
+  if (cursor == 0) UseStairs();
+  else PushState(0);
+}
+
+void CSceneMenu::UseStairs() {
+  QueueItemCommand(kItemCodeStairs, kUnderfootPosition, 0xFFFF);
+  PushState(0);
+}
+
+void CSceneMenu::ConfirmRecords(int cursor) {
+  switch (cursor) {
+    case 0: OpenMonsterDictionary(); break;
+    case 1: OpenCatalogueCategories(24); break;
+    case 2: OpenCatalogueCategories(26); break;
+    case 3: OpenCatalogueCategories(28); break;
+    case 4: OpenAdviceBook(); break;
+    case 5: OpenLearnedSkills(); break;
+    default: break;
+  }
+}
+
+void CSceneMenu::ConfirmGiveUp(int cursor) {
+  if (cursor != 0) {
+    ChoiceBack();
+    return;
+  }
+  CharactersOf(game_).GetPlayer().SetHP(0, game_);
+  game_.SetDeathCause(kGiveUpCause, 0);
+  game_.EndRun();
+  PushState(0);
+}
+
+void CSceneMenu::ConfirmYesNo(int cursor) {
+  if (cursor == 0) {
+    SetMenuAnswer(true, false);
+    PushState(0);
+    return;
+  }
+  SetMenuAnswer(false, false);
+  ChoiceBack();
+}
+
+void CSceneMenu::ConfirmTwoLine(int cursor) {
+  SetMenuAnswer(cursor == 0, false);
+  PushState(0);
+}
+
+void CSceneMenu::ConfirmAllyTalk(int cursor) {
+  townmenu::Result(game_) = cursor;
+  host_.answer.value = cursor;
+  townmenu::Cancelled(game_) = 0;
+  host_.answer.cancelled = false;
+  PushState(0);
+}
+
+void CSceneMenu::ConfirmSkillCommand(int cursor) {
+  if (cursor == 0) {
+    ShowTriggerWindow(false, false);
+    // A single usable skill ends the menu at once and is used without a list.
+    if (state_ == 0) game_.UseTrigger(0);
+    else PushState(79);
+    return;
+  }
+  SActionRecord leave;
+  leave.kind = kCommandLeaveForm;
+  game_.commandQueue.push_back(leave);
+  PushState(0);
+}
+
+void CSceneMenu::ConfirmRetry(int cursor) {
+  auto* factory = GetSceneControl() ? GetSceneControl()->GetFactory().get() : nullptr;
+  if (cursor == 0) {
+    PushState(0);
+    SetMenuAnswer(true, false);
+    if (factory) factory->SetParam(game_.trainingRun != 0 ? 10 : 1);
+    return;
+  }
+  SetMenuAnswer(false, false);
+  PushState(0);
+  game_.dungeonName.clear();
+}

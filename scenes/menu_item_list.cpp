@@ -1,4 +1,522 @@
 // Menu family of the menu scene: item lists: their keys, marks, pages, price badges and descriptions.
-#include "scenes/scene_menu.h"
+//
+// This file holds the MenuKinds whose first state is an item list (the underfoot list, the
+// reopened pot, the bag list), the list window itself and the texts of its lines;
+// menu_item_list_keys.cpp holds the keys of every list state with the marks, tidying and
+// price badges; item_description.cpp the description window.
+#include <algorithm>
 
-void CSceneMenu::AddItemListMenus(SMenuTables& /*tables*/) {}
+#include "game/ability_control.h"
+#include "game/game_resource.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "items/item_control.h"
+#include "platform/sjis.h"
+#include "platform/text_plane.h"
+#include "game/markup_text.h"
+#include "scenes/item_list_rules.h"
+#include "scenes/scene_menu.h"
+#include "turn/menu_script.h"
+
+using namespace OrlendGameBase;
+
+namespace {
+
+constexpr uint16_t kNoItem = 0xFFFF;
+constexpr uint16_t kUnderfootThing = 0xFFFE;
+constexpr uint16_t kUnknownPot = 276;
+constexpr uint16_t kIceKind = 358;
+
+bool OneOf(int state, std::initializer_list<int> states) {
+  return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+}  // namespace
+
+bool CSceneMenu::supportWindowShown_ = true;
+
+void CSceneMenu::AddItemListMenus(SMenuTables& t) {
+  t.openers[2] = &CSceneMenu::OpenUnderfootMenu;
+  t.openers[6] = &CSceneMenu::ReopenPotList;
+  t.openers[103] = &CSceneMenu::OpenBagList;
+  for (int s : {2, 3, 7, 45, 46, 47, 73, 82, 83, 85, 88, 89, 91, 96, 97, 98, 123, 129})
+    t.handlers[s] = &CSceneMenu::OnItemListState;
+  t.overlays.push_back(&CSceneMenu::DrawItemListOverlay);
+}
+
+// ------------------------------------------------------------------ MenuKinds
+
+// MenuKind 2: the dungeon's prompt over an item on the heroine's cell.
+void CSceneMenu::OpenUnderfootMenu(int /*kind*/) {
+  PushState(11);
+  ShowUnderfootList();
+  UpdateBagPrices();
+  MessageWindowOf(game_).HideNow();
+  guards_[5] = true;
+}
+
+// MenuKind 6: the bag list again on the pot that last took items, or nothing when that
+// pot has left the bag.
+void CSceneMenu::ReopenPotList(int kind) {
+  const uint16_t pot = game_.lastUsedPot;
+  game_.lastUsedPot = kNoItem;
+  const int at = pot == kNoItem ? -1 : game_.items->FindInInventory(game_, pot);
+  if (at < 0) {
+    // Nothing to show: the scene returns at its first frame without an answer.
+    townmenu::CloseUnanswered(game_, kind);
+    return;
+  }
+  orderPage_ = at / 10;
+  orderLine_ = at % 10;
+  PushState(2);
+  ShowItemList(kNoItem, false, false);
+  ClearMarks();
+  priceMode_ = 0;
+  UpdateBagPrices();
+}
+
+// MenuKind 103: the bag list straight from the dungeon's item key.
+void CSceneMenu::OpenBagList(int /*kind*/) {
+  PushState(2);
+  ShowItemList(kNoItem, false, false);
+  ClearMarks();
+  UpdateBagPrices();
+}
+
+// ------------------------------------------------------------------ which list
+
+bool CSceneMenu::IsBoxListState(int state) { return OneOf(state, {7, 45, 47, 82, 83, 88, 91}); }
+
+bool CSceneMenu::HasSupportWindow(int state) { return OneOf(state, {2, 15, 85, 88, 90}); }
+
+int& CSceneMenu::ListPage() { return IsBoxListState(state_) ? boxPage_ : orderPage_; }
+
+int& CSceneMenu::ListLine() {
+  if (IsBoxListState(state_)) return boxLine_;
+  return openPot_ != kNoItem ? potLine_ : orderLine_;
+}
+
+CSceneMenu::SListEntries CSceneMenu::GatherListEntries(uint16_t pot) const {
+  SListEntries list;
+  list.entries.fill(kNoItem);
+  const CItemControl& items = ItemsOf(game_);
+  const int page = IsBoxListState(state_) ? boxPage_ : orderPage_;
+  if (state_ == 88 || state_ == 91) {
+    list.fromStorage = true;
+    for (int i = 0; i < 10; ++i) {
+      const int k = 10 * page + i;
+      if (!storageView_.empty())
+        list.entries[static_cast<size_t>(i)] = k < static_cast<int>(storageView_.size()) ? storageView_[static_cast<size_t>(k)] : kNoItem;
+      else
+        list.entries[static_cast<size_t>(i)] = items.GetStorageOrderEntry(static_cast<uint16_t>(k));
+    }
+    list.rows = 10;
+  } else if (state_ == 83) {
+    const uint16_t subject = townmenu::TargetBox(const_cast<SGameResource&>(game_));
+    const int box = subject < CItemControl::kBoxes ? subject : 0;
+    int n = 0;
+    for (int slot = 0; slot < CItemControl::kBoxSlots; ++slot) {
+      const uint16_t item = items.GetBoxItem(box, slot);
+      if (item == kNoItem) continue;
+      list.entries[static_cast<size_t>(n++)] = item;
+    }
+    list.rows = std::max(n, 1);
+  } else if (pot == kNoItem) {
+    const int p = page > 2 ? 0 : page;
+    if (p == 2) {
+      list.underfootText = DescribeUnderfoot();
+      const uint16_t item = GetUnderfootItem();
+      list.entries[0] = item != kNoItem ? item : (GetUnderfootKind() != 0 ? kUnderfootThing : kNoItem);
+      list.rows = 1;
+    } else {
+      for (int i = 0; i < 10; ++i) list.entries[static_cast<size_t>(i)] = game_.bag[static_cast<size_t>(10 * p + i)];
+      list.rows = 10;
+    }
+  } else {
+    const SItem& record = items.Get(pot);
+    list.potList = true;
+    if (record.category == item_category::kPot) {
+      list.potKind = record.kind;
+      for (int i = 0; i < 10; ++i) list.entries[static_cast<size_t>(i)] = record.slots[static_cast<size_t>(i)];
+      list.rows = std::max<int>(record.value, 1);
+    } else {
+      list.rows = 1;
+    }
+  }
+  for (uint16_t e : list.entries) {
+    if (e == kNoItem) break;
+    ++list.count;
+  }
+  return list;
+}
+
+const SItem& CSceneMenu::EntryRecord(const SListEntries& list, int row) const {
+  const CItemControl& items = ItemsOf(game_);
+  const uint16_t e = list.entries[static_cast<size_t>(row)];
+  if (e == kUnderfootThing) return items.Get(kNoItem);
+  return list.fromStorage ? items.GetStorage(e) : items.Get(e);
+}
+
+// The rows a state greys (shown, not selectable).
+bool CSceneMenu::IsRowGrey(const SListEntries& list, int row) const {
+  const uint16_t e = list.entries[static_cast<size_t>(row)];
+  if (e == kUnderfootThing) return false;
+  const SItem& r = EntryRecord(list, row);
+  const CItemControl& items = ItemsOf(game_);
+  switch (state_) {
+    case 7: {
+      if (e == chosenItem_) return true;
+      if (exchangeMode_ || chosenItem_ == kNoItem) return false;
+      const int chosen = items.Get(chosenItem_).category;
+      const bool chosenHolds = chosen == item_category::kPot || chosen == item_category::kSoul;
+      return chosenHolds && (r.category == item_category::kPot || r.category == item_category::kSoul);
+    }
+    case 45: {
+      const size_t k = static_cast<size_t>(skillLine_ + 10 * skillPage_);
+      if (skillLine_ < 0 || k >= skillEntries_.size()) return true;
+      return !CAbilityControl::CanSkillUseItem(static_cast<uint16_t>(skillEntries_[k] & 0xFFFF), r.category);
+    }
+    case 46:
+    case 47: {
+      if (r.category == item_category::kSoul) return true;
+      if (state_ != 47 || compositionBase_ < 0) return false;
+      const uint16_t base = compositionBase_ >= 20 ? GetUnderfootItem()
+                                                   : game_.bag[static_cast<size_t>(std::min(compositionBase_, 19))];
+      return e == base;
+    }
+    case 85:
+      return r.category == item_category::kSoul && r.monsterKind != SItem::kNone && r.GetValue() == 0;
+    case 96:
+      return r.Has(item_flag::kRegistered);
+    case 97: {
+      if (r.category != item_category::kSoul) return false;
+      if (r.monsterKind == SItem::kNone) return true;
+      return const_cast<CItemControl&>(items).GetSoulData(r.monsterKind).growthClass != 255;
+    }
+    case 98:
+      return !r.Has(item_flag::kRegistered);
+    default:
+      return false;
+  }
+}
+
+// ------------------------------------------------------------------ the list window
+
+void CSceneMenu::AddCategoryIcon(int category, int variant, int x, int y) {
+  const int left = 112 - 16 * variant;
+  const int top = 128 + 16 * category;
+  SelectWindowOf(game_).AddSprite(itemlist::kIconImage, x, y, {left, top, left + 16, top + 16});
+}
+
+void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const CItemControl& items = ItemsOf(game_);
+  const bool bagList = pot == kNoItem && state_ != 83 && state_ != 88 && state_ != 91;
+  if (bagList) {
+    bagCount_ = 0;
+    for (uint16_t b : game_.bag) bagCount_ += b != kNoItem;
+  }
+  int& page = ListPage();
+  int& cursor = ListLine();
+  const SListEntries list = GatherListEntries(pot);
+  const bool unknownPot = list.potList && list.potKind == kUnknownPot;
+  const bool underfootPage = bagList && page == 2;
+
+  // The lines.
+  std::string text;
+  const bool priced = OneOf(state_, {73, 123, 129});
+  for (int i = 0; i < list.count; ++i) {
+    const uint16_t e = list.entries[static_cast<size_t>(i)];
+    const bool grey = IsRowGrey(list, i);
+    std::string line;
+    if (e == kUnderfootThing || (underfootPage && i == 0)) {
+      line = list.underfootText;
+      if (grey) {
+        if (line.size() >= 2 && line[0] == '#') line = line.substr(2);
+        line = "#n" + line;
+      }
+    } else if (unknownPot) {
+      line = CItemControl::FormatUnknownName(items.GetDefinitions(), items.Get(pot).monsterKind);
+    } else {
+      line = FormatItemRow(EntryRecord(list, i), priced, grey);
+    }
+    text += line + "\n";
+  }
+  if (list.count == 0) {
+    cursor = -1;
+    text = (state_ == 83 || list.potList) ? SJ("何も入っていない") : SJ("何も持っていない");
+  }
+  if (cursor != -1 && (list.rows < cursor || (underfootPage && state_ != 88 && state_ != 91))) cursor = 0;
+
+  const int x = OneOf(state_, {7, 45, 47}) ? 44 : 16;
+  const int y = list.potList ? 30 : 22;
+  const int width = OneOf(state_, {73, 89, 91, 121, 123, 127, 129}) ? 288 : 224;
+  if (!labelOnly) {
+    const bool newLevel = bagList && !OneOf(state_, {7, 45, 46, 47, 73, 82, 83, 85, 88, 89, 91, 96, 97, 98, 123, 129});
+    select.CreateIconList(x, y, newLevel, text, width, list.rows, cursor);
+    for (int i = 0; i < list.count; ++i) {
+      const uint16_t e = list.entries[static_cast<size_t>(i)];
+      const int rowY = y + 8 + 18 * i;
+      if (e == kUnderfootThing) {
+        AddCategoryIcon(GetUnderfootKind(), 0, x + 16, rowY);
+        continue;
+      }
+      const SItem& r = EntryRecord(list, i);
+      // The icon moves one column left per variant: plated, the ice kind, a cracked pot
+      // (in the storage only plating counts).
+      int variant = r.IsPlated() ? 1 : 0;
+      if (!list.fromStorage) variant += (r.kind == kIceKind) + (r.category == item_category::kPot && r.extraC != 0);
+      AddCategoryIcon(r.category, variant, x + 16, rowY);
+      if (unknownPot) continue;
+      DrawItemMarksAt(e, x + 16, rowY, list.fromStorage);
+      DrawShopTag(r, x, rowY);
+      DrawItemGauge(r, x, rowY);
+    }
+    if (state_ == 88 || state_ == 91) {
+      const int n = storageView_.empty() ? items.GetStorageOrderCount() : static_cast<int>(storageView_.size());
+      DrawPageNumber(x + width, y, page + 1, (n + 9) / 10);
+    } else if (bagList) {
+      int extra = bagCount_ > 10 ? 1 : 0;
+      const int under = GetUnderfootKind();
+      const bool underfootCounts = under != 0 && !OneOf(state_, {73, 85, 96, 97, 98}) &&
+                                   !(state_ == 7 && (exchangeMode_ || under == item_category::kCircle));
+      if (underfootCounts) ++extra;
+      const int shown = (extra == 1 && page == 2) ? 1 : page;
+      DrawPageBoxes(x + width, y, shown, extra);
+    }
+    if (drawNow) select.DrawTop(game_, nullptr);
+    select.SetCursor(cursor);
+    cursor = select.GetCursor();
+  } else if (drawNow) {
+    select.DrawTop(game_, nullptr);
+  }
+
+  // The label line under the list.
+  std::string label = " ";
+  if (cursor >= 0 && cursor < list.count) {
+    const uint16_t e = list.entries[static_cast<size_t>(cursor)];
+    if (unknownPot) label = game_.baseData.itemRankIdentified ? items.FormatShopLabel(EntryRecord(list, cursor), game_) : SJ("？");
+    else if (e != kUnderfootThing) label = items.FormatShopLabel(EntryRecord(list, cursor), game_);
+  }
+  select.CreateWindow(x, 208, false, label, width, -1, -1, true);
+  if (drawNow) select.DrawTop(game_, nullptr);
+
+  if (supportWindowShown_ && HasSupportWindow(state_)) {
+    uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoItem;
+    if (under == kUnderfootThing) under = kNoItem;
+    ShowItemSupportWindow(under, drawNow);
+  }
+  if (!drawNow) RedrawWindows();
+}
+
+void CSceneMenu::ShowUnderfootList() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (GetUnderfootKind() != 0) {
+    orderLine_ = 0;
+    orderPage_ = 2;
+    ShowItemList(kNoItem, false, false);
+    orderLine_ = 0;
+    orderPage_ = 2;
+    OpenItemCommandMenu();
+    return;
+  }
+  select.CreateWindow(32, 32, true, SJ("何も落ちていない"), -1, -1, -1, true);
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowItemChooser(bool drawNow, const std::string& caption, int start) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int top = state_ == 75 ? 16 : 0;
+  if (!caption.empty()) {
+    select.CreateWindow(8, top, true, caption, 224, -1, -1, true);
+  } else if (chosenItem_ != kNoItem) {
+    const SItem& r = ItemsOf(game_).Get(chosenItem_);
+    select.CreateWindow(8, top, true, itemlist::ItemColorCode(game_, r) + ItemsOf(game_).GetFullName(r, game_), 224, -1, -1,
+                        true);
+    select.SetTopWindowIndent(16);
+    AddCategoryIcon(r.category, 0, 14, top + 7);
+    DrawItemMarksAt(chosenItem_, 14, top + 7, false);
+  } else if (GetUnderfootKind() == item_category::kTrap) {
+    select.CreateWindow(8, top, true, DescribeUnderfoot(), 224, -1, -1, true);
+    select.SetTopWindowIndent(16);
+    select.AddSprite(itemlist::kIconImage, 14, top + 7, {112, 400, 128, 416});
+  }
+  if (drawNow) select.DrawTop(game_, nullptr);
+  if (state_ == 7 || state_ == 47) {
+    const std::string tag = state_ == 47 ? SJ("素材") : (exchangeMode_ ? SJ("交換") : SJ("選択"));
+    select.CreateWindow(0, 24, false, tag, 44, -1, -1, true);
+    if (drawNow) select.DrawTop(game_, nullptr);
+  }
+  if (start == -1) {
+    boxPage_ = 0;
+    boxLine_ = 0;
+  } else {
+    boxPage_ = start / 10;
+    boxLine_ = start % 10;
+  }
+  if (state_ != 75) ShowItemList(kNoItem, drawNow, false);
+  ClearMarks();
+  UpdateBagPrices();
+}
+
+void CSceneMenu::ShowPotContents() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const SItem& pot = ItemsOf(game_).Get(openPot_);
+  select.CreateWindow(8, 0, true, itemlist::ItemColorCode(game_, pot) + ItemsOf(game_).GetFullName(pot, game_), 224, -1,
+                      -1, true);
+  select.SetTopWindowIndent(16);
+  const int left = pot.extraC != 0 ? 96 : 112;
+  select.AddSprite(itemlist::kIconImage, 15, 7, {left, 288, left + 16, 304});
+  ShowItemList(openPot_, false, false);
+  ClearMarks();
+  UpdateBagPrices();
+}
+
+// ------------------------------------------------------------------ row decorations
+
+void CSceneMenu::DrawItemMarks(const SItem& r, bool equipped, bool trigger, int x, int y) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const auto mark = [&](int sx, int sy, int dx, int dy) {
+    select.AddSprite(itemlist::kIconImage, x + dx, y + dy, {sx, sy, sx + 8, sy + 8});
+  };
+  const bool equipment = r.category == item_category::kWeapon || r.category == item_category::kShield ||
+                         r.category == item_category::kCharm;
+  const bool hidden = r.Has(item_flag::kStateHidden);
+  if (equipped) mark(112, 128, 0, 0);
+  else if (trigger) mark(96, 128, 0, 0);
+  if (r.IsPlated()) mark(112, 136, 0, 8);
+  if (r.Has(item_flag::kCursed) && (!equipment || !hidden)) mark(120, 136, 8, 8);
+  if (r.Has(item_flag::kRegistered)) mark(120, 128, 8, 0);
+  if (r.Has(item_flag::kProtected)) mark(96, 136, 8, 8);
+  if (r.IsSealed() && (equipment || !hidden)) mark(104, 136, 8, 4);
+}
+
+void CSceneMenu::DrawItemMarksAt(uint16_t index, int x, int y, bool fromStorage) {
+  const CItemControl& items = ItemsOf(game_);
+  if (fromStorage) {
+    DrawItemMarks(items.GetStorage(index), false, false, x, y);
+    return;
+  }
+  const SItem& r = items.Get(index);
+  const bool equipped = index == game_.weapon || index == game_.shield || r.Has(item_flag::kEquipped);
+  DrawItemMarks(r, equipped, game_.IsTriggerRegistered(1, index), x, y);
+}
+
+namespace {
+
+// The pixel width of a name in the list font, in screen units.
+int NameWidth(const std::string& name) {
+  const int s = CBltSupport::IsDoubleSize() ? 2 : 1;
+  platform::FontSpec font;
+  font.face = GetProportionalFace();
+  font.height = 14 * s;
+  return platform::MeasureText(name, font) / s;
+}
+
+}  // namespace
+
+void CSceneMenu::DrawItemGauge(const SItem& r, int x, int y) {
+  if (r.IsFree()) return;
+  const bool equipment = r.category == item_category::kWeapon || r.category == item_category::kShield;
+  const int cost = equipment ? itemlist::ItemAbilityCost(game_, r) : 0;
+  itemlist::SGauge gauge;
+  if (!itemlist::ItemGaugeFor(r.category, r.flags, cost, static_cast<int8_t>(r.slotCount), r.GetStrengthenChance(), gauge))
+    return;
+  const int w = NameWidth(ItemsOf(game_).GetFullName(r, game_));
+  int gx = x + w + 34;
+  CSelectWindow& select = SelectWindowOf(game_);
+  for (const platform::Rect& g : itemlist::SmallNumberGlyphs(gauge.value, gauge.capacity, gauge.withCapacity, gauge.red)) {
+    select.AddSprite(itemlist::kSystemImage, gx, y + 6, g);
+    gx += itemlist::kSmallDigitW;
+  }
+}
+
+void CSceneMenu::DrawShopTag(const SItem& r, int x, int y) {
+  if (r.IsFree() || !r.Has(item_flag::kShopGoods)) return;
+  const int w = NameWidth(ItemsOf(game_).GetFullName(r, game_));
+  SelectWindowOf(game_).AddSprite(itemlist::kIconImage, x + w + 42, y, {208, 240, 224, 256});
+}
+
+void CSceneMenu::DrawPageBoxes(int right, int y, int page, int extraPages) {
+  itemlist::SPageBoxes boxes;
+  if (!itemlist::PageBoxesFor(right, page, extraPages, boxes)) return;
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.AddSprite(itemlist::kSystemImage, boxes.stripX, y, boxes.strip);
+  select.AddSprite(itemlist::kSystemImage, boxes.markerX, y, boxes.marker);
+}
+
+void CSceneMenu::DrawPageNumber(int right, int y, int page, int pages) {
+  std::vector<platform::Rect> glyphs;
+  int gx = 0;
+  if (!itemlist::PageNumberFor(right, page, pages, glyphs, gx)) return;
+  CSelectWindow& select = SelectWindowOf(game_);
+  for (const platform::Rect& g : glyphs) {
+    select.AddSprite(itemlist::kSystemImage, gx, y, g);
+    gx += itemlist::kSmallDigitW;
+  }
+}
+
+// ------------------------------------------------------------------ texts
+
+int CSceneMenu::GetUnderfootKind() const {
+  if (campBackground_) return 0;
+  const ICharacter& heroine = game_.GetPlayer();
+  const SMapCell& cell = game_.map->GetCell(heroine.GetX(), heroine.GetY());
+  switch (cell.object) {
+    case IMapControl::kObjectItem: return game_.items->GetCategory(cell.objectValue);
+    case IMapControl::kObjectTrap:
+    case IMapControl::kObjectWarp: return item_category::kTrap;
+    case IMapControl::kObjectCircle: return item_category::kCircle;
+    default: return 0;
+  }
+}
+
+uint16_t CSceneMenu::GetUnderfootItem() const {
+  if (campBackground_) return kNoItem;
+  const ICharacter& heroine = game_.GetPlayer();
+  const SMapCell& cell = game_.map->GetCell(heroine.GetX(), heroine.GetY());
+  return cell.object == IMapControl::kObjectItem ? cell.objectValue : kNoItem;
+}
+
+std::string CSceneMenu::FormatItemRow(const SItem& r, bool greyShopGoods, bool forceGrey) const {
+  std::string code;
+  if (forceGrey || (greyShopGoods && r.Has(item_flag::kShopGoods))) code = "#n";
+  else if (state_ == 96 && r.category != item_category::kWeapon && r.category != item_category::kShield) code = "#n";
+  else if (state_ == 97 && r.category != item_category::kSoul) code = "#n";
+  else if (state_ == 98 && r.category != item_category::kWeapon && r.category != item_category::kShield &&
+           r.category != item_category::kSoul)
+    code = "#n";
+  else code = itemlist::ItemColorCode(game_, r);
+  return code + ItemsOf(game_).GetFullName(r, game_);
+}
+
+std::string CSceneMenu::FormatItemRowAt(uint16_t index, bool greyShopGoods, bool forceGrey) const {
+  return FormatItemRow(ItemsOf(game_).Get(index), greyShopGoods, forceGrey);
+}
+
+std::string CSceneMenu::DescribeUnderfoot() const {
+  const CItemControl& items = ItemsOf(game_);
+  const ICharacter& heroine = game_.GetPlayer();
+  const SMapCell& cell = game_.map->GetCell(heroine.GetX(), heroine.GetY());
+  switch (cell.object) {
+    case IMapControl::kObjectItem: return FormatItemRowAt(cell.objectValue, false, false);
+    case IMapControl::kObjectTrap: return items.KindName(cell.objectValue);
+    case IMapControl::kObjectWarp: return items.KindName(326);
+    case IMapControl::kObjectCircle:
+      return (items.IsKindIdentified(cell.objectValue) ? std::string() : std::string("#y")) +
+             items.GetSpellCircleName(cell.objectValue);
+    default: return SJ("何も落ちていない");
+  }
+}
+
+void CSceneMenu::OpenSellList(bool keep) {
+  if (keep) {
+    CloseTopWindow();
+  } else {
+    orderPage_ = 0;
+    orderLine_ = 0;
+  }
+  ShowItemChooser(false, state_ == 123 ? SJ("「どれを買い取ろうか？」") : SJ("「どれを売りたいんだ？」"), -1);
+  priceMode_ = 2;
+  UpdateBagPrices();
+}

@@ -1,4 +1,383 @@
-// Menu family of the menu scene: the result, ranking and record screens.
-#include "scenes/scene_menu.h"
+// Menu family of the menu scene: the result screen at the end of a run (with the question
+// whether to keep its replay), the rankings opened from the title menu (ranking files,
+// the entries of one file, an entry's record, protecting and deleting entries) and the
+// score of a replay being played back.
+#include <cstdio>
 
-void CSceneMenu::AddRankingMenus(SMenuTables& /*tables*/) {}
+#include "characters/character_control.h"
+#include "characters/monster_definition.h"
+#include "game/game_resource.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "items/item_category.h"
+#include "items/item_control.h"
+#include "platform/sjis.h"
+#include "scenes/record_view.h"
+#include "scenes/scene_host.h"
+#include "scenes/scene_menu.h"
+#include "shell/error_log.h"
+#include "shell/global_config.h"
+#include "shell/settings_file.h"
+
+using namespace OrlendGameBase;
+
+namespace {
+
+constexpr int kPageLines = 10;
+constexpr int kResultState = 142;
+constexpr int kReplayScoreState = 173;
+constexpr int kItemIcons = 10;
+
+std::string UpToFirstDot(const std::string& name) { return name.substr(0, name.find('.')); }
+
+// The names the record texts need, looked up in the game's own tables.
+SRecordNames NamesOf(SGameResource& game) {
+  SRecordNames names;
+  names.companion = [](int code) { return GetCompanionName(code); };
+  names.categoryAt = [](int position) {
+    const int category = CItemControl::GetCategoryAtSortOrder(position);
+    return category == 15 ? SJ("その他") : GetItemCategoryName(category);
+  };
+  names.itemKind = [&game](int kind) { return ItemsOf(game).KindName(kind); };
+  names.monster = [&game](int type) { return CharactersOf(game).GetMonsterName(static_cast<uint16_t>(type)); };
+  names.item = [&game](const SItem& item) { return ItemsOf(game).GetFullName(item, game); };
+  return names;
+}
+
+}  // namespace
+
+void CSceneMenu::AddRankingMenus(SMenuTables& t) {
+  t.openers[kMenuResult] = &CSceneMenu::OpenResultScreen;
+  for (int s : {139, 140, 141, 142, 146, 147, 173}) t.handlers[s] = &CSceneMenu::OnRankingState;
+  // The keep-the-replay question is one of the common choice windows.
+  t.handlers[144] = &CSceneMenu::OnChoiceState;
+  t.choices[144] = &CSceneMenu::ConfirmKeepReplay;
+}
+
+// ------------------------------------------------------------------ opening
+
+void CSceneMenu::OpenResultScreen(int /*kind*/) {
+  PushState(kResultState);
+  BuildRecordView(-1);
+}
+
+void CSceneMenu::OpenRankings() {
+  orderPage_ = 0;
+  PushState(139);
+  BuildRankingFileList(-1);
+}
+
+// ------------------------------------------------------------------ windows
+
+void CSceneMenu::BuildRankingFileList(int page) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (page == -1) {
+    fileList_ = host_.GetRankingBook().ListFiles();
+    fileLabels_.clear();
+    orderLine_ = 0;
+  } else {
+    select.CloseTopWindow(false, nullptr);
+  }
+  const int count = static_cast<int>(fileList_.size());
+  if (orderPage_ * kPageLines >= count) orderPage_ = 0;
+  std::string text;
+  int lines = 0;
+  for (int i = orderPage_ * kPageLines; i < count && lines < kPageLines; ++i, ++lines)
+    text += UpToFirstDot(fileList_[static_cast<size_t>(i)]) + "\n";
+  if (lines == 0) {
+    select.CreateWindow(-1, -1, true, SJ("記録がありません"), -1, -1, -1, true);
+  } else {
+    if (orderLine_ >= lines) orderLine_ = lines - 1;
+    select.CreateWindow(16, 16, true, text, 280, kPageLines, orderLine_, true);
+    select.SetTopWindowIndent(8);
+    DrawPageNumber(296, 16, orderPage_ + 1, (count + kPageLines - 1) / kPageLines);
+  }
+  RedrawWindows();
+}
+
+void CSceneMenu::BuildRankingList(const std::string& fileName) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  IRankingBook& book = host_.GetRankingBook();
+  if (!fileName.empty()) {
+    book.Read(fileName);
+    boxPage_ = boxLine_ = 0;
+  } else {
+    select.CloseTopWindow(false, nullptr);
+  }
+  std::string text;
+  int lines = 0;
+  SRankingView entry;
+  for (int i = boxPage_ * kPageLines; lines < kPageLines && book.GetEntry(i, entry); ++i, ++lines) {
+    if (entry.SlotNumber == -1) break;
+    if (entry.Protected) text += "#g";
+    char line[128];
+    std::snprintf(line, sizeof line, SJ("%3d位%4d階 %16s %9s\n").c_str(), i + 1,
+                  static_cast<unsigned>(static_cast<uint16_t>(entry.Floor)), entry.PlayerName.c_str(),
+                  std::to_string(entry.Score).c_str());
+    text += line;
+  }
+  if (lines == 0) {
+    text = SJ("登録されていません");
+    boxLine_ = -1;
+  } else if (boxLine_ >= lines) {
+    boxLine_ = lines - 1;
+  }
+  select.CreateWindow(8, 24, true, text, 304, kPageLines, boxLine_, true);
+  select.SetTopWindowFont(false);
+  select.SetTopWindowIndent(8);
+  DrawPageNumber(312, 24, boxPage_ + 1, (book.GetCount() + kPageLines - 1) / kPageLines);
+  RedrawWindows();
+}
+
+void CSceneMenu::BuildRecordView(int page) {
+  if (page == -1) {
+    // The record of an entry chosen in the list is already in hand; the result screen and
+    // the replay's score show the run's own entry.
+    if (state_ != 141) {
+      host_.GetRankingBook().GetRunEntry(game_, shownEntry_);
+      shownPosition_ = state_ == kResultState ? game_.flag.lastRankingPosition : -1;
+    }
+    recordPages_ = BuildRecordPages(shownEntry_, NamesOf(game_));
+    page = 0;
+  }
+  recordPage_ = page;
+  const std::string text = ComposeRecordText(shownEntry_, shownPosition_, state_ != kReplayScoreState, page,
+                                             recordPages_, NamesOf(game_));
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(16, 8, true, text, 288, 12, -1, true);
+  DrawPageNumber(304, 8, page + 1, GetRecordPageCount());
+  if (page == 0) {
+    // The category icons of the weapon and the shield in hand at the end.
+    const SItem* equipment[2] = {&shownEntry_.Weapon, &shownEntry_.Shield};
+    for (int row = 0; row < 2; ++row) {
+      const SItem& item = *equipment[row];
+      if (item.kind == 0xFFFF || item.category != row + 1) continue;
+      const int x = item.IsPlated() ? 96 : 112;
+      const int y = 128 + 16 * item.category;
+      select.AddSprite(kItemIcons, 24, 160 + 36 * row, platform::Rect{x, y, x + 16, y + 16});
+      DrawItemMarks(item, false, false, 24, 160 + 36 * row);
+    }
+  }
+  RedrawWindows();
+}
+
+// ------------------------------------------------------------------ the end of the result screen
+
+void CSceneMenu::EndResultScreen() {
+  game_.fadeOutRequest = 32;
+  game_.RequestReturnToCamp();
+  PushState(0);
+  game_.ClearPortraits();
+}
+
+void CSceneMenu::ConfirmKeepReplay(int cursor) {
+  if (cursor != 0) {
+    EndResultScreen();
+    return;
+  }
+  // The package the end of the run made is the newest of the pending list.
+  const auto pending = game_.records->ReadPendingReplays();
+  const std::string name = pending.empty() ? std::string() : pending.back().first;
+  const bool kept = !name.empty() && game_.records->KeepReplay(name) == 0;
+  const std::string text = kept ? "replay\\" + name + SJ("に\n保存しました。") : SJ("ファイルが保存できませんでした。");
+  CloseTopWindow();
+  CloseTopWindow();
+  PushState(145);
+  SelectWindowOf(game_).CreateWindow(48, 100, true, text, -1, -1, -1, true);
+  RedrawWindows();
+}
+
+// ------------------------------------------------------------------ the handler
+
+bool CSceneMenu::TurnRecordPage(uint32_t mask, bool upDown) {
+  const uint32_t back = upDown ? (kUp | kLeft) : kLeft;
+  const uint32_t forward = upDown ? (kDown | kRight) : kRight;
+  if (!(mask & (back | forward))) return false;
+  const int pages = GetRecordPageCount();
+  if (pages > 1) {
+    PlaySE(1);
+    const int page = (mask & back) ? (recordPage_ + pages - 1) % pages : (recordPage_ + 1) % pages;
+    CloseTopWindow();
+    BuildRecordView(page);
+  }
+  return true;
+}
+
+bool CSceneMenu::OnRankingState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  IRankingBook& book = host_.GetRankingBook();
+  // Confirm on a list: only a selectable line under a placed cursor answers.
+  const auto listConfirm = [&]() {
+    if (!(mask & kConfirm)) return false;
+    const int cursor = select.GetCursor();
+    const auto& windows = select.Windows();
+    if (cursor < 0 || windows.empty() || cursor >= static_cast<int>(windows.back().items.size()) ||
+        !select.IsCursorItemSelectable())
+      return false;
+    PlaySE(2);
+    return true;
+  };
+  const auto cancelled = [&]() {
+    if (!(mask & kCancel)) return false;
+    PlaySE(3);
+    return true;
+  };
+  const auto back = [&]() {
+    CloseTopLevel();
+    PopState();
+  };
+
+  switch (state_) {
+    case 139: {
+      if (listConfirm()) {
+        orderLine_ = select.GetCursor();
+        const size_t index = static_cast<size_t>(orderPage_ * kPageLines + orderLine_);
+        if (index < fileList_.size()) {
+          PushState(140);
+          BuildRankingList(fileList_[index]);
+        }
+        return true;
+      }
+      if (mask & (kLeft | kRight)) {
+        const int pages = (static_cast<int>(fileList_.size()) + kPageLines - 1) / kPageLines;
+        if (pages > 1) {
+          PlaySE(1);
+          orderPage_ = (mask & kLeft) ? (orderPage_ + pages - 1) % pages : (orderPage_ + 1) % pages;
+          orderLine_ = select.GetCursor() < 0 ? 0 : select.GetCursor();
+          BuildRankingFileList(orderPage_);
+        }
+        return true;
+      }
+      if (cancelled()) {
+        shownEntry_ = SRankingView{};
+        back();
+        return true;
+      }
+      return false;
+    }
+    case 140: {
+      if (listConfirm()) {
+        boxLine_ = select.GetCursor();
+        const int index = boxPage_ * kPageLines + boxLine_;
+        book.GetEntry(index, shownEntry_);
+        shownPosition_ = index;
+        const size_t file = static_cast<size_t>(orderPage_ * kPageLines + orderLine_);
+        if (file < fileList_.size()) {
+          shownEntry_.DungeonName = UpToFirstDot(fileList_[file]);
+          PushState(141);
+          BuildRecordView(-1);
+        }
+        return true;
+      }
+      if (mask & (kLeft | kRight)) {
+        const int pages = (book.GetCount() + kPageLines - 1) / kPageLines;
+        if (pages > 1) {
+          PlaySE(1);
+          boxPage_ = (mask & kLeft) ? (boxPage_ + pages - 1) % pages : (boxPage_ + 1) % pages;
+          boxLine_ = select.GetCursor() < 0 ? 0 : select.GetCursor();
+          BuildRankingList("");
+        }
+        return true;
+      }
+      if (cancelled()) {
+        back();
+        return true;
+      }
+      return false;
+    }
+    case 141:
+    case kReplayScoreState: {
+      if (mask & kConfirm) {
+        PlaySE(2);
+        if (state_ == kReplayScoreState) {
+          back();
+          return true;
+        }
+        PushState(146);
+        select.CreateWindow(32, 128, false,
+                            (shownEntry_.Protected ? SJ("保護を解除\n") : SJ("保護する(更新されても消されません)\n")) +
+                                SJ("削除する"),
+                            256, -1, 0, true);
+        select.SetTopWindowIndent(8);
+        RedrawWindows();
+        return true;
+      }
+      if (TurnRecordPage(mask, false)) return true;
+      if (cancelled()) {
+        back();
+        return true;
+      }
+      return true;
+    }
+    case kResultState: {
+      if (!mask) return true;
+      if (mask & kDirections) return TurnRecordPage(mask, true);
+      PlaySE(2);
+      if (GetGlobalConfig().askReplaySave) {
+        PushState(144);
+        select.CreateWindow(144, 128, true, SJ("今回のリプレイデータを\n保存しますか？"), -1, -1, -1, true);
+        select.CreateYesNo(144, 172, false, 0);
+        RedrawWindows();
+        return true;
+      }
+      EndResultScreen();
+      return true;
+    }
+    case 146: {
+      if (listConfirm()) {
+        const int index = boxPage_ * kPageLines + boxLine_;
+        if (select.GetCursor() == 0) {
+          book.ToggleProtected(index);
+          PopState();
+          PopState();
+          CloseTopLevel();
+          BuildRankingList("");
+          return true;
+        }
+        PushState(147);
+        select.CreateWindow(24, 100, true, SJ("この記録を削除してもよろしいですか？"), -1, -1, -1, true);
+        select.CreateYesNo(24, 127, false, 0);
+        RedrawWindows();
+        return true;
+      }
+      if (cancelled()) {
+        CloseTopWindow();
+        PopState();
+        return true;
+      }
+      return false;
+    }
+    case 147: {
+      if (listConfirm()) {
+        if (select.GetCursor() != 0) {
+          back();
+          return true;
+        }
+        const int index = boxPage_ * kPageLines + boxLine_;
+        if (book.Remove(index) != 0) {
+          ShowErrorBox(SJ("記録を削除できませんでした。"));
+          PopState();
+          PopState();
+          CloseTopLevel();
+          CloseTopWindow();
+          return true;
+        }
+        for (int i = 0; i < 4; ++i) PopState();
+        for (int i = 0; i < 3; ++i) CloseTopLevel();
+        const size_t file = static_cast<size_t>(orderPage_ * kPageLines + orderLine_);
+        if (index < book.GetCount() && file < fileList_.size()) {
+          PushState(140);
+          BuildRankingList(fileList_[file]);
+        }
+        return true;
+      }
+      if (cancelled()) {
+        back();
+        return true;
+      }
+      return false;
+    }
+    default:
+      return false;
+  }
+}

@@ -2,7 +2,10 @@
 // what the finished text does in each state (player names of new and renamed save data).
 #include <filesystem>
 
+#include "game/action_record.h"
 #include "game/game_resource.h"
+#include "game/training_password.h"
+#include "items/item_control.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "platform/sjis.h"
@@ -23,7 +26,6 @@ using namespace OrlendGameBase;
 namespace {
 
 constexpr int kSystemSheet = 11010;
-constexpr const char* kSettingsPath = "save\\main.cfg";
 
 bool IsPasswordState(int state) { return state == 114; }
 
@@ -58,7 +60,7 @@ std::string HeaderPathOf(const std::string& body) {
 
 void CSceneMenu::OpenTextEntry() {
   const bool password = IsPasswordState(state_);
-  entry_.Reset(password ? 9 : 8, password);
+  entry_.Reset(password ? 9 : 8, password, state_ == 6);
   SelectWindowOf(game_).CreateKanaGrid(8, 64, true, entry_.page, state_ == 6);
   DrawEntryText(false);
   if (auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr) keys->SetRepeat(4, 24);
@@ -74,11 +76,12 @@ void CSceneMenu::RedrawEntryGrid(bool closeFirst) {
 void CSceneMenu::DrawEntryText(bool closeFirst) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (closeFirst) select.CloseTopWindow(false, nullptr);
-  std::string text = entry_.Compose();
+  const bool completion = entry_.IsCompletionShown();
+  std::string text = completion ? "#y" + CompletionText() : entry_.Compose();
   if (text.empty()) text = " ";
   const int w = (IsPasswordState(state_) ? entry_.maxLength + 1 : entry_.maxLength) * 16;
   // Typed names are shown as they are: colour codes would only read markup from them.
-  select.CreateWindow((320 - w) / 2, 40, false, text, w, -1, -1, false);
+  select.CreateWindow((320 - w) / 2, 40, false, text, w, -1, -1, completion);
   select.SetTopWindowFont(false);
   RedrawWindows();
 }
@@ -121,8 +124,12 @@ bool CSceneMenu::OnTextEntryState(uint32_t mask) {
         guards_[1] = guards_[3] = true;
         break;
       }
+      case CTextEntry::kPressComplete:
+        CompleteEntryText();
+        DrawEntryText(true);
+        break;
       case CTextEntry::kPressDone:
-        FinishTextEntry(entry_.Compose());
+        FinishTextEntry(entry_.IsCompletionShown() ? CompletionText() : entry_.Compose());
         break;
       default:
         DrawEntryText(true);
@@ -150,9 +157,10 @@ bool CSceneMenu::OnTextEntryState(uint32_t mask) {
   }
   if (mask & kCancel) {
     PlaySE(3);
-    if (entry_.position != 0) {
+    if (entry_.position != 0 || entry_.IsCompletionShown()) {
       entry_.Erase();
     } else {
+      entry_.target = 0xFFFF;
       CloseTopLevel();
       PopState();
       return true;
@@ -176,11 +184,8 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
     return;
   }
   if (state_ == 162) {
-    SGlobalConfig& global = GetGlobalConfig();
-    if (global.FilePath.empty()) global.FilePath = kSettingsPath;
-    game_.saveSlot = global.nextRunNumber;
-    ++global.nextRunNumber;
-    global.Save();
+    game_.saveSlot = GetGlobalConfig().nextRunNumber;
+    AdvanceNextSlotNumber();
     game_.playerName = text;
     game_.flag.mode = static_cast<uint32_t>(chosenDifficulty_);
     game_.Save();
@@ -208,7 +213,76 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
     PushState(0);
     return;
   }
-  // Item names, memos and passwords belong to menus not built here: the entry closes.
+  if (state_ == 114) {
+    int choice = 0;
+    uint32_t seed = 0, number = 0;
+    if (DecodeTrainingPassword(text, choice, seed, number) != 0) {
+      PushState(115);
+      SelectWindowOf(game_).CreateWindow(48, 100, true, SJ("パスワードが間違っています"), -1, -1, -1, true);
+      RedrawWindows();
+      return;
+    }
+    game_.AddTrainingPasswordText(text);
+    CloseTopLevel();
+    PopState();
+    CloseTopWindow();
+    return;
+  }
+  if (state_ == 6 || state_ == 10) {
+    FinishItemNaming(text);
+    return;
+  }
   CloseTopLevel();
   PopState();
+}
+
+std::string CSceneMenu::CompletionText() const {
+  const int kind = entry_.CompletionKind();
+  if (kind < 0) return {};
+  return GetTextBeforeLastNo(ItemsOf(game_).KindName(kind));
+}
+
+void CSceneMenu::CompleteEntryText() {
+  std::vector<int> offer;
+  if (!entry_.IsCompletionShown()) {
+    const CItemControl& items = ItemsOf(game_);
+    items.ListKnownKinds(offer, items.GetItemDef(entry_.target).category, entry_.Compose());
+  }
+  entry_.NextCompletion(offer);
+}
+
+void CSceneMenu::FinishItemNaming(const std::string& text) {
+  const bool kindName = state_ == 6;
+  const uint16_t target = entry_.target;
+  entry_.target = 0xFFFF;
+  // Queued so that a replay names the item as the player did; the name applies at once.
+  SActionRecord record;
+  record.kind = kindName ? 5 : 16;
+  record.b = target;
+  record.text = text;
+  game_.commandQueue.push_back(record);
+  CItemControl& items = ItemsOf(game_);
+  int category = 0;
+  if (kindName) {
+    items.SetKindUserName(target, text);
+    category = items.GetItemDef(target).category;
+  } else {
+    items.SetItemUserName(items.GetItem(target), text);
+    category = items.Get(target).category;
+  }
+  CloseTopLevel();
+  PopState();
+  if (state_ == 11) {  // named from the underfoot menu
+    PushState(0);
+    return;
+  }
+  if (state_ == 27) {  // a catalogue list stays as it is
+    RedrawWindows();
+    return;
+  }
+  // The item command window, and the comparison beside it for weapons and shields.
+  CloseTopWindow();
+  if (category == 1 || category == 2) CloseTopWindow();
+  PopState();
+  RedrawWindows();
 }

@@ -2,6 +2,8 @@
 // data, new save data with a difficulty and a name, and ending the application. Entries
 // that lead to scenes the game does not have yet are shown greyed and cannot be chosen.
 #include <cstdio>
+#include <ctime>
+#include <sys/stat.h>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -14,6 +16,7 @@
 #include "scenes/player_name.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
+#include "shell/app_services.h"
 #include "shell/error_log.h"
 #include "shell/file.h"
 #include "shell/global_config.h"
@@ -108,19 +111,20 @@ void CSceneMenu::BuildTitleMenu() {
   if (!saveSlots_.empty() && global.nextRunNumber < saveSlots_.rbegin()->first + 1)
     global.nextRunNumber = saveSlots_.rbegin()->first + 1;
 
-  const bool camp = host_.IsSceneAvailable(kSceneCamp) && host_.IsSceneAvailable(kSceneGameMain);
+  const bool dungeon = host_.IsSceneAvailable(kSceneGameMain);
   const std::string grey = "#n";
   std::string text;
   if (!saveSlots_.empty()) {
     text += (host_.IsSceneAvailable(kSceneGameMain) ? "" : grey) + SJ("冒険の続きから\n");
     text += SJ("データの名前を変える\n");
-    text += grey + SJ("データをコピーする\n");
+    text += SJ("データをコピーする\n");
     text += SJ("データを削除する\n");
   }
   text += SJ("新しくデータを作る\n");
-  text += grey + SJ("リプレイ\n");
-  text += (host_.IsSceneAvailable(kSceneRanking) ? "" : grey) + SJ("ランキング\n");
-  text += (camp ? "" : grey) + SJ("エディットダンジョンで遊ぶ\n");
+  text += (dungeon ? "" : grey) + SJ("リプレイ\n");
+  text += SJ("ランキング\n");
+  // Edit-dungeon runs are not offered yet.
+  text += grey + SJ("エディットダンジョンで遊ぶ\n");
   text += SJ("アプリケーションを終了する\n");
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 10, true, text, -1, -1, 0, true);
@@ -177,6 +181,7 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
   }
   if (boxLine_ >= shown) boxLine_ = shown - 1;
   select.CreateThreeLineList(32, 36, false, text, 272, 9, boxLine_);
+  DrawPageNumber(304, 36, boxPage_ + 1, (count + 2) / 3);
   RedrawWindows();
 }
 
@@ -247,7 +252,9 @@ int CSceneMenu::DeleteOrphanRunFolders() {
   for (const std::string& file : ListFolder("save", false)) {
     int slot = 0;
     std::string name;
-    if (ParseSaveFileName(file, slot, name)) used.insert(slot);
+    const size_t dot = file.rfind('.');
+    const std::string ext = dot == std::string::npos ? std::string() : file.substr(dot);
+    if ((ext == ".head" || ext == ".main") && ParseSaveFileName(file, slot, name)) used.insert(slot);
   }
   for (const std::string& name : ListFolder("temp", true)) {
     if (!IsDecimal(name) || name.size() > 9) continue;
@@ -281,8 +288,11 @@ bool CSceneMenu::TitleConfirm(int cursor) {
       switch (item) {
         case kContinue: PushState(150); BuildSaveSlotList(false); break;
         case kRename: PushState(153); BuildSaveSlotList(false); break;
+        case kCopy: PushState(155); BuildSaveSlotList(false); break;
+        case kReplay: PushState(163); ShowReplayMenu(); break;
         case kDelete: PushState(157); BuildSaveSlotList(false); break;
         case kNewData: PushState(160); ShowDifficultyMenu(false); break;
+        case kRanking: OpenRankings(); break;
         case kQuit: GetSceneControl()->ExitScene(); break;
         default: break;  // greyed: not offered yet
       }
@@ -366,6 +376,52 @@ bool CSceneMenu::TitleConfirm(int cursor) {
       chosenDifficulty_ = cursor;
       StartNameEntry();
       return true;
+    case 155:
+      boxLine_ = cursor;
+      CopySaveData();
+      return true;
+    case 163:
+      switch (cursor) {
+        case 0: PushState(164); BuildSaveSlotList(false); break;
+        case 1: PushState(165); BuildReplayFileList(false); break;
+        case 2: PushState(166); BuildSaveSlotList(false); break;
+        default: PushState(168); BuildPendingReplayList(); break;
+      }
+      return true;
+    case 164:
+      boxLine_ = cursor;
+      if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
+        ShowErrorBox(SJ("データが読み込めませんでした"));
+        return true;
+      }
+      game_.playMode = SGameResource::kPlayModeReplay;
+      PushState(0);
+      return true;
+    case 165: {
+      boxLine_ = cursor;
+      const size_t index = static_cast<size_t>(boxPage_ * 10 + boxLine_);
+      if (index >= fileList_.size()) return true;
+      if (game_.records->LoadReplay(game_, fileList_[index]) != 0) {
+        ShowErrorBox(SJ("リプレイファイルが読み込めませんでした。"));
+        return true;
+      }
+      PushState(0);
+      return true;
+    }
+    case 166:
+      boxLine_ = cursor;
+      MakeReplayFromSave();
+      return true;
+    case 168: {
+      const size_t index = static_cast<size_t>(cursor);
+      if (index >= fileList_.size()) return true;
+      if (game_.records->KeepReplay(fileList_[index]) != 0) {
+        ShowErrorBox(SJ("リプレイファイルが保存できませんでした"));
+        return true;
+      }
+      ShowNotice("replay\\" + fileList_[index] + SJ("\nに保存しました。"), 169);
+      return true;
+    }
     default:
       return true;
   }
@@ -384,6 +440,18 @@ bool CSceneMenu::OnTitleMenuState(uint32_t mask) {
     if (!mask) return true;
     CloseTopWindow();
     PopState();
+    return true;
+  }
+  if (state_ == 163 && TakeDroppedReplay()) return true;
+  if (state_ == 165 && (mask & (kLeft | kRight)) && !fileList_.empty()) {
+    const int pages = (static_cast<int>(fileList_.size()) + 9) / 10;
+    const int page = (mask & kLeft) ? (boxPage_ + pages - 1) % pages : (boxPage_ + 1) % pages;
+    if (page != boxPage_) {
+      PlaySE(1);
+      boxPage_ = page;
+      boxLine_ = select.GetCursor() < 0 ? 0 : select.GetCursor();
+      BuildReplayFileList(true);
+    }
     return true;
   }
   if (state_ == 160 && select.GetCursor() != boxLine_ && select.GetCursor() >= 0) {
@@ -419,4 +487,144 @@ bool CSceneMenu::OnTitleMenuState(uint32_t mask) {
     return true;
   }
   return false;
+}
+
+// ------------------------------------------------------------------ copies and replays
+
+void CSceneMenu::AdvanceNextSlotNumber() {
+  SGlobalConfig& global = GetGlobalConfig();
+  if (global.FilePath.empty()) global.FilePath = "save\\main.cfg";
+  ++global.nextRunNumber;
+  global.Save();
+}
+
+void CSceneMenu::CopySaveData() {
+  if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0 || host_.LoadSave(game_) != 0) {
+    ShowErrorBox(SJ("ファイルがコピーできませんでした。"));
+    game_.InitNewGame();
+    return;
+  }
+  game_.saveSlot = GetGlobalConfig().nextRunNumber;
+  AdvanceNextSlotNumber();
+  if (!game_.dungeonName.empty()) {
+    // A run in progress ends in the copy as a defeat; the source keeps its run.
+    ICharacter& heroine = game_.GetPlayer();
+    heroine.AddHP(-heroine.GetHP(), game_);
+    game_.ReturnToBase();
+  }
+  game_.dungeonName.clear();
+  const int saved = game_.Save();
+  game_.InitNewGame();
+  if (saved != 0) return;  // the failure has shown itself
+  ShowNotice(SJ("ファイルをコピーしました。"), 156);
+}
+
+void CSceneMenu::ShowReplayMenu() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  std::string text = saveSlots_.empty() ? "#n" : "";
+  text += SJ("データから再生\nファイルから再生\n中断データからリプレイファイルを作成\n直近の冒険のリプレイデータを保存する");
+  select.CreateWindow(-1, 72, true, text, 288, -1, 0, true);
+  select.SetTopWindowIndent(8);
+  select.CreateWindow(-1, 152, false, SJ("(リプレイデータをドラッグ＆ドロップすると\n再生します)"), 288, -1, -1, true);
+  RedrawWindows();
+}
+
+void CSceneMenu::BuildReplayFileList(bool refresh) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (!refresh) {
+    boxPage_ = boxLine_ = 0;
+    fileList_.clear();
+    fileLabels_.clear();
+    std::vector<std::string> names;
+    for (const std::string& name : ListFolder("replay", false))
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".rpl") == 0) names.push_back(name);
+    for (const std::string& name : names) {
+      const std::string path = "replay\\" + name;
+      fileList_.push_back(path);
+      std::string label = name;
+      for (size_t at; (at = label.find(".rpl")) != std::string::npos;) label.erase(at, 4);
+      // The file's last-write time in local time, as the player's file browser shows it.
+      std::tm local{};
+      struct stat st {};
+      if (::stat(ToNativePath(path).c_str(), &st) == 0) localtime_r(&st.st_mtime, &local);
+      char stamp[64];
+      std::snprintf(stamp, sizeof stamp, " (%d/%02d/%02d %02d:%02d:%02d)", local.tm_year + 1900, local.tm_mon + 1,
+                    local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+      fileLabels_.push_back(label + stamp);
+    }
+    if (fileList_.empty()) {
+      select.CreateWindow(-1, -1, true, SJ("リプレイファイルがありません"), -1, -1, -1, true);
+      RedrawWindows();
+      return;
+    }
+    select.CreateWindow(24, 8, true, SJ("再生するリプレイファイルを選んでください"), 272, -1, -1, true);
+  } else {
+    select.CloseTopWindow(false, nullptr);
+  }
+  std::string text;
+  int lines = 0;
+  for (size_t i = static_cast<size_t>(boxPage_) * 10; i < fileLabels_.size() && lines < 10; ++i, ++lines)
+    text += fileLabels_[i] + "\n";
+  if (boxLine_ >= lines) boxLine_ = lines > 0 ? lines - 1 : 0;
+  select.CreateWindow(4, 36, false, text, 312, 10, boxLine_, false);
+  select.SetTopWindowFont(false);
+  select.SetTopWindowIndent(8);
+  DrawPageNumber(312, 36, boxPage_ + 1, (static_cast<int>(fileList_.size()) + 9) / 10);
+  RedrawWindows();
+}
+
+void CSceneMenu::BuildPendingReplayList() {
+  fileList_.clear();
+  std::string text;
+  for (const auto& [file, description] : game_.records->ReadPendingReplays()) {
+    fileList_.push_back(file);
+    text += (description.empty() ? file : description) + "\n";
+  }
+  if (fileList_.empty()) text = SJ("#nリプレイデータがありません");
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(-1, -1, true, text, -1, -1, 0, true);
+  select.SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+void CSceneMenu::MakeReplayFromSave() {
+  if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0 || host_.LoadSaveHeader(game_, game_.saveSlot, game_.playerName, false) != 0) {
+    ShowErrorBox(SJ("データがロードできませんでした。"));
+    game_.InitNewGame();
+    return;
+  }
+  const int made = game_.records->MakeReplayFromSave(game_);
+  if (made == 1) {
+    ShowErrorBox(SJ("データがロードできませんでした。"));
+    game_.InitNewGame();
+    return;
+  }
+  if (made != 0) {
+    ShowErrorBox(SJ("リプレイファイルが作成できませんでした。"));
+    game_.InitNewGame();
+    return;
+  }
+  const std::string text = "temp\\" + host_.GetReplayFileName(game_, false) + SJ("\nに作成しました。");
+  game_.InitNewGame();
+  CloseTopLevel();
+  PushState(167);
+  SelectWindowOf(game_).CreateWindow(48, 100, true, text, -1, -1, -1, true);
+  RedrawWindows();
+}
+
+bool CSceneMenu::TakeDroppedReplay() {
+  IAppServices* app = GetAppServices();
+  if (!app || app->GetDroppedFiles().empty()) return false;
+  const std::vector<std::string> files = app->GetDroppedFiles();
+  app->SetDroppedFiles({});
+  if (files.size() > 1) {
+    ShowErrorBox(SJ("複数のファイルは読み込めません"));
+    return true;
+  }
+  if (game_.records->LoadReplay(game_, files.front()) != 0) {
+    ShowErrorBox(SJ("リプレイファイルが読み込めませんでした"));
+    return true;
+  }
+  PushState(0);
+  return true;
 }

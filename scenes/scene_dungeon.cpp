@@ -262,6 +262,13 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
 
     SInputOutcome outcome;
     const int passes = turns_.engine.Frame(game_, mask, outcome);
+    // The menu key and the menu shortcuts open the menu scene with their kind.
+    if (outcome.menuKind != -1 && GetSceneControl() && GetSceneControl()->GetFactory()) {
+      if (outcome.hideMessages) game_.messages->HideNow();
+      GetSceneControl()->GetFactory()->SetParam(outcome.menuKind);
+      GetSceneControl()->CallScene(kSceneMenu);
+      return;
+    }
     // Stairs, a caught thief, or a fall that an action raised once its turn is over.
     const bool fell = game_.floorChangePending != 0 && !floorChangePending_ &&
                       turns_.engine.turn.turnPhase == 0;

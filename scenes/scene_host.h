@@ -7,6 +7,7 @@
 #include <string>
 
 struct SGameResource;
+class IRankingBook;
 
 // The answer of a menu to its caller: yes chosen; cancelled (set when a menu opens,
 // cleared when it answers); a numeric answer (-1 none).
@@ -35,6 +36,13 @@ class ISceneHost {
   // (the walkthrough waits for it). Without a shown window nothing opens.
   virtual void OpenKeySettings() = 0;
   virtual bool IsKeySettingsOpen() const = 0;
+
+  // The replay package name of the game state's slot and run ("%04d<name>%04d.rpl"), of the
+  // run before it with `previous`; empty when the name cannot be one.
+  virtual std::string GetReplayFileName(const SGameResource& game, bool previous) const = 0;
+
+  // The ranking files the result, ranking and record screens read and change.
+  virtual IRankingBook& GetRankingBook() = 0;
 
   SMenuAnswer answer;
 };

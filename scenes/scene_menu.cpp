@@ -1,13 +1,23 @@
 #include "scenes/scene_menu.h"
 
+#include <cstdio>
+
+#include "characters/character_control.h"
+#include "characters/character_draw.h"
+#include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/training_password.h"
 #include "platform/plane.h"
 #include "scenes/scene_host.h"
 #include "shell/app_services.h"
+#include "shell/file.h"
+#include "shell/game_config.h"
+#include "shell/graphic_config.h"
 #include "shell/key_thread.h"
 #include "shell/scene_control.h"
+#include "shell/settings_file.h"
 #include "turn/menu_script.h"
 
 using namespace OrlendGameBase;
@@ -21,14 +31,55 @@ constexpr int kReturnState = 80;
 // Buttons of the held guards, in the order of the guard flags (the last guards 10-13).
 constexpr uint32_t kGuardBits[5] = {1u << 0, 1u << 1, 1u << 3, 1u << 2, 1u << 4};
 constexpr uint32_t kAllButtons = 0xFFFFFF;
+constexpr int kTurnRepeatFrames = 8;
+constexpr int kCommandTurn = 3;
+
+// The direction 0..7 the held buttons give (8 none): the diagonal buttons first, then the
+// combinations of the four straight ones.
+int HeldDirection(uint32_t mask) {
+  if (mask & (1u << 15)) return 3;
+  if (mask & (1u << 16)) return 5;
+  if (mask & (1u << 17)) return 1;
+  if (mask & (1u << 18)) return 7;
+  const bool up = mask & CSceneMenu::kUp, down = mask & CSceneMenu::kDown;
+  const bool left = mask & CSceneMenu::kLeft, right = mask & CSceneMenu::kRight;
+  if (up && left) return 3;
+  if (up && right) return 5;
+  if (down && left) return 1;
+  if (down && right) return 7;
+  if (up) return 4;
+  if (down) return 0;
+  if (left) return 2;
+  if (right) return 6;
+  return 8;
+}
+
+// The key help page each state shows.
+int HelpPageOf(int state, bool editDungeon) {
+  switch (state) {
+    case 2: case 3: case 7: case 11: case 46: case 47: case 82: case 83: case 85: case 88: return 4;
+    case 79: return 5;
+    case 38: case 41: return 6;
+    case 14: return 7;
+    case 6: case 10: case 154: case 162: return 8;
+    case 97: return 9;
+    case 102: return editDungeon ? 3 : 10;
+    case 59: return 11;
+    case 25: case 27: case 29: case 33: return 12;
+    default: return 3;
+  }
+}
 
 }  // namespace
 
 CSceneMenu::CSceneMenu(CSceneControl* control, SGameResource& game, ISceneHost& host)
     : IScene(control), game_(game), host_(host) {
   host_.answer = SMenuAnswer{};
+  // The answer a town action reads: no decision until a line is confirmed.
+  townmenu::OpenMenu(game_);
   for (int i = 0; i < 5; ++i) guards_[static_cast<size_t>(i)] = true;
   entry_.Reset(8);
+  bagCount_ = game_.CountBagItems();
   SelectWindowOf(game_).CloseAll();
 
   int kind = 0;
@@ -65,8 +116,6 @@ const CSceneMenu::SMenuTables& CSceneMenu::Tables() {
 
 void CSceneMenu::AddCoreMenus(SMenuTables& t) {
   t.openers[kMenuTitleYesNo] = &CSceneMenu::OpenTitleYesNo;
-  for (int s : {69}) t.handlers[s] = &CSceneMenu::OnChoiceState;
-  for (int s : {167, 169}) t.handlers[s] = &CSceneMenu::OnInfoViewState;
   for (int s : {6, 10, 114, 154, 162}) t.handlers[s] = &CSceneMenu::OnTextEntryState;
 }
 
@@ -82,6 +131,8 @@ void CSceneMenu::PushState(int state) {
   stack_.push_back(state_);
   state_ = state;
   game_.itemWindowRefresh = 1;
+  turnShown_ = -1;
+  turnDrawn_ = -1;
   SetKeyRepeats();
   UpdateKeyHelpPage();
 }
@@ -92,6 +143,11 @@ void CSceneMenu::PopState() {
   } else {
     state_ = stack_.back();
     stack_.pop_back();
+  }
+  // The records menu opens its lists from their starts again.
+  if (state_ == 23) {
+    boxPage_ = boxLine_ = 0;
+    orderPage_ = orderLine_ = 0;
   }
   if (auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr) keys->SetRepeat(4, 0);
   UpdateKeyHelpPage();
@@ -111,17 +167,69 @@ void CSceneMenu::SetKeyRepeats() {
   keys->SetAllRepeat(CKeyThread::kRepeatOnce);
   keys->SetDirectionRepeat(18);
   keys->SetRepeat(4, 0);
+  if (IsTurnInPlaceState(state_)) {
+    // The turn button is read while held; the other of buttons 2 and 5 keeps firing once.
+    const int turn = TurnButton();
+    keys->SetRepeat(turn, 0);
+    keys->SetRepeat(turn == 5 ? 2 : 5, CKeyThread::kRepeatOnce);
+  }
+  if (state_ == 38 || state_ == 41) keys->SetRepeat(4, CKeyThread::kRepeatOnce);
 }
 
 void CSceneMenu::UpdateKeyHelpPage() {
   IAppServices* app = GetAppServices();
   if (!app) return;
-  int page = 3;
-  if (state_ == 6 || state_ == 10 || state_ == 154 || state_ == 162) page = 8;
-  app->SetKeyHelpPage(page);
+  app->SetKeyHelpPage(HelpPageOf(state_, game_.editDungeon != 0));
+}
+
+int CSceneMenu::TurnButton() const { return GetGameConfig().itemMenuMode == 0 ? 5 : 2; }
+
+bool CSceneMenu::IsTurnInPlaceState(int state) const {
+  if (game_.playMode != SGameResource::kPlayModeNormal) return false;
+  switch (state) {
+    case 2: case 3: case 4: case 11: case 38: case 41: case 79: return true;
+    default: return false;
+  }
+}
+
+bool CSceneMenu::TurnInPlace(uint32_t mask) {
+  auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr;
+  if (!(mask & (1u << TurnButton()))) {
+    if (turnShown_ != -1 && keys) keys->SetDirectionRepeat(18);
+    turnShown_ = -1;
+    return false;
+  }
+  if (keys) keys->SetDirectionRepeat(0);
+  const int direction = HeldDirection(mask);
+  if (turnCountdown_ <= 0) {
+    turnShown_ = direction == 8 ? -1 : direction;
+    if (direction != 8) {
+      CharactersOf(game_).GetPlayer().SetDirection(direction);
+      SActionRecord turn;
+      turn.kind = kCommandTurn;
+      turn.a = direction;
+      game_.commandQueue.push_back(turn);
+      turnCountdown_ = kTurnRepeatFrames;
+    }
+  } else {
+    --turnCountdown_;
+    if (direction == 8) turnCountdown_ = 0;
+  }
+  return true;
+}
+
+void CSceneMenu::SetMenuAnswer(bool yes, bool cancelled) {
+  townmenu::Answer(game_) = yes ? 1 : 0;
+  townmenu::Cancelled(game_) = cancelled ? 1 : 0;
+  host_.answer.yes = yes;
+  host_.answer.cancelled = cancelled;
 }
 
 bool CSceneMenu::DispatchState(uint32_t mask) {
+  // While the key settings capture a key nothing else happens.
+  if (auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr; keys && keys->IsKeyConfigMode())
+    return true;
+  if (IsTurnInPlaceState(state_) && TurnInPlace(mask)) return true;
   if (state_ < 1 || state_ > kLastState || state_ == kReturnState) {
     GetSceneControl()->ReturnScene();
     return true;
@@ -136,9 +244,11 @@ bool CSceneMenu::DispatchState(uint32_t mask) {
 
 void CSceneMenu::OnMove(uint32_t* inputMask) {
   uint32_t mask = *inputMask;
+  auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr;
   if (!titleBackground_ && campBackground_) {
-    auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr;
     MessageWindowOf(game_).Update(0, game_, keys.get());
+  } else if (!titleBackground_ && state_ != 78 && IsDungeonLive()) {
+    AdvanceDungeon();
   }
   bool held = false;
   for (size_t i = 0; i < 5; ++i) {
@@ -152,11 +262,50 @@ void CSceneMenu::OnMove(uint32_t* inputMask) {
   }
   if (held) mask = 0;
 
-  if (DispatchState(mask)) return;
+  if (DispatchState(mask)) {
+    if (state_ == 1 && statusRefresh_) {
+      statusRefresh_ = false;
+      RebuildStatusWindow();
+    }
+    return;
+  }
   CSelectWindow& select = SelectWindowOf(game_);
   const int before = select.GetCursor();
   select.HandleKeys(mask, game_);
   if (select.GetCursor() != before) RedrawWindows();
+}
+
+bool CSceneMenu::IsDungeonLive() const {
+  if (GetGraphicConfig().menuBackgroundMoves) return true;
+  if (!liveBackground_) return false;
+  switch (state_) {
+    case 11: case 12: case 69: case 70: case 71: case 72: case 79: return true;
+    default: return false;
+  }
+}
+
+// One frame of the floor under the menu: effects, portrait fades, the characters'
+// motions, the map's animation and the message window.
+void CSceneMenu::AdvanceDungeon() {
+  game_.UpdateEffectObjects();
+  game_.StepPortraitFades();
+  CCharacterControl& roster = CharactersOf(game_);
+  roster.GetPlayer().AdvanceMotion(game_);
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
+    if (roster.GetSlot(slot).kind != 0) roster.GetSlot(slot).AdvanceMotion(game_);
+  roster.TickDrawClocks();
+  MapOf(game_).Animate();
+  auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr;
+  MessageWindowOf(game_).Update(0, game_, keys.get());
+}
+
+void CSceneMenu::RebuildStatusWindow() {
+  // The status window beside the command menu was closed when an entry was chosen; it is
+  // built anew with what the entry changed.
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (!select.Windows().empty() && select.Windows().back().type == kWindowDisplay) select.CloseTopWindow(false, nullptr);
+  select.CreateStatusWindow(false, game_);
+  RedrawWindows();
 }
 
 void CSceneMenu::OnDraw(SceneSurface* surface) {
@@ -164,6 +313,7 @@ void CSceneMenu::OnDraw(SceneSurface* surface) {
   platform::Fill(*surface, 0xFF000000u);
   if (titleBackground_) BltFastByIndex(*surface, kTitleImage, 0, 0);
   else if (campBackground_) BltFastByIndex(*surface, kCampImage, 0, 0);
+  else DrawDungeonBackground(*surface);
   CSelectWindow& select = SelectWindowOf(game_);
   if (windowsDirty_) {
     select.RebuildPlane();
@@ -175,6 +325,29 @@ void CSceneMenu::OnDraw(SceneSurface* surface) {
   MessageWindowOf(game_).Draw(*surface);
   if (state_ == 6 || state_ == 10 || state_ == 114 || state_ == 154 || state_ == 162) DrawEntryCursor(*surface);
   for (Overlay overlay : Tables().overlays) (this->*overlay)(*surface);
+}
+
+// The floor under the menu: the view, popups, characters and darkness, the heroine's
+// facing while she turns in place, the effects, the status line and the portraits.
+void CSceneMenu::DrawDungeonBackground(SceneSurface& plane) {
+  CMapControl& map = MapOf(game_);
+  CCharacterControl& roster = CharactersOf(game_);
+  const SPlayer& heroine = roster.GetPlayer();
+  const SViewSubject who = chardraw::ViewSubjectOf(heroine);
+  map.DrawFloorView(plane, game_, who);
+  game_.DrawPopups(plane);
+  if (map.roomLit != 0) {
+    map.DrawDarkness(plane, who);
+    roster.DrawAll(plane, game_, false);
+  } else {
+    roster.DrawAll(plane, game_, false);
+    map.DrawDarkness(plane, who);
+  }
+  if (turnShown_ >= 0) game_.DrawActionSprite(plane, heroine, turnShown_);
+  turnDrawn_ = turnShown_;
+  game_.DrawEffects(plane);
+  if (!noStatusLine_) game_.DrawStatusLine(plane);
+  game_.DrawPortraits(plane, true);
 }
 
 // ------------------------------------------------------------------ window helpers
@@ -196,44 +369,26 @@ int CSceneMenu::QuestionRow() const {
   return lines < 3 ? 136 : 172 - 18 * lines;
 }
 
-// ------------------------------------------------------------------ shared handlers
+// ------------------------------------------------------------------ password files
 
-// The yes/no question (state 69): confirm answers with the cursor's choice and closes the
-// menu; cancel closes it without an answer. A question answers nothing until its cursor
-// is placed.
-bool CSceneMenu::OnChoiceState(uint32_t mask) {
-  CSelectWindow& select = SelectWindowOf(game_);
-  if (mask & kConfirm) {
-    const int cursor = select.GetCursor();
-    const auto& windows = select.Windows();
-    if (cursor < 0 || windows.empty() || cursor >= static_cast<int>(windows.back().items.size()) ||
-        !select.IsCursorItemSelectable())
-      return true;
-    PlaySE(2);
-    host_.answer.yes = cursor == 0;
-    host_.answer.cancelled = false;
-    CloseTopLevel();
-    PushState(0);
-    return true;
-  }
-  if (mask & kCancel) {
-    PlaySE(3);
-    CloseTopLevel();
-    PopState();
-    return true;
-  }
-  return false;
-}
-
-// Views that only show a notice: any of the buttons closes them.
-bool CSceneMenu::OnInfoViewState(uint32_t mask) {
-  if (!(mask & (0x1 | 0x8 | 0x10 | 0x20 | 0x4 | 0x2))) return false;
-  PlaySE((mask & 0x2) && !(mask & (0x1 | 0x8 | 0x10 | 0x20 | 0x4)) ? 3 : 2);
-  if (state_ == 167 || state_ == 169) {
-    PushState(0);
-    return true;
-  }
-  CloseTopWindow();
-  PopState();
-  return true;
+// A dropped password file holds three little-endian 32-bit values: one skipped, the seed
+// and the packed password. A pair that does not decode to a dungeon is refused.
+bool CSceneMenu::ReadPasswordFile(const std::string& path) {
+  std::FILE* file = std::fopen(ToNativePath(path).c_str(), "rb");
+  if (!file) return false;
+  unsigned char bytes[12];
+  const size_t read = std::fread(bytes, 1, sizeof bytes, file);
+  std::fclose(file);
+  if (read != sizeof bytes) return false;
+  auto word = [&](int i) {
+    const unsigned char* b = bytes + 4 * i;
+    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
+           static_cast<uint32_t>(b[3]) << 24;
+  };
+  const uint32_t seed = word(1), packed = word(2);
+  int choice = 0;
+  uint32_t decodedSeed = 0, number = 0;
+  if (DecodeTrainingPassword(EncodeTrainingPassword(seed, packed), choice, decodedSeed, number) != 0 || choice == 0)
+    return false;
+  return game_.AddTrainingPassword(seed, packed) == 0;
 }

@@ -27,15 +27,19 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/plane.h"
+#include "scenes/scene_ranking.h"
 #include "scenes/text_entry.h"
 #include "shell/blt_support.h"
 #include "shell/scene.h"
 
 struct SGameResource;
 struct SDungeonHeaderData;
+struct SItem;
 class ISceneHost;
 
 class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSupport {
@@ -43,6 +47,11 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // MenuKinds built here.
   static constexpr int kMenuTitle = -2;
   static constexpr int kMenuTitleYesNo = -4;
+  static constexpr int kMenuCommand = 0;
+  static constexpr int kMenuStairs = 1;
+  static constexpr int kMenuQuestion = 3;
+  static constexpr int kMenuReplayFloor = 20;
+  static constexpr int kMenuMessageHistory = 100;
 
   // Menu buttons as the handlers read them.
   static constexpr uint32_t kConfirm = 0x1 | 0x8;
@@ -58,6 +67,11 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void PopState();
   // Runs the current state's handler; true when it consumed the frame.
   bool DispatchState(uint32_t mask);
+  // The states in which the turn button turns the heroine in place (outside normal play
+  // none).
+  bool IsTurnInPlaceState(int state) const;
+  // Reads a dropped training-password file and stores its password: true when added.
+  bool ReadPasswordFile(const std::string& path);
 
   // Inspection.
   int GetState() const { return state_; }
@@ -106,6 +120,17 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // Core.
   void SetKeyRepeats();
   void UpdateKeyHelpPage();
+  // The turn button of the turn-in-place states: bit 2 or 5 by the tidy-key setting.
+  int TurnButton() const;
+  // The turn-in-place step of the dispatch: true when it consumed the frame.
+  bool TurnInPlace(uint32_t mask);
+  // The menu answer of a town action or a title question (both answer channels).
+  void SetMenuAnswer(bool yes, bool cancelled);
+  // Whether the floor under the menu moves in this state, and one frame of it.
+  bool IsDungeonLive() const;
+  void AdvanceDungeon();
+  void RebuildStatusWindow();
+  void DrawDungeonBackground(OrlendGameBase::SceneSurface& plane);
   void RedrawWindows() { windowsDirty_ = true; }
   void CloseTopLevel();
   void CloseTopWindow();
@@ -118,6 +143,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void RedrawEntryGrid(bool closeFirst);
   void DrawEntryText(bool closeFirst);
   void FinishTextEntry(const std::string& text);
+  void FinishItemNaming(const std::string& text);
+  void CompleteEntryText();
+  // The name offered by the completion command, without what follows its last "の".
+  std::string CompletionText() const;
   void DrawEntryCursor(OrlendGameBase::SceneSurface& surface);
 
   // Title menu.
@@ -133,16 +162,301 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ShowNotice(const std::string& text, int state);
   void LeaveList();
   bool TitleConfirm(int cursor);
+  void AdvanceNextSlotNumber();
+  void CopySaveData();
+  void ShowReplayMenu();
+  void BuildReplayFileList(bool refresh);
+  void BuildPendingReplayList();
+  void MakeReplayFromSave();
+  // Files dropped on the window while the replay menu is open.
+  bool TakeDroppedReplay();
 
   // ------------------------------------------------ command menu family (menu_command.cpp)
+ public:
+  // The command menu's availability flags, in the order the command window takes them.
+  struct SCommandFlags {
+    bool items = false;
+    int feetKind = -1;     // the map object under the heroine, -1 none
+    bool circles = false;
+    bool status = false;
+    bool blocked = false;  // inside a pot or in the deepest sleep
+    bool allies = false;
+    bool skills = false;
+    bool dictionary = false;
+  };
+  SCommandFlags GetCommandFlags() const { return commandFlags_; }
+  int GetDigitPos() const { return digitPos_; }
+  int GetFloorNumber() const { return floorNumber_; }
+  int GetDescriptionPage() const { return descriptionPage_; }
+  const std::vector<std::string>& GetSpellCircleLines() const { return spellCircleLines_; }
+
+ private:
+  bool ReplayHasScore() const;
+  int DeepestRecordedFloor() const;
+  void OpenCommandMenu(int kind);
+  void OpenQuestion(int kind);
+  void OpenReplayFloorChoice(int kind);
+  void OpenMessageHistory(int kind);
+  SCommandFlags ComputeCommandFlags();
+  bool OnCommandMenuState(uint32_t mask);
+  // The back path of a choice window (cancel, or a declining line).
+  void ChoiceBack();
+  void OpenRecordsMenu();
+  void OpenSkillCommandWindow();
+  std::string BuildOthersMenuText();
+  void OpenOthersMenu();
+  void ConfirmOthersMenu(int cursor);
+  void ConfirmStairs(int cursor);
+  // The stairs taken from the stairs menu: the item command of the underfoot stairs.
+  void UseStairs();
+  void ConfirmRecords(int cursor);
+  void ConfirmGiveUp(int cursor);
+  void ConfirmYesNo(int cursor);
+  void ConfirmTwoLine(int cursor);
+  void ConfirmAllyTalk(int cursor);
+  void ConfirmSkillCommand(int cursor);
+  void ConfirmRetry(int cursor);
+  // Information views, paged descriptions and number entry (menu_info_view.cpp).
+  bool OnPagedTextState(uint32_t mask);
+  bool TurnSkillDetail(uint32_t mask);
+  void ShowDescriptionPage();
+  void CloseDescription();
+  bool OnFloorNumberState(uint32_t mask);
+  void ShowFloorNumber(bool topOnly);
+  void DrawDigitCursor(OrlendGameBase::SceneSurface& surface);
+  bool BuildSpellCircleList();
 
   // ------------------------------------------------ item list family (menu_item_list.cpp)
+ public:
+  // States whose list uses the box page and line instead of the bag's.
+  static bool IsBoxListState(int state);
+  // The item list window: the list of the state (bag page, underfoot line, pot contents,
+  // box, storage page), its row decorations, page indicator, label line and support
+  // window. `pot` is the opened pot or 0xFFFF; `drawNow` draws each window at once
+  // instead of redrawing the stack; `labelOnly` keeps the list and rebuilds the rest.
+  void ShowItemList(uint16_t pot, bool drawNow, bool labelOnly);
+  // The underfoot page with its command window, or the note that nothing lies there.
+  void ShowUnderfootList();
+  // The chooser of a second item (states 7, 47, 75): header, tag and list.
+  void ShowItemChooser(bool drawNow, const std::string& caption, int start);
+  // Header and contents of the opened pot.
+  void ShowPotContents();
+  static bool HasSupportWindow(int state);
+  // Row decorations, added as sprites to the top window.
+  void DrawItemMarks(const SItem& record, bool equipped, bool trigger, int x, int y);
+  void DrawItemMarksAt(uint16_t index, int x, int y, bool fromStorage);
+  void DrawItemGauge(const SItem& record, int x, int y);
+  void DrawShopTag(const SItem& record, int x, int y);
+  void DrawPageBoxes(int right, int y, int page, int extraPages);
+  void DrawPageNumber(int right, int y, int page, int pages);
+
+  // Keys of every item list state.
+  bool OnItemListState(uint32_t mask);
+  // Price badges beside the rows.
+  void ResetPriceBadges();
+  void UpdateBagPrices();
+  void UpdateStoragePrices();
+  void DrawPriceBadges(OrlendGameBase::SceneSurface& surface, bool dimmed);
+  // Marks: 0 toggled, 2 refused (already toggled during this hold of the mark button).
+  int ToggleMark(int row);
+  void ClearMarks();
+  void InvalidateMarks();
+  void DrawMarks(OrlendGameBase::SceneSurface& surface);
+  platform::Rect GetListRowRect(int row) const;
+  void DrawMarkNumber(OrlendGameBase::SceneSurface& surface, int right, int y, int number, bool show);
+  void RefreshItemList();
+  void SetSupportWindow(bool flag);
+  // Tidying once per menu scene: 0 done, 1 already tidied.
+  int SortBagOrPot(uint16_t index);
+  int SortBox(int box);
+  // What lies under the heroine: its category, 17 a trap, 18 a spell circle, 0 nothing.
+  int GetUnderfootKind() const;
+  uint16_t GetUnderfootItem() const;
+  // The line of an item: its colour code (or "#n" grey) and full name.
+  std::string FormatItemRow(const SItem& record, bool greyShopGoods, bool forceGrey) const;
+  std::string FormatItemRowAt(uint16_t index, bool greyShopGoods, bool forceGrey) const;
+  std::string DescribeUnderfoot() const;
+  // The bag list of a sale (states 73 and 123).
+  void OpenSellList(bool keep);
+  // The description of `DescribedItem` (0xFFFF: the trap or spell circle underfoot).
+  void ShowItemDescription(bool drawNow);
+
+  // Inspection.
+  int GetOrderPage() const { return orderPage_; }
+  int GetOrderLine() const { return orderLine_; }
+  int GetPotLine() const { return potLine_; }
+  uint16_t GetOpenPot() const { return openPot_; }
+  const std::vector<int>& GetMarkedRows() const { return markedRows_; }
+  const std::array<int, 10>& GetOrderPrices() const { return orderPrices_; }
+  bool IsSortDone() const { return sortDone_; }
+  static bool IsSupportWindowShown() { return supportWindowShown_; }
+  static void ShowSupportWindowByDefault(bool on) { supportWindowShown_ = on; }
+  void SetDescribedItem(uint16_t item, int page) {
+    describedItem_ = item;
+    descriptionPage_ = page;
+  }
+  int GetDescriptionPageCount() const { return descriptionPageCount_; }
+
+ private:
+  void OpenUnderfootMenu(int kind);
+  void ReopenPotList(int kind);
+  void OpenBagList(int kind);
+  // The entries of the state's list (at most ten; 0xFFFF ends, 0xFFFE the underfoot line
+  // of a trap or spell circle) and how many rows the window has.
+  struct SListEntries {
+    std::array<uint16_t, 10> entries{};
+    int count = 0;
+    int rows = 10;
+    bool fromStorage = false;
+    bool potList = false;
+    uint16_t potKind = 0xFFFF;
+    std::string underfootText;
+  };
+  SListEntries GatherListEntries(uint16_t pot) const;
+  bool IsRowGrey(const SListEntries& list, int row) const;
+  const SItem& EntryRecord(const SListEntries& list, int row) const;
+  int& ListPage();
+  int& ListLine();
+  void ComposeQuestion(uint16_t first, uint16_t second);
+  bool TurnListPage(uint32_t mask);
+  bool SwitchOpenPot(uint32_t mask);
+  bool TidyList();
+  bool MarkRow();
+  void CancelItemList();
+  void ConfirmItemList(int cursor);
+  // The 16 x 16 category icon of image 10; each variant moves the source a column left.
+  void AddCategoryIcon(int category, int variant, int x, int y);
+  void DrawItemListOverlay(OrlendGameBase::SceneSurface& surface);
 
   // ------------------------------------------------ item command family (menu_item_command.cpp)
+ public:
+  // The codes of the shown command window's lines (-1 a red or grey line).
+  const std::vector<int>& GetCommandCodes() const { return commandCodes_; }
+  uint16_t GetChosenItem() const { return chosenItem_; }
+  // The item command window for the item at the list position, or the window of the
+  // marked rows; the line under the cursor carried out (states 4 and 11).
+  void OpenItemCommandMenu();
+  void OpenBulkCommandMenu();
+  void ExecuteItemCommand(int cursor);
+  // Questions before discarding or absorbing and what "はい" does (states 8 and 9).
+  void ConfirmDiscard(bool absorb);
+  void ExecuteDiscard(bool absorb);
+  // The second item chosen in the chooser of state 7.
+  void ExecuteSecondItemChoice(int line);
+  // The stairs menu of state 12: the top level closes first; no stairs ends the menu.
+  void OpenStairsMenu(bool fromCommandMenu);
+  // Rebuilds the command window (and its question) after the windows were re-rendered.
+  void ReopenItemCommandMenu();
+  // Command records of kind 9: the item at the position (0-19 bag, 20 underfoot, else the
+  // content slot of `pot`) with the code; the use of an item on the one at the position.
+  void QueueItemCommand(int code, int position, uint16_t pot);
+  void QueueUseOnItem(uint16_t usedItem, int position);
+  // The window beside the lists: abilities, pot contents or the ally a soul stands for.
+  void ShowItemSupportWindow(uint16_t item, bool drawNow);
+  // Attack (or defence) of the equipped weapon (or shield) above that of the item.
+  void ShowEquipmentComparison(uint16_t item);
+  // The ability-removal scroll: its list (state 75) and its two questions (76, 77).
+  void ShowAbilityChoice();
+  void ConfirmAbilityRemoval();
+  void ConfirmScrollCancel();
+
+ private:
+  // What the command window's rule needs to know of the item at the list position.
+  struct SItemCommandFacts GatherItemCommandFacts(int position, uint16_t item) const;
+  int CommandPosition() const;
+  uint16_t ItemAtPosition(int position, uint16_t pot) const;
+  bool InCamp() const { return campBackground_; }
+  // Closes the command window (and the windows opened above it) back to where it stood.
+  void CloseCommandWindows();
+  void OpenAbilityRemoval(int kind);
+  void OpenStairsMenuKind(int kind);
+  void ConfirmItemCommand(int cursor);
+  void ConfirmDiscardLine(int cursor);
+  void ConfirmAbsorbLine(int cursor);
+  void ConfirmAbilityLine(int cursor);
+  void ConfirmRemovalLine(int cursor);
+  void ConfirmScrollCancelLine(int cursor);
+  void QueueGroup(int code);
 
   // ------------------------------------------------ town family (menu_town.cpp)
 
   // ------------------------------------------------ information family (menu_info.cpp)
+ public:
+  // Entry points the other families open these menus by (each pushes its first state).
+  void OpenSkillMenu(bool keep);          // the special-skill menu of the player character
+  void OpenLearnedSkills();               // the learned skills of the records menu (56)
+  void OpenPartyList();                   // the party list (15)
+  void OpenCatalogueCategories(int state);  // 24 dictionary, 26 this run, 28 history
+  void OpenMonsterDictionary();           // 33
+  void OpenAdviceBook();                  // 54
+  // Inspection.
+  const std::vector<int>& GetSkillEntries() const { return skillEntries_; }
+  int GetSkillLine() const { return skillLine_; }
+  int GetSkillPage() const { return skillPage_; }
+  const std::vector<uint16_t>& GetMonsterEntries() const { return monsterEntries_; }
+  const std::vector<std::pair<uint16_t, uint16_t>>& GetCatalogueEntries() const { return catalogueEntries_; }
+  const std::vector<int>& GetAdviceEntries() const { return adviceEntries_; }
+  int GetReadPage() const { return readPage_; }
+  static int& MonsterSortOrder();
+  static int& ItemListSortOrder();
+  static int& HistorySortOrder();
+  static bool& TriggerDeleteMode();
+  static int& LastTriggerCursor();
+
+ private:
+  // Set-ups of the MenuKinds.
+  void OpenGrowthChoices(int kind);
+  void OpenTriggerWindow(int kind);
+  void OpenAbilityListOnly(int kind);
+  void OpenAllAllyTactics(int kind);
+  void OpenFacingAllyTactic(int kind);
+  // Skills, abilities, triggers and the level-up bonus (menu_info_skills.cpp).
+  void ShowSkillList(bool redraw, bool keep);
+  void ResetOrCloseSkillList(bool redraw, bool keep);
+  void ShowAbilityList(bool redraw, bool keep);
+  void ShowTriggerWindow(bool redraw, bool keep);
+  void ShowSkillDetail();
+  void ShowGrowthChoices();
+  static void ListLearnedSkills(const SGameResource& game, std::vector<int>& list);
+  std::string DescribeTriggerEntry(uint32_t entry) const;
+  std::string SkillDetailText(int state);
+  bool OnSkillState(uint32_t mask);
+  bool OnTriggerWindowState(uint32_t mask);
+  bool OnGrowthChoiceState(uint32_t mask);
+  void ConfirmForgetAbility(int cursor);
+  int CurrentLearnedAbility() const;
+  // Catalogues and the composition history (menu_info_catalogue.cpp).
+  bool OnCatalogCategoryState(uint32_t mask);
+  bool OnCatalogListState(uint32_t mask);
+  void BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly);
+  void BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly);
+  void ShowCatalogueEntry();
+  // The list of `per` lines a page over the catalogue entries and its category icons.
+  void ShowCatalogueLines(int per, bool historyNames);
+  std::string CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const;
+  void ConfirmItemListSort(int cursor);
+  void ConfirmHistorySort(int cursor);
+  // Party and ally screens (menu_info_party.cpp).
+  bool OnPartyState(uint32_t mask);
+  void BuildPartyList(bool refresh);
+  void ShowMemberMenu(int slot);
+  void ShowTacticList(int tactic, bool refresh);
+  void ShowAllyStatusText();
+  void SetAllyTactic(int slot, int tactic);
+  void SetHeartTactic(uint16_t item, int tactic);
+  int PartyMemberCount() const;
+  int PartySlotAtLine(int line) const;
+  void ConfirmReleaseAlly(int cursor);
+  // Monster dictionary (menu_info_dictionary.cpp).
+  bool OnMonsterSortState(uint32_t mask);
+  bool OnMonsterDictionaryState(uint32_t mask);
+  void BuildMonsterList(bool pageTurn, bool descriptionOnly);
+  void ShowMonsterEntry();
+  void ConfirmMonsterSort(int cursor);
+  // Advice book (menu_info_advice.cpp).
+  bool OnAdviceState(uint32_t mask);
+  void BuildAdviceList(bool pageTurn);
+  void ShowAdvicePage(bool refresh);
 
   // ------------------------------------------------ camp family (menu_camp.cpp)
  public:
@@ -193,6 +507,26 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool OnPasswordListState(uint32_t mask);
 
   // ------------------------------------------------ ranking family (menu_ranking.cpp)
+ public:
+  static constexpr int kMenuResult = 7;
+  int GetRecordPage() const { return recordPage_; }
+  int GetRecordPageCount() const { return static_cast<int>(recordPages_.size()) + 1; }
+  const std::vector<std::string>& GetFileList() const { return fileList_; }
+
+ private:
+  bool OnRankingState(uint32_t mask);
+  void OpenResultScreen(int kind);
+  // The rankings from the title menu: the file list, scanned anew.
+  void OpenRankings();
+  // -1 rescans the folder and shows page 0; another value shows the current page again.
+  void BuildRankingFileList(int page);
+  // A file name reads that file (page and line 0); an empty one shows the open file again.
+  void BuildRankingList(const std::string& fileName);
+  // -1 builds the pages of the shown entry and shows page 0.
+  void BuildRecordView(int page);
+  void ConfirmKeepReplay(int cursor);
+  void EndResultScreen();
+  bool TurnRecordPage(uint32_t mask, bool upDown);
 
   // ------------------------------------------------ members shared by the families
 
@@ -236,14 +570,67 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // ------------------------------------------------ family members below (one block each)
 
   // command menu family
+  SCommandFlags commandFlags_;
+  std::vector<std::string> spellCircleLines_;
+  // Turn in place: the direction shown (-1 none), the one drawn last, the repeat countdown.
+  int turnShown_ = -1;
+  int turnDrawn_ = -1;
+  int turnCountdown_ = 0;
+  bool liveBackground_ = false;
+  bool noStatusLine_ = false;
+  // The last page step of a paged description (-1 or +1), and the ability the ability
+  // page of a description shows (0xFFFF none).
+  int descriptionStep_ = 0;
+  uint16_t describedAbility_ = 0xFFFF;
 
   // item list family
+  std::set<int> touchedRows_;           // rows toggled during this hold of the mark button
+  std::set<int> drawnMarks_;            // marked rows still to be drawn
+  int markOriginX_ = 32;
+  int markOriginY_ = 30;
+  std::array<int, 10> orderPrices_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // -1 no badge
+  std::array<int, 10> orderPriceColors_{};
+  int orderPricesX_ = 224;
+  int orderPricesY_ = 30;
+  bool sortDone_ = false;               // the bag, a pot or a box was tidied in this scene
+  static bool supportWindowShown_;      // process-wide: the support window beside lists
+  // The description window's subject: an item index (0xFFFF the thing underfoot), its
+  // page (0 basics, 1 one ability, 2 the ability list) and its extra page count.
+  uint16_t describedItem_ = 0xFFFF;
+  uint16_t describedLink_ = 0xFFFF;
+  int descriptionPage_ = 0;
+  int descriptionPageCount_ = 0;
+  // The second material row of a composition (the first is compositionBase_).
+  int compositionMaterial_ = -1;
 
   // item command family
+  std::vector<int> commandCodes_;
+  // Windows on the stack before the command window (and its comparison) opened.
+  size_t commandWindowBase_ = 0;
+  uint16_t changeItem_ = 0xFFFF;      // the scroll a change works on
+  int entryTarget_ = -1;              // the kind being named, or the item given a memo
+  std::vector<int> abilityLineSlots_; // the ability slot of each line of the removal list
 
   // town family
 
   // information family
+  bool abilityListOnly_ = false;
+  std::vector<int> growthChoices_;
+  int shownSlot_ = -1;
+  int tacticChoice_ = 12;
+  std::vector<std::pair<uint16_t, uint16_t>> catalogueEntries_;
+  int catalogueCategory_ = 0;
+  int catalogueSlot_ = 0;
+  int cataloguePage_ = 0;
+  int catalogueLine_ = 0;
+  std::vector<uint16_t> monsterEntries_;
+  int listPage_ = 0;
+  int listLine_ = 0;
+  std::vector<int> adviceEntries_;
+  int advicePage_ = 0;
+  int adviceLine_ = 0;
+  int readPage_ = 0;
+  int readPages_ = 0;
 
   // camp family
   std::vector<std::string> dungeonNames_;
@@ -254,4 +641,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int passwordTop_ = 0;
 
   // ranking family
+  std::vector<std::string> fileList_;   // ranking files, or the title's replay files
+  std::vector<std::string> fileLabels_;
+  std::vector<std::string> recordPages_;
+  int recordPage_ = 0;
+  SRankingView shownEntry_;
+  int shownPosition_ = -1;
 };

@@ -1,11 +1,13 @@
 #include "scenes/scene_title.h"
 
+#include "characters/character.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
+#include "scenes/scene_ranking.h"
 #include "shell/app_services.h"
 #include "shell/error_log.h"
 #include "shell/global_config.h"
@@ -46,7 +48,10 @@ CSceneTitle::CSceneTitle(CSceneControl* control, SGameResource& game, ISceneHost
   }
   const std::string replay = TakeStartupCommand();
   if (!replay.empty()) {
-    // Replays cannot be played yet: the file is refused as one that cannot be read.
+    if (game_.records->LoadReplay(game_, replay) == 0) {
+      fadeCounter_ = -1;  // the replay starts at the first frame
+      return;
+    }
     ShowErrorBox(SJ("リプレイファイルが読み込めませんでした。\n正しいリプレイファイルをドロップすると再生します。"));
   }
   int param = 0;
@@ -126,6 +131,9 @@ void CSceneTitle::StartGame() {
     giveUpChosen_ = false;
     return;
   }
+  // The camp starts the heroine from her plain record; a run keeps the loaded one.
+  if (scene == kSceneCamp)
+    if (auto* heroine = dynamic_cast<SPlayer*>(&game_.GetPlayer())) heroine->Reset();
   if (withParam) GetSceneControl()->GetFactory()->SetParam(param);
   GetSceneControl()->JumpScene(scene);
 }
@@ -195,8 +203,9 @@ void CSceneTitle::OnReturn() {
     if (param == 1) giveUpChosen_ = true;
     if (param == 10) resumeEditRun_ = true;
   }
-  if (game_.saveSlot >= 0) fadeCounter_ = -kFadeFrames;
+  if (game_.saveSlot >= 0 || !game_.replayFolder.empty()) fadeCounter_ = -kFadeFrames;
   if (setupActive_) SetHelpPage(kHelpPageTitle);
+  host_.GetRankingBook().Clear();
   if (IAppServices* app = GetAppServices()) app->SetPlayDataExport("", false);
 }
 

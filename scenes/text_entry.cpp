@@ -47,9 +47,11 @@ std::string VoicedKana(const std::string& kana, int mark) {
   return it == map.end() ? std::string() : it->second;
 }
 
-void CTextEntry::Reset(int length, bool isPassword) {
+void CTextEntry::Reset(int length, bool isPassword, bool offersCompletion) {
   maxLength = length < 1 ? 1 : (length > kSlots ? kSlots : length);
   password = isPassword;
+  completes = offersCompletion;
+  HideCompletion();
   position = column = row = page = 0;
   slots.fill(SJ("　"));
   marks.fill(-1);
@@ -75,6 +77,7 @@ CTextEntry::EPress CTextEntry::Press() {
     } else {
       slots[static_cast<size_t>(position)] = ch;
       marks[static_cast<size_t>(position)] = 0;
+      HideCompletion();
       if (position < maxLength - 1) {
         ++position;
       } else {
@@ -91,6 +94,7 @@ CTextEntry::EPress CTextEntry::Press() {
     case kDirect:
       return kPressDirect;
     case kAdvance:
+      if (completes) return kPressComplete;
       if (password && position + 1 < maxLength) ++position;
       return kPressTyped;
     case kBack:
@@ -101,7 +105,25 @@ CTextEntry::EPress CTextEntry::Press() {
   }
 }
 
+void CTextEntry::NextCompletion(const std::vector<int>& offer) {
+  if (completions.empty()) {
+    completions = offer;
+    completionIndex = completions.empty() ? -1 : 0;
+    return;
+  }
+  completionIndex = (completionIndex + 1) % static_cast<int>(completions.size());
+}
+
+int CTextEntry::CompletionKind() const {
+  if (completionIndex < 0 || completionIndex >= static_cast<int>(completions.size())) return -1;
+  return completions[static_cast<size_t>(completionIndex)];
+}
+
 void CTextEntry::Erase() {
+  if (IsCompletionShown()) {
+    HideCompletion();
+    return;
+  }
   const auto at = static_cast<size_t>(position);
   if (marks[at] == -1) {
     if (position == 0) return;

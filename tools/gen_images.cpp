@@ -335,6 +335,40 @@ CPlane MakeIconSheet() {
     Tile(p, 96, y, 16, 16, Lighter(kCategories[cat].color));
     Label(p, 96, y, 16, 16, kCategories[cat].mark, 12, 0x202020, false);
   }
+  // Variants of the category icons one more column left (x 80): a plated item that is
+  // also a cracked pot or a second variant kind.
+  for (int cat = 1; cat <= 19; ++cat) {
+    const int y = 128 + 16 * cat;
+    Tile(p, 80, y, 16, 16, Darker(Lighter(kCategories[cat].color)));
+    Label(p, 80, y, 16, 16, kCategories[cat].mark, 12, 0xFFFF80, false);
+  }
+  // The 8 x 8 state marks of list rows over the unused category-0 row (96-128, 128-144):
+  // equipped (112, 128), trigger (96, 128), registered (120, 128), protected (96, 136),
+  // sealed (104, 136), plated (112, 136), cursed (120, 136). Each a framed square with a
+  // one-pixel glyph so they read apart at their small size.
+  Box(p, 96, 128, 32, 16, kKey);
+  struct SMark {
+    int x, y;
+    uint32_t color;
+    const char* glyph;  // 6 rows of 6 pixels inside the frame, '#' set
+  };
+  const SMark marks[] = {
+      {112, 128, 0x20A040, "#####.#.....####..#.....#####."},
+      {96, 128, 0xE08020, "######..##....##....##....##.."},
+      {120, 128, 0x3060E0, "####..#..#..####..#.#...#..#.."},
+      {96, 136, 0xD0B020, "######.##.#..##.#..##.#...##.."},
+      {104, 136, 0x707070, ".####.#.....####......#.####.."},
+      {112, 136, 0xC0C0D0, ".#..#..####.######.####..#..#."},
+      {120, 136, 0x9020A0, "#....#.#..#...##....##...#..#."},
+  };
+  for (const SMark& m : marks) {
+    Box(p, m.x, m.y, 8, 8, Darker(m.color));
+    Frame(p, m.x, m.y, 8, 8, 0x101010);
+    for (int j = 0; j < 5; ++j)
+      for (int i = 0; i < 6; ++i)
+        if (m.glyph[j * 6 + i] == '#') p.SetPixel(m.x + 1 + i, m.y + 1 + j, 0xFFFFFF);
+    Box(p, m.x + 1, m.y + 6, 6, 1, m.color);
+  }
   // Action markers: 24 x 24 arrows by direction at (160 + 24 d, 152).
   for (int d = 0; d < 8; ++d) Arrow(p, 160 + 24 * d, 152, 24, d, 0xFFE040);
   // Corner marks around the heroine, 24 x 24 at x 128.
@@ -578,6 +612,39 @@ CPlane MakeSystemSheet() {
     for (const Lbl& l : labels)
       Label(p, l.x0, 160 + 16 * band, l.x1 - l.x0, 16, l.text, 12,
             band == 0 ? 0xC0FFC0 : 0xFF6060);
+  // Small digits 5 x 9 at (5 d, 36): white from x 0, red from x 72, the slash at x 58
+  // (and 130). A 3 x 7 pixel font with a dark outline.
+  static const char* const kSmall[11] = {
+      "####.##.##.##.##.####", "..#..#..#..#..#..#..#", "###..#..#####..#..###", "###..#..####..#..####",
+      "#.##.##.####..#..#..#", "####..#..###..#..####", "####..#..####.##.####", "###..#..#..#..#..#..#",
+      "####.##.#####.##.####", "####.##.####..#..####", "..#..#.#..#.#..#..#.."};
+  for (int set = 0; set < 2; ++set) {
+    const uint32_t ink = set == 0 ? 0xFFFFFF : 0xFF4040;
+    for (int g = 0; g < 11; ++g) {
+      const int left = 72 * set + (g < 10 ? 5 * g : 58);
+      Box(p, left, 36, 5, 9, kKey);
+      for (int j = 0; j < 7; ++j)
+        for (int i = 0; i < 3; ++i)
+          if (kSmall[g][j * 3 + i] == '#')
+            for (int oy = -1; oy <= 1; ++oy)
+              for (int ox = -1; ox <= 1; ++ox) {
+                const int px = left + 1 + i + ox, py = 37 + j + oy;
+                if (p.GetPixel(px, py) == kKey) p.SetPixel(px, py, 0x101010);
+              }
+      for (int j = 0; j < 7; ++j)
+        for (int i = 0; i < 3; ++i)
+          if (kSmall[g][j * 3 + i] == '#') p.SetPixel(left + 1 + i, 37 + j, ink);
+    }
+  }
+  // Page boxes: a strip of 6-pixel boxes (112, 16)-(144, 20), each an outlined square,
+  // and the current-page marker (104, 16)-(112, 24).
+  for (int b = 0; b < 5; ++b) {
+    Box(p, 112 + 6 * b, 16, 6, 4, 0x202040);
+    Frame(p, 112 + 6 * b, 16, 6, 4, 0xC0C0E0);
+  }
+  Box(p, 104, 16, 8, 8, kKey);
+  Box(p, 105, 17, 5, 3, 0xFFE040);
+  Frame(p, 104, 16, 7, 5, 0x403000);
   // Skill, ability, trap and category icons 16 x 16 from (96, 176) on.
   for (int row = 0; row < 11; ++row)
     for (int col = 0; col < 10; ++col) {

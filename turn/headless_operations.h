@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/character_control.h"
 #include "turn/command_dispatch.h"
 
 struct SGameResource;
@@ -41,7 +42,8 @@ class CHeadlessOperations : public IDungeonOperations {
   void SetKindUserName(int, const std::string&) override {}
   void SetItemUserName(int, const std::string&) override {}
   void SetAutoTurn(int) override {}
-  void ApplyGrowthChoice(int) override {}
+  // A replayed level-up bonus takes the logged choice without the menu.
+  void ApplyGrowthChoice(int choice) override { CharactersOf(game_).ApplyGrowthChoice(choice, game_); }
   void SetSoulTactic(int, int) override {}
   void SetBasicAllyTactic(int) override {}
   bool CheckReplayPosition(const SActionRecord&) override { return true; }

@@ -6,14 +6,32 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/fake_game_services.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "scenes/scene_host.h"
+#include "scenes/scene_ranking.h"
 #include "shell/file.h"
 
 namespace scenefake {
+
+// A book without ranking files, for hosts of tests that open no ranking screen.
+class CNoRankings : public IRankingBook {
+ public:
+  std::vector<std::string> ListFiles() override { return {}; }
+  int Read(const std::string&) override { return 1; }
+  int GetCount() const override { return -1; }
+  bool GetEntry(int, SRankingView& out) const override {
+    out = SRankingView{};
+    return false;
+  }
+  int ToggleProtected(int) override { return 1; }
+  int Remove(int) override { return 1; }
+  void Clear() override {}
+  void GetRunEntry(const SGameResource&, SRankingView& out) const override { out = SRankingView{}; }
+};
 
 // Saving writes the slot's two files under the base folder unless told to fail.
 class CFileRecords : public gamefake::FakeRecords {
@@ -29,6 +47,14 @@ class CFileRecords : public gamefake::FakeRecords {
       WriteFileAtomic(std::string(stem) + g.playerName + ext, bytes.data(), bytes.size());
     }
     return 0;
+  }
+  // Opening a replay answers `replayResult` and, on 0, sets the replay folder.
+  int replayResult = 0;
+  std::vector<std::string> replaysOpened;
+  int LoadReplay(SGameResource& g, const std::string& path) override {
+    replaysOpened.push_back(path);
+    if (replayResult == 0) g.replayFolder = path;
+    return replayResult;
   }
 };
 
@@ -65,9 +91,24 @@ class CTableHost : public ISceneHost {
     std::snprintf(buf, sizeof buf, "%04d", game.saveSlot);
     return "save\\" + std::string(buf) + game.playerName + ".main";
   }
-  bool IsSceneAvailable(int id) const override { return id == 2 || id == 5; }
+  // The dungeon scene is offered when set (the replay menu needs it).
+  bool dungeonScene = false;
+  bool IsSceneAvailable(int id) const override { return id == 2 || id == 5 || (dungeonScene && id == 3); }
   void OpenKeySettings() override {}
   bool IsKeySettingsOpen() const override { return false; }
+  std::string GetReplayFileName(const SGameResource& game, bool previous) const override {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d", game.saveSlot);
+    char run[16];
+    std::snprintf(run, sizeof run, "%04d", game.replayCounter - (previous ? 1 : 0));
+    return std::string(buf) + game.playerName + run + ".rpl";
+  }
+  // The ranking screens' files: none unless a test hands in a book.
+  IRankingBook* rankings = nullptr;
+  IRankingBook& GetRankingBook() override { return rankings ? *rankings : noRankings_; }
+
+ private:
+  CNoRankings noRankings_;
 };
 
 }  // namespace scenefake

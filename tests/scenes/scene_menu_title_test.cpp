@@ -14,6 +14,7 @@
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
+#include "shell/fake_app_services.h"
 #include "shell/file.h"
 #include "shell/global_config.h"
 #include "shell/scene_control.h"
@@ -224,6 +225,72 @@ TEST_F(SceneMenuTitleTest, RenamingDeletesTheOldFilesOnlyWhenTheNewOnesAreWritte
   EXPECT_EQ(game.saveSlot, -1) << "the game state is reset afterwards";
 }
 
+
+TEST_F(SceneMenuTitleTest, CopiedSaveDataTakesTheNextSlotAndTheSourceStays) {
+  Touch("save/0002Ann.main");
+  Touch("save/0002Ann.head");
+  host.headers = {{2, ""}};
+  GetGlobalConfig().nextRunNumber = 5;
+  auto menu = OpenTitleMenu();
+  SelectWindowOf(game).SetCursor(2);  // データをコピーする
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 155);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 156);
+  EXPECT_EQ(TopItems()[0].text, SJ("ファイルをコピーしました。"));
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0005Ann.main"));
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Ann.main"));
+  EXPECT_EQ(GetGlobalConfig().nextRunNumber, 6);
+  EXPECT_EQ(game.saveSlot, -1) << "the game state is reset";
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 0);
+
+  // A source that no longer loads is reported and nothing is written.
+  host.loadResult = 1;
+  menu = OpenTitleMenu();
+  SelectWindowOf(game).SetCursor(2);
+  Press(*menu, 0x1);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 155);
+  ASSERT_EQ(boxes->Shown().size(), 1u);
+  EXPECT_EQ(boxes->Shown()[0].text, SJ("ファイルがコピーできませんでした。"));
+  EXPECT_EQ(GetGlobalConfig().nextRunNumber, 6);
+}
+
+TEST_F(SceneMenuTitleTest, FilesDroppedOnTheReplayMenuOpenOneReplayOnly) {
+  testsupport::CFakeAppServices app;
+  host.dungeonScene = true;
+  auto& records = static_cast<CFileRecords&>(*game.records);
+  auto menu = OpenTitleMenu();
+  SelectWindowOf(game).SetCursor(1);  // リプレイ (no save data)
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 163);
+  EXPECT_FALSE(TopItems().empty());
+  EXPECT_FALSE(SelectWindowOf(game).Windows()[SelectWindowOf(game).Windows().size() - 2].items[0].selectable)
+      << "データから再生 needs save data";
+
+  app.dropped = {"/tmp/a.rpl", "/tmp/b.rpl"};
+  Press(*menu, 0);
+  EXPECT_EQ(menu->GetState(), 163);
+  ASSERT_EQ(boxes->Shown().size(), 1u);
+  EXPECT_EQ(boxes->Shown()[0].text, SJ("複数のファイルは読み込めません"));
+  EXPECT_TRUE(records.replaysOpened.empty());
+  EXPECT_TRUE(app.dropped.empty());
+
+  records.replayResult = 1;
+  app.dropped = {"/tmp/bad.rpl"};
+  Press(*menu, 0);
+  EXPECT_EQ(menu->GetState(), 163);
+  ASSERT_EQ(boxes->Shown().size(), 2u);
+  EXPECT_EQ(boxes->Shown()[1].text, SJ("リプレイファイルが読み込めませんでした"));
+
+  records.replayResult = 0;
+  app.dropped = {"/tmp/good.rpl"};
+  Press(*menu, 0);
+  EXPECT_EQ(menu->GetState(), 0) << "the title scene starts the opened replay";
+  EXPECT_EQ(records.replaysOpened.back(), "/tmp/good.rpl");
+  EXPECT_EQ(boxes->Shown().size(), 2u);
+}
 }  // namespace
 
 namespace {

@@ -13,6 +13,7 @@
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
 #include "scenes/walkthrough_script.h"
+#include "shell/app_services.h"
 #include "shell/file.h"
 #include "shell/global_config.h"
 #include "shell/scene_control.h"
@@ -125,6 +126,35 @@ TEST_F(SceneTitleTest, AFreshInstallRunsTheWalkthroughAndAskAboutTheVersionCheck
   SGlobalConfig stored;
   EXPECT_EQ(stored.Load("save\\main.cfg"), 0) << "main.cfg records the walkthrough";
   EXPECT_TRUE(stored.setupDone);
+}
+
+TEST_F(SceneTitleTest, AReplayNamedAtStartPlaysAtOnceAndABadOneIsForgotten) {
+  host.dungeonScene = true;
+  auto& records = static_cast<scenefake::CFileRecords&>(*game.records);
+  SetStartupCommand("\"/games/my run.rpl\" -x");
+  {
+    CSceneTitle title(&control, game, host);
+    EXPECT_EQ(records.replaysOpened, std::vector<std::string>{"/games/my run.rpl"});
+    EXPECT_EQ(title.GetFadeCounter(), -1) << "no fade-in";
+    Frame(title);
+    EXPECT_EQ(control.GetPendingAction(), CSceneControl::kJump);
+    int mode = 0;
+    ASSERT_TRUE(control.GetFactory()->GetParam(mode));
+    EXPECT_EQ(mode, 2) << "the dungeon scene plays the replay";
+    EXPECT_EQ(game.floor, 1);
+  }
+  EXPECT_TRUE(boxes->Shown().empty());
+
+  records.replayResult = 1;
+  game.replayFolder.clear();
+  SetStartupCommand("bad.rpl");
+  CSceneTitle title(&control, game, host);
+  ASSERT_EQ(boxes->Shown().size(), 1u);
+  EXPECT_EQ(boxes->Shown()[0].text,
+            SJ("リプレイファイルが読み込めませんでした。\n正しいリプレイファイルをドロップすると再生します。"));
+  EXPECT_EQ(title.GetFadeCounter(), 30) << "the title starts as usual";
+  CSceneTitle again(&control, game, host);
+  EXPECT_EQ(records.replaysOpened.size(), 2u) << "the path is used once";
 }
 
 TEST(WalkthroughScriptTest, StepsPagesAndLineBreaks) {

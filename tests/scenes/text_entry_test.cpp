@@ -103,3 +103,42 @@ TEST(TextEntryTest, PasswordTextHasBlanksAfterTheThirdAndSixthCharacters) {
 }
 
 }  // namespace
+
+namespace {
+
+// Naming an item kind offers known names: the third command cycles through the offer,
+// cancel hides it, and typing a character drops it; other entries use the command to
+// step over a password slot or not at all.
+TEST(TextEntryTest, CompletionsAreOfferedOnlyWhenNamingAKindAndCycle) {
+  CTextEntry e;
+  e.Reset(8, false, true);
+  e.row = 0;
+  e.column = CTextEntry::kAdvance;
+  ASSERT_EQ(e.Press(), CTextEntry::kPressComplete);
+  e.NextCompletion({40, 41, 42});
+  EXPECT_EQ(e.CompletionKind(), 40);
+  e.NextCompletion({7});  // an offer in hand is cycled, not replaced
+  e.NextCompletion({7});
+  e.NextCompletion({7});
+  EXPECT_EQ(e.CompletionKind(), 40) << "wraps after the third";
+  e.Erase();
+  EXPECT_FALSE(e.IsCompletionShown()) << "cancel hides the offer first";
+  EXPECT_EQ(e.position, 0);
+
+  e.NextCompletion({9});
+  ASSERT_EQ(e.CompletionKind(), 9);
+  Type(e, kRowA, 0);
+  EXPECT_FALSE(e.IsCompletionShown()) << "a typed character drops it";
+  EXPECT_EQ(e.Compose(), SJ("あ"));
+  e.NextCompletion({});
+  EXPECT_EQ(e.CompletionKind(), -1) << "nothing known: nothing shown";
+
+  CTextEntry name;
+  name.Reset(8);
+  name.row = 0;
+  name.column = CTextEntry::kAdvance;
+  EXPECT_EQ(name.Press(), CTextEntry::kPressTyped);
+  EXPECT_EQ(name.position, 0);
+}
+
+}  // namespace

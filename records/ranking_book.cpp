@@ -1,0 +1,91 @@
+#include "records/ranking_book.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+#include "records/play_data.h"
+#include "shell/file.h"
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> CRankingBook::ListFiles() {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(ToNativePath("ranking"), ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+    const std::string name = sjis::FromUtf8(it->path().filename().string());
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".rnk") == 0) names.push_back(name);
+  }
+  return names;
+}
+
+int CRankingBook::Read(const std::string& fileName) { return list_.Read(fileName); }
+
+void CRankingBook::ToView(const SRankingData& e, SRankingView& v) {
+  v = SRankingView{};
+  v.SlotNumber = e.SlotNumber;
+  v.PlayerName = e.PlayerName;
+  v.ReplayNumber = e.ReplayNumber;
+  v.DungeonName = e.DungeonName;
+  v.Level = e.Level;
+  v.Floor = e.Floor;
+  v.SubFloor = e.SubFloor;
+  v.EndCause = e.EndCause;
+  v.CauseValue = e.CauseValue;
+  v.CauseLevel = e.CauseLevel;
+  v.OtherCauseText = DeathCauseText(e.EndCause);
+  v.Score = e.Score;
+  v.Gold = e.Gold;
+  v.Weapon = e.Weapon;
+  v.Shield = e.Shield;
+  v.PlayerKind = e.PlayerKind;
+  v.Experience = e.Experience;
+  v.MaxHp = e.MaxHp;
+  v.Strength = e.Strength;
+  v.MaxStrength = e.MaxStrength;
+  v.Protection = e.Protection;
+  v.MaxProtection = e.MaxProtection;
+  v.MaxFullness = e.MaxFullness;
+  v.ItemsBroughtIn = e.ItemsBroughtIn;
+  v.RuleEnabled = e.RuleEnabled;
+  v.Rule = e.Rule;
+  v.PlaySeconds = e.PlaySeconds;
+  v.Turns = e.Turns;
+  v.PartyAtStart = e.PartyAtStart;
+  v.PartyAtEnd = e.PartyAtEnd;
+  v.Protected = e.Protected;
+}
+
+bool CRankingBook::GetEntry(int index, SRankingView& out) const {
+  if (index < 0 || index >= list_.GetCount()) {
+    out = SRankingView{};
+    return false;
+  }
+  ToView(list_.GetEntry(index), out);
+  return true;
+}
+
+int CRankingBook::ToggleProtected(int index) {
+  SRankingData* entry = list_.FindEntry(index);
+  if (!entry) return 1;
+  entry->Protected = !entry->Protected;
+  list_.Write("");
+  return 0;
+}
+
+int CRankingBook::Remove(int index) {
+  const int result = list_.RemoveEntry(index);
+  if (result == 0) list_.Write("");
+  return result;
+}
+
+void CRankingBook::GetRunEntry(const SGameResource& game, SRankingView& out) const {
+  const auto* entry = dynamic_cast<const SRankingData*>(game.ranking.get());
+  if (!entry) {
+    out = SRankingView{};
+    return;
+  }
+  ToView(*entry, out);
+}

@@ -1,0 +1,267 @@
+// The item description window of the menu scene: the name with its icon, the true kind
+// name, the numbers of weapons, shields, arrows and pens, the line that says what the
+// category does, the kind's own text, and for weapons and shields the page of their
+// abilities. The trap or spell circle under the heroine is described the same way. Wet
+// and frozen items that cannot be used get a fixed explanation instead.
+#include <cstdio>
+
+#include "characters/character_control.h"
+#include "game/ability_control.h"
+#include "game/game_resource.h"
+#include "game/message_texts.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "items/item_control.h"
+#include "items/item_definitions.h"
+#include "items/spell_circle_control.h"
+#include "platform/sjis.h"
+#include "scenes/item_list_rules.h"
+#include "scenes/scene_menu.h"
+#include "shell/error_log.h"
+
+namespace {
+
+namespace cat = item_category;
+
+constexpr uint16_t kNoItem = 0xFFFF;
+constexpr uint16_t kWarpKind = 326;
+constexpr uint16_t kPlainStone = 261;
+constexpr uint16_t kFragileFreeCharm = 292;
+constexpr int kFirstBeneficialSlot = 28;
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The condition durations the kinds' texts name, from the dungeon's base table.
+SConditionDurations DurationsOf(const SGameResource& game) {
+  SConditionDurations d;
+  const auto fill = [](std::array<uint32_t, SConditionDurations::kCount>& out,
+                       const SDungeonBaseData::SConditionDurations& rows) {
+    for (int slot = 0; slot < SConditionDurations::kCount; ++slot) {
+      uint32_t v = 0;
+      if (slot >= kFirstBeneficialSlot) {
+        const size_t i = static_cast<size_t>(slot - kFirstBeneficialSlot);
+        if (i < rows.beneficial.size()) v = rows.beneficial[i];
+      } else if (static_cast<size_t>(slot) < rows.harmful.size()) {
+        v = rows.harmful[static_cast<size_t>(slot)];
+      }
+      out[static_cast<size_t>(slot)] = v;
+    }
+  };
+  fill(d.party, game.baseData.partyConditions);
+  fill(d.monster, game.baseData.monsterConditions);
+  return d;
+}
+
+const char* CategoryLine(int category) {
+  switch (category) {
+    case 1: return "【装備すると攻撃力が上がる】\n";
+    case 2: return "【装備すると防御力が上がる】\n";
+    case 3: return "【撃つと離れた敵に攻撃できる】\n";
+    case 5: return "【飲むと自分に特別な効果が起こる\n　投げてぶつけても効果を発揮する】\n";
+    case 6: return "【読むと特別な効果が起こる】\n";
+    case 7: return "【振ると前方に魔法球が飛ぶ】\n";
+    case 8: return "【床に魔法陣を描くと特別な効果が起こる】\n";
+    case 9: return "【投げると爆発し周囲にダメージを与える\n　装備に使うと能力が付く】\n";
+    case 10: return "【アイテムを入れると特別な効果が起こる】\n";
+    case 11: return "【身に付けると特別な効果を発揮する\n　効果が発動すると壊れることがある】\n";
+    case 12: return "【使うとモンスターに変身できる】\n";
+    case 15: return "【投げると離れた敵に攻撃できる】\n";
+    case 17: return "【踏むと作動する】\n";
+    case 18: return "【ダンジョンにいる者に特殊な効果が起こる】\n";
+    default: return nullptr;
+  }
+}
+
+const char* UnknownUseLine(int category) {
+  switch (category) {
+    case 5: return "飲むと特別な効果を発揮する。\n";
+    case 6: return "読むと特別な効果を発揮する。\n";
+    case 7: return "振ると魔法球が飛び\n当たると特別な効果を与える。\n";
+    case 8: return "足元に魔法陣を描くと、特別な効果を発揮する。\n";
+    case 9: return "投げると爆発する。\n武器や盾に使用すると、特別な効果を発揮する。\n";
+    case 10: return "中にアイテムを入れると、特別な効果を発揮する。\n";
+    case 11: return "身に付けると、特別な効果を発揮する。\n";
+    default: return nullptr;
+  }
+}
+
+// The fixed text of a wet or frozen item that cannot be used; null for any other.
+const char* SpoiltText(const SItem& r) {
+  const bool frozen = r.Has(item_flag::kFrozen), wet = r.Has(item_flag::kWet);
+  switch (r.category) {
+    case cat::kScroll:
+      if (frozen) return "凍ってしまった巻物。\nどんな効果かわからず、読むこともできない。\n持ったまま次のフロアへ移動すると溶ける。";
+      if (wet)
+        return "ぬれてしまった巻物。\nどんな効果かわからず、読むこともできない。\n持ったまま次のフロアへ移動すると\n乾いて再び読めるようになる。";
+      return nullptr;
+    case cat::kFood:
+      if (frozen)
+        return "凍ってしまったおにぎり。\n硬くて食べることができない。\n持ったまま次のフロアへ移動すると溶けるが\nデロデロになってしまう。";
+      if (wet)
+        return "ぬれてデロデロになってしまったおにぎり。\n食べると少しだけお腹がふくれる。\n持ったまま次のフロアへ移動すると\n本格的に痛んでしまう。";
+      return nullptr;
+    case cat::kPen:
+      if (frozen)
+        return "インクが凍ってしまったペン。\nどんな効果かわからず、使うこともできない。\n持ったまま次のフロアへ移動すると\n溶けて再び使えるようになる。";
+      return nullptr;
+    case cat::kPotion:
+      if (frozen)
+        return "凍ってしまった水薬。\nどんな効果かわからず、飲むこともできない。\n持ったまま次のフロアへ移動すると\n溶けて再び飲めるようになる。";
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+void CSceneMenu::ShowItemDescription(bool drawNow) {
+  CItemControl& items = ItemsOf(game_);
+  const CAbilityControl* abilities = CharactersOf(game_).GetAbilities();
+  CSelectWindow& select = SelectWindowOf(game_);
+  descriptionPageCount_ = 0;
+
+  // 1. The thing described.
+  SItem scratch;
+  const SItem* record = nullptr;
+  bool realItem = false;
+  int kind = 0;
+  uint16_t link = kNoItem;
+  bool known = true;
+  std::string text;
+  bool skipBody = false;
+  if (state_ == 30 || state_ == 31) {
+    kind = describedItem_;
+    link = describedLink_;
+    descriptionPage_ = 0;
+  } else if (describedItem_ == kNoItem) {
+    const int under = GetUnderfootKind();
+    if (under != cat::kTrap && under != cat::kCircle) return;
+    const ICharacter& heroine = game_.GetPlayer();
+    const SMapCell& cell = game_.map->GetCell(heroine.GetX(), heroine.GetY());
+    kind = cell.object == IMapControl::kObjectWarp ? kWarpKind : cell.objectValue;
+    if (cell.object == IMapControl::kObjectCircle && !items.IsKindIdentified(kind)) {
+      text = SJ("識別されていないので効果はわからない。\n") + SJ("#y効果範囲：") +
+             GetSpellRangeName(items.GetItemDef(kind).power) + "\n";
+      skipBody = true;
+    }
+  } else {
+    record = &items.Get(describedItem_);
+    realItem = true;
+    kind = record->kind;
+    link = record->monsterKind;
+    known = items.IsKindNameShown(*record);
+    if (const char* spoilt = SpoiltText(*record)) {
+      text = SJ(spoilt);
+      skipBody = true;
+    }
+  }
+  if (record == nullptr) {
+    scratch.InitKind(static_cast<uint16_t>(kind), items.GetItemDef(kind));
+    scratch.flags |= item_flag::kIdentified;
+    if (link != kNoItem) scratch.monsterKind = link;
+    record = &scratch;
+  }
+  const SItem& r = *record;
+  const int category = r.category;
+  const bool equipment = category == cat::kWeapon || category == cat::kShield;
+
+  // 2. The body.
+  if (!skipBody) {
+    const int chance = r.GetStrengthenChance();
+    const std::string chanceLine = SJ("#r強化確率：") + ToFullWidthNumber(chance) + SJ("％\n");
+    if (known) {
+      if (category != cat::kMoney) {
+        std::string name = items.KindName(kind);
+        if (category == cat::kCircle) name = ReplaceAll(name, SJ("ぺん"), SJ("まほうじん"));
+        text += "[" + name + "]\n";
+      }
+      if (equipment) text += " \n \n";
+      if (equipment && descriptionPage_ == 2) {
+        text.clear();
+        for (int slot = 1; slot <= 10 && abilities != nullptr; ++slot) {
+          if (r.slots[static_cast<size_t>(slot - 1)] == SItem::kNone) continue;
+          text += abilities->GetItemSlotText(itemlist::AbilitiesOf(r), slot, true) + "\n";
+        }
+        if (text.empty()) text = " ";
+      } else if (equipment && descriptionPage_ == 1) {
+        // The one ability's page is drawn by the ability row of the party screens.
+      } else {
+        const SItemDef& def = items.GetItemDef(kind);
+        if (equipment) {
+          int used = 0;
+          std::string capacity;
+          char colour = 'g';
+          if (realItem) {
+            used = itemlist::ItemAbilityCost(game_, r);
+            const int slots = static_cast<int8_t>(r.slotCount);
+            capacity = "/" + std::to_string(slots);
+            if (slots < used) {
+              capacity += SJ("   !限界突破!");
+              colour = 'p';
+            }
+          } else {
+            used = def.power;
+            const int table = category == cat::kWeapon ? CAbilityControl::kWeaponTable : CAbilityControl::kShieldTable;
+            if (abilities != nullptr && abilities->HasAbility(table, static_cast<uint16_t>(kind))) {
+              const uint16_t cost = static_cast<uint16_t>(abilities->GetAbility(table, static_cast<uint16_t>(kind)).cost);
+              if (cost != 0xFFFF) capacity = SJ("  能力の器消費数: ") + std::to_string(cost);
+            }
+          }
+          char line[128];
+          const std::string what = SJ(category == cat::kWeapon ? "攻撃力" : "防御力");
+          if (chance < 100)
+            FormatText128(line, SJ("#y基本%s:%3d  強化水準:%3d [強化確率:%3d%%]\n#%c器:%3d").c_str(), what.c_str(),
+                          static_cast<int>(def.base), static_cast<int>(def.max), chance, colour, used);
+          else
+            FormatText128(line, SJ("#y基本%s:%3d  強化水準:%3d\n#%c器:%3d").c_str(), what.c_str(),
+                          static_cast<int>(def.base), static_cast<int>(def.max), colour, used);
+          text += std::string(line) + capacity + "\n";
+        } else if (category == cat::kArrow) {
+          text += SJ("#y攻撃力:") + ToFullWidthNumber(def.base) + "\n";
+        } else if (category == cat::kPen || category == cat::kCircle) {
+          text += SJ("#y効果範囲：") + GetSpellRangeName(def.power) + "\n";
+        }
+        if (!equipment && chance < 100) text += chanceLine;
+        if (const char* line = CategoryLine(category)) text += SJ(line);
+        if (const CItemDefinitions* defs = items.GetDefinitions()) text += defs->GetItemDescription(kind, DurationsOf(game_));
+        if (category == cat::kStone && kind != kPlainStone && abilities != nullptr &&
+            (abilities->HasAbility(CAbilityControl::kWeaponTable, static_cast<uint16_t>(kind)) ||
+             abilities->HasAbility(CAbilityControl::kShieldTable, static_cast<uint16_t>(kind))))
+          text += SJ("\n剣や盾に使用すると\n器を消費せず特殊な能力が付く。");
+        if (category == cat::kMedal) text += SJ("\n集めると良いことがあるかも……。");
+        if (category == cat::kCharm && kind != kFragileFreeCharm) text += SJ("\n効果を発揮したときに壊れることがある。");
+      }
+    } else {
+      if (chance < 100) text += chanceLine;
+      text += SJ("識別されていないので効果はわからない。\n");
+      if (const char* line = UnknownUseLine(category)) text += SJ(line);
+    }
+  }
+
+  // 4. The body window, with the page boxes of weapons and shields.
+  select.CreateWindow(15, 40, true, text, 300, 10, -1, true);
+  select.SetTopWindowIndent(equipment && descriptionPage_ == 2 ? 32 : 0);
+  if (equipment && realItem) {
+    const int table = category == cat::kWeapon ? CAbilityControl::kWeaponTable : CAbilityControl::kShieldTable;
+    if (r.slots[0] != SItem::kNone) descriptionPageCount_ = 2;
+    else if (abilities != nullptr && abilities->HasAbility(table, static_cast<uint16_t>(kind))) descriptionPageCount_ = 1;
+  }
+  DrawPageBoxes(315, 40, descriptionPage_, descriptionPageCount_);
+  if (drawNow) select.DrawTop(game_, nullptr);
+
+  // 7. The title.
+  std::string title;
+  if (category == cat::kCircle) title = items.GetSpellCircleName(kind);
+  else if ((state_ == 30 || state_ == 31) && !(category == cat::kHeart && link != kNoItem)) title = items.KindName(kind);
+  else title = FormatItemRow(r, false, false);
+  select.CreateWindow(60, 16, false, title, 200, -1, -1, true);
+  select.SetTopWindowIndent(16);
+  select.AddSprite(itemlist::kIconImage, 67, 23, {112, 128 + 16 * category, 128, 144 + 16 * category});
+  if (drawNow) select.DrawTop(game_, nullptr);
+  else RedrawWindows();
+}

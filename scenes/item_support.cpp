@@ -1,0 +1,218 @@
+// The small windows beside the item lists: the support window (the abilities of a weapon
+// or shield, the contents of a pot), the equipment comparison and the windows of the
+// ability-removal scroll.
+#include <algorithm>
+
+#include "characters/character_control.h"
+#include "game/ability_control.h"
+#include "game/game_resource.h"
+#include "game/message_texts.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "items/item_control.h"
+#include "platform/sjis.h"
+#include "scenes/scene_menu.h"
+
+namespace {
+
+constexpr uint16_t kNone = 0xFFFF;
+constexpr int kUnknownPot = 276;
+constexpr int kIceKind = 358;
+
+SItemAbilities AbilitiesOfRecord(const SItem& item) {
+  SItemAbilities a;
+  a.kind = item.kind;
+  a.category = item.category;
+  a.slots = item.slots;
+  a.slotCount = item.slotCount;
+  a.sealed = item.IsSealed();
+  a.plating = item.extraC;
+  a.stateByte = static_cast<uint8_t>(item.extraA);
+  return a;
+}
+
+bool HasAbilities(int category) {
+  return category == item_category::kWeapon || category == item_category::kShield ||
+         category == item_category::kSoul;
+}
+
+// The first-line texts of the filled ability slots, each ending in "\n", and their slots.
+std::vector<std::string> AbilityLines(const SGameResource& game, const SItem& item, std::vector<int>* slots = nullptr) {
+  std::vector<std::string> lines;
+  const CAbilityControl* abilities = CharactersOf(game).GetAbilities();
+  if (abilities == nullptr) return lines;
+  const SItemAbilities a = AbilitiesOfRecord(item);
+  for (size_t s = 0; s < item.slots.size(); ++s)
+    if (item.slots[s] != kNone) {
+      lines.push_back(abilities->GetItemSlotText(a, static_cast<int>(s) + 1, true) + "\n");
+      if (slots) slots->push_back(static_cast<int>(s));
+    }
+  return lines;
+}
+
+std::string RemoveGreyCodes(std::string text) {
+  for (size_t at = text.find("#n"); at != std::string::npos; at = text.find("#n", at)) text.erase(at, 2);
+  return text;
+}
+
+}  // namespace
+
+void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  CItemControl& items = ItemsOf(game_);
+  const bool storage = state_ == 88 || state_ == 91;
+  std::string text;
+  int rows = 1;
+  int indent = 0;
+  bool proportional = true;
+  const SItem* record = nullptr;
+  if (item != kNone && state_ != 15) record = storage ? &items.GetStorage(item) : &items.Get(item);
+  if (record != nullptr && record->IsFree()) record = nullptr;
+
+  struct SIcon {
+    int category, variant, row;
+    uint16_t content;
+  };
+  std::vector<SIcon> icons;
+  if (record == nullptr) {
+    text = " ";
+  } else if (record->category == item_category::kWeapon || record->category == item_category::kShield) {
+    const std::vector<std::string> lines = AbilityLines(game_, *record);
+    for (const std::string& line : lines) text += line;
+    rows = std::max<int>(1, static_cast<int>(lines.size()));
+    if (!lines.empty()) indent = 32;
+    if (text.empty()) text = " ";
+  } else if (record->category == item_category::kPot) {
+    const int capacity = std::clamp<int>(record->GetValue(), 0, static_cast<int>(record->slots.size()));
+    bool wrote = false;
+    for (int i = 0; i < capacity; ++i) {
+      const uint16_t content = record->slots[static_cast<size_t>(i)];
+      if (record->kind == kUnknownPot) {
+        text += CItemControl::FormatUnknownName(items.GetDefinitions(), record->monsterKind);
+      } else if (content != kNone) {
+        const SItem& c = storage ? items.GetStorage(content) : items.Get(content);
+        if (!c.IsFree()) {
+          text += FormatItemRow(c, false, false);
+          wrote = true;
+          int variant = c.IsPlated() ? 1 : 0;
+          if (!storage) variant += (c.kind == kIceKind) + (c.category == item_category::kPot && c.extraC != 0);
+          icons.push_back({c.category, variant, i, content});
+        }
+      }
+      text += "\n";
+    }
+    rows = std::max(1, capacity);
+    if (wrote) indent = 16;
+    if (text.empty()) text = " ";
+  } else {
+    text = " ";
+  }
+  select.CreateList(200, 32, false, text, 160, rows, -1);
+  select.SetTopWindowFont(proportional);
+  select.SetTopWindowIndent(indent);
+  for (const SIcon& icon : icons) {
+    AddCategoryIcon(icon.category, icon.variant, 208, 38 + 18 * icon.row);
+    DrawItemMarksAt(icon.content, 208, 38 + 18 * icon.row, storage);
+  }
+  if (drawNow) RedrawWindows();
+}
+
+void CSceneMenu::ShowEquipmentComparison(uint16_t item) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  if (item == kNone || game_.items->IsFree(item)) {
+    select.CreateWindow(236, 148, false, SJ("？"), 80, -1, -1, true);
+  } else if (heroine.GetFamilyOf(false) == 2) {
+    // That form equips nothing.
+    select.CreateWindow(236, 148, false, " ", 80, -1, -1, true);
+  } else {
+    const int category = game_.items->GetCategory(item);
+    const bool weapon = category == item_category::kWeapon;
+    if (!weapon && category != item_category::kShield) return;
+    const uint16_t equipped = weapon ? game_.weapon : game_.shield;
+    auto power = [&](uint16_t index, bool shown) {
+      return weapon ? game_.GetWeaponPower(index, shown) : game_.GetShieldPower(index, shown);
+    };
+    const int now = power(equipped, false);
+    // Taking off the equipped one leaves nothing; an unknown one shows its plain value.
+    const int after = item == equipped ? 0 : power(item, true);
+    std::string text = weapon ? SJ("攻撃力\n") : SJ("防御力\n");
+    text += " " + ToFullWidthNumber(now) + SJ("\n ▼\n ") + ToFullWidthNumber(after);
+    if ((game_.items->GetFlags(item) & item_flag::kIdentified) == 0) text += SJ("？");
+    select.CreateWindow(236, 152, false, text, 80, -1, -1, true);
+  }
+  RedrawWindows();
+}
+
+// ------------------------------------------------------------------ the ability-removal scroll
+
+void CSceneMenu::OpenAbilityRemoval(int /*kind*/) {
+  // The item the scroll works on waits in the ability exchange of the game state; from
+  // here on the exchange holds the chosen slot, or nothing when the scroll is abandoned.
+  chosenItem_ = game_.abilityChoice;
+  game_.abilityChoice = kNone;
+  guards_[5] = true;
+  PushState(75);
+  ShowAbilityChoice();
+}
+
+void CSceneMenu::ShowAbilityChoice() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const CItemControl& items = ItemsOf(game_);
+  const SItem* item = chosenItem_ != kNone && !items.IsFree(chosenItem_) ? &items.Get(chosenItem_) : nullptr;
+  std::string text;
+  int cursor = -1;
+  abilityLineSlots_.clear();
+  if (item != nullptr && HasAbilities(item->category)) {
+    for (const std::string& line : AbilityLines(game_, *item, &abilityLineSlots_)) text += RemoveGreyCodes(line);
+    if (text.empty()) text = SJ("能力はついていない");
+    else cursor = 0;
+  } else {
+    text = SJ("能力を合成できない");
+  }
+  select.CreateIconList(15, 40, false, text, 300, 10, cursor);
+  select.SetTopWindowIndent(cursor >= 0 ? 40 : 0);
+  RedrawWindows();
+}
+
+void CSceneMenu::ConfirmAbilityLine(int cursor) {
+  if (cursor < 0 || cursor >= static_cast<int>(abilityLineSlots_.size())) return;
+  // The slot itself, so an empty slot between filled ones never shifts the choice.
+  game_.abilityChoice = static_cast<uint16_t>(abilityLineSlots_[static_cast<size_t>(cursor)]);
+  PushState(76);
+  ConfirmAbilityRemoval();
+}
+
+void CSceneMenu::ConfirmAbilityRemoval() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(32, 96, true, SJ("能力　　を消してもいいですか？"), -1, -1, -1, true);
+  select.CreateYesNo(32, 126, false, 0);
+  RedrawWindows();
+}
+
+void CSceneMenu::ConfirmRemovalLine(int cursor) {
+  if (cursor == 0) {
+    // The chosen slot stays in the exchange for the scroll's action.
+    PushState(0);
+    return;
+  }
+  game_.abilityChoice = kNone;
+  ChoiceBack();
+}
+
+void CSceneMenu::ConfirmScrollCancel() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(32, 78, true, SJ("キャンセルしても\n巻物は消費してしまいますが\nよろしいですか？"), -1, -1, -1,
+                      true);
+  select.CreateYesNo(32, 144, false, 0);
+  RedrawWindows();
+}
+
+void CSceneMenu::ConfirmScrollCancelLine(int cursor) {
+  if (cursor == 0) {
+    game_.abilityChoice = kNone;
+    PushState(0);
+    return;
+  }
+  ChoiceBack();
+}

@@ -1,0 +1,271 @@
+// The item catalogues: the item dictionary (every kind the player came to know), this
+// run's items (the kinds met in the current run) and the composition history, each a
+// category chooser and then one category ten lines a page (eight for the history).
+#include <algorithm>
+
+#include "characters/character_control.h"
+#include "game/game_resource.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "items/item_control.h"
+#include "items/item_definitions.h"
+#include "platform/sjis.h"
+#include "scenes/scene_menu.h"
+
+namespace {
+
+constexpr int kHeartCategory = 12;
+constexpr int kSoulCategory = 13;
+
+uint32_t TabMask(const std::array<bool, 20>& tabs) {
+  uint32_t mask = 0;
+  for (int i = 0; i < 15; ++i)
+    if (tabs[static_cast<size_t>(i)]) mask |= 1u << i;
+  return mask;
+}
+
+}  // namespace
+
+int& CSceneMenu::ItemListSortOrder() {
+  static int order = 0;
+  return order;
+}
+
+int& CSceneMenu::HistorySortOrder() {
+  static int order = 0;
+  return order;
+}
+
+void CSceneMenu::OpenCatalogueCategories(int state) {
+  const CItemControl& items = ItemsOf(game_);
+  std::array<bool, 20> tabs{};
+  if (state == 24) items.MarkKnownTabs(tabs);
+  else if (state == 26) items.MarkSeenTabs(tabs);
+  else items.MarkGrantTabs(tabs);
+  PushState(state);
+  SelectWindowOf(game_).CreateItemCategoryWindow(TabMask(tabs), 24, 24, true, game_);
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnCatalogCategoryState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (mask & kCancel) {
+    PlaySE(3);
+    PopState();
+    CloseTopWindow();
+    return true;
+  }
+  const int cursor = select.GetCursor();
+  if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
+  PlaySE(2);
+  storageView_.clear();
+  catalogueLine_ = 0;
+  cataloguePage_ = 0;
+  if (state_ == 24 || state_ == 26 || state_ == 28) {
+    PushState(state_ + 1);
+    BuildCatalogueList(cursor, false, false);
+  }
+  return true;
+}
+
+std::string CSceneMenu::CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const {
+  const CItemControl& items = ItemsOf(game_);
+  const int category = items.GetItemDef(kind).category;
+  if (category == kHeartCategory || category == kSoulCategory)
+    return game_.characters->GetMonsterName(monster) + (category == kHeartCategory ? SJ("の心") : SJ("の壺"));
+  if (historyNames) return items.KindName(kind);
+  if ((state_ == 27 || state_ == 35) && !items.IsKindIdentified(kind)) {
+    // A kind not identified in this run: the player's own name for it, else its false name.
+    std::string own;
+    items.GetKindUserName(kind, own);
+    return "#y" + (own.empty() ? items.GetUnknownKindName(kind) : own);
+  }
+  return (state_ == 25 && items.IsKindSeen(kind) ? "#g" : "") + items.KindName(kind);
+}
+
+void CSceneMenu::ShowCatalogueLines(int per, bool historyNames) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const CItemControl& items = ItemsOf(game_);
+  const int count = static_cast<int>(catalogueEntries_.size());
+  const int pages = std::max(1, (count + per - 1) / per);
+  cataloguePage_ = std::clamp(cataloguePage_, 0, pages - 1);
+  const int first = cataloguePage_ * per;
+  const int shown = std::clamp(count - first, 0, per);
+  std::string text;
+  for (int i = 0; i < shown; ++i) {
+    const auto& [kind, monster] = catalogueEntries_[static_cast<size_t>(first + i)];
+    text += CatalogueLine(kind, monster, historyNames) + "\n";
+  }
+  if (shown == 0) text = SJ("#n　未入手");
+  catalogueLine_ = shown > 0 ? std::clamp(catalogueLine_, 0, shown - 1) : 0;
+  select.CreateIconList(24, 24, true, text, 240, per, shown > 0 ? catalogueLine_ : -1);
+  for (int i = 0; i < shown; ++i) {
+    const int category = items.GetItemDef(catalogueEntries_[static_cast<size_t>(first + i)].first).category;
+    if (category > 0) select.AddSprite(10, 40, 32 + 18 * i, {112, 128 + 16 * category, 128, 144 + 16 * category});
+  }
+}
+
+namespace {
+
+void TakeEntries(const std::vector<uint32_t>& list, std::vector<std::pair<uint16_t, uint16_t>>& out) {
+  out.clear();
+  for (uint32_t e : list) out.emplace_back(static_cast<uint16_t>(e & 0xFFFF), static_cast<uint16_t>(e >> 16));
+}
+
+}  // namespace
+
+void CSceneMenu::BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly) {
+  if (state_ == 29) {
+    BuildCompositionList(slot, pageTurn, descriptionOnly);
+    return;
+  }
+  CSelectWindow& select = SelectWindowOf(game_);
+  const CItemControl& items = ItemsOf(game_);
+  if (descriptionOnly) {
+    select.CloseTopWindow(false, nullptr);
+  } else {
+    if (!pageTurn) {
+      catalogueSlot_ = slot;
+      catalogueCategory_ = CItemControl::GetCategoryAtSortOrder(slot);
+      std::vector<uint32_t> list;
+      const bool thisRun = state_ == 27 || state_ == 35;
+      items.BuildKindCatalogue(&game_, catalogueCategory_, list, !thisRun, ItemListSortOrder() == 1);
+      TakeEntries(list, catalogueEntries_);
+    } else {
+      select.CloseTopLevel(false, nullptr);
+    }
+    ShowCatalogueLines(10, false);
+  }
+  const int at = cataloguePage_ * 10 + catalogueLine_;
+  if (at < static_cast<int>(catalogueEntries_.size())) {
+    const auto& [kind, monster] = catalogueEntries_[static_cast<size_t>(at)];
+    const int category = items.GetItemDef(kind).category;
+    const std::string name = category == kHeartCategory || category == kSoulCategory
+                                 ? game_.characters->GetMonsterName(monster)
+                                 : items.KindName(kind);
+    select.CreateWindow(24, 208, false, name.empty() ? " " : name, 240, 1, -1, true);
+  }
+  RedrawWindows();
+}
+
+void CSceneMenu::BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const CItemControl& items = ItemsOf(game_);
+  if (descriptionOnly) {
+    select.CloseTopWindow(false, nullptr);
+  } else {
+    if (!pageTurn) {
+      catalogueSlot_ = slot;
+      catalogueCategory_ = CItemControl::GetCategoryAtSortOrder(slot);
+      std::vector<uint32_t> list;
+      items.BuildGrantCatalogue(&game_, catalogueCategory_, list, HistorySortOrder() == 1);
+      TakeEntries(list, catalogueEntries_);
+    } else {
+      select.CloseTopLevel(false, nullptr);
+    }
+    ShowCatalogueLines(8, true);
+  }
+  const int at = cataloguePage_ * 8 + catalogueLine_;
+  if (at < static_cast<int>(catalogueEntries_.size())) {
+    const auto& [kind, monster] = catalogueEntries_[static_cast<size_t>(at)];
+    select.CreateWindow(24, 172, false, items.FormatGrantSummary(kind, monster, game_), 240, 6, -1, true);
+  }
+  RedrawWindows();
+}
+
+// The entry view of a catalogue line: the kind's name and what it grants.
+void CSceneMenu::ShowCatalogueEntry() {
+  const CItemControl& items = ItemsOf(game_);
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int category = items.GetItemDef(describedItem_).category;
+  const std::string name = category == kHeartCategory || category == kSoulCategory
+                               ? game_.characters->GetMonsterName(describedLink_)
+                               : items.KindName(describedItem_);
+  const std::string body = items.FormatGrantSummary(describedItem_, describedLink_ == 0xFFFF ? 0 : describedLink_, game_);
+  select.CreateTextWindow(15, 40, true, body.empty() ? " " : body, 300, 10, -1);
+  select.CreateWindow(60, 16, false, name.empty() ? " " : name, 200, 1, -1, true);
+  select.SetTopWindowIndent(16);
+  if (category > 0) select.AddSprite(10, 67, 23, {112, 128 + 16 * category, 128, 144 + 16 * category});
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnCatalogListState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int per = state_ == 29 ? 8 : 10;
+  const int count = static_cast<int>(catalogueEntries_.size());
+  if (count == 0) {
+    if (mask & 0x2) {
+      PlaySE(3);
+      CloseTopLevel();
+      PopState();
+    }
+    return true;
+  }
+  const int cursor = select.GetCursor();
+  if (!(mask & (kLeft | kRight)) && cursor >= 0 && cursor != catalogueLine_) {
+    catalogueLine_ = cursor;
+    BuildCatalogueList(catalogueSlot_, false, true);
+  }
+  if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
+    PlaySE(2);
+    const int e = cursor + per * cataloguePage_;
+    if (e >= count) return true;
+    describedItem_ = catalogueEntries_[static_cast<size_t>(e)].first;
+    describedLink_ = catalogueEntries_[static_cast<size_t>(e)].second;
+    const bool identified = ItemsOf(game_).IsKindIdentified(describedItem_);
+    if (state_ == 27 && !identified) {
+      // Naming an unidentified kind goes through the text entry (state 6).
+      PushState(6);
+      OpenTextEntry();
+    } else if (state_ == 35 && !identified) {
+      // nothing
+    } else if (state_ == 29) {
+      PushState(32);
+      ShowCatalogueEntry();
+    } else if (state_ == 35 || state_ == 36) {
+      // The rewrite question belongs to the item command window's rewrite entry.
+    } else {
+      PushState(state_ == 27 ? 31 : 30);
+      ShowCatalogueEntry();
+    }
+    return true;
+  }
+  const int pages = (count + per - 1) / per;
+  if ((mask & (kLeft | kRight)) && pages > 1) {
+    cataloguePage_ = (mask & kLeft) ? (cataloguePage_ + pages - 1) % pages : (cataloguePage_ + 1) % pages;
+    PlaySE(1);
+    BuildCatalogueList(catalogueSlot_, true, false);
+    return true;
+  }
+  if ((mask & 0x4) && (state_ == 25 || state_ == 27 || state_ == 29)) {
+    PlaySE(2);
+    select.CreateWindow(-1, -1, true, SJ("基本順\n５０音順\n"), -1, -1,
+                        state_ == 29 ? HistorySortOrder() : ItemListSortOrder(), true);
+    select.SetTopWindowIndent(8);
+    PushState(state_ == 29 ? 52 : 50);
+    return true;
+  }
+  if (mask & kCancel) {
+    PlaySE(3);
+    CloseTopLevel();
+    PopState();
+    return true;
+  }
+  return false;
+}
+
+void CSceneMenu::ConfirmItemListSort(int cursor) {
+  if (cursor == 0 || cursor == 1) ItemListSortOrder() = cursor;
+  CloseTopWindow();
+  CloseTopLevel();
+  PopState();
+  BuildCatalogueList(catalogueSlot_, false, false);
+}
+
+void CSceneMenu::ConfirmHistorySort(int cursor) {
+  if (cursor == 0 || cursor == 1) HistorySortOrder() = cursor;
+  CloseTopWindow();
+  CloseTopLevel();
+  PopState();
+  BuildCatalogueList(catalogueSlot_, false, false);
+}

@@ -1,0 +1,223 @@
+// The monster dictionary: the monsters the player has defeated, ten a page in one of
+// seven orders, and an entry page per monster that shows more the more often it fell.
+#include <algorithm>
+
+#include "characters/character_control.h"
+#include "characters/monster_definition.h"
+#include "characters/monster_table.h"
+#include "game/game_resource.h"
+#include "game/message_texts.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "items/item_control.h"
+#include "platform/sjis.h"
+#include "scenes/scene_menu.h"
+
+namespace {
+
+constexpr int kPerPage = 10;
+
+bool IsSoulRegistered(SGameResource& game, uint16_t type) { return ItemsOf(game).GetSoulData(type).InUse(); }
+
+std::string FamilyLine(const SGameResource& game, uint16_t type) {
+  const int rank = type % 4;
+  return game.characters->GetMonsterName(static_cast<uint16_t>(type - rank)) + SJ("系　ランク ") +
+         ToFullWidthNumber(rank + 1);
+}
+
+}  // namespace
+
+int& CSceneMenu::MonsterSortOrder() {
+  static int order = 0;
+  return order;
+}
+
+void CSceneMenu::OpenMonsterDictionary() {
+  listLine_ = 0;
+  listPage_ = 0;
+  PushState(33);
+  BuildMonsterList(false, false);
+}
+
+void CSceneMenu::BuildMonsterList(bool pageTurn, bool descriptionOnly) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int count = static_cast<int>(monsterEntries_.size());
+  if (descriptionOnly) {
+    select.CloseTopWindow(false, nullptr);
+  } else {
+    if (pageTurn) {
+      select.CloseTopLevel(false, nullptr);
+    } else {
+      const CMonsterTable* table = CharactersOf(game_).GetMonsterTable();
+      monsterEntries_.clear();
+      if (table != nullptr) {
+        const SGameResource& game = game_;
+        table->SortMonsterCatalogue(monsterEntries_, MonsterSortOrder(),
+                                    [&game](int type) { return game.CountDefeatedMonster(type); });
+      }
+    }
+    const int total = static_cast<int>(monsterEntries_.size());
+    const int pages = std::max(1, (total + kPerPage - 1) / kPerPage);
+    listPage_ = std::clamp(listPage_, 0, pages - 1);
+    const int first = listPage_ * kPerPage;
+    const int shown = std::clamp(total - first, 0, kPerPage);
+    std::string text;
+    for (int i = 0; i < shown; ++i) {
+      const uint16_t type = monsterEntries_[static_cast<size_t>(first + i)];
+      const std::string name = game_.characters->GetMonsterName(type);
+      text += IsSoulRegistered(game_, type) ? "#g" + name + SJ(" ★") : name;
+      text += "\n";
+    }
+    if (shown == 0) text = SJ("#n未発見");
+    listLine_ = shown > 0 ? std::clamp(listLine_, 0, shown - 1) : 0;
+    select.CreateWindow(24, 24, true, text, 240, 11, shown > 0 ? listLine_ : -1, true);
+    select.SetTopWindowIndent(8);
+  }
+  (void)count;
+  const int at = listPage_ * kPerPage + listLine_;
+  const std::string family =
+      at < static_cast<int>(monsterEntries_.size()) ? FamilyLine(game_, monsterEntries_[static_cast<size_t>(at)]) : " ";
+  select.CreateWindow(24, 208, false, family, 240, 1, -1, true);
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowMonsterEntry() {
+  const uint16_t type = describedItem_;
+  const MonsterRecord& record = CharactersOf(game_).GetMonsterRecord(type);
+  const int d = game_.CountDefeatedMonster(type);
+  std::string text = SJ("【") + record.shortName + SJ("】\n");
+  text += "[" + FamilyLine(game_, type) + "]\n";
+  if (d > 0) text += FormatMonsterAttributes(record.attributes) + SJ("タイプ");
+  text += SJ("\n　");
+  if (d > 50) text += SJ("経験値：") + ToFullWidthNumber(record.experience);
+  if (d > 100) text += SJ("　基本レベル：") + ToFullWidthNumber(record.baseLevel);
+  text += SJ("\n　");
+  if (d > 200) text += SJ("ＨＰ：") + ToFullWidthNumber(record.maxHp);
+  if (d > 250) text += SJ("　攻撃力：") + ToFullWidthNumber(record.attack);
+  if (d > 300) text += SJ("　防御力：") + ToFullWidthNumber(record.defence);
+  text += SJ("\n　\n　") + record.description + SJ("\n　");
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateInsetList(24, 24, true, text, 272, 11);
+  static const int kSizes[6][2] = {{32, 32}, {24, 24}, {40, 40}, {48, 48}, {32, 40}, {32, 64}};
+  if (record.sizeClass < 6) {
+    const int w = kSizes[record.sizeClass][0], h = kSizes[record.sizeClass][1];
+    select.AddSprite(480 + type, (40 - w) / 2 + 29, (40 - h) / 2 + 36, {0, 0, w, h});
+  }
+  const std::string name = record.name;
+  select.CreateWindow(60, 0, false, IsSoulRegistered(game_, type) ? "#g" + name + SJ(" [登録済み]") : name, 200, 1, -1,
+                      true);
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnMonsterSortState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int count = static_cast<int>(monsterEntries_.size());
+  if (count == 0) {
+    if (mask & kCancel) {
+      PlaySE(3);
+      CloseTopLevel();
+      PopState();
+    }
+    return true;
+  }
+  const int cursor = select.GetCursor();
+  const int pages = (count + kPerPage - 1) / kPerPage;
+  if (!(mask & (kLeft | kRight)) && cursor >= 0 && cursor != listLine_) {
+    listLine_ = cursor;
+    BuildMonsterList(false, true);
+    return false;
+  }
+  if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
+    PlaySE(2);
+    const int e = cursor + kPerPage * listPage_;
+    if (e >= count) return true;
+    describedItem_ = monsterEntries_[static_cast<size_t>(e)];
+    PushState(34);
+    ShowMonsterEntry();
+    return true;
+  }
+  if ((mask & (kLeft | kRight)) && pages > 1) {
+    listPage_ = (mask & kLeft) ? (listPage_ + pages - 1) % pages : (listPage_ + 1) % pages;
+    listLine_ = std::max(cursor, 0);
+    PlaySE(1);
+    BuildMonsterList(true, false);
+    return true;
+  }
+  if (mask & 0x4) {
+    PlaySE(2);
+    select.CreateWindow(-1, -1, true,
+                        SJ("基本順\n５０音順\n経験値順\nレベル順\nＨＰ順\n攻撃力順\n防御力順\n"), -1, -1,
+                        MonsterSortOrder(), true);
+    select.SetTopWindowIndent(8);
+    PushState(51);
+    return false;
+  }
+  if (mask & 0x2) {
+    PlaySE(3);
+    CloseTopLevel();
+    PopState();
+    return true;
+  }
+  return false;
+}
+
+void CSceneMenu::ConfirmMonsterSort(int cursor) {
+  if (cursor >= 0 && cursor < 7) MonsterSortOrder() = cursor;
+  CloseTopWindow();
+  CloseTopLevel();
+  PopState();
+  BuildMonsterList(false, false);
+}
+
+// Entry views of the monster dictionary (34) and of the item catalogues (30, 31).
+bool CSceneMenu::OnMonsterDictionaryState(uint32_t mask) {
+  const bool monsters = state_ == 34;
+  int& page = monsters ? listPage_ : cataloguePage_;
+  int& line = monsters ? listLine_ : catalogueLine_;
+  const int count = monsters ? static_cast<int>(monsterEntries_.size()) : static_cast<int>(catalogueEntries_.size());
+  if (mask & kCancel) {
+    PlaySE(3);
+    CloseTopLevel();
+    PopState();
+    if (monsters) BuildMonsterList(true, false);
+    else BuildCatalogueList(catalogueSlot_, true, false);
+    return true;
+  }
+  int step = 0;
+  int pageStep = 0;
+  if (mask & (kConfirm | kDown)) step = 1;
+  else if (mask & kUp) step = -1;
+  else if ((mask & kLeft) && count >= 2) pageStep = -1;
+  else if ((mask & kRight) && count >= 2) pageStep = 1;
+  if ((step == 0 && pageStep == 0) || count == 0) return false;
+  PlaySE(2);
+  CloseTopLevel();
+  const int e = line + kPerPage * page;
+  const int pages = (count + kPerPage - 1) / kPerPage;
+  int h;
+  if (step != 0) {
+    h = ((e + step) % count + count) % count;
+  } else {
+    h = line + kPerPage * ((page + pages + pageStep) % pages);
+    h = std::clamp(h, 0, count - 1);
+  }
+  if (state_ == 31) {
+    const int dir = step != 0 ? step : pageStep;
+    const int start = h;
+    while (!ItemsOf(game_).IsKindIdentified(catalogueEntries_[static_cast<size_t>(h)].first)) {
+      h = ((h + dir) % count + count) % count;
+      if (h == start) break;
+    }
+  }
+  page = h / kPerPage;
+  line = h % kPerPage;
+  if (monsters) {
+    describedItem_ = monsterEntries_[static_cast<size_t>(h)];
+    ShowMonsterEntry();
+  } else {
+    describedItem_ = catalogueEntries_[static_cast<size_t>(h)].first;
+    describedLink_ = catalogueEntries_[static_cast<size_t>(h)].second;
+    ShowCatalogueEntry();
+  }
+  return true;
+}

@@ -1,0 +1,334 @@
+// The party screens: the list of the heroine and her allies with their HP, the member
+// menu of one ally, the tactic lists (one ally, every ally at once, the default tactic of
+// the settings) and the status page of an ally.
+#include <algorithm>
+#include <cstdio>
+
+#include "characters/character_control.h"
+#include "characters/monster_table.h"
+#include "game/game_resource.h"
+#include "game/message_texts.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "platform/sjis.h"
+#include "scenes/scene_menu.h"
+
+namespace {
+
+constexpr uint16_t kNone = 0xFFFF;
+constexpr uint32_t kReorderButton = 0x4;
+constexpr uint32_t kTacticButton = 0x10;
+
+const char* const kTacticDescriptions[6] = {
+    "近くに敵がいないときはついてくるが\n敵を見かけると追いかけて攻撃する",
+    "敵を見かけても追いかけず常に近くにいる",
+    "フロア内を自由に探索する",
+    "敵を見かけると追いかけて攻撃するが\n敵がいないときは移動しない",
+    "敵を見かけても追いかけず移動しない",
+    "同じ部屋にいれば速やかに戻ってくる",
+};
+
+std::string MemberName(const SGameResource& game, const SCharacter& c) {
+  if (!c.name.empty()) return c.name;
+  return game.characters->GetMonsterName(static_cast<uint16_t>(c.monsterType));
+}
+
+}  // namespace
+
+int CSceneMenu::PartyMemberCount() const {
+  const CCharacterControl& roster = CharactersOf(game_);
+  int n = 0;
+  for (uint16_t slot : roster.GetAllyOrder())
+    if (slot < ICharacterControl::kAllySlots && roster.GetSlot(slot).IsPresent()) ++n;
+  return n;
+}
+
+// The ally slot listed at a line of the party list (-1 the heroine's line or beyond).
+int CSceneMenu::PartySlotAtLine(int line) const {
+  const CCharacterControl& roster = CharactersOf(game_);
+  int n = 0;
+  for (uint16_t slot : roster.GetAllyOrder()) {
+    if (slot >= ICharacterControl::kAllySlots || !roster.GetSlot(slot).IsPresent()) continue;
+    if (n == line) return slot;
+    ++n;
+  }
+  return -1;
+}
+
+void CSceneMenu::OpenPartyList() {
+  PushState(15);
+  BuildPartyList(false);
+}
+
+void CSceneMenu::BuildPartyList(bool refresh) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  CCharacterControl& roster = CharactersOf(game_);
+  if (refresh) {
+    select.CloseTopWindow(false, nullptr);
+  } else {
+    markedRows_.clear();
+    const int members = PartyMemberCount();
+    std::string text;
+    auto line = [&](const SCharacter& c) {
+      const int maxHp = std::max(1, c.GetMaxHP(game_));
+      if (c.hp * 100 / maxHp < 20) text += "#2";
+      text += MemberName(game_, c) + "[" + ToFullWidthNumber(c.hp) + "/" + ToFullWidthNumber(c.GetMaxHP(game_)) + "]\n";
+    };
+    for (int i = 0; i < members; ++i) line(roster.GetSlot(PartySlotAtLine(i)));
+    line(roster.GetPlayer());
+    // The floor's spell circles are listed by the command menu's circle list.
+    text += SJ("#n魔法陣確認\n");
+    boxLine_ = std::clamp(boxLine_, 0, members + 1);
+    select.CreateWindow(24, 20, true, text, 224, 7, boxLine_, true);
+    select.SetTopWindowIndent(8);
+  }
+  const int slot = PartySlotAtLine(boxLine_);
+  const std::string tactic =
+      slot >= 0 ? SJ("作戦：") + characters::GetAllyTacticName(roster.GetSlot(slot).allyTactic) : std::string(" ");
+  select.CreateWindow(24, 208, false, tactic, 224, 1, -1, true);
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowMemberMenu(int slot) {
+  CCharacterControl& roster = CharactersOf(game_);
+  const SCharacter& c = slot < 0 ? static_cast<SCharacter&>(roster.GetPlayer()) : roster.GetSlot(slot);
+  std::string text = SJ("能力値\n");
+  text += std::string(c.HasAnyStatus(game_) ? "" : "#n") + SJ("状態\n");
+  text += std::string(slot < 0 ? "#n" : "") + SJ("作戦変更\n");
+  // Looking around an ally is for dungeons that allow it (not offered here yet).
+  text += SJ("#n状況確認\n");
+  if (slot >= 0 && c.heartItem == kNone && CMonsterTable::IsOrdinaryMonsterType(c.monsterType))
+    text += SJ("開放する\n");
+  SelectWindowOf(game_).CreateWindow(236, 24, false, text, -1, -1, 0, true);
+  SelectWindowOf(game_).SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowTacticList(int tactic, bool refresh) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (tactic < 12 || tactic > 17) tactic = 12;
+  if (refresh) {
+    select.CloseTopWindow(false, nullptr);
+  } else {
+    std::string names;
+    for (int t = 12; t <= 17; ++t) names += characters::GetAllyTacticName(t) + "\n";
+    select.CreateWindow(-1, -1, true, names, -1, -1, tactic - 12, true);
+    select.SetTopWindowIndent(8);
+    tacticChoice_ = tactic;
+  }
+  std::string description = SJ(kTacticDescriptions[tactic - 12]);
+  if (tactic == 17) {
+    // The soul-monster line: for a heart item, or for an ally of an ordinary monster type.
+    const int slot = PartySlotAtLine(boxLine_);
+    const bool ordinaryAlly =
+        slot >= 0 && CMonsterTable::IsOrdinaryMonsterType(CharactersOf(game_).GetSlot(slot).monsterType);
+    if (chosenItem_ != kNone || ordinaryAlly) description += SJ("\n魂モンスターの場合は可能なら壺に戻る");
+  }
+  select.CreateWindow(24, 184, false, description, 272, 2, -1, true);
+  RedrawWindows();
+}
+
+void CSceneMenu::SetAllyTactic(int slot, int tactic) {
+  if (slot < 0 || slot >= ICharacterControl::kAllySlots) return;
+  if (tactic < 12 || tactic > 17) tactic = 12;
+  SMonster& ally = CharactersOf(game_).GetSlot(slot);
+  ally.allyTactic = static_cast<uint8_t>(tactic);
+  ally.targetId = kNone;
+  ally.retaliationTarget = kNone;
+  game_.commandQueue.push_back({22, 0, slot, tactic, ""});
+}
+
+void CSceneMenu::SetHeartTactic(uint16_t item, int tactic) {
+  if (item == kNone) return;
+  game_.commandQueue.push_back({23, 0, item, tactic < 12 || tactic > 17 ? 12 : tactic, ""});
+}
+
+void CSceneMenu::ShowAllyStatusText() {
+  CCharacterControl& roster = CharactersOf(game_);
+  SCharacter& c = shownSlot_ < 0 ? static_cast<SCharacter&>(roster.GetPlayer()) : roster.GetSlot(shownSlot_);
+  static const char* const kGrowth[4] = {"成長タイプ:通常", "成長タイプ:攻撃", "成長タイプ:防御", "成長タイプ:特殊"};
+  char buf[160];
+  std::string text = SJ("種族:") + game_.characters->GetMonsterName(static_cast<uint16_t>(c.monsterType)) + " \n \n";
+  std::snprintf(buf, sizeof buf, SJ("レベル %3d/%3d").c_str(), c.GetLevel(), c.OwnRecord().allyMaxLevel);
+  text += buf;
+  if (c.growthClass < 4) text += SJ("【") + SJ(kGrowth[c.growthClass]) + SJ("】");
+  text += "\n";
+  std::snprintf(buf, sizeof buf, SJ("ＨＰ　 %3d/%3d \n").c_str(), c.hp, c.GetMaxHP(game_));
+  text += buf;
+  std::snprintf(buf, sizeof buf, SJ("攻撃力 %3d     ちから %3d/%3d\n").c_str(), game_.CalcAttack(c), c.attack, c.maxAttack);
+  text += buf;
+  std::snprintf(buf, sizeof buf, SJ("防御力 %3d     まもり %3d/%3d\n").c_str(), game_.CalcDefense(c), c.defence, c.maxDefence);
+  text += buf;
+  if (shownSlot_ >= 0) text += SJ("[作戦:") + characters::GetAllyTacticName(c.allyTactic) + "]";
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateTextWindow(15, 40, true, text, 300, 10, -1);
+  select.SetTopWindowFont(false);
+  select.CreateWindow(60, 16, false, MemberName(game_, c), 200, 1, -1, true);
+  RedrawWindows();
+}
+
+// ------------------------------------------------------------------ states
+
+bool CSceneMenu::OnPartyState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int cursor = select.GetCursor();
+  const int members = PartyMemberCount();
+  if (state_ == 15) {
+    if (cursor >= 0 && cursor != boxLine_) {
+      boxLine_ = cursor;
+      BuildPartyList(true);
+      return true;
+    }
+    if ((mask & kReorderButton) && cursor >= 0 && cursor < members) {
+      PlaySE(114);
+      if (markedRows_.empty()) {
+        markedRows_.push_back(cursor);
+        return true;
+      }
+      const int marked = markedRows_.front();
+      if (marked != cursor) {
+        CharactersOf(game_).SwapAllyListEntries(cursor, marked);
+        CloseTopLevel();
+        BuildPartyList(false);
+        game_.commandQueue.push_back({33, 0, cursor, marked, ""});
+      }
+      markedRows_.clear();
+      return true;
+    }
+    if ((mask & kTacticButton) && cursor >= 0 && cursor < members) {
+      chosenItem_ = kNone;
+      ShowTacticList(CharactersOf(game_).GetSlot(PartySlotAtLine(cursor)).allyTactic, false);
+      PushState(17);
+      PlaySE(2);
+      return true;
+    }
+    if (mask & 0x2) {
+      PlaySE(3);
+      CloseTopLevel();
+      PopState();
+      markedRows_.clear();
+      return true;
+    }
+    if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
+      PlaySE(2);
+      markedRows_.clear();
+      boxLine_ = cursor;
+      if (cursor > members) {
+        PushState(13);
+      } else if (cursor == members) {
+        shownSlot_ = -1;
+        ShowMemberMenu(-1);
+        PushState(16);
+      } else {
+        shownSlot_ = PartySlotAtLine(cursor);
+        ShowMemberMenu(shownSlot_);
+        PushState(16);
+      }
+      return true;
+    }
+    return (mask & 0x4) != 0;
+  }
+  if (state_ == 16) {
+    if (mask & kCancel) {
+      PlaySE(3);
+      CloseTopWindow();
+      PopState();
+      markedRows_.clear();
+      return true;
+    }
+    if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
+    PlaySE(2);
+    tacticChoice_ = 12;
+    switch (cursor) {
+      case 0:
+        PushState(19);
+        ShowAllyStatusText();
+        break;
+      case 2:
+        chosenItem_ = kNone;
+        ShowTacticList(shownSlot_ < 0 ? CharactersOf(game_).GetPlayer().allyTactic
+                                      : CharactersOf(game_).GetSlot(shownSlot_).allyTactic,
+                       false);
+        PushState(17);
+        break;
+      case 4:
+        SelectWindowOf(game_).CreateWindow(32, 64, true,
+                                           SJ("開放した仲間は二度と戻ってきません。\nよろしいですか？"), -1, -1,
+                                           -1, true);
+        SelectWindowOf(game_).CreateYesNo(32, 108, false, 0);
+        PushState(20);
+        break;
+      default: break;
+    }
+    return true;
+  }
+  // Tactic lists 17, 21, 22.
+  if (cursor >= 0 && cursor + 12 != tacticChoice_ && cursor < 6) {
+    tacticChoice_ = cursor + 12;
+    ShowTacticList(tacticChoice_, true);
+    return true;
+  }
+  if ((mask & kConfirm) && cursor >= 0) {
+    PlaySE(2);
+    if (state_ == 17) {
+      if (chosenItem_ == kNone) SetAllyTactic(PartySlotAtLine(boxLine_), tacticChoice_);
+      else SetHeartTactic(chosenItem_, tacticChoice_);
+      PopState();
+      CloseTopLevel();
+      if (state_ == 16 || state_ == 4) {
+        PopState();
+        CloseTopWindow();
+      }
+      if (state_ == 15) BuildPartyList(true);
+    } else if (state_ == 21) {
+      for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
+        if (CharactersOf(game_).GetSlot(slot).GetKind() == characters::kKindAlly) SetAllyTactic(slot, tacticChoice_);
+      PushState(0);
+    } else {
+      game_.defaultAllyTactic = tacticChoice_;
+      game_.commandQueue.push_back({42, 0, 0, tacticChoice_, ""});
+      CloseTopLevel();
+      PopState();
+    }
+    RedrawWindows();
+    return true;
+  }
+  if (mask & kCancel) {
+    PlaySE(3);
+    CloseTopLevel();
+    PopState();
+    markedRows_.clear();
+    return true;
+  }
+  return false;
+}
+
+void CSceneMenu::ConfirmReleaseAlly(int cursor) {
+  if (cursor != 0) return;
+  game_.commandQueue.push_back({34, 0, CharactersOf(game_).GetAllyListEntry(boxLine_), 0, ""});
+  PushState(0);
+}
+
+void CSceneMenu::OpenAllAllyTactics(int /*kind*/) {
+  guards_[5] = true;
+  chosenItem_ = kNone;
+  ShowTacticList(12, false);
+  PushState(21);
+}
+
+void CSceneMenu::OpenFacingAllyTactic(int /*kind*/) {
+  CCharacterControl& roster = CharactersOf(game_);
+  const SPlayer& heroine = roster.GetPlayer();
+  static const int kDx[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+  static const int kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+  const int d = heroine.direction & 7;
+  const int slot = roster.FindLivingSlotAt(heroine.x + kDx[d], heroine.y + kDy[d]);
+  if (slot < 0 || slot >= ICharacterControl::kAllySlots || roster.GetSlot(slot).GetKind() != characters::kKindAlly) return;
+  const auto& order = roster.GetAllyOrder();
+  const auto it = std::find(order.begin(), order.end(), static_cast<uint16_t>(slot));
+  if (it == order.end() || it - order.begin() >= 5) return;
+  boxLine_ = static_cast<int>(it - order.begin());
+  chosenItem_ = kNone;
+  ShowTacticList(roster.GetSlot(slot).allyTactic, false);
+  PushState(17);
+}

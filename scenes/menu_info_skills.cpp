@@ -1,0 +1,677 @@
+// The special-skill menus: the skill list of the companions and of a heroine in a
+// monster form, the learned monster abilities, the trigger window the dungeon key opens,
+// the learned skills of the records menu, and the level-up bonus choice.
+#include <algorithm>
+
+#include "characters/character_control.h"
+#include "characters/monster_table.h"
+#include "game/ability_control.h"
+#include "game/game_resource.h"
+#include "game/message_texts.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "items/item_control.h"
+#include "platform/sjis.h"
+#include "scenes/scene_host.h"
+#include "scenes/scene_menu.h"
+#include "shell/settings_file.h"
+
+namespace {
+
+constexpr int kIconImage = 11010;
+constexpr uint32_t kSortButton = 0x4;
+constexpr uint32_t kMarkButton = 0x10;
+constexpr uint16_t kNone = 0xFFFF;
+constexpr int kPerPage = 10;
+
+int EntryKind(uint32_t entry) { return static_cast<int>(entry >> 16); }
+uint16_t EntryId(uint32_t entry) { return static_cast<uint16_t>(entry & 0xFFFF); }
+
+platform::Rect SkillIconRect(uint16_t id) {
+  if (id >= 463) return {96, 192, 112, 208};
+  if (id < 458) return {112, 320, 128, 336};
+  return {96, 176, 112, 192};
+}
+constexpr platform::Rect kAbilityIcon{112, 320, 128, 336};
+constexpr platform::Rect kTrapIcon{112, 400, 128, 416};
+constexpr platform::Rect kTriggerMark{96, 128, 104, 136};
+
+const CAbilityControl* AbilityRules(SGameResource& game) { return CharactersOf(game).GetAbilities(); }
+
+// The value a form costs in magic power (the monster's value).
+int MonsterValue(const SGameResource& game, uint16_t type) {
+  const CCharacterControl& roster = CharactersOf(game);
+  const CMonsterTable* table = roster.GetMonsterTable();
+  const CAbilityControl* rules = roster.GetAbilities();
+  if (table == nullptr || rules == nullptr) return 0;
+  return table->GetMonsterValue(type, *rules);
+}
+
+int LearnedAbilityCount(const SGameResource& game) {
+  int n = 0;
+  for (uint16_t type : game.learnedAbilities) {
+    if (type == kNone) break;
+    ++n;
+  }
+  return n;
+}
+
+// The heroine's monster form (0xFFFF none).
+uint16_t PlayerForm(SGameResource& game) { return CharactersOf(game).GetPlayer().GetFormType(); }
+
+}  // namespace
+
+// ------------------------------------------------------------------ opening
+
+void CSceneMenu::OpenSkillMenu(bool keep) {
+  const SPlayer& player = CharactersOf(game_).GetPlayer();
+  const int family = abilityListOnly_ ? 3 : player.GetFamilyOf(true);
+  if (family == 0) {
+    // The heroine composes items: the bag chooser of the item list family follows.
+    PushState(46);
+    return;
+  }
+  if (family == 3) {
+    if (!keep) PushState(41);
+    ShowAbilityList(keep, false);
+    return;
+  }
+  if (family == 1 || family == 2) {
+    if (!keep) PushState(38);
+    skillEntries_.clear();
+    for (uint16_t id : game_.skills) skillEntries_.push_back(0x30000 | id);
+    ShowSkillList(keep, false);
+    return;
+  }
+  PushState(0);
+}
+
+void CSceneMenu::OpenLearnedSkills() {
+  PushState(56);
+  ShowSkillList(false, false);
+}
+
+void CSceneMenu::OpenAbilityListOnly(int /*kind*/) {
+  abilityListOnly_ = true;
+  guards_[5] = true;
+  PushState(41);
+  ShowAbilityList(false, false);
+}
+
+void CSceneMenu::OpenTriggerWindow(int /*kind*/) {
+  PushState(79);
+  ShowTriggerWindow(false, false);
+}
+
+void CSceneMenu::OpenGrowthChoices(int /*kind*/) {
+  PushState(78);
+  ShowGrowthChoices();
+}
+
+void CSceneMenu::ListLearnedSkills(const SGameResource& game, std::vector<int>& list) {
+  list.clear();
+  for (int i = 0; i < 50; ++i) {
+    const size_t byte = static_cast<size_t>(i / 8);
+    if (byte < game.learnedBits.size() && (game.learnedBits[byte] >> (i % 8)) & 1)
+      list.push_back(0x30000 | (463 + i));
+  }
+}
+
+// ------------------------------------------------------------------ texts
+
+std::string CSceneMenu::DescribeTriggerEntry(uint32_t entry) const {
+  SGameResource& game = game_;
+  std::string text;
+  const uint16_t id = EntryId(entry);
+  switch (EntryKind(entry)) {
+    case 1:
+      if (id < 2000) text = ItemsOf(game).FormatShopLabel(ItemsOf(game).Get(id), game);
+      break;
+    case 3: {
+      const CAbilityControl* rules = AbilityRules(game);
+      if (rules == nullptr || PlayerForm(game) != kNone) break;
+      const int cost = rules->GetSkillMpCost(id);
+      if (cost > 0) text = SJ("#g消費ＭＰ：") + ToFullWidthNumber(cost);
+      else if (cost < 0) text = SJ("#g消費ＭＰ：すべて");
+      if (id > 462)
+        text += " [" + CAbilityControl::GetSkillCategoryName(game.abilities->GetSkillClass(id)) + "]";
+      break;
+    }
+    case 4:
+      if (id != kNone) text = SJ("#g消費ＭＰ：") + ToFullWidthNumber(MonsterValue(game, id));
+      break;
+    default: break;
+  }
+  return text.empty() ? " " : text;
+}
+
+// ------------------------------------------------------------------ skill list
+
+// First display: cursor, page and marks start over. A redraw closes the detail window
+// (keep) or the list's whole level.
+void CSceneMenu::ResetOrCloseSkillList(bool redraw, bool keep) {
+  if (!redraw) {
+    skillLine_ = 0;
+    skillPage_ = 0;
+    markedRows_.clear();
+  } else if (keep) {
+    SelectWindowOf(game_).CloseTopWindow(false, nullptr);
+  } else {
+    SelectWindowOf(game_).CloseTopLevel(false, nullptr);
+  }
+}
+
+void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  ResetOrCloseSkillList(redraw, keep);
+  std::vector<int> learned;
+  if (state_ == 56) ListLearnedSkills(game_, learned);
+  const std::vector<int>& entries = state_ == 56 ? learned : skillEntries_;
+  const int count = static_cast<int>(entries.size());
+  const int pages = std::max(1, (count + kPerPage - 1) / kPerPage);
+  if (skillPage_ >= pages) skillPage_ = pages - 1;
+  const int first = kPerPage * skillPage_;
+  const int shown = std::clamp(count - first, 0, kPerPage);
+  if (!keep) {
+    std::string text;
+    const CAbilityControl* rules = AbilityRules(game_);
+    for (int i = 0; i < shown; ++i) {
+      const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(first + i)]));
+      if (state_ != 56 &&
+          !CAbilityControl::CanActivateSkill(id, game_.floorSkillFlags.data(), game_.floorSkillFlags.size()))
+        text += "#r";
+      text += (rules ? rules->GetAbilityName(id, false) : std::string()) + "\n";
+    }
+    if (shown == 0) {
+      text = SJ("#n特技を覚えていません");
+      skillLine_ = -1;
+    }
+    int rows = kPerPage;
+    if (state_ == 79) {
+      rows = std::max(shown, 1);
+      if (!redraw) skillLine_ = LastTriggerCursor();
+    }
+    if (shown > 0) skillLine_ = std::clamp(skillLine_, 0, shown - 1);
+    select.CreateIconList(32, 20, true, text, -1, rows, skillLine_);
+    for (int i = 0; i < shown; ++i) {
+      const int y = 28 + 18 * i;
+      if (y >= 208) break;
+      const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(first + i)]));
+      select.AddSprite(kIconImage, 48, y, SkillIconRect(id));
+      if (state_ != 56 && game_.IsTriggerRegistered(3, id)) select.AddSprite(kIconImage, 48, y, kTriggerMark);
+    }
+  }
+  const int rows = state_ == 79 ? std::max(shown, 1) : kPerPage;
+  const int at = skillLine_ + first;
+  const std::string detail =
+      skillLine_ >= 0 && at < count ? DescribeTriggerEntry(static_cast<uint32_t>(entries[static_cast<size_t>(at)])) : " ";
+  select.CreateWindow(32, 18 * rows + 26, false, detail, 256, 1, -1, true);
+  RedrawWindows();
+}
+
+// ------------------------------------------------------------------ ability list
+
+void CSceneMenu::ShowAbilityList(bool redraw, bool keep) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  ResetOrCloseSkillList(redraw, keep);
+  const int count = LearnedAbilityCount(game_);
+  if (!keep) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+      text += game_.characters->GetMonsterName(game_.learnedAbilities[static_cast<size_t>(i)]) + SJ("の能力\n");
+    if (count == 0) {
+      text = SJ("#n能力を覚えていません");
+      skillLine_ = -1;
+    } else {
+      skillLine_ = std::clamp(skillLine_, 0, count - 1);
+    }
+    select.CreateIconList(32, 20, true, text, -1, kPerPage, skillLine_);
+    for (int i = 0; i < count; ++i) {
+      const int y = 28 + 18 * i;
+      select.AddSprite(kIconImage, 48, y, kAbilityIcon);
+      if (game_.IsTriggerRegistered(4, game_.learnedAbilities[static_cast<size_t>(i)]))
+        select.AddSprite(kIconImage, 48, y, kTriggerMark);
+    }
+  }
+  std::string detail = " ";
+  if (skillLine_ >= 0 && skillLine_ < count && CharactersOf(game_).GetPlayer().GetFamilyOf(true) == 3)
+    detail = DescribeTriggerEntry(0x40000u | game_.learnedAbilities[static_cast<size_t>(skillLine_)]);
+  select.CreateWindow(32, 206, false, detail, 256, 1, -1, true);
+  RedrawWindows();
+}
+
+int CSceneMenu::CurrentLearnedAbility() const {
+  if (skillLine_ < 0 || skillLine_ > 9) return kNone;
+  return game_.learnedAbilities[static_cast<size_t>(skillLine_)];
+}
+
+// ------------------------------------------------------------------ detail view
+
+std::string CSceneMenu::SkillDetailText(int state) {
+  const CAbilityControl* rules = AbilityRules(game_);
+  if (rules == nullptr) return " ";
+  if (state == 43) {
+    const int type = CurrentLearnedAbility();
+    const MonsterRecord& record = CharactersOf(game_).GetMonsterRecord(type);
+    std::string body;
+    for (uint16_t id : record.skills) {
+      if (id == kNone) break;
+      std::string text = rules->GetSkillDescription(id);
+      const size_t feed = text.find('\n');
+      if (feed != std::string::npos) text.resize(feed);
+      if (!text.empty()) body += text + "\n";
+    }
+    return body.empty() ? SJ("通常攻撃のみ") : body;
+  }
+  std::vector<int> learned;
+  if (state == 57) ListLearnedSkills(game_, learned);
+  const std::vector<int>& entries = state == 57 ? learned : skillEntries_;
+  const int at = skillLine_ + kPerPage * skillPage_;
+  if (skillLine_ < 0 || at >= static_cast<int>(entries.size())) return " ";
+  const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(at)]));
+  std::string body;
+  if (id >= 459 && id <= 462) {
+    body += SJ("#g攻撃力：") + ToFullWidthNumber(game_.GetAbilityValue(CAbilityControl::kCharacterTable, id)) + "\n";
+  } else if (id >= 463) {
+    const std::string cost = DescribeTriggerEntry(0x30000u | id);
+    body += (cost == " " ? std::string() : cost) + "\n";
+  }
+  const std::string description = rules->GetSkillDescription(id);
+  body += description.empty() ? " " : description;
+  return body;
+}
+
+void CSceneMenu::ShowSkillDetail() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const CAbilityControl* rules = AbilityRules(game_);
+  std::string title;
+  platform::Rect icon = kAbilityIcon;
+  if (state_ == 43) {
+    title = game_.characters->GetMonsterName(static_cast<uint16_t>(CurrentLearnedAbility())) + SJ("の能力");
+  } else {
+    std::vector<int> learned;
+    if (state_ == 57) ListLearnedSkills(game_, learned);
+    const std::vector<int>& entries = state_ == 57 ? learned : skillEntries_;
+    const int at = skillLine_ + kPerPage * skillPage_;
+    if (skillLine_ >= 0 && at < static_cast<int>(entries.size()) && rules) {
+      const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(at)]));
+      title = rules->GetAbilityName(id, false);
+      icon = SkillIconRect(id);
+    }
+  }
+  select.CreateTextWindow(15, 40, true, SkillDetailText(state_), 300, 10, -1);
+  select.CreateWindow(60, 16, false, title.empty() ? " " : title, 200, 1, -1, true);
+  select.SetTopWindowIndent(16);
+  select.AddSprite(kIconImage, 67, 23, icon);
+  RedrawWindows();
+}
+
+// ------------------------------------------------------------------ skill states
+
+bool CSceneMenu::OnSkillState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int cursor = select.GetCursor();
+  const bool listState = state_ == 38 || state_ == 41 || state_ == 56;
+  // 1. The cursor moved: the detail follows it.
+  if (listState && skillLine_ >= 0 && cursor >= 0 && cursor != skillLine_) {
+    skillLine_ = cursor;
+    if (state_ == 41) ShowAbilityList(true, true);
+    else ShowSkillList(true, true);
+  }
+  const int entryCount = state_ == 41 ? LearnedAbilityCount(game_) : static_cast<int>(skillEntries_.size());
+  // 2. Confirm.
+  if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
+    markedRows_.clear();
+    PlaySE(2);
+    const CAbilityControl* rules = AbilityRules(game_);
+    switch (state_) {
+      case 38: {
+        const int at = cursor + kPerPage * skillPage_;
+        if (at >= entryCount) return true;
+        const uint16_t id = EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]));
+        const bool usable = rules && game_.GetMagicPower() >= rules->GetSkillMpCost(id) &&
+                            CAbilityControl::CanActivateSkill(id, game_.floorSkillFlags.data(),
+                                                              game_.floorSkillFlags.size());
+        std::string text = std::string(usable ? "" : "#n") + SJ("放つ\n");
+        text += game_.IsTriggerRegistered(3, id) ? SJ("外す\n") : SJ("装備\n");
+        text += SJ("説明");
+        select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
+        select.SetTopWindowIndent(8);
+        PushState(39);
+        break;
+      }
+      case 39: {
+        const int at = skillLine_ + kPerPage * skillPage_;
+        const uint16_t id = at >= 0 && at < static_cast<int>(skillEntries_.size())
+                                ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
+                                : kNone;
+        if (cursor == 2) {
+          PushState(40);
+          ShowSkillDetail();
+          break;
+        }
+        if (id != kNone) {
+          if (cursor == 0 && CAbilityControl::SkillUsesItem(id)) {
+            // The item the skill consumes is chosen in the bag chooser of the item list family.
+            game_.pendingMenuSkill = id;
+            PushState(45);
+            break;
+          }
+          if (cursor == 0) game_.commandQueue.push_back({24, 0, id, 255, ""});
+          else if (cursor == 1) game_.commandQueue.push_back({29, 0, id, 3, ""});
+        }
+        PushState(0);
+        break;
+      }
+      case 41: {
+        const int type = CurrentLearnedAbility();
+        std::string text;
+        if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) == 3) {
+          // A form needs magic power strictly above the monster's value.
+          const bool affordable = type != kNone && game_.GetMagicPower() > MonsterValue(game_, static_cast<uint16_t>(type));
+          text += std::string(affordable ? "" : "#n") + SJ("放つ\n");
+          text += game_.IsTriggerRegistered(4, static_cast<uint16_t>(type)) ? SJ("外す\n") : SJ("装備\n");
+        }
+        text += SJ("説明\n忘れる");
+        select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
+        select.SetTopWindowIndent(8);
+        PushState(42);
+        break;
+      }
+      case 42: {
+        int line = cursor;
+        if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) != 3) line += 2;
+        const int type = CurrentLearnedAbility();
+        if (line == 2) {
+          PushState(43);
+          ShowSkillDetail();
+          break;
+        }
+        if (line == 3) {
+          if (type == kNone) {
+            PushState(0);
+            break;
+          }
+          select.CreateWindow(32, 78, true,
+                              game_.characters->GetMonsterName(static_cast<uint16_t>(type)) +
+                                  SJ("の能力を忘れます。\nよろしいですか？"),
+                              -1, -1, -1, true);
+          select.CreateYesNo(32, 144, false, 0);
+          PushState(44);
+          break;
+        }
+        if (type != kNone) {
+          if (line == 0) game_.commandQueue.push_back({25, 0, type, 0, ""});
+          else if (line == 1) game_.commandQueue.push_back({29, 0, type, 4, ""});
+        }
+        PushState(0);
+        break;
+      }
+      case 56:
+        PushState(57);
+        ShowSkillDetail();
+        break;
+      default: break;
+    }
+    return true;
+  }
+  // 3. Reordering by the sort button.
+  if ((state_ == 38 || state_ == 41) && (mask & kSortButton) && cursor >= 0 && entryCount > 0) {
+    PlaySE(114);
+    const int at = cursor + kPerPage * skillPage_;
+    if (markedRows_.empty()) {
+      markedRows_.push_back(at);
+      return true;
+    }
+    const int marked = markedRows_.front();
+    if (at != marked && at < entryCount) {
+      if (state_ == 41) game_.SwapAbilities(marked, at);
+      else game_.SwapSkills(marked, at);
+      OpenSkillMenu(true);
+      select.SetCursor(cursor);
+      skillLine_ = cursor;
+    }
+    markedRows_.clear();
+    return true;
+  }
+  // 4 and 6. Pages.
+  if ((state_ == 38 || state_ == 41 || state_ == 56) && (mask & (kLeft | kRight))) {
+    std::vector<int> learned;
+    if (state_ == 56) ListLearnedSkills(game_, learned);
+    const int count = state_ == 56 ? static_cast<int>(learned.size()) : entryCount;
+    const int pages = (count + kPerPage - 1) / kPerPage;
+    if (pages < 2) return true;
+    const int page = (mask & kLeft) ? (skillPage_ + pages - 1) % pages : (skillPage_ + 1) % pages;
+    if (page != skillPage_) {
+      skillPage_ = page;
+      PlaySE(1);
+      ShowSkillList(true, false);
+    }
+    return true;
+  }
+  // 5. The trigger mark of the entry under the cursor.
+  if ((state_ == 38 || state_ == 41) && (mask & kMarkButton) && !abilityListOnly_) {
+    const int at = cursor + kPerPage * skillPage_;
+    if (cursor < 0 || at >= entryCount) return true;
+    const int kind = state_ == 38 ? 3 : 4;
+    const uint16_t id = state_ == 38 ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
+                                     : game_.learnedAbilities[static_cast<size_t>(cursor)];
+    game_.commandQueue.push_back({41, 0, id, kind, ""});
+    if (game_.IsTriggerRegistered(kind, id)) {
+      game_.RemoveTrigger(kind, id);
+      PlaySE(28);
+    } else {
+      game_.AddTrigger(kind, id);
+      PlaySE(27);
+    }
+    OpenSkillMenu(true);
+    return true;
+  }
+  // 8. Cancel.
+  if (mask & 0x2) {
+    PlaySE(3);
+    if (state_ == 39 || state_ == 42) CloseTopWindow();
+    else CloseTopLevel();
+    PopState();
+    RedrawWindows();
+    markedRows_.clear();
+    return true;
+  }
+  return (mask & (kConfirm | 0x4)) != 0;
+}
+
+// The forget-ability question: "はい" asks the turn engine to forget the ability under the
+// list's cursor.
+void CSceneMenu::ConfirmForgetAbility(int cursor) {
+  if (cursor == 0) game_.commandQueue.push_back({25, 0, 0, skillLine_, ""});
+  PushState(0);
+}
+
+// ------------------------------------------------------------------ trigger window
+
+void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  SPlayer& player = CharactersOf(game_).GetPlayer();
+  if (player.GetFormType() != kNone) {
+    if (!redraw) {
+      std::vector<uint16_t> usable;
+      uint8_t has402 = 0;
+      CharactersOf(game_).CollectUsableSkills(player, usable, has402);
+      skillEntries_.clear();
+      for (uint16_t id : usable) skillEntries_.push_back(0x30000 | id);
+      if (skillEntries_.empty() || (skillEntries_.size() == 1 && !GetGameConfig().alwaysOpenTrigger)) {
+        PushState(0);
+        return;
+      }
+    }
+    ShowSkillList(redraw, keep);
+    return;
+  }
+  if (redraw && keep) select.CloseTopWindow(false, nullptr);
+  std::vector<uint32_t> entries;
+  for (uint32_t entry : game_.triggers) {
+    if (entry == 0) break;
+    entries.push_back(entry);
+  }
+  const int lines = static_cast<int>(entries.size());
+  if (!keep) {
+    const CAbilityControl* rules = AbilityRules(game_);
+    std::string text;
+    for (uint32_t entry : entries) {
+      const uint16_t id = EntryId(entry);
+      switch (EntryKind(entry)) {
+        case 1: text += id < 2000 ? ItemsOf(game_).GetFullName(game_, id) : std::string(" "); break;
+        case 2: text += SJ("#n--"); break;
+        case 3: text += rules ? rules->GetAbilityName(id, false) : std::string(" "); break;
+        case 4: text += game_.characters->GetMonsterName(id) + SJ("の能力"); break;
+        default: text += " "; break;
+      }
+      text += "\n";
+    }
+    if (lines == 0) text = "#n ";
+    const int start = GetGameConfig().rememberTriggerCursor ? LastTriggerCursor() : 0;
+    skillLine_ = lines > 0 ? std::clamp(start, 0, lines - 1) : -1;
+    select.CreateIconList(40, 20, true, text, 224, std::max(lines, 1), skillLine_);
+    for (int i = 0; i < lines; ++i) {
+      const uint16_t id = EntryId(entries[static_cast<size_t>(i)]);
+      const int y = 28 + 18 * i;
+      switch (EntryKind(entries[static_cast<size_t>(i)])) {
+        case 1:
+          if (id < 2000) {
+            const int category = ItemsOf(game_).Get(id).category;
+            select.AddSprite(10, 56, y, {112, 128 + 16 * category, 128, 144 + 16 * category});
+          }
+          break;
+        case 2: select.AddSprite(kIconImage, 56, y, kTrapIcon); break;
+        case 3: select.AddSprite(kIconImage, 56, y, SkillIconRect(id)); break;
+        case 4: select.AddSprite(kIconImage, 56, y, kAbilityIcon); break;
+        default: break;
+      }
+    }
+  }
+  const std::string detail = skillLine_ >= 0 && skillLine_ < lines
+                                 ? DescribeTriggerEntry(entries[static_cast<size_t>(skillLine_)])
+                                 : " ";
+  select.CreateWindow(40, 18 * std::max(lines, 1) + 26, false, detail, 224, 1, -1, true);
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int cursor = select.GetCursor();
+  bool& deleteMode = TriggerDeleteMode();
+  const bool form = CharactersOf(game_).GetPlayer().GetFormType() != kNone;
+  if (cursor >= 0 && skillLine_ >= 0 && cursor != skillLine_) {
+    skillLine_ = cursor;
+    if (form) ShowSkillList(true, true);
+    else ShowTriggerWindow(true, true);
+  }
+  if (mask & 0x80) {
+    deleteMode = !deleteMode;
+    if (deleteMode) select.CreateWindow(0, 32, false, SJ("削除"), -1, 1, -1, true);
+    else select.CloseTopWindow(false, nullptr);
+    RedrawWindows();
+    return true;
+  }
+  if (mask & (kConfirm | kMarkButton)) {
+    if (deleteMode) {
+      PlaySE(2);
+      game_.commandQueue.push_back({30, 0, cursor, 0, ""});
+      PushState(0);
+      deleteMode = false;
+      return true;
+    }
+    if (cursor >= 0 && select.IsCursorItemSelectable()) {
+      PlaySE(2);
+      game_.UseTrigger(cursor);
+      LastTriggerCursor() = cursor;
+      PushState(0);
+      deleteMode = false;
+    }
+    return true;
+  }
+  if ((mask & kSortButton) && !form && cursor >= 0 && select.IsCursorItemSelectable()) {
+    PlaySE(114);
+    if (markedRows_.empty()) {
+      markedRows_.push_back(cursor);
+      return true;
+    }
+    const int marked = markedRows_.front();
+    if (marked != cursor) {
+      game_.SwapTriggers(marked, cursor);
+      SelectWindowOf(game_).CloseTopLevel(false, nullptr);
+      ShowTriggerWindow(false, false);
+      select.SetCursor(cursor);
+      skillLine_ = cursor;
+      ShowTriggerWindow(true, true);
+      deleteMode = false;
+    }
+    markedRows_.clear();
+    return true;
+  }
+  if (mask & 0x2) {
+    PlaySE(3);
+    PushState(0);
+    deleteMode = false;
+    return true;
+  }
+  return (mask & 0x4) != 0;
+}
+
+// ------------------------------------------------------------------ level-up bonus
+
+void CSceneMenu::ShowGrowthChoices() {
+  CCharacterControl& roster = CharactersOf(game_);
+  roster.ListGrowthChoices(growthChoices_, game_);
+  if (growthChoices_.empty()) {
+    PushState(0);
+    return;
+  }
+  std::string text;
+  int n = 0;
+  FormatGrowthChoices(growthChoices_, text, n, game_);
+  int y = 48;
+  if (n >= 6) {
+    game_.messages->HideNow();
+    game_.messages->Reset();
+    y = 93 - 9 * n;
+  }
+  std::string title = SJ("レベルアップボーナス ");
+  const int step = game_.baseData.levelUpBonus;
+  if (step != 0) {
+    const int due = (roster.GetPlayer().level - step - game_.levelMark) / step + 1;
+    if (due > 1) title += SJ(" あと") + ToFullWidthNumber(due) + SJ("回");
+  }
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(32, y, true, title, 256, 1, -1, true);
+  select.CreatePagedList(32, y + 24, false, text, 256, n, 0, true);
+  select.SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+bool CSceneMenu::OnGrowthChoiceState(uint32_t mask) {
+  const int cursor = SelectWindowOf(game_).GetCursor();
+  if ((mask & kConfirm) && cursor >= 0) {
+    PlaySE(2);
+    if (cursor < static_cast<int>(growthChoices_.size())) {
+      const int v = growthChoices_[static_cast<size_t>(cursor)];
+      if (v != 0) {
+        CharactersOf(game_).ApplyGrowthChoice(v, game_);
+        // The choice goes straight into the log, so a replay takes it without the menu.
+        game_.RecordAction({21, 0, v, 0, ""});
+        game_.FlushActionLog();
+        host_.answer.cancelled = false;
+      } else {
+        host_.answer.cancelled = true;
+      }
+    }
+    PushState(0);
+    return true;
+  }
+  if (mask & 0x2) {
+    PlaySE(3);
+    PushState(0);
+    return true;
+  }
+  return (mask & (kConfirm | 0x4)) != 0;
+}

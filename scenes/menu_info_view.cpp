@@ -1,0 +1,260 @@
+// Menu family of the dungeon command menu, continued: the views that only show something,
+// the number entry of the replay's floor choice and the list of the floor's spell circles.
+#include <algorithm>
+
+#include "characters/character_control.h"
+#include "game/game_resource.h"
+#include "game/message_texts.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "items/item_control.h"
+#include "items/spell_circle_control.h"
+#include "platform/sjis.h"
+#include "scenes/scene_menu.h"
+#include "shell/scene_control.h"
+
+using namespace OrlendGameBase;
+
+namespace {
+
+constexpr int kDigitImage = 11010;
+constexpr uint32_t kViewConfirm = 0x1 | 0x8 | 0x10 | 0x20 | 0x4;
+constexpr uint32_t kViewCancel = 0x2;
+
+}  // namespace
+
+// ------------------------------------------------------------------ views
+
+// The learned-skill detail (57) steps through the learned skills: up and down one, left
+// and right ten, wrapping over the list.
+bool CSceneMenu::TurnSkillDetail(uint32_t mask) {
+  std::vector<int> learned;
+  ListLearnedSkills(game_, learned);
+  const int n = static_cast<int>(learned.size());
+  if (n == 0) return false;
+  const int from = skillLine_ + 10 * skillPage_;
+  int i = from;
+  if (mask & kUp) i -= 1;
+  if (mask & kDown) i += 1;
+  if (mask & kLeft) i -= 10;
+  if (mask & kRight) i += 10;
+  i = ((i % n) + n) % n;
+  if (i == from) return false;
+  PlaySE(1);
+  skillLine_ = i % 10;
+  skillPage_ = i / 10;
+  CloseTopLevel();
+  ShowSkillDetail();
+  return true;
+}
+
+bool CSceneMenu::OnInfoViewState(uint32_t mask) {
+  if (state_ == 57 && (mask & kDirections) && TurnSkillDetail(mask)) return true;
+  if (!(mask & (kViewConfirm | kViewCancel))) return false;
+  PlaySE((mask & kViewConfirm) ? 2 : 3);
+  switch (state_) {
+    case 32:
+      // The composition history's entry goes back to its list.
+      CloseTopLevel();
+      PopState();
+      BuildCompositionList(catalogueSlot_, true, false);
+      break;
+    case 57:
+      CloseTopLevel();
+      PopState();
+      ShowSkillList(true, false);
+      break;
+    case 40:
+    case 43:
+      CloseTopLevel();
+      PopState();
+      break;
+    case 49:
+      PopState();
+      CloseTopLevel();
+      break;
+    case 109:
+      CloseTopLevel();
+      PopState();
+      RedrawWindows();
+      break;
+    case 136:
+      // The camp scene goes back to the title after this notice.
+      PushState(0);
+      if (GetSceneControl() && GetSceneControl()->GetFactory()) GetSceneControl()->GetFactory()->SetParam(-1);
+      break;
+    case 138:
+      CloseTopLevel();
+      PopState();
+      break;
+    case 145:
+      game_.fadeOutRequest = 32;
+      game_.RequestReturnToCamp();
+      PushState(0);
+      game_.ClearPortraits();
+      break;
+    case 167:
+    case 169:
+      PushState(0);
+      break;
+    default:
+      CloseTopWindow();
+      PopState();
+      InvalidateMarks();
+      break;
+  }
+  RedrawWindows();
+  return true;
+}
+
+// ------------------------------------------------------------------ paged descriptions
+
+// The item description (5) turns over its extra pages; the ally status (19) has one page.
+void CSceneMenu::ShowDescriptionPage() {
+  CloseTopLevel();
+  if (state_ == 5) ShowItemDescription(false);
+  else ShowAllyStatusText();
+  RedrawWindows();
+}
+
+void CSceneMenu::CloseDescription() {
+  describedAbility_ = 0xFFFF;
+  CloseTopLevel();
+  PopState();
+  InvalidateMarks();
+  UpdateBagPrices();
+}
+
+bool CSceneMenu::OnPagedTextState(uint32_t mask) {
+  int ownPage = 0;
+  int& page = state_ == 5 ? descriptionPage_ : ownPage;
+  const int count = state_ == 5 ? descriptionPageCount_ : 0;
+  if (mask & kCancel) {
+    PlaySE(3);
+    CloseDescription();
+    return true;
+  }
+  if (mask & kConfirm) {
+    PlaySE(2);
+    describedAbility_ = 0xFFFF;
+    if (++page > count) {
+      CloseDescription();
+      return true;
+    }
+    ShowDescriptionPage();
+  }
+  int step = 0;
+  if (mask & kLeft) step = -1;
+  else if (mask & kRight) step = 1;
+  else if (mask & (kUp | kDown)) {
+    step = (mask & kUp) ? -1 : 1;
+    describedAbility_ = 0xFFFF;
+  }
+  if (step == 0) return false;
+  descriptionStep_ = step;
+  if (page == 1 && describedAbility_ != 0xFFFF) {
+    // The ability page moves its own cursor.
+    describedAbility_ = static_cast<uint16_t>(describedAbility_ + step);
+  } else {
+    if (count == 0) return false;
+    page = (page + count + step + 1) % (count + 1);
+  }
+  PlaySE(1);
+  ShowDescriptionPage();
+  return false;
+}
+
+// ------------------------------------------------------------------ floor-number entry
+
+void CSceneMenu::ShowFloorNumber(bool topOnly) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(144, 100, true, ToFullWidthNumber(floorNumber_) + SJ("階"), 72, -1, -1, true);
+  select.SetTopWindowFont(false);
+  // The digits stay right-aligned whatever their count.
+  select.SetTopWindowIndent(floorNumber_ >= 100 ? 0 : floorNumber_ >= 10 ? 14 : 28);
+  (void)topOnly;  // the whole stack is redrawn from its plane either way
+  RedrawWindows();
+}
+
+int CSceneMenu::DeepestRecordedFloor() const {
+  int deepest = 1;
+  for (uint32_t key : game_.recordedFloors) deepest = std::max(deepest, static_cast<int>(key >> 16));
+  return deepest;
+}
+
+bool CSceneMenu::OnFloorNumberState(uint32_t mask) {
+  if (mask & kCancel) {
+    PlaySE(3);
+    CloseTopWindow();
+    PopState();
+    return true;
+  }
+  const bool training = state_ == 111;
+  const int low = training ? 5 : 1;
+  const int high = training ? 5 : DeepestRecordedFloor();
+  if (mask & kDirections) {
+    static constexpr int kSteps[3] = {1, 10, 100};
+    const int step = kSteps[digitPos_ >= 0 && digitPos_ <= 2 ? digitPos_ : 0];
+    if (mask & kUp) floorNumber_ += step;
+    if (mask & kDown) floorNumber_ -= step;
+    floorNumber_ = std::clamp(floorNumber_, low, high);
+    // The marker moves over the digits the deepest floor has (only the ones below 10).
+    const int digits = high >= 100 ? 3 : high >= 10 ? 2 : 1;
+    if (mask & kLeft) digitPos_ = (digitPos_ + 1) % digits;
+    if (mask & kRight) digitPos_ = (digitPos_ + digits - 1) % digits;
+    PlaySE(1);
+    CloseTopWindow();
+    ShowFloorNumber(true);
+    return true;
+  }
+  if (!(mask & kConfirm)) return false;
+  PlaySE(2);
+  if (training) return true;
+  game_.replayFloorA = floorNumber_;
+  game_.replayFloorB = 0;
+  if (game_.recordedFloors.count(static_cast<uint32_t>(floorNumber_) << 16) == 0) {
+    game_.replayFloorA = game_.replayFloorB = -1;
+    game_.ShowErrorBox(SJ("指定したフロアは再生できません。"));
+  }
+  PushState(0);
+  return true;
+}
+
+void CSceneMenu::DrawDigitCursor(SceneSurface& surface) {
+  int x = 0;
+  if (state_ == 111 || state_ == 172) x = 180 - 14 * digitPos_;
+  else if (state_ == 94 || state_ == 95) x = 212 - 14 * boxLine_;
+  else return;
+  const platform::Rect source{128, 45, 140, 48};
+  BltByIndex(surface, kDigitImage, x, 121, &source);
+}
+
+// ------------------------------------------------------------------ spell circles
+
+bool CSceneMenu::BuildSpellCircleList() {
+  const CSpellCircleControl& circles = SpellCirclesOf(game_);
+  const CItemControl& items = ItemsOf(game_);
+  const ICharacter& heroine = game_.GetPlayer();
+  static const char* const kRangeColours[5] = {"", "#1", "#2", "#3", "#4"};
+  spellCircleLines_.clear();
+  std::vector<std::string> lines;
+  for (const auto& circle : circles.GetCircles()) {
+    std::string line;
+    if (items.IsKindIdentified(circle.kind)) {
+      if (circles.CountAffecting(circle.kind, game_, heroine) < 1) line += "#n";
+      else if (circle.range >= 0 && circle.range <= 4) line += kRangeColours[circle.range];
+      std::string name = items.KindName(circle.kind);
+      const std::string& pen = SJ("ペン");
+      if (const size_t at = sjis::Find(name, pen); at != std::string::npos) name.replace(at, pen.size(), SJ("魔法陣"));
+      line += name;
+    } else {
+      line += "#y" + items.GetSpellCircleName(circle.kind);
+    }
+    line += " [" + GetSpellRangeName(circle.range) + "]";
+    lines.push_back(line);
+  }
+  if (lines.empty()) return false;
+  spellCircleLines_.push_back(SJ("現存する魔法陣のリスト"));
+  spellCircleLines_.insert(spellCircleLines_.end(), lines.begin(), lines.end());
+  return true;
+}

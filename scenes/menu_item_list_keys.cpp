@@ -1,0 +1,559 @@
+// The keys of every item list state of the menu scene: the cursor's label line, confirm,
+// page turns, switching the opened pot, tidying, marking several rows, the support window
+// and cancel; with the marks, the price badges and the composition question they lead to.
+#include <algorithm>
+
+#include "game/game_resource.h"
+#include "game/message_texts.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "items/item_control.h"
+#include "platform/sjis.h"
+#include "scenes/item_list_rules.h"
+#include "scenes/scene_menu.h"
+#include "shell/game_config.h"
+#include "shell/graphic_config.h"
+#include "shell/settings_file.h"
+#include "turn/menu_script.h"
+
+using namespace OrlendGameBase;
+
+namespace {
+
+constexpr uint16_t kNoItem = 0xFFFF;
+constexpr uint16_t kWaterPot = 273;
+constexpr uint16_t kKeepingPot = 274;
+constexpr uint32_t kMarkButton = 0x10;
+constexpr uint32_t kSupportButton = 0x80;
+constexpr int kSoundMoved = 1, kSoundConfirmed = 2, kSoundCancelled = 3, kSoundTidied = 26, kSoundMarked = 114;
+constexpr uint32_t kMarkTint = 0x404040;
+
+bool OneOf(int state, std::initializer_list<int> states) {
+  return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+uint32_t SortButton() { return GetGameConfig().itemMenuMode == 0 ? 0x4 : 0x20; }
+
+}  // namespace
+
+// ------------------------------------------------------------------ per frame
+
+bool CSceneMenu::OnItemListState(uint32_t mask) {
+  if (!(mask & kMarkButton)) touchedRows_.clear();
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int cursor = select.GetCursor();
+  int& line = ListLine();
+  if (cursor != line) {
+    // The cursor moved: the label line and the support window follow it.
+    line = cursor;
+    SetSupportWindow(supportWindowShown_);
+    InvalidateMarks();
+    return true;
+  }
+
+  if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
+    PlaySE(kSoundConfirmed);
+    ConfirmItemList(cursor);
+    return true;
+  }
+  if ((mask & (kLeft | kRight)) && (state_ == 7 || state_ == 47 || (state_ != 83 && openPot_ == kNoItem))) {
+    return TurnListPage(mask);
+  }
+  if ((mask & (kLeft | kRight)) && state_ == 3 && openPot_ != kNoItem) return SwitchOpenPot(mask);
+  if ((mask & SortButton()) && game_.playMode != SGameResource::kPlayModeReplay) return TidyList();
+  if ((mask & kMarkButton) && game_.playMode != SGameResource::kPlayModeReplay && cursor >= 0 &&
+      select.IsCursorItemSelectable())
+    return MarkRow();
+  if ((mask & kSupportButton) && HasSupportWindow(state_)) {
+    PlaySE(kSoundConfirmed);
+    SetSupportWindow(!supportWindowShown_);
+    InvalidateMarks();
+    return true;
+  }
+  if (mask & kCancel) {
+    CancelItemList();
+    return true;
+  }
+  return false;
+}
+
+void CSceneMenu::ConfirmItemList(int cursor) {
+  const CItemControl& items = ItemsOf(game_);
+  switch (state_) {
+    case 46: {
+      const int row = markedRows_.size() == 1 ? markedRows_[0] : cursor + 10 * orderPage_;
+      const auto itemAt = [&](int r) { return r >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(r, 0, 19))]; };
+      chosenItem_ = itemAt(row);
+      compositionBase_ = row;
+      if (markedRows_.size() < 2) {
+        PushState(47);
+        ShowItemChooser(false, std::string(), row);
+        ClearMarks();
+        return;
+      }
+      compositionBase_ = markedRows_[0];
+      compositionMaterial_ = markedRows_[1];
+      const uint16_t first = itemAt(markedRows_[0]), second = itemAt(markedRows_[1]);
+      ClearMarks();
+      ComposeQuestion(first, second);
+      return;
+    }
+    case 47: {
+      compositionMaterial_ = cursor + 10 * boxPage_;
+      const int r = compositionMaterial_;
+      const uint16_t second = r >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(r, 0, 19))];
+      const int b = compositionBase_;
+      const uint16_t first = b >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(b, 0, 19))];
+      ComposeQuestion(first, second);
+      return;
+    }
+    case 45: {
+      const size_t k = static_cast<size_t>(skillLine_ + 10 * skillPage_);
+      const int skill = skillLine_ >= 0 && k < skillEntries_.size() ? (skillEntries_[k] & 0xFFFF) : 0xFFFF;
+      game_.commandQueue.push_back({24, 0, skill, cursor + 10 * boxPage_, ""});
+      PushState(0);
+      return;
+    }
+    default:
+      break;
+  }
+  (void)items;
+  if (state_ == 7) {
+    ExecuteSecondItemChoice(cursor);
+    return;
+  }
+  if (state_ == 2 || state_ == 3) {
+    (openPot_ != kNoItem ? potLine_ : orderLine_) = cursor;
+    PushState(4);
+    if (markedRows_.empty()) OpenItemCommandMenu();
+    else OpenBulkCommandMenu();
+  }
+}
+
+// The question before a composition of two items (states 46 and 47).
+void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (first == kNoItem || second == kNoItem) {
+    PushState(49);
+    select.CreateWindow(48, 48, true, SJ("これらは合成できません"), -1, -1, -1, true);
+    RedrawWindows();
+    return;
+  }
+  const CItemControl& items = ItemsOf(game_);
+  int price = items.GetCompositionMpCost(game_, first, second);
+  const SItem& material = items.Get(second);
+  std::string text = FormatItemRowAt(first, false, false) + "\n" + itemlist::ItemColorCode(game_, material) + "  " +
+                     items.GetFullName(material, game_) + "\n \n";
+  const int power = game_.GetMagicPower();
+  if (game_.playerCharacter != 0) {
+    text += SJ("このアイテムを");
+    price = 0;
+  } else {
+    if (power < price) text += SJ("魔力が足りません。\n");
+    text += SJ("この合成を行うためには\n魔力が") + ToFullWidthNumber(price) + SJ("必要です。\n");
+  }
+  if (power < price) {
+    PushState(49);
+    select.CreateWindow(48, 48, true, text, -1, -1, -1, true);
+    RedrawWindows();
+    return;
+  }
+  text += SJ("合成しますか？");
+  bool potNote = false;
+  if (material.category == item_category::kPot) {
+    text += material.kind == kKeepingPot ? SJ("\n(素材の保存の壺の中身は床に落ちます)")
+                                         : SJ("\n#r(素材の壺の中身は消えてしまいます)");
+    potNote = true;
+  }
+  PushState(48);
+  select.CreateWindow(48, potNote ? 30 : 48, true, text, -1, -1, -1, true);
+  select.CreateYesNo(48, 164, false, 0);
+  RedrawWindows();
+}
+
+bool CSceneMenu::TurnListPage(uint32_t mask) {
+  const int step = (mask & kLeft) ? -1 : 1;
+  const bool boxPage = OneOf(state_, {7, 45, 47, 82, 88, 91});
+  int& page = boxPage ? boxPage_ : orderPage_;
+  int next = page;
+  if (state_ == 88 || state_ == 91) {
+    const CItemControl& items = ItemsOf(game_);
+    const int n = storageView_.empty() ? items.GetStorageOrderCount() : static_cast<int>(storageView_.size());
+    next = itemlist::StepCyclicPage(page, step, std::max((n + 9) / 10, 1));
+  } else {
+    const int under = GetUnderfootKind();
+    const bool underfoot = under != 0 && !OneOf(state_, {73, 85, 96, 97}) &&
+                           !(state_ == 7 && (under == item_category::kCircle || exchangeMode_));
+    next = itemlist::StepBagPage(page, step, bagCount_ > 10, underfoot);
+  }
+  if (next == page) return false;
+  page = next;
+  (boxPage ? boxLine_ : orderLine_) = 0;
+  PlaySE(kSoundMoved);
+  RefreshItemList();
+  if (state_ == 88 || state_ == 91) UpdateStoragePrices();
+  else UpdateBagPrices();
+  InvalidateMarks();
+  return true;
+}
+
+// Left or right over an opened pot: the next pot of the bag opens in its place.
+bool CSceneMenu::SwitchOpenPot(uint32_t mask) {
+  const int step = (mask & kLeft) ? -1 : 1;
+  const int from = game_.items->FindInInventory(game_, openPot_);
+  if (from < 0) return false;
+  int slot = from;
+  for (int i = 0; i < SGameResource::kBagSize; ++i) {
+    slot = (slot + step + SGameResource::kBagSize) % SGameResource::kBagSize;
+    if (slot == from) return false;
+    const uint16_t item = game_.bag[static_cast<size_t>(slot)];
+    if (item != kNoItem && game_.items->GetCategory(item) == item_category::kPot) break;
+  }
+  if (slot == from) return false;
+  PlaySE(kSoundMoved);
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CloseTopLevel(false, nullptr);
+  select.CloseTopWindow(false, nullptr);
+  const int page = slot / 10;
+  orderLine_ = slot % 10;
+  if (page != orderPage_) {
+    orderPage_ = page;
+    openPot_ = kNoItem;
+    select.CloseTopLevel(false, nullptr);
+    ShowItemList(kNoItem, false, false);
+  }
+  // The command window of the new pot, as if it had been chosen in the bag list.
+  const uint16_t pot = game_.bag[static_cast<size_t>(slot)];
+  openPot_ = kNoItem;
+  OpenItemCommandMenu();
+  openPot_ = pot;
+  potLine_ = 0;
+  ShowPotContents();
+  RedrawWindows();
+  sortDone_ = false;
+  return true;
+}
+
+// The sort button: the bag, an opened keeping pot, a box or the storage page is put in
+// order once per menu scene; afterwards the button only sounds.
+bool CSceneMenu::TidyList() {
+  CItemControl& items = ItemsOf(game_);
+  if (state_ == 88) {
+    PlaySE(kSoundTidied);
+    items.SortStorage(game_, storageView_.empty() ? nullptr : &storageView_);
+  } else if (state_ == 83) {
+    PlaySE(kSoundTidied);
+    if (SortBox(townmenu::TargetBox(game_)) == 1) return true;
+  } else if (state_ == 3 && openPot_ != kNoItem && items.Get(openPot_).kind == kKeepingPot) {
+    PlaySE(kSoundTidied);
+    if (SortBagOrPot(openPot_) == 1) return true;
+    RefreshItemList();
+    ClearMarks();
+    return true;
+  } else if (state_ == 2 && SelectWindowOf(game_).GetCursor() >= 0 && orderPage_ != 2) {
+    PlaySE(kSoundTidied);
+    if (SortBagOrPot(kNoItem) == 1) return true;
+    bagCount_ = 0;
+    for (uint16_t b : game_.bag) bagCount_ += b != kNoItem;
+    if (orderPage_ == 1 && bagCount_ <= 10) orderPage_ = 0;
+    RefreshItemList();
+    ClearMarks();
+    return true;
+  } else {
+    return false;
+  }
+  RefreshItemList();
+  UpdateStoragePrices();
+  ClearMarks();
+  return true;
+}
+
+bool CSceneMenu::MarkRow() {
+  bool allowed = true;
+  switch (state_) {
+    case 2: allowed = game_.IsStorageRun() || game_.dungeonName.empty(); break;
+    case 7: allowed = chosenItem_ != kNoItem && game_.items->GetCategory(chosenItem_) == item_category::kPot; break;
+    case 45:
+    case 47:
+    case 96: allowed = false; break;
+    case 3: allowed = openPot_ != kNoItem && ItemsOf(game_).Get(openPot_).kind == kKeepingPot; break;
+    default: break;
+  }
+  if (!allowed) return false;
+  const int cursor = SelectWindowOf(game_).GetCursor();
+  if (state_ == 46 && markedRows_.size() >= 2) {
+    const int row = cursor + 10 * orderPage_;
+    if (std::find(markedRows_.begin(), markedRows_.end(), row) == markedRows_.end()) return false;
+  }
+  if (ToggleMark(cursor) == 2) return false;
+  PlaySE(kSoundMarked);
+  return true;
+}
+
+void CSceneMenu::CancelItemList() {
+  PlaySE(kSoundCancelled);
+  const int cursor = SelectWindowOf(game_).GetCursor();
+  switch (state_) {
+    case 3: {
+      openPot_ = kNoItem;
+      CloseTopLevel();
+      // The bag's command window again, its cursor where it was.
+      CSelectWindow& select = SelectWindowOf(game_);
+      const int commandCursor = select.Windows().empty() ? 0 : select.Windows().back().cursor;
+      CloseTopWindow();
+      OpenItemCommandMenu();
+      if (!select.Windows().empty() && commandCursor >= 0) select.SetLastWindowCursor(commandCursor);
+      PopState();
+      break;
+    }
+    case 7:
+      CloseTopLevel();
+      PopState();
+      if (openPot_ != kNoItem) {
+        CloseTopWindow();
+        PopState();
+      }
+      break;
+    case 45:
+    case 46:
+    case 47:
+      CloseTopLevel();
+      PopState();
+      break;
+    case 73:
+      PushState(0);
+      break;
+    case 82:
+    case 83:
+      PushState(0);
+      return;
+    case 85: case 88: case 89: case 91: case 96: case 97: case 98: case 123: case 129:
+      PopState();
+      CloseTopLevel();
+      break;
+    default:
+      CloseTopLevel();
+      PopState();
+      orderLine_ = cursor;
+      break;
+  }
+  RedrawWindows();
+  ResetPriceBadges();
+  UpdateBagPrices();
+  ClearMarks();
+  boxPage_ = 0xFFFF;
+  boxLine_ = 0xFFFF;
+}
+
+// ------------------------------------------------------------------ marks
+
+platform::Rect CSceneMenu::GetListRowRect(int row) const {
+  if (state_ == 15) return {40, 18 * row + 28, 208, 18 * row + 44};
+  int base = orderPage_ * 10, perPage = 10;
+  if (OneOf(state_, {7, 45, 82, 88, 91})) base = boxPage_ * 10;
+  else if (state_ == 38 || state_ == 41) base = skillPage_ * 10;
+  else if (state_ == 79) base = 0;
+  else if (state_ == 102) perPage = 5;
+  if (openPot_ != kNoItem && !OneOf(state_, {7, 45, 82, 88, 91, 38, 41, 79, 102})) base = 0;
+  if (row < base || row >= base + perPage) return {0, 0, 0, 0};
+  const int x = markOriginX_ + (state_ == 7 ? 28 : 0);
+  const int y = markOriginY_ + 18 * (row - base) - 1 + (openPot_ != kNoItem ? 8 : 0);
+  const int width = state_ == 102 ? 200 : (state_ == 38 || state_ == 41) ? 152 : 168;
+  return {x, y, x + width, y + 16};
+}
+
+int CSceneMenu::ToggleMark(int row) {
+  int absolute = row + 10 * orderPage_;
+  if (state_ == 3 && openPot_ != kNoItem) absolute = row;
+  else if (OneOf(state_, {7, 45, 82, 83, 88, 91})) absolute = row + 10 * boxPage_;
+  else if (state_ == 15 || state_ == 79) absolute = row;
+  else if (state_ == 38 || state_ == 41) absolute = row + 10 * skillPage_;
+  if (touchedRows_.count(absolute)) return 2;
+  touchedRows_.insert(absolute);
+  InvalidateMarks();
+  const auto it = std::find(markedRows_.begin(), markedRows_.end(), absolute);
+  if (it == markedRows_.end()) {
+    markedRows_.push_back(absolute);
+    drawnMarks_.insert(absolute);
+  } else {
+    markedRows_.erase(it);
+    drawnMarks_.erase(absolute);
+    RedrawWindows();
+  }
+  return 0;
+}
+
+void CSceneMenu::ClearMarks() {
+  markedRows_.clear();
+  touchedRows_.clear();
+  InvalidateMarks();
+  markOriginX_ = (state_ == 38 || state_ == 41) ? 48 : state_ == 79 ? 56 : state_ == 15 ? 40 : 32;
+  markOriginY_ = state_ == 102 ? 32 : 30;
+}
+
+void CSceneMenu::InvalidateMarks() {
+  drawnMarks_ = std::set<int>(markedRows_.begin(), markedRows_.end());
+  RedrawWindows();
+}
+
+void CSceneMenu::DrawMarkNumber(SceneSurface& surface, int right, int y, int number, bool show) {
+  if (number < 0 || !show) return;
+  std::vector<platform::Rect> glyphs = itemlist::SmallNumberGlyphs(number, 0, false, false);
+  int x = right - 5 - itemlist::kSmallDigitW * static_cast<int>(glyphs.size());
+  for (const platform::Rect& g : glyphs) {
+    BltByIndex(surface, itemlist::kSystemImage, x, y, &g);
+    x += itemlist::kSmallDigitW;
+  }
+}
+
+// The marked rows brighten and carry their order number. The whole screen is drawn anew
+// every frame, so every marked row is drawn every frame.
+void CSceneMenu::DrawMarks(SceneSurface& surface) {
+  const int s = IsDoubleSize() ? 2 : 1;
+  platform::CPlane tint;
+  for (size_t i = 0; i < markedRows_.size(); ++i) {
+    const platform::Rect r = GetListRowRect(markedRows_[i]);
+    if (r.Width() <= 0 || r.Height() <= 0) continue;
+    DrawMarkNumber(surface, r.right, r.bottom - 9, static_cast<int>(i) + 1, true);
+    if (tint.Width() != r.Width() * s || tint.Height() != r.Height() * s) {
+      tint = platform::CPlane(r.Width() * s, r.Height() * s, kMarkTint);
+    }
+    platform::Blt(surface, tint, platform::BltOp::kAdd, r.left * s, r.top * s);
+  }
+  drawnMarks_.clear();
+}
+
+// ------------------------------------------------------------------ price badges
+
+void CSceneMenu::ResetPriceBadges() {
+  orderPrices_.fill(-1);
+  orderPriceColors_.fill(0);
+  orderPricesX_ = 224;
+  orderPricesY_ = 30;
+}
+
+void CSceneMenu::UpdateBagPrices() {
+  ResetPriceBadges();
+  const CItemControl& items = ItemsOf(game_);
+  std::array<uint16_t, 10> shown;
+  shown.fill(kNoItem);
+  if (OneOf(state_, {2, 4, 7, 11, 73, 85, 89, 123, 129})) {
+    const int p = state_ == 7 ? boxPage_ : orderPage_;
+    if (p == 0 || p == 1) {
+      for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = game_.bag[static_cast<size_t>(10 * p + i)];
+    } else if (p == 2) {
+      const int under = GetUnderfootKind();
+      if (under >= 1 && under <= 16) shown[0] = GetUnderfootItem();
+    }
+  } else if (state_ == 3 && openPot_ != kNoItem) {
+    const SItem& pot = items.Get(openPot_);
+    if (pot.kind != kWaterPot)
+      for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = pot.slots[static_cast<size_t>(i)];
+    orderPricesY_ += 8;
+  }
+  if (state_ == 7) orderPricesX_ += 32;
+  if (OneOf(state_, {73, 89, 91, 121, 123, 127, 129})) orderPricesX_ += 64;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    if (shown[i] == kNoItem) continue;
+    const SItem& r = items.Get(shown[i]);
+    if (r.IsFree() || r.category > 15) continue;
+    if (r.Has(item_flag::kShopGoods)) {
+      orderPriceColors_[i] = 2;
+      orderPrices_[i] = items.GetPrice(game_, r, true, false);
+    } else if (priceMode_ != 0 && items.IsRankKnown(r)) {
+      orderPriceColors_[i] = priceMode_ - 1;
+      orderPrices_[i] = items.GetPrice(game_, r, priceMode_ == 1, false);
+    }
+  }
+  RedrawWindows();
+  InvalidateMarks();
+}
+
+void CSceneMenu::UpdateStoragePrices() {
+  ResetPriceBadges();
+  const CItemControl& items = ItemsOf(game_);
+  if (state_ == 91) orderPricesX_ += 64;
+  for (int i = 0; i < 10; ++i) {
+    const int k = 10 * boxPage_ + i;
+    uint16_t e = kNoItem;
+    if (!storageView_.empty()) e = k < static_cast<int>(storageView_.size()) ? storageView_[static_cast<size_t>(k)] : kNoItem;
+    else e = items.GetStorageOrderEntry(static_cast<uint16_t>(k));
+    if (e == kNoItem || e >= CItemControl::kStorageSize) continue;
+    const SItem& r = items.GetStorage(e);
+    if (r.IsFree() || r.category > 15) continue;
+    const size_t at = static_cast<size_t>(i);
+    if (r.Has(item_flag::kShopGoods)) {
+      orderPriceColors_[at] = 2;
+      orderPrices_[at] = items.GetPrice(game_, r, true, true);
+    } else if (priceMode_ != 0 && items.IsRankKnown(r)) {
+      orderPriceColors_[at] = priceMode_ - 1;
+      orderPrices_[at] = items.GetPrice(game_, r, priceMode_ == 1, true);
+    }
+  }
+  RedrawWindows();
+  InvalidateMarks();
+}
+
+void CSceneMenu::DrawPriceBadges(SceneSurface& surface, bool dimmed) {
+  const int right = orderPricesX_ - ((state_ == 7 || state_ == 73) ? 2 : 0);
+  for (size_t i = 0; i < orderPrices_.size(); ++i) {
+    if (orderPrices_[i] < 0) continue;
+    const int y = orderPricesY_ + 18 * static_cast<int>(i) - 1;
+    for (const itemlist::SPriceGlyph& g : itemlist::PriceGlyphs(orderPrices_[i], orderPriceColors_[i], right)) {
+      if (dimmed) BlendBltByIndex(surface, itemlist::kSystemImage, g.x, y, 127, &g.source);
+      else BltByIndex(surface, itemlist::kSystemImage, g.x, y, &g.source);
+    }
+  }
+}
+
+void CSceneMenu::DrawItemListOverlay(SceneSurface& surface) {
+  if (OneOf(state_, {2, 3, 7, 11, 15, 38, 41, 45, 46, 73, 79, 82, 83, 85, 88, 89, 91, 97, 102, 121, 123, 127, 129}) ||
+      (state_ == 4 && markedRows_.empty()))
+    DrawMarks(surface);
+  if (OneOf(state_, {73, 89, 91, 121, 123, 127, 129})) DrawPriceBadges(surface, false);
+}
+
+// ------------------------------------------------------------------ refresh and tidying
+
+void CSceneMenu::RefreshItemList() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int cursor = select.GetCursor();
+  if (IsBoxListState(state_)) boxLine_ = cursor;
+  else if (state_ != 3) orderLine_ = cursor;
+  const int windows = 2 + (supportWindowShown_ && HasSupportWindow(state_) ? 1 : 0);
+  for (int i = 0; i < windows; ++i) select.CloseTopWindow(false, nullptr);
+  const uint16_t pot = (state_ == 7 || state_ == 47) ? kNoItem : openPot_;
+  const int page = (state_ == 7 || state_ == 45 || state_ == 47) ? boxPage_ : orderPage_;
+  const bool keep = OneOf(state_, {82, 83, 88, 91}) || page != 2;
+  ShowItemList(pot, keep, false);
+  RedrawWindows();
+}
+
+void CSceneMenu::SetSupportWindow(bool flag) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CloseTopWindow(false, nullptr);
+  if (supportWindowShown_ && HasSupportWindow(state_)) select.CloseTopWindow(false, nullptr);
+  const bool unchanged = flag == supportWindowShown_;
+  supportWindowShown_ = flag;
+  const uint16_t pot = (state_ == 7 || state_ == 47) ? kNoItem : openPot_;
+  ShowItemList(pot, unchanged, true);
+  RedrawWindows();
+}
+
+int CSceneMenu::SortBagOrPot(uint16_t index) {
+  if (sortDone_) return 1;
+  sortDone_ = true;
+  CItemControl& items = ItemsOf(game_);
+  if (index == kNoItem) items.SortBag(game_);
+  else items.SortPot(game_, items.GetItem(index));
+  game_.commandQueue.push_back({4, 0, index, 0, ""});
+  return 0;
+}
+
+int CSceneMenu::SortBox(int box) {
+  if (sortDone_) return 1;
+  sortDone_ = true;
+  ItemsOf(game_).SortBox(game_, box);
+  game_.commandQueue.push_back({32, 0, box, 0, ""});
+  return 0;
+}
