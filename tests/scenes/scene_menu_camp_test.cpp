@@ -3,6 +3,7 @@
 // history, the two play settings and the save questions.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "game/message_window.h"
@@ -11,7 +12,9 @@
 #include "platform/sjis.h"
 #include "scenes/scene_fakes.h"
 #include "scenes/scene_menu.h"
+#include "shell/file.h"
 #include "shell/scene_control.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -117,6 +120,74 @@ TEST_F(SceneMenuCampTest, TheDungeonListOfANewGameHasOnlyTheGreyEntry) {
   EXPECT_EQ(menu->GetState(), 102);
   Press(*menu, 0x2);
   EXPECT_EQ(menu->GetState(), 101);
+}
+
+}  // namespace
+
+namespace {
+
+class SceneMenuCampSaveTest : public SceneMenuCampTest {
+ protected:
+  void SetUp() override {
+    SceneMenuCampTest::SetUp();
+    SetBaseFolder(dir.path().string() + "/");
+    std::filesystem::create_directories(dir.path() / "save");
+    game.saveSlot = 3;
+    game.playerName = "Mio";
+  }
+  void AnswerYes(CSceneMenu& menu) {
+    for (int i = 0; i < 3 && SelectWindowOf(game).GetCursor() != 0; ++i) Press(menu, CSceneMenu::kUp);
+    Press(menu, 0x1);
+  }
+  void TearDown() override { SetBaseFolder(""); }
+  testsupport::TempDir dir;
+  int Saves() { return static_cast<int>(static_cast<scenefake::CFileRecords&>(*game.records).savedBodies.size()); }
+};
+
+TEST_F(SceneMenuCampSaveTest, SaveAndSaveAndStopAskFirstAndTheSecondLeavesForTheTitle) {
+  auto menu = OpenCampMenu();
+  MoveTo(*menu, 4);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 133);
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), 101) << "cancelled without saving";
+  EXPECT_EQ(Saves(), 0);
+  Press(*menu, 0x1);
+  AnswerYes(*menu);
+  EXPECT_EQ(menu->GetState(), 135);
+  EXPECT_EQ(TopItems()[0].text, SJ("セーブしました。"));
+  EXPECT_EQ(Saves(), 1);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 101);
+
+  MoveTo(*menu, 5);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 134);
+  AnswerYes(*menu);
+  EXPECT_EQ(menu->GetState(), 136);
+  EXPECT_EQ(Saves(), 2);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 0);
+  int param = 0;
+  ASSERT_TRUE(control.GetFactory()->GetParam(param));
+  EXPECT_EQ(param, -1) << "the camp goes back to the title";
+}
+
+TEST_F(SceneMenuCampSaveTest, TheDifficultyChangesOnlyBetweenNormalAndExpert) {
+  story::PlayerChoiceEnabled(game.flag) = true;
+  game.flag.mode = 1;
+  auto menu = OpenCampMenu();
+  MoveTo(*menu, 5);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 137);
+  const auto& windows = SelectWindowOf(game).Windows();
+  EXPECT_EQ(windows[windows.size() - 2].items[0].text, SJ("ノーマル")) << "the current one is green";
+  EXPECT_EQ(windows.back().items[0].text, SJ("※ビギナーモードには"));
+  Press(*menu, CSceneMenu::kDown);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 138);
+  EXPECT_EQ(game.flag.mode, 2u);
+  EXPECT_EQ(TopItems()[0].text, SJ("エキスパートモードに変更しました。"));
 }
 
 }  // namespace
