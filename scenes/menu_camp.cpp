@@ -736,26 +736,37 @@ void CSceneMenu::ShowAutoTurnSetting() {
 }
 
 bool CSceneMenu::OnAutoTurnSettingState(uint32_t mask) {
+  const int cursor = SettingChosen(mask);
+  if (cursor < 0) return cursor != -1;
+  game_.autoTurnSetting = static_cast<uint8_t>(cursor);
+  QueueSetting(11, cursor);
+  return true;
+}
+
+// The two settings windows: confirm (sound 2) answers the cursor's line, cancel (sound 3)
+// answers -2; both close the window and go back. -1 while nothing was pressed.
+int CSceneMenu::SettingChosen(uint32_t mask) {
+  int cursor = -1;
   if (mask & kConfirm) {
-    const int cursor = SelectWindowOf(game_).GetCursor();
-    if (cursor < 0) return true;
+    cursor = SelectWindowOf(game_).GetCursor();
+    if (cursor < 0) return -3;
     PlaySE(2);
-    game_.autoTurnSetting = static_cast<uint8_t>(cursor);
-    SActionRecord record;
-    record.kind = 11;
-    record.b = cursor;
-    game_.commandQueue.push_back(record);
-    CloseTopWindow();
-    PopState();
-    return true;
-  }
-  if (mask & kCancel) {
+  } else if (mask & kCancel) {
     PlaySE(3);
-    CloseTopWindow();
-    PopState();
-    return true;
+    cursor = -2;
+  } else {
+    return -1;
   }
-  return false;
+  CloseTopWindow();
+  PopState();
+  return cursor;
+}
+
+void CSceneMenu::QueueSetting(int kind, int value) {
+  SActionRecord record;
+  record.kind = kind;
+  record.b = value;
+  game_.commandQueue.push_back(record);
 }
 
 void CSceneMenu::ShowTriggerModeSetting() {
@@ -768,26 +779,11 @@ void CSceneMenu::ShowTriggerModeSetting() {
 }
 
 bool CSceneMenu::OnTriggerModeSettingState(uint32_t mask) {
-  if (mask & kConfirm) {
-    const int cursor = SelectWindowOf(game_).GetCursor();
-    if (cursor < 0) return true;
-    PlaySE(2);
-    game_.triggerMode = cursor == 0 ? 1 : 0;
-    SActionRecord record;
-    record.kind = 12;
-    record.b = game_.triggerMode;
-    game_.commandQueue.push_back(record);
-    CloseTopWindow();
-    PopState();
-    return true;
-  }
-  if (mask & kCancel) {
-    PlaySE(3);
-    CloseTopWindow();
-    PopState();
-    return true;
-  }
-  return false;
+  const int cursor = SettingChosen(mask);
+  if (cursor < 0) return cursor != -1;
+  game_.triggerMode = cursor == 0 ? 1 : 0;
+  QueueSetting(12, game_.triggerMode);
+  return true;
 }
 
 // ------------------------------------------------------------------ suspending a run

@@ -502,6 +502,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool OnAutoTurnSettingState(uint32_t mask);
   void ShowTriggerModeSetting();
   bool OnTriggerModeSettingState(uint32_t mask);
+  int SettingChosen(uint32_t mask);
+  void QueueSetting(int kind, int value);
   bool OnCancelOnlyState(uint32_t mask);
   bool OnNoActionState(uint32_t mask);
   bool OnPasswordListState(uint32_t mask);
