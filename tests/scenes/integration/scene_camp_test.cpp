@@ -265,3 +265,53 @@ TEST_F(SceneCampTest, SuspendingFromTheMenuLogsTheQueueAndTheDungeonSceneGoesToT
 }
 
 }  // namespace
+
+namespace {
+
+// The others menu of a run reaches the two play settings.
+TEST_F(SceneCampTest, ThePlaySettingsOpenOnTheCurrentChoiceAndQueueTheirCommands) {
+  Game().SetupRun(FirstDungeon(), 31337, 11);
+  Game().StartRun();
+  factory->SetParam(CSceneMenu::kMenuCommand);
+  CSceneMenu menu(&control, Game(), host);
+  auto press = [&menu](uint32_t buttons) {
+    for (uint32_t mask : {0u, buttons, 0u}) menu.OnMove(&mask);
+  };
+  CSelectWindow& select = SelectWindowOf(Game());
+  select.SetCursor(5);
+  press(0x1);
+  ASSERT_EQ(menu.GetState(), 58) << "the others menu";
+
+  select.SetCursor(4);
+  press(0x1);
+  ASSERT_EQ(menu.GetState(), 63);
+  EXPECT_EQ(select.GetCursor(), 0) << "なし, the current setting";
+  press(CSceneMenu::kDown);
+  press(0x1);
+  EXPECT_EQ(menu.GetState(), 58);
+  EXPECT_EQ(Game().autoTurnSetting, 1);
+  ASSERT_EQ(Game().commandQueue.size(), 1u);
+  EXPECT_EQ(Game().commandQueue.back().kind, 11);
+  EXPECT_EQ(Game().commandQueue.back().b, 1);
+
+  select.SetCursor(4);
+  press(0x1);
+  EXPECT_EQ(select.GetCursor(), 1) << "opens on あり now";
+  press(0x2);
+  EXPECT_EQ(menu.GetState(), 58);
+  EXPECT_EQ(Game().commandQueue.size(), 1u) << "cancel queues nothing";
+
+  Game().triggerMode = 0;
+  select.SetCursor(5);
+  press(0x1);
+  ASSERT_EQ(menu.GetState(), 64);
+  EXPECT_EQ(select.GetCursor(), 1) << "使用しない while the flag is clear";
+  press(CSceneMenu::kUp);
+  press(0x1);
+  EXPECT_EQ(Game().triggerMode, 1);
+  ASSERT_EQ(Game().commandQueue.size(), 2u);
+  EXPECT_EQ(Game().commandQueue.back().kind, 12);
+  EXPECT_EQ(Game().commandQueue.back().b, 1);
+}
+
+}  // namespace
