@@ -293,6 +293,8 @@ void CSceneMenu::BuildDungeonList(bool descriptionOnly) {
     }
     select.CreatePagedList(16, 24, true, names + records, 288, kEntriesPerPage, std::max(dungeonCursor_, 0), true);
     select.SetTopWindowIndent(8);
+    const int pages = (count + kEntriesPerPage - 1) / kEntriesPerPage;
+    if (pages > 1) DrawPageNumber(304, 24, dungeonPage_ + 1, pages);
   }
   const int e = ChosenEntry();
   std::string description = SJ("　");
@@ -551,6 +553,7 @@ void CSceneMenu::ShowDungeonDescription(int page) {
     text = DescribeEntryRules(*header, true);
   }
   select.CreateWindow(16, 32, true, text, 288, 10, -1, true);
+  if (n > 0) DrawPageNumber(304, 32, page + 1, n + 1);
   boxPage_ = page;
   RedrawWindows();
 }
@@ -594,6 +597,7 @@ void CSceneMenu::ShowChallengeRecords() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 78, true, text, 256, -1, -1, true);
   select.SetTopWindowFont(false);
+  if (story::PlayerChoiceEnabled(game_.flag)) DrawPageNumber(272, 78, recordPlayer_ + 1, 5);
   RedrawWindows();
 }
 

@@ -194,6 +194,31 @@ TEST_F(SceneCampTest, TheCampMenuLeadsIntoAnUnlockedDungeonThroughTheEntryQuesti
   EXPECT_EQ(Menu()->GetDungeonNames(), std::vector<std::string>{SJ("初心の迷宮")}) << "the trial has no tables";
   Press(0x1);
   EXPECT_EQ(Menu()->GetState(), 103);
+  // The description ends on the rules page; the records count the plays.
+  Game().GetDungeonRecord(1).playCount = 4;
+  Game().GetDungeonRecord(1).goalCounts[10] = 1;
+  SelectWindowOf(Game()).SetCursor(1);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 104);
+  for (int i = 0; i < 20 && TopItems()[0].text.find(SJ("持ち込")) == std::string::npos &&
+                  TopItems()[0].text.find(SJ("難易度")) == std::string::npos;
+       ++i)
+    Press(CSceneMenu::kRight);
+  EXPECT_TRUE(TopItems()[0].text.find(SJ("持ち込")) != std::string::npos ||
+              TopItems()[0].text.find(SJ("難易度")) != std::string::npos)
+      << "the rules page";
+  Press(0x2);
+  EXPECT_EQ(Menu()->GetState(), 103);
+  SelectWindowOf(Game()).SetCursor(2);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 105);
+  std::string records;
+  for (const SWindowItem& item : TopItems()) records += item.text + "\n";
+  EXPECT_NE(records.find(SJ("挑戦      4回")), std::string::npos) << records;
+  EXPECT_NE(records.find(SJ("回 (25.00%)")), std::string::npos) << records;
+  Press(0x2);
+  EXPECT_EQ(Menu()->GetState(), 103);
+  SelectWindowOf(Game()).SetCursor(0);
   Press(0x1);  // ダンジョンに入る: no companion yet, straight to the question
   ASSERT_EQ(Menu()->GetState(), 108);
   const auto& windows = SelectWindowOf(Game()).Windows();
