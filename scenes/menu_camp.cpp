@@ -293,6 +293,8 @@ void CSceneMenu::BuildDungeonList(bool descriptionOnly) {
     }
     select.CreatePagedList(16, 24, true, names + records, 288, kEntriesPerPage, std::max(dungeonCursor_, 0), true);
     select.SetTopWindowIndent(8);
+    const int pages = (count + kEntriesPerPage - 1) / kEntriesPerPage;
+    if (pages > 1) DrawPageNumber(304, 24, dungeonPage_ + 1, pages);
   }
   const int e = ChosenEntry();
   std::string description = SJ("　");
@@ -551,6 +553,7 @@ void CSceneMenu::ShowDungeonDescription(int page) {
     text = DescribeEntryRules(*header, true);
   }
   select.CreateWindow(16, 32, true, text, 288, 10, -1, true);
+  if (n > 0) DrawPageNumber(304, 32, page + 1, n + 1);
   boxPage_ = page;
   RedrawWindows();
 }
@@ -594,6 +597,7 @@ void CSceneMenu::ShowChallengeRecords() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 78, true, text, 256, -1, -1, true);
   select.SetTopWindowFont(false);
+  if (story::PlayerChoiceEnabled(game_.flag)) DrawPageNumber(272, 78, recordPlayer_ + 1, 5);
   RedrawWindows();
 }
 
@@ -641,36 +645,6 @@ bool CSceneMenu::OnDungeonInfoState(uint32_t mask) {
     ShowChallengeRecords();
   }
   return true;
-}
-
-// ------------------------------------------------------------------ camp residents
-
-void CSceneMenu::BuildResidentMenu() {
-  CSelectWindow& select = SelectWindowOf(game_);
-  select.CreateWindow(16, 24, true, SJ("買い物をする\n持ち物を売る\n話を聞く\nこの場を去る\n"), -1, -1, 0, true);
-  select.SetTopWindowIndent(8);
-  RedrawWindows();
-}
-
-void CSceneMenu::ShowTalkTopics() {
-  static const char* const kFirst[] = {"ダンジョンの歩き方？", "倒されたらどうなる？", "満腹度？", "斜め移動？",
-                                       "ターン？", "アイテムの使い道？", "状態異常？", "ダンジョンの地形？",
-                                       "マップの見方？", "モンスター？", "ダンジョンのお店？"};
-  static const char* const kSecond[] = {"アイテムの特別な使い道？", "正体不明のアイテム？", "アイテムの状態？", "罠？",
-                                        "モンスターハウス？", "倒されにくくなるには？", "合成？", "泥棒？",
-                                        "宝箱？", "倉庫の活用法？"};
-  std::string text;
-  if (state_ == 120) {
-    PushState(125);
-    for (const char* topic : kFirst) text += SJ(topic) + "\n";
-  } else if (state_ == 126) {
-    PushState(131);
-    for (const char* topic : kSecond) text += SJ(topic) + "\n";
-  }
-  CSelectWindow& select = SelectWindowOf(game_);
-  select.CreateWindow(32, 16, true, text, -1, -1, 0, true);
-  select.SetTopWindowIndent(8);
-  RedrawWindows();
 }
 
 // ------------------------------------------------------------------ scrolled text
@@ -736,26 +710,37 @@ void CSceneMenu::ShowAutoTurnSetting() {
 }
 
 bool CSceneMenu::OnAutoTurnSettingState(uint32_t mask) {
+  const int cursor = SettingChosen(mask);
+  if (cursor < 0) return cursor != -1;
+  game_.autoTurnSetting = static_cast<uint8_t>(cursor);
+  QueueSetting(11, cursor);
+  return true;
+}
+
+// The two settings windows: confirm (sound 2) answers the cursor's line, cancel (sound 3)
+// answers -2; both close the window and go back. -1 while nothing was pressed.
+int CSceneMenu::SettingChosen(uint32_t mask) {
+  int cursor = -1;
   if (mask & kConfirm) {
-    const int cursor = SelectWindowOf(game_).GetCursor();
-    if (cursor < 0) return true;
+    cursor = SelectWindowOf(game_).GetCursor();
+    if (cursor < 0) return -3;
     PlaySE(2);
-    game_.autoTurnSetting = static_cast<uint8_t>(cursor);
-    SActionRecord record;
-    record.kind = 11;
-    record.b = cursor;
-    game_.commandQueue.push_back(record);
-    CloseTopWindow();
-    PopState();
-    return true;
-  }
-  if (mask & kCancel) {
+  } else if (mask & kCancel) {
     PlaySE(3);
-    CloseTopWindow();
-    PopState();
-    return true;
+    cursor = -2;
+  } else {
+    return -1;
   }
-  return false;
+  CloseTopWindow();
+  PopState();
+  return cursor;
+}
+
+void CSceneMenu::QueueSetting(int kind, int value) {
+  SActionRecord record;
+  record.kind = kind;
+  record.b = value;
+  game_.commandQueue.push_back(record);
 }
 
 void CSceneMenu::ShowTriggerModeSetting() {
@@ -768,26 +753,11 @@ void CSceneMenu::ShowTriggerModeSetting() {
 }
 
 bool CSceneMenu::OnTriggerModeSettingState(uint32_t mask) {
-  if (mask & kConfirm) {
-    const int cursor = SelectWindowOf(game_).GetCursor();
-    if (cursor < 0) return true;
-    PlaySE(2);
-    game_.triggerMode = cursor == 0 ? 1 : 0;
-    SActionRecord record;
-    record.kind = 12;
-    record.b = game_.triggerMode;
-    game_.commandQueue.push_back(record);
-    CloseTopWindow();
-    PopState();
-    return true;
-  }
-  if (mask & kCancel) {
-    PlaySE(3);
-    CloseTopWindow();
-    PopState();
-    return true;
-  }
-  return false;
+  const int cursor = SettingChosen(mask);
+  if (cursor < 0) return cursor != -1;
+  game_.triggerMode = cursor == 0 ? 1 : 0;
+  QueueSetting(12, game_.triggerMode);
+  return true;
 }
 
 // ------------------------------------------------------------------ suspending a run

@@ -554,8 +554,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ShowPartySelection(int line);
   void AskDungeonEntry(bool training);
   void ShowEntryNotice(const std::string& text);
-  void BuildResidentMenu();
-  void ShowTalkTopics();
   void ConfirmSaveQuestion(int cursor);
   void ConfirmDifficulty(int cursor);
   void BuildScrollText(bool refresh);
@@ -564,6 +562,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool OnAutoTurnSettingState(uint32_t mask);
   void ShowTriggerModeSetting();
   bool OnTriggerModeSettingState(uint32_t mask);
+  int SettingChosen(uint32_t mask);
+  void QueueSetting(int kind, int value);
   bool OnCancelOnlyState(uint32_t mask);
   bool OnNoActionState(uint32_t mask);
   bool OnPasswordListState(uint32_t mask);

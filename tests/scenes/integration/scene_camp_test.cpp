@@ -194,6 +194,31 @@ TEST_F(SceneCampTest, TheCampMenuLeadsIntoAnUnlockedDungeonThroughTheEntryQuesti
   EXPECT_EQ(Menu()->GetDungeonNames(), std::vector<std::string>{SJ("初心の迷宮")}) << "the trial has no tables";
   Press(0x1);
   EXPECT_EQ(Menu()->GetState(), 103);
+  // The description ends on the rules page; the records count the plays.
+  Game().GetDungeonRecord(1).playCount = 4;
+  Game().GetDungeonRecord(1).goalCounts[10] = 1;
+  SelectWindowOf(Game()).SetCursor(1);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 104);
+  for (int i = 0; i < 20 && TopItems()[0].text.find(SJ("持ち込")) == std::string::npos &&
+                  TopItems()[0].text.find(SJ("難易度")) == std::string::npos;
+       ++i)
+    Press(CSceneMenu::kRight);
+  EXPECT_TRUE(TopItems()[0].text.find(SJ("持ち込")) != std::string::npos ||
+              TopItems()[0].text.find(SJ("難易度")) != std::string::npos)
+      << "the rules page";
+  Press(0x2);
+  EXPECT_EQ(Menu()->GetState(), 103);
+  SelectWindowOf(Game()).SetCursor(2);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 105);
+  std::string records;
+  for (const SWindowItem& item : TopItems()) records += item.text + "\n";
+  EXPECT_NE(records.find(SJ("挑戦      4回")), std::string::npos) << records;
+  EXPECT_NE(records.find(SJ("回 (25.00%)")), std::string::npos) << records;
+  Press(0x2);
+  EXPECT_EQ(Menu()->GetState(), 103);
+  SelectWindowOf(Game()).SetCursor(0);
   Press(0x1);  // ダンジョンに入る: no companion yet, straight to the question
   ASSERT_EQ(Menu()->GetState(), 108);
   const auto& windows = SelectWindowOf(Game()).Windows();
@@ -262,6 +287,56 @@ TEST_F(SceneCampTest, SuspendingFromTheMenuLogsTheQueueAndTheDungeonSceneGoesToT
   EXPECT_FALSE(GetGlobalConfig().ResumeStamps.empty()) << "the resume stamp is stored pending";
   for (int i = 0; i < 400 && control.GetCurrentId() != kSceneTitle; ++i) Frame(i % 8 == 4 ? 0x1 : 0);
   EXPECT_EQ(control.GetCurrentId(), kSceneTitle);
+}
+
+}  // namespace
+
+namespace {
+
+// The others menu of a run reaches the two play settings.
+TEST_F(SceneCampTest, ThePlaySettingsOpenOnTheCurrentChoiceAndQueueTheirCommands) {
+  Game().SetupRun(FirstDungeon(), 31337, 11);
+  Game().StartRun();
+  factory->SetParam(CSceneMenu::kMenuCommand);
+  CSceneMenu menu(&control, Game(), host);
+  auto press = [&menu](uint32_t buttons) {
+    for (uint32_t mask : {0u, buttons, 0u}) menu.OnMove(&mask);
+  };
+  CSelectWindow& select = SelectWindowOf(Game());
+  select.SetCursor(5);
+  press(0x1);
+  ASSERT_EQ(menu.GetState(), 58) << "the others menu";
+
+  select.SetCursor(4);
+  press(0x1);
+  ASSERT_EQ(menu.GetState(), 63);
+  EXPECT_EQ(select.GetCursor(), 0) << "なし, the current setting";
+  press(CSceneMenu::kDown);
+  press(0x1);
+  EXPECT_EQ(menu.GetState(), 58);
+  EXPECT_EQ(Game().autoTurnSetting, 1);
+  ASSERT_EQ(Game().commandQueue.size(), 1u);
+  EXPECT_EQ(Game().commandQueue.back().kind, 11);
+  EXPECT_EQ(Game().commandQueue.back().b, 1);
+
+  select.SetCursor(4);
+  press(0x1);
+  EXPECT_EQ(select.GetCursor(), 1) << "opens on あり now";
+  press(0x2);
+  EXPECT_EQ(menu.GetState(), 58);
+  EXPECT_EQ(Game().commandQueue.size(), 1u) << "cancel queues nothing";
+
+  Game().triggerMode = 0;
+  select.SetCursor(5);
+  press(0x1);
+  ASSERT_EQ(menu.GetState(), 64);
+  EXPECT_EQ(select.GetCursor(), 1) << "使用しない while the flag is clear";
+  press(CSceneMenu::kUp);
+  press(0x1);
+  EXPECT_EQ(Game().triggerMode, 1);
+  ASSERT_EQ(Game().commandQueue.size(), 2u);
+  EXPECT_EQ(Game().commandQueue.back().kind, 12);
+  EXPECT_EQ(Game().commandQueue.back().b, 1);
 }
 
 }  // namespace
