@@ -136,27 +136,11 @@ TEST_F(SceneCampTest, ANormalNewSavePlaysItsFirstStoryAndUnlocksTheNextDungeon) 
   EXPECT_TRUE(story::SkillsEnabled(Game().flag));
   EXPECT_EQ(story::Stage(Game().flag), 1);
 
-  // The story starts the trial dungeon at once when its tables are there; without them
-  // the camp offers its menu.
+  // The story starts the trial dungeon at once, its tables being shipped. (A camp without
+  // any dungeon to offer is shown by the camp menu's own tests.)
   for (int i = 0; i < 80 && control.GetCurrentId() == kSceneCamp; ++i) Frame();
-  const bool trialShipped = std::filesystem::exists(dir.path() / "data" / "text" / "dungeon_traofajd" / "試練の迷宮");
-  if (trialShipped) {
-    EXPECT_EQ(control.GetCurrentId(), kSceneGameMain);
-    EXPECT_EQ(Game().dungeonName, SJ("試練の迷宮"));
-    return;
-  }
-  ASSERT_EQ(control.GetCurrentId(), kSceneMenu);
-  ASSERT_NE(Menu(), nullptr);
-  EXPECT_EQ(Menu()->GetState(), 101);
-  EXPECT_EQ(factory->made.back(), (std::pair<int, int>{kSceneMenu, CSceneMenu::kMenuCamp}));
-  ASSERT_EQ(TopItems().size(), 6u) << "without the player choice";
-  EXPECT_EQ(TopItems()[0].text, SJ("ダンジョンへ向かう"));
-  // The dungeon list offers only dungeons whose tables exist: none yet.
-  Press(0x1);
-  EXPECT_EQ(Menu()->GetState(), 102);
-  EXPECT_EQ(Menu()->GetDungeonNames(), std::vector<std::string>{SJ("#nダンジョンがありません")});
-  Press(0x1);
-  EXPECT_EQ(Menu()->GetState(), 102) << "the grey entry cannot be chosen";
+  EXPECT_EQ(control.GetCurrentId(), kSceneGameMain);
+  EXPECT_EQ(Game().dungeonName, SJ("試練の迷宮"));
 }
 
 TEST_F(SceneCampTest, ABeginnersFirstStoryStartsTheFirstDungeon) {
@@ -184,6 +168,7 @@ TEST_F(SceneCampTest, TheCampMenuLeadsIntoAnUnlockedDungeonThroughTheEntryQuesti
   Game().flag.storyEvents.insert(1);
   Game().UnlockDungeon(1);
   Game().UnlockDungeon(2);
+  Game().UnlockDungeon(3);
   control.JumpScene(kSceneCamp);
   Frame();
   for (int i = 0; i < 40 && control.GetCurrentId() == kSceneCamp; ++i) Frame();
@@ -191,7 +176,8 @@ TEST_F(SceneCampTest, TheCampMenuLeadsIntoAnUnlockedDungeonThroughTheEntryQuesti
   EXPECT_EQ(Menu()->GetState(), 101);
   Press(0x1);
   ASSERT_EQ(Menu()->GetState(), 102);
-  EXPECT_EQ(Menu()->GetDungeonNames(), std::vector<std::string>{SJ("初心の迷宮")}) << "the trial has no tables";
+  EXPECT_EQ(Menu()->GetDungeonNames(), (std::vector<std::string>{SJ("初心の迷宮"), SJ("試練の迷宮")}))
+      << "the third unlocked dungeon has no tables";
   Press(0x1);
   EXPECT_EQ(Menu()->GetState(), 103);
   // The description ends on the rules page; the records count the plays.
