@@ -64,6 +64,9 @@ void CSceneMenu::AddTownMenus(SMenuTables& t) {
   t.openers[4] = &CSceneMenu::OpenSaleChooser;
   for (int kind : {200, 205, 206}) t.openers[kind] = &CSceneMenu::OpenTownChoice;
   for (int kind : {201, 202}) t.openers[kind] = &CSceneMenu::OpenBoxList;
+  t.openers[105] = &CSceneMenu::OpenRecruitQuestion;
+  t.openers[108] = &CSceneMenu::OpenCompositionChooser;
+  for (int kind : {107, 110, 111, 112, 114, 115}) t.openers[kind] = &CSceneMenu::OpenAllyTalk;
   t.openers[9] = &CSceneMenu::OpenKeeperMenu;
   for (int s : {73, 82, 83, 85, 88, 89, 91, 96, 97, 98, 123, 129}) t.handlers[s] = &CSceneMenu::OnTownListState;
   for (int kind : {10, 11, 12, 13}) t.openers[kind] = &CSceneMenu::OpenResidentMenu;
@@ -98,6 +101,41 @@ void CSceneMenu::OpenTownChoice(int kind) {
   PlaySE(120);
   if (kind != 200) guards_[5] = true;
   PushState(70);
+}
+
+// A monster that offers to join: the question must be answered (cancel does nothing).
+void CSceneMenu::OpenRecruitQuestion(int /*kind*/) {
+  SelectWindowOf(game_).CreateWindow(16, QuestionRow(), true, SJ("仲間にする\nしない"), -1, -1, 0, true);
+  guards_[5] = true;
+  liveBackground_ = true;
+  PushState(71);
+}
+
+// Talking to an ally: a tactic change, leaving it be, and what this ally allows besides
+// (back into its pot, composing, its abilities, taking back what it holds). A "#n " line
+// keeps the grid's shape without offering anything.
+void CSceneMenu::OpenAllyTalk(int kind) {
+  const char* text = nullptr;
+  int width = 160, rows = 2;
+  switch (kind) {
+    case 107: text = "作戦変更\nそのまま\n壺に戻す\n#n "; break;
+    case 110: text = "作戦変更\nそのまま\n合成する\n#n "; break;
+    case 111: text = "作戦変更\nそのまま\n能力確認\n#n "; break;
+    case 114: text = "作戦変更\nそのまま\n#n \n持ち物を回収"; width = 192; break;
+    case 115: text = "作戦変更\nそのまま\n壺に戻す\n持ち物を回収"; width = 192; break;
+    default: text = "作戦変更\nそのまま\n"; width = -1; rows = -1; break;
+  }
+  SelectWindowOf(game_).CreateWindow(16, QuestionRow(), true, SJ(text), width, rows, 0, true);
+  guards_[5] = true;
+  liveBackground_ = true;
+  PushState(72);
+}
+
+// An ally that composes for the heroine: she chooses the first material from her bag, as
+// she does for her own composition.
+void CSceneMenu::OpenCompositionChooser(int /*kind*/) {
+  PushState(46);
+  ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
 }
 
 void CSceneMenu::OpenBoxList(int kind) {

@@ -391,6 +391,9 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // Set-ups of the MenuKinds.
   void OpenSaleChooser(int kind);
   void OpenTownChoice(int kind);
+  void OpenRecruitQuestion(int kind);
+  void OpenAllyTalk(int kind);
+  void OpenCompositionChooser(int kind);
   void OpenBoxList(int kind);
   void OpenKeeperMenu(int kind);
   void OpenResidentMenu(int kind);
