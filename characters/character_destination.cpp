@@ -365,7 +365,9 @@ void SMonster::ChooseStep(SGameResource& game, int tx, int ty, int code) {
     else if (GetFamilyOf(false) == 2) permission = false;
     else if (CanAttack(t, game, false) || heroine.retaliationTarget == t.id) permission = true;
     else if (t.bad.confusion == 0 && t.bad.blindness == 0 && t.bad.hallucination == 0) {
-      const int bc = static_cast<const SMonster&>(t).behaviourCode;
+      // Only a monster has a behaviour code; the heroine as a target has none of these.
+      const auto* monster = dynamic_cast<const SMonster*>(&t);
+      const int bc = monster != nullptr ? monster->behaviourCode : -1;
       permission = bc == kBehaviourStill || bc == kBehaviourInterval || bc == kBehaviourClever;
     }
   }
