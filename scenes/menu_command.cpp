@@ -35,6 +35,7 @@ void CSceneMenu::AddCommandMenus(SMenuTables& t) {
   t.openers[kMenuQuestion] = &CSceneMenu::OpenQuestion;
   t.openers[kMenuReplayFloor] = &CSceneMenu::OpenReplayFloorChoice;
   t.openers[kMenuMessageHistory] = &CSceneMenu::OpenMessageHistory;
+  t.openers[kMenuRetry] = &CSceneMenu::OpenRetryMenu;
 
   t.handlers[1] = &CSceneMenu::OnCommandMenuState;
   for (int s : {4, 8, 9, 11, 12, 20, 23, 37, 44, 48, 50, 51, 52, 53, 58, 66, 69, 70, 71, 72, 74, 75, 76, 77, 81,
@@ -113,6 +114,20 @@ void CSceneMenu::OpenReplayFloorChoice(int /*kind*/) {
   floorNumber_ = game_.floor;
   PushState(172);
   ShowFloorNumber(false);
+}
+
+// After a failed run: try again, or go back. A first run of the first dungeon that never
+// reached its goal, and an edit dungeon, go back to the title instead of the camp.
+void CSceneMenu::OpenRetryMenu(int /*kind*/) {
+  campBackground_ = true;
+  const bool toTitle = game_.editDungeon != 0 || (SGameResource::GetDungeonNumber(game_.dungeonName) == 1 &&
+                                                   !story::IsGoalReached(game_.flag, 1));
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(-1, -1, true, toTitle ? SJ("再び挑戦する\nタイトル画面に戻る") : SJ("再び挑戦する\n拠点に戻る"), -1,
+                      -1, 0, true);
+  select.SetTopWindowIndent(8);
+  PushState(148);
+  RedrawWindows();
 }
 
 void CSceneMenu::OpenMessageHistory(int /*kind*/) {

@@ -52,6 +52,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   static constexpr int kMenuQuestion = 3;
   static constexpr int kMenuReplayFloor = 20;
   static constexpr int kMenuMessageHistory = 100;
+  static constexpr int kMenuRetry = 8;
 
   // Menu buttons as the handlers read them.
   static constexpr uint32_t kConfirm = 0x1 | 0x8;
@@ -197,6 +198,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void OpenQuestion(int kind);
   void OpenReplayFloorChoice(int kind);
   void OpenMessageHistory(int kind);
+  void OpenRetryMenu(int kind);
   SCommandFlags ComputeCommandFlags();
   bool OnCommandMenuState(uint32_t mask);
   // The back path of a choice window (cancel, or a declining line).

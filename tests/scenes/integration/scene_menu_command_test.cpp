@@ -289,6 +289,46 @@ TEST_F(SceneMenuCommandTest, QuestionsOfTheTurnEngineAnswerThroughTheGameState) 
   }
 }
 
+TEST_F(SceneMenuCommandTest, TwoLineChoicesAndAllyTalkAnswerWithTheirLine) {
+  struct SCase {
+    int kind, cursor, answer, result;
+  };
+  // 200: a box's two lines; 107: an ally's talk (its row is the answer).
+  for (const SCase& c : {SCase{200, 0, 1, -1}, SCase{200, 1, 0, -1}, SCase{107, 2, 0, 2}}) {
+    auto menu = Open(-99);
+    SelectWindowOf(game()).CreateWindow(16, 136, true, SJ("一\n二\n三"), -1, -1, 0, true);
+    menu->PushState(c.kind == 200 ? 70 : 72);
+    SelectWindowOf(game()).SetCursor(c.cursor);
+    Press(*menu, 0x1);
+    EXPECT_EQ(townmenu::Cancelled(game()), 0) << c.kind << " " << c.cursor;
+    EXPECT_EQ(townmenu::Answer(game()), c.answer) << c.kind << " " << c.cursor;
+    EXPECT_EQ(townmenu::Result(game()), c.result) << c.kind << " " << c.cursor;
+    EXPECT_EQ(menu->GetState(), 0);
+  }
+}
+
+TEST_F(SceneMenuCommandTest, TheRetryMenuOffersTheTitleUntilTheFirstDungeonsGoalWasReached) {
+  ASSERT_EQ(SGameResource::GetDungeonNumber(game().dungeonName), 1);
+  {
+    auto menu = Open(CSceneMenu::kMenuRetry);
+    ASSERT_EQ(menu->GetState(), 148);
+    EXPECT_EQ(TopTexts().at(1), SJ("タイトル画面に戻る"));
+    Press(*menu, 0x1);
+    int param = -1;
+    factory->GetParam(param);
+    EXPECT_EQ(param, 1) << "the camp starts the same dungeon again";
+    EXPECT_EQ(townmenu::Answer(game()), 1);
+  }
+  game().flag.storyEvents.insert(1);
+  auto menu = Open(CSceneMenu::kMenuRetry);
+  EXPECT_EQ(TopTexts().at(1), SJ("拠点に戻る"));
+  SelectWindowOf(game()).SetCursor(1);
+  Press(*menu, 0x1);
+  EXPECT_EQ(townmenu::Answer(game()), 0);
+  EXPECT_TRUE(game().dungeonName.empty());
+  EXPECT_EQ(menu->GetState(), 0);
+}
+
 TEST_F(SceneMenuCommandTest, TheRecruitQuestionCannotBeCancelled) {
   auto menu = Open(CSceneMenu::kMenuCommand);
   SelectWindowOf(game()).CreateWindow(16, 136, true, SJ("仲間にする\nしない"), -1, -1, 0, true);
