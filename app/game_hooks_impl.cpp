@@ -18,6 +18,7 @@
 #include "shell/check_value.h"
 #include "shell/file.h"
 #include "shell/settings_file.h"
+#include "turn/position_records.h"
 
 namespace {
 
@@ -129,6 +130,8 @@ void CGameHooks::RecordRunEnd() {
   if (!game_) return;
   // Both only act while a run of a chosen save slot is recorded in normal play.
   game_->RecordPlayTime(true);
+  int lastPositionTurn = 0;
+  RecordPlayerPosition(*game_, lastPositionTurn);
   game_->FlushActionLog();
 }
 

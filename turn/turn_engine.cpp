@@ -78,13 +78,29 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
     return false;
   if (turn.turnPhase != 0) return RunTurnPhases(game);
 
-  // A helpless heroine passes her turn without a logged command.
+  // A helpless heroine passes her turn without a logged command; a slowed one every other
+  // turn. Whatever she was made to do is lost with it.
   const SPlayer& player = CharactersOf(game).GetPlayer();
-  if (player.bad.sleep != 0 || player.bad.paralysis != 0 || player.bad.frozen != 0) {
+  const bool slowed = player.GetSpeed(game) < 0 && player.slowToggle == 0;
+  if (player.bad.sleep != 0 || player.bad.paralysis != 0 || player.bad.frozen != 0 || slowed) {
     SActionRecord pass;
     pass.kind = 2;
     turn.Start(pass);
+    if (player.bad.sleep != 0)
+      Post(game, SJ("眠くて　行動できない……。"), -1, 0);
+    else if (player.bad.frozen != 0)
+      Post(game, SJ("体が凍り付いて　動けない。"), -1, 0);
+    game.forcedCommand.Clear();
     return true;
+  }
+  // A command the heroine is made to take comes before anything queued. Normal play logs
+  // it when it is dispatched; a replay or a resume reads it back from the log.
+  if (game.forcedCommand.kind > 0) {
+    if (game.playMode == SGameResource::kPlayModeNormal) game.commandQueue.push_front(game.forcedCommand);
+    game.forcedCommand.Clear();
+    turn.current.Clear();
+    Post(game, game.GetSlotNameText(0xFFFF) + SJ("は　操られている！"), -1, kKeyWait);
+    return DispatchAction(game, turn, operations_);
   }
   // A dash goes on with its own command: the first dash button at once, the auto-dash
   // when its next direction is found.
@@ -235,13 +251,16 @@ bool CTurnEngine::MovePhase(SGameResource& game) {
   SPlayer& player = CharactersOf(game).GetPlayer();
   if (turn.phaseStep == 0) {
     MovePlayer(game);
-    // Shopkeepers turn on a heroine who took goods away or carries unpaid ones.
-    const bool thief = game.GetShopGoodsOnFloorValue() < game.shopBookkeeping ||
-                       game.BagHoldsShopGoods();
+    // Shopkeepers turn on a heroine who took goods away or carries unpaid ones. The
+    // goods are counted over the whole floor, so only when a shopkeeper is there to care.
     CCharacterControl& roster = CharactersOf(game);
+    int thief = -1;
     for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
       SMonster& m = roster.GetSlot(slot);
-      if (m.kind == 4 || m.kind == 5) m.kind = thief ? 5 : 4;
+      if (m.kind != 4 && m.kind != 5) continue;
+      if (thief < 0)
+        thief = game.GetShopGoodsOnFloorValue() < game.shopBookkeeping || game.BagHoldsShopGoods();
+      m.kind = thief != 0 ? 5 : 4;
     }
     if (!FreeTurnOrStoppedTime(game))
       roster_.MoveCharacters(game, turn.current.kind == 7, turn.swapPartner, turn.swapDirection);

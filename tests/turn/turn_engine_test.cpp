@@ -65,6 +65,62 @@ TEST(TurnEngineTest, ATurnWithNoAnimatedActionsCompletesInOnePassOfTheFrame) {
   EXPECT_EQ(e.log().records.size(), 1u);
 }
 
+bool Posted(turnfixture::CTurnGame& g, const char* utf8) {
+  for (const auto& m : g.messages().posted)
+    if (m.text.find(SJ(utf8)) != std::string::npos) return true;
+  return false;
+}
+
+TEST(TurnEngineTest, AForcedCommandGoesBeforeTheQueuedOneAndIsLoggedInNormalPlay) {
+  CEngine e;
+  e.game.forcedCommand = SActionRecord{6, 4, 0, 0, ""};
+  e.game.commandQueue.push_back(Record(2));
+  e.engine.Frame(e.game, 0, e.outcome);
+  EXPECT_EQ(e.game.forcedCommand.kind, 0) << "taken once";
+  EXPECT_EQ(e.heroine().y, 19) << "the forced walk went first";
+  ASSERT_GE(e.log().records.size(), 1u);
+  EXPECT_EQ(e.log().records[0].kind, 6);
+  ASSERT_TRUE(Posted(e, "は　操られている！"));
+  for (const auto& m : e.messages().posted)
+    if (m.text.find(SJ("は　操られている！")) != std::string::npos)
+      EXPECT_EQ(m.wait, -1) << "the player reads it before play goes on";
+}
+
+TEST(TurnEngineTest, InAReplayTheForcedCommandComesFromTheLogAndIsNotQueuedAgain) {
+  CEngine e;
+  e.game.playMode = SGameResource::kPlayModeReplay;
+  e.game.forcedCommand = SActionRecord{6, 4, 0, 0, ""};
+  e.game.commandQueue.push_back(Record(6, 6));  // what the log holds
+  e.engine.Frame(e.game, 0, e.outcome);
+  EXPECT_EQ(e.game.forcedCommand.kind, 0);
+  EXPECT_EQ(e.heroine().x, 21);
+  EXPECT_EQ(e.heroine().y, 20) << "only the logged walk was taken";
+  EXPECT_TRUE(e.game.commandQueue.empty());
+  EXPECT_TRUE(Posted(e, "は　操られている！"));
+}
+
+TEST(TurnEngineTest, AnAsleepOrFrozenHeroinePassesWithHerMessageAndLosesTheForcedCommand) {
+  struct SCase {
+    bool asleep;
+    const char* message;
+  };
+  for (const SCase& c : {SCase{true, "眠くて　行動できない……。"}, SCase{false, "体が凍り付いて　動けない。"}}) {
+    CEngine e;
+    (c.asleep ? e.heroine().bad.sleep : e.heroine().bad.frozen) = 5;
+    e.game.forcedCommand = SActionRecord{6, 4, 0, 0, ""};
+    e.game.commandQueue.push_back(Record(6, 6));
+    e.engine.Frame(e.game, 0, e.outcome);
+    // Nothing holds the frame here, so she passes turn after turn while she cannot act.
+    EXPECT_GE(e.Turns(), 1) << c.message;
+    EXPECT_EQ(e.heroine().x, 20) << c.message;
+    EXPECT_EQ(e.heroine().y, 20) << c.message;
+    EXPECT_EQ(e.game.commandQueue.size(), 1u) << "the command waits for her: " << c.message;
+    EXPECT_EQ(e.game.forcedCommand.kind, 0) << c.message;
+    EXPECT_TRUE(Posted(e, c.message));
+    EXPECT_TRUE(e.log().records.empty()) << "a pass of a helpless heroine is not logged";
+  }
+}
+
 TEST(TurnEngineTest, AWalkIntoAWallCostsNoMoveButTheOthersStillAct) {
   CEngine e;
   e.PlaceHeroine(20, 10, 0);
