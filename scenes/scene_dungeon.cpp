@@ -286,6 +286,7 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
 
     SInputOutcome outcome;
     const int passes = turns_.engine.Frame(game_, mask, outcome);
+    if (OpenRequestedMenu(outcome)) return;
     // Stairs, a caught thief, or a fall that an action raised once its turn is over.
     const bool fell = game_.floorChangePending != 0 && !floorChangePending_ &&
                       turns_.engine.turn.turnPhase == 0;
@@ -377,6 +378,14 @@ bool CSceneGameMain::PaceReplay(uint32_t mask) {
     return true;
   }
   return (mask & kButton(1)) != 0;
+}
+
+bool CSceneGameMain::OpenRequestedMenu(const SInputOutcome& outcome) {
+  if (outcome.menuKind < 0 || GetSceneControl() == nullptr) return false;
+  if (outcome.hideMessages) game_.messages->HideNow();
+  if (GetSceneControl()->GetFactory()) GetSceneControl()->GetFactory()->SetParam(outcome.menuKind);
+  GetSceneControl()->CallScene(kSceneMenu);
+  return true;
 }
 
 bool CSceneGameMain::FeedLog() {

@@ -72,6 +72,9 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   // Replay pacing: true when this idle pass may take the next logged command.
   bool PaceReplay(uint32_t mask);
   void EndOfResumeLog();
+  // The menu scene a pass asked for (the underfoot prompt, the keys of the dungeon): true
+  // when it is called (the frame ends).
+  bool OpenRequestedMenu(const SInputOutcome& outcome);
   void UpdateAnimations();
   void LeaveScene(int id);
   void DrawNormalView(platform::CPlane& plane);

@@ -35,6 +35,10 @@ constexpr int kMotionDefeated = 16;
 constexpr int kMotionSlide = 4;
 constexpr int kMotionFloat = 20;
 constexpr uint8_t kTerrainIce = 10;
+// The menus the underfoot prompt opens, and its sound.
+constexpr int kStairsMenu = 1;
+constexpr int kUnderfootMenu = 2;
+constexpr int kPromptSound = 2;
 
 bool SkillOn(const SGameResource& game, size_t index) {
   return game.floorLists.timedSkills[index] > 0;
@@ -111,6 +115,17 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
       turn.Start(turn.current);
       return true;
     }
+  }
+  // Stepping onto stairs or an item she did not take asks what to do with it, before any
+  // key is read. A replay and a resume take their commands from the log instead.
+  if (game.commandQueue.empty() && (turn.itemPrompt || turn.stairsPrompt) &&
+      game.playMode == SGameResource::kPlayModeNormal) {
+    turn.itemPrompt = turn.stairsPrompt = false;
+    game.PlaySE(kPromptSound);
+    const SMapCell& cell = game.map->GetCell(player.x, player.y);
+    if (cell.object == IMapControl::kObjectStairs) outcome.menuKind = kStairsMenu;
+    if (cell.object == IMapControl::kObjectItem) outcome.menuKind = kUnderfootMenu;
+    if (outcome.menuKind != -1) return false;
   }
   if (game.commandQueue.empty() && input.Decode(game, mask, outcome) != 0) return false;
   if (outcome.menuKind != -1) return false;

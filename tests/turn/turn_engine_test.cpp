@@ -121,6 +121,21 @@ TEST(TurnEngineTest, AnAsleepOrFrozenHeroinePassesWithHerMessageAndLosesTheForce
   }
 }
 
+TEST(TurnEngineTest, SteppingOntoStairsOpensTheStairsMenuAtTheNextCommandOnlyInNormalPlay) {
+  for (int mode : {SGameResource::kPlayModeNormal, SGameResource::kPlayModeReplay}) {
+    CEngine e;
+    e.game.playMode = mode;
+    e.map().SetObject(20, 19, IMapControl::kObjectStairs, 0, true);
+    EXPECT_GT(e.RunTurn(Record(6, 4)), 0);
+    ASSERT_EQ(e.heroine().y, 19);
+    // The turn's own frame goes on to the next command selection, which asks.
+    EXPECT_EQ(e.outcome.menuKind, mode == SGameResource::kPlayModeNormal ? 1 : -1) << mode;
+    // Asked once: the next selection reads the keys again.
+    e.engine.Frame(e.game, 0, e.outcome);
+    EXPECT_EQ(e.outcome.menuKind, -1) << mode;
+  }
+}
+
 TEST(TurnEngineTest, AWalkIntoAWallCostsNoMoveButTheOthersStillAct) {
   CEngine e;
   e.PlaceHeroine(20, 10, 0);
