@@ -286,6 +286,11 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
 
     SInputOutcome outcome;
     const int passes = turns_.engine.Frame(game_, mask, outcome);
+    if (turns_.engine.input.suppressAct) {
+      // Look-around ended with the act button: it acts again only once released.
+      turns_.engine.input.suppressAct = false;
+      if (GetSceneControl() && GetSceneControl()->GetKeyThread()) GetSceneControl()->GetKeyThread()->SuppressButton(0);
+    }
     if (OpenRequestedMenu(outcome)) return;
     // Stairs, a caught thief, or a fall that an action raised once its turn is over.
     const bool fell = game_.floorChangePending != 0 && !floorChangePending_ &&

@@ -465,3 +465,7 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
 bool CDungeonCommands::CheckReplayPosition(const SActionRecord& record) {
   return ::CheckReplayPosition(game_, record);
 }
+
+void CDungeonCommands::SetAutoTurn(int setting) {
+  game_.autoTurn = setting >= 0 && setting <= 2 ? setting : 0;
+}

@@ -42,6 +42,8 @@ class CDungeonCommands : public CHeadlessOperations {
   bool ItemGroup(int subCommand, const std::vector<SActionRecord>& members,
                  std::vector<uint16_t>& potItems) override;
   void MarkItemsSeen(const SActionRecord& record) override;
+  // Kind 11 in a replay or a resume: the auto-turn setting (0 none, 1 on, 2 one-on-one).
+  void SetAutoTurn(int setting) override;
   // A logged position record against the heroine's cell and facing.
   bool CheckReplayPosition(const SActionRecord& record) override;
 

@@ -128,6 +128,7 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
     if (outcome.menuKind != -1) return false;
   }
   if (game.commandQueue.empty() && input.Decode(game, mask, outcome) != 0) return false;
+  if (player.viewLock != 0) input.UpdateLookCursor(game);
   if (outcome.menuKind != -1) return false;
   return DispatchAction(game, turn, operations_);
 }
@@ -649,10 +650,50 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
   }
   UpdateHunger(game);
   game.FlushSeenItems();
+  AutoTurn(game);
   game.attackers.clear();
   if (!SkillOn(game, kStoppedTime)) FaceTargets(game);
   if (!FreeTurnOrStoppedTime(game) && !game.IsGoalFloor()) Spawn(game, turns);
   return true;
+}
+
+void CTurnEngine::AutoTurn(SGameResource& game) {
+  CCharacterControl& roster = CharactersOf(game);
+  SPlayer& player = roster.GetPlayer();
+  if (game.attackers.empty() || game.autoTurn == 0) return;
+  if (player.bad.sleep != 0 || player.bad.paralysis != 0 || player.bad.frozen != 0 ||
+      game.forcedCommand.kind > 0)
+    return;
+  auto monsterAt = [&](int x, int y) {
+    const int slot = roster.FindCharacterAt(x, y);
+    return slot >= 0 && slot < ICharacterControl::kSlots && roster.GetSlot(slot).kind == 3;
+  };
+  if (game.autoTurn == 1) {
+    const SPoint ahead = Ahead(player.x, player.y, player.GetDirection());
+    if (monsterAt(ahead.x, ahead.y)) return;
+  } else {
+    int around = 0;
+    for (int d = 0; d < 8; ++d) {
+      const SPoint cell = Ahead(player.x, player.y, d);
+      if (monsterAt(cell.x, cell.y)) ++around;
+    }
+    if (around > 1) return;
+  }
+  auto inPlay = [&](const SCharacter& c) { return &c != &player && c.IsLiving(); };
+  for (int id : game.attackers) {
+    const SCharacter& c = roster.GetById(id);
+    if (inPlay(c) && std::abs(c.x - player.x) <= 1 && std::abs(c.y - player.y) <= 1) {
+      player.FaceToward(c.x, c.y);
+      return;
+    }
+  }
+  if (player.bad.blindness != 0) return;
+  int cycle = 0;
+  for (int id : game.attackers) {
+    const SCharacter& c = roster.GetById(id);
+    if (inPlay(c)) player.FaceToward(c.x, c.y);
+    else roster.FaceNextVisibleCharacter(game, cycle);
+  }
 }
 
 void CTurnEngine::FaceTargets(SGameResource& game) {

@@ -136,6 +136,37 @@ TEST(TurnEngineTest, SteppingOntoStairsOpensTheStairsMenuAtTheNextCommandOnlyInN
   }
 }
 
+TEST(TurnEngineTest, AutoTurnFacesTheAttackerAsTheSettingAllows) {
+  struct SCase {
+    int setting;
+    bool monsterAhead;  // a second monster below her, where she faces
+    int facing;         // after the turn
+  };
+  const SCase cases[] = {{0, false, 0}, {1, false, 6}, {1, true, 0}, {2, false, 6}, {2, true, 0}};
+  for (const SCase& c : cases) {
+    CEngine e;
+    auto place = [&](int slot, int x, int y) {
+      SMonster& m = CharactersOf(e.game).GetSlot(slot);
+      m.Reset();
+      m.kind = 3;
+      m.monsterType = 40;
+      m.hp = 10;
+      m.x = x;
+      m.y = y;
+      CharactersOf(e.game).RegisterSlot(slot);
+      m.id = static_cast<uint16_t>(100 + slot);  // apart from the heroine's id
+      return static_cast<int>(m.id);
+    };
+    const int attacker = place(5, 21, 20);
+    if (c.monsterAhead) place(6, 20, 21);
+    e.game.autoTurn = c.setting;
+    e.game.attackers = {attacker};
+    EXPECT_GT(e.RunTurn(Record(2)), 0);
+    EXPECT_EQ(e.heroine().GetDirection(), c.facing) << c.setting << " " << c.monsterAhead;
+    EXPECT_TRUE(e.game.attackers.empty());
+  }
+}
+
 TEST(TurnEngineTest, AWalkIntoAWallCostsNoMoveButTheOthersStillAct) {
   CEngine e;
   e.PlaceHeroine(20, 10, 0);
