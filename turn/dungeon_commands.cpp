@@ -7,6 +7,7 @@
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
+#include "game/ability_control.h"
 #include "game/message_texts.h"
 #include "platform/sjis.h"
 #include "turn/effect_object.h"
@@ -468,4 +469,51 @@ bool CDungeonCommands::CheckReplayPosition(const SActionRecord& record) {
 
 void CDungeonCommands::SetAutoTurn(int setting) {
   game_.autoTurn = setting >= 0 && setting <= 2 ? setting : 0;
+}
+
+// ------------------------------------------------------------------ special skills
+
+bool CDungeonCommands::UseSkill(SActionRecord& record) {
+  constexpr int kForm = 25;
+  constexpr int kRewrite = 43;
+  constexpr int kFirstScrollKind = 149;
+  if (record.kind == kForm && record.b == 0) {
+    // Forgetting a learned ability: the row's monster type is toggled off.
+    if (record.c >= 0 && record.c < static_cast<int>(game_.learnedAbilities.size())) {
+      const uint16_t type = game_.learnedAbilities[static_cast<size_t>(record.c)];
+      if (type != kNone) game_.ToggleLearnedAbility(type);
+    }
+    return false;
+  }
+  if (record.kind != kRewrite) return CHeadlessOperations::UseSkill(record);
+  if (!IsItemIndex(game_, record.b)) return false;
+  CItemControl& items = ItemsOf(game_);
+  const uint16_t index = static_cast<uint16_t>(record.b);
+  SItem& scroll = items.GetItem(index);
+  if (scroll.category != item_category::kScroll) return false;
+  if (scroll.Has(item_flag::kWet)) {
+    game_.messages->AddMessage(SJ("しかし 濡れていて書き換えられない。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  if (scroll.Has(item_flag::kFrozen)) {
+    game_.messages->AddMessage(SJ("しかし 凍っていて書き換えられない。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  SItem rewritten = scroll;
+  rewritten.kind = static_cast<uint16_t>(record.c + kFirstScrollKind);
+  const int cost =
+      CAbilityControl::GetRewriteCost(items.GetRank(game_, scroll, true), items.GetRank(game_, rewritten, true));
+  if (game_.magicPower < cost) {
+    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  game_.SpendMagicPower(-cost);  // spending is a negative change
+  const std::string before = items.GetFullName(game_, index);
+  scroll.kind = rewritten.kind;
+  scroll.value = 0;
+  items.Identify(game_, index, 0);
+  game_.messages->StartNewPage();
+  game_.messages->AddMessage(before + SJ("を\n") + items.GetFullName(game_, index) + SJ("に書き換えた。"), -1,
+                             kDefaultDelay, true);
+  return true;
 }

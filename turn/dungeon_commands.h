@@ -42,6 +42,10 @@ class CDungeonCommands : public CHeadlessOperations {
   bool ItemGroup(int subCommand, const std::vector<SActionRecord>& members,
                  std::vector<uint16_t>& potItems) override;
   void MarkItemsSeen(const SActionRecord& record) override;
+  // Kind 25 with b 0 forgets the learned ability of row c (no turn); kind 43 rewrites the
+  // scroll b into kind c + 149 for magic power (a turn). Other special skills go on to
+  // the headless answer.
+  bool UseSkill(SActionRecord& record) override;
   // Kind 11 in a replay or a resume: the auto-turn setting (0 none, 1 on, 2 one-on-one).
   void SetAutoTurn(int setting) override;
   // A logged position record against the heroine's cell and facing.

@@ -251,4 +251,48 @@ TEST_F(DungeonPotTest, AUseGroupListsTheFirstItemAndEveryTarget) {
   EXPECT_EQ(potItems, (std::vector<uint16_t>{7, 40, 41}));
 }
 
+TEST_F(DungeonCommandsTest, RewritingAScrollCostsMagicPowerAndRefusesWetOrFrozenOnes) {
+  const uint16_t scroll = InBag(itemtest::kScroll, 0);
+  SActionRecord rewrite{43, 0, scroll, 1, ""};  // into kind 150
+  game.magicPower = 0;
+  EXPECT_FALSE(commands.UseSkill(rewrite));
+  EXPECT_TRUE(Said("しかし 魔力が足りなかった。"));
+  EXPECT_EQ(At(scroll).kind, itemtest::kScroll);
+
+  At(scroll).flags |= item_flag::kWet;
+  game.magicPower = 10000;
+  EXPECT_FALSE(commands.UseSkill(rewrite));
+  EXPECT_TRUE(Said("しかし 濡れていて書き換えられない。"));
+  At(scroll).flags = static_cast<uint16_t>(At(scroll).flags & ~item_flag::kWet);
+  At(scroll).flags |= item_flag::kFrozen;
+  EXPECT_FALSE(commands.UseSkill(rewrite));
+  EXPECT_TRUE(Said("しかし 凍っていて書き換えられない。"));
+  At(scroll).flags = static_cast<uint16_t>(At(scroll).flags & ~item_flag::kFrozen);
+  EXPECT_EQ(game.magicPower, 10000) << "nothing is spent on a refusal";
+
+  At(scroll).value = 3;
+  EXPECT_TRUE(commands.UseSkill(rewrite));
+  EXPECT_EQ(At(scroll).kind, 150);
+  EXPECT_EQ(At(scroll).value, 0);
+  EXPECT_LT(game.magicPower, 10000);
+  EXPECT_TRUE(Said("に書き換えた。"));
+
+  SActionRecord rice{43, 0, InBag(itemtest::kRice, 1), 1, ""};
+  EXPECT_FALSE(commands.UseSkill(rice)) << "no scroll";
+}
+
+TEST_F(DungeonCommandsTest, ForgettingALearnedAbilityClosesTheGapAndTakesNoTurn) {
+  game.learnedAbilities.fill(0xFFFF);
+  game.learnedAbilities[0] = 40;
+  game.learnedAbilities[1] = 41;
+  SActionRecord forget{25, 0, 0, 0, ""};
+  EXPECT_FALSE(commands.UseSkill(forget));
+  EXPECT_EQ(game.learnedAbilities[0], 41);
+  EXPECT_EQ(game.learnedAbilities[1], 0xFFFF);
+  EXPECT_TRUE(Said("の能力を 忘れた。"));
+  forget.c = 5;  // an empty row
+  EXPECT_FALSE(commands.UseSkill(forget));
+  EXPECT_EQ(game.learnedAbilities[0], 41);
+}
+
 }  // namespace
