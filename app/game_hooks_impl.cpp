@@ -18,6 +18,7 @@
 #include "shell/check_value.h"
 #include "shell/file.h"
 #include "shell/settings_file.h"
+#include "turn/position_records.h"
 
 namespace {
 
@@ -131,6 +132,8 @@ void CGameHooks::RecordRunEnd() {
   if (!game_) return;
   // Both only act while a run of a chosen save slot is recorded in normal play.
   game_->RecordPlayTime(true);
+  int lastPositionTurn = 0;
+  RecordPlayerPosition(*game_, lastPositionTurn);
   game_->FlushActionLog();
 }
 
@@ -139,10 +142,11 @@ void CGameHooks::WriteEditRecords() {
 }
 
 int CGameHooks::StoreResumeStamp() {
-  // A stamp belongs to a run whose action log is being recorded. The title does not start
-  // recorded runs yet, so at shutdown there is none: nothing is stored, and main.cfg and
-  // game.cfg keep what they held.
-  return 1;
+  // Closing the window in the middle of a recorded run suspends it: the log was flushed by
+  // RecordRunEnd, and the pending stamp lets the next start resume it. Outside a recorded
+  // run (no slot, a closed log, a resume or a replay) nothing is stored.
+  if (!game_ || game_->playMode != SGameResource::kPlayModeNormal) return 1;
+  return game_->records->StoreResumeStamp(*game_, true);
 }
 
 // The message window kept by the game state only records its history; it has no speed or

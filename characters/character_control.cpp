@@ -1,5 +1,7 @@
 #include "characters/character_control.h"
 
+#include <typeinfo>
+
 #include <algorithm>
 #include <cassert>
 #include <cstdlib>
@@ -521,7 +523,12 @@ int CCharacterControl::Serialize(CSerialize& ar, int version) {
 // ------------------------------------------------------------------ access from the state
 
 CCharacterControl& CharactersOf(SGameResource& game) {
-  auto* roster = dynamic_cast<CCharacterControl*>(game.characters.get());
+  // The exact type is the usual case and far cheaper to test than a cast down the
+  // hierarchy; the turn engine asks for the roster many times a turn.
+  ICharacterControl* service = game.characters.get();
+  if (service != nullptr && typeid(*service) == typeid(CCharacterControl))
+    return *static_cast<CCharacterControl*>(service);
+  auto* roster = dynamic_cast<CCharacterControl*>(service);
   if (roster == nullptr) {
     assert(!"the game state holds another roster");
     std::abort();

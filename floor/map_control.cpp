@@ -1,5 +1,7 @@
 #include "floor/map_control.h"
 
+#include <typeinfo>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -33,18 +35,6 @@ CMapControl::CMapControl() {
   redrawAll = 0;
   roomLit = 0;
   bonusStairsExposed = 0;
-}
-
-SMapCell& CMapControl::GetCell(int x, int y) {
-  if (IsInGrid(x, y)) return Cell(x, y);
-  scratchCell_ = SMapCell{};
-  return scratchCell_;
-}
-
-const SMapCell& CMapControl::GetCell(int x, int y) const {
-  if (IsInGrid(x, y)) return Cell(x, y);
-  scratchCell_ = SMapCell{};
-  return scratchCell_;
 }
 
 SMapCell& CMapControl::GetAreaCell(int x, int y) {
@@ -138,6 +128,13 @@ bool CMapControl::CanPlaceObject(int x, int y, uint8_t code) const {
     default:
       return false;
   }
+}
+
+void CMapControl::ForEachCellWithObject(
+    uint8_t object, const std::function<void(int x, int y, const SMapCell&)>& visit) const {
+  for (size_t i = 0; i < cells_.size(); ++i)
+    if (cells_[i].object == object)
+      visit(static_cast<int>(i / kHeight), static_cast<int>(i % kHeight), cells_[i]);
 }
 
 bool CMapControl::IsWaterCell(int x, int y) const {
@@ -844,7 +841,10 @@ void CMapControl::CollectAreaCells(std::vector<SPoint>& out, int x, int y, int m
 // ---------------------------------------------------------------- the game state's map
 
 CMapControl& MapOf(SGameResource& game) {
-  auto* map = dynamic_cast<CMapControl*>(game.map.get());
+  // The exact type first: far cheaper than a cast down the hierarchy, and asked often.
+  IMapControl* service = game.map.get();
+  if (service != nullptr && typeid(*service) == typeid(CMapControl)) return *static_cast<CMapControl*>(service);
+  auto* map = dynamic_cast<CMapControl*>(service);
   if (map == nullptr) {
     std::fprintf(stderr, "MapOf: the game state holds no floor map of its own\n");
     std::abort();

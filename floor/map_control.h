@@ -48,8 +48,17 @@ class CMapControl : public IMapControl {
   CMapControl();
 
   // ------------------------------------------------------------ cells
-  SMapCell& GetCell(int x, int y) override;
-  const SMapCell& GetCell(int x, int y) const override;
+  // Defined here and final so the many cell reads of the turn engine inline.
+  SMapCell& GetCell(int x, int y) final {
+    if (IsInGrid(x, y)) return Cell(x, y);
+    scratchCell_ = SMapCell{};
+    return scratchCell_;
+  }
+  const SMapCell& GetCell(int x, int y) const final {
+    if (IsInGrid(x, y)) return Cell(x, y);
+    scratchCell_ = SMapCell{};
+    return scratchCell_;
+  }
   // The generation area's cell; outside the area a blank scratch cell.
   SMapCell& GetAreaCell(int x, int y);
   static bool IsInGrid(int x, int y) {
@@ -67,6 +76,8 @@ class CMapControl : public IMapControl {
   void SetObject(int x, int y, uint8_t code, uint16_t value, bool known);
   bool CanPlaceObject(int x, int y, uint8_t code) const;
   bool IsWaterCell(int x, int y) const override;
+  void ForEachCellWithObject(uint8_t object,
+                             const std::function<void(int x, int y, const SMapCell&)>& visit) const override;
   int IsInMonsterHouseRoom(int x, int y) const;
   bool IsShopFloor(int x, int y) const override;
   void RevealObject(int x, int y) override;

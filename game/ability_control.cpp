@@ -162,6 +162,18 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
     lastStage = 0;
   }
 
+  for (STable& table : tables_) {
+    size_t size = 0;
+    if (!table.index.empty()) size = std::max<size_t>(size, table.index.rbegin()->first + 1u);
+    if (!table.aliases.empty()) size = std::max<size_t>(size, table.aliases.rbegin()->first + 1u);
+    table.lookup.assign(size, kNoAbility);
+    for (size_t id = 0; id < size; ++id) {
+      auto alias = table.aliases.find(static_cast<uint16_t>(id));
+      const auto it = table.index.find(alias == table.aliases.end() ? static_cast<uint16_t>(id) : alias->second);
+      if (it != table.index.end()) table.lookup[id] = it->second;
+    }
+  }
+
   const STable& characters = tables_[2];
   for (const auto& [pos, id] : characterMarks) {
     const std::string mark = characters.records[static_cast<size_t>(pos)].Mark();
@@ -368,9 +380,8 @@ uint16_t CAbilityControl::ResolveAlias(int table, uint16_t id) const {
 
 uint16_t CAbilityControl::GetAbilityIndex(int table, uint16_t id) const {
   const STable* t = TableOf(table);
-  if (t == nullptr) return kNoAbility;
-  const auto it = t->index.find(ResolveAlias(table, id));
-  return it == t->index.end() ? kNoAbility : it->second;
+  if (t == nullptr || id >= t->lookup.size()) return kNoAbility;
+  return t->lookup[id];
 }
 
 bool CAbilityControl::HasAbility(int table, uint16_t id) const {

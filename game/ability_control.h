@@ -176,6 +176,9 @@ class CAbilityControl {
     std::map<uint16_t, uint16_t> aliases;
     std::map<int, SAbilityData> overrides;
     std::map<std::pair<uint16_t, int>, std::string> overrideTexts;
+    // id -> position with the aliases resolved, built from `index` and `aliases` once the
+    // list is read: the monsters ask for their abilities many times a turn.
+    std::vector<uint16_t> lookup;
   };
 
   const STable* TableOf(int table) const;

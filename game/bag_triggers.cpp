@@ -263,34 +263,26 @@ void SGameResource::RevealShopGoodRanks() {
 
 int SGameResource::GetShopGoodsOnFloorValue() const {
   int64_t sum = 0;
-  for (int y = 0; y < IMapControl::kHeight; ++y) {
-    for (int x = 0; x < IMapControl::kWidth; ++x) {
-      const SMapCellView cell = map->GetCell(x, y);
-      if (cell.terrain != IMapControl::kTerrainShop || cell.object != IMapControl::kObjectItem)
-        continue;
-      const uint16_t index = cell.objectValue;
-      if (items->GetFlags(index) & IItemControl::kFlagShopGoods) {
-        sum += items->GetPrice(*this, index, true);
-      } else if (items->GetCategory(index) == IItemControl::kCategoryPot) {
-        for (int s = 0; s < 10; ++s) {
-          uint16_t content = items->GetContent(index, s);
-          if (content != kNone16 && (items->GetFlags(content) & IItemControl::kFlagShopGoods))
-            sum += items->GetPrice(*this, content, true);
-        }
+  map->ForEachCellWithObject(IMapControl::kObjectItem, [&](int, int, const SMapCell& cell) {
+    if (cell.terrain != IMapControl::kTerrainShop) return;
+    const uint16_t index = cell.objectValue;
+    if (items->GetFlags(index) & IItemControl::kFlagShopGoods) {
+      sum += items->GetPrice(*this, index, true);
+    } else if (items->GetCategory(index) == IItemControl::kCategoryPot) {
+      for (int s = 0; s < 10; ++s) {
+        uint16_t content = items->GetContent(index, s);
+        if (content != kNone16 && (items->GetFlags(content) & IItemControl::kFlagShopGoods))
+          sum += items->GetPrice(*this, content, true);
       }
     }
-  }
+  });
   return static_cast<int>(std::min<int64_t>(sum, INT32_MAX));
 }
 
 void SGameResource::WetItemsOnWater() {
-  for (int y = 0; y < IMapControl::kHeight; ++y) {
-    for (int x = 0; x < IMapControl::kWidth; ++x) {
-      const SMapCellView cell = map->GetCell(x, y);
-      if (cell.object != IMapControl::kObjectItem || !map->IsWaterCell(x, y)) continue;
-      if (!items->IsFree(cell.objectValue)) items->MakeWet(cell.objectValue);
-    }
-  }
+  map->ForEachCellWithObject(IMapControl::kObjectItem, [&](int x, int y, const SMapCell& cell) {
+    if (map->IsWaterCell(x, y) && !items->IsFree(cell.objectValue)) items->MakeWet(cell.objectValue);
+  });
 }
 
 int SGameResource::TriggerTrapUnder(int character, bool force) {

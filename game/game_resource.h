@@ -490,6 +490,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t runInt1 = 1;
   int32_t runInt2 = 1;
   std::vector<int> attackers;
+  // Turning toward those who struck her at the end of a turn: 0 never, 1 unless a monster
+  // stands in front of her, 2 only when at most one monster stands around her. Not saved.
+  int32_t autoTurn = 0;
 
   uint8_t display1 = 1;
   uint8_t showStatusLine = 1;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,6 +76,14 @@ class IMapControl {
   // The background number of a floor-table map-image name, from the floor view's own
   // list of map images; -1 when the name is unknown.
   virtual int GetMapImageNumber(const std::string&) const { return -1; }
+  // Calls `visit` for every cell whose object is `object`, in an order of the map's
+  // choosing: the whole-floor scans of every turn, without a virtual call per cell.
+  virtual void ForEachCellWithObject(uint8_t object,
+                                     const std::function<void(int x, int y, const SMapCell&)>& visit) const {
+    for (int x = 0; x < kWidth; ++x)
+      for (int y = 0; y < kHeight; ++y)
+        if (const SMapCell& cell = GetCell(x, y); cell.object == object) visit(x, y, cell);
+  }
 };
 
 // ---------------------------------------------------------- characters (characters/)

@@ -41,6 +41,7 @@ class CFileUserStore final : public IUserStore {
   explicit CFileUserStore(const std::string& path) : settings_(Q(path), QSettings::IniFormat) {}
 
   int GetInt(const std::string& key, int64_t& out) override {
+    Reload();
     QVariant v = settings_.value(K(key));
     if (!v.isValid()) return 1;
     if (v.typeId() == QMetaType::QByteArray) return 2;
@@ -51,6 +52,7 @@ class CFileUserStore final : public IUserStore {
     return 0;
   }
   int GetString(const std::string& key, std::string& out) override {
+    Reload();
     QVariant v = settings_.value(K(key));
     if (!v.isValid()) return 1;
     if (v.typeId() == QMetaType::QByteArray || !v.canConvert<QString>()) return 2;
@@ -58,6 +60,7 @@ class CFileUserStore final : public IUserStore {
     return 0;
   }
   int GetBytes(const std::string& key, std::vector<uint8_t>& out) override {
+    Reload();
     QVariant v = settings_.value(K(key));
     if (!v.isValid()) return 1;
     if (v.typeId() != QMetaType::QByteArray) return 2;
@@ -88,6 +91,10 @@ class CFileUserStore final : public IUserStore {
   }
 
  private:
+  // Another process (a second start of the game, a tool) may have written the file since
+  // it was opened; a read answers from the file as it is now, as the registry does.
+  void Reload() { settings_.sync(); }
+
   QSettings settings_;
 };
 

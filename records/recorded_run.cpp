@@ -6,6 +6,7 @@
 #include "records/replay_playback.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
+#include "turn/position_records.h"
 
 int CRecordedRun::Start(int slot, const std::string& player, const std::string& dungeon,
                         uint32_t seed, uint16_t secondSeed) {
@@ -50,6 +51,8 @@ void CRecordedRun::Suspend() {
   for (const SActionRecord& record : game_.commandQueue) game_.RecordAction(record);
   game_.commandQueue.clear();
   game_.RecordPlayTime(true);
+  int lastPositionTurn = 0;
+  RecordPlayerPosition(game_, lastPositionTurn);
   game_.FlushActionLog();
   game_.records->StoreResumeStamp(game_, true);
 }

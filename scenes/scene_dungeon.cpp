@@ -14,12 +14,20 @@
 #include "shell/text_input.h"
 #include "shell/key_thread.h"
 #include "shell/scene_control.h"
+#include "turn/position_records.h"
 
 using namespace OrlendGameBase;
 
 namespace {
 
 constexpr uint32_t kButton(int n) { return 1u << n; }
+constexpr int kF2 = 0x71;
+constexpr int kPacedPasses = 16;
+constexpr int kReplayFastPasses = 3;
+constexpr int kFloorChoiceMenu = 20;
+constexpr int kMenuSound = 2;
+
+bool ViewLocked(SGameResource& game) { return CharactersOf(game).GetPlayer().viewLock != 0; }
 
 }  // namespace
 
@@ -181,6 +189,10 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
 
   if (game_.baseData.debugMode && debugKeys_.Run(game_) == CDebugKeys::EAction::kLeaveFloor)
     LeaveFloor();
+  if (IAppServices* app = GetAppServices(); app != nullptr && app->IsKeyPushed(kF2)) {
+    replayPacing_ = !replayPacing_;
+    pacingCounter_ = 0;
+  }
 
   // A frame in which the confirm button is still held after a return takes no command.
   if (startGuard_) {
@@ -220,8 +232,13 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   }
 
   UpdateAnimations();
-  if (game_.playMode == SGameResource::kPlayModeReplay && !game_.replayFolder.empty())
-    ReplayControls(mask);
+  const uint32_t heldMask = mask;
+  int extraPasses = 0;
+  if (game_.playMode == SGameResource::kPlayModeReplay && !turns_.engine.input.fullMap && !ViewLocked(game_)) {
+    if (ReplayControls(mask)) return;
+    // Button 1 hurries the replay on.
+    if ((mask & kButton(1)) != 0) extraPasses = kReplayFastPasses;
+  }
   // In a replay and a resume the keys steer nothing but the replay itself.
   if (game_.playMode != SGameResource::kPlayModeNormal) mask &= kButton(1);
 
@@ -248,7 +265,9 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     if (busy) return;
 
     // Between turns a replay or a resume takes its next command from the log.
-    const bool idle = turns_.engine.turn.turnPhase == 0 && game_.commandQueue.empty();
+    const bool idle = turns_.engine.turn.turnPhase == 0 && game_.commandQueue.empty() &&
+                      game_.forcedCommand.kind <= 0;
+    if (idle && game_.playMode == SGameResource::kPlayModeReplay && OpenReplayMenu()) return;
     if (idle && game_.playMode != SGameResource::kPlayModeNormal) {
       if (game_.replayFloorA != -1) {
         game_.floor = game_.replayFloorA;
@@ -257,18 +276,22 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
         EnterFloor();
         return;
       }
+      if (game_.playMode == SGameResource::kPlayModeReplay && !PaceReplay(heldMask)) return;
       if (!FeedLog()) return;
     }
+    // Now and then normal play notes where the heroine stands, for the replay to check.
+    if (idle && game_.playMode == SGameResource::kPlayModeNormal &&
+        game_.floorTurns >= lastFloorTurnsLogged_ + kPositionRecordTurns)
+      RecordPlayerPosition(game_, lastFloorTurnsLogged_);
 
     SInputOutcome outcome;
     const int passes = turns_.engine.Frame(game_, mask, outcome);
-    // The menu key and the menu shortcuts open the menu scene with their kind.
-    if (outcome.menuKind != -1 && GetSceneControl() && GetSceneControl()->GetFactory()) {
-      if (outcome.hideMessages) game_.messages->HideNow();
-      GetSceneControl()->GetFactory()->SetParam(outcome.menuKind);
-      GetSceneControl()->CallScene(kSceneMenu);
-      return;
+    if (turns_.engine.input.suppressAct) {
+      // Look-around ended with the act button: it acts again only once released.
+      turns_.engine.input.suppressAct = false;
+      if (GetSceneControl() && GetSceneControl()->GetKeyThread()) GetSceneControl()->GetKeyThread()->SuppressButton(0);
     }
+    if (OpenRequestedMenu(outcome)) return;
     // Stairs, a caught thief, or a fall that an action raised once its turn is over.
     const bool fell = game_.floorChangePending != 0 && !floorChangePending_ &&
                       turns_.engine.turn.turnPhase == 0;
@@ -277,6 +300,10 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
       turns_.engine.end.nextFloorStep = false;
       LeaveFloor();
       return;
+    }
+    if (extraPasses > 0 && game_.goToCampRequest == 0 && game_.playMode == SGameResource::kPlayModeReplay) {
+      --extraPasses;
+      continue;
     }
     if (game_.goToCampRequest != 0 || game_.playMode != SGameResource::kPlayModeResume) {
       (void)passes;
@@ -289,30 +316,81 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   }
 }
 
-void CSceneGameMain::ReplayControls(uint32_t mask) {
-  // One jump a press: the latch holds until none of the jump buttons is held.
-  static bool latch = false;
+// One jump or floor choice a press: the latch holds until none of buttons 4-7 is held.
+static bool g_replayJumpLatch = false;
+
+bool CSceneGameMain::ReplayControls(uint32_t mask) {
+  if ((mask & kButton(3)) != 0) {
+    replayMenuRequested_ = true;
+    return false;
+  }
+  if (game_.replayFolder.empty()) return false;
   const uint32_t jumps = kButton(4) | kButton(5) | kButton(7);
-  if ((mask & jumps) == 0) {
-    latch = false;
-    return;
+  if ((mask & (jumps | kButton(6))) == 0) {
+    g_replayJumpLatch = false;
+    return false;
   }
-  if (latch) return;
-  latch = true;
-  if (mask & kButton(4)) {
-    game_.records->SelectReplayFloor(game_, false, true);
-  } else if (mask & kButton(5)) {
-    game_.records->SelectReplayFloor(game_, true, true);
-  } else {
-    // This floor again from its start.
-    game_.replayFloorA = game_.floor;
-    game_.replayFloorB = game_.subFloor;
+  // Held, a button acts once.
+  if (g_replayJumpLatch) return false;
+  if ((mask & jumps) != 0) {
+    if (mask & kButton(4)) {
+      game_.records->SelectReplayFloor(game_, false, true);
+    } else if (mask & kButton(5)) {
+      game_.records->SelectReplayFloor(game_, true, true);
+    } else {
+      // This floor again from its start.
+      game_.replayFloorA = game_.floor;
+      game_.replayFloorB = game_.subFloor;
+    }
+    g_replayJumpLatch = true;
+    if (game_.replayFloorA != -1) {
+      // The floor's remaining commands are dropped; the jump is taken between turns.
+      game_.commandQueue.clear();
+      game_.endOfReplayRequest = 0;
+    }
+    return false;
   }
-  if (game_.replayFloorA != -1) {
-    // The floor's remaining commands are dropped; the jump is taken between turns.
-    game_.commandQueue.clear();
-    game_.endOfReplayRequest = 0;
+  // Button 6: the choice of a recorded floor.
+  replayMenuRequested_ = true;
+  game_.menuKind = kFloorChoiceMenu;
+  game_.menuHasKind = 1;
+  g_replayJumpLatch = true;
+  return true;
+}
+
+bool CSceneGameMain::OpenReplayMenu() {
+  if (!replayMenuRequested_ || GetSceneControl() == nullptr) return false;
+  replayMenuRequested_ = false;
+  game_.PlaySE(kMenuSound);
+  // Without a kind of its own the replay opens the command menu (kind 0).
+  int kind = 0;
+  if (game_.menuHasKind != 0) {
+    game_.menuHasKind = 0;
+    kind = game_.menuKind;
+    game_.menuKind = -1;
   }
+  if (GetSceneControl()->GetFactory()) GetSceneControl()->GetFactory()->SetParam(kind);
+  GetSceneControl()->CallScene(kSceneMenu);
+  game_.messages->HideNow();
+  return true;
+}
+
+bool CSceneGameMain::PaceReplay(uint32_t mask) {
+  if (!replayPacing_) return true;
+  ++pacingCounter_;
+  if (pacingCounter_ > kPacedPasses || ViewLocked(game_)) {
+    pacingCounter_ = 0;
+    return true;
+  }
+  return (mask & kButton(1)) != 0;
+}
+
+bool CSceneGameMain::OpenRequestedMenu(const SInputOutcome& outcome) {
+  if (outcome.menuKind < 0 || GetSceneControl() == nullptr) return false;
+  if (outcome.hideMessages) game_.messages->HideNow();
+  if (GetSceneControl()->GetFactory()) GetSceneControl()->GetFactory()->SetParam(outcome.menuKind);
+  GetSceneControl()->CallScene(kSceneMenu);
+  return true;
 }
 
 bool CSceneGameMain::FeedLog() {

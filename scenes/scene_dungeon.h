@@ -47,6 +47,8 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
 
   // Inspection.
   int GetStartMode() const { return startMode_; }
+  bool IsReplayPaced() const { return replayPacing_; }
+  bool IsReplayMenuRequested() const { return replayMenuRequested_; }
   bool IsFloorChangePending() const { return floorChangePending_; }
   bool IsReturningToTitle() const { return returnToTitle_; }
   bool IsFadedOut() const { return fadedOut_; }
@@ -61,10 +63,18 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   // One pass between turns in a replay or a resume: the next logged command, or the end
   // of the log. False when the frame ends here.
   bool FeedLog();
-  // The replay's floor keys: button 4 the previous recorded floor, 5 the next, 7 this
-  // floor again from its start.
-  void ReplayControls(uint32_t mask);
+  // The replay's keys: button 3 the replay menu, 4 the previous recorded floor, 5 the
+  // next, 6 the floor choice, 7 this floor again from its start. True when the frame ends.
+  bool ReplayControls(uint32_t mask);
+  // In a replay, between turns: opens the menu scene the replay keys asked for. True when
+  // it was opened (the frame ends).
+  bool OpenReplayMenu();
+  // Replay pacing: true when this idle pass may take the next logged command.
+  bool PaceReplay(uint32_t mask);
   void EndOfResumeLog();
+  // The menu scene a pass asked for (the underfoot prompt, the keys of the dungeon): true
+  // when it is called (the frame ends).
+  bool OpenRequestedMenu(const SInputOutcome& outcome);
   void UpdateAnimations();
   void LeaveScene(int id);
   void DrawNormalView(platform::CPlane& plane);
@@ -83,4 +93,9 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   bool startGuard_ = true;
   int hungerLevel_ = 0;
   int lastFloorTurnsLogged_ = 0;
+  // F2 in a replay: one logged command every 17th idle pass unless button 1 is held. Kept
+  // over floors; the counter counts the passes since the last paced command.
+  bool replayPacing_ = false;
+  int pacingCounter_ = 0;
+  bool replayMenuRequested_ = false;
 };

@@ -7,7 +7,12 @@
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
+#include "game/ability_control.h"
+#include "game/message_texts.h"
 #include "platform/sjis.h"
+#include "turn/effect_object.h"
+#include "turn/falling_items.h"
+#include "turn/position_records.h"
 
 namespace {
 
@@ -15,6 +20,12 @@ constexpr uint16_t kNone = 0xFFFF;
 constexpr int kDefaultDelay = 1;
 constexpr int kKeyWait = -1;
 constexpr int kUnderfoot = 20;
+constexpr int kCircleIdentify = 238;
+constexpr int kSplashEffect = 36;
+constexpr int kMotionTakeOut = 24;
+constexpr int kTakeOutSound = 13;
+constexpr int kPutDownSound = 31;
+constexpr uint8_t kTerrainWater = 4;
 
 bool IsSetItem(int category) {
   using namespace item_category;
@@ -271,4 +282,238 @@ bool CDungeonCommands::ReleaseAlly(const SActionRecord& record) {
   game_.messages->AddMessage(game_.GetSlotNameText(record.b) + SJ("を開放した。"), -1, kDefaultDelay, true);
   roster.RemoveCharacter(record.b, game_);
   return false;
+}
+
+// ------------------------------------------------------------------ pots and the cell underfoot
+
+void CDungeonCommands::IdentifyInCircle(uint16_t item) {
+  if (!IsItemIndex(game_, item)) return;
+  const SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  if (game_.spellCircles->CountAffecting(kCircleIdentify, game_, heroine) <= 0) return;
+  CItemControl& items = ItemsOf(game_);
+  if (items.IsIdentified(items.Get(item))) return;
+  items.Identify(game_, item, 0);
+  game_.messages->AddMessage(SJ("これは　") + items.GetFullName(game_, item) + SJ("だ。"), -1, kDefaultDelay,
+                             true);
+}
+
+bool CDungeonCommands::TakeOutOfPot(uint16_t item, std::string& text) {
+  CItemControl& items = ItemsOf(game_);
+  int position = -1;
+  uint16_t pot = kNone;
+  if (!IsItemIndex(game_, item) || !items.FindInInventory(item, game_, position, pot, false) ||
+      pot == kNone || position >= kUnderfoot)
+    return false;
+  // The item menu opens this pot again.
+  game_.lastUsedPot = pot;
+  const std::string message = items.GetFullName(game_, pot) + SJ("から\n") + items.GetFullName(game_, item) +
+                              SJ("を取り出した。");
+  // The bag takes it first, so a full bag leaves the pot as it was.
+  if (items.AddToBag(game_, item, false) != 0) return false;
+  if (items.RemovePotItem(game_, items.GetItem(pot), position, false) != 0) return false;
+  text = message;
+  SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  heroine.StartMotion(kMotionTakeOut);
+  game_.PlaySE(kTakeOutSound);
+  return true;
+}
+
+bool CDungeonCommands::TakeOut(const SActionRecord& record) {
+  if (!IsItemIndex(game_, record.b)) return true;
+  const int kind = ItemsOf(game_).Get(static_cast<uint16_t>(record.b)).kind;
+  // These two never leave their pot one by one.
+  if (kind == 273 || kind == 305) return true;
+  std::string text;
+  const bool done = TakeOutOfPot(static_cast<uint16_t>(record.b), text);
+  game_.messages->StartNewPage();
+  game_.messages->AddMessage(done ? text : SJ("持ち物がいっぱいで取り出せない。"), -1, kDefaultDelay, true);
+  return true;
+}
+
+bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
+  const SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  SMapCell& cell = MapOf(game_).GetCell(heroine.x, heroine.y);
+  CItemControl& items = ItemsOf(game_);
+  const bool itemUnderfoot = cell.object == IMapControl::kObjectItem && !items.IsFree(cell.objectValue);
+  const bool trapUnderfoot = cell.object == IMapControl::kObjectTrap;
+  if (trapUnderfoot && !game_.GetFloorRules().trapsTakeable) {
+    game_.messages->AddMessage(SJ("この罠は　拾えない。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  if ((!itemUnderfoot && !trapUnderfoot) || !IsItemIndex(game_, record.b)) return false;
+  const uint16_t placed = static_cast<uint16_t>(record.b);
+  if (game_.IsEquipmentStuck(placed, true)) return false;
+  const bool placedTrap = items.Get(placed).category == item_category::kTrap;
+  const int terrain = cell.terrain;
+  const bool accepts = placedTrap ? (terrain >= 5 && terrain <= 12) || terrain >= 18 : terrain >= 3;
+  if (!accepts) {
+    game_.messages->AddMessage(SJ("ここには置けない。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  int position = -1;
+  uint16_t pot = kNone;
+  if (!items.FindInInventory(placed, game_, position, pot, false) || position >= kUnderfoot) return false;
+  if (pot != kNone && itemUnderfoot) {
+    const int category = items.Get(cell.objectValue).category;
+    if (category == item_category::kPot || category == item_category::kSoul) {
+      game_.messages->AddMessage(SJ("これは 壺に入らない。"), -1, kDefaultDelay, true);
+      return false;
+    }
+  }
+  uint16_t picked = kNone;
+  if (itemUnderfoot) {
+    picked = cell.objectValue;
+  } else if (game_.TakeTrapAsItem(picked, heroine.x, heroine.y) != 0 || !IsItemIndex(game_, picked)) {
+    return false;
+  }
+  // The item put down is no longer equipped or set, nor is anything in it.
+  auto release = [&](uint16_t index) {
+    if (game_.weapon == index) game_.weapon = kNone;
+    if (game_.shield == index) game_.shield = kNone;
+    if (game_.IsTriggerRegistered(1, index)) game_.RemoveTrigger(1, index);
+    items.GetItem(index).flags &= static_cast<uint16_t>(~item_flag::kEquipped);
+  };
+  release(placed);
+  if (items.Get(placed).category == item_category::kPot)
+    for (uint16_t content : items.Get(placed).slots)
+      if (content != kNone && IsItemIndex(game_, content)) release(content);
+  game_.messages->StartNewPage();
+  game_.messages->AddMessage(items.GetFullName(game_, picked) + SJ("を拾って") + items.GetFullName(game_, placed) +
+                                 SJ("を置いた。"),
+                             -1, kDefaultDelay, true);
+  cell.object = 0;
+  cell.objectValue = 0;
+  cell.objectChanged = 1;
+  if (terrain == kTerrainWater) {
+    SEffectObject splash;
+    effects::Start(splash, game_, kSplashEffect, heroine.x, heroine.y);
+    game_.effectList2.push_back(splash);
+    DrainWaterWithPot(game_, placed, heroine.x, heroine.y);
+  }
+  IdentifyInCircle(picked);
+  if (pot == kNone)
+    game_.bag[static_cast<size_t>(position)] = picked;
+  else
+    items.GetItem(pot).slots[static_cast<size_t>(position)] = picked;
+  items.PutItemOnFloor(game_, placed, heroine.x, heroine.y, true);
+  return true;
+}
+
+bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord>& members,
+                                 std::vector<uint16_t>& potItems) {
+  if (members.empty()) return false;
+  SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  int done = 0;
+  switch (subCommand) {
+    case 3:
+      potItems.push_back(static_cast<uint16_t>(members.front().b));
+      for (const SActionRecord& member : members) potItems.push_back(static_cast<uint16_t>(member.a));
+      return true;
+    case 5: {
+      for (const SActionRecord& member : members) {
+        std::string text;
+        if (IsItemIndex(game_, member.b) && TakeOutOfPot(static_cast<uint16_t>(member.b), text)) ++done;
+      }
+      game_.messages->StartNewPage();
+      game_.messages->AddMessage(done > 0 ? ToFullWidthNumber(done) + SJ("個のアイテムを取り出した。")
+                                          : SJ("アイテムは取り出せなかった。"),
+                                 -1, kDefaultDelay, true);
+      heroine.StartMotion(kMotionTakeOut);
+      game_.PlaySE(kTakeOutSound);
+      return true;
+    }
+    case 7: {
+      std::vector<SPoint> cells;
+      MapOf(game_).CollectAreaCells(cells, heroine.x, heroine.y, 5, 2, -1);
+      size_t next = 0;
+      std::string text;
+      for (const SActionRecord& member : members) {
+        if (!IsItemIndex(game_, member.b)) continue;
+        const uint16_t item = static_cast<uint16_t>(member.b);
+        if (game_.IsEquipmentStuck(item, true)) continue;
+        // Each item goes onto the next cell that takes it.
+        while (next < cells.size() && !PlaceItemAt(item, cells[next].x, cells[next].y, text)) ++next;
+        if (next >= cells.size()) break;
+        ++next;
+        ++done;
+      }
+      game_.messages->StartNewPage();
+      if (done > 0)
+        game_.messages->AddMessage(SGameResource::GetNumberText(done) + SJ("個のアイテムを置いた。"), kPutDownSound,
+                                   kDefaultDelay, true);
+      else
+        game_.messages->AddMessage(SJ("アイテムは置けなかった。"), -1, kDefaultDelay, true);
+      return true;
+    }
+    case 18: {
+      int ranks = 0;
+      for (const SActionRecord& member : members) {
+        if (IsItemIndex(game_, member.b) && game_.IsEquipmentStuck(static_cast<uint16_t>(member.b), true)) continue;
+        std::string text;
+        if (DiscardItem(member.b, 18, ranks, text)) ++done;
+      }
+      game_.messages->StartNewPage();
+      game_.messages->AddMessage(done > 0 ? SGameResource::GetNumberText(done) + SJ("個のアイテムを捨てた。")
+                                          : SJ("アイテムを捨てられなかった。"),
+                                 -1, kDefaultDelay, true);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool CDungeonCommands::CheckReplayPosition(const SActionRecord& record) {
+  return ::CheckReplayPosition(game_, record);
+}
+
+void CDungeonCommands::SetAutoTurn(int setting) {
+  game_.autoTurn = setting >= 0 && setting <= 2 ? setting : 0;
+}
+
+// ------------------------------------------------------------------ special skills
+
+bool CDungeonCommands::UseSkill(SActionRecord& record) {
+  constexpr int kForm = 25;
+  constexpr int kRewrite = 43;
+  constexpr int kFirstScrollKind = 149;
+  if (record.kind == kForm && record.b == 0) {
+    // Forgetting a learned ability: the row's monster type is toggled off.
+    if (record.c >= 0 && record.c < static_cast<int>(game_.learnedAbilities.size())) {
+      const uint16_t type = game_.learnedAbilities[static_cast<size_t>(record.c)];
+      if (type != kNone) game_.ToggleLearnedAbility(type);
+    }
+    return false;
+  }
+  if (record.kind != kRewrite) return CHeadlessOperations::UseSkill(record);
+  if (!IsItemIndex(game_, record.b)) return false;
+  CItemControl& items = ItemsOf(game_);
+  const uint16_t index = static_cast<uint16_t>(record.b);
+  SItem& scroll = items.GetItem(index);
+  if (scroll.category != item_category::kScroll) return false;
+  if (scroll.Has(item_flag::kWet)) {
+    game_.messages->AddMessage(SJ("しかし 濡れていて書き換えられない。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  if (scroll.Has(item_flag::kFrozen)) {
+    game_.messages->AddMessage(SJ("しかし 凍っていて書き換えられない。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  SItem rewritten = scroll;
+  rewritten.kind = static_cast<uint16_t>(record.c + kFirstScrollKind);
+  const int cost =
+      CAbilityControl::GetRewriteCost(items.GetRank(game_, scroll, true), items.GetRank(game_, rewritten, true));
+  if (game_.magicPower < cost) {
+    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  game_.SpendMagicPower(-cost);  // spending is a negative change
+  const std::string before = items.GetFullName(game_, index);
+  scroll.kind = rewritten.kind;
+  scroll.value = 0;
+  items.Identify(game_, index, 0);
+  game_.messages->StartNewPage();
+  game_.messages->AddMessage(before + SJ("を\n") + items.GetFullName(game_, index) + SJ("に書き換えた。"), -1,
+                             kDefaultDelay, true);
+  return true;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "turn/headless_operations.h"
 
@@ -31,7 +32,24 @@ class CDungeonCommands : public CHeadlessOperations {
   bool Talk(const SActionRecord& record) override;
   // Kind 34: the ally is released (never a turn).
   bool ReleaseAlly(const SActionRecord& record) override;
+  // c 5: the item b leaves its pot for the bag. Always a turn, also when the bag is full.
+  bool TakeOut(const SActionRecord& record) override;
+  // c 9: the bag item b (or one in a pot of the bag) changes places with the item or trap
+  // underfoot. A turn when the swap happened.
+  bool ExchangeUnderfoot(const SActionRecord& record) override;
+  // A group of item commands (kind 17): 3 collects the items to use or put into a pot, 5
+  // takes each out of its pot, 7 puts each down around the heroine, 18 throws each away.
+  bool ItemGroup(int subCommand, const std::vector<SActionRecord>& members,
+                 std::vector<uint16_t>& potItems) override;
   void MarkItemsSeen(const SActionRecord& record) override;
+  // Kind 25 with b 0 forgets the learned ability of row c (no turn); kind 43 rewrites the
+  // scroll b into kind c + 149 for magic power (a turn). Other special skills go on to
+  // the headless answer.
+  bool UseSkill(SActionRecord& record) override;
+  // Kind 11 in a replay or a resume: the auto-turn setting (0 none, 1 on, 2 one-on-one).
+  void SetAutoTurn(int setting) override;
+  // A logged position record against the heroine's cell and facing.
+  bool CheckReplayPosition(const SActionRecord& record) override;
 
  private:
   // Places the item (bag or a pot of the bag) on the cell; false when the cell or the item
@@ -39,4 +57,9 @@ class CDungeonCommands : public CHeadlessOperations {
   bool PlaceItemAt(uint16_t item, int x, int y, std::string& text);
   // Removes the item named by b (bag, pot or underfoot); false when nothing was removed.
   bool DiscardItem(int b, int subKind, int& ranks, std::string& text);
+  // Moves the item from its pot in the bag into the bag; `text` gets the message. False
+  // when it lies in no pot of the bag or the bag is full.
+  bool TakeOutOfPot(uint16_t item, std::string& text);
+  // Inside an identifying spell circle an item not yet known is identified and named.
+  void IdentifyInCircle(uint16_t item);
 };

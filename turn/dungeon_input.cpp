@@ -8,6 +8,9 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "items/item_category.h"
+#include "items/spell_circle_control.h"
+#include "items/trap_control.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -102,7 +105,11 @@ bool CDungeonInput::DecodeFullMap(uint32_t mask) {
 int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& outcome) {
   outcome = SInputOutcome{};
   SPlayer& player = CharactersOf(game).GetPlayer();
-  if (player.viewLock != 0) return 0;  // the look-around cursor takes the keys
+  if (player.viewLock != 0) {
+    // The look-around cursor takes the keys.
+    MoveLookCursor(game, mask);
+    return 0;
+  }
 
   // The automap overlay: 0x40 with 0x4, once per press.
   const bool overlayKeys = (mask & input::kFullMap) != 0 && (mask & input::kTurn) != 0;
@@ -136,6 +143,11 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
     game.PlaySE(kMenuSound);
     outcome.menuKind = 100;
     outcome.hideMessages = true;
+    return 0;
+  }
+  if ((mask & input::kLookAround) != 0 && game.dungeonData.floor.lookAroundPossible) {
+    player.LockView(0);
+    lookHold = 0;
     return 0;
   }
   if ((mask & input::kItemMenu) != 0) {
@@ -417,4 +429,108 @@ bool CDungeonInput::ChooseDashTarget(SGameResource& game) {
     p = Step(p.x, p.y, f);
   }
   return false;
+}
+
+// ------------------------------------------------------------------ look-around
+
+void CDungeonInput::MoveLookCursor(SGameResource& game, uint32_t mask) {
+  SPlayer& player = CharactersOf(game).GetPlayer();
+  if ((mask & input::kFullMap) != 0) {
+    if (lookHold == 0) player.viewLockBytes[1] ^= 1;
+    lookHold = std::min(lookHold + 1, 65535);
+  } else {
+    if (lookHold > (doubleSpeed ? 2 * kFullMapHoldLimit : kFullMapHoldLimit)) fullMap = false;
+    lookHold = 0;
+  }
+  if (player.lockedView[2] != 0 || player.lockedView[3] != 0) return;
+  if ((mask & (input::kAct | input::kMenu | input::kTurn)) != 0) {
+    game.PlaySE(kMenuSound);
+    player.viewLock = 0;
+    player.viewLockBytes.fill(0);
+    player.lockedView = {-1, player.lockedView[1], 0, 0};
+    suppressAct = (mask & input::kAct) != 0;
+    game.map->InvalidateView();
+    return;
+  }
+  if (player.viewLockBytes[0] != 0) return;  // a frozen cursor
+  const int direction = input::DecodeDirection(mask);
+  if (direction < 0) return;
+  int dx = 0, dy = 0;
+  GetDirectionVector(direction, dx, dy);
+  const int x = player.lockedView[0] + dx;
+  const int y = player.lockedView[1] + dy;
+  // The cursor stays on the floor: the generation area of the map.
+  const bool inside = x >= CMapControl::kAreaLeft && x < CMapControl::kAreaLeft + CMapControl::kAreaWidth &&
+                      y >= CMapControl::kAreaTop && y < CMapControl::kAreaTop + CMapControl::kAreaHeight;
+  if (!inside || game.map->GetCell(x, y).terrain == 0) return;
+  player.lockedView = {x, y, -32 * dx, -32 * dy};
+  player.viewLockBytes[2] = (mask & input::kDash) != 0 ? 1 : 0;
+}
+
+void CDungeonInput::UpdateLookCursor(SGameResource& game) {
+  SPlayer& player = CharactersOf(game).GetPlayer();
+  if (player.viewLock == 0 || player.lockedView[0] < 0) return;
+  int& ox = player.lockedView[2];
+  int& oy = player.lockedView[3];
+  if (ox == 0 && oy == 0) return;
+  const int step = player.viewLockBytes[2] != 0 ? 8 : 2;
+  auto toward = [step](int& v) { v = v > 0 ? std::max(0, v - step) : std::min(0, v + step); };
+  toward(ox);
+  toward(oy);
+  if (ox != 0 || oy != 0) return;
+
+  // The view has reached the cell: what stands and lies there.
+  const int x = player.lockedView[0];
+  const int y = player.lockedView[1];
+  game.messages->StartNewPage();
+  bool described = false;
+  CCharacterControl& roster = CharactersOf(game);
+  const SCharacter* who = nullptr;
+  const int slot = roster.FindLivingSlotAt(x, y);
+  if (slot >= 0) {
+    const SMonster& c = roster.GetSlot(slot);
+    if (c.kind == 2 || c.kind == 7 || c.IsShownToPlayer()) who = &c;
+  } else if (player.x == x && player.y == y) {
+    who = &player;
+  }
+  if (who != nullptr) {
+    std::string text = game.GetCharacterNameText(*who);
+    if (who->GetMonsterType() != 0xFFFF) {
+      if (who->sleepDepth > 0) {
+        text += SJ(" [休止]");
+      } else {
+        switch (who->GetSpeed(game)) {
+          case -1: text += SJ(" [鈍足]"); break;
+          case 1: text += SJ(" [倍速]"); break;
+          case 2: text += SJ(" [三倍速]"); break;
+          case 3: text += SJ(" [四倍速]"); break;
+          default: break;
+        }
+      }
+    }
+    game.messages->AddMessage(text, -1, 0, false);
+    described = true;
+  }
+  const SMapCell& cell = game.map->GetCell(x, y);
+  if (player.bad.blindness == 0 && cell.objectKnown != 0 && cell.explored != 0 && cell.seen != 0 &&
+      cell.pendingTerrain == 0) {
+    std::string text;
+    switch (cell.object) {
+      case IMapControl::kObjectItem:
+        text = cell.visited != 0 ? game.items->GetFullName(game, cell.objectValue)
+                                 : GetItemCategoryName(game.items->GetCategory(cell.objectValue));
+        break;
+      case IMapControl::kObjectTrap: text = GetTrapNameText(game, cell.objectValue); break;
+      case IMapControl::kObjectWarp: text = GetTrapNameText(game, CTrapControl::kWarp); break;
+      case IMapControl::kObjectStairs: text = SJ("階段"); break;
+      case IMapControl::kObjectCircle: text = GetSpellCircleNameText(game, cell.objectValue); break;
+      case IMapControl::kObjectPillar: text = SJ("火柱"); break;
+      default: break;
+    }
+    if (!text.empty()) {
+      game.messages->AddMessage(text, -1, 0, false);
+      described = true;
+    }
+  }
+  if (!described) game.messages->HideNow();
 }

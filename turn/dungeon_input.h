@@ -65,6 +65,12 @@ class CDungeonInput {
   bool ChooseDashTarget(SGameResource& game);
   // Once per frame: the rest pause and the game state's input pause run out.
   void CountDownPauses(SGameResource& game);
+  // Look-around (the heroine's view locked on a cursor cell): the keys move the cursor
+  // inside the floor, 0x40 flips the automap overlay, 0x1, 0x8 or 0x4 end it.
+  void MoveLookCursor(SGameResource& game, uint32_t mask);
+  // Every idle pass while the view is locked: the view scrolls toward the cursor, and
+  // once it is there the character and the object on the cell are named.
+  void UpdateLookCursor(SGameResource& game);
 
   // ---------------------------------------------------------------- scene state
   bool fullMap = false;
@@ -90,6 +96,10 @@ class CDungeonInput {
   // The dash target cell, column -1 none.
   int dashTargetX = -1;
   int dashTargetY = -1;
+  int lookHold = 0;
+  // Set when look-around ended with the act button held: the scene keeps it from acting
+  // until it is released.
+  bool suppressAct = false;
   // Double-speed mode doubles the full map's hold limit.
   bool doubleSpeed = false;
 

@@ -146,6 +146,39 @@ void FirstLook(SGameResource& game) {
   }
 }
 
+// The items lying in the storage room (cells 10..18 both ways) become the storage floor's
+// grid; each ally goes back into its soul (a new soul pot for one that has none); then
+// the allies leave the roster and both pools are compacted. Items elsewhere are lost.
+void EndStorageRun(SGameResource& game) {
+  constexpr int kRoomFirst = 10;
+  constexpr uint16_t kSoulPot = 305;
+  CItemControl& items = ItemsOf(game);
+  CMapControl& map = MapOf(game);
+  for (int x = kRoomFirst; x < kRoomFirst + CItemControl::kStorageFloorSize; ++x)
+    for (int y = kRoomFirst; y < kRoomFirst + CItemControl::kStorageFloorSize; ++y) {
+      const SMapCell& cell = map.GetCell(x, y);
+      uint16_t stored = 0xFFFF;
+      if (cell.object == IMapControl::kObjectItem && !items.IsFree(cell.objectValue))
+        stored = static_cast<uint16_t>(items.MoveToStorage(game, cell.objectValue));
+      items.SetStorageFloor(x - kRoomFirst, y - kRoomFirst, stored);
+    }
+  CCharacterControl& roster = CharactersOf(game);
+  for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
+    const SMonster& ally = roster.GetSlot(slot);
+    if (ally.kind == 0) continue;
+    const uint16_t heart = ally.heartItem;
+    if (heart != 0xFFFF && !items.IsFree(heart)) {
+      items.CaptureIntoSoul(game, heart, slot);
+      continue;
+    }
+    const uint16_t pot = items.CreateRandomizedItem(game, kSoulPot);
+    if (pot != 0xFFFF && items.CaptureIntoSoul(game, pot, slot) == 0) items.MoveToStorage(game, pot);
+  }
+  roster.ClearAllies();
+  items.CompactPool(game);
+  items.CompactStorage();
+}
+
 }  // namespace
 
 SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& options) {
@@ -177,7 +210,9 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
   }
 
   if (game.IsStorageRun() && game.floor != 1) {
-    // The storage run is over once the heroine leaves its one floor.
+    // The storage run is over once the heroine leaves its one floor: what lies in the
+    // storage room and the allies go back into the storage.
+    EndStorageRun(game);
     game.floorChangePending = 0;
     game.RequestReturnToCamp();
     game.floor = 0;

@@ -36,6 +36,10 @@ constexpr int kMotionDefeated = 16;
 constexpr int kMotionSlide = 4;
 constexpr int kMotionFloat = 20;
 constexpr uint8_t kTerrainIce = 10;
+// The menus the underfoot prompt opens, and its sound.
+constexpr int kStairsMenu = 1;
+constexpr int kUnderfootMenu = 2;
+constexpr int kPromptSound = 2;
 
 bool SkillOn(const SGameResource& game, size_t index) {
   return game.floorLists.timedSkills[index] > 0;
@@ -79,13 +83,29 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
     return false;
   if (turn.turnPhase != 0) return RunTurnPhases(game);
 
-  // A helpless heroine passes her turn without a logged command.
+  // A helpless heroine passes her turn without a logged command; a slowed one every other
+  // turn. Whatever she was made to do is lost with it.
   const SPlayer& player = CharactersOf(game).GetPlayer();
-  if (player.bad.sleep != 0 || player.bad.paralysis != 0 || player.bad.frozen != 0) {
+  const bool slowed = player.GetSpeed(game) < 0 && player.slowToggle == 0;
+  if (player.bad.sleep != 0 || player.bad.paralysis != 0 || player.bad.frozen != 0 || slowed) {
     SActionRecord pass;
     pass.kind = 2;
     turn.Start(pass);
+    if (player.bad.sleep != 0)
+      Post(game, SJ("眠くて　行動できない……。"), -1, 0);
+    else if (player.bad.frozen != 0)
+      Post(game, SJ("体が凍り付いて　動けない。"), -1, 0);
+    game.forcedCommand.Clear();
     return true;
+  }
+  // A command the heroine is made to take comes before anything queued. Normal play logs
+  // it when it is dispatched; a replay or a resume reads it back from the log.
+  if (game.forcedCommand.kind > 0) {
+    if (game.playMode == SGameResource::kPlayModeNormal) game.commandQueue.push_front(game.forcedCommand);
+    game.forcedCommand.Clear();
+    turn.current.Clear();
+    Post(game, game.GetSlotNameText(0xFFFF) + SJ("は　操られている！"), -1, kKeyWait);
+    return DispatchAction(game, turn, operations_);
   }
   // A dash goes on with its own command: the first dash button at once, the auto-dash
   // when its next direction is found.
@@ -97,7 +117,19 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
       return true;
     }
   }
+  // Stepping onto stairs or an item she did not take asks what to do with it, before any
+  // key is read. A replay and a resume take their commands from the log instead.
+  if (game.commandQueue.empty() && (turn.itemPrompt || turn.stairsPrompt) &&
+      game.playMode == SGameResource::kPlayModeNormal) {
+    turn.itemPrompt = turn.stairsPrompt = false;
+    game.PlaySE(kPromptSound);
+    const SMapCell& cell = game.map->GetCell(player.x, player.y);
+    if (cell.object == IMapControl::kObjectStairs) outcome.menuKind = kStairsMenu;
+    if (cell.object == IMapControl::kObjectItem) outcome.menuKind = kUnderfootMenu;
+    if (outcome.menuKind != -1) return false;
+  }
   if (game.commandQueue.empty() && input.Decode(game, mask, outcome) != 0) return false;
+  if (player.viewLock != 0) input.UpdateLookCursor(game);
   if (outcome.menuKind != -1) return false;
   return DispatchAction(game, turn, operations_);
 }
@@ -237,13 +269,16 @@ bool CTurnEngine::MovePhase(SGameResource& game) {
   SPlayer& player = CharactersOf(game).GetPlayer();
   if (turn.phaseStep == 0) {
     MovePlayer(game);
-    // Shopkeepers turn on a heroine who took goods away or carries unpaid ones.
-    const bool thief = game.GetShopGoodsOnFloorValue() < game.shopBookkeeping ||
-                       game.BagHoldsShopGoods();
+    // Shopkeepers turn on a heroine who took goods away or carries unpaid ones. The
+    // goods are counted over the whole floor, so only when a shopkeeper is there to care.
     CCharacterControl& roster = CharactersOf(game);
+    int thief = -1;
     for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
       SMonster& m = roster.GetSlot(slot);
-      if (m.kind == 4 || m.kind == 5) m.kind = thief ? 5 : 4;
+      if (m.kind != 4 && m.kind != 5) continue;
+      if (thief < 0)
+        thief = game.GetShopGoodsOnFloorValue() < game.shopBookkeeping || game.BagHoldsShopGoods();
+      m.kind = thief != 0 ? 5 : 4;
     }
     if (!FreeTurnOrStoppedTime(game))
       roster_.MoveCharacters(game, turn.current.kind == 7, turn.swapPartner, turn.swapDirection);
@@ -617,10 +652,50 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
   }
   UpdateHunger(game);
   game.FlushSeenItems();
+  AutoTurn(game);
   game.attackers.clear();
   if (!SkillOn(game, kStoppedTime)) FaceTargets(game);
   if (!FreeTurnOrStoppedTime(game) && !game.IsGoalFloor()) Spawn(game, turns);
   return true;
+}
+
+void CTurnEngine::AutoTurn(SGameResource& game) {
+  CCharacterControl& roster = CharactersOf(game);
+  SPlayer& player = roster.GetPlayer();
+  if (game.attackers.empty() || game.autoTurn == 0) return;
+  if (player.bad.sleep != 0 || player.bad.paralysis != 0 || player.bad.frozen != 0 ||
+      game.forcedCommand.kind > 0)
+    return;
+  auto monsterAt = [&](int x, int y) {
+    const int slot = roster.FindCharacterAt(x, y);
+    return slot >= 0 && slot < ICharacterControl::kSlots && roster.GetSlot(slot).kind == 3;
+  };
+  if (game.autoTurn == 1) {
+    const SPoint ahead = Ahead(player.x, player.y, player.GetDirection());
+    if (monsterAt(ahead.x, ahead.y)) return;
+  } else {
+    int around = 0;
+    for (int d = 0; d < 8; ++d) {
+      const SPoint cell = Ahead(player.x, player.y, d);
+      if (monsterAt(cell.x, cell.y)) ++around;
+    }
+    if (around > 1) return;
+  }
+  auto inPlay = [&](const SCharacter& c) { return &c != &player && c.IsLiving(); };
+  for (int id : game.attackers) {
+    const SCharacter& c = roster.GetById(id);
+    if (inPlay(c) && std::abs(c.x - player.x) <= 1 && std::abs(c.y - player.y) <= 1) {
+      player.FaceToward(c.x, c.y);
+      return;
+    }
+  }
+  if (player.bad.blindness != 0) return;
+  int cycle = 0;
+  for (int id : game.attackers) {
+    const SCharacter& c = roster.GetById(id);
+    if (inPlay(c)) player.FaceToward(c.x, c.y);
+    else roster.FaceNextVisibleCharacter(game, cycle);
+  }
 }
 
 void CTurnEngine::FaceTargets(SGameResource& game) {

@@ -100,6 +100,8 @@ class CTurnEngine {
   bool Revive(SGameResource& game, int turns);
   // Every awake character that sees its target turns toward it.
   void FaceTargets(SGameResource& game);
+  // The heroine turns toward those who struck her this turn, as the auto-turn setting says.
+  void AutoTurn(SGameResource& game);
 
   ITurnRoster& roster_;
   IDungeonOperations& operations_;

@@ -4,6 +4,13 @@
 
 #include <filesystem>
 
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QSettings>
+#include <QString>
+
 #include "support/temp_dir.h"
 
 namespace platform {
@@ -53,6 +60,33 @@ TEST(UserStoreTest, FileStoreRoundTripSurvivesReopening) {
   EXPECT_EQ(again->Remove("Software/Orlend/velmira/Stamp"), 0);
   EXPECT_EQ(again->Remove("Software/Orlend/velmira/Stamp"), 0);
   EXPECT_EQ(MakeFileUserStore(folder, "velmira")->GetInt("Software/Orlend/velmira/Stamp", n), 1);
+}
+
+TEST(UserStoreTest, FileStoreReadsWhatAnotherProcessWroteSinceItOpened) {
+  // A later start of the game rewrites the resume mirror; a store opened before must not
+  // answer with the value it read first, as the registry never does.
+  testsupport::TempDir dir;
+  const std::string folder = dir.path().string();
+  auto mine = MakeFileUserStore(folder, "velmira");
+  ASSERT_EQ(mine->SetInt("Software/Orlend/velmira/0001", 1111), 0);
+  int64_t n = 0;
+  ASSERT_EQ(mine->GetInt("Software/Orlend/velmira/0001", n), 0);
+  ASSERT_EQ(n, 1111);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The other process writes the file behind this store's back.
+    QSettings writer(QString::fromStdString(folder + "/velmira.ini"), QSettings::IniFormat);
+    writer.setValue("Software/Orlend/velmira/0001", 2222);
+    writer.sync();
+    _exit(writer.status() == QSettings::NoError ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(mine->GetInt("Software/Orlend/velmira/0001", n), 0);
+  EXPECT_EQ(n, 2222);
 }
 
 TEST(UserStoreTest, UnwritableStoreReportsFailure) {

@@ -2,6 +2,8 @@
 // for its lifetime, with flags the test sets.
 #pragma once
 
+#include <set>
+
 #include "shell/app_services.h"
 
 namespace testsupport {
@@ -28,7 +30,7 @@ class CFakeAppServices : public IAppServices {
   void RequestVersionCheck() override {}
   void RequestExport(bool) override {}
   void SetPlayDataExport(const std::string&, bool) override {}
-  bool IsKeyPushed(int) override { return false; }
+  bool IsKeyPushed(int key) override { return pushedKeys.count(key) != 0; }
   void SetKeyHelpPage(int) override {}
   std::set<uint16_t>& GetMonsterDictionary() override { return monsters; }
   std::set<uint16_t>& GetItemDictionary() override { return items; }
@@ -39,6 +41,8 @@ class CFakeAppServices : public IAppServices {
   int32_t frameCounter = 0;
   std::vector<std::string> dropped;
   std::set<uint16_t> monsters, items;
+  // Virtual keys that read as pushed while listed.
+  std::set<int> pushedKeys;
 
  private:
   IAppServices* previous_;

@@ -51,6 +51,62 @@ SActionRecord Record(int kind, int a, int b = 0) {
   return r;
 }
 
+bool Posted(CTurnGame& g, const char* utf8) {
+  for (const auto& m : g.messages().posted)
+    if (m.text.find(SJ(utf8)) != std::string::npos) return true;
+  return false;
+}
+
+TEST(DungeonInputTest, LookAroundMovesACursorOverTheFloorAndNamesWhatIsThere) {
+  CRoom r;
+  r.map().SetObject(21, 19, IMapControl::kObjectStairs, 0, true);
+  for (int y = 18; y <= 22; ++y)
+    for (int x = 18; x <= 22; ++x) r.map().GetCell(x, y).explored = r.map().GetCell(x, y).seen = 1;
+  SPlayer& heroine = r.heroine();
+
+  r.game.dungeonData.floor.lookAroundPossible = false;
+  EXPECT_EQ(r.Decode(kLookAround), 0);
+  EXPECT_EQ(heroine.viewLock, 0) << "the floor forbids looking around";
+
+  r.game.dungeonData.floor.lookAroundPossible = true;
+  EXPECT_EQ(r.Decode(kLookAround), 0);
+  ASSERT_NE(heroine.viewLock, 0);
+  // The view settles on her own cell and names her.
+  for (int pass = 0; pass < 4; ++pass) r.decoder.UpdateLookCursor(r.game);
+  EXPECT_EQ(heroine.lockedView[2], 0);
+  EXPECT_EQ(r.messages().posted.size(), 1u);
+
+  // Up-right: the cursor moves, the view scrolls 32 pixels in steps of 2, then the stairs
+  // are named. Keys move nothing while it scrolls, and no command is queued.
+  r.Decode(kUpRight);
+  EXPECT_EQ(heroine.lockedView[0], 21);
+  EXPECT_EQ(heroine.lockedView[1], 19);
+  EXPECT_EQ(heroine.lockedView[2], -32);
+  EXPECT_EQ(heroine.lockedView[3], 32);
+  r.Decode(kUpRight);
+  EXPECT_EQ(heroine.lockedView[0], 21);
+  int passes = 0;
+  while ((heroine.lockedView[2] != 0 || heroine.lockedView[3] != 0) && passes < 100) {
+    r.decoder.UpdateLookCursor(r.game);
+    ++passes;
+  }
+  EXPECT_EQ(passes, 16);
+  EXPECT_TRUE(Posted(r, "階段"));
+  EXPECT_TRUE(r.Take().empty());
+  EXPECT_EQ(heroine.x, 20) << "she stays where she stands";
+
+  // Off the floor's area the cursor does not go.
+  heroine.lockedView = {CMapControl::kAreaLeft, 20, 0, 0};
+  r.Decode(kLeft);
+  EXPECT_EQ(heroine.lockedView[0], CMapControl::kAreaLeft);
+
+  // The act button ends it and must be released before it acts.
+  r.Decode(kAct);
+  EXPECT_EQ(heroine.viewLock, 0);
+  EXPECT_TRUE(r.decoder.suppressAct);
+  EXPECT_TRUE(r.Take().empty());
+}
+
 TEST(DungeonInputTest, DecodedKeysQueueTheirCommands) {
   struct SCase {
     uint32_t mask;

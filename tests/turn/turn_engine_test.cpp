@@ -65,6 +65,108 @@ TEST(TurnEngineTest, ATurnWithNoAnimatedActionsCompletesInOnePassOfTheFrame) {
   EXPECT_EQ(e.log().records.size(), 1u);
 }
 
+bool Posted(turnfixture::CTurnGame& g, const char* utf8) {
+  for (const auto& m : g.messages().posted)
+    if (m.text.find(SJ(utf8)) != std::string::npos) return true;
+  return false;
+}
+
+TEST(TurnEngineTest, AForcedCommandGoesBeforeTheQueuedOneAndIsLoggedInNormalPlay) {
+  CEngine e;
+  e.game.forcedCommand = SActionRecord{6, 4, 0, 0, ""};
+  e.game.commandQueue.push_back(Record(2));
+  e.engine.Frame(e.game, 0, e.outcome);
+  EXPECT_EQ(e.game.forcedCommand.kind, 0) << "taken once";
+  EXPECT_EQ(e.heroine().y, 19) << "the forced walk went first";
+  ASSERT_GE(e.log().records.size(), 1u);
+  EXPECT_EQ(e.log().records[0].kind, 6);
+  ASSERT_TRUE(Posted(e, "は　操られている！"));
+  for (const auto& m : e.messages().posted)
+    if (m.text.find(SJ("は　操られている！")) != std::string::npos)
+      EXPECT_EQ(m.wait, -1) << "the player reads it before play goes on";
+}
+
+TEST(TurnEngineTest, InAReplayTheForcedCommandComesFromTheLogAndIsNotQueuedAgain) {
+  CEngine e;
+  e.game.playMode = SGameResource::kPlayModeReplay;
+  e.game.forcedCommand = SActionRecord{6, 4, 0, 0, ""};
+  e.game.commandQueue.push_back(Record(6, 6));  // what the log holds
+  e.engine.Frame(e.game, 0, e.outcome);
+  EXPECT_EQ(e.game.forcedCommand.kind, 0);
+  EXPECT_EQ(e.heroine().x, 21);
+  EXPECT_EQ(e.heroine().y, 20) << "only the logged walk was taken";
+  EXPECT_TRUE(e.game.commandQueue.empty());
+  EXPECT_TRUE(Posted(e, "は　操られている！"));
+}
+
+TEST(TurnEngineTest, AnAsleepOrFrozenHeroinePassesWithHerMessageAndLosesTheForcedCommand) {
+  struct SCase {
+    bool asleep;
+    const char* message;
+  };
+  for (const SCase& c : {SCase{true, "眠くて　行動できない……。"}, SCase{false, "体が凍り付いて　動けない。"}}) {
+    CEngine e;
+    (c.asleep ? e.heroine().bad.sleep : e.heroine().bad.frozen) = 5;
+    e.game.forcedCommand = SActionRecord{6, 4, 0, 0, ""};
+    e.game.commandQueue.push_back(Record(6, 6));
+    e.engine.Frame(e.game, 0, e.outcome);
+    // Nothing holds the frame here, so she passes turn after turn while she cannot act.
+    EXPECT_GE(e.Turns(), 1) << c.message;
+    EXPECT_EQ(e.heroine().x, 20) << c.message;
+    EXPECT_EQ(e.heroine().y, 20) << c.message;
+    EXPECT_EQ(e.game.commandQueue.size(), 1u) << "the command waits for her: " << c.message;
+    EXPECT_EQ(e.game.forcedCommand.kind, 0) << c.message;
+    EXPECT_TRUE(Posted(e, c.message));
+    EXPECT_TRUE(e.log().records.empty()) << "a pass of a helpless heroine is not logged";
+  }
+}
+
+TEST(TurnEngineTest, SteppingOntoStairsOpensTheStairsMenuAtTheNextCommandOnlyInNormalPlay) {
+  for (int mode : {SGameResource::kPlayModeNormal, SGameResource::kPlayModeReplay}) {
+    CEngine e;
+    e.game.playMode = mode;
+    e.map().SetObject(20, 19, IMapControl::kObjectStairs, 0, true);
+    EXPECT_GT(e.RunTurn(Record(6, 4)), 0);
+    ASSERT_EQ(e.heroine().y, 19);
+    // The turn's own frame goes on to the next command selection, which asks.
+    EXPECT_EQ(e.outcome.menuKind, mode == SGameResource::kPlayModeNormal ? 1 : -1) << mode;
+    // Asked once: the next selection reads the keys again.
+    e.engine.Frame(e.game, 0, e.outcome);
+    EXPECT_EQ(e.outcome.menuKind, -1) << mode;
+  }
+}
+
+TEST(TurnEngineTest, AutoTurnFacesTheAttackerAsTheSettingAllows) {
+  struct SCase {
+    int setting;
+    bool monsterAhead;  // a second monster below her, where she faces
+    int facing;         // after the turn
+  };
+  const SCase cases[] = {{0, false, 0}, {1, false, 6}, {1, true, 0}, {2, false, 6}, {2, true, 0}};
+  for (const SCase& c : cases) {
+    CEngine e;
+    auto place = [&](int slot, int x, int y) {
+      SMonster& m = CharactersOf(e.game).GetSlot(slot);
+      m.Reset();
+      m.kind = 3;
+      m.monsterType = 40;
+      m.hp = 10;
+      m.x = x;
+      m.y = y;
+      CharactersOf(e.game).RegisterSlot(slot);
+      m.id = static_cast<uint16_t>(100 + slot);  // apart from the heroine's id
+      return static_cast<int>(m.id);
+    };
+    const int attacker = place(5, 21, 20);
+    if (c.monsterAhead) place(6, 20, 21);
+    e.game.autoTurn = c.setting;
+    e.game.attackers = {attacker};
+    EXPECT_GT(e.RunTurn(Record(2)), 0);
+    EXPECT_EQ(e.heroine().GetDirection(), c.facing) << c.setting << " " << c.monsterAhead;
+    EXPECT_TRUE(e.game.attackers.empty());
+  }
+}
+
 TEST(TurnEngineTest, AWalkIntoAWallCostsNoMoveButTheOthersStillAct) {
   CEngine e;
   e.PlaceHeroine(20, 10, 0);

@@ -99,11 +99,20 @@ TEST_F(DungeonDriverTest, ASuspendedRunIsContinuedFromTheTitleAndItsFloorIsShown
   for (int y = 0; y < picture.height(); y += 4)
     for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y) & 0xFFFFFF);
   EXPECT_GT(colours.size(), 20u) << "the floor is drawn";
-  // The stamp matched: it is stored again as not pending.
+  // The stamp matched, and closing the window in the middle of the run suspended it again:
+  // the stamp survives this process's check of its mirror and waits, pending, for the
+  // next start.
   SGlobalConfig config;
   ASSERT_EQ(config.Load("save\\main.cfg"), 0);
   ASSERT_EQ(config.ResumeStamps.count(1), 1u);
-  EXPECT_FALSE(config.ResumeStamps.at(1).Pending);
+  EXPECT_TRUE(config.ResumeStamps.at(1).Pending);
+
+  // A second start resumes the run the first one left at its shutdown.
+  const testsupport::SDriverRun again =
+      testsupport::RunDriver(Game() + " --frames 400 --input '" + input.string() + "'");
+  ASSERT_EQ(again.code, 0) << again.out;
+  EXPECT_EQ(Line(again.out, "scene"), "3") << again.out;
+  EXPECT_EQ(again.out.find("box "), std::string::npos) << "the second resume was refused:\n" << again.out;
 }
 
 }  // namespace

@@ -239,6 +239,84 @@ TEST_F(CSceneDungeonTest, ReplayKeysJumpBetweenRecordedFloorsOncePerPress) {
   EXPECT_EQ(game.playMode, SGameResource::kPlayModeReplay);
 }
 
+// A package of a run that rests on its first floor for a long while.
+class CSceneReplayTest : public CSceneDungeonTest {
+ protected:
+  std::string RestingPackage() {
+    InstallQuietDungeon();
+    SGame played;
+    Boot(played);
+    CRecordedRun run(*played.game);
+    EXPECT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
+    for (int i = 0; i < 200; ++i) run.Play({10, 0, 0, 0, ""});
+    run.GiveUp();
+    return run.package;
+  }
+  // The replay's scene, past its first fade-in.
+  std::unique_ptr<CSceneGameMain> Replay(SGame& g) {
+    Boot(g);
+    EXPECT_EQ(g.game->records->LoadReplay(*g.game, package), 0);
+    factory->SetParam(CSceneGameMain::kReplay);
+    auto scene = std::make_unique<CSceneGameMain>(&control, *g.game, host);
+    Frames(*scene, CSceneGameMain::kFloorFadeFrames + 2);
+    return scene;
+  }
+  std::string package;
+  testsupport::CFakeAppServices app;
+};
+
+TEST_F(CSceneReplayTest, PacingTakesOneLoggedCommandInSeventeenPassesUnlessButtonOneIsHeld) {
+  package = RestingPackage();
+  ASSERT_FALSE(package.empty());
+  SGame g;
+  auto scene = Replay(g);
+  SGameResource& game = *g.game;
+  auto turnsOver = [&](int frames, uint32_t mask) {
+    const int before = game.floorTurns;
+    Frames(*scene, frames, mask);
+    return game.floorTurns - before;
+  };
+  const int perTurn = turnsOver(1, 0);
+  ASSERT_GT(perTurn, 0) << "unpaced, a frame takes a logged command";
+  EXPECT_EQ(turnsOver(34, 0), 34 * perTurn);
+
+  app.pushedKeys = {0x71};  // F2
+  Frames(*scene, 1);
+  app.pushedKeys.clear();
+  ASSERT_TRUE(scene->IsReplayPaced());
+  EXPECT_EQ(turnsOver(34, 0), 2 * perTurn) << "every 17th pass";
+  // Button 1 takes one every pass and adds three passes a frame.
+  EXPECT_EQ(turnsOver(5, 1u << 1), 5 * 4 * perTurn);
+
+  app.pushedKeys = {0x71};
+  Frames(*scene, 1);
+  app.pushedKeys.clear();
+  EXPECT_FALSE(scene->IsReplayPaced());
+  EXPECT_EQ(game.playMode, SGameResource::kPlayModeReplay);
+}
+
+TEST_F(CSceneReplayTest, TheReplayMenuOpensBetweenTurnsOnTheCommandMenuOrTheFloorChoice) {
+  package = RestingPackage();
+  ASSERT_FALSE(package.empty());
+  struct SCase {
+    int button;
+    int kind;
+  };
+  for (const SCase c : {SCase{3, 0}, SCase{6, 20}}) {
+    SGame g;
+    auto scene = Replay(g);
+    Frames(*scene, 1, 1u << c.button);
+    for (int i = 0; i < 10 && control.GetPendingAction() != CSceneControl::kCall; ++i) Frames(*scene, 1);
+    ASSERT_EQ(control.GetPendingAction(), CSceneControl::kCall) << c.button;
+    int kind = -1;
+    ASSERT_TRUE(factory->GetParam(kind));
+    EXPECT_EQ(kind, c.kind) << c.button;
+    EXPECT_FALSE(scene->IsReplayMenuRequested());
+    control.OnMove(nullptr);  // the call is made; a null scene stands in for the menu
+    ASSERT_EQ(control.GetPendingAction(), CSceneControl::kNone);
+  }
+}
+
 TEST_F(CSceneDungeonTest, ASuspendedRunResumesSilentlyOrIsGivenUpAtTheEndOfItsLog) {
   InstallQuietDungeon();
   std::string before;

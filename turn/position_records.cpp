@@ -1,0 +1,30 @@
+#include "turn/position_records.h"
+
+#include "characters/character_control.h"
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+#include "shell/error_log.h"
+
+namespace {
+constexpr int kPositionKind = 44;
+}
+
+void RecordPlayerPosition(SGameResource& game, int& lastTurn) {
+  if (game.saveSlot == -1 || game.playMode != SGameResource::kPlayModeNormal || game.IsStorageRun()) return;
+  const SPlayer& heroine = CharactersOf(game).GetPlayer();
+  SActionRecord record;
+  record.kind = kPositionKind;
+  record.b = heroine.y * 256 + heroine.x;
+  record.c = heroine.GetDirection();
+  game.RecordAction(record);
+  lastTurn = game.floorTurns;
+}
+
+bool CheckReplayPosition(SGameResource& game, const SActionRecord& record) {
+  const SPlayer& heroine = CharactersOf(game).GetPlayer();
+  const bool same = (record.b & 0xFF) == heroine.x && ((record.b >> 8) & 0xFF) == heroine.y &&
+                    (record.c & 0xFF) == heroine.GetDirection();
+  if (!same && game.playMode == SGameResource::kPlayModeReplay)
+    ShowErrorBox(SJ("データが正しく記録されていません。"));
+  return same;
+}

@@ -1,0 +1,19 @@
+// Position records: now and then, at a suspend and at shutdown, normal play writes the
+// heroine's cell and facing into the floor's action log. A replay or a resume that
+// executes such a record compares it with where its heroine stands, so a run that went
+// off course is noticed where it happened instead of at the end of the floor.
+#pragma once
+
+#include "game/action_record.h"
+
+struct SGameResource;
+
+// Normal play only, with a save slot, outside the storage run: logs a kind-44 record (b =
+// y * 256 + x, c = the facing) and remembers the floor's turn count in `lastTurn`.
+void RecordPlayerPosition(SGameResource& game, int& lastTurn);
+// The dungeon scene's periodic record: every 100 turns of the floor.
+constexpr int kPositionRecordTurns = 100;
+
+// True when the record names the heroine's cell and facing. A mismatch in a replay shows
+// "データが正しく記録されていません。" (the replay goes on).
+bool CheckReplayPosition(SGameResource& game, const SActionRecord& record);
