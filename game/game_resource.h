@@ -484,14 +484,12 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint16_t floorMark2 = kNone16;
   int32_t turnDamage = 0;
   uint8_t triggerMode = 1;
-  // The auto-turn setting last chosen in the settings menu (0 none, 1 on, 2 one against one);
-  // the menu opens on it. Not saved.
-  uint8_t autoTurnSetting = 0;
   int32_t runInt1 = 1;
   int32_t runInt2 = 1;
   std::vector<int> attackers;
   // Turning toward those who struck her at the end of a turn: 0 never, 1 unless a monster
-  // stands in front of her, 2 only when at most one monster stands around her. Not saved.
+  // stands in front of her, 2 only when at most one monster stands around her. Set by the
+  // settings menu's logged record (and shown at once by the menu). Not saved.
   int32_t autoTurn = 0;
 
   uint8_t display1 = 1;

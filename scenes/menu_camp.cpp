@@ -704,7 +704,7 @@ bool CSceneMenu::OnScrollTextState(uint32_t mask) {
 
 void CSceneMenu::ShowAutoTurnSetting() {
   CSelectWindow& select = SelectWindowOf(game_);
-  select.CreateWindow(128, 96, true, SJ("なし\nあり\n一対一のときのみ"), -1, -1, game_.autoTurnSetting, true);
+  select.CreateWindow(128, 96, true, SJ("なし\nあり\n一対一のときのみ"), -1, -1, game_.autoTurn, true);
   select.SetTopWindowIndent(8);
   RedrawWindows();
 }
@@ -712,7 +712,7 @@ void CSceneMenu::ShowAutoTurnSetting() {
 bool CSceneMenu::OnAutoTurnSettingState(uint32_t mask) {
   const int cursor = SettingChosen(mask);
   if (cursor < 0) return cursor != -1;
-  game_.autoTurnSetting = static_cast<uint8_t>(cursor);
+  game_.autoTurn = cursor;
   QueueSetting(11, cursor);
   return true;
 }

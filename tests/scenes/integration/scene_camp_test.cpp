@@ -300,7 +300,7 @@ TEST_F(SceneCampTest, ThePlaySettingsOpenOnTheCurrentChoiceAndQueueTheirCommands
   press(CSceneMenu::kDown);
   press(0x1);
   EXPECT_EQ(menu.GetState(), 58);
-  EXPECT_EQ(Game().autoTurnSetting, 1);
+  EXPECT_EQ(Game().autoTurn, 1);
   ASSERT_EQ(Game().commandQueue.size(), 1u);
   EXPECT_EQ(Game().commandQueue.back().kind, 11);
   EXPECT_EQ(Game().commandQueue.back().b, 1);
