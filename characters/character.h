@@ -153,6 +153,15 @@ struct SCharacter : public SObjectBase, public ICharacter {
   uint8_t drawByte = 0;
   std::array<int, 2> drawInts{};
   std::array<uint8_t, 4> drawBytes{};
+  // What the heroine and companion allies hold in the drawing, refreshed at the start of
+  // each turn (not saved): weapon overlay (0xFFFF none), grip style, shield overlay (0xFFFF
+  // none) and grip flag.
+  int weaponOverlay = 0xFFFF;
+  int gripStyle = 2;
+  int shieldOverlay = 0xFFFF;
+  int gripFlag = 1;
+  // The heroine's blow whose swing is drawn: the directions it sweeps (1, 3 or 8); 0 none.
+  int swingSpan = 0;
   int drawAdjustY = 0;
   // Set by the step test when a move was made this turn (Walk), cleared by the turn.
   uint8_t movedThisTurn = 0;
@@ -437,7 +446,14 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // Drawn with the heroine's own sheet and frames (substitutes, hallucination).
   void DrawAsHeroine(platform::CPlane& plane, int sx, int sy, SGameResource& game);
   void BlitSprite(platform::CPlane& plane, int x, int y, int image, const platform::Rect& frame);
-  void DrawConditionIcons(platform::CPlane& plane, int fx, int fy, int sizeClass);
+  void DrawConditionIcons(platform::CPlane& plane, int fx, int fy, int sizeClass, SGameResource& game);
+  // The orbiting marks of ice- and fire-natured characters behind the sprite.
+  void DrawIceAura(platform::CPlane& plane, int fx, int fy, int width);
+  void DrawFireAura(platform::CPlane& plane, int fx, int fy, int width, SGameResource& game);
+  // The weapon and shield of the equipment view, before or behind the body by direction.
+  void DrawHeldEquipment(platform::CPlane& plane, int bodyX, int bodyY, bool behind);
+  // The heroine's weapon swing while a blow is shown (drawn with the effects).
+  void DrawWithEquipment(platform::CPlane& plane, int sx, int sy);
   // The animation clock of walk cycles, blinking and orbits (SObjectBase::frame), one tick
   // per frame.
   int DrawClock() const { return frame; }

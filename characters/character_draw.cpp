@@ -14,6 +14,7 @@
 #include "game/game_resource.h"
 #include "game/object_base.h"
 #include "shell/image_loader.h"
+#include "shell/settings_file.h"
 
 namespace chardraw {
 
@@ -295,7 +296,7 @@ void SCharacter::BlitSprite(CPlane& plane, int sx, int sy, int image, const Rect
     BltByIndex(plane, image, sx, sy, &frameRect);
 }
 
-void SCharacter::DrawConditionIcons(CPlane& plane, int fx, int fy, int sizeClass) {
+void SCharacter::DrawConditionIcons(CPlane& plane, int fx, int fy, int sizeClass, SGameResource& game) {
   if (motionCode == 16 || motionCode == 55) return;
   const int clock = DrawClock();
   const int d = fx, g = fy, l = fy - 16;
@@ -303,6 +304,30 @@ void SCharacter::DrawConditionIcons(CPlane& plane, int fx, int fy, int sizeClass
     const Rect r{left, top, left + w, top + h};
     BltByIndex(plane, 10, x, y, &r);
   };
+  if (bad.shadowBind != 0) {
+    // The largest shadow ellipse at double size under the bound character.
+    const Rect& r = chardraw::kShadow[4];
+    CPlane wide(r.Width() * 2, r.Height() * 2, platform::kDefaultColorKey);
+    platform::BltScaled(wide, GetImage(404), platform::BltOp::kColorKey, 0, 0, wide.Width(), wide.Height(), &r);
+    Blt(plane, wide, d + 16 - wide.Width() / 2, g + 32 - wide.Height() / 2);
+  }
+  // The field, not GetKind: the heroine in a form answers the ally kind.
+  if (kind == kKindAlly) {
+    if (!chardraw::IsCompanionType(monsterType)) {
+      static constexpr int kBob[4] = {0, 16, 32, 16};
+      icon(192 + (lookByte != 0 ? 16 : 0), 336 + kBob[(clock % 48) / 12], 16, 16, d + 8, g - 16);
+    }
+    const double top = GetMaxHP(game);
+    const int n = top > 0 ? static_cast<int>(hp * 20 / top) : 0;
+    if (GetGameConfig().allyHpBar && n < 20) {
+      const Rect frame{96, 112, 118, 116};
+      BltByIndex(plane, 11010, d + 5, g - 4, &frame);
+      if (n > 0) {
+        const Rect fill{96, 116, 97 + n, 120};
+        BltByIndex(plane, 11010, d + 5, g - 4, &fill);
+      }
+    }
+  }
   if (bad.hallucination) icon(144, 368, 16, 16, d - 4, l);
   if (bad.seal || bad.substitute) icon(160, 368, 16, 16, d + 8, l);
   if (bad.blindness) icon(176, 368, 16, 16, d + 20, l);
@@ -320,6 +345,14 @@ void SCharacter::DrawConditionIcons(CPlane& plane, int fx, int fy, int sizeClass
       icon(144 + shift, 416, 16, 16, d + 8 + CosFixed(a, 12), l + SinFixed(a, 6));
     }
   }
+  if (soulLink != 0xFFFF) {
+    // Two soul marks circling on the confusion ellipse, a quarter turn ahead of its stars.
+    for (int k : {0, 128}) {
+      const int a = (k + 64 + 3 * clock) & 255;
+      const Rect r{320, 256 + 24 * (a % 4), 344, 280 + 24 * (a % 4)};
+      BltByIndex(plane, 10, d + 4 + CosFixed(a, 12), g + SinFixed(a, 6), &r);
+    }
+  }
   if (bad.frozen) icon(320, 96, 32, 32, d, g);
   const SFrameSize f = FrameSizeOf(sizeClass);
   const int c = fx + f.w / 2, e = fy + f.h - 8;
@@ -332,8 +365,91 @@ void SCharacter::DrawConditionIcons(CPlane& plane, int fx, int fy, int sizeClass
   if (bossFlag) icon(208, 256, 16, 16, d + 8, g - 8);
 }
 
+namespace {
+
+// The angles of the four aura marks that lie on the back half of their orbit this frame.
+std::vector<int> BackOrbitAngles(int clock) {
+  std::vector<int> out;
+  for (int k : {0, 32, 64, 96}) {
+    const int a = ((k + clock) * 2) % 250;
+    if ((a >= 64 && a <= 190) || a == 192) out.push_back(a);
+  }
+  return out;
+}
+
+}  // namespace
+
+void SCharacter::DrawIceAura(CPlane& plane, int fx, int fy, int width) {
+  const int cx = fx + width / 2, cy = fy + width / 2;
+  for (int a : BackOrbitAngles(DrawClock())) {
+    const int quarter = (a / 64) % 3;
+    const Rect r{320, 352 + 16 * quarter, 336, 368 + 16 * quarter};
+    BltByIndex(plane, 10, cx - 8 + CosFixed(a, width / 2), cy - 8 + SinFixed(a, width / 4), &r);
+  }
+}
+
+void SCharacter::DrawFireAura(CPlane& plane, int fx, int fy, int width, SGameResource& game) {
+  const int cx = fx + width / 2, cy = fy + width / 2;
+  for (int a : BackOrbitAngles(DrawClock()))
+    game.DrawMapIcon(plane, cx - 3 + CosFixed(a, width / 2), cy - 8 + SinFixed(a, width / 4), 0, 0);
+}
+
+namespace {
+
+// Where the hands sit on the 32 x 40 body frame by facing direction, and which direction
+// keeps the weapon (and the shield) behind the body.
+constexpr int kHandX[8] = {22, 16, 8, 6, 10, 18, 24, 26};
+constexpr int kHandY[8] = {26, 26, 24, 22, 22, 22, 24, 26};
+constexpr int kShieldX[8] = {6, 4, 12, 20, 22, 26, 16, 10};
+constexpr int kShieldY[8] = {24, 22, 22, 22, 22, 24, 24, 26};
+constexpr bool kWeaponBehind[8] = {false, false, true, true, true, true, false, false};
+constexpr bool kShieldBehind[8] = {true, false, false, false, true, true, true, true};
+// Hand offsets of the swing by direction.
+constexpr int kSwingX[8] = {8, -2, -4, -12, -6, 0, 0, 12};
+constexpr int kSwingY[8] = {4, 2, 0, -8, -8, -8, 2, 2};
+
+}  // namespace
+
+void SCharacter::DrawHeldEquipment(CPlane& plane, int bodyX, int bodyY, bool behind) {
+  if (motionCode == 8) return;
+  const int dir = direction & 7;
+  if (shieldOverlay != 0xFFFF && kShieldBehind[dir] == behind) {
+    // The shield's category icon held on the other arm.
+    const Rect r{112, 160, 128, 176};
+    BltByIndex(plane, 10, bodyX + kShieldX[dir] - 8, bodyY + kShieldY[dir] - 8, &r);
+  }
+  // While a blow is drawn as a swing the weapon is not held as well.
+  if (weaponOverlay != 0xFFFF && swingSpan == 0 && kWeaponBehind[dir] == behind) {
+    const Rect r{0, 64 * dir, 64, 64 * dir + 64};
+    BltByIndex(plane, 110 + weaponOverlay, bodyX + kHandX[dir] - 32, bodyY + kHandY[dir] - 32, &r);
+  }
+}
+
+void SCharacter::DrawWithEquipment(CPlane& plane, int sx, int sy) {
+  const bool blow = motionCode == 6 || motionCode == 7;
+  if (!blow) {
+    swingSpan = 0;
+    return;
+  }
+  if (swingSpan == 0 || weaponOverlay == 0xFFFF || motionCode == 8) return;
+  // The sheet's four columns follow the blow's progress; a heavier grip lingers on the
+  // raised frames.
+  const int length = std::max(1, motionLength);
+  const int progress = std::clamp(motionFrame * 4 / length, 0, 3);
+  const int column = std::clamp(progress * 3 / std::max(1, gripStyle) + (progress == 3 ? 3 : 0), 0, 3);
+  const int facing = direction & 7;
+  const int first = swingSpan >= 8 ? 0 : swingSpan == 3 ? facing + 7 : facing;
+  const int count = swingSpan >= 8 ? 8 : swingSpan == 3 ? 3 : 1;
+  int dx = 0, dy = 0;
+  chardraw::Lunge(facing, std::min(motionFrame, 4) * 5, dx, dy);
+  for (int i = 0; i < count; ++i) {
+    const int d = (first + i) & 7;
+    const Rect r{64 * column, 64 * d, 64 * column + 64, 64 * d + 64};
+    BltByIndex(plane, 110 + weaponOverlay, sx + 16 + kSwingX[d] + dx - 32, sy + 8 + kSwingY[d] + dy - 32, &r);
+  }
+}
+
 void SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game) {
-  (void)game;
   int look = GetEffectiveType();
   if (good.disguiseTurns != 0 && good.disguiseType != 0xFFFF) look = good.disguiseType;
   if (look == 0xFFFF) look = monsterType;
@@ -358,8 +474,11 @@ void SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game)
   if (GetFamilyOf(false) != 10) y -= chardraw::kLift[direction & 7] * (f.h / 6) / 16;
   if (flies) y -= 8;
   const Rect frameRect{pick.column * f.w, pick.row * f.h, pick.column * f.w + f.w, pick.row * f.h + f.h};
+  if (IsIceNatured()) DrawIceAura(plane, x, y, f.w);
+  const bool disguised = good.disguiseTurns != 0 && good.disguiseType != 0xFFFF;
+  if (IsFireNatured() && !(GetFamilyOf(false) == 25 && !disguised)) DrawFireAura(plane, x, y, f.w, game);
   BlitSprite(plane, x, y, 480 + look, frameRect);
-  DrawConditionIcons(plane, x, y, size);
+  DrawConditionIcons(plane, x, y, size, game);
 }
 
 void SCharacter::DrawCompanion(CPlane& plane, int sx, int sy, SGameResource& game) {
@@ -384,8 +503,10 @@ void SCharacter::DrawCompanion(CPlane& plane, int sx, int sy, SGameResource& gam
   if (pick.column < 0) return;
   const int x = sx + pick.dx, y = sy - 12 + pick.dy;
   const Rect frameRect{pick.column * f.w, pick.row * f.h, pick.column * f.w + f.w, pick.row * f.h + f.h};
+  DrawHeldEquipment(plane, x, y, true);
   BlitSprite(plane, x, y, 480 + type, frameRect);
-  DrawConditionIcons(plane, x, y, 4);
+  DrawHeldEquipment(plane, x, y, false);
+  DrawConditionIcons(plane, x, y, 4, game);
 }
 
 void SCharacter::DrawAsHeroine(CPlane& plane, int sx, int sy, SGameResource& game) {
@@ -474,6 +595,8 @@ void CCharacterControl::DrawAll(CPlane& plane, SGameResource& game, bool showAll
       }
     }
   }
+  // The heroine's blow, drawn over the characters with the effects.
+  h.DrawWithEquipment(plane, h.x * 32 + h.offsetX - ox, h.y * 32 + h.offsetY - h.jumpHeight - oy);
   // Target marks of monsters standing next to the heroine and after her.
   for (int slot = 0; slot < GetUsedCount(); ++slot) {
     SMonster& c = GetSlot(slot);

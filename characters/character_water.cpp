@@ -1,5 +1,6 @@
 // What water does to a character stepping into it, and what a rust effect does to a
-// character other than the heroine (her equipment rusts through the items' own rules).
+// character other than the heroine (her equipment rusts through the items' own rules,
+// RustCharacterEquipment of items/item_rust.h).
 #include <algorithm>
 
 #include "characters/character.h"
@@ -26,8 +27,11 @@ void SealByWater(SCharacter& c, SGameResource& game) {
 }  // namespace
 
 int SCharacter::OnEnterWater(SGameResource& game, int n) {
-  // The heroine's bag getting wet is the items' rule, run by the caller that moved her.
-  if (IsHeroineId(game)) return 0;
+  // The heroine: only her bag gets wet.
+  if (IsHeroineId(game)) {
+    game.WetBagItems(n);
+    return 0;
+  }
   sleepDepth = 0;
   const bool ice = IsIceNatured();
   if (ice) {
@@ -59,6 +63,8 @@ int SCharacter::OnEnterWater(SGameResource& game, int n) {
   return 0;
 }
 
+// The heroine's equipment rusts by the items' rules (RustCharacterEquipment); here only
+// the others' defence.
 int SCharacter::RustEquipment(SGameResource& game, int n) {
   if (IsHeroineId(game)) return 0;
   if (game.IsCoveredByCircle(kCircleNoRust, *this)) return 1;

@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cstdio>
 
+#include "characters/character_control.h"
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
 #include "items/item_definitions.h"
@@ -386,7 +387,7 @@ int CItemControl::GetRank(const SGameResource& game, const SItem& item, bool bar
   return item.GetRank(bare, GetItemDef(item.kind), MonsterBaseLevel(game, item));
 }
 
-uint32_t CItemControl::GetSortKey(const SItem& item, const SGameResource&, bool withValue) const {
+uint32_t CItemControl::GetSortKey(const SItem& item, const SGameResource& game, bool withValue) const {
   if (item.IsFree()) return 0;
   uint32_t key = static_cast<uint32_t>(GetItemDef(item.kind).sortKey) * 65536u +
                  static_cast<uint32_t>(GetCategorySortOrder(item.category)) * (1u << 27);
@@ -394,8 +395,10 @@ uint32_t CItemControl::GetSortKey(const SItem& item, const SGameResource&, bool 
   if ((c >= 1 && c <= 10) || c == 15) {
     if (withValue) key += static_cast<uint32_t>(item.GetValue());
   } else if (c == 12 || c == 13) {
-    // The monster kind stands for the catalogue order of its record.
-    if (item.monsterKind != SItem::kNone) key += item.monsterKind;
+    // Hearts and souls follow the monster catalogue's order of their monster kind (a kind
+    // without a record adds the blank record's 0xFFFF, as the 32-bit key wraps).
+    const auto* roster = dynamic_cast<const CCharacterControl*>(game.characters.get());
+    key += roster != nullptr ? roster->GetMonsterRecord(item.monsterKind).catalogueNumber : MonsterRecord::kNone;
   } else if (c == 16 && withValue) {
     key += static_cast<uint32_t>(std::min(item.GetValue() / 100, 65535));
   }

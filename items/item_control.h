@@ -270,6 +270,9 @@ class CItemControl : public IItemControl {
   void ApplyWaterToCell(SGameResource& game, int x, int y, bool updateNeighbours, bool show);
   void PutItemOnFloor(SGameResource& game, uint16_t index, int x, int y, bool registerTrap);
   // The number of splashes (water pot) or of contents taken out.
+  // The monsters a surprise pot lets out: four from the floor's appearance table, each
+  // placed beside the pot's cell or warped away when no cell takes it.
+  void ReleaseSurpriseMonsters(SGameResource& game, int x, int y);
   int ReleasePotContents(SGameResource& game, int x, int y, uint16_t pot);
   void BreakPotAt(SGameResource& game, int x, int y, uint16_t pot);
   // 0 nothing, 1 cracked, 2 broken.
@@ -370,3 +373,9 @@ std::string GetTextBeforeLastNo(const std::string& text);
 
 CItemControl& ItemsOf(SGameResource& game);
 const CItemControl& ItemsOf(const SGameResource& game);
+
+// Draws a monster from the floor's appearance table into the roster without placing it:
+// its slot, or -1 when none could be made. The floor population that does it lives with
+// the turn engine, which installs it; without it a surprise pot lets out no monsters.
+using PotMonsterSpawner = int (*)(SGameResource& game);
+void SetPotMonsterSpawner(PotMonsterSpawner spawner);

@@ -18,7 +18,13 @@ namespace cat = item_category;
 namespace {
 
 constexpr uint16_t kWaterPot = 273;
+constexpr uint16_t kSurprisePot = 276;
 constexpr uint16_t kIce = 358;
+constexpr int kCircleNoExplosion = 220;
+constexpr int kSurpriseMonsters = 4;
+constexpr int kMotionAppear = 20;
+
+PotMonsterSpawner potMonsterSpawner = nullptr;
 
 void ClearObject(SMapCell& cell) {
   cell.objectKnown = 0;
@@ -139,6 +145,34 @@ int CItemControl::ReleasePotContents(SGameResource& game, int x, int y, uint16_t
     }
     return splashes;
   }
+  if (pot.kind == kSurprisePot && pot.monsterKind != SItem::kNone) {
+    // The surprise is spent whatever it turns out to be; a circle against explosions
+    // around the heroine leaves only monsters or a harmless opening.
+    pot.monsterKind = SItem::kNone;
+    const ICharacter& heroine = game.characters->GetCharacter(-1);
+    const bool guarded = game.spellCircles->CountAffecting(kCircleNoExplosion, game, heroine) > 0;
+    const uint32_t surprise = game.rand.Get(guarded ? 2 : 3);
+    if (surprise != 0) {
+      for (uint16_t& content : pot.slots) {
+        if (content < kPoolSize && !pool_[content].IsFree()) DeleteRecord(pool_[content], false);
+        content = kNoItem;
+      }
+      if (surprise == 1)
+        ReleaseSurpriseMonsters(game, x, y);
+      else
+        game.consequenceStack->Push([&] {
+          SActionEntry blast;
+          blast.kind = 68;
+          blast.X = x;
+          blast.Y = y;
+          blast.E = 1;   // a large blast
+          blast.B = -2;  // after 30 frames
+          blast.A = -1;  // nobody set it off
+          return blast;
+        }());
+      return 0;
+    }
+  }
   if (capacity <= 0) return 0;
   std::vector<uint16_t> taken;
   for (int s = 0; s < capacity && pot.slots[s] != kNoItem; ++s) {
@@ -159,6 +193,29 @@ int CItemControl::ReleasePotContents(SGameResource& game, int x, int y, uint16_t
   }
   return static_cast<int>(taken.size());
 }
+
+void CItemControl::ReleaseSurpriseMonsters(SGameResource& game, int x, int y) {
+  if (potMonsterSpawner == nullptr) return;
+  auto* roster = dynamic_cast<CCharacterControl*>(game.characters.get());
+  if (roster == nullptr) return;
+  for (int i = 0; i < kSurpriseMonsters; ++i) {
+    const int slot = potMonsterSpawner(game);
+    if (slot < 0) continue;
+    SMonster& monster = roster->GetSlot(slot);
+    monster.x = x;
+    monster.y = y;
+    monster.sleepDepth = 0;
+    int nx = x, ny = y;
+    if (!roster->FindPlacementCell(game, slot, x, y, (monster.direction + 4) & 7, nx, ny)) {
+      game.EnqueueWarp(static_cast<uint16_t>(slot), 1, false, false);
+      continue;
+    }
+    monster.MoveTo(nx, ny);
+    monster.SetMotion(kMotionAppear, -1);
+  }
+}
+
+void SetPotMonsterSpawner(PotMonsterSpawner spawner) { potMonsterSpawner = spawner; }
 
 void CItemControl::BreakPotAt(SGameResource& game, int x, int y, uint16_t potIndex) {
   if (potIndex >= kPoolSize || pool_[potIndex].category != cat::kPot) return;

@@ -3,10 +3,12 @@
 #include <string>
 #include <utility>
 
+#include "characters/character.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "tables/random_source.h"
 
 namespace {
 
@@ -125,4 +127,55 @@ int RustItem(SGameResource& game, uint16_t index, int steps, bool messages) {
   CRustReport report(game, messages, MessageName(game, items, index));
   if (category == item_category::kCharm) return RustCharm(game, items, index, steps, report);
   return RustWeaponOrShield(game, items, index, steps, report);
+}
+
+namespace {
+
+// Every worn charm of the bag rusts without messages of its own; one message tells the
+// outcome, then each charm whose plating wore through is named.
+void RustWornCharms(SGameResource& game, CItemControl& items, int steps) {
+  bool plated = false, rusted = false;
+  std::vector<uint16_t> strippedCharms;
+  for (uint16_t index : game.bag) {
+    if (index == kNone) break;
+    const SItem& charm = items.GetItem(index);
+    if (charm.category != item_category::kCharm || !charm.Has(item_flag::kEquipped)) continue;
+    const int result = RustItem(game, index, steps, false);
+    if (result == 4) {
+      plated = true;
+      if (items.GetItem(index).extraC <= 0) strippedCharms.push_back(index);
+    } else if (result == 0) {
+      rusted = true;
+    }
+  }
+  const char* text = "しかし　何も錆びなかった。";
+  if (rusted && plated)
+    text = "身に着けていた　メッキされていないお守りが\n錆びて　壊れやすくなってしまった。";
+  else if (rusted)
+    text = "身に着けていたお守りが\n錆びて　壊れやすくなってしまった。";
+  else if (plated)
+    text = "メッキされていたお守りは錆びなかった。";
+  game.PostMessage(SJ(text), -1, 1);
+  for (uint16_t index : strippedCharms)
+    game.PostMessage(items.GetMessageName(game, index) + SJ("の\nメッキが　はがれてしまった！"), -1, 1);
+}
+
+}  // namespace
+
+int RustCharacterEquipment(SGameResource& game, SCharacter& character, int steps) {
+  if (!character.IsHeroineId(game)) return character.RustEquipment(game, steps);
+  CItemControl& items = ItemsOf(game);
+  std::vector<int> places{0, 1, 2};
+  ShuffleInts(places, game.rand);
+  for (int place : places) {
+    if (place == 2) {
+      RustWornCharms(game, items, steps);
+      return 0;
+    }
+    const uint16_t equipped = place == 0 ? game.weapon : game.shield;
+    if (equipped == kNone) continue;
+    RustItem(game, equipped, steps, true);
+    return 0;
+  }
+  return 0;
 }

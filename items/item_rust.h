@@ -13,3 +13,10 @@ struct SGameResource;
 //   kept the rust off; 3 the item resists rust; 4 the plating took it (or wore off);
 //   5 a weapon or shield that did not change.
 int RustItem(SGameResource& game, uint16_t item, int steps, bool messages);
+
+struct SCharacter;
+
+// A rust effect on a character: the heroine's weapon, shield or worn charms rust (the three
+// places tried in an order shuffled with the game's generator until one applies); any
+// other character loses defence unless a circle against rust covers it (then 1). 0 done.
+int RustCharacterEquipment(SGameResource& game, SCharacter& character, int steps);

@@ -42,6 +42,7 @@ void CSceneMenu::AddCommandMenus(SMenuTables& t) {
     t.handlers[s] = &CSceneMenu::OnChoiceState;
   for (int s : {14, 18, 32, 40, 43, 49, 57, 68, 109, 112, 115, 117, 118, 135, 136, 138, 145, 167, 169})
     t.handlers[s] = &CSceneMenu::OnInfoViewState;
+  for (int s : {5, 19}) t.handlers[s] = &CSceneMenu::OnPagedTextState;
   for (int s : {111, 172}) t.handlers[s] = &CSceneMenu::OnFloorNumberState;
 
   t.choices[12] = &CSceneMenu::ConfirmStairs;

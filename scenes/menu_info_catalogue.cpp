@@ -68,6 +68,52 @@ bool CSceneMenu::OnCatalogCategoryState(uint32_t mask) {
   return true;
 }
 
+std::string CSceneMenu::CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const {
+  const CItemControl& items = ItemsOf(game_);
+  const int category = items.GetItemDef(kind).category;
+  if (category == kHeartCategory || category == kSoulCategory)
+    return game_.characters->GetMonsterName(monster) + (category == kHeartCategory ? SJ("の心") : SJ("の壺"));
+  if (historyNames) return items.KindName(kind);
+  if ((state_ == 27 || state_ == 35) && !items.IsKindIdentified(kind)) {
+    // A kind not identified in this run: the player's own name for it, else its false name.
+    std::string own;
+    items.GetKindUserName(kind, own);
+    return "#y" + (own.empty() ? items.GetUnknownKindName(kind) : own);
+  }
+  return (state_ == 25 && items.IsKindSeen(kind) ? "#g" : "") + items.KindName(kind);
+}
+
+void CSceneMenu::ShowCatalogueLines(int per, bool historyNames) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const CItemControl& items = ItemsOf(game_);
+  const int count = static_cast<int>(catalogueEntries_.size());
+  const int pages = std::max(1, (count + per - 1) / per);
+  cataloguePage_ = std::clamp(cataloguePage_, 0, pages - 1);
+  const int first = cataloguePage_ * per;
+  const int shown = std::clamp(count - first, 0, per);
+  std::string text;
+  for (int i = 0; i < shown; ++i) {
+    const auto& [kind, monster] = catalogueEntries_[static_cast<size_t>(first + i)];
+    text += CatalogueLine(kind, monster, historyNames) + "\n";
+  }
+  if (shown == 0) text = SJ("#n　未入手");
+  catalogueLine_ = shown > 0 ? std::clamp(catalogueLine_, 0, shown - 1) : 0;
+  select.CreateIconList(24, 24, true, text, 240, per, shown > 0 ? catalogueLine_ : -1);
+  for (int i = 0; i < shown; ++i) {
+    const int category = items.GetItemDef(catalogueEntries_[static_cast<size_t>(first + i)].first).category;
+    if (category > 0) select.AddSprite(10, 40, 32 + 18 * i, {112, 128 + 16 * category, 128, 144 + 16 * category});
+  }
+}
+
+namespace {
+
+void TakeEntries(const std::vector<uint32_t>& list, std::vector<std::pair<uint16_t, uint16_t>>& out) {
+  out.clear();
+  for (uint32_t e : list) out.emplace_back(static_cast<uint16_t>(e & 0xFFFF), static_cast<uint16_t>(e >> 16));
+}
+
+}  // namespace
+
 void CSceneMenu::BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly) {
   if (state_ == 29) {
     BuildCompositionList(slot, pageTurn, descriptionOnly);
@@ -84,40 +130,11 @@ void CSceneMenu::BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnl
       std::vector<uint32_t> list;
       const bool thisRun = state_ == 27 || state_ == 35;
       items.BuildKindCatalogue(&game_, catalogueCategory_, list, !thisRun, ItemListSortOrder() == 1);
-      catalogueEntries_.clear();
-      for (uint32_t e : list) catalogueEntries_.emplace_back(static_cast<uint16_t>(e & 0xFFFF), static_cast<uint16_t>(e >> 16));
+      TakeEntries(list, catalogueEntries_);
     } else {
       select.CloseTopLevel(false, nullptr);
     }
-    const int count = static_cast<int>(catalogueEntries_.size());
-    const int pages = std::max(1, (count + 9) / 10);
-    cataloguePage_ = std::clamp(cataloguePage_, 0, pages - 1);
-    const int first = cataloguePage_ * 10;
-    const int shown = std::clamp(count - first, 0, 10);
-    std::string text;
-    for (int i = 0; i < shown; ++i) {
-      const auto& [kind, monster] = catalogueEntries_[static_cast<size_t>(first + i)];
-      const int category = items.GetItemDef(kind).category;
-      if (category == kHeartCategory || category == kSoulCategory) {
-        text += game_.characters->GetMonsterName(monster) + (category == kHeartCategory ? SJ("の心") : SJ("の壺"));
-      } else if ((state_ == 27 || state_ == 35) && !items.IsKindIdentified(kind)) {
-        std::string own;
-        items.GetKindUserName(kind, own);
-        text += "#y" + (own.empty() ? items.GetUnknownKindName(kind) : own);
-      } else {
-        if (state_ == 25 && items.IsKindSeen(kind)) text += "#g";
-        text += items.KindName(kind);
-      }
-      text += "\n";
-    }
-    if (shown == 0) text = SJ("#n　未入手");
-    catalogueLine_ = shown > 0 ? std::clamp(catalogueLine_, 0, shown - 1) : 0;
-    select.CreateIconList(24, 24, true, text, 240, 10, shown > 0 ? catalogueLine_ : -1);
-    for (int i = 0; i < shown; ++i) {
-      const int category = items.GetItemDef(catalogueEntries_[static_cast<size_t>(first + i)].first).category;
-      if (category > 0)
-        select.AddSprite(10, 40, 32 + 18 * i, {112, 128 + 16 * category, 128, 144 + 16 * category});
-    }
+    ShowCatalogueLines(10, false);
   }
   const int at = cataloguePage_ * 10 + catalogueLine_;
   if (at < static_cast<int>(catalogueEntries_.size())) {
@@ -142,34 +159,11 @@ void CSceneMenu::BuildCompositionList(int slot, bool pageTurn, bool descriptionO
       catalogueCategory_ = CItemControl::GetCategoryAtSortOrder(slot);
       std::vector<uint32_t> list;
       items.BuildGrantCatalogue(&game_, catalogueCategory_, list, HistorySortOrder() == 1);
-      catalogueEntries_.clear();
-      for (uint32_t e : list) catalogueEntries_.emplace_back(static_cast<uint16_t>(e & 0xFFFF), static_cast<uint16_t>(e >> 16));
+      TakeEntries(list, catalogueEntries_);
     } else {
       select.CloseTopLevel(false, nullptr);
     }
-    const int count = static_cast<int>(catalogueEntries_.size());
-    const int pages = std::max(1, (count + 7) / 8);
-    cataloguePage_ = std::clamp(cataloguePage_, 0, pages - 1);
-    const int first = cataloguePage_ * 8;
-    const int shown = std::clamp(count - first, 0, 8);
-    std::string text;
-    for (int i = 0; i < shown; ++i) {
-      const auto& [kind, monster] = catalogueEntries_[static_cast<size_t>(first + i)];
-      const int category = items.GetItemDef(kind).category;
-      if (category == kHeartCategory || category == kSoulCategory)
-        text += game_.characters->GetMonsterName(monster) + (category == kHeartCategory ? SJ("の心") : SJ("の壺"));
-      else
-        text += items.KindName(kind);
-      text += "\n";
-    }
-    if (shown == 0) text = SJ("#n　未入手");
-    catalogueLine_ = shown > 0 ? std::clamp(catalogueLine_, 0, shown - 1) : 0;
-    select.CreateIconList(24, 24, true, text, 240, 8, shown > 0 ? catalogueLine_ : -1);
-    for (int i = 0; i < shown; ++i) {
-      const int category = items.GetItemDef(catalogueEntries_[static_cast<size_t>(first + i)].first).category;
-      if (category > 0)
-        select.AddSprite(10, 40, 32 + 18 * i, {112, 128 + 16 * category, 128, 144 + 16 * category});
-    }
+    ShowCatalogueLines(8, true);
   }
   const int at = cataloguePage_ * 8 + catalogueLine_;
   if (at < static_cast<int>(catalogueEntries_.size())) {
@@ -262,20 +256,16 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
 
 void CSceneMenu::ConfirmItemListSort(int cursor) {
   if (cursor == 0 || cursor == 1) ItemListSortOrder() = cursor;
+  CloseTopWindow();
   CloseTopLevel();
   PopState();
-  CloseTopLevel();
-  cataloguePage_ = 0;
-  catalogueLine_ = 0;
   BuildCatalogueList(catalogueSlot_, false, false);
 }
 
 void CSceneMenu::ConfirmHistorySort(int cursor) {
   if (cursor == 0 || cursor == 1) HistorySortOrder() = cursor;
+  CloseTopWindow();
   CloseTopLevel();
   PopState();
-  CloseTopLevel();
-  cataloguePage_ = 0;
-  catalogueLine_ = 0;
   BuildCatalogueList(catalogueSlot_, false, false);
 }

@@ -163,11 +163,9 @@ bool CSceneMenu::OnMonsterSortState(uint32_t mask) {
 
 void CSceneMenu::ConfirmMonsterSort(int cursor) {
   if (cursor >= 0 && cursor < 7) MonsterSortOrder() = cursor;
+  CloseTopWindow();
   CloseTopLevel();
   PopState();
-  CloseTopLevel();
-  listPage_ = 0;
-  listLine_ = 0;
   BuildMonsterList(false, false);
 }
 

@@ -304,8 +304,8 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
 }
 
 void CSceneMenu::ConfirmReleaseAlly(int cursor) {
-  if (cursor == 0 && shownSlot_ >= 0) game_.commandQueue.push_back({34, 0, shownSlot_, 0, ""});
-  CloseTopLevel();
+  if (cursor != 0) return;
+  game_.commandQueue.push_back({34, 0, CharactersOf(game_).GetAllyListEntry(boxLine_), 0, ""});
   PushState(0);
 }
 

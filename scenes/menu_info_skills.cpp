@@ -147,17 +147,23 @@ std::string CSceneMenu::DescribeTriggerEntry(uint32_t entry) const {
 
 // ------------------------------------------------------------------ skill list
 
-void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
-  CSelectWindow& select = SelectWindowOf(game_);
+// First display: cursor, page and marks start over. A redraw closes the detail window
+// (keep) or the list's whole level.
+void CSceneMenu::ResetOrCloseSkillList(bool redraw, bool keep) {
   if (!redraw) {
     skillLine_ = 0;
     skillPage_ = 0;
     markedRows_.clear();
   } else if (keep) {
-    select.CloseTopWindow(false, nullptr);
+    SelectWindowOf(game_).CloseTopWindow(false, nullptr);
   } else {
-    select.CloseTopLevel(false, nullptr);
+    SelectWindowOf(game_).CloseTopLevel(false, nullptr);
   }
+}
+
+void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  ResetOrCloseSkillList(redraw, keep);
   std::vector<int> learned;
   if (state_ == 56) ListLearnedSkills(game_, learned);
   const std::vector<int>& entries = state_ == 56 ? learned : skillEntries_;
@@ -207,15 +213,7 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
 
 void CSceneMenu::ShowAbilityList(bool redraw, bool keep) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (!redraw) {
-    skillLine_ = 0;
-    skillPage_ = 0;
-    markedRows_.clear();
-  } else if (keep) {
-    select.CloseTopWindow(false, nullptr);
-  } else {
-    select.CloseTopLevel(false, nullptr);
-  }
+  ResetOrCloseSkillList(redraw, keep);
   const int count = LearnedAbilityCount(game_);
   if (!keep) {
     std::string text;
@@ -482,10 +480,10 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
   return (mask & (kConfirm | 0x4)) != 0;
 }
 
+// The forget-ability question: "はい" asks the turn engine to forget the ability under the
+// list's cursor.
 void CSceneMenu::ConfirmForgetAbility(int cursor) {
-  const int type = CurrentLearnedAbility();
-  if (cursor == 0 && type != kNone) game_.ToggleLearnedAbility(static_cast<uint16_t>(type));
-  CloseTopLevel();
+  if (cursor == 0) game_.commandQueue.push_back({25, 0, 0, skillLine_, ""});
   PushState(0);
 }
 
@@ -530,7 +528,7 @@ void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
       }
       text += "\n";
     }
-    if (lines == 0) text = " ";
+    if (lines == 0) text = "#n ";
     const int start = GetGameConfig().rememberTriggerCursor ? LastTriggerCursor() : 0;
     skillLine_ = lines > 0 ? std::clamp(start, 0, lines - 1) : -1;
     select.CreateIconList(40, 20, true, text, 224, std::max(lines, 1), skillLine_);

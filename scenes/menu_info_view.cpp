@@ -25,10 +25,45 @@ constexpr uint32_t kViewCancel = 0x2;
 
 // ------------------------------------------------------------------ views
 
+// The learned-skill detail (57) steps through the learned skills: up and down one, left
+// and right ten, wrapping over the list.
+bool CSceneMenu::TurnSkillDetail(uint32_t mask) {
+  std::vector<int> learned;
+  ListLearnedSkills(game_, learned);
+  const int n = static_cast<int>(learned.size());
+  if (n == 0) return false;
+  const int from = skillLine_ + 10 * skillPage_;
+  int i = from;
+  if (mask & kUp) i -= 1;
+  if (mask & kDown) i += 1;
+  if (mask & kLeft) i -= 10;
+  if (mask & kRight) i += 10;
+  i = ((i % n) + n) % n;
+  if (i == from) return false;
+  PlaySE(1);
+  skillLine_ = i % 10;
+  skillPage_ = i / 10;
+  CloseTopLevel();
+  ShowSkillDetail();
+  return true;
+}
+
 bool CSceneMenu::OnInfoViewState(uint32_t mask) {
+  if (state_ == 57 && (mask & kDirections) && TurnSkillDetail(mask)) return true;
   if (!(mask & (kViewConfirm | kViewCancel))) return false;
   PlaySE((mask & kViewConfirm) ? 2 : 3);
   switch (state_) {
+    case 32:
+      // The composition history's entry goes back to its list.
+      CloseTopLevel();
+      PopState();
+      BuildCompositionList(catalogueSlot_, true, false);
+      break;
+    case 57:
+      CloseTopLevel();
+      PopState();
+      ShowSkillList(true, false);
+      break;
     case 40:
     case 43:
       CloseTopLevel();
@@ -65,10 +100,68 @@ bool CSceneMenu::OnInfoViewState(uint32_t mask) {
     default:
       CloseTopWindow();
       PopState();
+      InvalidateMarks();
       break;
   }
   RedrawWindows();
   return true;
+}
+
+// ------------------------------------------------------------------ paged descriptions
+
+// The item description (5) turns over its extra pages; the ally status (19) has one page.
+void CSceneMenu::ShowDescriptionPage() {
+  CloseTopLevel();
+  if (state_ == 5) ShowItemDescription(false);
+  else ShowAllyStatusText();
+  RedrawWindows();
+}
+
+void CSceneMenu::CloseDescription() {
+  describedAbility_ = 0xFFFF;
+  CloseTopLevel();
+  PopState();
+  InvalidateMarks();
+  UpdateBagPrices();
+}
+
+bool CSceneMenu::OnPagedTextState(uint32_t mask) {
+  int ownPage = 0;
+  int& page = state_ == 5 ? descriptionPage_ : ownPage;
+  const int count = state_ == 5 ? descriptionPageCount_ : 0;
+  if (mask & kCancel) {
+    PlaySE(3);
+    CloseDescription();
+    return true;
+  }
+  if (mask & kConfirm) {
+    PlaySE(2);
+    describedAbility_ = 0xFFFF;
+    if (++page > count) {
+      CloseDescription();
+      return true;
+    }
+    ShowDescriptionPage();
+  }
+  int step = 0;
+  if (mask & kLeft) step = -1;
+  else if (mask & kRight) step = 1;
+  else if (mask & (kUp | kDown)) {
+    step = (mask & kUp) ? -1 : 1;
+    describedAbility_ = 0xFFFF;
+  }
+  if (step == 0) return false;
+  descriptionStep_ = step;
+  if (page == 1 && describedAbility_ != 0xFFFF) {
+    // The ability page moves its own cursor.
+    describedAbility_ = static_cast<uint16_t>(describedAbility_ + step);
+  } else {
+    if (count == 0) return false;
+    page = (page + count + step + 1) % (count + 1);
+  }
+  PlaySE(1);
+  ShowDescriptionPage();
+  return false;
 }
 
 // ------------------------------------------------------------------ floor-number entry

@@ -279,7 +279,7 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
     case kDescribe:
       SetDescribedItem(item, 0);
       PushState(5);
-      RedrawWindows();  // PENDING-DESCRIPTION
+      ShowItemDescription(false);
       return;
     case kAbsorb:
       ConfirmDiscard(true);

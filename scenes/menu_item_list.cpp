@@ -246,7 +246,7 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
     cursor = -1;
     text = (state_ == 83 || list.potList) ? SJ("何も入っていない") : SJ("何も持っていない");
   }
-  if (cursor != -1 && (list.rows <= cursor || (underfootPage && state_ != 88 && state_ != 91))) cursor = 0;
+  if (cursor != -1 && (list.rows < cursor || (underfootPage && state_ != 88 && state_ != 91))) cursor = 0;
 
   const int x = OneOf(state_, {7, 45, 47}) ? 44 : 16;
   const int y = list.potList ? 30 : 22;
@@ -301,8 +301,7 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   select.CreateWindow(x, 208, false, label, width, -1, -1, true);
   if (drawNow) select.DrawTop(game_, nullptr);
 
-  listSupportOpen_ = supportWindowShown_ && HasSupportWindow(state_);
-  if (listSupportOpen_) {
+  if (supportWindowShown_ && HasSupportWindow(state_)) {
     uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoItem;
     if (under == kUnderfootThing) under = kNoItem;
     ShowItemSupportWindow(under, drawNow);

@@ -520,7 +520,7 @@ void CSceneMenu::RefreshItemList() {
   const int cursor = select.GetCursor();
   if (IsBoxListState(state_)) boxLine_ = cursor;
   else if (state_ != 3) orderLine_ = cursor;
-  const int windows = 2 + (listSupportOpen_ ? 1 : 0);
+  const int windows = 2 + (supportWindowShown_ && HasSupportWindow(state_) ? 1 : 0);
   for (int i = 0; i < windows; ++i) select.CloseTopWindow(false, nullptr);
   const uint16_t pot = (state_ == 7 || state_ == 47) ? kNoItem : openPot_;
   const int page = (state_ == 7 || state_ == 45 || state_ == 47) ? boxPage_ : orderPage_;
@@ -532,7 +532,7 @@ void CSceneMenu::RefreshItemList() {
 void CSceneMenu::SetSupportWindow(bool flag) {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CloseTopWindow(false, nullptr);
-  if (listSupportOpen_) select.CloseTopWindow(false, nullptr);
+  if (supportWindowShown_ && HasSupportWindow(state_)) select.CloseTopWindow(false, nullptr);
   const bool unchanged = flag == supportWindowShown_;
   supportWindowShown_ = flag;
   const uint16_t pot = (state_ == 7 || state_ == 47) ? kNoItem : openPot_;

@@ -187,6 +187,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   SCommandFlags GetCommandFlags() const { return commandFlags_; }
   int GetDigitPos() const { return digitPos_; }
   int GetFloorNumber() const { return floorNumber_; }
+  int GetDescriptionPage() const { return descriptionPage_; }
   const std::vector<std::string>& GetSpellCircleLines() const { return spellCircleLines_; }
 
  private:
@@ -217,6 +218,9 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ConfirmRetry(int cursor);
   // Information views, paged descriptions and number entry (menu_info_view.cpp).
   bool OnPagedTextState(uint32_t mask);
+  bool TurnSkillDetail(uint32_t mask);
+  void ShowDescriptionPage();
+  void CloseDescription();
   bool OnFloorNumberState(uint32_t mask);
   void ShowFloorNumber(bool topOnly);
   void DrawDigitCursor(OrlendGameBase::SceneSurface& surface);
@@ -408,6 +412,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void OpenFacingAllyTactic(int kind);
   // Skills, abilities, triggers and the level-up bonus (menu_info_skills.cpp).
   void ShowSkillList(bool redraw, bool keep);
+  void ResetOrCloseSkillList(bool redraw, bool keep);
   void ShowAbilityList(bool redraw, bool keep);
   void ShowTriggerWindow(bool redraw, bool keep);
   void ShowSkillDetail();
@@ -426,6 +431,9 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly);
   void BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly);
   void ShowCatalogueEntry();
+  // The list of `per` lines a page over the catalogue entries and its category icons.
+  void ShowCatalogueLines(int per, bool historyNames);
+  std::string CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const;
   void ConfirmItemListSort(int cursor);
   void ConfirmHistorySort(int cursor);
   // Party and ally screens (menu_info_party.cpp).
@@ -570,8 +578,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int turnCountdown_ = 0;
   bool liveBackground_ = false;
   bool noStatusLine_ = false;
-  // The last page step of a paged description (-1 or +1).
+  // The last page step of a paged description (-1 or +1), and the ability the ability
+  // page of a description shows (0xFFFF none).
   int descriptionStep_ = 0;
+  uint16_t describedAbility_ = 0xFFFF;
 
   // item list family
   std::set<int> touchedRows_;           // rows toggled during this hold of the mark button
@@ -592,8 +602,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int descriptionPageCount_ = 0;
   // The second material row of a composition (the first is compositionBase_).
   int compositionMaterial_ = -1;
-  // The list on screen has the support window beside it (one more window to close).
-  bool listSupportOpen_ = false;
 
   // item command family
   std::vector<int> commandCodes_;

@@ -408,6 +408,42 @@ CPlane MakeIconSheet() {
     Circle(p, 332, 268 + 24 * f, 4 + f * 2, 0xFFFF80, false);
     Circle(p, 332, 268 + 24 * f, 2, 0xFFFFFF, true);
   }
+  // Condition icons (16 x 16, x 144-192, y 352-448): sleep "Z" in three sizes, the
+  // hallucination, seal and blindness marks, the reckless mark, confusion stars in three
+  // turns, the two halves of the paralysis bolt and the anger vein.
+  for (int f = 0; f < 3; ++f) Label(p, 144 + 16 * f, 352, 16, 16, "Z", 8 + 2 * f, 0xC0E0FF);
+  Label(p, 144, 368, 16, 16, "？", 12, 0xFF80FF);
+  Label(p, 160, 368, 16, 16, "封", 12, 0xFFC040);
+  Circle(p, 184, 376, 6, 0x202020, true);
+  Box(p, 178, 375, 13, 2, 0xFFFFFF);
+  Label(p, 176, 400, 16, 16, "！", 12, 0xFF4040);
+  for (int f = 0; f < 3; ++f) {
+    const int cx = 152 + 16 * f, cy = 424;
+    Box(p, cx - 1, cy - 5 + f, 3, 11 - 2 * f, 0xFFFF60);
+    Box(p, cx - 5 + f, cy - 1, 11 - 2 * f, 3, 0xFFFF60);
+  }
+  for (int f = 0; f < 2; ++f) {
+    const int x = 144 + 16 * f;
+    for (int k = 0; k < 6; ++k) Box(p, x + 4 + (k % 2) * 4 - f * 2, 434 + 2 * k, 6, 2, 0xFFFF40);
+  }
+  Box(p, 180, 436, 3, 8, 0xFF3030);
+  Box(p, 185, 436, 3, 8, 0xFF3030);
+  Box(p, 178, 438, 12, 3, 0xFF3030);
+  // Stat arrows 8 x 8: up (level, attack, defence) at y 456, down at y 464.
+  const uint32_t statColors[3] = {0xFFE040, 0xFF6040, 0x40A0FF};
+  for (int k = 0; k < 3; ++k) {
+    Arrow(p, 192 + 8 * k, 456, 8, 4, statColors[k]);
+    Arrow(p, 192 + 8 * k, 464, 8, 0, Darker(statColors[k]));
+  }
+  // The ally mark over allies of ordinary types, 16 x 16 at (192, 336 + 16 f) in three
+  // bob positions; the registered variant beside it.
+  for (int f = 0; f < 3; ++f) {
+    for (int v = 0; v < 2; ++v) {
+      const int x = 192 + 16 * v, y = 336 + 16 * f;
+      Circle(p, x + 8, y + 6 + f, 4, v == 0 ? 0x60FF60 : 0xFFD040, true);
+      Box(p, x + 7, y + 10 + f, 3, 4, v == 0 ? 0x60FF60 : 0xFFD040);
+    }
+  }
   // Ice marks 16 x 16 at (320, 352..400).
   for (int f = 0; f < 3; ++f) {
     Tile(p, 320, 352 + 16 * f, 16, 16, 0x80D0FF);
@@ -739,6 +775,7 @@ int main(int argc, char** argv) {
   art::AddFloorSheets(sheets);
   art::AddCharacterSheets(sheets, VELMIRA_MONSTER_TABLE);
   art::AddAutomapSheets(sheets);
+  art::AddWeaponSheets(sheets);
   for (art::SSheet& s : sheets) outs.push_back({s.number, s.file, std::move(s.plane)});
 
   std::string list = "// numbered images: file under data\\image\\, number\r\n";

@@ -11,6 +11,7 @@
 #include "turn/action_queue.h"
 #include "turn/defeat_actions.h"
 #include "turn/effect_object.h"
+#include "turn/equipment_view.h"
 
 namespace {
 
@@ -427,6 +428,7 @@ int FinishPlayerSwing(SGameResource& game) {
     }
   }
   heroine.SetMotion(wall ? kMotionStrikeWall : kMotionStrike, 2 * GetWeaponMotionLength(game) + 4);
+  heroine.swingSpan = game.weapon != kNone ? equipview::SwingSpan(game) : 0;
   return 0;
 }
 

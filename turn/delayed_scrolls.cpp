@@ -303,11 +303,11 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
       const uint16_t item = kind == 172 ? game.weapon : game.shield;
       if (item == kNone) break;
       SItem& record = items.GetItem(item);
-      const std::string before = game.items->GetFullName(game, item);
+      const std::string before = ItemsOf(game).GetMessageName(game, item);
       const int oldValue = record.value;
       record.Strengthen(base, game.rand, items.GetItemDef(record.kind));
       if (record.value > oldValue)
-        Post(game, before + SJ("は\n") + game.items->GetFullName(game, item) + SJ("に強化された。"));
+        Post(game, before + SJ("は\n") + ItemsOf(game).GetMessageName(game, item) + SJ("に強化された。"));
       else
         Post(game, before + SJ("は強化できなかった。"));
       if (record.Has(item_flag::kCursed)) {
@@ -318,7 +318,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
     }
     case 174: {
       if (target == kNone) break;
-      const std::string name = game.items->GetFullName(game, target);
+      const std::string name = ItemsOf(game).GetMessageName(game, target);
       if (items.GetItem(target).ApplyPlating() != 0)
         Post(game, name + SJ("が\n金でメッキされた！"));
       else

@@ -63,7 +63,7 @@ void SetFloorFlag(SGameResource& game, EFloorFoodEffect which) { game.foodEffect
 // use goes on.
 bool BeginUse(SGameResource& game, uint16_t item, bool drink) {
   if (RefuseSealedItem(game, item, drink ? SJ("飲めなかった。") : SJ("食べられなかった。"))) return false;
-  const std::string name = game.items->GetFullName(game, item);
+  const std::string name = ItemsOf(game).GetMessageName(game, item);
   if ((game.items->GetFlags(item) & IItemControl::kFlagFrozen) != 0) {
     Post(game, name + (drink ? SJ("は\n凍っていて　飲めなかった。") : SJ("は\n凍っていて　食べられなかった。")));
     DisposeUsedItem(game, item);

@@ -49,7 +49,7 @@ void AddCellEffect(SGameResource& game, int kind, int x, int y, bool firstList) 
   (firstList ? game.effectList1 : game.effectList2).push_back(e);
 }
 
-std::string NameOf(SGameResource& game, uint16_t item) { return game.items->GetFullName(game, item); }
+std::string NameOf(SGameResource& game, uint16_t item) { return ItemsOf(game).GetMessageName(game, item); }
 
 // The item burns up in the cell's fire pillar.
 void BurnUp(SGameResource& game, uint16_t item, int x, int y) {

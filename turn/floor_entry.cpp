@@ -13,6 +13,7 @@
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "tables/dungeon_data.h"
+#include "turn/equipment_view.h"
 #include "turn/game_floor_population.h"
 
 SFloorPosition NextFloorPosition(const SFloorPosition& now) {
@@ -255,5 +256,6 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
   result.hungerLevel = HungerLevelOf(CharactersOf(game).GetPlayer().fullness);
   game.floorChangePending = 0;
   CharactersOf(game).RefreshTurnState(game);
+  equipview::RefreshEquipmentView(game);
   return result;
 }

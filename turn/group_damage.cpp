@@ -156,7 +156,7 @@ int RunEraseAbility(CActionQueue& queue, SGameResource& game) {
   const uint16_t target = static_cast<uint16_t>(entry.B);
   SItem& item = ItemsOf(game).GetItem(target);
   if (slot >= item.slots.size()) return 0;
-  const std::string text = game.items->GetFullName(game, target) + SJ("の\n能力#g『") + AbilityMark(game, item, slot) +
+  const std::string text = ItemsOf(game).GetMessageName(game, target) + SJ("の\n能力#g『") + AbilityMark(game, item, slot) +
                            SJ("』#を消した。");
   RemoveSlot(item, slot);
   game.PostMessage(text, -1, 1);

@@ -66,7 +66,7 @@ void ConsumeItemUse(SGameResource& game, uint16_t item) {
 bool RefuseSealedItem(SGameResource& game, uint16_t item, const std::string& verb) {
   if (!game.items->IsSealed(item)) return false;
   game.PlaySE(kSealSound);
-  game.PostMessage(game.items->GetFullName(game, item) + SJ("は\n封印されていて　") +
+  game.PostMessage(ItemName(game, item) + SJ("は\n封印されていて　") +
                        (verb.empty() ? SJ("使えなかった。") : verb),
                    -1, 1);
   DisposeUsedItem(game, item);
@@ -93,6 +93,6 @@ bool LiftFromHeroineCell(SGameResource& game, uint16_t item) {
   return true;
 }
 
-std::string ItemName(SGameResource& game, uint16_t item) { return game.items->GetFullName(game, item); }
+std::string ItemName(SGameResource& game, uint16_t item) { return ItemsOf(game).GetMessageName(game, item); }
 
 }  // namespace itemuse

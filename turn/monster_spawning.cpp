@@ -107,6 +107,7 @@ int SpawnMonsterOutsideFamily(SGameResource& game, int excludedFamily) {
 void InstallMonsterSpawning() {
   SetTrapSummoner([](SGameResource& game, int x, int y) { return SpawnRandomMonsterAt(game, x, y, false, 0) == 0; });
   itemuse::SetMonsterSpawner(&SpawnRandomMonster);
+  SetPotMonsterSpawner(&SpawnRandomMonster);
   itemuse::SetLoggedRecordReader(&ReadLoggedRecord);
   abilityfx::SSpawnHooks& hooks = abilityfx::SpawnHooks();
   hooks.spawnRandomAt = [](SGameResource& game, int x, int y, bool keepAsleep, int boost) {

@@ -43,7 +43,7 @@ SPlayer& Heroine(SGameResource& game) { return CharactersOf(game).GetPlayer(); }
 
 void Post(SGameResource& game, const std::string& text, int sound = -1) { game.PostMessage(text, sound, 1); }
 
-std::string NameOf(SGameResource& game, uint16_t item) { return game.items->GetFullName(game, item); }
+std::string NameOf(SGameResource& game, uint16_t item) { return ItemsOf(game).GetMessageName(game, item); }
 
 bool LacksProof(const SCharacter& c) { return c.CountAbility(kScrollProofAbility, false) == 0; }
 

@@ -573,7 +573,7 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
     case 0:
       if (ActionCharacter(game, e.B).GetKind() == characters::kKindHeroine) {
         if (itemuse::RefuseSealedItem(game, item, "")) return 0;
-        game.messages->AddMessage(game.items->GetFullName(game, item) + SJ("を振った。"), -1, 0,
+        game.messages->AddMessage(ItemsOf(game).GetMessageName(game, item) + SJ("を振った。"), -1, 0,
                                   true);
       }
       return 1;
@@ -661,8 +661,8 @@ int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
     }
     SCharacter& heroine = ActionCharacter(game, kPlayer);
     heroine.StartMotion(kMotionUseStone);
-    game.messages->AddMessage(game.items->GetFullName(game, stone) + SJ("を\n") +
-                                  game.items->GetFullName(game, target) + SJ("に使った。"),
+    game.messages->AddMessage(ItemsOf(game).GetMessageName(game, stone) + SJ("を\n") +
+                                  ItemsOf(game).GetMessageName(game, target) + SJ("に使った。"),
                               97, kNormalDelay, true);
     SEffectObject sparkle;
     sparkle.effectKind = kEffectSparkle;

@@ -4,6 +4,7 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "game/game_resource.h"
+#include "items/item_rust.h"
 #include "platform/sjis.h"
 #include "turn/ability_table.h"
 #include "turn/action_queue.h"
@@ -80,7 +81,7 @@ int SkillAcid(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
     return 1;
   }
   if (target == nullptr) return 0;
-  const int unaffected = target->RustEquipment(game, CountOf(user, 400));
+  const int unaffected = RustCharacterEquipment(game, *target, CountOf(user, 400));
   const bool ownHeroine = IsHeroine(game, *target) && target->GetKind() == 1;
   if (!ownHeroine && target->monsterType != 0xFFFF) {
     if (unaffected != 0)

@@ -46,7 +46,7 @@ constexpr int kActionSoulAgainstWall = 39;
 SCharacter& Record(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
 
 SItem& ItemRecord(SGameResource& game, uint16_t item) { return ItemsOf(game).GetItem(item); }
-std::string NameOf(SGameResource& game, uint16_t item) { return game.items->GetFullName(game, item); }
+std::string NameOf(SGameResource& game, uint16_t item) { return ItemsOf(game).GetMessageName(game, item); }
 std::string CharacterName(SGameResource& game, int slot) {
   return game.GetCharacterNameText(game.characters->GetCharacter(slot));
 }

@@ -235,7 +235,7 @@ void ApplyPotHit(SGameResource& game, uint16_t pot, int target) {
       return;
     }
   }
-  game.PostMessage(items.GetFullName(game, pot) + SJ("は割れた！"), -1, 1);
+  game.PostMessage(items.GetMessageName(game, pot) + SJ("は割れた！"), -1, 1);
   items.BreakPotAt(game, c.x, c.y, pot);
 }
 

@@ -7,6 +7,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
+#include "items/item_rust.h"
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
 #include "turn/action_handlers.h"
@@ -241,7 +242,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       if (!shielded) c->OnEnterWater(game, 1);
       return;
     case kRust:
-      if (!shielded) c->RustEquipment(game, 1);
+      if (!shielded) RustCharacterEquipment(game, *c, 1);
       return;
     case kFallingStone:
       StartFragments(game, 18, e.X, e.Y);

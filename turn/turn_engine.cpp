@@ -12,6 +12,7 @@
 #include "tables/system_records.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
+#include "turn/equipment_view.h"
 #include "turn/run_events.h"
 #include "turn/throwing.h"
 
@@ -177,6 +178,7 @@ bool CTurnEngine::BeginTurn(SGameResource& game) {
   game.firePillars.clear();
   turn.swapPartner = kNone;
   turn.itemPrompt = turn.stairsPrompt = false;
+  equipview::RefreshEquipmentView(game);
   return true;
 }
 

@@ -347,6 +347,22 @@ TEST(ConditionWindowTest, ReadsTheCharacterRecordsAndTheFloorsTimedSkills) {
   EXPECT_FALSE(items[0].selectable);
 }
 
+TEST(ConditionWindowTest, TheFloorsChargeAwakeningAndMindsEyeAreShownInGreen) {
+  gamefake::FakeGame g;
+  CSelectWindow w;
+  g.game.floorSkillFlags[0] = 1;  // charge
+  g.game.floorSkillFlags[5] = 1;  // awakening
+  g.game.floorSkillFlags[8] = 1;  // the mind's eye
+  int32_t pages = 0;
+  w.CreateConditionWindow(-1, 10, 10, false, 200, g.game, false, &pages);
+  const auto& items = w.Windows().back().items;
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].text, sjis::FromUtf8("気合ため中"));
+  EXPECT_EQ(items[1].text, sjis::FromUtf8("覚醒中"));
+  EXPECT_EQ(items[2].text, sjis::FromUtf8("心眼"));
+  for (const auto& item : items) EXPECT_EQ(item.color, kConditionSkill);
+}
+
 }  // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "characters/monster_table.h"
 #include "game/rand.h"
 #include "item_fixture.h"
 
@@ -250,6 +251,28 @@ TEST_F(ItemFloorPassTest, ASoulRefusesAMonsterOfAnotherSoul) {
   EXPECT_EQ(items().CaptureIntoSoul(game, Make(kSword), 0), 1);
   EXPECT_EQ(items().CaptureIntoSoul(game, soul, 0), 0);
   EXPECT_EQ(At(soul).monsterKind, 40);
+}
+
+TEST_F(ItemFloorPassTest, StoredHeartsFollowTheMonsterCataloguesOrder) {
+  // The bat comes before the slime in the catalogue although its type number is higher.
+  CMonsterTable table;
+  MonsterRecord slime, bat;
+  slime.catalogueNumber = 7;
+  bat.catalogueNumber = 3;
+  table.SetMonsterOverride(40, slime);
+  table.SetMonsterOverride(44, bat);
+  roster().SetTables(&table, nullptr);
+  const uint16_t slimeHeart = Make(kHeart), batHeart = Make(kHeart);
+  At(slimeHeart).monsterKind = 40;
+  At(batHeart).monsterKind = 44;
+  const int first = items().MoveToStorage(game, slimeHeart);
+  const int second = items().MoveToStorage(game, batHeart);
+  ASSERT_NE(first, 0xFFFF);
+  ASSERT_NE(second, 0xFFFF);
+  items().SortStorage(game, nullptr);
+  EXPECT_EQ(items().GetStorageOrderEntry(0), second);
+  EXPECT_EQ(items().GetStorageOrderEntry(1), first);
+  roster().SetTables(nullptr, nullptr);
 }
 
 }  // namespace

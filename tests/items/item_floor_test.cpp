@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "item_fixture.h"
 
 namespace itemtest {
@@ -113,6 +115,70 @@ TEST_F(ItemFloorTest, AnIconComesFromItsCategorysRowAndColumn) {
   for (int category : {0, 20, 25}) items().DrawItemIcon(false, untouched, sheet, 0, 0, category, 0, false, false, false);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(untouched.GetPixel(x, y), 0xFFABCDEFu);
+}
+
+// A surprise pot broken while armed: the game's one draw (of three, or of two under a
+// circle against explosions) lets out monsters, blows up or opens as a plain pot; the
+// surprise is spent either way.
+TEST_F(ItemFloorTest, ASurprisePotLetsOutMonstersBlowsUpOrOpensOnce) {
+  static int spawned = 0;
+  SetPotMonsterSpawner([](SGameResource&) {
+    ++spawned;
+    return -1;  // the roster has no room: nothing is placed
+  });
+  auto& blasts = static_cast<gamefake::FakeActionQueue&>(*game.consequenceStack);
+  auto& circles = static_cast<gamefake::FakeSpellCircles&>(*game.spellCircles);
+  std::set<uint32_t> seen;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    for (const bool guarded : {false, true}) {
+      circles.covering[220] = guarded ? 1 : 0;
+      game.rand.SetSeed(seed);
+      CRand probe = game.rand;
+      const uint32_t expected = probe.Get(guarded ? 2 : 3);
+      seen.insert(expected);
+      const uint16_t pot = Make(kSinglePot), content = Make(kScroll);
+      At(pot).value = 1;
+      At(pot).slots[0] = content;
+      At(pot).monsterKind = kScroll;
+      blasts.pushed.clear();
+      spawned = 0;
+      const int released = items().ReleasePotContents(game, 10, 10, pot);
+      EXPECT_EQ(At(pot).monsterKind, 0xFFFF) << "spent";
+      switch (expected) {
+        case 0:
+          EXPECT_EQ(released, 1) << "opened like any pot";
+          EXPECT_FALSE(At(content).IsFree());
+          break;
+        case 1:
+          EXPECT_EQ(released, 0);
+          EXPECT_TRUE(At(content).IsFree());
+          EXPECT_EQ(spawned, 4);
+          EXPECT_TRUE(blasts.pushed.empty());
+          break;
+        default:
+          ASSERT_FALSE(guarded) << "never an explosion under the circle";
+          EXPECT_TRUE(At(content).IsFree());
+          ASSERT_EQ(blasts.pushed.size(), 1u);
+          EXPECT_EQ(blasts.pushed[0].kind, 68);
+          EXPECT_EQ(blasts.pushed[0].E, 1);
+          EXPECT_EQ(blasts.pushed[0].B, -2);
+          EXPECT_EQ(blasts.pushed[0].A, -1);
+          EXPECT_EQ(spawned, 0);
+          break;
+      }
+      // A second opening is a plain one.
+      if (expected != 0) {
+        const uint16_t again = Make(kScroll);
+        At(pot).slots[0] = again;
+        EXPECT_EQ(items().ReleasePotContents(game, 10, 10, pot), 1);
+      }
+      map().Clear();
+      for (int y = 5; y < 15; ++y)
+        for (int x = 5; x < 15; ++x) map().GetCell(x, y).terrain = 6;
+    }
+  }
+  EXPECT_EQ(seen.size(), 3u) << "the seeds cover every outcome";
+  SetPotMonsterSpawner(nullptr);
 }
 
 }  // namespace

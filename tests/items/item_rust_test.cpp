@@ -1,9 +1,12 @@
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "items/item_fixture.h"
 #include "items/item_rust.h"
+#include "tables/random_source.h"
 
 namespace {
 
@@ -109,6 +112,72 @@ TEST_F(RustTest, OtherItemsOnlyGetWetAndNoItemIsRefused) {
   EXPECT_EQ(At(potion).flags, potionFlags);
   EXPECT_EQ(RustItem(game, 0xFFFF, 1, true), -1);
   EXPECT_TRUE(messages().posted.empty());
+}
+
+// The heroine's rust: weapon, shield and worn charms are tried in the order the game's
+// generator shuffles them, and the first place that applies takes the rust.
+TEST_F(RustTest, TheHeroinesRustFallsOnTheFirstPlaceOfAShuffledOrder) {
+  SPlayer& heroine = roster().GetPlayer();
+  // Nothing to rust: one message.
+  EXPECT_EQ(RustCharacterEquipment(game, heroine, 1), 0);
+  ASSERT_EQ(messages().posted.size(), 1u);
+  EXPECT_EQ(LastText(), S("しかし　何も錆びなかった。"));
+
+  const uint16_t weapon = Make(itemtest::kSword), guard = Make(itemtest::kShield), charm = Make(itemtest::kCharm);
+  At(charm).flags |= item_flag::kEquipped;
+  game.bag[0] = weapon;
+  game.bag[1] = guard;
+  game.bag[2] = charm;
+  game.weapon = weapon;
+  game.shield = guard;
+  std::set<int> firsts;
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    At(weapon).value = At(guard).value = 5;
+    At(charm).value = 10;
+    const std::string swordName = Name(weapon), shieldName = Name(guard);
+    messages().posted.clear();
+    game.rand.SetSeed(seed);
+    CRand probe = game.rand;
+    std::vector<int> order{0, 1, 2};
+    ShuffleInts(order, probe);
+    firsts.insert(order[0]);
+    RustCharacterEquipment(game, heroine, 1);
+    ASSERT_FALSE(messages().posted.empty()) << seed;
+    const std::string& told = messages().posted.front().text;
+    // A rust roll can leave the weapon or shield unchanged ("なんともなかった"), but it never
+    // names the other place.
+    const bool unchanged = told == S("しかし　なんともなかった。");
+    const bool sword = told.find(swordName) != std::string::npos, shield = told.find(shieldName) != std::string::npos;
+    EXPECT_EQ(told.find(S("お守り")) != std::string::npos, order[0] == 2) << seed;
+    if (order[0] == 0) EXPECT_TRUE((sword || unchanged) && !shield) << seed;
+    if (order[0] == 1) EXPECT_TRUE((shield || unchanged) && !sword) << seed;
+  }
+  EXPECT_EQ(firsts.size(), 3u) << "the seeds reach every place first";
+}
+
+TEST_F(RustTest, WornCharmsTellWhetherTheyRustedOrTheirPlatingHeld) {
+  SPlayer& heroine = roster().GetPlayer();
+  const uint16_t bare = Make(itemtest::kCharm), plated = Make(itemtest::kCharm);
+  for (uint16_t c : {bare, plated}) {
+    At(c).flags |= item_flag::kEquipped;
+    At(c).value = 10;
+  }
+  At(plated).extraC = 1;
+  game.bag[0] = bare;
+  game.bag[1] = plated;
+  // With no weapon or shield the charms are always reached.
+  RustCharacterEquipment(game, heroine, 1);
+  ASSERT_EQ(messages().posted.size(), 2u);
+  EXPECT_EQ(messages().posted[0].text, S("身に着けていた　メッキされていないお守りが\n錆びて　壊れやすくなってしまった。"));
+  EXPECT_NE(messages().posted[1].text.find(S("の\nメッキが　はがれてしまった！")), std::string::npos);
+  EXPECT_EQ(At(plated).extraC, 0u);
+}
+
+TEST_F(RustTest, WaterOnTheHeroineWetsHerBag) {
+  const uint16_t scroll = Make(itemtest::kScroll);
+  game.bag[0] = scroll;
+  roster().GetPlayer().OnEnterWater(game, 1);
+  EXPECT_TRUE(At(scroll).Has(item_flag::kWet));
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ TEST_F(PotActionsTest, CrackedPotBreaksOnAnyUseBeforeAnythingGoesIn) {
   ASSERT_EQ(0, items().PutIntoPot(game, At(pot), inside));
   At(pot).extraC = 1;
   const uint16_t sword = MakeInBag(kSword);
-  const std::string potName = Name(pot);
+  // Messages name items in their colour.
+  const std::string potName = items().GetMessageName(game, pot);
 
   RunEntry(PutEntry(pot, sword));
   EXPECT_TRUE(At(pot).IsFree());

@@ -25,6 +25,9 @@ void AddFloorSheets(std::vector<SSheet>& out);
 // Sprite sheets 480 + t for every type of the monster table text (UTF-8 source form) at
 // `monsterTable`; the companions and shopkeepers in the heroine's 32 x 40 layout.
 void AddCharacterSheets(std::vector<SSheet>& out, const std::filesystem::path& monsterTable);
+// Weapon swing sheets 110 + o for the weapon overlays o = 0-45: eight rows (directions), four
+// 64 x 64 columns from the raised weapon to the end of the blow.
+void AddWeaponSheets(std::vector<SSheet>& out);
 // Automap pieces 11000 and 11002 with their double-size twins.
 void AddAutomapSheets(std::vector<SSheet>& out);
 

@@ -86,22 +86,18 @@ TEST_F(TitleDriverTest, FreshInstallRunsTheWalkthroughOnceThenMakesNewSaveDataTy
       {1050, kRight}, // い
       {1080, kZ},
       {1110, kF},     // the cursor jumps to 決定
-      {1140, kZ},     // the save data is written; the title fades and opens its menu again
-      {1250, kDown}, {1280, kDown}, {1310, kDown},  // データを削除する
-      {1340, kZ},     // the save list
+      {1140, kZ},     // the save data is written; the title fades and loads it into the camp
   };
   presses.insert(presses.end(), make.begin(), make.end());
   dir.Write("input.txt", Script(presses));
   const fs::path walkthrough = Shot("title_walkthrough.png");
   const fs::path menu = Shot("title_menu_new_data.png");
   const fs::path grid = Shot("title_kana_grid.png");
-  const fs::path list = Shot("title_save_list.png");
   const testsupport::SDriverRun run =
-      testsupport::RunDriver(Game() + " --frames 1400 --double on --input '" + (dir.path() / "input.txt").string() +
-                             "' --shot 120:'" + walkthrough.string() + "' --shot 890:'" + menu.string() + "' --shot 1100:'" + grid.string() + "' --shot 1400:'" +
-                             list.string() + "'");
+      testsupport::RunDriver(Game() + " --frames 1250 --double on --input '" + (dir.path() / "input.txt").string() +
+                             "' --shot 120:'" + walkthrough.string() + "' --shot 890:'" + menu.string() + "' --shot 1100:'" + grid.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
-  EXPECT_EQ(Line(run.out, "scene"), "5") << "the menu scene is open over the title";
+  EXPECT_EQ(Line(run.out, "scene"), "4") << "the new save data was loaded into the camp";
   EXPECT_EQ(run.out.find("box "), std::string::npos) << run.out;
 
   // "main.cfg" records the walkthrough and the slot numbers.
@@ -115,20 +111,27 @@ TEST_F(TitleDriverTest, FreshInstallRunsTheWalkthroughOnceThenMakesNewSaveDataTy
   const std::string name = sjis::ToUtf8(SJ("あい"));
   EXPECT_TRUE(fs::exists(dir.path() / "save" / ("0000" + name + ".main")));
   EXPECT_TRUE(fs::exists(dir.path() / "save" / ("0000" + name + ".head")));
-  for (const fs::path& p : {walkthrough, menu, grid, list}) EXPECT_TRUE(fs::exists(p)) << p;
+  for (const fs::path& p : {walkthrough, menu, grid}) EXPECT_TRUE(fs::exists(p)) << p;
 
   // A second start: no walkthrough, the title menu (now with the four save-data items)
-  // opens after the fade-in, and its "データを削除する" list shows the slot.
-  const fs::path second = Shot("title_menu_with_save_data.png");
+  // opens after the fade-in, and its "データを削除する" list shows the slot: the same
+  // start with the slot's files renamed shows another name on the list's line.
+  const fs::path list = Shot("title_save_list.png");
   dir.Write("input2.txt", Script({{60, kDown}, {90, kDown}, {120, kDown}, {150, kZ}}));
-  const testsupport::SDriverRun again = testsupport::RunDriver(
-      Game() + " --frames 200 --double on --input '" + (dir.path() / "input2.txt").string() + "' --shot 200:'" +
-      second.string() + "'");
+  const std::string input2 = " --frames 200 --double on --input '" + (dir.path() / "input2.txt").string() + "'";
+  const testsupport::SDriverRun again = testsupport::RunDriver(Game() + input2 + " --shot 200:'" + list.string() + "'");
   ASSERT_EQ(again.code, 0) << again.out;
   EXPECT_EQ(Line(again.out, "scene"), "5");
-  // Within 200 frames (the walkthrough alone takes four times as long) the same list is
-  // shown as right after the data was made: its heading and the slot's first line.
-  EXPECT_EQ(RowsDiffering(second, list, 0, 240), 0);
+  const std::string other = sjis::ToUtf8(SJ("かき"));
+  for (const char* ext : {".main", ".head"})
+    fs::rename(dir.path() / "save" / ("0000" + name + ext), dir.path() / "save" / ("0000" + other + ext));
+  const fs::path renamed = Shot("title_save_list_renamed.png");
+  const testsupport::SDriverRun third = testsupport::RunDriver(Game() + input2 + " --shot 200:'" + renamed.string() + "'");
+  ASSERT_EQ(third.code, 0) << third.out;
+  EXPECT_EQ(Line(third.out, "scene"), "5");
+  // Within 200 frames (the walkthrough alone takes four times as long) the list is shown,
+  // and only the slot's name tells the two pictures apart.
+  EXPECT_GT(RowsDiffering(list, renamed, 0, 240), 0);
 }
 
 }  // namespace

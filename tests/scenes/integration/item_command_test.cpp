@@ -5,6 +5,7 @@
 // menu greys the way down while a boss is near, and the removal scroll hands back the slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -210,6 +211,123 @@ TEST_F(ItemCommandTest, TheRemovalScrollHandsBackTheChosenSlotOrNothingWhenAband
   auto potion = OpenKind(5);
   EXPECT_EQ(TopText(0), SJ("能力を合成できない"));
   EXPECT_LT(Windows().back().cursor, 0);
+}
+
+TEST_F(ItemCommandTest, TheDescribeLineOpensTheDescriptionOfTheItem) {
+  PutInBag(0, item_category::kFood);
+  auto menu = CommandWindowOfFirstRow();
+  const size_t before = Windows().size();
+  const std::vector<int> codes = menu->GetCommandCodes();
+  ASSERT_EQ(codes.back(), 11);
+  SelectWindowOf(game()).SetCursor(static_cast<int>(codes.size()) - 1);
+  Press(*menu, CSceneMenu::kConfirm);
+  EXPECT_EQ(menu->GetState(), 5);
+  EXPECT_GT(Windows().size(), before);
+  EXPECT_TRUE(game().commandQueue.empty());
+}
+
+TEST_F(ItemCommandTest, AStoneIsUsedOnTheSecondItemChosen) {
+  const uint16_t stone = PutInBag(0, item_category::kStone);
+  const uint16_t target = PutInBag(1, item_category::kWeapon);
+  CharactersOf(game()).GetPlayer().SetDirection(2);
+  auto menu = CommandWindowOfFirstRow();
+  ASSERT_EQ(menu->GetCommandCodes().front(), 3);
+  Press(*menu, CSceneMenu::kConfirm);
+  EXPECT_EQ(menu->GetState(), 7) << "the chooser of the second item";
+  EXPECT_EQ(menu->GetChosenItem(), stone);
+  EXPECT_TRUE(game().commandQueue.empty());
+  menu->ExecuteSecondItemChoice(1);
+  ASSERT_EQ(game().commandQueue.size(), 1u);
+  EXPECT_EQ(game().commandQueue.front(), (SActionRecord{9, target, stone, 3, ""}));
+  EXPECT_EQ(menu->GetState(), 0);
+}
+
+TEST_F(ItemCommandTest, AnItemUnderfootIsExchangedWithTheBagItemChosen) {
+  const uint16_t food = PutInBag(0, item_category::kFood);
+  const uint16_t lying = items().CreateItem(game(), KindOf(item_category::kPotion), false);
+  SMapCell& cell = MapOf(game()).GetCell(10, 10);
+  cell.object = IMapControl::kObjectItem;
+  cell.objectValue = lying;
+  control.GetFactory()->SetParam(-100);
+  auto menu = std::make_unique<CSceneMenu>(&control, game(), host);
+  menu->PushState(11);
+  menu->ShowUnderfootList();
+  menu->OpenItemCommandMenu();
+  const std::vector<int> codes = menu->GetCommandCodes();
+  ASSERT_EQ(codes.front(), 8) << "picking up comes first";
+  const auto exchange = std::find(codes.begin(), codes.end(), 9);
+  ASSERT_NE(exchange, codes.end());
+  SelectWindowOf(game()).SetCursor(static_cast<int>(exchange - codes.begin()));
+  Press(*menu, CSceneMenu::kConfirm);
+  EXPECT_EQ(menu->GetState(), 7);
+  EXPECT_EQ(menu->GetChosenItem(), lying);
+  menu->ExecuteSecondItemChoice(0);
+  ASSERT_EQ(game().commandQueue.size(), 1u);
+  EXPECT_EQ(game().commandQueue.front().b, food);
+  EXPECT_EQ(game().commandQueue.front().c, 9);
+}
+
+TEST_F(ItemCommandTest, MarkedRowsInTheStorageRunArePutDownOrDiscardedAsOneGroup) {
+  game().dungeonName = GetBuiltinDungeonTableName(SGameResource::kStorageDungeon);
+  const uint16_t first = PutInBag(0, item_category::kFood);
+  const uint16_t second = PutInBag(3, item_category::kPotion);
+  control.GetFactory()->SetParam(-100);
+  auto menu = std::make_unique<CSceneMenu>(&control, game(), host);
+  menu->PushState(2);
+  menu->ToggleMark(3);
+  menu->ToggleMark(0);
+  menu->PushState(4);
+  menu->OpenBulkCommandMenu();
+  EXPECT_EQ(menu->GetCommandCodes(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(TopText(0), SJ("まとめて置く"));
+  EXPECT_EQ(TopText(1), SJ("まとめて捨てる"));
+
+  // Discarding asks first; yes queues the group in marking order.
+  SelectWindowOf(game()).SetCursor(1);
+  Press(*menu, CSceneMenu::kConfirm);
+  EXPECT_EQ(menu->GetState(), 8);
+  EXPECT_TRUE(game().commandQueue.empty());
+  SelectWindowOf(game()).SetCursor(0);
+  Press(*menu, CSceneMenu::kConfirm);
+  ASSERT_EQ(game().commandQueue.size(), 4u);
+  EXPECT_EQ(game().commandQueue[0].kind, 17);
+  EXPECT_EQ(game().commandQueue[1].b, second);
+  EXPECT_EQ(game().commandQueue[1].c, 18);
+  EXPECT_EQ(game().commandQueue[2].b, first);
+  EXPECT_EQ(game().commandQueue[2].c, 18);
+  EXPECT_EQ(game().commandQueue[3].kind, 1);
+
+  // Outside the storage run with nothing open there is nothing to do with marked rows.
+  game().dungeonName = FirstDungeon();
+  game().commandQueue.clear();
+  auto plain = std::make_unique<CSceneMenu>(&control, game(), host);
+  plain->PushState(2);
+  plain->ToggleMark(0);
+  plain->PushState(4);
+  plain->OpenBulkCommandMenu();
+  EXPECT_TRUE(plain->GetCommandCodes().empty());
+  EXPECT_FALSE(Windows().back().items.at(0).selectable);
+}
+
+TEST_F(ItemCommandTest, TheAbsorbQuestionShowsTheItemAndTheMagicItWouldGive) {
+  const uint16_t sword = PutInBag(0, item_category::kWeapon);
+  game().baseData.equipmentMagicRatio = 1.5;
+  auto menu = CommandWindowOfFirstRow();
+  const size_t below = Windows().size();
+  menu->PushState(9);
+  menu->ConfirmDiscard(true);
+  const SWindowRecord& question = Windows()[below];
+  ASSERT_GE(question.items.size(), 4u);
+  const int gain = static_cast<int>(items().GetRank(game(), items().Get(sword), false) * 1.5);
+  EXPECT_EQ(question.items[1].text, SJ("獲得魔力量[") + ToFullWidthNumber(gain) + "]");
+  EXPECT_EQ(question.items[2].text, SJ("魔力を吸収するとアイテムは無くなります。"));
+  EXPECT_EQ(question.y, 96 - 18);
+  EXPECT_EQ(Windows().back().y, 144 + 18);
+  SelectWindowOf(game()).SetCursor(0);
+  Press(*menu, CSceneMenu::kConfirm);
+  ASSERT_EQ(game().commandQueue.size(), 1u);
+  EXPECT_EQ(game().commandQueue.front().c, 17);
+  EXPECT_EQ(game().commandQueue.front().b, sword);
 }
 
 class ItemComparisonScreenshotTest : public ItemCommandTest, public ::testing::WithParamInterface<bool> {};

@@ -431,6 +431,84 @@ TEST_F(ItemListTest, CompositionTakesTwoMarkedRowsOrAMaterialFromTheChooser) {
   EXPECT_EQ(menu->GetState(), expected);
 }
 
+TEST_F(ItemListTest, TheSupportButtonHidesAndShowsTheWindowBesideTheList) {
+  FillBag({kSwordKind, kPotKind, kHerbKind, kHerbKind, kHerbKind, kHerbKind, kHerbKind, kHerbKind, kHerbKind,
+           kHerbKind, kHerbKind});
+  auto menu = Open(103);
+  const size_t shown = SelectWindowOf(game()).Windows().size();
+  const auto supportX = [&] { return SelectWindowOf(game()).Windows().back().x; };
+  EXPECT_EQ(supportX(), 200) << "the support window is the last one";
+  Press(*menu, 0x80);
+  EXPECT_FALSE(CSceneMenu::IsSupportWindowShown());
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), shown - 1);
+  // Turning the page and moving the cursor keep the windows as they are.
+  Press(*menu, kRight);
+  Press(*menu, kLeft);
+  Press(*menu, kDown);
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), shown - 1);
+  Press(*menu, 0x80);
+  EXPECT_TRUE(CSceneMenu::IsSupportWindowShown());
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), shown);
+  Press(*menu, kRight);
+  Press(*menu, kLeft);
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), shown);
+  EXPECT_EQ(supportX(), 200);
+  // The label line follows the cursor: the pot's rank line on row 1.
+  EXPECT_EQ(menu->GetOrderLine(), 0);
+  Press(*menu, kDown);
+  const auto& windows = SelectWindowOf(game()).Windows();
+  EXPECT_EQ(windows[windows.size() - 2].items[0].text, items().FormatShopLabel(items().Get(game().bag[1]), game()));
+}
+
+TEST_F(ItemListTest, TheUnderfootMenuListsTheItemThereWithItsCommands) {
+  FillBag({kHerbKind});
+  {
+    auto menu = Open(2);
+    EXPECT_EQ(menu->GetState(), 11);
+    EXPECT_EQ(SelectWindowOf(game()).Windows().back().items[0].text, SJ("何も落ちていない"));
+  }
+  const uint16_t arrows = Make(kArrowKind);
+  items().GetItem(arrows).flags |= item_flag::kShopGoods;
+  PutUnderfoot(arrows);
+  auto menu = Open(2);
+  EXPECT_EQ(menu->GetState(), 11);
+  EXPECT_EQ(menu->GetOrderPage(), 2);
+  ASSERT_EQ(ListWindow().items.size(), 1u);
+  EXPECT_EQ(ListWindow().items[0].text, items().GetFullName(items().Get(arrows), game()));
+  const auto& codes = menu->GetCommandCodes();
+  EXPECT_NE(std::find(codes.begin(), codes.end(), 8), codes.end()) << "pick up";
+  EXPECT_EQ(menu->GetOrderPrices()[0], items().GetPrice(game(), items().Get(arrows), true, false))
+      << "the shop's price of the goods underfoot";
+}
+
+TEST_F(ItemListTest, RowTextsGreyWhatTheKeepersListsCannotTake) {
+  FillBag({kSwordKind, kHerbKind, 305});
+  auto menu = Open(103);
+  const SItem& sword = items().Get(game().bag[0]);
+  const SItem& herb = items().Get(game().bag[1]);
+  const SItem& soul = items().Get(game().bag[2]);
+  ASSERT_EQ(soul.category, 13);
+  const auto grey = [&](const SItem& r) { return menu->FormatItemRow(r, false, false).rfind("#n", 0) == 0; };
+  struct Case {
+    int state;
+    bool sword, herb, soul;
+  };
+  for (const Case& c : {Case{2, false, false, false}, Case{96, false, true, true}, Case{97, true, true, false},
+                        Case{98, false, true, false}}) {
+    menu->PushState(c.state);
+    EXPECT_EQ(grey(sword), c.sword) << c.state;
+    EXPECT_EQ(grey(herb), c.herb) << c.state;
+    EXPECT_EQ(grey(soul), c.soul) << c.state;
+    menu->PopState();
+  }
+  // Shop goods are grey in the sale lists, and any row when asked.
+  items().GetItem(game().bag[1]).flags |= item_flag::kShopGoods;
+  EXPECT_EQ(menu->FormatItemRow(herb, true, false).rfind("#n", 0), 0u);
+  EXPECT_EQ(menu->FormatItemRow(sword, false, true), "#n" + items().GetFullName(sword, game()));
+  EXPECT_EQ(menu->FormatItemRow(sword, true, false),
+            itemlist::ItemColorCode(game(), sword) + items().GetFullName(sword, game()));
+}
+
 // ------------------------------------------------------------------ the description window
 
 class ItemDescriptionTest : public ItemListTest {

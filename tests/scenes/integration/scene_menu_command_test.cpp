@@ -13,7 +13,10 @@
 #include "floor/map_control.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/story_flags.h"
 #include "game/training_password.h"
+#include "items/item.h"
+#include "items/item_control.h"
 #include "platform/game_window.h"
 #include "records/integration/run_folder_fixture.h"
 #include "scenes/scene_dungeon.h"
@@ -371,6 +374,71 @@ TEST_F(SceneMenuCommandTest, WithNineRecordedFloorsTheDigitStaysOnTheOnes) {
   EXPECT_EQ(menu->GetDigitPos(), 0);
   Press(*menu, CSceneMenu::kDown);
   EXPECT_EQ(menu->GetFloorNumber(), 8);
+}
+
+TEST_F(SceneMenuCommandTest, AnItemDescriptionTurnsItsPagesAndClosesAfterTheLast) {
+  CItemControl& items = ItemsOf(game());
+  uint16_t swordKind = 0;
+  for (int kind = 1; kind < items.GetDefinitionCount() && swordKind == 0; ++kind)
+    if (items.GetItemDef(kind).category == item_category::kWeapon) swordKind = static_cast<uint16_t>(kind);
+  const uint16_t sword = items.CreateItem(game(), swordKind, false);
+  SItem& record = items.GetItem(sword);
+  record.slotCount = 2;
+  record.slots[0] = record.kind;  // an ability in the first slot: two extra pages
+  auto menu = Open(CSceneMenu::kMenuCommand);
+  const size_t below = SelectWindowOf(game()).Windows().size();
+  menu->SetDescribedItem(sword, 0);
+  menu->PushState(5);
+  menu->ShowItemDescription(false);
+  ASSERT_EQ(menu->GetDescriptionPageCount(), 2);
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetDescriptionPage(), 1);
+  Press(*menu, CSceneMenu::kLeft);
+  Press(*menu, CSceneMenu::kLeft);
+  EXPECT_EQ(menu->GetDescriptionPage(), 2) << "left from the first page wraps to the last";
+  // Confirm on the last page closes the description and restores the windows below.
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 1);
+  EXPECT_EQ(SelectWindowOf(game()).Windows().size(), below);
+
+  // Without extra pages the directions do nothing and confirm closes at once.
+  uint16_t potionKind = 0;
+  for (int kind = 1; kind < items.GetDefinitionCount() && potionKind == 0; ++kind)
+    if (items.GetItemDef(kind).category == item_category::kPotion) potionKind = static_cast<uint16_t>(kind);
+  menu->SetDescribedItem(items.CreateItem(game(), potionKind, false), 0);
+  menu->PushState(5);
+  menu->ShowItemDescription(false);
+  ASSERT_EQ(menu->GetDescriptionPageCount(), 0);
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetDescriptionPage(), 0);
+  EXPECT_EQ(menu->GetState(), 5);
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 1);
+}
+
+TEST_F(SceneMenuCommandTest, TheLearnedSkillDetailStepsTenAtATimeAndWraps) {
+  story::UnlockedCompanions(game().flag) = 1;
+  game().learnedBits.assign(7, 0);
+  for (int i = 0; i < 12; ++i) game().learnedBits[static_cast<size_t>(i / 8)] |= static_cast<uint8_t>(1 << (i % 8));
+  auto menu = Open(CSceneMenu::kMenuCommand);
+  SelectWindowOf(game()).SetCursor(2);
+  Press(*menu, 0x1);
+  ASSERT_EQ(TopTexts().size(), 6u) << "覚えた技 with a companion unlocked";
+  SelectWindowOf(game()).SetCursor(5);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 56);
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 57);
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetSkillPage(), 1);
+  EXPECT_EQ(menu->GetSkillLine(), 0);
+  Press(*menu, CSceneMenu::kRight);
+  EXPECT_EQ(menu->GetSkillPage(), 0) << "20 wraps to 8 of 12";
+  EXPECT_EQ(menu->GetSkillLine(), 8);
+  Press(*menu, CSceneMenu::kUp);
+  EXPECT_EQ(menu->GetSkillLine(), 7);
+  Press(*menu, 0x2);
+  EXPECT_EQ(menu->GetState(), 56);
 }
 
 TEST_F(SceneMenuCommandTest, EachStateShowsItsKeyHelpPage) {

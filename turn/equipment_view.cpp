@@ -1,0 +1,82 @@
+#include "turn/equipment_view.h"
+
+#include "characters/character.h"
+#include "characters/character_control.h"
+#include "game/game_resource.h"
+#include "items/item_control.h"
+#include "items/item_definitions.h"
+
+namespace equipview {
+
+namespace {
+
+constexpr int kNone = 0xFFFF;
+constexpr int kFirstWeaponKind = 3;
+constexpr int kFirstShieldKind = 50;
+constexpr uint16_t kThreeWay = 20;
+constexpr uint16_t kAllRound = 26;
+
+// Grip style (weight + 1) and grip flag of a weapon kind; the plain defaults without the
+// real item control.
+void WeaponStyle(const SGameResource& game, int kind, int& style, int& flag) {
+  style = 1;
+  flag = 0;
+  const auto* items = dynamic_cast<const CItemControl*>(game.items.get());
+  if (items == nullptr || items->GetDefinitions() == nullptr) return;
+  style = 1 + items->GetDefinitions()->GetWeaponWeight(kind);
+  flag = items->GetDefinitions()->GetWeaponMotion(kind);
+}
+
+void SetView(SCharacter& c, int weapon, int style, int shield, int flag) {
+  c.weaponOverlay = weapon;
+  c.gripStyle = style;
+  c.shieldOverlay = shield;
+  c.gripFlag = flag;
+}
+
+}  // namespace
+
+void RefreshEquipmentView(SGameResource& game) {
+  CCharacterControl& roster = CharactersOf(game);
+  SPlayer& h = roster.GetPlayer();
+  const int family = h.monsterType == kNone ? -1 : h.GetFamilyOf(false);
+  if (h.motionCode == 8) {
+    SetView(h, kNone, 2, kNone, 1);
+  } else if (game.weapon == kNone) {
+    if (family == 2) SetView(h, 45, 4, kNone, 1);
+    else SetView(h, kNone, 2, kNone, 1);
+  } else {
+    const int kind = game.items->GetKind(game.weapon);
+    int style = 1, flag = 0;
+    WeaponStyle(game, kind, style, flag);
+    SetView(h, kind - kFirstWeaponKind, style, kNone, flag);
+  }
+  if (game.shield != kNone && h.motionCode != 8)
+    h.shieldOverlay = game.items->GetKind(game.shield) - kFirstShieldKind;
+
+  for (int i = 0; i < roster.GetUsedCount(); ++i) {
+    SMonster& m = roster.GetSlot(i);
+    if (m.kind != characters::kKindAlly || m.monsterType == kNone || m.monsterType >= 24) continue;
+    const int f = m.GetFamilyOf(false);
+    int style = 1, flag = 0;
+    if (m.motionCode == 8) {
+      SetView(m, kNone, 2, kNone, 1);
+    } else if (f == 2) {
+      SetView(m, 45, 4, kNone, 1);
+    } else if (f == 3) {
+      WeaponStyle(game, 40, style, flag);
+      SetView(m, 37, style, kNone, 0);
+    } else {
+      WeaponStyle(game, 5, style, flag);
+      SetView(m, 2, style, kNone, 0);
+    }
+  }
+}
+
+int SwingSpan(SGameResource& game) {
+  if (game.CountWeaponAbility(kAllRound) > 0) return 8;
+  if (game.CountWeaponAbility(kThreeWay) > 0) return 3;
+  return 1;
+}
+
+}  // namespace equipview
