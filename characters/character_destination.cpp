@@ -365,7 +365,10 @@ void SMonster::ChooseStep(SGameResource& game, int tx, int ty, int code) {
     else if (GetFamilyOf(false) == 2) permission = false;
     else if (CanAttack(t, game, false) || heroine.retaliationTarget == t.id) permission = true;
     else if (t.bad.confusion == 0 && t.bad.blindness == 0 && t.bad.hallucination == 0) {
-      const int bc = static_cast<const SMonster&>(t).behaviourCode;
+      // Only monsters have a behaviour; an ally's target can be the heroine herself (a
+      // confused or charmed ally), whose record is not a monster's.
+      const auto* monster = dynamic_cast<const SMonster*>(&t);
+      const int bc = monster != nullptr ? monster->behaviourCode : -1;
       permission = bc == kBehaviourStill || bc == kBehaviourInterval || bc == kBehaviourClever;
     }
   }

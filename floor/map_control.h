@@ -164,6 +164,15 @@ class CMapControl : public IMapControl {
   // Top-left pixel of automap-area cell (i, j) on a surface of the given width, in the
   // 320 x 240 layout (the caller doubles it for the 640 x 480 display).
   SPoint AutomapPixel(int surfaceWidth1x, int i, int j) const;
+  // The full-map view's guides through the cursor (automap_guides.cpp): a cross, or the
+  // two diagonals; long ones cross the whole map, short ones stay near the cursor.
+  void DrawCrossGuide(platform::CPlane& plane, bool longGuide);
+  void DrawDiagonalGuide(platform::CPlane& plane, bool longGuide);
+  // The full map's status line: the floor's notes and the cursor's cell.
+  void DrawFullMapStatus(platform::CPlane& plane);
+  // The guides' grey, pulsing with the wave, and their offset for an even explored box.
+  uint32_t GuideColor() const;
+  SPoint GuideOffset() const;
 
   // Rebuilds the monster-zone bytes from the monsters of the roster.
   void MarkMonsterZones(const SGameResource& game);

@@ -125,4 +125,48 @@ TEST_F(AutomapDrawTest, TheCursorStaysInsideTheAutomap) {
   EXPECT_EQ(map().IsOutsideExplored(40, 21), 1);
 }
 
+// The guides through the cursor: a cross and two diagonals in a grey that follows the wave;
+// short guides stay near the cursor, long ones cross the map, and the 640 display doubles.
+TEST_F(AutomapDrawTest, GuidesCrossTheCursorInTheWavesGrey) {
+  map().anyPositionKnown = 1;  // no offset for an even explored box
+  map().automapCursor = {10, 5};
+  map().wave = 100;
+  auto grey = [](int g) { return static_cast<uint32_t>((g << 16) | (g << 8) | g); };
+  CPlane shortCross(320, 240), longCross(320, 240);
+  map().DrawCrossGuide(shortCross, false);
+  map().DrawCrossGuide(longCross, true);
+  // The bar through row 5 and the column through column 10.
+  EXPECT_EQ(shortCross.GetPixel(70, 57) & 0xFFFFFF, grey(50));
+  EXPECT_EQ(shortCross.GetPixel(73, 90) & 0xFFFFFF, grey(50));
+  EXPECT_EQ(shortCross.GetPixel(73, 110) & 0xFFFFFF, 0u) << "a short column ends near the cursor";
+  EXPECT_EQ(shortCross.GetPixel(200, 57) & 0xFFFFFF, 0u) << "a short bar ends near the cursor";
+  EXPECT_EQ(longCross.GetPixel(200, 57) & 0xFFFFFF, grey(50));
+  EXPECT_EQ(longCross.GetPixel(73, 170) & 0xFFFFFF, grey(50));
+  EXPECT_EQ(longCross.GetPixel(73, 190) & 0xFFFFFF, 0u) << "not below the map";
+
+  map().wave = 300;  // past the peak the grey falls again
+  CPlane diagonals(320, 240), longDiagonals(320, 240);
+  map().DrawDiagonalGuide(diagonals, false);
+  map().DrawDiagonalGuide(longDiagonals, true);
+  EXPECT_EQ(diagonals.GetPixel(93, 77) & 0xFFFFFF, grey(105)) << "falling diagonal, i = 15";
+  EXPECT_EQ(diagonals.GetPixel(93, 37) & 0xFFFFFF, grey(105)) << "rising diagonal, i = 15";
+  EXPECT_EQ(diagonals.GetPixel(133, 117) & 0xFFFFFF, 0u) << "i = 25 is too far for a short guide";
+  EXPECT_EQ(longDiagonals.GetPixel(133, 117) & 0xFFFFFF, grey(105));
+
+  CPlane doubled(640, 480);
+  map().DrawCrossGuide(doubled, false);
+  EXPECT_EQ(doubled.GetPixel(140, 114) & 0xFFFFFF, grey(105));
+  EXPECT_EQ(doubled.GetPixel(70, 57) & 0xFFFFFF, 0u);
+}
+
+TEST_F(AutomapDrawTest, AnEvenExploredBoxShiftsTheGuides) {
+  Explore(20, 20, 23, 21);  // four columns, two rows: both even
+  EXPECT_EQ(map().GuideOffset(), (SPoint{-2, -2}));
+  Explore(20, 20, 24, 22);  // five by three
+  EXPECT_EQ(map().GuideOffset(), (SPoint{0, 0}));
+  map().monsterPositionsKnown = 1;
+  Explore(20, 20, 25, 22);
+  EXPECT_EQ(map().GuideOffset(), (SPoint{0, 0})) << "the fixed map area is never shifted";
+}
+
 }  // namespace
