@@ -24,38 +24,8 @@ std::vector<std::string> CRankingBook::ListFiles() {
 int CRankingBook::Read(const std::string& fileName) { return list_.Read(fileName); }
 
 void CRankingBook::ToView(const SRankingData& e, SRankingView& v) {
-  v = SRankingView{};
-  v.SlotNumber = e.SlotNumber;
-  v.PlayerName = e.PlayerName;
-  v.ReplayNumber = e.ReplayNumber;
-  v.DungeonName = e.DungeonName;
-  v.Level = e.Level;
-  v.Floor = e.Floor;
-  v.SubFloor = e.SubFloor;
-  v.EndCause = e.EndCause;
-  v.CauseValue = e.CauseValue;
-  v.CauseLevel = e.CauseLevel;
+  v = static_cast<const SRankingView&>(e);
   v.OtherCauseText = DeathCauseText(e.EndCause);
-  v.Score = e.Score;
-  v.Gold = e.Gold;
-  v.Weapon = e.Weapon;
-  v.Shield = e.Shield;
-  v.PlayerKind = e.PlayerKind;
-  v.Experience = e.Experience;
-  v.MaxHp = e.MaxHp;
-  v.Strength = e.Strength;
-  v.MaxStrength = e.MaxStrength;
-  v.Protection = e.Protection;
-  v.MaxProtection = e.MaxProtection;
-  v.MaxFullness = e.MaxFullness;
-  v.ItemsBroughtIn = e.ItemsBroughtIn;
-  v.RuleEnabled = e.RuleEnabled;
-  v.Rule = e.Rule;
-  v.PlaySeconds = e.PlaySeconds;
-  v.Turns = e.Turns;
-  v.PartyAtStart = e.PartyAtStart;
-  v.PartyAtEnd = e.PartyAtEnd;
-  v.Protected = e.Protected;
 }
 
 bool CRankingBook::GetEntry(int index, SRankingView& out) const {

@@ -6,34 +6,13 @@
 void SerializeItemRecord(CSerialize& ar, SItem& item) { item.Serialize(ar); }
 
 void SRankingData::Clear() {
-  SlotNumber = -1;
-  PlayerName.clear();
-  ReplayNumber = 0;
-  DungeonName.clear();
-  Level = 0;
-  Floor = 0;
-  SubFloor = 0;
-  TrainingRun = false;
-  EndCause = -1;
-  CauseValue = 0;
-  CauseLevel = 0;
-  Score = 0;
-  Gold = 0;
+  static_cast<SRankingView&>(*this) = SRankingView{};
   Weapon.Clear();
   Shield.Clear();
-  PlayerKind = 0;
-  Experience = 0;
-  MaxHp = Strength = MaxStrength = Protection = MaxProtection = MaxFullness = 0;
-  ItemsBroughtIn = false;
-  RuleEnabled = false;
   Rule.Reset();
+  TrainingRun = false;
   RunSeed = 0;
   SecondSeed = 0;
-  PlaySeconds = 0;
-  Turns = 0;
-  PartyAtStart.clear();
-  PartyAtEnd.clear();
-  Protected = false;
 }
 
 void SRankingData::Serialize(CSerialize& ar) {

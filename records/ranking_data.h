@@ -10,46 +10,19 @@
 
 #include "game/game_services.h"
 #include "items/item_control.h"
+#include "scenes/scene_ranking.h"
 #include "shell/archive.h"
 #include "shell/special_rule.h"
 
 // The 40-byte stored form of an item record, as every archive of items keeps it.
 void SerializeItemRecord(CSerialize& archive, SItem& item);
 
-struct SRankingData : public IArchive, public IRankingData {
-  int32_t SlotNumber = -1;  // 0 for an edit dungeon; -1 an empty entry
-  std::string PlayerName;
-  int32_t ReplayNumber = 0;
-  std::string DungeonName;  // names the file; never stored
-  uint8_t Level = 0;
-  int16_t Floor = 0;
-  int16_t SubFloor = 0;
+// The fields the screens show are the view's; the entry adds what only the files and the
+// replays need.
+struct SRankingData : public IArchive, public IRankingData, public SRankingView {
   bool TrainingRun = false;
-  int32_t EndCause = -1;
-  int16_t CauseValue = 0;
-  int16_t CauseLevel = 0;
-  uint32_t Score = 0;
-  uint32_t Gold = 0;
-  SItem Weapon;
-  SItem Shield;
-  uint8_t PlayerKind = 0;
-  uint32_t Experience = 0;
-  int16_t MaxHp = 0;
-  int16_t Strength = 0;
-  int16_t MaxStrength = 0;
-  int16_t Protection = 0;
-  int16_t MaxProtection = 0;
-  int16_t MaxFullness = 0;
-  bool ItemsBroughtIn = false;
-  bool RuleEnabled = false;
-  SSpecialRule Rule;
   int32_t RunSeed = 0;
   int16_t SecondSeed = 0;
-  uint32_t PlaySeconds = 0;
-  int32_t Turns = 0;
-  std::vector<uint8_t> PartyAtStart;
-  std::vector<uint8_t> PartyAtEnd;
-  bool Protected = false;
 
   SRankingData() { Clear(); }
 

@@ -205,9 +205,16 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
       const std::string oldBody = host_.GetSaveBodyPath(game_);
       game_.playerName = text;
       const std::string newBody = host_.GetSaveBodyPath(game_);
-      // The old files go only when the new body and header stand.
-      if (game_.Save() == 0 && !newBody.empty() && FileExists(newBody) && FileExists(HeaderPathOf(newBody)))
+      // The old files go only when the new body and header stand. A body without its
+      // header would never be listed: it goes again, and the old files stay.
+      const int saved = game_.Save();
+      if (saved == 0 && !newBody.empty() && FileExists(newBody) && FileExists(HeaderPathOf(newBody))) {
         DeleteSaveFiles(oldBody);
+      } else if (saved == 0) {
+        std::error_code ec;
+        if (!newBody.empty()) std::filesystem::remove(ToNativePath(newBody), ec);
+        ShowErrorBox(SJ("セーブデータの保存に失敗しました。"));
+      }
     }
     game_.InitNewGame();
     PushState(0);

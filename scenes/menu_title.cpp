@@ -520,6 +520,8 @@ void CSceneMenu::CopySaveData() {
 }
 
 void CSceneMenu::ShowReplayMenu() {
+  // Only files dropped while this menu is open are taken, never one dropped earlier.
+  if (IAppServices* app = GetAppServices()) app->SetDroppedFiles({});
   CSelectWindow& select = SelectWindowOf(game_);
   std::string text = saveSlots_.empty() ? "#n" : "";
   text += SJ("データから再生\nファイルから再生\n中断データからリプレイファイルを作成\n直近の冒険のリプレイデータを保存する");

@@ -16,19 +16,20 @@
 
 struct SGameResource;
 
-// One ranking entry as the screens show it.
+// One ranking entry as the screens show it (the records' entry is built on it).
 struct SRankingView {
-  int32_t SlotNumber = -1;  // -1: no entry
+  int32_t SlotNumber = -1;  // 0 for an edit dungeon; -1 an empty entry
   std::string PlayerName;
   int32_t ReplayNumber = 0;
-  std::string DungeonName;
+  std::string DungeonName;  // names the file; never stored
   uint8_t Level = 0;
   int16_t Floor = 0;
   int16_t SubFloor = 0;
   int32_t EndCause = -1;
   int16_t CauseValue = 0;
   int16_t CauseLevel = 0;
-  // The end of the run in words for causes the screens do not word themselves.
+  // The end of the run in words for causes the screens do not word themselves (filled
+  // for the screens; never stored).
   std::string OtherCauseText;
   uint32_t Score = 0;
   uint32_t Gold = 0;

@@ -37,12 +37,15 @@ class CNoRankings : public IRankingBook {
 class CFileRecords : public gamefake::FakeRecords {
  public:
   bool fail = false;
+  // The body is written but its header is not (the save still answers 0).
+  bool headerFails = false;
   int Save(SGameResource& g) override {
     gamefake::FakeRecords::Save(g);
     if (fail) return 1;
     char stem[16];
     std::snprintf(stem, sizeof stem, "save\\%04d", g.saveSlot);
     for (const char* ext : {".main", ".head"}) {
+      if (headerFails && std::string(ext) == ".head") continue;
       const std::string bytes = "saved";
       WriteFileAtomic(std::string(stem) + g.playerName + ext, bytes.data(), bytes.size());
     }

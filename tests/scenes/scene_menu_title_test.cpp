@@ -217,6 +217,14 @@ TEST_F(SceneMenuTitleTest, RenamingDeletesTheOldFilesOnlyWhenTheNewOnesAreWritte
   EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Ann.head"));
 
   records.fail = false;
+  records.headerFails = true;
+  EXPECT_EQ(rename("Cid"), 0);
+  EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Ann.main")) << "a header that was not written keeps the old files";
+  EXPECT_FALSE(fs::exists(dir.path() / "save" / "0002Cid.main")) << "and drops the new body";
+  ASSERT_FALSE(boxes->Shown().empty());
+  EXPECT_EQ(boxes->Shown().back().text, SJ("セーブデータの保存に失敗しました。"));
+
+  records.headerFails = false;
   EXPECT_EQ(rename("Bea"), 0);
   EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Bea.main"));
   EXPECT_TRUE(fs::exists(dir.path() / "save" / "0002Bea.head"));
@@ -261,10 +269,13 @@ TEST_F(SceneMenuTitleTest, FilesDroppedOnTheReplayMenuOpenOneReplayOnly) {
   testsupport::CFakeAppServices app;
   host.dungeonScene = true;
   auto& records = static_cast<CFileRecords&>(*game.records);
+  app.dropped = {"/tmp/earlier.rpl"};  // dropped before the menu opened: not taken
   auto menu = OpenTitleMenu();
   SelectWindowOf(game).SetCursor(1);  // リプレイ (no save data)
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 163);
+  Press(*menu, 0);
+  EXPECT_TRUE(records.replaysOpened.empty());
   EXPECT_FALSE(TopItems().empty());
   EXPECT_FALSE(SelectWindowOf(game).Windows()[SelectWindowOf(game).Windows().size() - 2].items[0].selectable)
       << "データから再生 needs save data";
