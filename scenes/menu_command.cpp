@@ -288,6 +288,10 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
       if (!replay) {
         PushState(63);
         ShowAutoTurnSetting();
+      } else {
+        // The replay's own score, as its result screen showed it.
+        PushState(173);
+        BuildRecordView(-1);
       }
       break;
     case 5:

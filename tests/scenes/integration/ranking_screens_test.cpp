@@ -138,6 +138,19 @@ TEST_F(RankingScreensTest, ARunsEndShowsItsFirstPlaceThenAsksToKeepTheReplayAndT
   Press(*menu, 0x1);
   EXPECT_EQ(menu->GetState(), 0);
   EXPECT_FALSE(game.replayFolder.empty());
+
+  // While it plays, the others menu shows the replay's score.
+  game.playMode = SGameResource::kPlayModeReplay;
+  menu = Open(game, CSceneMenu::kMenuCommand);
+  SelectWindowOf(game).SetCursor(5);  // その他
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 58);
+  SelectWindowOf(game).SetCursor(4);  // スコアを表示する
+  Press(*menu, 0x1);
+  EXPECT_EQ(menu->GetState(), 173);
+  std::string shown;
+  for (const auto& item : Top(game).items) shown += item.text;
+  EXPECT_NE(shown.find(SJ("初心の迷宮")), std::string::npos) << sjis::ToUtf8(shown);
 }
 
 TEST_F(RankingScreensTest, KeepingTheReplayAtTheQuestionMovesItIntoTheReplayFolder) {
