@@ -245,6 +245,17 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
   if (goal && normal && !game.baseData.debugMode)
     game.GetRecordByName(game.dungeonName)
         .CountGoal(static_cast<int16_t>(game.floor), game.playerCharacter);
+  if (goal && !game.baseData.debugMode) {
+    // The camp's story reads which built-in dungeons were cleared, and which were cleared
+    // beyond their first goal floor (the run flags' two byte sets, in that order). They
+    // belong to the floor's snapshot, so a replay marks them as the run did.
+    const int number = SGameResource::GetDungeonNumber(game.dungeonName);
+    if (number >= 0) {
+      game.flag.storyEvents.insert(static_cast<uint8_t>(number));
+      const auto& goals = game.baseData.goalFloors;
+      if (!goals.empty() && goals.front() < game.floor) game.flag.storyFlags.insert(static_cast<uint8_t>(number));
+    }
+  }
   if (!game.IsStorageRun() || goal) floorStart();
   if (options.recordsOnly) {
     result.outcome = EFloorEntry::kRecordsOnly;

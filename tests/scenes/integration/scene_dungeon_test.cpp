@@ -10,6 +10,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/story_flags.h"
 #include "platform/game_window.h"
 #include "records/game_records.h"
 #include "records/integration/run_folder_fixture.h"
@@ -94,6 +95,24 @@ TEST_F(CSceneDungeonTest, ANewRunStartsOnItsFirstFloorWithItsRecordsAndFadesIn) 
   }
   EXPECT_TRUE(moved);
   EXPECT_GT(std::filesystem::file_size(dir.path() / "temp/0001/000100.act"), 16u);
+}
+
+// The camp's story counts the floors entered: twice each for a beginner early in the
+// story, once otherwise, never while not counting.
+TEST_F(CSceneDungeonTest, EnteringAFloorCountsItForTheStory) {
+  struct SCase {
+    uint32_t mode;
+    int32_t stage, before, after;
+  };
+  for (const SCase c : {SCase{0, 0, 3, 5}, SCase{0, 9, 3, 4}, SCase{1, 0, 3, 4}, SCase{1, 0, -1, -1}}) {
+    SGame g;
+    Boot(g);
+    g.game->flag.mode = c.mode;
+    story::Stage(g.game->flag) = c.stage;
+    story::FloorCount(g.game->flag) = c.before;
+    auto scene = NewRun(*g.game, FirstDungeon());
+    EXPECT_EQ(story::FloorCount(g.game->flag), c.after) << c.mode << " " << c.stage << " " << c.before;
+  }
 }
 
 TEST_F(CSceneDungeonTest, AFloorIsDrawnWithTheHeroineMonstersItemsStatusLineAndMessages) {
