@@ -6,7 +6,6 @@
 #include "characters/character_draw.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
-#include "game/story_flags.h"
 #include "game/message_window.h"
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
@@ -140,27 +139,10 @@ void CSceneGameMain::EnterFloor() {
   const bool goal = game_.IsGoalFloor();
   if (game_.playMode == SGameResource::kPlayModeReplay)
     fade_.Start(false, false, kFloorFadeFrames);
-  else if (game_.playMode == SGameResource::kPlayModeNormal) {
+  else if (game_.playMode == SGameResource::kPlayModeNormal)
     fade_.Start(false, goal, goal ? kGoalFadeFrames : kFloorFadeFrames);
-    if (!game_.IsStorageRun()) CountStoryFloor(goal);
-  }
 }
 
-// The camp's story advances after enough floors: each floor entered counts once, twice for
-// a beginner early in the story; a beginner also learns one more piece of advice a floor.
-void CSceneGameMain::CountStoryFloor(bool goal) {
-  int32_t& count = story::FloorCount(game_.flag);
-  if (count != -1 && count < 0xFFFF) {
-    ++count;
-    if (game_.flag.mode == 0 && story::Stage(game_.flag) < 9) ++count;
-  }
-  if (goal || game_.flag.mode != 0) return;
-  for (int number = 1; number <= 9; ++number) {
-    if (game_.advice.IsObtained(number)) continue;
-    game_.advice.ObtainIfEnabled(number);
-    break;
-  }
-}
 
 void CSceneGameMain::LeaveFloor() {
   if (game_.playMode == SGameResource::kPlayModeReplay) {

@@ -41,7 +41,6 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   void EnterFloor();
   // Starts the change to the next floor: in a replay the next recorded floor is chosen;
   // otherwise the picture fades out and the floor changes when the fade has ended.
-  void CountStoryFloor(bool goal);
   void LeaveFloor();
   // The run is given up as an abandonment (end cause 2) and the camp follows.
   void GiveUp();

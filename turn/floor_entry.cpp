@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/rand.h"
+#include "game/story_flags.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -44,6 +45,11 @@ void SetFloorPosition(SGameResource& game, const SFloorPosition& position) {
 void AdvanceFloor(SGameResource& game) { SetFloorPosition(game, NextFloorPosition(FloorPositionOf(game))); }
 
 void FinishFloor(SGameResource& game) {
+  // The magic power a floor grants is worked out as it is left and granted at the next
+  // floor that is not a goal floor.
+  if (!game.IsGoalFloor())
+    game.secondPower = game.Formulas().FloorMagicGain(game.dungeonData.floor.floorMagicGainFormula, false,
+                                                      game.floorTurns / 6, game.baseData.floorTurnLimit);
   const int limit = game.baseData.turnLimit;
   if (limit != 0)
     game.pendingFloorBonus += static_cast<int32_t>(
@@ -181,6 +187,34 @@ void EndStorageRun(SGameResource& game) {
 
 }  // namespace
 
+namespace {
+
+// What the camp counts by the floors entered: every order row that is offered gains a
+// point (two for a beginner); the story's floor count rises by one (two for a beginner
+// early in the story) unless it is not counting; and a beginner learns one more piece of
+// advice on each floor that is not a goal floor.
+void CountFloorForTheCamp(SGameResource& game, bool goal) {
+  const bool beginner = game.flag.mode == 0;
+  for (int16_t& points : game.flag.stock) {
+    const uint16_t value = static_cast<uint16_t>(points);
+    if (value >= 0xFFFE) continue;
+    points = static_cast<int16_t>(std::min<int>(value + (beginner ? 2 : 1), 0xFFFD));
+  }
+  int32_t& count = story::FloorCount(game.flag);
+  if (count != -1 && count < 0xFFFF) {
+    ++count;
+    if (beginner && story::Stage(game.flag) < 9) ++count;
+  }
+  if (goal || !beginner) return;
+  for (int number = 1; number <= 9; ++number) {
+    if (game.advice.IsObtained(number)) continue;
+    game.advice.ObtainIfEnabled(number);
+    break;
+  }
+}
+
+}  // namespace
+
 SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& options) {
   SFloorEntryResult result;
   game.AccumulatePlayTime();
@@ -300,7 +334,14 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
   game.CheckRoomEntry();
   FirstLook(game);
   result.hungerLevel = HungerLevelOf(CharactersOf(game).GetPlayer().fullness);
+  if (!goal && game.secondPower > 0) {
+    game.AddMagicPower(game.secondPower, true);
+    game.secondPower = 0;
+  }
   game.floorChangePending = 0;
+  // Counted after the floor's snapshot was written, so replays and resumes, which start
+  // from that snapshot, count it again as the run did.
+  if (!game.IsStorageRun()) CountFloorForTheCamp(game, goal);
   CharactersOf(game).RefreshTurnState(game);
   equipview::RefreshEquipmentView(game);
   return result;
