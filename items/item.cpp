@@ -361,3 +361,15 @@ void SItem::Serialize(CSerialize& archive) {
   archive.Serialize(extraB);
   for (uint16_t& s : slots) archive.Serialize(s);
 }
+
+SItemAbilities AbilitiesOf(const SItem& item) {
+  SItemAbilities a;
+  a.kind = item.kind;
+  a.category = item.category;
+  a.slots = item.slots;
+  a.slotCount = item.slotCount;
+  a.sealed = item.IsSealed();
+  a.plating = item.extraC;
+  a.stateByte = static_cast<uint8_t>(item.extraA);
+  return a;
+}

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/ability_control.h"
 #include "tables/system_records.h"
 
 class CSerialize;
@@ -108,3 +109,7 @@ struct SItem {
 // A signed byte changed by a modifier (the slot count and growth fields are bytes): every
 // operation then its clamp, the result truncated and kept in the low 8 bits.
 int8_t ApplyModifierToByte(const SValueModifierList& list, int8_t value);
+
+// What the ability rules read of an item record: kind, category, slots and their count,
+// the seal, the plating and the state byte.
+SItemAbilities AbilitiesOf(const SItem& item);

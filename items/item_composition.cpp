@@ -15,18 +15,6 @@ namespace {
 
 constexpr uint16_t kStrengtheningMaterial = 259;
 
-SItemAbilities AbilitiesOf(const SItem& item) {
-  SItemAbilities a;
-  a.kind = item.kind;
-  a.category = item.category;
-  a.slots = item.slots;
-  a.slotCount = item.slotCount;
-  a.sealed = item.IsSealed();
-  a.plating = item.extraC;
-  a.stateByte = static_cast<uint8_t>(item.extraA);
-  return a;
-}
-
 void TakeBack(SItem& item, const SItemAbilities& a) {
   item.slots = a.slots;
   item.slotCount = static_cast<uint8_t>(a.slotCount);

@@ -185,7 +185,7 @@ void CSceneMenu::ShowItemDescription(bool drawNow) {
         text.clear();
         for (int slot = 1; slot <= 10 && abilities != nullptr; ++slot) {
           if (r.slots[static_cast<size_t>(slot - 1)] == SItem::kNone) continue;
-          text += abilities->GetItemSlotText(itemlist::AbilitiesOf(r), slot, true) + "\n";
+          text += abilities->GetItemSlotText(::AbilitiesOf(r), slot, true) + "\n";
         }
         if (text.empty()) text = " ";
       } else if (equipment && descriptionPage_ == 1) {

@@ -130,22 +130,10 @@ std::string ItemColorCode(const SGameResource& game, const SItem& item) {
   return ItemColorCodeFor(facts);
 }
 
-SItemAbilities AbilitiesOf(const SItem& item) {
-  SItemAbilities a;
-  a.kind = item.kind;
-  a.category = item.category;
-  a.slots = item.slots;
-  a.slotCount = item.slotCount;
-  a.sealed = item.IsSealed();
-  a.plating = item.extraC;
-  a.stateByte = static_cast<uint8_t>(item.extraA);
-  return a;
-}
-
 int ItemAbilityCost(const SGameResource& game, const SItem& item) {
   const CAbilityControl* abilities = CharactersOf(game).GetAbilities();
   if (abilities == nullptr || item.IsFree()) return 0;
-  return abilities->GetItemAbilityCost(AbilitiesOf(item));
+  return abilities->GetItemAbilityCost(::AbilitiesOf(item));
 }
 
 std::string ItemColorCodeByIndex(const SGameResource& game, uint16_t index) {

@@ -72,8 +72,6 @@ std::vector<SPriceGlyph> PriceGlyphs(int price, int colorRow, int right);
 // The colour code of an item's name by its state ("#y" unidentified, "#p" over its
 // slots, ...); "" for an empty record or an item that asks for no colour.
 std::string ItemColorCode(const SGameResource& game, const SItem& item);
-// What the ability rules read of an item record.
-::SItemAbilities AbilitiesOf(const SItem& item);
 // The capacity the abilities of a weapon, shield or soul take (0 without ability tables).
 int ItemAbilityCost(const SGameResource& game, const SItem& item);
 std::string ItemColorCodeByIndex(const SGameResource& game, uint16_t index);

@@ -19,18 +19,6 @@ constexpr uint16_t kNone = 0xFFFF;
 constexpr int kUnknownPot = 276;
 constexpr int kIceKind = 358;
 
-SItemAbilities AbilitiesOfRecord(const SItem& item) {
-  SItemAbilities a;
-  a.kind = item.kind;
-  a.category = item.category;
-  a.slots = item.slots;
-  a.slotCount = item.slotCount;
-  a.sealed = item.IsSealed();
-  a.plating = item.extraC;
-  a.stateByte = static_cast<uint8_t>(item.extraA);
-  return a;
-}
-
 bool HasAbilities(int category) {
   return category == item_category::kWeapon || category == item_category::kShield ||
          category == item_category::kSoul;
@@ -41,7 +29,7 @@ std::vector<std::string> AbilityLines(const SGameResource& game, const SItem& it
   std::vector<std::string> lines;
   const CAbilityControl* abilities = CharactersOf(game).GetAbilities();
   if (abilities == nullptr) return lines;
-  const SItemAbilities a = AbilitiesOfRecord(item);
+  const SItemAbilities a = ::AbilitiesOf(item);
   for (size_t s = 0; s < item.slots.size(); ++s)
     if (item.slots[s] != kNone) {
       lines.push_back(abilities->GetItemSlotText(a, static_cast<int>(s) + 1, true) + "\n");
