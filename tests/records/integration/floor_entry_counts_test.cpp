@@ -1,4 +1,4 @@
-// What entering floors counts for the camp and grants the heroine: the offered order rows
+// What entering floors counts for the camp and grants the heroine: goals reached, the offered order rows
 // gain points (twice as fast for a beginner, never past the top, never for rows not
 // offered), and the magic power a floor's formula gives as it is left arrives at the next
 // floor that is not a goal floor.
@@ -60,6 +60,31 @@ TEST_F(FloorEntryCountsTest, AFloorsMagicPowerArrivesOnTheNextFloorButNotOnAGoal
   EnterFloor(game);
   EXPECT_EQ(game.magicPower, atGoal);
   EXPECT_EQ(game.secondPower, 7);
+}
+
+// Reaching the goal floor in normal play counts the goal in the dungeon's record and marks
+// the built-in dungeon as cleared for the camp's story; a goal beyond the first goal floor
+// marks it as cleared deep as well.
+TEST_F(FloorEntryCountsTest, TheGoalIsCountedAndTheDungeonMarkedClearedForTheStory) {
+  SGame g;
+  StartFirstDungeon(g, 1);
+  SGameResource& game = *g.game;
+  ASSERT_EQ(EnterFloor(game).outcome, EFloorEntry::kEntered);
+  EXPECT_EQ(game.flag.storyEvents.count(1), 0u) << "not before the goal";
+
+  ASSERT_FALSE(game.baseData.goalFloors.empty());
+  game.floor = game.baseData.goalFloors.front();
+  ASSERT_TRUE(game.IsGoalFloor());
+  EnterFloor(game);
+  EXPECT_EQ(game.GetRecordByName(game.dungeonName).goalCounts.at(static_cast<int16_t>(game.floor)), 1);
+  EXPECT_EQ(game.flag.storyEvents.count(1), 1u);
+  EXPECT_EQ(game.flag.storyFlags.count(1), 0u) << "the first goal floor is not a deep goal";
+
+  // A goal floor further down counts as a deep goal.
+  game.baseData.goalFloors.push_back(game.floor + 2);
+  game.floor += 2;
+  EnterFloor(game);
+  EXPECT_EQ(game.flag.storyFlags.count(1), 1u);
 }
 
 }  // namespace
