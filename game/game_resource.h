@@ -181,8 +181,13 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void StartRun();
   void ReloadCreatureTables();
   void BeginFloor();
+  // The end of a run: ranking, play records, replay package, pending list, the return to
+  // the base with the slot's save, and only then the run folder goes. A kill at any moment
+  // leaves either a run that resumes and ends again (every step before the save takes
+  // care not to count the run twice) or a run that is over in every file.
   void EndRun();
-  void ReturnToBase();
+  // Back at the base; gives the save's result (0 saved).
+  int ReturnToBase();
   void RequestReturnToCamp();
 
   // ------------------------------------------------------------------ status
@@ -398,6 +403,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint32_t Now() const;
   // The local date and time a save header is stamped with; tests replace it.
   void (*saveTimeSource)(std::array<int16_t, 6>& time) = nullptr;
+  // Told when a run of normal play ends, before the end changes anything: the state the
+  // run ended in, which a replay of its package reaches too (the simulator hashes it).
+  void (*runEndObserver)(SGameResource& game) = nullptr;
 
   // ================================================================== members
   // In construction order.

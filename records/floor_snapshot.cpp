@@ -11,6 +11,7 @@
 #include "records/display_options.h"
 #include "records/ranking_data.h"
 #include "records/replay_package.h"
+#include "records/snapshot_fields.h"
 #include "shell/app_services.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
@@ -188,24 +189,16 @@ int EnterReplayFloor(SGameResource& game, int floor, int subFloor) {
   return 0;
 }
 
-int CompareFloorSnapshot(SGameResource& game, int floor, int subFloor, size_t& differAt) {
+int CompareFloorSnapshot(SGameResource& game, int floor, int subFloor, size_t& differAt,
+                         std::string* field) {
   CFile recorded;
   if (recorded.Read(game.replayFolder + "\\" + FloorFileStem(floor, subFloor) + ".flr") != 0)
     return 1;
-  const uint32_t keptCrc = game.lastSaveCrc;
-  CSerialize now;
-  game.WriteSaveBody(now, true);
-  game.lastSaveCrc = keptCrc;
-  const std::vector<uint8_t>& bytes = now.GetBuffer();
-  const uint8_t* stored = recorded.GetMemory();
-  const size_t common = std::min<size_t>(bytes.size(), recorded.GetSize());
-  for (size_t i = 0; i < common; ++i) {
-    if (bytes[i] != stored[i]) {
-      differAt = i;
-      return 2;
-    }
-  }
-  if (bytes.size() == recorded.GetSize()) return 0;
-  differAt = common;
+  std::vector<CSerialize::SLabel> labels;
+  const std::vector<uint8_t> bytes = LabelledSnapshotBody(game, labels);
+  std::string differs;
+  if (CompareSnapshotBodies(bytes, labels, recorded.GetMemory(), recorded.GetSize(), differAt, differs))
+    return 0;
+  if (field != nullptr) *field = differs;
   return 2;
 }
