@@ -175,14 +175,7 @@ void CSceneGameMain::LeaveScene(int id) {
 
 // ------------------------------------------------------------------ frames
 
-void CSceneGameMain::UpdateAnimations() {
-  CCharacterControl& roster = CharactersOf(game_);
-  roster.GetPlayer().AdvanceMotion(game_);
-  for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
-    if (roster.GetSlot(slot).kind != 0) roster.GetSlot(slot).AdvanceMotion(game_);
-  roster.TickDrawClocks();
-  MapOf(game_).Animate();
-}
+void CSceneGameMain::UpdateAnimations() { AdvanceFloorFrame(game_); }
 
 void CSceneGameMain::OnMove(uint32_t* inputMask) {
   if (leavingScene_) return;
@@ -233,6 +226,13 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   }
 
   UpdateAnimations();
+  if (resume && ++resumeStallFrames_ > kResumeStallFrames) {
+    // The saved run cannot be re-executed to its end; rather than a dark screen for good,
+    // the player is told and the run is given up.
+    resumeStallFrames_ = 0;
+    FailResume();
+    return;
+  }
   const uint32_t heldMask = mask;
   int extraPasses = 0;
   if (game_.playMode == SGameResource::kPlayModeReplay && !turns_.engine.input.fullMap && !ViewLocked(game_)) {
@@ -395,7 +395,10 @@ bool CSceneGameMain::OpenRequestedMenu(const SInputOutcome& outcome) {
 }
 
 bool CSceneGameMain::FeedLog() {
-  if (QueueNextLoggedCommand(game_)) return true;
+  if (QueueNextLoggedCommand(game_)) {
+    resumeStallFrames_ = 0;
+    return true;
+  }
   if (game_.playMode == SGameResource::kPlayModeReplay) {
     game_.records->EndReplay(game_);
     return false;
@@ -411,14 +414,22 @@ void CSceneGameMain::EndOfResumeLog() {
   game_.playMode = SGameResource::kPlayModeNormal;
   game_.messages->historyOnly = false;
   if (checked != 0) {
-    ShowErrorBox(SJ("中断データのロードに失敗しました。"));
-    GiveUp();
+    FailResume();
     return;
   }
   if (abandonAtLogEnd_) {
     abandonAtLogEnd_ = false;
     GiveUp();
   }
+}
+
+void CSceneGameMain::FailResume() {
+  fadedOut_ = true;
+  game_.playMode = SGameResource::kPlayModeNormal;
+  game_.messages->historyOnly = false;
+  abandonAtLogEnd_ = false;
+  ShowErrorBox(SJ("中断データのロードに失敗しました。"));
+  GiveUp();
 }
 
 void CSceneGameMain::OnReturn() {

@@ -626,16 +626,6 @@ int CountingDefeat(CActionQueue& queue, SGameResource& game) {
   return result;
 }
 
-// No window runs the vanishing motions: a defeated character leaves the roster once the
-// turn that beat it is over.
-void RemoveDefeated(SGameResource& game) {
-  CCharacterControl& roster = CharactersOf(game);
-  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
-    const SMonster& c = roster.GetSlot(slot);
-    if (c.kind != 0 && c.hp < 1) roster.RemoveCharacter(slot, game);
-  }
-}
-
 int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, uint64_t botSeed,
         bool trace) {
   SGameResource& game = sim.Game();
@@ -680,7 +670,6 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
     const bool aimed = command.kind == kAttack || (command.kind == kItem && command.c == 2);
     if (aimed && command.a >= 0 && command.a < 8) headless.Play(SActionRecord{kFace, command.a, 0, 0, ""});
     headless.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
-    RemoveDefeated(game);
     const bool leave = headless.operations.stairsTaken || game.floorChangePending != 0 ||
                        headless.engine.end.nextFloorStep;
     if (leave) {
