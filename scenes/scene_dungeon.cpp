@@ -248,6 +248,12 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     const bool busy = MessageWindowOf(game_).Update(mask, game_, GetSceneControl()
                                                                      ? GetSceneControl()->GetKeyThread().get()
                                                                      : nullptr);
+    if (MessageWindowOf(game_).pressTaken) {
+      // The keys went to the message window: a dash pressed next is a new one, even in
+      // the direction of the dash that stopped before the message.
+      MessageWindowOf(game_).pressTaken = false;
+      turns_.engine.input.lastDashDirection = CDungeonInput::kNoDirection;
+    }
     if (!busy) {
       if (game_.endOfReplayRequest != 0) {
         game_.endOfReplayRequest = 0;
@@ -435,6 +441,8 @@ void CSceneGameMain::FailResume() {
 void CSceneGameMain::OnReturn() {
   if (game_.endOfReplayRequest != 0 && GetSceneControl() && GetSceneControl()->GetKeyThread())
     GetSceneControl()->GetKeyThread()->SuppressButtons(0xFFFFFF);
+  // The keys went to the menu (the log, the item list): the next dash is a new one.
+  turns_.engine.input.lastDashDirection = CDungeonInput::kNoDirection;
   SetKeyRepeats();
   startGuard_ = true;
 }
