@@ -45,14 +45,17 @@ TEST_F(AllyTalkMenuTest, ActingAtAnAllyOpensTheTalkChoicesAndLeavingItAloneEndsT
   Choose(*menu, 1);  // "そのまま"
   EXPECT_EQ(townmenu::Result(game), 1);
   EXPECT_EQ(townmenu::Cancelled(game), 0);
-  // Back in the dungeon the talk reads the answer and logs the decision.
+  // Back in the dungeon the talk reads the answer, logs the decision and passes a turn.
   SInputOutcome outcome;
   for (int frame = 0; frame < 10; ++frame) engine.Frame(game, 0, outcome);
   EXPECT_EQ(ConsequenceQueueOf(game).Size(), 0u);
-  ASSERT_GE(log().records.size(), 3u);
-  EXPECT_EQ(log().records[log().records.size() - 2].kind, 36);
-  EXPECT_EQ(log().records.back().kind, 14);
-  EXPECT_EQ(log().records.back().c, 1);
+  const std::vector<SActionRecord>& logged = log().records;
+  ASSERT_EQ(logged.size(), 4u);
+  EXPECT_EQ(logged[0].kind, 8) << "the act command";
+  EXPECT_EQ(logged[1].kind, 36);
+  EXPECT_EQ(logged[2].kind, 14);
+  EXPECT_EQ(logged[2].c, 1);
+  EXPECT_EQ(logged[3].kind, 2) << "leaving the ally alone costs a turn";
   EXPECT_EQ(ally.hp, ally.maxHp) << "no blow landed on it";
 }
 
