@@ -644,16 +644,6 @@ std::string SharedCell(SGameResource& game) {
   return "";
 }
 
-// No window runs the vanishing motions: a defeated character leaves the roster once the
-// turn that beat it is over.
-void RemoveDefeated(SGameResource& game) {
-  CCharacterControl& roster = CharactersOf(game);
-  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
-    const SMonster& c = roster.GetSlot(slot);
-    if (c.kind != 0 && c.hp < 1) roster.RemoveCharacter(slot, game);
-  }
-}
-
 int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, uint64_t botSeed,
         bool trace) {
   SGameResource& game = sim.Game();
@@ -699,7 +689,6 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
     const bool aimed = command.kind == kAttack || (command.kind == kItem && command.c == 2);
     if (aimed && command.a >= 0 && command.a < 8) headless.Play(SActionRecord{kFace, command.a, 0, 0, ""});
     headless.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
-    RemoveDefeated(game);
     if (const std::string shared = SharedCell(game); !shared.empty()) {
       ++sharedCells;
       if (trace) std::printf("turn %lld floor %d shared %s\n", played + 1, game.floor, shared.c_str());
