@@ -115,6 +115,7 @@ TEST(DungeonInputTest, TheCancelButtonLetGoAloneEndsTheLookAround) {
   SPlayer& heroine = r.heroine();
   r.Decode(kLookAround);
   ASSERT_NE(heroine.viewLock, 0);
+  for (int pass = 0; pass < 4; ++pass) r.decoder.UpdateLookCursor(r.game);  // the view settles
   // Held with a direction: a fast cursor, and its release ends nothing.
   r.Decode(kDash);
   r.Decode(kDash | kRight);
