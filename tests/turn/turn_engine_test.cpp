@@ -7,7 +7,7 @@
 #include "platform/sjis.h"
 #include "turn_fixture.h"
 
-namespace {
+namespace turn_engine_test {
 
 using turnfixture::CFakeTurnRoster;
 
@@ -293,7 +293,7 @@ TEST(TurnEngineTest, ADashWithTheFirstButtonGoesOnBetweenWallsAndStopsAtASidePas
 
 }  // namespace
 
-namespace {
+namespace turn_engine_test {
 
 TEST(TurnEngineTest, ATurnLimitEndsTheRunOnce) {
   CEngine e;
@@ -322,7 +322,7 @@ TEST(TurnEngineTest, WithSpeedLevelTwoATurnCountsTwoSixths) {
 
 }  // namespace
 
-namespace {
+namespace turn_engine_test {
 
 TEST(TurnEngineTest, OnIceTheHeroineSlidesOneCellFurtherWhenTheWayIsFree) {
   CEngine e;
@@ -340,7 +340,7 @@ TEST(TurnEngineTest, OnIceTheHeroineSlidesOneCellFurtherWhenTheWayIsFree) {
 
 }  // namespace
 
-namespace {
+namespace turn_engine_test {
 
 TEST(TurnEngineTest, AtTheEndOfTurnAnAwakeMonsterTurnsTowardTheTargetItSees) {
   for (bool blind : {false, true}) {
@@ -364,7 +364,7 @@ TEST(TurnEngineTest, AtTheEndOfTurnAnAwakeMonsterTurnsTowardTheTargetItSees) {
 
 }  // namespace
 
-namespace {
+namespace turn_engine_test {
 
 TEST(TurnEngineTest, MonstersSetOffTheTrapsTheySteppedOnOnlyWhereTrapsCatchThem) {
   for (bool catches : {false, true}) {
