@@ -1,6 +1,5 @@
-// Precompiled once for the game's libraries from game/ up: the game state's header and
-// what it brings in are read by nearly every source there, and parsing them was a large
-// part of each compile.
+// Precompiled once, with the test framework's headers, for the test programs of game/ and
+// up: the game state's header and what it brings in are read by nearly every test there.
 #pragma once
 
 #include <algorithm>
