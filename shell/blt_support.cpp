@@ -91,8 +91,8 @@ namespace {
 // innermost loop holds no branch but the key test, written as a select the compiler can
 // run several pixels at a time.
 template <bool keyed, int scale, class Pixel>
-void RunOwnLoop(CPlane& dst, const CPlane& src, const CBltSupport::SClip& c, uint32_t key,
-                Pixel pixel) {
+void RunOwnLoop(platform::CPlane& dst, const platform::CPlane& src, const CBltSupport::SClip& c,
+                uint32_t key, Pixel pixel) {
   for (int j = 0; j < c.h; ++j) {
     const uint32_t* s = src.Row(c.sy + j) + c.sx;
     for (int row = 0; row < scale; ++row) {
@@ -113,8 +113,8 @@ void RunOwnLoop(CPlane& dst, const CPlane& src, const CBltSupport::SClip& c, uin
 }
 
 template <bool keyed, class Pixel>
-void RunOwnLoopScaled(CPlane& dst, const CPlane& src, const CBltSupport::SClip& c, uint32_t key,
-                      bool doubled, Pixel pixel) {
+void RunOwnLoopScaled(platform::CPlane& dst, const platform::CPlane& src,
+                      const CBltSupport::SClip& c, uint32_t key, bool doubled, Pixel pixel) {
   if (doubled)
     RunOwnLoop<keyed, 2>(dst, src, c, key, pixel);
   else
