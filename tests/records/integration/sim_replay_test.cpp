@@ -116,9 +116,10 @@ TEST_F(CSimReplayTest, AHundredBotRunsReplayEveryFloorByteForByteInAnotherProces
     for (int i = next++; i < kSeeds; i = next++) {
       SSeedCheck& check = checks[static_cast<size_t>(i)];
       const int seed = i + 1;
-      check.package = Record(folder.path(), seed, 3000, check.floors, check.result, check.out);
+      check.package = sim_replay_test::Record(folder.path(), seed, 3000, check.floors, check.result,
+                                              check.out);
       if (check.package.empty()) continue;
-      const SRun replay = Replay(folder.path(), check.package);
+      const SRun replay = sim_replay_test::Replay(folder.path(), check.package);
       const std::vector<std::string> lines = Lines(replay.out, "floor");
       bool all = replay.status == 0 && static_cast<int>(lines.size()) == check.floors;
       for (const std::string& line : lines) all = all && line.find(" snapshot match") != std::string::npos;
