@@ -84,12 +84,13 @@ class CSimReplayTest : public ::testing::Test {
   std::string lastResult;
 };
 
-// The processors this test may use: the seeds' runs are spread over them.
+// The processors this test may use, at most four (CTest runs other tests beside it): the
+// seeds' runs are spread over them.
 int UsableProcessors() {
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-  return std::clamp(CPU_COUNT(&set), 1, 8);
+  return std::clamp(CPU_COUNT(&set), 1, 4);
 }
 
 // What became of one seed's run: recorded, how it ended, and its replay's floor checks.
