@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ability_control.h"
 #include "game/character_conditions.h"
 #include "game/game_services.h"
 #include "game/geometry.h"
@@ -26,7 +27,6 @@ struct SHeartSoul;
 class CCharacterControl;
 class CSerialize;
 struct MonsterRecord;
-struct SCharacterAbilities;
 
 namespace characters {
 
@@ -479,6 +479,11 @@ struct SCharacter : public SObjectBase, public ICharacter {
     SOwnerLink& operator=(const SOwnerLink&) { return *this; }
   };
   SOwnerLink owner_;
+  // The ability counting's preparation of this character's abilities, kept between the
+  // many counts of a turn. It is checked against the abilities, the form's innate ones, the
+  // capacity, the conditions and the tables on every count and made again when any of them
+  // changed, so no change to the record can leave it stale.
+  mutable SCharacterAbilityCounts abilityCounts_;
   // Shared refusals of the harmful setters: immune kinds, the circle ward.
   bool RefusedByKindOrWard(SGameResource& game, bool ward) const;
   // The heroine's guards: the condition-proof flag, shield ability 74, the rolls, the

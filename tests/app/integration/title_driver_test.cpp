@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace title_driver_test {
 
 constexpr int kZ = 44, kF = 33, kDown = 208, kRight = 205;
 
