@@ -4,11 +4,13 @@
 // characters on one cell, an item in two places or nowhere, keys that change nothing).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "bot/bot_checks.h"
 #include "characters/character_control.h"
+#include "characters/character_draw.h"
 #include "floor/map_control.h"
 #include "game/draw_report.h"
 #include "items/item_control.h"
@@ -61,15 +63,19 @@ TEST_F(BotChecksTest, AMonsterInViewMustBeReportedDrawnOnItsCell) {
   const std::vector<int> inView = botcheck::MonstersInView(game());
   ASSERT_NE(std::find(inView.begin(), inView.end(), monster), inView.end()) << "a monster beside her is seen";
 
-  // Nothing reported drawn: the monster in view is missed.
-  SDrawReport report;
-  const std::string missed = botcheck::CheckMonstersDrawn(game(), report, true);
-  EXPECT_NE(missed.find("not drawn"), std::string::npos) << missed;
-
-  // Reported on its own cell at its place: all is well.
-  const SMonster& m = roster().GetSlot(monster);
+  // Every monster in view reported on its own cell at its place: all is well.
   int ox = 0, oy = 0;
   roster().GetPlayer().GetViewOrigin(ox, oy);
+  SDrawReport report;
+  for (int slot : inView) {
+    const SMonster& c = roster().GetSlot(slot);
+    if (slot != monster) report.characters.push_back({slot, c.x, c.y, c.x * 32 - ox, c.y * 32 - oy});
+  }
+  // The one beside her left out of the report: missed.
+  const std::string missed = botcheck::CheckMonstersDrawn(game(), report, true);
+  EXPECT_NE(missed.find("monster " + std::to_string(monster) + " "), std::string::npos) << missed;
+  EXPECT_NE(missed.find("not drawn"), std::string::npos) << missed;
+  const SMonster& m = roster().GetSlot(monster);
   report.characters.push_back({monster, m.x, m.y, m.x * 32 - ox, m.y * 32 - oy});
   EXPECT_EQ(botcheck::CheckMonstersDrawn(game(), report, true), "");
 
@@ -88,7 +94,9 @@ TEST_F(BotChecksTest, TheCharacterDrawingReportsWhatItDrew) {
   ASSERT_GE(monster, 0);
   platform::CPlane screen(320, 240);
   CCharacterControl& characters = roster();
-  // The drawing shows the monsters the floor's sight marks as seen.
+  // The floor view first, as the dungeon scene draws it, then the characters the floor's
+  // sight marks as seen.
+  MapOf(game()).DrawFloorView(screen, game(), chardraw::ViewSubjectOf(characters.GetPlayer()));
   characters.UpdateVisibility(game());
   const uint32_t passes = game().drawReport.characterPasses;
   characters.DrawAll(screen, game(), false);

@@ -433,7 +433,10 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
     turnsOnFloor_ = 0;
     descend_ = false;
     lastFloorTurns_ = game.floorTurns;
+    itemCellsVisited_.clear();
   }
+  if (game.map->GetCell(heroine.x, heroine.y).object == IMapControl::kObjectItem)
+    itemCellsVisited_.insert(heroine.x + 64 * heroine.y);
   if (game.floorTurns != lastFloorTurns_) {
     lastFloorTurns_ = game.floorTurns;
     ++turnsOnFloor_;
@@ -558,14 +561,17 @@ namespace {
 
 struct SWalkGoal {
   int kind = 0;  // 0 unexplored, 1 item, 2 stairs
+  const std::set<int>* visited = nullptr;
 };
 
 bool WantedCell(const SBotView& view, int x, int y, void* data) {
   const SGameResource& game = *view.game;
   const SMapCell& cell = game.map->GetCell(x, y);
-  const int kind = static_cast<SWalkGoal*>(data)->kind;
-  if (kind == 2) return cell.object == IMapControl::kObjectStairs;
-  if (kind == 1) return cell.object == IMapControl::kObjectItem && cell.terrain != IMapControl::kTerrainShop;
+  const SWalkGoal& goal = *static_cast<SWalkGoal*>(data);
+  if (goal.kind == 2) return cell.object == IMapControl::kObjectStairs;
+  if (goal.kind == 1)
+    return cell.object == IMapControl::kObjectItem && cell.terrain != IMapControl::kTerrainShop &&
+           goal.visited->count(x + 64 * y) == 0;
   return cell.explored == 0;
 }
 
@@ -614,6 +620,7 @@ bool CBotPlayer::Walk(const SBotView& view, SKeyPress& press) {
   const bool traps = Below(8) == 0;
   int direction = -1;
   SWalkGoal target;
+  target.visited = &itemCellsVisited_;
   if (descend_) {
     target.kind = 2;
     direction = StepToward(view, &WantedCell, &target, traps);
@@ -643,7 +650,8 @@ bool CBotPlayer::Walk(const SBotView& view, SKeyPress& press) {
   press.codes = dash ? std::vector<int>{key::kX, DirectionKey(direction)} : std::vector<int>{DirectionKey(direction)};
   press.hold = dash ? 2 : 1;
   press.gap = 1;
-  lastReason = std::string(dash ? "dash " : "walk ") + std::to_string(direction) +
+  lastReason = std::string(dash ? "dash " : "walk ") + std::to_string(direction) + " from " +
+               std::to_string(heroine.x) + "," + std::to_string(heroine.y) +
                (target.kind == 2 ? " to the stairs" : target.kind == 1 ? " to an item" : " exploring");
   return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,8 @@ class CBotPlayer {
   bool itemListOpened_ = false;
   // The stairs are wanted (the floor is done).
   bool descend_ = false;
+  // Item cells of this floor the heroine stood on (x + 64 * y): what lies there stays.
+  std::set<int> itemCellsVisited_;
   int floorSeen_ = -1;
   int turnsOnFloor_ = 0;
   int32_t lastFloorTurns_ = -1;
