@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
@@ -10,30 +11,22 @@
 
 namespace {
 
-class CFnv {
+// The bytes of the logical state as they are gathered.
+class CStateBytes {
  public:
-  void Bytes(const void* data, size_t size) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < size; ++i) {
-      value_ ^= p[i];
-      value_ *= 1099511628211ull;
-    }
-  }
+  void Bytes(const void* data, size_t size) { out.append(static_cast<const char*>(data), size); }
   template <typename T>
   void Add(T v) {
     Bytes(&v, sizeof v);
   }
-  uint64_t Value() const { return value_; }
-
- private:
-  uint64_t value_ = 1469598103934665603ull;
+  std::string out;
 };
 
 void NoSaveTime(std::array<int16_t, 6>& time) { time = {}; }
 
 // The save body as a snapshot writes it, with the clock's part left out: the play time
 // reads 0 and the save stamp is blank. Nothing of the state changes by hashing it.
-void AddSaveBody(CFnv& h, SGameResource& game) {
+void AddSaveBody(CStateBytes& h, SGameResource& game) {
   const uint32_t keptCrc = game.lastSaveCrc;
   const uint32_t keptPlayTime = game.playTimeTotal;
   const std::array<int16_t, 6> keptStamp = game.saveTime;
@@ -49,7 +42,7 @@ void AddSaveBody(CFnv& h, SGameResource& game) {
   h.Bytes(body.GetBuffer().data(), body.GetBuffer().size());
 }
 
-void AddCells(CFnv& h, const SGameResource& game) {
+void AddCells(CStateBytes& h, const SGameResource& game) {
   const IMapControl& map = *game.map;
   for (int y = 0; y < IMapControl::kHeight; ++y)
     for (int x = 0; x < IMapControl::kWidth; ++x) {
@@ -63,7 +56,7 @@ void AddCells(CFnv& h, const SGameResource& game) {
     }
 }
 
-void AddCharacter(CFnv& h, SCharacter& c) {
+void AddCharacter(CStateBytes& h, SCharacter& c) {
   CSerialize record;
   record.SetStoring(true);
   c.SerializeRecord(record);
@@ -73,7 +66,7 @@ void AddCharacter(CFnv& h, SCharacter& c) {
     h.Add(static_cast<int32_t>(v));
 }
 
-void AddRoster(CFnv& h, SGameResource& game) {
+void AddRoster(CStateBytes& h, SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   SPlayer& heroine = roster.GetPlayer();
   AddCharacter(h, heroine);
@@ -88,16 +81,27 @@ void AddRoster(CFnv& h, SGameResource& game) {
 
 }  // namespace
 
-uint64_t LogicalStateHash(SGameResource& game) {
-  CFnv h;
+std::string LogicalStateBytes(SGameResource& game) {
+  CStateBytes h;
   AddSaveBody(h, game);
   if (game.map) AddCells(h, game);
   if (game.characters) AddRoster(h, game);
   const CRand& rand = game.rand;
   h.Add(static_cast<int32_t>(rand.GetIndex()));
   for (uint32_t word : rand.GetState()) h.Add(word);
+  h.Add(game.floor);
+  h.Add(game.subFloor);
   h.Add(game.floorTurns);
-  return h.Value();
+  return std::move(h.out);
+}
+
+uint64_t LogicalStateHash(SGameResource& game) {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : LogicalStateBytes(game)) {
+    h ^= static_cast<uint8_t>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
 }
 
 std::string FormatStateHash(uint64_t hash) {

@@ -15,6 +15,8 @@
 struct SGameResource;
 
 uint64_t LogicalStateHash(SGameResource& game);
+// The bytes the hash is taken of, for a comparison byte for byte.
+std::string LogicalStateBytes(SGameResource& game);
 
 // The hash as every program prints it: 16 lower-case hexadecimal digits.
 std::string FormatStateHash(uint64_t hash);

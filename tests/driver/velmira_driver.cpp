@@ -5,15 +5,18 @@
 //
 //   velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...
 //                  [--answers yes,no,...] [--double on|off] [--text TEXT]...
-//                  [--hash-every N] [--run-seed S] [-- game arguments...]
+//                  [--hash-every N] [--state-file FRAME:FILE]... [--run-seed S]
+//                  [-- game arguments...]
 //   velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K] [--turns-per-run T]
 //                  [--sim PATH] [--verbose]
 //
 // --text queues one answer (UTF-8) of the text-input dialog, in order; a request with the
 // queue empty is cancelled. --hash-every N prints the logical state's hash after every N-th
-// frame, so two runs that part can be compared frame by frame. --run-seed S gives every run
-// the game starts the seed S in place of one drawn from the clock, so that a script plays
-// the same run every time.
+// frame, so two runs that part can be compared frame by frame. --state-file writes, after
+// the given frame, the bytes that hash is taken of (nothing when no run is loaded), so a run
+// continued in another process can be compared byte for byte with the one that was
+// suspended. --run-seed S gives every run the game starts the seed S in place of one drawn
+// from the clock, so that a script plays the same run every time.
 //
 // Output lines: "hash <frame> <hex>" while running (with --hash-every), then "frames <n>",
 // "scene <id>", "state <hex>", "screen <hex>", "text-input <requests> <left>" (requests
@@ -71,7 +74,8 @@ int Usage() {
   std::fprintf(stderr,
                "usage: velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...\n"
                "                      [--answers yes,no,...] [--double on|off] [--text TEXT]...\n"
-               "                      [--hash-every N] [--run-seed S] [-- game arguments]\n"
+               "                      [--hash-every N] [--state-file FRAME:FILE]... [--run-seed S]\n"
+               "                      [-- game arguments]\n"
                "       velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K]\n"
                "                      [--turns-per-run T] [--sim PATH] [--verbose]\n");
   return 2;
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
   std::string inputPath;
   std::string doubleSize;
   std::multimap<int, std::string> shots;
+  std::multimap<int, std::string> stateFiles;
   std::vector<platform::MessageBoxAnswer> answers;
   auto texts = std::make_shared<CScriptedTextInput>();
   int textsQueued = 0;
@@ -139,6 +144,11 @@ int main(int argc, char** argv) {
     } else if (a == "--hash-every") {
       hashEvery = std::atoi(v);
       if (hashEvery <= 0) return Usage();
+    } else if (a == "--state-file") {
+      const std::string s = v;
+      const size_t colon = s.find(':');
+      if (colon == std::string::npos) return Usage();
+      stateFiles.emplace(std::atoi(s.substr(0, colon).c_str()), s.substr(colon + 1));
     } else if (a == "--run-seed") {
       fixedSeed = true;
       runSeed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
@@ -274,6 +284,13 @@ int main(int argc, char** argv) {
     if (!app.Frame()) break;
     if (hashEvery > 0 && (ran + 1) % hashEvery == 0)
       std::printf("hash %d %s\n", ran + 1, FormatStateHash(LogicalStateHash(*gameHooks->GetGame())).c_str());
+    auto states = stateFiles.equal_range(ran + 1);
+    for (auto it = states.first; it != states.second; ++it) {
+      std::ofstream out(it->second, std::ios::binary | std::ios::trunc);
+      SGameResource* game = gameHooks->GetGame();
+      if (game != nullptr && !game->dungeonName.empty()) out << LogicalStateBytes(*game);
+      if (!out) std::fprintf(stderr, "cannot write %s\n", it->second.c_str());
+    }
     auto range = shots.equal_range(ran + 1);
     for (auto it = range.first; it != range.second; ++it) {
       if (platform::SavePlanePng(app.GetBackSurface(), it->second) != 0)
