@@ -16,8 +16,9 @@
 // plays a run from floor 1 through the turn engine's pass loop: a script gives one command
 // a line (2 4 6 8 1 3 7 9 or down/left/right/up/..., rest, dash D, use ROW, throw ROW,
 // stairs), or the test bot picks commands from its own generator (never the game's). It
-// ends with `turns N floors F result R`, `state H` (the hash of the logical state) and
-// `turns_per_s X`; --trace prints one line per turn before that.
+// ends with `turns N floors F result R`, `state H` (the hash of the logical state,
+// records/state_hash.h) and `turns_per_s X` (turns per CPU-second of the turn loop, so a
+// busy machine does not lower it); --trace prints one line per turn before that.
 // With --record the run is played in normal play as save slot 1 of the player "sim": every
 // floor leaves its snapshot and log in the game folder's "temp\0001", and the end of the
 // run (its death, or giving up when the turns are spent) packs it; `package P` names the
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -103,6 +105,14 @@ bool ParseRange(const std::string& text, long long& a, long long& b) {
     return true;
   }
   return ParseNumber(text.substr(0, dash), a) && ParseNumber(text.substr(dash + 1), b) && a <= b;
+}
+
+// The CPU time this thread has used, in seconds: the turn rates are per CPU-second, so a
+// busy machine does not lower them.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 struct SFingerprint {
@@ -315,6 +325,8 @@ class CSimulation {
                                   SecondFloorSeed(game.secondSeed, floor, 0), 64);
   }
 
+  // The logical state's hash, as the game and its driver print it.
+  uint64_t StateHash() { return LogicalStateHash(*game_); }
   int CountTraps() { return population_->TrapCount(); }
 
  private:
@@ -621,14 +633,22 @@ int CountingDefeat(CActionQueue& queue, SGameResource& game) {
   return result;
 }
 
-// No window runs the vanishing motions: a defeated character leaves the roster once the
-// turn that beat it is over.
-void RemoveDefeated(SGameResource& game) {
+// Two characters on one cell between turns, as "x,y slot slot" (-1 the heroine); empty
+// when every living character stands alone.
+std::string SharedCell(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
+  std::map<std::pair<int, int>, int> taken;
+  const SPlayer& heroine = roster.GetPlayer();
+  taken[{heroine.x, heroine.y}] = -1;
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
-    const SMonster& c = roster.GetSlot(slot);
-    if (c.kind != 0 && c.hp < 1) roster.RemoveCharacter(slot, game);
+    const SMonster& m = roster.GetSlot(slot);
+    if (m.kind == 0 || m.IsDefeated() || m.good.potStay != 0) continue;
+    const auto [at, fresh] = taken.emplace(std::make_pair(m.x, m.y), slot);
+    if (!fresh)
+      return std::to_string(m.x) + "," + std::to_string(m.y) + " " + std::to_string(at->second) + " " +
+             std::to_string(slot);
   }
+  return "";
 }
 
 int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, uint64_t botSeed,
@@ -656,8 +676,9 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   std::string result = "alive";
   CDrawCounter draws;
   long long played = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadCpuSeconds();
   SPlayer& heroine = CharactersOf(game).GetPlayer();
+  long long sharedCells = 0;
   for (; played < turns; ++played) {
     SCommand command;
     if (script != nullptr) {
@@ -675,7 +696,10 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
     const bool aimed = command.kind == kAttack || (command.kind == kItem && command.c == 2);
     if (aimed && command.a >= 0 && command.a < 8) headless.Play(SActionRecord{kFace, command.a, 0, 0, ""});
     headless.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
-    RemoveDefeated(game);
+    if (const std::string shared = SharedCell(game); !shared.empty()) {
+      ++sharedCells;
+      if (trace) std::printf("turn %lld floor %d shared %s\n", played + 1, game.floor, shared.c_str());
+    }
     const bool leave = headless.operations.stairsTaken || game.floorChangePending != 0 ||
                        headless.engine.end.nextFloorStep;
     if (leave) {
@@ -707,13 +731,13 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
       break;
     }
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadCpuSeconds() - start;
   game.battleServices = nullptr;
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
+  std::printf("shared_cells %lld\n", sharedCells);
   std::printf("fights hits %lld taken %lld defeats %lld drops %lld\n", g_fights.hits,
               g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
-  std::printf("state %016llx\n", static_cast<unsigned long long>(LogicalStateHash(game)));
+  std::printf("state %s\n", FormatStateHash(sim.StateHash()).c_str());
   std::printf("turns_per_s %.0f\n", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
   return 0;
 }
@@ -749,7 +773,7 @@ int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uin
   PrepareWorkFolders();
   game.timeSource = &FixedClock;
   game.saveTimeSource = &RunSaveTime;
-  game.runEndObserver = &TakeRunEndState;
+  game.runEndObserver = [&game] { TakeRunEndState(game); };
   CRecordedRun run(game);
   if (run.Start(1, "sim", dungeon, seed, second) != 0) {
     std::printf("floor 1 could not be built\n");
@@ -758,7 +782,7 @@ int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uin
   CBot bot(botSeed);
   bot.EnterFloor();
   int floor = game.floor;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadCpuSeconds();
   long long played = 0;
   for (; played < turns && !run.IsOver(); ++played) {
     SCommand command;
@@ -783,10 +807,9 @@ int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uin
   const uint64_t state = g_runEnded ? g_runEndState : LogicalStateHash(game);
   run.GiveUp();
   game.runEndObserver = nullptr;
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadCpuSeconds() - start;
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
-  std::printf("state %016llx\n", static_cast<unsigned long long>(state));
+  std::printf("state %s\n", FormatStateHash(state).c_str());
   std::printf("package %s\n", sjis::ToUtf8(run.package).c_str());
   std::printf("turns_per_s %.0f\n", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
   return run.package.empty() ? 1 : 0;
@@ -833,10 +856,9 @@ int ReplayMain(int argc, char** argv) {
     std::printf("the replay cannot be opened (%d)\n", opened);
     return 1;
   }
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadCpuSeconds();
   const int played = replay.Play(static_cast<int>(toFloor), 0);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadCpuSeconds() - start;
   auto floorName = [](int floor, int subFloor) {
     std::string where = std::to_string(floor);
     if (subFloor != 0) where += "-" + std::to_string(subFloor);
@@ -862,7 +884,7 @@ int ReplayMain(int argc, char** argv) {
     return 1;
   }
   std::printf("turns %lld\n", replay.commandsPlayed);
-  std::printf("state %016llx\n", static_cast<unsigned long long>(LogicalStateHash(game)));
+  std::printf("state %s\n", FormatStateHash(LogicalStateHash(game)).c_str());
   std::printf("turns_per_s %.0f\n",
               seconds > 0 ? static_cast<double>(replay.commandsPlayed) / seconds : 0.0);
   if (replay.EndedEarly()) {
