@@ -270,7 +270,22 @@ void CApp::EndCellEdit() {
   if (commit == ECellCommit::kTooLong) ShowErrorBox(CellTooLongMessage());
 }
 
+namespace {
+// The Linefeed key (what typing tools send for a newline, and a key of some keyboards)
+// reaches Qt as a key without a name whose text is "\n": it ends a line as Enter does.
+bool IsLinefeedKey(const QKeyEvent* e) {
+  return e->key() == 0x0a || (e->key() == Qt::Key_unknown && e->text() == QStringLiteral("\n"));
+}
+QKeyEvent AsEnterKey(const QKeyEvent* e) {
+  return QKeyEvent(e->type(), Qt::Key_Return, e->modifiers(), QStringLiteral("\r"), e->isAutoRepeat());
+}
+}  // namespace
+
 bool CApp::OnEditorKey(QKeyEvent* e) {
+  if (IsLinefeedKey(e)) {
+    QKeyEvent enter = AsEnterKey(e);
+    return OnEditorKey(&enter);
+  }
   if (pendingMove_ != kMoveNone) {
     // The editor is being left: this key belongs to the sheet after the move.
     PerformPendingMove();
@@ -332,6 +347,10 @@ void CApp::OnKeyUp(QKeyEvent* e) {
 }
 
 void CApp::OnKeyDown(QKeyEvent* e) {
+  if (IsLinefeedKey(e)) {
+    QKeyEvent enter = AsEnterKey(e);
+    return OnKeyDown(&enter);
+  }
   PerformPendingMove();
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   const bool shift = e->modifiers() & Qt::ShiftModifier;

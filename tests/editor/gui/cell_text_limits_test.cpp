@@ -177,4 +177,27 @@ TEST_F(TessarkCellLimitTest, KeysTypedRightAfterTabAndEnterGoToTheNextCellsInOrd
   EXPECT_EQ(app_->History().GetHistorySize(2), 3);
 }
 
+// Typing tools (xdotool type) send a newline as the Linefeed key: Qt names it with no key of
+// its own, only the text "\n". It ends the cell as Enter does, in the editor and on the sheet.
+TEST_F(TessarkCellLimitTest, TheLinefeedKeyEndsACellAsEnterDoes) {
+  Key(Qt::Key_F3);
+  const int column = 1, row = 16;
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(column, row));
+  app_->Sheet()->setFocus(Qt::OtherFocusReason);
+  Press(Qt::Key_Q, "q");
+  Press(0x0a, "\n");
+  Press(Qt::Key_W, "w");
+  Press(0x0a, "\n");
+  app_->Tick();
+  EXPECT_EQ(app_->Editor(), nullptr);
+  EXPECT_EQ(Table().GetCell(column, row), "q");
+  EXPECT_EQ(Table().GetCell(column, row + 1), "w");
+  EXPECT_EQ(View().anchorRow, row + 2);
+  // On the sheet, without an editor, it moves down as Enter does.
+  Press(0x0a, "\n");
+  app_->Tick();
+  EXPECT_EQ(View().anchorRow, row + 3);
+  EXPECT_EQ(Table().GetCell(column, row + 2), "");
+}
+
 }  // namespace cell_text_limits_test

@@ -26,7 +26,8 @@ TEST(TessarkXvfbTest, WindowTestsPassOnAnXServer) {
   // gives the keyboard back.
   for (const char* test : {"TessarkXServerTest.KeysTypedTwelveMillisecondsApartLandInTheirOwnCells",
                            "TessarkXServerTest.TheSheetHasTheKeyboardAgainAfterTheOpenDialog",
-                           "TessarkCellLimitTest.KeysTypedRightAfterTabAndEnterGoToTheNextCellsInOrder"})
+                           "TessarkCellLimitTest.KeysTypedRightAfterTabAndEnterGoToTheNextCellsInOrder",
+                           "TessarkCellLimitTest.TheLinefeedKeyEndsACellAsEnterDoes"})
     EXPECT_NE(out.find(std::string("[       OK ] ") + test), std::string::npos) << test << "\n" << out;
 }
 
