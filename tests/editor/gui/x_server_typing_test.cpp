@@ -184,18 +184,26 @@ TEST_F(TessarkXServerTest, TheSheetHasTheKeyboardAgainAfterTheOpenDialog) {
   app_->Sheet()->setFocus(Qt::OtherFocusReason);
   bool dialogSeen = false;
   bool escaped = false;
-  QTimer::singleShot(0, [&] {
-    // Inside the dialog's own loop: wait for it to have the keyboard, then press Escape.
-    dialogSeen = QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 5000) &&
-                 QTest::qWaitForWindowActive(QApplication::activeModalWidget());
-    escaped = keyboard.Key("Escape", true) && keyboard.Key("Escape", false);
-    QTest::qWait(300);
-    if (QWidget* still = QApplication::activeModalWidget()) still->close();  // never hang
+  int polls = 0;
+  // A timer that runs inside the dialog's own loop: once the dialog has the keyboard it
+  // presses Escape there; after ten seconds it closes whatever is open, so nothing hangs.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    ++polls;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && !escaped && modal->isActiveWindow()) {
+      dialogSeen = true;
+      escaped = keyboard.Key("Escape", true) && keyboard.Key("Escape", false);
+    } else if (modal && polls > 100) {
+      modal->close();
+    }
   });
+  watch.start(100);
   ASSERT_TRUE(keyboard.Key("Control_L", true) && keyboard.Key("o", true) && keyboard.Key("o", false) &&
               keyboard.Key("Control_L", false));
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialogSeen && escaped; }, 10000));
   ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+  watch.stop();
   QTest::qWait(200);
   ASSERT_TRUE(keyboard.Key("F2", true) && keyboard.Key("F2", false));
   EXPECT_TRUE(QTest::qWaitFor([&] { return app_->Doc().currentPage == 1; }, 3000))
