@@ -5,11 +5,14 @@
 //
 //   velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...
 //                  [--answers yes,no,...] [--double on|off] [--text TEXT]...
-//                  [--hash-every N] [-- game arguments...]
+//                  [--hash-every N] [--scene-log] [-- game arguments...]
 //
 // --text queues one answer (UTF-8) of the text-input dialog, in order; a request with the
 // queue empty is cancelled. --hash-every N prints the state hash after every N-th frame,
-// so two runs that part can be compared frame by frame.
+// so two runs that part can be compared frame by frame. --scene-log prints a line
+// "at <frame> <scene id> <menu state>" after every frame in which the current scene or the
+// menu scene's state changed (menu state -1 outside the menu scene), so a script can be
+// checked against the way the game went.
 //
 // Output lines: "hash <frame> <hex>" while running (with --hash-every), then "frames <n>",
 // "scene <id>", "state <hex>", "screen <hex>", "text-input <requests> <left>" (requests
@@ -34,6 +37,7 @@
 #include "game/game_resource.h"
 #include "app/game_hooks_impl.h"
 #include "app/game_main.h"
+#include "scenes/scene_menu.h"
 #include "shell/archive.h"
 #include "shell/scene_control.h"
 #include "shell/file.h"
@@ -75,7 +79,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...\n"
                "                      [--answers yes,no,...] [--double on|off] [--text TEXT]...\n"
-               "                      [--hash-every N] [-- game arguments]\n");
+               "                      [--hash-every N] [--scene-log] [-- game arguments]\n");
   return 2;
 }
 
@@ -109,12 +113,17 @@ int main(int argc, char** argv) {
   auto texts = std::make_shared<CScriptedTextInput>();
   int textsQueued = 0;
   int hashEvery = 0;
+  bool sceneLog = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (a == "--") {
       for (++i; i < argc; ++i) start.args.emplace_back(argv[i]);
       break;
+    }
+    if (a == "--scene-log") {
+      sceneLog = true;
+      continue;
     }
     const char* v = next();
     if (!v) return Usage();
@@ -215,12 +224,23 @@ int main(int argc, char** argv) {
   int ran = 0;
   uint64_t screen = 0;
   uint64_t virtualUs = 0;
+  int loggedScene = -1;
+  int loggedState = -1;
   for (; ran < frames; ++ran) {
     input->AdvanceTo(ran);
     // 60 or, at double speed, 120 frames a second.
     virtualUs += GetGameConfig().doubleSpeed != 0 ? 1000000 / 120 : 1000000 / 60;
     g_virtualMs = static_cast<uint32_t>(virtualUs / 1000);
     if (!app.Frame()) break;
+    if (sceneLog) {
+      const OrlendGameBase::CSceneControl& control = *app.GetSceneControl();
+      const auto* menu = dynamic_cast<const CSceneMenu*>(control.GetCurrentScene());
+      const int id = control.GetCurrentId();
+      const int state = menu != nullptr ? menu->GetState() : -1;
+      if (id != loggedScene || state != loggedState) std::printf("at %d %d %d\n", ran + 1, id, state);
+      loggedScene = id;
+      loggedState = state;
+    }
     if (hashEvery > 0 && (ran + 1) % hashEvery == 0) {
       const uint64_t h = StateHash(*gameHooks, app.GetFrameCounter(), app.GetSceneControl()->GetCurrentId());
       std::printf("hash %d %016llx\n", ran + 1, static_cast<unsigned long long>(h));
