@@ -505,6 +505,12 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint32_t lastPlayTimeRecord = 0;
 
   int32_t playMode = kPlayModeNormal;
+  // Set while nothing is shown: the turn engine runs without a window (tools, recorded
+  // runs, replays checked in the background). Like a resume, motions and effects then end
+  // on their first frame.
+  bool headlessTurns = false;
+  // Whether what animates ends at once: a resume re-executing its log, or headless turns.
+  bool SkipsPresentation() const { return playMode == kPlayModeResume || headlessTurns; }
 
   // Scene requests and per-floor bookkeeping.
   uint8_t returnRequest = 0;

@@ -17,7 +17,8 @@
 // a line (2 4 6 8 1 3 7 9 or down/left/right/up/..., rest, dash D, use ROW, throw ROW,
 // stairs), or the test bot picks commands from its own generator (never the game's). It
 // ends with `turns N floors F result R`, `state H` (a hash of the saved game state) and
-// `turns_per_s X`; --trace prints one line per turn before that.
+// `turns_per_s X` (turns per CPU-second of the turn loop, so a busy machine does not lower
+// it); --trace prints one line per turn before that.
 // With --record the run is played in normal play as save slot 1 of the player "sim": every
 // floor leaves its snapshot and log in the game folder's "temp\0001", and the end of the
 // run (its death, or giving up when the turns are spent) packs it; `package P` names the
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -96,6 +98,14 @@ bool ParseRange(const std::string& text, long long& a, long long& b) {
     return true;
   }
   return ParseNumber(text.substr(0, dash), a) && ParseNumber(text.substr(dash + 1), b) && a <= b;
+}
+
+// The CPU time this thread has used, in seconds: the turn rates are per CPU-second, so a
+// busy machine does not lower them.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 struct SFingerprint {
@@ -626,14 +636,22 @@ int CountingDefeat(CActionQueue& queue, SGameResource& game) {
   return result;
 }
 
-// No window runs the vanishing motions: a defeated character leaves the roster once the
-// turn that beat it is over.
-void RemoveDefeated(SGameResource& game) {
+// Two characters on one cell between turns, as "x,y slot slot" (-1 the heroine); empty
+// when every living character stands alone.
+std::string SharedCell(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
+  std::map<std::pair<int, int>, int> taken;
+  const SPlayer& heroine = roster.GetPlayer();
+  taken[{heroine.x, heroine.y}] = -1;
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
-    const SMonster& c = roster.GetSlot(slot);
-    if (c.kind != 0 && c.hp < 1) roster.RemoveCharacter(slot, game);
+    const SMonster& m = roster.GetSlot(slot);
+    if (m.kind == 0 || m.IsDefeated() || m.good.potStay != 0) continue;
+    const auto [at, fresh] = taken.emplace(std::make_pair(m.x, m.y), slot);
+    if (!fresh)
+      return std::to_string(m.x) + "," + std::to_string(m.y) + " " + std::to_string(at->second) + " " +
+             std::to_string(slot);
   }
+  return "";
 }
 
 int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, uint64_t botSeed,
@@ -661,8 +679,9 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   std::string result = "alive";
   CDrawCounter draws;
   long long played = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadCpuSeconds();
   SPlayer& heroine = CharactersOf(game).GetPlayer();
+  long long sharedCells = 0;
   for (; played < turns; ++played) {
     SCommand command;
     if (script != nullptr) {
@@ -680,7 +699,10 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
     const bool aimed = command.kind == kAttack || (command.kind == kItem && command.c == 2);
     if (aimed && command.a >= 0 && command.a < 8) headless.Play(SActionRecord{kFace, command.a, 0, 0, ""});
     headless.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
-    RemoveDefeated(game);
+    if (const std::string shared = SharedCell(game); !shared.empty()) {
+      ++sharedCells;
+      if (trace) std::printf("turn %lld floor %d shared %s\n", played + 1, game.floor, shared.c_str());
+    }
     const bool leave = headless.operations.stairsTaken || game.floorChangePending != 0 ||
                        headless.engine.end.nextFloorStep;
     if (leave) {
@@ -712,10 +734,10 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
       break;
     }
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadCpuSeconds() - start;
   game.battleServices = nullptr;
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
+  std::printf("shared_cells %lld\n", sharedCells);
   std::printf("fights hits %lld taken %lld defeats %lld drops %lld\n", g_fights.hits,
               g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
   std::printf("state %016llx\n", static_cast<unsigned long long>(sim.StateHash()));
@@ -752,7 +774,7 @@ int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uin
   CBot bot(botSeed);
   bot.EnterFloor();
   int floor = game.floor;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadCpuSeconds();
   long long played = 0;
   for (; played < turns && !run.IsOver(); ++played) {
     SCommand command;
@@ -775,8 +797,7 @@ int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uin
   const int floors = run.floorsEntered;
   const uint64_t state = GameStateHash(game);
   run.GiveUp();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadCpuSeconds() - start;
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
   std::printf("state %016llx\n", static_cast<unsigned long long>(state));
   std::printf("package %s\n", sjis::ToUtf8(run.package).c_str());
@@ -825,10 +846,9 @@ int ReplayMain(int argc, char** argv) {
     std::printf("the replay cannot be opened (%d)\n", opened);
     return 1;
   }
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadCpuSeconds();
   const int played = replay.Play(static_cast<int>(toFloor), 0);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadCpuSeconds() - start;
   bool differ = false;
   for (const SReplayFloorCheck& check : replay.floors) {
     std::string where = std::to_string(check.floor);

@@ -7,7 +7,7 @@
 #include "platform/sjis.h"
 #include "turn_fixture.h"
 
-namespace {
+namespace turn_engine_test {
 
 using turnfixture::CFakeTurnRoster;
 
@@ -274,6 +274,25 @@ TEST(TurnEngineTest, OneHundredAndTwentyEightRefusedSpawnTriesLeaveTheScheduleUn
   EXPECT_EQ(e.engine.end.nextSpawnTurn, next);
 }
 
+TEST(TurnEngineTest, AThiefIsHuntedByMonstersAtTheShortInterval) {
+  CEngine e;
+  e.game.dungeonData.floor.spawnInterval = 1000;
+  e.game.dungeonData.floor.thiefSpawnInterval = 2;
+  e.Fill(40, 10, 45, 15, 5, 1);
+  e.engine.end.placementCells = {{42, 12}};
+  for (int turn = 0; turn < 6; ++turn) e.RunTurn(Record(2));
+  EXPECT_TRUE(e.roster.spawns.empty()) << "an honest heroine waits the whole interval";
+
+  // From the theft on, the next monster comes within the short interval and one more turn,
+  // and then every short interval.
+  e.game.roomEvents[SGameResource::kRoomEventAlarm] = 1;
+  for (int turn = 0; turn < 5; ++turn) e.RunTurn(Record(2));
+  EXPECT_EQ(e.roster.spawns.size(), 1u);
+  EXPECT_EQ(e.engine.end.spawnInterval, 2);
+  for (int turn = 0; turn < 2; ++turn) e.RunTurn(Record(2));
+  EXPECT_EQ(e.roster.spawns.size(), 2u);
+}
+
 TEST(TurnEngineTest, ADashWithTheFirstButtonGoesOnBetweenWallsAndStopsAtASidePassage) {
   CEngine e;
   e.Fill(10, 10, 30, 30, 1, 255);
@@ -293,7 +312,7 @@ TEST(TurnEngineTest, ADashWithTheFirstButtonGoesOnBetweenWallsAndStopsAtASidePas
 
 }  // namespace
 
-namespace {
+namespace turn_engine_test {
 
 TEST(TurnEngineTest, ATurnLimitEndsTheRunOnce) {
   CEngine e;
@@ -322,7 +341,7 @@ TEST(TurnEngineTest, WithSpeedLevelTwoATurnCountsTwoSixths) {
 
 }  // namespace
 
-namespace {
+namespace turn_engine_test {
 
 TEST(TurnEngineTest, OnIceTheHeroineSlidesOneCellFurtherWhenTheWayIsFree) {
   CEngine e;
@@ -340,7 +359,7 @@ TEST(TurnEngineTest, OnIceTheHeroineSlidesOneCellFurtherWhenTheWayIsFree) {
 
 }  // namespace
 
-namespace {
+namespace turn_engine_test {
 
 TEST(TurnEngineTest, AtTheEndOfTurnAnAwakeMonsterTurnsTowardTheTargetItSees) {
   for (bool blind : {false, true}) {
@@ -364,7 +383,7 @@ TEST(TurnEngineTest, AtTheEndOfTurnAnAwakeMonsterTurnsTowardTheTargetItSees) {
 
 }  // namespace
 
-namespace {
+namespace turn_engine_test {
 
 TEST(TurnEngineTest, MonstersSetOffTheTrapsTheySteppedOnOnlyWhereTrapsCatchThem) {
   for (bool catches : {false, true}) {

@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace driver_test {
 
 using SRun = testsupport::SDriverRun;
 using testsupport::RunDriver;

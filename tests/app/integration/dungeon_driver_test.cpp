@@ -23,7 +23,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace dungeon_driver_test {
 
 constexpr int kZ = 44;
 
@@ -117,7 +117,7 @@ TEST_F(DungeonDriverTest, ASuspendedRunIsContinuedFromTheTitleAndItsFloorIsShown
 
 }  // namespace
 
-namespace {
+namespace dungeon_driver_test {
 
 // The command menu over the continued run, opened with the menu button (V by default),
 // as the running game shows it at 320x240 and in the double-size display.
