@@ -16,7 +16,7 @@
 #include "platform/sjis.h"
 #include "shell/file.h"
 
-namespace {
+namespace dungeon_files_test {
 
 std::string U(const char* utf8) { return sjis::FromUtf8(utf8); }
 
@@ -161,4 +161,4 @@ TEST_F(DungeonFilesTest, AMapInASubfolderGetsItsFolderAndANameLeavingTheDungeonI
   EXPECT_FALSE(Exists("dst/outside.txt")) << "a name leading out of the dungeon is not followed";
 }
 
-}  // namespace
+}  // namespace dungeon_files_test

@@ -24,9 +24,9 @@
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
-using OrlendGameBase::CSceneControl;
+namespace scene_menu_edit_test {
 
-namespace {
+using OrlendGameBase::CSceneControl;
 
 class EditDungeonMenuTest : public ::testing::Test {
  protected:
@@ -346,4 +346,4 @@ TEST_F(EditDungeonTitleTest, AResumedEditRunLoadsTheEditSlotAndItsItemKnowledge)
   EXPECT_TRUE(host.dictionaryLoads.empty());
 }
 
-}  // namespace
+}  // namespace scene_menu_edit_test

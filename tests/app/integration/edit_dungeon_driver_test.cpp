@@ -40,7 +40,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace edit_dungeon_driver_test {
 
 constexpr int kZ = 44, kX = 45, kV = 47, kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
 
@@ -239,10 +239,10 @@ TEST_F(EditDungeonDriverTest, TheTemplateDungeonsThirdFloorIsDrawnFromItsOwnMap)
   EXPECT_EQ(rooms, (std::set<int>{0, 1, 2})) << "the three rooms a, b and c of map3.txt";
 }
 
-}  // namespace
+}  // namespace edit_dungeon_driver_test
 
 
-namespace {
+namespace edit_dungeon_driver_test {
 
 // The common way through the title menu with one save datum: エディットダンジョンで遊ぶ
 // (item 7 of nine) from frame 60 on; confirmed at frame 140.
@@ -481,4 +481,4 @@ TEST_F(EditDungeonDriverTest, APackExportedByTessarkIsPlayedToItsGoalAcrossASusp
       << "every command the run logged, from the first step to the way out by the stairs\n" << sim.out;
 }
 
-}  // namespace
+}  // namespace edit_dungeon_driver_test

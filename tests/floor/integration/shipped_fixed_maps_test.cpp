@@ -20,7 +20,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace shipped_fixed_maps_test {
 
 class ShippedFixedMapsTest : public ::testing::Test {
  protected:
@@ -83,4 +83,4 @@ TEST_F(ShippedFixedMapsTest, EveryFixedMapOfEveryBuiltInDungeonLoadsWithoutAnErr
   EXPECT_GE(built, 1) << "初心の迷宮 draws its third floor by hand";
 }
 
-}  // namespace
+}  // namespace shipped_fixed_maps_test
