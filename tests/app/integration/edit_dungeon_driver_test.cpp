@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -244,6 +245,13 @@ TEST_F(EditDungeonDriverTest, TheTemplateDungeonsThirdFloorIsDrawnFromItsOwnMap)
 
 namespace edit_dungeon_driver_test {
 
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
 // The common way through the title menu with one save datum: エディットダンジョンで遊ぶ
 // (item 7 of nine) from frame 60 on; confirmed at frame 140.
 void ChooseEditDungeons(CScript& script) { script.Repeat(60, kDown, 7, 10).Press(140, kZ); }
@@ -336,7 +344,10 @@ TEST_F(EditDungeonDriverTest, ADungeonSavedFromTheTemplateIsListedPlayedSuspende
       .Press(690, kUp).Press(705, kZ)  // 中断, the last line
       .Press(780, kZ).Press(810, kZ);
   const fs::path list = Shot("edit_dungeon_list.png");
-  const testsupport::SDriverRun run = Drive(first, 930, " --shot 205:'" + list.string() + "'");
+  const fs::path entered = dir.path() / "entered.bin", suspended = dir.path() / "suspended.bin";
+  const testsupport::SDriverRun run =
+      Drive(first, 930, " --shot 205:'" + list.string() + "' --state-file 480:'" + entered.string() +
+                            "' --state-file 590:'" + suspended.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(run.out.find("box "), std::string::npos) << run.out;
   EXPECT_TRUE(PassesThrough(run.out, {{5, 149}, {5, 171}, {5, 102}, {5, 103}, {5, 108}, {2, -1}, {3, -1},
@@ -376,8 +387,15 @@ TEST_F(EditDungeonDriverTest, ADungeonSavedFromTheTemplateIsListedPlayedSuspende
       .Press(640, kZ)                                   // the result screen
       .Press(700, kDown).Press(720, kZ);                // タイトル画面に戻る
   const fs::path slotList = Shot("edit_slot_list.png");
-  const testsupport::SDriverRun again = Drive(second, 840, " --shot 170:'" + slotList.string() + "'");
+  const fs::path continued = dir.path() / "continued.bin";
+  const testsupport::SDriverRun again =
+      Drive(second, 840, " --shot 170:'" + slotList.string() + "' --state-file 335:'" + continued.string() + "'");
   ASSERT_EQ(again.code, 0) << again.out;
+  // The run continued is the run suspended, byte for byte: tables, floor, generator, roster.
+  const std::string atSuspend = ReadBytes(suspended);
+  ASSERT_FALSE(atSuspend.empty()) << "a run was loaded when it was suspended";
+  EXPECT_NE(ReadBytes(entered), atSuspend) << "the three swings played turns";
+  EXPECT_TRUE(ReadBytes(continued) == atSuspend) << "the continued edit run is another run";
   EXPECT_EQ(again.out.find("box "), std::string::npos) << again.out;
   EXPECT_TRUE(PassesThrough(again.out, {{5, 170}, {2, -1}, {3, -1}, {5, 66}, {3, -1}, {5, 142}, {4, -1},
                                         {5, 148}, {4, -1}, {2, -1}, {5, 149}}))
@@ -436,7 +454,8 @@ TEST_F(EditDungeonDriverTest, APackExportedByTessarkIsPlayedToItsGoalAcrossASusp
       .Press(660, kV).Press(685, kDown).Press(700, kDown).Press(715, kRight).Press(730, kZ)
       .Press(750, kUp).Press(765, kZ)
       .Press(840, kZ).Press(870, kZ);
-  const testsupport::SDriverRun run = Drive(first, 980);
+  const fs::path suspended = dir.path() / "suspended.bin";
+  const testsupport::SDriverRun run = Drive(first, 980, " --state-file 650:'" + suspended.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(run.out.find("box "), std::string::npos) << run.out;
   EXPECT_TRUE(PassesThrough(run.out, {{5, 102}, {5, 108}, {3, -1}, {5, 58}, {3, -1}, {2, -1}, {5, 149}})) << run.out;
@@ -451,8 +470,13 @@ TEST_F(EditDungeonDriverTest, APackExportedByTessarkIsPlayedToItsGoalAcrossASusp
       .Press(770, kZ)                    // the result screen
       .Press(840, kDown).Press(860, kZ); // タイトル画面に戻る
   const fs::path goal = Shot("edit_dungeon_goal.png");
-  const testsupport::SDriverRun again = Drive(second, 980, " --shot 760:'" + goal.string() + "'");
+  const fs::path continued = dir.path() / "continued.bin";
+  const testsupport::SDriverRun again = Drive(
+      second, 980, " --shot 760:'" + goal.string() + "' --state-file 335:'" + continued.string() + "'");
   ASSERT_EQ(again.code, 0) << again.out;
+  const std::string atSuspend = ReadBytes(suspended);
+  ASSERT_FALSE(atSuspend.empty()) << "a run was loaded when it was suspended";
+  EXPECT_TRUE(ReadBytes(continued) == atSuspend) << "the continued pack run is another run";
   EXPECT_EQ(again.out.find("box "), std::string::npos) << again.out;
   EXPECT_TRUE(PassesThrough(again.out, {{5, 170}, {3, -1}, {5, 12}, {3, -1}, {5, 142}, {4, -1}, {5, 148},
                                         {2, -1}, {5, 149}}))
