@@ -2,6 +2,9 @@
 // suspending a run.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <set>
+#include <system_error>
 
 #include "characters/monster_definition.h"
 #include "game/game_resource.h"
@@ -13,10 +16,12 @@
 #include "scenes/dungeon_entry_rules.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
+#include "shell/file.h"
 #include "shell/scene_control.h"
 #include "tables/dungeon_header_data.h"
 
 using namespace OrlendGameBase;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -214,12 +219,31 @@ void CSceneMenu::ConfirmDifficulty(int cursor) {
 
 // ------------------------------------------------------------------ dungeon list
 
+void CSceneMenu::ListEditDungeons(std::vector<std::string>& out) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(ToNativePath("dungeon"), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string onDisk = it->path().filename().string();
+    std::string name;
+    // A name without a CP932 spelling could not be opened through the game's paths.
+    if (!sjis::FromUtf8(onDisk, name)) continue;
+    // Every byte of a two-byte character is above 0x3F, so this "." is a real one.
+    name = name.substr(0, name.find('.'));
+    if (name.empty() || SGameResource::IsBuiltinDungeonName(name) || !SDungeonData::IsSafeDungeonName(name)) continue;
+    names.insert(name);
+  }
+  out.assign(names.begin(), names.end());
+}
+
 void CSceneMenu::LoadDungeonHeaders() {
   dungeonNames_.clear();
   dungeonHeaders_.clear();
-  if (game_.editDungeon == 0)
+  if (game_.editDungeon != 0) {
+    ListEditDungeons(dungeonNames_);
+  } else {
     for (uint8_t n : game_.unlockedDungeons)
       if (n < 32) dungeonNames_.push_back(game_.GetDungeonName(n));
+  }
   if (dungeonNames_.empty()) {
     dungeonNames_.push_back(SJ("#nダンジョンがありません"));
     dungeonHeaders_.push_back(std::make_shared<SDungeonHeaderData>());

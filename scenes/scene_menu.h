@@ -80,7 +80,12 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   const std::map<int, std::string>& GetSaveSlots() const { return saveSlots_; }
   int GetBoxPage() const { return boxPage_; }
   int GetBoxLine() const { return boxLine_; }
+  int GetEditSlot() const { return editSlot_; }
   const CTextEntry& GetTextEntry() const { return entry_; }
+  // The edit dungeons of the game folder's "dungeon" folder: the name of each entry up to
+  // its first ".", neither empty nor a built-in dungeon's nor one that would lead out of
+  // the folder, each once, in byte order. The camp's dungeon list offers them in edit play.
+  static void ListEditDungeons(std::vector<std::string>& out);
 
  private:
   using Handler = bool (CSceneMenu::*)(uint32_t);
@@ -171,6 +176,15 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void MakeReplayFromSave();
   // Files dropped on the window while the replay menu is open.
   bool TakeDroppedReplay();
+  // Edit dungeons: the five edit slots, one of which a run of an edit dungeon plays in.
+  // The slot list when a slot holds a run to resume, else an empty text.
+  std::string BuildEditSlotList();
+  // 0 the slot holds a run to resume (its header is then loaded); 1 no run log (the game
+  // state is reset); 2 the header does not load; 3 the header names no dungeon.
+  int CheckEditSlot(int slot);
+  void OpenEditDungeons();
+  // Copies the chosen save data into the chosen edit slot and opens the edit dungeons.
+  void CopyIntoEditSlot();
 
   // ------------------------------------------------ command menu family (menu_command.cpp)
  public:
@@ -613,6 +627,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int boxPage_ = 0;
   int boxLine_ = 0;
   int chosenDifficulty_ = 1;
+  int editSlot_ = 0;
 
   // Lists, pages and cursors the families share; the constructor resets them.
   int orderPage_ = 0;                 // bag page: 0, 1, or 2 for the underfoot page
