@@ -283,13 +283,18 @@ void CSceneMenu::FinishItemNaming(const std::string& text) {
     PushState(0);
     return;
   }
-  if (state_ == 27) {  // a catalogue list stays as it is
+  if (state_ == 27) {
+    // The catalogue shows the new name at once.
+    BuildCatalogueList(catalogueSlot_, true, false);
     RedrawWindows();
     return;
   }
-  // The item command window, and the comparison beside it for weapons and shields.
+  // The item command window, and the comparison beside it for weapons and shields; the
+  // list below shows the new name at once.
   CloseTopWindow();
   if (category == 1 || category == 2) CloseTopWindow();
   PopState();
   RedrawWindows();
+  RefreshItemList();
+  UpdateBagPrices();
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,24 @@ class CTableHost : public ISceneHost {
   // Forces every body load to fail (1) when set.
   int loadResult = 0;
   int loads = 0;
+  // The goal records a slot's header carries (difficulty, goals, deep goals), when set.
+  struct SGoals {
+    uint32_t mode = 1;
+    std::set<uint8_t> goals;
+    std::set<uint8_t> deepGoals;
+  };
+  std::map<int, SGoals> goals;
   int LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool) override {
     game.saveSlot = slot;
     game.playerName = name;
     const auto it = headers.find(slot);
     if (it == headers.end()) return 1;
     game.dungeonName = it->second;
+    if (const auto g = goals.find(slot); g != goals.end()) {
+      game.flag.mode = g->second.mode;
+      game.flag.storyEvents = g->second.goals;
+      game.flag.storyFlags = g->second.deepGoals;
+    }
     return 0;
   }
   int LoadSave(SGameResource& game) override {
