@@ -5,7 +5,7 @@
 #include "platform/sjis.h"
 #include "turn_fixture.h"
 
-namespace {
+namespace dungeon_input_test {
 
 using turnfixture::CTurnGame;
 using namespace input;

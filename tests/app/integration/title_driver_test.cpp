@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace title_driver_test {
 
 constexpr int kZ = 44, kF = 33, kDown = 208, kRight = 205;
 
@@ -136,7 +136,7 @@ TEST_F(TitleDriverTest, FreshInstallRunsTheWalkthroughOnceThenMakesNewSaveDataTy
 
 }  // namespace
 
-namespace {
+namespace title_driver_test {
 
 // One press of the confirm key during the title's fade-in only cuts the fade short: the
 // title menu opens and takes no item with that press.
