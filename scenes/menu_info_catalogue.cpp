@@ -218,6 +218,7 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
     const bool identified = ItemsOf(game_).IsKindIdentified(describedItem_);
     if (state_ == 27 && !identified) {
       // Naming an unidentified kind goes through the text entry (state 6).
+      entryTarget_ = describedItem_;
       PushState(6);
       OpenTextEntry();
     } else if (state_ == 35 && !identified) {

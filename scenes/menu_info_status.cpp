@@ -12,6 +12,7 @@
 #include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
+#include "game/message_window.h"
 #include "game/select_window.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"

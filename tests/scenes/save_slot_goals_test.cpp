@@ -9,7 +9,7 @@
 #include "platform/sjis.h"
 #include "scenes/save_slot_goals.h"
 
-namespace {
+namespace save_slot_goals_test {
 
 SGameResource::SFlag FlagOf(uint32_t mode, std::set<uint8_t> goals, std::set<uint8_t> deep = {}) {
   SGameResource::SFlag flag;
@@ -82,4 +82,4 @@ TEST(SaveSlotGoalsTest, ARowThatWouldPassX300IsPressedCloser) {
   EXPECT_EQ(stars[0].x, 40);
 }
 
-}  // namespace
+}  // namespace save_slot_goals_test
