@@ -137,8 +137,9 @@ TEST_F(SceneMenuTitleTest, TheSaveListShowsEachSlotsGoalCountsAndIcons) {
   host.goals[2] = {1, {1, 2}, {}};
   host.goals[3] = {2, {33, 45}, {}};
   auto menu = OpenTitleMenu();
-  Press(*menu, 0x1);  // 冒険の続きから
-  ASSERT_EQ(menu->GetState(), 150);
+  SelectWindowOf(game).SetCursor(1);  // データの名前を変える: the same list of save data
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 153);
   const SWindowRecord& list = SelectWindowOf(game).Windows().back();
   ASSERT_EQ(list.items.size(), 9u) << "three entries of three lines";
   EXPECT_EQ(sjis::ToUtf8(list.items[2].text), "  ×３   ×１ ") << "every main goal but the last reached";
