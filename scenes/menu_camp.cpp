@@ -673,8 +673,15 @@ bool CSceneMenu::OnDungeonInfoState(uint32_t mask) {
 
 // ------------------------------------------------------------------ scrolled text
 
-void CSceneMenu::BuildScrollText(bool /*refresh*/) {
+// The lines the scrolled view shows: the floor's spell circles (13), else the history.
+std::vector<std::string> CSceneMenu::ScrollTextLines() {
+  if (state_ == 13) return spellCircleLines_;
   const auto& history = MessageWindowOf(game_).History();
+  return {history.begin(), history.end()};
+}
+
+void CSceneMenu::BuildScrollText(bool /*refresh*/) {
+  const std::vector<std::string> history = ScrollTextLines();
   const int count = static_cast<int>(history.size());
   std::string text;
   int lines = 0;
@@ -713,7 +720,7 @@ bool CSceneMenu::OnScrollTextState(uint32_t mask) {
   else if (mask & 0x10) step = -65535;
   else if (mask & 0x20) step = 65535;
   else return false;
-  const int count = static_cast<int>(MessageWindowOf(game_).History().size());
+  const int count = static_cast<int>(ScrollTextLines().size());
   const int top = std::max(0, std::min(historyTop_ + step, count - 10));
   if (top != historyTop_) {
     PlaySE(1);

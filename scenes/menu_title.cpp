@@ -15,6 +15,7 @@
 #include "game/select_window.h"
 #include "platform/sjis.h"
 #include "scenes/player_name.h"
+#include "scenes/save_slot_goals.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
 #include "shell/app_services.h"
@@ -152,6 +153,7 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
   const int count = static_cast<int>(saveSlots_.size());
   if (boxPage_ * 3 >= count) boxPage_ = 0;
   std::string text;
+  std::vector<SSaveSlotGoals> slotGoals;
   int shown = 0, k = 0;
   for (const auto& [slot, name] : saveSlots_) {
     if (k++ < boxPage_ * 3) continue;
@@ -171,7 +173,10 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
     }
     static const char* const kDifficulty[3] = {"  [ビギナー] ", "  [ノーマル] ", "  [エキスパート] "};
     text += SJ(kDifficulty[game_.flag.mode < 3 ? game_.flag.mode : 1]);
-    text += " \n \n";
+    text += " \n";
+    const SSaveSlotGoals goals = titlemenu::ReadSaveSlotGoals(game_.flag);
+    text += titlemenu::FormatGoalLine(goals) + "\n";
+    slotGoals.push_back(goals);
     ++shown;
   }
   game_.InitNewGame();
@@ -181,6 +186,9 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
   }
   if (boxLine_ >= shown) boxLine_ = shown - 1;
   select.CreateThreeLineList(32, 36, false, text, 272, 9, boxLine_);
+  for (size_t k = 0; k < slotGoals.size(); ++k)
+    for (const SGoalIcon& icon : titlemenu::GoalIcons(slotGoals[k], 76 + 54 * static_cast<int>(k)))
+      select.AddSprite(kGoalIconImage, icon.x, icon.y, icon.source);
   DrawPageNumber(304, 36, boxPage_ + 1, (count + 2) / 3);
   RedrawWindows();
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,13 @@ class CTableHost : public ISceneHost {
   int loads = 0;
   // The edit flag of each body load, in order.
   std::vector<bool> loadedEdit;
+  // The goal records a slot's header carries (difficulty, goals, deep goals), when set.
+  struct SGoals {
+    uint32_t mode = 1;
+    std::set<uint8_t> goals;
+    std::set<uint8_t> deepGoals;
+  };
+  std::map<int, SGoals> goals;
   int LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool edit) override {
     game.saveSlot = slot;
     game.playerName = name;
@@ -90,6 +98,11 @@ class CTableHost : public ISceneHost {
     if (it == table.end()) return 1;
     game.dungeonName = it->second;
     if (edit) game.saveTime = editSaveTime;
+    if (const auto g = goals.find(slot); g != goals.end()) {
+      game.flag.mode = g->second.mode;
+      game.flag.storyEvents = g->second.goals;
+      game.flag.storyFlags = g->second.deepGoals;
+    }
     return 0;
   }
   int LoadSave(SGameResource& game) override {
