@@ -22,6 +22,7 @@
 
 #include "platform/process.h"
 #include "platform/scan_codes.h"
+#include "platform/screen_saver.h"
 #include "platform/sjis.h"
 
 namespace platform {
@@ -112,6 +113,10 @@ class CGameWindow::Impl final : public QMainWindow {
     }
   }
 
+  ~Impl() override {
+    if (focused_) GetScreenSaverControl().Hold(false);
+  }
+
   void ApplyClientSize() {
     const int w = clientWidth_, h = clientWidth_ * 3 / 4;
     canvas_->setFixedSize(w, h);
@@ -194,6 +199,9 @@ class CGameWindow::Impl final : public QMainWindow {
   void SetFocusState(bool f) {
     if (f == focused_) return;
     focused_ = f;
+    // Neither the screen saver nor the monitor's power saving starts while the game is in
+    // front.
+    GetScreenSaverControl().Hold(f);
     if (events_.onFocus) events_.onFocus(f);
   }
   void AskClose() {

@@ -15,11 +15,13 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/process.h"
 #include "platform/qt_message_box.h"
 #include "platform/scan_codes.h"
+#include "platform/screen_saver.h"
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
 
@@ -207,6 +209,42 @@ TEST_F(GameWindowTest, FocusFollowsTheActiveWindow) {
     EXPECT_TRUE(other.HasFocus());
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
   }
+}
+
+// Counts the holds on the screen saver: +1 for each hold, -1 for each release.
+class CRecordingScreenSaver : public IScreenSaverControl {
+ public:
+  void Hold(bool on) override { calls.push_back(on); }
+  int Balance() const {
+    int n = 0;
+    for (bool on : calls) n += on ? 1 : -1;
+    return n;
+  }
+  std::vector<bool> calls;
+};
+
+TEST_F(GameWindowTest, TheScreenSaverIsHeldOffWhileTheWindowHasTheFocus) {
+  auto saver = std::make_shared<CRecordingScreenSaver>();
+  SetScreenSaverControl(saver);
+  {
+    CGameWindow w(Opts(320));
+    Pump(w);
+    ASSERT_TRUE(w.HasFocus());
+    EXPECT_EQ(saver->calls, std::vector<bool>{true});
+    {
+      CGameWindow other(Opts(320));  // another game window takes the focus
+      Pump(other);
+      Pump(w);
+      ASSERT_FALSE(w.HasFocus());
+      // The first let go when it lost the focus, the second holds.
+      EXPECT_EQ(std::count(saver->calls.begin(), saver->calls.end(), false), 1);
+      EXPECT_EQ(saver->Balance(), 1);
+    }
+    Pump(w);
+  }
+  // A window closed while it had the focus lets go too.
+  EXPECT_EQ(saver->Balance(), 0);
+  SetScreenSaverControl(nullptr);
 }
 
 TEST_F(GameWindowTest, TerminationSignalActsLikeTheCloseButton) {
