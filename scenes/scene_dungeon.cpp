@@ -361,10 +361,21 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     SInputOutcome outcome;
     const int passes = turns_.engine.Frame(game_, mask, outcome);
     FollowFullMapSwitch();
-    if (turns_.engine.input.suppressAct) {
-      // Look-around ended with the act button: it acts again only once released.
+    if (turns_.engine.input.suppressAct || turns_.operations.suppressAct) {
+      // Look-around or a talk ended with the act button: it acts again only once released.
       turns_.engine.input.suppressAct = false;
+      turns_.operations.suppressAct = false;
       if (GetSceneControl() && GetSceneControl()->GetKeyThread()) GetSceneControl()->GetKeyThread()->SuppressButton(0);
+    }
+    if (turns_.operations.reloadRequested) {
+      // A resume that went astray: with the saves intact the floor starts over from the
+      // title, otherwise the run is given up and the camp follows.
+      turns_.operations.reloadRequested = false;
+      if (game_.records->RecoverFailedResume(game_, true)) {
+        if (GetSceneControl() && GetSceneControl()->GetFactory()) GetSceneControl()->GetFactory()->SetParam(0);
+        returnToTitle_ = true;
+      }
+      return;
     }
     if (OpenRequestedMenu(outcome)) return;
     // Stairs, a caught thief, or a fall that an action raised once its turn is over.

@@ -278,7 +278,10 @@ void CDungeonInput::DecodeDirectionStep(SGameResource& game, uint32_t mask, int 
 
 bool CDungeonInput::Probe(SGameResource& game, int direction) const {
   CCharacterControl& roster = CharactersOf(game);
+  // Only a probe: the charms that would act on a real step stay still.
+  game.probingMove = true;
   const bool open = roster.GetPlayer().CanStepOnto(direction & 7, game, false);
+  game.probingMove = false;
   roster.swapPartner = 0xFFFF;
   return open;
 }

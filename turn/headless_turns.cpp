@@ -14,9 +14,25 @@ namespace {
 constexpr uint16_t kNone = 0xFFFF;
 }
 
-void CRosterTurns::MoveCharacters(SGameResource& game, bool dash, uint16_t swapPartner, int) {
-  // The partner that changed places with the heroine has moved with her command.
-  CharactersOf(game).MoveCharacters(game, dash, swapPartner == kNone ? -1 : swapPartner);
+void CRosterTurns::MoveCharacters(SGameResource& game, bool dash, uint16_t swapPartner, int swapDirection) {
+  CCharacterControl& roster = CharactersOf(game);
+  int moved = -1;
+  if (swapPartner < CCharacterControl::kSlots) {
+    // The one she changed places with steps onto the cell she left, before anyone else,
+    // and takes no other step this turn.
+    moved = swapPartner;
+    SMonster& partner = roster.GetSlot(swapPartner);
+    if (partner.IsPresent() && !partner.IsDefeated()) {
+      partner.SetDirection(swapDirection);
+      partner.StepForward(dash);
+      if (partner.kind == characters::kKindAlly) {
+        partner.actionCount = partner.GetActionSpeed(game) + 1;
+        partner.turn.act = partner.DecideSkillUse(game) ? 1 : 0;
+        if (partner.turn.act == 0) partner.movedThisTurn = 1;
+      }
+    }
+  }
+  roster.MoveCharacters(game, dash, moved);
 }
 
 bool CRosterTurns::CountDownConditions(SGameResource& game, int slot) {
@@ -24,47 +40,6 @@ bool CRosterTurns::CountDownConditions(SGameResource& game, int slot) {
 }
 
 void CRosterTurns::Upkeep(SGameResource& game, int slot) { CharactersOf(game).TurnUpkeep(game, slot); }
-
-bool CHeadlessOperations::UseTest(const SActionRecord& record) {
-  if (record.b == kNone) {
-    // The thing underfoot that is no item: the stairs leave the floor; a trap goes off in
-    // the heroine's action.
-    const SPlayer& player = CharactersOf(game_).GetPlayer();
-    const SMapCell& cell = game_.map->GetCell(player.x, player.y);
-    switch (TakeStairs(game_)) {
-      case EStairs::kLeave:
-        // Taking the stairs is a turn (so the command reaches the log) that leaves the floor.
-        stairsTaken = true;
-        game_.floorChangePending = 1;
-        return true;
-      case EStairs::kRunEnded: return false;
-      case EStairs::kNone: break;
-    }
-    return cell.object == IMapControl::kObjectTrap;
-  }
-  // An item of the bag (or a pot in it) or the one underfoot.
-  if (record.b < 0 || record.b >= 0xFFFF || game_.items->IsFree(static_cast<uint16_t>(record.b))) return false;
-  const uint16_t item = static_cast<uint16_t>(record.b);
-  int position = 0;
-  uint16_t pot = kNone;
-  if (ItemsOf(game_).FindInInventory(item, game_, position, pot, true)) return true;
-  const SPlayer& player = CharactersOf(game_).GetPlayer();
-  const SMapCell& cell = game_.map->GetCell(player.x, player.y);
-  return cell.object == IMapControl::kObjectItem && cell.objectValue == item;
-}
-
-bool CHeadlessOperations::PickUpUnderfoot(bool) {
-  const SPlayer& player = CharactersOf(game_).GetPlayer();
-  SMapCell& cell = game_.map->GetCell(player.x, player.y);
-  if (cell.object != IMapControl::kObjectItem) return false;
-  const uint16_t item = cell.objectValue;
-  if ((game_.items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0) return false;
-  if (ItemsOf(game_).AddToBag(game_, item, true) != 0) return false;
-  cell.object = 0;
-  cell.objectValue = 0;
-  cell.objectChanged = 1;
-  return true;
-}
 
 bool CRosterTurns::SpawnRandomMonsterAt(SGameResource& game, int x, int y, bool keepAsleep, bool boost) {
   return ::SpawnRandomMonsterAt(game, x, y, keepAsleep, boost ? 1 : 0) == 0;
