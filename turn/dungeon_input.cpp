@@ -83,7 +83,11 @@ void CDungeonInput::CentreFullMap(SGameResource& game) {
 }
 
 bool CDungeonInput::DecodeFullMap(SGameResource& game, uint32_t mask) {
-  if ((mask & input::kAct) != 0) fullMapMode = (fullMapMode + 1) % 3;
+  // The act button steps the mode once a press, however long it is held (it reads raw in
+  // the dungeon).
+  const bool act = (mask & input::kAct) != 0;
+  if (act && !fullMapActLatch) fullMapMode = (fullMapMode + 1) % 3;
+  fullMapActLatch = act;
   if ((mask & input::kTurn) != 0) CentreFullMap(game);
   fullMapDiagonal = (mask & input::kDiagonalOnly) != 0;
   if (fullMapMode == 0) return false;

@@ -76,6 +76,7 @@ class CDungeonInput {
   bool fullMap = false;
   int fullMapHold = 0;
   int fullMapMode = 0;
+  bool fullMapActLatch = false;
   // The cursor's scroll delay; the cursor itself is the map's automap cursor.
   int fullMapScrollDelay = 0;
   // Held 0x20: the guides through the cursor are the diagonals.

@@ -510,8 +510,10 @@ TEST_F(CSceneDrawingTest, TheFullMapButtonShowsTheMapWithItsCursorGuidesAndStatu
   EXPECT_GT(Count(shown, 0xFFFFFFu, 256, 200, 320, 216), 10) << "[x,y] at the bottom right";
   EXPECT_EQ(Count(shown, grey), 0);
 
-  // Z: mode 1, short guides through the cursor; the arrows move the cursor.
-  Press(input::kAct);
+  // Z: mode 1, short guides through the cursor (held for a few frames, it steps once); the
+  // arrows move the cursor.
+  Frames(*scene, 4, input::kAct);
+  Frames(*scene, 1);
   EXPECT_EQ(scene->GetEngine().input.fullMapMode, 1);
   const SPoint start = map.automapCursor;
   Press(input::kRight);
