@@ -343,10 +343,14 @@ bool SGameResource::IsAnyoneAnimating() const {
     const int m = pcb->GetMotion();
     if (m != 23 && m != 28 && m != 36 && m != 44) return true;
   }
-  for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
+  // Only the used slots can hold a character.
+  const int used = std::min(characters->GetUsedCount(), static_cast<int>(ICharacterControl::kSlots));
+  for (int slot = 0; slot < used; ++slot) {
     const ICharacter& c = characters->GetCharacter(slot);
     const ICharacter* cb = FightingSide(c);
-    if (cb == nullptr || !IsPresent(c) || !cb->IsMotionRunning()) continue;
+    // A defeated character counts too: it leaves the roster when its motion ends, and the
+    // turn goes on only after that, however fast the motion was shown.
+    if (cb == nullptr || c.GetKind() == 0 || !cb->IsMotionRunning()) continue;
     const int m = cb->GetMotion();
     if (m != 15 && m != 23 && m != 44 && m != 55) return true;
   }

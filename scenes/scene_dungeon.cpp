@@ -230,14 +230,7 @@ void CSceneGameMain::LeaveScene(int id) {
 
 // ------------------------------------------------------------------ frames
 
-void CSceneGameMain::UpdateAnimations() {
-  CCharacterControl& roster = CharactersOf(game_);
-  roster.GetPlayer().AdvanceMotion(game_);
-  for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
-    if (roster.GetSlot(slot).kind != 0) roster.GetSlot(slot).AdvanceMotion(game_);
-  roster.TickDrawClocks();
-  MapOf(game_).Animate();
-}
+void CSceneGameMain::UpdateAnimations() { AdvanceFloorFrame(game_); }
 
 void CSceneGameMain::OnMove(uint32_t* inputMask) {
   if (leavingScene_) return;
@@ -296,9 +289,17 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   }
 
   UpdateAnimations();
+  const bool resume = game_.playMode == SGameResource::kPlayModeResume;
   // The direction marks show what the keys of this frame asked for.
   turns_.engine.input.facingMarks = false;
   turns_.engine.input.diagonalMarks = false;
+  if (resume && ++resumeStallFrames_ > kResumeStallFrames) {
+    // The saved run cannot be re-executed to its end; rather than a dark screen for good,
+    // the player is told and the run is given up.
+    resumeStallFrames_ = 0;
+    FailResume();
+    return;
+  }
   const uint32_t heldMask = mask;
   int extraPasses = 0;
   if (game_.playMode == SGameResource::kPlayModeReplay && !turns_.engine.input.fullMap && !ViewLocked(game_)) {
@@ -321,6 +322,12 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     const bool busy = MessageWindowOf(game_).Update(mask, game_, GetSceneControl()
                                                                      ? GetSceneControl()->GetKeyThread().get()
                                                                      : nullptr);
+    if (MessageWindowOf(game_).pressTaken) {
+      // The keys went to the message window: a dash pressed next is a new one, even in
+      // the direction of the dash that stopped before the message.
+      MessageWindowOf(game_).pressTaken = false;
+      turns_.engine.input.lastDashDirection = CDungeonInput::kNoDirection;
+    }
     if (!busy) {
       if (game_.endOfReplayRequest != 0) {
         game_.endOfReplayRequest = 0;
@@ -480,7 +487,10 @@ bool CSceneGameMain::OpenRequestedMenu(const SInputOutcome& outcome) {
 }
 
 bool CSceneGameMain::FeedLog() {
-  if (QueueNextLoggedCommand(game_)) return true;
+  if (QueueNextLoggedCommand(game_)) {
+    resumeStallFrames_ = 0;
+    return true;
+  }
   if (game_.playMode == SGameResource::kPlayModeReplay) {
     game_.records->EndReplay(game_);
     return false;
@@ -496,8 +506,7 @@ void CSceneGameMain::EndOfResumeLog() {
   game_.playMode = SGameResource::kPlayModeNormal;
   game_.messages->historyOnly = false;
   if (checked != 0) {
-    ShowErrorBox(SJ("中断データのロードに失敗しました。"));
-    GiveUp();
+    FailResume();
     return;
   }
   if (abandonAtLogEnd_) {
@@ -506,9 +515,20 @@ void CSceneGameMain::EndOfResumeLog() {
   }
 }
 
+void CSceneGameMain::FailResume() {
+  fade_.done = true;
+  game_.playMode = SGameResource::kPlayModeNormal;
+  game_.messages->historyOnly = false;
+  abandonAtLogEnd_ = false;
+  ShowErrorBox(SJ("中断データのロードに失敗しました。"));
+  GiveUp();
+}
+
 void CSceneGameMain::OnReturn() {
   if (game_.endOfReplayRequest != 0 && GetSceneControl() && GetSceneControl()->GetKeyThread())
     GetSceneControl()->GetKeyThread()->SuppressButtons(0xFFFFFF);
+  // The keys went to the menu (the log, the item list): the next dash is a new one.
+  turns_.engine.input.lastDashDirection = CDungeonInput::kNoDirection;
   SetKeyRepeats();
   startGuard_ = true;
   ShowKeyHelp(turns_.engine.input.fullMap ? kHelpFullMap : DungeonHelpPage());

@@ -18,6 +18,7 @@
 #include "shell/key_thread.h"
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
+#include "turn/headless_turns.h"
 #include "turn/menu_script.h"
 
 using namespace OrlendGameBase;
@@ -287,14 +288,8 @@ bool CSceneMenu::IsDungeonLive() const {
 // One frame of the floor under the menu: effects, portrait fades, the characters'
 // motions, the map's animation and the message window.
 void CSceneMenu::AdvanceDungeon() {
-  game_.UpdateEffectObjects();
+  AdvanceFloorFrame(game_);
   game_.StepPortraitFades();
-  CCharacterControl& roster = CharactersOf(game_);
-  roster.GetPlayer().AdvanceMotion(game_);
-  for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
-    if (roster.GetSlot(slot).kind != 0) roster.GetSlot(slot).AdvanceMotion(game_);
-  roster.TickDrawClocks();
-  MapOf(game_).Animate();
   auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr;
   MessageWindowOf(game_).Update(0, game_, keys.get());
 }
@@ -322,7 +317,15 @@ void CSceneMenu::OnDraw(SceneSurface* surface) {
   }
   select.Draw(*surface);
   select.DrawCursors(*surface, nullptr);
-  MessageWindowOf(game_).Draw(*surface);
+  CMessageWindow& messages = MessageWindowOf(game_);
+  messages.Draw(*surface);
+  SDrawReport& report = game_.drawReport;
+  ++report.menuPasses;
+  report.menuState = state_;
+  report.menuWindows = 0;
+  for (const SWindowRecord& window : select.Windows())
+    if (window.width > 0 && window.height > 0) ++report.menuWindows;
+  report.menuMessages = messages.IsShown();
   if (state_ == 6 || state_ == 10 || state_ == 114 || state_ == 154 || state_ == 162) DrawEntryCursor(*surface);
   for (Overlay overlay : Tables().overlays) (this->*overlay)(*surface);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "turn/action_queue.h"
@@ -59,21 +60,23 @@ int CHeadlessTurns::Play(const SActionRecord& record) {
   return Run();
 }
 
+void AdvanceFloorFrame(SGameResource& game) {
+  game.UpdateEffectObjects();
+  CharactersOf(game).UpdateMotions(game);
+  MapOf(game).Animate();
+}
+
 int CHeadlessTurns::Run() {
-  CCharacterControl& roster = CharactersOf(game_);
   SInputOutcome outcome;
   int frames = 0;
   mostQueued = 0;
+  const bool kept = game_.headlessTurns;
+  game_.headlessTurns = true;
   do {
     engine.Frame(game_, 0, outcome);
     mostQueued = std::max(mostQueued, static_cast<int>(TurnQueueOf(game_).Size() +
                                                        ConsequenceQueueOf(game_).Size()));
-    // No window draws the motions: each ends with its frame.
-    roster.GetPlayer().ResetMotion();
-    for (int slot = 0; slot < roster.GetUsedCount(); ++slot) roster.GetSlot(slot).ResetMotion();
-    // Nor the effect objects: they end with their frame too, so a flight never holds the turn.
-    game_.effectList1.clear();
-    game_.effectList2.clear();
+    AdvanceFloorFrame(game_);
     game_.messages->Reset();
     // No window shows a menu an action asks for: it closes as if the player left it, as
     // the menu scene closes one it cannot show, so a talk ends instead of waiting.
@@ -84,6 +87,7 @@ int CHeadlessTurns::Run() {
     ++frames;
   } while ((engine.turn.turnPhase != 0 || !game_.commandQueue.empty()) && frames < kMaxFrames &&
            !operations.stairsTaken);
+  game_.headlessTurns = kept;
   return frames;
 }
 

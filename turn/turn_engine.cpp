@@ -95,7 +95,6 @@ void CTurnEngine::ResetForFloor() {
 
 bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcome) {
   outcome = SInputOutcome{};
-  // A handler's menu request is served by the scene before the stacks run again.
   if (game.menuPending != 0) return false;
   if (ConsequenceQueueOf(game).Update(game) != 0) return false;
   if (TurnQueueOf(game).Update(game) != 0) return false;
@@ -204,6 +203,7 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
   turn.phaseStep = 0;
   if (turn.current.kind != 7) turn.current.Clear();
   game.ScatterCharacters(false);
+  CharactersOf(game).UpdateVisibility(game);
   game.CheckRoomEntry();
   game.floorLists.timedSkills[kFreeTurn] = 0;
   game.GrantPendingExp();
@@ -223,6 +223,7 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
 
 bool CTurnEngine::BeginTurn(SGameResource& game) {
   SPlayer& player = CharactersOf(game).GetPlayer();
+  CharactersOf(game).UpdateVisibility(game);
   SMapCell& cell = game.map->GetCell(player.x, player.y);
   if (cell.object == IMapControl::kObjectItem) game.map->RevealObject(player.x, player.y);
   turn.stepTaken = false;
@@ -302,6 +303,11 @@ bool CTurnEngine::MovePhase(SGameResource& game) {
     }
     if (!FreeTurnOrStoppedTime(game))
       roster_.MoveCharacters(game, turn.current.kind == 7, turn.swapPartner, turn.swapDirection);
+    // The steps of the turn are shown within one walk's time; who is in view follows the
+    // cells reached.
+    for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
+      if (roster.GetSlot(slot).kind != 0) roster.GetSlot(slot).PrepareMotionPlayback();
+    roster.UpdateVisibility(game);
     turn.phaseStep = 1;
     return false;
   }
