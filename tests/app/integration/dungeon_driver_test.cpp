@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CommandMenuDriverTest, ::testing::Values(false, 
 
 }  // namespace
 
-namespace {
+namespace dungeon_driver_test {
 
 // D opens the full map over the continued run: the explored floor in blue on black, the
 // heroine's mark, the short guides through the cursor (Z, mode 1) and the cursor's cell

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -26,7 +27,7 @@
 #include "platform/text_plane.h"
 
 namespace platform {
-namespace {
+namespace game_window_test {
 
 class GameWindowTest : public ::testing::Test {
  protected:
@@ -245,6 +246,42 @@ TEST_F(GameWindowTest, TheScreenSaverIsHeldOffWhileTheWindowHasTheFocus) {
   // A window closed while it had the focus lets go too.
   EXPECT_EQ(saver->Balance(), 0);
   SetScreenSaverControl(nullptr);
+}
+
+// Without a window manager nobody hands the keyboard back when a dialog closes: the game
+// window takes it back itself, after a modeless dialog and after a modal one.
+TEST_F(GameWindowTest, TheWindowTakesTheKeyboardBackWhenItsDialogCloses) {
+  CGameWindow w(Opts(320));
+  std::vector<int> keys;
+  CGameWindow::Events ev;
+  ev.onKey = [&](int code, bool down) {
+    if (down) keys.push_back(code);
+  };
+  w.SetEvents(ev);
+  Pump(w);
+  ASSERT_TRUE(w.HasFocus());
+
+  auto* dialog = new QDialog(w.Widget());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->show();
+  dialog->activateWindow();
+  Pump(w);
+  ASSERT_FALSE(w.HasFocus());
+  dialog->close();
+  Pump(w);
+  EXPECT_TRUE(w.HasFocus());
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->window(), w.Widget());
+  // The key goes where the keyboard is: the game.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, 44, 0, 0);
+  QApplication::sendEvent(QApplication::focusWidget(), &press);
+  EXPECT_EQ(keys, std::vector<int>{44});
+
+  QDialog modal(w.Widget());
+  QTimer::singleShot(50, &modal, [&] { modal.accept(); });
+  modal.exec();
+  Pump(w);
+  EXPECT_TRUE(w.HasFocus());
 }
 
 TEST_F(GameWindowTest, TerminationSignalActsLikeTheCloseButton) {

@@ -28,7 +28,7 @@
 #include "support/game_folder_images.h"
 #include "turn/dungeon_input.h"
 
-namespace {
+namespace scene_dungeon_test {
 
 using OrlendGameBase::CSceneControl;
 using runtest::SnapshotBytes;
@@ -786,4 +786,4 @@ TEST_F(CSceneReplayTest, AReplayShowsTheReplayKeyHelpAtTheStartAndAfterItsMenu) 
   EXPECT_EQ(app.helpPages.back(), 20);
 }
 
-}  // namespace
+}  // namespace scene_dungeon_test
