@@ -607,6 +607,7 @@ TEST_F(CSceneDrawingTest, AStoryPictureReplacesTheFloorUnderTheStatusLine) {
   ASSERT_FALSE(picture.IsEmpty());
   Game().talkPicture = 12002;
   const platform::CPlane shown = Draw();
+  ASSERT_EQ(platform::SavePlanePng(shown, (testsupport::GameScreenshotFolder() / "dungeon_story_picture.png").string()), 0);
   // The picture covers the screen from its top-left corner; the status line stays on top.
   EXPECT_EQ(shown.GetPixel(300, 120), picture.GetPixel(300, 120) | 0xFF000000u);
   EXPECT_FALSE(HeroineMarkAt(shown, HeroineOnAutomap()));
@@ -620,6 +621,7 @@ TEST_F(CSceneDrawingTest, TheHeldUpItemIsDrawnOverHerHeadAndTheCaptionUnderTheSt
   const platform::CPlane plain = Draw();
   Game().heldUpItem = used.front();
   const platform::CPlane held = Draw();
+  ASSERT_EQ(platform::SavePlanePng(held, (testsupport::GameScreenshotFolder() / "dungeon_held_item.png").string()), 0);
   const SPoint at = HeroineOnScreen();
   const int category = Game().items->GetCategory(used.front());
   const platform::CPlane& sheet = GetImage(10);
@@ -639,6 +641,7 @@ TEST_F(CSceneDrawingTest, TheHeldUpItemIsDrawnOverHerHeadAndTheCaptionUnderTheSt
   Game().heldUpItem = SGameResource::kNone16;
   Game().caption = SJ("試練の間");
   const platform::CPlane captioned = Draw();
+  ASSERT_EQ(platform::SavePlanePng(captioned, (testsupport::GameScreenshotFolder() / "dungeon_caption.png").string()), 0);
   // A dark band under the status line with white text in its middle; the rest unchanged.
   EXPECT_GT(Count(captioned, 0xFFFFFFu, 120, 40, 200, 60), 10);
   for (int x = 0; x < 320; x += 37) {
