@@ -118,6 +118,7 @@ class CSession {
   // Checks.
   uint32_t characterPasses_ = 0;
   uint32_t menuPasses_ = 0;
+  uint32_t statusPasses_ = 0;
   int menuUndrawn_ = 0;
   size_t boxesSeen_ = 0;
   long long monstersDrawn_ = 0;
@@ -286,6 +287,8 @@ bool CSession::CheckFrame(const SBotView& view) {
   characterPasses_ = report.characterPasses;
   const bool menuDrawn = report.menuPasses != menuPasses_;
   menuPasses_ = report.menuPasses;
+  const bool statusDrawn = report.statusPasses != statusPasses_;
+  statusPasses_ = report.statusPasses;
 
   const bool idle = CBotPlayer::IsDungeonIdle(view);
   if (view.dungeon != nullptr && game.playMode == SGameResource::kPlayModeNormal && game.floor > 0) {
@@ -293,6 +296,10 @@ bool CSession::CheckFrame(const SBotView& view) {
       const std::string fault = botcheck::CheckMonstersDrawn(game, report, true);
       if (!fault.empty()) return Fail(fault);
       if (!wasIdle_) monstersDrawn_ += static_cast<long long>(botcheck::MonstersInView(game).size());
+    }
+    if (idle && statusDrawn) {
+      const std::string fault = botcheck::CheckStatusLine(game, report);
+      if (!fault.empty()) return Fail(fault);
     }
   }
   if (view.menu != nullptr) {
