@@ -38,6 +38,8 @@ namespace {
 constexpr int kGiveUpCause = 2;
 constexpr int kStuckFrames = 300;
 constexpr int kKeyLog = 20;
+// Frames from the end of a run (or the start) to the start of the next at most.
+constexpr long long kFramesBetweenRuns = 20000;
 // The logical state is hashed for the stuck check every few frames; between them the last
 // hash stands.
 constexpr int kStuckHashEvery = 4;
@@ -75,6 +77,7 @@ class CSession {
   bool CheckFrame(const SBotView& view);
   bool Fail(const std::string& what);
   std::string Where();
+  std::string LastKeys() const;
   uint64_t ScreenSignature(const SBotView& view);
   void OnRunEnd();
   // The replay of the finished run in the simulator: false after a failure.
@@ -100,6 +103,7 @@ class CSession {
   bool runEnded_ = false;
   SRunRecord current_;
   long long runStartFrame_ = 0;
+  long long betweenRunsSince_ = 0;
   int maxFloor_ = 0;
   int turns_ = 0;
   int32_t lastFloorTurns_ = -1;
@@ -150,6 +154,12 @@ std::string CSession::Where() {
     out << " dungeon " << sjis::ToUtf8(game.dungeonName) << " floor " << game.floor << " turn " << turns_;
   out << ")";
   return out.str();
+}
+
+std::string CSession::LastKeys() const {
+  std::string keys;
+  for (const std::string& k : keys_) keys += (keys.empty() ? "" : " ") + k;
+  return keys;
 }
 
 bool CSession::Fail(const std::string& what) {
@@ -337,8 +347,7 @@ bool CSession::CheckFrame(const SBotView& view) {
     } else {
       stack = "none";
     }
-    std::string keys;
-    for (const std::string& k : keys_) keys += (keys.empty() ? "" : " ") + k;
+    const std::string keys = LastKeys();
     std::string waiting;
     if (view.dungeon != nullptr) {
       CBotPlayer::IsDungeonIdle(view, &waiting);
@@ -407,6 +416,13 @@ int CSession::Run() {
       }
       ++player_.dungeonTurn;
     }
+    // Between runs (the walkthrough, the camp, the title) a player gets into the next
+    // run within a few minutes.
+    if (!inRun_ && frame_ - betweenRunsSince_ > kFramesBetweenRuns) {
+      Fail("no run started for " + std::to_string(kFramesBetweenRuns) + " frames; the last keys: " + LastKeys());
+      return 1;
+    }
+    if (inRun_) betweenRunsSince_ = frame_;
     if (inRun_ && !runEnded_ && frame_ - runStartFrame_ > o_.framesPerRun) {
       Fail("run " + std::to_string(runsStarted_) + " took more than " + std::to_string(o_.framesPerRun) + " frames");
       return 1;
@@ -438,7 +454,9 @@ int CSession::Run() {
     if (o_.verbose && frame_ % 600 == 0) {
       std::string why = "idle";
       CBotPlayer::IsDungeonIdle(view, &why);
-      std::printf("frame %lld scene %d dungeon: %s\n", frame_, view.sceneId, why.c_str());
+      std::printf("frame %lld scene %d dungeon: %s; state %s screen %s, %d pressed frames unchanged\n", frame_,
+                  view.sceneId, why.c_str(), FormatStateHash(stuckState_).c_str(),
+                  FormatStateHash(ScreenSignature(view)).c_str(), stuck_.PressedFramesWithoutChange());
       std::fflush(stdout);
     }
     if (holdLeft_ > 0 || gapLeft_ > 0) continue;
