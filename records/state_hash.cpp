@@ -81,11 +81,16 @@ void AddRoster(CStateBytes& h, SGameResource& game) {
 
 }  // namespace
 
-std::string LogicalStateBytes(SGameResource& game) {
+namespace {
+
+std::string GatherState(SGameResource& game, SStateLayout* layout) {
   CStateBytes h;
   AddSaveBody(h, game);
+  if (layout != nullptr) layout->cells = h.out.size();
   if (game.map) AddCells(h, game);
+  if (layout != nullptr) layout->roster = h.out.size();
   if (game.characters) AddRoster(h, game);
+  if (layout != nullptr) layout->generator = h.out.size();
   const CRand& rand = game.rand;
   h.Add(static_cast<int32_t>(rand.GetIndex()));
   for (uint32_t word : rand.GetState()) h.Add(word);
@@ -93,6 +98,16 @@ std::string LogicalStateBytes(SGameResource& game) {
   h.Add(game.subFloor);
   h.Add(game.floorTurns);
   return std::move(h.out);
+}
+
+}  // namespace
+
+std::string LogicalStateBytes(SGameResource& game) { return GatherState(game, nullptr); }
+
+SStateLayout LogicalStateLayout(SGameResource& game) {
+  SStateLayout layout;
+  GatherState(game, &layout);
+  return layout;
 }
 
 uint64_t LogicalStateHash(SGameResource& game) {

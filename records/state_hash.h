@@ -9,6 +9,7 @@
 // and drawing fields and the automap's drawn marks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,15 @@ struct SGameResource;
 uint64_t LogicalStateHash(SGameResource& game);
 // The bytes the hash is taken of, for a comparison byte for byte.
 std::string LogicalStateBytes(SGameResource& game);
+
+// Where the parts of those bytes begin: the map cells, the roster, then the generator
+// with the floor numbers (the save body begins at 0).
+struct SStateLayout {
+  size_t cells = 0;
+  size_t roster = 0;
+  size_t generator = 0;
+};
+SStateLayout LogicalStateLayout(SGameResource& game);
 
 // The hash as every program prints it: 16 lower-case hexadecimal digits.
 std::string FormatStateHash(uint64_t hash);

@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -82,6 +84,8 @@ class CSession {
   void OnRunEnd();
   // The replay of the finished run in the simulator: false after a failure.
   bool ReplayFinishedRun();
+  // Where the replay's final state (written to the file) first parts from the run's.
+  std::string FirstDifference(const std::string& replayedFile);
   void NoteTurn(const SBotView& view);
   std::string NewestPackage();
 
@@ -118,6 +122,9 @@ class CSession {
   // The state in which the bot gave the run up.
   bool giveUpPending_ = false;
   uint64_t giveUpHash_ = 0;
+  std::string giveUpBytes_;
+  // The bytes of the state the finished run ended in (for a replay that parts from it).
+  std::string endBytes_;
 
   // Checks.
   uint32_t characterPasses_ = 0;
@@ -242,9 +249,13 @@ void CSession::OnRunEnd() {
   SGameResource& game = Game();
   runEnded_ = true;
   current_.state = LogicalStateHash(game);
+  endBytes_ = LogicalStateBytes(game);
   // Giving up makes her fall before the run ends: the run's last state is the one she
   // gave up in, as its replay ends there.
-  if (game.deathCause == kGiveUpCause && giveUpPending_) current_.state = giveUpHash_;
+  if (game.deathCause == kGiveUpCause && giveUpPending_) {
+    current_.state = giveUpHash_;
+    endBytes_ = giveUpBytes_;
+  }
   giveUpPending_ = false;
   current_.dungeon = sjis::ToUtf8(game.dungeonName);
   current_.floors = std::max(maxFloor_, game.floor);
@@ -252,13 +263,30 @@ void CSession::OnRunEnd() {
   current_.result = game.deathCause == 0 ? "goal" : game.deathCause == kGiveUpCause ? "gave-up" : "dead";
 }
 
+std::string CSession::FirstDifference(const std::string& replayedFile) {
+  std::ifstream in(replayedFile, std::ios::binary);
+  const std::string replayed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (replayed.empty()) return "";
+  // The run's own bytes are kept beside the replay's, so that the two can be compared.
+  std::ofstream(replayedFile + ".run", std::ios::binary).write(endBytes_.data(),
+                                                                 static_cast<std::streamsize>(endBytes_.size()));
+  const SStateLayout layout = LogicalStateLayout(Game());
+  size_t at = 0;
+  while (at < replayed.size() && at < endBytes_.size() && replayed[at] == endBytes_[at]) ++at;
+  const char* part = at < layout.cells ? "the save body" : at < layout.roster ? "the map cells"
+                     : at < layout.generator ? "the roster" : "the generator and floor";
+  return "; the states first part at byte " + std::to_string(at) + " of " + std::to_string(endBytes_.size()) +
+         " (" + part + "; files " + replayedFile + " and .run)";
+}
+
 bool CSession::ReplayFinishedRun() {
   if (o_.simulator.empty()) return true;
   const std::string package = NewestPackage();
   if (package.empty()) return Fail("run " + std::to_string(current_.number) + " left no replay package");
   packagesSeen_.insert(package);
-  const std::string command =
-      "'" + o_.simulator + "' replay '" + package + "' --game '" + o_.gameFolder + "' 2>&1";
+  const std::string replayedBytes = package + ".state";
+  const std::string command = "'" + o_.simulator + "' replay '" + package + "' --game '" + o_.gameFolder +
+                              "' --state-file '" + replayedBytes + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return Fail("the replay process cannot be started");
   std::string out;
@@ -278,8 +306,10 @@ bool CSession::ReplayFinishedRun() {
       if (c == '\n') c = '|';
     return Fail("the replay of run " + std::to_string(current_.number) + " (" + package + ") ends in state " +
                 (state.empty() ? std::string("none") : state) + ", the run ended in " + expected + " (exit " +
-                std::to_string(code) + ": " + last + ")");
+                std::to_string(code) + ": " + last + ")" + FirstDifference(replayedBytes));
   }
+  std::error_code ec;
+  fs::remove(replayedBytes, ec);
   return true;
 }
 
@@ -466,6 +496,7 @@ int CSession::Run() {
     if (!player_.Decide(view, next)) continue;
     if (player_.giveUpStarted) {
       giveUpHash_ = LogicalStateHash(game);
+      giveUpBytes_ = LogicalStateBytes(game);
       giveUpPending_ = true;
     }
     if (player_.suspendStarted) {
