@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SGameResource;
 
@@ -25,6 +26,8 @@ struct SStateLayout {
   size_t cells = 0;
   size_t roster = 0;
   size_t generator = 0;
+  // Where each used roster slot's part begins (the heroine's part begins at `roster`).
+  std::vector<size_t> slots;
 };
 SStateLayout LogicalStateLayout(SGameResource& game);
 

@@ -86,6 +86,8 @@ class CSession {
   bool ReplayFinishedRun();
   // Where the replay's final state (written to the file) first parts from the run's.
   std::string FirstDifference(const std::string& replayedFile);
+  // The log's last lines and the roster, for a failure's report.
+  std::string DescribeFloor();
   void NoteTurn(const SBotView& view);
   std::string NewestPackage();
 
@@ -123,6 +125,11 @@ class CSession {
   bool giveUpPending_ = false;
   uint64_t giveUpHash_ = 0;
   std::string giveUpBytes_;
+  SStateLayout giveUpLayout_;
+  // What the screen's log and the roster showed when the run was given up.
+  std::string giveUpScene_;
+  std::string endScene_;
+  SStateLayout endLayout_;
   // The bytes of the state the finished run ended in (for a replay that parts from it).
   std::string endBytes_;
 
@@ -250,17 +257,40 @@ void CSession::OnRunEnd() {
   runEnded_ = true;
   current_.state = LogicalStateHash(game);
   endBytes_ = LogicalStateBytes(game);
+  endLayout_ = LogicalStateLayout(game);
+  endScene_ = DescribeFloor();
   // Giving up makes her fall before the run ends: the run's last state is the one she
   // gave up in, as its replay ends there.
   if (game.deathCause == kGiveUpCause && giveUpPending_) {
     current_.state = giveUpHash_;
     endBytes_ = giveUpBytes_;
+    endLayout_ = giveUpLayout_;
+    endScene_ = giveUpScene_;
   }
   giveUpPending_ = false;
   current_.dungeon = sjis::ToUtf8(game.dungeonName);
   current_.floors = std::max(maxFloor_, game.floor);
   current_.turns = turns_;
   current_.result = game.deathCause == 0 ? "goal" : game.deathCause == kGiveUpCause ? "gave-up" : "dead";
+}
+
+std::string CSession::DescribeFloor() {
+  SGameResource& game = Game();
+  std::string out = "log:";
+  const auto& history = MessageWindowOf(game).History();
+  for (size_t i = history.size() > 6 ? history.size() - 6 : 0; i < history.size(); ++i)
+    out += " \"" + sjis::ToUtf8(history[i]) + "\"";
+  CCharacterControl& roster = CharactersOf(game);
+  const SPlayer& heroine = roster.GetPlayer();
+  out += "; heroine at " + std::to_string(heroine.x) + "," + std::to_string(heroine.y) + "; roster:";
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    const SMonster& c = roster.GetSlot(slot);
+    if (c.kind == 0) continue;
+    out += " " + std::to_string(slot) + "(kind " + std::to_string(c.kind) + " type " + std::to_string(c.monsterType) +
+           " at " + std::to_string(c.x) + "," + std::to_string(c.y) + " hp " + std::to_string(c.hp) + " motion " +
+           std::to_string(c.motionCode) + ")";
+  }
+  return out;
 }
 
 std::string CSession::FirstDifference(const std::string& replayedFile) {
@@ -270,13 +300,19 @@ std::string CSession::FirstDifference(const std::string& replayedFile) {
   // The run's own bytes are kept beside the replay's, so that the two can be compared.
   std::ofstream(replayedFile + ".run", std::ios::binary).write(endBytes_.data(),
                                                                  static_cast<std::streamsize>(endBytes_.size()));
-  const SStateLayout layout = LogicalStateLayout(Game());
+  const SStateLayout& layout = endLayout_;
   size_t at = 0;
   while (at < replayed.size() && at < endBytes_.size() && replayed[at] == endBytes_[at]) ++at;
-  const char* part = at < layout.cells ? "the save body" : at < layout.roster ? "the map cells"
+  std::string part = at < layout.cells ? "the save body" : at < layout.roster ? "the map cells"
                      : at < layout.generator ? "the roster" : "the generator and floor";
+  if (at >= layout.roster && at < layout.generator) {
+    int slot = -1;
+    for (size_t i = 0; i < layout.slots.size() && layout.slots[i] <= at; ++i) slot = static_cast<int>(i);
+    part += slot < 0 ? ", the heroine" : ", slot " + std::to_string(slot) + " at its byte " +
+                                             std::to_string(at - layout.slots[static_cast<size_t>(slot)]);
+  }
   return "; the states first part at byte " + std::to_string(at) + " of " + std::to_string(endBytes_.size()) +
-         " (" + part + "; files " + replayedFile + " and .run)";
+         " (" + part + "; files " + replayedFile + " and .run); the run's end: " + endScene_;
 }
 
 bool CSession::ReplayFinishedRun() {
@@ -497,6 +533,8 @@ int CSession::Run() {
     if (player_.giveUpStarted) {
       giveUpHash_ = LogicalStateHash(game);
       giveUpBytes_ = LogicalStateBytes(game);
+      giveUpLayout_ = LogicalStateLayout(game);
+      giveUpScene_ = DescribeFloor();
       giveUpPending_ = true;
     }
     if (player_.suspendStarted) {
