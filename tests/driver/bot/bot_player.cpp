@@ -511,7 +511,9 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   if (UseAnItem(view, press, true)) return true;
   if (AttackNeighbour(view, press)) return true;
   if (Below(25) == 0 && UseAnItem(view, press, false)) return true;
-  if (turnsOnFloor_ > 60 + Below(200)) descend_ = true;
+  // A floor is left after a while: the runs go deep, and a newcomer reaches the first
+  // dungeon's goal, which opens the next dungeon.
+  if (turnsOnFloor_ > 25 + Below(50)) descend_ = true;
   return Walk(view, press);
 }
 

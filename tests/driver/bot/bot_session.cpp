@@ -86,6 +86,9 @@ class CSession {
   bool ReplayFinishedRun();
   // Where the replay's final state (written to the file) first parts from the run's.
   std::string FirstDifference(const std::string& replayedFile);
+  // Where two states' bytes first part, by the parts of the played one's layout.
+  static std::string DescribeParting(const std::string& replayed, const std::string& played,
+                                     const SStateLayout& layout);
   // The log's last lines and the roster, for a failure's report.
   std::string DescribeFloor();
   void NoteTurn(const SBotView& view);
@@ -120,6 +123,9 @@ class CSession {
   int turnsSinceSuspend_ = 0;
   bool suspendPending_ = false;  // suspended, the continue not yet compared
   uint64_t suspendHash_ = 0;
+  std::string suspendBytes_;
+  SStateLayout suspendLayout_;
+  std::string suspendScene_;
   int resumes_ = 0;
   // The state in which the bot gave the run up.
   bool giveUpPending_ = false;
@@ -300,9 +306,14 @@ std::string CSession::FirstDifference(const std::string& replayedFile) {
   // The run's own bytes are kept beside the replay's, so that the two can be compared.
   std::ofstream(replayedFile + ".run", std::ios::binary).write(endBytes_.data(),
                                                                  static_cast<std::streamsize>(endBytes_.size()));
-  const SStateLayout& layout = endLayout_;
+  return "; " + DescribeParting(replayed, endBytes_, endLayout_) + " (files " + replayedFile +
+         " and .run); the run's end: " + endScene_;
+}
+
+std::string CSession::DescribeParting(const std::string& replayed, const std::string& played,
+                                      const SStateLayout& layout) {
   size_t at = 0;
-  while (at < replayed.size() && at < endBytes_.size() && replayed[at] == endBytes_[at]) ++at;
+  while (at < replayed.size() && at < played.size() && replayed[at] == played[at]) ++at;
   std::string part = at < layout.cells ? "the save body" : at < layout.roster ? "the map cells"
                      : at < layout.generator ? "the roster" : "the generator and floor";
   if (at >= layout.roster && at < layout.generator) {
@@ -311,8 +322,8 @@ std::string CSession::FirstDifference(const std::string& replayedFile) {
     part += slot < 0 ? ", the heroine" : ", slot " + std::to_string(slot) + " at its byte " +
                                              std::to_string(at - layout.slots[static_cast<size_t>(slot)]);
   }
-  return "; the states first part at byte " + std::to_string(at) + " of " + std::to_string(endBytes_.size()) +
-         " (" + part + "; files " + replayedFile + " and .run); the run's end: " + endScene_;
+  return "the states first part at byte " + std::to_string(at) + " of " + std::to_string(played.size()) + " (" +
+         part + ")";
 }
 
 bool CSession::ReplayFinishedRun() {
@@ -501,7 +512,9 @@ int CSession::Run() {
       const uint64_t now = LogicalStateHash(game);
       if (now != suspendHash_) {
         Fail("the continued run is not the suspended one: state " + FormatStateHash(now) + " after the continue, " +
-             FormatStateHash(suspendHash_) + " before the suspension");
+             FormatStateHash(suspendHash_) + " before the suspension; " +
+             DescribeParting(LogicalStateBytes(game), suspendBytes_, suspendLayout_) + "; before the suspension: " +
+             suspendScene_ + "; after the continue: " + DescribeFloor());
         return 1;
       }
       ++resumes_;
@@ -509,8 +522,9 @@ int CSession::Run() {
     }
     if (idle && inRun_ && !runEnded_ && player_.goal == EGoal::kPlay && !game.IsStorageRun() &&
         !game.IsGoalFloor()) {
-      if (turns_ >= o_.turnsPerRun) player_.goal = EGoal::kGiveUp;
-      else if (o_.suspendEvery > 0 && turnsSinceSuspend_ >= o_.suspendEvery) player_.goal = EGoal::kSuspend;
+      // A suspension that is due comes before giving up, so the last turns are compared too.
+      if (o_.suspendEvery > 0 && turnsSinceSuspend_ >= o_.suspendEvery) player_.goal = EGoal::kSuspend;
+      else if (turns_ >= o_.turnsPerRun) player_.goal = EGoal::kGiveUp;
     }
     // Suspended: the title is back, and the run is to be continued.
     if (player_.goal == EGoal::kSuspend && suspendPending_ &&
@@ -540,6 +554,9 @@ int CSession::Run() {
     if (player_.suspendStarted) {
       // The state the continue must come back to, taken before the key that suspends.
       suspendHash_ = LogicalStateHash(game);
+      suspendBytes_ = LogicalStateBytes(game);
+      suspendLayout_ = LogicalStateLayout(game);
+      suspendScene_ = DescribeFloor();
       suspendPending_ = true;
     }
     press_ = next;
