@@ -35,6 +35,9 @@ void SGameResource::DrawStatusLine(platform::CPlane& plane) {
   s.magic = magicPower;
   s.labelsBlink = fullness <= 0.0 && animationB <= 7;
   screen::DrawStatusLine(*this, plane, s);
+  ++drawReport.statusPasses;
+  drawReport.statusHp = s.hp;
+  drawReport.statusMaxHp = s.maxHp;
 }
 
 void SGameResource::DrawPopups(platform::CPlane& plane) {

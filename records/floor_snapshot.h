@@ -45,5 +45,6 @@ int EnterReplayFloor(SGameResource& game, int floor, int subFloor);
 // Compares the current state, written as a snapshot, with the open replay's snapshot of
 // the floor: 0 the same bytes; 1 the snapshot cannot be read; 2 they differ, `differAt`
 // then the first differing byte (the shorter length when one is a prefix of the other).
-// The state is not changed (the last save CRC is kept).
+// The clock's part (play time, save stamp, and so the check value) is not compared: a
+// replay takes its own time. The state is not changed (the last save CRC is kept).
 int CompareFloorSnapshot(SGameResource& game, int floor, int subFloor, size_t& differAt);

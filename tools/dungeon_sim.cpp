@@ -6,7 +6,7 @@
 //   dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N [--script FILE | --bot SEED]
 //                   [--trace]
 //   dungeon_sim run ... --record
-//   dungeon_sim replay FILE.rpl [--to-floor N]
+//   dungeon_sim replay FILE.rpl [--to-floor N] [--state-file FILE]
 //   (all take --game DIR; the default is the build's game folder)
 //
 // `floor` builds one floor as a run with those seeds reaches it and prints the map (with
@@ -24,7 +24,8 @@
 // run (its death, or giving up when the turns are spent) packs it; `package P` names the
 // package. `replay` re-executes a package without drawing and prints one line per floor
 // (`floor F snapshot match` or `... DIFFER at byte N`, the first floor as loaded), then
-// `turns N`, `state H` and `turns_per_s X`; it exits 3 when a floor differs.
+// `turns N`, `state H` and `turns_per_s X`; it exits 3 when a floor differs. --state-file
+// writes the bytes the state's hash is taken of.
 // Bad arguments print the usage and exit 2; a dungeon that cannot be loaded exits 1 with
 // the error log's text.
 #include <algorithm>
@@ -81,7 +82,7 @@ void PrintUsage() {
                "       dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G [--game DIR]\n"
                "       dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N "
                "[--script FILE | --bot SEED] [--trace] [--record] [--game DIR]\n"
-               "       dungeon_sim replay FILE.rpl [--to-floor N] [--game DIR]\n");
+               "       dungeon_sim replay FILE.rpl [--to-floor N] [--state-file FILE] [--game DIR]\n");
 }
 
 bool ParseNumber(const std::string& text, long long& out) {
@@ -803,6 +804,7 @@ int ReplayMain(int argc, char** argv) {
   }
   std::string gameDir = VELMIRA_GAME_DIR;
   long long toFloor = 1;
+  std::string stateFile;
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--game" && i + 1 < argc) {
@@ -810,6 +812,8 @@ int ReplayMain(int argc, char** argv) {
     } else if (arg == "--to-floor" && i + 1 < argc && ParseNumber(argv[i + 1], toFloor) &&
                toFloor >= 1 && toFloor <= 0xFFFF) {
       ++i;
+    } else if (arg == "--state-file" && i + 1 < argc) {
+      stateFile = argv[++i];
     } else {
       PrintUsage();
       return 2;
@@ -860,6 +864,12 @@ int ReplayMain(int argc, char** argv) {
   }
   std::printf("turns %lld\n", replay.commandsPlayed);
   std::printf("state %s\n", FormatStateHash(LogicalStateHash(game)).c_str());
+  if (!stateFile.empty()) {
+    // The bytes the hash is taken of, to be laid beside those of the run played.
+    std::ofstream out(stateFile, std::ios::binary);
+    const std::string bytes = LogicalStateBytes(game);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
   std::printf("turns_per_s %.0f\n",
               seconds > 0 ? static_cast<double>(replay.commandsPlayed) / seconds : 0.0);
   return differ ? 3 : 0;
