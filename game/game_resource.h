@@ -505,6 +505,12 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint32_t lastPlayTimeRecord = 0;
 
   int32_t playMode = kPlayModeNormal;
+  // Set by the modes that run the rules without a window (a resume's fast re-execution is
+  // one, the command-line simulator and the headless replay check the others): effects
+  // end at once, sounds, music and number pop-ups are left out. Not saved.
+  bool presentationOff = false;
+  // The one switch the presentation code reads.
+  bool SkipsPresentation() const { return presentationOff || playMode == kPlayModeResume; }
 
   // Scene requests and per-floor bookkeeping.
   uint8_t returnRequest = 0;

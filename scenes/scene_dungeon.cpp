@@ -29,6 +29,21 @@ constexpr int kMenuSound = 2;
 
 bool ViewLocked(SGameResource& game) { return CharactersOf(game).GetPlayer().viewLock != 0; }
 
+// Turns presentation off (when asked) for as long as it lives, then back to what it was.
+class CPresentationSwitch {
+ public:
+  CPresentationSwitch(SGameResource& game, bool off) : game_(game), kept_(game.presentationOff) {
+    if (off) game_.presentationOff = true;
+  }
+  ~CPresentationSwitch() { game_.presentationOff = kept_; }
+  CPresentationSwitch(const CPresentationSwitch&) = delete;
+  CPresentationSwitch& operator=(const CPresentationSwitch&) = delete;
+
+ private:
+  SGameResource& game_;
+  bool kept_;
+};
+
 }  // namespace
 
 CSceneGameMain::CSceneGameMain(CSceneControl* control, SGameResource& game, ISceneHost& host)
@@ -182,6 +197,10 @@ void CSceneGameMain::UpdateAnimations() {
     if (roster.GetSlot(slot).kind != 0) roster.GetSlot(slot).AdvanceMotion(game_);
   roster.TickDrawClocks();
   MapOf(game_).Animate();
+  // The effect objects step with the frame at the view of this frame (one far off screen
+  // ends at once); those of the first list hold the turn until they end.
+  roster.GetPlayer().GetViewOrigin(game_.viewOriginX, game_.viewOriginY);
+  game_.UpdateEffectObjects();
 }
 
 void CSceneGameMain::OnMove(uint32_t* inputMask) {
@@ -237,9 +256,11 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   int extraPasses = 0;
   if (game_.playMode == SGameResource::kPlayModeReplay && !turns_.engine.input.fullMap && !ViewLocked(game_)) {
     if (ReplayControls(mask)) return;
-    // Button 1 hurries the replay on.
+    // Button 1 hurries the replay on, past the pictures of what happens.
     if ((mask & kButton(1)) != 0) extraPasses = kReplayFastPasses;
   }
+  // A hurried replay leaves the pictures out for this frame's passes.
+  const CPresentationSwitch hurried(game_, extraPasses > 0);
   // In a replay and a resume the keys steer nothing but the replay itself.
   if (game_.playMode != SGameResource::kPlayModeNormal) mask &= kButton(1);
 
@@ -435,6 +456,9 @@ void CSceneGameMain::DrawNormalView(platform::CPlane& plane) {
   CCharacterControl& roster = CharactersOf(game_);
   const SPlayer& heroine = roster.GetPlayer();
   const SViewSubject who = chardraw::ViewSubjectOf(heroine);
+  // The effects and pop-ups of the game state are drawn at the same view.
+  game_.viewOriginX = who.originX;
+  game_.viewOriginY = who.originY;
   map.DrawFloorView(plane, game_, who);
   if (who.blind) {
     roster.DrawAll(plane, game_, false);

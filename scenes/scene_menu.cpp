@@ -287,9 +287,10 @@ bool CSceneMenu::IsDungeonLive() const {
 // One frame of the floor under the menu: effects, portrait fades, the characters'
 // motions, the map's animation and the message window.
 void CSceneMenu::AdvanceDungeon() {
+  CCharacterControl& roster = CharactersOf(game_);
+  roster.GetPlayer().GetViewOrigin(game_.viewOriginX, game_.viewOriginY);
   game_.UpdateEffectObjects();
   game_.StepPortraitFades();
-  CCharacterControl& roster = CharactersOf(game_);
   roster.GetPlayer().AdvanceMotion(game_);
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
     if (roster.GetSlot(slot).kind != 0) roster.GetSlot(slot).AdvanceMotion(game_);
@@ -334,6 +335,8 @@ void CSceneMenu::DrawDungeonBackground(SceneSurface& plane) {
   CCharacterControl& roster = CharactersOf(game_);
   const SPlayer& heroine = roster.GetPlayer();
   const SViewSubject who = chardraw::ViewSubjectOf(heroine);
+  game_.viewOriginX = who.originX;
+  game_.viewOriginY = who.originY;
   map.DrawFloorView(plane, game_, who);
   game_.DrawPopups(plane);
   if (map.roomLit != 0) {

@@ -89,6 +89,9 @@ int CHeadlessTurns::Run() {
   SInputOutcome outcome;
   int frames = 0;
   mostQueued = 0;
+  // No window shows these frames: presentation is left out, as in a resume.
+  const bool keptPresentation = game_.presentationOff;
+  game_.presentationOff = true;
   do {
     engine.Frame(game_, 0, outcome);
     mostQueued = std::max(mostQueued, static_cast<int>(TurnQueueOf(game_).Size() +
@@ -96,9 +99,9 @@ int CHeadlessTurns::Run() {
     // No window draws the motions: each ends with its frame.
     roster.GetPlayer().ResetMotion();
     for (int slot = 0; slot < roster.GetUsedCount(); ++slot) roster.GetSlot(slot).ResetMotion();
-    // Nor the effect objects: they end with their frame too, so a flight never holds the turn.
-    game_.effectList1.clear();
-    game_.effectList2.clear();
+    // Nor the effect objects: they end with their frame too (their last step still runs),
+    // so a flight never holds the turn.
+    game_.UpdateEffectObjects();
     game_.messages->Reset();
     // No window shows a menu an action asks for: it closes as if the player left it, as
     // the menu scene closes one it cannot show, so a talk ends instead of waiting.
@@ -109,6 +112,7 @@ int CHeadlessTurns::Run() {
     ++frames;
   } while ((engine.turn.turnPhase != 0 || !game_.commandQueue.empty()) && frames < kMaxFrames &&
            !operations.stairsTaken);
+  game_.presentationOff = keptPresentation;
   return frames;
 }
 
