@@ -28,7 +28,7 @@ void BM_TurnsOfWalking(benchmark::State& state) {
   CGameServiceFactory factory;
   SGameResource game(factory);
   CStillRoster roster;
-  CHeadlessOperations operations(game);  // nothing underfoot asks for it here
+  CDungeonCommands operations(game);
   CTurnEngine engine(roster, operations);
   CMapControl& map = MapOf(game);
   for (int x = 10; x <= 40; ++x)

@@ -76,12 +76,17 @@ int ScaleTowardForm(int v, int f);
 }  // namespace characters
 
 // One queued step of the walk animation.
+// One step a character took during its turn, kept for the walk animation: the step's
+// motion and length, the cell it led to, the facing it left, and the cell it started from.
+// Steps only move the picture: the character already stands on its last step's cell.
 struct SStepRecord {
   int motion = 1;
   int length = 0;
   int x = 0;
   int y = 0;
   int direction = 0;
+  int fromX = -1;
+  int fromY = -1;
   bool operator==(const SStepRecord&) const = default;
 };
 
@@ -129,6 +134,9 @@ struct SCharacter : public SObjectBase, public ICharacter {
   uint16_t soulLink = 0xFFFF;
   uint16_t transformMarker = 0xFFFF;  // the heroine's own type while she wears a heart's form
   std::deque<SStepRecord> motionQueue;
+  // The cell a sliding motion ends on in the picture (the character's own cell, or the
+  // cell of the step being shown while queued steps play back).
+  int motionToX = -1, motionToY = -1;
   uint8_t bossFlag = 0;
   int heldItem = -1;
   uint16_t dropItem = 0xFFFF;
@@ -289,6 +297,8 @@ struct SCharacter : public SObjectBase, public ICharacter {
   int MaybeTurnRandomly(SGameResource& game);
   void StepForward(bool fast);
   void StepAndQueue(int d);
+  // Queues a step for the walk animation; the picture stays where it was.
+  void QueueStep(const SStepRecord& step);
   // The monster turn's step in the facing direction with the walk record it queues; with
   // behaviour 7 the record faces the target (targetX -1 while no target is in sight).
   void Walk(SGameResource& game, bool dash, int targetX, int targetY, int behaviour);
@@ -306,8 +316,9 @@ struct SCharacter : public SObjectBase, public ICharacter {
   void SetMotion(int motion, int length);
   // One frame of the motion; true when an exit motion ended (remove the character).
   bool AdvanceMotion(const SGameResource& game);
-  // Times this turn's queued steps to fit one walk and rewinds the character to the cell
-  // its turn started on, so the steps replay over the next frames.
+  // Times this turn's queued steps to fit one walk; the picture then shows the character
+  // on the cell its first step started from until the steps have played over the next
+  // frames. Its own cell is not touched: an animation never moves a character.
   void PrepareMotionPlayback();
   // Lifts a character floating on water 8 pixels, unless it is hopping or attacks from a
   // hover toward dry land.
@@ -352,7 +363,8 @@ struct SCharacter : public SObjectBase, public ICharacter {
   void SetDirection(int d) override { direction = d & 7; }
   int GetDirection() const override { return direction; }
   int GetMotion() const override { return motionCode; }
-  bool IsMotionRunning() const override { return motionFrame < motionLength; }
+  // A motion with frames left, or steps still to be shown.
+  bool IsMotionRunning() const override { return motionFrame < motionLength || !motionQueue.empty(); }
   void StartMotion(int motion) override;
   void ResetMotion() override;
 

@@ -182,11 +182,6 @@ void CCharacterControl::RefreshTurnState(const SGameResource& game) {
 
 namespace {
 
-// The cell a character is drawn on (its pixel offset may carry it into the next one).
-SPoint DrawnCell(const SCharacter& c) {
-  return {(c.x * 32 + c.offsetX) / 32, (c.y * 32 + c.offsetY) / 32};
-}
-
 // The visibility rule shared by characters and fire pillars: in a corridor the cells next
 // to the heroine, in a room any cell whose 3 x 3 block touches her room.
 bool SeenFrom(const IMapControl& map, uint8_t room, SPoint heroine, SPoint cell) {
@@ -202,16 +197,16 @@ bool SeenFrom(const IMapControl& map, uint8_t room, SPoint heroine, SPoint cell)
 
 void CCharacterControl::UpdateVisibility(SGameResource& game) {
   CMapControl& map = MapOf(game);
-  const SPoint h = DrawnCell(player_);
+  const SPoint h{player_.x, player_.y};
   const uint8_t room = map.GetCell(h.x, h.y).room;
   const bool blind = player_.bad.blindness != 0;
   const bool everyone = map.floorRevealed != 0 || map.monsterPositionsKnown != 0;
+  // The heroine is on her floor: the room events see her.
+  player_.visibleFlag = 1;
   for (int i = 0; i < usedCount_; ++i) {
     SMonster& c = slots_[static_cast<size_t>(i)];
     if (!c.IsPresent()) continue;
-    c.visibleFlag = 0;
-    if (game.playMode == SGameResource::kPlayModeResume) continue;
-    const SPoint d = DrawnCell(c);
+    const SPoint d{c.x, c.y};
     bool visible = false;
     if (c.invisibleThisTurn != 0 || blind) {
       visible = false;
@@ -233,6 +228,15 @@ void CCharacterControl::UpdateVisibility(SGameResource& game) {
       if (cell.object != IMapControl::kObjectPillar) continue;
       cell.objectKnown = everyone || SeenFrom(map, room, h, SPoint{x, y}) ? 1 : 0;
     }
+}
+
+void CCharacterControl::UpdateMotions(SGameResource& game) {
+  player_.AdvanceMotion(game);
+  for (int i = 0; i < usedCount_; ++i) {
+    SMonster& c = slots_[static_cast<size_t>(i)];
+    if (c.IsPresent() && c.AdvanceMotion(game)) RemoveCharacter(i, game);
+  }
+  TickDrawClocks();
 }
 
 void CCharacterControl::FaceNextVisibleCharacter(const SGameResource& game, int& cycle) {

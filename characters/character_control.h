@@ -69,9 +69,14 @@ class CCharacterControl : public ICharacterControl {
   void WakeRoomSleepers(const SGameResource& game, int room);
   // Start of a turn: the per-turn flags of the heroine and of every present slot.
   void RefreshTurnState(const SGameResource& game);
-  // Who the heroine sees this frame (the visible flags), and the fire pillars' visible
-  // bytes. Motions, lights and floating offsets belong to the drawing side.
+  // Who the heroine sees (the visible flags), and the fire pillars' visible bytes, from
+  // the cells everyone stands on. The turn engine asks at fixed points of every turn (the
+  // floor's start, a turn's start, after the moves, a turn's end), in every play mode, so
+  // the turn logic and the drawing read the same flags however fast the turns were shown.
   void UpdateVisibility(SGameResource& game);
+  // One frame of the motions of the heroine and of every present slot; a character whose
+  // exit motion (defeat, a fall out of the floor) has ended leaves the roster.
+  void UpdateMotions(SGameResource& game);
   // Turns the heroine toward the next neighbouring character; `cycle` counts the presses.
   void FaceNextVisibleCharacter(const SGameResource& game, int& cycle);
   static int GetAnimationCounter();

@@ -90,6 +90,8 @@ void SCharacter::SetMotion(int m, int len) {
   if (e.slide) {
     offsetX = (previousX - x) * 32;
     offsetY = (previousY - y) * 32;
+    motionToX = x;
+    motionToY = y;
   }
   if (e.drawAdjust) drawAdjustY = 1;
   if (m == 17) motionFinished = 0;
@@ -105,14 +107,22 @@ void SCharacter::SetMotion(int m, int len) {
 }
 
 bool SCharacter::AdvanceMotion(const SGameResource& game) {
+  // Without a picture the steps of the turn are not shown at all.
+  if (game.SkipsPresentation()) motionQueue.clear();
   if (motionCode == 0 && !motionQueue.empty()) {
+    // The next step slides the picture from the cell it started on to the cell it reached;
+    // the character itself stays on its own cell.
     const SStepRecord step = motionQueue.front();
     motionQueue.pop_front();
-    previousX = x;
-    previousY = y;
-    x = step.x;
-    y = step.y;
+    previousX = step.fromX;
+    previousY = step.fromY;
     SetMotion(step.motion, step.length);
+    motionToX = step.x;
+    motionToY = step.y;
+    if (IsWalkType(motionCode) || IsJumpType(motionCode)) {
+      offsetX = (previousX - x) * 32;
+      offsetY = (previousY - y) * 32;
+    }
     if (step.direction != -1) direction = step.direction & 7;
   }
   if (motionCode == 36 || motionCode == 55) return false;
@@ -124,11 +134,12 @@ bool SCharacter::AdvanceMotion(const SGameResource& game) {
   const ICharacter& heroine = game.characters->GetCharacter(-1);
   if (std::abs(x - heroine.GetX()) > 6 || std::abs(y - heroine.GetY()) > 5) motionFrame = motionLength + 1;
   const int n = motionFrame, L = motionLength;
-  const bool ends = n > L || game.playMode == SGameResource::kPlayModeResume;
+  const bool ends = n > L || game.SkipsPresentation();
+  const bool slides = IsWalkType(motionCode) || IsJumpType(motionCode);
   if (!ends) {
-    if (IsWalkType(motionCode) || IsJumpType(motionCode)) {
-      offsetX = (previousX - x) * (L - n) * 32 / L;
-      offsetY = (previousY - y) * (L - n) * 32 / L;
+    if (slides) {
+      offsetX = ((previousX - x) * (L - n) + (motionToX - x) * n) * 32 / L;
+      offsetY = ((previousY - y) * (L - n) + (motionToY - y) * n) * 32 / L;
     }
     switch (motionCode) {
       case 20: case 52: jumpHeight = n * (n - 16) * 3 / 8; break;
@@ -144,11 +155,15 @@ bool SCharacter::AdvanceMotion(const SGameResource& game) {
     return false;
   }
   jumpHeight = 0;
-  if (IsWalkType(motionCode) || IsJumpType(motionCode)) {
-    offsetX = offsetY = 0;
+  if (slides) {
+    // Between two shown steps the picture rests on the cell the first one reached; after
+    // the last it is back on the character's own cell.
+    const bool more = !motionQueue.empty() && !game.SkipsPresentation();
+    offsetX = more ? (motionToX - x) * 32 : 0;
+    offsetY = more ? (motionToY - y) * 32 : 0;
     drawAdjustY = 0;
-    previousX = x;
-    previousY = y;
+    previousX = more ? motionToX : x;
+    previousY = more ? motionToY : y;
   }
   if (motionCode == 5 || motionCode == 6) drawAdjustY = 0;
   if (motionCode == 28 || motionCode == 30) {
@@ -175,9 +190,11 @@ void SCharacter::PrepareMotionPlayback() {
   static constexpr int kDash[3] = {1, 2, 4};
   const int dash = kDash[std::clamp(GetGameConfig().dashSpeed[SpeedMode()], 0, 2)];
   for (SStepRecord& step : motionQueue) step.length = std::max(1, (step.length == -1 ? dash : 16) / q);
-  x = previousX;
-  y = previousY;
-  SetMotion(0, -1);
+  // Until the first step is shown the picture stays where the turn began.
+  if (motionCode == 0) {
+    offsetX = (motionQueue.front().fromX - x) * 32;
+    offsetY = (motionQueue.front().fromY - y) * 32;
+  }
 }
 
 void SCharacter::ApplyFloatOffset(const SGameResource& game) {

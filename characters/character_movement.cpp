@@ -333,6 +333,8 @@ void SCharacter::StepForward(bool fast) {
   const size_t mode = config.doubleSpeed != 0 ? 1 : 0;
   if (fast) {
     static constexpr int kDash[3] = {1, 2, 4};
+    motionToX = x;
+    motionToY = y;
     motionCode = 2;
     motionFrame = 0;
     motionLength = kDash[std::clamp(config.dashSpeed[mode], 0, 2)];
@@ -340,6 +342,8 @@ void SCharacter::StepForward(bool fast) {
   }
   offsetX = (previousX - x) * 32;
   offsetY = (previousY - y) * 32;
+  motionToX = x;
+  motionToY = y;
   motionCode = 1;
   motionFrame = 0;
   int length = 16;
@@ -352,8 +356,16 @@ void SCharacter::StepForward(bool fast) {
 void SCharacter::StepAndQueue(int d) {
   direction = d & 7;
   if (auto* monster = dynamic_cast<SMonster*>(this)) monster->speedGauge = 0;
-  StepForward(false);
-  motionQueue.push_back({1, 0, x, y, direction});
+  const SCell from{x, y};
+  AdvanceCell();
+  QueueStep({1, 0, x, y, direction, from.x, from.y});
+}
+
+void SCharacter::QueueStep(const SStepRecord& step) {
+  // The picture stays where it was: the character's cell moved under it.
+  offsetX += (step.fromX - x) * 32;
+  offsetY += (step.fromY - y) * 32;
+  motionQueue.push_back(step);
 }
 
 namespace characters {
@@ -379,15 +391,16 @@ bool SCharacter::NeedsRoomPath(const SGameResource& game) const {
 void SCharacter::Walk(SGameResource& game, bool dash, int targetX, int targetY, int behaviour) {
   const SCell old{x, y};
   const bool floatedBefore = IsFloatingOnWater(game);
-  StepForward(false);
-  SStepRecord step{dash ? 2 : 1, dash ? -1 : 0, 0, 0, 0};
+  // The cell changes now; the walk is shown afterwards from the queued step.
+  AdvanceCell();
+  SStepRecord step{dash ? 2 : 1, dash ? -1 : 0, 0, 0, 0, old.x, old.y};
   const bool floatsNow = IsFloatingOnWater(game);
   if (floatsNow == floatedBefore) {
     const bool slides = CountAbilityUnsealed(381) == 0 && CountAbilityUnsealed(375) == 0 &&
                         CountAbilityUnsealed(383) == 0;
     if (slides && game.map->GetCell(x, y).terrain == kTerrainIce && CanStep(direction, game, false)) {
       const SCell reached{x, y};
-      StepForward(false);
+      AdvanceCell();
       step.motion = 4;
       if (destinationX == reached.x && destinationY == reached.y) {
         destinationX = x;
@@ -410,7 +423,7 @@ void SCharacter::Walk(SGameResource& game, bool dash, int targetX, int targetY, 
   step.y = y;
   step.direction = direction;
   if (behaviour == 7 && targetX >= 0) step.direction = DirectionToward(x, y, targetX, targetY);
-  motionQueue.push_back(step);
+  QueueStep(step);
   if (destinationX != -1) {
     const int before = GetChebyshevDistance(old.x, old.y, destinationX, destinationY);
     const int after = GetChebyshevDistance(x, y, destinationX, destinationY);

@@ -192,8 +192,6 @@ void SMonster::TakeTurn(SGameResource& game, bool dash, int forcedTarget, double
         ChooseStep(game, -1, -1, 0);
         if (CanStep(direction, game, false)) {
           Walk(game, dash, -1, -1, 0);
-          previousX = turn.startX;
-          previousY = turn.startY;
         }
       }
       break;
@@ -217,8 +215,6 @@ void SMonster::TakeTurn(SGameResource& game, bool dash, int forcedTarget, double
         }
       } else if (CanStep(direction, game, false)) {
         Walk(game, dash, -1, -1, 0);
-        previousX = turn.startX;
-        previousY = turn.startY;
       }
       continue;
     }
@@ -451,8 +447,6 @@ void SMonster::TakeTurn(SGameResource& game, bool dash, int forcedTarget, double
     if (code != kBehaviourStill && turnDone == 0 && turn.act == 0 && CanStep(direction, game, false)) {
       if (turn.trapStop == 0) {
         Walk(game, dash, turn.inSight != 0 ? tx : -1, ty, code);
-        previousX = turn.startX;
-        previousY = turn.startY;
         --actionCount;
         const SMapCell& cell = map.GetCell(x, y);
         const bool catches = (cell.object == IMapControl::kObjectTrap || cell.object == IMapControl::kObjectWarp) &&

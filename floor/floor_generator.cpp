@@ -282,4 +282,7 @@ void CFloorGenerator::Publish(SGameResource& game) {
   if (map.GetCell(heroine.x, heroine.y).pendingTerrain != 0) map.Uncover(heroine.x, heroine.y, -1);
   map.UpdateExplored(heroine.x, heroine.y);
   population_->MarkMonsterHouseSleepers();
+  // Traps laid from now on appear during play.
+  population_->SetInitialTrapPlacement(false);
+  map.UpdateObjectMarks(game);
 }

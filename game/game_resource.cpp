@@ -308,6 +308,7 @@ void SGameResource::ResetRun() {
   defeatFlag = 0;
   shopBookkeeping = 0;
   lastRoom = -1;
+  failedTheftSurvival = 0;
 
   bag.fill(kNone16);
   points = 0;

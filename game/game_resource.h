@@ -505,12 +505,14 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint32_t lastPlayTimeRecord = 0;
 
   int32_t playMode = kPlayModeNormal;
-  // Set by the modes that run the rules without a window (a resume's fast re-execution is
-  // one, the command-line simulator and the headless replay check the others): effects
-  // end at once, sounds, music and number pop-ups are left out. Not saved.
+  // Set by the modes that run the rules without a window or past the pictures (headless
+  // turns of the simulator, recorded runs and replay checks; a hurried replay): effects
+  // and motions end on their first frame, sounds, music and number pop-ups are left out.
+  // Not saved.
   bool presentationOff = false;
-  // The one switch the presentation code reads.
-  bool SkipsPresentation() const { return presentationOff || playMode == kPlayModeResume; }
+  // The one switch the presentation code reads: a resume re-executing its log, or the
+  // switch above.
+  bool SkipsPresentation() const { return playMode == kPlayModeResume || presentationOff; }
 
   // Scene requests and per-floor bookkeeping.
   uint8_t returnRequest = 0;

@@ -221,6 +221,7 @@ bool CMessageWindow::Step(uint32_t m, SGameResource& game, CKeyThread* keys, boo
           game.PlaySE(2);
           if (keys) keys->SuppressButtons(kAllButtons & ~kKeptButtons);
         }
+        pressTaken = true;
         wait_ = 0;
         if (m & kMenuButton) {
           game.menuFlag = 1;

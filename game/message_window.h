@@ -76,6 +76,9 @@ class CMessageWindow : public IWindowDraw, public IMessageWindow {
   // What the turn engine's handlers and the scenes switch directly.
   bool busyAnswer = true;
   bool keepShown = false;
+  // Set when a press of the player ended a wait of the window; the scene reads and clears
+  // it (the press was the window's, not a command's).
+  bool pressTaken = false;
 
   // ---------------------------------------------------------------- inspection
   const std::deque<SMessageLine>& Queue() const { return queue_; }

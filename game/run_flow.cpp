@@ -360,6 +360,8 @@ void SGameResource::BeginFloor() {
   shopBookkeeping = 0;
   defeatFlag = 0;
   floorTurns = 0;
+  // A thief who survived has paid for it by the time a floor begins.
+  failedTheftSurvival = 0;
   positionChecks = 0;
   foodEffects.fill(0);
   menuPending = 0;

@@ -349,7 +349,9 @@ bool SGameResource::IsAnyoneAnimating() const {
   for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
     const ICharacter& c = characters->GetCharacter(slot);
     const ICharacter* cb = FightingSide(c);
-    if (cb == nullptr || !IsPresent(c) || !cb->IsMotionRunning()) continue;
+    // A defeated character counts too: it leaves the roster when its motion ends, and the
+    // turn goes on only after that, however fast the motion was shown.
+    if (cb == nullptr || c.GetKind() == 0 || !cb->IsMotionRunning()) continue;
     const int m = cb->GetMotion();
     if (m != 15 && m != 23 && m != 44 && m != 55) return true;
   }

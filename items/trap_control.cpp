@@ -16,6 +16,7 @@ constexpr int kNormalDelay = 1;
 constexpr int kNoWait = 0;
 constexpr int kKeyWait = -1;
 constexpr uint16_t kNoHungerAbility = 66;
+constexpr uint16_t kTrueSight = 505;
 
 bool IsTrapKind(int kind) {
   return kind >= CTrapControl::kFirstKind && kind <= CTrapControl::kLastKind;
@@ -101,11 +102,16 @@ int CTrapControl::SetTrap(SGameResource& game, int x, int y, int kind, int uses,
   if (!map.CanPlaceObject(x, y, IMapControl::kObjectTrap)) return 2;
   if (uses == -1) uses = DrawUses(game, kind);
   uses = std::clamp(uses, 1, 255);
-  const bool visible = game.dungeonData.floor.allTrapsVisible;
+  // After true sight every trap of the floor shows, those laid later too.
+  const bool visible = game.dungeonData.floor.allTrapsVisible || game.IsFloorSkillActive(kTrueSight);
   map.SetObject(x, y, IMapControl::kObjectTrap, static_cast<uint16_t>(kind), visible);
   SMapCell& cell = map.GetCell(x, y);
   cell.objectCounter = static_cast<uint8_t>(uses);
   cell.playerTrap = takeable ? 0 : 1;
+  if (initialPlacement_ != 0)
+    game.CountInitialTrap(static_cast<uint16_t>(kind));
+  else
+    game.CountSpawnedTrap(static_cast<uint16_t>(kind));
   return 0;
 }
 

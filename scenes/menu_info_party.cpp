@@ -12,6 +12,7 @@
 #include "game/select_window.h"
 #include "platform/sjis.h"
 #include "scenes/scene_menu.h"
+#include "turn/dungeon_commands.h"
 
 namespace {
 
@@ -139,7 +140,9 @@ void CSceneMenu::SetAllyTactic(int slot, int tactic) {
 
 void CSceneMenu::SetHeartTactic(uint16_t item, int tactic) {
   if (item == kNone) return;
-  game_.commandQueue.push_back({23, 0, item, tactic < 12 || tactic > 17 ? 12 : tactic, ""});
+  if (tactic < 12 || tactic > 17) tactic = 12;
+  SetSoulItemTactic(game_, item, tactic);
+  game_.commandQueue.push_back({23, 0, item, tactic, ""});
 }
 
 void CSceneMenu::ShowAllyStatusText() {

@@ -190,18 +190,7 @@ void CSceneGameMain::LeaveScene(int id) {
 
 // ------------------------------------------------------------------ frames
 
-void CSceneGameMain::UpdateAnimations() {
-  CCharacterControl& roster = CharactersOf(game_);
-  roster.GetPlayer().AdvanceMotion(game_);
-  for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
-    if (roster.GetSlot(slot).kind != 0) roster.GetSlot(slot).AdvanceMotion(game_);
-  roster.TickDrawClocks();
-  MapOf(game_).Animate();
-  // The effect objects step with the frame at the view of this frame (one far off screen
-  // ends at once); those of the first list hold the turn until they end.
-  roster.GetPlayer().GetViewOrigin(game_.viewOriginX, game_.viewOriginY);
-  game_.UpdateEffectObjects();
-}
+void CSceneGameMain::UpdateAnimations() { AdvanceFloorFrame(game_); }
 
 void CSceneGameMain::OnMove(uint32_t* inputMask) {
   if (leavingScene_) return;
@@ -252,6 +241,13 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   }
 
   UpdateAnimations();
+  if (resume && ++resumeStallFrames_ > kResumeStallFrames) {
+    // The saved run cannot be re-executed to its end; rather than a dark screen for good,
+    // the player is told and the run is given up.
+    resumeStallFrames_ = 0;
+    FailResume();
+    return;
+  }
   const uint32_t heldMask = mask;
   int extraPasses = 0;
   if (game_.playMode == SGameResource::kPlayModeReplay && !turns_.engine.input.fullMap && !ViewLocked(game_)) {
@@ -269,6 +265,12 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     const bool busy = MessageWindowOf(game_).Update(mask, game_, GetSceneControl()
                                                                      ? GetSceneControl()->GetKeyThread().get()
                                                                      : nullptr);
+    if (MessageWindowOf(game_).pressTaken) {
+      // The keys went to the message window: a dash pressed next is a new one, even in
+      // the direction of the dash that stopped before the message.
+      MessageWindowOf(game_).pressTaken = false;
+      turns_.engine.input.lastDashDirection = CDungeonInput::kNoDirection;
+    }
     if (!busy) {
       if (game_.endOfReplayRequest != 0) {
         game_.endOfReplayRequest = 0;
@@ -308,10 +310,21 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
 
     SInputOutcome outcome;
     const int passes = turns_.engine.Frame(game_, mask, outcome);
-    if (turns_.engine.input.suppressAct) {
-      // Look-around ended with the act button: it acts again only once released.
+    if (turns_.engine.input.suppressAct || turns_.operations.suppressAct) {
+      // Look-around or a talk ended with the act button: it acts again only once released.
       turns_.engine.input.suppressAct = false;
+      turns_.operations.suppressAct = false;
       if (GetSceneControl() && GetSceneControl()->GetKeyThread()) GetSceneControl()->GetKeyThread()->SuppressButton(0);
+    }
+    if (turns_.operations.reloadRequested) {
+      // A resume that went astray: with the saves intact the floor starts over from the
+      // title, otherwise the run is given up and the camp follows.
+      turns_.operations.reloadRequested = false;
+      if (game_.records->RecoverFailedResume(game_, true)) {
+        if (GetSceneControl() && GetSceneControl()->GetFactory()) GetSceneControl()->GetFactory()->SetParam(0);
+        returnToTitle_ = true;
+      }
+      return;
     }
     if (OpenRequestedMenu(outcome)) return;
     // Stairs, a caught thief, or a fall that an action raised once its turn is over.
@@ -416,7 +429,10 @@ bool CSceneGameMain::OpenRequestedMenu(const SInputOutcome& outcome) {
 }
 
 bool CSceneGameMain::FeedLog() {
-  if (QueueNextLoggedCommand(game_)) return true;
+  if (QueueNextLoggedCommand(game_)) {
+    resumeStallFrames_ = 0;
+    return true;
+  }
   if (game_.playMode == SGameResource::kPlayModeReplay) {
     game_.records->EndReplay(game_);
     return false;
@@ -432,8 +448,7 @@ void CSceneGameMain::EndOfResumeLog() {
   game_.playMode = SGameResource::kPlayModeNormal;
   game_.messages->historyOnly = false;
   if (checked != 0) {
-    ShowErrorBox(SJ("中断データのロードに失敗しました。"));
-    GiveUp();
+    FailResume();
     return;
   }
   if (abandonAtLogEnd_) {
@@ -442,9 +457,20 @@ void CSceneGameMain::EndOfResumeLog() {
   }
 }
 
+void CSceneGameMain::FailResume() {
+  fadedOut_ = true;
+  game_.playMode = SGameResource::kPlayModeNormal;
+  game_.messages->historyOnly = false;
+  abandonAtLogEnd_ = false;
+  ShowErrorBox(SJ("中断データのロードに失敗しました。"));
+  GiveUp();
+}
+
 void CSceneGameMain::OnReturn() {
   if (game_.endOfReplayRequest != 0 && GetSceneControl() && GetSceneControl()->GetKeyThread())
     GetSceneControl()->GetKeyThread()->SuppressButtons(0xFFFFFF);
+  // The keys went to the menu (the log, the item list): the next dash is a new one.
+  turns_.engine.input.lastDashDirection = CDungeonInput::kNoDirection;
   SetKeyRepeats();
   startGuard_ = true;
 }

@@ -72,6 +72,8 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   // Replay pacing: true when this idle pass may take the next logged command.
   bool PaceReplay(uint32_t mask);
   void EndOfResumeLog();
+  // The suspended run cannot be continued: the error box, then the run is given up.
+  void FailResume();
   // The menu scene a pass asked for (the underfoot prompt, the keys of the dungeon): true
   // when it is called (the frame ends).
   bool OpenRequestedMenu(const SInputOutcome& outcome);
@@ -98,4 +100,10 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   bool replayPacing_ = false;
   int pacingCounter_ = 0;
   bool replayMenuRequested_ = false;
+  // Frames of a resume since the log last gave a command: a re-execution that stops
+  // taking commands for this long can never end, and the run is given up.
+  int resumeStallFrames_ = 0;
+
+ public:
+  static constexpr int kResumeStallFrames = 600;
 };

@@ -18,6 +18,7 @@
 #include "shell/key_thread.h"
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
+#include "turn/headless_turns.h"
 #include "turn/menu_script.h"
 
 using namespace OrlendGameBase;
@@ -287,15 +288,8 @@ bool CSceneMenu::IsDungeonLive() const {
 // One frame of the floor under the menu: effects, portrait fades, the characters'
 // motions, the map's animation and the message window.
 void CSceneMenu::AdvanceDungeon() {
-  CCharacterControl& roster = CharactersOf(game_);
-  roster.GetPlayer().GetViewOrigin(game_.viewOriginX, game_.viewOriginY);
-  game_.UpdateEffectObjects();
+  AdvanceFloorFrame(game_);
   game_.StepPortraitFades();
-  roster.GetPlayer().AdvanceMotion(game_);
-  for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
-    if (roster.GetSlot(slot).kind != 0) roster.GetSlot(slot).AdvanceMotion(game_);
-  roster.TickDrawClocks();
-  MapOf(game_).Animate();
   auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr;
   MessageWindowOf(game_).Update(0, game_, keys.get());
 }

@@ -73,13 +73,21 @@ CSceneTitle::CSceneTitle(CSceneControl* control, SGameResource& game, ISceneHost
 
 void CSceneTitle::OnMove(uint32_t* inputMask) {
   const uint32_t mask = *inputMask;
+  // A press that cuts a fade short is used up by it: the menu or the scene that follows
+  // sees the buttons only once they have been released.
+  auto useUp = [this, mask] {
+    if (mask == 0 || GetSceneControl() == nullptr) return;
+    if (auto keys = GetSceneControl()->GetKeyThread()) keys->SuppressButtons(mask);
+  };
   if (fadeCounter_ > 0) {
     fadeCounter_ = mask ? 0 : fadeCounter_ - 1;
+    useUp();
     return;
   }
   if (fadeCounter_ < 0) {
     fadeCounter_ = mask ? 0 : fadeCounter_ + 1;
     if (fadeCounter_ != 0) return;
+    useUp();
     StartGame();
     return;
   }

@@ -626,14 +626,22 @@ int CountingDefeat(CActionQueue& queue, SGameResource& game) {
   return result;
 }
 
-// No window runs the vanishing motions: a defeated character leaves the roster once the
-// turn that beat it is over.
-void RemoveDefeated(SGameResource& game) {
+// Two characters on one cell between turns, as "x,y slot slot" (-1 the heroine); empty
+// when every living character stands alone.
+std::string SharedCell(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
+  std::map<std::pair<int, int>, int> taken;
+  const SPlayer& heroine = roster.GetPlayer();
+  taken[{heroine.x, heroine.y}] = -1;
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
-    const SMonster& c = roster.GetSlot(slot);
-    if (c.kind != 0 && c.hp < 1) roster.RemoveCharacter(slot, game);
+    const SMonster& m = roster.GetSlot(slot);
+    if (m.kind == 0 || m.IsDefeated() || m.good.potStay != 0) continue;
+    const auto [at, fresh] = taken.emplace(std::make_pair(m.x, m.y), slot);
+    if (!fresh)
+      return std::to_string(m.x) + "," + std::to_string(m.y) + " " + std::to_string(at->second) + " " +
+             std::to_string(slot);
   }
+  return "";
 }
 
 int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, uint64_t botSeed,
@@ -665,6 +673,7 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   long long played = 0;
   const auto start = std::chrono::steady_clock::now();
   SPlayer& heroine = CharactersOf(game).GetPlayer();
+  long long sharedCells = 0;
   for (; played < turns; ++played) {
     SCommand command;
     if (script != nullptr) {
@@ -682,7 +691,10 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
     const bool aimed = command.kind == kAttack || (command.kind == kItem && command.c == 2);
     if (aimed && command.a >= 0 && command.a < 8) headless.Play(SActionRecord{kFace, command.a, 0, 0, ""});
     headless.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
-    RemoveDefeated(game);
+    if (const std::string shared = SharedCell(game); !shared.empty()) {
+      ++sharedCells;
+      if (trace) std::printf("turn %lld floor %d shared %s\n", played + 1, game.floor, shared.c_str());
+    }
     const bool leave = headless.operations.stairsTaken || game.floorChangePending != 0 ||
                        headless.engine.end.nextFloorStep;
     if (leave) {
@@ -718,6 +730,7 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   game.battleServices = nullptr;
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
+  std::printf("shared_cells %lld\n", sharedCells);
   std::printf("fights hits %lld taken %lld defeats %lld drops %lld\n", g_fights.hits,
               g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
   std::printf("state %016llx\n", static_cast<unsigned long long>(sim.StateHash()));

@@ -5,6 +5,8 @@
 #include "game/game_resource.h"
 #include "turn/action_queue.h"
 #include "turn/attack_actions.h"
+#include "turn/falling_items.h"
+#include "turn/town_talk.h"
 #include "turn/headless_turns.h"
 #include "turn/turn_state.h"
 
@@ -14,6 +16,8 @@ using characters::IsNone16;
 
 constexpr uint16_t kNone = 0xFFFF;
 constexpr uint16_t kWallDigger = 434;
+// Monster types below this are the companions' and the special families'.
+constexpr int kFirstOrdinaryType = 24;
 
 bool IsShopkeeper(const SMonster& c) {
   return c.kind == characters::kKindShopkeeper || c.kind == characters::kKindShopkeeper2;
@@ -45,6 +49,21 @@ void BuildActingList(SGameResource& game, STurnState& turn) {
   for (uint16_t slot : roster.GetAllyOrder())
     turn.actingList.push_back(static_cast<uint16_t>(roster.GetSlot(slot).id));
   turn.actingPosition = 0;
+}
+
+// An ordinary ally with the tactic "ただちに帰還" that faces the heroine next to it while
+// she carries its heart item.
+bool ComesBackToPot(SGameResource& game, const SMonster& c) {
+  constexpr uint8_t kComeBack = 17;
+  if (c.kind != characters::kKindAlly || c.monsterType < kFirstOrdinaryType || c.allyTactic != kComeBack ||
+      c.heartItem == kNone)
+    return false;
+  const SPlayer& heroine = CharactersOf(game).GetPlayer();
+  const characters::SCell front = characters::NeighbourOf(c.x, c.y, c.direction);
+  if (front.x != heroine.x || front.y != heroine.y) return false;
+  for (uint16_t item : game.bag)
+    if (item == c.heartItem) return true;
+  return false;
 }
 
 bool IsHelpless(const SMonster& c) {
@@ -95,7 +114,22 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
   const bool sees = hasTarget && !invisible && c.CanSee(game, target);
   if (sees) c.FaceToward(target.x, target.y);
 
+  if (ComesBackToPot(game, c)) {
+    // An ally told to come back asks to go into its pot once it stands before her.
+    towntalk::PushTalkToAlly(queue, slot, false);
+    c.actionCount = 0;
+    ++turn.actingPosition;
+    return false;
+  }
+
   if (c.actionCount <= 0 || !hasTarget || (!sees && !unsure) || IsHelpless(c)) {
+    // A companion that does not act lets go of what it holds.
+    if (c.kind == characters::kKindAlly && c.monsterType >= 0 && c.monsterType < kFirstOrdinaryType &&
+        c.HasHeldItem()) {
+      const uint16_t held = static_cast<uint16_t>(c.heldItem);
+      c.heldItem = kNone;
+      PushDropItem(ConsequenceQueueOf(game), held, c.x, c.y, false, false);
+    }
     ++turn.actingPosition;
     game.GrantPendingExp();
     game.messages->StartNewPage();

@@ -10,9 +10,12 @@
 #include "game/ability_control.h"
 #include "game/message_texts.h"
 #include "platform/sjis.h"
+#include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
+#include "turn/floor_entry.h"
 #include "turn/position_records.h"
+#include "turn/town_talk.h"
 
 namespace {
 
@@ -269,7 +272,9 @@ bool CDungeonCommands::Talk(const SActionRecord& record) {
   if (slot < 0) return false;
   const SMonster& ally = CharactersOf(game_).GetSlot(slot);
   if (ally.bad.sleep != 0 || ally.bad.paralysis != 0 || ally.bad.frozen != 0) return false;
-  // The talk itself is the town actions' entry; here it only keeps the blow from landing.
+  towntalk::PushTalkToAlly(ConsequenceQueueOf(game_), slot, true);
+  // The act button that started the talk must be let go before it acts again.
+  suppressAct = true;
   return true;
 }
 
@@ -282,6 +287,32 @@ bool CDungeonCommands::ReleaseAlly(const SActionRecord& record) {
   game_.messages->AddMessage(game_.GetSlotNameText(record.b) + SJ("を開放した。"), -1, kDefaultDelay, true);
   roster.RemoveCharacter(record.b, game_);
   return false;
+}
+
+bool CDungeonCommands::UseTest(const SActionRecord& record) {
+  const SPlayer& player = CharactersOf(game_).GetPlayer();
+  const SMapCell& cell = game_.map->GetCell(player.x, player.y);
+  if (record.b == kNone) {
+    // The thing underfoot that is no item: the stairs leave the floor; a trap goes off in
+    // the heroine's action.
+    switch (TakeStairs(game_)) {
+      case EStairs::kLeave:
+        // Taking the stairs is a turn (so the command reaches the log) that leaves the floor.
+        stairsTaken = true;
+        game_.floorChangePending = 1;
+        return true;
+      case EStairs::kRunEnded: return false;
+      case EStairs::kNone: break;
+    }
+    return cell.object == IMapControl::kObjectTrap;
+  }
+  // An item of the bag (or a pot in it) or the one underfoot.
+  if (!IsItemIndex(game_, record.b)) return false;
+  const uint16_t item = static_cast<uint16_t>(record.b);
+  int position = 0;
+  uint16_t pot = kNone;
+  if (ItemsOf(game_).FindInInventory(item, game_, position, pot, true)) return true;
+  return cell.object == IMapControl::kObjectItem && cell.objectValue == item;
 }
 
 // ------------------------------------------------------------------ pots and the cell underfoot
@@ -467,8 +498,59 @@ bool CDungeonCommands::CheckReplayPosition(const SActionRecord& record) {
   return ::CheckReplayPosition(game_, record);
 }
 
+void CDungeonCommands::ReloadSuspend() {
+  // A log already used up has nothing left to give up.
+  if (game_.actionLog->PeekKind() == 0) return;
+  reloadRequested = true;
+}
+
 void CDungeonCommands::SetAutoTurn(int setting) {
   game_.autoTurn = setting >= 0 && setting <= 2 ? setting : 0;
+}
+
+void CDungeonCommands::ApplyGrowthChoice(int choice) { CharactersOf(game_).ApplyGrowthChoice(choice, game_); }
+
+void CDungeonCommands::SortBagOrPot(int b) {
+  CItemControl& items = ItemsOf(game_);
+  if (b == kNone) {
+    items.SortBag(game_);
+    return;
+  }
+  if (!IsItemIndex(game_, b)) return;
+  SItem& pot = items.GetItem(static_cast<uint16_t>(b));
+  if (pot.category == item_category::kPot) items.SortPot(game_, pot);
+}
+
+void CDungeonCommands::SortBox(int box) {
+  if (box < 0 || box >= CItemControl::kBoxes) return;
+  ItemsOf(game_).SortBox(game_, box);
+}
+
+void CDungeonCommands::SetKindUserName(int kind, const std::string& name) {
+  if (kind < 0 || kind >= kNone) return;
+  ItemsOf(game_).SetKindUserName(kind, name);
+}
+
+void CDungeonCommands::SetItemUserName(int item, const std::string& name) {
+  if (!IsItemIndex(game_, item)) return;
+  CItemControl& items = ItemsOf(game_);
+  items.SetItemUserName(items.GetItem(static_cast<uint16_t>(item)), name);
+}
+
+void SetSoulItemTactic(SGameResource& game, uint16_t item, int tactic) {
+  if (!IsItemIndex(game, item)) return;
+  SItem& soul = ItemsOf(game).GetItem(item);
+  if (soul.category != item_category::kSoul && soul.category != item_category::kHeart) return;
+  soul.extraB = static_cast<int8_t>(tactic < 12 || tactic > 17 ? 12 : tactic);
+}
+
+void CDungeonCommands::SetSoulTactic(int soul, int tactic) {
+  if (soul < 0 || soul >= kNone) return;
+  SetSoulItemTactic(game_, static_cast<uint16_t>(soul), tactic);
+}
+
+void CDungeonCommands::SetBasicAllyTactic(int tactic) {
+  game_.defaultAllyTactic = tactic >= 12 && tactic <= 17 ? tactic : 12;
 }
 
 // ------------------------------------------------------------------ special skills
@@ -485,7 +567,7 @@ bool CDungeonCommands::UseSkill(SActionRecord& record) {
     }
     return false;
   }
-  if (record.kind != kRewrite) return CHeadlessOperations::UseSkill(record);
+  if (record.kind != kRewrite) return false;
   if (!IsItemIndex(game_, record.b)) return false;
   CItemControl& items = ItemsOf(game_);
   const uint16_t index = static_cast<uint16_t>(record.b);

@@ -1,18 +1,41 @@
 // The item and ally commands of the dungeon scene that the command dispatch puts to it:
 // equipping and setting, putting down, picking up, destroying and throwing away, the soul
 // checks, talking to an ally in front and releasing one. Each answers whether the command
-// takes a turn; refusals post their message and change nothing. What is not answered here
-// yet goes on to the headless answers (stairs and item use, refusals without a turn).
+// takes a turn; refusals post their message and change nothing. The menu choices that a
+// replay or a resume repeats (tidying, names, tactics) are applied here too, the same way
+// the menus apply them in normal play. The game, the replays and the dungeon simulator
+// all run these one implementation.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "turn/headless_operations.h"
+#include "turn/command_dispatch.h"
 
-class CDungeonCommands : public CHeadlessOperations {
+struct SGameResource;
+
+// The tactic (12-17; anything else becomes 12) kept by a soul or heart item for the ally
+// it makes; nothing for an item of another category. The party menu and a replay share it.
+void SetSoulItemTactic(SGameResource& game, uint16_t item, int tactic);
+
+class CDungeonCommands : public IDungeonOperations {
  public:
-  using CHeadlessOperations::CHeadlessOperations;
+  explicit CDungeonCommands(SGameResource& game) : game_(game) {}
+
+  // Set when a stairs command found the stairs underfoot; the caller clears it.
+  bool stairsTaken = false;
+  // Set when a talk began with the act button, which must be let go before it acts again;
+  // the scene clears it.
+  bool suppressAct = false;
+  // Set when a resume's position record disagreed and its log was not used up: the scene
+  // gives up the fast re-execution and recovers from the saves. The scene clears it.
+  bool reloadRequested = false;
+
+  // c 3 and the thing underfoot: the stairs leave the floor (a turn that raises the floor
+  // change), a trap goes off in the heroine's action; an item of the bag, a pot in it or
+  // underfoot is used.
+  bool UseTest(const SActionRecord& record) override;
 
   // c 1: a weapon, shield or charm is put on or taken off (a turn); arrows, staves, pens,
   // magic stones and big medals are set or unset in the trigger list (no turn).
@@ -28,7 +51,8 @@ class CDungeonCommands : public CHeadlessOperations {
   // c 17 destroy, 18 throw away: a bag item or the thing underfoot; destroyed ranks give
   // magic power. Always a turn.
   bool ListOperation(const SActionRecord& record) override;
-  // Act forward at a living ally: the talk is queued and no attack follows.
+  // Act forward at a living ally that is not helpless: the ally talk is queued on the
+  // consequence stack and no attack follows.
   bool Talk(const SActionRecord& record) override;
   // Kind 34: the ally is released (never a turn).
   bool ReleaseAlly(const SActionRecord& record) override;
@@ -43,13 +67,31 @@ class CDungeonCommands : public CHeadlessOperations {
                  std::vector<uint16_t>& potItems) override;
   void MarkItemsSeen(const SActionRecord& record) override;
   // Kind 25 with b 0 forgets the learned ability of row c (no turn); kind 43 rewrites the
-  // scroll b into kind c + 149 for magic power (a turn). Other special skills go on to
-  // the headless answer.
+  // scroll b into kind c + 149 for magic power (a turn). The other special skills are
+  // refused without a turn.
   bool UseSkill(SActionRecord& record) override;
+
+  // The menu choices a replay or a resume repeats.
+  // Kind 4: the bag (b 0xFFFF) or the pot b is tidied.
+  void SortBagOrPot(int b) override;
+  // Kind 32: the box (0-2) is tidied.
+  void SortBox(int box) override;
+  // Kinds 5 and 16: the player's name for an item kind, or for one item.
+  void SetKindUserName(int kind, const std::string& name) override;
+  void SetItemUserName(int item, const std::string& name) override;
   // Kind 11 in a replay or a resume: the auto-turn setting (0 none, 1 on, 2 one-on-one).
   void SetAutoTurn(int setting) override;
+  // A replayed level-up bonus takes the logged choice without the menu.
+  void ApplyGrowthChoice(int choice) override;
+  // Kind 23: the tactic kept by the soul or heart item b.
+  void SetSoulTactic(int soul, int tactic) override;
+  // Kind 42: the tactic every new ally starts with.
+  void SetBasicAllyTactic(int tactic) override;
   // A logged position record against the heroine's cell and facing.
   bool CheckReplayPosition(const SActionRecord& record) override;
+  // After a position mismatch in a resume: unless the log is used up, the scene is asked
+  // to give up the fast re-execution and reload the floor (or the run) from the saves.
+  void ReloadSuspend() override;
 
  private:
   // Places the item (bag or a pot of the bag) on the cell; false when the cell or the item
@@ -62,4 +104,6 @@ class CDungeonCommands : public CHeadlessOperations {
   bool TakeOutOfPot(uint16_t item, std::string& text);
   // Inside an identifying spell circle an item not yet known is identified and named.
   void IdentifyInCircle(uint16_t item);
+
+  SGameResource& game_;
 };

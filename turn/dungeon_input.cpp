@@ -148,6 +148,9 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
   if ((mask & input::kLookAround) != 0 && game.dungeonData.floor.lookAroundPossible) {
     player.LockView(0);
     lookHold = 0;
+    // A dash button already down when the look-around starts is no cancel.
+    lookDashSeen = (mask & input::kDash) != 0 ? 1 : 0;
+    lookCancelHeld = false;
     return 0;
   }
   if ((mask & input::kItemMenu) != 0) {
@@ -274,7 +277,10 @@ void CDungeonInput::DecodeDirectionStep(SGameResource& game, uint32_t mask, int 
 
 bool CDungeonInput::Probe(SGameResource& game, int direction) const {
   CCharacterControl& roster = CharactersOf(game);
+  // Only a probe: the charms that would act on a real step stay still.
+  game.probingMove = true;
   const bool open = roster.GetPlayer().CanStepOnto(direction & 7, game, false);
+  game.probingMove = false;
   roster.swapPartner = 0xFFFF;
   return open;
 }
@@ -443,7 +449,20 @@ void CDungeonInput::MoveLookCursor(SGameResource& game, uint32_t mask) {
     lookHold = 0;
   }
   if (player.lockedView[2] != 0 || player.lockedView[3] != 0) return;
-  if ((mask & (input::kAct | input::kMenu | input::kTurn)) != 0) {
+  // The dash button doubles as cancel: pressed and let go alone, it ends the look-around;
+  // held with a direction, the cursor runs.
+  bool cancelled = false;
+  if ((mask & input::kDash) != 0) {
+    if (input::DecodeDirection(mask) >= 0) lookCancelHeld = false;
+    else if (lookDashSeen == 0) lookCancelHeld = true;
+    lookDashSeen = 1;
+  } else {
+    cancelled = lookCancelHeld && lookDashSeen != 0;
+    lookCancelHeld = false;
+    lookDashSeen = 0;
+  }
+  if (cancelled || (mask & (input::kAct | input::kMenu | input::kTurn)) != 0) {
+    lookCancelHeld = false;
     game.PlaySE(kMenuSound);
     player.viewLock = 0;
     player.viewLockBytes.fill(0);

@@ -97,6 +97,10 @@ class CDungeonInput {
   int dashTargetX = -1;
   int dashTargetY = -1;
   int lookHold = 0;
+  // Look-around: the cancel (dash) button is held and no direction came with it yet; its
+  // release then ends the look-around as the other cancel buttons do.
+  bool lookCancelHeld = false;
+  int lookDashSeen = 0;  // the dash button was down on the last look-around pass
   // Set when look-around ended with the act button held: the scene keeps it from acting
   // until it is released.
   bool suppressAct = false;

@@ -343,6 +343,8 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
   // from that snapshot, count it again as the run did.
   if (!game.IsStorageRun()) CountFloorForTheCamp(game, goal);
   CharactersOf(game).RefreshTurnState(game);
+  // Who stands in view on arrival, before the first turn or the first picture.
+  CharactersOf(game).UpdateVisibility(game);
   equipview::RefreshEquipmentView(game);
   return result;
 }

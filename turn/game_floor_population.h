@@ -22,6 +22,9 @@
 #include "tables/floor_choice.h"
 #include "tables/monster_catalog.h"
 #include "tables/weighted_pick.h"
+#include "platform/sjis.h"
+#include "turn/action_queue.h"
+#include "turn/falling_items.h"
 #include <climits>
 #include <cstdint>
 
@@ -238,16 +241,15 @@ class CGameFloorPopulation : public IFloorPopulation {
     items_.SetFlags(item, items_.GetFlags(item) | IItemControl::kFlagShopGoods);
   }
   void DeleteItem(uint16_t item) override { items_.DeleteItem(game_, item); }
-  bool AddToBag(uint16_t item) override {
-    for (uint16_t& slot : game_.bag)
-      if (slot == IItemControl::kNoItem) {
-        slot = item;
-        return true;
-      }
-    return false;
+  bool AddToBag(uint16_t item) override { return items_.AddToBag(game_, item, true) == 0; }
+  // A reward the bag cannot take falls at her feet once the floor is played.
+  void DropAtHeroine(uint16_t item) override {
+    const SPoint at = GetCell(-1);
+    PushDropItem(ConsequenceQueueOf(game_), item, at.x, at.y, false, false);
   }
-  void DropAtHeroine(uint16_t item) override { items_.DeleteItem(game_, item); }
-  void AnnounceObtained(uint16_t) override {}
+  void AnnounceObtained(uint16_t item) override {
+    game_.messages->AddWrappedText(items_.GetFullName(game_, item) + SJ("を手に入れた。"));
+  }
   void MakeWet(uint16_t item) override { items_.MakeWet(item); }
   void Freeze(uint16_t item) override {
     items_.SetFlags(item, items_.GetFlags(item) | IItemControl::kFlagFrozen);
@@ -272,9 +274,11 @@ class CGameFloorPopulation : public IFloorPopulation {
   void PlaceSpellCircle(int x, int y, uint16_t kind) override {
     MapOf(game_).SetObject(x, y, IMapControl::kObjectCircle, kind, true);
   }
-  void CountInitialItem(uint16_t) override {}
-  void CountShopItem(uint16_t) override {}
-  void CountInitialMonster(int) override {}
+  void CountInitialItem(uint16_t item) override { game_.CountInitialItem(item); }
+  void CountShopItem(uint16_t item) override { game_.CountShopItem(item); }
+  void CountInitialMonster(int slot) override {
+    if (slot >= 0) game_.CountInitialMonster(static_cast<uint16_t>(slot));
+  }
 
  private:
   SCharacter& Ch(int slot) { return roster_.GetRecord(slot < 0 ? -1 : slot); }

@@ -24,6 +24,13 @@ class CRosterTurns : public ITurnRoster {
   bool SpawnRandomMonsterAt(SGameResource& game, int x, int y, bool keepAsleep, bool boost) override;
 };
 
+// One frame of what moves on the floor apart from the turns: the effect objects, the
+// characters' motions (a character whose exit motion ended leaves the roster) and the
+// map's animation. The dungeon scene runs it every frame (and between the passes of a
+// resume), the menu scene under its windows, and headless turns after each of their
+// frames, where everything ends on its first frame (SGameResource::SkipsPresentation).
+void AdvanceFloorFrame(SGameResource& game);
+
 // Moves the next command of the loaded action log (a group whole, up to its closing
 // record) onto the command queue. False when the log has nothing left.
 bool QueueNextLoggedCommand(SGameResource& game);
@@ -37,8 +44,8 @@ class CHeadlessTurns {
   explicit CHeadlessTurns(SGameResource& game)
       : game_(game), operations(game), engine(roster, operations) {}
 
-  // Queues the record and runs frames until no turn runs and the queue is empty. The
-  // number of frames run.
+  // Queues the record and runs frames until no turn runs and the queue is empty, nothing
+  // shown (motions and effects end on their first frame). The number of frames run.
   int Play(const SActionRecord& record);
   // Runs frames over the commands already queued, as Play does.
   int Run();

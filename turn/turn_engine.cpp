@@ -6,6 +6,10 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/ability_control.h"
+#include "game/message_texts.h"
+#include "items/item.h"
+#include "items/item_control.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -36,6 +40,10 @@ constexpr int kMotionDefeated = 16;
 constexpr int kMotionSlide = 4;
 constexpr int kMotionFloat = 20;
 constexpr uint8_t kTerrainIce = 10;
+// Shield abilities of the heroine's step onto a trap: she sees it, she may slip away.
+constexpr uint16_t kTrapSenseShield = 77;
+constexpr uint16_t kTrapEscapeShield = 153;
+constexpr int kTrapAdvice = 13;
 // The menus the underfoot prompt opens, and its sound.
 constexpr int kStairsMenu = 1;
 constexpr int kUnderfootMenu = 2;
@@ -62,6 +70,18 @@ void Post(SGameResource& game, const std::string& text, int sound = -1, int wait
   game.messages->AddMessage(text, sound, wait, true);
 }
 
+// "<name>の上に乗った。"; shop goods also show their price and rank.
+std::string ItemUnderfootText(SGameResource& game, uint16_t index) {
+  CItemControl& items = ItemsOf(game);
+  const SItem& item = items.Get(index);
+  std::string text = items.GetFullName(game, index);
+  if (item.Has(item_flag::kShopGoods)) {
+    text += "\n" + std::to_string(items.GetPrice(game, item, true, false)) + SJ("Ｇ  ランク") +
+            (items.IsRankKnown(item) ? ToFullWidthNumber(items.GetRank(game, item, false)) : SJ("？"));
+  }
+  return text + SJ("の上に乗った。");
+}
+
 }  // namespace
 
 void CTurnEngine::ResetForFloor() {
@@ -75,7 +95,6 @@ void CTurnEngine::ResetForFloor() {
 
 bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcome) {
   outcome = SInputOutcome{};
-  // A handler's menu request is served by the scene before the stacks run again.
   if (game.menuPending != 0) return false;
   if (ConsequenceQueueOf(game).Update(game) != 0) return false;
   if (TurnQueueOf(game).Update(game) != 0) return false;
@@ -184,6 +203,7 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
   turn.phaseStep = 0;
   if (turn.current.kind != 7) turn.current.Clear();
   game.ScatterCharacters(false);
+  CharactersOf(game).UpdateVisibility(game);
   game.CheckRoomEntry();
   game.floorLists.timedSkills[kFreeTurn] = 0;
   game.GrantPendingExp();
@@ -203,6 +223,7 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
 
 bool CTurnEngine::BeginTurn(SGameResource& game) {
   SPlayer& player = CharactersOf(game).GetPlayer();
+  CharactersOf(game).UpdateVisibility(game);
   SMapCell& cell = game.map->GetCell(player.x, player.y);
   if (cell.object == IMapControl::kObjectItem) game.map->RevealObject(player.x, player.y);
   turn.stepTaken = false;
@@ -282,6 +303,11 @@ bool CTurnEngine::MovePhase(SGameResource& game) {
     }
     if (!FreeTurnOrStoppedTime(game))
       roster_.MoveCharacters(game, turn.current.kind == 7, turn.swapPartner, turn.swapDirection);
+    // The steps of the turn are shown within one walk's time; who is in view follows the
+    // cells reached.
+    for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
+      if (roster.GetSlot(slot).kind != 0) roster.GetSlot(slot).PrepareMotionPlayback();
+    roster.UpdateVisibility(game);
     turn.phaseStep = 1;
     return false;
   }
@@ -387,7 +413,11 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
         break;
       }
       if (dashing && c.b >= 1) c.Clear();
-      if (turn.swapPartner != kNone || c.kind == 7) break;  // she only stands on it
+      if (turn.swapPartner != kNone || c.kind == 7) {
+        // She only stands on it.
+        Post(game, ItemUnderfootText(game, item));
+        break;
+      }
       operations_.PickUpUnderfoot(true);
       game.inputInt = 8;
       break;
@@ -399,7 +429,8 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
       bool forced = !warp && CircleCovers(game, kCircleTrapsGoOff, player);
       if (!forced && (player.GetKind() != 1 || player.CountAbility(381, false) > 0)) break;
       const SDungeonFloorData& floorData = game.dungeonData.floor;
-      bool noticed = !forced && cell.objectKnown != 0 && floorData.visibleTrapTriggerChance.IsNever();
+      bool noticed = game.CountShieldAbility(kTrapSenseShield) > 0 ||
+                     (!forced && cell.objectKnown != 0 && floorData.visibleTrapTriggerChance.IsNever());
       if (player.bad.blindness != 0 || player.bad.hallucination != 0) noticed = false;
       if (warp) noticed = true;
       if (CircleCovers(game, kCircleNoTraps, player)) {
@@ -421,8 +452,17 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
       }
       const SChance& chance =
           cell.objectKnown != 0 ? floorData.visibleTrapTriggerChance : floorData.trapTriggerChance;
-      const bool goesOff = forced || chance.Test(game.rand);
+      bool goesOff = forced || chance.Test(game.rand);
       game.map->RevealObject(player.x, player.y);
+      game.advice.ObtainIfEnabled(kTrapAdvice);
+      // Each escape ability of her shield gives one more chance to slip away.
+      const int escapes = goesOff ? game.CountShieldAbility(kTrapEscapeShield) : 0;
+      if (escapes > 0) {
+        const int value = game.GetAbilityValue(CAbilityControl::kShieldTable, kTrapEscapeShield);
+        for (int i = 0; i < escapes && goesOff; ++i)
+          if (SChance(static_cast<uint32_t>(std::max(value, 0)), 100).Test(game.rand)) goesOff = false;
+      }
+      game.floorPlayData->AddCounter(goesOff ? IPlayData::kTrapsTriggered : IPlayData::kTrapsFailed, 1);
       if (goesOff)
         TrapsOf(game).StepOnTrap(player.x, player.y, game);
       else
@@ -502,9 +542,15 @@ bool CTurnEngine::IsDashStopped(SGameResource& game) {
   const SPlayer& player = CharactersOf(game).GetPlayer();
   const bool firstButton = c.b == 0;
   const int f = player.GetDirection();
-  if (firstButton && !player.CanStep(f, game, false)) {
-    CharactersOf(game).swapPartner = kNone;
-    return true;
+  if (firstButton) {
+    // Only a probe: the charms that would act on a real step stay still.
+    game.probingMove = true;
+    const bool open = player.CanStep(f, game, false);
+    game.probingMove = false;
+    if (!open) {
+      CharactersOf(game).swapPartner = kNone;
+      return true;
+    }
   }
   CharactersOf(game).swapPartner = kNone;
   if (player.bad.confusion != 0) return true;
@@ -571,10 +617,14 @@ bool CTurnEngine::EndTurn(SGameResource& game) {
     return false;
   }
   if (turn.phaseStep == 3) {
-    if (end.caughtByShopkeeper)
+    // A thief who survived the shopkeeper goes on to the next floor; any other death ends
+    // the run (a replay ends with it).
+    if (game.failedTheftSurvival != 0) {
       end.nextFloorStep = true;
-    else
-      game.EndRun();
+      return true;
+    }
+    if (game.records->EndReplay(game)) return true;
+    game.EndRun();
     return true;
   }
   return EndTurnCounting(game);
@@ -599,6 +649,14 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
       end.limitReached = true;
       runevents::PushTimeLimitEnd(ConsequenceQueueOf(game), !turnsUp);
       turn.phaseStep = 2;  // the turn is counted once
+      return false;
+    }
+    if (base.endWhenAllyFalls && !end.limitReached && RequiredCompanionMissing(game)) {
+      end.limitReached = true;
+      player.hp = 0;
+      game.SetDeathCause(25, 0);
+      game.EndRun();
+      turn.phaseStep = 2;
       return false;
     }
   }
@@ -626,6 +684,11 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
   bool revived = false;
   if (player.GetHP() <= 0) revived = Revive(game, turns);
   if (player.GetHP() <= 0) {
+    if (game.failedTheftSurvival != 0) {
+      // Caught by the shopkeeper: the unpaid goods and the gold are taken back.
+      game.PunishFailedTheft();
+      Post(game, game.GetCharacterNameText(player) + SJ("は 泥棒に失敗した。"));
+    }
     turn.stairsPrompt = false;
     game.messages->StartNewPage();
     player.StartMotion(kMotionDefeated);
@@ -657,6 +720,20 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
   if (!SkillOn(game, kStoppedTime)) FaceTargets(game);
   if (!FreeTurnOrStoppedTime(game) && !game.IsGoalFloor()) Spawn(game, turns);
   return true;
+}
+
+bool CTurnEngine::RequiredCompanionMissing(SGameResource& game) {
+  CCharacterControl& roster = CharactersOf(game);
+  for (uint8_t family : game.party) {
+    bool present = false;
+    for (int slot = 0; slot < ICharacterControl::kAllySlots && !present; ++slot) {
+      const SMonster& ally = roster.GetSlot(slot);
+      present = ally.kind == 2 && ally.IsLiving() && ally.monsterType >= 0 && ally.monsterType < 24 &&
+                ally.monsterType / 4 == family;
+    }
+    if (!present) return true;
+  }
+  return false;
 }
 
 void CTurnEngine::AutoTurn(SGameResource& game) {
@@ -769,6 +846,9 @@ void CTurnEngine::UpdateHunger(SGameResource& game) {
 void CTurnEngine::Spawn(SGameResource& game, int turns) {
   const SDungeonFloorData& floorData = game.dungeonData.floor;
   if (end.nextSpawnTurn == -1) end.nextSpawnTurn = end.spawnInterval = floorData.spawnInterval;
+  // A thief is hunted: monsters come at the short interval.
+  const bool theft = game.roomEvents[SGameResource::kRoomEventAlarm] != 0;
+  if (theft) end.nextSpawnTurn = std::min(end.nextSpawnTurn, turns + floorData.thiefSpawnInterval + 1);
   if (turns <= end.nextSpawnTurn || end.placementCells.empty()) return;
   const SPlayer& player = CharactersOf(game).GetPlayer();
   const SMapCell& here = game.map->GetCell(player.x, player.y);
@@ -783,10 +863,13 @@ void CTurnEngine::Spawn(SGameResource& game, int turns) {
       if (sameRoom && nearby) continue;
       if (attempt < 64 && (sameRoom || nearby)) continue;
     }
-    if (roster_.SpawnRandomMonsterAt(game, p.x, p.y, true, true) && sameRoom && nearby)
+    if (roster_.SpawnRandomMonsterAt(game, p.x, p.y, !theft, theft) && sameRoom && nearby)
       game.PlaySE(52);
     int32_t interval = end.spawnInterval;
-    floorData.spawnIntervalChange.ApplyToInt(interval);
+    if (theft)
+      interval = floorData.thiefSpawnInterval;
+    else
+      floorData.spawnIntervalChange.ApplyToInt(interval);
     end.spawnInterval = std::max(interval, 1);
     end.nextSpawnTurn += end.spawnInterval;
     return;

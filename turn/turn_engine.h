@@ -54,8 +54,7 @@ struct SEndOfTurnState {
   std::vector<SPoint> placementCells;
   // Falling rocks of the collapse: cell and frames until it lands.
   std::vector<std::pair<SPoint, int>> landings;
-  // Set when the heroine is caught by a shopkeeper (the scene's next-floor step runs).
-  bool caughtByShopkeeper = false;
+  // Set when a thief caught by a shopkeeper survives: the scene's next-floor step runs.
   bool nextFloorStep = false;
   // The turn or time limit has ended the run (its action is queued once).
   bool limitReached = false;
@@ -102,6 +101,8 @@ class CTurnEngine {
   void FaceTargets(SGameResource& game);
   // The heroine turns toward those who struck her this turn, as the auto-turn setting says.
   void AutoTurn(SGameResource& game);
+  // With "仲間が倒れると終了": a companion chosen for the run is no longer in the party.
+  static bool RequiredCompanionMissing(SGameResource& game);
 
   ITurnRoster& roster_;
   IDungeonOperations& operations_;

@@ -2,6 +2,9 @@
 // motions, fast resume, and the heroine's view origin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "characters/character_control.h"
 #include "roster_fixture.h"
 
@@ -54,27 +57,49 @@ TEST(MotionTest, QueuedStepsReplayWithinOneWalk) {
     m.PrepareMotionPlayback();
     for (const SStepRecord& r : m.motionQueue) EXPECT_EQ(r.length, frames) << steps;
   }
-  // Three steps: back on the start cell, then each step slides over five frames.
+  // Three steps: the picture goes back to the start cell and each step slides over five
+  // frames, while the monster stays on the cell it reached.
   SMotionGame g;
-  SMonster& m = g.AddMonster(5, 22, 14);
-  m.previousX = 22;
-  m.previousY = 14;
-  m.motionQueue = {{1, 0, 23, 14, 6}, {1, 0, 24, 14, 6}, {1, 0, 24, 15, 0}};
-  m.x = 24;
-  m.y = 15;
+  SMonster& m = g.AddMonster(5, 24, 15);
+  m.motionQueue = {{1, 0, 23, 14, 6, 22, 14}, {1, 0, 24, 14, 6, 23, 14}, {1, 0, 24, 15, 0, 24, 14}};
   m.PrepareMotionPlayback();
-  EXPECT_EQ(m.x, 22);
-  EXPECT_EQ(m.y, 14);
+  EXPECT_EQ(m.x * 32 + m.offsetX, 22 * 32) << "shown on the start cell";
+  EXPECT_EQ(m.y * 32 + m.offsetY, 14 * 32);
   int frames = 0;
+  std::vector<int> shownX;
   while ((m.motionCode != 0 || !m.motionQueue.empty()) && frames < 100) {
     m.AdvanceMotion(*g.game);
+    EXPECT_EQ(m.x, 24) << "the cell never changes";
+    EXPECT_EQ(m.y, 15);
+    shownX.push_back(m.x * 32 + m.offsetX);
     ++frames;
   }
-  EXPECT_EQ(m.x, 24);
-  EXPECT_EQ(m.y, 15);
   EXPECT_EQ(m.direction, 0);
   EXPECT_EQ(m.offsetX, 0);
+  EXPECT_EQ(m.offsetY, 0);
   EXPECT_LE(frames, 20);
+  ASSERT_FALSE(shownX.empty());
+  EXPECT_TRUE(std::is_sorted(shownX.begin(), shownX.end())) << "the picture walks forward only";
+}
+
+// Steps piled up over several turns (a dash, a re-executed log) never carry a character
+// back to an older cell: the last step queued is where it stands.
+TEST(MotionTest, PiledUpStepsNeverMoveTheCharacterBack) {
+  SMotionGame g;
+  SMonster& m = g.AddMonster(5, 20, 14);
+  for (int i = 0; i < 4; ++i) {
+    m.direction = 6;
+    m.StepAndQueue(6);
+  }
+  EXPECT_EQ(m.x, 24);
+  EXPECT_EQ(m.motionQueue.size(), 4u);
+  EXPECT_TRUE(m.IsMotionRunning()) << "steps still to be shown hold the turn";
+  for (int i = 0; i < 200; ++i) {
+    m.AdvanceMotion(*g.game);
+    EXPECT_EQ(m.x, 24);
+  }
+  EXPECT_FALSE(m.IsMotionRunning());
+  EXPECT_EQ(m.offsetX, 0);
 }
 
 TEST(MotionTest, ExitMotionsAndFastResume) {

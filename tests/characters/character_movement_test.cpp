@@ -355,7 +355,7 @@ TEST(CharacterMovementTest, AWalkerSlidesOnIceOnceAndCountsLostGround) {
   f.direction = kRight;
   f.Walk(*t.game, true, -1, -1, 0);
   EXPECT_EQ(f.x, 5);
-  EXPECT_EQ(f.motionQueue.back(), (SStepRecord{2, -1, 5, 7, kRight}));
+  EXPECT_EQ(f.motionQueue.back(), (SStepRecord{2, -1, 5, 7, kRight, 4, 7}));
 }
 
 }  // namespace

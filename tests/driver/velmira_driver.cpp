@@ -5,11 +5,15 @@
 //
 //   velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...
 //                  [--answers yes,no,...] [--double on|off] [--text TEXT]...
-//                  [--hash-every N] [-- game arguments...]
+//                  [--hash-every N] [--state-file FRAME:FILE]... [-- game arguments...]
 //
 // --text queues one answer (UTF-8) of the text-input dialog, in order; a request with the
 // queue empty is cancelled. --hash-every N prints the state hash after every N-th frame,
-// so two runs that part can be compared frame by frame.
+// so two runs that part can be compared frame by frame. --state-file writes, after the given
+// frame, what the run is apart from how and when it was shown: the save body in its
+// snapshot form, the generator, the floor's turn counter and every character of the
+// roster with its cell (nothing when no run is loaded), so a run continued in another
+// process can be compared byte for byte with the one that was suspended.
 //
 // Output lines: "hash <frame> <hex>" while running (with --hash-every), then "frames <n>",
 // "scene <id>", "state <hex>", "screen <hex>", "text-input <requests> <left>" (requests
@@ -31,6 +35,8 @@
 #include "platform/sjis.h"
 #include "platform/sound_backend.h"
 #include "platform/game_window.h"
+#include "characters/character.h"
+#include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "app/game_hooks_impl.h"
 #include "app/game_main.h"
@@ -71,6 +77,33 @@ uint64_t StateHash(CGameHooks& hooks, int32_t counter, int scene) {
   return state;
 }
 
+// The run's logical state as bytes (see --state-file); empty without a run.
+std::string LogicalStateBytes(SGameResource& game) {
+  if (game.dungeonName.empty()) return {};
+  const uint32_t crc = game.lastSaveCrc;
+  CSerialize body;
+  game.WriteSaveBody(body, true);
+  game.lastSaveCrc = crc;
+  std::string out(body.GetBuffer().begin(), body.GetBuffer().end());
+  CSerialize rest;
+  rest.SetStoring(true);
+  game.rand.Serialize(rest);
+  rest.Serialize(game.floor);
+  rest.Serialize(game.subFloor);
+  rest.Serialize(game.floorTurns);
+  CCharacterControl& roster = CharactersOf(game);
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    SMonster& c = roster.GetSlot(slot);
+    if (c.kind == 0) continue;
+    rest.Serialize(slot);
+    rest.Serialize(c.x);
+    rest.Serialize(c.y);
+    c.SerializeRecord(rest);
+  }
+  out.append(rest.GetBuffer().begin(), rest.GetBuffer().end());
+  return out;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...\n"
@@ -105,6 +138,7 @@ int main(int argc, char** argv) {
   std::string inputPath;
   std::string doubleSize;
   std::multimap<int, std::string> shots;
+  std::multimap<int, std::string> stateFiles;
   std::vector<platform::MessageBoxAnswer> answers;
   auto texts = std::make_shared<CScriptedTextInput>();
   int textsQueued = 0;
@@ -133,6 +167,11 @@ int main(int argc, char** argv) {
     } else if (a == "--hash-every") {
       hashEvery = std::atoi(v);
       if (hashEvery <= 0) return Usage();
+    } else if (a == "--state-file") {
+      const std::string s = v;
+      const size_t colon = s.find(':');
+      if (colon == std::string::npos) return Usage();
+      stateFiles.emplace(std::atoi(s.substr(0, colon).c_str()), s.substr(colon + 1));
     } else if (a == "--shot") {
       const std::string s = v;
       const size_t colon = s.find(':');
@@ -224,6 +263,12 @@ int main(int argc, char** argv) {
     if (hashEvery > 0 && (ran + 1) % hashEvery == 0) {
       const uint64_t h = StateHash(*gameHooks, app.GetFrameCounter(), app.GetSceneControl()->GetCurrentId());
       std::printf("hash %d %016llx\n", ran + 1, static_cast<unsigned long long>(h));
+    }
+    auto states = stateFiles.equal_range(ran + 1);
+    for (auto it = states.first; it != states.second; ++it) {
+      std::ofstream out(it->second, std::ios::binary | std::ios::trunc);
+      if (SGameResource* game = gameHooks->GetGame()) out << LogicalStateBytes(*game);
+      if (!out) std::fprintf(stderr, "cannot write %s\n", it->second.c_str());
     }
     auto range = shots.equal_range(ran + 1);
     for (auto it = range.first; it != range.second; ++it) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/ability_control.h"
 #include "trap_fixture.h"
 
 namespace {
@@ -12,6 +13,21 @@ std::vector<int> PushedKinds(const gamefake::FakeActionQueue& queue) {
   std::vector<int> kinds;
   for (const SActionEntry& e : queue.pushed) kinds.push_back(e.kind);
   return kinds;
+}
+
+TEST(TrapControlTest, ATrapLaidAfterTrueSightShowsAndEachLaidTrapIsCountedInItsList) {
+  CTrapGame t;
+  auto& record = gamefake::FakeOf<gamefake::FakePlayData>(t.game.floorPlayData);
+  t.traps().SetInitialPlacement(true);
+  ASSERT_EQ(t.traps().SetTrap(t.game, 12, 12, 330, 3, true), 0);
+  EXPECT_EQ(t.map().GetCell(12, 12).objectKnown, 0) << "a hidden trap";
+  t.traps().SetInitialPlacement(false);
+  t.game.floorSkillFlags[static_cast<size_t>(CAbilityControl::GetOncePerFloorFlagIndex(505))] = 1;
+  ASSERT_EQ(t.traps().SetTrap(t.game, 13, 12, 331, 3, true), 0);
+  EXPECT_EQ(t.map().GetCell(13, 12).objectKnown, 1) << "true sight shows the traps laid later too";
+  EXPECT_EQ((record.idCounts[{IPlayData::kInitialTraps, 330u}]), 1u);
+  EXPECT_EQ((record.idCounts[{IPlayData::kSpawnedTraps, 331u}]), 1u);
+  EXPECT_EQ((record.idCounts.count({IPlayData::kInitialTraps, 331u})), 0u);
 }
 
 TEST(TrapControlTest, SetTrapRefusesOtherKindsAndOccupiedCellsAndClampsUses) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/scene_input.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "game/story_flags.h"
@@ -27,14 +28,7 @@ class SceneMenuCampTest : public ::testing::Test {
     control.GetFactory()->SetParam(CSceneMenu::kMenuCamp);
     return std::make_unique<CSceneMenu>(&control, game, host);
   }
-  void Press(CSceneMenu& menu, uint32_t buttons) {
-    uint32_t mask = 0;
-    menu.OnMove(&mask);
-    mask = buttons;
-    menu.OnMove(&mask);
-    mask = 0;
-    menu.OnMove(&mask);
-  }
+  static void Press(CSceneMenu& menu, uint32_t buttons) { testsupport::Press(menu, buttons); }
   const std::vector<SWindowItem>& TopItems() { return SelectWindowOf(game).Windows().back().items; }
   void AddHistory(int lines) {
     for (int i = 1; i <= lines; ++i) MessageWindowOf(game).AddToHistory("line " + std::to_string(i));

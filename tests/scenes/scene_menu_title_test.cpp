@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "support/scene_input.h"
 #include "scenes/scene_fakes.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
@@ -53,14 +54,7 @@ class SceneMenuTitleTest : public ::testing::Test {
   }
   // A frame without buttons (the menu ignores buttons held since it opened), one with
   // them, one without.
-  void Press(CSceneMenu& menu, uint32_t buttons) {
-    uint32_t mask = 0;
-    menu.OnMove(&mask);
-    mask = buttons;
-    menu.OnMove(&mask);
-    mask = 0;
-    menu.OnMove(&mask);
-  }
+  static void Press(CSceneMenu& menu, uint32_t buttons) { testsupport::Press(menu, buttons); }
   const std::vector<SWindowItem>& TopItems() { return SelectWindowOf(game).Windows().back().items; }
 
   testsupport::TempDir dir;

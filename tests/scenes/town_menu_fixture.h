@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scene_input.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "scenes/scene_fakes.h"
@@ -72,14 +73,7 @@ struct CTownMenuWorld : public towntest::CTownWorld {
   }
   // A frame without buttons (the menu ignores buttons held since it opened), one with
   // them, one without.
-  void Press(CSceneMenu& menu, uint32_t buttons) {
-    uint32_t mask = 0;
-    menu.OnMove(&mask);
-    mask = buttons;
-    menu.OnMove(&mask);
-    mask = 0;
-    menu.OnMove(&mask);
-  }
+  static void Press(CSceneMenu& menu, uint32_t buttons) { testsupport::Press(menu, buttons); }
   // Moves the top window's cursor to the line and confirms it.
   void Choose(CSceneMenu& menu, int line) {
     select().SetCursor(line);

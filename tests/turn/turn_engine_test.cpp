@@ -274,6 +274,25 @@ TEST(TurnEngineTest, OneHundredAndTwentyEightRefusedSpawnTriesLeaveTheScheduleUn
   EXPECT_EQ(e.engine.end.nextSpawnTurn, next);
 }
 
+TEST(TurnEngineTest, AThiefIsHuntedByMonstersAtTheShortInterval) {
+  CEngine e;
+  e.game.dungeonData.floor.spawnInterval = 1000;
+  e.game.dungeonData.floor.thiefSpawnInterval = 2;
+  e.Fill(40, 10, 45, 15, 5, 1);
+  e.engine.end.placementCells = {{42, 12}};
+  for (int turn = 0; turn < 6; ++turn) e.RunTurn(Record(2));
+  EXPECT_TRUE(e.roster.spawns.empty()) << "an honest heroine waits the whole interval";
+
+  // From the theft on, the next monster comes within the short interval and one more turn,
+  // and then every short interval.
+  e.game.roomEvents[SGameResource::kRoomEventAlarm] = 1;
+  for (int turn = 0; turn < 5; ++turn) e.RunTurn(Record(2));
+  EXPECT_EQ(e.roster.spawns.size(), 1u);
+  EXPECT_EQ(e.engine.end.spawnInterval, 2);
+  for (int turn = 0; turn < 2; ++turn) e.RunTurn(Record(2));
+  EXPECT_EQ(e.roster.spawns.size(), 2u);
+}
+
 TEST(TurnEngineTest, ADashWithTheFirstButtonGoesOnBetweenWallsAndStopsAtASidePassage) {
   CEngine e;
   e.Fill(10, 10, 30, 30, 1, 255);

@@ -227,3 +227,21 @@ TEST(DungeonSimTest, TheBotFightsAndDefeatedMonstersDropItemsTheSameWayInTwoProc
   // It went down the stairs at least once.
   EXPECT_EQ(LineStarting(a.out, "turns").find("floors 1 "), std::string::npos) << a.out;
 }
+
+// The heroine changes places with an ally or a peaceful shopkeeper; the one she swapped
+// with takes the cell she left, so between turns every character stands alone. The first
+// run is the one where the heroine once walked onto a shopkeeper at turn 251.
+TEST(DungeonSimTest, NoTwoCharactersShareACellBetweenTurns) {
+  struct SCase {
+    const char* dungeon;
+    int seed;
+    int bot;
+  };
+  const SCase cases[] = {{"試練の迷宮", 6, 2}, {"試練の迷宮", 11, 11}, {"初心の迷宮", 3, 3}, {"初心の迷宮", 8, 8}};
+  for (const SCase& c : cases) {
+    const SRun run = RunSim(std::string("run --dungeon ") + c.dungeon + " --seed " + std::to_string(c.seed) +
+                            " --turns 400 --bot " + std::to_string(c.bot));
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(LineStarting(run.out, "shared_cells"), "shared_cells 0") << c.dungeon << " seed " << c.seed;
+  }
+}

@@ -11,7 +11,10 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/message_window.h"
 #include "items/item_control.h"
+#include "records/play_data.h"
+#include "turn/action_queue.h"
 #include "items/system_data_loader.h"
 #include "items/system_definition_services.h"
 #include "platform/sjis.h"
@@ -285,4 +288,57 @@ TEST_F(GameFloorPopulationTest, AnItemWithAllItsOptionsHasNoCurseSealOrUnknownNa
     EXPECT_TRUE(items.IsIdentified(item)) << i;
     items.DeleteItem(*game_, index);
   }
+}
+
+TEST_F(GameFloorPopulationTest, TheFloorsPlayRecordCountsItsItemsShopGoodsMonstersAndTraps) {
+  const int type = SomeMonsterType();
+  const uint16_t kind = SomeItemKind();
+  ASSERT_GE(type, 0);
+  ASSERT_NE(kind, 0xFFFF);
+  CItemControl& items = ItemsOf(*game_);
+  const uint16_t item = items.CreateItem(*game_, kind, false);
+  ASSERT_NE(item, 0xFFFF);
+  population_->CountInitialItem(item);
+  population_->CountInitialItem(item);
+  population_->CountShopItem(item);
+  const int slot = population_->SpawnMonster(static_cast<uint16_t>(type));
+  ASSERT_GE(slot, 0);
+  population_->CountInitialMonster(slot);
+  // Traps laid while the floor is made count as its own, later ones as laid during play.
+  MapOf(*game_).GetCell(10, 10).terrain = 5;
+  MapOf(*game_).GetCell(11, 10).terrain = 5;
+  population_->SetInitialTrapPlacement(true);
+  ASSERT_EQ(population_->PlaceTrap(10, 10, 330, 3), 0);
+  population_->SetInitialTrapPlacement(false);
+  ASSERT_EQ(population_->PlaceTrap(11, 10, 331, 3), 0);
+
+  const SPlayData& record = PlayDataOf(*game_->floorPlayData);
+  const uint32_t key = game_->records->GetItemCountKey(*game_, item);
+  EXPECT_EQ(record.Maps[IPlayData::kInitialItems].at(key), 2u);
+  EXPECT_EQ(record.Maps[IPlayData::kShopItems].at(key), 1u);
+  EXPECT_EQ(record.Maps[IPlayData::kInitialMonsters].at(static_cast<uint32_t>(type)), 1u);
+  EXPECT_EQ(record.Maps[IPlayData::kInitialTraps].at(330u), 1u);
+  EXPECT_EQ(record.Maps[IPlayData::kSpawnedTraps].at(331u), 1u);
+  EXPECT_EQ(record.Maps[IPlayData::kInitialTraps].count(331u), 0u);
+}
+
+TEST_F(GameFloorPopulationTest, ARewardGoesIntoTheBagWithItsNameOrFallsAtHerFeet) {
+  const uint16_t kind = SomeItemKind();
+  ASSERT_NE(kind, 0xFFFF);
+  CItemControl& items = ItemsOf(*game_);
+  game_->bag.fill(0xFFFF);
+  const uint16_t reward = items.CreateItem(*game_, kind, false);
+  ASSERT_TRUE(population_->AddToBag(reward));
+  EXPECT_EQ(game_->bag[0], reward);
+  population_->AnnounceObtained(reward);
+  std::string said;
+  for (const SMessageLine& line : MessageWindowOf(*game_).Queue()) said += line.text;
+  EXPECT_NE(said.find(items.GetFullName(*game_, reward) + SJ("を手に入れた。")), std::string::npos);
+
+  // A reward the bag refuses is dropped at her feet by the consequence stack: it stays in
+  // the pool until it lands, never deleted.
+  const uint16_t spare = items.CreateItem(*game_, kind, false);
+  population_->DropAtHeroine(spare);
+  EXPECT_FALSE(items.IsFree(spare));
+  EXPECT_EQ(ConsequenceQueueOf(*game_).Size(), 1u);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "support/scene_input.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "items/item_control.h"
@@ -46,9 +47,7 @@ class RankingScreensTest : public runtest::CRunFolderTest {
     control.GetFactory()->SetParam(kind);
     return std::make_unique<CSceneMenu>(&control, game, host);
   }
-  static void Press(CSceneMenu& menu, uint32_t buttons) {
-    for (uint32_t mask : {0u, buttons, 0u}) menu.OnMove(&mask);
-  }
+  static void Press(CSceneMenu& menu, uint32_t buttons) { testsupport::Press(menu, buttons); }
   static const SWindowRecord& Top(SGameResource& game) { return SelectWindowOf(game).Windows().back(); }
   // A run of the first dungeon in slot 1 given up on its first floor.
   void EndARun(SGame& g) {

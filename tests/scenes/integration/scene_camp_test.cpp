@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "characters/character_control.h"
@@ -13,6 +14,7 @@
 #include "game/story_flags.h"
 #include "platform/game_window.h"
 #include "platform/plane.h"
+#include "platform/sjis.h"
 #include "records/integration/run_folder_fixture.h"
 #include "scenes/scene_camp.h"
 #include "scenes/scene_dungeon.h"
@@ -152,6 +154,9 @@ TEST_F(SceneCampTest, ABeginnersFirstStoryStartsTheFirstDungeon) {
   EXPECT_FALSE(Camp()->IsRetryMenuPending());
   PlayScenario();
   EXPECT_NE(shownText.find(SJ("ここが拠点")), std::string::npos);
+  // zav's welcome is shown and kept in the message log.
+  EXPECT_NE(shownText.find(SJ("ようこそ、ヴェルミラ")), std::string::npos);
+  EXPECT_TRUE(HistoryHas(SJ("まずは近くの初心の迷宮で")));
   EXPECT_TRUE(Unlocked(1));
   ASSERT_NE(Camp(), nullptr);
   EXPECT_EQ(Camp()->GetPortraitHold(), CSceneCamp::kPortraitHoldFrames) << "the screen darkens first";
@@ -159,6 +164,40 @@ TEST_F(SceneCampTest, ABeginnersFirstStoryStartsTheFirstDungeon) {
   EXPECT_EQ(control.GetCurrentId(), kSceneGameMain);
   EXPECT_EQ(Game().dungeonName, SJ("初心の迷宮"));
   EXPECT_EQ(Game().floor, Game().baseData.startFloor);
+}
+
+// Every story script the camp plays reaches the message window whole: each line that is
+// not a command, a comment or empty is dialogue and must be in the message log.
+TEST_F(SceneCampTest, EveryStoryScriptIsShownWhole) {
+  const std::filesystem::path folder = std::filesystem::path(VELMIRA_GAME_DIR) / "data" / "text" / "シナリオ";
+  static const std::set<std::string> kCommands = {"left", "center", "right", "update", "sound", "check", "move", "end"};
+  int scripts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".txt") continue;
+    ++scripts;
+    const std::string name = entry.path().filename().string();
+    MessageWindowOf(Game()).Reset();
+    ASSERT_EQ(Game().talkScript.OpenFile(SJ("data\\text\\シナリオ\\") + sjis::FromUtf8(name)), 0) << name;
+    for (int i = 0; i < 200 && Game().RunTalkScript(); ++i) {
+    }
+    const std::vector<std::string>& history = MessageWindowOf(Game()).History();
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string line;
+    int dialogue = 0;
+    while (std::getline(in, line)) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty() || line.rfind("//", 0) == 0) continue;
+      if (kCommands.count(line.substr(0, line.find(' '))) != 0) continue;
+      ++dialogue;
+      // Wrapped lines are split; the start of the line opens one of the log's lines.
+      const std::string start = line.substr(0, 16);
+      const bool logged = std::any_of(history.begin(), history.end(),
+                                      [&](const std::string& h) { return h.rfind(start, 0) == 0; });
+      EXPECT_TRUE(logged) << name << ": " << sjis::ToUtf8(line);
+    }
+    EXPECT_GT(dialogue, 0) << name;
+  }
+  EXPECT_GE(scripts, 11);
 }
 
 TEST_F(SceneCampTest, TheCampMenuLeadsIntoAnUnlockedDungeonThroughTheEntryQuestion) {

@@ -31,13 +31,6 @@ using OrlendGameBase::CSceneControl;
 using runtest::SnapshotBytes;
 
 // Makes nothing but empty scenes: the test holds the dungeon scene itself.
-class CNullFactory : public OrlendGameBase::ISceneFactory {
- public:
-  std::shared_ptr<OrlendGameBase::IScene> CreateScene(int, CSceneControl* control) override {
-    return std::make_shared<OrlendGameBase::CSceneNull>(control);
-  }
-};
-
 class CDungeonHost : public scenefake::CTableHost {
  public:
   bool IsSceneAvailable(int id) const override { return id == 2 || id == 3 || id == 5; }
@@ -67,7 +60,7 @@ class CSceneDungeonTest : public runtest::CRunFolderTest {
     }
   }
 
-  std::shared_ptr<CNullFactory> factory = std::make_shared<CNullFactory>();
+  std::shared_ptr<OrlendGameBase::CSceneFactoryNull> factory = std::make_shared<OrlendGameBase::CSceneFactoryNull>();
   CSceneControl control;
   CDungeonHost host;
 };

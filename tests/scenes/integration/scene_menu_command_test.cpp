@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 
+#include "support/scene_input.h"
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/message_window.h"
@@ -32,13 +33,6 @@
 namespace {
 
 using OrlendGameBase::CSceneControl;
-
-class CNullFactory : public OrlendGameBase::ISceneFactory {
- public:
-  std::shared_ptr<OrlendGameBase::IScene> CreateScene(int, CSceneControl* control) override {
-    return std::make_shared<OrlendGameBase::CSceneNull>(control);
-  }
-};
 
 // Keeps the help pages the menu asks for.
 class CHelpPageApp : public testsupport::CFakeAppServices {
@@ -72,14 +66,7 @@ class SceneMenuCommandTest : public runtest::CRunFolderTest {
   }
   // A frame without buttons (the menu ignores buttons held since it opened), one with
   // them, one without.
-  static void Press(CSceneMenu& menu, uint32_t buttons) {
-    uint32_t mask = 0;
-    menu.OnMove(&mask);
-    mask = buttons;
-    menu.OnMove(&mask);
-    mask = 0;
-    menu.OnMove(&mask);
-  }
+  static void Press(CSceneMenu& menu, uint32_t buttons) { testsupport::Press(menu, buttons); }
   static void Hold(CSceneMenu& menu, uint32_t buttons, int frames) {
     for (int i = 0; i < frames; ++i) {
       uint32_t mask = buttons;
@@ -101,7 +88,7 @@ class SceneMenuCommandTest : public runtest::CRunFolderTest {
   }
 
   SGame g;
-  std::shared_ptr<CNullFactory> factory = std::make_shared<CNullFactory>();
+  std::shared_ptr<OrlendGameBase::CSceneFactoryNull> factory = std::make_shared<OrlendGameBase::CSceneFactoryNull>();
   CSceneControl control;
   scenefake::CTableHost host;
   std::unique_ptr<CSceneGameMain> dungeon;

@@ -44,13 +44,6 @@ constexpr uint32_t kOk = 0x1, kBack = 0x2, kSort = 0x4, kMark = 0x10, kUp = 0x40
 // A MenuKind no family sets up: the scene opens empty and the test opens a menu itself.
 constexpr int kNoMenu = -99;
 
-class CNullFactory : public OrlendGameBase::ISceneFactory {
- public:
-  std::shared_ptr<OrlendGameBase::IScene> CreateScene(int, CSceneControl* control) override {
-    return std::make_shared<OrlendGameBase::CSceneNull>(control);
-  }
-};
-
 class CMenuHost : public scenefake::CTableHost {
  public:
   bool IsSceneAvailable(int id) const override { return id == 2 || id == 3 || id == 5; }
@@ -138,7 +131,7 @@ class CSceneMenuInfoTest : public runtest::CRunFolderTest {
     ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
   }
 
-  std::shared_ptr<CNullFactory> factory = std::make_shared<CNullFactory>();
+  std::shared_ptr<OrlendGameBase::CSceneFactoryNull> factory = std::make_shared<OrlendGameBase::CSceneFactoryNull>();
   CSceneControl control;
   CMenuHost host;
   std::vector<std::unique_ptr<CRecordedRun>> runs;
