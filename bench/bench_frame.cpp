@@ -4,8 +4,11 @@
 // one core.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 
+#include "platform/frame_clock.h"
 #include "shell/app_services.h"
 #include "shell/blt_support.h"
 #include "shell/file.h"
@@ -46,5 +49,36 @@ void BM_DrawFullBackSurface(benchmark::State& state) {
   GetImage(0, 1);
 }
 BENCHMARK(BM_DrawFullBackSurface)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+int64_t ThreadCpuMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+}
+
+// The frame pacer of an idle game (nothing drawn): a second of frames at 60 or 120 per
+// second. Reports the share of a core the waiting costs (`cpu_share`, goal: a small part of
+// the 5 % an idle title may use) and how late the latest frame woke (`late_us_max`, goal:
+// under 1000).
+void BM_IdleFramePacing(benchmark::State& state) {
+  const int fps = static_cast<int>(state.range(0));
+  double share = 0;
+  int64_t latest = 0;
+  for (auto _ : state) {
+    auto clock = platform::MakeRealFrameClock(fps);
+    const int64_t start = platform::MonotonicMicros();
+    const int64_t cpuStart = ThreadCpuMicros();
+    for (int frame = 1; frame <= fps; ++frame) {
+      clock->WaitFrame();
+      const int64_t due = start + static_cast<int64_t>(frame) * 1000000 / fps;
+      latest = std::max(latest, platform::MonotonicMicros() - due);
+    }
+    share = static_cast<double>(ThreadCpuMicros() - cpuStart) /
+            static_cast<double>(platform::MonotonicMicros() - start);
+  }
+  state.counters["cpu_share"] = share;
+  state.counters["late_us_max"] = static_cast<double>(latest);
+}
+BENCHMARK(BM_IdleFramePacing)->Arg(60)->Arg(120)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -51,13 +51,27 @@ void BM_TurnsOfWalking(benchmark::State& state) {
     if (heroine.x >= 39) direction = 2;
     if (heroine.x <= 11) direction = 6;
     game.commandQueue.push_back(SActionRecord{6, direction, 0, 0, ""});
+    // Frames run as in a headless run (CHeadlessTurns::Run): no window plays the motions,
+    // the effect objects (a trap's) or the messages, so each ends with its frame; a turn
+    // still running after the headless limit of frames is reported, never waited on.
+    int frames = 0;
     do {
       engine.Frame(game, 0, outcome);
       heroine.ResetMotion();
+      game.effectList1.clear();
+      game.effectList2.clear();
       game.messages->Reset();
-    } while (engine.turn.turnPhase != 0 || !game.commandQueue.empty());
+      ++frames;
+    } while ((engine.turn.turnPhase != 0 || !game.commandQueue.empty()) &&
+             frames < CHeadlessTurns::kMaxFrames);
+    if (frames >= CHeadlessTurns::kMaxFrames) {
+      state.SkipWithError("a turn did not end within the headless limit of frames");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations());
+  state.counters["turns_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_TurnsOfWalking);
 

@@ -249,13 +249,13 @@ SCharacterAbilities SCharacter::GetAbilitySet() const {
 int SCharacter::CountAbilityAny(uint16_t id) const {
   const CCharacterControl* roster = GetOwner();
   if (roster == nullptr || roster->GetAbilities() == nullptr) return 0;
-  return roster->GetAbilities()->CountCharacterAbility(GetAbilitySet(), id);
+  return roster->GetAbilities()->CountCharacterAbility(GetAbilitySet(), id, false, abilityCounts_);
 }
 
 int SCharacter::CountAbilityUnsealed(uint16_t id) const {
   const CCharacterControl* roster = GetOwner();
   if (roster == nullptr || roster->GetAbilities() == nullptr) return 0;
-  return roster->GetAbilities()->CountCharacterAbilityUnsealed(GetAbilitySet(), id);
+  return roster->GetAbilities()->CountCharacterAbility(GetAbilitySet(), id, true, abilityCounts_);
 }
 
 int SCharacter::CountAbility(uint16_t id, bool sealedToo) const {

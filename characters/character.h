@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ability_control.h"
 #include "game/character_conditions.h"
 #include "game/game_services.h"
 #include "game/geometry.h"
@@ -26,7 +27,6 @@ struct SHeartSoul;
 class CCharacterControl;
 class CSerialize;
 struct MonsterRecord;
-struct SCharacterAbilities;
 
 namespace characters {
 
@@ -453,12 +453,13 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // ---------------------------------------------------------------- drawing (character_draw.cpp)
   // Whether the roster lists the character for drawing this frame.
   bool IsShownToPlayer(const SGameResource& game, bool showAll) const;
-  // The per-character draw of a roster slot at its screen position.
-  void DrawCharacter(platform::CPlane& plane, int sx, int sy, SGameResource& game);
-  void DrawMonster(platform::CPlane& plane, int sx, int sy, SGameResource& game);
-  void DrawCompanion(platform::CPlane& plane, int sx, int sy, SGameResource& game);
+  // The per-character draw of a roster slot at its screen position: true when a picture
+  // of the character was put on the screen (a shadow alone is none).
+  bool DrawCharacter(platform::CPlane& plane, int sx, int sy, SGameResource& game);
+  bool DrawMonster(platform::CPlane& plane, int sx, int sy, SGameResource& game);
+  bool DrawCompanion(platform::CPlane& plane, int sx, int sy, SGameResource& game);
   // Drawn with the heroine's own sheet and frames (substitutes, hallucination).
-  void DrawAsHeroine(platform::CPlane& plane, int sx, int sy, SGameResource& game);
+  bool DrawAsHeroine(platform::CPlane& plane, int sx, int sy, SGameResource& game);
   void BlitSprite(platform::CPlane& plane, int x, int y, int image, const platform::Rect& frame);
   void DrawConditionIcons(platform::CPlane& plane, int fx, int fy, int sizeClass, SGameResource& game);
   // The orbiting marks of ice- and fire-natured characters behind the sprite.
@@ -481,6 +482,11 @@ struct SCharacter : public SObjectBase, public ICharacter {
     SOwnerLink& operator=(const SOwnerLink&) { return *this; }
   };
   SOwnerLink owner_;
+  // The ability counting's preparation of this character's abilities, kept between the
+  // many counts of a turn. It is checked against the abilities, the form's innate ones, the
+  // capacity, the conditions and the tables on every count and made again when any of them
+  // changed, so no change to the record can leave it stale.
+  mutable SCharacterAbilityCounts abilityCounts_;
   // Shared refusals of the harmful setters: immune kinds, the circle ward.
   bool RefusedByKindOrWard(SGameResource& game, bool ward) const;
   // The heroine's guards: the condition-proof flag, shield ability 74, the rolls, the

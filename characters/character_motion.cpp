@@ -108,7 +108,10 @@ void SCharacter::SetMotion(int m, int len) {
 
 bool SCharacter::AdvanceMotion(const SGameResource& game) {
   // Without a picture the steps of the turn are not shown at all.
-  if (game.SkipsPresentation()) motionQueue.clear();
+  if (game.SkipsPresentation() && !motionQueue.empty()) {
+    motionQueue.clear();
+    if (motionCode == 0) offsetX = offsetY = 0;
+  }
   if (motionCode == 0 && !motionQueue.empty()) {
     // The next step slides the picture from the cell it started on to the cell it reached;
     // the character itself stays on its own cell.
@@ -128,6 +131,8 @@ bool SCharacter::AdvanceMotion(const SGameResource& game) {
   if (motionCode == 36 || motionCode == 55) return false;
   if (motionLength == 0) {
     motionCode = 0;
+    // At rest with nothing left to show, the picture stands on the character's cell.
+    if (motionQueue.empty()) offsetX = offsetY = 0;
     return false;
   }
   ++motionFrame;

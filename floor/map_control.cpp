@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 
@@ -184,16 +185,15 @@ int CMapControl::PlaceFirePillar(int x, int y, uint16_t value, int turns) {
 }
 
 void CMapControl::CountDownFirePillars() {
-  for (int y = 0; y < kHeight; ++y)
-    for (int x = 0; x < kWidth; ++x) {
-      SMapCell& cell = Cell(x, y);
-      if (cell.object != kObjectPillar || cell.objectCounter == 255) continue;
-      const int left = cell.objectCounter - 1;
-      if (left < 1)
-        RemovePillar(cell);
-      else
-        cell.objectCounter = static_cast<uint8_t>(left);
-    }
+  // Every cell counts down on its own, so the cells are walked in storage order.
+  for (SMapCell& cell : cells_) {
+    if (cell.object != kObjectPillar || cell.objectCounter == 255) continue;
+    const int left = cell.objectCounter - 1;
+    if (left < 1)
+      RemovePillar(cell);
+    else
+      cell.objectCounter = static_cast<uint8_t>(left);
+  }
 }
 
 // ---------------------------------------------------------------- explored and seen
@@ -206,8 +206,8 @@ void CMapControl::ExploreNeighbours(int x, int y) {
 void CMapControl::UpdateExplored(int x, int y) {
   GetCell(x, y).explored = 1;
   UpdateGlyph(x, y, true);
-  for (int cy = y - 4; cy <= y + 4; ++cy)
-    for (int cx = x - 5; cx <= x + 5; ++cx)
+  for (int cx = x - 5; cx <= x + 5; ++cx)
+    for (int cy = y - 4; cy <= y + 4; ++cy)
       if (IsInGrid(cx, cy)) Cell(cx, cy).seen = 1;
   if (blind) return;
   const SMapCell& here = GetCell(x, y);
@@ -223,9 +223,19 @@ void CMapControl::UpdateExplored(int x, int y) {
     top = std::max(1, y - 4);
     bottom = std::min(42, y + 4);
   }
+  // The room's cells are found column by column (the storage order), one bit per cell,
+  // then explored row by row from the top left: the glyphs depend on that order. Exploring
+  // changes no room byte, so finding them first finds the same cells.
+  static_assert(kWidth <= 64);
+  std::array<uint64_t, kHeight> inRoom{};
+  for (int cx = left; cx <= right; ++cx) {
+    const SMapCell* column = &Cell(cx, 0);
+    for (int cy = top; cy <= bottom; ++cy)
+      if (column[cy].room == room) inRoom[static_cast<size_t>(cy)] |= uint64_t{1} << cx;
+  }
   for (int cy = top; cy <= bottom; ++cy)
-    for (int cx = left; cx <= right; ++cx) {
-      if (Cell(cx, cy).room != room) continue;
+    for (uint64_t bits = inRoom[static_cast<size_t>(cy)]; bits != 0; bits &= bits - 1) {
+      const int cx = std::countr_zero(bits);
       Cell(cx, cy).explored = 1;
       UpdateGlyph(cx, cy, true);
       ExploreNeighbours(cx, cy);

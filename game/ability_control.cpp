@@ -1,6 +1,7 @@
 #include "game/ability_control.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 
 #include "platform/sjis.h"
@@ -45,7 +46,15 @@ std::string WithLine(const char* utf8, const std::string& text, int line) {
 // ---------------------------------------------------------------------------------
 // Reading
 
+uint64_t CAbilityControl::NextRevision() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
+void CAbilityControl::Revise() { revision_ = NextRevision(); }
+
 int CAbilityControl::ReadList(const std::string& abilityPath, const std::string& skillPath) {
+  Revise();
   CFile abilityFile;
   if (abilityFile.Read(abilityPath) != 0) {
     Debug(SJ("能力データが読み込めませんでした"));
@@ -435,6 +444,7 @@ void CAbilityControl::SetAbilityOverride(int table, uint16_t id, const SAbilityD
   const uint16_t position = GetAbilityIndex(table, id);
   if (t == nullptr || position == kNoAbility) return;
   const uint16_t main = ResolveAlias(table, id);
+  Revise();
   t->overrides.emplace(position, record);
   for (size_t stage = 0; stage < texts.size(); ++stage) {
     t->overrideTexts.emplace(std::make_pair(main, static_cast<int>(stage)), texts[stage]);
@@ -442,6 +452,7 @@ void CAbilityControl::SetAbilityOverride(int table, uint16_t id, const SAbilityD
 }
 
 void CAbilityControl::ClearOverrides() {
+  Revise();
   for (STable& t : tables_) {
     t.overrides.clear();
     t.overrideTexts.clear();
@@ -604,6 +615,39 @@ int CAbilityControl::CountCharacterAbilityUnsealed(const SCharacterAbilities& ch
                                                    uint16_t id) const {
   if (!character.hasMonsterType || character.sealed || character.substitute) return 0;
   return CountCharacterAbility(character, id);
+}
+
+void CAbilityControl::PrepareCounts(const SCharacterAbilities& character,
+                                    SCharacterAbilityCounts& counts) const {
+  counts.set = character;
+  counts.revision = revision_;
+  counts.countable =
+      character.hasMonsterType && GetCharacterAbilityCost(character, false) <= character.capacity;
+  counts.positions.fill(kNoAbility);
+  size_t n = 0;
+  for (uint16_t innate : character.innate) {
+    if (innate == kNoAbility) break;
+    counts.positions[n++] = GetAbilityIndex(kCharacterTable, innate);
+  }
+  for (uint16_t learned : character.learned) {
+    if (learned == kNoAbility) break;
+    counts.positions[n++] = GetAbilityIndex(kCharacterTable, learned);
+  }
+}
+
+int CAbilityControl::CountCharacterAbility(const SCharacterAbilities& character, uint16_t id,
+                                           bool unsealedOnly,
+                                           SCharacterAbilityCounts& counts) const {
+  if (unsealedOnly && (character.sealed || character.substitute)) return 0;
+  if (!character.hasMonsterType) return 0;
+  if (counts.revision != revision_ || !(counts.set == character)) PrepareCounts(character, counts);
+  if (!counts.countable) return 0;
+  const uint16_t position = GetAbilityIndex(kCharacterTable, id);
+  if (position == kNoAbility) return 0;
+  int count = 0;
+  for (uint16_t slot : counts.positions) count += slot == position ? 1 : 0;
+  if (count == 0) return 0;
+  return std::min<int>(count, GetAbility(kCharacterTable, id).stackCount);
 }
 
 bool CAbilityControl::IsFireNatured(const SCharacterAbilities& character) const {

@@ -45,6 +45,19 @@ struct SCharacterAbilities {
   int capacity = 0;
   bool sealed = false;      // abilities sealed
   bool substitute = false;  // a substitute counts no abilities of its own
+  bool operator==(const SCharacterAbilities&) const = default;
+};
+
+// A character's abilities made ready for counting: the table positions of its slots and
+// whether its learned abilities fit its capacity. Made once by the ability rules and kept
+// (SCharacter keeps one); valid only for the set and the table revision it was made from.
+struct SCharacterAbilityCounts {
+  SCharacterAbilities set;
+  uint64_t revision = 0;  // 0 never made
+  bool countable = false;  // a monster type, and the learned abilities within capacity
+  // Positions in the character table of the innate slots up to the first empty one, then
+  // the learned ones up to theirs; the rest kNoAbility.
+  std::array<uint16_t, 18> positions{};
 };
 
 class CAbilityControl {
@@ -143,6 +156,13 @@ class CAbilityControl {
 
   // Unsealed counts: 0 without a monster type, when sealed or a substitute.
   int CountCharacterAbilityUnsealed(const SCharacterAbilities& character, uint16_t id) const;
+  // The same counts through a kept preparation: `counts` is made again from `character`
+  // only when it was made from another set or before the tables last changed.
+  int CountCharacterAbility(const SCharacterAbilities& character, uint16_t id,
+                            bool unsealedOnly, SCharacterAbilityCounts& counts) const;
+  // Changes whenever the tables or their overrides change; never 0, and never the value of
+  // another table object, so a kept preparation cannot be mistaken for a current one.
+  uint64_t GetRevision() const { return revision_; }
   // More unsealed copies of 382 than of 383 (fire), or of 383 than of 382 (ice).
   bool IsFireNatured(const SCharacterAbilities& character) const;
   bool IsIceNatured(const SCharacterAbilities& character) const;
@@ -186,6 +206,8 @@ class CAbilityControl {
   int SlotState(int table, const uint16_t* sequence, int length, int slot) const;
   std::string SlotText(int table, uint16_t id, int state, bool firstLine) const;
   void Debug(std::string message) const { debug_.push_back(std::move(message)); }
+  void Revise();
+  void PrepareCounts(const SCharacterAbilities& character, SCharacterAbilityCounts& counts) const;
 
   std::array<STable, 3> tables_;
   std::map<std::string, uint16_t> skillIds_;
@@ -196,4 +218,6 @@ class CAbilityControl {
   mutable std::vector<std::string> debug_;
   std::function<std::string(int)> itemNames_;
   uint16_t lastAdded_ = kNoAbility;
+  uint64_t revision_ = NextRevision();
+  static uint64_t NextRevision();
 };

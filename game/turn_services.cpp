@@ -346,7 +346,9 @@ bool SGameResource::IsAnyoneAnimating() const {
     const int m = pcb->GetMotion();
     if (m != 23 && m != 28 && m != 36 && m != 44) return true;
   }
-  for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
+  // Only the used slots can hold a character.
+  const int used = std::min(characters->GetUsedCount(), static_cast<int>(ICharacterControl::kSlots));
+  for (int slot = 0; slot < used; ++slot) {
     const ICharacter& c = characters->GetCharacter(slot);
     const ICharacter* cb = FightingSide(c);
     // A defeated character counts too: it leaves the roster when its motion ends, and the

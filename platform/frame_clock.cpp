@@ -1,19 +1,41 @@
 #include "platform/frame_clock.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <ctime>
 #include <thread>
 
 namespace platform {
 
 int64_t MonotonicMicros() {
-  using namespace std::chrono;
-  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+  // CLOCK_MONOTONIC itself: the frame pacer's timer sleeps on the same clock.
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
 namespace {
 
 int ClampFps(int fps) { return std::clamp(fps, 1, 1000); }
+
+// The last stretch before a frame is due is waited out awake: a timer wake-up can come a
+// little late (the kernel's timer slack, the scheduler), and this keeps the frame within a
+// fraction of a millisecond of its time while costing next to nothing between frames.
+constexpr int64_t kFinalWaitMicros = 150;
+
+// Sleeps on the monotonic clock until `due` (MonotonicMicros time): one absolute timer
+// sleep to shortly before it, then the short final wait.
+void SleepUntil(int64_t due) {
+  const int64_t wake = due - kFinalWaitMicros;
+  if (wake > MonotonicMicros()) {
+    timespec at{};
+    at.tv_sec = static_cast<time_t>(wake / 1000000);
+    at.tv_nsec = static_cast<long>((wake % 1000000) * 1000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+  }
+  while (MonotonicMicros() < due) std::this_thread::yield();
+}
 
 class CRealFrameClock final : public IFrameClock {
  public:
@@ -45,9 +67,7 @@ class CRealFrameClock final : public IFrameClock {
       return true;
     }
     late_ = false;
-    // Sleep most of the way, then yield for the last stretch for precision.
-    if (due - now > 2000) std::this_thread::sleep_for(std::chrono::microseconds(due - now - 1500));
-    while ((now = MonotonicMicros()) < due) std::this_thread::yield();
+    SleepUntil(due);
     return false;
   }
   bool IsLate() const override { return late_; }

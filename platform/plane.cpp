@@ -81,6 +81,19 @@ void SubRow(uint32_t* dp, const uint32_t* sp, int w, uint32_t key, uint32_t rati
   }
 }
 
+// Keyed blending by the source's own alpha (scaled by ratio / 255) over one row, without
+// branches: a key pixel or one whose weight comes to 0 writes the target pixel back, a
+// fully opaque one keeps the target's top byte.
+VELMIRA_ROW_CLONES
+void KeyAlphaRow(uint32_t* dp, const uint32_t* sp, int w, uint32_t key, uint32_t ratio) {
+  for (int i = 0; i < w; ++i) {
+    const uint32_t p = sp[i], d = dp[i];
+    const uint32_t a = (p >> 24) * ratio / 255;
+    const uint32_t v = a >= 255 ? (d & 0xFF000000u) | (p & kRgbMask) : Mix(p, d, a);
+    dp[i] = IsKey(p, key) || a == 0 ? d : v;
+  }
+}
+
 // The per-pixel work of each operation. Each returns the new target pixel.
 struct OpCopy {
   uint32_t operator()(uint32_t s, uint32_t) const { return s; }
@@ -92,17 +105,11 @@ struct OpKey {
   uint32_t operator()(uint32_t s, uint32_t) const { return s; }
 };
 
+// A source with alpha: its alpha scaled by ratio / 255 (255 for operation 2) weighs it.
 struct OpKeyAlpha {
   uint32_t key;
-  bool alpha;
-  uint32_t ratio;  // scales the alpha (kAlpha); 255 for operation 2
-  bool Skip(uint32_t s) const { return IsKey(s, key) || (alpha && (s >> 24) * ratio == 0); }
-  uint32_t operator()(uint32_t s, uint32_t d) const {
-    if (!alpha) return ratio >= 255 ? s : Mix(s, d, ratio);
-    uint32_t a = (s >> 24) * ratio / 255;
-    if (a >= 255) return (d & 0xFF000000u) | (s & kRgbMask);
-    return Mix(s, d, a);
-  }
+  uint32_t ratio;
+  void Row(uint32_t* dp, const uint32_t* sp, int w) const { KeyAlphaRow(dp, sp, w, key, ratio); }
 };
 
 struct OpAdd {
@@ -150,12 +157,13 @@ void RunUnscaled(CPlane& dst, const CPlane& src, const Span& s, const Op& op) {
     } else if constexpr (RowOp<Op>) {
       op.Row(dp, sp, s.w);
     } else {
+      // A skipped pixel writes the target back: no branch in the loop.
       for (int i = 0; i < s.w; ++i) {
-        const uint32_t p = sp[i];
-        if constexpr (HasSkip<Op>) {
-          if (op.Skip(p)) continue;
-        }
-        dp[i] = op(p, dp[i]);
+        const uint32_t p = sp[i], d = dp[i];
+        if constexpr (HasSkip<Op>)
+          dp[i] = op.Skip(p) ? d : op(p, d);
+        else
+          dp[i] = op(p, d);
       }
     }
   }
@@ -199,8 +207,16 @@ void Dispatch(BltOp op, const CPlane& src, int ratio, F&& run) {
   switch (op) {
     case BltOp::kCopy: run(OpCopy{}); break;
     case BltOp::kColorKey: run(OpKey{key}); break;
-    case BltOp::kColorKeyAlpha: run(OpKeyAlpha{key, src.HasAlpha(), 255}); break;
-    case BltOp::kAlpha: run(OpKeyAlpha{key, src.HasAlpha(), r}); break;
+    // Without alpha a source is drawn keyed, at the ratio's blend.
+    case BltOp::kColorKeyAlpha:
+      if (src.HasAlpha()) run(OpKeyAlpha{key, 255});
+      else run(OpKey{key});
+      break;
+    case BltOp::kAlpha:
+      if (src.HasAlpha()) run(OpKeyAlpha{key, r});
+      else if (r >= 255) run(OpKey{key});
+      else run(OpBlendKey{key, r});
+      break;
     case BltOp::kAdd: run(OpAdd{key, r}); break;
     case BltOp::kSubtract: run(OpSub{key, r}); break;
     case BltOp::kBlendFast:

@@ -83,43 +83,70 @@ int CBltSupport::ClipBlt(const CPlane& dst, const CPlane& src, int x, int y, con
   return 0;
 }
 
-int CBltSupport::OwnLoop(Loop loop, CPlane& dst, const CPlane& src, int x, int y, const Rect* rect, bool doubled) {
-  if (dst.IsEmpty() || src.IsEmpty()) return 1;
-  SClip c;
-  if (ClipBlt(dst, src, x, y, rect, doubled, c) != 0) return 1;
-  if (c.w == 0 || c.h == 0) return 0;
-  const uint32_t key = src.GetColorKey() & kRgbMask;
-  const bool keyed = loop == Loop::kKeyed || loop == Loop::kHalfBlendKeyed || loop == Loop::kHalfBrightKeyed;
-  const bool sourceAlpha = src.HasAlpha();
-  const int scale = doubled ? 2 : 1;
+namespace {
+
+// The rows of one own-loop blit: every source pixel of the clipped area becomes a
+// `scale` x `scale` block of `pixel(target, source)`; with `keyed`, source pixels of the
+// key colour leave their block as it was. The operation is chosen once per blit, so the
+// innermost loop holds no branch but the key test, written as a select the compiler can
+// run several pixels at a time.
+template <bool keyed, int scale, class Pixel>
+void RunOwnLoop(platform::CPlane& dst, const platform::CPlane& src, const CBltSupport::SClip& c,
+                uint32_t key, Pixel pixel) {
   for (int j = 0; j < c.h; ++j) {
     const uint32_t* s = src.Row(c.sy + j) + c.sx;
     for (int row = 0; row < scale; ++row) {
       uint32_t* d = dst.Row(c.y + j * scale + row) + c.x;
       for (int i = 0; i < c.w; ++i) {
         const uint32_t p = s[i];
-        if (keyed && (p & kRgbMask) == key) {
-          d += scale;
-          continue;
-        }
-        for (int col = 0; col < scale; ++col, ++d) {
-          switch (loop) {
-            case Loop::kKeyed:
-            case Loop::kOpaque:
-              *d = p;
-              break;
-            case Loop::kHalfBlendKeyed:
-            case Loop::kHalfBlendOpaque:
-              *d = HalfBlend(*d, p, sourceAlpha);
-              break;
-            case Loop::kHalfBrightKeyed:
-            case Loop::kHalfBrightOpaque:
-              *d = Half(p);
-              break;
-          }
+        for (int col = 0; col < scale; ++col) {
+          uint32_t& t = d[i * scale + col];
+          const uint32_t v = pixel(t, p);
+          if constexpr (keyed)
+            t = (p & kRgbMask) == key ? t : v;
+          else
+            t = v;
         }
       }
     }
+  }
+}
+
+template <bool keyed, class Pixel>
+void RunOwnLoopScaled(platform::CPlane& dst, const platform::CPlane& src,
+                      const CBltSupport::SClip& c, uint32_t key, bool doubled, Pixel pixel) {
+  if (doubled)
+    RunOwnLoop<keyed, 2>(dst, src, c, key, pixel);
+  else
+    RunOwnLoop<keyed, 1>(dst, src, c, key, pixel);
+}
+
+}  // namespace
+
+int CBltSupport::OwnLoop(Loop loop, CPlane& dst, const CPlane& src, int x, int y, const Rect* rect, bool doubled) {
+  if (dst.IsEmpty() || src.IsEmpty()) return 1;
+  SClip c;
+  if (ClipBlt(dst, src, x, y, rect, doubled, c) != 0) return 1;
+  if (c.w == 0 || c.h == 0) return 0;
+  const uint32_t key = src.GetColorKey() & kRgbMask;
+  const auto copy = [](uint32_t, uint32_t p) { return p; };
+  const auto halfBright = [](uint32_t, uint32_t p) { return Half(p); };
+  const auto halfBlend = [](uint32_t t, uint32_t p) { return HalfBlend(t, p, false); };
+  const auto halfBlendAlpha = [](uint32_t t, uint32_t p) { return HalfBlend(t, p, true); };
+  const bool sourceAlpha = src.HasAlpha();
+  switch (loop) {
+    case Loop::kKeyed: RunOwnLoopScaled<true>(dst, src, c, key, doubled, copy); break;
+    case Loop::kOpaque: RunOwnLoopScaled<false>(dst, src, c, key, doubled, copy); break;
+    case Loop::kHalfBlendKeyed:
+      if (sourceAlpha) RunOwnLoopScaled<true>(dst, src, c, key, doubled, halfBlendAlpha);
+      else RunOwnLoopScaled<true>(dst, src, c, key, doubled, halfBlend);
+      break;
+    case Loop::kHalfBlendOpaque:
+      if (sourceAlpha) RunOwnLoopScaled<false>(dst, src, c, key, doubled, halfBlendAlpha);
+      else RunOwnLoopScaled<false>(dst, src, c, key, doubled, halfBlend);
+      break;
+    case Loop::kHalfBrightKeyed: RunOwnLoopScaled<true>(dst, src, c, key, doubled, halfBright); break;
+    case Loop::kHalfBrightOpaque: RunOwnLoopScaled<false>(dst, src, c, key, doubled, halfBright); break;
   }
   return 0;
 }

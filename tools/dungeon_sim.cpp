@@ -17,7 +17,8 @@
 // a line (2 4 6 8 1 3 7 9 or down/left/right/up/..., rest, dash D, use ROW, throw ROW,
 // stairs), or the test bot picks commands from its own generator (never the game's). It
 // ends with `turns N floors F result R`, `state H` (a hash of the saved game state) and
-// `turns_per_s X`; --trace prints one line per turn before that.
+// `turns_per_s X` (turns per CPU-second of the turn loop, so a busy machine does not lower
+// it); --trace prints one line per turn before that.
 // With --record the run is played in normal play as save slot 1 of the player "sim": every
 // floor leaves its snapshot and log in the game folder's "temp\0001", and the end of the
 // run (its death, or giving up when the turns are spent) packs it; `package P` names the
@@ -30,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -61,6 +63,7 @@
 #include "records/recorded_run.h"
 #include "records/replay_package.h"
 #include "records/replay_playback.h"
+#include "records/state_hash.h"
 #include "shell/settings_file.h"
 #include "characters/character_control.h"
 #include "shell/archive.h"
@@ -96,6 +99,14 @@ bool ParseRange(const std::string& text, long long& a, long long& b) {
     return true;
   }
   return ParseNumber(text.substr(0, dash), a) && ParseNumber(text.substr(dash + 1), b) && a <= b;
+}
+
+// The CPU time this thread has used, in seconds: the turn rates are per CPU-second, so a
+// busy machine does not lower them.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 struct SFingerprint {
@@ -308,18 +319,8 @@ class CSimulation {
                                   SecondFloorSeed(game.secondSeed, floor, 0), 64);
   }
 
-  // FNV-1a over the saved game state.
-  uint64_t StateHash() {
-    CSerialize archive;
-    archive.SetStoring(true);
-    game_->WriteSaveBody(archive, false);
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t byte : archive.GetBuffer()) {
-      h ^= byte;
-      h *= 1099511628211ull;
-    }
-    return h;
-  }
+  // The logical state's hash, as the game and its driver print it.
+  uint64_t StateHash() { return LogicalStateHash(*game_); }
   int CountTraps() { return population_->TrapCount(); }
 
  private:
@@ -671,7 +672,7 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   std::string result = "alive";
   CDrawCounter draws;
   long long played = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadCpuSeconds();
   SPlayer& heroine = CharactersOf(game).GetPlayer();
   long long sharedCells = 0;
   for (; played < turns; ++played) {
@@ -726,14 +727,13 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
       break;
     }
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadCpuSeconds() - start;
   game.battleServices = nullptr;
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
   std::printf("shared_cells %lld\n", sharedCells);
   std::printf("fights hits %lld taken %lld defeats %lld drops %lld\n", g_fights.hits,
               g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
-  std::printf("state %016llx\n", static_cast<unsigned long long>(sim.StateHash()));
+  std::printf("state %s\n", FormatStateHash(sim.StateHash()).c_str());
   std::printf("turns_per_s %.0f\n", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
   return 0;
 }
@@ -767,7 +767,7 @@ int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uin
   CBot bot(botSeed);
   bot.EnterFloor();
   int floor = game.floor;
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadCpuSeconds();
   long long played = 0;
   for (; played < turns && !run.IsOver(); ++played) {
     SCommand command;
@@ -788,12 +788,11 @@ int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uin
   }
   const std::string result = run.IsOver() ? "ended" : "given-up";
   const int floors = run.floorsEntered;
-  const uint64_t state = GameStateHash(game);
+  const uint64_t state = LogicalStateHash(game);
   run.GiveUp();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadCpuSeconds() - start;
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
-  std::printf("state %016llx\n", static_cast<unsigned long long>(state));
+  std::printf("state %s\n", FormatStateHash(state).c_str());
   std::printf("package %s\n", sjis::ToUtf8(run.package).c_str());
   std::printf("turns_per_s %.0f\n", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
   return run.package.empty() ? 1 : 0;
@@ -840,10 +839,9 @@ int ReplayMain(int argc, char** argv) {
     std::printf("the replay cannot be opened (%d)\n", opened);
     return 1;
   }
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ThreadCpuSeconds();
   const int played = replay.Play(static_cast<int>(toFloor), 0);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ThreadCpuSeconds() - start;
   bool differ = false;
   for (const SReplayFloorCheck& check : replay.floors) {
     std::string where = std::to_string(check.floor);
@@ -863,7 +861,7 @@ int ReplayMain(int argc, char** argv) {
     return 1;
   }
   std::printf("turns %lld\n", replay.commandsPlayed);
-  std::printf("state %016llx\n", static_cast<unsigned long long>(GameStateHash(game)));
+  std::printf("state %s\n", FormatStateHash(LogicalStateHash(game)).c_str());
   std::printf("turns_per_s %.0f\n",
               seconds > 0 ? static_cast<double>(replay.commandsPlayed) / seconds : 0.0);
   return differ ? 3 : 0;

@@ -567,6 +567,18 @@ void DrawWindowParts(CPlane& p) {
     Box(p, 113 + inset, 22 + j, 12 - 2 * inset, 1, 0x202020);
     if (j >= 1 && j <= 7) Box(p, 114 + inset, 22 + j, 10 - 2 * inset, 1, 0xFFF0A0);
   }
+  // The scrolled text's marks: more lines above (128, 22) 14 x 10, an upward triangle in
+  // the prompt's colours; the scroll bar's track (128, 48) and its thumb (136, 48), each
+  // 8 x 180 (the thumb is cut to its length from the top).
+  for (int j = 0; j < 9; ++j) {
+    const int inset = (8 - j) * 7 / 9;
+    Box(p, 128 + inset, 23 + j, 14 - 2 * inset, 1, 0x202020);
+    if (j >= 1 && j <= 7) Box(p, 129 + inset, 23 + j, 12 - 2 * inset, 1, 0xFFF0A0);
+  }
+  Box(p, 128, 48, 8, 180, 0x303848);
+  Frame(p, 128, 48, 8, 180, 0x8090B0);
+  Box(p, 136, 48, 8, 180, 0xC0D0F0);
+  Frame(p, 136, 48, 8, 180, 0x5060A0);
 }
 
 CPlane MakeSystemSheet() {

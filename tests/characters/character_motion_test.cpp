@@ -100,6 +100,17 @@ TEST(MotionTest, PiledUpStepsNeverMoveTheCharacterBack) {
   }
   EXPECT_FALSE(m.IsMotionRunning());
   EXPECT_EQ(m.offsetX, 0);
+
+  // Without a picture (a resume) the steps are dropped and the picture stays on the cell.
+  m.StepAndQueue(6);
+  m.StepAndQueue(6);
+  EXPECT_NE(m.offsetX, 0);
+  g.game->playMode = SGameResource::kPlayModeResume;
+  m.AdvanceMotion(*g.game);
+  EXPECT_EQ(m.x, 26);
+  EXPECT_FALSE(m.IsMotionRunning());
+  EXPECT_EQ(m.offsetX, 0);
+  EXPECT_EQ(m.offsetY, 0);
 }
 
 TEST(MotionTest, ExitMotionsAndFastResume) {

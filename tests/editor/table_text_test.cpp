@@ -8,7 +8,7 @@
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace table_text_test {
 
 const std::string kFixtures = VELMIRA_FIXTURES "/editor";
 

@@ -9,7 +9,7 @@
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace view_file_test {
 
 const std::string kFixtures = VELMIRA_FIXTURES "/editor";
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-class MapFactory : public gamefake::FakeFactory {
+class MapTextFactory : public gamefake::FakeFactory {
  public:
   std::unique_ptr<IMapControl> CreateMapControl() override {
     return std::make_unique<CMapControl>();
@@ -44,7 +44,7 @@ class MapTextTest : public ::testing::Test {
 
   testsupport::TempDir dir_;
   std::string previous_;
-  MapFactory factory_;
+  MapTextFactory factory_;
   SGameResource game_{factory_};
   floorfake::FakePopulation population_{game_};
   std::unique_ptr<CFloorGenerator> generator_;

@@ -14,7 +14,7 @@
 #include "shell/fake_app_services.h"
 #include "shell/image_loader.h"
 
-namespace {
+namespace floor_view_test {
 
 using platform::CPlane;
 

@@ -7,7 +7,7 @@
 #include "platform/sjis.h"
 #include "shell/image_loader.h"
 
-namespace {
+namespace game_resource_draw_test {
 
 using battlefake::SBattleGame;
 
@@ -105,7 +105,7 @@ TEST_F(SGameResourceDrawTest, StatusLineOnlyWhileShownAndPopupsHiddenWhenBlind) 
 
 }  // namespace
 
-namespace {
+namespace game_resource_draw_test {
 
 TEST_F(SGameResourceDrawTest, EffectLayerOrderAndAimCursor) {
   SBattleGame t;

@@ -11,7 +11,7 @@
 #include "shell/graphic_config.h"
 #include "shell/settings_file.h"
 
-namespace {
+namespace markup_text_test {
 
 struct SRunCase {
   const char* name;

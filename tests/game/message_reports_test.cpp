@@ -12,7 +12,7 @@
 #include "platform/game_window.h"
 #include "platform/sjis.h"
 
-namespace {
+namespace message_reports_test {
 
 using battlefake::SBattleGame;
 using battlefake::SFighter;
@@ -240,7 +240,7 @@ TEST_F(ConditionSetterTest, HeroineSuccessSubstituteAndTransformation) {
 
 }  // namespace
 
-namespace {
+namespace message_reports_test {
 
 TEST(ItemColorCodeTest, FirstMatchingRowDecides) {
   auto sword = [] {
@@ -340,7 +340,7 @@ TEST_F(CornerNoticeTest, DrawnAtTheCornerWhileTheTimerRuns) {
 
 }  // namespace
 
-namespace {
+namespace message_reports_test {
 
 class MorphTest : public ::testing::Test {
  protected:

@@ -12,7 +12,7 @@
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
 
-namespace {
+namespace message_window_test {
 
 std::string Word(char c) { return std::string(10, c); }
 
@@ -228,7 +228,7 @@ TEST(MessageServiceTest, AccessorsFailLoudlyOnAnotherService) {
 
 }  // namespace
 
-namespace {
+namespace message_window_test {
 
 // The rows and columns of the screen where text was drawn (anything not the floor colour
 // inside the window's text area, the panel aside: text is white here).
@@ -316,7 +316,7 @@ TEST_F(MessageWindowTest, FadedWindowBlendsAndHiddenWindowDrawsNothing) {
 
 }  // namespace
 
-namespace {
+namespace message_window_test {
 
 // Where the first overflowing glyph of a wrapped line goes, measured with the face and
 // size the window wraps with.

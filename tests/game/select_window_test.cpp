@@ -14,7 +14,7 @@
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
 
-namespace {
+namespace select_window_test {
 
 std::string Cp(const char* utf8) { return sjis::FromUtf8(utf8); }
 
@@ -319,7 +319,7 @@ TEST_F(SelectWindowTest, ConditionWindowPages) {
 
 }  // namespace
 
-namespace {
+namespace select_window_test {
 
 TEST(ConditionWindowTest, ReadsTheCharacterRecordsAndTheFloorsTimedSkills) {
   gamefake::FakeGame g;
@@ -365,7 +365,7 @@ TEST(ConditionWindowTest, TheFloorsChargeAwakeningAndMindsEyeAreShownInGreen) {
 
 }  // namespace
 
-namespace {
+namespace select_window_test {
 
 class SelectWindowDrawTest : public ::testing::Test {
  protected:

@@ -7,7 +7,7 @@
 
 #include "platform/sjis.h"
 
-namespace {
+namespace talk_event_test {
 
 // Records what the script asked for.
 struct SRecordingHost : ITalkScriptHost {

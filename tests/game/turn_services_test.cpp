@@ -6,7 +6,7 @@
 #include "shell/global_config.h"
 #include "shell/settings_file.h"
 
-namespace {
+namespace turn_services_test {
 
 using battlefake::SBattleGame;
 
@@ -236,7 +236,7 @@ TEST(SGameResourceTurnTest, AttackSounds) {
 
 }  // namespace
 
-namespace {
+namespace turn_services_test {
 
 TEST(SGameResourceTurnTest, WarpAndSlideRequests) {
   SBattleGame t;
@@ -341,7 +341,7 @@ TEST(SGameResourceTurnTest, AnimationWaitsAndExposedTargets) {
 
 }  // namespace
 
-namespace {
+namespace turn_services_test {
 
 // A floor start ends what lasts one floor: the skills usable once per floor become usable
 // again, the timed bytes are cleared, and a time stop still running restarts the music.

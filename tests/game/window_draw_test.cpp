@@ -12,7 +12,7 @@
 #include "shell/fake_app_services.h"
 #include "shell/image_loader.h"
 
-namespace {
+namespace window_draw_test {
 
 using platform::CPlane;
 

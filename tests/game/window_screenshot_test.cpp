@@ -20,7 +20,7 @@
 #include "shell/settings_file.h"
 #include "shell/image_loader.h"
 
-namespace {
+namespace window_screenshot_test {
 
 using platform::CPlane;
 

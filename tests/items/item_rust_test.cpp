@@ -8,7 +8,7 @@
 #include "items/item_rust.h"
 #include "tables/random_source.h"
 
-namespace {
+namespace item_rust_test {
 
 using itemtest::ItemFixture;
 using itemtest::S;

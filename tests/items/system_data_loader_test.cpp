@@ -9,7 +9,7 @@
 #include "platform/sjis.h"
 #include "tables/system_fixture_files.h"
 
-namespace {
+namespace system_data_loader_test {
 
 std::string S(const char* utf8) { return sjis::FromUtf8(utf8); }
 

@@ -10,7 +10,7 @@
 #include "shell/error_log.h"
 #include "tables/system_fixture_files.h"
 
-namespace {
+namespace system_definition_services_test {
 
 std::string S(const char* utf8) { return sjis::FromUtf8(utf8); }
 

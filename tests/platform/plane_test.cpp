@@ -6,7 +6,7 @@
 #include <string>
 
 namespace platform {
-namespace {
+namespace plane_test {
 
 constexpr uint32_t K = 0xFF00FF;  // colour key
 constexpr uint32_t BG = 0x00102030;
@@ -230,7 +230,7 @@ TEST(PlaneTest, FillDarkenAndTintStayInsideTheirRectangle) {
 }  // namespace platform
 
 namespace platform {
-namespace {
+namespace plane_test {
 
 // Deterministic pseudo-random numbers for the comparison below.
 struct Lcg {

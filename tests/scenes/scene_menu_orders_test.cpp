@@ -6,7 +6,7 @@
 #include "scenes/town_menu_fixture.h"
 
 namespace townmenutest {
-namespace {
+namespace scene_menu_orders_test {
 
 using itemtest::S;
 using namespace towntest;

@@ -7,7 +7,7 @@
 #include "tables/random_source.h"
 #include "tables/special_monster_house.h"
 
-namespace {
+namespace special_monster_house_test {
 
 using dungeon_tables_test::Game;
 

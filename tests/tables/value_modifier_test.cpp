@@ -13,7 +13,7 @@
 #include "tables/value_modifier_binding.h"
 #include "tables/value_modifier_range.h"
 
-namespace {
+namespace value_modifier_test {
 
 std::vector<int> Codes(const CFormulaEvaluator& eval) {
   std::vector<int> codes;

@@ -6,7 +6,7 @@
 #include "turn/combat_fixture.h"
 #include "turn/headless_turns.h"
 
-namespace {
+namespace character_action_phase_test {
 
 using combatfixture::CombatFixture;
 

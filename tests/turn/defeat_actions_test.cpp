@@ -9,7 +9,7 @@
 #include "turn/defeat_actions.h"
 #include "turn/weapon_values.h"
 
-namespace {
+namespace defeat_actions_test {
 
 using itemtest::ItemFixture;
 

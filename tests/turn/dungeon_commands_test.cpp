@@ -8,7 +8,7 @@
 #include "items/item_fixture.h"
 #include "turn/dungeon_commands.h"
 
-namespace {
+namespace dungeon_commands_test {
 
 using itemtest::S;
 

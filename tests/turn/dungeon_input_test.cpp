@@ -5,7 +5,7 @@
 #include "platform/sjis.h"
 #include "turn_fixture.h"
 
-namespace {
+namespace dungeon_input_test {
 
 using turnfixture::CTurnGame;
 using namespace input;
@@ -104,6 +104,31 @@ TEST(DungeonInputTest, LookAroundMovesACursorOverTheFloorAndNamesWhatIsThere) {
   r.Decode(kAct);
   EXPECT_EQ(heroine.viewLock, 0);
   EXPECT_TRUE(r.decoder.suppressAct);
+  EXPECT_TRUE(r.Take().empty());
+}
+
+// The cancel (dash) button pressed and let go alone ends the look-around; held with a
+// direction it runs the cursor and ends nothing.
+TEST(DungeonInputTest, TheCancelButtonLetGoAloneEndsTheLookAround) {
+  CRoom r;
+  r.game.dungeonData.floor.lookAroundPossible = true;
+  SPlayer& heroine = r.heroine();
+  r.Decode(kLookAround);
+  ASSERT_NE(heroine.viewLock, 0);
+  for (int pass = 0; pass < 4; ++pass) r.decoder.UpdateLookCursor(r.game);  // the view settles
+  // Held with a direction: a fast cursor, and its release ends nothing.
+  r.Decode(kDash);
+  r.Decode(kDash | kRight);
+  EXPECT_EQ(heroine.lockedView[0], 21);
+  EXPECT_EQ(heroine.viewLockBytes[2], 1) << "the fast cursor";
+  while (heroine.lockedView[2] != 0) r.decoder.UpdateLookCursor(r.game);
+  r.Decode(0);
+  EXPECT_NE(heroine.viewLock, 0);
+  // Pressed and let go alone: the look-around ends, and no dash follows.
+  r.Decode(kDash);
+  EXPECT_NE(heroine.viewLock, 0) << "it ends on the release";
+  r.Decode(0);
+  EXPECT_EQ(heroine.viewLock, 0);
   EXPECT_TRUE(r.Take().empty());
 }
 

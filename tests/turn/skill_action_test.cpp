@@ -9,10 +9,10 @@
 #include "items/item_fixture.h"
 #include "skill_fixture.h"
 
+namespace skill_action_test {
+
 using skillfixture::CSkillGame;
 using skillfixture::S;
-
-namespace {
 
 constexpr int kHeroine = 0xFFFF;
 

@@ -6,7 +6,7 @@
 
 #include "turn/floor_action_fixture.h"
 
-namespace {
+namespace staff_actions_test {
 
 using flooractions::CFloorGame;
 using flooractions::kStaffPower;

@@ -5,10 +5,10 @@
 #include "skill_fixture.h"
 #include "turn/ability_table.h"
 
+namespace strike_abilities_test {
+
 using skillfixture::CSkillGame;
 using skillfixture::S;
-
-namespace {
 
 constexpr int kHeroine = 0xFFFF;
 

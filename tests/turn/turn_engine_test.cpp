@@ -7,7 +7,7 @@
 #include "platform/sjis.h"
 #include "turn_fixture.h"
 
-namespace {
+namespace turn_engine_test {
 
 using turnfixture::CFakeTurnRoster;
 
@@ -312,7 +312,7 @@ TEST(TurnEngineTest, ADashWithTheFirstButtonGoesOnBetweenWallsAndStopsAtASidePas
 
 }  // namespace
 
-namespace {
+namespace turn_engine_test {
 
 TEST(TurnEngineTest, ATurnLimitEndsTheRunOnce) {
   CEngine e;
@@ -341,7 +341,7 @@ TEST(TurnEngineTest, WithSpeedLevelTwoATurnCountsTwoSixths) {
 
 }  // namespace
 
-namespace {
+namespace turn_engine_test {
 
 TEST(TurnEngineTest, OnIceTheHeroineSlidesOneCellFurtherWhenTheWayIsFree) {
   CEngine e;
@@ -359,7 +359,7 @@ TEST(TurnEngineTest, OnIceTheHeroineSlidesOneCellFurtherWhenTheWayIsFree) {
 
 }  // namespace
 
-namespace {
+namespace turn_engine_test {
 
 TEST(TurnEngineTest, AtTheEndOfTurnAnAwakeMonsterTurnsTowardTheTargetItSees) {
   for (bool blind : {false, true}) {
@@ -383,7 +383,7 @@ TEST(TurnEngineTest, AtTheEndOfTurnAnAwakeMonsterTurnsTowardTheTargetItSees) {
 
 }  // namespace
 
-namespace {
+namespace turn_engine_test {
 
 TEST(TurnEngineTest, MonstersSetOffTheTrapsTheySteppedOnOnlyWhereTrapsCatchThem) {
   for (bool catches : {false, true}) {

@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace title_driver_test {
 
 constexpr int kZ = 44, kF = 33, kDown = 208, kRight = 205;
 
@@ -132,6 +132,29 @@ TEST_F(TitleDriverTest, FreshInstallRunsTheWalkthroughOnceThenMakesNewSaveDataTy
   // Within 200 frames (the walkthrough alone takes four times as long) the list is shown,
   // and only the slot's name tells the two pictures apart.
   EXPECT_GT(RowsDiffering(list, renamed, 0, 240), 0);
+}
+
+}  // namespace
+
+namespace title_driver_test {
+
+// One press of the confirm key during the title's fade-in only cuts the fade short: the
+// title menu opens and takes no item with that press.
+TEST_F(TitleDriverTest, AKeyThatEndsTheFadeInIsUsedUpByIt) {
+  const fs::path walk = dir.path() / "walk.txt";
+  dir.Write("walk.txt", Script(Walkthrough()));
+  ASSERT_EQ(testsupport::RunDriver(Game() + " --frames 900 --input '" + walk.string() + "'").code, 0);
+
+  const fs::path still = dir.path() / "still.png", pressed = dir.path() / "pressed.png";
+  const testsupport::SDriverRun quiet = testsupport::RunDriver(Game() + " --frames 200 --double off --shot 200:'" + still.string() + "'");
+  ASSERT_EQ(quiet.code, 0) << quiet.out;
+  dir.Write("press.txt", Script({{10, kZ}}));
+  const testsupport::SDriverRun run = testsupport::RunDriver(
+      Game() + " --frames 200 --double off --input '" + (dir.path() / "press.txt").string() + "' --shot 200:'" +
+      pressed.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.out.find("sound "), std::string::npos) << "no menu sound: nothing was confirmed\n" << run.out;
+  EXPECT_EQ(RowsDiffering(still, pressed, 0, 240), 0) << "the same title menu as without the press";
 }
 
 }  // namespace

@@ -3,17 +3,22 @@
 // same state as the replay from the start.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 #include <sys/wait.h>
 
 #include "support/dungeon_sim_run.h"
 #include "support/temp_dir.h"
 
-namespace {
+namespace sim_replay_test {
 
 using testsupport::RunSim;
 using SRun = testsupport::SSimRun;
@@ -32,29 +37,46 @@ std::string Value(const std::string& out, const std::string& key) {
   return lines.empty() ? std::string() : lines.back().substr(key.size() + 1);
 }
 
-// A game folder of the test's own: the build's data linked in, the work folders empty.
+// A game folder of its own: the build's data linked in, the work folders empty.
+void LinkGameData(const std::filesystem::path& folder) {
+  std::filesystem::create_directory_symlink(std::filesystem::path(VELMIRA_GAME_DIR) / "data",
+                                            folder / "data");
+}
+
+// Records a bot run in a game folder; the package's native path, empty (after a failure)
+// when none. `floors` and `result` ("ended": goal or death, "given-up": out of turns) come
+// from the run's report.
+std::string Record(const std::filesystem::path& folder, int seed, int turns, int& floors,
+                   std::string& result, std::string& out) {
+  const SRun run = RunSim("run --dungeon 初心の迷宮 --seed " + std::to_string(seed) + " --turns " +
+                          std::to_string(turns) + " --bot " + std::to_string(seed) +
+                          " --record --game " + folder.string());
+  out = run.out;
+  if (run.status != 0) return "";
+  const std::string package = Value(run.out, "package");
+  std::istringstream first(Value(run.out, "turns"));
+  std::string word;
+  first >> word >> word >> floors >> word >> result;  // "<turns> floors <F> result <R>"
+  if (package.rfind("temp\\", 0) != 0) return "";
+  return (folder / "temp" / package.substr(5)).string();
+}
+
+SRun Replay(const std::filesystem::path& folder, const std::string& package,
+            const std::string& extra = "") {
+  return RunSim("replay " + package + " --game " + folder.string() + extra);
+}
+
 class CSimReplayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::filesystem::create_directory_symlink(std::filesystem::path(VELMIRA_GAME_DIR) / "data",
-                                              dir.path() / "data");
-  }
-  // Records a bot run; the package's native path, empty (after a failure) when none.
+  void SetUp() override { LinkGameData(dir.path()); }
   std::string Record(int seed, int turns, int& floors) {
-    const SRun run = RunSim("run --dungeon 初心の迷宮 --seed " + std::to_string(seed) +
-                            " --turns " + std::to_string(turns) + " --bot " +
-                            std::to_string(seed) + " --record --game " + dir.path().string());
-    EXPECT_EQ(run.status, 0) << run.out;
-    std::string package = Value(run.out, "package");
-    std::istringstream first(Value(run.out, "turns"));
-    std::string word, result;
-    first >> word >> word >> floors >> word >> result;  // "<turns> floors <F> result <R>"
-    lastResult = result;
-    if (package.rfind("temp\\", 0) != 0) return "";
-    return (dir.path() / "temp" / package.substr(5)).string();
+    std::string out;
+    const std::string package = sim_replay_test::Record(dir.path(), seed, turns, floors, lastResult, out);
+    EXPECT_FALSE(package.empty()) << out;
+    return package;
   }
   SRun Replay(const std::string& package, const std::string& extra = "") {
-    return RunSim("replay " + package + " --game " + dir.path().string() + extra);
+    return sim_replay_test::Replay(dir.path(), package, extra);
   }
 
   testsupport::TempDir dir;
@@ -62,27 +84,70 @@ class CSimReplayTest : public ::testing::Test {
   std::string lastResult;
 };
 
+// The processors this test may use, at most four (CTest runs other tests beside it): the
+// seeds' runs are spread over them.
+int UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  return std::clamp(CPU_COUNT(&set), 1, 4);
+}
+
+// What became of one seed's run: recorded, how it ended, and its replay's floor checks.
+struct SSeedCheck {
+  std::string package;
+  std::string result;
+  std::string out;
+  int floors = 0;
+  int floorsChecked = 0;
+  bool reproduced = false;
+};
+
 // A hundred bot runs of the first dungeon, each to its goal or the heroine's death, are
 // recorded and replayed in another process: every floor start is reproduced byte for byte.
+// Each run is a process of its own, so the seeds are shared out among workers, each with
+// a game folder of its own.
 TEST_F(CSimReplayTest, AHundredBotRunsReplayEveryFloorByteForByteInAnotherProcess) {
+  constexpr int kSeeds = 100;
+  std::vector<SSeedCheck> checks(kSeeds);
+  std::atomic<int> next{0};
+  auto work = [&] {
+    testsupport::TempDir folder;
+    LinkGameData(folder.path());
+    for (int i = next++; i < kSeeds; i = next++) {
+      SSeedCheck& check = checks[static_cast<size_t>(i)];
+      const int seed = i + 1;
+      check.package = sim_replay_test::Record(folder.path(), seed, 3000, check.floors, check.result,
+                                              check.out);
+      if (check.package.empty()) continue;
+      const SRun replay = sim_replay_test::Replay(folder.path(), check.package);
+      const std::vector<std::string> lines = Lines(replay.out, "floor");
+      bool all = replay.status == 0 && static_cast<int>(lines.size()) == check.floors;
+      for (const std::string& line : lines) all = all && line.find(" snapshot match") != std::string::npos;
+      check.reproduced = all;
+      check.floorsChecked = static_cast<int>(lines.size());
+      if (!all) check.out = replay.out;
+      std::filesystem::remove(check.package);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int w = 1; w < UsableProcessors(); ++w) workers.emplace_back(work);
+  work();
+  for (std::thread& worker : workers) worker.join();
+
   int reproduced = 0;
   int floorsChecked = 0;
-  for (int seed = 1; seed <= 100; ++seed) {
-    int floors = 0;
-    const std::string package = Record(seed, 3000, floors);  // to the goal or her death
-    ASSERT_FALSE(package.empty()) << "seed " << seed;
-    EXPECT_EQ(lastResult, "ended") << "seed " << seed << ": the run reached its goal or her death";
-    const SRun replay = Replay(package);
-    const std::vector<std::string> checks = Lines(replay.out, "floor");
-    bool all = replay.status == 0 && static_cast<int>(checks.size()) == floors;
-    for (const std::string& line : checks) all = all && line.find(" snapshot match") != std::string::npos;
-    EXPECT_TRUE(all) << "seed " << seed << " (" << floors << " floors)\n" << replay.out;
-    reproduced += all ? 1 : 0;
-    floorsChecked += static_cast<int>(checks.size());
-    std::filesystem::remove(package);
+  for (int i = 0; i < kSeeds; ++i) {
+    const SSeedCheck& check = checks[static_cast<size_t>(i)];
+    const int seed = i + 1;
+    EXPECT_FALSE(check.package.empty()) << "seed " << seed << "\n" << check.out;
+    EXPECT_EQ(check.result, "ended") << "seed " << seed << ": the run reached its goal or her death";
+    EXPECT_TRUE(check.reproduced) << "seed " << seed << " (" << check.floors << " floors)\n" << check.out;
+    reproduced += check.reproduced ? 1 : 0;
+    floorsChecked += check.floorsChecked;
   }
-  EXPECT_EQ(reproduced, 100);
-  EXPECT_GT(floorsChecked, 100) << "every run stayed on its first floor";
+  EXPECT_EQ(reproduced, kSeeds);
+  EXPECT_GT(floorsChecked, kSeeds) << "every run stayed on its first floor";
 }
 
 TEST_F(CSimReplayTest, AJumpToALaterFloorEndsInTheStateOfTheWholeReplay) {

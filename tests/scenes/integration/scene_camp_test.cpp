@@ -180,7 +180,7 @@ TEST_F(SceneCampTest, EveryStoryScriptIsShownWhole) {
     ASSERT_EQ(Game().talkScript.OpenFile(SJ("data\\text\\シナリオ\\") + sjis::FromUtf8(name)), 0) << name;
     for (int i = 0; i < 200 && Game().RunTalkScript(); ++i) {
     }
-    const std::vector<std::string>& history = MessageWindowOf(Game()).History();
+    const auto& history = MessageWindowOf(Game()).History();
     std::ifstream in(entry.path(), std::ios::binary);
     std::string line;
     int dialogue = 0;

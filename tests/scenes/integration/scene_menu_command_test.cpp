@@ -30,7 +30,7 @@
 #include "turn/dungeon_input.h"
 #include "turn/menu_script.h"
 
-namespace {
+namespace scene_menu_command_test {
 
 using OrlendGameBase::CSceneControl;
 

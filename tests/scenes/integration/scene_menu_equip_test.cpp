@@ -18,7 +18,7 @@
 #include "shell/scene_control.h"
 #include "turn/dungeon_input.h"
 
-namespace {
+namespace scene_menu_equip_test {
 
 using OrlendGameBase::CSceneControl;
 

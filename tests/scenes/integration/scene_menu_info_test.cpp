@@ -34,7 +34,7 @@
 #include "shell/scene_control.h"
 #include "support/game_folder_images.h"
 
-namespace {
+namespace scene_menu_info_test {
 
 using OrlendGameBase::CSceneControl;
 using runtest::SnapshotBytes;

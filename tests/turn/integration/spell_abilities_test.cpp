@@ -8,7 +8,7 @@
 #include "turn/spell_abilities.h"
 #include "ability_fixture.h"
 
-namespace {
+namespace spell_abilities_test {
 
 using abilitytest::SAbilityGame;
 
@@ -260,7 +260,7 @@ TEST(AbilityMeteor, OnlyTheHeroineCanUseIt) {
 
 }  // namespace
 
-namespace {
+namespace spell_abilities_test {
 
 using abilitytest::SAbilityGame;
 constexpr int kHero = 0xFFFF;
@@ -373,7 +373,7 @@ TEST(AbilitySummon, TheFourthOfAFamilyCallsUpToFourMonstersFourLevelsUp) {
 
 }  // namespace
 
-namespace {
+namespace spell_abilities_test {
 
 using abilitytest::SAbilityGame;
 
@@ -403,7 +403,7 @@ TEST(AbilityScent, AHeroineLosingMaximumFullnessFeedsTheUser) {
 
 }  // namespace
 
-namespace {
+namespace spell_abilities_test {
 
 using abilitytest::SAbilityGame;
 
@@ -431,7 +431,7 @@ TEST(AbilityAll, EveryAbilityFinishesWhateverItsCountAndTarget) {
 
 }  // namespace
 
-namespace {
+namespace spell_abilities_test {
 
 using abilitytest::SAbilityGame;
 
@@ -475,7 +475,7 @@ TEST(AbilityHatch, ThreeCopiesHatchExactlyOneMonsterPromotedOneRankAndTheEggGoes
 
 }  // namespace
 
-namespace {
+namespace spell_abilities_test {
 
 using abilitytest::SAbilityGame;
 
