@@ -29,6 +29,7 @@ constexpr uint16_t kNone = 0xFFFF;
 // How far a throw that waited out the stopped time still flies, and its thrower (none).
 constexpr int kDeferredThrowRange = 10;
 constexpr int kRevealSound = 62;
+constexpr int kPlainBlowSound = 200;
 
 // The roster record of a slot (-1 and 0xFFFF the heroine).
 SCharacter& RecordOf(SGameResource& game, int slot) {
@@ -107,7 +108,9 @@ void CTurnBattleServices::PushThrowFromCell(uint16_t item, int x, int y, int dir
 
 int CTurnBattleServices::GetAttackSound(uint16_t itemKind) const {
   const CItemDefinitions* definitions = ItemsOf(game_).GetDefinitions();
-  return definitions != nullptr ? definitions->GetWeaponSound(itemKind) : 0;
+  const int sound = definitions != nullptr ? definitions->GetWeaponSound(itemKind) : -1;
+  // The weapon table writes -1 for a weapon that strikes with the plain blow's sound.
+  return sound < 0 ? kPlainBlowSound : sound;
 }
 
 void CTurnBattleServices::Inflict(ECondition condition, int slot, double factor) {

@@ -230,8 +230,12 @@ TEST(SGameResourceTurnTest, AttackSounds) {
   t.game.PlayAttackSound(t.player());
   EXPECT_EQ(t.sound().effects, (std::vector<int>{251, 200}));
   t.game.weapon = t.AddItem(12, 1);
+  t.services.weaponSounds[12] = 312;
   t.game.PlayAttackSound(t.player());
   EXPECT_EQ(t.sound().effects.back(), 312);
+  t.services.weaponSounds[12] = -1;
+  t.game.PlayAttackSound(t.player());
+  EXPECT_EQ(t.sound().effects.back(), 200) << "a weapon of the default sound";
 }
 
 }  // namespace

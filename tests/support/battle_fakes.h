@@ -83,7 +83,13 @@ class CFakeBattleServices : public IBattleServices {
   void PushThrowFromCell(uint16_t item, int x, int y, int direction) override {
     throws.push_back({item, x, y, direction});
   }
-  int GetAttackSound(uint16_t kind) const override { return 300 + kind; }
+  // The weapon table's sound of a kind as a test sets it; a kind without one (the table's
+  // -1) strikes with the plain blow's sound, as the production object answers.
+  std::map<uint16_t, int> weaponSounds;
+  int GetAttackSound(uint16_t kind) const override {
+    const auto it = weaponSounds.find(kind);
+    return it != weaponSounds.end() && it->second >= 0 ? it->second : 200;
+  }
   void Inflict(ECondition c, int slot, double factor) override {
     inflicted.push_back({static_cast<int>(c), slot});
     (void)factor;

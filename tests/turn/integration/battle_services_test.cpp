@@ -11,6 +11,12 @@
 #include "characters/character_control.h"
 #include "flight_fixture.h"
 #include "game/ability_control.h"
+#include "items/item_definitions.h"
+#include "platform/game_window.h"
+#include "platform/plane.h"
+#include "shell/image_loader.h"
+#include "support/game_folder_images.h"
+#include "turn/equipment_view.h"
 #include "shell/music.h"
 #include "shell/settings_file.h"
 #include "support/temp_dir.h"
@@ -316,6 +322,162 @@ TEST_F(BattleServicesTest, AShieldThatRevealsUnmasksAnInvisibleAttacker) {
   ASSERT_TRUE(m.IsInvisibleTo(game()));
   game().battleServices->ExposeCharacter(5);
   EXPECT_FALSE(m.IsInvisibleTo(game()));
+}
+
+
+TEST_F(BattleServicesTest, TheCharmOfChangeTurnsTheHeroineIntoAMonsterOfTheFloor) {
+  ASSERT_FALSE(game().dungeonData.monster.monsters.entries.empty()) << "the floor has monsters to draw from";
+  heroine().good.transformTurns = 0;
+  heroine().good.transformForm = -1;
+  const size_t effects = game().effectList2.size();
+  game().battleServices->TransformPlayerByCharm();
+  EXPECT_NE(heroine().good.transformTurns, 0) << "she wears a borrowed form for a while";
+  ASSERT_GE(heroine().good.transformForm, 0);
+  EXPECT_FALSE(roster().GetMonsterRecord(heroine().good.transformForm).name.empty())
+      << "a monster with a record";
+  EXPECT_EQ(heroine().good.forcedTransform, 1) << "the charm's mark";
+  EXPECT_EQ(game().effectList2.size(), effects + 1) << "an effect at her cell";
+}
+
+// A warp nearby places the character on a free cell of open ground away from where it
+// stood; never on a wall or on someone else.
+TEST_F(BattleServicesTest, AWarpNearbyPlacesTheCharacterOnAFreeOpenCell) {
+  SMonster& m = AddMonster(5, 20, 12);
+  SMonster& other = AddMonster(6, 21, 12);
+  for (int round = 0; round < 30; ++round) {
+    const int fromX = m.x, fromY = m.y;
+    game().WarpNearby(5);
+    EXPECT_FALSE(m.x == fromX && m.y == fromY) << "round " << round;
+    EXPECT_GE(map().GetCell(m.x, m.y).terrain, 5) << m.x << "," << m.y;
+    EXPECT_FALSE(m.x == heroine().x && m.y == heroine().y);
+    EXPECT_FALSE(m.x == other.x && m.y == other.y);
+  }
+  const int fromX = heroine().x, fromY = heroine().y;
+  game().WarpNearby(0xFFFF);
+  EXPECT_FALSE(heroine().x == fromX && heroine().y == fromY) << "the heroine warps too";
+  EXPECT_GE(map().GetCell(heroine().x, heroine().y).terrain, 5);
+}
+
+TEST_F(BattleServicesTest, TheMapFollowsTheHeroinesBlindness) {
+  heroine().bad.blindness = 5;
+  game().TickPresentation();
+  EXPECT_EQ(map().blind, 1);
+  heroine().bad.blindness = 0;
+  game().TickPresentation();
+  EXPECT_EQ(map().blind, 0);
+}
+
+TEST_F(BattleServicesTest, ASoulFlashFliesItsFramesAndHoldsTheTurn) {
+  game().viewOriginX = heroine().x * 32 - 144;
+  game().viewOriginY = heroine().y * 32 - 104;
+  game().battleServices->StartSoulFlash(14, 10, 10, 10);
+  ASSERT_EQ(game().effectList1.size(), 1u) << "in the first list: the turn waits for it";
+  EXPECT_EQ(game().effectList1[0].effectKind, 49);
+  int frames = 0;
+  while (!game().effectList1.empty() && frames < 100) {
+    game().UpdateEffectObjects();
+    ++frames;
+  }
+  EXPECT_GT(frames, 1);
+  EXPECT_LT(frames, 100);
+}
+
+// Each weapon kind strikes with the sound its row of the weapon table gives; a row that
+// gives -1 (every row of the shipped table) strikes with the plain blow's sound, 200.
+TEST_F(BattleServicesTest, AWeaponStrikesWithItsOwnSoundOrThePlainBlowsSound) {
+  const CItemDefinitions* definitions = items().GetDefinitions();
+  ASSERT_NE(definitions, nullptr);
+  int weapons = 0;
+  for (uint16_t kind = 3; kind < 47; ++kind) {
+    if (items().GetItemDef(kind).category != item_category::kWeapon) continue;
+    ++weapons;
+    const int row = definitions->GetWeaponSound(kind);
+    EXPECT_EQ(game().battleServices->GetAttackSound(kind), row < 0 ? 200 : row) << kind;
+  }
+  EXPECT_GT(weapons, 10);
+  EXPECT_EQ(game().battleServices->GetAttackSound(10), 200) << "the shipped sword: the plain blow";
+}
+
+// The pieces of the effect layer drawn through the service: an item hanging in stopped
+// time, the floor's stairs markers and the swing of the heroine's blow.
+class EffectLayerTest : public BattleServicesTest {
+ protected:
+  static void SetUpTestSuite() { platform::EnsureGuiApplication(); }
+  void SetUp() override {
+    BattleServicesTest::SetUp();
+    ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
+    heroine().GetViewOrigin(game().viewOriginX, game().viewOriginY);
+  }
+  void TearDown() override { GetImage(0, 1); }
+  platform::CPlane DrawLayer() {
+    platform::CPlane plane(320, 240);
+    platform::Fill(plane, 0xFF000000u);
+    game().DrawEffects(plane);
+    return plane;
+  }
+  // Pixels that differ between two planes inside the rectangle.
+  static int Differing(const platform::CPlane& a, const platform::CPlane& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(240, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(320, x1); ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+    return n;
+  }
+  // The screen position of a cell's corner.
+  int ScreenX(int cell) { return cell * 32 - game().viewOriginX; }
+  int ScreenY(int cell) { return cell * 32 - game().viewOriginY; }
+};
+
+TEST_F(EffectLayerTest, AnItemHangingInStoppedTimeIsDrawnAtItsCell) {
+  const platform::CPlane empty = DrawLayer();
+  const uint16_t scroll = Make(KindOf(item_category::kScroll));
+  game().floorLists.deferredLandings.push_back({scroll, 13, 10, 6});
+  const platform::CPlane hanging = DrawLayer();
+  const int x = ScreenX(13), y = ScreenY(10);
+  EXPECT_GT(Differing(empty, hanging, x, y, x + 32, y + 32), 20) << "the item at its cell";
+  EXPECT_EQ(Differing(empty, hanging, 0, 0, 320, 240), Differing(empty, hanging, x - 8, y - 16, x + 40, y + 40))
+      << "nowhere else";
+  platform::SavePlanePng(hanging, testsupport::GameScreenshotFolder() / "landing_in_stopped_time.png");
+}
+
+TEST_F(EffectLayerTest, TheStairsMarkersShowWhileTheFloorShowsThem) {
+  map().stairsCell = {13, 9};
+  map().bonusStairsCell = {7, 11};
+  game().floorFlag = 0;
+  const platform::CPlane hidden = DrawLayer();
+  game().floorFlag = 1;
+  const platform::CPlane shown = DrawLayer();
+  int cells[2][2] = {};
+  ASSERT_TRUE(game().battleServices->GetMarkerCells(cells));
+  EXPECT_EQ(cells[0][0], 13);
+  EXPECT_EQ(cells[0][1], 9);
+  EXPECT_EQ(cells[1][0], 7);
+  EXPECT_EQ(cells[1][1], 11);
+  for (auto [cx, cy] : {std::pair{13, 9}, std::pair{7, 11}}) {
+    const int x = ScreenX(cx) - 8, y = ScreenY(cy) - 8;
+    EXPECT_GT(Differing(hidden, shown, x, y, x + 48, y + 48), 30) << cx << "," << cy;
+  }
+  EXPECT_EQ(Differing(hidden, shown, 0, 0, 320, 240),
+            Differing(hidden, shown, ScreenX(13) - 8, ScreenY(9) - 8, ScreenX(13) + 40, ScreenY(9) + 40) +
+                Differing(hidden, shown, ScreenX(7) - 8, ScreenY(11) - 8, ScreenX(7) + 40, ScreenY(11) + 40))
+      << "only the two markers";
+  platform::SavePlanePng(shown, testsupport::GameScreenshotFolder() / "stairs_markers.png");
+}
+
+TEST_F(EffectLayerTest, TheSwingOfTheHeroinesBlowIsDrawnAtHerCell) {
+  game().weapon = items().CreateItem(game(), 10);
+  equipview::RefreshEquipmentView(game());
+  heroine().motionCode = 0;
+  const platform::CPlane still = DrawLayer();
+  heroine().motionCode = 6;
+  heroine().motionLength = 8;
+  heroine().motionFrame = 4;
+  heroine().swingSpan = 3;
+  const platform::CPlane swing = DrawLayer();
+  const int x = ScreenX(heroine().x), y = ScreenY(heroine().y);
+  const int around = Differing(still, swing, x - 32, y - 32, x + 64, y + 64);
+  EXPECT_GT(around, 20) << "the swing around her";
+  EXPECT_EQ(Differing(still, swing, 0, 0, 320, 240), around) << "nowhere else";
+  platform::SavePlanePng(swing, testsupport::GameScreenshotFolder() / "heroine_swing_layer.png");
 }
 
 }  // namespace
