@@ -158,6 +158,8 @@ struct SCharacter : public SObjectBase, public ICharacter {
   uint8_t floating = 0;
   uint8_t hovering = 0;
   std::array<int, 4> equipmentView{0xFFFF, 0, 0xFFFF, 0};
+  // The special look: 1 not drawn (a soul just caught), any other non-zero value the soul
+  // marker (its join is being asked).
   uint8_t drawByte = 0;
   std::array<int, 2> drawInts{};
   std::array<uint8_t, 4> drawBytes{};

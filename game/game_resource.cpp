@@ -551,7 +551,7 @@ void SGameResource::PostMessage(const std::string& text, int sound, int wait) {
 }
 
 void SGameResource::PlaySE(int number) {
-  if (playMode == kPlayModeResume) return;  // fast re-execution is silent
+  if (SkipsPresentation()) return;  // fast re-execution and headless runs are silent
   sound->PlaySE(number);
 }
 

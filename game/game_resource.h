@@ -521,12 +521,14 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint32_t lastPlayTimeRecord = 0;
 
   int32_t playMode = kPlayModeNormal;
-  // Set while nothing is shown: the turn engine runs without a window (tools, recorded
-  // runs, replays checked in the background). Like a resume, motions and effects then end
-  // on their first frame.
-  bool headlessTurns = false;
-  // Whether what animates ends at once: a resume re-executing its log, or headless turns.
-  bool SkipsPresentation() const { return playMode == kPlayModeResume || headlessTurns; }
+  // Set by the modes that run the rules without a window or past the pictures (headless
+  // turns of the simulator, recorded runs and replay checks; a hurried replay): effects
+  // and motions end on their first frame, sounds, music and number pop-ups are left out.
+  // Not saved.
+  bool presentationOff = false;
+  // The one switch the presentation code reads: a resume re-executing its log, or the
+  // switch above.
+  bool SkipsPresentation() const { return playMode == kPlayModeResume || presentationOff; }
 
   // Scene requests and per-floor bookkeeping.
   uint8_t returnRequest = 0;

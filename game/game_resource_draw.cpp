@@ -138,17 +138,15 @@ int SGameResource::RunTalkScriptLine(const std::string& line) {
 }
 
 void SGameResource::DrawEffects(platform::CPlane& plane) {
-  for (auto* list : {&effectList1, &effectList2}) {
-    for (SEffectObject& e : *list) {
-      // Kinds 54 and above are drawn with the turn engine's own layer.
-      if (e.GetKind() >= 54) continue;
-      int x = 0, y = 0;
-      e.GetScreenPosition(x, y, viewOriginX, viewOriginY);
-      e.Draw(plane, x, y);
-    }
-  }
   if (battleServices == nullptr) return;
   IBattleServices& s = *battleServices;
+  for (auto* list : {&effectList1, &effectList2}) {
+    for (SEffectObject& e : *list) {
+      // Kinds 54 and above are drawn among the characters.
+      if (e.GetKind() >= 54) continue;
+      s.DrawEffect(plane, e);
+    }
+  }
   for (const SFloorLists::SLanding& landing : floorLists.deferredLandings)
     s.DrawLanding(plane, landing.item, landing.x, landing.y, landing.direction);
   int markers[2][2] = {{-1, -1}, {-1, -1}};

@@ -38,6 +38,21 @@ bool ViewLocked(SGameResource& game) { return CharactersOf(game).GetPlayer().vie
 // The start guard's frames without button 3, shared by every dungeon scene.
 int g_startGuardFrames = 0;
 
+// Turns presentation off (when asked) for as long as it lives, then back to what it was.
+class CPresentationSwitch {
+ public:
+  CPresentationSwitch(SGameResource& game, bool off) : game_(game), kept_(game.presentationOff) {
+    if (off) game_.presentationOff = true;
+  }
+  ~CPresentationSwitch() { game_.presentationOff = kept_; }
+  CPresentationSwitch(const CPresentationSwitch&) = delete;
+  CPresentationSwitch& operator=(const CPresentationSwitch&) = delete;
+
+ private:
+  SGameResource& game_;
+  bool kept_;
+};
+
 }  // namespace
 
 CSceneGameMain::CSceneGameMain(CSceneControl* control, SGameResource& game, ISceneHost& host)
@@ -304,9 +319,11 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   int extraPasses = 0;
   if (game_.playMode == SGameResource::kPlayModeReplay && !turns_.engine.input.fullMap && !ViewLocked(game_)) {
     if (ReplayControls(mask)) return;
-    // Button 1 hurries the replay on.
+    // Button 1 hurries the replay on, past the pictures of what happens.
     if ((mask & kButton(1)) != 0) extraPasses = kReplayFastPasses;
   }
+  // A hurried replay leaves the pictures out for this frame's passes.
+  const CPresentationSwitch hurried(game_, extraPasses > 0);
   // In a replay and a resume the keys steer nothing but the replay itself.
   if (game_.playMode != SGameResource::kPlayModeNormal) mask &= kButton(1);
 

@@ -657,6 +657,8 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   }
   // Commands are not written to an action log file: the run plays as a replay does.
   game.playMode = SGameResource::kPlayModeReplay;
+  // No window: effects end at once, nothing sounds and no number pops up.
+  game.presentationOff = true;
   game.timeSource = &RunClock;
   game.saveTimeSource = &RunSaveTime;
   CHeadlessTurns headless(game);

@@ -14,6 +14,7 @@
 //   14000, 14020, 14040, 14060, 14080  talk portraits, each with its twin at N + 1
 //   299, 300-319, 330-334  terrain tiles; 400-404 lamps, room shadows, shadow ellipses
 //   480 + t  sprite sheets of every monster type of the monster table; 11000, 11002 automap
+//   110-155  weapon swing sheets; 156  the shields held in the drawing
 // Images from 10000 on always come with their double-size twin at N + 1.
 
 #include <algorithm>
@@ -614,6 +615,18 @@ CPlane MakeSystemSheet() {
       char s[2] = {static_cast<char>('0' + d), 0};
       Label(p, 8 * d, 16 * (r + 7), 8, 16, s, 16, digitColors[r]);
     }
+  // Damage and recovery numbers of the pop-ups, in colour rows 0 (others), 1 (the heroine
+  // and her allies) and 2 (recovery): 6 x 12 digits at (6 d, 208 + 12 r) and large 8 x 16
+  // digits at (8 d, 256 + 16 r).
+  const uint32_t popupColors[3] = {0xFFFFFF, 0xFF7050, 0x60FF60};
+  for (int r = 0; r < 3; ++r)
+    for (int d = 0; d < 10; ++d) {
+      char s[2] = {static_cast<char>('0' + d), 0};
+      Box(p, 6 * d, 208 + 12 * r, 6, 12, kKey);
+      Label(p, 6 * d, 208 + 12 * r, 6, 12, s, 11, popupColors[r]);
+      Box(p, 8 * d, 256 + 16 * r, 8, 16, kKey);
+      Label(p, 8 * d, 256 + 16 * r, 8, 16, s, 15, popupColors[r]);
+    }
   // Status labels, y 160-176 (normal) and 176-192 (blinking while starving):
   // floor "F" 0-8, "HP" 8-24, gold "G" 24-32, level "Lv" 32-48, "/" 48-56, magic "MP"
   // 56-80, sub-floor "B" 80-88.
@@ -791,6 +804,7 @@ int main(int argc, char** argv) {
   art::AddCharacterSheets(sheets, VELMIRA_MONSTER_TABLE);
   art::AddAutomapSheets(sheets);
   art::AddWeaponSheets(sheets);
+  art::AddShieldSheet(sheets);
   for (art::SSheet& s : sheets) outs.push_back({s.number, s.file, std::move(s.plane)});
 
   std::string list = "// numbered images: file under data\\image\\, number\r\n";

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fake_floor_population.h"
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/rand.h"
 #include "platform/sjis.h"
 

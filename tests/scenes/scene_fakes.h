@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "scenes/scene_host.h"

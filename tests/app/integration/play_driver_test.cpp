@@ -242,6 +242,88 @@ TEST_F(PlayDriverTest, AMonsterInViewIsDrawnOnItsCell) {
   GetImage(0, 1);
 }
 
+// A blow that hits shows its damage over the monster in the running game, as the setting
+// "ダメージをポップアップ表示する" (on by default) asks: the digits of the number effect,
+// drawn from the digit sheet, stand beside the heroine where the struck monster is.
+TEST_F(PlayDriverTest, ABlowThatHitsPopsItsDamageUpInTheRunningGame) {
+  int key = -1, mx = 0, my = 0, hx = 0, hy = 0;
+  auto beside = [&](SGameResource& game) {
+    CCharacterControl& roster = CharactersOf(game);
+    const SPlayer& h = roster.GetPlayer();
+    for (int s = 5; s < roster.GetUsedCount(); ++s) {
+      const SMonster& m = roster.GetSlot(s);
+      if (m.kind != 3 || m.visibleFlag == 0 || m.hp <= 0) continue;
+      const int dx = m.x - h.x, dy = m.y - h.y;
+      if (std::abs(dx) + std::abs(dy) != 1) continue;
+      key = dx < 0 ? kLeft : dx > 0 ? kRight : dy < 0 ? kUp : kDown;
+      mx = m.x, my = m.y, hx = h.x, hy = h.y;
+      return true;
+    }
+    return false;
+  };
+  bool found = false;
+  for (uint32_t seed : {2024u, 7u, 99u, 1234u, 4321u, 555u, 8080u, 31337u}) {
+    fs::remove_all(dir.path() / "temp");
+    fs::create_directories(dir.path() / "temp");
+    if ((found = SuspendARun(seed, 80, beside))) break;
+  }
+  ASSERT_TRUE(found) << "no run stood beside a monster";
+
+  // She turns to the monster (a step into it only turns her), then five blows with the act
+  // button, each looked at while its number is in full view.
+  SScript script;
+  script.Continue();
+  script.Press(330, key, 4);
+  std::string shots = "--double off";
+  std::vector<fs::path> pictures;
+  for (int blow = 0; blow < 5; ++blow) {
+    const int at = 360 + 60 * blow;
+    script.Press(at, kZ, 4);
+    pictures.push_back(testsupport::GameScreenshotFolder() / ("driver_damage_number_" + std::to_string(blow) + ".png"));
+    shots += " --shot " + std::to_string(at + 34) + ":'" + pictures.back().string() + "'";
+  }
+  fs::create_directories(pictures.front().parent_path());
+  const testsupport::SDriverRun run = Drive(script, 680, shots);
+  ASSERT_EQ(run.code, 0) << run.out;
+  ASSERT_EQ(run.out.find("box "), std::string::npos) << run.out;
+
+  // Any digit of the large damage row (colour row 0) found whole near the monster's cell.
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty());
+  const platform::CPlane& sheet = GetImage(11010);
+  ASSERT_GT(sheet.Width(), 0);
+  // The large digits (8 x 16) and the small ones (6 x 12), whichever the settings pick.
+  struct SDigits {
+    int w, h, rowTop;
+  };
+  constexpr SDigits kLayouts[2] = {{8, 16, 256}, {6, 12, 208}};
+  const int cx = (mx - hx) * 32 + 144, cy = (my - hy) * 32 + 104;
+  int digitsFound = 0;
+  for (const fs::path& path : pictures) {
+    const QImage picture = QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.width(), 320) << path;
+    bool inThisShot = false;
+    for (const SDigits& g : kLayouts)
+    for (int d = 0; d < 10 && !inThisShot; ++d)
+      for (int y = cy - 48; y < cy + 16 && !inThisShot; ++y)
+        for (int x = cx - 24; x < cx + 40 && !inThisShot; ++x) {
+          int opaque = 0, same = 0;
+          for (int sy = 0; sy < g.h; ++sy)
+            for (int sx = 0; sx < g.w; ++sx) {
+              const uint32_t c = sheet.GetPixel(d * g.w + sx, g.rowTop + sy) & 0xFFFFFF;
+              if (c == 0xFF00FF) continue;
+              ++opaque;
+              const int px = x + sx, py = y + sy;
+              if (px < 0 || py < 0 || px >= 320 || py >= 240) continue;
+              same += (picture.pixel(px, py) & 0xFFFFFF) == c ? 1 : 0;
+            }
+          inThisShot = opaque > 10 && same == opaque;
+        }
+    digitsFound += inThisShot ? 1 : 0;
+  }
+  EXPECT_GE(digitsFound, 1) << "no damage number over the monster at (" << mx << ", " << my << ") in five blows";
+  GetImage(0, 1);
+}
+
 // Four dashes, then その他 → 中断; a second process continues from the title. The state it
 // reaches is the state the first one suspended, byte for byte.
 TEST_F(PlayDriverTest, ARunSuspendedAfterDashesContinuesToTheSameState) {

@@ -15,6 +15,7 @@
 #include "game/message_window.h"
 #include "platform/text_plane.h"
 #include "floor/map_control.h"
+#include "game/geometry.h"
 #include "game/story_flags.h"
 #include "platform/game_window.h"
 #include "records/game_records.h"
@@ -25,6 +26,7 @@
 #include "shell/fake_app_services.h"
 #include "shell/image_loader.h"
 #include "shell/scene_control.h"
+#include "shell/settings_file.h"
 #include "support/game_folder_images.h"
 #include "turn/dungeon_input.h"
 
@@ -174,6 +176,107 @@ TEST_F(CSceneDungeonTest, AFloorIsDrawnWithTheHeroineMonstersItemsStatusLineAndM
   for (int y = 160; y < 240; ++y)
     for (int x = 0; x < 320; ++x) changedBelow += quiet.GetPixel(x, y) != shown.GetPixel(x, y);
   EXPECT_GT(changedBelow, 200) << "the message window";
+  GetImage(0, 1);
+}
+
+// The heroine strikes a monster beside her: the damage number pops up over it in the
+// dungeon scene, its digits drawn from the system sheet at the number's place.
+TEST_F(CSceneDungeonTest, ADamageNumberPopsUpOverTheMonsterSheStrikes) {
+  platform::EnsureGuiApplication();
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
+  testsupport::CFakeAppServices app;
+  SGame g;
+  Boot(g);
+  SGameResource& game = *g.game;
+  GetGameConfig().damagePopup = true;
+  auto scene = NewRun(game, FirstDungeon());
+  Frames(*scene, CSceneGameMain::kFloorFadeFrames + 2);
+
+  CCharacterControl& roster = CharactersOf(game);
+  CMapControl& map = MapOf(game);
+  SPlayer& heroine = roster.GetPlayer();
+  int monster = -1;
+  for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster.GetUsedCount(); ++slot)
+    if (roster.GetSlot(slot).kind == 3) monster = slot;
+  ASSERT_GE(monster, 0) << "the first floor has monsters";
+  // The monster on a free walkable cell beside her, which she faces; it sleeps soundly and
+  // has HP enough for many blows.
+  int facing = -1;
+  for (int d = 0; d < 8 && facing < 0; ++d) {
+    int dx = 0, dy = 0;
+    GetDirectionVector(d, dx, dy);
+    const int x = heroine.x + dx, y = heroine.y + dy;
+    if (map.GetCell(x, y).terrain >= 5 && roster.FindCharacterAt(x, y) == -1 && (dx == 0 || dy == 0)) {
+      SMonster& m = roster.GetSlot(monster);
+      m.x = x;
+      m.y = y;
+      m.hp = 5000;
+      m.maxHp = 5000;
+      m.sleepDepth = 4;
+      facing = d;
+    }
+  }
+  ASSERT_GE(facing, 0);
+  heroine.SetDirection(facing);
+  roster.UpdateVisibility(game);
+
+  auto findNumber = [&game]() -> const SEffectObject* {
+    for (const SEffectObject& e : game.effectList2)
+      if (e.effectKind == 47 || e.effectKind == 48) return &e;
+    return nullptr;
+  };
+  for (int blow = 0; blow < 12 && findNumber() == nullptr; ++blow) {
+    Frames(*scene, 3, input::kAct);  // the act button held for the passes it needs
+    for (int frame = 0; frame < 40 && findNumber() == nullptr; ++frame) Frames(*scene, 1);
+  }
+  ASSERT_NE(findNumber(), nullptr) << "a blow that hits pops its damage up";
+  const SEffectObject first = *findNumber();
+  EXPECT_EQ(first.targetId, monster);
+  const std::string digits = std::to_string(first.effectValue);
+  // Until every digit is in full view (each starts four frames after the one before).
+  for (int frame = 0; frame < 80; ++frame) {
+    const SEffectObject* e = findNumber();
+    ASSERT_NE(e, nullptr);
+    const int age = e->frameCount > 90 ? e->frame / 2 : e->frame;
+    if (age >= 10 + 4 * static_cast<int>(digits.size() - 1) && age < 40) break;
+    Frames(*scene, 1);
+  }
+  const SEffectObject number = *findNumber();
+
+  platform::CPlane shown(320, 240);
+  scene->OnDraw(&shown);
+  ASSERT_EQ(platform::SavePlanePng(shown, (testsupport::GameScreenshotFolder() / "dungeon_damage_number.png").string()), 0);
+  const std::vector<SEffectObject> kept = game.effectList2;
+  game.effectList2.clear();
+  platform::CPlane without(320, 240);
+  scene->OnDraw(&without);
+  game.effectList2 = kept;
+
+  // Each digit's glyph (colour row 0: damage to a monster) at its place over the monster.
+  const bool large = number.effectKind == 48;
+  const int w = large ? 8 : 6, h = large ? 16 : 12;
+  const int rowTop = large ? 256 : 208;
+  const platform::CPlane& sheet = GetImage(11010);
+  const int left = number.x * 32 + number.offsetX - game.viewOriginX + 16 - static_cast<int>(digits.size()) * w / 2;
+  const int top = number.y * 32 + number.offsetY - game.viewOriginY - h;
+  EXPECT_LT(std::abs(left + static_cast<int>(digits.size()) * w / 2 - (roster.GetSlot(monster).x * 32 - game.viewOriginX + 16)), 3)
+      << "centred over the monster";
+  int glyphPixels = 0, matching = 0, differsFromFloor = 0;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    const int d = digits[i] - '0';
+    for (int sy = 0; sy < h; ++sy)
+      for (int sx = 0; sx < w; ++sx) {
+        const uint32_t c = sheet.GetPixel(d * w + sx, rowTop + sy) & 0xFFFFFF;
+        if (c == 0xFF00FF) continue;
+        const int x = left + static_cast<int>(i) * w + sx, y = top + sy;
+        ++glyphPixels;
+        matching += (shown.GetPixel(x, y) & 0xFFFFFF) == c ? 1 : 0;
+        differsFromFloor += shown.GetPixel(x, y) != without.GetPixel(x, y) ? 1 : 0;
+      }
+  }
+  ASSERT_GT(glyphPixels, 10);
+  EXPECT_EQ(matching, glyphPixels) << "the digits " << digits << " are drawn";
+  EXPECT_GT(differsFromFloor, glyphPixels / 2) << "and they are not the floor's own pixels";
   GetImage(0, 1);
 }
 

@@ -1,5 +1,8 @@
 // Fighting characters and battle services for the tests of the game state's battle,
 // damage and per-turn operations, on top of the fake services of fake_game_services.h.
+// The battle services record every call and answer as the production object
+// (turn/turn_battle_services.h) does for the state a test sets: no monster house until a
+// test gives one, effects that end when their frames have run, a summon that comes.
 #pragma once
 
 #include <functional>
@@ -49,14 +52,19 @@ class CFakeBattleServices : public IBattleServices {
   int houseRoom = -1;
   std::string houseName;
   std::vector<bool> houseEntries;
-  std::vector<std::pair<int, int>> music;
+  // The floor's music track, as the production object reads it from the floor.
+  int floorMusic = 0;
+  struct SThrow {
+    uint16_t item;
+    int x, y, direction;
+  };
+  std::vector<SThrow> throws;
 
   uint32_t& Counter(ECounter c) override { return counters[c]; }
   void CountDefeatedType(uint16_t t) override { defeatedTypes.push_back(t); }
   void AddNumberPopup(int value, int row, const ICharacter&, bool large) override {
     popups.push_back({value, row, large});
   }
-  bool IsFastForwarding() const override { return false; }
   void PushDefeat(int killer, int target, bool effects) override {
     defeats.push_back({killer, target, effects ? 1 : 0});
   }
@@ -64,19 +72,33 @@ class CFakeBattleServices : public IBattleServices {
   int GetMonsterHouseRoom() const override { return houseRoom; }
   std::string GetMonsterHouseName() const override { return houseName; }
   void EnterMonsterHouse(bool onlyPlayer) override { houseEntries.push_back(onlyPlayer); }
-  void PlayMusic(int track, int fade) override { music.emplace_back(track, fade); }
-  int GetFloorMusic() const override { return 5; }
-  void ReloadMusic() override { ++musicReloads; }
-  int musicReloads = 0;
-  bool StepEffect(SEffectObject& e) override { return ++e.frame >= e.frameCount; }
-  void PushThrowFromCell(uint16_t, int, int, int) override {}
-  int GetAttackSound(uint16_t kind) const override { return 300 + kind; }
+  int GetFloorMusic() const override { return floorMusic; }
+  // One frame: over when the counter wraps, as the effects count.
+  bool StepEffect(SEffectObject& e) override {
+    if (e.frameCount == 0) return true;
+    e.frame = (e.frame + 1) % e.frameCount;
+    return e.frame == 0;
+  }
+  void DrawEffect(platform::CPlane&, SEffectObject& e) override { drawn.push_back("effect" + std::to_string(e.effectKind)); }
+  void PushThrowFromCell(uint16_t item, int x, int y, int direction) override {
+    throws.push_back({item, x, y, direction});
+  }
+  // The weapon table's sound of a kind as a test sets it; a kind without one (the table's
+  // -1) strikes with the plain blow's sound, as the production object answers.
+  std::map<uint16_t, int> weaponSounds;
+  int GetAttackSound(uint16_t kind) const override {
+    const auto it = weaponSounds.find(kind);
+    return it != weaponSounds.end() && it->second >= 0 ? it->second : 200;
+  }
   void Inflict(ECondition c, int slot, double factor) override {
     inflicted.push_back({static_cast<int>(c), slot});
     (void)factor;
   }
   void ExposeCharacter(int slot) override { exposed.push_back(slot); }
-  void SummonBeside(int slot) override { summoned.push_back(slot); }
+  bool SummonBeside(int slot) override {
+    summoned.push_back(slot);
+    return summonComes;
+  }
   void TransformPlayerByCharm() override { ++charmTransforms; }
   void StartSoulFlash(int, int, int, int) override { ++soulFlashes; }
   void DropItem(uint16_t item, int x, int y) override {
@@ -90,6 +112,7 @@ class CFakeBattleServices : public IBattleServices {
 
   std::vector<std::pair<int, int>> inflicted;
   std::vector<int> exposed, summoned, potCaptures, soulCaptures;
+  bool summonComes = true;
   int charmTransforms = 0, soulFlashes = 0;
   std::vector<std::array<int, 3>> drops;
   int allyFromPot = -1;

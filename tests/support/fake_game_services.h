@@ -829,14 +829,28 @@ class FakeMessages : public IMessageWindow {
   bool busy = false;
 };
 
+// Records what was played. The music keeps a current track as the music player does: a
+// started track is current at once, a fade-out leaves none.
 class FakeSound : public ISoundOutput {
  public:
   std::vector<int> effects;
   int restarts = 0;
   std::vector<int> fades;
+  std::vector<std::pair<int, int>> music;  // {track, fade frames} of every PlayMusic
+  int currentTrack = -1;
+  int reloads = 0;
   void PlaySE(int n) override { effects.push_back(n); }
   void RestartMusic(int) override { ++restarts; }
-  void FadeOutMusic(int frames) override { fades.push_back(frames); }
+  void FadeOutMusic(int frames) override {
+    fades.push_back(frames);
+    currentTrack = -1;
+  }
+  void PlayMusic(int track, int fade) override {
+    music.emplace_back(track, fade);
+    currentTrack = track == kMusicStop ? -1 : track;
+  }
+  bool IsMusicPlaying() const override { return currentTrack >= 0; }
+  void ReloadMusic() override { ++reloads; }
 };
 
 class FakeAbilities : public IAbilityCatalog {
