@@ -13,33 +13,17 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace camp_driver_test {
 
 constexpr int kZ = 44, kF = 33, kUp = 200, kDown = 208, kRight = 205;
 
-std::string Line(const std::string& out, const std::string& key) {
-  const size_t at = out.find(key + " ");
-  if (at == std::string::npos) return {};
-  const size_t end = out.find('\n', at);
-  return out.substr(at + key.size() + 1, end - at - key.size() - 1);
-}
 
-// One press a frame (held three frames) per entry.
-std::string Script(const std::vector<std::pair<int, int>>& presses) {
-  std::ostringstream s;
-  for (const auto& [frame, key] : presses) s << frame << " key " << key << " 1\n" << frame + 3 << " key " << key << " 0\n";
-  return s.str();
-}
 
 class CampDriverTest : public testsupport::DriverFolderTest {};
 
 TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
   // The walkthrough of a fresh install, then new save data: ビギナー, the name あい.
-  std::vector<std::pair<int, int>> presses;
-  for (int f = 40; f < 700; f += 25) presses.push_back({f, kZ});
-  presses.push_back({710, kDown});
-  presses.push_back({730, kZ});
-  for (int f = 760; f <= 810; f += 25) presses.push_back({f, kZ});
+  std::vector<std::pair<int, int>> presses = testsupport::WalkthroughPresses();
   const std::vector<std::pair<int, int>> make = {
       {900, kZ}, {930, kUp}, {960, kZ},  // 新しくデータを作る, up from ノーマル to ビギナー
       {990, kZ}, {1020, kDown}, {1050, kZ}, {1080, kRight}, {1110, kZ}, {1140, kF}, {1170, kZ},
@@ -47,7 +31,7 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
   presses.insert(presses.end(), make.begin(), make.end());
   // The camp's first story is paged through.
   for (int f = 1260; f < 1700; f += 20) presses.push_back({f, kZ});
-  dir.Write("input.txt", Script(presses));
+  dir.Write("input.txt", testsupport::CKeyScript(presses).Text());
 
   const fs::path folder = testsupport::GameScreenshotFolder();
   fs::create_directories(folder);
@@ -58,7 +42,7 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
       camp.string() + "' --shot 1900:'" + floor.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(run.out.find("box "), std::string::npos) << run.out;
-  EXPECT_EQ(Line(run.out, "scene"), "3") << "the dungeon scene plays the first dungeon";
+  EXPECT_EQ(testsupport::DriverLine(run.out, "scene"), "3") << "the dungeon scene plays the first dungeon";
   // The run's folder holds the first floor's snapshot and log.
   int snapshots = 0;
   if (fs::exists(dir.path() / "temp" / "0000"))
@@ -69,4 +53,4 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
   EXPECT_TRUE(fs::exists(floor));
 }
 
-}  // namespace
+}  // namespace camp_driver_test
