@@ -503,4 +503,4 @@ TEST(TurnEngineTest, TheEndOfATurnTellsWhetherABossIsStillOnTheFloor) {
   EXPECT_EQ(e.game.bossOnFloor, 0);
 }
 
-}  // namespace
+}  // namespace turn_engine_test

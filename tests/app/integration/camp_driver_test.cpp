@@ -18,11 +18,11 @@ namespace camp_driver_test {
 constexpr int kZ = 44, kF = 33, kUp = 200, kDown = 208, kRight = 205;
 
 
-
 class CampDriverTest : public testsupport::DriverFolderTest {};
 
-TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
-  // The walkthrough of a fresh install, then new save data: ビギナー, the name あい.
+// The walkthrough of a fresh install, new save data (ビギナー, the name あい) and the camp's
+// first story, which starts the first dungeon.
+std::vector<std::pair<int, int>> IntoTheFirstDungeon() {
   std::vector<std::pair<int, int>> presses = testsupport::WalkthroughPresses();
   const std::vector<std::pair<int, int>> make = {
       {900, kZ}, {930, kUp}, {960, kZ},  // 新しくデータを作る, up from ノーマル to ビギナー
@@ -31,7 +31,11 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
   presses.insert(presses.end(), make.begin(), make.end());
   // The camp's first story is paged through.
   for (int f = 1260; f < 1700; f += 20) presses.push_back({f, kZ});
-  dir.Write("input.txt", testsupport::CKeyScript(presses).Text());
+  return presses;
+}
+
+TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
+  dir.Write("input.txt", testsupport::CKeyScript(IntoTheFirstDungeon()).Text());
 
   const fs::path folder = testsupport::GameScreenshotFolder();
   fs::create_directories(folder);
@@ -51,6 +55,29 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
   EXPECT_GE(snapshots, 1) << run.out;
   EXPECT_TRUE(fs::exists(camp));
   EXPECT_TRUE(fs::exists(floor));
+}
+
+// A fixed run seed makes the same keys play the same run: the first floor and the steps on
+// it come out alike, and another seed gives another run.
+TEST_F(CampDriverTest, ARunSeedMakesTheSameKeysPlayTheSameRun) {
+  std::vector<std::pair<int, int>> presses = IntoTheFirstDungeon();
+  for (int f = 1900; f < 2100; f += 25) presses.push_back({f, f % 2 == 0 ? kDown : kRight});
+  dir.Write("input.txt", testsupport::CKeyScript(presses).Text());
+  auto play = [&](const std::string& seed) {
+    for (const char* written : {"save", "dictionary", "temp", "replay", "ranking", "dungeon"})
+      fs::remove_all(dir.path() / written);
+    return testsupport::RunDriver(Game() + " --frames 2150 --run-seed " + seed + " --input '" +
+                                  (dir.path() / "input.txt").string() + "'");
+  };
+  const testsupport::SDriverRun a = play("1234567");
+  const testsupport::SDriverRun b = play("1234567");
+  const testsupport::SDriverRun c = play("7654321");
+  ASSERT_EQ(a.code, 0) << a.out;
+  ASSERT_EQ(testsupport::DriverLine(a.out, "scene"), "3") << a.out;
+  EXPECT_FALSE(testsupport::DriverLine(a.out, "state").empty());
+  EXPECT_EQ(testsupport::DriverLine(a.out, "state"), testsupport::DriverLine(b.out, "state"));
+  EXPECT_EQ(testsupport::DriverLine(a.out, "screen"), testsupport::DriverLine(b.out, "screen"));
+  EXPECT_NE(testsupport::DriverLine(a.out, "state"), testsupport::DriverLine(c.out, "state")) << "another seed builds another floor";
 }
 
 }  // namespace camp_driver_test

@@ -45,7 +45,7 @@ struct SFormGame : SAbilityGame {
     for (int type = std::max<int>(24, after + 1); type < roster().GetMonsterTypeCount(); ++type) {
       const MonsterRecord& r = roster().GetMonsterRecord(type);
       if (r.name.empty()) continue;
-      const bool has = !characters::IsNone16(r.skills[0]) && IsMonsterSkill(r.skills[0], SystemData().abilities);
+      const bool has = !characters::IsNone16(r.skills[0]) && IsMonsterSkill(r.skills[0], abilitytest::SystemData().abilities);
       if (has == skill) return static_cast<uint16_t>(type);
     }
     ADD_FAILURE() << "no monster type " << (skill ? "with" : "without") << " a skill";
