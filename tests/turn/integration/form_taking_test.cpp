@@ -38,6 +38,8 @@ struct SFormGame : SAbilityGame {
     ally.attack = ally.maxAttack = 20;
     ally.level = 10;
     roster().RegisterSlot(0);
+    // An id of its own: the first one handed out is the heroine's.
+    ally.id = 60;
     return ally;
   }
   // Ordinary monster types whose records list a monster skill (or none).
@@ -141,7 +143,8 @@ TEST(FormTakingTest, ItsSkillInTheCharactersActionsIsUsedInTheStoredForm) {
   g.game->learnedAbilities[0] = form;
   g.game->formIndex = 0;
   SMonster& ally = g.FormTaker(20, 20);
-  const SMonster& foe = g.AddMonster(5, 23, 20);
+  // The foe stands next to it, where the ally can reach it with a blow or a skill.
+  const SMonster& foe = g.AddMonster(5, 21, 20);
   ally.turn.act = 1;
   ally.chosenSkill = g.roster().GetMonsterRecord(form).skills[0];
   ally.actionCount = 1;
