@@ -87,7 +87,7 @@ TEST_F(DungeonDriverTest, HashEveryNFramesLocatesWhereTwoRunsPart) {
   SuspendARun();
   // Both continue the run from the title; one then walks from frame 300 on.
   std::ostringstream still, walking;
-  for (int frame : {60, 100, 140}) still << frame << " key " << kZ << " 1\n" << frame + 3 << " key " << kZ << " 0\n";
+  for (int frame : {60, 100, 140}) still << frame << " key " << CKeyScript::kZ << " 1\n" << frame + 3 << " key " << CKeyScript::kZ << " 0\n";
   walking << still.str();
   int frame = 300;
   for (int key : {208, 205, 200, 203, 208, 205}) {
