@@ -309,6 +309,11 @@ void SGameResource::ResetRun() {
   shopBookkeeping = 0;
   lastRoom = -1;
   failedTheftSurvival = 0;
+  wallStrike = 0;
+  insideWallMark = 0;
+  friendAttacked = 0;
+  formIndex = -1;
+  bossOnFloor = 0;
 
   bag.fill(kNone16);
   points = 0;

@@ -194,6 +194,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void AddMagicPower(int amount, bool show);
   void SpendMagicPower(int amount);
   bool ToggleLearnedAbility(uint16_t monsterKind);
+  // The monster type in the stored row (`formIndex`) of the form list, 0xFFFF when no row
+  // is stored or the row is empty.
+  uint16_t GetStoredForm() const;
   bool LearnMonsterAbility(ICharacter& character, uint16_t monsterKind);
   void LearnRandomSkill(ICharacter& character, int skillClass);
   void CatchUpSkills(ICharacter& character);
@@ -714,6 +717,22 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t pendingRecovery = 0;
   // Set when the heroine ran out of HP to a thief that failed; the run flow settles it.
   uint8_t failedTheftSurvival = 0;
+  // The heroine's wall strike of the turn: her step or her blow passed a wall cell (or
+  // her long reach struck past one) with the charm that lets her. The end of the turn
+  // wears that charm for it, then clears the flag; a new turn starts without it.
+  uint8_t wallStrike = 0;
+  // Set by the end of a turn that found her inside a wall; cleared once she stands on
+  // floor again (the step out of the wall then wears nothing).
+  uint8_t insideWallMark = 0;
+  // A monster's blow went at the heroine or an ally this turn.
+  uint8_t friendAttacked = 0;
+  // The row of `learnedAbilities` whose monster a companion of the form-taking family took
+  // the form of for its turn; -1 none. The learned monster types are that family's list
+  // of forms.
+  int32_t formIndex = -1;
+  // A boss is on the floor: set when the floor is built and refreshed at every end of a
+  // turn; the stairs menu reads it.
+  uint8_t bossOnFloor = 0;
   // Flags of the skills usable once per floor (CAbilityControl::GetOncePerFloorFlagIndex).
   std::array<uint8_t, 11> floorSkillFlags{};
   std::vector<SEffectObject> effectList1;

@@ -368,6 +368,12 @@ void SGameResource::BeginFloor() {
   floorTurns = 0;
   // A thief who survived has paid for it by the time a floor begins.
   failedTheftSurvival = 0;
+  // Neither saves nor floor snapshots keep the turn's marks: every mode starts the floor
+  // without them.
+  wallStrike = 0;
+  insideWallMark = 0;
+  friendAttacked = 0;
+  formIndex = -1;
   positionChecks = 0;
   foodEffects.fill(0);
   menuPending = 0;

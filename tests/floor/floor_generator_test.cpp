@@ -507,3 +507,20 @@ TEST(FloorGeneratorTest, ThePositionFixNeverRemovesAnAlly) {
   EXPECT_EQ(f.population.slots[2].kind, 2);
   EXPECT_EQ(f.population.slots[5].kind, 0);
 }
+
+TEST(FloorGeneratorTest, ThePublishedFloorTellsTheGameStateWhetherABossWasPlaced) {
+  for (const bool withBoss : {false, true}) {
+    GenFixture f;
+    // A stale flag of the floor before is replaced, whichever way.
+    f.game.bossOnFloor = withBoss ? 0 : 1;
+    if (withBoss) {
+      SMonsterSpec boss;
+      boss.monster = 40;
+      boss.boss = true;
+      f.settings().bossMonsters.push_back(boss);
+    }
+    ASSERT_EQ(f.Make(100, 7), 0) << withBoss;
+    ASSERT_EQ(f.population.IsBossPresent(), withBoss);
+    EXPECT_EQ(f.game.bossOnFloor, withBoss ? 1 : 0);
+  }
+}

@@ -15,7 +15,7 @@
 #include "platform/game_window.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "scenes/scene_camp.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_fakes.h"

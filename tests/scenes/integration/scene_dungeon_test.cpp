@@ -19,7 +19,7 @@
 #include "game/story_flags.h"
 #include "platform/game_window.h"
 #include "records/game_records.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_fakes.h"
 #include "shell/archive.h"
@@ -282,24 +282,12 @@ TEST_F(CSceneDungeonTest, ADamageNumberPopsUpOverTheMonsterSheStrikes) {
 
 TEST_F(CSceneDungeonTest, APackageReplaysInTheSceneToTheStateTheRunHad) {
   InstallQuietDungeon();
-  std::string package, before;
-  {
-    SGame played;
-    Boot(played);
-    CRecordedRun run(*played.game);
-    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
-    PlayToFloor(run, *played.game, 3);
-    ASSERT_EQ(played.game->floor, 3);
-    for (int i = 0; i < 5; ++i) run.Play({10, 0, 0, 0, ""});
-    before = SnapshotBytes(*played.game);
-    run.GiveUp();
-    package = run.package;
-  }
+  std::string before;
+  const std::string package = RecordPackage(QuietDungeon(), 4242, 3, 5, &before);
   ASSERT_FALSE(package.empty());
   SGame g;
-  Boot(g);
+  BootReplay(g, package);
   SGameResource& game = *g.game;
-  ASSERT_EQ(game.records->LoadReplay(game, package), 0);
   factory->SetParam(CSceneGameMain::kReplay);
   CSceneGameMain scene(&control, game, host);
   std::set<int> floors;
@@ -320,23 +308,12 @@ TEST_F(CSceneDungeonTest, APackageReplaysInTheSceneToTheStateTheRunHad) {
 
 TEST_F(CSceneDungeonTest, ReplayKeysJumpBetweenRecordedFloorsOncePerPress) {
   InstallQuietDungeon();
-  std::string package;
-  {
-    SGame played;
-    Boot(played);
-    CRecordedRun run(*played.game);
-    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
-    PlayToFloor(run, *played.game, 3);
-    ASSERT_EQ(played.game->floor, 3);
-    // The replay stays a while on the last floor.
-    for (int i = 0; i < 300; ++i) run.Play({10, 0, 0, 0, ""});
-    run.GiveUp();
-    package = run.package;
-  }
+  // The replay stays a while on the last floor.
+  const std::string package = RecordPackage(QuietDungeon(), 4242, 3, 300);
+  ASSERT_FALSE(package.empty());
   SGame g;
-  Boot(g);
+  BootReplay(g, package);
   SGameResource& game = *g.game;
-  ASSERT_EQ(game.records->LoadReplay(game, package), 0);
   factory->SetParam(CSceneGameMain::kReplay);
   CSceneGameMain scene(&control, game, host);
   Frames(scene, CSceneGameMain::kFloorFadeFrames + 2);
@@ -364,18 +341,11 @@ class CSceneReplayTest : public CSceneDungeonTest {
  protected:
   std::string RestingPackage() {
     InstallQuietDungeon();
-    SGame played;
-    Boot(played);
-    CRecordedRun run(*played.game);
-    EXPECT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
-    for (int i = 0; i < 200; ++i) run.Play({10, 0, 0, 0, ""});
-    run.GiveUp();
-    return run.package;
+    return RecordPackage(QuietDungeon(), 4242, 1, 200);
   }
   // The replay's scene, past its first fade-in.
   std::unique_ptr<CSceneGameMain> Replay(SGame& g) {
-    Boot(g);
-    EXPECT_EQ(g.game->records->LoadReplay(*g.game, package), 0);
+    BootReplay(g, package);
     factory->SetParam(CSceneGameMain::kReplay);
     auto scene = std::make_unique<CSceneGameMain>(&control, *g.game, host);
     Frames(*scene, CSceneGameMain::kFloorFadeFrames + 2);

@@ -25,7 +25,7 @@
 #include "platform/sjis.h"
 #include "records/action_log.h"
 #include "records/game_records.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "records/recorded_run.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_fakes.h"
@@ -189,9 +189,8 @@ TEST_F(CSceneMenuInfoTest, TheLevelUpChoiceIsLoggedAtOnceAndAReplayTakesTheSameC
 
   // The replay reads the choice from the log and applies it without any menu.
   SGame g;
-  Boot(g);
+  BootReplay(g, package);
   SGameResource& game = *g.game;
-  ASSERT_EQ(game.records->LoadReplay(game, package), 0);
   factory->SetParam(CSceneGameMain::kReplay);
   CSceneGameMain scene(&control, game, host);
   for (int frame = 0; frame < 5000 && game.playMode == SGameResource::kPlayModeReplay; ++frame) {

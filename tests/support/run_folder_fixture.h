@@ -1,13 +1,14 @@
 // A game folder of its own for recorded runs: the build's "data" linked in, the work
 // folders empty, the per-user store in memory, a headless message box, and a fixed play
 // clock and save time so two processes write the same bytes. Helpers walk the heroine to
-// the stairs of each floor.
+// the stairs of each floor, record a run into a replay package and open one again.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -158,6 +159,35 @@ class CRunFolderTest : public ::testing::Test {
       return {6, d, 0, 0, ""};
     }
     return {0, 0, 0, 0, ""};
+  }
+
+  // A replay package of a run of `dungeon` (slot 1 of "Aki", the seeds given) played in a
+  // game state of its own: toward the stairs until it stands on `floor`, then `rests` rests,
+  // then `last` (when given) and given up. `state` receives the state as a snapshot writes it
+  // just before the run was given up. Empty when the run could not start.
+  static std::string RecordPackage(const std::string& dungeon, uint32_t seed, int floor, int rests,
+                                   std::string* state = nullptr,
+                                   const std::function<void(CRecordedRun&, SGameResource&)>& last = {}) {
+    SGame played;
+    Boot(played);
+    CRecordedRun run(*played.game);
+    if (run.Start(1, "Aki", dungeon, seed, 17) != 0) {
+      ADD_FAILURE() << "the run did not start";
+      return {};
+    }
+    PlayToFloor(run, *played.game, floor);
+    EXPECT_EQ(played.game->floor, floor) << "the run reached the floor";
+    for (int i = 0; i < rests; ++i) run.Play({10, 0, 0, 0, ""});
+    if (last) last(run, *played.game);
+    if (state != nullptr) *state = SnapshotBytes(*played.game);
+    run.GiveUp();
+    return run.package;
+  }
+  // A game state with the package open for its replay (play mode still to be set by the
+  // caller's scene).
+  static void BootReplay(SGame& g, const std::string& package) {
+    Boot(g);
+    ASSERT_EQ(g.game->records->LoadReplay(*g.game, package), 0);
   }
 
   // Plays toward the stairs until the run stands on `floor` (or the command budget ends).
