@@ -95,6 +95,7 @@ void CGameHooks::InitGameState() {
   game_ = std::make_unique<SGameResource>();
   if (timeSource) game_->timeSource = timeSource;
   if (saveTimeSource) game_->saveTimeSource = saveTimeSource;
+  if (runSeedSource) game_->runSeedSource = runSeedSource;
   definitions_ = std::make_unique<CSystemDefinitionServices>(*system_);
   game_->definitions = definitions_.get();
   game_->abilities = std::make_unique<CAbilityCatalog>(system_->abilities);

@@ -62,6 +62,8 @@ class CGameHooks : public IAppGameHooks {
   // headless driver sets them so that its runs do not depend on the wall clock.
   uint32_t (*timeSource)() = nullptr;
   void (*saveTimeSource)(std::array<int16_t, 6>& time) = nullptr;
+  // Handed to the game state as its run-seed source (empty: the clock).
+  std::function<void(int& seed, uint16_t& secondSeed)> runSeedSource;
 
   // Whether the item control has marked an item kind as seen. The item control does not
   // answer this yet; until it is wired here the item dictionary only keeps what its file

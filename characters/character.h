@@ -451,12 +451,13 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // ---------------------------------------------------------------- drawing (character_draw.cpp)
   // Whether the roster lists the character for drawing this frame.
   bool IsShownToPlayer(const SGameResource& game, bool showAll) const;
-  // The per-character draw of a roster slot at its screen position.
-  void DrawCharacter(platform::CPlane& plane, int sx, int sy, SGameResource& game);
-  void DrawMonster(platform::CPlane& plane, int sx, int sy, SGameResource& game);
-  void DrawCompanion(platform::CPlane& plane, int sx, int sy, SGameResource& game);
+  // The per-character draw of a roster slot at its screen position: true when a picture
+  // of the character was put on the screen (a shadow alone is none).
+  bool DrawCharacter(platform::CPlane& plane, int sx, int sy, SGameResource& game);
+  bool DrawMonster(platform::CPlane& plane, int sx, int sy, SGameResource& game);
+  bool DrawCompanion(platform::CPlane& plane, int sx, int sy, SGameResource& game);
   // Drawn with the heroine's own sheet and frames (substitutes, hallucination).
-  void DrawAsHeroine(platform::CPlane& plane, int sx, int sy, SGameResource& game);
+  bool DrawAsHeroine(platform::CPlane& plane, int sx, int sy, SGameResource& game);
   void BlitSprite(platform::CPlane& plane, int x, int y, int image, const platform::Rect& frame);
   void DrawConditionIcons(platform::CPlane& plane, int fx, int fy, int sizeClass, SGameResource& game);
   // The orbiting marks of ice- and fire-natured characters behind the sprite.

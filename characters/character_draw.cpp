@@ -449,7 +449,7 @@ void SCharacter::DrawWithEquipment(CPlane& plane, int sx, int sy) {
   }
 }
 
-void SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game) {
+bool SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game) {
   int look = GetEffectiveType();
   if (good.disguiseTurns != 0 && good.disguiseType != 0xFFFF) look = good.disguiseType;
   if (look == 0xFFFF) look = monsterType;
@@ -470,7 +470,7 @@ void SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game)
     const int top = sy + 16 - f.h / 4 - f.h / 2;
     BlendBltByIndex(plane, 404, sx + 16 - r.Width() / 2, top + f.h * 2 / 3 - r.Height() / 2 + jumpHeight, 255, &r);
   }
-  if (pick.column < 0) return;
+  if (pick.column < 0) return false;
   if (GetFamilyOf(false) != 10) y -= chardraw::kLift[direction & 7] * (f.h / 6) / 16;
   if (flies) y -= 8;
   const Rect frameRect{pick.column * f.w, pick.row * f.h, pick.column * f.w + f.w, pick.row * f.h + f.h};
@@ -479,18 +479,16 @@ void SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game)
   if (IsFireNatured() && !(GetFamilyOf(false) == 25 && !disguised)) DrawFireAura(plane, x, y, f.w, game);
   BlitSprite(plane, x, y, 480 + look, frameRect);
   DrawConditionIcons(plane, x, y, size, game);
+  return true;
 }
 
-void SCharacter::DrawCompanion(CPlane& plane, int sx, int sy, SGameResource& game) {
+bool SCharacter::DrawCompanion(CPlane& plane, int sx, int sy, SGameResource& game) {
   if ((IsInsidePot() || sleepDepth == 7) && motionCode != 24) {
     const Rect r{32, 288, 64, 320};
     BltByIndex(plane, 10, sx, sy, &r);
-    return;
+    return true;
   }
-  if (GetFormType() != 0xFFFF && GetFormType() != monsterType) {
-    DrawMonster(plane, sx, sy, game);
-    return;
-  }
+  if (GetFormType() != 0xFFFF && GetFormType() != monsterType) return DrawMonster(plane, sx, sy, game);
   const int type = monsterType == 0xFFFF ? 0 : monsterType;
   const SFrameSize f = FrameSizeOf(4);
   const SFramePick pick = chardraw::PickCompanionFrame(*this, DrawClock());
@@ -500,46 +498,45 @@ void SCharacter::DrawCompanion(CPlane& plane, int sx, int sy, SGameResource& gam
     const Rect& r = chardraw::kShadow[2];
     BlendBltByIndex(plane, 404, sx + 16 - r.Width() / 2, sy + 26 - r.Height() / 2 + jumpHeight, 255, &r);
   }
-  if (pick.column < 0) return;
+  if (pick.column < 0) return false;
   const int x = sx + pick.dx, y = sy - 12 + pick.dy;
   const Rect frameRect{pick.column * f.w, pick.row * f.h, pick.column * f.w + f.w, pick.row * f.h + f.h};
   DrawHeldEquipment(plane, x, y, true);
   BlitSprite(plane, x, y, 480 + type, frameRect);
   DrawHeldEquipment(plane, x, y, false);
   DrawConditionIcons(plane, x, y, 4, game);
+  return true;
 }
 
-void SCharacter::DrawAsHeroine(CPlane& plane, int sx, int sy, SGameResource& game) {
+bool SCharacter::DrawAsHeroine(CPlane& plane, int sx, int sy, SGameResource& game) {
   const int own = monsterType;
   const auto* roster = GetOwner();
   monsterType = roster ? roster->GetPlayer().monsterType : 0;
   if (monsterType == 0xFFFF) monsterType = 0;
-  DrawCompanion(plane, sx, sy, game);
+  const bool drawn = DrawCompanion(plane, sx, sy, game);
   monsterType = own;
+  return drawn;
 }
 
-void SCharacter::DrawCharacter(CPlane& plane, int sx, int sy, SGameResource& game) {
-  if (kind == kKindEmpty || drawByte == 1) return;
+bool SCharacter::DrawCharacter(CPlane& plane, int sx, int sy, SGameResource& game) {
+  if (kind == kKindEmpty || drawByte == 1) return false;
   if (drawByte != 0) {
     const int clock = DrawClock();
     const Rect r{320, 256 + 24 * (clock % 4), 344, 280 + 24 * (clock % 4)};
     BltByIndex(plane, 10, sx + 4, sy - 4 + SinFixed(clock * 4, 4), &r);
-    return;
+    return true;
   }
   if (IsInsidePot() || sleepDepth == 7) {
     const Rect r{32, 288, 64, 320};
     BltByIndex(plane, 10, sx, sy, &r);
-    return;
+    return true;
   }
-  if (bad.substitute != 0) {
-    DrawAsHeroine(plane, sx, sy, game);
-    return;
-  }
+  if (bad.substitute != 0) return DrawAsHeroine(plane, sx, sy, game);
   if (kind == kKindBox) {
     const int column = (hp == 0 || motionCode == 14) ? 32 : 0;
     const Rect r{column, 32 * level, column + 32, 32 * level + 32};
     BltByIndex(plane, 13, sx, sy - 8, &r);
-    return;
+    return true;
   }
   if (kind == kKindObject) {
     int row = 3 + (3 - std::clamp(hp, 0, 3)) - (3 - std::clamp(hp, 0, 3)) / 3;
@@ -550,12 +547,11 @@ void SCharacter::DrawCharacter(CPlane& plane, int sx, int sy, SGameResource& gam
     }
     const Rect r{288, 32 * row, 320, 32 * row + 32};
     BltByIndex(plane, 10, sx, sy - 8 + sink, &r);
-    return;
+    return true;
   }
   if (chardraw::IsCompanionType(monsterType) && motionCode != 4 && motionCode != 5)
-    DrawCompanion(plane, sx, sy, game);
-  else
-    DrawMonster(plane, sx, sy, game);
+    return DrawCompanion(plane, sx, sy, game);
+  return DrawMonster(plane, sx, sy, game);
 }
 
 void CCharacterControl::TickDrawClocks() {
@@ -568,15 +564,16 @@ void CCharacterControl::DrawAll(CPlane& plane, SGameResource& game, bool showAll
   int ox = 0, oy = 0;
   h.GetViewOrigin(ox, oy);
   const bool hallucinating = h.bad.hallucination != 0;
+  SDrawReport& report = game.drawReport;
+  ++report.characterPasses;
+  report.characters.clear();
   for (const chardraw::SDrawEntry& e : chardraw::BuildDrawList(*this, game, showAll)) {
     switch (e.kind) {
       case chardraw::SDrawEntry::kSlot: {
         SMonster& c = GetSlot(e.index);
         const int sx = c.x * 32 + c.offsetX - ox, sy = c.y * 32 + c.offsetY - c.jumpHeight - oy;
-        if (hallucinating)
-          c.DrawAsHeroine(plane, sx, sy, game);
-        else
-          c.DrawCharacter(plane, sx, sy, game);
+        const bool drawn = hallucinating ? c.DrawAsHeroine(plane, sx, sy, game) : c.DrawCharacter(plane, sx, sy, game);
+        if (drawn) report.characters.push_back({e.index, c.x, c.y, sx, sy});
         break;
       }
       case chardraw::SDrawEntry::kHeroine:

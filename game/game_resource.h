@@ -39,6 +39,7 @@
 #include "game/battle_services.h"
 #include "game/condition_setters.h"
 #include "game/corner_notice.h"
+#include "game/draw_report.h"
 #include "game/character_conditions.h"
 #include "game/game_services.h"
 #include "game/object_base.h"
@@ -398,6 +399,14 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint32_t Now() const;
   // The local date and time a save header is stamped with; tests replace it.
   void (*saveTimeSource)(std::array<int16_t, 6>& time) = nullptr;
+  // The seeds of a fresh run: from the clock (MakeRunSeed) unless the headless driver
+  // fixes them, so that a script plays the same run every time.
+  std::function<void(int& seed, uint16_t& secondSeed)> runSeedSource;
+  void DrawRunSeed(int& seed, uint16_t& secondSeed) const;
+  // Called as a run in normal play ends (the heroine fell, gave up or reached the goal),
+  // before the end writes its records and takes her back to the base: the headless driver
+  // notes the run's final state there. Empty in the game.
+  std::function<void()> runEndObserver;
 
   // ================================================================== members
   // In construction order.
@@ -589,6 +598,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t noticeCountdown = 0;
   std::string noticeText;
   CCornerNotice cornerNotice;
+  // What the drawing put on the screen (game/draw_report.h); not part of any save.
+  SDrawReport drawReport;
 
   std::unique_ptr<ISoundOutput> sound;
   std::unique_ptr<IAbilityCatalog> abilities;

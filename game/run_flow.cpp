@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/game_resource.h"
+#include "game/rand.h"
 #include "platform/sjis.h"
 #include "shell/app_services.h"
 #include "shell/settings_file.h"
@@ -174,6 +175,11 @@ void SGameResource::LoadRunTables() {
                     SDungeonTables::kAbilityConfig, SDungeonTables::kMonsterConfig,
                     SDungeonTables::kBase})
     dungeonData.Table(index).Load(*this, replayFolder);
+}
+
+void SGameResource::DrawRunSeed(int& seed, uint16_t& second) const {
+  if (runSeedSource) runSeedSource(seed, second);
+  else MakeRunSeed(seed, second);
 }
 
 void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second) {
@@ -399,6 +405,7 @@ void SGameResource::BeginFloor() {
 
 void SGameResource::EndRun() {
   if (playMode != kPlayModeNormal) return;
+  if (runEndObserver) runEndObserver();
 
   if (deathCause == 0) {
     AddSavings(gold);

@@ -6,20 +6,6 @@
 #include "shell/archive.h"
 #include "turn/floor_entry.h"
 
-uint64_t GameStateHash(SGameResource& game) {
-  const uint32_t keptCrc = game.lastSaveCrc;
-  CSerialize archive;
-  archive.SetStoring(true);
-  game.WriteSaveBody(archive, false);
-  game.lastSaveCrc = keptCrc;
-  uint64_t h = 1469598103934665603ull;
-  for (uint8_t byte : archive.GetBuffer()) {
-    h ^= byte;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 bool PlayNextLoggedCommand(SGameResource& game, CHeadlessTurns& turns) {
   if (!QueueNextLoggedCommand(game)) return false;
   turns.Run();

@@ -52,5 +52,3 @@ bool PlayNextLoggedCommand(SGameResource& game, CHeadlessTurns& turns);
 // True when the last command left the floor (stairs, a fall, a caught thief).
 bool LeftFloor(const SGameResource& game, const CHeadlessTurns& turns);
 
-// FNV-1a over the saved game state (the save body without the snapshot flag).
-uint64_t GameStateHash(SGameResource& game);

@@ -200,7 +200,7 @@ void CSceneCamp::StartDungeon(int param) {
     second = static_cast<uint16_t>(number);
     game_.trainingRun = 1;
   } else {
-    MakeRunSeed(seed, second);
+    game_.DrawRunSeed(seed, second);
     game_.trainingRun = 0;
   }
   game_.items->RestoreRegisteredItems(game_);

@@ -317,7 +317,15 @@ void CSceneMenu::OnDraw(SceneSurface* surface) {
   }
   select.Draw(*surface);
   select.DrawCursors(*surface, nullptr);
-  MessageWindowOf(game_).Draw(*surface);
+  CMessageWindow& messages = MessageWindowOf(game_);
+  messages.Draw(*surface);
+  SDrawReport& report = game_.drawReport;
+  ++report.menuPasses;
+  report.menuState = state_;
+  report.menuWindows = 0;
+  for (const SWindowRecord& window : select.Windows())
+    if (window.width > 0 && window.height > 0) ++report.menuWindows;
+  report.menuMessages = messages.IsShown();
   if (state_ == 6 || state_ == 10 || state_ == 114 || state_ == 154 || state_ == 162) DrawEntryCursor(*surface);
   for (Overlay overlay : Tables().overlays) (this->*overlay)(*surface);
 }

@@ -63,6 +63,7 @@
 #include "records/recorded_run.h"
 #include "records/replay_package.h"
 #include "records/replay_playback.h"
+#include "records/state_hash.h"
 #include "shell/settings_file.h"
 #include "characters/character_control.h"
 #include "shell/archive.h"
@@ -318,18 +319,8 @@ class CSimulation {
                                   SecondFloorSeed(game.secondSeed, floor, 0), 64);
   }
 
-  // FNV-1a over the saved game state.
-  uint64_t StateHash() {
-    CSerialize archive;
-    archive.SetStoring(true);
-    game_->WriteSaveBody(archive, false);
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t byte : archive.GetBuffer()) {
-      h ^= byte;
-      h *= 1099511628211ull;
-    }
-    return h;
-  }
+  // The logical state's hash, as the game and its driver print it.
+  uint64_t StateHash() { return LogicalStateHash(*game_); }
   int CountTraps() { return population_->TrapCount(); }
 
  private:
@@ -740,7 +731,7 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   std::printf("shared_cells %lld\n", sharedCells);
   std::printf("fights hits %lld taken %lld defeats %lld drops %lld\n", g_fights.hits,
               g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
-  std::printf("state %016llx\n", static_cast<unsigned long long>(sim.StateHash()));
+  std::printf("state %s\n", FormatStateHash(sim.StateHash()).c_str());
   std::printf("turns_per_s %.0f\n", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
   return 0;
 }
@@ -795,11 +786,11 @@ int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uin
   }
   const std::string result = run.IsOver() ? "ended" : "given-up";
   const int floors = run.floorsEntered;
-  const uint64_t state = GameStateHash(game);
+  const uint64_t state = LogicalStateHash(game);
   run.GiveUp();
   const double seconds = ThreadCpuSeconds() - start;
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
-  std::printf("state %016llx\n", static_cast<unsigned long long>(state));
+  std::printf("state %s\n", FormatStateHash(state).c_str());
   std::printf("package %s\n", sjis::ToUtf8(run.package).c_str());
   std::printf("turns_per_s %.0f\n", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
   return run.package.empty() ? 1 : 0;
@@ -868,7 +859,7 @@ int ReplayMain(int argc, char** argv) {
     return 1;
   }
   std::printf("turns %lld\n", replay.commandsPlayed);
-  std::printf("state %016llx\n", static_cast<unsigned long long>(GameStateHash(game)));
+  std::printf("state %s\n", FormatStateHash(LogicalStateHash(game)).c_str());
   std::printf("turns_per_s %.0f\n",
               seconds > 0 ? static_cast<double>(replay.commandsPlayed) / seconds : 0.0);
   return differ ? 3 : 0;

@@ -1,24 +1,37 @@
 // Headless driver: runs the real game's application object with a virtual clock, scripted
 // input, a recording sound backend and scripted message boxes under Qt's offscreen
-// platform; saves PNG screenshots of the back surface at given frames and prints a hash
-// of the state it can serialize.
+// platform; saves PNG screenshots of the back surface at given frames and prints the hash
+// of the game's logical state (records/state_hash.h).
 //
 //   velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...
 //                  [--answers yes,no,...] [--double on|off] [--text TEXT]...
-//                  [--hash-every N] [--state-file FRAME:FILE]... [-- game arguments...]
+//                  [--hash-every N] [--state-file FRAME:FILE]... [--run-seed S]
+//                  [-- game arguments...]
+//   velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K] [--turns-per-run T]
+//                  [--sim PATH] [--verbose]
 //
 // --text queues one answer (UTF-8) of the text-input dialog, in order; a request with the
-// queue empty is cancelled. --hash-every N prints the state hash after every N-th frame,
-// so two runs that part can be compared frame by frame. --state-file writes, after the given
-// frame, what the run is apart from how and when it was shown: the save body in its
-// snapshot form, the generator, the floor's turn counter and every character of the
-// roster with its cell (nothing when no run is loaded), so a run continued in another
-// process can be compared byte for byte with the one that was suspended.
+// queue empty is cancelled. --hash-every N prints the logical state's hash after every N-th
+// frame, so two runs that part can be compared frame by frame. --state-file writes, after
+// the given frame, the bytes that hash is taken of (nothing when no run is loaded), so a run
+// continued in another process can be compared byte for byte with the one that was
+// suspended. --run-seed S gives every run the game starts the seed S in place of one drawn
+// from the clock, so that a script plays the same run every time.
 //
 // Output lines: "hash <frame> <hex>" while running (with --hash-every), then "frames <n>",
 // "scene <id>", "state <hex>", "screen <hex>", "text-input <requests> <left>" (requests
 // the game made, answers left unused), one "box <caption>|<text>" per message box shown and
 // one "sound <name>" per effect played (texts in UTF-8). Exit code: the game's.
+//
+// --bot SEED plays the game from the given folder (a fresh one goes through the first-start
+// walkthrough and makes new save data) by pressing keys, N runs (default 1) through the
+// dungeons the camp offers in turn, each given up after T turns (default 500); every K
+// turns (--suspend-every) it suspends from the command menu, continues from the title and
+// compares the logical state; every finished run is replayed by the simulator (--sim, by
+// default tools/dungeon_sim of the driver's build) in a process of its own. It prints
+// "run R seed S dungeon D floors F turns T result X state HEX" per run and
+// "bot runs N failures 0 monsters_drawn M resumes K" at the end (exit 0), or stops at the
+// first failure with one line "FAIL <what> (<where>)" (exit 1). --verbose prints each key.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -35,11 +48,11 @@
 #include "platform/sjis.h"
 #include "platform/sound_backend.h"
 #include "platform/game_window.h"
-#include "characters/character.h"
-#include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "app/game_hooks_impl.h"
 #include "app/game_main.h"
+#include "bot/bot_session.h"
+#include "records/state_hash.h"
 #include "shell/archive.h"
 #include "shell/scene_control.h"
 #include "shell/file.h"
@@ -57,58 +70,14 @@ uint64_t Fnv(uint64_t h, const void* data, size_t size) {
   return h;
 }
 
-uint64_t HashRecord(uint64_t h, IArchive& record) {
-  CSerialize ar;
-  ar.Serialize(record);
-  return Fnv(h, ar.GetBuffer().data(), ar.GetBuffer().size());
-}
-
-// The hash of what the run has built so far: the four settings records, the game state,
-// the frame counter and the scene.
-uint64_t StateHash(CGameHooks& hooks, int32_t counter, int scene) {
-  uint64_t state = 1469598103934665603ull;
-  state = HashRecord(state, GetGlobalConfig());
-  state = HashRecord(state, GetGraphicConfig());
-  state = HashRecord(state, GetGameConfig());
-  state = HashRecord(state, GetSpecialRule());
-  if (SGameResource* game = hooks.GetGame()) state = HashRecord(state, *game);
-  state = Fnv(state, &counter, sizeof counter);
-  state = Fnv(state, &scene, sizeof scene);
-  return state;
-}
-
-// The run's logical state as bytes (see --state-file); empty without a run.
-std::string LogicalStateBytes(SGameResource& game) {
-  if (game.dungeonName.empty()) return {};
-  const uint32_t crc = game.lastSaveCrc;
-  CSerialize body;
-  game.WriteSaveBody(body, true);
-  game.lastSaveCrc = crc;
-  std::string out(body.GetBuffer().begin(), body.GetBuffer().end());
-  CSerialize rest;
-  rest.SetStoring(true);
-  game.rand.Serialize(rest);
-  rest.Serialize(game.floor);
-  rest.Serialize(game.subFloor);
-  rest.Serialize(game.floorTurns);
-  CCharacterControl& roster = CharactersOf(game);
-  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
-    SMonster& c = roster.GetSlot(slot);
-    if (c.kind == 0) continue;
-    rest.Serialize(slot);
-    rest.Serialize(c.x);
-    rest.Serialize(c.y);
-    c.SerializeRecord(rest);
-  }
-  out.append(rest.GetBuffer().begin(), rest.GetBuffer().end());
-  return out;
-}
-
 int Usage() {
   std::fprintf(stderr,
                "usage: velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...\n"
                "                      [--answers yes,no,...] [--double on|off] [--text TEXT]...\n"
-               "                      [--hash-every N] [-- game arguments]\n");
+               "                      [--hash-every N] [--state-file FRAME:FILE]... [--run-seed S]\n"
+               "                      [-- game arguments]\n"
+               "       velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K]\n"
+               "                      [--turns-per-run T] [--sim PATH] [--verbose]\n");
   return 2;
 }
 
@@ -143,12 +112,20 @@ int main(int argc, char** argv) {
   auto texts = std::make_shared<CScriptedTextInput>();
   int textsQueued = 0;
   int hashEvery = 0;
+  bool fixedSeed = false;
+  uint32_t runSeed = 0;
+  bool botMode = false;
+  bot::SSessionOptions botOptions;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (a == "--") {
       for (++i; i < argc; ++i) start.args.emplace_back(argv[i]);
       break;
+    }
+    if (a == "--verbose") {
+      botOptions.verbose = true;
+      continue;
     }
     const char* v = next();
     if (!v) return Usage();
@@ -172,6 +149,23 @@ int main(int argc, char** argv) {
       const size_t colon = s.find(':');
       if (colon == std::string::npos) return Usage();
       stateFiles.emplace(std::atoi(s.substr(0, colon).c_str()), s.substr(colon + 1));
+    } else if (a == "--run-seed") {
+      fixedSeed = true;
+      runSeed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
+    } else if (a == "--bot") {
+      botMode = true;
+      botOptions.seed = std::strtoull(v, nullptr, 10);
+    } else if (a == "--runs") {
+      botOptions.runs = std::atoi(v);
+      if (botOptions.runs <= 0) return Usage();
+    } else if (a == "--suspend-every") {
+      botOptions.suspendEvery = std::atoi(v);
+      if (botOptions.suspendEvery < 0) return Usage();
+    } else if (a == "--turns-per-run") {
+      botOptions.turnsPerRun = std::atoi(v);
+      if (botOptions.turnsPerRun <= 0) return Usage();
+    } else if (a == "--sim") {
+      botOptions.simulator = v;
     } else if (a == "--shot") {
       const std::string s = v;
       const size_t colon = s.find(':');
@@ -248,26 +242,53 @@ int main(int argc, char** argv) {
   CGameHooks* gameHooks = hooks.get();
   hooks->timeSource = &VirtualMilliseconds;
   hooks->saveTimeSource = &FixedSaveTime;
+  if (fixedSeed)
+    hooks->runSeedSource = [runSeed](int& seed, uint16_t& second) {
+      seed = static_cast<int>(runSeed);
+      second = static_cast<uint16_t>(runSeed >> 7);
+    };
   CApp app(devices, std::move(hooks));
   app.CreateMainWindow();
   app.Setup();
-  int ran = 0;
-  uint64_t screen = 0;
   uint64_t virtualUs = 0;
-  for (; ran < frames; ++ran) {
-    input->AdvanceTo(ran);
+  auto tick = [&virtualUs] {
     // 60 or, at double speed, 120 frames a second.
     virtualUs += GetGameConfig().doubleSpeed != 0 ? 1000000 / 120 : 1000000 / 60;
     g_virtualMs = static_cast<uint32_t>(virtualUs / 1000);
-    if (!app.Frame()) break;
-    if (hashEvery > 0 && (ran + 1) % hashEvery == 0) {
-      const uint64_t h = StateHash(*gameHooks, app.GetFrameCounter(), app.GetSceneControl()->GetCurrentId());
-      std::printf("hash %d %016llx\n", ran + 1, static_cast<unsigned long long>(h));
+  };
+  if (botMode) {
+    std::error_code ec;
+    botOptions.gameFolder = std::filesystem::absolute(start.gameFolder, ec).string();
+    if (botOptions.simulator.empty()) {
+      const std::filesystem::path self = std::filesystem::absolute(argv[0], ec);
+      botOptions.simulator = (self.parent_path().parent_path() / "tools" / "dungeon_sim").string();
+    } else if (botOptions.simulator == "none") {
+      botOptions.simulator.clear();
     }
+    bot::SSessionDevices botDevices;
+    botDevices.app = &app;
+    botDevices.hooks = gameHooks;
+    botDevices.input = input.get();
+    botDevices.boxes = boxes.get();
+    botDevices.tick = tick;
+    const int result = bot::RunSession(botDevices, botOptions);
+    app.Shutdown();
+    SetTextInput(nullptr);
+    return result;
+  }
+  int ran = 0;
+  uint64_t screen = 0;
+  for (; ran < frames; ++ran) {
+    input->AdvanceTo(ran);
+    tick();
+    if (!app.Frame()) break;
+    if (hashEvery > 0 && (ran + 1) % hashEvery == 0)
+      std::printf("hash %d %s\n", ran + 1, FormatStateHash(LogicalStateHash(*gameHooks->GetGame())).c_str());
     auto states = stateFiles.equal_range(ran + 1);
     for (auto it = states.first; it != states.second; ++it) {
       std::ofstream out(it->second, std::ios::binary | std::ios::trunc);
-      if (SGameResource* game = gameHooks->GetGame()) out << LogicalStateBytes(*game);
+      SGameResource* game = gameHooks->GetGame();
+      if (game != nullptr && !game->dungeonName.empty()) out << LogicalStateBytes(*game);
       if (!out) std::fprintf(stderr, "cannot write %s\n", it->second.c_str());
     }
     auto range = shots.equal_range(ran + 1);
@@ -279,14 +300,13 @@ int main(int argc, char** argv) {
   const platform::CPlane& back = app.GetBackSurface();
   screen = Fnv(1469598103934665603ull, back.Pixels(), static_cast<size_t>(back.Width()) * back.Height() * 4);
   const int scene = app.GetSceneControl()->GetCurrentId();
-  const int32_t counter = app.GetFrameCounter();
+  // The state as the run left it, before the shutdown writes its records.
+  const uint64_t state = LogicalStateHash(*gameHooks->GetGame());
   app.Shutdown();
-
-  const uint64_t state = StateHash(*gameHooks, counter, scene);
 
   std::printf("frames %d\n", ran);
   std::printf("scene %d\n", scene);
-  std::printf("state %016llx\n", static_cast<unsigned long long>(state));
+  std::printf("state %s\n", FormatStateHash(state).c_str());
   std::printf("screen %016llx\n", static_cast<unsigned long long>(screen));
   std::printf("text-input %d %d\n", texts->Requests(), textsQueued - texts->Requests() < 0 ? 0 : textsQueued - texts->Requests());
   printBoxes();

@@ -13,7 +13,7 @@
 #include "turn/town_talk.h"
 #include "turn/turn_engine.h"
 
-namespace {
+namespace dungeon_operations_test {
 
 using namespace towntest;
 

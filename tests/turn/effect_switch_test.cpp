@@ -14,7 +14,7 @@
 using skillfixture::CSkillGame;
 using skillfixture::S;
 
-namespace {
+namespace effect_switch_test {
 
 constexpr int kHeroine = 0xFFFF;
 

@@ -33,8 +33,9 @@ std::string Script(const std::vector<std::pair<int, int>>& presses) {
 
 class CampDriverTest : public testsupport::DriverFolderTest {};
 
-TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
-  // The walkthrough of a fresh install, then new save data: ビギナー, the name あい.
+// The walkthrough of a fresh install, new save data (ビギナー, the name あい) and the camp's
+// first story, which starts the first dungeon.
+std::vector<std::pair<int, int>> IntoTheFirstDungeon() {
   std::vector<std::pair<int, int>> presses;
   for (int f = 40; f < 700; f += 25) presses.push_back({f, kZ});
   presses.push_back({710, kDown});
@@ -47,7 +48,11 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
   presses.insert(presses.end(), make.begin(), make.end());
   // The camp's first story is paged through.
   for (int f = 1260; f < 1700; f += 20) presses.push_back({f, kZ});
-  dir.Write("input.txt", Script(presses));
+  return presses;
+}
+
+TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
+  dir.Write("input.txt", Script(IntoTheFirstDungeon()));
 
   const fs::path folder = testsupport::GameScreenshotFolder();
   fs::create_directories(folder);
@@ -67,6 +72,29 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
   EXPECT_GE(snapshots, 1) << run.out;
   EXPECT_TRUE(fs::exists(camp));
   EXPECT_TRUE(fs::exists(floor));
+}
+
+// A fixed run seed makes the same keys play the same run: the first floor and the steps on
+// it come out alike, and another seed gives another run.
+TEST_F(CampDriverTest, ARunSeedMakesTheSameKeysPlayTheSameRun) {
+  std::vector<std::pair<int, int>> presses = IntoTheFirstDungeon();
+  for (int f = 1900; f < 2100; f += 25) presses.push_back({f, f % 2 == 0 ? kDown : kRight});
+  dir.Write("input.txt", Script(presses));
+  auto play = [&](const std::string& seed) {
+    for (const char* written : {"save", "dictionary", "temp", "replay", "ranking", "dungeon"})
+      fs::remove_all(dir.path() / written);
+    return testsupport::RunDriver(Game() + " --frames 2150 --run-seed " + seed + " --input '" +
+                                  (dir.path() / "input.txt").string() + "'");
+  };
+  const testsupport::SDriverRun a = play("1234567");
+  const testsupport::SDriverRun b = play("1234567");
+  const testsupport::SDriverRun c = play("7654321");
+  ASSERT_EQ(a.code, 0) << a.out;
+  ASSERT_EQ(Line(a.out, "scene"), "3") << a.out;
+  EXPECT_FALSE(Line(a.out, "state").empty());
+  EXPECT_EQ(Line(a.out, "state"), Line(b.out, "state"));
+  EXPECT_EQ(Line(a.out, "screen"), Line(b.out, "screen"));
+  EXPECT_NE(Line(a.out, "state"), Line(c.out, "state")) << "another seed builds another floor";
 }
 
 }  // namespace

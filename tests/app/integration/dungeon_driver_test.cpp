@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -113,6 +114,58 @@ TEST_F(DungeonDriverTest, ASuspendedRunIsContinuedFromTheTitleAndItsFloorIsShown
   ASSERT_EQ(again.code, 0) << again.out;
   EXPECT_EQ(Line(again.out, "scene"), "3") << again.out;
   EXPECT_EQ(again.out.find("box "), std::string::npos) << "the second resume was refused:\n" << again.out;
+}
+
+// The "hash" lines of a run: frame number to hash.
+std::map<int, std::string> Hashes(const std::string& out) {
+  std::map<int, std::string> hashes;
+  std::istringstream lines(out);
+  std::string word, hash;
+  int frame = 0;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    if (in >> word >> frame >> hash && word == "hash") hashes[frame] = hash;
+  }
+  return hashes;
+}
+
+TEST_F(DungeonDriverTest, HashEveryNFramesLocatesWhereTwoRunsPart) {
+  SuspendARun();
+  // Both continue the run from the title; one then walks from frame 300 on.
+  std::ostringstream still, walking;
+  for (int frame : {60, 100, 140}) still << frame << " key " << kZ << " 1\n" << frame + 3 << " key " << kZ << " 0\n";
+  walking << still.str();
+  int frame = 300;
+  for (int key : {208, 205, 200, 203, 208, 205}) {
+    walking << frame << " key " << key << " 1\n" << frame + 2 << " key " << key << " 0\n";
+    frame += 20;
+  }
+  dir.Write("still.txt", still.str());
+  dir.Write("walking.txt", walking.str());
+  // Each run continues the same suspended run: the folder is put back between them.
+  const fs::path kept = dir.path().parent_path() / (dir.path().filename().string() + "-kept");
+  fs::remove_all(kept);
+  fs::copy(dir.path(), kept, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  auto run = [&](const std::string& script) {
+    fs::remove_all(dir.path());
+    fs::copy(kept, dir.path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    return testsupport::RunDriver(Game() + " --frames 440 --hash-every 20 --input '" + (dir.path() / script).string() +
+                                  "'");
+  };
+  const testsupport::SDriverRun a = run("still.txt");
+  const testsupport::SDriverRun b = run("still.txt");
+  const testsupport::SDriverRun c = run("walking.txt");
+  fs::remove_all(kept);
+  ASSERT_EQ(a.code, 0) << a.out;
+  const auto ha = Hashes(a.out), hb = Hashes(b.out), hc = Hashes(c.out);
+  ASSERT_EQ(ha.size(), 22u) << a.out;
+  EXPECT_EQ(ha, hb) << "the same input hashes alike at every step";
+  ASSERT_EQ(hc.size(), 22u) << c.out;
+  for (int f : {260, 300}) EXPECT_EQ(ha.at(f), hc.at(f)) << f;
+  EXPECT_NE(ha.at(440), hc.at(440)) << "the walk changed the state";
+  // The hash is of the game's logical state alone: frames in which nothing happens leave
+  // it as it was.
+  EXPECT_EQ(ha.at(300), ha.at(440));
 }
 
 }  // namespace

@@ -33,7 +33,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace play_driver_test {
 
 constexpr int kZ = 44, kX = 45, kV = 47, kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
 

@@ -136,7 +136,7 @@ TEST_F(TitleDriverTest, FreshInstallRunsTheWalkthroughOnceThenMakesNewSaveDataTy
 
 }  // namespace
 
-namespace {
+namespace title_driver_test {
 
 // One press of the confirm key during the title's fade-in only cuts the fade short: the
 // title menu opens and takes no item with that press.

@@ -10,6 +10,7 @@
 
 #include "records/action_log.h"
 #include "records/replay_playback.h"
+#include "records/state_hash.h"
 #include "records/integration/run_folder_fixture.h"
 #include "shell/archive.h"
 #include "shell/file.h"
@@ -86,7 +87,7 @@ TEST_F(CRecordedRunTest, ThreeFloorsAreRecordedPackedAndReplayedFloorByFloor) {
   CReplayPlayback jump(*jumped.game);
   ASSERT_EQ(jump.Open(run.package), 0);
   ASSERT_EQ(jump.Play(3, 0), 0);
-  EXPECT_EQ(GameStateHash(*jumped.game), GameStateHash(*linear.game));
+  EXPECT_EQ(LogicalStateHash(*jumped.game), LogicalStateHash(*linear.game));
   EXPECT_LT(jump.commandsPlayed, replay.commandsPlayed);
 }
 

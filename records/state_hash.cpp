@@ -1,0 +1,111 @@
+#include "records/state_hash.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "characters/character_control.h"
+#include "floor/map_control.h"
+#include "game/game_resource.h"
+#include "shell/archive.h"
+
+namespace {
+
+// The bytes of the logical state as they are gathered.
+class CStateBytes {
+ public:
+  void Bytes(const void* data, size_t size) { out.append(static_cast<const char*>(data), size); }
+  template <typename T>
+  void Add(T v) {
+    Bytes(&v, sizeof v);
+  }
+  std::string out;
+};
+
+void NoSaveTime(std::array<int16_t, 6>& time) { time = {}; }
+
+// The save body as a snapshot writes it, with the clock's part left out: the play time
+// reads 0 and the save stamp is blank. Nothing of the state changes by hashing it.
+void AddSaveBody(CStateBytes& h, SGameResource& game) {
+  const uint32_t keptCrc = game.lastSaveCrc;
+  const uint32_t keptPlayTime = game.playTimeTotal;
+  const std::array<int16_t, 6> keptStamp = game.saveTime;
+  const auto keptStampSource = game.saveTimeSource;
+  game.playTimeTotal = 0;
+  game.saveTimeSource = &NoSaveTime;
+  CSerialize body;
+  game.WriteSaveBody(body, true);
+  game.saveTimeSource = keptStampSource;
+  game.saveTime = keptStamp;
+  game.playTimeTotal = keptPlayTime;
+  game.lastSaveCrc = keptCrc;
+  h.Bytes(body.GetBuffer().data(), body.GetBuffer().size());
+}
+
+void AddCells(CStateBytes& h, const SGameResource& game) {
+  const IMapControl& map = *game.map;
+  for (int y = 0; y < IMapControl::kHeight; ++y)
+    for (int x = 0; x < IMapControl::kWidth; ++x) {
+      const SMapCell& c = map.GetCell(x, y);
+      // Not the drawing's own marks (automapMark, objectChanged).
+      const uint8_t bytes[] = {c.terrain, c.room, c.pendingTerrain, c.explored, c.seen, c.visited,
+                               c.objectKnown, c.object, static_cast<uint8_t>(c.objectValue),
+                               static_cast<uint8_t>(c.objectValue >> 8), c.objectCounter, c.playerTrap,
+                               c.monsterZone, c.touched};
+      h.Bytes(bytes, sizeof bytes);
+    }
+}
+
+void AddCharacter(CStateBytes& h, SCharacter& c) {
+  CSerialize record;
+  record.SetStoring(true);
+  c.SerializeRecord(record);
+  h.Bytes(record.GetBuffer().data(), record.GetBuffer().size());
+  for (int v : {c.x, c.y, c.heldItem, static_cast<int>(c.dropItem), static_cast<int>(c.sleepDepth),
+                static_cast<int>(c.targetId), static_cast<int>(c.soulLink)})
+    h.Add(static_cast<int32_t>(v));
+}
+
+void AddRoster(CStateBytes& h, SGameResource& game) {
+  CCharacterControl& roster = CharactersOf(game);
+  SPlayer& heroine = roster.GetPlayer();
+  AddCharacter(h, heroine);
+  h.Add(heroine.fullness);
+  h.Add(static_cast<int32_t>(roster.GetUsedCount()));
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    SMonster& c = roster.GetSlot(slot);
+    h.Add(static_cast<int32_t>(c.kind));
+    if (c.kind != 0) AddCharacter(h, c);
+  }
+}
+
+}  // namespace
+
+std::string LogicalStateBytes(SGameResource& game) {
+  CStateBytes h;
+  AddSaveBody(h, game);
+  if (game.map) AddCells(h, game);
+  if (game.characters) AddRoster(h, game);
+  const CRand& rand = game.rand;
+  h.Add(static_cast<int32_t>(rand.GetIndex()));
+  for (uint32_t word : rand.GetState()) h.Add(word);
+  h.Add(game.floor);
+  h.Add(game.subFloor);
+  h.Add(game.floorTurns);
+  return std::move(h.out);
+}
+
+uint64_t LogicalStateHash(SGameResource& game) {
+  uint64_t h = 1469598103934665603ull;
+  for (char c : LogicalStateBytes(game)) {
+    h ^= static_cast<uint8_t>(c);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string FormatStateHash(uint64_t hash) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}

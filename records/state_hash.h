@@ -1,0 +1,22 @@
+// The hash of the game's logical state: what a run is, apart from how and when it was
+// shown. Two processes that played the same commands agree on it, whether they drew the
+// frames (the game), re-executed a log without drawing (a continued run, a replay) or ran
+// the turn engine alone (tools/dungeon_sim). It covers the save body in its snapshot form
+// (the run header and scalars, the heroine and her allies, the item pool, the boxes) and
+// the floor: every map cell's logical fields, every character of the roster with its cell,
+// the generator's state and the floor's turn counter. It leaves out what only the clock or
+// the drawing changes: the play time, the save stamp, the frame counter, the scene, motion
+// and drawing fields and the automap's drawn marks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct SGameResource;
+
+uint64_t LogicalStateHash(SGameResource& game);
+// The bytes the hash is taken of, for a comparison byte for byte.
+std::string LogicalStateBytes(SGameResource& game);
+
+// The hash as every program prints it: 16 lower-case hexadecimal digits.
+std::string FormatStateHash(uint64_t hash);

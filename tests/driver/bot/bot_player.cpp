@@ -1,0 +1,659 @@
+#include "bot/bot_player.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <deque>
+
+#include "characters/character.h"
+#include "characters/character_control.h"
+#include "floor/map_control.h"
+#include "game/game_resource.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "items/item.h"
+#include "items/item_control.h"
+#include "platform/sjis.h"
+#include "scenes/scene_dungeon.h"
+#include "scenes/scene_menu.h"
+#include "shell/scene_control.h"
+
+namespace bot {
+
+namespace {
+
+constexpr int kDx[8] = {0, -1, -1, -1, 0, 1, 1, 1};
+constexpr int kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
+
+constexpr int kTitleMenu = 149, kSaveList = 150, kContinueChoice = 151, kGiveUpSaveQuestion = 152,
+              kDifficulty = 160, kNameNotice = 161, kNameEntry = 162, kYesNo = 69;
+constexpr int kCampMenu = 101, kDungeonList = 102, kDungeonEntry = 103, kPartyChoice = 106, kPlayerChoice = 107,
+              kEntryQuestion = 108, kEntryNotice = 109, kRetry = 148;
+// Frames a player waits for the game to take a command before trying keys.
+constexpr int kPatienceFrames = 180;
+constexpr int kCommandMenu = 1, kBagList = 2, kItemCommands = 4, kUnderfootList = 11, kStairsMenu = 12,
+              kOthersMenu = 58, kGiveUpQuestion = 66;
+
+bool Walkable(const SGameResource& game, int x, int y) {
+  if (x < 0 || y < 0 || x >= IMapControl::kWidth || y >= IMapControl::kHeight) return false;
+  return game.map->GetCell(x, y).terrain > 4;
+}
+
+// A diagonal step (and blow) is only tried with both corner cells open floor.
+bool CornersOpen(const SGameResource& game, int x, int y, int d) {
+  if ((d & 1) == 0) return true;
+  return Walkable(game, x + kDx[d], y) && Walkable(game, x, y + kDy[d]);
+}
+
+bool IsHostile(const SMonster& c) { return c.kind == characters::kKindMonster && c.hp > 0; }
+
+std::string Plain(const std::string& text) {
+  // Leading blanks (half and full width) do not count.
+  size_t i = 0;
+  const std::string& wide = SJ("　");
+  for (;;) {
+    if (i < text.size() && text[i] == ' ') ++i;
+    else if (text.compare(i, wide.size(), wide) == 0) i += wide.size();
+    else break;
+  }
+  return text.substr(i);
+}
+
+}  // namespace
+
+std::string KeyNames(const std::vector<int>& codes) {
+  std::string out;
+  for (int code : codes) {
+    if (!out.empty()) out += "+";
+    switch (code) {
+      case key::kZ: out += "Z"; break;
+      case key::kX: out += "X"; break;
+      case key::kC: out += "C"; break;
+      case key::kV: out += "V"; break;
+      case key::kA: out += "A"; break;
+      case key::kS: out += "S"; break;
+      case key::kD: out += "D"; break;
+      case key::kF: out += "F"; break;
+      case key::kW: out += "W"; break;
+      case key::kSpace: out += "Space"; break;
+      case key::kL: out += "L"; break;
+      case key::kUp: out += "Up"; break;
+      case key::kDown: out += "Down"; break;
+      case key::kLeft: out += "Left"; break;
+      case key::kRight: out += "Right"; break;
+      case key::kPad7: out += "Num7"; break;
+      case key::kPad9: out += "Num9"; break;
+      case key::kPad1: out += "Num1"; break;
+      case key::kPad3: out += "Num3"; break;
+      case key::kEscape: out += "Esc"; break;
+      default: out += "key" + std::to_string(code); break;
+    }
+  }
+  return out.empty() ? "none" : out;
+}
+
+int DirectionKey(int direction) {
+  static constexpr int kKeys[8] = {key::kDown, key::kPad1, key::kLeft, key::kPad7,
+                                   key::kUp,   key::kPad9, key::kRight, key::kPad3};
+  return kKeys[direction & 7];
+}
+
+CBotPlayer::CBotPlayer(uint64_t seed) : rng_(seed * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull) {}
+
+uint64_t CBotPlayer::Next() {
+  // splitmix64: the bot's own choices never draw from the game's generator.
+  uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+bool CBotPlayer::IsDungeonIdle(const SBotView& view, std::string* why) {
+  auto no = [why](const char* reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  if (view.dungeon == nullptr || view.game == nullptr) return no("no dungeon");
+  SGameResource& game = *view.game;
+  CSceneGameMain& scene = *view.dungeon;
+  if (game.playMode != SGameResource::kPlayModeNormal || game.floor <= 0) return no("not in normal play");
+  if (scene.GetFade().IsRunning() || scene.IsFloorChangePending() || scene.IsFadedOut() ||
+      scene.IsReturningToTitle())
+    return no("fade or floor change");
+  if (game.menuPending != 0 || game.goToCampRequest != 0 || game.endOfReplayRequest != 0) return no("scene request");
+  if (game.consequenceStack->Size() != 0) return no("consequence stack");
+  if (game.turnStack->Size() != 0) return no("turn stack");
+  if (game.messages->IsBusy()) return no("messages");
+  if (!game.effectList1.empty()) return no("effects");
+  if (game.IsAnyoneAnimating()) return no("motions");
+  const CTurnEngine& engine = scene.GetEngine();
+  if (engine.turn.turnPhase != 0) return no("turn phase");
+  if (engine.turn.current.kind == 7 || engine.turn.itemPrompt || engine.turn.stairsPrompt)
+    return no("dash or prompt");
+  if (!game.commandQueue.empty() || game.forcedCommand.kind > 0) return no("commands queued");
+  const SPlayer& heroine = CharactersOf(game).GetPlayer();
+  if (heroine.viewLock != 0 || engine.input.fullMap) return no("look or full map");
+  if (heroine.bad.sleep != 0 || heroine.bad.paralysis != 0 || heroine.bad.frozen != 0) return no("helpless");
+  if (game.inputInt > 0) return no("input pause");
+  return true;
+}
+
+bool CBotPlayer::Decide(const SBotView& view, SKeyPress& press) {
+  press = SKeyPress{};
+  lastReason.clear();
+  switch (view.sceneId) {
+    case OrlendGameBase::kSceneMenu:
+      if (view.menu != nullptr) return DecideMenu(view, press);
+      return false;
+    case OrlendGameBase::kSceneGameMain:
+      return DecideDungeon(view, press);
+    case OrlendGameBase::kSceneTitle:
+    case OrlendGameBase::kSceneCamp:
+    case OrlendGameBase::kSceneRanking:
+    default:
+      // The walkthrough, the fades and the camp's story wait for the confirm key.
+      press.codes = {key::kZ};
+      press.hold = 2;
+      press.gap = 6;
+      lastReason = "confirm on scene " + std::to_string(view.sceneId);
+      return true;
+  }
+}
+
+// ------------------------------------------------------------------ menus
+
+const SWindowRecord* CBotPlayer::Interactive(const SBotView& view) {
+  const auto& windows = SelectWindowOf(*view.game).Windows();
+  if (windows.empty()) return nullptr;
+  const int top = windows.back().level;
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if (it->level != top) break;
+    if (it->cursor >= 0 && !it->items.empty()) return &*it;
+  }
+  return nullptr;
+}
+
+int CBotPlayer::FindLine(const SWindowRecord& window, const std::string& text) {
+  for (size_t i = 0; i < window.items.size(); ++i)
+    if (window.items[i].selectable && Plain(window.items[i].text).find(text) != std::string::npos)
+      return static_cast<int>(i);
+  return -1;
+}
+
+bool CBotPlayer::ChooseLine(const SWindowRecord& window, int target, SKeyPress& press) {
+  const int n = static_cast<int>(window.items.size());
+  if (target < 0 || target >= n) return false;
+  const int cursor = window.cursor;
+  if (cursor == target) {
+    press.codes = {key::kZ};
+    press.hold = 1;
+    press.gap = 3;
+    lastReason += " confirm line " + std::to_string(target);
+    return true;
+  }
+  // The shortest key sequence by the windows' own cursor rule; the first key is pressed.
+  static constexpr std::array<std::pair<uint32_t, int>, 4> kMoves = {
+      {{kKeyDown, key::kDown}, {kKeyUp, key::kUp}, {kKeyRight, key::kRight}, {kKeyLeft, key::kLeft}}};
+  std::vector<int> firstKey(static_cast<size_t>(n), -1);
+  std::deque<int> queue;
+  std::vector<bool> seen(static_cast<size_t>(n), false);
+  const int start = cursor >= 0 && cursor < n ? cursor : 0;
+  seen[static_cast<size_t>(start)] = true;
+  queue.push_back(start);
+  while (!queue.empty()) {
+    const int c = queue.front();
+    queue.pop_front();
+    for (const auto& [bit, code] : kMoves) {
+      const int next = MoveWindowCursor(window.type, n, window.height, c, bit);
+      if (next < 0 || next >= n || seen[static_cast<size_t>(next)]) continue;
+      seen[static_cast<size_t>(next)] = true;
+      firstKey[static_cast<size_t>(next)] = c == start ? code : firstKey[static_cast<size_t>(c)];
+      queue.push_back(next);
+    }
+  }
+  int code = firstKey[static_cast<size_t>(target)];
+  if (code == -1) code = target > cursor ? key::kDown : key::kUp;
+  press.codes = {code};
+  press.hold = 1;
+  press.gap = 2;
+  lastReason += " move toward line " + std::to_string(target);
+  return true;
+}
+
+bool CBotPlayer::DecideTextEntry(const SBotView& view, SKeyPress& press) {
+  const CTextEntry& entry = view.menu->GetTextEntry();
+  press.hold = 1;
+  press.gap = 3;
+  if (entry.position < 4) {
+    if (entry.row == 0) {
+      press.codes = {key::kDown};
+      lastReason = "name entry: down to the letters";
+    } else {
+      press.codes = {key::kZ};
+      lastReason = "name entry: a letter";
+    }
+    return true;
+  }
+  if (entry.row == 0 && entry.column == CTextEntry::kDone) {
+    press.codes = {key::kZ};
+    lastReason = "name entry: done";
+  } else {
+    // The button that jumps to "done".
+    press.codes = {key::kF};
+    lastReason = "name entry: to done";
+  }
+  return true;
+}
+
+bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
+  CSceneMenu& menu = *view.menu;
+  const int state = menu.GetState();
+  if (state == 6 || state == 10 || state == 114 || state == 154 || state == kNameEntry)
+    return DecideTextEntry(view, press);
+  const SWindowRecord* window = Interactive(view);
+  lastReason = "menu " + std::to_string(state);
+
+  // A screen that takes the same key over and over without changing is left.
+  const int cursor = window ? window->cursor : -2;
+  if (state == menuState_ && cursor == menuCursor_) ++menuRepeats_;
+  else menuRepeats_ = 0;
+  menuState_ = state;
+  menuCursor_ = cursor;
+
+  auto choose = [&](const std::string& text) {
+    if (window == nullptr) return false;
+    const int at = FindLine(*window, sjis::FromUtf8(text));
+    if (at < 0) return false;
+    return ChooseLine(*window, at, press);
+  };
+  auto cancel = [&] {
+    press.codes = {key::kX};
+    press.hold = 1;
+    press.gap = 3;
+    lastReason += " cancel";
+    return true;
+  };
+  auto confirm = [&] {
+    press.codes = {key::kZ};
+    press.hold = 1;
+    press.gap = 3;
+    lastReason += " confirm";
+    return true;
+  };
+  auto line = [&](int target) { return window != nullptr && ChooseLine(*window, target, press); };
+
+  switch (state) {
+    case kTitleMenu:
+      if (window != nullptr && FindLine(*window, SJ("冒険の続きから")) >= 0) return choose("冒険の続きから");
+      return choose("新しくデータを作る") || confirm();
+    case kSaveList:
+      return confirm();
+    case kContinueChoice:
+      return choose(goal == EGoal::kGiveUp ? "冒険を諦めて拠点に戻る" : "ダンジョンの続きから") || confirm();
+    case kGiveUpSaveQuestion:
+      return choose("はい") || confirm();
+    case kDifficulty:
+      return choose("ノーマル") || confirm();
+    case kNameNotice:
+      return confirm();
+    case kYesNo:
+      // The walkthrough's question about checking for a new version: no network here.
+      if (view.titleSetup) return choose("いいえ") || line(1);
+      return choose("はい") || line(0);
+    case kCampMenu:
+      return choose("ダンジョンへ向かう") || confirm();
+    case kDungeonList: {
+      if (window == nullptr) return confirm();
+      std::vector<int> lines;
+      for (size_t i = 0; i < window->items.size(); ++i)
+        if (window->items[i].selectable) lines.push_back(static_cast<int>(i));
+      if (lines.empty()) return cancel();
+      return line(lines[static_cast<size_t>(dungeonTurn) % lines.size()]);
+    }
+    case kDungeonEntry:
+      return choose("ダンジョンに入る") || confirm();
+    case kPartyChoice:
+    case kPlayerChoice:
+      return line(0) || confirm();
+    case kEntryQuestion:
+      return choose("はい") || line(0);
+    case kEntryNotice:
+      // Refused: the next dungeon of the list is tried.
+      ++dungeonTurn;
+      return cancel();
+    case kRetry:
+      if (window != nullptr && FindLine(*window, SJ("拠点に戻る")) >= 0) return choose("拠点に戻る");
+      return choose("再び挑戦する") || confirm();
+    case kCommandMenu:
+      if (goal != EGoal::kPlay) return choose("その他") || cancel();
+      if (itemSlot_ >= 0) return choose("持ち物") || cancel();
+      if (descend_) return choose("階段") || cancel();
+      return cancel();
+    case kOthersMenu:
+      if (goal == EGoal::kSuspend) {
+        if (window != nullptr && window->cursor >= 0 && FindLine(*window, SJ("中断")) == window->cursor)
+          suspendStarted = true;
+        return choose("中断") || cancel();
+      }
+      if (goal == EGoal::kGiveUp) return choose("冒険を諦める") || cancel();
+      return cancel();
+    case kGiveUpQuestion:
+      if (goal == EGoal::kGiveUp) {
+        if (window != nullptr && window->cursor == 0) giveUpStarted = true;
+        return line(0);
+      }
+      return cancel();
+    case kStairsMenu:
+      if (descend_ && goal == EGoal::kPlay) return line(0);
+      return cancel();
+    case kBagList: {
+      if (itemSlot_ < 0 || window == nullptr || menuRepeats_ > 6) {
+        itemSlot_ = -1;
+        return cancel();
+      }
+      const int page = itemSlot_ / 10, row = itemSlot_ % 10;
+      if (menu.GetOpenPot() != 0xFFFF) return cancel();
+      if (menu.GetOrderPage() != page) {
+        press.codes = {page > menu.GetOrderPage() ? key::kRight : key::kLeft};
+        press.hold = 1;
+        press.gap = 3;
+        lastReason += " page";
+        return true;
+      }
+      itemListOpened_ = true;
+      return line(row);
+    }
+    case kItemCommands: {
+      if (itemSlot_ >= 0 && !itemCommand_.empty()) {
+        const std::string wanted = itemCommand_;
+        if (window != nullptr && FindLine(*window, sjis::FromUtf8(wanted)) >= 0) {
+          if (window->cursor == FindLine(*window, sjis::FromUtf8(wanted))) {
+            // Confirmed now: the intent is spent whatever follows.
+            itemSlot_ = -1;
+            itemCommand_.clear();
+          }
+          return choose(wanted);
+        }
+      }
+      itemSlot_ = -1;
+      itemCommand_.clear();
+      return choose("拾う") || cancel();
+    }
+    case kUnderfootList:
+      return menuRepeats_ > 4 ? cancel() : confirm();
+    default:
+      break;
+  }
+  // Any other screen: a question is answered yes, a list takes its first line, a notice
+  // is closed; a screen that does not react is backed out of.
+  if (menuRepeats_ > 8) return menuRepeats_ % 2 == 0 ? cancel() : confirm();
+  if (window == nullptr) return menuRepeats_ > 3 ? cancel() : confirm();
+  if (window->type == kWindowYesNo) return choose("はい") || line(0);
+  if (menuRepeats_ > 3) return cancel();
+  return confirm();
+}
+
+// ------------------------------------------------------------------ the dungeon
+
+bool CBotPlayer::DecideDungeon(const SBotView& view, SKeyPress& press) {
+  SGameResource& game = *view.game;
+  if (game.playMode != SGameResource::kPlayModeNormal) return false;
+  if (!IsDungeonIdle(view)) {
+    if (busySince_ < 0) busySince_ = view.frame;
+    // A message waiting for its key is moved on; anything else is watched.
+    if (game.messages->IsBusy() && game.consequenceStack->Size() == 0 && game.turnStack->Size() == 0) {
+      press.codes = {key::kZ};
+      press.hold = 1;
+      press.gap = 2;
+      lastReason = "message";
+      return true;
+    }
+    // Three seconds and more of a game that takes no command: a player tries the keys.
+    if (view.frame - busySince_ > kPatienceFrames) {
+      static constexpr int kTried[] = {key::kZ, key::kX, key::kV, key::kW, key::kUp, key::kDown, key::kLeft, key::kRight};
+      press.codes = {kTried[Below(static_cast<int>(std::size(kTried)))]};
+      press.hold = 4;
+      press.gap = 4;
+      lastReason = "the game takes no command; trying keys";
+      return true;
+    }
+    return false;
+  }
+  busySince_ = -1;
+  if (!PlayTurn(view, press)) return false;
+  lastCommand = lastReason;
+  return true;
+}
+
+bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
+  SGameResource& game = *view.game;
+  SPlayer& heroine = CharactersOf(game).GetPlayer();
+  if (game.floor != floorSeen_) {
+    floorSeen_ = game.floor;
+    turnsOnFloor_ = 0;
+    descend_ = false;
+    lastFloorTurns_ = game.floorTurns;
+    itemCellsVisited_.clear();
+  }
+  if (game.map->GetCell(heroine.x, heroine.y).object == IMapControl::kObjectItem)
+    itemCellsVisited_.insert(heroine.x + 64 * heroine.y);
+  if (game.floorTurns != lastFloorTurns_) {
+    lastFloorTurns_ = game.floorTurns;
+    ++turnsOnFloor_;
+  }
+  press.hold = 1;
+  press.gap = 1;
+  if (goal != EGoal::kPlay && !game.IsStorageRun()) {
+    itemSlot_ = -1;
+    press.codes = {key::kV};
+    press.gap = 4;
+    lastReason = goal == EGoal::kSuspend ? "menu to suspend" : "menu to give up";
+    return true;
+  }
+  // An item action chosen at the last idle moment goes through the bag list.
+  if (itemSlot_ >= 0) {
+    if (itemListOpened_) {
+      // The list was open and the action is done (or was refused).
+      itemListOpened_ = false;
+      itemSlot_ = -1;
+      itemCommand_.clear();
+    } else {
+      press.codes = {key::kW};
+      press.gap = 4;
+      lastReason = "item list for slot " + std::to_string(itemSlot_) + " " + itemCommand_;
+      return true;
+    }
+  }
+  if (descend_) {
+    const SMapCell& cell = game.map->GetCell(heroine.x, heroine.y);
+    if (cell.object == IMapControl::kObjectStairs && Below(3) == 0) {
+      press.codes = {key::kV};
+      press.gap = 4;
+      lastReason = "menu for the stairs";
+      return true;
+    }
+  }
+  if (UseAnItem(view, press, true)) return true;
+  if (AttackNeighbour(view, press)) return true;
+  if (Below(25) == 0 && UseAnItem(view, press, false)) return true;
+  if (turnsOnFloor_ > 60 + Below(200)) descend_ = true;
+  return Walk(view, press);
+}
+
+bool CBotPlayer::AttackNeighbour(const SBotView& view, SKeyPress& press) {
+  SGameResource& game = *view.game;
+  CCharacterControl& roster = CharactersOf(game);
+  SPlayer& heroine = roster.GetPlayer();
+  for (int d = 0; d < 8; ++d) {
+    const int x = heroine.x + kDx[d], y = heroine.y + kDy[d];
+    const int slot = roster.FindLivingSlotAt(x, y);
+    if (slot < 0 || !IsHostile(roster.GetSlot(slot))) continue;
+    if (!CornersOpen(game, heroine.x, heroine.y, d)) continue;
+    if (heroine.direction != d) {
+      // Turning in place: the turn button with the direction.
+      press.codes = {key::kC, DirectionKey(d)};
+      press.hold = 3;
+      press.gap = 1;
+      lastReason = "turn to the monster in slot " + std::to_string(slot);
+      return true;
+    }
+    press.codes = {key::kZ};
+    press.hold = 4;
+    press.gap = 1;
+    lastReason = "attack slot " + std::to_string(slot);
+    return true;
+  }
+  return false;
+}
+
+bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) {
+  SGameResource& game = *view.game;
+  CItemControl& items = ItemsOf(game);
+  SPlayer& heroine = CharactersOf(game).GetPlayer();
+  const int maxHp = std::max(1, heroine.GetMaxHP(game));
+  const bool weak = heroine.hp * 10 < maxHp * 4;
+  const bool hungry = heroine.fullness < 20.0;
+  std::vector<std::pair<int, std::string>> choices;
+  for (int slot = 0; slot < SGameResource::kBagSize; ++slot) {
+    const uint16_t item = game.bag[static_cast<size_t>(slot)];
+    if (item == SGameResource::kNone16) continue;
+    const int category = items.Get(item).category;
+    const bool equipped = item == game.weapon || item == game.shield;
+    switch (category) {
+      case item_category::kFood:
+        if (!urgent || hungry) choices.emplace_back(slot, "食べる");
+        break;
+      case item_category::kPotion:
+        if (!urgent || weak) choices.emplace_back(slot, "飲む");
+        break;
+      case item_category::kScroll:
+        if (!urgent) choices.emplace_back(slot, "読む");
+        break;
+      case item_category::kStaff:
+        if (!urgent) choices.emplace_back(slot, "振る");
+        break;
+      case item_category::kWeapon:
+      case item_category::kShield:
+        if (!equipped) choices.emplace_back(slot, "装備");
+        else if (!urgent && Below(6) == 0) choices.emplace_back(slot, "投げる");
+        break;
+      case item_category::kArrow:
+        if (!urgent) choices.emplace_back(slot, "撃つ");
+        break;
+      default:
+        if (!urgent) choices.emplace_back(slot, Below(3) == 0 ? "置く" : "投げる");
+        break;
+    }
+  }
+  if (choices.empty()) return false;
+  const auto& [slot, command] = choices[static_cast<size_t>(Below(static_cast<int>(choices.size())))];
+  itemSlot_ = slot;
+  itemCommand_ = command;
+  itemListOpened_ = false;
+  press.codes = {key::kW};
+  press.hold = 1;
+  press.gap = 4;
+  lastReason = "item list to " + command + " slot " + std::to_string(slot);
+  return true;
+}
+
+namespace {
+
+struct SWalkGoal {
+  int kind = 0;  // 0 unexplored, 1 item, 2 stairs
+  const std::set<int>* visited = nullptr;
+};
+
+bool WantedCell(const SBotView& view, int x, int y, void* data) {
+  const SGameResource& game = *view.game;
+  const SMapCell& cell = game.map->GetCell(x, y);
+  const SWalkGoal& goal = *static_cast<SWalkGoal*>(data);
+  if (goal.kind == 2) return cell.object == IMapControl::kObjectStairs;
+  if (goal.kind == 1)
+    return cell.object == IMapControl::kObjectItem && cell.terrain != IMapControl::kTerrainShop &&
+           goal.visited->count(x + 64 * y) == 0;
+  return cell.explored == 0;
+}
+
+}  // namespace
+
+int CBotPlayer::StepToward(const SBotView& view, bool (*wanted)(const SBotView&, int, int, void*), void* data,
+                           bool throughTraps) {
+  const SGameResource& game = *view.game;
+  const CCharacterControl& roster = CharactersOf(game);
+  const SPlayer& heroine = roster.GetPlayer();
+  constexpr int kW = IMapControl::kWidth, kH = IMapControl::kHeight;
+  std::vector<int> first(kW * kH, -2);
+  std::deque<int> queue;
+  first[static_cast<size_t>(heroine.y * kW + heroine.x)] = -1;
+  queue.push_back(heroine.y * kW + heroine.x);
+  // Directions are tried in a shuffled order so that equal paths vary between runs.
+  std::array<int, 8> order{0, 1, 2, 3, 4, 5, 6, 7};
+  for (int i = 7; i > 0; --i) std::swap(order[static_cast<size_t>(i)], order[static_cast<size_t>(Below(i + 1))]);
+  while (!queue.empty()) {
+    const int at = queue.front();
+    queue.pop_front();
+    const int x = at % kW, y = at / kW;
+    if (first[static_cast<size_t>(at)] >= 0 && wanted(view, x, y, data)) return first[static_cast<size_t>(at)];
+    for (int d : order) {
+      const int nx = x + kDx[d], ny = y + kDy[d];
+      if (!Walkable(game, nx, ny) || !CornersOpen(game, x, y, d)) continue;
+      const int next = ny * kW + nx;
+      if (first[static_cast<size_t>(next)] != -2) continue;
+      const SMapCell& cell = game.map->GetCell(nx, ny);
+      if (!throughTraps && cell.object == IMapControl::kObjectTrap && cell.objectKnown != 0) continue;
+      if (roster.FindCharacterAt(nx, ny) != -1) continue;
+      first[static_cast<size_t>(next)] = first[static_cast<size_t>(at)] == -1 ? d : first[static_cast<size_t>(at)];
+      queue.push_back(next);
+    }
+  }
+  return -1;
+}
+
+bool CBotPlayer::Walk(const SBotView& view, SKeyPress& press) {
+  SGameResource& game = *view.game;
+  const SPlayer& heroine = CharactersOf(game).GetPlayer();
+  if (heroine.x == lastX_ && heroine.y == lastY_) ++stillWalks_;
+  else stillWalks_ = 0;
+  lastX_ = heroine.x;
+  lastY_ = heroine.y;
+  const bool traps = Below(8) == 0;
+  int direction = -1;
+  SWalkGoal target;
+  target.visited = &itemCellsVisited_;
+  if (descend_) {
+    target.kind = 2;
+    direction = StepToward(view, &WantedCell, &target, traps);
+  }
+  if (direction < 0) {
+    target.kind = 1;
+    direction = StepToward(view, &WantedCell, &target, traps);
+  }
+  if (direction < 0 && !descend_) {
+    target.kind = 0;
+    direction = StepToward(view, &WantedCell, &target, traps);
+    if (direction < 0) descend_ = true;
+  }
+  if (direction < 0 || stillWalks_ > 3) {
+    direction = Below(8);
+    if (stillWalks_ > 6) {
+      // Nowhere to go: a turn's rest (act and dash together).
+      press.codes = {key::kZ, key::kX};
+      press.hold = 1;
+      press.gap = 2;
+      lastReason = "rest";
+      stillWalks_ = 0;
+      return true;
+    }
+  }
+  const bool dash = Below(10) == 0;
+  press.codes = dash ? std::vector<int>{key::kX, DirectionKey(direction)} : std::vector<int>{DirectionKey(direction)};
+  press.hold = dash ? 2 : 1;
+  press.gap = 1;
+  lastReason = std::string(dash ? "dash " : "walk ") + std::to_string(direction) + " from " +
+               std::to_string(heroine.x) + "," + std::to_string(heroine.y) +
+               (target.kind == 2 ? " to the stairs" : target.kind == 1 ? " to an item" : " exploring");
+  return true;
+}
+
+}  // namespace bot

@@ -1,0 +1,120 @@
+// The driver's bot as a player: it looks at the screen the game shows (the scene, the menu
+// state with its windows, the floor around the heroine) and answers with the next key to
+// press, as a player at the keyboard would. It never calls into the turn engine or the
+// menus; it only reads the game state to decide.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+struct SGameResource;
+class CSceneMenu;
+class CSceneGameMain;
+struct SWindowRecord;
+
+namespace bot {
+
+// Scan codes of the default key configuration.
+namespace key {
+inline constexpr int kZ = 0x2C, kX = 0x2D, kC = 0x2E, kV = 0x2F, kA = 0x1E, kS = 0x1F, kD = 0x20, kF = 0x21,
+                     kW = 0x11, kSpace = 0x39, kL = 0x26, kUp = 0xC8, kLeft = 0xCB, kDown = 0xD0, kRight = 0xCD,
+                     kPad7 = 0x47, kPad9 = 0x49, kPad1 = 0x4F, kPad3 = 0x51, kEscape = 0x01;
+}  // namespace key
+
+// One press: the keys held together for `hold` frames, then `gap` frames with none.
+struct SKeyPress {
+  std::vector<int> codes;
+  int hold = 1;
+  int gap = 2;
+};
+// "Z", "X+Right", ... for the stuck report.
+std::string KeyNames(const std::vector<int>& codes);
+// The key of a direction code (0 down .. 7 down-right, y growing downward).
+int DirectionKey(int direction);
+
+// What the game shows this frame, as the bot reads it.
+struct SBotView {
+  SGameResource* game = nullptr;
+  int sceneId = 0;
+  CSceneMenu* menu = nullptr;        // the menu scene when it is the current one
+  CSceneGameMain* dungeon = nullptr; // the dungeon scene when it is the current one
+  bool titleSetup = false;           // the title shows the first-start walkthrough
+  long long frame = 0;               // frames since the session started
+};
+
+// What the run is to do next, set by the session.
+enum class EGoal { kPlay, kSuspend, kGiveUp };
+
+class CBotPlayer {
+ public:
+  explicit CBotPlayer(uint64_t seed);
+
+  // The next press, or false to press nothing this frame.
+  bool Decide(const SBotView& view, SKeyPress& press);
+
+  // The dungeon waits for the heroine's next command: no turn, motion, fade, message or
+  // menu is under way.
+  static bool IsDungeonIdle(const SBotView& view, std::string* why = nullptr);
+
+  // Session controls.
+  EGoal goal = EGoal::kPlay;
+  // The title continues the save's suspended run (set by a suspension).
+  bool continueRun = false;
+  // The dungeon list entry to choose next (counts up with each run started from the list).
+  int dungeonTurn = 0;
+  // Set when the bot pressed the key that starts the suspension or the give-up: the
+  // session takes the state before it.
+  bool suspendStarted = false;
+  bool giveUpStarted = false;
+  // A one-line account of the last decision (for --verbose), and of the last command the
+  // heroine was given (for a failure's report).
+  std::string lastReason;
+  std::string lastCommand;
+
+ private:
+  // Decisions by screen.
+  bool DecideMenu(const SBotView& view, SKeyPress& press);
+  bool DecideDungeon(const SBotView& view, SKeyPress& press);
+  bool DecideTextEntry(const SBotView& view, SKeyPress& press);
+  // Moves the interactive window's cursor to `target` (or confirms there).
+  bool ChooseLine(const SWindowRecord& window, int target, SKeyPress& press);
+  // The line of the interactive window whose text holds `text`, -1 none.
+  static int FindLine(const SWindowRecord& window, const std::string& text);
+  // The menu's interactive window: the last of the top level with a cursor; null none.
+  static const SWindowRecord* Interactive(const SBotView& view);
+
+  // Dungeon play.
+  bool PlayTurn(const SBotView& view, SKeyPress& press);
+  bool AttackNeighbour(const SBotView& view, SKeyPress& press);
+  bool UseAnItem(const SBotView& view, SKeyPress& press, bool urgent);
+  bool Walk(const SBotView& view, SKeyPress& press);
+  // The first step of a shortest walk to the nearest cell `wanted` accepts; -1 none.
+  int StepToward(const SBotView& view, bool (*wanted)(const SBotView&, int x, int y, void* data), void* data,
+                 bool throughTraps);
+
+  uint64_t Next();
+  int Below(int n) { return n <= 0 ? 0 : static_cast<int>(Next() % static_cast<uint64_t>(n)); }
+
+  uint64_t rng_;
+  // The item action under way from the bag list: the bag slot and the command's label.
+  int itemSlot_ = -1;
+  std::string itemCommand_;
+  bool itemListOpened_ = false;
+  // The stairs are wanted (the floor is done).
+  bool descend_ = false;
+  // Item cells of this floor the heroine stood on (x + 64 * y): what lies there stays.
+  std::set<int> itemCellsVisited_;
+  int floorSeen_ = -1;
+  int turnsOnFloor_ = 0;
+  int32_t lastFloorTurns_ = -1;
+  // The heroine's cell at the last walk, to notice a walk that went nowhere.
+  int lastX_ = -1, lastY_ = -1, stillWalks_ = 0;
+  // A menu state seen with the same cursor over several presses: the bot backs out.
+  int menuState_ = -1, menuCursor_ = -1, menuRepeats_ = 0;
+  // The frame since which the dungeon has not waited for a command (-1: it waits now).
+  long long busySince_ = -1;
+};
+
+}  // namespace bot

@@ -1,0 +1,476 @@
+#include "bot/bot_session.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "app/app.h"
+#include "app/game_hooks_impl.h"
+#include "bot/bot_checks.h"
+#include "bot/bot_player.h"
+#include "characters/character.h"
+#include "characters/character_control.h"
+#include "game/game_resource.h"
+#include "game/message_window.h"
+#include "game/select_window.h"
+#include "platform/input_devices.h"
+#include "platform/message_box.h"
+#include "platform/sjis.h"
+#include "records/state_hash.h"
+#include "scenes/scene_dungeon.h"
+#include "scenes/scene_menu.h"
+#include "scenes/scene_title.h"
+#include "shell/scene_control.h"
+#include "shell/settings_file.h"
+
+namespace fs = std::filesystem;
+
+namespace bot {
+
+namespace {
+
+constexpr int kGiveUpCause = 2;
+constexpr int kStuckFrames = 300;
+constexpr int kKeyLog = 20;
+// The logical state is hashed for the stuck check every few frames; between them the last
+// hash stands.
+constexpr int kStuckHashEvery = 4;
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+  for (int i = 0; i < 8; ++i) {
+    h ^= (v >> (8 * i)) & 0xFF;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+// One finished run as its line reports it.
+struct SRunRecord {
+  int number = 0;
+  uint32_t seed = 0;
+  std::string dungeon;
+  int floors = 0;
+  int turns = 0;
+  std::string result;
+  uint64_t state = 0;
+};
+
+class CSession {
+ public:
+  CSession(const SSessionDevices& devices, const SSessionOptions& options)
+      : d_(devices), o_(options), player_(options.seed) {}
+
+  int Run();
+
+ private:
+  SGameResource& Game() { return *d_.hooks->GetGame(); }
+  SBotView View();
+  // Every check of the frame just run; false after a failure (printed).
+  bool CheckFrame(const SBotView& view);
+  bool Fail(const std::string& what);
+  std::string Where();
+  uint64_t ScreenSignature(const SBotView& view);
+  void OnRunEnd();
+  // The replay of the finished run in the simulator: false after a failure.
+  bool ReplayFinishedRun();
+  void NoteTurn(const SBotView& view);
+  std::string NewestPackage();
+
+  SSessionDevices d_;
+  SSessionOptions o_;
+  CBotPlayer player_;
+
+  long long frame_ = 0;
+  // The press under way.
+  SKeyPress press_;
+  int holdLeft_ = 0, gapLeft_ = 0;
+  bool heldThisFrame_ = false;
+  std::deque<std::string> keys_;
+
+  // Runs.
+  int runsStarted_ = 0;
+  int runsDone_ = 0;
+  bool inRun_ = false;
+  bool runEnded_ = false;
+  SRunRecord current_;
+  long long runStartFrame_ = 0;
+  int maxFloor_ = 0;
+  int turns_ = 0;
+  int32_t lastFloorTurns_ = -1;
+  int lastFloor_ = -1;
+  std::set<std::string> packagesSeen_;
+
+  // Suspensions.
+  int turnsSinceSuspend_ = 0;
+  bool suspendPending_ = false;  // suspended, the continue not yet compared
+  uint64_t suspendHash_ = 0;
+  int resumes_ = 0;
+  // The state in which the bot gave the run up.
+  bool giveUpPending_ = false;
+  uint64_t giveUpHash_ = 0;
+
+  // Checks.
+  uint32_t characterPasses_ = 0;
+  uint32_t menuPasses_ = 0;
+  int menuUndrawn_ = 0;
+  size_t boxesSeen_ = 0;
+  long long monstersDrawn_ = 0;
+  bool wasIdle_ = false;
+  botcheck::CStuckWatch stuck_{kStuckFrames};
+  uint64_t stuckState_ = 0;
+};
+
+SBotView CSession::View() {
+  SBotView view;
+  view.game = &Game();
+  OrlendGameBase::CSceneControl* scenes = d_.app->GetSceneControl();
+  view.sceneId = scenes->GetCurrentId();
+  OrlendGameBase::IScene* scene = scenes->GetCurrentScene();
+  view.menu = view.sceneId == OrlendGameBase::kSceneMenu ? dynamic_cast<CSceneMenu*>(scene) : nullptr;
+  view.dungeon = view.sceneId == OrlendGameBase::kSceneGameMain ? dynamic_cast<CSceneGameMain*>(scene) : nullptr;
+  // The walkthrough's question is asked over the title before the first save exists.
+  view.titleSetup = !GetGlobalConfig().setupDone;
+  view.frame = frame_;
+  return view;
+}
+
+std::string CSession::Where() {
+  SGameResource& game = Game();
+  std::ostringstream out;
+  out << "(run " << runsStarted_ << " seed " << current_.seed << " frame " << frame_ << " scene "
+      << d_.app->GetSceneControl()->GetCurrentId();
+  if (game.floor > 0 && !game.dungeonName.empty())
+    out << " dungeon " << sjis::ToUtf8(game.dungeonName) << " floor " << game.floor << " turn " << turns_;
+  out << ")";
+  return out.str();
+}
+
+bool CSession::Fail(const std::string& what) {
+  std::printf("FAIL %s %s\n", what.c_str(), Where().c_str());
+  std::fflush(stdout);
+  return false;
+}
+
+uint64_t CSession::ScreenSignature(const SBotView& view) {
+  SGameResource& game = *view.game;
+  uint64_t h = 1469598103934665603ull;
+  h = Mix(h, static_cast<uint64_t>(view.sceneId));
+  if (view.menu != nullptr) {
+    h = Mix(h, static_cast<uint64_t>(view.menu->GetState()));
+    for (int s : view.menu->GetStateStack()) h = Mix(h, static_cast<uint64_t>(s));
+    const CTextEntry& entry = view.menu->GetTextEntry();
+    h = Mix(h, static_cast<uint64_t>(entry.position * 1000 + entry.row * 10 + entry.column));
+    h = Mix(h, static_cast<uint64_t>(view.menu->GetOrderPage()));
+  }
+  for (const SWindowRecord& w : SelectWindowOf(game).Windows()) {
+    h = Mix(h, static_cast<uint64_t>(w.cursor));
+    h = Mix(h, w.items.size());
+    for (const SWindowItem& item : w.items) h = Mix(h, std::hash<std::string>{}(item.text));
+  }
+  const CMessageWindow& messages = MessageWindowOf(game);
+  h = Mix(h, messages.History().size());
+  h = Mix(h, messages.Queue().size());
+  for (const SMessageLine& line : messages.ShownLines()) h = Mix(h, std::hash<std::string>{}(line.text));
+  h = Mix(h, messages.IsShown() ? 1 : 0);
+  h = Mix(h, messages.IsBusy() ? 1 : 0);
+  if (view.sceneId == OrlendGameBase::kSceneTitle)
+    if (auto* title = dynamic_cast<CSceneTitle*>(d_.app->GetSceneControl()->GetCurrentScene()))
+      h = Mix(h, static_cast<uint64_t>(title->GetSetupStep() * 1000 + title->GetFadeCounter()));
+  if (view.dungeon != nullptr) {
+    const SPlayer& heroine = CharactersOf(game).GetPlayer();
+    h = Mix(h, static_cast<uint64_t>(heroine.x * 1000 + heroine.y));
+    h = Mix(h, static_cast<uint64_t>(heroine.direction));
+    h = Mix(h, static_cast<uint64_t>(heroine.viewLock));
+    h = Mix(h, static_cast<uint64_t>(view.dungeon->GetEngine().turn.turnPhase));
+    h = Mix(h, view.dungeon->GetEngine().input.fullMap ? 1 : 0);
+    h = Mix(h, view.dungeon->GetFade().IsRunning() ? 1 : 0);
+  }
+  return h;
+}
+
+void CSession::NoteTurn(const SBotView& view) {
+  SGameResource& game = *view.game;
+  if (game.floor != lastFloor_) {
+    lastFloor_ = game.floor;
+    lastFloorTurns_ = game.floorTurns;
+    maxFloor_ = std::max(maxFloor_, game.floor);
+    return;
+  }
+  if (game.floorTurns != lastFloorTurns_) {
+    lastFloorTurns_ = game.floorTurns;
+    ++turns_;
+    ++turnsSinceSuspend_;
+  }
+}
+
+std::string CSession::NewestPackage() {
+  std::error_code ec;
+  std::string newest;
+  fs::file_time_type newestTime{};
+  for (fs::directory_iterator it(fs::path(o_.gameFolder) / "temp", ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() != ".rpl") continue;
+    const std::string name = it->path().string();
+    if (packagesSeen_.count(name) != 0) continue;
+    const auto time = it->last_write_time(ec);
+    if (newest.empty() || time > newestTime) {
+      newest = name;
+      newestTime = time;
+    }
+  }
+  return newest;
+}
+
+void CSession::OnRunEnd() {
+  if (!inRun_ || runEnded_) return;
+  SGameResource& game = Game();
+  runEnded_ = true;
+  current_.state = LogicalStateHash(game);
+  // Giving up makes her fall before the run ends: the run's last state is the one she
+  // gave up in, as its replay ends there.
+  if (game.deathCause == kGiveUpCause && giveUpPending_) current_.state = giveUpHash_;
+  giveUpPending_ = false;
+  current_.dungeon = sjis::ToUtf8(game.dungeonName);
+  current_.floors = std::max(maxFloor_, game.floor);
+  current_.turns = turns_;
+  current_.result = game.deathCause == 0 ? "goal" : game.deathCause == kGiveUpCause ? "gave-up" : "dead";
+}
+
+bool CSession::ReplayFinishedRun() {
+  if (o_.simulator.empty()) return true;
+  const std::string package = NewestPackage();
+  if (package.empty()) return Fail("run " + std::to_string(current_.number) + " left no replay package");
+  packagesSeen_.insert(package);
+  const std::string command =
+      "'" + o_.simulator + "' replay '" + package + "' --game '" + o_.gameFolder + "' 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return Fail("the replay process cannot be started");
+  std::string out;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  const int status = pclose(pipe);
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::string state;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("state ", 0) == 0) state = line.substr(6);
+  const std::string expected = FormatStateHash(current_.state);
+  if (code != 0 || state != expected) {
+    std::string last = out;
+    if (last.size() > 600) last = "..." + last.substr(last.size() - 600);
+    for (char& c : last)
+      if (c == '\n') c = '|';
+    return Fail("the replay of run " + std::to_string(current_.number) + " (" + package + ") ends in state " +
+                (state.empty() ? std::string("none") : state) + ", the run ended in " + expected + " (exit " +
+                std::to_string(code) + ": " + last + ")");
+  }
+  return true;
+}
+
+bool CSession::CheckFrame(const SBotView& view) {
+  SGameResource& game = *view.game;
+  // An error box in a bot's run is a failure of the game.
+  if (d_.boxes->ShownCount() > boxesSeen_) {
+    const auto shown = d_.boxes->Shown();
+    boxesSeen_ = shown.size();
+    const auto& box = shown.back();
+    return Fail("message box \"" + sjis::ToUtf8(box.caption) + "\": " + sjis::ToUtf8(box.text));
+  }
+  const SDrawReport& report = game.drawReport;
+  const bool charactersDrawn = report.characterPasses != characterPasses_;
+  characterPasses_ = report.characterPasses;
+  const bool menuDrawn = report.menuPasses != menuPasses_;
+  menuPasses_ = report.menuPasses;
+
+  const bool idle = CBotPlayer::IsDungeonIdle(view);
+  if (view.dungeon != nullptr && game.playMode == SGameResource::kPlayModeNormal && game.floor > 0) {
+    if (idle && charactersDrawn) {
+      const std::string fault = botcheck::CheckMonstersDrawn(game, report, true);
+      if (!fault.empty()) return Fail(fault);
+      if (!wasIdle_) monstersDrawn_ += static_cast<long long>(botcheck::MonstersInView(game).size());
+    }
+  }
+  if (view.menu != nullptr) {
+    const int state = view.menu->GetState();
+    const bool live = state >= 1 && state <= 173 && state != 80;
+    if (menuDrawn) {
+      menuUndrawn_ = 0;
+      const std::string fault = botcheck::CheckMenuDrawn(report);
+      if (!fault.empty()) return Fail(fault);
+    } else if (live && ++menuUndrawn_ > 3) {
+      return Fail("menu state " + std::to_string(state) + " is live but the menu scene drew nothing for " +
+                  std::to_string(menuUndrawn_) + " frames");
+    }
+  } else {
+    menuUndrawn_ = 0;
+  }
+  const bool onFloor = (view.dungeon != nullptr || view.menu != nullptr) && game.floor > 0 &&
+                       !game.dungeonName.empty() && game.playMode == SGameResource::kPlayModeNormal;
+  if (onFloor) {
+    std::string fault = botcheck::CheckSharedCells(game);
+    if (!fault.empty()) return Fail(fault);
+    fault = botcheck::CheckItemLedger(game, idle);
+    if (!fault.empty()) return Fail(fault);
+  }
+  if (idle && !wasIdle_) NoteTurn(view);
+  wasIdle_ = idle;
+
+  // The stuck check: keys pressed, nothing changes.
+  if (frame_ % kStuckHashEvery == 0) stuckState_ = LogicalStateHash(game);
+  if (stuck_.Frame(heldThisFrame_, stuckState_, ScreenSignature(view))) {
+    std::string stack;
+    if (view.menu != nullptr) {
+      for (int s : view.menu->GetStateStack()) stack += std::to_string(s) + " ";
+      stack += std::to_string(view.menu->GetState());
+    } else {
+      stack = "none";
+    }
+    std::string keys;
+    for (const std::string& k : keys_) keys += (keys.empty() ? "" : " ") + k;
+    std::string waiting;
+    if (view.dungeon != nullptr) {
+      CBotPlayer::IsDungeonIdle(view, &waiting);
+      waiting = ", the dungeon waits for: " + waiting + ", the heroine's last command: " + player_.lastCommand;
+    }
+    return Fail("stuck: " + std::to_string(kStuckFrames) + " frames of pressed keys changed nothing; scene " +
+                std::to_string(view.sceneId) + ", menu states " + stack + waiting + ", last keys: " + keys);
+  }
+  return true;
+}
+
+int CSession::Run() {
+  SGameResource& game = Game();
+  // Every run gets the session's next seed; the run starts with it.
+  game.runSeedSource = [this](int& seed, uint16_t& second) {
+    ++runsStarted_;
+    const uint32_t s = RunSeedOf(o_.seed, runsStarted_);
+    seed = static_cast<int>(s);
+    second = static_cast<uint16_t>(s >> 7);
+    current_ = SRunRecord{};
+    current_.number = runsStarted_;
+    current_.seed = s;
+    inRun_ = true;
+    runEnded_ = false;
+    runStartFrame_ = frame_;
+    maxFloor_ = 0;
+    turns_ = 0;
+    lastFloor_ = -1;
+    turnsSinceSuspend_ = 0;
+    player_.goal = EGoal::kPlay;
+  };
+  game.runEndObserver = [this] { OnRunEnd(); };
+
+  for (;;) {
+    // The keys of the press under way.
+    d_.input->ReleaseAll();
+    heldThisFrame_ = holdLeft_ > 0;
+    if (holdLeft_ > 0) {
+      for (int code : press_.codes) d_.input->SetKey(code, true);
+      --holdLeft_;
+    } else if (gapLeft_ > 0) {
+      --gapLeft_;
+    }
+    d_.tick();
+    if (!d_.app->Frame()) {
+      Fail("the game closed");
+      return 1;
+    }
+    ++frame_;
+    const SBotView view = View();
+    if (!CheckFrame(view)) return 1;
+
+    // A run that ended is replayed once the camp or the title is back.
+    if (runEnded_ && view.dungeon == nullptr && view.sceneId != OrlendGameBase::kSceneMenu) {
+      inRun_ = false;
+      runEnded_ = false;
+      if (!ReplayFinishedRun()) return 1;
+      ++runsDone_;
+      std::printf("run %d seed %u dungeon %s floors %d turns %d result %s state %s\n", current_.number,
+                  current_.seed, current_.dungeon.c_str(), current_.floors, current_.turns, current_.result.c_str(),
+                  FormatStateHash(current_.state).c_str());
+      std::fflush(stdout);
+      if (runsDone_ >= o_.runs) {
+        std::printf("bot runs %d failures 0 monsters_drawn %lld resumes %d\n", runsDone_, monstersDrawn_, resumes_);
+        return 0;
+      }
+      ++player_.dungeonTurn;
+    }
+    if (inRun_ && !runEnded_ && frame_ - runStartFrame_ > o_.framesPerRun) {
+      Fail("run " + std::to_string(runsStarted_) + " took more than " + std::to_string(o_.framesPerRun) + " frames");
+      return 1;
+    }
+
+    const bool idle = CBotPlayer::IsDungeonIdle(view);
+    // The continued run must be the run that was suspended.
+    if (suspendPending_ && idle) {
+      suspendPending_ = false;
+      const uint64_t now = LogicalStateHash(game);
+      if (now != suspendHash_) {
+        Fail("the continued run is not the suspended one: state " + FormatStateHash(now) + " after the continue, " +
+             FormatStateHash(suspendHash_) + " before the suspension");
+        return 1;
+      }
+      ++resumes_;
+      turnsSinceSuspend_ = 0;
+    }
+    if (idle && inRun_ && !runEnded_ && player_.goal == EGoal::kPlay && !game.IsStorageRun() &&
+        !game.IsGoalFloor()) {
+      if (turns_ >= o_.turnsPerRun) player_.goal = EGoal::kGiveUp;
+      else if (o_.suspendEvery > 0 && turnsSinceSuspend_ >= o_.suspendEvery) player_.goal = EGoal::kSuspend;
+    }
+    // Suspended: the title is back, and the run is to be continued.
+    if (player_.goal == EGoal::kSuspend && suspendPending_ &&
+        (view.sceneId == OrlendGameBase::kSceneTitle || (view.menu != nullptr && view.menu->GetState() == 149)))
+      player_.goal = EGoal::kPlay;
+
+    if (o_.verbose && frame_ % 600 == 0) {
+      std::string why = "idle";
+      CBotPlayer::IsDungeonIdle(view, &why);
+      std::printf("frame %lld scene %d dungeon: %s\n", frame_, view.sceneId, why.c_str());
+      std::fflush(stdout);
+    }
+    if (holdLeft_ > 0 || gapLeft_ > 0) continue;
+    SKeyPress next;
+    player_.suspendStarted = false;
+    player_.giveUpStarted = false;
+    if (!player_.Decide(view, next)) continue;
+    if (player_.giveUpStarted) {
+      giveUpHash_ = LogicalStateHash(game);
+      giveUpPending_ = true;
+    }
+    if (player_.suspendStarted) {
+      // The state the continue must come back to, taken before the key that suspends.
+      suspendHash_ = LogicalStateHash(game);
+      suspendPending_ = true;
+    }
+    press_ = next;
+    holdLeft_ = std::max(1, next.hold);
+    gapLeft_ = std::max(0, next.gap);
+    keys_.push_back(KeyNames(next.codes));
+    while (keys_.size() > static_cast<size_t>(kKeyLog)) keys_.pop_front();
+    if (o_.verbose)
+      std::printf("frame %lld scene %d press %s: %s\n", frame_, view.sceneId, KeyNames(next.codes).c_str(),
+                  player_.lastReason.c_str());
+  }
+}
+
+}  // namespace
+
+uint32_t RunSeedOf(uint64_t botSeed, int run) {
+  uint64_t z = botSeed * 1000003ull + static_cast<uint64_t>(run) * 0x9E3779B97F4A7C15ull;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<uint32_t>((z ^ (z >> 31)) & 0x7FFFFFFFu);
+}
+
+int RunSession(const SSessionDevices& devices, const SSessionOptions& options) {
+  CSession session(devices, options);
+  return session.Run();
+}
+
+}  // namespace bot
