@@ -669,24 +669,10 @@ CPlane MakeSystemSheet() {
   return p;
 }
 
-CPlane MakePicture(int scale, const char* title, const char* subtitle, uint32_t sky,
-                   uint32_t ground) {
-  const int w = 320 * scale, h = 240 * scale;
-  CPlane p(w, h, 0);
-  for (int y = 0; y < h; ++y) {
-    const uint32_t c = y < h * 2 / 3 ? sky : ground;
-    const int shade = y < h * 2 / 3 ? y * 48 / (h * 2 / 3) : 0;
-    const Rect r{0, y, w, y + 1};
-    platform::Fill(p, c + static_cast<uint32_t>(shade) * 0x010101, &r);
-  }
-  // A tower of stacked blocks: the dungeon.
-  for (int i = 0; i < 6; ++i) {
-    const int bw = (120 - i * 14) * scale, bh = 14 * scale;
-    const int bx = (w - bw) / 2, by = h * 2 / 3 - (i + 1) * bh;
-    Tile(p, bx, by, bw, bh, 0x605048 + i * 0x080808);
-  }
-  Label(p, 0, 24 * scale, w, 48 * scale, title, 32 * scale, 0xFFF0C0);
-  if (*subtitle) Label(p, 0, 200 * scale, w, 24 * scale, subtitle, 12 * scale, 0xFFFFFF);
+// The title picture: the painting with the name of the game lettered in the bottom band.
+CPlane MakeTitle(int scale) {
+  CPlane p = art::PaintTitle(scale);
+  Label(p, 0, 206 * scale, 320 * scale, 32 * scale, "ヴェルミラ", 26 * scale, 0xF0D890);
   return p;
 }
 
@@ -735,8 +721,8 @@ int main(int argc, char** argv) {
   outs.push_back({11011, "system2x.bmp", Doubled(system)});
   outs.push_back({11010, "system.bmp", std::move(system)});
   // No key prompt on the title picture: the title scene draws its own menu over it.
-  outs.push_back({12000, "title.bmp", MakePicture(1, "ヴェルミラ", "", 0x203060, 0x302820)});
-  outs.push_back({12001, "title2x.bmp", MakePicture(2, "ヴェルミラ", "", 0x203060, 0x302820)});
+  outs.push_back({12000, "title.bmp", MakeTitle(1)});
+  outs.push_back({12001, "title2x.bmp", MakeTitle(2)});
 
   outs.push_back({12010, "pad.bmp", MakePadPicture(1)});
   outs.push_back({12011, "pad2x.bmp", MakePadPicture(2)});

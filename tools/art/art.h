@@ -30,6 +30,8 @@ void AddCharacterSheets(std::vector<SSheet>& out, const std::filesystem::path& m
 void AddWeaponSheets(std::vector<SSheet>& out);
 // The camp picture 12002 and the talk portraits 14000 + 20 i, each with its twin at N + 1.
 void AddScenePictures(std::vector<SSheet>& out);
+// The title picture's painting without the lettering, at 1 or 2 times 320 x 240.
+platform::CPlane PaintTitle(int scale);
 // Automap pieces 11000 and 11002 with their double-size twins.
 void AddAutomapSheets(std::vector<SSheet>& out);
 

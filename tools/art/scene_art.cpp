@@ -224,6 +224,49 @@ Rgb CampAt(double u, double v) {
   return c;
 }
 
+
+// --- the title ----------------------------------------------------------------------------
+// A ruined tower over a misty gorge at night. The middle of the picture, where the title
+// menu, the save list and the kana grid open, is kept dark and quiet; the name of the game
+// is lettered in the band along the bottom that those windows leave free.
+
+Rgb TitleAt(double u, double v) {
+  Rgb c = Lerp(FromHex(0x070A1C), FromHex(0x1E2446), Smooth(0, 200, v));
+  if (v < 150) {
+    const uint32_t h = Hash(static_cast<int>(u * 0.5), static_cast<int>(v * 0.5), 91);
+    if (h % 73 == 0) c = Lerp(c, FromHex(0xE8E8FF), 0.35 + 0.4 * ((h >> 8) & 0xFF) / 255.0);
+  }
+  const double moon = Ellipse(u, v, 286, 30, 11, 11);
+  c = Lerp(c, FromHex(0xC8D0F0), std::exp(-moon * 0.7) * 0.25);
+  if (moon < 1 && Ellipse(u, v, 281, 27, 10, 10) >= 1) c = FromHex(0xE8ECF8);  // a crescent
+  // Far cliffs on both sides of the gorge.
+  const double left = 95 + 30 * std::sin(u * 0.02) + 8 * Noise(u, 0, 7, 3);
+  const double right = 110 - 0.25 * (u - 200) + 8 * Noise(u, 1, 7, 4);
+  if ((u < 120 && v > left) || (u > 200 && v > right)) c = Lerp(FromHex(0x141628), FromHex(0x0C0E1A), Noise(u, v, 5, 8) * 0.6);
+  // The tower: a tapering shaft with a broken crown and a few lit windows.
+  const double towerX = 160, baseY = 200, topY = 38;
+  if (v > topY && v < baseY) {
+    const double t = (v - topY) / (baseY - topY);
+    const double half = 14 + 16 * t;
+    const double crown = topY + 6 * std::fabs(std::sin((u - towerX) * 0.45)) + 4 * Noise(u, 0, 3, 17);
+    if (std::fabs(u - towerX) < half && v > crown) {
+      const double side = (u - towerX) / half;
+      Rgb stone = Lerp(FromHex(0x2C2A3A), FromHex(0x16141E), (side + 1) / 2);
+      if (std::fmod(v, 9.0) < 0.7 || std::fabs(std::fmod(u + (static_cast<int>(v / 9) % 2) * 6, 12.0)) < 0.5) stone = Mul(stone, 0.75);
+      stone = Lerp(stone, FromHex(0x8090C0), 0.12 * Smooth(0.2, -1, side));  // moonlit edge
+      for (int w = 0; w < 5; ++w) {
+        const double wy = 62 + w * 27, wx = towerX + ((w % 2) ? 6 : -7);
+        if (std::fabs(u - wx) < 2.2 && v > wy && v < wy + 7) stone = Lerp(FromHex(0xFFB040), FromHex(0xE07020), (v - wy) / 7);
+      }
+      c = stone;
+    }
+  }
+  // Mist in the gorge and the dark ground of the band below.
+  c = Lerp(c, FromHex(0x6070A0), 0.28 * Smooth(150, 200, v) * Noise(u, v * 2, 24, 5) * (v < 204 ? 1 : 0));
+  if (v >= 204) c = Lerp(FromHex(0x141220), FromHex(0x080710), Smooth(204, 240, v));
+  return c;
+}
+
 // --- the portraits ----------------------------------------------------------------------
 
 struct SFace {
@@ -374,6 +417,8 @@ Rgb PortraitAt(const SFace& f, double u, double v) {
 }
 
 }  // namespace
+
+platform::CPlane PaintTitle(int scale) { return Paint(320, 240, scale, TitleAt); }
 
 void AddScenePictures(std::vector<SSheet>& out) {
   out.push_back({12002, "camp.bmp", Paint(320, 240, 1, CampAt)});
