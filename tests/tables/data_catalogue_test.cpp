@@ -593,7 +593,8 @@ TEST_F(DataCatalogueTest, BuiltinDungeonsHaveNineMarkedTablesNamingKnownThings) 
         std::vector<std::string> cells = Cells(lines[i]);
         const std::string t = table;
         if (t == "floor.txt") {
-          EXPECT_GE(cells.size(), 4u) << sjis::ToUtf8(lines[i]);
+          // A bonus-floor section header holds only its key and the floors it names.
+          EXPECT_GE(cells.size(), StartsWith(cells[0], "@") ? 3u : 4u) << sjis::ToUtf8(lines[i]);
           EXPECT_TRUE(IsNumber(Cell(cells, 1))) << sjis::ToUtf8(lines[i]);
         } else if (t == "item.txt") {
           EXPECT_GE(c().ItemKind(cells[0]), 0) << sjis::ToUtf8(lines[i]);
