@@ -348,6 +348,9 @@ void SGameResource::ResetRun() {
   display1 = 1;
   showStatusLine = 1;
   talkPicture = -1;
+  automapOverlay = 1;
+  heldUpItem = kNone16;
+  caption.clear();
   dashTarget = kNone16;
   dashBytes.fill(0);
   foodEffects.fill(0);
@@ -358,6 +361,7 @@ void SGameResource::ResetRun() {
   sceneRequests.fill(0);
   fadeOutRequest = 0;
   fadeInRequest = 0;
+  blackFadeOutRequest = 0;
   fadeHalfFlag = 0;
   stopDashFlag = 0;
   wingOrCollapseRequest = 0;

@@ -506,6 +506,13 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t talkPicture = -1;
   std::array<uint8_t, 3> foodEffects{};
   int32_t displayToggle = 1;
+  // The small map over the floor view: on at run start, flipped in the dungeon by the full
+  // map button with the turn button. The full-map setting (displayToggle) must be on too.
+  uint8_t automapOverlay = 1;
+  // What the dungeon scene shows over the floor while a story event wants it: the item the
+  // heroine holds up (0xFFFF none) and a caption line (empty none). Reset with the run.
+  uint16_t heldUpItem = kNone16;
+  std::string caption;
 
   // Play time (milliseconds).
   uint32_t playTimeTotal = 0;
@@ -530,8 +537,11 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // Fades the dungeon scene starts at its next update (frames, 0 none; the scene clears
   // them), the next fade at half strength, and the turn's stop-the-dash flag (a skill
   // aimed at the heroine or an ally).
+  // fadeInRequest and fadeOutRequest fade from and to white; blackFadeOutRequest fades to
+  // black (the black fade-in is pendingFadeFrames).
   int32_t fadeOutRequest = 0;
   int32_t fadeInRequest = 0;
+  int32_t blackFadeOutRequest = 0;
   uint8_t fadeHalfFlag = 0;
   uint8_t stopDashFlag = 0;
   int32_t lastRoom = -1;
@@ -583,8 +593,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::array<int32_t, 4> monsterSkillInts{};
   std::vector<uint8_t> monsterSkillBuffer;
   uint8_t endOfReplayRequest = 0;
-  // Frames of the fade-in the dungeon scene runs at its next update outside a resume (set
-  // when a resume ends), then 0.
+  // The black fade-in request: frames of the fade-in from black the dungeon scene starts at
+  // its next update outside a resume (set when a resume ends), then 0.
   int32_t pendingFadeFrames = 0;
   // Raised once the display and message options were applied to the windows.
   uint8_t optionsApplied = 0;
@@ -682,6 +692,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   bool IsPortraitFading() const { return portraitSlots.IsFading(); }
   void FinishPortraitFades() { portraitSlots.Finish(); }
   void DrawPortraits(platform::CPlane& plane, bool withOutgoing);
+  // The held-up item's icon over the heroine's head; nothing when none is held up.
+  void DrawHeldItem(platform::CPlane& plane);
+  // The caption line, centred in a dark band under the status line; nothing when empty.
+  void DrawCaption(platform::CPlane& plane);
   void MarkPortraitsDirty(std::vector<platform::Rect>& list) const { portraitSlots.MarkDirty(list); }
   // Effect objects of both lists below kind 54, drawn at the heroine's view origin.
   void DrawEffects(platform::CPlane& plane);

@@ -434,8 +434,11 @@ void SGameResource::EndRun() {
 
   std::string package = records->PackReplay(*this);
   if (!package.empty()) {
+    // An edit run counts its runs apart from the slot's own: the number shown is the one
+    // the package was named after, so the pending list tells the edit runs apart.
     std::string title = (editDungeon != 0 ? std::string("(edit)") : playerName) + " " +
-                        FullWidthNumber(replayCounter) + SJ("回目 ") + dungeonName;
+                        FullWidthNumber(editDungeon != 0 ? editReplayCounter : replayCounter) + SJ("回目 ") +
+                        dungeonName;
     records->AddPendingReplay(FileNameOf(package), title);
     if (IAppServices* app = GetAppServices()) app->SetPlayDataExport(package, true);
   }

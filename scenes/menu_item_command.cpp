@@ -280,6 +280,12 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
       return;
     case kDescribe:
       SetDescribedItem(item, 0);
+      if (item != kNoItem && items.Get(item).category == item_category::kSoul && items.Get(item).monsterKind != kNoItem) {
+        // A soul holding a monster is described by the status of the ally it makes.
+        PushState(19);
+        ShowAllyStatus(false);
+        return;
+      }
       PushState(5);
       ShowItemDescription(false);
       return;

@@ -473,6 +473,9 @@ CPlane MakeIconSheet() {
     Box(p, x + 8, 464 - c % 4, 4, 6, 0xA0C0E0);
   }
   for (int c = 0; c < 4; ++c) Tile(p, 210, 162 + c * 16, 12, 12, 0xC0A060);
+  // The goal mark of the save lists (208, 224): a gold star on a dark tile.
+  Tile(p, 208, 224, 16, 16, 0x604010);
+  Label(p, 208, 224, 16, 16, "★", 12, 0xFFD040, false);
   return p;
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/sjis.h"
 #include "platform/user_store.h"
@@ -211,5 +212,65 @@ TEST_P(CommandMenuDriverTest, TheMenuButtonOpensTheCommandMenuOverTheFloor) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CommandMenuDriverTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "DoubleSize" : "NormalSize"; });
+
+}  // namespace
+
+namespace dungeon_driver_test {
+
+// D opens the full map over the continued run: the explored floor in blue on black, the
+// heroine's mark, the short guides through the cursor (Z, mode 1) and the cursor's cell
+// in the status line; the right arrow moves the cursor; D again closes it.
+TEST_F(DungeonDriverTest, TheFullMapKeyShowsTheMapWithItsGuidesAndStatusLine) {
+  constexpr int kD = 32, kRight = 205;
+  SuspendARun();
+  std::ostringstream script;
+  for (int frame : {60, 100, 140}) script << frame << " key " << kZ << " 1\n" << frame + 3 << " key " << kZ << " 0\n";
+  const std::pair<int, int> presses[] = {{320, kD}, {340, kZ}, {360, kRight}, {420, kD}};
+  for (const auto& [frame, key] : presses)
+    script << frame << " key " << key << " 1\n" << frame + 4 << " key " << key << " 0\n";
+  const fs::path input = dir.path() / "input.txt";
+  dir.Write("input.txt", script.str());
+  const fs::path folder = testsupport::GameScreenshotFolder();
+  fs::create_directories(folder);
+  const fs::path opened = folder / "full_map_opened.png", shot = folder / "full_map.png",
+                 closed = folder / "full_map_closed.png";
+  const testsupport::SDriverRun run = testsupport::RunDriver(
+      Game() + " --frames 440 --input '" + input.string() + "' --shot 330:'" + opened.string() + "' --shot 400:'" +
+      shot.string() + "' --shot 440:'" + closed.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(Line(run.out, "scene"), "3") << run.out;
+
+  auto load = [](const fs::path& p) { return QImage(QString::fromStdString(p.string())).convertToFormat(QImage::Format_RGB32); };
+  const QImage before = load(opened), picture = load(shot), after = load(closed);
+  ASSERT_FALSE(picture.isNull());
+  auto count = [](const QImage& image, auto test, QRect area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) n += test(image.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+    return n;
+  };
+  const QRect whole(0, 32, 320, 160);  // below the game's status line, above the map's
+  // Black round the map: most of the screen, and its left and right edges.
+  EXPECT_GT(count(picture, [](uint32_t c) { return c == 0; }, whole), 320 * 160 / 2);
+  EXPECT_EQ(count(picture, [](uint32_t c) { return c != 0; }, QRect(0, 32, 8, 160)), 0);
+  // The explored floor in the full map's two blues, and the heroine's blinking mark.
+  EXPECT_GT(count(picture, [](uint32_t c) { return c == 0x0000B0 || c == 0x3060B0; }, whole), 16);
+  // The guides: bars of one grey through the cursor (mode 1), absent before Z.
+  auto grey = [](uint32_t c) {
+    const uint32_t r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    return r == g && g == b && r >= 60 && r < 128;
+  };
+  EXPECT_GT(count(picture, grey, whole), 60) << "the cursor's cross";
+  EXPECT_EQ(count(before, grey, whole), 0) << "mode 0 has no guides";
+  // The cursor's cell, white text at (256, 200), and it changed when the cursor moved.
+  const QRect status(256, 200, 64, 16);
+  EXPECT_GT(count(picture, [](uint32_t c) { return c == 0xFFFFFF; }, status), 10);
+  int moved = 0;
+  for (int y = status.top(); y <= status.bottom(); ++y)
+    for (int x = status.left(); x <= status.right(); ++x) moved += picture.pixel(x, y) != before.pixel(x, y);
+  EXPECT_GT(moved, 0) << "[x,y] follows the cursor";
+  // D again: the floor view is back, to the screen's edges.
+  EXPECT_GT(count(after, [](uint32_t c) { return c != 0; }, QRect(0, 32, 8, 160)), 8 * 160 / 2);
+}
 
 }  // namespace

@@ -57,11 +57,15 @@ class CSceneMenuInfoTest : public runtest::CRunFolderTest {
     CSceneMenu::LastTriggerCursor() = 0;
     CSceneMenu::TriggerDeleteMode() = false;
     CSceneMenu::MonsterSortOrder() = 0;
+    // The party list shows the support window beside it when that process-wide switch is
+    // on; these tests read the list and the tactic window without it.
+    CSceneMenu::ShowSupportWindowByDefault(false);
     // Button 2 sorts (and button 5 turns the heroine in place) in this key mode.
     GetGameConfig().itemMenuMode = 0;
   }
   void TearDown() override {
     GetGameConfig().itemMenuMode = 1;
+    CSceneMenu::ShowSupportWindowByDefault(true);
     CRunFolderTest::TearDown();
   }
   // A run of the quiet dungeon with the player character `pc` on its first floor.
