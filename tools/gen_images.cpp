@@ -675,7 +675,9 @@ CPlane MakeSystemSheet() {
 // The title picture: the painting with the name of the game lettered in the bottom band.
 CPlane MakeTitle(int scale) {
   CPlane p = art::PaintTitle(scale);
-  Label(p, 0, 206 * scale, 320 * scale, 32 * scale, "ヴェルミラ", 26 * scale, 0xF0D890);
+  // The save list ends at row 207 and the kana grid's last window at row 224: the name
+  // sits below both.
+  Label(p, 0, 225 * scale, 320 * scale, 15 * scale, "ヴェルミラ", 14 * scale, 0xF0D890);
   return p;
 }
 

@@ -228,7 +228,7 @@ Rgb CampAt(double u, double v) {
 // --- the title ----------------------------------------------------------------------------
 // A ruined tower over a misty gorge at night. The middle of the picture, where the title
 // menu, the save list and the kana grid open, is kept dark and quiet; the name of the game
-// is lettered in the band along the bottom that those windows leave free.
+// is lettered in the narrow band along the bottom that those windows leave free.
 
 Rgb TitleAt(double u, double v) {
   Rgb c = Lerp(FromHex(0x070A1C), FromHex(0x1E2446), Smooth(0, 200, v));
@@ -262,8 +262,8 @@ Rgb TitleAt(double u, double v) {
     }
   }
   // Mist in the gorge and the dark ground of the band below.
-  c = Lerp(c, FromHex(0x6070A0), 0.28 * Smooth(150, 200, v) * Noise(u, v * 2, 24, 5) * (v < 204 ? 1 : 0));
-  if (v >= 204) c = Lerp(FromHex(0x141220), FromHex(0x080710), Smooth(204, 240, v));
+  c = Lerp(c, FromHex(0x6070A0), 0.28 * Smooth(150, 200, v) * Noise(u, v * 2, 24, 5) * (v < 224 ? 1 : 0));
+  if (v >= 224) c = Lerp(FromHex(0x141220), FromHex(0x080710), Smooth(224, 240, v));
   return c;
 }
 
