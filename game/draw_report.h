@@ -1,6 +1,6 @@
 // What the presentation put on the screen in the frames it drew: the character drawing
 // lists every character it drew with the cell it stands on and the place it was drawn, and
-// the menu scene the state it drew with its windows. The drawing code fills the report as
+// the menu scene the state it drew with its windows, the status line the HP it showed. The drawing code fills the report as
 // it draws; nothing in the game reads it. The headless driver's checks do: a monster the
 // heroine sees must be among the characters drawn, and a live menu state must show
 // something.
@@ -27,4 +27,9 @@ struct SDrawReport {
   int menuState = 0;
   int menuWindows = 0;         // select windows composited onto the screen
   bool menuMessages = false;   // the message window was drawn showing text
+
+  // Raised by every status line drawn; the HP and its maximum as the last one showed them.
+  uint32_t statusPasses = 0;
+  int statusHp = 0;
+  int statusMaxHp = 0;
 };

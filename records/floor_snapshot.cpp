@@ -1,8 +1,10 @@
 #include "records/floor_snapshot.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "game/game_resource.h"
 #include "platform/sjis.h"

@@ -66,13 +66,14 @@ void AddCharacter(CStateBytes& h, SCharacter& c) {
     h.Add(static_cast<int32_t>(v));
 }
 
-void AddRoster(CStateBytes& h, SGameResource& game) {
+void AddRoster(CStateBytes& h, SGameResource& game, std::vector<size_t>* slots) {
   CCharacterControl& roster = CharactersOf(game);
   SPlayer& heroine = roster.GetPlayer();
   AddCharacter(h, heroine);
   h.Add(heroine.fullness);
   h.Add(static_cast<int32_t>(roster.GetUsedCount()));
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    if (slots != nullptr) slots->push_back(h.out.size());
     SMonster& c = roster.GetSlot(slot);
     h.Add(static_cast<int32_t>(c.kind));
     if (c.kind != 0) AddCharacter(h, c);
@@ -81,11 +82,16 @@ void AddRoster(CStateBytes& h, SGameResource& game) {
 
 }  // namespace
 
-std::string LogicalStateBytes(SGameResource& game) {
+namespace {
+
+std::string GatherState(SGameResource& game, SStateLayout* layout) {
   CStateBytes h;
   AddSaveBody(h, game);
+  if (layout != nullptr) layout->cells = h.out.size();
   if (game.map) AddCells(h, game);
-  if (game.characters) AddRoster(h, game);
+  if (layout != nullptr) layout->roster = h.out.size();
+  if (game.characters) AddRoster(h, game, layout != nullptr ? &layout->slots : nullptr);
+  if (layout != nullptr) layout->generator = h.out.size();
   const CRand& rand = game.rand;
   h.Add(static_cast<int32_t>(rand.GetIndex()));
   for (uint32_t word : rand.GetState()) h.Add(word);
@@ -93,6 +99,16 @@ std::string LogicalStateBytes(SGameResource& game) {
   h.Add(game.subFloor);
   h.Add(game.floorTurns);
   return std::move(h.out);
+}
+
+}  // namespace
+
+std::string LogicalStateBytes(SGameResource& game) { return GatherState(game, nullptr); }
+
+SStateLayout LogicalStateLayout(SGameResource& game) {
+  SStateLayout layout;
+  GatherState(game, &layout);
+  return layout;
 }
 
 uint64_t LogicalStateHash(SGameResource& game) {

@@ -9,14 +9,27 @@
 // and drawing fields and the automap's drawn marks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct SGameResource;
 
 uint64_t LogicalStateHash(SGameResource& game);
 // The bytes the hash is taken of, for a comparison byte for byte.
 std::string LogicalStateBytes(SGameResource& game);
+
+// Where the parts of those bytes begin: the map cells, the roster, then the generator
+// with the floor numbers (the save body begins at 0).
+struct SStateLayout {
+  size_t cells = 0;
+  size_t roster = 0;
+  size_t generator = 0;
+  // Where each used roster slot's part begins (the heroine's part begins at `roster`).
+  std::vector<size_t> slots;
+};
+SStateLayout LogicalStateLayout(SGameResource& game);
 
 // The hash as every program prints it: 16 lower-case hexadecimal digits.
 std::string FormatStateHash(uint64_t hash);

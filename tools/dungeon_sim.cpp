@@ -6,11 +6,11 @@
 //   dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N [--script FILE | --bot SEED]
 //                   [--trace]
 //   dungeon_sim run ... --record
-//   dungeon_sim replay FILE.rpl [--to-floor N]
+//   dungeon_sim replay FILE.rpl [--to-floor N] [--state-file FILE]
 //   (all take --game DIR; the default is the build's game folder)
 //
 // `floor` builds one floor as a run with those seeds reaches it and prints the map (with
-// --ascii), the attempts, the layout kind and a fingerprint over the map cells, the roster,
+// --ascii), the attempts, the layout kind, the named layout (0 none) and a fingerprint over the map cells, the roster,
 // the floor items, the traps and the generator's next value. `catalog` prints one line per
 // seed and floor, then the median and 99th percentile of the generation time alone. `run`
 // plays a run from floor 1 through the turn engine's pass loop: a script gives one command
@@ -30,7 +30,8 @@
 // the run reached exits 4; a floor that cannot be started is named and exits 1. `state` is
 // the hash of the logical state (records/state_hash.h) in `run`, `run --record` (the state
 // the run ended in, before the end of the run) and `replay` alike, so a run and the replay
-// of its package print the same line.
+// of its package print the same line. --state-file
+// writes the bytes the state's hash is taken of.
 // Bad arguments print the usage and exit 2; a dungeon that cannot be loaded exits 1 with
 // the error log's text.
 #include <algorithm>
@@ -87,7 +88,7 @@ void PrintUsage() {
                "       dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G [--game DIR]\n"
                "       dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N "
                "[--script FILE | --bot SEED] [--trace] [--record] [--game DIR]\n"
-               "       dungeon_sim replay FILE.rpl [--to-floor N] [--game DIR]\n");
+               "       dungeon_sim replay FILE.rpl [--to-floor N] [--state-file FILE] [--game DIR]\n");
 }
 
 bool ParseNumber(const std::string& text, long long& out) {
@@ -152,6 +153,8 @@ class CSimulation {
   }
 
   // Builds the floor as the floor entry does; the generation time in microseconds.
+  // The named layout (1-20) the last built floor took, 0 for an ordinary floor.
+  int NamedLayout() const { return generator_ ? generator_->GetNamedLayout() : 0; }
   double BuildFloor(int floor, int sub, int& attempts, int& layout, int& rooms) {
     SGameResource& game = *game_;
     game.floor = floor;
@@ -662,6 +665,8 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   }
   // Commands are not written to an action log file: the run plays as a replay does.
   game.playMode = SGameResource::kPlayModeReplay;
+  // No window: effects end at once, nothing sounds and no number pops up.
+  game.presentationOff = true;
   game.timeSource = &RunClock;
   game.saveTimeSource = &RunSaveTime;
   CHeadlessTurns headless(game);
@@ -822,6 +827,7 @@ int ReplayMain(int argc, char** argv) {
   }
   std::string gameDir = VELMIRA_GAME_DIR;
   long long toFloor = 1;
+  std::string stateFile;
   for (int i = 3; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--game" && i + 1 < argc) {
@@ -829,6 +835,8 @@ int ReplayMain(int argc, char** argv) {
     } else if (arg == "--to-floor" && i + 1 < argc && ParseNumber(argv[i + 1], toFloor) &&
                toFloor >= 1 && toFloor <= 0xFFFF) {
       ++i;
+    } else if (arg == "--state-file" && i + 1 < argc) {
+      stateFile = argv[++i];
     } else {
       PrintUsage();
       return 2;
@@ -885,6 +893,12 @@ int ReplayMain(int argc, char** argv) {
   }
   std::printf("turns %lld\n", replay.commandsPlayed);
   std::printf("state %s\n", FormatStateHash(LogicalStateHash(game)).c_str());
+  if (!stateFile.empty()) {
+    // The bytes the hash is taken of, to be laid beside those of the run played.
+    std::ofstream out(stateFile, std::ios::binary);
+    const std::string bytes = LogicalStateBytes(game);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
   std::printf("turns_per_s %.0f\n",
               seconds > 0 ? static_cast<double>(replay.commandsPlayed) / seconds : 0.0);
   if (replay.EndedEarly()) {
@@ -1024,6 +1038,7 @@ int main(int argc, char** argv) {
     std::printf("%s", sim.ItemLines().c_str());
     std::printf("attempts %d\n", attempts);
     std::printf("layout %d\n", layout);
+    std::printf("named_layout %d\n", sim.NamedLayout());
     std::printf("terrain %016llx\n", static_cast<unsigned long long>(sim.TerrainPrint()));
     std::printf("fingerprint %016llx\n", static_cast<unsigned long long>(sim.Fingerprint()));
     return 0;

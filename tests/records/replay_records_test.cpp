@@ -3,6 +3,8 @@
 // guard that refuses a body or log that is not the pair written together.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <filesystem>
 #include <map>
 
@@ -195,6 +197,18 @@ TEST_F(CReplayRecordsTest, APackagedRunOpensAgainAndReplaysEveryFloorFromItsSnap
   EXPECT_EQ(CompareFloorSnapshot(other, 3, 0, differAt), 0);
   EXPECT_EQ(CompareFloorSnapshot(jump, 3, 0, differAt), 0);
   EXPECT_EQ(CompareFloorSnapshot(jump, 2, 0, differAt), 2);
+  // A replay takes its own time: another play time and save stamp are the same floor.
+  const uint32_t playedTime = jump.playTimeTotal;
+  const auto stampSource = jump.saveTimeSource;
+  jump.playTimeTotal = playedTime + 123457;
+  jump.saveTimeSource = [](std::array<int16_t, 6>& time) { time = {2031, 7, 9, 23, 58, 1}; };
+  EXPECT_EQ(CompareFloorSnapshot(jump, 3, 0, differAt), 0);
+  EXPECT_EQ(jump.playTimeTotal, playedTime + 123457) << "the comparison leaves the clock as it was";
+  jump.gold += 1;
+  EXPECT_EQ(CompareFloorSnapshot(jump, 3, 0, differAt), 2);
+  jump.gold -= 1;
+  jump.playTimeTotal = playedTime;
+  jump.saveTimeSource = stampSource;
   jump.gold += 1;
   EXPECT_EQ(CompareFloorSnapshot(jump, 3, 0, differAt), 2);
   EXPECT_GT(differAt, 4u);

@@ -87,6 +87,19 @@ std::string CheckMenuDrawn(const SDrawReport& report) {
   return Format("menu state %d is live with nothing drawn (no window, no message)", state);
 }
 
+std::string CheckStatusLine(SGameResource& game, const SDrawReport& report) {
+  if (report.statusPasses == 0) return {};
+  const SPlayer& heroine = CharactersOf(game).GetPlayer();
+  const int maxHp = heroine.GetMaxHP(game);
+  if (report.statusHp > report.statusMaxHp)
+    return Format("the status line shows HP %d above its maximum %d (the heroine's maximum is %d)", report.statusHp,
+                  report.statusMaxHp, maxHp);
+  if (report.statusHp != heroine.hp || report.statusMaxHp != maxHp)
+    return Format("the status line shows HP %d / %d, the heroine has %d / %d", report.statusHp, report.statusMaxHp,
+                  heroine.hp, maxHp);
+  return {};
+}
+
 std::string CheckSharedCells(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   const SPlayer& heroine = roster.GetPlayer();

@@ -26,6 +26,10 @@ std::string CheckMonstersDrawn(SGameResource& game, const SDrawReport& report, b
 // window or the message window.
 std::string CheckMenuDrawn(const SDrawReport& report);
 
+// The status line last drawn shows the heroine's HP and her maximum as the rules count
+// them (her current maximum, never a stored base), and the HP no higher than the maximum.
+std::string CheckStatusLine(SGameResource& game, const SDrawReport& report);
+
 // No character of the roster stands on the heroine's cell (those in pots excepted).
 std::string CheckSharedCells(SGameResource& game);
 

@@ -180,6 +180,29 @@ int CBotPlayer::FindLine(const SWindowRecord& window, const std::string& text) {
   return -1;
 }
 
+std::vector<int> CBotPlayer::Reachable(const SWindowRecord& window) {
+  const int n = static_cast<int>(window.items.size());
+  std::vector<int> lines;
+  if (n == 0) return lines;
+  std::vector<bool> seen(static_cast<size_t>(n), false);
+  const int start = window.cursor >= 0 && window.cursor < n ? window.cursor : 0;
+  seen[static_cast<size_t>(start)] = true;
+  std::deque<int> queue{start};
+  while (!queue.empty()) {
+    const int c = queue.front();
+    queue.pop_front();
+    lines.push_back(c);
+    for (uint32_t bit : {kKeyDown, kKeyUp, kKeyRight, kKeyLeft}) {
+      const int next = MoveWindowCursor(window.type, n, window.height, c, bit);
+      if (next < 0 || next >= n || seen[static_cast<size_t>(next)]) continue;
+      seen[static_cast<size_t>(next)] = true;
+      queue.push_back(next);
+    }
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 bool CBotPlayer::ChooseLine(const SWindowRecord& window, int target, SKeyPress& press) {
   const int n = static_cast<int>(window.items.size());
   if (target < 0 || target >= n) return false;
@@ -212,7 +235,12 @@ bool CBotPlayer::ChooseLine(const SWindowRecord& window, int target, SKeyPress& 
     }
   }
   int code = firstKey[static_cast<size_t>(target)];
-  if (code == -1) code = target > cursor ? key::kDown : key::kUp;
+  if (code == -1) {
+    // A line the cursor never reaches from a line it stands on (a second column of a
+    // list, say) cannot be chosen; a cursor off the lines is brought in first.
+    if (cursor >= 0 && cursor < n) return false;
+    code = target > cursor ? key::kDown : key::kUp;
+  }
   press.codes = {code};
   press.hold = 1;
   press.gap = 2;
@@ -293,7 +321,9 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
     case kGiveUpSaveQuestion:
       return choose("はい") || confirm();
     case kDifficulty:
-      return choose("ノーマル") || confirm();
+      // A newcomer's save: its story opens the first dungeon, then the second, so the
+      // camp comes to offer both.
+      return choose("ビギナー") || confirm();
     case kNameNotice:
       return confirm();
     case kYesNo:
@@ -304,10 +334,15 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       return choose("ダンジョンへ向かう") || confirm();
     case kDungeonList: {
       if (window == nullptr) return confirm();
+      // The dungeons' names: the lines the cursor reaches (the records beside them are
+      // a column of their own).
       std::vector<int> lines;
-      for (size_t i = 0; i < window->items.size(); ++i)
-        if (window->items[i].selectable) lines.push_back(static_cast<int>(i));
+      for (int i : Reachable(*window))
+        if (window->items[static_cast<size_t>(i)].selectable) lines.push_back(i);
       if (lines.empty()) return cancel();
+      for (size_t i = 0; i < window->items.size(); ++i)
+        lastReason += std::string(" [") + (window->items[i].selectable ? "" : "#") +
+                      sjis::ToUtf8(Plain(window->items[i].text)) + "]";
       return line(lines[static_cast<size_t>(dungeonTurn) % lines.size()]);
     }
     case kDungeonEntry:
@@ -476,7 +511,9 @@ bool CBotPlayer::PlayTurn(const SBotView& view, SKeyPress& press) {
   if (UseAnItem(view, press, true)) return true;
   if (AttackNeighbour(view, press)) return true;
   if (Below(25) == 0 && UseAnItem(view, press, false)) return true;
-  if (turnsOnFloor_ > 60 + Below(200)) descend_ = true;
+  // A floor is left after a while: the runs go deep, and a newcomer reaches the first
+  // dungeon's goal, which opens the next dungeon.
+  if (turnsOnFloor_ > 25 + Below(50)) descend_ = true;
   return Walk(view, press);
 }
 

@@ -80,6 +80,8 @@ class CBotPlayer {
   bool DecideTextEntry(const SBotView& view, SKeyPress& press);
   // Moves the interactive window's cursor to `target` (or confirms there).
   bool ChooseLine(const SWindowRecord& window, int target, SKeyPress& press);
+  // The lines of the window its cursor can reach from where it stands, in order.
+  static std::vector<int> Reachable(const SWindowRecord& window);
   // The line of the interactive window whose text holds `text`, -1 none.
   static int FindLine(const SWindowRecord& window, const std::string& text);
   // The menu's interactive window: the last of the top level with a cursor; null none.

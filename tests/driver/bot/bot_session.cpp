@@ -5,6 +5,8 @@
 #include <deque>
 #include <functional>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -38,6 +40,8 @@ namespace {
 constexpr int kGiveUpCause = 2;
 constexpr int kStuckFrames = 300;
 constexpr int kKeyLog = 20;
+// Frames from the end of a run (or the start) to the start of the next at most.
+constexpr long long kFramesBetweenRuns = 20000;
 // The logical state is hashed for the stuck check every few frames; between them the last
 // hash stands.
 constexpr int kStuckHashEvery = 4;
@@ -75,10 +79,18 @@ class CSession {
   bool CheckFrame(const SBotView& view);
   bool Fail(const std::string& what);
   std::string Where();
+  std::string LastKeys() const;
   uint64_t ScreenSignature(const SBotView& view);
   void OnRunEnd();
   // The replay of the finished run in the simulator: false after a failure.
   bool ReplayFinishedRun();
+  // Where the replay's final state (written to the file) first parts from the run's.
+  std::string FirstDifference(const std::string& replayedFile);
+  // Where two states' bytes first part, by the parts of the played one's layout.
+  static std::string DescribeParting(const std::string& replayed, const std::string& played,
+                                     const SStateLayout& layout);
+  // The log's last lines and the roster, for a failure's report.
+  std::string DescribeFloor();
   void NoteTurn(const SBotView& view);
   std::string NewestPackage();
 
@@ -100,6 +112,7 @@ class CSession {
   bool runEnded_ = false;
   SRunRecord current_;
   long long runStartFrame_ = 0;
+  long long betweenRunsSince_ = 0;
   int maxFloor_ = 0;
   int turns_ = 0;
   int32_t lastFloorTurns_ = -1;
@@ -110,14 +123,26 @@ class CSession {
   int turnsSinceSuspend_ = 0;
   bool suspendPending_ = false;  // suspended, the continue not yet compared
   uint64_t suspendHash_ = 0;
+  std::string suspendBytes_;
+  SStateLayout suspendLayout_;
+  std::string suspendScene_;
   int resumes_ = 0;
   // The state in which the bot gave the run up.
   bool giveUpPending_ = false;
   uint64_t giveUpHash_ = 0;
+  std::string giveUpBytes_;
+  SStateLayout giveUpLayout_;
+  // What the screen's log and the roster showed when the run was given up.
+  std::string giveUpScene_;
+  std::string endScene_;
+  SStateLayout endLayout_;
+  // The bytes of the state the finished run ended in (for a replay that parts from it).
+  std::string endBytes_;
 
   // Checks.
   uint32_t characterPasses_ = 0;
   uint32_t menuPasses_ = 0;
+  uint32_t statusPasses_ = 0;
   int menuUndrawn_ = 0;
   size_t boxesSeen_ = 0;
   long long monstersDrawn_ = 0;
@@ -149,6 +174,12 @@ std::string CSession::Where() {
     out << " dungeon " << sjis::ToUtf8(game.dungeonName) << " floor " << game.floor << " turn " << turns_;
   out << ")";
   return out.str();
+}
+
+std::string CSession::LastKeys() const {
+  std::string keys;
+  for (const std::string& k : keys_) keys += (keys.empty() ? "" : " ") + k;
+  return keys;
 }
 
 bool CSession::Fail(const std::string& what) {
@@ -231,9 +262,17 @@ void CSession::OnRunEnd() {
   SGameResource& game = Game();
   runEnded_ = true;
   current_.state = LogicalStateHash(game);
+  endBytes_ = LogicalStateBytes(game);
+  endLayout_ = LogicalStateLayout(game);
+  endScene_ = DescribeFloor();
   // Giving up makes her fall before the run ends: the run's last state is the one she
   // gave up in, as its replay ends there.
-  if (game.deathCause == kGiveUpCause && giveUpPending_) current_.state = giveUpHash_;
+  if (game.deathCause == kGiveUpCause && giveUpPending_) {
+    current_.state = giveUpHash_;
+    endBytes_ = giveUpBytes_;
+    endLayout_ = giveUpLayout_;
+    endScene_ = giveUpScene_;
+  }
   giveUpPending_ = false;
   current_.dungeon = sjis::ToUtf8(game.dungeonName);
   current_.floors = std::max(maxFloor_, game.floor);
@@ -241,13 +280,60 @@ void CSession::OnRunEnd() {
   current_.result = game.deathCause == 0 ? "goal" : game.deathCause == kGiveUpCause ? "gave-up" : "dead";
 }
 
+std::string CSession::DescribeFloor() {
+  SGameResource& game = Game();
+  std::string out = "log:";
+  const auto& history = MessageWindowOf(game).History();
+  for (size_t i = history.size() > 6 ? history.size() - 6 : 0; i < history.size(); ++i)
+    out += " \"" + sjis::ToUtf8(history[i]) + "\"";
+  CCharacterControl& roster = CharactersOf(game);
+  const SPlayer& heroine = roster.GetPlayer();
+  out += "; heroine at " + std::to_string(heroine.x) + "," + std::to_string(heroine.y) + "; roster:";
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    const SMonster& c = roster.GetSlot(slot);
+    if (c.kind == 0) continue;
+    out += " " + std::to_string(slot) + "(kind " + std::to_string(c.kind) + " type " + std::to_string(c.monsterType) +
+           " at " + std::to_string(c.x) + "," + std::to_string(c.y) + " hp " + std::to_string(c.hp) + " motion " +
+           std::to_string(c.motionCode) + ")";
+  }
+  return out;
+}
+
+std::string CSession::FirstDifference(const std::string& replayedFile) {
+  std::ifstream in(replayedFile, std::ios::binary);
+  const std::string replayed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (replayed.empty()) return "";
+  // The run's own bytes are kept beside the replay's, so that the two can be compared.
+  std::ofstream(replayedFile + ".run", std::ios::binary).write(endBytes_.data(),
+                                                                 static_cast<std::streamsize>(endBytes_.size()));
+  return "; " + DescribeParting(replayed, endBytes_, endLayout_) + " (files " + replayedFile +
+         " and .run); the run's end: " + endScene_;
+}
+
+std::string CSession::DescribeParting(const std::string& replayed, const std::string& played,
+                                      const SStateLayout& layout) {
+  size_t at = 0;
+  while (at < replayed.size() && at < played.size() && replayed[at] == played[at]) ++at;
+  std::string part = at < layout.cells ? "the save body" : at < layout.roster ? "the map cells"
+                     : at < layout.generator ? "the roster" : "the generator and floor";
+  if (at >= layout.roster && at < layout.generator) {
+    int slot = -1;
+    for (size_t i = 0; i < layout.slots.size() && layout.slots[i] <= at; ++i) slot = static_cast<int>(i);
+    part += slot < 0 ? ", the heroine" : ", slot " + std::to_string(slot) + " at its byte " +
+                                             std::to_string(at - layout.slots[static_cast<size_t>(slot)]);
+  }
+  return "the states first part at byte " + std::to_string(at) + " of " + std::to_string(played.size()) + " (" +
+         part + ")";
+}
+
 bool CSession::ReplayFinishedRun() {
   if (o_.simulator.empty()) return true;
   const std::string package = NewestPackage();
   if (package.empty()) return Fail("run " + std::to_string(current_.number) + " left no replay package");
   packagesSeen_.insert(package);
-  const std::string command =
-      "'" + o_.simulator + "' replay '" + package + "' --game '" + o_.gameFolder + "' 2>&1";
+  const std::string replayedBytes = package + ".state";
+  const std::string command = "'" + o_.simulator + "' replay '" + package + "' --game '" + o_.gameFolder +
+                              "' --state-file '" + replayedBytes + "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return Fail("the replay process cannot be started");
   std::string out;
@@ -267,8 +353,10 @@ bool CSession::ReplayFinishedRun() {
       if (c == '\n') c = '|';
     return Fail("the replay of run " + std::to_string(current_.number) + " (" + package + ") ends in state " +
                 (state.empty() ? std::string("none") : state) + ", the run ended in " + expected + " (exit " +
-                std::to_string(code) + ": " + last + ")");
+                std::to_string(code) + ": " + last + ")" + FirstDifference(replayedBytes));
   }
+  std::error_code ec;
+  fs::remove(replayedBytes, ec);
   return true;
 }
 
@@ -286,6 +374,8 @@ bool CSession::CheckFrame(const SBotView& view) {
   characterPasses_ = report.characterPasses;
   const bool menuDrawn = report.menuPasses != menuPasses_;
   menuPasses_ = report.menuPasses;
+  const bool statusDrawn = report.statusPasses != statusPasses_;
+  statusPasses_ = report.statusPasses;
 
   const bool idle = CBotPlayer::IsDungeonIdle(view);
   if (view.dungeon != nullptr && game.playMode == SGameResource::kPlayModeNormal && game.floor > 0) {
@@ -293,6 +383,10 @@ bool CSession::CheckFrame(const SBotView& view) {
       const std::string fault = botcheck::CheckMonstersDrawn(game, report, true);
       if (!fault.empty()) return Fail(fault);
       if (!wasIdle_) monstersDrawn_ += static_cast<long long>(botcheck::MonstersInView(game).size());
+    }
+    if (idle && statusDrawn) {
+      const std::string fault = botcheck::CheckStatusLine(game, report);
+      if (!fault.empty()) return Fail(fault);
     }
   }
   if (view.menu != nullptr) {
@@ -330,8 +424,7 @@ bool CSession::CheckFrame(const SBotView& view) {
     } else {
       stack = "none";
     }
-    std::string keys;
-    for (const std::string& k : keys_) keys += (keys.empty() ? "" : " ") + k;
+    const std::string keys = LastKeys();
     std::string waiting;
     if (view.dungeon != nullptr) {
       CBotPlayer::IsDungeonIdle(view, &waiting);
@@ -400,6 +493,13 @@ int CSession::Run() {
       }
       ++player_.dungeonTurn;
     }
+    // Between runs (the walkthrough, the camp, the title) a player gets into the next
+    // run within a few minutes.
+    if (!inRun_ && frame_ - betweenRunsSince_ > kFramesBetweenRuns) {
+      Fail("no run started for " + std::to_string(kFramesBetweenRuns) + " frames; the last keys: " + LastKeys());
+      return 1;
+    }
+    if (inRun_) betweenRunsSince_ = frame_;
     if (inRun_ && !runEnded_ && frame_ - runStartFrame_ > o_.framesPerRun) {
       Fail("run " + std::to_string(runsStarted_) + " took more than " + std::to_string(o_.framesPerRun) + " frames");
       return 1;
@@ -412,7 +512,9 @@ int CSession::Run() {
       const uint64_t now = LogicalStateHash(game);
       if (now != suspendHash_) {
         Fail("the continued run is not the suspended one: state " + FormatStateHash(now) + " after the continue, " +
-             FormatStateHash(suspendHash_) + " before the suspension");
+             FormatStateHash(suspendHash_) + " before the suspension; " +
+             DescribeParting(LogicalStateBytes(game), suspendBytes_, suspendLayout_) + "; before the suspension: " +
+             suspendScene_ + "; after the continue: " + DescribeFloor());
         return 1;
       }
       ++resumes_;
@@ -420,8 +522,9 @@ int CSession::Run() {
     }
     if (idle && inRun_ && !runEnded_ && player_.goal == EGoal::kPlay && !game.IsStorageRun() &&
         !game.IsGoalFloor()) {
-      if (turns_ >= o_.turnsPerRun) player_.goal = EGoal::kGiveUp;
-      else if (o_.suspendEvery > 0 && turnsSinceSuspend_ >= o_.suspendEvery) player_.goal = EGoal::kSuspend;
+      // A suspension that is due comes before giving up, so the last turns are compared too.
+      if (o_.suspendEvery > 0 && turnsSinceSuspend_ >= o_.suspendEvery) player_.goal = EGoal::kSuspend;
+      else if (turns_ >= o_.turnsPerRun) player_.goal = EGoal::kGiveUp;
     }
     // Suspended: the title is back, and the run is to be continued.
     if (player_.goal == EGoal::kSuspend && suspendPending_ &&
@@ -431,7 +534,9 @@ int CSession::Run() {
     if (o_.verbose && frame_ % 600 == 0) {
       std::string why = "idle";
       CBotPlayer::IsDungeonIdle(view, &why);
-      std::printf("frame %lld scene %d dungeon: %s\n", frame_, view.sceneId, why.c_str());
+      std::printf("frame %lld scene %d dungeon: %s; state %s screen %s, %d pressed frames unchanged\n", frame_,
+                  view.sceneId, why.c_str(), FormatStateHash(stuckState_).c_str(),
+                  FormatStateHash(ScreenSignature(view)).c_str(), stuck_.PressedFramesWithoutChange());
       std::fflush(stdout);
     }
     if (holdLeft_ > 0 || gapLeft_ > 0) continue;
@@ -441,11 +546,17 @@ int CSession::Run() {
     if (!player_.Decide(view, next)) continue;
     if (player_.giveUpStarted) {
       giveUpHash_ = LogicalStateHash(game);
+      giveUpBytes_ = LogicalStateBytes(game);
+      giveUpLayout_ = LogicalStateLayout(game);
+      giveUpScene_ = DescribeFloor();
       giveUpPending_ = true;
     }
     if (player_.suspendStarted) {
       // The state the continue must come back to, taken before the key that suspends.
       suspendHash_ = LogicalStateHash(game);
+      suspendBytes_ = LogicalStateBytes(game);
+      suspendLayout_ = LogicalStateLayout(game);
+      suspendScene_ = DescribeFloor();
       suspendPending_ = true;
     }
     press_ = next;
