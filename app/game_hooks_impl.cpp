@@ -20,43 +20,6 @@
 #include "shell/settings_file.h"
 #include "turn/position_records.h"
 
-namespace {
-
-// Reads "save\edit.sav" (the counterpart of the records' writer) into the game state's
-// edit-dungeon records. Without this the first write after a start would replace the
-// file with only the records of that session. A missing, damaged or newer file leaves
-// the records empty; 0 read, non-zero otherwise.
-int ReadEditRecords(SGameResource& game) {
-  CSerialize archive;
-  if (archive.LoadFile(CGameRecords::kEditRecordsPath) != 0) return 1;
-  if (!VerifyAndStripCrc(archive.GetBuffer())) return 2;
-  archive.SetStoring(false);
-  uint32_t version = 0;
-  int32_t counter = 1;
-  uint32_t count = 0;
-  archive.Serialize(version);
-  if (archive.IsFailed() || version > 100) return 3;
-  archive.Serialize(counter);
-  archive.Serialize(count);
-  std::map<std::string, SGameResource::SRecord> records;
-  // Each entry holds at least its name's length word, so a count beyond the bytes left
-  // is damage, not a reason to loop.
-  for (uint32_t i = 0; i < count && !archive.IsFailed(); ++i) {
-    std::string name;
-    archive.Serialize(name);
-    SGameResource::SRecord record;
-    record.Serialize(archive);
-    record.SerializeExtension(archive, static_cast<int>(version));
-    if (archive.IsFailed()) break;
-    records[name] = std::move(record);
-  }
-  if (archive.IsFailed()) return 2;
-  game.editReplayCounter = counter;
-  game.editRecords = std::move(records);
-  return 0;
-}
-
-}  // namespace
 
 CGameHooks::CGameHooks() : system_(std::make_unique<SSystemData>()) {}
 
@@ -106,7 +69,7 @@ void CGameHooks::InitGameState() {
     // unless a test installed its own answer.
     if (!itemKindSeen) itemKindSeen = [items](uint16_t kind) { return items->IsKindSeen(kind); };
   }
-  ReadEditRecords(*game_);
+  CGameRecords::ReadEditRecords(*game_);
   game_->advice.ReadText(game_.get());
   ApplyDisplayOptions(*game_);
 }

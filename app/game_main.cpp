@@ -46,6 +46,8 @@ int PrepareGameStart(const SGameStart& start, platform::CInstanceLock& lock) {
   // One instance per program path: copies in other folders run side by side.
   const std::string key = start.lockKey.empty() ? folder + "velmira" : start.lockKey;
   if (lock.Acquire(key, start.lockFolder) == 1) return 0;
+  // Writes that a kill cut short leave their temporary files; nothing else removes them.
+  RemoveStaleTemporaryFiles();
   return -1;
 }
 

@@ -30,8 +30,9 @@ EStartCommand ParseCommandLine(const std::vector<std::string>& args);
 // Asks for and deletes, one question a folder, "save", "replay", "ranking" and "dungeon".
 void RunDeleteSave();
 
-// Sets the base folder, handles the command line and takes the lock. Returns -1 when the
-// game should run (the lock is then held by `lock`), otherwise the exit code: 0 after
+// Sets the base folder, handles the command line, takes the lock and removes the stale
+// temporary files of writes a kill cut short. Returns -1 when the game should run (the
+// lock is then held by `lock`), otherwise the exit code: 0 after
 // "deletesave" and when another instance of this program runs.
 int PrepareGameStart(const SGameStart& start, platform::CInstanceLock& lock);
 

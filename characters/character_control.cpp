@@ -1,5 +1,7 @@
 #include "characters/character_control.h"
 
+#include <string>
+
 #include <typeinfo>
 
 #include <algorithm>
@@ -476,18 +478,23 @@ int CCharacterControl::SerializeRoster(CSerialize& ar) {
   // With no table installed there is nothing to check a type against.
   const int typeCount = monsters_ != nullptr ? GetMonsterTypeCount() : 0x10000;
   bool refused = false;
+  ar.Label("characters.player");
   player_.SerializeRecord(ar);
   if (loading && !ar.IsFailed() && !player_.ValidateLoaded(typeCount)) refused = true;
+  ar.Label("characters.player.fullness");
   ar.Serialize(player_.fullness);
+  ar.Label("characters.player.maxFullness");
   uint32_t maxFullness = static_cast<uint32_t>(player_.maxFullness);
   ar.Serialize(maxFullness);
   if (loading && !ar.IsFailed()) player_.maxFullness = static_cast<int>(maxFullness);
   for (int i = 0; i < kAllySlots; ++i) {
     SMonster& a = slots_[static_cast<size_t>(i)];
+    if (ar.IsLabelling()) ar.Label("characters.ally[" + std::to_string(i) + "]");
     a.SerializeRecord(ar);
     if (loading && !ar.IsFailed() && !a.ValidateLoaded(typeCount)) refused = true;
   }
   uint32_t count = static_cast<uint32_t>(allyOrder_.size());
+  ar.Label("characters.allyOrder");
   ar.Serialize(count);
   if (!loading) {
     for (uint16_t& entry : allyOrder_) ar.Serialize(entry);
@@ -517,6 +524,7 @@ int CCharacterControl::Serialize(CSerialize& ar, int version) {
       ar.Serialize(b);
       if (!ar.IsStoring() && !ar.IsFailed()) captured = b ? 1 : 0;
     };
+    ar.Label("characters.captured");
     flag(player_.captured);
     for (int i = 0; i < kAllySlots; ++i) flag(slots_[static_cast<size_t>(i)].captured);
   }

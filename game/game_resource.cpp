@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iterator>
 #include <mutex>
+#include <string>
 
 #include "game/advice_bit_array.h"
 #include "platform/sjis.h"
@@ -152,10 +154,17 @@ void SGameResource::SFlag::Clear(size_t shopEntries) {
 }
 
 void SGameResource::SFlag::Serialize(CSerialize& archive) {
+  archive.Label("flag.mode");
   archive.Serialize(mode);
-  for (uint32_t& v : values) archive.Serialize(v);
+  for (size_t i = 0; i < std::size(values); ++i) {
+    if (archive.IsLabelling()) archive.Label("flag.values[" + std::to_string(i) + "]");
+    archive.Serialize(values[i]);
+  }
+  archive.Label("flag.switches");
   for (bool& b : switches) archive.Serialize(b);
+  archive.Label("flag.stock");
   archive.Serialize(stock);
+  archive.Label("flag.delivery");
   archive.Serialize(delivery);
 }
 
@@ -592,19 +601,33 @@ void SGameResource::SerializeSaveHeader(CSerialize& archive) {
     else
       LocalSaveTime(saveTime);
   }
+  archive.Label("saveSlot");
   archive.Serialize(saveSlot);
+  archive.Label("replayCounter");
   archive.Serialize(replayCounter);
+  archive.Label("playerName");
   archive.Serialize(playerName);
+  archive.Label("dungeonName");
   archive.Serialize(dungeonName);
+  archive.Label("floor");
   archive.Serialize(floor);
+  archive.Label("subFloor");
   archive.Serialize(subFloor);
+  archive.Label("branchLength");
   archive.Serialize(branchLength);
+  archive.Label("branchExitFloor");
   archive.Serialize(branchExitFloor);
+  archive.Label("editDungeon");
   archive.Serialize(editDungeon);
+  archive.Label("flag.values[0]");
   archive.Serialize(flag.values[0]);
+  archive.Label("flag.mode");
   archive.Serialize(flag.mode);
+  archive.Label("flag.storyEvents");
   SerializeByteSet(archive, flag.storyEvents);
+  archive.Label("flag.storyFlags");
   SerializeByteSet(archive, flag.storyFlags);
+  archive.Label("saveTime");
   for (int16_t& v : saveTime) archive.Serialize(v);
 }
 
@@ -615,51 +638,83 @@ void SGameResource::GrowStockToShop() {
 void SGameResource::Serialize(CSerialize& archive) {
   SerializeSaveHeader(archive);
 
+  archive.Label("runSeed");
   archive.Serialize(runSeed);
+  archive.Label("secondSeed");
   archive.Serialize(secondSeed);
+  archive.Label("broughtIn");
   archive.Serialize(broughtIn);
+  archive.Label("monsterSkillMemory");
   archive.Serialize(monsterSkillMemory);
 
+  archive.Label("gold");
   archive.Serialize(gold);
+  archive.Label("balance");
   archive.Serialize(balance);
+  archive.Label("weapon");
   archive.Serialize(weapon);
+  archive.Label("shield");
   archive.Serialize(shield);
 
+  archive.Label("savings");
   archive.Serialize(savings);
+  archive.Label("bringInCost");
   archive.Serialize(bringInCost);
+  archive.Label("pendingFloorBonus");
   archive.Serialize(pendingFloorBonus);
+  archive.Label("runTurns");
   archive.Serialize(runTurns);
+  archive.Label("runInt1");
   archive.Serialize(runInt1);
+  archive.Label("runInt2");
   archive.Serialize(runInt2);
 
+  archive.Label("trainingRun");
   archive.Serialize(trainingRun);
+  archive.Label("passwordMenuCount");
   archive.Serialize(passwordMenuCount);
+  archive.Label("bannedMonsterType");
   archive.Serialize(bannedMonsterType);
 
+  archive.Label("playerCharacter");
   archive.Serialize(playerCharacter);
+  archive.Label("magicPower");
   archive.Serialize(magicPower);
+  archive.Label("secondPower");
   archive.Serialize(secondPower);
+  archive.Label("levelMark");
   archive.Serialize(levelMark);
 
   flag.Serialize(archive);
   GrowStockToShop();
 
+  archive.Label("skills");
   archive.Serialize(skills);
+  archive.Label("learnedAbilities");
   for (uint16_t& a : learnedAbilities) archive.Serialize(a);
 
+  archive.Label("party");
   SerializeByteSet(archive, party);
 
+  archive.Label("triggers");
   for (uint32_t& t : triggers) archive.Serialize(t);
+  archive.Label("bag");
   for (uint16_t& b : bag) archive.Serialize(b);
 
+  archive.Label("triggerMode");
   archive.Serialize(triggerMode);
+  archive.Label("points");
   archive.Serialize(points);
+  archive.Label("showStatusLine");
   archive.Serialize(showStatusLine);
+  archive.Label("playTimeTotal");
   archive.Serialize(playTimeTotal);
 
+  archive.Label("specialRule.rulesEnabled");
   archive.Serialize(specialRule.rulesEnabled);
   if (specialRule.rulesEnabled) specialRule.Serialize(archive);
 
+  archive.Label("unlockedDungeons");
   archive.Serialize(unlockedDungeons);
 }
 
@@ -668,12 +723,15 @@ void SGameResource::Serialize(CSerialize& archive) {
 // rules, then the fields later versions added.
 int SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
   Serialize(archive);
+  archive.Label("characters");
   // A roster with impossible values refuses the whole body.
   if (characters->Serialize(archive, saveVersion) != 0 && !archive.IsStoring()) return 1;
+  archive.Label("items");
   items->Serialize(archive, snapshot || editDungeon != 0, saveVersion);
 
   // The training passwords: a loaded body replaces the list, keeping the newest 100.
   uint32_t count = static_cast<uint32_t>(passwords.size());
+  archive.Label("passwords");
   archive.Serialize(count);
   if (archive.IsStoring()) {
     for (auto& [first, second] : passwords) {
@@ -698,6 +756,7 @@ int SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
 
   if (!snapshot) {
     if (editDungeon == 0) {
+      archive.Label("dungeonRecords");
       uint32_t n = static_cast<uint32_t>(dungeonRecords.size());
       archive.Serialize(n);
       if (archive.IsStoring()) {
@@ -719,17 +778,23 @@ int SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
         }
         dungeonRecords = std::move(read);
       }
+      archive.Label("characterPlayData");
       for (auto& p : characterPlayData) {
         p->SetIntegerWidth(4);
         p->Serialize(archive);
       }
+      archive.Label("runPlayData");
       runPlayData->Serialize(archive);
     }
+    archive.Label("specialRule");
     specialRule.Serialize(archive);
   }
+  archive.Label("baseAbilities");
   if (saveVersion > 11)
     for (uint16_t& a : baseAbilities) archive.Serialize(a);
+  archive.Label("defaultAllyTactic");
   if (saveVersion >= 20) archive.Serialize(defaultAllyTactic);
+  archive.Label("learnedBits");
   if (saveVersion >= 40) {
     if (archive.IsStoring())
       WriteBitArray(archive, learnedBits);

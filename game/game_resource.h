@@ -182,8 +182,13 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void StartRun();
   void ReloadCreatureTables();
   void BeginFloor();
+  // The end of a run: ranking, play records, replay package, pending list, the return to
+  // the base with the slot's save, and only then the run folder goes. A kill at any moment
+  // leaves either a run that resumes and ends again (every step before the save takes
+  // care not to count the run twice) or a run that is over in every file.
   void EndRun();
-  void ReturnToBase();
+  // Back at the base; gives the save's result (0 saved).
+  int ReturnToBase();
   void RequestReturnToCamp();
 
   // ------------------------------------------------------------------ status

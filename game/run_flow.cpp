@@ -429,6 +429,9 @@ void SGameResource::EndRun() {
   runTurns += floorTurns;
 
   ranking->FillFromRun(*this);
+  // Every command up to the end is in the log on disk before the end writes any file, so a
+  // restart after a kill in the middle of the end brings the run back to this very point.
+  FlushActionLog();
   flag.lastRankingPosition = baseData.debugMode ? -1 : records->InsertRanking(*this, *ranking);
 
   RequestMenu(1, kResultMenuKind);
@@ -449,13 +452,16 @@ void SGameResource::EndRun() {
     if (IAppServices* app = GetAppServices()) app->SetPlayDataExport(package, true);
   }
 
-  ReturnToBase();
+  // The run folder goes only once the slot says the run is over: until then a restart
+  // resumes the run from it and ends it again, and its package, pending line and ranking
+  // entry are made again under the same names instead of twice.
+  if (ReturnToBase() == 0) records->DeleteRunFolder(*this);
 
   sound->FadeOutMusic(60);
   musicRequest = -1;
 }
 
-void SGameResource::ReturnToBase() {
+int SGameResource::ReturnToBase() {
   const bool storage = IsStorageRun();
   ICharacter& player = GetPlayer();
   const bool alive = player.GetHP() > 0;
@@ -524,9 +530,10 @@ void SGameResource::ReturnToBase() {
   floorAccumulated = 0;
   lastPlayTimeRecord = 0;
 
-  Save();
+  const int saved = Save();
   dungeonName = keptName;
   if (editRecordsDirty != 0) records->WriteEditRecords(*this);
+  return saved;
 }
 
 void SGameResource::RequestReturnToCamp() {

@@ -1,5 +1,7 @@
 #include "items/item_control.h"
 
+#include <string>
+
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
@@ -553,6 +555,7 @@ void CItemControl::SerializeFloorBlock(CSerialize& archive) {
   uint32_t reserved = 0;
   archive.Serialize(reserved);
   uint32_t count = static_cast<uint32_t>(highWater_);
+  archive.Label("items.pool");
   if (!ReadCount(archive, count, kPoolSize)) return;
   if (!archive.IsStoring()) {
     if (static_cast<uint64_t>(count) * SItem::kSavedSize > archive.Remaining()) {
@@ -562,14 +565,21 @@ void CItemControl::SerializeFloorBlock(CSerialize& archive) {
     highWater_ = static_cast<int>(count);
     for (size_t i = count; i < kPoolSize; ++i) pool_[i].Clear();
   }
-  for (uint32_t i = 0; i < count; ++i) pool_[i].Serialize(archive);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (archive.IsLabelling()) archive.Label("items.pool[" + std::to_string(i) + "]");
+    pool_[i].Serialize(archive);
+  }
+  archive.Label("items.boxes");
   for (auto& box : boxes_)
     for (uint16_t& slot : box) archive.Serialize(slot);
+  archive.Label("items.keptWeapon");
   keptWeapon_.Serialize(archive);
+  archive.Label("items.keptShield");
   keptShield_.Serialize(archive);
 }
 
 void CItemControl::SerializeStorage(CSerialize& archive, bool partial, int version) {
+  archive.Label("items.storage");
   uint32_t reserved = 0;
   archive.Serialize(reserved);
   if (!partial) {

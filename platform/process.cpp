@@ -121,4 +121,15 @@ void ClearCloseSignal() { g_closeSignal.store(false); }
 
 int CloseSignalCount() { return g_closeSignalCount.load(); }
 
+namespace {
+std::atomic<int> g_forgottenSignals{0};
+}  // namespace
+
+bool ClosingOnSignal() { return g_closeSignalCount.load() > g_forgottenSignals.load(); }
+
+void ForgetCloseSignals() {
+  g_forgottenSignals.store(g_closeSignalCount.load());
+  g_closeSignal.store(false);
+}
+
 }  // namespace platform

@@ -49,5 +49,11 @@ bool CloseSignalReceived();
 void ClearCloseSignal();
 // How many such signals arrived since the start; never cleared.
 int CloseSignalCount();
+// True once such a signal arrived, also after the window took it: the program is on its
+// way out and nobody is there to answer, so no message box opens any more.
+bool ClosingOnSignal();
+// Forgets the signals that arrived so far, for a process that goes on after dealing with
+// them (tests raise one after the other).
+void ForgetCloseSignals();
 
 }  // namespace platform

@@ -69,6 +69,9 @@ MessageBoxAnswer AnswerOf(const QMessageBox& box, MessageBoxButtons buttons) {
 MessageBoxAnswer CQtMessageBox::Show(const std::string& text, const std::string& caption,
                                      MessageBoxButtons buttons, MessageBoxIcon icon) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return DefaultAnswer(buttons);
+  // After SIGTERM or SIGINT the program ends through its normal exit; a box opened on the
+  // way would wait for an answer nobody gives.
+  if (ClosingOnSignal()) return DefaultAnswer(buttons);
   QMessageBox box(owner_ ? owner_() : nullptr);
   SetUpBox(box, text, caption, buttons, icon);
   // The game hides the cursor over its window; the box needs it.
@@ -80,7 +83,7 @@ MessageBoxAnswer CQtMessageBox::Show(const std::string& text, const std::string&
 
 void CQtMessageBox::ShowModeless(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
                                  MessageBoxIcon icon, std::function<void(MessageBoxAnswer)> done) {
-  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || ClosingOnSignal()) {
     if (done) done(DefaultAnswer(buttons));
     return;
   }
@@ -107,7 +110,7 @@ void CloseDialogsOnCloseSignal() {
   handled = CloseSignalCount();
   QObject::connect(watcher, &QTimer::timeout, [] {
     const int count = CloseSignalCount();
-    if (count == handled) return;
+    if (count == handled && !ClosingOnSignal()) return;
     handled = count;
     std::vector<QPointer<QDialog>> open;
     for (QWidget* w : QApplication::topLevelWidgets()) {

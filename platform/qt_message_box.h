@@ -27,9 +27,10 @@ class CQtMessageBox : public IMessageBox {
 // Makes a close signal (InstallCloseSignals) reach a program that waits in a message box or
 // a modal dialog: every message box and modal dialog open when the signal arrives is
 // closed as with its escape button, so the code that opened it goes on and the program's
-// own close handling sees the signal and runs its normal exit. Boxes opened after that
-// (the exit's own questions) are left to the user. Needs the Qt application object; safe
-// to call more than once.
+// own close handling sees the signal and runs its normal exit. No message box opens after
+// the signal (CQtMessageBox answers with its refusing button at once), and a modal dialog
+// opened on the way out is closed as well. Needs the Qt application object; safe to call
+// more than once.
 void CloseDialogsOnCloseSignal();
 
 }  // namespace platform

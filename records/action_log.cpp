@@ -56,9 +56,14 @@ void EncodeAction(const SActionRecord& r, std::vector<uint32_t>& words) {
     case 14: case 20: case 42:
       words.push_back(Word(static_cast<uint32_t>(r.c), kind));
       return;
-    case 7:
-      words.push_back(Word(static_cast<uint32_t>(r.b > 0 ? r.a + 16 * r.b : r.a), kind));
+    case 7: {
+      // a + 16 b in the widths the word gives them (a in bits 0-3, b in bits 4-7), in
+      // unsigned arithmetic: a value from outside never overflows or spills into the other.
+      const uint32_t a = static_cast<uint32_t>(r.a);
+      const uint32_t b = static_cast<uint32_t>(r.b);
+      words.push_back(Word(r.b > 0 ? (a & 0xFu) | ((b & 0xFu) << 4) : a, kind));
       return;
+    }
     case 9:
       words.push_back(Word(PackedBC(r), kind));
       words.push_back(Word(static_cast<uint32_t>(r.a), kind));

@@ -8,6 +8,7 @@
 #include "platform/user_store.h"
 #include "shell/file.h"
 #include "shell/settings_file.h"
+#include "shell/temp_files.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +37,18 @@ const char* GetTempFolder() { return "temp"; }
 void CreateDataFolders() {
   for (const char* folder : {"save", "replay", "ranking", "dungeon", "temp", "dictionary"})
     EnsureFolder(folder);
+}
+
+int RemoveStaleTemporaryFiles() {
+  // The run folders lie one level inside "temp"; user dungeons are folders of "dungeon".
+  static const struct {
+    const char* folder;
+    int depth;
+  } kFolders[] = {{"save", 0}, {"replay", 0}, {"ranking", 0}, {"dungeon", 1}, {"temp", 1},
+                  {"dictionary", 0}};
+  int removed = RemoveStaleTemporaries(GetBaseFolder(), 0);
+  for (const auto& f : kFolders) removed += RemoveStaleTemporaries(ToNativePath(f.folder), f.depth);
+  return removed;
 }
 
 int DeleteFolderFiles(const std::string& folder, bool ask) {

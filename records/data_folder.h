@@ -13,6 +13,11 @@ const char* GetTempFolder();
 // Makes the six data folders in their order; failures are ignored.
 void CreateDataFolders();
 
+// Removes what writes cut short by a kill left behind: the temporary files of the
+// replacing writes in the game's folder and its data folders (run folders included) that
+// no running writer holds. Gives how many were removed.
+int RemoveStaleTemporaryFiles();
+
 // Deletes the files of a folder and then the folder. With `ask` set and the folder
 // holding anything, a Yes/No box captioned "確認" asks first (No: nothing is deleted, 0).
 // A sub-folder is never entered: it counts as one failure and stays, and so does the

@@ -13,6 +13,7 @@
 #include "records/display_options.h"
 #include "records/ranking_data.h"
 #include "records/replay_package.h"
+#include "records/snapshot_fields.h"
 #include "shell/app_services.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
@@ -190,51 +191,16 @@ int EnterReplayFloor(SGameResource& game, int floor, int subFloor) {
   return 0;
 }
 
-namespace {
-
-void EarliestSaveTime(std::array<int16_t, 6>& time) { time = {}; }
-void LatestSaveTime(std::array<int16_t, 6>& time) { time.fill(-1); }
-
-// The body as a snapshot writes it now, with the play time and the save stamp set to
-// `clock` (0 or all ones); the state is left as it was.
-std::vector<uint8_t> BodyWithClock(SGameResource& game, bool latest) {
-  const uint32_t keptCrc = game.lastSaveCrc;
-  const uint32_t keptPlayTime = game.playTimeTotal;
-  const std::array<int16_t, 6> keptStamp = game.saveTime;
-  const auto keptSource = game.saveTimeSource;
-  game.playTimeTotal = latest ? 0xFFFFFFFFu : 0u;
-  game.saveTimeSource = latest ? &LatestSaveTime : &EarliestSaveTime;
-  CSerialize body;
-  game.WriteSaveBody(body, true);
-  game.saveTimeSource = keptSource;
-  game.saveTime = keptStamp;
-  game.playTimeTotal = keptPlayTime;
-  game.lastSaveCrc = keptCrc;
-  return body.GetBuffer();
-}
-
-}  // namespace
-
-int CompareFloorSnapshot(SGameResource& game, int floor, int subFloor, size_t& differAt) {
+int CompareFloorSnapshot(SGameResource& game, int floor, int subFloor, size_t& differAt,
+                         std::string* field) {
   CFile recorded;
   if (recorded.Read(game.replayFolder + "\\" + FloorFileStem(floor, subFloor) + ".flr") != 0)
     return 1;
-  // The clock's part (the play time and the save stamp) cannot come back in a replay, which
-  // takes its own time: those bytes, and the check value over them, are left out. They are
-  // the bytes that part between the body written with the earliest and the latest clock.
-  const std::vector<uint8_t> bytes = BodyWithClock(game, false);
-  const std::vector<uint8_t> late = BodyWithClock(game, true);
-  const size_t checkValue = bytes.size() >= 4 ? bytes.size() - 4 : bytes.size();
-  const uint8_t* stored = recorded.GetMemory();
-  const size_t common = std::min<size_t>(bytes.size(), recorded.GetSize());
-  for (size_t i = 0; i < common; ++i) {
-    const bool clock = i >= checkValue || bytes[i] != late[i];
-    if (!clock && bytes[i] != stored[i]) {
-      differAt = i;
-      return 2;
-    }
-  }
-  if (bytes.size() == recorded.GetSize()) return 0;
-  differAt = common;
+  std::vector<CSerialize::SLabel> labels;
+  const std::vector<uint8_t> bytes = LabelledSnapshotBody(game, labels);
+  std::string differs;
+  if (CompareSnapshotBodies(bytes, labels, recorded.GetMemory(), recorded.GetSize(), differAt, differs))
+    return 0;
+  if (field != nullptr) *field = differs;
   return 2;
 }

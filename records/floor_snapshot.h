@@ -43,8 +43,10 @@ bool EndReplay(SGameResource& game);
 // run seed and the unknown-item names are shuffled with it; the replay play mode stays.
 int EnterReplayFloor(SGameResource& game, int floor, int subFloor);
 // Compares the current state, written as a snapshot, with the open replay's snapshot of
-// the floor: 0 the same bytes; 1 the snapshot cannot be read; 2 they differ, `differAt`
-// then the first differing byte (the shorter length when one is a prefix of the other).
-// The clock's part (play time, save stamp, and so the check value) is not compared: a
-// replay takes its own time. The state is not changed (the last save CRC is kept).
-int CompareFloorSnapshot(SGameResource& game, int floor, int subFloor, size_t& differAt);
+// the floor, passing over what a replay cannot reproduce (the play time and the save
+// time, see snapshot_fields.h): 0 the same; 1 the snapshot cannot be read; 2 they differ,
+// `differAt` then the first differing byte (the shorter length when one is a prefix of
+// the other) and `field`, when given, the name of the field it belongs to. The state is
+// not changed (the last save CRC is kept).
+int CompareFloorSnapshot(SGameResource& game, int floor, int subFloor, size_t& differAt,
+                         std::string* field = nullptr);

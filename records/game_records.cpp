@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 
 #include "game/game_resource.h"
 #include "game/play_counters.h"
@@ -138,6 +139,36 @@ void CGameRecords::AddPendingReplay(const std::string& fileName, const std::stri
   WriteFileAtomic(kPendingReplayList, text.data(), text.size());
 }
 
+int CGameRecords::ReadEditRecords(SGameResource& game) {
+  CSerialize archive;
+  if (archive.LoadFile(kEditRecordsPath) != 0) return 1;
+  if (!VerifyAndStripCrc(archive.GetBuffer())) return 2;
+  archive.SetStoring(false);
+  uint32_t version = 0;
+  int32_t counter = 1;
+  uint32_t count = 0;
+  archive.Serialize(version);
+  if (archive.IsFailed() || version > 100) return 3;
+  archive.Serialize(counter);
+  archive.Serialize(count);
+  std::map<std::string, SGameResource::SRecord> records;
+  // Each entry holds at least its name's length word, so a count beyond the bytes left
+  // is damage, not a reason to loop.
+  for (uint32_t i = 0; i < count && !archive.IsFailed(); ++i) {
+    std::string name;
+    archive.Serialize(name);
+    SGameResource::SRecord record;
+    record.Serialize(archive);
+    record.SerializeExtension(archive, static_cast<int>(version));
+    if (archive.IsFailed()) break;
+    records[name] = std::move(record);
+  }
+  if (archive.IsFailed()) return 2;
+  game.editReplayCounter = counter;
+  game.editRecords = std::move(records);
+  return 0;
+}
+
 void CGameRecords::WriteEditRecords(SGameResource& game) {
   if (game.editRecordsDirty == 0) return;
   game.editRecordsDirty = 0;
@@ -158,9 +189,13 @@ void CGameRecords::WriteEditRecords(SGameResource& game) {
   archive.SaveFile(kEditRecordsPath);
 }
 
-int CGameRecords::InsertRanking(SGameResource&, const IRankingData& entry) {
+int CGameRecords::InsertRanking(SGameResource& game, const IRankingData& entry) {
   const auto* own = dynamic_cast<const SRankingData*>(&entry);
   if (own == nullptr) return -1;
+  // The run folder hears of the end first: from here on a kill leaves a run that the
+  // restart resumes and ends again the same way (CheckResumeStamp), and the ranking file
+  // takes the entry of a run once (CRankingList::InsertEntry).
+  if (&entry == game.ranking.get()) WriteRunRankingEntry(game, RunFolderSlot(game));
   CRankingList list;
   return list.InsertEntry(*own);
 }
@@ -208,8 +243,9 @@ int CGameRecords::LoadSave(SGameResource& game) {
 }
 
 std::string CGameRecords::PackReplay(SGameResource& game) {
+  // The run folder stays until the end of the run has saved the slot (EndRun deletes it).
   std::string path;
-  return ::PackReplay(game, path, true) == 0 ? path : std::string();
+  return ::PackReplay(game, path, false) == 0 ? path : std::string();
 }
 
 void CGameRecords::DeleteRunFolder(SGameResource& game) {
@@ -247,7 +283,32 @@ int CGameRecords::StoreResumeStamp(SGameResource& game, bool pending) {
   return ::StoreResumeStamp(game, pending);
 }
 
-int CGameRecords::CheckResumeStamp(SGameResource& game) { return ::CheckResumeStamp(game); }
+int CGameRecords::CheckResumeStamp(SGameResource& game) {
+  const bool resuming = game.playMode == SGameResource::kPlayModeResume;
+  const int checked = ::CheckResumeStamp(game);
+  // A run whose end had begun when the program was killed: its log, flushed before the
+  // end, has now brought the run back to where it ended, and it ends again the same way
+  // (the end's files take it once).
+  if (!resuming || checked != 0 || ActionLogOf(game).PeekKind() != 0 || game.dungeonName.empty())
+    return checked;
+  ICharacter& heroine = game.GetPlayer();
+  SRankingData ended;
+  if (ReadRunEnd(game, game.saveSlot, ended)) {
+    game.deathCause = ended.EndCause;
+    game.killerType = static_cast<uint16_t>(ended.CauseValue);
+    game.deathDetail = static_cast<uint16_t>(ended.CauseLevel);
+    // A run that was given up or lost ends with the heroine down; one that reached its
+    // goal (cause 0) ends as it stands.
+    if (ended.EndCause != 0 && heroine.GetHP() > 0) heroine.AddHP(-heroine.GetHP(), game);
+    game.EndRun();
+  } else if (heroine.GetHP() <= 0) {
+    // Killed after her fall and before the end wrote a file: the log, flushed first thing
+    // at the end, brought her down again, and the end the re-execution passed over (a
+    // resume ends no run) happens now.
+    game.EndRun();
+  }
+  return checked;
+}
 
 void CGameRecords::RestartFloorLog(SGameResource& game) { ::RestartFloorLog(game); }
 

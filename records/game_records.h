@@ -18,18 +18,26 @@ class CGameRecords : public IGameRecords {
   // "セーブデータの保存に失敗しました。" and returns 1; then the header is not written.
   int Save(SGameResource& game) override;
   void UpdateSaveFileNames(SGameResource& game) override;
-  // Ranks the run's entry into its dungeon's ranking file; its place, -1 when not entered.
+  // Writes the run's entry into its run folder (the end a restart after a kill repeats),
+  // then ranks it into its dungeon's ranking file, once a run; its place, -1 when not
+  // entered.
   int InsertRanking(SGameResource& game, const IRankingData& entry) override;
   void FinishFloorPlayData(SGameResource& game) override;
   uint32_t GetItemCountKey(const SGameResource& game, uint16_t index) const override;
-  // Packs the run folder (deleting it) into "temp\<replay file name>"; its path, empty
-  // when no package was made.
+  // Packs the run folder into "temp\<replay file name>"; its path, empty when no package
+  // was made. The run folder stays (without its table copies) until the end of the run has
+  // saved the slot (SGameResource::EndRun deletes it then).
   std::string PackReplay(SGameResource& game) override;
   // Appends "file,title" to the list and keeps its last five lines. Only plain ".rpl"
   // file names of the work folder are kept, read or added.
   void AddPendingReplay(const std::string& fileName, const std::string& title) override;
   // Writes "save\edit.sav" when the records changed; a failure is not reported.
   void WriteEditRecords(SGameResource& game) override;
+  // Reads "save\edit.sav" into the edit-dungeon records and the edit replay counter (read
+  // once at start; without it the first write would keep only that session's records). A
+  // missing, damaged or newer file leaves them as they were: 0 read; 1 cannot be read; 2
+  // damaged; 3 newer.
+  static int ReadEditRecords(SGameResource& game);
 
   void DeleteRunFolder(SGameResource& game) override;
   int RecordFloorStart(SGameResource& game) override;

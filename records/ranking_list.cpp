@@ -96,6 +96,14 @@ int CRankingList::Write(const std::string& name) {
   return WriteFileAtomic(RankingPath(fileName), bytes.data(), bytes.size());
 }
 
+bool IsSameRun(const SRankingData& a, const SRankingData& b) {
+  // A slot's replay number only moves on when a run's end has been saved, and a new game
+  // in the slot starts with other seeds.
+  return a.SlotNumber == b.SlotNumber && a.PlayerName == b.PlayerName &&
+         a.ReplayNumber == b.ReplayNumber && a.RunSeed == b.RunSeed && a.SecondSeed == b.SecondSeed &&
+         a.TrainingRun == b.TrainingRun;
+}
+
 int CRankingList::InsertEntry(const SRankingData& entry) {
   // The dungeon's name names the file: it must stay one plain file name.
   if (!SDungeonData::IsSafeDungeonName(entry.DungeonName)) return -1;
@@ -104,6 +112,11 @@ int CRankingList::InsertEntry(const SRankingData& entry) {
   if (ar.LoadFile(RankingPath(entry.DungeonName + ".rnk")) == 0 &&
       ParseRankingFile(std::move(ar.GetBuffer()), stored) != 0)
     return -1;  // a damaged or newer file is never overwritten
+
+  // A run is recorded once: a restart after a kill in the middle of the end of the run
+  // resumes the run and ends it again, and its entry is already here.
+  for (size_t i = 0; i < stored.size(); ++i)
+    if (IsSameRun(stored[i], entry)) return static_cast<int>(i);
 
   entries_.clear();
   int position = -1;

@@ -11,6 +11,9 @@
 
 #include "records/ranking_data.h"
 
+// True when both entries are of one run: the same slot, player, replay number and seeds.
+bool IsSameRun(const SRankingData& a, const SRankingData& b);
+
 class CRankingList {
  public:
   static constexpr int kMaxEntries = 100;
@@ -26,8 +29,9 @@ class CRankingList {
   // Writes "ranking\<name>.rnk", or the file last read when the name is empty; 0 written.
   int Write(const std::string& name);
   // Ranks a finished run into its dungeon's file: its 0-based place, -1 when it was not
-  // entered (no room, or the file is damaged or newer and is left alone). The list is
-  // empty afterwards.
+  // entered (no room, or the file is damaged or newer and is left alone). A run the file
+  // already holds (IsSameRun) is not entered again: its place is given and nothing is
+  // written. The list is empty afterwards.
   int InsertEntry(const SRankingData& entry);
   // 0 removed; 1 no such entry; -1 protected.
   int RemoveEntry(int index);

@@ -92,27 +92,52 @@ bool HasReplaySuffix(std::string_view path) {
   return path.size() >= 4 && LowerAscii(path.substr(path.size() - 4)) == ".rpl";
 }
 
-int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
+int RunFolderSlot(const SGameResource& game) {
   // The ranking entry names the slot of a built-in run; an edit run's entry carries 0
   // there, so its own slot is taken.
   int slot = game.saveSlot;
   if (const auto* entry = dynamic_cast<const SRankingData*>(game.ranking.get());
       entry != nullptr && game.editDungeon == 0 && entry->SlotNumber >= 0)
     slot = entry->SlotNumber;
+  return slot;
+}
+
+int WriteRunRankingEntry(SGameResource& game, int slot) {
+  const std::string folder = GetRunFolder(game, slot);
+  std::error_code ec;
+  auto* entry = dynamic_cast<SRankingData*>(game.ranking.get());
+  if (entry == nullptr || !fs::is_directory(ToNativePath(folder), ec)) return 1;
+  CSerialize ranking;
+  ranking.SetStoring(true);
+  uint32_t version = 0;
+  ranking.Serialize(version);
+  ranking.Serialize(static_cast<IArchive&>(*entry));
+  AppendSaveCrc(ranking.GetBuffer());
+  return ranking.SaveFile(folder + "\\ranking") == 0 ? 0 : 1;
+}
+
+bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry) {
+  CSerialize ranking;
+  if (ranking.LoadFile(GetRunFolder(game, slot) + "\\ranking") != 0) return false;
+  if (!VerifyAndStripCrc(ranking.GetBuffer())) return false;
+  ranking.SetStoring(false);
+  uint32_t version = 0;
+  ranking.Serialize(version);
+  SRankingData read;
+  read.Serialize(ranking);
+  if (ranking.IsFailed() || version != 0 || read.EndCause < 0) return false;
+  entry = std::move(read);
+  return true;
+}
+
+int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
+  const int slot = RunFolderSlot(game);
   const std::string folder = GetRunFolder(game, slot);
   std::error_code ec;
   if (!fs::is_directory(ToNativePath(folder), ec)) return -1;
 
   // The files below do not stop the packaging when one cannot be written.
-  if (auto* entry = dynamic_cast<SRankingData*>(game.ranking.get())) {
-    CSerialize ranking;
-    ranking.SetStoring(true);
-    uint32_t version = 0;
-    ranking.Serialize(version);
-    ranking.Serialize(static_cast<IArchive&>(*entry));
-    AppendSaveCrc(ranking.GetBuffer());
-    ranking.SaveFile(folder + "\\ranking");
-  }
+  WriteRunRankingEntry(game, slot);
   game.specialRule.Save(GetRuleConfigPath(folder));
   if (auto* run = dynamic_cast<SPlayData*>(game.runPlayData.get()))
     run->WriteFile(folder + "\\result.ply", false);

@@ -12,6 +12,7 @@
 #include <vector>
 
 struct SGameResource;
+struct SRankingData;
 
 // "temp\%04d" of the slot, or "temp\edit%04d" while the run is in an edit dungeon.
 std::string GetRunFolder(const SGameResource& game, int slot);
@@ -23,6 +24,18 @@ std::string FloorFileStem(int floor, int subFloor);
 std::string GetReplayFileName(const SGameResource& game, bool previous);
 // True when the path ends in ".rpl" in any case of letters.
 bool HasReplaySuffix(std::string_view path);
+
+// The slot whose run folder a package is made of: the ranking entry's for a built-in
+// dungeon, the game's own for an edit dungeon.
+int RunFolderSlot(const SGameResource& game);
+// The run's ranking entry as the run folder keeps it ("<run folder>\ranking": u32 0, the
+// entry, the save CRC). Written first thing when a run ends, so that a restart after a
+// kill knows how the run ended and ends it again the same way; the package carries it.
+// 0 written; 1 no run folder (nothing written) or the write failed.
+int WriteRunRankingEntry(SGameResource& game, int slot);
+// Reads it back: true with the entry of a run that has ended (an entry of a package made
+// from a suspended save has the end cause -1: false).
+bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry);
 
 // Makes the package of the run folder: -1 the run folder does not exist (nothing done);
 // 0 made, `outPath` = "temp\<file name>"; 1 the pack writer failed; 2 the package could

@@ -3,6 +3,7 @@
 #include "game/game_resource.h"
 #include "records/action_log.h"
 #include "records/floor_snapshot.h"
+#include "records/ranking_data.h"
 #include "shell/archive.h"
 #include "turn/floor_entry.h"
 
@@ -20,12 +21,27 @@ bool LeftFloor(const SGameResource& game, const CHeadlessTurns& turns) {
 int CReplayPlayback::Open(const std::string& path) {
   const int opened = game_.records->LoadReplay(game_, path);
   if (opened == 0) game_.playMode = SGameResource::kPlayModeReplay;
+  if (const auto* entry = dynamic_cast<const SRankingData*>(game_.ranking.get()); opened == 0 && entry) {
+    reachedFloor = entry->Floor;
+    reachedSubFloor = entry->SubFloor;
+  }
   return opened;
+}
+
+bool CReplayPlayback::EndedEarly() const {
+  if (floors.empty() || reachedFloor <= 0) return false;
+  // The last floor the replay went to; a check that found no recorded snapshot is a floor
+  // the run went to and ended on (its goal), which counts as reached.
+  const SReplayFloorCheck& last = floors.back();
+  if (last.floor != reachedFloor) return last.floor < reachedFloor;
+  return last.subFloor < reachedSubFloor;
 }
 
 int CReplayPlayback::Play(int floor, int subFloor) {
   game_.floor = floor;
   game_.subFloor = subFloor;
+  failedFloor = floor;
+  failedSubFloor = subFloor;
   SFloorEntryResult entered = EnterFloor(game_);
   turns.EnterFloor();
   if (entered.outcome == EFloorEntry::kMapMissing) return kMapMissingCode;
@@ -53,12 +69,16 @@ int CReplayPlayback::Play(int floor, int subFloor) {
     compare.recordInReplay = true;
     compare.recordsOnly = true;
     compare.floorStartRecords = [&check](SGameResource& game) {
-      check.result = CompareFloorSnapshot(game, game.floor, game.subFloor, check.differAt);
+      check.result = CompareFloorSnapshot(game, game.floor, game.subFloor, check.differAt, &check.field);
     };
+    failedFloor = game_.floor;
+    failedSubFloor = game_.subFloor;
     if (EnterFloor(game_, compare).outcome == EFloorEntry::kMapMissing) return kMapMissingCode;
     floors.push_back(check);
     if (check.result == 1) return 0;  // normal play recorded no further floor
 
+    failedFloor = game_.floor;
+    failedSubFloor = game_.subFloor;
     entered = EnterFloor(game_);
     turns.EnterFloor();
     if (entered.outcome == EFloorEntry::kMapMissing) return kMapMissingCode;

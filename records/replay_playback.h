@@ -16,16 +16,19 @@ struct SGameResource;
 struct SReplayFloorCheck {
   int floor = 0;
   int subFloor = 0;
-  // 0 the same bytes; 1 no recorded snapshot; 2 they differ at `differAt`.
+  // 0 the same (what a replay can reproduce); 1 no recorded snapshot; 2 they differ at
+  // `differAt`, in the field named `field`.
   int result = 0;
   size_t differAt = 0;
+  std::string field;
 };
 
 class CReplayPlayback {
  public:
   explicit CReplayPlayback(SGameResource& game) : game_(game), turns(game) {}
 
-  // Opens the package (a ".rpl" path) in replay mode: LoadReplay's codes (0 opened).
+  // Opens the package (a ".rpl" path) in replay mode: LoadReplay's codes (0 opened). The
+  // floor the package's ranking entry says the run reached is kept.
   int Open(const std::string& path);
   // A floor drawn by hand whose map is neither in the package nor in the dungeon's folder.
   static constexpr int kMapMissingCode = 80;
@@ -38,6 +41,15 @@ class CReplayPlayback {
   // One entry per floor started: the first as loaded, the others as re-executed.
   std::vector<SReplayFloorCheck> floors;
   long long commandsPlayed = 0;
+  // The floor where Play stopped with a failure (the one that could not be started).
+  int failedFloor = 0;
+  int failedSubFloor = 0;
+  // The floor the package says the run reached (its ranking entry), 0 when unknown.
+  int reachedFloor = 0;
+  int reachedSubFloor = 0;
+  // True when the recording ran out on a floor before the one the package says the run
+  // reached: a log that was cut or damaged (a check that can only fail after Play).
+  bool EndedEarly() const;
 
  private:
   SGameResource& game_;

@@ -93,6 +93,19 @@ class CSerialize {
 
   void Assign(const CSerialize& other) { *this = other; }
 
+  // Field names for someone who reads the bytes (a replay's comparison says which field
+  // differs): while a list is attached to a storing archive, Label notes where the next
+  // field begins. With no list attached it costs a test.
+  struct SLabel {
+    uint32_t offset = 0;
+    std::string name;
+  };
+  void AttachLabels(std::vector<SLabel>* labels) { labels_ = labels; }
+  bool IsLabelling() const { return labels_ != nullptr && storing_; }
+  void Label(std::string_view name) {
+    if (IsLabelling()) labels_->push_back({static_cast<uint32_t>(buffer_.size()), std::string(name)});
+  }
+
   // Loads a record all or nothing: its Serialize runs on a copy, which replaces the
   // record only when every value was there. 0 loaded; 1 the stream fell short (or had
   // already failed) and the record is unchanged.
@@ -129,4 +142,5 @@ class CSerialize {
   bool storing_ = true;
   uint32_t readPosition_ = 0;
   bool failed_ = false;
+  std::vector<SLabel>* labels_ = nullptr;
 };

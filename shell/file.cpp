@@ -12,6 +12,7 @@
 
 #include "platform/sjis.h"
 #include "shell/lzss.h"
+#include "shell/temp_files.h"
 
 namespace {
 
@@ -105,25 +106,6 @@ bool ReadExact(FILE* f, void* dst, size_t n) {
 
 uint32_t Le32(const uint8_t* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
-}
-
-// Creates a temporary file beside `target` (native path); returns its descriptor and
-// fills `tempPath`, or -1.
-int MakeSiblingTemp(const std::string& target, std::string* tempPath) {
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string templ = dir + "." + base + ".tmpXXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  int fd = mkstemp(buf.data());
-  if (fd < 0) return -1;
-  // mkstemp makes the file private: a replacement keeps the target's permissions, a new
-  // file gets the usual ones.
-  struct stat st;
-  fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  *tempPath = buf.data();
-  return fd;
 }
 
 // A replay package whose ".rpl" is written in other capitals ("X.RPL" for the folder

@@ -15,6 +15,7 @@
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "shell/lzss.h"
+#include "shell/temp_files.h"
 
 namespace fs = std::filesystem;
 
@@ -124,17 +125,12 @@ int WritePack(std::string_view folder, PackMagic magic) {
   Walk(fs::path(native), std::string(), members);
 
   std::string target = native + ".dat";
-  std::string temp = target + ".tmpXXXXXX";
-  std::vector<char> templ(temp.begin(), temp.end());
-  templ.push_back('\0');
-  int fd = mkstemp(templ.data());
+  std::string temp;
+  int fd = MakeSiblingTemp(target, &temp);
   if (fd < 0) {
     PackErrorFlag(1);
     return 2;
   }
-  temp = templ.data();
-  struct stat st;
-  fchmod(fd, ::stat(target.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
   FILE* out = fdopen(fd, "wb");
   if (!out) {
     ::close(fd);

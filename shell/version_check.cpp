@@ -1,6 +1,7 @@
 #include "shell/version_check.h"
 
 #include <cctype>
+#include <cstdint>
 
 #include "platform/message_box.h"
 #include "platform/process.h"
@@ -37,6 +38,10 @@ void CCheckVersion::Body(int32_t knownVersion, std::string host) {
   std::string answer;
   if (http_->Get(url, kMaxAnswerBytes, answer) != 0) return;
   const int64_t newest = ParseVersion(answer);
+  // The result is one 32-bit version number, -1 meaning none: an answer outside 0 to
+  // 2^31 - 1 is no version (cut to 32 bits it would read as "none" or as a negative
+  // number) and is refused.
+  if (newest < 0 || newest > INT32_MAX) return;
   if (newest > static_cast<int64_t>(knownVersion)) result_.store(static_cast<int32_t>(newest));
 }
 

@@ -1,6 +1,7 @@
 // Asks the maker's server for the newest released version number ("version.txt" under
 // "/velmira/") on a thread of its own, so the frame loop never waits for the network. Its
-// only result is one integer: the newest version the user is now told about, or -1.
+// only result is one integer: the newest version the user is now told about, or -1. A
+// version number lies between 0 and 2^31 - 1; other answers are refused.
 // Nothing downloaded is ever run; the answer is only read as a number.
 #pragma once
 

@@ -16,15 +16,21 @@
 // plays a run from floor 1 through the turn engine's pass loop: a script gives one command
 // a line (2 4 6 8 1 3 7 9 or down/left/right/up/..., rest, dash D, use ROW, throw ROW,
 // stairs), or the test bot picks commands from its own generator (never the game's). It
-// ends with `turns N floors F result R`, `state H` (a hash of the saved game state) and
-// `turns_per_s X` (turns per CPU-second of the turn loop, so a busy machine does not lower
-// it); --trace prints one line per turn before that.
+// ends with `turns N floors F result R`, `state H` (the hash of the logical state,
+// records/state_hash.h) and `turns_per_s X` (turns per CPU-second of the turn loop, so a
+// busy machine does not lower it); --trace prints one line per turn before that.
 // With --record the run is played in normal play as save slot 1 of the player "sim": every
 // floor leaves its snapshot and log in the game folder's "temp\0001", and the end of the
 // run (its death, or giving up when the turns are spent) packs it; `package P` names the
 // package. `replay` re-executes a package without drawing and prints one line per floor
-// (`floor F snapshot match` or `... DIFFER at byte N`, the first floor as loaded), then
-// `turns N`, `state H` and `turns_per_s X`; it exits 3 when a floor differs. --state-file
+// (`floor F snapshot match` or `... DIFFER in FIELD at byte N`, the first floor as loaded), then
+// `turns N`, `state H` and `turns_per_s X`; a floor that differs names the first field that
+// differs, passing over what a replay cannot reproduce (the play time and the save time),
+// and makes it exit 3; a recording that ends on a floor before the one the package says
+// the run reached exits 4; a floor that cannot be started is named and exits 1. `state` is
+// the hash of the logical state (records/state_hash.h) in `run`, `run --record` (the state
+// the run ended in, before the end of the run) and `replay` alike, so a run and the replay
+// of its package print the same line. --state-file
 // writes the bytes the state's hash is taken of.
 // Bad arguments print the usage and exit 2; a dungeon that cannot be loaded exits 1 with
 // the error log's text.
@@ -748,6 +754,16 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
 // replaying process.
 uint32_t FixedClock() { return 0; }
 
+// The logical state a recorded run ended in, taken as the end begins (before the end of the
+// run sends the heroine back to the base): the state a replay of its package ends in.
+bool g_runEnded = false;
+uint64_t g_runEndState = 0;
+void TakeRunEndState(SGameResource& game) {
+  if (g_runEnded) return;
+  g_runEnded = true;
+  g_runEndState = LogicalStateHash(game);
+}
+
 // The work folders and files a recorded run and a replay write, inside the game folder.
 void PrepareWorkFolders() {
   platform::SetUserStore(platform::MakeMemoryUserStore());
@@ -762,6 +778,7 @@ int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uin
   PrepareWorkFolders();
   game.timeSource = &FixedClock;
   game.saveTimeSource = &RunSaveTime;
+  game.runEndObserver = [&game] { TakeRunEndState(game); };
   CRecordedRun run(game);
   if (run.Start(1, "sim", dungeon, seed, second) != 0) {
     std::printf("floor 1 could not be built\n");
@@ -791,8 +808,10 @@ int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uin
   }
   const std::string result = run.IsOver() ? "ended" : "given-up";
   const int floors = run.floorsEntered;
-  const uint64_t state = LogicalStateHash(game);
+  // A run still going is given up where it stands; its log ends there, as its replay does.
+  const uint64_t state = g_runEnded ? g_runEndState : LogicalStateHash(game);
   run.GiveUp();
+  game.runEndObserver = nullptr;
   const double seconds = ThreadCpuSeconds() - start;
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
   std::printf("state %s\n", FormatStateHash(state).c_str());
@@ -848,14 +867,19 @@ int ReplayMain(int argc, char** argv) {
   const double start = ThreadCpuSeconds();
   const int played = replay.Play(static_cast<int>(toFloor), 0);
   const double seconds = ThreadCpuSeconds() - start;
+  auto floorName = [](int floor, int subFloor) {
+    std::string where = std::to_string(floor);
+    if (subFloor != 0) where += "-" + std::to_string(subFloor);
+    return where;
+  };
   bool differ = false;
   for (const SReplayFloorCheck& check : replay.floors) {
-    std::string where = std::to_string(check.floor);
-    if (check.subFloor != 0) where += "-" + std::to_string(check.subFloor);
+    const std::string where = floorName(check.floor, check.subFloor);
     if (check.result == 0) {
       std::printf("floor %s snapshot match\n", where.c_str());
     } else if (check.result == 2) {
-      std::printf("floor %s snapshot DIFFER at byte %zu\n", where.c_str(), check.differAt);
+      std::printf("floor %s snapshot DIFFER in %s at byte %zu\n", where.c_str(), check.field.c_str(),
+                  check.differAt);
       differ = true;
     } else {
       std::printf("floor %s snapshot missing\n", where.c_str());
@@ -863,7 +887,8 @@ int ReplayMain(int argc, char** argv) {
     }
   }
   if (played != 0) {
-    std::printf("floor %lld cannot be replayed (%d)\n", toFloor, played);
+    std::printf("floor %s cannot be replayed (%d)\n",
+                floorName(replay.failedFloor, replay.failedSubFloor).c_str(), played);
     return 1;
   }
   std::printf("turns %lld\n", replay.commandsPlayed);
@@ -876,6 +901,13 @@ int ReplayMain(int argc, char** argv) {
   }
   std::printf("turns_per_s %.0f\n",
               seconds > 0 ? static_cast<double>(replay.commandsPlayed) / seconds : 0.0);
+  if (replay.EndedEarly()) {
+    const SReplayFloorCheck& last = replay.floors.back();
+    std::printf("the recording ends on floor %s before floor %s the package reached\n",
+                floorName(last.floor, last.subFloor).c_str(),
+                floorName(replay.reachedFloor, replay.reachedSubFloor).c_str());
+    return 4;
+  }
   return differ ? 3 : 0;
 }
 

@@ -8,47 +8,55 @@
 #include "platform/sjis.h"
 
 namespace {
-// Stored cells never hold CR; a text longer than the cell limit keeps what fits, on a
-// character boundary, instead of being refused as a whole.
-std::string CellTextFromEditor(std::string_view editorText) {
-  std::string text = FromEditText(editorText);
-  text.resize(sjis::ClampToCharBoundary(text, STableData::kMaxCellBytes));
-  return text;
+// A cell text as the editor gives it becomes the stored text: stored cells never hold CR.
+// The stored text is compared first; only a changed text is held to the cell limit.
+ECellCommit CellEdit(const std::string& stored, std::string_view editorText, std::string& text) {
+  text = FromEditText(editorText);
+  if (text == stored) return ECellCommit::kNothing;
+  if (text.size() > STableData::kMaxCellBytes) return ECellCommit::kTooLong;
+  return ECellCommit::kEdit;
 }
 }  // namespace
 
-bool MakeCellCommit(const SPageSet& set, int page, std::string_view editorText, int chartColumn,
-                    SEditOperation& op) {
-  if (page < 0 || page >= kPageCount) return false;
+ECellCommit MakeCellCommit(const SPageSet& set, int page, std::string_view editorText,
+                           int chartColumn, SEditOperation& op) {
+  if (page < 0 || page >= kPageCount) return ECellCommit::kNothing;
   const STableData& table = set.tables[page];
   const SDrawData& view = set.views[page];
   if (view.chartMode) {
-    if (view.anchorColumn < 0 || view.anchorRow < 0 || chartColumn < 0) return false;
+    if (view.anchorColumn < 0 || view.anchorRow < 0 || chartColumn < 0) return ECellCommit::kNothing;
     for (int r = 0; r < table.GetRowCount(); ++r) {
       SCellRect rect;
       if (GetMonsterChartRect(table, view, r, rect, view.anchorRow, true) != kChartEntry) continue;
       if (!IsInSelection(view, rect)) continue;
-      std::string text = CellTextFromEditor(editorText);
-      if (table.GetCell(chartColumn, r, view.sortOrder) == text) return false;
+      std::string text;
+      const ECellCommit result = CellEdit(table.GetCell(chartColumn, r, view.sortOrder), editorText, text);
+      if (result != ECellCommit::kEdit) return result;
       op = SEditOperation(EditKind::CellTextAt);
       op.PushNumbers(chartColumn, r);
       op.PushText(text);
-      return true;
+      return result;
     }
-    return false;
+    return ECellCommit::kNothing;
   }
-  if (view.anchorColumn < 0) return false;
+  if (view.anchorColumn < 0) return ECellCommit::kNothing;
   if (view.anchorRow < 0) {
     // Captions are stored as typed.
     std::string caption(editorText);
-    if (view.GetColumnCaption(view.anchorColumn) == caption) return false;
+    if (view.GetColumnCaption(view.anchorColumn) == caption) return ECellCommit::kNothing;
     op = SEditOperation(EditKind::ColumnCaption);
     op.PushText(caption);
-    return true;
+    return ECellCommit::kEdit;
   }
-  std::string text = CellTextFromEditor(editorText);
-  if (table.GetCell(view.anchorColumn, view.anchorRow, view.sortOrder) == text) return false;
+  std::string text;
+  const ECellCommit result =
+      CellEdit(table.GetCell(view.anchorColumn, view.anchorRow, view.sortOrder), editorText, text);
+  if (result != ECellCommit::kEdit) return result;
   op = SEditOperation(EditKind::CellText);
   op.PushText(text);
-  return true;
+  return result;
+}
+
+std::string CellTooLongMessage() {
+  return SJ("セルに入る文字は65535バイトまでです。\nセルの内容は変更されませんでした。");
 }

@@ -7,6 +7,7 @@
 #include "editor/core/page_set.h"
 #include "editor/core/table_data.h"
 #include "editor/core/table_text.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -75,4 +76,29 @@ bool MakePasteOperation(IClipboard& clipboard, int kind, SEditOperation& op) {
   op = SEditOperation(kind);
   op.PushText(text);
   return true;
+}
+
+int CountOverlongPasteCells(const SEditOperation& op, int& cells) {
+  cells = 0;
+  if (op.texts.empty()) return 0;
+  const std::string& text = op.texts[0];
+  if (op.kind == EditKind::PasteIntoSelection) {
+    // The whole text is one cell, written into every selected cell.
+    cells = 1;
+    return DropCarriageReturns(text).size() > STableData::kMaxCellBytes ? 1 : 0;
+  }
+  if (op.kind != EditKind::Paste) return 0;
+  int overlong = 0;
+  for (const auto& row : ParseClipboardText(text)) {
+    for (const std::string& cell : row) {
+      ++cells;
+      if (cell.size() > STableData::kMaxCellBytes) ++overlong;
+    }
+  }
+  return overlong;
+}
+
+std::string PasteRefusedMessage(int refused) {
+  return std::to_string(refused) +
+         SJ("個のセルは65535バイトを超えるため貼り付けられませんでした。");
 }

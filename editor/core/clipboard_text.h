@@ -37,3 +37,9 @@ bool CopyToClipboard(const SPageSet& set, int page, IClipboard& clipboard);
 // Builds the paste edit (EditKind::Paste or EditKind::PasteIntoSelection) from the
 // clipboard text up to its first NUL, without CR bytes; false when there is no text.
 bool MakePasteOperation(IClipboard& clipboard, int kind, SEditOperation& op);
+
+// Cells of a paste edit that are longer than a cell may be: the table refuses them (the
+// other cells are pasted). `cells` receives how many cells the paste holds.
+int CountOverlongPasteCells(const SEditOperation& op, int& cells);
+// The box that says so.
+std::string PasteRefusedMessage(int refused);

@@ -1,6 +1,9 @@
 #include "editor/core/document_files.h"
 
 #include <cstdlib>
+#include <set>
+#include <utility>
+#include <vector>
 #include <filesystem>
 #include <system_error>
 
@@ -11,7 +14,13 @@
 #include "editor/core/packer.h"
 #include "editor/core/template_source.h"
 #include "editor/core/view_file.h"
+#include "shell/temp_files.h"
 #include "platform/sjis.h"
+
+std::string SaveFailedMessage(const std::string& file) {
+  return SJ("ファイルが保存できませんでした。\n") + GetLastPathComponent(file) +
+         SJ("\n保存前のファイルはどれも変更されていません。");
+}
 
 CDocumentFiles::CDocumentFiles(SDocument& doc, SConfigData& config, IEditorHost& host)
     : doc_(doc), config_(config), host_(host), baseFolder_("..\\") {}
@@ -135,32 +144,43 @@ int CDocumentFiles::Open(const std::string& pathIn, bool remember) {
 int CDocumentFiles::Save(bool asBackup) {
   if (doc_.filePath.empty()) return SaveAs(true);
   const std::string& path = doc_.filePath;
-  bool failed = false;
-  if (doc_.dungeonMode) {
-    if (!EditorIsFolder(path) && !EditorCreateFolder(path)) {
-      host_.ShowErrorBox(SJ("保存フォルダが作成できませんでした。"));
-      return kSaveNoFolder;
-    }
-    for (int page = 0; page < kPageCount; ++page) {
-      std::string p = PagePath(path, page);
-      if (doc_.document.tables[page].WriteText(p, false) != 0) failed = true;
-      if (SaveViewState(doc_.document.views[page], p) != 0) failed = true;
-    }
-    // The maps the floor table names come along from where the dungeon was opened; one
-    // the folder already holds is the author's and stays.
-    if (CopyNamedDungeonFiles(NamedDungeonFiles(doc_.document.tables[kFloorPage]), doc_.fileSources, path, true) != 0)
-      failed = true;
-    // The empty pack marks the dungeon for the game's list until the first export fills it;
-    // an existing pack is never touched.
-    if (!EditorTouchFile(path + ".dat")) failed = true;
-  } else {
-    if (doc_.document.tables[0].WriteText(path, false) != 0) failed = true;
-    if (SaveViewState(doc_.document.views[0], path) != 0) failed = true;
+  if (doc_.dungeonMode && !EditorIsFolder(path) && !EditorCreateFolder(path)) {
+    host_.ShowErrorBox(SJ("保存フォルダが作成できませんでした。"));
+    return kSaveNoFolder;
   }
-  if (failed) {
+  // Every table and view is written to a temporary file first; only when all of them were
+  // written do they replace the files on disk, so a save that fails half-way leaves the
+  // dungeon as it was, never half old and half new.
+  std::vector<std::string> names;
+  CReplaceGroup group;
+  std::string failed;
+  auto stage = [&](const std::string& file, const std::string& bytes) {
+    names.push_back(file);
+    if (failed.empty() && group.Add(file, bytes.data(), bytes.size()) != 0) failed = file;
+  };
+  const int pages = doc_.dungeonMode ? kPageCount : 1;
+  for (int page = 0; page < pages && failed.empty(); ++page) {
+    const std::string base = doc_.dungeonMode ? PagePath(path, page) : path;
+    stage(base + ".txt", doc_.document.tables[page].ToText(false));
+    stage(base + ".edt", ViewFileBytes(doc_.document.views[page]));
+  }
+  // The maps the floor table names come along from where the dungeon was opened; one the
+  // folder already holds is the author's and stays.
+  if (failed.empty() && doc_.dungeonMode &&
+      CopyNamedDungeonFiles(NamedDungeonFiles(doc_.document.tables[kFloorPage]), doc_.fileSources, path, true) != 0)
+    failed = path;
+  // The empty pack marks the dungeon for the game's list until the first export fills it;
+  // an existing pack is never touched. It goes before the tables, so that a marker that
+  // cannot be made stops the save with nothing changed.
+  if (failed.empty() && doc_.dungeonMode && !EditorTouchFile(path + ".dat")) failed = path + ".dat";
+  if (failed.empty()) {
+    const int replaced = group.Commit();
+    if (replaced >= 0) failed = names[static_cast<size_t>(replaced)];
+  }
+  if (!failed.empty()) {
     // Never report a failed save as done: the change counts stay, so the document is still
-    // unsaved and closing asks again.
-    host_.ShowErrorBox(SJ("ファイルが保存できませんでした。"));
+    // unsaved and closing asks again. The box names the file that could not be written.
+    host_.ShowErrorBox(SaveFailedMessage(failed));
     host_.DocumentSaved();
     return kSaveWriteFailed;
   }
@@ -207,6 +227,25 @@ int CDocumentFiles::OpenTemplate() {
   LoadNameDictionaries(baseFolder_, doc_.document);
   host_.DocumentChanged();
   return 0;
+}
+
+int CDocumentFiles::RemoveStaleTemporaries() {
+  std::vector<std::pair<std::string, int>> folders = {
+      {".", 0}, {kBackupFolderName, 1}, {kTempFolderName, 0}, {baseFolder_ + "dungeon", 1}};
+  // A dungeon's tables lie in its folder and its pack beside it; a table file in its folder.
+  for (const std::string& dungeon : config_.recentDungeons) {
+    folders.emplace_back(dungeon, 0);
+    folders.emplace_back(NormalizePath(dungeon), 0);
+  }
+  for (const std::string& file : config_.recentFiles) folders.emplace_back(NormalizePath(file), 0);
+  int removed = 0;
+  std::set<std::string> done;
+  for (const auto& [folder, depth] : folders) {
+    const std::string native = ToOsPath(folder.empty() ? std::string(".") : folder).lexically_normal().string();
+    if (!done.insert(native).second) continue;
+    removed += ::RemoveStaleTemporaries(native, depth);
+  }
+  return removed;
 }
 
 std::string CDocumentFiles::GetBackupPath() const {
@@ -281,15 +320,16 @@ void CDocumentFiles::OpenAtStart() {
   ResetDocument(true);
 }
 
-void CDocumentFiles::Shutdown() {
-  if (config_.backupAtExit) Backup();
+void CDocumentFiles::Shutdown(bool keepUnsaved) {
+  const bool kept = keepUnsaved && doc_.IsModified() && Backup() == 0;
+  if (!kept && config_.backupAtExit) Backup();
   if (doc_.filePath.empty())
     config_.lastFile.clear();
   else
     config_.lastFile = doc_.filePath + (doc_.dungeonMode ? ".dat" : ".txt");
   if (doc_.dungeonMode) config_.lastPage = ClampPage(doc_.currentPage);
   SaveConfig(config_);
-  DeleteBackupLog();
+  if (!kept) DeleteBackupLog();
 }
 
 int CDocumentFiles::ExportDungeon() {

@@ -54,12 +54,18 @@ class CDocumentFiles {
   // At start: when "backup.log" names a state, reports the crash, reopens it (pages
   // restored from a backup count as changed) and gives true.
   bool RecoverAtStart();
+  // At start, before anything is opened: removes the temporary files that writes cut
+  // short by a kill left in the editor's folders (its own, "backup", "temp", the game's
+  // "dungeon" folder and the folders of the recent files). Gives how many went.
+  int RemoveStaleTemporaries();
   // Start without a recovery record: opens the last file when the settings ask for it,
   // else starts a new dungeon.
   void OpenAtStart();
   // Normal end: backup at exit when enabled, last file and page into the settings, settings
-  // saved, recovery record deleted.
-  void Shutdown();
+  // saved, recovery record deleted. With `keepUnsaved` (an end nobody could be asked about,
+  // SIGTERM) a document with unsaved changes is backed up and the recovery record naming
+  // the backup stays, so the next start reopens the changes.
+  void Shutdown(bool keepUnsaved = false);
 
   // Writes the tables in export form into a fresh private folder, packs it and moves the
   // pack to the file path + ".dat".
@@ -77,6 +83,10 @@ class CDocumentFiles {
   IEditorHost& host_;
   std::string baseFolder_;
 };
+
+// The box of a save that could not write `file` (a table, a view or the pack marker): it
+// names the file and says that nothing was replaced.
+std::string SaveFailedMessage(const std::string& file);
 
 inline constexpr const char* kTemplateFileName = "template.dat";
 inline constexpr const char* kBackupFolderName = "backup";

@@ -1,11 +1,15 @@
 #include "editor/core/editor_file.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
 
 #include "platform/sjis.h"
 #include "shell/file.h"
+#include "shell/temp_files.h"
 
 namespace fs = std::filesystem;
 
@@ -105,14 +109,24 @@ bool EditorMoveFile(const std::string& from, const std::string& to) {
   std::error_code ec;
   fs::rename(a, b, ec);
   if (!ec) return true;
-  // Across volumes: copy next to the target, then rename over it.
-  fs::path temp = b;
-  temp += ".tmp~";
-  fs::copy_file(a, temp, fs::copy_options::overwrite_existing, ec);
-  if (ec) return false;
-  fs::rename(temp, b, ec);
-  if (ec) {
-    fs::remove(temp, ec);
+  // Across volumes: copy into a temporary file next to the target, then rename it over the
+  // target; a kill in between leaves a temporary that the next start removes.
+  std::string bytes;
+  if (EditorReadPlainFile(from, bytes) != 0) return false;
+  std::string temp;
+  const int fd = MakeSiblingTemp(b.string(), &temp);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    ok = w > 0;
+    if (ok) done += static_cast<size_t>(w);
+  }
+  ok = ::fsync(fd) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), b.c_str()) != 0) {
+    ::unlink(temp.c_str());
     return false;
   }
   fs::remove(a, ec);

@@ -106,6 +106,7 @@ CApp::~CApp() {
 }
 
 void CApp::Start() {
+  files_.RemoveStaleTemporaries();
   EnsureFlagDictionary();
   LoadMonsterAttributes(options_.baseFolder, attributes_);
   LoadFlagDictionary(flags_);
@@ -131,17 +132,20 @@ bool CApp::Tick() {
     bool& flag;
     ~SLeave() { flag = false; }
   } leave{inTick_};
-  // SIGTERM or SIGINT count as a click on the close button (when the program asked for
-  // that); the user is still asked about unsaved changes.
+  // SIGTERM or SIGINT end the editor through its normal exit (when the program asked for
+  // that). Nobody is there to answer a question then: unsaved changes go into a backup,
+  // and the recovery record stays so the next start brings them back.
+  bool onSignal = false;
   if (platform::CloseSignalReceived()) {
     platform::ClearCloseSignal();
     quitRequested_ = true;
+    onSignal = true;
   }
   if (quitRequested_) {
     quitRequested_ = false;
     EndCellEdit();
-    if (files_.ConfirmSave() == 0) {
-      ShutDown();
+    if (onSignal || files_.ConfirmSave() == 0) {
+      ShutDown(onSignal);
       ended_ = true;
       timer_.stop();
       close();
@@ -155,13 +159,16 @@ bool CApp::Tick() {
   }
   if (find_.state.requestPending) RunFindReplace();
   DoAutoScroll();
-  if (pendingMove_ != kMoveNone) {
-    int move = pendingMove_;
-    pendingMove_ = kMoveNone;
-    EndCellEdit();
-    CursorMove(move);
-  }
+  PerformPendingMove();
   return true;
+}
+
+void CApp::PerformPendingMove() {
+  if (pendingMove_ == kMoveNone) return;
+  const int move = pendingMove_;
+  pendingMove_ = kMoveNone;
+  EndCellEdit();
+  CursorMove(move);
 }
 
 void CApp::DoAutoScroll() {
@@ -208,7 +215,7 @@ void CApp::DoAutoScroll() {
   UpdateScrollBars(0, 0);
 }
 
-void CApp::ShutDown() {
+void CApp::ShutDown(bool keepUnsaved) {
   EndCellEdit();
   config_.maximized = isMaximized();
   if (isMaximized()) showNormal();
@@ -216,7 +223,7 @@ void CApp::ShutDown() {
   config_.height = height();
   config_.windowLeft = x();
   config_.windowTop = y();
-  files_.Shutdown();
+  files_.Shutdown(keepUnsaved);
 }
 
 void CApp::closeEvent(QCloseEvent* event) {
@@ -231,17 +238,37 @@ void CApp::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- host services
 
+void CApp::TakeKeyboardBack() {
+  if (ended_ || !isVisible()) return;
+  // A dialog or box leaves the keyboard wherever the window system puts it (nowhere,
+  // without a window manager): the window takes it back, for the open editor or the sheet.
+  activateWindow();
+  QWidget* target = editor_ ? static_cast<QWidget*>(editor_) : static_cast<QWidget*>(sheet_);
+  if (target) target->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+// Gives the keyboard back to the window when a dialog or box it opened has closed.
+struct SKeyboardBack {
+  CApp& app;
+  ~SKeyboardBack() { app.TakeKeyboardBack(); }
+};
+}  // namespace
+
 void CApp::ShowErrorBox(const std::string& text) {
+  SKeyboardBack back{*this};
   platform::ShowMessageBox(text, SJ("エラー"), platform::MessageBoxButtons::kOk,
                            platform::MessageBoxIcon::kError);
 }
 
 void CApp::ShowMessage(const std::string& text, const std::string& caption) {
+  SKeyboardBack back{*this};
   platform::ShowMessageBox(text, caption, platform::MessageBoxButtons::kOk,
                            platform::MessageBoxIcon::kInformation);
 }
 
 IEditorHost::Answer CApp::AskSaveChanges() {
+  SKeyboardBack back{*this};
   switch (platform::ShowMessageBox(SJ("編集中のファイルを保存しますか？"), "Tessark",
                                    platform::MessageBoxButtons::kYesNoCancel,
                                    platform::MessageBoxIcon::kInformation)) {
@@ -264,6 +291,7 @@ QString FileDialogFilter(const std::string& label, const std::string& pattern) {
 
 bool CApp::RunFileDialog(const SFileDialog& dialog, std::string& path) {
   if (fileDialogHook_) return fileDialogHook_(dialog, path);
+  SKeyboardBack back{*this};
   QStringList filters;
   for (const auto& [label, pattern] : dialog.filters) filters << FileDialogFilter(label, pattern);
   const QString start = QString::fromStdString(ToOsPath(dialog.initialPath).string());
@@ -799,7 +827,12 @@ void CApp::CopyToClipboard() {
 void CApp::PasteClipboard(int kind) {
   SEditOperation op;
   if (!MakePasteOperation(*clipboard_, kind, op)) return;
-  ApplyEdit(op, true);
+  // Cells longer than a cell may be are refused by the table; the paste says so, and a
+  // paste of nothing else changes nothing.
+  int cells = 0;
+  const int refused = CountOverlongPasteCells(op, cells);
+  if (refused < cells) ApplyEdit(op, true);
+  if (refused > 0) ShowErrorBox(PasteRefusedMessage(refused));
 }
 
 void CApp::CutSelection() {
@@ -996,6 +1029,7 @@ void CApp::RunSortDialog() {
   if (IsChartShown()) return;
   sortModel_.Fill(doc_.CurrentTable(), doc_.CurrentView());
   CSortDialog dialog(this, sortModel_);
+  SKeyboardBack back{*this};
   bool ok = modalHook_ ? modalHook_(dialog) : dialog.exec() == QDialog::Accepted;
   if (!ok) return;
   dialog.ReadBack(sortModel_);
@@ -1006,6 +1040,7 @@ void CApp::RunSortDialog() {
 
 void CApp::RunSettingsDialog() {
   CSettingsDialog dialog(this, SSettingsDialogModel::FromConfig(config_));
+  SKeyboardBack back{*this};
   bool ok = modalHook_ ? modalHook_(dialog) : dialog.exec() == QDialog::Accepted;
   if (!ok) return;
   dialog.Result().ApplyTo(config_);
@@ -1020,6 +1055,7 @@ void CApp::RunFontDialog() {
   QFont start = font_;
   start.setPointSize(std::clamp(config_.fontSize, 8, 72));
   dialog.setCurrentFont(start);
+  SKeyboardBack back{*this};
   bool ok = modalHook_ ? modalHook_(dialog) : dialog.exec() == QDialog::Accepted;
   if (!ok) return;
   QFont chosen = dialog.currentFont();  // what OK accepted

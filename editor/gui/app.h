@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "editor/core/config_data.h"
@@ -74,6 +75,9 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   void DocumentChanged() override;
   void DocumentSaved() override;
   // What the find code asks of the window.
+  // The window takes the keyboard back after a dialog or box (for the open editor, else
+  // the sheet), so keys work again without a click.
+  void TakeKeyboardBack();
   void ShowSelection();
   void Repaint();
   // --- ITextMeasurer
@@ -163,6 +167,11 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   // The anchor cell's rectangle in the sheet (the input method places its window there).
   QRect AnchorCellRect() const;
   int PendingMoveValue() const { return pendingMove_; }
+  // Carries out the cursor move Tab, Enter or an arrow left pending in the editor: its
+  // text is committed and the cursor moves. The loop does it on its next pass, and any
+  // key or text that arrives before that pass has it done first, so keys typed right
+  // after Tab or Enter go to the next cell, in order, however fast they come.
+  void PerformPendingMove();
 
   // Commands of the right-button menu for the current selection, in menu order.
   std::vector<int> PopupCommands() const;
@@ -198,7 +207,9 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   int VisibleRows() const;
   int VisibleColumns() const;
   void SwitchPageCommand(int page, bool chartKey, bool fromKey);
-  void ShutDown();
+  // The normal exit; `keepUnsaved` (an exit nobody could be asked about) keeps unsaved
+  // changes in a backup that the next start reopens.
+  void ShutDown(bool keepUnsaved);
   int ChartStep() const;
   int HitRowOfLane(int lane, int x, int& edge) const;
   bool DragIsBlockOf(int row) const;
@@ -239,6 +250,8 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   bool pendingMoveSet_ = false;
   int pendingMove_ = kMoveNone;
   bool typingEdit_ = false;
+  // The editor's text as it opened on the stored text; empty when it opened on a typed one.
+  std::optional<QString> editorStartText_;
   bool captured_ = false;
   int editorChartColumn_ = 0;
   int resizeColumn_ = -1;

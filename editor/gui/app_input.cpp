@@ -160,8 +160,18 @@ void CApp::BeginCellEdit(bool selectAll, const std::string* text, int chartColum
   if (text) initial = *text;
   editor_ = new CCellEditor(sheet_->viewport(), [this](QKeyEvent* e) { return OnEditorKey(e); });
   editor_->setFont(font_);
+  editor_->SetInputMethodFilter([this](QInputMethodEvent* e) {
+    if (pendingMove_ == kMoveNone) return false;
+    // Text composed after Tab or Enter goes to the next cell, as typed keys do.
+    OnInputMethod(e);
+    return true;
+  });
+  editor_->SetByteLimit(STableData::kMaxCellBytes, [this] { ShowErrorBox(CellTooLongMessage()); });
   // The edit field shows line breaks as LF; the stored text is read back with CR LF.
   editor_->setPlainText(ToQString(FromEditText(ToEditText(initial))));
+  // What the field showed when it opened on the stored text: closing it unchanged records
+  // nothing, even for a text the field cannot hold byte for byte.
+  editorStartText_ = text ? std::optional<QString>() : std::optional<QString>(editor_->toPlainText());
   PositionEditor();
   editor_->show();
   editor_->setFocus(Qt::OtherFocusReason);
@@ -238,12 +248,17 @@ void CApp::EndCellEdit() {
   if (!editor_) return;
   // The whole text is handed on: cutting it to the edit field's old buffer size would
   // silently shorten a long cell that was only opened and closed.
-  const std::string text = ToEditText(FromQString(editor_->toPlainText()));
+  const QString shown = editor_->toPlainText();
+  const bool unchanged = editorStartText_ && *editorStartText_ == shown;
+  editorStartText_.reset();
+  const std::string text = ToEditText(FromQString(shown));
   CCellEditor* editor = editor_;
   editor_ = nullptr;
   SEditOperation op;
   const int page = ClampPage(doc_.currentPage);
-  if (MakeCellCommit(doc_.document, page, text, chartColumn, op)) {
+  const ECellCommit commit =
+      unchanged ? ECellCommit::kNothing : MakeCellCommit(doc_.document, page, text, chartColumn, op);
+  if (commit == ECellCommit::kEdit) {
     CopyViewPosition(op.view, doc_.CurrentView());
     ApplyEdit(op, false);
   }
@@ -251,9 +266,32 @@ void CApp::EndCellEdit() {
   editor->deleteLater();
   sheet_->setFocus(Qt::OtherFocusReason);
   Repaint();
+  // A text the cell cannot hold is never cut: the cell keeps what it had, and says so.
+  if (commit == ECellCommit::kTooLong) ShowErrorBox(CellTooLongMessage());
 }
 
+namespace {
+// The Linefeed key (what typing tools send for a newline, and a key of some keyboards)
+// reaches Qt as a key without a name whose text is "\n": it ends a line as Enter does.
+bool IsLinefeedKey(const QKeyEvent* e) {
+  return e->key() == 0x0a || (e->key() == Qt::Key_unknown && e->text() == QStringLiteral("\n"));
+}
+QKeyEvent AsEnterKey(const QKeyEvent* e) {
+  return QKeyEvent(e->type(), Qt::Key_Return, e->modifiers(), QStringLiteral("\r"), e->isAutoRepeat());
+}
+}  // namespace
+
 bool CApp::OnEditorKey(QKeyEvent* e) {
+  if (IsLinefeedKey(e)) {
+    QKeyEvent enter = AsEnterKey(e);
+    return OnEditorKey(&enter);
+  }
+  if (pendingMove_ != kMoveNone) {
+    // The editor is being left: this key belongs to the sheet after the move.
+    PerformPendingMove();
+    OnKeyDown(e);
+    return true;
+  }
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   const bool shift = e->modifiers() & Qt::ShiftModifier;
   shiftDown_ = shift;
@@ -309,6 +347,11 @@ void CApp::OnKeyUp(QKeyEvent* e) {
 }
 
 void CApp::OnKeyDown(QKeyEvent* e) {
+  if (IsLinefeedKey(e)) {
+    QKeyEvent enter = AsEnterKey(e);
+    return OnKeyDown(&enter);
+  }
+  PerformPendingMove();
   const bool ctrl = e->modifiers() & Qt::ControlModifier;
   const bool shift = e->modifiers() & Qt::ShiftModifier;
   if (e->key() == Qt::Key_Shift) {
@@ -426,6 +469,7 @@ void CApp::OnKeyDown(QKeyEvent* e) {
 }
 
 void CApp::OnInputMethod(QInputMethodEvent* e) {
+  PerformPendingMove();
   if (!editor_ && (!e->preeditString().isEmpty() || !e->commitString().isEmpty())) {
     const std::string empty;
     BeginCellEdit(true, &empty, 0);

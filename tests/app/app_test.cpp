@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <QWidget>
 
 #include "platform/game_window.h"
@@ -453,6 +455,29 @@ TEST(GameStartTest, SecondInstanceEndsAtOnceWithoutAWindow) {
   elsewhere.gameFolder = other.dir.path().string();
   platform::CInstanceLock third;
   EXPECT_EQ(PrepareGameStart(elsewhere, third), -1);
+}
+
+TEST(GameStartTest, TheStartRemovesTheTemporaryFilesOfWritesAKillCutShort) {
+  CHeadlessGame game(false);
+  namespace fs = std::filesystem;
+  const fs::path root = game.dir.path();
+  // What kills in the middle of replacing writes leave: one temporary file per write.
+  const std::vector<std::string> leftovers = {".ErrorLog.txt.tmpAaBbCc", "save/.0001sim.main.tmp1a2B3c",
+                                              "save/.main.cfg.tmpZz9Yy8", "temp/.list.txt.tmp000aaa",
+                                              "temp/0001/.000102.act.tmpQqQqQq", "temp/0001.dat.tmpRrRrRr",
+                                              "ranking/.cave.rnk.tmpXyZxYz", "dictionary/.monster.dat.tmpMmMmMm"};
+  for (const std::string& file : leftovers) {
+    game.dir.Write(file, "half");
+    fs::last_write_time(root / file, fs::file_time_type::clock::now() - std::chrono::seconds(5));
+  }
+  game.dir.Write("save/0001sim.main", "kept");
+  SGameStart start;
+  start.gameFolder = root.string();
+  start.lockFolder = root.string();
+  platform::CInstanceLock lock;
+  ASSERT_EQ(PrepareGameStart(start, lock), -1);
+  for (const std::string& file : leftovers) EXPECT_FALSE(fs::exists(root / file)) << file;
+  EXPECT_TRUE(fs::exists(root / "save/0001sim.main"));
 }
 
 }  // namespace

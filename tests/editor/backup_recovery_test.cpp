@@ -145,6 +145,36 @@ TEST_F(BackupRecoveryTest, ANormalExitLeavesNoRecordAndRemembersTheFile) {
   EXPECT_EQ(doc.currentPage, 5);
 }
 
+TEST_F(BackupRecoveryTest, AnExitNobodyCouldBeAskedAboutKeepsUnsavedChangesForTheNextStart) {
+  CopySampleDungeon("d");
+  ASSERT_EQ(files_.Open("d.dat", true), CDocumentFiles::kOpenDone);
+  const std::string tableBefore = Read("d/base.txt");
+  doc_.document.tables[1].SetCell(0, 0, "unsaved");
+  doc_.changeCount[1] = 1;
+  doc_.currentPage = 1;
+  files_.Shutdown(true);
+  EXPECT_EQ(host_.askCount, 0) << "nobody was asked";
+  EXPECT_EQ(Read("d/base.txt"), tableBefore) << "the file itself is not overwritten";
+  ASSERT_TRUE(Exists("backup.log")) << "the recovery record stays";
+
+  // The next start reopens the changes and would save them to the dungeon's own file.
+  SConfigData saved;
+  ASSERT_EQ(LoadConfig(saved), 0);
+  SDocument doc;
+  FakeEditorHost host;
+  CDocumentFiles files(doc, saved, host);
+  ASSERT_TRUE(files.RecoverAtStart());
+  EXPECT_EQ(doc.filePath, "d");
+  EXPECT_EQ(doc.document.tables[1].GetCell(0, 0), "unsaved");
+  EXPECT_TRUE(doc.IsModified());
+
+  // Without unsaved changes the same exit is an ordinary one.
+  files.Shutdown(true);
+  doc.changeCount.fill(0);
+  files.Shutdown(true);
+  EXPECT_FALSE(Exists("backup.log"));
+}
+
 TEST_F(BackupRecoveryTest, BackupAtExitWhenEnabled) {
   config_.backupAtExit = true;
   doc_.filePath = "named";

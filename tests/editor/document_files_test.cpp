@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+
 #include "editor/core/backup_log.h"
 #include "editor/core/view_file.h"
 #include "editor_files_fixture.h"
+#include "shell/temp_files.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -157,15 +161,24 @@ TEST_F(DocumentFilesTest, AFailedSaveIsReportedAndTheDocumentStaysUnsaved) {
   CopySampleDungeon("d");
   ASSERT_EQ(files_.Open("d.dat", true), CDocumentFiles::kOpenDone);
   std::string logBefore = Read("backup.log");
+  const std::string headerBefore = Read("d/header.txt");
+  const std::string headerViewBefore = Read("d/header.edt");
   // A folder where a table file belongs: the table cannot be replaced.
   std::filesystem::remove(dir_.path() / "d" / "floor.txt");
   std::filesystem::create_directory(dir_.path() / "d" / "floor.txt");
   doc_.document.tables[0].SetCell(0, 5, "edit");
+  doc_.document.views[0].anchorRow = 5;
   doc_.changeCount[0] = 1;
 
   EXPECT_EQ(files_.Save(false), CDocumentFiles::kSaveWriteFailed);
   ASSERT_EQ(host_.errors.size(), 1u);
-  EXPECT_EQ(host_.errors[0], sjis::FromUtf8("ファイルが保存できませんでした。"));
+  EXPECT_EQ(host_.errors[0], SaveFailedMessage("d\\floor.txt"));
+  EXPECT_NE(host_.errors[0].find("floor.txt"), std::string::npos) << "the box names the table";
+  // Every table or none: the header written before the floor table got its old bytes back.
+  EXPECT_EQ(Read("d/header.txt"), headerBefore);
+  EXPECT_EQ(Read("d/header.edt"), headerViewBefore);
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path() / "d"))
+    EXPECT_FALSE(IsTemporaryFileName(entry.path().filename().string())) << entry.path();
   EXPECT_EQ(doc_.changeCount[0], 1);
   EXPECT_TRUE(doc_.IsModified());
 
@@ -189,9 +202,13 @@ TEST_F(DocumentFilesTest, EveryFileOfASaveIsCheckedNotOnlyTheTables) {
     std::filesystem::create_directories(dir_.path() / blocked / "inside");
     host_.errors.clear();
     doc_.changeCount[4] = 2;
+    const std::string monsterBefore = Read("d/monster.txt");
+    doc_.document.tables[4].SetCell(0, 0, "changed");
     EXPECT_EQ(files_.Save(false), CDocumentFiles::kSaveWriteFailed);
     ASSERT_EQ(host_.errors.size(), 1u);
-    EXPECT_EQ(host_.errors[0], sjis::FromUtf8("ファイルが保存できませんでした。"));
+    const std::string blockedName = std::filesystem::path(blocked).filename().string();
+    EXPECT_EQ(host_.errors[0], SaveFailedMessage(blockedName));
+    EXPECT_EQ(Read("d/monster.txt"), monsterBefore) << "no table was replaced";
     EXPECT_EQ(doc_.changeCount[4], 2);
     EXPECT_TRUE(doc_.IsModified());
   }
@@ -246,6 +263,29 @@ TEST_F(DocumentFilesTest, ResetDocumentLaysOutEveryPageAndShowsTheFirst) {
   for (int i = 0; i < 9; ++i) EXPECT_EQ(host_.switches[i], std::make_pair(i, true));
   EXPECT_EQ(host_.switches[9], std::make_pair(0, false));
   EXPECT_EQ(doc_.currentPage, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentFilesTest, TheStartRemovesTheTemporaryFilesOfSavesAKillCutShort) {
+  CopySampleDungeon("d");
+  dir_.Write("elsewhere/t.txt", "a table");
+  config_.recentDungeons = {"d"};
+  config_.recentFiles = {"elsewhere\\t"};
+  const std::vector<std::string> leftovers = {".main.cfg.tmpAbCdEf", "d/.floor.txt.tmp123abc",
+                                              "d/.floor.edt.tmpZZZzzz", "backup/d/.base.txt.tmpqwerty",
+                                              "elsewhere/.t.txt.tmpQWERTY", ".d.dat.tmp0a1b2c"};
+  for (const std::string& file : leftovers) {
+    dir_.Write(file, "half");
+    std::filesystem::last_write_time(dir_.path() / file,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::seconds(5));
+  }
+  EXPECT_EQ(files_.RemoveStaleTemporaries(), static_cast<int>(leftovers.size()));
+  for (const std::string& file : leftovers) EXPECT_FALSE(Exists(file)) << file;
+  EXPECT_TRUE(Exists("d/floor.txt"));
+  EXPECT_TRUE(Exists("elsewhere/t.txt"));
 }
 
 }  // namespace

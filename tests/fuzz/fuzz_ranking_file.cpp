@@ -1,7 +1,8 @@
 // Ranking files and play records as the ranking screens, the end of a run and the
-// play-data export read them. The input gets a correct check value appended so the
-// readers go past it; the first byte picks the reader. What reads is written again and
-// must read back to the same bytes.
+// play-data export read them. An input whose own check value holds (a file the game
+// wrote, as the seeds are) is read as it is; any other gets a correct check value
+// appended so the readers go past it. What reads is written again and must read back to
+// the same bytes. The input is also read as a play record.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,22 +15,24 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  std::vector<uint8_t> body(data + 1, data + size);
-  if (data[0] & 1) {
+  for (const bool floorForm : {false, true}) {
     CSerialize ar;
-    ar.GetBuffer() = body;
+    ar.GetBuffer() = std::vector<uint8_t>(data, data + size);
     ar.SetStoring(false);
     SPlayData record;
-    bool floorForm = false;
-    record.Serialize(ar, floorForm);
+    bool form = floorForm;
+    record.Serialize(ar, form);
     if (!ar.IsFailed()) {
       CSerialize out;
       out.SetStoring(true);
-      record.Serialize(out, floorForm);
+      record.Serialize(out, form);
     }
-    return 0;
   }
-  AppendSaveCrc(body);
+  std::vector<uint8_t> body(data, data + size);
+  {
+    std::vector<uint8_t> own = body;
+    if (!VerifyAndStripCrc(own)) AppendSaveCrc(body);
+  }
   std::vector<SRankingData> entries;
   if (ParseRankingFile(body, entries) != 0) return 0;
   if (entries.size() > size) std::abort();

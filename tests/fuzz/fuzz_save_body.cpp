@@ -1,6 +1,8 @@
 // Save bodies and snapshots read by the master game state, and the advice book's bit
-// sets. The input gets a correct check value appended, so the reader goes past the check
-// and parses every field; the first byte chooses snapshot or full body.
+// sets. An input whose own check value holds (a body the game wrote, as the seeds are) is
+// read as it is; any other gets a correct check value appended, so the reader goes past
+// the check and parses every field. It is read as a full body and, when that is refused,
+// as a floor snapshot.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -20,12 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)installed;
   if (size == 0) return 0;
-  const bool snapshot = (data[0] & 1) != 0;
-  std::vector<uint8_t> body(data + 1, data + size);
+  std::vector<uint8_t> body(data, data + size);
+  {
+    std::vector<uint8_t> own = body;
+    if (!VerifyAndStripCrc(own)) AppendSaveCrc(body);
+  }
 
   {
     CSerialize bits;
-    bits.GetBuffer() = body;
+    bits.GetBuffer() = std::vector<uint8_t>(data, data + size);
     bits.SetStoring(false);
     std::vector<uint8_t> set(2, 0);
     ReadBitArray(bits, set);
@@ -35,14 +40,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // read itself. A new game starts each input from the same state.
   static CGameServiceFactory factory;
   static SGameResource game(factory);
-  game.baseShop = {{1, 0}, {2, -1}, {3, 0}};
-  game.InitNewGame();
-  CSerialize archive;
-  archive.GetBuffer() = body;
-  AppendSaveCrc(archive.GetBuffer());
-  if (game.ReadSaveBody(archive, snapshot) == 0) {
+  for (const bool snapshot : {false, true}) {
+    game.baseShop = {{1, 0}, {2, -1}, {3, 0}};
+    game.InitNewGame();
+    CSerialize archive;
+    archive.GetBuffer() = body;
+    if (game.ReadSaveBody(archive, snapshot) != 0) continue;
     CSerialize again;
     game.WriteSaveBody(again, snapshot);
+    break;
   }
   return 0;
 }

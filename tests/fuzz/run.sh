@@ -9,7 +9,9 @@
 # corpus in build-fuzz/corpus/TARGET (kept between runs, so later runs start where the last
 # one ended), and crash inputs in build-fuzz/crashes/TARGET. The target's temp folders go
 # into a private temp folder that is removed when this script ends, however the fuzzer ends.
-# The last line printed is "TARGET executions N" (N read from libFuzzer's final report).
+# The last line printed is "TARGET executions N coverage C features F findings K": N from
+# libFuzzer's final report, C and F (covered edges and features) from its last status
+# line, K the crash inputs this run left in build-fuzz/crashes/TARGET.
 set -eu
 
 if [ $# -lt 2 ]; then
@@ -47,13 +49,16 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/velmira-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT INT TERM HUP
 log=$scratch/log.txt
 status=0
+before=$(find "$crashes" -type f | wc -l)
 TMPDIR=$scratch "$build/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
   -artifact_prefix="$crashes/" "$@" "$corpus" >"$log" 2>&1 || status=$?
 grep -v '^#[0-9]*[[:space:]]*\(NEW\|REDUCE\|pulse\)' "$log" | tail -n 30
-runs=$(sed -n 's/^stat::number_of_executed_units:[[:space:]]*//p' "$log" | tail -n 1)
-echo "$target executions ${runs:-unknown}"
 # The private temp folder must be empty of the target's folders by now (they remove
 # themselves at exit); anything left is reported before the trap clears it.
 left=$(find "$scratch" -mindepth 1 -maxdepth 1 ! -name log.txt | wc -l)
 [ "$left" -eq 0 ] || echo "$target left $left temp folder(s) behind" >&2
+runs=$(sed -n 's/^stat::number_of_executed_units:[[:space:]]*//p' "$log" | tail -n 1)
+cov=$(sed -n 's/^#[0-9]*[[:space:]].* cov: \([0-9]*\) ft: \([0-9]*\).*/\1 \2/p' "$log" | tail -n 1)
+findings=$(( $(find "$crashes" -type f | wc -l) - before ))
+echo "$target executions ${runs:-unknown} coverage ${cov% *} features ${cov#* } findings $findings"
 exit "$status"

@@ -76,6 +76,14 @@ TEST(ProcessTest, CloseSignalsSetTheFlagInsteadOfEndingTheProcess) {
   raise(SIGINT);
   EXPECT_TRUE(CloseSignalReceived());
   ClearCloseSignal();
+  // Taking the signal clears the flag, but the program stays on its way out.
+  EXPECT_TRUE(ClosingOnSignal());
+  ForgetCloseSignals();
+  EXPECT_FALSE(ClosingOnSignal());
+  EXPECT_FALSE(CloseSignalReceived());
+  raise(SIGTERM);
+  EXPECT_TRUE(ClosingOnSignal());
+  ForgetCloseSignals();
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ SRankingData Entry(uint32_t score, bool isProtected = false, uint32_t gold = 0, 
   e.SlotNumber = slot;
   e.EndCause = 4;
   e.Protected = isProtected;
+  // Each entry is a run of its own.
+  static int32_t nextSeed = 1;
+  e.RunSeed = nextSeed++;
   return e;
 }
 
@@ -243,6 +246,28 @@ TEST_F(CRankingTest, InsertionTable) {
         EXPECT_TRUE(f.entries[i].isProtected) << i;
     }
   }
+}
+
+TEST_F(CRankingTest, ARunThatEndsAgainAfterARestartIsEnteredOnce) {
+  Store({Entry(50), Entry(40)});
+  SRankingData run = Entry(45);
+  ASSERT_EQ(list.InsertEntry(run), 1);
+  const std::vector<uint8_t> once = File();
+  // Resumed after a kill, the run ends again: the play time (and so the entry) may differ
+  // a little, but it is the same run.
+  SRankingData again = run;
+  again.PlaySeconds += 3;
+  EXPECT_EQ(list.InsertEntry(again), 1) << "its place";
+  EXPECT_EQ(File(), once) << "nothing written";
+  EXPECT_EQ(ReadFileIndependently(File()).entries.size(), 3u);
+  // Another run of the same slot (the next replay number, or a new game's seeds) counts.
+  SRankingData next = run;
+  next.ReplayNumber += 1;
+  EXPECT_EQ(list.InsertEntry(next), 1) << "a later replay ranks first on a tie";
+  SRankingData reseeded = run;
+  reseeded.RunSeed += 1000;
+  EXPECT_EQ(list.InsertEntry(reseeded), 3);
+  EXPECT_EQ(ReadFileIndependently(File()).entries.size(), 5u);
 }
 
 TEST_F(CRankingTest, DamagedOrNewerFilesAreNeverOverwrittenAndReadAsTheirCodes) {

@@ -173,6 +173,25 @@ TEST_F(VersionCheckTest, AnswersThatAreNotNewerShowAndStoreNothing) {
   }
 }
 
+TEST_F(VersionCheckTest, AnswersOutsideTheVersionRangeAreRefused) {
+  // Cut to 32 bits these would read as "no result" (-1) or as a negative version.
+  for (const std::string answer : {"4294967295", "2147483648", "99999999999999999999", "-2147483649"}) {
+    SCOPED_TRACE("answer \"" + answer + "\"");
+    CTinyHttpServer server(answer);
+    EXPECT_EQ(CheckOnce(server.Host()), -1);
+    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(global.knownVersion, 100);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "save" / "main.cfg"));
+    EXPECT_EQ(boxes->ShownCount(), 0u);
+  }
+  // The largest version there is still counts.
+  CTinyHttpServer server("2147483647");
+  EXPECT_EQ(CheckOnce(server.Host()), 2147483647);
+  EXPECT_EQ(global.knownVersion, 2147483647);
+  EXPECT_EQ(SavedKnownVersion(), 2147483647);
+  EXPECT_EQ(boxes->ShownCount(), 1u);
+}
+
 TEST_F(VersionCheckTest, WithTheSettingOffNoRequestIsMade) {
   CTinyHttpServer server("150");
   global.checkVersion = false;

@@ -115,7 +115,7 @@ TEST(CAppWindowTest, TerminationSignalClosesLikeTheCloseButtonAndSavesSettings) 
     std::raise(signal);
     EXPECT_FALSE(app.Frame());
     app.Shutdown();
-    platform::ClearCloseSignal();
+    platform::ForgetCloseSignals();
     EXPECT_TRUE(game.Exists("save/graphic.cfg"));
     // Saved as at any normal exit: a whole file with its check value.
     SGraphicConfig saved;
@@ -156,7 +156,7 @@ TEST(CAppWindowTest, TerminationSignalWhileAnErrorBoxIsOpenClosesItAndTheNormalE
   EXPECT_FALSE(closedByTest) << "the signal did not close the box";
   EXPECT_FALSE(app.Frame()) << "the next frame sees the signal like the close button";
   app.Shutdown();
-  platform::ClearCloseSignal();
+  platform::ForgetCloseSignals();
   SGraphicConfig saved;
   EXPECT_EQ(saved.Load(kGraphicConfigPath), 0) << "saved as at any normal exit";
   EXPECT_TRUE(game.Exists("dictionary/monster.dat"));

@@ -1,8 +1,12 @@
-// Start-up with crash recovery, a normal end, and the recent lists of the menu bar.
+// Start-up with crash recovery, a normal end, an end by a signal, and the recent lists of
+// the menu bar.
+#include <csignal>
+
 #include "editor/core/backup_log.h"
 #include "editor/gui/cell_editor.h"
 #include "editor/gui/command_ids.h"
 #include "platform/message_box.h"
+#include "platform/process.h"
 #include "tessark_test_window.h"
 
 namespace {
@@ -77,6 +81,35 @@ TEST_F(TessarkLifecycleTest, ANormalEndStoresTheLastFileAndLeavesNoRecoveryRecor
   second_->Start();
   EXPECT_EQ(second_->Doc().currentPage, 3);
   EXPECT_EQ(second_->TitleText(), sjis::FromUtf8("Tessark - サンプル [F4:アイテム出現]"));
+}
+
+TEST_F(TessarkLifecycleTest, ASignalEndsTheEditorWithoutAQuestionAndTheNextStartBringsTheChangesBack) {
+  // SIGTERM with unsaved changes: nobody is there to answer the save question; the editor
+  // ends through its normal exit and keeps the changes in a backup for the next start.
+  Key(Qt::Key_F3);
+  Table().SetCell(0, 5, "unsaved");
+  app_->Doc().changeCount[2] = 1;
+  const std::string before = SampleFile("floor.txt");
+  platform::InstallCloseSignals();
+  std::raise(SIGTERM);
+  EXPECT_FALSE(app_->Tick());
+  EXPECT_TRUE(app_->HasEnded());
+  platform::ForgetCloseSignals();
+  EXPECT_EQ(boxes_->ShownCount(), 0u) << "nothing was asked";
+  EXPECT_EQ(SampleFile("floor.txt"), before) << "the dungeon itself is not written over";
+  SBackupLog log;
+  ASSERT_TRUE(ReadBackupLogFile(log)) << "the recovery record stays";
+  EXPECT_FALSE(log.backupPath.empty());
+
+  SEditorOptions options;
+  options.runTimer = false;
+  second_ = std::make_unique<CApp>(options);
+  second_->Start();
+  ASSERT_EQ(boxes_->ShownCount(), 1u);
+  EXPECT_EQ(sjis::ToUtf8(boxes_->Shown()[0].text), "前回異常終了したため、直前の状態を読み込みます。");
+  EXPECT_EQ(second_->Doc().currentPage, 2);
+  EXPECT_EQ(second_->Doc().CurrentTable().GetCell(0, 5), "unsaved");
+  EXPECT_TRUE(second_->Doc().IsModified());
 }
 
 TEST_F(TessarkLifecycleTest, RecentItemsOpenTheirEntryAndItemsPastTheListDoNothing) {

@@ -4,7 +4,9 @@
 // key of its own. Runs only on the X server (see xvfb_run_test.cpp); elsewhere it skips.
 #include <dlfcn.h>
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <string_view>
 
 #include "editor/gui/cell_editor.h"
@@ -140,6 +142,73 @@ TEST_F(TessarkXServerTest, TextTypedOnTheKeyboardIsStoredWhole) {
   EXPECT_EQ(View().anchorColumn, column);
   EXPECT_EQ(View().anchorRow, row + 1);
   EXPECT_EQ(app_->History().GetHistorySize(2), 1) << "one edit: the whole text in one go";
+}
+
+// Typed as `xdotool type --delay 12` types: a key every 12 ms, faster than the loop's
+// 60 Hz passes, so keys arrive between the Tab or Enter that leaves a cell and the pass
+// that carries out the move.
+TEST_F(TessarkXServerTest, KeysTypedTwelveMillisecondsApartLandInTheirOwnCells) {
+  CXTestKeyboard keyboard;
+  ASSERT_TRUE(keyboard.Ready()) << "no X display or XTEST";
+  Key(Qt::Key_F3);
+  const int column = 1, row = 14;
+  QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(column, row));
+  app_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app_.get()));
+  app_->Sheet()->setFocus(Qt::OtherFocusReason);
+  // The loop runs as in the program, a pass every 16 ms.
+  QTimer loop;
+  QObject::connect(&loop, &QTimer::timeout, [this] { app_->Tick(); });
+  loop.start(16);
+  for (const char* key : {"x", "Tab", "y", "Tab", "z", "Return"}) {
+    ASSERT_TRUE(keyboard.Key(key, true) && keyboard.Key(key, false)) << key;
+    QTest::qWait(12);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return app_->Editor() == nullptr && app_->PendingMoveValue() == 0; }, 5000));
+  loop.stop();
+  EXPECT_EQ(Table().GetCell(column, row), "x");
+  EXPECT_EQ(Table().GetCell(column + 1, row), "y");
+  EXPECT_EQ(Table().GetCell(column + 2, row), "z");
+  EXPECT_EQ(View().anchorColumn, column + 2);
+  EXPECT_EQ(View().anchorRow, row + 1);
+}
+
+// After the open dialog (Ctrl+O, then Escape) the function keys work without a click.
+TEST_F(TessarkXServerTest, TheSheetHasTheKeyboardAgainAfterTheOpenDialog) {
+  CXTestKeyboard keyboard;
+  ASSERT_TRUE(keyboard.Ready()) << "no X display or XTEST";
+  app_->SetFileDialogHook({});  // the real dialog
+  Key(Qt::Key_F3);
+  app_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(app_.get()));
+  app_->Sheet()->setFocus(Qt::OtherFocusReason);
+  bool dialogSeen = false;
+  bool escaped = false;
+  int polls = 0;
+  // A timer that runs inside the dialog's own loop: once the dialog has the keyboard it
+  // presses Escape there; after ten seconds it closes whatever is open, so nothing hangs.
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    ++polls;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && !escaped && modal->isActiveWindow()) {
+      dialogSeen = true;
+      escaped = keyboard.Key("Escape", true) && keyboard.Key("Escape", false);
+    } else if (modal && polls > 100) {
+      modal->close();
+    }
+  });
+  watch.start(100);
+  ASSERT_TRUE(keyboard.Key("Control_L", true) && keyboard.Key("o", true) && keyboard.Key("o", false) &&
+              keyboard.Key("Control_L", false));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialogSeen && escaped; }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 5000));
+  watch.stop();
+  QTest::qWait(200);
+  ASSERT_TRUE(keyboard.Key("F2", true) && keyboard.Key("F2", false));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return app_->Doc().currentPage == 1; }, 3000))
+      << "F2 did not reach the sheet; the keyboard is with "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nobody");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -32,6 +33,8 @@ namespace game_window_test {
 class GameWindowTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { EnsureGuiApplication(); }
+  // A signal raised by one test must not keep the boxes of the next one closed.
+  void TearDown() override { ForgetCloseSignals(); }
 
   static CGameWindow::Options Opts(int width) {
     CGameWindow::Options o;
@@ -360,16 +363,41 @@ TEST_F(GameWindowTest, CloseSignalClosesTheOpenBoxesAndLeavesTheSignalToTheProgr
     EXPECT_EQ(modeless, std::vector<MessageBoxAnswer>{MessageBoxAnswer::kCancel});
     EXPECT_TRUE(CloseSignalReceived()) << "the window still sees the signal and runs the normal exit";
 
-    // A box opened after the signal was dealt with (a question of the exit itself) stays up.
-    bool stillOpen = false;
+    // A box asked for after the signal (the next error of the way out) never opens: it
+    // answers with its refusing button at once, also after the window took the signal.
+    ClearCloseSignal();
+    bool opened = false;
     QTimer::singleShot(300, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      stillOpen = box != nullptr;
+      opened = box != nullptr;
+      if (box) box->button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(boxes.Show(SJ("保存しますか？"), SJ("確認"), MessageBoxButtons::kYesNo, MessageBoxIcon::kQuestion),
+              MessageBoxAnswer::kNo);
+    EXPECT_EQ(boxes.Show(SJ("セーブデータが読み込めませんでした。"), SJ("エラー"), MessageBoxButtons::kOk,
+                         MessageBoxIcon::kError),
+              MessageBoxAnswer::kOk);
+    std::vector<MessageBoxAnswer> late;
+    boxes.ShowModeless(SJ("開かない"), SJ("確認"), MessageBoxButtons::kOkCancel, MessageBoxIcon::kNone,
+                       [&](MessageBoxAnswer a) { late.push_back(a); });
+    EXPECT_EQ(late, std::vector<MessageBoxAnswer>{MessageBoxAnswer::kCancel});
+    {
+      QEventLoop wait;  // past the moment the box would have been looked for
+      QTimer::singleShot(400, &wait, &QEventLoop::quit);
+      wait.exec();
+    }
+    EXPECT_FALSE(opened);
+    ForgetCloseSignals();
+    // Once the signals are forgotten (a test going on), boxes open again.
+    bool shown = false;
+    QTimer::singleShot(50, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      shown = box != nullptr;
       if (box) box->button(QMessageBox::Yes)->click();
     });
     EXPECT_EQ(boxes.Show(SJ("保存しますか？"), SJ("確認"), MessageBoxButtons::kYesNo, MessageBoxIcon::kQuestion),
               MessageBoxAnswer::kYes);
-    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(shown);
     ClearCloseSignal();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }

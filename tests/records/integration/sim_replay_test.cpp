@@ -73,6 +73,7 @@ class CSimReplayTest : public ::testing::Test {
     std::string out;
     const std::string package = sim_replay_test::Record(dir.path(), seed, turns, floors, lastResult, out);
     EXPECT_FALSE(package.empty()) << out;
+    lastState = Value(out, "state");
     return package;
   }
   SRun Replay(const std::string& package, const std::string& extra = "") {
@@ -82,6 +83,8 @@ class CSimReplayTest : public ::testing::Test {
   testsupport::TempDir dir;
   // How the last recorded run ended: "ended" (goal or death) or "given-up" (out of turns).
   std::string lastResult;
+  // The state line the last recorded run printed.
+  std::string lastState;
 };
 
 // The processors this test may use, at most four (CTest runs other tests beside it): the
@@ -148,6 +151,26 @@ TEST_F(CSimReplayTest, AHundredBotRunsReplayEveryFloorByteForByteInAnotherProces
   }
   EXPECT_EQ(reproduced, kSeeds);
   EXPECT_GT(floorsChecked, kSeeds) << "every run stayed on its first floor";
+}
+
+// A run and the replay of its package print the state of the same moment: where the run
+// ended (the heroine's death, its goal) or, for a run out of turns, where it stood.
+TEST_F(CSimReplayTest, ARunAndTheReplayOfItsPackagePrintTheSameState) {
+  int ended = 0, givenUp = 0;
+  for (int seed = 1; seed <= 12 && (ended < 2 || givenUp < 2); ++seed) {
+    int floors = 0;
+    const bool shortRun = givenUp < 2 && seed % 2 == 0;
+    const std::string package = Record(seed, shortRun ? 60 : 3000, floors);
+    ASSERT_FALSE(package.empty()) << "seed " << seed;
+    (lastResult == "ended" ? ended : givenUp) += 1;
+    const SRun replay = Replay(package);
+    EXPECT_EQ(replay.status, 0) << replay.out;
+    EXPECT_FALSE(lastState.empty());
+    EXPECT_EQ(Value(replay.out, "state"), lastState) << "seed " << seed << " (" << lastResult << ")\n" << replay.out;
+    std::filesystem::remove(package);
+  }
+  EXPECT_GE(ended, 2);
+  EXPECT_GE(givenUp, 2);
 }
 
 TEST_F(CSimReplayTest, AJumpToALaterFloorEndsInTheStateOfTheWholeReplay) {

@@ -1,0 +1,54 @@
+// Temporary files of the writes that replace a file whole. Each is made beside its target
+// (".<name>.tmpXXXXXX"), held under an exclusive lock while it is written and renamed over
+// the target at the end; a kill in between leaves it behind, and the programs remove such
+// leftovers at start. A group of files can be replaced together: all are written first,
+// and only when every one was written are they renamed over their targets.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Creates a temporary file beside `nativeTarget` (a native path) with the target's
+// permissions (the usual ones for a new file), locked for as long as the descriptor is
+// open. Its descriptor, `tempPath` filled; -1 when it cannot be made.
+int MakeSiblingTemp(const std::string& nativeTarget, std::string* tempPath);
+
+// True for a name such a write leaves: it ends in ".tmp" and six letters or digits.
+bool IsTemporaryFileName(std::string_view fileName);
+
+// Removes the temporary files that no running writer holds from the folder (a native
+// path) and, with `depth` > 0, from its subfolders that many levels down. Files younger
+// than a fraction of a second are left to their writer. Gives how many were removed.
+int RemoveStaleTemporaries(const std::string& nativeFolder, int depth);
+
+// Several files replaced as one: nothing changes on disk until Commit, which renames them
+// all. Temporaries of a group that is not committed are removed when it goes.
+class CReplaceGroup {
+ public:
+  CReplaceGroup() = default;
+  ~CReplaceGroup();
+  CReplaceGroup(const CReplaceGroup&) = delete;
+  CReplaceGroup& operator=(const CReplaceGroup&) = delete;
+
+  // Writes the new content of the file `name` (CP932, resolved like every file name) to a
+  // temporary file beside it, flushed to disk. 0 done; 1 the temporary file could not be
+  // created; 2 a write failed; 3 flushing or closing failed.
+  int Add(std::string_view name, const void* data, size_t size);
+  // Renames every temporary file over its target in the order they were added. When one
+  // cannot be renamed, the files already replaced get their earlier content back (a file
+  // that did not exist is removed again), and the rest are left as they were. Gives -1
+  // when every file was replaced, else the index (in Add order) of the one that failed.
+  int Commit();
+  size_t Size() const { return entries_.size(); }
+
+ private:
+  struct SEntry {
+    std::string target;  // native paths
+    std::string temp;
+  };
+  void Discard();
+
+  std::vector<SEntry> entries_;
+};

@@ -1,0 +1,137 @@
+// Temporary files of replacing writes: a group of files replaced together (all or none),
+// and the clean-up at start that removes what killed writers left behind while a writer
+// that is still at work keeps its file.
+#include "shell/temp_files.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "shell/file.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace temp_files_test {
+
+class TempFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetBaseFolder(dir.path().string() + "/"); }
+  void TearDown() override { SetBaseFolder(""); }
+
+  // Files of the folder whose names a replacing write leaves.
+  int TemporariesIn(const fs::path& folder) const {
+    int n = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (IsTemporaryFileName(entry.path().filename().string())) ++n;
+    return n;
+  }
+  // Makes a file look as old as a leftover of an earlier run.
+  static void Age(const fs::path& file) {
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(30));
+  }
+
+  testsupport::TempDir dir;
+};
+
+TEST_F(TempFilesTest, TheNamesOfTemporaryFiles) {
+  EXPECT_TRUE(IsTemporaryFileName(".main.cfg.tmpAb3xY9"));
+  EXPECT_TRUE(IsTemporaryFileName("0001.dat.tmp000000"));
+  EXPECT_FALSE(IsTemporaryFileName("main.cfg"));
+  EXPECT_FALSE(IsTemporaryFileName("notes.tmp"));
+  EXPECT_FALSE(IsTemporaryFileName(".tmpAbcdef"));
+  EXPECT_FALSE(IsTemporaryFileName("a.tmpAb-cd9"));
+  EXPECT_FALSE(IsTemporaryFileName("a.tmpAbcd9"));
+}
+
+TEST_F(TempFilesTest, AGroupReplacesEveryFileOrNone) {
+  dir.Write("d/one.txt", "old one");
+  dir.Write("d/two.txt", "old two");
+  fs::create_directories(dir.path() / "d" / "four.txt" / "inside");  // cannot be replaced
+  {
+    CReplaceGroup group;
+    ASSERT_EQ(group.Add("d\\one.txt", "new one", 7), 0);
+    ASSERT_EQ(group.Add("d\\two.txt", "new two", 7), 0);
+    ASSERT_EQ(group.Add("d\\three.txt", "new three", 9), 0);
+    ASSERT_EQ(group.Add("d\\four.txt", "new four", 8), 0);
+    EXPECT_EQ(dir.Read("d/one.txt"), "old one") << "nothing changes before the commit";
+    EXPECT_EQ(TemporariesIn(dir.path() / "d"), 4);
+    EXPECT_EQ(group.Commit(), 3) << "the fourth could not be renamed";
+  }
+  EXPECT_EQ(dir.Read("d/one.txt"), "old one");
+  EXPECT_EQ(dir.Read("d/two.txt"), "old two");
+  EXPECT_FALSE(fs::exists(dir.path() / "d" / "three.txt")) << "a file that was not there is gone again";
+  EXPECT_EQ(TemporariesIn(dir.path() / "d"), 0);
+
+  fs::remove_all(dir.path() / "d" / "four.txt");
+  CReplaceGroup group;
+  ASSERT_EQ(group.Add("d\\one.txt", "new one", 7), 0);
+  ASSERT_EQ(group.Add("d\\three.txt", "new three", 9), 0);
+  EXPECT_EQ(group.Commit(), -1);
+  EXPECT_EQ(dir.Read("d/one.txt"), "new one");
+  EXPECT_EQ(dir.Read("d/three.txt"), "new three");
+  EXPECT_EQ(TemporariesIn(dir.path() / "d"), 0);
+}
+
+TEST_F(TempFilesTest, AGroupThatIsNotCommittedLeavesNothingBehind) {
+  dir.Write("d/one.txt", "old one");
+  {
+    CReplaceGroup group;
+    ASSERT_EQ(group.Add("d\\one.txt", "new one", 7), 0);
+    EXPECT_EQ(group.Add("missing\\folder\\x.txt", "x", 1), 1) << "no temporary file can be made there";
+    EXPECT_EQ(group.Size(), 1u);
+  }
+  EXPECT_EQ(dir.Read("d/one.txt"), "old one");
+  EXPECT_EQ(TemporariesIn(dir.path() / "d"), 0);
+}
+
+TEST_F(TempFilesTest, LeftoversOfKilledWritersGoAndFilesInUseStay) {
+  fs::create_directories(dir.path() / "save");
+  fs::create_directories(dir.path() / "temp" / "0001" / "deeper");
+  // A writer killed in the middle of its write: its temporary file stays, unlocked.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string temp;
+    if (MakeSiblingTemp((dir.path() / "save" / "main.cfg").string(), &temp) < 0) _exit(1);
+    for (;;) pause();
+  }
+  const fs::path save = dir.path() / "save";
+  for (int i = 0; i < 500 && TemporariesIn(save) == 0; ++i) usleep(10000);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_EQ(TemporariesIn(save), 1);
+  for (const auto& entry : fs::directory_iterator(save)) Age(entry.path());
+
+  // A writer at work in this process holds its file.
+  std::string held;
+  const int heldFd = MakeSiblingTemp((dir.path() / "save" / "game.cfg").string(), &held);
+  ASSERT_GE(heldFd, 0);
+  Age(held);
+  // Leftovers in a run folder and one level deeper; a fresh one; a name of the user's.
+  dir.Write("temp/0001/.000101.act.tmpQwErTy", "x");
+  Age(dir.path() / "temp/0001/.000101.act.tmpQwErTy");
+  dir.Write("temp/0001/deeper/.x.tmpQwErTy", "x");
+  Age(dir.path() / "temp/0001/deeper/.x.tmpQwErTy");
+  dir.Write("temp/0001.dat.tmp123456", "fresh");
+  dir.Write("save/notes.tmp", "mine");
+  Age(dir.path() / "save/notes.tmp");
+
+  EXPECT_EQ(RemoveStaleTemporaries((dir.path() / "save").string(), 0), 1);
+  EXPECT_TRUE(fs::exists(held)) << "the file being written stays";
+  EXPECT_TRUE(fs::exists(dir.path() / "save/notes.tmp"));
+  EXPECT_EQ(RemoveStaleTemporaries((dir.path() / "temp").string(), 1), 1);
+  EXPECT_TRUE(fs::exists(dir.path() / "temp/0001/deeper/.x.tmpQwErTy")) << "deeper than asked";
+  EXPECT_TRUE(fs::exists(dir.path() / "temp/0001.dat.tmp123456")) << "too young to judge";
+  EXPECT_EQ(RemoveStaleTemporaries((dir.path() / "temp").string(), 2), 1);
+  close(heldFd);
+  EXPECT_EQ(RemoveStaleTemporaries((dir.path() / "save").string(), 0), 1) << "its writer is done";
+}
+
+}  // namespace temp_files_test
