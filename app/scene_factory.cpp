@@ -5,6 +5,7 @@
 #include "app/game_hooks_impl.h"
 #include "app/menu_commands.h"
 #include "game/game_resource.h"
+#include "items/item_control.h"
 #include "records/game_records.h"
 #include "records/game_service_factory.h"
 #include "records/ranking_book.h"
@@ -32,6 +33,8 @@ class CAppSceneHost : public ISceneHost {
   std::string GetSaveBodyPath(const SGameResource& game) const override {
     return CGameRecords::GetSaveBodyPath(game);
   }
+  int WriteSnapshotSave(SGameResource& game) override { return CGameRecords::WriteSaveFiles(game, true); }
+  void LoadItemDictionary(SGameResource& game) override { ItemsOf(game).LoadDictionary(game); }
   bool IsSceneAvailable(int id) const override { return IsSceneBuilt(id); }
   void OpenKeySettings() override {
     // A headless run has no one to close the dialog.

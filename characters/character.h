@@ -47,6 +47,10 @@ inline constexpr int kLastKind = kKindObject;
 // The defeated motion.
 inline constexpr int kMotionDefeated = 16;
 
+// The companion family that fights in the forms of the monsters it learned (the game
+// state's learned monster types are its list of forms).
+inline constexpr int kFormTakingFamily = 3;
+
 // "None" in a 16-bit field: -1 and 0xFFFF are one value.
 inline bool IsNone16(int value) { return value == -1 || value == 0xFFFF; }
 
@@ -140,6 +144,8 @@ struct SCharacter : public SObjectBase, public ICharacter {
   uint8_t bossFlag = 0;
   int heldItem = -1;
   uint16_t dropItem = 0xFFFF;
+  // Its defeat always leaves an item when it holds none (the drop roll is not made).
+  uint8_t alwaysDrop = 0;
   uint8_t sleepDepth = 0;
   uint8_t turnByte2 = 0;
   int turnCounter = 0;
@@ -158,6 +164,8 @@ struct SCharacter : public SObjectBase, public ICharacter {
   uint8_t floating = 0;
   uint8_t hovering = 0;
   std::array<int, 4> equipmentView{0xFFFF, 0, 0xFFFF, 0};
+  // The special look: 1 not drawn (a soul just caught), any other non-zero value the soul
+  // marker (its join is being asked).
   uint8_t drawByte = 0;
   std::array<int, 2> drawInts{};
   std::array<uint8_t, 4> drawBytes{};

@@ -153,11 +153,9 @@ class CCharacterControl : public ICharacterControl {
   void ApplyFloorWeakness(int slot, SGameResource& game);
   int Serialize(CSerialize& archive, int version) override;
 
-  // Outputs of the step and attack tests: the character the heroine would swap places
-  // with (0xFFFF none), and the mark set when she passes or strikes through a wall with
-  // her charm (the end of the turn wears the charm and clears it).
+  // Output of the step test: the character the heroine would swap places with (0xFFFF
+  // none). (Passing a wall sets the game state's `wallStrike`.)
   uint16_t swapPartner = 0xFFFF;
-  uint8_t wallCrossing = 0;
 
   // The roster's save routine alone (the heroine, her fullness, slots 0-4, the ally
   // order), without the captured flags of later versions; 1 when a value read is refused.

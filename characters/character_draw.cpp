@@ -404,6 +404,9 @@ constexpr int kShieldX[8] = {6, 4, 12, 20, 22, 26, 16, 10};
 constexpr int kShieldY[8] = {24, 22, 22, 22, 22, 24, 24, 26};
 constexpr bool kWeaponBehind[8] = {false, false, true, true, true, true, false, false};
 constexpr bool kShieldBehind[8] = {true, false, false, false, true, true, true, true};
+// The shield sheet: one 20 x 20 frame per shield overlay (column) and facing (row).
+constexpr int kShieldImage = 156;
+constexpr int kShieldFrame = 20;
 // Hand offsets of the swing by direction.
 constexpr int kSwingX[8] = {8, -2, -4, -12, -6, 0, 0, 12};
 constexpr int kSwingY[8] = {4, 2, 0, -8, -8, -8, 2, 2};
@@ -414,9 +417,11 @@ void SCharacter::DrawHeldEquipment(CPlane& plane, int bodyX, int bodyY, bool beh
   if (motionCode == 8) return;
   const int dir = direction & 7;
   if (shieldOverlay != 0xFFFF && kShieldBehind[dir] == behind) {
-    // The shield's category icon held on the other arm.
-    const Rect r{112, 160, 128, 176};
-    BltByIndex(plane, 10, bodyX + kShieldX[dir] - 8, bodyY + kShieldY[dir] - 8, &r);
+    // The shield itself on the other arm, as the facing shows it.
+    const Rect r{kShieldFrame * shieldOverlay, kShieldFrame * dir, kShieldFrame * (shieldOverlay + 1),
+                 kShieldFrame * (dir + 1)};
+    BltByIndex(plane, kShieldImage, bodyX + kShieldX[dir] - kShieldFrame / 2, bodyY + kShieldY[dir] - kShieldFrame / 2,
+               &r);
   }
   // While a blow is drawn as a swing the weapon is not held as well.
   if (weaponOverlay != 0xFFFF && swingSpan == 0 && kWeaponBehind[dir] == behind) {
@@ -585,15 +590,13 @@ void CCharacterControl::DrawAll(CPlane& plane, SGameResource& game, bool showAll
       case chardraw::SDrawEntry::kEffect1:
       case chardraw::SDrawEntry::kEffect2: {
         SEffectObject& fx = (e.kind == chardraw::SDrawEntry::kEffect1 ? game.effectList1 : game.effectList2)[static_cast<size_t>(e.index)];
-        int sx = 0, sy = 0;
-        fx.GetScreenPosition(sx, sy, ox, oy);
-        fx.Draw(plane, sx, sy);
+        if (game.battleServices != nullptr) game.battleServices->DrawEffect(plane, fx);
         break;
       }
     }
   }
-  // The heroine's blow, drawn over the characters with the effects.
-  h.DrawWithEquipment(plane, h.x * 32 + h.offsetX - ox, h.y * 32 + h.offsetY - h.jumpHeight - oy);
+  // The heroine's blow is drawn over the characters by the effect layer
+  // (SGameResource::DrawEffects).
   // Target marks of monsters standing next to the heroine and after her.
   for (int slot = 0; slot < GetUsedCount(); ++slot) {
     SMonster& c = GetSlot(slot);

@@ -156,7 +156,7 @@ bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool che
         CharactersOf(game).swapPartner = 0xFFFF;
         return false;
       }
-      if (heroine && ct <= kTerrainWall) CharactersOf(game).wallCrossing = 1;
+      if (heroine && ct <= kTerrainWall) game.wallStrike = 1;
     }
   }
   return true;
@@ -237,10 +237,10 @@ bool SCharacter::CanAttackInDirection(int d, SGameResource& game, bool ignoreCor
     for (const SCell& c : corners) {
       const int t = game.map->GetCell(c.x, c.y).terrain;
       if (t <= cornerLimit) return false;
-      if (heroine && t <= kTerrainWall) CharactersOf(game).wallCrossing = 1;
+      if (heroine && t <= kTerrainWall) game.wallStrike = 1;
     }
   }
-  if (heroine && game.map->GetCell(cell.x, cell.y).terrain <= kTerrainWall) CharactersOf(game).wallCrossing = 1;
+  if (heroine && game.map->GetCell(cell.x, cell.y).terrain <= kTerrainWall) game.wallStrike = 1;
   return true;
 }
 

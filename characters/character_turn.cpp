@@ -87,6 +87,21 @@ void SMonster::ChooseSkill(SGameResource& game) {
   chosenSkill = 0xFFFF;
   const int family = GetFamilyOf(false);
   if (!game.dungeonData.floor.magicUsed && (family == 1 || family == 3)) return;
+  if (GetFamilyOf(true) == kFormTakingFamily) {
+    // One of the learned monsters, drawn among the filled rows, lends its form for the
+    // turn, and its skills are the ones to choose from.
+    game.formIndex = -1;
+    const int count = static_cast<int>(std::count_if(game.learnedAbilities.begin(), game.learnedAbilities.end(),
+                                                     [](uint16_t type) { return !IsNone16(type); }));
+    if (count == 0) return;
+    const int row = static_cast<int>(game.rand.Get(static_cast<uint32_t>(count)));
+    const uint16_t type = game.learnedAbilities[static_cast<size_t>(row)];
+    if (!IsNone16(type)) {
+      good.acting = 1;
+      ApplyTransformation(1, type, game);
+      game.formIndex = row;
+    }
+  }
   std::vector<uint16_t> skills;
   CharactersOf(game).CollectUsableSkills(*this, skills, skill402Flag);
   if (skills.size() == 1) chosenSkill = skills[0];
@@ -228,11 +243,15 @@ void SMonster::TakeTurn(SGameResource& game, bool dash, int forcedTarget, double
     }
     if (ally && turn.act == 0) chosenSkill = 0xFFFF;
     turn.actCopy = turn.act;
-    if (GetFamilyOf(false) == 3 && turn.act == 0 && good.acting != 0) {
-      good.transformTurns = 0;
-      good.transformForm = -1;
-      good.acting = 0;
-      good.forcedTransform = 0;
+    // A form taken for a skill it will not use ends at once.
+    if (GetFamilyOf(true) == kFormTakingFamily && turn.act == 0) {
+      game.formIndex = -1;
+      if (good.acting != 0) {
+        good.transformTurns = 0;
+        good.transformForm = -1;
+        good.acting = 0;
+        good.forcedTransform = 0;
+      }
     }
 
     // This turn's behaviour code.

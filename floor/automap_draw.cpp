@@ -175,7 +175,7 @@ void CMapControl::DrawAutomap(CPlane& plane, bool full) {
     }
 }
 
-void CMapControl::DrawAutomapMarks(CPlane& plane, SGameResource& game, bool heroineOnly) {
+void CMapControl::DrawAutomapMarks(CPlane& plane, SGameResource& game, bool heroineOnly, SPoint lockedCell) {
   (void)game;
   const int scale = plane.Width() >= 640 ? 2 : 1;
   const SMapArea a = GetMapArea(false);
@@ -193,6 +193,11 @@ void CMapControl::DrawAutomapMarks(CPlane& plane, SGameResource& game, bool hero
       mark(x, y, kSquare, 2);
   };
   auto inArea = [&](int x, int y) { return x >= a.left && x < a.left + a.w && y >= a.top && y < a.top + a.h; };
+  // The cell the locked view looks at: a blinking cup, over whatever lies there.
+  auto lockedCup = [&] {
+    if (lockedCell.x < 0 || !IsInGrid(lockedCell.x, lockedCell.y) || !inArea(lockedCell.x, lockedCell.y)) return;
+    mark(lockedCell.x, lockedCell.y, kCup, blinkFirst ? 7 : 2);
+  };
   if (!heroineOnly) {
     if (stairsCell.x >= 0) mark(stairsCell.x, stairsCell.y, kFrame, 5);
     if (bonusStairsCell.x >= 0) mark(bonusStairsCell.x, bonusStairsCell.y, kFrame, 7);
@@ -217,7 +222,10 @@ void CMapControl::DrawAutomapMarks(CPlane& plane, SGameResource& game, bool hero
         default: break;
       }
     }
-  if (heroineOnly) return;
+  if (heroineOnly) {
+    lockedCup();
+    return;
+  }
   auto placed = [&](int x, int y) {
     const int sx = (80 - a.w) / 2 + (x - a.left), sy = (52 - a.h) / 2 + (y - a.top);
     return sx >= 12 && sx <= 66 && sy >= 7 && sy <= 43 && inArea(x, y);
@@ -225,4 +233,5 @@ void CMapControl::DrawAutomapMarks(CPlane& plane, SGameResource& game, bool hero
   if (boxCell.x >= 0 && placed(boxCell.x, boxCell.y)) mark(boxCell.x, boxCell.y, kSquare, 3);
   for (const SPoint& p : allyCells)
     if (placed(p.x, p.y)) mark(p.x, p.y, kBlob, 8);
+  lockedCup();
 }

@@ -277,7 +277,7 @@ void CFloorGenerator::Publish(SGameResource& game) {
   }
   if (settings.monsterPositionsKnown) map.monsterPositionsKnown = map.anyPositionKnown = 1;
   if (settings.itemPositionsKnown) map.itemPositionsKnown = map.anyPositionKnown = 1;
-  bossPresent_ = population_->IsBossPresent();
+  game.bossOnFloor = population_->IsBossPresent() ? 1 : 0;
   const SPoint heroine = population_->GetCell(-1);
   if (map.GetCell(heroine.x, heroine.y).pendingTerrain != 0) map.Uncover(heroine.x, heroine.y, -1);
   map.UpdateExplored(heroine.x, heroine.y);

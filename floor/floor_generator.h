@@ -119,8 +119,6 @@ class CFloorGenerator {
   const SRoleSlot& GetRole(int role) const { return roles_[role]; }
   const SWaterSplit& GetWaterSplit(int i) const { return splits_[i]; }
   int GetWaterwayLevel() const { return waterway_; }
-  // Whether a boss monster is on the built floor (the run's boss flag).
-  bool IsBossPresent() const { return bossPresent_; }
 
   // ---------------------------------------------------------------- the steps
   void ClearRequests();
@@ -299,5 +297,4 @@ class CFloorGenerator {
   std::array<SPoint, 3> channelEnds1_{};
   std::array<SPoint, 3> channelEnds2_{};
   bool shopMade_ = false;
-  bool bossPresent_ = false;
 };

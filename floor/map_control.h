@@ -171,7 +171,10 @@ class CMapControl : public IMapControl {
   int IsOutsideExplored(int x, int y) const;
   // The terrain layer (full 1: full-map mode over a cleared screen) and the marks layer.
   void DrawAutomap(platform::CPlane& plane, bool full);
-  void DrawAutomapMarks(platform::CPlane& plane, SGameResource& game, bool heroineOnly);
+  // heroineOnly (she is blind or hallucinating) draws her mark alone; a locked view's cell
+  // (look-around, x -1 none) gets the cup mark either way.
+  void DrawAutomapMarks(platform::CPlane& plane, SGameResource& game, bool heroineOnly,
+                        SPoint lockedCell = {-1, -1});
   // Top-left pixel of automap-area cell (i, j) on a surface of the given width, in the
   // 320 x 240 layout (the caller doubles it for the 640 x 480 display).
   SPoint AutomapPixel(int surfaceWidth1x, int i, int j) const;

@@ -659,7 +659,7 @@ bool CAbilityControl::IsIceNatured(const SCharacterAbilities& character) const {
 }
 
 bool CAbilityControl::AddItemAbility(SItemAbilities& item, uint16_t id) {
-  lastAdded_ = kNoAbility;
+  ResetLastAdded();
   if (!HasAbilityTable(item.category) || !HasAbility(item.category, id)) return false;
   if ((item.category == kWeaponTable && id == 22) || (item.category == kShieldTable && id == 68)) {
     if (item.plating >= 5) return false;
@@ -681,7 +681,7 @@ bool CAbilityControl::AddItemAbility(SItemAbilities& item, uint16_t id) {
 }
 
 bool CAbilityControl::AddCharacterAbility(SCharacterAbilities& character, uint16_t id) {
-  lastAdded_ = kNoAbility;
+  ResetLastAdded();
   if (!character.hasMonsterType || !HasAbility(kCharacterTable, id)) return false;
   std::move_backward(character.learned.begin(), character.learned.end() - 1,
                      character.learned.end());

@@ -179,6 +179,17 @@ class CAbilityControl {
   static void RemoveAbilitySlot(SItemAbilities& item, int slot);
   // The ability the last adding operation added; kNoAbility when it added none.
   uint16_t GetLastAddedAbility() const { return lastAdded_; }
+  // A synthesis starts with nothing added; a failed strengthening roll marks the
+  // attachment as failed (the composition's report says so).
+  void ResetLastAdded() {
+    lastAdded_ = kNoAbility;
+    lastAddFailed_ = false;
+  }
+  void MarkLastAddFailed() {
+    lastAdded_ = kNoAbility;
+    lastAddFailed_ = true;
+  }
+  bool LastAddFailed() const { return lastAddFailed_; }
 
   // The result kind of the first recipe that turns the item into another kind; -1 when
   // none applies (registered items never change).
@@ -218,6 +229,7 @@ class CAbilityControl {
   mutable std::vector<std::string> debug_;
   std::function<std::string(int)> itemNames_;
   uint16_t lastAdded_ = kNoAbility;
+  bool lastAddFailed_ = false;
   uint64_t revision_ = NextRevision();
   static uint64_t NextRevision();
 };

@@ -1,8 +1,10 @@
 // What the battle, damage and per-turn rules of the game state need from the subsystems
 // above `game/` that the other service interfaces do not carry (items and their
-// protective charms answer through the item control and the game state): the heroine's fullness and play-record counters, effect pop-ups and
-// the actions that defeat, warp and summon queue. The application installs the real one;
-// without it the rules run with no item abilities, no charms and no effects.
+// protective charms answer through the item control and the game state, music through
+// the sound output): the floor's play-record counters, effect objects, the monster house,
+// the actions that defeat, warp, throw and summon queue, and the pieces of the effect
+// layer that the characters, the map and the effects draw. The application installs the
+// real one; without it the rules run with no effects and queue nothing.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +38,10 @@ class IBattleServices {
   virtual uint32_t& Counter(ECounter counter) = 0;
   virtual void CountDefeatedType(uint16_t monsterType) = 0;
 
-  // Effects and actions.
+  // Effects and actions. A number effect of the value follows its owner (colour row 0
+  // others, 1 the heroine and allies, 2 recovery); the caller leaves it out while the
+  // game skips presentation.
   virtual void AddNumberPopup(int value, int colourRow, const ICharacter& owner, bool large) = 0;
-  virtual bool IsFastForwarding() const = 0;
   virtual void PushDefeat(int killer, int target, bool effects) = 0;
   // Queues the warp; a retreating monster forgets the target of its retreat.
   virtual void PushWarp(int target) = 0;
@@ -49,14 +52,12 @@ class IBattleServices {
   virtual int GetMonsterHouseRoom() const = 0;
   virtual std::string GetMonsterHouseName() const = 0;
   virtual void EnterMonsterHouse(bool onlyPlayerEntered) = 0;
-  // Music: a track with a fade (frames); 0xFFFF fades out. A track released while
-  // nothing played is loaded again first when the release setting is on.
-  virtual void PlayMusic(int track, int fadeFrames) = 0;
+  // The music track of the current floor and sub-floor, -1 none.
   virtual int GetFloorMusic() const = 0;
-  // Stops the current track and loads it again (the release setting frees unplayed music).
-  virtual void ReloadMusic() = 0;
   // One frame of an effect object; true when it is over.
   virtual bool StepEffect(SEffectObject& effect) = 0;
+  // Draws an effect object at the heroine's view origin.
+  virtual void DrawEffect(platform::CPlane& plane, SEffectObject& effect) = 0;
   // The item flies on from the cell (action kind 32) on the turn stack.
   virtual void PushThrowFromCell(uint16_t item, int x, int y, int direction) = 0;
   // The attack sound of a weapon item kind.
@@ -79,8 +80,9 @@ class IBattleServices {
   // An invisible character is revealed for good and a possession link it holds ends
   // (sound 62 for each).
   virtual void ExposeCharacter(int slot) = 0;
-  // A monster of the slot's kind is called to a free cell beside it.
-  virtual void SummonBeside(int slot) = 0;
+  // A monster of the slot's kind (a random one of the floor for the heroine and her
+  // allies) is called to a free cell beside it; true when one came.
+  virtual bool SummonBeside(int slot) = 0;
   // The protective charm that turns the heroine into a monster of the floor took effect.
   virtual void TransformPlayerByCharm() = 0;
 

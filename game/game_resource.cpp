@@ -309,6 +309,11 @@ void SGameResource::ResetRun() {
   shopBookkeeping = 0;
   lastRoom = -1;
   failedTheftSurvival = 0;
+  wallStrike = 0;
+  insideWallMark = 0;
+  friendAttacked = 0;
+  formIndex = -1;
+  bossOnFloor = 0;
 
   bag.fill(kNone16);
   points = 0;
@@ -348,6 +353,9 @@ void SGameResource::ResetRun() {
   display1 = 1;
   showStatusLine = 1;
   talkPicture = -1;
+  automapOverlay = 1;
+  heldUpItem = kNone16;
+  caption.clear();
   dashTarget = kNone16;
   dashBytes.fill(0);
   foodEffects.fill(0);
@@ -358,6 +366,7 @@ void SGameResource::ResetRun() {
   sceneRequests.fill(0);
   fadeOutRequest = 0;
   fadeInRequest = 0;
+  blackFadeOutRequest = 0;
   fadeHalfFlag = 0;
   stopDashFlag = 0;
   wingOrCollapseRequest = 0;
@@ -547,7 +556,7 @@ void SGameResource::PostMessage(const std::string& text, int sound, int wait) {
 }
 
 void SGameResource::PlaySE(int number) {
-  if (playMode == kPlayModeResume) return;  // fast re-execution is silent
+  if (SkipsPresentation()) return;  // fast re-execution and headless runs are silent
   sound->PlaySE(number);
 }
 

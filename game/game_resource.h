@@ -194,6 +194,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void AddMagicPower(int amount, bool show);
   void SpendMagicPower(int amount);
   bool ToggleLearnedAbility(uint16_t monsterKind);
+  // The monster type in the stored row (`formIndex`) of the form list, 0xFFFF when no row
+  // is stored or the row is empty.
+  uint16_t GetStoredForm() const;
   bool LearnMonsterAbility(ICharacter& character, uint16_t monsterKind);
   void LearnRandomSkill(ICharacter& character, int skillClass);
   void CatchUpSkills(ICharacter& character);
@@ -506,6 +509,13 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t talkPicture = -1;
   std::array<uint8_t, 3> foodEffects{};
   int32_t displayToggle = 1;
+  // The small map over the floor view: on at run start, flipped in the dungeon by the full
+  // map button with the turn button. The full-map setting (displayToggle) must be on too.
+  uint8_t automapOverlay = 1;
+  // What the dungeon scene shows over the floor while a story event wants it: the item the
+  // heroine holds up (0xFFFF none) and a caption line (empty none). Reset with the run.
+  uint16_t heldUpItem = kNone16;
+  std::string caption;
 
   // Play time (milliseconds).
   uint32_t playTimeTotal = 0;
@@ -514,12 +524,14 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint32_t lastPlayTimeRecord = 0;
 
   int32_t playMode = kPlayModeNormal;
-  // Set while nothing is shown: the turn engine runs without a window (tools, recorded
-  // runs, replays checked in the background). Like a resume, motions and effects then end
-  // on their first frame.
-  bool headlessTurns = false;
-  // Whether what animates ends at once: a resume re-executing its log, or headless turns.
-  bool SkipsPresentation() const { return playMode == kPlayModeResume || headlessTurns; }
+  // Set by the modes that run the rules without a window or past the pictures (headless
+  // turns of the simulator, recorded runs and replay checks; a hurried replay): effects
+  // and motions end on their first frame, sounds, music and number pop-ups are left out.
+  // Not saved.
+  bool presentationOff = false;
+  // The one switch the presentation code reads: a resume re-executing its log, or the
+  // switch above.
+  bool SkipsPresentation() const { return playMode == kPlayModeResume || presentationOff; }
 
   // Scene requests and per-floor bookkeeping.
   uint8_t returnRequest = 0;
@@ -530,8 +542,11 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // Fades the dungeon scene starts at its next update (frames, 0 none; the scene clears
   // them), the next fade at half strength, and the turn's stop-the-dash flag (a skill
   // aimed at the heroine or an ally).
+  // fadeInRequest and fadeOutRequest fade from and to white; blackFadeOutRequest fades to
+  // black (the black fade-in is pendingFadeFrames).
   int32_t fadeOutRequest = 0;
   int32_t fadeInRequest = 0;
+  int32_t blackFadeOutRequest = 0;
   uint8_t fadeHalfFlag = 0;
   uint8_t stopDashFlag = 0;
   int32_t lastRoom = -1;
@@ -583,8 +598,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::array<int32_t, 4> monsterSkillInts{};
   std::vector<uint8_t> monsterSkillBuffer;
   uint8_t endOfReplayRequest = 0;
-  // Frames of the fade-in the dungeon scene runs at its next update outside a resume (set
-  // when a resume ends), then 0.
+  // The black fade-in request: frames of the fade-in from black the dungeon scene starts at
+  // its next update outside a resume (set when a resume ends), then 0.
   int32_t pendingFadeFrames = 0;
   // Raised once the display and message options were applied to the windows.
   uint8_t optionsApplied = 0;
@@ -682,6 +697,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   bool IsPortraitFading() const { return portraitSlots.IsFading(); }
   void FinishPortraitFades() { portraitSlots.Finish(); }
   void DrawPortraits(platform::CPlane& plane, bool withOutgoing);
+  // The held-up item's icon over the heroine's head; nothing when none is held up.
+  void DrawHeldItem(platform::CPlane& plane);
+  // The caption line, centred in a dark band under the status line; nothing when empty.
+  void DrawCaption(platform::CPlane& plane);
   void MarkPortraitsDirty(std::vector<platform::Rect>& list) const { portraitSlots.MarkDirty(list); }
   // Effect objects of both lists below kind 54, drawn at the heroine's view origin.
   void DrawEffects(platform::CPlane& plane);
@@ -698,6 +717,22 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t pendingRecovery = 0;
   // Set when the heroine ran out of HP to a thief that failed; the run flow settles it.
   uint8_t failedTheftSurvival = 0;
+  // The heroine's wall strike of the turn: her step or her blow passed a wall cell (or
+  // her long reach struck past one) with the charm that lets her. The end of the turn
+  // wears that charm for it, then clears the flag; a new turn starts without it.
+  uint8_t wallStrike = 0;
+  // Set by the end of a turn that found her inside a wall; cleared once she stands on
+  // floor again (the step out of the wall then wears nothing).
+  uint8_t insideWallMark = 0;
+  // A monster's blow went at the heroine or an ally this turn.
+  uint8_t friendAttacked = 0;
+  // The row of `learnedAbilities` whose monster a companion of the form-taking family took
+  // the form of for its turn; -1 none. The learned monster types are that family's list
+  // of forms.
+  int32_t formIndex = -1;
+  // A boss is on the floor: set when the floor is built and refreshed at every end of a
+  // turn; the stairs menu reads it.
+  uint8_t bossOnFloor = 0;
   // Flags of the skills usable once per floor (CAbilityControl::GetOncePerFloorFlagIndex).
   std::array<uint8_t, 11> floorSkillFlags{};
   std::vector<SEffectObject> effectList1;

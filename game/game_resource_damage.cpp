@@ -160,7 +160,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
               (tcb->IsShownToPlayer() && std::abs(target.GetX() - player.GetX()) <= 5 &&
                std::abs(target.GetY() - player.GetY()) <= 4);
     }
-    if (popup && battleServices != nullptr && !battleServices->IsFastForwarding()) {
+    if (popup && battleServices != nullptr && !SkipsPresentation()) {
       const int row = (targetIsPlayer || kind == kKindAlly) ? 1 : 0;
       battleServices->AddNumberPopup(b, row, target, config.largePopupDigits);
     }
@@ -536,6 +536,6 @@ void SGameResource::RecoverHp(int a, int amount, int source, bool quiet) {
   const std::string who = a == kPlayerId ? SJ("ＨＰが") : GetCharacterNameText(target) + SJ("のＨＰが\n");
   PostMessage(who + GetNumberText(r) + SJ("回復した。"), 56, 1);
   const SGameConfig& config = GetGameConfig();
-  if (config.damagePopup && battleServices != nullptr && !battleServices->IsFastForwarding())
+  if (config.damagePopup && battleServices != nullptr && !SkipsPresentation())
     battleServices->AddNumberPopup(r, 2, target, config.largePopupDigits);
 }

@@ -4,6 +4,8 @@
 
 #include "game/game_resource.h"
 #include "game/screen_draw.h"
+#include "platform/sjis.h"
+#include "platform/text_plane.h"
 
 void SGameResource::DrawNumber(platform::CPlane& plane, int x, int y, int value, int digits, int row) {
   screen::DrawNumber(*this, plane, x, y, value, digits, row);
@@ -59,6 +61,32 @@ int SGameResource::DrawMapIcon(platform::CPlane& plane, int x, int y, int index,
   return screen::DrawMapIcon(*this, plane, x, y, index, sizeType, animationA);
 }
 
+void SGameResource::DrawHeldItem(platform::CPlane& plane) {
+  if (heldUpItem == kNone16 || items == nullptr || items->IsFree(heldUpItem)) return;
+  const int category = items->GetCategory(heldUpItem);
+  if (category < 1 || category > 16) return;
+  // The icon's cell of image 10 (one 32-pixel row per category), one cell above her.
+  const ICharacter& player = GetPlayer();
+  const int x = player.GetX() * SObjectBase::kCellSize - viewOriginX;
+  const int y = player.GetY() * SObjectBase::kCellSize - viewOriginY;
+  const platform::Rect icon{0, (category - 1) * 32, 32, category * 32};
+  BltByIndex(plane, screen::kSpriteImage, x, y - 28, &icon);
+}
+
+void SGameResource::DrawCaption(platform::CPlane& plane) {
+  if (caption.empty()) return;
+  const int scale = IsDoubleSize() ? 2 : 1;
+  // A band of half darkness across the screen under the status line, the text centred.
+  constexpr int kTop = 40, kHeight = 20;
+  DarkenRect(plane, 0, kTop, 320, kHeight);
+  platform::FontSpec font{SJ("ＭＳ ゴシック"), 14 * scale, 400};
+  platform::TextStyle style;
+  style.color = 0xFFFFFF;
+  style.shadow = true;
+  const int width = platform::MeasureText(caption, font);
+  platform::DrawText(plane, (320 * scale - width) / 2, (kTop + 3) * scale, caption, font, style);
+}
+
 void SGameResource::DrawPortraits(platform::CPlane& plane, bool withOutgoing) {
   portraitSlots.Draw(*this, plane, talkPicture, withOutgoing);
 }
@@ -110,17 +138,15 @@ int SGameResource::RunTalkScriptLine(const std::string& line) {
 }
 
 void SGameResource::DrawEffects(platform::CPlane& plane) {
-  for (auto* list : {&effectList1, &effectList2}) {
-    for (SEffectObject& e : *list) {
-      // Kinds 54 and above are drawn with the turn engine's own layer.
-      if (e.GetKind() >= 54) continue;
-      int x = 0, y = 0;
-      e.GetScreenPosition(x, y, viewOriginX, viewOriginY);
-      e.Draw(plane, x, y);
-    }
-  }
   if (battleServices == nullptr) return;
   IBattleServices& s = *battleServices;
+  for (auto* list : {&effectList1, &effectList2}) {
+    for (SEffectObject& e : *list) {
+      // Kinds 54 and above are drawn among the characters.
+      if (e.GetKind() >= 54) continue;
+      s.DrawEffect(plane, e);
+    }
+  }
   for (const SFloorLists::SLanding& landing : floorLists.deferredLandings)
     s.DrawLanding(plane, landing.item, landing.x, landing.y, landing.direction);
   int markers[2][2] = {{-1, -1}, {-1, -1}};

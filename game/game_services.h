@@ -592,10 +592,20 @@ class IMessageWindow {
 // Sounds and music the rules start.
 class ISoundOutput {
  public:
+  static constexpr int kMusicStop = 0xFFFF;
+
   virtual ~ISoundOutput() = default;
   virtual void PlaySE(int number) = 0;
   virtual void RestartMusic(int fadeFrames) = 0;
   virtual void FadeOutMusic(int frames) = 0;
+  // Starts a music track, fading the one that plays out over the frames first; kMusicStop
+  // only fades out.
+  virtual void PlayMusic(int track, int fadeFrames) = 0;
+  // Whether a track is current (playing or about to).
+  virtual bool IsMusicPlaying() const = 0;
+  // Lets every loaded track go and loads the current one again (the setting that frees
+  // unplayed music asks it before a new track).
+  virtual void ReloadMusic() = 0;
 };
 
 // ------------------------------------------------------------------ the factory

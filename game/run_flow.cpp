@@ -368,6 +368,12 @@ void SGameResource::BeginFloor() {
   floorTurns = 0;
   // A thief who survived has paid for it by the time a floor begins.
   failedTheftSurvival = 0;
+  // Neither saves nor floor snapshots keep the turn's marks: every mode starts the floor
+  // without them.
+  wallStrike = 0;
+  insideWallMark = 0;
+  friendAttacked = 0;
+  formIndex = -1;
   positionChecks = 0;
   foodEffects.fill(0);
   menuPending = 0;
@@ -434,8 +440,11 @@ void SGameResource::EndRun() {
 
   std::string package = records->PackReplay(*this);
   if (!package.empty()) {
+    // An edit run counts its runs apart from the slot's own: the number shown is the one
+    // the package was named after, so the pending list tells the edit runs apart.
     std::string title = (editDungeon != 0 ? std::string("(edit)") : playerName) + " " +
-                        FullWidthNumber(replayCounter) + SJ("回目 ") + dungeonName;
+                        FullWidthNumber(editDungeon != 0 ? editReplayCounter : replayCounter) + SJ("回目 ") +
+                        dungeonName;
     records->AddPendingReplay(FileNameOf(package), title);
     if (IAppServices* app = GetAppServices()) app->SetPlayDataExport(package, true);
   }

@@ -125,6 +125,11 @@ bool SGameResource::ToggleLearnedAbility(uint16_t monsterKind) {
   return true;
 }
 
+uint16_t SGameResource::GetStoredForm() const {
+  if (formIndex < 0 || formIndex >= static_cast<int32_t>(learnedAbilities.size())) return kNone16;
+  return learnedAbilities[static_cast<size_t>(formIndex)];
+}
+
 bool SGameResource::LearnMonsterAbility(ICharacter& character, uint16_t monsterKind) {
   if (character.GetFamily(false) != 3 || monsterKind == kNone16) return false;
   AddEffect(character.GetX(), character.GetY(), 0);

@@ -16,7 +16,7 @@ constexpr int kMusicShop = 20;
 constexpr int kMusicThief = 21;
 constexpr int kMusicHouse = 22;
 constexpr int kMusicNamedHouse = 23;
-constexpr int kMusicStop = 0xFFFF;
+constexpr int kMusicStop = ISoundOutput::kMusicStop;
 constexpr size_t kTimeStopByte = SGameResource::SFloorLists::kTimeStop;
 
 // roomEvents: [0] monster-house state + 1 (0 not met on this floor, 1 unnamed house
@@ -26,11 +26,12 @@ constexpr size_t kGreeted = 1;
 constexpr size_t kGoods = 2;
 constexpr size_t kAlarm = SGameResource::kRoomEventAlarm;
 
-// Present on the floor and able to notice a room: visible, outside any pot, not in the
-// deepest sleep.
-bool CanEnterRooms(const ICharacter& c) {
+// Present on the floor and able to notice a room: outside any pot, not in the deepest
+// sleep, and, for an ally, seen this frame. The heroine's own seen flag is never raised
+// (she is the one who sees), so it does not keep her out.
+bool CanEnterRooms(const ICharacter& c, bool heroine) {
   const ICharacter* cb = FightingSide(c);
-  return cb != nullptr && !c.IsDefeated() && cb->IsVisible() && !cb->IsInsidePot() &&
+  return cb != nullptr && !c.IsDefeated() && (heroine || cb->IsVisible()) && !cb->IsInsidePot() &&
          cb->GetSleepDepth() != 7;
 }
 
@@ -39,7 +40,7 @@ bool CanEnterRooms(const ICharacter& c) {
 void SGameResource::CheckRoomEntry() {
   AddPlayerExp(0, true);
   ICharacter& player = GetPlayer();
-  const bool playerCan = CanEnterRooms(player) && roomEvents[kAlarm] == 0;
+  const bool playerCan = CanEnterRooms(player, true) && roomEvents[kAlarm] == 0;
   if (playerCan) {
     if (map->IsShopFloor(player.GetX(), player.GetY())) {
       if (roomEvents[kGreeted] == 0) {
@@ -68,7 +69,7 @@ void SGameResource::CheckRoomEntry() {
         messages->StartNewPage();
         messages->AddMessage(SJ("「泥棒！」"), -1, 1, true);
         musicRequest = kMusicThief;
-        if (GetGlobalConfig().releaseUnplayed && battleServices != nullptr) battleServices->ReloadMusic();
+        if (GetGlobalConfig().releaseUnplayed) sound->ReloadMusic();
         roomEvents[kAlarm] = 1;
         characters->TurnShopkeepersHostile(*this);
       } else {
@@ -87,7 +88,7 @@ void SGameResource::CheckRoomEntry() {
   bool allyIn = false;
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
     const ICharacter& ally = characters->GetCharacter(slot);
-    if (ally.GetKind() == 2 && CanEnterRooms(ally) &&
+    if (ally.GetKind() == 2 && CanEnterRooms(ally, false) &&
         map->GetCell(ally.GetX(), ally.GetY()).room == houseRoom)
       allyIn = true;
   }
@@ -106,7 +107,7 @@ void SGameResource::CheckRoomEntry() {
     musicRequest = kMusicHouse;
     roomEvents[kHouse] = 1;
   }
-  if (GetGlobalConfig().releaseUnplayed) battleServices->ReloadMusic();
+  if (GetGlobalConfig().releaseUnplayed) sound->ReloadMusic();
   messages->AddMessage(text + SJ("だ！"), -1, -1, true);
   battleServices->EnterMonsterHouse(playerIn && !allyIn);
   if (floorTurns == 0) bonus *= 4;
@@ -153,15 +154,17 @@ bool SGameResource::ProcessDeferred() {
 }
 
 void SGameResource::TickPresentation() {
-  const bool resume = playMode == kPlayModeResume;
-  if (!resume && musicRequest != -1 && floorLists.timedSkills[kTimeStopByte] == 0 && battleServices != nullptr) {
+  const bool skip = SkipsPresentation();
+  if (!skip && musicRequest != -1 && floorLists.timedSkills[kTimeStopByte] == 0) {
     const int r = musicRequest;
+    // A track let go while nothing played is loaded again before the next one starts.
+    if (!sound->IsMusicPlaying() && GetGlobalConfig().releaseUnplayed) sound->ReloadMusic();
     if (r == kMusicThief || r == kMusicHouse || r == kMusicNamedHouse)
-      battleServices->PlayMusic(r, 16);
+      sound->PlayMusic(r, 16);
     else if (r == kMusicStop)
-      battleServices->PlayMusic(kMusicStop, 60);
+      sound->PlayMusic(kMusicStop, 60);
     else
-      battleServices->PlayMusic(r, 60);
+      sound->PlayMusic(r, 60);
     musicRequest = -1;
   }
   const ICharacter& player = GetPlayer();
@@ -175,7 +178,7 @@ void SGameResource::TickPresentation() {
       lastSightState = sight;
     }
   }
-  for (SPopup& p : popups) p.values[7] = resume ? 0 : p.values[7] - 1;
+  for (SPopup& p : popups) p.values[7] = skip ? 0 : p.values[7] - 1;
   popups.erase(std::remove_if(popups.begin(), popups.end(),
                               [](const SPopup& p) { return p.values[7] <= 0; }),
                popups.end());

@@ -128,10 +128,12 @@ bool CItemControl::ComposeInto(SGameResource& game, SItem& base, SItem& material
         const int e = (c == 1 || c == 2 || c == 4 || c == 5 || c == 6) ? material.GetValue() : 0;
         const bool added = AddAbility(base, GetGrantedAbility(game, material));
         const int chance = material.GetStrengthenChance();
-        if (c == cat::kWeapon || c == cat::kShield || chance > 99 || game.RandomChance(chance, 100))
+        if (c == cat::kWeapon || c == cat::kShield || chance > 99 || game.RandomChance(chance, 100)) {
           base.Strengthen(e + (added ? 0 : 1), game.rand, def);
-        else
+        } else {
+          if (abilities_ != nullptr) abilities_->MarkLastAddFailed();
           base.Strengthen(e, game.rand, def);
+        }
       }
       ApplyRecipes(base);
       return true;
@@ -171,6 +173,7 @@ bool CItemControl::ComposeItems(SGameResource& game, uint16_t baseIndex, uint16_
   if (baseIndex >= kPoolSize || materialIndex >= kPoolSize) return false;
   SItem& base = pool_[baseIndex];
   SItem& material = pool_[materialIndex];
+  if (abilities_ != nullptr) abilities_->ResetLastAdded();
   if (base.IsFree() || material.IsFree() || material.Has(kRegistered)) return false;
   if (!ComposeInto(game, base, material, broad)) return false;
   if (abilities_ != nullptr && base.category != 0 && abilities_->HasAbilityTable(base.category) &&

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 
@@ -22,6 +23,7 @@
 
 #include "platform/process.h"
 #include "platform/scan_codes.h"
+#include "platform/screen_saver.h"
 #include "platform/sjis.h"
 
 namespace platform {
@@ -110,6 +112,40 @@ class CGameWindow::Impl final : public QMainWindow {
       activateWindow();
       canvas_->setFocus();
     }
+    // Watches the program's dialogs closing (see eventFilter).
+    qApp->installEventFilter(this);
+  }
+
+  ~Impl() override {
+    qApp->removeEventFilter(this);
+    if (focused_) GetScreenSaverControl().Hold(false);
+  }
+
+  // When a dialog of the program closes and leaves none of its windows active, the game
+  // window takes the keyboard back. A window manager usually does this; without one the
+  // keyboard would go nowhere until the player clicked the window.
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
+      auto* w = static_cast<QWidget*>(watched);
+      if (w->isWindow() && w->windowType() == Qt::Dialog && !reactivatePending_) {
+        reactivatePending_ = true;
+        // After the dialog is gone, so that a dialog opened from its closing wins.
+        QTimer::singleShot(0, this, [this] {
+          reactivatePending_ = false;
+          ReactivateAfterDialog();
+        });
+      }
+    }
+    return QMainWindow::eventFilter(watched, e);
+  }
+
+  void ReactivateAfterDialog() {
+    if (!isVisible() || isMinimized() || QApplication::activeModalWidget()) return;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != this && active->isVisible()) return;
+    raise();
+    activateWindow();
+    canvas_->setFocus();
   }
 
   void ApplyClientSize() {
@@ -194,6 +230,9 @@ class CGameWindow::Impl final : public QMainWindow {
   void SetFocusState(bool f) {
     if (f == focused_) return;
     focused_ = f;
+    // Neither the screen saver nor the monitor's power saving starts while the game is in
+    // front.
+    GetScreenSaverControl().Hold(f);
     if (events_.onFocus) events_.onFocus(f);
   }
   void AskClose() {
@@ -207,6 +246,7 @@ class CGameWindow::Impl final : public QMainWindow {
   bool full_ = false;
   bool focused_ = false;
   bool closeRequested_ = false;
+  bool reactivatePending_ = false;
   int cursorCount_ = 0;
   CPlane last_;
   mutable CPlane scaled_;

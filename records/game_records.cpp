@@ -52,13 +52,18 @@ void CGameRecords::UpdateSaveFileNames(SGameResource& game) { bodyPath_ = GetSav
 
 int CGameRecords::Save(SGameResource& game) {
   if (game.saveSlot < 0) return 0;
-  const std::string body = GetSaveBodyPath(game);
-  CSerialize archive;
-  game.WriteSaveBody(archive, false);
-  if (body.empty() || archive.SaveFile(body) != 0) {
+  if (WriteSaveFiles(game, false) != 0) {
     ShowErrorBox(SJ("セーブデータの保存に失敗しました。"));
     return 1;
   }
+  return 0;
+}
+
+int CGameRecords::WriteSaveFiles(SGameResource& game, bool snapshot) {
+  const std::string body = GetSaveBodyPath(game);
+  CSerialize archive;
+  game.WriteSaveBody(archive, snapshot);
+  if (body.empty() || archive.SaveFile(body) != 0) return 1;
   CSerialize header;
   header.SetStoring(true);
   uint32_t version = static_cast<uint32_t>(game.saveVersion);

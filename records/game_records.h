@@ -55,6 +55,10 @@ class CGameRecords : public IGameRecords {
   static int LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool edit);
   // Loads the slot's body into a reset run: 0; 1 it cannot be read; 2 refused.
   static int LoadSave(SGameResource& game);
+  // Writes the body (in its snapshot form when asked: no storage, no dungeon records, play
+  // totals or special rules) and then the header of the game state's slot: 0; 1 the body
+  // could not be written (nothing is shown and the header is left as it was).
+  static int WriteSaveFiles(SGameResource& game, bool snapshot);
   const std::string& GetBodyPath() const { return bodyPath_; }
 
  private:

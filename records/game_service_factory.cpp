@@ -25,6 +25,15 @@ class CSoundOutput : public ISoundOutput {
     if (music.GetCurrentTrack() >= 0) music.Play(music.GetCurrentTrack(), fadeFrames);
   }
   void FadeOutMusic(int frames) override { OrlendGameBase::GetMusic().FadeOut(frames); }
+  void PlayMusic(int track, int fadeFrames) override {
+    OrlendGameBase::CMusic& music = OrlendGameBase::GetMusic();
+    if (track == kMusicStop)
+      music.FadeOut(fadeFrames);
+    else
+      music.Play(track, fadeFrames);
+  }
+  bool IsMusicPlaying() const override { return OrlendGameBase::GetMusic().GetCurrentTrack() >= 0; }
+  void ReloadMusic() override { OrlendGameBase::GetMusic().Reload(); }
 };
 
 class CAbilityCatalog : public IAbilityCatalog {

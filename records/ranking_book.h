@@ -3,7 +3,7 @@
 #pragma once
 
 #include "records/ranking_list.h"
-#include "scenes/scene_ranking.h"
+#include "records/ranking_view.h"
 
 class CRankingBook : public IRankingBook {
  public:

@@ -10,7 +10,7 @@
 
 #include "game/game_services.h"
 #include "items/item_control.h"
-#include "scenes/scene_ranking.h"
+#include "records/ranking_view.h"
 #include "shell/archive.h"
 #include "shell/special_rule.h"
 

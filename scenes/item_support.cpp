@@ -62,14 +62,27 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
     uint16_t content;
   };
   std::vector<SIcon> icons;
-  if (record == nullptr) {
+  bool abilityRow = false;
+  if (state_ == 15) {
+    // The party list: the member under the cursor.
+    text = HeartAllyText(kNone);
+    if (text.empty()) text = " ";
+    rows = 10;
+    proportional = false;
+  } else if (record == nullptr) {
     text = " ";
+  } else if (record->category == item_category::kSoul) {
+    text = HeartAllyText(item);
+    rows = text.empty() ? 1 : 10;
+    if (text.empty()) text = " ";
+    proportional = false;
   } else if (record->category == item_category::kWeapon || record->category == item_category::kShield) {
     const std::vector<std::string> lines = AbilityLines(game_, *record);
     for (const std::string& line : lines) text += line;
     rows = std::max<int>(1, static_cast<int>(lines.size()));
     if (!lines.empty()) indent = 32;
     if (text.empty()) text = " ";
+    abilityRow = true;
   } else if (record->category == item_category::kPot) {
     const int capacity = std::clamp<int>(record->GetValue(), 0, static_cast<int>(record->slots.size()));
     bool wrote = false;
@@ -98,6 +111,7 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   select.CreateList(200, 32, false, text, 160, rows, -1);
   select.SetTopWindowFont(proportional);
   select.SetTopWindowIndent(indent);
+  if (abilityRow) AddItemAbilityRow(*record, 208, 38, true);
   for (const SIcon& icon : icons) {
     AddCategoryIcon(icon.category, icon.variant, 208, 38 + 18 * icon.row);
     DrawItemMarksAt(icon.content, 208, 38 + 18 * icon.row, storage);
@@ -160,6 +174,7 @@ void CSceneMenu::ShowAbilityChoice() {
   }
   select.CreateIconList(15, 40, false, text, 300, 10, cursor);
   select.SetTopWindowIndent(cursor >= 0 ? 40 : 0);
+  if (cursor >= 0) AddItemAbilityRow(*item, 31, 48, true);
   RedrawWindows();
 }
 
@@ -174,6 +189,18 @@ void CSceneMenu::ConfirmAbilityLine(int cursor) {
 void CSceneMenu::ConfirmAbilityRemoval() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(32, 96, true, SJ("能力　　を消してもいいですか？"), -1, -1, -1, true);
+  // The chosen ability's label in the gap of the question.
+  const CItemControl& items = ItemsOf(game_);
+  const int slot = game_.abilityChoice;
+  if (chosenItem_ != kNone && !items.IsFree(chosenItem_) && slot >= 0 && slot < 10) {
+    const SItem& item = items.Get(chosenItem_);
+    const CAbilityControl* rules = CharactersOf(game_).GetAbilities();
+    const uint16_t id = item.slots[static_cast<size_t>(slot)];
+    if (rules != nullptr && id != kNone) {
+      const int table = item.category == item_category::kSoul ? CAbilityControl::kCharacterTable : item.category;
+      AddAbilityLabel(id, table, rules->GetItemSlotState(::AbilitiesOf(item), slot + 1), 70, 102, false, false);
+    }
+  }
   select.CreateYesNo(32, 126, false, 0);
   RedrawWindows();
 }

@@ -2,6 +2,9 @@
 // suspending a run.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <set>
+#include <system_error>
 
 #include "characters/monster_definition.h"
 #include "game/game_resource.h"
@@ -13,10 +16,12 @@
 #include "scenes/dungeon_entry_rules.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
+#include "shell/file.h"
 #include "shell/scene_control.h"
 #include "tables/dungeon_header_data.h"
 
 using namespace OrlendGameBase;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -214,12 +219,31 @@ void CSceneMenu::ConfirmDifficulty(int cursor) {
 
 // ------------------------------------------------------------------ dungeon list
 
+void CSceneMenu::ListEditDungeons(std::vector<std::string>& out) {
+  std::set<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(ToNativePath("dungeon"), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string onDisk = it->path().filename().string();
+    std::string name;
+    // A name without a CP932 spelling could not be opened through the game's paths.
+    if (!sjis::FromUtf8(onDisk, name)) continue;
+    // Every byte of a two-byte character is above 0x3F, so this "." is a real one.
+    name = name.substr(0, name.find('.'));
+    if (name.empty() || SGameResource::IsBuiltinDungeonName(name) || !SDungeonData::IsSafeDungeonName(name)) continue;
+    names.insert(name);
+  }
+  out.assign(names.begin(), names.end());
+}
+
 void CSceneMenu::LoadDungeonHeaders() {
   dungeonNames_.clear();
   dungeonHeaders_.clear();
-  if (game_.editDungeon == 0)
+  if (game_.editDungeon != 0) {
+    ListEditDungeons(dungeonNames_);
+  } else {
     for (uint8_t n : game_.unlockedDungeons)
       if (n < 32) dungeonNames_.push_back(game_.GetDungeonName(n));
+  }
   if (dungeonNames_.empty()) {
     dungeonNames_.push_back(SJ("#nダンジョンがありません"));
     dungeonHeaders_.push_back(std::make_shared<SDungeonHeaderData>());
@@ -649,8 +673,15 @@ bool CSceneMenu::OnDungeonInfoState(uint32_t mask) {
 
 // ------------------------------------------------------------------ scrolled text
 
-void CSceneMenu::BuildScrollText(bool /*refresh*/) {
+// The lines the scrolled view shows: the floor's spell circles (13), else the history.
+std::vector<std::string> CSceneMenu::ScrollTextLines() {
+  if (state_ == 13) return spellCircleLines_;
   const auto& history = MessageWindowOf(game_).History();
+  return {history.begin(), history.end()};
+}
+
+void CSceneMenu::BuildScrollText(bool /*refresh*/) {
+  const std::vector<std::string> history = ScrollTextLines();
   const int count = static_cast<int>(history.size());
   std::string text;
   int lines = 0;
@@ -689,7 +720,7 @@ bool CSceneMenu::OnScrollTextState(uint32_t mask) {
   else if (mask & 0x10) step = -65535;
   else if (mask & 0x20) step = 65535;
   else return false;
-  const int count = static_cast<int>(MessageWindowOf(game_).History().size());
+  const int count = static_cast<int>(ScrollTextLines().size());
   const int top = std::max(0, std::min(historyTop_ + step, count - 10));
   if (top != historyTop_) {
     PlaySE(1);

@@ -8,6 +8,7 @@ void CSceneMenu::AddInfoMenus(SMenuTables& t) {
   t.openers[106] = &CSceneMenu::OpenAbilityListOnly;
   t.openers[109] = &CSceneMenu::OpenAllAllyTactics;
   t.openers[113] = &CSceneMenu::OpenFacingAllyTactic;
+  t.openers[104] = &CSceneMenu::OpenSkillItemChooser;
 
   for (int s : {38, 39, 41, 42, 56}) t.handlers[s] = &CSceneMenu::OnSkillState;
   t.handlers[78] = &CSceneMenu::OnGrowthChoiceState;
@@ -21,10 +22,12 @@ void CSceneMenu::AddInfoMenus(SMenuTables& t) {
   // The views that any button closes and the short choices are the command family's
   // handlers; they are only filled in here when that family has not.
   for (int s : {32, 40, 43, 57}) t.handlers.emplace(s, &CSceneMenu::OnInfoViewState);
-  for (int s : {20, 44, 50, 51, 52}) t.handlers.emplace(s, &CSceneMenu::OnChoiceState);
+  for (int s : {20, 37, 44, 48, 50, 51, 52}) t.handlers.emplace(s, &CSceneMenu::OnChoiceState);
 
   t.choices[20] = &CSceneMenu::ConfirmReleaseAlly;
+  t.choices[37] = &CSceneMenu::ConfirmRewrite;
   t.choices[44] = &CSceneMenu::ConfirmForgetAbility;
+  t.choices[48] = &CSceneMenu::ConfirmComposition;
   t.choices[50] = &CSceneMenu::ConfirmItemListSort;
   t.choices[51] = &CSceneMenu::ConfirmMonsterSort;
   t.choices[52] = &CSceneMenu::ConfirmHistorySort;

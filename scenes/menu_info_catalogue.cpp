@@ -5,17 +5,21 @@
 
 #include "characters/character_control.h"
 #include "game/game_resource.h"
+#include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "platform/sjis.h"
 #include "scenes/scene_menu.h"
+#include "turn/dungeon_commands.h"
 
 namespace {
 
 constexpr int kHeartCategory = 12;
 constexpr int kSoulCategory = 13;
+// Rewrite targets travel as their offset from the first scroll kind.
+constexpr int kFirstScrollKind = 149;
 
 uint32_t TabMask(const std::array<bool, 20>& tabs) {
   uint32_t mask = 0;
@@ -151,11 +155,11 @@ void CSceneMenu::BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOn
     if (history) {
       select.CreateWindow(24, 172, false, items.FormatGrantSummary(kind, monster, game_), 240, 6, -1, true);
     } else {
-      const int category = items.GetItemDef(kind).category;
-      const std::string name = category == kHeartCategory || category == kSoulCategory
-                                   ? game_.characters->GetMonsterName(monster)
-                                   : items.KindName(kind);
-      select.CreateWindow(24, 208, false, name.empty() ? " " : name, 240, 1, -1, true);
+      // The entry's rank and category; a rank not yet known stays hidden, except in the
+      // dictionary and in the rewrite list of a dungeon that lets things be brought in.
+      const bool everyRank = state_ == 25 || state_ == 36;
+      const std::string text = items.FormatKindRankLabel(game_, kind, monster, everyRank);
+      select.CreateWindow(24, 208, false, text.empty() ? " " : text, 240, 1, -1, true);
     }
   }
   RedrawWindows();
@@ -170,6 +174,11 @@ void CSceneMenu::ShowCatalogueEntry() {
   if ((state_ == 30 || state_ == 31) && category != kSoulCategory) {
     ShowItemDescription(false);
     RedrawWindows();
+    return;
+  }
+  if (state_ == 30 || state_ == 31) {
+    // A soul pot shows the ally its monster would make.
+    ShowAllyStatus(false);
     return;
   }
   const std::string name = category == kHeartCategory || category == kSoulCategory
@@ -209,6 +218,7 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
     const bool identified = ItemsOf(game_).IsKindIdentified(describedItem_);
     if (state_ == 27 && !identified) {
       // Naming an unidentified kind goes through the text entry (state 6).
+      entryTarget_ = describedItem_;
       PushState(6);
       OpenTextEntry();
     } else if (state_ == 35 && !identified) {
@@ -217,7 +227,7 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
       PushState(32);
       ShowCatalogueEntry();
     } else if (state_ == 35 || state_ == 36) {
-      // The rewrite question belongs to the item command window's rewrite entry.
+      AskRewrite(describedItem_);
     } else {
       PushState(state_ == 27 ? 31 : 30);
       ShowCatalogueEntry();
@@ -243,9 +253,45 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
     PlaySE(3);
     CloseTopLevel();
     PopState();
+    // Back at the item's command window (the rewrite lists): its cursor where it was.
+    if (state_ == 4) select.SetCursor(boxLine_);
     return true;
   }
   return false;
+}
+
+// The question before an item is rewritten into the kind: its price in magic power, and
+// with too little of it only the notice.
+void CSceneMenu::AskRewrite(uint16_t kind) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const CItemControl& items = ItemsOf(game_);
+  if (changeItem_ == 0xFFFF || items.IsFree(changeItem_)) return;
+  const int cost = GetRewriteCost(game_, changeItem_, kind);
+  const bool shortOfMagic = game_.GetMagicPower() < cost;
+  std::string text = shortOfMagic ? SJ("魔力が足りません。\n") : std::string();
+  text += items.GetFullName(game_, changeItem_) + "\n" + items.KindName(kind) + SJ("に書き換えるためには\n魔力が") +
+          ToFullWidthNumber(cost) + SJ("必要です。\n");
+  if (shortOfMagic) {
+    PushState(49);
+    select.CreateWindow(48, 48, true, text, -1, -1, -1, true);
+    RedrawWindows();
+    return;
+  }
+  text += SJ("書き換えますか？");
+  PushState(37);
+  select.CreateWindow(48, 48, true, text, -1, -1, -1, true);
+  select.CreateYesNo(48, 128, false, 0);
+  RedrawWindows();
+}
+
+// "はい" to the rewrite: the turn engine rewrites the item into the chosen kind.
+void CSceneMenu::ConfirmRewrite(int cursor) {
+  if (cursor != 0) {
+    ChoiceBack();
+    return;
+  }
+  game_.commandQueue.push_back({43, 0, changeItem_, static_cast<int>(describedItem_) - kFirstScrollKind, ""});
+  PushState(0);
 }
 
 void CSceneMenu::ConfirmItemListSort(int cursor) {

@@ -19,6 +19,7 @@ namespace {
 constexpr uint16_t kNone = 0xFFFF;
 constexpr uint32_t kReorderButton = 0x4;
 constexpr uint32_t kTacticButton = 0x10;
+constexpr uint32_t kSupportButton = 0x80;
 
 const char* const kTacticDescriptions[6] = {
     "近くに敵がいないときはついてくるが\n敵を見かけると追いかけて攻撃する",
@@ -65,6 +66,7 @@ void CSceneMenu::BuildPartyList(bool refresh) {
   CSelectWindow& select = SelectWindowOf(game_);
   CCharacterControl& roster = CharactersOf(game_);
   if (refresh) {
+    if (supportWindowShown_) select.CloseTopWindow(false, nullptr);
     select.CloseTopWindow(false, nullptr);
   } else {
     ClearMarks();
@@ -77,8 +79,9 @@ void CSceneMenu::BuildPartyList(bool refresh) {
     };
     for (int i = 0; i < members; ++i) line(roster.GetSlot(PartySlotAtLine(i)));
     line(roster.GetPlayer());
-    // The floor's spell circles are listed by the command menu's circle list.
-    text += SJ("#n魔法陣確認\n");
+    // The floor's spell circles, greyed while there is none.
+    BuildSpellCircleList();
+    text += (spellCircleLines_.empty() ? "#n" : "") + SJ("魔法陣確認\n");
     boxLine_ = std::clamp(boxLine_, 0, members + 1);
     select.CreateWindow(24, 20, true, text, 224, 7, boxLine_, true);
     select.SetTopWindowIndent(8);
@@ -87,6 +90,7 @@ void CSceneMenu::BuildPartyList(bool refresh) {
   const std::string tactic =
       slot >= 0 ? SJ("作戦：") + characters::GetAllyTacticName(roster.GetSlot(slot).allyTactic) : std::string(" ");
   select.CreateWindow(24, 208, false, tactic, 224, 1, -1, true);
+  if (supportWindowShown_) ShowItemSupportWindow(kNone, false);
   RedrawWindows();
 }
 
@@ -145,30 +149,6 @@ void CSceneMenu::SetHeartTactic(uint16_t item, int tactic) {
   game_.commandQueue.push_back({23, 0, item, tactic, ""});
 }
 
-void CSceneMenu::ShowAllyStatusText() {
-  CCharacterControl& roster = CharactersOf(game_);
-  SCharacter& c = shownSlot_ < 0 ? static_cast<SCharacter&>(roster.GetPlayer()) : roster.GetSlot(shownSlot_);
-  static const char* const kGrowth[4] = {"成長タイプ:通常", "成長タイプ:攻撃", "成長タイプ:防御", "成長タイプ:特殊"};
-  char buf[160];
-  std::string text = SJ("種族:") + game_.characters->GetMonsterName(static_cast<uint16_t>(c.monsterType)) + " \n \n";
-  std::snprintf(buf, sizeof buf, SJ("レベル %3d/%3d").c_str(), c.GetLevel(), c.OwnRecord().allyMaxLevel);
-  text += buf;
-  if (c.growthClass < 4) text += SJ("【") + SJ(kGrowth[c.growthClass]) + SJ("】");
-  text += "\n";
-  std::snprintf(buf, sizeof buf, SJ("ＨＰ　 %3d/%3d \n").c_str(), c.hp, c.GetMaxHP(game_));
-  text += buf;
-  std::snprintf(buf, sizeof buf, SJ("攻撃力 %3d     ちから %3d/%3d\n").c_str(), game_.CalcAttack(c), c.attack, c.maxAttack);
-  text += buf;
-  std::snprintf(buf, sizeof buf, SJ("防御力 %3d     まもり %3d/%3d\n").c_str(), game_.CalcDefense(c), c.defence, c.maxDefence);
-  text += buf;
-  if (shownSlot_ >= 0) text += SJ("[作戦:") + characters::GetAllyTacticName(c.allyTactic) + "]";
-  CSelectWindow& select = SelectWindowOf(game_);
-  select.CreateTextWindow(15, 40, true, text, 300, 10, -1);
-  select.SetTopWindowFont(false);
-  select.CreateWindow(60, 16, false, MemberName(game_, c), 200, 1, -1, true);
-  RedrawWindows();
-}
-
 // ------------------------------------------------------------------ states
 
 bool CSceneMenu::OnPartyState(uint32_t mask) {
@@ -197,6 +177,15 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
       ClearMarks();
       return true;
     }
+    if (mask & kSupportButton) {
+      PlaySE(2);
+      supportWindowShown_ = !supportWindowShown_;
+      if (supportWindowShown_) ShowItemSupportWindow(kNone, false);
+      else select.CloseTopWindow(false, nullptr);
+      RedrawWindows();
+      InvalidateMarks();
+      return true;
+    }
     if ((mask & kTacticButton) && cursor >= 0 && cursor < members) {
       chosenItem_ = kNone;
       ShowTacticList(CharactersOf(game_).GetSlot(PartySlotAtLine(cursor)).allyTactic, false);
@@ -217,6 +206,8 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
       boxLine_ = cursor;
       if (cursor > members) {
         PushState(13);
+        historyTop_ = 0;
+        BuildScrollText(false);
       } else if (cursor == members) {
         shownSlot_ = -1;
         ShowMemberMenu(-1);
@@ -244,7 +235,8 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
     switch (cursor) {
       case 0:
         PushState(19);
-        ShowAllyStatusText();
+        describedItem_ = kNone;
+        ShowAllyStatus(false);
         break;
       case 1: {
         // The character panel: the conditions of the ally (or of the heroine).

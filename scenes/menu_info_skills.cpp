@@ -70,6 +70,7 @@ void CSceneMenu::OpenSkillMenu(bool keep) {
   const int family = abilityListOnly_ ? 3 : player.GetFamilyOf(true);
   if (family == 0) {
     // The heroine composes items: she chooses the first material from her bag.
+    changeItem_ = kNone;
     PushState(46);
     ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
     return;
@@ -85,6 +86,44 @@ void CSceneMenu::OpenSkillMenu(bool keep) {
     for (uint16_t id : game_.skills) skillEntries_.push_back(0x30000 | id);
     ShowSkillList(keep, false);
     return;
+  }
+  PushState(0);
+}
+
+// A skill that works on an item, fired from the trigger list: the bag chooser for its
+// item, with the skill list's cursor on that skill so the choice queues it.
+void CSceneMenu::OpenSkillItemChooser(int /*kind*/) {
+  skillEntries_.clear();
+  for (uint16_t id : game_.skills) skillEntries_.push_back(0x30000 | id);
+  const uint16_t subject = game_.pendingMenuSkill;
+  game_.pendingMenuSkill = kNone;
+  const auto it = std::find(skillEntries_.begin(), skillEntries_.end(), static_cast<int>(0x30000 | subject));
+  if (subject == kNone || it == skillEntries_.end()) {
+    // A skill the list no longer holds uses nothing.
+    skillLine_ = -1;
+    skillPage_ = 0;
+  } else {
+    const int index = static_cast<int>(it - skillEntries_.begin());
+    skillPage_ = index / kPerPage;
+    skillLine_ = index % kPerPage;
+  }
+  boxPage_ = 0;
+  PushState(45);
+  ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
+}
+
+// "はい" to the composition question: the heroine composes (24), a companion composes for
+// nothing (27), and an item chosen through its own command is named by its index (40).
+void CSceneMenu::ConfirmComposition(int cursor) {
+  if (cursor != 0) {
+    ChoiceBack();
+    return;
+  }
+  if (changeItem_ != kNone) {
+    game_.commandQueue.push_back({40, 0, changeItem_, compositionMaterial_, ""});
+  } else {
+    const int family = CharactersOf(game_).GetPlayer().GetFamilyOf(true);
+    game_.commandQueue.push_back({family == 0 ? 24 : 27, 0, compositionBase_, compositionMaterial_, ""});
   }
   PushState(0);
 }

@@ -109,11 +109,11 @@ bool CSceneMenu::OnInfoViewState(uint32_t mask) {
 
 // ------------------------------------------------------------------ paged descriptions
 
-// The item description (5) turns over its extra pages; the ally status (19) has one page.
+// The item description (5) and the status view (19) turn over their extra pages.
 void CSceneMenu::ShowDescriptionPage() {
   CloseTopLevel();
   if (state_ == 5) ShowItemDescription(false);
-  else ShowAllyStatusText();
+  else ShowAllyStatus(true);
   RedrawWindows();
 }
 
@@ -126,9 +126,8 @@ void CSceneMenu::CloseDescription() {
 }
 
 bool CSceneMenu::OnPagedTextState(uint32_t mask) {
-  int ownPage = 0;
-  int& page = state_ == 5 ? descriptionPage_ : ownPage;
-  const int count = state_ == 5 ? descriptionPageCount_ : 0;
+  int& page = descriptionPage_;
+  const int count = descriptionPageCount_;
   if (mask & kCancel) {
     PlaySE(3);
     CloseDescription();
@@ -154,7 +153,7 @@ bool CSceneMenu::OnPagedTextState(uint32_t mask) {
   descriptionStep_ = step;
   if (page == 1 && describedAbility_ != 0xFFFF) {
     // The ability page moves its own cursor.
-    describedAbility_ = static_cast<uint16_t>(describedAbility_ + step);
+    describedAbility_ += step;
   } else {
     if (count == 0) return false;
     page = (page + count + step + 1) % (count + 1);

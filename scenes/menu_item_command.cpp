@@ -280,6 +280,12 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
       return;
     case kDescribe:
       SetDescribedItem(item, 0);
+      if (item != kNoItem && items.Get(item).category == item_category::kSoul && items.Get(item).monsterKind != kNoItem) {
+        // A soul holding a monster is described by the status of the ally it makes.
+        PushState(19);
+        ShowAllyStatus(false);
+        return;
+      }
       PushState(5);
       ShowItemDescription(false);
       return;
@@ -428,7 +434,7 @@ void CSceneMenu::OpenStairsMenu(bool fromCommandMenu) {
   } else if (!game_.IsStorageRun()) {
     text = game_.subFloor > 0 || stairsValue == 2 ? SJ("進む\nそのまま\n") : SJ("降りる\nそのまま\n");
     // The way down stays shut while a boss is on the floor.
-    if (CharactersOf(game_).IsBossPresent()) text = "#n" + text;
+    if (game_.bossOnFloor != 0) text = "#n" + text;
   } else {
     text = SJ("倉庫から出る\nそのまま\n");
     width = 108;

@@ -135,6 +135,12 @@ void BuildInDungeon(const SItemCommandFacts& f, const SItemCommandSettings& s, C
   const bool underfoot = p == kUnderfoot;
   const bool bagItem = p < kUnderfoot && !f.potOpen;
   const bool trapUnderfoot = underfoot && m == 17 && !f.isItem;
+  // The two-column table starts from these rows, so that a command an item lacks still
+  // stands greyed in its usual place; the category rules below overwrite them.
+  b.NameRow(1, kUse, kEquip);
+  b.NameRow(2, kPutDown, kThrow);
+  b.NameRow(3, kTakeOut, kNone);
+  b.NameRow(4, kNameKind, kMemo);
   if (underfoot && (m <= 16 || (m == 17 && f.trapsPickable))) {
     out.canPickUp = true;
     b.Slot(0, kLeft) = SSlot{kPickUp, true};

@@ -103,7 +103,10 @@ void CSceneMenu::ConfirmItemList(int cursor) {
       const int r = compositionMaterial_;
       const uint16_t second = r >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(r, 0, 19))];
       const int b = compositionBase_;
-      const uint16_t first = b >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(b, 0, 19))];
+      // Composing from an item's own command names the item itself (it may lie in a pot).
+      const uint16_t first = changeItem_ != kNoItem ? changeItem_
+                             : b >= 20              ? GetUnderfootItem()
+                                                    : game_.bag[static_cast<size_t>(std::clamp(b, 0, 19))];
       ComposeQuestion(first, second);
       return;
     }

@@ -61,6 +61,8 @@ std::string HeaderPathOf(const std::string& body) {
 void CSceneMenu::OpenTextEntry() {
   const bool password = IsPasswordState(state_);
   entry_.Reset(password ? 9 : 8, password, state_ == 6);
+  // The kind to be named (6) or the item given a memo (10), as the opener chose it.
+  entry_.target = (state_ == 6 || state_ == 10) && entryTarget_ >= 0 ? static_cast<uint16_t>(entryTarget_) : 0xFFFF;
   SelectWindowOf(game_).CreateKanaGrid(8, 64, true, entry_.page, state_ == 6);
   DrawEntryText(false);
   if (auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr) keys->SetRepeat(4, 24);
@@ -263,14 +265,19 @@ void CSceneMenu::FinishItemNaming(const std::string& text) {
   const uint16_t target = entry_.target;
   entry_.target = 0xFFFF;
   // Queued so that a replay names the item as the player did; the name applies at once.
-  SActionRecord record;
-  record.kind = kindName ? 5 : 16;
-  record.b = target;
-  record.text = text;
-  game_.commandQueue.push_back(record);
   CItemControl& items = ItemsOf(game_);
   int category = 0;
-  if (kindName) {
+  const bool known = target != 0xFFFF && (kindName ? target < items.GetDefinitionCount() : !items.IsFree(target));
+  if (known) {
+    SActionRecord record;
+    record.kind = kindName ? 5 : 16;
+    record.b = target;
+    record.text = text;
+    game_.commandQueue.push_back(record);
+  }
+  if (!known) {
+    // Nothing to name: the entry closes without a record.
+  } else if (kindName) {
     items.SetKindUserName(target, text);
     category = items.GetItemDef(target).category;
   } else {
@@ -283,13 +290,18 @@ void CSceneMenu::FinishItemNaming(const std::string& text) {
     PushState(0);
     return;
   }
-  if (state_ == 27) {  // a catalogue list stays as it is
+  if (state_ == 27) {
+    // The catalogue shows the new name at once.
+    BuildCatalogueList(catalogueSlot_, true, false);
     RedrawWindows();
     return;
   }
-  // The item command window, and the comparison beside it for weapons and shields.
+  // The item command window, and the comparison beside it for weapons and shields; the
+  // list below shows the new name at once.
   CloseTopWindow();
   if (category == 1 || category == 2) CloseTopWindow();
   PopState();
   RedrawWindows();
+  RefreshItemList();
+  UpdateBagPrices();
 }

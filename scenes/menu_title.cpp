@@ -1,6 +1,7 @@
-// The title menu of the menu scene (MenuKind -2): continuing, renaming and deleting save
-// data, new save data with a difficulty and a name, and ending the application. Entries
-// that lead to scenes the game does not have yet are shown greyed and cannot be chosen.
+// The title menu of the menu scene (MenuKind -2): continuing, renaming, copying and deleting
+// save data, new save data with a difficulty and a name, replays, rankings, the edit
+// dungeons made with Tessark, and ending the application. Entries that lead to scenes the
+// game does not have are shown greyed and cannot be chosen.
 #include <cstdio>
 #include <ctime>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include "game/select_window.h"
 #include "platform/sjis.h"
 #include "scenes/player_name.h"
+#include "scenes/save_slot_goals.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
 #include "shell/app_services.h"
@@ -123,8 +125,7 @@ void CSceneMenu::BuildTitleMenu() {
   text += SJ("新しくデータを作る\n");
   text += (dungeon ? "" : grey) + SJ("リプレイ\n");
   text += SJ("ランキング\n");
-  // Edit-dungeon runs are not offered yet.
-  text += grey + SJ("エディットダンジョンで遊ぶ\n");
+  text += (dungeon ? "" : grey) + SJ("エディットダンジョンで遊ぶ\n");
   text += SJ("アプリケーションを終了する\n");
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 10, true, text, -1, -1, 0, true);
@@ -152,6 +153,7 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
   const int count = static_cast<int>(saveSlots_.size());
   if (boxPage_ * 3 >= count) boxPage_ = 0;
   std::string text;
+  std::vector<SSaveSlotGoals> slotGoals;
   int shown = 0, k = 0;
   for (const auto& [slot, name] : saveSlots_) {
     if (k++ < boxPage_ * 3) continue;
@@ -171,7 +173,10 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
     }
     static const char* const kDifficulty[3] = {"  [ビギナー] ", "  [ノーマル] ", "  [エキスパート] "};
     text += SJ(kDifficulty[game_.flag.mode < 3 ? game_.flag.mode : 1]);
-    text += " \n \n";
+    text += " \n";
+    const SSaveSlotGoals goals = titlemenu::ReadSaveSlotGoals(game_.flag);
+    text += titlemenu::FormatGoalLine(goals) + "\n";
+    slotGoals.push_back(goals);
     ++shown;
   }
   game_.InitNewGame();
@@ -181,6 +186,9 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
   }
   if (boxLine_ >= shown) boxLine_ = shown - 1;
   select.CreateThreeLineList(32, 36, false, text, 272, 9, boxLine_);
+  for (size_t k = 0; k < slotGoals.size(); ++k)
+    for (const SGoalIcon& icon : titlemenu::GoalIcons(slotGoals[k], 76 + 54 * static_cast<int>(k)))
+      select.AddSprite(kGoalIconImage, icon.x, icon.y, icon.source);
   DrawPageNumber(304, 36, boxPage_ + 1, (count + 2) / 3);
   RedrawWindows();
 }
@@ -293,8 +301,9 @@ bool CSceneMenu::TitleConfirm(int cursor) {
         case kDelete: PushState(157); BuildSaveSlotList(false); break;
         case kNewData: PushState(160); ShowDifficultyMenu(false); break;
         case kRanking: OpenRankings(); break;
+        case kEditDungeon: OpenEditDungeons(); break;
         case kQuit: GetSceneControl()->ExitScene(); break;
-        default: break;  // greyed: not offered yet
+        default: break;
       }
       return true;
     }
@@ -411,6 +420,21 @@ bool CSceneMenu::TitleConfirm(int cursor) {
     case 166:
       boxLine_ = cursor;
       MakeReplayFromSave();
+      return true;
+    case 170:
+      if (CheckEditSlot(cursor) == 0) {
+        // The title scene loads the slot and continues its run.
+        GetSceneControl()->GetFactory()->SetParam(10);
+        PushState(0);
+        return true;
+      }
+      editSlot_ = cursor;
+      PushState(171);
+      BuildSaveSlotList(false);
+      return true;
+    case 171:
+      boxLine_ = cursor;
+      CopyIntoEditSlot();
       return true;
     case 168: {
       const size_t index = static_cast<size_t>(cursor);
@@ -629,4 +653,102 @@ bool CSceneMenu::TakeDroppedReplay() {
   }
   PushState(0);
   return true;
+}
+
+// ------------------------------------------------------------------ edit dungeons
+
+namespace {
+
+constexpr int kEditSlotCount = 5;
+
+// The first floor's log of the slot's run folder: a run was started there and not ended
+// (the end of a run packs the folder away).
+std::string EditRunLogPath(int slot) {
+  char path[40];
+  std::snprintf(path, sizeof path, "temp\\edit%04d\\000100.act", slot);
+  return path;
+}
+
+bool OpensForReading(const std::string& path) {
+  std::FILE* file = std::fopen(ToNativePath(path).c_str(), "rb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
+int CSceneMenu::CheckEditSlot(int slot) {
+  if (!OpensForReading(EditRunLogPath(slot))) {
+    game_.InitNewGame();
+    return 1;
+  }
+  if (host_.LoadSaveHeader(game_, slot, std::string(), true) != 0) return 2;
+  return game_.dungeonName.empty() ? 3 : 0;
+}
+
+std::string CSceneMenu::BuildEditSlotList() {
+  std::string text;
+  bool resumable = false;
+  for (int slot = 0; slot < kEditSlotCount; ++slot) {
+    text += ToFullWidthNumber(slot) + SJ("：");
+    if (OpensForReading(EditRunLogPath(slot)) && host_.LoadSaveHeader(game_, slot, std::string(), true) == 0 &&
+        !game_.dungeonName.empty()) {
+      resumable = true;
+      const auto& t = game_.saveTime;
+      char stamp[64];
+      std::snprintf(stamp, sizeof stamp, SJ("　(%d/%02d/%02d %02d:%02d:%02d)").c_str(), t[0], t[1], t[2], t[3], t[4],
+                    t[5]);
+      text += game_.dungeonName + SJ("をロード\n") + stamp + "\n";
+    } else {
+      text += SJ("新たに始める\n \n");
+    }
+  }
+  game_.InitNewGame();
+  return resumable ? text : std::string();
+}
+
+void CSceneMenu::OpenEditDungeons() {
+  const std::string slots = BuildEditSlotList();
+  if (slots.empty()) {
+    // No slot holds a run to resume: the first one takes the new run.
+    editSlot_ = 0;
+    PushState(171);
+    BuildSaveSlotList(false);
+    return;
+  }
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateTwoLineList(-1, -1, true, slots, 280, -1, 0);
+  select.SetTopWindowIndent(8);
+  PushState(170);
+  RedrawWindows();
+}
+
+void CSceneMenu::CopyIntoEditSlot() {
+  if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
+    ShowErrorBox(SJ("ファイルがコピーできませんでした。"));
+    return;
+  }
+  game_.editDungeon = 0;
+  if (host_.LoadSave(game_) != 0) {
+    ShowErrorBox(SJ("ファイルがコピーできませんでした。"));
+    game_.InitNewGame();
+    return;
+  }
+  host_.LoadItemDictionary(game_);
+  // From here on the game state is the edit slot's: its files are "save\edit%04d".
+  game_.editDungeon = 1;
+  game_.saveSlot = editSlot_;
+  if (host_.WriteSnapshotSave(game_) != 0) {
+    ShowErrorBox(SJ("セーブデータの保存に失敗しました。"));
+    game_.InitNewGame();
+    return;
+  }
+  markedRows_.clear();
+  dungeonNames_.clear();
+  dungeonHeaders_.clear();
+  dungeonCursor_ = 0;
+  dungeonPage_ = 0;
+  PushState(102);
+  BuildDungeonList(false);
 }

@@ -134,6 +134,7 @@ void CSceneMenu::OpenAllyTalk(int kind) {
 // An ally that composes for the heroine: she chooses the first material from her bag, as
 // she does for her own composition.
 void CSceneMenu::OpenCompositionChooser(int /*kind*/) {
+  changeItem_ = 0xFFFF;
   PushState(46);
   ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
 }

@@ -26,8 +26,32 @@ constexpr int kPacedPasses = 16;
 constexpr int kReplayFastPasses = 3;
 constexpr int kFloorChoiceMenu = 20;
 constexpr int kMenuSound = 2;
+// Key help pages: the dungeon, the full map, a replay.
+constexpr int kHelpDungeon = 0;
+constexpr int kHelpFullMap = 1;
+constexpr int kHelpReplay = 20;
+// Frames without button 3 that end the start guard (the counter runs to 4, the fifth ends it).
+constexpr int kStartGuardCount = 4;
 
 bool ViewLocked(SGameResource& game) { return CharactersOf(game).GetPlayer().viewLock != 0; }
+
+// The start guard's frames without button 3, shared by every dungeon scene.
+int g_startGuardFrames = 0;
+
+// Turns presentation off (when asked) for as long as it lives, then back to what it was.
+class CPresentationSwitch {
+ public:
+  CPresentationSwitch(SGameResource& game, bool off) : game_(game), kept_(game.presentationOff) {
+    if (off) game_.presentationOff = true;
+  }
+  ~CPresentationSwitch() { game_.presentationOff = kept_; }
+  CPresentationSwitch(const CPresentationSwitch&) = delete;
+  CPresentationSwitch& operator=(const CPresentationSwitch&) = delete;
+
+ private:
+  SGameResource& game_;
+  bool kept_;
+};
 
 }  // namespace
 
@@ -78,6 +102,7 @@ CSceneGameMain::CSceneGameMain(CSceneControl* control, SGameResource& game, ISce
       EnterFloor();
       break;
   }
+  ShowKeyHelp(DungeonHelpPage());
   SetKeyRepeats();
 }
 
@@ -85,7 +110,7 @@ void CSceneGameMain::ResetFloorState() {
   SetKeyRepeats();
   floorChangePending_ = false;
   returnToTitle_ = false;
-  fadedOut_ = false;
+  fade_ = CScreenFade();
   startGuard_ = true;
   hungerLevel_ = 0;
 }
@@ -103,6 +128,51 @@ void CSceneGameMain::SetKeyRepeats() {
   } else {
     for (int b : {3, 0, 1, 2, 4, 5, 8, 6}) keys->SetRepeat(b, 0);
   }
+  // While the full map is open button 7 acts once a press.
+  if (turns_.engine.input.fullMap) keys->SetRepeat(7, 128);
+}
+
+int CSceneGameMain::DungeonHelpPage() const {
+  return game_.playMode == SGameResource::kPlayModeReplay ? kHelpReplay : kHelpDungeon;
+}
+
+void CSceneGameMain::ShowKeyHelp(int page) {
+  if (IAppServices* app = GetAppServices()) app->SetKeyHelpPage(page);
+}
+
+void CSceneGameMain::FollowFullMapSwitch() {
+  const bool shown = turns_.engine.input.fullMap;
+  if (shown == fullMapShown_) return;
+  fullMapShown_ = shown;
+  ShowKeyHelp(shown ? kHelpFullMap : DungeonHelpPage());
+  if (GetSceneControl() == nullptr) return;
+  if (std::shared_ptr<CKeyThread> keys = GetSceneControl()->GetKeyThread()) {
+    keys->SetDirectionRepeat(0);
+    keys->SetRepeat(7, shown ? 128 : 0);
+  }
+}
+
+void CSceneGameMain::TakeFadeRequests() {
+  struct SRequest {
+    int32_t* frames;
+    bool out, white;
+  };
+  const SRequest requests[] = {{&game_.fadeInRequest, false, true},
+                               {&game_.fadeOutRequest, true, true},
+                               {&game_.pendingFadeFrames, false, false},
+                               {&game_.blackFadeOutRequest, true, false}};
+  const bool resume = game_.playMode == SGameResource::kPlayModeResume;
+  bool started = false;
+  for (const SRequest& r : requests) {
+    if (*r.frames <= 0) continue;
+    // A resume draws nothing, so its fades are dropped.
+    if (!resume) {
+      fade_.Start(r.out, r.white, *r.frames, game_.fadeHalfFlag != 0);
+      started = true;
+    }
+    *r.frames = 0;
+  }
+  if (started) game_.fadeHalfFlag = 0;
 }
 
 // ------------------------------------------------------------------ floors
@@ -188,19 +258,27 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     pacingCounter_ = 0;
   }
 
-  // A frame in which the confirm button is still held after a return takes no command.
+  // After a return to the scene no command is taken while button 3 is held, nor until it
+  // has been released for five frames.
   if (startGuard_) {
-    if ((mask & kButton(3)) == 0) startGuard_ = false;
-    mask = 0;
+    if ((mask & kButton(3)) == 0) {
+      if (g_startGuardFrames < kStartGuardCount) {
+        ++g_startGuardFrames;
+      } else {
+        startGuard_ = false;
+        g_startGuardFrames = 0;
+      }
+    }
+    if (startGuard_) mask = 0;
   }
 
-  const bool resume = game_.playMode == SGameResource::kPlayModeResume;
-  if (game_.pendingFadeFrames > 0 && !resume) {
-    fade_.Start(false, false, game_.pendingFadeFrames);
-    game_.pendingFadeFrames = 0;
-    fadedOut_ = false;
-  }
+  // While a fade runs the game waits; requests wait for the first frame without one.
   if (fade_.Step()) {
+    UpdateAnimations();
+    return;
+  }
+  TakeFadeRequests();
+  if (fade_.IsRunning()) {
     UpdateAnimations();
     return;
   }
@@ -226,6 +304,10 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   }
 
   UpdateAnimations();
+  const bool resume = game_.playMode == SGameResource::kPlayModeResume;
+  // The direction marks show what the keys of this frame asked for.
+  turns_.engine.input.facingMarks = false;
+  turns_.engine.input.diagonalMarks = false;
   if (resume && ++resumeStallFrames_ > kResumeStallFrames) {
     // The saved run cannot be re-executed to its end; rather than a dark screen for good,
     // the player is told and the run is given up.
@@ -237,14 +319,23 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   int extraPasses = 0;
   if (game_.playMode == SGameResource::kPlayModeReplay && !turns_.engine.input.fullMap && !ViewLocked(game_)) {
     if (ReplayControls(mask)) return;
-    // Button 1 hurries the replay on.
+    // Button 1 hurries the replay on, past the pictures of what happens.
     if ((mask & kButton(1)) != 0) extraPasses = kReplayFastPasses;
   }
+  // A hurried replay leaves the pictures out for this frame's passes.
+  const CPresentationSwitch hurried(game_, extraPasses > 0);
   // In a replay and a resume the keys steer nothing but the replay itself.
   if (game_.playMode != SGameResource::kPlayModeNormal) mask &= kButton(1);
 
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
+    if (game_.playMode == SGameResource::kPlayModeResume) {
+      // The flashes of the re-executed turns are never shown; the black fade-in that ends
+      // the resume is kept.
+      game_.fadeInRequest = 0;
+      game_.fadeOutRequest = 0;
+      game_.fadeHalfFlag = 0;
+    }
     const bool busy = MessageWindowOf(game_).Update(mask, game_, GetSceneControl()
                                                                      ? GetSceneControl()->GetKeyThread().get()
                                                                      : nullptr);
@@ -293,6 +384,7 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
 
     SInputOutcome outcome;
     const int passes = turns_.engine.Frame(game_, mask, outcome);
+    FollowFullMapSwitch();
     if (turns_.engine.input.suppressAct || turns_.operations.suppressAct) {
       // Look-around or a talk ended with the act button: it acts again only once released.
       turns_.engine.input.suppressAct = false;
@@ -426,7 +518,7 @@ bool CSceneGameMain::FeedLog() {
 
 void CSceneGameMain::EndOfResumeLog() {
   // The screen stays dark until the fade-in the stamp check asks for.
-  fadedOut_ = true;
+  fade_.done = true;
   const int checked = game_.records->CheckResumeStamp(game_);
   game_.playMode = SGameResource::kPlayModeNormal;
   game_.messages->historyOnly = false;
@@ -441,7 +533,7 @@ void CSceneGameMain::EndOfResumeLog() {
 }
 
 void CSceneGameMain::FailResume() {
-  fadedOut_ = true;
+  fade_.done = true;
   game_.playMode = SGameResource::kPlayModeNormal;
   game_.messages->historyOnly = false;
   abandonAtLogEnd_ = false;
@@ -456,6 +548,7 @@ void CSceneGameMain::OnReturn() {
   turns_.engine.input.lastDashDirection = CDungeonInput::kNoDirection;
   SetKeyRepeats();
   startGuard_ = true;
+  ShowKeyHelp(turns_.engine.input.fullMap ? kHelpFullMap : DungeonHelpPage());
 }
 
 // ------------------------------------------------------------------ drawing
@@ -465,11 +558,15 @@ void CSceneGameMain::DrawNormalView(platform::CPlane& plane) {
   CCharacterControl& roster = CharactersOf(game_);
   const SPlayer& heroine = roster.GetPlayer();
   const SViewSubject who = chardraw::ViewSubjectOf(heroine);
+  // The effects and pop-ups of the game state are drawn at the same view.
+  game_.viewOriginX = who.originX;
+  game_.viewOriginY = who.originY;
   map.DrawFloorView(plane, game_, who);
   if (who.blind) {
     roster.DrawAll(plane, game_, false);
   } else {
     game_.DrawPopups(plane);
+    game_.DrawHeldItem(plane);
     if (map.roomLit != 0) {
       map.DrawDarkness(plane, who);
       roster.DrawAll(plane, game_, false);
@@ -478,24 +575,70 @@ void CSceneGameMain::DrawNormalView(platform::CPlane& plane) {
       map.DrawDarkness(plane, who);
     }
   }
-  bool overlay = game_.displayToggle != 0 && game_.menuPending == 0 && !game_.IsGoalFloor() &&
-                 !game_.IsStorageRun();
+  // The small map over the floor: the full-map setting and the overlay switch on, no menu
+  // asked for, not on a goal floor nor in the storage. Looking around with the map switch
+  // of the locked view turns the choice over.
+  bool overlay = game_.displayToggle != 0 && game_.automapOverlay != 0 && game_.menuPending == 0 &&
+                 !game_.IsGoalFloor() && !game_.IsStorageRun();
   if (heroine.viewLock != 0 && heroine.viewLockBytes[1] != 0) overlay = !overlay;
   if (overlay) {
     map.UpdateObjectMarks(game_);
     map.DrawAutomap(plane, false);
-    map.DrawAutomapMarks(plane, game_, false);
+    const SPoint looked = who.locked ? SPoint{who.lockedX, who.lockedY} : SPoint{-1, -1};
+    map.DrawAutomapMarks(plane, game_, who.blind || who.hallucinating, looked);
   }
   game_.DrawEffects(plane);
   game_.DrawPortraits(plane, true);
   MessageWindowOf(game_).Draw(plane);
+  game_.DrawCaption(plane);
+}
+
+void CSceneGameMain::DrawStoryScene(platform::CPlane& plane) {
+  game_.DrawPortraits(plane, true);
+  MessageWindowOf(game_).Draw(plane);
+}
+
+void CSceneGameMain::DrawFullMap(platform::CPlane& plane) {
+  CMapControl& map = MapOf(game_);
+  const CDungeonInput& input = turns_.engine.input;
+  const SViewSubject who = chardraw::ViewSubjectOf(CharactersOf(game_).GetPlayer());
+  platform::Fill(plane, 0xFF000000u);
+  map.UpdateObjectMarks(game_);
+  map.DrawAutomap(plane, true);
+  map.DrawAutomapMarks(plane, game_, who.blind || who.hallucinating);
+  // Mode 1 draws short guides through the cursor, mode 2 long ones; the diagonal button
+  // turns them into the two diagonals.
+  if (input.fullMapMode == 1 || input.fullMapMode == 2) {
+    const bool longGuide = input.fullMapMode == 2;
+    if (input.fullMapDiagonal)
+      map.DrawDiagonalGuide(plane, longGuide);
+    else
+      map.DrawCrossGuide(plane, longGuide);
+  }
+  map.DrawFullMapStatus(plane);
+}
+
+void CSceneGameMain::DrawDirectionMarks(platform::CPlane& plane) {
+  if (turns_.engine.turn.turnPhase != 0) return;
+  const CDungeonInput& input = turns_.engine.input;
+  if (input.diagonalMarks) game_.DrawCornerMarks(plane);
+  if (input.facingMarks) {
+    const SPlayer& heroine = CharactersOf(game_).GetPlayer();
+    game_.DrawActionSprite(plane, heroine, heroine.GetDirection());
+  }
 }
 
 void CSceneGameMain::OnDraw(SceneSurface* surface) {
   if (surface == nullptr) return;
   // A resume draws nothing until its log is used up; a faded-out screen stays as it is.
-  if (game_.playMode == SGameResource::kPlayModeResume || fadedOut_) return;
-  DrawNormalView(*surface);
+  if (game_.playMode == SGameResource::kPlayModeResume || fade_.done) return;
+  if (game_.talkPicture != -1)
+    DrawStoryScene(*surface);
+  else if (turns_.engine.input.fullMap)
+    DrawFullMap(*surface);
+  else
+    DrawNormalView(*surface);
   game_.DrawStatusLine(*surface);
+  DrawDirectionMarks(*surface);
   fade_.Draw(*surface);
 }

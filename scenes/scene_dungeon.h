@@ -4,8 +4,10 @@
 // replay and a resume from the floor's action log. It enters the first floor as its start
 // mode says (the factory's parameter: 0 a new run, 1 a resumed run, 2 a replay, 3 a given
 // up suspended run) and leaves for the camp or the title by replacing itself, so a long
-// session never grows the scene stack. It draws the floor view, the characters, the
-// darkness, the automap overlay, the status line and the message window.
+// session never grows the scene stack. It draws one of three pictures: a story scene's
+// background with its portraits, the full map with its cursor guides and status line, or
+// the floor view with the characters, the darkness, the automap overlay, the effects and
+// the message window; then the status line, the direction marks and the fade.
 #pragma once
 
 #include <cstdint>
@@ -51,7 +53,8 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   bool IsReplayMenuRequested() const { return replayMenuRequested_; }
   bool IsFloorChangePending() const { return floorChangePending_; }
   bool IsReturningToTitle() const { return returnToTitle_; }
-  bool IsFadedOut() const { return fadedOut_; }
+  bool IsFadedOut() const { return fade_.done; }
+  bool IsStartGuarded() const { return startGuard_; }
   int GetHungerLevel() const { return hungerLevel_; }
   const CScreenFade& GetFade() const { return fade_; }
   CTurnEngine& GetEngine() { return turns_.engine; }
@@ -79,7 +82,17 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   bool OpenRequestedMenu(const SInputOutcome& outcome);
   void UpdateAnimations();
   void LeaveScene(int id);
+  // Starts the fades the game state asks for: from and to white, from and to black, in
+  // that order, dimmed when asked. A resume drops them.
+  void TakeFadeRequests();
+  // The key help follows the full map (page 1) and the dungeon (page 0, 20 in a replay).
+  void ShowKeyHelp(int page);
+  int DungeonHelpPage() const;
+  void FollowFullMapSwitch();
   void DrawNormalView(platform::CPlane& plane);
+  void DrawStoryScene(platform::CPlane& plane);
+  void DrawFullMap(platform::CPlane& plane);
+  void DrawDirectionMarks(platform::CPlane& plane);
 
   SGameResource& game_;
   ISceneHost& host_;
@@ -89,7 +102,8 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   int startMode_ = kNewRun;
   bool floorChangePending_ = false;
   bool returnToTitle_ = false;
-  bool fadedOut_ = false;
+  // The full map as the key help and the key repeats last followed it.
+  bool fullMapShown_ = false;
   bool abandonAtLogEnd_ = false;
   bool leavingScene_ = false;
   bool startGuard_ = true;

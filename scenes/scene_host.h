@@ -25,8 +25,14 @@ class ISceneHost {
   virtual int LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool edit) = 0;
   // Loads the slot's body into a reset run: 0 loaded, else failed.
   virtual int LoadSave(SGameResource& game) = 0;
-  // "save\%04d<name>.main" of the game state's slot; empty when the name cannot be one.
+  // "save\%04d<name>.main" of the game state's slot ("save\edit%04d.main" of an edit
+  // slot); empty when the name cannot be one.
   virtual std::string GetSaveBodyPath(const SGameResource& game) const = 0;
+  // Writes the game state into its slot as a floor snapshot's body (no storage, no
+  // records) and its header: how a save is copied into an edit slot. 0 written.
+  virtual int WriteSnapshotSave(SGameResource& game) = 0;
+  // Reads the item knowledge of edit play ("save\dic.sav") into the item control.
+  virtual void LoadItemDictionary(SGameResource& game) = 0;
 
   // Whether the factory makes a working scene of the id (scenes not built yet are not
   // offered by the menus).

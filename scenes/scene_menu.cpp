@@ -337,6 +337,8 @@ void CSceneMenu::DrawDungeonBackground(SceneSurface& plane) {
   CCharacterControl& roster = CharactersOf(game_);
   const SPlayer& heroine = roster.GetPlayer();
   const SViewSubject who = chardraw::ViewSubjectOf(heroine);
+  game_.viewOriginX = who.originX;
+  game_.viewOriginY = who.originY;
   map.DrawFloorView(plane, game_, who);
   game_.DrawPopups(plane);
   if (map.roomLit != 0) {

@@ -40,6 +40,8 @@
 struct SGameResource;
 struct SDungeonHeaderData;
 struct SItem;
+struct SCharacter;
+struct SMonster;
 class ISceneHost;
 
 class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSupport {
@@ -80,7 +82,12 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   const std::map<int, std::string>& GetSaveSlots() const { return saveSlots_; }
   int GetBoxPage() const { return boxPage_; }
   int GetBoxLine() const { return boxLine_; }
+  int GetEditSlot() const { return editSlot_; }
   const CTextEntry& GetTextEntry() const { return entry_; }
+  // The edit dungeons of the game folder's "dungeon" folder: the name of each entry up to
+  // its first ".", neither empty nor a built-in dungeon's nor one that would lead out of
+  // the folder, each once, in byte order. The camp's dungeon list offers them in edit play.
+  static void ListEditDungeons(std::vector<std::string>& out);
 
  private:
   using Handler = bool (CSceneMenu::*)(uint32_t);
@@ -171,6 +178,15 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void MakeReplayFromSave();
   // Files dropped on the window while the replay menu is open.
   bool TakeDroppedReplay();
+  // Edit dungeons: the five edit slots, one of which a run of an edit dungeon plays in.
+  // The slot list when a slot holds a run to resume, else an empty text.
+  std::string BuildEditSlotList();
+  // 0 the slot holds a run to resume (its header is then loaded); 1 no run log (the game
+  // state is reset); 2 the header does not load; 3 the header names no dungeon.
+  int CheckEditSlot(int slot);
+  void OpenEditDungeons();
+  // Copies the chosen save data into the chosen edit slot and opens the edit dungeons.
+  void CopyIntoEditSlot();
 
   // ------------------------------------------------ command menu family (menu_command.cpp)
  public:
@@ -476,6 +492,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void OpenAbilityListOnly(int kind);
   void OpenAllAllyTactics(int kind);
   void OpenFacingAllyTactic(int kind);
+  void OpenSkillItemChooser(int kind);
   // Skills, abilities, triggers and the level-up bonus (menu_info_skills.cpp).
   void ShowSkillList(bool redraw, bool keep);
   void ResetOrCloseSkillList(bool redraw, bool keep);
@@ -490,6 +507,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool OnTriggerWindowState(uint32_t mask);
   bool OnGrowthChoiceState(uint32_t mask);
   void ConfirmForgetAbility(int cursor);
+  void ConfirmComposition(int cursor);
   int CurrentLearnedAbility() const;
   // Catalogues and the composition history (menu_info_catalogue.cpp).
   bool OnCatalogCategoryState(uint32_t mask);
@@ -503,12 +521,35 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::string CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const;
   void ConfirmItemListSort(int cursor);
   void ConfirmHistorySort(int cursor);
+  // The rewrite question for the kind (state 37, or the notice of state 49), its answer.
+  void AskRewrite(uint16_t kind);
+  void ConfirmRewrite(int cursor);
   // Party and ally screens (menu_info_party.cpp).
   bool OnPartyState(uint32_t mask);
   void BuildPartyList(bool refresh);
   void ShowMemberMenu(int slot);
   void ShowTacticList(int tactic, bool refresh);
-  void ShowAllyStatusText();
+  // The status view (state 19, and 30 and 31 for a soul of the catalogues) of the
+  // character StatusSubject names; `refresh` keeps its page.
+  void ShowAllyStatus(bool refresh);
+  SCharacter* StatusSubject(SMonster& scratch, bool& catalogue);
+  // The character a soul or heart item stands for: the ally out of it, or one made up
+  // in `scratch`; null when it holds no monster.
+  SCharacter* CharacterOfItem(const SItem& item, SMonster& scratch);
+  std::string CharacterName(const SCharacter& c) const;
+  // The short status beside the item lists (the party member in state 15).
+  std::string HeartAllyText(uint16_t item);
+  // Ability labels: one glyph on its tile, dull when the ability does nothing now; with
+  // icons its category icon, weight and skill mark beside it.
+  void AddAbilityLabel(uint16_t id, int table, int state, int x, int y, bool vertical, bool icons);
+  // Across: the own ability and the ten slots (empty ones shown); down: the filled slots,
+  // one a row. Answers how many were placed.
+  int AddItemAbilityRow(const SItem& item, int x, int y, bool vertical);
+  void AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool withInnate, bool vertical);
+  // The detail of the described slot (which first settles on a used slot).
+  std::string GetCharacterSlotLine(const SCharacter& c);
+  std::string GetItemSlotLine(const SItem& item);
+  int SettleDescribedSlot(const std::vector<bool>& used);
   void SetAllyTactic(int slot, int tactic);
   void SetHeartTactic(uint16_t item, int tactic);
   int PartyMemberCount() const;
@@ -562,6 +603,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ConfirmSaveQuestion(int cursor);
   void ConfirmDifficulty(int cursor);
   void BuildScrollText(bool refresh);
+  std::vector<std::string> ScrollTextLines();
   bool OnScrollTextState(uint32_t mask);
   void ShowAutoTurnSetting();
   bool OnAutoTurnSettingState(uint32_t mask);
@@ -613,6 +655,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int boxPage_ = 0;
   int boxLine_ = 0;
   int chosenDifficulty_ = 1;
+  int editSlot_ = 0;
 
   // Lists, pages and cursors the families share; the constructor resets them.
   int orderPage_ = 0;                 // bag page: 0, 1, or 2 for the underfoot page
@@ -648,7 +691,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The last page step of a paged description (-1 or +1), and the ability the ability
   // page of a description shows (0xFFFF none).
   int descriptionStep_ = 0;
-  uint16_t describedAbility_ = 0xFFFF;
+  int describedAbility_ = 0xFFFF;
 
   // item list family
   std::set<int> touchedRows_;           // rows toggled during this hold of the mark button

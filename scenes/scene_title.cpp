@@ -3,6 +3,7 @@
 #include "characters/character.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
+#include "game/rand.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
@@ -15,6 +16,7 @@
 #include "shell/music.h"
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
+#include "tables/dungeon_header_data.h"
 
 using namespace OrlendGameBase;
 
@@ -111,12 +113,20 @@ void CSceneTitle::StartGame() {
     GetSceneControl()->JumpScene(kSceneGameMain);
     return;
   }
+  // A new run of an edit dungeon: the title menu copied the save into the edit slot and
+  // chose the dungeon; a fresh seed pair starts it.
+  if (game_.editDungeon != 0 && !resumeEditRun_) {
+    StartEditRun();
+    return;
+  }
   const int mode = game_.playMode;
   if (host_.LoadSave(game_) != 0) {
     ShowErrorBox(SJ("セーブデータが読み込めませんでした。"));
     game_.InitNewGame();
     return;
   }
+  // What the player knows of the items in edit play lives beside the saves.
+  if (game_.editDungeon != 0) host_.LoadItemDictionary(game_);
   game_.playMode = mode == SGameResource::kPlayModeReplay ? mode : SGameResource::kPlayModeResume;
   GetGlobalConfig().lastRunNumber = game_.saveSlot;
   SaveGlobalConfig();
@@ -144,6 +154,22 @@ void CSceneTitle::StartGame() {
     if (auto* heroine = dynamic_cast<SPlayer*>(&game_.GetPlayer())) heroine->Reset();
   if (withParam) GetSceneControl()->GetFactory()->SetParam(param);
   GetSceneControl()->JumpScene(scene);
+}
+
+void CSceneTitle::StartEditRun() {
+  SDungeonHeaderData header;
+  if (!host_.IsSceneAvailable(kSceneGameMain) || !SDungeonData::IsSafeDungeonName(game_.dungeonName) ||
+      header.Load(game_, std::string())) {
+    // The dungeon's tables are gone since the list was read: the title menu opens again.
+    game_.InitNewGame();
+    return;
+  }
+  int seed = 0;
+  uint16_t second = 0;
+  MakeRunSeed(seed, second);
+  game_.trainingRun = 0;
+  game_.SetupRun(game_.dungeonName, seed, second);
+  GetSceneControl()->JumpScene(kSceneGameMain);
 }
 
 void CSceneTitle::PostStepTexts(int step) {

@@ -1,8 +1,8 @@
 // The title scene (scene 2): the title picture with its fade, the first-run walkthrough
 // once per installation, then the title menu (the menu scene with MenuKind -2). When the
-// menu has chosen save data, the picture fades out and the save is loaded and started in
-// the scene it belongs to; while that scene does not exist yet the title stays and opens
-// its menu again.
+// menu has chosen save data, a replay or an edit dungeon, the picture fades out and the
+// save is loaded and started in the scene it belongs to, or the edit dungeon's run is set
+// up; while that scene does not exist the title stays and opens its menu again.
 #pragma once
 
 #include <cstdint>
@@ -30,11 +30,13 @@ class CSceneTitle : public OrlendGameBase::IScene, public OrlendGameBase::CBltSu
   bool IsSetupActive() const { return setupActive_; }
   int GetSetupStep() const { return setupStep_; }
   bool IsGiveUpChosen() const { return giveUpChosen_; }
+  bool IsResumeEditRun() const { return resumeEditRun_; }
 
  private:
   void RunSetupStep(uint32_t mask);
   void PostStepTexts(int step);
   void StartGame();
+  void StartEditRun();
 
   SGameResource& game_;
   ISceneHost& host_;

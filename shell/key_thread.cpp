@@ -171,7 +171,14 @@ void CKeyThread::SuppressButton(int button) {
   suppressMask_ |= 1u << button;
 }
 
-void CKeyThread::SuppressButtons(uint32_t mask) { suppressMask_ |= mask; }
+void CKeyThread::SuppressButtons(uint32_t mask) {
+  // Alt, Enter, F1 and Tab act on the window (full screen, size, speed), never on a scene:
+  // a scene using up its buttons leaves them alone, so Alt held through a fade still joins
+  // the next Enter.
+  constexpr uint32_t kWindowButtons = (1u << kButtonAlt) | (1u << kButtonEnter) |
+                                      (1u << kButtonF1) | (1u << kButtonTab);
+  suppressMask_ |= mask & ~kWindowButtons;
+}
 
 void CKeyThread::EnablePad(bool on) {
   padEnabled_ = on;

@@ -54,6 +54,8 @@ class CSceneControl {
   int GetCurrentId() const { return currentId_; }
   IScene* GetCurrentScene() const { return current_.get(); }
   int GetPendingAction() const { return action_; }
+  // The scene a pending jump or call goes to.
+  int GetPendingScene() const { return nextId_; }
   size_t GetCallDepth() const { return stack_.size(); }
 
  private:

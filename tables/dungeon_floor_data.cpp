@@ -8,6 +8,7 @@
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "shell/file.h"
+#include "shell/safe_path.h"
 #include "tables/dungeon_table_host.h"
 #include "tables/dungeon_table_services.h"
 #include "tables/floor_layout_names.h"
@@ -136,31 +137,6 @@ bool ParseDecimal(const std::string& text, int32_t& out) {
 }
 
 int32_t TruncateToInt(double v) { return std::isnan(v) ? 0 : SaturateDouble<int32_t>(v); }
-
-// A fixed map must stay inside the dungeon's folder or pack: a relative path of plain
-// components (no "..", ".", empty component, drive or stream colon, NUL).
-bool IsSafeRelativePath(const std::string& path) {
-  if (path.empty()) return false;
-  size_t start = 0;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    bool separator = i == path.size();
-    if (!separator) {
-      const auto c = static_cast<unsigned char>(path[i]);
-      if (sjis::IsLeadByte(c) && i + 1 < path.size()) {
-        ++i;  // a trail byte 0x5C is no separator
-        continue;
-      }
-      if (c == ':' || c == '\0') return false;
-      separator = c == '\\' || c == '/';
-    }
-    if (separator) {
-      const std::string part = path.substr(start, i - start);
-      if (part.empty() || part == "." || part == "..") return false;
-      start = i + 1;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 

@@ -10,7 +10,7 @@
 //   (all take --game DIR; the default is the build's game folder)
 //
 // `floor` builds one floor as a run with those seeds reaches it and prints the map (with
-// --ascii), the attempts, the layout kind and a fingerprint over the map cells, the roster,
+// --ascii), the attempts, the layout kind, the named layout (0 none) and a fingerprint over the map cells, the roster,
 // the floor items, the traps and the generator's next value. `catalog` prints one line per
 // seed and floor, then the median and 99th percentile of the generation time alone. `run`
 // plays a run from floor 1 through the turn engine's pass loop: a script gives one command
@@ -147,6 +147,8 @@ class CSimulation {
   }
 
   // Builds the floor as the floor entry does; the generation time in microseconds.
+  // The named layout (1-20) the last built floor took, 0 for an ordinary floor.
+  int NamedLayout() const { return generator_ ? generator_->GetNamedLayout() : 0; }
   double BuildFloor(int floor, int sub, int& attempts, int& layout, int& rooms) {
     SGameResource& game = *game_;
     game.floor = floor;
@@ -657,6 +659,8 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   }
   // Commands are not written to an action log file: the run plays as a replay does.
   game.playMode = SGameResource::kPlayModeReplay;
+  // No window: effects end at once, nothing sounds and no number pops up.
+  game.presentationOff = true;
   game.timeSource = &RunClock;
   game.saveTimeSource = &RunSaveTime;
   CHeadlessTurns headless(game);
@@ -1002,6 +1006,7 @@ int main(int argc, char** argv) {
     std::printf("%s", sim.ItemLines().c_str());
     std::printf("attempts %d\n", attempts);
     std::printf("layout %d\n", layout);
+    std::printf("named_layout %d\n", sim.NamedLayout());
     std::printf("terrain %016llx\n", static_cast<unsigned long long>(sim.TerrainPrint()));
     std::printf("fingerprint %016llx\n", static_cast<unsigned long long>(sim.Fingerprint()));
     return 0;

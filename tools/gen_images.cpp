@@ -9,11 +9,12 @@
 //   11     trap sprites, 12 spell-circle sprites, 13 box sprites
 //   11010  system sheet (window frames, digits, status labels, gauges, cursors), 11011 doubled
 //   12000  title picture, 12001 doubled
-//   12002  camp picture, 12003 doubled
+//   12002  camp picture, 12003 its double-size painting (tools/art/scene_art.cpp)
 //   12010  pad picture of the first-run walkthrough, 12011 doubled
 //   14000, 14020, 14040, 14060, 14080  talk portraits, each with its twin at N + 1
 //   299, 300-319, 330-334  terrain tiles; 400-404 lamps, room shadows, shadow ellipses
 //   480 + t  sprite sheets of every monster type of the monster table; 11000, 11002 automap
+//   110-155  weapon swing sheets; 156  the shields held in the drawing
 // Images from 10000 on always come with their double-size twin at N + 1.
 
 #include <algorithm>
@@ -473,6 +474,9 @@ CPlane MakeIconSheet() {
     Box(p, x + 8, 464 - c % 4, 4, 6, 0xA0C0E0);
   }
   for (int c = 0; c < 4; ++c) Tile(p, 210, 162 + c * 16, 12, 12, 0xC0A060);
+  // The goal mark of the save lists (208, 224): a gold star on a dark tile.
+  Tile(p, 208, 224, 16, 16, 0x604010);
+  Label(p, 208, 224, 16, 16, "★", 12, 0xFFD040, false);
   return p;
 }
 
@@ -611,6 +615,18 @@ CPlane MakeSystemSheet() {
       char s[2] = {static_cast<char>('0' + d), 0};
       Label(p, 8 * d, 16 * (r + 7), 8, 16, s, 16, digitColors[r]);
     }
+  // Damage and recovery numbers of the pop-ups, in colour rows 0 (others), 1 (the heroine
+  // and her allies) and 2 (recovery): 6 x 12 digits at (6 d, 208 + 12 r) and large 8 x 16
+  // digits at (8 d, 256 + 16 r).
+  const uint32_t popupColors[3] = {0xFFFFFF, 0xFF7050, 0x60FF60};
+  for (int r = 0; r < 3; ++r)
+    for (int d = 0; d < 10; ++d) {
+      char s[2] = {static_cast<char>('0' + d), 0};
+      Box(p, 6 * d, 208 + 12 * r, 6, 12, kKey);
+      Label(p, 6 * d, 208 + 12 * r, 6, 12, s, 11, popupColors[r]);
+      Box(p, 8 * d, 256 + 16 * r, 8, 16, kKey);
+      Label(p, 8 * d, 256 + 16 * r, 8, 16, s, 15, popupColors[r]);
+    }
   // Status labels, y 160-176 (normal) and 176-192 (blinking while starving):
   // floor "F" 0-8, "HP" 8-24, gold "G" 24-32, level "Lv" 32-48, "/" 48-56, magic "MP"
   // 56-80, sub-floor "B" 80-88.
@@ -669,47 +685,12 @@ CPlane MakeSystemSheet() {
   return p;
 }
 
-CPlane MakePicture(int scale, const char* title, const char* subtitle, uint32_t sky,
-                   uint32_t ground) {
-  const int w = 320 * scale, h = 240 * scale;
-  CPlane p(w, h, 0);
-  for (int y = 0; y < h; ++y) {
-    const uint32_t c = y < h * 2 / 3 ? sky : ground;
-    const int shade = y < h * 2 / 3 ? y * 48 / (h * 2 / 3) : 0;
-    const Rect r{0, y, w, y + 1};
-    platform::Fill(p, c + static_cast<uint32_t>(shade) * 0x010101, &r);
-  }
-  // A tower of stacked blocks: the dungeon.
-  for (int i = 0; i < 6; ++i) {
-    const int bw = (120 - i * 14) * scale, bh = 14 * scale;
-    const int bx = (w - bw) / 2, by = h * 2 / 3 - (i + 1) * bh;
-    Tile(p, bx, by, bw, bh, 0x605048 + i * 0x080808);
-  }
-  Label(p, 0, 24 * scale, w, 48 * scale, title, 32 * scale, 0xFFF0C0);
-  if (*subtitle) Label(p, 0, 200 * scale, w, 24 * scale, subtitle, 12 * scale, 0xFFFFFF);
-  return p;
-}
-
-// A talk portrait: a bust in the character's colours with the name below. Portraits are
-// drawn opaque, so the background is a plain dark panel, not the colour key.
-CPlane MakePortrait(int scale, const char* name, uint32_t hair, uint32_t cloth) {
-  const int w = 120 * scale, h = 160 * scale;
-  CPlane p(w, h, 0x282838);
-  Frame(p, 0, 0, w, h, 0x8080A0);
-  const int cx = w / 2;
-  // Shoulders and body.
-  for (int y = 100 * scale; y < h; ++y) {
-    const int half = std::min(55 * scale, 20 * scale + (y - 100 * scale));
-    const Rect r{cx - half, y, cx + half, y + 1};
-    platform::Fill(p, cloth, &r);
-  }
-  Circle(p, cx, 62 * scale, 34 * scale, hair, true);          // hair
-  Circle(p, cx, 70 * scale, 26 * scale, 0xF0C8A0, true);      // face
-  Box(p, cx - 12 * scale, 64 * scale, 6 * scale, 6 * scale, 0x302020);  // eyes
-  Box(p, cx + 6 * scale, 64 * scale, 6 * scale, 6 * scale, 0x302020);
-  Box(p, cx - 6 * scale, 84 * scale, 12 * scale, 2 * scale, 0xA04040);  // mouth
-  Box(p, cx - 30 * scale, 40 * scale, 60 * scale, 12 * scale, hair);   // fringe
-  Label(p, 0, h - 24 * scale, w, 20 * scale, name, 12 * scale, 0xFFFFFF);
+// The title picture: the painting with the name of the game lettered in the bottom band.
+CPlane MakeTitle(int scale) {
+  CPlane p = art::PaintTitle(scale);
+  // The save list ends at row 207 and the kana grid's last window at row 224: the name
+  // sits below both.
+  Label(p, 0, 225 * scale, 320 * scale, 15 * scale, "ヴェルミラ", 14 * scale, 0xF0D890);
   return p;
 }
 
@@ -758,36 +739,18 @@ int main(int argc, char** argv) {
   outs.push_back({11011, "system2x.bmp", Doubled(system)});
   outs.push_back({11010, "system.bmp", std::move(system)});
   // No key prompt on the title picture: the title scene draws its own menu over it.
-  outs.push_back({12000, "title.bmp", MakePicture(1, "ヴェルミラ", "", 0x203060, 0x302820)});
-  outs.push_back({12001, "title2x.bmp", MakePicture(2, "ヴェルミラ", "", 0x203060, 0x302820)});
-  outs.push_back({12002, "camp.bmp", MakePicture(1, "キャンプ", "camp", 0x604020, 0x405020)});
-  outs.push_back({12003, "camp2x.bmp", MakePicture(2, "キャンプ", "camp", 0x604020, 0x405020)});
+  outs.push_back({12000, "title.bmp", MakeTitle(1)});
+  outs.push_back({12001, "title2x.bmp", MakeTitle(2)});
 
   outs.push_back({12010, "pad.bmp", MakePadPicture(1)});
   outs.push_back({12011, "pad2x.bmp", MakePadPicture(2)});
-  struct SPortrait {
-    int number;
-    const char* file;
-    const char* name;
-    uint32_t hair, cloth;
-  };
-  const SPortrait portraits[] = {
-      {14000, "face_velmira", "ヴェルミラ", 0xC03030, 0x303080},
-      {14020, "face_vaz", "vaz", 0x303030, 0x407040},
-      {14040, "face_zid", "zid", 0xE0C060, 0x704020},
-      {14060, "face_voz", "voz", 0x6060C0, 0x606060},
-      {14080, "face_zav", "zav", 0xE0E0E0, 0x802060},
-  };
-  for (const SPortrait& f : portraits) {
-    outs.push_back({f.number, std::string(f.file) + ".bmp", MakePortrait(1, f.name, f.hair, f.cloth)});
-    outs.push_back({f.number + 1, std::string(f.file) + "2x.bmp", MakePortrait(2, f.name, f.hair, f.cloth)});
-  }
-
   std::vector<art::SSheet> sheets;
   art::AddFloorSheets(sheets);
+  art::AddScenePictures(sheets);
   art::AddCharacterSheets(sheets, VELMIRA_MONSTER_TABLE);
   art::AddAutomapSheets(sheets);
   art::AddWeaponSheets(sheets);
+  art::AddShieldSheet(sheets);
   for (art::SSheet& s : sheets) outs.push_back({s.number, s.file, std::move(s.plane)});
 
   std::string list = "// numbered images: file under data\\image\\, number\r\n";

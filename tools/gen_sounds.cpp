@@ -231,7 +231,7 @@ const std::vector<int> kDungeonBass = {-24, -24, -21, -21, -26, -26, -19, -19};
 
 // Every music track the game plays, grouped by the tune it gets.
 std::vector<Tune> Tunes() {
-  return {
+  std::vector<Tune> tunes = {
       {"camp.wav",
        {0, 4, 7, 4, 9, 7, 4, 2, 0, 2, 4, 7, 5, 4, 2, kRest, 0, 4, 7, 12, 9, 7, 5, 4, 2, 4, 5, 2,
         0, kRest, 0, kRest},
@@ -240,7 +240,6 @@ std::vector<Tune> Tunes() {
        3,
        Triangle,
        {0}},
-      {"loop.wav", kDungeonMelody, kDungeonBass, 0.25, 0, Square, {1, 2, 3, 4, 5, 6, 7, 8}},
       {"ice.wav", kDungeonMelody, kDungeonBass, 0.3, 5, Sine, {9}},
       {"lava.wav", kDungeonMelody, kDungeonBass, 0.2, -5, Saw, {10}},
       {"pattern.wav",
@@ -274,8 +273,37 @@ std::vector<Tune> Tunes() {
        0.16,
        -3,
        Saw,
-       {22, 23}},
+       {22}},
+      // A named monster house: the same alarm of a tune, higher, faster and with a harsher lead.
+      {"named_house.wav",
+       {0, 1, 0, 1, 3, kRest, 1, 0, 0, 1, 0, 1, 6, kRest, 5, 3, 0, 1, 0, 1, 3, kRest, 1, 0, -1, 0,
+        1, 3, 6, 5, 1, kRest},
+       {-24, -24, -23, -23, -24, -24, -18, -23},
+       0.13,
+       2,
+       Square,
+       {23}},
   };
+  // The ordinary floors: one variation of the dungeon theme per background group, so that
+  // every track has its own file. Each starts the melody at another bar, in another key,
+  // tempo and lead voice.
+  const int transpose[8] = {0, 2, -3, 5, -2, 3, -5, 7};
+  const double beat[8] = {0.25, 0.27, 0.3, 0.22, 0.28, 0.24, 0.32, 0.2};
+  double (*const leads[3])(double) = {Square, Triangle, Saw};
+  static const char* const files[8] = {"dungeon1.wav", "dungeon2.wav", "dungeon3.wav",
+                                       "dungeon4.wav", "dungeon5.wav", "dungeon6.wav",
+                                       "dungeon7.wav", "dungeon8.wav"};
+  for (int k = 0; k < 8; ++k) {
+    std::vector<int> melody = kDungeonMelody;
+    std::rotate(melody.begin(), melody.begin() + (k % 4) * 8, melody.end());
+    if (k >= 4)  // the second half of the set plays the theme upside down around its first note
+      for (int& m : melody)
+        if (m != kRest) m = -m;
+    std::vector<int> bass = kDungeonBass;
+    std::rotate(bass.begin(), bass.begin() + (k % 4) * 2, bass.end());
+    tunes.push_back({files[k], melody, bass, beat[k], transpose[k], leads[k % 3], {k + 1}});
+  }
+  return tunes;
 }
 
 struct SEffect {

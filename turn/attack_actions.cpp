@@ -204,6 +204,8 @@ std::vector<SPoint> CollectStruckCells(SGameResource& game) {
     if (heroine.CanAttackInDirection(facing, game, false)) {
       const characters::SCell beyond = NeighbourOf(front.x, front.y, facing);
       cells.push_back({beyond.x, beyond.y});
+      // A blow reaching past a wall wears the charm that lets her through walls.
+      if (ownForm && Terrain(game, front.x, front.y) <= 2) game.wallStrike = 1;
     }
     heroine.x = homeX;
     heroine.y = homeY;
@@ -385,6 +387,15 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
   } else {
     PushMeleeHit(queue, entry.A, targetSlot, c.x, c.y, !IsNone16(m.chosenSkill));
     m.SetMotion(kMotionSwing, -1);
+  }
+  if (isFriend(c)) game.friendAttacked = 1;
+  // The form-taking family strikes in the form of the learned monster stored for the turn,
+  // once a turn.
+  if (m.GetFamilyOf(false) == characters::kFormTakingFamily && game.GetStoredForm() != kNone && entry.E != 1 &&
+      m.good.acting == 0) {
+    m.good.acting = 1;
+    m.ApplyTransformation(1, game.GetStoredForm(), game);
+    game.AddEffect(m.x, m.y, 0);
   }
   return 1;
 }

@@ -140,6 +140,10 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
   --c.actionCount;
   if (target.IsDefeated() && target.GetKind() != characters::kKindObject) return false;
   if (c.turn.act != 0 && !IsNone16(c.chosenSkill)) {
+    // The form-taking companion uses its skill in the form of the learned monster stored
+    // for the turn.
+    if (c.GetFamilyOf(true) == characters::kFormTakingFamily && game.GetStoredForm() != kNone)
+      c.ApplyTransformation(1, game.GetStoredForm(), game);
     int copies = -1;
     if (c.CanUseSkillOn(game, target, copies)) {
       SActionEntry entry;

@@ -61,7 +61,7 @@ uint16_t RollDrop(SGameResource& game, const SActionEntry& entry, const SCharact
   if (ByHeroineWeapon(game, entry))
     bonus = int64_t{game.GetAbilityValue(kWeaponTable, kDropBonus)} * game.CountWeaponAbility(kDropBonus);
   rate = DefeatDropRate(rate, game.specialRule.rulesEnabled, game.specialRule.itemDropRate, bonus);
-  if (!SChance(static_cast<uint32_t>(std::max(rate, 0)), 256).Test(game.rand)) return kNone;
+  if (c.alwaysDrop == 0 && !SChance(static_cast<uint32_t>(std::max(rate, 0)), 256).Test(game.rand)) return kNone;
   CItemControl& items = ItemsOf(game);
   const uint16_t k = record.dropItem;
   if (game.dungeonData.floor.monstersCarryOwnItems)

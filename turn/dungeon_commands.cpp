@@ -1,6 +1,9 @@
 #include "turn/dungeon_commands.h"
 
 #include "characters/character_control.h"
+#include "characters/monster_table.h"
+
+#include <algorithm>
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "items/item.h"
@@ -557,17 +560,47 @@ void CDungeonCommands::SetBasicAllyTactic(int tactic) {
 
 bool CDungeonCommands::UseSkill(SActionRecord& record) {
   constexpr int kForm = 25;
+  constexpr int kFormSkill = 26;
+  constexpr int kFreeComposition = 27;
   constexpr int kRewrite = 43;
-  constexpr int kFirstScrollKind = 149;
-  if (record.kind == kForm && record.b == 0) {
-    // Forgetting a learned ability: the row's monster type is toggled off.
-    if (record.c >= 0 && record.c < static_cast<int>(game_.learnedAbilities.size())) {
-      const uint16_t type = game_.learnedAbilities[static_cast<size_t>(record.c)];
-      if (type != kNone) game_.ToggleLearnedAbility(type);
+  SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  heroine.chosenSkill = kNone;
+  if (record.kind == kForm) {
+    if (record.b == 0) {
+      // Forgetting a learned ability: the row's monster type is toggled off.
+      if (record.c >= 0 && record.c < static_cast<int>(game_.learnedAbilities.size())) {
+        const uint16_t type = game_.learnedAbilities[static_cast<size_t>(record.c)];
+        if (type != kNone) game_.ToggleLearnedAbility(type);
+      }
+      return false;
     }
-    return false;
+    if (!TakeMonsterForm(record)) return false;
   }
-  if (record.kind != kRewrite) return false;
+  if (record.kind == kRewrite) return RewriteScroll(record);
+  if (record.kind != kFreeComposition) {
+    if (heroine.GetFormType() != kNone) return UseFormSkill(record);
+    const int family = heroine.GetFamilyOf(true);
+    if (family == 1 || family == 2) return UseOwnSkill(record);
+    // The possessing companion acts through her learned abilities' forms alone.
+    if (family == 3) return true;
+    if (family != 0) return false;
+  }
+  (void)kFormSkill;
+  return Compose(record);
+}
+
+int GetRewriteCost(SGameResource& game, uint16_t item, int kind) {
+  const CItemControl& items = ItemsOf(game);
+  const SItem& scroll = items.Get(item);
+  SItem rewritten = scroll;
+  rewritten.kind = static_cast<uint16_t>(kind);
+  // A rank the player does not know yet counts as nothing.
+  const int own = items.IsRankKnown(scroll) ? items.GetRank(game, scroll, true) : 0;
+  return CAbilityControl::GetRewriteCost(own, items.GetRank(game, rewritten, true));
+}
+
+bool CDungeonCommands::RewriteScroll(SActionRecord& record) {
+  constexpr int kFirstScrollKind = 149;
   if (!IsItemIndex(game_, record.b)) return false;
   CItemControl& items = ItemsOf(game_);
   const uint16_t index = static_cast<uint16_t>(record.b);
@@ -581,21 +614,166 @@ bool CDungeonCommands::UseSkill(SActionRecord& record) {
     game_.messages->AddMessage(SJ("しかし 凍っていて書き換えられない。"), -1, kDefaultDelay, true);
     return false;
   }
-  SItem rewritten = scroll;
-  rewritten.kind = static_cast<uint16_t>(record.c + kFirstScrollKind);
-  const int cost =
-      CAbilityControl::GetRewriteCost(items.GetRank(game_, scroll, true), items.GetRank(game_, rewritten, true));
-  if (game_.magicPower < cost) {
+  const int kind = record.c + kFirstScrollKind;
+  if (kind < 0 || kind >= items.GetDefinitionCount()) return false;
+  const int cost = GetRewriteCost(game_, index, kind);
+  if (game_.GetMagicPower() < cost) {
     game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kDefaultDelay, true);
     return false;
   }
   game_.SpendMagicPower(-cost);  // spending is a negative change
   const std::string before = items.GetFullName(game_, index);
-  scroll.kind = rewritten.kind;
+  scroll.kind = static_cast<uint16_t>(kind);
   scroll.value = 0;
   items.Identify(game_, index, 0);
   game_.messages->StartNewPage();
   game_.messages->AddMessage(before + SJ("を\n") + items.GetFullName(game_, index) + SJ("に書き換えた。"), -1,
                              kDefaultDelay, true);
+  return true;
+}
+
+bool CDungeonCommands::TakeMonsterForm(SActionRecord& record) {
+  SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  const CCharacterControl& roster = CharactersOf(game_);
+  const uint16_t type = static_cast<uint16_t>(record.b);
+  if (roster.GetMonsterTable() == nullptr || roster.GetAbilities() == nullptr) return false;
+  const int cost = roster.GetMonsterTable()->GetMonsterValue(type, *roster.GetAbilities());
+  if (cost >= game_.GetMagicPower()) {
+    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  game_.SpendMagicPower(-cost);
+  // The form lasts the one turn in which she uses one of its skills.
+  heroine.ApplyTransformation(1, type, game_);
+  record.b = kNone;
+  record.kind = 26;
+  game_.AddEffect(heroine.x, heroine.y, 0);
+  return true;
+}
+
+void CDungeonCommands::ThinkWithFacingKept() {
+  SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  const int facing = heroine.GetDirection();
+  heroine.ChooseTarget(game_);
+  heroine.SetDirection(facing);
+}
+
+bool CDungeonCommands::UseFormSkill(SActionRecord& record) {
+  SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  std::vector<uint16_t> usable;
+  uint8_t has402 = 0;
+  CharactersOf(game_).CollectUsableSkills(heroine, usable, has402);
+  if (usable.empty()) {
+    // A form without skills strikes at what stands in front.
+    record.kind = 8;
+    record.a = heroine.GetDirection();
+    return true;
+  }
+  const int n = static_cast<int>(usable.size());
+  const int pick = record.b >= 0 && record.b < n ? record.b : static_cast<int>(game_.rand.Get(static_cast<uint32_t>(n)));
+  heroine.chosenSkill = usable[static_cast<size_t>(pick)];
+  ThinkWithFacingKept();
+  return true;
+}
+
+uint16_t CDungeonCommands::ItemOfSlot(int slot) const {
+  constexpr int kNoSlot = 255;
+  if (slot < 0 || slot == kNoSlot) return kNone;
+  if (slot >= kUnderfoot) {
+    const SPlayer& heroine = CharactersOf(game_).GetPlayer();
+    const SMapCell& cell = MapOf(game_).GetCell(heroine.x, heroine.y);
+    return cell.object == IMapControl::kObjectItem && IsItemIndex(game_, cell.objectValue) ? cell.objectValue : kNone;
+  }
+  const uint16_t item = game_.bag[static_cast<size_t>(slot)];
+  return IsItemIndex(game_, item) ? item : kNone;
+}
+
+bool CDungeonCommands::UseOwnSkill(SActionRecord& record) {
+  SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  const CAbilityControl* rules = CharactersOf(game_).GetAbilities();
+  const uint16_t skill = static_cast<uint16_t>(record.b);
+  if (record.b < 0 || skill == kNone || rules == nullptr) return false;
+  // Only a skill that works on an item takes the chosen one as its target.
+  const uint16_t target = CAbilityControl::SkillUsesItem(skill) ? ItemOfSlot(record.c) : kNone;
+  if (!CAbilityControl::CanActivateSkill(skill, game_.floorSkillFlags.data(), game_.floorSkillFlags.size())) {
+    game_.messages->AddMessage(SJ("しかし 今は使えない。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  const int listed = rules->GetSkillMpCost(skill);
+  const int need = std::max(1, listed);
+  const int magic = game_.GetMagicPower();
+  if (magic < need) {
+    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  // A cost below 0 takes all the magic power.
+  game_.SpendMagicPower(-(listed < 0 ? magic : need));
+  heroine.chosenSkill = skill;
+  record.c = target;
+  ThinkWithFacingKept();
+  return true;
+}
+
+bool CDungeonCommands::RemoveMaterial(uint16_t item) {
+  CItemControl& items = ItemsOf(game_);
+  const SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  SMapCell& cell = MapOf(game_).GetCell(heroine.x, heroine.y);
+  if (cell.object == IMapControl::kObjectItem && cell.objectValue == item) {
+    items.DeleteItem(game_, item);
+    cell.object = 0;
+    cell.objectValue = 0;
+    cell.objectChanged = 1;
+    return true;
+  }
+  int position = -1;
+  uint16_t pot = kNone;
+  if (!items.FindInInventory(item, game_, position, pot, false) || position >= kUnderfoot) return false;
+  return (pot == kNone ? items.DeleteBagItem(game_, position)
+                       : items.RemovePotItem(game_, items.GetItem(pot), position, true)) == 0;
+}
+
+bool CDungeonCommands::Compose(SActionRecord& record) {
+  constexpr int kBaseByIndex = 40;
+  constexpr int kFreeComposition = 27;
+  constexpr int kKeepingPot = 274;
+  constexpr int kComposeSound = 112;
+  CItemControl& items = ItemsOf(game_);
+  const uint16_t base = record.kind == kBaseByIndex ? (IsItemIndex(game_, record.b) ? static_cast<uint16_t>(record.b) : kNone)
+                                                    : ItemOfSlot(record.b);
+  const uint16_t material = ItemOfSlot(record.c);
+  if (base == kNone || material == kNone || base == material) {
+    game_.messages->AddMessage(SJ("これは合成できない。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  const int price = record.kind == kFreeComposition ? 0 : items.GetCompositionMpCost(game_, base, material);
+  if (game_.GetMagicPower() < price) {
+    game_.messages->AddMessage(SJ("しかし　魔力が足りなかった。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  const std::string baseName = items.GetFullName(game_, base);
+  const std::string materialName = items.GetFullName(game_, material);
+  const uint16_t baseKind = items.Get(base).kind;
+  if (!items.ComposeItems(game_, base, material, true)) {
+    game_.messages->AddMessage(SJ("しかし　合成できなかった。"), -1, kDefaultDelay, true);
+    return false;
+  }
+  if (price > 0) game_.SpendMagicPower(-price);
+  const SPlayer& heroine = CharactersOf(game_).GetPlayer();
+  if (items.Get(material).kind == kKeepingPot) items.ReleasePotContents(game_, heroine.x, heroine.y, material);
+  RemoveMaterial(material);
+  const std::string newName = items.GetFullName(game_, base);
+  std::string text = newName != baseName || items.Get(base).kind != baseKind
+                         ? baseName + SJ("は\n") + newName + SJ("になった。")
+                         : baseName + SJ("に\n") + materialName + SJ("を合成した。");
+  if (const CAbilityControl* rules = CharactersOf(game_).GetAbilities()) {
+    if (rules->LastAddFailed()) {
+      text += "\n" + SJ("しかし 能力の付与に失敗した。");
+    } else if (rules->GetLastAddedAbility() != CAbilityControl::kNoAbility) {
+      text += "\n" + SJ("#g『") + rules->GetAbilityName(rules->GetLastAddedAbility(), false) + SJ("』#の能力が付与された。");
+    }
+  }
+  game_.messages->StartNewPage();
+  game_.messages->AddMessage(text, kComposeSound, kDefaultDelay, true);
+  record.kind = 1;
   return true;
 }

@@ -15,6 +15,9 @@
 
 struct SGameResource;
 
+// The magic power that rewriting the item into the kind costs.
+int GetRewriteCost(SGameResource& game, uint16_t item, int kind);
+
 // The tactic (12-17; anything else becomes 12) kept by a soul or heart item for the ally
 // it makes; nothing for an item of another category. The party menu and a replay share it.
 void SetSoulItemTactic(SGameResource& game, uint16_t item, int tactic);
@@ -66,9 +69,13 @@ class CDungeonCommands : public IDungeonOperations {
   bool ItemGroup(int subCommand, const std::vector<SActionRecord>& members,
                  std::vector<uint16_t>& potItems) override;
   void MarkItemsSeen(const SActionRecord& record) override;
-  // Kind 25 with b 0 forgets the learned ability of row c (no turn); kind 43 rewrites the
-  // scroll b into kind c + 149 for magic power (a turn). The other special skills are
-  // refused without a turn.
+  // The special skills, each for magic power: kind 25 takes the form of monster type b
+  // and uses one of its skills (b 0 forgets the learned ability of row c, no turn); 26
+  // uses skill b of the form she wears (a random one when b is none); 24 uses skill b of
+  // her skill list on the item of bag slot c (20 underfoot, 255 none), or for the heroine
+  // in her own form composes bag slots b and c; 27 composes for nothing; 40 composes the
+  // item b with bag slot c; 43 rewrites the scroll b into kind c + 149. A refusal posts
+  // its message and takes no turn. The record is left as the turn engine acts on it.
   bool UseSkill(SActionRecord& record) override;
 
   // The menu choices a replay or a resume repeats.
@@ -104,6 +111,18 @@ class CDungeonCommands : public IDungeonOperations {
   bool TakeOutOfPot(uint16_t item, std::string& text);
   // Inside an identifying spell circle an item not yet known is identified and named.
   void IdentifyInCircle(uint16_t item);
+  // The parts of the special skills.
+  bool RewriteScroll(SActionRecord& record);
+  bool TakeMonsterForm(SActionRecord& record);
+  bool UseFormSkill(SActionRecord& record);
+  bool UseOwnSkill(SActionRecord& record);
+  bool Compose(SActionRecord& record);
+  // Her think operation picks the skill's target; it must not turn her.
+  void ThinkWithFacingKept();
+  // The item of a bag slot (20 and above the item underfoot, 255 none); 0xFFFF none.
+  uint16_t ItemOfSlot(int slot) const;
+  // Takes a composition's material out of the bag, a pot of it or the cell underfoot.
+  bool RemoveMaterial(uint16_t item);
 
   SGameResource& game_;
 };

@@ -77,9 +77,18 @@ void CDungeonInput::CountDownPauses(SGameResource& game) {
   if (game.inputInt > 0) --game.inputInt;
 }
 
-bool CDungeonInput::DecodeFullMap(uint32_t mask) {
-  if ((mask & input::kAct) != 0) fullMapMode = (fullMapMode + 1) % 3;
-  if ((mask & input::kTurn) != 0) fullMapScrollX = fullMapScrollY = 0;
+void CDungeonInput::CentreFullMap(SGameResource& game) {
+  const SPlayer& player = CharactersOf(game).GetPlayer();
+  MapOf(game).SetCursor(player.x, player.y);
+}
+
+bool CDungeonInput::DecodeFullMap(SGameResource& game, uint32_t mask) {
+  // The act button steps the mode once a press, however long it is held (it reads raw in
+  // the dungeon).
+  const bool act = (mask & input::kAct) != 0;
+  if (act && !fullMapActLatch) fullMapMode = (fullMapMode + 1) % 3;
+  fullMapActLatch = act;
+  if ((mask & input::kTurn) != 0) CentreFullMap(game);
   fullMapDiagonal = (mask & input::kDiagonalOnly) != 0;
   if (fullMapMode == 0) return false;
   if ((mask & input::kDash) != 0) fullMapScrollDelay = 0;
@@ -93,8 +102,7 @@ bool CDungeonInput::DecodeFullMap(uint32_t mask) {
     return false;
   }
   if (fullMapScrollDelay <= 1) {
-    fullMapScrollX += dx;
-    fullMapScrollY += dy;
+    MapOf(game).MoveCursor(dx, dy);
     fullMapScrollDelay = fullMapScrollDelay == 0 ? 8 : 3;
     return true;
   }
@@ -115,7 +123,7 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
   const bool overlayKeys = (mask & input::kFullMap) != 0 && (mask & input::kTurn) != 0;
   if (overlayKeys && !fullMap) {
     if (!automapLatch) {
-      automapOverlay = !automapOverlay;
+      game.automapOverlay = game.automapOverlay != 0 ? 0 : 1;
       game.messages->StartNewPage();
     }
     automapLatch = true;
@@ -127,7 +135,7 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
   if ((mask & input::kFullMap) != 0) {
     if (fullMapHold == 0) {
       fullMap = !fullMap;
-      fullMapScrollX = fullMapScrollY = 0;
+      if (fullMap) CentreFullMap(game);
     }
     fullMapHold = std::min(fullMapHold + 1, 65535);
   } else {
@@ -135,7 +143,7 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
     fullMapHold = 0;
   }
   if (fullMap) {
-    DecodeFullMap(mask);
+    DecodeFullMap(game, mask);
     return 0;
   }
 

@@ -76,11 +76,11 @@ class CDungeonInput {
   bool fullMap = false;
   int fullMapHold = 0;
   int fullMapMode = 0;
+  bool fullMapActLatch = false;
+  // The cursor's scroll delay; the cursor itself is the map's automap cursor.
   int fullMapScrollDelay = 0;
-  int fullMapScrollX = 0;
-  int fullMapScrollY = 0;
+  // Held 0x20: the guides through the cursor are the diagonals.
   bool fullMapDiagonal = false;
-  bool automapOverlay = true;
   bool automapLatch = false;
   int lastDashDirection = kNoDirection;
   int blockedSteps = 0;
@@ -109,7 +109,9 @@ class CDungeonInput {
 
  private:
   void Queue(SGameResource& game, int kind, int a, int b = 0);
-  bool DecodeFullMap(uint32_t mask);
+  bool DecodeFullMap(SGameResource& game, uint32_t mask);
+  // The full map's cursor goes to the heroine's cell.
+  void CentreFullMap(SGameResource& game);
   void DecodeTrigger(SGameResource& game, SInputOutcome& outcome);
   void DecodeDirectionStep(SGameResource& game, uint32_t mask, int direction);
   bool ContinueCorridorDash(SGameResource& game, SActionRecord& current);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
+#include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "items/trap_control.h"
@@ -85,6 +87,19 @@ void StepFragment(SEffectObject& e, int c, int shiftX) {
   const int vy = -CosFixed(angle, 1024) / 512;
   e.offsetX = shiftX + vx * c;
   e.offsetY = e.motion[0] - 16 + vy * c + c * c * 98 / 512;
+}
+
+// The damage and recovery numbers: digits of the system sheet, 6 x 12 (kind 47) or 8 x 16
+// (kind 48) in the effect's colour row.
+constexpr int kNumberImage = 11010;
+int DigitWidth(const SEffectObject& e) { return e.effectKind == 48 ? 8 : 6; }
+int DigitHeight(const SEffectObject& e) { return e.effectKind == 48 ? 16 : 12; }
+std::string DigitsOf(const SEffectObject& e) { return std::to_string(std::max(e.effectValue, 0)); }
+int NumberWidth(const SEffectObject& e) { return DigitWidth(e) * static_cast<int>(DigitsOf(e).size()); }
+// The frame height of a character's size class.
+int FrameHeightOf(int sizeClass) {
+  static constexpr int kHeight[6] = {32, 24, 40, 48, 40, 64};
+  return sizeClass >= 0 && sizeClass < 6 ? kHeight[sizeClass] : 32;
 }
 
 void StepKind(SEffectObject& e, SGameResource& game) {
@@ -181,17 +196,17 @@ void StepKind(SEffectObject& e, SGameResource& game) {
       break;
     case 47:
     case 48: {
-      const int owner = e.targetId;
-      const ICharacter& ch = game.characters->GetCharacter(owner == 0xFFFF ? -1 : owner);
-      if (!ch.IsDefeated()) {
-        e.x = ch.GetX();
-        e.y = ch.GetY();
+      // The number follows its owner while it is on the floor; one that has left keeps
+      // its last place.
+      const int owner = e.targetId == 0xFFFF ? -1 : e.targetId;
+      const SCharacter& ch = CharactersOf(game).GetRecord(owner);
+      if (ch.kind != 0 && ch.x >= 0 && !ch.IsDefeated()) {
+        e.x = ch.x;
+        e.y = ch.y;
+        e.offsetX = ch.offsetX;
+        e.offsetY = ch.offsetY - ch.jumpHeight - (FrameHeightOf(ch.sizeClass) / 2 - 12);
       }
-      const int age = c;
-      e.offsetY = age < 10 ? 5 - age / 2 : (age > 40 ? -(age - 40) / 2 : 0) - 12;
-      const int height = e.effectKind == 47 ? 12 : 16;
-      SetSprite(e, 11010, 0, (e.effectKind == 47 ? 208 : 256) + e.motion[0] * height,
-                e.effectKind == 47 ? 6 : 8, (e.effectKind == 47 ? 208 : 256) + (e.motion[0] + 1) * height);
+      SetSprite(e, kNumberImage, 0, 0, NumberWidth(e), kCell);
       break;
     }
     case 49:
@@ -278,7 +293,7 @@ bool IsOffScreen(const SEffectObject& e, const SGameResource& game) {
 
 int Update(SEffectObject& e, SGameResource& game) {
   bool over = true;
-  if (game.playMode != SGameResource::kPlayModeResume && e.frameCount != 0) {
+  if (!game.SkipsPresentation() && e.frameCount != 0) {
     e.frame = (e.frame + 1) % e.frameCount;
     over = e.frame == 0;
   }
@@ -460,7 +475,45 @@ void SetupNumberPopup(SEffectObject& e, SGameResource& game, int owner, int valu
   StepKind(e, game);
 }
 
+namespace {
+
+// Digits centred over the cell, most significant first, each four frames behind the one
+// before it: each fades in over ten frames rising from 5 pixels lower, stays from 10 to
+// 40 and then fades out sinking. Ages count at half speed in the double-speed mode (the
+// number then lives 180 frames).
+void DrawNumber(SEffectObject& e, platform::CPlane& plane, const SGameResource& game) {
+  const std::string digits = DigitsOf(e);
+  const int w = DigitWidth(e), h = DigitHeight(e);
+  const int n = static_cast<int>(digits.size());
+  const int clock = e.frameCount > 90 ? e.frame / 2 : e.frame;
+  const int left = e.x * kCell + e.offsetX - game.viewOriginX + kCell / 2 - n * w / 2;
+  const int top = e.y * kCell + e.offsetY - game.viewOriginY - h;
+  const int row = (e.effectKind == 48 ? 256 : 208) + std::clamp(e.motion[0], 0, 2) * h;
+  for (int i = 0; i < n; ++i) {
+    const int age = clock - 4 * i;
+    if (age < 0) break;
+    int ratio = 255, dy = 0;
+    if (age < 10) {
+      ratio = 25 * age;
+      dy = 5 - age / 2;
+    } else if (age > 40) {
+      ratio = std::max(0, (56 - age) * 16);
+      dy = (age - 40) / 2;
+    }
+    if (ratio <= 0) continue;
+    const int d = digits[static_cast<size_t>(i)] - '0';
+    const platform::Rect src{d * w, row, d * w + w, row + h};
+    e.BlendBltByIndex(plane, kNumberImage, left + i * w, top + dy, std::min(ratio, 255), &src);
+  }
+}
+
+}  // namespace
+
 void Draw(SEffectObject& e, platform::CPlane& plane, const SGameResource& game) {
+  if (e.effectKind == 47 || e.effectKind == 48) {
+    DrawNumber(e, plane, game);
+    return;
+  }
   platform::Rect box;
   if (!GetScreenBox(e, game, box)) return;
   const platform::Rect src{e.words[0], e.words[1], e.words[2], e.words[3]};

@@ -61,6 +61,8 @@ int CHeadlessTurns::Play(const SActionRecord& record) {
 }
 
 void AdvanceFloorFrame(SGameResource& game) {
+  // The effects step at the view of this frame: one far off screen ends at once.
+  CharactersOf(game).GetPlayer().GetViewOrigin(game.viewOriginX, game.viewOriginY);
   game.UpdateEffectObjects();
   CharactersOf(game).UpdateMotions(game);
   MapOf(game).Animate();
@@ -70,8 +72,9 @@ int CHeadlessTurns::Run() {
   SInputOutcome outcome;
   int frames = 0;
   mostQueued = 0;
-  const bool kept = game_.headlessTurns;
-  game_.headlessTurns = true;
+  // No window shows these frames: presentation is left out, as in a resume.
+  const bool kept = game_.presentationOff;
+  game_.presentationOff = true;
   do {
     engine.Frame(game_, 0, outcome);
     mostQueued = std::max(mostQueued, static_cast<int>(TurnQueueOf(game_).Size() +
@@ -87,7 +90,7 @@ int CHeadlessTurns::Run() {
     ++frames;
   } while ((engine.turn.turnPhase != 0 || !game_.commandQueue.empty()) && frames < kMaxFrames &&
            !operations.stairsTaken);
-  game_.headlessTurns = kept;
+  game_.presentationOff = kept;
   return frames;
 }
 

@@ -7,6 +7,7 @@
 #include "floor/floor_placement.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "items/game_monster_catalog.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "turn/ability_support.h"
@@ -20,6 +21,8 @@ namespace {
 constexpr uint16_t kSwimmer = 381;   // walks on water
 constexpr uint16_t kFlyer = 375;     // crosses anything but walls
 constexpr int kAppearMotion = 47;
+constexpr int kSummonSound = 74;
+constexpr int kSubstituteTurns = 50;
 constexpr int kAppearFrames = 31;
 constexpr int kTries = 16;
 
@@ -102,6 +105,49 @@ int SpawnMonsterOutsideFamily(SGameResource& game, int excludedFamily) {
     roster.RemoveCharacter(slot, game);
   }
   return -1;
+}
+
+int SummonMonsterBeside(SGameResource& game, int slot) {
+  CCharacterControl& roster = CharactersOf(game);
+  const bool heroine = slot < 0 || slot == 0xFFFF;
+  SCharacter& caller = roster.GetRecord(heroine ? -1 : slot);
+  int terrain = 0, corner = 0;
+  caller.GetMoveLimits(game, terrain, corner);
+  const SPoint room = FindPlacementCell(
+      MapOf(game), [&roster](int cx, int cy, int self) { return roster.IsCellTaken(cx, cy, self); }, -1,
+      caller.x, caller.y, terrain + 1, 1, caller.direction);
+  if (room.x < 0) return -1;
+  int called = -1;
+  if (heroine || caller.kind == characters::kKindAlly) {
+    called = SpawnRandomMonster(game);
+    if (called < 0) return 1;
+    roster.GetSlot(called).ApplySubstitute(kSubstituteTurns, game);
+  } else {
+    if (characters::IsNone16(caller.monsterType)) return 2;
+    if (dynamic_cast<CItemControl*>(game.items.get()) == nullptr ||
+        dynamic_cast<CTrapControl*>(game.traps.get()) == nullptr)
+      return 1;
+    CGameFloorPopulation population(game);
+    called = population.SpawnMonster(static_cast<uint16_t>(caller.monsterType));
+    if (called < 0) return 1;
+  }
+  SMonster& monster = roster.GetSlot(called);
+  monster.x = caller.x;
+  monster.y = caller.y;
+  monster.sleepDepth = 0;
+  game.EnqueueWarp(static_cast<uint16_t>(called), 1, false, false);
+  game.PlaySE(kSummonSound);
+  return 0;
+}
+
+int DrawFloorMonsterType(SGameResource& game) {
+  CGameMonsterCatalog catalog(game);
+  SFloorChoice choice;
+  choice.floorMonsters = &game.dungeonData.monster.monsters;
+  choice.monsters = &catalog;
+  choice.rand = &game.rand;
+  const int type = choice.ResolveMonsterId(game.dungeonData.monster.monsters.Choose(game.rand), false);
+  return type < 0 || type >= SFloorChoice::kNoMonster ? -1 : type;
 }
 
 void InstallMonsterSpawning() {

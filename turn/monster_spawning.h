@@ -14,6 +14,14 @@ int SpawnRandomMonster(SGameResource& game);
 int SpawnRandomMonsterAt(SGameResource& game, int x, int y, bool keepSleep, int levelBoost);
 // A monster of the appearance table outside the family, not yet placed; its slot or -1.
 int SpawnMonsterOutsideFamily(SGameResource& game, int excludedFamily);
+// A character (slot, -1 or 0xFFFF the heroine) calls a monster to a free cell beside it: a
+// monster calls one of its own type, the heroine and her allies a random one of the floor
+// that takes their place as the substitute. It stands on the caller's cell, awake, and a
+// slide to the nearest free cell is queued. 0 called, 1 no slot, 2 a caller without a
+// type, -1 no room beside the caller (tested before anything is made).
+int SummonMonsterBeside(SGameResource& game, int slot);
+// A monster type drawn from the floor's monster appearance table; -1 when it gives none.
+int DrawFloorMonsterType(SGameResource& game);
 
 // Hands these to the actions that call monsters (traps, abilities, scrolls) and the log
 // reader to the ability erase's replay.

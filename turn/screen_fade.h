@@ -18,6 +18,8 @@ class CScreenFade {
   void Draw(platform::CPlane& back) const;
   bool IsRunning() const { return length_ > 0; }
   bool IsFadingOut() const { return out_; }
+  bool IsWhite() const { return white_; }
+  bool IsDim() const { return dim_; }
   int GetLength() const { return length_; }
 
   // Set when a fade-out has reached full strength; a fade-in clears it.

@@ -37,8 +37,9 @@ bool IsSoulHoldingMonster(const SItem& item) {
   return item.category == cat::kSoul && item.monsterKind != kNone;
 }
 
-// What the roster needs of the soul to make its monster.
-SHeartSoul HeartOf(SGameResource& game, const SItem& soul) {
+}  // namespace
+
+SHeartSoul SoulHeartOf(SGameResource& game, const SItem& soul) {
   SHeartSoul heart;
   heart.itemKind = SHeartSoul::kHeartKind;
   heart.monsterType = soul.monsterKind;
@@ -53,6 +54,8 @@ SHeartSoul HeartOf(SGameResource& game, const SItem& soul) {
   heart.itemFlags = soul.flags;
   return heart;
 }
+
+namespace {
 
 void StartSoulFlash(SGameResource& game, int x, int y, int toX, int toY) {
   SEffectObject e;
@@ -103,7 +106,7 @@ int AddAllyFromSoul(SGameResource& game, uint16_t soulIndex) {
     if (!roster.GetSlot(s).IsPresent()) slot = s;
   if (slot < 0) return -1;
   SMonster& ally = roster.GetSlot(slot);
-  if (ally.InitFromHeartItem(game, HeartOf(game, soul)) != 0) {
+  if (ally.InitFromHeartItem(game, SoulHeartOf(game, soul)) != 0) {
     ally.Reset();
     return -1;
   }
@@ -340,7 +343,7 @@ int RunPossess(CActionQueue& queue, SGameResource& game) {
       return 1;
     case 1:
       if (itemuse::RefuseSealedItem(game, soul, "")) return 0;
-      if (roster.TransformPlayerWithHeart(HeartOf(game, ItemsOf(game).Get(soul)), soul, game) != 0)
+      if (roster.TransformPlayerWithHeart(SoulHeartOf(game, ItemsOf(game).Get(soul)), soul, game) != 0)
         game.PostMessage(SJ("しかし 憑依できなかった。"), -1, 1);
       else
         game.AddEffect(heroine.GetX(), heroine.GetY(), 1);

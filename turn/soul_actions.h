@@ -6,7 +6,10 @@
 
 #include <cstdint>
 
+#include "characters/heart_soul.h"
+
 struct SGameResource;
+struct SItem;
 class CActionQueue;
 
 namespace soulactions {
@@ -29,6 +32,10 @@ int PushSoulRelease(CActionQueue& queue, SGameResource& game, uint16_t soul, int
 int PushCallAlly(CActionQueue& queue, uint16_t soul);
 int PushCaptureSoul(CActionQueue& queue, uint16_t soul);
 int PushPossess(CActionQueue& queue, uint16_t soul);
+
+// What the roster needs of a soul or heart item to make its monster (an ally, the
+// heroine's borrowed form, or the character the menus describe).
+SHeartSoul SoulHeartOf(SGameResource& game, const SItem& soul);
 
 // The soul's monster becomes an ally in the first free ally slot, linked to the soul,
 // whose HP falls to 0 (the monster is out). The slot, or -1 when no slot is free, the

@@ -7,7 +7,6 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
-#include "items/game_monster_catalog.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -16,6 +15,7 @@
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/item_use_checks.h"
+#include "turn/monster_spawning.h"
 #include "turn/movement_actions.h"
 #include "turn/run_events.h"
 
@@ -359,13 +359,8 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
       return 0;
     case kMonsterStaff: {
       if (target == kPlayer || targetKind == characters::kKindAlly) {
-        CGameMonsterCatalog catalog(game);
-        SFloorChoice choice;
-        choice.floorMonsters = &game.dungeonData.monster.monsters;
-        choice.monsters = &catalog;
-        choice.rand = &game.rand;
-        const int type = choice.ResolveMonsterId(game.dungeonData.monster.monsters.Choose(game.rand), false);
-        if (type < 0 || type >= SFloorChoice::kNoMonster)
+        const int type = DrawFloorMonsterType(game);
+        if (type < 0)
           game.messages->AddMessage(SJ("しかし 変化しなかった。"), -1, kNormalDelay, true);
         else
           TransformCharacter(game, target, static_cast<uint16_t>(type), 1.0);

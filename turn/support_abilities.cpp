@@ -209,12 +209,7 @@ int SkillThunder(CActionQueue& queue, SGameResource& game, SCharacter& user, SCh
 // ---------------------------------------------------------------- 426 split
 int SkillSplit(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter*) {
   if (game.battleServices == nullptr) return 0;
-  CCharacterControl& roster = CharactersOf(game);
-  int before = 0, after = 0;
-  for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) before += roster.GetSlot(slot).IsPresent() ? 1 : 0;
-  game.battleServices->SummonBeside(queue.Current().A);
-  for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) after += roster.GetSlot(slot).IsPresent() ? 1 : 0;
-  if (after > before) Post(game, NameOf(game, user) + SJ("は　分裂した！"), 74);
+  if (game.battleServices->SummonBeside(queue.Current().A)) Post(game, NameOf(game, user) + SJ("は　分裂した！"), 74);
   return 0;
 }
 

@@ -286,18 +286,18 @@ int RunSoulCapture(CActionQueue& queue, SGameResource& game) {
       joined.FaceToward(roster.GetPlayer().x, roster.GetPlayer().y);
       game.messages->StartNewPage();
       game.PostMessage(game.GetCharacterNameText(joined) + SJ("の魂を 捕まえた！\n"), -1, 1);
-      joined.captured = 2;
+      joined.drawByte = 2;  // the soul shows while the join is asked
       if (normal) {
         AskMenu(game, kMenuJoin);
         return 1;
       }
       if (!ReadDecisionBack(game, entry, townprotocol::kMarkerAlly, 0, EFollowOn::kNone)) {
-        joined.captured = 0;
+        joined.drawByte = 0;
         return 0;
       }
       return 1;
     case 1: {
-      joined.captured = 0;
+      joined.drawByte = 0;
       if (normal) {
         if (townmenu::Cancelled(game) != 0) return 0;
         entry.E = townmenu::Answer(game) != 0 ? 1 : 0;

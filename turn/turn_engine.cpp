@@ -16,6 +16,7 @@
 #include "tables/system_records.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
+#include "turn/effect_switch.h"
 #include "turn/equipment_view.h"
 #include "turn/run_events.h"
 #include "turn/throwing.h"
@@ -35,6 +36,9 @@ constexpr int kCircleNoTraps = 228;
 constexpr int kCircleHealing = 235;
 constexpr int kCircleThunder = 236;
 constexpr uint16_t kCircleProofAbility = 373;
+constexpr int kCircleCrossLiquids = 231;
+// The protective charm that lets her walk through walls and over water and lava.
+constexpr int kWallCharm = 293;
 constexpr int kMotionRest = 3;
 constexpr int kMotionDefeated = 16;
 constexpr int kMotionSlide = 4;
@@ -227,6 +231,8 @@ bool CTurnEngine::BeginTurn(SGameResource& game) {
   SMapCell& cell = game.map->GetCell(player.x, player.y);
   if (cell.object == IMapControl::kObjectItem) game.map->RevealObject(player.x, player.y);
   turn.stepTaken = false;
+  game.wallStrike = 0;
+  game.friendAttacked = 0;
   // A fire pillar burns whoever stands in it once a turn.
   game.firePillars.clear();
   turn.swapPartner = kNone;
@@ -343,6 +349,7 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
   const bool dash = c.kind == 7;
   if (!player.CanStep(player.GetDirection(), game, !dash)) {
     roster.swapPartner = kNone;
+    game.wallStrike = 0;
     c.Clear();
     return;
   }
@@ -609,6 +616,8 @@ bool CTurnEngine::EndTurn(SGameResource& game) {
     if (!SkillOn(game, kFreeTurn) && roster_.CountDownConditions(game, -1)) turn.current.Clear();
     game.TickTimedSkills();
     TrapsOf(game).RemoveWornOutTraps(game);
+    game.bossOnFloor = CharactersOf(game).IsBossPresent() ? 1 : 0;
+    WearWallCharm(game);
     if (player.GetHP() <= 0) {
       game.messages->StartNewPage();
       Post(game, game.GetCharacterNameText(player) + SJ("は 力尽きた。"), -1, kKeyWait);
@@ -628,6 +637,26 @@ bool CTurnEngine::EndTurn(SGameResource& game) {
     return true;
   }
   return EndTurnCounting(game);
+}
+
+// The charm that lets her through walls and over liquids wears while she uses it: at the
+// end of a turn she spent inside a wall or in water or lava, or after a wall strike (a
+// step or blow through a wall cell); a step out of the wall onto floor is forgiven.
+void CTurnEngine::WearWallCharm(SGameResource& game) {
+  const SPlayer& player = CharactersOf(game).GetPlayer();
+  if (player.GetKind() != 1) return;
+  const int terrain = game.map->GetCell(player.x, player.y).terrain;
+  const bool earthWalk = SkillOn(game, skillstate::kEarthWalk);
+  const bool inWater = (terrain == 3 || terrain == 4) && !CircleCovers(game, kCircleCrossLiquids, player) &&
+                       !SkillOn(game, skillstate::kWaterWalk);
+  if ((game.insideWallMark != 0 && terrain >= 5) || earthWalk) {
+    game.wallStrike = 0;
+    game.insideWallMark = 0;
+  }
+  const bool insideWall = terrain == 2 && !earthWalk;
+  if (game.wallStrike != 0 || insideWall || inWater) game.TryCharm(kWallCharm, true);
+  if (insideWall) game.insideWallMark = 1;
+  game.wallStrike = 0;
 }
 
 bool CTurnEngine::EndTurnCounting(SGameResource& game) {

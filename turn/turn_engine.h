@@ -97,6 +97,8 @@ class CTurnEngine {
   void UpdateHunger(SGameResource& game);
   void Spawn(SGameResource& game, int turns);
   bool Revive(SGameResource& game, int turns);
+  // The end of a turn wears the charm that takes her through walls and over liquids.
+  static void WearWallCharm(SGameResource& game);
   // Every awake character that sees its target turns toward it.
   void FaceTargets(SGameResource& game);
   // The heroine turns toward those who struck her this turn, as the auto-turn setting says.

@@ -475,6 +475,9 @@ class CInputDialog final : public CSettingsDialogView {
       grid->addWidget(box, command + 1, pad ? 2 : 1);
     }
     content_->addLayout(grid);
+    // With the focus on a button Enter presses it, and OK when no button has the focus.
+    for (auto* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
+    if (auto* ok = findChild<QPushButton*>(Id(1))) ok->setDefault(true);
     timer_.setInterval(20);
     connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
   }
@@ -522,6 +525,15 @@ class CInputDialog final : public CSettingsDialogView {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
       auto* k = static_cast<QKeyEvent*>(e);
+      // Enter and Esc are never bound (the key input leaves them alone): as in any dialog,
+      // Enter is OK and Esc cancel, wherever the focus is.
+      const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+      if (enter || k->key() == Qt::Key_Escape) {
+        if (e->type() == QEvent::KeyPress && !k->isAutoRepeat()) {
+          if (auto* button = findChild<QPushButton*>(Id(enter ? 1 : 2))) button->click();
+        }
+        return true;
+      }
       if (!k->isAutoRepeat()) {
         const int code = platform::QtKeyToScanCode(k->key(), (k->modifiers() & Qt::KeypadModifier) != 0,
                                                    k->nativeScanCode());

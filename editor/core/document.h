@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "editor/core/page_set.h"
 
@@ -15,6 +16,10 @@ struct SDocument {
   // The open file without extension: a dungeon folder path or a table path; empty = unnamed.
   std::string filePath;
   bool dungeonMode = true;  // nine pages of one dungeon; false: one table file on page 0
+  // Where the files the tables name beside them (fixed maps) are read from when the
+  // dungeon is saved elsewhere or exported: the folders (or packs) it was opened from and
+  // saved to, most recent first.
+  std::vector<std::string> fileSources;
   int editsSinceBackup = 0; // applied edits since the last automatic backup
 
   bool IsModified() const {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "editor/core/backup_log.h"
+#include "editor/core/dungeon_files.h"
 #include "editor/core/editor_file.h"
 #include "editor/core/editor_path.h"
 #include "editor/core/packer.h"
@@ -50,6 +51,7 @@ int CDocumentFiles::ConfirmSave() {
 void CDocumentFiles::ResetDocument(bool dungeon) {
   doc_.dungeonMode = dungeon;
   doc_.filePath.clear();
+  doc_.fileSources.clear();
   doc_.editsSinceBackup = 0;
   doc_.document.ClearTables();
   for (int page = 0; page < kPageCount; ++page) {
@@ -110,8 +112,9 @@ int CDocumentFiles::Open(const std::string& pathIn, bool remember) {
     if (!any) {
       host_.ShowErrorBox(unreadable);
       base.clear();
-    } else if (remember) {
-      AddRecentDungeon(base);
+    } else {
+      doc_.fileSources = {base};
+      if (remember) AddRecentDungeon(base);
     }
   } else {
     host_.ShowErrorBox(SJ("このファイルは読み込めません"));
@@ -143,6 +146,10 @@ int CDocumentFiles::Save(bool asBackup) {
       if (doc_.document.tables[page].WriteText(p, false) != 0) failed = true;
       if (SaveViewState(doc_.document.views[page], p) != 0) failed = true;
     }
+    // The maps the floor table names come along from where the dungeon was opened; one
+    // the folder already holds is the author's and stays.
+    if (CopyNamedDungeonFiles(NamedDungeonFiles(doc_.document.tables[kFloorPage]), doc_.fileSources, path, true) != 0)
+      failed = true;
     // The empty pack marks the dungeon for the game's list until the first export fills it;
     // an existing pack is never touched.
     if (!EditorTouchFile(path + ".dat")) failed = true;
@@ -160,6 +167,8 @@ int CDocumentFiles::Save(bool asBackup) {
   if (!asBackup) {
     if (doc_.dungeonMode) {
       doc_.changeCount.fill(0);
+      std::erase(doc_.fileSources, path);
+      doc_.fileSources.insert(doc_.fileSources.begin(), path);
       AddRecentDungeon(path);
     } else {
       doc_.changeCount[0] = 0;
@@ -190,6 +199,10 @@ int CDocumentFiles::OpenTemplate() {
   EnsureTemplatePack(kTemplateFileName, baseFolder_);
   int result = Open(kTemplateFileName, false);
   if (result != 0) return result;
+  // The files the template's tables name come from its pack; a pack made before it carried
+  // them still finds them in the dungeon it was made from.
+  const std::string pack = kTemplateFileName;
+  doc_.fileSources = {pack.substr(0, pack.size() - 4), BuiltinTemplateFolder(), baseFolder_ + BuiltinTemplateFolder()};
   doc_.filePath.clear();
   LoadNameDictionaries(baseFolder_, doc_.document);
   host_.DocumentChanged();
@@ -286,8 +299,8 @@ int CDocumentFiles::ExportDungeon() {
     host_.ShowErrorBox(SJ("一時フォルダが作成できませんでした。"));
     return kExportNoTempFolder;
   }
-  // A fresh private folder: only the nine tables are packed, never files someone left in
-  // "temp", and no "list.txt" of the user's is touched.
+  // A fresh private folder: only the nine tables and the files they name are packed, never
+  // files someone left in "temp", and no "list.txt" of the user's is touched.
   std::filesystem::path pattern = ToOsPath(std::string(kTempFolderName) + "\\exportXXXXXX");
   std::string buffer = pattern.string();
   if (!mkdtemp(buffer.data())) {
@@ -301,6 +314,11 @@ int CDocumentFiles::ExportDungeon() {
   bool failed = false;
   for (int page = 0; page < kPageCount; ++page)
     if (doc_.document.tables[page].WriteText(PagePath(folder, page), true) != 0) failed = true;
+  // The pack carries the maps the floor table names, so it plays without the folder.
+  std::vector<std::string> sources = doc_.fileSources;
+  sources.insert(sources.begin(), doc_.filePath);
+  if (CopyNamedDungeonFiles(NamedDungeonFiles(doc_.document.tables[kFloorPage]), sources, folder, false) != 0)
+    failed = true;
   if (failed) {
     host_.ShowErrorBox(SJ("一時ファイルが作成できませんでした。"));
   } else {

@@ -16,6 +16,9 @@ inline constexpr std::array<const char*, kPageCount> TableName = {
     "header", "base", "floor", "item", "monster",
     "monster_house", "config_item", "config_ability", "config_monster"};
 
+// The floor table's page: the one that names the dungeon's fixed floor maps.
+inline constexpr int kFloorPage = 2;
+
 // Clamps a page index read from a file to the nine pages.
 inline int ClampPage(int page) { return page < 0 ? 0 : (page >= kPageCount ? kPageCount - 1 : page); }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "editor/core/dungeon_files.h"
 #include "editor/core/editor_file.h"
 #include "editor/core/editor_path.h"
 #include "editor/core/packer.h"
@@ -69,7 +70,11 @@ bool CopyBuiltinTables(const std::string& from, const std::string& to) {
       bytes.clear();
     if (EditorWriteFile(to + name, bytes) != 0) return false;
   }
-  return true;
+  // The files its floor table names (the hand-drawn floors) belong to the template too, or
+  // a dungeon made from it would lose them.
+  STableData floor;
+  if (floor.ReadText(to + "\\" + TableName[kFloorPage]) != 0) return false;
+  return CopyNamedDungeonFiles(NamedDungeonFiles(floor), {from}, to, false) == 0;
 }
 }  // namespace
 

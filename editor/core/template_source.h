@@ -1,4 +1,5 @@
-// "template.dat": the pack the template command opens, holding nine tables in save form.
+// "template.dat": the pack the template command opens, holding nine tables in save form and
+// the files their floor table names (the fixed floor maps).
 // It is made on first use: from the built-in first dungeon "初心の迷宮" of the game's data
 // folder when that is present (so the template always matches the shipped dungeon), else
 // from a small built-in set of nine tables.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "characters/character_control.h"
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "platform/sjis.h"
 #include "roster_fixture.h"
 

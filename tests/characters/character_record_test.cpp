@@ -11,7 +11,7 @@
 #include "characters/character_control.h"
 #include "characters/monster_table.h"
 #include "game/ability_control.h"
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "platform/sjis.h"
 #include "shell/archive.h"
 #include "tables/system_fixture_files.h"

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "characters/character_control.h"
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "platform/sjis.h"
 #include "roster_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/game_resource.h"
 #include "tables/system_fixture_files.h"
 

@@ -6,7 +6,7 @@
 //   velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...
 //                  [--answers yes,no,...] [--double on|off] [--text TEXT]...
 //                  [--hash-every N] [--state-file FRAME:FILE]... [--run-seed S]
-//                  [-- game arguments...]
+//                  [--scene-log] [-- game arguments...]
 //   velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K] [--turns-per-run T]
 //                  [--sim PATH] [--verbose]
 //
@@ -16,7 +16,10 @@
 // the given frame, the bytes that hash is taken of (nothing when no run is loaded), so a run
 // continued in another process can be compared byte for byte with the one that was
 // suspended. --run-seed S gives every run the game starts the seed S in place of one drawn
-// from the clock, so that a script plays the same run every time.
+// from the clock, so that a script plays the same run every time. --scene-log prints a line
+// "at <frame> <scene id> <menu state>" after every frame in which the current scene or the
+// menu scene's state changed (menu state -1 outside the menu scene), so a script can be
+// checked against the way the game went.
 //
 // Output lines: "hash <frame> <hex>" while running (with --hash-every), then "frames <n>",
 // "scene <id>", "state <hex>", "screen <hex>", "text-input <requests> <left>" (requests
@@ -51,6 +54,7 @@
 #include "game/game_resource.h"
 #include "app/game_hooks_impl.h"
 #include "app/game_main.h"
+#include "scenes/scene_menu.h"
 #include "bot/bot_session.h"
 #include "records/state_hash.h"
 #include "shell/archive.h"
@@ -75,7 +79,7 @@ int Usage() {
                "usage: velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...\n"
                "                      [--answers yes,no,...] [--double on|off] [--text TEXT]...\n"
                "                      [--hash-every N] [--state-file FRAME:FILE]... [--run-seed S]\n"
-               "                      [-- game arguments]\n"
+               "                      [--scene-log] [-- game arguments]\n"
                "       velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K]\n"
                "                      [--turns-per-run T] [--sim PATH] [--verbose]\n");
   return 2;
@@ -116,12 +120,17 @@ int main(int argc, char** argv) {
   uint32_t runSeed = 0;
   bool botMode = false;
   bot::SSessionOptions botOptions;
+  bool sceneLog = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (a == "--") {
       for (++i; i < argc; ++i) start.args.emplace_back(argv[i]);
       break;
+    }
+    if (a == "--scene-log") {
+      sceneLog = true;
+      continue;
     }
     if (a == "--verbose") {
       botOptions.verbose = true;
@@ -278,10 +287,21 @@ int main(int argc, char** argv) {
   }
   int ran = 0;
   uint64_t screen = 0;
+  int loggedScene = -1;
+  int loggedState = -1;
   for (; ran < frames; ++ran) {
     input->AdvanceTo(ran);
     tick();
     if (!app.Frame()) break;
+    if (sceneLog) {
+      const OrlendGameBase::CSceneControl& control = *app.GetSceneControl();
+      const auto* menu = dynamic_cast<const CSceneMenu*>(control.GetCurrentScene());
+      const int id = control.GetCurrentId();
+      const int state = menu != nullptr ? menu->GetState() : -1;
+      if (id != loggedScene || state != loggedState) std::printf("at %d %d %d\n", ran + 1, id, state);
+      loggedScene = id;
+      loggedState = state;
+    }
     if (hashEvery > 0 && (ran + 1) % hashEvery == 0)
       std::printf("hash %d %s\n", ran + 1, FormatStateHash(LogicalStateHash(*gameHooks->GetGame())).c_str());
     auto states = stateFiles.equal_range(ran + 1);

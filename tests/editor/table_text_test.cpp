@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "editor/core/editor_file.h"
 #include "editor/core/table_data.h"
 #include "fake_editor_host.h"
@@ -165,3 +167,29 @@ TEST(CellSyntaxTest, EditTextConversions) {
 }
 
 }  // namespace
+
+namespace table_text_test {
+
+// Every table of every shipped dungeon, as the build converted it, opens in the editor and
+// is saved back byte for byte.
+TEST_F(TableTextTest, EveryShippedDungeonTableSavesBackUnchanged) {
+  const std::filesystem::path root = std::filesystem::path(VELMIRA_GAME_DIR) / "data" / "text" / "dungeon_traofajd";
+  if (!std::filesystem::exists(root)) GTEST_SKIP() << "the game's data folder has not been built";
+  int tables = 0;
+  for (const auto& folder : std::filesystem::directory_iterator(root))
+    for (const auto& file : std::filesystem::directory_iterator(folder.path())) {
+      if (file.path().extension() != ".txt") continue;
+      SCOPED_TRACE(file.path().string());
+      std::filesystem::copy_file(file.path(), dir_.path() / "in.txt", std::filesystem::copy_options::overwrite_existing);
+      const std::string original = dir_.Read("in.txt");
+      ASSERT_FALSE(original.empty());
+      STableData t;
+      ASSERT_EQ(t.ReadText("in"), 0);
+      ASSERT_EQ(t.WriteText("out", false), 0);
+      EXPECT_EQ(dir_.Read("out.txt"), original);
+      ++tables;
+    }
+  EXPECT_GT(tables, 9) << "the shipped dungeons' tables were read";
+}
+
+}  // namespace table_text_test

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fake_floor_population.h"
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/rand.h"
 #include "platform/sjis.h"
 
@@ -506,4 +506,21 @@ TEST(FloorGeneratorTest, ThePositionFixNeverRemovesAnAlly) {
   EXPECT_EQ(f.population.slots[1].kind, 2);
   EXPECT_EQ(f.population.slots[2].kind, 2);
   EXPECT_EQ(f.population.slots[5].kind, 0);
+}
+
+TEST(FloorGeneratorTest, ThePublishedFloorTellsTheGameStateWhetherABossWasPlaced) {
+  for (const bool withBoss : {false, true}) {
+    GenFixture f;
+    // A stale flag of the floor before is replaced, whichever way.
+    f.game.bossOnFloor = withBoss ? 0 : 1;
+    if (withBoss) {
+      SMonsterSpec boss;
+      boss.monster = 40;
+      boss.boss = true;
+      f.settings().bossMonsters.push_back(boss);
+    }
+    ASSERT_EQ(f.Make(100, 7), 0) << withBoss;
+    ASSERT_EQ(f.population.IsBossPresent(), withBoss);
+    EXPECT_EQ(f.game.bossOnFloor, withBoss ? 1 : 0);
+  }
 }

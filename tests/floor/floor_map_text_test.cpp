@@ -5,7 +5,7 @@
 
 #include "fake_floor_population.h"
 #include "floor/floor_generator.h"
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/advice_bit_array.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"

@@ -1,7 +1,7 @@
 // The trigger list, the bag scans and the floor's items and traps.
 #include <gtest/gtest.h>
 
-#include "fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/game_resource.h"
 
 using gamefake::FakeGame;

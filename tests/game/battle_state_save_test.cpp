@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "battle_fakes.h"
+#include "support/battle_fakes.h"
 #include "game/ability_control.h"
 #include "shell/archive.h"
 

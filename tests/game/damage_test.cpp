@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle_fakes.h"
+#include "support/battle_fakes.h"
 #include "game/ability_control.h"
 #include "platform/sjis.h"
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "battle_fakes.h"
+#include "support/battle_fakes.h"
 #include "platform/sjis.h"
 #include "shell/image_loader.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/advice_bit_array.h"
 #include "platform/sjis.h"
 #include "shell/check_value.h"

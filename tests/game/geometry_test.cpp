@@ -54,7 +54,7 @@ TEST(GeometryTest, CycleIndexesWrapIntoRangeForEverySign) {
   for (const Case& c : cases) EXPECT_EQ(WrapIndex(c.index, c.count), c.wrapped) << c.index;
 }
 
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 
 TEST(GeometryTest, TheHearingWindowIsCentredOnTheHeroine) {
   gamefake::FakeGame f;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "battle_fakes.h"
+#include "support/battle_fakes.h"
 #include "game/condition_setters.h"
 #include "game/corner_notice.h"
 #include "game/markup_text.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/markup_text.h"
 #include "platform/game_window.h"
 #include "platform/sjis.h"

@@ -2,7 +2,7 @@
 // return to the base.
 #include <gtest/gtest.h>
 
-#include "fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
@@ -631,6 +631,8 @@ TEST(GameRunEndTest, PlayTimeTotalsAndReplayCountersByKindOfRun) {
     g.editDungeon = c.edit;
     g.playerName = "Mio";
     g.playerCharacter = 1;
+    g.replayCounter = 7;
+    g.editReplayCounter = 4;
     g.baseData.goalFloors = {5};
     g.floor = c.floor;
     f.player().hp = 3;
@@ -647,13 +649,13 @@ TEST(GameRunEndTest, PlayTimeTotalsAndReplayCountersByKindOfRun) {
     EXPECT_EQ(f.ranking().turns, 75) << label;
     EXPECT_EQ(f.playData(g.characterPlayData[1]).defeats[40], c.edit ? 0u : 2u) << label;
     EXPECT_EQ(f.records().floorsFinished, 1) << label;
-    EXPECT_EQ(g.replayCounter, c.edit ? 1 : 2) << label;
-    EXPECT_EQ(g.editReplayCounter, c.edit ? 2 : 1) << label;
+    EXPECT_EQ(g.replayCounter, c.edit ? 7 : 8) << label;
+    EXPECT_EQ(g.editReplayCounter, c.edit ? 5 : 4) << label;
     EXPECT_EQ(f.records().editWrites, c.edit ? 1 : 0) << label;
     ASSERT_EQ(f.records().pendingReplays.size(), 1u) << label;
+    // Each kind of run shows the number its package is named after.
     EXPECT_EQ(f.records().pendingReplays[0].second,
-              (c.edit ? std::string("(edit)") : std::string("Mio")) + " " +
-                  SJ("１回目 ") + SJ(c.name))
+              (c.edit ? std::string("(edit) ") + SJ("４回目 ") : std::string("Mio ") + SJ("７回目 ")) + SJ(c.name))
         << label;
   }
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/condition_lines.h"
 #include "platform/game_window.h"
 #include "platform/sjis.h"

@@ -1,7 +1,7 @@
 // Money, magic power, learned abilities, experience and levels.
 #include <gtest/gtest.h>
 
-#include "fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"

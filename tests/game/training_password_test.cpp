@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "platform/sjis.h"
 
 using gamefake::FakeGame;

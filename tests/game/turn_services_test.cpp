@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "battle_fakes.h"
+#include "support/battle_fakes.h"
 #include "game/ability_control.h"
 #include "platform/sjis.h"
 #include "shell/global_config.h"
@@ -93,7 +93,7 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
   EXPECT_EQ(CountPosted(t, Cp("「泥棒！」")), 1);
   EXPECT_EQ(t.game.musicRequest, 21);
   EXPECT_EQ(t.roster().hostileCalls, 1);
-  EXPECT_EQ(t.services.musicReloads, GetGlobalConfig().releaseUnplayed ? 1 : 0);
+  EXPECT_EQ(t.sound().reloads, GetGlobalConfig().releaseUnplayed ? 1 : 0);
 
   PlaceHeroine(t, 11, 5);
   t.game.CheckRoomEntry();
@@ -105,6 +105,7 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
 
 TEST(SGameResourceTurnTest, LeavingAfterPayingRestoresTheFloorMusic) {
   SBattleGame t;
+  t.services.floorMusic = 5;
   t.map().Cell(10, 5).terrain = 11;
   PlaceHeroine(t, 10, 5);
   t.game.CheckRoomEntry();
@@ -158,11 +159,18 @@ TEST(SGameResourceTurnTest, PresentationCountsPopupsDownAndPlaysMusic) {
   t.game.TickPresentation();
   ASSERT_EQ(t.game.popups.size(), 1u);
   EXPECT_EQ(t.game.popups[0].values[7], 4);
-  EXPECT_EQ(t.services.music, (std::vector<std::pair<int, int>>{{22, 16}}));
+  EXPECT_EQ(t.sound().music, (std::vector<std::pair<int, int>>{{22, 16}}));
   EXPECT_EQ(t.game.musicRequest, -1);
   t.game.musicRequest = 0xFFFF;
   t.game.TickPresentation();
-  EXPECT_EQ(t.services.music.back(), std::make_pair(0xFFFF, 60));
+  EXPECT_EQ(t.sound().music.back(), std::make_pair(0xFFFF, 60));
+  // A resume plays nothing and lets the popups go at once.
+  t.game.popups = {b};
+  t.game.musicRequest = 3;
+  t.game.playMode = SGameResource::kPlayModeResume;
+  t.game.TickPresentation();
+  EXPECT_EQ(t.sound().music.size(), 2u);
+  EXPECT_TRUE(t.game.popups.empty());
 }
 
 TEST(SGameResourceTurnTest, EffectCountersAndObjects) {
@@ -222,8 +230,12 @@ TEST(SGameResourceTurnTest, AttackSounds) {
   t.game.PlayAttackSound(t.player());
   EXPECT_EQ(t.sound().effects, (std::vector<int>{251, 200}));
   t.game.weapon = t.AddItem(12, 1);
+  t.services.weaponSounds[12] = 312;
   t.game.PlayAttackSound(t.player());
   EXPECT_EQ(t.sound().effects.back(), 312);
+  t.services.weaponSounds[12] = -1;
+  t.game.PlayAttackSound(t.player());
+  EXPECT_EQ(t.sound().effects.back(), 200) << "a weapon of the default sound";
 }
 
 }  // namespace

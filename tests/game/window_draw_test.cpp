@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "shell/fake_app_services.h"
 #include "shell/image_loader.h"
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/markup_text.h"
 #include "game/message_window.h"
 #include "game/select_window.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "floor/map_control.h"
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/game_resource.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"

@@ -130,6 +130,51 @@ TEST_F(CGameRecordsTest, APlayerNameThatLeavesTheFolderIsNeverWritten) {
   EXPECT_EQ(CGameRecords::GetSaveBodyPath(game), "save\\edit0003.main");
 }
 
+// Save data copied into an edit slot: its files are the edit slot's, written in the form a
+// floor snapshot has (no storage, no dungeon records, no play totals, no special rules), and
+// the header says the slot is an edit slot; the save it came from is untouched.
+TEST_F(CGameRecordsTest, ACopyIntoAnEditSlotIsWrittenInItsSnapshotForm) {
+  dir.Write("dungeon/試しの洞窟/base.txt", Cp932Lines({"初期所持金\t300"}));
+  game.playerName = "Aki";
+  game.saveSlot = 1;
+  game.SetupRun(SJ("試しの洞窟"), 99, 7);
+  game.dungeonRecords[1].playCount = 5;
+  const std::string source = dir.Read("save/0001Aki.main");
+  ASSERT_FALSE(source.empty());
+
+  game.editDungeon = 1;
+  game.saveSlot = 3;
+  ASSERT_EQ(CGameRecords::WriteSaveFiles(game, true), 0);
+  CSerialize snapshot;
+  game.WriteSaveBody(snapshot, true);
+  EXPECT_EQ(dir.Read("save/edit0003.main"), std::string(snapshot.GetBuffer().begin(), snapshot.GetBuffer().end()));
+  CSerialize full;
+  game.WriteSaveBody(full, false);
+  EXPECT_LT(snapshot.GetBuffer().size(), full.GetBuffer().size()) << "no records, totals or rules";
+  EXPECT_EQ(dir.Read("save/0001Aki.main"), source);
+
+  CGameServiceFactory otherFactory;
+  SGameResource other(otherFactory);
+  ASSERT_EQ(CGameRecords::LoadSaveHeader(other, 3, "", true), 0);
+  EXPECT_EQ(other.editDungeon, 1);
+  EXPECT_EQ(other.saveSlot, 3);
+  EXPECT_EQ(other.playerName, "Aki");
+  EXPECT_EQ(other.dungeonName, SJ("試しの洞窟"));
+  // A plain save of the edit slot reads back as one.
+  game.dungeonName.clear();
+  ASSERT_EQ(CGameRecords().Save(game), 0);
+  ASSERT_EQ(CGameRecords::LoadSaveHeader(other, 3, "", true), 0);
+  ASSERT_EQ(CGameRecords::LoadSave(other), 0);
+  EXPECT_EQ(other.gold, 300);
+  EXPECT_TRUE(other.dungeonName.empty());
+
+  // A body that cannot be written leaves the header alone and says so.
+  std::filesystem::remove_all(dir.path() / "save");
+  dir.Write("save", "a file where the folder was");
+  EXPECT_EQ(CGameRecords::WriteSaveFiles(game, true), 1);
+  EXPECT_EQ(boxes->ShownCount(), 0u) << "the caller reports it";
+}
+
 TEST_F(CGameRecordsTest, EditRecordsAreWrittenOnlyWhenChanged) {
   CGameRecords records;
   records.WriteEditRecords(game);

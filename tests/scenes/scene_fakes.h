@@ -2,13 +2,15 @@
 // select window stack, and one scene host that reads headers from a table.
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "scenes/scene_host.h"
@@ -42,12 +44,13 @@ class CFileRecords : public gamefake::FakeRecords {
   int Save(SGameResource& g) override {
     gamefake::FakeRecords::Save(g);
     if (fail) return 1;
-    char stem[16];
-    std::snprintf(stem, sizeof stem, "save\\%04d", g.saveSlot);
+    char stem[24];
+    std::snprintf(stem, sizeof stem, g.editDungeon != 0 ? "save\\edit%04d" : "save\\%04d", g.saveSlot);
+    const std::string name = g.editDungeon != 0 ? std::string() : g.playerName;
     for (const char* ext : {".main", ".head"}) {
       if (headerFails && std::string(ext) == ".head") continue;
       const std::string bytes = "saved";
-      WriteFileAtomic(std::string(stem) + g.playerName + ext, bytes.data(), bytes.size());
+      WriteFileAtomic(std::string(stem) + name + ext, bytes.data(), bytes.size());
     }
     return 0;
   }
@@ -70,30 +73,71 @@ class CSceneTestFactory : public gamefake::FakeFactory {
 class CTableHost : public ISceneHost {
  public:
   // Slot → the dungeon of its run (empty: none); a slot outside the table does not load.
+  // Edit slots have a table of their own, and the time their headers were saved.
   std::map<int, std::string> headers;
+  std::map<int, std::string> editHeaders;
+  std::array<int16_t, 6> editSaveTime{};
   // Forces every body load to fail (1) when set.
   int loadResult = 0;
   int loads = 0;
-  int LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool) override {
+  // The edit flag of each body load, in order.
+  std::vector<bool> loadedEdit;
+  // The goal records a slot's header carries (difficulty, goals, deep goals), when set.
+  struct SGoals {
+    uint32_t mode = 1;
+    std::set<uint8_t> goals;
+    std::set<uint8_t> deepGoals;
+  };
+  std::map<int, SGoals> goals;
+  int LoadSaveHeader(SGameResource& game, int slot, const std::string& name, bool edit) override {
     game.saveSlot = slot;
     game.playerName = name;
-    const auto it = headers.find(slot);
-    if (it == headers.end()) return 1;
+    game.editDungeon = edit ? 1 : 0;
+    const auto& table = edit ? editHeaders : headers;
+    const auto it = table.find(slot);
+    if (it == table.end()) return 1;
     game.dungeonName = it->second;
+    if (edit) game.saveTime = editSaveTime;
+    if (const auto g = goals.find(slot); g != goals.end()) {
+      game.flag.mode = g->second.mode;
+      game.flag.storyEvents = g->second.goals;
+      game.flag.storyFlags = g->second.deepGoals;
+    }
     return 0;
   }
   int LoadSave(SGameResource& game) override {
     ++loads;
-    const auto it = headers.find(game.saveSlot);
-    if (loadResult != 0 || it == headers.end()) return 1;
+    loadedEdit.push_back(game.editDungeon != 0);
+    const auto& table = game.editDungeon != 0 ? editHeaders : headers;
+    const auto it = table.find(game.saveSlot);
+    if (loadResult != 0 || it == table.end()) return 1;
     game.dungeonName = it->second;
     return 0;
   }
   std::string GetSaveBodyPath(const SGameResource& game) const override {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d", game.saveSlot);
+    if (game.editDungeon != 0) return "save\\edit" + std::string(buf) + ".main";
     return "save\\" + std::string(buf) + game.playerName + ".main";
   }
+  // Snapshot saves written: (slot, edit flag, dungeon name) each; the file is written too.
+  struct SSnapshotSave {
+    int slot;
+    bool edit;
+    std::string dungeon;
+  };
+  std::vector<SSnapshotSave> snapshotSaves;
+  int snapshotResult = 0;
+  int WriteSnapshotSave(SGameResource& game) override {
+    snapshotSaves.push_back({game.saveSlot, game.editDungeon != 0, game.dungeonName});
+    if (snapshotResult != 0) return snapshotResult;
+    const std::string bytes = "snapshot";
+    WriteFileAtomic(GetSaveBodyPath(game), bytes.data(), bytes.size());
+    return 0;
+  }
+  // The edit flag each time the item knowledge was read.
+  std::vector<bool> dictionaryLoads;
+  void LoadItemDictionary(SGameResource& game) override { dictionaryLoads.push_back(game.editDungeon != 0); }
   // The dungeon scene is offered when set (the replay menu needs it).
   bool dungeonScene = false;
   bool IsSceneAvailable(int id) const override { return id == 2 || id == 5 || (dungeonScene && id == 3); }

@@ -126,6 +126,51 @@ TEST_F(SceneMenuTitleTest, TheSaveListOpensOnThePageAndLineOfTheLastSlot) {
   EXPECT_EQ(menu->GetState(), 149);
 }
 
+TEST_F(SceneMenuTitleTest, TheSaveListShowsEachSlotsGoalCountsAndIcons) {
+  for (int slot : {1, 2, 3}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "save/%04dP%d.head", slot, slot);
+    Touch(name);
+    host.headers[slot] = "";
+  }
+  host.goals[1] = {1, {1, 2, 3, 13, 14}, {2}};
+  host.goals[2] = {1, {1, 2}, {}};
+  host.goals[3] = {2, {33, 45}, {}};
+  auto menu = OpenTitleMenu();
+  SelectWindowOf(game).SetCursor(1);  // データの名前を変える: the same list of save data
+  Press(*menu, 0x1);
+  ASSERT_EQ(menu->GetState(), 153);
+  const SWindowRecord& list = SelectWindowOf(game).Windows().back();
+  ASSERT_EQ(list.items.size(), 9u) << "three entries of three lines";
+  EXPECT_EQ(sjis::ToUtf8(list.items[2].text), "  ×３   ×１ ") << "every main goal but the last reached";
+  EXPECT_EQ(list.items[5].text, " ") << "before the last main dungeon only the stars tell";
+  EXPECT_EQ(sjis::ToUtf8(list.items[8].text), "  ×１   ×０ ") << "the expert save counts its own goals";
+  auto spriteAt = [&](int x, int y) -> const SWindowSprite* {
+    for (const SWindowSprite& s : list.sprites)
+      if (s.image == 10 && s.x == x && s.y == y) return &s;
+    return nullptr;
+  };
+  // Entry 0 (row y 76): the goal and deep-goal marks, then dungeons 13 and 14.
+  ASSERT_NE(spriteAt(40, 76), nullptr);
+  EXPECT_EQ(spriteAt(40, 76)->source.left, 208);
+  EXPECT_EQ(spriteAt(40, 76)->source.top, 224);
+  ASSERT_NE(spriteAt(76, 76), nullptr);
+  EXPECT_EQ(spriteAt(76, 76)->source.top, 240);
+  ASSERT_NE(spriteAt(120, 76), nullptr);
+  EXPECT_EQ(spriteAt(120, 76)->source.top, 224);
+  ASSERT_NE(spriteAt(136, 76), nullptr);
+  EXPECT_EQ(spriteAt(136, 76)->source.top, 176);
+  EXPECT_EQ(spriteAt(152, 76), nullptr);
+  // Entry 1 (row y 130): a star for each of its two goals.
+  ASSERT_NE(spriteAt(40, 130), nullptr);
+  ASSERT_NE(spriteAt(56, 130), nullptr);
+  EXPECT_EQ(spriteAt(72, 130), nullptr);
+  // Entry 2 (row y 184): the marks and the expert form of dungeon 13.
+  ASSERT_NE(spriteAt(120, 184), nullptr);
+  EXPECT_EQ(spriteAt(120, 184)->source.left, 96);
+  EXPECT_TRUE(game.flag.storyEvents.empty()) << "the headers read for the list are dropped";
+}
+
 TEST_F(SceneMenuTitleTest, NewSaveDataTakesTheNextSlotTheDifficultyAndATypedName) {
   GetGlobalConfig().nextRunNumber = 12;
   auto menu = OpenTitleMenu();

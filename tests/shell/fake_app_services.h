@@ -31,7 +31,7 @@ class CFakeAppServices : public IAppServices {
   void RequestExport(bool) override {}
   void SetPlayDataExport(const std::string&, bool) override {}
   bool IsKeyPushed(int key) override { return pushedKeys.count(key) != 0; }
-  void SetKeyHelpPage(int) override {}
+  void SetKeyHelpPage(int page) override { helpPages.push_back(page); }
   std::set<uint16_t>& GetMonsterDictionary() override { return monsters; }
   std::set<uint16_t>& GetItemDictionary() override { return items; }
 
@@ -43,6 +43,8 @@ class CFakeAppServices : public IAppServices {
   std::set<uint16_t> monsters, items;
   // Virtual keys that read as pushed while listed.
   std::set<int> pushedKeys;
+  // Every key help page asked for, oldest first.
+  std::vector<int> helpPages;
 
  private:
   IAppServices* previous_;

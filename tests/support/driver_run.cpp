@@ -22,9 +22,56 @@ SDriverRun RunDriver(const std::string& arguments) {
   return run;
 }
 
+std::string DriverLine(const std::string& out, const std::string& key) {
+  // A line's key stands at the start of the output or after a line break.
+  size_t at = out.rfind(key + " ", 0) == 0 ? 0 : out.find("\n" + key + " ");
+  if (at == std::string::npos) return {};
+  if (out[at] == '\n') ++at;
+  const size_t end = out.find('\n', at);
+  const size_t from = at + key.size() + 1;
+  return out.substr(from, end == std::string::npos ? std::string::npos : end - from);
+}
+
+CKeyScript::CKeyScript(const std::vector<std::pair<int, int>>& presses) {
+  for (const auto& [frame, key] : presses) Press(frame, key);
+}
+
+CKeyScript& CKeyScript::Press(int frame, int key, int frames) {
+  return Key(frame, key, true).Key(frame + frames, key, false);
+}
+
+CKeyScript& CKeyScript::Key(int frame, int key, bool down) {
+  text_ << frame << " key " << key << " " << (down ? 1 : 0) << "\n";
+  return *this;
+}
+
+CKeyScript& CKeyScript::Dash(int frame, int direction) {
+  Key(frame, kX, true);
+  Press(frame + 1, direction);
+  return Key(frame + 5, kX, false);
+}
+
+CKeyScript& CKeyScript::Continue() { return Press(60, kZ).Press(100, kZ).Press(140, kZ); }
+
+std::vector<std::pair<int, int>> WalkthroughPresses() {
+  std::vector<std::pair<int, int>> p;
+  for (int f = 40; f < 700; f += 25) p.push_back({f, CKeyScript::kZ});
+  p.push_back({710, CKeyScript::kDown});
+  p.push_back({730, CKeyScript::kZ});
+  for (int f = 760; f <= 810; f += 25) p.push_back({f, CKeyScript::kZ});
+  return p;
+}
+
 void DriverFolderTest::SetUp() {
   if (!fs::exists(DriverProgram())) GTEST_SKIP() << "velmira_driver is not built";
   fs::copy(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data", fs::copy_options::recursive);
+}
+
+SDriverRun DriverFolderTest::Drive(const CKeyScript& script, int frames, const std::string& extra) {
+  const std::string name = "input" + std::to_string(++scripts_) + ".txt";
+  dir.Write(name, script.Text());
+  return RunDriver(Game() + " --frames " + std::to_string(frames) + " --input '" + (dir.path() / name).string() +
+                   "' " + extra);
 }
 
 }  // namespace testsupport

@@ -577,8 +577,12 @@ const char* const kDungeonTables[] = {"header.txt",      "base.txt",         "fl
                                       "config_item.txt", "config_ability.txt", "config_monster.txt"};
 
 TEST_F(DataCatalogueTest, BuiltinDungeonsHaveNineMarkedTablesNamingKnownThings) {
-  for (const char* dungeon : {"倉庫", "初心の迷宮"}) {
-    const fs::path folder = TextFolder() / "dungeon_traofajd" / dungeon;
+  // Every shipped dungeon, the expert forms among them.
+  std::vector<fs::path> folders;
+  for (const auto& entry : fs::directory_iterator(TextFolder() / "dungeon_traofajd")) folders.push_back(entry.path());
+  ASSERT_GE(folders.size(), 2u);
+  for (const fs::path& folder : folders) {
+    const std::string dungeon = folder.filename().string();
     for (const char* table : kDungeonTables) {
       SCOPED_TRACE(std::string(dungeon) + "/" + table);
       std::vector<std::string> lines = SplitCrLf(ReadBytes(folder / table));
@@ -589,7 +593,8 @@ TEST_F(DataCatalogueTest, BuiltinDungeonsHaveNineMarkedTablesNamingKnownThings) 
         std::vector<std::string> cells = Cells(lines[i]);
         const std::string t = table;
         if (t == "floor.txt") {
-          EXPECT_GE(cells.size(), 4u) << sjis::ToUtf8(lines[i]);
+          // A bonus-floor section header holds only its key and the floors it names.
+          EXPECT_GE(cells.size(), StartsWith(cells[0], "@") ? 3u : 4u) << sjis::ToUtf8(lines[i]);
           EXPECT_TRUE(IsNumber(Cell(cells, 1))) << sjis::ToUtf8(lines[i]);
         } else if (t == "item.txt") {
           EXPECT_GE(c().ItemKind(cells[0]), 0) << sjis::ToUtf8(lines[i]);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/game_resource.h"
 
 namespace {

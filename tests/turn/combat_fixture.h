@@ -11,7 +11,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/game_resource.h"
 #include "turn/action_queue.h"
 #include "turn/turn_fixture.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "turn/menu_script.h"
 
 namespace {

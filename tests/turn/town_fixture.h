@@ -12,7 +12,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
-#include "game/fake_game_services.h"
+#include "support/fake_game_services.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"

@@ -74,7 +74,7 @@ const std::vector<STownCase>& TownCases() {
        0,
        [](CTownWorld& w) {
          EXPECT_TRUE(w.roster().GetSlot(0).IsPresent());
-         EXPECT_EQ(0, w.roster().GetSlot(0).captured);
+         EXPECT_EQ(0, w.roster().GetSlot(0).drawByte) << "the soul no longer shows";
          EXPECT_FALSE(w.Posted("魂は 消え去った……。"));
        }},
       {"dismissed soul",

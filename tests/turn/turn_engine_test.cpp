@@ -411,3 +411,96 @@ TEST(TurnEngineTest, MonstersSetOffTheTrapsTheySteppedOnOnlyWhereTrapsCatchThem)
 }
 
 }  // namespace
+
+namespace turn_engine_test {
+
+// The charm that takes the heroine through walls and over water and lava: equipped in the
+// bag, always holding, five wear left (the item fake wears one per use).
+uint16_t EquipWallCharm(CEngine& e) {
+  auto& items = gamefake::FakeOf<gamefake::FakeItemControl>(e.game.items);
+  constexpr uint16_t kCharm = 40;
+  items.pool[kCharm].kind = 293;
+  items.pool[kCharm].flags = 0x200;  // equipped
+  items.pool[kCharm].value = 5;
+  items.itemInfo[kCharm].power = 100;
+  e.game.bag[0] = kCharm;
+  return kCharm;
+}
+int CharmValue(CEngine& e, uint16_t charm) {
+  return gamefake::FakeOf<gamefake::FakeItemControl>(e.game.items).pool[charm].value;
+}
+
+TEST(TurnEngineTest, TheWallCharmWearsAtTheEndOfATurnSpentInAWallOrInWater) {
+  struct SCase {
+    const char* where;
+    uint8_t terrain;
+    int earthWalk;  // the once-per-floor skill's turns
+    bool wears;
+  };
+  const SCase cases[] = {
+      {"room floor", 5, 0, false},
+      {"water", 4, 0, true},
+      {"lava", 3, 0, true},
+      {"inside a wall", 2, 0, true},
+      {"inside a wall while walking through earth", 2, 5, false},
+  };
+  for (const SCase& c : cases) {
+    CEngine e;
+    const uint16_t charm = EquipWallCharm(e);
+    e.map().GetCell(20, 20).terrain = c.terrain;
+    e.game.floorLists.timedSkills[11] = static_cast<uint8_t>(c.earthWalk);
+    ASSERT_EQ(e.RunTurn(Record(10)), 1) << c.where;
+    EXPECT_EQ(CharmValue(e, charm), c.wears ? 4 : 5) << c.where;
+    EXPECT_EQ(e.game.insideWallMark, c.terrain == 2 && c.earthWalk == 0 ? 1 : 0) << c.where;
+    EXPECT_EQ(e.game.wallStrike, 0) << c.where;
+  }
+}
+
+TEST(TurnEngineTest, ADiagonalStepPastAWallCornerWearsTheWallCharmAndTheStepOutOfAWallDoesNot) {
+  CEngine e;
+  const uint16_t charm = EquipWallCharm(e);
+  // Up and to the right past the wall cell on her right: only the charm lets her cut it.
+  e.map().GetCell(21, 20).terrain = 2;
+  ASSERT_GT(e.RunTurn(Record(6, 5)), 0);
+  ASSERT_EQ(e.heroine().x, 21);
+  ASSERT_EQ(e.heroine().y, 19);
+  EXPECT_EQ(CharmValue(e, charm), 4) << "the strike past the corner";
+  // A turn on the floor wears nothing.
+  e.RunTurn(Record(10));
+  EXPECT_EQ(CharmValue(e, charm), 4);
+  // Into the wall and out again: the turn inside wears it, the step out onto the floor,
+  // though it passes the wall's corner, is forgiven.
+  e.map().GetCell(21, 18).terrain = 2;
+  e.map().GetCell(22, 18).terrain = 2;
+  e.RunTurn(Record(6, 4));
+  ASSERT_EQ(e.heroine().y, 18);
+  EXPECT_EQ(CharmValue(e, charm), 3);
+  EXPECT_EQ(e.game.insideWallMark, 1);
+  e.RunTurn(Record(6, 5));
+  ASSERT_EQ(e.heroine().x, 22);
+  ASSERT_EQ(e.heroine().y, 17);
+  EXPECT_EQ(CharmValue(e, charm), 3);
+  EXPECT_EQ(e.game.insideWallMark, 0);
+}
+
+TEST(TurnEngineTest, TheEndOfATurnTellsWhetherABossIsStillOnTheFloor) {
+  CEngine e;
+  CCharacterControl& roster = CharactersOf(e.game);
+  SMonster& boss = roster.GetSlot(5);
+  boss.Reset();
+  boss.kind = 3;
+  boss.monsterType = 40;
+  boss.hp = 10;
+  boss.x = 25;
+  boss.y = 25;
+  boss.bossFlag = 1;
+  roster.RegisterSlot(5);
+  e.RunTurn(Record(10));
+  EXPECT_EQ(e.game.bossOnFloor, 1);
+  roster.RemoveCharacter(5, e.game);
+  EXPECT_EQ(e.game.bossOnFloor, 1) << "kept until the turn ends";
+  e.RunTurn(Record(10));
+  EXPECT_EQ(e.game.bossOnFloor, 0);
+}
+
+}  // namespace turn_engine_test

@@ -28,6 +28,13 @@ void AddCharacterSheets(std::vector<SSheet>& out, const std::filesystem::path& m
 // Weapon swing sheets 110 + o for the weapon overlays o = 0-45: eight rows (directions), four
 // 64 x 64 columns from the raised weapon to the end of the blow.
 void AddWeaponSheets(std::vector<SSheet>& out);
+// The shield sheet 156: 20 x 20 frames, column = shield overlay (shield kind - 50), row =
+// facing direction.
+void AddShieldSheet(std::vector<SSheet>& out);
+// The camp picture 12002 and the talk portraits 14000 + 20 i, each with its twin at N + 1.
+void AddScenePictures(std::vector<SSheet>& out);
+// The title picture's painting without the lettering, at 1 or 2 times 320 x 240.
+platform::CPlane PaintTitle(int scale);
 // Automap pieces 11000 and 11002 with their double-size twins.
 void AddAutomapSheets(std::vector<SSheet>& out);
 

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -239,6 +240,60 @@ TEST(CGameMenuWindowTest, InputDialogBindsTheKeyPressedInTheFocusedBox) {
   EXPECT_FALSE(menu.IsDialogOpen());
   EXPECT_EQ(app->GetKeyThread()->GetBoundCode(0, false), platform::scan::kQ);
   EXPECT_FALSE(app->GetKeyThread()->IsKeyConfigMode());
+}
+
+// Enter in a key box of the input dialog is OK (the new key is kept) and Esc is cancel (it
+// is dropped); on a button Enter presses that button. The game window has the keyboard
+// afterwards.
+TEST(CGameMenuWindowTest, EnterInTheInputDialogIsOkAndEscIsCancel) {
+  struct SCase {
+    Qt::Key key;
+    const char* focus;  // the button with the focus, or nullptr for the key box
+    int boundAfter;
+  };
+  const SCase cases[] = {{Qt::Key_Return, nullptr, platform::scan::kQ},
+                         {Qt::Key_Enter, nullptr, platform::scan::kQ},
+                         {Qt::Key_Escape, nullptr, platform::scan::kZ},
+                         {Qt::Key_Return, "1", platform::scan::kQ},
+                         {Qt::Key_Return, "2", platform::scan::kZ}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key << " on " << (c.focus ? c.focus : "a box"));
+    CHeadlessGame game;
+    auto app = game.StartShown();
+    ASSERT_TRUE(game.Run(*app, 2));
+    CMenuCommands& menu = *app->GetMenuCommands();
+    menu.GetMenu()->Action(kCmdInputSettings)->trigger();
+    QDialog* dialog = menu.GetOpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* first = dialog->findChild<QLineEdit*>("1033");
+    ASSERT_NE(first, nullptr);
+    game.input->SetKey(platform::scan::kQ, true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (first->text() != QString::fromUtf8("Ｑ") && std::chrono::steady_clock::now() < deadline) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    game.input->SetKey(platform::scan::kQ, false);
+    ASSERT_EQ(first->text(), QString::fromUtf8("Ｑ"));
+    QWidget* target = QApplication::focusWidget();
+    if (c.focus) {
+      target = dialog->findChild<QPushButton*>(c.focus);
+      ASSERT_NE(target, nullptr);
+      target->setFocus();
+    }
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->window(), dialog);
+    QKeyEvent press(QEvent::KeyPress, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    if (menu.IsDialogOpen()) QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+    EXPECT_FALSE(menu.IsDialogOpen());
+    EXPECT_EQ(app->GetKeyThread()->GetBoundCode(0, false), c.boundAfter);
+    EXPECT_FALSE(app->GetKeyThread()->IsKeyConfigMode());
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(app->GetWindow()->HasFocus()) << "the keys go to the game again";
+  }
 }
 
 // Saves the game window with its menu bar and the special-rules dialog beside it, for a

@@ -15,7 +15,7 @@
 #include "game/draw_report.h"
 #include "items/item_control.h"
 #include "platform/plane.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "records/recorded_run.h"
 #include "support/game_folder_images.h"
 

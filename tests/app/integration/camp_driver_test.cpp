@@ -13,34 +13,17 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace camp_driver_test {
 
 constexpr int kZ = 44, kF = 33, kUp = 200, kDown = 208, kRight = 205;
 
-std::string Line(const std::string& out, const std::string& key) {
-  const size_t at = out.find(key + " ");
-  if (at == std::string::npos) return {};
-  const size_t end = out.find('\n', at);
-  return out.substr(at + key.size() + 1, end - at - key.size() - 1);
-}
-
-// One press a frame (held three frames) per entry.
-std::string Script(const std::vector<std::pair<int, int>>& presses) {
-  std::ostringstream s;
-  for (const auto& [frame, key] : presses) s << frame << " key " << key << " 1\n" << frame + 3 << " key " << key << " 0\n";
-  return s.str();
-}
 
 class CampDriverTest : public testsupport::DriverFolderTest {};
 
 // The walkthrough of a fresh install, new save data (ビギナー, the name あい) and the camp's
 // first story, which starts the first dungeon.
 std::vector<std::pair<int, int>> IntoTheFirstDungeon() {
-  std::vector<std::pair<int, int>> presses;
-  for (int f = 40; f < 700; f += 25) presses.push_back({f, kZ});
-  presses.push_back({710, kDown});
-  presses.push_back({730, kZ});
-  for (int f = 760; f <= 810; f += 25) presses.push_back({f, kZ});
+  std::vector<std::pair<int, int>> presses = testsupport::WalkthroughPresses();
   const std::vector<std::pair<int, int>> make = {
       {900, kZ}, {930, kUp}, {960, kZ},  // 新しくデータを作る, up from ノーマル to ビギナー
       {990, kZ}, {1020, kDown}, {1050, kZ}, {1080, kRight}, {1110, kZ}, {1140, kF}, {1170, kZ},
@@ -52,7 +35,7 @@ std::vector<std::pair<int, int>> IntoTheFirstDungeon() {
 }
 
 TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
-  dir.Write("input.txt", Script(IntoTheFirstDungeon()));
+  dir.Write("input.txt", testsupport::CKeyScript(IntoTheFirstDungeon()).Text());
 
   const fs::path folder = testsupport::GameScreenshotFolder();
   fs::create_directories(folder);
@@ -63,7 +46,7 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
       camp.string() + "' --shot 1900:'" + floor.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(run.out.find("box "), std::string::npos) << run.out;
-  EXPECT_EQ(Line(run.out, "scene"), "3") << "the dungeon scene plays the first dungeon";
+  EXPECT_EQ(testsupport::DriverLine(run.out, "scene"), "3") << "the dungeon scene plays the first dungeon";
   // The run's folder holds the first floor's snapshot and log.
   int snapshots = 0;
   if (fs::exists(dir.path() / "temp" / "0000"))
@@ -79,7 +62,7 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
 TEST_F(CampDriverTest, ARunSeedMakesTheSameKeysPlayTheSameRun) {
   std::vector<std::pair<int, int>> presses = IntoTheFirstDungeon();
   for (int f = 1900; f < 2100; f += 25) presses.push_back({f, f % 2 == 0 ? kDown : kRight});
-  dir.Write("input.txt", Script(presses));
+  dir.Write("input.txt", testsupport::CKeyScript(presses).Text());
   auto play = [&](const std::string& seed) {
     for (const char* written : {"save", "dictionary", "temp", "replay", "ranking", "dungeon"})
       fs::remove_all(dir.path() / written);
@@ -90,11 +73,11 @@ TEST_F(CampDriverTest, ARunSeedMakesTheSameKeysPlayTheSameRun) {
   const testsupport::SDriverRun b = play("1234567");
   const testsupport::SDriverRun c = play("7654321");
   ASSERT_EQ(a.code, 0) << a.out;
-  ASSERT_EQ(Line(a.out, "scene"), "3") << a.out;
-  EXPECT_FALSE(Line(a.out, "state").empty());
-  EXPECT_EQ(Line(a.out, "state"), Line(b.out, "state"));
-  EXPECT_EQ(Line(a.out, "screen"), Line(b.out, "screen"));
-  EXPECT_NE(Line(a.out, "state"), Line(c.out, "state")) << "another seed builds another floor";
+  ASSERT_EQ(testsupport::DriverLine(a.out, "scene"), "3") << a.out;
+  EXPECT_FALSE(testsupport::DriverLine(a.out, "state").empty());
+  EXPECT_EQ(testsupport::DriverLine(a.out, "state"), testsupport::DriverLine(b.out, "state"));
+  EXPECT_EQ(testsupport::DriverLine(a.out, "screen"), testsupport::DriverLine(b.out, "screen"));
+  EXPECT_NE(testsupport::DriverLine(a.out, "state"), testsupport::DriverLine(c.out, "state")) << "another seed builds another floor";
 }
 
-}  // namespace
+}  // namespace camp_driver_test

@@ -23,12 +23,7 @@ namespace driver_test {
 using SRun = testsupport::SDriverRun;
 using testsupport::RunDriver;
 
-std::string Line(const std::string& out, const std::string& key) {
-  const size_t at = out.find(key + " ");
-  if (at == std::string::npos) return {};
-  const size_t end = out.find('\n', at);
-  return out.substr(at + key.size() + 1, end - at - key.size() - 1);
-}
+using testsupport::DriverLine;
 
 // Width and height from a PNG file's header.
 bool PngSize(const fs::path& file, int& w, int& h) {
@@ -59,8 +54,8 @@ TEST_F(VelmiraDriverTest, SixHundredFramesOfTheTitleWithScreenshotsAtBothSizes) 
   const fs::path shot = dir.path() / "title.png";
   SRun run = RunDriver(Game() + " --frames 600 --double on --shot 600:'" + shot.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
-  EXPECT_EQ(Line(run.out, "frames"), "600");
-  EXPECT_EQ(Line(run.out, "scene"), "2");
+  EXPECT_EQ(DriverLine(run.out, "frames"), "600");
+  EXPECT_EQ(DriverLine(run.out, "scene"), "2");
   int w = 0, h = 0;
   ASSERT_TRUE(PngSize(shot, w, h));
   EXPECT_EQ(w, 640);
@@ -87,8 +82,8 @@ TEST_F(VelmiraDriverTest, TitlePictureIsDrawnByNumberFromThePackWhenTheImageFold
   const fs::path big = dir.path() / "big.png";
   SRun run = RunDriver(Game() + " --frames 600 --double on --shot 600:'" + big.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
-  EXPECT_EQ(Line(run.out, "frames"), "600");
-  EXPECT_EQ(Line(run.out, "scene"), "2");
+  EXPECT_EQ(DriverLine(run.out, "frames"), "600");
+  EXPECT_EQ(DriverLine(run.out, "scene"), "2");
   EXPECT_EQ(TopRowsDiffering(big, pictures / "title2x.bmp", 300), 0);
 
   // Normal size: the same number draws the normal picture at logical coordinates.
@@ -105,13 +100,13 @@ TEST_F(VelmiraDriverTest, SameInputGivesTheSameStateAndScreen) {
   const SRun a = RunDriver(args);
   const SRun b = RunDriver(args);
   ASSERT_EQ(a.code, 0);
-  EXPECT_FALSE(Line(a.out, "state").empty());
-  EXPECT_EQ(Line(a.out, "state"), Line(b.out, "state"));
-  EXPECT_EQ(Line(a.out, "screen"), Line(b.out, "screen"));
+  EXPECT_FALSE(DriverLine(a.out, "state").empty());
+  EXPECT_EQ(DriverLine(a.out, "state"), DriverLine(b.out, "state"));
+  EXPECT_EQ(DriverLine(a.out, "screen"), DriverLine(b.out, "screen"));
   // The state is the game's logical state: a setting switched on the title changes the
   // settings file, not the game.
   const SRun c = RunDriver(Game() + " --frames 30");
-  EXPECT_EQ(Line(a.out, "state"), Line(c.out, "state")) << "the settings are not part of the logical state";
+  EXPECT_EQ(DriverLine(a.out, "state"), DriverLine(c.out, "state")) << "the settings are not part of the logical state";
 }
 
 TEST_F(VelmiraDriverTest, DoubleOffTakesEffectOnAFreshGameFolder) {
@@ -128,11 +123,11 @@ TEST_F(VelmiraDriverTest, DoubleOffTakesEffectOnAFreshGameFolder) {
 TEST_F(VelmiraDriverTest, TextInputIsAScriptedForm) {
   const SRun none = RunDriver(Game() + " --frames 3");
   ASSERT_EQ(none.code, 0) << none.out;
-  EXPECT_EQ(Line(none.out, "text-input"), "0 0");
+  EXPECT_EQ(DriverLine(none.out, "text-input"), "0 0");
   // The title asks for no text: both queued answers are left.
   const SRun two = RunDriver(Game() + " --frames 3 --text 'ヴェル' --text abc");
   ASSERT_EQ(two.code, 0) << two.out;
-  EXPECT_EQ(Line(two.out, "text-input"), "0 2");
+  EXPECT_EQ(DriverLine(two.out, "text-input"), "0 2");
 }
 
 TEST_F(VelmiraDriverTest, QuittingFromTheTitleMenuEndsTheGameBeforeTheFramesRunOut) {
@@ -150,7 +145,7 @@ TEST_F(VelmiraDriverTest, QuittingFromTheTitleMenuEndsTheGameBeforeTheFramesRunO
   dir.Write("input.txt", script);
   const SRun run = RunDriver(Game() + " --frames 300 --input '" + (dir.path() / "input.txt").string() + "'");
   ASSERT_EQ(run.code, 0);
-  EXPECT_EQ(Line(run.out, "frames"), "82") << "the exit is carried out at the move step after the choice";
+  EXPECT_EQ(DriverLine(run.out, "frames"), "82") << "the exit is carried out at the move step after the choice";
   EXPECT_TRUE(fs::exists(dir.path() / "save" / "graphic.cfg"));
 }
 
@@ -163,14 +158,14 @@ TEST_F(VelmiraDriverTest, ASecondProgramOnTheSameFolderEndsAtOnceWithCodeZero) {
   ASSERT_EQ(PrepareGameStart(first, held), -1);
   SRun run = RunDriver(Game() + " --frames 60");
   EXPECT_EQ(run.code, 0) << run.out;
-  EXPECT_EQ(Line(run.out, "frames"), "0") << run.out;
+  EXPECT_EQ(DriverLine(run.out, "frames"), "0") << run.out;
   EXPECT_EQ(run.out.find("box "), std::string::npos) << "no message box either";
   EXPECT_FALSE(fs::exists(dir.path() / "save")) << "the second program set nothing up";
   // Once the first program has ended, the next one runs.
   held.Release();
   run = RunDriver(Game() + " --frames 60");
   EXPECT_EQ(run.code, 0) << run.out;
-  EXPECT_EQ(Line(run.out, "frames"), "60");
+  EXPECT_EQ(DriverLine(run.out, "frames"), "60");
 }
 
 TEST_F(VelmiraDriverTest, DeleteSaveAsksPerFolderAndRunsNoFrame) {
@@ -178,7 +173,7 @@ TEST_F(VelmiraDriverTest, DeleteSaveAsksPerFolderAndRunsNoFrame) {
   dir.Write("dungeon/d.dat", "y");
   const SRun run = RunDriver(Game() + " --answers no,yes -- deletesave");
   ASSERT_EQ(run.code, 0);
-  EXPECT_EQ(Line(run.out, "frames"), "0");
+  EXPECT_EQ(DriverLine(run.out, "frames"), "0");
   EXPECT_NE(run.out.find("box 確認|セーブデータを削除しますか？"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("box 確認|エディットダンジョンデータを削除しますか？"), std::string::npos) << run.out;
   EXPECT_TRUE(fs::exists(dir.path() / "save" / "a.main"));

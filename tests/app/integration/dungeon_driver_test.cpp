@@ -9,14 +9,14 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/sjis.h"
 #include "platform/user_store.h"
-#include "records/integration/run_folder_fixture.h"
 #include "records/recorded_run.h"
 #include "shell/file.h"
 #include "shell/global_config.h"
-#include "support/driver_run.h"
+#include "support/driver_save_folder.h"
 #include "support/game_folder_images.h"
 
 // Qt last: its keyword macros must not reach the game's headers.
@@ -26,72 +26,28 @@ namespace fs = std::filesystem;
 
 namespace dungeon_driver_test {
 
-constexpr int kZ = 44;
+using testsupport::CKeyScript;
+using testsupport::DriverLine;
 
-std::string Line(const std::string& out, const std::string& key) {
-  const size_t at = out.find(key + " ");
-  if (at == std::string::npos) return {};
-  const size_t end = out.find('\n', at);
-  return out.substr(at + key.size() + 1, end - at - key.size() - 1);
-}
-
-class DungeonDriverTest : public testsupport::DriverFolderTest {
+// A run of the first dungeon in slot 1 played a few steps and suspended, written into the
+// game folder as the game writes it; the per-user store lies in the test's folder, where
+// the driver finds it too.
+class DungeonDriverTest : public testsupport::DriverSaveFolderTest {
  protected:
-  void TearDown() override {
-    if (keptXdg_.empty()) unsetenv("XDG_CONFIG_HOME");
-    else setenv("XDG_CONFIG_HOME", keptXdg_.c_str(), 1);
-    platform::SetUserStore(platform::MakeMemoryUserStore());
-    SetBaseFolder("");
-  }
-
-  // A run of the first dungeon in slot 1 played a few steps and suspended, written into
-  // the game folder as the game writes it; the per-user store lies in the test's folder,
-  // where the driver finds it too.
-  void SuspendARun() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    keptXdg_ = xdg != nullptr ? xdg : "";
-    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
-    platform::SetUserStore(platform::MakeFileUserStore());
-    for (const char* sub : {"save", "temp", "ranking", "replay", "dictionary", "dungeon"})
-      fs::create_directories(dir.path() / sub);
-    SetBaseFolder(dir.path().string() + "/");
-    SGlobalConfig& config = GetGlobalConfig();
-    config = SGlobalConfig();
-    config.FilePath = "save\\main.cfg";
-    config.setupDone = true;
-    config.lastRunNumber = 1;
-    config.nextRunNumber = 2;
-
-    runtest::CRunFolderTest::SGame g;
-    runtest::CRunFolderTest::Boot(g);
-    CRecordedRun run(*g.game);
-    ASSERT_EQ(run.Start(1, "Aki", SJ("初心の迷宮"), 2024, 5), 0);
-    for (int i = 0; i < 8; ++i) {
-      SActionRecord step = runtest::CRunFolderTest::TowardStairs(*g.game);
-      if (step.kind != 6) break;
-      run.Play(step);
-    }
-    run.Suspend();
-    ASSERT_EQ(config.Save(), 0);
-  }
-
-  std::string keptXdg_;
+  void SuspendARun() { ASSERT_TRUE(DriverSaveFolderTest::SuspendARun(2024, 8)); }
 };
 
 TEST_F(DungeonDriverTest, ASuspendedRunIsContinuedFromTheTitleAndItsFloorIsShown) {
   SuspendARun();
   // The title menu opens after the fade-in: 冒険の続きから, the slot, ダンジョンの続きから.
-  std::ostringstream script;
-  for (int frame : {60, 100, 140}) script << frame << " key " << kZ << " 1\n" << frame + 3 << " key " << kZ << " 0\n";
-  const fs::path input = dir.path() / "input.txt";
-  dir.Write("input.txt", script.str());
+  CKeyScript script;
+  script.Continue();
   const fs::path folder = testsupport::GameScreenshotFolder();
   fs::create_directories(folder);
   const fs::path shot = folder / "dungeon_continued.png";
-  const testsupport::SDriverRun run = testsupport::RunDriver(
-      Game() + " --frames 400 --input '" + input.string() + "' --shot 400:'" + shot.string() + "'");
+  const testsupport::SDriverRun run = Drive(script, 400, "--shot 400:'" + shot.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
-  EXPECT_EQ(Line(run.out, "scene"), "3") << run.out;
+  EXPECT_EQ(DriverLine(run.out, "scene"), "3") << run.out;
   EXPECT_EQ(run.out.find("box "), std::string::npos) << "the resume was refused:\n" << run.out;
 
   const QImage picture = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
@@ -109,10 +65,9 @@ TEST_F(DungeonDriverTest, ASuspendedRunIsContinuedFromTheTitleAndItsFloorIsShown
   EXPECT_TRUE(config.ResumeStamps.at(1).Pending);
 
   // A second start resumes the run the first one left at its shutdown.
-  const testsupport::SDriverRun again =
-      testsupport::RunDriver(Game() + " --frames 400 --input '" + input.string() + "'");
+  const testsupport::SDriverRun again = Drive(script, 400);
   ASSERT_EQ(again.code, 0) << again.out;
-  EXPECT_EQ(Line(again.out, "scene"), "3") << again.out;
+  EXPECT_EQ(DriverLine(again.out, "scene"), "3") << again.out;
   EXPECT_EQ(again.out.find("box "), std::string::npos) << "the second resume was refused:\n" << again.out;
 }
 
@@ -133,7 +88,7 @@ TEST_F(DungeonDriverTest, HashEveryNFramesLocatesWhereTwoRunsPart) {
   SuspendARun();
   // Both continue the run from the title; one then walks from frame 300 on.
   std::ostringstream still, walking;
-  for (int frame : {60, 100, 140}) still << frame << " key " << kZ << " 1\n" << frame + 3 << " key " << kZ << " 0\n";
+  for (int frame : {60, 100, 140}) still << frame << " key " << CKeyScript::kZ << " 1\n" << frame + 3 << " key " << CKeyScript::kZ << " 0\n";
   walking << still.str();
   int frame = 300;
   for (int key : {208, 205, 200, 203, 208, 205}) {
@@ -177,22 +132,17 @@ namespace dungeon_driver_test {
 class CommandMenuDriverTest : public DungeonDriverTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CommandMenuDriverTest, TheMenuButtonOpensTheCommandMenuOverTheFloor) {
-  constexpr int kV = 47;
   SuspendARun();
-  std::ostringstream script;
-  for (int frame : {60, 100, 140}) script << frame << " key " << kZ << " 1\n" << frame + 3 << " key " << kZ << " 0\n";
-  script << 320 << " key " << kV << " 1\n" << 324 << " key " << kV << " 0\n";
-  const fs::path input = dir.path() / "input.txt";
-  dir.Write("input.txt", script.str());
+  CKeyScript script;
+  script.Continue().Press(320, CKeyScript::kV, 4);
   const fs::path folder = testsupport::GameScreenshotFolder();
   fs::create_directories(folder);
   const bool twice = GetParam();
   const fs::path shot = folder / (twice ? "driver_command_menu_2x.png" : "driver_command_menu.png");
   const testsupport::SDriverRun run =
-      testsupport::RunDriver(Game() + " --frames 420 --double " + (twice ? "on" : "off") + " --input '" +
-                             input.string() + "' --shot 420:'" + shot.string() + "'");
+      Drive(script, 420, std::string("--double ") + (twice ? "on" : "off") + " --shot 420:'" + shot.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
-  EXPECT_EQ(Line(run.out, "scene"), "5") << "the menu scene is open over the dungeon\n" << run.out;
+  EXPECT_EQ(DriverLine(run.out, "scene"), "5") << "the menu scene is open over the dungeon\n" << run.out;
 
   const QImage picture = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(picture.isNull());
@@ -211,5 +161,65 @@ TEST_P(CommandMenuDriverTest, TheMenuButtonOpensTheCommandMenuOverTheFloor) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CommandMenuDriverTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "DoubleSize" : "NormalSize"; });
+
+}  // namespace
+
+namespace dungeon_driver_test {
+
+// D opens the full map over the continued run: the explored floor in blue on black, the
+// heroine's mark, the short guides through the cursor (Z, mode 1) and the cursor's cell
+// in the status line; the right arrow moves the cursor; D again closes it.
+TEST_F(DungeonDriverTest, TheFullMapKeyShowsTheMapWithItsGuidesAndStatusLine) {
+  constexpr int kD = 32, kRight = 205;
+  SuspendARun();
+  std::ostringstream script;
+  for (int frame : {60, 100, 140}) script << frame << " key " << kZ << " 1\n" << frame + 3 << " key " << kZ << " 0\n";
+  const std::pair<int, int> presses[] = {{320, kD}, {340, kZ}, {360, kRight}, {420, kD}};
+  for (const auto& [frame, key] : presses)
+    script << frame << " key " << key << " 1\n" << frame + 4 << " key " << key << " 0\n";
+  const fs::path input = dir.path() / "input.txt";
+  dir.Write("input.txt", script.str());
+  const fs::path folder = testsupport::GameScreenshotFolder();
+  fs::create_directories(folder);
+  const fs::path opened = folder / "full_map_opened.png", shot = folder / "full_map.png",
+                 closed = folder / "full_map_closed.png";
+  const testsupport::SDriverRun run = testsupport::RunDriver(
+      Game() + " --frames 440 --input '" + input.string() + "' --shot 330:'" + opened.string() + "' --shot 400:'" +
+      shot.string() + "' --shot 440:'" + closed.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(Line(run.out, "scene"), "3") << run.out;
+
+  auto load = [](const fs::path& p) { return QImage(QString::fromStdString(p.string())).convertToFormat(QImage::Format_RGB32); };
+  const QImage before = load(opened), picture = load(shot), after = load(closed);
+  ASSERT_FALSE(picture.isNull());
+  auto count = [](const QImage& image, auto test, QRect area) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) n += test(image.pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+    return n;
+  };
+  const QRect whole(0, 32, 320, 160);  // below the game's status line, above the map's
+  // Black round the map: most of the screen, and its left and right edges.
+  EXPECT_GT(count(picture, [](uint32_t c) { return c == 0; }, whole), 320 * 160 / 2);
+  EXPECT_EQ(count(picture, [](uint32_t c) { return c != 0; }, QRect(0, 32, 8, 160)), 0);
+  // The explored floor in the full map's two blues, and the heroine's blinking mark.
+  EXPECT_GT(count(picture, [](uint32_t c) { return c == 0x0000B0 || c == 0x3060B0; }, whole), 16);
+  // The guides: bars of one grey through the cursor (mode 1), absent before Z.
+  auto grey = [](uint32_t c) {
+    const uint32_t r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    return r == g && g == b && r >= 60 && r < 128;
+  };
+  EXPECT_GT(count(picture, grey, whole), 60) << "the cursor's cross";
+  EXPECT_EQ(count(before, grey, whole), 0) << "mode 0 has no guides";
+  // The cursor's cell, white text at (256, 200), and it changed when the cursor moved.
+  const QRect status(256, 200, 64, 16);
+  EXPECT_GT(count(picture, [](uint32_t c) { return c == 0xFFFFFF; }, status), 10);
+  int moved = 0;
+  for (int y = status.top(); y <= status.bottom(); ++y)
+    for (int x = status.left(); x <= status.right(); ++x) moved += picture.pixel(x, y) != before.pixel(x, y);
+  EXPECT_GT(moved, 0) << "[x,y] follows the cursor";
+  // D again: the floor view is back, to the screen's edges.
+  EXPECT_GT(count(after, [](uint32_t c) { return c != 0; }, QRect(0, 32, 8, 160)), 8 * 160 / 2);
+}
 
 }  // namespace

@@ -18,14 +18,13 @@
 #include "platform/plane.h"
 #include "platform/sjis.h"
 #include "platform/user_store.h"
-#include "records/integration/run_folder_fixture.h"
 #include "records/recorded_run.h"
 #include "shell/archive.h"
 #include "shell/file.h"
 #include "shell/global_config.h"
 #include "shell/image_loader.h"
 #include "shell/settings_file.h"
-#include "support/driver_run.h"
+#include "support/driver_save_folder.h"
 #include "support/game_folder_images.h"
 
 // Qt last: its keyword macros must not reach the game's headers.
@@ -35,85 +34,18 @@ namespace fs = std::filesystem;
 
 namespace play_driver_test {
 
-constexpr int kZ = 44, kX = 45, kV = 47, kUp = 200, kDown = 208, kLeft = 203, kRight = 205;
-
-std::string Line(const std::string& out, const std::string& key) {
-  const size_t at = out.find(key + " ");
-  if (at == std::string::npos) return {};
-  const size_t end = out.find('\n', at);
-  return out.substr(at + key.size() + 1, end - at - key.size() - 1);
-}
+using testsupport::CKeyScript;
+using testsupport::DriverLine;
+constexpr int kZ = CKeyScript::kZ, kX = CKeyScript::kX, kV = CKeyScript::kV, kUp = CKeyScript::kUp,
+              kDown = CKeyScript::kDown, kLeft = CKeyScript::kLeft, kRight = CKeyScript::kRight;
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A key script: presses (frame, key) held three frames, and holds (frame, key, frames).
-struct SScript {
-  std::ostringstream text;
-  SScript& Press(int frame, int key, int frames = 3) {
-    text << frame << " key " << key << " 1\n" << frame + frames << " key " << key << " 0\n";
-    return *this;
-  }
-  // The dash: X held, the direction pressed with it.
-  SScript& Dash(int frame, int direction) {
-    text << frame << " key " << kX << " 1\n";
-    Press(frame + 1, direction);
-    text << frame + 5 << " key " << kX << " 0\n";
-    return *this;
-  }
-  // 冒険の続きから, the slot, ダンジョンの続きから.
-  SScript& Continue() { return Press(60, kZ).Press(100, kZ).Press(140, kZ); }
-};
-
-class PlayDriverTest : public testsupport::DriverFolderTest {
+class PlayDriverTest : public testsupport::DriverSaveFolderTest {
  protected:
-  void SetUp() override {
-    DriverFolderTest::SetUp();
-    if (HasFailure() || IsSkipped()) return;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    keptXdg_ = xdg != nullptr ? xdg : "";
-    // The per-user store of this test's folder, shared with the driver's processes.
-    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
-    platform::SetUserStore(platform::MakeFileUserStore());
-    for (const char* sub : {"save", "temp", "ranking", "replay", "dictionary", "dungeon"})
-      fs::create_directories(dir.path() / sub);
-  }
-  void TearDown() override {
-    if (keptXdg_.empty()) unsetenv("XDG_CONFIG_HOME");
-    else setenv("XDG_CONFIG_HOME", keptXdg_.c_str(), 1);
-    platform::SetUserStore(platform::MakeMemoryUserStore());
-    SetBaseFolder("");
-  }
-
-  // A run of the first dungeon in slot 1, written into the game folder as the game writes
-  // it and suspended once `stop` says so (or after `steps` steps toward the stairs).
-  template <typename Stop>
-  bool SuspendARun(uint32_t seed, int steps, Stop stop) {
-    SetBaseFolder(dir.path().string() + "/");
-    SGlobalConfig& config = GetGlobalConfig();
-    config = SGlobalConfig();
-    config.FilePath = "save\\main.cfg";
-    config.setupDone = true;
-    config.lastRunNumber = 1;
-    config.nextRunNumber = 2;
-    runtest::CRunFolderTest::Boot(g_);
-    CRecordedRun run(*g_.game);
-    if (run.Start(1, "Aki", SJ("初心の迷宮"), seed, 5) != 0) return false;
-    bool stopped = false;
-    for (int i = 0; i < steps && !stopped; ++i) {
-      const SActionRecord step = runtest::CRunFolderTest::TowardStairs(*g_.game);
-      if (step.kind != 6) break;
-      run.Play(step);
-      if (g_.game->floor != 1 || CharactersOf(*g_.game).GetPlayer().hp <= 0) return false;
-      stopped = stop(*g_.game);
-    }
-    run.Suspend();
-    config.Save();
-    return stopped;
-  }
-
   // The resume stamps of a save folder copied from another machine are taken as this
   // machine's own: the per-user mirror is written as the game writes it.
   void AdoptResumeStamps() {
@@ -154,17 +86,6 @@ class PlayDriverTest : public testsupport::DriverFolderTest {
       fs::copy(repro / sub, dir.path() / sub, fs::copy_options::recursive);
     }
   }
-
-  testsupport::SDriverRun Drive(SScript& script, int frames, const std::string& extra) {
-    const fs::path input = dir.path() / ("input" + std::to_string(++runs_) + ".txt");
-    std::ofstream(input) << script.text.str();
-    return testsupport::RunDriver(Game() + " --frames " + std::to_string(frames) + " --input '" +
-                                  input.string() + "' " + extra);
-  }
-
-  runtest::CRunFolderTest::SGame g_;
-  std::string keptXdg_;
-  int runs_ = 0;
 };
 
 // The share of a frame's opaque pixels that the screenshot shows unchanged at (x, y).
@@ -203,18 +124,18 @@ TEST_F(PlayDriverTest, AMonsterInViewIsDrawnOnItsCell) {
   for (uint32_t seed : {2024u, 7u, 99u, 1234u, 4321u}) {
     fs::remove_all(dir.path() / "temp");
     fs::create_directories(dir.path() / "temp");
-    if ((found = SuspendARun(seed, 60, seen))) break;
+    if ((found = SuspendARunWhen(seed, 60, seen))) break;
   }
   ASSERT_TRUE(found) << "no run met a monster";
 
   const fs::path shot = testsupport::GameScreenshotFolder() / "driver_monster_in_view.png";
   fs::create_directories(shot.parent_path());
-  SScript script;
+  CKeyScript script;
   script.Continue();
   const testsupport::SDriverRun run =
       Drive(script, 400, "--double off --shot 400:'" + shot.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
-  ASSERT_EQ(Line(run.out, "scene"), "3") << run.out;
+  ASSERT_EQ(DriverLine(run.out, "scene"), "3") << run.out;
   ASSERT_EQ(run.out.find("box "), std::string::npos) << run.out;
 
   const QImage picture = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
@@ -242,13 +163,95 @@ TEST_F(PlayDriverTest, AMonsterInViewIsDrawnOnItsCell) {
   GetImage(0, 1);
 }
 
+// A blow that hits shows its damage over the monster in the running game, as the setting
+// "ダメージをポップアップ表示する" (on by default) asks: the digits of the number effect,
+// drawn from the digit sheet, stand beside the heroine where the struck monster is.
+TEST_F(PlayDriverTest, ABlowThatHitsPopsItsDamageUpInTheRunningGame) {
+  int key = -1, mx = 0, my = 0, hx = 0, hy = 0;
+  auto beside = [&](SGameResource& game) {
+    CCharacterControl& roster = CharactersOf(game);
+    const SPlayer& h = roster.GetPlayer();
+    for (int s = 5; s < roster.GetUsedCount(); ++s) {
+      const SMonster& m = roster.GetSlot(s);
+      if (m.kind != 3 || m.visibleFlag == 0 || m.hp <= 0) continue;
+      const int dx = m.x - h.x, dy = m.y - h.y;
+      if (std::abs(dx) + std::abs(dy) != 1) continue;
+      key = dx < 0 ? kLeft : dx > 0 ? kRight : dy < 0 ? kUp : kDown;
+      mx = m.x, my = m.y, hx = h.x, hy = h.y;
+      return true;
+    }
+    return false;
+  };
+  bool found = false;
+  for (uint32_t seed : {2024u, 7u, 99u, 1234u, 4321u, 555u, 8080u, 31337u}) {
+    fs::remove_all(dir.path() / "temp");
+    fs::create_directories(dir.path() / "temp");
+    if ((found = SuspendARun(seed, 80, beside))) break;
+  }
+  ASSERT_TRUE(found) << "no run stood beside a monster";
+
+  // She turns to the monster (a step into it only turns her), then five blows with the act
+  // button, each looked at while its number is in full view.
+  SScript script;
+  script.Continue();
+  script.Press(330, key, 4);
+  std::string shots = "--double off";
+  std::vector<fs::path> pictures;
+  for (int blow = 0; blow < 5; ++blow) {
+    const int at = 360 + 60 * blow;
+    script.Press(at, kZ, 4);
+    pictures.push_back(testsupport::GameScreenshotFolder() / ("driver_damage_number_" + std::to_string(blow) + ".png"));
+    shots += " --shot " + std::to_string(at + 34) + ":'" + pictures.back().string() + "'";
+  }
+  fs::create_directories(pictures.front().parent_path());
+  const testsupport::SDriverRun run = Drive(script, 680, shots);
+  ASSERT_EQ(run.code, 0) << run.out;
+  ASSERT_EQ(run.out.find("box "), std::string::npos) << run.out;
+
+  // Any digit of the large damage row (colour row 0) found whole near the monster's cell.
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty());
+  const platform::CPlane& sheet = GetImage(11010);
+  ASSERT_GT(sheet.Width(), 0);
+  // The large digits (8 x 16) and the small ones (6 x 12), whichever the settings pick.
+  struct SDigits {
+    int w, h, rowTop;
+  };
+  constexpr SDigits kLayouts[2] = {{8, 16, 256}, {6, 12, 208}};
+  const int cx = (mx - hx) * 32 + 144, cy = (my - hy) * 32 + 104;
+  int digitsFound = 0;
+  for (const fs::path& path : pictures) {
+    const QImage picture = QImage(QString::fromStdString(path.string())).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(picture.width(), 320) << path;
+    bool inThisShot = false;
+    for (const SDigits& g : kLayouts)
+    for (int d = 0; d < 10 && !inThisShot; ++d)
+      for (int y = cy - 48; y < cy + 16 && !inThisShot; ++y)
+        for (int x = cx - 24; x < cx + 40 && !inThisShot; ++x) {
+          int opaque = 0, same = 0;
+          for (int sy = 0; sy < g.h; ++sy)
+            for (int sx = 0; sx < g.w; ++sx) {
+              const uint32_t c = sheet.GetPixel(d * g.w + sx, g.rowTop + sy) & 0xFFFFFF;
+              if (c == 0xFF00FF) continue;
+              ++opaque;
+              const int px = x + sx, py = y + sy;
+              if (px < 0 || py < 0 || px >= 320 || py >= 240) continue;
+              same += (picture.pixel(px, py) & 0xFFFFFF) == c ? 1 : 0;
+            }
+          inThisShot = opaque > 10 && same == opaque;
+        }
+    digitsFound += inThisShot ? 1 : 0;
+  }
+  EXPECT_GE(digitsFound, 1) << "no damage number over the monster at (" << mx << ", " << my << ") in five blows";
+  GetImage(0, 1);
+}
+
 // Four dashes, then その他 → 中断; a second process continues from the title. The state it
 // reaches is the state the first one suspended, byte for byte.
 TEST_F(PlayDriverTest, ARunSuspendedAfterDashesContinuesToTheSameState) {
   // Three steps into the floor, then the run is suspended.
-  SuspendARun(31337, 3, [](SGameResource&) { return false; });
+  ASSERT_TRUE(SuspendARun(31337, 3));
   ASSERT_TRUE(fs::exists(dir.path() / "temp" / "0001" / "000100.act"));
-  SScript a;
+  CKeyScript a;
   a.Continue();
   a.Dash(330, kLeft).Dash(390, kUp).Dash(450, kRight).Dash(510, kDown);
   // その他 → 中断 from the command menu.
@@ -260,19 +263,19 @@ TEST_F(PlayDriverTest, ARunSuspendedAfterDashesContinuesToTheSameState) {
       Drive(a, 1200, "--state-file 320:'" + start.string() + "' --state-file 700:'" + before.string() + "'");
   ASSERT_EQ(first.code, 0) << first.out;
   // Back on the title, whose menu opens at once.
-  const std::string title = Line(first.out, "scene");
+  const std::string title = DriverLine(first.out, "scene");
   ASSERT_TRUE(title == "2" || title == "5") << "back on the title after the suspend\n" << first.out;
   ASSERT_EQ(first.out.find("box "), std::string::npos) << first.out;
   const std::string dashed = ReadBytes(before);
   ASSERT_FALSE(dashed.empty());
   EXPECT_NE(dashed, ReadBytes(start)) << "the dashes played turns";
 
-  SScript b;
+  CKeyScript b;
   b.Continue();
   const fs::path after = dir.path() / "continued.bin";
   const testsupport::SDriverRun second = Drive(b, 500, "--state-file 500:'" + after.string() + "'");
   ASSERT_EQ(second.code, 0) << second.out;
-  EXPECT_EQ(Line(second.out, "scene"), "3") << second.out;
+  EXPECT_EQ(DriverLine(second.out, "scene"), "3") << second.out;
   EXPECT_EQ(second.out.find("box "), std::string::npos) << "the continue was refused\n" << second.out;
   EXPECT_TRUE(ReadBytes(after) == dashed) << "the continued run is another run";
 }
@@ -285,11 +288,11 @@ TEST_P(ReproSaveTest, TheSavedRunContinuesAndTakesKeysAgain) {
   CopyRepro(GetParam());
   if (IsSkipped()) return;
   AdoptResumeStamps();
-  SScript script;
+  CKeyScript script;
   script.Continue();
   // Rest (act and dash together), then steps about.
-  for (int f = 420; f < 600; f += 30) script.text << f << " key " << kZ << " 1\n" << f << " key " << kX << " 1\n"
-                                                  << f + 4 << " key " << kZ << " 0\n" << f + 4 << " key " << kX << " 0\n";
+  for (int f = 420; f < 600; f += 30)
+    script.Key(f, kZ, true).Key(f, kX, true).Key(f + 4, kZ, false).Key(f + 4, kX, false);
   int f = 620;
   for (int key : {kUp, kLeft, kDown, kRight, kUp, kLeft, kDown, kRight}) script.Press(f += 30, key, 4);
   const fs::path resumed = dir.path() / "resumed.bin", played = dir.path() / "played.bin";
@@ -298,7 +301,7 @@ TEST_P(ReproSaveTest, TheSavedRunContinuesAndTakesKeysAgain) {
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(run.out.find("box "), std::string::npos) << "the continue was refused\n" << run.out;
   // Still in the dungeon, or in a menu over it (a step may have ended on the stairs).
-  const std::string scene = Line(run.out, "scene");
+  const std::string scene = DriverLine(run.out, "scene");
   EXPECT_TRUE(scene == "3" || scene == "5") << run.out;
   const std::string a = ReadBytes(resumed), b = ReadBytes(played);
   ASSERT_FALSE(a.empty()) << "the run is in the dungeon after the continue";
@@ -310,13 +313,13 @@ TEST_P(ReproSaveTest, TheSavedRunContinuesAndTakesKeysAgain) {
 TEST_P(ReproSaveTest, ASaveThatCannotContinueIsGivenUpAndTheCampFollows) {
   CopyRepro(GetParam());
   if (IsSkipped()) return;
-  SScript script;
+  CKeyScript script;
   script.Continue();
   const fs::path shot = dir.path() / "after.png";
   const testsupport::SDriverRun run = Drive(script, 600, "--double off --shot 600:'" + shot.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_NE(run.out.find("box エラー|中断データのロードに失敗しました。"), std::string::npos) << run.out;
-  EXPECT_EQ(Line(run.out, "scene"), "4") << "the camp\n" << run.out;
+  EXPECT_EQ(DriverLine(run.out, "scene"), "4") << "the camp\n" << run.out;
   const QImage picture = QImage(QString::fromStdString(shot.string())).convertToFormat(QImage::Format_RGB32);
   ASSERT_FALSE(picture.isNull());
   int lit = 0;
@@ -331,14 +334,14 @@ TEST_P(ReproSaveTest, GivingTheRunUpFromTheTitleReachesTheCamp) {
   CopyRepro(GetParam());
   if (IsSkipped()) return;
   AdoptResumeStamps();
-  SScript script;
+  CKeyScript script;
   // The yes/no window takes its cursor with the first press: はい is two presses up.
   script.Press(60, kZ).Press(100, kZ).Press(140, kDown).Press(170, kZ).Press(200, kUp).Press(220, kUp).Press(250, kZ);
   const fs::path shot = dir.path() / "after.png";
   const testsupport::SDriverRun run = Drive(script, 900, "--double off --shot 900:'" + shot.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
   // The camp, or the camp menu over it.
-  const std::string scene = Line(run.out, "scene");
+  const std::string scene = DriverLine(run.out, "scene");
   EXPECT_TRUE(scene == "4" || scene == "5") << run.out;
   // The run ended as a given-up one: its ranking entry is written.
   bool ranked = false;
@@ -360,4 +363,4 @@ INSTANTIATE_TEST_SUITE_P(Repro, ReproSaveTest,
                            return name;
                          });
 
-}  // namespace
+}  // namespace play_driver_test

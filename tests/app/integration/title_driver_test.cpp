@@ -22,30 +22,11 @@ namespace title_driver_test {
 
 constexpr int kZ = 44, kF = 33, kDown = 208, kRight = 205;
 
-std::string Line(const std::string& out, const std::string& key) {
-  const size_t at = out.find(key + " ");
-  if (at == std::string::npos) return {};
-  const size_t end = out.find('\n', at);
-  return out.substr(at + key.size() + 1, end - at - key.size() - 1);
-}
+using testsupport::DriverLine;
+using testsupport::WalkthroughPresses;
 
-// One press a frame (held three frames) per entry.
-std::string Script(const std::vector<std::pair<int, int>>& presses) {
-  std::ostringstream s;
-  for (const auto& [frame, key] : presses) s << frame << " key " << key << " 1\n" << frame + 3 << " key " << key << " 0\n";
-  return s.str();
-}
+std::string Script(const std::vector<std::pair<int, int>>& presses) { return testsupport::CKeyScript(presses).Text(); }
 
-// The walkthrough of a fresh install: its texts confirmed one by one, "はい" to the
-// version-check question; the title menu is open by frame 900.
-std::vector<std::pair<int, int>> Walkthrough() {
-  std::vector<std::pair<int, int>> p;
-  for (int f = 40; f < 700; f += 25) p.push_back({f, kZ});
-  p.push_back({710, kDown});
-  p.push_back({730, kZ});
-  for (int f = 760; f <= 810; f += 25) p.push_back({f, kZ});
-  return p;
-}
 
 // Pixels that differ in colour between two screenshots in rows [from, to); -1 when either
 // cannot be read or their sizes differ.
@@ -76,7 +57,7 @@ class TitleDriverTest : public testsupport::DriverFolderTest {
 };
 
 TEST_F(TitleDriverTest, FreshInstallRunsTheWalkthroughOnceThenMakesNewSaveDataTypedOnTheKanaGrid) {
-  auto presses = Walkthrough();
+  auto presses = WalkthroughPresses();
   const std::vector<std::pair<int, int>> make = {
       {900, kZ},      // 新しくデータを作る (the first item without save data)
       {930, kZ},      // ノーマル, where the difficulty list opens
@@ -97,7 +78,7 @@ TEST_F(TitleDriverTest, FreshInstallRunsTheWalkthroughOnceThenMakesNewSaveDataTy
       testsupport::RunDriver(Game() + " --frames 1250 --double on --input '" + (dir.path() / "input.txt").string() +
                              "' --shot 120:'" + walkthrough.string() + "' --shot 890:'" + menu.string() + "' --shot 1100:'" + grid.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
-  EXPECT_EQ(Line(run.out, "scene"), "4") << "the new save data was loaded into the camp";
+  EXPECT_EQ(DriverLine(run.out, "scene"), "4") << "the new save data was loaded into the camp";
   EXPECT_EQ(run.out.find("box "), std::string::npos) << run.out;
 
   // "main.cfg" records the walkthrough and the slot numbers.
@@ -121,14 +102,14 @@ TEST_F(TitleDriverTest, FreshInstallRunsTheWalkthroughOnceThenMakesNewSaveDataTy
   const std::string input2 = " --frames 200 --double on --input '" + (dir.path() / "input2.txt").string() + "'";
   const testsupport::SDriverRun again = testsupport::RunDriver(Game() + input2 + " --shot 200:'" + list.string() + "'");
   ASSERT_EQ(again.code, 0) << again.out;
-  EXPECT_EQ(Line(again.out, "scene"), "5");
+  EXPECT_EQ(DriverLine(again.out, "scene"), "5");
   const std::string other = sjis::ToUtf8(SJ("かき"));
   for (const char* ext : {".main", ".head"})
     fs::rename(dir.path() / "save" / ("0000" + name + ext), dir.path() / "save" / ("0000" + other + ext));
   const fs::path renamed = Shot("title_save_list_renamed.png");
   const testsupport::SDriverRun third = testsupport::RunDriver(Game() + input2 + " --shot 200:'" + renamed.string() + "'");
   ASSERT_EQ(third.code, 0) << third.out;
-  EXPECT_EQ(Line(third.out, "scene"), "5");
+  EXPECT_EQ(DriverLine(third.out, "scene"), "5");
   // Within 200 frames (the walkthrough alone takes four times as long) the list is shown,
   // and only the slot's name tells the two pictures apart.
   EXPECT_GT(RowsDiffering(list, renamed, 0, 240), 0);
@@ -142,7 +123,7 @@ namespace title_driver_test {
 // title menu opens and takes no item with that press.
 TEST_F(TitleDriverTest, AKeyThatEndsTheFadeInIsUsedUpByIt) {
   const fs::path walk = dir.path() / "walk.txt";
-  dir.Write("walk.txt", Script(Walkthrough()));
+  dir.Write("walk.txt", Script(WalkthroughPresses()));
   ASSERT_EQ(testsupport::RunDriver(Game() + " --frames 900 --input '" + walk.string() + "'").code, 0);
 
   const fs::path still = dir.path() / "still.png", pressed = dir.path() / "pressed.png";

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -15,16 +16,18 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/process.h"
 #include "platform/qt_message_box.h"
 #include "platform/scan_codes.h"
+#include "platform/screen_saver.h"
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
 
 namespace platform {
-namespace {
+namespace game_window_test {
 
 class GameWindowTest : public ::testing::Test {
  protected:
@@ -207,6 +210,78 @@ TEST_F(GameWindowTest, FocusFollowsTheActiveWindow) {
     EXPECT_TRUE(other.HasFocus());
     EXPECT_EQ(changes, (std::vector<bool>{true, false}));
   }
+}
+
+// Counts the holds on the screen saver: +1 for each hold, -1 for each release.
+class CRecordingScreenSaver : public IScreenSaverControl {
+ public:
+  void Hold(bool on) override { calls.push_back(on); }
+  int Balance() const {
+    int n = 0;
+    for (bool on : calls) n += on ? 1 : -1;
+    return n;
+  }
+  std::vector<bool> calls;
+};
+
+TEST_F(GameWindowTest, TheScreenSaverIsHeldOffWhileTheWindowHasTheFocus) {
+  auto saver = std::make_shared<CRecordingScreenSaver>();
+  SetScreenSaverControl(saver);
+  {
+    CGameWindow w(Opts(320));
+    Pump(w);
+    ASSERT_TRUE(w.HasFocus());
+    EXPECT_EQ(saver->calls, std::vector<bool>{true});
+    {
+      CGameWindow other(Opts(320));  // another game window takes the focus
+      Pump(other);
+      Pump(w);
+      ASSERT_FALSE(w.HasFocus());
+      // The first let go when it lost the focus, the second holds.
+      EXPECT_EQ(std::count(saver->calls.begin(), saver->calls.end(), false), 1);
+      EXPECT_EQ(saver->Balance(), 1);
+    }
+    Pump(w);
+  }
+  // A window closed while it had the focus lets go too.
+  EXPECT_EQ(saver->Balance(), 0);
+  SetScreenSaverControl(nullptr);
+}
+
+// Without a window manager nobody hands the keyboard back when a dialog closes: the game
+// window takes it back itself, after a modeless dialog and after a modal one.
+TEST_F(GameWindowTest, TheWindowTakesTheKeyboardBackWhenItsDialogCloses) {
+  CGameWindow w(Opts(320));
+  std::vector<int> keys;
+  CGameWindow::Events ev;
+  ev.onKey = [&](int code, bool down) {
+    if (down) keys.push_back(code);
+  };
+  w.SetEvents(ev);
+  Pump(w);
+  ASSERT_TRUE(w.HasFocus());
+
+  auto* dialog = new QDialog(w.Widget());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->show();
+  dialog->activateWindow();
+  Pump(w);
+  ASSERT_FALSE(w.HasFocus());
+  dialog->close();
+  Pump(w);
+  EXPECT_TRUE(w.HasFocus());
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->window(), w.Widget());
+  // The key goes where the keyboard is: the game.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, 44, 0, 0);
+  QApplication::sendEvent(QApplication::focusWidget(), &press);
+  EXPECT_EQ(keys, std::vector<int>{44});
+
+  QDialog modal(w.Widget());
+  QTimer::singleShot(50, &modal, [&] { modal.accept(); });
+  modal.exec();
+  Pump(w);
+  EXPECT_TRUE(w.HasFocus());
 }
 
 TEST_F(GameWindowTest, TerminationSignalActsLikeTheCloseButton) {

@@ -4,7 +4,7 @@
 // floor that is not a goal floor.
 #include <gtest/gtest.h>
 
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "turn/floor_entry.h"
 
 namespace {

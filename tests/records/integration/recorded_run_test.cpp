@@ -11,7 +11,7 @@
 #include "records/action_log.h"
 #include "records/replay_playback.h"
 #include "records/state_hash.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "shell/archive.h"
 #include "shell/file.h"
 #include "platform/user_store.h"
@@ -221,19 +221,11 @@ namespace {
 
 TEST_F(CRecordedRunTest, AReplayWhoseHandDrawnFloorIsNowhereStopsThereInsteadOfBuildingAnother) {
   InstallQuietDungeon();
-  std::string package;
-  {
-    SGame played;
-    Boot(played);
-    CRecordedRun run(*played.game);
-    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
-    PlayToFloor(run, *played.game, 3);
-    ASSERT_EQ(played.game->floor, 3);
-    // Neither the package nor the dungeon keeps the third floor's map.
+  // Neither the package nor the dungeon keeps the third floor's map.
+  const std::string package = RecordPackage(QuietDungeon(), 4242, 3, 0, nullptr, [&](CRecordedRun&, SGameResource&) {
     std::filesystem::remove(dir.path() / "temp/0001/map3.txt");
-    run.GiveUp();
-    package = run.package;
-  }
+  });
+  ASSERT_FALSE(package.empty());
   std::filesystem::remove(dir.path() / "dungeon" / sjis::ToUtf8(QuietDungeon()) / "map3.txt");
   SGame g;
   Boot(g);

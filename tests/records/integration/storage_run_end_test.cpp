@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "items/item_control.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "turn/floor_entry.h"
 
 namespace {

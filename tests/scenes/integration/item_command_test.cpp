@@ -15,7 +15,7 @@
 #include "game/select_window.h"
 #include "items/item_control.h"
 #include "platform/game_window.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "scenes/scene_fakes.h"
 #include "scenes/scene_menu.h"
 #include "shell/fake_app_services.h"
@@ -186,6 +186,33 @@ TEST_F(ItemCommandTest, TheStairsMenuOffersTheWayDownWithItsCursorHidden) {
   cell.object = 0;
   auto none = OpenKind(1);
   EXPECT_EQ(none->GetState(), 0);
+}
+
+TEST_F(ItemCommandTest, TheWayDownIsGreyWhileTheFloorHoldsABossAsTheTurnLastFoundIt) {
+  const SPlayer& heroine = CharactersOf(game()).GetPlayer();
+  SMapCell& cell = MapOf(game()).GetCell(heroine.x, heroine.y);
+  cell.object = IMapControl::kObjectStairs;
+  cell.objectValue = 0;
+  // A boss of the roster that the floor's flag does not count yet (placed after the end
+  // of the last turn) leaves the way open; the flag alone shuts it.
+  CCharacterControl& roster = CharactersOf(game());
+  SMonster& boss = roster.GetSlot(5);
+  boss.Reset();
+  boss.kind = 3;
+  boss.monsterType = 40;
+  boss.hp = 10;
+  boss.x = heroine.x + 3;
+  boss.y = heroine.y;
+  boss.bossFlag = 1;
+  roster.RegisterSlot(5);
+  for (const uint8_t flag : {uint8_t{0}, uint8_t{1}}) {
+    game().bossOnFloor = flag;
+    auto menu = OpenKind(1);
+    ASSERT_EQ(menu->GetState(), 12);
+    EXPECT_EQ(TopText(0), SJ("降りる"));
+    EXPECT_EQ(Windows().back().items.at(0).selectable, flag == 0) << int{flag};
+    EXPECT_TRUE(Windows().back().items.at(1).selectable);
+  }
 }
 
 TEST_F(ItemCommandTest, TheRemovalScrollHandsBackTheChosenSlotOrNothingWhenAbandoned) {

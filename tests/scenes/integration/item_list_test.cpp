@@ -16,7 +16,7 @@
 #include "items/item_control.h"
 #include "platform/game_window.h"
 #include "platform/sjis.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "scenes/item_list_rules.h"
 #include "scenes/scene_fakes.h"
 #include "scenes/scene_menu.h"
@@ -25,19 +25,14 @@
 #include "shell/image_loader.h"
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
+#include "support/fake_game_services.h"
 #include "support/game_folder_images.h"
 
 namespace {
 
 using OrlendGameBase::CSceneControl;
 
-class CRecordingSound : public ISoundOutput {
- public:
-  void PlaySE(int number) override { played.push_back(number); }
-  void RestartMusic(int) override {}
-  void FadeOutMusic(int) override {}
-  std::vector<int> played;
-};
+using CRecordingSound = gamefake::FakeSound;
 
 constexpr uint32_t kRight = 0x2000, kLeft = 0x800, kDown = 0x1000, kUp = 0x400, kMark = 0x10;
 constexpr int kSwordKind = 3, kArrowKind = 91, kHerbKind = 120, kPotKind = 266;
@@ -113,7 +108,7 @@ class ItemListTest : public runtest::CRunFolderTest {
       if (s.image == itemlist::kSystemImage && s.source.top == 16) out.push_back(s);
     return out;
   }
-  int Tidies() const { return static_cast<int>(std::count(sounds->played.begin(), sounds->played.end(), 26)); }
+  int Tidies() const { return static_cast<int>(std::count(sounds->effects.begin(), sounds->effects.end(), 26)); }
 
   SGame g;
   CRecordingSound* sounds = nullptr;
@@ -155,7 +150,7 @@ TEST_F(ItemListTest, ElevenItemsAndOneUnderfootGiveThreePagesWithTheirBoxes) {
   EXPECT_EQ(menu->GetOrderPage(), 0);
   Press(*menu, kLeft);
   EXPECT_EQ(menu->GetOrderPage(), 2);
-  EXPECT_EQ(std::count(sounds->played.begin(), sounds->played.end(), 1), 4);
+  EXPECT_EQ(std::count(sounds->effects.begin(), sounds->effects.end(), 1), 4);
 }
 
 TEST_F(ItemListTest, PageBoxesFollowWhichExtraPagesExist) {
@@ -167,7 +162,7 @@ TEST_F(ItemListTest, PageBoxesFollowWhichExtraPagesExist) {
     Press(*menu, kRight);
     Press(*menu, kLeft);
     EXPECT_EQ(menu->GetOrderPage(), 0);
-    EXPECT_TRUE(std::find(sounds->played.begin(), sounds->played.end(), 1) == sounds->played.end());
+    EXPECT_TRUE(std::find(sounds->effects.begin(), sounds->effects.end(), 1) == sounds->effects.end());
   }
   // Only the underfoot page beside page 0: one extra box, and page 2 marks box 1.
   PutUnderfoot(Make(kSwordKind));
@@ -198,7 +193,7 @@ TEST_F(ItemListTest, HoldingTheMarkButtonOverRowsTogglesEachOnce) {
   Frame(*menu, kMark);
   Frame(*menu, kMark);
   EXPECT_EQ(menu->GetMarkedRows(), (std::vector<int>{0, 1, 2}));
-  EXPECT_EQ(std::count(sounds->played.begin(), sounds->played.end(), 114), 3);
+  EXPECT_EQ(std::count(sounds->effects.begin(), sounds->effects.end(), 114), 3);
   // Released and pressed again over row 2: it is unmarked; the order numbers close up.
   Frame(*menu, 0);
   Frame(*menu, kMark);

@@ -13,7 +13,7 @@
 #include "items/item_control.h"
 #include "platform/game_window.h"
 #include "platform/plane.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "records/ranking_book.h"
 #include "records/ranking_list.h"
 #include "records/recorded_run.h"

@@ -15,7 +15,7 @@
 #include "platform/game_window.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "scenes/scene_camp.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_fakes.h"
@@ -105,6 +105,18 @@ class SceneCampTest : public runtest::CRunFolderTest {
   // Places the hidden cursor of a yes/no window on "はい".
   void PlaceYes() {
     for (int i = 0; i < 3 && SelectWindowOf(Game()).GetCursor() != 0; ++i) Press(CSceneMenu::kUp);
+  }
+
+  // A state with the dungeons 1 to 29 unlocked in `mode` (1 normal, 2 expert) and no story
+  // due, left at the camp menu.
+  void OpenCampWithAllUnlocked(int mode) {
+    Game().flag.mode = mode;
+    story::Stage(Game().flag) = 2;
+    Game().flag.storyEvents.insert(1);
+    for (int n = 1; n <= 29; ++n) Game().UnlockDungeon(static_cast<uint8_t>(n));
+    control.JumpScene(kSceneCamp);
+    Frame();
+    for (int i = 0; i < 40 && control.GetCurrentId() == kSceneCamp; ++i) Frame();
   }
 
   SGame g;
@@ -215,8 +227,9 @@ TEST_F(SceneCampTest, TheCampMenuLeadsIntoAnUnlockedDungeonThroughTheEntryQuesti
   EXPECT_EQ(Menu()->GetState(), 101);
   Press(0x1);
   ASSERT_EQ(Menu()->GetState(), 102);
-  EXPECT_EQ(Menu()->GetDungeonNames(), (std::vector<std::string>{SJ("初心の迷宮"), SJ("試練の迷宮")}))
-      << "the third unlocked dungeon has no tables";
+  EXPECT_EQ(Menu()->GetDungeonNames(),
+            (std::vector<std::string>{SJ("初心の迷宮"), SJ("試練の迷宮"), SJ("初学の迷宮")}))
+      << "every unlocked dungeon, in the order unlocked";
   Press(0x1);
   EXPECT_EQ(Menu()->GetState(), 103);
   // The description ends on the rules page; the records count the plays.
@@ -365,3 +378,39 @@ TEST_F(SceneCampTest, ThePlaySettingsOpenOnTheCurrentChoiceAndQueueTheirCommands
 }
 
 }  // namespace
+
+TEST_F(SceneCampTest, EveryUnlockedStoryDungeonIsListedAndANewOneIsEntered) {
+  OpenCampWithAllUnlocked(1);
+  ASSERT_NE(Menu(), nullptr);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 102);
+  std::vector<std::string> expected;
+  for (unsigned n = 1; n <= 29; ++n) expected.push_back(Game().GetDungeonName(n));
+  EXPECT_EQ(expected.back(), SJ("経験の迷宮"));
+  EXPECT_EQ(Menu()->GetDungeonNames(), expected) << "a dungeon whose tables do not load drops off the list";
+  SelectWindowOf(Game()).SetCursor(3);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 103);
+  SelectWindowOf(Game()).SetCursor(0);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 108);
+  PlaceYes();
+  Press(0x1);
+  for (int i = 0; i < 5 && control.GetCurrentId() != kSceneGameMain; ++i) Frame();
+  EXPECT_EQ(control.GetCurrentId(), kSceneGameMain);
+  EXPECT_EQ(Game().dungeonName, SJ("武力の迷宮"));
+  EXPECT_EQ(Game().floor, Game().baseData.startFloor);
+}
+
+TEST_F(SceneCampTest, TheExpertListShowsTheExFormOfEveryUnlockedDungeon) {
+  OpenCampWithAllUnlocked(2);
+  ASSERT_NE(Menu(), nullptr);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 102);
+  std::vector<std::string> expected;
+  for (unsigned n = 1; n <= 29; ++n) {
+    expected.push_back(Game().GetDungeonName(n));
+    EXPECT_EQ(expected.back().rfind("Ex", 0), 0u) << n;
+  }
+  EXPECT_EQ(Menu()->GetDungeonNames(), expected);
+}

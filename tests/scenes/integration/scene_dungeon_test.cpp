@@ -2,6 +2,9 @@
 // the floor-start records, the frames draw the floor with the heroine, monsters, items, the
 // status line and the message window (left as screenshots), a package replays in the
 // scene to the state the run had, and the debug keys of a debug dungeon act once a press.
+// The full map, the automap overlay, the story picture, the held-up item, the caption and
+// the direction marks are drawn as the keys and the game state ask; the fade requests,
+// the start guard and the key help follow the scene's rules.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,21 +12,25 @@
 #include <set>
 
 #include "characters/character_control.h"
+#include "game/message_window.h"
+#include "platform/text_plane.h"
 #include "floor/map_control.h"
+#include "game/geometry.h"
 #include "game/story_flags.h"
 #include "platform/game_window.h"
 #include "records/game_records.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_fakes.h"
 #include "shell/archive.h"
 #include "shell/fake_app_services.h"
 #include "shell/image_loader.h"
 #include "shell/scene_control.h"
+#include "shell/settings_file.h"
 #include "support/game_folder_images.h"
 #include "turn/dungeon_input.h"
 
-namespace {
+namespace scene_dungeon_test {
 
 using OrlendGameBase::CSceneControl;
 using runtest::SnapshotBytes;
@@ -172,26 +179,115 @@ TEST_F(CSceneDungeonTest, AFloorIsDrawnWithTheHeroineMonstersItemsStatusLineAndM
   GetImage(0, 1);
 }
 
-TEST_F(CSceneDungeonTest, APackageReplaysInTheSceneToTheStateTheRunHad) {
-  InstallQuietDungeon();
-  std::string package, before;
-  {
-    SGame played;
-    Boot(played);
-    CRecordedRun run(*played.game);
-    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
-    PlayToFloor(run, *played.game, 3);
-    ASSERT_EQ(played.game->floor, 3);
-    for (int i = 0; i < 5; ++i) run.Play({10, 0, 0, 0, ""});
-    before = SnapshotBytes(*played.game);
-    run.GiveUp();
-    package = run.package;
-  }
-  ASSERT_FALSE(package.empty());
+// The heroine strikes a monster beside her: the damage number pops up over it in the
+// dungeon scene, its digits drawn from the system sheet at the number's place.
+TEST_F(CSceneDungeonTest, ADamageNumberPopsUpOverTheMonsterSheStrikes) {
+  platform::EnsureGuiApplication();
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
+  testsupport::CFakeAppServices app;
   SGame g;
   Boot(g);
   SGameResource& game = *g.game;
-  ASSERT_EQ(game.records->LoadReplay(game, package), 0);
+  GetGameConfig().damagePopup = true;
+  auto scene = NewRun(game, FirstDungeon());
+  Frames(*scene, CSceneGameMain::kFloorFadeFrames + 2);
+
+  CCharacterControl& roster = CharactersOf(game);
+  CMapControl& map = MapOf(game);
+  SPlayer& heroine = roster.GetPlayer();
+  int monster = -1;
+  for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster.GetUsedCount(); ++slot)
+    if (roster.GetSlot(slot).kind == 3) monster = slot;
+  ASSERT_GE(monster, 0) << "the first floor has monsters";
+  // The monster on a free walkable cell beside her, which she faces; it sleeps soundly and
+  // has HP enough for many blows.
+  int facing = -1;
+  for (int d = 0; d < 8 && facing < 0; ++d) {
+    int dx = 0, dy = 0;
+    GetDirectionVector(d, dx, dy);
+    const int x = heroine.x + dx, y = heroine.y + dy;
+    if (map.GetCell(x, y).terrain >= 5 && roster.FindCharacterAt(x, y) == -1 && (dx == 0 || dy == 0)) {
+      SMonster& m = roster.GetSlot(monster);
+      m.x = x;
+      m.y = y;
+      m.hp = 5000;
+      m.maxHp = 5000;
+      m.sleepDepth = 4;
+      facing = d;
+    }
+  }
+  ASSERT_GE(facing, 0);
+  heroine.SetDirection(facing);
+  roster.UpdateVisibility(game);
+
+  auto findNumber = [&game]() -> const SEffectObject* {
+    for (const SEffectObject& e : game.effectList2)
+      if (e.effectKind == 47 || e.effectKind == 48) return &e;
+    return nullptr;
+  };
+  for (int blow = 0; blow < 12 && findNumber() == nullptr; ++blow) {
+    Frames(*scene, 3, input::kAct);  // the act button held for the passes it needs
+    for (int frame = 0; frame < 40 && findNumber() == nullptr; ++frame) Frames(*scene, 1);
+  }
+  ASSERT_NE(findNumber(), nullptr) << "a blow that hits pops its damage up";
+  const SEffectObject first = *findNumber();
+  EXPECT_EQ(first.targetId, monster);
+  const std::string digits = std::to_string(first.effectValue);
+  // Until every digit is in full view (each starts four frames after the one before).
+  for (int frame = 0; frame < 80; ++frame) {
+    const SEffectObject* e = findNumber();
+    ASSERT_NE(e, nullptr);
+    const int age = e->frameCount > 90 ? e->frame / 2 : e->frame;
+    if (age >= 10 + 4 * static_cast<int>(digits.size() - 1) && age < 40) break;
+    Frames(*scene, 1);
+  }
+  const SEffectObject number = *findNumber();
+
+  platform::CPlane shown(320, 240);
+  scene->OnDraw(&shown);
+  ASSERT_EQ(platform::SavePlanePng(shown, (testsupport::GameScreenshotFolder() / "dungeon_damage_number.png").string()), 0);
+  const std::vector<SEffectObject> kept = game.effectList2;
+  game.effectList2.clear();
+  platform::CPlane without(320, 240);
+  scene->OnDraw(&without);
+  game.effectList2 = kept;
+
+  // Each digit's glyph (colour row 0: damage to a monster) at its place over the monster.
+  const bool large = number.effectKind == 48;
+  const int w = large ? 8 : 6, h = large ? 16 : 12;
+  const int rowTop = large ? 256 : 208;
+  const platform::CPlane& sheet = GetImage(11010);
+  const int left = number.x * 32 + number.offsetX - game.viewOriginX + 16 - static_cast<int>(digits.size()) * w / 2;
+  const int top = number.y * 32 + number.offsetY - game.viewOriginY - h;
+  EXPECT_LT(std::abs(left + static_cast<int>(digits.size()) * w / 2 - (roster.GetSlot(monster).x * 32 - game.viewOriginX + 16)), 3)
+      << "centred over the monster";
+  int glyphPixels = 0, matching = 0, differsFromFloor = 0;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    const int d = digits[i] - '0';
+    for (int sy = 0; sy < h; ++sy)
+      for (int sx = 0; sx < w; ++sx) {
+        const uint32_t c = sheet.GetPixel(d * w + sx, rowTop + sy) & 0xFFFFFF;
+        if (c == 0xFF00FF) continue;
+        const int x = left + static_cast<int>(i) * w + sx, y = top + sy;
+        ++glyphPixels;
+        matching += (shown.GetPixel(x, y) & 0xFFFFFF) == c ? 1 : 0;
+        differsFromFloor += shown.GetPixel(x, y) != without.GetPixel(x, y) ? 1 : 0;
+      }
+  }
+  ASSERT_GT(glyphPixels, 10);
+  EXPECT_EQ(matching, glyphPixels) << "the digits " << digits << " are drawn";
+  EXPECT_GT(differsFromFloor, glyphPixels / 2) << "and they are not the floor's own pixels";
+  GetImage(0, 1);
+}
+
+TEST_F(CSceneDungeonTest, APackageReplaysInTheSceneToTheStateTheRunHad) {
+  InstallQuietDungeon();
+  std::string before;
+  const std::string package = RecordPackage(QuietDungeon(), 4242, 3, 5, &before);
+  ASSERT_FALSE(package.empty());
+  SGame g;
+  BootReplay(g, package);
+  SGameResource& game = *g.game;
   factory->SetParam(CSceneGameMain::kReplay);
   CSceneGameMain scene(&control, game, host);
   std::set<int> floors;
@@ -212,23 +308,12 @@ TEST_F(CSceneDungeonTest, APackageReplaysInTheSceneToTheStateTheRunHad) {
 
 TEST_F(CSceneDungeonTest, ReplayKeysJumpBetweenRecordedFloorsOncePerPress) {
   InstallQuietDungeon();
-  std::string package;
-  {
-    SGame played;
-    Boot(played);
-    CRecordedRun run(*played.game);
-    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
-    PlayToFloor(run, *played.game, 3);
-    ASSERT_EQ(played.game->floor, 3);
-    // The replay stays a while on the last floor.
-    for (int i = 0; i < 300; ++i) run.Play({10, 0, 0, 0, ""});
-    run.GiveUp();
-    package = run.package;
-  }
+  // The replay stays a while on the last floor.
+  const std::string package = RecordPackage(QuietDungeon(), 4242, 3, 300);
+  ASSERT_FALSE(package.empty());
   SGame g;
-  Boot(g);
+  BootReplay(g, package);
   SGameResource& game = *g.game;
-  ASSERT_EQ(game.records->LoadReplay(game, package), 0);
   factory->SetParam(CSceneGameMain::kReplay);
   CSceneGameMain scene(&control, game, host);
   Frames(scene, CSceneGameMain::kFloorFadeFrames + 2);
@@ -256,18 +341,11 @@ class CSceneReplayTest : public CSceneDungeonTest {
  protected:
   std::string RestingPackage() {
     InstallQuietDungeon();
-    SGame played;
-    Boot(played);
-    CRecordedRun run(*played.game);
-    EXPECT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
-    for (int i = 0; i < 200; ++i) run.Play({10, 0, 0, 0, ""});
-    run.GiveUp();
-    return run.package;
+    return RecordPackage(QuietDungeon(), 4242, 1, 200);
   }
   // The replay's scene, past its first fade-in.
   std::unique_ptr<CSceneGameMain> Replay(SGame& g) {
-    Boot(g);
-    EXPECT_EQ(g.game->records->LoadReplay(*g.game, package), 0);
+    BootReplay(g, package);
     factory->SetParam(CSceneGameMain::kReplay);
     auto scene = std::make_unique<CSceneGameMain>(&control, *g.game, host);
     Frames(*scene, CSceneGameMain::kFloorFadeFrames + 2);
@@ -422,4 +500,366 @@ TEST_F(CSceneDungeonTest, DebugKeysActOncePerPressAndOnlyInADebugDungeon) {
   EXPECT_FALSE(scene->IsFloorChangePending());
 }
 
-}  // namespace
+// ------------------------------------------------------------------ drawing
+
+// A new run past its fade-in, with the images and fonts the drawing needs.
+class CSceneDrawingTest : public CSceneDungeonTest {
+ protected:
+  void SetUp() override {
+    CSceneDungeonTest::SetUp();
+    platform::EnsureGuiApplication();
+    ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
+    Boot(g);
+    scene = NewRun(Game(), FirstDungeon());
+    Frames(*scene, CSceneGameMain::kFloorFadeFrames + 2);
+  }
+  SGameResource& Game() { return *g.game; }
+  const SPlayer& Heroine() { return CharactersOf(Game()).GetPlayer(); }
+  // One frame with the keys held, then one with none (a press).
+  void Press(uint32_t keys) {
+    Frames(*scene, 1, keys);
+    Frames(*scene, 1);
+  }
+  platform::CPlane Draw() {
+    platform::CPlane plane(320, 240);
+    platform::Fill(plane, 0xFF123456u);
+    scene->OnDraw(&plane);
+    return plane;
+  }
+  static int Differing(const platform::CPlane& a, const platform::CPlane& b, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(240, y1); ++y)
+      for (int x = std::max(0, x0); x < std::min(320, x1); ++x) n += a.GetPixel(x, y) != b.GetPixel(x, y);
+    return n;
+  }
+  static int Count(const platform::CPlane& p, uint32_t rgb, int x0 = 0, int y0 = 0, int x1 = 320, int y1 = 240) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += (p.GetPixel(x, y) & 0xFFFFFFu) == rgb;
+    return n;
+  }
+  // The heroine's screen position (her cell's top-left corner).
+  SPoint HeroineOnScreen() {
+    return {Heroine().x * 32 - Game().viewOriginX, Heroine().y * 32 - Game().viewOriginY};
+  }
+  // The top-left pixel of the heroine's block on the automap.
+  SPoint HeroineOnAutomap() {
+    const CMapControl& map = MapOf(Game());
+    const CMapControl::SMapArea area = map.GetMapArea(false);
+    return map.AutomapPixel(320, Heroine().x - area.left, Heroine().y - area.top);
+  }
+  bool HeroineMarkAt(const platform::CPlane& p, SPoint at) {
+    // Her mark blinks between a blob and a square of two colours; the blob's centre pixel
+    // carries the colour in both.
+    const uint32_t c = p.GetPixel(at.x + 1, at.y + 1) & 0xFFFFFFu;
+    return c == CMapControl::kAutomapPalette[7] || c == CMapControl::kAutomapPalette[2];
+  }
+
+  SGame g;
+  std::unique_ptr<CSceneGameMain> scene;
+  testsupport::CFakeAppServices app;
+};
+
+TEST_F(CSceneDrawingTest, TheFullMapButtonShowsTheMapWithItsCursorGuidesAndStatusLine) {
+  CMapControl& map = MapOf(Game());
+  const platform::CPlane floorView = Draw();
+  EXPECT_NE(floorView.GetPixel(8, 120), 0xFF000000u) << "the floor view fills the screen";
+
+  Press(input::kFullMap);
+  ASSERT_TRUE(scene->GetEngine().input.fullMap);
+  EXPECT_EQ(map.automapCursor, map.ToScreenCell(Heroine().x, Heroine().y)) << "the cursor starts on her";
+  map.wave = 200;  // the guides' grey pulses with the wave; this one is plainly grey
+  const uint32_t grey = map.GuideColor() & 0xFFFFFFu;
+  ASSERT_NE(grey, 0u);
+  const platform::CPlane shown = Draw();
+  ASSERT_EQ(platform::SavePlanePng(shown, (testsupport::GameScreenshotFolder() / "full_map_scene.png").string()), 0);
+  // Black all round the map, no floor view.
+  EXPECT_EQ(shown.GetPixel(8, 120), 0xFF000000u);
+  EXPECT_EQ(shown.GetPixel(310, 100), 0xFF000000u);
+  // The explored floor in the full map's blues, the heroine's mark on her cell.
+  EXPECT_GT(Count(shown, 0x0000B0u) + Count(shown, 0x3060B0u), 16);
+  EXPECT_TRUE(HeroineMarkAt(shown, HeroineOnAutomap()));
+  // The status line with the cursor's cell at (256, 200); mode 0 draws no guide.
+  EXPECT_GT(Count(shown, 0xFFFFFFu, 256, 200, 320, 216), 10) << "[x,y] at the bottom right";
+  EXPECT_EQ(Count(shown, grey), 0);
+
+  // Z: mode 1, short guides through the cursor (held for a few frames, it steps once); the
+  // arrows move the cursor.
+  Frames(*scene, 4, input::kAct);
+  Frames(*scene, 1);
+  EXPECT_EQ(scene->GetEngine().input.fullMapMode, 1);
+  const SPoint start = map.automapCursor;
+  Press(input::kRight);
+  EXPECT_EQ(map.automapCursor.x, std::min(start.x + 1, 53));
+  Press(input::kDown);
+  EXPECT_EQ(map.automapCursor.y, std::min(start.y + 1, 35));
+  map.wave = 200;
+  const platform::CPlane cross = Draw();
+  const SPoint f = map.GuideOffset();
+  const SPoint c = map.automapCursor;
+  const int barRow = f.y + 36 + 4 * c.y + 1, barColumn = f.x + 32 + 4 * c.x + 1;
+  EXPECT_EQ(cross.GetPixel(barColumn, barRow) & 0xFFFFFFu, grey) << "the cross meets at the cursor";
+  EXPECT_EQ(cross.GetPixel(std::min(f.x + 4 * c.x + 70, f.x + 246), barRow) & 0xFFFFFFu, grey) << "the bar";
+  if (c.x >= 11) EXPECT_NE(cross.GetPixel(f.x + 33, barRow) & 0xFFFFFFu, grey) << "a short bar";
+  EXPECT_GT(Differing(shown, cross, 256, 200, 320, 216), 0) << "the status line follows the cursor";
+
+  // Z again: mode 2, the bars run across the whole map.
+  Press(input::kAct);
+  map.wave = 200;
+  const platform::CPlane longCross = Draw();
+  EXPECT_EQ(longCross.GetPixel(f.x + 33, barRow) & 0xFFFFFFu, grey);
+  EXPECT_EQ(longCross.GetPixel(f.x + 246, barRow) & 0xFFFFFFu, grey);
+  // The diagonal button, held, turns the guides into the diagonals.
+  Frames(*scene, 1, input::kDiagonalOnly);
+  map.wave = 200;
+  const platform::CPlane diagonal = Draw();
+  if (c.x + 1 <= 53 && c.y + 1 <= 35)
+    EXPECT_EQ(diagonal.GetPixel(f.x + 32 + 4 * (c.x + 1) + 1, f.y + 36 + 4 * (c.y + 1) + 1) & 0xFFFFFFu, grey);
+  if (c.x - 1 >= 0 && c.y + 1 <= 35)
+    EXPECT_EQ(diagonal.GetPixel(f.x + 32 + 4 * (c.x - 1) + 1, f.y + 36 + 4 * (c.y + 1) + 1) & 0xFFFFFFu, grey);
+  EXPECT_NE(diagonal.GetPixel(f.x + 246, barRow) & 0xFFFFFFu, grey) << "no straight bar";
+  Frames(*scene, 1);
+
+  // While the map is open no key moves the heroine; D again closes it.
+  const int x = Heroine().x, y = Heroine().y;
+  Press(input::kLeft);
+  EXPECT_EQ(Heroine().x, x);
+  EXPECT_EQ(Heroine().y, y);
+  Press(input::kFullMap);
+  EXPECT_FALSE(scene->GetEngine().input.fullMap);
+  EXPECT_NE(Draw().GetPixel(8, 120), 0xFF000000u) << "the floor view again";
+  // The key help showed the full map's page while it was open.
+  ASSERT_GE(app.helpPages.size(), 2u);
+  EXPECT_EQ(app.helpPages[app.helpPages.size() - 2], 1);
+  EXPECT_EQ(app.helpPages.back(), 0);
+}
+
+TEST_F(CSceneDrawingTest, TheAutomapOverlayIsOnFromTheStartAndTheFullMapButtonWithTurnHidesIt) {
+  EXPECT_EQ(Game().displayToggle, 1) << "a new game shows the full map setting on";
+  const SPoint mark = HeroineOnAutomap();
+  EXPECT_TRUE(HeroineMarkAt(Draw(), mark)) << "the small map over the floor, her mark on it";
+  Press(input::kFullMap | input::kTurn);
+  EXPECT_FALSE(scene->GetEngine().input.fullMap) << "the pair toggles the overlay, not the full map";
+  EXPECT_EQ(Game().automapOverlay, 0);
+  EXPECT_FALSE(HeroineMarkAt(Draw(), mark));
+  Press(input::kFullMap | input::kTurn);
+  EXPECT_TRUE(HeroineMarkAt(Draw(), mark));
+  // The menu's setting hides it as well.
+  Game().displayToggle = 0;
+  EXPECT_FALSE(HeroineMarkAt(Draw(), mark));
+}
+
+TEST_F(CSceneDrawingTest, LookingAroundMarksTheLookedAtCellOnTheSmallMap) {
+  Game().dungeonData.floor.lookAroundPossible = true;
+  Press(input::kLookAround);
+  const SPlayer& heroine = Heroine();
+  ASSERT_NE(heroine.viewLock, 0);
+  for (uint32_t key : {input::kRight, input::kLeft, input::kDown, input::kUp}) {
+    Press(key);
+    Frames(*scene, 30);
+    if (heroine.lockedView[0] != heroine.x || heroine.lockedView[1] != heroine.y) break;
+  }
+  const SPoint looked{heroine.lockedView[0], heroine.lockedView[1]};
+  ASSERT_FALSE(looked.x == heroine.x && looked.y == heroine.y) << "the cursor moved off her cell";
+  const CMapControl& map = MapOf(Game());
+  const CMapControl::SMapArea area = map.GetMapArea(false);
+  const SPoint at = map.AutomapPixel(320, looked.x - area.left, looked.y - area.top);
+  const platform::CPlane shown = Draw();
+  // The cup: .xx. / x..x / xxxx / .... in one of its two blinking colours.
+  auto cup = [&](int dx, int dy) {
+    const uint32_t c = shown.GetPixel(at.x + dx, at.y + dy) & 0xFFFFFFu;
+    return c == CMapControl::kAutomapPalette[7] || c == CMapControl::kAutomapPalette[2];
+  };
+  for (const SPoint& p : {SPoint{1, 0}, SPoint{2, 0}, SPoint{0, 1}, SPoint{3, 1}, SPoint{0, 2}, SPoint{3, 2}})
+    EXPECT_TRUE(cup(p.x, p.y)) << p.x << "," << p.y;
+  EXPECT_TRUE(HeroineMarkAt(shown, HeroineOnAutomap())) << "her own mark stays";
+}
+
+TEST_F(CSceneDrawingTest, AStoryPictureReplacesTheFloorUnderTheStatusLine) {
+  const platform::CPlane& picture = GetImage(12002);
+  ASSERT_FALSE(picture.IsEmpty());
+  Game().talkPicture = 12002;
+  const platform::CPlane shown = Draw();
+  ASSERT_EQ(platform::SavePlanePng(shown, (testsupport::GameScreenshotFolder() / "dungeon_story_picture.png").string()), 0);
+  // The picture covers the screen from its top-left corner; the status line stays on top.
+  EXPECT_EQ(shown.GetPixel(300, 120), picture.GetPixel(300, 120) | 0xFF000000u);
+  EXPECT_FALSE(HeroineMarkAt(shown, HeroineOnAutomap()));
+  Game().talkPicture = -1;
+  EXPECT_TRUE(HeroineMarkAt(Draw(), HeroineOnAutomap()));
+}
+
+TEST_F(CSceneDrawingTest, TheHeldUpItemIsDrawnOverHerHeadAndTheCaptionUnderTheStatusLine) {
+  const std::vector<uint16_t> used = Game().items->GetUsedItems();
+  ASSERT_FALSE(used.empty());
+  const platform::CPlane plain = Draw();
+  Game().heldUpItem = used.front();
+  const platform::CPlane held = Draw();
+  ASSERT_EQ(platform::SavePlanePng(held, (testsupport::GameScreenshotFolder() / "dungeon_held_item.png").string()), 0);
+  const SPoint at = HeroineOnScreen();
+  const int category = Game().items->GetCategory(used.front());
+  const platform::CPlane& sheet = GetImage(10);
+  // The icon's opaque pixels land above her cell.
+  int matching = 0, opaque = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const uint32_t p = sheet.GetPixel(x, (category - 1) * 32 + y);
+      if ((p & 0xFFFFFFu) == 0xFF00FFu) continue;  // the colour key
+      ++opaque;
+      matching += (held.GetPixel(at.x + x, at.y - 28 + y) & 0xFFFFFFu) == (p & 0xFFFFFFu);
+    }
+  ASSERT_GT(opaque, 50);
+  EXPECT_GT(matching, opaque / 2) << "the icon shows (her sprite may cover its lower part)";
+  EXPECT_EQ(Differing(plain, held, 0, 0, 320, at.y - 28), 0) << "nothing above the icon changed";
+
+  Game().heldUpItem = SGameResource::kNone16;
+  Game().caption = SJ("試練の間");
+  const platform::CPlane captioned = Draw();
+  ASSERT_EQ(platform::SavePlanePng(captioned, (testsupport::GameScreenshotFolder() / "dungeon_caption.png").string()), 0);
+  // A dark band under the status line with white text in its middle; the rest unchanged.
+  EXPECT_GT(Count(captioned, 0xFFFFFFu, 120, 40, 200, 60), 10);
+  for (int x = 0; x < 320; x += 37) {
+    const uint32_t before = plain.GetPixel(x, 41), after = captioned.GetPixel(x, 41);
+    EXPECT_EQ(after & 0xFFFFFFu, (before >> 1) & 0x7F7F7Fu) << x;
+  }
+  EXPECT_EQ(Differing(plain, captioned, 0, 60, 320, 240), 0);
+}
+
+TEST_F(CSceneDrawingTest, DirectionMarksShowBetweenTurnsWhileTheirButtonsAreHeld) {
+  CDungeonInput& input = scene->GetEngine().input;
+  // The diagonal button: four marks at her corners.
+  Frames(*scene, 1, input::kDiagonalOnly);
+  ASSERT_EQ(scene->GetEngine().turn.turnPhase, 0);
+  ASSERT_TRUE(input.diagonalMarks);
+  const platform::CPlane marked = Draw();
+  const SPoint at = HeroineOnScreen();  // at the view the drawing took
+  input.diagonalMarks = false;
+  const platform::CPlane bare = Draw();
+  const SPoint corners[4] = {{at.x - 16, at.y + 20}, {at.x - 16, at.y - 16}, {at.x + 24, at.y - 16}, {at.x + 24, at.y + 20}};
+  int inside = 0;
+  for (const SPoint& p : corners) {
+    const int changed = Differing(marked, bare, p.x, p.y, p.x + 24, p.y + 24);
+    EXPECT_GT(changed, 20) << p.x << "," << p.y;
+    inside += changed;
+  }
+  EXPECT_EQ(Differing(marked, bare, 0, 0, 320, 240), inside) << "nothing else changed";
+  // A frame without the button draws none.
+  Frames(*scene, 1);
+  EXPECT_FALSE(input.diagonalMarks);
+
+  // The turn button: the mark of her facing beside her.
+  Frames(*scene, 1, input::kTurn);
+  ASSERT_EQ(scene->GetEngine().turn.turnPhase, 0);
+  ASSERT_TRUE(input.facingMarks);
+  const platform::CPlane facing = Draw();
+  input.facingMarks = false;
+  const platform::CPlane unmarked = Draw();
+  static constexpr int kOffset[8][2] = {{4, 24}, {-16, 20}, {-20, 0}, {-16, -16}, {4, -24}, {24, -16}, {28, 0}, {24, 20}};
+  const int d = Heroine().GetDirection() & 7;
+  const int mx = at.x + Heroine().offsetX + kOffset[d][0], my = at.y + Heroine().offsetY + kOffset[d][1];
+  const int changed = Differing(facing, unmarked, mx, my, mx + 24, my + 24);
+  EXPECT_GT(changed, 20);
+  EXPECT_EQ(Differing(facing, unmarked, 0, 0, 320, 240), changed);
+}
+
+// ------------------------------------------------------------------ fades and the guard
+
+TEST_F(CSceneDrawingTest, TheFourFadeRequestsStartTheirFadesInOrderDimmedWhenAsked) {
+  struct SCase {
+    int32_t SGameResource::*request;
+    bool out, white;
+  };
+  const SCase cases[] = {{&SGameResource::fadeInRequest, false, true},
+                         {&SGameResource::fadeOutRequest, true, true},
+                         {&SGameResource::pendingFadeFrames, false, false},
+                         {&SGameResource::blackFadeOutRequest, true, false}};
+  for (const SCase& c : cases) {
+    for (bool dim : {false, true}) {
+      SGame other;
+      Boot(other);
+      auto fresh = NewRun(*other.game, FirstDungeon());
+      Frames(*fresh, CSceneGameMain::kFloorFadeFrames + 2);
+      ASSERT_FALSE(fresh->GetFade().IsRunning());
+      (*other.game).*c.request = 12;
+      other.game->fadeHalfFlag = dim ? 1 : 0;
+      Frames(*fresh, 1);
+      const CScreenFade& fade = fresh->GetFade();
+      ASSERT_TRUE(fade.IsRunning()) << c.out << c.white;
+      EXPECT_EQ(fade.IsFadingOut(), c.out);
+      EXPECT_EQ(fade.IsWhite(), c.white);
+      EXPECT_EQ(fade.IsDim(), dim);
+      EXPECT_EQ(fade.GetLength(), 12);
+      EXPECT_EQ((*other.game).*c.request, 0) << "taken";
+      EXPECT_EQ(other.game->fadeHalfFlag, 0);
+    }
+  }
+  // Two at once: the first in order starts, the one in the same direction is used up.
+  Game().fadeInRequest = 20;
+  Game().pendingFadeFrames = 40;
+  Frames(*scene, 1);
+  EXPECT_TRUE(scene->GetFade().IsWhite());
+  EXPECT_EQ(scene->GetFade().GetLength(), 20);
+  EXPECT_EQ(Game().pendingFadeFrames, 0);
+}
+
+TEST_F(CSceneDrawingTest, AFinishedFadeOutLeavesTheScreenAsItWasUntilAFadeInStarts) {
+  Game().fadeOutRequest = 8;
+  Frames(*scene, 1);
+  ASSERT_TRUE(scene->GetFade().IsRunning());
+  Frames(*scene, 4);
+  const platform::CPlane halfway = Draw();
+  EXPECT_GT(halfway.GetPixel(160, 20) & 0xFF, 100u) << "turning white";
+  Frames(*scene, 10);
+  ASSERT_FALSE(scene->GetFade().IsRunning());
+  EXPECT_TRUE(scene->IsFadedOut());
+  const platform::CPlane kept = Draw();
+  EXPECT_EQ(Count(kept, 0x123456u), 320 * 240) << "nothing is drawn";
+  // The fade-in from white draws again.
+  Game().fadeInRequest = 8;
+  Frames(*scene, 1);
+  EXPECT_FALSE(scene->IsFadedOut());
+  EXPECT_LT(Count(Draw(), 0x123456u), 100);
+}
+
+TEST_F(CSceneDrawingTest, AfterTheMenuButton3MustBeReleasedForFiveFramesBeforeACommand) {
+  constexpr uint32_t kButton3 = 1u << 3;
+  constexpr uint32_t kRest = input::kAct | input::kDash;
+  scene->OnReturn();
+  const int turns = Game().floorTurns;
+  Frames(*scene, 6, kButton3);
+  EXPECT_TRUE(scene->IsStartGuarded()) << "held, it guards";
+  for (int frame = 1; frame <= 4; ++frame) {
+    Frames(*scene, 1, kRest);
+    EXPECT_TRUE(scene->IsStartGuarded()) << frame;
+    EXPECT_EQ(Game().floorTurns, turns) << "no command in frame " << frame << " after the release";
+  }
+  // The fifth frame without it ends the guard and takes the command.
+  Frames(*scene, 1, kRest);
+  EXPECT_FALSE(scene->IsStartGuarded());
+  Frames(*scene, 20);
+  EXPECT_GT(Game().floorTurns, turns) << "she rested";
+}
+
+TEST_F(CSceneDrawingTest, TheKeyHelpShowsTheDungeonPageAtTheStartAndAfterEachMenu) {
+  app.helpPages.clear();
+  auto again = NewRun(Game(), FirstDungeon());
+  ASSERT_FALSE(app.helpPages.empty());
+  EXPECT_EQ(app.helpPages.back(), 0);
+  app.helpPages = {7};
+  again->OnReturn();
+  EXPECT_EQ(app.helpPages.back(), 0);
+}
+
+TEST_F(CSceneReplayTest, AReplayShowsTheReplayKeyHelpAtTheStartAndAfterItsMenu) {
+  package = RestingPackage();
+  ASSERT_FALSE(package.empty());
+  SGame g;
+  app.helpPages.clear();
+  auto scene = Replay(g);
+  ASSERT_FALSE(app.helpPages.empty());
+  EXPECT_EQ(app.helpPages.back(), 20);
+  app.helpPages = {7};
+  scene->OnReturn();
+  EXPECT_EQ(app.helpPages.back(), 20);
+}
+
+}  // namespace scene_dungeon_test

@@ -19,7 +19,7 @@
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/game_window.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_fakes.h"
 #include "scenes/scene_menu.h"

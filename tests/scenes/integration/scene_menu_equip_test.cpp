@@ -11,7 +11,7 @@
 #include "items/item.h"
 #include "items/item_control.h"
 #include "records/action_log.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_fakes.h"
 #include "scenes/scene_menu.h"

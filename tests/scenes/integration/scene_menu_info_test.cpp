@@ -25,7 +25,7 @@
 #include "platform/sjis.h"
 #include "records/action_log.h"
 #include "records/game_records.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "records/recorded_run.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_fakes.h"
@@ -57,11 +57,15 @@ class CSceneMenuInfoTest : public runtest::CRunFolderTest {
     CSceneMenu::LastTriggerCursor() = 0;
     CSceneMenu::TriggerDeleteMode() = false;
     CSceneMenu::MonsterSortOrder() = 0;
+    // The party list shows the support window beside it when that process-wide switch is
+    // on; these tests read the list and the tactic window without it.
+    CSceneMenu::ShowSupportWindowByDefault(false);
     // Button 2 sorts (and button 5 turns the heroine in place) in this key mode.
     GetGameConfig().itemMenuMode = 0;
   }
   void TearDown() override {
     GetGameConfig().itemMenuMode = 1;
+    CSceneMenu::ShowSupportWindowByDefault(true);
     CRunFolderTest::TearDown();
   }
   // A run of the quiet dungeon with the player character `pc` on its first floor.
@@ -185,9 +189,8 @@ TEST_F(CSceneMenuInfoTest, TheLevelUpChoiceIsLoggedAtOnceAndAReplayTakesTheSameC
 
   // The replay reads the choice from the log and applies it without any menu.
   SGame g;
-  Boot(g);
+  BootReplay(g, package);
   SGameResource& game = *g.game;
-  ASSERT_EQ(game.records->LoadReplay(game, package), 0);
   factory->SetParam(CSceneGameMain::kReplay);
   CSceneGameMain scene(&control, game, host);
   for (int frame = 0; frame < 5000 && game.playMode == SGameResource::kPlayModeReplay; ++frame) {

@@ -141,6 +141,62 @@ TEST_F(EquipmentDrawTest, HeldEquipmentAndTheSwingOfABlowAreDrawn) {
   EXPECT_EQ(h.swingSpan, 0);
 }
 
+// The shield on her arm is the shield of the shield sheet (image 156: one 20 x 20 frame per
+// shield kind - 50 and facing), not the category icon of the item sheet.
+TEST_F(EquipmentDrawTest, AnEquippedShieldIsDrawnAsTheShield) {
+  SPlayer& h = heroine();
+  h.motionCode = 0;
+  game().shield = Equip(52);
+  equipview::RefreshEquipmentView(game());
+  ASSERT_EQ(h.shieldOverlay, 2);
+  const platform::CPlane& sheet = GetImage(156);
+  ASSERT_FALSE(sheet.IsEmpty()) << "the shield sheet is generated";
+  const platform::CPlane& icons = GetImage(10);
+  // Facing right she holds it on the far arm, behind her.
+  for (int facing : {0, 1, 2, 4, 7}) {
+    h.SetDirection(facing);
+    const CPlane bare = [&] {
+      const int kept = h.shieldOverlay;
+      h.shieldOverlay = 0xFFFF;
+      CPlane p = Draw([&](CPlane& plane) { h.DrawCompanion(plane, 144, 100, game()); });
+      h.shieldOverlay = kept;
+      return p;
+    }();
+    const CPlane armed = Draw([&](CPlane& p) { h.DrawCompanion(p, 144, 100, game()); });
+    // Every pixel the shield changed shows a pixel of its frame in the shield sheet, and
+    // the frame's pixels are there.
+    int fromSheet = 0, changed = 0;
+    for (int y = 0; y < 240; ++y)
+      for (int x = 0; x < 320; ++x) {
+        if (bare.GetPixel(x, y) == armed.GetPixel(x, y)) continue;
+        ++changed;
+        bool found = false;
+        for (int sy = 0; sy < 20 && !found; ++sy)
+          for (int sx = 0; sx < 20 && !found; ++sx)
+            found = (sheet.GetPixel(40 + sx, 20 * facing + sy) & 0xFFFFFF) == (armed.GetPixel(x, y) & 0xFFFFFF);
+        fromSheet += found ? 1 : 0;
+      }
+    EXPECT_GT(changed, 15) << "facing " << facing;
+    EXPECT_EQ(fromSheet, changed) << "facing " << facing;
+    // The shield category icon (image 10, 112,160 - 128,176) is not pasted on her.
+    int iconPixels = 0, iconTotal = 0;
+    for (int sy = 0; sy < 16; ++sy)
+      for (int sx = 0; sx < 16; ++sx) {
+        const uint32_t c = icons.GetPixel(112 + sx, 160 + sy) & 0xFFFFFF;
+        if (c == 0xFF00FF) continue;
+        ++iconTotal;
+        bool seen = false;
+        for (int y = 80; y < 150 && !seen; ++y)
+          for (int x = 120; x < 200 && !seen; ++x) seen = (armed.GetPixel(x, y) & 0xFFFFFF) == c && (bare.GetPixel(x, y) & 0xFFFFFF) != c;
+        iconPixels += seen ? 1 : 0;
+      }
+    EXPECT_LT(iconPixels, iconTotal / 4) << "facing " << facing;
+  }
+  h.SetDirection(0);
+  platform::SavePlanePng(Draw([&](CPlane& p) { h.DrawCompanion(p, 144, 100, game()); }),
+                         testsupport::GameScreenshotFolder() / "heroine_shield.png");
+}
+
 TEST_F(EquipmentDrawTest, EveryConditionShowsItsIcon) {
   SMonster& m = AddMonster(0, 12, 10);
   m.frame = 0;  // clock 0: the paralysis bolt is shown, the sleep "Z" is the first

@@ -1,0 +1,936 @@
+# The built-in dungeons 3 to 29 and the expert forms of 1 to 29.
+from common import ladder, items, traps
+from blocks import backgrounds, spread, standard, reward
+
+
+def header(desc, diff, carry, money, player="無し", companions=0, cmin=0, forced=None,
+           forbidden=None, kinds=None):
+    rows = ["説明|" + d for d in desc]
+    rows += ["難易度|%d" % diff, "持ち込み数|%d" % carry, "持ち込み金額|%d" % money]
+    if kinds:
+        rows.append("持ち込み種類|" + "|".join(kinds))
+    rows.append("プレイヤー|" + player)
+    rows.append("仲間人数|%d" % companions)
+    if cmin:
+        rows.append("仲間人数最小|%d" % cmin)
+    if forced:
+        rows.append("強制仲間|" + forced)
+    if forbidden:
+        rows.append("禁止仲間|" + forbidden)
+    return rows
+
+
+def base(goal, clear, extra=(), start=("パン",), known=("回復の薬", "パン"), turns=1500):
+    rows = ["目標階数|%d" % goal, "初期レベル|1", "初期ＨＰ|30", "初期ちから|10", "初期満腹度|100"]
+    # The default starting item is already a loaf of bread.
+    rows += ["所持品|" + s for s in start if s != "パン"]
+    rows += ["個別識別状態|" + k for k in known]
+    rows.append("フロアのターン制限|%d" % turns)
+    rows += list(extra)
+    rows.append("クリアメッセージ|" + clear)
+    return rows
+
+
+STD_KINDS = ["food", "arrow", "potion", "scroll", "staff", "pen", "stone", "pot", "charm",
+             "weapon", "shield", "other"]
+
+
+def ex_common(goal, hp="*=1.4", atk="*=1.25", monsters=None, items_=None, curse="15"):
+    """The rows every expert form adds: tougher enemies, more of them, fewer and worse items."""
+    rows = ["// The expert form: enemies are tougher and more numerous, items fewer and more often cursed.",
+            "敵のHP変化|1||" + hp, "敵の攻撃力変化|1||" + atk, "配置アイテムの呪い率|1||" + curse,
+            "モンスター発生の間隔|1||30"]
+    if monsters:
+        rows += spread(goal, "モンスター配置数", monsters)
+    if items_:
+        rows += spread(goal, "アイテム配置数", items_)
+    return rows
+
+
+D = []
+
+# ------------------------------------------------------------------ 3 初学の迷宮
+G = 6
+D.append(dict(
+    number=3, name="初学の迷宮", title="初学の迷宮", summary="a short, gentle cave that teaches the first lessons: what items do, how shops and traps work.",
+    header=header(["迷宮の歩き方をひと通り学ぶための、短い洞窟。",
+                   "アイテムの多くは最初から正体がわかっている。",
+                   "６階の模様の床を目指そう。持ち込みは５個まで。"], 2, 5, 1000),
+    base=base(G, "初学の迷宮を踏破した！", known=("回復の薬", "パン", "識別の巻物", "大きなパン", "快癒の薬",
+                                               "眠りの薬", "混乱の薬", "地図の巻物", "吹き飛ばしの杖"),
+              start=("パン", "回復の薬"), extra=["識別状態|武器|100", "識別状態|盾|100"]),
+    floor=backgrounds(G, ["洞窟白", "洞窟青"]) + [
+        "マップの広さ|1|3|96", "マップの広さ|4||128", "部屋の多さ|1||112", "部屋の大きさ|1||144",
+        "壊せない壁の多さ|1||16", "罠配置数|1|1|0", "罠配置数|2||1,3",
+    ] + standard(G, monsters=("3,4", "4,5", "4,6"), items=("6,8",), shop=60, curse=("0", "0", "3"),
+                 spawn=("60",), house=0) + traps(G, scale=1.0, drop=("封印の罠", "召喚の罠", "大岩の罠", "大地雷", "地雷", "火炎の罠", "つららの罠", "まもり落としの罠")) + [
+        "// Lessons: an unbranched floor and a floor built round one central room; a pillar room now and then.",
+        "特殊フロア|2|3|分岐無し|25",
+        "特殊フロア|4|5|中央大部屋|25",
+        "柱部屋発生率|2||20",
+        "水溜り部屋発生率|1||15",
+        "宝部屋発生率|4|5|10",
+    ] + reward(G, ["大きなパン", "識別の巻物", "回復の薬"]),
+    item=items(G, STD_KINDS, scale={"pen": 0.5, "stone": 0.5, "charm": 0.5},
+               drop=("災厄の薬", "忘却の薬", "罠増やしの巻物", "混沌の巻物", "滅びの杖", "複写の壺",
+                     "三元の剣", "破邪の剣", "身代わりのお守り", "壁抜けのお守り", "万能の薬")),
+    monster=ladder(G, 1, 6, {"mochi": 100, "rat": 100, "bat": 60, "goblin": 80, "boar": 50,
+                             "bread": 40, "frog": 40, "weed": 30}),
+    ex=dict(desc=["エキスパート向けの初学の迷宮。", "学んだことを試される。持ち込みは５個まで。"], diff=5,
+            floor=ex_common(G, monsters=["5,6", "6,8"], items_=["4,6"]),
+            monster=ladder(G, 4, 10, {"snake": 60, "bone": 40, "shroom": 30})),
+))
+
+# ------------------------------------------------------------------ 4 武力の迷宮
+G = 10
+D.append(dict(
+    number=4, name="武力の迷宮", title="武力の迷宮", summary="ten floors of armed foes and weapons: strength decides.",
+    header=header(["腕力がものを言う、武具と強敵の迷宮。",
+                   "武器と盾がよく落ちているが、杖や巻物はほとんどない。",
+                   "10階の模様の床を目指そう。持ち込みは武器と盾だけ３個まで。"], 3, 3, 500,
+                  kinds=["武器", "盾"]),
+    base=base(G, "武力の迷宮を踏破した！", start=("パン", "銅の短剣", "木の盾"),
+              extra=["レベルアップボーナス|5", "ちからボーナス量|2", "識別状態|武器|50", "識別状態|盾|50"]),
+    floor=backgrounds(G, ["遺跡緑", "遺跡黒"]) + [
+        "マップの広さ|1||160", "部屋の多さ|1||128", "部屋の大きさ|1||176", "壊せない壁の多さ|1||24",
+        "罠配置数|1||1,3",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8"), items=("5,7",), shop=25, curse=("5", "10", "15"),
+                 house=10, house_count="6,9") + traps(G, drop=("封印の罠",)) + [
+        "// Weapons and shields fill the floors; they come with larger pluses than elsewhere.",
+        "アイテム強化値|1||武器|-1,1|0,4|1,4|2,3|3,2|4,1",
+        "アイテム強化値|1||盾|-1,1|0,4|1,4|2,3|3,2|4,1",
+        "専門店|3||60|武器|盾",
+        "専門店|3||40|基本",
+        "敵の攻撃力変化|4||*=1.15",
+        "// Open battlefields: one big room, and floors cut into four.",
+        "特殊フロア|3|8|大部屋|8",
+        "特殊フロア|2|9|四分割|12",
+        "柱部屋発生率|1||15",
+        "幅広通路頻度|1||48",
+    ] + reward(G, ["蒼鋼の剣", "蒼鋼の盾"]),
+    item=items(G, ["food", "arrow", "potion", "weapon", "shield", "pot", "other"],
+               scale={"weapon": 3.0, "shield": 3.0, "potion": 0.6, "pot": 0.5},
+               extra=["// A little magic still lies about.",
+                      "識別の巻物|on|on|on|on|40|1", "解呪の巻物|on|on|on|on|20|1",
+                      "武器強化の巻物|on|on|on|on|40|1", "盾強化の巻物|on|on|on|on|40|1",
+                      "吹き飛ばしの杖|on|on|on|on|15|1"]),
+    # The first floors meet a heroine of level 1 with a dagger: no foe there above level 3.
+    monster=ladder(G, 1, 13, {"goblin": 100, "boar": 80, "bone": 80, "rat": 50, "thief": 30,
+                              "guard": 60, "golem": 40, "snake": 40}, below=2),
+    ex=dict(desc=["エキスパート向けの武力の迷宮。", "敵はいっそう硬く、武器の呪いも多い。"], diff=7,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9"], curse="20"),
+            monster=ladder(G, 6, 18, {"ogre": 60, "guard": 60, "golem": 40})),
+))
+
+# ------------------------------------------------------------------ 8 薄魔の迷宮
+G = 10
+D.append(dict(
+    number=8, name="薄魔の迷宮", title="薄魔の迷宮", summary="magic runs thin: almost no scrolls, staves, pens or stones, and no magic power.",
+    header=header(["魔の力が薄れた迷宮。", "巻物や杖、ペンや魔法石はほとんど見つからず、魔力も使えない。",
+                   "10階の模様の床を目指そう。持ち込みはできない。"], 3, 0, 0, companions=1),
+    base=base(G, "薄魔の迷宮を踏破した！", start=("パン", "回復の薬")),
+    floor=backgrounds(G, ["鍾乳洞", "砂漠"]) + [
+        "マップの広さ|1||160", "部屋の多さ|1||144", "部屋の大きさ|1||144", "壊せない壁の多さ|1||40",
+        "罠配置数|1||1,4", "魔力使用|1||off",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8"), items=("6,8",), shop=30, curse=("3", "8", "12")) +
+      traps(G) + [
+        "// Lattices of rooms and of corridors.",
+        "特殊フロア|2|9|格子部屋|12",
+        "特殊フロア|2|9|格子通路|12",
+        "部屋を丸める確率|1||20",
+    ] + reward(G, ["命の薬", "大きなパン"]),
+    item=items(G, ["food", "arrow", "potion", "pot", "charm", "weapon", "shield", "other"],
+               scale={"food": 1.2, "arrow": 1.5, "potion": 1.3, "charm": 1.5},
+               extra=["// The only scrolls and staves, and rarely.",
+                      "識別の巻物|on|on|on|on|15|1", "解呪の巻物|on|off|on|on|5|3",
+                      "吹き飛ばしの杖|on|off|on|on|5|2"]),
+    monster=ladder(G, 2, 14, {"mochi": 60, "bat": 60, "rat": 60, "snake": 60, "shroom": 50, "frog": 50,
+                              "wisp": 40, "crow": 40, "mage": 30, "weed": 40}),
+    ex=dict(desc=["エキスパート向けの薄魔の迷宮。", "魔の力は消え、敵は強い。"], diff=7,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9"], items_=["4,6"]),
+            monster=ladder(G, 6, 18, {"mage": 50, "curser": 40, "spider": 40})),
+))
+
+# ------------------------------------------------------------------ 27 時限の迷宮
+G = 10
+D.append(dict(
+    number=27, name="時限の迷宮", title="時限の迷宮", summary="every floor must be left within a short count of turns.",
+    header=header(["時間に追われる迷宮。", "各階に長くはいられない。300ターンたつと床が崩れてしまう。",
+                   "10階の模様の床を目指そう。持ち込みは３個まで。"], 4, 3, 300, companions=1),
+    base=base(G, "時限の迷宮を踏破した！", turns=300, start=("パン", "地図の巻物"),
+              known=("回復の薬", "パン", "地図の巻物", "俊足の薬")),
+    floor=backgrounds(G, ["砂漠", "廃坑茶"]) + [
+        "マップの広さ|1||128", "部屋の多さ|1||128", "部屋の大きさ|1||128", "壊せない壁の多さ|1||24",
+        "罠配置数|1||1,3", "通路の状態が見える|1||on",
+    ] + standard(G, monsters=("3,5", "4,6", "5,7"), items=("4,6",), shop=20, curse=("3", "6", "10"),
+                 spawn=("40", "30")) + traps(G, extra=["罠出現|1||鈍足の罠|8"]) + [
+        "// Routes without side paths and rings of corridors: the way is long, the time short.",
+        "特殊フロア|1|9|分岐無し|15",
+        "特殊フロア|3|9|周回通路|15",
+        "// The stairs are sometimes given away by the corridors only.",
+        "マップの状態がわかるまでのターン数|1||100",
+    ] + reward(G, ["俊足の薬", "加速の杖"]),
+    item=items(G, STD_KINDS, scale={"food": 0.6},
+               extra=["// Speed and sight are worth the most here.",
+                      "俊足の薬|on|on|on|on|60|1", "地図の巻物|on|on|on|on|80|1", "加速の杖|on|on|on|on|20|2"]),
+    monster=ladder(G, 3, 15, {"rat": 80, "bat": 80, "boar": 60, "goblin": 60, "crow": 50, "dancer": 30,
+                              "snake": 40, "thief": 30}),
+    ex=dict(desc=["エキスパート向けの時限の迷宮。", "各階200ターンで床が崩れる。"], diff=8,
+            base=["フロアのターン制限|200"],
+            floor=ex_common(G, monsters=["4,6", "5,7", "6,8"]),
+            monster=ladder(G, 8, 19, {"crow": 50, "hound": 40})),
+))
+
+# ------------------------------------------------------------------ 7 変化の迷宮
+G = 12
+D.append(dict(
+    number=7, name="変化の迷宮", title="変化の迷宮", summary="things change: the floors change their look every floor, items change in boxes and by scroll, rooms take odd shapes.",
+    header=header(["移り変わる迷宮。階ごとに景色が変わり、部屋の形も定まらない。",
+                   "変化の箱や変化の巻物でアイテムを化けさせよう。",
+                   "12階の模様の床を目指そう。持ち込みは３個まで。"], 4, 3, 500, companions=1),
+    base=base(G, "変化の迷宮を踏破した！", extra=["マップ背景が変化する間隔|1", "箱の大きさ||変化=8"],
+              known=("回復の薬", "パン", "変化の巻物")),
+    floor=[
+        "// No fixed background: the generator gives every floor a new look.",
+        "マップの広さ|1||160", "部屋の多さ|1||144", "部屋の大きさ|1||160", "壊せない壁の多さ|1||24",
+        "罠配置数|1||2,4",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8"), items=("5,7",), shop=25, curse=("3", "8", "12")) +
+      traps(G) + [
+        "// Change boxes, rounded rooms, soft walls and shaped big rooms.",
+        "箱出現率|1||40|保存=1|変化=8|強化=1",
+        "部屋を丸める確率|1||40",
+        "柔らかい壁フロア率|3||10",
+        "特殊フロア|2|11|変形大部屋|12",
+        "特殊フロア|4|11|螺旋大部屋|10",
+    ] + reward(G, ["変化の巻物", "変身の杖", "合成の壺"]),
+    item=items(G, STD_KINDS,
+               extra=["// Change is the rule here.",
+                      "変化の巻物|on|on|off|on|60|1", "変身の杖|on|on|off|on|30|2", "退化の杖|on|on|off|on|20|3",
+                      "昇格の巻物|on|on|off|on|20|3", "化け身のお守り|on|on|off|on|10|4"]),
+    monster=ladder(G, 3, 17, {"mochi": 60, "bread": 70, "goblin": 60, "frog": 60, "wisp": 60, "mage": 50,
+                              "dancer": 40, "lantern": 40, "shroom": 40, "bat": 40}),
+    ex=dict(desc=["エキスパート向けの変化の迷宮。", "変わりゆく敵はより手ごわい。"], diff=8,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
+            monster=ladder(G, 8, 22, {"lantern": 50, "dancer": 40, "egg": 30})),
+))
+
+# ------------------------------------------------------------------ 29 経験の迷宮
+G = 12
+D.append(dict(
+    number=29, name="経験の迷宮", title="経験の迷宮", summary="fast levelling: more experience, a gentler curve, more monsters to fight.",
+    header=header(["経験を積むための迷宮。倒した敵から多くの経験値が得られ、レベルが上がりやすい。",
+                   "敵は多いが、成長すればきっと越えられる。",
+                   "12階の模様の床を目指そう。持ち込みはできない。"], 4, 0, 0, companions=1),
+    base=base(G, "経験の迷宮を踏破した！", start=("パン", "回復の薬"),
+              extra=["経験値タイプ|5", "仲間経験値タイプ|4", "レベルが上がるとＨＰが全回復|on",
+                     "ＨＰ成長|5,8", "レベルアップボーナス|3"]),
+    floor=backgrounds(G, ["金属白", "金属黄", "金属紫"]) + [
+        "マップの広さ|1||176", "部屋の多さ|1||160", "部屋の大きさ|1||160", "壊せない壁の多さ|1||24",
+        "罠配置数|1||1,3", "獲得経験値変化|1||*=2", "仲間が倒した敵の獲得経験値変化|1||*=2",
+    ] + standard(G, monsters=("6,8", "7,9", "8,10"), items=("5,7",), shop=25, curse=("3", "8", "12"),
+                 spawn=("35", "30"), house=15, house_count="8,11") + traps(G) + [
+        "// Rings: the monsters keep coming round.",
+        "特殊フロア|2|11|周回大部屋|12",
+        "特殊フロア|2|11|周回四部屋|12",
+        "// A bonus stair leads down to two extra floors full of monsters.",
+        "ボーナス階段出現率|4|10|15",
+        "ボーナスフロア階数|4|10|2",
+        "ボーナスフロア出口階|4|10|floor+1",
+    ] + reward(G, ["成長の薬", "才覚の薬"]),
+    bonus=[
+        "// The bonus floors behind floors 4 to 10 (rows below count bonus floors 1 and 2).",
+        "@ボーナスフロア設定|4|10",
+        "モンスター配置数|1|2|10,12",
+        "モンスターハウス発生率|1|2|50",
+        "獲得経験値変化|1|2|*=3",
+    ],
+    item=items(G, STD_KINDS, extra=["成長の薬|on|on|on|on|10|4"]),
+    monster=ladder(G, 2, 20, {"mochi": 80, "rat": 80, "bread": 60, "goblin": 60, "boar": 60, "bone": 50,
+                              "frog": 50, "mole": 40, "crab": 40, "guard": 40}),
+    ex=dict(desc=["エキスパート向けの経験の迷宮。", "経験値は多いが、敵も強い。"], diff=8,
+            floor=ex_common(G, monsters=["7,9", "8,10", "9,11"]),
+            monster=ladder(G, 8, 24, {"guard": 50, "ogre": 40, "golem": 40})),
+))
+
+# ------------------------------------------------------------------ 9 仕掛の迷宮
+G = 14
+D.append(dict(
+    number=9, name="仕掛の迷宮", title="仕掛の迷宮", summary="a trapped labyrinth: many traps, even in mazes and doorways, and maze rooms and corridors.",
+    header=header(["罠と仕掛けに満ちた迷宮。", "通路も部屋の入り口も油断できない。迷路の部屋も多い。",
+                   "14階の模様の床を目指そう。持ち込みは３個まで。"], 5, 3, 500, companions=2),
+    base=base(G, "仕掛の迷宮を踏破した！", known=("回復の薬", "パン", "罠消しの巻物")),
+    floor=backgrounds(G, ["遺跡黒", "廃墟茶", "廃墟白"]) + [
+        "マップの広さ|1||176", "部屋の多さ|1||144", "部屋の大きさ|1||160", "壊せない壁の多さ|1||40",
+        "罠配置数|1|4|4,7", "罠配置数|5|9|6,9", "罠配置数|10||8,12",
+        "迷路にも罠を配置|1||on", "部屋の入り口にも罠を配置|1||on", "罠発動率|1||7,8",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8"), items=("5,7",), shop=25, curse=("3", "8", "12"),
+                 house=10) + traps(G, scale=1.5) + [
+        "// Maze rooms, maze corridors and now and then a whole floor that is a maze.",
+        "迷路発生率|1||35",
+        "迷路の最大面積|1||400",
+        "特殊フロア|2|13|迷路状通路|15",
+        "特殊フロア|6|13|大迷路|5",
+        "モンスターハウス罠配置数|1||8,14",
+    ] + reward(G, ["罠見の盾", "罠知らせのお守り"]),
+    item=items(G, STD_KINDS, extra=["// Help against traps.",
+                                    "罠消しの巻物|on|on|on|on|40|1", "罠見の盾|on|on|on|on|10|4",
+                                    "罠知らせのお守り|on|on|on|on|10|4", "罠避けのペン|on|on|on|on|15|3"]),
+    monster=ladder(G, 4, 20, {"goblin": 60, "thief": 60, "monkey": 50, "puppet": 60, "spider": 50, "mage": 40,
+                              "bone": 40, "snake": 40, "mole": 30}),
+    ex=dict(desc=["エキスパート向けの仕掛の迷宮。", "罠はさらに多く、よく作動する。"], diff=9,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]) + ["罠配置数|1||9,14", "罠発動率|1||1,1"],
+            monster=ladder(G, 10, 26, {"puppet": 50, "spider": 40, "bomb": 40})),
+))
+
+# ------------------------------------------------------------------ 10 御魂の迷宮
+G = 14
+D.append(dict(
+    number=10, name="御魂の迷宮", title="御魂の迷宮", summary="souls and allies: soul pots and hearts lie about, pond rooms, and companions may come along.",
+    header=header(["魂が宿る迷宮。魂の壺でモンスターを捕まえ、仲間として連れて歩こう。",
+                   "仲間を２人まで連れて行ける。",
+                   "14階の模様の床を目指そう。持ち込みは５個まで。"], 5, 5, 1000, companions=2),
+    base=base(G, "御魂の迷宮を踏破した！", start=("パン", "魂の壺", "魂の壺"),
+              known=("回復の薬", "パン", "魂の壺"),
+              extra=["魂モンスターが憑依できる|on", "箱の大きさ||保存=12"]),
+    floor=backgrounds(G, ["神殿白", "神殿青", "神殿茶"]) + [
+        "マップの広さ|1||176", "部屋の多さ|1||144", "部屋の大きさ|1||176", "壊せない壁の多さ|1||24",
+        "罠配置数|1||2,4", "仲間の特技発動率|1||35", "魂モンスターの初期レベル変化|1||+=floor/3",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8"), items=("5,7",), shop=25, curse=("3", "8", "12"),
+                 house=10) + traps(G) + [
+        "// Water: pond rooms and waterway floors; two halves and rings of rooms.",
+        "池部屋発生率|1||30",
+        "水路フロア率|5||15",
+        "特殊フロア|2|13|二分割|10",
+        "特殊フロア|2|13|周回部屋|10",
+        "箱出現率|3||25|保存=6|変化=2|強化=2",
+    ] + reward(G, ["魂の壺", "魂の壺", "命の薬"]),
+    item=items(G, STD_KINDS, extra=["// Souls and the hearts of the floor's monsters.",
+                                    "魂の壺|on|on|on|on|40|1", "心化の杖|on|on|on|on|10|3"]),
+    monster=ladder(G, 3, 20, {"mochi": 60, "boar": 60, "frog": 60, "weed": 40, "wisp": 60, "lizard": 40,
+                              "ice": 40, "crab": 40, "crow": 40, "leech": 30}),
+    ex=dict(desc=["エキスパート向けの御魂の迷宮。", "魂の壺は少なく、敵は強い。"], diff=9,
+            base=["所持品|無し", "所持品|パン", "所持品|魂の壺"],
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
+            monster=ladder(G, 10, 26, {"leech": 40, "fish": 40, "lantern": 40})),
+))
+
+# ------------------------------------------------------------------ 11 発掘の迷宮
+G = 15
+D.append(dict(
+    number=11, name="発掘の迷宮", title="発掘の迷宮", summary="digging: rooms without corridors, hidden rooms, soft walls, pickaxes and moles.",
+    header=header(["掘り進む迷宮。通路のない階も多く、壁の向こうに隠し部屋が眠っている。",
+                   "つるはしを持ち込むのもいい。",
+                   "15階の模様の床を目指そう。持ち込みは３個まで。"], 6, 3, 500, companions=2),
+    base=base(G, "発掘の迷宮を踏破した！", start=("パン", "つるはし"), known=("回復の薬", "パン", "崩壊の巻物")),
+    floor=backgrounds(G, ["廃坑白", "廃坑緑", "廃坑茶"]) + [
+        "マップの広さ|1||176", "部屋の多さ|1||144", "部屋の大きさ|1||144", "壊せない壁の多さ|1||8",
+        "罠配置数|1||2,4",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8"), items=("4,6",), shop=20, curse=("3", "8", "12"),
+                 gold=("100,400", "200,700", "300,1000")) + traps(G) + [
+        "// Hidden rooms, treasure behind water, soft walls and floors without corridors.",
+        "隠し部屋発生率|1||50",
+        "宝部屋発生率|2||20",
+        "宝部屋のアイテム数|1||6,9",
+        "宝部屋にお金のみ配置する確率|1||30",
+        "柔らかい壁フロア率|1||25",
+        "孤立部屋があれば柔らかい壁にする|1||on",
+        "特殊フロア|2|14|通路無し|20",
+    ] + reward(G, ["岩砕きの槌", "崩壊の巻物"]),
+    item=items(G, STD_KINDS, extra=["// Tools for digging.",
+                                    "つるはし|on|on|on|on|40|1", "岩砕きの槌|on|on|on|on|8|6",
+                                    "崩壊の巻物|on|on|on|on|25|3", "壁抜けのお守り|on|off|on|on|2|10"]),
+    monster=ladder(G, 3, 21, {"mole": 100, "rat": 60, "golem": 60, "bone": 50, "snake": 40, "spider": 40,
+                              "bat": 40, "goblin": 40, "puppet": 30}),
+    ex=dict(desc=["エキスパート向けの発掘の迷宮。", "掘り当てるものも、待ち受けるものも大きい。"], diff=10,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
+            monster=ladder(G, 10, 28, {"mole": 60, "golem": 50, "ogre": 40})),
+))
+
+# ------------------------------------------------------------------ 12 魔窟の迷宮
+G = 15
+D.append(dict(
+    number=12, name="魔窟の迷宮", title="魔窟の迷宮", summary="a den of monsters: monster houses on most floors, named houses with their own layouts.",
+    header=header(["モンスターの巣窟。ほとんどの階にモンスターハウスが待ち受ける。",
+                   "名のある群れは大部屋や三つの部屋を丸ごと占めることもある。",
+                   "15階の模様の床を目指そう。持ち込みは５個まで。"], 6, 5, 1000, companions=2),
+    base=base(G, "魔窟の迷宮を踏破した！", start=("パン", "眠りの杖"), known=("回復の薬", "パン", "眠りの杖")),
+    floor=backgrounds(G, ["遺跡黒", "廃墟緑", "神殿茶"]) + [
+        "マップの広さ|1||176", "部屋の多さ|1||144", "部屋の大きさ|1||176", "壊せない壁の多さ|1||32",
+        "罠配置数|1||2,4",
+    ] + standard(G, monsters=("3,5", "4,6", "5,7"), items=("5,7",), shop=20, curse=("3", "8", "12"),
+                 house=70, house_count="9,13") + traps(G) + [
+        "モンスターハウスアイテム配置数|1||6,9",
+        "モンスターハウス敵配置数最小|1||8",
+        "特殊モンスターハウス発生率|3||35",
+        "// Three rooms side by side, and the big rooms the named houses bring with them.",
+        "特殊フロア|2|14|三分割|12",
+        "// Floor 10 is drawn by hand: the den itself.",
+        "固定マップ|10|10|map10.txt",
+        "モンスター配置数|10|10|4,5",
+    ] + reward(G, ["眠りの魔法石", "大きなパン", "命の薬"]),
+    item=items(G, STD_KINDS, extra=["// Ways out of a crowd.",
+                                    "眠りの杖|on|on|on|on|40|1", "眠りの魔法石|on|on|on|on|20|3",
+                                    "金縛りの巻物|on|on|on|on|30|1"]),
+    monster=ladder(G, 3, 21, {"goblin": 80, "rat": 60, "boar": 60, "bone": 60, "bat": 60, "ogre": 40,
+                              "spider": 40, "hound": 30, "bug": 30, "frog": 40}),
+    house=[
+        "#小鬼の砦|100|3||",
+        "小鬼|100|1|6", "小鬼の戦士|100|3|12", "小鬼の親分|60|8", "小鬼の王|20|12",
+        "#大広間の群れ|60|5||大部屋",
+        "フロア出現|100",
+        "#沼の巣|60|4||水路",
+        "ぬまガエル|100|1|8", "鉄砲ガエル|100|4", "ヒル|80|6", "牙魚|60|8", "大ヒル|40|11",
+        "#三部屋の獣たち|50|6||三分割",
+        "うり坊|100|1|8", "突進イノシシ|100|4", "骨犬|60|9", "岩イノシシ|60|10", "骨狼|30|13",
+    ],
+    maps={"map10.txt": None},
+    ex=dict(desc=["エキスパート向けの魔窟の迷宮。", "群れはさらに大きい。"], diff=10,
+            floor=ex_common(G, monsters=["4,6", "5,7", "6,8"]) + ["モンスターハウス敵配置数|1||12,16"],
+            monster=ladder(G, 10, 28, {"ogre": 50, "hound": 40, "bug": 40})),
+))
+
+# ------------------------------------------------------------------ 6 終式の迷宮
+G = 20
+D.append(dict(
+    number=6, name="終式の迷宮", title="終式の迷宮", summary="the last of the basic trials: twenty floors of every usual kind, ending in floors split into halves, thirds and quarters.",
+    header=header(["基本の試練の締めくくりとなる、二十階の迷宮。",
+                   "これまでに学んだすべてが試される。",
+                   "20階の模様の床を目指そう。持ち込みは５個まで。"], 6, 5, 1000, companions=2),
+    base=base(G, "終式の迷宮を踏破した！", start=("パン", "回復の薬"), turns=2000),
+    floor=backgrounds(G, ["洞窟白", "遺跡緑", "神殿青", "廃墟白"]) + [
+        "マップの広さ|1|5|160", "マップの広さ|6||192", "部屋の多さ|1||160", "部屋の大きさ|1||160",
+        "壊せない壁の多さ|1||32", "罠配置数|1|6|2,4", "罠配置数|7|14|3,6", "罠配置数|15||5,8",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8", "7,9"), items=("5,7",), shop=25, curse=("3", "8", "12", "15"),
+                 house=12) + traps(G) + [
+        "// The floors split apart: halves, thirds and quarters with their own stairs rooms.",
+        "特殊フロア|4|19|フロア二分割|8",
+        "特殊フロア|8|19|フロア三分割|8",
+        "特殊フロア|12|19|フロア四分割|8",
+        "宝部屋発生率|5||8",
+        "柱部屋発生率|1||10",
+        "迷路発生率|6||8",
+        "視界制限率|15||15",
+    ] + reward(G, ["破邪の剣", "清浄の盾", "命の薬"]),
+    item=items(G, STD_KINDS),
+    monster=ladder(G, 3, 30, {"mochi": 40, "rat": 40, "bat": 40, "goblin": 50, "boar": 50, "bone": 50,
+                              "snake": 40, "frog": 40, "shroom": 40, "mage": 40, "lizard": 40, "golem": 40,
+                              "crow": 40, "guard": 40, "spider": 40, "ogre": 40, "curser": 30}),
+    ex=dict(desc=["エキスパート向けの終式の迷宮。", "学んだことのすべてが、より厳しく試される。"], diff=10,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]),
+            monster=ladder(G, 10, 36, {"ogre": 40, "curser": 40, "wyvern": 30})),
+))
+
+# ------------------------------------------------------------------ 28 決闘の迷宮
+G = 12
+D.append(dict(
+    number=28, name="決闘の迷宮", title="決闘の迷宮", summary="duels: few ordinary monsters, and every third floor a boss waits in a big room.",
+    header=header(["一騎打ちの迷宮。雑魚は少ないが、三階ごとに強敵が待ち構える。",
+                   "11階は闘技場。その主を倒して先へ進もう。",
+                   "12階の模様の床を目指そう。持ち込みは５個まで。"], 6, 5, 1000, companions=1),
+    base=base(G, "決闘の迷宮を踏破した！", start=("パン", "回復の薬"), extra=["レベルアップボーナス|5"]),
+    floor=backgrounds(G, ["神殿茶", "廃墟茶"]) + [
+        "マップの広さ|1||160", "部屋の多さ|1||128", "部屋の大きさ|1||176", "壊せない壁の多さ|1||32",
+        "罠配置数|1||1,3",
+    ] + standard(G, monsters=("2,4", "3,5", "3,5"), items=("6,8",), shop=30, curse=("3", "8", "12"),
+                 spawn=("80",)) + traps(G) + [
+        "// Boss floors: 3, 6 and 9 are one central room with a boss and two of the floor's monsters.",
+        "特殊フロア|3|3|中央大部屋|100",
+        "特殊フロア|6|6|中央大部屋|100",
+        "特殊フロア|9|9|中央大部屋|100",
+        "ボスモンスター|3|3|小鬼の戦士|Lv:+=3",
+        "ボスモンスター|6|6|突進イノシシ|Lv:+=4",
+        "ボスモンスター|9|9|術師|Lv:+=3",
+        
+        "モンスター配置数|3|3|2",
+        "モンスター配置数|6|6|2",
+        "モンスター配置数|9|9|2",
+        "// Floor 11 is the arena, drawn by hand (map11.txt): the champion and its two guards wait there.",
+        "固定マップ|11|11|map11.txt",
+    ] + reward(G, ["鉄壁の大盾", "大太刀"]),
+    item=items(G, STD_KINDS, scale={"weapon": 1.5, "shield": 1.5}),
+    monster=ladder(G, 3, 18, {"goblin": 60, "boar": 60, "bone": 60, "guard": 50, "mage": 40, "snake": 40,
+                              "lizard": 40, "ogre": 30}),
+    maps={"map11.txt": None},
+    ex=dict(desc=["エキスパート向けの決闘の迷宮。", "強敵はより強くなって待っている。"], diff=10,
+            floor=ex_common(G) + ["// The bosses come again, stronger.", "ボスモンスター|3|3|無し",
+                                  "ボスモンスター|6|6|無し", "ボスモンスター|9|9|無し",
+                                  "ボスモンスター|3|3|小鬼の親分", "ボスモンスター|6|6|岩イノシシ",
+                                  "ボスモンスター|9|9|大術師"],
+            monster=ladder(G, 8, 22, {"ogre": 50, "guard": 50})),
+))
+
+# ------------------------------------------------------------------ 13 混沌の迷宮
+G = 20
+D.append(dict(
+    number=13, name="混沌の迷宮", title="混沌の迷宮", summary="chaos: every named layout can turn up, with ice, lava and water mixed in.",
+    header=header(["すべてが入り混じる混沌の迷宮。どんな形の階が現れるかわからない。",
+                   "ここを越えた者には、すべての道が開かれるという。",
+                   "20階の模様の床を目指そう。持ち込みは５個まで。"], 7, 5, 1000, companions=3),
+    base=base(G, "混沌の迷宮を踏破した！", start=("パン", "回復の薬"), turns=2000,
+              extra=["マップ背景が変化する間隔|2"]),
+    floor=[
+        "// No fixed background: every other floor the look changes.",
+        "マップの広さ|1||192", "部屋の多さ|1||160", "部屋の大きさ|1||160", "壊せない壁の多さ|1||32",
+        "罠配置数|1|9|2,5", "罠配置数|10||4,7",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8", "7,9"), items=("5,7",), shop=20, curse=("5", "10", "15", "20"),
+                 house=12) + traps(G) + [
+        "// Each of the four layout groups (1-6, 7-11, 12-16, 17-20) turns up now and then.",
+        "特殊フロア|1||1|6",
+        "特殊フロア|1||2|6",
+        "特殊フロア|1||3|6",
+        "特殊フロア|1||4|6",
+        "氷フロア率|5||8",
+        "溶岩フロア率|8||8",
+        "水路フロア率|3||12",
+        "視界制限率|10||10",
+        "迷路発生率|1||10",
+        "柱部屋発生率|1||10",
+        "宝部屋発生率|5||8",
+        "特殊モンスターハウス発生率|5||30",
+    ] + reward(G, ["万能の薬", "命の薬", "合成の壺"]),
+    item=items(G, STD_KINDS, scale={"scroll": 1.2}, extra=["混沌の巻物|on|on|on|on|20|1"]),
+    monster=ladder(G, 4, 30, {"mochi": 30, "bat": 30, "rat": 30, "boar": 40, "weed": 30, "goblin": 40,
+                              "bone": 40, "snake": 40, "frog": 40, "thief": 30, "bread": 30, "wisp": 40,
+                              "shroom": 30, "mage": 40, "lizard": 40, "golem": 40, "ice": 40, "crow": 40,
+                              "mole": 30, "lantern": 40, "crab": 30, "monkey": 30, "guard": 40, "dancer": 30,
+                              "spider": 30, "puppet": 30, "leech": 30, "ogre": 40, "fish": 20, "curser": 30,
+                              "hound": 30, "bomb": 30, "bug": 30}),
+    house=[
+        "#混沌の大広間|100|5||大部屋",
+        "フロア出現|100",
+        "#混沌の迷路|60|8||大迷路",
+        "フロア出現|100",
+    ],
+    ex=dict(desc=["エキスパート向けの混沌の迷宮。", "混沌はさらに深い。"], diff=11,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]),
+            monster=ladder(G, 12, 36, {"wyvern": 40, "reaper": 30, "curser": 40})),
+))
+
+# ------------------------------------------------------------------ 23 複数要素ダンジョン
+G = 20
+D.append(dict(
+    number=23, name="複数要素ダンジョン", title="複数要素ダンジョン", summary="many elements at once: traps that can be picked up, souls, change boxes, dark floors and water.",
+    header=header(["いくつもの要素が重なり合うダンジョン。",
+                   "罠を拾い、魂を捕え、箱でアイテムを化けさせ、暗い階を進む。",
+                   "20階の模様の床を目指そう。持ち込みは５個まで。"], 8, 5, 1000, companions=2),
+    base=base(G, "複数要素ダンジョンを踏破した！", start=("パン", "魂の壺"), turns=2000,
+              extra=["魂モンスターが憑依できる|on"]),
+    floor=backgrounds(G, ["鍾乳洞", "遺跡黒", "金属紫", "廃坑緑"]) + [
+        "マップの広さ|1||192", "部屋の多さ|1||160", "部屋の大きさ|1||160", "壊せない壁の多さ|1||32",
+        "罠配置数|1||3,6", "罠を拾える|1||on", "敵が罠にかかる|1||on",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8", "7,9"), items=("5,7",), shop=20, curse=("5", "10", "15", "20"),
+                 house=12) + traps(G) + [
+        "箱出現率|1||30|保存=3|変化=4|強化=3",
+        "視界制限率|6||20",
+        "水路フロア率|4||15",
+        "池部屋発生率|1||15",
+        "専門店|3||30|巻物|杖",
+        "専門店|3||70|基本",
+        "特殊フロア|5||周回四部屋|8",
+        "特殊フロア|5||フロア三分割|8",
+    ] + reward(G, ["合成の壺", "増設の魔法石"]),
+    item=items(G, STD_KINDS, extra=["魂の壺|on|on|on|on|20|1"]),
+    monster=ladder(G, 5, 30, {"thief": 40, "wisp": 40, "mage": 40, "lizard": 40, "ice": 40, "mole": 30,
+                              "lantern": 40, "crab": 30, "monkey": 40, "dancer": 40, "spider": 40, "puppet": 40,
+                              "leech": 30, "ogre": 40, "fish": 30, "curser": 30, "bomb": 40, "bug": 40}),
+    ex=dict(desc=["エキスパート向けの複数要素ダンジョン。"], diff=12,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]),
+            monster=ladder(G, 12, 36, {"wyvern": 40, "reaper": 30})),
+))
+
+# ------------------------------------------------------------------ 22 絆の迷宮
+G = 16
+D.append(dict(
+    number=22, name="絆の迷宮", title="絆の迷宮", summary="the bond: companions must come, and the run ends when one of them falls.",
+    header=header(["仲間との絆が試される迷宮。", "仲間を１人以上連れて行くこと。仲間が一人でも倒れると冒険は終わる。",
+                   "16階の模様の床を目指そう。持ち込みは５個まで。"], 7, 5, 1000, companions=3, cmin=1),
+    base=base(G, "絆の迷宮を踏破した！", start=("パン", "回復の薬", "癒しの杖"), known=("回復の薬", "パン", "癒しの杖"),
+              extra=["仲間が倒れると終了|on", "仲間の初期レベル|3", "仲間のＨＰ成長量変化|*=1.2"]),
+    floor=backgrounds(G, ["神殿白", "神殿青"]) + [
+        "マップの広さ|1||176", "部屋の多さ|1||144", "部屋の大きさ|1||160", "壊せない壁の多さ|1||24",
+        "罠配置数|1||2,4", "仲間の特技発動率|1||40", "仲間のHP変化|1||*=1.2",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8"), items=("5,7",), shop=25, curse=("3", "8", "12"), house=10) +
+      traps(G) + [
+        "特殊フロア|2||周回部屋|10",
+        "特殊フロア|2||四分割|10",
+        "宝部屋発生率|4||8",
+    ] + reward(G, ["命の薬", "癒しの杖"]),
+    item=items(G, STD_KINDS, extra=["癒しの杖|on|on|on|on|30|1", "癒しの巻物|on|on|on|on|30|1"]),
+    monster=ladder(G, 4, 26, {"goblin": 50, "boar": 50, "bone": 50, "wisp": 40, "mage": 40, "lizard": 40,
+                              "golem": 40, "crow": 40, "guard": 40, "dancer": 30, "spider": 30, "ogre": 30,
+                              "hound": 30}),
+    ex=dict(desc=["エキスパート向けの絆の迷宮。"], diff=11,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
+            monster=ladder(G, 12, 32, {"ogre": 40, "hound": 40})),
+))
+
+# ------------------------------------------------------------------ 26 団結の迷宮
+G = 16
+D.append(dict(
+    number=26, name="団結の迷宮", title="団結の迷宮", summary="unity: the whole party, all three companions, goes in together against crowds.",
+    header=header(["全員の団結が試される迷宮。", "三人の仲間全員を連れて挑む。敵の群れは大きい。",
+                   "16階の模様の床を目指そう。持ち込みは３個まで。"], 7, 3, 500, companions=3, cmin=3,
+                  forced="vaz,zid,voz"),
+    base=base(G, "団結の迷宮を踏破した！", start=("パン", "回復の薬"), extra=["仲間の初期レベル|5"]),
+    floor=backgrounds(G, ["金属白", "金属紫"]) + [
+        "マップの広さ|1||192", "部屋の多さ|1||144", "部屋の大きさ|1||176", "壊せない壁の多さ|1||24",
+        "罠配置数|1||2,4", "仲間の特技発動率|1||40",
+        "プレイヤーが倒した敵の経験値を仲間も得られる|1||on", "仲間が倒した敵の経験値をプレイヤーも得られる|1||on",
+    ] + standard(G, monsters=("6,8", "7,9", "8,10"), items=("5,7",), shop=25, curse=("3", "8", "12"),
+                 house=20, house_count="10,14") + traps(G) + [
+        "特殊フロア|2||周回四部屋|12",
+        "特殊フロア|2||大部屋|6",
+    ] + reward(G, ["鼓舞の巻物", "命の薬"]),
+    item=items(G, STD_KINDS, extra=["鼓舞の巻物|on|on|on|on|20|1"]),
+    monster=ladder(G, 5, 28, {"goblin": 50, "rat": 40, "bone": 50, "thief": 30, "mage": 40, "golem": 40,
+                              "guard": 50, "dancer": 30, "puppet": 40, "ogre": 40, "hound": 30, "bug": 30}),
+    ex=dict(desc=["エキスパート向けの団結の迷宮。"], diff=11,
+            floor=ex_common(G, monsters=["7,9", "8,10", "9,11"]),
+            monster=ladder(G, 12, 34, {"ogre": 40, "puppet": 40})),
+))
+
+# ------------------------------------------------------------------ 24 罠師の迷宮
+G = 18
+D.append(dict(
+    number=24, name="罠師の迷宮", title="罠師の迷宮", summary="the trap master: traps can be picked up, set, set off and thrown; trapping a foe gives experience.",
+    header=header(["罠を使いこなす罠師の迷宮。罠は拾って仕掛け直し、投げつけることもできる。",
+                   "敵も罠にかかる。罠で敵を倒せば経験になる。",
+                   "18階の模様の床を目指そう。持ち込みは５個まで。"], 8, 5, 1000, companions=2),
+    base=base(G, "罠師の迷宮を踏破した！", start=("パン", "罠見の盾")),
+    floor=backgrounds(G, ["廃墟茶", "遺跡黒", "廃坑茶"]) + [
+        "マップの広さ|1||176", "部屋の多さ|1||144", "部屋の大きさ|1||160", "壊せない壁の多さ|1||32",
+        "罠配置数|1|6|5,8", "罠配置数|7|12|7,10", "罠配置数|13||9,13",
+        "罠を拾える|1||on", "仕掛けた罠を起動できる|1||on", "投げた罠が足元で起動する|1||on", "敵が罠にかかる|1||on",
+        "罠にかけたときの経験値変化|1||+=floor*3", "罠で倒したときの経験値変化|1||base;*=2",
+        "部屋の入り口にも罠を配置|1||on", "すべての罠が見える|1|3|on",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8"), items=("5,7",), shop=25, curse=("3", "8", "12"), house=12) +
+      traps(G, scale=1.5) + [
+        "特殊フロア|3||大迷路|5",
+        "特殊フロア|2||迷路状通路|8",
+        "迷路発生率|1||20",
+        "迷路にも罠を配置|1||on",
+        "モンスターハウス罠配置数|1||10,16",
+    ] + reward(G, ["罠呼びのペン", "罠知らせのお守り"]),
+    item=items(G, STD_KINDS, extra=["罠増やしの巻物|on|on|on|on|30|1", "罠呼びのペン|on|on|on|on|15|2"]),
+    monster=ladder(G, 4, 26, {"goblin": 50, "boar": 60, "rat": 50, "thief": 40, "monkey": 40, "puppet": 50,
+                              "spider": 40, "guard": 40, "ogre": 40, "bomb": 40, "mole": 30}),
+    ex=dict(desc=["エキスパート向けの罠師の迷宮。"], diff=12,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
+            monster=ladder(G, 12, 34, {"bomb": 40, "puppet": 40})),
+))
+
+# ------------------------------------------------------------------ 25 魂魄の迷宮
+G = 18
+D.append(dict(
+    number=25, name="魂魄の迷宮", title="魂魄の迷宮", summary="spirits: the dead walk, souls are everywhere and the heroine may take a soul's body.",
+    header=header(["死者の魂がさまよう迷宮。魂の壺で捕えた魂に憑依して戦える。",
+                   "魂の壺と心がよく見つかる。仲間は２人まで。",
+                   "18階の模様の床を目指そう。持ち込みは５個まで。"], 8, 5, 1000, companions=2),
+    base=base(G, "魂魄の迷宮を踏破した！", start=("パン", "魂の壺", "魂の壺"), known=("回復の薬", "パン", "魂の壺"),
+              extra=["魂モンスターが憑依できる|on", "憑依中の満腹度減少量|0.05"]),
+    floor=backgrounds(G, ["廃墟白", "廃墟緑", "神殿青"]) + [
+        "マップの広さ|1||176", "部屋の多さ|1||144", "部屋の大きさ|1||160", "壊せない壁の多さ|1||24",
+        "罠配置数|1||2,5", "魂モンスターの初期レベル変化|1||+=floor/2",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8"), items=("5,7",), shop=25, curse=("5", "10", "15"), house=12) +
+      traps(G) + [
+        "視界制限率|4||20",
+        "池部屋発生率|1||15",
+        "特殊フロア|3||螺旋大部屋|8",
+        "特殊フロア|3||変形大部屋|8",
+    ] + reward(G, ["魂の壺", "魂の壺", "鎮魂の剣"]),
+    item=items(G, STD_KINDS, extra=["魂の壺|on|on|on|on|50|1", "心化の杖|on|on|on|on|15|2", "鎮魂の剣|on|on|on|on|8|4"]),
+    monster=ladder(G, 5, 30, {"wisp": 100, "bone": 80, "lantern": 80, "hound": 60, "reaper": 30, "bat": 40,
+                              "shroom": 30, "curser": 30}),
+    ex=dict(desc=["エキスパート向けの魂魄の迷宮。"], diff=12,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
+            monster=ladder(G, 14, 38, {"reaper": 50, "lantern": 40})),
+))
+
+# ------------------------------------------------------------------ 5 歩縛の迷宮
+G = 18
+D.append(dict(
+    number=5, name="歩縛の迷宮", title="歩縛の迷宮", summary="bound feet: waterways, lakes, ice and lava limit every step.",
+    header=header(["足を縛る迷宮。水路や池、凍った床、溶岩が行く手を阻む。",
+                   "水渡りのペンが助けになる。",
+                   "18階の模様の床を目指そう。持ち込みは５個まで。"], 8, 5, 1000, companions=2),
+    base=base(G, "歩縛の迷宮を踏破した！", start=("パン", "水渡りのペン")),
+    floor=backgrounds(G, ["洞窟青", "鍾乳洞"]) + [
+        "マップの広さ|1||192", "部屋の多さ|1||144", "部屋の大きさ|1||176", "壊せない壁の多さ|1||24",
+        "罠配置数|1||2,4",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8"), items=("5,7",), shop=20, curse=("3", "8", "12"), house=10) +
+      traps(G) + [
+        "// Water everywhere: waterways, whole and half water floors, split rooms, ponds, puddles.",
+        "水路フロア率|1||45",
+        "全体水路フロア率|3||20",
+        "半面水路フロア率|1||30",
+        "水路分断部屋発生率|1||40",
+        "水路分断部屋にふっとびの罠を配置する確率|1||50",
+        "池部屋発生率|1||30",
+        "水溜り部屋発生率|1||30",
+        "// Frozen floors and floors of lava.",
+        "氷フロア率|3||15",
+        "溶岩フロア率|6||12",
+    ] + reward(G, ["水渡りのペン", "潮騒の槍"]),
+    item=items(G, STD_KINDS, extra=["水渡りのペン|on|on|on|on|30|1", "水はけの杖|on|on|on|on|20|1",
+                                    "日照りの巻物|on|on|on|on|20|2", "凍結の巻物|on|on|on|on|20|2"]),
+    monster=ladder(G, 4, 28, {"frog": 80, "crab": 70, "leech": 70, "fish": 70, "ice": 50, "lizard": 50,
+                              "crow": 40, "bat": 40, "snake": 30}),
+    ex=dict(desc=["エキスパート向けの歩縛の迷宮。"], diff=12,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
+            monster=ladder(G, 12, 34, {"fish": 50, "ice": 40, "lizard": 40})),
+))
+
+# ------------------------------------------------------------------ 16 共存の迷宮
+G = 20
+D.append(dict(
+    number=16, name="共存の迷宮", title="共存の迷宮", summary="living together: monsters grow by fighting each other, allies and souls share the way.",
+    header=header(["モンスターと共に生きる迷宮。モンスター同士も争い、倒した相手の力を得て育つ。",
+                   "魂の壺や心で、敵を味方に変えていこう。",
+                   "20階の模様の床を目指そう。持ち込みは５個まで。"], 8, 5, 1000, companions=2),
+    base=base(G, "共存の迷宮を踏破した！", start=("パン", "魂の壺"), turns=2000,
+              extra=["モンスターが同士討ちでランクアップ|on", "モンスターのレベルアップ|2", "魂モンスターが憑依できる|on"]),
+    floor=backgrounds(G, ["遺跡緑", "廃墟緑", "廃坑緑"]) + [
+        "マップの広さ|1||192", "部屋の多さ|1||160", "部屋の大きさ|1||160", "壊せない壁の多さ|1||24",
+        "罠配置数|1||2,5", "仲間の特技発動率|1||35", "敵が罠にかかる|1||on",
+    ] + standard(G, monsters=("5,7", "6,8", "7,9", "7,9"), items=("5,7",), shop=25, curse=("3", "8", "12", "15"),
+                 house=12) + traps(G) + [
+        "池部屋発生率|1||20",
+        "水溜り部屋発生率|1||20",
+        "特殊フロア|2||周回部屋|8",
+        "特殊フロア|2||中央大部屋|8",
+    ] + reward(G, ["魂の壺", "心化の杖"]),
+    item=items(G, STD_KINDS, extra=["魂の壺|on|on|on|on|30|1", "心化の杖|on|on|on|on|15|2", "混乱の薬|on|on|on|on|30|1"]),
+    monster=ladder(G, 4, 30, {"mochi": 40, "boar": 40, "weed": 40, "goblin": 40, "frog": 40, "bread": 40,
+                              "shroom": 40, "mole": 40, "crab": 40, "monkey": 40, "spider": 40, "leech": 30,
+                              "ogre": 40, "bug": 40, "egg": 30, "wyvern": 30}),
+    ex=dict(desc=["エキスパート向けの共存の迷宮。"], diff=12,
+            floor=ex_common(G, monsters=["6,8", "7,9", "8,10", "8,10"]),
+            monster=ladder(G, 12, 36, {"wyvern": 40, "bug": 40})),
+))
+
+# ------------------------------------------------------------------ 15 勇気の迷宮
+G = 20
+D.append(dict(
+    number=15, name="勇気の迷宮", title="勇気の迷宮", summary="courage: nothing may be brought in, no shops, dark floors, and stairs and starts inside monster houses.",
+    header=header(["勇気だけを携えて挑む迷宮。持ち込みはできず、店もない。",
+                   "暗い階が続き、階段がモンスターハウスの奥にあることも多い。",
+                   "20階の模様の床を目指そう。"], 9, 0, 0, companions=0),
+    base=base(G, "勇気の迷宮を踏破した！", start=("パン",), turns=2000),
+    floor=backgrounds(G, ["遺跡黒", "廃坑白", "廃墟茶"]) + [
+        "マップの広さ|1||176", "部屋の多さ|1||144", "部屋の大きさ|1||160", "壊せない壁の多さ|1||32",
+        "罠配置数|1||2,5",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8", "7,9"), items=("5,7",), shop=0, curse=("5", "10", "15", "20"),
+                 house=30, house_count="8,12") + traps(G) + [
+        "// Dark floors, stairs inside the monster house, and now and then a start inside it.",
+        "視界制限率|1||40",
+        "特殊大部屋の視界制限率|1||50",
+        "階段をＭＨに配置する|1||on",
+        "必ずＭＨから開始する|10|10|on",
+        "モンスターハウス発生率|10|10|100",
+        "必ずＭＨから開始する|19|19|on",
+        "モンスターハウス発生率|19|19|100",
+        "宝部屋発生率|3||15",
+        "特殊フロア|3||大部屋|8",
+    ] + reward(G, ["命の薬", "銀の剣", "銀の盾"]),
+    item=items(G, STD_KINDS),
+    monster=ladder(G, 4, 30, {"goblin": 50, "boar": 50, "bone": 60, "snake": 40, "wisp": 40, "shroom": 30,
+                              "lizard": 40, "golem": 40, "crow": 40, "lantern": 40, "guard": 40, "ogre": 40,
+                              "hound": 40, "bomb": 30}),
+    ex=dict(desc=["エキスパート向けの勇気の迷宮。"], diff=13,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]),
+            monster=ladder(G, 14, 38, {"hound": 40, "reaper": 30})),
+))
+
+# ------------------------------------------------------------------ 14 知識の迷宮
+G = 20
+D.append(dict(
+    number=14, name="知識の迷宮", title="知識の迷宮", summary="knowledge: nothing is known, identification is rare, curses are hidden; shops teach prices.",
+    header=header(["知識が頼りの迷宮。アイテムはどれも正体不明で、識別の巻物も少ない。",
+                   "店の値段や使った手ごたえから正体を見抜こう。",
+                   "20階の模様の床を目指そう。持ち込みは５個まで。"], 8, 5, 1000, companions=2),
+    base=base(G, "知識の迷宮を踏破した！", start=("パン",), known=("パン",), turns=2000),
+    floor=backgrounds(G, ["神殿茶", "金属黄", "神殿白"]) + [
+        "マップの広さ|1||176", "部屋の多さ|1||160", "部屋の大きさ|1||144", "壊せない壁の多さ|1||32",
+        "罠配置数|1||2,5", "配置アイテムの呪い状態を隠す|1||on",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8", "7,9"), items=("6,8",), shop=45, curse=("8", "12", "15", "20"),
+                 house=10) + traps(G) + [
+        "専門店|2||40|水薬|巻物",
+        "専門店|2||30|杖|壺",
+        "専門店|2||30|基本",
+        "特殊フロア|2||格子部屋|10",
+        "特殊フロア|2||中央大部屋|8",
+    ] + reward(G, ["鑑定の巻物", "識別の巻物", "識別の巻物"]),
+    item=items(G, STD_KINDS, scale={"potion": 1.3, "scroll": 1.3, "staff": 1.3, "pot": 1.3},
+               drop=("識別の巻物", "鑑定の巻物", "見極めの壺"),
+               extra=["// Identification is scarce.", "識別の巻物|on|on|on|on|15|1", "鑑定の巻物|on|off|on|on|3|10"]),
+    monster=ladder(G, 4, 30, {"mage": 70, "curser": 50, "thief": 40, "monkey": 40, "dancer": 40, "wisp": 40,
+                              "shroom": 40, "bread": 40, "goblin": 40, "spider": 40, "puppet": 40, "egg": 30}),
+    ex=dict(desc=["エキスパート向けの知識の迷宮。"], diff=12,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]),
+            monster=ladder(G, 14, 36, {"curser": 50, "mage": 40})),
+))
+
+# ------------------------------------------------------------------ 21 強者の迷宮
+G = 15
+D.append(dict(
+    number=21, name="強者の迷宮", title="強者の迷宮", summary="the strong: only a few monsters, each of them far tougher than usual and worth much experience.",
+    header=header(["強者だけが棲む迷宮。敵の数は少ないが、どれも並外れて強い。",
+                   "一体を倒すごとに多くの経験が得られる。",
+                   "15階の模様の床を目指そう。持ち込みは５個まで。"], 9, 5, 1000, companions=2),
+    base=base(G, "強者の迷宮を踏破した！", start=("パン", "回復の薬", "回復の薬")),
+    floor=backgrounds(G, ["金属紫", "神殿茶"]) + [
+        "マップの広さ|1||160", "部屋の多さ|1||128", "部屋の大きさ|1||176", "壊せない壁の多さ|1||32",
+        "罠配置数|1||1,3",
+        "// Few but strong: double HP and sharper blows, and double experience for each.",
+        "敵のHP変化|1||*=2", "敵の攻撃力変化|1||*=1.3", "敵の防御力変化|1||*=1.2", "獲得経験値変化|1||*=2.5",
+        "モンスターの最大数|1||8",
+    ] + standard(G, monsters=("2,3", "2,4", "3,4"), items=("6,8",), shop=25, curse=("3", "8", "12"),
+                 spawn=("120", "100")) + traps(G) + [
+        "特殊フロア|2||大部屋|8",
+        "特殊フロア|2||中央大部屋|8",
+        "柱部屋発生率|1||20",
+    ] + reward(G, ["剛力の薬", "命の薬"]),
+    item=items(G, STD_KINDS, scale={"weapon": 1.3, "shield": 1.3}),
+    monster=ladder(G, 6, 28, {"boar": 60, "bone": 60, "golem": 60, "lizard": 50, "guard": 60, "ogre": 60,
+                              "hound": 50, "wyvern": 30, "crab": 40}),
+    ex=dict(desc=["エキスパート向けの強者の迷宮。"], diff=13,
+            floor=ex_common(G, hp="*=1.3"),
+            monster=ladder(G, 12, 34, {"ogre": 50, "wyvern": 40})),
+))
+
+# ------------------------------------------------------------------ 20 封魔の迷宮
+G = 22
+D.append(dict(
+    number=20, name="封魔の迷宮", title="封魔の迷宮", summary="sealed magic: many items lie sealed, some deeply, and seal-casting foes roam.",
+    header=header(["魔が封じられた迷宮。拾うアイテムの多くは封印されている。",
+                   "解呪の巻物で封印を解きながら進もう。",
+                   "22階の模様の床を目指そう。持ち込みは５個まで。"], 9, 5, 1000, companions=2),
+    base=base(G, "封魔の迷宮を踏破した！", start=("パン", "解呪の巻物"), known=("回復の薬", "パン", "解呪の巻物"),
+              turns=2000, extra=["状態異常|封印=50"]),
+    floor=backgrounds(G, ["神殿青", "金属紫", "廃墟白"]) + [
+        "マップの広さ|1||176", "部屋の多さ|1||160", "部屋の大きさ|1||160", "壊せない壁の多さ|1||32",
+        "罠配置数|1||2,5",
+        "// Many placed items are sealed, the seal sometimes hidden and deep.",
+        "配置アイテムの封印率|1|7|25", "配置アイテムの封印率|8|15|35", "配置アイテムの封印率|16||45",
+        "配置アイテムの封印状態を隠す|10||on", "配置アイテムの封印の深さ|1|10|1", "配置アイテムの封印の深さ|11||2",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8", "7,9"), items=("6,8",), shop=25, curse=("5", "8", "12", "15"),
+                 house=10) + traps(G, extra=["罠出現|3||封印の罠|8"]) + [
+        "専門店|3||50|巻物",
+        "専門店|3||50|基本",
+        "特殊フロア|2||四分割|8",
+        "特殊フロア|2||三分割|8",
+    ] + reward(G, ["封じ避けのお守り", "解呪の巻物"]),
+    item=items(G, STD_KINDS, extra=["解呪の巻物|on|on|on|on|60|1", "封じ避けのお守り|on|on|on|on|10|3"]),
+    monster=ladder(G, 4, 32, {"curser": 80, "mage": 60, "thief": 40, "wisp": 40, "bone": 40, "golem": 40,
+                              "lantern": 40, "dancer": 40, "puppet": 40, "spider": 40, "ogre": 40, "hound": 30}),
+    ex=dict(desc=["エキスパート向けの封魔の迷宮。"], diff=13,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]) + ["配置アイテムの封印率|1||50"],
+            monster=ladder(G, 14, 38, {"curser": 50, "reaper": 30})),
+))
+
+# ------------------------------------------------------------------ 18 凝縮の迷宮
+G = 10
+D.append(dict(
+    number=18, name="凝縮の迷宮", title="凝縮の迷宮", summary="condensed: small crowded floors packed with monsters, items and traps.",
+    header=header(["すべてが詰め込まれた迷宮。狭い階に敵もアイテムも罠もぎっしりと詰まっている。",
+                   "階は少ないが、一歩ごとに何かが起きる。",
+                   "10階の模様の床を目指そう。持ち込みは５個まで。"], 9, 5, 1000, companions=1),
+    base=base(G, "凝縮の迷宮を踏破した！", start=("パン", "回復の薬")),
+    floor=backgrounds(G, ["廃坑茶", "金属黄"]) + [
+        "マップの広さ|1||64", "部屋の多さ|1||96", "部屋の大きさ|1||112", "壊せない壁の多さ|1||8",
+        "罠配置数|1||6,9", "獲得経験値変化|1||*=1.5",
+    ] + standard(G, monsters=("7,9", "8,10", "9,11"), items=("9,12",), money=("3,5",), shop=30,
+                 curse=("5", "10", "15"), spawn=("25", "20"), house=20, house_count="8,11") + traps(G) + [
+        "特殊フロア|2||通路無し|10",
+        "特殊フロア|2||フロア四分割|8",
+    ] + reward(G, ["複写の壺", "命の薬"]),
+    item=items(G, STD_KINDS),
+    monster=ladder(G, 10, 28, {"ogre": 50, "guard": 50, "golem": 40, "spider": 50, "puppet": 40, "lizard": 40,
+                               "ice": 40, "dancer": 30, "bug": 40, "bomb": 30, "hound": 30}),
+    ex=dict(desc=["エキスパート向けの凝縮の迷宮。"], diff=13,
+            floor=ex_common(G, monsters=["8,10", "9,11", "10,12"]),
+            monster=ladder(G, 16, 34, {"bug": 40, "wyvern": 40})),
+))
+
+# ------------------------------------------------------------------ 19 既知の迷宮
+G = 25
+D.append(dict(
+    number=19, name="既知の迷宮", title="既知の迷宮", summary="known: the whole map, every item, trap and monster is shown from the start, and items come identified.",
+    header=header(["すべてが明かされた迷宮。地図もアイテムも罠もモンスターも、初めから見えている。",
+                   "アイテムはすべて正体がわかる。知っていることを生かして深くへ進もう。",
+                   "25階の模様の床を目指そう。持ち込みは５個まで。"], 9, 5, 1000, companions=2),
+    base=base(G, "既知の迷宮を踏破した！", start=("パン",), turns=2000,
+              extra=["識別状態|全て|100", "アイテムの性能が識別済み|on", "アイテムのランクが識別済み|on"]),
+    floor=backgrounds(G, ["砂漠", "金属白", "神殿白"]) + [
+        "マップの広さ|1||192", "部屋の多さ|1||160", "部屋の大きさ|1||160", "壊せない壁の多さ|1||32",
+        "罠配置数|1||3,6",
+        "マップが初めから全表示|1||on", "アイテム位置が初めから全表示|1||on", "すべての罠が見える|1||on",
+        "モンスターの位置がわかる|1||on", "アイテムの位置がわかる|1||on", "通路の状態が見える|1||on",
+        "見えている罠発動率|1||1,4",
+    ] + standard(G, monsters=("5,7", "6,8", "7,9", "8,10"), items=("5,7",), shop=25, curse=("5", "10", "15", "20"),
+                 house=12) + traps(G) + [
+        "特殊フロア|2||分岐無し|8",
+        "特殊フロア|2||格子通路|8",
+    ] + reward(G, ["万能の薬", "蒼鋼の剣"]),
+    item=items(G, STD_KINDS, drop=("識別の巻物", "鑑定の巻物", "見極めの壺")),
+    monster=ladder(G, 4, 34, {"goblin": 40, "boar": 40, "bone": 40, "snake": 40, "frog": 30, "shroom": 30,
+                              "mage": 40, "lizard": 40, "golem": 40, "ice": 40, "crow": 40, "lantern": 40,
+                              "guard": 40, "spider": 40, "ogre": 40, "curser": 30, "wyvern": 30, "hound": 30}),
+    ex=dict(desc=["エキスパート向けの既知の迷宮。"], diff=13,
+            floor=ex_common(G, monsters=["6,8", "7,9", "8,10", "9,11"]),
+            monster=ladder(G, 16, 40, {"wyvern": 40, "reaper": 40})),
+))
+
+# ------------------------------------------------------------------ 17 深遠の迷宮
+G = 50
+D.append(dict(
+    number=17, name="深遠の迷宮", title="深遠の迷宮", summary="the abyss: fifty floors down through every terrain, darker and deadlier with depth.",
+    header=header(["果てしなく深い迷宮。五十階の底まで、あらゆる地形と強敵が続く。",
+                   "最後の試練にふさわしい深淵を目指そう。",
+                   "50階の模様の床を目指そう。持ち込みは５個まで。"], 11, 5, 1000, companions=3),
+    base=base(G, "深遠の迷宮を踏破した！", start=("パン", "回復の薬"), turns=2500,
+              extra=["モンスター出現ループ|40,30,40,1"]),
+    floor=backgrounds(G, ["洞窟白", "洞窟茶", "遺跡緑", "遺跡黒", "鍾乳洞", "金属紫", "神殿茶", "廃墟白",
+                          "廃坑茶", "廃坑緑"]) + [
+        "マップの広さ|1|10|160", "マップの広さ|11||208", "部屋の多さ|1||160", "部屋の大きさ|1||160",
+        "壊せない壁の多さ|1||40",
+        "罠配置数|1|10|2,4", "罠配置数|11|30|4,7", "罠配置数|31||6,10",
+    ] + standard(G, monsters=("4,6", "5,7", "6,8", "7,9", "8,10"), items=("5,7",), shop=20,
+                 curse=("5", "10", "15", "20", "25"), spawn=("50", "40", "35", "30"), house=12) + traps(G) + [
+        "視界制限率|10||10", "視界制限率|30||25",
+        "氷フロア率|15||6", "溶岩フロア率|25||6", "水路フロア率|5||10",
+        "宝部屋発生率|5||8", "迷路発生率|5||8", "柱部屋発生率|1||8", "隠し部屋発生率|10||10",
+        "特殊フロア|5||1|3", "特殊フロア|5||2|3", "特殊フロア|5||3|3", "特殊フロア|5||4|3",
+        "特殊モンスターハウス発生率|10||25",
+    ] + reward(G, ["三元の剣", "満腹の盾", "万能の薬"]),
+    item=items(G, STD_KINDS),
+    monster=ladder(G, 4, 50, {"mochi": 20, "rat": 20, "bat": 20, "boar": 30, "goblin": 30, "bone": 30,
+                              "snake": 30, "frog": 30, "bread": 20, "wisp": 30, "shroom": 30, "mage": 30,
+                              "lizard": 30, "golem": 30, "ice": 30, "crow": 30, "mole": 30, "lantern": 30,
+                              "crab": 30, "monkey": 30, "guard": 30, "dancer": 30, "spider": 30, "puppet": 30,
+                              "leech": 30, "ogre": 30, "fish": 20, "curser": 30, "wyvern": 30, "hound": 30,
+                              "bomb": 30, "bug": 30, "egg": 20, "reaper": 30}, last=40),
+    house=[
+        "#深淵の大広間|100|10||大部屋",
+        "フロア出現|100",
+        "#深淵の水辺|60|10||水路",
+        "フロア出現|100",
+    ],
+    ex=dict(desc=["エキスパート向けの深遠の迷宮。"], diff=14,
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10", "9,11"]),
+            monster=ladder(G, 20, 50, {"reaper": 40, "wyvern": 40}, last=40)),
+))
+
+# ------------------------------------------------------------------ expert forms of the first two
+EXTRA_EX = [
+    dict(number=1, name="初心の迷宮", title="初心の迷宮",
+         header=header([], 1, 0, 0, player="ヴェルミラ"),
+         ex=dict(desc=["エキスパート向けの初心の迷宮。", "浅い洞窟だが、敵は手ごわい。", "４階の模様の床を目指そう。"],
+                 diff=3, floor=ex_common(4, monsters=["4,5", "5,7"]),
+                 monster=["小鬼の戦士|30|3|4", "毒ヘビ|40|2|4"])),
+    dict(number=2, name="試練の迷宮", title="試練の迷宮",
+         header=header([], 2, 3, 500, player="無し"),
+         ex=dict(desc=["エキスパート向けの試練の迷宮。", "八階層の試練は、いっそう厳しい。", "持ち込みは３個まで。"],
+                 diff=5, floor=ex_common(8, monsters=["5,7", "6,8"]),
+                 monster=["骨騎士|30|5|8", "眠りキノコ|30|5|8", "大蛇|40|4|8"])),
+]
