@@ -130,6 +130,31 @@ TEST_F(BotChecksTest, ALiveMenuStateMustShowSomething) {
   }
 }
 
+TEST_F(BotChecksTest, TheStatusLineShowsTheHeroinesHpAndMaximum) {
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
+  StartRun();
+  SPlayer& heroine = roster().GetPlayer();
+  // The status line the game draws reports what it showed, and that is what she has.
+  platform::CPlane screen(320, 240);
+  game().showStatusLine = 1;
+  const uint32_t passes = game().drawReport.statusPasses;
+  game().DrawStatusLine(screen);
+  ASSERT_EQ(game().drawReport.statusPasses, passes + 1);
+  EXPECT_EQ(game().drawReport.statusHp, heroine.hp);
+  EXPECT_EQ(game().drawReport.statusMaxHp, heroine.GetMaxHP(game()));
+  EXPECT_EQ(botcheck::CheckStatusLine(game(), game().drawReport), "");
+
+  // A maximum below the HP shown, or a maximum that is not hers, is caught.
+  SDrawReport report = game().drawReport;
+  report.statusHp = report.statusMaxHp + 6;
+  EXPECT_NE(botcheck::CheckStatusLine(game(), report).find("above its maximum"), std::string::npos);
+  report = game().drawReport;
+  report.statusMaxHp -= 1;
+  EXPECT_NE(botcheck::CheckStatusLine(game(), report).find("the heroine has"), std::string::npos);
+  // Nothing drawn yet: nothing to check.
+  EXPECT_EQ(botcheck::CheckStatusLine(game(), SDrawReport{}), "");
+}
+
 TEST_F(BotChecksTest, TheHeroineNeverSharesHerCell) {
   StartRun();
   EXPECT_EQ(botcheck::CheckSharedCells(game()), "");
