@@ -26,7 +26,7 @@
 #include "game/story_flags.h"
 #include "platform/sjis.h"
 #include "platform/user_store.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
 #include "shell/file.h"

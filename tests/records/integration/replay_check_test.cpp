@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "records/replay_package.h"
 #include "records/replay_playback.h"
 #include "records/state_hash.h"

@@ -13,7 +13,7 @@
 
 #include "characters/character_control.h"
 #include "records/game_records.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "records/ranking_list.h"
 #include "records/replay_package.h"
 #include "shell/settings_file.h"
