@@ -26,8 +26,11 @@ void SGameResource::DrawStatusLine(platform::CPlane& plane) {
   s.subFloor = subFloor;
   s.level = player.GetEffectiveLevel(*this, true);
   s.hp = player.GetHP();
-  s.maxHp = cb != nullptr ? cb->GetMaxHP(*this) : player.GetStoredMaxHP();
-  const double fullness = cb != nullptr ? cb->GetFullness() : 0.0;
+  // Off the floor (the goal and result screens) she is still the one whose figures the line
+  // shows: the maximum with her level and equipment, never the stored base below her HP.
+  const ICharacter& shown = cb != nullptr ? *cb : player;
+  s.maxHp = shown.GetMaxHP(*this);
+  const double fullness = shown.GetFullness();
   s.fullness = static_cast<int>(std::ceil(fullness));
   s.maxFullness = static_cast<int>(player.GetMaxFullness());
   s.gold = gold;

@@ -173,6 +173,7 @@ TEST_F(DungeonDriverTest, TheFullMapKeyShowsTheMapWithItsGuidesAndStatusLine) {
   constexpr int kD = 32, kRight = 205;
   SuspendARun();
   std::ostringstream script;
+  constexpr int kZ = CKeyScript::kZ;
   for (int frame : {60, 100, 140}) script << frame << " key " << kZ << " 1\n" << frame + 3 << " key " << kZ << " 0\n";
   const std::pair<int, int> presses[] = {{320, kD}, {340, kZ}, {360, kRight}, {420, kD}};
   for (const auto& [frame, key] : presses)
@@ -187,7 +188,7 @@ TEST_F(DungeonDriverTest, TheFullMapKeyShowsTheMapWithItsGuidesAndStatusLine) {
       Game() + " --frames 440 --input '" + input.string() + "' --shot 330:'" + opened.string() + "' --shot 400:'" +
       shot.string() + "' --shot 440:'" + closed.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
-  EXPECT_EQ(Line(run.out, "scene"), "3") << run.out;
+  EXPECT_EQ(DriverLine(run.out, "scene"), "3") << run.out;
 
   auto load = [](const fs::path& p) { return QImage(QString::fromStdString(p.string())).convertToFormat(QImage::Format_RGB32); };
   const QImage before = load(opened), picture = load(shot), after = load(closed);

@@ -186,13 +186,13 @@ TEST_F(PlayDriverTest, ABlowThatHitsPopsItsDamageUpInTheRunningGame) {
   for (uint32_t seed : {2024u, 7u, 99u, 1234u, 4321u, 555u, 8080u, 31337u}) {
     fs::remove_all(dir.path() / "temp");
     fs::create_directories(dir.path() / "temp");
-    if ((found = SuspendARun(seed, 80, beside))) break;
+    if ((found = SuspendARunWhen(seed, 80, beside))) break;
   }
   ASSERT_TRUE(found) << "no run stood beside a monster";
 
   // She turns to the monster (a step into it only turns her), then five blows with the act
   // button, each looked at while its number is in full view.
-  SScript script;
+  CKeyScript script;
   script.Continue();
   script.Press(330, key, 4);
   std::string shots = "--double off";

@@ -18,7 +18,7 @@
 #include "items/item_control.h"
 #include "platform/game_window.h"
 #include "platform/sjis.h"
-#include "records/integration/run_folder_fixture.h"
+#include "support/run_folder_fixture.h"
 #include "records/recorded_run.h"
 #include "scenes/item_list_rules.h"
 #include "scenes/scene_fakes.h"
