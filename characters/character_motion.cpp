@@ -126,7 +126,9 @@ bool SCharacter::AdvanceMotion(const SGameResource& game) {
       offsetX = (previousX - x) * 32;
       offsetY = (previousY - y) * 32;
     }
-    if (step.direction != -1) direction = step.direction & 7;
+    // The facing stays the turn's own: a picture shown after the turn's decisions must not
+    // undo one taken after the step (a shopkeeper that turned back to its shop), nor make a
+    // replay, which shows no steps, face another way.
   }
   if (motionCode == 36 || motionCode == 55) return false;
   if (motionLength == 0) {

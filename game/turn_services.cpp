@@ -338,6 +338,13 @@ constexpr int kDirectionVectors[8][2] = {{0, 1},  {-1, 1}, {-1, 0}, {-1, -1},
 
 bool IsPresent(const ICharacter& c) { return c.GetKind() != 0 && !c.IsDefeated(); }
 
+// The motions at whose end the character leaves the roster: the defeat, and the fading
+// out of anyone but an ally (an ally stays, faded, until it is called back).
+bool IsLeavingMotion(int motion, int kind) {
+  constexpr int kDefeated = 16, kFadeOut = 45, kAlly = 2;
+  return motion == kDefeated || (motion == kFadeOut && kind != kAlly);
+}
+
 }  // namespace
 
 bool SGameResource::IsAnyoneAnimating() const {
@@ -352,9 +359,13 @@ bool SGameResource::IsAnyoneAnimating() const {
     const ICharacter& c = characters->GetCharacter(slot);
     const ICharacter* cb = FightingSide(c);
     // A defeated character counts too: it leaves the roster when its motion ends, and the
-    // turn goes on only after that, however fast the motion was shown.
-    if (cb == nullptr || c.GetKind() == 0 || !cb->IsMotionRunning()) continue;
+    // turn goes on only after that, however fast the motion was shown. Its last frame is
+    // no end yet: the frame after it takes the character off the roster, so until then
+    // no one may step onto its cell or be placed in its slot.
+    if (cb == nullptr || c.GetKind() == 0) continue;
     const int m = cb->GetMotion();
+    if (IsLeavingMotion(m, c.GetKind())) return true;
+    if (!cb->IsMotionRunning()) continue;
     if (m != 15 && m != 23 && m != 44 && m != 55) return true;
   }
   return !effectList1.empty();

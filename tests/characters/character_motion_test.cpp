@@ -113,6 +113,23 @@ TEST(MotionTest, PiledUpStepsNeverMoveTheCharacterBack) {
   EXPECT_EQ(m.offsetY, 0);
 }
 
+// Showing a step never turns the character: the facing is the one its turn ended with, so
+// the live game (which shows the steps) and a replay or resume (which skips them) agree.
+TEST(MotionTest, PlayingTheStepsBackLeavesTheFacingTheTurnChose) {
+  for (const bool shown : {true, false}) {
+    SMotionGame g;
+    if (!shown) g.game->playMode = SGameResource::kPlayModeResume;
+    SMonster& m = g.AddMonster(5, 24, 14);
+    m.StepAndQueue(2);  // a step to the left, facing left
+    m.direction = 0;    // and the turn faces it down afterwards (a shopkeeper back on watch)
+    m.PrepareMotionPlayback();
+    for (int i = 0; i < 40; ++i) m.AdvanceMotion(*g.game);
+    EXPECT_FALSE(m.IsMotionRunning());
+    EXPECT_EQ(m.x, 23);
+    EXPECT_EQ(m.direction, 0) << (shown ? "the step shown" : "the step skipped");
+  }
+}
+
 TEST(MotionTest, ExitMotionsAndFastResume) {
   SMotionGame g;
   SMonster& monster = g.AddMonster(5, 26, 14, 40);

@@ -343,6 +343,27 @@ TEST(SGameResourceTurnTest, AnimationWaitsAndExposedTargets) {
   EXPECT_TRUE(t.game.IsTargetExposed(m, t.player())) << "any harmful condition with three copies";
 }
 
+// A character that leaves the roster at the end of its motion holds the turn until it is
+// gone, its last frame too: the live game shows that frame, a replay skips it, and a step
+// onto the cell in between would part the two.
+TEST(SGameResourceTurnTest, ACharacterLeavingTheRosterHoldsTheTurnUntilItIsGone) {
+  struct SCase {
+    int kind, motion;
+    bool holds;
+  };
+  for (const SCase& c : {SCase{3, 16, true}, SCase{3, 45, true}, SCase{8, 16, true}, SCase{2, 16, true},
+                         SCase{2, 45, false}, SCase{3, 55, false}, SCase{3, 0, false}}) {
+    SBattleGame t;
+    battlefake::SFighter& m = t.AddMonster(5, 40, 0);
+    m.kind = c.kind;
+    m.motion = c.motion;
+    m.motionRunning = false;  // on its last frame: the frame counter has reached the length
+    EXPECT_EQ(t.game.IsAnyoneAnimating(), c.holds) << "kind " << c.kind << " motion " << c.motion;
+    m.kind = 0;
+    EXPECT_FALSE(t.game.IsAnyoneAnimating()) << "an empty slot holds nothing";
+  }
+}
+
 }  // namespace
 
 namespace turn_services_test {
