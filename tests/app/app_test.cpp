@@ -94,19 +94,27 @@ TEST(CAppTest, NormalSizeDrawsTheNormalPictureAtLogicalCoordinates) {
 }
 
 TEST(CAppTest, TitlePictureAdvertisesNoKey) {
-  // Below the horizon the picture is one plain colour per row; a prompt drawn there would
-  // promise a key that the title does not answer.
+  // Below the horizon the painting holds no lettering but the game's name in its band at the
+  // bottom: a prompt drawn there would promise a key that the title does not answer. Letters
+  // are drawn bright (red and green both high); the painting below the horizon is mist and
+  // dim stone, and its lit windows are orange.
   CHeadlessGame game;
   for (const char* name : {"data\\image\\main\\title.bmp", "data\\image\\main\\title2x.bmp"}) {
     SCOPED_TRACE(name);
     const platform::CPlane picture = Decode(name);
     ASSERT_FALSE(picture.IsEmpty());
     const int scale = picture.Width() / 320;
-    int marked = 0;
-    for (int y = 170 * scale; y < 240 * scale; ++y)
-      for (int x = 0; x < picture.Width(); ++x)
-        if ((picture.GetPixel(x, y) & 0xFFFFFF) != (picture.GetPixel(0, y) & 0xFFFFFF)) ++marked;
-    EXPECT_EQ(marked, 0);
+    auto letters = [&](int top, int bottom) {
+      int n = 0;
+      for (int y = top * scale; y < bottom * scale; ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+          const uint32_t c = picture.GetPixel(x, y);
+          n += ((c >> 16) & 0xFF) >= 200 && ((c >> 8) & 0xFF) >= 200 ? 1 : 0;
+        }
+      return n;
+    };
+    EXPECT_EQ(letters(170, 222), 0);
+    EXPECT_GT(letters(222, 240), 0) << "the name stands in the bottom band";
   }
 }
 

@@ -150,6 +150,7 @@ TEST_F(BotChecksTest, TheStatusLineShowsTheHeroinesHpAndMaximum) {
   EXPECT_NE(botcheck::CheckStatusLine(game(), report).find("above its maximum"), std::string::npos);
   report = game().drawReport;
   report.statusMaxHp -= 1;
+  report.statusHp = std::min(report.statusHp, report.statusMaxHp);
   EXPECT_NE(botcheck::CheckStatusLine(game(), report).find("the heroine has"), std::string::npos);
   // Nothing drawn yet: nothing to check.
   EXPECT_EQ(botcheck::CheckStatusLine(game(), SDrawReport{}), "");

@@ -670,8 +670,17 @@ TEST_F(CSceneDrawingTest, LookingAroundMarksTheLookedAtCellOnTheSmallMap) {
     const uint32_t c = shown.GetPixel(at.x + dx, at.y + dy) & 0xFFFFFFu;
     return c == CMapControl::kAutomapPalette[7] || c == CMapControl::kAutomapPalette[2];
   };
-  for (const SPoint& p : {SPoint{1, 0}, SPoint{2, 0}, SPoint{0, 1}, SPoint{3, 1}, SPoint{0, 2}, SPoint{3, 2}})
-    EXPECT_TRUE(cup(p.x, p.y)) << p.x << "," << p.y;
+  // The effects layer comes after the small map: the aim cursor (red, at the screen's centre
+  // cell while the view is locked) may lie over part of the cup; every other pixel of the cup
+  // shows, and most of it does.
+  constexpr uint32_t kAimCursorRed = 0xFF4040u;
+  int shownCup = 0;
+  for (const SPoint& p : {SPoint{1, 0}, SPoint{2, 0}, SPoint{0, 1}, SPoint{3, 1}, SPoint{0, 2}, SPoint{3, 2}}) {
+    const bool underCursor = (shown.GetPixel(at.x + p.x, at.y + p.y) & 0xFFFFFFu) == kAimCursorRed;
+    EXPECT_TRUE(cup(p.x, p.y) || underCursor) << p.x << "," << p.y;
+    shownCup += cup(p.x, p.y) ? 1 : 0;
+  }
+  EXPECT_GE(shownCup, 3) << "the cup is seen";
   EXPECT_TRUE(HeroineMarkAt(shown, HeroineOnAutomap())) << "her own mark stays";
 }
 
