@@ -346,6 +346,7 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       return choose("ダンジョンへ向かう") || confirm();
     case kDungeonList: {
       if (window == nullptr) return confirm();
+      entryRefused_ = false;
       if (emptyBag_) return cancel();
       // The dungeons' names: the lines the cursor reaches (the records beside them are
       // a column of their own).
@@ -359,13 +360,11 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       return line(lines[static_cast<size_t>(dungeonTurn) % lines.size()]);
     }
     case kDungeonEntry:
-      if (entryRefused_) {
-        entryRefused_ = false;
-        return cancel();
-      }
+      if (entryRefused_) return cancel();
       return choose("ダンジョンに入る") || confirm();
     case kPartyChoice:
     case kPlayerChoice:
+      if (entryRefused_) return cancel();
       return line(0) || confirm();
     case kEntryQuestion:
       refusedInARow_ = 0;

@@ -513,8 +513,14 @@ int CSession::Run() {
     }
 
     const bool idle = CBotPlayer::IsDungeonIdle(view);
-    // The continued run must be the run that was suspended.
-    if (suspendPending_ && idle) {
+    // The continued run must be the run that was suspended: compared as soon as the run is
+    // back and waits for the player, in the dungeon or in a menu the run opened (a run
+    // suspended on the stairs comes back with the stairs menu, its last step re-executed).
+    constexpr int kStairsMenuState = 12;
+    const bool runBack = idle || (view.menu != nullptr && view.menu->GetState() == kStairsMenuState &&
+                                  game.playMode == SGameResource::kPlayModeNormal &&
+                                  game.consequenceStack->Size() == 0 && game.turnStack->Size() == 0);
+    if (suspendPending_ && runBack && player_.goal != EGoal::kSuspend) {
       suspendPending_ = false;
       const uint64_t now = LogicalStateHash(game);
       if (now != suspendHash_) {
