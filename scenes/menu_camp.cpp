@@ -138,11 +138,11 @@ bool CSceneMenu::OnCampMenuState(uint32_t mask) {
       BuildDungeonList(false);
       break;
     case 1:
-      // The bag list belongs to the item list family; it opens here once that family
-      // shows its list in state 2.
       PushState(2);
+      ShowItemList(SItem::kNone, false, false);
       markedRows_.clear();
       priceMode_ = 0;
+      UpdateBagPrices();
       break;
     case 2:
       GetSceneControl()->GetFactory()->SetParam(0);

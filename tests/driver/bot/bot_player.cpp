@@ -320,10 +320,13 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       return choose(goal == EGoal::kGiveUp ? "冒険を諦めて拠点に戻る" : "ダンジョンの続きから") || confirm();
     case kGiveUpSaveQuestion:
       return choose("はい") || confirm();
-    case kDifficulty:
-      // A newcomer's save: its story opens the first dungeon, then the second, so the
-      // camp comes to offer both.
-      return choose("ビギナー") || confirm();
+    case kDifficulty: {
+      // A newcomer's save (the default): its story opens the first dungeon, and the second
+      // once the first is cleared. The other two count the first as cleared and open the
+      // second at once, so short runs go through both.
+      static const char* const kNames[3] = {"ビギナー", "ノーマル", "エキスパート"};
+      return choose(kNames[difficulty < 0 || difficulty > 2 ? 0 : difficulty]) || confirm();
+    }
     case kNameNotice:
       return confirm();
     case kYesNo:
@@ -331,9 +334,19 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       if (view.titleSetup) return choose("いいえ") || line(1);
       return choose("はい") || line(0);
     case kCampMenu:
+      if (emptyBag_) {
+        if (view.game != nullptr && view.game->bag[0] != SItem::kNone) {
+          itemSlot_ = 0;
+          itemCommand_ = "捨てる";
+          return choose("持ち物の確認") || confirm();
+        }
+        emptyBag_ = false;
+        refusedInARow_ = 0;
+      }
       return choose("ダンジョンへ向かう") || confirm();
     case kDungeonList: {
       if (window == nullptr) return confirm();
+      if (emptyBag_) return cancel();
       // The dungeons' names: the lines the cursor reaches (the records beside them are
       // a column of their own).
       std::vector<int> lines;
@@ -346,15 +359,23 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       return line(lines[static_cast<size_t>(dungeonTurn) % lines.size()]);
     }
     case kDungeonEntry:
+      if (entryRefused_) {
+        entryRefused_ = false;
+        return cancel();
+      }
       return choose("ダンジョンに入る") || confirm();
     case kPartyChoice:
     case kPlayerChoice:
       return line(0) || confirm();
     case kEntryQuestion:
+      refusedInARow_ = 0;
       return choose("はい") || line(0);
     case kEntryNotice:
-      // Refused: the next dungeon of the list is tried.
+      // Refused: the next dungeon of the list is tried; after three refusals in a row (most
+      // often for what the bag holds) the bag is emptied first.
       ++dungeonTurn;
+      entryRefused_ = true;
+      if (++refusedInARow_ >= 3) emptyBag_ = true;
       return cancel();
     case kRetry:
       if (window != nullptr && FindLine(*window, SJ("拠点に戻る")) >= 0) return choose("拠点に戻る");

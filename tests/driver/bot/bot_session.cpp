@@ -68,7 +68,9 @@ struct SRunRecord {
 class CSession {
  public:
   CSession(const SSessionDevices& devices, const SSessionOptions& options)
-      : d_(devices), o_(options), player_(options.seed) {}
+      : d_(devices), o_(options), player_(options.seed) {
+    player_.difficulty = options.difficulty;
+  }
 
   int Run();
 
@@ -406,9 +408,14 @@ bool CSession::CheckFrame(const SBotView& view) {
   const bool onFloor = (view.dungeon != nullptr || view.menu != nullptr) && game.floor > 0 &&
                        !game.dungeonName.empty() && game.playMode == SGameResource::kPlayModeNormal;
   if (onFloor) {
-    std::string fault = botcheck::CheckSharedCells(game);
-    if (!fault.empty()) return Fail(fault);
-    fault = botcheck::CheckItemLedger(game, idle);
+    // A knock-back into a character stops on that character's cell and a queued placement
+    // then moves the flung one beside it, so two characters may share a cell while an action
+    // is still being carried out; once both queues are empty nobody may.
+    if (game.consequenceStack->Size() == 0 && game.turnStack->Size() == 0) {
+      const std::string fault = botcheck::CheckSharedCells(game);
+      if (!fault.empty()) return Fail(fault);
+    }
+    std::string fault = botcheck::CheckItemLedger(game, idle);
     if (!fault.empty()) return Fail(fault);
   }
   if (idle && !wasIdle_) NoteTurn(view);

@@ -12,6 +12,7 @@
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "game/story_flags.h"
+#include "items/item_control.h"
 #include "platform/game_window.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
@@ -269,6 +270,41 @@ TEST_F(SceneCampTest, TheCampMenuLeadsIntoAnUnlockedDungeonThroughTheEntryQuesti
   EXPECT_EQ(Game().dungeonName, SJ("初心の迷宮"));
   EXPECT_EQ(Game().floor, Game().baseData.startFloor);
   EXPECT_EQ(Game().trainingRun, 0);
+}
+
+// "持ち物の確認" opens the bag list over the camp menu; leaving it gives the camp menu back,
+// which goes on taking keys (it was once left with no window and no way out).
+TEST_F(SceneCampTest, TheBagCheckShowsTheBagAndLeavesTheCampMenuUsable) {
+  Game().flag.mode = 0;
+  story::Stage(Game().flag) = 2;
+  Game().flag.storyEvents.insert(1);
+  Game().UnlockDungeon(1);
+  CItemControl& items = ItemsOf(Game());
+  uint16_t kind = 1;
+  while (kind < items.GetDefinitionCount() && items.GetItemDef(kind).category != item_category::kFood) ++kind;
+  Game().bag[0] = items.CreateItem(Game(), kind, false);
+  control.JumpScene(kSceneCamp);
+  Frame();
+  for (int i = 0; i < 40 && control.GetCurrentId() == kSceneCamp; ++i) Frame();
+  ASSERT_NE(Menu(), nullptr);
+  ASSERT_EQ(Menu()->GetState(), 101);
+  const size_t campWindows = SelectWindowOf(Game()).Windows().size();
+  SelectWindowOf(Game()).SetCursor(1);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 2);
+  ASSERT_GT(SelectWindowOf(Game()).Windows().size(), campWindows) << "the bag list is shown";
+  const std::string name = items.GetFullName(Game(), Game().bag[0]);
+  bool listed = false;
+  for (const auto& window : SelectWindowOf(Game()).Windows())
+    for (const SWindowItem& item : window.items) listed = listed || item.text.find(name) != std::string::npos;
+  EXPECT_TRUE(listed) << "the bag's item is listed: " << sjis::ToUtf8(name);
+  Press(0x2);
+  ASSERT_EQ(Menu()->GetState(), 101);
+  ASSERT_EQ(SelectWindowOf(Game()).Windows().size(), campWindows) << "the camp menu is back, whole";
+  EXPECT_EQ(TopItems()[1].text, SJ("持ち物の確認"));
+  SelectWindowOf(Game()).SetCursor(0);
+  Press(0x1);
+  EXPECT_EQ(Menu()->GetState(), 102) << "the camp menu still takes keys";
 }
 
 TEST_F(SceneCampTest, ABeginnerWhoFailedTheFirstDungeonSeesTheRetryMenuAndGoesToTheTitle) {
