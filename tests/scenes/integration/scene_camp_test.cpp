@@ -357,7 +357,9 @@ TEST_F(SceneCampTest, SuspendingFromTheMenuLogsTheQueueAndTheDungeonSceneGoesToT
   Menu()->SuspendRun();
   EXPECT_TRUE(Game().commandQueue.empty());
   EXPECT_GT(std::filesystem::file_size(dir.path() / "temp/0001/000100.act"), logSize) << "the queue and the time mark";
-  EXPECT_TRUE(HistoryHas(SJ("冒険を中断して、アプリケーションを終了します。")));
+  // The game goes back to the title, and the message says so (not that the program ends).
+  EXPECT_TRUE(HistoryHas(SJ("冒険を中断して、タイトル画面に戻ります。")));
+  EXPECT_FALSE(HistoryHas(SJ("アプリケーションを終了します。")));
   EXPECT_FALSE(GetGlobalConfig().ResumeStamps.empty()) << "the resume stamp is stored pending";
   for (int i = 0; i < 400 && control.GetCurrentId() != kSceneTitle; ++i) Frame(i % 8 == 4 ? 0x1 : 0);
   EXPECT_EQ(control.GetCurrentId(), kSceneTitle);
