@@ -685,6 +685,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void TickTimedSkills();
   bool ProcessDeferred();
   void TickPresentation();
+  // The map's blind view follows the fighting side's blindness and hallucination; when it
+  // changes the heroine's surroundings are explored again. Part of the floor's frame in
+  // every mode (the rooms explored are part of the run), not of its presentation.
+  void UpdateSightState();
   void UpdateEffectObjects();
   void AddEffect(int x, int y, int variant);
   void AddPlayerAttacker(uint16_t id);
