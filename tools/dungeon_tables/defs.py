@@ -62,7 +62,7 @@ D.append(dict(
     floor=backgrounds(G, ["洞窟白", "洞窟青"]) + [
         "マップの広さ|1|3|96", "マップの広さ|4||128", "部屋の多さ|1||112", "部屋の大きさ|1||144",
         "壊せない壁の多さ|1||16", "罠配置数|1|1|0", "罠配置数|2||1,3",
-    ] + standard(G, monsters=("3,4", "4,5", "4,6"), items=("6,8",), shop=60, curse=("0", "0", "3"),
+    ] + standard(G, monsters=("3,5", "4,6", "5,7"), items=("6,8",), shop=60, curse=("0", "0", "3"),
                  spawn=("60",), house=0) + traps(G, scale=1.0, drop=("封印の罠", "召喚の罠", "大岩の罠", "大地雷", "地雷", "火炎の罠", "つららの罠", "まもり落としの罠")) + [
         "// Lessons: an unbranched floor and a floor built round one central room; a pillar room now and then.",
         "特殊フロア|2|3|分岐無し|25",
@@ -74,7 +74,8 @@ D.append(dict(
     item=items(G, STD_KINDS, scale={"pen": 0.5, "stone": 0.5, "charm": 0.5},
                drop=("災厄の薬", "忘却の薬", "罠増やしの巻物", "混沌の巻物", "滅びの杖", "複写の壺",
                      "三元の剣", "破邪の剣", "身代わりのお守り", "壁抜けのお守り", "万能の薬")),
-    monster=ladder(G, 1, 6, {"mochi": 100, "rat": 100, "bat": 60, "goblin": 80, "boar": 50,
+    # It comes after the trial dungeon: gentle in what it teaches, not in its foes.
+    monster=ladder(G, 2, 11, {"mochi": 100, "rat": 100, "bat": 60, "goblin": 80, "boar": 50,
                              "bread": 40, "frog": 40, "weed": 30}),
     ex=dict(desc=["エキスパート向けの初学の迷宮。", "学んだことを試される。持ち込みは５個まで。"], diff=5,
             floor=ex_common(G, monsters=["5,6", "6,8"], items_=["4,6"]),
