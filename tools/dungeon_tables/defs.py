@@ -617,7 +617,8 @@ D.append(dict(
         "モンスターハウス罠配置数|1||10,16",
     ] + reward(G, ["罠呼びのペン", "罠知らせのお守り"]),
     item=items(G, STD_KINDS, extra=["罠増やしの巻物|on|on|on|on|30|1", "罠呼びのペン|on|on|on|on|15|2"]),
-    monster=ladder(G, 4, 26, {"goblin": 50, "boar": 60, "rat": 50, "thief": 40, "monkey": 40, "puppet": 50,
+    # The traps fight on her side, so the foes come stronger than the floor count alone says.
+    monster=ladder(G, 5, 30, {"goblin": 50, "boar": 60, "rat": 50, "thief": 40, "monkey": 40, "puppet": 50,
                               "spider": 40, "guard": 40, "ogre": 40, "bomb": 40, "mole": 30}),
     ex=dict(desc=["エキスパート向けの罠師の迷宮。"], diff=12,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
