@@ -19,7 +19,7 @@
 #include "shell/file.h"
 #include "shell/image_loader.h"
 #include "tests/floor/fake_floor_population.h"
-#include "tests/game/fake_game_services.h"
+#include "tests/support/fake_game_services.h"
 #include "tests/shell/fake_app_services.h"
 
 namespace {

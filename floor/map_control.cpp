@@ -138,10 +138,19 @@ void CMapControl::ForEachCellWithObject(
       visit(static_cast<int>(i / kHeight), static_cast<int>(i % kHeight), cells_[i]);
 }
 
-bool CMapControl::IsWaterCell(int x, int y) const {
-  const int t = GetCell(x, y).terrain;
-  return t == 4 || (t >= 13 && t <= 17);
+namespace {
+
+bool IsWaterTerrain(int t) { return t == 4 || (t >= 13 && t <= 17); }
+
+}  // namespace
+
+void CMapControl::CollectItemsOnWater(std::vector<uint16_t>& items) const {
+  // Runs at the end of every turn: one pass over the storage, no call per cell.
+  for (const SMapCell& cell : cells_)
+    if (cell.object == kObjectItem && IsWaterTerrain(cell.terrain)) items.push_back(cell.objectValue);
 }
+
+bool CMapControl::IsWaterCell(int x, int y) const { return IsWaterTerrain(GetCell(x, y).terrain); }
 
 int CMapControl::IsInMonsterHouseRoom(int x, int y) const {
   if (monsterHouseRoom < 0) return -1;
