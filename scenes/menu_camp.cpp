@@ -138,11 +138,11 @@ bool CSceneMenu::OnCampMenuState(uint32_t mask) {
       BuildDungeonList(false);
       break;
     case 1:
-      // The bag list belongs to the item list family; it opens here once that family
-      // shows its list in state 2.
       PushState(2);
+      ShowItemList(SItem::kNone, false, false);
       markedRows_.clear();
       priceMode_ = 0;
+      UpdateBagPrices();
       break;
     case 2:
       GetSceneControl()->GetFactory()->SetParam(0);
@@ -803,7 +803,7 @@ void CSceneMenu::SuspendRun() {
   game_.FlushActionLog();
   CMessageWindow& window = MessageWindowOf(game_);
   window.StartNewPage();
-  game_.messages->AddMessage(SJ("冒険を中断して、アプリケーションを終了します。\n次回はこの続きから始められます。"), -1, -1,
+  game_.messages->AddMessage(SJ("冒険を中断して、タイトル画面に戻ります。\n次回はこの続きから始められます。"), -1, -1,
                              true);
   if (game_.Now() + game_.floorAccumulated - game_.floorStart > 0)
     game_.messages->AddMessage(SJ("中断は階段を降りてすぐにすると\n次回は高速、確実に再開できます。"), -1, -1, true);

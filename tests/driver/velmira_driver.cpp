@@ -8,7 +8,7 @@
 //                  [--hash-every N] [--state-file FRAME:FILE]... [--run-seed S]
 //                  [--scene-log] [-- game arguments...]
 //   velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K] [--turns-per-run T]
-//                  [--sim PATH] [--verbose]
+//                  [--difficulty beginner|normal|expert] [--sim PATH] [--verbose]
 //
 // --text queues one answer (UTF-8) of the text-input dialog, in order; a request with the
 // queue empty is cancelled. --hash-every N prints the logical state's hash after every N-th
@@ -30,7 +30,8 @@
 // walkthrough and makes new save data) by pressing keys, N runs (default 1) through the
 // dungeons the camp offers in turn, each given up after T turns (default 500); every K
 // turns (--suspend-every) it suspends from the command menu, continues from the title and
-// compares the logical state; every finished run is replayed by the simulator (--sim, by
+// compares the logical state; --difficulty chooses the new save's difficulty (beginner, the
+// default, opens the second dungeon only once the first is cleared); every finished run is replayed by the simulator (--sim, by
 // default tools/dungeon_sim of the driver's build) in a process of its own. It prints
 // "run R seed S dungeon D floors F turns T result X state HEX" per run and
 // "bot runs N failures 0 monsters_drawn M resumes K" at the end (exit 0), or stops at the
@@ -81,7 +82,7 @@ int Usage() {
                "                      [--hash-every N] [--state-file FRAME:FILE]... [--run-seed S]\n"
                "                      [--scene-log] [-- game arguments]\n"
                "       velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K]\n"
-               "                      [--turns-per-run T] [--sim PATH] [--verbose]\n");
+               "                      [--turns-per-run T] [--difficulty beginner|normal|expert] [--sim PATH] [--verbose]\n");
   return 2;
 }
 
@@ -173,6 +174,12 @@ int main(int argc, char** argv) {
     } else if (a == "--turns-per-run") {
       botOptions.turnsPerRun = std::atoi(v);
       if (botOptions.turnsPerRun <= 0) return Usage();
+    } else if (a == "--difficulty") {
+      const std::string d = v;
+      if (d == "beginner") botOptions.difficulty = 0;
+      else if (d == "normal") botOptions.difficulty = 1;
+      else if (d == "expert") botOptions.difficulty = 2;
+      else return Usage();
     } else if (a == "--sim") {
       botOptions.simulator = v;
     } else if (a == "--shot") {

@@ -87,6 +87,44 @@ TEST_F(BotChecksTest, AMonsterInViewMustBeReportedDrawnOnItsCell) {
   EXPECT_EQ(botcheck::CheckMonstersDrawn(game(), report, false), "") << "mid-motion an offset is allowed";
 }
 
+// Visible corridors let the heroine perceive every character, but the picture shows only
+// those in her sight: a monster on the screen out of her sight is not asked of the drawing.
+TEST_F(BotChecksTest, VisibleCorridorsDoNotAskTheDrawingForMonstersOutOfSight) {
+  StartRun();
+  const SPlayer& heroine = roster().GetPlayer();
+  // A monster of the floor; the heroine is moved into a corridor and the monster to a
+  // floor cell two or three cells from her: on the screen, out of her sight.
+  int far = -1;
+  for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster().GetUsedCount() && far < 0; ++slot) {
+    const SMonster& c = roster().GetSlot(slot);
+    if (c.kind == characters::kKindMonster && c.hp > 0) far = slot;
+  }
+  ASSERT_GE(far, 0) << "the first floor has a monster";
+  SPlayer& her = roster().GetPlayer();
+  bool placed = false;
+  for (int y = 0; y < IMapControl::kHeight && !placed; ++y)
+    for (int x = 0; x < IMapControl::kWidth && !placed; ++x) {
+      const SMapCell& cell = MapOf(game()).GetCell(x, y);
+      if (!cell.IsWalkable() || (cell.room & 0x80) == 0 || roster().FindCharacterAt(x, y) != -1) continue;
+      for (int d = 2; d <= 3 && !placed; ++d)
+        for (const auto& [mx, my] : {std::pair{x + d, y}, std::pair{x - d, y}, std::pair{x, y + d}, std::pair{x, y - d}}) {
+          if (placed || !MapOf(game()).GetCell(mx, my).IsWalkable() || roster().FindCharacterAt(mx, my) != -1) continue;
+          her.x = x;
+          her.y = y;
+          roster().GetSlot(far).x = mx;
+          roster().GetSlot(far).y = my;
+          placed = true;
+        }
+    }
+  ASSERT_TRUE(placed) << "the first floor has a corridor";
+  ASSERT_FALSE(heroine.CanSee(game(), roster().GetSlot(far)));
+  MapOf(game()).corridorsVisible = 1;
+  ASSERT_TRUE(heroine.CanSee(game(), roster().GetSlot(far))) << "she perceives it through the flag";
+  const std::vector<int> inView = botcheck::MonstersInView(game());
+  EXPECT_EQ(std::find(inView.begin(), inView.end(), far), inView.end());
+  EXPECT_EQ(MapOf(game()).corridorsVisible, 1) << "the flag is left as it was";
+}
+
 TEST_F(BotChecksTest, TheCharacterDrawingReportsWhatItDrew) {
   ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
   StartRun();
@@ -166,6 +204,13 @@ TEST_F(BotChecksTest, TheHeroineNeverSharesHerCell) {
   roster().GetSlot(monster).y = roster().GetPlayer().y;
   const std::string fault = botcheck::CheckSharedCells(game());
   EXPECT_NE(fault.find("slot " + std::to_string(monster)), std::string::npos) << fault;
+  // Flung onto a monster by a blow that felled her, she is not moved off it: her run ends
+  // there, and nothing is asked of a heroine who has fallen.
+  const int hp = roster().GetPlayer().hp;
+  roster().GetPlayer().hp = 0;
+  EXPECT_EQ(botcheck::CheckSharedCells(game()), "");
+  roster().GetPlayer().hp = hp;
+  EXPECT_NE(botcheck::CheckSharedCells(game()), "");
 }
 
 TEST_F(BotChecksTest, EveryItemIsInExactlyOnePlace) {

@@ -43,11 +43,21 @@ std::vector<int> MonstersInView(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   const SPlayer& heroine = roster.GetPlayer();
   const IMapControl& map = *game.map;
+  // On a floor whose corridors are visible the heroine perceives every character (the rules
+  // that ask whom she sees say so), but the picture shows only those in her sight: the
+  // check asks for what she sees without that flag.
+  CMapControl& flags = MapOf(game);
+  const uint8_t corridorsVisible = flags.corridorsVisible;
+  flags.corridorsVisible = 0;
+  std::vector<bool> seen(static_cast<size_t>(roster.GetUsedCount()), false);
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
+    seen[static_cast<size_t>(slot)] = heroine.CanSee(game, roster.GetSlot(slot));
+  flags.corridorsVisible = corridorsVisible;
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     const SMonster& c = roster.GetSlot(slot);
     if (c.kind != characters::kKindMonster || c.hp <= 0) continue;
     if (map.GetCell(c.x, c.y).pendingTerrain != 0) continue;
-    if (!heroine.CanSee(game, c)) continue;
+    if (!seen[static_cast<size_t>(slot)]) continue;
     int sx = 0, sy = 0;
     CellOnScreen(heroine, c.x, c.y, sx, sy);
     if (sx < 0 || sy < 0 || sx + 32 > kScreenW || sy + 32 > kScreenH) continue;
@@ -103,6 +113,9 @@ std::string CheckStatusLine(SGameResource& game, const SDrawReport& report) {
 std::string CheckSharedCells(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   const SPlayer& heroine = roster.GetPlayer();
+  // A knock-back that fells her stops on the character it flung her at and leaves her
+  // there (only two survivors are parted); the run ends with her.
+  if (heroine.hp <= 0) return {};
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     const SMonster& c = roster.GetSlot(slot);
     if (c.kind == characters::kKindEmpty || c.IsInsidePot()) continue;

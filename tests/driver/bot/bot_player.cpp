@@ -320,10 +320,13 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       return choose(goal == EGoal::kGiveUp ? "冒険を諦めて拠点に戻る" : "ダンジョンの続きから") || confirm();
     case kGiveUpSaveQuestion:
       return choose("はい") || confirm();
-    case kDifficulty:
-      // A newcomer's save: its story opens the first dungeon, then the second, so the
-      // camp comes to offer both.
-      return choose("ビギナー") || confirm();
+    case kDifficulty: {
+      // A newcomer's save (the default): its story opens the first dungeon, and the second
+      // once the first is cleared. The other two count the first as cleared and open the
+      // second at once, so short runs go through both.
+      static const char* const kNames[3] = {"ビギナー", "ノーマル", "エキスパート"};
+      return choose(kNames[difficulty < 0 || difficulty > 2 ? 0 : difficulty]) || confirm();
+    }
     case kNameNotice:
       return confirm();
     case kYesNo:
@@ -331,9 +334,20 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       if (view.titleSetup) return choose("いいえ") || line(1);
       return choose("はい") || line(0);
     case kCampMenu:
+      if (emptyBag_) {
+        if (view.game != nullptr && view.game->bag[0] != SItem::kNone) {
+          itemSlot_ = 0;
+          itemCommand_ = "捨てる";
+          return choose("持ち物の確認") || confirm();
+        }
+        emptyBag_ = false;
+        refusedInARow_ = 0;
+      }
       return choose("ダンジョンへ向かう") || confirm();
     case kDungeonList: {
       if (window == nullptr) return confirm();
+      entryRefused_ = false;
+      if (emptyBag_) return cancel();
       // The dungeons' names: the lines the cursor reaches (the records beside them are
       // a column of their own).
       std::vector<int> lines;
@@ -346,15 +360,22 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       return line(lines[static_cast<size_t>(dungeonTurn) % lines.size()]);
     }
     case kDungeonEntry:
+      if (entryRefused_) return cancel();
       return choose("ダンジョンに入る") || confirm();
     case kPartyChoice:
     case kPlayerChoice:
+      if (entryRefused_) return cancel();
       return line(0) || confirm();
     case kEntryQuestion:
+      refusedInARow_ = 0;
+      refusedItems_.clear();
       return choose("はい") || line(0);
     case kEntryNotice:
-      // Refused: the next dungeon of the list is tried.
+      // Refused: the next dungeon of the list is tried; after three refusals in a row (most
+      // often for what the bag holds) the bag is emptied first.
       ++dungeonTurn;
+      entryRefused_ = true;
+      if (++refusedInARow_ >= 3) emptyBag_ = true;
       return cancel();
     case kRetry:
       if (window != nullptr && FindLine(*window, SJ("拠点に戻る")) >= 0) return choose("拠点に戻る");
@@ -551,9 +572,10 @@ bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) 
   const bool weak = heroine.hp * 10 < maxHp * 4;
   const bool hungry = heroine.fullness < 20.0;
   std::vector<std::pair<int, std::string>> choices;
+  const long long turn = static_cast<long long>(game.floor) * 100000 + game.floorTurns;
   for (int slot = 0; slot < SGameResource::kBagSize; ++slot) {
     const uint16_t item = game.bag[static_cast<size_t>(slot)];
-    if (item == SGameResource::kNone16) continue;
+    if (item == SGameResource::kNone16 || refusedItems_.count(item) != 0) continue;
     const int category = items.Get(item).category;
     const bool equipped = item == game.weapon || item == game.shield;
     switch (category) {
@@ -584,6 +606,14 @@ bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) 
   }
   if (choices.empty()) return false;
   const auto& [slot, command] = choices[static_cast<size_t>(Below(static_cast<int>(choices.size())))];
+  const uint16_t chosen = game.bag[static_cast<size_t>(slot)];
+  if (chosen == lastTriedItem_ && turn == lastTriedTurn_) {
+    if (++triesWithoutATurn_ >= 2) refusedItems_.insert(chosen);
+  } else {
+    triesWithoutATurn_ = 0;
+  }
+  lastTriedItem_ = chosen;
+  lastTriedTurn_ = turn;
   itemSlot_ = slot;
   itemCommand_ = command;
   itemListOpened_ = false;

@@ -64,6 +64,8 @@ class CBotPlayer {
   bool continueRun = false;
   // The dungeon list entry to choose next (counts up with each run started from the list).
   int dungeonTurn = 0;
+  // The line of the new save's difficulty window: 0 ビギナー, 1 ノーマル, 2 エキスパート.
+  int difficulty = 0;
   // Set when the bot pressed the key that starts the suspension or the give-up: the
   // session takes the state before it.
   bool suspendStarted = false;
@@ -104,6 +106,18 @@ class CBotPlayer {
   int itemSlot_ = -1;
   std::string itemCommand_;
   bool itemListOpened_ = false;
+  // The chosen dungeon refused the entry (say, for what the bag holds): back to the list.
+  bool entryRefused_ = false;
+  // Every dungeon refused what the bag holds (a run's goal brings its finds home): the bag
+  // is emptied in the camp, one item after another, before the list is tried again.
+  bool emptyBag_ = false;
+  int refusedInARow_ = 0;
+  // An item command the game turned down (a cursed weapon that will not come off, say)
+  // takes no turn; the same item tried again and again on the same turn is left alone.
+  uint16_t lastTriedItem_ = 0xFFFF;
+  long long lastTriedTurn_ = -1;
+  int triesWithoutATurn_ = 0;
+  std::set<uint16_t> refusedItems_;
   // The stairs are wanted (the floor is done).
   bool descend_ = false;
   // Item cells of this floor the heroine stood on (x + 64 * y): what lies there stays.

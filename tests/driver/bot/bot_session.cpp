@@ -68,7 +68,9 @@ struct SRunRecord {
 class CSession {
  public:
   CSession(const SSessionDevices& devices, const SSessionOptions& options)
-      : d_(devices), o_(options), player_(options.seed) {}
+      : d_(devices), o_(options), player_(options.seed) {
+    player_.difficulty = options.difficulty;
+  }
 
   int Run();
 
@@ -406,9 +408,14 @@ bool CSession::CheckFrame(const SBotView& view) {
   const bool onFloor = (view.dungeon != nullptr || view.menu != nullptr) && game.floor > 0 &&
                        !game.dungeonName.empty() && game.playMode == SGameResource::kPlayModeNormal;
   if (onFloor) {
-    std::string fault = botcheck::CheckSharedCells(game);
-    if (!fault.empty()) return Fail(fault);
-    fault = botcheck::CheckItemLedger(game, idle);
+    // A knock-back into a character stops on that character's cell and a queued placement
+    // then moves the flung one beside it, so two characters may share a cell while an action
+    // is still being carried out; once both queues are empty nobody may.
+    if (game.consequenceStack->Size() == 0 && game.turnStack->Size() == 0) {
+      const std::string fault = botcheck::CheckSharedCells(game);
+      if (!fault.empty()) return Fail(fault + "; " + DescribeFloor());
+    }
+    std::string fault = botcheck::CheckItemLedger(game, idle);
     if (!fault.empty()) return Fail(fault);
   }
   if (idle && !wasIdle_) NoteTurn(view);
@@ -506,8 +513,14 @@ int CSession::Run() {
     }
 
     const bool idle = CBotPlayer::IsDungeonIdle(view);
-    // The continued run must be the run that was suspended.
-    if (suspendPending_ && idle) {
+    // The continued run must be the run that was suspended: compared as soon as the run is
+    // back and waits for the player, in the dungeon or in a menu the run opened (a run
+    // suspended on the stairs comes back with the stairs menu, its last step re-executed).
+    constexpr int kStairsMenuState = 12;
+    const bool runBack = idle || (view.menu != nullptr && view.menu->GetState() == kStairsMenuState &&
+                                  game.playMode == SGameResource::kPlayModeNormal &&
+                                  game.consequenceStack->Size() == 0 && game.turnStack->Size() == 0);
+    if (suspendPending_ && runBack && player_.goal != EGoal::kSuspend) {
       suspendPending_ = false;
       const uint64_t now = LogicalStateHash(game);
       if (now != suspendHash_) {

@@ -22,6 +22,8 @@ struct SSessionOptions {
   int suspendEvery = 0;
   // A run is given up after this many turns.
   int turnsPerRun = 500;
+  // The new save's difficulty: 0 beginner, 1 normal, 2 expert.
+  int difficulty = 0;
   // No run may take more frames than this (a safety net behind the stuck check).
   long long framesPerRun = 400000;
   // The simulator that replays the runs (empty: no replay).

@@ -12,6 +12,7 @@
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "game/story_flags.h"
+#include "items/item_control.h"
 #include "platform/game_window.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
@@ -271,6 +272,41 @@ TEST_F(SceneCampTest, TheCampMenuLeadsIntoAnUnlockedDungeonThroughTheEntryQuesti
   EXPECT_EQ(Game().trainingRun, 0);
 }
 
+// "持ち物の確認" opens the bag list over the camp menu; leaving it gives the camp menu back,
+// which goes on taking keys (it was once left with no window and no way out).
+TEST_F(SceneCampTest, TheBagCheckShowsTheBagAndLeavesTheCampMenuUsable) {
+  Game().flag.mode = 0;
+  story::Stage(Game().flag) = 2;
+  Game().flag.storyEvents.insert(1);
+  Game().UnlockDungeon(1);
+  CItemControl& items = ItemsOf(Game());
+  uint16_t kind = 1;
+  while (kind < items.GetDefinitionCount() && items.GetItemDef(kind).category != item_category::kFood) ++kind;
+  Game().bag[0] = items.CreateItem(Game(), kind, false);
+  control.JumpScene(kSceneCamp);
+  Frame();
+  for (int i = 0; i < 40 && control.GetCurrentId() == kSceneCamp; ++i) Frame();
+  ASSERT_NE(Menu(), nullptr);
+  ASSERT_EQ(Menu()->GetState(), 101);
+  const size_t campWindows = SelectWindowOf(Game()).Windows().size();
+  SelectWindowOf(Game()).SetCursor(1);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 2);
+  ASSERT_GT(SelectWindowOf(Game()).Windows().size(), campWindows) << "the bag list is shown";
+  const std::string name = items.GetFullName(Game(), Game().bag[0]);
+  bool listed = false;
+  for (const auto& window : SelectWindowOf(Game()).Windows())
+    for (const SWindowItem& item : window.items) listed = listed || item.text.find(name) != std::string::npos;
+  EXPECT_TRUE(listed) << "the bag's item is listed: " << sjis::ToUtf8(name);
+  Press(0x2);
+  ASSERT_EQ(Menu()->GetState(), 101);
+  ASSERT_EQ(SelectWindowOf(Game()).Windows().size(), campWindows) << "the camp menu is back, whole";
+  EXPECT_EQ(TopItems()[1].text, SJ("持ち物の確認"));
+  SelectWindowOf(Game()).SetCursor(0);
+  Press(0x1);
+  EXPECT_EQ(Menu()->GetState(), 102) << "the camp menu still takes keys";
+}
+
 TEST_F(SceneCampTest, ABeginnerWhoFailedTheFirstDungeonSeesTheRetryMenuAndGoesToTheTitle) {
   Game().flag.mode = 0;
   story::Stage(Game().flag) = 1;  // the first scenario was played...
@@ -321,7 +357,9 @@ TEST_F(SceneCampTest, SuspendingFromTheMenuLogsTheQueueAndTheDungeonSceneGoesToT
   Menu()->SuspendRun();
   EXPECT_TRUE(Game().commandQueue.empty());
   EXPECT_GT(std::filesystem::file_size(dir.path() / "temp/0001/000100.act"), logSize) << "the queue and the time mark";
-  EXPECT_TRUE(HistoryHas(SJ("冒険を中断して、アプリケーションを終了します。")));
+  // The game goes back to the title, and the message says so (not that the program ends).
+  EXPECT_TRUE(HistoryHas(SJ("冒険を中断して、タイトル画面に戻ります。")));
+  EXPECT_FALSE(HistoryHas(SJ("アプリケーションを終了します。")));
   EXPECT_FALSE(GetGlobalConfig().ResumeStamps.empty()) << "the resume stamp is stored pending";
   for (int i = 0; i < 400 && control.GetCurrentId() != kSceneTitle; ++i) Frame(i % 8 == 4 ? 0x1 : 0);
   EXPECT_EQ(control.GetCurrentId(), kSceneTitle);
