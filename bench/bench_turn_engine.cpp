@@ -37,6 +37,8 @@ void BM_TurnsOfWalking(benchmark::State& state) {
       map.GetCell(x, y).room = 0;
     }
   for (int x = 12; x <= 38; x += 3) TrapsOf(game).SetTrap(game, x, 20, 347, 255, true);
+  // The floor settings a dungeon starts from.
+  game.dungeonData.floor.Reset(1, 0);
   game.dungeonData.floor.trapTriggerChance = SChance(1, 4);
   game.baseData.floorTurnLimit = 0;
   game.dungeonData.floor.spawnInterval = 1 << 30;
@@ -44,22 +46,27 @@ void BM_TurnsOfWalking(benchmark::State& state) {
   heroine.x = 11;
   heroine.y = 20;
   heroine.hp = 100;
+  // Her own kind, as in every run: without one her level has no experience curve, and the
+  // experience check of every turn would take her level down, with its message.
+  heroine.monsterType = 0;
   game.playMode = SGameResource::kPlayModeReplay;  // nothing is written to a log file
+  // No window shows these frames: motions and effects end on their first frame, as in
+  // every headless run.
+  game.presentationOff = true;
   SInputOutcome outcome;
   int direction = 6;
   for (auto _ : state) {
     if (heroine.x >= 39) direction = 2;
     if (heroine.x <= 11) direction = 6;
     game.commandQueue.push_back(SActionRecord{6, direction, 0, 0, ""});
-    // Frames run as in a headless run (CHeadlessTurns::Run): no window plays the motions,
-    // the effect objects (a trap's) or the messages, so each ends with its frame; a turn
-    // still running after the headless limit of frames is reported, never waited on.
+    // Frames run as in a headless run (CHeadlessTurns::Run, with the roster standing
+    // still): the motions, the effect objects (a trap's) and the messages end with their
+    // frame; a turn still running after the headless limit of frames is reported, never
+    // waited on.
     int frames = 0;
     do {
       engine.Frame(game, 0, outcome);
-      heroine.ResetMotion();
-      game.effectList1.clear();
-      game.effectList2.clear();
+      AdvanceFloorFrame(game);
       game.messages->Reset();
       ++frames;
     } while ((engine.turn.turnPhase != 0 || !game.commandQueue.empty()) &&

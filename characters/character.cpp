@@ -258,6 +258,13 @@ int SCharacter::CountAbilityUnsealed(uint16_t id) const {
   return roster->GetAbilities()->CountCharacterAbility(GetAbilitySet(), id, true, abilityCounts_);
 }
 
+int SCharacter::GetAbilityCost(bool withInnate) const {
+  const CCharacterControl* roster = GetOwner();
+  if (roster == nullptr || roster->GetAbilities() == nullptr) return 0;
+  return roster->GetAbilities()->GetCharacterAbilityCost(GetAbilitySet(), withInnate,
+                                                         abilityCounts_);
+}
+
 int SCharacter::CountAbility(uint16_t id, bool sealedToo) const {
   return sealedToo ? CountAbilityAny(id) : CountAbilityUnsealed(id);
 }

@@ -224,6 +224,9 @@ struct SCharacter : public SObjectBase, public ICharacter {
   SCharacterAbilities GetAbilitySet() const;
   int CountAbilityUnsealed(uint16_t id) const;
   int CountAbilityAny(uint16_t id) const;
+  // The cost of the learned abilities (with the innate ones too), kept between calls as
+  // the counts are; 0 without the ability tables.
+  int GetAbilityCost(bool withInnate) const;
   bool IsFireNatured() const;
   bool IsIceNatured() const;
   bool IsHeartTransformed() const { return transformMarker != 0xFFFF; }

@@ -355,11 +355,7 @@ void SPlayer::ConsumeFullness(const SGameResource& game) {
   }
   r = std::max(r, 0.01);
   if (IsHeartTransformed()) {
-    const CCharacterControl* roster = GetOwner();
-    int cost = 0;
-    if (roster != nullptr && roster->GetAbilities() != nullptr)
-      cost = roster->GetAbilities()->GetCharacterAbilityCost(GetAbilitySet(), true);
-    r += cost * game.baseData.possessionFullnessDecrease;
+    r += GetAbilityCost(true) * game.baseData.possessionFullnessDecrease;
   }
   if (good.potStay != 0 || sleepDepth == 7) r = 0;
   AddFullness(-r, true);

@@ -186,7 +186,7 @@ namespace {
 
 // The visibility rule shared by characters and fire pillars: in a corridor the cells next
 // to the heroine, in a room any cell whose 3 x 3 block touches her room.
-bool SeenFrom(const IMapControl& map, uint8_t room, SPoint heroine, SPoint cell) {
+bool SeenFrom(const CMapControl& map, uint8_t room, SPoint heroine, SPoint cell) {
   if ((room & 0x80) != 0)
     return std::abs(cell.x - heroine.x) <= 1 && std::abs(cell.y - heroine.y) <= 1;
   for (int dy = -1; dy <= 1; ++dy)
@@ -224,8 +224,9 @@ void CCharacterControl::UpdateVisibility(SGameResource& game) {
     if (everyone) visible = true;
     c.visibleFlag = visible ? 1 : 0;
   }
-  for (int y = 0; y < IMapControl::kHeight; ++y)
-    for (int x = 0; x < IMapControl::kWidth; ++x) {
+  // Column by column, the map's storage order: each cell is decided on its own.
+  for (int x = 0; x < IMapControl::kWidth; ++x)
+    for (int y = 0; y < IMapControl::kHeight; ++y) {
       SMapCell& cell = map.GetCell(x, y);
       if (cell.object != IMapControl::kObjectPillar) continue;
       cell.objectKnown = everyone || SeenFrom(map, room, h, SPoint{x, y}) ? 1 : 0;

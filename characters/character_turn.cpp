@@ -592,7 +592,7 @@ void CCharacterControl::CollectUsableSkills(SCharacter& c, std::vector<uint16_t>
   int form = c.monsterType;
   if (!c.IsHeartTransformed() && c.good.transformTurns != 0 && c.good.transformForm >= 0)
     form = c.good.transformForm;
-  if (abilities_->GetCharacterAbilityCost(c.GetAbilitySet(), false) > c.magic) return;
+  if (c.GetAbilityCost(false) > c.magic) return;
   has402 = 0;
   out.clear();
   auto add = [&](uint16_t id) {

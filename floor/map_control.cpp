@@ -138,10 +138,19 @@ void CMapControl::ForEachCellWithObject(
       visit(static_cast<int>(i / kHeight), static_cast<int>(i % kHeight), cells_[i]);
 }
 
-bool CMapControl::IsWaterCell(int x, int y) const {
-  const int t = GetCell(x, y).terrain;
-  return t == 4 || (t >= 13 && t <= 17);
+namespace {
+
+bool IsWaterTerrain(int t) { return t == 4 || (t >= 13 && t <= 17); }
+
+}  // namespace
+
+void CMapControl::CollectItemsOnWater(std::vector<uint16_t>& items) const {
+  // Runs at the end of every turn: one pass over the storage, no call per cell.
+  for (const SMapCell& cell : cells_)
+    if (cell.object == kObjectItem && IsWaterTerrain(cell.terrain)) items.push_back(cell.objectValue);
 }
+
+bool CMapControl::IsWaterCell(int x, int y) const { return IsWaterTerrain(GetCell(x, y).terrain); }
 
 int CMapControl::IsInMonsterHouseRoom(int x, int y) const {
   if (monsterHouseRoom < 0) return -1;
@@ -233,12 +242,21 @@ void CMapControl::UpdateExplored(int x, int y) {
     for (int cy = top; cy <= bottom; ++cy)
       if (column[cy].room == room) inRoom[static_cast<size_t>(cy)] |= uint64_t{1} << cx;
   }
+  // A neighbour that is a room cell still to come gets its glyph when its own turn comes,
+  // after every change made before it: working it out now as well would be overwritten
+  // unread (a glyph reads only the explored marks and terrain around it).
+  auto comesLater = [&](int nx, int ny, int cx, int cy) {
+    if (ny < cy || (ny == cy && nx <= cx) || ny > bottom || nx < 0 || nx >= kWidth) return false;
+    return (inRoom[static_cast<size_t>(ny)] >> nx & 1u) != 0;
+  };
   for (int cy = top; cy <= bottom; ++cy)
     for (uint64_t bits = inRoom[static_cast<size_t>(cy)]; bits != 0; bits &= bits - 1) {
       const int cx = std::countr_zero(bits);
       Cell(cx, cy).explored = 1;
       UpdateGlyph(cx, cy, true);
-      ExploreNeighbours(cx, cy);
+      for (const auto& d : kRing) GetCell(cx + d[0], cy + d[1]).explored = 1;
+      for (const auto& d : kRing)
+        if (!comesLater(cx + d[0], cy + d[1], cx, cy)) UpdateGlyph(cx + d[0], cy + d[1], true);
     }
 }
 

@@ -78,6 +78,7 @@ class CMapControl : public IMapControl {
   bool IsWaterCell(int x, int y) const override;
   void ForEachCellWithObject(uint8_t object,
                              const std::function<void(int x, int y, const SMapCell&)>& visit) const override;
+  void CollectItemsOnWater(std::vector<uint16_t>& items) const override;
   int IsInMonsterHouseRoom(int x, int y) const;
   bool IsShopFloor(int x, int y) const override;
   void RevealObject(int x, int y) override;

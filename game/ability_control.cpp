@@ -621,8 +621,9 @@ void CAbilityControl::PrepareCounts(const SCharacterAbilities& character,
                                     SCharacterAbilityCounts& counts) const {
   counts.set = character;
   counts.revision = revision_;
-  counts.countable =
-      character.hasMonsterType && GetCharacterAbilityCost(character, false) <= character.capacity;
+  counts.learnedCost = GetCharacterAbilityCost(character, false);
+  counts.totalCost = GetCharacterAbilityCost(character, true);
+  counts.countable = character.hasMonsterType && counts.learnedCost <= character.capacity;
   counts.positions.fill(kNoAbility);
   size_t n = 0;
   for (uint16_t innate : character.innate) {
@@ -648,6 +649,41 @@ int CAbilityControl::CountCharacterAbility(const SCharacterAbilities& character,
   for (uint16_t slot : counts.positions) count += slot == position ? 1 : 0;
   if (count == 0) return 0;
   return std::min<int>(count, GetAbility(kCharacterTable, id).stackCount);
+}
+
+int CAbilityControl::GetCharacterAbilityCost(const SCharacterAbilities& character,
+                                             bool withInnate,
+                                             SCharacterAbilityCounts& counts) const {
+  if (counts.revision != revision_ || !(counts.set == character)) PrepareCounts(character, counts);
+  return withInnate ? counts.totalCost : counts.learnedCost;
+}
+
+void CAbilityControl::PrepareCounts(const SItemAbilities& item, SItemAbilityCounts& counts) const {
+  counts.set = item;
+  counts.revision = revision_;
+  counts.positions.fill(kNoAbility);
+  counts.countable = HasAbilityTable(item.category) && GetItemAbilityCost(item) <= item.slotCount;
+  if (!counts.countable) return;
+  counts.positions[0] = GetAbilityIndex(item.category, item.kind);
+  if (item.sealed) return;
+  size_t n = 1;
+  for (uint16_t slot : item.slots) {
+    if (slot == kNoAbility) break;
+    counts.positions[n++] = GetAbilityIndex(item.category, slot);
+  }
+}
+
+int CAbilityControl::CountItemAbility(const SItemAbilities& item, uint16_t id,
+                                      SItemAbilityCounts& counts) const {
+  if (!HasAbilityTable(item.category)) return 0;
+  if (counts.revision != revision_ || !(counts.set == item)) PrepareCounts(item, counts);
+  if (!counts.countable) return 0;
+  const uint16_t position = GetAbilityIndex(item.category, id);
+  if (position == kNoAbility) return 0;
+  int count = 0;
+  for (uint16_t slot : counts.positions) count += slot == position ? 1 : 0;
+  if (count == 0) return 0;
+  return std::min<int>(count, GetAbility(item.category, id).stackCount);
 }
 
 bool CAbilityControl::IsFireNatured(const SCharacterAbilities& character) const {

@@ -32,6 +32,28 @@ struct SItemAbilities {
   bool sealed = false;
   uint32_t plating = 0;    // plating count of a weapon or shield (0 not plated)
   uint8_t stateByte = 0;   // the per-category state byte (a digging weapon's counter)
+  // Compared on every count against the kept preparation: written out so that it compiles
+  // to a few loads rather than calls to memcmp.
+  bool operator==(const SItemAbilities& o) const {
+    if (kind != o.kind || category != o.category || slotCount != o.slotCount ||
+        sealed != o.sealed || plating != o.plating || stateByte != o.stateByte)
+      return false;
+    bool same = true;
+    for (size_t i = 0; i < slots.size(); ++i) same &= slots[i] == o.slots[i];
+    return same;
+  }
+};
+
+// An item's abilities made ready for counting, like a character's below: the table
+// positions of its own kind and its slots and whether their cost fits its capacity. Valid
+// only for the item and the table revision it was made from.
+struct SItemAbilityCounts {
+  SItemAbilities set;
+  uint64_t revision = 0;  // 0 never made
+  bool countable = false;  // the slots' cost within the item's capacity
+  // Position of the own kind, then of the slots up to the first empty one (none while
+  // sealed); the rest kNoAbility.
+  std::array<uint16_t, 11> positions{};
 };
 
 // What the ability rules need of a character: the innate abilities of the monster record
@@ -45,7 +67,17 @@ struct SCharacterAbilities {
   int capacity = 0;
   bool sealed = false;      // abilities sealed
   bool substitute = false;  // a substitute counts no abilities of its own
-  bool operator==(const SCharacterAbilities&) const = default;
+  // Compared on every count against the kept preparation: written out so that it compiles
+  // to a few loads rather than calls to memcmp.
+  bool operator==(const SCharacterAbilities& o) const {
+    if (hasMonsterType != o.hasMonsterType || capacity != o.capacity || sealed != o.sealed ||
+        substitute != o.substitute)
+      return false;
+    bool same = true;
+    for (size_t i = 0; i < innate.size(); ++i) same &= innate[i] == o.innate[i];
+    for (size_t i = 0; i < learned.size(); ++i) same &= learned[i] == o.learned[i];
+    return same;
+  }
 };
 
 // A character's abilities made ready for counting: the table positions of its slots and
@@ -58,6 +90,9 @@ struct SCharacterAbilityCounts {
   // Positions in the character table of the innate slots up to the first empty one, then
   // the learned ones up to theirs; the rest kNoAbility.
   std::array<uint16_t, 18> positions{};
+  // The cost of the learned abilities, and of the learned and innate ones together.
+  int learnedCost = 0;
+  int totalCost = 0;
 };
 
 class CAbilityControl {
@@ -141,6 +176,9 @@ class CAbilityControl {
   int GetItemSlotState(const SItemAbilities& item, int slot) const;
   int GetItemAbilityCost(const SItemAbilities& item) const;
   int CountItemAbility(const SItemAbilities& item, uint16_t id) const;
+  // The same count through a kept preparation, made again from `item` only when it was
+  // made from another item or before the tables last changed.
+  int CountItemAbility(const SItemAbilities& item, uint16_t id, SItemAbilityCounts& counts) const;
   // The text of the stage the slot has reached; only its first line with `firstLine`;
   // "#n効果なし" for an inactive slot.
   std::string GetItemSlotText(const SItemAbilities& item, int slot, bool firstLine) const;
@@ -160,6 +198,9 @@ class CAbilityControl {
   // only when it was made from another set or before the tables last changed.
   int CountCharacterAbility(const SCharacterAbilities& character, uint16_t id,
                             bool unsealedOnly, SCharacterAbilityCounts& counts) const;
+  // GetCharacterAbilityCost through the kept preparation.
+  int GetCharacterAbilityCost(const SCharacterAbilities& character, bool withInnate,
+                              SCharacterAbilityCounts& counts) const;
   // Changes whenever the tables or their overrides change; never 0, and never the value of
   // another table object, so a kept preparation cannot be mistaken for a current one.
   uint64_t GetRevision() const { return revision_; }
@@ -219,6 +260,7 @@ class CAbilityControl {
   void Debug(std::string message) const { debug_.push_back(std::move(message)); }
   void Revise();
   void PrepareCounts(const SCharacterAbilities& character, SCharacterAbilityCounts& counts) const;
+  void PrepareCounts(const SItemAbilities& item, SItemAbilityCounts& counts) const;
 
   std::array<STable, 3> tables_;
   std::map<std::string, uint16_t> skillIds_;

@@ -280,9 +280,11 @@ int SGameResource::GetShopGoodsOnFloorValue() const {
 }
 
 void SGameResource::WetItemsOnWater() {
-  map->ForEachCellWithObject(IMapControl::kObjectItem, [&](int x, int y, const SMapCell& cell) {
-    if (map->IsWaterCell(x, y) && !items->IsFree(cell.objectValue)) items->MakeWet(cell.objectValue);
-  });
+  // Mostly no item lies on water, and the empty list then costs no allocation.
+  std::vector<uint16_t> onWater;
+  map->CollectItemsOnWater(onWater);
+  for (uint16_t index : onWater)
+    if (!items->IsFree(index)) items->MakeWet(index);
 }
 
 int SGameResource::TriggerTrapUnder(int character, bool force) {

@@ -84,6 +84,15 @@ class IMapControl {
       for (int y = 0; y < kHeight; ++y)
         if (const SMapCell& cell = GetCell(x, y); cell.object == object) visit(x, y, cell);
   }
+  // Appends the index of every item lying on a water cell (IsWaterCell), in the order of
+  // ForEachCellWithObject: what the end of every turn wets.
+  virtual void CollectItemsOnWater(std::vector<uint16_t>& items) const {
+    for (int x = 0; x < kWidth; ++x)
+      for (int y = 0; y < kHeight; ++y)
+        if (const SMapCell& cell = GetCell(x, y);
+            cell.object == kObjectItem && IsWaterCell(x, y))
+          items.push_back(cell.objectValue);
+  }
 };
 
 // ---------------------------------------------------------- characters (characters/)

@@ -351,7 +351,9 @@ int CSelectWindow::CloseTopWindow(bool clear, std::vector<platform::Rect>* list)
 }
 
 void CSelectWindow::CloseAll() {
-  RebuildPlane();
+  // Before any window was drawn there is nothing to wipe: the plane is made when the first
+  // one is (a run without a picture never makes it).
+  if (!plane_.IsEmpty()) RebuildPlane();
   windows_.clear();
 }
 

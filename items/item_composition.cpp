@@ -29,7 +29,8 @@ void TakeBack(SItem& item, const SItemAbilities& a) {
 int CItemControl::CountItemAbility(uint16_t item, int table, uint16_t id) const {
   const SItem& record = Get(item);
   if (record.category != table || id == SItem::kNone) return 0;
-  if (abilities_ != nullptr) return abilities_->CountItemAbility(AbilitiesOf(record), id);
+  if (abilities_ != nullptr)
+    return abilities_->CountItemAbility(AbilitiesOf(record), id, keptCounts_[item % kKeptCounts]);
   // Without the ability tables every copy in a slot counts.
   return static_cast<int>(std::count(record.slots.begin(), record.slots.end(), id));
 }

@@ -365,6 +365,11 @@ class CItemControl : public IItemControl {
   std::map<int, uint32_t> floorChoiceMasks_;
   std::array<std::vector<int>, 7> falsePositions_;
   mutable SItem blank_;
+  // Abilities of recently counted items made ready for counting, by the item's index: the
+  // equipment is counted many times a turn. Each is checked against the record it is
+  // asked for, so a change of equipment or slots is seen at the next count.
+  static constexpr size_t kKeptCounts = 16;
+  mutable std::array<SItemAbilityCounts, kKeptCounts> keptCounts_{};
 };
 
 // The concrete item control the game state owns; fails loudly for another implementation.

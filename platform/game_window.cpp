@@ -273,6 +273,13 @@ void CGameWindow::ProcessEvents() {
 }
 
 void CGameWindow::Present(const CPlane& back) {
+  // A picture that did not change (a title or a menu waiting for a key) is neither copied
+  // nor painted nor sent to the display again: that is most of an idle game's work.
+  const CPlane& last = impl_->last_;
+  if (!back.IsEmpty() && back.Width() == last.Width() && back.Height() == last.Height() &&
+      std::equal(back.Pixels(), back.Pixels() + static_cast<size_t>(back.Pitch()) * back.Height(),
+                 last.Pixels()))
+    return;
   impl_->last_ = back;
   impl_->scaledValid_ = false;
   impl_->canvas_->SetImage(&impl_->last_);

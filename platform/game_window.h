@@ -54,7 +54,8 @@ class CGameWindow {
   void ProcessEvents();
 
   // Shows the back surface (copied; scaled to the client area). A plane of another size
-  // than the client is stretched with nearest-neighbour filtering.
+  // than the client is stretched with nearest-neighbour filtering. The same picture as the
+  // last one is not painted again.
   void Present(const CPlane& back);
   // The pixels last presented, as they appear in the client area (tests, screenshots).
   const CPlane& LastPresented() const;

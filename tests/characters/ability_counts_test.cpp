@@ -121,4 +121,43 @@ TEST_F(AbilityCountsTest, ACopyCountsItsOwnAbilities) {
   EXPECT_EQ(m.CountAbilityUnsealed(kFlying), 1);
 }
 
+// The learned-ability cost is kept with the counts: each change shows in the next answer,
+// which is always the one the plain computation gives for the character's set.
+TEST_F(AbilityCountsTest, TheKeptCostFollowsLearningForgettingAndTheTables) {
+  Read(2, 3);
+  SMonster& m = g.AddMonster(5, 10, 10);
+  auto plain = [&](bool withInnate) {
+    return g.abilities.GetCharacterAbilityCost(m.GetAbilitySet(), withInnate);
+  };
+  auto expectCost = [&](int learned, const char* what) {
+    EXPECT_EQ(m.GetAbilityCost(false), learned) << what;
+    EXPECT_EQ(m.GetAbilityCost(false), plain(false)) << what;
+    EXPECT_EQ(m.GetAbilityCost(true), plain(true)) << what;
+  };
+  expectCost(0, "nothing learned");
+  SCharacterAbilities set = m.GetAbilitySet();
+  ASSERT_TRUE(g.abilities.AddCharacterAbility(set, kFlying));
+  m.abilities = set.learned;
+  expectCost(2, "one learned");
+  m.abilities[1] = kFlying;
+  expectCost(4, "a second copy");
+  m.abilities[2] = kFire;
+  expectCost(4, "a free ability");
+  // A seal switches the counts off but leaves what the abilities occupy.
+  m.bad.seal = 3;
+  EXPECT_EQ(m.CountAbilityUnsealed(kFlying), 0);
+  expectCost(4, "sealed");
+  m.bad.seal = 0;
+  m.abilities[0] = 0xFFFF;
+  expectCost(2, "the first forgotten");
+  SAbilityData costly = g.abilities.GetAbility(CAbilityControl::kCharacterTable, kFlying);
+  costly.cost = 7;
+  g.abilities.SetAbilityOverride(CAbilityControl::kCharacterTable, kFlying, costly, {});
+  expectCost(7, "a dungeon's override");
+  g.abilities.ClearOverrides();
+  expectCost(2, "the override cleared");
+  Read(5, 3);
+  expectCost(5, "the tables read again");
+}
+
 }  // namespace ability_counts_test

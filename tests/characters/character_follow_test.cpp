@@ -77,4 +77,24 @@ TEST(FollowTest, AShopkeeperAwayFromShopFloorActsLikeAMonster) {
   EXPECT_EQ(keeper.actionCount, 0);
 }
 
+TEST(FollowTest, AShopkeeperWatchesTheStairsBesideItsShopThatComeFirstRowByRow) {
+  SFollowGame g;
+  SMonster& keeper = g.AddMonster(5, 25, 14, 20);
+  keeper.kind = kKindShopkeeper;
+  g.Fill(26, 13, 28, 15, IMapControl::kTerrainShop, 1);
+  // Stairs on a lower row in an earlier column, and on a higher row in a later one; stairs
+  // far from the shop count for nothing.
+  g.map().GetCell(25, 16).object = IMapControl::kObjectStairs;
+  g.map().GetCell(29, 12).object = IMapControl::kObjectStairs;
+  g.map().GetCell(3, 3).object = IMapControl::kObjectStairs;
+  EXPECT_TRUE(keeper.KeepShopWatch(*g.game));
+  EXPECT_EQ(keeper.destinationX, 29);
+  EXPECT_EQ(keeper.destinationY, 12);
+  // On one row the earlier column wins.
+  g.map().GetCell(25, 12).object = IMapControl::kObjectStairs;
+  EXPECT_TRUE(keeper.KeepShopWatch(*g.game));
+  EXPECT_EQ(keeper.destinationX, 25);
+  EXPECT_EQ(keeper.destinationY, 12);
+}
+
 }  // namespace

@@ -141,6 +141,44 @@ TEST_F(GameWindowTest, PresentScalesTheBackSurfaceWithoutSmoothing) {
   EXPECT_EQ(grabbed.pixel(3, 0) & 0xFFFFFF, 0x00FF00u);
 }
 
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+TEST_F(GameWindowTest, TheSamePictureIsNotPaintedAgainButAChangedOneIs) {
+  CGameWindow w(Opts(320));
+  Pump(w);
+  PaintCounter counter;
+  w.Widget()->centralWidget()->installEventFilter(&counter);
+  CPlane back(320, 240, 0x102030);
+  w.Present(back);
+  Pump(w);
+  ASSERT_GT(counter.paints, 0) << "the first picture is painted";
+  const int first = counter.paints;
+  for (int frame = 0; frame < 3; ++frame) {
+    CPlane same(320, 240, 0x102030);
+    w.Present(same);
+    Pump(w);
+  }
+  EXPECT_EQ(counter.paints, first);
+  back.SetPixel(319, 239, 0xFFFFFF);  // one pixel, the last one
+  w.Present(back);
+  Pump(w);
+  EXPECT_GT(counter.paints, first);
+  EXPECT_EQ(w.LastPresented().GetPixel(319, 239) & 0xFFFFFF, 0xFFFFFFu);
+  // A picture of another size is never taken for the last one.
+  w.Present(CPlane(640, 480, 0x102030));
+  Pump(w);
+  EXPECT_EQ(w.LastPresented().GetPixel(319, 239) & 0xFFFFFF, 0x102030u);
+  w.Widget()->centralWidget()->removeEventFilter(&counter);
+}
+
 TEST_F(GameWindowTest, ReportsKeysDropsFocusAndCloseRequests) {
   CGameWindow w(Opts(320));
   std::vector<std::pair<int, bool>> keys;
