@@ -28,8 +28,10 @@ struct SDrawReport {
   int menuWindows = 0;         // select windows composited onto the screen
   bool menuMessages = false;   // the message window was drawn showing text
 
-  // Raised by every status line drawn; the HP and its maximum as the last one showed them.
+  // Raised by every status line drawn; the HP, its maximum and the floor as the last one
+  // showed them.
   uint32_t statusPasses = 0;
   int statusHp = 0;
   int statusMaxHp = 0;
+  int statusFloor = 0;
 };

@@ -399,6 +399,7 @@ void SGameResource::ResetRun() {
   floorStart = 0;
   floorAccumulated = 0;
   lastPlayTimeRecord = 0;
+  endedRun = {};
 
   characters->ClearAllies();
 

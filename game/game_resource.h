@@ -511,6 +511,15 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
 
   uint8_t display1 = 1;
   uint8_t showStatusLine = 1;
+  // Where the run that last went back to the base ended (floor, sub-floor, magic power):
+  // the goal and result screens drawn after it still show them on the status line, though
+  // the state itself is back at the base (floor 0). Not saved; a new run and the camp
+  // forget them.
+  struct SEndedRun {
+    int32_t floor = 0;
+    int32_t subFloor = 0;
+    int32_t magicPower = 0;
+  } endedRun;
   int32_t talkPicture = -1;
   std::array<uint8_t, 3> foodEffects{};
   int32_t displayToggle = 1;
@@ -676,6 +685,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void TickTimedSkills();
   bool ProcessDeferred();
   void TickPresentation();
+  // The map's blind view follows the fighting side's blindness and hallucination; when it
+  // changes the heroine's surroundings are explored again. Part of the floor's frame in
+  // every mode (the rooms explored are part of the run), not of its presentation.
+  void UpdateSightState();
   void UpdateEffectObjects();
   void AddEffect(int x, int y, int variant);
   void AddPlayerAttacker(uint16_t id);

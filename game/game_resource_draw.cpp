@@ -22,8 +22,10 @@ void SGameResource::DrawStatusLine(platform::CPlane& plane) {
   const ICharacter* cb = FightingSide(player);
   screen::SStatusLine s;
   s.storageRun = IsStorageRun();
-  s.floor = floor;
-  s.subFloor = subFloor;
+  // After the run went back to the base its goal and result screens still show where it ended.
+  const bool ended = floor == 0 && endedRun.floor > 0;
+  s.floor = ended ? endedRun.floor : floor;
+  s.subFloor = ended ? endedRun.subFloor : subFloor;
   s.level = player.GetEffectiveLevel(*this, true);
   s.hp = player.GetHP();
   // Off the floor (the goal and result screens) she is still the one whose figures the line
@@ -35,12 +37,13 @@ void SGameResource::DrawStatusLine(platform::CPlane& plane) {
   s.maxFullness = static_cast<int>(player.GetMaxFullness());
   s.gold = gold;
   s.magicUsed = dungeonData.floor.magicUsed;
-  s.magic = magicPower;
+  s.magic = ended ? endedRun.magicPower : magicPower;
   s.labelsBlink = fullness <= 0.0 && animationB <= 7;
   screen::DrawStatusLine(*this, plane, s);
   ++drawReport.statusPasses;
   drawReport.statusHp = s.hp;
   drawReport.statusMaxHp = s.maxHp;
+  drawReport.statusFloor = s.floor;
 }
 
 void SGameResource::DrawPopups(platform::CPlane& plane) {

@@ -329,6 +329,7 @@ void SGameResource::StartRun() {
   dungeonData.floor.Load(*this, replayFolder);
   rand.SetSeed(runSeed);
   items->ShuffleUnknownNames(rand);
+  endedRun = {};
   floorStart = Now();
   floorAccumulated = 0;
   lastPlayTimeRecord = Now();
@@ -425,7 +426,11 @@ void SGameResource::EndRun() {
   AddSavings(bringInCost);
   AddSavings(half);
 
-  if (!IsGoalFloor()) playTimeTotal += Now() + floorAccumulated - floorStart;
+  // The floor the run ends on counts, a goal floor too: a dungeon whose first floor is its
+  // goal is played there from start to exit. Only the floor entry and this end add to the
+  // total, and a continued run starts its floor from the time logged when it was
+  // suspended, so no time is counted twice.
+  playTimeTotal += Now() + floorAccumulated - floorStart;
   runTurns += floorTurns;
 
   ranking->FillFromRun(*this);
@@ -512,6 +517,7 @@ int SGameResource::ReturnToBase() {
 
   std::string keptName = dungeonName;
   dungeonName.clear();
+  endedRun = {floor, subFloor, magicPower};
   floor = 0;
   subFloor = 0;
   branchLength = 0;

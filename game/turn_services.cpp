@@ -153,6 +153,20 @@ bool SGameResource::ProcessDeferred() {
   return false;
 }
 
+void SGameResource::UpdateSightState() {
+  const ICharacter& player = GetPlayer();
+  const ICharacter* cb = FightingSide(player);
+  if (cb == nullptr || battleServices == nullptr) return;
+  const bool blind = cb->Bad().blindness != 0;
+  battleServices->SetBlindView(blind);
+  const uint8_t sight = static_cast<uint8_t>((blind ? 1 : 0) | (cb->Bad().hallucination != 0 ? 2 : 0));
+  if (sight != lastSightState) {
+    map->InvalidateView();
+    battleServices->UpdateExplored(player.GetX(), player.GetY());
+    lastSightState = sight;
+  }
+}
+
 void SGameResource::TickPresentation() {
   const bool skip = SkipsPresentation();
   if (!skip && musicRequest != -1 && floorLists.timedSkills[kTimeStopByte] == 0) {
@@ -166,17 +180,6 @@ void SGameResource::TickPresentation() {
     else
       sound->PlayMusic(r, 60);
     musicRequest = -1;
-  }
-  const ICharacter& player = GetPlayer();
-  if (const ICharacter* cb = FightingSide(player); cb != nullptr && battleServices != nullptr) {
-    const bool blind = cb->Bad().blindness != 0;
-    battleServices->SetBlindView(blind);
-    const uint8_t sight = static_cast<uint8_t>((blind ? 1 : 0) | (cb->Bad().hallucination != 0 ? 2 : 0));
-    if (sight != lastSightState) {
-      map->InvalidateView();
-      battleServices->UpdateExplored(player.GetX(), player.GetY());
-      lastSightState = sight;
-    }
   }
   for (SPopup& p : popups) p.values[7] = skip ? 0 : p.values[7] - 1;
   popups.erase(std::remove_if(popups.begin(), popups.end(),

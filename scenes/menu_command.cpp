@@ -230,7 +230,7 @@ std::string CSceneMenu::BuildOthersMenuText() {
   const bool bonus = !replay && step > 0 && heroine.GetLevel() >= game_.levelMark + step;
   std::string text;
   text += (bonus ? "" : "#n") + SJ("  レベルアップボーナス\n");
-  text += (game_.dungeonData.floor.lookAroundPossible ? "" : "#n") + SJ("　見渡す\n");
+  text += (game_.dungeonData.floor.lookAroundPossible ? "" : "#n") + SJ("  見渡す\n");
   text += (MessageWindowOf(game_).History().empty() ? "#n" : "") + SJ("  メッセージ履歴表示\n");
   text += SJ("  全体マップ表示切替\n");
   if (!replay) {

@@ -47,6 +47,7 @@ CSceneCamp::CSceneCamp(CSceneControl* control, SGameResource& game, ISceneHost& 
   game_.floorStart = 0;
   game_.floorAccumulated = 0;
   game_.lastPlayTimeRecord = 0;
+  game_.endedRun = {};
   game_.showStatusLine = 1;
   game_.talkPicture = -1;
 

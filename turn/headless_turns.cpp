@@ -66,6 +66,7 @@ void AdvanceFloorFrame(SGameResource& game) {
   game.UpdateEffectObjects();
   CharactersOf(game).UpdateMotions(game);
   MapOf(game).Animate();
+  game.UpdateSightState();
 }
 
 int CHeadlessTurns::Run() {

@@ -458,6 +458,30 @@ TEST(GameRunHarnessTest, SetUpStartThreeFloorsEndAndReturn) {
   SetBaseFolder("");
 }
 
+// The goal and result screens are drawn after the run went back to the base (floor 0):
+// their status line still shows the floor the run ended on, until the next run or the camp.
+TEST(GameRunFlowTest, AfterTheReturnToTheBaseTheStatusLineShowsTheFloorTheRunEndedOn) {
+  FakeGame f;
+  SGameResource& g = f.game;
+  g.dungeonName = SJ("初心の迷宮");
+  g.floor = 7;
+  g.subFloor = 2;
+  f.player().hp = 5;
+  platform::CPlane plane(320, 240, 0);
+  g.DrawStatusLine(plane);
+  EXPECT_EQ(g.drawReport.statusFloor, 7) << "in the run";
+  g.ReturnToBase();
+  ASSERT_EQ(g.floor, 0);
+  g.DrawStatusLine(plane);
+  EXPECT_EQ(g.drawReport.statusFloor, 7) << "the result screen after the run";
+  // A reset for the next run forgets the last one: at the base again the state's own floor
+  // shows.
+  g.ResetRun();
+  g.floor = 0;
+  g.DrawStatusLine(plane);
+  EXPECT_EQ(g.drawReport.statusFloor, 0);
+}
+
 TEST(GameRunFlowTest, SetUpObtainsTheAdviceOfTheDungeonTheCompanionsAndThePlayer) {
   testsupport::TempDir dir;
   UseAdviceFolder(dir);
@@ -610,9 +634,10 @@ TEST(GameRunFlowTest, SetUpCountsThePlayUnlessTrainingOrDebugging) {
   SetBaseFolder("");
 }
 
-// The end of a built-in and of an edit run: the running floor's time counts unless the
-// run ended on a goal floor, the run's totals go to the character only for a built-in
-// dungeon, and each kind of run counts its own replays.
+// The end of a built-in and of an edit run: the running floor's time counts, on a goal
+// floor too (a dungeon whose first floor is its goal would otherwise show no time at all),
+// the run's totals go to the character only for a built-in dungeon, and each kind of run
+// counts its own replays.
 TEST(GameRunEndTest, PlayTimeTotalsAndReplayCountersByKindOfRun) {
   const struct {
     const char* name;
@@ -621,8 +646,9 @@ TEST(GameRunEndTest, PlayTimeTotalsAndReplayCountersByKindOfRun) {
     uint32_t playTime;
   } cases[] = {
       {"初心の迷宮", 0, 4, 10000 + 3000 + 500},  // off the goal floor: the floor counts
-      {"初心の迷宮", 0, 5, 10000},               // on the goal floor it does not
+      {"初心の迷宮", 0, 5, 10000 + 3000 + 500},  // on the goal floor, up to its exit
       {"わたしの迷宮", 1, 4, 10000 + 3000 + 500},
+      {"わたしの迷宮", 1, 5, 10000 + 3000 + 500},
   };
   for (const auto& c : cases) {
     FakeGame f;

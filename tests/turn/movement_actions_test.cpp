@@ -75,6 +75,23 @@ TEST(KnockbackTest, ACollisionHurtsBothAndPutsTheFlungCharacterBesideTheOther) {
   EXPECT_EQ(struck.x, 18);
 }
 
+// The heroine flung onto a monster (a charging foe's blow) is moved off its cell too, once
+// everything the blow set off has run.
+TEST(KnockbackTest, TheHeroineFlungOntoAMonsterEndsBesideIt) {
+  CFloorGame f;
+  f.PlaceHeroine(15, 20, 2);
+  f.heroine().hp = 30;
+  SMonster& struck = f.AddMonster(7, 17, 20, 30);
+  f.consequences().PushKnockback(0xFFFF, kRight, 3, -1, 5);
+  ASSERT_GT(f.RunStacks(), 0);
+  EXPECT_EQ(struck.hp, 25);
+  EXPECT_EQ(struck.x, 17);
+  EXPECT_FALSE(f.heroine().x == struck.x && f.heroine().y == struck.y)
+      << "the heroine stays on the monster's cell " << struck.x << "," << struck.y;
+  EXPECT_LE(std::abs(f.heroine().x - struck.x), 1);
+  EXPECT_LE(std::abs(f.heroine().y - struck.y), 1);
+}
+
 TEST(KnockbackTest, ACollisionThatDefeatsEitherLeavesTheFlungCharacterWhereItStopped) {
   CFloorGame f;
   SMonster& flung = f.AddMonster(6, 15, 20, 30);

@@ -120,13 +120,22 @@ def write(folder, name, comments, rows):
             while cells and cells[-1] == "":
                 cells.pop()
             out.append("\t".join(cells))
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write("\n".join(out) + "\n")
+    write_text(path, "\n".join(out) + "\n")
 
 
 def write_raw(folder, name, text):
     path = os.path.join(ROOT, folder, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
+    write_text(path, text)
+
+
+def write_text(path, text):
+    """Writes the file only when its text changes, so the build converts only the tables
+    that did."""
+    if os.path.exists(path):
+        with open(path, encoding="utf-8", newline="") as f:
+            if f.read() == text:
+                return
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(text)
 

@@ -204,6 +204,13 @@ TEST_F(BotChecksTest, TheHeroineNeverSharesHerCell) {
   roster().GetSlot(monster).y = roster().GetPlayer().y;
   const std::string fault = botcheck::CheckSharedCells(game());
   EXPECT_NE(fault.find("slot " + std::to_string(monster)), std::string::npos) << fault;
+  // Flung onto a monster by a blow that felled her, she is not moved off it: her run ends
+  // there, and nothing is asked of a heroine who has fallen.
+  const int hp = roster().GetPlayer().hp;
+  roster().GetPlayer().hp = 0;
+  EXPECT_EQ(botcheck::CheckSharedCells(game()), "");
+  roster().GetPlayer().hp = hp;
+  EXPECT_NE(botcheck::CheckSharedCells(game()), "");
 }
 
 TEST_F(BotChecksTest, EveryItemIsInExactlyOnePlace) {

@@ -26,6 +26,7 @@
 #include "game/story_flags.h"
 #include "platform/sjis.h"
 #include "platform/user_store.h"
+#include "records/ranking_list.h"
 #include "support/run_folder_fixture.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
@@ -489,6 +490,32 @@ TEST_F(EditDungeonDriverTest, APackExportedByTessarkIsPlayedToItsGoalAcrossASusp
   EXPECT_EQ(records[tower].goals, (std::map<int16_t, int16_t>{{1, 1}})) << "its goal reached once, on floor 1";
   EXPECT_EQ(dir.Read("temp/list.txt"), "edit00000001.rpl," + SJ("(edit) １回目 ") + tower + "\r\n");
   EXPECT_TRUE(fs::exists(dir.path() / "ranking" / (sjis::ToUtf8(tower) + ".rnk")));
+  // The entry's play time is the time spent in the dungeon by both processes, the goal
+  // floor included (the run never left it) and none of it twice: at most the frames from
+  // each process's entry into the dungeon to its leaving it (the title after the
+  // suspension, the result screen at the end), at least that less the few seconds of the
+  // suspension's messages and fades.
+  {
+    const std::string bytes = ReadBytes(dir.path() / "ranking" / (sjis::ToUtf8(tower) + ".rnk"));
+    std::vector<SRankingData> ranked;
+    ASSERT_EQ(ParseRankingFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), ranked), 0);
+    ASSERT_EQ(ranked.size(), 1u);
+    auto framesInDungeon = [](const std::string& out, std::pair<int, int> leaving) {
+      int entered = -1;
+      for (const auto& [frame, step] : SceneLog(out)) {
+        if (step == std::make_pair(3, -1) && entered < 0) entered = frame;
+        if (step == leaving && entered >= 0) return frame - entered;
+      }
+      return -1;
+    };
+    const int first = framesInDungeon(run.out, {2, -1});
+    const int second = framesInDungeon(again.out, {5, 142});
+    ASSERT_GT(first, 0) << run.out;
+    ASSERT_GT(second, 0) << again.out;
+    const double most = (first + second) / 60.0;
+    EXPECT_LE(ranked[0].PlaySeconds, most) << first << " + " << second << " frames at 60 a second";
+    EXPECT_GE(ranked[0].PlaySeconds, most - 6) << first << " + " << second << " frames at 60 a second";
+  }
 
   CScript third;
   third.Repeat(60, kDown, 5, 10).Press(120, kZ).Repeat(150, kDown, 3, 10).Press(190, kZ).Press(220, kZ)

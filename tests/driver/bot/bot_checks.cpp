@@ -113,6 +113,9 @@ std::string CheckStatusLine(SGameResource& game, const SDrawReport& report) {
 std::string CheckSharedCells(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   const SPlayer& heroine = roster.GetPlayer();
+  // A knock-back that fells her stops on the character it flung her at and leaves her
+  // there (only two survivors are parted); the run ends with her.
+  if (heroine.hp <= 0) return {};
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     const SMonster& c = roster.GetSlot(slot);
     if (c.kind == characters::kKindEmpty || c.IsInsidePot()) continue;

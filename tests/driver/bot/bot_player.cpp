@@ -368,6 +368,7 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       return line(0) || confirm();
     case kEntryQuestion:
       refusedInARow_ = 0;
+      refusedItems_.clear();
       return choose("はい") || line(0);
     case kEntryNotice:
       // Refused: the next dungeon of the list is tried; after three refusals in a row (most
@@ -571,9 +572,10 @@ bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) 
   const bool weak = heroine.hp * 10 < maxHp * 4;
   const bool hungry = heroine.fullness < 20.0;
   std::vector<std::pair<int, std::string>> choices;
+  const long long turn = static_cast<long long>(game.floor) * 100000 + game.floorTurns;
   for (int slot = 0; slot < SGameResource::kBagSize; ++slot) {
     const uint16_t item = game.bag[static_cast<size_t>(slot)];
-    if (item == SGameResource::kNone16) continue;
+    if (item == SGameResource::kNone16 || refusedItems_.count(item) != 0) continue;
     const int category = items.Get(item).category;
     const bool equipped = item == game.weapon || item == game.shield;
     switch (category) {
@@ -604,6 +606,14 @@ bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) 
   }
   if (choices.empty()) return false;
   const auto& [slot, command] = choices[static_cast<size_t>(Below(static_cast<int>(choices.size())))];
+  const uint16_t chosen = game.bag[static_cast<size_t>(slot)];
+  if (chosen == lastTriedItem_ && turn == lastTriedTurn_) {
+    if (++triesWithoutATurn_ >= 2) refusedItems_.insert(chosen);
+  } else {
+    triesWithoutATurn_ = 0;
+  }
+  lastTriedItem_ = chosen;
+  lastTriedTurn_ = turn;
   itemSlot_ = slot;
   itemCommand_ = command;
   itemListOpened_ = false;

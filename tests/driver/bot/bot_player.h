@@ -112,6 +112,12 @@ class CBotPlayer {
   // is emptied in the camp, one item after another, before the list is tried again.
   bool emptyBag_ = false;
   int refusedInARow_ = 0;
+  // An item command the game turned down (a cursed weapon that will not come off, say)
+  // takes no turn; the same item tried again and again on the same turn is left alone.
+  uint16_t lastTriedItem_ = 0xFFFF;
+  long long lastTriedTurn_ = -1;
+  int triesWithoutATurn_ = 0;
+  std::set<uint16_t> refusedItems_;
   // The stairs are wanted (the floor is done).
   bool descend_ = false;
   // Item cells of this floor the heroine stood on (x + 64 * y): what lies there stays.

@@ -413,7 +413,7 @@ bool CSession::CheckFrame(const SBotView& view) {
     // is still being carried out; once both queues are empty nobody may.
     if (game.consequenceStack->Size() == 0 && game.turnStack->Size() == 0) {
       const std::string fault = botcheck::CheckSharedCells(game);
-      if (!fault.empty()) return Fail(fault);
+      if (!fault.empty()) return Fail(fault + "; " + DescribeFloor());
     }
     std::string fault = botcheck::CheckItemLedger(game, idle);
     if (!fault.empty()) return Fail(fault);

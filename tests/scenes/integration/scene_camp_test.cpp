@@ -9,6 +9,7 @@
 #include <set>
 
 #include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "game/story_flags.h"
@@ -357,7 +358,9 @@ TEST_F(SceneCampTest, SuspendingFromTheMenuLogsTheQueueAndTheDungeonSceneGoesToT
   Menu()->SuspendRun();
   EXPECT_TRUE(Game().commandQueue.empty());
   EXPECT_GT(std::filesystem::file_size(dir.path() / "temp/0001/000100.act"), logSize) << "the queue and the time mark";
-  EXPECT_TRUE(HistoryHas(SJ("冒険を中断して、アプリケーションを終了します。")));
+  // The game goes back to the title, and the message says so (not that the program ends).
+  EXPECT_TRUE(HistoryHas(SJ("冒険を中断して、タイトル画面に戻ります。")));
+  EXPECT_FALSE(HistoryHas(SJ("アプリケーションを終了します。")));
   EXPECT_FALSE(GetGlobalConfig().ResumeStamps.empty()) << "the resume stamp is stored pending";
   for (int i = 0; i < 400 && control.GetCurrentId() != kSceneTitle; ++i) Frame(i % 8 == 4 ? 0x1 : 0);
   EXPECT_EQ(control.GetCurrentId(), kSceneTitle);
@@ -450,3 +453,83 @@ TEST_F(SceneCampTest, TheExpertListShowsTheExFormOfEveryUnlockedDungeon) {
   }
   EXPECT_EQ(Menu()->GetDungeonNames(), expected);
 }
+
+namespace scene_camp_test {
+
+// Each of the 29 story dungeons, chosen from the camp's list by its page and row, is
+// entered through the real menu into the real dungeon scene as the story leaves the camp
+// once all of them are open (three companions, the player's choice of heroine): the
+// heroine plays, the party is what the dungeon asks for, and the first floor is built and
+// drawn, the heroine standing on it.
+class CampEntryTest : public SceneCampTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CampEntryTest, TheDungeonIsEnteredFromTheCampAndItsFirstFloorIsDrawn) {
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
+  platform::EnsureGuiApplication();
+  const int entry = GetParam();
+  factory->realDungeon = true;
+  story::UnlockedCompanions(Game().flag) = 3;
+  story::PlayerChoiceEnabled(Game().flag) = true;
+  OpenCampWithAllUnlocked(1);
+  ASSERT_NE(Menu(), nullptr);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 102);
+  ASSERT_EQ(Menu()->GetDungeonNames().size(), 29u);
+  const std::string name = Menu()->GetDungeonNames()[static_cast<size_t>(entry)];
+  EXPECT_EQ(name, Game().GetDungeonName(static_cast<unsigned>(entry) + 1));
+  for (int page = 0; page < entry / 5; ++page) Press(CSceneMenu::kRight);
+  SelectWindowOf(Game()).SetCursor(entry % 5);
+  Press(0x1);
+  ASSERT_EQ(Menu()->GetState(), 103) << sjis::ToUtf8(name);
+  SelectWindowOf(Game()).SetCursor(0);
+  Press(0x1);
+  if (Menu()->GetState() == 107) {  // the heroine herself
+    SelectWindowOf(Game()).SetCursor(0);
+    Press(0x1);
+  }
+  // The party: decided on the first line; a dungeon that asks for more companions than
+  // it brings by itself gets the others one by one.
+  for (int line = 1; line <= 3 && Menu()->GetState() == 106; ++line) {
+    SelectWindowOf(Game()).SetCursor(0);
+    Press(0x1);
+    if (Menu()->GetState() == 109) Press(0x1);  // the refusal's notice, read
+    if (Menu()->GetState() != 106) break;
+    SelectWindowOf(Game()).SetCursor(line);
+    Press(0x1);
+  }
+  ASSERT_EQ(Menu()->GetState(), 108) << sjis::ToUtf8(name);
+  PlaceYes();
+  Press(0x1);
+  for (int i = 0; i < 120 && control.GetCurrentId() != kSceneGameMain; ++i) Frame();
+  ASSERT_EQ(control.GetCurrentId(), kSceneGameMain) << sjis::ToUtf8(name);
+  EXPECT_EQ(Game().dungeonName, name);
+  EXPECT_EQ(Game().floor, Game().baseData.startFloor);
+  // The floor fades in; then the view round the heroine shows the floor's tiles.
+  for (int i = 0; i < 90; ++i) Frame();
+  ASSERT_EQ(control.GetCurrentId(), kSceneGameMain) << sjis::ToUtf8(name);
+  const SPlayer& heroine = CharactersOf(Game()).GetPlayer();
+  EXPECT_GT(heroine.hp, 0);
+  EXPECT_GE(MapOf(Game()).GetCell(heroine.x, heroine.y).terrain, 5) << "she stands on a floor cell";
+  platform::CPlane shown(320, 240);
+  control.GetCurrentScene()->OnDraw(&shown);
+  std::set<uint32_t> colours;
+  int dark = 0, all = 0;
+  for (int y = 72; y < 168; y += 2)
+    for (int x = 112; x < 208; x += 2) {
+      const uint32_t c = shown.Pixels()[y * shown.Width() + x] & 0xFFFFFF;
+      colours.insert(c);
+      dark += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 24;
+      ++all;
+    }
+  EXPECT_GT(colours.size(), 8u) << sjis::ToUtf8(name);
+  EXPECT_LT(dark * 4, all) << sjis::ToUtf8(name) << ": the view round the heroine is lit";
+  if (entry == 0 || entry == 28) {
+    const std::string file = "camp_entry_" + std::to_string(entry + 1) + ".png";
+    EXPECT_EQ(platform::SavePlanePng(shown, (testsupport::GameScreenshotFolder() / file).string()), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StoryDungeons, CampEntryTest, ::testing::Range(0, 29),
+                         [](const auto& info) { return "Dungeon" + std::to_string(info.param + 1); });
+
+}  // namespace scene_camp_test

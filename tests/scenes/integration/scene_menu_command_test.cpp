@@ -145,6 +145,13 @@ TEST_F(SceneMenuCommandTest, TheOthersMenuOffersGiveUpAndSuspendOutsideTheStorag
   EXPECT_EQ(texts[8], SJ("  中断"));
   EXPECT_FALSE(TopItems()[1].selectable) << "this floor forbids looking around";
   EXPECT_TRUE(TopItems()[2].selectable) << "the floor's first messages are in the history";
+  // Every line's name starts in one column: two half-width blanks, whatever the font (a
+  // full-width blank is wider than two in the proportional face the window uses).
+  for (const std::string& text : texts) {
+    EXPECT_EQ(text.rfind("  ", 0), 0u) << sjis::ToUtf8(text);
+    EXPECT_NE(text.size() > 2 ? text[2] : ' ', ' ') << sjis::ToUtf8(text);
+  }
+  EXPECT_EQ(texts[1], SJ("  見渡す"));
   // Cancel goes back to the command menu, whose status window is rebuilt.
   Press(*menu, 0x2);
   EXPECT_EQ(menu->GetState(), 1);

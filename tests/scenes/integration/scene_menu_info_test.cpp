@@ -25,7 +25,6 @@
 #include "platform/sjis.h"
 #include "records/action_log.h"
 #include "records/game_records.h"
-#include "support/run_folder_fixture.h"
 #include "records/recorded_run.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_fakes.h"
@@ -33,55 +32,26 @@
 #include "shell/fake_app_services.h"
 #include "shell/scene_control.h"
 #include "support/game_folder_images.h"
+#include "support/menu_run_fixture.h"
 
 namespace scene_menu_info_test {
 
-using OrlendGameBase::CSceneControl;
 using runtest::SnapshotBytes;
 
-constexpr uint32_t kOk = 0x1, kBack = 0x2, kSort = 0x4, kMark = 0x10, kUp = 0x400, kDown = 0x1000,
-                   kLeft = 0x800, kRight = 0x2000;
-// A MenuKind no family sets up: the scene opens empty and the test opens a menu itself.
-constexpr int kNoMenu = -99;
-
-class CMenuHost : public scenefake::CTableHost {
- public:
-  bool IsSceneAvailable(int id) const override { return id == 2 || id == 3 || id == 5; }
-};
-
-class CSceneMenuInfoTest : public runtest::CRunFolderTest {
+class CSceneMenuInfoTest : public menu_run_fixture::CMenuRunTest {
  protected:
   void SetUp() override {
-    CRunFolderTest::SetUp();
-    control.SetFactory(factory);
+    CMenuRunTest::SetUp();
     CSceneMenu::LastTriggerCursor() = 0;
     CSceneMenu::TriggerDeleteMode() = false;
     CSceneMenu::MonsterSortOrder() = 0;
     // The party list shows the support window beside it when that process-wide switch is
     // on; these tests read the list and the tactic window without it.
     CSceneMenu::ShowSupportWindowByDefault(false);
-    // Button 2 sorts (and button 5 turns the heroine in place) in this key mode.
-    GetGameConfig().itemMenuMode = 0;
   }
   void TearDown() override {
-    GetGameConfig().itemMenuMode = 1;
     CSceneMenu::ShowSupportWindowByDefault(true);
-    CRunFolderTest::TearDown();
-  }
-  // A run of the quiet dungeon with the player character `pc` on its first floor.
-  void StartRun(SGame& g, CRecordedRun*& run, int pc = 0) {
-    InstallQuietDungeon();
-    Boot(g);
-    g.game->playerCharacter = static_cast<uint8_t>(pc);
-    runs.push_back(std::make_unique<CRecordedRun>(*g.game));
-    run = runs.back().get();
-    ASSERT_EQ(run->Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
-  }
-  // The game state of a new run (kept by the fixture); `run` is the run last started.
-  SGameResource& NewRun(int pc) {
-    games.push_back(std::make_unique<SGame>());
-    StartRun(*games.back(), run, pc);
-    return *games.back()->game;
+    CMenuRunTest::TearDown();
   }
   // The item kinds of a category, in kind order.
   static std::vector<int> KindsOf(const CItemControl& items, int category) {
@@ -91,29 +61,6 @@ class CSceneMenuInfoTest : public runtest::CRunFolderTest {
       kinds.push_back(k);
     }
     return kinds;
-  }
-  std::unique_ptr<CSceneMenu> Open(SGameResource& game, int kind) {
-    factory->SetParam(kind);
-    auto menu = std::make_unique<CSceneMenu>(&control, game, host);
-    Idle(*menu);
-    return menu;
-  }
-  static void Idle(CSceneMenu& menu) {
-    uint32_t mask = 0;
-    menu.OnMove(&mask);
-  }
-  // The buttons for one frame, then a frame without any.
-  static void Press(CSceneMenu& menu, uint32_t buttons) {
-    uint32_t mask = buttons;
-    menu.OnMove(&mask);
-    Idle(menu);
-  }
-  static std::vector<std::string> Lines(SGameResource& game, size_t fromTop = 0) {
-    const auto& windows = SelectWindowOf(game).Windows();
-    std::vector<std::string> out;
-    if (windows.size() <= fromTop) return out;
-    for (const SWindowItem& item : windows[windows.size() - 1 - fromTop].items) out.push_back(item.text);
-    return out;
   }
   static std::vector<bool> Selectable(SGameResource& game, size_t fromTop = 0) {
     const auto& windows = SelectWindowOf(game).Windows();
@@ -130,17 +77,6 @@ class CSceneMenuInfoTest : public runtest::CRunFolderTest {
       for (int x = 0; x < 320; x += 2) lit += (shown.GetPixel(x, y) & 0xFFFFFF) != 0;
     EXPECT_GT(lit, 1000) << file << ": the windows are drawn";
   }
-  static void PrepareScreenshots() {
-    platform::EnsureGuiApplication();
-    ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
-  }
-
-  std::shared_ptr<OrlendGameBase::CSceneFactoryNull> factory = std::make_shared<OrlendGameBase::CSceneFactoryNull>();
-  CSceneControl control;
-  CMenuHost host;
-  std::vector<std::unique_ptr<CRecordedRun>> runs;
-  std::vector<std::unique_ptr<SGame>> games;
-  CRecordedRun* run = nullptr;
 };
 
 // ------------------------------------------------------------------ level-up bonus
@@ -223,7 +159,7 @@ struct SMenuRow {
 };
 
 TEST_F(CSceneMenuInfoTest, TheSkillMenusListRowsWithCostsGreyedUseAndTheCommandsTheyQueue) {
-  PrepareScreenshots();
+  PrepareImages();
   testsupport::CFakeAppServices app;
   // The heroine has no skill list: her special skill is the composition chooser.
   {
@@ -451,7 +387,7 @@ void PlaceAllyAway(SGameResource& game, int slot) {
 }
 
 TEST_F(CSceneMenuInfoTest, ChangingAnAllysTacticQueuesItsRecordAndTheAllysNextTurnFollowsIt) {
-  PrepareScreenshots();
+  PrepareImages();
   testsupport::CFakeAppServices app;
   SGameResource& game = NewRun(0);
   CCharacterControl& roster = CharactersOf(game);
@@ -537,7 +473,7 @@ TEST_F(CSceneMenuInfoTest, ThePartyListColoursWeakAlliesAndReordersWithOneComman
 // ------------------------------------------------------------------ monster dictionary
 
 TEST_F(CSceneMenuInfoTest, TheMonsterDictionaryListsDefeatedMonstersInItsOrderAndEntriesGrowWithDefeats) {
-  PrepareScreenshots();
+  PrepareImages();
   testsupport::CFakeAppServices app;
   SGameResource& game = NewRun(0);
   CCharacterControl& roster = CharactersOf(game);
@@ -715,7 +651,7 @@ TEST_F(CSceneMenuInfoTest, TheCataloguesListTheKindsTheDictionariesHoldAndHideTh
 // ------------------------------------------------------------------ advice book
 
 TEST_F(CSceneMenuInfoTest, TheAdviceBookListsUnreadTitlesFirstAndPagesThroughAnEntry) {
-  PrepareScreenshots();
+  PrepareImages();
   testsupport::CFakeAppServices app;
   SGameResource& game = NewRun(0);
   CAdviceControl& book = game.advice;

@@ -22,7 +22,6 @@
 #include "items/item_control.h"
 #include "platform/game_window.h"
 #include "platform/sjis.h"
-#include "support/run_folder_fixture.h"
 #include "records/recorded_run.h"
 #include "scenes/scene_fakes.h"
 #include "scenes/scene_menu.h"
@@ -31,66 +30,23 @@
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
 #include "support/game_folder_images.h"
+#include "support/menu_run_fixture.h"
 #include "support/screen_checks.h"
 
 namespace special_skill_menus_test {
 
-using OrlendGameBase::CSceneControl;
-
-constexpr uint32_t kOk = 0x1, kBack = 0x2, kDown = 0x1000;
-constexpr int kNoMenu = -99;
-
-class CMenuHost : public scenefake::CTableHost {
- public:
-  bool IsSceneAvailable(int id) const override { return id == 2 || id == 3 || id == 5; }
-};
-
-class SpecialSkillMenusTest : public runtest::CRunFolderTest {
+class SpecialSkillMenusTest : public menu_run_fixture::CMenuRunTest {
  protected:
   void SetUp() override {
-    CRunFolderTest::SetUp();
-    control.SetFactory(factory);
-    kept_ = GetGameConfig();
+    CMenuRunTest::SetUp();
     GetGameConfig().twoLineItemMenu = false;
-    GetGameConfig().itemMenuMode = 0;
   }
-  void TearDown() override {
-    GetGameConfig() = kept_;
-    CRunFolderTest::TearDown();
-  }
-  // A run of the quiet dungeon (the first dungeon without monsters) for character `pc`.
+  // A run of the quiet dungeon for character `pc`, with an empty bag and no command queued.
   SGameResource& NewRun(int pc) {
-    InstallQuietDungeon();
-    Boot(g);
-    g.game->playerCharacter = static_cast<uint8_t>(pc);
-    run = std::make_unique<CRecordedRun>(*g.game);
-    EXPECT_EQ(run->Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
-    SGameResource& game = *g.game;
+    SGameResource& game = CMenuRunTest::NewRun(pc);
     game.bag.fill(0xFFFF);
     game.commandQueue.clear();
     return game;
-  }
-  std::unique_ptr<CSceneMenu> Open(SGameResource& game, int kind) {
-    factory->SetParam(kind);
-    auto menu = std::make_unique<CSceneMenu>(&control, game, host);
-    Idle(*menu);
-    return menu;
-  }
-  static void Idle(CSceneMenu& menu) {
-    uint32_t mask = 0;
-    menu.OnMove(&mask);
-  }
-  static void Press(CSceneMenu& menu, uint32_t buttons) {
-    uint32_t mask = buttons;
-    menu.OnMove(&mask);
-    Idle(menu);
-  }
-  static std::vector<std::string> Lines(SGameResource& game, size_t fromTop = 0) {
-    const auto& windows = SelectWindowOf(game).Windows();
-    std::vector<std::string> out;
-    if (windows.size() <= fromTop) return out;
-    for (const SWindowItem& item : windows[windows.size() - 1 - fromTop].items) out.push_back(item.text);
-    return out;
   }
   static uint16_t KindOf(SGameResource& game, int category, int nth = 0) {
     const CItemControl& items = ItemsOf(game);
@@ -104,16 +60,7 @@ class SpecialSkillMenusTest : public runtest::CRunFolderTest {
     game.bag[static_cast<size_t>(slot)] = item;
     return item;
   }
-  // Walks the menu's cursor down to the line.
-  static void CursorTo(CSceneMenu& menu, SGameResource& game, int line) {
-    for (int i = 0; i < 40 && SelectWindowOf(game).GetCursor() != line; ++i) Press(menu, kDown);
-    ASSERT_EQ(SelectWindowOf(game).GetCursor(), line);
-  }
 
-  static void PrepareImages() {
-    platform::EnsureGuiApplication();
-    ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
-  }
   // The rewrite catalogue as drawn: the description line under the list and the scroll
   // icon of the line under the cursor.
   static void ShootCatalogue(CSceneMenu& menu, SGameResource& game) {
@@ -128,13 +75,6 @@ class SpecialSkillMenusTest : public runtest::CRunFolderTest {
               0.9)
         << "the scroll icon of the line under the cursor";
   }
-
-  SGame g;
-  std::unique_ptr<CRecordedRun> run;
-  std::shared_ptr<OrlendGameBase::CSceneFactoryNull> factory = std::make_shared<OrlendGameBase::CSceneFactoryNull>();
-  CSceneControl control;
-  CMenuHost host;
-  SGameConfig kept_;
 };
 
 TEST_F(SpecialSkillMenusTest, ATriggeredSkillThatDrinksAPotionAsksForThePotionAndDrinksIt) {

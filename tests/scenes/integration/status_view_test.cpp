@@ -18,7 +18,6 @@
 #include "items/item_control.h"
 #include "platform/game_window.h"
 #include "platform/sjis.h"
-#include "support/run_folder_fixture.h"
 #include "records/recorded_run.h"
 #include "scenes/item_list_rules.h"
 #include "scenes/scene_fakes.h"
@@ -28,29 +27,18 @@
 #include "shell/settings_file.h"
 #include "shell/text_input.h"
 #include "support/game_folder_images.h"
+#include "support/menu_run_fixture.h"
 #include "support/screen_checks.h"
 
 namespace status_view_test {
 
-using OrlendGameBase::CSceneControl;
-
-constexpr uint32_t kOk = 0x1, kBack = 0x2, kDown = 0x1000, kRight = 0x2000, kSupport = 0x80;
-constexpr int kNoMenu = -99;
 constexpr uint16_t kNone = 0xFFFF;
 
-class CMenuHost : public scenefake::CTableHost {
- public:
-  bool IsSceneAvailable(int id) const override { return id == 2 || id == 3 || id == 5; }
-};
-
-class StatusViewTest : public runtest::CRunFolderTest {
+class StatusViewTest : public menu_run_fixture::CMenuRunTest {
  protected:
   void SetUp() override {
-    CRunFolderTest::SetUp();
-    control.SetFactory(factory);
-    kept_ = GetGameConfig();
+    CMenuRunTest::SetUp();
     GetGameConfig().twoLineItemMenu = false;
-    GetGameConfig().itemMenuMode = 0;
     // The support window beside the lists is a process-wide switch: off unless a test
     // turns it on.
     CSceneMenu::ShowSupportWindowByDefault(false);
@@ -58,43 +46,14 @@ class StatusViewTest : public runtest::CRunFolderTest {
   void TearDown() override {
     CSceneMenu::ShowSupportWindowByDefault(true);
     SetTextInput(nullptr);
-    GetGameConfig() = kept_;
-    CRunFolderTest::TearDown();
+    CMenuRunTest::TearDown();
   }
+  // A run of the quiet dungeon for character `pc`, with an empty bag and no command queued.
   SGameResource& NewRun(int pc) {
-    InstallQuietDungeon();
-    Boot(g);
-    g.game->playerCharacter = static_cast<uint8_t>(pc);
-    run = std::make_unique<CRecordedRun>(*g.game);
-    EXPECT_EQ(run->Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
-    SGameResource& game = *g.game;
+    SGameResource& game = CMenuRunTest::NewRun(pc);
     game.bag.fill(kNone);
     game.commandQueue.clear();
     return game;
-  }
-  std::unique_ptr<CSceneMenu> Open(SGameResource& game, int kind) {
-    factory->SetParam(kind);
-    auto menu = std::make_unique<CSceneMenu>(&control, game, host);
-    Idle(*menu);
-    return menu;
-  }
-  static void Idle(CSceneMenu& menu) {
-    uint32_t mask = 0;
-    menu.OnMove(&mask);
-  }
-  static void Press(CSceneMenu& menu, uint32_t buttons) {
-    uint32_t mask = buttons;
-    menu.OnMove(&mask);
-    Idle(menu);
-  }
-  static const SWindowRecord& Window(SGameResource& game, size_t fromTop) {
-    const auto& windows = SelectWindowOf(game).Windows();
-    return windows.at(windows.size() - 1 - fromTop);
-  }
-  static std::vector<std::string> Lines(SGameResource& game, size_t fromTop = 0) {
-    std::vector<std::string> out;
-    for (const SWindowItem& item : Window(game, fromTop).items) out.push_back(item.text);
-    return out;
   }
   static std::string Joined(SGameResource& game, size_t fromTop) {
     std::string out;
@@ -102,10 +61,6 @@ class StatusViewTest : public runtest::CRunFolderTest {
     return out;
   }
   static bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-  static void CursorTo(CSceneMenu& menu, SGameResource& game, int line) {
-    for (int i = 0; i < 40 && SelectWindowOf(game).GetCursor() != line; ++i) Press(menu, kDown);
-    ASSERT_EQ(SelectWindowOf(game).GetCursor(), line);
-  }
   // The first abilities of a table, in id order.
   static std::vector<uint16_t> AbilitiesOfTable(const CAbilityControl& rules, int table, size_t count, int below = 458) {
     std::vector<uint16_t> ids;
@@ -138,23 +93,12 @@ class StatusViewTest : public runtest::CRunFolderTest {
       return s.image == image && s.source.left == source.left && s.source.top == source.top;
     }));
   }
-  static void PrepareImages() {
-    platform::EnsureGuiApplication();
-    ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
-  }
   static platform::CPlane Shoot(CSceneMenu& menu, const std::string& file) {
     platform::CPlane shown(320, 240);
     menu.OnDraw(&shown);
     EXPECT_EQ(platform::SavePlanePng(shown, (testsupport::GameScreenshotFolder() / file).string()), 0);
     return shown;
   }
-
-  SGame g;
-  std::unique_ptr<CRecordedRun> run;
-  std::shared_ptr<OrlendGameBase::CSceneFactoryNull> factory = std::make_shared<OrlendGameBase::CSceneFactoryNull>();
-  CSceneControl control;
-  CMenuHost host;
-  SGameConfig kept_;
 };
 
 TEST_F(StatusViewTest, TheAllysStatusPagesShowTheCapacityLineTheAbilityLabelsAndPageBoxes) {

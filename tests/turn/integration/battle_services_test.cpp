@@ -22,6 +22,7 @@
 #include "support/temp_dir.h"
 #include "turn/effect_object.h"
 #include "turn/effect_switch.h"
+#include "turn/headless_turns.h"
 #include "turn/menu_script.h"
 #include "turn/skill_action.h"
 #include "turn/throwing.h"
@@ -358,12 +359,17 @@ TEST_F(BattleServicesTest, AWarpNearbyPlacesTheCharacterOnAFreeOpenCell) {
   EXPECT_GE(map().GetCell(heroine().x, heroine().y).terrain, 5);
 }
 
+// The map's blind view follows her blindness in the floor's frame of every mode, with no
+// presentation, so that a replay explores only the rooms the live run explored (it once
+// followed only the dungeon scene's presentation, and replays explored rooms a blind
+// heroine had not).
 TEST_F(BattleServicesTest, TheMapFollowsTheHeroinesBlindness) {
+  game().presentationOff = true;
   heroine().bad.blindness = 5;
-  game().TickPresentation();
+  AdvanceFloorFrame(game());
   EXPECT_EQ(map().blind, 1);
   heroine().bad.blindness = 0;
-  game().TickPresentation();
+  AdvanceFloorFrame(game());
   EXPECT_EQ(map().blind, 0);
 }
 
