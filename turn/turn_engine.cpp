@@ -90,9 +90,7 @@ std::string ItemUnderfootText(SGameResource& game, uint16_t index) {
 
 void CTurnEngine::ResetForFloor() {
   turn = STurnState{};
-  const std::vector<SPoint> cells = std::move(end.placementCells);
   end = SEndOfTurnState{};
-  end.placementCells = cells;
 }
 
 // ------------------------------------------------------------------ the pass loop
@@ -878,12 +876,14 @@ void CTurnEngine::Spawn(SGameResource& game, int turns) {
   // A thief is hunted: monsters come at the short interval.
   const bool theft = game.roomEvents[SGameResource::kRoomEventAlarm] != 0;
   if (theft) end.nextSpawnTurn = std::min(end.nextSpawnTurn, turns + floorData.thiefSpawnInterval + 1);
-  if (turns <= end.nextSpawnTurn || end.placementCells.empty()) return;
+  // Monsters appear on the cells of the floor's placement list, which building the floor fills.
+  const std::vector<SPoint>& cells = MapOf(game).scratch;
+  if (turns <= end.nextSpawnTurn || cells.empty()) return;
   const SPlayer& player = CharactersOf(game).GetPlayer();
   const SMapCell& here = game.map->GetCell(player.x, player.y);
-  const int size = static_cast<int>(end.placementCells.size());
+  const int size = static_cast<int>(cells.size());
   for (int attempt = 0; attempt < 128; ++attempt) {
-    const SPoint p = end.placementCells[game.rand.Get(static_cast<uint32_t>(size))];
+    const SPoint p = cells[game.rand.Get(static_cast<uint32_t>(size))];
     const SMapCell& cell = game.map->GetCell(p.x, p.y);
     if (cell.room == 255) continue;
     const bool sameRoom = here.IsInRoom() && cell.room == here.room;

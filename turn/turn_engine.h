@@ -50,8 +50,6 @@ struct SEndOfTurnState {
   int collapseCounter = 0;
   int nextSpawnTurn = -1;  // -1: the schedule starts at the first end of turn
   int spawnInterval = 0;
-  // The cells monsters may appear on, filled when the floor is built.
-  std::vector<SPoint> placementCells;
   // Falling rocks of the collapse: cell and frames until it lands.
   std::vector<std::pair<SPoint, int>> landings;
   // Set when a thief caught by a shopkeeper survives: the scene's next-floor step runs.

@@ -27,7 +27,7 @@ struct CRun : turnfixture::CTurnGame {
     game.dungeonData.floor.spawnInterval = 3;
     game.dungeonData.floor.trapTriggerChance = SChance(1, 2);  // a draw per hidden trap
     for (int x = 21; x <= 24; ++x) TrapsOf(game).SetTrap(game, x, 20, 347, 9, true);
-    engine.end.placementCells = {{12, 12}, {28, 28}, {12, 28}};
+    MapOf(game).scratch = {{12, 12}, {28, 28}, {12, 28}};
     game.rand.SetSeed(77);
     game.playMode = playMode;
   }

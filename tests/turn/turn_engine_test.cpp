@@ -4,6 +4,8 @@
 
 #include "fake_dungeon_operations.h"
 #include "fake_turn_roster.h"
+#include "floor/fake_floor_population.h"
+#include "floor/floor_generator.h"
 #include "platform/sjis.h"
 #include "turn_fixture.h"
 
@@ -250,7 +252,7 @@ TEST(TurnEngineTest, OneHundredAndTwentyEightRefusedSpawnTriesLeaveTheScheduleUn
   e.game.dungeonData.floor.spawnInterval = 0;
   e.game.dungeonData.floor.spawnIntervalChange.Clear();
   // Every placement cell is in her room and near her.
-  e.engine.end.placementCells = {{21, 20}, {19, 21}, {22, 22}};
+  MapOf(e.game).scratch = {{21, 20}, {19, 21}, {22, 22}};
   e.game.rand.SetSeed(3);
   e.RunTurn(Record(2));
   EXPECT_TRUE(e.roster.spawns.empty());
@@ -262,13 +264,13 @@ TEST(TurnEngineTest, OneHundredAndTwentyEightRefusedSpawnTriesLeaveTheScheduleUn
 
   // A cell far away in another room is taken, and the schedule moves on.
   e.Fill(40, 10, 45, 15, 5, 1);
-  e.engine.end.placementCells = {{42, 12}};
+  MapOf(e.game).scratch = {{42, 12}};
   e.RunTurn(Record(2));
   EXPECT_EQ(e.roster.spawns, (std::vector<SPoint>{{42, 12}}));
   EXPECT_EQ(e.engine.end.nextSpawnTurn, 1);  // the interval is at least 1
 
   // An empty placement list spawns nothing and keeps the schedule.
-  e.engine.end.placementCells.clear();
+  MapOf(e.game).scratch.clear();
   const int next = e.engine.end.nextSpawnTurn;
   e.RunTurn(Record(2));
   EXPECT_EQ(e.engine.end.nextSpawnTurn, next);
@@ -279,7 +281,7 @@ TEST(TurnEngineTest, AThiefIsHuntedByMonstersAtTheShortInterval) {
   e.game.dungeonData.floor.spawnInterval = 1000;
   e.game.dungeonData.floor.thiefSpawnInterval = 2;
   e.Fill(40, 10, 45, 15, 5, 1);
-  e.engine.end.placementCells = {{42, 12}};
+  MapOf(e.game).scratch = {{42, 12}};
   for (int turn = 0; turn < 6; ++turn) e.RunTurn(Record(2));
   EXPECT_TRUE(e.roster.spawns.empty()) << "an honest heroine waits the whole interval";
 
@@ -291,6 +293,29 @@ TEST(TurnEngineTest, AThiefIsHuntedByMonstersAtTheShortInterval) {
   EXPECT_EQ(e.engine.end.spawnInterval, 2);
   for (int turn = 0; turn < 2; ++turn) e.RunTurn(Record(2));
   EXPECT_EQ(e.roster.spawns.size(), 2u);
+}
+
+// A floor the generator built: its placement list is where monsters come, turn after turn,
+// and the engine keeps no list of its own that a new floor would leave empty.
+TEST(TurnEngineTest, MonstersKeepComingOntoTheRoomsOfAGeneratedFloor) {
+  CEngine e;
+  e.game.floor = 3;
+  e.game.dungeonData.floor.spawnInterval = 5;
+  e.game.dungeonData.floor.spawnIntervalChange.Clear();
+  floorfake::FakePopulation population(e.game);
+  CFloorGenerator generator;
+  ASSERT_EQ(generator.Make(e.game, population, 100, 7), 0);
+  ASSERT_FALSE(e.map().scratch.empty());
+  e.PlaceHeroine(population.heroine.cell.x, population.heroine.cell.y, 0);
+  e.engine.ResetForFloor();  // a new floor starts its spawn schedule afresh
+
+  for (int turn = 0; turn < 60; ++turn) ASSERT_GT(e.RunTurn(Record(2)), 0);
+  EXPECT_GE(e.roster.spawns.size(), 9u) << "one monster every five turns after the first interval";
+  for (const SPoint& p : e.roster.spawns) {
+    const SMapCell& cell = e.map().GetCell(p.x, p.y);
+    EXPECT_GE(cell.terrain, 5) << p.x << "," << p.y << " is open floor";
+    EXPECT_NE(cell.room, 255) << p.x << "," << p.y << " lies in a room";
+  }
 }
 
 TEST(TurnEngineTest, ADashWithTheFirstButtonGoesOnBetweenWallsAndStopsAtASidePassage) {
