@@ -125,15 +125,15 @@ TEST_F(SGameResourceDrawTest, EffectLayerOrderAndAimCursor) {
 
 TEST_F(SGameResourceDrawTest, SightChangesRefreshTheView) {
   SBattleGame t;
-  t.game.TickPresentation();
+  t.game.UpdateSightState();
   EXPECT_TRUE(t.services.explored.empty());
   t.player().bad.hallucination = 4;
-  t.game.TickPresentation();
+  t.game.UpdateSightState();
   EXPECT_EQ(t.services.explored.size(), 1u);
-  t.game.TickPresentation();
+  t.game.UpdateSightState();
   EXPECT_EQ(t.services.explored.size(), 1u) << "only when it changes";
   t.player().bad.blindness = 2;
-  t.game.TickPresentation();
+  t.game.UpdateSightState();
   EXPECT_EQ(t.services.blindViews.back(), true);
   EXPECT_EQ(t.services.explored.size(), 2u);
 }
