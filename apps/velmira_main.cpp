@@ -5,10 +5,14 @@
 
 #include "platform/game_window.h"
 #include "platform/message_box.h"
+#include "platform/process.h"
 #include "platform/real_devices.h"
 #include "app/game_main.h"
 
 int main(int argc, char** argv) {
+  // A close signal during the start-up (the window system and the sound can take seconds on
+  // a busy machine) ends the game through its normal exit, like one that comes later.
+  platform::InstallCloseSignals();
   SGameStart start;
   for (int i = 1; i < argc; ++i) start.args.emplace_back(argv[i]);
 
