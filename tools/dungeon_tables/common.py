@@ -1,4 +1,5 @@
 # Helpers shared by the dungeon definitions.
+import json
 import os
 from pools import ALL, TRAPS, first_floor
 
@@ -148,6 +149,21 @@ HOUSE_HELP = ("Rows \"#name\" open a named monster house (weight, floors, then a
               "水路); the rows below it are its monsters.")
 
 
+STRENGTH_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "strength.json")
+
+
+def strength_rows(folder):
+    """The rows that scale every foe's HP and attack by the factor balance.py measured for the
+    dungeon, so that its difficulty follows its place in the story. They come first, and the
+    dungeon's own rows for these values multiply them ("base")."""
+    with open(STRENGTH_FILE, encoding="utf-8") as f:
+        factor = json.load(f)["factors"].get(folder)
+    if factor is None or factor == 1:
+        return []
+    return ["// Balance: the foes' HP and attack scaled by what tools/dungeon_tables/balance.py measured.",
+            "敵のHP変化|1||base;*=%g" % factor, "敵の攻撃力変化|1||base;*=%g" % factor]
+
+
 def dungeon(d):
     """Writes the nine tables of one dungeon description (see defs.py)."""
     folder = d["name"]
@@ -156,7 +172,7 @@ def dungeon(d):
           d["header"])
     write(folder, "base.txt", ["%s: rules of the run. Rows: key TAB value." % title], d["base"])
     write(folder, "floor.txt", ["%s: floor settings. %s" % (title, FLOOR_HELP)] + d.get("floor_notes", []),
-          d["floor"] + d.get("bonus", []))
+          strength_rows(folder) + d["floor"] + d.get("bonus", []))
     write(folder, "item.txt", ["%s: items. %s" % (title, ITEM_HELP)], d["item"])
     write(folder, "monster.txt", ["%s: monsters. %s" % (title, MONSTER_HELP)], d["monster"])
     write(folder, "monster_house.txt", ["%s: special monster houses. %s" % (title, HOUSE_HELP)] if d.get("house") else
@@ -183,7 +199,8 @@ def expert(d):
           ["%s (built-in dungeon %d, expert): the tables of %s with harder rows after them. Rows: key TAB value."
            % (title, d["number"] + 32, base)], header)
     write(folder, "base.txt", ["%s: rules added to those of %s." % (title, base)], ex.get("base", []))
-    write(folder, "floor.txt", ["%s: floor rows added to those of %s. %s" % (title, base, FLOOR_HELP)], ex.get("floor", []))
+    write(folder, "floor.txt", ["%s: floor rows added to those of %s. %s" % (title, base, FLOOR_HELP)],
+          strength_rows(folder) + ex.get("floor", []))
     write(folder, "item.txt", ["%s: item rows added to those of %s. %s" % (title, base, ITEM_HELP)], ex.get("item", []))
     write(folder, "monster.txt", ["%s: monster rows added to those of %s. %s" % (title, base, MONSTER_HELP)],
           ex.get("monster", []))

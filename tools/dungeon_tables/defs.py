@@ -35,10 +35,11 @@ STD_KINDS = ["food", "arrow", "potion", "scroll", "staff", "pen", "stone", "pot"
              "weapon", "shield", "other"]
 
 
-def ex_common(goal, hp="*=1.4", atk="*=1.25", monsters=None, items_=None, curse="15"):
-    """The rows every expert form adds: tougher enemies, more of them, fewer and worse items."""
-    rows = ["// The expert form: enemies are tougher and more numerous, items fewer and more often cursed.",
-            "敵のHP変化|1||" + hp, "敵の攻撃力変化|1||" + atk, "配置アイテムの呪い率|1||" + curse,
+def ex_common(goal, monsters=None, items_=None, curse="15"):
+    """The rows every expert form adds: more enemies, fewer and worse items. How much tougher
+    the enemies are is the expert form's own strength factor (strength.json)."""
+    rows = ["// The expert form: enemies are more numerous, items fewer and more often cursed.",
+            "配置アイテムの呪い率|1||" + curse,
             "モンスター発生の間隔|1||30"]
     if monsters:
         rows += spread(goal, "モンスター配置数", monsters)
@@ -103,7 +104,7 @@ D.append(dict(
         "専門店|3||60|武器|盾",
         "専門店|3||40|基本",
         "// The foes hit harder in the second half, where the heroine is armed for it.",
-        "敵の攻撃力変化|7||*=1.15",
+        "敵の攻撃力変化|7||base;*=1.15",
         "// Open battlefields: one big room, and floors cut into four.",
         "特殊フロア|3|8|大部屋|8",
         "特殊フロア|2|9|四分割|12",
@@ -330,9 +331,10 @@ D.append(dict(
     ] + standard(G, monsters=("4,6", "5,7", "6,8"), items=("4,6",), shop=20, curse=("3", "8", "12"),
                  gold=("100,400", "200,700", "300,1000")) + traps(G) + [
         "// Hidden rooms, treasure behind water, soft walls and floors without corridors.",
-        "// Few hidden rooms on the first floors, where the heroine learns to dig.",
-        "隠し部屋発生率|1|3|15",
-        "隠し部屋発生率|4||50",
+        "// Few hidden rooms on the first floors, where the heroine learns to dig; later one room in",
+        "// four, so that the stairs are seldom behind a wall.",
+        "隠し部屋発生率|1|3|10",
+        "隠し部屋発生率|4||25",
         "宝部屋発生率|2||20",
         "宝部屋のアイテム数|1||6,9",
         "宝部屋にお金のみ配置する確率|1||30",
@@ -650,7 +652,7 @@ D.append(dict(
                               "shroom": 30, "curser": 30}, below=1),
     ex=dict(desc=["エキスパート向けの魂魄の迷宮。"], diff=12,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
-            monster=ladder(G, 14, 38, {"reaper": 50, "lantern": 40})),
+            monster=ladder(G, 8, 38, {"reaper": 50, "lantern": 40})),
 ))
 
 # ------------------------------------------------------------------ 5 歩縛の迷宮
@@ -684,7 +686,7 @@ D.append(dict(
                               "crow": 40, "bat": 40, "snake": 30}),
     ex=dict(desc=["エキスパート向けの歩縛の迷宮。"], diff=12,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
-            monster=ladder(G, 12, 34, {"fish": 50, "ice": 40, "lizard": 40})),
+            monster=ladder(G, 6, 34, {"fish": 50, "ice": 40, "lizard": 40})),
 ))
 
 # ------------------------------------------------------------------ 16 共存の迷宮
@@ -776,7 +778,7 @@ D.append(dict(
                               "shroom": 40, "bread": 40, "goblin": 40, "spider": 40, "puppet": 40, "egg": 30}),
     ex=dict(desc=["エキスパート向けの知識の迷宮。"], diff=12,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]),
-            monster=ladder(G, 14, 36, {"curser": 50, "mage": 40})),
+            monster=ladder(G, 6, 36, {"curser": 50, "mage": 40})),
 ))
 
 # ------------------------------------------------------------------ 21 強者の迷宮
@@ -792,8 +794,8 @@ D.append(dict(
         "罠配置数|1||1,3",
         "// Few but strong: double HP and sharper blows, and double experience for each.",
         "// The first two floors are milder, so that a heroine of level 1 can win her first fights.",
-        "敵のHP変化|1|2|*=1.5", "敵の攻撃力変化|1|2|*=1.1",
-        "敵のHP変化|3||*=2", "敵の攻撃力変化|3||*=1.3", "敵の防御力変化|1||*=1.2", "獲得経験値変化|1||*=2.5",
+        "敵のHP変化|1|2|base;*=1.5", "敵の攻撃力変化|1|2|base;*=1.1",
+        "敵のHP変化|3||base;*=2", "敵の攻撃力変化|3||base;*=1.3", "敵の防御力変化|1||*=1.2", "獲得経験値変化|1||*=2.5",
         "モンスターの最大数|1||8",
     ] + standard(G, monsters=("2,3", "2,4", "3,4"), items=("6,8",), shop=25, curse=("3", "8", "12"),
                  spawn=("120", "100")) + traps(G) + [
@@ -805,7 +807,7 @@ D.append(dict(
     monster=ladder(G, 4, 28, {"boar": 60, "bone": 60, "golem": 60, "lizard": 50, "guard": 60, "ogre": 60,
                               "hound": 50, "wyvern": 30, "crab": 40}, below=1),
     ex=dict(desc=["エキスパート向けの強者の迷宮。"], diff=13,
-            floor=ex_common(G, hp="*=1.3"),
+            floor=ex_common(G),
             monster=ladder(G, 12, 34, {"ogre": 50, "wyvern": 40})),
 ))
 
@@ -856,8 +858,10 @@ D.append(dict(
         "特殊フロア|2||フロア四分割|8",
     ] + reward(G, ["複写の壺", "命の薬"]),
     item=items(G, STD_KINDS),
+    # Goblins and snakes fill the first floors until the strong families' first ranks arrive.
     monster=ladder(G, 5, 28, {"ogre": 50, "guard": 50, "golem": 40, "spider": 50, "puppet": 40, "lizard": 40,
-                               "ice": 40, "dancer": 30, "bug": 40, "bomb": 30, "hound": 30}),
+                               "ice": 40, "dancer": 30, "bug": 40, "bomb": 30, "hound": 30, "goblin": 50,
+                               "snake": 50}),
     ex=dict(desc=["エキスパート向けの凝縮の迷宮。"], diff=13,
             floor=ex_common(G, monsters=["8,10", "9,11", "10,12"]),
             monster=ladder(G, 16, 34, {"bug": 40, "wyvern": 40})),
