@@ -16,7 +16,7 @@ string(APPEND _content
   "add_test([==[${_name}:run]==] \"${_cmake}\" -D \"PROGRAM=${_program}\" -D \"RESULTS=${_results}\""
   " -D \"NAMES=${_names_file}\" -P \"${_runner}\")\n"
   "set_tests_properties([==[${_name}:run]==] PROPERTIES FIXTURES_SETUP [==[${_name}]==]"
-  " LABELS [==[${_label}]==] WORKING_DIRECTORY [==[${_workdir}]==] COST 10000"
+  " LABELS [==[${_label}]==] WORKING_DIRECTORY [==[${_workdir}]==] COST ${_cost}"
   " ENVIRONMENT [==[${_environment}]==])\n")
 foreach(_line IN LISTS _lines)
   # "Suite." starts a suite; "  Name" (with "  # GetParam() = ..." after it) is a test.

@@ -1,4 +1,4 @@
-# velmira_program_tests(<target> LABEL <label> ENVIRONMENT <list>)
+# velmira_program_tests(<target> LABEL <label> ENVIRONMENT <list> [COST <n>])
 #
 # Registers a test program with CTest the way gtest_discover_tests does — one CTest entry
 # per test, named Suite.Name — but runs the program once for all its tests: the entry
@@ -11,7 +11,11 @@ set(VELMIRA_RUNNER_DIR ${CMAKE_CURRENT_LIST_DIR})
 find_program(VELMIRA_CAT cat)
 
 function(velmira_program_tests target)
-  cmake_parse_arguments(ARG "" "LABEL" "ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;COST" "ENVIRONMENT" ${ARGN})
+  # CTest starts the costliest entries first; a program's run is costlier than its results.
+  if(NOT ARG_COST)
+    set(ARG_COST 10000)
+  endif()
   set(_base ${CMAKE_CURRENT_BINARY_DIR}/${target})
   set(_cat "${VELMIRA_CAT}")
   if(NOT _cat)
@@ -21,6 +25,7 @@ function(velmira_program_tests target)
 "set(_program [==[$<TARGET_FILE:${target}>]==])
 set(_name [==[${target}]==])
 set(_label [==[${ARG_LABEL}]==])
+set(_cost [==[${ARG_COST}]==])
 set(_environment [==[${ARG_ENVIRONMENT}]==])
 set(_results [==[${_base}_results]==])
 set(_tests_file [==[${_base}_results_tests.cmake]==])
