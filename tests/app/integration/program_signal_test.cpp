@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -35,9 +36,29 @@ int WaitOrKill(pid_t pid, int seconds) {
   return -1;
 }
 
-// Gives the program time to open its box (it must still be running then: -2 when it is
-// not), sends the signal and waits for the end: the exit status, -1 when it had to be killed.
+// True once the process has a handler for `signal` (the SigCgt mask of /proc/PID/status);
+// false when it ended or `seconds` passed first.
+bool CatchesSignal(pid_t pid, int signal, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  while (std::chrono::steady_clock::now() < end) {
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line))
+      if (line.rfind("SigCgt:", 0) == 0 &&
+          (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1) != 0)
+        return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// Waits until the program takes the signal, gives it time to open its box (it must still be
+// running then: -2 when it is not), sends the signal and waits for the end: the exit status,
+// -1 when it had to be killed. A loaded machine can take seconds to reach the program's first
+// line, and a signal before it would end the process by the default action.
 int SignalWhileWaiting(pid_t pid, int signal) {
+  if (!CatchesSignal(pid, signal, 60)) return -3;
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   int status = 0;
   if (waitpid(pid, &status, WNOHANG) != 0) return -2;
