@@ -56,10 +56,9 @@ class DriverSaveFolderTest : public DriverFolderTest {
   // The game state the run was played in.
   runtest::CRunFolderTest::SGame g_;
 
- private:
-  // -1 not suspended, 0 suspended after the steps, 1 suspended where `stop` said so.
-  template <typename Stop>
-  int Walk(uint32_t seed, int steps, Stop stop) {
+  // The folder becomes the game's base folder, with a main.cfg whose set-up is done and
+  // whose first run number is taken; the caller saves it when it is complete.
+  SGlobalConfig& UseFolderConfig() {
     SetBaseFolder(dir.path().string() + "/");
     SGlobalConfig& config = GetGlobalConfig();
     config = SGlobalConfig();
@@ -67,6 +66,14 @@ class DriverSaveFolderTest : public DriverFolderTest {
     config.setupDone = true;
     config.lastRunNumber = 1;
     config.nextRunNumber = 2;
+    return config;
+  }
+
+ private:
+  // -1 not suspended, 0 suspended after the steps, 1 suspended where `stop` said so.
+  template <typename Stop>
+  int Walk(uint32_t seed, int steps, Stop stop) {
+    SGlobalConfig& config = UseFolderConfig();
     runtest::CRunFolderTest::Boot(g_);
     if (!g_.game) return -1;
     CRecordedRun run(*g_.game);

@@ -34,6 +34,7 @@
 #include "shell/global_config.h"
 #include "support/driver_run.h"
 #include "support/dungeon_sim_run.h"
+#include "support/edit_dungeon_folder.h"
 #include "support/game_folder_images.h"
 #include "tools/game_floor_population.h"
 
@@ -97,51 +98,8 @@ class CScript {
   std::ostringstream text_;
 };
 
-class EditDungeonDriverTest : public testsupport::DriverFolderTest {
+class EditDungeonDriverTest : public testsupport::EditDungeonFolderTest {
  protected:
-  void SetUp() override {
-    testsupport::DriverFolderTest::SetUp();
-    if (IsSkipped()) return;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    keptXdg_ = xdg != nullptr ? xdg : "";
-    // The resume stamps' per-user mirror lies in the test's folder, where the driver finds
-    // it too.
-    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
-    platform::SetUserStore(platform::MakeFileUserStore());
-    for (const char* sub : {"save", "temp", "ranking", "replay", "dictionary", "dungeon"})
-      fs::create_directories(dir.path() / sub);
-    SetBaseFolder(dir.path().string() + "/");
-    SGlobalConfig& config = GetGlobalConfig();
-    config = SGlobalConfig();
-    config.FilePath = "save\\main.cfg";
-    config.setupDone = true;
-    config.lastRunNumber = 1;
-    config.nextRunNumber = 2;
-    ASSERT_EQ(config.Save(), 0);
-
-    // The save data whose heroine goes into the edit dungeons: slot 1, back at the camp
-    // after the first two dungeons, with no story scene due.
-    runtest::CRunFolderTest::SGame g;
-    runtest::CRunFolderTest::Boot(g);
-    SGameResource& game = *g.game;
-    game.saveSlot = 1;
-    game.playerName = "Aki";
-    game.flag.mode = 1;
-    story::Stage(game.flag) = 2;
-    story::FloorCount(game.flag) = 0;
-    game.flag.storyEvents = {1, 2};
-    game.UnlockDungeon(1);
-    game.UnlockDungeon(2);
-    ASSERT_EQ(game.Save(), 0);
-  }
-  void TearDown() override {
-    if (keptXdg_.empty()) unsetenv("XDG_CONFIG_HOME");
-    else setenv("XDG_CONFIG_HOME", keptXdg_.c_str(), 1);
-    platform::SetUserStore(platform::MakeMemoryUserStore());
-    SetEditorRoot({});
-    SetBaseFolder("");
-  }
-
   // Tessark beside the game: its program folder is the game folder, its dialogs answer
   // with `answer` (a CP932 path relative to that folder).
   struct SEditor {
@@ -207,8 +165,6 @@ class EditDungeonDriverTest : public testsupport::DriverFolderTest {
     return testsupport::RunDriver(Game() + " --scene-log --frames " + std::to_string(frames) + " --input '" +
                                   input.string() + "'" + extra);
   }
-
-  std::string keptXdg_;
 };
 
 // The dungeon Tessark saved from its template keeps 初心の迷宮's hand-drawn third floor:

@@ -19,15 +19,12 @@
 #include "editor/core/editor_file.h"
 #include "editor/core/page_set.h"
 #include "editor/fake_editor_host.h"
-#include "game/story_flags.h"
 #include "platform/sjis.h"
-#include "platform/user_store.h"
 #include "shell/file.h"
-#include "shell/global_config.h"
 #include "support/driver_run.h"
 #include "support/dungeon_sim_run.h"
+#include "support/edit_dungeon_folder.h"
 #include "support/game_folder_images.h"
-#include "support/run_folder_fixture.h"
 #include "tables/floor_layout_names.h"
 
 // Qt last: its keyword macros must not reach the game's headers.
@@ -63,49 +60,14 @@ bool ShowsPiece(const QImage& picture, const QImage& sheet, QRect source, int x,
   return solid >= 8;
 }
 
-class LayoutDriverTest : public testsupport::DriverFolderTest {
+class LayoutDriverTest : public testsupport::EditDungeonFolderTest {
  protected:
   void SetUp() override {
-    testsupport::DriverFolderTest::SetUp();
+    testsupport::EditDungeonFolderTest::SetUp();
     if (IsSkipped() || HasFailure()) return;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    keptXdg_ = xdg != nullptr ? xdg : "";
-    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
-    platform::SetUserStore(platform::MakeFileUserStore());
-    for (const char* sub : {"save", "temp", "ranking", "replay", "dictionary", "dungeon"})
-      fs::create_directories(dir.path() / sub);
-    SetBaseFolder(dir.path().string() + "/");
-    SGlobalConfig& config = GetGlobalConfig();
-    config = SGlobalConfig();
-    config.FilePath = "save\\main.cfg";
-    config.setupDone = true;
-    config.lastRunNumber = 1;
-    config.nextRunNumber = 2;
-    ASSERT_EQ(config.Save(), 0);
-    // The save data whose heroine goes into the edit dungeons: slot 1, back at the camp
-    // after the first two dungeons, with no story scene due.
-    runtest::CRunFolderTest::SGame g;
-    runtest::CRunFolderTest::Boot(g);
-    SGameResource& game = *g.game;
-    game.saveSlot = 1;
-    game.playerName = "Aki";
-    game.flag.mode = 1;
-    story::Stage(game.flag) = 2;
-    story::FloorCount(game.flag) = 0;
-    game.flag.storyEvents = {1, 2};
-    game.UnlockDungeon(1);
-    game.UnlockDungeon(2);
-    ASSERT_EQ(game.Save(), 0);
     // What every start begins from: each run leaves its suspended edit run behind.
     for (const char* sub : {"save", "config"})
       fs::copy(dir.path() / sub, dir.path() / (std::string(sub) + ".kept"), fs::copy_options::recursive);
-  }
-  void TearDown() override {
-    if (keptXdg_.empty()) unsetenv("XDG_CONFIG_HOME");
-    else setenv("XDG_CONFIG_HOME", keptXdg_.c_str(), 1);
-    platform::SetUserStore(platform::MakeMemoryUserStore());
-    SetEditorRoot({});
-    SetBaseFolder("");
   }
 
   // The save data and per-user store as SetUp left them, and the dungeon folder empty.
@@ -143,8 +105,6 @@ class LayoutDriverTest : public testsupport::DriverFolderTest {
     SetEditorRoot({});
     SetBaseFolder(dir.path().string() + "/");
   }
-
-  std::string keptXdg_;
 };
 
 TEST_F(LayoutDriverTest, EveryNamedLayoutIsEnteredAsAnEditDungeonAndItsFirstFloorIsDrawn) {
