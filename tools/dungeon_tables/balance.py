@@ -107,7 +107,7 @@ def names(ex):
 
 
 def measure(args):
-    dungeons = names(args.ex)
+    dungeons = [n for n in names(args.ex) if not args.only or n in args.only]
     jobs = [(n, s) for n in dungeons for s in range(1, args.seeds + 1)]
     results = play_all(args, jobs)
     if args.runs:
@@ -117,7 +117,8 @@ def measure(args):
                     f.write("%s %d %d %s\n" % (n, turns, floor, res))
     print("| # | dungeon | goal floor | goals | median floor | mean progress (± s.e.) | target | median turns |")
     print("|---|---|---|---|---|---|---|---|")
-    for i, n in enumerate(dungeons):
+    for n in dungeons:
+        i = names(args.ex).index(n)
         runs = results[n]
         goal = goal_floor(args.game, n)
         each = [1.0 if res == "goal" else min(1.0, (f - 1) / max(1, goal - 1)) for _, f, res in runs]
@@ -191,7 +192,7 @@ def main():
     p.add_argument("--steps", type=int, default=6)
     p.add_argument("--ex", action="store_true", help="the expert forms")
     p.add_argument("--runs", help="measure: also write every run to this file")
-    p.add_argument("--only", nargs="*", help="calibrate: these dungeons (folder names) alone")
+    p.add_argument("--only", nargs="*", help="these dungeons (folder names) alone")
     p.add_argument("--around", action="store_true", help="calibrate: search near the stored factors")
     args = p.parse_args()
     args.sim, args.game = os.path.abspath(args.sim), os.path.abspath(args.game)
