@@ -78,7 +78,8 @@ int CHeadlessTurns::Run() {
   game_.presentationOff = true;
   int limit = kMaxFrames;
   do {
-    if (TurnUnaskedFollows()) limit = frames + kMaxFrames;  // each such turn gets its own budget
+    // Each turn she takes unasked has a budget of its own, with or without a command waiting.
+    if (TurnUnaskedFollows()) limit = frames + kMaxFrames;
     engine.Frame(game_, 0, outcome);
     mostQueued = std::max(mostQueued, static_cast<int>(TurnQueueOf(game_).Size() +
                                                        ConsequenceQueueOf(game_).Size()));
@@ -99,9 +100,9 @@ int CHeadlessTurns::Run() {
 
 bool CHeadlessTurns::TurnUnaskedFollows() const {
   // The game's pass loop goes on with the turns a helpless heroine takes without a command
-  // before it waits for one; so do these frames, or the end of a log (a run that ended in
-  // her sleep) would stop short of where the played run stood.
-  if (engine.turn.turnPhase != 0 || !game_.commandQueue.empty()) return false;
+  // (before any command queued) until she can take one; so do these frames, or the end of
+  // a log (a run that ended in her sleep) would stop short of where the played run stood.
+  if (engine.turn.turnPhase != 0) return false;
   if (operations.stairsTaken || game_.floorChangePending != 0 || engine.end.nextFloorStep ||
       game_.goToCampRequest != 0 || game_.menuPending != 0)
     return false;

@@ -56,7 +56,7 @@ class CHeadlessTurns {
   int mostQueued = 0;
 
  private:
-  // No turn runs and nothing is queued, yet the heroine's next turn starts by itself.
+  // No turn runs, yet the heroine's next turn starts by itself (before a queued command).
   bool TurnUnaskedFollows() const;
 
   SGameResource& game_;
