@@ -421,10 +421,15 @@ class CBot {
     blocked_.assign(IMapControl::kWidth * IMapControl::kHeight, 0);
     floorTurns_ = 0;
     ignored_.assign(ICharacterControl::kSlots, 0);
+    refused_.clear();
     attackedSlot_ = -1;
     last_ = {-1, -1};
     lastDirection_ = -1;
   }
+
+  // An item whose use or throw passed no time (the game turned it down: a cursed or sealed
+  // item, a throw the floor forbids) is not chosen again on this floor.
+  void Refused(uint16_t item) { refused_.insert(item); }
 
   SCommand Choose(SGameResource& game) {
     const CMapControl& map = MapOf(game);
@@ -480,8 +485,8 @@ class CBot {
     uint16_t missile = kNoneB;
     for (uint16_t item : game.bag) {
       const int category = item == kNoneB ? 0 : game.items->GetCategory(item);
-      if (category == item_category::kArrow || category == item_category::kStone ||
-          category == item_category::kPotion) {
+      if ((category == item_category::kArrow || category == item_category::kStone ||
+           category == item_category::kPotion) && refused_.count(item) == 0) {
         missile = item;
         break;
       }
@@ -569,6 +574,7 @@ class CBot {
   int floorTurns_ = 0;
   static constexpr uint8_t kBlowsBeforeIgnoring = 8;
   std::vector<uint8_t> ignored_;  // blows in a row that left the slot's HP unchanged
+  std::set<uint16_t> refused_;
   int attackedSlot_ = -1;
   int attackedHp_ = 0;
   SPoint last_{-1, -1};
@@ -700,7 +706,10 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
     // Attacks and throws go the way the heroine faces.
     const bool aimed = command.kind == kAttack || (command.kind == kItem && command.c == 2);
     if (aimed && command.a >= 0 && command.a < 8) headless.Play(SActionRecord{kFace, command.a, 0, 0, ""});
+    const int32_t turnsBefore = game.floorTurns;
     headless.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
+    if (!script && command.kind == kItem && command.b != kNoneB && game.floorTurns == turnsBefore)
+      bot.Refused(static_cast<uint16_t>(command.b));
     if (const std::string shared = SharedCell(game); !shared.empty()) {
       ++sharedCells;
       if (trace) std::printf("turn %lld floor %d shared %s\n", played + 1, game.floor, shared.c_str());

@@ -443,6 +443,13 @@ int RunExplosion(CActionQueue& queue, SGameResource& game) {
       SMonster& owner = CharactersOf(game).GetSlot(e.A);
       if (owner.id == 0xFFFF) return 0;
       owner.StartMotion(kMotionDefeated);
+      // The owner blows itself up, so it is defeated for good here. The death motion alone
+      // ends at once where presentation is skipped (a continued run, a replay): its own blast,
+      // which covers its cell, then found it alive and set it off again, without end.
+      if (owner.hp > 0) {
+        owner.SetHP(0, game);
+        game.DefeatCharacter(e.A, -1, false, true);
+      }
       return 1;
     }
     e.A = -1;

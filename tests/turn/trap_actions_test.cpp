@@ -74,6 +74,25 @@ TEST(ExplosionTest, AMonsterThatExplodesInsteadOfDyingSetsOffItsOwnBlast) {
   EXPECT_EQ(next.hp, 0);
 }
 
+// Where presentation is skipped (a continued run, a replay, the simulator) a death motion
+// ends at once; the bomb must still not survive to be set off again by its own blast.
+TEST(ExplosionTest, AMonsterThatExplodesInsteadOfDyingIsDefeatedByItsBlastEvenWithoutMotions) {
+  CFloorGame f;
+  SMonster& bomb = f.AddMonster(6, 19, 20, 50);
+  f.GiveAbility(bomb, flooractions::kExplodes);
+  f.consequences().PushExplosion(18, 20, 0, -1, -1);
+  int passes = -1;
+  for (int pass = 1; pass <= 1000 && passes < 0; ++pass) {
+    if (f.consequences().Update(*f.game) == 0) f.turnQueue().Update(*f.game);
+    f.game->effectList1.clear();
+    f.game->effectList2.clear();
+    bomb.ResetMotion();
+    if (f.consequences().IsIdle() && f.turnQueue().IsIdle()) passes = pass;
+  }
+  ASSERT_GT(passes, 0) << "the blasts never ended";
+  EXPECT_TRUE(bomb.IsDefeated());
+}
+
 TEST(ExplosionTest, TheCancellingCircleStopsEveryBlast) {
   CFloorGame f;
   ASSERT_EQ(SpellCirclesOf(*f.game).Place(*f.game, 11, 11, flooractions::kNoExplosionCircle), 0);
