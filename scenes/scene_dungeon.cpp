@@ -377,8 +377,11 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
       if (game_.playMode == SGameResource::kPlayModeReplay && !PaceReplay(heldMask)) return;
       if (!FeedLog()) return;
     }
-    // Now and then normal play notes where the heroine stands, for the replay to check.
+    // Now and then normal play notes where the heroine stands, for the replay to check; only
+    // where she waits for a command, as a re-execution stands there between two commands
+    // (not between the turns a helpless heroine takes unasked).
     if (idle && game_.playMode == SGameResource::kPlayModeNormal &&
+        !CTurnEngine::HeroinePassesUnasked(game_) &&
         game_.floorTurns >= lastFloorTurnsLogged_ + kPositionRecordTurns)
       RecordPlayerPosition(game_, lastFloorTurnsLogged_);
 

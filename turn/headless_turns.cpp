@@ -76,7 +76,10 @@ int CHeadlessTurns::Run() {
   // No window shows these frames: presentation is left out, as in a resume.
   const bool kept = game_.presentationOff;
   game_.presentationOff = true;
+  int limit = kMaxFrames;
   do {
+    // Each turn she takes unasked has a budget of its own, with or without a command waiting.
+    if (TurnUnaskedFollows()) limit = frames + kMaxFrames;
     engine.Frame(game_, 0, outcome);
     mostQueued = std::max(mostQueued, static_cast<int>(TurnQueueOf(game_).Size() +
                                                        ConsequenceQueueOf(game_).Size()));
@@ -89,10 +92,21 @@ int CHeadlessTurns::Run() {
       townmenu::CloseUnanswered(game_, game_.menuKind);
     }
     ++frames;
-  } while ((engine.turn.turnPhase != 0 || !game_.commandQueue.empty()) && frames < kMaxFrames &&
-           !operations.stairsTaken);
+  } while ((engine.turn.turnPhase != 0 || !game_.commandQueue.empty() || TurnUnaskedFollows()) &&
+           frames < limit && !operations.stairsTaken);
   game_.presentationOff = kept;
   return frames;
+}
+
+bool CHeadlessTurns::TurnUnaskedFollows() const {
+  // The game's pass loop goes on with the turns a helpless heroine takes without a command
+  // (before any command queued) until she can take one; so do these frames, or the end of
+  // a log (a run that ended in her sleep) would stop short of where the played run stood.
+  if (engine.turn.turnPhase != 0) return false;
+  if (operations.stairsTaken || game_.floorChangePending != 0 || engine.end.nextFloorStep ||
+      game_.goToCampRequest != 0 || game_.menuPending != 0)
+    return false;
+  return CharactersOf(game_).GetPlayer().GetHP() > 0 && CTurnEngine::HeroinePassesUnasked(game_);
 }
 
 void CHeadlessTurns::EnterFloor() {

@@ -44,8 +44,8 @@ class CHeadlessTurns {
   explicit CHeadlessTurns(SGameResource& game)
       : game_(game), operations(game), engine(roster, operations) {}
 
-  // Queues the record and runs frames until no turn runs and the queue is empty, nothing
-  // shown (motions and effects end on their first frame). The number of frames run.
+  // Queues the record and runs frames until no turn runs, the queue is empty and the
+  // heroine waits for a command (turns she takes unasked run too), nothing shown (motions and effects end on their first frame). The number of frames run.
   int Play(const SActionRecord& record);
   // Runs frames over the commands already queued, as Play does.
   int Run();
@@ -56,6 +56,9 @@ class CHeadlessTurns {
   int mostQueued = 0;
 
  private:
+  // No turn runs, yet the heroine's next turn starts by itself (before a queued command).
+  bool TurnUnaskedFollows() const;
+
   SGameResource& game_;
 
  public:

@@ -95,6 +95,12 @@ void CTurnEngine::ResetForFloor() {
 
 // ------------------------------------------------------------------ the pass loop
 
+bool CTurnEngine::HeroinePassesUnasked(const SGameResource& game) {
+  const SPlayer& player = CharactersOf(game).GetPlayer();
+  const bool slowed = player.GetSpeed(game) < 0 && player.slowToggle == 0;
+  return player.bad.sleep != 0 || player.bad.paralysis != 0 || player.bad.frozen != 0 || slowed;
+}
+
 bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcome) {
   outcome = SInputOutcome{};
   if (game.menuPending != 0) return false;
@@ -107,8 +113,7 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
   // A helpless heroine passes her turn without a logged command; a slowed one every other
   // turn. Whatever she was made to do is lost with it.
   const SPlayer& player = CharactersOf(game).GetPlayer();
-  const bool slowed = player.GetSpeed(game) < 0 && player.slowToggle == 0;
-  if (player.bad.sleep != 0 || player.bad.paralysis != 0 || player.bad.frozen != 0 || slowed) {
+  if (HeroinePassesUnasked(game)) {
     SActionRecord pass;
     pass.kind = 2;
     turn.Start(pass);

@@ -71,6 +71,9 @@ class CTurnEngine {
   // counters); the number of passes made.
   int Frame(SGameResource& game, uint32_t mask, SInputOutcome& outcome);
 
+  // A heroine asleep, paralysed, frozen or slowed (every other turn) takes her next turn
+  // without a command: the pass loop starts it itself, before anything queued.
+  static bool HeroinePassesUnasked(const SGameResource& game);
   // True: call again in this frame; false: no turn runs.
   bool RunTurnPhases(SGameResource& game);
   bool BeginTurn(SGameResource& game);
