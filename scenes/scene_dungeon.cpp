@@ -380,8 +380,10 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     // Now and then normal play notes where the heroine stands, for the replay to check; only
     // where she waits for a command, as a re-execution stands there between two commands
     // (not between the turns a helpless heroine takes unasked).
+    // Nor in the middle of a dash: a re-execution runs the dash's steps within one frame and
+    // checks the record once the dash is over.
     if (idle && game_.playMode == SGameResource::kPlayModeNormal &&
-        !CTurnEngine::HeroinePassesUnasked(game_) &&
+        !CTurnEngine::HeroinePassesUnasked(game_) && turns_.engine.turn.current.kind != 7 &&
         game_.floorTurns >= lastFloorTurnsLogged_ + kPositionRecordTurns)
       RecordPlayerPosition(game_, lastFloorTurnsLogged_);
 
