@@ -39,8 +39,10 @@ FIRST_TARGET, LAST_TARGET = 0.58, 0.028
 # normal forms count with what they were measured at.
 EX_SHARE = 0.6
 HAND_WRITTEN = {"初心の迷宮": 0.72, "試練の迷宮": 0.69}
-MARK = "#velmira builtin table"
-KNOB_COMMENT = "// Balance: the foes' HP and attack scaled by what tools/dungeon_tables/balance.py measured."
+sys.path.insert(0, HERE)
+from common import MARK, factor_rows, table_line  # noqa: E402
+
+KNOB_COMMENT = factor_rows(2)[0]
 
 
 def folder_name(short, ex=False):
@@ -138,8 +140,7 @@ def set_factor(game, name, factor):
         at = lines.index(KNOB_COMMENT)
         del lines[at:at + 3]
     at = lines.index(MARK) + 1
-    if factor != 1:
-        lines[at:at] = [KNOB_COMMENT, "敵のHP変化\t1\t\tbase;*=%g" % factor, "敵の攻撃力変化\t1\t\tbase;*=%g" % factor]
+    lines[at:at] = [table_line(r) for r in factor_rows(factor)]
     with open(path, "wb") as f:
         f.write("\r\n".join(lines).encode("cp932"))
 

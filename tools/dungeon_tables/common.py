@@ -113,14 +113,7 @@ def write(folder, name, comments, rows):
     for c in comments:
         out.append("## " + c)
     out.append(MARK)
-    for r in rows:
-        if r.startswith("//"):
-            out.append(r)
-        else:
-            cells = [c.strip() for c in r.split("|")]
-            while cells and cells[-1] == "":
-                cells.pop()
-            out.append("\t".join(cells))
+    out += [table_line(r) for r in rows]
     write_text(path, "\n".join(out) + "\n")
 
 
@@ -158,10 +151,26 @@ def strength_rows(folder):
     dungeon's own rows for these values multiply them ("base")."""
     with open(STRENGTH_FILE, encoding="utf-8") as f:
         factor = json.load(f)["factors"].get(folder)
+    return factor_rows(factor)
+
+
+def factor_rows(factor):
+    """The strength rows for one factor (none for no factor or 1)."""
     if factor is None or factor == 1:
         return []
     return ["// Balance: the foes' HP and attack scaled by what tools/dungeon_tables/balance.py measured.",
             "敵のHP変化|1||base;*=%g" % factor, "敵の攻撃力変化|1||base;*=%g" % factor]
+
+
+def table_line(row):
+    """A row as the table file holds it: comments as they are, cells tab-separated without
+    trailing empty ones."""
+    if row.startswith("//"):
+        return row
+    cells = [c.strip() for c in row.split("|")]
+    while cells and cells[-1] == "":
+        cells.pop()
+    return "\t".join(cells)
 
 
 def dungeon(d):
