@@ -36,6 +36,13 @@ void CScreenFade::Draw(platform::CPlane& back) const {
   const int grey = GetGrey();
   if (grey <= 0) return;
   const uint32_t g = static_cast<uint32_t>(grey);
-  platform::CPlane layer(back.Width(), back.Height(), 0xFF000000u | (g << 16) | (g << 8) | g);
-  platform::Blt(back, layer, white_ ? platform::BltOp::kAdd : platform::BltOp::kSubtract, 0, 0);
+  const uint32_t colour = 0xFF000000u | (g << 16) | (g << 8) | g;
+  // The grey layer is kept between frames: a new screen-sized plane on every frame of a fade
+  // cost more than the blit itself.
+  if (layer_.Width() != back.Width() || layer_.Height() != back.Height()) {
+    layer_.Create(back.Width(), back.Height(), colour);
+  } else {
+    platform::Fill(layer_, colour);
+  }
+  platform::Blt(back, layer_, white_ ? platform::BltOp::kAdd : platform::BltOp::kSubtract, 0, 0);
 }

@@ -31,4 +31,5 @@ class CScreenFade {
   bool dim_ = false;
   int length_ = 0;
   int counter_ = 0;
+  mutable platform::CPlane layer_;  // the grey drawn over the screen, reused between frames
 };
