@@ -1,7 +1,10 @@
-// Converts one table source (UTF-8, LF) into the form the game reads (CP932, CR LF).
+// Converts table sources (UTF-8, LF) into the form the game reads (CP932, CR LF), each
+// IN.txt into its OUT.txt (folders made as needed). The build converts every table in one
+// run: a process per table spent more on starting than on converting.
 // Lines at the very top that begin with "##" are the author's notes on how ids are laid
 // out; they are dropped so that line numbers (which are ids in some tables) stay right.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -9,14 +12,12 @@
 
 #include "platform/sjis.h"
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: data_text IN.txt OUT.txt\n");
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
+namespace {
+
+int Convert(const char* inPath, const char* outPath) {
+  std::ifstream in(inPath, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "data_text: cannot read %s\n", argv[1]);
+    std::fprintf(stderr, "data_text: cannot read %s\n", inPath);
     return 1;
   }
   std::stringstream ss;
@@ -39,10 +40,30 @@ int main(int argc, char** argv) {
   }
   std::string out;
   if (!sjis::FromUtf8(body, out)) {
-    std::fprintf(stderr, "data_text: %s holds text that CP932 cannot represent\n", argv[1]);
+    std::fprintf(stderr, "data_text: %s holds text that CP932 cannot represent\n", inPath);
     return 1;
   }
-  std::ofstream o(argv[2], std::ios::binary);
+  const std::filesystem::path target(outPath);
+  std::error_code ec;
+  if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+  std::ofstream o(target, std::ios::binary);
   o.write(out.data(), static_cast<std::streamsize>(out.size()));
-  return o ? 0 : 1;
+  if (!o) {
+    std::fprintf(stderr, "data_text: cannot write %s\n", outPath);
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3 || (argc - 1) % 2 != 0) {
+    std::fprintf(stderr, "usage: data_text IN.txt OUT.txt [IN.txt OUT.txt ...]\n");
+    return 2;
+  }
+  int result = 0;
+  for (int i = 1; i + 1 < argc; i += 2)
+    if (Convert(argv[i], argv[i + 1]) != 0) result = 1;
+  return result;
 }
