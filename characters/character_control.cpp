@@ -112,7 +112,7 @@ int CCharacterControl::FindCharacterAt(int x, int y) const {
   if (player_.x == x && player_.y == y) return kPlayerId;
   for (int i = 0; i < usedCount_; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
-    if (c.IsPresent() && c.x == x && c.y == y) return i;
+    if (c.x == x && c.y == y && c.IsPresent()) return i;
   }
   return -1;
 }
@@ -120,7 +120,7 @@ int CCharacterControl::FindCharacterAt(int x, int y) const {
 int CCharacterControl::FindLivingSlotAt(int x, int y) const {
   for (int i = 0; i < usedCount_; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
-    if (c.IsLiving() && c.x == x && c.y == y) return i;
+    if (c.x == x && c.y == y && c.IsLiving()) return i;
   }
   return -1;
 }
@@ -135,7 +135,7 @@ int CCharacterControl::FindObjectSlotAt(int x, int y) const {
 int CCharacterControl::FindLivingAllyAt(int x, int y) const {
   for (int i = 0; i < kAllySlots; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
-    if (c.IsLiving() && c.x == x && c.y == y) return i;
+    if (c.x == x && c.y == y && c.IsLiving()) return i;
   }
   return -1;
 }
@@ -320,7 +320,7 @@ void CCharacterControl::RemoveCharacter(int slot, SGameResource& game) {
 bool CCharacterControl::IsCellTaken(int x, int y, int self) const {
   for (int i = 0; i < usedCount_; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
-    if (i != self && c.IsPresent() && c.x == x && c.y == y) return true;
+    if (i != self && c.x == x && c.y == y && c.IsPresent()) return true;
   }
   return self != kPlayerId && player_.x == x && player_.y == y;
 }

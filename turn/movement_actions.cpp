@@ -54,7 +54,7 @@ int FindOtherLivingSlotAt(SGameResource& game, int x, int y, int self) {
   for (int i = 0; i < roster.GetUsedCount(); ++i) {
     if (i == self) continue;
     const SMonster& c = roster.GetSlot(i);
-    if (c.IsLiving() && c.x == x && c.y == y) return i;
+    if (c.x == x && c.y == y && c.IsLiving()) return i;
   }
   return -1;
 }
