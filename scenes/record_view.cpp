@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kPageLines = 9;
+constexpr int kRecordPageLines = 9;
 constexpr size_t kLineLimit = 41;
 constexpr size_t kItemLineLimit = 40;
 
@@ -22,7 +22,7 @@ bool IsLead(char c) {
 class CPager {
  public:
   void Line(const std::string& text) {
-    if (lines_ == kPageLines) Flush();
+    if (lines_ == kRecordPageLines) Flush();
     page_ += text;
     ++lines_;
   }

@@ -13,12 +13,12 @@
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
 #include "turn/item_use_checks.h"
+#include "turn/turn_ids.h"
 
 namespace soulactions {
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr uint16_t kAbilityLosesHeldItem = 448;
 namespace cat = item_category;
 

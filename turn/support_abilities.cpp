@@ -31,12 +31,6 @@ constexpr size_t kDisguiseDuration = 13;
 // The floor's true-sight byte among the per-floor skill bytes: no disguise is given while set.
 constexpr size_t kTrueSightByte = 9;
 
-SPoint Neighbour(int x, int y, int direction) {
-  int dx = 0, dy = 0;
-  GetDirectionVector(direction, dx, dy);
-  return {x + dx, y + dy};
-}
-
 SPoint FrontOf(const SCharacter& c) { return Neighbour(c.x, c.y, c.direction); }
 
 // The sparkle of the support spells (kind 41, 32 frames) with its colour row.
