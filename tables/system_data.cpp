@@ -21,7 +21,7 @@ int CheckDataHeader(CFile& file) {
   return std::string_view(line).substr(0, end) == kDataHeaderToken ? 0 : -1;
 }
 
-int ScanCellDecimal(std::string_view text, bool* hasDigits) {
+int ScanDecimal(std::string_view text, bool* hasDigits) {
   size_t i = 0;
   bool negative = false;
   if (i < text.size() && text[i] == '-') {
@@ -53,7 +53,7 @@ int g_baseShopEntryCount = 0;
 int ReadNumberCell(std::string_view& cursor, int fallback) {
   const std::string cell = ReadTextField(cursor);
   bool digits = false;
-  const int value = ScanCellDecimal(cell, &digits);
+  const int value = ScanDecimal(cell, &digits);
   return digits ? value : fallback;
 }
 }  // namespace
