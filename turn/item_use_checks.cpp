@@ -1,5 +1,6 @@
 #include "turn/item_use_checks.h"
 
+#include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"

@@ -31,7 +31,7 @@ bool LiesUnderHeroine(SGameResource& game, uint16_t item) {
   return cell.object == IMapControl::kObjectItem && cell.objectValue == item;
 }
 
-int SlotOf(const SItem& pot, uint16_t item) {
+int PotSlotOf(const SItem& pot, uint16_t item) {
   for (int s = 0; s < PotCapacity(pot); ++s)
     if (pot.slots[s] == item) return s;
   return -1;
@@ -140,7 +140,7 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
     else if (holder == kNone)
       LiftFromHeroineCell(game, item);
   }
-  const int slot = SlotOf(pot, item);
+  const int slot = PotSlotOf(pot, item);
   if (slot < 0) return true;  // merged into a stack already inside
   SItem& inside = items.GetItem(item);
   const ICharacter& heroine = game.GetPlayer();
@@ -180,7 +180,7 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
         if (pot.slots[s] != kNone && pot.slots[s] != item) base = pot.slots[s];
       if (base != kNone && items.ComposeItems(game, base, item, false)) {
         items.ChangeValue(items.GetItem(base), 0);
-        items.RemovePotItem(game, pot, SlotOf(pot, item), true);
+        items.RemovePotItem(game, pot, PotSlotOf(pot, item), true);
         ShrinkPot(pot);
       }
       break;
@@ -188,7 +188,7 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
     case kCopyingPot: {
       const uint16_t copy = items.CreateItem(game, inside.kind);
       if (copy == kNone) break;
-      if (items.PutIntoPot(game, pot, copy) != 0 || SlotOf(pot, copy) < 0) {
+      if (items.PutIntoPot(game, pot, copy) != 0 || PotSlotOf(pot, copy) < 0) {
         items.DeleteItem(game, copy);
         break;
       }
