@@ -18,6 +18,7 @@
 
 #include "game/ability_control.h"
 #include "game/character_conditions.h"
+#include "game/character_kinds.h"
 #include "game/game_services.h"
 #include "game/geometry.h"
 #include "game/object_base.h"
@@ -29,20 +30,6 @@ class CSerialize;
 struct MonsterRecord;
 
 namespace characters {
-
-// Character kinds.
-enum CharacterKind : int {
-  kKindEmpty = 0,
-  kKindHeroine = 1,
-  kKindAlly = 2,
-  kKindMonster = 3,
-  kKindShopkeeper = 4,
-  kKindShopkeeper2 = 5,
-  kKindResident = 6,
-  kKindBox = 7,
-  kKindObject = 8,
-};
-inline constexpr int kLastKind = kKindObject;
 
 // The defeated motion.
 inline constexpr int kMotionDefeated = 16;

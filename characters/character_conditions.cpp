@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/battle_services.h"
+#include "game/effect_ids.h"
 #include "game/game_resource.h"
 
 using namespace characters;
@@ -16,10 +17,8 @@ namespace {
 
 constexpr int kCircleWard = 222;
 constexpr int kCircleNoSpeed = 223;
-constexpr int kSkillNoInvisibility = 505;
 constexpr int kCharmGuard = 288;
 constexpr uint16_t kAbilityInvisible = 376;
-constexpr int kShieldTable = CAbilityControl::kShieldTable;
 
 // The heroine's run flags of food effects: proof against conditions, no hunger.
 constexpr size_t kFoodConditionProof = 0;
@@ -44,7 +43,7 @@ bool SCharacter::HeroineGuardsRefuse(SGameResource& game, int rollAbility, int r
   if (game.foodEffects[kFoodConditionProof] != 0) return true;
   if (game.CountShieldAbility(74) > 0) return true;
   if (rollAbility >= 0 && game.shield != 0xFFFF) {
-    const int chance = game.GetAbilityValue(kShieldTable, static_cast<uint16_t>(rollAbility));
+    const int chance = game.GetAbilityValue(CAbilityControl::kShieldTable, static_cast<uint16_t>(rollAbility));
     for (int i = 0; i < rolls; ++i)
       if (game.RandomChance(chance, 100)) return true;
   }
@@ -234,7 +233,7 @@ bool SCharacter::SpeedUp(int n, SGameResource&) {
 bool SCharacter::SlowDown(int n, SGameResource& game) {
   if (IsImmuneKind(GetKind())) return false;
   if (GetKind() == kKindHeroine && game.shield != 0xFFFF) {
-    const int chance = game.GetAbilityValue(kShieldTable, 256);
+    const int chance = game.GetAbilityValue(CAbilityControl::kShieldTable, 256);
     const int rolls = game.CountShieldAbility(256);
     for (int i = 0; i < rolls; ++i)
       if (game.RandomChance(chance, 100)) return false;
@@ -350,7 +349,7 @@ void SPlayer::ConsumeFullness(const SGameResource& game) {
   if (game.foodEffects[kFoodNoHunger] != 0 || game.CountShieldAbility(78) > 0) return;
   double r = game.dungeonData.floor.fullnessDecrease;
   if (game.shield != 0xFFFF) {
-    const int value = game.GetAbilityValue(kShieldTable, 66);
+    const int value = game.GetAbilityValue(CAbilityControl::kShieldTable, 66);
     for (int i = 0; i < game.CountShieldAbility(66); ++i) r = r * value / 100;
   }
   r = std::max(r, 0.01);

@@ -10,6 +10,7 @@
 #include "characters/character_movement.h"
 #include "floor/map_control.h"
 #include "game/battle_services.h"
+#include "game/effect_ids.h"
 #include "game/geometry.h"
 #include "game/game_resource.h"
 #include "shell/settings_file.h"
@@ -20,12 +21,10 @@ namespace characters {
 
 namespace {
 
-
 constexpr int kCircleCrossLiquids = 231;
 constexpr int kCircleTraps = 234;
 constexpr int kSkillCrossLiquids = 508;
 constexpr int kSkillDigging = 512;
-constexpr int kSkillNoInvisibility = 505;
 constexpr int kCharmWallWalk = 293;
 constexpr int kTerrainWall = 2;
 constexpr int kTerrainWater = 4;

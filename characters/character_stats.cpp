@@ -7,6 +7,7 @@
 #include "characters/character.h"
 #include "characters/character_control.h"
 #include "game/ability_control.h"
+#include "game/effect_ids.h"
 #include "game/game_resource.h"
 #include "tables/system_records.h"
 
@@ -14,10 +15,6 @@ using namespace characters;
 
 namespace {
 
-constexpr int kWeaponTable = CAbilityControl::kWeaponTable;
-constexpr int kShieldTable = CAbilityControl::kShieldTable;
-constexpr int kCharacterTable = CAbilityControl::kCharacterTable;
-constexpr int kCircleNoLevelChange = 221;
 constexpr int kCircleAttack = 224;
 constexpr int kCircleDefence = 225;
 constexpr int kSkillDoubleAttack = 486;
@@ -28,10 +25,10 @@ bool IsHeroine(const SCharacter& c) { return c.GetKind() == kKindHeroine; }
 
 // Value of a weapon or shield ability times its copies on the equipped item.
 int64_t Weapon(const SGameResource& game, uint16_t a) {
-  return int64_t{game.GetAbilityValue(kWeaponTable, a)} * game.CountWeaponAbility(a);
+  return int64_t{game.GetAbilityValue(CAbilityControl::kWeaponTable, a)} * game.CountWeaponAbility(a);
 }
 int64_t Shield(const SGameResource& game, uint16_t a) {
-  return int64_t{game.GetAbilityValue(kShieldTable, a)} * game.CountShieldAbility(a);
+  return int64_t{game.GetAbilityValue(CAbilityControl::kShieldTable, a)} * game.CountShieldAbility(a);
 }
 
 int Clamp64(int64_t v, int64_t lo, int64_t hi) { return static_cast<int>(std::clamp(v, lo, hi)); }
@@ -57,8 +54,8 @@ int SCharacter::GetEffectiveLevel(const SGameResource& game, bool atLeastOne) co
       if (game.IsFloorSkillActive(kSkillDoubleLevel)) l *= 2;
       l += Weapon(game, 17) - Weapon(game, 141) - Shield(game, 141);
     } else {
-      l += int64_t{game.GetAbilityValue(kCharacterTable, 17)} * CountAbilityUnsealed(17) +
-           int64_t{game.GetAbilityValue(kCharacterTable, 111)} * CountAbilityUnsealed(111);
+      l += int64_t{game.GetAbilityValue(CAbilityControl::kCharacterTable, 17)} * CountAbilityUnsealed(17) +
+           int64_t{game.GetAbilityValue(CAbilityControl::kCharacterTable, 111)} * CountAbilityUnsealed(111);
     }
   }
   l += int64_t{good.levelUp} - bad.levelDown;
@@ -100,7 +97,7 @@ int SCharacter::GetMaxHP(const SGameResource& game) const {
     m += Shield(game, 70) + Shield(game, 129);
     if (game.IsFloorSkillActive(kSkillDoubleLevel)) b += level;
   } else {
-    auto c = [&](uint16_t a) { return int64_t{game.GetAbilityValue(kCharacterTable, a)} * CountAbilityUnsealed(a); };
+    auto c = [&](uint16_t a) { return int64_t{game.GetAbilityValue(CAbilityControl::kCharacterTable, a)} * CountAbilityUnsealed(a); };
     b += c(17);
     m += c(70) + c(105) + c(455);
   }
@@ -176,7 +173,7 @@ int SCharacter::GetAttackBonus(const SGameResource& game) const {
   if (IsHeroine(*this))
     bonus += Shield(game, 55) + Shield(game, 132) - Weapon(game, 133);
   else
-    bonus += int64_t{game.GetAbilityValue(kCharacterTable, 112)} * CountAbilityAny(112);
+    bonus += int64_t{game.GetAbilityValue(CAbilityControl::kCharacterTable, 112)} * CountAbilityAny(112);
   return Clamp64(bonus, INT32_MIN, INT32_MAX);
 }
 
@@ -187,7 +184,7 @@ int SCharacter::GetDefenceBonus(const SGameResource& game) const {
   if (IsHeroine(*this))
     bonus += Weapon(game, 8) + Weapon(game, 134);
   else
-    bonus += int64_t{game.GetAbilityValue(kCharacterTable, 108)} * CountAbilityAny(108);
+    bonus += int64_t{game.GetAbilityValue(CAbilityControl::kCharacterTable, 108)} * CountAbilityAny(108);
   return Clamp64(bonus, INT32_MIN, INT32_MAX);
 }
 

@@ -3,12 +3,12 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/effect_ids.h"
 #include "game/game_resource.h"
 #include "tables/system_records.h"
 
 namespace {
 
-constexpr int kCircleNoLevelChange = 221;
 constexpr int kFirstShopkeeper = 20, kLastShopkeeper = 23;
 
 bool LevelFixed(const SCharacter& c, const SGameResource& game) {

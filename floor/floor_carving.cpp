@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr uint8_t kLinkDown = 4, kLinkRight = 8, kHalf = 16, kWide = 32;
-constexpr int kDirDown = 0, kDirLeft = 2, kDirUp = 4, kDirRight = 6;
-
 bool RandomChance(CRand& rand, int a, int b) {
   if (a == 0 || b == 0) return false;
   return static_cast<int>(rand.Get(static_cast<uint32_t>(b))) < a;

@@ -68,6 +68,12 @@ class CFloorGenerator {
   static constexpr int kAreaWidth = CMapControl::kAreaWidth;
   static constexpr int kAreaHeight = CMapControl::kAreaHeight;
   static constexpr int kAttemptLimit = 1000;
+  // Merge link bits of SFloorSection::links; kBlock marks the top-left of a 2 x 2 block.
+  static constexpr uint8_t kUp = 1, kLeft = 2, kDown = 4, kRight = 8, kBlock = 16;
+  // Corridor link bits of SFloorSection::corridors.
+  static constexpr uint8_t kLinkDown = 4, kLinkRight = 8, kHalf = 16, kWide = 32;
+  // The side of a room a door is chosen on.
+  static constexpr int kDirDown = 0, kDirLeft = 2, kDirUp = 4, kDirRight = 6;
 
   struct SRoleSlot {
     bool requested = false;

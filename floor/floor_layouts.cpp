@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr uint8_t kUp = 1, kLeft = 2, kDown = 4, kRight = 8, kMark = 16;
 constexpr int kWalk[4][2] = {{0, -1}, {-1, 0}, {0, 1}, {1, 0}};  // up, left, down, right
-constexpr uint8_t kWalkBit[4] = {kUp, kLeft, kDown, kRight};
+constexpr uint8_t kWalkBit[4] = {CFloorGenerator::kUp, CFloorGenerator::kLeft, CFloorGenerator::kDown,
+                                  CFloorGenerator::kRight};
 
 }  // namespace
 
@@ -26,7 +26,7 @@ bool CFloorGenerator::IsRectangularGroup(int c, int r) const {
   while (links(c, r) & kLeft) --c;
   while (links(c, r) & kUp) --r;
   const int corner = links(c, r);
-  if (corner & kMark) {
+  if (corner & kBlock) {
     int x = c, y = r;
     while (links(x, y) & kRight) {
       ++x;
@@ -126,7 +126,7 @@ bool CFloorGenerator::WalkGrid(CRand& rand, bool single) {
   std::vector<int> stack;
   bool backedUp = false;
   for (int step = 0; step < 500; ++step) {
-    Sec(c, r).links |= kMark;
+    Sec(c, r).links |= kBlock;
     const int d0 = Draw(rand, 4);
     const int back = stack.empty() ? -1 : (stack.back() + 2) % 4;
     int open = -1;
@@ -382,7 +382,7 @@ int CFloorGenerator::BuildLayout(SGameResource& game, int layout) {
         return common(6);
       }
       for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c) Sec(c, r).links &= static_cast<uint8_t>(~kMark);
+        for (int c = 0; c < columns_; ++c) Sec(c, r).links &= static_cast<uint8_t>(~kBlock);
       for (int r = 0; r < rows_; ++r)
         for (int c = 0; c < columns_; ++c) {
           const uint8_t bits = Sec(c, r).links;
@@ -406,7 +406,7 @@ int CFloorGenerator::BuildLayout(SGameResource& game, int layout) {
           Sec(c, r).kind = 2;
           if (c + 1 < C) link(c, r, 3);
           if (r + 1 < R) link(c, r, 2);
-          if (c + 1 < C && r + 1 < R) Sec(c, r).links |= kMark;
+          if (c + 1 < C && r + 1 < R) Sec(c, r).links |= kBlock;
         }
       std::vector<SPoint> edge;
       for (int c = 1; c < C; ++c) {

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int kTop = 1, kLeftSide = 2, kBottom = 4, kRightSide = 8;
-constexpr uint8_t kLinkDown = 4, kLinkRight = 8, kHalf = 16;
 
 }  // namespace
 

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kUp = 1, kLeft = 2, kDown = 4, kRight = 8, kBlock = 16;
-
 void ShufflePairs(std::vector<SPoint>& points, CRand& rand) {
   CMapControl::ShufflePoints(points, rand);
 }

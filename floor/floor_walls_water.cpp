@@ -8,12 +8,6 @@
 #include "game/rand.h"
 #include "tables/dice_range.h"
 
-namespace {
-
-constexpr int kDirDown = 0, kDirRight = 6;
-
-}  // namespace
-
 void CFloorGenerator::AddUnbreakableWalls(SGameResource& game) {
   const SDungeonFloorData& settings = game.dungeonData.floor;
   if (settings.isolatedRoomsAllowed && settings.warpInIsolatedRoom) return;

@@ -3,15 +3,14 @@
 // stops early, so replays see the same draws.
 #include <algorithm>
 
+#include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr uint16_t kBurntFood = 110;
 constexpr uint16_t kWaterPot = 273;
-constexpr int kShieldTable = 2;
 
 void Shuffle(std::vector<int>& list, CRand& rand) {
   const uint32_t count = static_cast<uint32_t>(list.size());
@@ -30,7 +29,7 @@ int ChangeInOrder(SGameResource& game, const std::vector<int>& order, int n, F&&
   for (int b : order) {
     if (changed >= n) break;
     const uint16_t item = game.bag[b];
-    if (item == kNone) continue;
+    if (item == SGameResource::kNone16) continue;
     const std::string name = game.items->GetFullName(game, item);
     const std::string text = change(item);
     if (text.empty()) continue;
@@ -44,7 +43,7 @@ int ChangeInOrder(SGameResource& game, const std::vector<int>& order, int n, F&&
 
 void SGameResource::GetShuffledBagSlots(std::vector<int>& slots) {
   slots.clear();
-  for (int b = 0; b < kBagSize && bag[b] != kNone; ++b) slots.push_back(b);
+  for (int b = 0; b < kBagSize && bag[b] != kNone16; ++b) slots.push_back(b);
   Shuffle(slots, rand);
 }
 
@@ -56,7 +55,7 @@ int SGameResource::WetBagItems(int n) {
   if (!OwnBody(*this) || CountShieldAbility(170) > 0) return 0;
   std::vector<int> order;
   for (int b = 0; b < kBagSize; ++b)
-    if (bag[b] != kNone) order.push_back(b);
+    if (bag[b] != kNone16) order.push_back(b);
   Shuffle(order, rand);
   return ChangeInOrder(*this, order, n, [&](uint16_t item) {
     return items->ChangeItemState(item, IItemControl::EStateChange::kWet) != 0 ? SJ("は濡れてしまった！") : std::string();
@@ -69,7 +68,7 @@ int SGameResource::BurnBagItems(int n) {
   for (int b = 0; b < kBagSize; ++b) {
     const uint16_t item = bag[b];
     const uint16_t flags = items->GetFlags(item);
-    const bool burnsFirst = item != kNone && ((flags & (IItemControl::kFlagWet | IItemControl::kFlagFrozen)) != 0 ||
+    const bool burnsFirst = item != kNone16 && ((flags & (IItemControl::kFlagWet | IItemControl::kFlagFrozen)) != 0 ||
                                                (items->GetCategory(item) == 4 && items->GetKind(item) != kBurntFood));
     (burnsFirst ? first : second).push_back(b);
   }
@@ -122,7 +121,7 @@ int SGameResource::CurseBagItems(int n, bool equippedOnly) {
     return 0;
   }
   std::vector<int> order;
-  for (int b = 0; b < kBagSize && bag[b] != kNone; ++b) {
+  for (int b = 0; b < kBagSize && bag[b] != kNone16; ++b) {
     const uint16_t item = bag[b];
     const int category = items->GetCategory(item);
     if (category != 1 && category != 2 && category != 11) continue;
@@ -147,8 +146,8 @@ int SGameResource::CurseBagItems(int n, bool equippedOnly) {
 
 int SGameResource::SealBagItems(int n, int levels) {
   if (!OwnBody(*this)) return 0;
-  if (shield != kNone) {
-    const int32_t p = GetAbilityValue(kShieldTable, 253);
+  if (shield != kNone16) {
+    const int32_t p = GetAbilityValue(CAbilityControl::kShieldTable, 253);
     const int copies = CountShieldAbility(253);
     for (int i = 0; i < copies && p != 0; ++i) {
       if (RandomChance(p, 100)) {
@@ -175,7 +174,7 @@ int SGameResource::SealBagItems(int n, int levels) {
 int SGameResource::CrackBagPots(int n, int x, int y) {
   if (!OwnBody(*this) || CountShieldAbility(67) > 0) return 0;
   std::vector<int> order;
-  for (int b = 0; b < kBagSize && bag[b] != kNone; ++b)
+  for (int b = 0; b < kBagSize && bag[b] != kNone16; ++b)
     if (items->GetCategory(bag[b]) == IItemControl::kCategoryPot) order.push_back(b);
   Shuffle(order, rand);
   // The pots are taken first: a pot that breaks leaves the bag and moves the later slots.
@@ -192,7 +191,7 @@ int SGameResource::CrackBagPots(int n, int x, int y) {
 }
 
 void SGameResource::IdentifyItemWithMessage(uint16_t item, bool quick) {
-  if (item == kNone || items->IsFree(item) || items->IsIdentified(item)) return;
+  if (item == kNone16 || items->IsFree(item) || items->IsIdentified(item)) return;
   const std::string before = items->GetFullName(*this, item);
   items->Identify(*this, item, 0);
   const std::string after = items->GetFullName(*this, item);

@@ -27,6 +27,9 @@ inline constexpr uint32_t kCounterMax = 99999999;
 
 int32_t SaturateToInt(int64_t value);
 
+// A per-copy value times the number of copies, in 64 bits.
+inline int64_t Times(int32_t value, int copies) { return static_cast<int64_t>(value) * copies; }
+
 // Play-record counters: a maximum that ignores negative values, and a signed add that
 // stops at 0 and at 99,999,999.
 void UpdateMaxCounter(uint32_t& counter, int32_t value);

@@ -6,14 +6,12 @@
 #include <array>
 #include <cmath>
 
+#include "game/character_kinds.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 
 namespace {
 
-constexpr int kKindHeroine = 1;
-constexpr int kKindAlly = 2;
-constexpr int kKindMonster = 3;
 constexpr int kFirstBeneficialSlot = 28;
 
 const std::array<SConditionSetterInfo, 17> kSetters = {{
@@ -52,7 +50,7 @@ int ConditionTurns(int base, double factor) {
 
 int SGameResource::GetConditionDuration(const ICharacter& character, int slot) const {
   const SDungeonBaseData::SConditionDurations& rows =
-      character.GetKind() == kKindMonster ? baseData.monsterConditions : baseData.partyConditions;
+      character.GetKind() == characters::kKindMonster ? baseData.monsterConditions : baseData.partyConditions;
   // The rows hold the harmful counters first, the beneficial ones from slot 28 on.
   if (slot >= kFirstBeneficialSlot) {
     const size_t i = static_cast<size_t>(slot - kFirstBeneficialSlot);
@@ -73,7 +71,7 @@ bool SGameResource::SetCondition(int slot, EConditionSetter setter, double facto
   const bool took = take(character, turns);
   if (took && info.sound >= 0 && IsNearPlayer(character.GetX(), character.GetY())) PlaySE(info.sound);
   const int kind = character.GetKind();
-  if (kind == kKindHeroine || kind == kKindAlly) {
+  if (kind == characters::kKindHeroine || kind == characters::kKindAlly) {
     std::string text = GetCharacterNameText(character);
     if (took && setter == EConditionSetter::kTransformation)
       text += SJ("は\n") + characters->GetMonsterName(monsterType) + SJ("の姿に変身した！");
@@ -88,12 +86,11 @@ bool SGameResource::SetCondition(int slot, EConditionSetter setter, double facto
 
 void SGameResource::MorphCharacter(int slot, int turns, const ConditionTake& takeChangeForm,
                                    const std::function<void(ICharacter&, uint16_t)>& reinitialise) {
-  constexpr int kKindBox = 7, kKindObject = 8;
   constexpr int kPuffSound = 111;
   ICharacter& character = characters->GetCharacter(slot);
   const int kind = character.GetKind();
-  if (kind == kKindBox || kind == kKindObject) return;
-  if (kind == kKindHeroine || kind == kKindAlly) {
+  if (kind == characters::kKindBox || kind == characters::kKindObject) return;
+  if (kind == characters::kKindHeroine || kind == characters::kKindAlly) {
     // The form of the change staff's monster, told apart from an ordinary transformation.
     takeChangeForm(character, turns);
     character.Good().forcedTransform = 1;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr uint16_t kFlagCursed = 0x4;
 constexpr uint16_t kFlagEquipped = 0x200;
 constexpr uint16_t kWaterCharm = 293;
@@ -21,7 +20,7 @@ bool InMonsterForm(const ICharacter& heroine) { return heroine.GetKind() != 1; }
 }  // namespace
 
 bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
-  if (item == kNone || IsStorageRun()) return false;
+  if (item == kNone16 || IsStorageRun()) return false;
   const int category = items->GetCategory(item);
   const uint16_t flags = items->GetFlags(item);
   const bool equipped = (item == weapon && category == 1) || (item == shield && category == 2) ||
@@ -76,7 +75,7 @@ void SGameResource::SellItemsToShop(bool keep) {
     unbook(item);
     if (items->GetCategory(item) == IItemControl::kCategoryPot)
       for (int s = 0; s < 10; ++s)
-        if (items->GetContent(item, s) != kNone) unbook(items->GetContent(item, s));
+        if (items->GetContent(item, s) != kNone16) unbook(items->GetContent(item, s));
     AddGold(items->GetPrice(*this, item, false));
     const int slot = items->FindInInventory(*this, item);
     if (slot >= 0 && bag[slot] == item) {
@@ -84,9 +83,9 @@ void SGameResource::SellItemsToShop(bool keep) {
       items->DeleteItem(*this, item);
       RemoveTrigger(1, item);
       std::copy(bag.begin() + slot + 1, bag.end(), bag.begin() + slot);
-      bag.back() = kNone;
-      if (weapon == item) weapon = kNone;
-      if (shield == item) shield = kNone;
+      bag.back() = kNone16;
+      if (weapon == item) weapon = kNone16;
+      if (shield == item) shield = kNone16;
     }
   }
 }
@@ -101,7 +100,7 @@ void SGameResource::ReleasePaidShopGoods() {
       if (items->GetCategory(cell.objectValue) != IItemControl::kCategoryPot) continue;
       const int capacity = std::clamp(items->GetValue(cell.objectValue), 0, 10);
       for (int s = 0; s < capacity; ++s)
-        if (items->GetContent(cell.objectValue, s) != kNone) inShop.insert(items->GetContent(cell.objectValue, s));
+        if (items->GetContent(cell.objectValue, s) != kNone16) inShop.insert(items->GetContent(cell.objectValue, s));
     }
   }
   for (uint16_t index : items->GetUsedItems()) {
@@ -124,7 +123,7 @@ bool IsWornCharm(const IItemControl& items, uint16_t item, int kind) {
 
 bool SGameResource::HasEquippedCharm(int kind) const {
   if (probingMove || InMonsterForm(GetPlayer())) return false;
-  for (int b = 0; b < kBagSize && bag[b] != kNone; ++b)
+  for (int b = 0; b < kBagSize && bag[b] != kNone16; ++b)
     if (IsWornCharm(*items, bag[b], kind)) return true;
   return false;
 }
@@ -135,7 +134,7 @@ bool SGameResource::TryCharm(int kind, bool roll) {
   const ICharacter& heroine = GetPlayer();
   if (InMonsterForm(heroine)) return false;
   int held = -1;
-  for (int b = 0; b < kBagSize && bag[b] != kNone && held < 0; ++b) {
+  for (int b = 0; b < kBagSize && bag[b] != kNone16 && held < 0; ++b) {
     const uint16_t item = bag[b];
     if (!IsWornCharm(*items, item, kind)) continue;
     if (static_cast<int>(rand.Get(100)) < items->GetDefinitionPower(item)) held = b;
@@ -159,7 +158,7 @@ bool SGameResource::TryCharm(int kind, bool roll) {
   items->DeleteItem(*this, charm);
   RemoveTrigger(1, charm);
   std::copy(bag.begin() + held + 1, bag.end(), bag.begin() + held);
-  bag.back() = kNone;
+  bag.back() = kNone16;
   PostMessage(name + SJ("が壊れた！"), -1, -1);
   PlaySE(106);
   return true;
@@ -229,6 +228,6 @@ void SGameResource::SellStorageItems() {
   for (uint16_t index : selected) {
     AddGold(items->GetStoragePrice(*this, index));
     const uint16_t moved = items->MoveFromStorage(index);
-    if (moved != kNone) items->DeleteItem(*this, moved);
+    if (moved != kNone16) items->DeleteItem(*this, moved);
   }
 }

@@ -7,18 +7,11 @@
 #include <cmath>
 
 #include "game/ability_control.h"
+#include "game/battle_math.h"
+#include "game/character_kinds.h"
 #include "game/game_resource.h"
 
 namespace {
-
-constexpr int kWeaponTable = 1;
-constexpr int kShieldTable = 2;
-constexpr int kCharacterTable = 13;
-
-constexpr int kKindPlayer = 1;
-constexpr int kKindAlly = 2;
-constexpr int kKindMonster = 3;
-constexpr int kKindResident = 6;
 
 constexpr int kCircleSureHit = 227;
 constexpr int kCircleCritical = 232;
@@ -65,8 +58,6 @@ bool IsInvisibleNow(const ICharacter& c) { return c.GetKind() != 0 && c.Good().i
 
 bool HasSleepDepth(const ICharacter& c) { return c.GetKind() != 0 && c.GetSleepDepth() != 0; }
 
-int64_t Times(int32_t value, int copies) { return static_cast<int64_t>(value) * copies; }
-
 }  // namespace
 
 battle::CBattleFormulas SGameResource::Formulas(bool recordErrors) {
@@ -79,8 +70,8 @@ bool SGameResource::RandomChance(int a, int b) {
 }
 
 int32_t SGameResource::GetAbilityValue(int table, uint16_t id) const {
-  const EAbilityKind kind = table == kWeaponTable   ? EAbilityKind::kWeapon
-                            : table == kShieldTable ? EAbilityKind::kShield
+  const EAbilityKind kind = table == CAbilityControl::kWeaponTable   ? EAbilityKind::kWeapon
+                            : table == CAbilityControl::kShieldTable ? EAbilityKind::kShield
                                                     : EAbilityKind::kCharacter;
   SAbilityFields fields;
   if (!GetAbility(kind, id, fields)) return 0;
@@ -89,12 +80,12 @@ int32_t SGameResource::GetAbilityValue(int table, uint16_t id) const {
 
 int SGameResource::CountWeaponAbility(uint16_t id) const {
   if (weapon == kNone16) return 0;
-  return items->CountItemAbility(weapon, kWeaponTable, id);
+  return items->CountItemAbility(weapon, CAbilityControl::kWeaponTable, id);
 }
 
 int SGameResource::CountShieldAbility(uint16_t id) const {
   if (shield == kNone16) return 0;
-  return items->CountItemAbility(shield, kShieldTable, id);
+  return items->CountItemAbility(shield, CAbilityControl::kShieldTable, id);
 }
 
 bool SGameResource::IsFloorSkillActive(uint16_t skill) const {
@@ -117,7 +108,7 @@ int32_t SGameResource::ScaleByPlayerForm(int32_t power) const {
 
 void SGameResource::ApplyAttackConditions(int32_t& value, const ICharacter& character) const {
   const int32_t concentration =
-      IsPlayer(character) && IsFloorSkillActive(463) ? GetAbilityValue(kCharacterTable, 463) : -1;
+      IsPlayer(character) && IsFloorSkillActive(463) ? GetAbilityValue(CAbilityControl::kCharacterTable, 463) : -1;
   battle::ApplyAttackConditions(value, ConditionsOf(character), concentration);
 }
 
@@ -143,13 +134,13 @@ int32_t SGameResource::GetWeaponPower(uint16_t item, bool shownValue) {
   const bool own = InOwnForm(GetPlayer());
   if (own) {
     for (uint16_t id : {uint16_t{255}, uint16_t{488}, uint16_t{456}})
-      e += Times(GetAbilityValue(kWeaponTable, id), s.CountItemAbility(item, kWeaponTable, id));
-    e += battle::PairAbilityBonus(s.CountItemAbility(item, kWeaponTable, 252));
+      e += battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, id), s.CountItemAbility(item, CAbilityControl::kWeaponTable, id));
+    e += battle::PairAbilityBonus(s.CountItemAbility(item, CAbilityControl::kWeaponTable, 252));
   }
   int32_t r = Formulas().Weapon(baseData.weaponAttackFormula, false, battle::SaturateToInt(e),
                                 s.GetValue(item));
   if (own && CountWeaponAbility(24) > 0)
-    r = battle::ApplyWeaponMultiplier(r, GetAbilityValue(kWeaponTable, 24));
+    r = battle::ApplyWeaponMultiplier(r, GetAbilityValue(CAbilityControl::kWeaponTable, 24));
   return r;
 }
 
@@ -160,8 +151,8 @@ int32_t SGameResource::GetShieldPower(uint16_t item, bool shownValue) {
   int64_t e = s.GetDefinitionPower(item);
   if (InOwnForm(GetPlayer())) {
     for (uint16_t id : {uint16_t{255}, uint16_t{489}, uint16_t{456}})
-      e += Times(GetAbilityValue(kShieldTable, id), s.CountItemAbility(item, kShieldTable, id));
-    e += battle::PairAbilityBonus(s.CountItemAbility(item, kShieldTable, 252));
+      e += battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, id), s.CountItemAbility(item, CAbilityControl::kShieldTable, id));
+    e += battle::PairAbilityBonus(s.CountItemAbility(item, CAbilityControl::kShieldTable, 252));
   }
   return Formulas().Shield(baseData.shieldDefenceFormula, false, battle::SaturateToInt(e),
                            s.GetValue(item));
@@ -184,22 +175,22 @@ int32_t SGameResource::CalcAttack(ICharacter& character) {
     }
     v = battle::SaturateToInt(
         static_cast<int64_t>(Formulas().Attack(baseData.attackFormula, false, w, p, level)) +
-        Times(GetAbilityValue(kWeaponTable, 132), CountWeaponAbility(132)));
+        battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 132), CountWeaponAbility(132)));
     list = &fl.playerAttackChange;
-  } else if (character.GetKind() == kKindAlly) {
+  } else if (character.GetKind() == characters::kKindAlly) {
     const double a = (cb->GetAttackTotal(*this) + 1) / 2;
     const double l = std::log(character.GetEffectiveLevel(*this, true) * 0.25 + 1.0);
     v = battle::SaturateToInt(
-        Times(GetAbilityValue(kCharacterTable, 456), CountUnsealed(character, 456)) +
+        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 456), CountUnsealed(character, 456)) +
         static_cast<int64_t>(std::trunc(l * l * 4.0 * cb->GetAttackGrowthFactor() + a)) +
-        Times(GetAbilityValue(kCharacterTable, 55), CountUnsealed(character, 55)));
+        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 55), CountUnsealed(character, 55)));
     list = &fl.allyAttackChange;
   } else {
     const int64_t level = character.GetEffectiveLevel(*this, false);
     v = battle::SaturateToInt(
         cb->GetAttackTotal(*this) + (level - 1) * cb->GetRecordAttackGrowth() / 10 +
-        Times(GetAbilityValue(kCharacterTable, 456), CountUnsealed(character, 456)) +
-        Times(GetAbilityValue(kCharacterTable, 55), CountUnsealed(character, 55)));
+        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 456), CountUnsealed(character, 456)) +
+        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 55), CountUnsealed(character, 55)));
   }
   list->ApplyToInt(v);
   if (cb->Good().anger != 0) v = battle::SaturateToInt(int64_t{v} * 2);
@@ -224,23 +215,23 @@ int32_t SGameResource::CalcDefense(ICharacter& character) {
         static_cast<int64_t>(Formulas().Defense(baseData.defenceFormula, false, s,
                                                 cb->GetDefenceTotal(*this),
                                                 character.GetEffectiveLevel(*this, true))) +
-        Times(GetAbilityValue(kWeaponTable, 134), CountWeaponAbility(134)));
+        battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 134), CountWeaponAbility(134)));
     list = &fl.playerDefenceChange;
-  } else if (character.GetKind() == kKindAlly) {
+  } else if (character.GetKind() == characters::kKindAlly) {
     const double l = std::log(character.GetEffectiveLevel(*this, true) * 0.25 + 1.0);
     const double half = (cb->GetDefenceTotal(*this) + 1) / 2;
     v = battle::SaturateToInt(
-        Times(GetAbilityValue(kCharacterTable, 456), CountUnsealed(character, 456)) +
+        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 456), CountUnsealed(character, 456)) +
         static_cast<int64_t>(std::trunc(l * l * 4.0 * cb->GetDefenceGrowthFactor() + half)) +
-        Times(GetAbilityValue(kCharacterTable, 8), CountUnsealed(character, 8)));
+        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 8), CountUnsealed(character, 8)));
     list = &fl.allyDefenceChange;
   } else {
     int64_t d = cb->GetDefenceTotal(*this);
     const int n = cb->Bad().levelDown;
     if (n != 0) d = static_cast<int64_t>(std::trunc(static_cast<double>(d) * std::pow(0.9, n)));
     v = battle::SaturateToInt(
-        d + Times(GetAbilityValue(kCharacterTable, 456), CountUnsealed(character, 456)) +
-        Times(GetAbilityValue(kCharacterTable, 8), CountUnsealed(character, 8)));
+        d + battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 456), CountUnsealed(character, 456)) +
+        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 8), CountUnsealed(character, 8)));
   }
   list->ApplyToInt(v);
   v = cb->AdjustForPossession(v, true);
@@ -300,15 +291,15 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
     default:
       return 0;
   }
-  if (thrower.GetKind() == kKindAlly && thrower.GetFamily(false) == 1) {
+  if (thrower.GetKind() == characters::kKindAlly && thrower.GetFamily(false) == 1) {
     return std::max(1, battle::SaturateToInt(int64_t{CalcAttack(thrower)} * 9 / 10));
   }
-  if (player && thrower.GetKind() == kKindPlayer && InOwnForm(thrower)) {
+  if (player && thrower.GetKind() == characters::kKindHeroine && InOwnForm(thrower)) {
     int32_t v = Formulas().ThrowAttack(baseData.throwAttackFormula, baseData.attackFormula, false,
                                        c, n, cb ? cb->GetAttackTotal(*this) : 0,
                                        thrower.GetEffectiveLevel(*this, true));
     if (IsFloorSkillActive(463))
-      v = battle::SaturateToInt(int64_t{v} * GetAbilityValue(kCharacterTable, 463) / 100);
+      v = battle::SaturateToInt(int64_t{v} * GetAbilityValue(CAbilityControl::kCharacterTable, 463) / 100);
     battle::ClampStat(v);
     dungeonData.floor.playerAttackChange.ApplyToInt(v);
     return v;
@@ -339,12 +330,12 @@ bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
       return true;
   }
   if (IsInvisibleNow(attacker) || IsHelpless(target) ||
-      (target.GetKind() == kKindMonster && HasSleepDepth(target)))
+      (target.GetKind() == characters::kKindMonster && HasSleepDepth(target)))
     return true;
   const SDungeonFloorData& fl = dungeonData.floor;
   const int kind = attacker.GetKind();
   const SChance* chance = &fl.enemyHitChance;
-  if (player || kind == kKindAlly) {
+  if (player || kind == characters::kKindAlly) {
     chance = &fl.allyHitChance;
   } else if (IsPlayer(target) && TryCharm(289, true)) {
     return false;
@@ -354,14 +345,14 @@ bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
 }
 
 bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacter& target) {
-  if (target.GetKind() == kKindResident) return false;
+  if (target.GetKind() == characters::kKindResident) return false;
   const bool player = IsPlayer(thrower);
   if (IsCoveredByCircle(kCircleSureHit, thrower) ||
       (player && (IsFloorSkillActive(483) || IsFloorSkillActive(463))))
     return true;
   if (IsInvisibleNow(thrower) || IsHelpless(target) ||
-      (target.GetKind() == kKindMonster && HasSleepDepth(target)) ||
-      (player && target.GetKind() == kKindAlly))
+      (target.GetKind() == characters::kKindMonster && HasSleepDepth(target)) ||
+      (player && target.GetKind() == characters::kKindAlly))
     return true;
   if (item != kNone16) {
     const bool sealed = (items->GetFlags(item) & IItemControl::kSealMask) != 0;
@@ -386,7 +377,7 @@ bool SGameResource::RollCriticalHit(ICharacter& attacker, ICharacter& defender) 
     if (CountWeaponAbility(16) > 0 && attacker.GetHP() < defender.GetHP()) return true;
     for (uint16_t id : {uint16_t{18}, uint16_t{35}}) {
       const int copies = CountWeaponAbility(id);
-      const int32_t value = GetAbilityValue(kWeaponTable, id);
+      const int32_t value = GetAbilityValue(CAbilityControl::kWeaponTable, id);
       for (int i = 0; i < copies; ++i) critical |= RandomChance(value, 100);
     }
     return critical;
@@ -397,7 +388,7 @@ bool SGameResource::RollCriticalHit(ICharacter& attacker, ICharacter& defender) 
     const int copies = CountUnsealed(attacker, id);
     if (copies <= 0) continue;
     if (shieldBlocks) return false;
-    const int32_t value = GetAbilityValue(kCharacterTable, id);
+    const int32_t value = GetAbilityValue(CAbilityControl::kCharacterTable, id);
     for (int i = 0; i < copies; ++i) critical |= RandomChance(value, 100);
   }
   return critical;
@@ -416,7 +407,7 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
     const uint8_t f = dcb->GetAttributeFlags();
     int64_t d = GetCharacterAbilityBonus(attacker, f);
     if (player && weaponBonuses) d += GetWeaponAbilityBonus(f);
-    if (skill == 472 && dcb->GetRecordItemKind() == 252) d += GetAbilityValue(kCharacterTable, 472);
+    if (skill == 472 && dcb->GetRecordItemKind() == 252) d += GetAbilityValue(CAbilityControl::kCharacterTable, 472);
     a += d * a / 100;
   }
   const int32_t attack = battle::SaturateToInt(a);
@@ -447,11 +438,11 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
       }
     };
     for (const SExtra& x : kExtras) {
-      const int64_t amount = Times(GetAbilityValue(kWeaponTable, x.id), CountWeaponAbility(x.id));
+      const int64_t amount = battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, x.id), CountWeaponAbility(x.id));
       if (amount > 0) add(x.kind, battle::SaturateToInt(amount));
     }
     if (CountUnsealed(defender, 382) > CountUnsealed(defender, 383)) {
-      const int64_t amount = Times(GetAbilityValue(kWeaponTable, 257), CountWeaponAbility(257));
+      const int64_t amount = battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 257), CountWeaponAbility(257));
       if (amount > 0) add(kDirect, battle::SaturateToInt(amount));
     }
   }
@@ -477,7 +468,7 @@ int32_t SGameResource::CalcThrowDamage(uint16_t item, ICharacter& thrower, IChar
   } else {
     const ICharacter* cb = FightingSide(thrower);
     if (IsPlayer(thrower) && cb != nullptr && cb->GetUsingSkill() == 480)
-      c = battle::SaturateToInt(int64_t{c} * GetAbilityValue(kCharacterTable, 480) / 100);
+      c = battle::SaturateToInt(int64_t{c} * GetAbilityValue(CAbilityControl::kCharacterTable, 480) / 100);
     const int32_t e = Formulas().Damage(baseData.damageFormula, false, c, CalcDefense(target));
     c = RandomizeDamage(e);
     if (boost) c = battle::SaturateToInt(int64_t{c} * 3 / 2);
@@ -508,7 +499,7 @@ bool Resists(const ICharacter& target) {
 int32_t SGameResource::CalcDirectDamage(int32_t v, bool randomize, ICharacter& target) {
   if (!IsPlayer(target)) {
     if (Resists(target)) v = 1;
-    if (CountUnsealed(target, 438) >= 2) v = GetAbilityValue(kCharacterTable, 438);
+    if (CountUnsealed(target, 438) >= 2) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
   }
   if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
   FinishDamage(v, randomize);
@@ -526,14 +517,14 @@ int32_t SGameResource::CalcFireDamage(int32_t v, bool randomize, ICharacter& tar
       pendingRecovery = battle::SaturateToInt(int64_t{pendingRecovery} + v);
       return 0;
     }
-    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kShieldTable, 257), CountShieldAbility(257));
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kShieldTable, 257), CountShieldAbility(257));
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
     if (TryCharm(282, true))
       v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
   } else {
     if (HasUnsealed(target, 382)) v = 0;
     if (Resists(target)) v = 1;
-    if (HasUnsealed(target, 438)) v = GetAbilityValue(kCharacterTable, 438);
+    if (HasUnsealed(target, 438)) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
     if (HasUnsealed(target, 383)) v = battle::SaturateToInt(int64_t{v} * 2);
   }
   if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
@@ -555,7 +546,7 @@ int32_t SGameResource::CalcColdDamage(int32_t v, bool randomize, ICharacter& tar
     if (HasUnsealed(target, 383)) v = 0;
     if (HasUnsealed(target, 382)) v = battle::SaturateToInt(int64_t{v} * 2);
     if (Resists(target)) v = 1;
-    if (HasUnsealed(target, 438)) v = GetAbilityValue(kCharacterTable, 438);
+    if (HasUnsealed(target, 438)) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
   }
   if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
   FinishDamage(v, randomize);
@@ -569,14 +560,14 @@ int32_t SGameResource::CalcThunderDamage(int32_t v, bool randomize, ICharacter& 
       pendingRecovery = battle::SaturateToInt(int64_t{pendingRecovery} + v);
       return 0;
     }
-    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kShieldTable, 65), CountShieldAbility(65));
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kShieldTable, 65), CountShieldAbility(65));
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
   } else {
     if (HasUnsealed(target, 384)) v = 0;
     if (HasUnsealed(target, 381)) v = battle::SaturateToInt(int64_t{v} * 3 / 2);
     if (Resists(target)) v = 1;
-    if (HasUnsealed(target, 438)) v = GetAbilityValue(kCharacterTable, 438);
-    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kCharacterTable, 65),
+    if (HasUnsealed(target, 438)) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kCharacterTable, 65),
                                        CountUnsealed(target, 65));
   }
   if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
@@ -588,14 +579,14 @@ int32_t SGameResource::CalcExplosionDamage(int32_t v, bool randomize, ICharacter
   v = std::max(v, 1);
   ICharacter* cb = FightingSide(target);
   if (IsPlayer(target)) {
-    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kShieldTable, 67), CountShieldAbility(67));
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kShieldTable, 67), CountShieldAbility(67));
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
   } else {
     if (Resists(target)) v = 1;
-    if (CountUnsealed(target, 438) >= 2) v = GetAbilityValue(kCharacterTable, 438);
+    if (CountUnsealed(target, 438) >= 2) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
     // These copies count while the target's abilities are sealed.
     const int copies = cb != nullptr ? cb->CountAbility(67, true) : 0;
-    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(kCharacterTable, 67), copies);
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kCharacterTable, 67), copies);
   }
   if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
   if (v <= 0) return 0;
@@ -628,8 +619,8 @@ int32_t SGameResource::GetWeaponAbilityBonus(uint8_t flags) const {
   int64_t sum = 0;
   for (const SAttributePair& p : kAttributePairs) {
     if ((flags & p.flag) == 0) continue;
-    sum += Times(GetAbilityValue(kWeaponTable, p.a), CountWeaponAbility(p.a));
-    sum += Times(GetAbilityValue(kWeaponTable, p.b), CountWeaponAbility(p.b));
+    sum += battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, p.a), CountWeaponAbility(p.a));
+    sum += battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, p.b), CountWeaponAbility(p.b));
   }
   return battle::SaturateToInt(sum);
 }
@@ -646,12 +637,12 @@ int32_t SGameResource::GetCharacterAbilityBonus(const ICharacter& character, uin
   const ICharacter* cb = FightingSide(character);
   const uint16_t skill = cb != nullptr ? cb->GetUsingSkill() : kNone16;
   for (const SSkillFlag& s : kSkills)
-    if (skill == s.skill && (flags & s.flag) != 0) sum += GetAbilityValue(kCharacterTable, skill);
+    if (skill == s.skill && (flags & s.flag) != 0) sum += GetAbilityValue(CAbilityControl::kCharacterTable, skill);
   if (IsPlayer(character)) return battle::SaturateToInt(sum);
   for (const SAttributePair& p : kAttributePairs) {
     if ((flags & p.flag) == 0) continue;
-    sum += Times(GetAbilityValue(kCharacterTable, p.a), CountUnsealed(character, p.a));
-    sum += Times(GetAbilityValue(kCharacterTable, p.b), CountUnsealed(character, p.b));
+    sum += battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, p.a), CountUnsealed(character, p.a));
+    sum += battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, p.b), CountUnsealed(character, p.b));
   }
   return battle::SaturateToInt(sum);
 }

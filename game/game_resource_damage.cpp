@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/ability_control.h"
+#include "game/battle_math.h"
+#include "game/character_kinds.h"
 #include "game/defeat_experience.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
@@ -14,19 +17,9 @@
 
 namespace {
 
-constexpr int kWeaponTable = 1;
-constexpr int kShieldTable = 2;
-constexpr int kCharacterTable = 13;
-constexpr int kKindPlayer = 1;
-constexpr int kKindAlly = 2;
-constexpr int kKindMonster = 3;
-constexpr int kKindBox = 7;
-constexpr int kKindObject = 8;
 constexpr int kNobody = -1;
 constexpr int kPlayerId = 0xFFFF;
 constexpr size_t kPrefixWrap = 48;
-
-int64_t Times(int32_t value, int copies) { return static_cast<int64_t>(value) * copies; }
 
 }  // namespace
 
@@ -39,12 +32,12 @@ void SGameResource::SetDeathCause(int code, int b) {
     if (b == kNobody) return;
     const ICharacter& c = characters->GetCharacter(b);
     killerType = c.GetMonsterType();
-    if (c.GetKind() == kKindObject) {
+    if (c.GetKind() == characters::kKindObject) {
       deathCause = 3;
       return;
     }
     deathDetail = static_cast<uint16_t>(c.GetEffectiveLevel(*this, true));
-    deathCause = c.GetKind() == kKindAlly ? 5 : 4;
+    deathCause = c.GetKind() == characters::kKindAlly ? 5 : 4;
     return;
   }
   deathCause = code;
@@ -77,8 +70,8 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   ICharacter* tcb = FightingSide(target);
   if (tcb == nullptr) return;  // the blank character is nobody
   const int kind = target.GetKind();
-  if (kind == kKindBox) return;
-  if (kind == kKindObject) {
+  if (kind == characters::kKindBox) return;
+  if (kind == characters::kKindObject) {
     tcb->TakeDamage(1);
     DefeatCharacter(a, c, false, f);
     return;
@@ -93,7 +86,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   const bool sourceIsPlayer = c == kPlayerId;
   if (source == nullptr) {
     if (!targetIsPlayer) prefix = targetName + SJ("は");
-  } else if (source->GetKind() == kKindMonster && kind == kKindAlly) {
+  } else if (source->GetKind() == characters::kKindMonster && kind == characters::kKindAlly) {
     prefix = targetName + SJ("は");
   } else {
     prefix = GetCharacterNameText(*source);
@@ -113,25 +106,25 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   // The heroine's weapon acting on her own blow.
   if (e && sourceIsPlayer && weapon != kNone16) {
     pendingRecovery = battle::SaturateToInt(
-        pendingRecovery + Times(GetAbilityValue(kWeaponTable, 457), CountWeaponAbility(457)));
+        pendingRecovery + battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 457), CountWeaponAbility(457)));
     if (CountWeaponAbility(24) > 0) items->AddPlus(weapon, -1);
     const int hunger = CountWeaponAbility(131);
-    if (hunger > 0) player.AddFullness(-GetAbilityValue(kWeaponTable, 131) * hunger / 100.0, false);
+    if (hunger > 0) player.AddFullness(-GetAbilityValue(CAbilityControl::kWeaponTable, 131) * hunger / 100.0, false);
     const int food = CountWeaponAbility(105);
-    if (food > 0) player.AddFullness(GetAbilityValue(kWeaponTable, 105) * food / 100.0, false);
+    if (food > 0) player.AddFullness(GetAbilityValue(CAbilityControl::kWeaponTable, 105) * food / 100.0, false);
   }
   // The heroine's shield acting on a blow she takes.
   if (e && targetIsPlayer) {
     pendingRecovery = battle::SaturateToInt(
-        pendingRecovery + Times(GetAbilityValue(kShieldTable, 457), CountShieldAbility(457)));
+        pendingRecovery + battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 457), CountShieldAbility(457)));
     if (shield != kNone16 && b > 0) {
-      const int64_t cut = Times(GetAbilityValue(kShieldTable, 455), CountShieldAbility(455)) +
-                          Times(GetAbilityValue(kShieldTable, 134), CountShieldAbility(134));
+      const int64_t cut = battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 455), CountShieldAbility(455)) +
+                          battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 134), CountShieldAbility(134));
       b = std::max<int64_t>(1, b - cut);
       const int32_t base = items->GetDefinitionPower(shield) + items->GetValue(shield);
       if (base > 0 && GetShieldPower(shield, false) > 0 && CountShieldAbility(69) > 0) {
         items->AddPlus(shield, -1);
-        b = battle::SaturateToInt(int64_t{b} * GetAbilityValue(kShieldTable, 69) / 100);
+        b = battle::SaturateToInt(int64_t{b} * GetAbilityValue(CAbilityControl::kShieldTable, 69) / 100);
       }
     }
   }
@@ -161,7 +154,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
                std::abs(target.GetY() - player.GetY()) <= 4);
     }
     if (popup && battleServices != nullptr && !SkipsPresentation()) {
-      const int row = (targetIsPlayer || kind == kKindAlly) ? 1 : 0;
+      const int row = (targetIsPlayer || kind == characters::kKindAlly) ? 1 : 0;
       battleServices->AddNumberPopup(b, row, target, config.largePopupDigits);
     }
     if (popup && config.popupWithoutMessage)
@@ -174,15 +167,15 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   using ECondition = IBattleServices::ECondition;
   IBattleServices* services = battleServices;
   if (e) {
-    if (targetIsPlayer && kind == kKindPlayer && shield != kNone16) {
+    if (targetIsPlayer && kind == characters::kKindHeroine && shield != kNone16) {
       const int stored = CountShieldAbility(62);
       if (stored > 0 && b > 0)
         tcb->Good().storedPower = static_cast<uint16_t>(std::clamp<int64_t>(
-            tcb->Good().storedPower + int64_t{b} * GetAbilityValue(kShieldTable, 62) / 100, 0, 0xFFFF));
+            tcb->Good().storedPower + int64_t{b} * GetAbilityValue(CAbilityControl::kShieldTable, 62) / 100, 0, 0xFFFF));
       if (source != nullptr && services != nullptr) {
         if (CountShieldAbility(150) > 0 && !sourceIsPlayer) services->ExposeCharacter(c);
         const int hunger = CountShieldAbility(76);
-        if (hunger > 0) GetPlayer().AddFullness(-GetAbilityValue(kShieldTable, 76) * hunger / 100.0, false);
+        if (hunger > 0) GetPlayer().AddFullness(-GetAbilityValue(CAbilityControl::kShieldTable, 76) * hunger / 100.0, false);
         struct SReaction {
           uint16_t id;
           uint16_t chanceId;  // the ability whose value is the chance
@@ -191,7 +184,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
                                                    {123, 123}, {125, 125}, {160, 160}};
         for (const SReaction& r : kReactions) {
           const int copies = CountShieldAbility(r.id);
-          const int32_t chance = GetAbilityValue(kShieldTable, r.chanceId);
+          const int32_t chance = GetAbilityValue(CAbilityControl::kShieldTable, r.chanceId);
           bool hit = false;
           for (int i = 0; i < copies && !hit; ++i) hit = RandomChance(chance, 100);
           if (!hit || sourceIsPlayer) continue;
@@ -218,7 +211,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
       const int stored = tcb->CountAbility(62, false);
       if (stored > 0)
         tcb->Good().storedPower = static_cast<uint16_t>(std::clamp<int64_t>(
-            tcb->Good().storedPower + int64_t{b} * GetAbilityValue(kCharacterTable, 62) / 100, 0, 0xFFFF));
+            tcb->Good().storedPower + int64_t{b} * GetAbilityValue(CAbilityControl::kCharacterTable, 62) / 100, 0, 0xFFFF));
     }
   }
 
@@ -249,7 +242,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
           {36, static_cast<int>(ECondition::kFreeze)}};
       for (const SOnHit& h : kOnHit) {
         const int copies = CountWeaponAbility(h.id);
-        const int32_t chance = GetAbilityValue(kWeaponTable, h.id);
+        const int32_t chance = GetAbilityValue(CAbilityControl::kWeaponTable, h.id);
         bool hit = false;
         for (int i = 0; i < copies && !hit; ++i) hit = RandomChance(chance, 100);
         if (!hit) continue;
@@ -267,11 +260,11 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
             int64_t{g.defenceUp - s.defenceDown + 100} * value / 100);
       };
       for (int i = 0; i < CountWeaponAbility(15); ++i)
-        tcb->DefenceDown(weaken(GetAbilityValue(kWeaponTable, 15)));
+        tcb->DefenceDown(weaken(GetAbilityValue(CAbilityControl::kWeaponTable, 15)));
       for (int i = 0; i < CountWeaponAbility(25); ++i) {
-        tcb->DefenceDown(weaken(GetAbilityValue(kWeaponTable, 25)));
+        tcb->DefenceDown(weaken(GetAbilityValue(CAbilityControl::kWeaponTable, 25)));
         tcb->AttackDown(battle::SaturateToInt(
-            int64_t{g.attackUp - s.attackDown + 100} * GetAbilityValue(kWeaponTable, 25) / 100));
+            int64_t{g.attackUp - s.attackDown + 100} * GetAbilityValue(CAbilityControl::kWeaponTable, 25) / 100));
       }
       if (CountWeaponAbility(150) > 0) services->ExposeCharacter(a);
     }
@@ -281,14 +274,14 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   const SBadCondition& ts = tcb->Bad();
   int64_t o = 0;
   if (!(ts.seal != 0 || ts.substitute != 0 || targetIsPlayer))
-    o = Times(GetAbilityValue(kCharacterTable, 454), tcb->CountAbility(454, false));
+    o = battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 454), tcb->CountAbility(454, false));
   auto chanceFrom = [&o](int32_t v, int n) {
     o = static_cast<int64_t>(std::trunc((1.0 - std::pow(1.0 - v / 100.0, n)) * 100.0 + o));
   };
-  if (targetIsPlayer && kind == kKindPlayer && CountShieldAbility(122) > 0)
-    chanceFrom(GetAbilityValue(kShieldTable, 122), CountShieldAbility(122));
+  if (targetIsPlayer && kind == characters::kKindHeroine && CountShieldAbility(122) > 0)
+    chanceFrom(GetAbilityValue(CAbilityControl::kShieldTable, 122), CountShieldAbility(122));
   else if (sourceIsPlayer && e && CountWeaponAbility(122) > 0)
-    chanceFrom(GetAbilityValue(kWeaponTable, 122), CountWeaponAbility(122));
+    chanceFrom(GetAbilityValue(CAbilityControl::kWeaponTable, 122), CountWeaponAbility(122));
   if (!defeated && o > 0 && (o > 99 || RandomChance(static_cast<int>(std::min<int64_t>(o, INT32_MAX)), 100))) {
     PostMessage(targetName + SJ("はワープした！"), -1, 0);
     if (battleServices != nullptr) battleServices->PushWarp(a);
@@ -311,7 +304,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   // The attacking monster feeds on the blow.
   if (e && source != nullptr && !sourceIsPlayer) {
     if (ICharacter* scb = FightingSide(*source)) {
-      const int64_t regain = Times(GetAbilityValue(kCharacterTable, 457), scb->CountAbility(457, false));
+      const int64_t regain = battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 457), scb->CountAbility(457, false));
       if (regain > 0) scb->Heal(battle::SaturateToInt(regain), *this);
       const int k = scb->CountAbility(451, false);
       static constexpr int kDrop[] = {0, 3, 15, 40, 80};
@@ -341,37 +334,37 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
   if (killer != nullptr && b != kPlayerId && killer->GetKind() == 0) killer = nullptr;
   const int killerKind = killer != nullptr ? killer->GetKind() : 0;
   std::string text;
-  if (kind != kKindBox && kind != kKindObject) {
+  if (kind != characters::kKindBox && kind != characters::kKindObject) {
     const std::string name = GetCharacterNameText(target);
     if (b == a)
       text = name + SJ("は自滅した。");
-    else if (kind == kKindAlly || killer == nullptr)
+    else if (kind == characters::kKindAlly || killer == nullptr)
       text = name + SJ("は力尽きた。");
-    else if (killerKind == kKindMonster)
+    else if (killerKind == characters::kKindMonster)
       text = GetCharacterNameText(*killer) + SJ("は\n") + name + SJ("を倒した。");
     else
       text = name + SJ("を倒した。");
   }
-  if (battleServices != nullptr && b == kPlayerId && c && kind == kKindMonster &&
+  if (battleServices != nullptr && b == kPlayerId && c && kind == characters::kKindMonster &&
       target.GetMonsterType() > 23 && target.GetMonsterType() != ICharacter::kNoType) {
     if (CaptureIntoSoulItem(a) || CaptureByForm(a)) return 1;
   }
   if (!text.empty()) PostMessage(text, -1, 1);
   if (battleServices != nullptr) battleServices->PushDefeat(b, a, c);
 
-  const bool killerSide = b == kPlayerId || killerKind == kKindAlly;
-  const bool eligible = b >= 0 && kind != kKindBox && kind != kKindObject &&
-                        ((killerSide && kind != kKindAlly) ||
-                         (killerKind == kKindMonster && killer != nullptr && !killer->IsDefeated()));
+  const bool killerSide = b == kPlayerId || killerKind == characters::kKindAlly;
+  const bool eligible = b >= 0 && kind != characters::kKindBox && kind != characters::kKindObject &&
+                        ((killerSide && kind != characters::kKindAlly) ||
+                         (killerKind == characters::kKindMonster && killer != nullptr && !killer->IsDefeated()));
   if (!eligible) return 1;
   // Experience is pending until the turn's phases give it out (GrantPendingExp), where a
   // monster's kills rank it up.
-  if (killerKind == kKindMonster && b != kPlayerId) {
+  if (killerKind == characters::kKindMonster && b != kPlayerId) {
     killer->SetPendingExp(killer->GetPendingExp() + 1);
     return 1;
   }
   if (battleServices != nullptr) battleServices->CountDefeatedType(target.GetMonsterType());
-  if (kind != kKindMonster) return 1;
+  if (kind != characters::kKindMonster) return 1;
 
   ICharacter& player = GetPlayer();
   SDefeatExperienceInput in;
@@ -395,23 +388,23 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
     in.allyLevel[s] = ally.GetEffectiveLevel(*this, true);
     in.allyBaseLevel[s] = acb->GetRecordBaseLevel();
     in.allyDoubleExperience[s] = acb->HasDoubleExperience();
-    if (ally.GetKind() == kKindAlly)
+    if (ally.GetKind() == characters::kKindAlly)
       in.allyAdjustment[s] = battle::SaturateToInt(
-          Times(GetAbilityValue(kCharacterTable, 109), acb->CountAbility(109, true)));
+          battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 109), acb->CountAbility(109, true)));
   }
-  if (player.GetKind() == kKindPlayer && shield != kNone16) {
+  if (player.GetKind() == characters::kKindHeroine && shield != kNone16) {
     in.playerAdjustments.push_back(
-        -battle::SaturateToInt(Times(GetAbilityValue(kShieldTable, 139), CountShieldAbility(139))));
+        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 139), CountShieldAbility(139))));
     in.playerAdjustments.push_back(
-        -battle::SaturateToInt(Times(GetAbilityValue(kShieldTable, 72), CountShieldAbility(72))));
+        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 72), CountShieldAbility(72))));
     in.playerAdjustments.push_back(
-        battle::SaturateToInt(Times(GetAbilityValue(kShieldTable, 138), CountShieldAbility(138))));
+        battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 138), CountShieldAbility(138))));
   }
   if (b == kPlayerId && c && weapon != kNone16) {
     in.playerAdjustments.push_back(
-        -battle::SaturateToInt(Times(GetAbilityValue(kWeaponTable, 139), CountWeaponAbility(139))));
+        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 139), CountWeaponAbility(139))));
     in.playerAdjustments.push_back(
-        battle::SaturateToInt(Times(GetAbilityValue(kWeaponTable, 138), CountWeaponAbility(138))));
+        battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 138), CountWeaponAbility(138))));
   }
   in.experienceChange = &dungeonData.floor.experienceChange;
   in.allyKillExperienceChange = &dungeonData.floor.allyKillExperienceChange;
@@ -522,7 +515,7 @@ void SGameResource::RecoverHp(int a, int amount, int source, bool quiet) {
   ICharacter* cb = FightingSide(target);
   if (cb == nullptr) return;
   const int kind = target.GetKind();
-  if (kind == kKindBox || kind == kKindObject || target.IsDefeated()) return;
+  if (kind == characters::kKindBox || kind == characters::kKindObject || target.IsDefeated()) return;
   if (cb->CountAbility(386, false) > 0) {
     ApplyDamage(a, CalcDirectDamage(amount, false, target), source, 14, false, false, quiet);
     return;

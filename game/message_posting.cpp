@@ -4,12 +4,9 @@
 
 #include "game/markup_text.h"
 #include "game/message_window.h"
+#include "game/window_draw.h"
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
-
-namespace {
-int Scale() { return OrlendGameBase::CBltSupport::IsDoubleSize() ? 2 : 1; }
-}  // namespace
 
 int32_t CMessageWindow::QueuedWait(int wait) const {
   if (wait == -1) return kKeyWait;
@@ -36,7 +33,7 @@ void CMessageWindow::AddMessage(const std::string& text, int sound, int wait, bo
 }
 
 void CMessageWindow::AddWrappedText(const std::string& text, int wait) {
-  const int s = Scale();
+  const int s = WindowScale();
   const platform::FontSpec font{GetProportionalFace(), 14 * s, 400};
   const int limit = 256 * s;
   const std::string& fullSpace = SJ("　");

@@ -3,15 +3,13 @@
 #include "game/message_texts.h"
 
 #include "game/character_conditions.h"
+#include "game/character_kinds.h"
+#include "game/effect_ids.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 
 namespace {
 
-constexpr int kKindAlly = 2;
-constexpr int kKindBox = 7;
-constexpr int kKindObject = 8;
-constexpr uint16_t kNoInvisibilitySkill = 505;
 // Types 0-23 are the companions' forms, the storage keeper and the shopkeepers.
 constexpr uint16_t kFirstOrdinaryType = 24;
 constexpr uint16_t kFirstSkillId = 458;
@@ -46,13 +44,13 @@ std::string SGameResource::GetCharacterNameText(const ICharacter& character) con
   }
   const int kind = character.GetKind();
   const bool invisible = character.Good().invisibility > 0 && !character.Bad().revealed;
-  if (invisible && kind != kKindAlly && !IsFloorSkillActive(kNoInvisibilitySkill)) return "#4" + SJ("見えない敵") + "#";
+  if (invisible && kind != characters::kKindAlly && !IsFloorSkillActive(kSkillNoInvisibility)) return "#4" + SJ("見えない敵") + "#";
   if (player.Bad().blindness > 0 || player.Bad().hallucination > 0) return "#4" + SJ("何者か") + "#";
-  if (kind == kKindObject) return SJ("氷の柱");
+  if (kind == characters::kKindObject) return SJ("氷の柱");
   const uint16_t type = character.GetMonsterType();
-  if (kind == kKindBox) return "#7" + characters->GetMonsterName(type) + "#";
+  if (kind == characters::kKindBox) return "#7" + characters->GetMonsterName(type) + "#";
   if (type == ICharacter::kNoType) return {};
-  if (kind == kKindAlly) {
+  if (kind == characters::kKindAlly) {
     const uint16_t named = type >= kFirstOrdinaryType ? type : static_cast<uint16_t>(character.GetFamily(false) * 4);
     return "#9" + characters->GetMonsterName(named) + "#";
   }

@@ -6,6 +6,7 @@
 
 #include "game/game_resource.h"
 #include "game/markup_text.h"
+#include "game/window_draw.h"
 #include "shell/app_services.h"
 #include "shell/key_thread.h"
 
@@ -15,8 +16,6 @@ constexpr int32_t kWidth = 288;
 // Buttons a dismissed wait leaves alone until released: bits 1, 2 and 5.
 constexpr uint32_t kKeptButtons = 0x2 | 0x4 | 0x20;
 constexpr uint32_t kAllButtons = 0xFFFFFF;
-
-int Scale() { return OrlendGameBase::CBltSupport::IsDoubleSize() ? 2 : 1; }
 
 [[noreturn]] void WrongService(const char* what) {
   std::fprintf(stderr, "the game state's message service is not a CMessageWindow (%s)\n", what);
@@ -122,7 +121,7 @@ void CMessageWindow::AddToHistory(const std::string& text) {
 // ------------------------------------------------------------------ plane and lines
 
 void CMessageWindow::RebuildPlane() {
-  const int s = Scale();
+  const int s = WindowScale();
   const int w = kWidth * s, h = (lineCount_ + 1) * 16 * s;
   if (plane_.Width() != w || plane_.Height() != h || plane_.HasAlpha() != alpha_)
     CreateWindowPlane(plane_, w, h, alpha_);
@@ -291,7 +290,7 @@ int32_t CMessageWindow::Opacity() const {
 
 int CMessageWindow::Draw(platform::CPlane& screen) {
   if (!shownFlag_ || plane_.IsEmpty()) return 0;
-  const int s = Scale();
+  const int s = WindowScale();
   const int wx = 16 * s, wy = (216 - 16 * lineCount_) * s;
   const int32_t a = Opacity();
   if (a <= 0) return 0;

@@ -4,6 +4,7 @@
 
 #include "game/game_resource.h"
 #include "game/markup_text.h"
+#include "game/window_draw.h"
 #include "platform/sjis.h"
 #include "shell/app_services.h"
 #include "shell/game_config.h"
@@ -17,8 +18,6 @@ constexpr int kScreenW = 320;
 constexpr int kScreenH = 240;
 constexpr int kRowPitch = 18;
 constexpr int kMainIconSheet = 10;
-
-int Scale() { return OrlendGameBase::CBltSupport::IsDoubleSize() ? 2 : 1; }
 
 // Remainder of truncating division, as the cursor rules are written with it.
 int32_t Rem(int32_t a, int32_t b) { return b == 0 ? 0 : a % b; }
@@ -325,7 +324,7 @@ bool CSelectWindow::HandleKeys(uint32_t mask, SGameResource& game) {
 // ------------------------------------------------------------------ closing
 
 void CSelectWindow::ClearWindowArea(SWindowRecord& window, std::vector<platform::Rect>* list) {
-  const int s = Scale();
+  const int s = WindowScale();
   AddRect(list, window.x, window.y, window.width, window.height);
   ClearPlaneRect(plane_, window.x * s, window.y * s, window.width * s, window.height * s);
   const platform::Rect cleared = window.ScreenRect();
@@ -426,7 +425,7 @@ void CSelectWindow::DrawWindow(SWindowRecord& w, int32_t focusedLevel, SGameReso
                                std::vector<platform::Rect>* list) {
   EnsurePlane();
   const bool unfocused = w.level != focusedLevel;
-  const int s = Scale();
+  const int s = WindowScale();
   FillWindowGradient(plane_, w.x * s, w.y * s, w.width * s, w.height * s, unfocused);
   DrawFrameTiles(plane_, w.x * s, w.y * s, w.width * s, w.height * s, GetFrameTintRow(game), unfocused);
   AddRect(list, w.x, w.y, w.width, w.height);
@@ -561,7 +560,7 @@ void CSelectWindow::DrawPointer(platform::CPlane& screen, int32_t x, int32_t y,
 
 int CSelectWindow::Draw(platform::CPlane& screen, const platform::Rect* clip) {
   if (plane_.IsEmpty()) return 1;
-  const int s = Scale();
+  const int s = WindowScale();
   platform::Rect source{0, 0, plane_.Width(), plane_.Height()};
   if (clip) source = {clip->left * s, clip->top * s, clip->right * s, clip->bottom * s};
   if (source.Width() <= 0 || source.Height() <= 0) return 1;

@@ -7,15 +7,12 @@
 
 #include "game/ability_control.h"
 #include "game/character_conditions.h"
+#include "game/character_kinds.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 
 namespace {
 
-constexpr int kKindHeroine = 1;
-constexpr int kKindAlly = 2;
-constexpr int kKindBox = 7;
-constexpr int kKindObject = 8;
 constexpr uint16_t kPoisonGuard = 56;
 constexpr uint16_t kDropResistance = 58;
 constexpr int kLossCharm = 284;  // the charm that wards off strength and protection losses
@@ -26,13 +23,13 @@ constexpr int kModifierUpSound = 115;
 constexpr int kModifierDownSound = 116;
 constexpr int kHuge = 0x3FFFFFFF;
 
-bool IsPartyKind(int kind) { return kind == kKindHeroine || kind == kKindAlly; }
+bool IsPartyKind(int kind) { return kind == characters::kKindHeroine || kind == characters::kKindAlly; }
 
 }  // namespace
 
 int SGameResource::ApplyDropResistance(const ICharacter& character, int amount) const {
   int copies = 0, percent = 0;
-  if (character.GetKind() == kKindHeroine) {
+  if (character.GetKind() == characters::kKindHeroine) {
     copies = CountShieldAbility(kDropResistance);
     percent = GetAbilityValue(CAbilityControl::kShieldTable, kDropResistance);
   } else {
@@ -53,18 +50,18 @@ int SGameResource::ChangeStat(ICharacter& character, int delta, bool ofMaximum, 
   };
   const bool guarded = character.CountAbility(kPoisonGuard, false) > 0;
   int e = 0;
-  if (kind == kKindHeroine && delta >= 1) {
+  if (kind == characters::kKindHeroine && delta >= 1) {
     e = ofMaximum ? addMaximum(delta) : addCurrent(delta);
-  } else if (kind == kKindHeroine && !ofMaximum) {
+  } else if (kind == characters::kKindHeroine && !ofMaximum) {
     // Strength: the shield's poison guard, then the charm. Protection: the charm only.
     bool blocked = !protection && CountShieldAbility(kPoisonGuard) >= 1;
     if (!blocked)
       blocked = TryCharm(kLossCharm, true);
     if (!blocked) e = addCurrent(delta);
-  } else if (kind == kKindHeroine) {
+  } else if (kind == characters::kKindHeroine) {
     const bool blocked = !protection && CountShieldAbility(kPoisonGuard) >= 2;
     if (!blocked) e = addMaximum(delta);
-  } else if (kind == kKindAlly) {
+  } else if (kind == characters::kKindAlly) {
     if (!guarded) e = ofMaximum ? addMaximum(delta) : addCurrent(delta);
   } else if (!guarded || protection) {
     // Monsters and the rest change in steps of a fifth of the current value plus one.
@@ -137,7 +134,7 @@ bool SGameResource::ChangeModifier(int slot, EStatModifier which, int amount, bo
   SBadCondition& bad = character.Bad();
   // Boxes and objects take no modifiers; every raise first uses up its opposite.
   bool changed = false;
-  if (kind != kKindBox && kind != kKindObject) {
+  if (kind != characters::kKindBox && kind != characters::kKindObject) {
     switch (which) {
       case EStatModifier::kAttackUp: changed = RaiseOpposedCounter(good.attackUp, bad.attackDown, amount); break;
       case EStatModifier::kAttackDown: changed = RaiseOpposedCounter(bad.attackDown, good.attackUp, amount); break;

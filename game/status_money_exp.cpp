@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/advice_bit_array.h"
+#include "game/effect_ids.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 #include "shell/settings_file.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kCircleNoLevelChange = 221;
 constexpr uint16_t kFirstRandomSkill = 464;
 constexpr uint16_t kLastRandomSkill = 512;
 constexpr uint16_t kStarSkill = 463;

@@ -5,6 +5,7 @@
 // burning, curses, seals, plating, protection and cracking.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -105,6 +106,9 @@ struct SItem {
   // The 40-byte saved form, both directions.
   void Serialize(CSerialize& archive);
 };
+
+// The slots a pot holds: its value, within 0..10.
+inline int PotCapacity(const SItem& pot) { return std::clamp<int>(pot.value, 0, 10); }
 
 // A signed byte changed by a modifier (the slot count and growth fields are bytes): every
 // operation then its clamp, the result truncated and kept in the low 8 bits.

@@ -14,8 +14,6 @@ namespace cat = item_category;
 
 namespace {
 
-int Capacity(const SItem& pot) { return std::clamp<int>(pot.value, 0, 10); }
-
 void ForgetEquipment(SGameResource& game, uint16_t index) {
   if (game.weapon == index) game.weapon = IItemControl::kNoItem;
   if (game.shield == index) game.shield = IItemControl::kNoItem;
@@ -30,7 +28,7 @@ void CItemControl::DeleteItem(SGameResource&, uint16_t index) {
 void CItemControl::DeleteRecord(SItem& item, bool storage) {
   if (item.IsFree()) return;
   if (item.category == cat::kPot) {
-    for (int s = 0; s < Capacity(item); ++s) {
+    for (int s = 0; s < PotCapacity(item); ++s) {
       const uint16_t content = item.slots[s];
       SItem& inside = storage ? GetStorageItem(content) : GetItem(content);
       if (inside.IsFree() || &inside == &item) continue;
@@ -51,7 +49,7 @@ int CItemControl::RemoveBagItem(SGameResource& game, int slot, bool remove, bool
   if (!keepTrigger) game.RemoveTrigger(1, index);
   item.flags &= static_cast<uint16_t>(~kEquipped);
   if (item.category == cat::kPot) {
-    for (int s = 0; s < Capacity(item); ++s) {
+    for (int s = 0; s < PotCapacity(item); ++s) {
       const uint16_t content = item.slots[s];
       if (content == kNoItem) continue;
       game.RemoveTrigger(1, content);
@@ -72,7 +70,7 @@ int CItemControl::RemoveBagItem(SGameResource& game, int slot, bool remove, bool
 
 int CItemControl::RemovePotItem(SGameResource& game, SItem& pot, int slot, bool remove) {
   if (pot.category != cat::kPot) return 1;
-  const int capacity = Capacity(pot);
+  const int capacity = PotCapacity(pot);
   if (slot < 0 || slot >= capacity) return 2;
   const uint16_t content = pot.slots[slot];
   if (content == kNoItem) return 3;
@@ -117,7 +115,7 @@ int CItemControl::AddToBag(SGameResource& game, uint16_t index, bool merge) {
   for (uint16_t held : game.bag) {
     SItem& pot = GetItem(held);
     if (pot.kind != 274 || !IsKindIdentified(274)) continue;
-    for (int s = 0; s < Capacity(pot); ++s) {
+    for (int s = 0; s < PotCapacity(pot); ++s) {
       const uint16_t content = pot.slots[s];
       if (content == kNoItem) break;
       if (CanStack(Get(content), item, true)) return PutIntoPot(game, pot, index) == 0 ? 0 : 1;
@@ -134,7 +132,7 @@ int CItemControl::PutIntoPot(SGameResource& game, SItem& pot, uint16_t index) {
     DeleteRecord(item, false);
     return 0;
   }
-  const int capacity = Capacity(pot);
+  const int capacity = PotCapacity(pot);
   if (pot.kind == 274 && (item.category == cat::kArrow || item.category == cat::kStone || item.category == cat::kMedal)) {
     for (int s = 0; s < capacity; ++s) {
       const uint16_t content = pot.slots[s];

@@ -16,13 +16,11 @@ namespace cat = item_category;
 
 namespace {
 
-int Capacity(const SItem& pot) { return std::clamp<int>(pot.value, 0, 10); }
-
 // Records an item needs in the other pool: one, and one more per filled pot slot.
 int RecordsNeeded(const SItem& item) {
   int needed = 1;
   if (item.category == item_category::kPot)
-    for (int s = 0; s < Capacity(item); ++s)
+    for (int s = 0; s < PotCapacity(item); ++s)
       if (item.slots[s] != SItem::kNone) ++needed;
   return needed;
 }
@@ -53,7 +51,7 @@ void CItemControl::LeaveFloor(SGameResource& game) {
     SItem& item = pool_[held];
     visit(item, held);
     if (item.category == cat::kPot) {
-      for (int s = 0; s < Capacity(item); ++s)
+      for (int s = 0; s < PotCapacity(item); ++s)
         if (item.slots[s] < kPoolSize) visit(pool_[item.slots[s]], item.slots[s]);
     }
     if (item.category == cat::kSoul && item.monsterKind == SItem::kNone) item.slots[0] = SItem::kNone;
@@ -82,7 +80,7 @@ void CItemControl::CompactPool(SGameResource& game) {
     keep[index] = true;
     const SItem& item = pool_[index];
     if (item.category != cat::kPot) return;
-    for (int s = 0; s < Capacity(item); ++s) {
+    for (int s = 0; s < PotCapacity(item); ++s) {
       if (item.slots[s] == kNoItem) break;
       if (item.slots[s] < kPoolSize) keep[item.slots[s]] = true;
     }
@@ -118,7 +116,7 @@ void CItemControl::CompactPool(SGameResource& game) {
     if (index >= kPoolSize) return;
     SItem& item = pool_[index];
     if (item.category != cat::kPot) return;
-    for (int s = 0; s < Capacity(item); ++s) map(item.slots[s]);
+    for (int s = 0; s < PotCapacity(item); ++s) map(item.slots[s]);
   };
   for (uint16_t& held : game.bag) {
     map(held);
@@ -169,7 +167,7 @@ void CItemControl::ReleaseSeals(SGameResource& game) {
     loosen(held);
     const SItem& item = pool_[held];
     if (item.category != cat::kPot) continue;
-    for (int s = 0; s < Capacity(item); ++s) loosen(item.slots[s]);
+    for (int s = 0; s < PotCapacity(item); ++s) loosen(item.slots[s]);
   }
 }
 
@@ -199,7 +197,7 @@ uint16_t CItemControl::MoveOutOfPool(std::vector<SItem>& from, std::vector<SItem
   if (item.category == cat::kPot) {
     SItem copy = item;
     size_t next = 0;
-    for (int s = 0; s < Capacity(item); ++s) {
+    for (int s = 0; s < PotCapacity(item); ++s) {
       const uint16_t content = item.slots[s];
       if (content == kNoItem || content >= from.size()) continue;
       to[freeSlots[next]] = from[content];
@@ -235,7 +233,7 @@ int CItemControl::MoveToStorage(SGameResource& game, uint16_t index) {
       // The bag slot goes; the record's contents now live in storage, so the pot's old
       // content records are cleared without copies.
       if (item.category == cat::kPot)
-        for (int s = 0; s < Capacity(item); ++s)
+        for (int s = 0; s < PotCapacity(item); ++s)
           if (item.slots[s] < kPoolSize) pool_[item.slots[s]].Clear();
       item.Clear();
       for (int b = position; b + 1 < SGameResource::kBagSize; ++b) game.bag[b] = game.bag[b + 1];
@@ -246,7 +244,7 @@ int CItemControl::MoveToStorage(SGameResource& game, uint16_t index) {
     }
   } else {
     if (item.category == cat::kPot)
-      for (int s = 0; s < Capacity(item); ++s)
+      for (int s = 0; s < PotCapacity(item); ++s)
         if (item.slots[s] < kPoolSize) pool_[item.slots[s]].Clear();
     item.Clear();
   }
@@ -265,7 +263,7 @@ uint16_t CItemControl::MoveFromStorage(uint16_t storageIndex) {
   const uint16_t moved = MoveOutOfPool(storage_, pool_, storageIndex, freeSlots);
   MoveMemo(item, storageMemos, itemMemos);
   if (item.category == cat::kPot)
-    for (int s = 0; s < Capacity(item); ++s)
+    for (int s = 0; s < PotCapacity(item); ++s)
       if (item.slots[s] < kStorageSize) storage_[item.slots[s]].Clear();
   // The whole record goes, and the storage floor forgets it.
   item.Clear();

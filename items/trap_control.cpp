@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "floor/map_control.h"
+#include "game/effect_ids.h"
 #include "items/concrete_service.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
@@ -16,7 +17,6 @@ constexpr int kNormalDelay = 1;
 constexpr int kNoWait = 0;
 constexpr int kKeyWait = -1;
 constexpr uint16_t kNoHungerAbility = 66;
-constexpr uint16_t kTrueSight = 505;
 
 bool IsTrapKind(int kind) {
   return kind >= CTrapControl::kFirstKind && kind <= CTrapControl::kLastKind;
@@ -103,7 +103,7 @@ int CTrapControl::SetTrap(SGameResource& game, int x, int y, int kind, int uses,
   if (uses == -1) uses = DrawUses(game, kind);
   uses = std::clamp(uses, 1, 255);
   // After true sight every trap of the floor shows, those laid later too.
-  const bool visible = game.dungeonData.floor.allTrapsVisible || game.IsFloorSkillActive(kTrueSight);
+  const bool visible = game.dungeonData.floor.allTrapsVisible || game.IsFloorSkillActive(kSkillNoInvisibility);
   map.SetObject(x, y, IMapControl::kObjectTrap, static_cast<uint16_t>(kind), visible);
   SMapCell& cell = map.GetCell(x, y);
   cell.objectCounter = static_cast<uint8_t>(uses);

@@ -56,11 +56,14 @@ bool IsGameWidth(int w) {
   return w == 320 || w == 400 || w == 512 || w == 640 || w == 800 || w == 1024;
 }
 
+}  // namespace
+
 // Shows the back surface scaled to the widget with nearest-neighbour filtering, keeping
-// the 4:3 shape (black bars in full screen).
-class Canvas final : public QWidget {
+// the 4:3 shape (black bars in full screen). Not in the anonymous namespace: the window's
+// own class, which has external linkage, holds one.
+class CGameWindowCanvas final : public QWidget {
  public:
-  explicit Canvas(QWidget* parent) : QWidget(parent) {
+  explicit CGameWindowCanvas(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
   }
@@ -93,12 +96,10 @@ class Canvas final : public QWidget {
   const CPlane* plane_ = nullptr;
 };
 
-}  // namespace
-
 class CGameWindow::Impl final : public QMainWindow {
  public:
   explicit Impl(const Options& o) : clientWidth_(IsGameWidth(o.clientWidth) ? o.clientWidth : 640) {
-    canvas_ = new Canvas(this);
+    canvas_ = new CGameWindowCanvas(this);
     setCentralWidget(canvas_);
     menuBar();  // the frame has a menu bar; its menus are added by the game's menu code
     setAcceptDrops(true);
@@ -241,7 +242,7 @@ class CGameWindow::Impl final : public QMainWindow {
     if (events_.onCloseRequest) events_.onCloseRequest();
   }
 
-  Canvas* canvas_ = nullptr;
+  CGameWindowCanvas* canvas_ = nullptr;
   int clientWidth_;
   bool full_ = false;
   bool focused_ = false;

@@ -7,6 +7,7 @@
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "scenes/menu_ids.h"
 #include "tables/name_lookup.h"
 #include "turn/action_queue.h"
 
@@ -17,7 +18,6 @@ std::array<bool, CDebugKeys::kKeyCount>& Latches() {
   return latches;
 }
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr int kDropItemAction = 11;
 
 }  // namespace
@@ -66,9 +66,9 @@ void CDebugKeys::CreateNamedItem(SGameResource& game) {
   const std::string name = askText ? askText() : std::string();
   if (name.empty()) return;
   const uint16_t kind = GetNameLookup().GetItemKindByName(name);
-  if (kind == 0 || kind == kNone) return;
+  if (kind == 0 || kind == kNoId) return;
   const uint16_t item = game.items->CreateRandomizedItem(game, kind);
-  if (item == kNone) return;
+  if (item == kNoItem) return;
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
   CMapControl& map = MapOf(game);
   std::vector<SPoint> cells;
@@ -87,7 +87,7 @@ void CDebugKeys::CreateNamedItem(SGameResource& game) {
 void CDebugKeys::TakeFloorItem(SGameResource& game) {
   CItemControl& items = ItemsOf(game);
   const uint16_t item = items.CreateFloorAppearItem(game);
-  if (item == kNone) return;
+  if (item == kNoItem) return;
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
   if (items.AddToBag(game, item, true) != 0) {
     // The bag is full: the item falls at her feet.

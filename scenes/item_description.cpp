@@ -16,6 +16,7 @@
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
 #include "scenes/item_list_rules.h"
+#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
 #include "shell/error_log.h"
 
@@ -23,7 +24,6 @@ namespace {
 
 namespace cat = item_category;
 
-constexpr uint16_t kNoItem = 0xFFFF;
 constexpr uint16_t kWarpKind = 326;
 constexpr uint16_t kPlainStone = 261;
 constexpr uint16_t kFragileFreeCharm = 292;

@@ -11,13 +11,11 @@
 #include "game/select_window.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
+#include "turn/pot_actions.h"
 
 namespace {
-
-constexpr uint16_t kNone = 0xFFFF;
-constexpr int kUnknownPot = 276;
-constexpr int kIceKind = 358;
 
 bool HasAbilities(int category) {
   return category == item_category::kWeapon || category == item_category::kShield ||
@@ -31,7 +29,7 @@ std::vector<std::string> AbilityLines(const SGameResource& game, const SItem& it
   if (abilities == nullptr) return lines;
   const SItemAbilities a = ::AbilitiesOf(item);
   for (size_t s = 0; s < item.slots.size(); ++s)
-    if (item.slots[s] != kNone) {
+    if (item.slots[s] != kNoId) {
       lines.push_back(abilities->GetItemSlotText(a, static_cast<int>(s) + 1, true) + "\n");
       if (slots) slots->push_back(static_cast<int>(s));
     }
@@ -54,7 +52,7 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   int indent = 0;
   bool proportional = true;
   const SItem* record = nullptr;
-  if (item != kNone && state_ != 15) record = storage ? &items.GetStorage(item) : &items.Get(item);
+  if (item != kNoId && state_ != 15) record = storage ? &items.GetStorage(item) : &items.Get(item);
   if (record != nullptr && record->IsFree()) record = nullptr;
 
   struct SIcon {
@@ -65,7 +63,7 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   bool abilityRow = false;
   if (state_ == 15) {
     // The party list: the member under the cursor.
-    text = HeartAllyText(kNone);
+    text = HeartAllyText(kNoId);
     if (text.empty()) text = " ";
     rows = 10;
     proportional = false;
@@ -88,15 +86,15 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
     bool wrote = false;
     for (int i = 0; i < capacity; ++i) {
       const uint16_t content = record->slots[static_cast<size_t>(i)];
-      if (record->kind == kUnknownPot) {
+      if (record->kind == potactions::kTrappedPot) {
         text += CItemControl::FormatUnknownName(items.GetDefinitions(), record->monsterKind);
-      } else if (content != kNone) {
+      } else if (content != kNoId) {
         const SItem& c = storage ? items.GetStorage(content) : items.Get(content);
         if (!c.IsFree()) {
           text += FormatItemRow(c, false, false);
           wrote = true;
           int variant = c.IsPlated() ? 1 : 0;
-          if (!storage) variant += (c.kind == kIceKind) + (c.category == item_category::kPot && c.extraC != 0);
+          if (!storage) variant += (c.kind == potactions::kFrozenWater) + (c.category == item_category::kPot && c.extraC != 0);
           icons.push_back({c.category, variant, i, content});
         }
       }
@@ -122,7 +120,7 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
 void CSceneMenu::ShowEquipmentComparison(uint16_t item) {
   CSelectWindow& select = SelectWindowOf(game_);
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
-  if (item == kNone || game_.items->IsFree(item)) {
+  if (item == kNoId || game_.items->IsFree(item)) {
     select.CreateWindow(236, 148, false, SJ("？"), 80, -1, -1, true);
   } else if (heroine.GetFamilyOf(false) == 2) {
     // That form equips nothing.
@@ -152,7 +150,7 @@ void CSceneMenu::OpenAbilityRemoval(int /*kind*/) {
   // The item the scroll works on waits in the ability exchange of the game state; from
   // here on the exchange holds the chosen slot, or nothing when the scroll is abandoned.
   chosenItem_ = game_.abilityChoice;
-  game_.abilityChoice = kNone;
+  game_.abilityChoice = kNoId;
   guards_[5] = true;
   PushState(75);
   ShowAbilityChoice();
@@ -161,7 +159,7 @@ void CSceneMenu::OpenAbilityRemoval(int /*kind*/) {
 void CSceneMenu::ShowAbilityChoice() {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
-  const SItem* item = chosenItem_ != kNone && !items.IsFree(chosenItem_) ? &items.Get(chosenItem_) : nullptr;
+  const SItem* item = chosenItem_ != kNoId && !items.IsFree(chosenItem_) ? &items.Get(chosenItem_) : nullptr;
   std::string text;
   int cursor = -1;
   abilityLineSlots_.clear();
@@ -192,11 +190,11 @@ void CSceneMenu::ConfirmAbilityRemoval() {
   // The chosen ability's label in the gap of the question.
   const CItemControl& items = ItemsOf(game_);
   const int slot = game_.abilityChoice;
-  if (chosenItem_ != kNone && !items.IsFree(chosenItem_) && slot >= 0 && slot < 10) {
+  if (chosenItem_ != kNoId && !items.IsFree(chosenItem_) && slot >= 0 && slot < 10) {
     const SItem& item = items.Get(chosenItem_);
     const CAbilityControl* rules = CharactersOf(game_).GetAbilities();
     const uint16_t id = item.slots[static_cast<size_t>(slot)];
-    if (rules != nullptr && id != kNone) {
+    if (rules != nullptr && id != kNoId) {
       const int table = item.category == item_category::kSoul ? CAbilityControl::kCharacterTable : item.category;
       AddAbilityLabel(id, table, rules->GetItemSlotState(::AbilitiesOf(item), slot + 1), 70, 102, false, false);
     }
@@ -211,7 +209,7 @@ void CSceneMenu::ConfirmRemovalLine(int cursor) {
     PushState(0);
     return;
   }
-  game_.abilityChoice = kNone;
+  game_.abilityChoice = kNoId;
   ChoiceBack();
 }
 
@@ -225,7 +223,7 @@ void CSceneMenu::ConfirmScrollCancel() {
 
 void CSceneMenu::ConfirmScrollCancelLine(int cursor) {
   if (cursor == 0) {
-    game_.abilityChoice = kNone;
+    game_.abilityChoice = kNoId;
     PushState(0);
     return;
   }

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kPerPage = 10;
+constexpr int kDictionaryPerPage = 10;
 
 bool IsSoulRegistered(SGameResource& game, uint16_t type) { return ItemsOf(game).GetSoulData(type).InUse(); }
 
@@ -57,10 +57,10 @@ void CSceneMenu::BuildMonsterList(bool pageTurn, bool descriptionOnly) {
       }
     }
     const int total = static_cast<int>(monsterEntries_.size());
-    const int pages = std::max(1, (total + kPerPage - 1) / kPerPage);
+    const int pages = std::max(1, (total + kDictionaryPerPage - 1) / kDictionaryPerPage);
     listPage_ = std::clamp(listPage_, 0, pages - 1);
-    const int first = listPage_ * kPerPage;
-    const int shown = std::clamp(total - first, 0, kPerPage);
+    const int first = listPage_ * kDictionaryPerPage;
+    const int shown = std::clamp(total - first, 0, kDictionaryPerPage);
     std::string text;
     for (int i = 0; i < shown; ++i) {
       const uint16_t type = monsterEntries_[static_cast<size_t>(first + i)];
@@ -72,10 +72,10 @@ void CSceneMenu::BuildMonsterList(bool pageTurn, bool descriptionOnly) {
     listLine_ = shown > 0 ? std::clamp(listLine_, 0, shown - 1) : 0;
     select.CreateWindow(24, 24, true, text, 240, 11, shown > 0 ? listLine_ : -1, true);
     select.SetTopWindowIndent(8);
-    DrawPageNumber(264, 24, listPage_ + 1, (total + kPerPage - 1) / kPerPage);
+    DrawPageNumber(264, 24, listPage_ + 1, (total + kDictionaryPerPage - 1) / kDictionaryPerPage);
   }
   (void)count;
-  const int at = listPage_ * kPerPage + listLine_;
+  const int at = listPage_ * kDictionaryPerPage + listLine_;
   const std::string family =
       at < static_cast<int>(monsterEntries_.size()) ? FamilyLine(game_, monsterEntries_[static_cast<size_t>(at)]) : " ";
   select.CreateWindow(24, 208, false, family, 240, 1, -1, true);
@@ -122,7 +122,7 @@ bool CSceneMenu::OnMonsterSortState(uint32_t mask) {
     return true;
   }
   const int cursor = select.GetCursor();
-  const int pages = (count + kPerPage - 1) / kPerPage;
+  const int pages = (count + kDictionaryPerPage - 1) / kDictionaryPerPage;
   if (!(mask & (kLeft | kRight)) && cursor >= 0 && cursor != listLine_) {
     listLine_ = cursor;
     BuildMonsterList(false, true);
@@ -130,7 +130,7 @@ bool CSceneMenu::OnMonsterSortState(uint32_t mask) {
   }
   if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
     PlaySE(2);
-    const int e = cursor + kPerPage * listPage_;
+    const int e = cursor + kDictionaryPerPage * listPage_;
     if (e >= count) return true;
     describedItem_ = monsterEntries_[static_cast<size_t>(e)];
     PushState(34);
@@ -193,13 +193,13 @@ bool CSceneMenu::OnMonsterDictionaryState(uint32_t mask) {
   if ((step == 0 && pageStep == 0) || count == 0) return false;
   PlaySE(2);
   CloseTopLevel();
-  const int e = line + kPerPage * page;
-  const int pages = (count + kPerPage - 1) / kPerPage;
+  const int e = line + kDictionaryPerPage * page;
+  const int pages = (count + kDictionaryPerPage - 1) / kDictionaryPerPage;
   int h;
   if (step != 0) {
     h = ((e + step) % count + count) % count;
   } else {
-    h = line + kPerPage * ((page + pages + pageStep) % pages);
+    h = line + kDictionaryPerPage * ((page + pages + pageStep) % pages);
     h = std::clamp(h, 0, count - 1);
   }
   if (state_ == 31) {
@@ -210,8 +210,8 @@ bool CSceneMenu::OnMonsterDictionaryState(uint32_t mask) {
       if (h == start) break;
     }
   }
-  page = h / kPerPage;
-  line = h % kPerPage;
+  page = h / kDictionaryPerPage;
+  line = h % kDictionaryPerPage;
   if (monsters) {
     describedItem_ = monsterEntries_[static_cast<size_t>(h)];
     ShowMonsterEntry();

@@ -11,15 +11,14 @@
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "platform/sjis.h"
+#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
 #include "turn/dungeon_commands.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr uint32_t kReorderButton = 0x4;
 constexpr uint32_t kTacticButton = 0x10;
-constexpr uint32_t kSupportButton = 0x80;
 
 const char* const kTacticDescriptions[6] = {
     "近くに敵がいないときはついてくるが\n敵を見かけると追いかけて攻撃する",
@@ -90,7 +89,7 @@ void CSceneMenu::BuildPartyList(bool refresh) {
   const std::string tactic =
       slot >= 0 ? SJ("作戦：") + characters::GetAllyTacticName(roster.GetSlot(slot).allyTactic) : std::string(" ");
   select.CreateWindow(24, 208, false, tactic, 224, 1, -1, true);
-  if (supportWindowShown_) ShowItemSupportWindow(kNone, false);
+  if (supportWindowShown_) ShowItemSupportWindow(kNoId, false);
   RedrawWindows();
 }
 
@@ -101,7 +100,7 @@ void CSceneMenu::ShowMemberMenu(int slot) {
   text += std::string(c.HasAnyStatus(game_) ? "" : "#n") + SJ("状態\n");
   text += std::string(slot < 0 ? "#n" : "") + SJ("作戦変更\n");
   text += std::string(slot >= 0 && game_.dungeonData.floor.lookAroundPossible ? "" : "#n") + SJ("状況確認\n");
-  if (slot >= 0 && c.heartItem == kNone && CMonsterTable::IsOrdinaryMonsterType(c.monsterType))
+  if (slot >= 0 && c.heartItem == kNoId && CMonsterTable::IsOrdinaryMonsterType(c.monsterType))
     text += SJ("開放する\n");
   SelectWindowOf(game_).CreateWindow(236, 24, false, text, -1, -1, 0, true);
   SelectWindowOf(game_).SetTopWindowIndent(8);
@@ -126,7 +125,7 @@ void CSceneMenu::ShowTacticList(int tactic, bool refresh) {
     const int slot = PartySlotAtLine(boxLine_);
     const bool ordinaryAlly =
         slot >= 0 && CMonsterTable::IsOrdinaryMonsterType(CharactersOf(game_).GetSlot(slot).monsterType);
-    if (chosenItem_ != kNone || ordinaryAlly) description += SJ("\n魂モンスターの場合は可能なら壺に戻る");
+    if (chosenItem_ != kNoId || ordinaryAlly) description += SJ("\n魂モンスターの場合は可能なら壺に戻る");
   }
   select.CreateWindow(24, 184, false, description, 272, 2, -1, true);
   RedrawWindows();
@@ -137,13 +136,13 @@ void CSceneMenu::SetAllyTactic(int slot, int tactic) {
   if (tactic < 12 || tactic > 17) tactic = 12;
   SMonster& ally = CharactersOf(game_).GetSlot(slot);
   ally.allyTactic = static_cast<uint8_t>(tactic);
-  ally.targetId = kNone;
-  ally.retaliationTarget = kNone;
+  ally.targetId = kNoId;
+  ally.retaliationTarget = kNoId;
   game_.commandQueue.push_back({22, 0, slot, tactic, ""});
 }
 
 void CSceneMenu::SetHeartTactic(uint16_t item, int tactic) {
-  if (item == kNone) return;
+  if (item == kNoId) return;
   if (tactic < 12 || tactic > 17) tactic = 12;
   SetSoulItemTactic(game_, item, tactic);
   game_.commandQueue.push_back({23, 0, item, tactic, ""});
@@ -180,14 +179,14 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
     if (mask & kSupportButton) {
       PlaySE(2);
       supportWindowShown_ = !supportWindowShown_;
-      if (supportWindowShown_) ShowItemSupportWindow(kNone, false);
+      if (supportWindowShown_) ShowItemSupportWindow(kNoId, false);
       else select.CloseTopWindow(false, nullptr);
       RedrawWindows();
       InvalidateMarks();
       return true;
     }
     if ((mask & kTacticButton) && cursor >= 0 && cursor < members) {
-      chosenItem_ = kNone;
+      chosenItem_ = kNoId;
       ShowTacticList(CharactersOf(game_).GetSlot(PartySlotAtLine(cursor)).allyTactic, false);
       PushState(17);
       PlaySE(2);
@@ -235,7 +234,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
     switch (cursor) {
       case 0:
         PushState(19);
-        describedItem_ = kNone;
+        describedItem_ = kNoId;
         ShowAllyStatus(false);
         break;
       case 1: {
@@ -259,7 +258,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
         break;
       }
       case 2:
-        chosenItem_ = kNone;
+        chosenItem_ = kNoId;
         ShowTacticList(shownSlot_ < 0 ? CharactersOf(game_).GetPlayer().allyTactic
                                       : CharactersOf(game_).GetSlot(shownSlot_).allyTactic,
                        false);
@@ -285,7 +284,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
   if ((mask & kConfirm) && cursor >= 0) {
     PlaySE(2);
     if (state_ == 17) {
-      if (chosenItem_ == kNone) SetAllyTactic(PartySlotAtLine(boxLine_), tacticChoice_);
+      if (chosenItem_ == kNoId) SetAllyTactic(PartySlotAtLine(boxLine_), tacticChoice_);
       else SetHeartTactic(chosenItem_, tacticChoice_);
       PopState();
       CloseTopLevel();
@@ -325,7 +324,7 @@ void CSceneMenu::ConfirmReleaseAlly(int cursor) {
 
 void CSceneMenu::OpenAllAllyTactics(int /*kind*/) {
   guards_[5] = true;
-  chosenItem_ = kNone;
+  chosenItem_ = kNoId;
   ShowTacticList(12, false);
   PushState(21);
 }
@@ -342,7 +341,7 @@ void CSceneMenu::OpenFacingAllyTactic(int /*kind*/) {
   const auto it = std::find(order.begin(), order.end(), static_cast<uint16_t>(slot));
   if (it == order.end() || it - order.begin() >= 5) return;
   boxLine_ = static_cast<int>(it - order.begin());
-  chosenItem_ = kNone;
+  chosenItem_ = kNoId;
   ShowTacticList(roster.GetSlot(slot).allyTactic, false);
   PushState(17);
 }

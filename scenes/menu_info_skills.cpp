@@ -14,17 +14,16 @@
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "scenes/item_list_rules.h"
+#include "scenes/menu_ids.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
 #include "shell/settings_file.h"
 
 namespace {
 
-constexpr int kIconImage = 11010;
 constexpr uint32_t kSortButton = 0x4;
-constexpr uint32_t kMarkButton = 0x10;
-constexpr uint16_t kNone = 0xFFFF;
-constexpr int kPerPage = 10;
+constexpr int kSkillsPerPage = 10;
 
 int EntryKind(uint32_t entry) { return static_cast<int>(entry >> 16); }
 uint16_t EntryId(uint32_t entry) { return static_cast<uint16_t>(entry & 0xFFFF); }
@@ -52,7 +51,7 @@ int MonsterValue(const SGameResource& game, uint16_t type) {
 int LearnedAbilityCount(const SGameResource& game) {
   int n = 0;
   for (uint16_t type : game.learnedAbilities) {
-    if (type == kNone) break;
+    if (type == kNoId) break;
     ++n;
   }
   return n;
@@ -70,7 +69,7 @@ void CSceneMenu::OpenSkillMenu(bool keep) {
   const int family = abilityListOnly_ ? 3 : player.GetFamilyOf(true);
   if (family == 0) {
     // The heroine composes items: she chooses the first material from her bag.
-    changeItem_ = kNone;
+    changeItem_ = kNoId;
     PushState(46);
     ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
     return;
@@ -96,16 +95,16 @@ void CSceneMenu::OpenSkillItemChooser(int /*kind*/) {
   skillEntries_.clear();
   for (uint16_t id : game_.skills) skillEntries_.push_back(0x30000 | id);
   const uint16_t subject = game_.pendingMenuSkill;
-  game_.pendingMenuSkill = kNone;
+  game_.pendingMenuSkill = kNoId;
   const auto it = std::find(skillEntries_.begin(), skillEntries_.end(), static_cast<int>(0x30000 | subject));
-  if (subject == kNone || it == skillEntries_.end()) {
+  if (subject == kNoId || it == skillEntries_.end()) {
     // A skill the list no longer holds uses nothing.
     skillLine_ = -1;
     skillPage_ = 0;
   } else {
     const int index = static_cast<int>(it - skillEntries_.begin());
-    skillPage_ = index / kPerPage;
-    skillLine_ = index % kPerPage;
+    skillPage_ = index / kSkillsPerPage;
+    skillLine_ = index % kSkillsPerPage;
   }
   boxPage_ = 0;
   PushState(45);
@@ -119,7 +118,7 @@ void CSceneMenu::ConfirmComposition(int cursor) {
     ChoiceBack();
     return;
   }
-  if (changeItem_ != kNone) {
+  if (changeItem_ != kNoId) {
     game_.commandQueue.push_back({40, 0, changeItem_, compositionMaterial_, ""});
   } else {
     const int family = CharactersOf(game_).GetPlayer().GetFamilyOf(true);
@@ -171,7 +170,7 @@ std::string CSceneMenu::DescribeTriggerEntry(uint32_t entry) const {
       break;
     case 3: {
       const CAbilityControl* rules = AbilityRules(game);
-      if (rules == nullptr || PlayerForm(game) != kNone) break;
+      if (rules == nullptr || PlayerForm(game) != kNoId) break;
       const int cost = rules->GetSkillMpCost(id);
       if (cost > 0) text = SJ("#g消費ＭＰ：") + ToFullWidthNumber(cost);
       else if (cost < 0) text = SJ("#g消費ＭＰ：すべて");
@@ -180,7 +179,7 @@ std::string CSceneMenu::DescribeTriggerEntry(uint32_t entry) const {
       break;
     }
     case 4:
-      if (id != kNone) text = SJ("#g消費ＭＰ：") + ToFullWidthNumber(MonsterValue(game, id));
+      if (id != kNoId) text = SJ("#g消費ＭＰ：") + ToFullWidthNumber(MonsterValue(game, id));
       break;
     default: break;
   }
@@ -210,10 +209,10 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
   if (state_ == 56) ListLearnedSkills(game_, learned);
   const std::vector<int>& entries = state_ == 56 ? learned : skillEntries_;
   const int count = static_cast<int>(entries.size());
-  const int pages = std::max(1, (count + kPerPage - 1) / kPerPage);
+  const int pages = std::max(1, (count + kSkillsPerPage - 1) / kSkillsPerPage);
   if (skillPage_ >= pages) skillPage_ = pages - 1;
-  const int first = kPerPage * skillPage_;
-  const int shown = std::clamp(count - first, 0, kPerPage);
+  const int first = kSkillsPerPage * skillPage_;
+  const int shown = std::clamp(count - first, 0, kSkillsPerPage);
   if (!keep) {
     std::string text;
     const CAbilityControl* rules = AbilityRules(game_);
@@ -228,7 +227,7 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
       text = SJ("#n特技を覚えていません");
       skillLine_ = -1;
     }
-    int rows = kPerPage;
+    int rows = kSkillsPerPage;
     if (state_ == 79) {
       rows = std::max(shown, 1);
       if (!redraw) skillLine_ = LastTriggerCursor();
@@ -239,12 +238,12 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
       const int y = 28 + 18 * i;
       if (y >= 208) break;
       const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(first + i)]));
-      select.AddSprite(kIconImage, 48, y, SkillIconRect(id));
-      if (state_ != 56 && game_.IsTriggerRegistered(3, id)) select.AddSprite(kIconImage, 48, y, kTriggerMark);
+      select.AddSprite(itemlist::kSystemImage, 48, y, SkillIconRect(id));
+      if (state_ != 56 && game_.IsTriggerRegistered(3, id)) select.AddSprite(itemlist::kSystemImage, 48, y, kTriggerMark);
     }
-    DrawPageNumber(256, 20, skillPage_ + 1, (count + kPerPage - 1) / kPerPage);
+    DrawPageNumber(256, 20, skillPage_ + 1, (count + kSkillsPerPage - 1) / kSkillsPerPage);
   }
-  const int rows = state_ == 79 ? std::max(shown, 1) : kPerPage;
+  const int rows = state_ == 79 ? std::max(shown, 1) : kSkillsPerPage;
   const int at = skillLine_ + first;
   const std::string detail =
       skillLine_ >= 0 && at < count ? DescribeTriggerEntry(static_cast<uint32_t>(entries[static_cast<size_t>(at)])) : " ";
@@ -268,12 +267,12 @@ void CSceneMenu::ShowAbilityList(bool redraw, bool keep) {
     } else {
       skillLine_ = std::clamp(skillLine_, 0, count - 1);
     }
-    select.CreateIconList(32, 20, true, text, -1, kPerPage, skillLine_);
+    select.CreateIconList(32, 20, true, text, -1, kSkillsPerPage, skillLine_);
     for (int i = 0; i < count; ++i) {
       const int y = 28 + 18 * i;
-      select.AddSprite(kIconImage, 48, y, kAbilityIcon);
+      select.AddSprite(itemlist::kSystemImage, 48, y, kAbilityIcon);
       if (game_.IsTriggerRegistered(4, game_.learnedAbilities[static_cast<size_t>(i)]))
-        select.AddSprite(kIconImage, 48, y, kTriggerMark);
+        select.AddSprite(itemlist::kSystemImage, 48, y, kTriggerMark);
     }
   }
   std::string detail = " ";
@@ -284,7 +283,7 @@ void CSceneMenu::ShowAbilityList(bool redraw, bool keep) {
 }
 
 int CSceneMenu::CurrentLearnedAbility() const {
-  if (skillLine_ < 0 || skillLine_ > 9) return kNone;
+  if (skillLine_ < 0 || skillLine_ > 9) return kNoId;
   return game_.learnedAbilities[static_cast<size_t>(skillLine_)];
 }
 
@@ -298,7 +297,7 @@ std::string CSceneMenu::SkillDetailText(int state) {
     const MonsterRecord& record = CharactersOf(game_).GetMonsterRecord(type);
     std::string body;
     for (uint16_t id : record.skills) {
-      if (id == kNone) break;
+      if (id == kNoId) break;
       std::string text = rules->GetSkillDescription(id);
       const size_t feed = text.find('\n');
       if (feed != std::string::npos) text.resize(feed);
@@ -309,7 +308,7 @@ std::string CSceneMenu::SkillDetailText(int state) {
   std::vector<int> learned;
   if (state == 57) ListLearnedSkills(game_, learned);
   const std::vector<int>& entries = state == 57 ? learned : skillEntries_;
-  const int at = skillLine_ + kPerPage * skillPage_;
+  const int at = skillLine_ + kSkillsPerPage * skillPage_;
   if (skillLine_ < 0 || at >= static_cast<int>(entries.size())) return " ";
   const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(at)]));
   std::string body;
@@ -335,7 +334,7 @@ void CSceneMenu::ShowSkillDetail() {
     std::vector<int> learned;
     if (state_ == 57) ListLearnedSkills(game_, learned);
     const std::vector<int>& entries = state_ == 57 ? learned : skillEntries_;
-    const int at = skillLine_ + kPerPage * skillPage_;
+    const int at = skillLine_ + kSkillsPerPage * skillPage_;
     if (skillLine_ >= 0 && at < static_cast<int>(entries.size()) && rules) {
       const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(at)]));
       title = rules->GetAbilityName(id, false);
@@ -345,7 +344,7 @@ void CSceneMenu::ShowSkillDetail() {
   select.CreateTextWindow(15, 40, true, SkillDetailText(state_), 300, 10, -1);
   select.CreateWindow(60, 16, false, title.empty() ? " " : title, 200, 1, -1, true);
   select.SetTopWindowIndent(16);
-  select.AddSprite(kIconImage, 67, 23, icon);
+  select.AddSprite(itemlist::kSystemImage, 67, 23, icon);
   RedrawWindows();
 }
 
@@ -369,7 +368,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     const CAbilityControl* rules = AbilityRules(game_);
     switch (state_) {
       case 38: {
-        const int at = cursor + kPerPage * skillPage_;
+        const int at = cursor + kSkillsPerPage * skillPage_;
         if (at >= entryCount) return true;
         const uint16_t id = EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]));
         const bool usable = rules && game_.GetMagicPower() >= rules->GetSkillMpCost(id) &&
@@ -384,16 +383,16 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
         break;
       }
       case 39: {
-        const int at = skillLine_ + kPerPage * skillPage_;
+        const int at = skillLine_ + kSkillsPerPage * skillPage_;
         const uint16_t id = at >= 0 && at < static_cast<int>(skillEntries_.size())
                                 ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
-                                : kNone;
+                                : kNoId;
         if (cursor == 2) {
           PushState(40);
           ShowSkillDetail();
           break;
         }
-        if (id != kNone) {
+        if (id != kNoId) {
           if (cursor == 0 && CAbilityControl::SkillUsesItem(id)) {
             // The item the skill consumes is chosen from the bag; the item list queues the use.
             PushState(45);
@@ -411,7 +410,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
         std::string text;
         if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) == 3) {
           // A form needs magic power strictly above the monster's value.
-          const bool affordable = type != kNone && game_.GetMagicPower() > MonsterValue(game_, static_cast<uint16_t>(type));
+          const bool affordable = type != kNoId && game_.GetMagicPower() > MonsterValue(game_, static_cast<uint16_t>(type));
           text += std::string(affordable ? "" : "#n") + SJ("放つ\n");
           text += game_.IsTriggerRegistered(4, static_cast<uint16_t>(type)) ? SJ("外す\n") : SJ("装備\n");
         }
@@ -431,7 +430,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
           break;
         }
         if (line == 3) {
-          if (type == kNone) {
+          if (type == kNoId) {
             PushState(0);
             break;
           }
@@ -443,7 +442,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
           PushState(44);
           break;
         }
-        if (type != kNone) {
+        if (type != kNoId) {
           if (line == 0) game_.commandQueue.push_back({25, 0, type, 0, ""});
           else if (line == 1) game_.commandQueue.push_back({29, 0, type, 4, ""});
         }
@@ -461,7 +460,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
   // 3. Reordering by the sort button.
   if ((state_ == 38 || state_ == 41) && (mask & kSortButton) && cursor >= 0 && entryCount > 0) {
     PlaySE(114);
-    const int at = cursor + kPerPage * skillPage_;
+    const int at = cursor + kSkillsPerPage * skillPage_;
     if (markedRows_.empty()) {
       ToggleMark(cursor);
       return true;
@@ -482,7 +481,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     std::vector<int> learned;
     if (state_ == 56) ListLearnedSkills(game_, learned);
     const int count = state_ == 56 ? static_cast<int>(learned.size()) : entryCount;
-    const int pages = (count + kPerPage - 1) / kPerPage;
+    const int pages = (count + kSkillsPerPage - 1) / kSkillsPerPage;
     if (pages < 2) return true;
     const int page = (mask & kLeft) ? (skillPage_ + pages - 1) % pages : (skillPage_ + 1) % pages;
     if (page != skillPage_) {
@@ -494,7 +493,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
   }
   // 5. The trigger mark of the entry under the cursor.
   if ((state_ == 38 || state_ == 41) && (mask & kMarkButton) && !abilityListOnly_) {
-    const int at = cursor + kPerPage * skillPage_;
+    const int at = cursor + kSkillsPerPage * skillPage_;
     if (cursor < 0 || at >= entryCount) return true;
     const int kind = state_ == 38 ? 3 : 4;
     const uint16_t id = state_ == 38 ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
@@ -535,7 +534,7 @@ void CSceneMenu::ConfirmForgetAbility(int cursor) {
 void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
   CSelectWindow& select = SelectWindowOf(game_);
   SPlayer& player = CharactersOf(game_).GetPlayer();
-  if (player.GetFormType() != kNone) {
+  if (player.GetFormType() != kNoId) {
     if (!redraw) {
       std::vector<uint16_t> usable;
       uint8_t has402 = 0;
@@ -597,9 +596,9 @@ void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
             select.AddSprite(10, 56, y, {112, 128 + 16 * category, 128, 144 + 16 * category});
           }
           break;
-        case 2: select.AddSprite(kIconImage, 56, y, kTrapIcon); break;
-        case 3: select.AddSprite(kIconImage, 56, y, SkillIconRect(id)); break;
-        case 4: select.AddSprite(kIconImage, 56, y, kAbilityIcon); break;
+        case 2: select.AddSprite(itemlist::kSystemImage, 56, y, kTrapIcon); break;
+        case 3: select.AddSprite(itemlist::kSystemImage, 56, y, SkillIconRect(id)); break;
+        case 4: select.AddSprite(itemlist::kSystemImage, 56, y, kAbilityIcon); break;
         default: break;
       }
     }
@@ -615,7 +614,7 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
   bool& deleteMode = TriggerDeleteMode();
-  const bool form = CharactersOf(game_).GetPlayer().GetFormType() != kNone;
+  const bool form = CharactersOf(game_).GetPlayer().GetFormType() != kNoId;
   if (cursor >= 0 && skillLine_ >= 0 && cursor != skillLine_) {
     skillLine_ = cursor;
     if (form) ShowSkillList(true, true);

@@ -17,14 +17,12 @@
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "scenes/item_list_rules.h"
+#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
 #include "turn/soul_actions.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
-constexpr int kIconImage = 10;
-constexpr int kDigitImage = 11010;
 constexpr int kLabelStep = 16;   // labels across
 constexpr int kRowStep = 18;     // labels down, one per text row
 constexpr int kInnateSlots = 8;
@@ -74,10 +72,10 @@ std::string CapacityLine(const SCharacter& c, const CAbilityControl* rules, bool
 // The ids in a character's slots 0-17 (innate, then learned), 0xFFFF where none.
 std::array<uint16_t, kCharacterSlots> CharacterSlotIds(const SCharacter& c) {
   std::array<uint16_t, kCharacterSlots> ids{};
-  ids.fill(kNone);
+  ids.fill(kNoId);
   const SCharacterAbilities set = c.GetAbilitySet();
   for (int i = 0; i < kInnateSlots; ++i) {
-    if (set.innate[static_cast<size_t>(i)] == kNone) break;
+    if (set.innate[static_cast<size_t>(i)] == kNoId) break;
     ids[static_cast<size_t>(i)] = set.innate[static_cast<size_t>(i)];
   }
   for (int i = 0; i < kLearnedSlots; ++i) ids[static_cast<size_t>(kFirstLearnedSlot + i)] = set.learned[static_cast<size_t>(i)];
@@ -104,9 +102,9 @@ void CSceneMenu::AddAbilityLabel(uint16_t id, int table, int state, int x, int y
   const int iy = vertical ? y + kLabelStep : y;
   if (id <= 369) {
     const int category = ItemsOf(game_).GetItemDef(id).category;
-    select.AddSprite(kIconImage, ix, iy, {112, 128 + 16 * category, 128, 144 + 16 * category});
+    select.AddSprite(itemlist::kIconImage, ix, iy, {112, 128 + 16 * category, 128, 144 + 16 * category});
   } else {
-    select.AddSprite(kIconImage, ix, iy, {112, 320, 128, 336});
+    select.AddSprite(itemlist::kIconImage, ix, iy, {112, 320, 128, 336});
   }
   if (rules == nullptr || !rules->HasAbility(table, id)) return;
   // The ability's weight in small digits, ending at the icon's right edge.
@@ -114,14 +112,14 @@ void CSceneMenu::AddAbilityLabel(uint16_t id, int table, int state, int x, int y
   std::string digits = std::to_string(cost < 0 ? -cost : cost);
   int dx = ix + kLabelStep - 5 * static_cast<int>(digits.size());
   const int dy = iy + 7;
-  if (cost < 0) select.AddSprite(kDigitImage, dx - 5, dy, {50, 36, 55, 45});
+  if (cost < 0) select.AddSprite(itemlist::kSystemImage, dx - 5, dy, {50, 36, 55, 45});
   for (char d : digits) {
     const int v = d - '0';
-    select.AddSprite(kDigitImage, dx, dy, {5 * v, 36, 5 * v + 5, 45});
+    select.AddSprite(itemlist::kSystemImage, dx, dy, {5 * v, 36, 5 * v + 5, 45});
     dx += 5;
   }
   if (table == kCharacterTable && IsMonsterSkill(id, *rules))
-    select.AddSprite(kIconImage, ix + kLabelStep - 5 * static_cast<int>(digits.size()) - 7, dy - 8, kMonsterSkillMark);
+    select.AddSprite(itemlist::kIconImage, ix + kLabelStep - 5 * static_cast<int>(digits.size()) - 7, dy - 8, kMonsterSkillMark);
 }
 
 int CSceneMenu::AddItemAbilityRow(const SItem& item, int x, int y, bool vertical) {
@@ -154,10 +152,10 @@ int CSceneMenu::AddItemAbilityRow(const SItem& item, int x, int y, bool vertical
   }
   for (int slot = 1; slot <= kLearnedSlots; ++slot) {
     const uint16_t id = item.slots[static_cast<size_t>(slot - 1)];
-    if (id == kNone) {
+    if (id == kNoId) {
       if (vertical) continue;
       const auto [px, py] = next();
-      select.AddSprite(kIconImage, px, py, kEmptySlot);
+      select.AddSprite(itemlist::kIconImage, px, py, kEmptySlot);
       continue;
     }
     const auto [px, py] = next();
@@ -178,7 +176,7 @@ void CSceneMenu::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool 
     int row = 0;
     for (int slot = kFirstLearnedSlot; slot < kCharacterSlots; ++slot) {
       const uint16_t id = ids[static_cast<size_t>(slot)];
-      if (id == kNone) continue;
+      if (id == kNoId) continue;
       AddAbilityLabel(id, kCharacterTable, rules->GetCharacterSlotState(set, slot), x, y + kRowStep * row, true, false);
       if (describedAbility_ == slot) select.MarkLastLabel();
       ++row;
@@ -189,7 +187,7 @@ void CSceneMenu::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool 
   if (withInnate) {
     for (int slot = 0; slot < kInnateSlots; ++slot) {
       const uint16_t id = ids[static_cast<size_t>(slot)];
-      if (id == kNone || !rules->HasAbility(kCharacterTable, id)) break;
+      if (id == kNoId || !rules->HasAbility(kCharacterTable, id)) break;
       AddAbilityLabel(id, kCharacterTable, rules->GetCharacterSlotState(set, slot), px, y, false, false);
       if (describedAbility_ == slot) select.MarkLastLabel();
       px += kLabelStep;
@@ -198,8 +196,8 @@ void CSceneMenu::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool 
   }
   for (int slot = kFirstLearnedSlot; slot < kCharacterSlots; ++slot) {
     const uint16_t id = ids[static_cast<size_t>(slot)];
-    if (id == kNone) {
-      select.AddSprite(kIconImage, px, y, kEmptySlot);
+    if (id == kNoId) {
+      select.AddSprite(itemlist::kIconImage, px, y, kEmptySlot);
     } else {
       AddAbilityLabel(id, kCharacterTable, rules->GetCharacterSlotState(set, slot), px, y, false, false);
       if (describedAbility_ == slot) select.MarkLastLabel();
@@ -212,13 +210,13 @@ void CSceneMenu::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool 
 // slot; with one used slot or none the cursor is given up (the page turns instead).
 int CSceneMenu::SettleDescribedSlot(const std::vector<bool>& used) {
   const int count = static_cast<int>(used.size());
-  int slot = describedAbility_ == kNone ? 0 : describedAbility_;
+  int slot = describedAbility_ == kNoId ? 0 : describedAbility_;
   if (slot < 0) slot = count - 1;
   if (slot >= count) slot = 0;
   const int step = descriptionStep_ < 0 ? -1 : 1;
   for (int i = 0; i < count && !used[static_cast<size_t>(slot)]; ++i) slot = (slot + step + count) % count;
   const int usedCount = static_cast<int>(std::count(used.begin(), used.end(), true));
-  describedAbility_ = usedCount > 1 ? slot : kNone;
+  describedAbility_ = usedCount > 1 ? slot : kNoId;
   return usedCount > 0 ? slot : -1;
 }
 
@@ -227,7 +225,7 @@ std::string CSceneMenu::GetCharacterSlotLine(const SCharacter& c) {
   if (rules == nullptr) return " ";
   const std::array<uint16_t, kCharacterSlots> ids = CharacterSlotIds(c);
   std::vector<bool> used(kCharacterSlots);
-  for (int i = 0; i < kCharacterSlots; ++i) used[static_cast<size_t>(i)] = ids[static_cast<size_t>(i)] != kNone;
+  for (int i = 0; i < kCharacterSlots; ++i) used[static_cast<size_t>(i)] = ids[static_cast<size_t>(i)] != kNoId;
   const int slot = SettleDescribedSlot(used);
   if (slot < 0) return " ";
   const uint16_t id = ids[static_cast<size_t>(slot)];
@@ -254,7 +252,7 @@ std::string CSceneMenu::GetItemSlotLine(const SItem& item) {
   // Slot 0 is the item's own kind when that is an ability, then the ten slots.
   std::vector<bool> used(kLearnedSlots + 1);
   used[0] = rules->HasAbility(table, item.kind);
-  for (int s = 1; s <= kLearnedSlots; ++s) used[static_cast<size_t>(s)] = item.slots[static_cast<size_t>(s - 1)] != kNone;
+  for (int s = 1; s <= kLearnedSlots; ++s) used[static_cast<size_t>(s)] = item.slots[static_cast<size_t>(s - 1)] != kNoId;
   const int slot = SettleDescribedSlot(used);
   if (slot < 0) return " ";
   const uint16_t id = slot == 0 ? item.kind : item.slots[static_cast<size_t>(slot - 1)];
@@ -269,10 +267,10 @@ std::string CSceneMenu::GetItemSlotLine(const SItem& item) {
 // ------------------------------------------------------------------ the characters shown
 
 SCharacter* CSceneMenu::CharacterOfItem(const SItem& item, SMonster& scratch) {
-  if (item.IsFree() || item.monsterKind == kNone) return nullptr;
+  if (item.IsFree() || item.monsterKind == kNoId) return nullptr;
   CCharacterControl& roster = CharactersOf(game_);
   // A monster that is out of its soul is the ally walking the floor.
-  if (item.value == 0 && describedItem_ != kNone && !ItemsOf(game_).IsFree(describedItem_) &&
+  if (item.value == 0 && describedItem_ != kNoId && !ItemsOf(game_).IsFree(describedItem_) &&
       &ItemsOf(game_).Get(describedItem_) == &item) {
     for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
       SMonster& ally = roster.GetSlot(slot);
@@ -296,7 +294,7 @@ SCharacter* CSceneMenu::StatusSubject(SMonster& scratch, bool& catalogue) {
     if (scratch.InitFromHeartItem(game_, soulactions::SoulHeartOf(game_, soul)) != 0) return nullptr;
     return &scratch;
   }
-  if (describedItem_ != kNone) {
+  if (describedItem_ != kNoId) {
     if (items.IsFree(describedItem_)) return nullptr;
     return CharacterOfItem(items.Get(describedItem_), scratch);
   }
@@ -314,7 +312,7 @@ std::string CSceneMenu::CharacterName(const SCharacter& c) const {
 void CSceneMenu::ShowAllyStatus(bool refresh) {
   if (!refresh) {
     descriptionPage_ = 0;
-    describedAbility_ = kNone;
+    describedAbility_ = kNoId;
     descriptionStep_ = 0;
   }
   CSelectWindow& select = SelectWindowOf(game_);
@@ -332,10 +330,10 @@ void CSceneMenu::ShowAllyStatus(bool refresh) {
   const SCharacterAbilities set = c.GetAbilitySet();
   bool innate = false;
   for (uint16_t id : set.innate)
-    if (id != kNone) innate = true;
+    if (id != kNoId) innate = true;
   bool learned = false;
   for (uint16_t id : set.learned)
-    if (id != kNone) learned = true;
+    if (id != kNoId) learned = true;
   descriptionPageCount_ = catalogue ? 0 : learned ? 2 : innate ? 1 : 0;
   if (descriptionPage_ > descriptionPageCount_) descriptionPage_ = 0;
 
@@ -349,7 +347,7 @@ void CSceneMenu::ShowAllyStatus(bool refresh) {
   } else if (descriptionPage_ == 2) {
     text.clear();
     for (int i = 0; i < kLearnedSlots && rules != nullptr; ++i) {
-      if (set.learned[static_cast<size_t>(i)] == kNone) continue;
+      if (set.learned[static_cast<size_t>(i)] == kNoId) continue;
       std::string line = rules->GetCharacterSlotText(set, kFirstLearnedSlot + i, true);
       text += (line.empty() ? std::string(" ") : line) + "\n";
     }
@@ -387,7 +385,7 @@ std::string CSceneMenu::HeartAllyText(uint16_t item) {
   if (state_ == 15) {
     const int slot = PartySlotAtLine(boxLine_);
     if (slot >= 0) shown = &CharactersOf(game_).GetSlot(slot);
-  } else if (item != kNone) {
+  } else if (item != kNoId) {
     const bool storage = state_ == 88 || state_ == 91;
     const SItem& record = storage ? items.GetStorage(item) : items.Get(item);
     const uint16_t kept = describedItem_;

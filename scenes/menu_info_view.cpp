@@ -10,6 +10,7 @@
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
+#include "scenes/item_list_rules.h"
 #include "scenes/scene_menu.h"
 #include "shell/scene_control.h"
 
@@ -17,7 +18,6 @@ using namespace OrlendGameBase;
 
 namespace {
 
-constexpr int kDigitImage = 11010;
 constexpr uint32_t kViewConfirm = 0x1 | 0x8 | 0x10 | 0x20 | 0x4;
 constexpr uint32_t kViewCancel = 0x2;
 
@@ -225,7 +225,7 @@ void CSceneMenu::DrawDigitCursor(SceneSurface& surface) {
   else if (state_ == 94 || state_ == 95) x = 212 - 14 * boxLine_;
   else return;
   const platform::Rect source{128, 45, 140, 48};
-  BltByIndex(surface, kDigitImage, x, 121, &source);
+  BltByIndex(surface, itemlist::kSystemImage, x, 121, &source);
 }
 
 // ------------------------------------------------------------------ spell circles

@@ -13,6 +13,7 @@
 #include "game/select_window.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "scenes/menu_ids.h"
 #include "scenes/menu_item_command_layout.h"
 #include "scenes/scene_menu.h"
 #include "shell/game_config.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr uint16_t kNoItem = 0xFFFF;
 constexpr int kBagSize = SGameResource::kBagSize;
 constexpr int kStairsObject = 13;
 // The spell circle under which nothing can be let go of.

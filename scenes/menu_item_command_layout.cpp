@@ -1,6 +1,7 @@
 #include "scenes/menu_item_command_layout.h"
 
 #include "platform/sjis.h"
+#include "turn/pot_actions.h"
 
 using namespace item_command;
 
@@ -8,11 +9,6 @@ namespace {
 
 constexpr int kRows = 6;
 constexpr int kLeft = 0, kRight = 1;
-// Pot kinds with their own rules: contents that behave as bag items, contents unknown, and
-// the water pot whose first content can be taken out.
-constexpr int kOpenPotAsBag = 274;
-constexpr int kUnknownPot = 276;
-constexpr int kWaterPot = 273;
 
 struct SSlot {
   int code = kNone;
@@ -181,7 +177,7 @@ void BuildInDungeon(const SItemCommandFacts& f, const SItemCommandSettings& s, C
       if (!f.potOpen) {
         b.Add(kLookInto, 1, kLeft);
         b.Add(kUse, 1, kRight);
-        if (f.kind == kWaterPot && f.value >= 1 && f.firstContentFilled) b.Add(kTakeOut, 3, kLeft);
+        if (f.kind == potactions::kWaterPot && f.value >= 1 && f.firstContentFilled) b.Add(kTakeOut, 3, kLeft);
       }
       break;
     case 13: {
@@ -251,9 +247,9 @@ SItemCommandLayout BuildItemCommandLayout(const SItemCommandFacts& f, const SIte
   CCommandBuilder b;
   const int m = f.category;
 
-  if (f.potOpen && f.openPotKind != kOpenPotAsBag) {
+  if (f.potOpen && f.openPotKind != potactions::kMergingPot) {
     // The contents of an ordinary pot can only be described; those of an unknown pot not even that.
-    if (f.openPotKind == kUnknownPot) b.NameRow(1, kDescribe, kNone);
+    if (f.openPotKind == potactions::kTrappedPot) b.NameRow(1, kDescribe, kNone);
     else b.Add(kDescribe, 1, kLeft);
   } else if (f.playMode == 2 || f.monsterForm) {
     BuildRestricted(f, b, out);

@@ -15,17 +15,16 @@
 #include "platform/text_plane.h"
 #include "game/markup_text.h"
 #include "scenes/item_list_rules.h"
+#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
 #include "turn/menu_script.h"
+#include "turn/pot_actions.h"
 
 using namespace OrlendGameBase;
 
 namespace {
 
-constexpr uint16_t kNoItem = 0xFFFF;
 constexpr uint16_t kUnderfootThing = 0xFFFE;
-constexpr uint16_t kUnknownPot = 276;
-constexpr uint16_t kIceKind = 358;
 
 bool OneOf(int state, std::initializer_list<int> states) {
   return std::find(states.begin(), states.end(), state) != states.end();
@@ -221,7 +220,7 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   int& page = ListPage();
   int& cursor = ListLine();
   const SListEntries list = GatherListEntries(pot);
-  const bool unknownPot = list.potList && list.potKind == kUnknownPot;
+  const bool unknownPot = list.potList && list.potKind == potactions::kTrappedPot;
   const bool underfootPage = bagList && page == 2;
 
   // The lines.
@@ -267,7 +266,7 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
       // The icon moves one column left per variant: plated, the ice kind, a cracked pot
       // (in the storage only plating counts).
       int variant = r.IsPlated() ? 1 : 0;
-      if (!list.fromStorage) variant += (r.kind == kIceKind) + (r.category == item_category::kPot && r.extraC != 0);
+      if (!list.fromStorage) variant += (r.kind == potactions::kFrozenWater) + (r.category == item_category::kPot && r.extraC != 0);
       AddCategoryIcon(r.category, variant, x + 16, rowY);
       if (unknownPot) continue;
       DrawItemMarksAt(e, x + 16, rowY, list.fromStorage);

@@ -10,25 +10,22 @@
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "scenes/item_list_rules.h"
+#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
 #include "shell/game_config.h"
 #include "shell/graphic_config.h"
 #include "shell/settings_file.h"
 #include "turn/menu_script.h"
+#include "turn/pot_actions.h"
 
 using namespace OrlendGameBase;
 
 namespace {
 
-constexpr uint16_t kNoItem = 0xFFFF;
-constexpr uint16_t kWaterPot = 273;
-constexpr uint16_t kKeepingPot = 274;
-constexpr uint32_t kMarkButton = 0x10;
-constexpr uint32_t kSupportButton = 0x80;
 constexpr int kSoundMoved = 1, kSoundConfirmed = 2, kSoundCancelled = 3, kSoundTidied = 26, kSoundMarked = 114;
 constexpr uint32_t kMarkTint = 0x404040;
 
-bool OneOf(int state, std::initializer_list<int> states) {
+bool StateIn(int state, std::initializer_list<int> states) {
   return std::find(states.begin(), states.end(), state) != states.end();
 }
 
@@ -164,7 +161,7 @@ void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
   text += SJ("合成しますか？");
   bool potNote = false;
   if (material.category == item_category::kPot) {
-    text += material.kind == kKeepingPot ? SJ("\n(素材の保存の壺の中身は床に落ちます)")
+    text += material.kind == potactions::kMergingPot ? SJ("\n(素材の保存の壺の中身は床に落ちます)")
                                          : SJ("\n#r(素材の壺の中身は消えてしまいます)");
     potNote = true;
   }
@@ -176,7 +173,7 @@ void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
 
 bool CSceneMenu::TurnListPage(uint32_t mask) {
   const int step = (mask & kLeft) ? -1 : 1;
-  const bool boxPage = OneOf(state_, {7, 45, 47, 82, 88, 91});
+  const bool boxPage = StateIn(state_, {7, 45, 47, 82, 88, 91});
   int& page = boxPage ? boxPage_ : orderPage_;
   int next = page;
   if (state_ == 88 || state_ == 91) {
@@ -185,7 +182,7 @@ bool CSceneMenu::TurnListPage(uint32_t mask) {
     next = itemlist::StepCyclicPage(page, step, std::max((n + 9) / 10, 1));
   } else {
     const int under = GetUnderfootKind();
-    const bool underfoot = under != 0 && !OneOf(state_, {73, 85, 96, 97}) &&
+    const bool underfoot = under != 0 && !StateIn(state_, {73, 85, 96, 97}) &&
                            !(state_ == 7 && (under == item_category::kCircle || exchangeMode_));
     next = itemlist::StepBagPage(page, step, bagCount_ > 10, underfoot);
   }
@@ -247,7 +244,7 @@ bool CSceneMenu::TidyList() {
   } else if (state_ == 83) {
     PlaySE(kSoundTidied);
     if (SortBox(townmenu::TargetBox(game_)) == 1) return true;
-  } else if (state_ == 3 && openPot_ != kNoItem && items.Get(openPot_).kind == kKeepingPot) {
+  } else if (state_ == 3 && openPot_ != kNoItem && items.Get(openPot_).kind == potactions::kMergingPot) {
     PlaySE(kSoundTidied);
     if (SortBagOrPot(openPot_) == 1) return true;
     RefreshItemList();
@@ -279,7 +276,7 @@ bool CSceneMenu::MarkRow() {
     case 45:
     case 47:
     case 96: allowed = false; break;
-    case 3: allowed = openPot_ != kNoItem && ItemsOf(game_).Get(openPot_).kind == kKeepingPot; break;
+    case 3: allowed = openPot_ != kNoItem && ItemsOf(game_).Get(openPot_).kind == potactions::kMergingPot; break;
     default: break;
   }
   if (!allowed) return false;
@@ -353,14 +350,14 @@ void CSceneMenu::CancelItemList() {
 platform::Rect CSceneMenu::GetListRowRect(int row) const {
   if (state_ == 15) return {40, 18 * row + 28, 208, 18 * row + 44};
   int base = orderPage_ * 10, perPage = 10;
-  if (OneOf(state_, {7, 45, 82, 88, 91})) base = boxPage_ * 10;
+  if (StateIn(state_, {7, 45, 82, 88, 91})) base = boxPage_ * 10;
   else if (state_ == 38 || state_ == 41) base = skillPage_ * 10;
   else if (state_ == 79) base = 0;
   else if (state_ == 102) {
     base = dungeonPage_ * 5;
     perPage = 5;
   }
-  if (openPot_ != kNoItem && !OneOf(state_, {7, 45, 82, 88, 91, 38, 41, 79, 102})) base = 0;
+  if (openPot_ != kNoItem && !StateIn(state_, {7, 45, 82, 88, 91, 38, 41, 79, 102})) base = 0;
   if (row < base || row >= base + perPage) return {0, 0, 0, 0};
   const int x = markOriginX_ + (state_ == 7 ? 28 : 0);
   const int y = markOriginY_ + 18 * (row - base) - 1 + (openPot_ != kNoItem ? 8 : 0);
@@ -371,7 +368,7 @@ platform::Rect CSceneMenu::GetListRowRect(int row) const {
 int CSceneMenu::ToggleMark(int row) {
   int absolute = row + 10 * orderPage_;
   if (state_ == 3 && openPot_ != kNoItem) absolute = row;
-  else if (OneOf(state_, {7, 45, 82, 83, 88, 91})) absolute = row + 10 * boxPage_;
+  else if (StateIn(state_, {7, 45, 82, 83, 88, 91})) absolute = row + 10 * boxPage_;
   else if (state_ == 15 || state_ == 79) absolute = row;
   else if (state_ == 38 || state_ == 41) absolute = row + 10 * skillPage_;
   else if (state_ == 102) absolute = row + 5 * dungeonPage_;
@@ -444,7 +441,7 @@ void CSceneMenu::UpdateBagPrices() {
   const CItemControl& items = ItemsOf(game_);
   std::array<uint16_t, 10> shown;
   shown.fill(kNoItem);
-  if (OneOf(state_, {2, 4, 7, 11, 73, 85, 89, 123, 129})) {
+  if (StateIn(state_, {2, 4, 7, 11, 73, 85, 89, 123, 129})) {
     const int p = state_ == 7 ? boxPage_ : orderPage_;
     if (p == 0 || p == 1) {
       for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = game_.bag[static_cast<size_t>(10 * p + i)];
@@ -454,12 +451,12 @@ void CSceneMenu::UpdateBagPrices() {
     }
   } else if (state_ == 3 && openPot_ != kNoItem) {
     const SItem& pot = items.Get(openPot_);
-    if (pot.kind != kWaterPot)
+    if (pot.kind != potactions::kWaterPot)
       for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = pot.slots[static_cast<size_t>(i)];
     orderPricesY_ += 8;
   }
   if (state_ == 7) orderPricesX_ += 32;
-  if (OneOf(state_, {73, 89, 91, 121, 123, 127, 129})) orderPricesX_ += 64;
+  if (StateIn(state_, {73, 89, 91, 121, 123, 127, 129})) orderPricesX_ += 64;
   for (size_t i = 0; i < shown.size(); ++i) {
     if (shown[i] == kNoItem) continue;
     const SItem& r = items.Get(shown[i]);
@@ -514,10 +511,10 @@ void CSceneMenu::DrawPriceBadges(SceneSurface& surface, bool dimmed) {
 }
 
 void CSceneMenu::DrawItemListOverlay(SceneSurface& surface) {
-  if (OneOf(state_, {2, 3, 7, 11, 15, 38, 41, 45, 46, 73, 79, 82, 83, 85, 88, 89, 91, 97, 102, 121, 123, 127, 129}) ||
+  if (StateIn(state_, {2, 3, 7, 11, 15, 38, 41, 45, 46, 73, 79, 82, 83, 85, 88, 89, 91, 97, 102, 121, 123, 127, 129}) ||
       (state_ == 4 && markedRows_.empty()))
     DrawMarks(surface);
-  if (OneOf(state_, {73, 89, 91, 121, 123, 127, 129})) DrawPriceBadges(surface, false);
+  if (StateIn(state_, {73, 89, 91, 121, 123, 127, 129})) DrawPriceBadges(surface, false);
 }
 
 // ------------------------------------------------------------------ refresh and tidying
@@ -531,7 +528,7 @@ void CSceneMenu::RefreshItemList() {
   for (int i = 0; i < windows; ++i) select.CloseTopWindow(false, nullptr);
   const uint16_t pot = (state_ == 7 || state_ == 47) ? kNoItem : openPot_;
   const int page = (state_ == 7 || state_ == 45 || state_ == 47) ? boxPage_ : orderPage_;
-  const bool keep = OneOf(state_, {82, 83, 88, 91}) || page != 2;
+  const bool keep = StateIn(state_, {82, 83, 88, 91}) || page != 2;
   ShowItemList(pot, keep, false);
   RedrawWindows();
 }

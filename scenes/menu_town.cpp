@@ -15,12 +15,12 @@
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
 #include "turn/menu_script.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr int kListOpen = 17;
 constexpr int kListedItem = 15;
 constexpr int kListClose = 1;
@@ -196,7 +196,7 @@ bool CSceneMenu::OnTownListState(uint32_t mask) {
       std::sort(rows.begin(), rows.end());
       depositQueue_.clear();
       for (int row : rows)
-        if (row >= 0 && row < SGameResource::kBagSize && game_.bag[static_cast<size_t>(row)] != kNone)
+        if (row >= 0 && row < SGameResource::kBagSize && game_.bag[static_cast<size_t>(row)] != kNoItem)
           depositQueue_.push_back(game_.bag[static_cast<size_t>(row)]);
       DepositQueued();
       break;
@@ -219,13 +219,13 @@ std::vector<uint16_t> CSceneMenu::ChosenSaleItems(int line) const {
   const bool storage = state_ == 91;
   const CItemControl& items = ItemsOf(game_);
   const auto bagItem = [this](int row) -> uint16_t {
-    return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNone;
+    return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoItem;
   };
   std::vector<uint16_t> chosen;
   if (!markedRows_.empty()) {
     for (int row : markedRows_) {
       const uint16_t item = storage ? StorageEntryAt(row) : bagItem(row);
-      if (item == kNone) continue;
+      if (item == kNoItem) continue;
       if (!storage && items.Get(item).Has(item_flag::kShopGoods)) continue;
       chosen.push_back(item);
     }
@@ -233,7 +233,7 @@ std::vector<uint16_t> CSceneMenu::ChosenSaleItems(int line) const {
   }
   const int position = line + 10 * (IsBagSaleState(state_) ? orderPage_ : boxPage_);
   const uint16_t item = storage ? StorageEntryAt(position) : bagItem(position);
-  if (item != kNone) chosen.push_back(item);
+  if (item != kNoItem) chosen.push_back(item);
   return chosen;
 }
 
@@ -269,16 +269,16 @@ void CSceneMenu::QueueListedItem(uint16_t item) {
 void CSceneMenu::SellBagItems() {
   const CItemControl& items = ItemsOf(game_);
   const auto sellable = [&](int row) -> uint16_t {
-    if (row < 0 || row >= SGameResource::kBagSize) return kNone;
+    if (row < 0 || row >= SGameResource::kBagSize) return kNoItem;
     const uint16_t item = game_.bag[static_cast<size_t>(row)];
-    return item != kNone && !items.Get(item).Has(item_flag::kShopGoods) ? item : kNone;
+    return item != kNoItem && !items.Get(item).Has(item_flag::kShopGoods) ? item : kNoItem;
   };
   if (!markedRows_.empty()) {
     game_.commandQueue.push_back({kListOpen, 0, 0, 0, ""});
     for (int row : markedRows_)
-      if (const uint16_t item = sellable(row); item != kNone) QueueListedItem(item);
+      if (const uint16_t item = sellable(row); item != kNoItem) QueueListedItem(item);
     game_.commandQueue.push_back({kListClose, 0, 0, 0, ""});
-  } else if (const uint16_t item = sellable(orderLine_ + 10 * orderPage_); item != kNone) {
+  } else if (const uint16_t item = sellable(orderLine_ + 10 * orderPage_); item != kNoItem) {
     QueueListedItem(item);
   }
   // In the dungeon the shopkeeper's action sells when the menu has returned; in the camp
@@ -290,9 +290,9 @@ void CSceneMenu::SellStorageItems() {
   if (!markedRows_.empty()) {
     game_.commandQueue.push_back({kListOpen, 0, 0, 0, ""});
     for (int row : markedRows_)
-      if (const uint16_t entry = StorageEntryAt(row); entry != kNone) QueueListedItem(entry);
+      if (const uint16_t entry = StorageEntryAt(row); entry != kNoItem) QueueListedItem(entry);
     game_.commandQueue.push_back({kListClose, 0, 0, 0, ""});
-  } else if (const uint16_t entry = StorageEntryAt(boxLine_ + 10 * boxPage_); entry != kNone) {
+  } else if (const uint16_t entry = StorageEntryAt(boxLine_ + 10 * boxPage_); entry != kNoItem) {
     QueueListedItem(entry);
   }
   game_.SellStorageItems();
@@ -302,16 +302,16 @@ void CSceneMenu::QueueChosenItems() {
   const int box = townmenu::TargetBox(game_) < CItemControl::kBoxes ? townmenu::TargetBox(game_) : 0;
   const CItemControl& items = ItemsOf(game_);
   const auto itemAt = [&](int row) -> uint16_t {
-    if (state_ == 83) return row >= 0 && row < CItemControl::kBoxSlots ? items.GetBoxItem(box, row) : kNone;
+    if (state_ == 83) return row >= 0 && row < CItemControl::kBoxSlots ? items.GetBoxItem(box, row) : kNoItem;
     if (row == SGameResource::kBagSize) return GetUnderfootItem();
-    return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNone;
+    return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoItem;
   };
   if (!markedRows_.empty()) {
     game_.commandQueue.push_back({kListOpen, 0, 0, 0, ""});
     for (int row : markedRows_)
-      if (const uint16_t item = itemAt(row); item != kNone) QueueListedItem(item);
+      if (const uint16_t item = itemAt(row); item != kNoItem) QueueListedItem(item);
     game_.commandQueue.push_back({kListClose, 0, 0, 0, ""});
-  } else if (const uint16_t item = itemAt(boxLine_ + 10 * boxPage_); item != kNone) {
+  } else if (const uint16_t item = itemAt(boxLine_ + 10 * boxPage_); item != kNoItem) {
     QueueListedItem(item);
   }
 }

@@ -11,30 +11,26 @@
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
 #include "scenes/town_menu_rules.h"
 #include "turn/menu_script.h"
+#include "turn/pot_actions.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
-// The pot whose contents the keeper offers to store one by one.
-constexpr uint16_t kSortingPotKind = 274;
-
 int PackedBagCount(const SGameResource& game) {
   int n = 0;
-  while (n < SGameResource::kBagSize && game.bag[static_cast<size_t>(n)] != kNone) ++n;
+  while (n < SGameResource::kBagSize && game.bag[static_cast<size_t>(n)] != kNoItem) ++n;
   return n;
 }
 
 int UsedContentSlots(const SItem& pot, int limit) {
   int used = 0;
   for (int s = 0; s < std::min<int>(limit, static_cast<int>(pot.slots.size())); ++s)
-    used += pot.slots[static_cast<size_t>(s)] != kNone ? 1 : 0;
+    used += pot.slots[static_cast<size_t>(s)] != kNoItem ? 1 : 0;
   return used;
 }
-
-int PotCapacity(const SItem& pot) { return std::clamp<int>(pot.value, 0, 10); }
 
 }  // namespace
 
@@ -83,7 +79,7 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
   switch (cursor) {
     case 0:
       resetLists();
-      if (items.FindFreeStorageSlot() == kNone) {
+      if (items.FindFreeStorageSlot() == kNoItem) {
         KeeperReply(SJ("zav「倉庫がいっぱいで、これ以上入らないわ。少しは整理してください」"));
         break;
       }
@@ -168,7 +164,7 @@ void CSceneMenu::ShowBagListCaption(bool pageTurn) {
                         true);
     ClearMarks();
   }
-  ShowItemList(kNone, false, false);
+  ShowItemList(kNoItem, false, false);
   RedrawWindows();
 }
 
@@ -181,7 +177,7 @@ void CSceneMenu::ShowStorageListCaption(bool pageTurn) {
                         -1, true);
     ClearMarks();
   }
-  ShowItemList(kNone, false, false);
+  ShowItemList(kNoItem, false, false);
   UpdateStoragePrices();
   RedrawWindows();
 }
@@ -195,7 +191,7 @@ void CSceneMenu::ShowRegisterListCaption(bool pageTurn) {
                         -1, true);
     ClearMarks();
   }
-  ShowItemList(kNone, false, false);
+  ShowItemList(kNoItem, false, false);
   RedrawWindows();
 }
 
@@ -330,7 +326,7 @@ void CSceneMenu::DepositQueued() {
   while (!depositQueue_.empty()) {
     const uint16_t head = depositQueue_.front();
     const SItem& item = items.GetItem(head);
-    if (item.category == item_category::kPot && item.kind == kSortingPotKind &&
+    if (item.category == item_category::kPot && item.kind == potactions::kMergingPot &&
         UsedContentSlots(item, static_cast<int>(item.slots.size())) > 0) {
       PushState(86);
       AskPotContents(head);
@@ -340,7 +336,7 @@ void CSceneMenu::DepositQueued() {
       KeeperReply(SJ("zav「ごめん、これは倉庫で預かれないみたい……」"));
       return;
     }
-    if (items.MoveToStorage(game_, head) == kNone) {
+    if (items.MoveToStorage(game_, head) == kNoItem) {
       KeeperReply(SJ("zav「倉庫がいっぱいで、これ以上は入らないわね」"));
       return;
     }
@@ -376,14 +372,14 @@ bool CSceneMenu::OnDepositState(uint32_t mask) {
     // record of its own.
     for (int s = capacity - 1; s >= 0; --s) {
       const uint16_t content = pot.slots[static_cast<size_t>(s)];
-      if (content == kNone) continue;
+      if (content == kNoItem) continue;
       items.RemovePotItem(game_, pot, s, false);
       items.MoveToStorage(game_, content);
     }
     items.MoveToStorage(game_, head);
   } else {
     PlaySE((mask & kConfirm) ? 2 : 3);
-    if (items.MoveToStorage(game_, head) == kNone) {
+    if (items.MoveToStorage(game_, head) == kNoItem) {
       KeeperReply(full);
       return true;
     }
@@ -398,9 +394,9 @@ bool CSceneMenu::OnDepositState(uint32_t mask) {
 // ------------------------------------------------------------------ withdrawing
 
 uint16_t CSceneMenu::StorageEntryAt(int position) const {
-  if (position < 0) return kNone;
+  if (position < 0) return kNoItem;
   if (!storageView_.empty())
-    return static_cast<size_t>(position) < storageView_.size() ? storageView_[static_cast<size_t>(position)] : kNone;
+    return static_cast<size_t>(position) < storageView_.size() ? storageView_[static_cast<size_t>(position)] : kNoItem;
   return ItemsOf(game_).GetStorageOrderEntry(static_cast<uint16_t>(position));
 }
 
@@ -419,7 +415,7 @@ void CSceneMenu::WithdrawMarked() {
   std::vector<uint16_t> entries;
   for (int row : MarkedOrCursorRows(boxLine_ + 10 * boxPage_)) {
     const uint16_t entry = StorageEntryAt(row);
-    if (entry != kNone) entries.push_back(entry);
+    if (entry != kNoItem) entries.push_back(entry);
   }
   CItemControl& items = ItemsOf(game_);
   for (uint16_t entry : entries) {
@@ -428,7 +424,7 @@ void CSceneMenu::WithdrawMarked() {
       return;
     }
     const uint16_t moved = items.MoveFromStorage(entry);
-    if (moved == kNone) {
+    if (moved == kNoItem) {
       game_.messages->AddWrappedText(SJ("zav「ごめんなさい、これ以上アイテムは引き出せないわ」"), -1);
       return;
     }
@@ -448,7 +444,7 @@ void CSceneMenu::RegisterMarked() {
   for (int row : rows) {
     if (row < 0 || row >= SGameResource::kBagSize) continue;
     const uint16_t index = game_.bag[static_cast<size_t>(row)];
-    if (index == kNone) continue;
+    if (index == kNoItem) continue;
     SItem& item = items.GetItem(index);
     if (items.Register(item) != 0) continue;
     registered.push_back(index);
@@ -473,11 +469,11 @@ void CSceneMenu::UnregisterMarked() {
   if (rows.empty() && SelectWindowOf(game_).IsCursorItemSelectable()) rows.push_back(orderLine_ + 10 * orderPage_);
   CItemControl& items = ItemsOf(game_);
   int n = 0;
-  uint16_t last = kNone;
+  uint16_t last = kNoItem;
   for (int row : rows) {
     if (row < 0 || row >= SGameResource::kBagSize) continue;
     const uint16_t index = game_.bag[static_cast<size_t>(row)];
-    if (index == kNone) continue;
+    if (index == kNoItem) continue;
     if (items.Unregister(items.GetItem(index)) == 0) {
       ++n;
       last = index;

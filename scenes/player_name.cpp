@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "platform/sjis.h"
 
 namespace {
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -14,7 +14,7 @@ bool IsValidPlayerName(const std::string& name) {
   if (name.empty() || IsDigit(name[0])) return false;
   for (size_t i = 0; i < name.size(); ++i) {
     const auto c = static_cast<unsigned char>(name[i]);
-    if (IsLead(c)) {
+    if (sjis::IsLeadByte(c)) {
       if (i + 1 >= name.size()) return false;
       const auto t = static_cast<unsigned char>(name[i + 1]);
       if (t < 0x40 || t == 0x7F || t > 0xFC) return false;
@@ -36,7 +36,7 @@ bool ParseSaveFileName(const std::string& fileName, int& slot, std::string& name
   }
   // The name runs to the first "." that is a character of its own, not a trail byte.
   size_t end = 4;
-  while (end < fileName.size() && fileName[end] != '.') end += IsLead(static_cast<unsigned char>(fileName[end])) ? 2 : 1;
+  while (end < fileName.size() && fileName[end] != '.') end += sjis::IsLeadByte(static_cast<unsigned char>(fileName[end])) ? 2 : 1;
   if (end > fileName.size()) return false;
   const std::string rest = fileName.substr(4, end - 4);
   if (!IsValidPlayerName(rest)) return false;

@@ -9,20 +9,15 @@
 
 namespace {
 
-constexpr int kPageLines = 9;
+constexpr int kRecordPageLines = 9;
 constexpr size_t kLineLimit = 41;
 constexpr size_t kItemLineLimit = 40;
-
-bool IsLead(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 0x81 && u <= 0x9F) || (u >= 0xE0 && u <= 0xFC);
-}
 
 // Collects lines into pages of nine.
 class CPager {
  public:
   void Line(const std::string& text) {
-    if (lines_ == kPageLines) Flush();
+    if (lines_ == kRecordPageLines) Flush();
     page_ += text;
     ++lines_;
   }
@@ -59,7 +54,7 @@ std::string FitDungeonName(const std::string& name, size_t rest) {
   const size_t room = rest + 3 < kLineLimit ? kLineLimit - 1 - rest - 3 : 0;
   std::string cut;
   for (size_t i = 0; i < name.size() && cut.size() < room;) {
-    const size_t n = IsLead(name[i]) && i + 1 < name.size() ? 2 : 1;
+    const size_t n = sjis::IsLeadByte(name[i]) && i + 1 < name.size() ? 2 : 1;
     cut.append(name, i, n);
     i += n;
   }

@@ -61,6 +61,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   static constexpr uint32_t kCancel = 0x2 | 0x4;
   static constexpr uint32_t kUp = 0x400, kLeft = 0x800, kDown = 0x1000, kRight = 0x2000;
   static constexpr uint32_t kDirections = kUp | kLeft | kDown | kRight;
+  static constexpr uint32_t kMarkButton = 0x10, kSupportButton = 0x80;
 
   CSceneMenu(OrlendGameBase::CSceneControl* control, SGameResource& game, ISceneHost& host);
   void OnMove(uint32_t* inputMask) override;

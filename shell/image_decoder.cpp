@@ -13,10 +13,10 @@ namespace {
 std::mutex g_hookMutex;
 ImageDecodeHook g_hook;
 
-uint32_t Le32(const uint8_t* p) {
+uint32_t ImageLe32(const uint8_t* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t ImageLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 bool IsBmpContent(const uint8_t* data, size_t size) {
   return size > 53 && data[0] == 'B' && data[1] == 'M';
@@ -29,12 +29,12 @@ bool IsYgaSuffix(std::string_view suffix) {
 
 int DecodeBmp(const uint8_t* data, size_t size, SDecodedImage& out) {
   const uint8_t* info = data + 14;
-  uint32_t infoSize = Le32(info);
+  uint32_t infoSize = ImageLe32(info);
   if (infoSize < 40 || 14ull + infoSize > size) return 4;
-  int32_t width = static_cast<int32_t>(Le32(info + 4));
-  int32_t rawHeight = static_cast<int32_t>(Le32(info + 8));
-  uint16_t bits = Le16(info + 14);
-  uint32_t compression = Le32(info + 16);
+  int32_t width = static_cast<int32_t>(ImageLe32(info + 4));
+  int32_t rawHeight = static_cast<int32_t>(ImageLe32(info + 8));
+  uint16_t bits = ImageLe16(info + 14);
+  uint32_t compression = ImageLe32(info + 16);
   if (compression != 0) return 2;
   if (bits != 16 && bits != 24) return 3;
   // A negative height marks rows stored top-down; the usual form is bottom-up.
@@ -42,7 +42,7 @@ int DecodeBmp(const uint8_t* data, size_t size, SDecodedImage& out) {
   int64_t height = topDown ? -int64_t{rawHeight} : int64_t{rawHeight};
   if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide) return 4;
   uint64_t rowBytes = ((uint64_t(width) * bits + 31) / 32) * 4;
-  uint64_t offset = Le32(data + 10);
+  uint64_t offset = ImageLe32(data + 10);
   if (offset > size || rowBytes * uint64_t(height) > size - offset) return 4;
 
   std::vector<uint32_t> pixels;
@@ -62,7 +62,7 @@ int DecodeBmp(const uint8_t* data, size_t size, SDecodedImage& out) {
         g = row[x * 3 + 1];
         r = row[x * 3 + 2];
       } else {
-        uint16_t v = Le16(row + x * 2);  // 5 bits each of red, green, blue
+        uint16_t v = ImageLe16(row + x * 2);  // 5 bits each of red, green, blue
         r = (v >> 10) & 31;
         g = (v >> 5) & 31;
         b = v & 31;
@@ -82,10 +82,10 @@ int DecodeBmp(const uint8_t* data, size_t size, SDecodedImage& out) {
 
 int DecodeYga(const uint8_t* data, size_t size, SDecodedImage& out) {
   if (size < 24) return 4;
-  uint32_t width = Le32(data + 4);
-  uint32_t height = Le32(data + 8);
-  uint32_t compressed = Le32(data + 12);
-  uint32_t decodedSize = Le32(data + 16);
+  uint32_t width = ImageLe32(data + 4);
+  uint32_t height = ImageLe32(data + 8);
+  uint32_t compressed = ImageLe32(data + 12);
+  uint32_t decodedSize = ImageLe32(data + 16);
   if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return 4;
   if (decodedSize == 0) return 4;
   uint64_t need = uint64_t(width) * height * 4;
@@ -99,7 +99,7 @@ int DecodeYga(const uint8_t* data, size_t size, SDecodedImage& out) {
     } catch (const std::bad_alloc&) {
       return 4;
     }
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = Le32(body + i * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = ImageLe32(body + i * 4);
   } else {
     // The coded stream must yield every pixel; it cannot expand beyond 9 times its size.
     if (decodedSize < need || need > uint64_t(bodySize) * 9 + 18) return 4;
@@ -111,7 +111,7 @@ int DecodeYga(const uint8_t* data, size_t size, SDecodedImage& out) {
     }
     CLZSS codec;
     if (codec.Decode(body, bodySize, raw, static_cast<size_t>(need)) != 0) return 4;
-    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = Le32(raw.data() + i * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = ImageLe32(raw.data() + i * 4);
   }
   out.width = static_cast<int>(width);
   out.height = static_cast<int>(height);

@@ -58,7 +58,7 @@ int WriteTemp(const std::string& target, const void* data, size_t size, std::str
   return 0;
 }
 
-std::optional<std::string> ReadWhole(const std::string& nativePath) {
+std::optional<std::string> ReadWholeFile(const std::string& nativePath) {
   std::error_code ec;
   if (!fs::is_regular_file(nativePath, ec)) return std::nullopt;
   std::ifstream in(nativePath, std::ios::binary);
@@ -159,7 +159,7 @@ int CReplaceGroup::Commit() {
   // What the targets hold now, to put back when a later rename fails.
   std::vector<std::optional<std::string>> before;
   before.reserve(entries_.size());
-  for (const SEntry& entry : entries_) before.push_back(ReadWhole(entry.target));
+  for (const SEntry& entry : entries_) before.push_back(ReadWholeFile(entry.target));
   for (size_t i = 0; i < entries_.size(); ++i) {
     if (std::rename(entries_[i].temp.c_str(), entries_[i].target.c_str()) == 0) continue;
     for (size_t j = 0; j < i; ++j) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-enum SpecialKey {
+enum FloorSpecialKey {
   kMapImage = 1,
   kFullnessDecrease = 3,
   kSpecialtyShop = 7,
@@ -46,7 +46,7 @@ enum SpecialKey {
   kFixedMonsters = 30,
 };
 
-const std::map<std::string, int>& SpecialKeys() {
+const std::map<std::string, int>& FloorSpecialKeys() {
   static const std::map<std::string, int> keys = {
       {SJ("マップ背景"), kMapImage},
       {SJ("満腹度減少速度"), kFullnessDecrease},
@@ -110,7 +110,7 @@ void ResetList(SValueModifierList& list, int min, int max) {
 }
 
 // "name=rest" split at the first '='; false without one.
-bool SplitAssignment(const std::string& cell, std::string& name, std::string& rest) {
+bool SplitFloorAssignment(const std::string& cell, std::string& name, std::string& rest) {
   const size_t eq = cell.find('=');
   if (eq == std::string::npos) return false;
   name = cell.substr(0, eq);
@@ -629,7 +629,7 @@ void SDungeonFloorData::ApplyRow(IDungeonTableHost& host, CFormulaEvaluator& eva
   if (b.modifiers.SetModifierList(key, value, eval) == 0) return;
   if (b.flags.SetBool(key, value, eval) == 0) return;
 
-  const auto& specials = SpecialKeys();
+  const auto& specials = FloorSpecialKeys();
   const auto found = specials.find(key);
   if (found == specials.end()) {
     host.GetErrorLog().ReportDetail(SJ("この項目はありません"), key);
@@ -799,7 +799,7 @@ void SDungeonFloorData::ParseSpecialFloor(CErrorLog& log, CFormulaEvaluator& eva
   SpecialFloorEntry record;
   while (!cursor.empty()) {
     std::string name, chance;
-    if (!SplitAssignment(ReadTextField(cursor), name, chance)) continue;
+    if (!SplitFloorAssignment(ReadTextField(cursor), name, chance)) continue;
     if (name == "MH" || name == SJ("ＭＨ")) {
       record.monsterHouseSet = true;
       eval.ParseChance(chance, record.monsterHouseChance);
@@ -898,7 +898,7 @@ void SDungeonFloorData::ParseBoxes(CErrorLog& log, CFormulaEvaluator& eval,
   eval.ParseChance(value, boxChance);
   for (std::string cell = ReadTextField(cursor); !cell.empty(); cell = ReadTextField(cursor)) {
     std::string name, formula;
-    if (!SplitAssignment(cell, name, formula)) name = cell;
+    if (!SplitFloorAssignment(cell, name, formula)) name = cell;
     int32_t* weight = nullptr;
     if (name == SJ("保存")) {
       weight = &storageBoxWeight;

@@ -22,7 +22,7 @@ double ToDouble(const std::string& text) {
 
 // Length of a decimal number at `pos`: digits, an optional fraction and an optional
 // exponent (only when digits follow it). Hexadecimal, "inf" and "nan" are not numbers.
-size_t ScanDecimal(const std::string& s, size_t pos, bool allowSign) {
+size_t ScanFormulaDecimal(const std::string& s, size_t pos, bool allowSign) {
   size_t i = pos;
   if (allowSign && i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
   const size_t digitsStart = i;
@@ -185,7 +185,7 @@ double CFormulaEvaluator::Evaluate(const std::string& text, double base, double 
       double value = 0.0;
       if (eq != std::string::npos) {
         const std::string rest = item.substr(eq + 1);
-        const size_t len = ScanDecimal(rest, 0, true);
+        const size_t len = ScanFormulaDecimal(rest, 0, true);
         if (len > 0) value = ToDouble(rest.substr(0, len));
       }
       if (key == "min") {
@@ -255,7 +255,7 @@ int CFormulaEvaluator::GetToken() {
     default: break;
   }
   if (IsDigit(c)) {
-    const size_t len = ScanDecimal(s, m_pos, false);
+    const size_t len = ScanFormulaDecimal(s, m_pos, false);
     m_number = ToDouble(s.substr(m_pos, len));
     m_pos += len;
     return kTokNumber;

@@ -12,18 +12,19 @@
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
+#include "turn/turn_ids.h"
 
 namespace abilityfx {
-
-namespace {
-
-constexpr int kCircleHoldsItems = 233;
 
 bool OnGrid(int x, int y) {
   return x >= 0 && y >= 0 && x < IMapControl::kWidth && y < IMapControl::kHeight;
 }
 
-}  // namespace
+SPoint Neighbour(int x, int y, int direction) {
+  int dx = 0, dy = 0;
+  GetDirectionVector(direction, dx, dy);
+  return {x + dx, y + dy};
+}
 
 SCharacter& CharacterOf(SGameResource& game, int slot) {
   return CharactersOf(game).GetRecord(slot == kHeroine ? -1 : slot);
@@ -120,9 +121,7 @@ SSpawnHooks& SpawnHooks() {
 
 // ------------------------------------------------------------------ queued entries
 
-
 // ------------------------------------------------------------------ paths and draws
-
 
 void AddEffect(SGameResource& game, int list, int kind, int x, int y, int toX, int toY, int frames,
                int value) {

@@ -12,6 +12,7 @@
 
 #include "game/geometry.h"
 #include "game/rand.h"
+#include "turn/turn_ids.h"
 
 class CActionQueue;
 struct SCharacter;
@@ -19,7 +20,12 @@ struct SGameResource;
 
 namespace abilityfx {
 
-inline constexpr int kHeroine = 0xFFFF;
+using ::kHeroine;
+
+// The cell is on the map.
+bool OnGrid(int x, int y);
+// The cell next to (x, y) in the direction.
+SPoint Neighbour(int x, int y, int direction);
 
 // The character of a roster slot (0xFFFF or -1 the heroine).
 SCharacter& CharacterOf(SGameResource& game, int slot);

@@ -14,6 +14,7 @@
 #include "turn/soul_actions.h"
 #include "turn/town_protocol.h"
 #include "turn/town_talk.h"
+#include "turn/turn_ids.h"
 
 namespace towntalk {
 
@@ -27,7 +28,6 @@ using townprotocol::IsNormalPlay;
 using townprotocol::ReadDecisionBack;
 using townprotocol::RunSteps;
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr uint16_t kAbilityKeepsHeldItem = 448;
 constexpr int kDecisionTactics = 0;
 constexpr int kDecisionLeave = 1;

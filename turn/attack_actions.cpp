@@ -3,6 +3,7 @@
 #include "characters/character_control.h"
 #include "characters/character_movement.h"
 #include "floor/map_control.h"
+#include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
@@ -12,14 +13,14 @@
 #include "turn/defeat_actions.h"
 #include "turn/effect_object.h"
 #include "turn/equipment_view.h"
+#include "turn/flight_path.h"
+#include "turn/turn_ids.h"
 
 namespace {
 
 using characters::IsNone16;
 using characters::NeighbourOf;
 
-constexpr int kNone = 0xFFFF;
-constexpr int kWeaponTable = 1;
 
 constexpr int kKindAttack = 1;
 constexpr int kKindMeleeHit = 2;
@@ -30,10 +31,8 @@ constexpr int kKindStorageKeeper = 9;
 constexpr int kKindBoxTransfer = 10;
 
 // Abilities of the heroine's weapon read by the blow.
-constexpr uint16_t kThreeWay = 20;
 constexpr uint16_t kLongReach = 21;
 constexpr uint16_t kDigging = 23;
-constexpr uint16_t kAllRound = 26;
 constexpr uint16_t kSureDigging = 27;
 constexpr uint16_t kIcicles = 36;
 constexpr uint16_t kFlameLine = 37;
@@ -41,7 +40,6 @@ constexpr uint16_t kThunderBurst = 38;
 constexpr uint16_t kInstantKill = 39;
 // Abilities of the characters.
 constexpr uint16_t kThunderBlow = 384;
-constexpr uint16_t kWallDigger = 434;
 
 // Damage types naming the blow (and the cause of a death).
 constexpr int kDamageMelee = 4;
@@ -54,7 +52,6 @@ constexpr int kMotionStrike = 6;
 constexpr int kMotionStrikeWall = 7;
 constexpr int kMotionNudge = 8;
 
-bool IsHeroineSlot(int slot) { return slot == kNone || slot == -1; }
 
 SCharacter& Record(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
 
@@ -113,7 +110,7 @@ void AddToSecondList(SGameResource& game, const SEffectObject& effect) {
 // walls dug and, once it reaches the ability's value times its copies, the weapon loses
 // one of its value and the counter starts again. A product of 0 or less wears nothing.
 void WearDiggingWeapon(SGameResource& game, int copies) {
-  const int64_t limit = int64_t{game.GetAbilityValue(kWeaponTable, kDigging)} * copies;
+  const int64_t limit = int64_t{game.GetAbilityValue(CAbilityControl::kWeaponTable, kDigging)} * copies;
   if (limit <= 0) return;
   CItemControl& items = ItemsOf(game);
   SItem& weapon = items.GetItem(game.weapon);
@@ -532,7 +529,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
     if (attackerIsHeroine && attacker.GetKind() == characters::kKindHeroine &&
         target.GetKind() != characters::kKindResident && game.weapon != kNone) {
       const int copies = game.CountWeaponAbility(kInstantKill);
-      const int32_t chance = game.GetAbilityValue(kWeaponTable, kInstantKill);
+      const int32_t chance = game.GetAbilityValue(CAbilityControl::kWeaponTable, kInstantKill);
       for (int i = 0; i < copies; ++i) {
         if (!game.RandomChance(chance, 100)) continue;
         target.hp = 0;
@@ -578,7 +575,7 @@ void ApplyWeaponAreaDamage(SGameResource& game) {
     return !c.IsInsideWall(game) && !c.IsFloatingOnWater(game);
   };
   if (game.CountWeaponAbility(kFlameLine) > 0) {
-    const int32_t power = game.GetAbilityValue(kWeaponTable, kFlameLine);
+    const int32_t power = game.GetAbilityValue(CAbilityControl::kWeaponTable, kFlameLine);
     SPoint cell = front;
     for (int i = 0; i < 3; ++i) {
       if (i > 0 || !frontStruck) {
@@ -592,7 +589,7 @@ void ApplyWeaponAreaDamage(SGameResource& game) {
     }
   }
   if (game.CountWeaponAbility(kThunderBurst) > 0) {
-    const int32_t power = game.GetAbilityValue(kWeaponTable, kThunderBurst);
+    const int32_t power = game.GetAbilityValue(CAbilityControl::kWeaponTable, kThunderBurst);
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {
         if (dx == 0 && dy == 0 && frontStruck) continue;

@@ -8,14 +8,13 @@
 #include "turn/falling_items.h"
 #include "turn/town_talk.h"
 #include "turn/headless_turns.h"
+#include "turn/turn_ids.h"
 #include "turn/turn_state.h"
 
 namespace {
 
 using characters::IsNone16;
 
-constexpr uint16_t kNone = 0xFFFF;
-constexpr uint16_t kWallDigger = 434;
 // Monster types below this are the companions' and the special families'.
 constexpr int kFirstOrdinaryType = 24;
 

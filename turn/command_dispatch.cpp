@@ -3,11 +3,9 @@
 #include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
+#include "turn/turn_ids.h"
 
 namespace {
-
-constexpr int kKeyWait = -1;
-constexpr int kNone = 0xFFFF;
 
 bool IsDirectionGiven(int a) { return a != -1 && a != kNone; }
 

@@ -6,18 +6,18 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
+#include "turn/turn_ids.h"
 
 namespace {
 
 using characters::IsNone16;
 
-constexpr int kNone = 0xFFFF;
-constexpr int kWeaponTable = 1;
 constexpr int kKindDefeat = 4;
 constexpr int kKindItemsFall = 11;
 constexpr uint16_t kHeartDrop = 40;
@@ -59,7 +59,7 @@ uint16_t RollDrop(SGameResource& game, const SActionEntry& entry, const SCharact
   game.dungeonData.floor.monsterDropFrequencyChange.ApplyToInt(rate);
   int64_t bonus = 0;
   if (ByHeroineWeapon(game, entry))
-    bonus = int64_t{game.GetAbilityValue(kWeaponTable, kDropBonus)} * game.CountWeaponAbility(kDropBonus);
+    bonus = int64_t{game.GetAbilityValue(CAbilityControl::kWeaponTable, kDropBonus)} * game.CountWeaponAbility(kDropBonus);
   rate = DefeatDropRate(rate, game.specialRule.rulesEnabled, game.specialRule.itemDropRate, bonus);
   if (c.alwaysDrop == 0 && !SChance(static_cast<uint32_t>(std::max(rate, 0)), 256).Test(game.rand)) return kNone;
   CItemControl& items = ItemsOf(game);
@@ -136,7 +136,7 @@ int SettleDefeat(CActionQueue& queue, SGameResource& game) {
       const SMonster& killer = CharactersOf(game).GetSlot(entry.A);
       if (killer.GetKind() == characters::kKindAlly && killer.GetFamilyOf(false) == 3) ++tries;
     }
-    const int32_t chance = game.GetAbilityValue(kWeaponTable, kHeartDrop);
+    const int32_t chance = game.GetAbilityValue(CAbilityControl::kWeaponTable, kHeartDrop);
     for (int i = 0; i < tries; ++i) {
       if (!game.RandomChance(chance, 100)) continue;
       const uint16_t heart = items.CreateHeart(game, c.monsterType);

@@ -18,12 +18,11 @@
 #include "turn/item_use_checks.h"
 #include "turn/movement_actions.h"
 #include "turn/scroll_actions.h"
+#include "turn/turn_ids.h"
 
 namespace itemuse {
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
-constexpr int kHeroine = 0xFFFF;
 constexpr int kFreezeAbility = 385;
 constexpr int kHouseSleep = 6;
 constexpr int kHouseMotion = 47;
@@ -33,11 +32,7 @@ MonsterSpawner g_spawner = nullptr;
 
 using Cells = std::vector<std::pair<int, int>>;
 
-SPlayer& Heroine(SGameResource& game) { return CharactersOf(game).GetPlayer(); }
-
-void Post(SGameResource& game, const std::string& text, int sound = -1) { game.PostMessage(text, sound, 1); }
-
-void UpdateHeroineView(SGameResource& game) {
+void RefreshHeroineView(SGameResource& game) {
   const SPlayer& h = Heroine(game);
   MapOf(game).UpdateExplored(h.x, h.y);
   game.map->InvalidateView();
@@ -77,7 +72,7 @@ void FreezeFloor(SGameResource& game) {
     }
   }
   MapOf(game).FreezeWater();
-  UpdateHeroineView(game);
+  RefreshHeroineView(game);
   CItemControl& items = ItemsOf(game);
   for (int y = 0; y < IMapControl::kHeight; ++y)
     for (int x = 0; x < IMapControl::kWidth; ++x) {
@@ -92,7 +87,7 @@ void FreezeFloor(SGameResource& game) {
 void DryFloor(SGameResource& game) {
   game.fadeInRequest = 32;
   MapOf(game).EvaporateWater();
-  UpdateHeroineView(game);
+  RefreshHeroineView(game);
   CCharacterControl& roster = CharactersOf(game);
   for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
     SMonster& c = roster.GetSlot(slot);
@@ -150,7 +145,7 @@ void Scatter(SGameResource& game) {
   SPlayer& h = Heroine(game);
   if (!h.IsImmovable(game, false)) {
     ScatterOne(game, h, kHeroine);
-    UpdateHeroineView(game);
+    RefreshHeroineView(game);
   }
   struct SLifted {
     uint16_t item;
@@ -338,7 +333,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
     case 181:
       game.fadeInRequest = 32;
       MapOf(game).CollapseWalls();
-      UpdateHeroineView(game);
+      RefreshHeroineView(game);
       Post(game, SJ("フロアの壁がすべて崩れた！"), 24);
       break;
     case 182: Clean(game); break;

@@ -19,12 +19,11 @@
 #include "turn/floor_entry.h"
 #include "turn/position_records.h"
 #include "turn/town_talk.h"
+#include "turn/turn_ids.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr int kDefaultDelay = 1;
-constexpr int kKeyWait = -1;
 constexpr int kUnderfoot = 20;
 constexpr int kCircleIdentify = 238;
 constexpr int kSplashEffect = 36;

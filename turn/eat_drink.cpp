@@ -14,11 +14,11 @@
 #include "turn/effect_object.h"
 #include "turn/item_use_checks.h"
 #include "turn/run_events.h"
+#include "turn/turn_ids.h"
 
 namespace itemuse {
 namespace {
 
-constexpr int kHeroine = 0xFFFF;
 constexpr int kEatMotion = 33;
 constexpr int kDrinkMotion = 34;
 constexpr int kEatSound = 11;
@@ -35,13 +35,9 @@ constexpr int kFullStomachFood = 107;
 constexpr int kSixEffectFood = 109;
 constexpr int kFireBreathPotion = 128;
 constexpr int kFireDamageType = 19;
-constexpr int kHuge = 1 << 24;
-
-void Post(SGameResource& game, const std::string& text, int sound = -1) { game.PostMessage(text, sound, 1); }
+constexpr int kFullRecovery = 1 << 24;
 
 std::string Number(int n) { return SGameResource::GetNumberText(n); }
-
-SPlayer& Heroine(SGameResource& game) { return CharactersOf(game).GetPlayer(); }
 
 int FullnessCap(const SGameResource& game) { return game.dungeonData.floor.maxFullnessLimit; }
 
@@ -180,9 +176,9 @@ void ApplyStatPotion(SGameResource& game, bool defence, int recover, int raise) 
   if (atMaximum) {
     const int rise = defence ? heroine.AddMaxDefence(raise, game) : heroine.AddMaxAttack(raise, game);
     if (defence)
-      heroine.AddDefence(kHuge);
+      heroine.AddDefence(kFullRecovery);
     else
-      heroine.AddAttack(kHuge);
+      heroine.AddAttack(kFullRecovery);
     if (rise > 0)
       Post(game, (defence ? SJ("まもりの最大値が") : SJ("ちからの最大値が")) + Number(rise) + SJ("増えた。"), kMaxRoseSound);
     return;
@@ -260,7 +256,7 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
       if (heroine.GetHP() >= heroine.GetMaxHP(game)) {
         const int rise = heroine.AddStoredMaxHP(p2, game);
         if (rise > 0) {
-          heroine.AddHP(kHuge, game);
+          heroine.AddHP(kFullRecovery, game);
           Post(game, SJ("最大ＨＰが") + Number(rise) + SJ("増えた。"), kMaxHpSound);
         }
       } else {
@@ -270,8 +266,8 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
       break;
     case 127: {
       std::string text;
-      if (heroine.AddAttack(kHuge) > 0) text += SJ("ちからが完全に回復した。\n");
-      if (heroine.AddDefence(kHuge) > 0) text += SJ("まもりが完全に回復した。\n");
+      if (heroine.AddAttack(kFullRecovery) > 0) text += SJ("ちからが完全に回復した。\n");
+      if (heroine.AddDefence(kFullRecovery) > 0) text += SJ("まもりが完全に回復した。\n");
       heroine.Bad().Clear();
       Post(game, text + SJ("体調が良くなった。"), kRecoverSound);
       if (m > 1) {
@@ -359,10 +355,10 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
         game.IncreaseDefense(-1, 20, false);
         game.IncreaseLevelBonus(-1, 10, false);
       }
-      heroine.AddAttack(kHuge);
-      heroine.AddDefence(kHuge);
+      heroine.AddAttack(kFullRecovery);
+      heroine.AddDefence(kFullRecovery);
       heroine.Bad().Clear();
-      heroine.AddHP(kHuge, game);
+      heroine.AddHP(kFullRecovery, game);
       heroine.fullness = heroine.maxFullness;
       std::string text = game.GetPlayerNameText() + SJ("は 完全に回復した！");
       if (m > 1) text += SJ("\nさらに ちからが湧いてきた！");

@@ -21,14 +21,13 @@
 #include "turn/meteor_skill.h"
 #include "turn/staff_actions.h"
 #include "turn/throwing.h"
+#include "turn/turn_ids.h"
 
 using namespace skills;
 
 namespace {
 
-using namespace skillstate;
 
-constexpr uint16_t kCircleProof = 373;
 constexpr int kMapWidth = IMapControl::kWidth;
 constexpr int kMapHeight = IMapControl::kHeight;
 
@@ -54,12 +53,12 @@ void SetCounter(SGameResource& game, int byte, int value) {
 
 // The charge doubles the reach of a few skills, for the heroine in her own form only.
 bool Charged(SCall& c) {
-  return Counter(c.game, kCharge) > 0 && c.user.GetKind() == 1 && IsHeroine(c.game, c.user);
+  return Counter(c.game, skillstate::kCharge) > 0 && c.user.GetKind() == 1 && IsHeroine(c.game, c.user);
 }
 
 bool OnMap(int x, int y) { return x >= 0 && x < kMapWidth && y >= 0 && y < kMapHeight; }
 
-SPoint Front(const SCharacter& user) {
+SPoint FrontCell(const SCharacter& user) {
   int dx = 0, dy = 0;
   GetDirectionVector(user.GetDirection(), dx, dy);
   return {user.x + dx, user.y + dy};
@@ -85,7 +84,7 @@ void ApplySkillDamage(SCall& c, int slot, int damage, bool lastFlag) {
   c.game.ApplyDamage(slot, damage, c.userSlot(), 4, false, false, lastFlag);
 }
 
-void AddEffect(std::vector<SEffectObject>& list, SGameResource& game, int kind, int x, int y) {
+void AddSwitchEffect(std::vector<SEffectObject>& list, SGameResource& game, int kind, int x, int y) {
   SEffectObject e;
   effects::Start(e, game, kind, x, y);
   list.push_back(e);
@@ -173,7 +172,7 @@ int FireMagic(SCall& c) {
     if (MagicMisses(c)) return 0;
     const int damage = c.game.CalcFireDamage(MagicPower(c), true, *c.target);
     ApplySkillDamage(c, SlotOf(c.game, *c.target), damage, false);
-    AddEffect(c.game.effectList2, c.game, 34, e.X, e.Y);
+    AddSwitchEffect(c.game.effectList2, c.game, 34, e.X, e.Y);
     c.game.PlaySE(34);
     return 1;
   }
@@ -216,7 +215,7 @@ int BlastMagic(SCall& c) {
   if (c.frame == 0) {
     c.user.SetMotion(7, -1);
     Post(c.game, NameOf(c.game, c.user) + SJ("は 爆破の魔法を放った！"), -1, 0);
-    AddEffect(c.game.effectList2, c.game, 25, c.user.x, c.user.y);
+    AddSwitchEffect(c.game.effectList2, c.game, 25, c.user.x, c.user.y);
     c.game.PlaySE(22);
     return 1;
   }
@@ -250,7 +249,7 @@ void StrikeThunderSquare(SCall& c, int r, Damage damage) {
       if (&hit == &c.user || hit.IsDefeated() || hit.GetKind() != 3 ||
           hit.CountAbilityUnsealed(kCircleProof) > 0 || OutOfReach(c.game, hit))
         continue;
-      AddEffect(c.game.effectList2, c.game, 17, x, y);
+      AddSwitchEffect(c.game.effectList2, c.game, 17, x, y);
       ApplySkillDamage(c, slot, damage(hit), true);
     }
 }
@@ -287,7 +286,7 @@ int KnockbackBlow(SCall& c) {
     c.game.PlaySE(256);
     return 1;
   }
-  const SPoint f = Front(c.user);
+  const SPoint f = FrontCell(c.user);
   const int slot = CharacterAt(c.game, f.x, f.y);
   if (slot == -1) return 0;
   const int damage = BlowDamage(c, CharacterOf(c.game, slot), true);
@@ -370,7 +369,7 @@ int FlameRay(SCall& c) {
     const int n = Charged(c) ? 10 : 5;
     int dx = 0, dy = 0;
     GetDirectionVector(c.user.GetDirection(), dx, dy);
-    SPoint at = Front(c.user);
+    SPoint at = FrontCell(c.user);
     int steps = 0;
     while (OnMap(at.x, at.y) && c.game.map->GetCell(at.x, at.y).terrain > 2 &&
            !LivingAt(c.game, at.x, at.y) && steps < n) {
@@ -391,7 +390,7 @@ int FlameRay(SCall& c) {
   if (slot == -1) return 0;
   SCharacter& hit = CharacterOf(c.game, slot);
   ApplySkillDamage(c, slot, c.game.CalcFireDamage(ScaledBlow(c, hit), false, hit), false);
-  AddEffect(c.game.effectList2, c.game, 34, e.X, e.Y);
+  AddSwitchEffect(c.game.effectList2, c.game, 34, e.X, e.Y);
   return 0;
 }
 
@@ -532,7 +531,7 @@ uint16_t ChosenItemOf(SCall& c, int category, const char* noneText, const char* 
 // ------------------------------------------------------------------ the cell in front
 
 int FrontSlot(SCall& c) {
-  const SPoint f = Front(c.user);
+  const SPoint f = FrontCell(c.user);
   return CharacterAt(c.game, f.x, f.y);
 }
 
@@ -582,7 +581,7 @@ int Trip(SCall& c) {
 }
 
 int Dig(SCall& c) {
-  const SPoint f = Front(c.user);
+  const SPoint f = FrontCell(c.user);
   if (!OnMap(f.x, f.y) || c.game.map->GetCell(f.x, f.y).terrain != 2) {
     Post(c.game, SJ("ここは 掘れない。"));
     return 0;
@@ -595,7 +594,7 @@ int Dig(SCall& c) {
 
 int SleepWave(SCall& c) {
   if (c.frame == 1) {
-    AddEffect(c.game.effectList1, c.game, 50, c.user.x, c.user.y);
+    AddSwitchEffect(c.game.effectList1, c.game, 50, c.user.x, c.user.y);
     c.game.PlaySE(39);
     return 1;
   }
@@ -696,7 +695,7 @@ void Drink(SCall& c) {
 
 void StopTime(SCall& c) {
   Post(c.game, SJ("時が止まった！"));
-  SetCounter(c.game, kStoppedTime, 11);
+  SetCounter(c.game, skillstate::kStoppedTime, 11);
   // A second stop while one is pending keeps the track the first one interrupted.
   if (c.game.musicRequest == -1 && c.game.battleServices != nullptr)
     c.game.musicRequest = c.game.battleServices->GetFloorMusic();
@@ -711,7 +710,7 @@ void CureParty(SCall& c) {
 }
 
 void TrueSight(SCall& c) {
-  SetCounter(c.game, kTrueSight, 1);
+  SetCounter(c.game, skillstate::kTrueSight, 1);
   MapOf(c.game).RevealAllTraps();
   CCharacterControl& roster = CharactersOf(c.game);
   auto unmask = [](SCharacter& who) {
@@ -731,7 +730,7 @@ void RevealPositions(SCall& c, bool monsters) {
 }
 
 void PushAttackOfUser(SCall& c) {
-  const SPoint f = Front(c.user);
+  const SPoint f = FrontCell(c.user);
   SActionEntry attack;
   attack.kind = 1;
   attack.A = c.userSlot();
@@ -752,7 +751,7 @@ int Effect(SCall& c) {
     case 460: return ColdMagic(c);
     case 461: return BlastMagic(c);
     case 462: return ThunderMagic(c);
-    case 463: SetCounter(game, kCharge, 2); return 0;
+    case 463: SetCounter(game, skillstate::kCharge, 2); return 0;
     case 465: case 466: case 467: case 468: case 469: case 470: case 471: case 472:
       PushAttackOfUser(c);
       return 0;
@@ -762,22 +761,22 @@ int Effect(SCall& c) {
     case 476: return FlameRay(c);
     case 477: return ColdSweep(c);
     case 478:
-      if (IsHeroine(game, c.user)) SetCounter(game, kFreeTurn, 1);
+      if (IsHeroine(game, c.user)) SetCounter(game, skillstate::kFreeTurn, 1);
       Shoot(c);
       return 0;
     case 479: return Flurry(c);
     case 480: Volley(c); return 0;
     case 481: return ThunderStorm(c);
     case 482: return abilities::SkillMeteor(c.queue, game, c.user, c.target);
-    case 483: SetCounter(game, kConcentration, ValueOf(game, 483)); return 0;
-    case 484: SetCounter(game, kSuperRegeneration, ValueOf(game, 484)); return 0;
+    case 483: SetCounter(game, skillstate::kConcentration, ValueOf(game, 483)); return 0;
+    case 484: SetCounter(game, skillstate::kSuperRegeneration, ValueOf(game, 484)); return 0;
     case 485: Drink(c); return 0;
-    case 486: SetCounter(game, kStrength, ValueOf(game, 486)); return 0;
-    case 487: SetCounter(game, kDefence, ValueOf(game, 487)); return 0;
+    case 486: SetCounter(game, skillstate::kStrength, ValueOf(game, 486)); return 0;
+    case 487: SetCounter(game, skillstate::kDefence, ValueOf(game, 487)); return 0;
     case 488: return Enhance(c, true);
     case 489: return Enhance(c, false);
-    case 490: SetCounter(game, kLevelBoost, 1); return 0;
-    case 491: SetCounter(game, kProtection, ValueOf(game, 491)); return 0;
+    case 490: SetCounter(game, skillstate::kLevelBoost, 1); return 0;
+    case 491: SetCounter(game, skillstate::kProtection, ValueOf(game, 491)); return 0;
     case 492: StopTime(c); return 0;
     case 493:
       c.user.ApplyRecklessness(ValueOf(game, 493), game);
@@ -799,11 +798,11 @@ int Effect(SCall& c) {
     case 505: TrueSight(c); return 0;
     case 506: RevealPositions(c, false); return 0;
     case 507: ConsequenceQueueOf(game).PushWarp(c.userSlot()); return 0;
-    case 508: SetCounter(game, kWaterWalk, ValueOf(game, 508)); return 0;
+    case 508: SetCounter(game, skillstate::kWaterWalk, ValueOf(game, 508)); return 0;
     case 509: return Trip(c);
     case 510: return Dig(c);
     case 511: RevealPositions(c, true); return 0;
-    case 512: SetCounter(game, kEarthWalk, ValueOf(game, 512)); return 0;
+    case 512: SetCounter(game, skillstate::kEarthWalk, ValueOf(game, 512)); return 0;
     default: return 0;  // 464 and the ids above 512: the announcement only
   }
 }

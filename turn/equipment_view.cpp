@@ -5,16 +5,14 @@
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "turn/turn_ids.h"
 
 namespace equipview {
 
 namespace {
 
-constexpr int kNone = 0xFFFF;
 constexpr int kFirstWeaponKind = 3;
 constexpr int kFirstShieldKind = 50;
-constexpr uint16_t kThreeWay = 20;
-constexpr uint16_t kAllRound = 26;
 
 // Grip style (weight + 1) and grip flag of a weapon kind; the plain defaults without the
 // real item control.

@@ -11,13 +11,13 @@
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
+#include "turn/item_use_checks.h"
+#include "turn/turn_ids.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr uint16_t kDryingPot = 268;
 constexpr int kCircleKeepsTrapsQuiet = 228;
-constexpr int kEffectFlames = 34;
 constexpr int kEffectWaterSpout = 36;
 
 bool IsTrapItem(SGameResource& game, uint16_t item) {
@@ -49,12 +49,10 @@ void AddCellEffect(SGameResource& game, int kind, int x, int y, bool firstList) 
   (firstList ? game.effectList1 : game.effectList2).push_back(e);
 }
 
-std::string NameOf(SGameResource& game, uint16_t item) { return ItemsOf(game).GetMessageName(game, item); }
-
 // The item burns up in the cell's fire pillar.
 void BurnUp(SGameResource& game, uint16_t item, int x, int y) {
   AddCellEffect(game, kEffectFlames, x, y, true);
-  game.PostMessage(NameOf(game, item) + SJ("は 燃え尽きた！"), -1, 1);
+  game.PostMessage(itemuse::ItemName(game, item) + SJ("は 燃え尽きた！"), -1, 1);
   game.PlaySE(34);
   game.items->DeleteItem(game, item);
 }
@@ -64,7 +62,7 @@ void AnnounceLanding(SGameResource& game, uint16_t item, int x, int y) {
   if (IsTrapItem(game, item)) return;
   const int terrain = game.map->GetCell(x, y).terrain;
   const bool puddle = terrain >= 13 && terrain <= 17;
-  game.PostMessage(NameOf(game, item) + SJ(puddle ? "は水溜りに落ちた。" : "は地面に落ちた。"), -1, 1);
+  game.PostMessage(itemuse::ItemName(game, item) + SJ(puddle ? "は水溜りに落ちた。" : "は地面に落ちた。"), -1, 1);
 }
 
 void StartDropEffect(SGameResource& game, uint16_t item, int fromX, int fromY, int toX, int toY,
@@ -188,7 +186,7 @@ int RunDropItem(CActionQueue& queue, SGameResource& game) {
     if (!CanTakeItem(game, t.id, t.x, t.y)) {
       // No cell takes it (never a wall or a cell off the map): it is gone for good, so
       // nothing keeps referring to it.
-      game.PostMessage(NameOf(game, t.id) + SJ("は\nどこかへ消えてしまった……。"), -1, 1);
+      game.PostMessage(itemuse::ItemName(game, t.id) + SJ("は\nどこかへ消えてしまった……。"), -1, 1);
       game.items->DeleteItem(game, t.id);
       continue;
     }

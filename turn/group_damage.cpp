@@ -10,11 +10,11 @@
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/run_events.h"
+#include "turn/turn_ids.h"
 
 namespace itemuse {
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr int kThunderScroll = 171;
 constexpr int kDamageByCharacter = 4;
 constexpr int kRockDamage = 30;

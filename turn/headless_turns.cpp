@@ -10,9 +10,9 @@
 #include "turn/floor_entry.h"
 #include "turn/menu_script.h"
 #include "turn/monster_spawning.h"
+#include "turn/turn_ids.h"
 
 namespace {
-constexpr uint16_t kNone = 0xFFFF;
 }
 
 void CRosterTurns::MoveCharacters(SGameResource& game, bool dash, uint16_t swapPartner, int swapDirection) {

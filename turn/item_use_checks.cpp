@@ -1,5 +1,6 @@
 #include "turn/item_use_checks.h"
 
+#include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
@@ -7,14 +8,9 @@
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/movement_actions.h"
+#include "turn/turn_ids.h"
 
 namespace itemuse {
-namespace {
-
-constexpr uint16_t kNone = 0xFFFF;
-constexpr int kSealSound = 87;
-
-}  // namespace
 
 void DisposeUsedItem(SGameResource& game, uint16_t item) {
   CItemControl& items = ItemsOf(game);
@@ -94,5 +90,9 @@ bool LiftFromHeroineCell(SGameResource& game, uint16_t item) {
 }
 
 std::string ItemName(SGameResource& game, uint16_t item) { return ItemsOf(game).GetMessageName(game, item); }
+
+SPlayer& Heroine(SGameResource& game) { return CharactersOf(game).GetPlayer(); }
+
+void Post(SGameResource& game, const std::string& text, int sound) { game.PostMessage(text, sound, 1); }
 
 }  // namespace itemuse

@@ -7,6 +7,7 @@
 #include <string>
 
 struct SGameResource;
+struct SPlayer;
 
 namespace itemuse {
 
@@ -31,5 +32,9 @@ void DestroyItemOnCell(SGameResource& game, int x, int y, int source);
 bool LiftFromHeroineCell(SGameResource& game, uint16_t item);
 // The item's name as messages show it.
 std::string ItemName(SGameResource& game, uint16_t item);
+
+SPlayer& Heroine(SGameResource& game);
+// A message with the normal delay; sound -1 none.
+void Post(SGameResource& game, const std::string& text, int sound = -1);
 
 }  // namespace itemuse

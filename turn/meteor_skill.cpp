@@ -30,7 +30,7 @@ bool IsAimFrame(int frame) {
 
 // The monsters in the heroine's room and next to her, in roster order, without the
 // ability that shuts magic out.
-std::vector<int> MonstersAroundHeroine(SGameResource& game) {
+std::vector<int> MeteorTargets(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   const SPlayer& heroine = roster.GetPlayer();
   const SMapCell& here = game.map->GetCell(heroine.x, heroine.y);
@@ -84,7 +84,7 @@ int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
   }
   pending.clear();
   const int damage = game.GetAbilityValue(CAbilityControl::kCharacterTable, kMeteor) * magic / 100 + 20;
-  for (int slot : MonstersAroundHeroine(game)) {
+  for (int slot : MeteorTargets(game)) {
     SCharacter& victim = CharacterOf(game, slot);
     game.ApplyDamage(slot, game.CalcDirectDamage(damage, true, victim), entry.A, 4, false, false, false);
   }

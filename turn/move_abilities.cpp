@@ -20,6 +20,7 @@
 #include "turn/flight_path.h"
 #include "turn/movement_actions.h"
 #include "turn/throwing.h"
+#include "turn/turn_ids.h"
 
 using namespace abilityfx;
 
@@ -27,20 +28,10 @@ namespace abilities {
 
 namespace {
 
-constexpr int kCircleHoldsItems = 233;
 constexpr int kReflectsBlows = 374;
 constexpr int kCharmOfReturn = 287;
 
 // The eight neighbour cells of a cell.
-SPoint Neighbour(int x, int y, int direction) {
-  int dx = 0, dy = 0;
-  GetDirectionVector(direction, dx, dy);
-  return {x + dx, y + dy};
-}
-
-bool OnGrid(int x, int y) {
-  return x >= 0 && y >= 0 && x < IMapControl::kWidth && y < IMapControl::kHeight;
-}
 
 // The target turns a blow back: ability 374, or the heroine's charm of return works.
 bool TurnsBack(SGameResource& game, SCharacter& target) {

@@ -9,42 +9,28 @@
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "turn/ability_support.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
+#include "turn/turn_ids.h"
 
 using namespace movement;
 
 namespace {
 
-constexpr int kPlayer = 0xFFFF;
-constexpr int kNormalDelay = 1;
 constexpr int kCollisionDamage = 5;
 constexpr int kCauseBlownAway = 21;
-constexpr int kCauseCharacter = 4;
-constexpr int kCauseFire = 19;
 constexpr int kCharmNoTrip = 286;
 constexpr int kCircleKeepItems = 233;
 constexpr int kAbilityAttackUpLost = 448;
 constexpr int kEffectBlowAway = 32;
-constexpr int kEffectSplash = 36;
+constexpr int kEffectItemSplash = 36;
 constexpr int kTrapCategory = 17;
 constexpr int kWarpTries = 64;
 
-bool IsInGrid(int x, int y) { return CMapControl::IsInGrid(x, y); }
-
-
-// Terrain of a cell; outside the grid it reads as void (0).
-int TerrainAt(SGameResource& game, int x, int y) {
-  return IsInGrid(x, y) ? game.map->GetCell(x, y).terrain : 0;
-}
-
-bool IsObjectOrBox(const SCharacter& c) {
-  return c.GetKind() == characters::kKindObject || c.GetKind() == characters::kKindBox;
-}
-
 void UpdateHeroineView(SGameResource& game) {
-  const SCharacter& heroine = ActionCharacter(game, kPlayer);
+  const SCharacter& heroine = ActionCharacter(game, kHeroine);
   MapOf(game).UpdateExplored(heroine.x, heroine.y);
 }
 
@@ -81,7 +67,7 @@ SActionEntry ItemFallEntry(uint16_t item, int x, int y) {
   return entry;
 }
 
-int NormalizeCharacter(int character) { return character == -1 ? kPlayer : character; }
+int NormalizeCharacter(int character) { return character == -1 ? kHeroine : character; }
 
 void EnqueuePlacement(SGameResource& game, int character, int searchDirection, bool turnQueue,
                       bool trapWhenStaying) {
@@ -90,7 +76,7 @@ void EnqueuePlacement(SGameResource& game, int character, int searchDirection, b
   SCharacter& c = ActionCharacter(game, character);
   if (c.IsDefeated() || c.x < 0) return;
   int x = -1, y = -1;
-  const int slot = character == kPlayer ? -1 : character;
+  const int slot = character == kHeroine ? -1 : character;
   if (!game.characters->FindPlacementCell(game, slot, c.x, c.y, searchDirection, x, y)) {
     queue.PushWarp(character);
   } else if (x != c.x || y != c.y) {
@@ -98,6 +84,10 @@ void EnqueuePlacement(SGameResource& game, int character, int searchDirection, b
   } else if (trapWhenStaying) {
     queue.PushTriggerTrapUnder(character, false);
   }
+}
+
+int TerrainAt(SGameResource& game, int x, int y) {
+  return CMapControl::IsInGrid(x, y) ? game.map->GetCell(x, y).terrain : 0;
 }
 
 SCharacter& ActionCharacter(SGameResource& game, int character) {
@@ -151,7 +141,7 @@ bool WarpCharacter(SGameResource& game, int character) {
   }
   c.MoveTo(chosen.x, chosen.y);
   c.offsetX = c.offsetY = 0;
-  if (character == kPlayer) MapOf(game).UpdateExplored(chosen.x, chosen.y);
+  if (character == kHeroine) MapOf(game).UpdateExplored(chosen.x, chosen.y);
   return true;
 }
 
@@ -172,12 +162,12 @@ bool ApplyFirePillar(SGameResource& game, int x, int y, bool quiet) {
   game.dungeonData.floor.firePillarDamage.ApplyToInt(fire);
   const int owner = roster.FindSlotById(cell.objectValue);
   int attacker = -1;
-  if (cell.objectValue == roster.GetPlayer().id) attacker = kPlayer;
+  if (cell.objectValue == roster.GetPlayer().id) attacker = kHeroine;
   else if (owner != -1) attacker = owner;
   const int damage = game.CalcFireDamage(fire, false, victim);
-  const int slot = found == kPlayer ? -1 : found;
-  if (found == kPlayer) {
-    game.ApplyDamage(kPlayer, damage, attacker, kCauseFire, false, false, true);
+  const int slot = found == kHeroine ? -1 : found;
+  if (found == kHeroine) {
+    game.ApplyDamage(kHeroine, damage, attacker, kCauseFire, false, false, true);
     if (game.ThawBagItems(1) == 0) game.BurnBagItems(1);
     return true;
   }
@@ -205,8 +195,8 @@ int RunWarp(CActionQueue& queue, SGameResource& game) {
       return 0;
     }
     game.PlaySE(49);
-    if (e.B != kPlayer) c.destinationX = c.destinationY = -1;
-    if (e.B == kPlayer) {
+    if (e.B != kHeroine) c.destinationX = c.destinationY = -1;
+    if (e.B == kHeroine) {
       c.StartMotion(kMotionWarpOut);
       return 1;
     }
@@ -261,7 +251,7 @@ int RunMoveTo(CActionQueue& queue, SGameResource& game) {
 int RunConfusionSpin(CActionQueue& queue, SGameResource& game) {
   const SActionEntry& e = queue.Current();
   SCharacter& c = ActionCharacter(game, e.B);
-  if (IsObjectOrBox(c)) return 0;
+  if (abilityfx::IsBoxOrObject(c)) return 0;
   if (queue.GetFrame() == 0) {
     c.StartMotion(kMotionSpin);
     game.PlaySE(40);
@@ -274,7 +264,7 @@ int RunConfusionSpin(CActionQueue& queue, SGameResource& game) {
 // ------------------------------------------------------------------ trap steps (31, 69)
 
 int RunStepOnTrap(CActionQueue&, SGameResource& game) {
-  game.TriggerTrapUnder(kPlayer, true);
+  game.TriggerTrapUnder(kHeroine, true);
   return 0;
 }
 
@@ -327,9 +317,9 @@ int RunKnockback(CActionQueue& queue, SGameResource& game) {
     c.MoveTo(c.x + dx, c.y + dy);
     c.StartMotion(kMotionFlung);
     int other = -1;
-    if (e.B != kPlayer) {
-      const SCharacter& heroine = ActionCharacter(game, kPlayer);
-      if (heroine.x == c.x && heroine.y == c.y) other = kPlayer;
+    if (e.B != kHeroine) {
+      const SCharacter& heroine = ActionCharacter(game, kHeroine);
+      if (heroine.x == c.x && heroine.y == c.y) other = kHeroine;
     }
     if (other == -1) other = FindOtherLivingSlotAt(game, c.x, c.y, e.B);
     if (other != -1) e.E |= kStopped | kCollided | (other << 16);
@@ -374,18 +364,18 @@ int RunBlowAway(CActionQueue& queue, SGameResource& game) {
     const int trapX = e.X;
     const int trapY = e.Y;
     const int found = roster.FindLivingSlotAt(trapX, trapY);
-    const int victim = found < 0 ? kPlayer : found;
+    const int victim = found < 0 ? kHeroine : found;
     e.A = victim;
     const int wind = (ActionCharacter(game, victim).GetDirection() + 2) & 7;
     int dx = 0, dy = 0;
     GetDirectionVector(wind, dx, dy);
     e.B = -1;
     auto scanStops = [&](int x, int y) {
-      return !IsInGrid(x, y) || x == 0 || y == IMapControl::kHeight - 1 ||
+      return !CMapControl::IsInGrid(x, y) || x == 0 || y == IMapControl::kHeight - 1 ||
              TerrainAt(game, x, y) <= 2;
     };
     auto occupant = [&](int x, int y) {
-      if (heroine.x == x && heroine.y == y) return kPlayer;
+      if (heroine.x == x && heroine.y == y) return kHeroine;
       return roster.FindLivingSlotAt(x, y);
     };
     // Upwind: the character farthest from the trap before the wall is blown.
@@ -429,7 +419,7 @@ int RunBlowAway(CActionQueue& queue, SGameResource& game) {
     if (e.B == -1) return 0;
     // The wind blows toward the trap's victim from where the scan found the character.
     ConsequenceQueueOf(game).PushKnockback(e.B, (facing - 2 + 8) & 7, 10, -1, 5);
-    if (e.B == kPlayer)
+    if (e.B == kHeroine)
       game.messages->AddMessage(game.GetPlayerNameText() + SJ("はふっとんだ！"), -1, 0, true);
     return 1;
   }
@@ -544,7 +534,7 @@ void LandScatteredItems(const SActionEntry& e, SGameResource& game) {
     } else if (cell.terrain == 4) {
       items.PutItemOnFloor(game, t.id, t.x, t.y, true);
       SEffectObject splash;
-      effects::Start(splash, game, kEffectSplash, t.x, t.y);
+      effects::Start(splash, game, kEffectItemSplash, t.x, t.y);
       game.effectList2.push_back(splash);
     } else if (items.CrackPot(game, game.baseData.potCrackChance, t.id, t.x, t.y) != 2) {
       items.PutItemOnFloor(game, t.id, t.x, t.y, true);
@@ -557,7 +547,7 @@ void LandScatteredItems(const SActionEntry& e, SGameResource& game) {
 int RunTrip(CActionQueue& queue, SGameResource& game) {
   SActionEntry& e = queue.Current();
   SCharacter& c = ActionCharacter(game, e.B);
-  const bool ownHeroine = e.B == kPlayer && c.GetKind() == characters::kKindHeroine;
+  const bool ownHeroine = e.B == kHeroine && c.GetKind() == characters::kKindHeroine;
   const int frame = queue.GetFrame();
   if (frame == 0) return 1;
   if (frame == 1) {
@@ -575,11 +565,11 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
         ScatterHeroineItems(e, game, c);
       return 1;
     }
-    if (IsObjectOrBox(c)) return 0;
+    if (abilityfx::IsBoxOrObject(c)) return 0;
     c.StartMotion(kMotionFall);
     c.sleepDepth = 0;
     game.messages->AddMessage(game.GetCharacterNameText(c) + SJ("は転んだ！"), 20, 0, true);
-    const SCharacter& heroine = ActionCharacter(game, kPlayer);
+    const SCharacter& heroine = ActionCharacter(game, kHeroine);
     if (c.GetKind() == characters::kKindMonster &&
         game.spellCircles->CountAffecting(kCircleKeepItems, game, heroine) == 0) {
       if (c.heldItem == 0xFFFF) {  // the random-item mark: the floor decides now

@@ -43,6 +43,9 @@ inline constexpr int kMotionFlung = 30;
 // nor thrown.
 SActionEntry ItemFallEntry(uint16_t item, int x, int y);
 
+// Terrain of a cell; outside the grid it reads as void (0).
+int TerrainAt(SGameResource& game, int x, int y);
+
 // The character an entry names: the heroine for 0xFFFF (or -1), else the roster slot.
 SCharacter& ActionCharacter(SGameResource& game, int character);
 // 0xFFFF for the heroine's -1, the slot otherwise.

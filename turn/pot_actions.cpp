@@ -14,12 +14,12 @@
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
 #include "turn/item_use_checks.h"
+#include "turn/turn_ids.h"
 
 namespace potactions {
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 namespace cat = item_category;
 
 using itemuse::ItemName;
@@ -31,10 +31,8 @@ bool LiesUnderHeroine(SGameResource& game, uint16_t item) {
   return cell.object == IMapControl::kObjectItem && cell.objectValue == item;
 }
 
-int Capacity(const SItem& pot) { return std::clamp<int>(pot.value, 0, 10); }
-
-int SlotOf(const SItem& pot, uint16_t item) {
-  for (int s = 0; s < Capacity(pot); ++s)
+int PotSlotOf(const SItem& pot, uint16_t item) {
+  for (int s = 0; s < PotCapacity(pot); ++s)
     if (pot.slots[s] == item) return s;
   return -1;
 }
@@ -76,7 +74,6 @@ void BreakPot(SGameResource& game, uint16_t pot) {
   items.BreakPotAt(game, heroine.GetX(), heroine.GetY(), pot);  // plays sound 36
   game.PostMessage(name + SJ("は 割れてしまった！"), -1, 1);
 }
-
 
 // A newly filled merging pot that is not known yet shows what it is.
 void IdentifyMergingPot(SGameResource& game, uint16_t pot) {
@@ -143,7 +140,7 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
     else if (holder == kNone)
       LiftFromHeroineCell(game, item);
   }
-  const int slot = SlotOf(pot, item);
+  const int slot = PotSlotOf(pot, item);
   if (slot < 0) return true;  // merged into a stack already inside
   SItem& inside = items.GetItem(item);
   const ICharacter& heroine = game.GetPlayer();
@@ -179,11 +176,11 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
       break;
     case kComposingPot: {
       uint16_t base = kNone;
-      for (int s = Capacity(pot) - 1; s >= 0 && base == kNone; --s)
+      for (int s = PotCapacity(pot) - 1; s >= 0 && base == kNone; --s)
         if (pot.slots[s] != kNone && pot.slots[s] != item) base = pot.slots[s];
       if (base != kNone && items.ComposeItems(game, base, item, false)) {
         items.ChangeValue(items.GetItem(base), 0);
-        items.RemovePotItem(game, pot, SlotOf(pot, item), true);
+        items.RemovePotItem(game, pot, PotSlotOf(pot, item), true);
         ShrinkPot(pot);
       }
       break;
@@ -191,7 +188,7 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
     case kCopyingPot: {
       const uint16_t copy = items.CreateItem(game, inside.kind);
       if (copy == kNone) break;
-      if (items.PutIntoPot(game, pot, copy) != 0 || SlotOf(pot, copy) < 0) {
+      if (items.PutIntoPot(game, pot, copy) != 0 || PotSlotOf(pot, copy) < 0) {
         items.DeleteItem(game, copy);
         break;
       }
@@ -223,7 +220,7 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
       game.PostMessage(SJ("しかし　水を汲めなかった。"), -1, 1);
       return 1;
     }
-    const int capacity = Capacity(pot);
+    const int capacity = PotCapacity(pot);
     if (capacity == 0 || pot.slots[capacity - 1] != kNone) {
       game.PostMessage(SJ("しかし　中身はいっぱいだった。"), -1, 1);
       return 1;
@@ -243,7 +240,7 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
     game.IdentifyItemWithMessage(potIndex, false);
     heroine.SetMotion(24, -1);
     game.PlaySE(13);
-    const int capacity = Capacity(pot);
+    const int capacity = PotCapacity(pot);
     if (capacity == 0 || pot.slots[capacity - 1] != kNone) {
       game.PostMessage(SJ("しかし　壺はいっぱいだった。"), -1, 1);
       return 1;
@@ -469,7 +466,7 @@ int RunPourWater(CActionQueue& queue, SGameResource& game) {
     game.PostMessage(ItemName(game, potIndex) + SJ("は\n封印されていて　出せなかった"), -1, 1);
     return 1;
   }
-  const int capacity = Capacity(pot);
+  const int capacity = PotCapacity(pot);
   if (capacity == 0 || pot.slots[0] == kNone) {
     game.PostMessage(SJ("しかし　水は出なかった。"), -1, 1);
     return 1;

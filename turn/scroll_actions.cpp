@@ -8,6 +8,7 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
+#include "game/effect_ids.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
@@ -20,30 +21,21 @@
 #include "turn/group_damage.h"
 #include "turn/item_use_checks.h"
 #include "turn/run_events.h"
+#include "turn/turn_ids.h"
 
 namespace itemuse {
 namespace {
 
 namespace cat = item_category;
 
-constexpr uint16_t kNone = 0xFFFF;
-constexpr int kHeroine = 0xFFFF;
 constexpr int kReadMotion = 35;
 constexpr int kReadSound = 12;
-constexpr int kSealSound = 87;
 constexpr int kGatherMotion = 21;
 constexpr int kLiftMotion = 50;
 constexpr int kHealReverseAbility = 386;
-constexpr int kNoLevelCircle = 221;
 constexpr int kMaxPlacedTraps = 31;
 
 using Cells = std::vector<std::pair<int, int>>;
-
-SPlayer& Heroine(SGameResource& game) { return CharactersOf(game).GetPlayer(); }
-
-void Post(SGameResource& game, const std::string& text, int sound = -1) { game.PostMessage(text, sound, 1); }
-
-std::string NameOf(SGameResource& game, uint16_t item) { return ItemsOf(game).GetMessageName(game, item); }
 
 bool LacksProof(const SCharacter& c) { return c.CountAbility(kScrollProofAbility, false) == 0; }
 
@@ -154,7 +146,7 @@ void GatherMonsters(SGameResource& game) {
 
 void ChangeItem(SGameResource& game, uint16_t target) {
   CItemControl& items = ItemsOf(game);
-  const std::string oldName = NameOf(game, target);
+  const std::string oldName = ItemName(game, target);
   const uint16_t made = items.CreateChangeAppearItem(game);
   if (made == kNone) {
     Post(game, SJ("しかし　何も起こらなかった。"));
@@ -179,11 +171,11 @@ void ChangeItem(SGameResource& game, uint16_t target) {
   items.RecordSeenKind(game, made);
   const SPlayer& h = Heroine(game);
   game.map->GetCell(h.x, h.y).objectChanged = 1;
-  Post(game, oldName + SJ("は\n") + NameOf(game, made) + SJ("に変わってしまった。"));
+  Post(game, oldName + SJ("は\n") + ItemName(game, made) + SJ("に変わってしまった。"));
 }
 
 void RaiseLevels(SGameResource& game) {
-  if (SpellCirclesOf(game).CountAffecting(kNoLevelCircle, game, Heroine(game)) > 0) {
+  if (SpellCirclesOf(game).CountAffecting(kCircleNoLevelChange, game, Heroine(game)) > 0) {
     Post(game, SJ("しかし　何も起こらなかった。"));
     return;
   }
@@ -238,7 +230,7 @@ void HealAround(SGameResource& game, int amount) {
 
 void Mend(SGameResource& game, uint16_t target) {
   SItem& item = ItemsOf(game).GetItem(target);
-  const std::string name = NameOf(game, target);
+  const std::string name = ItemName(game, target);
   if (item.category == cat::kPot && item.extraC != 0) {
     item.extraC = 0;
     Post(game, name + SJ("の ヒビが直った！"));
@@ -260,7 +252,7 @@ void AddCharges(SGameResource& game, uint16_t target) {
   const int step = item.category == cat::kStaff ? 3 : item.category == cat::kPot ? 1 : item.category == cat::kPen ? 2 : 0;
   const int rise = step > 0 ? item.AddValue(step, items.GetItemDef(item.kind)) : 0;
   if (rise > 0)
-    Post(game, NameOf(game, target) + SJ("の\n使用回数が") + SGameResource::GetNumberText(rise) + SJ("増えた。"), 97);
+    Post(game, ItemName(game, target) + SJ("の\n使用回数が") + SGameResource::GetNumberText(rise) + SJ("増えた。"), 97);
   else
     Post(game, SJ("しかし　何も起こらなかった。"));
 }
@@ -337,9 +329,9 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
   const int base = items.GetItemDef(kind).base;
   switch (kind) {
     case 150: {
-      const std::string before = NameOf(game, target);
+      const std::string before = ItemName(game, target);
       items.Identify(game, target, 0);
-      Post(game, before + SJ("は\n") + NameOf(game, target) + SJ("だった。"), 62);
+      Post(game, before + SJ("は\n") + ItemName(game, target) + SJ("だった。"), 62);
       break;
     }
     case 151: MoreTraps(game); break;
@@ -473,14 +465,14 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
       break;
     case 179:
       if (items.GetItem(target).Protect() != 0)
-        Post(game, NameOf(game, target) + SJ("は\n聖なる力で保護された！"), 54);
+        Post(game, ItemName(game, target) + SJ("は\n聖なる力で保護された！"), 54);
       else
-        Post(game, NameOf(game, target) + SJ("には効果が無かった。"));
+        Post(game, ItemName(game, target) + SJ("には効果が無かった。"));
       break;
     case kCopyingScroll:
       if (CategoryOf(game, target) != cat::kScroll) break;
       items.GetItem(scroll).kind = items.Get(target).kind;
-      Post(game, NameOf(game, target) + SJ("を転写した！"));
+      Post(game, ItemName(game, target) + SJ("を転写した！"));
       break;
     default: break;
   }
@@ -494,7 +486,7 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
   switch (queue.GetFrame()) {
     case 0: {
       SPlayer& h = Heroine(game);
-      const std::string name = NameOf(game, scroll);
+      const std::string name = ItemName(game, scroll);
       const uint16_t flags = game.items->GetFlags(scroll);
       std::string refusal;
       if (h.Bad().blindness > 0 || h.Bad().hallucination > 0) {

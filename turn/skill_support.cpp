@@ -10,12 +10,12 @@
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
+#include "turn/turn_ids.h"
 
 namespace skills {
 
 namespace {
 constexpr int kCircleNoThrowing = 233;
-constexpr uint16_t kCircleProof = 373;
 }  // namespace
 
 uint16_t ChosenValue(const SActionEntry& entry) {

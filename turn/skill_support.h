@@ -8,6 +8,7 @@
 #include <string>
 
 #include "turn/ability_support.h"
+#include "turn/turn_ids.h"
 
 class CActionQueue;
 struct SActionEntry;
@@ -16,8 +17,8 @@ struct SGameResource;
 
 namespace skills {
 
-inline constexpr int kHeroine = 0xFFFF;
-inline constexpr uint16_t kNone = 0xFFFF;
+using ::kHeroine;
+using ::kNone;
 // Poses of the ability handlers.
 inline constexpr int kPoseSkill = 14;
 inline constexpr int kPoseStruck = 12;

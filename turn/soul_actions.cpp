@@ -13,18 +13,18 @@
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
 #include "turn/item_use_checks.h"
+#include "turn/turn_ids.h"
 
 namespace soulactions {
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr uint16_t kAbilityLosesHeldItem = 448;
 namespace cat = item_category;
 
 using itemuse::ItemName;
 
-SActionEntry Entry(int kind, uint16_t soul) {
+SActionEntry SoulEntry(int kind, uint16_t soul) {
   SActionEntry entry;
   entry.kind = kind;
   entry.A = soul;
@@ -69,7 +69,7 @@ void StartSoulFlash(SGameResource& game, int x, int y, int toX, int toY) {
 
 int PushSoulRelease(CActionQueue& queue, SGameResource& game, uint16_t soul, int x, int y, int direction,
                     bool thrown, bool landed) {
-  SActionEntry entry = Entry(!thrown ? kReleaseUsed : landed ? kReleaseLanded : kReleaseAgainstWall, soul);
+  SActionEntry entry = SoulEntry(!thrown ? kReleaseUsed : landed ? kReleaseLanded : kReleaseAgainstWall, soul);
   entry.X = x;
   entry.Y = y;
   entry.E = direction;
@@ -80,17 +80,17 @@ int PushSoulRelease(CActionQueue& queue, SGameResource& game, uint16_t soul, int
 }
 
 int PushCallAlly(CActionQueue& queue, uint16_t soul) {
-  queue.Push(Entry(kCallAlly, soul));
+  queue.Push(SoulEntry(kCallAlly, soul));
   return 0;
 }
 
 int PushCaptureSoul(CActionQueue& queue, uint16_t soul) {
-  queue.Push(Entry(kCaptureSoul, soul));
+  queue.Push(SoulEntry(kCaptureSoul, soul));
   return 0;
 }
 
 int PushPossess(CActionQueue& queue, uint16_t soul) {
-  queue.Push(Entry(kPossess, soul));
+  queue.Push(SoulEntry(kPossess, soul));
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "turn/action_queue.h"
 #include "turn/flight_path.h"
 #include "turn/run_events.h"
+#include "turn/turn_ids.h"
 
 using namespace abilityfx;
 
@@ -23,14 +24,7 @@ namespace abilities {
 
 namespace {
 
-constexpr int kCircleHoldsItems = 233;
 constexpr int kCircleOfWill = 222;
-
-SPoint Neighbour(int x, int y, int direction) {
-  int dx = 0, dy = 0;
-  GetDirectionVector(direction, dx, dy);
-  return {x + dx, y + dy};
-}
 
 // The breath's frame counter after its first frame, by kind.
 constexpr int kBreathFrames[3] = {10, 20, 30};

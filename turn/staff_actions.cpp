@@ -18,19 +18,15 @@
 #include "turn/monster_spawning.h"
 #include "turn/movement_actions.h"
 #include "turn/run_events.h"
+#include "turn/turn_ids.h"
 
 using namespace staff;
 
 namespace {
 
-constexpr int kPlayer = 0xFFFF;
-constexpr int kNormalDelay = 1;
-constexpr int kCauseCharacter = 4;
 constexpr int kMotionWave = 11;
 constexpr int kMotionUseStone = 39;
 constexpr int kEffectThunder = 17;
-constexpr int kEffectSparkle = 41;
-constexpr int kAbilityPassThrough = 377;
 constexpr int kAbilityNoMagic = 373;
 constexpr int kAbilityReflect = 378;
 constexpr int kAbilityHealHurts = 386;
@@ -40,15 +36,9 @@ constexpr int kScrollCategory = 6;
 constexpr int kStaffUserFamily = 2;
 constexpr int kMaxFlight = 0xFFFF;
 
-bool IsInGrid(int x, int y) { return CMapControl::IsInGrid(x, y); }
-
-int TerrainAt(SGameResource& game, int x, int y) {
-  return IsInGrid(x, y) ? game.map->GetCell(x, y).terrain : 0;
-}
-
 bool IsWall(SGameResource& game, int x, int y) { return TerrainAt(game, x, y) <= 2; }
 
-SPoint Step(SPoint p, int direction) {
+SPoint StepFrom(SPoint p, int direction) {
   int dx = 0, dy = 0;
   GetDirectionVector(direction, dx, dy);
   return {p.x + dx, p.y + dy};
@@ -66,7 +56,7 @@ void StartBoltEffect(SGameResource& game, SPoint from, SPoint to) {
 }
 
 void UpdateView(SGameResource& game) {
-  const SCharacter& heroine = ActionCharacter(game, kPlayer);
+  const SCharacter& heroine = ActionCharacter(game, kHeroine);
   MapOf(game).UpdateExplored(heroine.x, heroine.y);
   game.map->InvalidateView();
 }
@@ -84,7 +74,7 @@ int LivingSlotAt(SGameResource& game, int x, int y) {
 }
 
 bool IsHeroineCell(SGameResource& game, int x, int y) {
-  const SCharacter& heroine = ActionCharacter(game, kPlayer);
+  const SCharacter& heroine = ActionCharacter(game, kHeroine);
   return heroine.x == x && heroine.y == y;
 }
 
@@ -96,14 +86,14 @@ bool DigTunnel(SGameResource& game, int x, int y, int direction) {
   const bool diagonal = (direction & 1) != 0;
   bool reached = false;
   SPoint p{x, y};
-  while (IsInGrid(p.x, p.y) && TerrainAt(game, p.x, p.y) == 2) {
+  while (CMapControl::IsInGrid(p.x, p.y) && TerrainAt(game, p.x, p.y) == 2) {
     if (MapOf(game).DigWall(p.x, p.y) != 0) break;
     if (game.characters->FindCharacterAt(p.x, p.y) != -1) {
       reached = true;
       break;
     }
     if (diagonal) break;
-    p = Step(p, direction);
+    p = StepFrom(p, direction);
   }
   game.map->InvalidateView();
   return reached;
@@ -115,7 +105,7 @@ bool DrainLine(SGameResource& game, int x1, int y1, int x2, int y2) {
   for (;;) {
     x += x2 > x ? 1 : x2 < x ? -1 : 0;
     y += y2 > y ? 1 : y2 < y ? -1 : 0;
-    if ((x == x2 && y == y2) || !IsInGrid(x, y)) break;
+    if ((x == x2 && y == y2) || !CMapControl::IsInGrid(x, y)) break;
     SMapCell& cell = game.map->GetCell(x, y);
     if (cell.terrain >= 13 && cell.terrain <= 17)
       cell.terrain = static_cast<uint8_t>(cell.terrain - 6);
@@ -142,7 +132,7 @@ int32_t StaffPower(SGameResource& game, uint16_t kind) {
 // false when the cell holds no item.
 bool FlingFloorItem(SGameResource& game, int x, int y, int direction, int range, int thrower) {
   SMapCell& cell = game.map->GetCell(x, y);
-  if (!IsInGrid(x, y) || cell.object != IMapControl::kObjectItem) return false;
+  if (!CMapControl::IsInGrid(x, y) || cell.object != IMapControl::kObjectItem) return false;
   SActionEntry entry;
   entry.kind = 32;
   entry.A = cell.objectValue;
@@ -164,11 +154,11 @@ bool SlideFloorObject(SGameResource& game, int x, int y, int direction, int limi
   const uint8_t object = game.map->GetCell(x, y).object;
   const bool slides = object == IMapControl::kObjectTrap ||
                       (object == IMapControl::kObjectStairs && !game.IsStorageRun());
-  if (!IsInGrid(x, y) || !slides) return false;
+  if (!CMapControl::IsInGrid(x, y) || !slides) return false;
   SPoint at{x, y};
   for (int moved = 0; moved < limit; ++moved) {
-    const SPoint next = Step(at, direction);
-    if (!IsInGrid(next.x, next.y) || game.characters->FindCharacterAt(next.x, next.y) != -1 ||
+    const SPoint next = StepFrom(at, direction);
+    if (!CMapControl::IsInGrid(next.x, next.y) || game.characters->FindCharacterAt(next.x, next.y) != -1 ||
         !MapOf(game).CanPlaceObject(next.x, next.y, object))
       break;
     SMapCell& from = game.map->GetCell(at.x, at.y);
@@ -233,7 +223,7 @@ void FreezeIntoPillar(SGameResource& game, int slot) {
   }
 }
 
-void Sparkle(SGameResource& game, int x, int y) {
+void StaffSparkle(SGameResource& game, int x, int y) {
   SEffectObject effect;
   effect.effectKind = kEffectSparkle;
   effect.x = x;
@@ -253,10 +243,10 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
       game.messages->AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
       return 0;
     }
-    target = kPlayer;
+    target = kHeroine;
     game.AddPlayerAttacker(static_cast<uint16_t>(user));
   }
-  if (target != -1 && target != kPlayer) {
+  if (target != -1 && target != kHeroine) {
     SCharacter& c = ActionCharacter(game, target);
     if (c.CountAbilityUnsealed(kAbilityPassThrough) > 0) {
       target = -1;
@@ -313,7 +303,7 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
     }
     case kFireStaff: {
       SPoint centre{x, y};
-      if (target == -1) centre = Step(centre, (direction + 4) & 7);
+      if (target == -1) centre = StepFrom(centre, (direction + 4) & 7);
       static constexpr SPoint kDiamond[13] = {{2, 0},  {-2, 0}, {0, 2},  {0, -2}, {1, -1},
                                               {-1, 1}, {1, 1},  {-1, -1}, {1, 0}, {-1, 0},
                                               {0, 1},  {0, -1}, {0, 0}};
@@ -325,10 +315,10 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
     case 199: GrantRecklessness(game, target, 1.0); return 0;
     case 200: GrantAnger(game, target, 1.0); return 0;
     case kThunderStaff: {
-      SPoint p = Step({x, y}, (direction + 4) & 7);
+      SPoint p = StepFrom({x, y}, (direction + 4) & 7);
       while (TerrainAt(game, p.x, p.y) > 2) {
         PushBolt(ConsequenceQueueOf(game), p.x, p.y, direction, user);
-        p = Step(p, direction);
+        p = StepFrom(p, direction);
       }
       return 0;
     }
@@ -342,11 +332,11 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
       } else {
         c->SetPendingExp(c->GetPendingExp() + 10 * game.floor);
       }
-      Sparkle(game, c->x, c->y);
+      StaffSparkle(game, c->x, c->y);
       return 0;
     case 208:
       if (objectOrBox) return 0;
-      if (target == kPlayer)
+      if (target == kHeroine)
         game.ChangePlayerLevel(-1);
       else if (targetKind == characters::kKindAlly)
         game.ChangeCharacterLevel(*c, -1);
@@ -358,7 +348,7 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
       MorphCharacter(game, target, StaffPower(game, kind));
       return 0;
     case kMonsterStaff: {
-      if (target == kPlayer || targetKind == characters::kKindAlly) {
+      if (target == kHeroine || targetKind == characters::kKindAlly) {
         const int type = DrawFloorMonsterType(game);
         if (type < 0)
           game.messages->AddMessage(SJ("しかし 変化しなかった。"), -1, kNormalDelay, true);
@@ -375,7 +365,7 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
     }
     case 211:
       if (game.map->GetCell(x, y).terrain == 3 || objectOrBox) return 0;
-      if (target == kPlayer || targetKind == characters::kKindAlly) {
+      if (target == kHeroine || targetKind == characters::kKindAlly) {
         InflictFreeze(game, target, 1.0);
       } else {
         FreezeIntoPillar(game, target);
@@ -385,7 +375,7 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
     case 212: InflictSubstitute(game, target, 1.0); return 0;
     case 213: {
       if (objectOrBox) return 0;
-      if (target == kPlayer) {
+      if (target == kHeroine) {
         const int damage = game.CalcDirectDamage(c->GetMaxHP(game) / 2, false, *c);
         game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
       } else if (c->CountAbilityUnsealed(kAbilityHealHurts) > 0) {
@@ -465,7 +455,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
     // One bolt per open cell ahead; the farthest is queued first so the nearest strikes
     // first.
     std::vector<SPoint> cells;
-    for (SPoint p{user.x, user.y}; TerrainAt(game, p.x, p.y) > 2; p = Step(p, direction))
+    for (SPoint p{user.x, user.y}; TerrainAt(game, p.x, p.y) > 2; p = StepFrom(p, direction))
       cells.push_back(p);
     for (auto it = cells.rbegin(); it != cells.rend(); ++it)
       PushBolt(ConsequenceQueueOf(game), it->x, it->y, direction, e.B);
@@ -483,8 +473,8 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
       if (copy != IItemControl::kNoItem)
         items.SetFlags(copy, items.GetFlags(copy) & static_cast<uint16_t>(~IItemControl::kSealMask));
       std::vector<SPoint> cells;
-      SPoint p = Step({user.x, user.y}, direction);
-      for (; TerrainAt(game, p.x, p.y) > 2; p = Step(p, direction)) {
+      SPoint p = StepFrom({user.x, user.y}, direction);
+      for (; TerrainAt(game, p.x, p.y) > 2; p = StepFrom(p, direction)) {
         const int who = game.characters->FindCharacterAt(p.x, p.y);
         if (who == -1) continue;
         const SCharacter& c = ActionCharacter(game, who);
@@ -517,7 +507,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
   e.Y = end.y;
   e.E = Pack(user.x, user.y);
   e.values.assign(1, direction);
-  StartBoltEffect(game, Step({user.x, user.y}, direction), end);
+  StartBoltEffect(game, StepFrom({user.x, user.y}, direction), end);
   return 1;
 }
 
@@ -552,7 +542,7 @@ void Retrace(SGameResource& game, SActionEntry& e, int direction, bool stopAtObj
 bool Reflects(SGameResource& game, int who) {
   const SCharacter& c = ActionCharacter(game, who);
   if (c.GetKind() == characters::kKindObject) return true;
-  if (who == kPlayer) return game.CountShieldAbility(kShieldNoMagic) >= 2;
+  if (who == kHeroine) return game.CountShieldAbility(kShieldNoMagic) >= 2;
   return c.CountAbilityUnsealed(kAbilityReflect) > 0;
 }
 
@@ -620,7 +610,7 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
 int RunBolt(CActionQueue& queue, SGameResource& game) {
   SActionEntry& e = queue.Current();
   if (queue.GetFrame() > 0) return 0;
-  const SPoint p = Step({e.X, e.Y}, e.E);
+  const SPoint p = StepFrom({e.X, e.Y}, e.E);
   e.X = p.x;
   e.Y = p.y;
   if (IsWall(game, p.x, p.y)) return 1;
@@ -654,7 +644,7 @@ int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
       itemuse::DisposeUsedItem(game, stone);
       return 0;
     }
-    SCharacter& heroine = ActionCharacter(game, kPlayer);
+    SCharacter& heroine = ActionCharacter(game, kHeroine);
     heroine.StartMotion(kMotionUseStone);
     game.messages->AddMessage(ItemsOf(game).GetMessageName(game, stone) + SJ("を\n") +
                                   ItemsOf(game).GetMessageName(game, target) + SJ("に使った。"),

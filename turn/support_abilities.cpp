@@ -31,16 +31,10 @@ constexpr size_t kDisguiseDuration = 13;
 // The floor's true-sight byte among the per-floor skill bytes: no disguise is given while set.
 constexpr size_t kTrueSightByte = 9;
 
-SPoint Neighbour(int x, int y, int direction) {
-  int dx = 0, dy = 0;
-  GetDirectionVector(direction, dx, dy);
-  return {x + dx, y + dy};
-}
-
 SPoint FrontOf(const SCharacter& c) { return Neighbour(c.x, c.y, c.direction); }
 
 // The sparkle of the support spells (kind 41, 32 frames) with its colour row.
-void Sparkle(SGameResource& game, int list, const SCharacter& on, int row) {
+void SupportSparkle(SGameResource& game, int list, const SCharacter& on, int row) {
   AddEffect(game, list, 41, on.x, on.y, -1, -1, 32, row);
 }
 
@@ -303,7 +297,7 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
       row = 2;
       break;
   }
-  Sparkle(game, 1, beneficiary, row);
+  SupportSparkle(game, 1, beneficiary, row);
   Pose(user, 14, 24);
   return 1;
 }
@@ -440,7 +434,7 @@ int SkillGrantAbility(CActionQueue& queue, SGameResource& game, SCharacter& user
   Pose(user, 14, 24);
   Post(game, NameOf(game, user) + SJ("は 光り輝いた！"));
   game.PlaySE(97);
-  Sparkle(game, 1, user, 2);
+  SupportSparkle(game, 1, user, 2);
   const int n = CountOf(user, 450);
   if (target == nullptr || n < 1 || n > 3) return 0;
   const uint16_t ability = static_cast<uint16_t>(454 + n);

@@ -15,18 +15,15 @@
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
 #include "turn/flight_path.h"
+#include "turn/item_use_checks.h"
 #include "turn/staff_actions.h"
 #include "turn/thrown_effects.h"
+#include "turn/turn_ids.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
-constexpr uint16_t kHeroine = ICharacterControl::kPlayerId;
-
 // Abilities, skills, circles and item kinds with rules of their own here.
 constexpr uint16_t kAbilitySendsBack = 374;
-constexpr uint16_t kAbilityPassThrough = 377;
-constexpr uint16_t kAbilitySwallows = 448;
 constexpr uint16_t kSkillExplodingThrows = 494;
 constexpr uint16_t kSkillPiercingThrows = 495;
 constexpr uint16_t kSkillShadowThrows = 474;
@@ -39,14 +36,12 @@ constexpr uint16_t kFlameShot = 95;
 constexpr uint16_t kFrostShot = 96;
 constexpr uint16_t kBlastArrow = 97;
 constexpr uint16_t kFamilyBane = 166;
-constexpr int kEffectFlames = 34;
 constexpr int kActionSoulThrownDown = 38;
 constexpr int kActionSoulAgainstWall = 39;
 
-SCharacter& Record(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
+SCharacter& SlotRecord(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
 
 SItem& ItemRecord(SGameResource& game, uint16_t item) { return ItemsOf(game).GetItem(item); }
-std::string NameOf(SGameResource& game, uint16_t item) { return ItemsOf(game).GetMessageName(game, item); }
 std::string CharacterName(SGameResource& game, int slot) {
   return game.GetCharacterNameText(game.characters->GetCharacter(slot));
 }
@@ -62,7 +57,7 @@ bool HeroineUsesSkill(SGameResource& game, int thrower, uint16_t skill) {
   return heroine.GetKind() == characters::kKindHeroine && heroine.chosenSkill == skill;
 }
 
-SPoint Step(int x, int y, int direction) {
+SPoint NextCell(int x, int y, int direction) {
   int dx = 0, dy = 0;
   GetDirectionVector(direction, dx, dy);
   return {x + dx, y + dy};
@@ -136,8 +131,8 @@ void TakeOutOfInventory(SGameResource& game, uint16_t item) {
     items.TakeBagItem(game, position, false);
 }
 
-void BreakPot(SGameResource& game, uint16_t pot, int x, int y) {
-  game.PostMessage(NameOf(game, pot) + SJ("は割れた！"), -1, 1);
+void BreakThrownPot(SGameResource& game, uint16_t pot, int x, int y) {
+  game.PostMessage(itemuse::ItemName(game, pot) + SJ("は割れた！"), -1, 1);
   ItemsOf(game).BreakPotAt(game, x, y, pot);
 }
 
@@ -162,15 +157,15 @@ void StartPiercingThrow(CActionQueue& queue, SGameResource& game, const SActionE
                         uint16_t item, int thrower) {
   SPoint edge{entry.X, entry.Y};
   do {
-    edge = Step(edge.x, edge.y, entry.B);
+    edge = NextCell(edge.x, edge.y, entry.B);
   } while (edge.x > 0 && edge.x < IMapControl::kWidth - 1 && edge.y > 0 &&
            edge.y < IMapControl::kHeight - 1);
   AddFlightEffect(game, item, entry.X, entry.Y, edge.x, edge.y, entry.B, false);
   std::vector<SPoint> cells;
-  SPoint at = Step(entry.X, entry.Y, entry.B);
+  SPoint at = NextCell(entry.X, entry.Y, entry.B);
   while (CMapControl::IsInGrid(at.x, at.y) && game.map->GetCell(at.x, at.y).terrain != 0) {
     if (FindLivingCharacterAt(game, at.x, at.y) != -1) cells.push_back(at);
-    at = Step(at.x, at.y, entry.B);
+    at = NextCell(at.x, at.y, entry.B);
   }
   cells.push_back(at);
   CActionQueue& turnQueue = TurnQueueOf(game);
@@ -184,7 +179,7 @@ void StartPiercingThrow(CActionQueue& queue, SGameResource& game, const SActionE
 int CatchOrReturn(SGameResource& game, SActionEntry& entry, uint16_t item) {
   const int slot = FindLivingCharacterAt(game, entry.X, entry.Y);
   if (slot == -1) return 2;
-  SCharacter& c = Record(game, slot);
+  SCharacter& c = SlotRecord(game, slot);
   if (!c.HasHeldItem() && c.CountAbilityUnsealed(kAbilitySwallows) > 0) {
     c.SetHeldItem(item);
     c.sleepDepth = 0;
@@ -210,11 +205,11 @@ int CatchOrReturn(SGameResource& game, SActionEntry& entry, uint16_t item) {
 // the cell before it, on the thrower's side.
 int LandAgainstWall(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uint16_t item,
                     int thrower) {
-  const SPoint back = Step(entry.X, entry.Y, entry.B + 4);
+  const SPoint back = NextCell(entry.X, entry.Y, entry.B + 4);
   const SItem& record = ItemRecord(game, item);
   const bool sealed = record.IsSealed();
   if (record.category == item_category::kPot) {
-    BreakPot(game, item, back.x, back.y);
+    BreakThrownPot(game, item, back.x, back.y);
     return 1;
   }
   if (record.category == item_category::kSoul) {
@@ -291,9 +286,9 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
   }
   if (thrownTrap || slot == -1) return LandOnCell(queue, game, entry, item);
 
-  SCharacter& c = Record(game, slot);
+  SCharacter& c = SlotRecord(game, slot);
   if (c.IsFireNatured()) {
-    game.PostMessage(NameOf(game, item) + SJ("は燃え尽きた！"), -1, 1);
+    game.PostMessage(itemuse::ItemName(game, item) + SJ("は燃え尽きた！"), -1, 1);
     AddFlamesAt(game, entry.X, entry.Y, true);
     game.PlaySE(17);
     game.items->DeleteItem(game, item);
@@ -305,7 +300,7 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
     c.TakeDamage(0, thrower, game);
     const bool quietShot = entry.kind == kActionShoot && !IsHeroineSlot(thrower);
     if (!quietShot)
-      game.PostMessage(NameOf(game, item) + SJ("は\n") + CharacterName(game, slot) + SJ("に当たった。"), -1, 1);
+      game.PostMessage(itemuse::ItemName(game, item) + SJ("は\n") + CharacterName(game, slot) + SJ("に当たった。"), -1, 1);
     if (c.GetKind() == characters::kKindObject) game.PlaySE(18);
     const bool staff = record.category == item_category::kStaff && !record.IsSealed();
     // A thrown staff works its magic on the character it hit, as its bolt would.
@@ -323,11 +318,11 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
     return 1;
   }
   if (!passesThrough) {
-    game.PostMessage(NameOf(game, item) + SJ("は外れた。"), -1, 1);
+    game.PostMessage(itemuse::ItemName(game, item) + SJ("は外れた。"), -1, 1);
     game.PlaySE(10);
   }
   if (record.category == item_category::kPot) {
-    BreakPot(game, item, c.x, c.y);
+    BreakThrownPot(game, item, c.x, c.y);
     return 1;
   }
   return LandOnCell(queue, game, entry, item);
@@ -423,7 +418,6 @@ int PushThrowFromCell(CActionQueue& queue, uint16_t item, int x, int y, int dire
   return PushThrowEntry(queue, item, x, y, direction, range, thrower, 1);
 }
 
-
 int PushItemFlight(CActionQueue& queue, uint16_t item, int x, int y, int thrower, int direction) {
   return PushCarried(queue, kActionItemFlight, item, x, y, thrower, direction);
 }
@@ -495,7 +489,7 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
     Fly(game, entry, item, RangeOf(entry, false), thrownTrap || entry.targets.size() >= 2);
     const int slot = FindLivingCharacterAt(game, entry.X, entry.Y);
     if (slot != -1) {
-      SCharacter& c = Record(game, slot);
+      SCharacter& c = SlotRecord(game, slot);
       if (!c.HasHeldItem() && c.CountAbilityUnsealed(kAbilitySwallows) > 0) {
         c.SetMotion(14, 16);
         c.SetDirection(entry.B + 4);
@@ -534,10 +528,10 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
   thrower = NormalSlot(thrower);
   const int slot = FindLivingCharacterAt(game, x, y);
   if (game.items->IsFree(item) || slot == -1) return 1;
-  SCharacter& c = Record(game, slot);
+  SCharacter& c = SlotRecord(game, slot);
   ICharacter& t = game.characters->GetCharacter(thrower);
   const bool quiet = IsHeroineSlot(thrower);
-  if (slot == kHeroine) game.AddPlayerAttacker(Record(game, thrower).id);
+  if (slot == kHeroine) game.AddPlayerAttacker(SlotRecord(game, thrower).id);
   const SItem& record = ItemRecord(game, item);
   const uint16_t kind = record.kind;
   const int category = record.category;
@@ -608,25 +602,25 @@ int RunItemFlight(CActionQueue& queue, SGameResource& game) {
   const int terrain = CMapControl::IsInGrid(entry.X, entry.Y) ? game.map->GetCell(entry.X, entry.Y).terrain : 0;
   if (bolt ? terrain <= 2 : terrain == 0) {
     if (!bolt && !IsTemporary(game, item))
-      game.PostMessage(NameOf(game, item) + SJ("は\nどこかに消えてしまった……。"), -1, 1);
+      game.PostMessage(itemuse::ItemName(game, item) + SJ("は\nどこかに消えてしまった……。"), -1, 1);
     game.items->DeleteItem(game, item);
     return 1;
   }
   const int slot = FindLivingCharacterAt(game, entry.X, entry.Y);
   if (slot == -1) return 1;
-  SCharacter& c = Record(game, slot);
+  SCharacter& c = SlotRecord(game, slot);
   if (c.CountAbilityUnsealed(kAbilityPassThrough) > 0) return 1;
   if (bolt || game.CheckThrowHits(item, game.characters->GetCharacter(thrower), c)) {
     c.TakeDamage(0, thrower, game);
     if (!bolt)
-      game.PostMessage(NameOf(game, item) + SJ("は\n") + CharacterName(game, slot) + SJ("に当たった。"), -1, 1);
+      game.PostMessage(itemuse::ItemName(game, item) + SJ("は\n") + CharacterName(game, slot) + SJ("に当たった。"), -1, 1);
     const SItem& record = ItemRecord(game, item);
     if (record.category != item_category::kStaff || record.IsSealed())
       ApplyThrownItemHit(queue, game, item, entry.X, entry.Y, entry.B, thrower, true);
     else
       ApplyStaffEffect(game, item, entry.X, entry.Y, entry.B, thrower);
   } else {
-    game.PostMessage(NameOf(game, item) + SJ("は外れた。"), -1, 1);
+    game.PostMessage(itemuse::ItemName(game, item) + SJ("は外れた。"), -1, 1);
     game.PlaySE(10);
   }
   return 1;
@@ -665,7 +659,7 @@ void StrikeWithShot(SGameResource& game, uint16_t item, int x, int y, bool cold)
 int ChooseFlameTarget(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   const SPlayer& heroine = roster.GetPlayer();
-  const SPoint front = Step(heroine.x, heroine.y, heroine.direction);
+  const SPoint front = NextCell(heroine.x, heroine.y, heroine.direction);
   const int room = game.map->GetCell(heroine.x, heroine.y).room;
   const bool inRoom = (room & 0x80) == 0;
   std::vector<int> candidates;

@@ -16,20 +16,16 @@
 #include "turn/falling_items.h"
 #include "turn/flight_path.h"
 #include "turn/run_events.h"
+#include "turn/turn_ids.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
-constexpr uint16_t kHeroine = ICharacterControl::kPlayerId;
-constexpr int kHuge = 1048575;
-constexpr uint16_t kAbilitySwallows = 448;
+constexpr int kFullRestore = 1048575;
 constexpr uint16_t kBanishingPot = 271;
 constexpr uint16_t kHidingPot = 269;
 constexpr int kActionDefeat = 4;
-constexpr int kEffectFlames = 34;
-constexpr int kEffectSparkle = 41;
 
-SCharacter& Record(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
+SCharacter& RosterRecord(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
 
 // Every harmful condition ends (a character once revealed stays revealed).
 void ClearBadConditions(SCharacter& c) {
@@ -41,7 +37,7 @@ void ClearBadConditions(SCharacter& c) {
 // The raised stat at its maximum raises the maximum by m; otherwise the stat comes back
 // by d.
 void RaiseOrRestore(SGameResource& game, int target, int m, int d, bool defence) {
-  SCharacter& c = Record(game, target);
+  SCharacter& c = RosterRecord(game, target);
   if (!defence) {
     if (c.GetAttackTotal(game) >= c.GetMaxAttackTotal(game)) {
       game.ChangeStrengthOf(target, m, true);
@@ -60,7 +56,7 @@ void RaiseOrRestore(SGameResource& game, int target, int m, int d, bool defence)
 }
 
 void ChangeLevelOf(SGameResource& game, int target, int delta, bool rankForMonsters) {
-  SCharacter& c = Record(game, target);
+  SCharacter& c = RosterRecord(game, target);
   if (target == kHeroine) {
     game.ChangePlayerLevel(delta);
   } else if (c.GetKind() == characters::kKindAlly) {
@@ -74,7 +70,7 @@ void ChangeLevelOf(SGameResource& game, int target, int delta, bool rankForMonst
 
 // Half the experience goes and the level follows it down.
 void HalveExperience(SGameResource& game, int target) {
-  SCharacter& c = Record(game, target);
+  SCharacter& c = RosterRecord(game, target);
   c.SetExp(c.GetExp() / 2);
   const int level = game.GetLevelForExp(c.GetExp(), c);
   if (level != c.GetLevel()) {
@@ -101,7 +97,7 @@ void PushDefeatWithoutDefeater(SGameResource& game, int slot) {
 int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int target, int thrower) {
   target = NormalSlot(target);
   thrower = NormalSlot(thrower);
-  SCharacter& c = Record(game, target);
+  SCharacter& c = RosterRecord(game, target);
   if (c.IsDefeated()) return 1;
   const bool heroine = target == kHeroine;
   const int m = value + 1;
@@ -191,10 +187,10 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
       game.DecreaseDefense(target, 20, true);
       break;
     case 143:
-      c.AddAttack(kHuge);
-      c.AddDefence(kHuge);
+      c.AddAttack(kFullRestore);
+      c.AddDefence(kFullRestore);
       ClearBadConditions(c);
-      c.AddHP(kHuge, game);
+      c.AddHP(kFullRestore, game);
       if (heroine) c.AddFullness(65535, false);
       break;
     case 250: InflictBlindness(game, target, 1.0); break;
@@ -215,7 +211,7 @@ void ApplyPotHit(SGameResource& game, uint16_t pot, int target) {
   target = NormalSlot(target);
   CItemControl& items = ItemsOf(game);
   SItem& record = items.GetItem(pot);
-  SCharacter& c = Record(game, target);
+  SCharacter& c = RosterRecord(game, target);
   const int capacity = std::clamp<int>(record.value, 0, 10);
   const bool roomLeft = capacity > 0 && record.slots[static_cast<size_t>(capacity - 1)] == kNone;
   if (!record.IsSealed() && c.GetKind() != characters::kKindBox && roomLeft) {
@@ -244,7 +240,7 @@ int ApplyHeartHit(SGameResource& game, uint16_t heart, int target, bool fromFlig
   CItemControl& items = ItemsOf(game);
   const SItem& record = items.GetItem(heart);
   if (record.category != item_category::kHeart) return -1;
-  SCharacter& c = Record(game, target);
+  SCharacter& c = RosterRecord(game, target);
   game.AddEffect(c.x, c.y, 0);
   const int kind = c.GetKind();
   if (record.monsterKind != SItem::kNone) {
@@ -270,7 +266,7 @@ bool CaptureAllyIntoSoul(SGameResource& game, uint16_t soul, int target, int x, 
   if (target < 0 || target >= ICharacterControl::kAllySlots) return false;
   CItemControl& items = ItemsOf(game);
   if (items.GetCategory(soul) != item_category::kSoul) return false;
-  SCharacter& c = Record(game, target);
+  SCharacter& c = RosterRecord(game, target);
   if (c.GetKind() != characters::kKindAlly) return false;
   if (items.CaptureIntoSoul(game, soul, target) != 0) return false;
   game.PlaySE(108);

@@ -13,6 +13,7 @@
 #include "turn/item_use_checks.h"
 #include "turn/menu_script.h"
 #include "turn/town_protocol.h"
+#include "turn/turn_ids.h"
 
 namespace towntalk {
 
@@ -27,8 +28,6 @@ using townprotocol::EFollowOn;
 using townprotocol::IsNormalPlay;
 using townprotocol::LogDecision;
 using townprotocol::ReadDecisionBack;
-
-constexpr uint16_t kNone = 0xFFFF;
 
 SActionEntry Entry(int kind, int slot, int x, int y) {
   SActionEntry entry;

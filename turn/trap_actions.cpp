@@ -10,23 +10,22 @@
 #include "items/item_rust.h"
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
+#include "turn/ability_support.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/item_use_checks.h"
 #include "turn/movement_actions.h"
 #include "turn/thrown_effects.h"
+#include "turn/turn_ids.h"
 
 using namespace trapaction;
 
 namespace {
 
-constexpr int kPlayer = 0xFFFF;
-constexpr int kNormalDelay = 1;
 constexpr int kWaitForKey = -1;
 
 // Death causes.
-constexpr int kCauseCharacter = 4;
 constexpr int kCauseStone = 6;
 constexpr int kCauseIcicle = 7;
 constexpr int kCauseRock = 8;
@@ -34,7 +33,6 @@ constexpr int kCausePitfall = 9;
 constexpr int kCauseBlast = 10;
 constexpr int kCauseStoneBlast = 11;
 constexpr int kCauseBearTrap = 12;
-constexpr int kCauseFire = 19;
 
 // Trap kinds whose power sets their damage.
 constexpr uint16_t kStoneTrap = 335;
@@ -47,7 +45,6 @@ constexpr uint16_t kBigExplosionTrap = 345;
 constexpr int kBearTrapDamage = 5;
 constexpr int kBearTrapTurns = 5;
 constexpr int kPitfallDamage = 5;
-constexpr int kMotionDefeated = 16;
 constexpr int kMotionFalling = 45;
 constexpr int kMotionClimbOut = 46;
 constexpr int kBlastFamily = 16;
@@ -84,26 +81,21 @@ int32_t TrapPower(const SGameResource& game, uint16_t kind) {
 }
 
 // Who stands on the cell: the heroine (0xFFFF), a present roster slot, or -1.
-int CharacterOnCell(const SGameResource& game, int x, int y) {
+int SlotOnCell(const SGameResource& game, int x, int y) {
   return game.characters->FindCharacterAt(x, y);
 }
 
 // The living victim of a cell trap: the heroine on her cell, else a living roster
 // character there; -1 nobody.
 int LivingVictimAt(SGameResource& game, int x, int y) {
-  const SCharacter& heroine = ActionCharacter(game, kPlayer);
-  if (heroine.x == x && heroine.y == y) return kPlayer;
+  const SCharacter& heroine = ActionCharacter(game, kHeroine);
+  if (heroine.x == x && heroine.y == y) return kHeroine;
   return CharactersOf(game).FindLivingSlotAt(x, y);
-}
-
-bool IsObjectOrBox(const SCharacter& c) {
-  return c.GetKind() == characters::kKindObject || c.GetKind() == characters::kKindBox;
 }
 
 void DealTrapDamage(SGameResource& game, int who, int damage, int cause, bool noPrefix) {
   game.ApplyDamage(who, damage, -1, cause, false, true, noPrefix);
 }
-
 
 }  // namespace
 
@@ -125,7 +117,7 @@ int RunBearTrap(CActionQueue& queue, SGameResource& game) {
   const SActionEntry& e = queue.Current();
   const int victim = LivingVictimAt(game, e.X, e.Y);
   if (queue.GetFrame() > 0) return 0;
-  if (victim != -1 && IsObjectOrBox(ActionCharacter(game, victim))) return 0;
+  if (victim != -1 && abilityfx::IsBoxOrObject(ActionCharacter(game, victim))) return 0;
   StartEffect(game, 44, e.X, e.Y);
   if (victim != -1) {
     SCharacter& c = ActionCharacter(game, victim);
@@ -154,7 +146,7 @@ int RunPitfall(CActionQueue& queue, SGameResource& game) {
   if (frame == 1) {
     if (e.B == -1) return 0;
     SCharacter& c = ActionCharacter(game, e.B);
-    if (e.B == kPlayer) {
+    if (e.B == kHeroine) {
       if (game.playMode == SGameResource::kPlayModeResume &&
           game.records->CheckResumeStamp(game) != 0)
         return 0;
@@ -217,10 +209,10 @@ SCellEffect CellEffectOf(int kind) {
 }
 
 void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
-  const int who = CharacterOnCell(game, e.X, e.Y);
+  const int who = SlotOnCell(game, e.X, e.Y);
   SCharacter* c = who != -1 ? &ActionCharacter(game, who) : nullptr;
   if (c != nullptr && c->IsDefeated()) c = nullptr;
-  const bool shielded = c == nullptr || IsObjectOrBox(*c);
+  const bool shielded = c == nullptr || abilityfx::IsBoxOrObject(*c);
   switch (e.kind) {
     case kHallucinationGas:
       if (!shielded) InflictHallucination(game, who, 1.0);
@@ -257,7 +249,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       game.PlaySE(48);
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
-          const int hit = CharacterOnCell(game, e.X + dx, e.Y + dy);
+          const int hit = SlotOnCell(game, e.X + dx, e.Y + dy);
           if (hit == -1) continue;
           SCharacter& target = ActionCharacter(game, hit);
           if (target.IsDefeated()) continue;
@@ -275,7 +267,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       DealTrapDamage(game, who,
                      game.CalcFireDamage(game.CalcTrapDamage(TrapPower(game, kFireTrap), *c), false, *c),
                      kCauseFire, false);
-      if (who == kPlayer && game.ThawBagItems(1) == 0) game.BurnBagItems(1);
+      if (who == kHeroine && game.ThawBagItems(1) == 0) game.BurnBagItems(1);
       return;
     default:  // icicle
       StartFragments(game, 20, e.X, e.Y);
@@ -329,7 +321,7 @@ namespace {
 
 // The damage a blast code fixes for the heroine or an ally before the blast arithmetic.
 int BlastDamageForParty(int code, int hp) {
-  if (code == -1 || code == -4 || code == kPlayer) return hp / 2;
+  if (code == -1 || code == -4 || code == kHeroine) return hp / 2;
   if (code == -2) return hp * 3 / 4;
   if (code == -3) return hp - 1;
   if (code >= 0) return code;
@@ -352,7 +344,7 @@ void GiveBlastItem(SGameResource& game, SCharacter& c) {
 void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
   const bool stoneBlast = e.E > kStoneSizeFloor;
   const bool trapCode = e.B < 0;
-  const int who = CharacterOnCell(game, x, y);
+  const int who = SlotOnCell(game, x, y);
   if (who != -1) {
     SCharacter& c = ActionCharacter(game, who);
     const int kind = c.GetKind();
@@ -366,7 +358,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
                          false);
         if (stoneBlast) e.targets.push_back({x, y, static_cast<uint16_t>(who)});
       }
-      if (who == kPlayer) game.CrackBagPots(1, x, y);
+      if (who == kHeroine) game.CrackBagPots(1, x, y);
     } else if (!c.IsDefeated() && kind != characters::kKindBox) {
       if (trapCode) {
         GiveBlastItem(game, c);
@@ -377,7 +369,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
           game.DefeatCharacter(who, -1, false, true);
         }
       } else {
-        const int n = e.B == kPlayer ? c.GetHP() / 2 : e.B;
+        const int n = e.B == kHeroine ? c.GetHP() / 2 : e.B;
         const int u = n > 0 ? game.CalcExplosionDamage(n, false, c) : 0;
         if (c.CountAbilityUnsealed(kAbilityExplodes) > 0 && u >= c.GetHP()) {
           ExplodeInTurn(game, who, x, y);
@@ -419,13 +411,13 @@ void ApplyBlast(SGameResource& game, SActionEntry& e) {
     }
   if (e.E > kStoneSizeFloor) {
     for (const SActionEntry::STarget& t : e.targets) {
-      const int who = t.id == kPlayer ? kPlayer : t.id;
+      const int who = t.id == kHeroine ? kHeroine : t.id;
       const SCharacter& c = ActionCharacter(game, who);
       if (c.IsDefeated() || c.x != t.x || c.y != t.y) continue;
       ApplyThrownItemEffect(game, static_cast<uint16_t>(e.E), 0, who, e.A);
     }
   }
-  const SCharacter& heroine = ActionCharacter(game, kPlayer);
+  const SCharacter& heroine = ActionCharacter(game, kHeroine);
   MapOf(game).UpdateExplored(heroine.x, heroine.y);
 }
 
@@ -436,13 +428,13 @@ int RunExplosion(CActionQueue& queue, SGameResource& game) {
   if (game.spellCircles->CountAffecting(kCircleNoExplosion, game, game.GetPlayer()) > 0) return 0;
   const int delay = e.B == -2 ? 30 : e.B == -1 ? 20 : 0;
   int frame = queue.GetFrame();
-  if (e.B < 0 && e.A >= 0 && e.A != kPlayer) {
+  if (e.B < 0 && e.A >= 0 && e.A != kHeroine) {
     // The owner's defeat shows before its blast.
     if (frame == 0) return 1;
     if (frame == 1) {
       SMonster& owner = CharactersOf(game).GetSlot(e.A);
       if (owner.id == 0xFFFF) return 0;
-      owner.StartMotion(kMotionDefeated);
+      owner.StartMotion(characters::kMotionDefeated);
       // The owner blows itself up, so it is defeated for good here. The death motion alone
       // ends at once where presentation is skipped (a continued run, a replay): its own blast,
       // which covers its cell, then found it alive and set it off again, without end.

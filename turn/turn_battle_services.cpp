@@ -22,10 +22,10 @@
 #include "turn/soul_actions.h"
 #include "turn/throwing.h"
 #include "turn/town_talk.h"
+#include "turn/turn_ids.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 // How far a throw that waited out the stopped time still flies, and its thrower (none).
 constexpr int kDeferredThrowRange = 10;
 constexpr int kRevealSound = 62;

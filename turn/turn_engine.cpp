@@ -14,18 +14,17 @@
 #include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "tables/system_records.h"
+#include "turn/ability_support.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/effect_switch.h"
 #include "turn/equipment_view.h"
 #include "turn/run_events.h"
 #include "turn/throwing.h"
+#include "turn/turn_ids.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
-constexpr int kNormalDelay = 1;
-constexpr int kKeyWait = -1;
 // Bytes of the per-floor skill state.
 constexpr size_t kSuperRegeneration = 2;
 constexpr size_t kStoppedTime = 7;
@@ -40,7 +39,6 @@ constexpr int kCircleCrossLiquids = 231;
 // The protective charm that lets her walk through walls and over water and lava.
 constexpr int kWallCharm = 293;
 constexpr int kMotionRest = 3;
-constexpr int kMotionDefeated = 16;
 constexpr int kMotionSlide = 4;
 constexpr int kMotionFloat = 20;
 constexpr uint8_t kTerrainIce = 10;
@@ -70,9 +68,6 @@ bool CircleCovers(SGameResource& game, int kind, const ICharacter& who) {
   return game.spellCircles->CountAffecting(kind, game, who) > 0;
 }
 
-void Post(SGameResource& game, const std::string& text, int sound = -1, int wait = kNormalDelay) {
-  game.messages->AddMessage(text, sound, wait, true);
-}
 
 // "<name>の上に乗った。"; shop goods also show their price and rank.
 std::string ItemUnderfootText(SGameResource& game, uint16_t index) {
@@ -118,9 +113,9 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
     pass.kind = 2;
     turn.Start(pass);
     if (player.bad.sleep != 0)
-      Post(game, SJ("眠くて　行動できない……。"), -1, 0);
+      abilityfx::Post(game, SJ("眠くて　行動できない……。"), -1, 0);
     else if (player.bad.frozen != 0)
-      Post(game, SJ("体が凍り付いて　動けない。"), -1, 0);
+      abilityfx::Post(game, SJ("体が凍り付いて　動けない。"), -1, 0);
     game.forcedCommand.Clear();
     return true;
   }
@@ -130,7 +125,7 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
     if (game.playMode == SGameResource::kPlayModeNormal) game.commandQueue.push_front(game.forcedCommand);
     game.forcedCommand.Clear();
     turn.current.Clear();
-    Post(game, game.GetSlotNameText(0xFFFF) + SJ("は　操られている！"), -1, kKeyWait);
+    abilityfx::Post(game, game.GetSlotNameText(0xFFFF) + SJ("は　操られている！"), -1, kKeyWait);
     return DispatchAction(game, turn, operations_);
   }
   // A dash goes on with its own command: the first dash button at once, the auto-dash
@@ -364,16 +359,16 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
       SEffectObject snap;
       effects::Start(snap, game, 44, player.x, player.y);
       game.effectList1.push_back(snap);
-      Post(game, GetTrapNameText(game, CTrapControl::kBearTrap) + SJ("が 外れない。"), 51);
+      abilityfx::Post(game, GetTrapNameText(game, CTrapControl::kBearTrap) + SJ("が 外れない。"), 51);
     } else {
-      Post(game, SJ("引き寄せられていて 動けない。"), 51);
+      abilityfx::Post(game, SJ("引き寄せられていて 動けない。"), 51);
       player.StartMotion(kMotionRest);
     }
     c.kind = 6;
     return;
   }
   if (player.bad.shadowBind != 0) {
-    Post(game, SJ("足が張り付いていて 動けない。"), 51);
+    abilityfx::Post(game, SJ("足が張り付いていて 動けない。"), 51);
     player.StartMotion(kMotionRest);
     c.kind = 6;
     return;
@@ -425,7 +420,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
       if (dashing && c.b >= 1) c.Clear();
       if (turn.swapPartner != kNone || c.kind == 7) {
         // She only stands on it.
-        Post(game, ItemUnderfootText(game, item));
+        abilityfx::Post(game, ItemUnderfootText(game, item));
         break;
       }
       operations_.PickUpUnderfoot(true);
@@ -456,7 +451,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
           operations_.PickUpUnderfoot(true);
           game.inputInt = 8;
         } else {
-          Post(game, GetTrapNameText(game, kind) + SJ("の上に乗った。"));
+          abilityfx::Post(game, GetTrapNameText(game, kind) + SJ("の上に乗った。"));
         }
         break;
       }
@@ -480,7 +475,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
       break;
     }
     case IMapControl::kObjectCircle:
-      Post(game, GetSpellCircleNameText(game, cell.objectValue) + SJ("の上に乗った。"));
+      abilityfx::Post(game, GetSpellCircleNameText(game, cell.objectValue) + SJ("の上に乗った。"));
       game.inputInt = 8;
       c.Clear();
       break;
@@ -623,7 +618,7 @@ bool CTurnEngine::EndTurn(SGameResource& game) {
     WearWallCharm(game);
     if (player.GetHP() <= 0) {
       game.messages->StartNewPage();
-      Post(game, game.GetCharacterNameText(player) + SJ("は 力尽きた。"), -1, kKeyWait);
+      abilityfx::Post(game, game.GetCharacterNameText(player) + SJ("は 力尽きた。"), -1, kKeyWait);
     }
     turn.phaseStep = 1;
     return false;
@@ -707,7 +702,7 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
       end.collapseCounter = 0;
       ++end.quakeStage;
       game.messages->StartNewPage();
-      Post(game, SJ("地震だ！"));
+      abilityfx::Post(game, SJ("地震だ！"));
       turn.current.Clear();
       turn.phaseStep = 2;
       return false;
@@ -719,11 +714,11 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
     if (game.failedTheftSurvival != 0) {
       // Caught by the shopkeeper: the unpaid goods and the gold are taken back.
       game.PunishFailedTheft();
-      Post(game, game.GetCharacterNameText(player) + SJ("は 泥棒に失敗した。"));
+      abilityfx::Post(game, game.GetCharacterNameText(player) + SJ("は 泥棒に失敗した。"));
     }
     turn.stairsPrompt = false;
     game.messages->StartNewPage();
-    player.StartMotion(kMotionDefeated);
+    player.StartMotion(characters::kMotionDefeated);
     turn.phaseStep = 3;
     return false;
   }
@@ -841,12 +836,12 @@ bool CTurnEngine::Revive(SGameResource& game, int turns) {
   const bool belowLimit = collapse == 0 || turns < collapse;
   if (belowLimit && game.TryCharm(292, true)) {
     player.AddHP(std::max(player.GetMaxHP(game) / 2, 1), game);
-    Post(game, game.GetCharacterNameText(player) + SJ("は 復活した！"), 32);
+    abilityfx::Post(game, game.GetCharacterNameText(player) + SJ("は 復活した！"), 32);
     player.StartMotion(0);
   }
   if (player.GetHP() <= 0 && game.IsStorageRun()) {
     player.AddHP(9999, game);
-    Post(game, SJ("しかし 不思議な力で回復した。"));
+    abilityfx::Post(game, SJ("しかし 不思議な力で回復した。"));
     player.StartMotion(0);
   }
   return player.GetHP() > 0;
@@ -869,7 +864,7 @@ void CTurnEngine::UpdateHunger(SGameResource& game) {
     text = "少し、お腹が減ってきた。";
   }
   if (stage > end.hungerStage && text != nullptr) {
-    Post(game, SJ(text), 43, wait);
+    abilityfx::Post(game, SJ(text), 43, wait);
     turn.current.Clear();
   }
   end.hungerStage = stage;
@@ -931,8 +926,8 @@ void CTurnEngine::UpdateFloorCollapse(SGameResource& game) {
   if (o > kLengths[state]) {
     end.collapseState = -1;
     player.viewShiftX = player.viewShiftY = 0;
-    if (state == 0) Post(game, SJ("揺れは収まった。"));
-    if (state == 1) Post(game, SJ("このフロアは　もう長くは持ちそうにない。"));
+    if (state == 0) abilityfx::Post(game, SJ("揺れは収まった。"));
+    if (state == 1) abilityfx::Post(game, SJ("このフロアは　もう長くは持ちそうにない。"));
     if (state == 2) runevents::PushFloorCollapse(ConsequenceQueueOf(game));
     return;
   }

@@ -35,6 +35,7 @@
 #include "editor/gui/find_dialog.h"
 #include "editor/gui/menu_state.h"
 #include "editor/gui/qt_clipboard.h"
+#include "editor/gui/qt_text.h"
 #include "editor/gui/settings_dialog.h"
 #include "editor/gui/sheet_painter.h"
 #include "editor/gui/sheet_view.h"
@@ -44,8 +45,6 @@
 #include "platform/sjis.h"
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 constexpr int kScrollStepX = 640;  // overshoot pixels per automatic column step
 constexpr int kScrollStepY = 160;  // accumulated amount per automatic row step

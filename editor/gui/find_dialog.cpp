@@ -10,11 +10,8 @@
 #include <QRadioButton>
 
 #include "editor/core/find_replace.h"
+#include "editor/gui/qt_text.h"
 #include "editor/gui/sheet_painter.h"
-
-namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-}  // namespace
 
 CFindDialog::CFindDialog(QWidget* parent, CFindReplace& find, std::function<void()> closed)
     : QDialog(parent), find_(find), closed_(std::move(closed)) {

@@ -7,12 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "editor/gui/qt_text.h"
 #include "editor/gui/sheet_painter.h"
 #include "platform/sjis.h"
-
-namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-}  // namespace
 
 CSettingsDialog::CSettingsDialog(QWidget* parent, const SSettingsDialogModel& model)
     : QDialog(parent) {

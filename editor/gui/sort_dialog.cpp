@@ -10,11 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "editor/gui/qt_text.h"
 #include "editor/gui/sheet_painter.h"
-
-namespace {
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-}  // namespace
 
 CSortDialog::CSortDialog(QWidget* parent, const CSortDialogModel& model) : QDialog(parent) {
   setWindowTitle(U("並び替え"));
