@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "art/art.h"
+#include "art/monster_art.h"
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
 
@@ -241,7 +242,12 @@ CPlane MonsterSheet(const SType& t, const CPlane& initial) {
   const int w = sizes[t.sizeClass][0], h = sizes[t.sizeClass][1];
   CPlane p(w * 7, h * 8, kKey);
   for (int d = 0; d < 8; ++d)
-    for (int c = 0; c < 7; ++c) MonsterFrame(p, c * w, d * h, w, h, t.type / 4, t.type % 4, d, c, initial);
+    for (int c = 0; c < 7; ++c) {
+      if (HasMonsterModel(t.type / 4))
+        PaintMonsterFrame(p, c * w, d * h, w, h, t.type / 4, t.type % 4, d, c);
+      else
+        MonsterFrame(p, c * w, d * h, w, h, t.type / 4, t.type % 4, d, c, initial);
+    }
   return p;
 }
 

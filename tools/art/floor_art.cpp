@@ -236,14 +236,46 @@ CPlane Lamp(int size) {
   return p;
 }
 
-// Room shadows: black pieces (blended at half) with clear pixels; the fading set thins
-// out in a dither toward the lit side.
+// Room shadows, drawn over the cells round a lit room. Row 0 holds, per 32-pixel cell k,
+// the piece for the room on one side (k even: up, left, down, right) or on two sides (k
+// odd); row 1 holds at k = 1, 3, 5, 7 the pieces for a room touching one corner only. The
+// two-sided pieces of the fading set are blended without the colour key, so those quarters
+// are solid black: a key pixel there would be blended in as magenta. Every other piece
+// keeps the key where the light reaches and thins out in an ordered dither toward it.
 CPlane RoomShadows(bool hard) {
-  CPlane p(256, 64, 0);
-  if (hard) return p;
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 256; ++x)
-      if (((x + y) & 1) == 0 && (x % 32 < 4 || y % 32 < 4 || x % 32 > 27 || y % 32 > 27)) p.SetPixel(x, y, kKey);
+  CPlane p(256, 64, kKey);
+  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  // The room's sides per piece: up, left, down, right as (dx, dy) toward the room.
+  auto fadeDark = [](double dist) { return std::clamp(dist / 16.0, 0.0, 1.0); };
+  for (int cell = 0; cell < 16; ++cell) {
+    const int k = cell % 8, row = cell / 8;
+    if (row == 1 && k % 2 == 0) continue;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        // Distances from the room's sides that light this piece (open sides lie 32 away).
+        const int up = y, left = x, down = 31 - y, right = 31 - x;
+        int near = 99;
+        if (row == 0) {
+          const int sides[8][2] = {{0, -1}, {1, 0}, {1, -1}, {1, 2}, {2, -1}, {2, 3}, {3, -1}, {3, 0}};
+          const int dists[4] = {up, left, down, right};
+          for (int s : sides[k])
+            if (s >= 0) near = std::min(near, dists[s]);
+        } else {
+          // One corner: up-left (k 1), down-left (3), down-right (5), up-right (7).
+          const int cx = k == 1 || k == 3 ? left : right, cy = k == 1 || k == 7 ? up : down;
+          near = hard ? std::max(cx, cy) : static_cast<int>(std::hypot(cx, cy));
+        }
+        bool dark;
+        if (hard) {
+          dark = near >= 24;
+        } else if (row == 0 && k % 2 == 1) {
+          dark = true;  // the quarters drawn without the key
+        } else {
+          dark = fadeDark(near - 15.5) * 16 > kBayer[y & 3][x & 3];
+        }
+        if (dark) p.SetPixel(32 * k + x, 32 * row + y, 0x000000);
+      }
+  }
   return p;
 }
 
