@@ -480,22 +480,6 @@ CPlane MakeIconSheet() {
   return p;
 }
 
-CPlane MakeTrapSheet() {
-  CPlane p(256, 128, kKey);
-  for (int k = 0; k < 25; ++k) {
-    const int x = k < 23 ? (k % 8) * 32 : (k - 23) * 32, y = k < 23 ? (k / 8) * 32 : 96;
-    Tile(p, x + 4, y + 4, 24, 24, 0x802020 + (k % 4) * 0x101000);
-    char num[8];
-    std::snprintf(num, sizeof num, "%d", k + 1);
-    Label(p, x, y, 32, 32, num, 12);
-  }
-  // Falling stone, icicle and rock pieces in the free cells of the last row.
-  Circle(p, 96 + 16, 96 + 16, 12, 0x909090, true);
-  Tile(p, 128 + 12, 96 + 2, 8, 28, 0xB0E0FF);
-  Circle(p, 160 + 16, 96 + 16, 14, 0x706050, true);
-  return p;
-}
-
 CPlane MakeCircleSheet() {
   // Spell circles: row = range - 1 (ranges 1-4), column = animation frame (8).
   CPlane p(256, 128, kKey);
@@ -732,7 +716,6 @@ int main(int argc, char** argv) {
 
   std::vector<SOut> outs;
   outs.push_back({10, "icons.bmp", MakeIconSheet()});
-  outs.push_back({11, "traps.bmp", MakeTrapSheet()});
   outs.push_back({12, "circles.bmp", MakeCircleSheet()});
   outs.push_back({13, "boxes.bmp", MakeBoxSheet()});
   CPlane system = MakeSystemSheet();
@@ -745,6 +728,7 @@ int main(int argc, char** argv) {
   outs.push_back({12010, "pad.bmp", MakePadPicture(1)});
   outs.push_back({12011, "pad2x.bmp", MakePadPicture(2)});
   std::vector<art::SSheet> sheets;
+  art::AddTrapSheet(sheets);
   art::AddFloorSheets(sheets);
   art::AddScenePictures(sheets);
   art::AddCharacterSheets(sheets, VELMIRA_MONSTER_TABLE);
