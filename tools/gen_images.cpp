@@ -280,9 +280,57 @@ int ItemPart(int cat, double x, double y) {
       if (r <= 9 * (0.55 + 0.45 * std::abs(std::cos(2.5 * a)))) return 3;
       return 0;
     }
+    case 19:  // a cloth bundle tied at the top
+      if (disc(x, y, 16, 20, 9.5) && y > 11) return in(y, 18, 20) ? 2 : (x < 13 && y < 19 ? 3 : 1);
+      if (SegmentDistance(x, y, 16, 11, 10, 5) <= 2.2 || SegmentDistance(x, y, 16, 11, 22, 5) <= 2.2) return 1;
+      if (disc(x, y, 16, 11, 2.5)) return 2;
+      return 0;
     default:  // something unknown
       if (in(x, 6, 26) && in(y, 6, 26)) return 1;
       return 0;
+  }
+}
+
+// A pictogram at half size in a 16 x 16 cell: a pixel takes the part most of its four
+// samples fall in, so thin parts (a shaft, a cord) still show; then a dark outline.
+void SmallIcon(CPlane& p, int left, int top, int cat, int variant) {
+  uint32_t body = kCategories[cat].color;
+  if (variant == 1) body = Lighter(body);
+  if (variant == 2) body = (body & 0xFCFCFC) / 4 * 3 + 0x000040;
+  const uint32_t colours[4] = {0, body, Darker(body) | 0x202020, Lighter(body)};
+  int part[16][16] = {};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      int count[4] = {};
+      for (int s = 0; s < 4; ++s) ++count[ItemPart(cat, x * 2 + 0.5 + (s & 1), y * 2 + 0.5 + (s >> 1))];
+      int best = 0;
+      for (int k = 1; k < 4; ++k)
+        if (count[k] > 0 && (best == 0 || count[k] > count[best])) best = k;
+      part[y][x] = best;
+    }
+  Box(p, left, top, 16, 16, kKey);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (part[y][x]) {
+        p.SetPixel(left + x, top + y, colours[part[y][x]]);
+        continue;
+      }
+      bool edge = false;
+      for (int d = 0; d < 4 && !edge; ++d) {
+        const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+        edge = nx >= 0 && ny >= 0 && nx < 16 && ny < 16 && part[ny][nx] != 0;
+      }
+      if (edge) p.SetPixel(left + x, top + y, 0x181818);
+    }
+  if (variant == 1) {
+    Box(p, left + 13, top, 1, 3, 0xFFFFC0);
+    Box(p, left + 12, top + 1, 3, 1, 0xFFFFC0);
+  }
+  if (variant == 2) {
+    p.SetPixel(left + 7, top + 5, 0x203040);
+    p.SetPixel(left + 8, top + 6, 0x203040);
+    p.SetPixel(left + 7, top + 7, 0x203040);
+    p.SetPixel(left + 8, top + 8, 0x203040);
   }
 }
 
@@ -328,21 +376,11 @@ CPlane MakeIconSheet() {
     for (int s = 0; s < 4; ++s) Box(p, 100 + s * 6, y + 6 + s * 6, 24 - s * 6, 5, stairColors[i]);
     Frame(p, 98, y + 2, 28, 28, 0xFFFFFF);
   }
-  // 16 x 16 category icons at x 112 (variants at x 96), y 128 + 16 * category.
-  for (int cat = 0; cat <= 19; ++cat) {
-    const int y = 128 + 16 * cat;
-    Tile(p, 112, y, 16, 16, kCategories[cat].color);
-    Label(p, 112, y, 16, 16, kCategories[cat].mark, 12, 0xFFFFFF, false);
-    Tile(p, 96, y, 16, 16, Lighter(kCategories[cat].color));
-    Label(p, 96, y, 16, 16, kCategories[cat].mark, 12, 0x202020, false);
-  }
-  // Variants of the category icons one more column left (x 80): a plated item that is
-  // also a cracked pot or a second variant kind.
-  for (int cat = 1; cat <= 19; ++cat) {
-    const int y = 128 + 16 * cat;
-    Tile(p, 80, y, 16, 16, Darker(Lighter(kCategories[cat].color)));
-    Label(p, 80, y, 16, 16, kCategories[cat].mark, 12, 0xFFFF80, false);
-  }
+  // 16 x 16 category icons at x 112, y 128 + 16 * category: the category's pictogram at half
+  // size. Variants one column left (x 96: plated, brighter with a sparkle) and two left (x 80:
+  // the ice kind or a cracked pot, cooler with a crack).
+  for (int cat = 1; cat <= 19; ++cat)
+    for (int variant = 0; variant < 3; ++variant) SmallIcon(p, 112 - 16 * variant, 128 + 16 * cat, cat, variant);
   // The 8 x 8 state marks of list rows over the unused category-0 row (96-128, 128-144):
   // equipped (112, 128), trigger (96, 128), registered (120, 128), protected (96, 136),
   // sealed (104, 136), plated (112, 136), cursed (120, 136). Each a framed square with a
@@ -391,7 +429,7 @@ CPlane MakeIconSheet() {
   Box(p, 42, 292, 12, 5, 0x8B6B3B);
   Frame(p, 41, 291, 14, 7, 0x4A3A20);
   // Aim cursor (192, 288) 32 x 32; target mark (176, 384); boss mark (208, 256);
-  // shop tag (208, 240); trap icon (112, 400).
+  // shop tag (208, 240). The trap icon (112, 400) is the trap category's icon.
   Frame(p, 192, 288, 32, 32, 0xFF4040);
   Frame(p, 193, 289, 30, 30, 0xFF4040);
   Box(p, 207, 292, 2, 24, 0xFF4040);
@@ -402,8 +440,6 @@ CPlane MakeIconSheet() {
   Label(p, 208, 256, 16, 16, "B", 12);
   Tile(p, 208, 240, 16, 16, 0x20A020);
   Label(p, 208, 240, 16, 16, "店", 12);
-  Tile(p, 112, 400, 16, 16, 0xA02020);
-  Label(p, 112, 400, 16, 16, "!", 12);
   // Glow under transforming characters, state marks and sparkles (x 320, 24 x 24 frames).
   for (int f = 0; f < 4; ++f) {
     Circle(p, 332, 268 + 24 * f, 4 + f * 2, 0xFFFF80, false);
@@ -569,7 +605,7 @@ void DrawWindowParts(CPlane& p) {
 }
 
 CPlane MakeSystemSheet() {
-  CPlane p(256, 352, kKey);
+  CPlane p(256, 416, kKey);
   // Gauges: filled band rows 22-28 (HP) and 32-36 (fullness) with the empty band directly
   // above each (16-22 and 28-32), 200 pixels of source from x 0 (two pieces of 100);
   // caps: left (100, t), right (102-104, t).
@@ -657,15 +693,46 @@ CPlane MakeSystemSheet() {
   Box(p, 104, 16, 8, 8, kKey);
   Box(p, 105, 17, 5, 3, 0xFFE040);
   Frame(p, 104, 16, 7, 5, 0x403000);
-  // Skill, ability, trap and category icons 16 x 16 from (96, 176) on.
-  for (int row = 0; row < 11; ++row)
-    for (int col = 0; col < 10; ++col) {
-      const int x = 96 + col * 16, y = 176 + row * 16;
-      Tile(p, x, y, 16, 16, 0x303060 + ((row * 10 + col) % 7) * 0x141008);
-      char s[4];
-      std::snprintf(s, sizeof s, "%c", "SKATCMPQRX"[col]);
-      Label(p, x, y, 16, 16, s, 10, 0xFFFFFF, false);
-    }
+  // The skill, ability and trap icons of the skill lists, 16 x 16: a spell star (96, 176),
+  // a sword's slash (96, 192), a glowing gem (112, 320) and toothed jaws (112, 400).
+  auto icon = [&](int left, int top, auto part, const uint32_t (&colours)[4]) {
+    int parts[16][16] = {};
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) parts[y][x] = part(x + 0.5, y + 0.5);
+    Box(p, left, top, 16, 16, kKey);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        bool edge = false;
+        for (int d = 0; d < 4 && !edge && !parts[y][x]; ++d) {
+          const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+          edge = nx >= 0 && ny >= 0 && nx < 16 && ny < 16 && parts[ny][nx] != 0;
+        }
+        if (parts[y][x]) p.SetPixel(left + x, top + y, colours[parts[y][x]]);
+        else if (edge) p.SetPixel(left + x, top + y, 0x181818);
+      }
+  };
+  icon(96, 176, [](double x, double y) {
+    const double r = std::hypot(x - 8, y - 8), a = std::atan2(y - 8, x - 8);
+    if (r <= 2) return 3;
+    return r <= 7 * (0.45 + 0.55 * std::pow(std::fabs(std::cos(2 * a)), 3)) ? (r < 4 ? 2 : 1) : 0;
+  }, {0, 0x60A0FF, 0xA0D0FF, 0xFFFFFF});
+  icon(96, 192, [](double x, double y) {
+    if (SegmentDistance(x, y, 4, 12, 12, 4) <= 1.1) return 3;
+    if (SegmentDistance(x, y, 2, 14, 5, 11) <= 1.3) return 2;
+    const double r = std::hypot(x - 3, y - 3);
+    return r >= 10.5 && r <= 12.5 && x > 3 && y > 3 ? 1 : 0;
+  }, {0, 0xFFD040, 0x8A5A30, 0xE8E8F0});
+  icon(112, 320, [](double x, double y) {
+    const double dx = std::fabs(x - 8), dy = y - 8;
+    if (dx + std::fabs(dy) <= 5) return dy < -1 && x < 8 ? 3 : 2;
+    const double r = std::hypot(x - 8, y - 8);
+    return r >= 6 && r <= 7.2 ? 1 : 0;
+  }, {0, 0xFFE060, 0x40C080, 0xC0FFE0});
+  icon(112, 400, [](double x, double y) {
+    if (y >= 10 && y <= 13 && x >= 2 && x <= 14) return 2;
+    if (y >= 4 && y < 10 && x >= 2 && x <= 14 && std::fmod(x - 2, 3) < 3 - (10 - y) * 0.45) return 1;
+    return 0;
+  }, {0, 0xE8E8F0, 0x808890, 0});
   return p;
 }
 
