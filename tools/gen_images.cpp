@@ -213,10 +213,11 @@ int ItemPart(int cat, double x, double y) {
     case 4:  // a rice ball with its seaweed band
       if (!in(y, 6, 27) || std::abs(x - 16) > (y - 4) * 0.55 + 1 || !disc(x, y, 16, 19, 11)) return 0;
       return y > 21 && std::abs(x - 16) <= 5 ? 2 : (x < 14 && y < 16 ? 3 : 1);
-    case 5:  // a round flask with neck and cork
-      if (disc(x, y, 16, 20, 8)) return y < 16 ? 3 : 1;
-      if (in(x, 13, 19) && in(y, 8, 13)) return 3;
-      if (in(x, 12, 20) && in(y, 4, 7)) return 2;
+    case 5:  // a tall bottle with shoulders, neck and cork
+      if (in(x, 11, 21) && in(y, 15, 29)) return x < 14 ? 3 : (in(y, 19, 24) ? 2 : 1);
+      if (in(y, 11, 15) && std::abs(x - 16) <= 5 - (15 - y) * 0.8) return 1;
+      if (in(x, 14, 18) && in(y, 5, 11)) return 3;
+      if (in(x, 13, 19) && in(y, 1, 5)) return 2;
       return 0;
     case 6:  // an open scroll with rolled ends
       if (in(x, 6, 26) && (in(y, 5, 8) || in(y, 24, 27))) return 2;
@@ -258,10 +259,12 @@ int ItemPart(int cat, double x, double y) {
       for (int f = 0; f < 3; ++f)
         if (SegmentDistance(x, y, 7, 24, 22 - f * 3, 6 + f * 6) <= 2.6 - f * 0.3) return f == 0 ? 3 : 1;
       return 0;
-    case 15:  // a medal on a ribbon
-      if (in(x, 12, 20) && in(y, 3, 12) && std::abs(x - 16) >= (y - 3) * 0.2) return 2;
-      if (disc(x, y, 16, 20, 8)) return disc(x, y, 16, 20, 5) ? 3 : 1;
+    case 15: {  // a star-shaped medal hanging from a wide V of ribbon
+      if (SegmentDistance(x, y, 6, 2, 14, 14) <= 2.6 || SegmentDistance(x, y, 26, 2, 18, 14) <= 2.6) return 2;
+      const double r = std::sqrt((x - 16) * (x - 16) + (y - 20) * (y - 20)), a = std::atan2(y - 20, x - 16);
+      if (r <= 9.5 * (0.62 + 0.38 * std::cos(5 * (a + 1.5708)))) return r < 4 ? 3 : 1;
       return 0;
+    }
     case 16:  // a stack of coins
       for (int c = 0; c < 3; ++c) {
         const double cy = 23 - c * 5;
@@ -280,11 +283,11 @@ int ItemPart(int cat, double x, double y) {
       if (r <= 9 * (0.55 + 0.45 * std::abs(std::cos(2.5 * a)))) return 3;
       return 0;
     }
-    case 19:  // a cloth bundle tied at the top
-      if (disc(x, y, 16, 20, 9.5) && y > 11) return in(y, 18, 20) ? 2 : (x < 13 && y < 19 ? 3 : 1);
-      if (SegmentDistance(x, y, 16, 11, 10, 5) <= 2.2 || SegmentDistance(x, y, 16, 11, 22, 5) <= 2.2) return 1;
-      if (disc(x, y, 16, 11, 2.5)) return 2;
-      return 0;
+    case 19:  // a wooden crate
+      if (!in(x, 4, 28) || !in(y, 8, 27)) return 0;
+      if (in(y, 8, 11)) return 3;
+      if (std::abs((x - 4) - (y - 11) * 1.5) < 2 || in(x, 4, 6) || in(x, 26, 28) || in(y, 25, 27)) return 2;
+      return 1;
     default:  // something unknown
       if (in(x, 6, 26) && in(y, 6, 26)) return 1;
       return 0;

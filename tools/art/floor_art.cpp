@@ -207,15 +207,25 @@ uint32_t FloorPixel(int theme, const SPalette& pal, int kind, int x, int y, int 
       uint32_t c = w > 0.7 ? Mix(f, a, 120) : w < -0.75 ? d : f;
       return Grain(c, x, y, seed, 18);
     }
-    case kMetal: case kHazardMetal: case kCircuitMetal: {  // riveted plates
+    case kHazardMetal: {  // diamond tread plate with striped edges
+      uint32_t c = ((x + 2 * y) % 8 < 2 && (2 * x - y + 64) % 8 < 3) ? Mix(f, 0xFFFFFF, 80) : f;
+      if ((kind == 0 || kind == 3) && (y < 3 || y > 28) && ((x + y) / 3) % 2) c = 0x282018;
+      if ((kind == 0 || kind == 3) && (y < 3 || y > 28) && !(((x + y) / 3) % 2)) c = 0xD8B020;
+      return c;
+    }
+    case kCircuitMetal: {  // an open grating over glowing lines
+      const bool bar = x % 4 == 0 || y % 4 == 0;
+      uint32_t c = bar ? Mix(f, 0xFFFFFF, 50) : d;
+      if (!bar && ((y / 4 == 3 && x > 4) || (x / 4 == 5 && y > 12) || (kind == 1 && x / 4 == 2))) c = Mix(a, 0xFFFFFF, 90);
+      return c;
+    }
+    case kMetal: {  // riveted plates
       const int px = x % 16, py = y % 16;
       uint32_t c = f;
       if (px == 15 || py == 15) c = d;
       else if (px == 0 || py == 0) c = Mix(f, 0xFFFFFF, 70);
       if ((px == 2 || px == 13) && (py == 2 || py == 13)) c = a;
       if (kind == 1 && (x + y) % 4 == 0 && px > 1 && py > 1) c = Scale(f, 7, 8);  // tread plate
-      if (theme == kHazardMetal && kind == 3 && ((x + y) / 4) % 2) c = 0xD0B020;
-      if (theme == kCircuitMetal && ((y == 8 && x > 3) || (x == 20 && y > 8 && y < 28))) c = Mix(a, 0xFFFFFF, 60);
       return c;
     }
     case kTemple: case kMarbleTemple: case kWoodTemple: {  // polished tiles: diamonds, checks, parquet

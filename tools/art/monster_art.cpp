@@ -1537,13 +1537,25 @@ void PaintMonsterFrame(platform::CPlane& p, int x0, int y0, int w, int h, int fa
   static const double kScale[36] = {1.2, 1.2, 1.5, 1.1, 1.1, 1.15, 1.1,  1.15, 1.15, 1.1,  1.1,  1.1,
                                     1.1, 1.1, 1.2, 1.0, 1.2, 1.05, 1.25, 1.1,  1.1,  1.15, 1.05, 1.05,
                                     1.1, 1.1, 1.2, 1.0, 1.15, 1.1, 0.95, 1.2,  1.25, 1.6,  1.35, 1.1};
-  m.scale = kScale[family - 6];
+  // Higher ranks stand a little larger; the body sways from foot to foot in the steps,
+  // draws back before the blow, lunges in it and rises in the special move.
+  m.scale = kScale[family - 6] * (1 + 0.045 * ps.rank);
   m.hurt = ps.hurt;
+  if (ps.col == 1) m.shift = {-0.8, 1.4, 0};
+  if (ps.col == 2) m.shift = {0.8, 1.4, 0};
   if (ps.hurt) {
     m.lean = -0.12;
     m.shift = {0, 0, -1.5};
   }
+  if (ps.wind) {
+    m.lean = -0.1;
+    m.shift = {0, 0.6, -1.2};
+  }
   if (ps.strike) m.shift = m.shift + V3{0, 0, 1};
+  if (ps.special) {
+    m.shift = {0, 1.8, 0};
+    m.scale *= 1.06;
+  }
   RenderModel(m, p, x0, y0, w, h, d, w / 32.0, h * 0.82);
 }
 

@@ -153,9 +153,9 @@ const Painter kTraps[25] = {
     },
     // 326 warp: a glowing blue swirl on the floor.
     [](SCell& c) {
-      c.Ellipse(16, 18, 14, 9.5, 0x203070, false);
-      Spiral(c, 16, 18, 13, 0x60C0FF, 0xD0F0FF, 2.2, 0);
-      c.Ellipse(16, 18, 2.2, 1.6, 0xFFFFFF, false);
+      Spiral(c, 16, 21, 12, 0x60C0FF, 0xD0F0FF, 2.2, 0);
+      c.Ellipse(16, 21, 2.2, 1.6, 0xFFFFFF, false);
+      for (int k = 0; k < 4; ++k) c.Ellipse(8 + k * 5.5, 10 - (k % 2) * 5, 1.2, 1.6, k % 2 ? 0xD0F0FF : 0x80D0FF, false);
     },
     // 327 bear trap: open toothed jaws round a plate, a chain to a ring.
     [](SCell& c) {
@@ -303,12 +303,12 @@ const Painter kTraps[25] = {
     },
     // 342 summoning: a red magic circle with a star.
     [](SCell& c) {
-      c.Ellipse(16, 18, 14.5, 10, 0x401020, false);
-      c.Ring(16, 18, 14.5, 10, 1.2, 0xE03040);
-      c.Ring(16, 18, 11, 7.5, 0.8, 0xE03040);
+      for (int k = 0; k < 5; ++k) c.Line(6 + k * 5, 22, 6 + k * 5, 3 + (k % 2) * 5, 1, 0xFF90A0);
+      c.Ellipse(16, 23, 12, 7, 0x401020, false);
+      c.Ring(16, 23, 12, 7, 1.2, 0xE03040);
       for (int k = 0; k < 5; ++k) {
         const double a0 = -kPi / 2 + k * 4 * kPi / 5, a1 = a0 + 4 * kPi / 5;
-        c.Line(16 + std::cos(a0) * 10.5, 18 + std::sin(a0) * 7, 16 + std::cos(a1) * 10.5, 18 + std::sin(a1) * 7, 0.6, 0xFF8090);
+        c.Line(16 + std::cos(a0) * 9.5, 23 + std::sin(a0) * 5.4, 16 + std::cos(a1) * 9.5, 23 + std::sin(a1) * 5.4, 0.6, 0xFF8090);
       }
     },
     // 343 hunger: an empty, cracked rice bowl with chopsticks.
@@ -368,9 +368,9 @@ const Painter kTraps[25] = {
     },
     // 349 pitfall (open): a black hole with a broken rim.
     [](SCell& c) {
-      c.Ellipse(16, 18, 14, 10, 0x6A5038, false);
-      c.Ellipse(16, 18, 12, 8.4, 0x000000, false);
-      c.Ellipse(16, 16, 12, 6.4, 0x100808, false);
+      c.Poly({{2, 14}, {8, 6}, {17, 8}, {24, 4}, {30, 12}, {28, 24}, {19, 29}, {9, 27}, {3, 22}}, 0x6A5038);
+      c.Poly({{5, 14}, {9, 9}, {17, 11}, {23, 7}, {27, 13}, {25, 22}, {18, 26}, {10, 24}, {6, 20}}, 0x000000);
+      c.Poly({{6, 14}, {10, 10}, {17, 12}, {23, 8}, {26, 13}, {24, 15}, {8, 15}}, 0x100808);
       c.Poly({{4, 14}, {9, 11}, {8, 16}}, 0x8A6A48);
       c.Poly({{27, 20}, {29, 16}, {24, 22}}, 0x8A6A48);
     },
