@@ -231,6 +231,15 @@ TEST(ContentPicturesTest, EverySheetHoldsItsMotionsInEveryFacing) {
             copies << "type " << type << " facing " << facing << " column " << column << " is the standing frame\n";
         if (colours[1] == colours[2]) copies << "type " << type << " facing " << facing << ": the two steps are one\n";
       }
+      // No figure is cut off by its frame: the outline keeps inside the frame's edge.
+      for (int facing = 0; facing < 8; ++facing)
+        for (int column = 0; column < 7; ++column) {
+          const SFrame f = FrameOf(sheet);
+          int edge = 0;
+          for (int i = 0; i < f.w; ++i) edge += sheet.Solid(column * f.w + i, facing * f.h) + sheet.Solid(column * f.w + i, facing * f.h + f.h - 1);
+          for (int j = 0; j < f.h; ++j) edge += sheet.Solid(column * f.w, facing * f.h + j) + sheet.Solid(column * f.w + f.w - 1, facing * f.h + j);
+          if (edge > 0) copies << "type " << type << " facing " << facing << " column " << column << " is cut off by its frame\n";
+        }
       // Seen from the front, the side and the back, the figure is not the same picture.
       const Mask front = PlacedFrame(sheet, 0, 0), side = PlacedFrame(sheet, 0, 2), back = PlacedFrame(sheet, 0, 4);
       EXPECT_LT(Overlap(front, side), 1.0) << "type " << type;

@@ -241,13 +241,12 @@ CPlane MonsterSheet(const SType& t, const CPlane& initial) {
   const int sizes[6][2] = {{32, 32}, {24, 24}, {40, 40}, {48, 48}, {32, 40}, {32, 64}};
   const int w = sizes[t.sizeClass][0], h = sizes[t.sizeClass][1];
   CPlane p(w * 7, h * 8, kKey);
+  if (HasMonsterModel(t.type / 4)) {
+    PaintMonsterSheet(p, w, h, t.type / 4, t.type % 4);
+    return p;
+  }
   for (int d = 0; d < 8; ++d)
-    for (int c = 0; c < 7; ++c) {
-      if (HasMonsterModel(t.type / 4))
-        PaintMonsterFrame(p, c * w, d * h, w, h, t.type / 4, t.type % 4, d, c);
-      else
-        MonsterFrame(p, c * w, d * h, w, h, t.type / 4, t.type % 4, d, c, initial);
-    }
+    for (int c = 0; c < 7; ++c) MonsterFrame(p, c * w, d * h, w, h, t.type / 4, t.type % 4, d, c, initial);
   return p;
 }
 

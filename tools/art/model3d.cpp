@@ -153,8 +153,21 @@ void CModel::Box(V3 c, V3 h, int mat, double yaw, double pitch, double roll) {
   for (const auto& f : faces) Quad(v[f[0]], v[f[1]], v[f[2]], v[f[3]], mat);
 }
 
-void RenderModel(const CModel& m, platform::CPlane& p, int x0, int y0, int w, int h, int d, double unit,
-                 double groundY) {
+namespace {
+
+// The turn of a model to facing d and the view from above, with `unit` pixels per model unit.
+struct SView {
+  M3 toView, body;
+  V3 shift;
+  double cx = 0, cy = 0;
+  V3 Point(V3 v) const {
+    const V3 q = toView * (body * v + shift);
+    return {q.x + cx, q.y + cy, q.z};
+  }
+  V3 Vec(V3 v) const { return toView * (body * v); }
+};
+
+SView ViewOf(const CModel& m, int d, double unit, double cx, double cy) {
   // Facing: the model's +z turns toward the direction, its +x to the screen right when it
   // faces the viewer.
   static const double kx[8] = {0, -1, -1, -1, 0, 1, 1, 1};
@@ -172,17 +185,51 @@ void RenderModel(const CModel& m, platform::CPlane& p, int x0, int y0, int w, in
   view.m[1][0] = 0, view.m[1][1] = -ce, view.m[1][2] = se;
   view.m[2][0] = 0, view.m[2][1] = se, view.m[2][2] = ce;
   const M3 lean = RotX(-m.lean);  // a positive lean tips the top forward
-  M3 toView = view * facing;
-  M3 body = lean;
-  for (auto& row : body.m)
+  SView sv;
+  sv.toView = view * facing;
+  sv.body = lean;
+  for (auto& row : sv.body.m)
     for (double& v : row) v *= m.scale * unit;
-  const V3 shift = m.shift * unit;
-  const double cx = x0 + w / 2.0, cy = y0 + groundY;
-  auto point = [&](V3 v) {
-    V3 q = toView * (body * v + shift);
-    return V3{q.x + cx, q.y + cy, q.z};
+  sv.shift = m.shift * unit;
+  sv.cx = cx;
+  sv.cy = cy;
+  return sv;
+}
+
+}  // namespace
+
+void ModelBounds(const CModel& m, int d, double& left, double& top, double& right, double& bottom) {
+  const SView sv = ViewOf(m, d, 1, 0, 0);
+  left = top = 1e9;
+  right = bottom = -1e9;
+  auto take = [&](double x0, double y0, double x1, double y1) {
+    left = std::min(left, x0), top = std::min(top, y0), right = std::max(right, x1), bottom = std::max(bottom, y1);
   };
-  auto vec = [&](V3 v) { return toView * (body * v); };
+  for (const CModel::SPrim& pr : m.Prims()) {
+    if (pr.kind == 0) {
+      const V3 c = sv.Point(pr.c);
+      const double r = pr.r * m.scale;
+      take(c.x - r, c.y - r, c.x + r, c.y + r);
+    } else if (pr.kind == 1) {
+      const V3 c = sv.Point(pr.c);
+      const V3 a0 = sv.Vec(pr.a[0]), a1 = sv.Vec(pr.a[1]), a2 = sv.Vec(pr.a[2]);
+      const double ex = std::sqrt(a0.x * a0.x + a1.x * a1.x + a2.x * a2.x);
+      const double ey = std::sqrt(a0.y * a0.y + a1.y * a1.y + a2.y * a2.y);
+      take(c.x - ex, c.y - ey, c.x + ex, c.y + ey);
+    } else {
+      for (V3 v : {pr.c, pr.a[0], pr.a[1]}) {
+        const V3 q = sv.Point(v);
+        take(q.x, q.y, q.x, q.y);
+      }
+    }
+  }
+}
+
+void RenderModel(const CModel& m, platform::CPlane& p, int x0, int y0, int w, int h, int d, double unit,
+                 double groundY) {
+  const SView sv = ViewOf(m, d, unit, x0 + w / 2.0, y0 + groundY);
+  auto point = [&](V3 v) { return sv.Point(v); };
+  auto vec = [&](V3 v) { return sv.Vec(v); };
 
   const int n = w * h;
   std::vector<double> depth(static_cast<size_t>(n), -1e9);

@@ -70,6 +70,10 @@ class CModel {
   SMaterial mats_[32];
 };
 
+// The extent of the model turned to facing d, in model units about its ground point (x to
+// the right, y downward on the screen).
+void ModelBounds(const CModel& m, int d, double& left, double& top, double& right, double& bottom);
+
 // Draws the model into the w x h frame at (x0, y0) of the plane, turned to facing d (0 down,
 // then clockwise: 1 down-left ... 7 down-right), with `unit` pixels per model unit and the
 // ground point at (x0 + w / 2, y0 + groundY). Only colour-key pixels of the frame are

@@ -6,6 +6,7 @@
 #include "art/monster_art.h"
 
 #include <cmath>
+#include <algorithm>
 #include <functional>
 
 #include "art/art.h"
@@ -143,14 +144,14 @@ SBiped Biped(CModel& m, const SPose& ps, const SBipedLook& b) {
   const V3 shoulderL = hips + up * (b.torsoH * 0.92) + V3{-(b.torsoW + b.armR * 0.5), 0, 0};
   V3 handR, handL;
   if (ps.wind) {
-    handR = shoulderR + V3{0.8, b.armLen * 0.8, -b.armLen * 0.35};
-    out.weaponDir = {0.1, 0.55, -0.85};
+    handR = shoulderR + V3{0.8, b.armLen * 0.6, -b.armLen * 0.45};
+    out.weaponDir = {0.15, 0.35, -0.9};
   } else if (ps.strike) {
     handR = shoulderR + V3{-0.5, -b.armLen * 0.1, b.armLen * 0.95};
     out.weaponDir = {-0.1, -0.35, 0.95};
   } else if (ps.special) {
-    handR = shoulderR + V3{0.4, b.armLen * 0.85, b.armLen * 0.3};
-    out.weaponDir = {0.05, 1, 0.15};
+    handR = shoulderR + V3{0.4, b.armLen * 0.7, b.armLen * 0.4};
+    out.weaponDir = {0.3, 0.8, 0.5};
   } else {
     handR = shoulderR + V3{0.6, -b.armLen * 0.78, b.armLen * 0.35 - ps.walk * 1.5};
     out.weaponDir = {0.05, 0.75, 0.65};
@@ -180,8 +181,9 @@ void Stick(CModel& m, V3 from, V3 dir, double len, double r, int mat, double bac
 // A membrane wing from the shoulder: `span` long, scalloped between `fingers` bones, flapping
 // by angle `flap`; side s = +1 right, -1 left.
 void BatWing(CModel& m, V3 shoulder, int s, double span, double flap, int bone, int skin, int fingers = 3) {
+  // The wing sweeps back as well as out, so a bat seen from the side still shows it.
   const double a = flap * 0.7;
-  const V3 out{s * std::cos(a), std::sin(a), -0.15};
+  const V3 out{s * std::cos(a) * 0.85, std::sin(a), -0.45};
   const V3 tip = shoulder + out * span;
   const V3 elbow = shoulder + out * (span * 0.45) + V3{0, span * 0.12, 0};
   m.Limb(shoulder, elbow, 0.6, 0.5, bone);
@@ -247,9 +249,17 @@ void Mochi(CModel& m, const SPose& ps) {
     }
     m.Ball(c + V3{3, ry * 1.05, -1}, 2.6, kBody);  // a puffed bubble
   }
-  Eyes(m, ps, c + V3{0, 0.5, 0}, std::min(rx, ry * 1.3), 2.6, 0.1, 0.95);
-  for (int sd = -1; sd <= 1; sd += 2) m.Ellip(c + V3{sd * 4.4, -0.6, rx * 0.82}, {1.1, 0.6, 0.3}, kBody2);
-  if (ps.strike || ps.special) m.Ellip(c + V3{0, -2, rx * 0.9}, {1.4, 1.1, 0.4}, kRed);
+  // Face on the front surface of the blob.
+  auto front = [&](double x, double y) {
+    const double q = 1 - (x / rx) * (x / rx) - (y / ry) * (y / ry);
+    return c + V3{x, y, rx * 0.95 * std::sqrt(std::max(q, 0.0)) + 0.2};
+  };
+  for (int sd = -1; sd <= 1; sd += 2) {
+    if (ps.hurt) m.Ellip(front(sd * 2.8, 1), {1.2, 0.35, 0.3}, kEye);
+    else m.Ellip(front(sd * 2.8, 1), {0.9, 1.3, 0.4}, kEye);
+    m.Ellip(front(sd * 4.8, -1), {1.2, 0.7, 0.3}, kBody2);
+  }
+  if (ps.strike || ps.special) m.Ellip(front(0, -2), {1.4, 1.1, 0.4}, kRed);
 }
 
 void Bat(CModel& m, const SPose& ps) {
@@ -284,8 +294,8 @@ void Rat(CModel& m, const SPose& ps) {
   const double s = 1 + ps.rank * 0.1;
   const double z = ps.strike ? 2.5 : ps.wind ? -1 : 0;
   const V3 c{0, 4.4 * s + ps.bob * 0.5, z};
-  m.Ellip(c, {4 * s, 3.8 * s, 6.2 * s}, kBody, 0, ps.wind ? -0.2 : 0.05);
-  const V3 head = c + V3{0, 0.8 + (ps.wind ? 1.5 : 0), 6 * s};
+  m.Ellip(c, {4 * s, 3.8 * s, 5.2 * s}, kBody, 0, ps.wind ? -0.2 : 0.05);
+  const V3 head = c + V3{0, 0.8 + (ps.wind ? 1.5 : 0), 5 * s};
   m.Ellip(head, {3 * s, 2.8 * s, 3.4 * s}, kBody);
   m.Ellip(head + V3{0, -0.6, 3 * s}, {1.4, 1.3, 1.8}, kBody);
   m.Ball(head + V3{0, -0.4, 4.6 * s}, 0.8, kBody2);
@@ -296,7 +306,7 @@ void Rat(CModel& m, const SPose& ps) {
       m.Limb(hip, V3{hip.x, 0.6, hip.z + ps.walk * sd * fb * 1.3}, 1, 0.7, kBody);
     }
   }
-  m.Chain({c + V3{0, -0.5, -6 * s}, c + V3{1.5, -2.5, -10 * s}, c + V3{4, -1, -13 * s}, c + V3{5, 2, -14 * s}}, 0.8, 0.35,
+  m.Chain({c + V3{0, -0.5, -5.5 * s}, c + V3{1.5, -2.5, -8.5 * s}, c + V3{3.5, -1, -10 * s}, c + V3{4, 1.5, -10 * s}}, 0.8, 0.35,
           kBody2);
   Eyes(m, ps, head + V3{0, 0.4, 0}, 3 * s, 1.4, 0.2, 0.75);
   if (ps.strike || ps.rank == 2) {
@@ -320,8 +330,8 @@ void Boar(CModel& m, const SPose& ps) {
   const double z = ps.strike ? 4 : ps.wind ? -2 : 0;
   const V3 c{0, 8.5 + ps.bob * 0.7, z};
   const double s = 1 + ps.rank * 0.05;
-  m.Ellip(c, {6.5 * s, 6.2 * s, 9.5 * s}, kBody, 0, ps.wind ? -0.15 : ps.strike ? 0.15 : 0);
-  const V3 head = c + V3{0, -0.8 - (ps.wind ? 1.5 : 0), 9 * s};
+  m.Ellip(c, {6.5 * s, 6.2 * s, 8.2 * s}, kBody, 0, ps.wind ? -0.15 : ps.strike ? 0.15 : 0);
+  const V3 head = c + V3{0, -0.8 - (ps.wind ? 1.5 : 0), 7.8 * s};
   m.Ellip(head, {4.6, 4.4, 4.6}, kBody, 0, 0.4);
   m.Ellip(head + V3{0, -1.6, 4.2}, {2.4, 2, 1.2}, kAccent);
   for (int sd = -1; sd <= 1; sd += 2) {
@@ -414,7 +424,7 @@ void Goblin(CModel& m, const SPose& ps) {
   m.Ellip(r.head + V3{0, -1.2, 3.8}, {1, 1.1, 1}, kBody);  // nose
   if (ps.strike) m.Ellip(r.head + V3{0, -2.4, 3.4}, {1.6, 0.7, 0.5}, kRed);
   // The club, thick at its end.
-  m.Limb(r.handR - r.weaponDir * 1, r.handR + r.weaponDir * 8, 0.8, 1.9, kWood);
+  m.Limb(r.handR - r.weaponDir * 1, r.handR + r.weaponDir * 6.5, 0.8, 1.9, kWood);
   if (ps.rank == 0) Horns(m, r.head, 4.2, 2, kWhite, 0.0);
   if (ps.rank == 1) {
     m.Ellip(r.head + V3{0, 2, -0.3}, {4.5, 2.6, 4.5}, kMetal);
@@ -519,7 +529,7 @@ void Frog(CModel& m, const SPose& ps) {
     m.Limb(c + V3{sd * 3.5, -2, 4}, V3{sd * 4.6, 0.6, 6.5}, 1, 0.9, kBody);
   }
   m.Ellip(head + V3{0, -0.6, 3.4 * s}, {4 * s, 0.35, 0.5}, kEye);
-  if (ps.strike) m.Limb(head + V3{0, -0.8, 4 * s}, head + V3{0, -1.5, 12}, 1, 1.2, kRed);
+  if (ps.strike) m.Limb(head + V3{0, -0.8, 4 * s}, head + V3{0, -1.5, 8.5}, 1, 1.2, kRed);
   if (ps.special) m.Ellip(head + V3{0, -2.2, 3.4 * s}, {3.6, 2.6, 2}, kBody2);  // a throat full of water
   if (ps.rank == 2)
     for (int k = 0; k < 5; ++k) m.Ellip(c + V3{(k - 2) * 2.4, 4.2 * s, -1 + (k % 2) * 2}, {1, 0.5, 1}, kGold);
@@ -709,7 +719,7 @@ void Lizard(CModel& m, const SPose& ps) {
   const V3 c{0, 3.6 + ps.bob * 0.3, z};
   m.Ellip(c, {3.6, 2.8, 7}, kBody);
   m.Ellip(c + V3{0, -1, 0.5}, {2.6, 1.8, 5.6}, kBody2);
-  const V3 head = c + V3{0, 1 + (ps.wind ? 1.6 : 0) + (ps.special ? 1 : 0), 8.5};
+  const V3 head = c + V3{0, 1 + (ps.wind ? 1.6 : 0) + (ps.special ? 1 : 0), 7.5};
   m.Ellip(head, {2.8, 2.3, 3.6}, kBody, 0, ps.special ? -0.3 : 0);
   Eyes(m, ps, head + V3{0, 0.8, -0.5}, 2.5, 1.7, 0.2, 0.6);
   // Splayed legs.
@@ -721,15 +731,15 @@ void Lizard(CModel& m, const SPose& ps) {
     }
   // The long tail with a flame at its tip.
   const double swing = ps.walk * 2.5;
-  const V3 tip = c + V3{swing + 2, 1, -15};
-  m.Chain({c + V3{0, 0, -6}, c + V3{swing * 0.5, -1.5, -10}, tip}, 2.2, 0.6, kBody);
+  const V3 tip = c + V3{swing + 4, 2, -10};
+  m.Chain({c + V3{0, 0, -6}, c + V3{swing * 0.5 + 1, -1.5, -9}, tip}, 2.2, 0.6, kBody);
   m.Ball(tip + V3{0, 1.6, 0}, 1.8, kGlow);
   m.Limb(tip + V3{0, 2, 0}, tip + V3{0, 4.5, -0.5}, 1.1, 0.3, kGlow);
   m.Ball(tip + V3{0, 1.4, 0.4}, 0.8, kExtra);
   if (ps.strike || ps.special) {
     m.Ellip(head + V3{0, -0.6, 3.4}, {1.6, 0.9, 0.8}, kRed);
     if (ps.special)
-      for (int k = 0; k < 4; ++k) m.Ball(head + V3{0, -0.5 + (k % 2), 5 + k * 2.2}, 1 + k * 0.45, k % 2 ? kGlow : kExtra);
+      for (int k = 0; k < 3; ++k) m.Ball(head + V3{0, -0.5 + (k % 2), 4.5 + k * 1.8}, 1 + k * 0.45, k % 2 ? kGlow : kExtra);
   }
   if (ps.rank >= 1)
     for (int k = 0; k < 4; ++k) m.Limb(c + V3{0, 2.4, 4 - k * 3}, c + V3{0, 4.6 + (ps.rank == 1 ? 0.8 : 0), 3 - k * 3}, 0.9, 0.3, kGlow);
@@ -1010,10 +1020,10 @@ void Soldier(CModel& m, const SPose& ps) {
   if (ps.rank == 3) m.Box(r.head + V3{0, 0.3, 3.3}, {2, 0.35, 0.2}, kEye);
   else Eyes(m, ps, r.head + V3{0, -0.4, 0}, 3.3, 1.2, 0, 0.6);
   // The spear, the big shield.
-  const V3 spear = ps.strike ? V3{0, -0.1, 1} : ps.wind ? V3{0, 0.3, -0.9} : V3{0, 1, 0.08};
-  m.Limb(r.handR - spear * 6, r.handR + spear * 11, 0.45, 0.45, kWood);
-  m.Tri(r.handR + spear * 11 + V3{-1, 0, 0}, r.handR + spear * 11 + V3{1, 0, 0}, r.handR + spear * 14, kMetal);
-  m.Tri(r.handR + spear * 11 + V3{0, 0, -1}, r.handR + spear * 11 + V3{0, 0, 1}, r.handR + spear * 14, kMetal);
+  const V3 spear = ps.strike ? V3{0, -0.1, 1} : ps.wind ? V3{0, 0.25, -0.95} : V3{0, 1, 0.08};
+  m.Limb(r.handR - spear * 4, r.handR + spear * 7.5, 0.45, 0.45, kWood);
+  m.Tri(r.handR + spear * 7.5 + V3{-1, 0, 0}, r.handR + spear * 7.5 + V3{1, 0, 0}, r.handR + spear * 10.5, kMetal);
+  m.Tri(r.handR + spear * 7.5 + V3{0, 0, -1}, r.handR + spear * 7.5 + V3{0, 0, 1}, r.handR + spear * 10.5, kMetal);
   const double sh = 1 + ps.rank * 0.15;
   m.Box(r.handL + V3{-0.6, 0.5, 1.8}, {0.6, 4.5 * sh, 3.4 * sh}, kAccent, 0.25);
   m.Box(r.handL + V3{-1.25, 0.5, 1.8}, {0.1, 3.4 * sh, 0.7}, kGold, 0.25);
@@ -1202,8 +1212,8 @@ void Ogre(CModel& m, const SPose& ps) {
   // Wild hair and the spiked iron club.
   m.Mat(kAccent, 0x302028);
   m.Ellip(r.head + V3{0, 1.4, -1.4}, {4.4, 3.2, 3.6}, kAccent);
-  m.Limb(r.handR - r.weaponDir * 1, r.handR + r.weaponDir * 13, 1, 2.3, kMetal);
-  for (int k = 0; k < 4; ++k) m.Ball(r.handR + r.weaponDir * (7 + k * 2) + V3{k % 2 ? 2 : -2, 0, 0}, 0.7, kWhite);
+  m.Limb(r.handR - r.weaponDir * 1, r.handR + r.weaponDir * 9.5, 1, 2.3, kMetal);
+  for (int k = 0; k < 4; ++k) m.Ball(r.handR + r.weaponDir * (5 + k * 1.5) + V3{k % 2 ? 2 : -2, 0, 0}, 0.7, kWhite);
   if (ps.rank == 3) {
     Crown(m, r.head + V3{0, 3.8, 0}, 1.1);
     m.Box(r.chest + V3{0, 0.5, 0}, {5.8, 3, 4.2}, kMetal);
@@ -1295,22 +1305,22 @@ void Wyvern(CModel& m, const SPose& ps) {
   m.Ellip(c, {4.6 * s, 4.6 * s, 7.5 * s}, kBody, 0, 0.15);
   m.Ellip(c + V3{0, -2, 1}, {3.4 * s, 3, 5.8 * s}, kBody2, 0, 0.15);
   // Neck and head, reaching out in the blow.
-  const V3 head = c + (ps.strike ? V3{0, 3, 12} : ps.special ? V3{0, 5, 10} : V3{0, 9, 7.5});
+  const V3 head = c + (ps.strike ? V3{0, 4, 9.5} : ps.special ? V3{0, 6, 8.5} : V3{0, 9, 7});
   m.Chain({c + V3{0, 2, 5}, Lerp(c + V3{0, 2, 5}, head, 0.5) + V3{0, 1.5, -1}, head}, 2.6 * s, 1.8, kBody);
   m.Ellip(head, {2.6, 2.4, 3.6}, kBody);
   m.Ellip(head + V3{0, -0.8, 3}, {1.8, 1.4, 2.4}, kBody);
   Eyes(m, ps, head + V3{0, 0.6, -0.5}, 2.5, 1.8, 0.3, 0.65);
   Horns(m, head + V3{0, 0, -1.5}, 2.4, 2.6 + ps.rank, kBody2, 0.6);
   if (ps.special)
-    for (int k = 0; k < 4; ++k) m.Ball(head + V3{0, -0.6, 5 + k * 2.2}, 0.9 + k * 0.5, kGlow);
+    for (int k = 0; k < 3; ++k) m.Ball(head + V3{0, -0.6, 4.5 + k * 1.8}, 0.9 + k * 0.5, kGlow);
   // Wings, tail and the legs tucked under.
   for (int sd = -1; sd <= 1; sd += 2) {
     BatWing(m, c + V3{sd * 3, 3, 1.5}, sd, 12.5 * s, ps.flap, kBody, kAccent, 3);
     m.Limb(c + V3{sd * 2.5, -2.5, -1}, c + V3{sd * 3, -6, 0.5}, 1.2, 0.8, kBody);
   }
   const double swing = ps.walk * 2;
-  m.Chain({c + V3{0, 0, -6}, c + V3{swing, -2.5, -11}, c + V3{-swing, -4, -16}}, 2.2, 0.5, kBody);
-  m.Tri(c + V3{-swing - 1.6, -4, -16}, c + V3{-swing + 1.6, -4, -16}, c + V3{-swing, -4.5, -19}, kAccent);
+  m.Chain({c + V3{0, 0, -6}, c + V3{swing, -2.5, -10}, c + V3{-swing + 2, -4, -13}}, 2.2, 0.5, kBody);
+  m.Tri(c + V3{-swing + 0.4, -4, -13}, c + V3{-swing + 3.6, -4, -13}, c + V3{-swing + 2.5, -4.5, -15.5}, kAccent);
   if (ps.rank == 3) Crown(m, head + V3{0, 2.4, -1}, 0.8);
 }
 
@@ -1420,7 +1430,7 @@ void Bug(CModel& m, const SPose& ps) {
   const V3 head = seg[0];
   Eyes(m, ps, head, 3 * s, 1.3, 0.2, 0.65);
   for (int sd = -1; sd <= 1; sd += 2)
-    m.Chain({head + V3{sd * 1, 2.4, 1.6}, head + V3{sd * 2.6, 5.6, 3}, head + V3{sd * 4.2, 6.6, 4.6}}, 0.35, 0.3, kBody2);
+    m.Chain({head + V3{sd * 1, 2.4, 1.6}, head + V3{sd * 2.2, 4.6, 2.6}, head + V3{sd * 3.2, 5.2, 3.6}}, 0.35, 0.3, kBody2);
   if (ps.strike || ps.special)
     for (int sd = -1; sd <= 1; sd += 2) m.Limb(head + V3{sd * 1, -1.2, 2.6}, head + V3{sd * 0.3, -1.6, 4.4}, 0.5, 0.2, kAccent);
   if (ps.rank >= 1)
@@ -1502,7 +1512,7 @@ void Reaper(CModel& m, const SPose& ps) {
   m.Ball(handR, 0.9, kAccent);
   m.Ball(handL, 0.9, kAccent);
   const V3 up = ps.wind ? V3{0.3, 0.6, -0.75} : ps.strike ? V3{0, -0.2, 1} : V3{0, 1, 0.1};
-  const double len = 16 + ps.rank * 1.5;
+  const double len = 12.5 + ps.rank * 1;
   const V3 top = handR + up * (len * 0.6);
   m.Limb(handR - up * (len * 0.4), top, 0.5, 0.5, kWood);
   const V3 side = ps.strike ? V3{-1, 0, 0} : V3{-0.9, 0, 0.45};
@@ -1526,8 +1536,9 @@ const Builder kBuilders[36] = {Mochi,     Bat,     Rat,     Boar,   Plant,    Go
 
 bool HasMonsterModel(int family) { return family >= 6 && family < 6 + 36; }
 
-void PaintMonsterFrame(platform::CPlane& p, int x0, int y0, int w, int h, int family, int rank, int d, int column) {
-  if (!HasMonsterModel(family)) return;
+namespace {
+
+CModel BuildModel(int family, int rank, int column) {
   CModel m;
   Common(m);
   m.Mat(kDark, 0x302830);
@@ -1556,7 +1567,31 @@ void PaintMonsterFrame(platform::CPlane& p, int x0, int y0, int w, int h, int fa
     m.shift = {0, 1.8, 0};
     m.scale *= 1.06;
   }
-  RenderModel(m, p, x0, y0, w, h, d, w / 32.0, h * 0.82);
+  return m;
+}
+
+}  // namespace
+
+void PaintMonsterSheet(platform::CPlane& p, int w, int h, int family, int rank) {
+  if (!HasMonsterModel(family)) return;
+  std::vector<CModel> models;
+  for (int c = 0; c < 7; ++c) models.push_back(BuildModel(family, rank, c));
+  // One size and ground line for the whole sheet, so the figure keeps its place from frame
+  // to frame: as large as the frame size asks, smaller where some pose would leave the frame.
+  double left = 0, top = 0, right = 0, bottom = 0;
+  for (int d = 0; d < 8; ++d)
+    for (const CModel& m : models) {
+      double l, t, r, b;
+      ModelBounds(m, d, l, t, r, b);
+      left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
+    }
+  const double margin = 2.3;  // the outline and a pixel of rounding
+  double unit = w / 32.0;
+  unit = std::min(unit, (w / 2.0 - margin) / std::max({-left, right, 1.0}));
+  unit = std::min(unit, (h - 2 * margin) / std::max(bottom - top, 1.0));
+  const double ground = std::clamp(h * 0.8, margin - top * unit, h - margin - bottom * unit);
+  for (int d = 0; d < 8; ++d)
+    for (int c = 0; c < 7; ++c) RenderModel(models[static_cast<size_t>(c)], p, c * w, d * h, w, h, d, unit, ground);
 }
 
 }  // namespace art

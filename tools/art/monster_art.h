@@ -7,8 +7,9 @@ namespace art {
 
 // True when the family has a model (the ordinary monster families).
 bool HasMonsterModel(int family);
-// Paints one frame (column 0-6 of the sheet, facing d) of rank `rank` of the family into the
-// w x h cell at (x0, y0); the cell is expected to hold the colour key.
-void PaintMonsterFrame(platform::CPlane& p, int x0, int y0, int w, int h, int family, int rank, int d, int column);
+// Paints the whole sheet of rank `rank` of the family: seven columns of w x h frames (standing,
+// two steps, hurt, winding up, the blow, the special move) in eight rows of facings. The
+// plane is expected to hold the colour key.
+void PaintMonsterSheet(platform::CPlane& p, int w, int h, int family, int rank);
 
 }  // namespace art
