@@ -144,11 +144,11 @@ SBiped Biped(CModel& m, const SPose& ps, const SBipedLook& b) {
   const V3 shoulderL = hips + up * (b.torsoH * 0.92) + V3{-(b.torsoW + b.armR * 0.5), 0, 0};
   V3 handR, handL;
   if (ps.wind) {
-    handR = shoulderR + V3{0.8, b.armLen * 0.6, -b.armLen * 0.45};
-    out.weaponDir = {0.15, 0.35, -0.9};
+    handR = shoulderR + V3{0.8, b.armLen * 0.35, -b.armLen * 0.5};
+    out.weaponDir = {0.1, 0.5, -0.85};
   } else if (ps.strike) {
-    handR = shoulderR + V3{-0.5, -b.armLen * 0.1, b.armLen * 0.95};
-    out.weaponDir = {-0.1, -0.35, 0.95};
+    handR = shoulderR + V3{-0.5, -b.armLen * 0.3, b.armLen * 0.7};
+    out.weaponDir = {-0.1, -0.8, 0.55};
   } else if (ps.special) {
     handR = shoulderR + V3{0.4, b.armLen * 0.7, b.armLen * 0.4};
     out.weaponDir = {0.3, 0.8, 0.5};
@@ -1556,13 +1556,13 @@ CModel BuildModel(int family, int rank, int column) {
   if (ps.col == 2) m.shift = {0.8, 1.4, 0};
   if (ps.hurt) {
     m.lean = -0.12;
-    m.shift = {0, 0, -1.5};
+    m.shift = {0, 0, -0.8};
   }
   if (ps.wind) {
     m.lean = -0.1;
     m.shift = {0, 0.6, -1.2};
   }
-  if (ps.strike) m.shift = m.shift + V3{0, 0, 1};
+  // The game itself lunges the sprite toward its target in the blow.
   if (ps.special) {
     m.shift = {0, 1.8, 0};
     m.scale *= 1.06;
@@ -1585,7 +1585,7 @@ void PaintMonsterSheet(platform::CPlane& p, int w, int h, int family, int rank) 
       ModelBounds(m, d, l, t, r, b);
       left = std::min(left, l), top = std::min(top, t), right = std::max(right, r), bottom = std::max(bottom, b);
     }
-  const double margin = 2.3;  // the outline and a pixel of rounding
+  const double margin = 2.0;  // the outline and a pixel of rounding
   double unit = w / 32.0;
   unit = std::min(unit, (w / 2.0 - margin) / std::max({-left, right, 1.0}));
   unit = std::min(unit, (h - 2 * margin) / std::max(bottom - top, 1.0));
