@@ -71,6 +71,7 @@ bool Inverse(const M3& a, M3& out) {
 // toward the viewer).
 const V3 kLight = Norm({-0.55, -0.75, 0.6});
 constexpr double kElevation = 0.68;
+constexpr double kDepthScale = 0.8;
 constexpr uint32_t kInk = 0x181420;
 
 }  // namespace
@@ -187,7 +188,11 @@ SView ViewOf(const CModel& m, int d, double unit, double cx, double cy) {
   const M3 lean = RotX(-m.lean);  // a positive lean tips the top forward
   SView sv;
   sv.toView = view * facing;
-  sv.body = lean;
+  // Bodies are drawn a little shorter front to back than built (a sprite's proportions):
+  // long animals then fit their frames at a larger size.
+  M3 squat;
+  squat.m[2][2] = kDepthScale;
+  sv.body = lean * squat;
   for (auto& row : sv.body.m)
     for (double& v : row) v *= m.scale * unit;
   sv.shift = m.shift * unit;

@@ -60,7 +60,7 @@ void Common(CModel& m) {
 void Eyes(CModel& m, const SPose& ps, V3 head, double hr, double spread, double up = 0.2, double size = 0) {
   const double r = size > 0 ? size : std::max(0.8, hr * 0.24);
   for (int s = -1; s <= 1; s += 2) {
-    const V3 at = head + V3{s * spread, up * hr, std::sqrt(std::max(0.0, hr * hr - spread * spread)) * 0.92};
+    const V3 at = head + V3{s * spread, up * hr, std::sqrt(std::max(0.0, hr * hr - spread * spread - up * up * hr * hr)) * 0.96};
     if (ps.hurt) {
       m.Ellip(at + V3{0, 0, 0.3}, {r * 1.1, 0.35, 0.4}, kEye, 0, 0, s * 0.4);
     } else {
@@ -255,11 +255,11 @@ void Mochi(CModel& m, const SPose& ps) {
     return c + V3{x, y, rx * 0.95 * std::sqrt(std::max(q, 0.0)) + 0.2};
   };
   for (int sd = -1; sd <= 1; sd += 2) {
-    if (ps.hurt) m.Ellip(front(sd * 2.8, 1), {1.2, 0.35, 0.3}, kEye);
-    else m.Ellip(front(sd * 2.8, 1), {0.9, 1.3, 0.4}, kEye);
-    m.Ellip(front(sd * 4.8, -1), {1.2, 0.7, 0.3}, kBody2);
+    if (ps.hurt) m.Ellip(front(sd * 2.8, ry * 0.45), {1.2, 0.35, 0.3}, kEye);
+    else m.Ellip(front(sd * 2.8, ry * 0.45), {0.9, 1.3, 0.4}, kEye);
+    m.Ellip(front(sd * 4.8, ry * 0.12), {1.2, 0.7, 0.3}, kBody2);
   }
-  if (ps.strike || ps.special) m.Ellip(front(0, -2), {1.4, 1.1, 0.4}, kRed);
+  if (ps.strike || ps.special) m.Ellip(front(0, ry * 0.1), {1.4, 1.1, 0.4}, kRed);
 }
 
 void Bat(CModel& m, const SPose& ps) {
@@ -753,7 +753,7 @@ void Lizard(CModel& m, const SPose& ps) {
 }
 
 void Golem(CModel& m, const SPose& ps) {
-  static const uint32_t stone[4] = {0x8A8478, 0x7A6A50, 0x6A7A90, 0xC8A040};
+  static const uint32_t stone[4] = {0xA8A294, 0x9A8868, 0x8A9AB0, 0xD8B050};
   m.Mat(kBody, stone[ps.rank]);
   m.Mat(kBody2, Scale(stone[ps.rank], 4, 5));
   m.Mat(kGlow, ps.rank == 3 ? 0x80F0FF : 0xFFA030, kFlat);
