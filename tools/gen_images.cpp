@@ -439,10 +439,25 @@ CPlane MakeIconSheet() {
   Box(p, 196, 303, 24, 2, 0xFF4040);
   Circle(p, 184, 392, 7, 0xFF2020, false);
   Circle(p, 184, 392, 3, 0xFF2020, true);
-  Tile(p, 208, 256, 16, 16, 0xC00000);
-  Label(p, 208, 256, 16, 16, "B", 12);
-  Tile(p, 208, 240, 16, 16, 0x20A020);
-  Label(p, 208, 240, 16, 16, "店", 12);
+  // The boss mark: a gold crown on a red disc; the shop tag: a price tag with a coin.
+  Box(p, 208, 256, 16, 16, kKey);
+  Circle(p, 215, 263, 7, 0x181818, true);
+  Circle(p, 215, 263, 6, 0xC02020, true);
+  for (int j = 0; j < 6; ++j)
+    for (int i = 0; i < 9; ++i) {
+      const int x = 211 + i, y = 260 + j;
+      const bool spike = j < 3 && (i == 0 || i == 4 || i == 8 || (j == 2 && (i == 1 || i == 7 || i == 3 || i == 5)));
+      if (spike || j >= 3) p.SetPixel(x, y, j == 5 ? 0xA07010 : 0xF0C030);
+    }
+  Box(p, 208, 240, 16, 16, kKey);
+  for (int j = 0; j < 14; ++j) {
+    const int inset = j < 4 ? 4 - j : 0;
+    Box(p, 209 + inset, 241 + j, 13 - inset, 1, 0x181818);
+    if (j > 0 && j < 13) Box(p, 210 + inset, 241 + j, 11 - inset, 1, 0xF0E0B0);
+  }
+  Circle(p, 212, 245, 1, 0x181818, true);
+  Circle(p, 216, 250, 3, 0xC09020, true);
+  Circle(p, 216, 250, 2, 0xF0C840, true);
   // Glow under transforming characters, state marks and sparkles (x 320, 24 x 24 frames).
   for (int f = 0; f < 4; ++f) {
     Circle(p, 332, 268 + 24 * f, 4 + f * 2, 0xFFFF80, false);
