@@ -114,6 +114,32 @@ std::string SimilarPairs(const std::vector<std::pair<std::string, Mask>>& shapes
   return out.str();
 }
 
+// The cells of the first-rank row of every ordinary monster family (family -> cells), from
+// the table's UTF-8 source: a "//" line closes a family.
+std::map<int, std::vector<std::string>> FirstRankRows() {
+  std::istringstream in(ReadAll(fs::path(VELMIRA_SOURCE_DIR) / "data" / "text" / "\xE3\x83\xA2\xE3\x83\xB3\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC.txt"));
+  std::map<int, std::vector<std::string>> out;
+  std::string line;
+  int next = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.rfind("##", 0) == 0 || line == "QRPX2") continue;
+    if (line.rfind("//", 0) == 0) {
+      next = (next + 3) / 4 * 4;
+      continue;
+    }
+    if (next >= 24 && next % 4 == 0) {
+      std::vector<std::string> cells;
+      std::istringstream row(line);
+      std::string cell;
+      while (std::getline(row, cell, '\t')) cells.push_back(cell);
+      out[next / 4] = cells;
+    }
+    ++next;
+  }
+  return out;
+}
+
 // The ordinary monster families' rank-0 types: every fourth type from 24 whose row names a
 // monster in the table (UTF-8 source rows: a "//" line closes a family).
 std::vector<int> MonsterFamilies() {
@@ -254,6 +280,36 @@ TEST(ContentPicturesTest, EverySheetHoldsItsMotionsInEveryFacing) {
       (void)back;
     }
   EXPECT_EQ(copies.str(), "");
+}
+
+// Width and height of the covered pixels of a mask.
+std::pair<int, int> Extent(const Mask& m) {
+  int left = kCanvas, right = -1, top = kCanvas, bottom = -1;
+  for (int y = 0; y < kCanvas; ++y)
+    for (int x = 0; x < kCanvas; ++x)
+      if (m[static_cast<size_t>(y * kCanvas + x)]) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  return {right - left + 1, bottom - top + 1};
+}
+
+TEST(ContentPicturesTest, FlyingBeastsAreDrawnWithSpreadWings) {
+  // The flying families that are not spirits (a bat, a bird, a young wyvern): seen from the
+  // front their wings make them much wider than tall, at every rank.
+  int flyers = 0;
+  for (const auto& [family, cells] : FirstRankRows()) {
+    ASSERT_GT(cells.size(), 10u);
+    const std::string& attributes = cells[10];
+    const bool flies = attributes.find("\xE9\xA3\x9B") != std::string::npos;  // 飛
+    const bool spirit = attributes.find("\xE6\xAD\xBB") != std::string::npos;  // 死
+    if (!flies || spirit) continue;
+    ++flyers;
+    for (int rank = 0; rank < 4; ++rank) {
+      const SPicture sheet = Image(480 + family * 4 + rank);
+      ASSERT_GT(sheet.w, 0);
+      const auto [w, h] = Extent(PlacedFrame(sheet, 0, 0));
+      EXPECT_GE(w * 2, h * 3) << cells[0] << " rank " << rank << " is " << w << " x " << h;
+    }
+  }
+  EXPECT_GE(flyers, 3);
 }
 
 TEST(ContentPicturesTest, EveryTrapPictureHasAShapeOfItsOwn) {

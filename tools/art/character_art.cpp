@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "art/art.h"
 #include "art/monster_art.h"
@@ -237,12 +238,12 @@ void PersonFrame(CPlane& p, int x0, int y0, uint32_t hair, uint32_t cloth, int d
   Outline(p, x0, y0, 32, 40, ink);
 }
 
-CPlane MonsterSheet(const SType& t, const CPlane& initial) {
+CPlane MonsterSheet(const SType& t, int model, const CPlane& initial) {
   const int sizes[6][2] = {{32, 32}, {24, 24}, {40, 40}, {48, 48}, {32, 40}, {32, 64}};
   const int w = sizes[t.sizeClass][0], h = sizes[t.sizeClass][1];
   CPlane p(w * 7, h * 8, kKey);
-  if (HasMonsterModel(t.type / 4)) {
-    PaintMonsterSheet(p, w, h, t.type / 4, t.type % 4);
+  if (model >= 0) {
+    PaintMonsterSheet(p, w, h, model, t.type % 4);
     return p;
   }
   for (int d = 0; d < 8; ++d)
@@ -263,14 +264,18 @@ void AddCharacterSheets(std::vector<SSheet>& out, const std::filesystem::path& m
   // Hair and clothes of the heroine, the three companions, the keeper and the shopkeepers.
   const uint32_t hair[6] = {0xC03030, 0x303030, 0xE0C060, 0x5060C0, 0x909090, 0x704020};
   const uint32_t cloth[6] = {0x3040A0, 0x407040, 0x8A5020, 0x606070, 0x8A7A50, 0xE0E0E0};
-  for (const SType& t : ReadTypes(monsterTable)) {
+  const std::vector<SType> types = ReadTypes(monsterTable);
+  std::map<int, std::string> firstRank;  // family -> name of its first rank
+  for (const SType& t : types)
+    if (t.type % 4 == 0) firstRank[t.type / 4] = t.name;
+  for (const SType& t : types) {
     CPlane sheet;
     if (t.type < 24) {
       const int who = t.type < 16 ? t.type / 4 : t.type < 20 ? 4 : 5;
       // Higher ranks of a companion wear a deeper colour.
       sheet = PersonSheet(hair[who], Scale(cloth[who], 8 - (t.type % 4), 8));
     } else {
-      sheet = MonsterSheet(t, Initial(t.name, t.sizeClass == 1 ? 8 : 10, 0xFFFFFF));
+      sheet = MonsterSheet(t, MonsterModelOf(t.type / 4, firstRank[t.type / 4]), Initial(t.name, t.sizeClass == 1 ? 8 : 10, 0xFFFFFF));
     }
     out.push_back({480 + t.type, "chara_" + std::to_string(t.type) + ".bmp", std::move(sheet)});
   }

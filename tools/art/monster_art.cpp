@@ -8,6 +8,7 @@
 #include <cmath>
 #include <algorithm>
 #include <functional>
+#include <string>
 
 #include "art/art.h"
 #include "art/model3d.h"
@@ -1526,31 +1527,43 @@ void Reaper(CModel& m, const SPose& ps) {
     for (int sd = -1; sd <= 1; sd += 2) m.Ellip(c + V3{sd * 4.8, 4.5, 0}, {1.8, 1.2, 2}, kBody2);
 }
 
-// Families 6-41 in order.
+// The models in the order of the families in the shipped table (6-41).
 const Builder kBuilders[36] = {Mochi,     Bat,     Rat,     Boar,   Plant,    Goblin, Skeleton, Snake,   Frog,
                                Thief,     Bread,   Ghost,   Mushroom, Mage,   Lizard,   Golem,  IceBall, Crow,
                                Mole,      Lantern, Crab,    Monkey, Soldier,  Dancer, Spider,   Clockwork, Leech,
                                Ogre,      Fish,    Curser,  Wyvern, BoneDog,  Bomb,   Bug,      Egg,     Reaper};
 
+// The families by the name of their first rank, so a picture follows its monster wherever
+// the table places the family.
+const char* const kFamilyNames[36] = {
+    "モチ玉",     "ちびコウモリ", "かじりネズミ", "うり坊",   "からみ草",     "小鬼",   "骨兵",     "毒ヘビ",   "ぬまガエル",
+    "コソ泥",     "パン人形",     "ゆらめき",     "毒キノコ", "見習い術師",   "火トカゲ", "石人形",   "氷玉",     "カラス",
+    "モグラ",     "化け提灯",     "ヤドカリ",     "いたずら猿", "見回り兵",   "踊り子", "糸グモ",   "からくり人形", "ヒル",
+    "大鬼",       "牙魚",         "呪い師",       "飛竜の子", "骨犬",         "火薬玉", "ぶんれつ虫", "謎の卵", "死神見習い"};
+
 }  // namespace
 
-bool HasMonsterModel(int family) { return family >= 6 && family < 6 + 36; }
+int MonsterModelOf(int family, const std::string& firstRankName) {
+  for (int k = 0; k < 36; ++k)
+    if (firstRankName == kFamilyNames[k]) return k;
+  return family >= 6 && family < 6 + 36 ? family - 6 : -1;
+}
 
 namespace {
 
-CModel BuildModel(int family, int rank, int column) {
+CModel BuildModel(int model, int rank, int column) {
   CModel m;
   Common(m);
   m.Mat(kDark, 0x302830);
   const SPose ps = PoseOf(column, rank & 3);
-  kBuilders[family - 6](m, ps);
+  kBuilders[model](m, ps);
   // Sizes: the small ones fill their 24-pixel frames, the winged large ones keep within theirs.
   static const double kScale[36] = {1.2, 1.2, 1.5, 1.1, 1.1, 1.15, 1.1,  1.15, 1.15, 1.1,  1.1,  1.1,
                                     1.1, 1.1, 1.2, 1.0, 1.2, 1.05, 1.25, 1.1,  1.1,  1.15, 1.05, 1.05,
                                     1.1, 1.1, 1.2, 1.0, 1.15, 1.1, 0.95, 1.2,  1.25, 1.6,  1.35, 1.1};
   // Higher ranks stand a little larger; the body sways from foot to foot in the steps,
   // draws back before the blow, lunges in it and rises in the special move.
-  m.scale = kScale[family - 6] * (1 + 0.045 * ps.rank);
+  m.scale = kScale[model] * (1 + 0.045 * ps.rank);
   m.hurt = ps.hurt;
   if (ps.col == 1) m.shift = {-0.8, 1.4, 0};
   if (ps.col == 2) m.shift = {0.8, 1.4, 0};
@@ -1572,10 +1585,10 @@ CModel BuildModel(int family, int rank, int column) {
 
 }  // namespace
 
-void PaintMonsterSheet(platform::CPlane& p, int w, int h, int family, int rank) {
-  if (!HasMonsterModel(family)) return;
+void PaintMonsterSheet(platform::CPlane& p, int w, int h, int model, int rank) {
+  if (model < 0 || model >= 36) return;
   std::vector<CModel> models;
-  for (int c = 0; c < 7; ++c) models.push_back(BuildModel(family, rank, c));
+  for (int c = 0; c < 7; ++c) models.push_back(BuildModel(model, rank, c));
   // One size and ground line for the whole sheet, so the figure keeps its place from frame
   // to frame: as large as the frame size asks, smaller where some pose would leave the frame.
   double left = 0, top = 0, right = 0, bottom = 0;
