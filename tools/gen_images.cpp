@@ -1,19 +1,21 @@
 // Writes the game's numbered images as 24-bit BMP files and their list file
-// "image/main/list.txt" under the data folder given as argv[1]. The pictures are plain
-// programmer art: coloured tiles with letters, arrows and frames, so every sheet the code
-// reads from has something clear at the coordinates it uses. Magenta (FF00FF) is the
-// colour key everywhere.
+// "image/main/list.txt" under the data folder given as argv[1]. Every picture is drawn by
+// code: pictograms, frames and digits here, the floors, monsters, traps, weapons and scenes
+// by the painters of tools/art/, so every sheet the code reads from has something clear at
+// the coordinates it uses. Magenta (FF00FF) is the colour key everywhere.
 //
 // Numbers written:
 //   10     main icon sheet (item icons by category, stairs, category icons, marks, sprites)
-//   11     trap sprites, 12 spell-circle sprites, 13 box sprites
+//   11     trap pictures and trap effects (tools/art/trap_art.cpp), 12 spell-circle sprites,
+//          13 box sprites
 //   11010  system sheet (window frames, digits, status labels, gauges, cursors), 11011 doubled
 //   12000  title picture, 12001 doubled
 //   12002  camp picture, 12003 its double-size painting (tools/art/scene_art.cpp)
 //   12010  pad picture of the first-run walkthrough, 12011 doubled
 //   14000, 14020, 14040, 14060, 14080  talk portraits, each with its twin at N + 1
 //   299, 300-319, 330-334  terrain tiles; 400-404 lamps, room shadows, shadow ellipses
-//   480 + t  sprite sheets of every monster type of the monster table; 11000, 11002 automap
+//   480 + t  sprite sheets of every monster type of the monster table (monsters drawn from
+//            models, tools/art/monster_art.cpp); 11000, 11002 automap
 //   110-155  weapon swing sheets; 156  the shields held in the drawing
 // Images from 10000 on always come with their double-size twin at N + 1.
 

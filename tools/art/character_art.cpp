@@ -2,8 +2,9 @@
 // clockwise on the screen), one column per frame. Ordinary monsters have seven columns (0
 // standing, 1 and 2 walking, 3 hurt, 4-6 attacking) in the frame size of their size class;
 // the heroine, the companions, the storage keeper and the shopkeepers have fifteen 32 x 40
-// columns of poses. A family shares a body shape and a colour; its ranks grow horns and
-// darken; the first letter of the name sits on the front views.
+// columns of poses. The ordinary monster families are drawn from models of their own
+// (monster_art.cpp), found by the name of the family's first rank; a family the painters
+// do not know gets a plain body shape with the first letter of its name.
 #include <algorithm>
 #include <array>
 #include <cmath>

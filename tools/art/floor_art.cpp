@@ -3,7 +3,9 @@
 // joined), read in quarters (the top quarters 8 pixels high, the bottom ones 24), so a
 // wall shows a thin top and a tall face toward open ground. Row 0 of a floor sheet holds
 // the plain floors (columns 0, 32, 64 and 128); rows 8-23 are the 16 frames of water or
-// lava.
+// lava. Each named background has a theme of its own (planks, cave rock, ruins, dripstone,
+// sand, metal, temple, wreck, mine; ice, lava and the mosaic of the special floors) that
+// shapes its floors and walls; the palette colours them.
 #include <algorithm>
 #include <cmath>
 
