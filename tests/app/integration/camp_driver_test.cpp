@@ -30,7 +30,7 @@ std::vector<std::pair<int, int>> IntoTheFirstDungeon() {
   };
   presses.insert(presses.end(), make.begin(), make.end());
   // The camp's first story is paged through.
-  for (int f = 1260; f < 1700; f += 20) presses.push_back({f, kZ});
+  for (int f = 1260; f < 2300; f += 20) presses.push_back({f, kZ});
   return presses;
 }
 
@@ -42,8 +42,8 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
   const fs::path camp = folder / "driver_camp.png";
   const fs::path floor = folder / "driver_first_floor.png";
   const testsupport::SDriverRun run = testsupport::RunDriver(
-      Game() + " --frames 1900 --double on --input '" + (dir.path() / "input.txt").string() + "' --shot 1280:'" +
-      camp.string() + "' --shot 1900:'" + floor.string() + "'");
+      Game() + " --frames 2500 --double on --input '" + (dir.path() / "input.txt").string() +
+      "' --shot 1280:'" + camp.string() + "' --shot 2500:'" + floor.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(run.out.find("box "), std::string::npos) << run.out;
   EXPECT_EQ(testsupport::DriverLine(run.out, "scene"), "3") << "the dungeon scene plays the first dungeon";
@@ -61,12 +61,12 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
 // it come out alike, and another seed gives another run.
 TEST_F(CampDriverTest, ARunSeedMakesTheSameKeysPlayTheSameRun) {
   std::vector<std::pair<int, int>> presses = IntoTheFirstDungeon();
-  for (int f = 1900; f < 2100; f += 25) presses.push_back({f, f % 2 == 0 ? kDown : kRight});
+  for (int f = 2500; f < 2700; f += 25) presses.push_back({f, f % 2 == 0 ? kDown : kRight});
   dir.Write("input.txt", testsupport::CKeyScript(presses).Text());
   auto play = [&](const std::string& seed) {
     for (const char* written : {"save", "dictionary", "temp", "replay", "ranking", "dungeon"})
       fs::remove_all(dir.path() / written);
-    return testsupport::RunDriver(Game() + " --frames 2150 --run-seed " + seed + " --input '" +
+    return testsupport::RunDriver(Game() + " --frames 2750 --run-seed " + seed + " --input '" +
                                   (dir.path() / "input.txt").string() + "'");
   };
   const testsupport::SDriverRun a = play("1234567");
