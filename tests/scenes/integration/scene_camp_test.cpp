@@ -217,6 +217,28 @@ TEST_F(SceneCampTest, EveryStoryScriptIsShownWhole) {
   EXPECT_GE(scripts, 11);
 }
 
+// Back from the first clear of the dungeon of chaos, the camp plays the ending: the scroll's
+// words told to the storage keeper, every companion's farewell to the trials, and then
+// every road open and the player's choice of who leads.
+TEST_F(SceneCampTest, TheFirstClearOfTheDungeonOfChaosEndsInTheEndingScene) {
+  platform::EnsureGuiApplication();
+  Game().flag.mode = 1;
+  story::Stage(Game().flag) = 9;
+  story::UnlockedCompanions(Game().flag) = 3;
+  for (int n : {1, 2, 3, 4, 7, 8, 9, 10, 13}) Game().flag.storyEvents.insert(static_cast<uint8_t>(n));
+  control.JumpScene(kSceneCamp);
+  Frame();
+  ASSERT_NE(Camp(), nullptr);
+  EXPECT_EQ(Camp()->GetEventIndex(), 10);
+  PlayScenario();
+  for (const char* line : {"巻物が、語ったよ", "……そう。あの人が", "剣の道と同じだな", "みんなで帰ってこられて",
+                           "すべての道を開く", "もっと先へ"})
+    EXPECT_TRUE(HistoryHas(SJ(line))) << line;
+  EXPECT_TRUE(story::PlayerChoiceEnabled(Game().flag));
+  EXPECT_TRUE(Unlocked(17)) << "the deepest dungeon is open";
+  EXPECT_EQ(story::Stage(Game().flag), 10);
+}
+
 // Every story the camp can ask for exists, and every shipped script is a scene of its own:
 // at least ten lines of dialogue, none of them spoken in another script, each a page that
 // the three lines of the message window hold.

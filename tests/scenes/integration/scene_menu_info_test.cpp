@@ -588,6 +588,8 @@ TEST_F(CSceneMenuInfoTest, TheMonsterDictionaryListsDefeatedMonstersInItsOrderAn
 // with a rank's phrase after it, and its entry page, with every line shown, stays inside
 // the entry window.
 TEST_F(CSceneMenuInfoTest, EveryMonsterEntryHasItsOwnTextAndFitsTheEntryWindow) {
+  PrepareImages();
+  testsupport::CFakeAppServices app;
   platform::EnsureGuiApplication();  // the game's own text width
   SGameResource& game = NewRun(0);
   const CMonsterTable& table = *CharactersOf(game).GetMonsterTable();
@@ -619,6 +621,7 @@ TEST_F(CSceneMenuInfoTest, EveryMonsterEntryHasItsOwnTextAndFitsTheEntryWindow) 
     ASSERT_NE(entry, windows.end());
     const std::string name = sjis::ToUtf8(table.GetMonsterName(entries[i]));
     for (const std::string& overflow : window_text_fit::Overflows(*entry)) ADD_FAILURE() << name << ": " << overflow;
+    if (i == 0) Shoot(*menu, "menu_monster_entry.png");
     // Each line of the text is an item of the window.
     std::string shown;
     for (const SWindowItem& item : entry->items) shown += item.text + "\n";
