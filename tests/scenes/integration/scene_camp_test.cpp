@@ -525,6 +525,7 @@ TEST_F(SceneCampTest, TheExpertListShowsTheExFormOfEveryUnlockedDungeon) {
 // Every description page of every story dungeon, in the normal and the expert list, stays
 // inside the description window; each expert form opens on a page of its own.
 TEST_F(SceneCampTest, EveryDungeonDescriptionPageFitsTheWindow) {
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
   platform::EnsureGuiApplication();  // the game's own text width
   std::set<std::string> expertFirstPages;
   int described = 0;
@@ -547,6 +548,12 @@ TEST_F(SceneCampTest, EveryDungeonDescriptionPageFitsTheWindow) {
       std::string first;
       for (const SWindowItem& item : TopItems()) first += item.text + "\n";
       if (mode == 2) EXPECT_TRUE(expertFirstPages.insert(first).second) << name << " opens as another form does";
+      if (mode == 2 && e == 3) {
+        platform::CPlane shown(320, 240);
+        Menu()->OnDraw(&shown);
+        std::filesystem::create_directories(testsupport::GameScreenshotFolder());
+        EXPECT_EQ(platform::SavePlanePng(shown, (testsupport::GameScreenshotFolder() / "camp_expert_description.png").string()), 0);
+      }
       int pages = 0;
       while (pages < 10 && TopItems()[0].text.rfind(SJ("難易度："), 0) != 0) {
         for (const std::string& overflow : window_text_fit::Overflows(SelectWindowOf(Game()).Windows().back()))
