@@ -4,6 +4,7 @@
 // music is played from its scores (music/score.h) by the synthesizer in music/synth.h.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "music/score.h"
@@ -44,9 +46,15 @@ int WriteWav(const Wave& s, const std::filesystem::path& path) {
   put(16, 2);
   tag("data");
   put(dataBytes, 4);
+  // The samples straight into the bytes: the music's minutes of them made byte-wise
+  // appends a noticeable part of the build.
+  out.resize(44 + dataBytes);
+  uint8_t* at = out.data() + 44;
   for (double v : s) {
     const double c = std::fmax(-1.0, std::fmin(1.0, v));
-    put(static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 30000))), 2);
+    const auto word = static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 30000)));
+    *at++ = static_cast<uint8_t>(word & 0xFF);
+    *at++ = static_cast<uint8_t>(word >> 8);
   }
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
@@ -414,14 +422,26 @@ int main(int argc, char** argv) {
   rc |= WriteText(seList, data / "se" / "list.txt");
 
   std::string musicList = "// music tracks: file under data\\music\\, number\r\n";
-  for (const music::SScore& score : music::Scores()) {
-    const music::SRendered loop = music::Render(score, kRate);
-    if (!loop.error.empty()) {
-      std::fprintf(stderr, "gen_sounds: %s\n", loop.error.c_str());
+  // The tracks are played side by side, each on a worker of its own; each track's samples
+  // depend on its score alone, so the files are the same however many workers there are.
+  const std::vector<music::SScore>& scores = music::Scores();
+  std::vector<music::SRendered> loops(scores.size());
+  std::atomic<size_t> nextScore{0};
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> pool;
+  for (unsigned w = 0; w < workers; ++w)
+    pool.emplace_back([&] {
+      for (size_t i = nextScore++; i < scores.size(); i = nextScore++) loops[i] = music::Render(scores[i], kRate);
+    });
+  for (std::thread& t : pool) t.join();
+  for (size_t i = 0; i < scores.size(); ++i) {
+    const music::SScore& score = scores[i];
+    if (!loops[i].error.empty()) {
+      std::fprintf(stderr, "gen_sounds: %s\n", loops[i].error.c_str());
       rc = 1;
       continue;
     }
-    rc |= WriteWav(loop.samples, data / "music" / score.file);
+    rc |= WriteWav(loops[i].samples, data / "music" / score.file);
     for (int track : score.tracks)
       musicList += score.file + "," + std::to_string(track) + "\r\n";
   }

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "music/score.h"
+#include "platform/sdl_sound_backend.h"
 
 namespace generated_music_test {
 
@@ -76,6 +78,24 @@ TEST(GeneratedMusic, EveryFileIsItsScoresSeamlessLoop) {
     const int usual = misses[misses.size() * 999 / 1000];
     const int seam = std::abs(s[0] - (2 * s[s.size() - 1] - s[s.size() - 2]));
     EXPECT_LE(seam, usual) << "a click where the loop starts over";
+  }
+}
+
+// The game's own mixer (SDL's, on its silent driver here) takes every file as a looping
+// track.
+TEST(GeneratedMusic, TheMixerLoadsAndLoopsEveryTrack) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::unique_ptr<platform::ISoundBackend> mixer = platform::MakeSdlSoundBackend();
+  ASSERT_NE(mixer, nullptr) << "the dummy audio driver must open";
+  for (const music::SScore& score : music::Scores()) {
+    SCOPED_TRACE(score.file);
+    std::ifstream f(MusicDir() / score.file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const platform::SoundId id = mixer->LoadMusic(score.file, bytes);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(mixer->PlayMusic(id, true), 0);
+    EXPECT_TRUE(mixer->IsMusicPlaying(id));
+    mixer->ReleaseMusic(id);
   }
 }
 

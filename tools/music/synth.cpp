@@ -374,21 +374,25 @@ SRendered Render(const SScore& score, int rate) {
   std::vector<float>& room = w.room;
   Reverb(reverbSend, score.reverbSize, rate, room);
   r.samples.resize(length);
-  double energy = 0, peak = 0;
+  // Every track at about the same loudness. The level is measured above about 200 Hz, as
+  // the ear hears it: a deep bass adds much to the plain energy and little to how loud a
+  // track sounds, and would otherwise leave its tune quieter than the others'.
+  double energy = 0, peak = 0, high = 0, previous = 0;
   for (size_t i = 0; i < length; ++i) {
     const double v = dry[i] + echo[i] * 0.6 + room[i];
     r.samples[i] = static_cast<float>(v);
-    energy += v * v;
+    high = 0.94 * (high + v - previous);
+    previous = v;
+    energy += high * high;
     peak = std::max(peak, std::fabs(v));
   }
-  // Every track at about the same loudness; the rare peaks above the knee are rounded off
-  // rather than clipped.
-  const double rms = std::sqrt(energy / std::max<size_t>(length, 1));
-  if (rms <= 0) {
+  const double level = std::sqrt(energy / std::max<size_t>(length, 1));
+  if (level <= 0) {
     r.error = score.file + ": silent";
     return r;
   }
-  const double gain = std::min(0.13 / rms, 1.4 / peak);
+  // The rare peaks above the knee are rounded off rather than clipped.
+  const double gain = std::min(0.09 / level, 1.4 / peak);
   constexpr double kKnee = 0.75;
   for (float& s : r.samples) {
     const double v = s * gain;

@@ -11,7 +11,7 @@ namespace {
 constexpr SInstrument kStrings = {.wave = EWave::kSaw, .volume = 0.1, .attack = 0.5, .decay = 1.0,
                                   .sustain = 0.9, .release = 0.7, .cutoff = 1300, .detune = 12,
                                   .reverb = 0.4};
-constexpr SInstrument kTriangleBass = {.wave = EWave::kTriangle, .volume = 0.45, .attack = 0.004,
+constexpr SInstrument kTriangleBass = {.wave = EWave::kTriangle, .volume = 0.25, .attack = 0.004,
                                        .decay = 0.15, .sustain = 0.7, .release = 0.05, .gate = 0.9};
 
 // Track 0: the camp. A waltz in F on a flute over a harp, strings and a shaker.
@@ -62,7 +62,7 @@ SScore Dungeon1() {
   s.tracks = {1};
   s.bpm = 112;
   s.compCenter = 62;
-  s.lead = {.wave = EWave::kPulse, .volume = 0.24, .duty = 0.25, .attack = 0.005, .decay = 0.2,
+  s.lead = {.wave = EWave::kPulse, .volume = 0.3, .duty = 0.25, .attack = 0.005, .decay = 0.2,
             .sustain = 0.6, .release = 0.08, .vibratoDepth = 0.15, .vibratoRate = 5.5,
             .vibratoDelay = 0.25, .cutoff = 3500, .echo = 0.2, .reverb = 0.15};
   s.bass = kTriangleBass;
@@ -108,7 +108,7 @@ SScore Dungeon2() {
   s.lead = {.wave = EWave::kFm, .volume = 0.26, .attack = 0.03, .decay = 0.4, .sustain = 0.7,
             .release = 0.15, .vibratoDepth = 0.2, .vibratoRate = 4.5, .vibratoDelay = 0.3,
             .fmRatio = 2, .fmIndex = 1.6, .fmDecay = 0.3, .echo = 0.15, .reverb = 0.3};
-  s.bass = {.wave = EWave::kSine, .volume = 0.5, .attack = 0.01, .decay = 0.5, .sustain = 0.6,
+  s.bass = {.wave = EWave::kSine, .volume = 0.3, .attack = 0.01, .decay = 0.5, .sustain = 0.6,
             .release = 0.2};
   s.comp = {.wave = EWave::kPluck, .volume = 0.17, .attack = 0.002, .decay = 1, .sustain = 1,
             .release = 0.2, .brightness = 1.2, .ring = 0.8, .reverb = 0.3};
@@ -149,7 +149,7 @@ SScore Dungeon3() {
             .cutoff = 900, .cutoffEnv = 2200, .resonance = 0.25, .reverb = 0.25};
   s.counter = {.wave = EWave::kPulse, .volume = 0.13, .duty = 0.5, .attack = 0.03, .decay = 0.3,
                .sustain = 0.7, .release = 0.12, .cutoff = 1800, .reverb = 0.25};
-  s.bass = {.wave = EWave::kSaw, .volume = 0.36, .attack = 0.005, .decay = 0.2, .sustain = 0.6,
+  s.bass = {.wave = EWave::kSaw, .volume = 0.3, .attack = 0.005, .decay = 0.2, .sustain = 0.6,
             .release = 0.06, .cutoff = 500, .cutoffEnv = 600, .gate = 0.85};
   s.pad = kStrings;
   s.kit = {.volume = 0.38, .reverb = 0.2};
@@ -266,7 +266,7 @@ SScore Dungeon6() {
   s.bpm = 104;
   s.bassLow = 35;
   s.compCenter = 62;
-  s.lead = {.wave = EWave::kPulse, .volume = 0.22, .duty = 0.125, .attack = 0.005, .decay = 0.2,
+  s.lead = {.wave = EWave::kPulse, .volume = 0.36, .duty = 0.125, .attack = 0.005, .decay = 0.2,
             .sustain = 0.65, .release = 0.08, .vibratoDepth = 0.12, .vibratoRate = 6,
             .vibratoDelay = 0.2, .cutoff = 3000, .echo = 0.3, .reverb = 0.15};
   s.bass = kTriangleBass;
@@ -310,13 +310,13 @@ SScore Dungeon7() {
   s.bassLow = 30;
   s.compCenter = 57;
   s.padCenter = 54;
-  s.lead = {.wave = EWave::kSaw, .volume = 0.27, .attack = 0.08, .decay = 0.6, .sustain = 0.8,
+  s.lead = {.wave = EWave::kSaw, .volume = 0.4, .attack = 0.08, .decay = 0.6, .sustain = 0.8,
             .release = 0.35, .vibratoDepth = 0.1, .vibratoRate = 4.5, .vibratoDelay = 0.4,
             .cutoff = 700, .cutoffEnv = 900, .resonance = 0.35, .detune = 9, .echo = 0.3,
             .reverb = 0.45};
   s.counter = {.wave = EWave::kFm, .volume = 0.13, .attack = 0.002, .decay = 1.2, .sustain = 0,
                .release = 0.5, .fmRatio = 3.5, .fmIndex = 2.5, .fmDecay = 2, .reverb = 0.5};
-  s.bass = {.wave = EWave::kSine, .volume = 0.55, .attack = 0.02, .decay = 1, .sustain = 0.8,
+  s.bass = {.wave = EWave::kSine, .volume = 0.2, .attack = 0.02, .decay = 1, .sustain = 0.8,
             .release = 0.3};
   s.comp = {.wave = EWave::kPluck, .volume = 0.12, .attack = 0.002, .decay = 1, .sustain = 1,
             .release = 0.4, .brightness = 0.7, .ring = 2, .reverb = 0.4};
@@ -401,9 +401,9 @@ SScore Ice() {
   s.compCenter = 76;
   s.padCenter = 64;
   s.lead = {.wave = EWave::kFm, .volume = 0.3, .attack = 0.002, .decay = 0.8, .sustain = 0.15,
-            .release = 0.4, .fmRatio = 3.5, .fmIndex = 3, .fmDecay = 2.5, .echo = 0.35,
+            .release = 0.4, .fmRatio = 3.5, .fmIndex = 2.2, .fmDecay = 3, .echo = 0.35,
             .reverb = 0.5};
-  s.bass = {.wave = EWave::kSine, .volume = 0.42, .attack = 0.05, .decay = 1, .sustain = 0.7,
+  s.bass = {.wave = EWave::kSine, .volume = 0.26, .attack = 0.05, .decay = 1, .sustain = 0.7,
             .release = 0.4};
   s.comp = {.wave = EWave::kPluck, .volume = 0.08, .attack = 0.002, .decay = 1, .sustain = 1,
             .release = 0.2, .brightness = 2, .ring = 0.6, .reverb = 0.5};
@@ -518,7 +518,7 @@ SScore Shop() {
   s.bpm = 132;
   s.swing = 0.7;
   s.compCenter = 65;
-  s.lead = {.wave = EWave::kPulse, .volume = 0.22, .duty = 0.5, .attack = 0.005, .decay = 0.12,
+  s.lead = {.wave = EWave::kPulse, .volume = 0.28, .duty = 0.5, .attack = 0.005, .decay = 0.12,
             .sustain = 0.6, .release = 0.06, .vibratoDepth = 0.2, .vibratoRate = 6,
             .vibratoDelay = 0.15, .cutoff = 3500, .echo = 0.15, .reverb = 0.15};
   s.bass = kTriangleBass;
@@ -555,7 +555,7 @@ SScore Alarm() {
   s.tracks = {21};
   s.bpm = 160;
   s.bassLow = 29;
-  s.lead = {.wave = EWave::kPulse, .volume = 0.22, .duty = 0.25, .decay = 0.1, .sustain = 0.7,
+  s.lead = {.wave = EWave::kPulse, .volume = 0.28, .duty = 0.25, .decay = 0.1, .sustain = 0.7,
             .release = 0.04, .cutoff = 4000, .echo = 0.1, .reverb = 0.1};
   s.counter = {.wave = EWave::kPulse, .volume = 0.11, .duty = 0.5, .decay = 0.1, .sustain = 0.7,
                .release = 0.04, .cutoff = 2500};
@@ -638,7 +638,7 @@ SScore NamedHouse() {
   s.bpm = 140;
   s.bassLow = 28;
   s.padCenter = 60;
-  s.lead = {.wave = EWave::kSaw, .volume = 0.26, .attack = 0.01, .decay = 0.25, .sustain = 0.75,
+  s.lead = {.wave = EWave::kSaw, .volume = 0.3, .attack = 0.01, .decay = 0.25, .sustain = 0.75,
             .release = 0.1, .vibratoDepth = 0.15, .vibratoRate = 5.5, .vibratoDelay = 0.25,
             .cutoff = 1000, .cutoffEnv = 3000, .resonance = 0.3, .detune = 6, .drive = 0.3,
             .echo = 0.15, .reverb = 0.2};
