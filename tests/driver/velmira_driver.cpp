@@ -25,7 +25,8 @@
 // Output lines: "hash <frame> <hex>" while running (with --hash-every), then "frames <n>",
 // "scene <id>", "state <hex>", "screen <hex>", "text-input <requests> <left>" (requests
 // the game made, answers left unused), one "box <caption>|<text>" per message box shown and
-// one "sound <name>" per effect played (texts in UTF-8). Exit code: the game's.
+// one "sound <name>" per effect played and one "music <name>" per track started (texts in
+// UTF-8). Exit code: the game's.
 //
 // --bot SEED plays the game from the given folder (a fresh one goes through the first-start
 // walkthrough and makes new save data) by pressing keys, N runs (default 1) through the
@@ -347,7 +348,9 @@ int main(int argc, char** argv) {
   std::printf("text-input %d %d\n", texts->Requests(), textsQueued - texts->Requests() < 0 ? 0 : textsQueued - texts->Requests());
   printBoxes();
   SetTextInput(nullptr);
-  for (const auto& e : sound->Events())
+  for (const auto& e : sound->Events()) {
     if (e.kind == platform::CRecordingSoundBackend::EKind::kPlayEffect) std::printf("sound %s\n", e.name.c_str());
+    if (e.kind == platform::CRecordingSoundBackend::EKind::kPlayMusic) std::printf("music %s\n", e.name.c_str());
+  }
   return 0;
 }
