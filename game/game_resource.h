@@ -658,7 +658,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   bool CheckAttackHits(ICharacter& attacker, ICharacter& target);
   bool CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacter& target);
   bool RollCriticalHit(ICharacter& attacker, ICharacter& defender);
-  int32_t CalcMeleeDamage(ICharacter& attacker, ICharacter& defender, bool critical);
+  // `roll` given: the floor's damage range is taken at that value instead of drawn (the
+  // heaviest blow a foe can deal, for instance).
+  int32_t CalcMeleeDamage(ICharacter& attacker, ICharacter& defender, bool critical,
+                          const int32_t* roll = nullptr);
   int32_t CalcThrowDamage(uint16_t item, ICharacter& thrower, ICharacter& target, bool boost);
   int32_t CalcDirectDamage(int32_t damage, bool randomize, ICharacter& target);
   int32_t CalcFireDamage(int32_t damage, bool randomize, ICharacter& target);

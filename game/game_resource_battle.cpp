@@ -394,7 +394,8 @@ bool SGameResource::RollCriticalHit(ICharacter& attacker, ICharacter& defender) 
   return critical;
 }
 
-int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defender, bool critical) {
+int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defender, bool critical,
+                                       const int32_t* roll) {
   const bool player = IsPlayer(attacker);
   ICharacter* acb = FightingSide(attacker);
   const ICharacter* dcb = FightingSide(defender);
@@ -416,7 +417,7 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
   if (critical) e = battle::SaturateToInt(int64_t{e} * 2);
   const SDungeonFloorData& fl = dungeonData.floor;
   if (fl.damageRangeDenominator != 0)
-    e = battle::ScaleByRoll(e, fl.damageRange.Roll(rand), fl.damageRangeDenominator);
+    e = battle::ScaleByRoll(e, roll != nullptr ? *roll : fl.damageRange.Roll(rand), fl.damageRangeDenominator);
   e = std::max(e, 1);
 
   int64_t total = e;

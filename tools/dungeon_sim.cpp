@@ -3,10 +3,11 @@
 //
 //   dungeon_sim floor --dungeon NAME --seed A [--seed2 B] --floor F [--sub S] [--ascii]
 //   dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G
-//   dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N [--script FILE | --bot SEED]
-//                   [--trace]
+//   dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N
+//                   [--script FILE | --bot SEED | --careful SEED] [--party none|1,2,3] [--trace]
 //   dungeon_sim run ... --record
 //   dungeon_sim replay FILE.rpl [--to-floor N] [--state-file FILE]
+//   dungeon_sim blows --dungeon NAME --floors F-G
 //   (all take --game DIR; the default is the build's game folder)
 //
 // `floor` builds one floor as a run with those seeds reaches it and prints the map (with
@@ -40,6 +41,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <set>
@@ -58,12 +60,17 @@
 #include "records/game_service_factory.h"
 #include "shell/file.h"
 #include "tools/game_floor_population.h"
+#include "tools/sim/blow_survey.h"
+#include "tools/sim/sim_player.h"
 #include "tools/system_game.h"
 #include "turn/action_queue.h"
 #include "turn/attack_actions.h"
 #include "turn/defeat_actions.h"
 #include "turn/headless_turns.h"
 #include "turn/turn_battle_services.h"
+#include "turn/floor_entry.h"
+#include "turn/turn_engine.h"
+#include "tables/dungeon_header_data.h"
 #include "platform/message_box.h"
 #include "platform/user_store.h"
 #include "records/data_folder.h"
@@ -87,8 +94,10 @@ void PrintUsage() {
                "[--ascii] [--game DIR]\n"
                "       dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G [--game DIR]\n"
                "       dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N "
-               "[--script FILE | --bot SEED] [--trace] [--record] [--game DIR]\n"
-               "       dungeon_sim replay FILE.rpl [--to-floor N] [--state-file FILE] [--game DIR]\n");
+               "[--script FILE | --bot SEED | --careful SEED] [--party none|1,2,3] [--trace] [--record] "
+               "[--game DIR]\n"
+               "       dungeon_sim replay FILE.rpl [--to-floor N] [--state-file FILE] [--game DIR]\n"
+               "       dungeon_sim blows --dungeon NAME --floors F-G [--game DIR]\n");
 }
 
 bool ParseNumber(const std::string& text, long long& out) {
@@ -125,6 +134,47 @@ struct SFingerprint {
     }
   }
 };
+
+// The party a run starts with: the companions (family codes 1-3) asked for, or those the
+// camp's entry gives a player who adds no one of her own choice: the forced companions,
+// then the first allowed ones up to the smallest number the dungeon asks for.
+struct SPartyChoice {
+  bool given = false;
+  std::set<uint8_t> companions;
+};
+
+void ChooseParty(SGameResource& game, const std::string& name, const SPartyChoice& choice) {
+  game.dungeonName = name;
+  SDungeonHeaderData header;
+  const bool loaded = header.Load(game, std::string()) == 0;
+  game.playerCharacter = 0;
+  if (loaded && header.player != SDungeonHeaderData::kNoCharacter && header.player <= 3)
+    game.playerCharacter = header.player;
+  game.party.clear();
+  if (choice.given) {
+    game.party = choice.companions;
+  } else if (loaded) {
+    game.party = header.forcedCompanions;
+    for (uint8_t code = 1; code <= 3 && static_cast<int>(game.party.size()) < header.minCompanionCount; ++code)
+      if (!header.forbiddenCompanions.count(code)) game.party.insert(code);
+  }
+  game.party.erase(game.playerCharacter);
+}
+
+// "none", or companion codes 1-3 separated by commas.
+bool ParseParty(const std::string& text, SPartyChoice& out) {
+  out.given = true;
+  out.companions.clear();
+  if (text == "none") return true;
+  std::stringstream in(text);
+  std::string part;
+  while (std::getline(in, part, ',')) {
+    long long code = 0;
+    if (!ParseNumber(part, code) || code < 1 || code > 3) return false;
+    out.companions.insert(static_cast<uint8_t>(code));
+  }
+  return !out.companions.empty();
+}
 
 // The game state of one simulated run: system data, the game's own services and the
 // dungeon's tables.
@@ -301,31 +351,14 @@ class CSimulation {
 
   SGameResource& Game() { return *game_; }
 
-  // A new run as the base starts one: the run's tables and seeds, the heroine set up anew.
-  void StartRun(const std::string& name, uint32_t seed, uint16_t second) {
-    game_->SetupRun(name, static_cast<int>(seed), second);
-    game_->SetupNewRunPlayer();
-  }
-
-  // Builds the floor as the floor entry does when a run arrives on it: the storage run and
-  // the goal floors from their plans, every other floor through the generator's entry loop.
-  // 0 built.
-  int EnterFloor(int floor) {
+  // A new run as the camp starts one: the heroine the dungeon names (or the first), the party
+  // its entry gives (`party` when one is asked for), the run's tables and seeds, the
+  // heroine and her companions set up anew.
+  void StartRun(const std::string& name, uint32_t seed, uint16_t second, const SPartyChoice& party) {
     SGameResource& game = *game_;
-    game.BeginFloor();
-    game.floor = floor;
-    game.subFloor = 0;
-    game.dungeonData.LoadFloor(game, "");
-    game.characters->ResetForNewFloor(game.saveVersion);
-    game.map->Clear();
-    game.items->LeaveFloor(game);
-    population_ = std::make_unique<CGameFloorPopulation>(game);
-    generator_ = std::make_unique<CFloorGenerator>();
-    generator_->errorBox = [](std::string_view) {};
-    if (game.IsStorageRun()) return generator_->BuildStorageFloor(game, *population_);
-    if (game.IsGoalFloor(floor, 0)) return generator_->BuildPatternFloor(game, *population_);
-    return generator_->BuildFloor(game, *population_, FloorSeed(game.runSeed, floor, 0),
-                                  SecondFloorSeed(game.secondSeed, floor, 0), 64);
+    ChooseParty(game, name, party);
+    game.playMode = SGameResource::kPlayModeNormal;
+    game.SetupRun(name, static_cast<int>(seed), second);
   }
 
   // The logical state's hash, as the game and its driver print it.
@@ -353,21 +386,19 @@ std::string ReadErrorLog(const std::string& gameDir, const std::string& dungeon)
 
 // ---------------------------------------------------------------- run
 
-constexpr int kWalk = 6, kDash = 7, kAttack = 8, kItem = 9, kRest = 10, kFace = 3;
-// The bot eats below this fullness.
+using sim::kAttack;
+using sim::kDash;
+using sim::kFace;
+using sim::kItem;
+using sim::kRest;
+using sim::kWalk;
+using sim::SCommand;
+// The test bot eats below this fullness.
 constexpr double kHungry = 25.0;
-// The farthest monster in line the bot throws at.
+// The farthest monster in line the test bot throws at.
 constexpr int kThrowReach = 6;
 constexpr int kFoodCategory = 4;
 constexpr uint16_t kNoneB = 0xFFFF;
-
-// One command of a script or the bot; kind 0 none. An attack turns to its direction first.
-struct SCommand {
-  int kind = 0;
-  int a = 0;
-  int b = 0;
-  int c = 0;
-};
 
 int DirectionOf(const std::string& word) {
   static const char* const kNames[] = {"down", "down-left", "left", "up-left",
@@ -404,19 +435,22 @@ const char* CommandName(const SCommand& c) {
     case kDash: return "dash";
     case kAttack: return "attack";
     case kRest: return "rest";
-    case kItem: return c.b == kNoneB ? "stairs" : c.c == 3 ? "use" : "throw";
+    case kItem:
+      return c.b == kNoneB ? "stairs" : c.c == 3 ? "use" : c.c == 2 ? "throw" : c.c == 1 ? "equip" : "item";
     default: return "none";
   }
 }
 
 // The test bot: explores toward cells it has not been near, fights what is next to it,
 // walks over items (picking them up) and takes the stairs once the floor is explored or it
-// has spent long enough there. Its choices come from its own generator.
-class CBot {
+// has spent long enough there. It uses no item but food and missiles: a quick, reckless
+// player for the tests of the simulator and the replays. Its choices come from its own
+// generator.
+class CBot : public sim::IPlayer {
  public:
   explicit CBot(uint64_t seed) : state_(seed) {}
 
-  void EnterFloor() {
+  void EnterFloor(const SGameResource&) override {
     near_.assign(IMapControl::kWidth * IMapControl::kHeight, 0);
     blocked_.assign(IMapControl::kWidth * IMapControl::kHeight, 0);
     floorTurns_ = 0;
@@ -429,9 +463,9 @@ class CBot {
 
   // An item whose use or throw passed no time (the game turned it down: a cursed or sealed
   // item, a throw the floor forbids) is not chosen again on this floor.
-  void Refused(uint16_t item) { refused_.insert(item); }
+  void Refused(uint16_t item) override { refused_.insert(item); }
 
-  SCommand Choose(SGameResource& game) {
+  SCommand Choose(SGameResource& game) override {
     const CMapControl& map = MapOf(game);
     CCharacterControl& roster = CharactersOf(game);
     const SPlayer& heroine = roster.GetPlayer();
@@ -660,7 +694,34 @@ std::string SharedCell(SGameResource& game) {
   return "";
 }
 
-int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, uint64_t botSeed,
+// How `run` plays: the player and its seed, and the party asked for.
+struct SRunOptions {
+  uint64_t playerSeed = 0;
+  bool careful = false;
+  SPartyChoice party;
+};
+
+// The command as the dungeon scene queues it: a turn toward its direction first where it
+// has one (the direction key before an attack, a throw or a zap), and the heroine's own
+// facing where an item command leaves it to her.
+void PlayCommand(SCommand command, const std::function<void(const SActionRecord&)>& play,
+                 const SPlayer& heroine) {
+  int face = command.face;
+  if (face < 0 && (command.kind == kAttack || (command.kind == kItem && command.c == sim::kThrow)) &&
+      command.a >= 0 && command.a < 8)
+    face = command.a;
+  if (face >= 0 && face < 8) play(SActionRecord{kFace, face, 0, 0, ""});
+  if ((command.kind == kRest || command.kind == kItem) && command.a < 0) command.a = heroine.GetDirection();
+  play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
+}
+
+// The player the run is played by: a script, the test bot or the careful player.
+std::unique_ptr<sim::IPlayer> MakePlayer(const SRunOptions& options) {
+  if (options.careful) return std::make_unique<sim::CCarefulPlayer>(options.playerSeed);
+  return std::make_unique<CBot>(options.playerSeed);
+}
+
+int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, const SRunOptions& options,
         bool trace) {
   SGameResource& game = sim.Game();
   CTurnBattleServices battle(game);
@@ -669,20 +730,23 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
     queue->SetHandler(2, &CountingMeleeHit);
     queue->SetHandler(4, &CountingDefeat);
   }
+  game.timeSource = &RunClock;
+  game.saveTimeSource = &RunSaveTime;
+  // The run is set up as the camp starts one, with the party its entry gives.
+  sim.StartRun(game.dungeonName, game.runSeed, game.secondSeed, options.party);
   // Commands are not written to an action log file: the run plays as a replay does.
   game.playMode = SGameResource::kPlayModeReplay;
   // No window: effects end at once, nothing sounds and no number pops up.
   game.presentationOff = true;
-  game.timeSource = &RunClock;
-  game.saveTimeSource = &RunSaveTime;
   CHeadlessTurns headless(game);
-  CBot bot(botSeed);
-  if (sim.EnterFloor(1) != 0) {
+  std::unique_ptr<sim::IPlayer> player = MakePlayer(options);
+  // Every floor is entered as the dungeon scene enters it.
+  if (EnterFloor(game).outcome != EFloorEntry::kEntered) {
     std::printf("floor 1 could not be built\n");
     return 1;
   }
   headless.EnterFloor();
-  bot.EnterFloor();
+  player->EnterFloor(game);
   int floors = 1;
   std::string result = "alive";
   CDrawCounter draws;
@@ -690,6 +754,7 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   const double start = ThreadCpuSeconds();
   SPlayer& heroine = CharactersOf(game).GetPlayer();
   long long sharedCells = 0;
+  auto play = [&](const SActionRecord& record) { headless.Play(record); };
   for (; played < turns; ++played) {
     SCommand command;
     if (script != nullptr) {
@@ -699,55 +764,61 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
       if (command.kind == kItem && command.b != kNoneB)
         command.b = game.bag[static_cast<size_t>(command.b)];
     } else {
-      command = bot.Choose(game);
+      command = player->Choose(game);
     }
     g_runClock += 100;
-    if (command.kind == kRest && command.a < 0) command.a = heroine.GetDirection();
-    // Attacks and throws go the way the heroine faces.
-    const bool aimed = command.kind == kAttack || (command.kind == kItem && command.c == 2);
-    if (aimed && command.a >= 0 && command.a < 8) headless.Play(SActionRecord{kFace, command.a, 0, 0, ""});
+    // An item command names its item in the trace as the player sees it before the turn.
+    std::string item;
+    if (trace && command.kind == kItem && command.b != kNoneB && !game.items->IsFree(static_cast<uint16_t>(command.b)))
+      item = " " + sjis::ToUtf8(game.items->GetFullName(game, static_cast<uint16_t>(command.b)));
     const int32_t turnsBefore = game.floorTurns;
-    headless.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
+    PlayCommand(command, play, heroine);
     if (!script && command.kind == kItem && command.b != kNoneB && game.floorTurns == turnsBefore)
-      bot.Refused(static_cast<uint16_t>(command.b));
+      player->Refused(static_cast<uint16_t>(command.b));
     if (const std::string shared = SharedCell(game); !shared.empty()) {
       ++sharedCells;
       if (trace) std::printf("turn %lld floor %d shared %s\n", played + 1, game.floor, shared.c_str());
     }
-    const bool leave = headless.operations.stairsTaken || game.floorChangePending != 0 ||
-                       headless.engine.end.nextFloorStep;
-    if (leave) {
-      const int next = game.floor + 1;
-      if (game.IsGoalFloor(next, 0) || next > 99) {
-        result = "goal";
-        ++played;
-        break;
-      }
-      if (sim.EnterFloor(next) != 0) {
-        result = "dead:floor";
-        ++played;
-        break;
-      }
-      headless.EnterFloor();
-      bot.EnterFloor();
-      ++floors;
-    }
-    if (trace)
+    if (trace) {
       std::printf("turn %lld floor %d cell %d,%d hp %d fullness %.1f command %s %d queued %d draws %llu "
-                  "hits %lld taken %lld defeats %lld drops %lld\n",
+                  "hits %lld taken %lld defeats %lld drops %lld%s\n",
                   played + 1, game.floor, heroine.x, heroine.y, heroine.hp, heroine.fullness,
                   CommandName(command), command.kind == kItem ? command.b : command.a,
                   headless.mostQueued, static_cast<unsigned long long>(draws.Update(game.rand)),
-                  g_fights.hits, g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
+                  g_fights.hits, g_fights.hitsTaken, g_fights.defeats, g_fights.drops, item.c_str());
+    }
     if (heroine.hp <= 0) {
       result = "dead:" + std::to_string(game.deathCause);
       ++played;
       break;
     }
+    // A run that ends when a companion falls ends here, as normal play ends it.
+    if (game.baseData.endWhenAllyFalls && CTurnEngine::RequiredCompanionMissing(game)) {
+      result = "dead:25";
+      ++played;
+      break;
+    }
+    if (LeftFloor(game, headless)) {
+      FinishFloor(game);
+      if (game.IsGoalFloor() || game.floor > 99) {
+        result = "goal";
+        ++played;
+        break;
+      }
+      if (EnterFloor(game).outcome != EFloorEntry::kEntered) {
+        result = "dead:floor";
+        ++played;
+        break;
+      }
+      headless.EnterFloor();
+      player->EnterFloor(game);
+      ++floors;
+    }
   }
   const double seconds = ThreadCpuSeconds() - start;
   game.battleServices = nullptr;
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
+  std::printf("reached %d level %d\n", game.floor, heroine.level);
   std::printf("shared_cells %lld\n", sharedCells);
   std::printf("fights hits %lld taken %lld defeats %lld drops %lld\n", g_fights.hits,
               g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
@@ -782,37 +853,44 @@ void PrepareWorkFolders() {
 }
 
 int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uint16_t second,
-                long long turns, const std::vector<SCommand>* script, uint64_t botSeed) {
+                long long turns, const std::vector<SCommand>* script, const SRunOptions& options) {
   SGameResource& game = sim.Game();
   PrepareWorkFolders();
   game.timeSource = &FixedClock;
   game.saveTimeSource = &RunSaveTime;
   game.runEndObserver = [&game] { TakeRunEndState(game); };
   CRecordedRun run(game);
+  ChooseParty(game, dungeon, options.party);
   if (run.Start(1, "sim", dungeon, seed, second) != 0) {
     std::printf("floor 1 could not be built\n");
     return 1;
   }
-  CBot bot(botSeed);
-  bot.EnterFloor();
+  std::unique_ptr<sim::IPlayer> player = MakePlayer(options);
+  player->EnterFloor(game);
   int floor = game.floor;
+  int subFloor = game.subFloor;
   const double start = ThreadCpuSeconds();
   long long played = 0;
+  auto play = [&](const SActionRecord& record) { run.Play(record); };
   for (; played < turns && !run.IsOver(); ++played) {
     SCommand command;
     if (script != nullptr) {
       if (static_cast<size_t>(played) >= script->size()) break;
       command = (*script)[static_cast<size_t>(played)];
+      if (command.kind == kItem && command.b != kNoneB)
+        command.b = game.bag[static_cast<size_t>(command.b)];
     } else {
-      command = bot.Choose(game);
+      command = player->Choose(game);
     }
-    SPlayer& heroine = CharactersOf(game).GetPlayer();
-    if (command.kind == kRest && command.a < 0) command.a = heroine.GetDirection();
-    if (command.kind == kAttack) run.Play(SActionRecord{kFace, command.a, 0, 0, ""});
-    run.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
-    if (game.floor != floor) {
+    const int32_t turnsBefore = game.floorTurns;
+    PlayCommand(command, play, CharactersOf(game).GetPlayer());
+    if (!script && command.kind == kItem && command.b != kNoneB && game.floorTurns == turnsBefore &&
+        game.floor == floor && game.subFloor == subFloor)
+      player->Refused(static_cast<uint16_t>(command.b));
+    if (game.floor != floor || game.subFloor != subFloor) {
       floor = game.floor;
-      bot.EnterFloor();
+      subFloor = game.subFloor;
+      player->EnterFloor(game);
     }
   }
   const std::string result = run.IsOver() ? "ended" : "given-up";
@@ -957,14 +1035,16 @@ int main(int argc, char** argv) {
   const std::string dungeon = options.count("dungeon") ? sjis::FromUtf8(options["dungeon"]) : "";
   const std::set<std::string> known =
       command == "floor"  ? std::set<std::string>{"game", "dungeon", "seed", "seed2", "floor", "sub"}
-      : command == "run"  ? std::set<std::string>{"game", "dungeon", "seed", "seed2", "turns", "script", "bot"}
+      : command == "run"  ? std::set<std::string>{"game", "dungeon", "seed", "seed2", "turns", "script", "bot",
+                                                  "careful", "party"}
+      : command == "blows" ? std::set<std::string>{"game", "dungeon", "floors"}
                           : std::set<std::string>{"game", "dungeon", "seeds", "floors"};
   for (const auto& [key, value] : options)
     if (!known.count(key)) {
       PrintUsage();
       return 2;
     }
-  if ((command != "floor" && command != "catalog" && command != "run") || dungeon.empty() ||
+  if ((command != "floor" && command != "catalog" && command != "run" && command != "blows") || dungeon.empty() ||
       (command != "floor" && ascii) || (command != "run" && trace) ||
       (command != "run" && record) || (record && trace)) {
     PrintUsage();
@@ -973,14 +1053,19 @@ int main(int argc, char** argv) {
 
   if (command == "run") {
     long long seed = 0, second = 0, turns = 0, botSeed = 0;
+    SRunOptions run;
+    run.careful = options.count("careful") != 0;
+    const int players = static_cast<int>(options.count("script") + options.count("bot") + options.count("careful"));
     if (!options.count("seed") || !options.count("turns") || !ParseNumber(options["seed"], seed) ||
         !ParseNumber(options["turns"], turns) || turns < 0 ||
-        (options.count("seed2") && !ParseNumber(options["seed2"], second)) ||
-        (options.count("script") && options.count("bot")) ||
-        (options.count("bot") && !ParseNumber(options["bot"], botSeed))) {
+        (options.count("seed2") && !ParseNumber(options["seed2"], second)) || players > 1 ||
+        (options.count("bot") && !ParseNumber(options["bot"], botSeed)) ||
+        (options.count("careful") && !ParseNumber(options["careful"], botSeed)) ||
+        (options.count("party") && !ParseParty(options["party"], run.party))) {
       PrintUsage();
       return 2;
     }
+    run.playerSeed = static_cast<uint64_t>(botSeed);
     std::vector<SCommand> script;
     if (options.count("script")) {
       std::ifstream in(options["script"]);
@@ -1008,11 +1093,26 @@ int main(int argc, char** argv) {
     }
     if (record)
       return RunRecorded(sim, dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second),
-                         turns, options.count("script") ? &script : nullptr,
-                         static_cast<uint64_t>(botSeed));
-    sim.StartRun(dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second));
-    return Run(sim, turns, options.count("script") ? &script : nullptr,
-               static_cast<uint64_t>(botSeed), trace);
+                         turns, options.count("script") ? &script : nullptr, run);
+    return Run(sim, turns, options.count("script") ? &script : nullptr, run, trace);
+  }
+
+  if (command == "blows") {
+    long long first = 0, last = 0;
+    if (!options.count("floors") || !ParseRange(options["floors"], first, last) || first < 1) {
+      PrintUsage();
+      return 2;
+    }
+    CSimulation sim;
+    if (sim.Start(gameDir) != 0 || sim.LoadDungeon(dungeon, 1, 1) != 0) {
+      std::printf("%s", ReadErrorLog(gameDir, dungeon).c_str());
+      return 1;
+    }
+    for (long long f = first; f <= last; ++f)
+      for (const sim::SBlow& blow : sim::SurveyBlows(sim.Game(), dungeon, static_cast<int>(f)))
+        std::printf("floor %lld blow %d of %d hp level %d attack %d %s\n", f, blow.blow, blow.heroineHp,
+                    blow.level, blow.attack, sjis::ToUtf8(blow.monster).c_str());
+    return 0;
   }
 
   long long seedA = 0, seedB = 0, floor = 1, sub = 0, seedLast = 0, floorLast = 0;

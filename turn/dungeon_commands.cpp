@@ -295,8 +295,8 @@ bool CDungeonCommands::UseTest(const SActionRecord& record) {
   const SPlayer& player = CharactersOf(game_).GetPlayer();
   const SMapCell& cell = game_.map->GetCell(player.x, player.y);
   if (record.b == kNone) {
-    // The thing underfoot that is no item: the stairs leave the floor; a trap goes off in
-    // the heroine's action.
+    // The thing underfoot that is no item: the stairs leave the floor; a trap or a fixed
+    // warp goes off in the heroine's action.
     switch (TakeStairs(game_)) {
       case EStairs::kLeave:
         // Taking the stairs is a turn (so the command reaches the log) that leaves the floor.
@@ -306,7 +306,9 @@ bool CDungeonCommands::UseTest(const SActionRecord& record) {
       case EStairs::kRunEnded: return false;
       case EStairs::kNone: break;
     }
-    return cell.object == IMapControl::kObjectTrap;
+    // A fixed warp goes off like a trap: on a floor whose rooms are joined by warps alone
+    // it is the only way on.
+    return cell.object == IMapControl::kObjectTrap || cell.object == IMapControl::kObjectWarp;
   }
   // An item of the bag (or a pot in it) or the one underfoot.
   if (!IsItemIndex(game_, record.b)) return false;

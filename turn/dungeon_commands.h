@@ -36,8 +36,8 @@ class CDungeonCommands : public IDungeonOperations {
   bool reloadRequested = false;
 
   // c 3 and the thing underfoot: the stairs leave the floor (a turn that raises the floor
-  // change), a trap goes off in the heroine's action; an item of the bag, a pot in it or
-  // underfoot is used.
+  // change), a trap or a fixed warp goes off in the heroine's action; an item of the bag, a
+  // pot in it or underfoot is used.
   bool UseTest(const SActionRecord& record) override;
 
   // c 1: a weapon, shield or charm is put on or taken off (a turn); arrows, staves, pens,

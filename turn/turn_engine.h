@@ -74,6 +74,8 @@ class CTurnEngine {
   // A heroine asleep, paralysed, frozen or slowed (every other turn) takes her next turn
   // without a command: the pass loop starts it itself, before anything queued.
   static bool HeroinePassesUnasked(const SGameResource& game);
+  // With "仲間が倒れると終了": a companion chosen for the run is no longer in the party.
+  static bool RequiredCompanionMissing(SGameResource& game);
   // True: call again in this frame; false: no turn runs.
   bool RunTurnPhases(SGameResource& game);
   bool BeginTurn(SGameResource& game);
@@ -104,9 +106,6 @@ class CTurnEngine {
   void FaceTargets(SGameResource& game);
   // The heroine turns toward those who struck her this turn, as the auto-turn setting says.
   void AutoTurn(SGameResource& game);
-  // With "仲間が倒れると終了": a companion chosen for the run is no longer in the party.
-  static bool RequiredCompanionMissing(SGameResource& game);
-
   ITurnRoster& roster_;
   IDungeonOperations& operations_;
 };

@@ -5,9 +5,10 @@ dungeon is harder than the one before it in the story.
   balance.py measure   --sim SIM --game GAME [--seeds 200] [--jobs 4] [--ex] [--runs FILE]
   balance.py calibrate --sim SIM --game SCRATCH_GAME [--seeds 100] [--jobs 4] [--ex] [--only NAME...] [--around]
 
-`measure` plays every dungeon with the simulator's bot (`dungeon_sim run --bot`, seeds 1..N)
-and prints, in story order, the goal rate, the median floor reached, the mean progress (floors
-cleared over the floors to clear; a goal counts 1) and the median turns.
+`measure` plays every dungeon with the simulator's careful player (`dungeon_sim run --careful`,
+seeds 1..N, with the party the camp's entry gives) and prints, in story order, the goal rate,
+the median floor reached, the mean progress (floors cleared over the floors to clear; a goal
+counts 1) and the median turns.
 
 `calibrate` looks for each dungeon's factor on its foes' HP and attack that brings its mean
 progress to the target of its place in the story (seeds 1001.., so the measurement afterwards
@@ -79,13 +80,15 @@ def goal_floor(game, name):
 
 
 def play(sim, game, name, seed):
-    out = subprocess.run([sim, "run", "--dungeon", name, "--seed", str(seed), "--seed2", str(seed),
-                          "--bot", str(seed), "--turns", "200000", "--game", game],
+    """One run: (turns, the floor reached, the result)."""
+    out = subprocess.run(["nice", sim, "run", "--dungeon", name, "--seed", str(seed), "--seed2", str(seed),
+                          "--careful", str(seed), "--turns", "200000", "--game", game],
                          capture_output=True, text=True).stdout
     m = re.search(r"^turns (\d+) floors (\d+) result (\S+)", out, re.M)
-    if not m:
+    r = re.search(r"^reached (\d+)", out, re.M)
+    if not m or not r:
         return None
-    return int(m.group(1)), int(m.group(2)), m.group(3)
+    return int(m.group(1)), int(r.group(1)), m.group(3)
 
 
 def play_all(args, jobs):
@@ -189,7 +192,7 @@ def main():
     p.add_argument("--sim", required=True)
     p.add_argument("--game", required=True)
     p.add_argument("--seeds", type=int, default=200)
-    p.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    p.add_argument("--jobs", type=int, default=3)
     p.add_argument("--steps", type=int, default=6)
     p.add_argument("--ex", action="store_true", help="the expert forms")
     p.add_argument("--runs", help="measure: also write every run to this file")

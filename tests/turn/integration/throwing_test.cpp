@@ -319,6 +319,28 @@ TEST_F(HeadlessUseTest, AUseCommandEatsTheBagsFoodAsATurn) {
   EXPECT_EQ(heroine().fullness, fullness);
 }
 
+// The thing underfoot used from the feet menu (item 0xFFFF): a fixed warp goes off as a turn
+// and takes her elsewhere on the floor, the way on where the rooms have no corridors; on an
+// empty cell the command is refused without a turn.
+TEST_F(HeadlessUseTest, TheFixedWarpUnderfootGoesOffWhenUsed) {
+  CHeadlessTurns turns(game());
+  turns.EnterFloor();
+  Fill(40, 5, 50, 15, 6, 2);  // a second room without a way to it
+  SActionRecord record;
+  record.kind = 9;
+  record.a = heroine().GetDirection();
+  record.b = 0xFFFF;
+  record.c = 3;
+  const int32_t before = game().floorTurns;
+  turns.Play(record);
+  EXPECT_EQ(game().floorTurns, before) << "nothing underfoot: no turn";
+
+  map().SetObject(10, 10, IMapControl::kObjectWarp, 0, true);
+  turns.Play(record);
+  EXPECT_GT(game().floorTurns, before) << "the warp took a turn";
+  EXPECT_FALSE(heroine().x == 10 && heroine().y == 10) << "she was warped away";
+}
+
 }  // namespace
 }  // namespace flighttest
 
