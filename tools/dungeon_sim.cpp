@@ -13,11 +13,14 @@
 // `floor` builds one floor as a run with those seeds reaches it and prints the map (with
 // --ascii), the attempts, the layout kind, the named layout (0 none) and a fingerprint over the map cells, the roster,
 // the floor items, the traps and the generator's next value. `catalog` prints one line per
-// seed and floor, then the median and 99th percentile of the generation time alone. `run`
+// seed and floor (with the monsters standing next to the heroine's starting cell), then the
+// median and 99th percentile of the generation time alone. `run`
 // plays a run from floor 1 through the turn engine's pass loop: a script gives one command
 // a line (2 4 6 8 1 3 7 9 or down/left/right/up/..., rest, dash D, use ROW, throw ROW,
 // stairs), or the test bot picks commands from its own generator (never the game's). It
-// ends with `turns N floors F result R`, `state H` (the hash of the logical state,
+// ends with `turns N floors F result R`, `reached FLOOR level L beside B crowded C` (the floor
+// it ended on, her level, and how many starts of floors 1 and 2 had a foe awake beside her,
+// and two or more), `state H` (the hash of the logical state,
 // records/state_hash.h) and `turns_per_s X` (turns per CPU-second of the turn loop, so a
 // busy machine does not lower it); --trace prints one line per turn before that.
 // With --record the run is played in normal play as save slot 1 of the player "sim": every
@@ -348,6 +351,17 @@ class CSimulation {
     return n;
   }
   int CountItems() { return static_cast<int>(game_->items->GetUsedItems().size()); }
+  // The monsters on the eight cells around the heroine's starting cell.
+  int CountMonstersBesideHeroine() {
+    auto& roster = CharactersOf(*game_);
+    const SPlayer& heroine = roster.GetPlayer();
+    int n = 0;
+    for (int slot = CCharacterControl::kFirstMonsterSlot; slot < ICharacterControl::kSlots; ++slot) {
+      const SMonster& c = roster.GetSlot(slot);
+      n += c.kind == 3 && std::max(std::abs(c.x - heroine.x), std::abs(c.y - heroine.y)) == 1;
+    }
+    return n;
+  }
 
   SGameResource& Game() { return *game_; }
 
@@ -694,6 +708,20 @@ std::string SharedCell(SGameResource& game) {
   return "";
 }
 
+// The foes awake on the eight cells around the heroine: counted as a floor is entered, after
+// the monsters' first look at her.
+int AwakeFoesBeside(SGameResource& game) {
+  CCharacterControl& roster = CharactersOf(game);
+  const SPlayer& heroine = roster.GetPlayer();
+  int n = 0;
+  for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster.GetUsedCount(); ++slot) {
+    const SMonster& m = roster.GetSlot(slot);
+    n += m.kind == 3 && m.IsLiving() && m.sleepDepth == 0 &&
+         std::max(std::abs(m.x - heroine.x), std::abs(m.y - heroine.y)) == 1;
+  }
+  return n;
+}
+
 // How `run` plays: the player and its seed, and the party asked for.
 struct SRunOptions {
   uint64_t playerSeed = 0;
@@ -748,6 +776,15 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   headless.EnterFloor();
   player->EnterFloor(game);
   int floors = 1;
+  // The starts of floors 1 and 2 with a foe awake beside her, and with two or more.
+  int besideAtStart = 0, crowdedAtStart = 0;
+  auto countStart = [&] {
+    if (game.floor > 2 || game.subFloor != 0) return;
+    const int beside = AwakeFoesBeside(game);
+    besideAtStart += beside > 0;
+    crowdedAtStart += beside > 1;
+  };
+  countStart();
   std::string result = "alive";
   CDrawCounter draws;
   long long played = 0;
@@ -813,12 +850,14 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
       headless.EnterFloor();
       player->EnterFloor(game);
       ++floors;
+      countStart();
     }
   }
   const double seconds = ThreadCpuSeconds() - start;
   game.battleServices = nullptr;
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
-  std::printf("reached %d level %d\n", game.floor, heroine.level);
+  std::printf("reached %d level %d beside %d crowded %d\n", game.floor, heroine.level, besideAtStart,
+              crowdedAtStart);
   std::printf("shared_cells %lld\n", sharedCells);
   std::printf("fights hits %lld taken %lld defeats %lld drops %lld\n", g_fights.hits,
               g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
@@ -1164,9 +1203,10 @@ int main(int argc, char** argv) {
       const int monsters = sim.CountCharacters(3);
       const int items = sim.CountItems();
       const int traps = sim.CountTraps();
-      std::printf("seed %lld floor %lld fingerprint %016llx layout %d rooms %d monsters %d items %d traps %d\n",
+      std::printf("seed %lld floor %lld fingerprint %016llx layout %d rooms %d monsters %d items %d traps %d "
+                  "adjacent %d\n",
                   seed, f, static_cast<unsigned long long>(sim.Fingerprint()), layout, rooms,
-                  monsters, items, traps);
+                  monsters, items, traps, sim.CountMonstersBesideHeroine());
     }
   }
   std::sort(times.begin(), times.end());

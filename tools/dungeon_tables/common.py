@@ -154,12 +154,74 @@ def strength_rows(folder):
     return factor_rows(factor)
 
 
+# The first floors a factor above 1 leaves alone: every dungeon starts the heroine at level 1
+# with 30 HP, so its first floors hold foes she can beat whatever its place in the story.
+GENTLE_FLOORS = 2
+
+
 def factor_rows(factor):
-    """The strength rows for one factor (none for no factor or 1)."""
+    """The strength rows for one factor (none for no factor or 1). A factor above 1 begins
+    after the gentle first floors; one below 1 weakens every floor."""
     if factor is None or factor == 1:
         return []
+    first = 1 if factor < 1 else GENTLE_FLOORS + 1
     return ["// Balance: the foes' HP and attack scaled by what tools/dungeon_tables/balance.py measured.",
-            "敵のHP変化|1||base;*=%g" % factor, "敵の攻撃力変化|1||base;*=%g" % factor]
+            "敵のHP変化|%d||base;*=%g" % (first, factor), "敵の攻撃力変化|%d||base;*=%g" % (first, factor)]
+
+
+MONSTER_TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "text",
+                             "モンスター.txt")
+# The strongest attack a foe of the gentle first floors may have: with the top of the damage
+# range (125 %) a blow of such a foe takes less than half of the heroine's 30 HP.
+GENTLE_ATTACK = 12
+
+
+def monster_attacks():
+    """Monster name -> attack, read from the system's monster table."""
+    attacks = {}
+    with open(MONSTER_TABLE, encoding="utf-8") as f:
+        for line in f:
+            cells = line.rstrip("\n").split("\t")
+            if len(cells) > 8 and cells[0] and not cells[0].startswith(("#", "//")) and cells[2].isdigit():
+                attacks.setdefault(cells[0], int(cells[7]))
+    return attacks
+
+
+def attack_scale(floor_rows, floor):
+    """The product of the "*=" factors of the rows of 敵の攻撃力変化 that cover the floor."""
+    scale = 1.0
+    for row in floor_rows:
+        cells = row.split("|")
+        if cells[0] != "敵の攻撃力変化" or len(cells) < 4:
+            continue
+        first = int(cells[1]) if cells[1] else 1
+        last = int(cells[2]) if cells[2] else 10 ** 6
+        if first <= floor <= last:
+            for part in cells[3].split(";"):
+                if part.startswith("*="):
+                    scale *= float(part[2:])
+    return scale
+
+
+def gentle_start(monster_rows, floor_rows):
+    """Monster rows whose foe would hit too hard on the gentle first floors start after
+    them (a row that lies wholly within them is dropped)."""
+    attacks = monster_attacks()
+    out = []
+    for row in monster_rows:
+        cells = row.split("|")
+        if len(cells) < 4 or cells[0].startswith(("//", "#")) or cells[0] not in attacks:
+            out.append(row)
+            continue
+        first = int(cells[2]) if cells[2] else 1
+        last = int(cells[3]) if cells[3] else 10 ** 6
+        while first <= GENTLE_FLOORS and attacks[cells[0]] * attack_scale(floor_rows, first) > GENTLE_ATTACK:
+            first += 1
+        if first > last:
+            continue
+        cells[2] = str(first)
+        out.append("|".join(cells))
+    return out
 
 
 def page(text):
@@ -192,7 +254,8 @@ def dungeon(d):
     write(folder, "floor.txt", ["%s: floor settings. %s" % (title, FLOOR_HELP)] + d.get("floor_notes", []),
           strength_rows(folder) + d["floor"] + d.get("bonus", []))
     write(folder, "item.txt", ["%s: items. %s" % (title, ITEM_HELP)], d["item"])
-    write(folder, "monster.txt", ["%s: monsters. %s" % (title, MONSTER_HELP)], d["monster"])
+    write(folder, "monster.txt", ["%s: monsters. %s" % (title, MONSTER_HELP)],
+          gentle_start(d["monster"], d["floor"]))
     write(folder, "monster_house.txt", ["%s: special monster houses. %s" % (title, HOUSE_HELP)] if d.get("house") else
           ["%s: special monster houses (none)." % title], d.get("house", []))
     for table, label in (("config_item", "item definitions"), ("config_ability", "abilities"),
@@ -221,7 +284,7 @@ def expert(d):
           strength_rows(folder) + ex.get("floor", []))
     write(folder, "item.txt", ["%s: item rows added to those of %s. %s" % (title, base, ITEM_HELP)], ex.get("item", []))
     write(folder, "monster.txt", ["%s: monster rows added to those of %s. %s" % (title, base, MONSTER_HELP)],
-          ex.get("monster", []))
+          gentle_start(ex.get("monster", []), d.get("floor", []) + ex.get("floor", [])))
     write(folder, "monster_house.txt", ["%s: monster houses added to those of %s." % (title, base)], ex.get("house", []))
     for table, label in (("config_item", "item definitions"), ("config_ability", "abilities"),
                          ("config_monster", "monster records")):
