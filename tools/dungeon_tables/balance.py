@@ -40,6 +40,9 @@ FIRST_TARGET, LAST_TARGET = 0.58, 0.028
 # normal forms count with what they were measured at.
 EX_SHARE = 0.6
 HAND_WRITTEN = {"初心の迷宮": 0.72, "試練の迷宮": 0.69}
+# 初学 is the short cave that teaches the way: gentle whatever its place in the story, its
+# foes keep their written strength (factor 1) and it is not calibrated.
+GENTLE = {"初学の迷宮": 0.85}
 sys.path.insert(0, HERE)
 from common import MARK, factor_rows, table_line  # noqa: E402
 
@@ -54,8 +57,8 @@ def folder_name(short, ex=False):
 def target(index, ex=False):
     """The mean progress the dungeon at `index` (0-based) in the story aims at."""
     name = folder_name(STORY[index])
-    if name in HAND_WRITTEN:
-        normal = HAND_WRITTEN[name]
+    if name in HAND_WRITTEN or name in GENTLE:
+        normal = HAND_WRITTEN.get(name) or GENTLE[name]
     else:
         step = (index - 2) / (len(STORY) - 3)
         normal = FIRST_TARGET * (LAST_TARGET / FIRST_TARGET) ** step
@@ -80,19 +83,20 @@ def goal_floor(game, name):
 
 
 def play(sim, game, name, seed):
-    """One run: (turns, the floor reached, the result)."""
+    """One run: (turns, the floor reached, the result, the starts of floors 1-2 with a foe
+    awake beside her)."""
     out = subprocess.run(["nice", sim, "run", "--dungeon", name, "--seed", str(seed), "--seed2", str(seed),
                           "--careful", str(seed), "--turns", "200000", "--game", game],
                          capture_output=True, text=True).stdout
     m = re.search(r"^turns (\d+) floors (\d+) result (\S+)", out, re.M)
-    r = re.search(r"^reached (\d+)", out, re.M)
+    r = re.search(r"^reached (\d+) level \d+ beside (\d+)", out, re.M)
     if not m or not r:
         return None
-    return int(m.group(1)), int(r.group(1)), m.group(3)
+    return int(m.group(1)), int(r.group(1)), m.group(3), int(r.group(2))
 
 
 def play_all(args, jobs):
-    """jobs: [(name, seed)] -> {name: [(turns, floor, result)]}"""
+    """jobs: [(name, seed)] -> {name: [(turns, floor, result, starts beside a foe)]}"""
     results = {}
     with ThreadPoolExecutor(args.jobs) as pool:
         for (name, _), r in zip(jobs, pool.map(lambda j: play(args.sim, args.game, *j), jobs)):
@@ -104,7 +108,21 @@ def play_all(args, jobs):
 
 def progress(runs, goal):
     return statistics.mean(1.0 if res == "goal" else min(1.0, (floor - 1) / max(1, goal - 1))
-                           for _, floor, res in runs)
+                           for _, floor, res, _ in runs)
+
+
+def heaviest_blow(sim, game, name):
+    """(blow, HP, monster, floor): the heaviest blow a foe of floors 1-2 can strike her."""
+    out = subprocess.run(["nice", sim, "blows", "--dungeon", name, "--floors", "1-2", "--game", game],
+                         capture_output=True, text=True).stdout
+    best = None
+    for m in re.finditer(r"^floor (\d+) blow (\d+) of (\d+) hp level \d+ attack \d+ (.+)$", out, re.M):
+        blow = (int(m.group(2)), int(m.group(3)), m.group(4), int(m.group(1)))
+        if best is None or blow[0] > best[0]:
+            best = blow
+    if best is None:
+        raise SystemExit("the simulator gave no blows for %s" % name)
+    return best
 
 
 def names(ex):
@@ -118,20 +136,23 @@ def measure(args):
     if args.runs:
         with open(args.runs, "w", encoding="utf-8") as f:
             for n in dungeons:
-                for turns, floor, res in results[n]:
+                for turns, floor, res, _ in results[n]:
                     f.write("%s %d %d %s\n" % (n, turns, floor, res))
-    print("| # | dungeon | goal floor | goals | median floor | mean progress (± s.e.) | target | median turns |")
-    print("|---|---|---|---|---|---|---|---|")
+    print("| # | dungeon | goal floor | goals | median floor | mean progress (± s.e.) | target | median turns "
+          "| heaviest blow floors 1-2 | starts beside a foe |")
+    print("|---|---|---|---|---|---|---|---|---|---|")
     for n in dungeons:
         i = names(args.ex).index(n)
         runs = results[n]
         goal = goal_floor(args.game, n)
-        each = [1.0 if res == "goal" else min(1.0, (f - 1) / max(1, goal - 1)) for _, f, res in runs]
+        each = [1.0 if res == "goal" else min(1.0, (f - 1) / max(1, goal - 1)) for _, f, res, _ in runs]
         se = statistics.stdev(each) / math.sqrt(len(each))
-        print("| %d | %s | %d | %d/%d | %g | %.3f ± %.3f | %.3f | %g |" % (
+        blow = heaviest_blow(args.sim, args.game, n)
+        print("| %d | %s | %d | %d/%d | %g | %.3f ± %.3f | %.3f | %g | %d/%d (%s, floor %d) | %d |" % (
             i + 1, n, goal, sum(1 for r in runs if r[2] == "goal"), len(runs),
             statistics.median(r[1] for r in runs), statistics.mean(each), se, target(i, args.ex),
-            statistics.median(r[0] for r in runs)))
+            statistics.median(r[0] for r in runs), blow[0], blow[1], blow[2], blow[3],
+            sum(r[3] for r in runs)), flush=True)
 
 
 def set_factor(game, name, factor):
@@ -150,7 +171,7 @@ def set_factor(game, name, factor):
 
 def calibrate(args):
     todo = {n: i for i, n in enumerate(names(args.ex))
-            if (args.ex or n not in HAND_WRITTEN) and (not args.only or n in args.only)}
+            if (args.ex or (n not in HAND_WRITTEN and n not in GENTLE)) and (not args.only or n in args.only)}
     goals = {n: goal_floor(args.game, n) for n in todo}
     # Bisection over the logarithm of the factor; a larger factor makes the dungeon harder.
     # With --around, the search stays within a factor of 1.6 of the stored one.

@@ -48,3 +48,11 @@ def reward(goal, names):
     rows = ["ご褒美アイテム|%d|%d|%s" % (goal, goal, n) for n in names]
     rows.append("ご褒美アイテムの数|%d|%d|0" % (goal, goal))
     return rows
+
+
+def opening(monsters, first=1, last=2):
+    """A late dungeon's first floors meet a heroine of level 1 with 30 HP: they hold fewer foes
+    than the rest, so that she rarely starts among several (a later row of a range key takes
+    the place of an earlier one on its floors)."""
+    return ["// The first floors: fewer foes while she is still weak.",
+            "モンスター配置数|%d|%d|%s" % (first, last, monsters)]

@@ -3,7 +3,16 @@ import json
 import os
 from pools import ALL, TRAPS, first_floor
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "text", "dungeon_traofajd")
+# The shipped tables; `ROOT` is where the generator writes (the shipped tables, or a scratch
+# folder when gen.py --check compares what it gives with them).
+REPO_ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "text",
+                                          "dungeon_traofajd"))
+ROOT = REPO_ROOT
+
+
+def set_root(path):
+    global ROOT
+    ROOT = path
 MARK = "#velmira builtin table"
 
 # Monster families: the four rank names and the rank-0 level (rank k adds 7, 7, 10 roughly;
@@ -292,5 +301,9 @@ def expert(d):
               ex.get(table, []))
     # A fixed map lies beside the floor table that names it, so the expert form keeps copies.
     for name in d.get("map_files", []):
-        with open(os.path.join(ROOT, base, name), encoding="utf-8") as f:
+        # A map of a hand-written dungeon is not generated: it is read from the shipped tables.
+        source = os.path.join(ROOT, base, name)
+        if not os.path.exists(source):
+            source = os.path.join(REPO_ROOT, base, name)
+        with open(source, encoding="utf-8") as f:
             write_raw(folder, name, f.read())

@@ -1,6 +1,6 @@
 # The built-in dungeons 3 to 29 and the expert forms of 1 to 29.
 from common import ladder, items, traps, page
-from blocks import backgrounds, spread, standard, reward
+from blocks import backgrounds, spread, standard, reward, opening
 
 
 def header(desc, diff, carry, money, player="無し", companions=0, cmin=0, forced=None,
@@ -75,7 +75,7 @@ D.append(dict(
     item=items(G, STD_KINDS, scale={"pen": 0.5, "stone": 0.5, "charm": 0.5},
                drop=("災厄の薬", "忘却の薬", "罠増やしの巻物", "混沌の巻物", "滅びの杖", "複写の壺",
                      "三元の剣", "破邪の剣", "身代わりのお守り", "壁抜けのお守り", "万能の薬")),
-    # It comes after the trial dungeon: gentle in what it teaches, not in its foes.
+    # A short cave to learn the way: its foes are the weak families, at their written strength.
     monster=ladder(G, 2, 11, {"mochi": 100, "rat": 100, "bat": 60, "goblin": 80, "boar": 50,
                              "bread": 40, "frog": 40, "weed": 30}),
     ex=dict(desc=["学んだことを試す短い洞窟。\n毒ヘビや骨兵、毒キノコが行く手を阻み、\n落ちている道具も少ない。", "６階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=5,
@@ -823,7 +823,7 @@ D.append(dict(
     header=header(["魔が封じられた迷宮。\n拾うアイテムの多くは封印されている。",
                    "解呪の巻物で封印を解きながら進もう。",
                    "22階の模様の床を目指そう。\n持ち込みは５個まで。"], 9, 5, 1000, companions=2),
-    base=base(G, "封魔の迷宮を踏破した！", start=("パン", "解呪の巻物"), known=("回復の薬", "パン", "解呪の巻物"),
+    base=base(G, "封魔の迷宮を踏破した！", start=("パン", "解呪の巻物", "回復の薬"), known=("回復の薬", "パン", "解呪の巻物"),
               turns=2000, extra=["状態異常|封印=50"]),
     floor=backgrounds(G, ["神殿青", "金属紫", "廃墟白"]) + [
         "マップの広さ|1||176", "部屋の多さ|1||160", "部屋の大きさ|1||160", "壊せない壁の多さ|1||32",
@@ -837,7 +837,7 @@ D.append(dict(
         "専門店|3||50|基本",
         "特殊フロア|2||四分割|8",
         "特殊フロア|2||三分割|8",
-    ] + reward(G, ["封じ避けのお守り", "解呪の巻物"]),
+    ] + opening("3,5") + reward(G, ["封じ避けのお守り", "解呪の巻物"]),
     item=items(G, STD_KINDS, extra=["解呪の巻物|on|on|on|on|60|1", "封じ避けのお守り|on|on|on|on|10|3"]),
     monster=ladder(G, 4, 32, {"curser": 80, "mage": 60, "thief": 40, "wisp": 40, "bone": 40, "golem": 40,
                               "lantern": 40, "dancer": 40, "puppet": 40, "spider": 40, "ogre": 40, "hound": 30}),
@@ -861,7 +861,7 @@ D.append(dict(
                  curse=("5", "10", "15"), spawn=("25", "20"), house=20, house_count="8,11") + traps(G) + [
         "特殊フロア|2||通路無し|10",
         "特殊フロア|2||フロア四分割|8",
-    ] + reward(G, ["複写の壺", "命の薬"]),
+    ] + opening("3,5") + reward(G, ["複写の壺", "命の薬"]),
     item=items(G, STD_KINDS),
     # Goblins and snakes fill the first floors until the strong families' first ranks arrive.
     monster=ladder(G, 5, 28, {"ogre": 50, "guard": 50, "golem": 40, "spider": 50, "puppet": 40, "lizard": 40,
@@ -879,7 +879,7 @@ D.append(dict(
     header=header(["すべてが明かされた迷宮。\n地図もアイテムも罠もモンスターも、\n初めから見えている。",
                    "アイテムはすべて正体がわかる。\n知っていることを生かして深くへ進もう。",
                    "25階の模様の床を目指そう。\n持ち込みは５個まで。"], 9, 5, 1000, companions=2),
-    base=base(G, "既知の迷宮を踏破した！", start=("パン",), turns=2000,
+    base=base(G, "既知の迷宮を踏破した！", start=("パン", "回復の薬"), turns=2000,
               extra=["識別状態|全て|100", "アイテムの性能が識別済み|on", "アイテムのランクが識別済み|on"]),
     floor=backgrounds(G, ["砂漠", "金属白", "神殿白"]) + [
         "マップの広さ|1||192", "部屋の多さ|1||160", "部屋の大きさ|1||160", "壊せない壁の多さ|1||32",
@@ -891,7 +891,7 @@ D.append(dict(
                  house=12) + traps(G) + [
         "特殊フロア|2||分岐無し|8",
         "特殊フロア|2||格子通路|8",
-    ] + reward(G, ["万能の薬", "蒼鋼の剣"]),
+    ] + opening("2,4") + reward(G, ["万能の薬", "蒼鋼の剣"]),
     item=items(G, STD_KINDS, drop=("識別の巻物", "鑑定の巻物", "見極めの壺")),
     monster=ladder(G, 3, 34, {"goblin": 40, "boar": 40, "bone": 40, "snake": 40, "frog": 30, "shroom": 30,
                               "mage": 40, "lizard": 40, "golem": 40, "ice": 40, "crow": 40, "lantern": 40,
