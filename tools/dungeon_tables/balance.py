@@ -82,10 +82,14 @@ def goal_floor(game, name):
     raise SystemExit("no goal floor for " + name)
 
 
+# The simulator runs at a low priority unless --no-nice asks for a measurement that must end soon.
+NICE = ["nice"]
+
+
 def play(sim, game, name, seed):
     """One run: (turns, the floor reached, the result, the starts of floors 1-2 with a foe
     awake beside her)."""
-    out = subprocess.run(["nice", sim, "run", "--dungeon", name, "--seed", str(seed), "--seed2", str(seed),
+    out = subprocess.run(NICE + [sim, "run", "--dungeon", name, "--seed", str(seed), "--seed2", str(seed),
                           "--careful", str(seed), "--turns", "200000", "--game", game],
                          capture_output=True, text=True).stdout
     m = re.search(r"^turns (\d+) floors (\d+) result (\S+)", out, re.M)
@@ -219,8 +223,11 @@ def main():
     p.add_argument("--runs", help="measure: also write every run to this file")
     p.add_argument("--only", nargs="*", help="these dungeons (folder names) alone")
     p.add_argument("--around", action="store_true", help="calibrate: search near the stored factors")
+    p.add_argument("--no-nice", action="store_true", help="run the simulator at normal priority")
     args = p.parse_args()
     args.sim, args.game = os.path.abspath(args.sim), os.path.abspath(args.game)
+    if args.no_nice:
+        NICE.clear()
     measure(args) if args.mode == "measure" else calibrate(args)
 
 

@@ -842,7 +842,7 @@ D.append(dict(
     monster=ladder(G, 4, 32, {"curser": 80, "mage": 60, "thief": 40, "wisp": 40, "bone": 40, "golem": 40,
                               "lantern": 40, "dancer": 40, "puppet": 40, "spider": 40, "ogre": 40, "hound": 30}),
     ex=dict(desc=["拾うアイテムの半分が封印されている。\n呪い師と死神が、さらに封じ、奪いにくる。", "22階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=13,
-            floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]) + ["配置アイテムの封印率|1||50"],
+            floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]) + ["配置アイテムの封印率|1||50"] + opening("4,6"),
             monster=ladder(G, 14, 38, {"curser": 50, "reaper": 30})),
 ))
 
@@ -868,7 +868,7 @@ D.append(dict(
                                "ice": 40, "dancer": 30, "bug": 40, "bomb": 30, "hound": 30, "goblin": 50,
                                "snake": 50}),
     ex=dict(desc=["狭い階に敵が８体から12体。\n数を増やす虫と飛竜が、一歩ごとに迫ってくる。", "10階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=13,
-            floor=ex_common(G, monsters=["8,10", "9,11", "10,12"]),
+            floor=ex_common(G, monsters=["8,10", "9,11", "10,12"]) + opening("4,6"),
             monster=ladder(G, 16, 34, {"bug": 40, "wyvern": 40})),
 ))
 
@@ -897,7 +897,7 @@ D.append(dict(
                               "mage": 40, "lizard": 40, "golem": 40, "ice": 40, "crow": 40, "lantern": 40,
                               "guard": 40, "spider": 40, "ogre": 40, "curser": 30, "wyvern": 30, "hound": 30}, below=1),
     ex=dict(desc=["すべてが見えていても、\n飛竜と死神からは逃げきれない。\n知っていることを生かして進もう。", "25階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=13,
-            floor=ex_common(G, monsters=["6,8", "7,9", "8,10", "9,11"]),
+            floor=ex_common(G, monsters=["6,8", "7,9", "8,10", "9,11"]) + opening("3,5"),
             monster=ladder(G, 16, 40, {"wyvern": 40, "reaper": 40})),
 ))
 
