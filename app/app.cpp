@@ -149,7 +149,10 @@ CApp::~CApp() {
 int CApp::CreateMainWindow() {
   centred_ = false;
   platform::EnsureGuiApplication();
-  GetGlobalConfig().Load(kMainConfigPath);
+  SGlobalConfig& global = GetGlobalConfig();
+  global.Load(kMainConfigPath);
+  // This game folder's resume stamps are mirrored under a slot no other folder uses.
+  ClaimRegistrySlot(global, GetBaseFolder());
   SGraphicConfig& graphic = GetGraphicConfig();
   if (graphic.Load(kGraphicConfigPath) != 0) {
     int sw = devices_.screenWidth, sh = devices_.screenHeight;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -159,4 +160,38 @@ TEST_F(MapTextTest, PillarCountersStayBelowThePermanentOneAndRoomCodesAreOneLett
   const std::string log = MapLog();
   EXPECT_NE(log.find("火柱の強さ指定が不正です(x)"), std::string::npos) << log;
   EXPECT_NE(log.find("存在しない部屋番号です(ab)"), std::string::npos) << log;
+}
+
+// A floor can always be left: a map whose stairs entry is outside the map, missing (the
+// stairs would stand on the text's 0,0, a wall here) or on a wall gets its stairs on a
+// room cell as a generated floor does, the map check passes, and the bad entry is still
+// named in the map log.
+TEST_F(MapTextTest, AnUnusableStairsEntryPutsTheStairsIntoARoom) {
+  struct Case {
+    const char* entry;     // the 床 line, empty for none
+    const char* logged;    // a line the map log must hold, empty for none
+  } cases[] = {{"60,90\t階段", "map.txt line 8:位置指定が不正です(60,90)"},
+               {"", ""},
+               {"0,0\t階段", ""},
+               {"4,3\t階段", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::filesystem::remove(dir_.path() / "ErrorLogMap.txt");
+    std::vector<std::string> lines = kRoom;
+    lines.insert(lines.end(), {"#キャラクター", "1,1\t主人公", "#床"});
+    if (*c.entry != 0) lines.push_back(c.entry);
+    ASSERT_EQ(Build(lines), 0);
+    std::vector<SPoint> stairs;
+    for (int x = 0; x < IMapControl::kWidth; ++x)
+      for (int y = 0; y < IMapControl::kHeight; ++y)
+        if (map().GetCell(x, y).object == IMapControl::kObjectStairs) stairs.push_back({x, y});
+    ASSERT_EQ(stairs.size(), 1u);
+    const SMapCell& cell = map().GetCell(stairs[0].x, stairs[0].y);
+    EXPECT_EQ(cell.terrain, 5);
+    EXPECT_EQ(cell.room, 0) << "on the floor of room a";
+    EXPECT_EQ(generator_->GetStairsCell(), (SPoint{stairs[0].x - 5, stairs[0].y - 4}));
+    const std::string log = MapLog();
+    EXPECT_EQ(log.find("マップが不正です"), std::string::npos) << log;
+    if (*c.logged != 0) EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
 }
