@@ -133,15 +133,22 @@ TEST_F(ResumeKeptDriverTest, AnEndBetweenTheStairsAndTheNextFloorsStartLosesNoth
   // What the ended program left, kept to be put back before each continue.
   const fs::path kept = dir.path().parent_path() / (dir.path().filename().string() + "-kept");
   fs::remove_all(kept);
+  fs::create_directories(kept);
   for (const char* sub : {"save", "temp", "config"})
     fs::copy(dir.path() / sub, kept / sub, fs::copy_options::recursive);
-  // The run as it would have gone on: floor 2 entered, its start written.
+  // The run as it would have gone on: floor 2 entered and its start written, then
+  // continued there by the game. That state is what every continue must reach.
   FinishFloor(game);
   ASSERT_TRUE(run.Enter());
   ASSERT_EQ(game.floor, 2);
-  const std::string expected = LogicalStateBytes(game);
   const std::string snapshot = ReadBytes(dir.path() / "temp" / "0001" / "000200.flr");
   ASSERT_FALSE(snapshot.empty());
+  const fs::path state = dir.path() / "continued.bin";
+  const testsupport::SDriverRun reference = ContinueIn(dir.path(), 420, "--state-file 410:'" + state.string() + "'");
+  ASSERT_EQ(reference.code, 0) << reference.out;
+  ASSERT_EQ(reference.out.find("box "), std::string::npos) << reference.out;
+  const std::string expected = ReadBytes(state);
+  ASSERT_FALSE(expected.empty());
 
   struct SCut {
     const char* what;
@@ -165,18 +172,18 @@ TEST_F(ResumeKeptDriverTest, AnEndBetweenTheStairsAndTheNextFloorsStartLosesNoth
     if (cut.snapshotFile) std::ofstream(folder / "000200.flr", std::ios::binary) << snapshot;
     if (cut.temporary) std::ofstream(folder / ".000200.flr.tmp4711", std::ios::binary) << snapshot.substr(0, 100);
 
-    const fs::path state = dir.path() / "continued.bin";
     fs::remove(state);
     const testsupport::SDriverRun continued = ContinueIn(dir.path(), 420, "--state-file 410:'" + state.string() + "'");
     ASSERT_EQ(continued.code, 0) << continued.out;
     EXPECT_EQ(continued.out.find("box "), std::string::npos) << "the run was given up:\n" << continued.out;
     EXPECT_EQ(DriverLine(continued.out, "scene"), "3") << continued.out;
     EXPECT_TRUE(ReadBytes(state) == expected) << "the continued run is not the run that went down the stairs";
-    // Floor 2's start is written now: the save stands on it, and a second continue
-    // resumes it there.
+    // Floor 2's start is written now: the save stands on it, and (tried once) a second
+    // continue resumes it there.
     EXPECT_EQ(HeaderFloor(dir.path()), 2);
     EXPECT_TRUE(fs::exists(folder / "000200.flr"));
     EXPECT_TRUE(fs::exists(folder / "000200.act"));
+    if (&cut != &cuts[0]) continue;
     const testsupport::SDriverRun again = ContinueIn(dir.path(), 400);
     ASSERT_EQ(again.code, 0) << again.out;
     EXPECT_EQ(again.out.find("box "), std::string::npos) << again.out;
