@@ -149,10 +149,7 @@ CApp::~CApp() {
 int CApp::CreateMainWindow() {
   centred_ = false;
   platform::EnsureGuiApplication();
-  SGlobalConfig& global = GetGlobalConfig();
-  global.Load(kMainConfigPath);
-  // This game folder's resume stamps are mirrored under a slot no other folder uses.
-  ClaimRegistrySlot(global, GetBaseFolder());
+  GetGlobalConfig().Load(kMainConfigPath);
   SGraphicConfig& graphic = GetGraphicConfig();
   if (graphic.Load(kGraphicConfigPath) != 0) {
     int sw = devices_.screenWidth, sh = devices_.screenHeight;
@@ -224,6 +221,9 @@ void CApp::Setup() {
   graphic.UpdateFontMetrics();
   graphic.textShadow = false;
   CreateFolders();
+  // This game folder's resume stamps are mirrored under a slot no other folder uses; the
+  // settings file that keeps the slot is written into the folder just made.
+  ClaimRegistrySlot(GetGlobalConfig(), GetBaseFolder());
 
   if (game.doubleSpeed != 0) {
     game.doubleSpeed = 1;
