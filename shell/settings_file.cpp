@@ -84,14 +84,19 @@ int ClaimRegistrySlot(SGlobalConfig& config, const std::string& folder) {
       return store.SetString(RegistrySlotOwnerKey(config.registrySlot), self) == 0 ? 0 : 1;
     foreign = true;
   }
-  // The slot this folder was given before (its main.cfg was deleted since), or a new one.
+  // The slot this folder was given before (its main.cfg was deleted since), else one whose
+  // folder is gone (so the store keeps one value for each folder in use, however many
+  // folders come and go), else a new one.
   int64_t next = 0;
   if (store.GetInt(NextRegistrySlotKey(), next) != 0 || next < 0 || next > 9999) next = 0;
-  int32_t slot = -1;
+  int32_t slot = -1, free = -1;
   for (int32_t n = 0; n < next && slot < 0; ++n) {
     std::string owner;
-    if (store.GetString(RegistrySlotOwnerKey(n), owner) == 0 && owner == self) slot = n;
+    const bool bound = store.GetString(RegistrySlotOwnerKey(n), owner) == 0;
+    if (bound && owner == self) slot = n;
+    else if (free < 0 && n != config.registrySlot && (!bound || !OwnerInUse(owner))) free = n;
   }
+  if (slot < 0) slot = free;
   if (slot < 0) {
     // A number no folder holds, also when the counter was lost.
     for (int32_t n = static_cast<int32_t>(next);; ++n) {

@@ -37,7 +37,8 @@ std::string NextRegistrySlotKey();
 // so that a save in one folder never empties the stamp table of another. Called at the
 // start with the loaded main.cfg and the game folder (UTF-8): a slot this folder owns, or
 // whose owner is gone (the folder was moved), is kept; otherwise the folder gets the slot
-// the user store already gave it, or a new one, and "main.cfg" is written with it. A
+// the user store already gave it, or one whose folder is gone, or a new one, and
+// "main.cfg" is written with it. A
 // main.cfg that was copied from a folder still in use (its slot is that folder's) drops the
 // stamps it brought along, as one copied from another machine does. 0 kept or claimed; 1
 // the user store cannot be written (the slot stays as it was).

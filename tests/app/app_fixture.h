@@ -76,6 +76,12 @@ class CHeadlessGame {
     return a && app.Frame();
   }
   bool Exists(const std::string& rel) const { return std::filesystem::exists(dir.path() / rel); }
+  // "save\main.cfg" as the first start leaves it when no run was played: the settings
+  // file holds the folder's own resume slot and no stamp.
+  bool OnlyTheResumeSlotIsKept() const {
+    SGlobalConfig kept;
+    return kept.Load(kMainConfigPath) == 0 && kept.registrySlot >= 0 && kept.ResumeStamps.empty();
+  }
 
   TempDir dir;
   std::shared_ptr<platform::CHeadlessMessageBox> boxes = std::make_shared<platform::CHeadlessMessageBox>();

@@ -89,9 +89,10 @@ TEST_F(CGameHooksImplTest, ShippedDataStartsTheTitleWithTheGameStateAndTablesInP
   EXPECT_EQ(app->GetSceneControl()->GetCurrentId(), kTitleScene);
   EXPECT_TRUE(game_.boxes->Shown().empty());
   app->Shutdown();
-  // No run was recorded: only the drawing settings are written.
+  // No run was recorded: the drawing settings are written, and the settings file keeps
+  // the folder's resume slot alone.
   EXPECT_TRUE(game_.Exists("save/graphic.cfg"));
-  EXPECT_FALSE(game_.Exists("save/main.cfg"));
+  EXPECT_TRUE(game_.OnlyTheResumeSlotIsKept());
   EXPECT_FALSE(game_.Exists("save/game.cfg"));
 }
 
@@ -124,7 +125,7 @@ TEST_P(CGameHooksBrokenTableTest, OneBoxAndTheLoopEndsBeforeTheTitle) {
   EXPECT_NE(app->GetSceneControl()->GetCurrentId(), kTitleScene);
   app->Shutdown();
   EXPECT_EQ(game_.boxes->Shown().size(), 1u);
-  EXPECT_FALSE(game_.Exists("save/main.cfg"));
+  EXPECT_TRUE(game_.OnlyTheResumeSlotIsKept());
 }
 
 INSTANTIATE_TEST_SUITE_P(
