@@ -3,6 +3,7 @@
 // laid centred in the generation area; errors go to "ErrorLogMap.txt" and never stop the
 // game.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -365,7 +366,7 @@ int CFloorGenerator::ReadMapText(const std::string& path, SGameResource& game) {
     // The map's stairs entry is missing, was refused or stands where no stairs can: the
     // stairs go where a generated floor would put them, into a room, so the floor can
     // always be left. The lines above have told the author what was wrong.
-    const SPoint chosen = ChooseFallbackStairsCell(game);
+    const SPoint chosen = ChooseFallbackStairsCell(game, {shopOption, houseOption});
     if (chosen.x >= 0) stairs_ = {chosen.x - 5, chosen.y - 4};
   }
   map.SetObject(stairs_.x + 5, stairs_.y + 4, IMapControl::kObjectStairs, 0, true);
@@ -446,10 +447,16 @@ int CFloorGenerator::ReadMapText(const std::string& path, SGameResource& game) {
   return 0;
 }
 
-SPoint CFloorGenerator::ChooseFallbackStairsCell(SGameResource& game) {
+SPoint CFloorGenerator::ChooseFallbackStairsCell(SGameResource& game, std::array<int, 2> avoidedRooms) {
   CMapControl& map = MapOf(game);
   std::vector<SPoint> cells;
   CollectRoomCells(cells, map, 5, 4, kAreaWidth, kAreaHeight, -1, game.rand, false, false);
+  auto avoided = [&](const SPoint& p) {
+    const int room = map.GetCell(p.x, p.y).room;
+    return room == avoidedRooms[0] || room == avoidedRooms[1];
+  };
+  for (const SPoint& p : cells)
+    if (!avoided(p) && map.CanPlaceObject(p.x, p.y, IMapControl::kObjectStairs)) return p;
   for (const SPoint& p : cells)
     if (map.CanPlaceObject(p.x, p.y, IMapControl::kObjectStairs)) return p;
   // A map of corridors alone: any cell that can hold them.

@@ -32,13 +32,13 @@ class MapTextTest : public ::testing::Test {
 
   // Writes the UTF-8 lines as the CP932 text "map.txt" (CR LF line ends) and builds the
   // floor from it.
-  int Build(const std::vector<std::string>& lines) {
+  int Build(const std::vector<std::string>& lines, uint32_t seed = 10) {
     std::string text;
     for (const std::string& line : lines) text += sjis::FromUtf8(line) + "\r\n";
     dir_.Write("map.txt", text);
     game_.dungeonData.floor.fixedMap = "map.txt";
     generator_ = std::make_unique<CFloorGenerator>();
-    return generator_->Make(game_, population_, 10, 10);
+    return generator_->Make(game_, population_, seed, seed);
   }
   std::string MapLog() const { return sjis::ToUtf8(dir_.Read("ErrorLogMap.txt")); }
   CMapControl& map() { return MapOf(game_); }
@@ -193,5 +193,25 @@ TEST_F(MapTextTest, AnUnusableStairsEntryPutsTheStairsIntoARoom) {
     const std::string log = MapLog();
     EXPECT_EQ(log.find("マップが不正です"), std::string::npos) << log;
     if (*c.logged != 0) EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
+}
+
+// The stairs that replace an unusable entry stay out of the map's shop, where leaving by
+// them would take its goods along, whichever room cells the generator draws.
+TEST_F(MapTextTest, StairsPutIntoARoomStayOutOfTheShop) {
+  const std::vector<std::string> twoRooms = {
+      "[ [ [ [ [ [ [ [ [ [ [ [ [ [ [ ",
+      "[ .a[ .b.b.b.b.b.b.b.b.b.b[ ",
+      "[ .a.a.b.b.b.b.b.b.b.b.b.b[ ",
+      "[ [ [ [ [ [ [ [ [ [ [ [ [ [ [ ",
+  };
+  for (int seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::vector<std::string> lines = twoRooms;
+    lines.insert(lines.end(), {"#キャラクター", "1,1\t主人公", "#床", "60,90\t階段", "#オプション", "店\tb"});
+    ASSERT_EQ(Build(lines, static_cast<uint32_t>(seed) * 7919u), 0);
+    const SPoint stairs = generator_->GetStairsCell();
+    EXPECT_EQ(map().GetCell(stairs.x + 5, stairs.y + 4).object, IMapControl::kObjectStairs);
+    EXPECT_EQ(map().GetCell(stairs.x + 5, stairs.y + 4).room, 0) << "in room a, not the shop b";
   }
 }
