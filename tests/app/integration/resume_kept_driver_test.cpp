@@ -60,7 +60,8 @@ class ResumeKeptDriverTest : public testsupport::DriverSaveFolderTest {
 };
 
 // Two game folders of one user (a backup copy, another version): each keeps its resume
-// stamps apart, so runs suspended and continued in the one never cost the other its own.
+// stamps apart, so the other's first start (closed during its walkthrough) and the runs
+// suspended and continued there never cost the first folder its own suspended run.
 TEST_F(ResumeKeptDriverTest, TwoGameFoldersOfOneUserKeepTheirSuspendedRuns) {
   ASSERT_TRUE(SuspendARun(2024, 8));
   const testsupport::SDriverRun first = ContinueIn(dir.path(), 400);
@@ -68,9 +69,15 @@ TEST_F(ResumeKeptDriverTest, TwoGameFoldersOfOneUserKeepTheirSuspendedRuns) {
   EXPECT_EQ(DriverLine(first.out, "scene"), "3") << first.out;
   EXPECT_EQ(first.out.find("box "), std::string::npos) << first.out;
 
-  // The second folder: the same data, a run of its own suspended there.
+  // The second folder: the same data. Its first start is closed while the walkthrough
+  // shows (the driver's end is the close signal's normal exit), then a run of its own is
+  // suspended there.
   testsupport::TempDir other;
   fs::create_directory_symlink(dir.path() / "data", other.path() / "data");
+  const testsupport::SDriverRun firstStart =
+      testsupport::RunDriver("--game '" + other.path().string() + "' --frames 200");
+  ASSERT_EQ(firstStart.code, 0) << firstStart.out;
+  EXPECT_EQ(DriverLine(firstStart.out, "scene"), "2") << "the title with its walkthrough\n" << firstStart.out;
   for (const char* sub : {"save", "temp", "ranking", "replay", "dictionary", "dungeon"})
     fs::create_directories(other.path() / sub);
   ASSERT_TRUE(SuspendARunIn(other.path(), 77, 6));
