@@ -202,6 +202,9 @@ class ICharacter {
   virtual SBadCondition& Bad() = 0;
   virtual const SBadCondition& Bad() const = 0;
   virtual int GetSleepDepth() const = 0;
+  // Wakes the character: no sleep turns left and no sleep depth, unless the depth is the
+  // one of a character kept still (7).
+  virtual void ClearSleep() = 0;
   // Any harmful condition.
   virtual bool HasBadStatus(const SGameResource& game) const = 0;
   // Lower attack or defence, using up the opposite raise first.

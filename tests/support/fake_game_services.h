@@ -230,6 +230,10 @@ class FakeCharacter : public ICharacter {
   SBadCondition& Bad() override { return bad; }
   const SBadCondition& Bad() const override { return bad; }
   int GetSleepDepth() const override { return sleepDepth; }
+  void ClearSleep() override {
+    bad.sleep = 0;
+    if (sleepDepth != 7) sleepDepth = 0;
+  }
   bool HasBadStatus(const SGameResource&) const override {
     return bad.confusion || bad.sleep || bad.paralysis || bad.blindness || bad.hallucination ||
            bad.frozen || bad.seal || bad.substitute || bad.attackDown || bad.defenceDown;
