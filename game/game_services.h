@@ -261,6 +261,9 @@ class ICharacterControl {
   // The heroine (0xFFFF) when she stands on the cell, else the first present slot
   // there, else -1.
   virtual int FindCharacterAt(int x, int y) const = 0;
+  // The used slot whose character carries the id (a soul remembers the monster it marked
+  // by id); -1 when none does, and for the heroine's id.
+  virtual int FindSlotById(int id) const = 0;
   // Takes the character of the slot out of the floor (its held item, soul and orders).
   virtual void RemoveCharacter(int slot, SGameResource& game) = 0;
   // The first free cell at or around (x, y) where the slot's character may stand, searched

@@ -55,6 +55,7 @@ class FakeMap : public IMapControl {
 // rules read are plain fields a test sets.
 class FakeCharacter : public ICharacter {
  public:
+  uint16_t id = 0xFFFF;
   int kind = 0;
   uint16_t type = kNoType;
   uint16_t form = kNoType;
@@ -330,6 +331,12 @@ class FakeCharacterControl : public ICharacterControl {
     if (player.x == x && player.y == y) return kPlayerId;
     for (int i = 0; i < usedCount && i < kSlots; ++i)
       if (slots[i].kind != 0 && slots[i].x == x && slots[i].y == y) return i;
+    return -1;
+  }
+  int FindSlotById(int id) const override {
+    if (id == 0xFFFF || id == player.id) return -1;
+    for (int i = 0; i < usedCount && i < kSlots; ++i)
+      if (slots[i].id == id) return i;
     return -1;
   }
   void RemoveCharacter(int slot, SGameResource&) override { removed.push_back(slot); }

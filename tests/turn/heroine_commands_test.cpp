@@ -86,13 +86,19 @@ TEST_F(HeroineCommandsTest, LettingASoulsMonsterOutMakesItAnAllyBesideHerAndCall
 TEST_F(HeroineCommandsTest, AnEmptySoulMarksTheMonsterInFrontForCapture) {
   const uint16_t soul = MakeInBag(kSoul);
   ASSERT_EQ(At(soul).monsterKind, 0xFFFF);
+  // A bat far off takes the first id of the floor, so the slime's id is not its slot.
+  SMonster& bat = Place(6, 3, kBat, 29, 29);
   SMonster& slime = Place(5, 3, kSlime, 20, 21);  // in front of her, she faces down
-  slime.sleepDepth = 3;                            // and stays there
-  slime.bad.sleep = 50;
+  for (SMonster* m : {&bat, &slime}) {             // both stay where they are
+    m->sleepDepth = 3;
+    m->bad.sleep = 50;
+  }
+  ASSERT_NE(slime.id, 5);
   ASSERT_GT(RunCommand(soul, 13), 0);
   EXPECT_TRUE(Said("の魂が現れた！"));
   EXPECT_EQ(slime.soulLink, soul);
   EXPECT_EQ(At(soul).slots[0], slime.id);
+  EXPECT_EQ(Name(soul), SJ("魂の壺[スライム]")) << "the soul names the monster it marked";
   EXPECT_EQ(game.bag[0], soul);
 }
 
