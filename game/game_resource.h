@@ -546,6 +546,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // The one switch the presentation code reads: a resume re-executing its log, or the
   // switch above.
   bool SkipsPresentation() const { return playMode == kPlayModeResume || presentationOff; }
+  // The draws of presentation (falling rocks, meteor strikes and the like): a generator of
+  // its own, never saved, hashed or reseeded with the run, so that a mode which skips the
+  // pictures draws exactly what the shown run drew from `rand`.
+  CRand presentationRand;
 
   // Scene requests and per-floor bookkeeping.
   uint8_t returnRequest = 0;
@@ -666,6 +670,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t CalcThunderDamage(int32_t damage, bool randomize, ICharacter& target);
   int32_t CalcExplosionDamage(int32_t damage, bool randomize, ICharacter& target);
   int32_t CalcTrapDamage(int32_t damage, ICharacter& target);
+  // The heroine's damage when the floor collapses under her ("地震ダメージ計算式").
+  int32_t EvalEarthquakeDamageFormula();
   int32_t RandomizeDamage(int32_t damage);
   void FinishDamage(int32_t& damage, bool randomize);
   int32_t GetWeaponAbilityBonus(uint8_t attributeFlags) const;
