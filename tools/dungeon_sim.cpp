@@ -18,7 +18,9 @@
 // stairs), or the test bot picks commands from its own generator (never the game's). It
 // ends with `turns N floors F result R`, `state H` (the hash of the logical state,
 // records/state_hash.h) and `turns_per_s X` (turns per CPU-second of the turn loop, so a
-// busy machine does not lower it); --trace prints one line per turn before that.
+// busy machine does not lower it); --trace prints one line per turn before that, and
+// "floor F left after T turns" when the heroine leaves a floor ("ended after" for the floor
+// the run ends on).
 // With --record the run is played in normal play as save slot 1 of the player "sim": every
 // floor leaves its snapshot and log in the game folder's "temp\0001", and the end of the
 // run (its death, or giving up when the turns are spent) packs it; `package P` names the
@@ -717,6 +719,7 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
     const bool leave = headless.operations.stairsTaken || game.floorChangePending != 0 ||
                        headless.engine.end.nextFloorStep;
     if (leave) {
+      if (trace) std::printf("floor %d left after %d turns\n", game.floor, game.floorTurns / 6);
       const int next = game.floor + 1;
       if (game.IsGoalFloor(next, 0) || next > 99) {
         result = "goal";
@@ -747,6 +750,7 @@ int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, 
   }
   const double seconds = ThreadCpuSeconds() - start;
   game.battleServices = nullptr;
+  if (trace && result != "goal") std::printf("floor %d ended after %d turns\n", game.floor, game.floorTurns / 6);
   std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
   std::printf("shared_cells %lld\n", sharedCells);
   std::printf("fights hits %lld taken %lld defeats %lld drops %lld\n", g_fights.hits,

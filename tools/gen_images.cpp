@@ -481,7 +481,7 @@ CPlane MakeIconSheet() {
 }
 
 CPlane MakeTrapSheet() {
-  CPlane p(256, 128, kKey);
+  CPlane p(256, 192, kKey);
   for (int k = 0; k < 25; ++k) {
     const int x = k < 23 ? (k % 8) * 32 : (k - 23) * 32, y = k < 23 ? (k / 8) * 32 : 96;
     Tile(p, x + 4, y + 4, 24, 24, 0x802020 + (k % 4) * 0x101000);
@@ -489,10 +489,29 @@ CPlane MakeTrapSheet() {
     std::snprintf(num, sizeof num, "%d", k + 1);
     Label(p, x, y, 32, 32, num, 12);
   }
-  // Falling stone, icicle and rock pieces in the free cells of the last row.
-  Circle(p, 96 + 16, 96 + 16, 12, 0x909090, true);
-  Tile(p, 128 + 12, 96 + 2, 8, 28, 0xB0E0FF);
-  Circle(p, 160 + 16, 96 + 16, 14, 0x706050, true);
+  // The effects' pieces below the traps (y 128-160): the falling icicle (0, 16 x 32) and
+  // its splinter (16), the giant rock (32, 32 x 32), the stone (64, 16 x 16) with its chip
+  // below it, the bear trap snapping shut (80, 32 x 32) and the puff after a blow (112).
+  for (int y = 130; y < 158; ++y) Box(p, 4 + (y - 130) / 7, y, 8 - 2 * ((y - 130) / 7), 1, 0xB0E0FF);
+  Box(p, 5, 130, 2, 20, 0xE8F8FF);
+  Box(p, 21, 132, 5, 8, 0xB0E0FF);
+  Circle(p, 48, 145, 14, 0x706050, true);
+  Circle(p, 44, 140, 5, 0x908070, true);
+  Box(p, 50, 150, 6, 2, 0x4A3A30);
+  Circle(p, 72, 136, 6, 0x909090, true);
+  Circle(p, 70, 134, 2, 0xC0C0C0, true);
+  Box(p, 69, 149, 5, 4, 0x909090);
+  for (int t = 0; t < 6; ++t) Box(p, 84 + 4 * t, 136 + (t % 2) * 4, 3, 10, 0xB0B0B0);
+  Box(p, 84, 148, 24, 3, 0x707070);
+  Circle(p, 128, 144, 10, 0xE0E0E0, false);
+  Circle(p, 124, 140, 5, 0xF0F0F0, true);
+  Circle(p, 133, 147, 4, 0xF0F0F0, true);
+  // The blow-away gust, one 32 x 32 piece per direction (y 160): streaks across the cell
+  // along the direction it blows.
+  for (int g = 0; g < 8; ++g) {
+    Arrow(p, g * 32 + 4, 164, 24, g, 0xD0F0FF);
+    Arrow(p, g * 32 + 10, 170, 12, g, 0xFFFFFF);
+  }
   return p;
 }
 

@@ -6,7 +6,10 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "items/item.h"
+#include "items/spell_circle_control.h"
+#include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "turn/item_use_checks.h"
 
 namespace runevents {
 namespace {
@@ -95,14 +98,14 @@ int RunLimitEnd(CActionQueue& queue, SGameResource& game) {
 
 namespace {
 
-void RemoveCellObject(SMapCell& cell) {
-  cell.objectKnown = 0;
-  cell.object = 0;
-  cell.objectValue = 0;
-  cell.objectCounter = 0;
-  cell.playerTrap = 0;
-  cell.automapMark = 0;
-  cell.objectChanged = 1;
+// A cell of the breaking floor loses what lay on it: an item falls through with it (its
+// record goes too, or it would be left nowhere), a spell circle leaves its control's
+// records, anything else (a trap, the stairs, a fire pillar) is simply gone.
+void ClearCollapsingCell(SGameResource& game, int x, int y) {
+  SMapCell& cell = game.map->GetCell(x, y);
+  if (cell.object == IMapControl::kObjectItem) itemuse::DestroyItemOnCell(game, x, y, SGameResource::kNone16);
+  if (cell.object == IMapControl::kObjectCircle) SpellCirclesOf(game).Remove(game, x, y);
+  if (cell.object != 0) ClearCellObject(cell);
 }
 
 // The shop goods she carries off a collapsing floor (in the bag, and in the pots in it)
@@ -142,6 +145,8 @@ int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
       SMonster& c = roster.GetSlot(slot);
       if (c.kind == 0) continue;
       if (c.kind == characters::kKindObject || c.kind == characters::kKindBox) {
+        // What a box held goes with it.
+        if (c.HasHeldItem()) game.items->DeleteItem(game, static_cast<uint16_t>(c.heldItem));
         c.Reset();
         continue;
       }
@@ -149,11 +154,10 @@ int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
       c.SetMotion(kMotionFall, -1);
       c.AddHP(-(c.hp / 2), game);
     }
-    CMapControl& map = MapOf(game);
     for (int y = heroine.y - kCollapseRows; y <= heroine.y + kCollapseRows; ++y)
       for (int x = heroine.x - kCollapseColumns; x <= heroine.x + kCollapseColumns; ++x)
-        if (CMapControl::IsInGrid(x, y)) RemoveCellObject(map.GetCell(x, y));
-    map.SetBlackout(true);
+        if (CMapControl::IsInGrid(x, y)) ClearCollapsingCell(game, x, y);
+    MapOf(game).SetBlackout(true);
     game.PlaySE(kCollapseSound);
     return 1;
   }

@@ -58,15 +58,18 @@ TEST(FloorCollapseTest, EverythingOnTheFloorFallsOrIsHurtAndTheCellsAroundHerAre
   t.GiveAbility(inWalls, flooractions::kWalksInWalls);
   SMonster& box = t.AddMonster(8, 18, 18);
   box.kind = characters::kKindBox;
+  const uint16_t boxed = t.items().CreateItem(*t.game, flooractions::kPotion, false);
+  box.heldItem = boxed;
   SMonster& pillar = t.AddMonster(9, 17, 17);
   pillar.kind = characters::kKindObject;
   SMonster& ally = t.AddMonster(0, 21, 21, 10);
   ally.kind = characters::kKindAlly;
   // Objects inside the box of 5 columns and 4 rows around her, and just outside it.
-  t.PutItem(flooractions::kPotion, 25, 24);
+  const uint16_t near = t.PutItem(flooractions::kPotion, 25, 24);
   const uint16_t far = t.PutItem(flooractions::kPotion, 26, 20);
   ASSERT_EQ(TrapsOf(*t.game).SetTrap(*t.game, 15, 16, 347, 3, true), 0);
   t.map().SetObject(20, 15, IMapControl::kObjectStairs, 0, true);
+  ASSERT_EQ(SpellCirclesOf(*t.game).Place(*t.game, 22, 23, flooractions::kNoExplosionCircle), 0);
 
   t.FirstFrame();
   EXPECT_EQ(t.heroine().GetMotion(), 45);
@@ -80,11 +83,15 @@ TEST(FloorCollapseTest, EverythingOnTheFloorFallsOrIsHurtAndTheCellsAroundHerAre
     EXPECT_NE(spared->GetMotion(), 45);
   }
   EXPECT_EQ(box.kind, 0) << "boxes vanish";
+  EXPECT_TRUE(t.items().Get(boxed).IsFree()) << "with what they held";
   EXPECT_EQ(pillar.kind, 0) << "objects vanish";
   EXPECT_EQ(t.map().GetCell(25, 24).object, 0);
   EXPECT_EQ(t.map().GetCell(25, 24).objectValue, 0);
+  EXPECT_TRUE(t.items().Get(near).IsFree()) << "the item fell through with the floor";
   EXPECT_EQ(t.map().GetCell(15, 16).object, 0);
-  EXPECT_EQ(t.map().GetCell(20, 16).object, 0);
+  EXPECT_EQ(t.map().GetCell(22, 23).object, 0);
+  EXPECT_EQ(SpellCirclesOf(*t.game).CountAffecting(flooractions::kNoExplosionCircle, *t.game, t.heroine()), 0)
+      << "the circle is gone from its control too";
   EXPECT_EQ(t.map().GetCell(20, 15).object, IMapControl::kObjectStairs) << "five rows up is outside";
   EXPECT_EQ(t.map().GetCell(26, 20).object, IMapControl::kObjectItem) << "six columns off is outside";
   EXPECT_EQ(t.map().GetCell(26, 20).objectValue, far);

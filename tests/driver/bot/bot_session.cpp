@@ -30,6 +30,8 @@
 #include "scenes/scene_title.h"
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
+#include "turn/action_queue.h"
+#include "turn/run_events.h"
 
 namespace fs = std::filesystem;
 
@@ -148,6 +150,10 @@ class CSession {
   int menuUndrawn_ = 0;
   size_t boxesSeen_ = 0;
   long long monstersDrawn_ = 0;
+  // Floors that gave way under the heroine in the played runs (the collapse entry seen at
+  // work), and whether the one under way was counted.
+  int collapses_ = 0;
+  bool collapseSeen_ = false;
   bool wasIdle_ = false;
   botcheck::CStuckWatch stuck_{kStuckFrames};
   uint64_t stuckState_ = 0;
@@ -391,6 +397,10 @@ bool CSession::CheckFrame(const SBotView& view) {
       if (!fault.empty()) return Fail(fault);
     }
   }
+  const bool collapsing = view.dungeon != nullptr && game.playMode == SGameResource::kPlayModeNormal &&
+                          ConsequenceQueueOf(game).Current().kind == runevents::kFloorCollapse;
+  if (collapsing && !collapseSeen_) ++collapses_;
+  collapseSeen_ = collapsing;
   if (view.menu != nullptr) {
     const int state = view.menu->GetState();
     const bool live = state >= 1 && state <= 173 && state != 80;
@@ -495,7 +505,8 @@ int CSession::Run() {
                   FormatStateHash(current_.state).c_str());
       std::fflush(stdout);
       if (runsDone_ >= o_.runs) {
-        std::printf("bot runs %d failures 0 monsters_drawn %lld resumes %d\n", runsDone_, monstersDrawn_, resumes_);
+        std::printf("bot runs %d failures 0 monsters_drawn %lld resumes %d collapses %d\n", runsDone_,
+                    monstersDrawn_, resumes_, collapses_);
         return 0;
       }
       ++player_.dungeonTurn;
