@@ -181,7 +181,11 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void StartStorageRun();
   void StartRun();
   void ReloadCreatureTables();
-  void BeginFloor();
+  // The per-floor reset of a floor start. A state read back from a floor start (a resumed
+  // slot, a replay's snapshot) was saved after its end-of-floor item pass: with `restored`
+  // that pass is not run a second time, as it would undo its own work (goods carried off
+  // unpaid are shop goods again only once, a temporary enhancement is lost only once).
+  void BeginFloor(bool restored = false);
   // The end of a run: ranking, play records, replay package, pending list, the return to
   // the base with the slot's save, and only then the run folder goes. A kill at any moment
   // leaves either a run that resumes and ends again (every step before the save takes

@@ -314,13 +314,14 @@ class CSimulation {
   // 0 built.
   int EnterFloor(int floor) {
     SGameResource& game = *game_;
+    // The floor start's own reset, with its one end-of-floor item pass (a second pass
+    // would make goods carried off unpaid free instead of shop goods again).
     game.BeginFloor();
     game.floor = floor;
     game.subFloor = 0;
     game.dungeonData.LoadFloor(game, "");
     game.characters->ResetForNewFloor(game.saveVersion);
     game.map->Clear();
-    game.items->LeaveFloor(game);
     population_ = std::make_unique<CGameFloorPopulation>(game);
     generator_ = std::make_unique<CFloorGenerator>();
     generator_->errorBox = [](std::string_view) {};

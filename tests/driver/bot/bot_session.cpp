@@ -324,6 +324,13 @@ std::string CSession::DescribeParting(const std::string& replayed, const std::st
   while (at < replayed.size() && at < played.size() && replayed[at] == played[at]) ++at;
   std::string part = at < layout.cells ? "the save body" : at < layout.roster ? "the map cells"
                      : at < layout.generator ? "the roster" : "the generator and floor";
+  if (at < layout.cells) {
+    // The field of the save body the byte belongs to.
+    const std::pair<size_t, std::string>* field = nullptr;
+    for (const auto& f : layout.bodyFields)
+      if (f.first <= at) field = &f;
+    if (field != nullptr) part += ", field " + field->second + " at its byte " + std::to_string(at - field->first);
+  }
   if (at >= layout.roster && at < layout.generator) {
     int slot = -1;
     for (size_t i = 0; i < layout.slots.size() && layout.slots[i] <= at; ++i) slot = static_cast<int>(i);
@@ -535,6 +542,9 @@ int CSession::Run() {
       suspendPending_ = false;
       const uint64_t now = LogicalStateHash(game);
       if (now != suspendHash_) {
+        // Both states are left in the game folder for a reader of their bytes.
+        std::ofstream(fs::path(o_.gameFolder) / "bot_suspended.state", std::ios::binary) << suspendBytes_;
+        std::ofstream(fs::path(o_.gameFolder) / "bot_continued.state", std::ios::binary) << LogicalStateBytes(game);
         Fail("the continued run is not the suspended one: state " + FormatStateHash(now) + " after the continue, " +
              FormatStateHash(suspendHash_) + " before the suspension; " +
              DescribeParting(LogicalStateBytes(game), suspendBytes_, suspendLayout_) + "; before the suspension: " +
