@@ -27,18 +27,15 @@ class DriverSaveFolderTest : public DriverFolderTest {
   void SetUp() override {
     DriverFolderTest::SetUp();
     if (HasFailure() || IsSkipped()) return;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    keptXdg_ = xdg != nullptr ? xdg : "";
-    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
+    // The driver's processes find the stamps' mirror in the store of the folder.
     platform::SetUserStore(platform::MakeFileUserStore());
     for (const char* sub : {"save", "temp", "ranking", "replay", "dictionary", "dungeon"})
       std::filesystem::create_directories(dir.path() / sub);
   }
   void TearDown() override {
-    if (keptXdg_.empty()) unsetenv("XDG_CONFIG_HOME");
-    else setenv("XDG_CONFIG_HOME", keptXdg_.c_str(), 1);
     platform::SetUserStore(platform::MakeMemoryUserStore());
     SetBaseFolder("");
+    DriverFolderTest::TearDown();
   }
 
   // A run of the first dungeon in slot 1 of "Aki" walked up to `steps` steps toward the
@@ -47,6 +44,10 @@ class DriverSaveFolderTest : public DriverFolderTest {
   bool SuspendARun(uint32_t seed, int steps) {
     return Walk(seed, steps, [](SGameResource&) { return false; }) >= 0;
   }
+  // The same in another game folder (holding its "data"), with the same per-user store.
+  bool SuspendARunIn(const std::filesystem::path& folder, uint32_t seed, int steps) {
+    return Walk(seed, steps, [](SGameResource&) { return false; }, folder) >= 0;
+  }
   // The same, stopped and suspended as soon as `stop` says so; false when it never did.
   template <typename Stop>
   bool SuspendARunWhen(uint32_t seed, int steps, Stop stop) {
@@ -54,12 +55,14 @@ class DriverSaveFolderTest : public DriverFolderTest {
   }
 
   // A run of the dungeon in slot 1 of "Aki" played with the commands `next` chooses (one
-  // a call) until `stop` says so, then suspended. 1 suspended where `stop` said so; 0
-  // suspended after the commands ran out; -1 not suspended (the run did not start, or the
-  // heroine fell or left the first floor).
+  // a call) until `stop` says so, then suspended, in this folder or in `folder` (another
+  // game folder holding its "data"). 1 suspended where `stop` said so; 0 suspended after
+  // the commands ran out; -1 not suspended (the run did not start, or the heroine fell or
+  // left the first floor).
   template <typename Next, typename Stop>
-  int PlayAndSuspend(const std::string& dungeon, uint32_t seed, int commands, Next next, Stop stop) {
-    SGlobalConfig& config = UseFolderConfig();
+  int PlayAndSuspend(const std::string& dungeon, uint32_t seed, int commands, Next next, Stop stop,
+                     const std::filesystem::path& folder = {}) {
+    SGlobalConfig& config = UseFolderConfig(folder);
     runtest::CRunFolderTest::Boot(g_);
     if (!g_.game) return -1;
     CRecordedRun run(*g_.game);
@@ -85,8 +88,8 @@ class DriverSaveFolderTest : public DriverFolderTest {
 
   // The folder becomes the game's base folder, with a main.cfg whose set-up is done and
   // whose first run number is taken; the caller saves it when it is complete.
-  SGlobalConfig& UseFolderConfig() {
-    SetBaseFolder(dir.path().string() + "/");
+  SGlobalConfig& UseFolderConfig(const std::filesystem::path& folder = {}) {
+    SetBaseFolder((folder.empty() ? dir.path() : folder).string() + "/");
     SGlobalConfig& config = GetGlobalConfig();
     config = SGlobalConfig();
     config.FilePath = "save\\main.cfg";
@@ -99,16 +102,14 @@ class DriverSaveFolderTest : public DriverFolderTest {
  private:
   // -1 not suspended, 0 suspended after the steps, 1 suspended where `stop` said so.
   template <typename Stop>
-  int Walk(uint32_t seed, int steps, Stop stop) {
+  int Walk(uint32_t seed, int steps, Stop stop, const std::filesystem::path& folder = {}) {
     // Walks toward the stairs (a step that is no walk ends it).
     auto towardStairs = [](SGameResource& game) {
       const SActionRecord step = runtest::CRunFolderTest::TowardStairs(game);
       return step.kind == 6 ? step : SActionRecord{};
     };
-    return PlayAndSuspend(SJ("初心の迷宮"), seed, steps, towardStairs, stop);
+    return PlayAndSuspend(SJ("初心の迷宮"), seed, steps, towardStairs, stop, folder);
   }
-
-  std::string keptXdg_;
 };
 
 }  // namespace testsupport
