@@ -24,6 +24,11 @@ int PushBurnCell(CActionQueue& queue, int x, int y, int source, int strength);
 
 // Kind 66: the text for 30 frames, then the heroine falls and the run ends.
 int RunLimitEnd(CActionQueue& queue, SGameResource& game);
+// Kind 67, on its first frame: where a fire pillar may stand, the item on the cell burns
+// up (a shop item burnt by a character leaves the shop's ledger), a spell circle there
+// vanishes, a pillar of the entry's strength is lit in its source's name and the
+// character on the cell burns at once.
+int RunBurnCell(CActionQueue& queue, SGameResource& game);
 
 // Adds a copy of the effect to the first (or, for B, the second) effect list only when its
 // cell lies within 5 columns and 4 rows of the heroine, then plays the sound (-1 none).
