@@ -431,6 +431,8 @@ class IActionLog {
   // at the end of the log) and the record itself, which moves the reader on.
   virtual int PeekKind() const { return 0; }
   virtual void ReadAction(SActionRecord& record) { record = SActionRecord{}; }
+  // The next record without moving the reader on (an empty record at the end).
+  virtual void PeekAction(SActionRecord& record) const = 0;
   // The next command of the log loaded for a replay or a resume; false when none is left.
   virtual bool ReadNextCommand(SActionRecord& /*record*/) { return false; }
   // Loads the floor's log for a resume (its own box on failure); true when it failed.

@@ -12,6 +12,7 @@
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
+#include "turn/run_events.h"
 #include "shell/scene_control.h"
 #include "turn/menu_script.h"
 
@@ -265,6 +266,9 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
   }
   switch (cursor) {
     case 0:
+      // The choices of this offer follow the mark in the log; a replay applies them
+      // between turns, as they were made.
+      game_.RecordAction({21, 0, runevents::kHeldBonusMark, 0, ""});
       game_.consequenceStack->PushLevelUpBonus(-1);
       PushState(0);
       break;

@@ -714,9 +714,10 @@ bool CSceneMenu::OnGrowthChoiceState(uint32_t mask) {
         // The choice goes straight into the log, so a replay takes it without the menu.
         game_.RecordAction({21, 0, v, 0, ""});
         game_.FlushActionLog();
-        host_.answer.cancelled = false;
+        SetMenuAnswer(false, false);
       } else {
-        host_.answer.cancelled = true;
+        // Kept for later: the bonus action offers no more this time.
+        SetMenuAnswer(false, true);
       }
     }
     PushState(0);

@@ -124,6 +124,7 @@ bool AddEffectNearPlayerB(SGameResource& game, const SEffectObject& effect, int 
 
 void InstallHandlers(CActionQueue& queue) {
   queue.SetHandler(kLimitEnd, &RunLimitEnd);
+  queue.SetHandler(IActionQueue::kLevelUpBonus, &RunLevelUpBonus);
   queue.SetHandler(kBurnCell, &RunBurnCell);
 }
 

@@ -13,6 +13,9 @@ constexpr int kFloorCollapse = 65;
 constexpr int kLimitEnd = 66;
 constexpr int kBurnCell = 67;
 constexpr int kOfferNow = 0xFFFFFF;
+// The kind-21 record (b = 0) the in-dungeon menu logs before the choices of a bonus that
+// was kept for later and is taken now.
+constexpr int kHeldBonusMark = 0;
 
 // Kind 64: E the levels just gained, or "offer now" for a negative count.
 int PushLevelUpBonus(CActionQueue& queue, int levels);
@@ -21,6 +24,13 @@ int PushFloorCollapse(CActionQueue& queue);
 int PushTimeLimitEnd(CActionQueue& queue, bool timeLimit);
 // Kind 67 at a cell of the grid; 1 and nothing appended for a cell outside it.
 int PushBurnCell(CActionQueue& queue, int x, int y, int source, int strength);
+
+// Whether a bonus is offered to a heroine of the level: `levels` gained just now (or
+// kOfferNow), the mark the last bonus left and the interval between bonuses.
+bool IsBonusDue(int level, int levelMark, int interval, int levels);
+// Kind 64: offers the bonuses due through the growth menu, one at a time; in a resume or a
+// replay applies the logged choices instead.
+int RunLevelUpBonus(CActionQueue& queue, SGameResource& game);
 
 // Kind 66: the text for 30 frames, then the heroine falls and the run ends.
 int RunLimitEnd(CActionQueue& queue, SGameResource& game);

@@ -661,6 +661,9 @@ class FakeActionLog : public IActionLog {
   void ReadAction(SActionRecord& r) override {
     r = readIndex < toRead.size() ? toRead[readIndex++] : SActionRecord{};
   }
+  void PeekAction(SActionRecord& r) const override {
+    r = readIndex < toRead.size() ? toRead[readIndex] : SActionRecord{};
+  }
 };
 
 class FakePlayData : public IPlayData {

@@ -174,6 +174,11 @@ TEST_F(EatDrinkTest, TheBonusPotionWithAnIntervalOffersTheBonusNow) {
   ASSERT_EQ(consequences().GetStack().size(), 1u);
   EXPECT_EQ(consequences().GetStack()[0].kind, 64);
   EXPECT_EQ(consequences().GetStack()[0].E, 0xFFFFFF);
+  // The bonus it made due is offered through the growth menu.
+  heroine().level = 5;
+  EXPECT_NE(consequences().Update(game), 0);
+  EXPECT_EQ(game.menuPending, 1);
+  EXPECT_EQ(game.menuKind, 101);
 }
 
 TEST_F(EatDrinkTest, APotionsStrengthIsItsValuePlusOneAndOneMoreWithTheDrinkingSkill) {
