@@ -28,6 +28,7 @@ int CheckResumeStamp(SGameResource& game) {
   if (game.playMode != SGameResource::kPlayModeResume) return 0;
   // The message window leaves its fast mode with the play mode.
   game.playMode = SGameResource::kPlayModeNormal;
+  game.messages->historyOnly = false;
   game.pendingFadeFrames = 64;
   const SGlobalConfig& config = GetGlobalConfig();
   const auto found = config.ResumeStamps.find(ResumeStampKey(game));

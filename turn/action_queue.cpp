@@ -78,6 +78,8 @@ int CActionQueue::Update(SGameResource& game) {
 
 void CActionQueue::PushLevelUpBonus(int levels) { runevents::PushLevelUpBonus(*this, levels); }
 
+int CActionQueue::PushScenarioEvent(SGameResource& game) { return runevents::PushScenarioEvent(*this, game); }
+
 void CActionQueue::PushPlayerSkillOn(uint16_t target) {
   SActionEntry entry;
   entry.kind = kSkill;

@@ -68,6 +68,9 @@ class CActionQueue : public IActionQueue {
   // for a magic stone when no stone can be split off its stack. A magic stone is used as one
   // stone split off the stack.
   int PushUseItem(uint16_t item, uint16_t target, SGameResource& game);
+  // The scenario event of the floor the run stands on (kind 70); 1 and nothing appended
+  // when the floor has none.
+  int PushScenarioEvent(SGameResource& game);
 
  private:
   std::vector<SActionEntry> stack_;

@@ -126,6 +126,7 @@ void InstallHandlers(CActionQueue& queue) {
   queue.SetHandler(kLimitEnd, &RunLimitEnd);
   queue.SetHandler(IActionQueue::kLevelUpBonus, &RunLevelUpBonus);
   queue.SetHandler(kBurnCell, &RunBurnCell);
+  queue.SetHandler(kScenarioEvent, &RunScenarioEvent);
 }
 
 }  // namespace runevents

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/game_resource.h"
+#include "platform/sjis.h"
 #include "shell/archive.h"
 #include "tables/item_spec.h"
 
@@ -664,6 +665,17 @@ class FakeActionLog : public IActionLog {
   void PeekAction(SActionRecord& r) const override {
     r = readIndex < toRead.size() ? toRead[readIndex] : SActionRecord{};
   }
+  bool ReadNextCommand(SActionRecord& r) override {
+    if (PeekKind() == 0) return false;
+    ReadAction(r);
+    return true;
+  }
+  // A resume reads the records set in toRead; `resumeLogFails` makes the load fail.
+  bool resumeLogFails = false;
+  bool LoadResumeLog(int, int, int, bool) override {
+    readIndex = 0;
+    return resumeLogFails;
+  }
 };
 
 class FakePlayData : public IPlayData {
@@ -797,6 +809,53 @@ class FakeRecords : public IGameRecords {
   void WriteEditRecords(SGameResource& g) override {
     ++editWrites;
     g.editRecordsDirty = 0;
+  }
+
+  // Snapshots, replays and the resume guard, as the records answer with no files on disk:
+  // nothing to read, every write counted and reported done.
+  int runFoldersDeleted = 0, floorStarts = 0, snapshotsWritten = 0, floorLogRestarts = 0;
+  std::vector<bool> storedStamps;  // the pending flag of every stamp stored
+  // What the stamp check of a resume answers (0 matched, 1 none, 2 mismatch).
+  int resumeStampResult = 0;
+  int resumeStampChecks = 0;
+  void DeleteRunFolder(SGameResource&) override { ++runFoldersDeleted; }
+  int RecordFloorStart(SGameResource&) override {
+    ++floorStarts;
+    return 0;
+  }
+  int WriteFloorSnapshot(SGameResource&) override {
+    ++snapshotsWritten;
+    return 0;
+  }
+  int ReadFloorSnapshot(SGameResource&, int, int) override { return 1; }
+  int LoadReplay(SGameResource&, const std::string&) override { return 1; }
+  bool SelectReplayFloor(SGameResource&, bool, bool) override { return false; }
+  bool EndReplay(SGameResource& g) override {
+    if (g.playMode != SGameResource::kPlayModeReplay) return false;
+    g.messages->AddMessage(sjis::FromUtf8("リプレイを終了します。"), -1, 1, true);
+    g.playMode = SGameResource::kPlayModeNormal;
+    g.endOfReplayRequest = 1;
+    return true;
+  }
+  int StoreResumeStamp(SGameResource&, bool pending) override {
+    storedStamps.push_back(pending);
+    return 0;
+  }
+  int CheckResumeStamp(SGameResource& g) override {
+    if (g.playMode != SGameResource::kPlayModeResume) return 0;
+    ++resumeStampChecks;
+    g.playMode = SGameResource::kPlayModeNormal;
+    g.pendingFadeFrames = 64;
+    return resumeStampResult;
+  }
+  void RestartFloorLog(SGameResource&) override { ++floorLogRestarts; }
+  int StartResume(SGameResource&) override { return 1; }
+  int MakeReplayFromSave(SGameResource&) override { return 1; }
+  int KeepReplay(const std::string&) override { return 1; }
+  std::vector<std::pair<std::string, std::string>> ReadPendingReplays() override { return pendingReplays; }
+  bool RecoverFailedResume(SGameResource& g, bool) override {
+    g.playMode = SGameResource::kPlayModeNormal;
+    return false;
   }
 };
 

@@ -44,6 +44,7 @@ inline constexpr uint16_t kAbilities[] = {kNoMagic, kPassThrough, kReflect, kImm
 enum Kind : uint16_t {
   kPotion = 112,
   kFirePotion = 128,
+  kIdentifyScroll = 150,
   kPullStaff = 191,
   kKnockStaff = 192,
   kDigStaff = 196,
@@ -71,6 +72,7 @@ inline std::string ItemDefinitions() {
   return itemtest::BuildDefinitions({
       {kPotion, 5, "回復薬\t0\t0\t0\t1\t10\t薬。\tかいふくやく\t赤い薬"},
       {kFirePotion, 5, "炎の薬\t10\t0\t0\t1\t10\t薬。\tほのおのくすり\t橙の薬"},
+      {kIdentifyScroll, 6, "識別の巻物\t1\t1\t0\t1\t10\t巻物。\tしきべつのまきもの\tアカの巻物"},
       {kPullStaff, 7, "引き寄せの杖\t3\t6\t0\t1\t10\t杖。\tひきよせのつえ\t黒い杖"},
       {kKnockStaff, 7, "吹き飛ばしの杖\t3\t6\t0\t1\t10\t杖。\tふきとばしのつえ\t白い杖"},
       {kDigStaff, 7, "掘削の杖\t3\t6\t" + power + "\t1\t10\t杖。\tくっさくのつえ\t木の杖"},
