@@ -7,6 +7,7 @@
 // The event counts its own steps in the queue's frame counter; a step that waits (a walk
 // being shown, a script line) holds the counter. Its light effects are pictures only and
 // draw nothing from the game's random generator.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -31,8 +32,6 @@ constexpr int kFinalDungeon = 13;
 constexpr int kMostStars = 9;
 constexpr int kUp = 4;
 constexpr int kIdentifyScroll = 150;
-constexpr int kSparkle = 41;
-constexpr int kLightRow = 1;
 constexpr int kFinalPicture = 12002;
 constexpr int kHeldMotion = 36;
 constexpr int kResumeFadeFrames = 120;
@@ -60,15 +59,14 @@ int Hold(CActionQueue& queue) {
   return 1;
 }
 
-// A light rising at the cell above the heroine for `strength` frames; a picture only.
+// A glowing light rising from the heroine to the cell above her, the longer the stronger
+// it is; a picture only.
 void AddLight(SGameResource& game, int strength) {
   if (game.SkipsPresentation() || strength <= 0) return;
   const ICharacter& heroine = game.GetPlayer();
   SEffectObject light;
-  effects::Start(light, game, kSparkle, heroine.GetX(), heroine.GetY() - 1);
-  light.effectKind = kSparkle;
-  light.effectValue = kLightRow;
-  light.frameCount = strength;
+  effects::StartSoulFlash(light, game, heroine.GetX(), heroine.GetY(), heroine.GetX(), heroine.GetY() - 1);
+  light.frameCount = std::clamp(strength / 2, 8, 48);
   AddEffectNearPlayerB(game, light, -1);
 }
 
@@ -111,8 +109,8 @@ bool AnyoneWalks(SGameResource& game) {
   return false;
 }
 
-// The scroll of identification comes down on the cell above the heroine, or on the
-// nearest cell around it where an item may lie when something lies there already.
+// The scroll of identification comes down on the cell above the heroine, or, when
+// something lies there already, on the first cell around it where an item may lie.
 void PlaceTheScroll(SGameResource& game) {
   CItemControl& items = ItemsOf(game);
   const uint16_t scroll = items.CreateItem(game, kIdentifyScroll, false);
@@ -122,6 +120,7 @@ void PlaceTheScroll(SGameResource& game) {
   std::vector<SPoint> cells;
   map.CollectAreaCells(cells, heroine.GetX(), heroine.GetY() - 1, 3, 2, -1);
   for (const SPoint& c : cells) {
+    if (c.x == heroine.GetX() && c.y == heroine.GetY()) continue;  // not under her feet
     if (map.GetCell(c.x, c.y).object != 0 || !map.CanPlaceObject(c.x, c.y, IMapControl::kObjectItem)) continue;
     items.PutItemOnFloor(game, scroll, c.x, c.y, false);
     return;
