@@ -61,6 +61,15 @@ int RunLimitEnd(CActionQueue& queue, SGameResource& game);
 // character on the cell burns at once.
 int RunBurnCell(CActionQueue& queue, SGameResource& game);
 
+// Kind 65, the floor gives way. Frame 0: everything standing on it falls or is hurt, the
+// objects around the heroine are gone and the floor view goes black. Frame 1: she takes
+// the quake's damage and falls to the next floor, or is swallowed on a goal floor or when
+// the fall kills her.
+int RunFloorCollapse(CActionQueue& queue, SGameResource& game);
+// A continued run met a floor-changing event with a log and save that are not the pair
+// written together: "中断データのロードに失敗しました。" and the run is given up.
+void GiveUpStaleResume(SGameResource& game);
+
 // Adds a copy of the effect to the first (or, for B, the second) effect list only when its
 // cell lies within 5 columns and 4 rows of the heroine, then plays the sound (-1 none).
 // True when it was added.

@@ -826,9 +826,11 @@ class FakeRecords : public IGameRecords {
   // nothing to read, every write counted and reported done.
   int runFoldersDeleted = 0, floorStarts = 0, snapshotsWritten = 0, floorLogRestarts = 0;
   std::vector<bool> storedStamps;  // the pending flag of every stamp stored
-  // What the stamp check of a resume answers (0 matched, 1 none, 2 mismatch).
-  int resumeStampResult = 0;
-  int resumeStampChecks = 0;
+  // As the resume guard answers: outside a resume 0 and nothing changes; in one the resume
+  // ends (normal play, messages shown again, the fade in) and `resumeCheck` is the stamp's
+  // verdict (0 matched, 1 none, 2 mismatch).
+  int resumeCheck = 0;
+  int resumeChecks = 0;
   void DeleteRunFolder(SGameResource&) override { ++runFoldersDeleted; }
   int RecordFloorStart(SGameResource&) override {
     ++floorStarts;
@@ -854,10 +856,11 @@ class FakeRecords : public IGameRecords {
   }
   int CheckResumeStamp(SGameResource& g) override {
     if (g.playMode != SGameResource::kPlayModeResume) return 0;
-    ++resumeStampChecks;
+    ++resumeChecks;
     g.playMode = SGameResource::kPlayModeNormal;
+    g.messages->historyOnly = false;
     g.pendingFadeFrames = 64;
-    return resumeStampResult;
+    return resumeCheck;
   }
   void RestartFloorLog(SGameResource&) override { ++floorLogRestarts; }
   int StartResume(SGameResource&) override { return 1; }

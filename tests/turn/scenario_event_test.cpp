@@ -204,7 +204,7 @@ TEST(ScenarioEventTest, AResumeEndsAtTheEventWhichPlaysAndAReplayEndsThere) {
     ASSERT_EQ(f.consequences().PushScenarioEvent(*f.game), 0);
     f.consequences().Update(*f.game);
     EXPECT_EQ(f.game->playMode, SGameResource::kPlayModeNormal);
-    EXPECT_EQ(Records(f).resumeStampChecks, 1);
+    EXPECT_EQ(Records(f).resumeChecks, 1);
     EXPECT_EQ(f.game->pendingFadeFrames, 120);
     EXPECT_FALSE(f.messages().historyOnly);
     Play(f);
