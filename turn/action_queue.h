@@ -8,7 +8,8 @@
 // Handlers are plain functions of the queue and the game state: they read the running
 // entry and the frame counter (0 on the first call), may change the running entry as their
 // own state, push entries onto either stack, and return non-zero while they need more
-// frames. A kind whose handler has not been installed ends at once.
+// frames. Every kind 1..70 has its handler (a queue without one stops the program when it
+// is made); an entry of any other kind is reported and dropped.
 #pragma once
 
 #include <array>
@@ -51,6 +52,8 @@ class CActionQueue : public IActionQueue {
   // Installs the handler of a kind (1..70) in this queue's table; 1 for another kind.
   int SetHandler(int kind, Handler handler);
   Handler GetHandler(int kind) const;
+  // Entries of a kind outside 1..70 that reached the front of this queue and were dropped.
+  int UnknownKindsDropped() const { return unknownKinds_; }
 
   // ---------------------------------------------------------------- enqueuers
   // Each appends one entry and returns 0 (1 and nothing appended when refused).
@@ -77,6 +80,7 @@ class CActionQueue : public IActionQueue {
   SActionEntry current_;
   int frame_ = 0;
   HandlerTable handlers_;
+  int unknownKinds_ = 0;
 };
 
 // The game state's two stacks as the concrete queue; fails loudly when the game state

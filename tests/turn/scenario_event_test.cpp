@@ -4,9 +4,13 @@
 // and a scenario script; a resume that reaches an event ends there, a replay ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/story_flags.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "turn/floor_action_fixture.h"
@@ -109,6 +113,29 @@ TEST(ScenarioEventTest, AGoalFloorGetsItsEventOnlyTheFirstTime) {
     }
     EXPECT_EQ(f.game->lastRoom, c.event == runevents::kEventStar ? -1 : 3) << c.name;
   }
+}
+
+TEST(ScenarioEventTest, TheFirstDungeonsGoalBringsDownTheScrollAboveHer) {
+  CFloorGame f;
+  OnGoalFloor(f, Name(1), 1);
+  f.game->flag.storyEvents = {1};
+  ASSERT_EQ(f.consequences().PushScenarioEvent(*f.game), 0);
+  Play(f, 3000, 120);
+  ASSERT_EQ(f.heroine().y, 21);
+  const SMapCell& above = f.map().GetCell(20, 20);
+  ASSERT_EQ(above.object, IMapControl::kObjectItem) << "the scroll lies on the cell above her";
+  EXPECT_EQ(f.items().Get(above.objectValue).kind, 150);
+  EXPECT_EQ(f.map().GetCell(20, 21).object, 0) << "nothing under her feet";
+  Play(f);
+  // The run ended cleared: no cause of death, the result screen asked for, the game
+  // cleared; the star of the first dungeon stays the one star.
+  EXPECT_EQ(f.game->deathCause, 0);
+  EXPECT_EQ(f.game->menuPending, 1);
+  EXPECT_EQ(f.game->menuKind, SGameResource::kResultMenuKind);
+  EXPECT_EQ(f.game->gameCleared, 1);
+  EXPECT_EQ(story::CountGoalsReached(f.game->flag), 1);
+  EXPECT_EQ(Records(f).floorsFinished, 1);
+  EXPECT_TRUE(Texts(f).empty()) << "the ceremony says nothing";
 }
 
 TEST(ScenarioEventTest, TheFirstDungeonsGoalBringsDownTheScrollAndClearsTheGame) {
@@ -248,6 +275,50 @@ TEST(ScenarioEventTest, AScenarioScriptPlaysToItsEndOrIsMissedWithABox) {
     }
     EXPECT_EQ(Records(f).floorsFinished, 0);
   }
+  platform::SetMessageBox(nullptr);
+}
+
+// The shipped scenario scripts of events 0-5, found under the name the event opens and
+// played from the game's data as the build converts it: every line of dialogue shows, in
+// order, with no error box, and the window is the dungeon's again at the end.
+TEST(ScenarioEventTest, TheShippedScenarioScriptsPlayUnderTheNamesTheEventsOpen) {
+  auto boxes = std::make_shared<platform::CHeadlessMessageBox>();
+  platform::SetMessageBox(boxes);
+  for (int event = 0; event <= 5; ++event) {
+    const std::string path = runevents::ScenarioScriptPath(event);
+    const std::string prefix = "data\\text\\";
+    ASSERT_EQ(path.rfind(prefix, 0), 0u) << event;
+    std::string name = sjis::ToUtf8(path.substr(prefix.size()));
+    std::replace(name.begin(), name.end(), '\\', '/');
+    std::ifstream in(std::string(VELMIRA_SOURCE_DIR) + "/data/text/" + name, std::ios::binary);
+    ASSERT_TRUE(in.good()) << "no shipped script " << name;
+    std::stringstream source;
+    source << in.rdbuf();
+    // Its dialogue: every line that is no comment and no command.
+    std::vector<std::string> dialogue;
+    std::istringstream lines(source.str());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.empty() || line.rfind("//", 0) == 0) continue;
+      const std::string word = line.substr(0, line.find(' '));
+      if (word == "left" || word == "right" || word == "center" || word == "end" || word == "update") continue;
+      dialogue.push_back(sjis::FromUtf8(line));
+    }
+    ASSERT_GE(dialogue.size(), 5u) << name;
+
+    CFloorGame f;
+    f.folder.Write(name, source.str());
+    OnGoalFloor(f, Name(5), 1);
+    SActionEntry entry;
+    entry.kind = 70;
+    entry.E = event;
+    f.consequences().Push(entry);
+    for (int calls = 0; calls < 500 && !f.consequences().IsIdle(); ++calls) f.consequences().Update(*f.game);
+    EXPECT_TRUE(f.consequences().IsIdle()) << name;
+    EXPECT_EQ(Texts(f), dialogue) << name;
+    EXPECT_EQ(f.messages().lineCount, 2) << name;
+    EXPECT_EQ(Records(f).floorsFinished, 0) << name;
+  }
+  EXPECT_EQ(boxes->ShownCount(), 0u);
   platform::SetMessageBox(nullptr);
 }
 

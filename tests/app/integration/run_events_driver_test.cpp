@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "characters/character_control.h"
+#include "game/story_flags.h"
+#include "records/game_records.h"
 #include "floor/map_control.h"
 #include "game/geometry.h"
 #include "items/item_control.h"
@@ -35,6 +38,15 @@ namespace run_events_driver_test {
 
 namespace fs = std::filesystem;
 using testsupport::CKeyScript;
+
+// The frames of the final event's script: the scroll's three texts (each waits for a
+// key), the result screen, the camp's ending scene (its lines taken with a key the camp
+// menu after it does not answer, so that presses to spare do no harm) and the camp menu.
+constexpr int kFinalWordsAt = 1050;
+constexpr int kResultAt = 2050;
+constexpr int kEndingPresses = 20;
+constexpr int kEndingAt = 2200, kEndingStep = 90;
+constexpr int kCampMenuBy = kEndingAt + kEndingPresses * kEndingStep + 100;
 
 constexpr int kZ = CKeyScript::kZ, kV = CKeyScript::kV, kUp = CKeyScript::kUp, kDown = CKeyScript::kDown,
               kRight = CKeyScript::kRight;
@@ -92,6 +104,38 @@ class RunEventsDriverTest : public testsupport::DriverSaveFolderTest {
     const fs::path folder = testsupport::GameScreenshotFolder();
     fs::create_directories(folder);
     return folder / name;
+  }
+  // What slot 1 of "Aki" holds, read as the title and the camp read it.
+  struct SSlot {
+    bool read = false;
+    std::string dungeon;    // the run under way, empty at the camp
+    std::set<uint8_t> goals;  // the dungeons whose goal was reached (the stars)
+    int stage = -1;           // the story stage
+    bool playerChoice = false;
+    std::map<std::string, std::map<int16_t, int16_t>> goalCounts;
+    int goalCount(const std::string& name) const {
+      const auto found = goalCounts.find(name);
+      if (found == goalCounts.end()) return 0;
+      int total = 0;
+      for (const auto& [floor, count] : found->second) total += count;
+      return total;
+    }
+  };
+  SSlot ReadSlot() {
+    SSlot slot;
+    SetBaseFolder(dir.path().string() + "/");
+    runtest::CRunFolderTest::SGame read;
+    runtest::CRunFolderTest::Boot(read);
+    if (!read.game || CGameRecords::LoadSaveHeader(*read.game, 1, "Aki", false) != 0) return slot;
+    slot.goals = read.game->flag.storyEvents;
+    if (CGameRecords::LoadSave(*read.game) != 0) return slot;
+    slot.read = true;
+    slot.dungeon = read.game->dungeonName;
+    slot.stage = story::Stage(read.game->flag);
+    slot.playerChoice = story::PlayerChoiceEnabled(read.game->flag);
+    for (const auto& [number, record] : read.game->dungeonRecords)
+      slot.goalCounts[GetBuiltinDungeonTableName(number)] = record.goalCounts;
+    return slot;
   }
   testsupport::SDriverRun DriveLogged(const CKeyScript& script, int frames, const std::string& extra = "") {
     return Drive(script, frames, "--scene-log" + (extra.empty() ? "" : " " + extra));
@@ -216,6 +260,15 @@ TEST_F(RunEventsDriverTest, TheFirstGoalOfTheFirstDungeonPlaysItsCeremonyAndEnds
   ASSERT_EQ(ParseRankingFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), ranked), 0);
   ASSERT_EQ(ranked.size(), 1u);
   EXPECT_EQ(ranked[0].GetDeathCause(), 0);
+
+  // The slot, saved at the camp as the run ended: no run under way, the first dungeon's
+  // star in its header and the goal counted once in the dungeon's record.
+  const SSlot slot = ReadSlot();
+  ASSERT_TRUE(slot.read);
+  EXPECT_TRUE(slot.dungeon.empty());
+  EXPECT_TRUE(slot.goals.count(1)) << "the first dungeon's star";
+  EXPECT_EQ(slot.goals.size(), 1u);
+  EXPECT_EQ(slot.goalCount(SJ("初心の迷宮")), 1);
 }
 
 // Where the 業火 staff's fire reaches an item: an item X lying beside a walkable cell P
@@ -341,6 +394,83 @@ TEST_F(RunEventsDriverTest, TheFireStaffBurnsTheItemItsFireReaches) {
   const SMapCell& cell = MapOf(*later.game).GetCell(spot.x + dx, spot.y + dy);
   EXPECT_EQ(cell.object, IMapControl::kObjectPillar);
   EXPECT_TRUE(ItemsOf(*later.game).IsFree(spot.item));
+}
+
+// The first frame the menu scene showed the state, -1 never.
+int MenuFrame(const std::string& out, int state) {
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string word;
+    int frame = 0, scene = 0, s = 0;
+    if (words >> word >> frame >> scene >> s && word == "at" && scene == 5 && s == state) return frame;
+  }
+  return -1;
+}
+
+// The final dungeon's goal reached for the first time at story stage 9: the scroll's last
+// words, the run ended cleared and saved with the final star, and the camp that follows
+// plays the ending (the story's tenth scene, a line a key) before its menu opens.
+TEST_F(RunEventsDriverTest, TheFinalDungeonsGoalEndsTheRunAndTheCampPlaysTheEnding) {
+  int stairs = -1;
+  bool suspended = false;
+  for (uint32_t seed = 11; seed < 21 && !suspended; ++seed) {
+    suspended = SuspendPrepared(
+        SJ("混沌の迷宮"), seed,
+        [](SGameResource& game) {
+          // Nine stars and more: the story waits for the final dungeon.
+          story::Stage(game.flag) = 9;
+          game.flag.storyEvents = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+          game.floor = game.baseData.goalFloors.front() - 1;
+          SPlayer& heroine = CharactersOf(game).GetPlayer();
+          game.AddPlayerExp(game.GetExpForLevel(40, heroine) - static_cast<int>(heroine.experience), false);
+          ConsequenceQueueOf(game).Clear();
+        },
+        [&](CRecordedRun& run, SGameResource& game) {
+          stairs = WalkBesideTheStairs(run, game);
+          return stairs >= 0;
+        });
+  }
+  ASSERT_TRUE(suspended) << "she never stood beside the stairs of the floor before the goal";
+  CKeyScript script;
+  script.Continue().Press(300, StepKey(stairs)).Press(350, kDown).Press(370, kZ);
+  for (int text = 0; text < 3; ++text) script.Press(kFinalWordsAt + 100 * text, kZ);
+  script.Press(kResultAt, kZ);
+  for (int line = 0; line < kEndingPresses; ++line) script.Press(kEndingAt + kEndingStep * line, kRight);
+  const fs::path words = Shot("final_event_words.png"), ending = Shot("final_event_ending.png");
+  const testsupport::SDriverRun run =
+      DriveLogged(script, kCampMenuBy,
+                  "--shot " + std::to_string(kFinalWordsAt + 110) + ":'" + words.string() + "' --shot " +
+                      std::to_string(kEndingAt + 45) + ":'" + ending.string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(run.out.find("box "), std::string::npos) << run.out;
+  const auto steps = SceneSteps(run.out);
+  const auto floor = std::find(steps.begin(), steps.end(), std::make_pair(3, -1));
+  ASSERT_NE(floor, steps.end()) << run.out;
+  const auto result = std::find(floor, steps.end(), std::make_pair(5, 142));
+  ASSERT_NE(result, steps.end()) << "the result screen\n" << run.out;
+  EXPECT_NE(std::find(result, steps.end(), std::make_pair(4, -1)), steps.end()) << "the camp\n" << run.out;
+
+  std::vector<SRankingData> ranked;
+  const std::string bytes = ReadBytes(dir.path() / "ranking" / (sjis::ToUtf8(SJ("混沌の迷宮")) + ".rnk"));
+  ASSERT_EQ(ParseRankingFile(std::vector<uint8_t>(bytes.begin(), bytes.end()), ranked), 0);
+  // Earlier tries that never reached the stairs were given up.
+  ASSERT_FALSE(ranked.empty());
+  EXPECT_EQ(std::count_if(ranked.begin(), ranked.end(), [](const SRankingData& r) { return r.GetDeathCause() == 0; }), 1)
+      << "the run ended cleared";
+
+  const SSlot slot = ReadSlot();
+  ASSERT_TRUE(slot.read);
+  EXPECT_TRUE(slot.dungeon.empty());
+  EXPECT_TRUE(slot.goals.count(13)) << "the final dungeon's star";
+  EXPECT_EQ(slot.goalCount(SJ("混沌の迷宮")), 1);
+  EXPECT_EQ(slot.stage, 9) << "the camp advances the story when it plays the ending";
+  // The camp played the ending before its menu: the menu opened only once the ending's
+  // lines had been taken.
+  const auto camp = std::find(result, steps.end(), std::make_pair(4, -1));
+  ASSERT_NE(camp, steps.end());
+  EXPECT_NE(std::find(camp, steps.end(), std::make_pair(5, 101)), steps.end()) << run.out;
+  EXPECT_GT(MenuFrame(run.out, 101), kEndingAt + 8 * kEndingStep) << run.out;
 }
 
 }  // namespace run_events_driver_test
