@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/game_services.h"
+#include "shell/error_log.h"
 
 struct SGameResource;
 
@@ -38,7 +39,9 @@ class CActionLog : public IActionLog {
   void SetWritePath(int slot, int floor, int subFloor, bool edit) override;
   void RecordAction(const SActionRecord& record) override;
   void AddCheckpoint() override { WriteCheckpoint(); }
-  void Flush() override { FlushLog(); }
+  void Flush() override {
+    if (FlushLog() != 0) LogFailure("the action log could not be written");
+  }
   bool ReadNextCommand(SActionRecord& record) override {
     if (PeekKind() == 0) return false;
     ReadAction(record);
@@ -58,7 +61,7 @@ class CActionLog : public IActionLog {
     pendingCheckpoints_.clear();
   }
   // 1 without a write path; else 0 (a failed write is retried by the next flush).
-  int FlushLog();
+  [[nodiscard]] int FlushLog();
   uint32_t GetChecksum() const { return isOpen_ ? checksum_ : 0; }
   bool IsClosed() const { return !isOpen_; }
 
