@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "game/game_services.h"
-#include "shell/error_log.h"
 
 struct SGameResource;
 
@@ -39,9 +38,7 @@ class CActionLog : public IActionLog {
   void SetWritePath(int slot, int floor, int subFloor, bool edit) override;
   void RecordAction(const SActionRecord& record) override;
   void AddCheckpoint() override { WriteCheckpoint(); }
-  void Flush() override {
-    if (FlushLog() != 0) LogFailure("the action log could not be written");
-  }
+  void Flush() override { FlushLog(); }
   bool ReadNextCommand(SActionRecord& record) override {
     if (PeekKind() == 0) return false;
     ReadAction(record);
@@ -61,7 +58,7 @@ class CActionLog : public IActionLog {
     pendingCheckpoints_.clear();
   }
   // 1 without a write path; else 0 (a failed write is retried by the next flush).
-  [[nodiscard]] int FlushLog();
+  int FlushLog();
   uint32_t GetChecksum() const { return isOpen_ ? checksum_ : 0; }
   bool IsClosed() const { return !isOpen_; }
 
