@@ -203,7 +203,7 @@ TEST_F(CGameRecordsTest, EditRecordsAreWrittenOnlyWhenChanged) {
 
 TEST_F(CGameRecordsTest, PendingReplayListKeepsTheLastFive) {
   CGameRecords records;
-  for (int i = 1; i <= 7; ++i) ASSERT_EQ(records.AddPendingReplay("r" + std::to_string(i) + ".rpl", "t"), 0);
+  for (int i = 1; i <= 7; ++i) ASSERT_EQ(records.AddPendingReplay(std::string("r").append(std::to_string(i)).append(".rpl"), "t"), 0);
   EXPECT_EQ(dir.Read("temp/list.txt"),
             "r3.rpl,t\r\nr4.rpl,t\r\nr5.rpl,t\r\nr6.rpl,t\r\nr7.rpl,t\r\n");
   // Names that are not plain packages of the work folder are neither added nor kept.

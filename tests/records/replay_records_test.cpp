@@ -283,7 +283,7 @@ TEST_F(CReplayRecordsTest, PendingPackagesArePushedOutAndKept) {
   CGameRecords records;
   for (int i = 1; i <= 6; ++i) {
     dir.Write("temp/r" + std::to_string(i) + ".rpl", "p");
-    ASSERT_EQ(records.AddPendingReplay("r" + std::to_string(i) + ".rpl", "t" + std::to_string(i)), 0);
+    ASSERT_EQ(records.AddPendingReplay(std::string("r").append(std::to_string(i)).append(".rpl"), "t" + std::to_string(i)), 0);
   }
   // The sixth pushes out exactly the oldest, and its file goes with it.
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp/r1.rpl"));
@@ -309,7 +309,7 @@ TEST_F(CReplayRecordsTest, AListThatCannotBeWrittenKeepsThePackageItWouldPushOut
   CGameRecords records;
   for (int i = 1; i <= 5; ++i) {
     dir.Write("temp/r" + std::to_string(i) + ".rpl", "p");
-    ASSERT_EQ(records.AddPendingReplay("r" + std::to_string(i) + ".rpl", "t"), 0);
+    ASSERT_EQ(records.AddPendingReplay(std::string("r").append(std::to_string(i)).append(".rpl"), "t"), 0);
   }
   const std::string list = dir.Read("temp/list.txt");
   dir.Write("temp/r6.rpl", "p");
@@ -338,7 +338,7 @@ TEST_F(CReplayRecordsTest, APackageMadeAgainUnderAListedNameIsNeverPushedOut) {
   // The same slot, player and counter make the same name when the counter was not kept.
   for (int i = 1; i <= 7; ++i) {
     dir.Write("temp/same.rpl", "run " + std::to_string(i));
-    ASSERT_EQ(records.AddPendingReplay("same.rpl", "t" + std::to_string(i)), 0);
+    ASSERT_EQ(records.AddPendingReplay("same.rpl", std::string("t").append(std::to_string(i))), 0);
     ASSERT_EQ(dir.Read("temp/same.rpl"), "run " + std::to_string(i)) << "addition " << i;
   }
   std::vector<std::pair<std::string, std::string>> list;
