@@ -346,7 +346,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // 0 read, 2 bad check value or a damaged body (the state is left as it was), 3 a newer
   // version (only the version and the check value are taken).
   int ReadSaveBody(CSerialize& archive, bool snapshot);
-  int Save() { return records->Save(*this); }
+  [[nodiscard]] int Save() { return records->Save(*this); }
 
   // ------------------------------------------------------------------ training passwords
   // Stores the pair as the newest (an equal pair moves to the end; at most 100 kept): 0.

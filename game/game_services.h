@@ -60,7 +60,6 @@ class IMapControl {
   static constexpr uint8_t kObjectCircle = 12;
   static constexpr uint8_t kObjectStairs = 13;
   static constexpr uint8_t kObjectPillar = 14;
-  static constexpr uint8_t kTerrainShop = 11;
 
   virtual ~IMapControl() = default;
   virtual void Clear() = 0;
@@ -505,7 +504,7 @@ class IGameRecords {
  public:
   virtual ~IGameRecords() = default;
   // Writes the save body and header; 0 done (a failure reports itself).
-  virtual int Save(SGameResource& game) = 0;
+  [[nodiscard]] virtual int Save(SGameResource& game) = 0;
   virtual void UpdateSaveFileNames(SGameResource& game) = 0;
   // Inserts the entry into the dungeon's ranking file; its place, -1 when not ranked.
   virtual int InsertRanking(SGameResource& game, const IRankingData& entry) = 0;
@@ -516,7 +515,8 @@ class IGameRecords {
   virtual uint32_t GetItemCountKey(const SGameResource& game, uint16_t index) const = 0;
   // Packs the run folder into a replay package; its path (empty when none was made).
   virtual std::string PackReplay(SGameResource& game) = 0;
-  virtual void AddPendingReplay(const std::string& fileName, const std::string& title) = 0;
+  // Lists a package in the work folder's pending list: 0, or non-zero when not listed.
+  [[nodiscard]] virtual int AddPendingReplay(const std::string& fileName, const std::string& title) = 0;
   virtual void WriteEditRecords(SGameResource& game) = 0;
 
   // Floor snapshots, replays and the resume guard for the scenes.

@@ -4,6 +4,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
@@ -104,7 +105,7 @@ CSceneMenu::SCommandFlags CSceneMenu::ComputeCommandFlags() {
 void CSceneMenu::OpenQuestion(int /*kind*/) {
   SelectWindowOf(game_).CreateYesNo(16, QuestionRow(), true, 0);
   liveBackground_ = true;
-  PlaySE(120);
+  PlaySE(se::kQuestion);
   guards_[5] = true;
   PushState(69);
   RedrawWindows();
@@ -142,7 +143,7 @@ void CSceneMenu::OpenMessageHistory(int /*kind*/) {
 
 bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     PushState(0);
     return true;
   }
@@ -150,7 +151,7 @@ bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (!select.IsCursorItemSelectable()) return false;
   const int cursor = select.GetCursor();
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   CloseTopWindow();
   statusRefresh_ = true;
   switch (cursor) {
@@ -357,7 +358,7 @@ bool CSceneMenu::OnChoiceState(uint32_t mask) {
     const int cursor = select.GetCursor();
     const auto& windows = select.Windows();
     if (cursor < 0 || windows.empty() || !select.IsCursorItemSelectable()) return false;
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     const auto& choices = Tables().choices;
     if (const auto it = choices.find(state_); it != choices.end()) {
       (this->*(it->second))(cursor);
@@ -371,7 +372,7 @@ bool CSceneMenu::OnChoiceState(uint32_t mask) {
   if (mask & kCancel) {
     // The recruit question must be answered.
     if (state_ == 71) return true;
-    PlaySE(3);
+    PlaySE(se::kCancel);
     ChoiceBack();
     return true;
   }

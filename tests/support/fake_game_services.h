@@ -814,8 +814,9 @@ class FakeRecords : public IGameRecords {
     return g.items->GetKind(index);
   }
   std::string PackReplay(SGameResource&) override { return package; }
-  void AddPendingReplay(const std::string& file, const std::string& title) override {
+  int AddPendingReplay(const std::string& file, const std::string& title) override {
     pendingReplays.emplace_back(file, title);
+    return 0;
   }
   void WriteEditRecords(SGameResource& g) override {
     ++editWrites;

@@ -92,7 +92,7 @@ TEST_F(EatDrinkTest, EatingAtFullRaisesTheMaximumUnlessTheFoodIsWet) {
     EXPECT_EQ(heroine().maxFullness, c.maxFullness);
     EXPECT_DOUBLE_EQ(heroine().fullness, c.fullnessAfter);
     EXPECT_EQ(Posted("お腹がふくれた。") || Posted("お腹がいっぱいになった。"), c.message != nullptr);
-    if (c.message != nullptr) EXPECT_TRUE(Posted(c.message));
+    if (c.message != nullptr) { EXPECT_TRUE(Posted(c.message)); }
     EXPECT_EQ(Posted("最大満腹度が"), c.maxFullness > 100);
     EXPECT_FALSE(InBag(food));
   }
