@@ -302,3 +302,38 @@ TEST_F(MenuOverlapTest, TheCursorOfAChoiceWindowStandsLeftOfItsLines) {
 }
 
 }  // namespace menu_overlap_test
+
+namespace menu_overlap_test {
+
+// The seal mark on the corner of a sealed item's icon in the bag list, as drawn on the
+// screen: a padlock, the same mirrored, and no letter or digit (an "S" there, at the
+// foot of the icon, reads as a count of seals).
+TEST_F(MenuOverlapTest, TheSealMarkIsAPadlockNotACount) {
+  StartRun();
+  ASSERT_TRUE(images) << "generated images missing";
+  FillBag({kHerbKind, kHerbKind});
+  items().GetItem(game().bag[0]).Seal();
+  auto menu = Open(103);
+  const platform::CPlane sealed = Draw(*menu, "overlap_seal_mark.png");
+  // Row 0's icon at (list x + 16, list y + 8) = (32, 30); the seal mark at its (8, 4).
+  const int mx = 32 + 8, my = 30 + 4;
+  std::vector<std::string> glyph;
+  for (int y = my + 1; y < my + 6; ++y) {
+    std::string row;
+    for (int x = mx + 1; x < mx + 7; ++x) {
+      const uint32_t c = sealed.GetPixel(x, y) & 0xFFFFFF;
+      row += (c & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0 && ((c >> 16) & 0xFF) > 0xC0 ? '#' : '.';
+    }
+    glyph.push_back(row);
+  }
+  int set = 0;
+  for (const std::string& row : glyph) {
+    set += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    EXPECT_EQ(row, std::string(row.rbegin(), row.rend())) << "the mark is not its own mirror image";
+  }
+  EXPECT_GE(set, 12) << "the mark's figure is drawn";
+  // The unsealed herb of row 1 carries no mark there.
+  EXPECT_NE(sealed.GetPixel(mx + 3, my + 18 + 3), sealed.GetPixel(mx + 3, my + 3));
+}
+
+}  // namespace menu_overlap_test
