@@ -126,7 +126,7 @@ const std::string& GetAppCaption() {
 }
 
 CApp::CApp(SAppDevices devices, std::unique_ptr<IAppGameHooks> hooks)
-    : devices_(std::move(devices)), hooks_(hooks ? std::move(hooks) : std::make_unique<CGameHooksStub>()) {
+    : devices_(std::move(devices)), hooks_(std::move(hooks)) {
   SGlobalConfig& global = GetGlobalConfig();
   if (global.knownVersion < 100) global.knownVersion = 100;
   if (!devices_.clock) devices_.clock = platform::MakeRealFrameClock(60);

@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "shell/file.h"
 #include "shell/settings_file.h"
+#include "support/fake_app_hooks.h"
 #include "support/temp_dir.h"
 
 namespace testsupport {
@@ -53,7 +54,7 @@ class CHeadlessGame {
   }
   // The application on the devices, its main window created and set up.
   std::unique_ptr<CApp> Start(const SAppDevices& devices) {
-    auto app = std::make_unique<CApp>(devices);
+    auto app = std::make_unique<CApp>(devices, std::make_unique<CFakeAppHooks>());
     app->CreateMainWindow();
     app->Setup();
     return app;
