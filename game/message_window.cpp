@@ -289,10 +289,16 @@ int32_t CMessageWindow::Opacity() const {
   return std::clamp(2400 - 8 * idle_, 0, 255);
 }
 
+platform::Rect CMessageWindow::ScreenRect() const {
+  const int top = 216 - 16 * lineCount_;
+  return {16, top, 16 + 288, top + (lineCount_ + 1) * 16};
+}
+
 int CMessageWindow::Draw(platform::CPlane& screen) {
   if (!shownFlag_ || plane_.IsEmpty()) return 0;
   const int s = WindowScale();
-  const int wx = 16 * s, wy = (216 - 16 * lineCount_) * s;
+  const platform::Rect at = ScreenRect();
+  const int wx = at.left * s, wy = at.top * s;
   const int32_t a = Opacity();
   if (a <= 0) return 0;
   if (alpha_)

@@ -25,6 +25,9 @@ namespace {
 constexpr int kListOpen = 17;
 constexpr int kListedItem = 15;
 constexpr int kListClose = 1;
+// Left margin of a choice window's lines: the cursor sprite stands in the first 8 pixels
+// after the window's border.
+constexpr int kChoiceIndent = 8;
 
 // The name of a box kind as its menus show it.
 std::string BoxKindName(int box) {
@@ -98,7 +101,10 @@ void CSceneMenu::OpenTownChoice(int kind) {
   const char* text = kind == 200   ? "アイテムを入れる\n中身を取り出す"
                      : kind == 205 ? "用は無い\nアイテムを売りたい"
                                    : "支払いをする\nアイテムを売りたい";
-  SelectWindowOf(game_).CreateWindow(16, QuestionRow(), true, SJ(text), -1, -1, 0, true);
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(16, QuestionRow(), true, SJ(text), -1, -1, 0, true);
+  // The lines stand right of the cursor, which would otherwise cover their first character.
+  select.SetTopWindowIndent(kChoiceIndent);
   PlaySE(se::kQuestion);
   if (kind != 200) guards_[5] = true;
   PushState(70);
@@ -106,7 +112,9 @@ void CSceneMenu::OpenTownChoice(int kind) {
 
 // A monster that offers to join: the question must be answered (cancel does nothing).
 void CSceneMenu::OpenRecruitQuestion(int /*kind*/) {
-  SelectWindowOf(game_).CreateWindow(16, QuestionRow(), true, SJ("仲間にする\nしない"), -1, -1, 0, true);
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(16, QuestionRow(), true, SJ("仲間にする\nしない"), -1, -1, 0, true);
+  select.SetTopWindowIndent(kChoiceIndent);
   guards_[5] = true;
   liveBackground_ = true;
   PushState(71);
@@ -126,7 +134,14 @@ void CSceneMenu::OpenAllyTalk(int kind) {
     case 115: text = "作戦変更\nそのまま\n壺に戻す\n持ち物を回収"; width = 192; break;
     default: text = "作戦変更\nそのまま\n"; width = -1; rows = -1; break;
   }
-  SelectWindowOf(game_).CreateWindow(16, QuestionRow(), true, SJ(text), width, rows, 0, true);
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (rows == 2) {
+    // Two columns of two: the grid of the two-column list, its lines right of the cursor.
+    select.CreateTwoColumnList(16, QuestionRow(), true, SJ(text), width, rows, 0);
+  } else {
+    select.CreateWindow(16, QuestionRow(), true, SJ(text), width, rows, 0, true);
+    select.SetTopWindowIndent(kChoiceIndent);
+  }
   guards_[5] = true;
   liveBackground_ = true;
   PushState(72);
