@@ -7,6 +7,7 @@
 
 #include "platform/frame_clock.h"
 #include "platform/game_window.h"
+#include "platform/http_get.h"
 #include "platform/input_devices.h"
 #include "platform/qt_image_reader.h"
 #include "platform/qt_keyboard.h"
@@ -215,7 +216,7 @@ void CApp::Setup() {
 
   SGraphicConfig& graphic = GetGraphicConfig();
   SGameConfig& game = GetGameConfig();
-  versionCheck_ = std::make_unique<CCheckVersion>(devices_.http);
+  versionCheck_ = std::make_unique<CCheckVersion>(devices_.http ? devices_.http : platform::MakeCurlHttpGet());
   versionHost_ = GetVersionCheckHost();
   StartVersionCheckIfEnabled(*versionCheck_, GetGlobalConfig(), versionHost_);
   graphic.UpdateFontMetrics();
@@ -398,11 +399,17 @@ bool CApp::Frame() {
   if (game.doubleSpeed == 0) frameSkip_ = 0;
   else frameSkip_ %= 2;
 
+  bool shown = false;
   if (!devices_.clock->IsLate() && frameSkip_ == 0 && !skip) {
     CheckDisplayChange();
     ResizeBackSurface();
+    // A frame that draws the picture the back surface already holds (a menu waiting for a
+    // key) is neither drawn nor shown again; the scene's drawing code still runs in full.
+    if (skipStillFrames_) back_.BeginDeferredFrame();
     sceneControl_->OnDraw(&back_);
-    if (window_) window_->Present(back_);
+    shown = skipStillFrames_ ? back_.EndDeferredFrame() : true;
+    if (shown) ++framesDrawn_;
+    if (window_ && shown) window_->Present(back_);
     if (global.cpuSleepMs > 0 && !devices_.headless)
       std::this_thread::sleep_for(std::chrono::milliseconds(global.cpuSleepMs));
     UpdateWindowTitle();
@@ -414,7 +421,7 @@ bool CApp::Frame() {
   }
   DeliverVersionResult(*versionCheck_, global, versionHost_);
 
-  devices_.clock->WaitFrame();
+  devices_.clock->WaitFrame(shown);
   return true;
 }
 

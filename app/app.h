@@ -101,6 +101,10 @@ class CApp : public IAppServices {
   // Run by the headless driver or a test: no one is at the window to answer a dialog.
   bool IsHeadless() const { return devices_.headless; }
   uint32_t GetLastInputMask() const { return lastMask_; }
+  // Frames whose picture was drawn and shown; a still frame (the same picture again) is not.
+  uint64_t GetFramesShown() const { return framesDrawn_; }
+  // Off: every frame is drawn in full and shown (the driver compares the pictures both ways).
+  void SetStillFramesSkipped(bool on) { skipStillFrames_ = on; }
 
   // Menu bar, settings dialogs and tool windows (null before Setup).
   CMenuCommands* GetMenuCommands() const { return menu_.get(); }
@@ -157,6 +161,8 @@ class CApp : public IAppServices {
   int32_t speedRequest_ = -1;
   int32_t frameSkip_ = 0;
   int32_t frameCounter_ = 0;
+  uint64_t framesDrawn_ = 0;
+  bool skipStillFrames_ = true;
   bool speedSettingsRequest_ = false;
   bool exportCurrent_ = false;
   bool exportTotal_ = false;

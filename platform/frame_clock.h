@@ -16,7 +16,10 @@ class IFrameClock {
   virtual int GetFps() const = 0;
   // Waits for the next tick. Returns true when the frame that just ended was late (more
   // than one whole frame behind its schedule); the loop then skips drawing the next frame.
-  virtual bool WaitFrame() = 0;
+  // `shown`: the frame that ended showed a new picture. Only then is the last stretch
+  // before the tick waited out awake, to keep the pictures evenly spaced; after a frame
+  // that showed nothing new the wait sleeps through, costing next to nothing.
+  virtual bool WaitFrame(bool shown) = 0;
   // True when the current frame started late; the loop does not draw it.
   virtual bool IsLate() const = 0;
   // Number of completed waits.

@@ -30,6 +30,9 @@ struct SSessionOptions {
   std::string simulator;
   std::string gameFolder;
   bool verbose = false;
+  // Print "screen <frame> <hash>" of the back surface after every N-th frame (0 never), so
+  // that the pictures of two builds can be compared frame by frame.
+  int screenEvery = 0;
 };
 
 struct SSessionDevices {

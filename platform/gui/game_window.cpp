@@ -1,5 +1,8 @@
 #include "platform/game_window.h"
 
+#include "platform/gui/qt_text_engine.h"
+#include "platform/user_store.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -29,6 +32,10 @@
 namespace platform {
 
 void EnsureGuiApplication() {
+  // Text is drawn with Qt's fonts and the settings live in the user's config folder
+  // wherever the GUI application exists.
+  SetTextEngine(&QtTextEngine());
+  SetDefaultUserStoreMaker([] { return MakeFileUserStore(); });
   if (QCoreApplication::instance()) return;
   // Without any display, run on the offscreen platform rather than abort.
   const char* qpa = std::getenv("QT_QPA_PLATFORM");
