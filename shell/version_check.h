@@ -19,7 +19,6 @@ class CCheckVersion {
  public:
   static constexpr size_t kMaxAnswerBytes = 500;
 
-  // A null transport uses libcurl.
   // `http`: the transport (the game's is libcurl's, platform::MakeCurlHttpGet).
   explicit CCheckVersion(std::shared_ptr<platform::IHttpGet> http);
   ~CCheckVersion();
