@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/frame_pacing.h"
 #include "platform/frame_clock.h"
+#include "platform/held_sound_backend.h"
 #include "platform/game_window.h"
 #include "platform/http_get.h"
 #include "platform/input_devices.h"
@@ -262,8 +264,9 @@ void CApp::Setup() {
   list.SetListFile("list2.txt");
   list.Open(32);
 
-  GetMusic().Open(devices_.sound, 0xFFFF);
-  CSEPlayer::GetInstance().Open(devices_.sound, 0xFFFF);
+  heldSound_ = std::make_shared<platform::CHeldSoundBackend>(devices_.sound);
+  GetMusic().Open(heldSound_, 0xFFFF);
+  CSEPlayer::GetInstance().Open(heldSound_, 0xFFFF);
   ApplySoundSettings();
 
   keyThread_ = std::make_shared<CKeyThread>(kKeyConfigPath, devices_.keyboard, devices_.pads);
@@ -281,7 +284,9 @@ void CApp::Setup() {
 }
 
 bool CApp::IsThreadValid() {
-  if (window_) {
+  // A frame run ahead follows the last one within microseconds: what came meanwhile is
+  // taken by the wait that ends the stretch (see Pace).
+  if (window_ && !runningAhead_) {
     window_->ProcessEvents();
     if (window_->IsCloseRequested()) closeRequested_ = true;
   }
@@ -409,8 +414,9 @@ bool CApp::Frame() {
     sceneControl_->OnDraw(&back_);
     shown = skipStillFrames_ ? back_.EndDeferredFrame() : true;
     if (shown) ++framesDrawn_;
-    if (window_ && shown) window_->Present(back_);
-    if (global.cpuSleepMs > 0 && !devices_.headless)
+    // The pause given to other programs follows a frame that drew; a still one drew nothing,
+    // and one worked out ahead of its tick waits for it anyway.
+    if (shown && !runningAhead_ && global.cpuSleepMs > 0 && !devices_.headless)
       std::this_thread::sleep_for(std::chrono::milliseconds(global.cpuSleepMs));
     UpdateWindowTitle();
   }
@@ -421,8 +427,46 @@ bool CApp::Frame() {
   }
   DeliverVersionResult(*versionCheck_, global, versionHost_);
 
-  devices_.clock->WaitFrame(shown);
+  Pace(shown);
   return true;
+}
+
+void CApp::Pace(bool shown) {
+  platform::IFrameClock& clock = *devices_.clock;
+  runningAhead_ = false;
+  const bool heard = heldSound_->HasHeld();
+  heldSound_->Hold(false);
+  const bool eventful = shown || heard;
+  const bool runAhead = window_ && !devices_.headless && skipStillFrames_;
+  // A frame worked out ahead of its tick that changes what is seen or heard waits for its
+  // tick; an input coming first cuts the wait short (the input is answered in the next
+  // frame, which is then due at once).
+  if (runAhead && eventful && clock.FrameDueMicros() > clock.NowMicros()) {
+    if (window_->WaitForInput(clock.FrameDueMicros() - clock.NowMicros())) clock.Reanchor();
+  }
+  heldSound_->Release();
+  if (window_ && shown) window_->Present(back_);
+  if (!runAhead) {
+    clock.WaitFrame(shown);
+    return;
+  }
+  const int64_t period = 1000000 / clock.GetFps();
+  const int64_t untilNext = clock.FrameDueMicros() + period - clock.NowMicros();
+  const bool quiet = keyThread_->IsInputQuiet() && !(menu_ && (menu_->IsDialogOpen() || menu_->DialogTakesKeys())) &&
+                     !closeRequested_;
+  switch (PaceNextFrame(quiet, untilNext, period, 1000000)) {
+    case EFramePace::kRunAhead:
+      runningAhead_ = true;
+      clock.SkipWait();
+      // What the next frame does to the sound is heard at its tick.
+      heldSound_->Hold(untilNext > 0);
+      break;
+    case EFramePace::kWaitForInput:
+      if (window_->WaitForInput(untilNext)) clock.Reanchor();
+      clock.SkipWait();
+      break;
+    case EFramePace::kWaitTick: clock.WaitFrame(shown); break;
+  }
 }
 
 void CApp::UpdateWindowTitle() {
@@ -620,7 +664,7 @@ int CApp::ApplySoundSettings() {
 
 void CApp::ScaleMixerVolume(uint32_t level) {
   if (level > 65535) level = 65535;
-  devices_.sound->SetMasterGain(VolumeToHundredthDb(static_cast<int>(level * 255 / 65535)));
+  (heldSound_ ? static_cast<platform::ISoundBackend&>(*heldSound_) : *devices_.sound).SetMasterGain(VolumeToHundredthDb(static_cast<int>(level * 255 / 65535)));
 }
 
 int CApp::LoadDictionary() {

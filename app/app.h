@@ -23,6 +23,7 @@ namespace platform {
 class CGameWindow;
 class IFrameClock;
 class ISoundBackend;
+class CHeldSoundBackend;
 class IKeyboard;
 class IJoypads;
 class CQtKeyboard;
@@ -142,12 +143,16 @@ class CApp : public IAppServices {
   bool IsApplicationActiveNow() const;
   void ResizeBackSurface();
   void UpdateWindowTitle();
+  // Ends a frame: shows it and waits for the next one, or goes on at once (frame_pacing.h).
+  void Pace(bool shown);
 
   SAppDevices devices_;
   std::unique_ptr<IAppGameHooks> hooks_;
   std::unique_ptr<platform::CGameWindow> window_;
   std::shared_ptr<platform::CQtKeyboard> windowKeys_;  // key state fed by the window, if any
   std::shared_ptr<CKeyThread> keyThread_;
+  // The players' sound goes through here, so that a frame run ahead is heard at its time.
+  std::shared_ptr<platform::CHeldSoundBackend> heldSound_;
   std::unique_ptr<OrlendGameBase::CSceneControl> sceneControl_;
   platform::CPlane back_;
   platform::CPlane stretch_;
@@ -163,6 +168,8 @@ class CApp : public IAppServices {
   int32_t frameCounter_ = 0;
   uint64_t framesDrawn_ = 0;
   bool skipStillFrames_ = true;
+  // The frame now running was started ahead of its tick (see Pace).
+  bool runningAhead_ = false;
   bool speedSettingsRequest_ = false;
   bool exportCurrent_ = false;
   bool exportTotal_ = false;

@@ -71,6 +71,17 @@ class CRealFrameClock final : public IFrameClock {
     SleepUntil(due, shown);
     return false;
   }
+  void SkipWait() override {
+    ++ticksSinceAnchor_;
+    ++frames_;
+    late_ = false;
+  }
+  int64_t FrameDueMicros() const override { return anchor_ + ticksSinceAnchor_ * 1000000 / fps_ - start_; }
+  void Reanchor() override {
+    // The tick that the next wait counts is now.
+    anchor_ = MonotonicMicros();
+    ticksSinceAnchor_ = -1;
+  }
   bool IsLate() const override { return late_; }
   uint64_t FrameCount() const override { return frames_; }
   int64_t NowMicros() const override { return MonotonicMicros() - start_; }
@@ -99,6 +110,10 @@ class CVirtualFrameClock final : public IFrameClock {
     ++ticksSinceBase_;
     return false;
   }
+  // Virtual time passes only by frames: a frame is never ahead of its tick.
+  void SkipWait() override { WaitFrame(false); }
+  int64_t FrameDueMicros() const override { return NowMicros(); }
+  void Reanchor() override {}
   bool IsLate() const override { return false; }
   uint64_t FrameCount() const override { return frames_; }
   int64_t NowMicros() const override {

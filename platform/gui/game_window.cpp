@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/frame_clock.h"
 #include "platform/process.h"
 #include "platform/scan_codes.h"
 #include "platform/screen_saver.h"
@@ -133,6 +134,23 @@ class CGameWindow::Impl final : public QMainWindow {
   // window takes the keyboard back. A window manager usually does this; without one the
   // keyboard would go nowhere until the player clicked the window.
   bool eventFilter(QObject* watched, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::WindowActivate:
+      case QEvent::WindowDeactivate:
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::Close:
+      case QEvent::Drop:
+        ++inputSerial_;
+        break;
+      default: break;
+    }
     if (e->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       if (w->isWindow() && w->windowType() == Qt::Dialog && !reactivatePending_) {
@@ -255,6 +273,8 @@ class CGameWindow::Impl final : public QMainWindow {
   bool focused_ = false;
   bool closeRequested_ = false;
   bool reactivatePending_ = false;
+  // Counts the events that WaitForInput wakes for.
+  uint64_t inputSerial_ = 0;
   int cursorCount_ = 0;
   CPlane last_;
   mutable CPlane scaled_;
@@ -277,6 +297,31 @@ void CGameWindow::ProcessEvents() {
   if (CloseSignalReceived()) {
     ClearCloseSignal();
     impl_->AskClose();
+  }
+}
+
+bool CGameWindow::WaitForInput(int64_t micros) {
+  const int64_t end = MonotonicMicros() + micros;
+  const uint64_t serial = impl_->inputSerial_;
+  auto arrived = [&] {
+    impl_->RunPending();
+    if (CloseSignalReceived()) {
+      ClearCloseSignal();
+      impl_->AskClose();
+    }
+    return impl_->inputSerial_ != serial || impl_->closeRequested_;
+  };
+  // Qt's timers count whole milliseconds: the wait ends within half of one of the time.
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  for (;;) {
+    QCoreApplication::sendPostedEvents();
+    if (arrived()) return true;
+    const int64_t left = end - MonotonicMicros();
+    if (left < 500) return false;
+    timer.start(static_cast<int>((left + 500) / 1000));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
 
