@@ -40,5 +40,35 @@ TEST(FrameClockTest, RealClockPacesFramesAndReportsLateOnes) {
   EXPECT_TRUE(clock->IsLate());
 }
 
+
+TEST(FrameClockTest, RealClockRunsAheadOfItsTicksAndStartsAgainFromNow) {
+  auto clock = MakeRealFrameClock(100);
+  const int64_t due = clock->FrameDueMicros();
+  // Three frames ended without waiting: the fourth is due three ticks on, well ahead.
+  const int64_t before = MonotonicMicros();
+  for (int i = 0; i < 3; ++i) clock->SkipWait();
+  EXPECT_LT(MonotonicMicros() - before, 10'000) << "no wait";
+  EXPECT_EQ(clock->FrameDueMicros(), due + 30'000);
+  EXPECT_GT(clock->FrameDueMicros(), clock->NowMicros() + 20'000);
+  EXPECT_EQ(clock->FrameCount(), 3u);
+  // An input came: the next frame is due at once.
+  clock->Reanchor();
+  clock->SkipWait();
+  EXPECT_LE(clock->FrameDueMicros(), clock->NowMicros());
+  EXPECT_GT(clock->FrameDueMicros(), clock->NowMicros() - 10'000);
+  const int64_t start = MonotonicMicros();
+  EXPECT_FALSE(clock->WaitFrame(true));
+  EXPECT_GE(MonotonicMicros() - start, 5'000) << "and the one after it a tick later";
+}
+
+TEST(FrameClockTest, VirtualClockIsNeverAhead) {
+  auto clock = MakeVirtualFrameClock(60);
+  clock->SkipWait();
+  clock->SkipWait();
+  EXPECT_EQ(clock->FrameCount(), 2u);
+  EXPECT_EQ(clock->FrameDueMicros(), clock->NowMicros());
+  EXPECT_EQ(clock->NowMicros(), 2 * 1'000'000 / 60);
+}
+
 }  // namespace
 }  // namespace platform
