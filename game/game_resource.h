@@ -181,7 +181,11 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void StartStorageRun();
   void StartRun();
   void ReloadCreatureTables();
-  void BeginFloor();
+  // The per-floor reset of a floor start. A state read back from a floor start (a resumed
+  // slot, a replay's snapshot) was saved after its end-of-floor item pass: with `restored`
+  // that pass is not run a second time, as it would undo its own work (goods carried off
+  // unpaid are shop goods again only once, a temporary enhancement is lost only once).
+  void BeginFloor(bool restored = false);
   // The end of a run: ranking, play records, replay package, pending list, the return to
   // the base with the slot's save, and only then the run folder goes. A kill at any moment
   // leaves either a run that resumes and ends again (every step before the save takes
@@ -342,7 +346,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // 0 read, 2 bad check value or a damaged body (the state is left as it was), 3 a newer
   // version (only the version and the check value are taken).
   int ReadSaveBody(CSerialize& archive, bool snapshot);
-  int Save() { return records->Save(*this); }
+  [[nodiscard]] int Save() { return records->Save(*this); }
 
   // ------------------------------------------------------------------ training passwords
   // Stores the pair as the newest (an equal pair moves to the end; at most 100 kept): 0.
@@ -525,6 +529,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
     int32_t magicPower = 0;
   } endedRun;
   int32_t talkPicture = -1;
+  // Set when a run ends by clearing the game (the goal of the first dungeon, the final
+  // event); cleared while the final event's last picture is prepared and by the next run.
+  // Not saved.
+  uint8_t gameCleared = 0;
   std::array<uint8_t, 3> foodEffects{};
   int32_t displayToggle = 1;
   // The small map over the floor view: on at run start, flipped in the dungeon by the full
@@ -550,6 +558,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // The one switch the presentation code reads: a resume re-executing its log, or the
   // switch above.
   bool SkipsPresentation() const { return playMode == kPlayModeResume || presentationOff; }
+  // The draws of presentation (falling rocks, meteor strikes and the like): a generator of
+  // its own, never saved, hashed or reseeded with the run, so that a mode which skips the
+  // pictures draws exactly what the shown run drew from `rand`.
+  CRand presentationRand;
 
   // Scene requests and per-floor bookkeeping.
   uint8_t returnRequest = 0;
@@ -670,6 +682,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t CalcThunderDamage(int32_t damage, bool randomize, ICharacter& target);
   int32_t CalcExplosionDamage(int32_t damage, bool randomize, ICharacter& target);
   int32_t CalcTrapDamage(int32_t damage, ICharacter& target);
+  // The heroine's damage when the floor collapses under her ("地震ダメージ計算式").
+  int32_t EvalEarthquakeDamageFormula();
   int32_t RandomizeDamage(int32_t damage);
   void FinishDamage(int32_t& damage, bool randomize);
   int32_t GetWeaponAbilityBonus(uint8_t attributeFlags) const;

@@ -6,6 +6,7 @@
 
 #include "game/game_resource.h"
 #include "game/markup_text.h"
+#include "game/sound_ids.h"
 #include "game/window_draw.h"
 #include "shell/app_services.h"
 #include "shell/key_thread.h"
@@ -217,7 +218,7 @@ bool CMessageWindow::Step(uint32_t m, SGameResource& game, CKeyThread* keys, boo
       }
       if (m != 0) {
         if (wait_ <= -1) {
-          game.PlaySE(2);
+          game.PlaySE(se::kConfirm);
           if (keys) keys->SuppressButtons(kAllButtons & ~kKeptButtons);
         }
         pressTaken = true;

@@ -20,21 +20,22 @@ int StoreResumeStamp(SGameResource& game, bool pending) {
   if (ActionLogOf(game).IsClosed()) return 1;
   SGlobalConfig& config = GetGlobalConfig();
   config.ResumeStamps[ResumeStampKey(game)] = SResumeStamp{pending, CurrentResumeStamp(game)};
-  config.Save();
-  return 0;
+  return config.Save() == 0 ? 0 : 2;
 }
 
 int CheckResumeStamp(SGameResource& game) {
   if (game.playMode != SGameResource::kPlayModeResume) return 0;
-  // The message window leaves its fast mode with the play mode.
+  // The message window leaves its fast mode with the play mode: from here on what is
+  // posted is shown, also when an action (a fall, a collapse) ended the resume mid-log.
   game.playMode = SGameResource::kPlayModeNormal;
+  game.messages->historyOnly = false;
   game.pendingFadeFrames = 64;
   const SGlobalConfig& config = GetGlobalConfig();
   const auto found = config.ResumeStamps.find(ResumeStampKey(game));
   if (found == config.ResumeStamps.end()) return 1;
   if (!found->second.Pending) return 0;
   if (found->second.Stamp != CurrentResumeStamp(game)) return 2;
-  StoreResumeStamp(game, false);
+  if (StoreResumeStamp(game, false) != 0) LogFailure("the resume stamp could not be stored");
   return 0;
 }
 
@@ -42,7 +43,7 @@ void RestartFloorLog(SGameResource& game) {
   CActionLog& log = ActionLogOf(game);
   log.Close();
   log.StartFloorLog(game);
-  StoreResumeStamp(game, true);
+  if (StoreResumeStamp(game, true) != 0) LogFailure("the resume stamp could not be stored");
 }
 
 int StartResume(SGameResource& game) {

@@ -12,6 +12,7 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -98,7 +99,7 @@ void CSceneMenu::OpenTownChoice(int kind) {
                      : kind == 205 ? "用は無い\nアイテムを売りたい"
                                    : "支払いをする\nアイテムを売りたい";
   SelectWindowOf(game_).CreateWindow(16, QuestionRow(), true, SJ(text), -1, -1, 0, true);
-  PlaySE(120);
+  PlaySE(se::kQuestion);
   if (kind != 200) guards_[5] = true;
   PushState(70);
 }
@@ -187,7 +188,7 @@ bool CSceneMenu::OnTownListState(uint32_t mask) {
   const bool sale = IsBagSaleState(state_) || state_ == 91;
   // A sale with marked rows may be confirmed on any line.
   if (!selectable && !(sale && !markedRows_.empty())) return false;
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   switch (state_) {
     case 91: boxLine_ = cursor; ConfirmSalePrice(cursor, selectable); break;
     case 73: case 89: case 123: case 129: orderLine_ = cursor; ConfirmSalePrice(cursor, selectable); break;

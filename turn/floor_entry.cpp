@@ -14,6 +14,7 @@
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "tables/dungeon_data.h"
+#include "turn/action_queue.h"
 #include "turn/equipment_view.h"
 #include "turn/game_floor_population.h"
 
@@ -265,11 +266,12 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
 
   if (game.battleServices != nullptr) game.musicRequest = game.battleServices->GetFloorMusic();
   // A state read back from a floor start (a replay's snapshot, a resumed slot) has had its
-  // floor's award of points already; only its per-floor reset runs again.
+  // floor's award of points and its end-of-floor item pass already; only its per-floor
+  // reset runs again.
   const bool restored = (replay && options.fromSnapshot) ||
                         game.playMode == SGameResource::kPlayModeResume;
   const int32_t points = game.points;
-  game.BeginFloor();
+  game.BeginFloor(restored);
   if (restored) game.points = points;
 
   const uint32_t seedA = FloorSeed(game.runSeed, game.floor, game.subFloor);
@@ -351,6 +353,9 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
   // Counted after the floor's snapshot was written, so replays and resumes, which start
   // from that snapshot, count it again as the run did.
   if (!game.IsStorageRun()) CountFloorForTheCamp(game, goal);
+  // The goal floor's scenario event plays before anything else on the floor (a replay
+  // shows the floor's commands alone).
+  if (game.playMode != SGameResource::kPlayModeReplay) ConsequenceQueueOf(game).PushScenarioEvent(game);
   CharactersOf(game).RefreshTurnState(game);
   // Who stands in view on arrival, before the first turn or the first picture.
   CharactersOf(game).UpdateVisibility(game);

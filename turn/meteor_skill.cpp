@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "turn/ability_support.h"
 #include "turn/action_queue.h"
@@ -63,11 +64,13 @@ int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
   if (frame <= magic / 10 + 100) {
     if (frame == 1) {
       pending.clear();
-      game.PlaySE(76);
+      game.PlaySE(se::kFirstQuake);
     }
     if (IsAimFrame(frame)) {
-      const int x = user.x - 5 + static_cast<int>(game.rand.Get(11));
-      const int y = user.y - 4 + static_cast<int>(game.rand.Get(9));
+      // Where the meteors are seen to fall is only a picture: the strike hits the same
+      // characters wherever they land.
+      const int x = user.x - 5 + static_cast<int>(game.presentationRand.Get(11));
+      const int y = user.y - 4 + static_cast<int>(game.presentationRand.Get(9));
       AddEffect(game, 2, (x & 1) == 0 ? 51 : 52, x, y);
       pending.insert(pending.end(), {kStrikeDelay, x, y});
     }
@@ -77,7 +80,7 @@ int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
       AddEffect(game, 2, 25, pending[i + 1], pending[i + 2]);
       pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i),
                     pending.begin() + static_cast<std::ptrdiff_t>(i + 3));
-      game.PlaySE(22);
+      game.PlaySE(se::kExplosion);
       break;
     }
     return 1;

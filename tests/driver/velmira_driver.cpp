@@ -40,7 +40,8 @@
 // default, opens the second dungeon only once the first is cleared); every finished run is replayed by the simulator (--sim, by
 // default tools/dungeon_sim of the driver's build) in a process of its own. It prints
 // "run R seed S dungeon D floors F turns T result X state HEX" per run and
-// "bot runs N failures 0 monsters_drawn M resumes K" at the end (exit 0), or stops at the
+// "bot runs N failures 0 monsters_drawn M resumes K collapses C" at the end (exit 0; C the
+// floors that gave way under the heroine), or stops at the
 // first failure with one line "FAIL <what> (<where>)" (exit 1). --verbose prints each key.
 // --shots-every K:DIR saves the screen every K dungeon turns as DIR/run<R>_floor<F>_turn<T>.png.
 #include <array>
@@ -275,7 +276,10 @@ int main(int argc, char** argv) {
     graphic.Load(kGraphicConfigPath);
     graphic.doubleSize = doubleSize == "on";
     graphic.windowWidth = graphic.doubleSize ? 640 : 320;
-    graphic.Save();
+    if (graphic.Save() != 0) {
+      std::fprintf(stderr, "velmira_driver: %s could not be written\n", kGraphicConfigPath);
+      return 1;
+    }
   }
 
   auto hooks = std::make_unique<CGameHooks>();

@@ -11,6 +11,7 @@
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/terrain_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -141,6 +142,13 @@ bool CBotPlayer::IsDungeonIdle(const SBotView& view, std::string* why) {
 bool CBotPlayer::Decide(const SBotView& view, SKeyPress& press) {
   press = SKeyPress{};
   lastReason.clear();
+  // The patience with a busy dungeon counts only while the dungeon is in play: a wait that
+  // began before a suspension must not run on through the title and the continue, or the
+  // bot tries keys on a continued run that is still fading in and moves her before the
+  // continued state is compared with the suspended one.
+  if (view.sceneId != OrlendGameBase::kSceneGameMain || view.game == nullptr ||
+      view.game->playMode != SGameResource::kPlayModeNormal)
+    busySince_ = -1;
   switch (view.sceneId) {
     case OrlendGameBase::kSceneMenu:
       if (view.menu != nullptr) return DecideMenu(view, press);
@@ -637,7 +645,7 @@ bool WantedCell(const SBotView& view, int x, int y, void* data) {
   const SWalkGoal& goal = *static_cast<SWalkGoal*>(data);
   if (goal.kind == 2) return cell.object == IMapControl::kObjectStairs;
   if (goal.kind == 1)
-    return cell.object == IMapControl::kObjectItem && cell.terrain != IMapControl::kTerrainShop &&
+    return cell.object == IMapControl::kObjectItem && cell.terrain != terrain::kShopFloor &&
            goal.visited->count(x + 64 * y) == 0;
   return cell.explored == 0;
 }

@@ -30,7 +30,11 @@
 #include "scenes/scene_menu.h"
 #include "scenes/scene_title.h"
 #include "shell/scene_control.h"
+#include "turn/action_queue.h"
+#include "turn/run_events.h"
 #include "shell/settings_file.h"
+#include "turn/action_queue.h"
+#include "turn/run_events.h"
 
 namespace fs = std::filesystem;
 
@@ -135,6 +139,12 @@ class CSession {
   uint64_t giveUpHash_ = 0;
   std::string giveUpBytes_;
   SStateLayout giveUpLayout_;
+  // The state in which a goal event that ends the run began.
+  bool eventPending_ = false;
+  uint64_t eventHash_ = 0;
+  std::string eventBytes_;
+  SStateLayout eventLayout_;
+  std::string eventScene_;
   // What the screen's log and the roster showed when the run was given up.
   std::string giveUpScene_;
   std::string endScene_;
@@ -149,6 +159,10 @@ class CSession {
   int menuUndrawn_ = 0;
   size_t boxesSeen_ = 0;
   long long monstersDrawn_ = 0;
+  // Floors that gave way under the heroine in the played runs (the collapse entry seen at
+  // work), and whether the one under way was counted.
+  int collapses_ = 0;
+  bool collapseSeen_ = false;
   bool wasIdle_ = false;
   botcheck::CStuckWatch stuck_{kStuckFrames};
   uint64_t stuckState_ = 0;
@@ -281,7 +295,14 @@ void CSession::OnRunEnd() {
     endLayout_ = giveUpLayout_;
     endScene_ = giveUpScene_;
   }
+  if (game.deathCause == 0 && eventPending_) {
+    current_.state = eventHash_;
+    endBytes_ = eventBytes_;
+    endLayout_ = eventLayout_;
+    endScene_ = eventScene_;
+  }
   giveUpPending_ = false;
+  eventPending_ = false;
   current_.dungeon = sjis::ToUtf8(game.dungeonName);
   current_.floors = std::max(maxFloor_, game.floor);
   current_.turns = turns_;
@@ -324,6 +345,13 @@ std::string CSession::DescribeParting(const std::string& replayed, const std::st
   while (at < replayed.size() && at < played.size() && replayed[at] == played[at]) ++at;
   std::string part = at < layout.cells ? "the save body" : at < layout.roster ? "the map cells"
                      : at < layout.generator ? "the roster" : "the generator and floor";
+  if (at < layout.cells) {
+    // The field of the save body the byte belongs to.
+    const std::pair<size_t, std::string>* field = nullptr;
+    for (const auto& f : layout.bodyFields)
+      if (f.first <= at) field = &f;
+    if (field != nullptr) part += ", field " + field->second + " at its byte " + std::to_string(at - field->first);
+  }
   if (at >= layout.roster && at < layout.generator) {
     int slot = -1;
     for (size_t i = 0; i < layout.slots.size() && layout.slots[i] <= at; ++i) slot = static_cast<int>(i);
@@ -397,6 +425,10 @@ bool CSession::CheckFrame(const SBotView& view) {
       if (!fault.empty()) return Fail(fault);
     }
   }
+  const bool collapsing = view.dungeon != nullptr && game.playMode == SGameResource::kPlayModeNormal &&
+                          ConsequenceQueueOf(game).Current().kind == runevents::kFloorCollapse;
+  if (collapsing && !collapseSeen_) ++collapses_;
+  collapseSeen_ = collapsing;
   if (view.menu != nullptr) {
     const int state = view.menu->GetState();
     const bool live = state >= 1 && state <= 173 && state != 80;
@@ -511,7 +543,8 @@ int CSession::Run() {
                   FormatStateHash(current_.state).c_str());
       std::fflush(stdout);
       if (runsDone_ >= o_.runs) {
-        std::printf("bot runs %d failures 0 monsters_drawn %lld resumes %d\n", runsDone_, monstersDrawn_, resumes_);
+        std::printf("bot runs %d failures 0 monsters_drawn %lld resumes %d collapses %d\n", runsDone_,
+                    monstersDrawn_, resumes_, collapses_);
         return 0;
       }
       ++player_.dungeonTurn;
@@ -540,6 +573,9 @@ int CSession::Run() {
       suspendPending_ = false;
       const uint64_t now = LogicalStateHash(game);
       if (now != suspendHash_) {
+        // Both states are left in the game folder for a reader of their bytes.
+        std::ofstream(fs::path(o_.gameFolder) / "bot_suspended.state", std::ios::binary) << suspendBytes_;
+        std::ofstream(fs::path(o_.gameFolder) / "bot_continued.state", std::ios::binary) << LogicalStateBytes(game);
         Fail("the continued run is not the suspended one: state " + FormatStateHash(now) + " after the continue, " +
              FormatStateHash(suspendHash_) + " before the suspension; " +
              DescribeParting(LogicalStateBytes(game), suspendBytes_, suspendLayout_) + "; before the suspension: " +
@@ -548,6 +584,25 @@ int CSession::Run() {
       }
       ++resumes_;
       turnsSinceSuspend_ = 0;
+    }
+    if (inRun_ && !runEnded_ && !eventPending_) {
+      // A goal event that ends the run (the first dungeon's first goal, the final
+      // dungeon's) is where its replay ends: the run's last state to compare is the one it
+      // began in, taken before its first step.
+      const CActionQueue& consequences = ConsequenceQueueOf(game);
+      const SActionEntry& entry = consequences.Current();
+      if (entry.kind == runevents::kScenarioEvent &&
+          (entry.E == runevents::kEventBeginnerGoal || entry.E == runevents::kEventFinal)) {
+        if (consequences.GetFrame() > 1) {
+          Fail("the goal event of run " + std::to_string(current_.number) + " was under way before the bot saw it");
+          return 1;
+        }
+        eventHash_ = LogicalStateHash(game);
+        eventBytes_ = LogicalStateBytes(game);
+        eventLayout_ = LogicalStateLayout(game);
+        eventScene_ = DescribeFloor();
+        eventPending_ = true;
+      }
     }
     if (idle && inRun_ && !runEnded_ && player_.goal == EGoal::kPlay && !game.IsStorageRun() &&
         !game.IsGoalFloor()) {
