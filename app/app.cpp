@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/frame_pacing.h"
 #include "platform/frame_clock.h"
+#include "platform/held_sound_backend.h"
 #include "platform/game_window.h"
+#include "platform/http_get.h"
 #include "platform/input_devices.h"
 #include "platform/qt_image_reader.h"
 #include "platform/qt_keyboard.h"
@@ -221,7 +224,7 @@ void CApp::Setup() {
 
   SGraphicConfig& graphic = GetGraphicConfig();
   SGameConfig& game = GetGameConfig();
-  versionCheck_ = std::make_unique<CCheckVersion>(devices_.http);
+  versionCheck_ = std::make_unique<CCheckVersion>(devices_.http ? devices_.http : platform::MakeCurlHttpGet());
   versionHost_ = GetVersionCheckHost();
   StartVersionCheckIfEnabled(*versionCheck_, GetGlobalConfig(), versionHost_);
   graphic.UpdateFontMetrics();
@@ -270,8 +273,9 @@ void CApp::Setup() {
   list.SetListFile("list2.txt");
   list.Open(32);
 
-  GetMusic().Open(devices_.sound, 0xFFFF);
-  CSEPlayer::GetInstance().Open(devices_.sound, 0xFFFF);
+  heldSound_ = std::make_shared<platform::CHeldSoundBackend>(devices_.sound);
+  GetMusic().Open(heldSound_, 0xFFFF);
+  CSEPlayer::GetInstance().Open(heldSound_, 0xFFFF);
   ApplySoundSettings();
 
   keyThread_ = std::make_shared<CKeyThread>(kKeyConfigPath, devices_.keyboard, devices_.pads);
@@ -289,7 +293,9 @@ void CApp::Setup() {
 }
 
 bool CApp::IsThreadValid() {
-  if (window_) {
+  // A frame run ahead follows the last one within microseconds: what came meanwhile is
+  // taken by the wait that ends the stretch (see Pace).
+  if (window_ && !runningAhead_) {
     window_->ProcessEvents();
     if (window_->IsCloseRequested()) closeRequested_ = true;
   }
@@ -407,12 +413,19 @@ bool CApp::Frame() {
   if (game.doubleSpeed == 0) frameSkip_ = 0;
   else frameSkip_ %= 2;
 
+  bool shown = false;
   if (!devices_.clock->IsLate() && frameSkip_ == 0 && !skip) {
     CheckDisplayChange();
     ResizeBackSurface();
+    // A frame that draws the picture the back surface already holds (a menu waiting for a
+    // key) is neither drawn nor shown again; the scene's drawing code still runs in full.
+    if (skipStillFrames_) back_.BeginDeferredFrame();
     sceneControl_->OnDraw(&back_);
-    if (window_) window_->Present(back_);
-    if (global.cpuSleepMs > 0 && !devices_.headless)
+    shown = skipStillFrames_ ? back_.EndDeferredFrame() : true;
+    if (shown) ++framesDrawn_;
+    // The pause given to other programs follows a frame that drew; a still one drew nothing,
+    // and one worked out ahead of its tick waits for it anyway.
+    if (shown && !runningAhead_ && global.cpuSleepMs > 0 && !devices_.headless)
       std::this_thread::sleep_for(std::chrono::milliseconds(global.cpuSleepMs));
     UpdateWindowTitle();
   }
@@ -423,8 +436,46 @@ bool CApp::Frame() {
   }
   DeliverVersionResult(*versionCheck_, global, versionHost_);
 
-  devices_.clock->WaitFrame();
+  Pace(shown);
   return true;
+}
+
+void CApp::Pace(bool shown) {
+  platform::IFrameClock& clock = *devices_.clock;
+  runningAhead_ = false;
+  const bool heard = heldSound_->HasHeld();
+  heldSound_->Hold(false);
+  const bool eventful = shown || heard;
+  const bool runAhead = window_ && !devices_.headless && skipStillFrames_;
+  // A frame worked out ahead of its tick that changes what is seen or heard waits for its
+  // tick; an input coming first cuts the wait short (the input is answered in the next
+  // frame, which is then due at once).
+  if (runAhead && eventful && clock.FrameDueMicros() > clock.NowMicros()) {
+    if (window_->WaitForInput(clock.FrameDueMicros() - clock.NowMicros())) clock.Reanchor();
+  }
+  heldSound_->Release();
+  if (window_ && shown) window_->Present(back_);
+  if (!runAhead) {
+    clock.WaitFrame(shown);
+    return;
+  }
+  const int64_t period = 1000000 / clock.GetFps();
+  const int64_t untilNext = clock.FrameDueMicros() + period - clock.NowMicros();
+  const bool quiet = keyThread_->IsInputQuiet() && !(menu_ && (menu_->IsDialogOpen() || menu_->DialogTakesKeys())) &&
+                     !closeRequested_;
+  switch (PaceNextFrame(quiet, untilNext, period, 1000000)) {
+    case EFramePace::kRunAhead:
+      runningAhead_ = true;
+      clock.SkipWait();
+      // What the next frame does to the sound is heard at its tick.
+      heldSound_->Hold(untilNext > 0);
+      break;
+    case EFramePace::kWaitForInput:
+      if (window_->WaitForInput(untilNext)) clock.Reanchor();
+      clock.SkipWait();
+      break;
+    case EFramePace::kWaitTick: clock.WaitFrame(shown); break;
+  }
 }
 
 void CApp::UpdateWindowTitle() {
@@ -622,7 +673,7 @@ int CApp::ApplySoundSettings() {
 
 void CApp::ScaleMixerVolume(uint32_t level) {
   if (level > 65535) level = 65535;
-  devices_.sound->SetMasterGain(VolumeToHundredthDb(static_cast<int>(level * 255 / 65535)));
+  (heldSound_ ? static_cast<platform::ISoundBackend&>(*heldSound_) : *devices_.sound).SetMasterGain(VolumeToHundredthDb(static_cast<int>(level * 255 / 65535)));
 }
 
 int CApp::LoadDictionary() {

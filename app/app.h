@@ -23,6 +23,7 @@ namespace platform {
 class CGameWindow;
 class IFrameClock;
 class ISoundBackend;
+class CHeldSoundBackend;
 class IKeyboard;
 class IJoypads;
 class CQtKeyboard;
@@ -103,6 +104,10 @@ class CApp : public IAppServices {
   // Run by the headless driver or a test: no one is at the window to answer a dialog.
   bool IsHeadless() const { return devices_.headless; }
   uint32_t GetLastInputMask() const { return lastMask_; }
+  // Frames whose picture was drawn and shown; a still frame (the same picture again) is not.
+  uint64_t GetFramesShown() const { return framesDrawn_; }
+  // Off: every frame is drawn in full and shown (the driver compares the pictures both ways).
+  void SetStillFramesSkipped(bool on) { skipStillFrames_ = on; }
 
   // Menu bar, settings dialogs and tool windows (null before Setup).
   CMenuCommands* GetMenuCommands() const { return menu_.get(); }
@@ -140,12 +145,16 @@ class CApp : public IAppServices {
   bool IsApplicationActiveNow() const;
   void ResizeBackSurface();
   void UpdateWindowTitle();
+  // Ends a frame: shows it and waits for the next one, or goes on at once (frame_pacing.h).
+  void Pace(bool shown);
 
   SAppDevices devices_;
   std::unique_ptr<IAppGameHooks> hooks_;
   std::unique_ptr<platform::CGameWindow> window_;
   std::shared_ptr<platform::CQtKeyboard> windowKeys_;  // key state fed by the window, if any
   std::shared_ptr<CKeyThread> keyThread_;
+  // The players' sound goes through here, so that a frame run ahead is heard at its time.
+  std::shared_ptr<platform::CHeldSoundBackend> heldSound_;
   std::unique_ptr<OrlendGameBase::CSceneControl> sceneControl_;
   platform::CPlane back_;
   platform::CPlane stretch_;
@@ -159,6 +168,10 @@ class CApp : public IAppServices {
   int32_t speedRequest_ = -1;
   int32_t frameSkip_ = 0;
   int32_t frameCounter_ = 0;
+  uint64_t framesDrawn_ = 0;
+  bool skipStillFrames_ = true;
+  // The frame now running was started ahead of its tick (see Pace).
+  bool runningAhead_ = false;
   bool speedSettingsRequest_ = false;
   bool exportCurrent_ = false;
   bool exportTotal_ = false;

@@ -1,8 +1,9 @@
 // Opening large tables as a dungeon author does, through a host that sizes cells with the
-// sheet font's real metrics and empties the real edit histories. Goals: a 10,000-row table
-// of 20 columns opens in 200 ms or less without its view file; a dungeon of nine such
-// tables opens in 1 s or less and the editor then holds 200 MB or less for it (document and
-// histories). A run over a goal is reported as an error.
+// sheet font's real metrics and empties the real edit histories. Goals: opening a table costs
+// no more than kOpenGoal copies of the tables it reads (the copy timed beside each opening;
+// a 10,000-row table of 20 columns opened in some 40 ms, about 200 ms at the goal), and the
+// editor holds 200 MB or less for a dungeon of nine such tables (document and histories).
+// A missed goal makes the program exit 1 (bench/goal_check.h).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -17,14 +18,14 @@
 #include <system_error>
 
 #include "bench/editor_bench_host.h"
+#include "bench/goal_check.h"
 #include "editor/core/document_files.h"
 #include "editor/core/editor_file.h"
 #include "editor/core/table_data.h"
 
 namespace {
 
-constexpr double kOpenGoalMs = 200.0;
-constexpr double kDungeonGoalMs = 1000.0;
+constexpr double kOpenGoal = 25.0;
 constexpr double kDungeonMemoryGoalMb = 200.0;
 
 // A folder with a 10,000-row table of 20 columns without a view file, the same table with
@@ -65,10 +66,11 @@ const std::filesystem::path& Workspace() {
 
 double HeapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
-// Opens `path` in a fresh editor state every iteration and reports the worst time.
-void RunOpen(benchmark::State& state, const char* path, double goalMs, int page, int rows) {
+// Opens `path` in a fresh editor state every iteration and reports the worst time; the
+// baseline is a plain copy of every table the opening filled, timed right after it.
+void RunOpen(benchmark::State& state, const char* path, int page, int rows) {
   Workspace();
-  double worstMs = 0;
+  double worstMs = 0, openMs = 0, copyMs = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -84,32 +86,33 @@ void RunOpen(benchmark::State& state, const char* path, double goalMs, int page,
                     .count();
       state.PauseTiming();
       worstMs = std::max(worstMs, ms);
+      openMs += ms;
       if (doc->document.tables[page].GetRowCount() != rows || host.Clears() == 0) {
         state.SkipWithError("table not read or history not emptied");
         break;
       }
+      start = std::chrono::steady_clock::now();
+      for (const STableData& table : doc->document.tables) {
+        if (table.GetRowCount() == 0) continue;
+        STableData copy = table;
+        benchmark::DoNotOptimize(copy.rows.data());
+      }
+      copyMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
     }
     state.ResumeTiming();
   }
   state.counters["worst_ms"] = worstMs;
-  if (worstMs > goalMs)
-    state.SkipWithError(("opening took " + std::to_string(worstMs) + " ms, over its goal of " +
-                         std::to_string(goalMs) + " ms").c_str());
+  benchgoal::ExpectRatioAtMost(state, std::string("open ") + path, "per_copy", openMs, copyMs, kOpenGoal);
 }
 
-void BM_OpenTableWithoutViewFile(benchmark::State& state) {
-  RunOpen(state, "big.txt", kOpenGoalMs, 0, 10000);
-}
+void BM_OpenTableWithoutViewFile(benchmark::State& state) { RunOpen(state, "big.txt", 0, 10000); }
 BENCHMARK(BM_OpenTableWithoutViewFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_OpenTableWithViewFile(benchmark::State& state) {
-  RunOpen(state, "viewed.txt", kOpenGoalMs, 0, 10000);
-}
+void BM_OpenTableWithViewFile(benchmark::State& state) { RunOpen(state, "viewed.txt", 0, 10000); }
 BENCHMARK(BM_OpenTableWithViewFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-void BM_OpenNineTableDungeon(benchmark::State& state) {
-  RunOpen(state, "dungeon.dat", kDungeonGoalMs, 8, 10000);
-}
+void BM_OpenNineTableDungeon(benchmark::State& state) { RunOpen(state, "dungeon.dat", 8, 10000); }
 BENCHMARK(BM_OpenNineTableDungeon)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // What the editor holds once the dungeon is open: the document and the nine histories
@@ -132,8 +135,7 @@ void BM_NineTableDungeonMemory(benchmark::State& state) {
   getrusage(RUSAGE_SELF, &usage);
   state.counters["held_mb"] = heldMb;
   state.counters["process_peak_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  if (heldMb > kDungeonMemoryGoalMb)
-    state.SkipWithError(("the open dungeon holds " + std::to_string(heldMb) + " MB, over 200 MB").c_str());
+  benchgoal::ExpectAtMost(state, "dungeon held MB", "held_mb", heldMb, kDungeonMemoryGoalMb);
 }
 BENCHMARK(BM_NineTableDungeonMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

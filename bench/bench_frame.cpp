@@ -69,7 +69,7 @@ void BM_IdleFramePacing(benchmark::State& state) {
     const int64_t start = platform::MonotonicMicros();
     const int64_t cpuStart = ThreadCpuMicros();
     for (int frame = 1; frame <= fps; ++frame) {
-      clock->WaitFrame();
+      clock->WaitFrame(true);
       const int64_t due = start + static_cast<int64_t>(frame) * 1000000 / fps;
       latest = std::max(latest, platform::MonotonicMicros() - due);
     }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <string>
 
+#include "bench/goal_check.h"
 #include "platform/plane.h"
 
 using platform::BltOp;
@@ -62,9 +63,13 @@ void BM_Op(benchmark::State& state) {
 BENCHMARK(BM_Op)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->Arg(14)->Arg(15)
     ->Unit(benchmark::kMicrosecond);
 
-// Full-screen additive and subtractive blits (a flash, a shadow): goal 0.5 ms or less at
-// 640 x 480, at full strength and at half; a run over it is reported as an error. The
-// source holds key pixels and bright and dark channels, so both saturations happen.
+// Full-screen additive and subtractive blits (a flash, a shadow), at full strength and at
+// half. The goal: each costs no more than kAddSubtractGoal opaque copies of the same area
+// (the plainest full-screen blit, timed beside it in the same iterations), which at
+// 640 x 480 is about the 0.5 ms a flash may take. The source holds key pixels and bright
+// and dark channels, so both saturations happen.
+constexpr double kAddSubtractGoal = 6.0;
+
 void BM_AddSubtractFullScreen(benchmark::State& state) {
   const BltOp op = static_cast<BltOp>(state.range(0));
   const int ratio = static_cast<int>(state.range(1));
@@ -75,23 +80,34 @@ void BM_AddSubtractFullScreen(benchmark::State& state) {
     for (int x = 0; x < src.Width(); ++x)
       src.SetPixel(x, y, (x + y) % 17 == 0 ? platform::kDefaultColorKey
                                             : 0x01000000u * (x & 0xFF) + 0x10305u * ((x * 7 + y * 13) & 0x7F));
-  double totalMs = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+  auto draw = [&](BltOp how, int strength) {
     if (doubled)
-      platform::BltScaled(back, src, op, 0, 0, 640, 480, nullptr, ratio);
+      platform::BltScaled(back, src, how, 0, 0, 640, 480, nullptr, strength);
     else
-      platform::Blt(back, src, op, 0, 0, ratio);
-    totalMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                   .count();
+      platform::Blt(back, src, how, 0, 0, strength);
     benchmark::DoNotOptimize(back.Pixels());
+  };
+  double opMs = 0, copyMs = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    draw(op, ratio);
+    auto end = std::chrono::steady_clock::now();
+    opMs += std::chrono::duration<double, std::milli>(end - start).count();
+    state.PauseTiming();
+    start = std::chrono::steady_clock::now();
+    draw(BltOp::kCopy, 255);
+    end = std::chrono::steady_clock::now();
+    copyMs += std::chrono::duration<double, std::milli>(end - start).count();
+    state.ResumeTiming();
   }
-  const double meanMs = state.iterations() ? totalMs / static_cast<double>(state.iterations()) : 0;
-  state.counters["mean_ms"] = meanMs;
+  const double runs = std::max<double>(1, static_cast<double>(state.iterations()));
+  state.counters["mean_ms"] = opMs / runs;
+  state.counters["copy_ms"] = copyMs / runs;
   state.SetBytesProcessed(state.iterations() * 640 * 480 * 4);
-  // Single runs are noisy on a shared machine; the goal holds for the mean.
-  if (meanMs > 0.5)
-    state.SkipWithError(("a full-screen blit took " + std::to_string(meanMs) + " ms, over 0.5 ms").c_str());
+  benchgoal::ExpectRatioAtMost(state,
+                               "BM_AddSubtractFullScreen/op:" + std::to_string(state.range(0)) + "/ratio:" +
+                                   std::to_string(ratio) + "/doubled:" + std::to_string(doubled),
+                               "per_copy", opMs, copyMs, kAddSubtractGoal);
 }
 BENCHMARK(BM_AddSubtractFullScreen)
     ->ArgNames({"op", "ratio", "doubled"})

@@ -25,22 +25,17 @@ constexpr uint8_t kLarge[6][8] = {{0x18, 0x7E, 0x7E, 0xFF, 0xFF, 0x7E, 0x7E, 0x1
 uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>((r << 16) | (g << 8) | b); }
 
 // Writes one automap pixel (a 2 x 2 square in the 640 display), halving what lies below.
-void BlendPixel(CPlane& p, int x, int y, int scale, uint32_t c) {
+void BlendPixel(platform::CPixelBatch& p, int x, int y, int scale, uint32_t c) {
   for (int dy = 0; dy < scale; ++dy)
-    for (int dx = 0; dx < scale; ++dx) {
-      const int px = x + dx, py = y + dy;
-      if (px < 0 || py < 0 || px >= p.Width() || py >= p.Height()) continue;
-      uint32_t& d = p.Row(py)[px];
-      d = 0xFF000000u | (((d >> 1) & 0x7F7F7F) + c);
-    }
+    for (int dx = 0; dx < scale; ++dx) p.Add(x + dx, y + dy, c, platform::CPixelBatch::Mode::kHalveAdd);
 }
 
-void PutShape(CPlane& p, int x, int y, int scale, Shape s, uint32_t c) {
+void PutShape(platform::CPixelBatch& p, int x, int y, int scale, Shape s, uint32_t c) {
   const int n = scale == 2 ? 8 : 4;
   for (int row = 0; row < n; ++row)
     for (int col = 0; col < n; ++col) {
       const bool on = scale == 2 ? (kLarge[s][row] >> (7 - col)) & 1 : (kSmall[s][row] >> (3 - col)) & 1;
-      if (on) p.SetPixel(x + col, y + row, 0xFF000000u | c);
+      if (on) p.Add(x + col, y + row, 0xFF000000u | c, platform::CPixelBatch::Mode::kSet);
     }
 }
 
@@ -143,6 +138,8 @@ void CMapControl::DrawAutomap(CPlane& plane, bool full) {
                                     {{3, 2}, {2, 3}, {3, 3}, {2, 2}},
                                     {{2, 0}, {3, 0}, {3, 1}, {2, 1}}};
   const int w1x = plane.Width() / scale;
+  // Every pixel is written through one batch, drawn at the end as one operation.
+  platform::CPixelBatch pixels;
   for (int j = 0; j < a.h; ++j)
     for (int i = 0; i < a.w; ++i) {
       const int x = a.left + i, y = a.top + j;
@@ -152,7 +149,7 @@ void CMapControl::DrawAutomap(CPlane& plane, bool full) {
       if (kind == 0) continue;
       const SPoint at = AutomapPixel(w1x, i, j);
       const int bx = at.x * scale, by = at.y * scale;
-      auto put = [&](int px, int py, uint32_t c) { BlendPixel(plane, bx + px * scale, by + py * scale, scale, c); };
+      auto put = [&](int px, int py, uint32_t c) { BlendPixel(pixels, bx + px * scale, by + py * scale, scale, c); };
       if (kind == 1 || kind == 4) {
         const bool was = Cell(x, y).visited != 0;
         const uint32_t c = kind == 1 ? (was ? visited : floor) : (was ? iceVisited : iceNew);
@@ -173,6 +170,7 @@ void CMapControl::DrawAutomap(CPlane& plane, bool full) {
         }
       }
     }
+  pixels.DrawTo(plane);
 }
 
 void CMapControl::DrawAutomapMarks(CPlane& plane, SGameResource& game, bool heroineOnly, SPoint lockedCell) {
@@ -182,9 +180,10 @@ void CMapControl::DrawAutomapMarks(CPlane& plane, SGameResource& game, bool hero
   const int w1x = plane.Width() / scale;
   const bool blinkFirst = (blinkCounter & 0x10) != 0;
   const auto& pal = kAutomapPalette;
+  platform::CPixelBatch pixels;
   auto mark = [&](int x, int y, Shape s, int colour) {
     const SPoint at = AutomapPixel(w1x, x - a.left, y - a.top);
-    PutShape(plane, at.x * scale, at.y * scale, scale, s, pal[static_cast<size_t>(colour)]);
+    PutShape(pixels, at.x * scale, at.y * scale, scale, s, pal[static_cast<size_t>(colour)]);
   };
   auto heroine = [&](int x, int y) {
     if (blinkFirst)
@@ -224,6 +223,7 @@ void CMapControl::DrawAutomapMarks(CPlane& plane, SGameResource& game, bool hero
     }
   if (heroineOnly) {
     lockedCup();
+    pixels.DrawTo(plane);
     return;
   }
   auto placed = [&](int x, int y) {
@@ -234,4 +234,5 @@ void CMapControl::DrawAutomapMarks(CPlane& plane, SGameResource& game, bool hero
   for (const SPoint& p : allyCells)
     if (placed(p.x, p.y)) mark(p.x, p.y, kBlob, 8);
   lockedCup();
+  pixels.DrawTo(plane);
 }

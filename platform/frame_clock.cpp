@@ -24,9 +24,9 @@ int ClampFps(int fps) { return std::clamp(fps, 1, 1000); }
 constexpr int64_t kFinalWaitMicros = 150;
 
 // Sleeps on the monotonic clock until `due` (MonotonicMicros time): one absolute timer
-// sleep to shortly before it, then the short final wait.
-void SleepUntil(int64_t due) {
-  const int64_t wake = due - kFinalWaitMicros;
+// sleep to shortly before it, then the short final wait (`precise`), or to the time itself.
+void SleepUntil(int64_t due, bool precise) {
+  const int64_t wake = precise ? due - kFinalWaitMicros : due;
   if (wake > MonotonicMicros()) {
     timespec at{};
     at.tv_sec = static_cast<time_t>(wake / 1000000);
@@ -34,6 +34,7 @@ void SleepUntil(int64_t due) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
     }
   }
+  if (!precise) return;
   while (MonotonicMicros() < due) std::this_thread::yield();
 }
 
@@ -51,7 +52,7 @@ class CRealFrameClock final : public IFrameClock {
     ticksSinceAnchor_ = 0;
   }
   int GetFps() const override { return fps_; }
-  bool WaitFrame() override {
+  bool WaitFrame(bool shown) override {
     ++ticksSinceAnchor_;
     ++frames_;
     const int64_t due = anchor_ + ticksSinceAnchor_ * 1000000 / fps_;
@@ -67,8 +68,19 @@ class CRealFrameClock final : public IFrameClock {
       return true;
     }
     late_ = false;
-    SleepUntil(due);
+    SleepUntil(due, shown);
     return false;
+  }
+  void SkipWait() override {
+    ++ticksSinceAnchor_;
+    ++frames_;
+    late_ = false;
+  }
+  int64_t FrameDueMicros() const override { return anchor_ + ticksSinceAnchor_ * 1000000 / fps_ - start_; }
+  void Reanchor() override {
+    // The tick that the next wait counts is now.
+    anchor_ = MonotonicMicros();
+    ticksSinceAnchor_ = -1;
   }
   bool IsLate() const override { return late_; }
   uint64_t FrameCount() const override { return frames_; }
@@ -93,11 +105,15 @@ class CVirtualFrameClock final : public IFrameClock {
     fps_ = ClampFps(fps);
   }
   int GetFps() const override { return fps_; }
-  bool WaitFrame() override {
+  bool WaitFrame(bool) override {
     ++frames_;
     ++ticksSinceBase_;
     return false;
   }
+  // Virtual time passes only by frames: a frame is never ahead of its tick.
+  void SkipWait() override { WaitFrame(false); }
+  int64_t FrameDueMicros() const override { return NowMicros(); }
+  void Reanchor() override {}
   bool IsLate() const override { return false; }
   uint64_t FrameCount() const override { return frames_; }
   int64_t NowMicros() const override {

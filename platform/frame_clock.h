@@ -16,7 +16,19 @@ class IFrameClock {
   virtual int GetFps() const = 0;
   // Waits for the next tick. Returns true when the frame that just ended was late (more
   // than one whole frame behind its schedule); the loop then skips drawing the next frame.
-  virtual bool WaitFrame() = 0;
+  // `shown`: the frame that ended showed a new picture. Only then is the last stretch
+  // before the tick waited out awake, to keep the pictures evenly spaced; after a frame
+  // that showed nothing new the wait sleeps through, costing next to nothing.
+  virtual bool WaitFrame(bool shown) = 0;
+  // Ends the frame without waiting: the next one starts now, ahead of its tick (a frame
+  // that showed nothing new is followed at once; see CApp::Frame).
+  virtual void SkipWait() = 0;
+  // When the frame now running is due, on the NowMicros scale (later than NowMicros while
+  // the loop runs ahead of its ticks).
+  virtual int64_t FrameDueMicros() const = 0;
+  // The schedule starts again from now: the next frame is due at once (an input cut a
+  // wait short).
+  virtual void Reanchor() = 0;
   // True when the current frame started late; the loop does not draw it.
   virtual bool IsLate() const = 0;
   // Number of completed waits.

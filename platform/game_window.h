@@ -52,6 +52,11 @@ class CGameWindow {
   // Runs pending window-system events (input, resize, paint, close requests, the close
   // signals of InstallCloseSignals). Call once per frame.
   void ProcessEvents();
+  // Runs window-system events as they come for up to `micros` microseconds, asleep in
+  // between. Returns true as soon as an input came (a key, a mouse button or wheel, a
+  // window of the program activated, shown, hidden or closed, a drop, a close request),
+  // false when the time ran out without one.
+  bool WaitForInput(int64_t micros);
 
   // Shows the back surface (copied; scaled to the client area). A plane of another size
   // than the client is stretched with nearest-neighbour filtering. The same picture as the

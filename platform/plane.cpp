@@ -236,9 +236,64 @@ bool ClipRect(Rect& r, int w, int h) {
   return r.left < r.right && r.top < r.bottom;
 }
 
+// The drawing operations as they are held back and run (see DrawOp): each reads only its
+// planes and its arguments.
+struct SUnscaledBlt {
+  int op;
+  int ratio;
+  Span span;
+};
+
+void RunUnscaledBlt(CPlane& dst, const CPlane* src, const SUnscaledBlt& p) {
+  Dispatch(static_cast<BltOp>(p.op), *src, p.ratio, [&](const auto& f) { RunUnscaled(dst, *src, p.span, f); });
+}
+
+struct SScaledBlt {
+  int64_t op, ratio, dx, dy, w, h, sx, sy, stepX, stepY;
+};
+
+void RunScaledBlt(CPlane& dst, const CPlane* src, const SScaledBlt& p) {
+  Dispatch(static_cast<BltOp>(p.op), *src, static_cast<int>(p.ratio), [&](const auto& f) {
+    RunScaled(dst, *src, static_cast<int>(p.dx), static_cast<int>(p.dy), static_cast<int>(p.w),
+              static_cast<int>(p.h), p.sx, p.sy, p.stepX, p.stepY, f);
+  });
+}
+
+struct SFill {
+  uint32_t argb;
+  Rect area;
+};
+
+void RunFill(CPlane& dst, const CPlane*, const SFill& p) {
+  const Rect& a = p.area;
+  for (int y = a.top; y < a.bottom; ++y) std::fill(dst.Row(y) + a.left, dst.Row(y) + a.right, p.argb);
+}
+
+void RunDarken(CPlane& dst, const CPlane*, const Rect& a) {
+  for (int y = a.top; y < a.bottom; ++y) {
+    uint32_t* p = dst.Row(y);
+    for (int x = a.left; x < a.right; ++x) p[x] = (p[x] >> 1) & 0x7F7F7Fu;
+  }
+}
+
+void RunTint(CPlane& dst, const CPlane*, const SFill& p) {
+  const Rect& a = p.area;
+  const uint32_t mul = p.argb;
+  const uint32_t mr = (mul >> 16) & 0xFF, mg = (mul >> 8) & 0xFF, mb = mul & 0xFF;
+  for (int y = a.top; y < a.bottom; ++y) {
+    uint32_t* row = dst.Row(y);
+    for (int x = a.left; x < a.right; ++x) {
+      const uint32_t c = row[x];
+      row[x] = (c & 0xFF000000u) | ((((c >> 16) & 0xFF) * mr / 255) << 16) |
+               ((((c >> 8) & 0xFF) * mg / 255) << 8) | ((c & 0xFF) * mb / 255);
+    }
+  }
+}
+
 }  // namespace
 
 int CPlane::Create(int width, int height, uint32_t fill) {
+  Touch();
   if (width > kMaxSide || height > kMaxSide) {
     Release();
     return 1;
@@ -254,6 +309,7 @@ int CPlane::Create(int width, int height, uint32_t fill) {
 }
 
 int CPlane::Assign(int width, int height, std::vector<uint32_t> pixels) {
+  Touch();
   if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide ||
       pixels.size() != static_cast<size_t>(width) * height) {
     Release();
@@ -266,18 +322,21 @@ int CPlane::Assign(int width, int height, std::vector<uint32_t> pixels) {
 }
 
 void CPlane::Release() {
+  Touch();
   width_ = height_ = 0;
   pixels_.clear();
   pixels_.shrink_to_fit();
 }
 
 uint32_t CPlane::GetPixel(int x, int y) const {
+  Look();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
   return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
 void CPlane::SetPixel(int x, int y, uint32_t argb) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  Touch();
   pixels_[static_cast<size_t>(y) * width_ + x] = argb;
 }
 
@@ -308,7 +367,10 @@ int Blt(CPlane& dst, const CPlane& src, BltOp op, int x, int y, int ratio,
     s.w = std::min(s.w, dst.Width() - s.dx);
     s.h = std::min(s.h, dst.Height() - s.dy);
     if (s.w <= 0 || s.h <= 0) return 1;
-    Dispatch(op, src, ratio, [&](const auto& f) { RunUnscaled(dst, src, s, f); });
+    const SUnscaledBlt params{static_cast<int>(op), ratio, s};
+    const bool opaque = op == BltOp::kCopy || (op == BltOp::kBlendFast && ratio >= 255);
+    DrawOp<SUnscaledBlt, &RunUnscaledBlt>(
+        dst, &src, params, opaque && s.dx == 0 && s.dy == 0 && s.w == dst.Width() && s.h == dst.Height());
     return 0;
   }
 
@@ -340,39 +402,267 @@ int Blt(CPlane& dst, const CPlane& src, BltOp op, int x, int y, int ratio,
   if (!ClipRect(dr, dst.Width(), dst.Height())) return 1;
   const int64_t sx = fx0 + stepX * (dr.left - x);
   const int64_t sy = fy0 + stepY * (dr.top - y);
-  Dispatch(op, src, ratio, [&](const auto& f) {
-    RunScaled(dst, src, dr.left, dr.top, dr.Width(), dr.Height(), sx, sy, stepX, stepY, f);
-  });
+  const SScaledBlt params{static_cast<int64_t>(op), ratio, dr.left, dr.top, dr.Width(), dr.Height(),
+                          sx, sy, stepX, stepY};
+  const bool opaque = op == BltOp::kCopy || (op == BltOp::kBlendFast && ratio >= 255);
+  DrawOp<SScaledBlt, &RunScaledBlt>(dst, &src, params,
+                                    opaque && dr.left == 0 && dr.top == 0 && dr.right == dst.Width() &&
+                                        dr.bottom == dst.Height());
   return 0;
 }
 
 void Fill(CPlane& dst, uint32_t argb, const Rect* r) {
   Rect a = r ? *r : Rect{0, 0, dst.Width(), dst.Height()};
   if (!ClipRect(a, dst.Width(), dst.Height())) return;
-  for (int y = a.top; y < a.bottom; ++y) std::fill(dst.Row(y) + a.left, dst.Row(y) + a.right, argb);
+  const SFill params{argb, a};
+  DrawOp<SFill, &RunFill>(dst, nullptr, params,
+                          a.left == 0 && a.top == 0 && a.right == dst.Width() && a.bottom == dst.Height());
 }
 
 void Darken(CPlane& dst, const Rect* r) {
   Rect a = r ? *r : Rect{0, 0, dst.Width(), dst.Height()};
   if (!ClipRect(a, dst.Width(), dst.Height())) return;
-  for (int y = a.top; y < a.bottom; ++y) {
-    uint32_t* p = dst.Row(y);
-    for (int x = a.left; x < a.right; ++x) p[x] = (p[x] >> 1) & 0x7F7F7Fu;
-  }
+  DrawOp<Rect, &RunDarken>(dst, nullptr, a);
 }
 
 void Tint(CPlane& dst, uint32_t mul, const Rect* r) {
   Rect a = r ? *r : Rect{0, 0, dst.Width(), dst.Height()};
   if (!ClipRect(a, dst.Width(), dst.Height())) return;
-  const uint32_t mr = (mul >> 16) & 0xFF, mg = (mul >> 8) & 0xFF, mb = mul & 0xFF;
-  for (int y = a.top; y < a.bottom; ++y) {
-    uint32_t* p = dst.Row(y);
-    for (int x = a.left; x < a.right; ++x) {
-      const uint32_t c = p[x];
-      p[x] = (c & 0xFF000000u) | ((((c >> 16) & 0xFF) * mr / 255) << 16) |
-             ((((c >> 8) & 0xFF) * mg / 255) << 8) | ((c & 0xFF) * mb / 255);
+  const SFill params{mul, a};
+  DrawOp<SFill, &RunTint>(dst, nullptr, params);
+}
+
+// ---------------------------------------------------------------- deferred frames
+
+namespace detail {
+
+namespace {
+// The frame whose drawing is being held back; one at a time.
+SDeferredFrame* g_heldFrame = nullptr;
+uint64_t g_lastSerial = 0;
+}  // namespace
+
+struct SDeferredFrame {
+  struct SHeld {
+    DrawThunk thunk;
+    const CPlane* src;
+    size_t offset;  // of the arguments in `heldParams`
+    size_t size;
+  };
+
+  explicit SDeferredFrame(CPlane& plane) : owner(plane) {}
+  ~SDeferredFrame() {
+    if (g_heldFrame == this) StopHolding();
+  }
+
+  void StopHolding() {
+    holding = false;
+    held.clear();
+    heldParams.clear();
+    if (g_heldFrame == this) {
+      g_heldFrame = nullptr;
+      g_heldSerial = 0;
     }
   }
+
+  // Draws what was held back; from here on the frame draws as it goes.
+  void Flush() {
+    if (!holding) return;
+    std::vector<SHeld> ops = std::move(held);
+    std::vector<uint8_t> params = std::move(heldParams);
+    StopHolding();
+    executing = true;
+    for (const SHeld& op : ops) op.thunk(owner, op.src, params.data() + op.offset, op.size);
+    executing = false;
+  }
+
+  CPlane& owner;
+  bool inFrame = false;
+  bool holding = false;
+  bool executing = false;
+  // This frame: a direct access that no record describes; an operation covered the plane.
+  bool unrecorded = false;
+  bool covered = false;
+  // The last frame's operations describe the picture the plane holds.
+  bool lastComparable = false;
+  // The operations as compared: per operation its thunk, source stamp, argument size and
+  // cover flag, then the arguments.
+  std::vector<uint8_t> records;
+  std::vector<uint8_t> lastRecords;
+  size_t cursor = 0;  // how far this frame's records matched the last frame's
+  std::vector<SHeld> held;
+  std::vector<uint8_t> heldParams;
+};
+
+void SDeferredFrameDeleter::operator()(SDeferredFrame* frame) const { delete frame; }
+
+}  // namespace detail
+
+namespace {
+
+template <class T>
+void Append(std::vector<uint8_t>& out, const T& value) {
+  const auto* p = reinterpret_cast<const uint8_t*>(&value);
+  out.insert(out.end(), p, p + sizeof(T));
+}
+
+}  // namespace
+
+CPlane::CPlane(const CPlane& other)
+    : width_(other.width_),
+      height_(other.height_),
+      colorKey_(other.colorKey_),
+      hasAlpha_(other.hasAlpha_),
+      pixels_((other.Look(), other.pixels_)),
+      stamp_(other.stamp_) {}
+
+CPlane::CPlane(CPlane&& other) noexcept {
+  other.Touch();
+  width_ = other.width_;
+  height_ = other.height_;
+  colorKey_ = other.colorKey_;
+  hasAlpha_ = other.hasAlpha_;
+  pixels_ = std::move(other.pixels_);
+  other.width_ = other.height_ = 0;
+  other.pixels_.clear();
+}
+
+CPlane& CPlane::operator=(const CPlane& other) {
+  if (this == &other) return *this;
+  Touch();
+  other.Look();
+  width_ = other.width_;
+  height_ = other.height_;
+  colorKey_ = other.colorKey_;
+  hasAlpha_ = other.hasAlpha_;
+  pixels_ = other.pixels_;
+  stamp_ = other.stamp_;
+  return *this;
+}
+
+CPlane& CPlane::operator=(CPlane&& other) noexcept {
+  if (this == &other) return *this;
+  Touch();
+  other.Touch();
+  width_ = other.width_;
+  height_ = other.height_;
+  colorKey_ = other.colorKey_;
+  hasAlpha_ = other.hasAlpha_;
+  pixels_ = std::move(other.pixels_);
+  other.width_ = other.height_ = 0;
+  other.pixels_.clear();
+  return *this;
+}
+
+CPlane::~CPlane() {
+  // A source of held-back drawing is drawn from before it goes.
+  if (heldBy_ == detail::g_heldSerial && detail::g_heldFrame) detail::g_heldFrame->Flush();
+}
+
+void CPlane::Changing() {
+  if (heldBy_ == detail::g_heldSerial && detail::g_heldFrame) detail::g_heldFrame->Flush();
+  if (!frame_) return;
+  detail::SDeferredFrame& f = *frame_;
+  if (f.executing) return;
+  if (f.inFrame) {
+    // Written directly: what is held back is drawn first, and the frame is not still.
+    f.Flush();
+    f.unrecorded = true;
+  } else {
+    // Changed between frames: the picture is no longer the last frame's.
+    f.lastComparable = false;
+  }
+}
+
+void CPlane::Looking() const {
+  if (frame_->inFrame) frame_->Flush();
+}
+
+void CPlane::BeginDeferredFrame() {
+  if (!frame_) frame_.reset(new detail::SDeferredFrame(*this));
+  detail::SDeferredFrame& f = *frame_;
+  if (detail::g_heldFrame && detail::g_heldFrame != &f) detail::g_heldFrame->Flush();
+  f.inFrame = true;
+  f.unrecorded = false;
+  f.covered = false;
+  f.records.clear();
+  f.cursor = 0;
+  f.StopHolding();
+  if (f.lastComparable) {
+    f.holding = true;
+    detail::g_heldFrame = &f;
+    detail::g_heldSerial = ++detail::g_lastSerial;
+  }
+}
+
+bool CPlane::EndDeferredFrame() {
+  if (!frame_ || !frame_->inFrame) return true;
+  detail::SDeferredFrame& f = *frame_;
+  const bool still = f.holding && !f.unrecorded && f.covered && f.cursor == f.lastRecords.size();
+  if (still) f.StopHolding();
+  else f.Flush();
+  f.inFrame = false;
+  f.lastComparable = !f.unrecorded && f.covered;
+  f.lastRecords.swap(f.records);
+  return !still;
+}
+
+void CPixelBatch::DrawTo(CPlane& dst) {
+  if (pixels_.empty()) return;
+  dst.RunDrawing(
+      nullptr, pixels_.data(), pixels_.size() * sizeof(SPixel),
+      [](CPlane& d, const CPlane*, const void* data, size_t size) {
+        const auto* p = static_cast<const SPixel*>(data);
+        for (size_t i = 0, n = size / sizeof(SPixel); i < n; ++i) {
+          const SPixel& px = p[i];
+          if (px.x < 0 || px.y < 0 || px.x >= d.Width() || px.y >= d.Height()) continue;
+          uint32_t& t = d.Row(px.y)[px.x];
+          t = px.mode == static_cast<uint32_t>(Mode::kSet) ? px.argb : 0xFF000000u | (((t >> 1) & 0x7F7F7Fu) + px.argb);
+        }
+      },
+      false);
+  pixels_.clear();
+}
+
+void CPlane::RunDrawing(const CPlane* src, const void* params, size_t size, detail::DrawThunk thunk,
+                        bool coversAll) {
+  if (!frame_ || !frame_->inFrame) {
+    Touch();
+    thunk(*this, src, params, size);
+    return;
+  }
+  detail::SDeferredFrame& f = *frame_;
+  if (src == this) {
+    // Drawing from itself reads the picture drawn so far.
+    f.Flush();
+    f.unrecorded = true;
+  }
+  const size_t start = f.records.size();
+  Append(f.records, thunk);
+  Append(f.records, src ? src->stamp_ : uint64_t{0});
+  Append(f.records, size);
+  Append(f.records, static_cast<uint8_t>(coversAll));
+  const auto* bytes = static_cast<const uint8_t*>(params);
+  f.records.insert(f.records.end(), bytes, bytes + size);
+  if (coversAll) f.covered = true;
+  if (f.holding) {
+    const size_t length = f.records.size() - start;
+    if (f.cursor + length <= f.lastRecords.size() &&
+        std::memcmp(f.lastRecords.data() + f.cursor, f.records.data() + start, length) == 0) {
+      f.cursor += length;
+      f.held.push_back({thunk, src, f.heldParams.size(), size});
+      f.heldParams.insert(f.heldParams.end(), bytes, bytes + size);
+      // Arguments are read back in place: keep each set aligned for any plain type.
+      f.heldParams.resize((f.heldParams.size() + 15) / 16 * 16);
+      if (src) src->heldBy_ = detail::g_heldSerial;
+      return;
+    }
+    f.Flush();
+  }
+  stamp_ = ++detail::g_lastStamp;
+  f.executing = true;
+  thunk(*this, src, params, size);
+  f.executing = false;
 }
 
 }  // namespace platform

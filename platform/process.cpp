@@ -55,9 +55,18 @@ std::string DefaultLockFolder() {
 std::atomic<bool> g_closeSignal{false};
 std::atomic<int> g_closeSignalCount{0};
 
+// The pipe a close signal writes a byte into, so that an event loop asleep wakes for it.
+int g_wakePipe[2] = {-1, -1};
+
 void OnCloseSignal(int) {
   g_closeSignal.store(true);
   g_closeSignalCount.fetch_add(1);
+  if (g_wakePipe[1] >= 0) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = write(g_wakePipe[1], &byte, 1);
+    errno = saved;
+  }
 }
 
 }  // namespace
@@ -107,6 +116,7 @@ int OpenWithDesktop(const std::string& targetUtf8, const std::string& handler) {
 }
 
 void InstallCloseSignals() {
+  if (g_wakePipe[0] < 0 && pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) g_wakePipe[0] = g_wakePipe[1] = -1;
   struct sigaction sa {};
   sa.sa_handler = OnCloseSignal;
   sigemptyset(&sa.sa_mask);
@@ -116,6 +126,15 @@ void InstallCloseSignals() {
 }
 
 bool CloseSignalReceived() { return g_closeSignal.load(); }
+
+int CloseSignalWakeFd() { return g_wakePipe[0]; }
+
+void DrainCloseSignalWake() {
+  if (g_wakePipe[0] < 0) return;
+  char buffer[64];
+  while (read(g_wakePipe[0], buffer, sizeof buffer) > 0) {
+  }
+}
 
 void ClearCloseSignal() { g_closeSignal.store(false); }
 

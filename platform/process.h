@@ -46,6 +46,10 @@ int OpenWithDesktop(const std::string& targetUtf8, const std::string& handler = 
 void InstallCloseSignals();
 // True once such a signal arrived (until cleared).
 bool CloseSignalReceived();
+// A descriptor that becomes readable when such a signal arrives (-1 before
+// InstallCloseSignals), for an event loop to wake on; DrainCloseSignalWake empties it.
+int CloseSignalWakeFd();
+void DrainCloseSignalWake();
 void ClearCloseSignal();
 // How many such signals arrived since the start; never cleared.
 int CloseSignalCount();

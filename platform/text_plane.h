@@ -30,6 +30,21 @@ struct TextStyle {
 // "ＭＳ Ｐゴシック" -> "IPAPGothic", anything else (also an empty name) -> "IPAGothic".
 std::string MapFaceName(const std::string& cp932Face);
 
+// The font engine behind MeasureText and RenderText. The GUI layer installs Qt's with the GUI
+// application (EnsureGuiApplication); a program without one (the simulator) measures text as
+// EstimateTextWidth does and renders none.
+class ITextEngine {
+ public:
+  virtual ~ITextEngine() = default;
+  virtual int Measure(const std::string& cp932, const FontSpec& font) = 0;
+  virtual int Render(CPlane& out, const std::string& cp932, const FontSpec& font, const TextStyle& style) = 0;
+};
+void SetTextEngine(ITextEngine* engine);
+
+// Half the font height per byte of the longest line: the layout's own rule for the fixed
+// faces, used where no font engine is installed.
+int EstimateTextWidth(const std::string& cp932, const FontSpec& font);
+
 // Width in pixels of one line of CP932 text in the font (the widest line when the text
 // holds "\n"). Needs a Qt application object (see EnsureGuiApplication in game_window.h);
 // without one the width is estimated as height / 2 per byte.
@@ -39,7 +54,7 @@ int MeasureText(const std::string& cp932, const FontSpec& font);
 // shadow). The plane gets alpha: glyph pixels carry the style's colour with their coverage
 // as alpha; background pixels are the colour key 0x00FF00FF, so both keyed copies and
 // alpha blits draw only the glyphs. Empty text leaves `out` empty. Returns 0, or 1 when
-// no Qt application object exists (out is left empty).
+// no font engine is installed or no Qt application object exists (out is left empty).
 int RenderText(CPlane& out, const std::string& cp932, const FontSpec& font,
                const TextStyle& style = {});
 

@@ -30,13 +30,22 @@ class IUserStore {
 };
 
 // The store file "<folder>/<application>.ini"; an empty folder means the user's config
-// folder ($XDG_CONFIG_HOME or ~/.config) + "/Orlend".
+// folder ($XDG_CONFIG_HOME or ~/.config) + "/Orlend". Part of the GUI layer (platform/gui).
 std::unique_ptr<IUserStore> MakeFileUserStore(const std::string& folderUtf8 = {},
                                               const std::string& application = "velmira");
 // Headless form: kept in memory only.
 std::unique_ptr<IUserStore> MakeMemoryUserStore();
 
-// The process-wide store. Until one is set, the first call makes the file store.
+// Registry-style keys use backslashes; both separators name the same key ("a\\b" is "a/b").
+std::string NormalizeUserStoreKey(std::string key);
+
+// The store GetUserStore makes when none was set. The GUI layer installs the file store with
+// the GUI application (EnsureGuiApplication), so the programs keep their settings in the
+// user's config folder; a program without one (the simulator, a test) keeps them in memory.
+using UserStoreMaker = std::unique_ptr<IUserStore> (*)();
+void SetDefaultUserStoreMaker(UserStoreMaker maker);
+
+// The process-wide store. Until one is set, the first call makes the default store.
 IUserStore& GetUserStore();
 void SetUserStore(std::unique_ptr<IUserStore> store);
 

@@ -123,18 +123,17 @@ void RunOwnLoopScaled(platform::CPlane& dst, const platform::CPlane& src,
 
 }  // namespace
 
-int CBltSupport::OwnLoop(Loop loop, CPlane& dst, const CPlane& src, int x, int y, const Rect* rect, bool doubled) {
-  if (dst.IsEmpty() || src.IsEmpty()) return 1;
-  SClip c;
-  if (ClipBlt(dst, src, x, y, rect, doubled, c) != 0) return 1;
-  if (c.w == 0 || c.h == 0) return 0;
+void CBltSupport::RunOwnLoopOp(CPlane& dst, const CPlane* source, const SOwnLoopArgs& args) {
+  const CPlane& src = *source;
+  const SClip& c = args.clip;
+  const bool doubled = args.doubled != 0;
   const uint32_t key = src.GetColorKey() & kRgbMask;
   const auto copy = [](uint32_t, uint32_t p) { return p; };
   const auto halfBright = [](uint32_t, uint32_t p) { return Half(p); };
   const auto halfBlend = [](uint32_t t, uint32_t p) { return HalfBlend(t, p, false); };
   const auto halfBlendAlpha = [](uint32_t t, uint32_t p) { return HalfBlend(t, p, true); };
   const bool sourceAlpha = src.HasAlpha();
-  switch (loop) {
+  switch (static_cast<Loop>(args.loop)) {
     case Loop::kKeyed: RunOwnLoopScaled<true>(dst, src, c, key, doubled, copy); break;
     case Loop::kOpaque: RunOwnLoopScaled<false>(dst, src, c, key, doubled, copy); break;
     case Loop::kHalfBlendKeyed:
@@ -148,6 +147,18 @@ int CBltSupport::OwnLoop(Loop loop, CPlane& dst, const CPlane& src, int x, int y
     case Loop::kHalfBrightKeyed: RunOwnLoopScaled<true>(dst, src, c, key, doubled, halfBright); break;
     case Loop::kHalfBrightOpaque: RunOwnLoopScaled<false>(dst, src, c, key, doubled, halfBright); break;
   }
+}
+
+int CBltSupport::OwnLoop(Loop loop, CPlane& dst, const CPlane& src, int x, int y, const Rect* rect, bool doubled) {
+  if (dst.IsEmpty() || src.IsEmpty()) return 1;
+  SClip c;
+  if (ClipBlt(dst, src, x, y, rect, doubled, c) != 0) return 1;
+  if (c.w == 0 || c.h == 0) return 0;
+  const int scale = doubled ? 2 : 1;
+  const bool covers = loop == Loop::kOpaque && c.x == 0 && c.y == 0 && c.w * scale == dst.Width() &&
+                      c.h * scale == dst.Height();
+  const SOwnLoopArgs args{static_cast<int>(loop), doubled ? 1 : 0, c};
+  platform::DrawOp<SOwnLoopArgs, &RunOwnLoopOp>(dst, &src, args, covers);
   return 0;
 }
 
@@ -230,6 +241,17 @@ int CBltSupport::BltFastHalfBright1x(CPlane& dst, const CPlane& src, int x, int 
   return OwnLoop(Loop::kHalfBrightOpaque, dst, src, x, y, rect, false);
 }
 
+namespace {
+
+void RunDarkenRect(platform::CPlane& dst, const platform::CPlane*, const platform::Rect& r) {
+  for (int j = r.top; j < r.bottom; ++j) {
+    uint32_t* d = dst.Row(j) + r.left;
+    for (int i = 0; i < r.Width(); ++i) d[i] = Half(d[i]);
+  }
+}
+
+}  // namespace
+
 void CBltSupport::DarkenRect(CPlane& dst, int x, int y, int width, int height) {
   if (IsDoubleSize()) {
     x *= 2;
@@ -248,10 +270,7 @@ void CBltSupport::DarkenRect(CPlane& dst, int x, int y, int width, int height) {
   if (x + width > dst.Width()) width = dst.Width() - x;
   if (y + height > dst.Height()) height = dst.Height() - y;
   if (width <= 0 || height <= 0) return;
-  for (int j = 0; j < height; ++j) {
-    uint32_t* d = dst.Row(y + j) + x;
-    for (int i = 0; i < width; ++i) d[i] = Half(d[i]);
-  }
+  platform::DrawOp<platform::Rect, &RunDarkenRect>(dst, nullptr, platform::Rect{x, y, x + width, y + height});
 }
 
 int CBltSupport::BltAlphaChannel(CPlane& dst, const CPlane& src, int x, int y, const Rect* rect) {

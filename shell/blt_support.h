@@ -64,6 +64,13 @@ class CBltSupport {
 
  private:
   enum class Loop { kKeyed, kOpaque, kHalfBlendKeyed, kHalfBlendOpaque, kHalfBrightKeyed, kHalfBrightOpaque };
+  // One own-loop blit as it is drawn (or held back: platform::DrawOp).
+  struct SOwnLoopArgs {
+    int loop;
+    int doubled;
+    SClip clip;
+  };
+  static void RunOwnLoopOp(CPlane& dst, const CPlane* src, const SOwnLoopArgs& args);
   // Own pixel loops at normal size (doubled = false) or writing 2x2 blocks.
   static int OwnLoop(Loop loop, CPlane& dst, const CPlane& src, int x, int y, const Rect* rect, bool doubled);
   // The platform's blit, scaled to twice the size when doubled.

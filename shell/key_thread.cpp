@@ -90,6 +90,13 @@ void CKeyThread::Poll() {
   }
 }
 
+bool CKeyThread::IsInputQuiet() const {
+  for (const platform::KeyStateTable& table : current_)
+    for (uint8_t held : table)
+      if (held != 0) return false;
+  return !(padEnabled_ && pads_ && pads_->PadCount() > 0);
+}
+
 bool CKeyThread::VirtualKeyHeld(int key) const {
   if (key < 0 || key >= kVirtualKeyCount) return false;
   for (const auto& [device, code] : virtualKeys_[static_cast<size_t>(key)]) {

@@ -65,6 +65,10 @@ class CKeyThread {
   void SuppressButton(int button);
   void SuppressButtons(uint32_t mask);
   void EnablePad(bool on);
+  // True when the last poll found no key or pad button held and no pad attached: then the
+  // next frames can only differ in input when a key event arrives (a pad is read, never
+  // announced, so an attached one keeps the loop polling).
+  bool IsInputQuiet() const;
   // 0 fast, 1 normal, 2 slow.
   void SetSpeed(int speed) { speed_ = speed; }
   int GetSpeed() const { return speed_; }

@@ -18,7 +18,7 @@ constexpr const char* kDefaultHost = "localhost";
 }  // namespace
 
 CCheckVersion::CCheckVersion(std::shared_ptr<platform::IHttpGet> http)
-    : http_(http ? std::move(http) : platform::MakeCurlHttpGet()) {}
+    : http_(std::move(http)) {}
 
 CCheckVersion::~CCheckVersion() { Stop(); }
 

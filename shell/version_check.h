@@ -19,8 +19,8 @@ class CCheckVersion {
  public:
   static constexpr size_t kMaxAnswerBytes = 500;
 
-  // A null transport uses libcurl.
-  explicit CCheckVersion(std::shared_ptr<platform::IHttpGet> http = nullptr);
+  // `http`: the transport (the game's is libcurl's, platform::MakeCurlHttpGet).
+  explicit CCheckVersion(std::shared_ptr<platform::IHttpGet> http);
   ~CCheckVersion();
   CCheckVersion(const CCheckVersion&) = delete;
   CCheckVersion& operator=(const CCheckVersion&) = delete;

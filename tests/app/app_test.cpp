@@ -633,3 +633,65 @@ TEST(CAppHooksTest, WindowTitleShowsTheDungeonWithinSixtyTwoDrawnFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+uint64_t PictureHash(const platform::CPlane& plane) {
+  uint64_t h = 1469598103934665603ull;
+  for (int y = 0; y < plane.Height(); ++y)
+    for (int x = 0; x < plane.Width(); ++x) {
+      h ^= plane.GetPixel(x, y) & 0xFFFFFFu;
+      h *= 1099511628211ull;
+    }
+  return h;
+}
+
+// The first start's walkthrough: its text types itself out, its cursor blinks, a key goes
+// on to the next page. Per frame: what the window shows, and whether the frame was shown.
+struct SWalkthrough {
+  std::vector<uint64_t> pictures;
+  std::vector<bool> shown;
+};
+
+SWalkthrough PlayWalkthrough(bool skipStill) {
+  CHeadlessGame game;
+  auto app = game.Start();
+  app->SetStillFramesSkipped(skipStill);
+  SWalkthrough out;
+  for (int frame = 0; frame < 360; ++frame) {
+    // Z now and then: the next page of text.
+    const bool press = frame % 120 == 100;
+    game.input->SetKey(scan::kZ, press);
+    const uint64_t before = app->GetFramesShown();
+    if (!app->Frame()) break;
+    out.shown.push_back(app->GetFramesShown() != before);
+    out.pictures.push_back(PictureHash(app->GetWindow()->LastPresented()));
+  }
+  app->Shutdown();
+  return out;
+}
+
+TEST(CAppTest, AStillFrameIsNeitherDrawnNorShownAndEveryChangedOneIs) {
+  const SWalkthrough full = PlayWalkthrough(false);
+  const SWalkthrough skipping = PlayWalkthrough(true);
+  ASSERT_EQ(full.pictures.size(), 360u);
+  ASSERT_EQ(skipping.pictures.size(), full.pictures.size());
+  int shown = 0, changes = 0;
+  for (size_t i = 0; i < full.pictures.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(full.shown[i]) << "drawing every frame shows every frame";
+    // The window shows at every frame what drawing every frame in full shows.
+    EXPECT_EQ(skipping.pictures[i], full.pictures[i]);
+    const bool changed = i == 0 || full.pictures[i] != full.pictures[i - 1];
+    if (changed) {
+      ++changes;
+      EXPECT_TRUE(skipping.shown[i]) << "a changed picture is shown in its own frame";
+    }
+    shown += skipping.shown[i] ? 1 : 0;
+  }
+  // Typing, blinking and the pages change the picture on some frames; the others repeat it.
+  EXPECT_GT(changes, 20);
+  EXPECT_LT(shown, 240) << "frames repeating the last picture are not drawn";
+}
+
+}  // namespace

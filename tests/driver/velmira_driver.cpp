@@ -6,7 +6,7 @@
 //   velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...
 //                  [--answers yes,no,...] [--double on|off] [--text TEXT]...
 //                  [--hash-every N] [--state-file FRAME:FILE]... [--run-seed S]
-//                  [--scene-log] [-- game arguments...]
+//                  [--scene-log] [--screen-every N] [--draw-every-frame] [-- game arguments...]
 //   velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K] [--turns-per-run T]
 //                  [--difficulty beginner|normal|expert] [--sim PATH] [--verbose]
 //                  [--shots-every K:DIR]
@@ -20,10 +20,14 @@
 // from the clock, so that a script plays the same run every time. --scene-log prints a line
 // "at <frame> <scene id> <menu state>" after every frame in which the current scene or the
 // menu scene's state changed (menu state -1 outside the menu scene), so a script can be
-// checked against the way the game went.
+// checked against the way the game went. --screen-every N prints "screen <frame> <hex>", a
+// hash of the back surface, after every N-th frame (in the bot's sessions too), so that the
+// pictures of two builds can be compared frame by frame. --draw-every-frame draws and shows
+// every frame in full, still ones too (the game skips a frame that repeats the picture).
 //
 // Output lines: "hash <frame> <hex>" while running (with --hash-every), then "frames <n>",
-// "scene <id>", "state <hex>", "screen <hex>", "text-input <requests> <left>" (requests
+// "scene <id>", "state <hex>", "screen <hex>", "shown <n>" (frames whose picture was drawn
+// and shown; still frames are not), "text-input <requests> <left>" (requests
 // the game made, answers left unused), one "box <caption>|<text>" per message box shown and
 // one "sound <name>" per effect played and one "music <name>" per track started (texts in
 // UTF-8). Exit code: the game's.
@@ -83,7 +87,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: velmira_driver --game DIR [--frames N] [--input SCRIPT] [--shot FRAME:FILE.png]...\n"
                "                      [--answers yes,no,...] [--double on|off] [--text TEXT]...\n"
-               "                      [--hash-every N] [--state-file FRAME:FILE]... [--run-seed S]\n"
+               "                      [--hash-every N] [--screen-every N] [--state-file FRAME:FILE]... [--run-seed S]\n"
                "                      [--scene-log] [-- game arguments]\n"
                "       velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K]\n"
                "                      [--turns-per-run T] [--difficulty beginner|normal|expert] [--sim PATH] [--verbose]\n"
@@ -122,6 +126,8 @@ int main(int argc, char** argv) {
   auto texts = std::make_shared<CScriptedTextInput>();
   int textsQueued = 0;
   int hashEvery = 0;
+  int screenEvery = 0;
+  bool drawEveryFrame = false;
   bool fixedSeed = false;
   uint32_t runSeed = 0;
   bool botMode = false;
@@ -142,6 +148,10 @@ int main(int argc, char** argv) {
       botOptions.verbose = true;
       continue;
     }
+    if (a == "--draw-every-frame") {
+      drawEveryFrame = true;
+      continue;
+    }
     const char* v = next();
     if (!v) return Usage();
     if (a == "--game") {
@@ -156,6 +166,10 @@ int main(int argc, char** argv) {
     } else if (a == "--text") {
       texts->Push(sjis::FromUtf8(v));
       ++textsQueued;
+    } else if (a == "--screen-every") {
+      screenEvery = std::atoi(v);
+      if (screenEvery <= 0) return Usage();
+      botOptions.screenEvery = screenEvery;
     } else if (a == "--hash-every") {
       hashEvery = std::atoi(v);
       if (hashEvery <= 0) return Usage();
@@ -278,6 +292,7 @@ int main(int argc, char** argv) {
       second = static_cast<uint16_t>(runSeed >> 7);
     };
   CApp app(devices, std::move(hooks));
+  app.SetStillFramesSkipped(!drawEveryFrame);
   app.CreateMainWindow();
   app.Setup();
   uint64_t virtualUs = 0;
@@ -325,6 +340,12 @@ int main(int argc, char** argv) {
     }
     if (hashEvery > 0 && (ran + 1) % hashEvery == 0)
       std::printf("hash %d %s\n", ran + 1, FormatStateHash(LogicalStateHash(*gameHooks->GetGame())).c_str());
+    if (screenEvery > 0 && (ran + 1) % screenEvery == 0) {
+      const platform::CPlane& back = app.GetBackSurface();
+      std::printf("screen %d %016llx\n", ran + 1,
+                  static_cast<unsigned long long>(
+                      Fnv(1469598103934665603ull, back.Pixels(), static_cast<size_t>(back.Width()) * back.Height() * 4)));
+    }
     auto states = stateFiles.equal_range(ran + 1);
     for (auto it = states.first; it != states.second; ++it) {
       std::ofstream out(it->second, std::ios::binary | std::ios::trunc);
@@ -341,6 +362,7 @@ int main(int argc, char** argv) {
   const platform::CPlane& back = app.GetBackSurface();
   screen = Fnv(1469598103934665603ull, back.Pixels(), static_cast<size_t>(back.Width()) * back.Height() * 4);
   const int scene = app.GetSceneControl()->GetCurrentId();
+  const unsigned long long shown = app.GetFramesShown();
   // The state as the run left it, before the shutdown writes its records.
   const uint64_t state = LogicalStateHash(*gameHooks->GetGame());
   app.Shutdown();
@@ -349,6 +371,7 @@ int main(int argc, char** argv) {
   std::printf("scene %d\n", scene);
   std::printf("state %s\n", FormatStateHash(state).c_str());
   std::printf("screen %016llx\n", static_cast<unsigned long long>(screen));
+  std::printf("shown %llu\n", shown);
   std::printf("text-input %d %d\n", texts->Requests(), textsQueued - texts->Requests() < 0 ? 0 : textsQueued - texts->Requests());
   printBoxes();
   SetTextInput(nullptr);

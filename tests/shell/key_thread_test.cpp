@@ -433,3 +433,31 @@ TEST_F(CKeyThreadTest, ReservedKeys) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CKeyThreadTest, InputIsQuietOnlyWithNothingHeldAndNoPadAttached) {
+  input_->SetPadCount(0);
+  auto keys = Make();
+  Settle(*keys);
+  EXPECT_TRUE(keys->IsInputQuiet());
+  // Any key held counts, bound to a command or not: the frames must follow their ticks.
+  for (int code : {0x2C, 0xC8, 0x3B}) {
+    SCOPED_TRACE(code);
+    input_->SetKey(code, true);
+    keys->GetInputMask();
+    EXPECT_FALSE(keys->IsInputQuiet());
+    input_->SetKey(code, false);
+    keys->GetInputMask();
+    EXPECT_TRUE(keys->IsInputQuiet());
+  }
+  // A pad's presses come unannounced: an attached pad is read at every tick.
+  input_->SetPadCount(1);
+  keys->GetInputMask();
+  EXPECT_FALSE(keys->IsInputQuiet());
+  keys->EnablePad(false);
+  keys->GetInputMask();
+  EXPECT_TRUE(keys->IsInputQuiet()) << "unless the player switched pads off";
+}
+
+}  // namespace

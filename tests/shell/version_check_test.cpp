@@ -127,7 +127,7 @@ class VersionCheckTest : public ::testing::Test {
 
   // One whole check as the game does it: started, waited for, delivered.
   int32_t CheckOnce(const std::string& host) {
-    CCheckVersion check;
+    CCheckVersion check(platform::MakeCurlHttpGet());
     if (!StartVersionCheckIfEnabled(check, global, host)) return -2;
     check.Stop();
     return DeliverVersionResult(check, global, host, "true");
@@ -211,7 +211,7 @@ TEST_F(VersionCheckTest, FailuresEndTheCheckSilently) {
   }
   EXPECT_EQ(CheckOnce("127.0.0.1:" + std::to_string(port)), -1);
 
-  CCheckVersion check;
+  CCheckVersion check(platform::MakeCurlHttpGet());
   global.knownVersion = -1;  // a check that was never given a known version does nothing
   CTinyHttpServer server("150");
   check.Start(global.knownVersion, server.Host());
@@ -224,7 +224,7 @@ TEST_F(VersionCheckTest, FailuresEndTheCheckSilently) {
 TEST_F(VersionCheckTest, OkOpensTheDownloadPageAndAMissingHandlerShowsAnErrorBox) {
   CTinyHttpServer server("200");
   boxes->PushAnswer(platform::MessageBoxAnswer::kOk);
-  CCheckVersion check;
+  CCheckVersion check(platform::MakeCurlHttpGet());
   check.Start(100, server.Host());
   check.Stop();
   EXPECT_EQ(DeliverVersionResult(check, global, server.Host(), "velmira-no-such-handler"), 200);
@@ -256,7 +256,7 @@ TEST_F(VersionCheckTest, TheNewVersionBoxHoldsUpNothingAndTheAnswerActsWhenItCom
   auto held = std::make_shared<CHeldBoxes>();
   platform::SetMessageBox(held);
   CTinyHttpServer server("150");
-  CCheckVersion check;
+  CCheckVersion check(platform::MakeCurlHttpGet());
   check.Start(100, server.Host());
   check.Stop();
   EXPECT_EQ(DeliverVersionResult(check, global, server.Host(), "velmira-no-such-handler"), 150);

@@ -519,6 +519,16 @@ int CSession::Run() {
       return 1;
     }
     ++frame_;
+    if (o_.screenEvery > 0 && frame_ % o_.screenEvery == 0) {
+      const platform::CPlane& back = d_.app->GetBackSurface();
+      uint64_t h = 1469598103934665603ull;
+      const uint32_t* p = back.Pixels();
+      for (size_t i = 0, n = static_cast<size_t>(back.Width()) * back.Height(); i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+      }
+      std::printf("screen %lld %016llx\n", static_cast<long long>(frame_), static_cast<unsigned long long>(h));
+    }
     const SBotView view = View();
     if (!CheckFrame(view)) return 1;
 

@@ -30,6 +30,9 @@ struct SSessionOptions {
   std::string simulator;
   std::string gameFolder;
   bool verbose = false;
+  // Print "screen <frame> <hash>" of the back surface after every N-th frame (0 never), so
+  // that the pictures of two builds can be compared frame by frame.
+  int screenEvery = 0;
   // Every K turns in a dungeon the screen is saved as PNG under this folder (0: never), so
   // a person can look at what the runs showed.
   int shotsEvery = 0;

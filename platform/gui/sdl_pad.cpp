@@ -1,5 +1,7 @@
 #include "platform/sdl_pad.h"
 
+#include "platform/frame_clock.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -80,8 +82,15 @@ class CSdlJoypads final : public IJoypads {
     SDL_Joystick* joystick = nullptr;
   };
 
-  // Takes the devices' new state, and re-opens the list when pads came or went.
+  // Takes the devices' new state, and re-opens the list when pads came or went. With no
+  // pad attached only a pad plugged in can change anything: that is looked for a few times
+  // a second, not at every frame (each look asks the system several times).
   void Refresh() {
+    if (pads_.empty()) {
+      const int64_t now = MonotonicMicros();
+      if (now - lastLook_ < kLookInterval) return;
+      lastLook_ = now;
+    }
     SDL_PumpEvents();
     SDL_GameControllerUpdate();
     SDL_JoystickUpdate();
@@ -109,7 +118,9 @@ class CSdlJoypads final : public IJoypads {
     pads_.clear();
   }
 
+  static constexpr int64_t kLookInterval = 250000;
   std::vector<SPad> pads_;
+  int64_t lastLook_ = INT64_MIN / 2;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
@@ -104,6 +105,9 @@ void CloseDialogsOnCloseSignal() {
   if (watcher) return;
   // The signal handler may only set flags; this timer runs in every event loop of the GUI
   // thread, the nested loops of modal boxes included, and acts on them.
+  // Once a signal came it runs every 50 ms for the rest of the way out (boxes opened then
+  // close too). Before, the signal's wake-up descriptor starts it, so that an idle program
+  // is not woken twenty times a second for nothing.
   watcher = new QTimer(QCoreApplication::instance());
   watcher->setInterval(50);
   static int handled = 0;
@@ -122,7 +126,16 @@ void CloseDialogsOnCloseSignal() {
     for (const QPointer<QDialog>& dialog : open)
       if (dialog) dialog->reject();
   });
-  watcher->start();
+  const int wakeFd = CloseSignalWakeFd();
+  if (wakeFd < 0 || ClosingOnSignal()) {
+    watcher->start();
+  } else {
+    auto* notifier = new QSocketNotifier(wakeFd, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, [] {
+      DrainCloseSignalWake();
+      if (watcher && !watcher->isActive()) watcher->start();
+    });
+  }
 }
 
 }  // namespace platform

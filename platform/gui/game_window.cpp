@@ -1,5 +1,8 @@
 #include "platform/game_window.h"
 
+#include "platform/gui/qt_text_engine.h"
+#include "platform/user_store.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/frame_clock.h"
 #include "platform/display.h"
 #include "platform/process.h"
 #include "platform/scan_codes.h"
@@ -30,6 +34,10 @@
 namespace platform {
 
 void EnsureGuiApplication() {
+  // Text is drawn with Qt's fonts and the settings live in the user's config folder
+  // wherever the GUI application exists.
+  SetTextEngine(&QtTextEngine());
+  SetDefaultUserStoreMaker([] { return MakeFileUserStore(); });
   if (QCoreApplication::instance()) return;
   // No silent switch to the offscreen platform: a program without a display says so and
   // ends (platform/display.h); the headless forms name their platform themselves.
@@ -125,6 +133,23 @@ class CGameWindow::Impl final : public QMainWindow {
   // window takes the keyboard back. A window manager usually does this; without one the
   // keyboard would go nowhere until the player clicked the window.
   bool eventFilter(QObject* watched, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::WindowActivate:
+      case QEvent::WindowDeactivate:
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::Close:
+      case QEvent::Drop:
+        ++inputSerial_;
+        break;
+      default: break;
+    }
     if (e->type() == QEvent::Hide && watched != this && watched->isWidgetType()) {
       auto* w = static_cast<QWidget*>(watched);
       if (w->isWindow() && w->windowType() == Qt::Dialog && !reactivatePending_) {
@@ -247,6 +272,8 @@ class CGameWindow::Impl final : public QMainWindow {
   bool focused_ = false;
   bool closeRequested_ = false;
   bool reactivatePending_ = false;
+  // Counts the events that WaitForInput wakes for.
+  uint64_t inputSerial_ = 0;
   int cursorCount_ = 0;
   CPlane last_;
   mutable CPlane scaled_;
@@ -269,6 +296,31 @@ void CGameWindow::ProcessEvents() {
   if (CloseSignalReceived()) {
     ClearCloseSignal();
     impl_->AskClose();
+  }
+}
+
+bool CGameWindow::WaitForInput(int64_t micros) {
+  const int64_t end = MonotonicMicros() + micros;
+  const uint64_t serial = impl_->inputSerial_;
+  auto arrived = [&] {
+    impl_->RunPending();
+    if (CloseSignalReceived()) {
+      ClearCloseSignal();
+      impl_->AskClose();
+    }
+    return impl_->inputSerial_ != serial || impl_->closeRequested_;
+  };
+  // Qt's timers count whole milliseconds: the wait ends within half of one of the time.
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.setTimerType(Qt::PreciseTimer);
+  for (;;) {
+    QCoreApplication::sendPostedEvents();
+    if (arrived()) return true;
+    const int64_t left = end - MonotonicMicros();
+    if (left < 500) return false;
+    timer.start(static_cast<int>((left + 500) / 1000));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 }
 
