@@ -431,7 +431,9 @@ class IActionLog {
   // at the end of the log) and the record itself, which moves the reader on.
   virtual int PeekKind() const { return 0; }
   virtual void ReadAction(SActionRecord& record) { record = SActionRecord{}; }
-  // The next command of the log loaded for a replay or a resume; false when none is left.
+  // The next record of the log loaded for a replay or a resume; false only when none is
+  // left. A word before the end that holds no command (kind 0 included) is read as the
+  // record it decodes to, so that the one who follows the log notices it.
   virtual bool ReadNextCommand(SActionRecord& /*record*/) { return false; }
   // Loads the floor's log for a resume (its own box on failure); true when it failed.
   virtual bool LoadResumeLog(int /*slot*/, int /*floor*/, int /*subFloor*/, bool /*edit*/) {

@@ -202,6 +202,61 @@ TEST_F(CResumeRunTest, ABodyThatIsNotThePairOfTheLogGivesTheRunUp) {
   EXPECT_EQ(later.game->ranking->GetDeathCause(), 2);
 }
 
+// A logged record that no program logs (the log is damaged, or another program wrote it)
+// is no command to skip: the continue goes no further and, its pair of files being intact,
+// the floor starts again from its beginning, wherever in the log the record lies.
+TEST_F(CResumeRunTest, ARecordThatIsNoCommandStopsTheContinueAndTheFloorStartsAgain) {
+  RecordAndSuspend();
+  // Each case starts from the suspended run's files as they were written.
+  const std::filesystem::path kept = dir.path() / "kept";
+  std::filesystem::create_directories(kept);
+  for (const char* sub : {"save", "temp", "store"})
+    std::filesystem::copy(dir.path() / sub, kept / sub, std::filesystem::copy_options::recursive);
+  const std::filesystem::path log = dir.path() / "temp/0001/000200.act";
+  auto sumOf = [&log] {
+    std::ifstream in(log, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint32_t sum = 0;
+    std::vector<uint32_t> words;
+    EXPECT_EQ(CActionLog::ValidateLog(1, 2, 0, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                      sum, words),
+              0);
+    return sum;
+  };
+  struct SCase {
+    uint32_t word;
+    bool atEnd;
+  };
+  for (const SCase c : {SCase{0x00C8u, false}, SCase{0x1200u, false}, SCase{0x2Du, true}}) {
+    SCOPED_TRACE(testing::Message() << "word " << c.word << (c.atEnd ? " at the end" : " inside"));
+    for (const char* sub : {"save", "temp", "store"}) {
+      std::filesystem::remove_all(dir.path() / sub);
+      std::filesystem::copy(kept / sub, dir.path() / sub, std::filesystem::copy_options::recursive);
+    }
+    platform::SetUserStore(platform::MakeFileUserStore((dir.path() / "store").string()));
+    GetGlobalConfig() = SGlobalConfig();
+    ASSERT_EQ(GetGlobalConfig().Load("save\\main.cfg"), 0);
+    // The stamp follows the log, so the pair still passes as the one written together.
+    const uint32_t before = sumOf();
+    InsertLoggedWord(log, c.word, c.atEnd);
+    GetGlobalConfig().ResumeStamps.at(1).Stamp += static_cast<int32_t>(sumOf() - before);
+    boxes->ClearShown();
+
+    SGame later;
+    Boot(later);
+    CRecordedRun run(*later.game);
+    EXPECT_EQ(run.Resume(1, "Aki"), CRecordedRun::EResume::kFloorRestarted);
+    EXPECT_TRUE(Shown(SJ("中断データのロードに失敗しました。\nこのフロアの最初から再開します。")));
+    // The floor's log starts anew: the next continue plays the floor from its start.
+    SGame again;
+    Boot(again);
+    CRecordedRun rerun(*again.game);
+    EXPECT_EQ(rerun.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+    EXPECT_EQ(again.game->floor, 2);
+    EXPECT_EQ(again.game->floorTurns, 0);
+  }
+}
+
 TEST_F(CResumeRunTest, ADamagedBodyIsRefusedBeforeAnythingIsPlayed) {
   RecordAndSuspend();
   FlipByte(dir.path() / "save/0001Aki.main", 40);
@@ -218,6 +273,41 @@ TEST_F(CResumeRunTest, ADamagedBodyIsRefusedBeforeAnythingIsPlayed) {
 }  // namespace
 
 namespace {
+
+// A dash is one command however many frames its steps take: a monster that appears at the
+// end of its first step is shown before the next step, yet the command goes on to the
+// dash's end, and the replay of a log that ends with it plays the whole dash too.
+TEST_F(CRecordedRunTest, ADashGoesOnToItsEndWhenAMonsterAppearsBetweenItsSteps) {
+  InstallSpawningDungeon();
+  std::string after;
+  int cells = 0, monsters = 0, moved = 0;
+  bool dashOver = false;
+  // 16 rests first: the floor's first monster appears at the end of the next turn.
+  const std::string package = RecordPackage(SpawningDungeon(), 4242, 1, 16, &after,
+                                            [&](CRecordedRun& run, SGameResource& game) {
+    ASSERT_EQ(run.turns.engine.end.nextSpawnTurn, 16);
+    ASSERT_EQ(CountMonsters(game), 0);
+    const int direction = OpenestDirection(game, &cells);
+    const SPlayer& heroine = CharactersOf(game).GetPlayer();
+    const int x = heroine.x, y = heroine.y;
+    run.Play({7, direction, 0, 0, ""});
+    monsters = CountMonsters(game);
+    moved = std::max(std::abs(heroine.x - x), std::abs(heroine.y - y));
+    dashOver = run.turns.engine.turn.current.kind != 7;
+  });
+  ASSERT_FALSE(package.empty());
+  ASSERT_GE(cells, 3) << "no room for a dash";
+  EXPECT_EQ(monsters, 1) << "a monster appeared during the dash";
+  EXPECT_TRUE(dashOver);
+  EXPECT_GE(moved, 2) << "the dash stopped where the monster appeared";
+
+  SGame g;
+  Boot(g);
+  CReplayPlayback replay(*g.game);
+  ASSERT_EQ(replay.Open(package), 0);
+  ASSERT_EQ(replay.Play(1, 0), 0);
+  EXPECT_EQ(SnapshotBytes(*g.game), after);
+}
 
 TEST_F(CRecordedRunTest, AReplayWhoseHandDrawnFloorIsNowhereStopsThereInsteadOfBuildingAnother) {
   InstallQuietDungeon();
