@@ -257,6 +257,54 @@ TEST_F(CResumeRunTest, ARecordThatIsNoCommandStopsTheContinueAndTheFloorStartsAg
   }
 }
 
+// A scroll read on a floor asks the next floor for a shop and a monster house. That floor's
+// start writes its records before it is built: a continue and a replay, which build it
+// again from those records, build it with the shop and the house too.
+TEST_F(CResumeRunTest, AFloorAScrollAskedAShopForIsBuiltAgainWithItInAContinueAndAReplay) {
+  InstallQuietDungeon();
+  SGame played;
+  Boot(played);
+  SGameResource& game = *played.game;
+  {
+    CRecordedRun run(game);
+    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
+    for (int i = 0; i < 3000 && game.floor == 1 && !run.IsOver(); ++i) {
+      const SActionRecord command = TowardStairs(game);
+      ASSERT_NE(command.kind, 0) << "no way to the stairs";
+      if (command.kind == 9) {
+        // What the two scrolls leave for the next floor.
+        game.floorOptionRequest = 0;
+        game.houseRequest = 0;
+      }
+      run.Play(command);
+    }
+    ASSERT_EQ(game.floor, 2);
+    EXPECT_EQ(game.floorOptionRequest, -1) << "the build used the request";
+    bool shop = false;
+    for (int y = 0; y < IMapControl::kHeight && !shop; ++y)
+      for (int x = 0; x < IMapControl::kWidth && !shop; ++x) shop = MapOf(game).IsShopFloor(x, y);
+    ASSERT_TRUE(shop) << "the floor has its shop";
+    run.Play({10, 0, 0, 0, ""});
+    run.Suspend();
+  }
+  const uint64_t suspended = LogicalStateHash(game);
+
+  SGame later;
+  Boot(later);
+  CRecordedRun continued(*later.game);
+  ASSERT_EQ(continued.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+  EXPECT_EQ(LogicalStateHash(*later.game), suspended);
+  continued.GiveUp();
+  ASSERT_FALSE(continued.package.empty());
+
+  SGame replayed;
+  Boot(replayed);
+  CReplayPlayback replay(*replayed.game);
+  ASSERT_EQ(replay.Open(continued.package), 0);
+  ASSERT_EQ(replay.Play(2, 0), 0);
+  EXPECT_EQ(LogicalStateHash(*replayed.game), suspended);
+}
+
 TEST_F(CResumeRunTest, ADamagedBodyIsRefusedBeforeAnythingIsPlayed) {
   RecordAndSuspend();
   FlipByte(dir.path() / "save/0001Aki.main", 40);
