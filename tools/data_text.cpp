@@ -3,6 +3,10 @@
 // run: a process per table spent more on starting than on converting.
 // Lines at the very top that begin with "##" are the author's notes on how ids are laid
 // out; they are dropped so that line numbers (which are ids in some tables) stay right.
+// A text cell that must break into lines (a description shown in a window) is written in
+// double quotes with "\n" where a line ends: the game's tables end a row only at CR LF and
+// keep a lone LF inside a quoted cell, so the source keeps one row per line while the
+// converted cell holds real line feeds.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +17,38 @@
 #include "platform/sjis.h"
 
 namespace {
+
+// Turns the "\n" of every double-quoted cell of a table row into a lone LF. A quoted cell
+// starts a row or follows a TAB and ends at the next double quote, which must end the row
+// or be followed by a TAB (the game's cell reader skips the byte after the closing quote
+// whatever it is). False for a cell left open or closed in the middle of a cell.
+bool ExpandQuotedCells(std::string& line) {
+  std::string out;
+  size_t i = 0;
+  while (i < line.size()) {
+    const bool cellStart = i == 0 || line[i - 1] == '\t';
+    if (!cellStart || line[i] != '"') {
+      out += line[i++];
+      continue;
+    }
+    const size_t close = line.find('"', i + 1);
+    if (close == std::string::npos) return false;
+    if (close + 1 < line.size() && line[close + 1] != '\t') return false;
+    out += '"';
+    for (size_t k = i + 1; k < close; ++k) {
+      if (line[k] == '\\' && k + 1 < close && line[k + 1] == 'n') {
+        out += '\n';
+        ++k;
+      } else {
+        out += line[k];
+      }
+    }
+    out += '"';
+    i = close + 1;
+  }
+  line = std::move(out);
+  return true;
+}
 
 int Convert(const char* inPath, const char* outPath) {
   std::ifstream in(inPath, std::ios::binary);
@@ -27,6 +63,7 @@ int Convert(const char* inPath, const char* outPath) {
 
   std::string body;
   bool header = true;
+  size_t number = 0;  // rows after the notes, as the game counts them
   size_t pos = 0;
   while (pos < text.size()) {
     size_t nl = text.find('\n', pos);
@@ -35,6 +72,12 @@ int Convert(const char* inPath, const char* outPath) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (header && line.rfind("##", 0) == 0) continue;
     header = false;
+    ++number;
+    if (!ExpandQuotedCells(line)) {
+      std::fprintf(stderr, "data_text: %s: a quoted cell is not closed before the next cell (line %zu)\n",
+                   inPath, number);
+      return 1;
+    }
     body += line;
     if (nl != std::string::npos) body += "\r\n";
   }

@@ -1,8 +1,10 @@
-// Writes synthesized sound effects and short music loops as 16-bit mono WAV files, with
+// Writes synthesized sound effects and the music's loops as 16-bit mono WAV files, with
 // their list files "se/list.txt", "music/list.txt" and "music/listPre.txt", under the data
-// folder given as argv[1]. Every sound is made here from simple waves and envelopes.
+// folder given as argv[1]. Every effect is made here from simple waves and envelopes; the
+// music is played from its scores (music/score.h) by the synthesizer in music/synth.h.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +12,11 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "music/score.h"
+#include "music/synth.h"
 
 namespace {
 
@@ -18,9 +24,11 @@ constexpr int kRate = 22050;
 
 using Samples = std::vector<double>;  // -1 .. 1
 
-int WriteWav(const Samples& s, const std::filesystem::path& path) {
+template <typename Wave>  // a vector of double or float samples
+int WriteWav(const Wave& s, const std::filesystem::path& path) {
   const uint32_t dataBytes = static_cast<uint32_t>(s.size() * 2);
   std::vector<uint8_t> out;
+  out.reserve(44 + dataBytes);
   auto put = [&](uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back((v >> (8 * i)) & 0xFF);
   };
@@ -38,9 +46,15 @@ int WriteWav(const Samples& s, const std::filesystem::path& path) {
   put(16, 2);
   tag("data");
   put(dataBytes, 4);
+  // The samples straight into the bytes: the music's minutes of them made byte-wise
+  // appends a noticeable part of the build.
+  out.resize(44 + dataBytes);
+  uint8_t* at = out.data() + 44;
   for (double v : s) {
     const double c = std::fmax(-1.0, std::fmin(1.0, v));
-    put(static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 30000))), 2);
+    const auto word = static_cast<uint16_t>(static_cast<int16_t>(std::lround(c * 30000)));
+    *at++ = static_cast<uint8_t>(word & 0xFF);
+    *at++ = static_cast<uint8_t>(word >> 8);
   }
   std::ofstream f(path, std::ios::binary | std::ios::trunc);
   f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
@@ -188,123 +202,6 @@ Samples Echo(const Samples& s, double delay, double gain, int count) {
 }
 
 double Note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
-
-constexpr int kRest = -100;
-
-// A looping tune: one melody note per beat (kRest for a rest) over a bass that plays four
-// beats (root, octave, root, fifth) per entry. The melody has four notes per bass entry, so
-// the length is a whole number of beats and the loop point falls on the beat.
-struct Tune {
-  const char* file;
-  std::vector<int> melody;
-  std::vector<int> bass;
-  double beat;
-  int transpose;
-  double (*lead)(double);
-  std::vector<int> tracks;
-};
-
-Samples MusicLoop(const Tune& tune) {
-  if (tune.melody.size() != 4 * tune.bass.size()) {
-    std::fprintf(stderr, "gen_sounds: %s: melody and bass differ in length\n", tune.file);
-    return {};
-  }
-  Samples lead, low;
-  for (int m : tune.melody) {
-    const Samples n = m == kRest ? Silence(tune.beat)
-                                 : Sweep(Note(m + tune.transpose), Note(m + tune.transpose),
-                                         tune.beat, tune.lead, tune.lead == Square ? 0.18 : 0.3);
-    lead.insert(lead.end(), n.begin(), n.end());
-  }
-  for (int b0 : tune.bass) {
-    const int b = b0 + tune.transpose;
-    const Samples n = Notes({Note(b), Note(b + 12), Note(b), Note(b + 7)}, tune.beat, Triangle, 0.35);
-    low.insert(low.end(), n.begin(), n.end());
-  }
-  return Mix(lead, low);
-}
-
-// The dungeon theme in A minor, shared by the ordinary floors.
-const std::vector<int> kDungeonMelody = {0, 3, 7, 3, 5, 3, 2, -2, 0, 3, 7, 10, 8, 7, 5, 3,
-                                         0, 3, 7, 3, 5, 3, 2, -2, -4, -2, 0, 2, 3, 2, 0, kRest};
-const std::vector<int> kDungeonBass = {-24, -24, -21, -21, -26, -26, -19, -19};
-
-// Every music track the game plays, grouped by the tune it gets.
-std::vector<Tune> Tunes() {
-  std::vector<Tune> tunes = {
-      {"camp.wav",
-       {0, 4, 7, 4, 9, 7, 4, 2, 0, 2, 4, 7, 5, 4, 2, kRest, 0, 4, 7, 12, 9, 7, 5, 4, 2, 4, 5, 2,
-        0, kRest, 0, kRest},
-       {-24, -24, -19, -19, -22, -22, -19, -24},
-       0.3,
-       3,
-       Triangle,
-       {0}},
-      {"ice.wav", kDungeonMelody, kDungeonBass, 0.3, 5, Sine, {9}},
-      {"lava.wav", kDungeonMelody, kDungeonBass, 0.2, -5, Saw, {10}},
-      {"pattern.wav",
-       {0, 7, 0, 7, 3, 10, 3, 10, 5, 12, 5, 12, 2, 9, 2, 9, 0, 7, 0, 7, 3, 10, 3, 10, -2, 5, -2, 5,
-        -5, 2, -5, kRest},
-       {-24, -21, -19, -22, -24, -21, -26, -29},
-       0.2,
-       0,
-       Sine,
-       {11}},
-      {"shop.wav",
-       {0, 4, 7, 12, 11, 7, 9, 7, 5, 9, 12, 9, 7, 4, 2, kRest, 0, 4, 7, 12, 14, 12, 11, 9, 7, 5, 4,
-        2, 0, kRest, 0, kRest},
-       {-24, -24, -19, -19, -22, -22, -19, -24},
-       0.22,
-       2,
-       Square,
-       {20}},
-      {"alarm.wav",
-       {12, 7, 12, 7, 13, 8, 13, 8, 12, 7, 12, 7, 10, 6, 10, 6, 12, 7, 12, 7, 13, 8, 13, 8, 15, 12,
-        15, 12, 13, 12, 10, 7},
-       {-24, -23, -24, -23, -24, -23, -22, -23},
-       0.12,
-       0,
-       Square,
-       {21}},
-      {"monster_house.wav",
-       {0, 1, 0, 1, 3, kRest, 1, 0, 0, 1, 0, 1, 6, kRest, 5, 3, 0, 1, 0, 1, 3, kRest, 1, 0, -1, 0,
-        1, 3, 6, 5, 1, kRest},
-       {-24, -24, -23, -23, -24, -24, -18, -23},
-       0.16,
-       -3,
-       Saw,
-       {22}},
-      // A named monster house: the same alarm of a tune, higher, faster and with a harsher lead.
-      {"named_house.wav",
-       {0, 1, 0, 1, 3, kRest, 1, 0, 0, 1, 0, 1, 6, kRest, 5, 3, 0, 1, 0, 1, 3, kRest, 1, 0, -1, 0,
-        1, 3, 6, 5, 1, kRest},
-       {-24, -24, -23, -23, -24, -24, -18, -23},
-       0.13,
-       2,
-       Square,
-       {23}},
-  };
-  // The ordinary floors: one variation of the dungeon theme per background group, so that
-  // every track has its own file. Each starts the melody at another bar, in another key,
-  // tempo and lead voice.
-  const int transpose[8] = {0, 2, -3, 5, -2, 3, -5, 7};
-  const double beat[8] = {0.25, 0.27, 0.3, 0.22, 0.28, 0.24, 0.32, 0.2};
-  double (*const leads[3])(double) = {Square, Triangle, Saw};
-  static const char* const files[8] = {"dungeon1.wav", "dungeon2.wav", "dungeon3.wav",
-                                       "dungeon4.wav", "dungeon5.wav", "dungeon6.wav",
-                                       "dungeon7.wav", "dungeon8.wav"};
-  for (int k = 0; k < 8; ++k) {
-    std::vector<int> melody = kDungeonMelody;
-    std::rotate(melody.begin(), melody.begin() + (k % 4) * 8, melody.end());
-    if (k >= 4)  // the second half of the set plays the theme upside down around its first note
-      for (int& m : melody)
-        if (m != kRest) m = -m;
-    std::vector<int> bass = kDungeonBass;
-    std::rotate(bass.begin(), bass.begin() + (k % 4) * 2, bass.end());
-    tunes.push_back({files[k], melody, bass, beat[k], transpose[k], leads[k % 3], {k + 1}});
-  }
-  return tunes;
-}
 
 struct SEffect {
   int number;
@@ -525,11 +422,28 @@ int main(int argc, char** argv) {
   rc |= WriteText(seList, data / "se" / "list.txt");
 
   std::string musicList = "// music tracks: file under data\\music\\, number\r\n";
-  for (const Tune& tune : Tunes()) {
-    const Samples loop = MusicLoop(tune);
-    rc |= loop.empty() ? 1 : WriteWav(loop, data / "music" / tune.file);
-    for (int track : tune.tracks)
-      musicList += std::string(tune.file) + "," + std::to_string(track) + "\r\n";
+  // The tracks are played side by side, each on a worker of its own; each track's samples
+  // depend on its score alone, so the files are the same however many workers there are.
+  const std::vector<music::SScore>& scores = music::Scores();
+  std::vector<music::SRendered> loops(scores.size());
+  std::atomic<size_t> nextScore{0};
+  const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> pool;
+  for (unsigned w = 0; w < workers; ++w)
+    pool.emplace_back([&] {
+      for (size_t i = nextScore++; i < scores.size(); i = nextScore++) loops[i] = music::Render(scores[i], kRate);
+    });
+  for (std::thread& t : pool) t.join();
+  for (size_t i = 0; i < scores.size(); ++i) {
+    const music::SScore& score = scores[i];
+    if (!loops[i].error.empty()) {
+      std::fprintf(stderr, "gen_sounds: %s\n", loops[i].error.c_str());
+      rc = 1;
+      continue;
+    }
+    rc |= WriteWav(loops[i].samples, data / "music" / score.file);
+    for (int track : score.tracks)
+      musicList += score.file + "," + std::to_string(track) + "\r\n";
   }
   rc |= WriteText(musicList, data / "music" / "list.txt");
   rc |= WriteText("// nothing is played from this list\r\n", data / "music" / "listPre.txt");

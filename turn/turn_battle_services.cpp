@@ -5,6 +5,7 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "characters/monster_definition.h"
+#include "floor/floor_generator.h"
 #include "floor/floor_placement.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
@@ -93,7 +94,10 @@ void CTurnBattleServices::EnterMonsterHouse(bool onlyPlayerEntered) {
 }
 
 int CTurnBattleServices::GetFloorMusic() const {
-  return FloorMusicTrackFor(game_.IsStorageRun(), game_.IsGoalFloor(), MapOf(game_).background);
+  // From the floor's settings, not from the map: the floor entry asks before the floor is
+  // built, when the map still holds the floor left behind (or the camp's empty one).
+  return FloorMusicTrackFor(game_.IsStorageRun(), game_.IsGoalFloor(),
+                            ChooseFloorLayoutKind(game_, game_.floor, game_.subFloor));
 }
 
 bool CTurnBattleServices::StepEffect(SEffectObject& effect) { return effects::Update(effect, game_) != 0; }

@@ -9,6 +9,7 @@
 //                  [--scene-log] [-- game arguments...]
 //   velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K] [--turns-per-run T]
 //                  [--difficulty beginner|normal|expert] [--sim PATH] [--verbose]
+//                  [--shots-every K:DIR]
 //
 // --text queues one answer (UTF-8) of the text-input dialog, in order; a request with the
 // queue empty is cancelled. --hash-every N prints the logical state's hash after every N-th
@@ -24,7 +25,8 @@
 // Output lines: "hash <frame> <hex>" while running (with --hash-every), then "frames <n>",
 // "scene <id>", "state <hex>", "screen <hex>", "text-input <requests> <left>" (requests
 // the game made, answers left unused), one "box <caption>|<text>" per message box shown and
-// one "sound <name>" per effect played (texts in UTF-8). Exit code: the game's.
+// one "sound <name>" per effect played and one "music <name>" per track started (texts in
+// UTF-8). Exit code: the game's.
 //
 // --bot SEED plays the game from the given folder (a fresh one goes through the first-start
 // walkthrough and makes new save data) by pressing keys, N runs (default 1) through the
@@ -36,6 +38,7 @@
 // "run R seed S dungeon D floors F turns T result X state HEX" per run and
 // "bot runs N failures 0 monsters_drawn M resumes K" at the end (exit 0), or stops at the
 // first failure with one line "FAIL <what> (<where>)" (exit 1). --verbose prints each key.
+// --shots-every K:DIR saves the screen every K dungeon turns as DIR/run<R>_floor<F>_turn<T>.png.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -82,7 +85,8 @@ int Usage() {
                "                      [--hash-every N] [--state-file FRAME:FILE]... [--run-seed S]\n"
                "                      [--scene-log] [-- game arguments]\n"
                "       velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K]\n"
-               "                      [--turns-per-run T] [--difficulty beginner|normal|expert] [--sim PATH] [--verbose]\n");
+               "                      [--turns-per-run T] [--difficulty beginner|normal|expert] [--sim PATH] [--verbose]\n"
+               "                      [--shots-every K:DIR]\n");
   return 2;
 }
 
@@ -162,6 +166,12 @@ int main(int argc, char** argv) {
     } else if (a == "--run-seed") {
       fixedSeed = true;
       runSeed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
+    } else if (a == "--shots-every") {
+      const std::string s = v;
+      const size_t colon = s.find(':');
+      if (colon == std::string::npos) return Usage();
+      botOptions.shotsEvery = std::atoi(s.substr(0, colon).c_str());
+      botOptions.shotFolder = s.substr(colon + 1);
     } else if (a == "--bot") {
       botMode = true;
       botOptions.seed = std::strtoull(v, nullptr, 10);
@@ -338,7 +348,9 @@ int main(int argc, char** argv) {
   std::printf("text-input %d %d\n", texts->Requests(), textsQueued - texts->Requests() < 0 ? 0 : textsQueued - texts->Requests());
   printBoxes();
   SetTextInput(nullptr);
-  for (const auto& e : sound->Events())
+  for (const auto& e : sound->Events()) {
     if (e.kind == platform::CRecordingSoundBackend::EKind::kPlayEffect) std::printf("sound %s\n", e.name.c_str());
+    if (e.kind == platform::CRecordingSoundBackend::EKind::kPlayMusic) std::printf("music %s\n", e.name.c_str());
+  }
   return 0;
 }

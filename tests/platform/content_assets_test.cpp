@@ -48,6 +48,21 @@ std::vector<std::string> Cells(const std::string& line) {
   }
 }
 
+// Rows of a table as the game reads them: a row ends at CR LF only, so a description that
+// breaks into lines (lone line feeds inside its quoted cell) stays in its row.
+std::vector<std::string> Rows(const fs::path& p) {
+  std::vector<std::string> out;
+  const std::string text = ReadAll(p);
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find("\r\n", pos);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(pos, end - pos));
+    pos = end + 2;
+  }
+  return out;
+}
+
 // number -> file name of a "name,number" list.
 std::map<int, std::string> ReadList(const fs::path& p) {
   std::map<int, std::string> out;
@@ -68,7 +83,7 @@ std::map<int, std::string> ReadList(const fs::path& p) {
 std::map<std::string, int> MonsterTypes() {
   std::map<std::string, int> types;
   int next = 0;
-  for (const std::string& line : Lines(DataDir() / "text" / "\xE3\x83\xA2\xE3\x83\xB3\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC.txt")) {
+  for (const std::string& line : Rows(DataDir() / "text" / "\xE3\x83\xA2\xE3\x83\xB3\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC.txt")) {
     if (line.empty() || line.rfind("##", 0) == 0 || line == "QRPX2") continue;
     if (line.rfind("//", 0) == 0) {
       next = (next + 3) / 4 * 4;

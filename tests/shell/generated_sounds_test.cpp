@@ -196,7 +196,7 @@ TEST(GeneratedSounds, EveryMusicTrackHasALoop) {
     const Wav w = ListedWav(folder, list, track);
     EXPECT_EQ(w.error, "");
     if (w.error.empty()) {
-      EXPECT_GE(w.Seconds(), 2.0) << "too short to loop";
+      EXPECT_GE(w.Seconds(), 45.0) << "a loop the player hears start over within the minute";
     }
   }
   EXPECT_TRUE(fs::exists(folder / "listPre.txt"));

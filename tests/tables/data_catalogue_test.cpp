@@ -257,12 +257,22 @@ TEST_F(DataCatalogueTest, SystemFilesAreCrLfTextAndCarryTheHeaderWhereNeeded) {
     SCOPED_TRACE(k.file);
     const std::string bytes = ReadBytes(TextFolder() / k.file);
     ASSERT_FALSE(bytes.empty());
-    // Every line feed belongs to a CR LF; the notes of the source ("##") are gone.
+    // Every line feed ends a row with a CR LF, except the lone line feeds that break a
+    // double-quoted cell into lines; the notes of the source ("##") are gone. (No byte of a
+    // two-byte character is a quote, a TAB or a line feed.)
+    bool quoted = false;
     for (size_t i = 0; i < bytes.size(); ++i) {
-      if (bytes[i] == '\n') {
-        ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << "lone LF at byte " << i;
+      const bool cellStart = i == 0 || bytes[i - 1] == '\t' || bytes[i - 1] == '\n';
+      if (!quoted && cellStart && bytes[i] == '"') {
+        quoted = true;
+      } else if (quoted && bytes[i] == '"') {
+        quoted = false;
+      } else if (bytes[i] == '\n') {
+        const bool rowEnd = i > 0 && bytes[i - 1] == '\r';
+        ASSERT_NE(rowEnd, quoted) << (quoted ? "a row ends inside a quoted cell" : "lone LF") << " at byte " << i;
       }
     }
+    EXPECT_FALSE(quoted) << "a quoted cell is left open";
     EXPECT_FALSE(StartsWith(bytes, "##"));
     const std::string first = SplitCrLf(bytes).front();
     const std::string word = first.substr(0, first.find_first_of(" \t"));

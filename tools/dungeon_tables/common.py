@@ -162,6 +162,15 @@ def factor_rows(factor):
             "敵のHP変化|1||base;*=%g" % factor, "敵の攻撃力変化|1||base;*=%g" % factor]
 
 
+def page(text):
+    """One description page as its table cell: a page that breaks into lines goes in double
+    quotes with "\\n" where a line ends (the build turns it into the line feed the
+    description window breaks at)."""
+    if "\n" not in text:
+        return text
+    return '"' + text.replace("\n", "\\n") + '"'
+
+
 def table_line(row):
     """A row as the table file holds it: comments as they are, cells tab-separated without
     trailing empty ones."""
@@ -202,7 +211,7 @@ def expert(d):
     base = d["name"]
     # The header is not included from the base dungeon: the entry rules are repeated here.
     rules = [r for r in d["header"] if not r.startswith("説明|") and not r.startswith("難易度|")]
-    header = (["基本ダンジョン|" + base] + ["説明|" + line for line in ex["desc"]] +
+    header = (["基本ダンジョン|" + base] + ["説明|" + page(line) for line in ex["desc"]] +
               ["難易度|%d" % ex["diff"]] + rules)
     write(folder, "header.txt",
           ["%s (built-in dungeon %d, expert): the tables of %s with harder rows after them. Rows: key TAB value."

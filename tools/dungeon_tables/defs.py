@@ -1,11 +1,11 @@
 # The built-in dungeons 3 to 29 and the expert forms of 1 to 29.
-from common import ladder, items, traps
+from common import ladder, items, traps, page
 from blocks import backgrounds, spread, standard, reward
 
 
 def header(desc, diff, carry, money, player="無し", companions=0, cmin=0, forced=None,
            forbidden=None, kinds=None):
-    rows = ["説明|" + d for d in desc]
+    rows = ["説明|" + page(d) for d in desc]
     rows += ["難易度|%d" % diff, "持ち込み数|%d" % carry, "持ち込み金額|%d" % money]
     if kinds:
         rows.append("持ち込み種類|" + "|".join(kinds))
@@ -54,9 +54,9 @@ D = []
 G = 6
 D.append(dict(
     number=3, name="初学の迷宮", title="初学の迷宮", summary="a short, gentle cave that teaches the first lessons: what items do, how shops and traps work.",
-    header=header(["迷宮の歩き方をひと通り学ぶための、短い洞窟。",
-                   "アイテムの多くは最初から正体がわかっている。",
-                   "６階の模様の床を目指そう。持ち込みは５個まで。"], 2, 5, 1000),
+    header=header(["迷宮の歩き方をひと通り学ぶための、\n短い洞窟。",
+                   "アイテムの多くは最初から\n正体がわかっている。",
+                   "６階の模様の床を目指そう。\n持ち込みは５個まで。"], 2, 5, 1000),
     base=base(G, "初学の迷宮を踏破した！", known=("回復の薬", "パン", "識別の巻物", "大きなパン", "快癒の薬",
                                                "眠りの薬", "混乱の薬", "地図の巻物", "吹き飛ばしの杖"),
               start=("パン", "回復の薬"), extra=["識別状態|武器|100", "識別状態|盾|100"]),
@@ -78,7 +78,7 @@ D.append(dict(
     # It comes after the trial dungeon: gentle in what it teaches, not in its foes.
     monster=ladder(G, 2, 11, {"mochi": 100, "rat": 100, "bat": 60, "goblin": 80, "boar": 50,
                              "bread": 40, "frog": 40, "weed": 30}),
-    ex=dict(desc=["エキスパート向けの初学の迷宮。", "学んだことを試される。持ち込みは５個まで。"], diff=5,
+    ex=dict(desc=["学んだことを試す短い洞窟。\n毒ヘビや骨兵、毒キノコが行く手を阻み、\n落ちている道具も少ない。", "６階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=5,
             floor=ex_common(G, monsters=["5,6", "6,8"], items_=["4,6"]),
             monster=ladder(G, 4, 10, {"snake": 60, "bone": 40, "shroom": 30})),
 ))
@@ -88,8 +88,8 @@ G = 10
 D.append(dict(
     number=4, name="武力の迷宮", title="武力の迷宮", summary="ten floors of armed foes and weapons: strength decides.",
     header=header(["腕力がものを言う、武具と強敵の迷宮。",
-                   "武器と盾がよく落ちているが、杖や巻物はほとんどない。",
-                   "10階の模様の床を目指そう。持ち込みは武器と盾だけ３個まで。"], 3, 3, 500,
+                   "武器と盾がよく落ちているが、\n杖や巻物はほとんどない。",
+                   "10階の模様の床を目指そう。\n持ち込みは武器と盾だけ３個まで。"], 3, 3, 500,
                   kinds=["武器", "盾"]),
     base=base(G, "武力の迷宮を踏破した！", start=("パン", "銅の短剣", "木の盾"),
               extra=["レベルアップボーナス|5", "ちからボーナス量|2", "識別状態|武器|50", "識別状態|盾|50"]),
@@ -120,7 +120,7 @@ D.append(dict(
     # The first floors meet a heroine of level 1 with a dagger: no foe above level 4 on the first three.
     monster=ladder(G, 1, 12, {"goblin": 100, "boar": 80, "bone": 80, "rat": 50, "thief": 30,
                               "guard": 60, "golem": 40, "snake": 40}, below=1),
-    ex=dict(desc=["エキスパート向けの武力の迷宮。", "敵はいっそう硬く、武器の呪いも多い。"], diff=7,
+    ex=dict(desc=["大鬼や重装兵、石人形が立ちはだかる\n武具の迷宮。落ちている武器や盾は\n呪われていることが多い。", "10階の模様の床を目指そう。\n持ち込みは武器と盾だけ３個まで。"], diff=7,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"], curse="20"),
             monster=ladder(G, 6, 18, {"ogre": 60, "guard": 60, "golem": 40})),
 ))
@@ -129,8 +129,9 @@ D.append(dict(
 G = 10
 D.append(dict(
     number=8, name="薄魔の迷宮", title="薄魔の迷宮", summary="magic runs thin: almost no scrolls, staves, pens or stones, and no magic power.",
-    header=header(["魔の力が薄れた迷宮。", "巻物や杖、ペンや魔法石はほとんど見つからず、魔力も使えない。",
-                   "10階の模様の床を目指そう。持ち込みはできない。"], 3, 0, 0, companions=1),
+    header=header(["魔の力が薄れた迷宮。",
+                   "巻物や杖、ペンや魔法石はほとんど\n見つからず、魔力も使えない。",
+                   "10階の模様の床を目指そう。\n持ち込みはできない。"], 3, 0, 0, companions=1),
     base=base(G, "薄魔の迷宮を踏破した！", start=("パン", "回復の薬")),
     floor=backgrounds(G, ["鍾乳洞", "砂漠"]) + [
         "マップの広さ|1||160", "部屋の多さ|1||144", "部屋の大きさ|1||144", "壊せない壁の多さ|1||40",
@@ -149,7 +150,7 @@ D.append(dict(
                       "吹き飛ばしの杖|on|off|on|on|5|2"]),
     monster=ladder(G, 2, 14, {"mochi": 60, "bat": 60, "rat": 60, "snake": 60, "shroom": 50, "frog": 50,
                               "wisp": 40, "crow": 40, "mage": 30, "weed": 40}),
-    ex=dict(desc=["エキスパート向けの薄魔の迷宮。", "魔の力は消え、敵は強い。"], diff=7,
+    ex=dict(desc=["魔の力が薄れた階に、術師や呪い師、\n糸グモがひそむ。魔法に頼れないまま、\n呪いと毒に耐えよう。", "10階の模様の床を目指そう。\n持ち込みはできない。"], diff=7,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"], items_=["4,6"]),
             monster=ladder(G, 6, 18, {"mage": 50, "curser": 40, "spider": 40})),
 ))
@@ -158,8 +159,9 @@ D.append(dict(
 G = 10
 D.append(dict(
     number=27, name="時限の迷宮", title="時限の迷宮", summary="every floor must be left within a short count of turns.",
-    header=header(["時間に追われる迷宮。", "各階に長くはいられない。300ターンたつと床が崩れてしまう。",
-                   "10階の模様の床を目指そう。持ち込みは３個まで。"], 4, 3, 300, companions=1),
+    header=header(["時間に追われる迷宮。",
+                   "各階に長くはいられない。\n300ターンたつと床が崩れてしまう。",
+                   "10階の模様の床を目指そう。\n持ち込みは３個まで。"], 4, 3, 300, companions=1),
     base=base(G, "時限の迷宮を踏破した！", turns=300, start=("パン", "地図の巻物"),
               known=("回復の薬", "パン", "地図の巻物", "俊足の薬")),
     floor=backgrounds(G, ["砂漠", "廃坑茶"]) + [
@@ -178,7 +180,7 @@ D.append(dict(
                       "俊足の薬|on|on|on|on|60|1", "地図の巻物|on|on|on|on|80|1", "加速の杖|on|on|on|on|20|2"]),
     monster=ladder(G, 3, 15, {"rat": 80, "bat": 80, "boar": 60, "goblin": 60, "crow": 50, "dancer": 30,
                               "snake": 40, "thief": 30}),
-    ex=dict(desc=["エキスパート向けの時限の迷宮。", "各階200ターンで床が崩れる。"], diff=8,
+    ex=dict(desc=["各階200ターンで床が崩れる。\n素早いカラスや骨犬が、急ぐ足をさらに阻む。", "10階の模様の床を目指そう。\n持ち込みは３個まで。"], diff=8,
             base=["フロアのターン制限|200"],
             floor=ex_common(G, monsters=["4,6", "5,7", "6,8"]),
             monster=ladder(G, 8, 19, {"crow": 50, "hound": 40})),
@@ -188,9 +190,9 @@ D.append(dict(
 G = 12
 D.append(dict(
     number=7, name="変化の迷宮", title="変化の迷宮", summary="things change: the floors change their look every floor, items change in boxes and by scroll, rooms take odd shapes.",
-    header=header(["移り変わる迷宮。階ごとに景色が変わり、部屋の形も定まらない。",
-                   "変化の箱や変化の巻物でアイテムを化けさせよう。",
-                   "12階の模様の床を目指そう。持ち込みは３個まで。"], 4, 3, 500, companions=1),
+    header=header(["移り変わる迷宮。階ごとに景色が変わり、\n部屋の形も定まらない。",
+                   "変化の箱や変化の巻物でアイテムを\n化けさせよう。",
+                   "12階の模様の床を目指そう。\n持ち込みは３個まで。"], 4, 3, 500, companions=1),
     base=base(G, "変化の迷宮を踏破した！", extra=["マップ背景が変化する間隔|1", "箱の大きさ||変化=8"],
               known=("回復の薬", "パン", "変化の巻物")),
     floor=[
@@ -212,7 +214,7 @@ D.append(dict(
                       "昇格の巻物|on|on|off|on|20|3", "化け身のお守り|on|on|off|on|10|4"]),
     monster=ladder(G, 3, 17, {"mochi": 60, "bread": 70, "goblin": 60, "frog": 60, "wisp": 60, "mage": 50,
                               "dancer": 40, "lantern": 40, "shroom": 40, "bat": 40}),
-    ex=dict(desc=["エキスパート向けの変化の迷宮。", "変わりゆく敵はより手ごわい。"], diff=8,
+    ex=dict(desc=["化け提灯が姿を化かし、踊り子が心を惑わす。\n謎の卵から何が生まれるかもわからない。", "12階の模様の床を目指そう。\n持ち込みは３個まで。"], diff=8,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
             monster=ladder(G, 8, 22, {"lantern": 50, "dancer": 40, "egg": 30})),
 ))
@@ -221,9 +223,9 @@ D.append(dict(
 G = 12
 D.append(dict(
     number=29, name="経験の迷宮", title="経験の迷宮", summary="fast levelling: more experience, a gentler curve, more monsters to fight.",
-    header=header(["経験を積むための迷宮。倒した敵から多くの経験値が得られ、レベルが上がりやすい。",
+    header=header(["経験を積むための迷宮。\n倒した敵から多くの経験値が得られ、\nレベルが上がりやすい。",
                    "敵は多いが、成長すればきっと越えられる。",
-                   "12階の模様の床を目指そう。持ち込みはできない。"], 4, 0, 0, companions=1),
+                   "12階の模様の床を目指そう。\n持ち込みはできない。"], 4, 0, 0, companions=1),
     base=base(G, "経験の迷宮を踏破した！", start=("パン", "回復の薬"),
               extra=["経験値タイプ|5", "仲間経験値タイプ|4", "レベルが上がるとＨＰが全回復|on",
                      "ＨＰ成長|5,8", "レベルアップボーナス|3"]),
@@ -250,7 +252,7 @@ D.append(dict(
     item=items(G, STD_KINDS, extra=["成長の薬|on|on|on|on|10|4"]),
     monster=ladder(G, 2, 20, {"mochi": 80, "rat": 80, "bread": 60, "goblin": 60, "boar": 60, "bone": 50,
                               "frog": 50, "mole": 40, "crab": 40, "guard": 40}),
-    ex=dict(desc=["エキスパート向けの経験の迷宮。", "経験値は多いが、敵も強い。"], diff=8,
+    ex=dict(desc=["重装兵や大鬼、石人形がひしめく、\n経験の迷宮の上級編。\n倒せば大きく育つが、敵の数も多い。", "12階の模様の床を目指そう。\n持ち込みはできない。"], diff=8,
             floor=ex_common(G, monsters=["7,9", "8,10", "9,11"]),
             monster=ladder(G, 8, 24, {"guard": 50, "ogre": 40, "golem": 40})),
 ))
@@ -259,8 +261,9 @@ D.append(dict(
 G = 14
 D.append(dict(
     number=9, name="仕掛の迷宮", title="仕掛の迷宮", summary="a trapped labyrinth: many traps, even in mazes and doorways, and maze rooms and corridors.",
-    header=header(["罠と仕掛けに満ちた迷宮。", "通路も部屋の入り口も油断できない。迷路の部屋も多い。",
-                   "14階の模様の床を目指そう。持ち込みは３個まで。"], 5, 3, 500, companions=2),
+    header=header(["罠と仕掛けに満ちた迷宮。",
+                   "通路も部屋の入り口も油断できない。\n迷路の部屋も多い。",
+                   "14階の模様の床を目指そう。\n持ち込みは３個まで。"], 5, 3, 500, companions=2),
     base=base(G, "仕掛の迷宮を踏破した！", known=("回復の薬", "パン", "罠消しの巻物")),
     floor=backgrounds(G, ["遺跡黒", "廃墟茶", "廃墟白"]) + [
         "マップの広さ|1||176", "部屋の多さ|1||144", "部屋の大きさ|1||160", "壊せない壁の多さ|1||40",
@@ -280,7 +283,7 @@ D.append(dict(
                                     "罠知らせのお守り|on|on|on|on|10|4", "罠避けのペン|on|on|on|on|15|3"]),
     monster=ladder(G, 4, 20, {"goblin": 60, "thief": 60, "monkey": 50, "puppet": 60, "spider": 50, "mage": 40,
                               "bone": 40, "snake": 40, "mole": 30}),
-    ex=dict(desc=["エキスパート向けの仕掛の迷宮。", "罠はさらに多く、よく作動する。"], diff=9,
+    ex=dict(desc=["罠は一階に９個から14個。\n踏めば必ず作動する。\nからくり人形や火薬玉も待ち構えている。", "14階の模様の床を目指そう。\n持ち込みは３個まで。"], diff=9,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]) + ["罠配置数|1||9,14", "罠発動率|1||1,1"],
             monster=ladder(G, 10, 26, {"puppet": 50, "spider": 40, "bomb": 40})),
 ))
@@ -289,9 +292,9 @@ D.append(dict(
 G = 14
 D.append(dict(
     number=10, name="御魂の迷宮", title="御魂の迷宮", summary="souls and allies: soul pots and hearts lie about, pond rooms, and companions may come along.",
-    header=header(["魂が宿る迷宮。魂の壺でモンスターを捕まえ、仲間として連れて歩こう。",
+    header=header(["魂が宿る迷宮。魂の壺でモンスターを捕まえ、\n仲間として連れて歩こう。",
                    "仲間を２人まで連れて行ける。",
-                   "14階の模様の床を目指そう。持ち込みは５個まで。"], 5, 5, 1000, companions=2),
+                   "14階の模様の床を目指そう。\n持ち込みは５個まで。"], 5, 5, 1000, companions=2),
     base=base(G, "御魂の迷宮を踏破した！", start=("パン", "銅の短剣", "木の盾", "魂の壺", "魂の壺"),
               known=("回復の薬", "パン", "魂の壺"),
               extra=["魂モンスターが憑依できる|on", "箱の大きさ||保存=12"]),
@@ -311,7 +314,7 @@ D.append(dict(
                                     "魂の壺|on|on|on|on|40|1", "心化の杖|on|on|on|on|10|3"]),
     monster=ladder(G, 3, 20, {"mochi": 60, "boar": 60, "frog": 60, "weed": 40, "wisp": 60, "lizard": 40,
                               "ice": 40, "crab": 40, "crow": 40, "leech": 30}),
-    ex=dict(desc=["エキスパート向けの御魂の迷宮。", "魂の壺は少なく、敵は強い。"], diff=9,
+    ex=dict(desc=["手にする魂の壺は最初のひとつだけ。\nヒルや牙魚、化け提灯の中から、\n頼れる仲間を選ぼう。", "14階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=9,
             base=["所持品|無し", "所持品|パン", "所持品|魂の壺"],
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
             monster=ladder(G, 10, 26, {"leech": 40, "fish": 40, "lantern": 40})),
@@ -321,9 +324,9 @@ D.append(dict(
 G = 15
 D.append(dict(
     number=11, name="発掘の迷宮", title="発掘の迷宮", summary="digging: rooms without corridors, hidden rooms, soft walls, pickaxes and moles.",
-    header=header(["掘り進む迷宮。通路のない階も多く、壁の向こうに隠し部屋が眠っている。",
+    header=header(["掘り進む迷宮。通路のない階も多く、\n壁の向こうに隠し部屋が眠っている。",
                    "つるはしを持ち込むのもいい。",
-                   "15階の模様の床を目指そう。持ち込みは３個まで。"], 6, 3, 500, companions=2),
+                   "15階の模様の床を目指そう。\n持ち込みは３個まで。"], 6, 3, 500, companions=2),
     base=base(G, "発掘の迷宮を踏破した！", start=("パン", "つるはし"), known=("回復の薬", "パン", "崩壊の巻物")),
     floor=backgrounds(G, ["廃坑白", "廃坑緑", "廃坑茶"]) + [
         "マップの広さ|1||176", "部屋の多さ|1||144", "部屋の大きさ|1||144", "壊せない壁の多さ|1||8",
@@ -347,7 +350,7 @@ D.append(dict(
                                     "崩壊の巻物|on|on|on|on|25|3", "壁抜けのお守り|on|off|on|on|2|10"]),
     monster=ladder(G, 3, 21, {"mole": 100, "rat": 60, "golem": 60, "bone": 50, "snake": 40, "spider": 40,
                               "bat": 40, "goblin": 40, "puppet": 30}),
-    ex=dict(desc=["エキスパート向けの発掘の迷宮。", "掘り当てるものも、待ち受けるものも大きい。"], diff=10,
+    ex=dict(desc=["モグラが壁を掘り進み、岩人形や大鬼が\n隠し部屋を守る。掘り当てる宝も大きい。", "15階の模様の床を目指そう。\n持ち込みは３個まで。"], diff=10,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
             monster=ladder(G, 10, 28, {"mole": 60, "golem": 50, "ogre": 40})),
 ))
@@ -356,9 +359,9 @@ D.append(dict(
 G = 15
 D.append(dict(
     number=12, name="魔窟の迷宮", title="魔窟の迷宮", summary="a den of monsters: monster houses on most floors, named houses with their own layouts.",
-    header=header(["モンスターの巣窟。ほとんどの階にモンスターハウスが待ち受ける。",
-                   "名のある群れは大部屋や三つの部屋を丸ごと占めることもある。",
-                   "15階の模様の床を目指そう。持ち込みは５個まで。"], 6, 5, 1000, companions=2),
+    header=header(["モンスターの巣窟。ほとんどの階に\nモンスターハウスが待ち受ける。",
+                   "名のある群れは、大部屋や三つの部屋を\n丸ごと占めることもある。",
+                   "15階の模様の床を目指そう。\n持ち込みは５個まで。"], 6, 5, 1000, companions=2),
     base=base(G, "魔窟の迷宮を踏破した！", start=("パン", "眠りの杖"), known=("回復の薬", "パン", "眠りの杖")),
     floor=backgrounds(G, ["遺跡黒", "廃墟緑", "神殿茶"]) + [
         "マップの広さ|1||176", "部屋の多さ|1||144", "部屋の大きさ|1||176", "壊せない壁の多さ|1||32",
@@ -390,7 +393,7 @@ D.append(dict(
         "うり坊|100|1|8", "突進イノシシ|100|4", "骨犬|60|9", "岩イノシシ|60|10", "骨狼|30|13",
     ],
     maps={"map10.txt": None},
-    ex=dict(desc=["エキスパート向けの魔窟の迷宮。", "群れはさらに大きい。"], diff=10,
+    ex=dict(desc=["モンスターハウスには12体から16体が\nひしめく。大鬼、骨犬、\n数を増やす虫の群れに備えよう。", "15階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=10,
             floor=ex_common(G, monsters=["4,6", "5,7", "6,8"]) + ["モンスターハウス敵配置数|1||12,16"],
             monster=ladder(G, 10, 28, {"ogre": 50, "hound": 40, "bug": 40})),
 ))
@@ -399,9 +402,9 @@ D.append(dict(
 G = 20
 D.append(dict(
     number=6, name="終式の迷宮", title="終式の迷宮", summary="the last of the basic trials: twenty floors of every usual kind, ending in floors split into halves, thirds and quarters.",
-    header=header(["基本の試練の締めくくりとなる、二十階の迷宮。",
+    header=header(["基本の試練の締めくくりとなる、\n二十階の迷宮。",
                    "これまでに学んだすべてが試される。",
-                   "20階の模様の床を目指そう。持ち込みは５個まで。"], 6, 5, 1000, companions=2),
+                   "20階の模様の床を目指そう。\n持ち込みは５個まで。"], 6, 5, 1000, companions=2),
     base=base(G, "終式の迷宮を踏破した！", start=("パン", "回復の薬"), turns=2000),
     floor=backgrounds(G, ["洞窟白", "遺跡緑", "神殿青", "廃墟白"]) + [
         "マップの広さ|1|5|160", "マップの広さ|6||192", "部屋の多さ|1||160", "部屋の大きさ|1||160",
@@ -421,7 +424,7 @@ D.append(dict(
     monster=ladder(G, 3, 30, {"mochi": 40, "rat": 40, "bat": 40, "goblin": 50, "boar": 50, "bone": 50,
                               "snake": 40, "frog": 40, "shroom": 40, "mage": 40, "lizard": 40, "golem": 40,
                               "crow": 40, "guard": 40, "spider": 40, "ogre": 40, "curser": 30}),
-    ex=dict(desc=["エキスパート向けの終式の迷宮。", "学んだことのすべてが、より厳しく試される。"], diff=10,
+    ex=dict(desc=["基本の試練の締めくくりを、さらに厳しく。\n二十階の道のりに、\n大鬼や呪い師、飛竜が待つ。", "20階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=10,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]),
             monster=ladder(G, 10, 36, {"ogre": 40, "curser": 40, "wyvern": 30})),
 ))
@@ -430,9 +433,9 @@ D.append(dict(
 G = 12
 D.append(dict(
     number=28, name="決闘の迷宮", title="決闘の迷宮", summary="duels: few ordinary monsters, and every third floor a boss waits in a big room.",
-    header=header(["一騎打ちの迷宮。雑魚は少ないが、三階ごとに強敵が待ち構える。",
+    header=header(["一騎打ちの迷宮。雑魚は少ないが、\n三階ごとに強敵が待ち構える。",
                    "11階は闘技場。その主を倒して先へ進もう。",
-                   "12階の模様の床を目指そう。持ち込みは５個まで。"], 6, 5, 1000, companions=1),
+                   "12階の模様の床を目指そう。\n持ち込みは５個まで。"], 6, 5, 1000, companions=1),
     base=base(G, "決闘の迷宮を踏破した！", start=("パン", "回復の薬"), extra=["レベルアップボーナス|5"]),
     floor=backgrounds(G, ["神殿茶", "廃墟茶"]) + [
         "マップの広さ|1||160", "部屋の多さ|1||128", "部屋の大きさ|1||176", "壊せない壁の多さ|1||32",
@@ -457,7 +460,7 @@ D.append(dict(
     monster=ladder(G, 3, 18, {"goblin": 60, "boar": 60, "bone": 60, "guard": 50, "mage": 40, "snake": 40,
                               "lizard": 40, "ogre": 30}),
     maps={"map11.txt": None},
-    ex=dict(desc=["エキスパート向けの決闘の迷宮。", "強敵はより強くなって待っている。"], diff=10,
+    ex=dict(desc=["三階に小鬼の親分、六階に岩イノシシ、\n九階に大術師が加わって待ち構える。\n雑魚も大鬼や重装兵ばかり。", "12階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=10,
             floor=ex_common(G) + ["// The bosses come again, stronger.", "ボスモンスター|3|3|無し",
                                   "ボスモンスター|6|6|無し", "ボスモンスター|9|9|無し",
                                   "ボスモンスター|3|3|小鬼の親分", "ボスモンスター|6|6|岩イノシシ",
@@ -469,9 +472,9 @@ D.append(dict(
 G = 20
 D.append(dict(
     number=13, name="混沌の迷宮", title="混沌の迷宮", summary="chaos: every named layout can turn up, with ice, lava and water mixed in.",
-    header=header(["すべてが入り混じる混沌の迷宮。どんな形の階が現れるかわからない。",
-                   "ここを越えた者には、すべての道が開かれるという。",
-                   "20階の模様の床を目指そう。持ち込みは５個まで。"], 7, 5, 1000, companions=3),
+    header=header(["すべてが入り混じる混沌の迷宮。\nどんな形の階が現れるかわからない。",
+                   "ここを越えた者には、\nすべての道が開かれるという。",
+                   "20階の模様の床を目指そう。\n持ち込みは５個まで。"], 7, 5, 1000, companions=3),
     base=base(G, "混沌の迷宮を踏破した！", start=("パン", "回復の薬"), turns=2000,
               extra=["マップ背景が変化する間隔|2"]),
     floor=[
@@ -507,7 +510,7 @@ D.append(dict(
         "#混沌の迷路|60|8||大迷路",
         "フロア出現|100",
     ],
-    ex=dict(desc=["エキスパート向けの混沌の迷宮。", "混沌はさらに深い。"], diff=11,
+    ex=dict(desc=["さらに深い混沌。どんな形の階にも、\n飛竜や死神、呪い師が入り混じって現れる。", "20階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=11,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]),
             monster=ladder(G, 12, 36, {"wyvern": 40, "reaper": 30, "curser": 40})),
 ))
@@ -517,8 +520,8 @@ G = 20
 D.append(dict(
     number=23, name="複数要素ダンジョン", title="複数要素ダンジョン", summary="many elements at once: traps that can be picked up, souls, change boxes, dark floors and water.",
     header=header(["いくつもの要素が重なり合うダンジョン。",
-                   "罠を拾い、魂を捕え、箱でアイテムを化けさせ、暗い階を進む。",
-                   "20階の模様の床を目指そう。持ち込みは５個まで。"], 8, 5, 1000, companions=2),
+                   "罠を拾い、魂を捕え、箱でアイテムを化けさせ、\n暗い階を進む。",
+                   "20階の模様の床を目指そう。\n持ち込みは５個まで。"], 8, 5, 1000, companions=2),
     base=base(G, "複数要素ダンジョンを踏破した！", start=("パン", "魂の壺"), turns=2000,
               extra=["魂モンスターが憑依できる|on"]),
     floor=backgrounds(G, ["鍾乳洞", "遺跡黒", "金属紫", "廃坑緑"]) + [
@@ -540,7 +543,7 @@ D.append(dict(
     monster=ladder(G, 4, 30, {"bat": 30, "goblin": 30, "thief": 40, "wisp": 40, "mage": 40, "lizard": 40, "ice": 40, "mole": 30,
                               "lantern": 40, "crab": 30, "monkey": 40, "dancer": 40, "spider": 40, "puppet": 40,
                               "leech": 30, "ogre": 40, "fish": 30, "curser": 30, "bomb": 40, "bug": 40}),
-    ex=dict(desc=["エキスパート向けの複数要素ダンジョン。"], diff=12,
+    ex=dict(desc=["罠を拾い、魂を捕え、箱で化けさせ、\n暗い階を進む。そのすべてに、\n飛竜と死神の一族が加わる。", "20階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=12,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]),
             monster=ladder(G, 12, 36, {"wyvern": 40, "reaper": 30})),
 ))
@@ -549,8 +552,9 @@ D.append(dict(
 G = 16
 D.append(dict(
     number=22, name="絆の迷宮", title="絆の迷宮", summary="the bond: companions must come, and the run ends when one of them falls.",
-    header=header(["仲間との絆が試される迷宮。", "仲間を１人以上連れて行くこと。仲間が一人でも倒れると冒険は終わる。",
-                   "16階の模様の床を目指そう。持ち込みは５個まで。"], 7, 5, 1000, companions=3, cmin=1),
+    header=header(["仲間との絆が試される迷宮。",
+                   "仲間を１人以上連れて行くこと。\n仲間が一人でも倒れると冒険は終わる。",
+                   "16階の模様の床を目指そう。\n持ち込みは５個まで。"], 7, 5, 1000, companions=3, cmin=1),
     base=base(G, "絆の迷宮を踏破した！", start=("パン", "回復の薬", "癒しの杖"), known=("回復の薬", "パン", "癒しの杖"),
               extra=["仲間が倒れると終了|on", "仲間の初期レベル|3", "仲間のＨＰ成長量変化|*=1.2"]),
     floor=backgrounds(G, ["神殿白", "神殿青"]) + [
@@ -566,7 +570,7 @@ D.append(dict(
     monster=ladder(G, 4, 26, {"goblin": 50, "boar": 50, "bone": 50, "wisp": 40, "mage": 40, "lizard": 40,
                               "golem": 40, "crow": 40, "guard": 40, "dancer": 30, "spider": 30, "ogre": 30,
                               "hound": 30}),
-    ex=dict(desc=["エキスパート向けの絆の迷宮。"], diff=11,
+    ex=dict(desc=["仲間が一人でも倒れれば冒険は終わる。\n大鬼と骨犬の群れから、仲間を守り抜こう。", "16階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=11,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
             monster=ladder(G, 12, 32, {"ogre": 40, "hound": 40})),
 ))
@@ -575,8 +579,9 @@ D.append(dict(
 G = 16
 D.append(dict(
     number=26, name="団結の迷宮", title="団結の迷宮", summary="unity: the whole party, all three companions, goes in together against crowds.",
-    header=header(["全員の団結が試される迷宮。", "三人の仲間全員を連れて挑む。敵の群れは大きい。",
-                   "16階の模様の床を目指そう。持ち込みは３個まで。"], 7, 3, 500, companions=3, cmin=3,
+    header=header(["全員の団結が試される迷宮。",
+                   "三人の仲間全員を連れて挑む。\n敵の群れは大きい。",
+                   "16階の模様の床を目指そう。\n持ち込みは３個まで。"], 7, 3, 500, companions=3, cmin=3,
                   forced="vaz,zid,voz"),
     base=base(G, "団結の迷宮を踏破した！", start=("パン", "回復の薬"), extra=["仲間の初期レベル|5"]),
     floor=backgrounds(G, ["金属白", "金属紫"]) + [
@@ -591,7 +596,7 @@ D.append(dict(
     item=items(G, STD_KINDS, extra=["鼓舞の巻物|on|on|on|on|20|1"]),
     monster=ladder(G, 4, 28, {"goblin": 50, "rat": 40, "bone": 50, "thief": 30, "mage": 40, "golem": 40,
                               "guard": 50, "dancer": 30, "puppet": 40, "ogre": 40, "hound": 30, "bug": 30}),
-    ex=dict(desc=["エキスパート向けの団結の迷宮。"], diff=11,
+    ex=dict(desc=["三人の仲間全員で挑む。\n敵は一階に７体から11体。\n大鬼とからくり兵の群れを、\n力を合わせて越えよう。", "16階の模様の床を目指そう。\n持ち込みは３個まで。"], diff=11,
             floor=ex_common(G, monsters=["7,9", "8,10", "9,11"]),
             monster=ladder(G, 12, 34, {"ogre": 40, "puppet": 40})),
 ))
@@ -600,9 +605,9 @@ D.append(dict(
 G = 18
 D.append(dict(
     number=24, name="罠師の迷宮", title="罠師の迷宮", summary="the trap master: traps can be picked up, set, set off and thrown; trapping a foe gives experience.",
-    header=header(["罠を使いこなす罠師の迷宮。罠は拾って仕掛け直し、投げつけることもできる。",
+    header=header(["罠を使いこなす罠師の迷宮。\n罠は拾って仕掛け直し、\n投げつけることもできる。",
                    "敵も罠にかかる。罠で敵を倒せば経験になる。",
-                   "18階の模様の床を目指そう。持ち込みは５個まで。"], 8, 5, 1000, companions=2),
+                   "18階の模様の床を目指そう。\n持ち込みは５個まで。"], 8, 5, 1000, companions=2),
     base=base(G, "罠師の迷宮を踏破した！", start=("パン", "罠見の盾")),
     floor=backgrounds(G, ["廃墟茶", "遺跡黒", "廃坑茶"]) + [
         "マップの広さ|1||176", "部屋の多さ|1||144", "部屋の大きさ|1||160", "壊せない壁の多さ|1||32",
@@ -622,7 +627,7 @@ D.append(dict(
     # The traps fight on her side, so the foes come stronger than the floor count alone says.
     monster=ladder(G, 5, 30, {"goblin": 50, "boar": 60, "rat": 50, "thief": 40, "monkey": 40, "puppet": 50,
                               "spider": 40, "guard": 40, "ogre": 40, "bomb": 40, "mole": 30}),
-    ex=dict(desc=["エキスパート向けの罠師の迷宮。"], diff=12,
+    ex=dict(desc=["罠の使い手が試される迷宮。\n火薬玉は爆発で誘爆し、からくり兵は\n罠の届かない所から矢を放つ。", "18階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=12,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
             monster=ladder(G, 12, 34, {"bomb": 40, "puppet": 40})),
 ))
@@ -631,9 +636,9 @@ D.append(dict(
 G = 18
 D.append(dict(
     number=25, name="魂魄の迷宮", title="魂魄の迷宮", summary="spirits: the dead walk, souls are everywhere and the heroine may take a soul's body.",
-    header=header(["死者の魂がさまよう迷宮。魂の壺で捕えた魂に憑依して戦える。",
+    header=header(["死者の魂がさまよう迷宮。\n魂の壺で捕えた魂に憑依して戦える。",
                    "魂の壺と心がよく見つかる。仲間は２人まで。",
-                   "18階の模様の床を目指そう。持ち込みは５個まで。"], 8, 5, 1000, companions=2),
+                   "18階の模様の床を目指そう。\n持ち込みは５個まで。"], 8, 5, 1000, companions=2),
     base=base(G, "魂魄の迷宮を踏破した！", start=("パン", "魂の壺", "魂の壺"), known=("回復の薬", "パン", "魂の壺"),
               extra=["魂モンスターが憑依できる|on", "憑依中の満腹度減少量|0.05"]),
     floor=backgrounds(G, ["廃墟白", "廃墟緑", "神殿青"]) + [
@@ -650,7 +655,7 @@ D.append(dict(
     # A foe comes in only once the floors reach its level less one: the heroine starts at level 1.
     monster=ladder(G, 3, 30, {"wisp": 100, "bone": 80, "lantern": 80, "hound": 60, "reaper": 30, "bat": 40,
                               "shroom": 30, "curser": 30}, below=1),
-    ex=dict(desc=["エキスパート向けの魂魄の迷宮。"], diff=12,
+    ex=dict(desc=["死神や化け提灯がさまよう、魂の迷宮の深み。\n捕えた魂に憑依して立ち向かおう。", "18階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=12,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
             monster=ladder(G, 8, 38, {"reaper": 50, "lantern": 40})),
 ))
@@ -659,9 +664,9 @@ D.append(dict(
 G = 18
 D.append(dict(
     number=5, name="歩縛の迷宮", title="歩縛の迷宮", summary="bound feet: waterways, lakes, ice and lava limit every step.",
-    header=header(["足を縛る迷宮。水路や池、凍った床、溶岩が行く手を阻む。",
+    header=header(["足を縛る迷宮。水路や池、凍った床、\n溶岩が行く手を阻む。",
                    "水渡りのペンが助けになる。",
-                   "18階の模様の床を目指そう。持ち込みは５個まで。"], 8, 5, 1000, companions=2),
+                   "18階の模様の床を目指そう。\n持ち込みは５個まで。"], 8, 5, 1000, companions=2),
     base=base(G, "歩縛の迷宮を踏破した！", start=("パン", "水渡りのペン")),
     floor=backgrounds(G, ["洞窟青", "鍾乳洞"]) + [
         "マップの広さ|1||192", "部屋の多さ|1||144", "部屋の大きさ|1||176", "壊せない壁の多さ|1||24",
@@ -684,7 +689,7 @@ D.append(dict(
                                     "日照りの巻物|on|on|on|on|20|2", "凍結の巻物|on|on|on|on|20|2"]),
     monster=ladder(G, 4, 28, {"frog": 80, "crab": 70, "leech": 70, "fish": 70, "ice": 50, "lizard": 50,
                               "crow": 40, "bat": 40, "snake": 30}),
-    ex=dict(desc=["エキスパート向けの歩縛の迷宮。"], diff=12,
+    ex=dict(desc=["水路には牙魚、氷の床には氷玉、\n溶岩には火トカゲ。足場ごとに、\nその場を得意とする敵が待つ。", "18階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=12,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9"]),
             monster=ladder(G, 6, 34, {"fish": 50, "ice": 40, "lizard": 40})),
 ))
@@ -693,9 +698,9 @@ D.append(dict(
 G = 20
 D.append(dict(
     number=16, name="共存の迷宮", title="共存の迷宮", summary="living together: monsters grow by fighting each other, allies and souls share the way.",
-    header=header(["モンスターと共に生きる迷宮。モンスター同士も争い、倒した相手の力を得て育つ。",
+    header=header(["モンスターと共に生きる迷宮。\nモンスター同士も争い、\n倒した相手の力を得て育つ。",
                    "魂の壺や心で、敵を味方に変えていこう。",
-                   "20階の模様の床を目指そう。持ち込みは５個まで。"], 8, 5, 1000, companions=2),
+                   "20階の模様の床を目指そう。\n持ち込みは５個まで。"], 8, 5, 1000, companions=2),
     base=base(G, "共存の迷宮を踏破した！", start=("パン", "魂の壺"), turns=2000,
               extra=["モンスターが同士討ちでランクアップ|on", "モンスターのレベルアップ|2", "魂モンスターが憑依できる|on"]),
     floor=backgrounds(G, ["遺跡緑", "廃墟緑", "廃坑緑"]) + [
@@ -712,7 +717,7 @@ D.append(dict(
     monster=ladder(G, 4, 30, {"mochi": 40, "boar": 40, "weed": 40, "goblin": 40, "frog": 40, "bread": 40,
                               "shroom": 40, "mole": 40, "crab": 40, "monkey": 40, "spider": 40, "leech": 30,
                               "ogre": 40, "bug": 40, "egg": 30, "wyvern": 30}),
-    ex=dict(desc=["エキスパート向けの共存の迷宮。"], diff=12,
+    ex=dict(desc=["モンスター同士の争いはさらに激しい。\n飛竜や増える虫が、\n倒した相手の力で育っていく。", "20階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=12,
             floor=ex_common(G, monsters=["6,8", "7,9", "8,10", "8,10"]),
             monster=ladder(G, 12, 36, {"wyvern": 40, "bug": 40})),
 ))
@@ -721,8 +726,8 @@ D.append(dict(
 G = 20
 D.append(dict(
     number=15, name="勇気の迷宮", title="勇気の迷宮", summary="courage: nothing may be brought in, no shops, dark floors, and stairs and starts inside monster houses.",
-    header=header(["勇気だけを携えて挑む迷宮。持ち込みはできず、店もない。",
-                   "暗い階が続き、階段がモンスターハウスの奥にあることも多い。",
+    header=header(["勇気だけを携えて挑む迷宮。\n持ち込みはできず、店もない。",
+                   "暗い階が続き、階段が\nモンスターハウスの奥にあることも多い。",
                    "20階の模様の床を目指そう。"], 9, 0, 0, companions=0),
     base=base(G, "勇気の迷宮を踏破した！", start=("パン",), turns=2000),
     floor=backgrounds(G, ["遺跡黒", "廃坑白", "廃墟茶"]) + [
@@ -747,7 +752,7 @@ D.append(dict(
     monster=ladder(G, 2, 30, {"goblin": 50, "boar": 50, "bone": 60, "snake": 40, "wisp": 40, "shroom": 30,
                               "lizard": 40, "golem": 40, "crow": 40, "lantern": 40, "guard": 40, "ogre": 40,
                               "hound": 40, "bomb": 30}, below=1),
-    ex=dict(desc=["エキスパート向けの勇気の迷宮。"], diff=13,
+    ex=dict(desc=["持ち込みも店もない暗い階を、\n骨犬と死神がうろつく。\n勇気だけが頼りの二十階。", "20階の模様の床を目指そう。"], diff=13,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]),
             monster=ladder(G, 14, 38, {"hound": 40, "reaper": 30})),
 ))
@@ -756,9 +761,9 @@ D.append(dict(
 G = 20
 D.append(dict(
     number=14, name="知識の迷宮", title="知識の迷宮", summary="knowledge: nothing is known, identification is rare, curses are hidden; shops teach prices.",
-    header=header(["知識が頼りの迷宮。アイテムはどれも正体不明で、識別の巻物も少ない。",
-                   "店の値段や使った手ごたえから正体を見抜こう。",
-                   "20階の模様の床を目指そう。持ち込みは５個まで。"], 8, 5, 1000, companions=2),
+    header=header(["知識が頼りの迷宮。アイテムはどれも\n正体不明で、識別の巻物も少ない。",
+                   "店の値段や使った手ごたえから、\n正体を見抜こう。",
+                   "20階の模様の床を目指そう。\n持ち込みは５個まで。"], 8, 5, 1000, companions=2),
     base=base(G, "知識の迷宮を踏破した！", start=("パン",), known=("パン",), turns=2000),
     floor=backgrounds(G, ["神殿茶", "金属黄", "神殿白"]) + [
         "マップの広さ|1||176", "部屋の多さ|1||160", "部屋の大きさ|1||144", "壊せない壁の多さ|1||32",
@@ -776,7 +781,7 @@ D.append(dict(
                extra=["// Identification is scarce.", "識別の巻物|on|on|on|on|15|1", "鑑定の巻物|on|off|on|on|3|10"]),
     monster=ladder(G, 4, 30, {"mage": 70, "curser": 50, "thief": 40, "monkey": 40, "dancer": 40, "wisp": 40,
                               "shroom": 40, "bread": 40, "goblin": 40, "spider": 40, "puppet": 40, "egg": 30}),
-    ex=dict(desc=["エキスパート向けの知識の迷宮。"], diff=12,
+    ex=dict(desc=["正体のわからない道具ばかりの階で、\n呪い師と術師が呪いと杖を振るう。\n見抜く力がすべて。", "20階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=12,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]),
             monster=ladder(G, 6, 36, {"curser": 50, "mage": 40})),
 ))
@@ -785,9 +790,9 @@ D.append(dict(
 G = 15
 D.append(dict(
     number=21, name="強者の迷宮", title="強者の迷宮", summary="the strong: only a few monsters, each of them far tougher than usual and worth much experience.",
-    header=header(["強者だけが棲む迷宮。敵の数は少ないが、どれも並外れて強い。",
+    header=header(["強者だけが棲む迷宮。敵の数は少ないが、\nどれも並外れて強い。",
                    "一体を倒すごとに多くの経験が得られる。",
-                   "15階の模様の床を目指そう。持ち込みは５個まで。"], 9, 5, 1000, companions=2),
+                   "15階の模様の床を目指そう。\n持ち込みは５個まで。"], 9, 5, 1000, companions=2),
     base=base(G, "強者の迷宮を踏破した！", start=("パン", "回復の薬", "回復の薬")),
     floor=backgrounds(G, ["金属紫", "神殿茶"]) + [
         "マップの広さ|1||160", "部屋の多さ|1||128", "部屋の大きさ|1||176", "壊せない壁の多さ|1||32",
@@ -806,7 +811,7 @@ D.append(dict(
     item=items(G, STD_KINDS, scale={"weapon": 1.3, "shield": 1.3}),
     monster=ladder(G, 4, 28, {"boar": 60, "bone": 60, "golem": 60, "lizard": 50, "guard": 60, "ogre": 60,
                               "hound": 50, "wyvern": 30, "crab": 40}, below=1),
-    ex=dict(desc=["エキスパート向けの強者の迷宮。"], diff=13,
+    ex=dict(desc=["数少ない敵は、大鬼と飛竜の一族。\nどれも並外れて強いが、\n一体ごとの経験も大きい。", "15階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=13,
             floor=ex_common(G),
             monster=ladder(G, 12, 34, {"ogre": 50, "wyvern": 40})),
 ))
@@ -815,9 +820,9 @@ D.append(dict(
 G = 22
 D.append(dict(
     number=20, name="封魔の迷宮", title="封魔の迷宮", summary="sealed magic: many items lie sealed, some deeply, and seal-casting foes roam.",
-    header=header(["魔が封じられた迷宮。拾うアイテムの多くは封印されている。",
+    header=header(["魔が封じられた迷宮。\n拾うアイテムの多くは封印されている。",
                    "解呪の巻物で封印を解きながら進もう。",
-                   "22階の模様の床を目指そう。持ち込みは５個まで。"], 9, 5, 1000, companions=2),
+                   "22階の模様の床を目指そう。\n持ち込みは５個まで。"], 9, 5, 1000, companions=2),
     base=base(G, "封魔の迷宮を踏破した！", start=("パン", "解呪の巻物"), known=("回復の薬", "パン", "解呪の巻物"),
               turns=2000, extra=["状態異常|封印=50"]),
     floor=backgrounds(G, ["神殿青", "金属紫", "廃墟白"]) + [
@@ -836,7 +841,7 @@ D.append(dict(
     item=items(G, STD_KINDS, extra=["解呪の巻物|on|on|on|on|60|1", "封じ避けのお守り|on|on|on|on|10|3"]),
     monster=ladder(G, 4, 32, {"curser": 80, "mage": 60, "thief": 40, "wisp": 40, "bone": 40, "golem": 40,
                               "lantern": 40, "dancer": 40, "puppet": 40, "spider": 40, "ogre": 40, "hound": 30}),
-    ex=dict(desc=["エキスパート向けの封魔の迷宮。"], diff=13,
+    ex=dict(desc=["拾うアイテムの半分が封印されている。\n呪い師と死神が、さらに封じ、奪いにくる。", "22階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=13,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10"]) + ["配置アイテムの封印率|1||50"],
             monster=ladder(G, 14, 38, {"curser": 50, "reaper": 30})),
 ))
@@ -845,9 +850,9 @@ D.append(dict(
 G = 10
 D.append(dict(
     number=18, name="凝縮の迷宮", title="凝縮の迷宮", summary="condensed: small crowded floors packed with monsters, items and traps.",
-    header=header(["すべてが詰め込まれた迷宮。狭い階に敵もアイテムも罠もぎっしりと詰まっている。",
+    header=header(["すべてが詰め込まれた迷宮。\n狭い階に、敵もアイテムも罠も\nぎっしりと詰まっている。",
                    "階は少ないが、一歩ごとに何かが起きる。",
-                   "10階の模様の床を目指そう。持ち込みは５個まで。"], 9, 5, 1000, companions=1),
+                   "10階の模様の床を目指そう。\n持ち込みは５個まで。"], 9, 5, 1000, companions=1),
     base=base(G, "凝縮の迷宮を踏破した！", start=("パン", "回復の薬")),
     floor=backgrounds(G, ["廃坑茶", "金属黄"]) + [
         "マップの広さ|1||64", "部屋の多さ|1||96", "部屋の大きさ|1||112", "壊せない壁の多さ|1||8",
@@ -862,7 +867,7 @@ D.append(dict(
     monster=ladder(G, 5, 28, {"ogre": 50, "guard": 50, "golem": 40, "spider": 50, "puppet": 40, "lizard": 40,
                                "ice": 40, "dancer": 30, "bug": 40, "bomb": 30, "hound": 30, "goblin": 50,
                                "snake": 50}),
-    ex=dict(desc=["エキスパート向けの凝縮の迷宮。"], diff=13,
+    ex=dict(desc=["狭い階に敵が８体から12体。\n数を増やす虫と飛竜が、一歩ごとに迫ってくる。", "10階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=13,
             floor=ex_common(G, monsters=["8,10", "9,11", "10,12"]),
             monster=ladder(G, 16, 34, {"bug": 40, "wyvern": 40})),
 ))
@@ -871,9 +876,9 @@ D.append(dict(
 G = 25
 D.append(dict(
     number=19, name="既知の迷宮", title="既知の迷宮", summary="known: the whole map, every item, trap and monster is shown from the start, and items come identified.",
-    header=header(["すべてが明かされた迷宮。地図もアイテムも罠もモンスターも、初めから見えている。",
-                   "アイテムはすべて正体がわかる。知っていることを生かして深くへ進もう。",
-                   "25階の模様の床を目指そう。持ち込みは５個まで。"], 9, 5, 1000, companions=2),
+    header=header(["すべてが明かされた迷宮。\n地図もアイテムも罠もモンスターも、\n初めから見えている。",
+                   "アイテムはすべて正体がわかる。\n知っていることを生かして深くへ進もう。",
+                   "25階の模様の床を目指そう。\n持ち込みは５個まで。"], 9, 5, 1000, companions=2),
     base=base(G, "既知の迷宮を踏破した！", start=("パン",), turns=2000,
               extra=["識別状態|全て|100", "アイテムの性能が識別済み|on", "アイテムのランクが識別済み|on"]),
     floor=backgrounds(G, ["砂漠", "金属白", "神殿白"]) + [
@@ -891,7 +896,7 @@ D.append(dict(
     monster=ladder(G, 3, 34, {"goblin": 40, "boar": 40, "bone": 40, "snake": 40, "frog": 30, "shroom": 30,
                               "mage": 40, "lizard": 40, "golem": 40, "ice": 40, "crow": 40, "lantern": 40,
                               "guard": 40, "spider": 40, "ogre": 40, "curser": 30, "wyvern": 30, "hound": 30}, below=1),
-    ex=dict(desc=["エキスパート向けの既知の迷宮。"], diff=13,
+    ex=dict(desc=["すべてが見えていても、\n飛竜と死神からは逃げきれない。\n知っていることを生かして進もう。", "25階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=13,
             floor=ex_common(G, monsters=["6,8", "7,9", "8,10", "9,11"]),
             monster=ladder(G, 16, 40, {"wyvern": 40, "reaper": 40})),
 ))
@@ -900,9 +905,9 @@ D.append(dict(
 G = 50
 D.append(dict(
     number=17, name="深遠の迷宮", title="深遠の迷宮", summary="the abyss: fifty floors down through every terrain, darker and deadlier with depth.",
-    header=header(["果てしなく深い迷宮。五十階の底まで、あらゆる地形と強敵が続く。",
+    header=header(["果てしなく深い迷宮。五十階の底まで、\nあらゆる地形と強敵が続く。",
                    "最後の試練にふさわしい深淵を目指そう。",
-                   "50階の模様の床を目指そう。持ち込みは５個まで。"], 11, 5, 1000, companions=3),
+                   "50階の模様の床を目指そう。\n持ち込みは５個まで。"], 11, 5, 1000, companions=3),
     base=base(G, "深遠の迷宮を踏破した！", start=("パン", "回復の薬"), turns=2500,
               extra=["モンスター出現ループ|40,30,40,1"]),
     floor=backgrounds(G, ["洞窟白", "洞窟茶", "遺跡緑", "遺跡黒", "鍾乳洞", "金属紫", "神殿茶", "廃墟白",
@@ -931,7 +936,7 @@ D.append(dict(
         "#深淵の水辺|60|10||水路",
         "フロア出現|100",
     ],
-    ex=dict(desc=["エキスパート向けの深遠の迷宮。"], diff=14,
+    ex=dict(desc=["果てしない深淵の、さらに奥。\n五十階の底まで、\n死神と竜王の一族が待ち受ける。", "50階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=14,
             floor=ex_common(G, monsters=["5,7", "6,8", "7,9", "8,10", "9,11"]),
             monster=ladder(G, 20, 50, {"reaper": 40, "wyvern": 40}, last=40)),
 ))
@@ -940,12 +945,12 @@ D.append(dict(
 EXTRA_EX = [
     dict(number=1, name="初心の迷宮", title="初心の迷宮",
          header=header([], 1, 0, 0, player="ヴェルミラ"),
-         ex=dict(desc=["エキスパート向けの初心の迷宮。", "浅い洞窟だが、敵は手ごわい。", "４階の模様の床を目指そう。"],
+         ex=dict(desc=["熟練者のための初心の迷宮。\n浅い洞窟に、小鬼の戦士や毒ヘビが\n待ち受けている。", "４階の模様の床を目指そう。"],
                  diff=3, floor=ex_common(4, monsters=["4,5", "5,7"]),
                  monster=["小鬼の戦士|30|3|4", "毒ヘビ|40|2|4"])),
     dict(number=2, name="試練の迷宮", title="試練の迷宮",
          header=header([], 2, 3, 500, player="無し"),
-         ex=dict(desc=["エキスパート向けの試練の迷宮。", "八階層の試練は、いっそう厳しい。", "持ち込みは３個まで。"],
+         ex=dict(desc=["骨騎士や眠りキノコ、大蛇がうろつく、\nいっそう厳しい八階層の試練。", "８階の模様の床を目指そう。\n持ち込みは３個まで。"],
                  diff=5, floor=ex_common(8, monsters=["5,7", "6,8"]),
                  monster=["骨騎士|30|5|8", "眠りキノコ|30|5|8", "大蛇|40|4|8"])),
 ]

@@ -20,17 +20,18 @@ constexpr int kZ = 44, kF = 33, kUp = 200, kDown = 208, kRight = 205;
 
 class CampDriverTest : public testsupport::DriverFolderTest {};
 
-// The walkthrough of a fresh install, new save data (ビギナー, the name あい) and the camp's
-// first story, which starts the first dungeon.
-std::vector<std::pair<int, int>> IntoTheFirstDungeon() {
+// The walkthrough of a fresh install, new save data (ビギナー, or left at ノーマル; the name
+// あい) and the camp's first story, which starts the first dungeon.
+std::vector<std::pair<int, int>> IntoTheFirstDungeon(bool beginner = true) {
   std::vector<std::pair<int, int>> presses = testsupport::WalkthroughPresses();
-  const std::vector<std::pair<int, int>> make = {
+  std::vector<std::pair<int, int>> make = {
       {900, kZ}, {930, kUp}, {960, kZ},  // 新しくデータを作る, up from ノーマル to ビギナー
       {990, kZ}, {1020, kDown}, {1050, kZ}, {1080, kRight}, {1110, kZ}, {1140, kF}, {1170, kZ},
   };
+  if (!beginner) make.erase(make.begin() + 1);
   presses.insert(presses.end(), make.begin(), make.end());
   // The camp's first story is paged through.
-  for (int f = 1260; f < 1700; f += 20) presses.push_back({f, kZ});
+  for (int f = 1260; f < 2300; f += 20) presses.push_back({f, kZ});
   return presses;
 }
 
@@ -42,8 +43,8 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
   const fs::path camp = folder / "driver_camp.png";
   const fs::path floor = folder / "driver_first_floor.png";
   const testsupport::SDriverRun run = testsupport::RunDriver(
-      Game() + " --frames 1900 --double on --input '" + (dir.path() / "input.txt").string() + "' --shot 1280:'" +
-      camp.string() + "' --shot 1900:'" + floor.string() + "'");
+      Game() + " --frames 2500 --double on --input '" + (dir.path() / "input.txt").string() +
+      "' --shot 1280:'" + camp.string() + "' --shot 2500:'" + floor.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(run.out.find("box "), std::string::npos) << run.out;
   EXPECT_EQ(testsupport::DriverLine(run.out, "scene"), "3") << "the dungeon scene plays the first dungeon";
@@ -57,16 +58,31 @@ TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
   EXPECT_TRUE(fs::exists(floor));
 }
 
+// The camp plays its track under its first story (on normal difficulty; a beginner's first
+// story is told in silence), and the first floor, a white cave, the first caves' track.
+TEST_F(CampDriverTest, TheCampAndTheFirstFloorPlayTheirOwnTracks) {
+  dir.Write("input.txt", testsupport::CKeyScript(IntoTheFirstDungeon(false)).Text());
+  const testsupport::SDriverRun run = testsupport::RunDriver(
+      Game() + " --frames 1900 --double on --input '" + (dir.path() / "input.txt").string() + "'");
+  ASSERT_EQ(run.code, 0) << run.out;
+  ASSERT_EQ(testsupport::DriverLine(run.out, "scene"), "3") << run.out;
+  const size_t campMusic = run.out.find("music data\\music\\camp.wav\n");
+  const size_t floorMusic = run.out.find("music data\\music\\dungeon1.wav\n");
+  EXPECT_NE(campMusic, std::string::npos) << run.out;
+  EXPECT_NE(floorMusic, std::string::npos) << run.out;
+  EXPECT_LT(campMusic, floorMusic) << run.out;
+}
+
 // A fixed run seed makes the same keys play the same run: the first floor and the steps on
 // it come out alike, and another seed gives another run.
 TEST_F(CampDriverTest, ARunSeedMakesTheSameKeysPlayTheSameRun) {
   std::vector<std::pair<int, int>> presses = IntoTheFirstDungeon();
-  for (int f = 1900; f < 2100; f += 25) presses.push_back({f, f % 2 == 0 ? kDown : kRight});
+  for (int f = 2500; f < 2700; f += 25) presses.push_back({f, f % 2 == 0 ? kDown : kRight});
   dir.Write("input.txt", testsupport::CKeyScript(presses).Text());
   auto play = [&](const std::string& seed) {
     for (const char* written : {"save", "dictionary", "temp", "replay", "ranking", "dungeon"})
       fs::remove_all(dir.path() / written);
-    return testsupport::RunDriver(Game() + " --frames 2150 --run-seed " + seed + " --input '" +
+    return testsupport::RunDriver(Game() + " --frames 2750 --run-seed " + seed + " --input '" +
                                   (dir.path() / "input.txt").string() + "'");
   };
   const testsupport::SDriverRun a = play("1234567");

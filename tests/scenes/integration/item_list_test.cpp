@@ -27,6 +27,7 @@
 #include "shell/settings_file.h"
 #include "support/fake_game_services.h"
 #include "support/game_folder_images.h"
+#include "scenes/window_text_fit.h"
 
 namespace {
 
@@ -614,6 +615,29 @@ TEST_F(ItemDescriptionTest, UnderfootOnlyTrapsAndCirclesAreDescribedAndAWarpIsIt
   ASSERT_FALSE(body.empty());
   EXPECT_EQ(body[0].text, "[" + items().KindName(326) + "]");
   EXPECT_TRUE(HasLine(body, SJ("【踏むと作動する】")));
+}
+
+// Every kind the catalogue can describe, its own text broken where the window needs it,
+// stays inside the description window together with its name, numbers, category line and
+// the tails some categories add.
+TEST_F(ItemDescriptionTest, EveryKindsDescriptionFitsTheWindow) {
+  platform::EnsureGuiApplication();  // the game's own text width
+  auto menu = Open(103);
+  menu->PushState(30);  // the catalogue's description of a kind
+  int described = 0;
+  for (int kind = 1; kind < items().GetDefinitionCount(); ++kind) {
+    if (items().GetItemDef(kind).name.empty()) continue;
+    SelectWindowOf(game()).CloseAll();
+    menu->SetDescribedItem(static_cast<uint16_t>(kind), 0);
+    menu->ShowItemDescription(false);
+    const auto& windows = SelectWindowOf(game()).Windows();
+    ASSERT_GE(windows.size(), 2u) << kind;
+    const SWindowRecord& body = windows[windows.size() - 2];
+    for (const std::string& overflow : window_text_fit::Overflows(body))
+      ADD_FAILURE() << sjis::ToUtf8(items().GetItemDef(kind).name) << ": " << overflow;
+    ++described;
+  }
+  EXPECT_GT(described, 250);
 }
 
 // A described sword with its abilities, at 320 x 240 in a 640 x 480 window and in the

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 
 #include "characters/character_control.h"
@@ -17,14 +18,17 @@
 #include "platform/game_window.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
+#include "records/action_log.h"
 #include "support/run_folder_fixture.h"
 #include "scenes/scene_camp.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_fakes.h"
 #include "scenes/scene_menu.h"
+#include "scenes/story_progress.h"
 #include "shell/file.h"
 #include "shell/scene_control.h"
 #include "support/game_folder_images.h"
+#include "scenes/window_text_fit.h"
 
 namespace {
 
@@ -147,7 +151,7 @@ TEST_F(SceneCampTest, ANormalNewSavePlaysItsFirstStoryAndUnlocksTheNextDungeon) 
 
   PlayScenario();
   ASSERT_NE(Camp(), nullptr);
-  EXPECT_NE(shownText.find(SJ("ヴェルミラ「体の奥から")), std::string::npos) << "the scenario's lines were shown";
+  EXPECT_NE(shownText.find(SJ("体の奥から")), std::string::npos) << "the scenario's lines were shown";
   EXPECT_TRUE(Unlocked(2));
   EXPECT_TRUE(story::SkillsEnabled(Game().flag));
   EXPECT_EQ(story::Stage(Game().flag), 1);
@@ -167,10 +171,10 @@ TEST_F(SceneCampTest, ABeginnersFirstStoryStartsTheFirstDungeon) {
   EXPECT_EQ(Camp()->GetEventIndex(), 0);
   EXPECT_FALSE(Camp()->IsRetryMenuPending());
   PlayScenario();
-  EXPECT_NE(shownText.find(SJ("ここが拠点")), std::string::npos);
+  EXPECT_NE(shownText.find(SJ("迷宮のふもとの拠点")), std::string::npos);
   // zav's welcome is shown and kept in the message log.
-  EXPECT_NE(shownText.find(SJ("ようこそ、ヴェルミラ")), std::string::npos);
-  EXPECT_TRUE(HistoryHas(SJ("まずは近くの初心の迷宮で")));
+  EXPECT_NE(shownText.find(SJ("わたしはｚａｖ")), std::string::npos);
+  EXPECT_TRUE(HistoryHas(SJ("四階にある模様の床")));
   EXPECT_TRUE(Unlocked(1));
   ASSERT_NE(Camp(), nullptr);
   EXPECT_EQ(Camp()->GetPortraitHold(), CSceneCamp::kPortraitHoldFrames) << "the screen darkens first";
@@ -212,6 +216,71 @@ TEST_F(SceneCampTest, EveryStoryScriptIsShownWhole) {
     EXPECT_GT(dialogue, 0) << name;
   }
   EXPECT_GE(scripts, 11);
+}
+
+// Back from the first clear of the dungeon of chaos, the camp plays the ending: the scroll's
+// words told to the storage keeper, every companion's farewell to the trials, and then
+// every road open and the player's choice of who leads.
+TEST_F(SceneCampTest, TheFirstClearOfTheDungeonOfChaosEndsInTheEndingScene) {
+  platform::EnsureGuiApplication();
+  Game().flag.mode = 1;
+  story::Stage(Game().flag) = 9;
+  story::UnlockedCompanions(Game().flag) = 3;
+  for (int n : {1, 2, 3, 4, 7, 8, 9, 10, 13}) Game().flag.storyEvents.insert(static_cast<uint8_t>(n));
+  control.JumpScene(kSceneCamp);
+  Frame();
+  ASSERT_NE(Camp(), nullptr);
+  EXPECT_EQ(Camp()->GetEventIndex(), 10);
+  PlayScenario();
+  for (const char* line : {"巻物が、語ったよ", "……そう。あの人が", "剣の道と同じだな", "みんなで帰ってこられて",
+                           "すべての道を開く", "もっと先へ"})
+    EXPECT_TRUE(HistoryHas(SJ(line))) << line;
+  EXPECT_TRUE(story::PlayerChoiceEnabled(Game().flag));
+  EXPECT_TRUE(Unlocked(17)) << "the deepest dungeon is open";
+  EXPECT_EQ(story::Stage(Game().flag), 10);
+}
+
+// Every story the camp can ask for exists, and every shipped script is a scene of its own:
+// at least ten lines of dialogue, none of them spoken in another script, each a page that
+// the three lines of the message window hold.
+TEST_F(SceneCampTest, EveryStoryScriptIsASceneOfItsOwnThatTheWindowHolds) {
+  platform::EnsureGuiApplication();  // the window wraps by the game's own text width
+  const std::filesystem::path folder = std::filesystem::path(VELMIRA_GAME_DIR) / "data" / "text" / "シナリオ";
+  for (int event = 0; event <= story::kLastStage; ++event)
+    for (int difficulty = 0; difficulty <= 2; ++difficulty)
+      for (size_t goals : {size_t{0}, size_t{2}}) {
+        const std::string path = story::ScenarioPath(event, difficulty, goals);
+        const std::string name = sjis::ToUtf8(path.substr(path.rfind('\\') + 1));
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << "event " << event << ": " << name;
+      }
+
+  static const std::set<std::string> kCommands = {"left", "center", "right", "update", "sound", "check", "move", "end"};
+  std::map<std::string, std::string> spokenIn;  // a line of dialogue and the script that has it
+  CMessageWindow& window = MessageWindowOf(Game());
+  int scripts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".txt") continue;
+    ++scripts;
+    const std::string name = entry.path().filename().string();
+    CFile file;
+    ASSERT_EQ(file.Read(SJ("data\\text\\シナリオ\\") + sjis::FromUtf8(name)), 0) << name;
+    std::string line;
+    int dialogue = 0;
+    while (file.ReadLine(line) == 0) {
+      if (line.empty() || line.rfind("//", 0) == 0) continue;
+      if (kCommands.count(line.substr(0, line.find(' '))) != 0) continue;
+      ++dialogue;
+      const auto [at, added] = spokenIn.emplace(line, name);
+      EXPECT_TRUE(added) << name << " repeats a line of " << at->second << ": " << sjis::ToUtf8(line);
+      window.Reset();
+      window.SetLineCount(3);
+      window.StartNewPage();
+      window.AddWrappedText(line, -1);
+      EXPECT_LE(window.Queue().size(), 3u) << name << ": " << sjis::ToUtf8(line);
+    }
+    EXPECT_GE(dialogue, 10) << name;
+  }
+  EXPECT_GE(scripts, 25);
 }
 
 TEST_F(SceneCampTest, TheCampMenuLeadsIntoAnUnlockedDungeonThroughTheEntryQuestion) {
@@ -358,6 +427,19 @@ TEST_F(SceneCampTest, SuspendingFromTheMenuLogsTheQueueAndTheDungeonSceneGoesToT
   Menu()->SuspendRun();
   EXPECT_TRUE(Game().commandQueue.empty());
   EXPECT_GT(std::filesystem::file_size(dir.path() / "temp/0001/000100.act"), logSize) << "the queue and the time mark";
+  // The log ends with where she stands, which the resume checks its rebuilt state against.
+  {
+    CActionLog log;
+    ASSERT_FALSE(log.LoadResumeLog(1, 1, 0, false));
+    std::vector<SActionRecord> records;
+    SActionRecord r;
+    while (log.ReadNextCommand(r)) records.push_back(r);
+    ASSERT_GE(records.size(), 4u);
+    const SPlayer& heroine = CharactersOf(Game()).GetPlayer();
+    EXPECT_EQ(records.back().kind, 44);
+    EXPECT_EQ(records.back().b, heroine.y * 256 + heroine.x);
+    EXPECT_EQ(records.back().c, heroine.GetDirection());
+  }
   // The game goes back to the title, and the message says so (not that the program ends).
   EXPECT_TRUE(HistoryHas(SJ("冒険を中断して、タイトル画面に戻ります。")));
   EXPECT_FALSE(HistoryHas(SJ("アプリケーションを終了します。")));
@@ -452,6 +534,56 @@ TEST_F(SceneCampTest, TheExpertListShowsTheExFormOfEveryUnlockedDungeon) {
     EXPECT_EQ(expected.back().rfind("Ex", 0), 0u) << n;
   }
   EXPECT_EQ(Menu()->GetDungeonNames(), expected);
+}
+
+// Every description page of every story dungeon, in the normal and the expert list, stays
+// inside the description window; each expert form opens on a page of its own.
+TEST_F(SceneCampTest, EveryDungeonDescriptionPageFitsTheWindow) {
+  ASSERT_FALSE(testsupport::InstallGameFolderImages().empty()) << "generated images missing";
+  platform::EnsureGuiApplication();  // the game's own text width
+  std::set<std::string> expertFirstPages;
+  int described = 0;
+  for (int mode : {1, 2}) {
+    OpenCampWithAllUnlocked(mode);
+    ASSERT_NE(Menu(), nullptr);
+    Press(0x1);
+    ASSERT_EQ(Menu()->GetState(), 102);
+    const std::vector<std::string> names = Menu()->GetDungeonNames();
+    ASSERT_EQ(names.size(), 29u);
+    for (size_t e = 0; e < names.size(); ++e) {
+      const std::string name = sjis::ToUtf8(names[e]);
+      if (e > 0 && e % 5 == 0) Press(CSceneMenu::kRight);
+      SelectWindowOf(Game()).SetCursor(static_cast<int>(e % 5));
+      Press(0x1);
+      ASSERT_EQ(Menu()->GetState(), 103) << name;
+      SelectWindowOf(Game()).SetCursor(1);
+      Press(0x1);
+      ASSERT_EQ(Menu()->GetState(), 104) << name;
+      std::string first;
+      for (const SWindowItem& item : TopItems()) first += item.text + "\n";
+      if (mode == 2) EXPECT_TRUE(expertFirstPages.insert(first).second) << name << " opens as another form does";
+      if (mode == 2 && e == 3) {
+        platform::CPlane shown(320, 240);
+        Menu()->OnDraw(&shown);
+        std::filesystem::create_directories(testsupport::GameScreenshotFolder());
+        EXPECT_EQ(platform::SavePlanePng(shown, (testsupport::GameScreenshotFolder() / "camp_expert_description.png").string()), 0);
+      }
+      int pages = 0;
+      while (pages < 10 && TopItems()[0].text.rfind(SJ("難易度："), 0) != 0) {
+        for (const std::string& overflow : window_text_fit::Overflows(SelectWindowOf(Game()).Windows().back()))
+          ADD_FAILURE() << name << " page " << pages + 1 << ": " << overflow;
+        ++pages;
+        Press(CSceneMenu::kRight);
+      }
+      EXPECT_GE(pages, 1) << name;
+      described += pages;
+      EXPECT_LT(pages, 10) << name << ": the rules page follows the description";
+      Press(0x2);
+      Press(0x2);
+      ASSERT_EQ(Menu()->GetState(), 102) << name;
+    }
+  }
+  EXPECT_GE(described, 58 * 2) << "the pages of 58 forms";
 }
 
 namespace scene_camp_test {

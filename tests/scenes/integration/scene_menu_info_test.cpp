@@ -33,6 +33,7 @@
 #include "shell/scene_control.h"
 #include "support/game_folder_images.h"
 #include "support/menu_run_fixture.h"
+#include "scenes/window_text_fit.h"
 
 namespace scene_menu_info_test {
 
@@ -438,6 +439,27 @@ TEST_F(CSceneMenuInfoTest, ChangingAnAllysTacticQueuesItsRecordAndTheAllysNextTu
   EXPECT_EQ(ally.y, y1);
 }
 
+TEST_F(CSceneMenuInfoTest, TheHeroinesLineOfThePartyListOpensHerPanelAndShowsNoTactic) {
+  SGameResource& game = NewRun(0);
+  CCharacterControl& roster = CharactersOf(game);
+  const uint16_t slot = roster.AddCompanion(4, game);
+  ASSERT_LT(slot, ICharacterControl::kAllySlots);
+  auto menu = Open(game, kNoMenu);
+  menu->OpenPartyList();
+  ASSERT_EQ(menu->GetState(), 15);
+  EXPECT_EQ(Lines(game).at(0), SJ("作戦：") + characters::GetAllyTacticName(12));
+  Press(*menu, kDown);  // her line, below the ally's
+  ASSERT_EQ(SelectWindowOf(game).Windows().size(), 2u);
+  EXPECT_EQ(Lines(game).at(0), SJ("作戦：") + " ") << "the tactic window keeps its heading on her line";
+  const size_t windows = SelectWindowOf(game).Windows().size();
+  Press(*menu, kOk);
+  EXPECT_EQ(menu->GetState(), 14) << "her character panel";
+  EXPECT_EQ(SelectWindowOf(game).Windows().size(), windows + 1) << "the panel alone, no member menu";
+  Press(*menu, kBack);
+  EXPECT_EQ(menu->GetState(), 15);
+  EXPECT_EQ(SelectWindowOf(game).Windows().size(), windows);
+}
+
 TEST_F(CSceneMenuInfoTest, ThePartyListColoursWeakAlliesAndReordersWithOneCommand) {
   SGameResource& game = NewRun(0);
   CCharacterControl& roster = CharactersOf(game);
@@ -580,6 +602,52 @@ TEST_F(CSceneMenuInfoTest, TheMonsterDictionaryListsDefeatedMonstersInItsOrderAn
     Press(*m, kBack);
     EXPECT_EQ(m->GetState(), 33);
     EXPECT_EQ(SelectWindowOf(game).GetCursor(), 0);
+  }
+}
+
+// Every monster the dictionary can list has a text of its own, not a family's sentence
+// with a rank's phrase after it, and its entry page, with every line shown, stays inside
+// the entry window.
+TEST_F(CSceneMenuInfoTest, EveryMonsterEntryHasItsOwnTextAndFitsTheEntryWindow) {
+  PrepareImages();
+  testsupport::CFakeAppServices app;
+  platform::EnsureGuiApplication();  // the game's own text width
+  SGameResource& game = NewRun(0);
+  const CMonsterTable& table = *CharactersOf(game).GetMonsterTable();
+  std::vector<uint16_t> listed;
+  for (int type = 20; type < table.GetTypeCount(); ++type) {
+    if (!table.GetMonsterRecord(type, true).present) continue;
+    listed.push_back(static_cast<uint16_t>(type));
+    for (int n = 0; n < 301; ++n) game.floorPlayData->IncrementIdCount(IPlayData::kDefeatedMonsters, type);
+  }
+  ASSERT_GT(listed.size(), 140u);
+  for (uint16_t a : listed)
+    for (uint16_t b : listed) {
+      if (a == b) continue;
+      const std::string& first = table.GetMonsterDescription(a);
+      EXPECT_NE(table.GetMonsterDescription(b).rfind(first, 0), 0u)
+          << sjis::ToUtf8(table.GetMonsterName(b)) << " repeats the text of " << sjis::ToUtf8(table.GetMonsterName(a));
+    }
+
+  auto menu = Open(game, kNoMenu);
+  menu->OpenMonsterDictionary();
+  const std::vector<uint16_t> entries = menu->GetMonsterEntries();
+  ASSERT_EQ(entries.size(), listed.size());
+  Press(*menu, kOk);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    ASSERT_EQ(menu->GetState(), 34);
+    const auto& windows = SelectWindowOf(game).Windows();
+    const auto entry = std::find_if(windows.begin(), windows.end(),
+                                    [](const SWindowRecord& w) { return w.type == kWindowInset; });
+    ASSERT_NE(entry, windows.end());
+    const std::string name = sjis::ToUtf8(table.GetMonsterName(entries[i]));
+    for (const std::string& overflow : window_text_fit::Overflows(*entry)) ADD_FAILURE() << name << ": " << overflow;
+    if (i == 0) Shoot(*menu, "menu_monster_entry.png");
+    // Each line of the text is an item of the window.
+    std::string shown;
+    for (const SWindowItem& item : entry->items) shown += item.text + "\n";
+    EXPECT_NE(shown.find(table.GetMonsterDescription(entries[i])), std::string::npos) << name;
+    Press(*menu, kDown);
   }
 }
 

@@ -301,10 +301,14 @@ TEST_F(BattleServicesTest, ADamageNumberFollowsItsOwnerInTheSecondList) {
   EXPECT_EQ(game().effectList2[0].x, 13);
 }
 
+// The floor entry asks for the music before it builds the floor: the track comes from the
+// floor's settings, whatever the map left from the floor before still shows.
 TEST_F(BattleServicesTest, TheFloorMusicFollowsTheFloorsLook) {
-  map().background = 7;
+  map().background = 0;
+  game().dungeonData.floor.mapImage = 7;
   EXPECT_EQ(game().battleServices->GetFloorMusic(), 4);
-  map().background = 31;
+  map().background = 7;
+  game().dungeonData.floor.mapImage = 31;
   EXPECT_EQ(game().battleServices->GetFloorMusic(), 9);
 }
 

@@ -1,0 +1,102 @@
+// The music files the build writes into the game folder are the loops of the scores: each
+// lasts exactly its score's form (so what the score tests check is what the game plays),
+// at least 45 seconds, and runs from its last sample into its first without a click.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "music/score.h"
+#include "platform/sdl_sound_backend.h"
+
+namespace generated_music_test {
+
+namespace fs = std::filesystem;
+
+fs::path MusicDir() {
+  const char* env = std::getenv("VELMIRA_GAME_DIR");
+  return fs::path(env && *env ? env : VELMIRA_GAME_DIR) / "data" / "music";
+}
+
+uint32_t U32(const std::string& b, size_t at) {
+  uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(b[at + i]);
+  return v;
+}
+
+struct SPcm {
+  int rate = 0, channels = 0, bits = 0;
+  std::vector<int> samples;
+};
+
+SPcm ReadPcm(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  const std::string b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  SPcm pcm;
+  for (size_t at = 12; at + 8 <= b.size();) {
+    const std::string id = b.substr(at, 4);
+    const uint32_t size = U32(b, at + 4);
+    if (id == "fmt " && size >= 16) {
+      pcm.channels = static_cast<uint8_t>(b[at + 10]);
+      pcm.rate = static_cast<int>(U32(b, at + 12));
+      pcm.bits = static_cast<uint8_t>(b[at + 22]);
+    } else if (id == "data" && pcm.bits == 16) {
+      for (size_t i = at + 8; i + 1 < at + 8 + size && i + 1 < b.size(); i += 2)
+        pcm.samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(b[i]) |
+                                                   static_cast<uint8_t>(b[i + 1]) << 8));
+    }
+    at += 8 + size + (size & 1);
+  }
+  return pcm;
+}
+
+TEST(GeneratedMusic, EveryFileIsItsScoresSeamlessLoop) {
+  for (const music::SScore& score : music::Scores()) {
+    SCOPED_TRACE(score.file);
+    const SPcm pcm = ReadPcm(MusicDir() / score.file);
+    ASSERT_EQ(pcm.channels, 1);
+    ASSERT_EQ(pcm.bits, 16);
+    ASSERT_GT(pcm.rate, 0);
+    const double seconds = static_cast<double>(pcm.samples.size()) / pcm.rate;
+    EXPECT_GE(seconds, 45.0);
+    EXPECT_NEAR(seconds, music::LoopSeconds(score), 1.0 / pcm.rate);
+    ASSERT_GT(pcm.samples.size(), 1000u);
+    // Across the seam the wave goes on as it does elsewhere: the last two samples
+    // foretell the first as well as any two samples foretell the next almost everywhere.
+    const std::vector<int>& s = pcm.samples;
+    std::vector<int> misses;
+    for (size_t i = 2; i < s.size(); ++i) misses.push_back(std::abs(s[i] - (2 * s[i - 1] - s[i - 2])));
+    std::sort(misses.begin(), misses.end());
+    const int usual = misses[misses.size() * 999 / 1000];
+    const int seam = std::abs(s[0] - (2 * s[s.size() - 1] - s[s.size() - 2]));
+    EXPECT_LE(seam, usual) << "a click where the loop starts over";
+  }
+}
+
+// The game's own mixer (SDL's, on its silent driver here) takes every file as a looping
+// track.
+TEST(GeneratedMusic, TheMixerLoadsAndLoopsEveryTrack) {
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  std::unique_ptr<platform::ISoundBackend> mixer = platform::MakeSdlSoundBackend();
+  ASSERT_NE(mixer, nullptr) << "the dummy audio driver must open";
+  for (const music::SScore& score : music::Scores()) {
+    SCOPED_TRACE(score.file);
+    std::ifstream f(MusicDir() / score.file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const platform::SoundId id = mixer->LoadMusic(score.file, bytes);
+    ASSERT_NE(id, 0);
+    EXPECT_EQ(mixer->PlayMusic(id, true), 0);
+    EXPECT_TRUE(mixer->IsMusicPlaying(id));
+    mixer->ReleaseMusic(id);
+  }
+}
+
+}  // namespace generated_music_test
