@@ -31,6 +31,7 @@
 #include "shell/settings_file.h"
 #include "support/game_folder_images.h"
 #include "turn/dungeon_input.h"
+#include "turn/position_records.h"
 
 namespace scene_dungeon_test {
 
@@ -584,6 +585,76 @@ TEST_F(CSceneDungeonTest, TheHeroinesPositionIsNotedWhereADashEndsNotBetweenItsS
   EXPECT_EQ(notes[0].b, heroine.y * 256 + heroine.x) << "noted at " << (notes[0].b & 0xFF) << ","
                                                      << (notes[0].b >> 8);
   EXPECT_EQ(notes[0].c, heroine.GetDirection());
+}
+
+// The game closed (the window, a signal) while a dash is under way, between two of its
+// steps: the next start continues the run to where the dash ends, as the run went on, and
+// the heroine plays on there (the close's own notes do not turn the continue away).
+TEST_F(CSceneDungeonTest, ARunClosedInTheMiddleOfADashContinuesToWhereTheDashEnds) {
+  InstallSpawningDungeon();
+  // 16 rests, then a dash over the floor's first monster's appearance; `cut` stops the
+  // frames as soon as the dash is under way after its first step; `after` receives the
+  // state once the dash is over.
+  auto play = [&](bool cut, std::string& after) {
+    SGame g;
+    Boot(g);
+    SGameResource& game = *g.game;
+    auto scene = NewRun(game, SpawningDungeon(), 4242, 17);
+    Frames(*scene, CSceneGameMain::kFloorFadeFrames + 2);
+    auto settle = [&] {
+      for (int i = 0; i < 600; ++i) {
+        const CTurnEngine& engine = scene->GetEngine();
+        if (engine.turn.turnPhase == 0 && engine.turn.current.kind != 7 && game.commandQueue.empty() &&
+            !game.messages->IsBusy())
+          break;
+        Frames(*scene, 1);
+      }
+    };
+    for (int i = 0; i < 16; ++i) {
+      game.commandQueue.push_back({10, 0, 0, 0, ""});
+      settle();
+    }
+    int cells = 0;
+    const int direction = OpenestDirection(game, &cells);
+    ASSERT_GE(cells, 3) << "no room for a dash";
+    game.commandQueue.push_back({7, direction, 0, 0, ""});
+    Frames(*scene, 1);
+    for (int i = 0; cut && i < 60 && !scene->GetEngine().IsDashUnderWay(); ++i) Frames(*scene, 1);
+    if (cut) {
+      ASSERT_TRUE(scene->GetEngine().IsDashUnderWay()) << "the dash waits for its next step";
+      // What the program does as it closes with a run under way.
+      RecordRunAtClose(game);
+      ASSERT_EQ(game.records->StoreResumeStamp(game, true), 0);
+      return;
+    }
+    settle();
+    Frames(*scene, 2);
+    ASSERT_EQ(CountMonsters(game), 1) << "a monster appeared during the dash";
+    after = SnapshotBytes(game);
+  };
+  std::string dashed, unused;
+  play(false, dashed);
+  ASSERT_FALSE(dashed.empty());
+  play(true, unused);
+  if (HasFatalFailure()) return;
+
+  SGame g;
+  Boot(g);
+  SGameResource& game = *g.game;
+  game.saveSlot = 1;
+  game.playerName = "Aki";
+  ASSERT_EQ(CGameRecords::LoadSave(game), 0);
+  game.playMode = SGameResource::kPlayModeResume;
+  factory->SetParam(CSceneGameMain::kResume);
+  CSceneGameMain scene(&control, game, host);
+  for (int i = 0; i < 200 && game.playMode == SGameResource::kPlayModeResume; ++i) Frames(scene, 1);
+  // She plays on where the continue left her.
+  Frames(scene, 10);
+  EXPECT_FALSE(scene.IsReturningToTitle());
+  for (const auto& box : boxes->Shown()) ADD_FAILURE() << "the continue said " << box.text;
+  EXPECT_EQ(game.playMode, SGameResource::kPlayModeNormal);
+  EXPECT_FALSE(GetGlobalConfig().ResumeStamps.at(1).Pending) << "the continue was accepted";
+  EXPECT_TRUE(SnapshotBytes(game) == dashed) << "the continued run is another run";
 }
 
 TEST_F(CSceneDungeonTest, DebugKeysActOncePerPressAndOnlyInADebugDungeon) {
