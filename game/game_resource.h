@@ -181,7 +181,11 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void StartStorageRun();
   void StartRun();
   void ReloadCreatureTables();
-  void BeginFloor();
+  // The per-floor reset of a floor start. A state read back from a floor start (a resumed
+  // slot, a replay's snapshot) was saved after its end-of-floor item pass: with `restored`
+  // that pass is not run a second time, as it would undo its own work (goods carried off
+  // unpaid are shop goods again only once, a temporary enhancement is lost only once).
+  void BeginFloor(bool restored = false);
   // The end of a run: ranking, play records, replay package, pending list, the return to
   // the base with the slot's save, and only then the run folder goes. A kill at any moment
   // leaves either a run that resumes and ends again (every step before the save takes
@@ -552,6 +556,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // The one switch the presentation code reads: a resume re-executing its log, or the
   // switch above.
   bool SkipsPresentation() const { return playMode == kPlayModeResume || presentationOff; }
+  // The draws of presentation (falling rocks, meteor strikes and the like): a generator of
+  // its own, never saved, hashed or reseeded with the run, so that a mode which skips the
+  // pictures draws exactly what the shown run drew from `rand`.
+  CRand presentationRand;
 
   // Scene requests and per-floor bookkeeping.
   uint8_t returnRequest = 0;
@@ -672,6 +680,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t CalcThunderDamage(int32_t damage, bool randomize, ICharacter& target);
   int32_t CalcExplosionDamage(int32_t damage, bool randomize, ICharacter& target);
   int32_t CalcTrapDamage(int32_t damage, ICharacter& target);
+  // The heroine's damage when the floor collapses under her ("地震ダメージ計算式").
+  int32_t EvalEarthquakeDamageFormula();
   int32_t RandomizeDamage(int32_t damage);
   void FinishDamage(int32_t& damage, bool randomize);
   int32_t GetWeaponAbilityBonus(uint8_t attributeFlags) const;

@@ -614,6 +614,14 @@ int32_t SGameResource::CalcTrapDamage(int32_t d, ICharacter& target) {
   return d;
 }
 
+int32_t SGameResource::EvalEarthquakeDamageFormula() {
+  ICharacter& player = GetPlayer();
+  return Formulas().Earthquake(baseData.earthquakeDamageFormula, false,
+                               player.GetEffectiveLevel(*this, true), player.GetAttackTotal(*this),
+                               player.GetDefenceTotal(*this), CalcAttack(player), CalcDefense(player),
+                               player.GetHP(), player.GetMaxHP(*this));
+}
+
 int32_t SGameResource::GetWeaponAbilityBonus(uint8_t flags) const {
   if (weapon == kNone16) return 0;
   int64_t sum = 0;

@@ -340,7 +340,7 @@ void SGameResource::ReloadCreatureTables() {
   dungeonData.ReloadCreatureTables(*this, replayFolder);
 }
 
-void SGameResource::BeginFloor() {
+void SGameResource::BeginFloor(bool restored) {
   if (GetFloorRules().resetAllStrength) {
     SetupNewRunPlayer();
     bag.fill(kNone16);
@@ -385,7 +385,7 @@ void SGameResource::BeginFloor() {
   characters->RevertPlayerTransformation();
   characters->ResetForNewFloor(saveVersion);
   map->Clear();
-  items->LeaveFloor(*this);
+  if (!restored) items->LeaveFloor(*this);
   spellCircles->ClearFloor();
   effectList1.clear();
   effectList2.clear();

@@ -564,6 +564,8 @@ void CItemControl::SerializeFloorBlock(CSerialize& archive) {
     }
     highWater_ = static_cast<int>(count);
     for (size_t i = count; i < kPoolSize; ++i) pool_[i].Clear();
+    // A pool is read back at a floor start: the floor's variant draws begin anew.
+    floorChoiceMasks_.clear();
   }
   for (uint32_t i = 0; i < count; ++i) {
     if (archive.IsLabelling()) archive.Label("items.pool[" + std::to_string(i) + "]");

@@ -54,6 +54,8 @@ bool CRecordedRun::Play(const SActionRecord& record) {
     return false;
   }
   if (LeftFloor(game_, turns)) {
+    ++floorsLeft;
+    leftFloorTurns = game_.floorTurns;
     FinishFloor(game_);
     return Enter();
   }
@@ -115,6 +117,8 @@ CRecordedRun::EResume CRecordedRun::Resume(int slot, const std::string& player) 
     return EResume::kGivenUp;
   }
   if (left) {
+    ++floorsLeft;
+    leftFloorTurns = game_.floorTurns;
     FinishFloor(game_);
     Enter();
   }

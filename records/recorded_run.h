@@ -55,6 +55,10 @@ class CRecordedRun {
   // How the last floor entry went (the storage visit ends with kStorageRunEnded).
   SFloorEntryResult lastEntry;
   int turnsPlayed = 0;
+  // The floors left so far (by the stairs, a fall or a collapse) and how long the last one
+  // lasted (its game.floorTurns as she left it).
+  int floorsLeft = 0;
+  int32_t leftFloorTurns = 0;
 
   // Enters the floor the game state stands on; false (the run ended) when it cannot.
   bool Enter();

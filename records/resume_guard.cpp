@@ -26,8 +26,10 @@ int StoreResumeStamp(SGameResource& game, bool pending) {
 
 int CheckResumeStamp(SGameResource& game) {
   if (game.playMode != SGameResource::kPlayModeResume) return 0;
-  // The message window leaves its fast mode with the play mode.
+  // The message window leaves its fast mode with the play mode: from here on what is
+  // posted is shown, also when an action (a fall, a collapse) ended the resume mid-log.
   game.playMode = SGameResource::kPlayModeNormal;
+  game.messages->historyOnly = false;
   game.pendingFadeFrames = 64;
   const SGlobalConfig& config = GetGlobalConfig();
   const auto found = config.ResumeStamps.find(ResumeStampKey(game));

@@ -26,7 +26,7 @@ void NoSaveTime(std::array<int16_t, 6>& time) { time = {}; }
 
 // The save body as a snapshot writes it, with the clock's part left out: the play time
 // reads 0 and the save stamp is blank. Nothing of the state changes by hashing it.
-void AddSaveBody(CStateBytes& h, SGameResource& game) {
+void AddSaveBody(CStateBytes& h, SGameResource& game, SStateLayout* layout) {
   const uint32_t keptCrc = game.lastSaveCrc;
   const uint32_t keptPlayTime = game.playTimeTotal;
   const std::array<int16_t, 6> keptStamp = game.saveTime;
@@ -34,7 +34,11 @@ void AddSaveBody(CStateBytes& h, SGameResource& game) {
   game.playTimeTotal = 0;
   game.saveTimeSource = &NoSaveTime;
   CSerialize body;
+  std::vector<CSerialize::SLabel> labels;
+  if (layout != nullptr) body.AttachLabels(&labels);
   game.WriteSaveBody(body, true);
+  if (layout != nullptr)
+    for (const CSerialize::SLabel& label : labels) layout->bodyFields.emplace_back(label.offset, label.name);
   game.saveTimeSource = keptStampSource;
   game.saveTime = keptStamp;
   game.playTimeTotal = keptPlayTime;
@@ -86,7 +90,7 @@ namespace {
 
 std::string GatherState(SGameResource& game, SStateLayout* layout) {
   CStateBytes h;
-  AddSaveBody(h, game);
+  AddSaveBody(h, game, layout);
   if (layout != nullptr) layout->cells = h.out.size();
   if (game.map) AddCells(h, game);
   if (layout != nullptr) layout->roster = h.out.size();

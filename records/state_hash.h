@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SGameResource;
@@ -30,6 +31,8 @@ struct SStateLayout {
   size_t generator = 0;
   // Where each used roster slot's part begins (the heroine's part begins at `roster`).
   std::vector<size_t> slots;
+  // The fields of the save body where they begin (offset, name), in order.
+  std::vector<std::pair<size_t, std::string>> bodyFields;
 };
 SStateLayout LogicalStateLayout(SGameResource& game);
 

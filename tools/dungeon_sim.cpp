@@ -20,11 +20,12 @@
 // `turns N floors F result R` (R alive, goal, storage, dead:CAUSE or dead:floor),
 // `state H` (the hash of the logical state, records/state_hash.h) and `turns_per_s X`
 // (turns per CPU-second of the turn loop, so a busy machine does not lower it); --trace
-// prints one line per turn before that. Every floor leaves its snapshot and log in a run
-// folder, as the game's do; the run's files go with the run. With --record they are kept
-// in the game folder's "temp\0001" instead, and the end of the run (its death, or giving
-// up when the turns are spent) packs them; `package P` names the package (none for a visit
-// to the storage, which records nothing). Recorded or not, the same seeds play the same
+// prints one line per turn before that, and "floor F left after T turns" when the heroine
+// leaves a floor ("ended after" for the floor the run ends on). Every floor leaves its
+// snapshot and log in a run folder, as the game's do; the run's files go with the run.
+// With --record they are kept in the game folder's "temp\0001" instead, and the end of the
+// run (its death, or giving up when the turns are spent) packs them; `package P` names the
+// package (none for a visit to the storage, which records nothing). Recorded or not, the same seeds play the same
 // run. `replay` re-executes a package without drawing and prints one line per floor
 // (`floor F snapshot match` or `... DIFFER in FIELD at byte N`, the first floor as loaded), then
 // `turns N`, `state H` and `turns_per_s X`; a floor that differs names the first field that
@@ -646,11 +647,15 @@ uint32_t FixedClock() { return 0; }
 bool g_runEnded = false;
 uint64_t g_runEndState = 0;
 int g_runEndCause = -1;
+int g_runEndFloor = 0;
+int32_t g_runEndFloorTurns = 0;
 void TakeRunEndState(SGameResource& game) {
   if (g_runEnded) return;
   g_runEnded = true;
   g_runEndState = LogicalStateHash(game);
   g_runEndCause = game.deathCause;
+  g_runEndFloor = game.floor;
+  g_runEndFloorTurns = game.floorTurns;
 }
 
 // The work folders and files a run and a replay write, inside the game folder.
@@ -736,6 +741,8 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
   CBot bot(o.botSeed);
   bot.EnterFloor();
   int floor = game.floor, subFloor = game.subFloor;
+  int floorsLeft = run.floorsLeft;
+  bool leftNow = false;  // the last command left its floor
   CDrawCounter draws;
   const double start = ThreadCpuSeconds();
   SPlayer& heroine = CharactersOf(game).GetPlayer();
@@ -765,6 +772,9 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
       ++sharedCells;
       if (o.trace) std::printf("turn %lld floor %d shared %s\n", played + 1, game.floor, shared.c_str());
     }
+    leftNow = run.floorsLeft != floorsLeft;
+    if (o.trace && leftNow) std::printf("floor %d left after %d turns\n", floor, run.leftFloorTurns / 6);
+    floorsLeft = run.floorsLeft;
     if (!run.IsOver() && (game.floor != floor || game.subFloor != subFloor)) {
       floor = game.floor;
       subFloor = game.subFloor;
@@ -779,6 +789,14 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
                   g_fights.hits, g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
   }
   const bool over = run.IsOver();
+  if (o.trace) {
+    // The floor the run ends on: still played, left for the goal, or where she fell.
+    if (!over)
+      std::printf("floor %d ended after %d turns\n", game.floor, game.floorTurns / 6);
+    else if (g_runEnded && !leftNow && g_runEndFloor != 0)
+      std::printf("floor %d %s after %d turns\n", g_runEndFloor, g_runEndCause == 0 ? "left" : "ended",
+                  g_runEndFloorTurns / 6);
+  }
   const bool storage = run.lastEntry.outcome == EFloorEntry::kStorageRunEnded;
   const bool unbuilt = run.lastEntry.outcome == EFloorEntry::kNotBuilt;
   // A run still going is given up where it stands; its log ends there, as its replay does.

@@ -265,11 +265,12 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
 
   if (game.battleServices != nullptr) game.musicRequest = game.battleServices->GetFloorMusic();
   // A state read back from a floor start (a replay's snapshot, a resumed slot) has had its
-  // floor's award of points already; only its per-floor reset runs again.
+  // floor's award of points and its end-of-floor item pass already; only its per-floor
+  // reset runs again.
   const bool restored = (replay && options.fromSnapshot) ||
                         game.playMode == SGameResource::kPlayModeResume;
   const int32_t points = game.points;
-  game.BeginFloor();
+  game.BeginFloor(restored);
   if (restored) game.points = points;
 
   const uint32_t seedA = FloorSeed(game.runSeed, game.floor, game.subFloor);

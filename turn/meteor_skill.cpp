@@ -66,8 +66,10 @@ int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
       game.PlaySE(76);
     }
     if (IsAimFrame(frame)) {
-      const int x = user.x - 5 + static_cast<int>(game.rand.Get(11));
-      const int y = user.y - 4 + static_cast<int>(game.rand.Get(9));
+      // Where the meteors are seen to fall is only a picture: the strike hits the same
+      // characters wherever they land.
+      const int x = user.x - 5 + static_cast<int>(game.presentationRand.Get(11));
+      const int y = user.y - 4 + static_cast<int>(game.presentationRand.Get(9));
       AddEffect(game, 2, (x & 1) == 0 ? 51 : 52, x, y);
       pending.insert(pending.end(), {kStrikeDelay, x, y});
     }

@@ -2,8 +2,14 @@
 
 #include <cstdlib>
 
+#include "characters/character_control.h"
+#include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "items/item.h"
+#include "items/spell_circle_control.h"
+#include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "turn/item_use_checks.h"
 
 namespace runevents {
 namespace {
@@ -11,6 +17,19 @@ namespace {
 constexpr int kLimitTextFrames = 30;
 constexpr int kCauseTurnLimit = 23;
 constexpr int kCauseTimeLimit = 24;
+// The floor collapse: the falling motion, its sound, the cause of a death in it, the
+// abilities that keep a character off the breaking floor (flying, walking in walls), and
+// the box around the heroine whose cells lose their objects.
+constexpr int kMotionFall = 45;
+constexpr int kCollapseSound = 23;
+constexpr int kCollapseDamageSound = 4;
+constexpr int kCauseSwallowed = 22;
+constexpr int kCauseGivenUp = 2;
+constexpr uint16_t kFlies = 381;
+constexpr uint16_t kWalksInWalls = 375;
+constexpr int kCollapseColumns = 5;
+constexpr int kCollapseRows = 4;
+constexpr uint8_t kPotCategory = 10;
 
 int PushKind(CActionQueue& queue, int kind, int e) {
   SActionEntry entry;
@@ -75,6 +94,98 @@ int RunLimitEnd(CActionQueue& queue, SGameResource& game) {
   return 0;
 }
 
+// ------------------------------------------------------------------ floor collapse (65)
+
+namespace {
+
+// A cell of the breaking floor loses what lay on it: an item falls through with it (its
+// record goes too, or it would be left nowhere), a spell circle leaves its control's
+// records, anything else (a trap, the stairs, a fire pillar) is simply gone.
+void ClearCollapsingCell(SGameResource& game, int x, int y) {
+  SMapCell& cell = game.map->GetCell(x, y);
+  if (cell.object == IMapControl::kObjectItem) itemuse::DestroyItemOnCell(game, x, y, SGameResource::kNone16);
+  if (cell.object == IMapControl::kObjectCircle) SpellCirclesOf(game).Remove(game, x, y);
+  if (cell.object != 0) ClearCellObject(cell);
+}
+
+// The shop goods she carries off a collapsing floor (in the bag, and in the pots in it)
+// leave unpaid.
+void MarkCarriedGoodsUnpaid(SGameResource& game) {
+  IItemControl& items = *game.items;
+  auto mark = [&items](uint16_t index) {
+    const uint16_t flags = items.GetFlags(index);
+    if ((flags & IItemControl::kFlagShopGoods) != 0) items.SetFlags(index, flags | item_flag::kUnpaid);
+  };
+  for (uint16_t held : game.bag) {
+    if (held == SGameResource::kNone16) continue;
+    mark(held);
+    if (items.GetCategory(held) != kPotCategory) continue;
+    for (int slot = 0; slot < 10; ++slot) {
+      const uint16_t inside = items.GetContent(held, slot);
+      if (inside != SGameResource::kNone16) mark(inside);
+    }
+  }
+}
+
+}  // namespace
+
+void GiveUpStaleResume(SGameResource& game) {
+  game.ShowErrorBox(SJ("中断データのロードに失敗しました。"));
+  game.SetDeathCause(kCauseGivenUp, 0);
+  game.EndRun();
+  game.RequestReturnToCamp();
+}
+
+int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
+  CCharacterControl& roster = CharactersOf(game);
+  SPlayer& heroine = roster.GetPlayer();
+  if (queue.GetFrame() == 0) {
+    heroine.SetMotion(kMotionFall, -1);
+    for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+      SMonster& c = roster.GetSlot(slot);
+      if (c.kind == 0) continue;
+      if (c.kind == characters::kKindObject || c.kind == characters::kKindBox) {
+        // What a box held goes with it.
+        if (c.HasHeldItem()) game.items->DeleteItem(game, static_cast<uint16_t>(c.heldItem));
+        c.Reset();
+        continue;
+      }
+      if (c.CountAbilityUnsealed(kFlies) > 0 || c.CountAbilityUnsealed(kWalksInWalls) > 0) continue;
+      c.SetMotion(kMotionFall, -1);
+      c.AddHP(-(c.hp / 2), game);
+    }
+    for (int y = heroine.y - kCollapseRows; y <= heroine.y + kCollapseRows; ++y)
+      for (int x = heroine.x - kCollapseColumns; x <= heroine.x + kCollapseColumns; ++x)
+        if (CMapControl::IsInGrid(x, y)) ClearCollapsingCell(game, x, y);
+    MapOf(game).SetBlackout(true);
+    game.PlaySE(kCollapseSound);
+    return 1;
+  }
+  if (queue.GetFrame() > 1) return 0;
+  if (game.records->CheckResumeStamp(game) != 0) {
+    GiveUpStaleResume(game);
+    return 0;
+  }
+  game.SetDeathCause(kCauseSwallowed, 0);
+  const bool goal = game.IsGoalFloor();
+  if (goal) {
+    heroine.AddHP(-heroine.GetHP(), game);
+  } else {
+    const int damage = game.EvalEarthquakeDamageFormula();
+    heroine.TakeDamage(damage, -1, game);
+    game.messages->AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"),
+                              kCollapseDamageSound, 1, true);
+  }
+  if (heroine.GetHP() > 0 && !goal) {
+    game.floorChangePending = 1;
+    MarkCarriedGoodsUnpaid(game);
+  } else {
+    heroine.AddHP(-heroine.GetHP(), game);
+    game.messages->AddMessage(SJ("地割れに飲み込まれてしまった……。"), -1, 1, true);
+  }
+  return 1;
+}
+
 bool AddEffectNearPlayer(SGameResource& game, const SEffectObject& effect, int sound) {
   return AddNear(game, game.effectList1, effect, sound);
 }
@@ -83,6 +194,9 @@ bool AddEffectNearPlayerB(SGameResource& game, const SEffectObject& effect, int 
   return AddNear(game, game.effectList2, effect, sound);
 }
 
-void InstallHandlers(CActionQueue& queue) { queue.SetHandler(kLimitEnd, &RunLimitEnd); }
+void InstallHandlers(CActionQueue& queue) {
+  queue.SetHandler(kLimitEnd, &RunLimitEnd);
+  queue.SetHandler(kFloorCollapse, &RunFloorCollapse);
+}
 
 }  // namespace runevents

@@ -25,6 +25,15 @@ int PushBurnCell(CActionQueue& queue, int x, int y, int source, int strength);
 // Kind 66: the text for 30 frames, then the heroine falls and the run ends.
 int RunLimitEnd(CActionQueue& queue, SGameResource& game);
 
+// Kind 65, the floor gives way. Frame 0: everything standing on it falls or is hurt, the
+// objects around the heroine are gone and the floor view goes black. Frame 1: she takes
+// the quake's damage and falls to the next floor, or is swallowed on a goal floor or when
+// the fall kills her.
+int RunFloorCollapse(CActionQueue& queue, SGameResource& game);
+// A continued run met a floor-changing event with a log and save that are not the pair
+// written together: "中断データのロードに失敗しました。" and the run is given up.
+void GiveUpStaleResume(SGameResource& game);
+
 // Adds a copy of the effect to the first (or, for B, the second) effect list only when its
 // cell lies within 5 columns and 4 rows of the heroine, then plays the sound (-1 none).
 // True when it was added.

@@ -136,6 +136,9 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
   if (TurnQueueOf(game).Update(game) != 0) return false;
   if (game.messages->IsBusy() || !game.effectList1.empty() || game.IsAnyoneAnimating())
     return false;
+  // A quake holds the turn and the next command until it has died down, so that what it
+  // leaves behind comes at the same point of the run however many frames it was shown for.
+  if (end.collapseState != -1) return false;
   if (turn.turnPhase != 0) return RunTurnPhases(game);
 
   // A helpless heroine passes her turn without a logged command; a slowed one every other
@@ -190,8 +193,7 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
 
 int CTurnEngine::Frame(SGameResource& game, uint32_t mask, SInputOutcome& outcome) {
   input.CountDownPauses(game);
-  if (end.collapseState != -1 && game.playMode != SGameResource::kPlayModeResume)
-    UpdateFloorCollapse(game);
+  if (end.collapseState != -1) UpdateFloorCollapse(game);
   int passes = 1;
   while (Pass(game, mask, outcome) && passes < kMaxPassesPerFrame) ++passes;
   return passes;
@@ -743,6 +745,12 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
   if (player.GetHP() > 0 && collapse > 0) {
     const int thresholds[3] = {collapse * 3 / 4, collapse * 9 / 10, collapse};
     if (end.quakeStage < 3 && turns >= thresholds[end.quakeStage]) {
+      // The floor is about to give way: a continued run ends its re-execution here, and
+      // one whose log and save are not the pair written together is given up.
+      if (end.quakeStage == 2 && game.records->CheckResumeStamp(game) != 0) {
+        runevents::GiveUpStaleResume(game);
+        return true;
+      }
       end.collapseState = end.quakeStage;
       end.collapseCounter = 0;
       ++end.quakeStage;
@@ -952,6 +960,18 @@ void CTurnEngine::Spawn(SGameResource& game, int turns) {
 
 // ------------------------------------------------------------------ the collapse
 
+void CTurnEngine::EndQuake(SGameResource& game) {
+  const int state = end.collapseState;
+  SPlayer& player = CharactersOf(game).GetPlayer();
+  end.collapseState = -1;
+  end.collapseCounter = 0;
+  end.landings.clear();
+  player.viewShiftX = player.viewShiftY = 0;
+  if (state == 0) abilityfx::Post(game, SJ("揺れは収まった。"));
+  if (state == 1) abilityfx::Post(game, SJ("このフロアは　もう長くは持ちそうにない。"));
+  if (state == 2) runevents::PushFloorCollapse(ConsequenceQueueOf(game));
+}
+
 void CTurnEngine::UpdateFloorCollapse(SGameResource& game) {
   static constexpr int kShort[4] = {-1, 0, 1, 0};
   static constexpr int kWide[8] = {0, 1, 2, 1, 0, -1, -2, -1};
@@ -965,15 +985,16 @@ void CTurnEngine::UpdateFloorCollapse(SGameResource& game) {
     end.collapseState = -1;
     return;
   }
+  // Unseen, the shaking is over at once; what its end brings about is the same.
+  if (game.SkipsPresentation()) {
+    EndQuake(game);
+    return;
+  }
   if (end.collapseCounter == 0) game.PlaySE(kSounds[state]);
   const int o = end.collapseCounter;
   const int n = ++end.collapseCounter;
   if (o > kLengths[state]) {
-    end.collapseState = -1;
-    player.viewShiftX = player.viewShiftY = 0;
-    if (state == 0) abilityfx::Post(game, SJ("揺れは収まった。"));
-    if (state == 1) abilityfx::Post(game, SJ("このフロアは　もう長くは持ちそうにない。"));
-    if (state == 2) runevents::PushFloorCollapse(ConsequenceQueueOf(game));
+    EndQuake(game);
     return;
   }
   int h = 0, v = 0;
@@ -998,8 +1019,8 @@ void CTurnEngine::UpdateFloorCollapse(SGameResource& game) {
   const bool ice = MapOf(game).iceFloor != 0;
   if (n > 30 && n < 300 &&
       std::find(std::begin(kRockFrames), std::end(kRockFrames), (n - 30) % 60) != std::end(kRockFrames)) {
-    const int x = player.x - 5 + static_cast<int>(game.rand.Get(11));
-    const int y = player.y - 4 + static_cast<int>(game.rand.Get(9));
+    const int x = player.x - 5 + static_cast<int>(game.presentationRand.Get(11));
+    const int y = player.y - 4 + static_cast<int>(game.presentationRand.Get(9));
     SEffectObject rock;
     effects::Start(rock, game, ice ? 20 : (x % 2 == 0 ? 18 : 22), x, y);
     game.effectList2.push_back(rock);

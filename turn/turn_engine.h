@@ -90,6 +90,9 @@ class CTurnEngine {
   void MovePlayer(SGameResource& game);
   void StepOntoCell(SGameResource& game);
   bool IsDashStopped(SGameResource& game);
+  // One frame of the quake under way (the screen shakes, the collapse drops its rocks);
+  // its end posts the quake's last message or, after the third, brings the floor down. A
+  // mode that skips presentation ends it on its first frame.
   void UpdateFloorCollapse(SGameResource& game);
   // A new floor: the turn and end-of-turn state start over.
   void ResetForFloor();
@@ -100,6 +103,7 @@ class CTurnEngine {
 
  private:
   bool EndTurnCounting(SGameResource& game);
+  void EndQuake(SGameResource& game);
   void UpdateHunger(SGameResource& game);
   void Spawn(SGameResource& game, int turns);
   bool Revive(SGameResource& game, int turns);

@@ -36,7 +36,8 @@
 // default, opens the second dungeon only once the first is cleared); every finished run is replayed by the simulator (--sim, by
 // default tools/dungeon_sim of the driver's build) in a process of its own. It prints
 // "run R seed S dungeon D floors F turns T result X state HEX" per run and
-// "bot runs N failures 0 monsters_drawn M resumes K" at the end (exit 0), or stops at the
+// "bot runs N failures 0 monsters_drawn M resumes K collapses C" at the end (exit 0; C the
+// floors that gave way under the heroine), or stops at the
 // first failure with one line "FAIL <what> (<where>)" (exit 1). --verbose prints each key.
 // --shots-every K:DIR saves the screen every K dungeon turns as DIR/run<R>_floor<F>_turn<T>.png.
 #include <array>

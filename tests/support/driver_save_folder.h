@@ -54,6 +54,35 @@ class DriverSaveFolderTest : public DriverFolderTest {
     return Walk(seed, steps, stop) == 1;
   }
 
+  // A run of the dungeon in slot 1 of "Aki" played with the commands `next` chooses (one
+  // a call) until `stop` says so, then suspended, in this folder or in `folder` (another
+  // game folder holding its "data"). 1 suspended where `stop` said so; 0 suspended after
+  // the commands ran out; -1 not suspended (the run did not start, or the heroine fell or
+  // left the first floor).
+  template <typename Next, typename Stop>
+  int PlayAndSuspend(const std::string& dungeon, uint32_t seed, int commands, Next next, Stop stop,
+                     const std::filesystem::path& folder = {}) {
+    SGlobalConfig& config = UseFolderConfig(folder);
+    runtest::CRunFolderTest::Boot(g_);
+    if (!g_.game) return -1;
+    CRecordedRun run(*g_.game);
+    if (run.Start(1, "Aki", dungeon, seed, 5) != 0) {
+      ADD_FAILURE() << "the run did not start";
+      return -1;
+    }
+    bool stopped = false;
+    for (int i = 0; i < commands && !stopped; ++i) {
+      const SActionRecord command = next(*g_.game);
+      if (command.kind == 0) break;
+      run.Play(command);
+      if (g_.game->floor != 1 || CharactersOf(*g_.game).GetPlayer().hp <= 0) return -1;
+      stopped = stop(*g_.game);
+    }
+    run.Suspend();
+    EXPECT_EQ(config.Save(), 0);
+    return stopped ? 1 : 0;
+  }
+
   // The game state the run was played in.
   runtest::CRunFolderTest::SGame g_;
 
@@ -74,25 +103,12 @@ class DriverSaveFolderTest : public DriverFolderTest {
   // -1 not suspended, 0 suspended after the steps, 1 suspended where `stop` said so.
   template <typename Stop>
   int Walk(uint32_t seed, int steps, Stop stop, const std::filesystem::path& folder = {}) {
-    SGlobalConfig& config = UseFolderConfig(folder);
-    runtest::CRunFolderTest::Boot(g_);
-    if (!g_.game) return -1;
-    CRecordedRun run(*g_.game);
-    if (run.Start(1, "Aki", SJ("初心の迷宮"), seed, 5) != 0) {
-      ADD_FAILURE() << "the run did not start";
-      return -1;
-    }
-    bool stopped = false;
-    for (int i = 0; i < steps && !stopped; ++i) {
-      const SActionRecord step = runtest::CRunFolderTest::TowardStairs(*g_.game);
-      if (step.kind != 6) break;
-      run.Play(step);
-      if (g_.game->floor != 1 || CharactersOf(*g_.game).GetPlayer().hp <= 0) return -1;
-      stopped = stop(*g_.game);
-    }
-    run.Suspend();
-    EXPECT_EQ(config.Save(), 0);
-    return stopped ? 1 : 0;
+    // Walks toward the stairs (a step that is no walk ends it).
+    auto towardStairs = [](SGameResource& game) {
+      const SActionRecord step = runtest::CRunFolderTest::TowardStairs(game);
+      return step.kind == 6 ? step : SActionRecord{};
+    };
+    return PlayAndSuspend(SJ("初心の迷宮"), seed, steps, towardStairs, stop, folder);
   }
 };
 

@@ -806,6 +806,17 @@ class FakeRecords : public IGameRecords {
     ++editWrites;
     g.editRecordsDirty = 0;
   }
+  // As the resume guard answers: outside a resume 0 and nothing changes; in one the resume
+  // ends (normal play, messages shown again) and `resumeCheck` is the stamp's verdict.
+  int resumeCheck = 0;
+  int resumeChecks = 0;
+  int CheckResumeStamp(SGameResource& g) override {
+    if (g.playMode != SGameResource::kPlayModeResume) return 0;
+    ++resumeChecks;
+    g.playMode = SGameResource::kPlayModeNormal;
+    g.messages->historyOnly = false;
+    return resumeCheck;
+  }
 };
 
 class FakeMessages : public IMessageWindow {

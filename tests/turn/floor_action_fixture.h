@@ -28,15 +28,18 @@
 namespace flooractions {
 
 // Character abilities with a record: no magic, bolts pass, reflect, immovable, healing
-// hurts, explodes instead of dying.
+// hurts, explodes instead of dying, flies, walks in walls.
 inline constexpr uint16_t kNoMagic = 373;
 inline constexpr uint16_t kPassThrough = 377;
 inline constexpr uint16_t kReflect = 378;
 inline constexpr uint16_t kImmovable = 379;
 inline constexpr uint16_t kHealHurts = 386;
 inline constexpr uint16_t kExplodes = 420;
+// Flying and walking in walls keep a character off a collapsing floor.
+inline constexpr uint16_t kFlies = 381;
+inline constexpr uint16_t kWalksInWalls = 375;
 inline constexpr uint16_t kAbilities[] = {kNoMagic, kPassThrough, kReflect, kImmovable, kHealHurts,
-                                          kExplodes};
+                                          kExplodes, kFlies, kWalksInWalls};
 
 // Item kinds of the definitions file.
 enum Kind : uint16_t {

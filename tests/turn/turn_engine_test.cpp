@@ -8,6 +8,12 @@
 #include "floor/floor_generator.h"
 #include "platform/sjis.h"
 #include "turn_fixture.h"
+#include "turn/run_events.h"
+#include "platform/message_box.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
 
 namespace turn_engine_test {
 
@@ -224,6 +230,137 @@ TEST(TurnEngineTest, ACollapseTurnOfAHundredQuakesAtSeventyFiveNinetyAndAHundred
   EXPECT_EQ(quakes, (std::vector<int>{75, 90, 100}));
   EXPECT_EQ(Collapses(), 1);
   EXPECT_EQ(e.heroine().viewShiftX, 0);
+}
+
+// What a run through a floor's three quakes leaves behind, in a way that can be compared.
+struct SQuakeRun {
+  std::vector<std::string> messages;
+  int generatorIndex = 0;
+  std::array<uint32_t, CRand::kStateWords> generator{};
+  int turns = 0, x = 0, y = 0, hp = 0;
+  int floorChange = 0, deathCause = 0;
+  int frames = 0;
+};
+
+enum class EShown { kShown, kResumed, kPresentationOff };
+
+// The same commands over a floor whose collapse turn is 8 (quakes after turns 6, 7 and 8):
+// shown frame by frame, fed to the engine as soon as it asks for one (the keys of a player
+// who keeps pressing), or re-executed as a continued run or a run without pictures. The
+// floor's real collapse handler brings her down after the third quake.
+SQuakeRun PlayThroughTheQuakes(EShown shown) {
+  CEngine e;
+  ConsequenceQueueOf(e.game).SetHandler(65, &runevents::RunFloorCollapse);
+  e.game.bag.fill(SGameResource::kNone16);
+  e.game.baseData.floorTurnLimit = 8;
+  e.game.rand.SetSeed(12345);
+  e.game.presentationRand.SetSeed(777);
+  if (shown == EShown::kResumed) e.game.playMode = SGameResource::kPlayModeResume;
+  if (shown == EShown::kPresentationOff) e.game.presentationOff = true;
+  const SActionRecord commands[] = {Record(6, 0), Record(2), Record(6, 6), Record(2), Record(6, 4),
+                                    Record(2), Record(6, 2), Record(2), Record(6, 0), Record(2),
+                                    Record(6, 6), Record(2)};
+  size_t next = 0;
+  SQuakeRun run;
+  for (; run.frames < 5000; ++run.frames) {
+    const bool waits = e.engine.turn.turnPhase == 0 && e.game.commandQueue.empty();
+    if (waits && (next == std::size(commands) || e.game.floorChangePending != 0)) {
+      if (e.engine.end.collapseState == -1 && ConsequenceQueueOf(e.game).IsIdle()) break;
+    } else if (waits) {
+      e.game.commandQueue.push_back(commands[next++]);
+    }
+    e.engine.Frame(e.game, 0, e.outcome);
+    e.heroine().ResetMotion();
+    e.game.effectList1.clear();
+  }
+  for (const auto& m : e.messages().posted) run.messages.push_back(m.text);
+  run.generatorIndex = e.game.rand.GetIndex();
+  run.generator = e.game.rand.GetState();
+  run.turns = e.Turns();
+  run.x = e.heroine().x;
+  run.y = e.heroine().y;
+  run.hp = e.heroine().hp;
+  run.floorChange = e.game.floorChangePending;
+  run.deathCause = e.game.deathCause;
+  return run;
+}
+
+TEST(TurnEngineTest, AShownQuakeAndOneSkippedLeaveTheRunInTheSameState) {
+  const SQuakeRun shown = PlayThroughTheQuakes(EShown::kShown);
+  // The shown run went through all three quakes and their full animations.
+  auto count = [&](const char* utf8) {
+    return std::count(shown.messages.begin(), shown.messages.end(), SJ(utf8));
+  };
+  EXPECT_EQ(count("地震だ！"), 3);
+  EXPECT_EQ(count("揺れは収まった。"), 1);
+  EXPECT_EQ(count("このフロアは　もう長くは持ちそうにない。"), 1);
+  EXPECT_EQ(shown.turns, 8) << "no command is taken while the floor shakes";
+  EXPECT_EQ(shown.floorChange, 1) << "she fell to the next floor";
+  EXPECT_EQ(shown.deathCause, 22);
+  EXPECT_GT(shown.frames, 150 + 210 + 300);
+  for (EShown skipped : {EShown::kResumed, EShown::kPresentationOff}) {
+    const SQuakeRun other = PlayThroughTheQuakes(skipped);
+    const int mode = static_cast<int>(skipped);
+    EXPECT_EQ(other.messages, shown.messages) << mode;
+    EXPECT_EQ(other.generatorIndex, shown.generatorIndex) << mode;
+    EXPECT_TRUE(other.generator == shown.generator) << "the rocks draw nothing of the game's generator " << mode;
+    EXPECT_EQ(other.turns, shown.turns) << mode;
+    EXPECT_EQ(other.x, shown.x) << mode;
+    EXPECT_EQ(other.y, shown.y) << mode;
+    EXPECT_EQ(other.hp, shown.hp) << mode;
+    EXPECT_EQ(other.floorChange, shown.floorChange) << mode;
+    // Unseen, the quakes end at once; a continued run ends its continue at the third quake
+    // and shows that one.
+    EXPECT_LT(other.frames, skipped == EShown::kResumed ? 300 + 50 : 50) << mode;
+  }
+}
+
+TEST(TurnEngineTest, ACommandGivenWhileTheFloorShakesWaitsUntilTheQuakeIsOver) {
+  CEngine e;
+  e.game.baseData.floorTurnLimit = 8;  // the first quake after turn 6
+  e.game.floorTurns = 5 * 6;
+  e.game.commandQueue.push_back(Record(2));
+  e.engine.Frame(e.game, 0, e.outcome);
+  ASSERT_EQ(e.engine.end.collapseState, 0);
+  e.game.commandQueue.push_back(Record(6, 0));
+  for (int frame = 0; frame < 140; ++frame) e.engine.Frame(e.game, 0, e.outcome);
+  EXPECT_EQ(e.heroine().y, 20) << "she stands still while the floor shakes";
+  EXPECT_EQ(e.Turns(), 6);
+  EXPECT_FALSE(Posted(e, "揺れは収まった。"));
+  for (int frame = 0; frame < 20; ++frame) {
+    e.engine.Frame(e.game, 0, e.outcome);
+    e.heroine().ResetMotion();
+  }
+  EXPECT_TRUE(Posted(e, "揺れは収まった。"));
+  EXPECT_EQ(e.heroine().y, 21) << "then the walk is taken";
+  EXPECT_EQ(e.Turns(), 7);
+}
+
+TEST(TurnEngineTest, TheThirdQuakeOfAContinuedRunChecksItsSaveAndLog) {
+  struct SCase {
+    int verdict;  // the stamp check's answer
+    bool givenUp;
+  };
+  for (const SCase& c : {SCase{0, false}, SCase{2, true}}) {
+    CEngine e;
+    const auto boxes = std::make_shared<platform::CHeadlessMessageBox>();
+    platform::SetMessageBox(boxes);
+    e.game.baseData.floorTurnLimit = 3;
+    e.engine.end.quakeStage = 2;  // the first two quakes are over
+    e.game.floorTurns = 12;
+    e.game.dungeonName = "d";
+    gamefake::FakeOf<gamefake::FakeRecords>(e.game.records).resumeCheck = c.verdict;
+    e.game.playMode = SGameResource::kPlayModeResume;
+    e.RunTurn(Record(2));
+    platform::SetMessageBox(nullptr);
+    EXPECT_EQ(e.game.playMode, SGameResource::kPlayModeNormal) << "the continue ends there " << c.verdict;
+    EXPECT_EQ(boxes->ShownCount(), c.givenUp ? 1u : 0u) << c.verdict;
+    EXPECT_EQ(e.game.goToCampRequest, c.givenUp ? 1 : 0) << c.verdict;
+    EXPECT_EQ(e.game.deathCause, c.givenUp ? 2 : 0) << c.verdict;
+    EXPECT_EQ(Posted(e, "地震だ！"), !c.givenUp) << c.verdict;
+    // Played on, the last quake is shown as in normal play.
+    EXPECT_EQ(e.engine.end.collapseState, c.givenUp ? -1 : 2) << c.verdict;
+  }
 }
 
 TEST(TurnEngineTest, ACollapseTurnOfZeroNeverQuakes) {

@@ -141,6 +141,13 @@ bool CBotPlayer::IsDungeonIdle(const SBotView& view, std::string* why) {
 bool CBotPlayer::Decide(const SBotView& view, SKeyPress& press) {
   press = SKeyPress{};
   lastReason.clear();
+  // The patience with a busy dungeon counts only while the dungeon is in play: a wait that
+  // began before a suspension must not run on through the title and the continue, or the
+  // bot tries keys on a continued run that is still fading in and moves her before the
+  // continued state is compared with the suspended one.
+  if (view.sceneId != OrlendGameBase::kSceneGameMain || view.game == nullptr ||
+      view.game->playMode != SGameResource::kPlayModeNormal)
+    busySince_ = -1;
   switch (view.sceneId) {
     case OrlendGameBase::kSceneMenu:
       if (view.menu != nullptr) return DecideMenu(view, press);

@@ -31,6 +31,8 @@
 #include "scenes/scene_title.h"
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
+#include "turn/action_queue.h"
+#include "turn/run_events.h"
 
 namespace fs = std::filesystem;
 
@@ -149,6 +151,10 @@ class CSession {
   int menuUndrawn_ = 0;
   size_t boxesSeen_ = 0;
   long long monstersDrawn_ = 0;
+  // Floors that gave way under the heroine in the played runs (the collapse entry seen at
+  // work), and whether the one under way was counted.
+  int collapses_ = 0;
+  bool collapseSeen_ = false;
   bool wasIdle_ = false;
   botcheck::CStuckWatch stuck_{kStuckFrames};
   uint64_t stuckState_ = 0;
@@ -324,6 +330,13 @@ std::string CSession::DescribeParting(const std::string& replayed, const std::st
   while (at < replayed.size() && at < played.size() && replayed[at] == played[at]) ++at;
   std::string part = at < layout.cells ? "the save body" : at < layout.roster ? "the map cells"
                      : at < layout.generator ? "the roster" : "the generator and floor";
+  if (at < layout.cells) {
+    // The field of the save body the byte belongs to.
+    const std::pair<size_t, std::string>* field = nullptr;
+    for (const auto& f : layout.bodyFields)
+      if (f.first <= at) field = &f;
+    if (field != nullptr) part += ", field " + field->second + " at its byte " + std::to_string(at - field->first);
+  }
   if (at >= layout.roster && at < layout.generator) {
     int slot = -1;
     for (size_t i = 0; i < layout.slots.size() && layout.slots[i] <= at; ++i) slot = static_cast<int>(i);
@@ -397,6 +410,10 @@ bool CSession::CheckFrame(const SBotView& view) {
       if (!fault.empty()) return Fail(fault);
     }
   }
+  const bool collapsing = view.dungeon != nullptr && game.playMode == SGameResource::kPlayModeNormal &&
+                          ConsequenceQueueOf(game).Current().kind == runevents::kFloorCollapse;
+  if (collapsing && !collapseSeen_) ++collapses_;
+  collapseSeen_ = collapsing;
   if (view.menu != nullptr) {
     const int state = view.menu->GetState();
     const bool live = state >= 1 && state <= 173 && state != 80;
@@ -501,7 +518,8 @@ int CSession::Run() {
                   FormatStateHash(current_.state).c_str());
       std::fflush(stdout);
       if (runsDone_ >= o_.runs) {
-        std::printf("bot runs %d failures 0 monsters_drawn %lld resumes %d\n", runsDone_, monstersDrawn_, resumes_);
+        std::printf("bot runs %d failures 0 monsters_drawn %lld resumes %d collapses %d\n", runsDone_,
+                    monstersDrawn_, resumes_, collapses_);
         return 0;
       }
       ++player_.dungeonTurn;
@@ -530,6 +548,9 @@ int CSession::Run() {
       suspendPending_ = false;
       const uint64_t now = LogicalStateHash(game);
       if (now != suspendHash_) {
+        // Both states are left in the game folder for a reader of their bytes.
+        std::ofstream(fs::path(o_.gameFolder) / "bot_suspended.state", std::ios::binary) << suspendBytes_;
+        std::ofstream(fs::path(o_.gameFolder) / "bot_continued.state", std::ios::binary) << LogicalStateBytes(game);
         Fail("the continued run is not the suspended one: state " + FormatStateHash(now) + " after the continue, " +
              FormatStateHash(suspendHash_) + " before the suspension; " +
              DescribeParting(LogicalStateBytes(game), suspendBytes_, suspendLayout_) + "; before the suspension: " +

@@ -1,6 +1,7 @@
 // The dungeon simulator run as its own process on the build's game folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -244,4 +245,27 @@ TEST(DungeonSimTest, NoTwoCharactersShareACellBetweenTurns) {
     ASSERT_EQ(run.status, 0) << run.out;
     EXPECT_EQ(LineStarting(run.out, "shared_cells"), "shared_cells 0") << c.dungeon << " seed " << c.seed;
   }
+}
+
+// 時限の迷宮's floors give way after 300 turns: the bot, which lingers on floors it cannot
+// leave, falls through at the collapse and never stays longer on any floor.
+TEST(DungeonSimTest, OnTheTimedDungeonNoFloorOutlastsItsTurnLimit) {
+  const SRun run = RunSim("run --dungeon 時限の迷宮 --seed 9 --bot 9 --turns 3000 --trace");
+  ASSERT_EQ(run.status, 0) << run.out;
+  std::istringstream lines(run.out);
+  std::string line;
+  int floorsLeft = 0, fallsAtTheLimit = 0, longest = 0;
+  while (std::getline(lines, line)) {
+    int floor = 0, turns = 0;
+    char how[8] = {};
+    if (std::sscanf(line.c_str(), "floor %d %7s after %d turns", &floor, how, &turns) != 3) continue;
+    if (std::string(how) == "left") {
+      ++floorsLeft;
+      if (turns == 300) ++fallsAtTheLimit;
+    }
+    longest = std::max(longest, turns);
+  }
+  EXPECT_GE(floorsLeft, 2) << run.out.substr(run.out.size() > 400 ? run.out.size() - 400 : 0);
+  EXPECT_GE(fallsAtTheLimit, 1) << "the heroine fell through a collapsing floor";
+  EXPECT_LE(longest, 300);
 }

@@ -122,7 +122,7 @@ class CResumeRunTest : public CRunFolderTest {
     ASSERT_EQ(GetGlobalConfig().Load("save\\main.cfg"), 0);
     boxes->ClearShown();
   }
-  void PlayAndSuspend() {
+  virtual void PlayAndSuspend() {
     SGame played;
     Boot(played);
     SGameResource& game = *played.game;
@@ -157,6 +157,46 @@ class CResumeRunTest : public CRunFolderTest {
   std::string firstFloorBody;
   std::string before;
 };
+
+// A floor that gives way under the heroine while she carries goods she has not paid for:
+// she lands on the next floor a thief, the goods shop goods again. A continue of that floor
+// starts from the save written there and must not take the goods' state a second time
+// through the end-of-floor pass (which would leave them free).
+class CCollapseResumeTest : public CResumeRunTest {
+ protected:
+  void PlayAndSuspend() override {
+    SGame played;
+    Boot(played);
+    SGameResource& game = *played.game;
+    CRecordedRun run(game);
+    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 777, 3), 0);
+    game.baseData.floorTurnLimit = 12;  // quakes after turns 9, 10 and 12
+    const uint16_t goods = game.bag[0];
+    ASSERT_NE(goods, SGameResource::kNone16);
+    game.items->SetFlags(goods, game.items->GetFlags(goods) | IItemControl::kFlagShopGoods);
+    for (int i = 0; i < 40 && game.floor == 1 && !run.IsOver(); ++i) run.Play({10, 0, 0, 0, ""});
+    ASSERT_EQ(game.floor, 2) << "the first floor gave way";
+    EXPECT_EQ(game.deathCause, 22);
+    EXPECT_EQ(game.items->GetFlags(goods) & IItemControl::kFlagShopGoods, IItemControl::kFlagShopGoods)
+        << "the unpaid goods are shop goods again";
+    for (int i = 0; i < 3; ++i) run.Play({10, i, 0, 0, ""});
+    ASSERT_EQ(game.floor, 2);
+    dir.Write("before.flr", SnapshotBytes(game));
+    run.Suspend();
+  }
+};
+
+TEST_F(CCollapseResumeTest, AFloorEnteredThroughACollapseIsContinuedAsItWasPlayed) {
+  RecordAndSuspend();
+  SGame later;
+  Boot(later);
+  CRecordedRun run(*later.game);
+  ASSERT_EQ(run.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+  EXPECT_EQ(later.game->floor, 2);
+  EXPECT_EQ(SnapshotBytes(*later.game), before);
+  const uint16_t goods = later.game->bag[0];
+  EXPECT_NE(later.game->items->GetFlags(goods) & IItemControl::kFlagShopGoods, 0) << "still shop goods";
+}
 
 TEST_F(CResumeRunTest, AResumeInAFreshGameRebuildsTheSuspendedStateAndPlaysOn) {
   RecordAndSuspend();

@@ -81,6 +81,9 @@ TEST(SkillTurnsTest, ASkillAimedAtTheHeroineStopsHerDash) {
     g.game.saveSlot = -1;
     g.game.dungeonData.floor.fullnessDecrease = 0.0;
     g.game.dungeonData.floor.spawnInterval = 1000;
+    // The heroine the skill slows passes turn after turn unasked: no quake may hold the
+    // floor meanwhile.
+    g.game.baseData.floorTurnLimit = 0;
     CCharacterControl& characters = CharactersOf(g.game);
     characters.ResetForNewFloor(100);
     g.PlaceHeroine(12, 20, 6);
@@ -94,13 +97,14 @@ TEST(SkillTurnsTest, ASkillAimedAtTheHeroineStopsHerDash) {
     characters.RegisterSlot(5);
     m.targetId = aimed ? g.heroine().id : 0xFFFF;
     g.game.commandQueue.push_back(SActionRecord{7, 6, 0, 0, ""});
-    for (int frame = 0;
-         frame < 200 && (frame == 0 || engine.turn.turnPhase != 0 || engine.turn.current.kind == 7);
-         ++frame) {
+    for (int frame = 0; frame < 200 && (frame == 0 || engine.turn.current.kind == 7); ++frame) {
       engine.Frame(g.game, 0, outcome);
       g.heroine().ResetMotion();
       m.ResetMotion();
     }
+    // The slowed heroine goes on taking turns unasked, as many as a frame's passes allow;
+    // the one under way when the dash ended is run to its end.
+    for (int pass = 0; pass < 100 && engine.turn.turnPhase != 0; ++pass) engine.Pass(g.game, 0, outcome);
     EXPECT_EQ(engine.turn.turnPhase, 0);
     EXPECT_EQ(g.heroine().x, aimed ? 13 : 25) << aimed;
     EXPECT_EQ(g.game.stopDashFlag, 0) << "the flag lasts one turn";

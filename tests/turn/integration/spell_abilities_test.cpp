@@ -229,12 +229,16 @@ TEST(AbilityMeteor, WithMagicPowerTwoHundredFiftyItAnimatesToFrame125ThenStrikes
   t.map().GetCell(60, 40).terrain = 6;
   t.Begin(kHeroine, -1);
   CActionQueue& queue = t.turnQueue();
+  const CRand before = t.game->rand;
   for (int frame = 0; frame <= 125; ++frame) {
     queue.SetFrame(frame);
     ASSERT_EQ(abilities::SkillMeteor(queue, *t.game, t.heroine(), nullptr), 1) << frame;
   }
   EXPECT_EQ(near.hp, 1000);
   EXPECT_FALSE(t.game->effectList2.empty());  // stones fell during the animation
+  // Where they fell is a picture: the game's generator has not moved.
+  EXPECT_EQ(t.game->rand.GetIndex(), before.GetIndex());
+  EXPECT_TRUE(t.game->rand.GetState() == before.GetState());
   queue.SetFrame(126);
   EXPECT_EQ(abilities::SkillMeteor(queue, *t.game, t.heroine(), nullptr), 0);
   SAbilityFields fields;
