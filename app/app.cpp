@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/frame_clock.h"
@@ -127,6 +128,11 @@ const std::string& GetAppCaption() {
 
 CApp::CApp(SAppDevices devices, std::unique_ptr<IAppGameHooks> hooks)
     : devices_(std::move(devices)), hooks_(std::move(hooks)) {
+  // The frame loop has nothing to run without the game's hooks.
+  if (!hooks_) {
+    std::fprintf(stderr, "CApp: started without the game's hooks\n");
+    std::abort();
+  }
   SGlobalConfig& global = GetGlobalConfig();
   if (global.knownVersion < 100) global.knownVersion = 100;
   if (!devices_.clock) devices_.clock = platform::MakeRealFrameClock(60);
@@ -361,7 +367,7 @@ bool CApp::Frame() {
     }
     graphic.fullScreen = fullScreen_;
     graphic.UpdateFontMetrics();
-    graphic.Save();
+    if (graphic.Save() != 0) LogFailure("the drawing settings could not be written");
     ResizeBackSurface();
     if (window_) window_->ShowCursor(true);
   }
@@ -463,12 +469,12 @@ void CApp::Shutdown() {
   SGraphicConfig& graphic = GetGraphicConfig();
   if (window_ && !fullScreen_) window_->GetPosition(graphic.windowX, graphic.windowY);
   if (hooks_->StoreResumeStamp() == 0) {
-    GetGlobalConfig().Save();
-    GetGameConfig().Save();
+    if (GetGlobalConfig().Save() != 0) LogFailure("the global settings could not be written");
+    if (GetGameConfig().Save() != 0) LogFailure("the game settings could not be written");
   }
-  graphic.Save();
+  if (graphic.Save() != 0) LogFailure("the drawing settings could not be written");
   CollectDictionary();
-  SaveDictionary();
+  if (SaveDictionary() != 0) LogFailure("the dictionaries could not be written");
   if (versionCheck_) versionCheck_->Stop();
 
   sceneControl_.reset();

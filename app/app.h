@@ -54,7 +54,8 @@ struct SAppDevices {
 
 class CApp : public IAppServices {
  public:
-  // The hooks are the game the frame loop runs (MakeGameHooks for the program).
+  // The hooks are the game the frame loop runs (MakeGameHooks for the program); the
+  // application refuses to start without them.
   CApp(SAppDevices devices, std::unique_ptr<IAppGameHooks> hooks);
   ~CApp() override;
   CApp(const CApp&) = delete;
@@ -87,7 +88,7 @@ class CApp : public IAppServices {
   int LoadDictionary();
   // Each file gets the set joined with what the file already holds, so a set that is
   // emptier than its file (a failed read at start-up, say) never shrinks it.
-  int SaveDictionary();
+  [[nodiscard]] int SaveDictionary();
   // Fills the two dictionary sets from the game: the monsters the play totals count as
   // defeated, the item kinds seen. Before the sets are written at exit.
   void CollectDictionary();

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+struct SGameResource;
 struct SSpecialRule;
 
 class IAppGameHooks {
@@ -16,17 +17,19 @@ class IAppGameHooks {
   virtual void InitGameState() = 0;
   // The system tables; non-zero closes the window before the first frame.
   virtual int LoadSystemData() = 0;
+  // The game state the scenes work on; null before InitGameState.
+  virtual SGameResource* GetGame() = 0;
   // 0 normal play, else resume or replay.
   virtual int GetPlayMode() const = 0;
   // Shutdown in normal play: play time, the heroine's position, the action log flushed.
   virtual void RecordRunEnd() = 0;
   virtual void WriteEditRecords() = 0;
   // 0 when a run's resume stamp was stored (main.cfg and game.cfg are then saved).
-  virtual int StoreResumeStamp() = 0;
+  [[nodiscard]] virtual int StoreResumeStamp() = 0;
   // The speed and drawing settings handed to the message and selection windows.
   virtual void ApplySpeedSettings() = 0;
   // Writes the play data (an empty name: the total); 0 on success.
-  virtual int ExportPlayData(const std::string& fileName) = 0;
+  [[nodiscard]] virtual int ExportPlayData(const std::string& fileName) = 0;
   // Window title decoration: the dungeon name (empty outside a run) and what follows it
   // (debug mark, play time).
   virtual std::string GetDungeonName() const = 0;

@@ -41,9 +41,9 @@ class CGameHooks : public IAppGameHooks {
   int GetPlayMode() const override;
   void RecordRunEnd() override;
   void WriteEditRecords() override;
-  int StoreResumeStamp() override;
+  [[nodiscard]] int StoreResumeStamp() override;
   void ApplySpeedSettings() override;
-  int ExportPlayData(const std::string& fileName) override;
+  [[nodiscard]] int ExportPlayData(const std::string& fileName) override;
   std::string GetDungeonName() const override;
   std::string GetTitleSuffix() const override;
 
@@ -54,7 +54,7 @@ class CGameHooks : public IAppGameHooks {
   void CollectDictionary(std::set<uint16_t>& monsters, std::set<uint16_t>& items) const override;
 
   // Null before InitGameState.
-  SGameResource* GetGame() { return game_.get(); }
+  SGameResource* GetGame() override { return game_.get(); }
   const SGameResource* GetGame() const { return game_.get(); }
   SSystemData& GetSystemData() { return *system_; }
   bool IsSystemDataLoaded() const { return systemLoaded_; }

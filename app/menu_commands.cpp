@@ -69,7 +69,7 @@ void CMenuCommands::OnCommand(int command) {
     case kCmdJoypad:
       global.joypadEnabled = !global.joypadEnabled;
       if (global.FilePath.empty()) global.FilePath = kMainConfigPath;
-      global.Save();
+      if (global.Save() != 0) LogFailure("the global settings could not be written");
       app_.RequestJoypad();
       UpdateJoypadMenuCheck();
       break;
@@ -117,7 +117,7 @@ void CMenuCommands::ApplyFontFace(int command, const std::string& face) {
   field = face;
   graphic.UpdateFontMetrics();
   if (graphic.FilePath.empty()) graphic.FilePath = kGraphicConfigPath;
-  graphic.Save();
+  if (graphic.Save() != 0) LogFailure("the drawing settings could not be written");
 }
 
 void CMenuCommands::OpenItemWindow() {

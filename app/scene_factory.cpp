@@ -1,13 +1,15 @@
 #include "app/scene_factory.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/app.h"
 #include "app/dialogs/main_menu.h"
-#include "app/game_hooks_impl.h"
+#include "app/game_hooks.h"
 #include "app/menu_commands.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "records/game_records.h"
-#include "records/game_service_factory.h"
 #include "records/ranking_book.h"
 #include "records/replay_package.h"
 #include "scenes/scene_host.h"
@@ -64,24 +66,12 @@ bool IsSceneBuilt(int id) {
 }
 
 CSceneFactory::CSceneFactory() : host_(std::make_unique<CAppSceneHost>()) {}
-CSceneFactory::~CSceneFactory() {
-  // The game state goes before the factory it was built on.
-  ownGame_.reset();
-}
+CSceneFactory::~CSceneFactory() = default;
 
 SGameResource* CSceneFactory::FindGame() {
   if (game_) return game_;
   CApp* app = GetApp();
-  if (!app) return nullptr;
-  auto* hooks = dynamic_cast<CGameHooks*>(&app->GetGameHooks());
-  if (hooks && hooks->GetGame()) return hooks->GetGame();
-  // A frame loop on stub hooks has no game state of its own: the title gets one that
-  // holds no tables, enough for its picture, its walkthrough and its menu.
-  if (!ownGame_) {
-    ownFactory_ = std::make_unique<CGameServiceFactory>();
-    ownGame_ = std::make_unique<SGameResource>(*ownFactory_);
-  }
-  return ownGame_.get();
+  return app ? app->GetGameHooks().GetGame() : nullptr;
 }
 
 std::shared_ptr<IScene> CSceneFactory::CreateScene(int id, CSceneControl* control) {
@@ -89,28 +79,29 @@ std::shared_ptr<IScene> CSceneFactory::CreateScene(int id, CSceneControl* contro
   // The menu is called over a running scene and keeps its sounds.
   if (id != kSceneMenu) CSEPlayer::GetInstance().Reload(true);
   SGameResource* game = FindGame();
+  const bool needsGame = id == kSceneTitle || id == kSceneGameMain || id == kSceneCamp || id == kSceneMenu;
+  if (needsGame && !game) {
+    // The hooks set up no game state: a fault of the program, not a screen to show.
+    std::fprintf(stderr, "CSceneFactory: scene %d needs a game state and the application has none\n", id);
+    std::abort();
+  }
   switch (id) {
     case kSceneLogo:
       return std::make_shared<CSceneLogo>(control);
     case kSceneTitle:
-      if (game) return std::make_shared<CSceneTitle>(control, *game, *host_);
-      break;
+      return std::make_shared<CSceneTitle>(control, *game, *host_);
     case kSceneGameMain:
-      if (game) return std::make_shared<CSceneGameMain>(control, *game, *host_);
-      break;
+      return std::make_shared<CSceneGameMain>(control, *game, *host_);
     case kSceneCamp:
-      if (game) return std::make_shared<CSceneCamp>(control, *game, *host_);
-      break;
+      return std::make_shared<CSceneCamp>(control, *game, *host_);
     case kSceneMenu:
-      if (game) return std::make_shared<CSceneMenu>(control, *game, *host_);
-      break;
+      return std::make_shared<CSceneMenu>(control, *game, *host_);
     case kSceneRanking:
       return std::make_shared<CSceneRanking>(control);
     default:
-      break;
+      // The empty scene 6 and ids no scene answers to.
+      return std::make_shared<CSceneNull>(control);
   }
-  // Not built yet, or no game state to work on.
-  return std::make_shared<CSceneNull>(control);
 }
 
 CSceneLogo::CSceneLogo(CSceneControl* control) : IScene(control) {

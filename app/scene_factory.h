@@ -1,15 +1,14 @@
 // The game's scene factory: makes a scene from its id. Every creation empties the second
 // image list's cache and, unless the menu scene is called over a running scene, stops
-// the sound effects. The title and menu scenes work on the running application's game
-// state; a frame loop run on stub hooks lends them a game state of the factory's own. The camp
-// scene is not built yet and is a null scene.
+// the sound effects. The title, dungeon, camp and menu scenes work on the game state of
+// the running application's hooks; without one the factory logs the fault and closes the
+// application instead of showing a scene.
 #pragma once
 
 #include <memory>
 
 #include "shell/scene_control.h"
 
-class IGameServiceFactory;
 class ISceneHost;
 struct SGameResource;
 
@@ -28,8 +27,6 @@ class CSceneFactory : public OrlendGameBase::ISceneFactory {
   SGameResource* FindGame();
 
   SGameResource* game_ = nullptr;
-  std::unique_ptr<IGameServiceFactory> ownFactory_;
-  std::unique_ptr<SGameResource> ownGame_;
   std::unique_ptr<ISceneHost> host_;
 };
 

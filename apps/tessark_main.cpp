@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   SEditorOptions options;
   if (std::filesystem::exists(std::filesystem::path(folder) / "velmira"))
     options.baseFolder = ".\\";
-  CApp* app = new CApp(options);
+  CEditorApp* app = new CEditorApp(options);
   platform::SetMessageBox(
       std::make_shared<platform::CQtMessageBox>([app]() -> QWidget* { return app; }));
   // The window is up before the start-up runs, so a recovery message has its owner.

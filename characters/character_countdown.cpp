@@ -5,6 +5,7 @@
 #include "characters/character.h"
 #include "characters/character_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 
 using namespace characters;
@@ -38,7 +39,7 @@ int SCharacter::CountDownConditions(SGameResource& game) {
   if (tick(bad.blindness, true) && report) post("は 目が見えるようになった。", true);
   if (tick(bad.hallucination, true) && report) post("は ものが正しく見えるようになった。", true);
   if (tick(bad.frozen, true) && report) {
-    game.PlaySE(36);
+    game.PlaySE(se::kShatter);
     post("の 氷が割れた。", true);
   }
   // Holds.
@@ -107,7 +108,7 @@ int SCharacter::CountDownConditions(SGameResource& game) {
     shatter.x = x;
     shatter.y = y;
     game.effectList2.push_back(shatter);
-    game.PlaySE(36);
+    game.PlaySE(se::kShatter);
     if (report) post("は 壺から出た。", true);
   }
   if (tick(good.anger, false) && report) post("の イカリが収まった。", true);

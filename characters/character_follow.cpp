@@ -12,6 +12,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "game/terrain_ids.h"
 
 using namespace characters;
 
@@ -23,7 +24,7 @@ constexpr int kGreedyLimit = 30;
 bool TouchesShopFloor(const CMapControl& map, int x, int y) {
   for (int oy = -1; oy <= 1; ++oy)
     for (int ox = -1; ox <= 1; ++ox)
-      if (map.GetCell(x + ox, y + oy).terrain == IMapControl::kTerrainShop) return true;
+      if (map.GetCell(x + ox, y + oy).terrain == terrain::kShopFloor) return true;
   return false;
 }
 
@@ -225,7 +226,7 @@ bool SMonster::StepShopGuard(SGameResource& game) {
     if (!map.GetCell(c.x, c.y).IsWalkable()) return false;
     const int who = roster.FindCharacterAt(c.x, c.y);
     if (who != -1 && !(c.x == x && c.y == y)) return false;
-    return map.GetCell(c.x, c.y).terrain == IMapControl::kTerrainShop || (onStairs && touchesShop(c.x, c.y));
+    return map.GetCell(c.x, c.y).terrain == terrain::kShopFloor || (onStairs && touchesShop(c.x, c.y));
   };
   // A kind-4 shopkeeper keeps off the shop's exit, and first off cells with items.
   SCell exit{-1, -1};

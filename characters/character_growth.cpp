@@ -166,6 +166,8 @@ bool CCharacterControl::ApplyGrowthChoice(int choice, SGameResource& game) {
       break;
   }
   h.growthDraw = static_cast<int>(game.rand.GetRaw());
+  // The next bonus is due one interval later.
+  game.levelMark += base.levelUpBonus;
   return true;
 }
 

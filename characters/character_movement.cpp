@@ -13,6 +13,7 @@
 #include "game/effect_ids.h"
 #include "game/geometry.h"
 #include "game/game_resource.h"
+#include "game/terrain_ids.h"
 #include "shell/settings_file.h"
 
 using namespace characters;
@@ -26,9 +27,6 @@ constexpr int kCircleTraps = 234;
 constexpr int kSkillCrossLiquids = 508;
 constexpr int kSkillDigging = 512;
 constexpr int kCharmWallWalk = 293;
-constexpr int kTerrainWall = 2;
-constexpr int kTerrainWater = 4;
-constexpr int kTerrainIce = 10;
 
 bool IsDiagonal(int d) { return (d & 1) != 0; }
 
@@ -121,7 +119,7 @@ bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool che
   SMoveLimits limits = GetStepLimits(*this, game);
   const IMapControl& map = *game.map;
   const int t = map.GetCell(target.x, target.y).terrain;
-  const bool dig = t == kTerrainWall && (limits.mayDig || (limits.digsOrthogonally && !IsDiagonal(d)));
+  const bool dig = t == terrain::kDiggableWall && (limits.mayDig || (limits.digsOrthogonally && !IsDiagonal(d)));
   if (!(t > limits.block || dig)) return false;
   bool cornerDig = limits.mayDig;
   if (game.IsGoalFloor()) {
@@ -151,11 +149,11 @@ bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool che
   if (IsDiagonal(d)) {
     for (const SCell& c : corners) {
       const int ct = map.GetCell(c.x, c.y).terrain;
-      if (!(ct > limits.corner || (ct == kTerrainWall && cornerDig))) {
+      if (!(ct > limits.corner || (ct == terrain::kDiggableWall && cornerDig))) {
         CharactersOf(game).swapPartner = 0xFFFF;
         return false;
       }
-      if (heroine && ct <= kTerrainWall) game.wallStrike = 1;
+      if (heroine && ct <= terrain::kDiggableWall) game.wallStrike = 1;
     }
   }
   return true;
@@ -176,7 +174,7 @@ bool SCharacter::CanStep(int d, SGameResource& game, bool swapAllowed) const {
 bool SCharacter::CanStepOnto(int d, SGameResource& game, bool swapAllowed) const {
   if (!CanStep(d, game, swapAllowed)) return false;
   const SCell target = NeighbourOf(x, y, d);
-  return game.map->GetCell(target.x, target.y).terrain != kTerrainIce;
+  return game.map->GetCell(target.x, target.y).terrain != terrain::kIce;
 }
 
 // ------------------------------------------------------------------ striking
@@ -188,12 +186,12 @@ bool SCharacter::AttacksThroughCorners(const SGameResource& game) const {
 }
 
 bool SCharacter::IsFloatingOnWater(const SGameResource& game) const {
-  return game.map->GetCell(x, y).terrain == kTerrainWater && CountAbilityUnsealed(380) > 0 &&
+  return game.map->GetCell(x, y).terrain == terrain::kWater && CountAbilityUnsealed(380) > 0 &&
          !IsFireNatured();
 }
 
 bool SCharacter::IsInsideWall(const SGameResource& game) const {
-  return game.map->GetCell(x, y).terrain == kTerrainWall;
+  return game.map->GetCell(x, y).terrain == terrain::kDiggableWall;
 }
 
 bool SCharacter::CanReachTarget(const SCharacter& target, const SGameResource& game, bool& wallReach,
@@ -236,10 +234,10 @@ bool SCharacter::CanAttackInDirection(int d, SGameResource& game, bool ignoreCor
     for (const SCell& c : corners) {
       const int t = game.map->GetCell(c.x, c.y).terrain;
       if (t <= cornerLimit) return false;
-      if (heroine && t <= kTerrainWall) game.wallStrike = 1;
+      if (heroine && t <= terrain::kDiggableWall) game.wallStrike = 1;
     }
   }
-  if (heroine && game.map->GetCell(cell.x, cell.y).terrain <= kTerrainWall) game.wallStrike = 1;
+  if (heroine && game.map->GetCell(cell.x, cell.y).terrain <= terrain::kDiggableWall) game.wallStrike = 1;
   return true;
 }
 
@@ -397,7 +395,7 @@ void SCharacter::Walk(SGameResource& game, bool dash, int targetX, int targetY, 
   if (floatsNow == floatedBefore) {
     const bool slides = CountAbilityUnsealed(381) == 0 && CountAbilityUnsealed(375) == 0 &&
                         CountAbilityUnsealed(383) == 0;
-    if (slides && game.map->GetCell(x, y).terrain == kTerrainIce && CanStep(direction, game, false)) {
+    if (slides && game.map->GetCell(x, y).terrain == terrain::kIce && CanStep(direction, game, false)) {
       const SCell reached{x, y};
       AdvanceCell();
       step.motion = 4;

@@ -14,6 +14,8 @@
 #include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "game/sound_ids.h"
+#include "game/terrain_ids.h"
 #include "tables/system_records.h"
 
 using namespace characters;
@@ -222,7 +224,7 @@ void SMonster::TakeTurn(SGameResource& game, bool dash, int forcedTarget, double
         } else {
           for (int d = 0; d < 8; ++d) {
             const SCell n = NeighbourOf(x, y, d);
-            if (CanStep(d, game, false) && map.GetCell(n.x, n.y).terrain == IMapControl::kTerrainShop) {
+            if (CanStep(d, game, false) && map.GetCell(n.x, n.y).terrain == terrain::kShopFloor) {
               direction = d;
               break;
             }
@@ -511,7 +513,7 @@ void SMonster::TakeTurn(SGameResource& game, bool dash, int forcedTarget, double
       effect.x = x;
       effect.y = y;
       game.effectList2.push_back(effect);
-      game.PlaySE(51);
+      game.PlaySE(se::kCannotMove);
     }
   }
   if (GetFamilyOf(false) == 2 && turnDone != 0 && !IsNone16(targetId)) {

@@ -6,6 +6,7 @@
 #include "characters/character.h"
 #include "characters/character_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 
 using namespace characters;
 
@@ -21,7 +22,7 @@ void SealByWater(SCharacter& c, SGameResource& game) {
                                                 : game.baseData.partyConditions;
   const int base = row.harmful[kSealSlot];
   const int turns = base == 255 ? 255 : std::min(base, 254);
-  if (c.ApplySeal(turns, game) && game.IsNearPlayer(c.x, c.y)) game.PlaySE(87);
+  if (c.ApplySeal(turns, game) && game.IsNearPlayer(c.x, c.y)) game.PlaySE(se::kSealed);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "game/game_resource.h"
 #include "game/rand.h"
+#include "game/terrain_ids.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 
@@ -218,7 +219,7 @@ void CFloorGenerator::MarkShopFloor(SGameResource& game) {
             mark = n.object == IMapControl::kObjectItem && population_->IsShopGoods(n.objectValue);
           }
         if (mark) {
-          cell.terrain = IMapControl::kTerrainShop;
+          cell.terrain = terrain::kShopFloor;
           cell.pendingTerrain = 0;
         }
       }

@@ -7,6 +7,7 @@
 
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/terrain_ids.h"
 #include "shell/blt_support.h"
 #include "shell/image_loader.h"
 
@@ -193,7 +194,7 @@ void CMapControl::DrawViewTile(int tx, int ty, bool halfBright, bool hideUnseen)
   const SMapCell& cell = GetCell(tile.cellX, tile.cellY);
   int t = cell.terrain;
   if (t == 0) t = 2;
-  if (t == kTerrainShop && cell.explored == 0) t = 5;
+  if (t == terrain::kShopFloor && cell.explored == 0) t = terrain::kFloor;
   int image = 300 + background;
   if (t == 1 || t == 11 || t == 12 || (t == 2 && softWallFloor)) image = 299;
   const bool hidden = hideUnseen && cell.seen == 0;

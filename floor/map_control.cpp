@@ -9,6 +9,7 @@
 
 #include "game/game_resource.h"
 #include "game/rand.h"
+#include "game/terrain_ids.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -157,7 +158,7 @@ int CMapControl::IsInMonsterHouseRoom(int x, int y) const {
   return GetCell(x, y).room == monsterHouseRoom ? 0 : -1;
 }
 
-bool CMapControl::IsShopFloor(int x, int y) const { return GetCell(x, y).terrain == kTerrainShop; }
+bool CMapControl::IsShopFloor(int x, int y) const { return GetCell(x, y).terrain == terrain::kShopFloor; }
 
 void CMapControl::RevealObject(int x, int y) {
   SMapCell& cell = GetCell(x, y);

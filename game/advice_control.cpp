@@ -97,9 +97,9 @@ void CAdviceControl::SaveSet(const char* path, std::vector<uint8_t>& bits) {
   archive.SetStoring(true);
   WriteBitArray(archive, bits);
   AppendSaveCrc(archive.GetBuffer());
-  // Replaced whole through a temporary file; a failed write is not reported.
+  // Replaced whole through a temporary file; a failed write keeps the old file.
   const std::vector<uint8_t>& bytes = archive.GetBuffer();
-  WriteFileAtomic(path, bytes.data(), bytes.size());
+  if (WriteFileAtomic(path, bytes.data(), bytes.size()) != 0) LogFailure("the advice record %s could not be written", path);
 }
 
 void CAdviceControl::Load() {

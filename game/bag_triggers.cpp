@@ -4,6 +4,7 @@
 
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/terrain_ids.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ void SGameResource::RevealShopGoodRanks() {
 int SGameResource::GetShopGoodsOnFloorValue() const {
   int64_t sum = 0;
   map->ForEachCellWithObject(IMapControl::kObjectItem, [&](int, int, const SMapCell& cell) {
-    if (cell.terrain != IMapControl::kTerrainShop) return;
+    if (cell.terrain != terrain::kShopFloor) return;
     const uint16_t index = cell.objectValue;
     if (items->GetFlags(index) & IItemControl::kFlagShopGoods) {
       sum += items->GetPrice(*this, index, true);

@@ -8,6 +8,7 @@
 
 #include "game/character_kinds.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -86,7 +87,6 @@ bool SGameResource::SetCondition(int slot, EConditionSetter setter, double facto
 
 void SGameResource::MorphCharacter(int slot, int turns, const ConditionTake& takeChangeForm,
                                    const std::function<void(ICharacter&, uint16_t)>& reinitialise) {
-  constexpr int kPuffSound = 111;
   ICharacter& character = characters->GetCharacter(slot);
   const int kind = character.GetKind();
   if (kind == characters::kKindBox || kind == characters::kKindObject) return;
@@ -104,6 +104,6 @@ void SGameResource::MorphCharacter(int slot, int turns, const ConditionTake& tak
   }
   if (IsNearPlayer(character.GetX(), character.GetY())) {
     AddEffect(character.GetX(), character.GetY(), 0);
-    PlaySE(kPuffSound);
+    PlaySE(se::kTransformation);
   }
 }

@@ -48,7 +48,7 @@ int LoadDictionaries(std::set<uint16_t>& monsters, std::set<uint16_t>& items);
 // could be written) item.dat; nothing at all when monster.txt cannot be written. Text
 // lines follow the sort order, equal keys in ascending id order. 0 when all four were
 // written.
-int SaveDictionaries(const std::set<uint16_t>& monsters,
+[[nodiscard]] int SaveDictionaries(const std::set<uint16_t>& monsters,
                      const std::function<SMonsterDictionaryEntry(uint16_t)>& describeMonster,
                      const std::set<uint16_t>& items,
                      const std::function<SItemDictionaryEntry(uint16_t)>& describeItem);

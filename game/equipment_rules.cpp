@@ -6,6 +6,8 @@
 
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
+#include "game/terrain_ids.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -95,7 +97,7 @@ void SGameResource::ReleasePaidShopGoods() {
   for (int y = 0; y < IMapControl::kHeight; ++y) {
     for (int x = 0; x < IMapControl::kWidth; ++x) {
       const SMapCell& cell = map->GetCell(x, y);
-      if (cell.terrain != IMapControl::kTerrainShop || cell.object != IMapControl::kObjectItem) continue;
+      if (cell.terrain != terrain::kShopFloor || cell.object != IMapControl::kObjectItem) continue;
       inShop.insert(cell.objectValue);
       if (items->GetCategory(cell.objectValue) != IItemControl::kCategoryPot) continue;
       const int capacity = std::clamp(items->GetValue(cell.objectValue), 0, 10);
@@ -151,7 +153,7 @@ bool SGameResource::TryCharm(int kind, bool roll) {
     effectList2.push_back(guard);
   }
   if (value > 0) {
-    PlaySE(105);
+    PlaySE(se::kCharmProtects);
     return true;
   }
   const std::string name = items->GetFullName(*this, charm);
@@ -160,7 +162,7 @@ bool SGameResource::TryCharm(int kind, bool roll) {
   std::copy(bag.begin() + held + 1, bag.end(), bag.begin() + held);
   bag.back() = kNone16;
   PostMessage(name + SJ("が壊れた！"), -1, -1);
-  PlaySE(106);
+  PlaySE(se::kCharmBreaks);
   return true;
 }
 

@@ -362,6 +362,7 @@ void SGameResource::ResetRun() {
   display1 = 1;
   showStatusLine = 1;
   talkPicture = -1;
+  gameCleared = 0;
   automapOverlay = 1;
   heldUpItem = kNone16;
   caption.clear();

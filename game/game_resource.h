@@ -346,7 +346,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // 0 read, 2 bad check value or a damaged body (the state is left as it was), 3 a newer
   // version (only the version and the check value are taken).
   int ReadSaveBody(CSerialize& archive, bool snapshot);
-  int Save() { return records->Save(*this); }
+  [[nodiscard]] int Save() { return records->Save(*this); }
 
   // ------------------------------------------------------------------ training passwords
   // Stores the pair as the newest (an equal pair moves to the end; at most 100 kept): 0.
@@ -531,6 +531,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
     int32_t magicPower = 0;
   } endedRun;
   int32_t talkPicture = -1;
+  // Set when a run ends by clearing the game (the goal of the first dungeon, the final
+  // event); cleared while the final event's last picture is prepared and by the next run.
+  // Not saved.
+  uint8_t gameCleared = 0;
   std::array<uint8_t, 3> foodEffects{};
   int32_t displayToggle = 1;
   // The small map over the floor view: on at run start, flipped in the dungeon by the full

@@ -11,6 +11,7 @@
 #include "game/character_kinds.h"
 #include "game/defeat_experience.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
@@ -145,7 +146,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
     tcb->StartMotion(12);
     const std::string text = prefix + GetNumberText(b) +
                              (received ? SJ("のダメージを受けた。") : SJ("のダメージを与えた。"));
-    PlaySE(4);
+    PlaySE(se::kDamage);
     const SGameConfig& config = GetGameConfig();
     bool popup = false;
     if (config.damagePopup) {
@@ -464,7 +465,7 @@ bool SGameResource::CaptureIntoSoulItem(int a) {
   tcb->SetHeldItem(kNone16);
   PostMessage(GetCharacterNameText(target) + SJ("を捕まえた！"), -1, 1);
   services.StartSoulFlash(target.GetX(), target.GetY(), x, y);
-  PlaySE(108);
+  PlaySE(se::kSoulCapture);
   services.DropItem(held, target.GetX(), target.GetY());
   characters->RemoveCharacter(a, *this);
   return true;
@@ -501,7 +502,7 @@ bool SGameResource::CaptureByForm(int a) {
   AddCharacterExp(joined, 0, true, false);
   services.PushSoulCapture(ally);
   services.StartSoulFlash(x, y, x, y);
-  PlaySE(108);
+  PlaySE(se::kSoulCapture);
   services.DropItem(held, x, y);
   items->DeleteItem(*this, pot);
   characters->RemoveCharacter(a, *this);
@@ -523,7 +524,7 @@ void SGameResource::RecoverHp(int a, int amount, int source, bool quiet) {
   const int32_t r = cb->Heal(amount, *this);
   if (r <= 0) return;
   if (quiet) {
-    PlaySE(56);
+    PlaySE(se::kRecover);
     return;
   }
   const std::string who = a == kPlayerId ? SJ("ＨＰが") : GetCharacterNameText(target) + SJ("のＨＰが\n");

@@ -60,7 +60,6 @@ class IMapControl {
   static constexpr uint8_t kObjectCircle = 12;
   static constexpr uint8_t kObjectStairs = 13;
   static constexpr uint8_t kObjectPillar = 14;
-  static constexpr uint8_t kTerrainShop = 11;
 
   virtual ~IMapControl() = default;
   virtual void Clear() = 0;
@@ -435,16 +434,16 @@ class IActionLog {
   virtual void Flush() = 0;
   // Reading a loaded floor log back (resume and replay): the kind of the next record (0
   // at the end of the log) and the record itself, which moves the reader on.
-  virtual int PeekKind() const { return 0; }
-  virtual void ReadAction(SActionRecord& record) { record = SActionRecord{}; }
+  virtual int PeekKind() const = 0;
+  virtual void ReadAction(SActionRecord& record) = 0;
+  // The next record without moving the reader on (an empty record at the end).
+  virtual void PeekAction(SActionRecord& record) const = 0;
   // The next record of the log loaded for a replay or a resume; false only when none is
   // left. A word before the end that holds no command (kind 0 included) is read as the
   // record it decodes to, so that the one who follows the log notices it.
-  virtual bool ReadNextCommand(SActionRecord& /*record*/) { return false; }
+  virtual bool ReadNextCommand(SActionRecord& record) = 0;
   // Loads the floor's log for a resume (its own box on failure); true when it failed.
-  virtual bool LoadResumeLog(int /*slot*/, int /*floor*/, int /*subFloor*/, bool /*edit*/) {
-    return true;
-  }
+  virtual bool LoadResumeLog(int slot, int floor, int subFloor, bool edit) = 0;
 };
 
 // A play record: thirty-five counters and maxima, the runs ended by each end cause and
@@ -507,7 +506,7 @@ class IGameRecords {
  public:
   virtual ~IGameRecords() = default;
   // Writes the save body and header; 0 done (a failure reports itself).
-  virtual int Save(SGameResource& game) = 0;
+  [[nodiscard]] virtual int Save(SGameResource& game) = 0;
   virtual void UpdateSaveFileNames(SGameResource& game) = 0;
   // Inserts the entry into the dungeon's ranking file; its place, -1 when not ranked.
   virtual int InsertRanking(SGameResource& game, const IRankingData& entry) = 0;
@@ -518,47 +517,49 @@ class IGameRecords {
   virtual uint32_t GetItemCountKey(const SGameResource& game, uint16_t index) const = 0;
   // Packs the run folder into a replay package; its path (empty when none was made).
   virtual std::string PackReplay(SGameResource& game) = 0;
-  virtual void AddPendingReplay(const std::string& fileName, const std::string& title) = 0;
+  // Lists a package in the work folder's pending list: 0, or non-zero when not listed.
+  [[nodiscard]] virtual int AddPendingReplay(const std::string& fileName, const std::string& title) = 0;
   virtual void WriteEditRecords(SGameResource& game) = 0;
 
-  // Floor snapshots, replays and the resume guard for the scenes (records/ implements
-  // them; the defaults answer as a build that records nothing would).
+  // Floor snapshots, replays and the resume guard for the scenes.
   // Before a new run: the slot's run folder of an earlier run goes, so its floors never
   // reach the new run's package.
-  virtual void DeleteRunFolder(SGameResource&) {}
+  virtual void DeleteRunFolder(SGameResource& game) = 0;
   // A floor start of normal play, in its order: snapshot and floor-index word, a new empty
   // action log, the slot save, the stamp stored as not pending. Nothing in a replay, a
   // resume, the storage run or without a slot. 0, or 1 when a step failed.
-  virtual int RecordFloorStart(SGameResource&) { return 1; }
+  virtual int RecordFloorStart(SGameResource& game) = 0;
   // At a floor start of normal play: the snapshot and its floor-index word; 0 written.
-  virtual int WriteFloorSnapshot(SGameResource&) { return 1; }
+  virtual int WriteFloorSnapshot(SGameResource& game) = 0;
   // In a replay: the floor's snapshot and log from the replay folder; 0 read, 1 missing,
   // 60 refused snapshot, 70 refused log.
-  virtual int ReadFloorSnapshot(SGameResource&, int /*floor*/, int /*subFloor*/) { return 1; }
+  virtual int ReadFloorSnapshot(SGameResource& game, int floor, int subFloor) = 0;
   // Opens a ".rpl" package: 0; 1 not a package path; 2 no first floor; 3 no ranking entry.
-  virtual int LoadReplay(SGameResource&, const std::string& /*path*/) { return 2; }
+  virtual int LoadReplay(SGameResource& game, const std::string& path) = 0;
   // The next (or previous) recorded floor into the replay target; false when none.
-  virtual bool SelectReplayFloor(SGameResource&, bool /*next*/, bool /*message*/) { return false; }
-  // Ends a replay in progress; false outside one.
-  virtual bool EndReplay(SGameResource&) { return false; }
+  virtual bool SelectReplayFloor(SGameResource& game, bool next, bool message) = 0;
+  // Ends a replay in progress ("リプレイを終了します。", normal play, the scene asked to
+  // leave); false outside one.
+  virtual bool EndReplay(SGameResource& game) = 0;
   // Stores the slot's resume stamp: 0, or 1 when no log is open.
-  virtual int StoreResumeStamp(SGameResource&, bool /*pending*/) { return 1; }
-  // Ends a resume and checks the stamp: 0 matched or not pending, 1 none, 2 mismatch.
-  virtual int CheckResumeStamp(SGameResource&) { return 1; }
+  virtual int StoreResumeStamp(SGameResource& game, bool pending) = 0;
+  // Ends a resume (normal play, a black fade-in) and checks the stamp: 0 matched or not
+  // pending, 1 none, 2 mismatch. Outside a resume 0 and nothing changes.
+  virtual int CheckResumeStamp(SGameResource& game) = 0;
   // Starts the floor's log anew with a pending stamp.
-  virtual void RestartFloorLog(SGameResource&) {}
+  virtual void RestartFloorLog(SGameResource& game) = 0;
   // Loads the slot and its floor's log for a resume: 0; 1 body refused; 2 log refused.
-  virtual int StartResume(SGameResource&) { return 1; }
+  virtual int StartResume(SGameResource& game) = 0;
   // The title menu's replay of a suspended save, kept in "replay": 0; 1 the save cannot
   // be loaded; 2 no package; 3 not kept.
-  virtual int MakeReplayFromSave(SGameResource&) { return 1; }
+  virtual int MakeReplayFromSave(SGameResource& game) = 0;
   // Moves a pending package into "replay": 0, or 1.
-  virtual int KeepReplay(const std::string& /*fileName*/) { return 1; }
+  virtual int KeepReplay(const std::string& fileName) = 0;
   // The pending packages as (file name, description), oldest first.
-  virtual std::vector<std::pair<std::string, std::string>> ReadPendingReplays() { return {}; }
+  virtual std::vector<std::pair<std::string, std::string>> ReadPendingReplays() = 0;
   // After a failed resume: true when the floor restarts (matching stamp), false when the
   // run was given up as an abandonment.
-  virtual bool RecoverFailedResume(SGameResource&, bool /*logLoaded*/) { return false; }
+  virtual bool RecoverFailedResume(SGameResource& game, bool logLoaded) = 0;
 };
 
 // ------------------------------------------------------------------ tables (tables/)

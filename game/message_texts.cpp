@@ -6,6 +6,7 @@
 #include "game/character_kinds.h"
 #include "game/effect_ids.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -27,7 +28,13 @@ std::string Digits(uint64_t v) {
 }  // namespace
 
 std::string ToFullWidthNumber(int64_t n) {
-  if (n < 0) return "-" + Digits(static_cast<uint64_t>(-(n + 1)) + 1);
+  if (n < 0) {
+    // Appended rather than written as "-" + Digits(...): GCC 12 warns of an overlapping
+    // copy in the inlined insert of that form, wrongly.
+    std::string text = "-";
+    text += Digits(static_cast<uint64_t>(-(n + 1)) + 1);
+    return text;
+  }
   return Digits(static_cast<uint64_t>(n));
 }
 
@@ -96,9 +103,9 @@ std::string ReadBracketedText(std::string_view& cursor, char open, char close) {
 }
 
 int FloorMusicTrackFor(bool storageRun, bool goalFloor, int layoutKind) {
-  if (storageRun) return 0;
-  if (goalFloor) return 3;
-  if (layoutKind == 0) return 0;
+  if (storageRun) return music::kCamp;
+  if (goalFloor) return music::kGoalFloor;
+  if (layoutKind == 0) return music::kCamp;
   if (layoutKind >= 1 && layoutKind <= 3) return 1;
   if (layoutKind == 4 || layoutKind == 5) return 2;
   if (layoutKind == 6) return 3;
@@ -107,10 +114,10 @@ int FloorMusicTrackFor(bool storageRun, bool goalFloor, int layoutKind) {
   if (layoutKind >= 11 && layoutKind <= 13) return 6;
   if (layoutKind >= 14 && layoutKind <= 16) return 7;
   if (layoutKind >= 17 && layoutKind <= 19) return 8;
-  if (layoutKind == 30 || layoutKind == 31) return 9;
-  if (layoutKind == 32 || layoutKind == 33) return 10;
-  if (layoutKind == 34) return 11;
-  return -1;
+  if (layoutKind == 30 || layoutKind == 31) return music::kIceFloor;
+  if (layoutKind == 32 || layoutKind == 33) return music::kLavaFloor;
+  if (layoutKind == 34) return music::kPatternFloor;
+  return music::kNone;
 }
 
 std::string ItemColorCodeFor(const SItemColorFacts& item) {

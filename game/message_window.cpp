@@ -6,6 +6,7 @@
 
 #include "game/game_resource.h"
 #include "game/markup_text.h"
+#include "game/sound_ids.h"
 #include "game/window_draw.h"
 #include "shell/app_services.h"
 #include "shell/key_thread.h"
@@ -217,7 +218,7 @@ bool CMessageWindow::Step(uint32_t m, SGameResource& game, CKeyThread* keys, boo
       }
       if (m != 0) {
         if (wait_ <= -1) {
-          game.PlaySE(2);
+          game.PlaySE(se::kConfirm);
           if (keys) keys->SuppressButtons(kAllButtons & ~kKeptButtons);
         }
         pressTaken = true;
@@ -288,10 +289,16 @@ int32_t CMessageWindow::Opacity() const {
   return std::clamp(2400 - 8 * idle_, 0, 255);
 }
 
+platform::Rect CMessageWindow::ScreenRect() const {
+  const int top = 216 - 16 * lineCount_;
+  return {16, top, 16 + 288, top + (lineCount_ + 1) * 16};
+}
+
 int CMessageWindow::Draw(platform::CPlane& screen) {
   if (!shownFlag_ || plane_.IsEmpty()) return 0;
   const int s = WindowScale();
-  const int wx = 16 * s, wy = (216 - 16 * lineCount_) * s;
+  const platform::Rect at = ScreenRect();
+  const int wx = at.left * s, wy = at.top * s;
   const int32_t a = Opacity();
   if (a <= 0) return 0;
   if (alpha_)

@@ -99,6 +99,9 @@ class CMessageWindow : public IWindowDraw, public IMessageWindow {
   int32_t RevealedCount(int slot) const { return revealed_[static_cast<size_t>(slot % 3)]; }
   // The opacity Draw uses now (255 opaque, 0 at the end of the fade).
   int32_t Opacity() const;
+  // Where Draw puts the window, in screen units (320 x 240): 288 wide at x 16, ending at
+  // y 232, one line's height taller than its lines.
+  platform::Rect ScreenRect() const;
   const platform::CPlane& Plane() const { return plane_; }
 
  private:

@@ -6,6 +6,7 @@
 #include "game/rand.h"
 #include "platform/sjis.h"
 #include "shell/app_services.h"
+#include "shell/error_log.h"
 #include "shell/settings_file.h"
 
 namespace {
@@ -279,7 +280,8 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
 
   SetupNewRunPlayer();
   playMode = kPlayModeNormal;
-  Save();
+  // A failed save has shown its error box; the run starts all the same.
+  if (Save() != 0) LogFailure("the save of slot %d failed", saveSlot);
   records->UpdateSaveFileNames(*this);
   messages->historyOnly = false;
 
@@ -453,7 +455,8 @@ void SGameResource::EndRun() {
     std::string title = (editDungeon != 0 ? std::string("(edit)") : playerName) + " " +
                         FullWidthNumber(editDungeon != 0 ? editReplayCounter : replayCounter) + SJ("回目 ") +
                         dungeonName;
-    records->AddPendingReplay(FileNameOf(package), title);
+    if (records->AddPendingReplay(FileNameOf(package), title) != 0)
+      LogFailure("the replay %s could not be listed as pending", package.c_str());
     if (IAppServices* app = GetAppServices()) app->SetPlayDataExport(package, true);
   }
 

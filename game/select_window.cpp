@@ -4,6 +4,7 @@
 
 #include "game/game_resource.h"
 #include "game/markup_text.h"
+#include "game/sound_ids.h"
 #include "game/window_draw.h"
 #include "platform/sjis.h"
 #include "shell/app_services.h"
@@ -315,7 +316,7 @@ bool CSelectWindow::HandleKeys(uint32_t mask, SGameResource& game) {
   c = MoveWindowCursor(w->type, n, w->height, c, mask);
   w->cursor = c;
   if (c != before) {
-    game.PlaySE(1);
+    game.PlaySE(se::kCursorMoved);
     blink_ = 0;
   }
   return redrawn;

@@ -9,6 +9,7 @@
 #include "game/character_conditions.h"
 #include "game/character_kinds.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -16,11 +17,6 @@ namespace {
 constexpr uint16_t kPoisonGuard = 56;
 constexpr uint16_t kDropResistance = 58;
 constexpr int kLossCharm = 284;  // the charm that wards off strength and protection losses
-constexpr int kRaiseSound = 71;
-constexpr int kLossSound = 94;
-constexpr int kRestoreSound = 56;
-constexpr int kModifierUpSound = 115;
-constexpr int kModifierDownSound = 116;
 constexpr int kHuge = 0x3FFFFFFF;
 
 bool IsPartyKind(int kind) { return kind == characters::kKindHeroine || kind == characters::kKindAlly; }
@@ -85,10 +81,10 @@ int SGameResource::ChangeStat(ICharacter& character, int delta, bool ofMaximum, 
     text = protection ? SJ("まもりの最大値が\n") : SJ("ちからの最大値が\n");
   if (e < 0) {
     text += GetNumberText(-e) + SJ("下がった。");
-    sound = kLossSound;
+    sound = se::kStrengthLowered;
   } else if (e > 0) {
     text += GetNumberText(e) + SJ("上がった。");
-    sound = kRaiseSound;
+    sound = se::kMaximumRaised;
   } else if (delta < 0 && before > 0) {
     text = SJ("しかし　毒は効かなかった。");
   } else {
@@ -114,14 +110,14 @@ int SGameResource::ChangeDefenseOf(int slot, int delta, bool ofMaximum) {
 void SGameResource::RestoreStrength(int slot) {
   ICharacter& character = characters->GetCharacter(slot);
   character.AddAttack(kHuge);
-  messages->AddMessage(GetCharacterNameText(character) + SJ("の\n体調が良くなった。"), kRestoreSound, 1, true);
+  messages->AddMessage(GetCharacterNameText(character) + SJ("の\n体調が良くなった。"), se::kRecover, 1, true);
 }
 
 void SGameResource::RestoreDefense(int slot, bool show) {
   ICharacter& character = characters->GetCharacter(slot);
   character.AddDefence(kHuge);
   if (show)
-    messages->AddMessage(GetCharacterNameText(character) + SJ("の\n体調が良くなった。"), kRestoreSound, 1, true);
+    messages->AddMessage(GetCharacterNameText(character) + SJ("の\n体調が良くなった。"), se::kRecover, 1, true);
 }
 
 bool SGameResource::ChangeModifier(int slot, EStatModifier which, int amount, bool show) {
@@ -148,7 +144,7 @@ bool SGameResource::ChangeModifier(int slot, EStatModifier which, int amount, bo
   }
   if (!changed) return false;
   if (which == EStatModifier::kMaxHpDown) character.AddHP(0, *this);  // HP within the lowered maximum
-  if (IsNearPlayer(character.GetX(), character.GetY())) PlaySE(down ? kModifierDownSound : kModifierUpSound);
+  if (IsNearPlayer(character.GetX(), character.GetY())) PlaySE(down ? se::kBonusDown : se::kBonusUp);
   if (show && IsPartyKind(kind)) {
     static const char* const kTexts[8] = {"の 攻撃力が上がった！", "の 攻撃力が下がった。", "の 防御力が上がった！",
                                           "の 防御力が下がった。", "は 少し強くなった！",   "は 少し弱くなった。",

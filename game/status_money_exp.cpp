@@ -8,6 +8,7 @@
 #include "game/advice_bit_array.h"
 #include "game/effect_ids.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "shell/settings_file.h"
 #include "tables/weighted_pick.h"
@@ -88,7 +89,7 @@ void SGameResource::AddMagicPower(int amount, bool show) {
   int32_t old = magicPower;
   magicPower = static_cast<int32_t>(next);
   if (!messagesShown || magicPower == old) return;
-  PlaySE(change > 0 ? 100 : 101);
+  PlaySE(change > 0 ? se::kMagicGained : se::kMagicLost);
   std::string text;
   if (change > 0) {
     text = GetNumberText(ClampToInt(change)) + SJ("の魔力を得た。");

@@ -29,4 +29,14 @@ inline bool IsGoalReached(const SGameResource::SFlag& flag, int n) {
   return flag.storyEvents.count(static_cast<uint8_t>(n)) != 0 || flag.storyEvents.count(static_cast<uint8_t>(n + 32)) != 0;
 }
 
+// The stars written on the heroine's scroll: the built-in dungeons of the difficulty's
+// set (numbers 32-63 for the expert, else 0-31) whose goal was reached.
+inline int CountGoalsReached(const SGameResource::SFlag& flag) {
+  const int low = flag.mode == 2 ? 32 : 0;
+  int n = 0;
+  for (uint8_t d : flag.storyEvents)
+    if (d >= low && d <= low + 31) ++n;
+  return n;
+}
+
 }  // namespace story

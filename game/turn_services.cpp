@@ -6,16 +6,13 @@
 #include <cstdlib>
 
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "shell/global_config.h"
 #include "shell/settings_file.h"
 
 namespace {
 
-constexpr int kMusicShop = 20;
-constexpr int kMusicThief = 21;
-constexpr int kMusicHouse = 22;
-constexpr int kMusicNamedHouse = 23;
 constexpr int kMusicStop = ISoundOutput::kMusicStop;
 constexpr size_t kTimeStopByte = SGameResource::SFloorLists::kTimeStop;
 
@@ -54,7 +51,7 @@ void SGameResource::CheckRoomEntry() {
             break;
           }
         }
-        musicRequest = kMusicShop;
+        musicRequest = music::kShop;
         shopBookkeeping = GetShopGoodsOnFloorValue();
         IdentifyBagItems(false);
         // The once-per-floor reveal is guarded by the greeting byte, so it runs before the
@@ -68,14 +65,14 @@ void SGameResource::CheckRoomEntry() {
       if (GetShopGoodsOnFloorValue() < shopBookkeeping) {
         messages->StartNewPage();
         messages->AddMessage(SJ("「泥棒！」"), -1, 1, true);
-        musicRequest = kMusicThief;
+        musicRequest = music::kThiefAlarm;
         if (GetGlobalConfig().releaseUnplayed) sound->ReloadMusic();
         roomEvents[kAlarm] = 1;
         characters->TurnShopkeepersHostile(*this);
       } else {
         const int house = static_cast<int>(roomEvents[kHouse]) - 1;
-        musicRequest = house == 0   ? kMusicHouse
-                       : house == 1 ? kMusicNamedHouse
+        musicRequest = house == 0   ? music::kMonsterHouse
+                       : house == 1 ? music::kNamedMonsterHouse
                        : (battleServices != nullptr ? battleServices->GetFloorMusic() : -1);
       }
     }
@@ -99,12 +96,12 @@ void SGameResource::CheckRoomEntry() {
   int64_t bonus = int64_t{floor} * 50;
   if (!name.empty()) {
     text = "#r" + name + "#";
-    musicRequest = kMusicNamedHouse;
+    musicRequest = music::kNamedMonsterHouse;
     roomEvents[kHouse] = 2;
     bonus += 5000;
   } else {
     text = SJ("モンスターハウス");
-    musicRequest = kMusicHouse;
+    musicRequest = music::kMonsterHouse;
     roomEvents[kHouse] = 1;
   }
   if (GetGlobalConfig().releaseUnplayed) sound->ReloadMusic();
@@ -189,7 +186,7 @@ void SGameResource::TickPresentation() {
     const int r = musicRequest;
     // A track let go while nothing played is loaded again before the next one starts.
     if (!sound->IsMusicPlaying() && GetGlobalConfig().releaseUnplayed) sound->ReloadMusic();
-    if (r == kMusicThief || r == kMusicHouse || r == kMusicNamedHouse)
+    if (r == music::kThiefAlarm || r == music::kMonsterHouse || r == music::kNamedMonsterHouse)
       sound->PlayMusic(r, 16);
     else if (r == kMusicStop)
       sound->PlayMusic(kMusicStop, 60);
@@ -207,7 +204,7 @@ void SGameResource::UpdateEffectObjects() {
   animationA = (animationA + 1) % 64;
   animationB = (animationB + 1) % 16;
   if (noticeCountdown > 0) {
-    if (noticeCountdown == 240) PlaySE(113);
+    if (noticeCountdown == 240) PlaySE(se::kCornerNotice);
     --noticeCountdown;
   }
   if (battleServices == nullptr) return;
@@ -339,12 +336,12 @@ void SGameResource::PlayAttackSound(const ICharacter& character) {
   // The heroine's forms and the companions strike with the heroine's weapon kind.
   const uint16_t held = IsPlayer(character) ? weapon : kNone16;
   if (held == kNone16) {
-    PlaySE(200);
+    PlaySE(se::kBareHandedBlow);
     return;
   }
   const int v = static_cast<int>(items->GetKind(held)) - 3;
   if (v + 3 >= 47 || battleServices == nullptr) {
-    PlaySE(207);
+    PlaySE(se::kStaffWaved);
     return;
   }
   PlaySE(battleServices->GetAttackSound(static_cast<uint16_t>(v + 3)));

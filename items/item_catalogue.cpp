@@ -11,6 +11,7 @@
 #include "platform/sjis.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
+#include "shell/error_log.h"
 
 namespace cat = item_category;
 
@@ -203,7 +204,7 @@ void CItemControl::SaveDictionary(SGameResource& game) {
     WriteBitArray(archive, copies[i]);
   }
   AppendSaveCrc(archive.GetBuffer());
-  archive.SaveFile(kDictionaryFile);
+  if (archive.SaveFile(kDictionaryFile) != 0) LogFailure("the item dictionary could not be written");
 }
 
 bool CItemControl::IsHeartGrantKnown(int monsterKind, int category) const {

@@ -7,6 +7,7 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "tables/chance.h"
@@ -60,7 +61,7 @@ void CItemControl::BurnItemInFirePillar(SGameResource& game, int x, int y, uint1
   if (cell.object != IMapControl::kObjectPillar) return;
   FeedPillar(game, cell);
   game.PostMessage(GetFullName(pool_[index], game) + SJ("は燃え尽きた！"), -1, 1);
-  game.PlaySE(34);
+  game.PlaySE(se::kBurn);
   game.AddEffect(x, y, 34);
   DeleteRecord(pool_[index], false);
 }
@@ -221,7 +222,7 @@ void CItemControl::BreakPotAt(SGameResource& game, int x, int y, uint16_t potInd
   if (potIndex >= kPoolSize || pool_[potIndex].category != cat::kPot) return;
   ReleasePotContents(game, x, y, potIndex);
   game.AddEffect(x, y, 38);
-  game.PlaySE(36);
+  game.PlaySE(se::kShatter);
   pool_[potIndex].Clear();
 }
 

@@ -22,7 +22,9 @@ std::string FullWidth(int value) { return ToFullWidthNumber(value); }
 // "+" before a positive value, the value unless it is 0.
 std::string SignedValue(int value) {
   if (value == 0) return {};
-  return (value > 0 ? "+" : "") + FullWidth(value);
+  std::string text = value > 0 ? "+" : "";
+  text += FullWidth(value);
+  return text;
 }
 
 // Replaces every occurrence, moving character by character so a trail byte never starts
@@ -110,7 +112,11 @@ std::string CItemControl::GetUnknownKindName(int kind) const {
 
 std::string CItemControl::FormatUnknownName(const CItemDefinitions* defs, int kind) {
   std::string text = SJ("？？？");
-  if (kind != 0xFFFF && defs) text += "[" + defs->GetItemName(kind) + "]";
+  if (kind != 0xFFFF && defs) {
+    text += "[";
+    text += defs->GetItemName(kind);
+    text += "]";
+  }
   return text;
 }
 

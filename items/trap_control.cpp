@@ -4,6 +4,8 @@
 
 #include "floor/map_control.h"
 #include "game/effect_ids.h"
+#include "game/sound_ids.h"
+#include "game/terrain_ids.h"
 #include "items/concrete_service.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
@@ -129,7 +131,7 @@ int CTrapControl::PlaceRandomTrap(SGameResource& game, int x, int y) {
     kind = kClosedPitfall;
     const SDungeonBaseData& base = game.baseData;
     if (base.noPitfallOnLastFloor && game.IsGoalFloor(game.floor + 1, 0)) return 1;
-    if (base.noPitfallOnShopFloor && (terrain == IMapControl::kTerrainShop || map.shopRoom >= 0))
+    if (base.noPitfallOnShopFloor && (terrain == terrain::kShopFloor || map.shopRoom >= 0))
       return 1;
   }
   const int uses = DrawUses(game, kind);
@@ -195,7 +197,7 @@ void CTrapControl::StepOnTrap(int x, int y, SGameResource& game) {
     ICharacter& player = game.GetPlayer();
     player.SetPendingExp(player.GetPendingExp() + exp);
   }
-  game.PlaySE(kSound);
+  game.PlaySE(se::kTrapGoesOff);
   ApplyEffect(game, kind, x, y, victim);
 
   if (game.dungeonData.floor.trapsBreak) {
@@ -227,7 +229,7 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
     case 329: queue.Push(CellEntry(62, x, y)); break;
     case 330: {
       if (present) game.characters->GetCharacter(victim).StartMotion(kMotionStartled);
-      game.PlaySE(41);
+      game.PlaySE(se::kAlarm);
       game.GetPlayer().ClearSleep();
       for (int slot = 0; slot < game.characters->GetUsedCount(); ++slot) {
         ICharacter& c = game.characters->GetCharacter(slot);
@@ -268,7 +270,7 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       } else {
         c.StartMotion(kMotionStartled);
         c.AddHP(-(c.GetHP() / 2), game);
-        game.PlaySE(43);
+        game.PlaySE(se::kHunger);
       }
       break;
     }
@@ -291,7 +293,7 @@ void CTrapControl::AvoidTrap(SGameResource& game, int x, int y) {
   if (kind == 0) return;
   std::string text = GetTrapNameText(game, kind);
   text += SJ(kind == kBearTrap ? "にかかった！" : "を踏んだ！");
-  game.messages->AddMessage(text, kSound, kNormalDelay, true);
+  game.messages->AddMessage(text, se::kTrapGoesOff, kNormalDelay, true);
   const bool pitfall = kind == kClosedPitfall || kind == kOpenPitfall;
   game.messages->AddMessage(SJ(pitfall ? "しかし　落ちずに済んだ。" : "しかし　罠にはかからなかった。"),
                             -1, kNormalDelay, true);

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "game/game_services.h"
+#include "game/sound_ids.h"
 #include "platform/plane.h"
 #include "shell/blt_support.h"
 
@@ -24,7 +25,6 @@ class CTrapControl : public ITrapControl, public OrlendGameBase::CBltSupport {
   static constexpr uint16_t kClosedPitfall = 348;
   static constexpr uint16_t kOpenPitfall = 349;
   static constexpr int kImage = 11;
-  static constexpr int kSound = 42;
   static constexpr int kFadeFrames = 64;
 
   static uint32_t Key(int x, int y) {

@@ -102,6 +102,6 @@ class CGameWindow {
 };
 
 // Writes a plane as PNG (UTF-8 path). Returns 0, or 1 on failure. Needs no window.
-int SavePlanePng(const CPlane& plane, const std::string& pathUtf8);
+[[nodiscard]] int SavePlanePng(const CPlane& plane, const std::string& pathUtf8);
 
 }  // namespace platform

@@ -26,7 +26,7 @@ class IUserStore {
   // Removing a missing key succeeds.
   virtual int Remove(const std::string& key) = 0;
   // Writes pending changes to disk. 0 or 1.
-  virtual int Flush() = 0;
+  [[nodiscard]] virtual int Flush() = 0;
 };
 
 // The store file "<folder>/<application>.ini"; an empty folder means the user's config

@@ -355,6 +355,11 @@ int CActionLog::PeekKind() const {
 
 void CActionLog::ReadAction(SActionRecord& record) { record = DecodeAction(readWords_, readIndex_); }
 
+void CActionLog::PeekAction(SActionRecord& record) const {
+  size_t index = readIndex_;
+  record = DecodeAction(readWords_, index);
+}
+
 CActionLog& ActionLogOf(SGameResource& game) {
   auto* log = dynamic_cast<CActionLog*>(game.actionLog.get());
   if (log == nullptr) {

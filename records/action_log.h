@@ -77,6 +77,7 @@ class CActionLog : public IActionLog {
 
   int PeekKind() const override;
   void ReadAction(SActionRecord& record) override;
+  void PeekAction(SActionRecord& record) const override;
 
   const std::string& GetWritePath() const { return writePath_; }
   const std::string& GetReadPath() const { return readPath_; }

@@ -16,7 +16,7 @@ struct SGameResource;
 // written; 1 the run folder cannot be made, or the snapshot not written (nothing listed;
 // "中断データが保存できません" is shown for the folder; a failed index write only shows
 // "中断データが書き込めません" and goes on).
-int WriteFloorSnapshot(SGameResource& game);
+[[nodiscard]] int WriteFloorSnapshot(SGameResource& game);
 // A floor drawn by hand that normal play reads from the dungeon's folder is copied into
 // the run folder under its own file name, so the run's package carries it. 0 copied or
 // nothing to copy; 1 the map could not be read or written.

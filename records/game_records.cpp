@@ -71,7 +71,10 @@ int CGameRecords::WriteSaveFiles(SGameResource& game, bool snapshot) {
   header.Serialize(version);
   game.SerializeSaveHeader(header);
   AppendSaveCrc(header.GetBuffer());
-  header.SaveFile(body.substr(0, body.size() - 5) + ".head");  // not reported
+  // The body is written: a header that could not be written is rebuilt by the next save,
+  // and the title reads the slot from its body meanwhile.
+  if (header.SaveFile(body.substr(0, body.size() - 5) + ".head") != 0)
+    LogFailure("the save header of %s could not be written", body.c_str());
   return 0;
 }
 
@@ -103,7 +106,7 @@ void CGameRecords::FinishFloorPlayData(SGameResource& game) {
     std::snprintf(path, sizeof path,
                   game.editDungeon != 0 ? "temp\\edit%04d\\%04d%02d.ply" : "temp\\%04d\\%04d%02d.ply",
                   game.saveSlot, game.floor, game.subFloor);
-    floor.WriteFile(path, true);
+    if (floor.WriteFile(path, true) != 0) LogFailure("the floor record %s could not be written", path);
   }
   for (int map : {IPlayData::kInitialMonsters, IPlayData::kSpawnedMonsters, IPlayData::kInitialItems,
                   IPlayData::kShopItems, IPlayData::kDroppedItems, IPlayData::kInitialTraps,
@@ -115,7 +118,7 @@ void CGameRecords::FinishFloorPlayData(SGameResource& game) {
       capped((static_cast<int64_t>(now) + game.playTimeTotal + game.floorAccumulated - game.floorStart) / 1000);
 }
 
-void CGameRecords::AddPendingReplay(const std::string& fileName, const std::string& title) {
+int CGameRecords::AddPendingReplay(const std::string& fileName, const std::string& title) {
   std::vector<std::string> lines;
   CFile file;
   if (file.Read(kPendingReplayList) == 0) {
@@ -124,19 +127,23 @@ void CGameRecords::AddPendingReplay(const std::string& fileName, const std::stri
       if (IsPendingReplayLine(line)) lines.push_back(line);
   }
   const std::string added = fileName + "," + title;
-  if (!IsPendingReplayLine(added)) return;
+  if (!IsPendingReplayLine(added)) return 1;
   // A package made under a name already listed has replaced that file: its old line goes,
   // so pushing out the oldest line never deletes the package just made.
   std::erase_if(lines, [&](const std::string& line) { return line.substr(0, line.find(',')) == fileName; });
   lines.push_back(added);
-  // A package pushed out of the list goes with its line.
+  std::vector<std::string> pushedOut;
   while (static_cast<int>(lines.size()) > kPendingReplayLimit) {
-    CFile().DeleteFile(std::string("temp\\") + lines.front().substr(0, lines.front().find(',')));
+    pushedOut.push_back(lines.front().substr(0, lines.front().find(',')));
     lines.erase(lines.begin());
   }
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  WriteFileAtomic(kPendingReplayList, text.data(), text.size());
+  // A list that could not be written still names the packages it held: they stay.
+  if (WriteFileAtomic(kPendingReplayList, text.data(), text.size()) != 0) return 2;
+  // A package pushed out of the list goes with its line.
+  for (const std::string& name : pushedOut) CFile().DeleteFile("temp\\" + name);
+  return 0;
 }
 
 int CGameRecords::ReadEditRecords(SGameResource& game) {
@@ -186,7 +193,7 @@ void CGameRecords::WriteEditRecords(SGameResource& game) {
     record.SerializeExtension(archive, 100);
   }
   AppendSaveCrc(archive.GetBuffer());
-  archive.SaveFile(kEditRecordsPath);
+  if (archive.SaveFile(kEditRecordsPath) != 0) LogFailure("the edit-dungeon records could not be written");
 }
 
 int CGameRecords::InsertRanking(SGameResource& game, const IRankingData& entry) {
@@ -195,7 +202,8 @@ int CGameRecords::InsertRanking(SGameResource& game, const IRankingData& entry) 
   // The run folder hears of the end first: from here on a kill leaves a run that the
   // restart resumes and ends again the same way (CheckResumeStamp), and the ranking file
   // takes the entry of a run once (CRankingList::InsertEntry).
-  if (&entry == game.ranking.get()) WriteRunRankingEntry(game, RunFolderSlot(game));
+  if (&entry == game.ranking.get() && WriteRunRankingEntry(game, RunFolderSlot(game)) != 0)
+    LogFailure("the run folder's ranking entry could not be written");
   CRankingList list;
   return list.InsertEntry(*own);
 }

@@ -16,7 +16,7 @@ class CGameRecords : public IGameRecords {
 
   // Nothing is written while no save slot is chosen (-1). A failed body write shows
   // "セーブデータの保存に失敗しました。" and returns 1; then the header is not written.
-  int Save(SGameResource& game) override;
+  [[nodiscard]] int Save(SGameResource& game) override;
   void UpdateSaveFileNames(SGameResource& game) override;
   // Writes the run's entry into its run folder (the end a restart after a kill repeats),
   // then ranks it into its dungeon's ranking file, once a run; its place, -1 when not
@@ -28,9 +28,11 @@ class CGameRecords : public IGameRecords {
   // was made. The run folder stays (without its table copies) until the end of the run has
   // saved the slot (SGameResource::EndRun deletes it then).
   std::string PackReplay(SGameResource& game) override;
-  // Appends "file,title" to the list and keeps its last five lines. Only plain ".rpl"
-  // file names of the work folder are kept, read or added.
-  void AddPendingReplay(const std::string& fileName, const std::string& title) override;
+  // Appends "file,title" to the list and keeps its last five lines; the packages of the
+  // lines pushed out are deleted once the list is written. Only plain ".rpl" file names of
+  // the work folder are kept, read or added. 0 listed; 1 not a plain package name; 2 the
+  // list could not be written (it and every package stay as they were).
+  [[nodiscard]] int AddPendingReplay(const std::string& fileName, const std::string& title) override;
   // Writes "save\edit.sav" when the records changed; a failure is not reported.
   void WriteEditRecords(SGameResource& game) override;
   // Reads "save\edit.sav" into the edit-dungeon records and the edit replay counter (read
@@ -41,12 +43,12 @@ class CGameRecords : public IGameRecords {
 
   void DeleteRunFolder(SGameResource& game) override;
   int RecordFloorStart(SGameResource& game) override;
-  int WriteFloorSnapshot(SGameResource& game) override;
+  [[nodiscard]] int WriteFloorSnapshot(SGameResource& game) override;
   int ReadFloorSnapshot(SGameResource& game, int floor, int subFloor) override;
   int LoadReplay(SGameResource& game, const std::string& path) override;
   bool SelectReplayFloor(SGameResource& game, bool next, bool message) override;
   bool EndReplay(SGameResource& game) override;
-  int StoreResumeStamp(SGameResource& game, bool pending) override;
+  [[nodiscard]] int StoreResumeStamp(SGameResource& game, bool pending) override;
   int CheckResumeStamp(SGameResource& game) override;
   void RestartFloorLog(SGameResource& game) override;
   int StartResume(SGameResource& game) override;
@@ -66,7 +68,7 @@ class CGameRecords : public IGameRecords {
   // Writes the body (in its snapshot form when asked: no storage, no dungeon records, play
   // totals or special rules) and then the header of the game state's slot: 0; 1 the body
   // could not be written (nothing is shown and the header is left as it was).
-  static int WriteSaveFiles(SGameResource& game, bool snapshot);
+  [[nodiscard]] static int WriteSaveFiles(SGameResource& game, bool snapshot);
   const std::string& GetBodyPath() const { return bodyPath_; }
 
  private:

@@ -253,8 +253,7 @@ int SPlayData::WriteFile(const std::string& path, bool floorForm) {
   ar.Serialize(version);
   Serialize(ar, floorForm);
   AppendByteSum(ar.GetBuffer());
-  ar.SaveFile(path);  // not reported
-  return 0;
+  return ar.SaveFile(path) == 0 ? 0 : 1;
 }
 
 int SPlayData::ReadFile(const std::string& path) {

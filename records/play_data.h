@@ -37,7 +37,7 @@ struct SPlayData : public IPlayData {
   void Serialize(CSerialize& archive, bool floorForm);
   void Serialize(CSerialize& archive) override { Serialize(archive, false); }
   // Writes a ".ply" file (atomically); failures are not reported: 0.
-  int WriteFile(const std::string& path, bool floorForm);
+  [[nodiscard]] int WriteFile(const std::string& path, bool floorForm);
   // 0 read; 1 unreadable or a newer version; 2 the byte sum is wrong. Only 0 changes it.
   int ReadFile(const std::string& path);
 
@@ -53,7 +53,7 @@ struct SPlayData : public IPlayData {
   void IncrementIdCount(int map, uint32_t key) override;
 
   // Prints the record as the play-data export does: -1 without a file, else 0.
-  int WriteText(FILE* file, bool floorForm, const SGameResource& game) const;
+  [[nodiscard]] int WriteText(FILE* file, bool floorForm, const SGameResource& game) const;
 
   bool operator==(const SPlayData& other) const {
     return Counters == other.Counters && DeathCauses == other.DeathCauses && Maps == other.Maps &&

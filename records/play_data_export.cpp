@@ -87,7 +87,7 @@ int ExportRun(SGameResource& game, const std::string& path, const SPlayExportOpt
       if (line.compare(0, 6, "result") == 0) {
         WriteSeparator(file);
         SPlayData record;
-        if (record.ReadFile(folder + "\\" + line) == 0) record.WriteText(file, false, game);
+        if (record.ReadFile(folder + "\\" + line) == 0 && record.WriteText(file, false, game) != 0) return 1;
       } else {
         floors.push_back(line);
       }
@@ -100,7 +100,7 @@ int ExportRun(SGameResource& game, const std::string& path, const SPlayExportOpt
       const int sub = entry.size() > 4 ? LeadingNumber(entry.substr(4, 2)) : -1;
       WriteFormatted(file, SJ("★%d階").c_str(), floor);
       if (sub > 0) WriteFormatted(file, SJ("(B%d階)").c_str(), sub);
-      record.WriteText(file, true, game);
+      if (record.WriteText(file, true, game) != 0) return 1;
       WriteFormatted(file, "\n");
     }
   }
@@ -123,14 +123,14 @@ int ExportTotals(SGameResource& game, const SPlayExportOptions& options) {
     if (options.playerChoiceEnabled)
       WriteFormatted(file, SJ("★%s\n\n").c_str(), GetCompanionName(code).c_str());
     const SPlayData& total = PlayDataOf(*game.characterPlayData[code]);
-    total.WriteText(file, false, game);
+    if (total.WriteText(file, false, game) != 0) return 1;
     WriteFormatted(file, "\n");
     if (options.playerChoiceEnabled) grand.Add(total);
   }
   if (options.playerChoiceEnabled) {
     WriteSeparator(file);
     WriteFormatted(file, "%s", SJ("★総合記録\n\n").c_str());
-    grand.WriteText(file, false, game);
+    if (grand.WriteText(file, false, game) != 0) return 1;
   }
   out.Close();
   Notice(name + SJ("に出力しました。"));

@@ -16,7 +16,7 @@ struct SPlayExportOptions {
 
 // `packagePath` is the run's replay package (".rpl") for the current-run export, empty
 // for the totals. 0 done or refused with a message; 1 the output file cannot be opened.
-int ExportPlayData(SGameResource& game, const std::string& packagePath,
+[[nodiscard]] int ExportPlayData(SGameResource& game, const std::string& packagePath,
                    const SPlayExportOptions& options);
 
 // The output name formatted into a 64-byte buffer: cut at a character boundary.

@@ -41,13 +41,12 @@ int CRankingBook::ToggleProtected(int index) {
   SRankingData* entry = list_.FindEntry(index);
   if (!entry) return 1;
   entry->Protected = !entry->Protected;
-  list_.Write("");
-  return 0;
+  return list_.Write("") == 0 ? 0 : 2;
 }
 
 int CRankingBook::Remove(int index) {
   const int result = list_.RemoveEntry(index);
-  if (result == 0) list_.Write("");
+  if (result == 0 && list_.Write("") != 0) return 2;
   return result;
 }
 

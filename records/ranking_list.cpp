@@ -1,6 +1,7 @@
 #include "records/ranking_list.h"
 
 #include "shell/check_value.h"
+#include "shell/error_log.h"
 #include "shell/file.h"
 #include "tables/dungeon_data.h"
 
@@ -145,7 +146,7 @@ int CRankingList::InsertEntry(const SRankingData& entry) {
     position = static_cast<int>(entries_.size());
     entries_.push_back(entry);
   }
-  Write(entry.DungeonName);
+  if (Write(entry.DungeonName) != 0) LogFailure("the ranking of %s could not be written", entry.DungeonName.c_str());
   entries_.clear();
   return position;
 }

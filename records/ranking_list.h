@@ -27,7 +27,7 @@ class CRankingList {
   // list is emptied). On 1 and 2 the list and the file name stay as they were.
   int Read(const std::string& fileName);
   // Writes "ranking\<name>.rnk", or the file last read when the name is empty; 0 written.
-  int Write(const std::string& name);
+  [[nodiscard]] int Write(const std::string& name);
   // Ranks a finished run into its dungeon's file: its 0-based place, -1 when it was not
   // entered (no room, or the file is damaged or newer and is left alone). A run the file
   // already holds (IsSameRun) is not entered again: its place is given and nothing is

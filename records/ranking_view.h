@@ -61,9 +61,11 @@ class IRankingBook {
   virtual int GetCount() const = 0;
   // False (and a cleared view) for an index outside the open file.
   virtual bool GetEntry(int index, SRankingView& out) const = 0;
-  // Switches the protection of an entry and writes the file: 0, 1 no such entry.
+  // Switches the protection of an entry and writes the file: 0, 1 no such entry, 2 the
+  // file could not be written.
   virtual int ToggleProtected(int index) = 0;
-  // 0 removed and the file written; 1 no such entry; -1 protected (refused).
+  // 0 removed and the file written; 1 no such entry; -1 protected (refused); 2 removed but
+  // the file could not be written.
   virtual int Remove(int index) = 0;
   virtual void Clear() = 0;
   // The entry the end of the run filled in the game state.

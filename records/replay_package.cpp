@@ -11,6 +11,7 @@
 #include "records/ranking_data.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
+#include "shell/error_log.h"
 #include "shell/file.h"
 #include "shell/pack_writer.h"
 #include "shell/settings_file.h"
@@ -43,7 +44,7 @@ std::vector<std::string> ReadPendingLines() {
 void WritePendingLines(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\r\n";
-  WriteFileAtomic(kPendingList, text.data(), text.size());
+  if (WriteFileAtomic(kPendingList, text.data(), text.size()) != 0) LogFailure("the pending replay list could not be written");
 }
 
 // Moves a file, replacing the target; across file systems the bytes are copied (and
@@ -136,13 +137,14 @@ int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
   std::error_code ec;
   if (!fs::is_directory(ToNativePath(folder), ec)) return -1;
 
-  // The files below do not stop the packaging when one cannot be written.
-  WriteRunRankingEntry(game, slot);
-  game.specialRule.Save(GetRuleConfigPath(folder));
+  // The files below do not stop the packaging when one cannot be written; the package then
+  // lacks that file, as the log says.
+  if (WriteRunRankingEntry(game, slot) != 0) LogFailure("the run's ranking entry could not be written");
+  if (game.specialRule.Save(GetRuleConfigPath(folder)) != 0) LogFailure("the run's special rules could not be written");
   if (auto* run = dynamic_cast<SPlayData*>(game.runPlayData.get()))
-    run->WriteFile(folder + "\\result.ply", false);
+    if (run->WriteFile(folder + "\\result.ply", false) != 0) LogFailure("the run's play record could not be written");
   for (int index = 0; index < SDungeonTables::kCount; ++index)
-    game.dungeonData.Table(index).SaveScrambled(folder);
+    if (game.dungeonData.Table(index).SaveScrambled(folder) != 0) LogFailure("dungeon table %d could not be copied", index);
 
   std::vector<std::string> names = {".", ".."};
   for (fs::directory_iterator it(ToNativePath(folder), ec), end; !ec && it != end;
@@ -150,7 +152,8 @@ int PackReplay(SGameResource& game, std::string& outPath, bool deleteFolder) {
     names.push_back(sjis::FromUtf8(it->path().filename().string()));
   std::string listing;
   for (const std::string& name : names) listing += name + "\r\n";
-  CFile().Write(folder + "\\list.txt", listing.data(), listing.size());
+  if (CFile().Write(folder + "\\list.txt", listing.data(), listing.size()) != 0)
+    LogFailure("the run folder's listing could not be written");
 
   int result = 0;
   if (WritePackOrld(folder) != 0) {

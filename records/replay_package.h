@@ -32,7 +32,7 @@ int RunFolderSlot(const SGameResource& game);
 // entry, the save CRC). Written first thing when a run ends, so that a restart after a
 // kill knows how the run ended and ends it again the same way; the package carries it.
 // 0 written; 1 no run folder (nothing written) or the write failed.
-int WriteRunRankingEntry(SGameResource& game, int slot);
+[[nodiscard]] int WriteRunRankingEntry(SGameResource& game, int slot);
 // Reads it back: true with the entry of a run that has ended (an entry of a package made
 // from a suspended save has the end cause -1: false).
 bool ReadRunEnd(const SGameResource& game, int slot, SRankingData& entry);

@@ -47,7 +47,7 @@ int CReplayPlayback::Play(int floor, int subFloor) {
   if (entered.outcome == EFloorEntry::kMapMissing) return kMapMissingCode;
   if (entered.outcome != EFloorEntry::kEntered) return entered.code != 0 ? entered.code : 1;
   {
-    SReplayFloorCheck first{floor, subFloor};
+    SReplayFloorCheck first{floor, subFloor, 0, 0, {}};
     first.result = 0;
     floors.push_back(first);
   }
@@ -67,7 +67,7 @@ int CReplayPlayback::Play(int floor, int subFloor) {
     if (!left) return 0;  // the recording ends on this floor
 
     FinishFloor(game_);
-    SReplayFloorCheck check{game_.floor, game_.subFloor};
+    SReplayFloorCheck check{game_.floor, game_.subFloor, 0, 0, {}};
     SFloorEntryOptions compare;
     compare.fromSnapshot = false;
     compare.recordInReplay = true;

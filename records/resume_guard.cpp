@@ -20,8 +20,7 @@ int StoreResumeStamp(SGameResource& game, bool pending) {
   if (ActionLogOf(game).IsClosed()) return 1;
   SGlobalConfig& config = GetGlobalConfig();
   config.ResumeStamps[ResumeStampKey(game)] = SResumeStamp{pending, CurrentResumeStamp(game)};
-  config.Save();
-  return 0;
+  return config.Save() == 0 ? 0 : 2;
 }
 
 int CheckResumeStamp(SGameResource& game) {
@@ -36,7 +35,7 @@ int CheckResumeStamp(SGameResource& game) {
   if (found == config.ResumeStamps.end()) return 1;
   if (!found->second.Pending) return 0;
   if (found->second.Stamp != CurrentResumeStamp(game)) return 2;
-  StoreResumeStamp(game, false);
+  if (StoreResumeStamp(game, false) != 0) LogFailure("the resume stamp could not be stored");
   return 0;
 }
 
@@ -44,7 +43,7 @@ void RestartFloorLog(SGameResource& game) {
   CActionLog& log = ActionLogOf(game);
   log.Close();
   log.StartFloorLog(game);
-  StoreResumeStamp(game, true);
+  if (StoreResumeStamp(game, true) != 0) LogFailure("the resume stamp could not be stored");
 }
 
 int StartResume(SGameResource& game) {

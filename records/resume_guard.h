@@ -16,8 +16,9 @@ int32_t ResumeStampKey(const SGameResource& game);
 int32_t CurrentResumeStamp(const SGameResource& game);
 
 // 1 when the action log is closed (nothing stored); else replaces the slot's stamp with
-// {pending, the current stamp}, saves "main.cfg" and returns 0.
-int StoreResumeStamp(SGameResource& game, bool pending);
+// {pending, the current stamp}, saves "main.cfg" and returns 0 (2 when "main.cfg" could
+// not be written).
+[[nodiscard]] int StoreResumeStamp(SGameResource& game, bool pending);
 // Outside a resume: 0, nothing changed. Else the resume ends first (normal play, the
 // message window out of its fast mode, auto-turn restored, a 64-frame fade-in pending),
 // then: 1 the slot has no stamp; 0 the stamp is not pending; 2 the pair differs from the

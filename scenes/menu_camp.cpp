@@ -11,11 +11,13 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "game/story_flags.h"
 #include "platform/sjis.h"
 #include "scenes/dungeon_entry_rules.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
+#include "shell/error_log.h"
 #include "shell/file.h"
 #include "shell/scene_control.h"
 #include "tables/dungeon_header_data.h"
@@ -111,13 +113,13 @@ bool CSceneMenu::OnCampMenuState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (state_ == 132) {
     if ((mask & kConfirm) && select.IsCursorItemSelectable()) {
-      PlaySE(2);
+      PlaySE(se::kConfirm);
       game_.playerCharacter = static_cast<uint8_t>(select.GetCursor());
       PushState(0);
       return true;
     }
     if (mask & kCancel) {
-      PlaySE(3);
+      PlaySE(se::kCancel);
       PopState();
       CloseTopWindow();
       return true;
@@ -127,7 +129,7 @@ bool CSceneMenu::OnCampMenuState(uint32_t mask) {
   // The camp menu cannot be closed: only confirm acts.
   if (!(mask & kConfirm)) return false;
   if (select.GetCursor() < 0 || !select.IsCursorItemSelectable()) return true;
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   int item = select.GetCursor();
   if (item > 3 && !story::PlayerChoiceEnabled(game_.flag)) item += 2;
   switch (item) {
@@ -200,7 +202,7 @@ void CSceneMenu::ConfirmSaveQuestion(int cursor) {
     return;
   }
   const int next = state_ == 133 ? 135 : 136;
-  game_.Save();
+  if (game_.Save() != 0) LogFailure("the save of slot %d failed", game_.saveSlot);
   CloseTopLevel();
   PopState();
   PushState(next);
@@ -344,7 +346,7 @@ bool CSceneMenu::OnDungeonSelectState(uint32_t mask) {
     const int pages = (static_cast<int>(dungeonNames_.size()) + 4) / kEntriesPerPage;
     if (game_.editDungeon == 0 && (mask & 0x4)) {
       if (!select.IsCursorItemSelectable()) return true;
-      PlaySE(114);
+      PlaySE(se::kEntryMarked);
       const int e = ChosenEntry();
       if (markedRows_.empty()) {
         markedRows_.push_back(e);
@@ -367,7 +369,7 @@ bool CSceneMenu::OnDungeonSelectState(uint32_t mask) {
     if ((mask & (kLeft | kRight)) && pages > 0) {
       const int page = (mask & kLeft) ? (pages + dungeonPage_ - 1) % pages : (dungeonPage_ + 1) % pages;
       if (page != dungeonPage_) {
-        PlaySE(1);
+        PlaySE(se::kCursorMoved);
         dungeonCursor_ = std::max(cursor, 0);
         dungeonPage_ = page;
         CloseTopLevel();
@@ -378,7 +380,7 @@ bool CSceneMenu::OnDungeonSelectState(uint32_t mask) {
   }
   if (mask & kCancel) {
     markedRows_.clear();
-    PlaySE(3);
+    PlaySE(se::kCancel);
     PopState();
     CloseTopLevel();
     return true;
@@ -386,7 +388,7 @@ bool CSceneMenu::OnDungeonSelectState(uint32_t mask) {
   if (!(mask & kConfirm)) return false;
   if (!select.IsCursorItemSelectable()) return true;
   markedRows_.clear();
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   const int cursor = select.GetCursor();
   if (state_ == 102) {
     PushState(103);
@@ -421,14 +423,14 @@ bool CSceneMenu::OnDungeonEntryState(uint32_t mask) {
   const int cursor = select.GetCursor();
   const bool back = (mask & kCancel) || ((mask & kConfirm) && state_ != 103 && cursor > 0);
   if (back) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     PopState();
     CloseTopLevel();
     return true;
   }
   if (!(mask & kConfirm)) return false;
   if (cursor < 0 || !select.IsCursorItemSelectable()) return true;
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   if (state_ == 103) {
     if (cursor == 0) {
       if (game_.editDungeon == 0) ShowPartySelection(-1);
@@ -629,30 +631,30 @@ void CSceneMenu::ShowChallengeRecords() {
 bool CSceneMenu::OnDungeonInfoState(uint32_t mask) {
   if (state_ == 104) {
     if (mask & kCancel) {
-      PlaySE(3);
+      PlaySE(se::kCancel);
       PopState();
       CloseTopLevel();
       return true;
     }
     if (mask & kConfirm) {
-      PlaySE(2);
+      PlaySE(se::kConfirm);
       ShowDungeonDescription(boxPage_ + 1);
       return true;
     }
     if (mask & (kLeft | kUp)) {
-      PlaySE(1);
+      PlaySE(se::kCursorMoved);
       ShowDungeonDescription(boxPage_ - 1);
       return true;
     }
     if (mask & (kRight | kDown)) {
-      PlaySE(1);
+      PlaySE(se::kCursorMoved);
       ShowDungeonDescription(boxPage_ + 1);
       return true;
     }
     return false;
   }
   if (mask & (kConfirm | kCancel)) {
-    PlaySE((mask & kConfirm) ? 2 : 3);
+    PlaySE((mask & kConfirm) ? se::kConfirm : se::kCancel);
     CloseTopLevel();
     PopState();
     return true;
@@ -665,7 +667,7 @@ bool CSceneMenu::OnDungeonInfoState(uint32_t mask) {
     return true;
   }
   if (recordPlayer_ != before) {
-    PlaySE(1);
+    PlaySE(se::kCursorMoved);
     CloseTopLevel();
     ShowChallengeRecords();
   }
@@ -708,7 +710,7 @@ void CSceneMenu::BuildScrollText(bool /*refresh*/) {
 
 bool CSceneMenu::OnScrollTextState(uint32_t mask) {
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     CloseTopWindow();
     PopState();
     return true;
@@ -724,7 +726,7 @@ bool CSceneMenu::OnScrollTextState(uint32_t mask) {
   const int count = static_cast<int>(ScrollTextLines().size());
   const int top = std::max(0, std::min(historyTop_ + step, count - 10));
   if (top != historyTop_) {
-    PlaySE(1);
+    PlaySE(se::kCursorMoved);
     historyTop_ = top;
     CloseTopWindow();
     BuildScrollText(true);
@@ -756,9 +758,9 @@ int CSceneMenu::SettingChosen(uint32_t mask) {
   if (mask & kConfirm) {
     cursor = SelectWindowOf(game_).GetCursor();
     if (cursor < 0) return -3;
-    PlaySE(2);
+    PlaySE(se::kConfirm);
   } else if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     cursor = -2;
   } else {
     return -1;
@@ -819,7 +821,7 @@ void CSceneMenu::SuspendRun() {
 
 bool CSceneMenu::OnCancelOnlyState(uint32_t mask) {
   if (!(mask & kCancel)) return false;
-  PlaySE(3);
+  PlaySE(se::kCancel);
   CloseTopWindow();
   PopState();
   return true;

@@ -4,6 +4,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
@@ -12,6 +13,7 @@
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
+#include "turn/run_events.h"
 #include "shell/scene_control.h"
 #include "turn/menu_script.h"
 
@@ -103,7 +105,7 @@ CSceneMenu::SCommandFlags CSceneMenu::ComputeCommandFlags() {
 void CSceneMenu::OpenQuestion(int /*kind*/) {
   SelectWindowOf(game_).CreateYesNo(16, QuestionRow(), true, 0);
   liveBackground_ = true;
-  PlaySE(120);
+  PlaySE(se::kQuestion);
   guards_[5] = true;
   PushState(69);
   RedrawWindows();
@@ -141,7 +143,7 @@ void CSceneMenu::OpenMessageHistory(int /*kind*/) {
 
 bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     PushState(0);
     return true;
   }
@@ -149,7 +151,7 @@ bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (!select.IsCursorItemSelectable()) return false;
   const int cursor = select.GetCursor();
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   CloseTopWindow();
   statusRefresh_ = true;
   switch (cursor) {
@@ -265,6 +267,9 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
   }
   switch (cursor) {
     case 0:
+      // The choices of this offer follow the mark in the log; a replay applies them
+      // between turns, as they were made.
+      game_.RecordAction({21, 0, runevents::kHeldBonusMark, 0, ""});
       game_.consequenceStack->PushLevelUpBonus(-1);
       PushState(0);
       break;
@@ -353,7 +358,7 @@ bool CSceneMenu::OnChoiceState(uint32_t mask) {
     const int cursor = select.GetCursor();
     const auto& windows = select.Windows();
     if (cursor < 0 || windows.empty() || !select.IsCursorItemSelectable()) return false;
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     const auto& choices = Tables().choices;
     if (const auto it = choices.find(state_); it != choices.end()) {
       (this->*(it->second))(cursor);
@@ -367,7 +372,7 @@ bool CSceneMenu::OnChoiceState(uint32_t mask) {
   if (mask & kCancel) {
     // The recruit question must be answered.
     if (state_ == 71) return true;
-    PlaySE(3);
+    PlaySE(se::kCancel);
     ChoiceBack();
     return true;
   }

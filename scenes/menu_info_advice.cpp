@@ -6,6 +6,7 @@
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "scenes/scene_menu.h"
 
 namespace {
@@ -66,7 +67,7 @@ bool CSceneMenu::OnAdviceState(uint32_t mask) {
     const int pages = (count + kPerPage - 1) / kPerPage;
     if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
       adviceLine_ = cursor;
-      PlaySE(2);
+      PlaySE(se::kConfirm);
       if (cursor + kPerPage * advicePage_ < count) {
         PushState(55);
         ShowAdvicePage(false);
@@ -76,12 +77,12 @@ bool CSceneMenu::OnAdviceState(uint32_t mask) {
     if ((mask & (kLeft | kRight)) && pages > 1) {
       advicePage_ = (mask & kLeft) ? (advicePage_ + pages - 1) % pages : (advicePage_ + 1) % pages;
       adviceLine_ = std::max(cursor, 0);
-      PlaySE(1);
+      PlaySE(se::kCursorMoved);
       BuildAdviceList(true);
       return true;
     }
     if (mask & kCancel) {
-      PlaySE(3);
+      PlaySE(se::kCancel);
       CloseTopLevel();
       PopState();
       return true;
@@ -89,7 +90,7 @@ bool CSceneMenu::OnAdviceState(uint32_t mask) {
     return false;
   }
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     CloseTopLevel();
     PopState();
     return true;
@@ -100,7 +101,7 @@ bool CSceneMenu::OnAdviceState(uint32_t mask) {
   if (step != 0 && readPages_ > 1) {
     readPage_ = (readPages_ + readPage_ + step) % readPages_;
     ShowAdvicePage(true);
-    PlaySE(2);
+    PlaySE(se::kConfirm);
   }
   return false;
 }

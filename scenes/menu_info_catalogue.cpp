@@ -8,6 +8,7 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "platform/sjis.h"
@@ -54,14 +55,14 @@ void CSceneMenu::OpenCatalogueCategories(int state) {
 bool CSceneMenu::OnCatalogCategoryState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     PopState();
     CloseTopWindow();
     return true;
   }
   const int cursor = select.GetCursor();
   if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   storageView_.clear();
   catalogueLine_ = 0;
   cataloguePage_ = 0;
@@ -198,7 +199,7 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
   const int count = static_cast<int>(catalogueEntries_.size());
   if (count == 0) {
     if (mask & 0x2) {
-      PlaySE(3);
+      PlaySE(se::kCancel);
       CloseTopLevel();
       PopState();
     }
@@ -210,7 +211,7 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
     BuildCatalogueList(catalogueSlot_, false, true);
   }
   if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     const int e = cursor + per * cataloguePage_;
     if (e >= count) return true;
     describedItem_ = catalogueEntries_[static_cast<size_t>(e)].first;
@@ -237,12 +238,12 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
   const int pages = (count + per - 1) / per;
   if ((mask & (kLeft | kRight)) && pages > 1) {
     cataloguePage_ = (mask & kLeft) ? (cataloguePage_ + pages - 1) % pages : (cataloguePage_ + 1) % pages;
-    PlaySE(1);
+    PlaySE(se::kCursorMoved);
     BuildCatalogueList(catalogueSlot_, true, false);
     return true;
   }
   if ((mask & 0x4) && (state_ == 25 || state_ == 27 || state_ == 29)) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     select.CreateWindow(-1, -1, true, SJ("基本順\n５０音順\n"), -1, -1,
                         state_ == 29 ? HistorySortOrder() : ItemListSortOrder(), true);
     select.SetTopWindowIndent(8);
@@ -250,7 +251,7 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
     return true;
   }
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     CloseTopLevel();
     PopState();
     // Back at the item's command window (the rewrite lists): its cursor where it was.

@@ -9,6 +9,7 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "scenes/scene_menu.h"
@@ -115,7 +116,7 @@ bool CSceneMenu::OnMonsterSortState(uint32_t mask) {
   const int count = static_cast<int>(monsterEntries_.size());
   if (count == 0) {
     if (mask & kCancel) {
-      PlaySE(3);
+      PlaySE(se::kCancel);
       CloseTopLevel();
       PopState();
     }
@@ -129,7 +130,7 @@ bool CSceneMenu::OnMonsterSortState(uint32_t mask) {
     return false;
   }
   if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     const int e = cursor + kDictionaryPerPage * listPage_;
     if (e >= count) return true;
     describedItem_ = monsterEntries_[static_cast<size_t>(e)];
@@ -140,12 +141,12 @@ bool CSceneMenu::OnMonsterSortState(uint32_t mask) {
   if ((mask & (kLeft | kRight)) && pages > 1) {
     listPage_ = (mask & kLeft) ? (listPage_ + pages - 1) % pages : (listPage_ + 1) % pages;
     listLine_ = std::max(cursor, 0);
-    PlaySE(1);
+    PlaySE(se::kCursorMoved);
     BuildMonsterList(true, false);
     return true;
   }
   if (mask & 0x4) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     select.CreateWindow(-1, -1, true,
                         SJ("基本順\n５０音順\n経験値順\nレベル順\nＨＰ順\n攻撃力順\n防御力順\n"), -1, -1,
                         MonsterSortOrder(), true);
@@ -154,7 +155,7 @@ bool CSceneMenu::OnMonsterSortState(uint32_t mask) {
     return false;
   }
   if (mask & 0x2) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     CloseTopLevel();
     PopState();
     return true;
@@ -177,7 +178,7 @@ bool CSceneMenu::OnMonsterDictionaryState(uint32_t mask) {
   int& line = monsters ? listLine_ : catalogueLine_;
   const int count = monsters ? static_cast<int>(monsterEntries_.size()) : static_cast<int>(catalogueEntries_.size());
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     CloseTopLevel();
     PopState();
     if (monsters) BuildMonsterList(true, false);
@@ -191,7 +192,7 @@ bool CSceneMenu::OnMonsterDictionaryState(uint32_t mask) {
   else if ((mask & kLeft) && count >= 2) pageStep = -1;
   else if ((mask & kRight) && count >= 2) pageStep = 1;
   if ((step == 0 && pageStep == 0) || count == 0) return false;
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   CloseTopLevel();
   const int e = line + kDictionaryPerPage * page;
   const int pages = (count + kDictionaryPerPage - 1) / kDictionaryPerPage;

@@ -10,6 +10,7 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
@@ -169,7 +170,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
       return true;
     }
     if ((mask & kReorderButton) && cursor >= 0 && cursor < members) {
-      PlaySE(114);
+      PlaySE(se::kEntryMarked);
       if (markedRows_.empty()) {
         ToggleMark(cursor);
         return true;
@@ -185,7 +186,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
       return true;
     }
     if (mask & kSupportButton) {
-      PlaySE(2);
+      PlaySE(se::kConfirm);
       supportWindowShown_ = !supportWindowShown_;
       if (supportWindowShown_) ShowItemSupportWindow(kNoId, false);
       else select.CloseTopWindow(false, nullptr);
@@ -197,18 +198,18 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
       chosenItem_ = kNoId;
       ShowTacticList(CharactersOf(game_).GetSlot(PartySlotAtLine(cursor)).allyTactic, false);
       PushState(17);
-      PlaySE(2);
+      PlaySE(se::kConfirm);
       return true;
     }
     if (mask & 0x2) {
-      PlaySE(3);
+      PlaySE(se::kCancel);
       CloseTopLevel();
       PopState();
       ClearMarks();
       return true;
     }
     if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-      PlaySE(2);
+      PlaySE(se::kConfirm);
       ClearMarks();
       boxLine_ = cursor;
       if (cursor > members) {
@@ -231,14 +232,14 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
   }
   if (state_ == 16) {
     if (mask & kCancel) {
-      PlaySE(3);
+      PlaySE(se::kCancel);
       CloseTopWindow();
       PopState();
       ClearMarks();
       return true;
     }
     if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     tacticChoice_ = 12;
     switch (cursor) {
       case 0:
@@ -286,7 +287,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
     return true;
   }
   if ((mask & kConfirm) && cursor >= 0) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     if (state_ == 17) {
       if (chosenItem_ == kNoId) SetAllyTactic(PartySlotAtLine(boxLine_), tacticChoice_);
       else SetHeartTactic(chosenItem_, tacticChoice_);
@@ -311,7 +312,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
     return true;
   }
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     CloseTopLevel();
     PopState();
     ClearMarks();

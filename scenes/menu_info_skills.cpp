@@ -11,6 +11,7 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -364,7 +365,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
   // 2. Confirm.
   if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
     ClearMarks();
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     const CAbilityControl* rules = AbilityRules(game_);
     switch (state_) {
       case 38: {
@@ -459,7 +460,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
   }
   // 3. Reordering by the sort button.
   if ((state_ == 38 || state_ == 41) && (mask & kSortButton) && cursor >= 0 && entryCount > 0) {
-    PlaySE(114);
+    PlaySE(se::kEntryMarked);
     const int at = cursor + kSkillsPerPage * skillPage_;
     if (markedRows_.empty()) {
       ToggleMark(cursor);
@@ -486,7 +487,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     const int page = (mask & kLeft) ? (skillPage_ + pages - 1) % pages : (skillPage_ + 1) % pages;
     if (page != skillPage_) {
       skillPage_ = page;
-      PlaySE(1);
+      PlaySE(se::kCursorMoved);
       ShowSkillList(true, false);
     }
     return true;
@@ -501,17 +502,17 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     game_.commandQueue.push_back({41, 0, id, kind, ""});
     if (game_.IsTriggerRegistered(kind, id)) {
       game_.RemoveTrigger(kind, id);
-      PlaySE(28);
+      PlaySE(se::kUnequip);
     } else {
       game_.AddTrigger(kind, id);
-      PlaySE(27);
+      PlaySE(se::kEquip);
     }
     OpenSkillMenu(true);
     return true;
   }
   // 8. Cancel.
   if (mask & 0x2) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     if (state_ == 39 || state_ == 42) CloseTopWindow();
     else CloseTopLevel();
     PopState();
@@ -629,14 +630,14 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
   }
   if (mask & (kConfirm | kMarkButton)) {
     if (deleteMode) {
-      PlaySE(2);
+      PlaySE(se::kConfirm);
       game_.commandQueue.push_back({30, 0, cursor, 0, ""});
       PushState(0);
       deleteMode = false;
       return true;
     }
     if (cursor >= 0 && select.IsCursorItemSelectable()) {
-      PlaySE(2);
+      PlaySE(se::kConfirm);
       game_.UseTrigger(cursor);
       LastTriggerCursor() = cursor;
       PushState(0);
@@ -645,7 +646,7 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
     return true;
   }
   if ((mask & kSortButton) && !form && cursor >= 0 && select.IsCursorItemSelectable()) {
-    PlaySE(114);
+    PlaySE(se::kEntryMarked);
     if (markedRows_.empty()) {
       ToggleMark(cursor);
       return true;
@@ -664,7 +665,7 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
     return true;
   }
   if (mask & 0x2) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     PushState(0);
     deleteMode = false;
     return true;
@@ -706,7 +707,7 @@ void CSceneMenu::ShowGrowthChoices() {
 bool CSceneMenu::OnGrowthChoiceState(uint32_t mask) {
   const int cursor = SelectWindowOf(game_).GetCursor();
   if ((mask & kConfirm) && cursor >= 0) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     if (cursor < static_cast<int>(growthChoices_.size())) {
       const int v = growthChoices_[static_cast<size_t>(cursor)];
       if (v != 0) {
@@ -714,16 +715,17 @@ bool CSceneMenu::OnGrowthChoiceState(uint32_t mask) {
         // The choice goes straight into the log, so a replay takes it without the menu.
         game_.RecordAction({21, 0, v, 0, ""});
         game_.FlushActionLog();
-        host_.answer.cancelled = false;
+        SetMenuAnswer(false, false);
       } else {
-        host_.answer.cancelled = true;
+        // Kept for later: the bonus action offers no more this time.
+        SetMenuAnswer(false, true);
       }
     }
     PushState(0);
     return true;
   }
   if (mask & 0x2) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     PushState(0);
     return true;
   }

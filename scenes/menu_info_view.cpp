@@ -7,6 +7,7 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
@@ -40,7 +41,7 @@ bool CSceneMenu::TurnSkillDetail(uint32_t mask) {
   if (mask & kRight) i += 10;
   i = ((i % n) + n) % n;
   if (i == from) return false;
-  PlaySE(1);
+  PlaySE(se::kCursorMoved);
   skillLine_ = i % 10;
   skillPage_ = i / 10;
   CloseTopLevel();
@@ -51,7 +52,7 @@ bool CSceneMenu::TurnSkillDetail(uint32_t mask) {
 bool CSceneMenu::OnInfoViewState(uint32_t mask) {
   if (state_ == 57 && (mask & kDirections) && TurnSkillDetail(mask)) return true;
   if (!(mask & (kViewConfirm | kViewCancel))) return false;
-  PlaySE((mask & kViewConfirm) ? 2 : 3);
+  PlaySE((mask & kViewConfirm) ? se::kConfirm : se::kCancel);
   switch (state_) {
     case 32:
       // The composition history's entry goes back to its list.
@@ -129,12 +130,12 @@ bool CSceneMenu::OnPagedTextState(uint32_t mask) {
   int& page = descriptionPage_;
   const int count = descriptionPageCount_;
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     CloseDescription();
     return true;
   }
   if (mask & kConfirm) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     describedAbility_ = 0xFFFF;
     if (++page > count) {
       CloseDescription();
@@ -158,7 +159,7 @@ bool CSceneMenu::OnPagedTextState(uint32_t mask) {
     if (count == 0) return false;
     page = (page + count + step + 1) % (count + 1);
   }
-  PlaySE(1);
+  PlaySE(se::kCursorMoved);
   ShowDescriptionPage();
   return false;
 }
@@ -183,7 +184,7 @@ int CSceneMenu::DeepestRecordedFloor() const {
 
 bool CSceneMenu::OnFloorNumberState(uint32_t mask) {
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     CloseTopWindow();
     PopState();
     return true;
@@ -201,13 +202,13 @@ bool CSceneMenu::OnFloorNumberState(uint32_t mask) {
     const int digits = high >= 100 ? 3 : high >= 10 ? 2 : 1;
     if (mask & kLeft) digitPos_ = (digitPos_ + 1) % digits;
     if (mask & kRight) digitPos_ = (digitPos_ + digits - 1) % digits;
-    PlaySE(1);
+    PlaySE(se::kCursorMoved);
     CloseTopWindow();
     ShowFloorNumber(true);
     return true;
   }
   if (!(mask & kConfirm)) return false;
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   if (training) return true;
   game_.replayFloorA = floorNumber_;
   game_.replayFloorB = 0;

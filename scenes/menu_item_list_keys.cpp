@@ -7,6 +7,7 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "scenes/item_list_rules.h"
@@ -22,7 +23,6 @@ using namespace OrlendGameBase;
 
 namespace {
 
-constexpr int kSoundMoved = 1, kSoundConfirmed = 2, kSoundCancelled = 3, kSoundTidied = 26, kSoundMarked = 114;
 constexpr uint32_t kMarkTint = 0x404040;
 
 bool StateIn(int state, std::initializer_list<int> states) {
@@ -49,7 +49,7 @@ bool CSceneMenu::OnItemListState(uint32_t mask) {
   }
 
   if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-    PlaySE(kSoundConfirmed);
+    PlaySE(se::kConfirm);
     ConfirmItemList(cursor);
     return true;
   }
@@ -62,7 +62,7 @@ bool CSceneMenu::OnItemListState(uint32_t mask) {
       select.IsCursorItemSelectable())
     return MarkRow();
   if ((mask & kSupportButton) && HasSupportWindow(state_)) {
-    PlaySE(kSoundConfirmed);
+    PlaySE(se::kConfirm);
     SetSupportWindow(!supportWindowShown_);
     InvalidateMarks();
     return true;
@@ -189,7 +189,7 @@ bool CSceneMenu::TurnListPage(uint32_t mask) {
   if (next == page) return false;
   page = next;
   (boxPage ? boxLine_ : orderLine_) = 0;
-  PlaySE(kSoundMoved);
+  PlaySE(se::kCursorMoved);
   RefreshItemList();
   if (state_ == 88 || state_ == 91) UpdateStoragePrices();
   else UpdateBagPrices();
@@ -210,7 +210,7 @@ bool CSceneMenu::SwitchOpenPot(uint32_t mask) {
     if (item != kNoItem && game_.items->GetCategory(item) == item_category::kPot) break;
   }
   if (slot == from) return false;
-  PlaySE(kSoundMoved);
+  PlaySE(se::kCursorMoved);
   CSelectWindow& select = SelectWindowOf(game_);
   select.CloseTopLevel(false, nullptr);
   select.CloseTopWindow(false, nullptr);
@@ -239,19 +239,19 @@ bool CSceneMenu::SwitchOpenPot(uint32_t mask) {
 bool CSceneMenu::TidyList() {
   CItemControl& items = ItemsOf(game_);
   if (state_ == 88) {
-    PlaySE(kSoundTidied);
+    PlaySE(se::kListTidied);
     items.SortStorage(game_, storageView_.empty() ? nullptr : &storageView_);
   } else if (state_ == 83) {
-    PlaySE(kSoundTidied);
+    PlaySE(se::kListTidied);
     if (SortBox(townmenu::TargetBox(game_)) == 1) return true;
   } else if (state_ == 3 && openPot_ != kNoItem && items.Get(openPot_).kind == potactions::kMergingPot) {
-    PlaySE(kSoundTidied);
+    PlaySE(se::kListTidied);
     if (SortBagOrPot(openPot_) == 1) return true;
     RefreshItemList();
     ClearMarks();
     return true;
   } else if (state_ == 2 && SelectWindowOf(game_).GetCursor() >= 0 && orderPage_ != 2) {
-    PlaySE(kSoundTidied);
+    PlaySE(se::kListTidied);
     if (SortBagOrPot(kNoItem) == 1) return true;
     bagCount_ = 0;
     for (uint16_t b : game_.bag) bagCount_ += b != kNoItem;
@@ -286,12 +286,12 @@ bool CSceneMenu::MarkRow() {
     if (std::find(markedRows_.begin(), markedRows_.end(), row) == markedRows_.end()) return false;
   }
   if (ToggleMark(cursor) == 2) return false;
-  PlaySE(kSoundMarked);
+  PlaySE(se::kEntryMarked);
   return true;
 }
 
 void CSceneMenu::CancelItemList() {
-  PlaySE(kSoundCancelled);
+  PlaySE(se::kCancel);
   const int cursor = SelectWindowOf(game_).GetCursor();
   switch (state_) {
     case 3: {

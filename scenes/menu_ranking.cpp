@@ -9,6 +9,7 @@
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "items/item_category.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -195,7 +196,7 @@ bool CSceneMenu::TurnRecordPage(uint32_t mask, bool upDown) {
   if (!(mask & (back | forward))) return false;
   const int pages = GetRecordPageCount();
   if (pages > 1) {
-    PlaySE(1);
+    PlaySE(se::kCursorMoved);
     const int page = (mask & back) ? (recordPage_ + pages - 1) % pages : (recordPage_ + 1) % pages;
     CloseTopWindow();
     BuildRecordView(page);
@@ -214,12 +215,12 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
     if (cursor < 0 || windows.empty() || cursor >= static_cast<int>(windows.back().items.size()) ||
         !select.IsCursorItemSelectable())
       return false;
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     return true;
   };
   const auto cancelled = [&]() {
     if (!(mask & kCancel)) return false;
-    PlaySE(3);
+    PlaySE(se::kCancel);
     return true;
   };
   const auto back = [&]() {
@@ -241,7 +242,7 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
       if (mask & (kLeft | kRight)) {
         const int pages = (static_cast<int>(fileList_.size()) + kPageLines - 1) / kPageLines;
         if (pages > 1) {
-          PlaySE(1);
+          PlaySE(se::kCursorMoved);
           orderPage_ = (mask & kLeft) ? (orderPage_ + pages - 1) % pages : (orderPage_ + 1) % pages;
           orderLine_ = select.GetCursor() < 0 ? 0 : select.GetCursor();
           BuildRankingFileList(orderPage_);
@@ -272,7 +273,7 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
       if (mask & (kLeft | kRight)) {
         const int pages = (book.GetCount() + kPageLines - 1) / kPageLines;
         if (pages > 1) {
-          PlaySE(1);
+          PlaySE(se::kCursorMoved);
           boxPage_ = (mask & kLeft) ? (boxPage_ + pages - 1) % pages : (boxPage_ + 1) % pages;
           boxLine_ = select.GetCursor() < 0 ? 0 : select.GetCursor();
           BuildRankingList("");
@@ -288,7 +289,7 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
     case 141:
     case kReplayScoreState: {
       if (mask & kConfirm) {
-        PlaySE(2);
+        PlaySE(se::kConfirm);
         if (state_ == kReplayScoreState) {
           back();
           return true;
@@ -312,7 +313,7 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
     case kResultState: {
       if (!mask) return true;
       if (mask & kDirections) return TurnRecordPage(mask, true);
-      PlaySE(2);
+      PlaySE(se::kConfirm);
       if (GetGlobalConfig().askReplaySave) {
         PushState(144);
         select.CreateWindow(144, 128, true, SJ("今回のリプレイデータを\n保存しますか？"), -1, -1, -1, true);

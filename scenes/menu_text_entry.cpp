@@ -4,6 +4,7 @@
 
 #include "game/action_record.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "game/training_password.h"
 #include "items/item_control.h"
 #include "game/message_window.h"
@@ -110,7 +111,7 @@ void CSceneMenu::DrawEntryCursor(SceneSurface& surface) {
 
 bool CSceneMenu::OnTextEntryState(uint32_t mask) {
   if (mask & kConfirm) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     switch (entry_.Press()) {
       case CTextEntry::kPressPage:
         RedrawEntryGrid(true);
@@ -140,25 +141,25 @@ bool CSceneMenu::OnTextEntryState(uint32_t mask) {
     return true;
   }
   if (mask & 0x20) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     entry_.ToggleVoicing(-1);
     DrawEntryText(true);
     return true;
   }
   if (mask & 0x80) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     entry_.row = 0;
     entry_.column = CTextEntry::kDone;
     return true;
   }
   if (mask & 0x40) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     entry_.page = (entry_.page + 1) % 3;
     RedrawEntryGrid(true);
     return true;
   }
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     if (entry_.position != 0 || entry_.IsCompletionShown()) {
       entry_.Erase();
     } else {
@@ -175,7 +176,7 @@ bool CSceneMenu::OnTextEntryState(uint32_t mask) {
   if (mask & kDown) entry_.MoveDown(false);
   if (mask & kLeft) entry_.MoveAcross(true);
   if (mask & kRight) entry_.MoveAcross(false);
-  if (entry_.column != column || entry_.row != row) PlaySE(1);
+  if (entry_.column != column || entry_.row != row) PlaySE(se::kCursorMoved);
   return false;
 }
 
@@ -190,7 +191,7 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
     AdvanceNextSlotNumber();
     game_.playerName = text;
     game_.flag.mode = static_cast<uint32_t>(chosenDifficulty_);
-    game_.Save();
+    if (game_.Save() != 0) LogFailure("the save of slot %d failed", game_.saveSlot);
     PushState(0);
     return;
   }

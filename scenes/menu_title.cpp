@@ -13,6 +13,7 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "scenes/player_name.h"
 #include "scenes/save_slot_goals.h"
@@ -483,7 +484,7 @@ bool CSceneMenu::OnTitleMenuState(uint32_t mask) {
     const int pages = (static_cast<int>(fileList_.size()) + 9) / 10;
     const int page = (mask & kLeft) ? (boxPage_ + pages - 1) % pages : (boxPage_ + 1) % pages;
     if (page != boxPage_) {
-      PlaySE(1);
+      PlaySE(se::kCursorMoved);
       boxPage_ = page;
       boxLine_ = select.GetCursor() < 0 ? 0 : select.GetCursor();
       BuildReplayFileList(true);
@@ -498,7 +499,7 @@ bool CSceneMenu::OnTitleMenuState(uint32_t mask) {
     const int pages = (static_cast<int>(saveSlots_.size()) + 2) / 3;
     const int page = (mask & kLeft) ? (boxPage_ + pages - 1) % pages : (boxPage_ + 1) % pages;
     if (page != boxPage_) {
-      PlaySE(1);
+      PlaySE(se::kCursorMoved);
       boxPage_ = page;
       boxLine_ = select.GetCursor() < 0 ? 0 : select.GetCursor();
       BuildSaveSlotList(true);
@@ -513,12 +514,12 @@ bool CSceneMenu::OnTitleMenuState(uint32_t mask) {
     if (!windows.empty() && windows.back().type == kWindowYesNo &&
         cursor >= static_cast<int>(windows.back().items.size()))
       return true;
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     return TitleConfirm(cursor);
   }
   if (mask & kCancel) {
     if (state_ == 149) return true;
-    PlaySE(3);
+    PlaySE(se::kCancel);
     LeaveList();
     return true;
   }
@@ -531,7 +532,7 @@ void CSceneMenu::AdvanceNextSlotNumber() {
   SGlobalConfig& global = GetGlobalConfig();
   if (global.FilePath.empty()) global.FilePath = "save\\main.cfg";
   ++global.nextRunNumber;
-  global.Save();
+  if (global.Save() != 0) LogFailure("the global settings could not be written");
 }
 
 void CSceneMenu::CopySaveData() {

@@ -12,6 +12,7 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr int kListOpen = 17;
 constexpr int kListedItem = 15;
 constexpr int kListClose = 1;
+// Left margin of a choice window's lines: the cursor sprite stands in the first 8 pixels
+// after the window's border.
+constexpr int kChoiceIndent = 8;
 
 // The name of a box kind as its menus show it.
 std::string BoxKindName(int box) {
@@ -97,15 +101,20 @@ void CSceneMenu::OpenTownChoice(int kind) {
   const char* text = kind == 200   ? "アイテムを入れる\n中身を取り出す"
                      : kind == 205 ? "用は無い\nアイテムを売りたい"
                                    : "支払いをする\nアイテムを売りたい";
-  SelectWindowOf(game_).CreateWindow(16, QuestionRow(), true, SJ(text), -1, -1, 0, true);
-  PlaySE(120);
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(16, QuestionRow(), true, SJ(text), -1, -1, 0, true);
+  // The lines stand right of the cursor, which would otherwise cover their first character.
+  select.SetTopWindowIndent(kChoiceIndent);
+  PlaySE(se::kQuestion);
   if (kind != 200) guards_[5] = true;
   PushState(70);
 }
 
 // A monster that offers to join: the question must be answered (cancel does nothing).
 void CSceneMenu::OpenRecruitQuestion(int /*kind*/) {
-  SelectWindowOf(game_).CreateWindow(16, QuestionRow(), true, SJ("仲間にする\nしない"), -1, -1, 0, true);
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(16, QuestionRow(), true, SJ("仲間にする\nしない"), -1, -1, 0, true);
+  select.SetTopWindowIndent(kChoiceIndent);
   guards_[5] = true;
   liveBackground_ = true;
   PushState(71);
@@ -125,7 +134,14 @@ void CSceneMenu::OpenAllyTalk(int kind) {
     case 115: text = "作戦変更\nそのまま\n壺に戻す\n持ち物を回収"; width = 192; break;
     default: text = "作戦変更\nそのまま\n"; width = -1; rows = -1; break;
   }
-  SelectWindowOf(game_).CreateWindow(16, QuestionRow(), true, SJ(text), width, rows, 0, true);
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (rows == 2) {
+    // Two columns of two: the grid of the two-column list, its lines right of the cursor.
+    select.CreateTwoColumnList(16, QuestionRow(), true, SJ(text), width, rows, 0);
+  } else {
+    select.CreateWindow(16, QuestionRow(), true, SJ(text), width, rows, 0, true);
+    select.SetTopWindowIndent(kChoiceIndent);
+  }
   guards_[5] = true;
   liveBackground_ = true;
   PushState(72);
@@ -187,7 +203,7 @@ bool CSceneMenu::OnTownListState(uint32_t mask) {
   const bool sale = IsBagSaleState(state_) || state_ == 91;
   // A sale with marked rows may be confirmed on any line.
   if (!selectable && !(sale && !markedRows_.empty())) return false;
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   switch (state_) {
     case 91: boxLine_ = cursor; ConfirmSalePrice(cursor, selectable); break;
     case 73: case 89: case 123: case 129: orderLine_ = cursor; ConfirmSalePrice(cursor, selectable); break;

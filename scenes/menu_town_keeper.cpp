@@ -8,6 +8,7 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -60,7 +61,7 @@ void CSceneMenu::KeeperReply(const std::string& text, bool keyWait) {
 
 bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     PopState();
     // Her sign that the player left: the talk ends instead of asking again.
     townmenu::Answer(game_) = 1;
@@ -70,7 +71,7 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
   if (cursor < 0 || !select.IsCursorItemSelectable()) return false;
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   CItemControl& items = ItemsOf(game_);
   const auto resetLists = [this] {
     orderPage_ = orderLine_ = 0;
@@ -215,14 +216,14 @@ void CSceneMenu::ShowStorageCategories() {
 bool CSceneMenu::OnStorageCategoryState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     CloseTopWindow();
     PopState();
     return true;
   }
   const int cursor = select.GetCursor();
   if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   storageView_.clear();
   boxPage_ = boxLine_ = 0;
   if (cursor != 0) {
@@ -277,13 +278,13 @@ bool CSceneMenu::OnSavingsAmountState(uint32_t mask) {
     changed = false;
   }
   if (changed) {
-    PlaySE(1);
+    PlaySE(se::kCursorMoved);
     CloseTopWindow();
     ShowAmountWindow(deposit, true);
     return true;
   }
   if (mask & kConfirm) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     if (amount_ == 0) {
       CloseTopLevel();
       PopState();
@@ -301,7 +302,7 @@ bool CSceneMenu::OnSavingsAmountState(uint32_t mask) {
     }
     return true;
   }
-  if (mask & kCancel) BackOutOfLevel(3);
+  if (mask & kCancel) BackOutOfLevel(se::kCancel);
   return true;
 }
 
@@ -361,7 +362,7 @@ bool CSceneMenu::OnDepositState(uint32_t mask) {
   SItem& pot = items.GetItem(head);
   const std::string full = SJ("zav「倉庫がいっぱいで、全部のアイテムは入らないわね」");
   if (yes) {
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     const int capacity = PotCapacity(pot);
     const int needed = 1 + UsedContentSlots(pot, capacity);
     if (!items.FindFreeStorageSlots(needed, nullptr)) {
@@ -378,7 +379,7 @@ bool CSceneMenu::OnDepositState(uint32_t mask) {
     }
     items.MoveToStorage(game_, head);
   } else {
-    PlaySE((mask & kConfirm) ? 2 : 3);
+    PlaySE((mask & kConfirm) ? se::kConfirm : se::kCancel);
     if (items.MoveToStorage(game_, head) == kNoItem) {
       KeeperReply(full);
       return true;

@@ -7,6 +7,7 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/sound_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -114,7 +115,7 @@ bool CSceneMenu::OnOrderMenuState(uint32_t mask) {
   if (state_ == 122 || state_ == 128) {
     const int cursor = select.GetCursor();
     if ((mask & kConfirm) && cursor == 0) {
-      PlaySE(2);
+      PlaySE(se::kConfirm);
       PlaceOrder();
       return true;
     }
@@ -125,7 +126,7 @@ bool CSceneMenu::OnOrderMenuState(uint32_t mask) {
     return false;
   }
   if (mask & kCancel) {
-    PlaySE(3);
+    PlaySE(se::kCancel);
     CloseTopWindow();
     PopState();
     return true;
@@ -133,7 +134,7 @@ bool CSceneMenu::OnOrderMenuState(uint32_t mask) {
   if (!(mask & kConfirm)) return false;
   const int cursor = select.GetCursor();
   if (cursor < 0 || !select.IsCursorItemSelectable()) return false;
-  PlaySE(2);
+  PlaySE(se::kConfirm);
   if (state_ == 125 || state_ == 131) {
     PushState(0);
     return true;
@@ -161,7 +162,7 @@ bool CSceneMenu::OnOrderListState(uint32_t mask) {
   if (mask & kConfirm) {
     const int cursor = select.GetCursor();
     if (cursor < 0 || !select.IsCursorItemSelectable()) return false;
-    PlaySE(2);
+    PlaySE(se::kConfirm);
     orderLine_ = cursor;
     const int e = 10 * orderPage_ + orderLine_;
     if (orderLine_ >= count || e >= count) return true;
@@ -181,12 +182,12 @@ bool CSceneMenu::OnOrderListState(uint32_t mask) {
     const int pages = (count + 9) / 10;
     orderLine_ = std::max(select.GetCursor(), 0);
     orderPage_ = (mask & kLeft) ? (orderPage_ + pages - 1) % pages : (orderPage_ + 1) % pages;
-    PlaySE(1);
+    PlaySE(se::kCursorMoved);
     BuildOrderList(true);
     return true;
   }
   if (mask & kCancel) {
-    BackOutOfLevel(3);
+    BackOutOfLevel(se::kCancel);
     return true;
   }
   return false;
@@ -202,7 +203,7 @@ void CSceneMenu::PlaceOrder() {
   int16_t& points = game_.flag.stock[row];
   if (!townrules::CanTakeOrder(static_cast<uint16_t>(points), entry.cost)) {
     // Too few points for the cost: refused, nothing is paid and the points stay.
-    BackOutOfLevel(3);
+    BackOutOfLevel(se::kCancel);
     return;
   }
   game_.AddGold(-orderPrices_[static_cast<size_t>(orderLine_)]);

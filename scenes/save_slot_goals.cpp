@@ -43,13 +43,7 @@ bool IsDeepGoalReached(const SGameResource::SFlag& flag, int n) {
   return flag.storyFlags.count(static_cast<uint8_t>(n)) != 0 || flag.storyFlags.count(static_cast<uint8_t>(n + 32)) != 0;
 }
 
-int CountGoalsReached(const SGameResource::SFlag& flag) {
-  const int low = flag.mode == 2 ? 32 : 0;
-  int n = 0;
-  for (uint8_t d : flag.storyEvents)
-    if (d >= low && d <= low + 31) ++n;
-  return n;
-}
+int CountGoalsReached(const SGameResource::SFlag& flag) { return story::CountGoalsReached(flag); }
 
 SSaveSlotGoals ReadSaveSlotGoals(const SGameResource::SFlag& flag) {
   SSaveSlotGoals g;

@@ -2,6 +2,7 @@
 
 #include "characters/character_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "game/message_window.h"
 #include "game/rand.h"
 #include "game/story_flags.h"
@@ -72,7 +73,7 @@ CSceneCamp::CSceneCamp(CSceneControl* control, SGameResource& game, ISceneHost& 
   } else if (eventIndex_ >= 0) {
     retryMenuPending_ = false;
     game_.dungeonName.clear();
-    GetMusic().Play(0, 32);
+    GetMusic().Play(music::kCamp, 32);
   }
 }
 
@@ -172,7 +173,7 @@ void CSceneCamp::Idle() {
   }
   game_.dungeonName.clear();
   game_.ClearPortraits();
-  GetMusic().Play(0, 16);
+  GetMusic().Play(music::kCamp, 16);
   factory->SetParam(kCampMenuKind);
   control->CallScene(kSceneMenu);
 }

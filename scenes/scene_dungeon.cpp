@@ -7,6 +7,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "scenes/scene_host.h"
 #include "shell/app_services.h"
@@ -25,7 +26,6 @@ constexpr int kF2 = 0x71;
 constexpr int kPacedPasses = 16;
 constexpr int kReplayFastPasses = 3;
 constexpr int kFloorChoiceMenu = 20;
-constexpr int kMenuSound = 2;
 // Key help pages: the dungeon, the full map, a replay.
 constexpr int kHelpDungeon = 0;
 constexpr int kHelpFullMap = 1;
@@ -88,7 +88,7 @@ CSceneGameMain::CSceneGameMain(CSceneControl* control, SGameResource& game, ISce
         // The slot no longer holds a run in progress.
         const std::string name = game_.dungeonName;
         game_.dungeonName.clear();
-        game_.Save();
+        if (game_.Save() != 0) LogFailure("the save of slot %d failed", game_.saveSlot);
         game_.records->StoreResumeStamp(game_, true);
         game_.dungeonName = name;
       }
@@ -488,7 +488,7 @@ bool CSceneGameMain::ReplayControls(uint32_t mask) {
 bool CSceneGameMain::OpenReplayMenu() {
   if (!replayMenuRequested_ || GetSceneControl() == nullptr) return false;
   replayMenuRequested_ = false;
-  game_.PlaySE(kMenuSound);
+  game_.PlaySE(se::kConfirm);
   // Without a kind of its own the replay opens the command menu (kind 0).
   int kind = 0;
   if (game_.menuHasKind != 0) {

@@ -30,7 +30,7 @@ class ISceneHost {
   virtual std::string GetSaveBodyPath(const SGameResource& game) const = 0;
   // Writes the game state into its slot as a floor snapshot's body (no storage, no
   // records) and its header: how a save is copied into an edit slot. 0 written.
-  virtual int WriteSnapshotSave(SGameResource& game) = 0;
+  [[nodiscard]] virtual int WriteSnapshotSave(SGameResource& game) = 0;
   // Reads the item knowledge of edit play ("save\dic.sav") into the item control.
   virtual void LoadItemDictionary(SGameResource& game) = 0;
 

@@ -318,16 +318,30 @@ void CSceneMenu::OnDraw(SceneSurface* surface) {
   select.Draw(*surface);
   select.DrawCursors(*surface, nullptr);
   CMessageWindow& messages = MessageWindowOf(game_);
-  messages.Draw(*surface);
+  const bool messagesDrawn = messages.IsShown() && !CoversAMenuWindow(messages.ScreenRect());
+  if (messagesDrawn) messages.Draw(*surface);
   SDrawReport& report = game_.drawReport;
   ++report.menuPasses;
   report.menuState = state_;
   report.menuWindows = 0;
   for (const SWindowRecord& window : select.Windows())
     if (window.width > 0 && window.height > 0) ++report.menuWindows;
-  report.menuMessages = messages.IsShown();
+  report.menuMessages = messagesDrawn;
   if (state_ == 6 || state_ == 10 || state_ == 114 || state_ == 154 || state_ == 162) DrawEntryCursor(*surface);
   for (Overlay overlay : Tables().overlays) (this->*overlay)(*surface);
+}
+
+// Whether a window of the stack lies in the rectangle (screen units). The message window
+// the run left shown is drawn only where no menu window is: the windows that reach the
+// bottom of the screen (the status panel, the label line of the item lists, the
+// comparison, the description, the result screen) would otherwise lie under its text,
+// while the questions placed above it keep the message they answer beside them.
+bool CSceneMenu::CoversAMenuWindow(const platform::Rect& r) const {
+  for (const SWindowRecord& w : SelectWindowOf(game_).Windows()) {
+    if (w.width <= 0 || w.height <= 0) continue;
+    if (w.x < r.right && r.left < w.x + w.width && w.y < r.bottom && r.top < w.y + w.height) return true;
+  }
+  return false;
 }
 
 // The floor under the menu: the view, popups, characters and darkness, the heroine's

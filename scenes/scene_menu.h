@@ -140,6 +140,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void AdvanceDungeon();
   void RebuildStatusWindow();
   void DrawDungeonBackground(OrlendGameBase::SceneSurface& plane);
+  bool CoversAMenuWindow(const platform::Rect& r) const;
   void RedrawWindows() { windowsDirty_ = true; }
   void CloseTopLevel();
   void CloseTopWindow();

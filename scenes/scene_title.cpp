@@ -28,7 +28,7 @@ constexpr const char* kSettingsPath = "save\\main.cfg";
 void SaveGlobalConfig() {
   SGlobalConfig& global = GetGlobalConfig();
   if (global.FilePath.empty()) global.FilePath = kSettingsPath;
-  global.Save();
+  if (global.Save() != 0) LogFailure("the global settings could not be written");
 }
 
 void SetHelpPage(int page) {

@@ -122,7 +122,7 @@ class CSerialize {
 
   // Writes the buffer as the file's whole content (replacing it atomically). 1 for an
   // empty name (nothing written); otherwise the file layer's write code (0 written).
-  int SaveFile(std::string_view name);
+  [[nodiscard]] int SaveFile(std::string_view name);
   // Replaces the buffer with the file's content (plain file or pack member, unscrambled).
   // 0 loaded; on failure the read's code and the buffer is unchanged. Neither the storing
   // flag nor the read position changes: call SetStoring(false) afterwards.

@@ -66,6 +66,15 @@ void CErrorLog::Write(std::string_view entry) {
   if (ok) firstWrite_ = false;
 }
 
+void LogFailure(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fprintf(stderr, "velmira: %s\n", text);
+}
+
 void ShowErrorBox(std::string_view text) {
   platform::ShowMessageBox(std::string(text), SJ("エラー"), platform::MessageBoxButtons::kOk,
                            platform::MessageBoxIcon::kError);

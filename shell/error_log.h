@@ -43,6 +43,10 @@ class CErrorLog {
   std::string sourceFile_;
 };
 
+// A run-time failure that has no message for the player (a record that could not be
+// written): one line "velmira: <text>" on the standard error stream. printf-style.
+void LogFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // A modal box with the text, the caption "エラー" and one OK button, shown through the
 // current message-box service; returns when the user has closed it. Texts are CP932.
 void ShowErrorBox(std::string_view text);

@@ -45,7 +45,7 @@ std::string LowerAscii(std::string_view s);
 // disk and renamed over the target. 0 done; 1 the temporary file could not be created
 // or not be renamed over the target; 2 a write failed; 3 flushing or closing failed.
 // On failure the target is untouched and no temporary file is left behind.
-int WriteFileAtomic(std::string_view name, const void* data, size_t size);
+[[nodiscard]] int WriteFileAtomic(std::string_view name, const void* data, size_t size);
 
 // Pack lookup result codes of CFile::Read (0 = loaded).
 enum : int {
@@ -72,7 +72,7 @@ class CFile {
   // be opened.
   int Open(std::string_view name, const char* mode);
   // Replaces the named file's content with the bytes (see WriteFileAtomic for codes).
-  int Write(std::string_view name, const void* data, size_t size);
+  [[nodiscard]] int Write(std::string_view name, const void* data, size_t size);
   // Writes the text to the open stream: -1 no stream, 1 write error, 0 done.
   int Print(std::string_view text);
   // With a stream open: closes it (finishing a replacing write) and returns 0 or EOF.
@@ -121,7 +121,7 @@ class CFile {
   int ReadBytes(void* destination, size_t n);
 
   // Write of GetMemory/GetSize to the named file.
-  int WriteImage(std::string_view name);
+  [[nodiscard]] int WriteImage(std::string_view name);
   // Turns the image into its scrambled form (header + transformed bytes) for writing.
   // 1 when it is already scrambled or there is no image, 0 done.
   int Scramble();
@@ -136,8 +136,8 @@ class CFile {
   int ReadInto(std::string_view name, std::vector<uint8_t>& out);
   // Writes the strings one after the other as the file's content. 1 the file cannot be
   // created, 2 a write failed, 0 done.
-  int WriteLines(std::string_view name, const std::vector<std::string>& lines);
-  int WriteBytes(std::string_view name, const std::vector<uint8_t>& bytes);
+  [[nodiscard]] int WriteLines(std::string_view name, const std::vector<std::string>& lines);
+  [[nodiscard]] int WriteBytes(std::string_view name, const std::vector<uint8_t>& bytes);
 
  private:
   int ReadPlainOrPack(const std::string& native);

@@ -46,5 +46,5 @@ struct SGameConfig : public IArchive {
   int Load(const std::string& path);
   // The same from a file image in memory (check value included); 2 when damaged.
   int LoadFromBuffer(std::vector<uint8_t> bytes);
-  int Save();
+  [[nodiscard]] int Save();
 };

@@ -49,5 +49,5 @@ struct SGlobalConfig : public IArchive {
   // The same from a file image in memory (check value included); 2 when damaged.
   int LoadFromBuffer(std::vector<uint8_t> bytes);
   // 0 written; 1 not written.
-  int Save();
+  [[nodiscard]] int Save();
 };

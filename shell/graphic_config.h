@@ -42,5 +42,5 @@ struct SGraphicConfig : public IArchive {
   int Load(const std::string& path);
   // The same from a file image in memory (check value included); 2 when damaged.
   int LoadFromBuffer(std::vector<uint8_t> bytes);
-  int Save();
+  [[nodiscard]] int Save();
 };

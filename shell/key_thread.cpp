@@ -72,7 +72,7 @@ void CKeyThread::Init() {
   current_ = {};
   previous_ = {};
   SetDefaultBindings();
-  if (Load() != 0) Save();
+  if (Load() != 0 && Save() != 0) LogFailure("the key settings could not be written");
   reserved_.clear();
   reserved_.insert(std::begin(kReservedKeys), std::end(kReservedKeys));
 }
@@ -252,7 +252,7 @@ int CKeyThread::LoadFromMemory(const uint8_t* data, size_t size) {
     // and replace the file.
     SetDefaultBindings();
     ShowErrorBox(SJ("キーコンフィグファイルの読み込みに失敗しました。"));
-    Save();
+    if (Save() != 0) LogFailure("the key settings could not be written");
     return 4;
   }
   bindings_ = std::move(list);

@@ -81,7 +81,7 @@ class CKeyThread {
   int Reload() { return Load(); }
   // 0 written; 1 the file cannot be written (error box); 2 the list is empty (the file is
   // left as it was).
-  int Save();
+  [[nodiscard]] int Save();
 
   void BeginKeyConfig(int command, bool pad);
   void CancelKeyConfig();

@@ -26,14 +26,17 @@ enum class PackMagic {
 // (unreadable members, names a record cannot hold, failed writes), and no file is left.
 // Every failure raises the packer error flag. A folder that does not exist or cannot be
 // listed packs to an empty pack (magic and a count of 0).
-int WritePack(std::string_view folder, PackMagic magic);
+[[nodiscard]] int WritePack(std::string_view folder, PackMagic magic);
 
 // The game's replay package writer ("packOrld").
-inline int WritePackOrld(std::string_view folder) { return WritePack(folder, PackMagic::kPackOrld); }
-// The "yanepkDx" writer; its callers look only at the error flag.
-inline void WritePackDx(std::string_view folder) { WritePack(folder, PackMagic::kYanepkDx); }
+[[nodiscard]] inline int WritePackOrld(std::string_view folder) { return WritePack(folder, PackMagic::kPackOrld); }
 
 // The process-wide packer error flag: given a value other than 0 it stores it (true) and
 // returns it; given 0 it returns the flag. Nothing clears it while the process runs, so a
 // front end packing several folders tests it once after the last.
 int PackErrorFlag(int value = 0);
+
+// The "yanepkDx" writer; its callers look only at the error flag, which a failure sets.
+inline void WritePackDx(std::string_view folder) {
+  if (WritePack(folder, PackMagic::kYanepkDx) != 0) PackErrorFlag(1);  // WritePack has set it too
+}

@@ -7,6 +7,7 @@
 
 #include "platform/user_store.h"
 #include "shell/check_value.h"
+#include "shell/error_log.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ int ClaimRegistrySlot(SGlobalConfig& config, const std::string& folder) {
   config.registrySlot = slot;
   // The stamps of a folder still in use are that folder's: a copy starts without them.
   if (foreign) config.ResumeStamps.clear();
-  if (!config.FilePath.empty()) config.Save();
+  if (!config.FilePath.empty() && config.Save() != 0) LogFailure("the global settings could not be written");
   return 0;
 }
 

@@ -40,7 +40,7 @@ class CReplaceGroup {
   // cannot be renamed, the files already replaced get their earlier content back (a file
   // that did not exist is removed again), and the rest are left as they were. Gives -1
   // when every file was replaced, else the index (in Add order) of the one that failed.
-  int Commit();
+  [[nodiscard]] int Commit();
   size_t Size() const { return entries_.size(); }
 
  private:

@@ -120,7 +120,7 @@ int32_t DeliverVersionResult(CCheckVersion& check, SGlobalConfig& global, const 
   if (newest == -1) return -1;
   // Stored before asking: a cancelled box stays quiet until a still newer version.
   global.knownVersion = newest;
-  global.Save();
+  if (global.Save() != 0) LogFailure("the global settings could not be written");
   // The box must not hold up the frame loop: the game goes on while it is open, and the
   // page opens when it is answered.
   platform::ShowModelessMessageBox(

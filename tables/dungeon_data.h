@@ -55,7 +55,7 @@ class SDungeonData {
   bool Load(IDungeonTableHost& host, const std::string& storedCopyFolder);
   // Writes the stored copy to folder\<file name>. 0 done (also when nothing is stored),
   // 1 the file cannot be written.
-  int SaveScrambled(const std::string& folder) const;
+  [[nodiscard]] int SaveScrambled(const std::string& folder) const;
   // Deletes folder\<file name>.
   void DeleteFile(const std::string& folder) const;
   // Reads the text as Load would, without preprocessing, and adds the item kind named by

@@ -389,7 +389,8 @@ CPlane MakeIconSheet() {
   // The 8 x 8 state marks of list rows over the unused category-0 row (96-128, 128-144):
   // equipped (112, 128), trigger (96, 128), registered (120, 128), protected (96, 136),
   // sealed (104, 136), plated (112, 136), cursed (120, 136). Each a framed square with a
-  // one-pixel glyph so they read apart at their small size.
+  // one-pixel glyph so they read apart at their small size. The seal is a padlock: a letter
+  // there, over the icon's corner, reads as a count.
   Box(p, 96, 128, 32, 16, kKey);
   struct SMark {
     int x, y;
@@ -401,7 +402,7 @@ CPlane MakeIconSheet() {
       {96, 128, 0xE08020, "######..##....##....##....##.."},
       {120, 128, 0x3060E0, "####..#..#..####..#.#...#..#.."},
       {96, 136, 0xD0B020, "######.##.#..##.#..##.#...##.."},
-      {104, 136, 0x707070, ".####.#.....####......#.####.."},
+      {104, 136, 0x707070, "..##...#..#.########..########"},
       {112, 136, 0xC0C0D0, ".#..#..####.######.####..#..#."},
       {120, 136, 0x9020A0, "#....#.#..#...##....##...#..#."},
   };

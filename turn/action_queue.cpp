@@ -1,5 +1,8 @@
 #include "turn/action_queue.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "game/game_resource.h"
 #include "items/concrete_service.h"
 #include "items/item_control.h"
@@ -8,13 +11,14 @@
 
 namespace {
 
-// The handler of a kind whose action has no frames of its own (yet): it ends at once.
-int EndAtOnce(CActionQueue&, SGameResource&) { return 0; }
-
-CActionQueue::HandlerTable DefaultHandlers() {
-  CActionQueue::HandlerTable table;
-  table.fill(&EndAtOnce);
-  return table;
+// Every kind of action has its handler: one missing is a programming error, found the
+// moment a queue is made, never an action that ends silently when it comes to run.
+void RequireEveryHandler(const CActionQueue& queue) {
+  for (int kind = 1; kind <= SActionEntry::kMaxKind; ++kind) {
+    if (queue.GetHandler(kind) != nullptr) continue;
+    std::fprintf(stderr, "action queue: no handler installed for action kind %d\n", kind);
+    std::abort();
+  }
 }
 
 bool IsHandledKind(int kind) { return kind >= 1 && kind <= SActionEntry::kMaxKind; }
@@ -31,7 +35,10 @@ SActionEntry MakeEntry(int kind, int character, int x = -1, int y = -1) {
 
 }  // namespace
 
-CActionQueue::CActionQueue() : handlers_(DefaultHandlers()) { InstallActionHandlers(*this); }
+CActionQueue::CActionQueue() : handlers_{} {
+  InstallActionHandlers(*this);
+  RequireEveryHandler(*this);
+}
 
 void CActionQueue::Clear() {
   stack_.clear();
@@ -57,12 +64,15 @@ int CActionQueue::Update(SGameResource& game) {
   bool skillFinished = false;
   for (;;) {
     if (current_.kind != 0) {
-      if (IsHandledKind(current_.kind) &&
-          handlers_[static_cast<size_t>(current_.kind)](*this, game) != 0) {
+      if (!IsHandledKind(current_.kind)) {
+        // No action has this kind: whoever pushed it made a mistake. It is reported and
+        // dropped, so the turn goes on.
+        ++unknownKinds_;
+        std::fprintf(stderr, "action queue: an entry of the unknown action kind %d was dropped\n", current_.kind);
+      } else if (handlers_[static_cast<size_t>(current_.kind)](*this, game) != 0) {
         ++frame_;
         return 1;
       }
-      // Finished, or a kind without a handler: dropped as if it had finished.
       skillFinished = current_.kind == kSkill;
       ResetCurrent();
       game.pendingCommands.clear();
@@ -77,6 +87,8 @@ int CActionQueue::Update(SGameResource& game) {
 // ------------------------------------------------------------------ enqueuers
 
 void CActionQueue::PushLevelUpBonus(int levels) { runevents::PushLevelUpBonus(*this, levels); }
+
+int CActionQueue::PushScenarioEvent(SGameResource& game) { return runevents::PushScenarioEvent(*this, game); }
 
 void CActionQueue::PushPlayerSkillOn(uint16_t target) {
   SActionEntry entry;

@@ -8,7 +8,8 @@
 // Handlers are plain functions of the queue and the game state: they read the running
 // entry and the frame counter (0 on the first call), may change the running entry as their
 // own state, push entries onto either stack, and return non-zero while they need more
-// frames. A kind whose handler has not been installed ends at once.
+// frames. Every kind 1..70 has its handler (a queue without one stops the program when it
+// is made); an entry of any other kind is reported and dropped.
 #pragma once
 
 #include <array>
@@ -51,6 +52,8 @@ class CActionQueue : public IActionQueue {
   // Installs the handler of a kind (1..70) in this queue's table; 1 for another kind.
   int SetHandler(int kind, Handler handler);
   Handler GetHandler(int kind) const;
+  // Entries of a kind outside 1..70 that reached the front of this queue and were dropped.
+  int UnknownKindsDropped() const { return unknownKinds_; }
 
   // ---------------------------------------------------------------- enqueuers
   // Each appends one entry and returns 0 (1 and nothing appended when refused).
@@ -68,12 +71,16 @@ class CActionQueue : public IActionQueue {
   // for a magic stone when no stone can be split off its stack. A magic stone is used as one
   // stone split off the stack.
   int PushUseItem(uint16_t item, uint16_t target, SGameResource& game);
+  // The scenario event of the floor the run stands on (kind 70); 1 and nothing appended
+  // when the floor has none.
+  int PushScenarioEvent(SGameResource& game);
 
  private:
   std::vector<SActionEntry> stack_;
   SActionEntry current_;
   int frame_ = 0;
   HandlerTable handlers_;
+  int unknownKinds_ = 0;
 };
 
 // The game state's two stacks as the concrete queue; fails loudly when the game state

@@ -5,6 +5,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "platform/sjis.h"
@@ -413,7 +414,7 @@ int FinishPlayerSwing(SGameResource& game) {
       SEffectObject strike;
       effects::Start(strike, game, 17, f.x, f.y);
       AddToSecondList(game, strike);
-      game.PlaySE(19);
+      game.PlaySE(se::kThunder);
     }
     if (game.CountWeaponAbility(kIcicles) > 0) {
       for (int angle : {16, 99, 175, 224}) {
@@ -421,7 +422,7 @@ int FinishPlayerSwing(SGameResource& game) {
         effects::StartFragment(piece, game, 20, angle, false, f.x, f.y);
         AddToSecondList(game, piece);
       }
-      game.PlaySE(18);
+      game.PlaySE(se::kCold);
     }
     if (game.CountWeaponAbility(kFlameLine) > 0) {
       SPoint end = f;
@@ -432,7 +433,7 @@ int FinishPlayerSwing(SGameResource& game) {
       SEffectObject bolt;
       effects::StartBolt(bolt, game, heroine.x, heroine.y, end.x, end.y, 0);
       AddToSecondList(game, bolt);
-      game.PlaySE(17);
+      game.PlaySE(se::kFire);
     }
   }
   heroine.SetMotion(wall ? kMotionStrikeWall : kMotionStrike, 2 * GetWeaponMotionLength(game) + 4);
@@ -450,7 +451,7 @@ int FinishMonsterSwing(SGameResource& game, SMonster& m, bool nudge) {
     if (MapOf(game).DigWall(f.x, f.y) != 0) return 0;
     if (game.IsNearPlayer(m.x, m.y) && m.IsVisible()) {
       m.SetMotion(kMotionStrike, -1);
-      game.PlaySE(24);
+      game.PlaySE(se::kWallDug);
       return 1;
     }
     return 0;
@@ -476,7 +477,7 @@ int RunAttack(CActionQueue& queue, SGameResource& game) {
   if (frame != 1) return 0;
   SCharacter& attacker = Record(game, heroine ? kNone : entry.A);
   if (!heroine && entry.E == 1)
-    game.PlaySE(258);
+    game.PlaySE(se::kNudge);
   else
     game.PlayAttackSound(attacker);
   if (heroine) return FinishPlayerSwing(game);
@@ -505,7 +506,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
   if (target.GetKind() == characters::kKindObject) {
     if (game.IsNearPlayer(target.x, target.y)) {
       game.PostMessage(SJ("氷の柱を叩いた。"), -1, 1);
-      game.PlaySE(18);
+      game.PlaySE(se::kCold);
     }
     target.TakeDamage(int32_t{1});
     if (target.hp < 1) PushDefeat(*game.consequenceStack, a, b, false);
@@ -522,7 +523,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
     game.PostMessage(friendTarget ? game.GetCharacterNameText(target) + SJ("は 攻撃をかわした。")
                                   : game.GetCharacterNameText(attacker) + SJ("の攻撃は外れた。"),
                      -1, 1);
-    game.PlaySE(10);
+    game.PlaySE(se::kMiss);
     if (attackerIsHeroine) Count(game, IPlayData::kMisses);
     if (targetIsHeroine) Count(game, IPlayData::kEnemyMisses);
   } else {
@@ -534,7 +535,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
         if (!game.RandomChance(chance, 100)) continue;
         target.hp = 0;
         game.DefeatCharacter(b, a, true, false);
-        game.PlaySE(93);
+        game.PlaySE(se::kInstantKill);
         return 1;
       }
     }
@@ -542,7 +543,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
     if (critical) {
       const bool friendly = attackerIsHeroine || attacker.GetKind() == characters::kKindAlly;
       game.PostMessage(friendly ? SJ("会心の一撃！") : SJ("痛恨の一撃！"), -1, 1);
-      game.PlaySE(33);
+      game.PlaySE(se::kCriticalHit);
     }
     int32_t d = game.CalcMeleeDamage(attacker, target, critical);
     if (d > 1) {
@@ -624,13 +625,13 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
       map.Uncover(entry.X, entry.Y, heroine.direction)) {
     roster.MarkMonsterHouseSleepers(game);
     map.UpdateExplored(heroine.x, heroine.y);
-    game.PlaySE(24);
+    game.PlaySE(se::kWallDug);
     return 1;
   }
   if (Terrain(game, heroine.x, heroine.y) > 2) {
     if (map.softWallFloor != 0 && !diagonal && map.DigWall(entry.X, entry.Y) == 0) {
       map.UpdateExplored(heroine.x, heroine.y);
-      game.PlaySE(24);
+      game.PlaySE(se::kWallDug);
       return 1;
     }
     if (ownForm && game.weapon != kNone && !diagonal) {
@@ -646,7 +647,7 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
         }
         if (map.DigWall(entry.X, entry.Y) == 0) {
           map.UpdateExplored(heroine.x, heroine.y);
-          game.PlaySE(24);
+          game.PlaySE(se::kWallDug);
           if (dig) WearDiggingWeapon(game, digCopies);
           return 1;
         }
@@ -662,7 +663,7 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
       effects::Start(wait, game, 60, 60, 0);
       game.effectList1.push_back(wait);
     }
-    game.PlaySE(119);
+    game.PlaySE(se::kHiddenTrapRevealed);
     map.RevealObject(entry.X, entry.Y);
   }
   return 1;

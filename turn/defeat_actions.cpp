@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
@@ -111,7 +112,7 @@ int SettleDefeat(CActionQueue& queue, SGameResource& game) {
   if (object) {
     if (game.IsNearPlayer(c.x, c.y)) {
       game.PostMessage(SJ("氷の柱は壊れた。"), -1, 1);
-      game.PlaySE(36);
+      game.PlaySE(se::kShatter);
       length = 32;
     }
     c.SetMotion(characters::kMotionDefeated, length);

@@ -9,6 +9,7 @@
 #include "floor/floor_placement.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/terrain_ids.h"
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
@@ -275,7 +276,7 @@ void SetMonsterSpawner(MonsterSpawner spawner) { g_spawner = spawner; }
 
 bool SendsHouseBelow(SGameResource& game, int x, int y) {
   const SMapCell& cell = game.map->GetCell(x, y);
-  return !cell.IsInRoom() || cell.terrain == IMapControl::kTerrainShop;
+  return !cell.IsInRoom() || cell.terrain == terrain::kShopFloor;
 }
 
 int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target, int readX, int readY) {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
+#include "game/terrain_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
@@ -29,9 +31,6 @@ constexpr int kUnderfoot = 20;
 constexpr int kCircleIdentify = 238;
 constexpr int kSplashEffect = 36;
 constexpr int kMotionTakeOut = 24;
-constexpr int kTakeOutSound = 13;
-constexpr int kPutDownSound = 31;
-constexpr uint8_t kTerrainWater = 4;
 
 bool IsSetItem(int category) {
   using namespace item_category;
@@ -348,7 +347,7 @@ bool CDungeonCommands::TakeOutOfPot(uint16_t item, std::string& text) {
   text = message;
   SPlayer& heroine = CharactersOf(game_).GetPlayer();
   heroine.StartMotion(kMotionTakeOut);
-  game_.PlaySE(kTakeOutSound);
+  game_.PlaySE(se::kPotInOut);
   return true;
 }
 
@@ -418,7 +417,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   cell.object = 0;
   cell.objectValue = 0;
   cell.objectChanged = 1;
-  if (terrain == kTerrainWater) {
+  if (terrain == terrain::kWater) {
     SEffectObject splash;
     effects::Start(splash, game_, kSplashEffect, heroine.x, heroine.y);
     game_.effectList2.push_back(splash);
@@ -453,7 +452,7 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
                                           : SJ("アイテムは取り出せなかった。"),
                                  -1, kDefaultDelay, true);
       heroine.StartMotion(kMotionTakeOut);
-      game_.PlaySE(kTakeOutSound);
+      game_.PlaySE(se::kPotInOut);
       return true;
     }
     case 7: {
@@ -473,7 +472,7 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
       }
       game_.messages->StartNewPage();
       if (done > 0)
-        game_.messages->AddMessage(SGameResource::GetNumberText(done) + SJ("個のアイテムを置いた。"), kPutDownSound,
+        game_.messages->AddMessage(SGameResource::GetNumberText(done) + SJ("個のアイテムを置いた。"), se::kPutDown,
                                    kDefaultDelay, true);
       else
         game_.messages->AddMessage(SJ("アイテムは置けなかった。"), -1, kDefaultDelay, true);
@@ -749,7 +748,6 @@ bool CDungeonCommands::Compose(SActionRecord& record) {
   constexpr int kBaseByIndex = 40;
   constexpr int kFreeComposition = 27;
   constexpr int kKeepingPot = 274;
-  constexpr int kComposeSound = 112;
   CItemControl& items = ItemsOf(game_);
   const uint16_t base = record.kind == kBaseByIndex ? (IsItemIndex(game_, record.b) ? static_cast<uint16_t>(record.b) : kNone)
                                                     : ItemOfSlot(record.b);
@@ -786,7 +784,7 @@ bool CDungeonCommands::Compose(SActionRecord& record) {
     }
   }
   game_.messages->StartNewPage();
-  game_.messages->AddMessage(text, kComposeSound, kDefaultDelay, true);
+  game_.messages->AddMessage(text, se::kCompositionDone, kDefaultDelay, true);
   record.kind = 1;
   return true;
 }

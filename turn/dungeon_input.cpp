@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "game/sound_ids.h"
 #include "items/item_category.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
@@ -20,7 +21,6 @@ constexpr int kCommandWalk = 6;
 constexpr int kCommandDash = 7;
 constexpr int kCommandAct = 8;
 constexpr int kCommandRest = 10;
-constexpr int kMenuSound = 2;
 constexpr int kFullMapHoldLimit = 60;
 constexpr int kRestPause = 8;
 constexpr int kActPasses = 3;
@@ -148,7 +148,7 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
   }
 
   if ((mask & input::kLogMenu) != 0) {
-    game.PlaySE(kMenuSound);
+    game.PlaySE(se::kConfirm);
     outcome.menuKind = 100;
     outcome.hideMessages = true;
     return 0;
@@ -176,7 +176,7 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
   }
   if ((mask & input::kMenu) != 0 || openMenuRequest) {
     openMenuRequest = false;
-    game.PlaySE(kMenuSound);
+    game.PlaySE(se::kConfirm);
     outcome.menuKind = 0;
     outcome.hideMessages = true;
     outcome.endFrame = true;
@@ -471,7 +471,7 @@ void CDungeonInput::MoveLookCursor(SGameResource& game, uint32_t mask) {
   }
   if (cancelled || (mask & (input::kAct | input::kMenu | input::kTurn)) != 0) {
     lookCancelHeld = false;
-    game.PlaySE(kMenuSound);
+    game.PlaySE(se::kConfirm);
     player.viewLock = 0;
     player.viewLockBytes.fill(0);
     player.lockedView = {-1, player.lockedView[1], 0, 0};

@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
@@ -21,15 +22,6 @@ namespace {
 
 constexpr int kEatMotion = 33;
 constexpr int kDrinkMotion = 34;
-constexpr int kEatSound = 11;
-constexpr int kDrinkSound = 95;
-constexpr int kMaxRoseSound = 71;
-constexpr int kMaxHpSound = 57;
-constexpr int kResistSound = 54;
-constexpr int kRecoverSound = 56;
-constexpr int kFallSound = 43;
-constexpr int kLossSound = 16;
-constexpr int kFireSound = 17;
 constexpr int kDrinkSkill = 485;
 constexpr int kFullStomachFood = 107;
 constexpr int kSixEffectFood = 109;
@@ -44,13 +36,13 @@ int FullnessCap(const SGameResource& game) { return game.dungeonData.floor.maxFu
 // Raises the maximum fullness and tells how much it rose; the rise.
 int RaiseMaxFullness(SGameResource& game, int amount) {
   const int rise = Heroine(game).AddMaxFullness(amount, FullnessCap(game));
-  if (rise > 0) Post(game, SJ("最大満腹度が") + Number(rise) + SJ("増えた。"), kMaxRoseSound);
+  if (rise > 0) Post(game, SJ("最大満腹度が") + Number(rise) + SJ("増えた。"), se::kMaximumRaised);
   return rise;
 }
 
 void RaiseStoredMaxHp(SGameResource& game, int amount) {
   const int rise = Heroine(game).AddStoredMaxHP(amount, game);
-  if (rise > 0) Post(game, SJ("最大ＨＰが") + Number(rise) + SJ("増えた。"), kMaxHpSound);
+  if (rise > 0) Post(game, SJ("最大ＨＰが") + Number(rise) + SJ("増えた。"), se::kMaxHpUp);
 }
 
 void SetFloorFlag(SGameResource& game, EFloorFoodEffect which) { game.foodEffects[which] = 1; }
@@ -72,7 +64,7 @@ bool BeginUse(SGameResource& game, uint16_t item, bool drink) {
     return false;
   }
   heroine.StartMotion(drink ? kDrinkMotion : kEatMotion);
-  Post(game, name + (drink ? SJ("を飲んだ。") : SJ("を食べた。")), drink ? kDrinkSound : kEatSound);
+  Post(game, name + (drink ? SJ("を飲んだ。") : SJ("を食べた。")), drink ? se::kDrink : se::kEat);
   return true;
 }
 
@@ -109,7 +101,7 @@ void ApplyFoodEffect(SGameResource& game, int kind, int strength) {
           break;
         case 5:
           SetFloorFlag(game, kFloorResistConditions);
-          Post(game, SJ("状態異常に強くなった！"), kResistSound);
+          Post(game, SJ("状態異常に強くなった！"), se::kConditionResisted);
           break;
         default: break;  // every effect was had on this floor
       }
@@ -180,11 +172,11 @@ void ApplyStatPotion(SGameResource& game, bool defence, int recover, int raise) 
     else
       heroine.AddAttack(kFullRecovery);
     if (rise > 0)
-      Post(game, (defence ? SJ("まもりの最大値が") : SJ("ちからの最大値が")) + Number(rise) + SJ("増えた。"), kMaxRoseSound);
+      Post(game, (defence ? SJ("まもりの最大値が") : SJ("ちからの最大値が")) + Number(rise) + SJ("増えた。"), se::kMaximumRaised);
     return;
   }
   const int rise = defence ? heroine.AddDefence(recover) : heroine.AddAttack(recover);
-  if (rise > 0) Post(game, (defence ? SJ("まもりが") : SJ("ちからが")) + Number(rise) + SJ("回復した。"), kRecoverSound);
+  if (rise > 0) Post(game, (defence ? SJ("まもりが") : SJ("ちからが")) + Number(rise) + SJ("回復した。"), se::kRecover);
 }
 
 }  // namespace
@@ -257,7 +249,7 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
         const int rise = heroine.AddStoredMaxHP(p2, game);
         if (rise > 0) {
           heroine.AddHP(kFullRecovery, game);
-          Post(game, SJ("最大ＨＰが") + Number(rise) + SJ("増えた。"), kMaxHpSound);
+          Post(game, SJ("最大ＨＰが") + Number(rise) + SJ("増えた。"), se::kMaxHpUp);
         }
       } else {
         game.IncreaseMaxHp(-1, static_cast<int>(int64_t{heroine.GetMaxHP(game)} * m * 30 / 100), true);
@@ -269,10 +261,10 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
       if (heroine.AddAttack(kFullRecovery) > 0) text += SJ("ちからが完全に回復した。\n");
       if (heroine.AddDefence(kFullRecovery) > 0) text += SJ("まもりが完全に回復した。\n");
       heroine.Bad().Clear();
-      Post(game, text + SJ("体調が良くなった。"), kRecoverSound);
+      Post(game, text + SJ("体調が良くなった。"), se::kRecover);
       if (m > 1) {
         SetFloorFlag(game, kFloorResistConditions);
-        Post(game, SJ("状態異常に強くなった！"), kResistSound);
+        Post(game, SJ("状態異常に強くなった！"), se::kConditionResisted);
       }
       break;
     }
@@ -282,14 +274,14 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
       SEffectObject bolt;
       effects::StartBolt(bolt, game, heroine.x, heroine.y, entry.X, entry.Y, 0);
       game.effectList1.push_back(bolt);
-      game.PlaySE(kFireSound);
+      game.PlaySE(se::kFire);
       return 1;
     }
     case 129: RaiseStoredMaxHp(game, p1); break;
     case 130: RaiseMaxFullness(game, p1); break;
     case 131: {
       const int fall = -heroine.AddMaxFullness(-p1, FullnessCap(game));
-      if (fall > 0) Post(game, SJ("最大満腹度が") + Number(fall) + SJ("減ってしまった。"), kFallSound);
+      if (fall > 0) Post(game, SJ("最大満腹度が") + Number(fall) + SJ("減ってしまった。"), se::kHunger);
       break;
     }
     case 132: ApplyStatPotion(game, false, p1, p2); break;
@@ -312,7 +304,7 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
     case 137: {
       const int rise = heroine.AddMaxAttack(p1, game);
       heroine.AddAttack(rise);
-      if (rise > 0) Post(game, SJ("ちからの最大値が") + Number(rise) + SJ("増えた。"), kMaxRoseSound);
+      if (rise > 0) Post(game, SJ("ちからの最大値が") + Number(rise) + SJ("増えた。"), se::kMaximumRaised);
       break;
     }
     case 138:
@@ -330,14 +322,14 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
           SetFloorFlag(game, kFloorNoHunger);
           text += SJ("\nさらに お腹が減らなくなった！");
         }
-        Post(game, text, kMaxRoseSound);
+        Post(game, text, se::kMaximumRaised);
       }
       break;
     }
     case 141: {
       const uint32_t exp = heroine.GetExp();
       game.AddPlayerExp(-static_cast<int>(exp - exp / 2), true);
-      Post(game, SJ("経験値が激減してしまった！"), kLossSound);
+      Post(game, SJ("経験値が激減してしまった！"), se::kCurse);
       break;
     }
     case 142:
@@ -362,7 +354,7 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
       heroine.fullness = heroine.maxFullness;
       std::string text = game.GetPlayerNameText() + SJ("は 完全に回復した！");
       if (m > 1) text += SJ("\nさらに ちからが湧いてきた！");
-      Post(game, text, kRecoverSound);
+      Post(game, text, se::kRecover);
       break;
     }
     default: break;

@@ -7,6 +7,7 @@
 #include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "game/sound_ids.h"
 #include "items/trap_control.h"
 
 namespace effects {
@@ -27,10 +28,6 @@ void SetSprite(SEffectObject& e, int image, int left, int top, int right, int bo
 // A frame of a sheet of equal frames in one row.
 void SetFrame(SEffectObject& e, int image, int width, int height, int column) {
   SetSprite(e, image, column * width, 0, column * width + width, height);
-}
-
-int Distance(const SEffectObject& e) {
-  return GetChebyshevDistance(e.x, e.y, e.previousX, e.previousY);
 }
 
 // The offset of a move from the cell to the second cell after c of d frames.
@@ -321,8 +318,8 @@ void Start(SEffectObject& e, SGameResource& game, int kind, int x, int y) {
     case 25:
     case 26: e.frameCount = 32; break;
     case 27: case 28: case 29: case 30: case 34: e.frameCount = 48; break;
-    case 36: e.motion[0] = 5; e.frameCount = 32; game.PlaySE(35); break;
-    case 37: e.frameCount = 16; game.PlaySE(34); break;
+    case 36: e.motion[0] = 5; e.frameCount = 32; game.PlaySE(se::kWaterSplash); break;
+    case 37: e.frameCount = 16; game.PlaySE(se::kBurn); break;
     case 43: e.frameCount = 64; break;
     case 44: {
       SMapCell& cell = game.map->GetCell(x, y);
@@ -336,7 +333,7 @@ void Start(SEffectObject& e, SGameResource& game, int kind, int x, int y) {
     case 51:
     case 52: e.frameCount = kUntilDone; break;
     case 53: e.effectValue = 64; e.frameCount = 64; break;
-    case 59: game.PlaySE(99); e.frameCount = 180; break;
+    case 59: game.PlaySE(se::kScreenSweep); e.frameCount = 180; break;
     case 60: e.frameCount = x; break;
     case 31: case 39: case 41: case 42: break;  // their own start operations time them
     default: e.effectKind = 0; return;
@@ -430,7 +427,7 @@ void StartFragment(SEffectObject& e, SGameResource& game, int piece, int angle,
 }
 
 void StartShatter(SEffectObject& e, SGameResource& game, int x, int y, int offsetX, int offsetY) {
-  game.PlaySE(36);
+  game.PlaySE(se::kShatter);
   StartMoving(e, game, 38, x, y, x, y, 16);
   e.offsetX = offsetX + 8;
   e.offsetY = offsetY;
@@ -448,7 +445,7 @@ void StartSplash(SEffectObject& e, SGameResource& game, int variant, int x, int 
 
 void StartPuff(SEffectObject& e, SGameResource& game, int x, int y, int direction) {
   e.effectValue = direction;
-  game.PlaySE(47);
+  game.PlaySE(se::kStoneLands);
   StartMoving(e, game, 33, x, y, x, y, 24);
 }
 

@@ -10,6 +10,7 @@
 #include "floor/map_control.h"
 #include "game/geometry.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -112,7 +113,7 @@ bool StrikePose(int id) {
 
 void Announce(SCall& c) {
   c.user.SetMotion(StrikePose(c.id) ? 43 : 42, 24);
-  c.game.PlaySE(117);
+  c.game.PlaySE(se::kSkillAnnounced);
   if (c.id == 463)
     Post(c.game, NameOf(c.game, c.user) + SJ("は 気合を溜めた！"));
   else
@@ -163,7 +164,7 @@ int FireMagic(SCall& c) {
     }
     abilityfx::AddEffect(c.game, 1, 40, c.user.x, c.user.y, e.X, e.Y,
                          4 * GetChebyshevDistance(c.user.x, c.user.y, e.X, e.Y) + 4);
-    c.game.PlaySE(72);
+    c.game.PlaySE(se::kStaffCharge);
     return 1;
   }
   if (c.frame == 1) {
@@ -173,7 +174,7 @@ int FireMagic(SCall& c) {
     const int damage = c.game.CalcFireDamage(MagicPower(c), true, *c.target);
     ApplySkillDamage(c, SlotOf(c.game, *c.target), damage, false);
     AddSwitchEffect(c.game.effectList2, c.game, 34, e.X, e.Y);
-    c.game.PlaySE(34);
+    c.game.PlaySE(se::kBurn);
     return 1;
   }
   if (MagicMisses(c)) return 0;
@@ -194,7 +195,7 @@ int ColdMagic(SCall& c) {
     SEffectObject ray;
     effects::StartFrostBeam(ray, c.game, c.user.x, c.user.y, end.x, end.y);
     c.game.effectList1.push_back(ray);
-    c.game.PlaySE(18);
+    c.game.PlaySE(se::kCold);
     const int slot = CharacterAt(c.game, end.x, end.y);
     if (slot == -1 || (end.x == c.user.x && end.y == c.user.y)) return 0;
     if (CharacterOf(c.game, slot).GetKind() == 7) return 0;
@@ -216,7 +217,7 @@ int BlastMagic(SCall& c) {
     c.user.SetMotion(7, -1);
     Post(c.game, NameOf(c.game, c.user) + SJ("は 爆破の魔法を放った！"), -1, 0);
     AddSwitchEffect(c.game.effectList2, c.game, 25, c.user.x, c.user.y);
-    c.game.PlaySE(22);
+    c.game.PlaySE(se::kExplosion);
     return 1;
   }
   if (c.frame >= 2) return 0;
@@ -258,7 +259,7 @@ int ThunderMagic(SCall& c) {
   if (c.frame != 0) return 0;
   c.user.SetMotion(7, -1);
   Post(c.game, NameOf(c.game, c.user) + SJ("は 雷の魔法を放った！"), -1, 0);
-  c.game.PlaySE(19);
+  c.game.PlaySE(se::kThunder);
   const int power = MagicPower(c);
   StrikeThunderSquare(c, 2, [&](SCharacter& hit) { return c.game.CalcThunderDamage(power, true, hit); });
   return 1;
@@ -283,7 +284,7 @@ int ScaledBlow(SCall& c, SCharacter& on) {
 int KnockbackBlow(SCall& c) {
   if (c.frame == 1) {
     c.user.SetMotion(8, -1);
-    c.game.PlaySE(256);
+    c.game.PlaySE(se::kKnockBackBlow);
     return 1;
   }
   const SPoint f = FrontCell(c.user);
@@ -332,7 +333,7 @@ int Dash(SCall& c) {
       Post(c.game, SJ("しかし ここでは使えない。"));
       return 0;
     }
-    c.game.PlaySE(202);
+    c.game.PlaySE(se::kDash);
     c.user.x -= dx;
     c.user.y -= dy;
     c.user.SetMotion(54, 2 * steps);
@@ -352,7 +353,7 @@ int Dash(SCall& c) {
       if (c.game.CheckAttackHits(c.user, hit)) {
         ApplySkillDamage(c, slot, ScaledBlow(c, hit), true);
       } else {
-        c.game.PlaySE(10);
+        c.game.PlaySE(se::kMiss);
         Post(c.game, SJ("攻撃は 外れた。"));
       }
     }
@@ -381,7 +382,7 @@ int FlameRay(SCall& c) {
     SEffectObject ray;
     effects::StartBolt(ray, c.game, c.user.x, c.user.y, at.x, at.y, 0);
     c.game.effectList1.push_back(ray);
-    c.game.PlaySE(17);
+    c.game.PlaySE(se::kFire);
     c.user.SetMotion(6, -1);
     return 1;
   }
@@ -409,7 +410,7 @@ int ColdSweep(SCall& c) {
       const int slot = CharacterAt(c.game, x, y);
       if (slot != -1) e.values.push_back(slot);
     }
-    c.game.PlaySE(18);
+    c.game.PlaySE(se::kCold);
     c.user.SetMotion(6, -1);
     return 1;
   }
@@ -428,7 +429,7 @@ int ColdSweep(SCall& c) {
 }
 
 int ThunderStorm(SCall& c) {
-  c.game.PlaySE(19);
+  c.game.PlaySE(se::kThunder);
   StrikeThunderSquare(c, Charged(c) ? 4 : 3, [&](SCharacter& hit) {
     return c.game.CalcThunderDamage(ScaledBlow(c, hit), false, hit);
   });
@@ -437,7 +438,7 @@ int ThunderStorm(SCall& c) {
 
 int Flurry(SCall& c) {
   if (c.frame == 1) {
-    c.game.PlaySE(40);
+    c.game.PlaySE(se::kSpin);
     c.user.SetMotion(19, 16);
     if (c.target != nullptr && IsHeroine(c.game, *c.target)) {
       const int guard = c.game.CountShieldAbility(57);
@@ -479,7 +480,7 @@ int Flurry(SCall& c) {
       blow.E = 1;
       ConsequenceQueueOf(c.game).Push(blow);
     } else {
-      c.game.PlaySE(10);
+      c.game.PlaySE(se::kMiss);
       Post(c.game, SJ("攻撃は 外れた。"));
     }
     break;
@@ -499,7 +500,7 @@ int Enhance(SCall& c, bool weapon) {
       AddSparkle(c.game.effectList1, c.user, 0, 24, -4, -16);
     else
       AddSparkle(c.game.effectList1, c.user, 0, 24, 12, -8);
-    c.game.PlaySE(63);
+    c.game.PlaySE(se::kStrengthenEquipment);
     if (weapon) return 1;
   }
   CItemControl& items = ItemsOf(c.game);
@@ -546,7 +547,7 @@ int Seal(SCall& c) {
   const int turns = c.game.GetConditionDuration(
       on, GetConditionSetterInfo(EConditionSetter::kSeal).slot);
   if (on.ApplySeal(turns, c.game)) {
-    c.game.PlaySE(87);
+    c.game.PlaySE(se::kSealed);
     Post(c.game, NameOf(c.game, on) + SJ("を 封印した！"));
   }
   return 0;
@@ -561,7 +562,7 @@ int Drain(SCall& c) {
     return 0;
   }
   SCharacter& on = CharacterOf(c.game, slot);
-  c.game.PlaySE(81);
+  c.game.PlaySE(se::kDrain);
   const int damage = c.game.CalcMeleeDamage(c.user, on, false);
   ApplySkillDamage(c, slot, damage, false);
   c.game.RecoverHp(c.userSlot(), damage, c.userSlot(), false);
@@ -574,7 +575,7 @@ int Trip(SCall& c) {
     Post(c.game, SJ("しかし 効果が無かった。"));
     return 0;
   }
-  c.game.PlaySE(258);
+  c.game.PlaySE(se::kNudge);
   c.user.SetMotion(8, -1);
   ConsequenceQueueOf(c.game).PushTrip(slot);
   return 0;
@@ -587,7 +588,7 @@ int Dig(SCall& c) {
     return 0;
   }
   c.user.SetMotion(8, -1);
-  c.game.PlaySE(24);
+  c.game.PlaySE(se::kWallDug);
   DigTunnel(c.game, f.x, f.y, c.user.GetDirection());
   return 0;
 }
@@ -595,7 +596,7 @@ int Dig(SCall& c) {
 int SleepWave(SCall& c) {
   if (c.frame == 1) {
     AddSwitchEffect(c.game.effectList1, c.game, 50, c.user.x, c.user.y);
-    c.game.PlaySE(39);
+    c.game.PlaySE(se::kGas);
     return 1;
   }
   bool any = false;
@@ -607,7 +608,7 @@ int SleepWave(SCall& c) {
     SCharacter& on = CharacterOf(c.game, slot);
     if (on.GetKind() == 3 && on.ApplySleep(ValueOf(c.game, 499), c.game)) any = true;
   }
-  if (any) c.game.PlaySE(86);
+  if (any) c.game.PlaySE(se::kSleep);
   return 0;
 }
 
@@ -616,7 +617,7 @@ int Binding(SCall& c) {
   for (int slot : MonstersAroundHeroine(c.game))
     if (CharacterOf(c.game, slot).ApplyRooted(ValueOf(c.game, 500), c.game)) any = true;
   if (any)
-    c.game.PlaySE(50);
+    c.game.PlaySE(se::kBearTrap);
   else
     Post(c.game, SJ("しかし 効果がなかった。"));
   return 0;
@@ -624,7 +625,7 @@ int Binding(SCall& c) {
 
 int PassConditions(SCall& c) {
   if (c.frame == 1) {
-    c.game.PlaySE(92);
+    c.game.PlaySE(se::kScrollFadeOut);
     c.game.fadeOutRequest = 60;
     return 1;
   }
@@ -660,7 +661,7 @@ int WaveStaff(SCall& c) {
   wave.B = c.userSlot();
   ConsequenceQueueOf(c.game).Push(wave);
   AddSparkle(c.game.effectList2, c.user, 2, 32, 0, 0);
-  c.game.PlaySE(97);
+  c.game.PlaySE(se::kItemUsed);
   SMapCell& cell = c.game.map->GetCell(c.user.x, c.user.y);
   if (cell.object == IMapControl::kObjectItem && cell.objectValue == item) {
     cell.object = 0;
@@ -780,7 +781,7 @@ int Effect(SCall& c) {
     case 492: StopTime(c); return 0;
     case 493:
       c.user.ApplyRecklessness(ValueOf(game, 493), game);
-      game.PlaySE(61);
+      game.PlaySE(se::kStrengthened);
       return 0;
     case 496: return Seal(c);
     case 497: return Drain(c);

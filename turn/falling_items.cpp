@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -53,7 +54,7 @@ void AddCellEffect(SGameResource& game, int kind, int x, int y, bool firstList) 
 void BurnUp(SGameResource& game, uint16_t item, int x, int y) {
   AddCellEffect(game, kEffectFlames, x, y, true);
   game.PostMessage(itemuse::ItemName(game, item) + SJ("は 燃え尽きた！"), -1, 1);
-  game.PlaySE(34);
+  game.PlaySE(se::kBurn);
   game.items->DeleteItem(game, item);
 }
 

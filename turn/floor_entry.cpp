@@ -14,6 +14,7 @@
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "tables/dungeon_data.h"
+#include "turn/action_queue.h"
 #include "turn/equipment_view.h"
 #include "turn/game_floor_population.h"
 
@@ -355,6 +356,9 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
   // Counted after the floor's snapshot was written, so replays and resumes, which start
   // from that snapshot, count it again as the run did.
   if (!game.IsStorageRun()) CountFloorForTheCamp(game, goal);
+  // The goal floor's scenario event plays before anything else on the floor (a replay
+  // shows the floor's commands alone).
+  if (game.playMode != SGameResource::kPlayModeReplay) ConsequenceQueueOf(game).PushScenarioEvent(game);
   CharactersOf(game).RefreshTurnState(game);
   // Who stands in view on arrival, before the first turn or the first picture.
   CharactersOf(game).UpdateVisibility(game);

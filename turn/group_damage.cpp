@@ -5,6 +5,7 @@
 #include "characters/character_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
@@ -89,7 +90,7 @@ int RunGroupDamage(CActionQueue& queue, SGameResource& game) {
         effects::Start(strike, game, 17, c.GetX(), c.GetY());
         runevents::AddEffectNearPlayerB(game, strike, -1);
       }
-      game.PlaySE(19);
+      game.PlaySE(se::kThunder);
       return 1;
     case 1: DamageEach(game, slots, true); return 1;
     default: return 0;
@@ -124,7 +125,7 @@ int RunGroupRockfall(CActionQueue& queue, SGameResource& game) {
         }
         fragments = true;
       }
-      if (fragments) game.PlaySE(48);
+      if (fragments) game.PlaySE(se::kRockLands);
       return 1;
     }
     case 2: DamageEach(game, slots, false); return 1;

@@ -3,6 +3,7 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -61,7 +62,7 @@ void ConsumeItemUse(SGameResource& game, uint16_t item) {
 
 bool RefuseSealedItem(SGameResource& game, uint16_t item, const std::string& verb) {
   if (!game.items->IsSealed(item)) return false;
-  game.PlaySE(kSealSound);
+  game.PlaySE(se::kSealed);
   game.PostMessage(ItemName(game, item) + SJ("は\n封印されていて　") +
                        (verb.empty() ? SJ("使えなかった。") : verb),
                    -1, 1);

@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "turn/ability_support.h"
 #include "turn/action_queue.h"
@@ -63,7 +64,7 @@ int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
   if (frame <= magic / 10 + 100) {
     if (frame == 1) {
       pending.clear();
-      game.PlaySE(76);
+      game.PlaySE(se::kFirstQuake);
     }
     if (IsAimFrame(frame)) {
       // Where the meteors are seen to fall is only a picture: the strike hits the same
@@ -79,7 +80,7 @@ int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
       AddEffect(game, 2, 25, pending[i + 1], pending[i + 2]);
       pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i),
                     pending.begin() + static_cast<std::ptrdiff_t>(i + 3));
-      game.PlaySE(22);
+      game.PlaySE(se::kExplosion);
       break;
     }
     return 1;

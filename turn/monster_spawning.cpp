@@ -7,6 +7,7 @@
 #include "floor/floor_placement.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/game_monster_catalog.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr uint16_t kSwimmer = 381;   // walks on water
 constexpr uint16_t kFlyer = 375;     // crosses anything but walls
 constexpr int kAppearMotion = 47;
-constexpr int kSummonSound = 74;
 constexpr int kSubstituteTurns = 50;
 constexpr int kAppearFrames = 31;
 constexpr int kTries = 16;
@@ -136,7 +136,7 @@ int SummonMonsterBeside(SGameResource& game, int slot) {
   monster.y = caller.y;
   monster.sleepDepth = 0;
   game.EnqueueWarp(static_cast<uint16_t>(called), 1, false, false);
-  game.PlaySE(kSummonSound);
+  game.PlaySE(se::kMonsterSplits);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -66,7 +67,7 @@ int SkillKnockBack(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   const int n = CountOf(user, 392);
   if (frame == 0) {
     Pose(user, 15, 16);
-    game.PlaySE(256);
+    game.PlaySE(se::kKnockBackBlow);
     if (target == nullptr) return 0;
     entry.E = target->direction;
     target->SetDirection(user.direction);
@@ -224,7 +225,7 @@ int SkillDashStrike(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   SActionEntry& entry = queue.Current();
   const int frame = queue.GetFrame();
   if (frame == 0) {
-    game.PlaySE(255);
+    game.PlaySE(se::kDashStrike);
     if (target != nullptr) {
       user.FaceToward(target->x, target->y);
       user.MoveTo(target->x, target->y);
@@ -278,13 +279,13 @@ int SkillStealGold(CActionQueue& queue, SGameResource& game, SCharacter& user, S
     }
   }
   if (target == nullptr) {
-    game.PlaySE(70);
+    game.PlaySE(se::kTheft);
     Pose(user, 14, 8);
     return 0;
   }
   if (queue.GetFrame() == 0 && Covered(game, kCircleHoldsItems, *target)) {
     Pose(user, 14, 8);
-    game.PlaySE(70);
+    game.PlaySE(se::kTheft);
     if (heroineUser) Post(game, SJ("しかし 盗めなかった。"));
     return 0;
   }
@@ -352,18 +353,18 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   const bool equipment = user.GetUsingSkill() == 410;
   if (target == nullptr) {
     Pose(user, 14, 8);
-    game.PlaySE(70);
+    game.PlaySE(se::kTheft);
     return 0;
   }
   if (frame == 0) {
     if (Covered(game, kCircleHoldsItems, *target)) {
       Pose(user, 14, 8);
-      game.PlaySE(70);
+      game.PlaySE(se::kTheft);
       if (heroineUser) Post(game, SJ("しかし 盗めなかった。"));
       return 0;
     }
     if (!heroineUser && user.HasHeldItem()) return 0;
-    game.PlaySE(70);
+    game.PlaySE(se::kTheft);
     Pose(user, 14, 8);
     CItemControl& items = ItemsOf(game);
     uint16_t loot = IItemControl::kNoItem;
@@ -492,11 +493,11 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
   const int unit = 5 * n;
   if (target == nullptr) {
     Pose(user, 14, 16);
-    game.PlaySE(75);
+    game.PlaySE(se::kCharacterThrown);
     return 0;
   }
   if (frame == 0) {
-    game.PlaySE(75);
+    game.PlaySE(se::kCharacterThrown);
     if (target->IsImmovable(game, false)) {
       Pose(user, 14, 16);
       Post(game, SJ("しかし 投げられなかった。"));
@@ -652,7 +653,7 @@ int SkillSwordDance(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     if (game.CheckAttackHits(user, c)) {
       PushMeleeHit(ConsequenceQueueOf(game), entry.A, slot, c.x, c.y, true);
     } else {
-      game.PlaySE(10);
+      game.PlaySE(se::kMiss);
       Post(game, SJ("攻撃は 外れた。"));
     }
     break;
@@ -664,7 +665,7 @@ int SkillSwordDance(CActionQueue& queue, SGameResource& game, SCharacter& user, 
 int SkillKnockAwayItem(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
   Pose(user, 14, 24);
-  game.PlaySE(46);
+  game.PlaySE(se::kItemKnockedAway);
   if (target == nullptr) return 0;
   if (queue.GetFrame() == 0 && Covered(game, kCircleHoldsItems, *target)) {
     if (IsHeroine(game, user)) Post(game, SJ("しかし できなかった。"));

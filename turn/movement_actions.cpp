@@ -7,6 +7,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/ability_support.h"
@@ -194,7 +195,7 @@ int RunWarp(CActionQueue& queue, SGameResource& game) {
       game.messages->AddMessage(SJ("しかし ワープしなかった。"), -1, kNormalDelay, true);
       return 0;
     }
-    game.PlaySE(49);
+    game.PlaySE(se::kWarp);
     if (e.B != kHeroine) c.destinationX = c.destinationY = -1;
     if (e.B == kHeroine) {
       c.StartMotion(kMotionWarpOut);
@@ -254,7 +255,7 @@ int RunConfusionSpin(CActionQueue& queue, SGameResource& game) {
   if (abilityfx::IsBoxOrObject(c)) return 0;
   if (queue.GetFrame() == 0) {
     c.StartMotion(kMotionSpin);
-    game.PlaySE(40);
+    game.PlaySE(se::kSpin);
     return 1;
   }
   InflictConfusion(game, e.B, 1.0);

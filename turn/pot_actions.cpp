@@ -6,6 +6,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "items/spell_circle_control.h"
@@ -239,7 +240,7 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
   if (pot.kind == kSuctionPot) {
     game.IdentifyItemWithMessage(potIndex, false);
     heroine.SetMotion(24, -1);
-    game.PlaySE(13);
+    game.PlaySE(se::kPotInOut);
     const int capacity = PotCapacity(pot);
     if (capacity == 0 || pot.slots[capacity - 1] != kNone) {
       game.PostMessage(SJ("しかし　壺はいっぱいだった。"), -1, 1);
@@ -377,7 +378,7 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
   if (record.kind == kHidingPot) {
     game.IdentifyItemWithMessage(pot, false);
     heroine.SetMotion(24, -1);
-    game.PlaySE(13);
+    game.PlaySE(se::kPotInOut);
     heroine.ApplyPotStay(items.Get(pot).value * 10, game);
     if (LiesUnderHeroine(game, pot))
       itemuse::DestroyItemOnCell(game, heroine.GetX(), heroine.GetY(), kNone);
@@ -399,7 +400,7 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
       break;
     }
     if (disarmed) {
-      game.PlaySE(80);
+      game.PlaySE(se::kBoxTransfer);
       game.PostMessage(ItemName(game, pot) + SJ("の 罠が解除された！"), -1, 1);
     } else {
       game.PostMessage(SJ("しかし アイテムが入らなかった。"), -1, 1);
@@ -415,7 +416,7 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
       return 1;
     }
     heroine.SetMotion(24, -1);
-    game.PlaySE(13);
+    game.PlaySE(se::kPotInOut);
     game.lastUsedPot = pot;
     game.PostMessage(text, -1, 1);
     IdentifyMergingPot(game, pot);
@@ -443,7 +444,7 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
     game.PostMessage(SGameResource::GetNumberText(count) + SJ("個のアイテムを\n") + ItemName(game, pot) + SJ("に入れた。"),
                      -1, 1);
     heroine.SetMotion(24, -1);
-    game.PlaySE(13);
+    game.PlaySE(se::kPotInOut);
     game.lastUsedPot = pot;
     IdentifyMergingPot(game, pot);
   } else {
@@ -462,7 +463,7 @@ int RunPourWater(CActionQueue& queue, SGameResource& game) {
   }
   SItem& pot = items.GetItem(potIndex);
   if (pot.IsSealed()) {
-    game.PlaySE(87);
+    game.PlaySE(se::kSealed);
     game.PostMessage(ItemName(game, potIndex) + SJ("は\n封印されていて　出せなかった"), -1, 1);
     return 1;
   }

@@ -6,10 +6,12 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "items/item.h"
+#include "items/item_control.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "turn/item_use_checks.h"
+#include "turn/movement_actions.h"
 
 namespace runevents {
 namespace {
@@ -17,6 +19,8 @@ namespace {
 constexpr int kLimitTextFrames = 30;
 constexpr int kCauseTurnLimit = 23;
 constexpr int kCauseTimeLimit = 24;
+constexpr uint16_t kNoSource = 0xFFFF;
+constexpr int kFireSound = 17;
 // The floor collapse: the falling motion, its sound, the cause of a death in it, the
 // abilities that keep a character off the breaking floor (flying, walking in walls), and
 // the box around the heroine whose cells lose their objects.
@@ -50,6 +54,15 @@ bool AddNear(SGameResource& game, std::vector<SEffectObject>& list, const SEffec
   list.push_back(effect);
   if (sound != -1) game.PlaySE(sound);
   return true;
+}
+
+// The id a fire pillar keeps of the character that lit it: the heroine's for 0xFFFF (or
+// -1), a slot's own id, none (0xFFFF) for anything else.
+uint16_t PillarOwnerId(SGameResource& game, int source) {
+  CCharacterControl& roster = CharactersOf(game);
+  if (source == kNoSource || source == -1) return roster.GetPlayer().id;
+  if (source >= 0 && source < ICharacterControl::kSlots) return roster.GetSlot(source).id;
+  return kNoSource;
 }
 
 }  // namespace
@@ -91,6 +104,28 @@ int RunLimitEnd(CActionQueue& queue, SGameResource& game) {
   game.SetDeathCause(timeLimit ? kCauseTimeLimit : kCauseTurnLimit,
                      timeLimit ? game.baseData.timeLimitSeconds : game.baseData.turnLimit);
   game.EndRun();
+  return 0;
+}
+
+int RunBurnCell(CActionQueue& queue, SGameResource& game) {
+  const SActionEntry& e = queue.Current();
+  CMapControl& map = MapOf(game);
+  if (!map.CanPlaceObject(e.X, e.Y, IMapControl::kObjectPillar)) return 0;
+  const SMapCell& cell = map.GetCell(e.X, e.Y);
+  if (cell.object == IMapControl::kObjectItem) {
+    game.PostMessage(itemuse::ItemName(game, cell.objectValue) + SJ("は燃え尽きた！"), -1, 1);
+    itemuse::DestroyItemOnCell(game, e.X, e.Y, e.A);
+  } else if (cell.object == IMapControl::kObjectCircle) {
+    const std::string name = ItemsOf(game).GetSpellCircleName(cell.objectValue);
+    SpellCirclesOf(game).Remove(game, e.X, e.Y);
+    if (cell.object != IMapControl::kObjectCircle) game.PostMessage(name + SJ("は消えてしまった。"), -1, 1);
+  }
+  map.PlaceFirePillar(e.X, e.Y, PillarOwnerId(game, e.A), e.E);
+  // The fire lit now burns whoever stands in it, even where the cell's earlier pillar
+  // burnt someone this turn.
+  game.firePillars.erase(e.X + 65536 * e.Y);
+  game.PlaySE(kFireSound);
+  ApplyFirePillar(game, e.X, e.Y, false);
   return 0;
 }
 
@@ -196,6 +231,9 @@ bool AddEffectNearPlayerB(SGameResource& game, const SEffectObject& effect, int 
 
 void InstallHandlers(CActionQueue& queue) {
   queue.SetHandler(kLimitEnd, &RunLimitEnd);
+  queue.SetHandler(IActionQueue::kLevelUpBonus, &RunLevelUpBonus);
+  queue.SetHandler(kBurnCell, &RunBurnCell);
+  queue.SetHandler(kScenarioEvent, &RunScenarioEvent);
   queue.SetHandler(kFloorCollapse, &RunFloorCollapse);
 }
 

@@ -10,6 +10,7 @@
 #include "floor/map_control.h"
 #include "game/effect_ids.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
@@ -29,7 +30,6 @@ namespace {
 namespace cat = item_category;
 
 constexpr int kReadMotion = 35;
-constexpr int kReadSound = 12;
 constexpr int kGatherMotion = 21;
 constexpr int kLiftMotion = 50;
 constexpr int kHealReverseAbility = 386;
@@ -351,7 +351,7 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
     case 181:
     case 182:
       game.fadeOutRequest = 64;
-      game.PlaySE(92);
+      game.PlaySE(se::kScrollFadeOut);
       return 1;
     case 156: {
       CCharacterControl& roster = CharactersOf(game);
@@ -378,7 +378,7 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
           seals = true;
         }
       }
-      game.PlaySE(65);
+      game.PlaySE(se::kCurseLifted);
       if (curses && seals)
         Post(game, SJ("持っているアイテムの 呪いと封印が解けた！"));
       else if (seals)
@@ -426,7 +426,7 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
       CollectAdjacentCharacters(set, game, true, true);
       CollectRoomCharacters(set, game, true, true);
       for (int slot : set) CharactersOf(game).GetSlot(slot).ApplyConfusion(base, game);
-      game.PlaySE(83);
+      game.PlaySE(se::kConfusion);
       break;
     }
     case 171: {
@@ -445,11 +445,11 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
       h.StartMotion(kind == 172 ? 31 : 32);
       game.effectList1.push_back(kind == 172 ? Sparkle(game, h.x, h.y, 0, 24, -4, -16)
                                              : Sparkle(game, h.x, h.y, 0, 24, 12, -8));
-      game.PlaySE(63);
+      game.PlaySE(se::kStrengthenEquipment);
       return 1;
     case 174:
       game.effectList1.push_back(Sparkle(game, h.x, h.y, 1, 32, 0, 0));
-      game.PlaySE(64);
+      game.PlaySE(se::kPlating);
       return 1;
     case 175:
       if (SendsHouseBelow(game, h.x, h.y)) ConsequenceQueueOf(game).PushWarp(kHeroine);
@@ -492,7 +492,7 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
       if (h.Bad().blindness > 0 || h.Bad().hallucination > 0) {
         refusal = SJ("字が見えなくて　読めなかった。");
       } else if (game.items->IsSealed(scroll)) {
-        game.PlaySE(kSealSound);
+        game.PlaySE(se::kSealed);
         refusal = name + SJ("は\n封印されていて　読めなかった。");
       } else if ((flags & IItemControl::kFlagFrozen) != 0) {
         refusal = name + SJ("は\n凍っていて　読めなかった。");
@@ -514,7 +514,7 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
         effects::Start(glow, game, 43, h.x, h.y);
         game.effectList1.push_back(glow);
         entry.E = scroll;
-        game.PlaySE(kReadSound);
+        game.PlaySE(se::kScrollTakesEffect);
       } else {
         entry.E = kNone;
       }

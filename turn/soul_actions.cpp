@@ -7,6 +7,7 @@
 #include "characters/heart_soul.h"
 #include "characters/monster_table.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
@@ -165,7 +166,7 @@ int RunUseWing(CActionQueue& queue, SGameResource& game) {
         return 0;
       }
       heroine.SetMotion(53, 32);
-      game.PlaySE(96);
+      game.PlaySE(se::kWing);
       return 1;
     case 2:
       itemuse::ConsumeItemUse(game, wing);
@@ -188,7 +189,7 @@ int RunSoulRelease(CActionQueue& queue, SGameResource& game) {
   if (queue.GetFrame() == 0) {
     if (kind == kReleaseUsed) {
       heroine.SetMotion(25, -1);
-      game.PlaySE(13);
+      game.PlaySE(se::kPotInOut);
     }
     return 1;
   }
@@ -227,7 +228,7 @@ int RunSoulRelease(CActionQueue& queue, SGameResource& game) {
         ally.offsetY = (startY - cellY) * 32;
         ally.SetMotion(52, -1);
         ally.FaceToward(entry.X, entry.Y);
-        game.PlaySE(108);
+        game.PlaySE(se::kSoulCapture);
       }
     }
   }
@@ -266,7 +267,7 @@ int RunCallAlly(CActionQueue& queue, SGameResource& game) {
     return 0;
   }
   StartSoulFlash(game, ally.x, ally.y, heroine.x, heroine.y);
-  game.PlaySE(108);
+  game.PlaySE(se::kSoulCapture);
   ally.heartItem = kNone;
   if (ally.HasHeldItem() &&
       (ally.CountAbilityAny(kAbilityLosesHeldItem) > 0 ||
@@ -287,7 +288,7 @@ int RunCaptureSoul(CActionQueue& queue, SGameResource& game) {
   switch (queue.GetFrame()) {
     case 0:
       heroine.SetMotion(25, -1);
-      game.PlaySE(13);
+      game.PlaySE(se::kPotInOut);
       LiftFromHeroineCell(game, soul);
       return 1;
     case 1: {
@@ -311,7 +312,7 @@ int RunCaptureSoul(CActionQueue& queue, SGameResource& game) {
         }
         game.PostMessage(game.GetCharacterNameText(c) + SJ("を捕まえた！"), -1, 1);
         StartSoulFlash(game, c.x, c.y, heroine.x, heroine.y);
-        game.PlaySE(108);
+        game.PlaySE(se::kSoulCapture);
         roster.RemoveCharacter(slot, game);
         return 1;
       }
@@ -321,7 +322,7 @@ int RunCaptureSoul(CActionQueue& queue, SGameResource& game) {
         if (s != slot && roster.GetSlot(s).soulLink == soul) roster.GetSlot(s).soulLink = kNone;
       c.soulLink = soul;
       items.GetItem(soul).slots[0] = c.id;
-      game.PlaySE(108);
+      game.PlaySE(se::kSoulCapture);
       return 1;
     }
     default:
@@ -338,7 +339,7 @@ int RunPossess(CActionQueue& queue, SGameResource& game) {
     case 0:
       if (!IsSoulHoldingMonster(ItemsOf(game).Get(soul))) return 0;
       heroine.SetMotion(25, -1);
-      game.PlaySE(13);
+      game.PlaySE(se::kPotInOut);
       LiftFromHeroineCell(game, soul);
       return 1;
     case 1:

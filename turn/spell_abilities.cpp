@@ -7,6 +7,7 @@
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -58,7 +59,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
   if (frame == 1) {
     const auto turnBack = [&] {
       entry.B = entry.A;
-      game.PlaySE(73);
+      game.PlaySE(se::kSentBack);
       return 1;
     };
     if (!IsHeroineInOwnForm(*target) && target->monsterType == 0xFFFF)
@@ -112,7 +113,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
         default:
           game.ApplyDamage(slot, game.CalcThunderDamage(victim.hp / 2, false, victim), entry.A, 4, false, false, false);
           AddEffect(game, 2, 17, victim.x, victim.y);
-          game.PlaySE(19);
+          game.PlaySE(se::kThunder);
           break;
       }
     } else {
@@ -123,7 +124,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
           break;
         case 1:
           victim.ApplyParalysis(10, game);
-          game.PlaySE(85);
+          game.PlaySE(se::kParalysis);
           break;
         case 2: {
           const int direction = entry.B == entry.A ? user.direction + 4 : user.direction;
@@ -366,7 +367,7 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
       Post(game, NameOf(game, user) + SJ("が 孵化した！"));
     else
       Post(game, SJ("何かが割れる音がした！"));
-    game.PlaySE(36);
+    game.PlaySE(se::kShatter);
     static const int kShells[6][2] = {{32, 1}, {76, 0}, {120, 2}, {155, 0}, {200, 2}, {232, 1}};
     for (const auto& shell : kShells) AddEffect(game, 2, 24, user.x, user.y, -1, -1, 16, shell[0] * 16 + shell[1]);
     if (user.GetKind() == characters::kKindAlly) {

@@ -7,6 +7,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -292,7 +293,7 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
       return 0;
     case kHealStaff: game.RecoverHp(target, StaffPower(game, kind), user, false); return 0;
     case 194:
-      if (InflictParalysis(game, target, 1.0)) game.PlaySE(85);
+      if (InflictParalysis(game, target, 1.0)) game.PlaySE(se::kParalysis);
       return 0;
     case 195: InflictSeal(game, target, 1.0); return 0;
     case kDigStaff:
@@ -370,7 +371,7 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
       } else {
         FreezeIntoPillar(game, target);
       }
-      game.PlaySE(18);
+      game.PlaySE(se::kCold);
       return 0;
     case 212: InflictSubstitute(game, target, 1.0); return 0;
     case 213: {
@@ -433,7 +434,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
   SCharacter& user = ActionCharacter(game, e.B);
   const int direction = user.GetDirection();
   user.StartMotion(kMotionWave);
-  game.PlaySE(207);
+  game.PlaySE(se::kStaffWaved);
   if (staffItem.value <= 0 && game.GetPlayer().GetFamily(false) == kStaffUserFamily) {
     const int cost = (items.GetRank(game, staffItem, false) + 2) * 5;
     if (game.GetMagicPower() > cost) {
@@ -446,7 +447,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
     itemuse::DisposeUsedItem(game, item);
     return 0;
   }
-  game.PlaySE(72);
+  game.PlaySE(se::kStaffCharge);
   staffItem.AddValue(-1, items.GetItemDef(staffItem.kind));
   staffItem.extraA = static_cast<int8_t>(staffItem.extraA - 1);
   const uint16_t kind = staffItem.kind;
@@ -568,12 +569,12 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
         const bool reached = DrainLine(game, Unpack(e.E, false), Unpack(e.E, true), e.X, e.Y);
         UpdateView(game);
         if (reached) {
-          game.PlaySE(24);
+          game.PlaySE(se::kWallDug);
           return 1;
         }
       }
       if (kind == kDigStaff && TerrainAt(game, e.X, e.Y) == 2) {
-        game.PlaySE(24);
+        game.PlaySE(se::kWallDug);
         const bool reached = DigTunnel(game, e.X, e.Y, direction);
         UpdateView(game);
         if (reached) return 1;
@@ -592,7 +593,7 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
       if (who == -1 || !Reflects(game, who)) return 1;
       Retrace(game, e, (direction + 4) & 7, stopAtObjects);
       e.B = who;
-      game.PlaySE(73);
+      game.PlaySE(se::kSentBack);
       return 1;
     }
     case 4:

@@ -4,6 +4,7 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_rust.h"
 #include "platform/sjis.h"
 #include "turn/ability_table.h"
@@ -98,7 +99,7 @@ template <int Id>
 int SkillNeedle(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   if (queue.GetFrame() == 0) {
     SkillPose(user);
-    game.PlaySE(82);
+    game.PlaySE(se::kPoisonNeedle);
     if (target == nullptr) return 0;
     Post(game, NameOf(game, user) + SJ("は 毒針で刺した！"), Id >= 405 ? 82 : -1);
     target->SetMotion(kPoseStruck, -1);
@@ -173,7 +174,7 @@ int SkillFreezeAttack(CActionQueue&, SGameResource& game, SCharacter& user, SCha
 int SkillMutter(CActionQueue&, SGameResource& game, SCharacter& user, SCharacter* target) {
   SkillPose(user);
   Post(game, NameOf(game, user) + SJ("は 謎の呪文をつぶやいた！"));
-  game.PlaySE(88);
+  game.PlaySE(se::kMutteredSpell);
   if (target == nullptr) return 0;
   const int n = CountOf(user, 440);
   const int c = ValueOf(game, 440);
@@ -191,7 +192,7 @@ int SkillSealWords(CActionQueue&, SGameResource& game, SCharacter& user, SCharac
   if (target == nullptr) return 0;
   if (IsHeroine(game, *target)) {
     if (game.SealBagItems(CountOf(user, 441), 1) > 0)
-      game.PlaySE(87);
+      game.PlaySE(se::kSealed);
     else
       Post(game, SJ("しかし 平気だった。"));
   } else {

@@ -9,6 +9,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
@@ -44,7 +45,7 @@ int StartDrain(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
                const char* text) {
   if (queue.GetFrame() == 0) {
     Pose(user, 14, 24);
-    game.PlaySE(81);
+    game.PlaySE(se::kDrain);
     if (target == nullptr) return 0;
     Post(game, NameOf(game, user) + SJ("は\n") + SJ(text), 0);
     return 1;
@@ -174,7 +175,7 @@ int SkillSummon(CActionQueue&, SGameResource& game, SCharacter& user, SCharacter
   for (int i = 0; i < calls; ++i)
     if (SpawnHooks().spawnRandomAt && SpawnHooks().spawnRandomAt(game, user.x, user.y, false, 5)) ++spawned;
   if (spawned > 0)
-    game.PlaySE(52);
+    game.PlaySE(se::kMonsterAppears);
   else
     Post(game, SJ("しかし　何も起こらなかった。"));
   return 0;
@@ -187,7 +188,7 @@ int SkillThunder(CActionQueue& queue, SGameResource& game, SCharacter& user, SCh
     Pose(user, 14, 16);
     const SPoint cell = target != nullptr ? SPoint{target->x, target->y} : FrontOf(user);
     AddEffect(game, 2, 17, cell.x, cell.y);
-    game.PlaySE(19);
+    game.PlaySE(se::kThunder);
     return 1;
   }
   if (frame == 1) {
@@ -260,20 +261,20 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
     if (guard == 2) {
       entry.B = entry.A;
       Post(game, NameOf(game, subject) + SJ("は 魔法を跳ね返した！"));
-      game.PlaySE(73);
+      game.PlaySE(se::kSentBack);
     }
   } else if (subject.monsterType != 0xFFFF) {
     subject.sleepDepth = 0;
     if (CountOf(subject, 378) > 0) {
       entry.B = entry.A;
-      game.PlaySE(73);
+      game.PlaySE(se::kSentBack);
     } else if (CountOf(subject, 373) > 0) {
       Post(game, SJ("しかし 魔法は効かなかった。"));
       return 0;
     }
   } else if (subject.GetKind() == characters::kKindObject) {
     entry.B = entry.A;
-    game.PlaySE(73);
+    game.PlaySE(se::kSentBack);
   }
   SCharacter& beneficiary = CharacterOf(game, entry.B);
   RecordHit(game, user, beneficiary);
@@ -329,7 +330,7 @@ int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, S
       }
     }
     AddEffect(game, 1, 40, user.x, user.y, entry.X, entry.Y, 16);
-    game.PlaySE(72);
+    game.PlaySE(se::kStaffCharge);
     return 1;
   }
   if (frame == 1) {
@@ -338,7 +339,7 @@ int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, S
     const int strength = game.GetAbilityValue(kCharacterTable, 435) * n;
     game.ApplyDamage(entry.B, game.CalcFireDamage(strength, false, *target), entry.A, 4, false, false, false);
     AddEffect(game, 2, 34, entry.X, entry.Y);
-    game.PlaySE(34);
+    game.PlaySE(se::kBurn);
     return 1;
   }
   if (target != nullptr) RecordHit(game, user, *target);
@@ -433,7 +434,7 @@ int SkillSurroundAttack(CActionQueue& queue, SGameResource& game, SCharacter& us
 int SkillGrantAbility(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   Pose(user, 14, 24);
   Post(game, NameOf(game, user) + SJ("は 光り輝いた！"));
-  game.PlaySE(97);
+  game.PlaySE(se::kItemUsed);
   SupportSparkle(game, 1, user, 2);
   const int n = CountOf(user, 450);
   if (target == nullptr || n < 1 || n > 3) return 0;

@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "platform/sjis.h"
@@ -273,7 +274,7 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
     if (box.kind == characters::kKindBox && !IsTemporary(game, item)) {
       if (ItemsOf(game).PutIntoBox(box.level, item, game, false) == 0) {
         box.SetMotion(14, 16);
-        game.PlaySE(80);
+        game.PlaySE(se::kBoxTransfer);
       } else {
         PushItemLanding(TurnQueueOf(game), item, entry.X, entry.Y, entry.X, entry.Y, false, true);
       }
@@ -290,7 +291,7 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
   if (c.IsFireNatured()) {
     game.PostMessage(itemuse::ItemName(game, item) + SJ("は燃え尽きた！"), -1, 1);
     AddFlamesAt(game, entry.X, entry.Y, true);
-    game.PlaySE(17);
+    game.PlaySE(se::kFire);
     game.items->DeleteItem(game, item);
     return 1;
   }
@@ -301,7 +302,7 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
     const bool quietShot = entry.kind == kActionShoot && !IsHeroineSlot(thrower);
     if (!quietShot)
       game.PostMessage(itemuse::ItemName(game, item) + SJ("は\n") + CharacterName(game, slot) + SJ("に当たった。"), -1, 1);
-    if (c.GetKind() == characters::kKindObject) game.PlaySE(18);
+    if (c.GetKind() == characters::kKindObject) game.PlaySE(se::kCold);
     const bool staff = record.category == item_category::kStaff && !record.IsSealed();
     // A thrown staff works its magic on the character it hit, as its bolt would.
     if (staff)
@@ -319,7 +320,7 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
   }
   if (!passesThrough) {
     game.PostMessage(itemuse::ItemName(game, item) + SJ("は外れた。"), -1, 1);
-    game.PlaySE(10);
+    game.PlaySE(se::kMiss);
   }
   if (record.category == item_category::kPot) {
     BreakThrownPot(game, item, c.x, c.y);
@@ -455,7 +456,7 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
         return 0;
       }
       ICharacter& who = game.characters->GetCharacter(thrower);
-      if (!shot) game.PlaySE(68);
+      if (!shot) game.PlaySE(se::kThrow);
       who.StartMotion(shot ? 22 : 44);
       if (IsHeroineSlot(thrower)) TakeOutOfInventory(game, item);
     }
@@ -468,7 +469,7 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
 
   if (frame == 1) {
     if (shot) {
-      game.PlaySE(69);
+      game.PlaySE(se::kShootArrow);
       game.characters->GetCharacter(thrower).StartMotion(23);
     }
     if (IsHeroineSlot(thrower) && entry.targets.empty() &&
@@ -569,7 +570,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
   if (damage > 0) {
     if (critical) {
       game.PostMessage(SJ(IsHeroineSlot(thrower) ? "会心の一撃！" : "痛恨の一撃！"), -1, 1);
-      game.PlaySE(33);
+      game.PlaySE(se::kCriticalHit);
     }
     if (kind == kBlastArrow && !fromFlight) {
       ConsequenceQueueOf(game).PushExplosion(x, y, 0, damage, thrower);
@@ -587,7 +588,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
   if (HeroineUsesSkill(game, thrower, kSkillShadowThrows)) {
     const int turns = game.GetAbilityValue(CAbilityControl::kCharacterTable, kAbilityShadowTurns);
     c.bad.shadowBind = ClampConditionTurns(turns);
-    game.PlaySE(50);
+    game.PlaySE(se::kBearTrap);
   }
   return 0;
 }
@@ -621,7 +622,7 @@ int RunItemFlight(CActionQueue& queue, SGameResource& game) {
       ApplyStaffEffect(game, item, entry.X, entry.Y, entry.B, thrower);
   } else {
     game.PostMessage(itemuse::ItemName(game, item) + SJ("は外れた。"), -1, 1);
-    game.PlaySE(10);
+    game.PlaySE(se::kMiss);
   }
   return 1;
 }
@@ -647,7 +648,7 @@ void StrikeWithShot(SGameResource& game, uint16_t item, int x, int y, bool cold)
   const int damage = game.CalcThrowDamage(item, heroine, c, critical);
   if (critical) {
     game.PostMessage(SJ("会心の一撃！"), -1, 1);
-    game.PlaySE(33);
+    game.PlaySE(se::kCriticalHit);
   }
   const int dealt = cold ? game.CalcColdDamage(damage, false, c) : game.CalcFireDamage(damage, false, c);
   game.ApplyDamage(slot, dealt, kHeroine, 4, false, false, true);
@@ -713,7 +714,7 @@ int RunFlameHit(CActionQueue& queue, SGameResource& game) {
       SEffectObject e;
       effects::StartBolt(e, game, heroine.x, heroine.y, target.x, target.y, 0);
       game.effectList1.push_back(e);
-      game.PlaySE(17);
+      game.PlaySE(se::kFire);
       entry.X = target.x;
       entry.Y = target.y;
       return 1;
@@ -738,7 +739,7 @@ int RunFrostHit(CActionQueue& queue, SGameResource& game) {
         game.effectList1.push_back(e);
         entry.targets.push_back({end.x, end.y, kNone});
       }
-      game.PlaySE(18);
+      game.PlaySE(se::kCold);
       return 1;
     case 1:
       for (const SActionEntry::STarget& t : entry.targets) {

@@ -9,6 +9,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
@@ -80,7 +81,7 @@ void HalveExperience(SGameResource& game, int target) {
       game.ChangeCharacterLevel(c, level - c.GetLevel());
   }
   game.PostMessage(SJ("経験値が激減してしまった！"), -1, 1);
-  game.PlaySE(16);
+  game.PlaySE(se::kCurse);
 }
 
 }  // namespace
@@ -126,7 +127,7 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
       SEffectObject e;
       effects::Start(e, game, kEffectFlames, c.x, c.y);
       game.effectList1.push_back(e);
-      game.PlaySE(17);
+      game.PlaySE(se::kFire);
       const int x = c.x, y = c.y;
       game.ApplyDamage(target, game.CalcFireDamage(d, true, c), thrower, 19, false, false,
                        IsHeroineSlot(thrower));
@@ -136,11 +137,11 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
     }
     case 129:
       c.AddStoredMaxHP(d, game);
-      game.PlaySE(57);
+      game.PlaySE(se::kMaxHpUp);
       break;
     case 130:
       if (heroine) {
-        game.PlaySE(71);
+        game.PlaySE(se::kMaximumRaised);
         c.AddMaxFullness(d, fullnessLimit);
       }
       break;
@@ -149,7 +150,7 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
         c.AddMaxFullness(-d, fullnessLimit);
       else
         c.TakeDamage(static_cast<int32_t>(c.GetHP() / 2));
-      game.PlaySE(43);
+      game.PlaySE(se::kHunger);
       break;
     case 132: RaiseOrRestore(game, target, m, d, false); break;
     case 133:
@@ -269,7 +270,7 @@ bool CaptureAllyIntoSoul(SGameResource& game, uint16_t soul, int target, int x, 
   SCharacter& c = RosterRecord(game, target);
   if (c.GetKind() != characters::kKindAlly) return false;
   if (items.CaptureIntoSoul(game, soul, target) != 0) return false;
-  game.PlaySE(108);
+  game.PlaySE(se::kSoulCapture);
   if (c.HasHeldItem()) {
     const uint16_t held = static_cast<uint16_t>(c.heldItem);
     if (c.CountAbilityUnsealed(kAbilitySwallows) > 0 ||

@@ -6,6 +6,8 @@
 #include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
+#include "game/sound_ids.h"
+#include "game/terrain_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
@@ -52,7 +54,7 @@ bool CannotAnswer(const SGameResource& game, const SMonster& keeper) {
 bool HasShopFloorAround(SGameResource& game, int x, int y) {
   for (int dy = -1; dy <= 1; ++dy)
     for (int dx = -1; dx <= 1; ++dx)
-      if (game.map->GetCell(x + dx, y + dy).terrain == IMapControl::kTerrainShop) return true;
+      if (game.map->GetCell(x + dx, y + dy).terrain == terrain::kShopFloor) return true;
   return false;
 }
 
@@ -410,7 +412,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
           const std::string name = itemuse::ItemName(game, item);
           switch (items.PutIntoBox(number, item, game, true)) {
             case 0:
-              game.PlaySE(80);
+              game.PlaySE(se::kBoxTransfer);
               game.PostMessage(name + SJ("を\n") + boxName + SJ("に入れた。"), -1, 1);
               break;
             case 1: game.PostMessage(SJ("これは入れられない。"), -1, 1); break;
@@ -424,7 +426,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
           if (moved > 0) {
             game.PostMessage(SGameResource::GetNumberText(moved) + SJ("個のアイテムを\n") + boxName + SJ("に入れた。"),
                              -1, 1);
-            game.PlaySE(80);
+            game.PlaySE(se::kBoxTransfer);
           } else {
             game.PostMessage(boxName + SJ("に\nアイテムを入れられなかった。"), -1, 1);
           }
@@ -433,7 +435,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
           const std::string name = itemuse::ItemName(game, item);
           switch (items.TakeFromBox(number, item, game)) {
             case 0:
-              game.PlaySE(80);
+              game.PlaySE(se::kBoxTransfer);
               game.PostMessage(name + SJ("を取り出した。"), -1, 1);
               break;
             case 1: game.PostMessage(SJ("しかし 取り出せなかった。"), -1, 1); break;
@@ -445,7 +447,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
             if (item != kNone && items.TakeFromBox(number, item, game) == 0) ++moved;
           if (moved > 0) {
             game.PostMessage(SGameResource::GetNumberText(moved) + SJ("個のアイテムを取り出した。"), -1, 1);
-            game.PlaySE(80);
+            game.PlaySE(se::kBoxTransfer);
           } else {
             game.PostMessage(SJ("しかし 取り出せなかった。"), -1, 1);
           }

@@ -6,6 +6,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_rust.h"
 #include "items/spell_circle_control.h"
@@ -125,7 +126,7 @@ int RunBearTrap(CActionQueue& queue, SGameResource& game) {
     DealTrapDamage(game, victim, game.CalcDirectDamage(kBearTrapDamage, false, c),
                    kCauseBearTrap, true);
   }
-  if (e.E == 1) game.PlaySE(50);
+  if (e.E == 1) game.PlaySE(se::kBearTrap);
   return 1;
 }
 
@@ -139,7 +140,7 @@ int RunPitfall(CActionQueue& queue, SGameResource& game) {
     e.B = LivingVictimAt(game, e.X, e.Y);
     if (e.B != -1) {
       ActionCharacter(game, e.B).StartMotion(kMotionFalling);
-      game.PlaySE(23);
+      game.PlaySE(se::kFallThrough);
     }
     return 1;
   }
@@ -238,7 +239,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       return;
     case kFallingStone:
       StartFragments(game, 18, e.X, e.Y);
-      game.PlaySE(47);
+      game.PlaySE(se::kStoneLands);
       if (c != nullptr) {
         const int damage = game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, kStoneTrap), *c), false, *c);
         DealTrapDamage(game, who, damage, kCauseStone, false);
@@ -246,7 +247,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       return;
     case kFallingRock: {
       StartFragments(game, 22, e.X, e.Y);
-      game.PlaySE(48);
+      game.PlaySE(se::kRockLands);
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
           const int hit = SlotOnCell(game, e.X + dx, e.Y + dy);
@@ -271,7 +272,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       return;
     default:  // icicle
       StartFragments(game, 20, e.X, e.Y);
-      game.PlaySE(18);
+      game.PlaySE(se::kCold);
       if (shielded) return;
       DealTrapDamage(game, who,
                      game.CalcColdDamage(game.CalcTrapDamage(TrapPower(game, kIcicleTrap), *c), false, *c),
@@ -311,7 +312,7 @@ int RunSummonTrap(CActionQueue& queue, SGameResource& game) {
   if (appeared == 0)
     game.messages->AddMessage(SJ("しかし　何も起こらなかった。"), -1, kNormalDelay, true);
   else
-    game.PlaySE(52);
+    game.PlaySE(se::kMonsterAppears);
   return 1;
 }
 
@@ -452,13 +453,13 @@ int RunExplosion(CActionQueue& queue, SGameResource& game) {
   if (frame == delay) {
     if (e.E > kStoneSizeFloor) {
       StartEffect(game, 25, e.X, e.Y);
-      game.PlaySE(107);
+      game.PlaySE(se::kMagicStoneExplosion);
     } else if (e.E == 1) {
       StartEffect(game, 26, e.X, e.Y);
-      game.PlaySE(38);
+      game.PlaySE(se::kLargeExplosion);
     } else {
       StartEffect(game, 25, e.X, e.Y);
-      game.PlaySE(22);
+      game.PlaySE(se::kExplosion);
     }
     return 1;
   }

@@ -10,6 +10,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
+#include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "shell/settings_file.h"
@@ -29,8 +30,6 @@ namespace {
 
 // How far a throw that waited out the stopped time still flies, and its thrower (none).
 constexpr int kDeferredThrowRange = 10;
-constexpr int kRevealSound = 62;
-constexpr int kPlainBlowSound = 200;
 
 // The roster record of a slot (-1 and 0xFFFF the heroine).
 SCharacter& RecordOf(SGameResource& game, int slot) {
@@ -114,7 +113,7 @@ int CTurnBattleServices::GetAttackSound(uint16_t itemKind) const {
   const CItemDefinitions* definitions = ItemsOf(game_).GetDefinitions();
   const int sound = definitions != nullptr ? definitions->GetWeaponSound(itemKind) : -1;
   // The weapon table writes -1 for a weapon that strikes with the plain blow's sound.
-  return sound < 0 ? kPlainBlowSound : sound;
+  return sound < 0 ? se::kBareHandedBlow : sound;
 }
 
 void CTurnBattleServices::Inflict(ECondition condition, int slot, double factor) {
@@ -136,13 +135,13 @@ void CTurnBattleServices::ExposeCharacter(int slot) {
   if (c.kind == 0) return;
   if (c.IsInvisibleTo(game_)) {
     c.bad.revealed = true;
-    game_.PlaySE(kRevealSound);
+    game_.PlaySE(se::kIdentify);
   }
   // A borrowed form or a disguise is a link to another body: it ends as well.
   const bool linked = c.good.transformForm != -1 || c.good.transformTurns != 0 || c.good.disguiseTurns != 0;
   if (linked) {
     c.ClearPossession();
-    game_.PlaySE(kRevealSound);
+    game_.PlaySE(se::kIdentify);
   }
 }
 

@@ -8,6 +8,8 @@
 #include "game/game_resource.h"
 #include "game/ability_control.h"
 #include "game/message_texts.h"
+#include "game/sound_ids.h"
+#include "game/terrain_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
@@ -43,15 +45,13 @@ constexpr int kWallCharm = 293;
 constexpr int kMotionRest = 3;
 constexpr int kMotionSlide = 4;
 constexpr int kMotionFloat = 20;
-constexpr uint8_t kTerrainIce = 10;
 // Shield abilities of the heroine's step onto a trap: she sees it, she may slip away.
 constexpr uint16_t kTrapSenseShield = 77;
 constexpr uint16_t kTrapEscapeShield = 153;
 constexpr int kTrapAdvice = 13;
-// The menus the underfoot prompt opens, and its sound.
+// The menus the underfoot prompt opens.
 constexpr int kStairsMenu = 1;
 constexpr int kUnderfootMenu = 2;
-constexpr int kPromptSound = 2;
 
 bool SkillOn(const SGameResource& game, size_t index) {
   return game.floorLists.timedSkills[index] > 0;
@@ -77,7 +77,8 @@ std::string ItemUnderfootText(SGameResource& game, uint16_t index) {
   const SItem& item = items.Get(index);
   std::string text = items.GetFullName(game, index);
   if (item.Has(item_flag::kShopGoods)) {
-    text += "\n" + std::to_string(items.GetPrice(game, item, true, false)) + SJ("Ｇ  ランク") +
+    text += "\n";
+    text += std::to_string(items.GetPrice(game, item, true, false)) + SJ("Ｇ  ランク") +
             (items.IsRankKnown(item) ? ToFullWidthNumber(items.GetRank(game, item, false)) : SJ("？"));
   }
   return text + SJ("の上に乗った。");
@@ -179,7 +180,7 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
   if (game.commandQueue.empty() && (turn.itemPrompt || turn.stairsPrompt) &&
       game.playMode == SGameResource::kPlayModeNormal) {
     turn.itemPrompt = turn.stairsPrompt = false;
-    game.PlaySE(kPromptSound);
+    game.PlaySE(se::kConfirm);
     const SMapCell& cell = game.map->GetCell(player.x, player.y);
     if (cell.object == IMapControl::kObjectStairs) outcome.menuKind = kStairsMenu;
     if (cell.object == IMapControl::kObjectItem) outcome.menuKind = kUnderfootMenu;
@@ -429,7 +430,7 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
   }
   // Ice: without a sure footing she slides one cell further when the way is free.
   SMapCell& cell = game.map->GetCell(player.x, player.y);
-  if (cell.terrain != kTerrainIce || cell.object != 0) return;
+  if (cell.terrain != terrain::kIce || cell.object != 0) return;
   for (uint16_t ability : {uint16_t{381}, uint16_t{375}, uint16_t{383}})
     if (player.CountAbility(ability, false) > 0) return;
   const bool free = player.CanStep(player.GetDirection(), game, false);
@@ -564,7 +565,7 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
         SEffectObject strike;
         effects::Start(strike, game, 17, circle.x, circle.y);
         game.effectList1.push_back(strike);
-        game.PlaySE(19);
+        game.PlaySE(se::kThunder);
         game.ApplyDamage(slot, damage, -1, 13, false, false, false);
       }
     }
@@ -946,7 +947,7 @@ void CTurnEngine::Spawn(SGameResource& game, int turns) {
       if (attempt < 64 && (sameRoom || nearby)) continue;
     }
     if (roster_.SpawnRandomMonsterAt(game, p.x, p.y, !theft, theft) && sameRoom && nearby)
-      game.PlaySE(52);
+      game.PlaySE(se::kMonsterAppears);
     int32_t interval = end.spawnInterval;
     if (theft)
       interval = floorData.thiefSpawnInterval;
@@ -976,7 +977,7 @@ void CTurnEngine::UpdateFloorCollapse(SGameResource& game) {
   static constexpr int kShort[4] = {-1, 0, 1, 0};
   static constexpr int kWide[8] = {0, 1, 2, 1, 0, -1, -2, -1};
   static constexpr int kHeavy[13] = {0, 1, 2, 3, 2, 1, 0, -1, -2, -3, -2, -1, 0};
-  static constexpr int kSounds[3] = {76, 77, 78};
+  static constexpr int kSounds[3] = {se::kFirstQuake, se::kSecondQuake, se::kFloorCollapse};
   static constexpr int kLengths[3] = {150, 210, 300};
   static constexpr int kRockFrames[8] = {0, 10, 16, 20, 28, 32, 44, 54};
   SPlayer& player = CharactersOf(game).GetPlayer();
@@ -1037,7 +1038,7 @@ void CTurnEngine::UpdateFloorCollapse(SGameResource& game) {
       effects::StartFragment(fragment, game, piece, angle, false, p.x, p.y);
       game.effectList2.push_back(fragment);
     }
-    game.PlaySE(piece == 18 ? 47 : piece == 20 ? 18 : 48);
+    game.PlaySE(piece == 18 ? se::kStoneLands : piece == 20 ? se::kCold : se::kRockLands);
     break;
   }
 }

@@ -31,6 +31,3 @@ inline constexpr uint16_t kAbilitySwallows = 448;
 inline constexpr int kCircleHoldsItems = 233;
 // Characters this spell circle covers are proof against skills.
 inline constexpr uint16_t kCircleProof = 373;
-
-// The sound of a sealed item refusing use.
-inline constexpr int kSealSound = 87;

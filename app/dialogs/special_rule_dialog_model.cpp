@@ -31,7 +31,10 @@ void CSpecialRuleDialogModel::Fill(const SSpecialRule& rule) {
     std::string name = host_.GetItemName(kind);
     // A kind without a name (definitions not loaded) stays listed by its number, so
     // applying the dialog never drops it from the record.
-    if (name.empty()) name = "#" + std::to_string(kind);
+    if (name.empty()) {
+      name = "#";
+      name += std::to_string(kind);
+    }
     items.push_back({std::move(name), kind});
   }
 }

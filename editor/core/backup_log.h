@@ -23,7 +23,7 @@ struct SBackupLog {
 };
 
 // 0 written, non-zero when the record could not be written.
-int WriteBackupLogFile(const SBackupLog& log);
+[[nodiscard]] int WriteBackupLogFile(const SBackupLog& log);
 // False when there is no readable record.
 bool ReadBackupLogFile(SBackupLog& log);
 void DeleteBackupLog();

@@ -71,7 +71,7 @@ inline constexpr const char* kConfigFileName = "main.cfg";
 // any failure the record keeps what it held.
 int LoadConfig(SConfigData& config, const std::string& path = kConfigFileName);
 // 0 written, 1 the write failed.
-int SaveConfig(SConfigData& config, const std::string& path = kConfigFileName);
+[[nodiscard]] int SaveConfig(SConfigData& config, const std::string& path = kConfigFileName);
 
 // Puts the path at the front, removing an equal entry; keeps at most ten entries.
 void AddRecentPath(std::vector<std::string>& list, const std::string& path);

@@ -14,6 +14,7 @@
 #include "editor/core/packer.h"
 #include "editor/core/template_source.h"
 #include "editor/core/view_file.h"
+#include "shell/error_log.h"
 #include "shell/temp_files.h"
 #include "platform/sjis.h"
 
@@ -195,7 +196,7 @@ int CDocumentFiles::Save(bool asBackup) {
       AddRecentFile(path);
     }
   }
-  SaveConfig(config_);
+  if (SaveConfig(config_) != 0) LogFailure("the editor settings could not be written");
   host_.DocumentSaved();
   if (!asBackup) WriteBackupLog(std::string());
   return kSaveDone;
@@ -288,7 +289,7 @@ void CDocumentFiles::WriteBackupLog(const std::string& backupPath) {
   log.currentPage = ClampPage(doc_.currentPage);
   log.filePath = doc_.filePath;
   log.backupPath = backupPath;
-  WriteBackupLogFile(log);
+  if (WriteBackupLogFile(log) != 0) LogFailure("the backup log could not be written");
 }
 
 bool CDocumentFiles::RecoverAtStart() {
@@ -333,7 +334,7 @@ void CDocumentFiles::Shutdown(bool keepUnsaved) {
   else
     config_.lastFile = doc_.filePath + (doc_.dungeonMode ? ".dat" : ".txt");
   if (doc_.dungeonMode) config_.lastPage = ClampPage(doc_.currentPage);
-  SaveConfig(config_);
+  if (SaveConfig(config_) != 0) LogFailure("the editor settings could not be written");
   if (!kept) DeleteBackupLog();
 }
 

@@ -33,10 +33,10 @@ class CDocumentFiles {
   // 0 saved; 1 the name dialog was cancelled; 2 the dungeon folder could not be created;
   // 3 a table, view or the pack marker could not be written (the error was shown and the
   // change counts are kept, so the document stays unsaved).
-  int Save(bool asBackup);
+  [[nodiscard]] int Save(bool asBackup);
   // Asks for a name; with `save` the document is then written under it. 0, 1 cancelled, or
   // the result of Save.
-  int SaveAs(bool save);
+  [[nodiscard]] int SaveAs(bool save);
   // 0, or 1 when saving the current document was cancelled.
   int New(bool dungeon);
   void ResetDocument(bool dungeon);
@@ -69,7 +69,7 @@ class CDocumentFiles {
 
   // Writes the tables in export form into a fresh private folder, packs it and moves the
   // pack to the file path + ".dat".
-  int ExportDungeon();
+  [[nodiscard]] int ExportDungeon();
 
   void AddRecentDungeon(const std::string& path) { AddRecentPath(config_.recentDungeons, path); }
   void AddRecentFile(const std::string& path) { AddRecentPath(config_.recentFiles, path); }

@@ -63,7 +63,7 @@ struct STableData {
   // Text table file (path without ".txt"). WriteText: 0 written, 1 not opened, 2 a write
   // failed. The file is written to a temp file and renamed over the target, so a failed
   // write never leaves a half-written table behind.
-  int WriteText(const std::string& path, bool exportMode) const;
+  [[nodiscard]] int WriteText(const std::string& path, bool exportMode) const;
   // Serialises the table in file form (what WriteText writes).
   std::string ToText(bool exportMode) const;
   // ReadText appends the rows of path + ".txt": 0 read, -1 unreadable, 1 export form.

@@ -7,7 +7,7 @@
 #include "editor/core/draw_data.h"
 
 // Writes path + ".edt": 0 written, 1 failed.
-int SaveViewState(const SDrawData& view, const std::string& path);
+[[nodiscard]] int SaveViewState(const SDrawData& view, const std::string& path);
 // Reads path + ".edt": 0 read, 1 missing or unreadable, 2 byte sum wrong, 3 version not 1,
 // 4 malformed. The view is changed only when the result is 0.
 int LoadViewState(SDrawData& view, const std::string& path);

@@ -43,6 +43,7 @@
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/sjis.h"
+#include "shell/error_log.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ constexpr int kWheelSteps = 3;
 
 class CAppFindHost : public IFindHost {
  public:
-  explicit CAppFindHost(CApp& app) : app_(app) {}
+  explicit CAppFindHost(CEditorApp& app) : app_(app) {}
   void ShowMessage(const std::string& caption, const std::string& text) override {
     app_.ShowMessage(text, caption);
   }
@@ -62,12 +63,12 @@ class CAppFindHost : public IFindHost {
   void Repaint() override { app_.Repaint(); }
 
  private:
-  CApp& app_;
+  CEditorApp& app_;
 };
 
 }  // namespace
 
-CApp::CApp(const SEditorOptions& options) : options_(options), files_(doc_, config_, *this) {
+CEditorApp::CEditorApp(const SEditorOptions& options) : options_(options), files_(doc_, config_, *this) {
   findHost_ = std::make_unique<CAppFindHost>(*this);
   systemClipboard_ = std::make_unique<CQtClipboard>();
   clipboard_ = systemClipboard_.get();
@@ -93,7 +94,7 @@ CApp::CApp(const SEditorOptions& options) : options_(options), files_(doc_, conf
   connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
 }
 
-CApp::~CApp() {
+CEditorApp::~CEditorApp() {
   qApp->removeEventFilter(this);
   timer_.stop();
   delete aboutDialog_;  // before the members its close handler writes go away
@@ -104,7 +105,7 @@ CApp::~CApp() {
   }
 }
 
-void CApp::Start() {
+void CEditorApp::Start() {
   files_.RemoveStaleTemporaries();
   EnsureFlagDictionary();
   LoadMonsterAttributes(options_.baseFolder, attributes_);
@@ -121,7 +122,7 @@ void CApp::Start() {
 
 // ---------------------------------------------------------------- loop
 
-bool CApp::Tick() {
+bool CEditorApp::Tick() {
   if (ended_) return false;
   // A message box or dialog opened from a pass runs its own event loop, in which the
   // timer fires again; that inner pass must not run the steps of the outer one.
@@ -162,7 +163,7 @@ bool CApp::Tick() {
   return true;
 }
 
-void CApp::PerformPendingMove() {
+void CEditorApp::PerformPendingMove() {
   if (pendingMove_ == kMoveNone) return;
   const int move = pendingMove_;
   pendingMove_ = kMoveNone;
@@ -170,7 +171,7 @@ void CApp::PerformPendingMove() {
   CursorMove(move);
 }
 
-void CApp::DoAutoScroll() {
+void CEditorApp::DoAutoScroll() {
   SDrawData& view = doc_.CurrentView();
   bool moved = false;
   if (overshootX_ != 0) {
@@ -214,7 +215,7 @@ void CApp::DoAutoScroll() {
   UpdateScrollBars(0, 0);
 }
 
-void CApp::ShutDown(bool keepUnsaved) {
+void CEditorApp::ShutDown(bool keepUnsaved) {
   EndCellEdit();
   config_.maximized = isMaximized();
   if (isMaximized()) showNormal();
@@ -225,7 +226,7 @@ void CApp::ShutDown(bool keepUnsaved) {
   files_.Shutdown(keepUnsaved);
 }
 
-void CApp::closeEvent(QCloseEvent* event) {
+void CEditorApp::closeEvent(QCloseEvent* event) {
   if (ended_) {
     event->accept();
     return;
@@ -237,7 +238,7 @@ void CApp::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- host services
 
-void CApp::TakeKeyboardBack() {
+void CEditorApp::TakeKeyboardBack() {
   if (ended_ || !isVisible()) return;
   // A dialog or box leaves the keyboard wherever the window system puts it (nowhere,
   // without a window manager): the window takes it back, for the open editor or the sheet.
@@ -249,24 +250,24 @@ void CApp::TakeKeyboardBack() {
 namespace {
 // Gives the keyboard back to the window when a dialog or box it opened has closed.
 struct SKeyboardBack {
-  CApp& app;
+  CEditorApp& app;
   ~SKeyboardBack() { app.TakeKeyboardBack(); }
 };
 }  // namespace
 
-void CApp::ShowErrorBox(const std::string& text) {
+void CEditorApp::ShowErrorBox(const std::string& text) {
   SKeyboardBack back{*this};
   platform::ShowMessageBox(text, SJ("エラー"), platform::MessageBoxButtons::kOk,
                            platform::MessageBoxIcon::kError);
 }
 
-void CApp::ShowMessage(const std::string& text, const std::string& caption) {
+void CEditorApp::ShowMessage(const std::string& text, const std::string& caption) {
   SKeyboardBack back{*this};
   platform::ShowMessageBox(text, caption, platform::MessageBoxButtons::kOk,
                            platform::MessageBoxIcon::kInformation);
 }
 
-IEditorHost::Answer CApp::AskSaveChanges() {
+IEditorHost::Answer CEditorApp::AskSaveChanges() {
   SKeyboardBack back{*this};
   switch (platform::ShowMessageBox(SJ("編集中のファイルを保存しますか？"), "Tessark",
                                    platform::MessageBoxButtons::kYesNoCancel,
@@ -288,7 +289,7 @@ QString FileDialogFilter(const std::string& label, const std::string& pattern) {
   return ToQString(text) + " (" + ToQString(pattern) + ")";
 }
 
-bool CApp::RunFileDialog(const SFileDialog& dialog, std::string& path) {
+bool CEditorApp::RunFileDialog(const SFileDialog& dialog, std::string& path) {
   if (fileDialogHook_) return fileDialogHook_(dialog, path);
   SKeyboardBack back{*this};
   QStringList filters;
@@ -303,7 +304,7 @@ bool CApp::RunFileDialog(const SFileDialog& dialog, std::string& path) {
   return true;
 }
 
-void CApp::SwitchPage(SDocument& doc, int page, bool initialise) {
+void CEditorApp::SwitchPage(SDocument& doc, int page, bool initialise) {
   if (::SwitchPage(doc, page, initialise, config_.fontSize) != kPageSwitched) return;
   if (&doc == &doc_) {
     MeasureChart();
@@ -313,16 +314,16 @@ void CApp::SwitchPage(SDocument& doc, int page, bool initialise) {
   }
 }
 
-void CApp::AutoSizeCells(SDocument& doc, int page) {
+void CEditorApp::AutoSizeCells(SDocument& doc, int page) {
   SEditOperation op(EditKind::AutoSize);
   op.view = doc.document.views[ClampPage(page)];
   DispatchEdit(doc.document, ClampPage(page), op, this);
   if (&doc == &doc_) CenterSelection();
 }
 
-void CApp::ClearHistory() { history_.ClearAll(doc_); }
+void CEditorApp::ClearHistory() { history_.ClearAll(doc_); }
 
-void CApp::DocumentChanged() {
+void CEditorApp::DocumentChanged() {
   MeasureChart();
   UpdateMenus();
   CenterSelection();
@@ -330,28 +331,28 @@ void CApp::DocumentChanged() {
   Repaint();
 }
 
-void CApp::DocumentSaved() {
+void CEditorApp::DocumentSaved() {
   UpdateMenus();
   UpdateTitle();
 }
 
-void CApp::ShowSelection() {
+void CEditorApp::ShowSelection() {
   CenterSelection();
   UpdateScrollBars(0, 0);
   Repaint();
 }
 
-int CApp::MeasureText(const std::string& line) {
+int CEditorApp::MeasureText(const std::string& line) {
   return measurer_.MeasureText(line);
 }
 
-void CApp::SetClipboard(IClipboard* clipboard) {
+void CEditorApp::SetClipboard(IClipboard* clipboard) {
   clipboard_ = clipboard ? clipboard : systemClipboard_.get();
 }
 
 // ---------------------------------------------------------------- menus and title
 
-QAction* CApp::AddCommand(QMenu* menu, int id, const char* utf8Text, const QKeySequence& key) {
+QAction* CEditorApp::AddCommand(QMenu* menu, int id, const char* utf8Text, const QKeySequence& key) {
   QAction* action = menu->addAction(U(utf8Text));
   // Shortcuts are shown only; the sheet's key handler carries them out, so an open cell
   // editor keeps its own editing keys.
@@ -363,7 +364,7 @@ QAction* CApp::AddCommand(QMenu* menu, int id, const char* utf8Text, const QKeyS
   return action;
 }
 
-void CApp::BuildMenus() {
+void CEditorApp::BuildMenus() {
   using namespace EditorCommand;
   QMenuBar* bar = menuBar();
   QMenu* file = bar->addMenu(U("ファイル(&F)"));
@@ -432,12 +433,12 @@ void CApp::BuildMenus() {
   AddCommand(help, About, "バージョン情報 ...(&A)");
 }
 
-QAction* CApp::Action(int id) const {
+QAction* CEditorApp::Action(int id) const {
   auto it = actions_.find(id);
   return it == actions_.end() ? nullptr : it->second;
 }
 
-void CApp::UpdateMenus() {
+void CEditorApp::UpdateMenus() {
   const SMenuState state = ComputeMenuState(doc_, config_);
   if (pageMenu_) pageMenu_->setEnabled(state.pageMenuEnabled);
   for (const auto& [id, item] : state.items) {
@@ -449,41 +450,41 @@ void CApp::UpdateMenus() {
   }
 }
 
-std::string CApp::TitleText() const { return MakeWindowTitle(doc_); }
+std::string CEditorApp::TitleText() const { return MakeWindowTitle(doc_); }
 
-void CApp::UpdateTitle() { setWindowTitle(ToQString(TitleText())); }
+void CEditorApp::UpdateTitle() { setWindowTitle(ToQString(TitleText())); }
 
 // ---------------------------------------------------------------- geometry helpers
 
-SClientArea CApp::Client() const {
+SClientArea CEditorApp::Client() const {
   return SClientArea{sheet_->viewport()->width(), sheet_->viewport()->height()};
 }
 
-int CApp::VisibleRows() const {
-  return CountVisibleRows(const_cast<CApp*>(this)->doc_.CurrentView(), Client().height);
+int CEditorApp::VisibleRows() const {
+  return CountVisibleRows(const_cast<CEditorApp*>(this)->doc_.CurrentView(), Client().height);
 }
 
-int CApp::VisibleColumns() const {
+int CEditorApp::VisibleColumns() const {
   SClientArea c = Client();
-  return CountVisibleColumns(const_cast<CApp*>(this)->doc_.CurrentView(), c.width, c);
+  return CountVisibleColumns(const_cast<CEditorApp*>(this)->doc_.CurrentView(), c.width, c);
 }
 
-bool CApp::IsChartShown() const {
+bool CEditorApp::IsChartShown() const {
   return doc_.dungeonMode && doc_.currentPage == kMonsterPage &&
          doc_.document.views[kMonsterPage].chartMode;
 }
 
-int CApp::ChartStep() const {
+int CEditorApp::ChartStep() const {
   const SDrawData& view = doc_.document.views[ClampPage(doc_.currentPage)];
   return std::max(1, view.margin + 2 * view.fontSize);
 }
 
-void CApp::MeasureChart() {
+void CEditorApp::MeasureChart() {
   if (!IsChartShown()) return;
   chartWidth_ = MeasureMonsterChart(doc_.CurrentTable(), doc_.CurrentView(), chartWidth_);
 }
 
-void CApp::MakeFont() {
+void CEditorApp::MakeFont() {
   font_ = SheetFontFor(config_);
   measurer_.SetFont(font_);
   if (editor_) editor_->setFont(font_);
@@ -491,13 +492,13 @@ void CApp::MakeFont() {
 
 // ---------------------------------------------------------------- painting
 
-void CApp::Repaint() {
+void CEditorApp::Repaint() {
   UpdateTitle();
   PositionEditor();
   sheet_->viewport()->update();
 }
 
-void CApp::PaintSheetTo(QPainter& painter, int width, int height) {
+void CEditorApp::PaintSheetTo(QPainter& painter, int width, int height) {
   SSheetPaintInput in;
   in.table = &doc_.CurrentTable();
   in.view = &doc_.CurrentView();
@@ -527,7 +528,7 @@ void CApp::PaintSheetTo(QPainter& painter, int width, int height) {
   painter.restore();
 }
 
-QImage CApp::RenderSheet() {
+QImage CEditorApp::RenderSheet() {
   QImage image(std::max(1, sheet_->viewport()->width()), std::max(1, sheet_->viewport()->height()),
                QImage::Format_RGB32);
   QPainter painter(&image);
@@ -535,7 +536,7 @@ QImage CApp::RenderSheet() {
   return image;
 }
 
-CApp::SDragGuide CApp::CurrentDragGuide() const {
+CEditorApp::SDragGuide CEditorApp::CurrentDragGuide() const {
   SDragGuide guide;
   if (!captured_) return guide;
   const SDrawData& view = doc_.document.views[ClampPage(doc_.currentPage)];
@@ -573,7 +574,7 @@ CApp::SDragGuide CApp::CurrentDragGuide() const {
 }
 
 // True when the bar of `row` moves with the current block drag.
-bool CApp::DragIsBlockOf(int row) const {
+bool CEditorApp::DragIsBlockOf(int row) const {
   const SDrawData& view = doc_.document.views[ClampPage(doc_.currentPage)];
   const STableData& table = doc_.document.tables[ClampPage(doc_.currentPage)];
   SCellRect block;
@@ -583,14 +584,14 @@ bool CApp::DragIsBlockOf(int row) const {
   return true;
 }
 
-void CApp::OnResize() {
+void CEditorApp::OnResize() {
   UpdateScrollBars(0, 0);
   Repaint();
 }
 
 // ---------------------------------------------------------------- scrolling
 
-void CApp::UpdateScrollBars(int horizontal, int vertical) {
+void CEditorApp::UpdateScrollBars(int horizontal, int vertical) {
   if (!sheet_) return;
   SDrawData& view = doc_.CurrentView();
   const STableData& table = doc_.CurrentTable();
@@ -635,7 +636,7 @@ void CApp::UpdateScrollBars(int horizontal, int vertical) {
   updatingScrollBars_ = false;
 }
 
-void CApp::OnScrollAction(bool vertical, int action) {
+void CEditorApp::OnScrollAction(bool vertical, int action) {
   QScrollBar* bar = vertical ? sheet_->verticalScrollBar() : sheet_->horizontalScrollBar();
   int step = 0;
   switch (action) {
@@ -656,7 +657,7 @@ void CApp::OnScrollAction(bool vertical, int action) {
   }
 }
 
-void CApp::OnScrollValue(bool vertical, int value) {
+void CEditorApp::OnScrollValue(bool vertical, int value) {
   if (updatingScrollBars_) return;
   SDrawData& view = doc_.CurrentView();
   int& position = vertical ? view.scrollRow : view.scrollColumn;
@@ -666,7 +667,7 @@ void CApp::OnScrollValue(bool vertical, int value) {
   Repaint();
 }
 
-void CApp::OnWheel(int x, int y, int delta) {
+void CEditorApp::OnWheel(int x, int y, int delta) {
   SDrawData& view = doc_.CurrentView();
   const SClientArea client = Client();
   // The chart scrolls along its floors; the grid along its rows. Over the other scroll bar
@@ -683,7 +684,7 @@ void CApp::OnWheel(int x, int y, int delta) {
   Repaint();
 }
 
-void CApp::ScrollToSelection() {
+void CEditorApp::ScrollToSelection() {
   SDrawData& view = doc_.CurrentView();
   // The visible counts depend on the scroll position, so this settles in a few rounds;
   // the bound keeps a window too small for any row from looping.
@@ -713,7 +714,7 @@ void CApp::ScrollToSelection() {
   Repaint();
 }
 
-void CApp::CenterSelection() {
+void CEditorApp::CenterSelection() {
   SDrawData& view = doc_.CurrentView();
   view.extentColumns = 0;
   view.extentRows = 0;
@@ -739,7 +740,7 @@ void CApp::CenterSelection() {
   MoveFindDialogOffSelection();
 }
 
-void CApp::MoveFindDialogOffSelection() {
+void CEditorApp::MoveFindDialogOffSelection() {
   if (!findDialog_ || !findDialog_->isVisible()) return;
   const SDrawData& view = doc_.CurrentView();
   const SClientArea client = Client();
@@ -767,7 +768,7 @@ void CApp::MoveFindDialogOffSelection() {
     findDialog_->move(box.left(), box.top() + down);
 }
 
-bool CApp::eventFilter(QObject* watched, QEvent* event) {
+bool CEditorApp::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Shift && !key->isAutoRepeat())
@@ -776,7 +777,7 @@ bool CApp::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void CApp::changeEvent(QEvent* event) {
+void CEditorApp::changeEvent(QEvent* event) {
   // A Shift released while another window had the keyboard is never seen here.
   if (event->type() == QEvent::ActivationChange && !isActiveWindow()) shiftDown_ = false;
   QMainWindow::changeEvent(event);
@@ -784,13 +785,13 @@ void CApp::changeEvent(QEvent* event) {
 
 // ---------------------------------------------------------------- edits
 
-SEditOperation CApp::MakeEdit(int kind) const {
+SEditOperation CEditorApp::MakeEdit(int kind) const {
   SEditOperation op(kind);
   CopyViewPosition(op.view, doc_.document.views[ClampPage(doc_.currentPage)]);
   return op;
 }
 
-int CApp::ApplyEdit(const SEditOperation& op, bool repaint) {
+int CEditorApp::ApplyEdit(const SEditOperation& op, bool repaint) {
   int result = history_.ApplyEdit(doc_, op);
   MeasureChart();
   // New sizes move every cell: bring the selection back into view.
@@ -802,7 +803,7 @@ int CApp::ApplyEdit(const SEditOperation& op, bool repaint) {
   return result;
 }
 
-void CApp::UndoEdit() {
+void CEditorApp::UndoEdit() {
   if (history_.Undo(doc_)) {
     MeasureChart();
     UpdateScrollBars(0, 0);
@@ -810,7 +811,7 @@ void CApp::UndoEdit() {
   Repaint();
 }
 
-void CApp::RedoEdit() {
+void CEditorApp::RedoEdit() {
   if (history_.Redo(doc_)) {
     MeasureChart();
     UpdateScrollBars(0, 0);
@@ -818,12 +819,12 @@ void CApp::RedoEdit() {
   Repaint();
 }
 
-void CApp::CopyToClipboard() {
+void CEditorApp::CopyToClipboard() {
   ::CopyToClipboard(doc_.document, ClampPage(doc_.currentPage), *clipboard_);
   Repaint();
 }
 
-void CApp::PasteClipboard(int kind) {
+void CEditorApp::PasteClipboard(int kind) {
   SEditOperation op;
   if (!MakePasteOperation(*clipboard_, kind, op)) return;
   // Cells longer than a cell may be are refused by the table; the paste says so, and a
@@ -834,16 +835,16 @@ void CApp::PasteClipboard(int kind) {
   if (refused > 0) ShowErrorBox(PasteRefusedMessage(refused));
 }
 
-void CApp::CutSelection() {
+void CEditorApp::CutSelection() {
   CopyToClipboard();
   ApplyEdit(MakeEdit(EditKind::Cut), true);
 }
 
-void CApp::DeleteSelection() { ApplyEdit(MakeEdit(EditKind::Delete), true); }
+void CEditorApp::DeleteSelection() { ApplyEdit(MakeEdit(EditKind::Delete), true); }
 
 // ---------------------------------------------------------------- commands
 
-void CApp::SwitchPageCommand(int page, bool chart, bool fromKey) {
+void CEditorApp::SwitchPageCommand(int page, bool chart, bool fromKey) {
   if (!doc_.dungeonMode) return;
   // An open editor belongs to the page it was opened on.
   EndCellEdit();
@@ -857,7 +858,7 @@ void CApp::SwitchPageCommand(int page, bool chart, bool fromKey) {
   Repaint();
 }
 
-int CApp::OnCommand(int id) {
+int CEditorApp::OnCommand(int id) {
   using namespace EditorCommand;
   int result = 0;
   switch (id) {
@@ -995,7 +996,7 @@ int CApp::OnCommand(int id) {
   return result;
 }
 
-int CApp::ExportChartImage() {
+int CEditorApp::ExportChartImage() {
   SFileDialog dialog;
   dialog.title = SJ("画像を保存");
   dialog.filters = {{SJ("ビットマップファイル {*.bmp}"), "*.bmp"}, {"All files {*.*}", "*.*"}};
@@ -1007,7 +1008,7 @@ int CApp::ExportChartImage() {
   return ExportImageTo(path);
 }
 
-int CApp::ExportImageTo(const std::string& path) {
+int CEditorApp::ExportImageTo(const std::string& path) {
   if (!IsChartShown()) return 1;
   QImage image = RenderChartImage(doc_.CurrentTable(), doc_.CurrentView(), font_, attributes_,
                                   config_.chartShowsRates);
@@ -1024,7 +1025,7 @@ int CApp::ExportImageTo(const std::string& path) {
   return 0;
 }
 
-void CApp::RunSortDialog() {
+void CEditorApp::RunSortDialog() {
   if (IsChartShown()) return;
   sortModel_.Fill(doc_.CurrentTable(), doc_.CurrentView());
   CSortDialog dialog(this, sortModel_);
@@ -1037,18 +1038,18 @@ void CApp::RunSortDialog() {
   ApplyEdit(op, true);
 }
 
-void CApp::RunSettingsDialog() {
+void CEditorApp::RunSettingsDialog() {
   CSettingsDialog dialog(this, SSettingsDialogModel::FromConfig(config_));
   SKeyboardBack back{*this};
   bool ok = modalHook_ ? modalHook_(dialog) : dialog.exec() == QDialog::Accepted;
   if (!ok) return;
   dialog.Result().ApplyTo(config_);
-  SaveConfig(config_);
+  if (SaveConfig(config_) != 0) LogFailure("the editor settings could not be written");
   history_.SetBackup(config_.backupInterval, [this] { files_.Backup(); });
   Repaint();
 }
 
-void CApp::RunFontDialog() {
+void CEditorApp::RunFontDialog() {
   QFontDialog dialog(font_, this);
   dialog.setWindowTitle(U("フォント"));
   QFont start = font_;
@@ -1074,18 +1075,18 @@ void CApp::RunFontDialog() {
   Repaint();
 }
 
-void CApp::ShowFindDialog() {
+void CEditorApp::ShowFindDialog() {
   if (findDialog_) return;
   findDialog_ = new CFindDialog(this, find_, [this] { findDialog_ = nullptr; });
   findDialog_->show();
 }
 
-void CApp::RunFindReplace() {
+void CEditorApp::RunFindReplace() {
   find_.RunPending(doc_, history_, *findHost_);
   MeasureChart();
 }
 
-std::vector<int> CApp::PopupCommands() const {
+std::vector<int> CEditorApp::PopupCommands() const {
   using namespace EditorCommand;
   const SDrawData& view = doc_.document.views[ClampPage(doc_.currentPage)];
   if (view.anchorColumn < 0 && view.anchorRow < 0)
@@ -1096,7 +1097,7 @@ std::vector<int> CApp::PopupCommands() const {
   return {Cut, Copy, Paste, Delete, PasteIntoSelection};
 }
 
-void CApp::ShowPopupMenu(int x, int y) {
+void CEditorApp::ShowPopupMenu(int x, int y) {
   using namespace EditorCommand;
   const std::vector<int> ids = PopupCommands();
   static const std::map<int, const char*> texts = {
@@ -1122,11 +1123,11 @@ void CApp::ShowPopupMenu(int x, int y) {
 
 // ---------------------------------------------------------------- drag and drop
 
-void CApp::dragEnterEvent(QDragEnterEvent* event) {
+void CEditorApp::dragEnterEvent(QDragEnterEvent* event) {
   if (event->mimeData()->hasUrls()) event->acceptProposedAction();
 }
 
-void CApp::dropEvent(QDropEvent* event) {
+void CEditorApp::dropEvent(QDropEvent* event) {
   std::vector<std::string> paths;
   for (const QUrl& url : event->mimeData()->urls())
     if (url.isLocalFile()) paths.push_back(FromQString(url.toLocalFile()));
@@ -1134,7 +1135,7 @@ void CApp::dropEvent(QDropEvent* event) {
   OpenDroppedFiles(paths);
 }
 
-void CApp::OpenDroppedFiles(const std::vector<std::string>& paths) {
+void CEditorApp::OpenDroppedFiles(const std::vector<std::string>& paths) {
   if (paths.empty()) return;
   if (paths.size() > 1) ShowErrorBox(SJ("複数のファイルはドラッグできません"));
   files_.Open(paths.front(), true);

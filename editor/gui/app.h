@@ -46,13 +46,13 @@ struct SEditorOptions {
 // once, in Qt's brackets, not twice.
 QString FileDialogFilter(const std::string& label, const std::string& pattern);
 
-class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
+class CEditorApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
  public:
   // Cursor moves left pending by the cell editor or by Tab and Enter.
   enum PendingMove : int { kMoveNone = 0, kMoveLeft, kMoveUp, kMoveRight, kMoveDown };
 
-  explicit CApp(const SEditorOptions& options = SEditorOptions());
-  ~CApp() override;
+  explicit CEditorApp(const SEditorOptions& options = SEditorOptions());
+  ~CEditorApp() override;
 
   // Start-up: dictionaries, window placement, crash recovery or the last file, menus, the
   // loop timer.
@@ -123,10 +123,10 @@ class CApp : public QMainWindow, public IEditorHost, public ITextMeasurer {
   void PasteClipboard(int kind);
   void CutSelection();
   void DeleteSelection();
-  int ExportChartImage();
+  [[nodiscard]] int ExportChartImage();
   // Writes the chart of the current page as a 24-bit BMP: 0 written, 1 no chart shown,
   // 2 the image could not be made, 3 the file could not be written.
-  int ExportImageTo(const std::string& path);
+  [[nodiscard]] int ExportImageTo(const std::string& path);
   void RunSortDialog();
   void RunSettingsDialog();
   void RunFontDialog();

@@ -19,6 +19,7 @@
 #include "editor/gui/sheet_painter.h"
 #include "editor/gui/sheet_view.h"
 #include "platform/sjis.h"
+#include "shell/error_log.h"
 
 namespace {
 constexpr int kEdgeGrab = 3;  // pixels around a border or bar edge that grab it
@@ -26,7 +27,7 @@ constexpr int kEdgeGrab = 3;  // pixels around a border or bar edge that grab it
 
 // ---------------------------------------------------------------- selection
 
-bool CApp::IsFlagCell(int column, int row) const {
+bool CEditorApp::IsFlagCell(int column, int row) const {
   if (column < 0 || row < 0) return false;
   const int page = ClampPage(doc_.currentPage);
   if (doc_.dungeonMode) {
@@ -37,7 +38,7 @@ bool CApp::IsFlagCell(int column, int row) const {
   return IsFlagColumn(flags_, table.GetCell(0, row, doc_.document.views[page].sortOrder), column);
 }
 
-void CApp::SelectCell(int column, int row) {
+void CEditorApp::SelectCell(int column, int row) {
   EndCellEdit();
   SDrawData& view = doc_.CurrentView();
   view.anchorColumn = column < view.scrollColumn ? -1 : column;
@@ -53,7 +54,7 @@ void CApp::SelectCell(int column, int row) {
   scrollAccumX_ = scrollAccumY_ = 0;
 }
 
-void CApp::MoveCursorTo(int column, int row) {
+void CEditorApp::MoveCursorTo(int column, int row) {
   SDrawData& view = doc_.CurrentView();
   const int vr = VisibleRows();
   const int vc = VisibleColumns();
@@ -83,7 +84,7 @@ void CApp::MoveCursorTo(int column, int row) {
   if (changed) Repaint();
 }
 
-void CApp::CancelDrag() {
+void CEditorApp::CancelDrag() {
   captured_ = false;
   selectOriginColumn_ = selectOriginRow_ = -1;
   selectEndColumn_ = selectEndRow_ = -1;
@@ -92,7 +93,7 @@ void CApp::CancelDrag() {
   scrollAccumX_ = scrollAccumY_ = 0;
 }
 
-void CApp::CursorMove(int direction) {
+void CEditorApp::CursorMove(int direction) {
   SDrawData& view = doc_.CurrentView();
   if (shiftSelecting_) {
     int column = selectEndColumn_, row = selectEndRow_;
@@ -133,7 +134,7 @@ void CApp::CursorMove(int direction) {
 
 // ---------------------------------------------------------------- cell editor
 
-void CApp::BeginCellEdit(bool selectAll, const std::string* text, int chartColumn) {
+void CEditorApp::BeginCellEdit(bool selectAll, const std::string* text, int chartColumn) {
   shiftSelecting_ = false;
   captured_ = false;
   EndCellEdit();
@@ -179,7 +180,7 @@ void CApp::BeginCellEdit(bool selectAll, const std::string* text, int chartColum
   editor_->MoveCaretToEnd();
 }
 
-QRect CApp::AnchorCellRect() const {
+QRect CEditorApp::AnchorCellRect() const {
   const SDrawData& view = doc_.document.views[ClampPage(doc_.currentPage)];
   const SClientArea client = Client();
   if (view.anchorColumn < view.scrollColumn || view.anchorRow < view.scrollRow) return QRect();
@@ -189,7 +190,7 @@ QRect CApp::AnchorCellRect() const {
                view.GetRowHeight(view.anchorRow, view.chartMode));
 }
 
-void CApp::PositionEditor() {
+void CEditorApp::PositionEditor() {
   if (!editor_) return;
   const SDrawData& view = doc_.CurrentView();
   const SClientArea client = Client();
@@ -241,7 +242,7 @@ void CApp::PositionEditor() {
   }
 }
 
-void CApp::EndCellEdit() {
+void CEditorApp::EndCellEdit() {
   const int chartColumn = editorChartColumn_;
   editorChartColumn_ = 0;
   typingEdit_ = false;
@@ -281,7 +282,7 @@ QKeyEvent AsEnterKey(const QKeyEvent* e) {
 }
 }  // namespace
 
-bool CApp::OnEditorKey(QKeyEvent* e) {
+bool CEditorApp::OnEditorKey(QKeyEvent* e) {
   if (IsLinefeedKey(e)) {
     QKeyEvent enter = AsEnterKey(e);
     return OnEditorKey(&enter);
@@ -297,7 +298,10 @@ bool CApp::OnEditorKey(QKeyEvent* e) {
   shiftDown_ = shift;
   if (ctrl && e->key() == Qt::Key_S) {
     EndCellEdit();
-    files_.Save(false);
+    // A failed write has shown its error and left the document unsaved, which the menus
+    // and the caption show; a cancelled name dialog changes nothing.
+    const int saved = files_.Save(false);
+    if (saved >= 2) LogFailure("the document could not be saved (%d)", saved);
     UpdateMenus();
     Repaint();
     return true;
@@ -335,7 +339,7 @@ bool CApp::OnEditorKey(QKeyEvent* e) {
 
 // ---------------------------------------------------------------- keyboard
 
-void CApp::OnKeyUp(QKeyEvent* e) {
+void CEditorApp::OnKeyUp(QKeyEvent* e) {
   if (e->isAutoRepeat()) return;
   if (e->key() == Qt::Key_Shift) {
     shiftDown_ = false;
@@ -346,7 +350,7 @@ void CApp::OnKeyUp(QKeyEvent* e) {
   shiftDown_ = e->modifiers() & Qt::ShiftModifier;
 }
 
-void CApp::OnKeyDown(QKeyEvent* e) {
+void CEditorApp::OnKeyDown(QKeyEvent* e) {
   if (IsLinefeedKey(e)) {
     QKeyEvent enter = AsEnterKey(e);
     return OnKeyDown(&enter);
@@ -468,7 +472,7 @@ void CApp::OnKeyDown(QKeyEvent* e) {
   typingEdit_ = editor_ != nullptr;
 }
 
-void CApp::OnInputMethod(QInputMethodEvent* e) {
+void CEditorApp::OnInputMethod(QInputMethodEvent* e) {
   PerformPendingMove();
   if (!editor_ && (!e->preeditString().isEmpty() || !e->commitString().isEmpty())) {
     const std::string empty;
@@ -482,7 +486,7 @@ void CApp::OnInputMethod(QInputMethodEvent* e) {
 
 // Scans the monster rows from the first for the bar in the lane under the pointer whose
 // edge or body lies under x: edge 1 = start edge, 2 = end edge, 0 = body.
-int CApp::HitRowOfLane(int lane, int x, int& edge) const {
+int CEditorApp::HitRowOfLane(int lane, int x, int& edge) const {
   const SDrawData& view = doc_.document.views[ClampPage(doc_.currentPage)];
   const STableData& table = doc_.document.tables[ClampPage(doc_.currentPage)];
   const int h0 = GetRowHeaderWidth(view, Client());
@@ -506,7 +510,7 @@ int CApp::HitRowOfLane(int lane, int x, int& edge) const {
   return -1;
 }
 
-void CApp::OnMouseMove(int x, int y) {
+void CEditorApp::OnMouseMove(int x, int y) {
   lastX_ = x;
   lastY_ = y;
   SDrawData& view = doc_.CurrentView();
@@ -586,7 +590,7 @@ void CApp::OnMouseMove(int x, int y) {
   }
 }
 
-void CApp::OnLButtonDown(int x, int y) {
+void CEditorApp::OnLButtonDown(int x, int y) {
   lastX_ = x;
   lastY_ = y;
   SDrawData& view = doc_.CurrentView();
@@ -656,7 +660,7 @@ void CApp::OnLButtonDown(int x, int y) {
   Repaint();
 }
 
-void CApp::OnLButtonUp(int x, int y) {
+void CEditorApp::OnLButtonUp(int x, int y) {
   if (shiftSelecting_) return;
   captured_ = false;
   SDrawData& view = doc_.CurrentView();
@@ -745,7 +749,7 @@ void CApp::OnLButtonUp(int x, int y) {
   ApplyEdit(op, true);
 }
 
-void CApp::OnLButtonDblClk(int x, int y) {
+void CEditorApp::OnLButtonDblClk(int x, int y) {
   if (shiftDown_) return;
   SDrawData& view = doc_.CurrentView();
   int column = 0, row = 0;
@@ -786,7 +790,7 @@ void CApp::OnLButtonDblClk(int x, int y) {
   }
 }
 
-void CApp::OnRButtonDown(int x, int y) {
+void CEditorApp::OnRButtonDown(int x, int y) {
   SDrawData& view = doc_.CurrentView();
   int column = 0, row = 0;
   HitTestCell(view, Client(), x, y, column, row);
@@ -803,4 +807,4 @@ void CApp::OnRButtonDown(int x, int y) {
   }
 }
 
-void CApp::OnRButtonUp(int x, int y) { ShowPopupMenu(x, y); }
+void CEditorApp::OnRButtonUp(int x, int y) { ShowPopupMenu(x, y); }

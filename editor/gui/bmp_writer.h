@@ -10,4 +10,4 @@ class QImage;
 std::string EncodeBmp24(const QImage& image);
 // Writes the file (CP932 editor path, replaced atomically): 0 written, 1 the image is
 // empty, 2 the file could not be written.
-int WriteBmp24(const std::string& path, const QImage& image);
+[[nodiscard]] int WriteBmp24(const std::string& path, const QImage& image);

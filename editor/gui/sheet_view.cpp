@@ -8,7 +8,7 @@
 
 #include "editor/gui/app.h"
 
-CSheetView::CSheetView(CApp& app, QWidget* parent) : QAbstractScrollArea(parent), app_(app) {
+CSheetView::CSheetView(CEditorApp& app, QWidget* parent) : QAbstractScrollArea(parent), app_(app) {
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setFocusPolicy(Qt::StrongFocus);

@@ -4,11 +4,11 @@
 
 #include <QAbstractScrollArea>
 
-class CApp;
+class CEditorApp;
 
 class CSheetView : public QAbstractScrollArea {
  public:
-  CSheetView(CApp& app, QWidget* parent);
+  CSheetView(CEditorApp& app, QWidget* parent);
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
@@ -27,5 +27,5 @@ class CSheetView : public QAbstractScrollArea {
   bool focusNextPrevChild(bool) override { return false; }
 
  private:
-  CApp& app_;
+  CEditorApp& app_;
 };

@@ -378,13 +378,40 @@ TEST(CSceneFactoryTest, MenuKeepsSoundEffectsEveryOtherSceneStopsThem) {
     return n;
   };
   OrlendGameBase::CSceneControl control;
+  testsupport::CFakeAppHooks hooks;
+  hooks.InitGameState();
   CSceneFactory factory;
+  factory.SetGame(hooks.GetGame());
   CSEPlayer::GetInstance().Play(1, false);
   factory.CreateScene(OrlendGameBase::kSceneMenu, &control);
   EXPECT_EQ(releases(), 0);
   factory.CreateScene(OrlendGameBase::kSceneGameMain, &control);
   EXPECT_GT(releases(), 0);
   CSEPlayer::DestroyInstance();
+}
+
+// The game's scenes work on the game state of the application's hooks; a program that set up
+// none stops at once instead of showing a title over a stand-in game of its own. The
+// application itself does not start without hooks.
+TEST(CSceneFactoryDeathTest, NoGameStateOrNoHooksStopsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (int id : {OrlendGameBase::kSceneTitle, OrlendGameBase::kSceneGameMain, OrlendGameBase::kSceneCamp,
+                 OrlendGameBase::kSceneMenu}) {
+    SCOPED_TRACE(id);
+    EXPECT_DEATH(
+        {
+          OrlendGameBase::CSceneControl control;
+          CSceneFactory factory;
+          factory.CreateScene(id, &control);
+        },
+        "needs a game state");
+  }
+  EXPECT_DEATH(
+      {
+        CHeadlessGame game;
+        CApp app(game.Devices(), nullptr);
+      },
+      "without the game's hooks");
 }
 
 TEST(CSceneFactoryTest, LogoConsumesAParameterSetForAnotherScene) {
@@ -504,7 +531,10 @@ class CFakeHooks : public testsupport::CFakeAppHooks {
     std::vector<std::string> calls;
   };
   explicit CFakeHooks(SState* state) : s_(state) {}
-  void InitGameState() override { s_->calls.push_back("init"); }
+  void InitGameState() override {
+    s_->calls.push_back("init");
+    CFakeAppHooks::InitGameState();
+  }
   int LoadSystemData() override { return s_->systemData; }
   int GetPlayMode() const override { return s_->playMode; }
   void RecordRunEnd() override { s_->calls.push_back("run end"); }

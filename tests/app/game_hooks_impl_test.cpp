@@ -312,8 +312,6 @@ TEST(CGameHooksLifetimeTest, TakesTheClocksAndPutsBackTheFactoryInstalledBefore)
   SetGameServiceFactory(outer);
 }
 
-}  // namespace
-
 // The running program's game state holds the real roster with the shipped monster table,
 // so a blow between two of its characters goes through the battle rules with their real
 // figures.
@@ -351,3 +349,5 @@ TEST_F(CGameHooksImplTest, ABlowBetweenTwoRosterCharactersUsesTheirFigures) {
   monster.attack = monster.maxAttack = record.attack * 20;
   EXPECT_GT(game.CalcMeleeDamage(monster, heroine, false), blow);
 }
+
+}  // namespace

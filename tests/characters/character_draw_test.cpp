@@ -96,7 +96,7 @@ TEST_F(CharacterDrawTest, MotionsPickTheirFrames) {
     m.motionFrame = c.counter;
     const chardraw::SFramePick p = chardraw::PickMonsterFrame(m, c.clock);
     EXPECT_EQ(p.column, c.column) << "motion " << c.motion << " counter " << c.counter << " clock " << c.clock;
-    if (p.column >= 0 && c.motion != 18) EXPECT_EQ(p.row, 6);
+    if (p.column >= 0 && c.motion != 18) { EXPECT_EQ(p.row, 6); }
   }
   m.motionCode = 6;
   m.motionFrame = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "characters/character_control.h"
+#include "game/terrain_ids.h"
 #include "roster_fixture.h"
 
 using namespace characters;
@@ -66,7 +67,7 @@ TEST(FollowTest, AShopkeeperAwayFromShopFloorActsLikeAMonster) {
   EXPECT_FALSE(keeper.KeepShopWatch(*g.game));
   EXPECT_EQ(keeper.rememberedTargetX, 25);
   // Next to shop floor with no stairs in the shop it keeps its post.
-  g.Fill(26, 13, 28, 15, IMapControl::kTerrainShop, 1);
+  g.Fill(26, 13, 28, 15, terrain::kShopFloor, 1);
   EXPECT_TRUE(keeper.KeepShopWatch(*g.game));
   EXPECT_EQ(keeper.destinationX, 25);
   // A confused shopkeeper next to its shop stands still through its turn.
@@ -81,7 +82,7 @@ TEST(FollowTest, AShopkeeperWatchesTheStairsBesideItsShopThatComeFirstRowByRow) 
   SFollowGame g;
   SMonster& keeper = g.AddMonster(5, 25, 14, 20);
   keeper.kind = kKindShopkeeper;
-  g.Fill(26, 13, 28, 15, IMapControl::kTerrainShop, 1);
+  g.Fill(26, 13, 28, 15, terrain::kShopFloor, 1);
   // Stairs on a lower row in an earlier column, and on a higher row in a later one; stairs
   // far from the shop count for nothing.
   g.map().GetCell(25, 16).object = IMapControl::kObjectStairs;

@@ -132,7 +132,7 @@ int Read(CCharacterControl& roster, const std::vector<uint8_t>& bytes, int versi
   ar.GetBuffer() = bytes;
   ar.SetStoring(false);
   const int result = roster.Serialize(ar, version);
-  if (result == 0) EXPECT_EQ(ar.Remaining(), 0u);
+  if (result == 0) { EXPECT_EQ(ar.Remaining(), 0u); }
   return result;
 }
 

@@ -262,7 +262,10 @@ int main(int argc, char** argv) {
     graphic.Load(kGraphicConfigPath);
     graphic.doubleSize = doubleSize == "on";
     graphic.windowWidth = graphic.doubleSize ? 640 : 320;
-    graphic.Save();
+    if (graphic.Save() != 0) {
+      std::fprintf(stderr, "velmira_driver: %s could not be written\n", kGraphicConfigPath);
+      return 1;
+    }
   }
 
   auto hooks = std::make_unique<CGameHooks>();

@@ -173,7 +173,7 @@ TEST_P(EditHistoryCostTest, UndoAndRedoRestoreWhatTheReplayAloneRestores) {
     kept = std::max(kept, history.GetKeptCopyCount(kGrid) + history.GetKeptCopyCount(kChart));
   }
   EXPECT_GT(undos, 100);
-  if (param.budget <= 40) EXPECT_GT(kept, 0) << "the script must make the history keep pages";
+  if (param.budget <= 40) { EXPECT_GT(kept, 0) << "the script must make the history keep pages"; }
 }
 
 INSTANTIATE_TEST_SUITE_P(Budgets, EditHistoryCostTest,

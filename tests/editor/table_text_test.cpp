@@ -174,7 +174,7 @@ namespace table_text_test {
 // is saved back byte for byte.
 TEST_F(TableTextTest, EveryShippedDungeonTableSavesBackUnchanged) {
   const std::filesystem::path root = std::filesystem::path(VELMIRA_GAME_DIR) / "data" / "text" / "dungeon_traofajd";
-  if (!std::filesystem::exists(root)) GTEST_SKIP() << "the game's data folder has not been built";
+  ASSERT_TRUE(std::filesystem::exists(root)) << "the game's data folder has not been built";
   int tables = 0;
   for (const auto& folder : std::filesystem::directory_iterator(root))
     for (const auto& file : std::filesystem::directory_iterator(folder.path())) {

@@ -58,8 +58,6 @@ const std::vector<std::string> kRoom = {
     "[ [ [ [ [ [ [ [ [ [ ",
 };
 
-}  // namespace
-
 TEST(MapPositionTest, PositionsAreCheckedAndWidenTheBox) {
   struct Case {
     const char* text;
@@ -192,7 +190,7 @@ TEST_F(MapTextTest, AnUnusableStairsEntryPutsTheStairsIntoARoom) {
     EXPECT_EQ(generator_->GetStairsCell(), (SPoint{stairs[0].x - 5, stairs[0].y - 4}));
     const std::string log = MapLog();
     EXPECT_EQ(log.find("マップが不正です"), std::string::npos) << log;
-    if (*c.logged != 0) EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    if (*c.logged != 0) { EXPECT_NE(log.find(c.logged), std::string::npos) << log; }
   }
 }
 
@@ -215,3 +213,5 @@ TEST_F(MapTextTest, StairsPutIntoARoomStayOutOfTheShop) {
     EXPECT_EQ(map().GetCell(stairs.x + 5, stairs.y + 4).room, 0) << "in room a, not the shop b";
   }
 }
+
+}  // namespace

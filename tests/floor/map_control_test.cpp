@@ -44,8 +44,6 @@ std::vector<SPoint> Offsets(const std::vector<SPoint>& cells, int x, int y) {
   return out;
 }
 
-}  // namespace
-
 TEST_F(MapFixture, CellsOutsideTheGridAreAFreshBlankCellEachTime) {
   for (const SPoint p : {SPoint{64, 0}, SPoint{0, 44}, SPoint{-1, 5}}) {
     SMapCell& outside = map.GetCell(p.x, p.y);
@@ -470,3 +468,5 @@ TEST_F(MapFixture, MonsterHouseRoomAnswer) {
   EXPECT_EQ(map.IsInMonsterHouseRoom(20, 20), -1);
   EXPECT_EQ(map.monsterHouseName, "x");
 }
+
+}  // namespace

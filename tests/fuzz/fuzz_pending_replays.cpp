@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int i = 0; i < CGameRecords::kPendingReplayLimit + 1; ++i) {
     const std::string name = "0001Aki" + std::to_string(1000 + i) + ".rpl";
     fuzzsupport::WriteFile(folder / "temp" / name, "package");
-    records.AddPendingReplay(name, "Aki " + std::to_string(i));
+    (void)records.AddPendingReplay(name, "Aki " + std::to_string(i));  // a refused name is part of the input
   }
   if (records.ReadPendingReplays().size() > static_cast<size_t>(CGameRecords::kPendingReplayLimit)) std::abort();
   if (!std::filesystem::exists(sentinel) || !std::filesystem::exists(folder / "keep.rpl")) std::abort();

@@ -66,8 +66,6 @@ class CAdviceControlTest : public ::testing::Test {
   CAdviceControl& advice = f.game.advice;
 };
 
-}  // namespace
-
 TEST(AdviceBitArrayTest, BitsBeyondTheArrayReadClearAndCannotBeSet) {
   std::vector<uint8_t> bits(2, 0);
   SetBit(bits, 9, true);
@@ -295,3 +293,5 @@ TEST(AdviceTextTest, TheShippedTextHoldsTheEntriesTheGameUnlocks) {
   ASSERT_GE(advice.GetEntries().size(), 37u);
   for (int n = 1; n <= 36; ++n) EXPECT_FALSE(advice.GetEntries()[n].pages.empty()) << n;
 }
+
+}  // namespace

@@ -44,7 +44,7 @@ TEST(MarkupTextTest, SplitsIntoColourRuns) {
       EXPECT_EQ(runs[i].text, c.runs[i].text) << c.name << " run " << i;
       EXPECT_EQ(runs[i].color, c.runs[i].color) << c.name << " run " << i;
       // The first run's shadow only matters when shadows are drawn; check it then.
-      if (c.shadow || i > 0) EXPECT_EQ(runs[i].shadow, c.runs[i].shadow) << c.name << " run " << i;
+      if (c.shadow || i > 0) { EXPECT_EQ(runs[i].shadow, c.runs[i].shadow) << c.name << " run " << i; }
     }
   }
 }

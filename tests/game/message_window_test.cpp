@@ -98,7 +98,7 @@ TEST_F(MessageWindowTest, FiveLinesScrollAtTheStep) {
     int frames = 0;
     while (w.ShownLines().back().text != "line" + std::to_string(line) && frames < 50) {
       const bool busy = w.Update(0, g.game, nullptr);
-      if (w.ShownLines().back().text != "line" + std::to_string(line)) EXPECT_TRUE(busy) << "busy while scrolling";
+      if (w.ShownLines().back().text != "line" + std::to_string(line)) { EXPECT_TRUE(busy) << "busy while scrolling"; }
       ++frames;
     }
     // 16 pixels at 2 a frame: 8 steps, the first in the update that started the scroll.

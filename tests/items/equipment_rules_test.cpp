@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "item_fixture.h"
+#include "game/terrain_ids.h"
 
 namespace itemtest {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(EquipmentRulesTest, PaidGoodsOutsideTheShopStopBeingGoods) {
   At(onShelf).flags |= kShopGoods;
   At(carried).flags |= kShopGoods;
   SMapCell& shelf = map().GetCell(2, 2);
-  shelf.terrain = IMapControl::kTerrainShop;
+  shelf.terrain = terrain::kShopFloor;
   shelf.object = IMapControl::kObjectItem;
   shelf.objectValue = onShelf;
   game.ReleasePaidShopGoods();

@@ -123,10 +123,10 @@ TEST_F(ItemNamesTest, FullNamesPricesAndLabelsFollowTheRules) {
   for (const SCase& c : cases) {
     const uint16_t index = c.make();
     ASSERT_NE(index, 0xFFFF) << c.what;
-    if (c.name) EXPECT_EQ(Name(index), S(c.name)) << c.what;
-    if (c.buy >= 0) EXPECT_EQ(items().GetPrice(game, index, true), c.buy) << c.what;
-    if (c.sell >= 0) EXPECT_EQ(items().GetPrice(game, index, false), c.sell) << c.what;
-    if (c.label) EXPECT_EQ(items().FormatShopLabel(At(index), game), S(c.label)) << c.what;
+    if (c.name) { EXPECT_EQ(Name(index), S(c.name)) << c.what; }
+    if (c.buy >= 0) { EXPECT_EQ(items().GetPrice(game, index, true), c.buy) << c.what; }
+    if (c.sell >= 0) { EXPECT_EQ(items().GetPrice(game, index, false), c.sell) << c.what; }
+    if (c.label) { EXPECT_EQ(items().FormatShopLabel(At(index), game), S(c.label)) << c.what; }
   }
 }
 

@@ -149,8 +149,8 @@ TEST_F(RustTest, TheHeroinesRustFallsOnTheFirstPlaceOfAShuffledOrder) {
     const bool unchanged = told == S("しかし　なんともなかった。");
     const bool sword = told.find(swordName) != std::string::npos, shield = told.find(shieldName) != std::string::npos;
     EXPECT_EQ(told.find(S("お守り")) != std::string::npos, order[0] == 2) << seed;
-    if (order[0] == 0) EXPECT_TRUE((sword || unchanged) && !shield) << seed;
-    if (order[0] == 1) EXPECT_TRUE((shield || unchanged) && !sword) << seed;
+    if (order[0] == 0) { EXPECT_TRUE((sword || unchanged) && !shield) << seed; }
+    if (order[0] == 1) { EXPECT_TRUE((shield || unchanged) && !sword) << seed; }
   }
   EXPECT_EQ(firsts.size(), 3u) << "the seeds reach every place first";
 }

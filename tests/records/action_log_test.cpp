@@ -161,7 +161,7 @@ TEST_F(CActionLogTest, DamagedLogsGiveTheirCodes) {
   log.RecordAction({20, 0, 0, 99, ""});
   log.WriteCheckpoint();
   log.RecordAction({16, 0, 1, 0, "#name"});
-  log.FlushLog();
+  EXPECT_EQ(log.FlushLog(), 0);
   const std::vector<uint8_t> good = LogBytes();
   struct SDamage {
     const char* label;
@@ -201,7 +201,7 @@ TEST_F(CActionLogTest, DamagedLogsGiveTheirCodes) {
 
 TEST_F(CActionLogTest, AnEmptyLogValidatesWithSumZeroAndAFirstCheckpointCarriesZero) {
   ASSERT_FALSE(log.StartFloorLog(game));
-  log.FlushLog();
+  EXPECT_EQ(log.FlushLog(), 0);
   std::vector<uint8_t> bytes = LogBytes();
   EXPECT_EQ(bytes.size(), 16u);
   uint32_t sum = 7;
@@ -209,7 +209,7 @@ TEST_F(CActionLogTest, AnEmptyLogValidatesWithSumZeroAndAFirstCheckpointCarriesZ
   EXPECT_EQ(CActionLog::ValidateLog(3, 12, 1, bytes.data(), bytes.size(), sum, words), 0);
   EXPECT_EQ(sum, 0u);
   log.WriteCheckpoint();
-  log.FlushLog();
+  EXPECT_EQ(log.FlushLog(), 0);
   bytes = LogBytes();
   ASSERT_EQ(bytes.size(), 20u);
   EXPECT_EQ(recordstest::CByteReader(bytes).Int(4) , 0x736C7871u);
@@ -220,7 +220,7 @@ TEST_F(CActionLogTest, AnEmptyLogValidatesWithSumZeroAndAFirstCheckpointCarriesZ
 TEST_F(CActionLogTest, AFlushWithNothingPendingRewritesTheSameFile) {
   ASSERT_FALSE(log.StartFloorLog(game));
   log.RecordAction({3, 4, 0, 0, ""});
-  log.FlushLog();
+  EXPECT_EQ(log.FlushLog(), 0);
   const std::vector<uint8_t> first = LogBytes();
   const uint32_t sum = log.GetChecksum();
   WriteBytes("temp/0003/001201.act", {});  // the rewrite must bring it back whole
@@ -237,7 +237,7 @@ TEST_F(CActionLogTest, AResumedLogKeepsItsImageSoAppendsAndRewritesStayValid) {
   log.RecordAction({20, 0, 0, 50, ""});
   log.WriteCheckpoint();
   log.RecordAction({5, 0, 2, 0, "#x#y"});
-  log.FlushLog();
+  EXPECT_EQ(log.FlushLog(), 0);
 
   CActionLog resumed;
   resumed.SetWritePath(3, 12, 1, false);
@@ -252,11 +252,11 @@ TEST_F(CActionLogTest, AResumedLogKeepsItsImageSoAppendsAndRewritesStayValid) {
   ASSERT_EQ(all.size(), 3u);
   resumed.RecordAction({20, 0, 0, 70, ""});
   resumed.WriteCheckpoint();
-  resumed.FlushLog();
+  EXPECT_EQ(resumed.FlushLog(), 0);
   // A rewrite from the kept image gives the same file.
   const std::vector<uint8_t> appended = LogBytes();
   WriteBytes("temp/0003/001201.act", {});
-  resumed.FlushLog();
+  EXPECT_EQ(resumed.FlushLog(), 0);
   EXPECT_EQ(LogBytes(), appended);
 
   CActionLog reader;
@@ -270,7 +270,7 @@ TEST_F(CActionLogTest, ALogCutInsideACommandResumesFromTheLastWholeCommand) {
   ASSERT_FALSE(log.StartFloorLog(game));
   log.RecordAction({3, 1, 0, 0, ""});
   log.RecordAction({5, 0, 2, 0, "name"});
-  log.FlushLog();
+  EXPECT_EQ(log.FlushLog(), 0);
   std::vector<uint8_t> bytes = LogBytes();
   bytes.resize(bytes.size() - 6);  // two name words and a half gone
   WriteBytes("temp/0003/001201.act", bytes);
@@ -280,7 +280,7 @@ TEST_F(CActionLogTest, ALogCutInsideACommandResumesFromTheLastWholeCommand) {
   EXPECT_EQ(resumed.GetReadWords().size(), 1u);
   EXPECT_TRUE(resumed.IsRewritePending());
   resumed.RecordAction({4, 0, 9, 0, ""});
-  resumed.FlushLog();
+  EXPECT_EQ(resumed.FlushLog(), 0);
   CActionLog reader;
   ASSERT_EQ(reader.LoadFloorLog("temp\\0003", 3, 12, 1), 0);
   EXPECT_EQ(reader.GetReadWords(), (std::vector<uint32_t>{(1u << 8) | 3, (9u << 8) | 4}));
@@ -301,7 +301,7 @@ namespace {
 TEST_F(CActionLogTest, AClosedLogNeverReplacesAFileWithAHeadlessOne) {
   ASSERT_FALSE(log.StartFloorLog(game));
   log.RecordAction({3, 1, 0, 0, ""});
-  log.FlushLog();
+  EXPECT_EQ(log.FlushLog(), 0);
   const std::vector<uint8_t> written = LogBytes();
   CActionLog closed;
   closed.SetWritePath(3, 12, 1, false);

@@ -22,8 +22,8 @@ TEST(DisplayOptionsTest, FeedAndScrollSettingsGiveTheWindowsFigures) {
     int delay = 0, step = 0;
     EXPECT_EQ(MessageDelayFor(c.setting, delay), c.delayKnown) << c.setting;
     EXPECT_EQ(ScrollStepFor(c.setting, step), c.stepKnown) << c.setting;
-    if (c.delayKnown) EXPECT_EQ(delay, c.delay) << c.setting;
-    if (c.stepKnown) EXPECT_EQ(step, c.step) << c.setting;
+    if (c.delayKnown) { EXPECT_EQ(delay, c.delay) << c.setting; }
+    if (c.stepKnown) { EXPECT_EQ(step, c.step) << c.setting; }
   }
 }
 

@@ -52,8 +52,6 @@ class CGameRecordsTest : public ::testing::Test {
   SGameResource game{factory};
 };
 
-}  // namespace
-
 TEST_F(CGameRecordsTest, ARunSavesItsSlotAndTheBodyReadsBackByteForByte) {
   dir.Write("dungeon/試しの洞窟/base.txt",
             Cp932Lines({"初期レベル\t2", "初期所持金\t300", "目標階数\t2"}));
@@ -205,13 +203,13 @@ TEST_F(CGameRecordsTest, EditRecordsAreWrittenOnlyWhenChanged) {
 
 TEST_F(CGameRecordsTest, PendingReplayListKeepsTheLastFive) {
   CGameRecords records;
-  for (int i = 1; i <= 7; ++i) records.AddPendingReplay("r" + std::to_string(i) + ".rpl", "t");
+  for (int i = 1; i <= 7; ++i) ASSERT_EQ(records.AddPendingReplay(std::string("r").append(std::to_string(i)).append(".rpl"), "t"), 0);
   EXPECT_EQ(dir.Read("temp/list.txt"),
             "r3.rpl,t\r\nr4.rpl,t\r\nr5.rpl,t\r\nr6.rpl,t\r\nr7.rpl,t\r\n");
   // Names that are not plain packages of the work folder are neither added nor kept.
   dir.Write("temp/list.txt", "../x.rpl,t\r\nok.rpl,t\r\nnotes.txt,t\r\nbare\r\n");
-  records.AddPendingReplay("..\\up.rpl", "t");
-  records.AddPendingReplay("r8.rpl", "t");
+  EXPECT_EQ(records.AddPendingReplay("..\\up.rpl", "t"), 1);
+  EXPECT_EQ(records.AddPendingReplay("r8.rpl", "t"), 0);
   EXPECT_EQ(dir.Read("temp/list.txt"), "ok.rpl,t\r\nr8.rpl,t\r\n");
 }
 
@@ -337,3 +335,5 @@ TEST(CSaveBodyRosterTest, TheRosterBytesSitAfterTheGameStateRecord) {
   refused.GetBuffer() = bad;
   EXPECT_EQ(other.ReadSaveBody(refused, false), 2);
 }
+
+}  // namespace

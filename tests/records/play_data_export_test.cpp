@@ -28,11 +28,11 @@ std::string ReadWhole(const std::filesystem::path& path) {
 class CNamingDefinitions : public IDungeonTableServices {
  public:
   bool GetMonsterRecord(uint16_t id, SMonsterFields& out) const override {
-    out.name = "m" + std::to_string(id);
+    out.name = std::string("m").append(std::to_string(id));
     return true;
   }
   bool GetItemDef(uint16_t kind, bool, SItemDefFields& out) const override {
-    out.name = "i" + std::to_string(kind);
+    out.name = std::string("i").append(std::to_string(kind));
     return true;
   }
 };

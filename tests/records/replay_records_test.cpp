@@ -3,7 +3,10 @@
 // guard that refuses a body or log that is not the pair written together.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <array>
+#include <csignal>
 
 #include <filesystem>
 #include <map>
@@ -280,7 +283,7 @@ TEST_F(CReplayRecordsTest, PendingPackagesArePushedOutAndKept) {
   CGameRecords records;
   for (int i = 1; i <= 6; ++i) {
     dir.Write("temp/r" + std::to_string(i) + ".rpl", "p");
-    records.AddPendingReplay("r" + std::to_string(i) + ".rpl", "t" + std::to_string(i));
+    ASSERT_EQ(records.AddPendingReplay(std::string("r").append(std::to_string(i)).append(".rpl"), "t" + std::to_string(i)), 0);
   }
   // The sixth pushes out exactly the oldest, and its file goes with it.
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp/r1.rpl"));
@@ -300,12 +303,42 @@ TEST_F(CReplayRecordsTest, PendingPackagesArePushedOutAndKept) {
                                   {"r6.rpl", "t6"}, {"bare.rpl", ""}}));
 }
 
+// A list that cannot be written (the disk is full) still names the package a sixth one
+// would push out: that package stays, and the failure is reported.
+TEST_F(CReplayRecordsTest, AListThatCannotBeWrittenKeepsThePackageItWouldPushOut) {
+  CGameRecords records;
+  for (int i = 1; i <= 5; ++i) {
+    dir.Write("temp/r" + std::to_string(i) + ".rpl", "p");
+    ASSERT_EQ(records.AddPendingReplay(std::string("r").append(std::to_string(i)).append(".rpl"), "t"), 0);
+  }
+  const std::string list = dir.Read("temp/list.txt");
+  dir.Write("temp/r6.rpl", "p");
+  int result = 0;
+  {
+    // Writes beyond a few bytes fail as on a full disk.
+    struct rlimit kept {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &kept), 0);
+    void (*keptSignal)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = kept;
+    small.rlim_cur = 8;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    result = records.AddPendingReplay("r6.rpl", "t");
+    setrlimit(RLIMIT_FSIZE, &kept);
+    std::signal(SIGXFSZ, keptSignal);
+  }
+  EXPECT_NE(result, 0);
+  EXPECT_EQ(dir.Read("temp/list.txt"), list);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "temp/r1.rpl")) << "the listed package was deleted";
+  // Names that are not plain packages are refused, not listed.
+  EXPECT_EQ(records.AddPendingReplay("..\\up.rpl", "t"), 1);
+}
+
 TEST_F(CReplayRecordsTest, APackageMadeAgainUnderAListedNameIsNeverPushedOut) {
   CGameRecords records;
   // The same slot, player and counter make the same name when the counter was not kept.
   for (int i = 1; i <= 7; ++i) {
     dir.Write("temp/same.rpl", "run " + std::to_string(i));
-    records.AddPendingReplay("same.rpl", "t" + std::to_string(i));
+    ASSERT_EQ(records.AddPendingReplay("same.rpl", std::string("t").append(std::to_string(i))), 0);
     ASSERT_EQ(dir.Read("temp/same.rpl"), "run " + std::to_string(i)) << "addition " << i;
   }
   std::vector<std::pair<std::string, std::string>> list;
@@ -511,7 +544,7 @@ TEST_F(CResumeGuardTest, AMissingStampGivesUpWhileAMatchingOneRestartsTheFloor) 
   SuspendOnFloor2();
   // The stamp table lost (main.cfg from elsewhere): the resume is given up.
   GetGlobalConfig().ResumeStamps.clear();
-  GetGlobalConfig().Save();
+  ASSERT_EQ(GetGlobalConfig().Save(), 0);
   {
     auto other = NewProcess();
     ASSERT_EQ(StartResume(*other), 0);

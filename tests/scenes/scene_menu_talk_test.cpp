@@ -32,7 +32,7 @@ TEST_F(TalkMenuTest, EachAllyTalkOffersItsLinesAndAnswersTheChosenOne) {
     for (size_t i = 0; i < c.lines.size(); ++i) {
       const bool filler = std::string(c.lines[i]).empty();
       EXPECT_EQ(TopItems()[i].selectable, !filler) << c.kind << " line " << i;
-      if (!filler) EXPECT_EQ(TopItems()[i].text, S(c.lines[i])) << c.kind << " line " << i;
+      if (!filler) { EXPECT_EQ(TopItems()[i].text, S(c.lines[i])) << c.kind << " line " << i; }
     }
     // The last offered line answers with its number.
     const int last = std::string(c.lines.back()).empty() ? static_cast<int>(c.lines.size()) - 2

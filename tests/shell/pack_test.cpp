@@ -286,8 +286,6 @@ TEST_F(PackTest, DamagedPacksAreRefusedWithoutReadingOutside) {
   EXPECT_EQ(Read("m9/b"), "<1>");
 }
 
-}  // namespace
-
 TEST_F(PackTest, PacksAboveTheGameFolderAreNeverSearched) {
   // The game folder is game/; a pack beside it ("game.dat") holding game/x.txt must not
   // stand in for a missing file, while a pack inside the game folder still does.
@@ -304,8 +302,6 @@ TEST_F(PackTest, PacksAboveTheGameFolderAreNeverSearched) {
   fs::remove_all(dir.path() / "game" / "sub");
   EXPECT_EQ(Read("sub/y.txt"), "inside");
 }
-
-namespace {
 
 TEST_F(PackTest, AReplayPackageIsFoundWhateverTheCaseOfItsSuffix) {
   dir.Write("replay/Run/000100.flr", "snapshot");

@@ -13,7 +13,8 @@ fs::path DriverProgram() { return fs::path(VELMIRA_GAME_DIR).parent_path() / "te
 
 SDriverRun RunDriver(const std::string& arguments) {
   SDriverRun run;
-  const std::string command = "'" + DriverProgram().string() + "' " + arguments + " 2>/dev/null";
+  std::string command = "'";
+  command += DriverProgram().string() + "' " + arguments + " 2>/dev/null";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[512];
@@ -68,7 +69,7 @@ void DriverFolderTest::SetUp() {
   hadXdg_ = xdg != nullptr;
   keptXdg_ = xdg != nullptr ? xdg : "";
   setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
-  if (!fs::exists(DriverProgram())) GTEST_SKIP() << "velmira_driver is not built";
+  ASSERT_TRUE(fs::exists(DriverProgram())) << "velmira_driver is not built";
   fs::copy(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data", fs::copy_options::recursive);
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/game_resource.h"
+#include "platform/sjis.h"
 #include "shell/archive.h"
 #include "tables/item_spec.h"
 
@@ -672,6 +673,20 @@ class FakeActionLog : public IActionLog {
   void ReadAction(SActionRecord& r) override {
     r = readIndex < toRead.size() ? toRead[readIndex++] : SActionRecord{};
   }
+  void PeekAction(SActionRecord& r) const override {
+    r = readIndex < toRead.size() ? toRead[readIndex] : SActionRecord{};
+  }
+  bool ReadNextCommand(SActionRecord& r) override {
+    if (PeekKind() == 0) return false;
+    ReadAction(r);
+    return true;
+  }
+  // A resume reads the records set in toRead; `resumeLogFails` makes the load fail.
+  bool resumeLogFails = false;
+  bool LoadResumeLog(int, int, int, bool) override {
+    readIndex = 0;
+    return resumeLogFails;
+  }
 };
 
 class FakePlayData : public IPlayData {
@@ -799,23 +814,63 @@ class FakeRecords : public IGameRecords {
     return g.items->GetKind(index);
   }
   std::string PackReplay(SGameResource&) override { return package; }
-  void AddPendingReplay(const std::string& file, const std::string& title) override {
+  int AddPendingReplay(const std::string& file, const std::string& title) override {
     pendingReplays.emplace_back(file, title);
+    return 0;
   }
   void WriteEditRecords(SGameResource& g) override {
     ++editWrites;
     g.editRecordsDirty = 0;
   }
+
+  // Snapshots, replays and the resume guard, as the records answer with no files on disk:
+  // nothing to read, every write counted and reported done.
+  int runFoldersDeleted = 0, floorStarts = 0, snapshotsWritten = 0, floorLogRestarts = 0;
+  std::vector<bool> storedStamps;  // the pending flag of every stamp stored
   // As the resume guard answers: outside a resume 0 and nothing changes; in one the resume
-  // ends (normal play, messages shown again) and `resumeCheck` is the stamp's verdict.
+  // ends (normal play, messages shown again, the fade in) and `resumeCheck` is the stamp's
+  // verdict (0 matched, 1 none, 2 mismatch).
   int resumeCheck = 0;
   int resumeChecks = 0;
+  void DeleteRunFolder(SGameResource&) override { ++runFoldersDeleted; }
+  int RecordFloorStart(SGameResource&) override {
+    ++floorStarts;
+    return 0;
+  }
+  int WriteFloorSnapshot(SGameResource&) override {
+    ++snapshotsWritten;
+    return 0;
+  }
+  int ReadFloorSnapshot(SGameResource&, int, int) override { return 1; }
+  int LoadReplay(SGameResource&, const std::string&) override { return 1; }
+  bool SelectReplayFloor(SGameResource&, bool, bool) override { return false; }
+  bool EndReplay(SGameResource& g) override {
+    if (g.playMode != SGameResource::kPlayModeReplay) return false;
+    g.messages->AddMessage(sjis::FromUtf8("リプレイを終了します。"), -1, 1, true);
+    g.playMode = SGameResource::kPlayModeNormal;
+    g.endOfReplayRequest = 1;
+    return true;
+  }
+  int StoreResumeStamp(SGameResource&, bool pending) override {
+    storedStamps.push_back(pending);
+    return 0;
+  }
   int CheckResumeStamp(SGameResource& g) override {
     if (g.playMode != SGameResource::kPlayModeResume) return 0;
     ++resumeChecks;
     g.playMode = SGameResource::kPlayModeNormal;
     g.messages->historyOnly = false;
+    g.pendingFadeFrames = 64;
     return resumeCheck;
+  }
+  void RestartFloorLog(SGameResource&) override { ++floorLogRestarts; }
+  int StartResume(SGameResource&) override { return 1; }
+  int MakeReplayFromSave(SGameResource&) override { return 1; }
+  int KeepReplay(const std::string&) override { return 1; }
+  std::vector<std::pair<std::string, std::string>> ReadPendingReplays() override { return pendingReplays; }
+  bool RecoverFailedResume(SGameResource& g, bool) override {
+    g.playMode = SGameResource::kPlayModeNormal;
+    return false;
   }
 };
 

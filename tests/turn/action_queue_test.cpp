@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "support/fake_game_services.h"
@@ -146,18 +147,51 @@ TEST_F(ActionQueueTest, ASkillEntryFollowedByAnotherEntryDoesNotHoldTheQueue) {
   EXPECT_EQ(queue.Update(game), 0);  // the skill was not the last entry to finish
 }
 
-TEST_F(ActionQueueTest, OutOfRangeKindsAreDroppedAsIfFinished) {
+TEST_F(ActionQueueTest, OutOfRangeKindsAreReportedAndDropped) {
   queue.SetHandler(1, &Instant);
   game.pendingCommands.push_back({15, 0, 3, 0, ""});
   queue.Push(Entry(1, 1));
   queue.Push(Entry(71, 2));
   queue.Push(Entry(-3, 3));
   queue.Push(Entry(1000, 4));
+  testing::internal::CaptureStderr();
   EXPECT_EQ(queue.Update(game), 0);
+  const std::string reported = testing::internal::GetCapturedStderr();
   EXPECT_EQ(Calls(), (std::vector<SCall>{{1, 0}}));
   EXPECT_TRUE(game.pendingCommands.empty());  // dropped when an entry finished
+  EXPECT_EQ(queue.UnknownKindsDropped(), 3);
+  for (const char* kind : {"kind 71 ", "kind -3 ", "kind 1000 "})
+    EXPECT_NE(reported.find(std::string("unknown action ") + kind), std::string::npos) << reported;
   EXPECT_EQ(queue.SetHandler(71, &Instant), 1);
   EXPECT_EQ(queue.SetHandler(0, &Instant), 1);
+  EXPECT_EQ(queue.SetHandler(5, nullptr), 1);
+}
+
+// Every action kind runs a handler of its own: only the kinds that are one action in
+// several forms share one (using a pot and a soul pot, throwing and shooting, an item in
+// flight and an item bolt, the three releases of a soul, and the trap effects that act on
+// their cell). A catch-all that ended unknown work at once would show as one handler
+// behind many kinds.
+TEST(ActionHandlerTableTest, EveryActionKindHasItsOwnHandler) {
+  const std::vector<std::vector<int>> shared = {
+      {27, 29}, {32, 33}, {34, 35}, {37, 38, 39}, {52, 53, 54, 55, 56, 57, 58, 59, 60, 61}};
+  auto groupOf = [&shared](int kind) {
+    for (size_t g = 0; g < shared.size(); ++g)
+      for (int k : shared[g])
+        if (k == kind) return static_cast<int>(g);
+    return -1 - kind;  // a group of its own
+  };
+  const CActionQueue queue;
+  EXPECT_EQ(queue.GetHandler(0), nullptr);
+  EXPECT_EQ(queue.GetHandler(SActionEntry::kMaxKind + 1), nullptr);
+  ASSERT_EQ(SActionEntry::kMaxKind, 70);
+  for (int kind = 1; kind <= SActionEntry::kMaxKind; ++kind) {
+    ASSERT_NE(queue.GetHandler(kind), nullptr) << "kind " << kind;
+    for (int other = 1; other < kind; ++other) {
+      const bool same = queue.GetHandler(kind) == queue.GetHandler(other);
+      EXPECT_EQ(same, groupOf(kind) == groupOf(other)) << "kinds " << other << " and " << kind;
+    }
+  }
 }
 
 TEST_F(ActionQueueTest, SizeCountsTheRunningEntryAndClearDropsEverything) {

@@ -329,7 +329,7 @@ TEST_F(StepOntoCellTest, TheStairsOfAGoalFloorSayWhereTheyLeadBeforeTheStairsMen
     ASSERT_GT(RunTurn(SActionRecord{6, 6, 0, 0, ""}), 0);
     ASSERT_EQ(heroine().x, 21);
     EXPECT_EQ(Said("よろしいですか？"), c.question != nullptr);
-    if (c.question != nullptr) EXPECT_TRUE(Said(c.question));
+    if (c.question != nullptr) { EXPECT_TRUE(Said(c.question)); }
   }
 }
 

@@ -92,7 +92,7 @@ TEST_F(EatDrinkTest, EatingAtFullRaisesTheMaximumUnlessTheFoodIsWet) {
     EXPECT_EQ(heroine().maxFullness, c.maxFullness);
     EXPECT_DOUBLE_EQ(heroine().fullness, c.fullnessAfter);
     EXPECT_EQ(Posted("お腹がふくれた。") || Posted("お腹がいっぱいになった。"), c.message != nullptr);
-    if (c.message != nullptr) EXPECT_TRUE(Posted(c.message));
+    if (c.message != nullptr) { EXPECT_TRUE(Posted(c.message)); }
     EXPECT_EQ(Posted("最大満腹度が"), c.maxFullness > 100);
     EXPECT_FALSE(InBag(food));
   }
@@ -174,6 +174,11 @@ TEST_F(EatDrinkTest, TheBonusPotionWithAnIntervalOffersTheBonusNow) {
   ASSERT_EQ(consequences().GetStack().size(), 1u);
   EXPECT_EQ(consequences().GetStack()[0].kind, 64);
   EXPECT_EQ(consequences().GetStack()[0].E, 0xFFFFFF);
+  // The bonus it made due is offered through the growth menu.
+  heroine().level = 5;
+  EXPECT_NE(consequences().Update(game), 0);
+  EXPECT_EQ(game.menuPending, 1);
+  EXPECT_EQ(game.menuKind, 101);
 }
 
 TEST_F(EatDrinkTest, APotionsStrengthIsItsValuePlusOneAndOneMoreWithTheDrinkingSkill) {

@@ -334,8 +334,9 @@ TEST(SkillItemTest, AVolleyShootsOneArrowOfTheStackPerShotAndAtMostFive) {
       thrown.insert(shot.A);
     }
     EXPECT_EQ(thrown.size(), static_cast<size_t>(shots)) << "each shot is its own arrow";
-    if (stack > shots)
+    if (stack > shots) {
       EXPECT_EQ(g.game().items->GetValue(arrows), stack - shots);
+    }
     else
       EXPECT_EQ(thrown.count(arrows), 1u) << "the last arrow of the stack flies itself";
   }

@@ -35,24 +35,30 @@ inline constexpr uint16_t kReflect = 378;
 inline constexpr uint16_t kImmovable = 379;
 inline constexpr uint16_t kHealHurts = 386;
 inline constexpr uint16_t kExplodes = 420;
+// The fire whirl skill.
+inline constexpr uint16_t kFireWhirl = 416;
 // Flying and walking in walls keep a character off a collapsing floor.
 inline constexpr uint16_t kFlies = 381;
 inline constexpr uint16_t kWalksInWalls = 375;
 inline constexpr uint16_t kAbilities[] = {kNoMagic, kPassThrough, kReflect, kImmovable, kHealHurts,
-                                          kExplodes, kFlies, kWalksInWalls};
+                                          kExplodes, kFireWhirl, kFlies, kWalksInWalls};
 
 // Item kinds of the definitions file.
 enum Kind : uint16_t {
   kPotion = 112,
+  kFirePotion = 128,
+  kIdentifyScroll = 150,
   kPullStaff = 191,
   kKnockStaff = 192,
   kDigStaff = 196,
+  kFireStaff = 198,
   kThunderStaff = 201,
   kChangeStaff = 203,
   kCopyStaff = 206,
   kLevelStaff = 208,
   kMonsterStaff = 210,
   kFreezeStaff = 211,
+  kCirclePen = 220,
   kStone = 230,
   kPot = 240,
   kHeart = 300,
@@ -61,22 +67,26 @@ inline constexpr int kStaffPower = 12;
 
 // Trap kinds and the circle that cancels explosions.
 inline constexpr uint16_t kExplosionTrap = 339;
-inline constexpr uint16_t kNoExplosionCircle = 220;
+inline constexpr uint16_t kNoExplosionCircle = kCirclePen;
 
 inline std::string ItemDefinitions() {
   // name, base (charges), max, power, rank, weight, description, reading, false name
   const std::string power = std::to_string(kStaffPower);
   return itemtest::BuildDefinitions({
       {kPotion, 5, "回復薬\t0\t0\t0\t1\t10\t薬。\tかいふくやく\t赤い薬"},
+      {kFirePotion, 5, "炎の薬\t10\t0\t0\t1\t10\t薬。\tほのおのくすり\t橙の薬"},
+      {kIdentifyScroll, 6, "識別の巻物\t1\t1\t0\t1\t10\t巻物。\tしきべつのまきもの\tアカの巻物"},
       {kPullStaff, 7, "引き寄せの杖\t3\t6\t0\t1\t10\t杖。\tひきよせのつえ\t黒い杖"},
       {kKnockStaff, 7, "吹き飛ばしの杖\t3\t6\t0\t1\t10\t杖。\tふきとばしのつえ\t白い杖"},
       {kDigStaff, 7, "掘削の杖\t3\t6\t" + power + "\t1\t10\t杖。\tくっさくのつえ\t木の杖"},
+      {kFireStaff, 7, "業火の杖\t3\t6\t0\t1\t10\t杖。\tごうかのつえ\t椿の杖"},
       {kThunderStaff, 7, "雷の杖\t3\t6\t" + power + "\t1\t10\t杖。\tかみなりのつえ\t石の杖"},
       {kChangeStaff, 7, "変化の杖\t3\t6\t" + power + "\t1\t10\t杖。\tへんかのつえ\t紙の杖"},
       {kCopyStaff, 7, "複製の杖\t3\t6\t0\t1\t10\t杖。\tふくせいのつえ\t鉄の杖"},
       {kLevelStaff, 7, "退化の杖\t3\t6\t0\t1\t10\t杖。\tたいかのつえ\t金の杖"},
       {kMonsterStaff, 7, "変身の杖\t3\t6\t0\t1\t10\t杖。\tへんしんのつえ\t銅の杖"},
       {kFreezeStaff, 7, "氷の杖\t3\t6\t0\t1\t10\t杖。\tこおりのつえ\t銀の杖"},
+      {kCirclePen, 8, "爆発よけのペン\t3\t6\t0\t1\t10\tペン。\tばくはつよけのぺん\t青いインクのペン"},
       {kStone, 9, "火の石\t0\t6\t0\t1\t10\t石。\tひのいし\t赤い石"},
       {kPot, 10, "壺\t2\t5\t0\t1\t10\t壺。\tつぼ\t白い壺"},
       {kHeart, 12, "心\t0\t0\t0\t1\t10\t心。\tこころ"},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "turn/town_fixture.h"
+#include "game/terrain_ids.h"
 #include "turn/town_talk.h"
 
 namespace towntest {
@@ -10,7 +11,7 @@ namespace {
 
 // A shopkeeper of the kind in front of the heroine, on a shop floor; the talk queued.
 void ShopAhead(CTownWorld& w, int keeperKind) {
-  w.Fill(19, 21, 21, 23, IMapControl::kTerrainShop, 1);
+  w.Fill(19, 21, 21, 23, terrain::kShopFloor, 1);
   w.Place(5, keeperKind, 0xFFFF, 20, 21);
   towntalk::PushShopkeeperTalk(w.turnQueue(), 5, 20, 21);
 }
@@ -192,7 +193,7 @@ TEST(TownLogging, NormalPlayLogsTheDecisionAndAReplayTakesItBackWithoutMenus) {
       EXPECT_TRUE(normal.script.IsEmpty());
       logged = normal.log().records;
       EXPECT_EQ(c.logged, Kinds(logged));
-      if (logged.size() >= 2) EXPECT_EQ(c.decision, logged[1].c);
+      if (logged.size() >= 2) { EXPECT_EQ(c.decision, logged[1].c); }
       c.check(normal);
       normalTexts = normal.Texts();
     }
@@ -228,7 +229,7 @@ TEST_F(TownTalkTest, SavingsMilestonesGiveOneGiftPerTalk) {
     EXPECT_EQ(talk + 2, game.flag.values[2]);
     ASSERT_NE(0xFFFF, game.bag[0]);
     EXPECT_EQ(expected[talk].first, At(game.bag[0]).kind);
-    if (expected[talk].second >= 0) EXPECT_EQ(expected[talk].second, At(game.bag[0]).value);
+    if (expected[talk].second >= 0) { EXPECT_EQ(expected[talk].second, At(game.bag[0]).value); }
   }
   game.bag.fill(0xFFFF);
   script.Add(SMenuStep::Yes(towntalk::kMenuKeeper));

@@ -90,8 +90,9 @@ TEST(TurnEngineTest, AForcedCommandGoesBeforeTheQueuedOneAndIsLoggedInNormalPlay
   EXPECT_EQ(e.log().records[0].kind, 6);
   ASSERT_TRUE(Posted(e, "は　操られている！"));
   for (const auto& m : e.messages().posted)
-    if (m.text.find(SJ("は　操られている！")) != std::string::npos)
+    if (m.text.find(SJ("は　操られている！")) != std::string::npos) {
       EXPECT_EQ(m.wait, -1) << "the player reads it before play goes on";
+    }
 }
 
 TEST(TurnEngineTest, InAReplayTheForcedCommandComesFromTheLogAndIsNotQueuedAgain) {

@@ -15,6 +15,13 @@ namespace art {
 
 struct V3 {
   double x = 0, y = 0, z = 0;
+
+  constexpr V3() = default;
+  // The models mix whole-number offsets (a side's sign, a loop's step) with fractions in
+  // one point: each coordinate is taken as the double of whatever number it was given.
+  template <typename X, typename Y, typename Z>
+  constexpr V3(X x_, Y y_, Z z_)
+      : x(static_cast<double>(x_)), y(static_cast<double>(y_)), z(static_cast<double>(z_)) {}
 };
 inline V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

@@ -172,11 +172,6 @@ SBiped Biped(CModel& m, const SPose& ps, const SBipedLook& b) {
   return out;
 }
 
-// A straight held thing from the hand along a direction.
-void Stick(CModel& m, V3 from, V3 dir, double len, double r, int mat, double back = 0.25) {
-  m.Limb(from - dir * (len * back), from + dir * (len * (1 - back)), r, r, mat);
-}
-
 // --- wings -------------------------------------------------------------------------------
 
 // A membrane wing from the shoulder: `span` long, scalloped between `fingers` bones, flapping

@@ -134,8 +134,9 @@ class EditDungeonDriverTest : public testsupport::EditDungeonFolderTest {
   void SaveTemplateDungeon(const std::string& name, bool quiet = false) {
     SEditor editor;
     OpenEditorOnTemplate(editor);
-    if (quiet)
+    if (quiet) {
       ASSERT_TRUE(SetRowValue(editor.doc.document.tables[kFloorPage], "モンスター配置数", "1", 3, "0"));
+    }
     editor.host.dialogAnswers.push_back(SJ("dungeon\\") + name + ".dat");
     ASSERT_EQ(editor.files.SaveAs(true), CDocumentFiles::kSaveDone);
     ASSERT_TRUE(editor.host.errors.empty());

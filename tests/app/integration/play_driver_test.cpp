@@ -76,11 +76,12 @@ class PlayDriverTest : public testsupport::DriverSaveFolderTest {
     ASSERT_EQ(store.Flush(), 0);
   }
 
+  // The save and temp folders of a run that once went wrong (tests/fixtures/repro) in place
+  // of the game folder's own.
   void CopyRepro(const std::string& name) {
-    const fs::path from = fs::path(VELMIRA_SOURCE_DIR).parent_path() / "shared" / "repro" / name;
-    fs::path repro = from;
-    if (!fs::exists(repro)) repro = fs::path("/work/shared/repro") / name;
-    if (!fs::exists(repro)) GTEST_SKIP() << "the saved runs are not here";
+    const fs::path repro = fs::path(VELMIRA_FIXTURES) / "repro" / name;
+    ASSERT_TRUE(fs::is_directory(repro / "save") && fs::is_directory(repro / "temp"))
+        << "the saved run " << repro << " is missing";
     for (const char* sub : {"save", "temp"}) {
       fs::remove_all(dir.path() / sub);
       fs::copy(repro / sub, dir.path() / sub, fs::copy_options::recursive);
@@ -285,8 +286,7 @@ TEST_F(PlayDriverTest, ARunSuspendedAfterDashesContinuesToTheSameState) {
 class ReproSaveTest : public PlayDriverTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ReproSaveTest, TheSavedRunContinuesAndTakesKeysAgain) {
-  CopyRepro(GetParam());
-  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(CopyRepro(GetParam()));
   AdoptResumeStamps();
   CKeyScript script;
   script.Continue();
@@ -311,8 +311,7 @@ TEST_P(ReproSaveTest, TheSavedRunContinuesAndTakesKeysAgain) {
 // Without its resume stamp (a save copied from elsewhere) the run cannot continue: the
 // player is told, the run is given up and the camp follows; the screen is not left dark.
 TEST_P(ReproSaveTest, ASaveThatCannotContinueIsGivenUpAndTheCampFollows) {
-  CopyRepro(GetParam());
-  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(CopyRepro(GetParam()));
   CKeyScript script;
   script.Continue();
   const fs::path shot = dir.path() / "after.png";
@@ -331,8 +330,7 @@ TEST_P(ReproSaveTest, ASaveThatCannotContinueIsGivenUpAndTheCampFollows) {
 // Giving the run up from the title (冒険の続きから → 冒険を諦めて拠点に戻る → はい) always
 // reaches the camp.
 TEST_P(ReproSaveTest, GivingTheRunUpFromTheTitleReachesTheCamp) {
-  CopyRepro(GetParam());
-  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(CopyRepro(GetParam()));
   AdoptResumeStamps();
   CKeyScript script;
   // The yes/no window takes its cursor with the first press: はい is two presses up.

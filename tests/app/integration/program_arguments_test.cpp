@@ -95,7 +95,7 @@ class ProgramArgumentsTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     const fs::path built = fs::path(VELMIRA_GAME_DIR) / GetParam();
-    if (!fs::exists(built)) GTEST_SKIP() << GetParam() << " is not built";
+    ASSERT_TRUE(fs::exists(built)) << GetParam() << " is not built";
     fs::copy_file(built, dir.path() / GetParam());
     fs::create_directory_symlink(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data");
     fs::create_directories(dir.path() / "outputs");
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, ProgramArgumentsTest, ::testing::Values("velm
 // (it makes its folders), and a close signal ends it normally.
 TEST(GameCommandLineTest, DeleteSaveAndAReplayFileStillReachTheGame) {
   const fs::path built = fs::path(VELMIRA_GAME_DIR) / "velmira";
-  if (!fs::exists(built)) GTEST_SKIP() << "the game program is not built";
+  ASSERT_TRUE(fs::exists(built)) << "the game program is not built";
   testsupport::TempDir dir;
   fs::copy_file(built, dir.path() / "velmira");
   fs::create_directory_symlink(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data");

@@ -81,7 +81,7 @@ pid_t Spawn(const std::string& path) {
 
 TEST(GameProgramSignalTest, CloseSignalWhileTheStartUpErrorBoxIsOpenEndsTheGameNormally) {
   const fs::path program = fs::path(VELMIRA_GAME_DIR) / "velmira";
-  if (!fs::exists(program)) GTEST_SKIP() << "the game program is not built";
+  ASSERT_TRUE(fs::exists(program)) << "the game program is not built";
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     testsupport::TempDir dir;
@@ -99,7 +99,7 @@ TEST(GameProgramSignalTest, CloseSignalWhileTheStartUpErrorBoxIsOpenEndsTheGameN
 
 TEST(EditorProgramSignalTest, CloseSignalWhileTheRecoveryMessageIsOpenEndsTheEditorNormally) {
   const fs::path program = fs::path(VELMIRA_GAME_DIR) / "Tessark";
-  if (!fs::exists(program)) GTEST_SKIP() << "the editor program is not built";
+  ASSERT_TRUE(fs::exists(program)) << "the editor program is not built";
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     testsupport::TempDir dir;

@@ -11,6 +11,7 @@
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/terrain_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -644,7 +645,7 @@ bool WantedCell(const SBotView& view, int x, int y, void* data) {
   const SWalkGoal& goal = *static_cast<SWalkGoal*>(data);
   if (goal.kind == 2) return cell.object == IMapControl::kObjectStairs;
   if (goal.kind == 1)
-    return cell.object == IMapControl::kObjectItem && cell.terrain != IMapControl::kTerrainShop &&
+    return cell.object == IMapControl::kObjectItem && cell.terrain != terrain::kShopFloor &&
            goal.visited->count(x + 64 * y) == 0;
   return cell.explored == 0;
 }

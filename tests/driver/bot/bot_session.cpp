@@ -30,6 +30,8 @@
 #include "scenes/scene_menu.h"
 #include "scenes/scene_title.h"
 #include "shell/scene_control.h"
+#include "turn/action_queue.h"
+#include "turn/run_events.h"
 #include "shell/settings_file.h"
 #include "turn/action_queue.h"
 #include "turn/run_events.h"
@@ -137,6 +139,12 @@ class CSession {
   uint64_t giveUpHash_ = 0;
   std::string giveUpBytes_;
   SStateLayout giveUpLayout_;
+  // The state in which a goal event that ends the run began.
+  bool eventPending_ = false;
+  uint64_t eventHash_ = 0;
+  std::string eventBytes_;
+  SStateLayout eventLayout_;
+  std::string eventScene_;
   // What the screen's log and the roster showed when the run was given up.
   std::string giveUpScene_;
   std::string endScene_;
@@ -287,7 +295,14 @@ void CSession::OnRunEnd() {
     endLayout_ = giveUpLayout_;
     endScene_ = giveUpScene_;
   }
+  if (game.deathCause == 0 && eventPending_) {
+    current_.state = eventHash_;
+    endBytes_ = eventBytes_;
+    endLayout_ = eventLayout_;
+    endScene_ = eventScene_;
+  }
   giveUpPending_ = false;
+  eventPending_ = false;
   current_.dungeon = sjis::ToUtf8(game.dungeonName);
   current_.floors = std::max(maxFloor_, game.floor);
   current_.turns = turns_;
@@ -559,6 +574,25 @@ int CSession::Run() {
       }
       ++resumes_;
       turnsSinceSuspend_ = 0;
+    }
+    if (inRun_ && !runEnded_ && !eventPending_) {
+      // A goal event that ends the run (the first dungeon's first goal, the final
+      // dungeon's) is where its replay ends: the run's last state to compare is the one it
+      // began in, taken before its first step.
+      const CActionQueue& consequences = ConsequenceQueueOf(game);
+      const SActionEntry& entry = consequences.Current();
+      if (entry.kind == runevents::kScenarioEvent &&
+          (entry.E == runevents::kEventBeginnerGoal || entry.E == runevents::kEventFinal)) {
+        if (consequences.GetFrame() > 1) {
+          Fail("the goal event of run " + std::to_string(current_.number) + " was under way before the bot saw it");
+          return 1;
+        }
+        eventHash_ = LogicalStateHash(game);
+        eventBytes_ = LogicalStateBytes(game);
+        eventLayout_ = LogicalStateLayout(game);
+        eventScene_ = DescribeFloor();
+        eventPending_ = true;
+      }
     }
     if (idle && inRun_ && !runEnded_ && player_.goal == EGoal::kPlay && !game.IsStorageRun() &&
         !game.IsGoalFloor()) {

@@ -30,7 +30,7 @@ class TessarkLifecycleTest : public TessarkWindowTest {
   }
 
   std::shared_ptr<platform::CHeadlessMessageBox> boxes_;
-  std::unique_ptr<CApp> second_;
+  std::unique_ptr<CEditorApp> second_;
 };
 
 TEST_F(TessarkLifecycleTest, AStartAfterACrashRestoresTheBackupAndSavesToTheOriginal) {
@@ -44,7 +44,7 @@ TEST_F(TessarkLifecycleTest, AStartAfterACrashRestoresTheBackupAndSavesToTheOrig
 
   SEditorOptions options;
   options.runTimer = false;
-  second_ = std::make_unique<CApp>(options);
+  second_ = std::make_unique<CEditorApp>(options);
   second_->resize(640, 480);
   second_->show();
   second_->Start();
@@ -77,7 +77,7 @@ TEST_F(TessarkLifecycleTest, ANormalEndStoresTheLastFileAndLeavesNoRecoveryRecor
   // The next start opens it again on that page.
   SEditorOptions options;
   options.runTimer = false;
-  second_ = std::make_unique<CApp>(options);
+  second_ = std::make_unique<CEditorApp>(options);
   second_->Start();
   EXPECT_EQ(second_->Doc().currentPage, 3);
   EXPECT_EQ(second_->TitleText(), sjis::FromUtf8("Tessark - サンプル [F4:アイテム出現]"));
@@ -103,7 +103,7 @@ TEST_F(TessarkLifecycleTest, ASignalEndsTheEditorWithoutAQuestionAndTheNextStart
 
   SEditorOptions options;
   options.runTimer = false;
-  second_ = std::make_unique<CApp>(options);
+  second_ = std::make_unique<CEditorApp>(options);
   second_->Start();
   ASSERT_EQ(boxes_->ShownCount(), 1u);
   EXPECT_EQ(sjis::ToUtf8(boxes_->Shown()[0].text), "前回異常終了したため、直前の状態を読み込みます。");

@@ -60,7 +60,7 @@ TEST_F(TessarkWindowTest, TypingTabAndUndoLeaveTheCellEmptyAndTheCaptionClean) {
   ASSERT_NE(app_->Editor(), nullptr);
   EXPECT_EQ(app_->Editor()->toPlainText().toStdString(), "a");
   QTest::keyClick(app_->Editor(), Qt::Key_Tab);
-  EXPECT_EQ(app_->PendingMoveValue(), CApp::kMoveRight);
+  EXPECT_EQ(app_->PendingMoveValue(), CEditorApp::kMoveRight);
   app_->Tick();
   EXPECT_EQ(app_->Editor(), nullptr);
   EXPECT_EQ(Table().GetCell(column, row), "a");

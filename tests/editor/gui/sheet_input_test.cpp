@@ -238,7 +238,7 @@ TEST_F(TessarkSheetInputTest, FindDialogRequestsRunInTheLoop) {
 // A box that lets the editor's loop timer fire while it is open, as a real modal box does.
 class CTickingMessageBox : public platform::IMessageBox {
  public:
-  explicit CTickingMessageBox(CApp& app) : app_(app) {}
+  explicit CTickingMessageBox(CEditorApp& app) : app_(app) {}
   platform::MessageBoxAnswer Show(const std::string& text, const std::string& caption,
                                   platform::MessageBoxButtons, platform::MessageBoxIcon) override {
     shown.push_back(sjis::ToUtf8(caption) + "|" + sjis::ToUtf8(text));
@@ -252,7 +252,7 @@ class CTickingMessageBox : public platform::IMessageBox {
   int pendingAfterInnerPass = -1;
 
  private:
-  CApp& app_;
+  CEditorApp& app_;
 };
 
 TEST_F(TessarkSheetInputTest, ALoopPassInsideAMessageBoxLeavesTheOuterPassItsWork) {
@@ -272,9 +272,9 @@ TEST_F(TessarkSheetInputTest, ALoopPassInsideAMessageBoxLeavesTheOuterPassItsWor
   app_->Tick();
   ASSERT_EQ(box->shown.size(), 1u);
   EXPECT_EQ(box->shown[0], "検索|文字列が見つかりませんでした");
-  EXPECT_EQ(box->pendingDuringBox, CApp::kMoveRight);
-  EXPECT_EQ(box->pendingAfterInnerPass, CApp::kMoveRight);  // the inner pass did nothing
-  EXPECT_EQ(app_->PendingMoveValue(), CApp::kMoveNone);     // the outer pass made the move
+  EXPECT_EQ(box->pendingDuringBox, CEditorApp::kMoveRight);
+  EXPECT_EQ(box->pendingAfterInnerPass, CEditorApp::kMoveRight);  // the inner pass did nothing
+  EXPECT_EQ(app_->PendingMoveValue(), CEditorApp::kMoveNone);     // the outer pass made the move
   EXPECT_EQ(View().anchorColumn, 2);
   app_->FindDialog()->close();
   platform::SetMessageBox(nullptr);

@@ -54,7 +54,7 @@ class TessarkWindowTest : public ::testing::Test {
     SEditorOptions options;
     options.openAtStart = false;
     options.runTimer = false;
-    app_ = std::make_unique<CApp>(options);
+    app_ = std::make_unique<CEditorApp>(options);
     app_->resize(800, 600);
     app_->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app_.get()));
@@ -91,5 +91,5 @@ class TessarkWindowTest : public ::testing::Test {
   std::string WindowTitle() const { return app_->windowTitle().toStdString(); }
 
   testsupport::TempDir dir_;
-  std::unique_ptr<CApp> app_;
+  std::unique_ptr<CEditorApp> app_;
 };

@@ -17,8 +17,7 @@ namespace {
 TEST(BuiltinTemplateTest, TheFirstDungeonBecomesTheTemplateAndExports) {
   std::filesystem::path source = std::filesystem::path(VELMIRA_GAME_DIR) / "data" / "text" /
                                  "dungeon_traofajd" / "初心の迷宮";
-  if (!std::filesystem::exists(source / "header.txt"))
-    GTEST_SKIP() << "the game's data folder has not been built";
+  ASSERT_TRUE(std::filesystem::exists(source / "header.txt")) << "the game's data folder has not been built";
   testsupport::TempDir dir;
   std::filesystem::create_directories(dir.path() / "data" / "text" / "dungeon_traofajd");
   std::filesystem::copy(source, dir.path() / "data" / "text" / "dungeon_traofajd" / "初心の迷宮",
@@ -35,7 +34,7 @@ TEST(BuiltinTemplateTest, TheFirstDungeonBecomesTheTemplateAndExports) {
   EXPECT_GT(doc.document.tables[0].GetRowCount(), 0);
   for (int page = 0; page < kPageCount; ++page)
     for (const auto& row : doc.document.tables[page].rows)
-      if (!row.empty()) EXPECT_NE(row[0], "#velmira builtin table") << TableName[page];
+      if (!row.empty()) { EXPECT_NE(row[0], "#velmira builtin table") << TableName[page]; }
 
   host.dialogAnswers.push_back("first");
   ASSERT_EQ(files.ExportDungeon(), CDocumentFiles::kExportDone);

@@ -123,8 +123,6 @@ TEST_F(GameFloorPopulationTest, AHeldItemWhoseDropFailsIsNeverMade) {
   for (uint16_t ability : m.abilities) EXPECT_EQ(ability, 0xFFFF);
 }
 
-}  // namespace
-
 // The storage run lays the camp's stored items at their grid positions: each is moved out
 // of storage into the floor pool, and a position whose record is free lays nothing.
 TEST_F(GameFloorPopulationTest, TheStorageFloorLaysTheStoredItemsFromTheItemControlsGrid) {
@@ -155,8 +153,6 @@ TEST_F(GameFloorPopulationTest, TheStorageFloorLaysTheStoredItemsFromTheItemCont
   EXPECT_NE(map.GetCell(10 + 8 + 5, 10 + 0 + 4).object, IMapControl::kObjectItem);
 }
 
-namespace {
-
 // A family whose four ranks all have records: the type of its rank 0, or -1.
 int FullFamily(const CCharacterControl& roster) {
   for (int type = 24; type + 3 < roster.GetMonsterTypeCount(); type += 4) {
@@ -169,8 +165,6 @@ int FullFamily(const CCharacterControl& roster) {
   }
   return -1;
 }
-
-}  // namespace
 
 // The appearance loop raises a spawned monster's level by the loops times the change, or
 // (a negative change) ranks it up that often, a rank-up at the top giving levels instead.
@@ -342,3 +336,5 @@ TEST_F(GameFloorPopulationTest, ARewardGoesIntoTheBagWithItsNameOrFallsAtHerFeet
   EXPECT_FALSE(items.IsFree(spare));
   EXPECT_EQ(ConsequenceQueueOf(*game_).Size(), 1u);
 }
+
+}  // namespace

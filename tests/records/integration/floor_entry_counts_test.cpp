@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/run_folder_fixture.h"
+#include "turn/action_queue.h"
 #include "turn/floor_entry.h"
 
 namespace {
@@ -85,6 +86,25 @@ TEST_F(FloorEntryCountsTest, TheGoalIsCountedAndTheDungeonMarkedClearedForTheSto
   game.floor += 2;
   EnterFloor(game);
   EXPECT_EQ(game.flag.storyFlags.count(1), 1u);
+}
+
+// The goal floor's scenario event is queued with the floor, the first time only: the
+// first dungeon's ceremony (event 8).
+TEST_F(FloorEntryCountsTest, TheFirstGoalOfTheFirstDungeonQueuesItsCeremonyOnce) {
+  SGame g;
+  StartFirstDungeon(g, 1);
+  SGameResource& game = *g.game;
+  CActionQueue& consequences = ConsequenceQueueOf(game);
+  ASSERT_EQ(EnterFloor(game).outcome, EFloorEntry::kEntered);
+  EXPECT_TRUE(consequences.IsIdle()) << "no event on an ordinary floor";
+  game.floor = game.baseData.goalFloors.front();
+  ASSERT_EQ(EnterFloor(game).outcome, EFloorEntry::kEntered);
+  ASSERT_EQ(consequences.GetStack().size(), 1u);
+  EXPECT_EQ(consequences.GetStack()[0].kind, 70);
+  EXPECT_EQ(consequences.GetStack()[0].E, 8);
+  consequences.Clear();
+  ASSERT_EQ(EnterFloor(game).outcome, EFloorEntry::kEntered);
+  EXPECT_TRUE(consequences.IsIdle()) << "the goal reached a second time";
 }
 
 }  // namespace

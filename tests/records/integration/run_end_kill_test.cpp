@@ -39,10 +39,11 @@ class CKilledRecords : public CGameRecords {
     Step();
     return r;
   }
-  void AddPendingReplay(const std::string& file, const std::string& title) override {
+  int AddPendingReplay(const std::string& file, const std::string& title) override {
     Step();
-    CGameRecords::AddPendingReplay(file, title);
+    const int r = CGameRecords::AddPendingReplay(file, title);
     Step();
+    return r;
   }
   int Save(SGameResource& game) override {
     Step();
@@ -156,7 +157,7 @@ TEST_F(CRunEndKillTest, AKillAtAnyStepOfTheEndOfARunLeavesItRecordedOnce) {
     // Killed before the slot's save the run resumes; after it, it is over. Once the end has
     // written its first file the resumed run ends again by itself, the way it ended.
     EXPECT_EQ(resumed, killAt < 7) << "step " << killAt;
-    if (resumed) EXPECT_EQ(endedByItself, killAt >= 1) << "step " << killAt;
+    if (resumed) { EXPECT_EQ(endedByItself, killAt >= 1) << "step " << killAt; }
     ExpectRecordedOnce(killAt);
     if (HasFatalFailure()) break;
   }

@@ -409,7 +409,7 @@ TEST_F(ItemListTest, CompositionTakesTwoMarkedRowsOrAMaterialFromTheChooser) {
   const size_t textWindow = expected == 48 ? question.size() - 2 : question.size() - 1;
   ASSERT_FALSE(question[textWindow].items.empty());
   EXPECT_EQ(question[textWindow].items[0].text, items().GetFullName(items().Get(game().bag[0]), game()));
-  if (expected == 49) EXPECT_EQ(question[textWindow].items[3].text, SJ("魔力が足りません。"));
+  if (expected == 49) { EXPECT_EQ(question[textWindow].items[3].text, SJ("魔力が足りません。")); }
 
   // No marks: the chosen row becomes the base and the chooser of the material follows.
   while (menu->GetState() != 0 && menu->GetState() != 2) menu->PopState();
@@ -593,7 +593,7 @@ TEST_F(ItemDescriptionTest, ASwordOverItsCapacityShowsTheLimitBrokenWithPages) {
   // A shield without abilities, whose kind is no shield ability, has no page boxes.
   Describe(*menu, game().bag[1]);
   EXPECT_EQ(items().Get(game().bag[1]).category, 2);
-  if (!CharactersOf(game()).GetAbilities()->HasAbility(2, 55)) EXPECT_EQ(menu->GetDescriptionPageCount(), 0);
+  if (!CharactersOf(game()).GetAbilities()->HasAbility(2, 55)) { EXPECT_EQ(menu->GetDescriptionPageCount(), 0); }
 }
 
 TEST_F(ItemDescriptionTest, UnderfootOnlyTrapsAndCirclesAreDescribedAndAWarpIsItsKind) {

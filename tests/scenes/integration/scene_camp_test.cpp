@@ -498,8 +498,6 @@ TEST_F(SceneCampTest, ThePlaySettingsOpenOnTheCurrentChoiceAndQueueTheirCommands
   EXPECT_EQ(Game().commandQueue.back().b, 1);
 }
 
-}  // namespace
-
 TEST_F(SceneCampTest, EveryUnlockedStoryDungeonIsListedAndANewOneIsEntered) {
   OpenCampWithAllUnlocked(1);
   ASSERT_NE(Menu(), nullptr);
@@ -561,7 +559,7 @@ TEST_F(SceneCampTest, EveryDungeonDescriptionPageFitsTheWindow) {
       ASSERT_EQ(Menu()->GetState(), 104) << name;
       std::string first;
       for (const SWindowItem& item : TopItems()) first += item.text + "\n";
-      if (mode == 2) EXPECT_TRUE(expertFirstPages.insert(first).second) << name << " opens as another form does";
+      if (mode == 2) { EXPECT_TRUE(expertFirstPages.insert(first).second) << name << " opens as another form does"; }
       if (mode == 2 && e == 3) {
         platform::CPlane shown(320, 240);
         Menu()->OnDraw(&shown);
@@ -585,6 +583,8 @@ TEST_F(SceneCampTest, EveryDungeonDescriptionPageFitsTheWindow) {
   }
   EXPECT_GE(described, 58 * 2) << "the pages of 58 forms";
 }
+
+}  // namespace
 
 namespace scene_camp_test {
 

@@ -801,7 +801,7 @@ TEST_F(CSceneDrawingTest, TheFullMapButtonShowsTheMapWithItsCursorGuidesAndStatu
   const int barRow = f.y + 36 + 4 * c.y + 1, barColumn = f.x + 32 + 4 * c.x + 1;
   EXPECT_EQ(cross.GetPixel(barColumn, barRow) & 0xFFFFFFu, grey) << "the cross meets at the cursor";
   EXPECT_EQ(cross.GetPixel(std::min(f.x + 4 * c.x + 70, f.x + 246), barRow) & 0xFFFFFFu, grey) << "the bar";
-  if (c.x >= 11) EXPECT_NE(cross.GetPixel(f.x + 33, barRow) & 0xFFFFFFu, grey) << "a short bar";
+  if (c.x >= 11) { EXPECT_NE(cross.GetPixel(f.x + 33, barRow) & 0xFFFFFFu, grey) << "a short bar"; }
   EXPECT_GT(Differing(shown, cross, 256, 200, 320, 216), 0) << "the status line follows the cursor";
 
   // Z again: mode 2, the bars run across the whole map.
@@ -814,10 +814,12 @@ TEST_F(CSceneDrawingTest, TheFullMapButtonShowsTheMapWithItsCursorGuidesAndStatu
   Frames(*scene, 1, input::kDiagonalOnly);
   map.wave = 200;
   const platform::CPlane diagonal = Draw();
-  if (c.x + 1 <= 53 && c.y + 1 <= 35)
+  if (c.x + 1 <= 53 && c.y + 1 <= 35) {
     EXPECT_EQ(diagonal.GetPixel(f.x + 32 + 4 * (c.x + 1) + 1, f.y + 36 + 4 * (c.y + 1) + 1) & 0xFFFFFFu, grey);
-  if (c.x - 1 >= 0 && c.y + 1 <= 35)
+  }
+  if (c.x - 1 >= 0 && c.y + 1 <= 35) {
     EXPECT_EQ(diagonal.GetPixel(f.x + 32 + 4 * (c.x - 1) + 1, f.y + 36 + 4 * (c.y + 1) + 1) & 0xFFFFFFu, grey);
+  }
   EXPECT_NE(diagonal.GetPixel(f.x + 246, barRow) & 0xFFFFFFu, grey) << "no straight bar";
   Frames(*scene, 1);
 

@@ -163,7 +163,7 @@ TEST_F(StatusViewTest, TheAllysStatusPagesShowTheCapacityLineTheAbilityLabelsAnd
   const std::string page1 = Joined(game, 1);
   const uint16_t firstShown = innate > 0 ? set.innate[0] : learned[0];
   EXPECT_TRUE(Contains(page1, "[" + rules.GetAbilityName(firstShown, false))) << sjis::ToUtf8(page1);
-  if (firstShown < 458) EXPECT_TRUE(Contains(page1, SJ("#g器消費数:"))) << sjis::ToUtf8(page1);
+  if (firstShown < 458) { EXPECT_TRUE(Contains(page1, SJ("#g器消費数:"))) << sjis::ToUtf8(page1); }
   EXPECT_TRUE(Contains(page1, SJ("重複:")) || Contains(page1, SJ("無効"))) << sjis::ToUtf8(page1);
   Shoot(*menu, "status_view_page_1.png");
   // With two used slots right and left move over the slots, not the pages.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/message_texts.h"
+#include "game/terrain_ids.h"
 #include "scenes/town_menu_fixture.h"
 #include "turn/town_talk.h"
 
@@ -57,7 +58,7 @@ void ExpectSameLog(const std::vector<SActionRecord>& expected, const std::vector
 }
 
 void ShopAhead(CTownWorld& w) {
-  w.Fill(19, 21, 21, 23, IMapControl::kTerrainShop, 1);
+  w.Fill(19, 21, 21, 23, terrain::kShopFloor, 1);
   w.Place(5, 4, 0xFFFF, 20, 21);
   towntalk::PushShopkeeperTalk(w.turnQueue(), 5, 20, 21);
 }

@@ -209,7 +209,7 @@ TEST_F(BattleServicesTest, TheHeroinesSummoningSkillCallsASubstituteBesideHer) {
 TEST_F(BattleServicesTest, NoRoomBesideTheCallerCallsNobody) {
   Fill(5, 5, 30, 20, 1, 255);
   Fill(15, 15, 15, 15, 6, 1);  // one open cell walled in
-  SMonster& slime = AddMonster(5, 15, 15);
+  AddMonster(5, 15, 15);  // the caller, alone in its cell
   EXPECT_FALSE(game().battleServices->SummonBeside(5));
   EXPECT_EQ(Monsters(), 1) << "nothing made when there is no room";
 }
@@ -446,7 +446,7 @@ TEST_F(EffectLayerTest, AnItemHangingInStoppedTimeIsDrawnAtItsCell) {
   EXPECT_GT(Differing(empty, hanging, x, y, x + 32, y + 32), 20) << "the item at its cell";
   EXPECT_EQ(Differing(empty, hanging, 0, 0, 320, 240), Differing(empty, hanging, x - 8, y - 16, x + 40, y + 40))
       << "nowhere else";
-  platform::SavePlanePng(hanging, testsupport::GameScreenshotFolder() / "landing_in_stopped_time.png");
+  EXPECT_EQ(platform::SavePlanePng(hanging, testsupport::GameScreenshotFolder() / "landing_in_stopped_time.png"), 0);
 }
 
 TEST_F(EffectLayerTest, TheStairsMarkersShowWhileTheFloorShowsThem) {
@@ -470,7 +470,7 @@ TEST_F(EffectLayerTest, TheStairsMarkersShowWhileTheFloorShowsThem) {
             Differing(hidden, shown, ScreenX(13) - 8, ScreenY(9) - 8, ScreenX(13) + 40, ScreenY(9) + 40) +
                 Differing(hidden, shown, ScreenX(7) - 8, ScreenY(11) - 8, ScreenX(7) + 40, ScreenY(11) + 40))
       << "only the two markers";
-  platform::SavePlanePng(shown, testsupport::GameScreenshotFolder() / "stairs_markers.png");
+  EXPECT_EQ(platform::SavePlanePng(shown, testsupport::GameScreenshotFolder() / "stairs_markers.png"), 0);
 }
 
 TEST_F(EffectLayerTest, TheSwingOfTheHeroinesBlowIsDrawnAtHerCell) {
@@ -487,7 +487,7 @@ TEST_F(EffectLayerTest, TheSwingOfTheHeroinesBlowIsDrawnAtHerCell) {
   const int around = Differing(still, swing, x - 32, y - 32, x + 64, y + 64);
   EXPECT_GT(around, 20) << "the swing around her";
   EXPECT_EQ(Differing(still, swing, 0, 0, 320, 240), around) << "nowhere else";
-  platform::SavePlanePng(swing, testsupport::GameScreenshotFolder() / "heroine_swing_layer.png");
+  EXPECT_EQ(platform::SavePlanePng(swing, testsupport::GameScreenshotFolder() / "heroine_swing_layer.png"), 0);
 }
 
 }  // namespace

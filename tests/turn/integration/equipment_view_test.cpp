@@ -130,11 +130,11 @@ TEST_F(EquipmentDrawTest, HeldEquipmentAndTheSwingOfABlowAreDrawn) {
     EXPECT_GT(drawn, previous) << "span " << span;
     previous = drawn;
   }
-  platform::SavePlanePng(Draw([&](CPlane& p) {
+  EXPECT_EQ(platform::SavePlanePng(Draw([&](CPlane& p) {
                            h.DrawCompanion(p, 144, 100, game());
                            h.DrawWithEquipment(p, 144, 100);
                          }),
-                         testsupport::GameScreenshotFolder() / "heroine_swing.png");
+                         testsupport::GameScreenshotFolder() / "heroine_swing.png"), 0);
   // Once the blow is over the swing is no longer shown.
   h.motionCode = 0;
   EXPECT_EQ(Differing(Draw([](CPlane&) {}), Draw([&](CPlane& p) { h.DrawWithEquipment(p, 144, 100); })), 0);
@@ -193,8 +193,8 @@ TEST_F(EquipmentDrawTest, AnEquippedShieldIsDrawnAsTheShield) {
     EXPECT_LT(iconPixels, iconTotal / 4) << "facing " << facing;
   }
   h.SetDirection(0);
-  platform::SavePlanePng(Draw([&](CPlane& p) { h.DrawCompanion(p, 144, 100, game()); }),
-                         testsupport::GameScreenshotFolder() / "heroine_shield.png");
+  EXPECT_EQ(platform::SavePlanePng(Draw([&](CPlane& p) { h.DrawCompanion(p, 144, 100, game()); }),
+                         testsupport::GameScreenshotFolder() / "heroine_shield.png"), 0);
 }
 
 TEST_F(EquipmentDrawTest, EveryConditionShowsItsIcon) {

@@ -34,8 +34,9 @@ TEST_F(SurprisePotTest, TheMonstersStandAwakeAroundThePot) {
     EXPECT_EQ(m.motionCode, 20);
     EXPECT_LE(std::abs(m.x - 15) + std::abs(m.y - 12), 6) << "near the pot";
     for (int other = 0; other < slot; ++other)
-      if (roster().GetSlot(other).kind == characters::kKindMonster)
+      if (roster().GetSlot(other).kind == characters::kKindMonster) {
         EXPECT_FALSE(roster().GetSlot(other).x == m.x && roster().GetSlot(other).y == m.y) << "one to a cell";
+      }
     ++around;
   }
   EXPECT_EQ(around, 4);
