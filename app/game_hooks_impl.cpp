@@ -95,10 +95,7 @@ int CGameHooks::GetPlayMode() const { return game_ ? game_->playMode : SGameReso
 void CGameHooks::RecordRunEnd() {
   if (!game_) return;
   // Both only act while a run of a chosen save slot is recorded in normal play.
-  game_->RecordPlayTime(true);
-  int lastPositionTurn = 0;
-  RecordPlayerPosition(*game_, lastPositionTurn);
-  game_->FlushActionLog();
+  RecordRunAtClose(*game_);
 }
 
 void CGameHooks::WriteEditRecords() {

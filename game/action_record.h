@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// Kinds 1-44 are commands (35 is none: it is the action log's checkpoint mark). A logged
+// record of any other kind was written by no program: the log is damaged or foreign.
+constexpr bool IsCommandKind(int kind) { return kind >= 1 && kind <= 44 && kind != 35; }
+
 struct SActionRecord {
   // At most this many bytes of the text reach the action log.
   static constexpr size_t kLoggedTextBytes = 16;

@@ -803,6 +803,20 @@ int SGameResource::SerializeSaveBody(CSerialize& archive, bool snapshot) {
     else
       ReadBitArray(archive, learnedBits);
   }
+  // The requests a scroll read on the floor before made for this floor's build (a monster
+  // house, a shop). A floor's start writes its records before the build that uses them, so
+  // a continue or a replay, which builds the floor again from those records, needs them
+  // there. A body of this version written before they were kept ends here: none.
+  archive.Label("floorRequests");
+  if (saveVersion >= 100) {
+    if (!archive.IsStoring() && archive.Remaining() == 0) {
+      houseRequest = -1;
+      floorOptionRequest = -1;
+    } else {
+      archive.Serialize(houseRequest);
+      archive.Serialize(floorOptionRequest);
+    }
+  }
   return 0;
 }
 

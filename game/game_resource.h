@@ -420,8 +420,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   std::function<void(int& seed, uint16_t& secondSeed)> runSeedSource;
   void DrawRunSeed(int& seed, uint16_t& secondSeed) const;
   // Called as a run in normal play ends (the heroine fell, gave up or reached the goal),
-  // before the end writes its records and takes her back to the base: the headless driver
-  // notes the run's final state there. Empty in the game.
+  // before the end writes its records and takes her back to the base, and as a replay ends
+  // (where the run it recorded ended, or where the player stopped it): the headless driver
+  // and the simulator note the run's final state there, since what follows the end (the
+  // base, or a replay's last frames in normal play) is no part of the run. Empty in the game.
   std::function<void()> runEndObserver;
 
   // ================================================================== members
@@ -710,6 +712,11 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // changes the heroine's surroundings are explored again. Part of the floor's frame in
   // every mode (the rooms explored are part of the run), not of its presentation.
   void UpdateSightState();
+  // A floor is about to be built: the blind view and the remembered sight state are taken
+  // from the fighting side as it is now, without exploring, so that the new floor is first
+  // seen as she sees it (blind, she sees no room) whatever this game state last showed: a
+  // replay or a continue starts from a snapshot with no frame before it.
+  void AdoptSightState();
   void UpdateEffectObjects();
   void AddEffect(int x, int y, int variant);
   void AddPlayerAttacker(uint16_t id);

@@ -438,7 +438,9 @@ class IActionLog {
   virtual void ReadAction(SActionRecord& record) = 0;
   // The next record without moving the reader on (an empty record at the end).
   virtual void PeekAction(SActionRecord& record) const = 0;
-  // The next command of the log loaded for a replay or a resume; false when none is left.
+  // The next record of the log loaded for a replay or a resume; false only when none is
+  // left. A word before the end that holds no command (kind 0 included) is read as the
+  // record it decodes to, so that the one who follows the log notices it.
   virtual bool ReadNextCommand(SActionRecord& record) = 0;
   // Loads the floor's log for a resume (its own box on failure); true when it failed.
   virtual bool LoadResumeLog(int slot, int floor, int subFloor, bool edit) = 0;

@@ -150,13 +150,29 @@ bool SGameResource::ProcessDeferred() {
   return false;
 }
 
+namespace {
+
+// Bit 0 blind, bit 1 hallucinating.
+uint8_t SightStateOf(const ICharacter& c) {
+  return static_cast<uint8_t>((c.Bad().blindness != 0 ? 1 : 0) | (c.Bad().hallucination != 0 ? 2 : 0));
+}
+
+}  // namespace
+
+void SGameResource::AdoptSightState() {
+  const ICharacter* cb = FightingSide(GetPlayer());
+  if (cb == nullptr || battleServices == nullptr) return;
+  battleServices->SetBlindView(cb->Bad().blindness != 0);
+  lastSightState = SightStateOf(*cb);
+}
+
 void SGameResource::UpdateSightState() {
   const ICharacter& player = GetPlayer();
   const ICharacter* cb = FightingSide(player);
   if (cb == nullptr || battleServices == nullptr) return;
   const bool blind = cb->Bad().blindness != 0;
   battleServices->SetBlindView(blind);
-  const uint8_t sight = static_cast<uint8_t>((blind ? 1 : 0) | (cb->Bad().hallucination != 0 ? 2 : 0));
+  const uint8_t sight = SightStateOf(*cb);
   if (sight != lastSightState) {
     map->InvalidateView();
     battleServices->UpdateExplored(player.GetX(), player.GetY());

@@ -40,7 +40,7 @@ class CActionLog : public IActionLog {
   void AddCheckpoint() override { WriteCheckpoint(); }
   void Flush() override { FlushLog(); }
   bool ReadNextCommand(SActionRecord& record) override {
-    if (PeekKind() == 0) return false;
+    if (readIndex_ >= readWords_.size()) return false;
     ReadAction(record);
     return true;
   }

@@ -35,8 +35,9 @@ int LoadReplay(SGameResource& game, const std::string& path);
 bool SelectNextReplayFloor(SGameResource& game, bool message);
 bool SelectPreviousReplayFloor(SGameResource& game, bool message);
 
-// Ends a replay in progress: "リプレイを終了します。", normal play, the stop request
-// raised; true. False and nothing changed outside a replay.
+// Ends a replay in progress: the run-end observer is told (the state the replay ends in),
+// then "リプレイを終了します。", normal play, the stop request raised; true. False and
+// nothing changed outside a replay.
 bool EndReplay(SGameResource& game);
 
 // The replay's floor entry as far as the records go: the run state is reset, the floor's

@@ -93,7 +93,20 @@ CRecordedRun::EResume CRecordedRun::Resume(int slot, const std::string& player) 
   }
   ++floorsEntered;
   bool left = false;
-  while (!left && PlayNextLoggedCommand(game_, turns)) left = LeftFloor(game_, turns);
+  while (!left && !turns.operations.reloadRequested && PlayNextLoggedCommand(game_, turns))
+    left = LeftFloor(game_, turns);
+  if (turns.operations.reloadRequested) {
+    // The log went astray: as in the game, the stamp decides between the floor's start and
+    // giving the run up (both say so).
+    turns.operations.reloadRequested = false;
+    if (game_.records->RecoverFailedResume(game_, logLoaded)) {
+      over_ = true;
+      return EResume::kFloorRestarted;
+    }
+    over_ = true;
+    FindPackage();
+    return EResume::kGivenUp;
+  }
   // The log is used up: the stamp decides whether the rebuilt state is the one left.
   const int checked = game_.records->CheckResumeStamp(game_);
   game_.playMode = SGameResource::kPlayModeNormal;

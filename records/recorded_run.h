@@ -34,9 +34,15 @@ class CRecordedRun {
     kResumed,      // the log was re-executed and the stamp matched: normal play goes on
     kBodyRefused,  // the slot's body cannot be read ("セーブデータが読み込めませんでした。")
     kGivenUp,      // no stamp, a foreign pair or a log that cannot be loaded: the run ended
+    // The log went astray (a position record that does not match, a record that is no
+    // command) with the pair intact: the floor restarts ("中断データのロードに失敗しました。"
+    // and "このフロアの最初から再開します。"), its log starts anew, and a Resume in a fresh
+    // game state plays the floor from its start (the game goes back to its title).
+    kFloorRestarted,
   };
   // Resumes the slot's suspended run in this (fresh) game state: loads the body, builds
-  // its floor, re-executes the floor's log at full speed and lets the stamp decide.
+  // its floor, re-executes the floor's log at full speed and lets the stamp decide. A log
+  // that goes astray is followed no further, as in the game.
   EResume Resume(int slot, const std::string& player);
 
   // Gives a run that is still going up (end cause 2), which ends it and packs it.

@@ -55,6 +55,10 @@ int CReplayPlayback::Play(int floor, int subFloor) {
     bool left = false;
     while (PlayNextLoggedCommand(game_, turns)) {
       ++commandsPlayed;
+      if (turns.operations.recordRefused) return kRecordRefusedCode;
+      // The replay ended inside the command (the run it recorded ended there): what is left
+      // would be played in normal play.
+      if (game_.playMode != SGameResource::kPlayModeReplay) return 0;
       if (LeftFloor(game_, turns)) {
         left = true;
         break;

@@ -32,10 +32,14 @@ class CReplayPlayback {
   int Open(const std::string& path);
   // A floor drawn by hand whose map is neither in the package nor in the dungeon's folder.
   static constexpr int kMapMissingCode = 80;
+  // A floor's log holds a record that is no command: the replay stopped on that floor.
+  static constexpr int kRecordRefusedCode = 90;
 
-  // Plays from the recorded floor to the end of the recording. 0 played; otherwise the
-  // floor could not be started from its snapshot (the snapshot read's code) or its map
-  // is missing (kMapMissingCode); the replay stops there.
+  // Plays from the recorded floor to the end of the recording, or to where the replay
+  // ended (the end of the run it recorded). 0 played; otherwise the floor could not be
+  // started from its snapshot (the snapshot read's code), its map is missing
+  // (kMapMissingCode) or its log holds a record that is no command (kRecordRefusedCode);
+  // the replay stops there.
   int Play(int floor, int subFloor);
 
   // One entry per floor started: the first as loaded, the others as re-executed.

@@ -115,9 +115,11 @@ SStateLayout LogicalStateLayout(SGameResource& game) {
   return layout;
 }
 
-uint64_t LogicalStateHash(SGameResource& game) {
+uint64_t LogicalStateHash(SGameResource& game) { return StateBytesHash(LogicalStateBytes(game)); }
+
+uint64_t StateBytesHash(const std::string& bytes) {
   uint64_t h = 1469598103934665603ull;
-  for (char c : LogicalStateBytes(game)) {
+  for (char c : bytes) {
     h ^= static_cast<uint8_t>(c);
     h *= 1099511628211ull;
   }

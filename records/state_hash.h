@@ -20,6 +20,8 @@ struct SGameResource;
 uint64_t LogicalStateHash(SGameResource& game);
 // The bytes the hash is taken of, for a comparison byte for byte.
 std::string LogicalStateBytes(SGameResource& game);
+// The hash of such bytes, taken earlier (LogicalStateHash is that of the state's bytes now).
+uint64_t StateBytesHash(const std::string& bytes);
 
 // Where the parts of those bytes begin: the map cells, the roster, then the generator
 // with the floor numbers (the save body begins at 0).

@@ -373,9 +373,11 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     game_.TickPresentation();
     if (busy) return;
 
-    // Between turns a replay or a resume takes its next command from the log.
+    // Between commands a replay or a resume takes its next command from the log. A dash is
+    // one command however many frames its steps take: the log goes on (or ends) only once
+    // the dash is over, as normal play took no command before.
     const bool idle = turns_.engine.turn.turnPhase == 0 && game_.commandQueue.empty() &&
-                      game_.forcedCommand.kind <= 0;
+                      game_.forcedCommand.kind <= 0 && !turns_.engine.IsDashUnderWay();
     if (idle && game_.playMode == SGameResource::kPlayModeReplay && OpenReplayMenu()) return;
     if (idle && game_.playMode != SGameResource::kPlayModeNormal) {
       if (game_.replayFloorA != -1) {
@@ -390,11 +392,10 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     }
     // Now and then normal play notes where the heroine stands, for the replay to check; only
     // where she waits for a command, as a re-execution stands there between two commands
-    // (not between the turns a helpless heroine takes unasked).
-    // Nor in the middle of a dash: a re-execution runs the dash's steps within one frame and
-    // checks the record once the dash is over.
+    // (not between the turns a helpless heroine takes unasked, nor between two steps of a
+    // dash: a re-execution checks the record once the dash is over).
     if (idle && game_.playMode == SGameResource::kPlayModeNormal &&
-        !CTurnEngine::HeroinePassesUnasked(game_) && turns_.engine.turn.current.kind != 7 &&
+        !CTurnEngine::HeroinePassesUnasked(game_) &&
         game_.floorTurns >= lastFloorTurnsLogged_ + kPositionRecordTurns)
       RecordPlayerPosition(game_, lastFloorTurnsLogged_);
 

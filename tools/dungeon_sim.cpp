@@ -35,10 +35,12 @@
 // `turns N`, `state H` and `turns_per_s X`; a floor that differs names the first field that
 // differs, passing over what a replay cannot reproduce (the play time and the save time),
 // and makes it exit 3; a recording that ends on a floor before the one the package says
-// the run reached exits 4; a floor that cannot be started is named and exits 1. `state` is
+// the run reached exits 4; a floor that cannot be started, or whose log holds a record
+// that is no command, is named and exits 1. `state` is
 // the hash of the logical state (records/state_hash.h) in `run`, `run --record` (the state
-// the run ended in, before the end of the run) and `replay` alike, so a run and the replay
-// of its package print the same line. --state-file
+// the run ended in, before the end of the run) and `replay` (where it reaches that end, for
+// a recording that ends with its run) alike, so a run and the replay of its package print
+// the same line. --state-file
 // writes the bytes the state's hash is taken of.
 // Bad arguments print the usage and exit 2; a dungeon that cannot be loaded exits 1 with
 // the error log's text.
@@ -987,6 +989,16 @@ int ReplayMain(int argc, char** argv) {
   game.timeSource = &FixedClock;
   game.saveTimeSource = &RunSaveTime;
   CReplayPlayback replay(game);
+  // A recording that ends with the end of its run ends the replay there: the state of that
+  // moment is the run's last, as the recorded run's is taken where its end begins (what
+  // the replay's remaining frames do in normal play is no part of the run).
+  std::string endBytes;
+  bool ended = false;
+  game.runEndObserver = [&] {
+    if (ended) return;
+    ended = true;
+    endBytes = LogicalStateBytes(game);
+  };
   const int opened = replay.Open(sjis::FromUtf8(file.string()));
   if (opened != 0) {
     std::printf("the replay cannot be opened (%d)\n", opened);
@@ -995,6 +1007,7 @@ int ReplayMain(int argc, char** argv) {
   const double start = ThreadCpuSeconds();
   const int played = replay.Play(static_cast<int>(toFloor), 0);
   const double seconds = ThreadCpuSeconds() - start;
+  game.runEndObserver = nullptr;
   auto floorName = [](int floor, int subFloor) {
     std::string where = std::to_string(floor);
     if (subFloor != 0) where += "-" + std::to_string(subFloor);
@@ -1014,17 +1027,22 @@ int ReplayMain(int argc, char** argv) {
       differ = true;
     }
   }
+  if (played == CReplayPlayback::kRecordRefusedCode) {
+    std::printf("floor %s stops at a logged record that is no command (%d)\n",
+                floorName(replay.failedFloor, replay.failedSubFloor).c_str(), played);
+    return 1;
+  }
   if (played != 0) {
     std::printf("floor %s cannot be replayed (%d)\n",
                 floorName(replay.failedFloor, replay.failedSubFloor).c_str(), played);
     return 1;
   }
+  const std::string bytes = ended ? endBytes : LogicalStateBytes(game);
   std::printf("turns %lld\n", replay.commandsPlayed);
-  std::printf("state %s\n", FormatStateHash(LogicalStateHash(game)).c_str());
+  std::printf("state %s\n", FormatStateHash(StateBytesHash(bytes)).c_str());
   if (!stateFile.empty()) {
     // The bytes the hash is taken of, to be laid beside those of the run played.
     std::ofstream out(stateFile, std::ios::binary);
-    const std::string bytes = LogicalStateBytes(game);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
   std::printf("turns_per_s %.0f\n",

@@ -127,6 +127,14 @@ void ApplyReplayedChoice(SGameResource& game, const SActionRecord& r, IDungeonOp
   }
 }
 
+// A logged record that no program logs: skipping it would play on a run that is not the
+// one recorded, so the log is followed no further. Whatever waits in the queue behind it
+// came from the same log.
+void RefuseRecord(SGameResource& game, IDungeonOperations& ops) {
+  game.commandQueue.clear();
+  ops.RefuseLoggedRecord();
+}
+
 }  // namespace
 
 bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& ops) {
@@ -168,6 +176,10 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
         const SActionRecord member = game.commandQueue.front();
         game.commandQueue.pop_front();
         if (normalPlay) game.RecordAction(member);
+        if (!normalPlay && !IsCommandKind(member.kind)) {
+          RefuseRecord(game, ops);
+          return true;
+        }
         if (member.kind == 1) break;
         if (member.kind == 9) members.push_back(member);
       }
@@ -190,7 +202,12 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
     case 31: startTurn = ReturnToOwnForm(game); break;
     case 34: ops.ReleaseAlly(record); break;  // the party menu releases without a turn
     default:
-      if (!normalPlay) ApplyReplayedChoice(game, record, ops);
+      if (normalPlay) break;
+      if (!IsCommandKind(record.kind)) {
+        RefuseRecord(game, ops);
+        return true;
+      }
+      ApplyReplayedChoice(game, record, ops);
       break;
   }
   if (!startTurn) return true;

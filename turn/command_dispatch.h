@@ -55,6 +55,12 @@ class IDungeonOperations {
   virtual bool CheckReplayPosition(const SActionRecord& record) = 0;
   // Resume only: the floor's suspend data is read again after a mismatch.
   virtual void ReloadSuspend() = 0;
+  // A logged record that is no command (a damaged log, or one that another program wrote)
+  // met in a replay or a resume: the log is followed no further. A resume gives its
+  // re-execution up as after a position that does not match, also at the log's last
+  // record (the stamp then decides between the floor's start and giving the run up); a
+  // replay stops with "データが正しく記録されていません。".
+  virtual void RefuseLoggedRecord() = 0;
   // An item command first marks its item as seen, and the target item of an item that
   // needs one.
   virtual void MarkItemsSeen(const SActionRecord& record) = 0;

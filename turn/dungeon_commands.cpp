@@ -15,6 +15,7 @@
 #include "game/ability_control.h"
 #include "game/message_texts.h"
 #include "platform/sjis.h"
+#include "shell/error_log.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
@@ -505,6 +506,19 @@ void CDungeonCommands::ReloadSuspend() {
   // A log already used up has nothing left to give up.
   if (game_.actionLog->PeekKind() == 0) return;
   reloadRequested = true;
+}
+
+void CDungeonCommands::RefuseLoggedRecord() {
+  recordRefused = true;
+  if (game_.playMode == SGameResource::kPlayModeResume) {
+    // The state rebuilt so far is not the one left: the stamp may not pass it, however the
+    // rest of the log would end.
+    reloadRequested = true;
+    return;
+  }
+  if (game_.playMode != SGameResource::kPlayModeReplay) return;
+  ShowErrorBox(SJ("データが正しく記録されていません。"));
+  game_.records->EndReplay(game_);
 }
 
 void CDungeonCommands::SetAutoTurn(int setting) {

@@ -31,9 +31,13 @@ class CDungeonCommands : public IDungeonOperations {
   // Set when a talk began with the act button, which must be let go before it acts again;
   // the scene clears it.
   bool suppressAct = false;
-  // Set when a resume's position record disagreed and its log was not used up: the scene
-  // gives up the fast re-execution and recovers from the saves. The scene clears it.
+  // Set when a resume's position record disagreed and its log was not used up, or a resume
+  // met a logged record that is no command: the scene gives up the fast re-execution and
+  // recovers from the saves. The scene clears it.
   bool reloadRequested = false;
+  // Set when a replay or a resume met a logged record that is no command (the replay has
+  // ended there); the floor's next start clears it.
+  bool recordRefused = false;
 
   // c 3 and the thing underfoot: the stairs leave the floor (a turn that raises the floor
   // change), a trap or a fixed warp goes off in the heroine's action; an item of the bag, a
@@ -99,6 +103,9 @@ class CDungeonCommands : public IDungeonOperations {
   // After a position mismatch in a resume: unless the log is used up, the scene is asked
   // to give up the fast re-execution and reload the floor (or the run) from the saves.
   void ReloadSuspend() override;
+  // A logged record that is no command: a resume asks for the reload even at its log's
+  // end; a replay shows "データが正しく記録されていません。" and ends.
+  void RefuseLoggedRecord() override;
 
  private:
   // Places the item (bag or a pot of the bag) on the cell; false when the cell or the item

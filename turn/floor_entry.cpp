@@ -307,6 +307,9 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
     return result;
   }
 
+  // The floor is first seen as she sees it now (the start explores her room unless she is
+  // blind), not as this game state's last frame showed the floor before.
+  game.AdoptSightState();
   CGameFloorPopulation population(game);
   CFloorGenerator generator;
   int built = 0;

@@ -102,11 +102,15 @@ bool CHeadlessTurns::TurnUnaskedFollows() const {
   // The game's pass loop goes on with the turns a helpless heroine takes without a command
   // (before any command queued) until she can take one; so do these frames, or the end of
   // a log (a run that ended in her sleep) would stop short of where the played run stood.
+  // So does a dash whose steps something animating between them spread over frames: its
+  // next step is her next turn, and the command that started it is not over before the
+  // dash is (the game does not take the next command before either).
   if (engine.turn.turnPhase != 0) return false;
   if (operations.stairsTaken || game_.floorChangePending != 0 || engine.end.nextFloorStep ||
       game_.goToCampRequest != 0 || game_.menuPending != 0)
     return false;
-  return CharactersOf(game_).GetPlayer().GetHP() > 0 && CTurnEngine::HeroinePassesUnasked(game_);
+  return CharactersOf(game_).GetPlayer().GetHP() > 0 &&
+         (CTurnEngine::HeroinePassesUnasked(game_) || engine.IsDashUnderWay());
 }
 
 void CHeadlessTurns::EnterFloor() {
@@ -114,6 +118,7 @@ void CHeadlessTurns::EnterFloor() {
   engine.turn = STurnState();
   game_.commandQueue.clear();
   operations.stairsTaken = false;
+  operations.recordRefused = false;
 }
 
 bool QueueNextLoggedCommand(SGameResource& game) {

@@ -45,7 +45,8 @@ class CHeadlessTurns {
       : game_(game), operations(game), engine(roster, operations) {}
 
   // Queues the record and runs frames until no turn runs, the queue is empty and the
-  // heroine waits for a command (turns she takes unasked run too), nothing shown (motions and effects end on their first frame). The number of frames run.
+  // heroine waits for a command (turns she takes unasked and the steps of a dash run too),
+  // nothing shown (motions and effects end on their first frame). The number of frames run.
   int Play(const SActionRecord& record);
   // Runs frames over the commands already queued, as Play does.
   int Run();
@@ -56,7 +57,8 @@ class CHeadlessTurns {
   int mostQueued = 0;
 
  private:
-  // No turn runs, yet the heroine's next turn starts by itself (before a queued command).
+  // No turn runs, yet the heroine's next turn starts by itself (before a queued command):
+  // she is helpless, or a dash goes on.
   bool TurnUnaskedFollows() const;
 
   SGameResource& game_;

@@ -20,6 +20,13 @@ void RecordPlayerPosition(SGameResource& game, int& lastTurn) {
   lastTurn = game.floorTurns;
 }
 
+void RecordRunAtClose(SGameResource& game) {
+  game.RecordPlayTime(true);
+  int lastTurn = 0;
+  RecordPlayerPosition(game, lastTurn);
+  game.FlushActionLog();
+}
+
 bool CheckReplayPosition(SGameResource& game, const SActionRecord& record) {
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
   const bool same = (record.b & 0xFF) == heroine.x && ((record.b >> 8) & 0xFF) == heroine.y &&

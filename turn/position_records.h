@@ -11,6 +11,10 @@ struct SGameResource;
 // Normal play only, with a save slot, outside the storage run: logs a kind-44 record (b =
 // y * 256 + x, c = the facing) and remembers the floor's turn count in `lastTurn`.
 void RecordPlayerPosition(SGameResource& game, int& lastTurn);
+// The program closes (its window, a signal) with a run under way: the play time and where
+// the heroine stands go into the floor's log, which is flushed, so that the next start can
+// continue the run (the caller stores the pending resume stamp).
+void RecordRunAtClose(SGameResource& game);
 // The dungeon scene's periodic record: every 100 turns of the floor.
 constexpr int kPositionRecordTurns = 100;
 

@@ -76,6 +76,11 @@ class CTurnEngine {
   static bool HeroinePassesUnasked(const SGameResource& game);
   // With "仲間が倒れると終了": a companion chosen for the run is no longer in the party.
   static bool RequiredCompanionMissing(SGameResource& game);
+  // A dash is under way between two of its steps: the pass loop takes its next step (or,
+  // for the auto-dash, finds that it ends) before any command, and the steps run on
+  // through the frames in which something animates between them. A log re-executed in a
+  // replay or a resume stands between two of its commands only once the dash is over.
+  bool IsDashUnderWay() const { return turn.turnPhase == 0 && turn.current.kind == 7; }
   // True: call again in this frame; false: no turn runs.
   bool RunTurnPhases(SGameResource& game);
   bool BeginTurn(SGameResource& game);

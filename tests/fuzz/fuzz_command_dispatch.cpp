@@ -61,6 +61,7 @@ class CAnsweringOperations : public IDungeonOperations {
   void SetBasicAllyTactic(int) override {}
   bool CheckReplayPosition(const SActionRecord&) override { return Answer(); }
   void ReloadSuspend() override {}
+  void RefuseLoggedRecord() override {}
   void MarkItemsSeen(const SActionRecord&) override {}
 
  private:

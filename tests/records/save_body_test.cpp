@@ -85,6 +85,8 @@ void Fill(SGameResource& g) {
   g.defaultAllyTactic = 14;
   g.learnedBits.assign(50, 0);
   g.learnedBits[1] = 0x80;
+  g.houseRequest = 0;
+  g.floorOptionRequest = 2;
 }
 
 struct SBodyShape {
@@ -282,6 +284,10 @@ TEST_P(CSaveBodyTest, TheBodyReadsFieldByFieldAndRoundTripsByteForByte) {
     EXPECT_EQ(r.U8(), 0x80);
     r.Skip(48);
   }
+  if (shape.version >= 100) {
+    EXPECT_EQ(r.I32(), 0);  // the next floor's monster-house request
+    EXPECT_EQ(r.I32(), 2);  // and its shop request
+  }
   ASSERT_EQ(r.Left(), 4u);
   EXPECT_EQ(r.U32BigEndian(), ComputeSaveCrc(bytes.data(), bytes.size() - 4));
 
@@ -406,6 +412,29 @@ TEST_F(CSaveFilesTest, VersionsFrom2To31UpAreNewerAndFormatWithoutOverflow) {
     ASSERT_EQ(boxes->ShownCount(), 1u);
     EXPECT_NE(boxes->Shown()[0].text.find(c.shown), std::string::npos) << c.version;
   }
+}
+
+// A body of the current version written before the next floor's requests were kept ends
+// after the seen bits: it loads, with no request pending.
+TEST_F(CSaveFilesTest, ABodyWithoutTheFloorRequestsLoadsWithNonePending) {
+  Fill(game);
+  game.saveVersion = 100;
+  CSerialize ar;
+  ASSERT_EQ(game.WriteSaveBody(ar, false), 0);
+  std::vector<uint8_t> bytes = ar.GetBuffer();
+  bytes.resize(bytes.size() - 4 - 8);
+  AppendSaveCrc(bytes);
+
+  SGameResource other{factory};
+  other.baseShop = game.baseShop;
+  other.houseRequest = 5;
+  other.floorOptionRequest = 5;
+  CSerialize load;
+  load.GetBuffer() = bytes;
+  ASSERT_EQ(other.ReadSaveBody(load, false), 0);
+  EXPECT_EQ(other.houseRequest, -1);
+  EXPECT_EQ(other.floorOptionRequest, -1);
+  EXPECT_EQ(other.learnedBits[1], 0x80);
 }
 
 TEST_F(CSaveFilesTest, ABodyThatBreaksOffLeavesTheStateAsItWas) {

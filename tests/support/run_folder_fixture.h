@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -74,6 +75,37 @@ class CRunFolderTest : public ::testing::Test {
       if (entry.path().filename() == "monster.txt") text.clear();
       std::ofstream(to / entry.path().filename(), std::ios::binary) << text;
     }
+  }
+  // The first dungeon as a user dungeon whose first floor starts without monsters and
+  // gets one every 16 turns: the first appears at the end of the 17th turn, wherever the
+  // heroine stands (its appearing is shown, so the turn ends in a frame of its own).
+  void InstallSpawningDungeon() {
+    const std::filesystem::path from = std::filesystem::path(VELMIRA_GAME_DIR) / "data" /
+                                       "text" / "dungeon_traofajd" / sjis::ToUtf8(FirstDungeon());
+    const std::filesystem::path to = dir.path() / "dungeon" / sjis::ToUtf8(SpawningDungeon());
+    std::filesystem::create_directories(to);
+    const std::string placed = SJ("モンスター配置数"), interval = SJ("モンスター発生の間隔");
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const size_t firstLine = text.find('\n');
+      text = firstLine == std::string::npos ? std::string() : text.substr(firstLine + 1);
+      if (entry.path().filename() == "floor.txt") {
+        std::string kept;
+        for (size_t at = 0; at < text.size();) {
+          const size_t end = std::min(text.find('\n', at), text.size());
+          const std::string line = text.substr(at, end - at + 1);
+          at = end + 1;
+          if (line.rfind(placed + "\t", 0) != 0 && line.rfind(interval + "\t", 0) != 0) kept += line;
+        }
+        text = kept + placed + "\t1\t1\t0\r\n" + placed + "\t2\t\t4,6\r\n" + interval + "\t1\t\t16\r\n";
+      }
+      std::ofstream(to / entry.path().filename(), std::ios::binary) << text;
+    }
+  }
+  static const std::string& SpawningDungeon() {
+    static const std::string name = SJ("湧く迷宮");
+    return name;
   }
   static const std::string& FirstDungeon() {
     static const std::string name = SJ("初心の迷宮");
@@ -159,6 +191,91 @@ class CRunFolderTest : public ::testing::Test {
       return {6, d, 0, 0, ""};
     }
     return {0, 0, 0, 0, ""};
+  }
+
+  // The straight direction (up, down, left or right) with the most free cells ahead of the
+  // heroine (walkable, no object, no character), and that count: where a dash goes far.
+  static int OpenestDirection(SGameResource& game, int* length = nullptr) {
+    const CMapControl& map = MapOf(game);
+    const CCharacterControl& roster = CharactersOf(game);
+    const SPlayer& heroine = roster.GetPlayer();
+    int best = -1, bestLength = -1;
+    for (int d = 0; d < 8; ++d) {
+      int dx = 0, dy = 0;
+      GetDirectionVector(d, dx, dy);
+      if (dx != 0 && dy != 0) continue;
+      int n = 0;
+      for (int x = heroine.x + dx, y = heroine.y + dy; CMapControl::IsInGrid(x, y); x += dx, y += dy) {
+        const SMapCell& cell = map.GetCell(x, y);
+        if (!cell.IsWalkable() || cell.object != 0 || roster.FindCharacterAt(x, y) != -1) break;
+        ++n;
+      }
+      if (n > bestLength) {
+        best = d;
+        bestLength = n;
+      }
+    }
+    if (length != nullptr) *length = bestLength;
+    return best;
+  }
+  // Puts a word into a floor's action log file (at the end, or before its last command),
+  // in command position, and writes every checkpoint after it anew, so the log stays one
+  // that passes its checks: a log another program could have written. Words follow the
+  // log's layout: a 16-byte header, then commands (a kind-9 command takes two words, a
+  // kind-5 or kind-16 name five) and checkpoints ((running byte sum << 8) | 0x23).
+  static void InsertLoggedWord(const std::filesystem::path& path, uint32_t inserted, bool atEnd) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_GE(bytes.size(), 16u);
+    struct SWord {
+      uint32_t value;
+      bool checkpoint;
+      bool commandStart;
+    };
+    std::vector<SWord> words;
+    size_t dataLeft = 0;
+    for (size_t at = 16; at + 4 <= bytes.size(); at += 4) {
+      uint32_t w = 0;
+      for (int i = 0; i < 4; ++i) w |= uint32_t(uint8_t(bytes[at + i])) << (8 * i);
+      if (dataLeft > 0) {
+        --dataLeft;
+        words.push_back({w, false, false});
+      } else if ((w & 0xFF) == 0x23) {
+        words.push_back({w, true, false});
+      } else {
+        words.push_back({w, false, true});
+        const uint32_t kind = w & 0xFF;
+        dataLeft = kind == 9 ? 1 : (kind == 5 || kind == 16) ? 4 : 0;
+      }
+    }
+    size_t at = words.size();
+    if (!atEnd) {
+      while (at > 0 && !words[at - 1].commandStart) --at;
+      ASSERT_GT(at, 0u) << "the log holds no command";
+      --at;
+    }
+    words.insert(words.begin() + static_cast<std::ptrdiff_t>(at), SWord{inserted, false, true});
+    uint32_t running = 0;
+    std::string out = bytes.substr(0, 16);
+    for (SWord& w : words) {
+      if (w.checkpoint) w.value = (running << 8) | 0x23;
+      for (int i = 0; i < 4; ++i) {
+        const uint8_t b = static_cast<uint8_t>(w.value >> (8 * i));
+        out.push_back(static_cast<char>(b));
+        running = (running + b) & 0xFFFF;
+      }
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << out;
+  }
+
+  // The living monsters of the roster.
+  static int CountMonsters(SGameResource& game) {
+    CCharacterControl& roster = CharactersOf(game);
+    int n = 0;
+    for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
+      if (roster.GetSlot(slot).kind == 3 && roster.GetSlot(slot).hp > 0) ++n;
+    return n;
   }
 
   // A replay package of a run of `dungeon` (slot 1 of "Aki", the seeds given) played in a

@@ -231,6 +231,39 @@ TEST(CommandDispatchTest, APositionMismatchReloadsTheSuspendDataOnlyInResume) {
   }
 }
 
+// A logged record that is no command (kind 0, the checkpoint mark 35, anything above 44)
+// stops a replay or a resume, alone or inside an item group; what the log queued behind it
+// is dropped. The records that only their handlers read (1, 14, 15, 36-39) are no refusal.
+TEST(CommandDispatchTest, ALoggedRecordThatIsNoCommandStopsAReplayOrAResume) {
+  for (int mode : {SGameResource::kPlayModeResume, SGameResource::kPlayModeReplay}) {
+    for (int kind : {0, 35, 45, 99, 255}) {
+      CDispatch d;
+      d.game.playMode = mode;
+      d.game.commandQueue.push_back(Record(kind));
+      d.game.commandQueue.push_back(Record(6, 2));
+      EXPECT_TRUE(DispatchAction(d.game, d.turn, d.ops)) << kind;
+      EXPECT_EQ(d.ops.calls, (std::vector<std::string>{"Refuse"})) << kind;
+      EXPECT_TRUE(d.game.commandQueue.empty()) << kind;
+      EXPECT_EQ(d.turn.turnPhase, 0) << kind;
+    }
+    CDispatch group;
+    group.game.playMode = mode;
+    for (const SActionRecord& r : {Record(17), Record(9, 0, 4, 3), Record(77), Record(1)})
+      group.game.commandQueue.push_back(r);
+    EXPECT_TRUE(DispatchAction(group.game, group.turn, group.ops));
+    EXPECT_EQ(group.ops.calls, (std::vector<std::string>{"Refuse"}));
+    EXPECT_TRUE(group.game.commandQueue.empty());
+    EXPECT_EQ(group.turn.turnPhase, 0);
+
+    for (int kind : {1, 14, 15, 36, 37, 38, 39}) {
+      CDispatch d;
+      d.game.playMode = mode;
+      EXPECT_TRUE(d.Dispatch(Record(kind))) << kind;
+      EXPECT_TRUE(d.ops.calls.empty()) << kind;
+    }
+  }
+}
+
 TEST(CommandDispatchTest, TogglingTriggersSetsClearsAndRefusesAFullList) {
   CDispatch d;
   d.game.triggerMode = 1;

@@ -60,6 +60,7 @@ class CFakeOperations : public IDungeonOperations {
     return positionMatches;
   }
   void ReloadSuspend() override { calls.emplace_back("Reload"); }
+  void RefuseLoggedRecord() override { calls.emplace_back("Refuse"); }
   void MarkItemsSeen(const SActionRecord&) override { calls.emplace_back("Seen"); }
 };
 

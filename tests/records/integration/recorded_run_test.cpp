@@ -242,6 +242,109 @@ TEST_F(CResumeRunTest, ABodyThatIsNotThePairOfTheLogGivesTheRunUp) {
   EXPECT_EQ(later.game->ranking->GetDeathCause(), 2);
 }
 
+// A logged record that no program logs (the log is damaged, or another program wrote it)
+// is no command to skip: the continue goes no further and, its pair of files being intact,
+// the floor starts again from its beginning, wherever in the log the record lies.
+TEST_F(CResumeRunTest, ARecordThatIsNoCommandStopsTheContinueAndTheFloorStartsAgain) {
+  RecordAndSuspend();
+  // Each case starts from the suspended run's files as they were written.
+  const std::filesystem::path kept = dir.path() / "kept";
+  std::filesystem::create_directories(kept);
+  for (const char* sub : {"save", "temp", "store"})
+    std::filesystem::copy(dir.path() / sub, kept / sub, std::filesystem::copy_options::recursive);
+  const std::filesystem::path log = dir.path() / "temp/0001/000200.act";
+  auto sumOf = [&log] {
+    std::ifstream in(log, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint32_t sum = 0;
+    std::vector<uint32_t> words;
+    EXPECT_EQ(CActionLog::ValidateLog(1, 2, 0, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                      sum, words),
+              0);
+    return sum;
+  };
+  struct SCase {
+    uint32_t word;
+    bool atEnd;
+  };
+  for (const SCase c : {SCase{0x00C8u, false}, SCase{0x1200u, false}, SCase{0x2Du, true}}) {
+    SCOPED_TRACE(testing::Message() << "word " << c.word << (c.atEnd ? " at the end" : " inside"));
+    for (const char* sub : {"save", "temp", "store"}) {
+      std::filesystem::remove_all(dir.path() / sub);
+      std::filesystem::copy(kept / sub, dir.path() / sub, std::filesystem::copy_options::recursive);
+    }
+    platform::SetUserStore(platform::MakeFileUserStore((dir.path() / "store").string()));
+    GetGlobalConfig() = SGlobalConfig();
+    ASSERT_EQ(GetGlobalConfig().Load("save\\main.cfg"), 0);
+    // The stamp follows the log, so the pair still passes as the one written together.
+    const uint32_t before = sumOf();
+    InsertLoggedWord(log, c.word, c.atEnd);
+    GetGlobalConfig().ResumeStamps.at(1).Stamp += static_cast<int32_t>(sumOf() - before);
+    boxes->ClearShown();
+
+    SGame later;
+    Boot(later);
+    CRecordedRun run(*later.game);
+    EXPECT_EQ(run.Resume(1, "Aki"), CRecordedRun::EResume::kFloorRestarted);
+    EXPECT_TRUE(Shown(SJ("中断データのロードに失敗しました。\nこのフロアの最初から再開します。")));
+    // The floor's log starts anew: the next continue plays the floor from its start.
+    SGame again;
+    Boot(again);
+    CRecordedRun rerun(*again.game);
+    EXPECT_EQ(rerun.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+    EXPECT_EQ(again.game->floor, 2);
+    EXPECT_EQ(again.game->floorTurns, 0);
+  }
+}
+
+// A scroll read on a floor asks the next floor for a shop and a monster house. That floor's
+// start writes its records before it is built: a continue and a replay, which build it
+// again from those records, build it with the shop and the house too.
+TEST_F(CResumeRunTest, AFloorAScrollAskedAShopForIsBuiltAgainWithItInAContinueAndAReplay) {
+  InstallQuietDungeon();
+  SGame played;
+  Boot(played);
+  SGameResource& game = *played.game;
+  {
+    CRecordedRun run(game);
+    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 4242, 17), 0);
+    for (int i = 0; i < 3000 && game.floor == 1 && !run.IsOver(); ++i) {
+      const SActionRecord command = TowardStairs(game);
+      ASSERT_NE(command.kind, 0) << "no way to the stairs";
+      if (command.kind == 9) {
+        // What the two scrolls leave for the next floor.
+        game.floorOptionRequest = 0;
+        game.houseRequest = 0;
+      }
+      run.Play(command);
+    }
+    ASSERT_EQ(game.floor, 2);
+    EXPECT_EQ(game.floorOptionRequest, -1) << "the build used the request";
+    bool shop = false;
+    for (int y = 0; y < IMapControl::kHeight && !shop; ++y)
+      for (int x = 0; x < IMapControl::kWidth && !shop; ++x) shop = MapOf(game).IsShopFloor(x, y);
+    ASSERT_TRUE(shop) << "the floor has its shop";
+    run.Play({10, 0, 0, 0, ""});
+    run.Suspend();
+  }
+  const uint64_t suspended = LogicalStateHash(game);
+
+  SGame later;
+  Boot(later);
+  CRecordedRun continued(*later.game);
+  ASSERT_EQ(continued.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+  EXPECT_EQ(LogicalStateHash(*later.game), suspended);
+  continued.GiveUp();
+  ASSERT_FALSE(continued.package.empty());
+
+  SGame replayed;
+  Boot(replayed);
+  CReplayPlayback replay(*replayed.game);
+  ASSERT_EQ(replay.Open(continued.package), 0);
+  ASSERT_EQ(replay.Play(2, 0), 0);
+  EXPECT_EQ(LogicalStateHash(*replayed.game), suspended);
+}
+
 TEST_F(CResumeRunTest, ADamagedBodyIsRefusedBeforeAnythingIsPlayed) {
   RecordAndSuspend();
   FlipByte(dir.path() / "save/0001Aki.main", 40);
@@ -258,6 +361,41 @@ TEST_F(CResumeRunTest, ADamagedBodyIsRefusedBeforeAnythingIsPlayed) {
 }  // namespace
 
 namespace {
+
+// A dash is one command however many frames its steps take: a monster that appears at the
+// end of its first step is shown before the next step, yet the command goes on to the
+// dash's end, and the replay of a log that ends with it plays the whole dash too.
+TEST_F(CRecordedRunTest, ADashGoesOnToItsEndWhenAMonsterAppearsBetweenItsSteps) {
+  InstallSpawningDungeon();
+  std::string after;
+  int cells = 0, monsters = 0, moved = 0;
+  bool dashOver = false;
+  // 16 rests first: the floor's first monster appears at the end of the next turn.
+  const std::string package = RecordPackage(SpawningDungeon(), 4242, 1, 16, &after,
+                                            [&](CRecordedRun& run, SGameResource& game) {
+    ASSERT_EQ(run.turns.engine.end.nextSpawnTurn, 16);
+    ASSERT_EQ(CountMonsters(game), 0);
+    const int direction = OpenestDirection(game, &cells);
+    const SPlayer& heroine = CharactersOf(game).GetPlayer();
+    const int x = heroine.x, y = heroine.y;
+    run.Play({7, direction, 0, 0, ""});
+    monsters = CountMonsters(game);
+    moved = std::max(std::abs(heroine.x - x), std::abs(heroine.y - y));
+    dashOver = run.turns.engine.turn.current.kind != 7;
+  });
+  ASSERT_FALSE(package.empty());
+  ASSERT_GE(cells, 3) << "no room for a dash";
+  EXPECT_EQ(monsters, 1) << "a monster appeared during the dash";
+  EXPECT_TRUE(dashOver);
+  EXPECT_GE(moved, 2) << "the dash stopped where the monster appeared";
+
+  SGame g;
+  Boot(g);
+  CReplayPlayback replay(*g.game);
+  ASSERT_EQ(replay.Open(package), 0);
+  ASSERT_EQ(replay.Play(1, 0), 0);
+  EXPECT_EQ(SnapshotBytes(*g.game), after);
+}
 
 TEST_F(CRecordedRunTest, AReplayWhoseHandDrawnFloorIsNowhereStopsThereInsteadOfBuildingAnother) {
   InstallQuietDungeon();

@@ -126,4 +126,101 @@ TEST_F(CReplayCheckTest, TheFloorThatCannotBeStartedIsNamed) {
   EXPECT_EQ(replay.out.find("floor 1 cannot be replayed"), std::string::npos) << replay.out;
 }
 
+// A logged record that no program logs (a damaged log, or one another program wrote) is no
+// command to skip: the replay stops on its floor and says so, instead of playing on a run
+// that may not be the one recorded.
+TEST_F(CReplayCheckTest, ARecordThatIsNoCommandStopsTheReplayOnItsFloor) {
+  for (const uint32_t word : {0x00C8u, 0x0000u}) {
+    SCOPED_TRACE(testing::Message() << "word " << word);
+    const std::string package = RecordPackage([&] { InsertLoggedWord(RunFile("000100.act"), word, false); });
+    const testsupport::SSimRun replay = Replay(package);
+    EXPECT_EQ(replay.status, 1) << replay.out;
+    EXPECT_NE(replay.out.find("floor 1 stops at a logged record that is no command"), std::string::npos)
+        << replay.out;
+    EXPECT_EQ(replay.out.find("floor 2 snapshot"), std::string::npos) << replay.out;
+  }
+}
+
+// Records a run of the quiet dungeon that goes blind and starving just before it takes the
+// stairs of its first floor, so that the second floor's snapshot holds her so; on the
+// second floor she rests `rests` times (or until she falls: `fell`), then a run still going
+// is given up. `endState` receives the state the run ended in (as its end began, before
+// the base; the state before giving up), `roomSeen` whether on arrival her room was
+// explored beyond the cells around her, and the package's native path is returned.
+class CBlindArrivalTest : public CReplayCheckTest {
+ protected:
+  std::string RecordBlindArrival(int rests, uint64_t& endState, bool& roomSeen, bool& fell) {
+    InstallQuietDungeon();
+    SGame played;
+    Boot(played);
+    SGameResource& game = *played.game;
+    game.runEndObserver = [&] { endState = LogicalStateHash(game); };
+    CRecordedRun run(game);
+    EXPECT_EQ(run.Start(1, "Aki", QuietDungeon(), 9090, 4), 0);
+    SPlayer& heroine = CharactersOf(game).GetPlayer();
+    for (int i = 0; i < 3000 && game.floor == 1 && !run.IsOver(); ++i) {
+      const SActionRecord command = TowardStairs(game);
+      if (command.kind == 0) break;
+      if (command.kind == 9) {
+        heroine.bad.blindness = 60;
+        heroine.fullness = 0;
+        heroine.hp = 3;
+      }
+      run.Play(command);
+    }
+    EXPECT_EQ(game.floor, 2);
+    EXPECT_NE(heroine.bad.blindness, 0);
+    const SMapCell& here = MapOf(game).GetCell(heroine.x, heroine.y);
+    EXPECT_TRUE(here.IsInRoom());
+    // Her room beyond the cells around her.
+    roomSeen = false;
+    for (int y = 0; y < IMapControl::kHeight; ++y)
+      for (int x = 0; x < IMapControl::kWidth; ++x) {
+        const SMapCell& cell = MapOf(game).GetCell(x, y);
+        if (cell.room == here.room && cell.explored != 0 && (std::abs(x - heroine.x) > 1 || std::abs(y - heroine.y) > 1))
+          roomSeen = true;
+      }
+    for (int i = 0; i < rests && !run.IsOver(); ++i) run.Play({10, 0, 0, 0, ""});
+    fell = run.IsOver();
+    // A run given up ends where it stood before (its log ends there too).
+    if (!fell) endState = LogicalStateHash(game);
+    game.runEndObserver = nullptr;
+    run.GiveUp();
+    EXPECT_FALSE(run.package.empty());
+    return (dir.path() / "temp" / run.package.substr(5)).string();
+  }
+  static std::string StateLine(uint64_t state) {
+    char line[32];
+    std::snprintf(line, sizeof line, "state %016llx", static_cast<unsigned long long>(state));
+    return line;
+  }
+};
+
+// Arriving blind she sees no more of her room than the cells around her: in the run, and in
+// a replay of the floor, which starts from its snapshot in a game state that never showed
+// the floor before (so it may not take its view from what that state last showed).
+TEST_F(CBlindArrivalTest, AFloorStartsAsSheSeesItInTheRunAndInItsReplay) {
+  uint64_t end = 0;
+  bool roomSeen = true, fell = true;
+  const std::string package = RecordBlindArrival(0, end, roomSeen, fell);
+  EXPECT_FALSE(roomSeen);
+  EXPECT_FALSE(fell);
+  const testsupport::SSimRun replay = RunSim("replay " + package + " --to-floor 2 --game " + dir.path().string());
+  EXPECT_EQ(replay.status, 0) << replay.out;
+  EXPECT_EQ(Line(replay.out, "state "), StateLine(end)) << replay.out;
+}
+
+// She starves to death blind, in a room: her fall lifts the blindness, and the frames that
+// follow the end of the run would mark the room she stands in explored. The replay ends
+// where the run ended, in the state the run ended in.
+TEST_F(CBlindArrivalTest, AReplayEndsInTheStateItsRunEndedIn) {
+  uint64_t end = 0;
+  bool roomSeen = true, fell = false;
+  const std::string package = RecordBlindArrival(20, end, roomSeen, fell);
+  ASSERT_TRUE(fell) << "she starved";
+  const testsupport::SSimRun replay = RunSim("replay " + package + " --to-floor 2 --game " + dir.path().string());
+  EXPECT_EQ(replay.status, 0) << replay.out;
+  EXPECT_EQ(Line(replay.out, "state "), StateLine(end)) << replay.out;
+}
+
 }  // namespace replay_check_test

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 
@@ -18,6 +19,7 @@
 #include "game/geometry.h"
 #include "game/story_flags.h"
 #include "platform/game_window.h"
+#include "records/action_log.h"
 #include "records/game_records.h"
 #include "support/run_folder_fixture.h"
 #include "scenes/scene_dungeon.h"
@@ -29,6 +31,7 @@
 #include "shell/settings_file.h"
 #include "support/game_folder_images.h"
 #include "turn/dungeon_input.h"
+#include "turn/position_records.h"
 
 namespace scene_dungeon_test {
 
@@ -50,10 +53,11 @@ class CSceneDungeonTest : public runtest::CRunFolderTest {
     CDebugKeys::ReleaseAll();
   }
   // A new run of the dungeon in slot 1, started as the camp starts one.
-  std::unique_ptr<CSceneGameMain> NewRun(SGameResource& game, const std::string& dungeon) {
+  std::unique_ptr<CSceneGameMain> NewRun(SGameResource& game, const std::string& dungeon, int seed = 31337,
+                                         uint16_t secondSeed = 11) {
     game.saveSlot = 1;
     game.playerName = "Aki";
-    game.SetupRun(dungeon, 31337, 11);
+    game.SetupRun(dungeon, seed, secondSeed);
     game.StartRun();
     factory->SetParam(CSceneGameMain::kNewRun);
     return std::make_unique<CSceneGameMain>(&control, game, host);
@@ -355,6 +359,29 @@ class CSceneReplayTest : public CSceneDungeonTest {
   testsupport::CFakeAppServices app;
 };
 
+// A floor's log that ends with a dash whose steps something shown between them spread over
+// frames (a monster appears at the end of the first step): the replay takes the dash to
+// its end before the log is over, as the run did.
+TEST_F(CSceneReplayTest, AReplayWhoseLogEndsInADashPlaysTheDashToItsEnd) {
+  InstallSpawningDungeon();
+  std::string after;
+  int cells = 0;
+  package = RecordPackage(SpawningDungeon(), 4242, 1, 16, &after, [&](CRecordedRun& run, SGameResource& game) {
+    run.Play({7, OpenestDirection(game, &cells), 0, 0, ""});
+    EXPECT_EQ(CountMonsters(game), 1) << "a monster appeared during the dash";
+  });
+  ASSERT_FALSE(package.empty());
+  ASSERT_GE(cells, 3) << "no room for a dash";
+  SGame g;
+  BootReplay(g, package);
+  SGameResource& game = *g.game;
+  factory->SetParam(CSceneGameMain::kReplay);
+  CSceneGameMain scene(&control, game, host);
+  for (int frame = 0; frame < 20000 && game.playMode == SGameResource::kPlayModeReplay; ++frame) Frames(scene, 1);
+  EXPECT_EQ(game.playMode, SGameResource::kPlayModeNormal) << "the replay ended";
+  EXPECT_EQ(SnapshotBytes(game), after);
+}
+
 TEST_F(CSceneReplayTest, PacingTakesOneLoggedCommandInSeventeenPassesUnlessButtonOneIsHeld) {
   package = RestingPackage();
   ASSERT_FALSE(package.empty());
@@ -454,6 +481,180 @@ TEST_F(CSceneDungeonTest, ASuspendedRunResumesSilentlyOrIsGivenUpAtTheEndOfItsLo
       EXPECT_NE(control.GetPendingAction(), CSceneControl::kNone) << "the scene moves on";
     }
   }
+}
+
+// A continue that meets a logged record no program logs goes no further: with its pair of
+// files intact the floor starts again from its beginning, and the player is told so.
+TEST_F(CSceneDungeonTest, AContinueStopsAtALoggedRecordThatIsNoCommand) {
+  InstallQuietDungeon();
+  {
+    SGame played;
+    Boot(played);
+    CRecordedRun run(*played.game);
+    ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 99, 4), 0);
+    for (int i = 0; i < 6; ++i) {
+      const SActionRecord step = TowardStairs(*played.game);
+      if (step.kind != 6) break;
+      run.Play(step);
+    }
+    run.Suspend();
+  }
+  const std::filesystem::path log = dir.path() / "temp/0001/000100.act";
+  auto sumOf = [&log] {
+    std::ifstream in(log, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uint32_t sum = 0;
+    std::vector<uint32_t> words;
+    EXPECT_EQ(CActionLog::ValidateLog(1, 1, 0, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(),
+                                      sum, words),
+              0);
+    return sum;
+  };
+  // The stamp follows the log: the pair passes as the one written together.
+  const uint32_t before = sumOf();
+  InsertLoggedWord(log, 0x3Fu, false);
+  GetGlobalConfig().ResumeStamps.at(1).Stamp += static_cast<int32_t>(sumOf() - before);
+
+  SGame g;
+  Boot(g);
+  SGameResource& game = *g.game;
+  game.saveSlot = 1;
+  game.playerName = "Aki";
+  ASSERT_EQ(CGameRecords::LoadSave(game), 0);
+  game.playMode = SGameResource::kPlayModeResume;
+  factory->SetParam(CSceneGameMain::kResume);
+  CSceneGameMain scene(&control, game, host);
+  for (int i = 0; i < 50 && !scene.IsReturningToTitle(); ++i) Frames(scene, 1);
+  EXPECT_TRUE(scene.IsReturningToTitle());
+  bool told = false;
+  for (const auto& box : boxes->Shown())
+    told = told || box.text == SJ("中断データのロードに失敗しました。\nこのフロアの最初から再開します。");
+  EXPECT_TRUE(told);
+  EXPECT_EQ(game.playMode, SGameResource::kPlayModeNormal);
+  EXPECT_TRUE(GetGlobalConfig().ResumeStamps.at(1).Pending) << "the floor resumes from its start";
+}
+
+// Normal play notes where the heroine stands only where she waits for a command: never
+// between two steps of a dash, also when a monster appearing at the end of a step is shown
+// before the next one. A replay checks the note once the dash is over.
+TEST_F(CSceneDungeonTest, TheHeroinesPositionIsNotedWhereADashEndsNotBetweenItsSteps) {
+  InstallSpawningDungeon();
+  SGame g;
+  Boot(g);
+  SGameResource& game = *g.game;
+  auto scene = NewRun(game, SpawningDungeon(), 4242, 17);
+  Frames(*scene, CSceneGameMain::kFloorFadeFrames + 2);
+  auto settle = [&] {
+    for (int i = 0; i < 600; ++i) {
+      const CTurnEngine& engine = scene->GetEngine();
+      if (engine.turn.turnPhase == 0 && engine.turn.current.kind != 7 && game.commandQueue.empty() &&
+          !game.messages->IsBusy())
+        break;
+      Frames(*scene, 1);
+    }
+  };
+  // 16 rests: the position note falls due with the next turn (every 100 sixths of a turn),
+  // and the floor's first monster appears at its end.
+  for (int i = 0; i < 16; ++i) {
+    game.commandQueue.push_back({10, 0, 0, 0, ""});
+    settle();
+  }
+  ASSERT_EQ(game.floorTurns, 96);
+  ASSERT_EQ(CountMonsters(game), 0);
+  int cells = 0;
+  const int direction = OpenestDirection(game, &cells);
+  ASSERT_GE(cells, 3) << "no room for a dash";
+  const SPlayer& heroine = CharactersOf(game).GetPlayer();
+  const int x = heroine.x, y = heroine.y;
+  game.commandQueue.push_back({7, direction, 0, 0, ""});
+  Frames(*scene, 1);
+  settle();
+  Frames(*scene, 2);
+  ASSERT_EQ(CountMonsters(game), 1) << "a monster appeared during the dash";
+  ASSERT_GE(std::max(std::abs(heroine.x - x), std::abs(heroine.y - y)), 2) << "the dash went on";
+
+  game.FlushActionLog();
+  CActionLog log;
+  ASSERT_EQ(log.LoadFloorLog("temp\\0001", 1, 1, 0), 0);
+  std::vector<SActionRecord> notes;
+  for (size_t at = 0; at < log.GetReadWords().size();) {
+    const SActionRecord r = DecodeAction(log.GetReadWords(), at);
+    if (r.kind == 44) notes.push_back(r);
+  }
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].b, heroine.y * 256 + heroine.x) << "noted at " << (notes[0].b & 0xFF) << ","
+                                                     << (notes[0].b >> 8);
+  EXPECT_EQ(notes[0].c, heroine.GetDirection());
+}
+
+// The game closed (the window, a signal) while a dash is under way, between two of its
+// steps: the next start continues the run to where the dash ends, as the run went on, and
+// the heroine plays on there (the close's own notes do not turn the continue away).
+TEST_F(CSceneDungeonTest, ARunClosedInTheMiddleOfADashContinuesToWhereTheDashEnds) {
+  InstallSpawningDungeon();
+  // 16 rests, then a dash over the floor's first monster's appearance; `cut` stops the
+  // frames as soon as the dash is under way after its first step; `after` receives the
+  // state once the dash is over.
+  auto play = [&](bool cut, std::string& after) {
+    SGame g;
+    Boot(g);
+    SGameResource& game = *g.game;
+    auto scene = NewRun(game, SpawningDungeon(), 4242, 17);
+    Frames(*scene, CSceneGameMain::kFloorFadeFrames + 2);
+    auto settle = [&] {
+      for (int i = 0; i < 600; ++i) {
+        const CTurnEngine& engine = scene->GetEngine();
+        if (engine.turn.turnPhase == 0 && engine.turn.current.kind != 7 && game.commandQueue.empty() &&
+            !game.messages->IsBusy())
+          break;
+        Frames(*scene, 1);
+      }
+    };
+    for (int i = 0; i < 16; ++i) {
+      game.commandQueue.push_back({10, 0, 0, 0, ""});
+      settle();
+    }
+    int cells = 0;
+    const int direction = OpenestDirection(game, &cells);
+    ASSERT_GE(cells, 3) << "no room for a dash";
+    game.commandQueue.push_back({7, direction, 0, 0, ""});
+    Frames(*scene, 1);
+    for (int i = 0; cut && i < 60 && !scene->GetEngine().IsDashUnderWay(); ++i) Frames(*scene, 1);
+    if (cut) {
+      ASSERT_TRUE(scene->GetEngine().IsDashUnderWay()) << "the dash waits for its next step";
+      // What the program does as it closes with a run under way.
+      RecordRunAtClose(game);
+      ASSERT_EQ(game.records->StoreResumeStamp(game, true), 0);
+      return;
+    }
+    settle();
+    Frames(*scene, 2);
+    ASSERT_EQ(CountMonsters(game), 1) << "a monster appeared during the dash";
+    after = SnapshotBytes(game);
+  };
+  std::string dashed, unused;
+  play(false, dashed);
+  ASSERT_FALSE(dashed.empty());
+  play(true, unused);
+  if (HasFatalFailure()) return;
+
+  SGame g;
+  Boot(g);
+  SGameResource& game = *g.game;
+  game.saveSlot = 1;
+  game.playerName = "Aki";
+  ASSERT_EQ(CGameRecords::LoadSave(game), 0);
+  game.playMode = SGameResource::kPlayModeResume;
+  factory->SetParam(CSceneGameMain::kResume);
+  CSceneGameMain scene(&control, game, host);
+  for (int i = 0; i < 200 && game.playMode == SGameResource::kPlayModeResume; ++i) Frames(scene, 1);
+  // She plays on where the continue left her.
+  Frames(scene, 10);
+  EXPECT_FALSE(scene.IsReturningToTitle());
+  for (const auto& box : boxes->Shown()) ADD_FAILURE() << "the continue said " << box.text;
+  EXPECT_EQ(game.playMode, SGameResource::kPlayModeNormal);
+  EXPECT_FALSE(GetGlobalConfig().ResumeStamps.at(1).Pending) << "the continue was accepted";
+  EXPECT_TRUE(SnapshotBytes(game) == dashed) << "the continued run is another run";
 }
 
 TEST_F(CSceneDungeonTest, DebugKeysActOncePerPressAndOnlyInADebugDungeon) {
