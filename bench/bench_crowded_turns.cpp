@@ -1,5 +1,6 @@
 // Whole dungeon turns against a crowd: the heroine of a new run of the first built-in
-// dungeon on a plain floor (no special rooms, water, traps or monster house) with 0, 8, 16
+// dungeon on a plain floor (no named layout, special rooms, shop, water, traps or monster
+// house; no one but the monsters) with 0, 8, 16
 // or 30 monsters of the floor's own appearance table, called awake onto random cells. Every
 // turn goes through the headless pass loop with the game's real services, as a headless
 // run plays it: she strikes a monster next to her, or walks on (a new random way when a
@@ -31,7 +32,7 @@
 namespace {
 
 constexpr int kWalk = 6, kAttack = 8, kFace = 3;
-constexpr int kFloor = 3;
+constexpr int kFloor = 4;  // a generated floor (floor 3 is drawn by hand)
 
 uint32_t StillClock() { return 0; }
 
@@ -73,6 +74,7 @@ class CCrowdBench {
     game.subFloor = 0;
     game.dungeonData.LoadFloor(game, "");
     SDungeonFloorData& f = game.dungeonData.floor;
+    f.fixedMap.clear();
     for (SChance* chance : {&f.shopChance, &f.monsterHouseChance, &f.specialHouseChance,
                             &f.treasureRoomChance, &f.mazeChance, &f.puddleRoomChance,
                             &f.pondRoomChance, &f.arenaChance, &f.springChance, &f.pillarRoomChance,
@@ -81,6 +83,8 @@ class CCrowdBench {
                             &f.halfWaterwayFloorChance, &f.sightLimitChance, &f.bigRoomSightLimitChance,
                             &f.bonusStairsChance, &f.boxChance})
       *chance = SChance();
+    for (SDungeonFloorData::SpecialFloorEntry& layout : f.specialFloors) layout.chance = SChance();
+    game.floorOptionRequest = -1;
     f.trapCount.Set(0, 0, 1);
     f.spawnInterval = 1 << 30;
     game.baseData.floorTurnLimit = 0;
@@ -96,9 +100,11 @@ class CCrowdBench {
     headless_->EnterFloor();
     CCharacterControl& roster = CharactersOf(game);
     for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster.GetUsedCount(); ++slot)
-      if (roster.GetSlot(slot).kind == 3) roster.RemoveCharacter(slot, game);
+      if (roster.GetSlot(slot).IsPresent()) roster.RemoveCharacter(slot, game);
     Refill();
     direction_ = static_cast<int>(Next(8));
+    for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster.GetUsedCount(); ++slot)
+      if (roster.GetSlot(slot).IsPresent() && roster.GetSlot(slot).kind != 3) return false;
     return CountMonsters() == monsters;
   }
 
@@ -187,14 +193,17 @@ void BM_CrowdedTurns(benchmark::State& state) {
   }
   uint32_t seed = 1;
   if (!bench.NewFloor(seed, monsters)) {
-    state.SkipWithError("the floor could not be built with its crowd");
+    state.SkipWithError("the floor could not be built with its crowd alone");
     return;
   }
   int64_t turns = 0, commands = 0, crowd = 0;
   for (auto _ : state) {
     state.PauseTiming();
     // A fresh floor now and then, so one floor's shape does not decide the figure.
-    if (++commands % 500 == 0) bench.NewFloor(++seed, monsters);
+    if (++commands % 500 == 0 && !bench.NewFloor(++seed, monsters)) {
+      state.SkipWithError("a floor could not be built with its crowd alone");
+      break;
+    }
     bench.Keep();
     crowd += bench.CountMonsters();
     state.ResumeTiming();
