@@ -198,7 +198,10 @@ struct SCharacter : public SObjectBase, public ICharacter {
   bool IsLiving() const { return !IsDefeated(); }
   // The effective monster type: the own type while heart-transformed, else the timed
   // form while it runs, else the own type; 0xFFFF none.
-  int GetEffectiveType() const;
+  int GetEffectiveType() const {
+    if (IsHeartTransformed() || good.transformTurns == 0) return monsterType;
+    return static_cast<uint16_t>(good.transformForm);
+  }
   int GetFamilyOf(bool ownType) const;
   bool IsFamily(int family, bool ownType) const;
   int GetRank(bool ownType) const;
@@ -354,7 +357,9 @@ struct SCharacter : public SObjectBase, public ICharacter {
   uint16_t GetFormType() const override;
   int GetX() const override { return x; }
   int GetY() const override { return y; }
-  bool IsDefeated() const override;
+  bool IsDefeated() const override {
+    return GetKind() == 0 || id == 0xFFFF || motionCode == characters::kMotionDefeated || hp < 1;
+  }
   void MoveTo(int nx, int ny) override;
   void SetDirection(int d) override { direction = d & 7; }
   int GetDirection() const override { return direction; }
@@ -479,10 +484,11 @@ struct SCharacter : public SObjectBase, public ICharacter {
   };
   SOwnerLink owner_;
   // The ability counting's preparation of this character's abilities, kept between the
-  // many counts of a turn. It is checked against the abilities, the form's innate ones, the
-  // capacity, the conditions and the tables on every count and made again when any of them
-  // changed, so no change to the record can leave it stale.
+  // many counts of a turn and keyed by what it is made from (KeptAbilityCounts).
   mutable SCharacterAbilityCounts abilityCounts_;
+  // The preparation for the current form, learned list, capacity and tables, made again
+  // when any of them changed; null without the ability tables.
+  const SCharacterAbilityCounts* KeptAbilityCounts(const CAbilityControl& table) const;
   // Shared refusals of the harmful setters: immune kinds, the circle ward.
   bool RefusedByKindOrWard(SGameResource& game, bool ward) const;
   // The heroine's guards: the condition-proof flag, shield ability 74, the rolls, the
@@ -490,7 +496,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   bool HeroineGuardsRefuse(SGameResource& game, int rollAbility, int rolls) const;
 };
 
-struct SPlayer : public SCharacter {
+struct SPlayer final : public SCharacter {
   double fullness = 100.0;
   int maxFullness = 100;
   int lastDrawnX = -1, lastDrawnY = -1;
@@ -536,7 +542,7 @@ struct SPlayer : public SCharacter {
   bool IsAhead(int cellX, int cellY) const;
 };
 
-struct SMonster : public SCharacter {
+struct SMonster final : public SCharacter {
   int speedGauge = 0;
   int lastSpeedLevel = 0;
   std::array<uint8_t, 2> visibilityBytes{};

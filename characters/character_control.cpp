@@ -60,22 +60,10 @@ int CCharacterControl::GetAnimationCounter() { return gAnimationCounter; }
 
 // ------------------------------------------------------------------ slots
 
-SMonster& CCharacterControl::GetSlot(int slot) {
-  if (slot < 0 || slot >= kSlots) {
-    // Whatever a caller wrote through the last blank access never leaks into this one.
-    blank_.Reset();
-    return blank_;
-  }
-  return slots_[static_cast<size_t>(slot)];
-}
-
-const SMonster& CCharacterControl::GetSlot(int slot) const {
-  return const_cast<CCharacterControl*>(this)->GetSlot(slot);
-}
-
-SCharacter& CCharacterControl::GetRecord(int slot) {
-  if (slot == -1 || slot == kPlayerId) return player_;
-  return GetSlot(slot);
+SMonster& CCharacterControl::BlankSlot() {
+  // Whatever a caller wrote through the last blank access never leaks into this one.
+  blank_.Reset();
+  return blank_;
 }
 
 const ICharacter& CCharacterControl::GetCharacter(int slot) const {
@@ -224,13 +212,10 @@ void CCharacterControl::UpdateVisibility(SGameResource& game) {
     if (everyone) visible = true;
     c.visibleFlag = visible ? 1 : 0;
   }
-  // Column by column, the map's storage order: each cell is decided on its own.
-  for (int x = 0; x < IMapControl::kWidth; ++x)
-    for (int y = 0; y < IMapControl::kHeight; ++y) {
-      SMapCell& cell = map.GetCell(x, y);
-      if (cell.object != IMapControl::kObjectPillar) continue;
-      cell.objectKnown = everyone || SeenFrom(map, room, h, SPoint{x, y}) ? 1 : 0;
-    }
+  // Each pillar's cell is decided on its own.
+  map.ForEachPillar([&](int x, int y, SMapCell& cell) {
+    cell.objectKnown = everyone || SeenFrom(map, room, h, SPoint{x, y}) ? 1 : 0;
+  });
 }
 
 void CCharacterControl::UpdateMotions(SGameResource& game) {

@@ -40,10 +40,16 @@ class CCharacterControl : public ICharacterControl {
   const SPlayer& GetPlayer() const { return player_; }
   SPlayer& GetSparePlayer() { return sparePlayer_; }
   // Slots 0-36; any other number gives a blank record, reset on every such access.
-  SMonster& GetSlot(int slot);
-  const SMonster& GetSlot(int slot) const;
+  SMonster& GetSlot(int slot) {
+    if (static_cast<unsigned>(slot) < static_cast<unsigned>(kSlots)) return slots_[static_cast<size_t>(slot)];
+    return BlankSlot();
+  }
+  const SMonster& GetSlot(int slot) const { return const_cast<CCharacterControl*>(this)->GetSlot(slot); }
   // The heroine for -1 (and 0xFFFF), else GetSlot.
-  SCharacter& GetRecord(int slot);
+  SCharacter& GetRecord(int slot) {
+    if (slot == -1 || slot == kPlayerId) return player_;
+    return GetSlot(slot);
+  }
   void SetMonsterCapacity(int n);
   int GetCapacity() const { return capacity_; }
   int GetNextId() const { return nextId_; }
@@ -163,6 +169,7 @@ class CCharacterControl : public ICharacterControl {
 
  private:
   void AdoptRecords();
+  SMonster& BlankSlot();
 
   const CMonsterTable* monsters_ = nullptr;
   const CAbilityControl* abilities_ = nullptr;

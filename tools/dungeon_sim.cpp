@@ -4,7 +4,7 @@
 //   dungeon_sim floor --dungeon NAME --seed A [--seed2 B] --floor F [--sub S] [--ascii]
 //   dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G
 //   dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N [--script FILE | --bot SEED]
-//                   [--trace]
+//                   [--trace] [--check-caches]
 //   dungeon_sim run ... --record
 //   dungeon_sim replay FILE.rpl [--to-floor N] [--state-file FILE]
 //   (all take --game DIR; the default is the build's game folder)
@@ -32,6 +32,9 @@
 // the run ended in, before the end of the run) and `replay` alike, so a run and the replay
 // of its package print the same line. --state-file
 // writes the bytes the state's hash is taken of.
+// --check-caches works out every answer the turn's caches keep anew as well (game/cache_check.h)
+// and prints `cache_checks N differences D` (and the first difference) after the run's
+// lines; a difference makes it exit 5.
 // Bad arguments print the usage and exit 2; a dungeon that cannot be loaded exits 1 with
 // the error log's text.
 #include <algorithm>
@@ -49,6 +52,7 @@
 #include <vector>
 
 #include "floor/floor_generator.h"
+#include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "game/rand.h"
 #include "items/item_control.h"
@@ -87,7 +91,7 @@ void PrintUsage() {
                "[--ascii] [--game DIR]\n"
                "       dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G [--game DIR]\n"
                "       dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N "
-               "[--script FILE | --bot SEED] [--trace] [--record] [--game DIR]\n"
+               "[--script FILE | --bot SEED] [--trace] [--record] [--check-caches] [--game DIR]\n"
                "       dungeon_sim replay FILE.rpl [--to-floor N] [--state-file FILE] [--game DIR]\n");
 }
 
@@ -933,6 +937,7 @@ int main(int argc, char** argv) {
   bool ascii = false;
   bool trace = false;
   bool record = false;
+  bool checkCaches = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--ascii") {
@@ -945,6 +950,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--record") {
       record = true;
+      continue;
+    }
+    if (arg == "--check-caches") {
+      checkCaches = true;
       continue;
     }
     if (arg.rfind("--", 0) != 0 || i + 1 >= argc) {
@@ -966,7 +975,7 @@ int main(int argc, char** argv) {
     }
   if ((command != "floor" && command != "catalog" && command != "run") || dungeon.empty() ||
       (command != "floor" && ascii) || (command != "run" && trace) ||
-      (command != "run" && record) || (record && trace)) {
+      (command != "run" && record) || (record && trace) || (command != "run" && checkCaches)) {
     PrintUsage();
     return 2;
   }
@@ -1006,13 +1015,24 @@ int main(int argc, char** argv) {
       std::printf("%s", ReadErrorLog(gameDir, dungeon).c_str());
       return 1;
     }
-    if (record)
-      return RunRecorded(sim, dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second),
-                         turns, options.count("script") ? &script : nullptr,
-                         static_cast<uint64_t>(botSeed));
-    sim.StartRun(dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second));
-    return Run(sim, turns, options.count("script") ? &script : nullptr,
-               static_cast<uint64_t>(botSeed), trace);
+    cachecheck::SetOn(checkCaches);
+    int result = 0;
+    if (record) {
+      result = RunRecorded(sim, dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second),
+                           turns, options.count("script") ? &script : nullptr,
+                           static_cast<uint64_t>(botSeed));
+    } else {
+      sim.StartRun(dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second));
+      result = Run(sim, turns, options.count("script") ? &script : nullptr,
+                   static_cast<uint64_t>(botSeed), trace);
+    }
+    if (!checkCaches) return result;
+    const cachecheck::SReport& report = cachecheck::Report();
+    std::printf("cache_checks %llu differences %llu\n", static_cast<unsigned long long>(report.checks),
+                static_cast<unsigned long long>(report.differences));
+    if (report.differences == 0) return result;
+    std::printf("first difference: %s\n", report.first.c_str());
+    return 5;
   }
 
   long long seedA = 0, seedB = 0, floor = 1, sub = 0, seedLast = 0, floorLast = 0;
