@@ -295,6 +295,19 @@ int SCharacter::CountAbilityUnsealed(uint16_t id) const {
   return count;
 }
 
+void SCharacter::CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n) const {
+  const CCharacterControl* roster = GetOwner();
+  const CAbilityControl* table = roster == nullptr ? nullptr : roster->GetAbilities();
+  const bool off = table == nullptr || IsNone16(monsterType) || bad.seal != 0 || bad.substitute != 0;
+  const SCharacterAbilityCounts* kept = off ? nullptr : KeptAbilityCounts(*table);
+  for (int i = 0; i < n; ++i) {
+    counts[i] = kept == nullptr ? 0 : table->CountPrepared(*kept, ids[i]);
+    if (cachecheck::On() && table != nullptr)
+      cachecheck::Compare("character ability count", counts[i],
+                          table->CountCharacterAbilityUnsealed(GetAbilitySet(), ids[i]));
+  }
+}
+
 int SCharacter::GetAbilityCost(bool withInnate) const {
   const CCharacterControl* roster = GetOwner();
   if (roster == nullptr || roster->GetAbilities() == nullptr) return 0;

@@ -214,6 +214,8 @@ struct SCharacter : public SObjectBase, public ICharacter {
   SCharacterAbilities GetAbilitySet() const;
   int CountAbilityUnsealed(uint16_t id) const;
   int CountAbilityAny(uint16_t id) const;
+  // CountAbilityUnsealed of `n` abilities at once, with one look at what is kept.
+  void CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n) const;
   // The cost of the learned abilities (with the innate ones too), kept between calls as
   // the counts are; 0 without the ability tables.
   int GetAbilityCost(bool withInnate) const;
