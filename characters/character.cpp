@@ -235,22 +235,10 @@ SCharacterAbilities SCharacter::GetAbilitySet() const {
   return set;
 }
 
-namespace {
-
-// The learned slots compared as plain words: this runs on every ability count.
-bool SameSlots(const std::array<uint16_t, 10>& a, const std::array<uint16_t, 10>& b) {
-  uint64_t a0, a1, b0, b1;
-  uint32_t a2, b2;
-  std::memcpy(&a0, a.data(), 8);
-  std::memcpy(&a1, a.data() + 4, 8);
-  std::memcpy(&a2, a.data() + 8, 4);
-  std::memcpy(&b0, b.data(), 8);
-  std::memcpy(&b1, b.data() + 4, 8);
-  std::memcpy(&b2, b.data() + 8, 4);
-  return ((a0 ^ b0) | (a1 ^ b1) | (a2 ^ b2)) == 0;
+void SCharacter::SetOwner(const CCharacterControl* roster) {
+  owner_.roster = roster;
+  owner_.tables = roster == nullptr ? nullptr : &roster->GetTables();
 }
-
-}  // namespace
 
 const SCharacterAbilityCounts* SCharacter::KeptAbilityCounts(const CAbilityControl& table) const {
   SCharacterAbilityCounts& kept = abilityCounts_;
@@ -260,13 +248,21 @@ const SCharacterAbilityCounts* SCharacter::KeptAbilityCounts(const CAbilityContr
   const bool hasType = !IsNone16(monsterType);
   if (kept.abilityRevision != table.GetRevision() || kept.monsterRevision != monsters ||
       kept.form != form || kept.hasType != hasType || kept.capacity != magic ||
-      !SameSlots(kept.learned, abilities)) {
+      !SameAbilitySlots(kept.learned, abilities)) {
     table.PrepareCounts(GetAbilitySet(), kept);
     kept.monsterRevision = monsters;
     kept.form = form;
     kept.hasType = hasType;
     kept.capacity = magic;
     kept.learned = abilities;
+  } else if (cachecheck::On()) {
+    // What is kept against what the current abilities make.
+    SCharacterAbilityCounts made;
+    table.PrepareCounts(GetAbilitySet(), made);
+    const bool same = made.countable == kept.countable && made.present == kept.present &&
+                      made.positions == kept.positions && made.counts == kept.counts &&
+                      made.learnedCost == kept.learnedCost && made.totalCost == kept.totalCost;
+    cachecheck::Compare("character ability preparation", 1, same ? 1 : 0);
   }
   return &kept;
 }
@@ -281,7 +277,7 @@ int SCharacter::CountAbilityAny(uint16_t id) const {
   return count;
 }
 
-int SCharacter::CountAbilityUnsealed(uint16_t id) const {
+int SCharacter::CountAbilityUnsealedAnew(uint16_t id) const {
   const CCharacterControl* roster = GetOwner();
   if (roster == nullptr || roster->GetAbilities() == nullptr) return 0;
   const CAbilityControl& table = *roster->GetAbilities();
@@ -299,7 +295,8 @@ void SCharacter::CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n)
   const CCharacterControl* roster = GetOwner();
   const CAbilityControl* table = roster == nullptr ? nullptr : roster->GetAbilities();
   const bool off = table == nullptr || IsNone16(monsterType) || bad.seal != 0 || bad.substitute != 0;
-  const SCharacterAbilityCounts* kept = off ? nullptr : KeptAbilityCounts(*table);
+  const SCharacterAbilityCounts* kept = off ? nullptr : CurrentAbilityCounts();
+  if (!off && kept == nullptr) kept = KeptAbilityCounts(*table);
   for (int i = 0; i < n; ++i) {
     counts[i] = kept == nullptr ? 0 : table->CountPrepared(*kept, ids[i]);
     if (cachecheck::On() && table != nullptr)

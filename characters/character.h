@@ -11,12 +11,15 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "characters/monster_table.h"
 #include "game/ability_control.h"
+#include "game/cache_check.h"
 #include "game/character_conditions.h"
 #include "game/character_kinds.h"
 #include "game/game_services.h"
@@ -28,6 +31,14 @@ struct SHeartSoul;
 class CCharacterControl;
 class CSerialize;
 struct MonsterRecord;
+
+// The tables a roster reads its records' figures and abilities from. The roster holds
+// them; each of its records keeps a pointer to them, so an ability count reads the tables
+// a record belongs to without a call into the roster.
+struct SRosterTables {
+  const CMonsterTable* monsters = nullptr;
+  const CAbilityControl* abilities = nullptr;
+};
 
 namespace characters {
 
@@ -191,7 +202,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
 
   // The roster the record belongs to (null for a copy or a record on its own).
   const CCharacterControl* GetOwner() const { return owner_.roster; }
-  void SetOwner(const CCharacterControl* roster) { owner_.roster = roster; }
+  void SetOwner(const CCharacterControl* roster);
 
   // ---------------------------------------------------------------- roster rules
   bool IsPresent() const { return GetKind() != 0; }
@@ -212,7 +223,15 @@ struct SCharacter : public SObjectBase, public ICharacter {
   const MonsterRecord& OwnRecord() const { return RecordOf(monsterType); }
   // The abilities as the ability rules see them (the effective form's innate ones).
   SCharacterAbilities GetAbilitySet() const;
-  int CountAbilityUnsealed(uint16_t id) const;
+  // Counts of an ability: 0 without a type or the tables; an unsealed count is 0 too
+  // while sealed or a substitute. They read what is kept of the abilities (KeptAbilityCounts)
+  // while it is current, as they mostly are.
+  int CountAbilityUnsealed(uint16_t id) const {
+    if (bad.seal == 0 && bad.substitute == 0)
+      if (const SCharacterAbilityCounts* kept = CurrentAbilityCounts())
+        return owner_.tables->abilities->CountPrepared(*kept, id);
+    return CountAbilityUnsealedAnew(id);
+  }
   int CountAbilityAny(uint16_t id) const;
   // CountAbilityUnsealed of `n` abilities at once, with one look at what is kept.
   void CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n) const;
@@ -480,6 +499,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // Not copied with the record: a copy belongs to no roster until one adopts it.
   struct SOwnerLink {
     const CCharacterControl* roster = nullptr;
+    const SRosterTables* tables = nullptr;
     SOwnerLink() = default;
     SOwnerLink(const SOwnerLink&) {}
     SOwnerLink& operator=(const SOwnerLink&) { return *this; }
@@ -491,6 +511,34 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // The preparation for the current form, learned list, capacity and tables, made again
   // when any of them changed; null without the ability tables.
   const SCharacterAbilityCounts* KeptAbilityCounts(const CAbilityControl& table) const;
+  // The kept preparation when it is current and counts may be read from it (a type, the
+  // tables, and the answers not being checked): null otherwise.
+  const SCharacterAbilityCounts* CurrentAbilityCounts() const {
+    const SRosterTables* tables = owner_.tables;
+    if (tables == nullptr || tables->abilities == nullptr || characters::IsNone16(monsterType) ||
+        cachecheck::On())
+      return nullptr;
+    const SCharacterAbilityCounts& kept = abilityCounts_;
+    const uint64_t monsters = tables->monsters == nullptr ? 0 : tables->monsters->GetRevision();
+    if (kept.abilityRevision != tables->abilities->GetRevision() || kept.monsterRevision != monsters ||
+        kept.form != GetEffectiveType() || !kept.hasType || kept.capacity != magic ||
+        !SameAbilitySlots(kept.learned, abilities))
+      return nullptr;
+    return &kept;
+  }
+  static bool SameAbilitySlots(const std::array<uint16_t, 10>& a, const std::array<uint16_t, 10>& b) {
+    // Compared as plain words: this runs on every ability count.
+    uint64_t a0, a1, b0, b1;
+    uint32_t a2, b2;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&a1, a.data() + 4, 8);
+    std::memcpy(&a2, a.data() + 8, 4);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&b1, b.data() + 4, 8);
+    std::memcpy(&b2, b.data() + 8, 4);
+    return ((a0 ^ b0) | (a1 ^ b1) | (a2 ^ b2)) == 0;
+  }
+  int CountAbilityUnsealedAnew(uint16_t id) const;
   // Shared refusals of the harmful setters: immune kinds, the circle ward.
   bool RefusedByKindOrWard(SGameResource& game, bool ward) const;
   // The heroine's guards: the condition-proof flag, shield ability 74, the rolls, the

@@ -31,7 +31,7 @@ constexpr uint16_t kItemFlagVanishes = 0x400;
 }  // namespace
 
 CCharacterControl::CCharacterControl(const CMonsterTable* monsters, const CAbilityControl* abilities)
-    : monsters_(monsters), abilities_(abilities) {
+    : tables_{monsters, abilities} {
   AdoptRecords();
   Clear();
 }
@@ -44,16 +44,16 @@ void CCharacterControl::AdoptRecords() {
 }
 
 void CCharacterControl::SetTables(const CMonsterTable* monsters, const CAbilityControl* abilities) {
-  monsters_ = monsters;
-  abilities_ = abilities;
+  tables_.monsters = monsters;
+  tables_.abilities = abilities;
 }
 
-int CCharacterControl::GetMonsterTypeCount() const { return monsters_ ? monsters_->GetTypeCount() : 0; }
+int CCharacterControl::GetMonsterTypeCount() const { return tables_.monsters ? tables_.monsters->GetTypeCount() : 0; }
 
 const MonsterRecord& CCharacterControl::GetMonsterRecord(int type) const {
   static const MonsterRecord kBlank;
-  if (monsters_ == nullptr) return kBlank;
-  return monsters_->GetMonsterRecord(type);
+  if (tables_.monsters == nullptr) return kBlank;
+  return tables_.monsters->GetMonsterRecord(type);
 }
 
 int CCharacterControl::GetAnimationCounter() { return gAnimationCounter; }
@@ -444,8 +444,8 @@ uint16_t CCharacterControl::AddCompanion(int type, SGameResource& game) {
 }
 
 std::string CCharacterControl::GetMonsterName(uint16_t type) const {
-  if (monsters_ == nullptr) return std::to_string(type);
-  return monsters_->GetMonsterName(type);
+  if (tables_.monsters == nullptr) return std::to_string(type);
+  return tables_.monsters->GetMonsterName(type);
 }
 
 int CCharacterControl::ChangeMonsterRank(int slot, int delta) {
@@ -462,7 +462,7 @@ int CCharacterControl::ChangeMonsterRank(int slot, int delta) {
 int CCharacterControl::SerializeRoster(CSerialize& ar) {
   const bool loading = !ar.IsStoring();
   // With no table installed there is nothing to check a type against.
-  const int typeCount = monsters_ != nullptr ? GetMonsterTypeCount() : 0x10000;
+  const int typeCount = tables_.monsters != nullptr ? GetMonsterTypeCount() : 0x10000;
   bool refused = false;
   ar.Label("characters.player");
   player_.SerializeRecord(ar);

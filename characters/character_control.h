@@ -30,8 +30,10 @@ class CCharacterControl : public ICharacterControl {
   CCharacterControl& operator=(const CCharacterControl&) = delete;
 
   void SetTables(const CMonsterTable* monsters, const CAbilityControl* abilities);
-  const CAbilityControl* GetAbilities() const { return abilities_; }
-  const CMonsterTable* GetMonsterTable() const { return monsters_; }
+  const CAbilityControl* GetAbilities() const { return tables_.abilities; }
+  const CMonsterTable* GetMonsterTable() const { return tables_.monsters; }
+  // The tables in one place: the roster's records read them through it.
+  const SRosterTables& GetTables() const { return tables_; }
   int GetMonsterTypeCount() const;
   const MonsterRecord& GetMonsterRecord(int type) const;
 
@@ -171,8 +173,7 @@ class CCharacterControl : public ICharacterControl {
   void AdoptRecords();
   SMonster& BlankSlot();
 
-  const CMonsterTable* monsters_ = nullptr;
-  const CAbilityControl* abilities_ = nullptr;
+  SRosterTables tables_;
   SPlayer player_;
   std::array<SMonster, kSlots> slots_;
   SPlayer sparePlayer_;
