@@ -291,6 +291,11 @@ int SCharacter::CountAbilityUnsealedAnew(uint16_t id) const {
   return count;
 }
 
+void SCharacter::CheckUnsealedCount(uint16_t id, int count) const {
+  cachecheck::Compare("character ability count", count,
+                      GetOwner()->GetAbilities()->CountCharacterAbilityUnsealed(GetAbilitySet(), id));
+}
+
 void SCharacter::CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n) const {
   const CCharacterControl* roster = GetOwner();
   const CAbilityControl* table = roster == nullptr ? nullptr : roster->GetAbilities();

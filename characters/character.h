@@ -228,8 +228,11 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // while it is current, as they mostly are.
   int CountAbilityUnsealed(uint16_t id) const {
     if (bad.seal == 0 && bad.substitute == 0)
-      if (const SCharacterAbilityCounts* kept = CurrentAbilityCounts())
-        return owner_.tables->abilities->CountPrepared(*kept, id);
+      if (const SCharacterAbilityCounts* kept = CurrentAbilityCounts()) {
+        const int count = owner_.tables->abilities->CountPrepared(*kept, id);
+        if (cachecheck::On()) CheckUnsealedCount(id, count);
+        return count;
+      }
     return CountAbilityUnsealedAnew(id);
   }
   int CountAbilityAny(uint16_t id) const;
@@ -511,12 +514,11 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // The preparation for the current form, learned list, capacity and tables, made again
   // when any of them changed; null without the ability tables.
   const SCharacterAbilityCounts* KeptAbilityCounts(const CAbilityControl& table) const;
-  // The kept preparation when it is current and counts may be read from it (a type, the
-  // tables, and the answers not being checked): null otherwise.
+  // The kept preparation when it is current (with a type and the tables): null otherwise,
+  // and the counts are then read through KeptAbilityCounts, which makes it again.
   const SCharacterAbilityCounts* CurrentAbilityCounts() const {
     const SRosterTables* tables = owner_.tables;
-    if (tables == nullptr || tables->abilities == nullptr || characters::IsNone16(monsterType) ||
-        cachecheck::On())
+    if (tables == nullptr || tables->abilities == nullptr || characters::IsNone16(monsterType))
       return nullptr;
     const SCharacterAbilityCounts& kept = abilityCounts_;
     const uint64_t monsters = tables->monsters == nullptr ? 0 : tables->monsters->GetRevision();
@@ -539,6 +541,8 @@ struct SCharacter : public SObjectBase, public ICharacter {
     return ((a0 ^ b0) | (a1 ^ b1) | (a2 ^ b2)) == 0;
   }
   int CountAbilityUnsealedAnew(uint16_t id) const;
+  // The check of an unsealed count read from what is kept against the rebuilt one.
+  void CheckUnsealedCount(uint16_t id, int count) const;
   // Shared refusals of the harmful setters: immune kinds, the circle ward.
   bool RefusedByKindOrWard(SGameResource& game, bool ward) const;
   // The heroine's guards: the condition-proof flag, shield ability 74, the rolls, the
