@@ -126,7 +126,7 @@ const std::string& GetAppCaption() {
 }
 
 CApp::CApp(SAppDevices devices, std::unique_ptr<IAppGameHooks> hooks)
-    : devices_(std::move(devices)), hooks_(hooks ? std::move(hooks) : std::make_unique<CGameHooksStub>()) {
+    : devices_(std::move(devices)), hooks_(std::move(hooks)) {
   SGlobalConfig& global = GetGlobalConfig();
   if (global.knownVersion < 100) global.knownVersion = 100;
   if (!devices_.clock) devices_.clock = platform::MakeRealFrameClock(60);
@@ -221,6 +221,9 @@ void CApp::Setup() {
   graphic.UpdateFontMetrics();
   graphic.textShadow = false;
   CreateFolders();
+  // This game folder's resume stamps are mirrored under a slot no other folder uses; the
+  // settings file that keeps the slot is written into the folder just made.
+  ClaimRegistrySlot(GetGlobalConfig(), GetBaseFolder());
 
   if (game.doubleSpeed != 0) {
     game.doubleSpeed = 1;

@@ -54,7 +54,8 @@ struct SAppDevices {
 
 class CApp : public IAppServices {
  public:
-  CApp(SAppDevices devices, std::unique_ptr<IAppGameHooks> hooks = nullptr);
+  // The hooks are the game the frame loop runs (MakeGameHooks for the program).
+  CApp(SAppDevices devices, std::unique_ptr<IAppGameHooks> hooks);
   ~CApp() override;
   CApp(const CApp&) = delete;
   CApp& operator=(const CApp&) = delete;

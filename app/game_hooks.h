@@ -1,7 +1,6 @@
 // What the frame loop asks of the run's game state, its records and the system tables.
-// The program runs on CGameHooks (game_hooks_impl.h) over the real game state. CGameHooksStub
-// is for tests of the frame loop alone: it holds no run, records nothing and never stores
-// a resume stamp. The frame loop only talks to this interface.
+// The program runs on CGameHooks (game_hooks_impl.h) over the real game state; the frame
+// loop only talks to this interface.
 #pragma once
 
 #include <cstdint>
@@ -33,29 +32,16 @@ class IAppGameHooks {
   virtual std::string GetDungeonName() const = 0;
   virtual std::string GetTitleSuffix() const = 0;
 
-  // The item window: the bag's contents (lines ending in "\n"), and whether the bag
-  // changed since the last call (the call clears the mark).
-  virtual std::string GetBagListText() const { return {}; }
-  virtual bool TakeItemWindowChanged() { return false; }
+  // The item window: the bag's contents (lines ending in "\n"; asking clears the
+  // bag-changed mark), and whether the bag changed since the last call (the call clears
+  // the mark).
+  virtual std::string GetBagListText() = 0;
+  virtual bool TakeItemWindowChanged() = 0;
   // The special-rules dialog: the rule record of the run in progress (null when none) and
   // the names of item kinds (empty when unknown).
-  virtual const SSpecialRule* GetRunRule() const { return nullptr; }
-  virtual std::string GetItemName(uint16_t /*kind*/) const { return {}; }
+  virtual const SSpecialRule* GetRunRule() const = 0;
+  virtual std::string GetItemName(uint16_t kind) const = 0;
   // The dictionaries: inserts every monster kind the play totals count as defeated and
   // every item kind seen. Nothing without a game state.
-  virtual void CollectDictionary(std::set<uint16_t>& /*monsters*/, std::set<uint16_t>& /*items*/) const {}
-};
-
-class CGameHooksStub : public IAppGameHooks {
- public:
-  void InitGameState() override {}
-  int LoadSystemData() override { return 0; }
-  int GetPlayMode() const override { return 0; }
-  void RecordRunEnd() override {}
-  void WriteEditRecords() override {}
-  int StoreResumeStamp() override { return 1; }  // no action log is recorded
-  void ApplySpeedSettings() override {}
-  int ExportPlayData(const std::string&) override { return 1; }
-  std::string GetDungeonName() const override { return {}; }
-  std::string GetTitleSuffix() const override { return {}; }
+  virtual void CollectDictionary(std::set<uint16_t>& monsters, std::set<uint16_t>& items) const = 0;
 };

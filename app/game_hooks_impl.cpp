@@ -136,6 +136,12 @@ std::string CGameHooks::GetTitleSuffix() const {
   return suffix;
 }
 
+std::string CGameHooks::GetBagListText() {
+  // Without a game state there is no bag to show.
+  if (!game_) return {};
+  return game_->GetBagListText();
+}
+
 bool CGameHooks::TakeItemWindowChanged() {
   if (!game_ || game_->itemWindowRefresh == 0) return false;
   game_->itemWindowRefresh = 0;

@@ -47,6 +47,7 @@ class CGameHooks : public IAppGameHooks {
   std::string GetDungeonName() const override;
   std::string GetTitleSuffix() const override;
 
+  std::string GetBagListText() override;
   bool TakeItemWindowChanged() override;
   const SSpecialRule* GetRunRule() const override;
   std::string GetItemName(uint16_t kind) const override;

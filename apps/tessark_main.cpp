@@ -2,17 +2,55 @@
 #include <QApplication>
 #include <QDir>
 #include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string>
 #include <filesystem>
 
 #include "editor/core/editor_file.h"
 #include "editor/gui/app.h"
+#include "platform/display.h"
 #include "platform/message_box.h"
 #include "platform/process.h"
 #include "platform/qt_message_box.h"
 
+namespace {
+
+const char kUsage[] =
+    "usage: Tessark\n"
+    "  starts the editor of the game's dungeon tables\n"
+    "  --help   shows this text\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::setlocale(LC_CTYPE, "");
-  QApplication application(argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--help" || word == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    std::fprintf(stderr, "Tessark: %s %s\n%s",
+                 word.size() > 1 && word[0] == '-' ? "unknown option" : "unexpected argument",
+                 word.c_str(), kUsage);
+    return 2;
+  }
+  std::string why;
+  if (platform::CheckDisplay(why) != 0) {
+    std::fprintf(stderr, "Tessark: %s\n", why.c_str());
+    return 1;
+  }
+  // The editor takes no arguments of its own, nor Qt's: the headless form names its
+  // platform through QT_QPA_PLATFORM.
+  int qtArgc = 1;
+  QApplication* made = nullptr;
+  {
+    const platform::CDisplayGuard guard("Tessark");
+    made = new QApplication(qtArgc, argv);
+  }
+  std::unique_ptr<QApplication> owned(made);
+  QApplication& application = *owned;
   // Every relative path of the editor is relative to its own folder.
   const std::string folder = platform::GetProgramFolderUtf8();
   QDir::setCurrent(QString::fromStdString(folder));

@@ -453,6 +453,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   SBadCondition& Bad() override { return bad; }
   const SBadCondition& Bad() const override { return bad; }
   int GetSleepDepth() const override { return sleepDepth; }
+  void ClearSleep() override;
   bool HasBadStatus(const SGameResource& game) const override;
   void AttackDown(int32_t amount) override { AttackDownBy(amount); }
   void DefenceDown(int32_t amount) override { DefenceDownBy(amount); }
@@ -636,7 +637,6 @@ struct SMonster final : public SCharacter {
   bool IsReadySkill(const SGameResource& game) const;
   // True when it woke.
   bool TryWakeUp(CRand& rand, bool skip, bool provoked, double factor);
-  void ClearSleep();
   void CheckGiveUpTarget(SGameResource& game, uint16_t before);
 
   // ---------------------------------------------------------------- targets and skills

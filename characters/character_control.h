@@ -56,7 +56,7 @@ class CCharacterControl : public ICharacterControl {
   int GetCapacity() const { return capacity_; }
   int GetNextId() const { return nextId_; }
   void RegisterSlot(int slot);
-  int FindSlotById(int id) const;
+  int FindSlotById(int id) const override;
   int FindLivingSlotAt(int x, int y) const;
   int FindObjectSlotAt(int x, int y) const;
   int FindLivingAllyAt(int x, int y) const;

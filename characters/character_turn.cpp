@@ -135,7 +135,7 @@ bool SMonster::TryWakeUp(CRand& rand, bool skip, bool provoked, double factor) {
   return false;
 }
 
-void SMonster::ClearSleep() {
+void SCharacter::ClearSleep() {
   bad.sleep = 0;
   if (sleepDepth != 7) sleepDepth = 0;
 }

@@ -158,6 +158,11 @@ class CFloorGenerator {
   int ReadMapText(const std::string& path, SGameResource& game);
   int PlaceMapObject(int x, int y, uint8_t object, uint16_t value, uint8_t known,
                      uint8_t counter, SGameResource& game, int xOffset, int yOffset);
+  // A map cell for the stairs of a map text whose own stairs cell cannot hold them: a
+  // room cell drawn from the game's generator, outside the map's shop and monster house
+  // (`avoidedRooms`, -1 for none) where it can be, else the first cell that takes them;
+  // {-1, -1} when no cell does.
+  SPoint ChooseFallbackStairsCell(SGameResource& game, std::array<int, 2> avoidedRooms);
   // "x,y" in the text's coordinates: 0 valid (the largest x and y grow to it); 1 x not a
   // number, 2 x outside 0..53, 3 y not a number, 4 y outside 0..35.
   static int ParseMapPosition(const std::string& text, int& x, int& y, int& largestX,

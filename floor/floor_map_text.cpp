@@ -3,6 +3,7 @@
 // laid centred in the generation area; errors go to "ErrorLogMap.txt" and never stop the
 // game.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -361,6 +362,13 @@ int CFloorGenerator::ReadMapText(const std::string& path, SGameResource& game) {
       if (row[static_cast<size_t>(x)].pending) cell.pendingTerrain = 1;
     }
   stairs_ = {stairs.x + ox, stairs.y + oy};
+  if (!map.CanPlaceObject(stairs_.x + 5, stairs_.y + 4, IMapControl::kObjectStairs)) {
+    // The map's stairs entry is missing, was refused or stands where no stairs can: the
+    // stairs go where a generated floor would put them, into a room, so the floor can
+    // always be left. The lines above have told the author what was wrong.
+    const SPoint chosen = ChooseFallbackStairsCell(game, {shopOption, houseOption});
+    if (chosen.x >= 0) stairs_ = {chosen.x - 5, chosen.y - 4};
+  }
   map.SetObject(stairs_.x + 5, stairs_.y + 4, IMapControl::kObjectStairs, 0, true);
   auto place = [&](const SFloorEntry& e) {
     if (PlaceMapObject(e.x, e.y, e.object, e.value, e.known, e.counter, game, ox, oy) != 0) {
@@ -437,6 +445,25 @@ int CFloorGenerator::ReadMapText(const std::string& path, SGameResource& game) {
   CollectRoomCells(map.scratch, map, 0, 0, IMapControl::kWidth, IMapControl::kHeight, -1,
                    game.rand, true, false);
   return 0;
+}
+
+SPoint CFloorGenerator::ChooseFallbackStairsCell(SGameResource& game, std::array<int, 2> avoidedRooms) {
+  CMapControl& map = MapOf(game);
+  std::vector<SPoint> cells;
+  CollectRoomCells(cells, map, 5, 4, kAreaWidth, kAreaHeight, -1, game.rand, false, false);
+  auto avoided = [&](const SPoint& p) {
+    const int room = map.GetCell(p.x, p.y).room;
+    return room == avoidedRooms[0] || room == avoidedRooms[1];
+  };
+  for (const SPoint& p : cells)
+    if (!avoided(p) && map.CanPlaceObject(p.x, p.y, IMapControl::kObjectStairs)) return p;
+  for (const SPoint& p : cells)
+    if (map.CanPlaceObject(p.x, p.y, IMapControl::kObjectStairs)) return p;
+  // A map of corridors alone: any cell that can hold them.
+  for (int y = 4; y < 4 + kAreaHeight; ++y)
+    for (int x = 5; x < 5 + kAreaWidth; ++x)
+      if (map.CanPlaceObject(x, y, IMapControl::kObjectStairs)) return {x, y};
+  return {-1, -1};
 }
 
 int CFloorGenerator::PlaceMapObject(int x, int y, uint8_t object, uint16_t value, uint8_t known,

@@ -195,5 +195,7 @@ void SGameResource::IdentifyItemWithMessage(uint16_t item, bool quick) {
   const std::string before = items->GetFullName(*this, item);
   items->Identify(*this, item, 0);
   const std::string after = items->GetFullName(*this, item);
+  // A kind she already knew, with nothing more to show about this one, tells her nothing.
+  if (after == before) return;
   PostMessage(before + SJ("は\n") + after + SJ("だった。"), -1, quick ? -1 : 1);
 }

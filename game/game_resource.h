@@ -253,6 +253,10 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // Rolls a crack on the first n pots of the shuffled bag; the number of pots rolled.
   int CrackBagPots(int n, int x, int y);
   void IdentifyItemWithMessage(uint16_t item, bool quick);
+  // The bag for the item tool window: a line per item in bag order up to the first empty
+  // slot, each pot followed by its contents ("┗" before the first, two blanks before the
+  // others). Clears the window's refresh mark.
+  std::string GetBagListText();
   // Equipment that cannot be taken off now (cursed; the charm 293 on water, lava or in a
   // wall); tells why when asked.
   bool IsEquipmentStuck(uint16_t item, bool show);

@@ -202,6 +202,9 @@ class ICharacter {
   virtual SBadCondition& Bad() = 0;
   virtual const SBadCondition& Bad() const = 0;
   virtual int GetSleepDepth() const = 0;
+  // Wakes the character: no sleep turns left and no sleep depth, unless the depth is the
+  // one of a character kept still (7).
+  virtual void ClearSleep() = 0;
   // Any harmful condition.
   virtual bool HasBadStatus(const SGameResource& game) const = 0;
   // Lower attack or defence, using up the opposite raise first.
@@ -258,6 +261,9 @@ class ICharacterControl {
   // The heroine (0xFFFF) when she stands on the cell, else the first present slot
   // there, else -1.
   virtual int FindCharacterAt(int x, int y) const = 0;
+  // The used slot whose character carries the id (a soul remembers the monster it marked
+  // by id); -1 when none does, and for the heroine's id.
+  virtual int FindSlotById(int id) const = 0;
   // Takes the character of the slot out of the floor (its held item, soul and orders).
   virtual void RemoveCharacter(int slot, SGameResource& game) = 0;
   // The first free cell at or around (x, y) where the slot's character may stand, searched

@@ -209,10 +209,12 @@ std::string CItemControl::GetFullName(const SItem& item, const SGameResource& ga
         body += "]";
       } else {
         body = kindName;
-        if (item.slots[0] != SItem::kNone && item.slots[0] < ICharacterControl::kSlots) {
-          const ICharacter& released = game.characters->GetCharacter(item.slots[0]);
-          if (released.GetMonsterType() != ICharacter::kNoType)
-            body += "[" + game.characters->GetMonsterName(released.GetMonsterType()) + "]";
+        // The monster this soul has marked, while it is on the floor.
+        const int marked = item.slots[0] != SItem::kNone ? game.characters->FindSlotById(item.slots[0]) : -1;
+        if (marked >= 0) {
+          const ICharacter& monster = game.characters->GetCharacter(marked);
+          if (monster.GetMonsterType() != ICharacter::kNoType)
+            body += "[" + game.characters->GetMonsterName(monster.GetMonsterType()) + "]";
         }
       }
       break;

@@ -228,10 +228,10 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
     case 330: {
       if (present) game.characters->GetCharacter(victim).StartMotion(kMotionStartled);
       game.PlaySE(41);
-      game.GetPlayer().Bad().sleep = 0;
+      game.GetPlayer().ClearSleep();
       for (int slot = 0; slot < game.characters->GetUsedCount(); ++slot) {
         ICharacter& c = game.characters->GetCharacter(slot);
-        if (c.GetKind() != 0) c.Bad().sleep = 0;
+        if (c.GetKind() != 0) c.ClearSleep();
       }
       break;
     }

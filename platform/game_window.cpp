@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/display.h"
 #include "platform/process.h"
 #include "platform/scan_codes.h"
 #include "platform/screen_saver.h"
@@ -30,11 +31,9 @@ namespace platform {
 
 void EnsureGuiApplication() {
   if (QCoreApplication::instance()) return;
-  // Without any display, run on the offscreen platform rather than abort.
-  const char* qpa = std::getenv("QT_QPA_PLATFORM");
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wl = std::getenv("WAYLAND_DISPLAY");
-  if ((!qpa || !*qpa) && (!x11 || !*x11) && (!wl || !*wl)) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // No silent switch to the offscreen platform: a program without a display says so and
+  // ends (platform/display.h); the headless forms name their platform themselves.
+  const CDisplayGuard guard("velmira");
   static int argc = 1;
   static char name[] = "velmira";
   static char* argv[] = {name, nullptr};

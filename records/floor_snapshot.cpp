@@ -53,6 +53,11 @@ int WriteFloorSnapshot(SGameResource& game) {
     ShowErrorBox(SJ("中断データが保存できません"));
     return 1;
   }
+  // The snapshot first, then its entry in the index: a kill between the two leaves an
+  // index that lists only floors whose snapshots are there.
+  CSerialize body;
+  game.WriteSaveBody(body, true);
+  if (body.SaveFile(folder + "\\" + FloorFileStem(game.floor, game.subFloor) + ".flr") != 0) return 1;
   CFile index;
   if (index.Open(folder + "\\floor", "ab+") != 0) {
     ShowErrorBox(SJ("中断データが書き込めません"));
@@ -63,9 +68,7 @@ int WriteFloorSnapshot(SGameResource& game) {
     if (std::fwrite(word, 1, 4, index.GetStream()) != 4 || index.Close() != 0)
       ShowErrorBox(SJ("中断データが書き込めません"));
   }
-  CSerialize body;
-  game.WriteSaveBody(body, true);
-  return body.SaveFile(folder + "\\" + FloorFileStem(game.floor, game.subFloor) + ".flr") == 0 ? 0 : 1;
+  return 0;
 }
 
 int CopyFixedMapToRunFolder(SGameResource& game) {

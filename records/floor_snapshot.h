@@ -11,9 +11,10 @@
 
 struct SGameResource;
 
-// Creates the run folder when needed, appends the floor's word to the index and writes
-// the snapshot: 0 written; 1 the run folder cannot be made, or the snapshot not written
-// ("中断データが保存できません" is shown for the folder; a failed index write only shows
+// Creates the run folder when needed, writes the snapshot and then appends the floor's
+// word to the index, so the index never lists a floor whose snapshot is not there: 0
+// written; 1 the run folder cannot be made, or the snapshot not written (nothing listed;
+// "中断データが保存できません" is shown for the folder; a failed index write only shows
 // "中断データが書き込めません" and goes on).
 int WriteFloorSnapshot(SGameResource& game);
 // A floor drawn by hand that normal play reads from the dungeon's folder is copied into

@@ -255,8 +255,10 @@ void CGameRecords::DeleteRunFolder(SGameResource& game) {
 int CGameRecords::RecordFloorStart(SGameResource& game) {
   if (game.saveSlot < 0 || game.playMode != SGameResource::kPlayModeNormal || game.IsStorageRun())
     return 0;
-  if (::WriteFloorSnapshot(game) != 0) return 1;
+  // The floor's map goes into the run folder before the index lists the floor, so a
+  // package never lists a floor whose map it lacks.
   CopyFixedMapToRunFolder(game);
+  if (::WriteFloorSnapshot(game) != 0) return 1;
   // Each log begins empty right after the snapshot it continues.
   if (ActionLogOf(game).StartFloorLog(game)) return 1;
   if (game.Save() != 0) return 1;

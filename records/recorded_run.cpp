@@ -13,14 +13,27 @@ int CRecordedRun::Start(int slot, const std::string& player, const std::string& 
   game_.saveSlot = slot;
   game_.playerName = player;
   game_.playMode = SGameResource::kPlayModeNormal;
-  game_.SetupRun(dungeon, static_cast<int>(seed), secondSeed);
-  game_.StartRun();
+  if (dungeon == GetBuiltinDungeonTableName(0)) {
+    game_.runSeed = seed;
+    game_.secondSeed = secondSeed;
+    game_.StartStorageRun();
+  } else {
+    game_.SetupRun(dungeon, static_cast<int>(seed), secondSeed);
+    game_.StartRun();
+  }
   return Enter() ? 0 : 1;
 }
 
 bool CRecordedRun::Enter() {
   const SFloorEntryResult entered = EnterFloor(game_);
+  lastEntry = entered;
   turns.EnterFloor();
+  if (entered.outcome == EFloorEntry::kStorageRunEnded) {
+    // The visit is over as in the game: the storage took what lay in its room, and the
+    // camp follows.
+    over_ = true;
+    return false;
+  }
   if (entered.outcome != EFloorEntry::kEntered) {
     // A floor that cannot be made ends the run at the camp, as a given-up run.
     GiveUp();

@@ -18,7 +18,9 @@ class CRecordedRun {
   explicit CRecordedRun(SGameResource& game) : game_(game), turns(game) {}
 
   // A new run of the dungeon in the slot: the run's tables and seeds, the heroine, the
-  // starting floor. 0 started; 1 the first floor could not be built.
+  // starting floor. The storage is visited as the camp sends her there: its one floor, no
+  // run of its own; leaving it ends the visit. 0 started; 1 the first floor could not be
+  // built.
   int Start(int slot, const std::string& player, const std::string& dungeon, uint32_t seed,
             uint16_t secondSeed);
   // Plays one command (an attack turns to its direction with a logged turn first is the
@@ -44,6 +46,8 @@ class CRecordedRun {
   // The package of the ended run ("temp\<name>.rpl"), empty while none was made.
   std::string package;
   int floorsEntered = 0;
+  // How the last floor entry went (the storage visit ends with kStorageRunEnded).
+  SFloorEntryResult lastEntry;
   int turnsPlayed = 0;
 
   // Enters the floor the game state stands on; false (the run ended) when it cannot.

@@ -19,6 +19,7 @@
 #include "shell/file.h"
 #include "shell/scene_control.h"
 #include "tables/dungeon_header_data.h"
+#include "turn/position_records.h"
 
 using namespace OrlendGameBase;
 namespace fs = std::filesystem;
@@ -800,6 +801,9 @@ void CSceneMenu::SuspendRun() {
     game_.commandQueue.pop_front();
   }
   game_.RecordPlayTime(true);
+  // Where she stands goes with the log, so the resume can tell it arrived at the same place.
+  int lastPositionTurn = 0;
+  RecordPlayerPosition(game_, lastPositionTurn);
   game_.FlushActionLog();
   CMessageWindow& window = MessageWindowOf(game_);
   window.StartNewPage();

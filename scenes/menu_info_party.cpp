@@ -85,9 +85,10 @@ void CSceneMenu::BuildPartyList(bool refresh) {
     select.CreateWindow(24, 20, true, text, 224, 7, boxLine_, true);
     select.SetTopWindowIndent(8);
   }
+  // The heroine's line and the lines below it have no tactic to show.
   const int slot = PartySlotAtLine(boxLine_);
   const std::string tactic =
-      slot >= 0 ? SJ("作戦：") + characters::GetAllyTacticName(roster.GetSlot(slot).allyTactic) : std::string(" ");
+      SJ("作戦：") + (slot >= 0 ? characters::GetAllyTacticName(roster.GetSlot(slot).allyTactic) : std::string(" "));
   select.CreateWindow(24, 208, false, tactic, 224, 1, -1, true);
   if (supportWindowShown_) ShowItemSupportWindow(kNoId, false);
   RedrawWindows();
@@ -104,6 +105,13 @@ void CSceneMenu::ShowMemberMenu(int slot) {
     text += SJ("開放する\n");
   SelectWindowOf(game_).CreateWindow(236, 24, false, text, -1, -1, 0, true);
   SelectWindowOf(game_).SetTopWindowIndent(8);
+  RedrawWindows();
+}
+
+void CSceneMenu::ShowCharacterPanel(int slot) {
+  // The conditions of the ally (or of the heroine).
+  int32_t pages = 1;
+  SelectWindowOf(game_).CreateConditionWindow(slot < 0 ? -1 : slot, 72, 16, true, 176, game_, false, &pages);
   RedrawWindows();
 }
 
@@ -208,9 +216,10 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
         historyTop_ = 0;
         BuildScrollText(false);
       } else if (cursor == members) {
+        // Her own line shows her panel at once: she has no member menu.
         shownSlot_ = -1;
-        ShowMemberMenu(-1);
-        PushState(16);
+        ShowCharacterPanel(-1);
+        PushState(14);
       } else {
         shownSlot_ = PartySlotAtLine(cursor);
         ShowMemberMenu(shownSlot_);
@@ -237,15 +246,10 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
         describedItem_ = kNoId;
         ShowAllyStatus(false);
         break;
-      case 1: {
-        // The character panel: the conditions of the ally (or of the heroine).
-        int32_t pages = 1;
-        SelectWindowOf(game_).CreateConditionWindow(shownSlot_ < 0 ? -1 : shownSlot_, 72, 16, true, 176, game_, false,
-                                                    &pages);
-        RedrawWindows();
+      case 1:
+        ShowCharacterPanel(shownSlot_);
         PushState(14);
         break;
-      }
       case 3: {
         // The dungeon shows the ally's surroundings once the menu has closed.
         SPlayer& heroine = CharactersOf(game_).GetPlayer();

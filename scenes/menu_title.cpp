@@ -158,7 +158,19 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
   for (const auto& [slot, name] : saveSlots_) {
     if (k++ < boxPage_ * 3) continue;
     if (shown == 3) break;
-    if (host_.LoadSaveHeader(game_, slot, name, false) != 0) continue;
+    if (host_.LoadSaveHeader(game_, slot, name, false) != 0) {
+      // A header that cannot be read keeps its place in the list, so every entry after it
+      // is still the save it shows, and choosing it says the file cannot be read.
+      game_.InitNewGame();
+      if (state_ == 164) text += "#n";
+      char line[160];
+      std::snprintf(line, sizeof line, SJ("　No.%2d  %8s").c_str(), slot, name.c_str());
+      text += line;
+      text += SJ("\n　\n \n");
+      slotGoals.push_back(SSaveSlotGoals{});
+      ++shown;
+      continue;
+    }
     const bool running = !game_.dungeonName.empty();
     if (state_ == 164 && !running) text += "#n";
     char line[160];

@@ -287,6 +287,17 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     return;
   }
   if (floorChangePending_) {
+    if (game_.playMode == SGameResource::kPlayModeResume && game_.actionLog->PeekKind() == 0) {
+      // The log ends with the heroine leaving the floor: the program was ended after she
+      // left and before the next floor's start was written (its snapshot, log and save).
+      // The resume ends here, and the next floor starts in normal play, writing its start
+      // as it would have.
+      EndOfResumeLog();
+      if (game_.goToCampRequest != 0 || game_.playMode != SGameResource::kPlayModeNormal) {
+        floorChangePending_ = false;  // the run was given up: the camp follows
+        return;
+      }
+    }
     FinishFloor(game_);
     EnterFloor();
     return;

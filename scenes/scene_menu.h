@@ -529,6 +529,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool OnPartyState(uint32_t mask);
   void BuildPartyList(bool refresh);
   void ShowMemberMenu(int slot);
+  // The character panel (state 14) of an ally's slot, or of the heroine for -1.
+  void ShowCharacterPanel(int slot);
   void ShowTacticList(int tactic, bool refresh);
   // The status view (state 19, and 30 and 31 for a soul of the catalogues) of the
   // character StatusSubject names; `refresh` keeps its page.

@@ -1,6 +1,7 @@
 #include "shell/settings_file.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,78 @@ std::string ResumeMirrorKey(int32_t slot) {
   char name[16];
   std::snprintf(name, sizeof name, "%04d", static_cast<int>(slot));
   return std::string("Software/Orlend/velmira/") + name;
+}
+
+std::string RegistrySlotOwnerKey(int32_t slot) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%04d", static_cast<int>(slot));
+  return std::string("Software/Orlend/velmira/Folders/") + name;
+}
+
+std::string NextRegistrySlotKey() { return "Software/Orlend/velmira/NextSlot"; }
+
+namespace {
+
+// The folder as one text for every way of naming it (relative, "..", links).
+std::string FolderIdentity(const std::string& folder) {
+  std::error_code ec;
+  std::filesystem::path path = std::filesystem::weakly_canonical(
+      std::filesystem::absolute(folder.empty() ? std::string(".") : folder, ec), ec);
+  std::string text = path.lexically_normal().string();
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
+}
+
+// An owner is still in use while its folder holds its settings file.
+bool OwnerInUse(const std::string& owner) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::path(owner) / "save" / "main.cfg", ec);
+}
+
+}  // namespace
+
+int ClaimRegistrySlot(SGlobalConfig& config, const std::string& folder) {
+  platform::IUserStore& store = platform::GetUserStore();
+  const std::string self = FolderIdentity(folder);
+  bool foreign = false;
+  if (config.registrySlot >= 0) {
+    std::string owner;
+    const int found = store.GetString(RegistrySlotOwnerKey(config.registrySlot), owner);
+    if (found == 0 && owner == self) return 0;
+    if (found != 0 || !OwnerInUse(owner))
+      return store.SetString(RegistrySlotOwnerKey(config.registrySlot), self) == 0 ? 0 : 1;
+    foreign = true;
+  }
+  // The slot this folder was given before (its main.cfg was deleted since), else one whose
+  // folder is gone (so the store keeps one value for each folder in use, however many
+  // folders come and go), else a new one.
+  int64_t next = 0;
+  if (store.GetInt(NextRegistrySlotKey(), next) != 0 || next < 0 || next > 9999) next = 0;
+  int32_t slot = -1, free = -1;
+  for (int32_t n = 0; n < next && slot < 0; ++n) {
+    std::string owner;
+    const bool bound = store.GetString(RegistrySlotOwnerKey(n), owner) == 0;
+    if (bound && owner == self) slot = n;
+    else if (free < 0 && n != config.registrySlot && (!bound || !OwnerInUse(owner))) free = n;
+  }
+  if (slot < 0) slot = free;
+  if (slot < 0) {
+    // A number no folder holds, also when the counter was lost.
+    for (int32_t n = static_cast<int32_t>(next);; ++n) {
+      std::string owner;
+      if (store.GetString(RegistrySlotOwnerKey(n), owner) != 0) {
+        slot = n;
+        break;
+      }
+    }
+    if (store.SetInt(NextRegistrySlotKey(), slot + 1) != 0) return 1;
+  }
+  if (store.SetString(RegistrySlotOwnerKey(slot), self) != 0) return 1;
+  config.registrySlot = slot;
+  // The stamps of a folder still in use are that folder's: a copy starts without them.
+  if (foreign) config.ResumeStamps.clear();
+  if (!config.FilePath.empty()) config.Save();
+  return 0;
 }
 
 // main.cfg: version, record, the resume stamps, the mirror-failed flag, check value.

@@ -28,6 +28,21 @@ std::string GetRuleConfigPath(const std::string& folder);
 // Name of the user-store value that mirrors the sum of the resume stamps of a main.cfg
 // whose registry slot is `slot`.
 std::string ResumeMirrorKey(int32_t slot);
+// Name of the user-store value that holds the game folder owning a registry slot.
+std::string RegistrySlotOwnerKey(int32_t slot);
+// Name of the user-store value that holds the next registry slot to hand out.
+std::string NextRegistrySlotKey();
+
+// Every game folder of one user keeps its resume stamps under a registry slot of its own,
+// so that a save in one folder never empties the stamp table of another. Called at the
+// start with the loaded main.cfg and the game folder (UTF-8): a slot this folder owns, or
+// whose owner is gone (the folder was moved), is kept; otherwise the folder gets the slot
+// the user store already gave it, or one whose folder is gone, or a new one, and
+// "main.cfg" is written with it. A
+// main.cfg that was copied from a folder still in use (its slot is that folder's) drops the
+// stamps it brought along, as one copied from another machine does. 0 kept or claimed; 1
+// the user store cannot be written (the slot stays as it was).
+int ClaimRegistrySlot(SGlobalConfig& config, const std::string& folder);
 
 // The process-wide settings, created with their defaults on first use. The dungeon scene
 // keeps a second game configuration as a saved copy of the first.

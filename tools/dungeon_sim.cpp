@@ -13,16 +13,19 @@
 // --ascii), the attempts, the layout kind, the named layout (0 none) and a fingerprint over the map cells, the roster,
 // the floor items, the traps and the generator's next value. `catalog` prints one line per
 // seed and floor, then the median and 99th percentile of the generation time alone. `run`
-// plays a run from floor 1 through the turn engine's pass loop: a script gives one command
-// a line (2 4 6 8 1 3 7 9 or down/left/right/up/..., rest, dash D, use ROW, throw ROW,
-// stairs), or the test bot picks commands from its own generator (never the game's). It
-// ends with `turns N floors F result R`, `state H` (the hash of the logical state,
-// records/state_hash.h) and `turns_per_s X` (turns per CPU-second of the turn loop, so a
-// busy machine does not lower it); --trace prints one line per turn before that.
-// With --record the run is played in normal play as save slot 1 of the player "sim": every
-// floor leaves its snapshot and log in the game folder's "temp\0001", and the end of the
-// run (its death, or giving up when the turns are spent) packs it; `package P` names the
-// package. `replay` re-executes a package without drawing and prints one line per floor
+// plays a run from floor 1 through the game's own run flow, in normal play as save slot 1
+// of the player "sim": a script gives one command a line (2 4 6 8 1 3 7 9 or
+// down/left/right/up/..., rest, dash D, use ROW, throw ROW, stairs), or the test bot picks
+// commands from its own generator (never the game's). It ends with
+// `turns N floors F result R` (R alive, goal, storage, dead:CAUSE or dead:floor),
+// `state H` (the hash of the logical state, records/state_hash.h) and `turns_per_s X`
+// (turns per CPU-second of the turn loop, so a busy machine does not lower it); --trace
+// prints one line per turn before that. Every floor leaves its snapshot and log in a run
+// folder, as the game's do; the run's files go with the run. With --record they are kept
+// in the game folder's "temp\0001" instead, and the end of the run (its death, or giving
+// up when the turns are spent) packs them; `package P` names the package (none for a visit
+// to the storage, which records nothing). Recorded or not, the same seeds play the same
+// run. `replay` re-executes a package without drawing and prints one line per floor
 // (`floor F snapshot match` or `... DIFFER in FIELD at byte N`, the first floor as loaded), then
 // `turns N`, `state H` and `turns_per_s X`; a floor that differs names the first field that
 // differs, passing over what a replay cannot reproduce (the play time and the save time),
@@ -305,33 +308,6 @@ class CSimulation {
 
   SGameResource& Game() { return *game_; }
 
-  // A new run as the base starts one: the run's tables and seeds, the heroine set up anew.
-  void StartRun(const std::string& name, uint32_t seed, uint16_t second) {
-    game_->SetupRun(name, static_cast<int>(seed), second);
-    game_->SetupNewRunPlayer();
-  }
-
-  // Builds the floor as the floor entry does when a run arrives on it: the storage run and
-  // the goal floors from their plans, every other floor through the generator's entry loop.
-  // 0 built.
-  int EnterFloor(int floor) {
-    SGameResource& game = *game_;
-    game.BeginFloor();
-    game.floor = floor;
-    game.subFloor = 0;
-    game.dungeonData.LoadFloor(game, "");
-    game.characters->ResetForNewFloor(game.saveVersion);
-    game.map->Clear();
-    game.items->LeaveFloor(game);
-    population_ = std::make_unique<CGameFloorPopulation>(game);
-    generator_ = std::make_unique<CFloorGenerator>();
-    generator_->errorBox = [](std::string_view) {};
-    if (game.IsStorageRun()) return generator_->BuildStorageFloor(game, *population_);
-    if (game.IsGoalFloor(floor, 0)) return generator_->BuildPatternFloor(game, *population_);
-    return generator_->BuildFloor(game, *population_, FloorSeed(game.runSeed, floor, 0),
-                                  SecondFloorSeed(game.secondSeed, floor, 0), 64);
-  }
-
   // The logical state's hash, as the game and its driver print it.
   uint64_t StateHash() { return LogicalStateHash(*game_); }
   int CountTraps() { return population_->TrapCount(); }
@@ -585,11 +561,7 @@ class CBot {
   int lastDirection_ = -1;
 };
 
-// The run's play clock: a tenth of a second per command, so that the play times the game
-// state keeps (and saves) are the same in every process.
-uint32_t g_runClock = 0;
-uint32_t RunClock() { return g_runClock; }
-// The save time written with the state: fixed, for the same reason.
+// The save time written with the state: fixed, so that every process writes the same.
 void RunSaveTime(std::array<int16_t, 6>& time) { time = {2000, 1, 1, 0, 0, 0}; }
 
 // Counts the raw values the game's generator has drawn since it was last seeded, by
@@ -664,120 +636,26 @@ std::string SharedCell(SGameResource& game) {
   return "";
 }
 
-int Run(CSimulation& sim, long long turns, const std::vector<SCommand>* script, uint64_t botSeed,
-        bool trace) {
-  SGameResource& game = sim.Game();
-  CTurnBattleServices battle(game);
-  game.battleServices = &battle;
-  for (CActionQueue* queue : {&ConsequenceQueueOf(game), &TurnQueueOf(game)}) {
-    queue->SetHandler(2, &CountingMeleeHit);
-    queue->SetHandler(4, &CountingDefeat);
-  }
-  // Commands are not written to an action log file: the run plays as a replay does.
-  game.playMode = SGameResource::kPlayModeReplay;
-  // No window: effects end at once, nothing sounds and no number pops up.
-  game.presentationOff = true;
-  game.timeSource = &RunClock;
-  game.saveTimeSource = &RunSaveTime;
-  CHeadlessTurns headless(game);
-  CBot bot(botSeed);
-  if (sim.EnterFloor(1) != 0) {
-    std::printf("floor 1 could not be built\n");
-    return 1;
-  }
-  headless.EnterFloor();
-  bot.EnterFloor();
-  int floors = 1;
-  std::string result = "alive";
-  CDrawCounter draws;
-  long long played = 0;
-  const double start = ThreadCpuSeconds();
-  SPlayer& heroine = CharactersOf(game).GetPlayer();
-  long long sharedCells = 0;
-  for (; played < turns; ++played) {
-    SCommand command;
-    if (script != nullptr) {
-      if (static_cast<size_t>(played) >= script->size()) break;
-      command = (*script)[static_cast<size_t>(played)];
-      // A script names a bag row; the command carries the item in that row.
-      if (command.kind == kItem && command.b != kNoneB)
-        command.b = game.bag[static_cast<size_t>(command.b)];
-    } else {
-      command = bot.Choose(game);
-    }
-    g_runClock += 100;
-    if (command.kind == kRest && command.a < 0) command.a = heroine.GetDirection();
-    // Attacks and throws go the way the heroine faces.
-    const bool aimed = command.kind == kAttack || (command.kind == kItem && command.c == 2);
-    if (aimed && command.a >= 0 && command.a < 8) headless.Play(SActionRecord{kFace, command.a, 0, 0, ""});
-    const int32_t turnsBefore = game.floorTurns;
-    headless.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
-    if (!script && command.kind == kItem && command.b != kNoneB && game.floorTurns == turnsBefore)
-      bot.Refused(static_cast<uint16_t>(command.b));
-    if (const std::string shared = SharedCell(game); !shared.empty()) {
-      ++sharedCells;
-      if (trace) std::printf("turn %lld floor %d shared %s\n", played + 1, game.floor, shared.c_str());
-    }
-    const bool leave = headless.operations.stairsTaken || game.floorChangePending != 0 ||
-                       headless.engine.end.nextFloorStep;
-    if (leave) {
-      const int next = game.floor + 1;
-      if (game.IsGoalFloor(next, 0) || next > 99) {
-        result = "goal";
-        ++played;
-        break;
-      }
-      if (sim.EnterFloor(next) != 0) {
-        result = "dead:floor";
-        ++played;
-        break;
-      }
-      headless.EnterFloor();
-      bot.EnterFloor();
-      ++floors;
-    }
-    if (trace)
-      std::printf("turn %lld floor %d cell %d,%d hp %d fullness %.1f command %s %d queued %d draws %llu "
-                  "hits %lld taken %lld defeats %lld drops %lld\n",
-                  played + 1, game.floor, heroine.x, heroine.y, heroine.hp, heroine.fullness,
-                  CommandName(command), command.kind == kItem ? command.b : command.a,
-                  headless.mostQueued, static_cast<unsigned long long>(draws.Update(game.rand)),
-                  g_fights.hits, g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
-    if (heroine.hp <= 0) {
-      result = "dead:" + std::to_string(game.deathCause);
-      ++played;
-      break;
-    }
-  }
-  const double seconds = ThreadCpuSeconds() - start;
-  game.battleServices = nullptr;
-  std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
-  std::printf("shared_cells %lld\n", sharedCells);
-  std::printf("fights hits %lld taken %lld defeats %lld drops %lld\n", g_fights.hits,
-              g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
-  std::printf("state %s\n", FormatStateHash(sim.StateHash()).c_str());
-  std::printf("turns_per_s %.0f\n", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
-  return 0;
-}
+// ---------------------------------------------------------------- runs and replays
 
-
-// ---------------------------------------------------------------- recorded runs and replays
-
-// The recorded run's clock stands still, so the play times it saves are the same in the
-// replaying process.
+// The run's clock stands still, so the play times it saves are the same in the replaying
+// process.
 uint32_t FixedClock() { return 0; }
 
-// The logical state a recorded run ended in, taken as the end begins (before the end of the
-// run sends the heroine back to the base): the state a replay of its package ends in.
+// The logical state a run ended in, taken as the end begins (before the end of the run
+// sends the heroine back to the base): the state a replay of its package ends in. The
+// cause of the end is kept with it.
 bool g_runEnded = false;
 uint64_t g_runEndState = 0;
+int g_runEndCause = -1;
 void TakeRunEndState(SGameResource& game) {
   if (g_runEnded) return;
   g_runEnded = true;
   g_runEndState = LogicalStateHash(game);
+  g_runEndCause = game.deathCause;
 }
 
-// The work folders and files a recorded run and a replay write, inside the game folder.
+// The work folders and files a run and a replay write, inside the game folder.
 void PrepareWorkFolders() {
   platform::SetUserStore(platform::MakeMemoryUserStore());
   platform::SetMessageBox(std::make_shared<platform::CHeadlessMessageBox>());
@@ -785,52 +663,152 @@ void PrepareWorkFolders() {
   GetGlobalConfig().FilePath = kMainConfigPath;
 }
 
-int RunRecorded(CSimulation& sim, const std::string& dungeon, uint32_t seed, uint16_t second,
-                long long turns, const std::vector<SCommand>* script, uint64_t botSeed) {
+// A game folder of its own for a run that is not kept: the game folder's data and user
+// dungeons linked in, removed with everything the run wrote into it.
+class CScratchFolder {
+ public:
+  CScratchFolder() = default;
+  CScratchFolder(const CScratchFolder&) = delete;
+  CScratchFolder& operator=(const CScratchFolder&) = delete;
+  ~CScratchFolder() {
+    if (path_.empty()) return;
+    std::error_code error;
+    std::filesystem::remove_all(path_, error);
+  }
+  // Makes the folder and takes it as the base folder: 0, or 1 when it cannot be made.
+  int Make(const std::string& gameDir) {
+    std::error_code error;
+    std::string name = (std::filesystem::temp_directory_path(error) / "dungeon_sim.XXXXXX").string();
+    if (error || mkdtemp(name.data()) == nullptr) return 1;
+    path_ = name;
+    const std::filesystem::path game = std::filesystem::absolute(gameDir, error);
+    for (const char* linked : {"data", "dungeon"}) {
+      if (!std::filesystem::exists(game / linked)) continue;
+      std::filesystem::create_directory_symlink(game / linked, path_ / linked, error);
+      if (error) return 1;
+    }
+    CFile::SetBaseFolder(path_.string() + "/");
+    return 0;
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+struct SRunOptions {
+  std::string gameDir;
+  std::string dungeon;  // CP932
+  uint32_t seed = 0;
+  uint16_t second = 0;
+  long long turns = 0;
+  const std::vector<SCommand>* script = nullptr;
+  uint64_t botSeed = 0;
+  bool record = false;
+  bool trace = false;
+};
+
+// One run through the game's own run flow (records/recorded_run.h), as save slot 1 of the
+// player "sim": the same start, floor entries, floor-start records and commands whether it
+// is kept or not, so both play the same run. Kept (--record), its files stay in the game
+// folder and its end packs them; otherwise they go into a scratch folder that goes with
+// the run.
+int PlayRun(CSimulation& sim, const SRunOptions& o) {
   SGameResource& game = sim.Game();
+  CScratchFolder scratch;
+  if (!o.record && scratch.Make(o.gameDir) != 0) {
+    std::printf("no folder for the run's files\n");
+    return 1;
+  }
   PrepareWorkFolders();
+  for (CActionQueue* queue : {&ConsequenceQueueOf(game), &TurnQueueOf(game)}) {
+    queue->SetHandler(2, &CountingMeleeHit);
+    queue->SetHandler(4, &CountingDefeat);
+  }
+  // No window: effects end at once, nothing sounds and no number pops up.
+  game.presentationOff = true;
   game.timeSource = &FixedClock;
   game.saveTimeSource = &RunSaveTime;
   game.runEndObserver = [&game] { TakeRunEndState(game); };
   CRecordedRun run(game);
-  if (run.Start(1, "sim", dungeon, seed, second) != 0) {
+  if (run.Start(1, "sim", o.dungeon, o.seed, o.second) != 0) {
+    game.runEndObserver = nullptr;
     std::printf("floor 1 could not be built\n");
     return 1;
   }
-  CBot bot(botSeed);
+  CBot bot(o.botSeed);
   bot.EnterFloor();
-  int floor = game.floor;
+  int floor = game.floor, subFloor = game.subFloor;
+  CDrawCounter draws;
   const double start = ThreadCpuSeconds();
+  SPlayer& heroine = CharactersOf(game).GetPlayer();
   long long played = 0;
-  for (; played < turns && !run.IsOver(); ++played) {
+  long long sharedCells = 0;
+  for (; played < o.turns && !run.IsOver(); ++played) {
     SCommand command;
-    if (script != nullptr) {
-      if (static_cast<size_t>(played) >= script->size()) break;
-      command = (*script)[static_cast<size_t>(played)];
+    if (o.script != nullptr) {
+      if (static_cast<size_t>(played) >= o.script->size()) break;
+      command = (*o.script)[static_cast<size_t>(played)];
+      // A script names a bag row; the command carries the item in that row.
+      if (command.kind == kItem && command.b != kNoneB)
+        command.b = game.bag[static_cast<size_t>(command.b)];
     } else {
       command = bot.Choose(game);
     }
-    SPlayer& heroine = CharactersOf(game).GetPlayer();
     if (command.kind == kRest && command.a < 0) command.a = heroine.GetDirection();
-    if (command.kind == kAttack) run.Play(SActionRecord{kFace, command.a, 0, 0, ""});
+    // Attacks and throws go the way the heroine faces.
+    const bool aimed = command.kind == kAttack || (command.kind == kItem && command.c == 2);
+    if (aimed && command.a >= 0 && command.a < 8) run.Play(SActionRecord{kFace, command.a, 0, 0, ""});
+    const int32_t turnsBefore = game.floorTurns;
     run.Play(SActionRecord{command.kind, command.a, command.b, command.c, ""});
-    if (game.floor != floor) {
+    if (!o.script && command.kind == kItem && command.b != kNoneB && game.floorTurns == turnsBefore &&
+        game.floor == floor && game.subFloor == subFloor)
+      bot.Refused(static_cast<uint16_t>(command.b));
+    if (const std::string shared = SharedCell(game); !shared.empty() && !run.IsOver()) {
+      ++sharedCells;
+      if (o.trace) std::printf("turn %lld floor %d shared %s\n", played + 1, game.floor, shared.c_str());
+    }
+    if (!run.IsOver() && (game.floor != floor || game.subFloor != subFloor)) {
       floor = game.floor;
+      subFloor = game.subFloor;
       bot.EnterFloor();
     }
+    if (o.trace)
+      std::printf("turn %lld floor %d cell %d,%d hp %d fullness %.1f command %s %d queued %d draws %llu "
+                  "hits %lld taken %lld defeats %lld drops %lld\n",
+                  played + 1, game.floor, heroine.x, heroine.y, heroine.hp, heroine.fullness,
+                  CommandName(command), command.kind == kItem ? command.b : command.a,
+                  run.turns.mostQueued, static_cast<unsigned long long>(draws.Update(game.rand)),
+                  g_fights.hits, g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
   }
-  const std::string result = run.IsOver() ? "ended" : "given-up";
-  const int floors = run.floorsEntered;
+  const bool over = run.IsOver();
+  const bool storage = run.lastEntry.outcome == EFloorEntry::kStorageRunEnded;
+  const bool unbuilt = run.lastEntry.outcome == EFloorEntry::kNotBuilt;
   // A run still going is given up where it stands; its log ends there, as its replay does.
   const uint64_t state = g_runEnded ? g_runEndState : LogicalStateHash(game);
+  const int cause = g_runEndCause;
   run.GiveUp();
   game.runEndObserver = nullptr;
   const double seconds = ThreadCpuSeconds() - start;
-  std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
-  std::printf("state %s\n", FormatStateHash(state).c_str());
-  std::printf("package %s\n", sjis::ToUtf8(run.package).c_str());
+  const int floors = run.floorsEntered;
+  if (o.record) {
+    std::printf("turns %lld floors %d result %s\n", played, floors, over ? "ended" : "given-up");
+    std::printf("state %s\n", FormatStateHash(state).c_str());
+    // The storage is visited, not run: nothing is recorded of it.
+    std::printf("package %s\n", storage ? "none" : sjis::ToUtf8(run.package).c_str());
+  } else {
+    const std::string result = !over      ? "alive"
+                               : storage  ? "storage"
+                               : unbuilt  ? "dead:floor"
+                               : cause == 0 ? "goal"
+                                            : "dead:" + std::to_string(cause);
+    std::printf("turns %lld floors %d result %s\n", played, floors, result.c_str());
+    std::printf("shared_cells %lld\n", sharedCells);
+    std::printf("fights hits %lld taken %lld defeats %lld drops %lld\n", g_fights.hits,
+                g_fights.hitsTaken, g_fights.defeats, g_fights.drops);
+    std::printf("state %s\n", FormatStateHash(state).c_str());
+  }
   std::printf("turns_per_s %.0f\n", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
-  return run.package.empty() ? 1 : 0;
+  return o.record && !storage && run.package.empty() ? 1 : 0;
 }
 
 int ReplayMain(int argc, char** argv) {
@@ -1015,17 +993,18 @@ int main(int argc, char** argv) {
       std::printf("%s", ReadErrorLog(gameDir, dungeon).c_str());
       return 1;
     }
+    SRunOptions run;
+    run.gameDir = gameDir;
+    run.dungeon = dungeon;
+    run.seed = static_cast<uint32_t>(seed);
+    run.second = static_cast<uint16_t>(second);
+    run.turns = turns;
+    run.script = options.count("script") ? &script : nullptr;
+    run.botSeed = static_cast<uint64_t>(botSeed);
+    run.record = record;
+    run.trace = trace;
     cachecheck::SetOn(checkCaches);
-    int result = 0;
-    if (record) {
-      result = RunRecorded(sim, dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second),
-                           turns, options.count("script") ? &script : nullptr,
-                           static_cast<uint64_t>(botSeed));
-    } else {
-      sim.StartRun(dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second));
-      result = Run(sim, turns, options.count("script") ? &script : nullptr,
-                   static_cast<uint64_t>(botSeed), trace);
-    }
+    const int result = PlayRun(sim, run);
     if (!checkCaches) return result;
     const cachecheck::SReport& report = cachecheck::Report();
     std::printf("cache_checks %llu differences %llu\n", static_cast<unsigned long long>(report.checks),

@@ -1,19 +1,21 @@
 // Writes the game's numbered images as 24-bit BMP files and their list file
-// "image/main/list.txt" under the data folder given as argv[1]. The pictures are plain
-// programmer art: coloured tiles with letters, arrows and frames, so every sheet the code
-// reads from has something clear at the coordinates it uses. Magenta (FF00FF) is the
-// colour key everywhere.
+// "image/main/list.txt" under the data folder given as argv[1]. Every picture is drawn by
+// code: pictograms, frames and digits here, the floors, monsters, traps, weapons and scenes
+// by the painters of tools/art/, so every sheet the code reads from has something clear at
+// the coordinates it uses. Magenta (FF00FF) is the colour key everywhere.
 //
 // Numbers written:
 //   10     main icon sheet (item icons by category, stairs, category icons, marks, sprites)
-//   11     trap sprites, 12 spell-circle sprites, 13 box sprites
+//   11     trap pictures and trap effects (tools/art/trap_art.cpp), 12 spell-circle sprites,
+//          13 box sprites
 //   11010  system sheet (window frames, digits, status labels, gauges, cursors), 11011 doubled
 //   12000  title picture, 12001 doubled
 //   12002  camp picture, 12003 its double-size painting (tools/art/scene_art.cpp)
 //   12010  pad picture of the first-run walkthrough, 12011 doubled
 //   14000, 14020, 14040, 14060, 14080  talk portraits, each with its twin at N + 1
 //   299, 300-319, 330-334  terrain tiles; 400-404 lamps, room shadows, shadow ellipses
-//   480 + t  sprite sheets of every monster type of the monster table; 11000, 11002 automap
+//   480 + t  sprite sheets of every monster type of the monster table (monsters drawn from
+//            models, tools/art/monster_art.cpp); 11000, 11002 automap
 //   110-155  weapon swing sheets; 156  the shields held in the drawing
 // Images from 10000 on always come with their double-size twin at N + 1.
 
@@ -213,10 +215,11 @@ int ItemPart(int cat, double x, double y) {
     case 4:  // a rice ball with its seaweed band
       if (!in(y, 6, 27) || std::abs(x - 16) > (y - 4) * 0.55 + 1 || !disc(x, y, 16, 19, 11)) return 0;
       return y > 21 && std::abs(x - 16) <= 5 ? 2 : (x < 14 && y < 16 ? 3 : 1);
-    case 5:  // a round flask with neck and cork
-      if (disc(x, y, 16, 20, 8)) return y < 16 ? 3 : 1;
-      if (in(x, 13, 19) && in(y, 8, 13)) return 3;
-      if (in(x, 12, 20) && in(y, 4, 7)) return 2;
+    case 5:  // a tall bottle with shoulders, neck and cork
+      if (in(x, 11, 21) && in(y, 15, 29)) return x < 14 ? 3 : (in(y, 19, 24) ? 2 : 1);
+      if (in(y, 11, 15) && std::abs(x - 16) <= 5 - (15 - y) * 0.8) return 1;
+      if (in(x, 14, 18) && in(y, 5, 11)) return 3;
+      if (in(x, 13, 19) && in(y, 1, 5)) return 2;
       return 0;
     case 6:  // an open scroll with rolled ends
       if (in(x, 6, 26) && (in(y, 5, 8) || in(y, 24, 27))) return 2;
@@ -258,10 +261,12 @@ int ItemPart(int cat, double x, double y) {
       for (int f = 0; f < 3; ++f)
         if (SegmentDistance(x, y, 7, 24, 22 - f * 3, 6 + f * 6) <= 2.6 - f * 0.3) return f == 0 ? 3 : 1;
       return 0;
-    case 15:  // a medal on a ribbon
-      if (in(x, 12, 20) && in(y, 3, 12) && std::abs(x - 16) >= (y - 3) * 0.2) return 2;
-      if (disc(x, y, 16, 20, 8)) return disc(x, y, 16, 20, 5) ? 3 : 1;
+    case 15: {  // a star-shaped medal hanging from a wide V of ribbon
+      if (SegmentDistance(x, y, 6, 2, 14, 14) <= 2.6 || SegmentDistance(x, y, 26, 2, 18, 14) <= 2.6) return 2;
+      const double r = std::sqrt((x - 16) * (x - 16) + (y - 20) * (y - 20)), a = std::atan2(y - 20, x - 16);
+      if (r <= 9.5 * (0.62 + 0.38 * std::cos(5 * (a + 1.5708)))) return r < 4 ? 3 : 1;
       return 0;
+    }
     case 16:  // a stack of coins
       for (int c = 0; c < 3; ++c) {
         const double cy = 23 - c * 5;
@@ -280,9 +285,57 @@ int ItemPart(int cat, double x, double y) {
       if (r <= 9 * (0.55 + 0.45 * std::abs(std::cos(2.5 * a)))) return 3;
       return 0;
     }
+    case 19:  // a wooden crate
+      if (!in(x, 4, 28) || !in(y, 8, 27)) return 0;
+      if (in(y, 8, 11)) return 3;
+      if (std::abs((x - 4) - (y - 11) * 1.5) < 2 || in(x, 4, 6) || in(x, 26, 28) || in(y, 25, 27)) return 2;
+      return 1;
     default:  // something unknown
       if (in(x, 6, 26) && in(y, 6, 26)) return 1;
       return 0;
+  }
+}
+
+// A pictogram at half size in a 16 x 16 cell: a pixel takes the part most of its four
+// samples fall in, so thin parts (a shaft, a cord) still show; then a dark outline.
+void SmallIcon(CPlane& p, int left, int top, int cat, int variant) {
+  uint32_t body = kCategories[cat].color;
+  if (variant == 1) body = Lighter(body);
+  if (variant == 2) body = (body & 0xFCFCFC) / 4 * 3 + 0x000040;
+  const uint32_t colours[4] = {0, body, Darker(body) | 0x202020, Lighter(body)};
+  int part[16][16] = {};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      int count[4] = {};
+      for (int s = 0; s < 4; ++s) ++count[ItemPart(cat, x * 2 + 0.5 + (s & 1), y * 2 + 0.5 + (s >> 1))];
+      int best = 0;
+      for (int k = 1; k < 4; ++k)
+        if (count[k] > 0 && (best == 0 || count[k] > count[best])) best = k;
+      part[y][x] = best;
+    }
+  Box(p, left, top, 16, 16, kKey);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x) {
+      if (part[y][x]) {
+        p.SetPixel(left + x, top + y, colours[part[y][x]]);
+        continue;
+      }
+      bool edge = false;
+      for (int d = 0; d < 4 && !edge; ++d) {
+        const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+        edge = nx >= 0 && ny >= 0 && nx < 16 && ny < 16 && part[ny][nx] != 0;
+      }
+      if (edge) p.SetPixel(left + x, top + y, 0x181818);
+    }
+  if (variant == 1) {
+    Box(p, left + 13, top, 1, 3, 0xFFFFC0);
+    Box(p, left + 12, top + 1, 3, 1, 0xFFFFC0);
+  }
+  if (variant == 2) {
+    p.SetPixel(left + 7, top + 5, 0x203040);
+    p.SetPixel(left + 8, top + 6, 0x203040);
+    p.SetPixel(left + 7, top + 7, 0x203040);
+    p.SetPixel(left + 8, top + 8, 0x203040);
   }
 }
 
@@ -328,21 +381,11 @@ CPlane MakeIconSheet() {
     for (int s = 0; s < 4; ++s) Box(p, 100 + s * 6, y + 6 + s * 6, 24 - s * 6, 5, stairColors[i]);
     Frame(p, 98, y + 2, 28, 28, 0xFFFFFF);
   }
-  // 16 x 16 category icons at x 112 (variants at x 96), y 128 + 16 * category.
-  for (int cat = 0; cat <= 19; ++cat) {
-    const int y = 128 + 16 * cat;
-    Tile(p, 112, y, 16, 16, kCategories[cat].color);
-    Label(p, 112, y, 16, 16, kCategories[cat].mark, 12, 0xFFFFFF, false);
-    Tile(p, 96, y, 16, 16, Lighter(kCategories[cat].color));
-    Label(p, 96, y, 16, 16, kCategories[cat].mark, 12, 0x202020, false);
-  }
-  // Variants of the category icons one more column left (x 80): a plated item that is
-  // also a cracked pot or a second variant kind.
-  for (int cat = 1; cat <= 19; ++cat) {
-    const int y = 128 + 16 * cat;
-    Tile(p, 80, y, 16, 16, Darker(Lighter(kCategories[cat].color)));
-    Label(p, 80, y, 16, 16, kCategories[cat].mark, 12, 0xFFFF80, false);
-  }
+  // 16 x 16 category icons at x 112, y 128 + 16 * category: the category's pictogram at half
+  // size. Variants one column left (x 96: plated, brighter with a sparkle) and two left (x 80:
+  // the ice kind or a cracked pot, cooler with a crack).
+  for (int cat = 1; cat <= 19; ++cat)
+    for (int variant = 0; variant < 3; ++variant) SmallIcon(p, 112 - 16 * variant, 128 + 16 * cat, cat, variant);
   // The 8 x 8 state marks of list rows over the unused category-0 row (96-128, 128-144):
   // equipped (112, 128), trigger (96, 128), registered (120, 128), protected (96, 136),
   // sealed (104, 136), plated (112, 136), cursed (120, 136). Each a framed square with a
@@ -391,19 +434,32 @@ CPlane MakeIconSheet() {
   Box(p, 42, 292, 12, 5, 0x8B6B3B);
   Frame(p, 41, 291, 14, 7, 0x4A3A20);
   // Aim cursor (192, 288) 32 x 32; target mark (176, 384); boss mark (208, 256);
-  // shop tag (208, 240); trap icon (112, 400).
+  // shop tag (208, 240). The trap icon (112, 400) is the trap category's icon.
   Frame(p, 192, 288, 32, 32, 0xFF4040);
   Frame(p, 193, 289, 30, 30, 0xFF4040);
   Box(p, 207, 292, 2, 24, 0xFF4040);
   Box(p, 196, 303, 24, 2, 0xFF4040);
   Circle(p, 184, 392, 7, 0xFF2020, false);
   Circle(p, 184, 392, 3, 0xFF2020, true);
-  Tile(p, 208, 256, 16, 16, 0xC00000);
-  Label(p, 208, 256, 16, 16, "B", 12);
-  Tile(p, 208, 240, 16, 16, 0x20A020);
-  Label(p, 208, 240, 16, 16, "店", 12);
-  Tile(p, 112, 400, 16, 16, 0xA02020);
-  Label(p, 112, 400, 16, 16, "!", 12);
+  // The boss mark: a gold crown on a red disc; the shop tag: a price tag with a coin.
+  Box(p, 208, 256, 16, 16, kKey);
+  Circle(p, 215, 263, 7, 0x181818, true);
+  Circle(p, 215, 263, 6, 0xC02020, true);
+  for (int j = 0; j < 6; ++j)
+    for (int i = 0; i < 9; ++i) {
+      const int x = 211 + i, y = 260 + j;
+      const bool spike = j < 3 && (i == 0 || i == 4 || i == 8 || (j == 2 && (i == 1 || i == 7 || i == 3 || i == 5)));
+      if (spike || j >= 3) p.SetPixel(x, y, j == 5 ? 0xA07010 : 0xF0C030);
+    }
+  Box(p, 208, 240, 16, 16, kKey);
+  for (int j = 0; j < 14; ++j) {
+    const int inset = j < 4 ? 4 - j : 0;
+    Box(p, 209 + inset, 241 + j, 13 - inset, 1, 0x181818);
+    if (j > 0 && j < 13) Box(p, 210 + inset, 241 + j, 11 - inset, 1, 0xF0E0B0);
+  }
+  Circle(p, 212, 245, 1, 0x181818, true);
+  Circle(p, 216, 250, 3, 0xC09020, true);
+  Circle(p, 216, 250, 2, 0xF0C840, true);
   // Glow under transforming characters, state marks and sparkles (x 320, 24 x 24 frames).
   for (int f = 0; f < 4; ++f) {
     Circle(p, 332, 268 + 24 * f, 4 + f * 2, 0xFFFF80, false);
@@ -477,22 +533,6 @@ CPlane MakeIconSheet() {
   // The goal mark of the save lists (208, 224): a gold star on a dark tile.
   Tile(p, 208, 224, 16, 16, 0x604010);
   Label(p, 208, 224, 16, 16, "★", 12, 0xFFD040, false);
-  return p;
-}
-
-CPlane MakeTrapSheet() {
-  CPlane p(256, 128, kKey);
-  for (int k = 0; k < 25; ++k) {
-    const int x = k < 23 ? (k % 8) * 32 : (k - 23) * 32, y = k < 23 ? (k / 8) * 32 : 96;
-    Tile(p, x + 4, y + 4, 24, 24, 0x802020 + (k % 4) * 0x101000);
-    char num[8];
-    std::snprintf(num, sizeof num, "%d", k + 1);
-    Label(p, x, y, 32, 32, num, 12);
-  }
-  // Falling stone, icicle and rock pieces in the free cells of the last row.
-  Circle(p, 96 + 16, 96 + 16, 12, 0x909090, true);
-  Tile(p, 128 + 12, 96 + 2, 8, 28, 0xB0E0FF);
-  Circle(p, 160 + 16, 96 + 16, 14, 0x706050, true);
   return p;
 }
 
@@ -585,7 +625,7 @@ void DrawWindowParts(CPlane& p) {
 }
 
 CPlane MakeSystemSheet() {
-  CPlane p(256, 352, kKey);
+  CPlane p(256, 416, kKey);
   // Gauges: filled band rows 22-28 (HP) and 32-36 (fullness) with the empty band directly
   // above each (16-22 and 28-32), 200 pixels of source from x 0 (two pieces of 100);
   // caps: left (100, t), right (102-104, t).
@@ -673,15 +713,46 @@ CPlane MakeSystemSheet() {
   Box(p, 104, 16, 8, 8, kKey);
   Box(p, 105, 17, 5, 3, 0xFFE040);
   Frame(p, 104, 16, 7, 5, 0x403000);
-  // Skill, ability, trap and category icons 16 x 16 from (96, 176) on.
-  for (int row = 0; row < 11; ++row)
-    for (int col = 0; col < 10; ++col) {
-      const int x = 96 + col * 16, y = 176 + row * 16;
-      Tile(p, x, y, 16, 16, 0x303060 + ((row * 10 + col) % 7) * 0x141008);
-      char s[4];
-      std::snprintf(s, sizeof s, "%c", "SKATCMPQRX"[col]);
-      Label(p, x, y, 16, 16, s, 10, 0xFFFFFF, false);
-    }
+  // The skill, ability and trap icons of the skill lists, 16 x 16: a spell star (96, 176),
+  // a sword's slash (96, 192), a glowing gem (112, 320) and toothed jaws (112, 400).
+  auto icon = [&](int left, int top, auto part, const uint32_t (&colours)[4]) {
+    int parts[16][16] = {};
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) parts[y][x] = part(x + 0.5, y + 0.5);
+    Box(p, left, top, 16, 16, kKey);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        bool edge = false;
+        for (int d = 0; d < 4 && !edge && !parts[y][x]; ++d) {
+          const int nx = x + (d == 0) - (d == 1), ny = y + (d == 2) - (d == 3);
+          edge = nx >= 0 && ny >= 0 && nx < 16 && ny < 16 && parts[ny][nx] != 0;
+        }
+        if (parts[y][x]) p.SetPixel(left + x, top + y, colours[parts[y][x]]);
+        else if (edge) p.SetPixel(left + x, top + y, 0x181818);
+      }
+  };
+  icon(96, 176, [](double x, double y) {
+    const double r = std::hypot(x - 8, y - 8), a = std::atan2(y - 8, x - 8);
+    if (r <= 2) return 3;
+    return r <= 7 * (0.45 + 0.55 * std::pow(std::fabs(std::cos(2 * a)), 3)) ? (r < 4 ? 2 : 1) : 0;
+  }, {0, 0x60A0FF, 0xA0D0FF, 0xFFFFFF});
+  icon(96, 192, [](double x, double y) {
+    if (SegmentDistance(x, y, 4, 12, 12, 4) <= 1.1) return 3;
+    if (SegmentDistance(x, y, 2, 14, 5, 11) <= 1.3) return 2;
+    const double r = std::hypot(x - 3, y - 3);
+    return r >= 10.5 && r <= 12.5 && x > 3 && y > 3 ? 1 : 0;
+  }, {0, 0xFFD040, 0x8A5A30, 0xE8E8F0});
+  icon(112, 320, [](double x, double y) {
+    const double dx = std::fabs(x - 8), dy = y - 8;
+    if (dx + std::fabs(dy) <= 5) return dy < -1 && x < 8 ? 3 : 2;
+    const double r = std::hypot(x - 8, y - 8);
+    return r >= 6 && r <= 7.2 ? 1 : 0;
+  }, {0, 0xFFE060, 0x40C080, 0xC0FFE0});
+  icon(112, 400, [](double x, double y) {
+    if (y >= 10 && y <= 13 && x >= 2 && x <= 14) return 2;
+    if (y >= 4 && y < 10 && x >= 2 && x <= 14 && std::fmod(x - 2, 3) < 3 - (10 - y) * 0.45) return 1;
+    return 0;
+  }, {0, 0xE8E8F0, 0x808890, 0});
   return p;
 }
 
@@ -732,7 +803,6 @@ int main(int argc, char** argv) {
 
   std::vector<SOut> outs;
   outs.push_back({10, "icons.bmp", MakeIconSheet()});
-  outs.push_back({11, "traps.bmp", MakeTrapSheet()});
   outs.push_back({12, "circles.bmp", MakeCircleSheet()});
   outs.push_back({13, "boxes.bmp", MakeBoxSheet()});
   CPlane system = MakeSystemSheet();
@@ -745,6 +815,7 @@ int main(int argc, char** argv) {
   outs.push_back({12010, "pad.bmp", MakePadPicture(1)});
   outs.push_back({12011, "pad2x.bmp", MakePadPicture(2)});
   std::vector<art::SSheet> sheets;
+  art::AddTrapSheet(sheets);
   art::AddFloorSheets(sheets);
   art::AddScenePictures(sheets);
   art::AddCharacterSheets(sheets, VELMIRA_MONSTER_TABLE);

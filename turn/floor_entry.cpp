@@ -112,14 +112,23 @@ std::string PathFileName(const std::string& path) {
 
 namespace {
 
-// A replay reads a floor drawn by hand from the package first, then from the dungeon's
-// own folder; false when neither has it (the replay must not build another floor there).
+// A replay reads a floor drawn by hand from the package first (the run copied every map it
+// used into its folder), then from the dungeon's own folder; false when neither has it
+// (the replay must not build another floor there). The package comes first: the dungeon
+// may be missing on this machine, or its map changed since the run.
 bool FindReplayFixedMap(SGameResource& game) {
   std::string& path = game.dungeonData.floor.fixedMap;
   if (path.empty()) return true;
   CFile file;
-  if (file.Read(path) == 0) return true;
   const std::string name = PathFileName(path);
+  if (!name.empty()) {
+    const std::string packaged = game.replayFolder + "\\" + name;
+    if (file.Read(packaged) == 0) {
+      path = packaged;
+      return true;
+    }
+  }
+  if (file.Read(path) == 0) return true;
   for (const char* folder : {SDungeonData::kUserFolder, SDungeonData::kBuiltinFolder}) {
     const std::string candidate = std::string(folder) + game.dungeonName + "\\" + name;
     if (file.Read(candidate) == 0) {

@@ -19,7 +19,9 @@
 #include "turn/effect_object.h"
 #include "turn/effect_switch.h"
 #include "turn/equipment_view.h"
+#include "turn/pot_actions.h"
 #include "turn/run_events.h"
+#include "turn/soul_actions.h"
 #include "turn/throwing.h"
 #include "turn/turn_ids.h"
 
@@ -79,6 +81,37 @@ std::string ItemUnderfootText(SGameResource& game, uint16_t index) {
             (items.IsRankKnown(item) ? ToFullWidthNumber(items.GetRank(game, item, false)) : SJ("？"));
   }
   return text + SJ("の上に乗った。");
+}
+
+// The item sub-commands that act through a soul or a water pot: 5 takes out (the water pot
+// pours, a soul lets its monster out onto the cell in front of her), 12 calls an ally,
+// 13 captures a soul, 14 possesses.
+constexpr int kTakeOutCommand = 5;
+constexpr int kCallAllyCommand = 12;
+constexpr int kCaptureSoulCommand = 13;
+constexpr int kPossessCommand = 14;
+
+bool IsItemIndex(const SGameResource& game, int b) {
+  return b >= 0 && b < kNone && !game.items->IsFree(static_cast<uint16_t>(b));
+}
+
+// True when an entry was queued for the command.
+bool QueueSoulOrWaterCommand(SGameResource& game, CActionQueue& queue, uint16_t item, int command) {
+  switch (command) {
+    case kTakeOutCommand: {
+      const SItem& record = ItemsOf(game).Get(item);
+      if (record.kind == potactions::kWaterPot) return potactions::PushPourWater(queue, item) == 0;
+      if (record.category != item_category::kSoul) return false;
+      const SPlayer& heroine = CharactersOf(game).GetPlayer();
+      const int facing = heroine.GetDirection();
+      const SPoint front = Ahead(heroine.x, heroine.y, facing);
+      return soulactions::PushSoulRelease(queue, game, item, front.x, front.y, facing, false, false) == 0;
+    }
+    case kCallAllyCommand: return soulactions::PushCallAlly(queue, item) == 0;
+    case kCaptureSoulCommand: return soulactions::PushCaptureSoul(queue, item) == 0;
+    case kPossessCommand: return soulactions::PushPossess(queue, item) == 0;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -273,6 +306,12 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
     entry.kind = 31;  // the trap underfoot
     queue.Push(entry);
     queued = true;
+  } else if (c.kind == 9 && c.c >= kTakeOutCommand && IsItemIndex(game, c.b)) {
+    queued = QueueSoulOrWaterCommand(game, queue, static_cast<uint16_t>(c.b), c.c);
+  } else if (c.kind == 17) {
+    // The pot and the items chosen to go into it; the list is the turn's own.
+    queued = potactions::PushPutIntoPot(queue, turn.potItems, game) == 0;
+    turn.potItems.clear();
   } else if ((c.kind == 24 || c.kind == 26) && player.chosenSkill != kNone) {
     if (c.kind == 24 && c.c != kNone) {
       queue.PushPlayerSkillOn(static_cast<uint16_t>(c.c));
@@ -483,6 +522,12 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
     case IMapControl::kObjectStairs:
       c.Clear();
       turn.stairsPrompt = true;
+      // The stairs of a goal floor lead on or out: the question says which before the
+      // stairs menu asks it.
+      if (game.IsGoalFloor())
+        game.messages->AddWrappedText(SJ(cell.objectValue == 0 ? "このまま先へ進みます。よろしいですか？"
+                                                              : "ダンジョンから脱出します。よろしいですか？"),
+                                      0);
       break;
     default: break;
   }

@@ -202,6 +202,11 @@ int CDocumentFiles::Save(bool asBackup) {
 }
 
 int CDocumentFiles::SaveAs(bool save) {
+  // The dialog opens in the game's "dungeon" folder, where the game looks for an author's
+  // dungeons; before the first one it does not exist, and the dialog would fall back to
+  // the folder above it.
+  const std::string dungeons = baseFolder_ + "dungeon";
+  if (!EditorIsFolder(dungeons)) EditorCreateFolder(dungeons);
   std::string chosen;
   if (!host_.RunFileDialog(MakeDialog(true), chosen)) return kSaveCancelled;
   std::string base;

@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "shell/file.h"
 #include "shell/settings_file.h"
+#include "support/fake_app_hooks.h"
 #include "support/temp_dir.h"
 
 namespace testsupport {
@@ -53,7 +54,7 @@ class CHeadlessGame {
   }
   // The application on the devices, its main window created and set up.
   std::unique_ptr<CApp> Start(const SAppDevices& devices) {
-    auto app = std::make_unique<CApp>(devices);
+    auto app = std::make_unique<CApp>(devices, std::make_unique<CFakeAppHooks>());
     app->CreateMainWindow();
     app->Setup();
     return app;
@@ -76,6 +77,12 @@ class CHeadlessGame {
     return a && app.Frame();
   }
   bool Exists(const std::string& rel) const { return std::filesystem::exists(dir.path() / rel); }
+  // "save\main.cfg" as the first start leaves it when no run was played: the settings
+  // file holds the folder's own resume slot and no stamp.
+  bool OnlyTheResumeSlotIsKept() const {
+    SGlobalConfig kept;
+    return kept.Load(kMainConfigPath) == 0 && kept.registrySlot >= 0 && kept.ResumeStamps.empty();
+  }
 
   TempDir dir;
   std::shared_ptr<platform::CHeadlessMessageBox> boxes = std::make_shared<platform::CHeadlessMessageBox>();

@@ -210,7 +210,7 @@ TEST(CAppTest, ClosingOnTheTitleQuitsAndOnlyTheDrawingSettingsAreSaved) {
   EXPECT_FALSE(app->Frame()) << "the loop sees the request at the start of the next frame";
   app->Shutdown();
   EXPECT_TRUE(ValidSettingsFile(game, "save/graphic.cfg"));
-  EXPECT_FALSE(game.Exists("save/main.cfg")) << "no run stored a resume stamp";
+  EXPECT_TRUE(game.OnlyTheResumeSlotIsKept()) << "no run stored a resume stamp";
   EXPECT_FALSE(game.Exists("save/game.cfg"));
   EXPECT_TRUE(game.Exists("dictionary/monster.dat"));
   EXPECT_TRUE(game.Exists("dictionary/item.dat"));
@@ -321,7 +321,7 @@ SAppDevices OnLargeScreen(CHeadlessGame& game) {
 TEST(CAppTest, OffScreenWindowPositionIsReplacedByTheCentre) {
   CHeadlessGame game;
   StoreWindow(game, 640, 5000, 10);
-  CApp app(OnLargeScreen(game));
+  CApp app(OnLargeScreen(game), std::make_unique<testsupport::CFakeAppHooks>());
   app.CreateMainWindow();
   app.Setup();
   int x = 0, y = 0;
@@ -335,7 +335,7 @@ TEST(CAppTest, StoredWindowWidthOutsideTheMenuSizesIsTakenAsUnsetAndTheWindowCen
     SCOPED_TRACE(width);
     CHeadlessGame game;
     StoreWindow(game, width, 300, 200);
-    CApp app(OnLargeScreen(game));
+    CApp app(OnLargeScreen(game), std::make_unique<testsupport::CFakeAppHooks>());
     app.CreateMainWindow();
     EXPECT_TRUE(app.WasCentred());
     app.Setup();
@@ -360,7 +360,7 @@ TEST(CAppTest, FirstStartOnASmallScreenChoosesNormalSize) {
   SAppDevices devices = game.Devices();
   devices.screenWidth = 640;
   devices.screenHeight = 480;
-  CApp app(devices);
+  CApp app(devices, std::make_unique<testsupport::CFakeAppHooks>());
   app.CreateMainWindow();
   EXPECT_TRUE(app.WasCentred());
   EXPECT_FALSE(GetGraphicConfig().doubleSize);
@@ -493,7 +493,7 @@ TEST(GameStartTest, TheStartRemovesTheTemporaryFilesOfWritesAKillCutShort) {
 namespace {
 
 // Game-state hooks with settable answers, recording what the frame loop asked.
-class CFakeHooks : public CGameHooksStub {
+class CFakeHooks : public testsupport::CFakeAppHooks {
  public:
   struct SState {
     int systemData = 0;

@@ -13,6 +13,7 @@
 #include "app_fixture.h"
 #include "characters/character_control.h"
 #include "game/game_resource.h"
+#include "items/item_control.h"
 #include "items/system_data_loader.h"
 #include "platform/sjis.h"
 #include "records/game_service_factory.h"
@@ -89,9 +90,10 @@ TEST_F(CGameHooksImplTest, ShippedDataStartsTheTitleWithTheGameStateAndTablesInP
   EXPECT_EQ(app->GetSceneControl()->GetCurrentId(), kTitleScene);
   EXPECT_TRUE(game_.boxes->Shown().empty());
   app->Shutdown();
-  // No run was recorded: only the drawing settings are written.
+  // No run was recorded: the drawing settings are written, and the settings file keeps
+  // the folder's resume slot alone.
   EXPECT_TRUE(game_.Exists("save/graphic.cfg"));
-  EXPECT_FALSE(game_.Exists("save/main.cfg"));
+  EXPECT_TRUE(game_.OnlyTheResumeSlotIsKept());
   EXPECT_FALSE(game_.Exists("save/game.cfg"));
 }
 
@@ -124,7 +126,7 @@ TEST_P(CGameHooksBrokenTableTest, OneBoxAndTheLoopEndsBeforeTheTitle) {
   EXPECT_NE(app->GetSceneControl()->GetCurrentId(), kTitleScene);
   app->Shutdown();
   EXPECT_EQ(game_.boxes->Shown().size(), 1u);
-  EXPECT_FALSE(game_.Exists("save/main.cfg"));
+  EXPECT_TRUE(game_.OnlyTheResumeSlotIsKept());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,6 +222,39 @@ TEST_F(CGameHooksImplTest, AnEmptierDictionaryIsNeverWrittenOverAFullerFile) {
   app->GetMonsterDictionary() = {7};
   app->Shutdown();
   EXPECT_EQ(DictionaryFile(game_.dir.Read("dictionary/monster.dat")), (std::set<uint16_t>{1, 2, 7, 10000}));
+}
+
+TEST_F(CGameHooksImplTest, TheItemWindowListsTheBagWithEachPotsContentsBelowIt) {
+  auto app = Start();
+  SGameResource& state = *hooks_->GetGame();
+  CItemControl& items = ItemsOf(state);
+  auto make = [&](uint16_t kind) {
+    const uint16_t index = items.CreateItem(state, kind, false);
+    EXPECT_NE(index, 0xFFFF) << kind;
+    return index;
+  };
+  EXPECT_EQ(hooks_->GetBagListText(), "") << "an empty bag";
+
+  const uint16_t club = make(3);
+  const uint16_t pot = make(267);
+  const uint16_t trapped = make(276);
+  const uint16_t firstInside = make(3);
+  const uint16_t secondInside = make(9);
+  const uint16_t hidden = make(3);
+  ASSERT_EQ(items.PutIntoPot(state, items.GetItem(pot), firstInside), 0);
+  ASSERT_EQ(items.PutIntoPot(state, items.GetItem(pot), secondInside), 0);
+  ASSERT_EQ(items.PutIntoPot(state, items.GetItem(trapped), hidden), 0);
+  for (uint16_t item : {club, pot, trapped}) ASSERT_EQ(state.AddToBag(item), 0);
+  state.itemWindowRefresh = 1;
+
+  const std::string text = hooks_->GetBagListText();
+  const std::string expected = SJ("木の棍棒") + "\n" + items.GetFullName(state, pot) + "\n" + SJ("┗") +
+                               items.GetFullName(state, firstInside) + "\n" + "  " +
+                               items.GetFullName(state, secondInside) + "\n" + items.GetFullName(state, trapped) +
+                               "\n" + SJ("┗？？？") + "\n";
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(state.itemWindowRefresh, 0) << "asking for the text takes the mark";
+  EXPECT_FALSE(hooks_->TakeItemWindowChanged());
 }
 
 TEST_F(CGameHooksImplTest, RunRuleItemWindowMarkAndTitleFollowTheGameState) {

@@ -28,9 +28,9 @@ using testsupport::CHeadlessGame;
 namespace scan = platform::scan;
 
 // A bag that changes when the test says so.
-class CBagHooks : public CGameHooksStub {
+class CBagHooks : public testsupport::CFakeAppHooks {
  public:
-  std::string GetBagListText() const override { return *text; }
+  std::string GetBagListText() override { return *text; }
   bool TakeItemWindowChanged() override {
     const bool c = *changed;
     *changed = false;
@@ -253,7 +253,7 @@ TEST(CAppVersionCheckTest, StartUpAndTheTitlesRequestReachTheSettingsThroughTheF
   http->answer = "150";
   SAppDevices devices = game.Devices();
   devices.http = http;
-  CApp app(devices);
+  CApp app(devices, std::make_unique<testsupport::CFakeAppHooks>());
   app.CreateMainWindow();
   app.Setup();
   ASSERT_TRUE(RunUntilKnownVersion(game, app, 150));
@@ -276,7 +276,7 @@ TEST(CAppVersionCheckTest, WithTheSettingOffNothingIsAsked) {
   http->answer = "150";
   SAppDevices devices = game.Devices();
   devices.http = http;
-  CApp app(devices);
+  CApp app(devices, std::make_unique<testsupport::CFakeAppHooks>());
   app.CreateMainWindow();
   app.Setup();
   ASSERT_TRUE(game.Run(app, 30));

@@ -9,6 +9,7 @@
 //                  [--scene-log] [-- game arguments...]
 //   velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K] [--turns-per-run T]
 //                  [--difficulty beginner|normal|expert] [--sim PATH] [--verbose]
+//                  [--shots-every K:DIR]
 //
 // --text queues one answer (UTF-8) of the text-input dialog, in order; a request with the
 // queue empty is cancelled. --hash-every N prints the logical state's hash after every N-th
@@ -37,6 +38,7 @@
 // "run R seed S dungeon D floors F turns T result X state HEX" per run and
 // "bot runs N failures 0 monsters_drawn M resumes K" at the end (exit 0), or stops at the
 // first failure with one line "FAIL <what> (<where>)" (exit 1). --verbose prints each key.
+// --shots-every K:DIR saves the screen every K dungeon turns as DIR/run<R>_floor<F>_turn<T>.png.
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -83,7 +85,8 @@ int Usage() {
                "                      [--hash-every N] [--state-file FRAME:FILE]... [--run-seed S]\n"
                "                      [--scene-log] [-- game arguments]\n"
                "       velmira_driver --game DIR --bot SEED [--runs N] [--suspend-every K]\n"
-               "                      [--turns-per-run T] [--difficulty beginner|normal|expert] [--sim PATH] [--verbose]\n");
+               "                      [--turns-per-run T] [--difficulty beginner|normal|expert] [--sim PATH] [--verbose]\n"
+               "                      [--shots-every K:DIR]\n");
   return 2;
 }
 
@@ -163,6 +166,12 @@ int main(int argc, char** argv) {
     } else if (a == "--run-seed") {
       fixedSeed = true;
       runSeed = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
+    } else if (a == "--shots-every") {
+      const std::string s = v;
+      const size_t colon = s.find(':');
+      if (colon == std::string::npos) return Usage();
+      botOptions.shotsEvery = std::atoi(s.substr(0, colon).c_str());
+      botOptions.shotFolder = s.substr(colon + 1);
     } else if (a == "--bot") {
       botMode = true;
       botOptions.seed = std::strtoull(v, nullptr, 10);

@@ -46,7 +46,13 @@ TEST_F(DocumentFilesTest, OpeningTheFixtureDungeonAndSavingItElsewhereKeepsEvery
   EXPECT_TRUE(Exists("main.cfg"));
 }
 
+// Before an author's first dungeon the game folder (the folder above the editor's) has no
+// "dungeon" folder: the save dialog makes it, so it opens there and not in the folder above.
 TEST_F(DocumentFilesTest, TheSaveDialogOffersTheDungeonFilterAndStartsInTheGamesDungeonFolder) {
+  std::filesystem::create_directory(dir_.path() / "editor");
+  SetEditorRoot(dir_.path() / "editor");
+  files_.SetBaseFolder("..\\");
+  ASSERT_FALSE(Exists("dungeon"));
   host_.dialogAnswers.push_back("");
   EXPECT_EQ(files_.SaveAs(true), CDocumentFiles::kSaveCancelled);
   ASSERT_EQ(host_.dialogs.size(), 1u);
@@ -56,6 +62,12 @@ TEST_F(DocumentFilesTest, TheSaveDialogOffersTheDungeonFilterAndStartsInTheGames
   ASSERT_EQ(d.filters.size(), 2u);
   EXPECT_EQ(d.filters[0].second, "*.dat");
   EXPECT_EQ(d.initialPath, sjis::FromUtf8("..\\dungeon\\新規ダンジョン.dat"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.path() / "dungeon"));
+  // A folder that exists is kept as it is.
+  dir_.Write("dungeon/mine.dat", "");
+  host_.dialogAnswers.push_back("");
+  EXPECT_EQ(files_.SaveAs(true), CDocumentFiles::kSaveCancelled);
+  EXPECT_TRUE(Exists("dungeon/mine.dat"));
 }
 
 TEST_F(DocumentFilesTest, UnknownExtensionsAreRefusedAndTheDocumentStays) {

@@ -17,7 +17,12 @@ inline const char* const kSampleUtf8 = "サンプル";
 
 class EditorFilesTestBase : public ::testing::Test {
  protected:
-  void SetUp() override { SetEditorRoot(dir_.path()); }
+  // The game folder is the program folder itself, so what the document makes beside the
+  // game (its "dungeon" folder) stays inside the test's folder.
+  void SetUp() override {
+    SetEditorRoot(dir_.path());
+    files_.SetBaseFolder(".\\");
+  }
   void TearDown() override { SetEditorRoot({}); }
 
   // Copies the fixture dungeon into the program folder as `name` (UTF-8).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -31,13 +32,13 @@ class MapTextTest : public ::testing::Test {
 
   // Writes the UTF-8 lines as the CP932 text "map.txt" (CR LF line ends) and builds the
   // floor from it.
-  int Build(const std::vector<std::string>& lines) {
+  int Build(const std::vector<std::string>& lines, uint32_t seed = 10) {
     std::string text;
     for (const std::string& line : lines) text += sjis::FromUtf8(line) + "\r\n";
     dir_.Write("map.txt", text);
     game_.dungeonData.floor.fixedMap = "map.txt";
     generator_ = std::make_unique<CFloorGenerator>();
-    return generator_->Make(game_, population_, 10, 10);
+    return generator_->Make(game_, population_, seed, seed);
   }
   std::string MapLog() const { return sjis::ToUtf8(dir_.Read("ErrorLogMap.txt")); }
   CMapControl& map() { return MapOf(game_); }
@@ -159,4 +160,58 @@ TEST_F(MapTextTest, PillarCountersStayBelowThePermanentOneAndRoomCodesAreOneLett
   const std::string log = MapLog();
   EXPECT_NE(log.find("火柱の強さ指定が不正です(x)"), std::string::npos) << log;
   EXPECT_NE(log.find("存在しない部屋番号です(ab)"), std::string::npos) << log;
+}
+
+// A floor can always be left: a map whose stairs entry is outside the map, missing (the
+// stairs would stand on the text's 0,0, a wall here) or on a wall gets its stairs on a
+// room cell as a generated floor does, the map check passes, and the bad entry is still
+// named in the map log.
+TEST_F(MapTextTest, AnUnusableStairsEntryPutsTheStairsIntoARoom) {
+  struct Case {
+    const char* entry;     // the 床 line, empty for none
+    const char* logged;    // a line the map log must hold, empty for none
+  } cases[] = {{"60,90\t階段", "map.txt line 8:位置指定が不正です(60,90)"},
+               {"", ""},
+               {"0,0\t階段", ""},
+               {"4,3\t階段", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    std::filesystem::remove(dir_.path() / "ErrorLogMap.txt");
+    std::vector<std::string> lines = kRoom;
+    lines.insert(lines.end(), {"#キャラクター", "1,1\t主人公", "#床"});
+    if (*c.entry != 0) lines.push_back(c.entry);
+    ASSERT_EQ(Build(lines), 0);
+    std::vector<SPoint> stairs;
+    for (int x = 0; x < IMapControl::kWidth; ++x)
+      for (int y = 0; y < IMapControl::kHeight; ++y)
+        if (map().GetCell(x, y).object == IMapControl::kObjectStairs) stairs.push_back({x, y});
+    ASSERT_EQ(stairs.size(), 1u);
+    const SMapCell& cell = map().GetCell(stairs[0].x, stairs[0].y);
+    EXPECT_EQ(cell.terrain, 5);
+    EXPECT_EQ(cell.room, 0) << "on the floor of room a";
+    EXPECT_EQ(generator_->GetStairsCell(), (SPoint{stairs[0].x - 5, stairs[0].y - 4}));
+    const std::string log = MapLog();
+    EXPECT_EQ(log.find("マップが不正です"), std::string::npos) << log;
+    if (*c.logged != 0) EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
+}
+
+// The stairs that replace an unusable entry stay out of the map's shop, where leaving by
+// them would take its goods along, whichever room cells the generator draws.
+TEST_F(MapTextTest, StairsPutIntoARoomStayOutOfTheShop) {
+  const std::vector<std::string> twoRooms = {
+      "[ [ [ [ [ [ [ [ [ [ [ [ [ [ [ ",
+      "[ .a[ .b.b.b.b.b.b.b.b.b.b[ ",
+      "[ .a.a.b.b.b.b.b.b.b.b.b.b[ ",
+      "[ [ [ [ [ [ [ [ [ [ [ [ [ [ [ ",
+  };
+  for (int seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    std::vector<std::string> lines = twoRooms;
+    lines.insert(lines.end(), {"#キャラクター", "1,1\t主人公", "#床", "60,90\t階段", "#オプション", "店\tb"});
+    ASSERT_EQ(Build(lines, static_cast<uint32_t>(seed) * 7919u), 0);
+    const SPoint stairs = generator_->GetStairsCell();
+    EXPECT_EQ(map().GetCell(stairs.x + 5, stairs.y + 4).object, IMapControl::kObjectStairs);
+    EXPECT_EQ(map().GetCell(stairs.x + 5, stairs.y + 4).room, 0) << "in room a, not the shop b";
+  }
 }

@@ -51,6 +51,21 @@ TEST_F(ItemNamesTest, FullNamesPricesAndLabelsFollowTheRules) {
          return i;
        },
        "スライムの壺[!８]", 4000, 4, nullptr},
+      {"empty soul that marked a monster, named by the monster's id and not its slot",
+       [&] {
+         for (int slot : {5, 6}) {
+           SMonster& m = roster().GetSlot(slot);
+           m.Reset();
+           m.kind = 3;
+           m.monsterType = slot == 5 ? 40 : 44;
+           roster().RegisterSlot(slot);
+         }
+         const uint16_t i = Make(kSoul);
+         At(i).slots[0] = roster().GetSlot(6).id;
+         EXPECT_NE(roster().GetSlot(6).id, 6);
+         return i;
+       },
+       "魂の壺[コウモリ]", -1, -1, nullptr},
       {"cracked pot holding two of five",
        [&] {
          const uint16_t i = Make(kPot);

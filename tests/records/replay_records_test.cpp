@@ -338,6 +338,26 @@ TEST_F(CReplayRecordsTest, FloorStartsOutsideNormalPlayLeaveNoFiles) {
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp/-001"));
 }
 
+// The index lists a floor only once its snapshot is there: a snapshot that cannot be
+// written (here a folder stands in its place) leaves the floor out of the index, so a kill
+// between the two writes never leaves a listed floor without its snapshot.
+TEST_F(CReplayRecordsTest, TheIndexListsAFloorOnlyAfterItsSnapshotIsWritten) {
+  StartFloor(1, 0);
+  std::filesystem::create_directories(dir.path() / "temp/0001/000200.flr/blocked");
+  game.floor = 2;
+  game.subFloor = 0;
+  EXPECT_EQ(WriteFloorSnapshot(game), 1);
+  EXPECT_EQ(ReadBytes("temp/0001/floor").size(), 4u) << "floor 2 is not listed";
+  std::filesystem::remove_all(dir.path() / "temp/0001/000200.flr");
+  EXPECT_EQ(WriteFloorSnapshot(game), 0);
+  const std::vector<uint8_t> words = ReadBytes("temp/0001/floor");
+  recordstest::CByteReader index(words);
+  EXPECT_EQ(index.U32(), Key(1, 0));
+  EXPECT_EQ(index.U32(), Key(2, 0));
+  EXPECT_EQ(index.Left(), 0u);
+  EXPECT_FALSE(Snapshot(2, 0).empty());
+}
+
 TEST_F(CReplayRecordsTest, ANewRunStartsWithoutTheFloorsOfAnEarlierOne) {
   StartFloor(1, 0);
   StartFloor(2, 0);

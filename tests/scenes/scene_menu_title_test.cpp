@@ -171,6 +171,39 @@ TEST_F(SceneMenuTitleTest, TheSaveListShowsEachSlotsGoalCountsAndIcons) {
   EXPECT_TRUE(game.flag.storyEvents.empty()) << "the headers read for the list are dropped";
 }
 
+// A header that cannot be read (damaged, cut short) keeps its entry: choosing it says the
+// file cannot be read, and the entry after it still loads its own save, not the next one.
+TEST_F(SceneMenuTitleTest, ASaveWhoseHeaderCannotBeReadIsListedAndSaysSo) {
+  for (int slot : {1, 2, 3}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "save/%04dP%d.head", slot, slot);
+    Touch(name);
+  }
+  host.headers[1] = "";
+  host.headers[3] = SJ("初心の迷宮");  // slot 2's header does not load
+  host.dungeonScene = true;
+  auto menu = OpenTitleMenu();
+  ASSERT_TRUE(TopItems()[0].selectable);
+  Press(*menu, 0x1);  // 冒険の続きから
+  ASSERT_EQ(menu->GetState(), 150);
+  const SWindowRecord& list = SelectWindowOf(game).Windows().back();
+  ASSERT_EQ(list.items.size(), 9u) << "three entries of three lines";
+  EXPECT_EQ(sjis::ToUtf8(list.items[3].text), "　No. 2        P2");
+  EXPECT_NE(sjis::ToUtf8(list.items[6].text).find("No. 3"), std::string::npos);
+
+  Press(*menu, CSceneMenu::kDown);
+  Press(*menu, 0x1);
+  ASSERT_EQ(boxes->Shown().size(), 1u);
+  EXPECT_EQ(boxes->Shown()[0].text, SJ("ファイルが読み込めませんでした。"));
+  EXPECT_EQ(menu->GetState(), 150) << "the list stays open";
+
+  Press(*menu, CSceneMenu::kDown);
+  Press(*menu, 0x1);
+  EXPECT_EQ(boxes->Shown().size(), 1u);
+  EXPECT_EQ(game.saveSlot, 3) << "the third entry is the third save";
+  EXPECT_EQ(game.playerName, "P3");
+}
+
 TEST_F(SceneMenuTitleTest, NewSaveDataTakesTheNextSlotTheDifficultyAndATypedName) {
   GetGlobalConfig().nextRunNumber = 12;
   auto menu = OpenTitleMenu();

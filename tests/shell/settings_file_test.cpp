@@ -528,6 +528,102 @@ TEST_F(SettingsFileTest, StoredMirrorFailureKeepsTheStampsUntested) {
   EXPECT_EQ(g2.ResumeStamps.size(), 1u);
 }
 
+// Each game folder of one user gets a resume slot of its own at its first start, and keeps
+// it: a folder that starts again, lost its main.cfg or was moved keeps its slot; a copy of
+// a folder in use gets another and starts without the stamps it brought; a slot whose
+// folder is gone is handed out again.
+class ResumeSlotTest : public SettingsFileTest {
+ protected:
+  std::filesystem::path Folder(const std::string& name) {
+    const std::filesystem::path folder = dir_.path() / name;
+    std::filesystem::create_directories(folder / "save");
+    return folder;
+  }
+  // The start of the game in `folder`: main.cfg is loaded and the slot claimed.
+  SGlobalConfig Start(const std::filesystem::path& folder) {
+    SetBaseFolder(folder.string() + "/");
+    SGlobalConfig config;
+    config.Load(kMainConfigPath);
+    EXPECT_EQ(ClaimRegistrySlot(config, folder.string()), 0);
+    return config;
+  }
+  // A run suspended there: a stamp stored and main.cfg written.
+  void Suspend(const std::filesystem::path& folder, SGlobalConfig& config, int32_t stamp) {
+    SetBaseFolder(folder.string() + "/");
+    config.ResumeStamps[1] = {true, stamp};
+    ASSERT_EQ(config.Save(), 0);
+  }
+};
+
+TEST_F(ResumeSlotTest, EveryFolderKeepsASlotOfItsOwn) {
+  const auto a = Folder("a"), b = Folder("b");
+  SGlobalConfig first = Start(a);
+  EXPECT_EQ(first.registrySlot, 0);
+  SGlobalConfig kept;
+  ASSERT_EQ(kept.Load(kMainConfigPath), 0) << "the slot is written at the first start";
+  EXPECT_EQ(kept.registrySlot, 0);
+  Suspend(a, first, 70);
+  SGlobalConfig second = Start(b);
+  EXPECT_EQ(second.registrySlot, 1);
+  Suspend(b, second, 900);
+  // The first folder starts again: its slot and its stamp are as they were.
+  SGlobalConfig again = Start(a);
+  EXPECT_EQ(again.registrySlot, 0);
+  ASSERT_EQ(again.ResumeStamps.count(1), 1u);
+  EXPECT_EQ(again.ResumeStamps.at(1).Stamp, 70);
+  // Its main.cfg deleted, the folder gets its own slot back.
+  std::filesystem::remove(a / "save" / "main.cfg");
+  EXPECT_EQ(Start(a).registrySlot, 0);
+  EXPECT_EQ(Start(b).ResumeStamps.at(1).Stamp, 900);
+}
+
+TEST_F(ResumeSlotTest, ACopyOfAFolderInUseGetsASlotOfItsOwnWithoutTheStamps) {
+  const auto a = Folder("a");
+  SGlobalConfig first = Start(a);
+  Suspend(a, first, 70);
+  const auto copy = dir_.path() / "copy";
+  std::filesystem::copy(a, copy, std::filesystem::copy_options::recursive);
+  SGlobalConfig copied = Start(copy);
+  EXPECT_EQ(copied.registrySlot, 1);
+  EXPECT_TRUE(copied.ResumeStamps.empty()) << "the stamps are the first folder's";
+  Suspend(copy, copied, 5);
+  // The original is untouched by the copy's saves.
+  EXPECT_EQ(Start(a).ResumeStamps.at(1).Stamp, 70);
+}
+
+TEST_F(ResumeSlotTest, AMovedFolderKeepsItsSlotAndAGoneFoldersSlotIsReused) {
+  const auto a = Folder("a");
+  SGlobalConfig first = Start(a);
+  Suspend(a, first, 70);
+  const auto moved = dir_.path() / "moved";
+  std::filesystem::rename(a, moved);
+  SGlobalConfig there = Start(moved);
+  EXPECT_EQ(there.registrySlot, 0);
+  ASSERT_EQ(there.ResumeStamps.count(1), 1u) << "the run suspended before the move goes on";
+  // A folder that is deleted frees its slot for the next new folder.
+  std::filesystem::remove_all(moved);
+  EXPECT_EQ(Start(Folder("fresh")).registrySlot, 0);
+  EXPECT_EQ(Start(Folder("other")).registrySlot, 1);
+}
+
+// A settings file from before the folders had slots of their own (slot -1, its stamps
+// mirrored under "-001") keeps its stamps under the slot it is given.
+TEST_F(ResumeSlotTest, AnOlderSettingsFileKeepsItsStampsUnderItsNewSlot) {
+  const auto a = Folder("a");
+  SetBaseFolder(a.string() + "/");
+  SGlobalConfig old;
+  old.FilePath = kMainConfigPath;
+  old.ResumeStamps[1] = {true, 33};
+  ASSERT_EQ(old.Save(), 0);
+  SGlobalConfig started = Start(a);
+  EXPECT_EQ(started.registrySlot, 0);
+  ASSERT_EQ(started.ResumeStamps.count(1), 1u);
+  SGlobalConfig again;
+  ASSERT_EQ(again.Load(kMainConfigPath), 0);
+  EXPECT_EQ(again.registrySlot, 0);
+  EXPECT_EQ(again.ResumeStamps.count(1), 1u) << "mirrored under the new slot";
+}
+
 TEST_F(SettingsFileTest, RuleConfigPath) {
   EXPECT_EQ(GetRuleConfigPath(""), "save\\rule.cfg");
   EXPECT_EQ(GetRuleConfigPath("replay\\r1"), "replay\\r1\\rule.cfg");

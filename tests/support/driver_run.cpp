@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace fs = std::filesystem;
 
@@ -63,8 +64,17 @@ std::vector<std::pair<int, int>> WalkthroughPresses() {
 }
 
 void DriverFolderTest::SetUp() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  hadXdg_ = xdg != nullptr;
+  keptXdg_ = xdg != nullptr ? xdg : "";
+  setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
   if (!fs::exists(DriverProgram())) GTEST_SKIP() << "velmira_driver is not built";
   fs::copy(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data", fs::copy_options::recursive);
+}
+
+void DriverFolderTest::TearDown() {
+  if (hadXdg_) setenv("XDG_CONFIG_HOME", keptXdg_.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
 }
 
 SDriverRun DriverFolderTest::Drive(const CKeyScript& script, int frames, const std::string& extra) {

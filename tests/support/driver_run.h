@@ -55,9 +55,12 @@ class CKeyScript {
 std::vector<std::pair<int, int>> WalkthroughPresses();
 
 // A copy of the built game folder's data in `dir`; skips the test when the driver is not built.
+// The per-user store of the driver's processes (and of this one's file store) lies in the
+// folder too, so tests never share it with each other or with the user's own games.
 class DriverFolderTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  void TearDown() override;
   // The driver's argument that points it at `dir`.
   std::string Game() const { return "--game '" + dir.path().string() + "'"; }
   // Runs the driver on the folder for `frames` frames with the script as its input (written
@@ -67,6 +70,8 @@ class DriverFolderTest : public ::testing::Test {
 
  private:
   int scripts_ = 0;
+  bool hadXdg_ = false;
+  std::string keptXdg_;
 };
 
 }  // namespace testsupport

@@ -27,18 +27,15 @@ class DriverSaveFolderTest : public DriverFolderTest {
   void SetUp() override {
     DriverFolderTest::SetUp();
     if (HasFailure() || IsSkipped()) return;
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    keptXdg_ = xdg != nullptr ? xdg : "";
-    setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
+    // The driver's processes find the stamps' mirror in the store of the folder.
     platform::SetUserStore(platform::MakeFileUserStore());
     for (const char* sub : {"save", "temp", "ranking", "replay", "dictionary", "dungeon"})
       std::filesystem::create_directories(dir.path() / sub);
   }
   void TearDown() override {
-    if (keptXdg_.empty()) unsetenv("XDG_CONFIG_HOME");
-    else setenv("XDG_CONFIG_HOME", keptXdg_.c_str(), 1);
     platform::SetUserStore(platform::MakeMemoryUserStore());
     SetBaseFolder("");
+    DriverFolderTest::TearDown();
   }
 
   // A run of the first dungeon in slot 1 of "Aki" walked up to `steps` steps toward the
@@ -46,6 +43,10 @@ class DriverSaveFolderTest : public DriverFolderTest {
   // suspended) when the walk left the first floor or the heroine fell.
   bool SuspendARun(uint32_t seed, int steps) {
     return Walk(seed, steps, [](SGameResource&) { return false; }) >= 0;
+  }
+  // The same in another game folder (holding its "data"), with the same per-user store.
+  bool SuspendARunIn(const std::filesystem::path& folder, uint32_t seed, int steps) {
+    return Walk(seed, steps, [](SGameResource&) { return false; }, folder) >= 0;
   }
   // The same, stopped and suspended as soon as `stop` says so; false when it never did.
   template <typename Stop>
@@ -58,8 +59,8 @@ class DriverSaveFolderTest : public DriverFolderTest {
 
   // The folder becomes the game's base folder, with a main.cfg whose set-up is done and
   // whose first run number is taken; the caller saves it when it is complete.
-  SGlobalConfig& UseFolderConfig() {
-    SetBaseFolder(dir.path().string() + "/");
+  SGlobalConfig& UseFolderConfig(const std::filesystem::path& folder = {}) {
+    SetBaseFolder((folder.empty() ? dir.path() : folder).string() + "/");
     SGlobalConfig& config = GetGlobalConfig();
     config = SGlobalConfig();
     config.FilePath = "save\\main.cfg";
@@ -72,8 +73,8 @@ class DriverSaveFolderTest : public DriverFolderTest {
  private:
   // -1 not suspended, 0 suspended after the steps, 1 suspended where `stop` said so.
   template <typename Stop>
-  int Walk(uint32_t seed, int steps, Stop stop) {
-    SGlobalConfig& config = UseFolderConfig();
+  int Walk(uint32_t seed, int steps, Stop stop, const std::filesystem::path& folder = {}) {
+    SGlobalConfig& config = UseFolderConfig(folder);
     runtest::CRunFolderTest::Boot(g_);
     if (!g_.game) return -1;
     CRecordedRun run(*g_.game);
@@ -93,8 +94,6 @@ class DriverSaveFolderTest : public DriverFolderTest {
     EXPECT_EQ(config.Save(), 0);
     return stopped ? 1 : 0;
   }
-
-  std::string keptXdg_;
 };
 
 }  // namespace testsupport

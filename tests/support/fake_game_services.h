@@ -55,6 +55,7 @@ class FakeMap : public IMapControl {
 // rules read are plain fields a test sets.
 class FakeCharacter : public ICharacter {
  public:
+  uint16_t id = 0xFFFF;
   int kind = 0;
   uint16_t type = kNoType;
   uint16_t form = kNoType;
@@ -230,6 +231,10 @@ class FakeCharacter : public ICharacter {
   SBadCondition& Bad() override { return bad; }
   const SBadCondition& Bad() const override { return bad; }
   int GetSleepDepth() const override { return sleepDepth; }
+  void ClearSleep() override {
+    bad.sleep = 0;
+    if (sleepDepth != 7) sleepDepth = 0;
+  }
   bool HasBadStatus(const SGameResource&) const override {
     return bad.confusion || bad.sleep || bad.paralysis || bad.blindness || bad.hallucination ||
            bad.frozen || bad.seal || bad.substitute || bad.attackDown || bad.defenceDown;
@@ -326,6 +331,12 @@ class FakeCharacterControl : public ICharacterControl {
     if (player.x == x && player.y == y) return kPlayerId;
     for (int i = 0; i < usedCount && i < kSlots; ++i)
       if (slots[i].kind != 0 && slots[i].x == x && slots[i].y == y) return i;
+    return -1;
+  }
+  int FindSlotById(int id) const override {
+    if (id == 0xFFFF || id == player.id) return -1;
+    for (int i = 0; i < usedCount && i < kSlots; ++i)
+      if (slots[i].id == id) return i;
     return -1;
   }
   void RemoveCharacter(int slot, SGameResource&) override { removed.push_back(slot); }

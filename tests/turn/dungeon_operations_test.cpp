@@ -307,6 +307,32 @@ TEST_F(StepOntoCellTest, AHiddenTrapThatGoesOffIsCountedAndTeachesItsAdvice) {
   EXPECT_EQ(Counter(IPlayData::kTrapsFailed), 0u);
 }
 
+TEST_F(StepOntoCellTest, TheStairsOfAGoalFloorSayWhereTheyLeadBeforeTheStairsMenu) {
+  struct SCase {
+    const char* what;
+    bool goal;
+    int stairsValue;
+    const char* question;  // nullptr: no question is posted
+  };
+  const SCase cases[] = {
+      {"on down", true, 0, "このまま先へ進みます。よろしいですか？"},
+      {"out of the dungeon", true, 1, "ダンジョンから脱出します。よろしいですか？"},
+      {"an ordinary floor", false, 0, nullptr},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    messages().posted.clear();
+    PlaceHeroine(20, 20, 6);
+    game.floor = 3;
+    game.baseData.goalFloors = {c.goal ? 3 : 9};
+    map().SetObject(21, 20, IMapControl::kObjectStairs, static_cast<uint16_t>(c.stairsValue), true);
+    ASSERT_GT(RunTurn(SActionRecord{6, 6, 0, 0, ""}), 0);
+    ASSERT_EQ(heroine().x, 21);
+    EXPECT_EQ(Said("よろしいですか？"), c.question != nullptr);
+    if (c.question != nullptr) EXPECT_TRUE(Said(c.question));
+  }
+}
+
 TEST_F(StepOntoCellTest, AHiddenTrapThatDoesNotGoOffIsCountedAsFailed) {
   game.dungeonData.floor.trapTriggerChance = SChance(0, 1);
   LayTrap(330, false);

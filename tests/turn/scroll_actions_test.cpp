@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -44,6 +45,33 @@ TEST_F(ScrollTest, RefusalsComeInTheirOrderAndTheScrollStays) {
     EXPECT_FALSE(items().IsIdentified(scroll));
     game.bag.fill(0xFFFF);
   }
+}
+
+TEST_F(ScrollTest, ReadingAScrollOfAKindAlreadyKnownDoesNotNameItAgain) {
+  const uint16_t first = Bagged(k::kIdentifyScroll);
+  const uint16_t second = Bagged(k::kIdentifyScroll);
+  const uint16_t potion = Bagged(k::kMaxHpPotion);
+  const uint16_t other = Bagged(k::kBonusPotion);
+  const std::string unknown = items().GetFullName(game, first);
+  ASSERT_NE(unknown, SJ("識別の巻物"));
+  // The texts that name what an item turned out to be.
+  auto revealed = [this]() {
+    std::vector<std::string> out;
+    for (const std::string& text : Texts())
+      if (text.find(SJ("だった。")) != std::string::npos) out.push_back(text);
+    return out;
+  };
+  Use(first, potion);
+  ASSERT_EQ(revealed().size(), 2u) << "the scroll, then the potion it identified";
+  EXPECT_NE(revealed()[0].find(unknown), std::string::npos);
+
+  messages().posted.clear();
+  ASSERT_EQ(items().GetFullName(game, second), SJ("識別の巻物"));
+  Use(second, other);
+  EXPECT_TRUE(Posted("を読んだ。"));
+  ASSERT_EQ(revealed().size(), 1u) << "nothing new to tell about the scroll";
+  EXPECT_NE(revealed()[0].find(SJ("成長の薬")), std::string::npos) << "the target is still told";
+  EXPECT_TRUE(items().IsIdentified(other));
 }
 
 TEST_F(ScrollTest, TheCopyingScrollOnItselfFailsAndIsUsedUp) {

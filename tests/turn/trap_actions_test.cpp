@@ -204,6 +204,27 @@ TEST(TrapEffectTest, AMonsterInAPitfallLeavesTheFloorAndTheHeroineOnAGoalFloorCl
   EXPECT_EQ(h.game->floorChangePending, 1);
 }
 
+TEST(TrapEffectTest, AnAlarmWakesEverySleeperFromAnyDepthButLeavesTheOnesKeptStill) {
+  CFloorGame f;
+  f.PlaceHeroine(20, 20, 0);
+  f.heroine().bad.sleep = 4;
+  SMonster& deep = f.AddMonster(6, 24, 24);
+  deep.sleepDepth = 3;  // a deep sleeper that only the alarm wakes
+  SMonster& dozing = f.AddMonster(7, 26, 24);
+  dozing.sleepDepth = 1;
+  dozing.bad.sleep = 9;
+  SMonster& still = f.AddMonster(8, 28, 24);
+  still.sleepDepth = 7;  // kept still: no alarm moves it
+  ASSERT_EQ(TrapsOf(*f.game).SetTrap(*f.game, 20, 20, 330, 3, true), 0);
+  TrapsOf(*f.game).StepOnTrap(20, 20, *f.game);
+  f.RunStacks();
+  EXPECT_EQ(f.heroine().bad.sleep, 0);
+  EXPECT_EQ(deep.sleepDepth, 0);
+  EXPECT_EQ(dozing.sleepDepth, 0);
+  EXPECT_EQ(dozing.bad.sleep, 0);
+  EXPECT_EQ(still.sleepDepth, 7);
+}
+
 TEST(TrapEffectTest, ASummoningTrapThatCallsNobodySaysSo) {
   CFloorGame f;
   PushTrapEffect(f.turnQueue(), trapaction::kSummonTrap, 20, 20);

@@ -35,6 +35,9 @@ void AddShieldSheet(std::vector<SSheet>& out);
 void AddScenePictures(std::vector<SSheet>& out);
 // The title picture's painting without the lettering, at 1 or 2 times 320 x 240.
 platform::CPlane PaintTitle(int scale);
+// The trap sheet 11: the 25 trap pictures, the falling stones and icicles, the snapped
+// bear trap, the puff and the gust frames.
+void AddTrapSheet(std::vector<SSheet>& out);
 // Automap pieces 11000 and 11002 with their double-size twins.
 void AddAutomapSheets(std::vector<SSheet>& out);
 

@@ -2,15 +2,18 @@
 // clockwise on the screen), one column per frame. Ordinary monsters have seven columns (0
 // standing, 1 and 2 walking, 3 hurt, 4-6 attacking) in the frame size of their size class;
 // the heroine, the companions, the storage keeper and the shopkeepers have fifteen 32 x 40
-// columns of poses. A family shares a body shape and a colour; its ranks grow horns and
-// darken; the first letter of the name sits on the front views.
+// columns of poses. The ordinary monster families are drawn from models of their own
+// (monster_art.cpp), found by the name of the family's first rank; a family the painters
+// do not know gets a plain body shape with the first letter of its name.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <map>
 
 #include "art/art.h"
+#include "art/monster_art.h"
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
 
@@ -236,10 +239,14 @@ void PersonFrame(CPlane& p, int x0, int y0, uint32_t hair, uint32_t cloth, int d
   Outline(p, x0, y0, 32, 40, ink);
 }
 
-CPlane MonsterSheet(const SType& t, const CPlane& initial) {
+CPlane MonsterSheet(const SType& t, int model, const CPlane& initial) {
   const int sizes[6][2] = {{32, 32}, {24, 24}, {40, 40}, {48, 48}, {32, 40}, {32, 64}};
   const int w = sizes[t.sizeClass][0], h = sizes[t.sizeClass][1];
   CPlane p(w * 7, h * 8, kKey);
+  if (model >= 0) {
+    PaintMonsterSheet(p, w, h, model, t.type % 4);
+    return p;
+  }
   for (int d = 0; d < 8; ++d)
     for (int c = 0; c < 7; ++c) MonsterFrame(p, c * w, d * h, w, h, t.type / 4, t.type % 4, d, c, initial);
   return p;
@@ -258,14 +265,18 @@ void AddCharacterSheets(std::vector<SSheet>& out, const std::filesystem::path& m
   // Hair and clothes of the heroine, the three companions, the keeper and the shopkeepers.
   const uint32_t hair[6] = {0xC03030, 0x303030, 0xE0C060, 0x5060C0, 0x909090, 0x704020};
   const uint32_t cloth[6] = {0x3040A0, 0x407040, 0x8A5020, 0x606070, 0x8A7A50, 0xE0E0E0};
-  for (const SType& t : ReadTypes(monsterTable)) {
+  const std::vector<SType> types = ReadTypes(monsterTable);
+  std::map<int, std::string> firstRank;  // family -> name of its first rank
+  for (const SType& t : types)
+    if (t.type % 4 == 0) firstRank[t.type / 4] = t.name;
+  for (const SType& t : types) {
     CPlane sheet;
     if (t.type < 24) {
       const int who = t.type < 16 ? t.type / 4 : t.type < 20 ? 4 : 5;
       // Higher ranks of a companion wear a deeper colour.
       sheet = PersonSheet(hair[who], Scale(cloth[who], 8 - (t.type % 4), 8));
     } else {
-      sheet = MonsterSheet(t, Initial(t.name, t.sizeClass == 1 ? 8 : 10, 0xFFFFFF));
+      sheet = MonsterSheet(t, MonsterModelOf(t.type / 4, firstRank[t.type / 4]), Initial(t.name, t.sizeClass == 1 ? 8 : 10, 0xFFFFFF));
     }
     out.push_back({480 + t.type, "chara_" + std::to_string(t.type) + ".bmp", std::move(sheet)});
   }

@@ -54,7 +54,7 @@ TEST(CAppWindowTest, FirstStartIsCentredAt640F1HalvesItAndQuitSavesOnlyTheDrawin
   const std::string cfg = game.dir.Read("save/graphic.cfg");
   bytes.assign(cfg.begin(), cfg.end());
   EXPECT_TRUE(!bytes.empty() && VerifyAndStripCrc(bytes));
-  EXPECT_FALSE(game.Exists("save/main.cfg"));
+  EXPECT_TRUE(game.OnlyTheResumeSlotIsKept());
   SGraphicConfig saved;
   ASSERT_EQ(saved.Load(kGraphicConfigPath), 0);
   EXPECT_FALSE(saved.doubleSize);
@@ -120,7 +120,7 @@ TEST(CAppWindowTest, TerminationSignalClosesLikeTheCloseButtonAndSavesSettings) 
     // Saved as at any normal exit: a whole file with its check value.
     SGraphicConfig saved;
     EXPECT_EQ(saved.Load(kGraphicConfigPath), 0);
-    EXPECT_FALSE(game.Exists("save/main.cfg"));
+    EXPECT_TRUE(game.OnlyTheResumeSlotIsKept());
   }
 }
 

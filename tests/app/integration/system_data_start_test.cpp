@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/global_config.h"
 #include "support/driver_run.h"
 
 namespace fs = std::filesystem;
@@ -50,9 +51,13 @@ TEST_F(SystemDataStartTest, ShippedTablesRunTheTitleForSixHundredFramesWithoutAB
   EXPECT_EQ(LinesStartingWith(run.out, "frames"), std::vector<std::string>{"600"});
   EXPECT_EQ(LinesStartingWith(run.out, "scene"), std::vector<std::string>{"2"});
   EXPECT_TRUE(LinesStartingWith(run.out, "box").empty()) << run.out;
-  // Quitting without a recorded run leaves the settings of the run untouched.
+  // Quitting without a recorded run stores no resume stamp: the settings file keeps the
+  // folder's own resume slot alone.
   EXPECT_TRUE(fs::exists(dir.path() / "save" / "graphic.cfg"));
-  EXPECT_FALSE(fs::exists(dir.path() / "save" / "main.cfg"));
+  SGlobalConfig kept;
+  ASSERT_EQ(kept.Load((dir.path() / "save" / "main.cfg").string()), 0);
+  EXPECT_GE(kept.registrySlot, 0);
+  EXPECT_TRUE(kept.ResumeStamps.empty());
   EXPECT_TRUE(fs::is_directory(dir.path() / "temp"));
 }
 

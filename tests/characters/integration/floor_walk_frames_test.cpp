@@ -2,8 +2,9 @@
 // drawn with the generated tiles and sprites: floor view, characters, darkness, and at the
 // end the automap overlay. Frames are left as PNG files in the build's "screenshots" folder
 // (floor_walk_NN.png, floor_walk_automap.png; "_2x" in the 640 x 480 display) and checked:
-// the view scrolls, cells outside the lit room are half bright, the lamp lights the corridor
-// and darkens beyond, and the automap marks the heroine.
+// the view scrolls, cells outside the lit room are half bright, the shadow quarters beside
+// doorways are only darkened, the lamp lights the corridor and darkens beyond, and the
+// automap marks the heroine.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -195,6 +196,61 @@ TEST_P(FloorWalkFramesTest, AWalkThroughAGeneratedFloorScrollsLightsAndMapsIt) {
   save("floor_walk_automap");
   EXPECT_GT(saved, 5);
   std::cout << saved << " frames written to " << testsupport::GameScreenshotFolder().string() << "\n";
+}
+
+// A room with a doorway cell standing out of its top wall, as the storage floor has: the
+// wall cells beside the doorway have the room on two sides and get a solid quarter of
+// shadow, blended without the colour key. Every pixel there is half of the floor beneath,
+// never a blend with the key's magenta.
+TEST_P(FloorWalkFramesTest, ShadowQuartersBesideADoorwayAreOnlyDarkened) {
+  const int s = GetParam() ? 2 : 1;
+  rosterfixture::SRosterGame g;
+  SGameResource& game = *g.game;
+  CMapControl& map = g.map();
+  for (int x = 0; x < 64; ++x)
+    for (int y = 0; y < 44; ++y) {
+      SMapCell& c = map.GetCell(x, y);
+      c.terrain = 2;
+      c.room = 0xFF;
+      c.explored = c.seen = 1;
+    }
+  auto floorCell = [&](int x, int y) {
+    SMapCell& c = map.GetCell(x, y);
+    c.terrain = 5;
+    c.room = 0;
+  };
+  for (int x = 10; x <= 16; ++x)
+    for (int y = 10; y <= 15; ++y) floorCell(x, y);
+  floorCell(13, 9);  // the doorway
+  for (int y = 3; y < 9; ++y) map.GetCell(13, y).terrain = 6;  // the corridor beyond it
+  SPlayer& h = g.roster().GetPlayer();
+  h.monsterType = 0;
+  h.sizeClass = 4;
+  h.x = 13, h.y = 12;
+  h.previousX = h.x, h.previousY = h.y;
+  map.UpdateExplored(h.x, h.y);
+  CPlane screen(320 * s, 240 * s);
+  const SViewSubject who = chardraw::ViewSubjectOf(h);
+  map.DrawFloorView(screen, game, who);
+  g.roster().DrawAll(screen, game, false);
+  ASSERT_EQ(map.DrawDarkness(screen, who), 0);
+  ASSERT_EQ(map.roomLit, 1);
+  ASSERT_EQ(platform::SavePlanePng(screen, (testsupport::GameScreenshotFolder() / Name("room_doorway_shadows")).string()), 0);
+  // Left of the doorway the room lies right and below (the top-left quarter is shaded);
+  // right of it, left and below (the top-right quarter).
+  const struct {
+    int cx, cy, qx, qy;
+  } quarters[] = {{12, 9, 0, 0}, {14, 9, 16, 0}};
+  for (const auto& q : quarters) {
+    EXPECT_NE(map.GetViewTile((q.cx - map.GetViewLeft() + 13 * 4) % 13, (q.cy - map.GetViewTop() + 11 * 4) % 11).edge, 0);
+    const int sx = (q.cx * 32 - who.originX + q.qx) * s, sy = (q.cy * 32 - who.originY + q.qy) * s;
+    ASSERT_GE(sx, 0);
+    ASSERT_GE(sy, 0);
+    for (int y = 0; y < 16 * s; ++y)
+      for (int x = 0; x < 16 * s; ++x)
+        ASSERT_TRUE(IsDim(screen.GetPixel(sx + x, sy + y))) << "cell " << q.cx << "," << q.cy << " pixel " << x << "," << y << " "
+                                                            << std::hex << screen.GetPixel(sx + x, sy + y);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, FloorWalkFramesTest, ::testing::Values(false, true));

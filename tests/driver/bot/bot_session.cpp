@@ -12,6 +12,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include "platform/game_window.h"
 #include "app/app.h"
 #include "app/game_hooks_impl.h"
 #include "bot/bot_checks.h"
@@ -239,6 +240,11 @@ void CSession::NoteTurn(const SBotView& view) {
     lastFloorTurns_ = game.floorTurns;
     ++turns_;
     ++turnsSinceSuspend_;
+    if (o_.shotsEvery > 0 && turns_ % o_.shotsEvery == 0) {
+      const std::string file = o_.shotFolder + "/run" + std::to_string(current_.number) + "_floor" + std::to_string(game.floor) +
+                               "_turn" + std::to_string(turns_) + ".png";
+      if (platform::SavePlanePng(d_.app->GetBackSurface(), file) != 0) std::fprintf(stderr, "cannot write %s\n", file.c_str());
+    }
   }
 }
 

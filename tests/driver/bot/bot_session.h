@@ -30,6 +30,10 @@ struct SSessionOptions {
   std::string simulator;
   std::string gameFolder;
   bool verbose = false;
+  // Every K turns in a dungeon the screen is saved as PNG under this folder (0: never), so
+  // a person can look at what the runs showed.
+  int shotsEvery = 0;
+  std::string shotFolder;
 };
 
 struct SSessionDevices {

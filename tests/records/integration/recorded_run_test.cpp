@@ -238,3 +238,28 @@ TEST_F(CRecordedRunTest, AReplayWhoseHandDrawnFloorIsNowhereStopsThereInsteadOfB
 }
 
 }  // namespace
+
+namespace {
+
+// A package carries every map its floors were drawn from: replayed where the dungeon is not
+// (another machine, the dungeon deleted since), the hand-drawn floor is laid from the
+// package's own copy and every floor matches.
+TEST_F(CRecordedRunTest, AReplayLaysAHandDrawnFloorFromThePackageWhereTheDungeonIsGone) {
+  InstallQuietDungeon();
+  std::string ended;
+  const std::string package = RecordPackage(QuietDungeon(), 4242, 4, 3, &ended);
+  ASSERT_FALSE(package.empty());
+  std::filesystem::remove_all(dir.path() / "dungeon" / sjis::ToUtf8(QuietDungeon()));
+  SGame g;
+  Boot(g);
+  CReplayPlayback replay(*g.game);
+  ASSERT_EQ(replay.Open(package), 0);
+  EXPECT_EQ(replay.Play(1, 0), 0);
+  ASSERT_EQ(replay.floors.size(), 4u) << "floors 1 to 4, the third drawn by hand";
+  for (const SReplayFloorCheck& check : replay.floors)
+    EXPECT_EQ(check.result, 0) << "floor " << check.floor << " " << check.field;
+  EXPECT_EQ(g.game->floor, 4);
+  EXPECT_TRUE(SnapshotBytes(*g.game) == ended) << "the replay ends where the run was given up";
+}
+
+}  // namespace

@@ -191,4 +191,50 @@ TEST_F(CSimReplayTest, AJumpToALaterFloorEndsInTheStateOfTheWholeReplay) {
   EXPECT_EQ(Replay(package.substr(0, package.size() - 4)).status, 2);
 }
 
+// One run, however it is recorded: the same seeds play the same commands to the same end
+// in the same state whether the run's files are kept (--record) or not.
+TEST_F(CSimReplayTest, ARunPlaysTheSameWithOrWithoutItsRecording) {
+  struct SCase {
+    const char* dungeon;
+    int seed, turns;
+  } cases[] = {{"初心の迷宮", 5, 800}, {"試練の迷宮", 3, 1500}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.dungeon);
+    const std::string args = std::string("run --dungeon ") + c.dungeon + " --seed " + std::to_string(c.seed) +
+                             " --turns " + std::to_string(c.turns) + " --bot " + std::to_string(c.seed) +
+                             " --game " + dir.path().string();
+    const SRun plain = RunSim(args);
+    const SRun recorded = RunSim(args + " --record");
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    ASSERT_EQ(recorded.status, 0) << recorded.out;
+    // "<turns> floors <F> result <R>": the result is told in each form's own words.
+    auto played = [](const std::string& out) {
+      const std::string line = Value(out, "turns");
+      return line.substr(0, line.find(" result "));
+    };
+    EXPECT_FALSE(played(plain.out).empty()) << plain.out;
+    EXPECT_EQ(played(plain.out), played(recorded.out)) << plain.out << recorded.out;
+    EXPECT_EQ(Value(plain.out, "state"), Value(recorded.out, "state")) << plain.out << recorded.out;
+    // The run that is not kept leaves nothing behind.
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp" / "0001")) << "the recording's folder was packed";
+    std::filesystem::remove(dir.path() / "temp" / Value(recorded.out, "package").substr(5));
+  }
+}
+
+// The storage is a visit of one floor, as the camp sends the heroine there: leaving it by
+// its stairs ends the visit (nothing deeper is built), and nothing of it is recorded.
+TEST_F(CSimReplayTest, TheStorageIsAOneFloorVisit) {
+  const std::string args = "run --dungeon 倉庫 --seed 3 --turns 3000 --bot 3 --game " + dir.path().string();
+  const SRun plain = RunSim(args);
+  const SRun recorded = RunSim(args + " --record");
+  ASSERT_EQ(plain.status, 0) << plain.out;
+  EXPECT_EQ(recorded.status, 0) << recorded.out;
+  const std::string line = Value(plain.out, "turns");
+  EXPECT_NE(line.find(" floors 1 result storage"), std::string::npos) << plain.out;
+  EXPECT_LT(std::stoi(line), 3000) << "the visit ended by the stairs";
+  EXPECT_EQ(Value(recorded.out, "turns"), line.substr(0, line.find(" result ")) + " result ended") << recorded.out;
+  EXPECT_EQ(Value(recorded.out, "package"), "none") << recorded.out;
+  EXPECT_EQ(Value(plain.out, "state"), Value(recorded.out, "state"));
+}
+
 }  // namespace

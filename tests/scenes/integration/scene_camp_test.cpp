@@ -18,6 +18,7 @@
 #include "platform/game_window.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
+#include "records/action_log.h"
 #include "support/run_folder_fixture.h"
 #include "scenes/scene_camp.h"
 #include "scenes/scene_dungeon.h"
@@ -426,6 +427,19 @@ TEST_F(SceneCampTest, SuspendingFromTheMenuLogsTheQueueAndTheDungeonSceneGoesToT
   Menu()->SuspendRun();
   EXPECT_TRUE(Game().commandQueue.empty());
   EXPECT_GT(std::filesystem::file_size(dir.path() / "temp/0001/000100.act"), logSize) << "the queue and the time mark";
+  // The log ends with where she stands, which the resume checks its rebuilt state against.
+  {
+    CActionLog log;
+    ASSERT_FALSE(log.LoadResumeLog(1, 1, 0, false));
+    std::vector<SActionRecord> records;
+    SActionRecord r;
+    while (log.ReadNextCommand(r)) records.push_back(r);
+    ASSERT_GE(records.size(), 4u);
+    const SPlayer& heroine = CharactersOf(Game()).GetPlayer();
+    EXPECT_EQ(records.back().kind, 44);
+    EXPECT_EQ(records.back().b, heroine.y * 256 + heroine.x);
+    EXPECT_EQ(records.back().c, heroine.GetDirection());
+  }
   // The game goes back to the title, and the message says so (not that the program ends).
   EXPECT_TRUE(HistoryHas(SJ("冒険を中断して、タイトル画面に戻ります。")));
   EXPECT_FALSE(HistoryHas(SJ("アプリケーションを終了します。")));

@@ -439,6 +439,27 @@ TEST_F(CSceneMenuInfoTest, ChangingAnAllysTacticQueuesItsRecordAndTheAllysNextTu
   EXPECT_EQ(ally.y, y1);
 }
 
+TEST_F(CSceneMenuInfoTest, TheHeroinesLineOfThePartyListOpensHerPanelAndShowsNoTactic) {
+  SGameResource& game = NewRun(0);
+  CCharacterControl& roster = CharactersOf(game);
+  const uint16_t slot = roster.AddCompanion(4, game);
+  ASSERT_LT(slot, ICharacterControl::kAllySlots);
+  auto menu = Open(game, kNoMenu);
+  menu->OpenPartyList();
+  ASSERT_EQ(menu->GetState(), 15);
+  EXPECT_EQ(Lines(game).at(0), SJ("作戦：") + characters::GetAllyTacticName(12));
+  Press(*menu, kDown);  // her line, below the ally's
+  ASSERT_EQ(SelectWindowOf(game).Windows().size(), 2u);
+  EXPECT_EQ(Lines(game).at(0), SJ("作戦：") + " ") << "the tactic window keeps its heading on her line";
+  const size_t windows = SelectWindowOf(game).Windows().size();
+  Press(*menu, kOk);
+  EXPECT_EQ(menu->GetState(), 14) << "her character panel";
+  EXPECT_EQ(SelectWindowOf(game).Windows().size(), windows + 1) << "the panel alone, no member menu";
+  Press(*menu, kBack);
+  EXPECT_EQ(menu->GetState(), 15);
+  EXPECT_EQ(SelectWindowOf(game).Windows().size(), windows);
+}
+
 TEST_F(CSceneMenuInfoTest, ThePartyListColoursWeakAlliesAndReordersWithOneCommand) {
   SGameResource& game = NewRun(0);
   CCharacterControl& roster = CharactersOf(game);

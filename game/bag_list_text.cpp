@@ -1,0 +1,30 @@
+// The text of the item tool window: the bag as the player would read it off the item menu.
+#include "game/game_resource.h"
+#include "platform/sjis.h"
+
+namespace {
+
+// Contents listed under a pot, and the pot whose contents stay hidden until disarmed.
+constexpr int kPotContentLines = 8;
+constexpr uint16_t kTrappedPot = 276;
+
+}  // namespace
+
+std::string SGameResource::GetBagListText() {
+  itemWindowRefresh = 0;
+  std::string text;
+  for (uint16_t item : bag) {
+    if (item == kNone16 || items->IsFree(item)) break;
+    text += items->GetFullName(*this, item) + "\n";
+    if (items->GetCategory(item) != IItemControl::kCategoryPot) continue;
+    const bool hidden = items->GetKind(item) == kTrappedPot;
+    bool first = true;
+    for (int slot = 0; slot < kPotContentLines; ++slot) {
+      const uint16_t content = items->GetContent(item, slot);
+      if (content == kNone16 || items->IsFree(content)) continue;
+      text += (first ? SJ("┗") : std::string("  ")) + (hidden ? SJ("？？？") : items->GetFullName(*this, content)) + "\n";
+      first = false;
+    }
+  }
+  return text;
+}

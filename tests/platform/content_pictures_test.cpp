@@ -1,0 +1,408 @@
+// Checks the generated pictures of the built game folder for what a player must be able to
+// tell apart: every monster family has a figure of its own (compared as drawn on the floor,
+// by the pixels each covers), every trap picture and every item category icon its own
+// shape, every tile sheet its own pattern; each sheet holds all its motions; and the room
+// shadow pieces that are blended without the colour key hold no key pixel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace content_pictures_test {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kKey = 0xFF00FF;
+
+fs::path DataDir() {
+  const char* env = std::getenv("VELMIRA_GAME_DIR");
+  return fs::path(env && *env ? env : VELMIRA_GAME_DIR) / "data";
+}
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+struct SPicture {
+  int w = 0, h = 0;
+  std::vector<uint32_t> px;  // top row first
+  uint32_t At(int x, int y) const { return x >= 0 && y >= 0 && x < w && y < h ? px[static_cast<size_t>(y * w + x)] : kKey; }
+  bool Solid(int x, int y) const { return At(x, y) != kKey; }
+};
+
+// The generated pictures are 24-bit BMP files, bottom row first.
+SPicture ReadBmp(const fs::path& p) {
+  const std::string b = ReadAll(p);
+  SPicture out;
+  if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return out;
+  auto u32 = [&](size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
+                                 static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
+  };
+  const uint32_t offset = u32(10);
+  out.w = static_cast<int>(u32(18));
+  out.h = static_cast<int>(u32(22));
+  const size_t row = (static_cast<size_t>(out.w) * 3 + 3) & ~size_t{3};
+  if (b.size() < offset + row * static_cast<size_t>(out.h)) return SPicture{};
+  out.px.resize(static_cast<size_t>(out.w * out.h));
+  for (int y = 0; y < out.h; ++y)
+    for (int x = 0; x < out.w; ++x) {
+      const size_t at = offset + row * static_cast<size_t>(out.h - 1 - y) + static_cast<size_t>(x) * 3;
+      out.px[static_cast<size_t>(y * out.w + x)] =
+          static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16;
+    }
+  return out;
+}
+
+// Image number -> picture, from the image list; each file is read once.
+SPicture ReadImage(int number) {
+  std::istringstream in(ReadAll(DataDir() / "image" / "main" / "list.txt"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const size_t comma = line.find(',');
+    if (line.rfind("//", 0) == 0 || comma == std::string::npos) continue;
+    if (std::atoi(line.c_str() + comma + 1) != number) continue;
+    std::string name = line.substr(0, comma);
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return ReadBmp(DataDir() / "image" / name);
+  }
+  return {};
+}
+
+const SPicture& Image(int number) {
+  static std::map<int, SPicture> cache;
+  auto it = cache.find(number);
+  if (it == cache.end()) it = cache.emplace(number, ReadImage(number)).first;
+  return it->second;
+}
+
+// A set of covered pixels in a common square, for comparing shapes: one bit a pixel.
+constexpr int kCanvas = 80;
+struct Mask {
+  std::vector<uint64_t> bits;
+  explicit Mask(int pixels = kCanvas * kCanvas) : bits(static_cast<size_t>((pixels + 63) / 64), 0) {}
+  void Set(int i) { bits[static_cast<size_t>(i / 64)] |= uint64_t{1} << (i % 64); }
+  bool Get(int i) const { return (bits[static_cast<size_t>(i / 64)] >> (i % 64)) & 1; }
+};
+
+// Intersection over union of two masks.
+double Overlap(const Mask& a, const Mask& b) {
+  int both = 0, any = 0;
+  for (size_t i = 0; i < a.bits.size(); ++i) {
+    both += __builtin_popcountll(a.bits[i] & b.bits[i]);
+    any += __builtin_popcountll(a.bits[i] | b.bits[i]);
+  }
+  return any ? static_cast<double>(both) / any : 1.0;
+}
+
+// The covered pixels of a w x h cell at (x, y) of a picture, placed at (ox, oy) of the canvas.
+Mask CellMask(const SPicture& p, int x, int y, int w, int h, int ox = 0, int oy = 0) {
+  Mask m;
+  for (int j = 0; j < h; ++j)
+    for (int i = 0; i < w; ++i)
+      if (p.Solid(x + i, y + j) && ox + i >= 0 && oy + j >= 0 && ox + i < kCanvas && oy + j < kCanvas) m.Set((oy + j) * kCanvas + ox + i);
+  return m;
+}
+
+int Count(const Mask& m) {
+  int n = 0;
+  for (uint64_t w : m.bits) n += __builtin_popcountll(w);
+  return n;
+}
+
+// Each pair whose overlap is at or above the limit, named.
+std::string SimilarPairs(const std::vector<std::pair<std::string, Mask>>& shapes, double limit) {
+  std::ostringstream out;
+  for (size_t i = 0; i < shapes.size(); ++i)
+    for (size_t j = i + 1; j < shapes.size(); ++j) {
+      const double o = Overlap(shapes[i].second, shapes[j].second);
+      if (o >= limit) out << shapes[i].first << " and " << shapes[j].first << " overlap " << o << "\n";
+    }
+  return out.str();
+}
+
+// The cells of the first-rank row of every ordinary monster family (family -> cells), from
+// the table's UTF-8 source: a "//" line closes a family.
+std::map<int, std::vector<std::string>> FirstRankRows() {
+  std::istringstream in(ReadAll(fs::path(VELMIRA_SOURCE_DIR) / "data" / "text" / "\xE3\x83\xA2\xE3\x83\xB3\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC.txt"));
+  std::map<int, std::vector<std::string>> out;
+  std::string line;
+  int next = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.rfind("##", 0) == 0 || line == "QRPX2") continue;
+    if (line.rfind("//", 0) == 0) {
+      next = (next + 3) / 4 * 4;
+      continue;
+    }
+    if (next >= 24 && next % 4 == 0) {
+      std::vector<std::string> cells;
+      std::istringstream row(line);
+      std::string cell;
+      while (std::getline(row, cell, '\t')) cells.push_back(cell);
+      out[next / 4] = cells;
+    }
+    ++next;
+  }
+  return out;
+}
+
+// The ordinary monster families' rank-0 types: every fourth type from 24 whose row names a
+// monster in the table (UTF-8 source rows: a "//" line closes a family).
+std::vector<int> MonsterFamilies() {
+  std::istringstream in(ReadAll(fs::path(VELMIRA_SOURCE_DIR) / "data" / "text" / "\xE3\x83\xA2\xE3\x83\xB3\xE3\x82\xB9\xE3\x82\xBF\xE3\x83\xBC.txt"));
+  std::vector<int> out;
+  std::string line;
+  int next = 0;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line.rfind("##", 0) == 0 || line == "QRPX2") continue;
+    if (line.rfind("//", 0) == 0) {
+      next = (next + 3) / 4 * 4;
+      continue;
+    }
+    if (next >= 24 && next % 4 == 0) out.push_back(next / 4);
+    ++next;
+  }
+  return out;
+}
+
+// A sheet's frame size: seven columns, eight facings.
+struct SFrame {
+  int w, h;
+};
+SFrame FrameOf(const SPicture& sheet) { return {sheet.w / 7, sheet.h / 8}; }
+
+// The covered pixels of frame (column, facing) of a sheet as the game places it on a cell:
+// centred across the cell, its top a quarter of its height plus half of it above the cell's
+// middle (the cell's corner at (24, 24) of the canvas).
+Mask PlacedFrame(const SPicture& sheet, int column, int facing) {
+  const SFrame f = FrameOf(sheet);
+  return CellMask(sheet, column * f.w, facing * f.h, f.w, f.h, 24 + 16 - f.w / 2, 24 + 16 - f.h / 4 - f.h / 2);
+}
+
+TEST(ContentPicturesTest, EveryMonsterFamilyHasAFigureOfItsOwn) {
+  const std::vector<int> families = MonsterFamilies();
+  ASSERT_GE(families.size(), 36u);
+  std::vector<std::pair<std::string, Mask>> shapes;
+  for (int family : families) {
+    const SPicture& sheet = Image(480 + family * 4);
+    ASSERT_GT(sheet.w, 0) << "run the build first: no sheet for family " << family;
+    const Mask m = PlacedFrame(sheet, 0, 0);
+    EXPECT_GE(Count(m), 60) << "family " << family << " draws almost nothing";
+    shapes.emplace_back("family " + std::to_string(family), m);
+  }
+  // Two figures that cover mostly the same pixels read as one shape in another colour.
+  EXPECT_EQ(SimilarPairs(shapes, 0.85), "");
+}
+
+// Frame (column, facing) of a sheet with every colour replaced by the order of its first
+// appearance: two frames are recolours of each other when these are equal.
+std::vector<uint8_t> ColourPattern(const SPicture& sheet, int column, int facing) {
+  const SFrame f = FrameOf(sheet);
+  std::vector<uint32_t> seen;
+  std::vector<uint8_t> out;
+  out.reserve(static_cast<size_t>(f.w * f.h));
+  for (int y = 0; y < f.h; ++y)
+    for (int x = 0; x < f.w; ++x) {
+      const uint32_t c = sheet.At(column * f.w + x, facing * f.h + y);
+      size_t k = 0;
+      while (k < seen.size() && seen[k] != c) ++k;
+      if (k == seen.size()) seen.push_back(c);
+      out.push_back(static_cast<uint8_t>(std::min<size_t>(k, 255)));
+    }
+  return out;
+}
+
+// True when two frames of sheets of one frame size hold the same pixels.
+bool SameFrame(const SPicture& a, int ca, int fa, const SPicture& b, int cb, int fb) {
+  const SFrame f = FrameOf(a);
+  for (int y = 0; y < f.h; ++y) {
+    const uint32_t* ra = &a.px[static_cast<size_t>((fa * f.h + y) * a.w + ca * f.w)];
+    const uint32_t* rb = &b.px[static_cast<size_t>((fb * f.h + y) * b.w + cb * f.w)];
+    if (!std::equal(ra, ra + f.w, rb)) return false;
+  }
+  return true;
+}
+
+TEST(ContentPicturesTest, RanksOfAFamilyDifferInShapeAsWellAsColour) {
+  for (int family : MonsterFamilies()) {
+    std::vector<std::pair<std::string, Mask>> ranks;
+    std::vector<std::vector<uint8_t>> frames;
+    for (int rank = 0; rank < 4; ++rank) {
+      const SPicture& sheet = Image(480 + family * 4 + rank);
+      ASSERT_GT(sheet.w, 0);
+      ranks.emplace_back("rank " + std::to_string(rank), PlacedFrame(sheet, 0, 0));
+      frames.push_back(ColourPattern(sheet, 0, 0));
+    }
+    // A higher rank is more than a recolour: horns, armour, a crown, size or markings change
+    // which pixels share a colour.
+    for (size_t i = 0; i < ranks.size(); ++i)
+      for (size_t j = i + 1; j < ranks.size(); ++j)
+        EXPECT_NE(frames[i], frames[j]) << "family " << family << ": " << ranks[i].first << " and " << ranks[j].first;
+  }
+}
+
+TEST(ContentPicturesTest, EverySheetHoldsItsMotionsInEveryFacing) {
+  std::ostringstream faults;
+  for (int family : MonsterFamilies())
+    for (int rank = 0; rank < 4; ++rank) {
+      const int type = family * 4 + rank;
+      const SPicture& sheet = Image(480 + type);
+      ASSERT_GT(sheet.w, 0);
+      ASSERT_EQ(sheet.w % 7, 0);
+      ASSERT_EQ(sheet.h % 8, 0);
+      const SFrame f = FrameOf(sheet);
+      for (int facing = 0; facing < 8; ++facing) {
+        for (int column = 0; column < 7; ++column) {
+          int solid = 0, edge = 0;
+          for (int y = 0; y < f.h; ++y)
+            for (int x = 0; x < f.w; ++x) {
+              const bool on = sheet.Solid(column * f.w + x, facing * f.h + y);
+              solid += on;
+              edge += on && (x == 0 || y == 0 || x == f.w - 1 || y == f.h - 1);
+            }
+          if (solid < 40) faults << "type " << type << " facing " << facing << " column " << column << " draws almost nothing\n";
+          // No figure is cut off by its frame: the outline keeps inside the frame's edge.
+          if (edge > 0) faults << "type " << type << " facing " << facing << " column " << column << " is cut off by its frame\n";
+          // The steps, the hurt look, the wind-up, the blow and the special move are drawn,
+          // not copies of the standing frame.
+          if (column > 0 && SameFrame(sheet, 0, facing, sheet, column, facing))
+            faults << "type " << type << " facing " << facing << " column " << column << " is the standing frame\n";
+        }
+        if (SameFrame(sheet, 1, facing, sheet, 2, facing)) faults << "type " << type << " facing " << facing << ": the two steps are one\n";
+      }
+      // Seen from the front, the side and the back, the figure is not the same picture.
+      if (SameFrame(sheet, 0, 0, sheet, 0, 4)) faults << "type " << type << ": front and back are one picture\n";
+      if (SameFrame(sheet, 0, 0, sheet, 0, 2)) faults << "type " << type << ": front and side are one picture\n";
+    }
+  EXPECT_EQ(faults.str(), "");
+}
+
+// Width and height of the covered pixels of a mask.
+std::pair<int, int> Extent(const Mask& m) {
+  int left = kCanvas, right = -1, top = kCanvas, bottom = -1;
+  for (int y = 0; y < kCanvas; ++y)
+    for (int x = 0; x < kCanvas; ++x)
+      if (m.Get(y * kCanvas + x)) left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  return {right - left + 1, bottom - top + 1};
+}
+
+TEST(ContentPicturesTest, FlyingBeastsAreDrawnWithSpreadWings) {
+  // The flying families that are not spirits (a bat, a bird, a young wyvern): seen from the
+  // front their wings make them much wider than tall, at every rank.
+  int flyers = 0;
+  for (const auto& [family, cells] : FirstRankRows()) {
+    ASSERT_GT(cells.size(), 10u);
+    const std::string& attributes = cells[10];
+    const bool flies = attributes.find("\xE9\xA3\x9B") != std::string::npos;  // 飛
+    const bool spirit = attributes.find("\xE6\xAD\xBB") != std::string::npos;  // 死
+    if (!flies || spirit) continue;
+    ++flyers;
+    for (int rank = 0; rank < 4; ++rank) {
+      const SPicture& sheet = Image(480 + family * 4 + rank);
+      ASSERT_GT(sheet.w, 0);
+      const auto [w, h] = Extent(PlacedFrame(sheet, 0, 0));
+      EXPECT_GE(w * 2, h * 3) << cells[0] << " rank " << rank << " is " << w << " x " << h;
+    }
+  }
+  EXPECT_GE(flyers, 3);
+}
+
+TEST(ContentPicturesTest, EveryTrapPictureHasAShapeOfItsOwn) {
+  const SPicture& traps = Image(11);
+  ASSERT_GT(traps.w, 0) << "run the build first";
+  std::vector<std::pair<std::string, Mask>> shapes;
+  for (int kind = 325; kind <= 349; ++kind) {
+    const int k = kind - 325;
+    const int x = k < 23 ? (k % 8) * 32 : (k - 23) * 32, y = k < 23 ? (k / 8) * 32 : 96;
+    const Mask m = CellMask(traps, x, y, 32, 32);
+    EXPECT_GE(Count(m), 80) << "trap " << kind;
+    shapes.emplace_back("trap " + std::to_string(kind), m);
+  }
+  EXPECT_EQ(SimilarPairs(shapes, 0.85), "");
+  // The effects' pieces below the trap pictures: falling icicle, giant rock, stone, the
+  // snapped bear trap, the puff, and a gust frame for each of the eight directions.
+  const int pieces[][4] = {{0, 128, 16, 32}, {16, 128, 16, 16}, {32, 128, 32, 32}, {64, 128, 16, 16},
+                           {64, 144, 16, 16}, {80, 128, 32, 32}, {112, 128, 32, 32}};
+  for (const auto& r : pieces) EXPECT_GE(Count(CellMask(traps, r[0], r[1], r[2], r[3])), 20) << r[0] << "," << r[1];
+  std::vector<std::pair<std::string, Mask>> gusts;
+  for (int g = 0; g < 8; ++g) {
+    gusts.emplace_back("gust " + std::to_string(g), CellMask(traps, 32 * g, 160, 32, 32));
+    EXPECT_GE(Count(gusts.back().second), 40) << "gust " << g;
+  }
+  EXPECT_EQ(SimilarPairs(gusts, 0.95), "") << "each gust frame points its own way";
+}
+
+TEST(ContentPicturesTest, EveryItemCategoryIconHasAShapeOfItsOwn) {
+  const SPicture& icons = Image(10);
+  ASSERT_GT(icons.w, 0) << "run the build first";
+  std::vector<std::pair<std::string, Mask>> shapes;
+  for (int category = 1; category <= 19; ++category) {
+    const Mask m = CellMask(icons, 112, 128 + 16 * category, 16, 16);
+    EXPECT_GE(Count(m), 25) << "category " << category;
+    shapes.emplace_back("category " + std::to_string(category), m);
+    // The variants one and two columns left are the same pictogram.
+    for (int variant = 1; variant <= 2; ++variant)
+      EXPECT_GT(Overlap(m, CellMask(icons, 112 - 16 * variant, 128 + 16 * category, 16, 16)), 0.8) << "category " << category;
+  }
+  EXPECT_EQ(SimilarPairs(shapes, 0.85), "");
+}
+
+// Where the brightness changes between neighbouring pixels of the plain floors and the wall
+// strip of a tile sheet: the pattern, whatever the colours.
+Mask PatternOf(const SPicture& sheet) {
+  Mask m(160 * 64);
+  auto lum = [&](int x, int y) {
+    const uint32_t c = sheet.At(x, y);
+    return static_cast<int>(((c >> 16) & 0xFF) * 3 + ((c >> 8) & 0xFF) * 6 + (c & 0xFF));
+  };
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 160; ++x) {
+      const int l = lum(x, y);
+      if ((x + 1 < 160 && std::abs(lum(x + 1, y) - l) > 60) || (y + 1 < 64 && std::abs(lum(x, y + 1) - l) > 60)) m.Set(y * 160 + x);
+    }
+  return m;
+}
+
+TEST(ContentPicturesTest, EveryTileSheetHasAPatternOfItsOwn) {
+  std::vector<std::pair<std::string, Mask>> patterns;
+  for (int number : {300, 301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311, 312, 313, 314, 315, 316, 317, 318, 319, 330, 332, 334}) {
+    const SPicture& sheet = Image(number);
+    ASSERT_EQ(sheet.w, 160) << "run the build first: tile sheet " << number;
+    patterns.emplace_back("sheet " + std::to_string(number), PatternOf(sheet));
+  }
+  EXPECT_EQ(SimilarPairs(patterns, 0.6), "");
+}
+
+TEST(ContentPicturesTest, RoomShadowPiecesBlendedWithoutTheKeyHoldNoKey) {
+  const SPicture& fade = Image(401);
+  ASSERT_EQ(fade.w, 256) << "run the build first";
+  // The quarters drawn for a room on two sides of a cell: a key pixel there would be blended
+  // in as magenta beside every doorway.
+  const int quarters[4][4] = {{48, 16, 64, 32}, {112, 0, 128, 16}, {160, 0, 176, 16}, {224, 16, 240, 32}};
+  for (const auto& q : quarters)
+    for (int y = q[1]; y < q[3]; ++y)
+      for (int x = q[0]; x < q[2]; ++x) ASSERT_NE(fade.At(x, y), kKey) << x << "," << y;
+  // The one-sided and corner pieces fade: light (key) toward the room, shadow away from it.
+  EXPECT_EQ(fade.At(9, 16), kKey);
+  EXPECT_NE(fade.At(8, 31), kKey);
+  EXPECT_EQ(fade.At(33, 33), kKey);
+  EXPECT_NE(fade.At(63, 63), kKey);
+  // The hard set darkens only the far corner of a two-sided cell.
+  const SPicture& hard = Image(403);
+  ASSERT_EQ(hard.w, 256);
+  EXPECT_EQ(hard.At(32 + 4, 4), kKey);
+  EXPECT_EQ(hard.At(32 + 28, 4), kKey);
+  EXPECT_NE(hard.At(32 + 28, 28), kKey);
+}
+
+}  // namespace content_pictures_test

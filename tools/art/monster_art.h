@@ -1,0 +1,18 @@
+// The monster sprite frames of families 6-41, drawn from models of their own.
+#pragma once
+
+#include <string>
+
+#include "platform/plane.h"
+
+namespace art {
+
+// The model (0-35) that draws a family, chosen by the name of its first rank (UTF-8), or by
+// its place for a name not known; -1 for the families of people.
+int MonsterModelOf(int family, const std::string& firstRankName);
+// Paints the whole sheet of rank `rank` of a model: seven columns of w x h frames (standing,
+// two steps, hurt, winding up, the blow, the special move) in eight rows of facings. The
+// plane is expected to hold the colour key.
+void PaintMonsterSheet(platform::CPlane& p, int w, int h, int model, int rank);
+
+}  // namespace art
