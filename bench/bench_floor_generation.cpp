@@ -2,11 +2,13 @@
 // special rooms and the population, on the real game state with the shipped system data
 // and the first built-in dungeon. The goal: a median of 1 ms or less per floor on one
 // core. Two sets: the dungeon's own floors 1-10 over many seeds, and the same floors with
-// every special room, water and isolation option switched on for some seeds.
+// every special room, water and isolation option switched on for some seeds. The median
+// and the 99th percentile per floor are the thread's CPU time, as the goals are: time the
+// thread spends waiting for a core on a busy machine is no cost of the generation.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -24,6 +26,12 @@
 #include "tools/system_game.h"
 
 namespace {
+
+double ThreadMicros() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
 
 class FloorBench {
  public:
@@ -102,10 +110,9 @@ void Run(benchmark::State& state, bool vary) {
     bench.LoadFloor(floor);
     if (vary) bench.Vary(seed);
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadMicros();
     bench.Build(seed, floor);
-    micros.push_back(
-        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    micros.push_back(ThreadMicros() - start);
     ++seed;
   }
   std::sort(micros.begin(), micros.end());

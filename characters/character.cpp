@@ -1,11 +1,13 @@
 #include "characters/character.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "characters/character_control.h"
 #include "characters/monster_table.h"
 #include "game/ability_control.h"
+#include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "shell/archive.h"
 
@@ -174,15 +176,6 @@ bool SCharacter::ValidateLoaded(int typeCount) {
 
 // ------------------------------------------------------------------ identity
 
-int SCharacter::GetEffectiveType() const {
-  if (IsHeartTransformed()) return monsterType;
-  if (good.transformTurns != 0) {
-    const int form = static_cast<uint16_t>(good.transformForm);
-    return form;
-  }
-  return monsterType;
-}
-
 int SCharacter::GetFamilyOf(bool ownType) const {
   const int t = ownType ? monsterType : GetEffectiveType();
   return IsNone16(t) ? 0xFFFF : t / 4;
@@ -219,10 +212,6 @@ uint16_t SCharacter::GetFormType() const {
   return 0xFFFF;
 }
 
-bool SCharacter::IsDefeated() const {
-  return GetKind() == 0 || id == 0xFFFF || motionCode == kMotionDefeated || hp < 1;
-}
-
 bool SCharacter::IsHeroineId(const SGameResource& game) const {
   return &game.GetPlayer() == static_cast<const ICharacter*>(this);
 }
@@ -246,23 +235,91 @@ SCharacterAbilities SCharacter::GetAbilitySet() const {
   return set;
 }
 
+void SCharacter::SetOwner(const CCharacterControl* roster) {
+  owner_.roster = roster;
+  owner_.tables = roster == nullptr ? nullptr : &roster->GetTables();
+}
+
+const SCharacterAbilityCounts* SCharacter::KeptAbilityCounts(const CAbilityControl& table) const {
+  SCharacterAbilityCounts& kept = abilityCounts_;
+  const CMonsterTable* monsterTable = GetOwner()->GetMonsterTable();
+  const uint64_t monsters = monsterTable == nullptr ? 0 : monsterTable->GetRevision();
+  const int form = GetEffectiveType();
+  const bool hasType = !IsNone16(monsterType);
+  if (kept.abilityRevision != table.GetRevision() || kept.monsterRevision != monsters ||
+      kept.form != form || kept.hasType != hasType || kept.capacity != magic ||
+      !SameAbilitySlots(kept.learned, abilities)) {
+    table.PrepareCounts(GetAbilitySet(), kept);
+    kept.monsterRevision = monsters;
+    kept.form = form;
+    kept.hasType = hasType;
+    kept.capacity = magic;
+    kept.learned = abilities;
+  } else if (cachecheck::On()) {
+    // What is kept against what the current abilities make.
+    SCharacterAbilityCounts made;
+    table.PrepareCounts(GetAbilitySet(), made);
+    const bool same = made.countable == kept.countable && made.present == kept.present &&
+                      made.positions == kept.positions && made.counts == kept.counts &&
+                      made.learnedCost == kept.learnedCost && made.totalCost == kept.totalCost;
+    cachecheck::Compare("character ability preparation", 1, same ? 1 : 0);
+  }
+  return &kept;
+}
+
 int SCharacter::CountAbilityAny(uint16_t id) const {
   const CCharacterControl* roster = GetOwner();
   if (roster == nullptr || roster->GetAbilities() == nullptr) return 0;
-  return roster->GetAbilities()->CountCharacterAbility(GetAbilitySet(), id, false, abilityCounts_);
+  const CAbilityControl& table = *roster->GetAbilities();
+  const int count = IsNone16(monsterType) ? 0 : table.CountPrepared(*KeptAbilityCounts(table), id);
+  if (cachecheck::On())
+    cachecheck::Compare("character ability count", count, table.CountCharacterAbility(GetAbilitySet(), id));
+  return count;
 }
 
-int SCharacter::CountAbilityUnsealed(uint16_t id) const {
+int SCharacter::CountAbilityUnsealedAnew(uint16_t id) const {
   const CCharacterControl* roster = GetOwner();
   if (roster == nullptr || roster->GetAbilities() == nullptr) return 0;
-  return roster->GetAbilities()->CountCharacterAbility(GetAbilitySet(), id, true, abilityCounts_);
+  const CAbilityControl& table = *roster->GetAbilities();
+  // A seal or a substitute switches every count off; without a type there is none.
+  const int count = IsNone16(monsterType) || bad.seal != 0 || bad.substitute != 0
+                        ? 0
+                        : table.CountPrepared(*KeptAbilityCounts(table), id);
+  if (cachecheck::On())
+    cachecheck::Compare("character ability count", count,
+                        table.CountCharacterAbilityUnsealed(GetAbilitySet(), id));
+  return count;
+}
+
+void SCharacter::CheckUnsealedCount(uint16_t id, int count) const {
+  cachecheck::Compare("character ability count", count,
+                      GetOwner()->GetAbilities()->CountCharacterAbilityUnsealed(GetAbilitySet(), id));
+}
+
+void SCharacter::CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n) const {
+  const CCharacterControl* roster = GetOwner();
+  const CAbilityControl* table = roster == nullptr ? nullptr : roster->GetAbilities();
+  const bool off = table == nullptr || IsNone16(monsterType) || bad.seal != 0 || bad.substitute != 0;
+  const SCharacterAbilityCounts* kept = off ? nullptr : CurrentAbilityCounts();
+  if (!off && kept == nullptr) kept = KeptAbilityCounts(*table);
+  for (int i = 0; i < n; ++i) {
+    counts[i] = kept == nullptr ? 0 : table->CountPrepared(*kept, ids[i]);
+    if (cachecheck::On() && table != nullptr)
+      cachecheck::Compare("character ability count", counts[i],
+                          table->CountCharacterAbilityUnsealed(GetAbilitySet(), ids[i]));
+  }
 }
 
 int SCharacter::GetAbilityCost(bool withInnate) const {
   const CCharacterControl* roster = GetOwner();
   if (roster == nullptr || roster->GetAbilities() == nullptr) return 0;
-  return roster->GetAbilities()->GetCharacterAbilityCost(GetAbilitySet(), withInnate,
-                                                         abilityCounts_);
+  const CAbilityControl& table = *roster->GetAbilities();
+  const SCharacterAbilityCounts& kept = *KeptAbilityCounts(table);
+  const int cost = withInnate ? kept.totalCost : kept.learnedCost;
+  if (cachecheck::On())
+    cachecheck::Compare("character ability cost", cost,
+                        table.GetCharacterAbilityCost(GetAbilitySet(), withInnate));
+  return cost;
 }
 
 int SCharacter::CountAbility(uint16_t id, bool sealedToo) const {

@@ -11,12 +11,15 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "characters/monster_table.h"
 #include "game/ability_control.h"
+#include "game/cache_check.h"
 #include "game/character_conditions.h"
 #include "game/character_kinds.h"
 #include "game/game_services.h"
@@ -28,6 +31,14 @@ struct SHeartSoul;
 class CCharacterControl;
 class CSerialize;
 struct MonsterRecord;
+
+// The tables a roster reads its records' figures and abilities from. The roster holds
+// them; each of its records keeps a pointer to them, so an ability count reads the tables
+// a record belongs to without a call into the roster.
+struct SRosterTables {
+  const CMonsterTable* monsters = nullptr;
+  const CAbilityControl* abilities = nullptr;
+};
 
 namespace characters {
 
@@ -191,14 +202,17 @@ struct SCharacter : public SObjectBase, public ICharacter {
 
   // The roster the record belongs to (null for a copy or a record on its own).
   const CCharacterControl* GetOwner() const { return owner_.roster; }
-  void SetOwner(const CCharacterControl* roster) { owner_.roster = roster; }
+  void SetOwner(const CCharacterControl* roster);
 
   // ---------------------------------------------------------------- roster rules
   bool IsPresent() const { return GetKind() != 0; }
   bool IsLiving() const { return !IsDefeated(); }
   // The effective monster type: the own type while heart-transformed, else the timed
   // form while it runs, else the own type; 0xFFFF none.
-  int GetEffectiveType() const;
+  int GetEffectiveType() const {
+    if (IsHeartTransformed() || good.transformTurns == 0) return monsterType;
+    return static_cast<uint16_t>(good.transformForm);
+  }
   int GetFamilyOf(bool ownType) const;
   bool IsFamily(int family, bool ownType) const;
   int GetRank(bool ownType) const;
@@ -209,8 +223,21 @@ struct SCharacter : public SObjectBase, public ICharacter {
   const MonsterRecord& OwnRecord() const { return RecordOf(monsterType); }
   // The abilities as the ability rules see them (the effective form's innate ones).
   SCharacterAbilities GetAbilitySet() const;
-  int CountAbilityUnsealed(uint16_t id) const;
+  // Counts of an ability: 0 without a type or the tables; an unsealed count is 0 too
+  // while sealed or a substitute. They read what is kept of the abilities (KeptAbilityCounts)
+  // while it is current, as they mostly are.
+  int CountAbilityUnsealed(uint16_t id) const {
+    if (bad.seal == 0 && bad.substitute == 0)
+      if (const SCharacterAbilityCounts* kept = CurrentAbilityCounts()) {
+        const int count = owner_.tables->abilities->CountPrepared(*kept, id);
+        if (cachecheck::On()) CheckUnsealedCount(id, count);
+        return count;
+      }
+    return CountAbilityUnsealedAnew(id);
+  }
   int CountAbilityAny(uint16_t id) const;
+  // CountAbilityUnsealed of `n` abilities at once, with one look at what is kept.
+  void CountAbilitiesUnsealed(const uint16_t* ids, int* counts, int n) const;
   // The cost of the learned abilities (with the innate ones too), kept between calls as
   // the counts are; 0 without the ability tables.
   int GetAbilityCost(bool withInnate) const;
@@ -354,7 +381,9 @@ struct SCharacter : public SObjectBase, public ICharacter {
   uint16_t GetFormType() const override;
   int GetX() const override { return x; }
   int GetY() const override { return y; }
-  bool IsDefeated() const override;
+  bool IsDefeated() const override {
+    return GetKind() == 0 || id == 0xFFFF || motionCode == characters::kMotionDefeated || hp < 1;
+  }
   void MoveTo(int nx, int ny) override;
   void SetDirection(int d) override { direction = d & 7; }
   int GetDirection() const override { return direction; }
@@ -474,16 +503,47 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // Not copied with the record: a copy belongs to no roster until one adopts it.
   struct SOwnerLink {
     const CCharacterControl* roster = nullptr;
+    const SRosterTables* tables = nullptr;
     SOwnerLink() = default;
     SOwnerLink(const SOwnerLink&) {}
     SOwnerLink& operator=(const SOwnerLink&) { return *this; }
   };
   SOwnerLink owner_;
   // The ability counting's preparation of this character's abilities, kept between the
-  // many counts of a turn. It is checked against the abilities, the form's innate ones, the
-  // capacity, the conditions and the tables on every count and made again when any of them
-  // changed, so no change to the record can leave it stale.
+  // many counts of a turn and keyed by what it is made from (KeptAbilityCounts).
   mutable SCharacterAbilityCounts abilityCounts_;
+  // The preparation for the current form, learned list, capacity and tables, made again
+  // when any of them changed; null without the ability tables.
+  const SCharacterAbilityCounts* KeptAbilityCounts(const CAbilityControl& table) const;
+  // The kept preparation when it is current (with a type and the tables): null otherwise,
+  // and the counts are then read through KeptAbilityCounts, which makes it again.
+  const SCharacterAbilityCounts* CurrentAbilityCounts() const {
+    const SRosterTables* tables = owner_.tables;
+    if (tables == nullptr || tables->abilities == nullptr || characters::IsNone16(monsterType))
+      return nullptr;
+    const SCharacterAbilityCounts& kept = abilityCounts_;
+    const uint64_t monsters = tables->monsters == nullptr ? 0 : tables->monsters->GetRevision();
+    if (kept.abilityRevision != tables->abilities->GetRevision() || kept.monsterRevision != monsters ||
+        kept.form != GetEffectiveType() || !kept.hasType || kept.capacity != magic ||
+        !SameAbilitySlots(kept.learned, abilities))
+      return nullptr;
+    return &kept;
+  }
+  static bool SameAbilitySlots(const std::array<uint16_t, 10>& a, const std::array<uint16_t, 10>& b) {
+    // Compared as plain words: this runs on every ability count.
+    uint64_t a0, a1, b0, b1;
+    uint32_t a2, b2;
+    std::memcpy(&a0, a.data(), 8);
+    std::memcpy(&a1, a.data() + 4, 8);
+    std::memcpy(&a2, a.data() + 8, 4);
+    std::memcpy(&b0, b.data(), 8);
+    std::memcpy(&b1, b.data() + 4, 8);
+    std::memcpy(&b2, b.data() + 8, 4);
+    return ((a0 ^ b0) | (a1 ^ b1) | (a2 ^ b2)) == 0;
+  }
+  int CountAbilityUnsealedAnew(uint16_t id) const;
+  // The check of an unsealed count read from what is kept against the rebuilt one.
+  void CheckUnsealedCount(uint16_t id, int count) const;
   // Shared refusals of the harmful setters: immune kinds, the circle ward.
   bool RefusedByKindOrWard(SGameResource& game, bool ward) const;
   // The heroine's guards: the condition-proof flag, shield ability 74, the rolls, the
@@ -491,7 +551,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   bool HeroineGuardsRefuse(SGameResource& game, int rollAbility, int rolls) const;
 };
 
-struct SPlayer : public SCharacter {
+struct SPlayer final : public SCharacter {
   double fullness = 100.0;
   int maxFullness = 100;
   int lastDrawnX = -1, lastDrawnY = -1;
@@ -537,7 +597,7 @@ struct SPlayer : public SCharacter {
   bool IsAhead(int cellX, int cellY) const;
 };
 
-struct SMonster : public SCharacter {
+struct SMonster final : public SCharacter {
   int speedGauge = 0;
   int lastSpeedLevel = 0;
   std::array<uint8_t, 2> visibilityBytes{};

@@ -31,7 +31,7 @@ constexpr uint16_t kItemFlagVanishes = 0x400;
 }  // namespace
 
 CCharacterControl::CCharacterControl(const CMonsterTable* monsters, const CAbilityControl* abilities)
-    : monsters_(monsters), abilities_(abilities) {
+    : tables_{monsters, abilities} {
   AdoptRecords();
   Clear();
 }
@@ -44,38 +44,26 @@ void CCharacterControl::AdoptRecords() {
 }
 
 void CCharacterControl::SetTables(const CMonsterTable* monsters, const CAbilityControl* abilities) {
-  monsters_ = monsters;
-  abilities_ = abilities;
+  tables_.monsters = monsters;
+  tables_.abilities = abilities;
 }
 
-int CCharacterControl::GetMonsterTypeCount() const { return monsters_ ? monsters_->GetTypeCount() : 0; }
+int CCharacterControl::GetMonsterTypeCount() const { return tables_.monsters ? tables_.monsters->GetTypeCount() : 0; }
 
 const MonsterRecord& CCharacterControl::GetMonsterRecord(int type) const {
   static const MonsterRecord kBlank;
-  if (monsters_ == nullptr) return kBlank;
-  return monsters_->GetMonsterRecord(type);
+  if (tables_.monsters == nullptr) return kBlank;
+  return tables_.monsters->GetMonsterRecord(type);
 }
 
 int CCharacterControl::GetAnimationCounter() { return gAnimationCounter; }
 
 // ------------------------------------------------------------------ slots
 
-SMonster& CCharacterControl::GetSlot(int slot) {
-  if (slot < 0 || slot >= kSlots) {
-    // Whatever a caller wrote through the last blank access never leaks into this one.
-    blank_.Reset();
-    return blank_;
-  }
-  return slots_[static_cast<size_t>(slot)];
-}
-
-const SMonster& CCharacterControl::GetSlot(int slot) const {
-  return const_cast<CCharacterControl*>(this)->GetSlot(slot);
-}
-
-SCharacter& CCharacterControl::GetRecord(int slot) {
-  if (slot == -1 || slot == kPlayerId) return player_;
-  return GetSlot(slot);
+SMonster& CCharacterControl::BlankSlot() {
+  // Whatever a caller wrote through the last blank access never leaks into this one.
+  blank_.Reset();
+  return blank_;
 }
 
 const ICharacter& CCharacterControl::GetCharacter(int slot) const {
@@ -224,13 +212,10 @@ void CCharacterControl::UpdateVisibility(SGameResource& game) {
     if (everyone) visible = true;
     c.visibleFlag = visible ? 1 : 0;
   }
-  // Column by column, the map's storage order: each cell is decided on its own.
-  for (int x = 0; x < IMapControl::kWidth; ++x)
-    for (int y = 0; y < IMapControl::kHeight; ++y) {
-      SMapCell& cell = map.GetCell(x, y);
-      if (cell.object != IMapControl::kObjectPillar) continue;
-      cell.objectKnown = everyone || SeenFrom(map, room, h, SPoint{x, y}) ? 1 : 0;
-    }
+  // Each pillar's cell is decided on its own.
+  map.ForEachPillar([&](int x, int y, SMapCell& cell) {
+    cell.objectKnown = everyone || SeenFrom(map, room, h, SPoint{x, y}) ? 1 : 0;
+  });
 }
 
 void CCharacterControl::UpdateMotions(SGameResource& game) {
@@ -459,8 +444,8 @@ uint16_t CCharacterControl::AddCompanion(int type, SGameResource& game) {
 }
 
 std::string CCharacterControl::GetMonsterName(uint16_t type) const {
-  if (monsters_ == nullptr) return std::to_string(type);
-  return monsters_->GetMonsterName(type);
+  if (tables_.monsters == nullptr) return std::to_string(type);
+  return tables_.monsters->GetMonsterName(type);
 }
 
 int CCharacterControl::ChangeMonsterRank(int slot, int delta) {
@@ -477,7 +462,7 @@ int CCharacterControl::ChangeMonsterRank(int slot, int delta) {
 int CCharacterControl::SerializeRoster(CSerialize& ar) {
   const bool loading = !ar.IsStoring();
   // With no table installed there is nothing to check a type against.
-  const int typeCount = monsters_ != nullptr ? GetMonsterTypeCount() : 0x10000;
+  const int typeCount = tables_.monsters != nullptr ? GetMonsterTypeCount() : 0x10000;
   bool refused = false;
   ar.Label("characters.player");
   player_.SerializeRecord(ar);

@@ -30,8 +30,10 @@ class CCharacterControl : public ICharacterControl {
   CCharacterControl& operator=(const CCharacterControl&) = delete;
 
   void SetTables(const CMonsterTable* monsters, const CAbilityControl* abilities);
-  const CAbilityControl* GetAbilities() const { return abilities_; }
-  const CMonsterTable* GetMonsterTable() const { return monsters_; }
+  const CAbilityControl* GetAbilities() const { return tables_.abilities; }
+  const CMonsterTable* GetMonsterTable() const { return tables_.monsters; }
+  // The tables in one place: the roster's records read them through it.
+  const SRosterTables& GetTables() const { return tables_; }
   int GetMonsterTypeCount() const;
   const MonsterRecord& GetMonsterRecord(int type) const;
 
@@ -40,10 +42,16 @@ class CCharacterControl : public ICharacterControl {
   const SPlayer& GetPlayer() const { return player_; }
   SPlayer& GetSparePlayer() { return sparePlayer_; }
   // Slots 0-36; any other number gives a blank record, reset on every such access.
-  SMonster& GetSlot(int slot);
-  const SMonster& GetSlot(int slot) const;
+  SMonster& GetSlot(int slot) {
+    if (static_cast<unsigned>(slot) < static_cast<unsigned>(kSlots)) return slots_[static_cast<size_t>(slot)];
+    return BlankSlot();
+  }
+  const SMonster& GetSlot(int slot) const { return const_cast<CCharacterControl*>(this)->GetSlot(slot); }
   // The heroine for -1 (and 0xFFFF), else GetSlot.
-  SCharacter& GetRecord(int slot);
+  SCharacter& GetRecord(int slot) {
+    if (slot == -1 || slot == kPlayerId) return player_;
+    return GetSlot(slot);
+  }
   void SetMonsterCapacity(int n);
   int GetCapacity() const { return capacity_; }
   int GetNextId() const { return nextId_; }
@@ -163,9 +171,9 @@ class CCharacterControl : public ICharacterControl {
 
  private:
   void AdoptRecords();
+  SMonster& BlankSlot();
 
-  const CMonsterTable* monsters_ = nullptr;
-  const CAbilityControl* abilities_ = nullptr;
+  SRosterTables tables_;
   SPlayer player_;
   std::array<SMonster, kSlots> slots_;
   SPlayer sparePlayer_;

@@ -2,6 +2,7 @@
 // searches for money, items, diggable walls and spell circles, wandering through room
 // exits and corridors, and the step chooser with its three coin flips.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "characters/character.h"
@@ -196,12 +197,20 @@ void SMonster::ChooseWanderDestination(SGameResource& game, int tx, int ty, int 
   const int count = flee ? 8 : 5;
   std::vector<int> list;
   int chosen = -1;
+  // Each way is tested once: nothing the test reads changes while the ways are weighed,
+  // and the test leaves the same swap partner (none) behind each time.
+  std::array<int8_t, 8> stepOk;
+  stepOk.fill(-1);
+  auto canStep = [&](int d) {
+    int8_t& known = stepOk[static_cast<size_t>(d)];
+    if (known < 0) known = CanStep(d, game, false) ? 1 : 0;
+    return known != 0;
+  };
   for (int i = 0; i < count && chosen < 0; ++i) {
     if ((i == 3 || i == 5) && !list.empty()) continue;
     const int d = (direction + kOffsets[i]) & 7;
     const SCell n = NeighbourOf(x, y, d);
-    const bool steppable = CanStep(d, game, false) || CanStep((d + 1) & 7, game, false) ||
-                           CanStep((d - 1) & 7, game, false);
+    const bool steppable = canStep(d) || canStep((d + 1) & 7) || canStep((d - 1) & 7);
     if (!steppable || map.GetCell(n.x, n.y).terrain <= terrainLimit) continue;
     list.push_back(d);
     if (map.GetCell(n.x, n.y).IsInRoom()) chosen = d;

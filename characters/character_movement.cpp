@@ -4,6 +4,7 @@
 // and queue its walk animation.
 #include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 
 #include "characters/character.h"
 #include "characters/character_control.h"
@@ -73,10 +74,13 @@ SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game) {
     return limits;
   }
   if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(kCircleCrossLiquids, c)) limits = {2, 2};
-  if (c.CountAbilityUnsealed(381) > 0) limits = {2, 2};
-  if (c.CountAbilityUnsealed(380) > 0) limits = {3, 2};
-  if (c.CountAbilityUnsealed(375) > 0) limits = {1, 1};
-  limits.digsOrthogonally = c.CountAbilityUnsealed(434) > 0;
+  static constexpr uint16_t kMovers[4] = {381, 380, 375, 434};
+  int count[4];
+  c.CountAbilitiesUnsealed(kMovers, count, 4);
+  if (count[0] > 0) limits = {2, 2};
+  if (count[1] > 0) limits = {3, 2};
+  if (count[2] > 0) limits = {1, 1};
+  limits.digsOrthogonally = count[3] > 0;
   return limits;
 }
 
@@ -111,13 +115,14 @@ void SCharacter::GetMoveLimits(const SGameResource& game, int& terrain, int& cor
 // ------------------------------------------------------------------ the step test
 
 bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool checkOccupants) const {
-  CharactersOf(game).swapPartner = 0xFFFF;
+  CCharacterControl& roster = CharactersOf(game);
+  roster.swapPartner = 0xFFFF;
   if (d < 0 || d > 7) return false;
   const SCell target = NeighbourOf(x, y, d);
   SCell corners[2];
   CornerCells(x, y, d, corners);
   SMoveLimits limits = GetStepLimits(*this, game);
-  const IMapControl& map = *game.map;
+  const CMapControl& map = MapOf(game);
   const int t = map.GetCell(target.x, target.y).terrain;
   const bool dig = t == terrain::kDiggableWall && (limits.mayDig || (limits.digsOrthogonally && !IsDiagonal(d)));
   if (!(t > limits.block || dig)) return false;
@@ -128,7 +133,6 @@ bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool che
   }
   const bool heroine = GetKind() == kKindHeroine;
   if (checkOccupants) {
-    const CCharacterControl& roster = CharactersOf(game);
     uint16_t partner = 0xFFFF;
     if (swapAllowed && heroine) {
       const int slot = roster.FindLivingSlotAt(target.x, target.y);
@@ -144,13 +148,13 @@ bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool che
     } else if (roster.FindCharacterAt(target.x, target.y) != -1) {
       return false;
     }
-    CharactersOf(game).swapPartner = partner;
+    roster.swapPartner = partner;
   }
   if (IsDiagonal(d)) {
     for (const SCell& c : corners) {
       const int ct = map.GetCell(c.x, c.y).terrain;
       if (!(ct > limits.corner || (ct == terrain::kDiggableWall && cornerDig))) {
-        CharactersOf(game).swapPartner = 0xFFFF;
+        roster.swapPartner = 0xFFFF;
         return false;
       }
       if (heroine && ct <= terrain::kDiggableWall) game.wallStrike = 1;
@@ -248,8 +252,21 @@ bool SCharacter::CanAttack(const SCharacter& target, SGameResource& game, bool i
 
 // ------------------------------------------------------------------ perception
 
+namespace {
+
+// The roster's records: the exact types are far cheaper to test than a cast down the
+// hierarchy, and the thinking asks who sees whom many times a turn.
+const SCharacter* AsCharacter(const ICharacter& c) {
+  const std::type_info& type = typeid(c);
+  if (type == typeid(SMonster)) return static_cast<const SMonster*>(&c);
+  if (type == typeid(SPlayer)) return static_cast<const SPlayer*>(&c);
+  return dynamic_cast<const SCharacter*>(&c);
+}
+
+}  // namespace
+
 bool SCharacter::CanSee(const SGameResource& game, const ICharacter& other) const {
-  const auto* target = dynamic_cast<const SCharacter*>(&other);
+  const SCharacter* target = AsCharacter(other);
   if (target == nullptr) return false;
   const bool onMap = x >= 0 && y >= 0 && x < IMapControl::kWidth && y < IMapControl::kHeight;
   if (!onMap || bad.sleep != 0 || bad.blindness != 0 || bad.substitute != 0 || bad.frozen != 0 ||
@@ -270,14 +287,14 @@ bool SCharacter::CanSee(const SGameResource& game, const ICharacter& other) cons
   const CMapControl& map = MapOf(game);
   if (GetKind() == kKindHeroine && (map.monsterPositionsKnown != 0 || map.corridorsVisible != 0))
     return true;
-  const uint8_t room = game.map->GetCell(x, y).room;
+  const uint8_t room = map.GetCell(x, y).room;
   if ((room & 0x80) != 0) return dx <= 1 && dy <= 1;
   if (!friendly && IsDarkFloor(game) && (dx > 5 || dy > 5)) return false;
-  if (game.map->GetCell(target->x, target->y).room == room || (dx <= 1 && dy <= 1)) return true;
+  if (map.GetCell(target->x, target->y).room == room || (dx <= 1 && dy <= 1)) return true;
   if (sleepDepth != 0) return false;
   for (int oy = -1; oy <= 1; ++oy)
     for (int ox = -1; ox <= 1; ++ox)
-      if (game.map->GetCell(target->x + ox, target->y + oy).room == room) return true;
+      if (map.GetCell(target->x + ox, target->y + oy).room == room) return true;
   return false;
 }
 

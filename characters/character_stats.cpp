@@ -23,12 +23,18 @@ constexpr int kMaxStat = 9999;
 
 bool IsHeroine(const SCharacter& c) { return c.GetKind() == kKindHeroine; }
 
+// Value of an ability times its copies; the value is only looked up when there are copies
+// (the stats are asked for many times a turn, mostly of abilities no one has).
+int64_t Times(const SGameResource& game, int table, uint16_t a, int copies) {
+  return copies == 0 ? 0 : int64_t{game.GetAbilityValue(table, a)} * copies;
+}
+
 // Value of a weapon or shield ability times its copies on the equipped item.
 int64_t Weapon(const SGameResource& game, uint16_t a) {
-  return int64_t{game.GetAbilityValue(CAbilityControl::kWeaponTable, a)} * game.CountWeaponAbility(a);
+  return Times(game, CAbilityControl::kWeaponTable, a, game.CountWeaponAbility(a));
 }
 int64_t Shield(const SGameResource& game, uint16_t a) {
-  return int64_t{game.GetAbilityValue(CAbilityControl::kShieldTable, a)} * game.CountShieldAbility(a);
+  return Times(game, CAbilityControl::kShieldTable, a, game.CountShieldAbility(a));
 }
 
 int Clamp64(int64_t v, int64_t lo, int64_t hi) { return static_cast<int>(std::clamp(v, lo, hi)); }
@@ -54,8 +60,8 @@ int SCharacter::GetEffectiveLevel(const SGameResource& game, bool atLeastOne) co
       if (game.IsFloorSkillActive(kSkillDoubleLevel)) l *= 2;
       l += Weapon(game, 17) - Weapon(game, 141) - Shield(game, 141);
     } else {
-      l += int64_t{game.GetAbilityValue(CAbilityControl::kCharacterTable, 17)} * CountAbilityUnsealed(17) +
-           int64_t{game.GetAbilityValue(CAbilityControl::kCharacterTable, 111)} * CountAbilityUnsealed(111);
+      l += Times(game, CAbilityControl::kCharacterTable, 17, CountAbilityUnsealed(17)) +
+           Times(game, CAbilityControl::kCharacterTable, 111, CountAbilityUnsealed(111));
     }
   }
   l += int64_t{good.levelUp} - bad.levelDown;
@@ -97,7 +103,7 @@ int SCharacter::GetMaxHP(const SGameResource& game) const {
     m += Shield(game, 70) + Shield(game, 129);
     if (game.IsFloorSkillActive(kSkillDoubleLevel)) b += level;
   } else {
-    auto c = [&](uint16_t a) { return int64_t{game.GetAbilityValue(CAbilityControl::kCharacterTable, a)} * CountAbilityUnsealed(a); };
+    auto c = [&](uint16_t a) { return Times(game, CAbilityControl::kCharacterTable, a, CountAbilityUnsealed(a)); };
     b += c(17);
     m += c(70) + c(105) + c(455);
   }
@@ -173,7 +179,7 @@ int SCharacter::GetAttackBonus(const SGameResource& game) const {
   if (IsHeroine(*this))
     bonus += Shield(game, 55) + Shield(game, 132) - Weapon(game, 133);
   else
-    bonus += int64_t{game.GetAbilityValue(CAbilityControl::kCharacterTable, 112)} * CountAbilityAny(112);
+    bonus += Times(game, CAbilityControl::kCharacterTable, 112, CountAbilityAny(112));
   return Clamp64(bonus, INT32_MIN, INT32_MAX);
 }
 
@@ -184,7 +190,7 @@ int SCharacter::GetDefenceBonus(const SGameResource& game) const {
   if (IsHeroine(*this))
     bonus += Weapon(game, 8) + Weapon(game, 134);
   else
-    bonus += int64_t{game.GetAbilityValue(CAbilityControl::kCharacterTable, 108)} * CountAbilityAny(108);
+    bonus += Times(game, CAbilityControl::kCharacterTable, 108, CountAbilityAny(108));
   return Clamp64(bonus, INT32_MIN, INT32_MAX);
 }
 

@@ -586,7 +586,7 @@ void CCharacterControl::MoveCharacters(SGameResource& game, bool dash, int moved
 
 void CCharacterControl::CollectUsableSkills(SCharacter& c, std::vector<uint16_t>& out,
                                             uint8_t& has402) const {
-  if (abilities_ == nullptr) {
+  if (tables_.abilities == nullptr) {
     out.clear();
     has402 = 0;
     return;
@@ -598,7 +598,7 @@ void CCharacterControl::CollectUsableSkills(SCharacter& c, std::vector<uint16_t>
   has402 = 0;
   out.clear();
   auto add = [&](uint16_t id) {
-    if (!IsMonsterSkill(id, *abilities_)) return;
+    if (!IsMonsterSkill(id, *tables_.abilities)) return;
     if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
     if (id == 402) has402 = 1;
   };

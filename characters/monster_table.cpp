@@ -1,6 +1,7 @@
 #include "characters/monster_table.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "characters/monster_definition.h"
 #include "game/ability_control.h"
@@ -31,7 +32,13 @@ uint16_t SizeClassOf(const std::string& cell) {
 
 }  // namespace
 
+uint64_t CMonsterTable::NextRevision() {
+  static std::atomic<uint64_t> next{1};
+  return next++;
+}
+
 int CMonsterTable::ReadMonsterTable(const std::string& path, const CAbilityControl& abilities) {
+  Revise();
   BuildMonsterKeywordMaps();
   CFile file;
   if (file.Read(path) != 0) {
@@ -165,6 +172,7 @@ int CMonsterTable::SetMonsterOverride(int type, const MonsterRecord& record) {
   MonsterRecord copy = record;
   copy.present = 1;
   overrides_.emplace(type, std::move(copy));
+  Revise();
   return 0;
 }
 

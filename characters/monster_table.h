@@ -36,7 +36,14 @@ class CMonsterTable {
 
   // Stores a copy (marked present) unless the type already has one; 0.
   int SetMonsterOverride(int type, const MonsterRecord& record);
-  void ClearOverrides() { overrides_.clear(); }
+  void ClearOverrides() {
+    overrides_.clear();
+    Revise();
+  }
+  // Changes whenever the records or their overrides change; never 0, and never the value
+  // of another table object, so what a character keeps of its record cannot be mistaken
+  // for current after a change.
+  uint64_t GetRevision() const { return revision_; }
 
   // Type id of a display name (the first type with it); kNoMonster when unknown.
   uint16_t FindMonsterIdByName(const std::string& name) const;
@@ -56,9 +63,12 @@ class CMonsterTable {
 
  private:
   void AssignCatalogueNumbers();
+  void Revise() { revision_ = NextRevision(); }
+  static uint64_t NextRevision();
 
   std::vector<MonsterRecord> records_;
   std::map<int, MonsterRecord> overrides_;
   std::map<std::string, uint16_t> nameToType_;
   std::array<std::vector<uint16_t>, kAttributeListCount> attributeLists_;
+  uint64_t revision_ = NextRevision();
 };

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "game/game_resource.h"
 #include "game/rand.h"
@@ -58,6 +59,7 @@ void CMapControl::Clear() {
   specialRooms.clear();
   fixedMap = 0;
   cells_.fill(SMapCell{});
+  mayHoldPillars_ = true;
   ringColumn = ringRow = 0;
   frameCounter = 0;
   counter64 = 0;
@@ -104,6 +106,7 @@ int CMapControl::Animate(bool displayChanged) {
 
 void CMapControl::SetObject(int x, int y, uint8_t code, uint16_t value, bool known) {
   SMapCell& cell = GetCell(x, y);
+  if (code == kObjectPillar) mayHoldPillars_ = true;
   cell.object = code;
   cell.objectValue = value;
   cell.objectKnown = known ? 1 : 0;
@@ -188,6 +191,7 @@ int CMapControl::PlaceFirePillar(int x, int y, uint16_t value, int turns) {
   }
   cell.objectCounter = static_cast<uint8_t>(std::clamp(turns, 0, 254));
   cell.object = kObjectPillar;
+  mayHoldPillars_ = true;
   cell.objectValue = value;
   cell.objectKnown = 1;
   cell.objectChanged = 1;
@@ -195,15 +199,28 @@ int CMapControl::PlaceFirePillar(int x, int y, uint16_t value, int turns) {
 }
 
 void CMapControl::CountDownFirePillars() {
-  // Every cell counts down on its own, so the cells are walked in storage order.
-  for (SMapCell& cell : cells_) {
-    if (cell.object != kObjectPillar || cell.objectCounter == 255) continue;
-    const int left = cell.objectCounter - 1;
-    if (left < 1)
-      RemovePillar(cell);
-    else
-      cell.objectCounter = static_cast<uint8_t>(left);
+  if (!mayHoldPillars_) {
+    if (cachecheck::On()) CheckNoPillars();
+    return;
   }
+  // Every cell counts down on its own, so the cells are walked in storage order.
+  bool left = false;
+  for (SMapCell& cell : cells_) {
+    if (cell.object != kObjectPillar) continue;
+    if (cell.objectCounter != 255 && cell.objectCounter <= 1) {
+      RemovePillar(cell);
+      continue;
+    }
+    if (cell.objectCounter != 255) --cell.objectCounter;
+    left = true;
+  }
+  mayHoldPillars_ = left;
+}
+
+void CMapControl::CheckNoPillars() const {
+  int pillars = 0;
+  for (const SMapCell& cell : cells_) pillars += cell.object == kObjectPillar ? 1 : 0;
+  cachecheck::Compare("fire pillars on the floor", 0, pillars);
 }
 
 // ---------------------------------------------------------------- explored and seen
@@ -233,16 +250,73 @@ void CMapControl::UpdateExplored(int x, int y) {
     top = std::max(1, y - 4);
     bottom = std::min(42, y + 4);
   }
-  // The room's cells are found column by column (the storage order), one bit per cell,
-  // then explored row by row from the top left: the glyphs depend on that order. Exploring
-  // changes no room byte, so finding them first finds the same cells.
-  static_assert(kWidth <= 64);
-  std::array<uint64_t, kHeight> inRoom{};
+  // The room's cells, column by column (the storage order), one bit per row.
+  static_assert(kWidth <= 64 && kHeight <= 64);
+  std::array<uint64_t, kWidth> roomColumns{};
   for (int cx = left; cx <= right; ++cx) {
     const SMapCell* column = &Cell(cx, 0);
-    for (int cy = top; cy <= bottom; ++cy)
-      if (column[cy].room == room) inRoom[static_cast<size_t>(cy)] |= uint64_t{1} << cx;
+    uint64_t bits = 0;
+    for (int cy = top; cy <= bottom; ++cy) bits |= uint64_t{column[cy].room == room} << cy;
+    roomColumns[static_cast<size_t>(cx)] = bits;
   }
+  // Walking in a room explored before: its cells and the ring around them are all
+  // explored already, so every glyph below reads the marks as they stand and the order
+  // of the work cannot matter: each cell is shown once.
+  if (cachecheck::On()) {
+    CheckRoomRefresh(roomColumns, left, right, top, bottom);
+    return;
+  }
+  if (!RefreshExploredRoom(roomColumns, left, right)) ExploreRoom(roomColumns, left, right, top, bottom);
+}
+
+bool CMapControl::RefreshExploredRoom(const std::array<uint64_t, kWidth>& roomColumns, int left,
+                                      int right) {
+  // The room's cells with the ring around each, column by column.
+  std::array<uint64_t, kWidth> shown{};
+  for (int cx = left; cx <= right; ++cx) {
+    const uint64_t bits = roomColumns[static_cast<size_t>(cx)];
+    if (bits == 0) continue;
+    const uint64_t ring = bits | bits << 1 | bits >> 1;
+    shown[static_cast<size_t>(cx - 1)] |= ring;
+    shown[static_cast<size_t>(cx)] |= ring;
+    shown[static_cast<size_t>(cx + 1)] |= ring;
+  }
+  int first = -1, last = -1;
+  uint64_t rows = 0;
+  for (int cx = left - 1; cx <= right + 1; ++cx) {
+    const uint64_t bits = shown[static_cast<size_t>(cx)];
+    if (bits == 0) continue;
+    const SMapCell* column = &Cell(cx, 0);
+    for (uint64_t b = bits; b != 0; b &= b - 1)
+      if (!column[std::countr_zero(b)].explored) return false;
+    if (first < 0) first = cx;
+    last = cx;
+    rows |= bits;
+  }
+  if (first < 0) return true;
+  for (int cx = first; cx <= last; ++cx) {
+    SMapCell* column = &Cell(cx, 0);
+    uint16_t* glyphs = &glyphs_[static_cast<size_t>(cx) * kHeight];
+    for (uint64_t b = shown[static_cast<size_t>(cx)]; b != 0; b &= b - 1) {
+      const int cy = std::countr_zero(b);
+      ShowCell(column[cy], true);
+      glyphs[cy] = GlyphOf(cx, cy, column[cy]);
+    }
+  }
+  // Every cell shown widens the explored box; the box of them all does the same.
+  GrowExploredBox(first, std::countr_zero(rows));
+  GrowExploredBox(last, 63 - std::countl_zero(rows));
+  return true;
+}
+
+void CMapControl::ExploreRoom(const std::array<uint64_t, kWidth>& roomColumns, int left, int right,
+                              int top, int bottom) {
+  // Explored row by row from the top left: the glyphs depend on that order. Exploring
+  // changes no room byte, so the cells found first are the same cells.
+  std::array<uint64_t, kHeight> inRoom{};
+  for (int cx = left; cx <= right; ++cx)
+    for (uint64_t b = roomColumns[static_cast<size_t>(cx)]; b != 0; b &= b - 1)
+      inRoom[static_cast<size_t>(std::countr_zero(b))] |= uint64_t{1} << cx;
   // A neighbour that is a room cell still to come gets its glyph when its own turn comes,
   // after every change made before it: working it out now as well would be overwritten
   // unread (a glyph reads only the explored marks and terrain around it).
@@ -259,6 +333,37 @@ void CMapControl::UpdateExplored(int x, int y) {
       for (const auto& d : kRing)
         if (!comesLater(cx + d[0], cy + d[1], cx, cy)) UpdateGlyph(cx + d[0], cy + d[1], true);
     }
+}
+
+void CMapControl::CheckRoomRefresh(const std::array<uint64_t, kWidth>& roomColumns, int left,
+                                   int right, int top, int bottom) {
+  // The quick refresh, and the room explored the long way from the same state: the same
+  // cells, marks, glyphs and box. The quick answer stands, whatever the comparison found.
+  const std::array<SMapCell, kWidth * kHeight> cellsBefore = cells_;
+  const std::array<uint16_t, kWidth * kHeight> glyphsBefore = glyphs_;
+  const SCellRect boxBefore = exploredBox;
+  const uint8_t stairsBefore = stairsKnown;
+  if (!RefreshExploredRoom(roomColumns, left, right)) {
+    ExploreRoom(roomColumns, left, right, top, bottom);
+    return;
+  }
+  const std::array<SMapCell, kWidth * kHeight> cellsKept = cells_;
+  const std::array<uint16_t, kWidth * kHeight> glyphsKept = glyphs_;
+  const SCellRect boxKept = exploredBox;
+  const uint8_t stairsKept = stairsKnown;
+  cells_ = cellsBefore;
+  glyphs_ = glyphsBefore;
+  exploredBox = boxBefore;
+  stairsKnown = stairsBefore;
+  ExploreRoom(roomColumns, left, right, top, bottom);
+  cachecheck::Compare("explored room: cells", 0,
+                      std::memcmp(cellsKept.data(), cells_.data(), sizeof cellsKept) != 0);
+  cachecheck::Compare("explored room: glyphs", 0, glyphsKept != glyphs_);
+  cachecheck::Compare("explored room: box and stairs", 0, !(boxKept == exploredBox) || stairsKept != stairsKnown);
+  cells_ = cellsKept;
+  glyphs_ = glyphsKept;
+  exploredBox = boxKept;
+  stairsKnown = stairsKept;
 }
 
 void CMapControl::ExploreWholeMap(bool showObjects) {
@@ -308,49 +413,56 @@ void CMapControl::UpdateGlyph(int x, int y, bool showObjects) {
   if (!IsInGrid(x, y)) return;
   SMapCell& cell = Cell(x, y);
   if (!cell.explored) return;
+  ShowCell(cell, showObjects);
+  glyphs_[static_cast<size_t>(x) * kHeight + y] = GlyphOf(x, y, cell);
+  GrowExploredBox(x, y);
+}
+
+void CMapControl::ShowCell(SMapCell& cell, bool showObjects) {
   cell.seen = 1;
-  if (showObjects) {
-    switch (cell.object) {
-      case kObjectItem:
-      case kObjectCircle:
-      case kObjectWarp:
-        cell.objectKnown = 1;
-        cell.objectChanged = 1;
-        break;
-      case kObjectStairs:
-        cell.objectKnown = 1;
-        stairsKnown = 1;
-        cell.objectChanged = 1;
-        break;
-      case kObjectTrap:
-      case kObjectPillar:
-        if (cell.objectKnown) cell.objectChanged = 1;
-        break;
-      default:
-        break;
-    }
+  if (!showObjects) return;
+  switch (cell.object) {
+    case kObjectItem:
+    case kObjectCircle:
+    case kObjectWarp:
+      cell.objectKnown = 1;
+      cell.objectChanged = 1;
+      break;
+    case kObjectStairs:
+      cell.objectKnown = 1;
+      stairsKnown = 1;
+      cell.objectChanged = 1;
+      break;
+    case kObjectTrap:
+    case kObjectPillar:
+      if (cell.objectKnown) cell.objectChanged = 1;
+      break;
+    default:
+      break;
   }
+}
+
+uint16_t CMapControl::GlyphOf(int x, int y, const SMapCell& cell) const {
   const int t = cell.terrain;
-  uint16_t glyph = 0;
-  if (t > 4) {
-    glyph = t == 10 ? 0x4000 : 0x1000;
-  } else {
-    glyph = t >= 3 ? 0x2000 : 0x3000;
-    unsigned open = 0;
-    for (int i = 0; i < 8; ++i) {
-      const SMapCell& n = GetCell(x + kRing[i][0], y + kRing[i][1]);
-      if (n.explored && n.terrain > 4) open |= 1u << i;
-    }
-    auto corner = [open](int a, int d, int b) -> uint16_t {
-      const bool oa = open & (1u << a), od = open & (1u << d), ob = open & (1u << b);
-      if (oa && ob) return 3;
-      if (oa) return 1;
-      if (ob) return 2;
-      return od ? 4 : 0;
-    };
-    glyph |= corner(0, 1, 2) | corner(2, 3, 4) << 3 | corner(4, 5, 6) << 6 | corner(6, 7, 0) << 9;
+  if (t > 4) return t == 10 ? 0x4000 : 0x1000;
+  uint16_t glyph = t >= 3 ? 0x2000 : 0x3000;
+  unsigned open = 0;
+  for (int i = 0; i < 8; ++i) {
+    const SMapCell& n = GetCell(x + kRing[i][0], y + kRing[i][1]);
+    if (n.explored && n.terrain > 4) open |= 1u << i;
   }
-  glyphs_[static_cast<size_t>(x) * kHeight + y] = glyph;
+  auto corner = [open](int a, int d, int b) -> uint16_t {
+    const bool oa = open & (1u << a), od = open & (1u << d), ob = open & (1u << b);
+    if (oa && ob) return 3;
+    if (oa) return 1;
+    if (ob) return 2;
+    return od ? 4 : 0;
+  };
+  glyph |= corner(0, 1, 2) | corner(2, 3, 4) << 3 | corner(4, 5, 6) << 6 | corner(6, 7, 0) << 9;
+  return glyph;
+}
+
+void CMapControl::GrowExploredBox(int x, int y) {
   if (exploredBox.left < 0) {
     exploredBox = {x, y, x, y};
   } else {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "game/cache_check.h"
 #include "game/game_services.h"
 #include "game/geometry.h"
 #include "platform/plane.h"
@@ -88,6 +89,24 @@ class CMapControl : public IMapControl {
   // 0 placed, 1 terrain not 5..9 or 19, 2 another object on the cell.
   int PlaceFirePillar(int x, int y, uint16_t value, int turns);
   void CountDownFirePillars();
+  // Calls `visit(x, y, cell)` for every cell holding a fire pillar, column by column (the
+  // storage order). Most floors hold none, and a floor is only walked while one may be
+  // there (MayHoldPillars).
+  template <class Visit>
+  void ForEachPillar(Visit&& visit) {
+    if (!mayHoldPillars_) {
+      if (cachecheck::On()) CheckNoPillars();
+      return;
+    }
+    for (size_t i = 0; i < cells_.size(); ++i)
+      if (cells_[i].object == kObjectPillar)
+        visit(static_cast<int>(i / kHeight), static_cast<int>(i % kHeight), cells_[i]);
+  }
+  // Whether a cell may hold a fire pillar: from the start of every floor (whatever its
+  // build placed) and after every pillar placed through the map, until a count-down of
+  // the pillars finds none left. Pillars come into play only through PlaceFirePillar and
+  // SetObject; a floor's build may place them any way it likes.
+  bool MayHoldPillars() const { return mayHoldPillars_; }
 
   // ------------------------------------------------------------ explored and seen
   void UpdateExplored(int x, int y);
@@ -280,16 +299,31 @@ class CMapControl : public IMapControl {
   }
   void UncoverCell(SMapCell& cell);
   void ExploreNeighbours(int x, int y);
+  // The room part of UpdateExplored: the quick refresh of a room whose cells and their
+  // rings are all explored (false, nothing done, when one is not), and the full walk.
+  // The columns hold one bit per row of the room's cells within the bounds.
+  bool RefreshExploredRoom(const std::array<uint64_t, kWidth>& roomColumns, int left, int right);
+  void ExploreRoom(const std::array<uint64_t, kWidth>& roomColumns, int left, int right, int top,
+                   int bottom);
+  void CheckRoomRefresh(const std::array<uint64_t, kWidth>& roomColumns, int left, int right, int top,
+                        int bottom);
+  // The parts of UpdateGlyph: the seen mark and the object marks, the glyph, the box.
+  void ShowCell(SMapCell& cell, bool showObjects);
+  uint16_t GlyphOf(int x, int y, const SMapCell& cell) const;
+  void GrowExploredBox(int x, int y);
   SRun FindJoinRun(int fixed, int around, bool alongRow, int room) const;
   bool GrowRooms(int x, int y);
   SRun FindRoomRun(int fixed, int around, bool alongRow, const std::set<int>& finished) const;
   void GrowRoomRect(int x, int y, const std::set<int>& finished);
   void FillRoomArea(int x, int y, uint16_t key);
   void RemovePillar(SMapCell& cell);
+  // The check of the kept "no pillar" answer against the cells.
+  void CheckNoPillars() const;
   bool IsClosed(int x, int y) const { return GetCell(x, y).terrain <= 2; }
 
   std::array<SMapCell, kWidth * kHeight> cells_;
   mutable SMapCell scratchCell_;
+  bool mayHoldPillars_ = true;
   std::array<uint16_t, kWidth * kHeight> glyphs_{};
   std::multimap<int, SPoint> roomExits_;
   // The room-area cache of KeepPointsBesideRoom: 0 not visited, 1 outside, 2 inside.

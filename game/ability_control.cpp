@@ -619,43 +619,44 @@ int CAbilityControl::CountCharacterAbilityUnsealed(const SCharacterAbilities& ch
 
 void CAbilityControl::PrepareCounts(const SCharacterAbilities& character,
                                     SCharacterAbilityCounts& counts) const {
-  counts.set = character;
-  counts.revision = revision_;
+  counts.abilityRevision = revision_;
   counts.learnedCost = GetCharacterAbilityCost(character, false);
   counts.totalCost = GetCharacterAbilityCost(character, true);
   counts.countable = character.hasMonsterType && counts.learnedCost <= character.capacity;
+  counts.present = 0;
   counts.positions.fill(kNoAbility);
-  size_t n = 0;
+  counts.counts.fill(0);
+  // The innate slots up to the first empty one, then the learned ones up to theirs, as
+  // CountCharacterAbility walks them.
+  auto add = [&](uint16_t id) {
+    const uint16_t position = GetAbilityIndex(kCharacterTable, id);
+    if (position == kNoAbility) return;
+    size_t i = 0;
+    while (i < counts.present && counts.positions[i] != position) ++i;
+    if (i == counts.present) {
+      counts.positions[i] = position;
+      ++counts.present;
+    }
+    ++counts.counts[i];
+  };
   for (uint16_t innate : character.innate) {
     if (innate == kNoAbility) break;
-    counts.positions[n++] = GetAbilityIndex(kCharacterTable, innate);
+    add(innate);
   }
   for (uint16_t learned : character.learned) {
     if (learned == kNoAbility) break;
-    counts.positions[n++] = GetAbilityIndex(kCharacterTable, learned);
+    add(learned);
   }
-}
-
-int CAbilityControl::CountCharacterAbility(const SCharacterAbilities& character, uint16_t id,
-                                           bool unsealedOnly,
-                                           SCharacterAbilityCounts& counts) const {
-  if (unsealedOnly && (character.sealed || character.substitute)) return 0;
-  if (!character.hasMonsterType) return 0;
-  if (counts.revision != revision_ || !(counts.set == character)) PrepareCounts(character, counts);
-  if (!counts.countable) return 0;
-  const uint16_t position = GetAbilityIndex(kCharacterTable, id);
-  if (position == kNoAbility) return 0;
-  int count = 0;
-  for (uint16_t slot : counts.positions) count += slot == position ? 1 : 0;
-  if (count == 0) return 0;
-  return std::min<int>(count, GetAbility(kCharacterTable, id).stackCount);
-}
-
-int CAbilityControl::GetCharacterAbilityCost(const SCharacterAbilities& character,
-                                             bool withInnate,
-                                             SCharacterAbilityCounts& counts) const {
-  if (counts.revision != revision_ || !(counts.set == character)) PrepareCounts(character, counts);
-  return withInnate ? counts.totalCost : counts.learnedCost;
+  // The stack limit belongs to the position, whichever of its ids is asked for.
+  for (size_t i = 0; i < counts.present; ++i) {
+    const uint16_t position = counts.positions[i];
+    const STable& table = tables_[2];
+    const auto it = table.overrides.find(position);
+    const SAbilityData& record = it != table.overrides.end() ? it->second
+                                 : position < table.records.size() ? table.records[position]
+                                                                   : kZeroRecord;
+    counts.counts[i] = static_cast<int16_t>(std::min<int>(counts.counts[i], record.stackCount));
+  }
 }
 
 void CAbilityControl::PrepareCounts(const SItemAbilities& item, SItemAbilityCounts& counts) const {

@@ -80,16 +80,29 @@ struct SCharacterAbilities {
   }
 };
 
-// A character's abilities made ready for counting: the table positions of its slots and
-// whether its learned abilities fit its capacity. Made once by the ability rules and kept
-// (SCharacter keeps one); valid only for the set and the table revision it was made from.
+// A character's abilities made ready for counting: whether its learned abilities fit its
+// capacity, their costs and, for each table position among its slots, the count of copies
+// within the ability's stack limit. Made by the ability rules and kept by the character
+// (SCharacter), which makes it again whenever anything it was made from changes: the
+// form and the monster table (the innate abilities), the learned list, the capacity and
+// the ability tables. A seal or a substitute only switches the counts off, so it is not
+// part of them.
 struct SCharacterAbilityCounts {
-  SCharacterAbilities set;
-  uint64_t revision = 0;  // 0 never made
-  bool countable = false;  // a monster type, and the learned abilities within capacity
-  // Positions in the character table of the innate slots up to the first empty one, then
-  // the learned ones up to theirs; the rest kNoAbility.
+  // What it was made from: the ability tables' revision (0 never made), the monster
+  // table's, the effective type, whether the character has a type, and its capacity and
+  // learned slots.
+  uint64_t abilityRevision = 0;
+  uint64_t monsterRevision = 0;
+  int form = 0;
+  bool hasType = false;
+  int capacity = 0;
+  std::array<uint16_t, 10> learned{};
+  // A monster type, and the learned abilities within capacity.
+  bool countable = false;
+  // The distinct positions among the slots and their counts; `present` of them are used.
+  uint8_t present = 0;
   std::array<uint16_t, 18> positions{};
+  std::array<int16_t, 18> counts{};
   // The cost of the learned abilities, and of the learned and innate ones together.
   int learnedCost = 0;
   int totalCost = 0;
@@ -194,13 +207,22 @@ class CAbilityControl {
 
   // Unsealed counts: 0 without a monster type, when sealed or a substitute.
   int CountCharacterAbilityUnsealed(const SCharacterAbilities& character, uint16_t id) const;
-  // The same counts through a kept preparation: `counts` is made again from `character`
-  // only when it was made from another set or before the tables last changed.
-  int CountCharacterAbility(const SCharacterAbilities& character, uint16_t id,
-                            bool unsealedOnly, SCharacterAbilityCounts& counts) const;
-  // GetCharacterAbilityCost through the kept preparation.
-  int GetCharacterAbilityCost(const SCharacterAbilities& character, bool withInnate,
-                              SCharacterAbilityCounts& counts) const;
+  // Makes `counts` (all but its key) from a character's abilities at the tables' current
+  // revision.
+  void PrepareCounts(const SCharacterAbilities& character, SCharacterAbilityCounts& counts) const;
+  // The count of `id` (0 when the learned abilities exceed the capacity) from a
+  // preparation this object made at its current revision: what CountCharacterAbility
+  // answers for the set it was made from.
+  int CountPrepared(const SCharacterAbilityCounts& counts, uint16_t id) const {
+    if (!counts.countable) return 0;
+    const std::vector<uint16_t>& lookup = tables_[2].lookup;
+    if (id >= lookup.size()) return 0;
+    const uint16_t position = lookup[id];
+    if (position == kNoAbility) return 0;
+    for (int i = 0; i < counts.present; ++i)
+      if (counts.positions[static_cast<size_t>(i)] == position) return counts.counts[static_cast<size_t>(i)];
+    return 0;
+  }
   // Changes whenever the tables or their overrides change; never 0, and never the value of
   // another table object, so a kept preparation cannot be mistaken for a current one.
   uint64_t GetRevision() const { return revision_; }
@@ -259,7 +281,6 @@ class CAbilityControl {
   std::string SlotText(int table, uint16_t id, int state, bool firstLine) const;
   void Debug(std::string message) const { debug_.push_back(std::move(message)); }
   void Revise();
-  void PrepareCounts(const SCharacterAbilities& character, SCharacterAbilityCounts& counts) const;
   void PrepareCounts(const SItemAbilities& item, SItemAbilityCounts& counts) const;
 
   std::array<STable, 3> tables_;

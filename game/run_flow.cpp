@@ -1,5 +1,6 @@
 // The run's flow: dungeon identity and records, the gates of the action log, play time,
 // and the steps from the set-up of a run to the return to the base.
+#include <array>
 #include <cstdio>
 
 #include "game/game_resource.h"
@@ -55,7 +56,13 @@ std::string FileNameOf(const std::string& path) {
 const std::string& GetBuiltinDungeonTableName(int number) {
   static const std::string empty;
   if (number < 0 || number >= kBuiltinDungeonCount) return empty;
-  return SJ(kBuiltinNames[number]);
+  // Converted once: the storage test asks for the first name several times a turn.
+  static const std::array<const std::string*, kBuiltinDungeonCount> names = [] {
+    std::array<const std::string*, kBuiltinDungeonCount> converted{};
+    for (int i = 0; i < kBuiltinDungeonCount; ++i) converted[static_cast<size_t>(i)] = &SJ(kBuiltinNames[i]);
+    return converted;
+  }();
+  return *names[static_cast<size_t>(number)];
 }
 
 std::string FormatPlayTime(uint32_t seconds) {

@@ -371,17 +371,19 @@ bool SGameResource::IsAnyoneAnimating() const {
   }
   // Only the used slots can hold a character.
   const int used = std::min(characters->GetUsedCount(), static_cast<int>(ICharacterControl::kSlots));
+  const ICharacterControl& roster = *characters;
   for (int slot = 0; slot < used; ++slot) {
-    const ICharacter& c = characters->GetCharacter(slot);
-    const ICharacter* cb = FightingSide(c);
+    const ICharacter& c = roster.GetCharacter(slot);
     // A defeated character counts too: it leaves the roster when its motion ends, and the
     // turn goes on only after that, however fast the motion was shown. Its last frame is
     // no end yet: the frame after it takes the character off the roster, so until then
-    // no one may step onto its cell or be placed in its slot.
-    if (cb == nullptr || c.GetKind() == 0) continue;
-    const int m = cb->GetMotion();
-    if (IsLeavingMotion(m, c.GetKind())) return true;
-    if (!cb->IsMotionRunning()) continue;
+    // no one may step onto its cell or be placed in its slot. (A slot of kind 0 is
+    // empty: it has no fighting side.)
+    const int kind = c.GetKind();
+    if (kind == 0) continue;
+    const int m = c.GetMotion();
+    if (IsLeavingMotion(m, kind)) return true;
+    if (!c.IsMotionRunning()) continue;
     if (m != 15 && m != 23 && m != 44 && m != 55) return true;
   }
   return !effectList1.empty();

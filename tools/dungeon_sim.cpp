@@ -5,6 +5,7 @@
 //   dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G
 //   dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N
 //                   [--script FILE | --bot SEED | --careful SEED] [--party none|1,2,3] [--trace]
+//                   [--check-caches]
 //   dungeon_sim run ... --record
 //   dungeon_sim replay FILE.rpl [--to-floor N] [--state-file FILE]
 //   dungeon_sim blows --dungeon NAME --floors F-G
@@ -42,6 +43,9 @@
 // a recording that ends with its run) alike, so a run and the replay of its package print
 // the same line. --state-file
 // writes the bytes the state's hash is taken of.
+// --check-caches works out every answer the turn's caches keep anew as well (game/cache_check.h)
+// and prints `cache_checks N differences D` (and the first difference) after the run's
+// lines; a difference makes it exit 5.
 // Bad arguments print the usage and exit 2; a dungeon that cannot be loaded exits 1 with
 // the error log's text.
 #include <algorithm>
@@ -60,6 +64,7 @@
 #include <vector>
 
 #include "floor/floor_generator.h"
+#include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "game/rand.h"
 #include "items/item_control.h"
@@ -103,7 +108,7 @@ void PrintUsage() {
                "[--ascii] [--game DIR]\n"
                "       dungeon_sim catalog --dungeon NAME --seeds A-B --floors F-G [--game DIR]\n"
                "       dungeon_sim run --dungeon NAME --seed A [--seed2 B] --turns N "
-               "[--script FILE | --bot SEED | --careful SEED] [--party none|1,2,3] [--trace] [--record] "
+               "[--script FILE | --bot SEED | --careful SEED] [--party none|1,2,3] [--trace] [--record] [--check-caches] "
                "[--game DIR]\n"
                "       dungeon_sim replay FILE.rpl [--to-floor N] [--state-file FILE] [--game DIR]\n"
                "       dungeon_sim blows --dungeon NAME --floors F-G [--game DIR]\n");
@@ -1070,6 +1075,7 @@ int main(int argc, char** argv) {
   bool ascii = false;
   bool trace = false;
   bool record = false;
+  bool checkCaches = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--ascii") {
@@ -1082,6 +1088,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--record") {
       record = true;
+      continue;
+    }
+    if (arg == "--check-caches") {
+      checkCaches = true;
       continue;
     }
     if (arg.rfind("--", 0) != 0 || i + 1 >= argc) {
@@ -1105,7 +1115,7 @@ int main(int argc, char** argv) {
     }
   if ((command != "floor" && command != "catalog" && command != "run" && command != "blows") || dungeon.empty() ||
       (command != "floor" && ascii) || (command != "run" && trace) ||
-      (command != "run" && record) || (record && trace)) {
+      (command != "run" && record) || (record && trace) || (command != "run" && checkCaches)) {
     PrintUsage();
     return 2;
   }
@@ -1158,7 +1168,15 @@ int main(int argc, char** argv) {
     run.botSeed = static_cast<uint64_t>(botSeed);
     run.record = record;
     run.trace = trace;
-    return PlayRun(sim, run);
+    cachecheck::SetOn(checkCaches);
+    const int result = PlayRun(sim, run);
+    if (!checkCaches) return result;
+    const cachecheck::SReport& report = cachecheck::Report();
+    std::printf("cache_checks %llu differences %llu\n", static_cast<unsigned long long>(report.checks),
+                static_cast<unsigned long long>(report.differences));
+    if (report.differences == 0) return result;
+    std::printf("first difference: %s\n", report.first.c_str());
+    return 5;
   }
 
   if (command == "blows") {

@@ -269,3 +269,37 @@ TEST(DungeonSimTest, OnTheTimedDungeonNoFloorOutlastsItsTurnLimit) {
   EXPECT_GE(fallsAtTheLimit, 1) << "the heroine fell through a collapsing floor";
   EXPECT_LE(longest, 300);
 }
+
+// Whole bot runs, every answer the turn's caches keep (a character's ability counts, a
+// room walked again, the floor without fire pillars) worked out anew as well and compared:
+// none differs, and the check changes nothing of the run. The runs end in defeat or at
+// the goal: a dungeon of seals, a crowded one, one of changing forms and the first one.
+TEST(DungeonSimTest, KeptAnswersEqualTheRebuiltOnesOverWholeBotRuns) {
+  struct SCase {
+    const char* dungeon;
+    int seed;
+    int bot;
+  };
+  const SCase cases[] = {
+      {"封魔の迷宮", 2, 2}, {"凝縮の迷宮", 3, 3}, {"Ex変化の迷宮", 3, 3}, {"初心の迷宮", 5, 1}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string(c.dungeon) + " seed " + std::to_string(c.seed));
+    const std::string args = std::string("run --dungeon ") + c.dungeon + " --seed " + std::to_string(c.seed) +
+                             " --turns 5000 --bot " + std::to_string(c.bot);
+    const SRun checked = RunSim(args + " --check-caches");
+    ASSERT_EQ(checked.status, 0) << checked.out;
+    unsigned long long checks = 0, differences = 1;
+    ASSERT_EQ(std::sscanf(LineStarting(checked.out, "cache_checks").c_str(),
+                          "cache_checks %llu differences %llu", &checks, &differences),
+              2)
+        << checked.out;
+    EXPECT_EQ(differences, 0u) << checked.out;
+    EXPECT_GT(checks, 1000u) << checked.out;
+    EXPECT_EQ(LineStarting(checked.out, "turns").find(" result alive"), std::string::npos)
+        << "the run ends: " << checked.out;
+    const SRun plain = RunSim(args);
+    ASSERT_EQ(plain.status, 0) << plain.out;
+    EXPECT_EQ(LineStarting(plain.out, "turns"), LineStarting(checked.out, "turns"));
+    EXPECT_EQ(LineStarting(plain.out, "state"), LineStarting(checked.out, "state"));
+  }
+}
