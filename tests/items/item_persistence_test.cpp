@@ -200,7 +200,7 @@ class ItemDictionaryTest : public ItemFixture {
     std::vector<uint8_t> skills(4, 0);
     WriteBitArray(archive, skills);
     AppendSaveCrc(archive.GetBuffer());
-    archive.SaveFile("save\\dic.sav");
+    ASSERT_EQ(archive.SaveFile("save\\dic.sav"), 0);
   }
   bool FileHas(int kind) {
     CItemControl other;

@@ -50,7 +50,7 @@ class CFileRecords : public gamefake::FakeRecords {
     for (const char* ext : {".main", ".head"}) {
       if (headerFails && std::string(ext) == ".head") continue;
       const std::string bytes = "saved";
-      WriteFileAtomic(std::string(stem) + name + ext, bytes.data(), bytes.size());
+      if (WriteFileAtomic(std::string(stem) + name + ext, bytes.data(), bytes.size()) != 0) return 1;
     }
     return 0;
   }
@@ -132,8 +132,7 @@ class CTableHost : public ISceneHost {
     snapshotSaves.push_back({game.saveSlot, game.editDungeon != 0, game.dungeonName});
     if (snapshotResult != 0) return snapshotResult;
     const std::string bytes = "snapshot";
-    WriteFileAtomic(GetSaveBodyPath(game), bytes.data(), bytes.size());
-    return 0;
+    return WriteFileAtomic(GetSaveBodyPath(game), bytes.data(), bytes.size()) != 0 ? 1 : 0;
   }
   // The edit flag each time the item knowledge was read.
   std::vector<bool> dictionaryLoads;

@@ -114,7 +114,9 @@ TEST(FloorCollapseTest, SheSurvivesTheQuakeAndFallsWithTheShopGoodsSheCarriesUnp
   EXPECT_EQ(t.heroine().hp, 10);
   EXPECT_TRUE(Posted(t, "#3３０#のダメージを受けた。"));
   for (const auto& m : t.messages().posted) {
-    if (m.text == SJ("#3３０#のダメージを受けた。")) EXPECT_EQ(m.sound, 4);
+    if (m.text == SJ("#3３０#のダメージを受けた。")) {
+      EXPECT_EQ(m.sound, 4);
+    }
   }
   EXPECT_FALSE(Posted(t, "地割れに飲み込まれてしまった……。"));
   EXPECT_EQ(t.game->deathCause, 22);

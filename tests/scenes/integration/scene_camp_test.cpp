@@ -586,7 +586,7 @@ TEST_F(SceneCampTest, EveryDungeonDescriptionPageFitsTheWindow) {
 
 }  // namespace
 
-namespace scene_camp_test {
+namespace {
 
 // Each of the 29 story dungeons, chosen from the camp's list by its page and row, is
 // entered through the real menu into the real dungeon scene as the story leaves the camp
@@ -664,4 +664,4 @@ TEST_P(CampEntryTest, TheDungeonIsEnteredFromTheCampAndItsFirstFloorIsDrawn) {
 INSTANTIATE_TEST_SUITE_P(StoryDungeons, CampEntryTest, ::testing::Range(0, 29),
                          [](const auto& info) { return "Dungeon" + std::to_string(info.param + 1); });
 
-}  // namespace scene_camp_test
+}  // namespace
