@@ -30,6 +30,9 @@ struct CRun : turnfixture::CTurnGame {
     MapOf(game).scratch = {{12, 12}, {28, 28}, {12, 28}};
     game.rand.SetSeed(77);
     game.playMode = playMode;
+    // The state compares save bodies, and their stamp would otherwise be the wall clock's
+    // second, which two writes a moment apart can straddle.
+    game.saveTimeSource = [](std::array<int16_t, 6>& t) { t = {2026, 1, 2, 3, 4, 5}; };
   }
   void Run(const std::vector<SActionRecord>& records) {
     for (const SActionRecord& r : records) game.commandQueue.push_back(r);
