@@ -288,6 +288,31 @@ void SMonster::ChooseAllyDestination(SGameResource& game, int code) {
 
 namespace {
 
+// At most eight candidate directions, kept in place: the step chooser runs for every
+// monster's every step, and a heap list per run was a noticeable part of a crowded turn.
+class CDirections {
+ public:
+  void push_back(int d) { items_[size_++] = d; }
+  void clear() { size_ = 0; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  int operator[](size_t i) const { return items_[i]; }
+  const int* begin() const { return items_.data(); }
+  const int* end() const { return items_.data() + size_; }
+  // Drops the directions `drop` picks out, keeping the order of the rest.
+  template <typename Drop>
+  void EraseIf(Drop drop) {
+    size_t kept = 0;
+    for (size_t i = 0; i < size_; ++i)
+      if (!drop(items_[i])) items_[kept++] = items_[i];
+    size_ = kept;
+  }
+
+ private:
+  std::array<int, 8> items_{};
+  size_t size_ = 0;
+};
+
 // The step chooser: eight candidate directions around the way to the destination (three
 // coin flips order the sides), narrowed for allies, then a step onto the target or beside
 // it, else the candidate that gets nearest the destination.
@@ -322,7 +347,7 @@ class CStepChoice {
   const bool nearHeroine_;
   int base_ = 0;
   bool onPillar_ = false;
-  std::vector<int> cands_;
+  CDirections cands_;
 
   SCell CellOf(int d) const { return NeighbourOf(m_.x, m_.y, d); }
   const SMapCell& MapCellOf(int d) const {
@@ -331,9 +356,9 @@ class CStepChoice {
   }
   // The candidates without the ones `drop` picks out.
   template <typename Drop>
-  std::vector<int> Without(Drop drop) const {
-    std::vector<int> kept = cands_;
-    std::erase_if(kept, drop);
+  CDirections Without(Drop drop) const {
+    CDirections kept = cands_;
+    kept.EraseIf(drop);
     return kept;
   }
 
@@ -386,13 +411,13 @@ bool CStepChoice::FollowHeroine() {
 // unless fire-natured, and out of zones it cannot fight in; a waiting ally (tactic 16) and
 // a follower already beside her end the choice here. True when the choice is made.
 bool CStepChoice::NarrowForAlly() {
-  std::erase_if(cands_, [&](int d) { return !m_.CanStepTerrain(d, game_); });
+  cands_.EraseIf([&](int d) { return !m_.CanStepTerrain(d, game_); });
   if (flee_ && ZonesValid(game_)) {
-    std::vector<int> kept = Without([&](int d) { return MapCellOf(d).monsterZone == 1; });
+    CDirections kept = Without([&](int d) { return MapCellOf(d).monsterZone == 1; });
     if (!InCorridor(game_, m_.x, m_.y) || !kept.empty()) cands_ = kept;
   }
   if (!m_.IsFireNatured()) {
-    std::vector<int> kept = Without([&](int d) { return MapCellOf(d).object == IMapControl::kObjectPillar; });
+    CDirections kept = Without([&](int d) { return MapCellOf(d).object == IMapControl::kObjectPillar; });
     if (kept.empty() && !onPillar_) {
       m_.turnDone = 1;
       return true;
@@ -403,7 +428,7 @@ bool CStepChoice::NarrowForAlly() {
   if (!m_.AttacksThroughCorners(game_) && !onPillar_ && ZonesValid(game_)) {
     bool wall = false, swim = false, reach = false;
     m_.CanReachTarget(heroine_, game_, wall, swim, reach, true);
-    std::vector<int> kept = Without([&](int d) {
+    CDirections kept = Without([&](int d) {
       const SMapCell& c = MapCellOf(d);
       if (c.monsterZone != 2) return false;
       return m_.GetFamilyOf(false) == 2 || (c.terrain <= 2 && !wall) || (c.terrain == 4 && !swim && !reach);

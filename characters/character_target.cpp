@@ -1,6 +1,7 @@
 // Whom an ally or monster is after, whether it uses its special skill this turn, and
 // whether the chosen skill reaches a given target.
 #include <algorithm>
+#include <array>
 #include <set>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "characters/character_movement.h"
 #include "characters/monster_definition.h"
 #include "characters/thinking_support.h"
+#include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "tables/system_records.h"
@@ -487,12 +489,25 @@ bool CTargetChoice::NearestFriendInSight() {
 }
 
 // Acting: a helpless neighbour (an object, or one paralysed or hallucinating) open to a
-// blow, looking round from its facing.
+// blow, looking round from its facing. One pass over the roster finds the first living
+// slot on each neighbouring cell, as a search per cell would.
 bool CTargetChoice::HelplessNeighbour() {
+  std::array<int, 9> firstAt;  // by (dy + 1) * 3 + (dx + 1)
+  firstAt.fill(-1);
+  for (int slot = 0; slot < used_; ++slot) {
+    const SMonster& c = roster_.GetSlot(slot);
+    const int dx = c.x - m_.x, dy = c.y - m_.y;
+    if (dx < -1 || dx > 1 || dy < -1 || dy > 1) continue;
+    int& first = firstAt[static_cast<size_t>((dy + 1) * 3 + (dx + 1))];
+    if (first < 0 && c.IsLiving()) first = slot;
+  }
   for (int i = 0; i < 8; ++i) {
     const int d = (m_.direction + i) & 7;
     const SCell c = NeighbourOf(m_.x, m_.y, d);
-    const int slot = roster_.FindLivingSlotAt(c.x, c.y);
+    const int dx = c.x - m_.x, dy = c.y - m_.y;
+    const int slot = dx < -1 || dx > 1 || dy < -1 || dy > 1 ? roster_.FindLivingSlotAt(c.x, c.y)
+                                                            : firstAt[static_cast<size_t>((dy + 1) * 3 + (dx + 1))];
+    if (cachecheck::On()) cachecheck::Compare("neighbour found in one pass", slot, roster_.FindLivingSlotAt(c.x, c.y));
     if (slot < 0) continue;
     SMonster& m = roster_.GetSlot(slot);
     if ((m.kind == kKindObject || m.bad.paralysis != 0 || m.bad.hallucination != 0) &&
