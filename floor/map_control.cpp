@@ -313,10 +313,12 @@ bool CMapControl::RefreshExploredRoom(const std::array<uint64_t, kWidth>& roomCo
   // changes neither mark nor terrain, so they hold for every glyph below, and a glyph is
   // read from them in place of eight cell look-ups.
   std::array<uint64_t, kWidth + 2> open{};  // column cx at cx + 1; the two outside stay empty
+  const int top = std::max(0, std::countr_zero(rows) - 1);
+  const int bottom = std::min(kHeight - 1, 64 - std::countl_zero(rows));
   for (int cx = std::max(0, first - 1); cx <= std::min(kWidth - 1, last + 1); ++cx) {
     const SMapCell* column = &Cell(cx, 0);
     uint64_t bits = 0;
-    for (int cy = 0; cy < kHeight; ++cy)
+    for (int cy = top; cy <= bottom; ++cy)
       bits |= uint64_t{column[cy].explored != 0 && column[cy].terrain > 4} << cy;
     open[static_cast<size_t>(cx + 1)] = bits;
   }
