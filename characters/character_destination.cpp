@@ -296,7 +296,7 @@ class CDirections {
   void clear() { size_ = 0; }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  int operator[](size_t i) const { return items_[i]; }
+  int At(size_t i) const { return items_[i]; }
   const int* begin() const { return items_.data(); }
   const int* end() const { return items_.data() + size_; }
   // Drops the directions `drop` picks out, keeping the order of the rest.
@@ -468,7 +468,7 @@ bool CStepChoice::MayApproach() {
 // behaviour keeps its distance, or step beside it. True when the choice is made.
 bool CStepChoice::ApproachTarget(bool permission) {
   for (size_t j = 0; j < cands_.size(); ++j) {
-    const int d = cands_[j];
+    const int d = cands_.At(j);
     const SCell n = CellOf(d);
     if (m_.allyTactic == 13 && ally_ && !nearHeroine_ && IsAdjacentCell(n.x, n.y, heroine_.x, heroine_.y)) {
       m_.direction = d;
@@ -517,7 +517,7 @@ void CStepChoice::RankCandidates() {
   const int here = Chebyshev(m_.x, m_.y, m_.destinationX, m_.destinationY) * 8;
   bool ranked = false;
   for (size_t j = 0; j < cands_.size() && j < limit; ++j) {
-    const int d = cands_[j];
+    const int d = cands_.At(j);
     const SCell n = CellOf(d);
     if (inSight_ && (code_ == kBehaviourInterval || code_ == kBehaviourClever) && Chebyshev(n.x, n.y, tx_, ty_) <= 1)
       continue;
