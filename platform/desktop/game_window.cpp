@@ -403,10 +403,3 @@ int SavePlanePng(const CPlane& plane, const std::string& pathUtf8) {
 }
 
 }  // namespace platform
-
-// Fontconfig and D-Bus (on X11) keep caches for the life of the process that they never
-// free; under the leak checker of the sanitizer builds they would fail every program that
-// draws text or opens a window.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
-}

@@ -37,3 +37,10 @@ void GetScreenSize(int& width, int& height) {
 }
 
 }  // namespace platform
+
+// Fontconfig and D-Bus (on X11) keep caches for the life of the process that they never
+// free; under the leak checker of the sanitizer builds they would fail every program that
+// draws text or opens a window.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\n";
+}
