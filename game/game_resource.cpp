@@ -353,7 +353,7 @@ void SGameResource::ResetRun() {
   runTurns = 0;
   turnDamage = 0;
   triggerMode = 1;
-  runInt1 = 1;
+  goalEvent = 1;
   runInt2 = 1;
   floorMark1 = kNone16;
   floorMark2 = kNone16;
@@ -666,8 +666,8 @@ void SGameResource::Serialize(CSerialize& archive) {
   archive.Serialize(pendingFloorBonus);
   archive.Label("runTurns");
   archive.Serialize(runTurns);
-  archive.Label("runInt1");
-  archive.Serialize(runInt1);
+  archive.Label("goalEvent");
+  archive.Serialize(goalEvent);
   archive.Label("runInt2");
   archive.Serialize(runInt2);
 

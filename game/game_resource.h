@@ -511,7 +511,12 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint16_t floorMark2 = kNone16;
   int32_t turnDamage = 0;
   uint8_t triggerMode = 1;
-  int32_t runInt1 = 1;
+  // The goal event of the current floor, chosen at its start in normal play from the
+  // player's records of the dungeon (6, 7 or 8, the scenario event's kinds; any other value,
+  // such as the 1 a run start sets, is none). It travels in the floor's snapshot and save,
+  // so that a continue and a replay, which start from those and not from the player's
+  // records, play the event the run played.
+  int32_t goalEvent = 1;
   int32_t runInt2 = 1;
   std::vector<int> attackers;
   // Turning toward those who struck her at the end of a turn: 0 never, 1 unless a monster

@@ -7,7 +7,9 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 2> kUnreproducible = {"playTimeTotal", "saveTime"};
+// The play time runs on the wall clock, the save time is the moment of writing, and the goal
+// event is chosen from the player's records of the dungeon, which no replay holds.
+constexpr std::array<std::string_view, 3> kUnreproducible = {"playTimeTotal", "saveTime", "goalEvent"};
 // The byte range [begin, end) of the field labelled at index i.
 std::pair<size_t, size_t> FieldRange(const std::vector<CSerialize::SLabel>& labels, size_t i, size_t total) {
   const size_t begin = labels[i].offset;

@@ -1,8 +1,9 @@
 // A floor snapshot's fields by name: the save body written with a label where each field
 // begins, so that a replay's floor check compares a snapshot written now with the recorded
 // one field by field, passes over what a replay cannot reproduce (the play time, which runs
-// on the wall clock after the last play-time mark, and the save time a body is stamped
-// with) and names the field that differs. The hash of the logical state is state_hash.h's.
+// on the wall clock after the last play-time mark, the save time a body is stamped with,
+// and the goal event the run chose from the player's records) and names the field that
+// differs. The hash of the logical state is state_hash.h's.
 #pragma once
 
 #include <cstddef>

@@ -17,6 +17,7 @@
 #include "turn/action_queue.h"
 #include "turn/equipment_view.h"
 #include "turn/game_floor_population.h"
+#include "turn/run_events.h"
 
 SFloorPosition NextFloorPosition(const SFloorPosition& now) {
   SFloorPosition next = now;
@@ -301,6 +302,12 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
       if (!goals.empty() && goals.front() < game.floor) game.flag.storyFlags.insert(static_cast<uint8_t>(number));
     }
   }
+  // The goal event is chosen from the player's records, which neither the floor's snapshot
+  // nor a replay holds: normal play chooses it here, after the goal is counted and before
+  // the floor's records are written, and a continue or a replay takes it from those
+  // records. A replay's floor start that is compared with the recorded one cannot choose it.
+  if (normal) game.goalEvent = runevents::ChooseScenarioEvent(game);
+  else if (!restored) game.goalEvent = -1;
   if (!game.IsStorageRun() || goal) floorStart();
   if (options.recordsOnly) {
     result.outcome = EFloorEntry::kRecordsOnly;
@@ -356,9 +363,9 @@ SFloorEntryResult EnterFloor(SGameResource& game, const SFloorEntryOptions& opti
   // Counted after the floor's snapshot was written, so replays and resumes, which start
   // from that snapshot, count it again as the run did.
   if (!game.IsStorageRun()) CountFloorForTheCamp(game, goal);
-  // The goal floor's scenario event plays before anything else on the floor (a replay
-  // shows the floor's commands alone).
-  if (game.playMode != SGameResource::kPlayModeReplay) ConsequenceQueueOf(game).PushScenarioEvent(game);
+  // The goal floor's scenario event plays before anything else on the floor, in a continue
+  // and a replay too: the floor's commands were logged after it.
+  ConsequenceQueueOf(game).PushScenarioEvent(game);
   CharactersOf(game).RefreshTurnState(game);
   // Who stands in view on arrival, before the first turn or the first picture.
   CharactersOf(game).UpdateVisibility(game);

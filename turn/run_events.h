@@ -48,7 +48,8 @@ std::string ScenarioScriptPath(int event);
 // the first time (the floor entry has counted it already): 8 in the first dungeon, 7 in
 // the final one, elsewhere 6 while the scroll holds at most nine stars.
 int ChooseScenarioEvent(const SGameResource& game);
-// Kind 70 with the floor's event; 1 and nothing appended when it has none.
+// Kind 70 with the event the floor's start chose (SGameResource::goalEvent, kept in the
+// floor's snapshot and save); 1 and nothing appended when it has none.
 int PushScenarioEvent(CActionQueue& queue, SGameResource& game);
 // Kind 70: the event, frame by frame, to its end.
 int RunScenarioEvent(CActionQueue& queue, SGameResource& game);

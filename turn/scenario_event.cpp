@@ -218,18 +218,29 @@ int StarOrFinal(CActionQueue& queue, SGameResource& game, int event, int f) {
   }
 }
 
-// The first frame: a resume that reaches the event ends here and the event plays as it
-// did (the resume is checked as at every end of a resume); a replay ends instead; a
-// scenario script is loaded.
+// Whether the log being re-executed (a continue's, a replay's) holds more of the floor: a
+// command already taken from it and waiting, or one still in it.
+bool LogGoesOn(const SGameResource& game) {
+  return !game.commandQueue.empty() || (game.actionLog != nullptr && game.actionLog->PeekKind() != 0);
+}
+
+// The first frame. A continue or a replay whose log goes on past the event plays it as the
+// run did, inside the re-execution, and goes on with the floor's commands, which were logged
+// after it. One whose log ends here (the run ended in the event, or was left while it
+// played): a continue ends and the event plays as it did (the continue is checked as at
+// every end of a continue); a replay ends. A scenario script is loaded.
 int Begin(SGameResource& game, int event) {
-  if (game.playMode == SGameResource::kPlayModeResume) {
+  const bool reExecuted = game.playMode == SGameResource::kPlayModeResume ||
+                          game.playMode == SGameResource::kPlayModeReplay;
+  if (reExecuted && !LogGoesOn(game)) {
+    if (game.playMode == SGameResource::kPlayModeReplay) {
+      game.records->EndReplay(game);
+      return 0;
+    }
     if (game.records->CheckResumeStamp(game) != 0) game.ShowErrorBox(SJ("中断データのロードに失敗しました。"));
     game.playMode = SGameResource::kPlayModeNormal;
     game.messages->historyOnly = false;
     game.pendingFadeFrames = kResumeFadeFrames;
-  } else if (game.playMode == SGameResource::kPlayModeReplay) {
-    game.records->EndReplay(game);
-    return 0;
   }
   if (event <= kLastScenarioScript) {
     if (game.talkScript.OpenFile(ScenarioScriptPath(event)) != 0) {
@@ -269,8 +280,8 @@ int ChooseScenarioEvent(const SGameResource& game) {
 }
 
 int PushScenarioEvent(CActionQueue& queue, SGameResource& game) {
-  const int event = ChooseScenarioEvent(game);
-  if (event < 0) return 1;
+  const int event = game.goalEvent;
+  if (event != kEventStar && event != kEventFinal && event != kEventBeginnerGoal) return 1;
   // The room-entry events of the goal room run again after the star is counted.
   if (event == kEventStar) game.lastRoom = -1;
   SActionEntry entry;

@@ -46,7 +46,7 @@ void Fill(SGameResource& g) {
   g.bringInCost = -150;
   g.pendingFloorBonus = 66;
   g.runTurns = 600;
-  g.runInt1 = 77;
+  g.goalEvent = 77;
   g.runInt2 = 88;
   g.trainingRun = 1;
   g.passwordMenuCount = 9;

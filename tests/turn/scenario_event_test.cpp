@@ -25,13 +25,15 @@ constexpr int kGoalFloor = 4;
 
 std::string Name(int number) { return GetBuiltinDungeonTableName(number); }
 
-// The heroine on the goal floor of the dungeon, its goal reached `reached` times.
+// The heroine on the goal floor of the dungeon, its goal reached `reached` times, the
+// floor's event chosen as the floor's start in normal play chooses it.
 void OnGoalFloor(CFloorGame& f, const std::string& dungeon, int reached) {
   SGameResource& g = *f.game;
   g.dungeonName = dungeon;
   g.floor = kGoalFloor;
   g.baseData.goalFloors = {kGoalFloor};
   g.GetRecordByName(dungeon).goalCounts[kGoalFloor] = static_cast<int16_t>(reached);
+  g.goalEvent = runevents::ChooseScenarioEvent(g);
   f.PlaceHeroine(20, 27, 4);
 }
 
@@ -105,6 +107,7 @@ TEST(ScenarioEventTest, AGoalFloorGetsItsEventOnlyTheFirstTime) {
     if (c.otherGoalFloors > 0) f.game->GetRecordByName(c.dungeon).goalCounts[2] = 1;
     f.game->lastRoom = 3;
     EXPECT_EQ(runevents::ChooseScenarioEvent(*f.game), c.event) << c.name;
+    f.game->goalEvent = runevents::ChooseScenarioEvent(*f.game);
     EXPECT_EQ(f.consequences().PushScenarioEvent(*f.game), c.event < 0 ? 1 : 0) << c.name;
     ASSERT_EQ(f.consequences().GetStack().size(), c.event < 0 ? 0u : 1u) << c.name;
     if (c.event >= 0) {
@@ -247,6 +250,72 @@ TEST(ScenarioEventTest, AResumeEndsAtTheEventWhichPlaysAndAReplayEndsThere) {
   EXPECT_EQ(f.game->endOfReplayRequest, 1);
   EXPECT_EQ(f.heroine().y, 27);
   EXPECT_EQ(f.game->gameCleared, 0);
+}
+
+// The event a floor gets is the one its start chose and kept in the run state (which the
+// floor's snapshot and save carry), not what the player's records say now: a replay
+// watched by a player whose records hold nothing of the dungeon, or whose goal was reached
+// again since, still plays the star the run got.
+TEST(ScenarioEventTest, TheEventIsTheOneTheFloorsStartKeptNotWhatTheRecordsSayNow) {
+  struct SCase {
+    const char* name;
+    int kept;     // SGameResource::goalEvent
+    int reached;  // the records' count of the goal now
+    int event;    // the event queued, -1 none
+  };
+  const SCase cases[] = {
+      {"kept star, records gone", runevents::kEventStar, 0, runevents::kEventStar},
+      {"kept star, goal reached again since", runevents::kEventStar, 4, runevents::kEventStar},
+      {"kept ceremony", runevents::kEventBeginnerGoal, 0, runevents::kEventBeginnerGoal},
+      {"kept final event", runevents::kEventFinal, 2, runevents::kEventFinal},
+      {"none kept, records say first", -1, 1, -1},
+      {"what a run start leaves", 1, 1, -1},
+  };
+  for (const SCase& c : cases) {
+    CFloorGame f;
+    OnGoalFloor(f, Name(5), c.reached);
+    f.game->goalEvent = c.kept;
+    EXPECT_EQ(f.consequences().PushScenarioEvent(*f.game), c.event < 0 ? 1 : 0) << c.name;
+    ASSERT_EQ(f.consequences().GetStack().size(), c.event < 0 ? 0u : 1u) << c.name;
+    if (c.event >= 0) EXPECT_EQ(f.consequences().GetStack()[0].E, c.event) << c.name;
+  }
+}
+
+// A continue or a replay whose log goes on past the event (the floor's commands were
+// logged after it) plays the event as the run did and stays what it is, so that the rest
+// of the log is re-executed on the state the run had; the heroine ends where the run's
+// heroine stood when she took her first command.
+TEST(ScenarioEventTest, AContinueOrAReplayWhoseLogGoesOnPlaysTheEventAndGoesOn) {
+  CFloorGame played;
+  OnGoalFloor(played, Name(5), 1);
+  ASSERT_EQ(played.consequences().PushScenarioEvent(*played.game), 0);
+  Play(played);
+  ASSERT_EQ(played.heroine().y, 22);
+  for (const int mode : {SGameResource::kPlayModeResume, SGameResource::kPlayModeReplay}) {
+    for (const bool waiting : {false, true}) {
+      // The floor's first command is still in the log, or already on the command queue.
+      const std::string name = std::string(mode == SGameResource::kPlayModeResume ? "continue" : "replay") +
+                               (waiting ? ", command taken from the log" : ", command in the log");
+      CFloorGame f;
+      OnGoalFloor(f, Name(5), 1);
+      f.game->goalEvent = runevents::kEventStar;
+      f.game->GetRecordByName(Name(5)).goalCounts.clear();  // the records are not the run's
+      f.game->playMode = mode;
+      f.game->presentationOff = true;
+      const SActionRecord walk{6, 4, 0, 0, ""};
+      if (waiting) f.game->commandQueue.push_back(walk);
+      else gamefake::FakeOf<gamefake::FakeActionLog>(f.game->actionLog).toRead = {walk};
+      ASSERT_EQ(f.consequences().PushScenarioEvent(*f.game), 0) << name;
+      Play(f);
+      EXPECT_EQ(f.game->playMode, mode) << name;
+      EXPECT_EQ(f.game->endOfReplayRequest, 0) << name;
+      EXPECT_EQ(Records(f).resumeChecks, 0) << name << ": the continue ends at the end of its log";
+      EXPECT_EQ(f.heroine().y, played.heroine().y) << name;
+      EXPECT_EQ(f.heroine().GetMotion(), played.heroine().GetMotion()) << name;
+      EXPECT_EQ(Texts(f), Texts(played)) << name;
+      EXPECT_EQ(f.game->lastRoom, -1) << name;
+    }
+  }
 }
 
 TEST(ScenarioEventTest, AScenarioScriptPlaysToItsEndOrIsMissedWithABox) {

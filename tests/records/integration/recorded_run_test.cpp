@@ -11,6 +11,8 @@
 #include "records/action_log.h"
 #include "records/replay_playback.h"
 #include "records/state_hash.h"
+#include "turn/floor_entry.h"
+#include "turn/run_events.h"
 #include "support/run_folder_fixture.h"
 #include "shell/archive.h"
 #include "shell/file.h"
@@ -196,6 +198,86 @@ TEST_F(CCollapseResumeTest, AFloorEnteredThroughACollapseIsContinuedAsItWasPlaye
   EXPECT_EQ(SnapshotBytes(*later.game), before);
   const uint16_t goods = later.game->bag[0];
   EXPECT_NE(later.game->items->GetFlags(goods) & IItemControl::kFlagShopGoods, 0) << "still shop goods";
+}
+
+// A run of a built-in dungeon that reaches its first goal: the goal floor starts with the
+// star of the heroine's scroll (she walks up and the star is counted), and her commands
+// on the floor follow it. The run is suspended there after a few of them.
+class CStarGoalTest : public CResumeRunTest {
+ protected:
+  static constexpr int kDungeon = 2;
+  void PlayAndSuspend() override {
+    SGame played;
+    Boot(played);
+    SGameResource& game = *played.game;
+    CRecordedRun run(game);
+    ASSERT_EQ(run.Start(1, "Aki", GetBuiltinDungeonTableName(kDungeon), 4242, 17), 0);
+    ASSERT_FALSE(game.baseData.goalFloors.empty());
+    // Down to the goal floor as the stairs take her.
+    FinishFloor(game);
+    game.floor = game.baseData.goalFloors.front();
+    ASSERT_TRUE(run.Enter());
+    ASSERT_EQ(game.goalEvent, runevents::kEventStar);
+    const int startY = CharactersOf(game).GetPlayer().y;
+    run.Play({10, 0, 0, 0, ""});
+    EXPECT_LT(CharactersOf(game).GetPlayer().y, startY) << "the star's walk up came first";
+    PlayOn(run, game);
+    dir.Write("before.flr", SnapshotBytes(game));
+    run.Suspend();
+  }
+  // A few commands that depend on where she stands: turns, steps and waits.
+  static void PlayOn(CRecordedRun& run, SGameResource& game) {
+    for (const int d : {2, 6, 0, 4}) {
+      run.Play({3, d, 0, 0, ""});
+      run.Play({6, OpenDirection(game), 0, 0, ""});
+      run.Play({10, 0, 0, 0, ""});
+    }
+  }
+  static int OpenDirection(SGameResource& game) {
+    const int d = OpenestDirection(game);
+    return d < 0 ? 0 : d;
+  }
+};
+
+// The continue and the replay start from the goal floor's save and snapshot, which do not
+// hold the player's records the star was chosen by: they play it as the run did, before
+// the floor's logged commands, and end where the run stood. A second suspension on the
+// floor continues to its state too (the floor's log was not doubled by the first continue),
+// and the replay of the whole floor, made in a game that has no records of the dungeon,
+// ends in the state the run was given up in.
+TEST_F(CStarGoalTest, AFirstGoalIsContinuedAndReplayedAsItWasPlayed) {
+  RecordAndSuspend();
+  SGame later;
+  Boot(later);
+  CRecordedRun run(*later.game);
+  ASSERT_EQ(run.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+  EXPECT_EQ(later.game->playMode, SGameResource::kPlayModeNormal);
+  EXPECT_TRUE(SnapshotBytes(*later.game) == before) << "the first continue";
+  EXPECT_EQ(boxes->ShownCount(), 0u);
+  PlayOn(run, *later.game);
+  const std::string second = SnapshotBytes(*later.game);
+  run.Suspend();
+
+  SGame again;
+  Boot(again);
+  CRecordedRun continued(*again.game);
+  ASSERT_EQ(continued.Resume(1, "Aki"), CRecordedRun::EResume::kResumed);
+  EXPECT_TRUE(SnapshotBytes(*again.game) == second) << "the second continue on the floor";
+  EXPECT_EQ(boxes->ShownCount(), 0u);
+  PlayOn(continued, *again.game);
+  const std::string end = SnapshotBytes(*again.game);
+  continued.GiveUp();
+  ASSERT_FALSE(continued.package.empty());
+
+  SGame watched;
+  Boot(watched);
+  ASSERT_TRUE(watched.game->dungeonRecords.empty());
+  CReplayPlayback replay(*watched.game);
+  ASSERT_EQ(replay.Open(continued.package), 0);
+  const int goal = again.game->baseData.goalFloors.front();
+  ASSERT_EQ(replay.Play(goal, 0), 0);
+  EXPECT_EQ(watched.game->playMode, SGameResource::kPlayModeReplay) << "the replay went to its end";
+  EXPECT_TRUE(SnapshotBytes(*watched.game) == end) << "the replay of the goal floor";
 }
 
 TEST_F(CResumeRunTest, AResumeInAFreshGameRebuildsTheSuspendedStateAndPlaysOn) {
