@@ -236,20 +236,57 @@ bool ClipRect(Rect& r, int w, int h) {
   return r.left < r.right && r.top < r.bottom;
 }
 
+// The part of `r` inside `clip`; false when nothing is left.
+bool Intersect(Rect& r, const Rect& clip) {
+  r.left = std::max(r.left, clip.left);
+  r.top = std::max(r.top, clip.top);
+  r.right = std::min(r.right, clip.right);
+  r.bottom = std::min(r.bottom, clip.bottom);
+  return r.left < r.right && r.top < r.bottom;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 // The drawing operations as they are held back and run (see DrawOp): each reads only its
 // planes and its arguments.
 struct SUnscaledBlt {
   int op;
   int ratio;
   Span span;
+  Rect Bounds() const { return Rect{span.dx, span.dy, span.dx + span.w, span.dy + span.h}; }
+  bool ClipTo(const Rect& clip) {
+    Rect r = Bounds();
+    if (!Intersect(r, clip)) return false;
+    span = Span{span.sx + r.left - span.dx, span.sy + r.top - span.dy, r.left, r.top, r.Width(), r.Height()};
+    return true;
+  }
+  SSourceMap SourceMap() const { return SSourceMap{1, span.dx - span.sx, span.dy - span.sy}; }
 };
 
 void RunUnscaledBlt(CPlane& dst, const CPlane* src, const SUnscaledBlt& p) {
   Dispatch(static_cast<BltOp>(p.op), *src, p.ratio, [&](const auto& f) { RunUnscaled(dst, *src, p.span, f); });
 }
 
+// Each target pixel samples the source at (sx + i * stepX, sy + j * stepY) in 16.16 fixed
+// point, so a part of the target starts further along by whole steps.
 struct SScaledBlt {
   int64_t op, ratio, dx, dy, w, h, sx, sy, stepX, stepY;
+  Rect Bounds() const {
+    return Rect{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(dx + w), static_cast<int>(dy + h)};
+  }
+  bool ClipTo(const Rect& clip) {
+    Rect r = Bounds();
+    if (!Intersect(r, clip)) return false;
+    sx += stepX * (r.left - dx);
+    sy += stepY * (r.top - dy);
+    dx = r.left;
+    dy = r.top;
+    w = r.Width();
+    h = r.Height();
+    return true;
+  }
 };
 
 void RunScaledBlt(CPlane& dst, const CPlane* src, const SScaledBlt& p) {
@@ -262,6 +299,8 @@ void RunScaledBlt(CPlane& dst, const CPlane* src, const SScaledBlt& p) {
 struct SFill {
   uint32_t argb;
   Rect area;
+  Rect Bounds() const { return area; }
+  bool ClipTo(const Rect& clip) { return Intersect(area, clip); }
 };
 
 void RunFill(CPlane& dst, const CPlane*, const SFill& p) {
@@ -269,10 +308,11 @@ void RunFill(CPlane& dst, const CPlane*, const SFill& p) {
   for (int y = a.top; y < a.bottom; ++y) std::fill(dst.Row(y) + a.left, dst.Row(y) + a.right, p.argb);
 }
 
-void RunDarken(CPlane& dst, const CPlane*, const Rect& a) {
+void RunDarken(CPlane& dst, const CPlane*, const SArea& p) {
+  const Rect& a = p.area;
   for (int y = a.top; y < a.bottom; ++y) {
-    uint32_t* p = dst.Row(y);
-    for (int x = a.left; x < a.right; ++x) p[x] = (p[x] >> 1) & 0x7F7F7Fu;
+    uint32_t* row = dst.Row(y);
+    for (int x = a.left; x < a.right; ++x) row[x] = (row[x] >> 1) & 0x7F7F7Fu;
   }
 }
 
@@ -369,8 +409,7 @@ int Blt(CPlane& dst, const CPlane& src, BltOp op, int x, int y, int ratio,
     if (s.w <= 0 || s.h <= 0) return 1;
     const SUnscaledBlt params{static_cast<int>(op), ratio, s};
     const bool opaque = op == BltOp::kCopy || (op == BltOp::kBlendFast && ratio >= 255);
-    DrawOp<SUnscaledBlt, &RunUnscaledBlt>(
-        dst, &src, params, opaque && s.dx == 0 && s.dy == 0 && s.w == dst.Width() && s.h == dst.Height());
+    DrawOp<SUnscaledBlt, &RunUnscaledBlt>(dst, &src, params, opaque);
     return 0;
   }
 
@@ -405,9 +444,7 @@ int Blt(CPlane& dst, const CPlane& src, BltOp op, int x, int y, int ratio,
   const SScaledBlt params{static_cast<int64_t>(op), ratio, dr.left, dr.top, dr.Width(), dr.Height(),
                           sx, sy, stepX, stepY};
   const bool opaque = op == BltOp::kCopy || (op == BltOp::kBlendFast && ratio >= 255);
-  DrawOp<SScaledBlt, &RunScaledBlt>(dst, &src, params,
-                                    opaque && dr.left == 0 && dr.top == 0 && dr.right == dst.Width() &&
-                                        dr.bottom == dst.Height());
+  DrawOp<SScaledBlt, &RunScaledBlt>(dst, &src, params, opaque);
   return 0;
 }
 
@@ -415,14 +452,13 @@ void Fill(CPlane& dst, uint32_t argb, const Rect* r) {
   Rect a = r ? *r : Rect{0, 0, dst.Width(), dst.Height()};
   if (!ClipRect(a, dst.Width(), dst.Height())) return;
   const SFill params{argb, a};
-  DrawOp<SFill, &RunFill>(dst, nullptr, params,
-                          a.left == 0 && a.top == 0 && a.right == dst.Width() && a.bottom == dst.Height());
+  DrawOp<SFill, &RunFill>(dst, nullptr, params, true);
 }
 
 void Darken(CPlane& dst, const Rect* r) {
   Rect a = r ? *r : Rect{0, 0, dst.Width(), dst.Height()};
   if (!ClipRect(a, dst.Width(), dst.Height())) return;
-  DrawOp<Rect, &RunDarken>(dst, nullptr, a);
+  DrawOp<SArea, &RunDarken>(dst, nullptr, SArea{a});
 }
 
 void Tint(CPlane& dst, uint32_t mul, const Rect* r) {
@@ -430,6 +466,93 @@ void Tint(CPlane& dst, uint32_t mul, const Rect* r) {
   if (!ClipRect(a, dst.Width(), dst.Height())) return;
   const SFill params{mul, a};
   DrawOp<SFill, &RunTint>(dst, nullptr, params);
+}
+
+// ---------------------------------------------------------------- changed areas
+
+bool SArea::ClipTo(const Rect& clip) { return Intersect(area, clip); }
+
+namespace {
+
+constexpr size_t kMaxDirtyRects = 32;
+// Changed areas a plane remembers; beyond that the oldest half is forgotten.
+constexpr size_t kMaxChanges = 1024;
+
+int FloorToGrain(int v) {
+  constexpr int g = CDirtyRegion::kGrain;
+  return v >= 0 ? v / g * g : -((-v + g - 1) / g) * g;
+}
+
+int CeilToGrain(int v) { return -FloorToGrain(-v); }
+
+bool Contains(const Rect& outer, const Rect& inner) {
+  return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+         outer.bottom >= inner.bottom;
+}
+
+Rect BoundingBox(const Rect& a, const Rect& b) {
+  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+// Two rectangles side by side whose union is their bounding box.
+bool FormOneRect(const Rect& a, const Rect& b) {
+  if (a.top == b.top && a.bottom == b.bottom) return a.right == b.left || b.right == a.left;
+  if (a.left == b.left && a.right == b.right) return a.bottom == b.top || b.bottom == a.top;
+  return false;
+}
+
+}  // namespace
+
+void CDirtyRegion::Add(const Rect& in) {
+  Rect r{FloorToGrain(in.left), FloorToGrain(in.top), CeilToGrain(in.right), CeilToGrain(in.bottom)};
+  if (in.left >= in.right || in.top >= in.bottom || !ClipRect(r, width_, height_)) return;
+  for (size_t i = 0; i < rects_.size();) {
+    const Rect& e = rects_[i];
+    if (Contains(e, r)) return;
+    if (Overlap(e, r) || FormOneRect(e, r)) {
+      // The merged box may now overlap rectangles already passed: look at all of them again.
+      r = BoundingBox(e, r);
+      rects_.erase(rects_.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;
+      continue;
+    }
+    ++i;
+  }
+  rects_.push_back(r);
+  if (rects_.size() > kMaxDirtyRects) {
+    Rect all = rects_.front();
+    for (const Rect& e : rects_) all = BoundingBox(all, e);
+    rects_.assign(1, all);
+  }
+}
+
+int64_t CDirtyRegion::Area() const {
+  int64_t area = 0;
+  for (const Rect& r : rects_) area += static_cast<int64_t>(r.Width()) * r.Height();
+  return area;
+}
+
+void CPlane::NoteChange(const Rect& area) {
+  stamp_ = ++detail::g_lastStamp;
+  if (changes_.size() >= kMaxChanges) {
+    changesBase_ = changes_[kMaxChanges / 2 - 1].stamp;
+    changes_.erase(changes_.begin(), changes_.begin() + kMaxChanges / 2);
+  }
+  changes_.push_back({stamp_, area});
+}
+
+bool CPlane::ChangedSince(uint64_t since, CDirtyRegion& out) const {
+  if (since == stamp_) return true;
+  size_t start = 0;
+  if (since != changesBase_) {
+    const auto it = std::lower_bound(changes_.begin(), changes_.end(), since,
+                                     [](const SChange& c, uint64_t s) { return c.stamp < s; });
+    if (it == changes_.end() || it->stamp != since) return false;
+    start = static_cast<size_t>(it - changes_.begin()) + 1;
+  }
+  for (size_t i = start; i < changes_.size(); ++i) out.Add(changes_[i].area);
+  return true;
 }
 
 // ---------------------------------------------------------------- deferred frames
@@ -440,88 +563,205 @@ namespace {
 // The frame whose drawing is being held back; one at a time.
 SDeferredFrame* g_heldFrame = nullptr;
 uint64_t g_lastSerial = 0;
+
+uint64_t Mix(uint64_t h, uint64_t v) { return (h ^ (v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2))) * 0xFF51AFD7ED558CCDull; }
+
+uint64_t HashBytes(const uint8_t* p, size_t n) {
+  uint64_t h = n;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t v;
+    std::memcpy(&v, p + i, 8);
+    h = Mix(h, v);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p + i, n - i);
+  return Mix(h, tail);
+}
+
+constexpr size_t kNone = SIZE_MAX;
 }  // namespace
 
 struct SDeferredFrame {
-  struct SHeld {
+  // One drawing operation of a frame as it is compared and run.
+  struct SOp {
     DrawThunk thunk;
     const CPlane* src;
-    size_t offset;  // of the arguments in `heldParams`
+    uint64_t srcStamp;
+    uint64_t hash;       // of the kind, the source's stamp, the cover flag and the arguments
+    uint64_t shapeHash;  // of the kind, the source plane, the cover flag and the arguments
+    size_t offset;       // of the arguments in the list's `params`
     size_t size;
+    Rect bounds;
+    SSourceMap map;
+    bool opaque;  // writes every pixel of its area
+  };
+  struct SOpList {
+    std::vector<SOp> ops;
+    std::vector<uint8_t> params;
+    void Clear() {
+      ops.clear();
+      params.clear();
+    }
+    const uint8_t* Params(const SOp& op) const { return params.data() + op.offset; }
   };
 
   explicit SDeferredFrame(CPlane& plane) : owner(plane) {}
-  ~SDeferredFrame() {
-    if (g_heldFrame == this) StopHolding();
-  }
+  ~SDeferredFrame() { StopHolding(); }
 
   void StopHolding() {
     holding = false;
-    held.clear();
-    heldParams.clear();
     if (g_heldFrame == this) {
       g_heldFrame = nullptr;
       g_heldSerial = 0;
     }
   }
 
-  // Draws what was held back; from here on the frame draws as it goes.
+  void Record(const CPlane* src, const void* params, size_t size, DrawThunk thunk, bool opaque,
+              const Rect& bounds, const SSourceMap& map) {
+    const auto* bytes = static_cast<const uint8_t*>(params);
+    SOp op{thunk, src, src ? src->stamp_ : 0, 0, 0, cur.params.size(), size, bounds, map, opaque};
+    cur.params.insert(cur.params.end(), bytes, bytes + size);
+    // Arguments are read back in place: keep each set aligned for any plain type.
+    cur.params.resize((cur.params.size() + 15) / 16 * 16);
+    const uint64_t kind = Mix(Mix(reinterpret_cast<uintptr_t>(thunk), size), opaque ? 1 : 0);
+    const uint64_t args = HashBytes(bytes, size);
+    op.hash = Mix(Mix(kind, op.srcStamp), args);
+    op.shapeHash = Mix(Mix(kind, reinterpret_cast<uintptr_t>(src)), args);
+    cur.ops.push_back(op);
+  }
+
+  // Draws what was held back in full; from here on the frame draws as it goes.
   void Flush() {
     if (!holding) return;
-    std::vector<SHeld> ops = std::move(held);
-    std::vector<uint8_t> params = std::move(heldParams);
     StopHolding();
-    executing = true;
-    for (const SHeld& op : ops) op.thunk(owner, op.src, params.data() + op.offset, op.size);
-    executing = false;
+    for (const SOp& op : cur.ops) owner.RunThunk(op.thunk, op.src, cur.Params(op), op.size, nullptr);
+    owner.stamp_ = ++g_lastStamp;
+    owner.ForgetChanges();
+  }
+
+  static bool SameArgs(const SOp& a, const SOpList& la, const SOp& b, const SOpList& lb) {
+    return a.thunk == b.thunk && a.size == b.size && a.opaque == b.opaque &&
+           std::memcmp(la.Params(a), lb.Params(b), a.size) == 0;
+  }
+  // The same drawing of the same picture.
+  bool Same(size_t k, const SOp& op) const {
+    const SOp& a = last.ops[k];
+    return a.hash == op.hash && a.srcStamp == op.srcStamp && SameArgs(a, last, op, cur);
+  }
+  // The same drawing from the same plane, whose picture may have changed since.
+  bool SameShape(size_t k, const SOp& op) const {
+    const SOp& a = last.ops[k];
+    return op.src != nullptr && a.shapeHash == op.shapeHash && a.src == op.src && SameArgs(a, last, op, cur);
+  }
+
+  // The first of the last frame's operations from `from` on with the hash `hash` that `same`
+  // accepts, or kNone.
+  template <class Same>
+  static size_t Find(const std::vector<std::pair<uint64_t, size_t>>& index, uint64_t hash, size_t from,
+                     Same&& same) {
+    auto it = std::lower_bound(index.begin(), index.end(), std::make_pair(hash, from));
+    for (; it != index.end() && it->first == hash; ++it)
+      if (same(it->second)) return it->second;
+    return kNone;
+  }
+
+  // Where this frame's picture can differ from the last one's. The operations both frames
+  // share in the same order leave a pixel as they did when every other operation of either
+  // frame misses it; so the areas of all others, and the changed parts of the sources of
+  // shared ones, hold every pixel that can differ.
+  void Diff(CDirtyRegion& region) {
+    const std::vector<SOp>& a = last.ops;
+    const std::vector<SOp>& b = cur.ops;
+    size_t first = 0;
+    while (first < a.size() && first < b.size() && Same(first, b[first])) ++first;
+    if (first == a.size() && first == b.size()) return;
+    byHash.clear();
+    byShape.clear();
+    for (size_t k = first; k < a.size(); ++k) {
+      byHash.emplace_back(a[k].hash, k);
+      byShape.emplace_back(a[k].shapeHash, k);
+    }
+    std::sort(byHash.begin(), byHash.end());
+    std::sort(byShape.begin(), byShape.end());
+    size_t next = first;  // the last frame's first operation not yet passed
+    for (size_t j = first; j < b.size(); ++j) {
+      const SOp& op = b[j];
+      const size_t exact = Find(byHash, op.hash, next, [&](size_t k) { return Same(k, op); });
+      const size_t shape =
+          exact == next ? kNone : Find(byShape, op.shapeHash, next, [&](size_t k) { return SameShape(k, op); });
+      const size_t k = std::min(exact, shape);
+      if (k == kNone) {
+        region.Add(op.bounds);
+        continue;
+      }
+      for (size_t m = next; m < k; ++m) region.Add(a[m].bounds);
+      if (k != exact) AddSourceChange(a[k], op, region);
+      next = k + 1;
+    }
+    for (size_t m = next; m < a.size(); ++m) region.Add(a[m].bounds);
+  }
+
+  // The target area of the part of `op`'s source that changed since `before` drew from it.
+  static void AddSourceChange(const SOp& before, const SOp& op, CDirtyRegion& region) {
+    const SSourceMap& m = op.map;
+    if (m.scale > 0) {
+      CDirtyRegion changed(op.src->Width(), op.src->Height());
+      if (op.src->ChangedSince(before.srcStamp, changed)) {
+        for (const Rect& r : changed.Rects()) {
+          Rect t{r.left * m.scale + m.offsetX, r.top * m.scale + m.offsetY, r.right * m.scale + m.offsetX,
+                 r.bottom * m.scale + m.offsetY};
+          if (Intersect(t, op.bounds)) region.Add(t);
+        }
+        return;
+      }
+    }
+    region.Add(op.bounds);
+  }
+
+  // Draws every operation of the frame again inside the changed areas, which do not overlap.
+  void Replay(const CDirtyRegion& region) {
+    for (const Rect& r : region.Rects())
+      for (const SOp& op : cur.ops)
+        if (Overlap(op.bounds, r)) owner.RunThunk(op.thunk, op.src, cur.Params(op), op.size, &r);
+    for (const Rect& r : region.Rects()) owner.NoteChange(r);
   }
 
   CPlane& owner;
   bool inFrame = false;
   bool holding = false;
-  bool executing = false;
-  // This frame: a direct access that no record describes; an operation covered the plane.
+  // This frame: a direct access that no record describes; the areas of its opaque operations.
   bool unrecorded = false;
-  bool covered = false;
+  std::vector<Rect> opaqueAreas;
   // The last frame's operations describe the picture the plane holds.
   bool lastComparable = false;
-  // The operations as compared: per operation its thunk, source stamp, argument size and
-  // cover flag, then the arguments.
-  std::vector<uint8_t> records;
-  std::vector<uint8_t> lastRecords;
-  size_t cursor = 0;  // how far this frame's records matched the last frame's
-  std::vector<SHeld> held;
-  std::vector<uint8_t> heldParams;
+  int64_t drawnArea = 0;
+  SOpList cur;
+  SOpList last;
+  // The last frame's operations by hash (kept to reuse their memory).
+  std::vector<std::pair<uint64_t, size_t>> byHash;
+  std::vector<std::pair<uint64_t, size_t>> byShape;
 };
 
 void SDeferredFrameDeleter::operator()(SDeferredFrame* frame) const { delete frame; }
 
 }  // namespace detail
 
-namespace {
-
-template <class T>
-void Append(std::vector<uint8_t>& out, const T& value) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&value);
-  out.insert(out.end(), p, p + sizeof(T));
-}
-
-}  // namespace
-
-CPlane::CPlane(const CPlane& other)
-    : width_(other.width_),
-      height_(other.height_),
-      colorKey_(other.colorKey_),
-      hasAlpha_(other.hasAlpha_),
-      pixels_((other.Look(), other.pixels_)),
-      stamp_(other.stamp_) {}
-
-CPlane::CPlane(CPlane&& other) noexcept {
-  other.Touch();
+void CPlane::TakeShape(const CPlane& other) {
   width_ = other.width_;
   height_ = other.height_;
   colorKey_ = other.colorKey_;
   hasAlpha_ = other.hasAlpha_;
+}
+
+CPlane::CPlane(const CPlane& other)
+    : pixels_((other.Look(), other.pixels_)), stamp_(other.stamp_), changesBase_(other.stamp_) {
+  TakeShape(other);
+}
+
+CPlane::CPlane(CPlane&& other) noexcept {
+  other.Touch();
+  TakeShape(other);
   pixels_ = std::move(other.pixels_);
   other.width_ = other.height_ = 0;
   other.pixels_.clear();
@@ -531,12 +771,10 @@ CPlane& CPlane::operator=(const CPlane& other) {
   if (this == &other) return *this;
   Touch();
   other.Look();
-  width_ = other.width_;
-  height_ = other.height_;
-  colorKey_ = other.colorKey_;
-  hasAlpha_ = other.hasAlpha_;
+  TakeShape(other);
   pixels_ = other.pixels_;
   stamp_ = other.stamp_;
+  ForgetChanges();
   return *this;
 }
 
@@ -544,10 +782,7 @@ CPlane& CPlane::operator=(CPlane&& other) noexcept {
   if (this == &other) return *this;
   Touch();
   other.Touch();
-  width_ = other.width_;
-  height_ = other.height_;
-  colorKey_ = other.colorKey_;
-  hasAlpha_ = other.hasAlpha_;
+  TakeShape(other);
   pixels_ = std::move(other.pixels_);
   other.width_ = other.height_ = 0;
   other.pixels_.clear();
@@ -563,9 +798,8 @@ void CPlane::Changing() {
   if (heldBy_ == detail::g_heldSerial && detail::g_heldFrame) detail::g_heldFrame->Flush();
   if (!frame_) return;
   detail::SDeferredFrame& f = *frame_;
-  if (f.executing) return;
   if (f.inFrame) {
-    // Written directly: what is held back is drawn first, and the frame is not still.
+    // Written directly: what is held back is drawn first, and the frame is not compared.
     f.Flush();
     f.unrecorded = true;
   } else {
@@ -584,10 +818,10 @@ void CPlane::BeginDeferredFrame() {
   if (detail::g_heldFrame && detail::g_heldFrame != &f) detail::g_heldFrame->Flush();
   f.inFrame = true;
   f.unrecorded = false;
-  f.covered = false;
-  f.records.clear();
-  f.cursor = 0;
+  f.opaqueAreas.clear();
+  f.cur.Clear();
   f.StopHolding();
+  f.drawnArea = static_cast<int64_t>(width_) * height_;
   if (f.lastComparable) {
     f.holding = true;
     detail::g_heldFrame = &f;
@@ -595,40 +829,102 @@ void CPlane::BeginDeferredFrame() {
   }
 }
 
+namespace {
+
+// Whether the rectangles together cover the plane: on the grid their edges cut the plane
+// into, every cell lies in one of them. Beyond the largest 64 the rest are not looked at
+// (the answer may then be no where it is yes, which only costs a full redraw).
+bool CoversPlane(std::vector<Rect> areas, int width, int height) {
+  if (width <= 0 || height <= 0 || areas.empty()) return false;
+  for (const Rect& r : areas)
+    if (r.left <= 0 && r.top <= 0 && r.right >= width && r.bottom >= height) return true;
+  constexpr size_t kMaxAreas = 64;
+  if (areas.size() > kMaxAreas) {
+    std::partial_sort(areas.begin(), areas.begin() + kMaxAreas, areas.end(), [](const Rect& a, const Rect& b) {
+      return int64_t{a.Width()} * a.Height() > int64_t{b.Width()} * b.Height();
+    });
+    areas.resize(kMaxAreas);
+  }
+  std::vector<int> xs{0, width}, ys{0, height};
+  for (const Rect& r : areas) {
+    xs.insert(xs.end(), {std::clamp(r.left, 0, width), std::clamp(r.right, 0, width)});
+    ys.insert(ys.end(), {std::clamp(r.top, 0, height), std::clamp(r.bottom, 0, height)});
+  }
+  std::sort(xs.begin(), xs.end());
+  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  const size_t columns = xs.size() - 1, rows = ys.size() - 1;
+  std::vector<uint8_t> cell(columns * rows, 0);
+  for (const Rect& r : areas) {
+    const size_t c0 = static_cast<size_t>(std::lower_bound(xs.begin(), xs.end(), r.left) - xs.begin());
+    const size_t c1 = static_cast<size_t>(std::lower_bound(xs.begin(), xs.end(), r.right) - xs.begin());
+    const size_t r0 = static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), r.top) - ys.begin());
+    const size_t r1 = static_cast<size_t>(std::lower_bound(ys.begin(), ys.end(), r.bottom) - ys.begin());
+    for (size_t y = r0; y < r1 && y < rows; ++y)
+      for (size_t x = c0; x < c1 && x < columns; ++x) cell[y * columns + x] = 1;
+  }
+  return std::all_of(cell.begin(), cell.end(), [](uint8_t c) { return c != 0; });
+}
+
+}  // namespace
+
 bool CPlane::EndDeferredFrame() {
   if (!frame_ || !frame_->inFrame) return true;
   detail::SDeferredFrame& f = *frame_;
-  const bool still = f.holding && !f.unrecorded && f.covered && f.cursor == f.lastRecords.size();
-  if (still) f.StopHolding();
-  else f.Flush();
+  bool still = false;
+  // Unless opaque operations covered the whole plane, the last frame's leftovers show through.
+  const bool covered = CoversPlane(f.opaqueAreas, width_, height_);
+  if (f.holding && !covered) f.Flush();
+  if (f.holding) {
+    CDirtyRegion changed(width_, height_);
+    f.Diff(changed);
+    f.StopHolding();
+    still = changed.Empty();
+    f.drawnArea = changed.Area();
+    if (!still) f.Replay(changed);
+  }
   f.inFrame = false;
-  f.lastComparable = !f.unrecorded && f.covered;
-  f.lastRecords.swap(f.records);
+  f.lastComparable = !f.unrecorded && covered;
+  std::swap(f.last, f.cur);
   return !still;
 }
 
+int64_t CPlane::LastFrameDrawnArea() const { return frame_ ? frame_->drawnArea : 0; }
+
 void CPixelBatch::DrawTo(CPlane& dst) {
-  if (pixels_.empty()) return;
-  dst.RunDrawing(
-      nullptr, pixels_.data(), pixels_.size() * sizeof(SPixel),
-      [](CPlane& d, const CPlane*, const void* data, size_t size) {
-        const auto* p = static_cast<const SPixel*>(data);
-        for (size_t i = 0, n = size / sizeof(SPixel); i < n; ++i) {
-          const SPixel& px = p[i];
-          if (px.x < 0 || px.y < 0 || px.x >= d.Width() || px.y >= d.Height()) continue;
-          uint32_t& t = d.Row(px.y)[px.x];
-          t = px.mode == static_cast<uint32_t>(Mode::kSet) ? px.argb : 0xFF000000u | (((t >> 1) & 0x7F7F7Fu) + px.argb);
-        }
-      },
-      false);
+  // The area the pixels inside the plane cover.
+  Rect bounds{dst.Width(), dst.Height(), 0, 0};
+  for (const SPixel& px : pixels_) {
+    if (px.x < 0 || px.y < 0 || px.x >= dst.Width() || px.y >= dst.Height()) continue;
+    bounds = Rect{std::min(bounds.left, px.x), std::min(bounds.top, px.y), std::max(bounds.right, px.x + 1),
+                  std::max(bounds.bottom, px.y + 1)};
+  }
+  if (bounds.left < bounds.right) {
+    dst.RunDrawing(
+        nullptr, pixels_.data(), pixels_.size() * sizeof(SPixel),
+        [](CPlane& d, const CPlane*, const void* data, size_t size, const Rect* clip) {
+          const Rect area = clip ? *clip : Rect{0, 0, d.Width(), d.Height()};
+          const auto* p = static_cast<const SPixel*>(data);
+          for (size_t i = 0, n = size / sizeof(SPixel); i < n; ++i) {
+            const SPixel& px = p[i];
+            if (px.x < area.left || px.y < area.top || px.x >= area.right || px.y >= area.bottom) continue;
+            if (px.x >= d.Width() || px.y >= d.Height()) continue;
+            uint32_t& t = d.Row(px.y)[px.x];
+            t = px.mode == static_cast<uint32_t>(Mode::kSet) ? px.argb
+                                                              : 0xFF000000u | (((t >> 1) & 0x7F7F7Fu) + px.argb);
+          }
+        },
+        false, bounds);
+  }
   pixels_.clear();
 }
 
 void CPlane::RunDrawing(const CPlane* src, const void* params, size_t size, detail::DrawThunk thunk,
-                        bool coversAll) {
+                        bool opaque, const Rect& bounds, const SSourceMap& map) {
   if (!frame_ || !frame_->inFrame) {
-    Touch();
-    thunk(*this, src, params, size);
+    Changed(bounds);
+    RunThunk(thunk, src, params, size, nullptr);
     return;
   }
   detail::SDeferredFrame& f = *frame_;
@@ -637,32 +933,16 @@ void CPlane::RunDrawing(const CPlane* src, const void* params, size_t size, deta
     f.Flush();
     f.unrecorded = true;
   }
-  const size_t start = f.records.size();
-  Append(f.records, thunk);
-  Append(f.records, src ? src->stamp_ : uint64_t{0});
-  Append(f.records, size);
-  Append(f.records, static_cast<uint8_t>(coversAll));
-  const auto* bytes = static_cast<const uint8_t*>(params);
-  f.records.insert(f.records.end(), bytes, bytes + size);
-  if (coversAll) f.covered = true;
+  f.Record(src, params, size, thunk, opaque, bounds, map);
+  if (opaque) f.opaqueAreas.push_back(bounds);
   if (f.holding) {
-    const size_t length = f.records.size() - start;
-    if (f.cursor + length <= f.lastRecords.size() &&
-        std::memcmp(f.lastRecords.data() + f.cursor, f.records.data() + start, length) == 0) {
-      f.cursor += length;
-      f.held.push_back({thunk, src, f.heldParams.size(), size});
-      f.heldParams.insert(f.heldParams.end(), bytes, bytes + size);
-      // Arguments are read back in place: keep each set aligned for any plain type.
-      f.heldParams.resize((f.heldParams.size() + 15) / 16 * 16);
-      if (src) src->heldBy_ = detail::g_heldSerial;
-      return;
-    }
-    f.Flush();
+    if (src) src->heldBy_ = detail::g_heldSerial;
+    return;
   }
+  // Drawn as it goes: the frame's areas are not told apart.
   stamp_ = ++detail::g_lastStamp;
-  f.executing = true;
-  thunk(*this, src, params, size);
-  f.executing = false;
+  ForgetChanges();
+  RunThunk(thunk, src, params, size, nullptr);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // finished back surface is handed to the window.
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,43 @@ struct Rect {
   int Height() const { return bottom - top; }
 };
 
+// Rectangles of a plane whose pixels may have changed: pairwise without overlap, each
+// widened to the grain below and kept inside the plane. Overlapping rectangles merge into
+// their bounding box, so a pixel never lies in two of them.
+class CDirtyRegion {
+ public:
+  // Pixels of a grain x grain block change together: doubled drawings write 2 x 2 blocks at
+  // even places, and a rectangle cut on the grain never splits one of them.
+  static constexpr int kGrain = 8;
+  CDirtyRegion(int width, int height) : width_(width), height_(height) {}
+  void Add(const Rect& r);
+  // The whole plane.
+  void AddAll() { Add(Rect{0, 0, width_, height_}); }
+  bool Empty() const { return rects_.empty(); }
+  const std::vector<Rect>& Rects() const { return rects_; }
+  // Pixels covered, for figures.
+  int64_t Area() const;
+
+ private:
+  int width_, height_;
+  std::vector<Rect> rects_;
+};
+
+// How a drawing's target pixels follow its source pixels, where they do:
+// target = source * scale + offset. Scale 0: no such rule (scaled or mixed drawings).
+struct SSourceMap {
+  int scale = 0;
+  int offsetX = 0;
+  int offsetY = 0;
+};
+
+// The arguments of a drawing that touches one rectangle of its target (Darken).
+struct SArea {
+  Rect area;
+  Rect Bounds() const { return area; }
+  bool ClipTo(const Rect& clip);
+};
+
 // A destination size for the scaled forms of the blits (nearest-neighbour).
 struct Size {
   int width = 0;
@@ -34,8 +72,9 @@ inline constexpr uint32_t kDefaultColorKey = 0xFF00FF;
 class CPlane;
 
 namespace detail {
-// The operation that draws one held-back drawing: runs it onto `dst` with its arguments.
-using DrawThunk = void (*)(CPlane& dst, const CPlane* src, const void* params, size_t size);
+// The operation that draws one held-back drawing: runs it onto `dst` with its arguments,
+// writing only inside `clip` when one is given (the rest of the target stays as it is).
+using DrawThunk = void (*)(CPlane& dst, const CPlane* src, const void* params, size_t size, const Rect* clip);
 // Content stamps: every change of any plane's picture gives it the next one, so two
 // looks at planes with one stamp saw the same pixels.
 inline uint64_t g_lastStamp = 0;
@@ -108,33 +147,71 @@ class CPlane {
   // Identifies the picture (pixels, size, colour key, alpha flag): it changes with every
   // change, and a copy of a plane has the stamp of its original.
   uint64_t Stamp() const { return stamp_; }
+  // Adds to `out` the areas changed since the picture had the stamp `since` (nothing when it
+  // still has it). Returns false when that is not known: the stamp is not one this plane
+  // had lately, or the pixels were written directly, resized or recoloured since; the
+  // drawing operations record their areas.
+  bool ChangedSince(uint64_t since, CDirtyRegion& out) const;
 
-  // Frames drawn whole every time (the back surface) are often the same picture as the one
-  // before: a menu waiting for a key. Between BeginDeferredFrame and EndDeferredFrame the
-  // drawing operations onto this plane are held back as long as each repeats the previous
-  // frame's operation at its place (the same kind, the same arguments, sources with the same
-  // stamps); the first that differs draws the ones held back and everything after it, and
-  // so does anything that reads this plane, changes a source held for it, or writes this
-  // plane's pixels directly. A frame is still when every operation repeated, no direct
-  // access came between, and one operation (or an earlier one) covered the whole plane, so
-  // that nothing left over from the frame before shows through; a still frame leaves the
-  // picture as it was, which is the picture it would have drawn.
+  // Frames drawn whole every time (the back surface) mostly repeat the picture before, or
+  // change a small part of it: a menu waiting for a key, a floor where one sprite moves.
+  // Between BeginDeferredFrame and EndDeferredFrame the drawing operations onto this plane
+  // are held back and compared with the last frame's (the same kind, the same arguments,
+  // sources with the same stamps). At the end only the areas where the two frames differ
+  // are drawn: the areas of operations that either frame has and the other has not, and
+  // the changed parts of a source drawn by both. Every operation of the frame is run again
+  // inside those areas, so each pixel ends as drawing the whole frame would leave it. The
+  // frame is drawn in full as it goes when the last one cannot be compared, and from the
+  // point where something reads this plane, changes a source held for it, or writes this
+  // plane's pixels directly. A frame is compared only when its opaque operations together
+  // covered the whole plane, so that nothing left over from the frame before shows through; a frame without
+  // differences leaves the picture as it was, which is the picture it would have drawn.
   void BeginDeferredFrame();
-  // Ends the frame: draws what is still held back unless the frame was still. Returns true
-  // when the picture may have changed (it must be shown again), false for a still frame.
+  // Ends the frame: draws what is still held back where it differs. Returns true when the
+  // picture may have changed (it must be shown again), false for a still frame.
   bool EndDeferredFrame();
+  // The pixels the last deferred frame drew, for figures: the whole plane when it was drawn
+  // in full, 0 for a still frame.
+  int64_t LastFrameDrawnArea() const;
 
-  // Drawing operations onto a plane go through here (see DrawOp below).
+  // Drawing operations onto a plane go through here (see DrawOp below). `bounds`: the area
+  // the operation may write, inside the plane; `map`: how its target follows its source.
   void RunDrawing(const CPlane* src, const void* params, size_t size, detail::DrawThunk thunk,
-                  bool coversAll);
+                  bool opaque, const Rect& bounds, const SSourceMap& map = {});
 
  private:
   friend struct detail::SDeferredFrame;
-  // Before the picture changes: a held-back frame that reads this plane is drawn first.
+  // One change of the picture and the area it touched.
+  struct SChange {
+    uint64_t stamp;
+    Rect area;
+  };
+  // Before the picture changes in a way no area describes: a held-back frame that reads
+  // this plane is drawn first, and the record of changed areas starts anew.
   void Touch() {
+    if (drawing_) return;
     if (heldBy_ == detail::g_heldSerial || frame_) Changing();
     stamp_ = ++detail::g_lastStamp;
+    ForgetChanges();
   }
+  // A change limited to `area`.
+  void Changed(const Rect& area) {
+    if (heldBy_ == detail::g_heldSerial || frame_) Changing();
+    NoteChange(area);
+  }
+  void NoteChange(const Rect& area);
+  void ForgetChanges() {
+    changes_.clear();
+    changesBase_ = stamp_;
+  }
+  // Runs a drawing's own pixel loop: its writes are the change already noted.
+  void RunThunk(detail::DrawThunk thunk, const CPlane* src, const void* params, size_t size, const Rect* clip) {
+    drawing_ = true;
+    thunk(*this, src, params, size, clip);
+    drawing_ = false;
+  }
+  // Takes the size, colour key and alpha flag of `other` (not its pixels).
+  void TakeShape(const CPlane& other);
   // Before the pixels are read directly: this plane's held-back drawing is done first.
   void Look() const {
     if (frame_) Looking();
@@ -148,22 +225,45 @@ class CPlane {
   bool hasAlpha_ = false;
   std::vector<uint32_t> pixels_;
   uint64_t stamp_ = ++detail::g_lastStamp;
+  // The areas changed since the picture whose stamp is changesBase_, oldest first.
+  std::vector<SChange> changes_;
+  uint64_t changesBase_ = stamp_;
+  // Set while a drawing operation runs its pixel loop on this plane.
+  bool drawing_ = false;
   // The serial of the held-back frame that reads this plane as a source.
   mutable uint64_t heldBy_ = UINT64_MAX;
   // Set on a plane whose frames are deferred.
   std::unique_ptr<detail::SDeferredFrame, detail::SDeferredFrameDeleter> frame_;
 };
 
+// Arguments of a drawing operation: plain values (no pointers, no padding: they are
+// compared byte for byte) that name the area the operation writes and can be cut down to a
+// part of it. A cut drawing writes, inside the part, exactly what the whole one writes there.
+template <class Params>
+concept DrawParams = std::is_trivially_copyable_v<Params> && std::has_unique_object_representations_v<Params> &&
+                     requires(const Params& p, Params& q, const Rect& r) {
+                       { p.Bounds() } -> std::same_as<Rect>;
+                       { q.ClipTo(r) } -> std::same_as<bool>;  // false: nothing left
+                     };
+
 // One drawing operation: `Run(dst, src, params)` draws, reading nothing but the two planes
-// and `params` (plain values, no pointers, no padding: they are compared byte for byte).
-// `coversAll`: the operation writes every pixel of `dst` regardless of what was there.
-template <class Params, void (*Run)(CPlane&, const CPlane*, const Params&)>
-void DrawOp(CPlane& dst, const CPlane* src, const Params& params, bool coversAll = false) {
-  static_assert(std::is_trivially_copyable_v<Params> && std::has_unique_object_representations_v<Params>,
-                "drawing arguments are compared byte for byte");
-  dst.RunDrawing(src, &params, sizeof(Params),
-                 [](CPlane& d, const CPlane* s, const void* p, size_t) { Run(d, s, *static_cast<const Params*>(p)); },
-                 coversAll);
+// and `params`, and writing each target pixel from the source pixels and the target pixel
+// at that place alone. `opaque`: the operation writes every pixel of its area regardless of
+// what was there. Arguments with `SourceMap()` say how the target follows the source, so
+// that a change of part of the source redraws only that part.
+template <DrawParams Params, void (*Run)(CPlane&, const CPlane*, const Params&)>
+void DrawOp(CPlane& dst, const CPlane* src, const Params& params, bool opaque = false) {
+  SSourceMap map;
+  if constexpr (requires { { params.SourceMap() } -> std::same_as<SSourceMap>; }) map = params.SourceMap();
+  dst.RunDrawing(
+      src, &params, sizeof(Params),
+      [](CPlane& d, const CPlane* s, const void* p, size_t, const Rect* clip) {
+        const Params& whole = *static_cast<const Params*>(p);
+        if (clip == nullptr) return Run(d, s, whole);
+        Params part = whole;
+        if (part.ClipTo(*clip)) Run(d, s, part);
+      },
+      opaque, params.Bounds(), map);
 }
 
 // Single pixels that drawing code of its own writes (the automap's cells and marks),

@@ -1,5 +1,7 @@
 #include "shell/blt_support.h"
 
+#include <algorithm>
+
 #include "shell/app_services.h"
 #include "shell/image_loader.h"
 
@@ -123,6 +125,28 @@ void RunOwnLoopScaled(platform::CPlane& dst, const platform::CPlane& src,
 
 }  // namespace
 
+platform::Rect CBltSupport::SOwnLoopArgs::Bounds() const {
+  const int scale = doubled ? 2 : 1;
+  return platform::Rect{clip.x, clip.y, clip.x + clip.w * scale, clip.y + clip.h * scale};
+}
+
+bool CBltSupport::SOwnLoopArgs::ClipTo(const platform::Rect& part) {
+  const int scale = doubled ? 2 : 1;
+  const platform::Rect whole = Bounds();
+  const int left = std::max(whole.left, part.left), top = std::max(whole.top, part.top);
+  const int right = std::min(whole.right, part.right), bottom = std::min(whole.bottom, part.bottom);
+  if (left >= right || top >= bottom) return false;
+  const int i0 = (left - clip.x) / scale, i1 = (right - clip.x + scale - 1) / scale;
+  const int j0 = (top - clip.y) / scale, j1 = (bottom - clip.y + scale - 1) / scale;
+  clip = SClip{clip.sx + i0, clip.sy + j0, i1 - i0, j1 - j0, clip.x + i0 * scale, clip.y + j0 * scale};
+  return true;
+}
+
+platform::SSourceMap CBltSupport::SOwnLoopArgs::SourceMap() const {
+  const int scale = doubled ? 2 : 1;
+  return platform::SSourceMap{scale, clip.x - clip.sx * scale, clip.y - clip.sy * scale};
+}
+
 void CBltSupport::RunOwnLoopOp(CPlane& dst, const CPlane* source, const SOwnLoopArgs& args) {
   const CPlane& src = *source;
   const SClip& c = args.clip;
@@ -154,11 +178,8 @@ int CBltSupport::OwnLoop(Loop loop, CPlane& dst, const CPlane& src, int x, int y
   SClip c;
   if (ClipBlt(dst, src, x, y, rect, doubled, c) != 0) return 1;
   if (c.w == 0 || c.h == 0) return 0;
-  const int scale = doubled ? 2 : 1;
-  const bool covers = loop == Loop::kOpaque && c.x == 0 && c.y == 0 && c.w * scale == dst.Width() &&
-                      c.h * scale == dst.Height();
   const SOwnLoopArgs args{static_cast<int>(loop), doubled ? 1 : 0, c};
-  platform::DrawOp<SOwnLoopArgs, &RunOwnLoopOp>(dst, &src, args, covers);
+  platform::DrawOp<SOwnLoopArgs, &RunOwnLoopOp>(dst, &src, args, loop == Loop::kOpaque);
   return 0;
 }
 
@@ -243,7 +264,8 @@ int CBltSupport::BltFastHalfBright1x(CPlane& dst, const CPlane& src, int x, int 
 
 namespace {
 
-void RunDarkenRect(platform::CPlane& dst, const platform::CPlane*, const platform::Rect& r) {
+void RunDarkenRect(platform::CPlane& dst, const platform::CPlane*, const platform::SArea& area) {
+  const platform::Rect& r = area.area;
   for (int j = r.top; j < r.bottom; ++j) {
     uint32_t* d = dst.Row(j) + r.left;
     for (int i = 0; i < r.Width(); ++i) d[i] = Half(d[i]);
@@ -270,7 +292,7 @@ void CBltSupport::DarkenRect(CPlane& dst, int x, int y, int width, int height) {
   if (x + width > dst.Width()) width = dst.Width() - x;
   if (y + height > dst.Height()) height = dst.Height() - y;
   if (width <= 0 || height <= 0) return;
-  platform::DrawOp<platform::Rect, &RunDarkenRect>(dst, nullptr, platform::Rect{x, y, x + width, y + height});
+  platform::DrawOp<platform::SArea, &RunDarkenRect>(dst, nullptr, platform::SArea{{x, y, x + width, y + height}});
 }
 
 int CBltSupport::BltAlphaChannel(CPlane& dst, const CPlane& src, int x, int y, const Rect* rect) {

@@ -64,11 +64,17 @@ class CBltSupport {
 
  private:
   enum class Loop { kKeyed, kOpaque, kHalfBlendKeyed, kHalfBlendOpaque, kHalfBrightKeyed, kHalfBrightOpaque };
-  // One own-loop blit as it is drawn (or held back: platform::DrawOp).
+  // One own-loop blit as it is drawn (or held back: platform::DrawOp). Each source pixel
+  // becomes a block of 1 x 1 or (doubled) 2 x 2 target pixels.
   struct SOwnLoopArgs {
     int loop;
     int doubled;
     SClip clip;
+    platform::Rect Bounds() const;
+    // Cuts to whole blocks; the areas a frame is redrawn in start and end on even pixels,
+    // as doubled blocks do, so no block is cut in two.
+    bool ClipTo(const platform::Rect& part);
+    platform::SSourceMap SourceMap() const;
   };
   static void RunOwnLoopOp(CPlane& dst, const CPlane* src, const SOwnLoopArgs& args);
   // Own pixel loops at normal size (doubled = false) or writing 2x2 blocks.

@@ -15,6 +15,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -54,6 +55,18 @@ class CGameWindowCanvas final : public QWidget {
     plane_ = plane;
     update();
   }
+  // Paints again only the part of the client area that shows `area` of the picture.
+  void UpdateArea(const Rect& area) {
+    if (!plane_ || plane_->IsEmpty()) return update();
+    const QRect t = TargetRect();
+    const int w = plane_->Width(), h = plane_->Height();
+    // Widened by a pixel: the scaler's rounding may take a border pixel from beside it.
+    const int left = t.x() + area.left * t.width() / w - 1;
+    const int top = t.y() + area.top * t.height() / h - 1;
+    const int right = t.x() + (area.right * t.width() + w - 1) / w + 1;
+    const int bottom = t.y() + (area.bottom * t.height() + h - 1) / h + 1;
+    update(QRect(left, top, right - left, bottom - top));
+  }
   // Tab is a game key (double speed), never focus navigation.
   bool focusNextPrevChild(bool) override { return false; }
 
@@ -65,14 +78,19 @@ class CGameWindowCanvas final : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  // Each rectangle asked for is painted as painting the whole would paint it.
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    if (!plane_ || plane_->IsEmpty()) return;
-    const QImage img(reinterpret_cast<const uchar*>(plane_->Pixels()), plane_->Width(),
-                     plane_->Height(), plane_->Pitch() * 4, QImage::Format_RGB32);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(TargetRect(), img);
+    const bool empty = !plane_ || plane_->IsEmpty();
+    const QImage img = empty ? QImage()
+                             : QImage(reinterpret_cast<const uchar*>(plane_->Pixels()), plane_->Width(),
+                                      plane_->Height(), plane_->Pitch() * 4, QImage::Format_RGB32);
+    for (const QRect& r : e->region()) {
+      p.setClipRect(r);
+      p.fillRect(r, Qt::black);
+      if (!empty) p.drawImage(TargetRect(), img);
+    }
   }
 
  private:
@@ -252,6 +270,9 @@ class CGameWindow::Impl final : public QMainWindow {
   uint64_t inputSerial_ = 0;
   int cursorCount_ = 0;
   CPlane last_;
+  // The stamp of the back surface last_ is a copy of (valid when presentedKnown_).
+  uint64_t presentedStamp_ = 0;
+  bool presentedKnown_ = false;
   mutable CPlane scaled_;
   mutable bool scaledValid_ = false;
   std::vector<std::string> dropped_;
@@ -302,15 +323,31 @@ bool CGameWindow::WaitForInput(int64_t micros) {
 
 void CGameWindow::Present(const CPlane& back) {
   // A picture that did not change (a title or a menu waiting for a key) is neither copied
-  // nor painted nor sent to the display again: that is most of an idle game's work.
-  const CPlane& last = impl_->last_;
-  if (!back.IsEmpty() && back.Width() == last.Width() && back.Height() == last.Height() &&
-      std::equal(back.Pixels(), back.Pixels() + static_cast<size_t>(back.Pitch()) * back.Height(),
-                 last.Pixels()))
+  // nor painted nor sent to the display again, and of one that changed in places (a sprite
+  // moving on the floor) only those places are: that is most of an idle game's work.
+  Impl& w = *impl_;
+  CPlane& last = w.last_;
+  const bool sameSize = !back.IsEmpty() && back.Width() == last.Width() && back.Height() == last.Height();
+  CDirtyRegion changed(back.Width(), back.Height());
+  if (sameSize && w.presentedKnown_ && back.ChangedSince(w.presentedStamp_, changed)) {
+    w.presentedStamp_ = back.Stamp();
+    if (changed.Empty()) return;
+    for (const Rect& r : changed.Rects()) {
+      for (int y = r.top; y < r.bottom; ++y)
+        std::copy(back.Row(y) + r.left, back.Row(y) + r.right, last.Row(y) + r.left);
+      w.canvas_->UpdateArea(r);
+    }
+    w.scaledValid_ = false;
     return;
-  impl_->last_ = back;
-  impl_->scaledValid_ = false;
-  impl_->canvas_->SetImage(&impl_->last_);
+  }
+  w.presentedStamp_ = back.Stamp();
+  w.presentedKnown_ = true;
+  if (sameSize && std::equal(back.Pixels(), back.Pixels() + static_cast<size_t>(back.Pitch()) * back.Height(),
+                             last.Pixels()))
+    return;
+  last = back;
+  w.scaledValid_ = false;
+  w.canvas_->SetImage(&last);
 }
 
 const CPlane& CGameWindow::LastPresented() const {

@@ -22,7 +22,9 @@
 // menu scene's state changed (menu state -1 outside the menu scene), so a script can be
 // checked against the way the game went. --screen-every N prints "screen <frame> <hex>", a
 // hash of the back surface, after every N-th frame (in the bot's sessions too), so that the
-// pictures of two builds can be compared frame by frame. --draw-every-frame draws and shows
+// pictures of two builds can be compared frame by frame, and "drawn <frame> <pixels> <hex>":
+// the pixels the frame drew (the whole screen for a frame drawn in full, fewer for one
+// redrawn where it changed) and a hash of the picture the window shows. --draw-every-frame draws and shows
 // every frame in full, still ones too (the game skips a frame that repeats the picture).
 //
 // Output lines: "hash <frame> <hex>" while running (with --hash-every), then "frames <n>",
@@ -345,6 +347,12 @@ int main(int argc, char** argv) {
       std::printf("screen %d %016llx\n", ran + 1,
                   static_cast<unsigned long long>(
                       Fnv(1469598103934665603ull, back.Pixels(), static_cast<size_t>(back.Width()) * back.Height() * 4)));
+      if (app.GetWindow() != nullptr) {
+        const platform::CPlane& shown = app.GetWindow()->LastPresented();
+        std::printf("drawn %d %lld %016llx\n", ran + 1, static_cast<long long>(back.LastFrameDrawnArea()),
+                    static_cast<unsigned long long>(Fnv(1469598103934665603ull, shown.Pixels(),
+                                                        static_cast<size_t>(shown.Width()) * shown.Height() * 4)));
+      }
     }
     auto states = stateFiles.equal_range(ran + 1);
     for (auto it = states.first; it != states.second; ++it) {

@@ -3,6 +3,7 @@
 // the screenshot shows the floor with the heroine, the status line and the message window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -121,6 +122,78 @@ TEST_F(DungeonDriverTest, HashEveryNFramesLocatesWhereTwoRunsPart) {
   // The hash is of the game's logical state alone: frames in which nothing happens leave
   // it as it was.
   EXPECT_EQ(ha.at(300), ha.at(440));
+}
+
+// The lines "<word> <frame> <value...>" of a run: frame number to the rest of the line.
+std::map<int, std::string> FrameLines(const std::string& out, const std::string& word) {
+  std::map<int, std::string> lines;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream fields(line);
+    std::string w, rest;
+    int frame = 0;
+    if (fields >> w >> frame && w == word && std::getline(fields, rest)) lines[frame] = rest;
+  }
+  return lines;
+}
+
+// A floor redrawn only where its picture changed shows at every frame what drawing every
+// frame in full shows, on the back surface and in the window: the floor's idle sprites, a
+// walk with the monsters moving and the messages it brings, the command menu opening and
+// closing over the floor. Most of the changes on the floor redraw a small part of it.
+TEST_F(DungeonDriverTest, AFloorRedrawnWhereItChangedShowsWhatDrawingItInFullShows) {
+  SuspendARun();
+  CKeyScript script;
+  script.Continue();
+  int frame = 300;
+  for (int key : {CKeyScript::kDown, CKeyScript::kRight, CKeyScript::kUp, CKeyScript::kLeft, CKeyScript::kDown,
+                  CKeyScript::kRight, CKeyScript::kRight}) {
+    script.Press(frame, key, 3);
+    frame += 24;
+  }
+  script.Press(500, CKeyScript::kV, 4).Press(540, CKeyScript::kDown, 3).Press(580, CKeyScript::kX, 4);
+  constexpr int kFrames = 800;
+  const fs::path kept = dir.path().parent_path() / (dir.path().filename().string() + "-partial");
+  fs::remove_all(kept);
+  fs::copy(dir.path(), kept, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  auto run = [&](const std::string& extra) {
+    fs::remove_all(dir.path());
+    fs::copy(kept, dir.path(), fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    return Drive(script, kFrames, "--screen-every 1" + extra);
+  };
+  const testsupport::SDriverRun partial = run("");
+  const testsupport::SDriverRun full = run(" --draw-every-frame");
+  fs::remove_all(kept);
+  ASSERT_EQ(partial.code, 0) << partial.out;
+  ASSERT_EQ(full.code, 0) << full.out;
+  EXPECT_EQ(DriverLine(partial.out, "scene"), "3") << "the menu was closed again\n" << partial.out;
+  const auto screens = FrameLines(partial.out, "screen"), fullScreens = FrameLines(full.out, "screen");
+  const auto drawn = FrameLines(partial.out, "drawn"), fullDrawn = FrameLines(full.out, "drawn");
+  ASSERT_EQ(screens.size(), static_cast<size_t>(kFrames));
+  ASSERT_EQ(fullScreens.size(), screens.size());
+  ASSERT_EQ(drawn.size(), screens.size());
+  ASSERT_EQ(fullDrawn.size(), screens.size());
+  std::vector<long long> areas;
+  std::ostringstream changes;  // frame:pixels drawn, for the failure message
+  for (int f = 1; f <= kFrames; ++f) {
+    SCOPED_TRACE(f);
+    ASSERT_EQ(screens.at(f), fullScreens.at(f)) << "the back surface parts from its full drawing";
+    long long area = 0;
+    std::string shown, fullShown;
+    std::istringstream(drawn.at(f)) >> area >> shown;
+    std::istringstream(fullDrawn.at(f)) >> fullShown >> fullShown;
+    ASSERT_EQ(shown, fullShown) << "the window shows another picture than the full drawing's";
+    if (f > 300 && screens.at(f) != screens.at(f - 1)) {
+      areas.push_back(area);
+      changes << " " << f << ":" << area;
+    }
+  }
+  // The changes on the floor once it is shown: a redraw of the whole screen now and then
+  // (a step scrolls the view), mostly a small part of it.
+  const long long whole = *std::max_element(areas.begin(), areas.end());
+  const auto small = std::count_if(areas.begin(), areas.end(), [&](long long a) { return a > 0 && a * 4 < whole; });
+  EXPECT_GT(areas.size(), 30u);
+  EXPECT_GT(small * 2, static_cast<long long>(areas.size())) << "most changes redraw a small part of the screen:" << changes.str();
 }
 
 }  // namespace
