@@ -2,15 +2,17 @@
 // sheet font's real metrics and empties the real edit histories. Goals: opening a table costs
 // no more than kOpenGoal copies of the tables it reads (the copy timed beside each opening;
 // a 10,000-row table of 20 columns opened in some 40 ms, about 200 ms at the goal), and the
-// editor holds 200 MB or less for a dungeon of nine such tables (document and histories).
+// editor holds 100 MB or less for a dungeon of nine such tables (document and histories), its
+// process reaching 150 MB or less at its peak while it opens them (the resident set's high
+// mark, reset before the opening; the GUI library's own memory included).
 // A missed goal makes the program exit 1 (bench/goal_check.h).
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,7 +28,8 @@
 namespace {
 
 constexpr double kOpenGoal = 25.0;
-constexpr double kDungeonMemoryGoalMb = 200.0;
+constexpr double kDungeonMemoryGoalMb = 100.0;
+constexpr double kDungeonPeakGoalMb = 150.0;
 
 // A folder with a 10,000-row table of 20 columns without a view file, the same table with
 // one, and a dungeon of nine such tables with their view files; made once per process.
@@ -66,6 +69,24 @@ const std::filesystem::path& Workspace() {
 
 double HeapMb() { return static_cast<double>(mallinfo2().uordblks) / (1024.0 * 1024.0); }
 
+// The process's resident high mark is set back to what it holds now (Linux: "5" written to
+// clear_refs); false where that cannot be done.
+bool ResetPeakRss() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+// The resident high mark (VmHWM) in MB, 0 when unknown.
+double PeakRssMb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+  return 0;
+}
+
 // Opens `path` in a fresh editor state every iteration and reports the worst time; the
 // baseline is a plain copy of every table the opening filled, timed right after it.
 void RunOpen(benchmark::State& state, const char* path, int page, int rows) {
@@ -94,8 +115,8 @@ void RunOpen(benchmark::State& state, const char* path, int page, int rows) {
       start = std::chrono::steady_clock::now();
       for (const STableData& table : doc->document.tables) {
         if (table.GetRowCount() == 0) continue;
-        STableData copy = table;
-        benchmark::DoNotOptimize(copy.rows.data());
+        auto copy = editor_bench::CopyEveryCell(table);
+        benchmark::DoNotOptimize(copy.data());
       }
       copyMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                     .count();
@@ -119,8 +140,16 @@ BENCHMARK(BM_OpenNineTableDungeon)->Unit(benchmark::kMillisecond)->Iterations(3)
 // with their checkpoints, measured as heap in use before and after.
 void BM_NineTableDungeonMemory(benchmark::State& state) {
   Workspace();
-  double heldMb = 0;
+  editor_bench::EnsureGuiApplication();
+  double heldMb = 0, peakMb = 0;
   for (auto _ : state) {
+    // Whatever the set-up or an earlier benchmark freed goes back to the system first, so
+    // the high mark starts from what the process holds.
+    malloc_trim(0);
+    if (!ResetPeakRss()) {
+      state.SkipWithError("the resident high mark cannot be reset here");
+      return;
+    }
     const double before = HeapMb();
     auto doc = std::make_unique<SDocument>();
     SConfigData config;
@@ -129,13 +158,12 @@ void BM_NineTableDungeonMemory(benchmark::State& state) {
     CDocumentFiles files(*doc, config, host);
     files.Open("dungeon.dat", false);
     heldMb = HeapMb() - before;
+    peakMb = PeakRssMb();
     benchmark::DoNotOptimize(doc->document.tables[8].rows.data());
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
   state.counters["held_mb"] = heldMb;
-  state.counters["process_peak_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
   benchgoal::ExpectAtMost(state, "dungeon held MB", "held_mb", heldMb, kDungeonMemoryGoalMb);
+  benchgoal::ExpectAtMost(state, "dungeon peak MB", "process_peak_mb", peakMb, kDungeonPeakGoalMb);
 }
 BENCHMARK(BM_NineTableDungeonMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -88,8 +88,8 @@ void BM_UndoReplaceAll(benchmark::State& state) {
     state.SetIterationTime(ms / 1000.0);
     start = std::chrono::steady_clock::now();
     {
-      STableData copy = s->doc.document.tables[3];
-      benchmark::DoNotOptimize(copy.rows.data());
+      auto copy = editor_bench::CopyEveryCell(s->doc.document.tables[3]);
+      benchmark::DoNotOptimize(copy.data());
     }
     copyMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (!undone || s->doc.document.tables[3] == after || !s->history.Redo(s->doc) ||

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/core/config_data.h"
 #include "editor/core/document.h"
@@ -69,6 +70,15 @@ class CMeasuringHost : public IEditorHost {
   std::unique_ptr<CFontTextMeasurer> measurer_;
   int clears_ = 0;
 };
+
+// The baselines' plain work: a copy of every cell of the table into vectors of its own. (A
+// copy of the table itself shares its rows and costs only a handle per row.)
+inline std::vector<std::vector<std::string>> CopyEveryCell(const STableData& t) {
+  std::vector<std::vector<std::string>> cells;
+  cells.reserve(t.rows.size());
+  for (const auto& row : t.rows) cells.emplace_back(row.begin(), row.end());
+  return cells;
+}
 
 // A table like a large monster or item table: a CP932 name column, 19 columns of numbers
 // and now and then a quoted cell with TAB and LF in it.

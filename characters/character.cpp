@@ -261,6 +261,7 @@ const SCharacterAbilityCounts* SCharacter::KeptAbilityCounts(const CAbilityContr
     table.PrepareCounts(GetAbilitySet(), made);
     const bool same = made.countable == kept.countable && made.present == kept.present &&
                       made.positions == kept.positions && made.counts == kept.counts &&
+                      made.positionMask == kept.positionMask &&
                       made.learnedCost == kept.learnedCost && made.totalCost == kept.totalCost;
     cachecheck::Compare("character ability preparation", 1, same ? 1 : 0);
   }

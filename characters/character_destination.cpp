@@ -286,196 +286,282 @@ void SMonster::ChooseAllyDestination(SGameResource& game, int code) {
 
 // ------------------------------------------------------------------ the step chooser
 
-void SMonster::ChooseStep(SGameResource& game, int tx, int ty, int code) {
-  if (!HasDestination()) return;
-  CCharacterControl& roster = CharactersOf(game);
-  const SPlayer& heroine = roster.GetPlayer();
-  CMapControl& map = MapOf(game);
-  const bool ally = kind == kKindAlly;
-  const bool flee = IsFleeCode(code);
-  const bool inSight = turn.inSight != 0;
-  const int entryFacing = direction;
+namespace {
 
-  int base = direction;
-  if (!OnDestination()) base = DirectionToward(x, y, destinationX, destinationY);
-  if (code == kBehaviourItem && inSight && IsAdjacentCell(x, y, tx, ty) && !(tx == x && ty == y))
-    base = DirectionToward(x, y, tx, ty);
+// At most eight candidate directions, kept in place: the step chooser runs for every
+// monster's every step, and a heap list per run was a noticeable part of a crowded turn.
+class CDirections {
+ public:
+  void push_back(int d) { items_[size_++] = d; }
+  void clear() { size_ = 0; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  int At(size_t i) const { return items_[i]; }
+  const int* begin() const { return items_.data(); }
+  const int* end() const { return items_.data() + size_; }
+  // Drops the directions `drop` picks out, keeping the order of the rest.
+  template <typename Drop>
+  void EraseIf(Drop drop) {
+    size_t kept = 0;
+    for (size_t i = 0; i < size_; ++i)
+      if (!drop(items_[i])) items_[kept++] = items_[i];
+    size_ = kept;
+  }
 
+ private:
+  std::array<int, 8> items_{};
+  size_t size_ = 0;
+};
+
+// The step chooser: eight candidate directions around the way to the destination (three
+// coin flips order the sides), narrowed for allies, then a step onto the target or beside
+// it, else the candidate that gets nearest the destination.
+class CStepChoice {
+ public:
+  CStepChoice(SMonster& self, SGameResource& game, int tx, int ty, int code)
+      : m_(self), game_(game), roster_(CharactersOf(game)), heroine_(roster_.GetPlayer()), map_(MapOf(game)),
+        tx_(tx), ty_(ty), code_(code), ally_(self.kind == kKindAlly), flee_(IsFleeCode(code)),
+        inSight_(self.turn.inSight != 0), entryFacing_(self.direction),
+        nearHeroine_(IsAdjacentCell(self.x, self.y, heroine_.x, heroine_.y)) {}
+
+  void Run() {
+    DrawCandidates();
+    if (FollowHeroine()) return;
+    m_.direction = base_;
+    onPillar_ = map_.GetCell(m_.x, m_.y).object == IMapControl::kObjectPillar;
+    if (ally_ && NarrowForAlly()) return;
+    const bool permission = MayApproach();
+    if (inSight_ && !onPillar_ && ApproachTarget(permission)) return;
+    RankCandidates();
+  }
+
+ private:
+  SMonster& m_;
+  SGameResource& game_;
+  CCharacterControl& roster_;
+  const SPlayer& heroine_;
+  CMapControl& map_;
+  const int tx_, ty_, code_;
+  const bool ally_, flee_, inSight_;
+  const int entryFacing_;
+  const bool nearHeroine_;
+  int base_ = 0;
+  bool onPillar_ = false;
+  CDirections cands_;
+
+  SCell CellOf(int d) const { return NeighbourOf(m_.x, m_.y, d); }
+  const SMapCell& MapCellOf(int d) const {
+    const SCell n = CellOf(d);
+    return map_.GetCell(n.x, n.y);
+  }
+  // The candidates without the ones `drop` picks out.
+  template <typename Drop>
+  CDirections Without(Drop drop) const {
+    CDirections kept = cands_;
+    kept.EraseIf(drop);
+    return kept;
+  }
+
+  void DrawCandidates();
+  bool FollowHeroine();
+  bool NarrowForAlly();
+  bool MayApproach();
+  bool ApproachTarget(bool permission);
+  void RankCandidates();
+};
+
+// The base direction (toward the destination, or the target beside an item seeker) and
+// the candidates around it: straight on, the three pairs of sides in coin-flip order, and
+// straight back.
+void CStepChoice::DrawCandidates() {
+  base_ = m_.direction;
+  if (!m_.OnDestination()) base_ = DirectionToward(m_.x, m_.y, m_.destinationX, m_.destinationY);
+  if (code_ == kBehaviourItem && inSight_ && IsAdjacentCell(m_.x, m_.y, tx_, ty_) && !(tx_ == m_.x && ty_ == m_.y))
+    base_ = DirectionToward(m_.x, m_.y, tx_, ty_);
   int offsets[8] = {0, 0, 0, 0, 0, 0, 0, 4};
-  const bool first = game.RandomChance(1, 2);
+  const bool first = game_.RandomChance(1, 2);
   offsets[1] = first ? 1 : 7;
   offsets[2] = first ? 7 : 1;
-  const bool second = game.RandomChance(1, 2);
+  const bool second = game_.RandomChance(1, 2);
   offsets[3] = second ? 2 : 6;
   offsets[4] = second ? 6 : 2;
-  const bool third = game.RandomChance(1, 2);
+  const bool third = game_.RandomChance(1, 2);
   offsets[5] = third ? 3 : 5;
   offsets[6] = third ? 5 : 3;
-  std::vector<int> cands;
-  for (int off : offsets) cands.push_back((base + off) & 7);
+  cands_.clear();
+  for (int off : offsets) cands_.push_back((base_ + off) & 7);
+}
 
-  auto cellOf = [&](int d) { return NeighbourOf(x, y, d); };
-  const bool nearHeroine = IsAdjacentCell(x, y, heroine.x, heroine.y);
-  if ((allyTactic == 13 || allyTactic == 17) && ally && !nearHeroine) {
-    for (int d : cands) {
-      const SCell n = cellOf(d);
-      if (CanStep(d, game, false) && map.GetCell(n.x, n.y).object != IMapControl::kObjectPillar &&
-          IsAdjacentCell(n.x, n.y, heroine.x, heroine.y)) {
-        direction = d;
-        return;
+// An ally told to follow or stay (tactics 13 and 17) away from the heroine steps to a cell
+// beside her when one of the candidates gets there.
+bool CStepChoice::FollowHeroine() {
+  if (!((m_.allyTactic == 13 || m_.allyTactic == 17) && ally_ && !nearHeroine_)) return false;
+  for (int d : cands_) {
+    const SCell n = CellOf(d);
+    if (m_.CanStep(d, game_, false) && map_.GetCell(n.x, n.y).object != IMapControl::kObjectPillar &&
+        IsAdjacentCell(n.x, n.y, heroine_.x, heroine_.y)) {
+      m_.direction = d;
+      return true;
+    }
+  }
+  return false;
+}
+
+// An ally keeps to walkable terrain, away from monster zones while fleeing, off pillars
+// unless fire-natured, and out of zones it cannot fight in; a waiting ally (tactic 16) and
+// a follower already beside her end the choice here. True when the choice is made.
+bool CStepChoice::NarrowForAlly() {
+  cands_.EraseIf([&](int d) { return !m_.CanStepTerrain(d, game_); });
+  if (flee_ && ZonesValid(game_)) {
+    CDirections kept = Without([&](int d) { return MapCellOf(d).monsterZone == 1; });
+    if (!InCorridor(game_, m_.x, m_.y) || !kept.empty()) cands_ = kept;
+  }
+  if (!m_.IsFireNatured()) {
+    CDirections kept = Without([&](int d) { return MapCellOf(d).object == IMapControl::kObjectPillar; });
+    if (kept.empty() && !onPillar_) {
+      m_.turnDone = 1;
+      return true;
+    }
+    if (!kept.empty() || !onPillar_) cands_ = kept;
+  }
+  if (!onPillar_ && m_.allyTactic == 16 && m_.bad.substitute == 0 && m_.bad.hallucination == 0) return true;
+  if (!m_.AttacksThroughCorners(game_) && !onPillar_ && ZonesValid(game_)) {
+    bool wall = false, swim = false, reach = false;
+    m_.CanReachTarget(heroine_, game_, wall, swim, reach, true);
+    CDirections kept = Without([&](int d) {
+      const SMapCell& c = MapCellOf(d);
+      if (c.monsterZone != 2) return false;
+      return m_.GetFamilyOf(false) == 2 || (c.terrain <= 2 && !wall) || (c.terrain == 4 && !swim && !reach);
+    });
+    if (!kept.empty()) cands_ = kept;
+  }
+  if (m_.allyTactic == 13 && nearHeroine_) {
+    const int d = DirectionToward(m_.x, m_.y, heroine_.x, heroine_.y);
+    if (m_.CanStepTerrain(d, game_)) {
+      m_.turnDone = 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether an ally may step up to its target: always to an ally, never for family 2, when
+// it can strike it or the heroine retaliates against it, and otherwise only to a monster
+// that stands still, keeps its distance or plays clever (or one not seeing clearly).
+bool CStepChoice::MayApproach() {
+  if (!(ally_ && !IsNone16(m_.targetId) && IsOnFloor(game_, m_.targetId))) return true;
+  const SCharacter& t = TargetOf(game_, m_);
+  if (t.GetKind() == kKindAlly) return true;
+  if (m_.GetFamilyOf(false) == 2) return false;
+  if (m_.CanAttack(t, game_, false) || heroine_.retaliationTarget == t.id) return true;
+  if (t.bad.confusion == 0 && t.bad.blindness == 0 && t.bad.hallucination == 0) {
+    // Only monsters have a behaviour; an ally's target can be the heroine herself (a
+    // confused or charmed ally), whose record is not a monster's.
+    const auto* monster = dynamic_cast<const SMonster*>(&t);
+    const int bc = monster != nullptr ? monster->behaviourCode : -1;
+    return bc == kBehaviourStill || bc == kBehaviourInterval || bc == kBehaviourClever;
+  }
+  return true;
+}
+
+// The target in sight: strike it when a candidate reaches it, hold back where the
+// behaviour keeps its distance, or step beside it. True when the choice is made.
+bool CStepChoice::ApproachTarget(bool permission) {
+  for (size_t j = 0; j < cands_.size(); ++j) {
+    const int d = cands_.At(j);
+    const SCell n = CellOf(d);
+    if (m_.allyTactic == 13 && ally_ && !nearHeroine_ && IsAdjacentCell(n.x, n.y, heroine_.x, heroine_.y)) {
+      m_.direction = d;
+      return true;
+    }
+    if (flee_) continue;
+    const bool heroineTarget = IsNone16(m_.targetId) || m_.targetId == heroine_.id;
+    if ((m_.GetFamilyOf(false) != 2 || heroineTarget) && n.x == tx_ && n.y == ty_ &&
+        m_.CanAttackInDirection(d, game_, false)) {
+      m_.turnDone = 1;
+      m_.direction = d;
+      return true;
+    }
+    if (code_ == 16 || (m_.GetFamilyOf(false) == 2 && !heroineTarget)) continue;
+    const bool nearT = Chebyshev(n.x, n.y, tx_, ty_) <= 1;
+    const bool holdsBack = (code_ == kBehaviourClever && !game_.IsInLine(m_.x, m_.y, tx_, ty_) && nearT) ||
+                           (code_ == kBehaviourInterval && nearT && game_.IsInLine(m_.x, m_.y, tx_, ty_)) ||
+                           (m_.allyTactic == 15 && ally_ && tx_ == heroine_.x && ty_ == heroine_.y);
+    if (holdsBack) {
+      m_.turnDone = 1;
+      return true;
+    }
+    if (nearT && m_.CanStep(d, game_, false)) {
+      if (!permission) {
+        m_.turnDone = 1;
+        return true;
+      }
+      if (j <= 4) {
+        m_.direction = d;
+        return true;
       }
     }
   }
-  direction = base;
-  bool onPillar = map.GetCell(x, y).object == IMapControl::kObjectPillar;
-  if (ally) {
-    std::erase_if(cands, [&](int d) { return !CanStepTerrain(d, game); });
-    if (flee && ZonesValid(game)) {
-      std::vector<int> kept = cands;
-      std::erase_if(kept, [&](int d) { const SCell n = cellOf(d); return map.GetCell(n.x, n.y).monsterZone == 1; });
-      if (!InCorridor(game, x, y) || !kept.empty()) cands = kept;
-    }
-    if (!IsFireNatured()) {
-      std::vector<int> kept = cands;
-      std::erase_if(kept, [&](int d) { const SCell n = cellOf(d); return map.GetCell(n.x, n.y).object == IMapControl::kObjectPillar; });
-      if (kept.empty() && !onPillar) {
-        turnDone = 1;
-        return;
-      }
-      if (!kept.empty() || !onPillar) cands = kept;
-    }
-    if (!onPillar && allyTactic == 16 && bad.substitute == 0 && bad.hallucination == 0) return;
-    if (!AttacksThroughCorners(game) && !onPillar && ZonesValid(game)) {
-      bool wall = false, swim = false, reach = false;
-      CanReachTarget(heroine, game, wall, swim, reach, true);
-      std::vector<int> kept = cands;
-      std::erase_if(kept, [&](int d) {
-        const SCell n = cellOf(d);
-        const SMapCell& c = map.GetCell(n.x, n.y);
-        if (c.monsterZone != 2) return false;
-        return GetFamilyOf(false) == 2 || (c.terrain <= 2 && !wall) || (c.terrain == 4 && !swim && !reach);
-      });
-      if (!kept.empty()) cands = kept;
-    }
-    if (allyTactic == 13 && nearHeroine) {
-      const int d = DirectionToward(x, y, heroine.x, heroine.y);
-      if (CanStepTerrain(d, game)) {
-        turnDone = 1;
-        return;
-      }
-    }
-  }
+  return false;
+}
 
-  // Approach permission.
-  bool permission = true;
-  if (ally && !IsNone16(targetId) && IsOnFloor(game, targetId)) {
-    const SCharacter& t = TargetOf(game, *this);
-    if (t.GetKind() == kKindAlly) permission = true;
-    else if (GetFamilyOf(false) == 2) permission = false;
-    else if (CanAttack(t, game, false) || heroine.retaliationTarget == t.id) permission = true;
-    else if (t.bad.confusion == 0 && t.bad.blindness == 0 && t.bad.hallucination == 0) {
-      // Only monsters have a behaviour; an ally's target can be the heroine herself (a
-      // confused or charmed ally), whose record is not a monster's.
-      const auto* monster = dynamic_cast<const SMonster*>(&t);
-      const int bc = monster != nullptr ? monster->behaviourCode : -1;
-      permission = bc == kBehaviourStill || bc == kBehaviourInterval || bc == kBehaviourClever;
-    }
-  }
-
-  if (inSight && !onPillar) {
-    for (size_t j = 0; j < cands.size(); ++j) {
-      const int d = cands[j];
-      const SCell n = cellOf(d);
-      if (allyTactic == 13 && ally && !nearHeroine && IsAdjacentCell(n.x, n.y, heroine.x, heroine.y)) {
-        direction = d;
-        return;
-      }
-      if (flee) continue;
-      const bool heroineTarget = IsNone16(targetId) || targetId == heroine.id;
-      if ((GetFamilyOf(false) != 2 || heroineTarget) && n.x == tx && n.y == ty &&
-          CanAttackInDirection(d, game, false)) {
-        turnDone = 1;
-        direction = d;
-        return;
-      }
-      if (code == 16 || (GetFamilyOf(false) == 2 && !heroineTarget)) continue;
-      const bool nearT = Chebyshev(n.x, n.y, tx, ty) <= 1;
-      if (code == kBehaviourClever && !game.IsInLine(x, y, tx, ty) && nearT) {
-        turnDone = 1;
-        return;
-      }
-      if (code == kBehaviourInterval && nearT && game.IsInLine(x, y, tx, ty)) {
-        turnDone = 1;
-        return;
-      }
-      if (allyTactic == 15 && ally && tx == heroine.x && ty == heroine.y) {
-        turnDone = 1;
-        return;
-      }
-      if (nearT && CanStep(d, game, false)) {
-        if (!permission) {
-          turnDone = 1;
-          return;
-        }
-        if (j <= 4) {
-          direction = d;
-          return;
-        }
-      }
-    }
-  }
-
-  // Ranking.
-  direction = entryFacing;
-  const bool corridor = InCorridor(game, x, y);
-  const size_t limit = (corridor && !flee && !(ally && onPillar)) ? 5 : 8;
+// The candidate that gets nearest the destination (its rank breaking ties); in a corridor
+// only the forward five count and none that loses ground. With no candidate it makes no
+// progress.
+void CStepChoice::RankCandidates() {
+  m_.direction = entryFacing_;
+  const bool corridor = InCorridor(game_, m_.x, m_.y);
+  const size_t limit = (corridor && !flee_ && !(ally_ && onPillar_)) ? 5 : 8;
   int bestKey = 0x7FFFFFFF;
   int chosen = -1;
-  const int here = Chebyshev(x, y, destinationX, destinationY) * 8;
+  const int here = Chebyshev(m_.x, m_.y, m_.destinationX, m_.destinationY) * 8;
   bool ranked = false;
-  for (size_t j = 0; j < cands.size() && j < limit; ++j) {
-    const int d = cands[j];
-    const SCell n = cellOf(d);
-    if (inSight && (code == kBehaviourInterval || code == kBehaviourClever) && Chebyshev(n.x, n.y, tx, ty) <= 1)
+  for (size_t j = 0; j < cands_.size() && j < limit; ++j) {
+    const int d = cands_.At(j);
+    const SCell n = CellOf(d);
+    if (inSight_ && (code_ == kBehaviourInterval || code_ == kBehaviourClever) && Chebyshev(n.x, n.y, tx_, ty_) <= 1)
       continue;
-    if (code == kBehaviourClever &&
-        (map.GetCell(n.x, n.y).object == IMapControl::kObjectPillar || (inSight && game.IsInLine(n.x, n.y, tx, ty))))
+    if (code_ == kBehaviourClever && (map_.GetCell(n.x, n.y).object == IMapControl::kObjectPillar ||
+                                      (inSight_ && game_.IsInLine(n.x, n.y, tx_, ty_))))
       continue;
     bool ok;
-    const int who = roster.FindCharacterAt(n.x, n.y);
+    const int who = roster_.FindCharacterAt(n.x, n.y);
     const bool friendThere = who == CCharacterControl::kPlayerId || (who >= 0 && who < CCharacterControl::kAllySlots);
-    if (ally && (IsNone16(targetId) || targetId == heroine.id) && friendThere && !onPillar && !flee)
-      ok = CanStepTerrain(d, game);
+    if (ally_ && (IsNone16(m_.targetId) || m_.targetId == heroine_.id) && friendThere && !onPillar_ && !flee_)
+      ok = m_.CanStepTerrain(d, game_);
     else
-      ok = CanStep(d, game, false);
-    if (!ok && !ally && !flee && who >= 0 && who < CCharacterControl::kSlots) {
-      const SMonster& m = roster.GetSlot(who);
+      ok = m_.CanStep(d, game_, false);
+    if (!ok && !ally_ && !flee_ && who >= 0 && who < CCharacterControl::kSlots) {
+      const SMonster& m = roster_.GetSlot(who);
       ok = m.kind == kKindObject || m.bad.paralysis != 0 || m.bad.hallucination != 0;
     }
     if (!ok) continue;
     ranked = true;
-    if (ally && !flee && inSight && !IsNone16(targetId) && targetId != heroine.id &&
-        TargetOf(game, *this).GetKind() != kKindAlly && game.IsInLine(n.x, n.y, tx, ty))
+    if (ally_ && !flee_ && inSight_ && !IsNone16(m_.targetId) && m_.targetId != heroine_.id &&
+        TargetOf(game_, m_).GetKind() != kKindAlly && game_.IsInLine(n.x, n.y, tx_, ty_))
       continue;
-    const int key = Chebyshev(n.x, n.y, destinationX, destinationY) * 8 + static_cast<int>(j);
+    const int key = Chebyshev(n.x, n.y, m_.destinationX, m_.destinationY) * 8 + static_cast<int>(j);
     if (chosen < 0) {
       chosen = d;
       bestKey = key;
-    } else if (key < bestKey && !(corridor && !flee && key > here)) {
+    } else if (key < bestKey && !(corridor && !flee_ && key > here)) {
       chosen = d;
       bestKey = key;
     }
   }
   if (!ranked) {
-    ++noProgress;
-    direction = base;
-    turnDone = 1;
+    ++m_.noProgress;
+    m_.direction = base_;
+    m_.turnDone = 1;
     return;
   }
-  if (chosen < 0) {
-    direction = base;
-    turnDone = 1;
-    return;
-  }
-  direction = chosen;
+  m_.direction = chosen < 0 ? base_ : chosen;
+  if (chosen < 0) m_.turnDone = 1;
+}
+
+}  // namespace
+
+void SMonster::ChooseStep(SGameResource& game, int tx, int ty, int code) {
+  if (!HasDestination()) return;
+  CStepChoice(*this, game, tx, ty, code).Run();
 }

@@ -1,6 +1,8 @@
 // Whom an ally or monster is after, whether it uses its special skill this turn, and
 // whether the chosen skill reaches a given target.
 #include <algorithm>
+#include <array>
+#include <set>
 #include <vector>
 
 #include "characters/character.h"
@@ -8,6 +10,7 @@
 #include "characters/character_movement.h"
 #include "characters/monster_definition.h"
 #include "characters/thinking_support.h"
+#include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "tables/system_records.h"
@@ -191,232 +194,332 @@ bool SCharacter::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
 
 // ------------------------------------------------------------------ target choice
 
-void SMonster::ChooseTarget(SGameResource& game, int actionFlag) {
-  CCharacterControl& roster = CharactersOf(game);
-  SPlayer& heroine = roster.GetPlayer();
-  const uint16_t heroineId = heroine.id;
-  const int used = roster.GetUsedCount();
-  auto nearestOf = [&](const std::vector<SCharacter*>& list, int start) -> SCharacter* {
+namespace {
+
+// The choice of an ally's or monster's target, one named search after another; the first
+// search that finds someone decides. actionFlag 1 is the look of the action phase (a skill
+// about to be used), 0 the look of the move phase.
+class CTargetChoice {
+ public:
+  CTargetChoice(SMonster& self, SGameResource& game, int actionFlag)
+      : m_(self), game_(game), roster_(CharactersOf(game)), heroine_(roster_.GetPlayer()),
+        heroineId_(heroine_.id), used_(roster_.GetUsedCount()), actionFlag_(actionFlag) {}
+
+  void Run() {
+    if (m_.bad.blindness != 0 || (m_.bad.confusion != 0 && actionFlag_ == 1)) {
+      WhoeverIsAhead();
+      return;
+    }
+    if (m_.kind == kKindAlly) {
+      ChooseForAlly();
+      return;
+    }
+    if (m_.kind == kKindMonster) ChooseForMonster();
+  }
+
+ private:
+  SMonster& m_;
+  SGameResource& game_;
+  CCharacterControl& roster_;
+  SPlayer& heroine_;
+  const uint16_t heroineId_;
+  const int used_;
+  const int actionFlag_;
+
+  bool Take(const SCharacter* c) {
+    if (c == nullptr) return false;
+    m_.targetId = c->id;
+    return true;
+  }
+  // The nearest of the list closer than `start`, the first among equals.
+  SCharacter* NearestOf(const std::vector<SCharacter*>& list, int start) const {
     SCharacter* best = nullptr;
     int bestD = start;
     for (SCharacter* c : list) {
-      const int d = Chebyshev(x, y, c->x, c->y);
+      const int d = Chebyshev(m_.x, m_.y, c->x, c->y);
       if (d < bestD) {
         bestD = d;
         best = c;
       }
     }
     return best;
-  };
+  }
+  bool SkillChosen() const { return m_.turn.act != 0 && !IsNone16(m_.chosenSkill); }
 
-  if (bad.blindness != 0 || (bad.confusion != 0 && actionFlag == 1)) {
-    const SCell front = NeighbourOf(x, y, direction);
-    const int who = roster.FindCharacterAt(front.x, front.y);
-    targetId = who == -1 ? 0xFFFF : static_cast<uint16_t>(roster.GetRecord(who == 0xFFFF ? -1 : who).id);
-    return;
-  }
+  void WhoeverIsAhead();
 
-  if (kind == kKindAlly) {
-    const bool canFight = !(turn.act == 0 && game.CalcAttack(*this) == 0);
-    if (bad.hallucination != 0 || (actionFlag == 0 && allyTactic == 17)) {
-      targetId = heroineId;
-      return;
-    }
-    if (actionFlag == 0 && allyTactic == 13) {
-      const bool beside = IsAdjacentCell(x, y, heroine.x, heroine.y) &&
-                          CanStepTerrain(DirectionToward(x, y, heroine.x, heroine.y), game);
-      if (!beside) {
-        targetId = heroineId;
-        return;
-      }
-    }
-    const bool skill = turn.act != 0 && !IsNone16(chosenSkill);
-    if (skill && IsSupport(*this, chosenSkill) && allyTactic != 17) {
-      std::vector<SCharacter*> list;
-      int n = -1;
-      if (CanUseSkillOn(game, heroine, n)) list.push_back(&heroine);
-      for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
-        SMonster& a = roster.GetSlot(i);
-        int m = -1;
-        if (&a != this && a.IsPresent() && a.IsLiving() && CanUseSkillOn(game, a, m)) list.push_back(&a);
-      }
-      if (SCharacter* t = nearestOf(list, 1000)) {
-        targetId = t->id;
-        return;
-      }
-      if (actionFlag == 1) turn.act = 0;
-    }
-    auto fit = [&](SMonster& m) {
-      if (m.kind != kKindMonster || !m.IsPresent() || m.IsDefeated() || m.IsStill()) return false;
-      if (m.IsInvisibleTo(game) && !CanSee(game, m)) return false;
-      if (m.bad.substitute != 0 || m.bad.paralysis != 0 || m.bad.hallucination != 0 || m.sleepDepth != 0)
-        return false;
-      if (m.OwnRecord().behaviour == kBehaviourRetreat && IsNone16(m.retaliationTarget)) return false;
-      return !game.IsTargetExposed(*this, m);
-    };
-    if (canFight) {
-      SMonster* best = nullptr;
-      int64_t bestScore = 100000;
-      for (int i = CCharacterControl::kFirstMonsterSlot; i < used; ++i) {
-        SMonster& m = roster.GetSlot(i);
-        if (!fit(m) || !CanAttack(m, game, false)) continue;
-        const int maxHp = std::max(1, m.GetMaxHP(game));
-        int64_t score = int64_t{m.hp} * 1000 / maxHp;
-        if (m.HasBadStatus(game)) score *= 2;
-        if (m.HasGoodStatus(game)) score /= 2;
-        if (score < bestScore) {
-          bestScore = score;
-          best = &m;
-        }
-      }
-      if (best != nullptr) {
-        targetId = best->id;
-        return;
-      }
-    }
-    if (skill && !IsSupport(*this, chosenSkill)) {
-      for (int i = CCharacterControl::kFirstMonsterSlot; i < used; ++i) {
-        SMonster& m = roster.GetSlot(i);
-        int n = -1;
-        if (fit(m) && CanUseSkillOn(game, m, n)) {
-          targetId = m.id;
-          return;
-        }
-      }
-      if (actionFlag == 1) turn.act = 0;
-    }
-    if (canFight) {
-      std::vector<SCharacter*> list;
-      for (int i = CCharacterControl::kFirstMonsterSlot; i < used; ++i) {
-        SMonster& m = roster.GetSlot(i);
-        if (m.kind != kKindMonster || !m.IsPresent() || m.IsDefeated()) continue;
-        if (!givenUpTargets.empty() && givenUpTargets.count(m.id) != 0 &&
-            RoomOf(game, m.x, m.y) != RoomOf(game, x, y))
-          givenUpTargets.erase(m.id);
-        bool wall = false, swim = false, reach = false;
-        if (!fit(m) || !CanReachTarget(m, game, wall, swim, reach, true) || !CanSee(game, m)) continue;
-        if (givenUpTargets.count(m.id) != 0) continue;
-        list.push_back(&m);
-      }
-      if (SCharacter* t = nearestOf(list, 0xFFFF)) {
-        targetId = t->id;
-        return;
-      }
-    }
-    if (!heroine.IsIncapacitated(game)) {
-      for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
-        SMonster& a = roster.GetSlot(i);
-        if (&a != this && a.IsPresent() && a.IsLiving() && a.IsIncapacitated(game) && CanSee(game, a)) {
-          targetId = a.id;
-          turn.act = 0;
-          return;
-        }
-      }
-    }
-    turn.act = 0;
-    targetId = (behaviourCode == 12 || behaviourCode == 13 || behaviourCode == 17) ? heroineId : 0xFFFF;
-    return;
-  }
+  void ChooseForAlly();
+  bool AllyStaysWithHeroine();
+  bool IsFoeForAlly(SMonster& m);
+  bool FriendToSupport();
+  bool WeakestFoeInReach();
+  bool FirstFoeForSkill();
+  bool NearestFoeInSight();
+  bool HelplessFriend();
 
-  if (kind != kKindMonster) return;
-  if (actionFlag == 1 && (behaviourCode == kBehaviourFlee ||
-                          (behaviourCode == kBehaviourRetreat && IsNone16(retaliationTarget)))) {
-    targetId = 0xFFFF;
+  void ChooseForMonster();
+  bool MonsterToSupport();
+  bool FriendInReach();
+  bool NearestFriendForSkill();
+  bool NearestMonsterToBefriend();
+  bool NearestFriendInSight();
+  bool HelplessNeighbour();
+};
+
+// Blind, or confused when acting: whoever stands in front, or no one.
+void CTargetChoice::WhoeverIsAhead() {
+  const SCell front = NeighbourOf(m_.x, m_.y, m_.direction);
+  const int who = roster_.FindCharacterAt(front.x, front.y);
+  m_.targetId = who == -1 ? 0xFFFF : static_cast<uint16_t>(roster_.GetRecord(who == 0xFFFF ? -1 : who).id);
+}
+
+// ------------------------------------------------------------------ an ally's target
+
+void CTargetChoice::ChooseForAlly() {
+  const bool canFight = !(m_.turn.act == 0 && game_.CalcAttack(m_) == 0);
+  if (AllyStaysWithHeroine()) return;
+  const bool skill = SkillChosen();
+  if (skill && IsSupport(m_, m_.chosenSkill) && m_.allyTactic != 17) {
+    if (FriendToSupport()) return;
+    if (actionFlag_ == 1) m_.turn.act = 0;
+  }
+  if (canFight && WeakestFoeInReach()) return;
+  if (skill && !IsSupport(m_, m_.chosenSkill)) {
+    if (FirstFoeForSkill()) return;
+    if (actionFlag_ == 1) m_.turn.act = 0;
+  }
+  if (canFight && NearestFoeInSight()) return;
+  if (!heroine_.IsIncapacitated(game_) && HelplessFriend()) return;
+  m_.turn.act = 0;
+  const int code = m_.behaviourCode;
+  m_.targetId = (code == 12 || code == 13 || code == 17) ? heroineId_ : 0xFFFF;
+}
+
+// Hallucinating, told to stay by her (tactic 17), or told to follow (tactic 13) while not
+// beside her: the heroine is the target.
+bool CTargetChoice::AllyStaysWithHeroine() {
+  bool stays = m_.bad.hallucination != 0 || (actionFlag_ == 0 && m_.allyTactic == 17);
+  if (!stays && actionFlag_ == 0 && m_.allyTactic == 13) {
+    const bool beside = IsAdjacentCell(m_.x, m_.y, heroine_.x, heroine_.y) &&
+                        m_.CanStepTerrain(DirectionToward(m_.x, m_.y, heroine_.x, heroine_.y), game_);
+    stays = !beside;
+  }
+  if (stays) m_.targetId = heroineId_;
+  return stays;
+}
+
+// A monster an ally may go after: awake, visible, free to fight, not a retreating monster
+// left alone, and not exposed to the ally.
+bool CTargetChoice::IsFoeForAlly(SMonster& m) {
+  if (m.kind != kKindMonster || !m.IsPresent() || m.IsDefeated() || m.IsStill()) return false;
+  if (m.IsInvisibleTo(game_) && !m_.CanSee(game_, m)) return false;
+  if (m.bad.substitute != 0 || m.bad.paralysis != 0 || m.bad.hallucination != 0 || m.sleepDepth != 0)
+    return false;
+  if (m.OwnRecord().behaviour == kBehaviourRetreat && IsNone16(m.retaliationTarget)) return false;
+  return !game_.IsTargetExposed(m_, m);
+}
+
+// A support skill: the nearest of the heroine and the other allies it reaches.
+bool CTargetChoice::FriendToSupport() {
+  std::vector<SCharacter*> list;
+  int n = -1;
+  if (m_.CanUseSkillOn(game_, heroine_, n)) list.push_back(&heroine_);
+  for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
+    SMonster& a = roster_.GetSlot(i);
+    int k = -1;
+    if (&a != &m_ && a.IsPresent() && a.IsLiving() && m_.CanUseSkillOn(game_, a, k)) list.push_back(&a);
+  }
+  return Take(NearestOf(list, 1000));
+}
+
+// The foe within a blow with the lowest share of its hit points (doubled by a bad status,
+// halved by a good one).
+bool CTargetChoice::WeakestFoeInReach() {
+  SMonster* best = nullptr;
+  int64_t bestScore = 100000;
+  for (int i = CCharacterControl::kFirstMonsterSlot; i < used_; ++i) {
+    SMonster& m = roster_.GetSlot(i);
+    if (!IsFoeForAlly(m) || !m_.CanAttack(m, game_, false)) continue;
+    const int maxHp = std::max(1, m.GetMaxHP(game_));
+    int64_t score = int64_t{m.hp} * 1000 / maxHp;
+    if (m.HasBadStatus(game_)) score *= 2;
+    if (m.HasGoodStatus(game_)) score /= 2;
+    if (score < bestScore) {
+      bestScore = score;
+      best = &m;
+    }
+  }
+  return Take(best);
+}
+
+// A harmful skill: the first foe it reaches.
+bool CTargetChoice::FirstFoeForSkill() {
+  for (int i = CCharacterControl::kFirstMonsterSlot; i < used_; ++i) {
+    SMonster& m = roster_.GetSlot(i);
+    int n = -1;
+    if (IsFoeForAlly(m) && m_.CanUseSkillOn(game_, m, n)) return Take(&m);
+  }
+  return false;
+}
+
+// The nearest foe in sight it can walk to, leaving out the ones it gave up on (forgotten
+// once they are in another room).
+bool CTargetChoice::NearestFoeInSight() {
+  std::vector<SCharacter*> list;
+  std::set<uint16_t>& givenUp = m_.givenUpTargets;
+  for (int i = CCharacterControl::kFirstMonsterSlot; i < used_; ++i) {
+    SMonster& m = roster_.GetSlot(i);
+    if (m.kind != kKindMonster || !m.IsPresent() || m.IsDefeated()) continue;
+    if (!givenUp.empty() && givenUp.count(m.id) != 0 && RoomOf(game_, m.x, m.y) != RoomOf(game_, m_.x, m_.y))
+      givenUp.erase(m.id);
+    bool wall = false, swim = false, reach = false;
+    if (!IsFoeForAlly(m) || !m_.CanReachTarget(m, game_, wall, swim, reach, true) || !m_.CanSee(game_, m)) continue;
+    if (givenUp.count(m.id) != 0) continue;
+    list.push_back(&m);
+  }
+  return Take(NearestOf(list, 0xFFFF));
+}
+
+// An incapacitated ally in sight is looked after (no skill use).
+bool CTargetChoice::HelplessFriend() {
+  for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
+    SMonster& a = roster_.GetSlot(i);
+    if (&a != &m_ && a.IsPresent() && a.IsLiving() && a.IsIncapacitated(game_) && m_.CanSee(game_, a)) {
+      m_.targetId = a.id;
+      m_.turn.act = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+// ------------------------------------------------------------------ a monster's target
+
+void CTargetChoice::ChooseForMonster() {
+  const int code = m_.behaviourCode;
+  if (actionFlag_ == 1 &&
+      (code == kBehaviourFlee || (code == kBehaviourRetreat && IsNone16(m_.retaliationTarget)))) {
+    m_.targetId = 0xFFFF;
     return;
   }
-  const bool skill = turn.act != 0 && !IsNone16(chosenSkill);
-  if (skill && IsSupport(*this, chosenSkill)) {
-    std::vector<SCharacter*> list;
-    for (int i = CCharacterControl::kFirstMonsterSlot; i < used; ++i) {
-      SMonster& m = roster.GetSlot(i);
-      int n = -1;
-      if (&m != this && m.kind == kKindMonster && m.IsLiving() && CanUseSkillOn(game, m, n)) list.push_back(&m);
-    }
-    if (SCharacter* t = nearestOf(list, 1000)) {
-      targetId = t->id;
-      return;
-    }
-    turn.act = 0;
+  const bool skill = SkillChosen();
+  if (skill && IsSupport(m_, m_.chosenSkill)) {
+    if (MonsterToSupport()) return;
+    m_.turn.act = 0;
   }
-  if (!IsNone16(targetId) && IsOnFloor(game, targetId) && TargetOf(game, *this).bad.substitute != 0) return;
-  targetId = 0xFFFF;
-  auto visible = [&](const SCharacter& c) { return !c.IsInvisibleTo(game) || CanSee(game, c); };
-  if (!heroine.IsStill() && visible(heroine) && !game.IsTargetExposed(*this, heroine) &&
-      CanAttack(heroine, game, false)) {
-    targetId = heroineId;
-    return;
+  // A substitute it already goes after keeps drawing it.
+  if (!IsNone16(m_.targetId) && IsOnFloor(game_, m_.targetId) && TargetOf(game_, m_).bad.substitute != 0) return;
+  m_.targetId = 0xFFFF;
+  if (FriendInReach()) return;
+  if (skill) {
+    if (NearestFriendForSkill()) return;
+    m_.turn.act = 0;
   }
+  if (code == kBehaviourFriend && actionFlag_ == 0 && NearestMonsterToBefriend()) return;
+  if (NearestFriendInSight()) return;
+  if (actionFlag_ == 1 && HelplessNeighbour()) return;
+  m_.targetId = heroineId_;
+}
+
+// A support skill: the nearest other monster it reaches.
+bool CTargetChoice::MonsterToSupport() {
+  std::vector<SCharacter*> list;
+  for (int i = CCharacterControl::kFirstMonsterSlot; i < used_; ++i) {
+    SMonster& m = roster_.GetSlot(i);
+    int n = -1;
+    if (&m != &m_ && m.kind == kKindMonster && m.IsLiving() && m_.CanUseSkillOn(game_, m, n)) list.push_back(&m);
+  }
+  return Take(NearestOf(list, 1000));
+}
+
+// The heroine within a blow, else an ally within a blow drawn at random.
+bool CTargetChoice::FriendInReach() {
+  auto visible = [&](const SCharacter& c) { return !c.IsInvisibleTo(game_) || m_.CanSee(game_, c); };
+  if (!heroine_.IsStill() && visible(heroine_) && !game_.IsTargetExposed(m_, heroine_) &&
+      m_.CanAttack(heroine_, game_, false))
+    return Take(&heroine_);
   std::vector<SMonster*> strikable;
   for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
-    SMonster& a = roster.GetSlot(i);
+    SMonster& a = roster_.GetSlot(i);
     if (a.kind != kKindAlly || IsNone16(a.monsterType) || a.IsDefeated() || a.IsStill() || !visible(a))
       continue;
-    if (!game.IsTargetExposed(*this, a) && CanAttack(a, game, false)) strikable.push_back(&a);
+    if (!game_.IsTargetExposed(m_, a) && m_.CanAttack(a, game_, false)) strikable.push_back(&a);
   }
-  if (!strikable.empty()) {
-    targetId = strikable[game.rand.Get(static_cast<uint32_t>(strikable.size()))]->id;
-    return;
-  }
-  if (skill) {
-    std::vector<SCharacter*> list;
-    int n = -1;
-    if (CanUseSkillOn(game, heroine, n)) list.push_back(&heroine);
-    for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
-      SMonster& a = roster.GetSlot(i);
-      int m = -1;
-      if (a.kind == kKindAlly && a.IsLiving() && !game.IsTargetExposed(*this, a) && CanUseSkillOn(game, a, m))
-        list.push_back(&a);
-    }
-    if (SCharacter* t = nearestOf(list, 0x7FFFFFFF)) {
-      targetId = t->id;
-      return;
-    }
-    turn.act = 0;
-  }
-  if (behaviourCode == kBehaviourFriend && actionFlag == 0) {
-    std::vector<SCharacter*> list;
-    for (int i = CCharacterControl::kFirstMonsterSlot; i < used; ++i) {
-      SMonster& m = roster.GetSlot(i);
-      if (&m != this && m.kind == kKindMonster && m.IsLiving() && m.bad.paralysis == 0 &&
-          m.bad.hallucination == 0 && m.behaviourCode != kBehaviourFriend && CanSee(game, m))
-        list.push_back(&m);
-    }
-    if (SCharacter* t = nearestOf(list, 0xFFFF)) {
-      targetId = t->id;
-      return;
-    }
-  }
-  {
-    std::vector<SCharacter*> list;
-    if (CanSee(game, heroine)) list.push_back(&heroine);
-    for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
-      SMonster& a = roster.GetSlot(i);
-      bool wall = false, swim = false, reach = false;
-      if (a.kind == kKindAlly && a.IsLiving() && CanSee(game, a) &&
-          CanReachTarget(a, game, wall, swim, reach, true))
-        list.push_back(&a);
-    }
-    if (SCharacter* t = nearestOf(list, 0xFFFF)) {
-      targetId = t->id;
-      return;
-    }
-  }
-  if (actionFlag == 1) {
-    for (int i = 0; i < 8; ++i) {
-      const int d = (direction + i) & 7;
-      const SCell c = NeighbourOf(x, y, d);
-      const int slot = roster.FindLivingSlotAt(c.x, c.y);
-      if (slot < 0) continue;
-      SMonster& m = roster.GetSlot(slot);
-      if ((m.kind == kKindObject || m.bad.paralysis != 0 || m.bad.hallucination != 0) &&
-          CanAttackInDirection(d, game, false)) {
-        targetId = m.id;
-        return;
-      }
-    }
-  }
-  targetId = heroineId;
+  if (strikable.empty()) return false;
+  return Take(strikable[game_.rand.Get(static_cast<uint32_t>(strikable.size()))]);
 }
+
+// A harmful skill: the nearest of the heroine and the allies it reaches.
+bool CTargetChoice::NearestFriendForSkill() {
+  std::vector<SCharacter*> list;
+  int n = -1;
+  if (m_.CanUseSkillOn(game_, heroine_, n)) list.push_back(&heroine_);
+  for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
+    SMonster& a = roster_.GetSlot(i);
+    int k = -1;
+    if (a.kind == kKindAlly && a.IsLiving() && !game_.IsTargetExposed(m_, a) && m_.CanUseSkillOn(game_, a, k))
+      list.push_back(&a);
+  }
+  return Take(NearestOf(list, 0x7FFFFFFF));
+}
+
+// A befriending monster: the nearest monster in sight that is not befriending itself.
+bool CTargetChoice::NearestMonsterToBefriend() {
+  std::vector<SCharacter*> list;
+  for (int i = CCharacterControl::kFirstMonsterSlot; i < used_; ++i) {
+    SMonster& m = roster_.GetSlot(i);
+    if (&m != &m_ && m.kind == kKindMonster && m.IsLiving() && m.bad.paralysis == 0 &&
+        m.bad.hallucination == 0 && m.behaviourCode != kBehaviourFriend && m_.CanSee(game_, m))
+      list.push_back(&m);
+  }
+  return Take(NearestOf(list, 0xFFFF));
+}
+
+// The nearest of the heroine and the allies in sight that it can walk to.
+bool CTargetChoice::NearestFriendInSight() {
+  std::vector<SCharacter*> list;
+  if (m_.CanSee(game_, heroine_)) list.push_back(&heroine_);
+  for (int i = 0; i < CCharacterControl::kAllySlots; ++i) {
+    SMonster& a = roster_.GetSlot(i);
+    bool wall = false, swim = false, reach = false;
+    if (a.kind == kKindAlly && a.IsLiving() && m_.CanSee(game_, a) && m_.CanReachTarget(a, game_, wall, swim, reach, true))
+      list.push_back(&a);
+  }
+  return Take(NearestOf(list, 0xFFFF));
+}
+
+// Acting: a helpless neighbour (an object, or one paralysed or hallucinating) open to a
+// blow, looking round from its facing. One pass over the roster finds the first living
+// slot on each neighbouring cell, as a search per cell would.
+bool CTargetChoice::HelplessNeighbour() {
+  std::array<int, 9> firstAt;  // by (dy + 1) * 3 + (dx + 1)
+  firstAt.fill(-1);
+  for (int slot = 0; slot < used_; ++slot) {
+    const SMonster& c = roster_.GetSlot(slot);
+    const int dx = c.x - m_.x, dy = c.y - m_.y;
+    if (dx < -1 || dx > 1 || dy < -1 || dy > 1) continue;
+    int& first = firstAt[static_cast<size_t>((dy + 1) * 3 + (dx + 1))];
+    if (first < 0 && c.IsLiving()) first = slot;
+  }
+  for (int i = 0; i < 8; ++i) {
+    const int d = (m_.direction + i) & 7;
+    const SCell c = NeighbourOf(m_.x, m_.y, d);
+    const int dx = c.x - m_.x, dy = c.y - m_.y;
+    const int slot = dx < -1 || dx > 1 || dy < -1 || dy > 1 ? roster_.FindLivingSlotAt(c.x, c.y)
+                                                            : firstAt[static_cast<size_t>((dy + 1) * 3 + (dx + 1))];
+    if (cachecheck::On()) cachecheck::Compare("neighbour found in one pass", slot, roster_.FindLivingSlotAt(c.x, c.y));
+    if (slot < 0) continue;
+    SMonster& m = roster_.GetSlot(slot);
+    if ((m.kind == kKindObject || m.bad.paralysis != 0 || m.bad.hallucination != 0) &&
+        m_.CanAttackInDirection(d, game_, false))
+      return Take(&m);
+  }
+  return false;
+}
+
+}  // namespace
+
+void SMonster::ChooseTarget(SGameResource& game, int actionFlag) { CTargetChoice(*this, game, actionFlag).Run(); }
 
 bool SCharacter::HasMonsterAttribute(int flags) const {
   if (IsNone16(monsterType)) return false;

@@ -163,371 +163,505 @@ void SMonster::CheckGiveUpTarget(SGameResource& game, uint16_t before) {
 
 // ------------------------------------------------------------------ the turn
 
-void SMonster::TakeTurn(SGameResource& game, bool dash, int forcedTarget, double wakeFactor) {
-  CCharacterControl& roster = CharactersOf(game);
-  CMapControl& map = MapOf(game);
-  const bool ally = kind == kKindAlly;
-  ChargeSpeedGauge(game);
-  ChooseSkill(game);
-  turn.startX = x;
-  turn.startY = y;
-  turnDone = 0;
-  turn.act = turn.actCopy = turn.needsRoomPath = 0;
-  movedThisTurn = 0;
-  turn.trapStop = 0;
-  turn.woke = 0;
-  turn.cameToHeroine = 0;
-  actionCount = 0;
-  turn.actionLimit = std::max(1, GetActionSpeed(game) + 1);
+namespace {
 
-  if (bad.hold != 0 && bad.hold != SBadCondition::kHeldByCharacter && (bad.holdX != x || bad.holdY != y)) {
+// One turn of an ally or monster, phase by phase. The speed gauge buys steps; each step
+// goes through the phases below until one of them ends the step (the next step follows)
+// or the whole turn.
+class CMonsterTurn {
+ public:
+  CMonsterTurn(SMonster& self, SGameResource& game, bool dash, int forcedTarget, double wakeFactor)
+      : m_(self), game_(game), roster_(CharactersOf(game)), map_(MapOf(game)), dash_(dash),
+        forcedTarget_(forcedTarget), wakeFactor_(wakeFactor), ally_(self.kind == kKindAlly),
+        shopkeeper_(self.kind == kKindShopkeeper || self.kind == kKindShopkeeper2),
+        previousTarget_(&roster_.GetPlayer()), tx_(roster_.GetPlayer().x), ty_(roster_.GetPlayer().y) {}
+
+  void Run() {
+    Begin();
+    while (m_.speedGauge >= kPointsPerStep) {
+      ++m_.actionCount;
+      m_.speedGauge -= kPointsPerStep;
+      if (!m_.CanAct()) {
+        --m_.actionCount;
+        continue;
+      }
+      if (SpendStep() == EFlow::kEndTurn) break;
+    }
+    Finish();
+  }
+
+ private:
+  // What a phase leaves to the step: go on with the next phase, end this step (the gauge
+  // may buy another), or end the whole turn.
+  enum class EFlow { kGoOn, kNextStep, kEndTurn };
+
+  SMonster& m_;
+  SGameResource& game_;
+  CCharacterControl& roster_;
+  CMapControl& map_;
+  const bool dash_;
+  const int forcedTarget_;
+  const double wakeFactor_;
+  const bool ally_;
+  const bool shopkeeper_;
+  // The target of the previous step (the heroine before the first) and where it stands.
+  const SCharacter* previousTarget_;
+  int tx_, ty_;
+  // This step's behaviour record and code, and whether the target was in sight before
+  // this step looked again.
+  int record_ = 0;
+  int code_ = 0;
+  uint8_t wasInSight_ = 0;
+
+  EFlow SpendStep();
+  void Begin();
+  EFlow ResidentStep();
+  EFlow ShopWatchStep();
+  void DecideAction();
+  int BehaviourCode();
+  void Think();
+  void RetrySkillOnTarget(SCharacter& target);
+  void WakeQuickly();
+  void SleepStep();
+  void ClearStuck(bool blind);
+  EFlow SeekOnTheWay();
+  void PlanDestination(bool blind);
+  void MoveRandomly(bool blind, bool confused);
+  EFlow HoldStill(bool blind, bool confused);
+  void DigAhead(bool blind, bool confused);
+  EFlow WalkStep();
+  void Finish();
+};
+
+CMonsterTurn::EFlow CMonsterTurn::SpendStep() {
+  if (m_.kind == kKindResident) return ResidentStep();
+  if (shopkeeper_ && m_.KeepShopWatch(game_)) return ShopWatchStep();
+  if (m_.turnDone != 0 || m_.turn.act != 0) return EFlow::kNextStep;
+
+  DecideAction();
+  code_ = BehaviourCode();
+  m_.behaviourCode = code_;
+  Think();
+  WakeQuickly();
+  if (m_.sleepDepth != 0) {
+    SleepStep();
+    return EFlow::kNextStep;
+  }
+  if (!ally_ && m_.newlyJoined != 0) {
+    m_.newlyJoined = 0;
+    --m_.actionCount;
+    return EFlow::kEndTurn;
+  }
+  if (m_.turn.act != 0 || m_.turnDone != 0) {
+    m_.ChooseDestination(game_, code_);
+    return EFlow::kNextStep;
+  }
+  const bool blind = m_.bad.blindness != 0;
+  const bool confused = m_.bad.confusion != 0;
+  if (ally_ && m_.allyTactic != 14) m_.noProgress = 0;
+  ClearStuck(blind);
+  if (SeekOnTheWay() == EFlow::kNextStep) return EFlow::kNextStep;
+  PlanDestination(blind);
+  if (!blind && !confused) m_.ChooseStep(game_, tx_, ty_, code_);
+  MoveRandomly(blind, confused);
+  if (HoldStill(blind, confused) == EFlow::kNextStep) return EFlow::kNextStep;
+  DigAhead(blind, confused);
+  return WalkStep();
+}
+
+// Clears this turn's thinking, lets go of a hold that no longer applies and takes the
+// forced target (a substitute on the floor) or a shopkeeper's retaliation target.
+void CMonsterTurn::Begin() {
+  m_.ChargeSpeedGauge(game_);
+  m_.ChooseSkill(game_);
+  m_.turn.startX = m_.x;
+  m_.turn.startY = m_.y;
+  m_.turnDone = 0;
+  m_.turn.act = m_.turn.actCopy = m_.turn.needsRoomPath = 0;
+  m_.movedThisTurn = 0;
+  m_.turn.trapStop = 0;
+  m_.turn.woke = 0;
+  m_.turn.cameToHeroine = 0;
+  m_.actionCount = 0;
+  m_.turn.actionLimit = std::max(1, m_.GetActionSpeed(game_) + 1);
+
+  SBadCondition& bad = m_.bad;
+  if (bad.hold != 0 && bad.hold != SBadCondition::kHeldByCharacter && (bad.holdX != m_.x || bad.holdY != m_.y)) {
     bad.hold = 0;
     bad.holdX = bad.holdY = 255;
   }
-  if (!IsNone16(retaliationTarget) && !IsOnFloor(game, retaliationTarget)) retaliationTarget = 0xFFFF;
-  const bool shopkeeper = kind == kKindShopkeeper || kind == kKindShopkeeper2;
-  if (!shopkeeper && forcedTarget != -1) {
-    if (targetId != static_cast<uint16_t>(forcedTarget)) DropDestination();
-    targetId = static_cast<uint16_t>(forcedTarget);
-  } else if (shopkeeper && !IsNone16(retaliationTarget)) {
-    if (targetId != retaliationTarget) DropDestination();
-    targetId = retaliationTarget;
+  if (!IsNone16(m_.retaliationTarget) && !IsOnFloor(game_, m_.retaliationTarget)) m_.retaliationTarget = 0xFFFF;
+  if (!shopkeeper_ && forcedTarget_ != -1) {
+    if (m_.targetId != static_cast<uint16_t>(forcedTarget_)) m_.DropDestination();
+    m_.targetId = static_cast<uint16_t>(forcedTarget_);
+  } else if (shopkeeper_ && !IsNone16(m_.retaliationTarget)) {
+    if (m_.targetId != m_.retaliationTarget) m_.DropDestination();
+    m_.targetId = m_.retaliationTarget;
   }
+}
 
-  const SCharacter* previousTarget = &roster.GetPlayer();
-  int tx = roster.GetPlayer().x, ty = roster.GetPlayer().y;
-  while (speedGauge >= kPointsPerStep) {
-    ++actionCount;
-    speedGauge -= kPointsPerStep;
-    if (!CanAct()) {
-      --actionCount;
-      continue;
-    }
-    if (kind == kKindResident) {
-      --actionCount;
-      if (!OnDestination()) {
-        ChooseStep(game, -1, -1, 0);
-        if (CanStep(direction, game, false)) {
-          Walk(game, dash, -1, -1, 0);
+// A resident walks to its destination and spends nothing more of the turn.
+CMonsterTurn::EFlow CMonsterTurn::ResidentStep() {
+  --m_.actionCount;
+  if (!m_.OnDestination()) {
+    m_.ChooseStep(game_, -1, -1, 0);
+    if (m_.CanStep(m_.direction, game_, false)) m_.Walk(game_, dash_, -1, -1, 0);
+  }
+  return EFlow::kEndTurn;
+}
+
+// A shopkeeper on watch faces whom it watches, or the shop floor when it cannot see them,
+// once it stands at its guard post; otherwise it walks toward the post.
+CMonsterTurn::EFlow CMonsterTurn::ShopWatchStep() {
+  --m_.actionCount;
+  if (!SeesClearly(m_)) return EFlow::kNextStep;
+  const SCharacter& watched = forcedTarget_ != -1 ? roster_.GetById(forcedTarget_) : roster_.GetPlayer();
+  m_.turn.inSight = m_.CanSee(game_, watched) ? 1 : 0;
+  if (m_.StepShopGuard(game_)) {
+    if (m_.turn.inSight != 0) {
+      m_.FaceToward(watched.x, watched.y);
+    } else {
+      for (int d = 0; d < 8; ++d) {
+        const SCell n = NeighbourOf(m_.x, m_.y, d);
+        if (m_.CanStep(d, game_, false) && map_.GetCell(n.x, n.y).terrain == terrain::kShopFloor) {
+          m_.direction = d;
+          break;
         }
+      }
+    }
+  } else if (m_.CanStep(m_.direction, game_, false)) {
+    m_.Walk(game_, dash_, -1, -1, 0);
+  }
+  return EFlow::kNextStep;
+}
+
+// Whether this step uses the chosen skill; a form taken for a skill it will not use ends.
+void CMonsterTurn::DecideAction() {
+  m_.turn.needsRoomPath = m_.NeedsRoomPath(game_) ? 1 : 0;
+  m_.turn.act = m_.DecideSkillUse(game_) ? 1 : 0;
+  if (ally_ && m_.newlyJoined != 0 && !IsSupport(m_, m_.chosenSkill)) {
+    m_.newlyJoined = 0;
+    m_.turn.act = 1;
+  }
+  if (ally_ && m_.turn.act == 0) m_.chosenSkill = 0xFFFF;
+  m_.turn.actCopy = m_.turn.act;
+  if (m_.GetFamilyOf(true) == kFormTakingFamily && m_.turn.act == 0) {
+    game_.formIndex = -1;
+    if (m_.good.acting != 0) {
+      m_.good.transformTurns = 0;
+      m_.good.transformForm = -1;
+      m_.good.acting = 0;
+      m_.good.forcedTransform = 0;
+    }
+  }
+  record_ = m_.OwnRecord().behaviour;
+}
+
+// This step's behaviour code: the record's, the ally's tactic, or what conditions, held
+// items and seals make of it; a clever monster plays plain against a weakened target or
+// one with an alert guard beside it.
+int CMonsterTurn::BehaviourCode() {
+  int code = record_;
+  if (record_ != kBehaviourStill) {
+    if (ally_) {
+      const int maxHp = m_.GetMaxHP(game_);
+      code = m_.allyTactic;
+      const bool heroineOrNone = IsNone16(m_.targetId) || m_.targetId == roster_.GetPlayer().id;
+      if (!heroineOrNone && maxHp > 0 && static_cast<int64_t>(m_.hp) * 100 / maxHp < 30) {
+        if (m_.behaviourCode != kBehaviourFlee) m_.DropDestination();
+        code = kBehaviourFlee;
+      }
+      if (m_.bad.hallucination != 0) code = kBehaviourFlee;
+      if (m_.bad.confusion != 0 || m_.bad.blindness != 0) code = kBehaviourNormal;
+    } else {
+      if (code == kBehaviourNormal && m_.CountAbilityUnsealed(402) > 0) code = kBehaviourGold;
+      if (m_.kind == kKindMonster && m_.HasHeldItem() && m_.CountAbilityUnsealed(448) == 0) code = kBehaviourFlee;
+      if (code == kBehaviourRetreat && !IsNone16(m_.retaliationTarget)) code = kBehaviourNormal;
+      if (m_.IsSealedOrSubstitute()) code = kBehaviourNormal;
+      if (m_.bad.hallucination != 0) code = kBehaviourFlee;
+      if (m_.bad.confusion != 0 || m_.bad.blindness != 0) code = kBehaviourNormal;
+    }
+  }
+  if (code == kBehaviourClever) {
+    const SCharacter& p = *previousTarget_;
+    bool plain = p.hp <= p.GetMaxHP(game_) / 2;
+    for (int i = 0; i < roster_.GetUsedCount() && !plain; ++i) {
+      const SMonster& c = roster_.GetSlot(i);
+      if (c.IsPresent() && c.IsLiving() && Chebyshev(c.x, c.y, p.x, p.y) <= 1 && IsAlertGuard(c, game_))
+        plain = true;
+    }
+    if (plain) code = kBehaviourNormal;
+  }
+  return code;
+}
+
+// The target of this step, whether it is in sight, and whether the skill reaches it.
+void CMonsterTurn::Think() {
+  const uint16_t before = m_.targetId;
+  m_.ChooseTarget(game_, 0);
+  m_.CheckGiveUpTarget(game_, before);
+  if (IsNone16(m_.targetId)) m_.turn.act = 0;
+  SCharacter& target = TargetOf(game_, m_);
+  previousTarget_ = &target;
+  tx_ = target.x;
+  ty_ = target.y;
+  wasInSight_ = m_.turn.inSight;
+  m_.turn.inSight = !IsNone16(m_.targetId) && m_.CanSee(game_, target) ? 1 : 0;
+  if (m_.turn.inSight != 0) m_.noProgress = 0;
+  if (m_.turn.act != 0) RetrySkillOnTarget(target);
+}
+
+// A skill that does not reach the target is dropped; a special monster draws again, up to
+// eight times, for one that does.
+void CMonsterTurn::RetrySkillOnTarget(SCharacter& target) {
+  int n = -1;
+  if (m_.CanUseSkillOn(game_, target, n)) return;
+  m_.turn.act = 0;
+  if (CMonsterTable::IsOrdinaryMonsterType(m_.monsterType)) return;
+  for (int retry = 0; retry < 8; ++retry) {
+    m_.ChooseSkill(game_);
+    if (IsNone16(m_.chosenSkill)) break;
+    int again = -1;
+    if (m_.CanUseSkillOn(game_, target, again)) {
+      m_.turn.act = 1;
+      break;
+    }
+  }
+}
+
+// Quick waking (ability 393): a sleeper with its target beside it and open to a blow wakes
+// and spends the ability's count of actions on it.
+void CMonsterTurn::WakeQuickly() {
+  const int quick = m_.CountAbilityUnsealed(393);
+  if ((m_.sleepDepth != 0 || m_.bad.sleep != 0) && quick > 0 && IsAdjacentCell(m_.x, m_.y, tx_, ty_) &&
+      !(tx_ == m_.x && ty_ == m_.y) &&
+      m_.CanAttackInDirection(DirectionToward(m_.x, m_.y, tx_, ty_), game_, false)) {
+    m_.sleepDepth = 0;
+    m_.bad.sleep = 0;
+    m_.turnDone = 1;
+    m_.turn.act = 0;
+    m_.turn.actionLimit += quick;
+    m_.actionCount = quick;
+  }
+}
+
+// A sleeper sees its target: beside it (provoked) or newly in sight in its room it may
+// wake; waking, it turns toward the target. The step and the gauge are spent either way.
+void CMonsterTurn::SleepStep() {
+  const bool heroine = previousTarget_ == &roster_.GetPlayer();
+  const double factor = heroine ? wakeFactor_ : 1.0;
+  bool wokeNow = false;
+  if (m_.turn.inSight != 0) {
+    const bool adjacent = Chebyshev(m_.x, m_.y, tx_, ty_) <= 1;
+    const bool sameRoom = !InCorridor(game_, m_.x, m_.y) && RoomOf(game_, tx_, ty_) == RoomOf(game_, m_.x, m_.y);
+    if (!adjacent) {
+      if (m_.sleepDepth == 6) {
+        if (sameRoom) {
+          m_.sleepDepth = 0;
+          wokeNow = true;
+        }
+      } else if (sameRoom && wasInSight_ == 0) {
+        wokeNow = m_.TryWakeUp(game_.rand, false, false, factor);
+      }
+    } else {
+      wokeNow = m_.TryWakeUp(game_.rand, false, true, factor);
+    }
+  }
+  if (wokeNow) {
+    m_.turn.woke = 1;
+    m_.ChooseDestination(game_, code_);
+    m_.FaceToward(tx_, ty_);
+  }
+  --m_.actionCount;
+  m_.speedGauge = 0;
+}
+
+// Gives up a destination it makes no progress toward (turning back), one far away while
+// in a corridor, and a fleeing destination someone else now stands on.
+void CMonsterTurn::ClearStuck(bool blind) {
+  const int stuckLimit = blind ? 2 : InCorridor(game_, m_.x, m_.y) ? 5 : 10;
+  if (m_.noProgress >= stuckLimit) {
+    if (blind) {
+      m_.direction = (m_.direction + 4) & 7;
+      m_.MaybeTurnRandomly(game_);
+      m_.turnDone = 1;
+    } else {
+      m_.direction = (m_.direction - 4) & 7;
+    }
+    m_.DropDestination();
+    m_.noProgress = 0;
+  }
+  if (!blind && InCorridor(game_, m_.x, m_.y) && m_.HasDestination() &&
+      !IsAdjacentCell(m_.x, m_.y, m_.destinationX, m_.destinationY)) {
+    m_.DropDestination();
+    m_.noProgress = 0;
+  }
+  const bool fleeing = code_ == kBehaviourFlee || code_ == kBehaviourRetreat;
+  if (fleeing && m_.HasDestination()) {
+    const int who = roster_.FindCharacterAt(m_.destinationX, m_.destinationY);
+    if (who != -1 && !(who >= 0 && &roster_.GetSlot(who) == &m_)) {
+      if (!ally_ || (who >= 0 && who < CCharacterControl::kSlots && roster_.GetSlot(who).kind == kKindMonster))
+        m_.DropDestination();
+    }
+  }
+}
+
+// Gold seekers head for money (and pick it up standing on it), circle seekers for a spell
+// circle. Ends the step when that gave it something to do.
+CMonsterTurn::EFlow CMonsterTurn::SeekOnTheWay() {
+  if (code_ == kBehaviourGold) {
+    if (!m_.HasDestination() || m_.OnDestination()) m_.SeekGold(game_);
+    if (m_.OnDestination() && MoneyOnCell(game_, m_.x, m_.y)) m_.turn.act = 1;
+  }
+  if (code_ == kBehaviourCircle) m_.SeekSpellCircle(game_);
+  return m_.turn.act != 0 || m_.turnDone != 0 ? EFlow::kNextStep : EFlow::kGoOn;
+}
+
+// Where to go: the ally's tactic, or the monster's item, target, wandering and digging.
+void CMonsterTurn::PlanDestination(bool blind) {
+  if (blind) {
+    if (m_.CanStep(m_.direction, game_, false)) m_.noProgress = 0;
+    return;
+  }
+  if (ally_) {
+    m_.ChooseAllyDestination(game_, code_);
+    return;
+  }
+  if (code_ == kBehaviourItem) m_.SeekItem(game_);
+  m_.ChooseDestination(game_, code_);
+  if (!m_.HasDestination() || m_.OnDestination()) m_.ChooseWanderDestination(game_, tx_, ty_, code_);
+  if (code_ == kBehaviourDigger && m_.turn.inSight == 0) m_.SeekDigCell(game_);
+}
+
+// Random moves: confused, a substitute, a random walker's coin, or nowhere to go. Tries
+// the directions around its facing until one can be stepped on or walked into.
+void CMonsterTurn::MoveRandomly(bool blind, bool confused) {
+  bool random = false;
+  if (record_ == kBehaviourRandom && !m_.IsSealedOrSubstitute()) random = game_.RandomChance(1, 2);
+  if (blind || !(confused || m_.bad.substitute != 0 || random || !m_.HasDestination())) return;
+  static constexpr int kRetry[8] = {0, -1, 1, -2, 2, -3, 3, -4};
+  m_.noProgress = 0;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int d = m_.direction;
+    m_.MaybeTurnRandomly(game_);
+    if (m_.CanStep(m_.direction, game_, false)) {
+      m_.turn.act = 0;
+      m_.turnDone = 0;
+      if (code_ == kBehaviourRandom) {
+        m_.direction = d;
+        m_.MaybeTurnRandomly(game_);
+        if (!m_.CanStep(m_.direction, game_, false)) m_.turnDone = 1;
       }
       break;
     }
-    if (shopkeeper && KeepShopWatch(game)) {
-      --actionCount;
-      if (!SeesClearly(*this)) continue;
-      const SCharacter& watched = forcedTarget != -1 ? roster.GetById(forcedTarget) : roster.GetPlayer();
-      turn.inSight = CanSee(game, watched) ? 1 : 0;
-      if (StepShopGuard(game)) {
-        if (turn.inSight != 0) {
-          FaceToward(watched.x, watched.y);
-        } else {
-          for (int d = 0; d < 8; ++d) {
-            const SCell n = NeighbourOf(x, y, d);
-            if (CanStep(d, game, false) && map.GetCell(n.x, n.y).terrain == terrain::kShopFloor) {
-              direction = d;
-              break;
-            }
-          }
-        }
-      } else if (CanStep(direction, game, false)) {
-        Walk(game, dash, -1, -1, 0);
-      }
-      continue;
-    }
-    if (turnDone != 0 || turn.act != 0) continue;
-
-    turn.needsRoomPath = NeedsRoomPath(game) ? 1 : 0;
-    turn.act = DecideSkillUse(game) ? 1 : 0;
-    if (ally && newlyJoined != 0 && !IsSupport(*this, chosenSkill)) {
-      newlyJoined = 0;
-      turn.act = 1;
-    }
-    if (ally && turn.act == 0) chosenSkill = 0xFFFF;
-    turn.actCopy = turn.act;
-    // A form taken for a skill it will not use ends at once.
-    if (GetFamilyOf(true) == kFormTakingFamily && turn.act == 0) {
-      game.formIndex = -1;
-      if (good.acting != 0) {
-        good.transformTurns = 0;
-        good.transformForm = -1;
-        good.acting = 0;
-        good.forcedTransform = 0;
-      }
-    }
-
-    // This turn's behaviour code.
-    const int record = OwnRecord().behaviour;
-    int code = record;
-    if (record != kBehaviourStill) {
-      if (ally) {
-        const int maxHp = GetMaxHP(game);
-        code = allyTactic;
-        const bool heroineOrNone = IsNone16(targetId) || targetId == roster.GetPlayer().id;
-        if (!heroineOrNone && maxHp > 0 && static_cast<int64_t>(hp) * 100 / maxHp < 30) {
-          if (behaviourCode != kBehaviourFlee) DropDestination();
-          code = kBehaviourFlee;
-        }
-        if (bad.hallucination != 0) code = kBehaviourFlee;
-        if (bad.confusion != 0 || bad.blindness != 0) code = kBehaviourNormal;
-      } else {
-        if (code == kBehaviourNormal && CountAbilityUnsealed(402) > 0) code = kBehaviourGold;
-        if (kind == kKindMonster && HasHeldItem() && CountAbilityUnsealed(448) == 0) code = kBehaviourFlee;
-        if (code == kBehaviourRetreat && !IsNone16(retaliationTarget)) code = kBehaviourNormal;
-        if (IsSealedOrSubstitute()) code = kBehaviourNormal;
-        if (bad.hallucination != 0) code = kBehaviourFlee;
-        if (bad.confusion != 0 || bad.blindness != 0) code = kBehaviourNormal;
-      }
-    }
-    if (code == kBehaviourClever) {
-      const SCharacter& p = *previousTarget;
-      bool plain = p.hp <= p.GetMaxHP(game) / 2;
-      for (int i = 0; i < roster.GetUsedCount() && !plain; ++i) {
-        const SMonster& c = roster.GetSlot(i);
-        if (c.IsPresent() && c.IsLiving() && Chebyshev(c.x, c.y, p.x, p.y) <= 1 && IsAlertGuard(c, game))
-          plain = true;
-      }
-      if (plain) code = kBehaviourNormal;
-    }
-    behaviourCode = code;
-
-    // Think.
-    const uint16_t before = targetId;
-    ChooseTarget(game, 0);
-    CheckGiveUpTarget(game, before);
-    if (IsNone16(targetId)) turn.act = 0;
-    SCharacter& target = TargetOf(game, *this);
-    previousTarget = &target;
-    tx = target.x;
-    ty = target.y;
-    const uint8_t wasInSight = turn.inSight;
-    turn.inSight = !IsNone16(targetId) && CanSee(game, target) ? 1 : 0;
-    if (turn.inSight != 0) noProgress = 0;
-
-    if (turn.act != 0) {
-      int n = -1;
-      if (!CanUseSkillOn(game, target, n)) {
-        turn.act = 0;
-        if (!CMonsterTable::IsOrdinaryMonsterType(monsterType)) {
-          for (int retry = 0; retry < 8; ++retry) {
-            ChooseSkill(game);
-            if (IsNone16(chosenSkill)) break;
-            int again = -1;
-            if (CanUseSkillOn(game, target, again)) {
-              turn.act = 1;
-              break;
-            }
-          }
-        }
-      }
-    }
-
-    const int quick = CountAbilityUnsealed(393);
-    if ((sleepDepth != 0 || bad.sleep != 0) && quick > 0 &&
-        IsAdjacentCell(x, y, tx, ty) && !(tx == x && ty == y) &&
-        CanAttackInDirection(DirectionToward(x, y, tx, ty), game, false)) {
-      sleepDepth = 0;
-      bad.sleep = 0;
-      turnDone = 1;
-      turn.act = 0;
-      turn.actionLimit += quick;
-      actionCount = quick;
-    }
-
-    if (sleepDepth != 0) {
-      const bool heroine = &target == &roster.GetPlayer();
-      const double factor = heroine ? wakeFactor : 1.0;
-      bool wokeNow = false;
-      if (turn.inSight != 0) {
-        const bool adjacent = Chebyshev(x, y, tx, ty) <= 1;
-        const bool sameRoom = !InCorridor(game, x, y) && RoomOf(game, tx, ty) == RoomOf(game, x, y);
-        if (!adjacent) {
-          if (sleepDepth == 6) {
-            if (sameRoom) {
-              sleepDepth = 0;
-              wokeNow = true;
-            }
-          } else if (sameRoom && wasInSight == 0) {
-            wokeNow = TryWakeUp(game.rand, false, false, factor);
-          }
-        } else {
-          wokeNow = TryWakeUp(game.rand, false, true, factor);
-        }
-      }
-      if (wokeNow) {
-        turn.woke = 1;
-        ChooseDestination(game, code);
-        FaceToward(tx, ty);
-      }
-      --actionCount;
-      speedGauge = 0;
-      continue;
-    }
-
-    if (!ally && newlyJoined != 0) {
-      newlyJoined = 0;
-      --actionCount;
+    if (m_.CanStepTerrain(m_.direction, game_)) {
+      m_.turnDone = 1;
       break;
     }
-    if (turn.act != 0 || turnDone != 0) {
-      ChooseDestination(game, code);
-      continue;
-    }
-    const bool blind = bad.blindness != 0;
-    const bool confused = bad.confusion != 0;
-    const bool fleeing = code == kBehaviourFlee || code == kBehaviourRetreat;
-    if (ally && allyTactic != 14) noProgress = 0;
-    const int stuckLimit = blind ? 2 : InCorridor(game, x, y) ? 5 : 10;
-    if (noProgress >= stuckLimit) {
-      if (blind) {
-        direction = (direction + 4) & 7;
-        MaybeTurnRandomly(game);
-        turnDone = 1;
-      } else {
-        direction = (direction - 4) & 7;
-      }
-      DropDestination();
-      noProgress = 0;
-    }
-    if (!blind && InCorridor(game, x, y) && HasDestination() &&
-        !IsAdjacentCell(x, y, destinationX, destinationY)) {
-      DropDestination();
-      noProgress = 0;
-    }
-    if (fleeing && HasDestination()) {
-      const int who = roster.FindCharacterAt(destinationX, destinationY);
-      if (who != -1 && !(who >= 0 && &roster.GetSlot(who) == this)) {
-        if (!ally || (who >= 0 && who < CCharacterControl::kSlots && roster.GetSlot(who).kind == kKindMonster))
-          DropDestination();
-      }
-    }
-    if (code == kBehaviourGold) {
-      if (!HasDestination() || OnDestination()) SeekGold(game);
-      if (OnDestination() && MoneyOnCell(game, x, y)) turn.act = 1;
-    }
-    if (code == kBehaviourCircle) SeekSpellCircle(game);
-    if (turn.act != 0 || turnDone != 0) continue;
+    m_.direction = (d + kRetry[attempt]) & 7;
+  }
+  if (ally_ && confused) m_.turnDone = 0;
+}
 
-    if (!blind) {
-      if (ally) {
-        ChooseAllyDestination(game, code);
-      } else {
-        if (code == kBehaviourItem) SeekItem(game);
-        ChooseDestination(game, code);
-        if (!HasDestination() || OnDestination()) ChooseWanderDestination(game, tx, ty, code);
-        if (code == kBehaviourDigger && turn.inSight == 0) SeekDigCell(game);
-      }
-    } else if (CanStep(direction, game, false)) {
-      noProgress = 0;
-    }
-    if (!blind && !confused) ChooseStep(game, tx, ty, code);
+// Held in place, or an ally with nowhere to walk this step: the step ends here.
+CMonsterTurn::EFlow CMonsterTurn::HoldStill(bool blind, bool confused) {
+  if (m_.IsHeldAtCell() || m_.bad.shadowBind != 0) return EFlow::kNextStep;
+  if (ally_ && m_.bad.hallucination == 0 && m_.bad.substitute == 0 && code_ != kBehaviourFlee) {
+    if (!m_.HasDestination() || m_.OnDestination()) return EFlow::kNextStep;
+    if (m_.allyTactic == 16 && map_.GetCell(m_.x, m_.y).object != IMapControl::kObjectPillar)
+      return EFlow::kNextStep;
+    if (confused || blind) return EFlow::kNextStep;
+  }
+  return EFlow::kGoOn;
+}
 
-    // Random moves.
-    bool random = false;
-    if (record == kBehaviourRandom && !IsSealedOrSubstitute()) random = game.RandomChance(1, 2);
-    if (!blind && (confused || bad.substitute != 0 || random || !HasDestination())) {
-      static constexpr int kRetry[8] = {0, -1, 1, -2, 2, -3, 3, -4};
-      noProgress = 0;
-      for (int attempt = 0; attempt < 8; ++attempt) {
-        const int d = direction;
-        MaybeTurnRandomly(game);
-        if (CanStep(direction, game, false)) {
-          turn.act = 0;
-          turnDone = 0;
-          if (code == kBehaviourRandom) {
-            direction = d;
-            MaybeTurnRandomly(game);
-            if (!CanStep(direction, game, false)) turnDone = 1;
-          }
-          break;
-        }
-        if (CanStepTerrain(direction, game)) {
-          turnDone = 1;
-          break;
-        }
-        direction = (d + kRetry[attempt]) & 7;
-      }
-      if (ally && confused) turnDone = 0;
-    }
-
-    if (IsHeldAtCell() || bad.shadowBind != 0) continue;
-    if (ally && bad.hallucination == 0 && bad.substitute == 0 && code != kBehaviourFlee) {
-      if (!HasDestination() || OnDestination()) continue;
-      if (allyTactic == 16 && map.GetCell(x, y).object != IMapControl::kObjectPillar) continue;
-      if (confused || blind) continue;
-    }
-    if (!confused && bad.substitute == 0 && bad.seal == 0 && !blind && bad.hallucination == 0 &&
-        sleepDepth == 0 && CountAbilityUnsealed(434) > 0) {
-      const SCell front = NeighbourOf(x, y, direction);
-      if (map.GetCell(front.x, front.y).terrain == 2) {
-        chosenSkill = 434;
-        turnDone = 1;
-      }
-    }
-
-    if (code != kBehaviourStill && turnDone == 0 && turn.act == 0 && CanStep(direction, game, false)) {
-      if (turn.trapStop == 0) {
-        Walk(game, dash, turn.inSight != 0 ? tx : -1, ty, code);
-        --actionCount;
-        const SMapCell& cell = map.GetCell(x, y);
-        const bool catches = (cell.object == IMapControl::kObjectTrap || cell.object == IMapControl::kObjectWarp) &&
-                             game.dungeonData.floor.enemiesTriggerTraps && CanTriggerTraps(game);
-        if (catches || cell.object == IMapControl::kObjectPillar) turn.trapStop = 1;
-        if (cell.terrain == 4) OnEnterWater(game, 1);
-        if (ally && targetId == roster.GetPlayer().id) turn.cameToHeroine = 1;
-        ChooseTarget(game, 0);
-        if (OnDestination() && !IsNone16(targetId)) {
-          SCharacter& now = TargetOf(game, *this);
-          turn.inSight = CanSee(game, now) ? 1 : 0;
-          if (turn.inSight != 0) ChooseDestination(game, code);
-        } else if (!InCorridor(game, turn.startX, turn.startY) && InCorridor(game, x, y)) {
-          DropDestination();
-          noProgress = 0;
-        }
-      }
-      continue;
-    }
-    if (turnDone == 0 && turn.act == 0) {
-      ++noProgress;
-      turnDone = 1;
+// A digger (ability 434) facing a wall uses its skill on it.
+void CMonsterTurn::DigAhead(bool blind, bool confused) {
+  if (!confused && m_.bad.substitute == 0 && m_.bad.seal == 0 && !blind && m_.bad.hallucination == 0 &&
+      m_.sleepDepth == 0 && m_.CountAbilityUnsealed(434) > 0) {
+    const SCell front = NeighbourOf(m_.x, m_.y, m_.direction);
+    if (map_.GetCell(front.x, front.y).terrain == 2) {
+      m_.chosenSkill = 434;
+      m_.turnDone = 1;
     }
   }
+}
 
-  if (turn.woke != 0) actionCount = 0;
-  if (!ally && (bad.substitute != 0 || behaviourCode == kBehaviourFlee)) {
-    turn.act = 0;
-    turnDone = 0;
-    actionCount = 0;
-    turn.inSight = 0;
-    targetId = 0xFFFF;
+// The walk itself, then what the new cell does to it (traps, pillars, water) and a fresh
+// look at the target; with no step possible the step counts as no progress.
+CMonsterTurn::EFlow CMonsterTurn::WalkStep() {
+  if (code_ != kBehaviourStill && m_.turnDone == 0 && m_.turn.act == 0 && m_.CanStep(m_.direction, game_, false)) {
+    if (m_.turn.trapStop != 0) return EFlow::kNextStep;
+    m_.Walk(game_, dash_, m_.turn.inSight != 0 ? tx_ : -1, ty_, code_);
+    --m_.actionCount;
+    const SMapCell& cell = map_.GetCell(m_.x, m_.y);
+    const bool catches = (cell.object == IMapControl::kObjectTrap || cell.object == IMapControl::kObjectWarp) &&
+                         game_.dungeonData.floor.enemiesTriggerTraps && m_.CanTriggerTraps(game_);
+    if (catches || cell.object == IMapControl::kObjectPillar) m_.turn.trapStop = 1;
+    if (cell.terrain == 4) m_.OnEnterWater(game_, 1);
+    if (ally_ && m_.targetId == roster_.GetPlayer().id) m_.turn.cameToHeroine = 1;
+    m_.ChooseTarget(game_, 0);
+    if (m_.OnDestination() && !IsNone16(m_.targetId)) {
+      SCharacter& now = TargetOf(game_, m_);
+      m_.turn.inSight = m_.CanSee(game_, now) ? 1 : 0;
+      if (m_.turn.inSight != 0) m_.ChooseDestination(game_, code_);
+    } else if (!InCorridor(game_, m_.turn.startX, m_.turn.startY) && InCorridor(game_, m_.x, m_.y)) {
+      m_.DropDestination();
+      m_.noProgress = 0;
+    }
+    return EFlow::kNextStep;
   }
-  if (actionCount > 0) {
-    actionCount += std::max(0, GetActionSpeed(game) - GetSpeed(game));
-    actionCount = std::clamp(actionCount, 1, std::max(1, turn.actionLimit));
+  if (m_.turnDone == 0 && m_.turn.act == 0) {
+    ++m_.noProgress;
+    m_.turnDone = 1;
   }
-  if (IsHeldAtCell()) {
-    const SMapCell& cell = map.GetCell(x, y);
+  return EFlow::kNextStep;
+}
+
+// The turn's end: what the action phase gets to do (action count, act flag), the held
+// trap's notice, and the skill a family-2 monster keeps ready.
+void CMonsterTurn::Finish() {
+  if (m_.turn.woke != 0) m_.actionCount = 0;
+  if (!ally_ && (m_.bad.substitute != 0 || m_.behaviourCode == kBehaviourFlee)) {
+    m_.turn.act = 0;
+    m_.turnDone = 0;
+    m_.actionCount = 0;
+    m_.turn.inSight = 0;
+    m_.targetId = 0xFFFF;
+  }
+  if (m_.actionCount > 0) {
+    m_.actionCount += std::max(0, m_.GetActionSpeed(game_) - m_.GetSpeed(game_));
+    m_.actionCount = std::clamp(m_.actionCount, 1, std::max(1, m_.turn.actionLimit));
+  }
+  if (m_.IsHeldAtCell()) {
+    const SMapCell& cell = map_.GetCell(m_.x, m_.y);
     if (cell.object == IMapControl::kObjectTrap && cell.objectValue == 327) {
       SEffectObject effect;
       effect.effectKind = 44;
-      effect.x = x;
-      effect.y = y;
-      game.effectList2.push_back(effect);
-      game.PlaySE(se::kCannotMove);
+      effect.x = m_.x;
+      effect.y = m_.y;
+      game_.effectList2.push_back(effect);
+      game_.PlaySE(se::kCannotMove);
     }
   }
-  if (GetFamilyOf(false) == 2 && turnDone != 0 && !IsNone16(targetId)) {
+  if (m_.GetFamilyOf(false) == 2 && m_.turnDone != 0 && !IsNone16(m_.targetId)) {
     int n = 0;
-    if (CanUseSkillOn(game, TargetOf(game, *this), n)) {
-      turnDone = 0;
-      turn.act = 1;
+    if (m_.CanUseSkillOn(game_, TargetOf(game_, m_), n)) {
+      m_.turnDone = 0;
+      m_.turn.act = 1;
     }
   }
-  if (ally && turn.cameToHeroine != 0) {
-    turn.act = 0;
-    turnDone = 0;
-    actionCount = 0;
+  if (ally_ && m_.turn.cameToHeroine != 0) {
+    m_.turn.act = 0;
+    m_.turnDone = 0;
+    m_.actionCount = 0;
   }
+}
+
+}  // namespace
+
+void SMonster::TakeTurn(SGameResource& game, bool dash, int forcedTarget, double wakeFactor) {
+  CMonsterTurn(*this, game, dash, forcedTarget, wakeFactor).Run();
 }
 
 // ------------------------------------------------------------------ the roster's move phase

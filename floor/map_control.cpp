@@ -27,6 +27,21 @@ const char* const kBackgroundNames[20] = {
 
 bool IsCorridor(const SMapCell& cell) { return !cell.IsInRoom() && cell.terrain > 4; }
 
+// The automap glyph of a cell of terrain `t` whose explored walkable neighbours are the
+// bits of `open` (in kRing order): the terrain's base and a corner shape per quarter.
+uint16_t GlyphOfOpen(int t, unsigned open) {
+  if (t > 4) return t == 10 ? 0x4000 : 0x1000;
+  const uint16_t glyph = t >= 3 ? 0x2000 : 0x3000;
+  auto corner = [open](int a, int d, int b) -> uint16_t {
+    const bool oa = open & (1u << a), od = open & (1u << d), ob = open & (1u << b);
+    if (oa && ob) return 3;
+    if (oa) return 1;
+    if (ob) return 2;
+    return od ? 4 : 0;
+  };
+  return glyph | corner(0, 1, 2) | corner(2, 3, 4) << 3 | corner(4, 5, 6) << 6 | corner(6, 7, 0) << 9;
+}
+
 }  // namespace
 
 CMapControl::CMapControl() {
@@ -294,13 +309,37 @@ bool CMapControl::RefreshExploredRoom(const std::array<uint64_t, kWidth>& roomCo
     rows |= bits;
   }
   if (first < 0) return true;
+  // The explored walkable cells of the columns around, one bit per row: showing a cell
+  // changes neither mark nor terrain, so they hold for every glyph below, and a glyph is
+  // read from them in place of eight cell look-ups.
+  std::array<uint64_t, kWidth + 2> open{};  // column cx at cx + 1; the two outside stay empty
+  const int top = std::max(0, std::countr_zero(rows) - 1);
+  const int bottom = std::min(kHeight - 1, 64 - std::countl_zero(rows));
+  for (int cx = std::max(0, first - 1); cx <= std::min(kWidth - 1, last + 1); ++cx) {
+    const SMapCell* column = &Cell(cx, 0);
+    uint64_t bits = 0;
+    for (int cy = top; cy <= bottom; ++cy)
+      bits |= uint64_t{column[cy].explored != 0 && column[cy].terrain > 4} << cy;
+    open[static_cast<size_t>(cx + 1)] = bits;
+  }
   for (int cx = first; cx <= last; ++cx) {
     SMapCell* column = &Cell(cx, 0);
     uint16_t* glyphs = &glyphs_[static_cast<size_t>(cx) * kHeight];
+    // Rows shifted by one so that the row above the top one reads as empty.
+    const uint64_t west = open[static_cast<size_t>(cx)] << 1, here = open[static_cast<size_t>(cx + 1)] << 1,
+                   east = open[static_cast<size_t>(cx + 2)] << 1;
     for (uint64_t b = shown[static_cast<size_t>(cx)]; b != 0; b &= b - 1) {
       const int cy = std::countr_zero(b);
       ShowCell(column[cy], true);
-      glyphs[cy] = GlyphOf(cx, cy, column[cy]);
+      // kRing order: up, up-left, left, down-left, down, down-right, right, up-right.
+      const unsigned ring = static_cast<unsigned>((here >> cy) & 1) | static_cast<unsigned>((west >> cy) & 1) << 1 |
+                            static_cast<unsigned>((west >> (cy + 1)) & 1) << 2 |
+                            static_cast<unsigned>((west >> (cy + 2)) & 1) << 3 |
+                            static_cast<unsigned>((here >> (cy + 2)) & 1) << 4 |
+                            static_cast<unsigned>((east >> (cy + 2)) & 1) << 5 |
+                            static_cast<unsigned>((east >> (cy + 1)) & 1) << 6 |
+                            static_cast<unsigned>((east >> cy) & 1) << 7;
+      glyphs[cy] = GlyphOfOpen(column[cy].terrain, ring);
     }
   }
   // Every cell shown widens the explored box; the box of them all does the same.
@@ -444,22 +483,13 @@ void CMapControl::ShowCell(SMapCell& cell, bool showObjects) {
 
 uint16_t CMapControl::GlyphOf(int x, int y, const SMapCell& cell) const {
   const int t = cell.terrain;
-  if (t > 4) return t == 10 ? 0x4000 : 0x1000;
-  uint16_t glyph = t >= 3 ? 0x2000 : 0x3000;
+  if (t > 4) return GlyphOfOpen(t, 0);
   unsigned open = 0;
   for (int i = 0; i < 8; ++i) {
     const SMapCell& n = GetCell(x + kRing[i][0], y + kRing[i][1]);
     if (n.explored && n.terrain > 4) open |= 1u << i;
   }
-  auto corner = [open](int a, int d, int b) -> uint16_t {
-    const bool oa = open & (1u << a), od = open & (1u << d), ob = open & (1u << b);
-    if (oa && ob) return 3;
-    if (oa) return 1;
-    if (ob) return 2;
-    return od ? 4 : 0;
-  };
-  glyph |= corner(0, 1, 2) | corner(2, 3, 4) << 3 | corner(4, 5, 6) << 6 | corner(6, 7, 0) << 9;
-  return glyph;
+  return GlyphOfOpen(t, open);
 }
 
 void CMapControl::GrowExploredBox(int x, int y) {

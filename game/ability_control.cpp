@@ -624,6 +624,7 @@ void CAbilityControl::PrepareCounts(const SCharacterAbilities& character,
   counts.totalCost = GetCharacterAbilityCost(character, true);
   counts.countable = character.hasMonsterType && counts.learnedCost <= character.capacity;
   counts.present = 0;
+  counts.positionMask = 0;
   counts.positions.fill(kNoAbility);
   counts.counts.fill(0);
   // The innate slots up to the first empty one, then the learned ones up to theirs, as
@@ -635,6 +636,7 @@ void CAbilityControl::PrepareCounts(const SCharacterAbilities& character,
     while (i < counts.present && counts.positions[i] != position) ++i;
     if (i == counts.present) {
       counts.positions[i] = position;
+      counts.positionMask |= uint64_t{1} << (position & 63);
       ++counts.present;
     }
     ++counts.counts[i];

@@ -103,6 +103,9 @@ struct SCharacterAbilityCounts {
   uint8_t present = 0;
   std::array<uint16_t, 18> positions{};
   std::array<int16_t, 18> counts{};
+  // One bit per present position (position mod 64): most counts ask for an ability the
+  // character lacks, and the bit answers them without the walk over the positions.
+  uint64_t positionMask = 0;
   // The cost of the learned abilities, and of the learned and innate ones together.
   int learnedCost = 0;
   int totalCost = 0;
@@ -219,6 +222,7 @@ class CAbilityControl {
     if (id >= lookup.size()) return 0;
     const uint16_t position = lookup[id];
     if (position == kNoAbility) return 0;
+    if (((counts.positionMask >> (position & 63)) & 1) == 0) return 0;
     for (int i = 0; i < counts.present; ++i)
       if (counts.positions[static_cast<size_t>(i)] == position) return counts.counts[static_cast<size_t>(i)];
     return 0;

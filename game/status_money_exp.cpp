@@ -416,7 +416,8 @@ void SGameResource::GrantPendingExp() {
   for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
     ICharacter& ally = characters->GetCharacter(slot);
     int amount = ally.GetPendingExp();
-    if (!ally.IsDefeated() && amount != 0) {
+    // The amount first: it is nearly always 0, and the defeat test costs more.
+    if (amount != 0 && !ally.IsDefeated()) {
       if (!playerGained)
         PostOrRecord(GetCharacterNameText(ally) + SJ("は\n") + GetNumberText(amount) +
                          SJ("の経験値を得た。"),
@@ -430,7 +431,7 @@ void SGameResource::GrantPendingExp() {
        ++slot) {
     ICharacter& monster = characters->GetCharacter(slot);
     int defeats = monster.GetPendingExp();
-    if (monster.IsDefeated() || defeats == 0) continue;
+    if (defeats == 0 || monster.IsDefeated()) continue;
     int posted = 0;
     if (baseData.monstersRankUpByFriendlyFire) posted = ChangeMonsterRank(slot, defeats);
     if ((posted & 0xFF) == 0) ChangeMonsterLevel(slot, defeats * baseData.monsterLevelUp);

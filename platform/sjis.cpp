@@ -1,39 +1,151 @@
 #include "platform/sjis.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 
 namespace sjis {
+namespace table {
+extern const uint16_t kDoubleByte[60 * 189];
+}  // namespace table
+
 namespace {
 
-// One open converter per direction and thread, reused by every call: opening an iconv
-// converter costs far more than converting a cell's text.
-class CConverter {
- public:
-  CConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-  ~CConverter() {
-    if (Ok()) iconv_close(cd_);
+// The conversions are the CP932 mapping of the Windows code page (as iconv's CP932
+// converter has it) over our own tables (platform/cp932_table.cpp): loading a converter
+// module at run time cost every program more than all the text it converts.
+
+constexpr char32_t kNone = 0xFFFFFFFF;
+
+// Index of a two-byte code in the table, or -1 when the pair is no code.
+int DoubleByteIndex(unsigned char lead, unsigned char trail) {
+  if (trail < 0x40 || trail > 0xFC) return -1;
+  int row = -1;
+  if (lead >= 0x81 && lead <= 0x9F) row = lead - 0x81;
+  else if (lead >= 0xE0 && lead <= 0xFC) row = lead - 0xE0 + 31;
+  return row < 0 ? -1 : row * 189 + (trail - 0x40);
+}
+
+// The character at `s` in CP932: its code point and its length (1 or 2), or length 0 when
+// the bytes there are no character (a lone lead byte at the end included).
+size_t DecodeCp932(const unsigned char* s, size_t left, char32_t& cp) {
+  const unsigned char b = s[0];
+  if (b < 0x80) {
+    cp = b;
+    return 1;
   }
-  CConverter(const CConverter&) = delete;
-  CConverter& operator=(const CConverter&) = delete;
-  bool Ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  iconv_t Get() const { return cd_; }
+  if (b >= 0xA1 && b <= 0xDF) {  // half-width katakana
+    cp = 0xFF61 + (b - 0xA1);
+    return 1;
+  }
+  if (left < 2) return 0;
+  const int at = DoubleByteIndex(b, s[1]);
+  if (at < 0 || table::kDoubleByte[at] == 0) return 0;
+  cp = table::kDoubleByte[at];
+  return 2;
+}
+
+// The way back, code point -> CP932 code (0 for none), made once from the table. A code
+// point two codes share takes the first of them in code order, the NEC-selected IBM rows
+// (lead bytes 0xED and 0xEE) after every other row; a few code points convert one way only.
+class CEncoder {
+ public:
+  CEncoder() {
+    for (int rowsPass = 0; rowsPass < 2; ++rowsPass) {
+      for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        const bool necIbm = lead == 0xED || lead == 0xEE;
+        if (necIbm != (rowsPass == 1)) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+          const int at = DoubleByteIndex(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+          if (at < 0 || table::kDoubleByte[at] == 0) continue;
+          uint16_t& slot = codes_[table::kDoubleByte[at]];
+          if (slot == 0) slot = static_cast<uint16_t>(lead << 8 | trail);
+        }
+      }
+    }
+    for (char32_t cp = 0xFF61; cp <= 0xFF9F; ++cp) codes_[cp] = static_cast<uint16_t>(0xA1 + (cp - 0xFF61));
+    // Characters of other code pages' Shift-JIS that CP932 writes with its own codes.
+    static constexpr std::pair<char32_t, uint16_t> kOneWay[] = {
+        {0x00A2, 0x8191}, {0x00A3, 0x8192}, {0x00A5, 0x005C}, {0x00AC, 0x81CA}, {0x2014, 0x815C},
+        {0x2016, 0x8161}, {0x203E, 0x007E}, {0x2212, 0x817C}, {0x301C, 0x8160}};
+    for (const auto& [cp, code] : kOneWay) codes_[cp] = code;
+  }
+
+  // Appends the code of `cp`; false when CP932 has none.
+  bool Append(char32_t cp, std::string& out) const {
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+      return true;
+    }
+    if (cp >= codes_.size() || codes_[cp] == 0) return false;
+    const uint16_t code = codes_[cp];
+    if (code > 0xFF) out.push_back(static_cast<char>(code >> 8));
+    out.push_back(static_cast<char>(code & 0xFF));
+    return true;
+  }
 
  private:
-  iconv_t cd_;
+  std::array<uint16_t, 0x10000> codes_{};
 };
 
-iconv_t ConverterFor(const char* to, const char* from) {
-  if (std::string_view(to) == "CP932") {
-    thread_local CConverter toCp932("CP932", "UTF-8");
-    return toCp932.Ok() ? toCp932.Get() : reinterpret_cast<iconv_t>(-1);
+const CEncoder& Encoder() {
+  static const CEncoder encoder;
+  return encoder;
+}
+
+// The character at `s` in UTF-8: its code point and its length, or length 0 for a
+// malformed, overlong, cut-short or surrogate sequence or one beyond U+10FFFF.
+size_t DecodeUtf8(const unsigned char* s, size_t left, char32_t& cp) {
+  const unsigned char b = s[0];
+  if (b < 0x80) {
+    cp = b;
+    return 1;
   }
-  thread_local CConverter toUtf8("UTF-8", "CP932");
-  return toUtf8.Ok() ? toUtf8.Get() : reinterpret_cast<iconv_t>(-1);
+  size_t n = 0;
+  char32_t min = 0;
+  if (b >= 0xC2 && b <= 0xDF) {
+    n = 2;
+    cp = b & 0x1F;
+    min = 0x80;
+  } else if (b >= 0xE0 && b <= 0xEF) {
+    n = 3;
+    cp = b & 0x0F;
+    min = 0x800;
+  } else if (b >= 0xF0 && b <= 0xF4) {
+    n = 4;
+    cp = b & 0x07;
+    min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (left < n) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    if ((s[i] & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (s[i] & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | cp >> 6));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | cp >> 12));
+    out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | cp >> 18));
+    out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
 }
 
 bool IsAscii(std::string_view in) {
@@ -57,68 +169,65 @@ size_t Utf8SequenceLength(const char* s, size_t left) {
   return length;
 }
 
-// Runs iconv over the whole input. `replace` is written for each sequence that cannot be
-// converted; when it is null the conversion stops and reports failure. Both encodings hold
-// ASCII unchanged, so ASCII text is copied as it is.
-bool Convert(const char* to, const char* from, std::string_view in, std::string& out,
-             const char* replace) {
+// Converts the whole input, CP932 -> UTF-8 (`toUtf8`) or UTF-8 -> CP932. `replace` is
+// written for each character that cannot be converted; when it is null the conversion stops
+// there and reports failure. Both encodings hold ASCII unchanged, so ASCII text is copied
+// as it is.
+bool Convert(bool toUtf8, std::string_view in, std::string& out, const char* replace) {
   out.clear();
   if (IsAscii(in)) {
     out.assign(in);
     return true;
   }
-  iconv_t cd = ConverterFor(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  // A conversion that stopped half-way leaves shift state behind; start from the initial one.
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);
-  char* src = const_cast<char*>(in.data());
-  size_t srcLeft = in.size();
-  char buf[1024];
+  const CEncoder* encoder = toUtf8 ? nullptr : &Encoder();
+  out.reserve(toUtf8 ? in.size() * 3 / 2 : in.size());
+  const auto* src = reinterpret_cast<const unsigned char*>(in.data());
+  size_t left = in.size();
   bool ok = true;
-  while (srcLeft > 0) {
-    char* dst = buf;
-    size_t dstLeft = sizeof buf;
-    size_t r = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-    out.append(buf, static_cast<size_t>(dst - buf));
-    if (r == static_cast<size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      ok = false;
-      if (!replace) return false;
-      out += replace;
-      // Skip the offending character: a CP932 pair, or a whole well-formed UTF-8 sequence,
-      // so one character gives one replacement; a malformed byte is skipped on its own.
-      size_t skip = 1;
-      if (std::string_view(from) == "CP932" && srcLeft >= 2 &&
-          IsLeadByte(static_cast<unsigned char>(*src)))
-        skip = 2;
-      if (std::string_view(from) == "UTF-8") skip = Utf8SequenceLength(src, srcLeft);
-      if (skip > srcLeft) skip = srcLeft;
-      src += skip;
-      srcLeft -= skip;
+  while (left > 0) {
+    char32_t cp = kNone;
+    size_t n = toUtf8 ? DecodeCp932(src, left, cp) : DecodeUtf8(src, left, cp);
+    if (n > 0) {
+      if (toUtf8) {
+        AppendUtf8(cp, out);
+        src += n;
+        left -= n;
+        continue;
+      }
+      if (encoder->Append(cp, out)) {
+        src += n;
+        left -= n;
+        continue;
+      }
     }
+    ok = false;
+    if (!replace) return false;
+    out += replace;
+    // Skip the offending character: a CP932 pair, or a whole well-formed UTF-8 sequence,
+    // so one character gives one replacement; a malformed byte is skipped on its own.
+    size_t skip = 1;
+    if (toUtf8 && left >= 2 && IsLeadByte(*src)) skip = 2;
+    if (!toUtf8) skip = Utf8SequenceLength(reinterpret_cast<const char*>(src), left);
+    skip = std::min(skip, left);
+    src += skip;
+    left -= skip;
   }
-  char* dst = buf;
-  size_t dstLeft = sizeof buf;
-  iconv(cd, nullptr, nullptr, &dst, &dstLeft);
-  out.append(buf, static_cast<size_t>(dst - buf));
   return ok;
 }
 
 }  // namespace
 
-bool FromUtf8(std::string_view utf8, std::string& out) {
-  return Convert("CP932", "UTF-8", utf8, out, nullptr);
-}
+bool FromUtf8(std::string_view utf8, std::string& out) { return Convert(false, utf8, out, nullptr); }
 
 std::string FromUtf8(std::string_view utf8) {
   std::string out;
-  Convert("CP932", "UTF-8", utf8, out, "?");
+  Convert(false, utf8, out, "?");
   return out;
 }
 
 std::string ToUtf8(std::string_view cp932) {
   std::string out;
-  Convert("UTF-8", "CP932", cp932, out, "\xEF\xBF\xBD");
+  Convert(true, cp932, out, "\xEF\xBF\xBD");
   return out;
 }
 

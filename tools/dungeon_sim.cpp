@@ -24,7 +24,9 @@
 // `reached FLOOR level L beside B crowded C` (the floor it ended on, her level, and how many
 // starts of floors 1 and 2 had a foe awake beside her, and two or more), `state H` (the
 // hash of the logical state, records/state_hash.h) and `turns_per_s X`
-// (turns per CPU-second of the turn loop, so a busy machine does not lower it); --trace
+// (turns per CPU-second of the turn loop, so a busy machine does not lower it), then
+// `turn_cost_us U over N commands on their floor` (the CPU time of a command that stayed on
+// its floor: the turn engine and its log entry, without floor changes and saves); --trace
 // prints one line per turn before that, and "floor F left after T turns" when the heroine
 // leaves a floor ("ended after" for the floor the run ends on). Every floor leaves its
 // snapshot and log in a run folder, as the game's do; the run's files go with the run.
@@ -869,6 +871,11 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
   SPlayer& heroine = CharactersOf(game).GetPlayer();
   long long played = 0;
   long long sharedCells = 0;
+  // The turn cost: CPU time of the commands that stayed on their floor (the turn engine
+  // and the command's log entry), without the bot's choice, floor changes, saves and the
+  // run's end, which turns_per_s includes.
+  double onFloorSeconds = 0;
+  long long onFloorCommands = 0;
   auto play = [&](const SActionRecord& record) { run.Play(record); };
   for (; played < o.turns && !run.IsOver(); ++played) {
     SCommand command;
@@ -887,7 +894,13 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
         !game.items->IsFree(static_cast<uint16_t>(command.b)))
       item = " " + sjis::ToUtf8(game.items->GetFullName(game, static_cast<uint16_t>(command.b)));
     const int32_t turnsBefore = game.floorTurns;
+    const int floorsBefore = run.floorsLeft;
+    const double commandStart = ThreadCpuSeconds();
     PlayCommand(command, play, heroine);
+    if (run.floorsLeft == floorsBefore && !run.IsOver()) {
+      onFloorSeconds += ThreadCpuSeconds() - commandStart;
+      ++onFloorCommands;
+    }
     if (!o.script && command.kind == kItem && command.b != kNoneB && game.floorTurns == turnsBefore &&
         game.floor == floor && game.subFloor == subFloor)
       player->Refused(static_cast<uint16_t>(command.b));
@@ -952,6 +965,9 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
     std::printf("state %s\n", FormatStateHash(state).c_str());
   }
   std::printf("turns_per_s %.0f\n", seconds > 0 ? static_cast<double>(played) / seconds : 0.0);
+  std::printf("turn_cost_us %.2f over %lld commands on their floor\n",
+              onFloorCommands > 0 ? onFloorSeconds * 1e6 / static_cast<double>(onFloorCommands) : 0.0,
+              onFloorCommands);
   return o.record && !storage && run.package.empty() ? 1 : 0;
 }
 

@@ -59,7 +59,10 @@ std::string DropCarriageReturns(std::string_view text) {
 std::vector<std::vector<std::string>> ParseClipboardText(std::string_view text) {
   STableData block;
   ParseTableText(DropCarriageReturns(text), block);
-  return std::move(block.rows);
+  std::vector<std::vector<std::string>> rows;
+  rows.reserve(block.rows.size());
+  for (const STableData::Row& row : block.rows) rows.push_back(row.cells());
+  return rows;
 }
 
 bool CopyToClipboard(const SPageSet& set, int page, IClipboard& clipboard) {

@@ -1,6 +1,7 @@
 #include "editor/core/edit_history.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -239,4 +240,19 @@ int CEditHistory::GetCheckpointCopyCount(int page) const {
     if (std::find(copies.begin(), copies.end(), cp[page].get()) == copies.end())
       copies.push_back(cp[page].get());
   return static_cast<int>(copies.size());
+}
+
+int CEditHistory::GetOwnRowCount(const SDocument& doc, int page) const {
+  if (!ValidPage(page)) return 0;
+  std::set<const void*> live;
+  for (const STableData::Row& row : doc.document.tables[page].rows) live.insert(row.CellsIdentity());
+  std::set<const void*> own;
+  auto count = [&](const SPageState* copy) {
+    for (const STableData::Row& row : copy->table.rows)
+      if (row.CellsIdentity() != nullptr && !live.count(row.CellsIdentity())) own.insert(row.CellsIdentity());
+  };
+  for (const auto& cp : checkpoints_) count(cp[page].get());
+  for (const SEntry& entry : histories_[page])
+    if (entry.after) count(entry.after.get());
+  return static_cast<int>(own.size());
 }

@@ -3,8 +3,9 @@
 // up to the wanted point. A page keeps at most 100 operations; checkpoints hold the page as
 // it was before every 20th of them.
 //
-// Cost: checkpoints that hold the same page share one copy of it, so an opened document
-// costs one copy per page, not five. Costly operations (a replace-all, a sort, automatic
+// Cost: checkpoints that hold the same page share one copy of it, and a copy shares every
+// row an edit has not changed with the live page (editor/core/table_row.h), so an opened
+// document costs a row handle per row, not a second document. Costly operations (a replace-all, a sort, automatic
 // sizing, a large paste) would make every later undo replay them; so once the replay work
 // since the last kept copy reaches a budget, the history also keeps the page as it stood
 // after the operation, and an undo starts from the nearest such copy instead. Every copy
@@ -62,6 +63,10 @@ class CEditHistory {
   int GetKeptCopyCount(int page) const;
   // Distinct copies of the page the checkpoints hold (identical checkpoints share one).
   int GetCheckpointCopyCount(int page) const;
+  // Rows the history's copies of the page hold on their own: the rows the page's edits
+  // changed since the copies were taken. Every other row of a copy shares the live page's
+  // cells, so this is what the history costs beyond the document.
+  int GetOwnRowCount(const SDocument& doc, int page) const;
 
  private:
   struct SPageState {

@@ -264,14 +264,17 @@ int ReplaceInCellWhole(STableData& t, int column, int row, const std::string& se
 int ReplaceAll(STableData& t, const SEditOperation& op) {
   if (op.texts.size() < 2 || op.texts[0].empty()) return 0;
   int total = 0;
-  for (auto& row : t.rows) {
-    for (auto& cell : row) {
-      if (cell.empty()) continue;
-      std::string text = cell;
+  // The cells are read through a const row and only a changed cell is written, so the
+  // rows without a match stay shared with the edit history's copies.
+  for (STableData::Row& row : t.rows) {
+    const STableData::Row& cells = row;
+    for (size_t c = 0; c < cells.size(); ++c) {
+      if (cells[c].empty()) continue;
+      std::string text = cells[c];
       int count = ReplaceAllInText(text, op.texts[0], op.texts[1]);
       if (count == 0 || text.size() > STableData::kMaxCellBytes) continue;
       std::erase(text, '\r');
-      cell = std::move(text);
+      row[c] = std::move(text);
       total += count;
     }
   }

@@ -155,7 +155,8 @@ std::string BlockText(STableData& table, int anchorColumn, int anchorRow, int ex
     if (d != firstRow) out += "\r\n";
     int r = STableData::MapRow(static_cast<int>(d), perm);
     if (r < 0 || r >= table.GetRowCount()) continue;
-    STableData::Row& cells = table.rows[r];
+    // Only a cut makes the row its own; a copy reads the cells the history may share.
+    const STableData::Row& cells = table.rows[r];
     long long firstCol = 0, lastCol = static_cast<long long>(cells.size()) - 1;
     if (anchorColumn >= 0) {
       firstCol = anchorColumn;
@@ -166,7 +167,7 @@ std::string BlockText(STableData& table, int anchorColumn, int anchorRow, int ex
     for (long long c = firstCol; c <= lastCol; ++c) {
       if (c < static_cast<long long>(cells.size())) {
         out += QuoteCellText(cells[c]);
-        if (empty) cells[c].clear();
+        if (empty && !cells[c].empty()) table.rows[r][c].clear();
       }
       if (c != lastCol) out.push_back('\t');
     }

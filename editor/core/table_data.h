@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "editor/core/table_row.h"
+
 struct SDrawData;
 
 struct STableData {
-  using Row = std::vector<std::string>;
+  using Row = CTableRow;
 
   static constexpr int kMaxColumns = 256;       // column index 0..255
   static constexpr int kMaxRows = 10000;        // row index 0..9999

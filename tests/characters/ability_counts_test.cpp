@@ -160,4 +160,37 @@ TEST_F(AbilityCountsTest, TheKeptCostFollowsLearningForgettingAndTheTables) {
   expectCost(5, "the tables read again");
 }
 
+// The kept counts answer an ability the character lacks from one bit per present
+// position, positions taken modulo 64: two abilities 64 positions apart share a bit, and
+// neither may then be counted for the other; a character that learns another ability
+// loses the bits of the old one.
+TEST_F(AbilityCountsTest, AbilitiesSixtyFourPositionsApartAreCountedApart) {
+  // 80 character abilities, sk371 at position 0 up to sk450 at position 79, each stacking.
+  std::string rows = "QRPX2\n@\n@\n";
+  for (int id = 371; id <= 450; ++id) rows += "sk" + std::to_string(id) + "\tN\t0\t3\t50\t0\tt\n";
+  g.folder.Write("abilities.txt", rows);
+  ASSERT_EQ(g.abilities.ReadList(CSystemTextFolder::Path("abilities.txt"), CSystemTextFolder::Path("skill.txt")), 0);
+  constexpr uint16_t kLow = 381, kHigh = 445;  // positions 10 and 74
+  ASSERT_EQ(g.abilities.GetAbilityIndex(CAbilityControl::kCharacterTable, kLow) + 64,
+            g.abilities.GetAbilityIndex(CAbilityControl::kCharacterTable, kHigh));
+  SMonster& m = g.AddMonster(5, 10, 10);
+  m.abilities[0] = kHigh;
+  m.abilities[1] = kHigh;
+  EXPECT_EQ(m.CountAbilityUnsealed(kHigh), 2);
+  EXPECT_EQ(m.CountAbilityUnsealed(kLow), 0) << "a shared bit is no count";
+  m.abilities[0] = kLow;
+  m.abilities[1] = 0xFFFF;
+  EXPECT_EQ(m.CountAbilityUnsealed(kLow), 1);
+  EXPECT_EQ(m.CountAbilityUnsealed(kHigh), 0);
+  m.abilities[0] = kFire;
+  EXPECT_EQ(m.CountAbilityUnsealed(kLow), 0) << "the bit of a forgotten ability is gone";
+  EXPECT_EQ(m.CountAbilityUnsealed(kFire), 1);
+  const uint16_t movers[3] = {kLow, kHigh, kFire};
+  int counts[3] = {-1, -1, -1};
+  m.CountAbilitiesUnsealed(movers, counts, 3);
+  EXPECT_EQ(counts[0], 0);
+  EXPECT_EQ(counts[1], 0);
+  EXPECT_EQ(counts[2], 1);
+}
+
 }  // namespace ability_counts_test

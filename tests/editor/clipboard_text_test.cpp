@@ -69,7 +69,7 @@ TEST(ClipboardTextTest, TextFromAnotherProgramPastesWithoutCR) {
   ASSERT_TRUE(MakePasteOperation(clipboard, EditKind::Paste, op));
   SPageSet set;
   DispatchEdit(set, 2, op, nullptr);
-  EXPECT_EQ(set.tables[2].rows, (Rows{{"a", "b"}, {"c", "d\ne"}, {"f", "g"}}));
+  EXPECT_EQ(set.tables[2].rows, (std::vector<STableData::Row>{{"a", "b"}, {"c", "d\ne"}, {"f", "g"}}));
 }
 
 TEST(ClipboardTextTest, WholeRowsCopyEveryCellOfEachRow) {

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Rows = std::vector<std::vector<std::string>>;
+using TableRows = std::vector<STableData::Row>;
 constexpr int kPage = 4;
 
 class EditOperationTest : public ::testing::Test {
@@ -30,7 +30,7 @@ class EditOperationTest : public ::testing::Test {
     return DispatchEdit(set, kPage, op, nullptr);
   }
   // Monster rows: name, rate, start, end, bonus, lane.
-  void Monsters(const Rows& rows) { T().rows = rows; }
+  void Monsters(const TableRows& rows) { T().rows = rows; }
   std::string Cell(int column, int row) { return T().GetCell(column, row); }
 
   SPageSet set;
@@ -90,15 +90,15 @@ TEST_F(EditOperationTest, InsertAndDeleteColumnsInTheTable) {
   V().SetColumnWidth(2, 50, true);
   Select(1, 0, 1, 0);
   Apply(EditKind::InsertColumn);
-  EXPECT_EQ(T().rows, (Rows{{"a", "", "", "b", "c"}, {"d"}}));
+  EXPECT_EQ(T().rows, (TableRows{{"a", "", "", "b", "c"}, {"d"}}));
   EXPECT_EQ(V().GetColumnCaption(3), "B");
   EXPECT_EQ(V().columnWidths, (std::vector<int>{-1, -1, -1, -1, 50}));
   Apply(EditKind::DeleteColumn);
-  EXPECT_EQ(T().rows, (Rows{{"a", "b", "c"}, {"d"}}));
+  EXPECT_EQ(T().rows, (TableRows{{"a", "b", "c"}, {"d"}}));
   EXPECT_EQ(V().GetColumnCaption(1), "B");
   Select(-1, 0);
   Apply(EditKind::InsertColumn);
-  EXPECT_EQ(T().rows, (Rows{{"a", "b", "c"}, {"d"}})) << "whole rows selected: no column";
+  EXPECT_EQ(T().rows, (TableRows{{"a", "b", "c"}, {"d"}})) << "whole rows selected: no column";
 }
 
 TEST_F(EditOperationTest, InsertAndDeleteRowsKeepHeightsInStep) {
@@ -106,11 +106,11 @@ TEST_F(EditOperationTest, InsertAndDeleteRowsKeepHeightsInStep) {
   V().rowHeights = {10, 20, 30};
   Select(1, 1, 0, 1);
   Apply(EditKind::InsertRow);
-  EXPECT_EQ(T().rows, (Rows{{"a"}, {}, {}, {"b"}, {"c"}}));
+  EXPECT_EQ(T().rows, (TableRows{{"a"}, {}, {}, {"b"}, {"c"}}));
   EXPECT_EQ(V().rowHeights, (std::vector<int>{10, -1, -1, 20, 30}));
   Select(0, 0, 0, 2);
   Apply(EditKind::DeleteRow);
-  EXPECT_EQ(T().rows, (Rows{{"b"}, {"c"}}));
+  EXPECT_EQ(T().rows, (TableRows{{"b"}, {"c"}}));
   EXPECT_EQ(V().rowHeights, (std::vector<int>{20, 30}));
 }
 
@@ -118,7 +118,7 @@ TEST_F(EditOperationTest, CutInTableAndChart) {
   T().rows = {{"a", "b"}, {"c", "d"}};
   Select(1, 0, 0, 1);
   Apply(EditKind::Cut);
-  EXPECT_EQ(T().rows, (Rows{{"a", ""}, {"c", ""}}));
+  EXPECT_EQ(T().rows, (TableRows{{"a", ""}, {"c", ""}}));
 
   Monsters({{"m0", "5", "1", "4", "", "0"}, {"m1", "5", "2", "3", "", "0"}, {"m2", "5", "2", "2", "", "1"}});
   V().chartMode = true;
@@ -217,7 +217,7 @@ TEST_F(EditOperationTest, SortUnsortAndReplacements) {
   Apply(EditKind::Unsort);
   EXPECT_TRUE(V().sortOrder.empty());
   EXPECT_EQ(Apply(EditKind::ReplaceAll, {}, {"0", "00"}), 3);
-  EXPECT_EQ(T().rows, (Rows{{"100"}, {"8"}, {"10000"}}));
+  EXPECT_EQ(T().rows, (TableRows{{"100"}, {"8"}, {"10000"}}));
   // A replacement that would pass the cell limit is neither written nor counted.
   T().rows = {{std::string(40000, 'a')}};
   EXPECT_EQ(Apply(EditKind::ReplaceAll, {}, {"a", "aa"}), 0);
