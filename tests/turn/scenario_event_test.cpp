@@ -277,7 +277,9 @@ TEST(ScenarioEventTest, TheEventIsTheOneTheFloorsStartKeptNotWhatTheRecordsSayNo
     f.game->goalEvent = c.kept;
     EXPECT_EQ(f.consequences().PushScenarioEvent(*f.game), c.event < 0 ? 1 : 0) << c.name;
     ASSERT_EQ(f.consequences().GetStack().size(), c.event < 0 ? 0u : 1u) << c.name;
-    if (c.event >= 0) EXPECT_EQ(f.consequences().GetStack()[0].E, c.event) << c.name;
+    if (c.event >= 0) {
+      EXPECT_EQ(f.consequences().GetStack()[0].E, c.event) << c.name;
+    }
   }
 }
 
