@@ -14,7 +14,7 @@ constexpr int kPerPage = 10;
 }
 
 void CSceneMenu::OpenAdviceBook() {
-  PushState(54);
+  PushState(kMenuStateAdviceList);
   BuildAdviceList(false);
 }
 
@@ -61,7 +61,7 @@ void CSceneMenu::ShowAdvicePage(bool refresh) {
 
 bool CSceneMenu::OnAdviceState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (state_ == 54) {
+  if (state_ == kMenuStateAdviceList) {
     const int cursor = select.GetCursor();
     const int count = static_cast<int>(adviceEntries_.size());
     const int pages = (count + kPerPage - 1) / kPerPage;
@@ -69,7 +69,7 @@ bool CSceneMenu::OnAdviceState(uint32_t mask) {
       adviceLine_ = cursor;
       PlaySE(se::kConfirm);
       if (cursor + kPerPage * advicePage_ < count) {
-        PushState(55);
+        PushState(kMenuStateAdvicePage);
         ShowAdvicePage(false);
       }
       return true;

@@ -25,8 +25,6 @@ using namespace OrlendGameBase;
 namespace {
 
 constexpr int kPageLines = 10;
-constexpr int kResultState = 142;
-constexpr int kReplayScoreState = 173;
 constexpr int kItemIcons = 10;
 
 std::string UpToFirstDot(const std::string& name) { return name.substr(0, name.find('.')); }
@@ -48,23 +46,25 @@ SRecordNames NamesOf(SGameResource& game) {
 }  // namespace
 
 void CSceneMenu::AddRankingMenus(SMenuTables& t) {
-  t.openers[kMenuResult] = &CSceneMenu::OpenResultScreen;
-  for (int s : {139, 140, 141, 142, 146, 147, 173}) t.handlers[s] = &CSceneMenu::OnRankingState;
+  t.openers[kMenuKindResult] = &CSceneMenu::OpenResultScreen;
+  for (int s : {kMenuStateRankingFiles, kMenuStateRankingList, kMenuStateRankingRecord, kMenuStateRunResult,
+                kMenuStateProtectEntryQuestion, kMenuStateDeleteEntryQuestion, kMenuStateReplayScore})
+    t.handlers[s] = &CSceneMenu::OnRankingState;
   // The keep-the-replay question is one of the common choice windows.
-  t.handlers[144] = &CSceneMenu::OnChoiceState;
-  t.choices[144] = &CSceneMenu::ConfirmKeepReplay;
+  t.handlers[kMenuStateKeepReplayQuestion] = &CSceneMenu::OnChoiceState;
+  t.choices[kMenuStateKeepReplayQuestion] = &CSceneMenu::ConfirmKeepReplay;
 }
 
 // ------------------------------------------------------------------ opening
 
 void CSceneMenu::OpenResultScreen(int /*kind*/) {
-  PushState(kResultState);
+  PushState(kMenuStateRunResult);
   BuildRecordView(-1);
 }
 
 void CSceneMenu::OpenRankings() {
   orderPage_ = 0;
-  PushState(139);
+  PushState(kMenuStateRankingFiles);
   BuildRankingFileList(-1);
 }
 
@@ -134,15 +134,15 @@ void CSceneMenu::BuildRecordView(int page) {
   if (page == -1) {
     // The record of an entry chosen in the list is already in hand; the result screen and
     // the replay's score show the run's own entry.
-    if (state_ != 141) {
+    if (state_ != kMenuStateRankingRecord) {
       host_.GetRankingBook().GetRunEntry(game_, shownEntry_);
-      shownPosition_ = state_ == kResultState ? game_.flag.lastRankingPosition : -1;
+      shownPosition_ = state_ == kMenuStateRunResult ? game_.flag.lastRankingPosition : -1;
     }
     recordPages_ = BuildRecordPages(shownEntry_, NamesOf(game_));
     page = 0;
   }
   recordPage_ = page;
-  const std::string text = ComposeRecordText(shownEntry_, shownPosition_, state_ != kReplayScoreState, page,
+  const std::string text = ComposeRecordText(shownEntry_, shownPosition_, state_ != kMenuStateReplayScore, page,
                                              recordPages_, NamesOf(game_));
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 8, true, text, 288, 12, -1, true);
@@ -167,7 +167,7 @@ void CSceneMenu::BuildRecordView(int page) {
 void CSceneMenu::EndResultScreen() {
   game_.fadeOutRequest = 32;
   game_.RequestReturnToCamp();
-  PushState(0);
+  PushState(kMenuStateNone);
   game_.ClearPortraits();
 }
 
@@ -183,7 +183,7 @@ void CSceneMenu::ConfirmKeepReplay(int cursor) {
   const std::string text = kept ? "replay\\" + name + SJ("に\n保存しました。") : SJ("ファイルが保存できませんでした。");
   CloseTopWindow();
   CloseTopWindow();
-  PushState(145);
+  PushState(kMenuStateReplayKeptNotice);
   SelectWindowOf(game_).CreateWindow(48, 100, true, text, -1, -1, -1, true);
   RedrawWindows();
 }
@@ -229,12 +229,12 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
   };
 
   switch (state_) {
-    case 139: {
+    case kMenuStateRankingFiles: {
       if (listConfirm()) {
         orderLine_ = select.GetCursor();
         const size_t index = static_cast<size_t>(orderPage_ * kPageLines + orderLine_);
         if (index < fileList_.size()) {
-          PushState(140);
+          PushState(kMenuStateRankingList);
           BuildRankingList(fileList_[index]);
         }
         return true;
@@ -256,7 +256,7 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
       }
       return false;
     }
-    case 140: {
+    case kMenuStateRankingList: {
       if (listConfirm()) {
         boxLine_ = select.GetCursor();
         const int index = boxPage_ * kPageLines + boxLine_;
@@ -265,7 +265,7 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
         const size_t file = static_cast<size_t>(orderPage_ * kPageLines + orderLine_);
         if (file < fileList_.size()) {
           shownEntry_.DungeonName = UpToFirstDot(fileList_[file]);
-          PushState(141);
+          PushState(kMenuStateRankingRecord);
           BuildRecordView(-1);
         }
         return true;
@@ -286,15 +286,15 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
       }
       return false;
     }
-    case 141:
-    case kReplayScoreState: {
+    case kMenuStateRankingRecord:
+    case kMenuStateReplayScore: {
       if (mask & kConfirm) {
         PlaySE(se::kConfirm);
-        if (state_ == kReplayScoreState) {
+        if (state_ == kMenuStateReplayScore) {
           back();
           return true;
         }
-        PushState(146);
+        PushState(kMenuStateProtectEntryQuestion);
         select.CreateWindow(32, 128, false,
                             (shownEntry_.Protected ? SJ("保護を解除\n") : SJ("保護する(更新されても消されません)\n")) +
                                 SJ("削除する"),
@@ -310,12 +310,12 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
       }
       return true;
     }
-    case kResultState: {
+    case kMenuStateRunResult: {
       if (!mask) return true;
       if (mask & kDirections) return TurnRecordPage(mask, true);
       PlaySE(se::kConfirm);
       if (GetGlobalConfig().askReplaySave) {
-        PushState(144);
+        PushState(kMenuStateKeepReplayQuestion);
         select.CreateWindow(144, 128, true, SJ("今回のリプレイデータを\n保存しますか？"), -1, -1, -1, true);
         select.CreateYesNo(144, 172, false, 0);
         RedrawWindows();
@@ -324,7 +324,7 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
       EndResultScreen();
       return true;
     }
-    case 146: {
+    case kMenuStateProtectEntryQuestion: {
       if (listConfirm()) {
         const int index = boxPage_ * kPageLines + boxLine_;
         if (select.GetCursor() == 0) {
@@ -335,7 +335,7 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
           BuildRankingList("");
           return true;
         }
-        PushState(147);
+        PushState(kMenuStateDeleteEntryQuestion);
         select.CreateWindow(24, 100, true, SJ("この記録を削除してもよろしいですか？"), -1, -1, -1, true);
         select.CreateYesNo(24, 127, false, 0);
         RedrawWindows();
@@ -348,7 +348,7 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
       }
       return false;
     }
-    case 147: {
+    case kMenuStateDeleteEntryQuestion: {
       if (listConfirm()) {
         if (select.GetCursor() != 0) {
           back();
@@ -367,7 +367,7 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
         for (int i = 0; i < 3; ++i) CloseTopLevel();
         const size_t file = static_cast<size_t>(orderPage_ * kPageLines + orderLine_);
         if (index < book.GetCount() && file < fileList_.size()) {
-          PushState(140);
+          PushState(kMenuStateRankingList);
           BuildRankingList(fileList_[file]);
         }
         return true;

@@ -47,19 +47,20 @@ enum ETitleItem {
 
 const char* HeadingOf(int state) {
   switch (state) {
-    case 150: return "ロードするデータを選んでください";
-    case 153: return "名前を変更するデータを選んでください";
-    case 155: return "コピーするデータを選んでください";
-    case 157: return "削除するデータを選んでください";
-    case 164: return "リプレイを再生するデータを選んでください";
-    case 166: return "リプレイを作成するデータを選んでください";
+    case kMenuStateLoadList: return "ロードするデータを選んでください";
+    case kMenuStateRenameList: return "名前を変更するデータを選んでください";
+    case kMenuStateCopyList: return "コピーするデータを選んでください";
+    case kMenuStateDeleteList: return "削除するデータを選んでください";
+    case kMenuStateReplaySaveList: return "リプレイを再生するデータを選んでください";
+    case kMenuStateReplayPackageList: return "リプレイを作成するデータを選んでください";
     default: return "使用するデータを選んでください";
   }
 }
 
 bool IsSaveListState(int state) {
-  return state == 150 || state == 153 || state == 155 || state == 157 || state == 164 || state == 166 ||
-         state == 171;
+  return state == kMenuStateLoadList || state == kMenuStateRenameList || state == kMenuStateCopyList ||
+         state == kMenuStateDeleteList || state == kMenuStateReplaySaveList || state == kMenuStateReplayPackageList ||
+         state == kMenuStateEditSaveList;
 }
 
 // The CP932 names of the regular files (or, with folders set, the folders) in a folder.
@@ -86,15 +87,19 @@ bool IsDecimal(const std::string& s) {
 // ------------------------------------------------------------------ building
 
 void CSceneMenu::AddTitleMenus(SMenuTables& t) {
-  t.openers[kMenuTitle] = &CSceneMenu::OpenTitleMenu;
-  for (int s : {149, 150, 151, 152, 153, 155, 156, 157, 158, 159, 160, 161, 163, 164, 165, 166, 168, 170, 171})
+  t.openers[kMenuKindTitle] = &CSceneMenu::OpenTitleMenu;
+  for (int s : {kMenuStateTitleMenu, kMenuStateLoadList, kMenuStateContinueOrGiveUp, kMenuStateGiveUpRunQuestion,
+                kMenuStateRenameList, kMenuStateCopyList, kMenuStateCopiedNotice, kMenuStateDeleteList,
+                kMenuStateDeleteQuestion, kMenuStateDeletedNotice, kMenuStateNewDataDifficulty, kMenuStateNameNotice,
+                kMenuStateReplayMenu, kMenuStateReplaySaveList, kMenuStateReplayFileList, kMenuStateReplayPackageList,
+                kMenuStatePendingReplayList, kMenuStateEditSlotList, kMenuStateEditSaveList})
     t.handlers[s] = &CSceneMenu::OnTitleMenuState;
 }
 
 void CSceneMenu::OpenTitleMenu(int /*kind*/) {
   titleBackground_ = true;
   BuildTitleMenu();
-  PushState(149);
+  PushState(kMenuStateTitleMenu);
 }
 
 void CSceneMenu::BuildTitleMenu() {
@@ -163,7 +168,7 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
       // A header that cannot be read keeps its place in the list, so every entry after it
       // is still the save it shows, and choosing it says the file cannot be read.
       game_.InitNewGame();
-      if (state_ == 164) text += "#n";
+      if (state_ == kMenuStateReplaySaveList) text += "#n";
       char line[160];
       std::snprintf(line, sizeof line, SJ("　No.%2d  %8s").c_str(), slot, name.c_str());
       text += line;
@@ -173,7 +178,7 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
       continue;
     }
     const bool running = !game_.dungeonName.empty();
-    if (state_ == 164 && !running) text += "#n";
+    if (state_ == kMenuStateReplaySaveList && !running) text += "#n";
     char line[160];
     std::snprintf(line, sizeof line, SJ("　No.%2d  %8s %4d回目").c_str(), slot, name.c_str(), game_.replayCounter);
     text += line;
@@ -194,7 +199,7 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
   }
   game_.InitNewGame();
   if (shown == 0) {
-    PushState(0);
+    PushState(kMenuStateNone);
     return;
   }
   if (boxLine_ >= shown) boxLine_ = shown - 1;
@@ -226,9 +231,9 @@ void CSceneMenu::ShowDifficultyMenu(bool refresh) {
 }
 
 void CSceneMenu::StartNameEntry() {
-  PushState(162);
+  PushState(kMenuStatePlayerNameEntry);
   OpenTextEntry();
-  PushState(161);
+  PushState(kMenuStateNameNotice);
   SelectWindowOf(game_).CreateWindow(-1, -1, true, SJ("ファイル名を入力してください"), -1, -1, -1, true);
   RedrawWindows();
 }
@@ -304,15 +309,33 @@ void CSceneMenu::LeaveList() {
 bool CSceneMenu::TitleConfirm(int cursor) {
   CSelectWindow& select = SelectWindowOf(game_);
   switch (state_) {
-    case 149: {
+    case kMenuStateTitleMenu: {
       const int item = saveSlots_.empty() ? cursor + 4 : cursor;
       switch (item) {
-        case kContinue: PushState(150); BuildSaveSlotList(false); break;
-        case kRename: PushState(153); BuildSaveSlotList(false); break;
-        case kCopy: PushState(155); BuildSaveSlotList(false); break;
-        case kReplay: PushState(163); ShowReplayMenu(); break;
-        case kDelete: PushState(157); BuildSaveSlotList(false); break;
-        case kNewData: PushState(160); ShowDifficultyMenu(false); break;
+        case kContinue:
+          PushState(kMenuStateLoadList);
+          BuildSaveSlotList(false);
+          break;
+        case kRename:
+          PushState(kMenuStateRenameList);
+          BuildSaveSlotList(false);
+          break;
+        case kCopy:
+          PushState(kMenuStateCopyList);
+          BuildSaveSlotList(false);
+          break;
+        case kReplay:
+          PushState(kMenuStateReplayMenu);
+          ShowReplayMenu();
+          break;
+        case kDelete:
+          PushState(kMenuStateDeleteList);
+          BuildSaveSlotList(false);
+          break;
+        case kNewData:
+          PushState(kMenuStateNewDataDifficulty);
+          ShowDifficultyMenu(false);
+          break;
         case kRanking: OpenRankings(); break;
         case kEditDungeon: OpenEditDungeons(); break;
         case kQuit: GetSceneControl()->ExitScene(); break;
@@ -320,7 +343,7 @@ bool CSceneMenu::TitleConfirm(int cursor) {
       }
       return true;
     }
-    case 150: {
+    case kMenuStateLoadList: {
       boxLine_ = cursor;
       if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0 ||
           host_.LoadSaveHeader(game_, game_.saveSlot, game_.playerName, false) != 0) {
@@ -330,41 +353,41 @@ bool CSceneMenu::TitleConfirm(int cursor) {
       if (!game_.dungeonName.empty() && game_.floor > 0) {
         select.CreateWindow(-1, -1, true, SJ("ダンジョンの続きから\n冒険を諦めて拠点に戻る"), -1, -1, 0, true);
         select.SetTopWindowIndent(8);
-        PushState(151);
+        PushState(kMenuStateContinueOrGiveUp);
         RedrawWindows();
         return true;
       }
       game_.dungeonName.clear();
-      PushState(0);
+      PushState(kMenuStateNone);
       return true;
     }
-    case 151:
+    case kMenuStateContinueOrGiveUp:
       if (cursor == 0) {
-        PushState(0);
+        PushState(kMenuStateNone);
       } else {
         select.CreateWindow(32, 64, true,
                             SJ("拠点に戻ると倒された扱いとなり\n持ち物やお金はなくなりますが\nよろしいですか？"), -1, -1,
                             -1, true);
         select.CreateYesNo(32, 128, false, 0);
-        PushState(152);
+        PushState(kMenuStateGiveUpRunQuestion);
         RedrawWindows();
       }
       return true;
-    case 152:
+    case kMenuStateGiveUpRunQuestion:
       if (cursor == 0) {
         GetSceneControl()->GetFactory()->SetParam(1);
-        PushState(0);
+        PushState(kMenuStateNone);
       } else {
         CloseTopLevel();
         PopState();
       }
       return true;
-    case 153:
+    case kMenuStateRenameList:
       boxLine_ = cursor;
-      PushState(154);
+      PushState(kMenuStateRenameEntry);
       OpenTextEntry();
       return true;
-    case 157: {
+    case kMenuStateDeleteList: {
       boxLine_ = cursor;
       if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
         ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
@@ -376,11 +399,11 @@ bool CSceneMenu::TitleConfirm(int cursor) {
                           false);
       select.CreateYesNo(64, 114, false, 0);
       game_.InitNewGame();
-      PushState(158);
+      PushState(kMenuStateDeleteQuestion);
       RedrawWindows();
       return true;
     }
-    case 158:
+    case kMenuStateDeleteQuestion:
       if (cursor == 0) {
         if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
           ShowErrorBox(SJ("ファイルが削除できませんでした。"));
@@ -388,38 +411,50 @@ bool CSceneMenu::TitleConfirm(int cursor) {
         }
         DeleteRunFolder(game_.saveSlot);
         DeleteSaveFiles(host_.GetSaveBodyPath(game_));
-        ShowNotice(SJ("ファイルを削除しました。"), 159);
+        ShowNotice(SJ("ファイルを削除しました。"), kMenuStateDeletedNotice);
       } else {
         CloseTopLevel();
         PopState();
       }
       return true;
-    case 160:
+    case kMenuStateNewDataDifficulty:
       chosenDifficulty_ = cursor;
       StartNameEntry();
       return true;
-    case 155:
+    case kMenuStateCopyList:
       boxLine_ = cursor;
       CopySaveData();
       return true;
-    case 163:
+    case kMenuStateReplayMenu:
       switch (cursor) {
-        case 0: PushState(164); BuildSaveSlotList(false); break;
-        case 1: PushState(165); BuildReplayFileList(false); break;
-        case 2: PushState(166); BuildSaveSlotList(false); break;
-        default: PushState(168); BuildPendingReplayList(); break;
+        case 0:
+          PushState(kMenuStateReplaySaveList);
+          BuildSaveSlotList(false);
+          break;
+        case 1:
+          PushState(kMenuStateReplayFileList);
+          BuildReplayFileList(false);
+          break;
+        case 2:
+          PushState(kMenuStateReplayPackageList);
+          BuildSaveSlotList(false);
+          break;
+        default:
+          PushState(kMenuStatePendingReplayList);
+          BuildPendingReplayList();
+          break;
       }
       return true;
-    case 164:
+    case kMenuStateReplaySaveList:
       boxLine_ = cursor;
       if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
         ShowErrorBox(SJ("データが読み込めませんでした"));
         return true;
       }
       game_.playMode = SGameResource::kPlayModeReplay;
-      PushState(0);
+      PushState(kMenuStateNone);
       return true;
-    case 165: {
+    case kMenuStateReplayFileList: {
       boxLine_ = cursor;
       const size_t index = static_cast<size_t>(boxPage_ * 10 + boxLine_);
       if (index >= fileList_.size()) return true;
@@ -427,36 +462,36 @@ bool CSceneMenu::TitleConfirm(int cursor) {
         ShowErrorBox(SJ("リプレイファイルが読み込めませんでした。"));
         return true;
       }
-      PushState(0);
+      PushState(kMenuStateNone);
       return true;
     }
-    case 166:
+    case kMenuStateReplayPackageList:
       boxLine_ = cursor;
       MakeReplayFromSave();
       return true;
-    case 170:
+    case kMenuStateEditSlotList:
       if (CheckEditSlot(cursor) == 0) {
         // The title scene loads the slot and continues its run.
         GetSceneControl()->GetFactory()->SetParam(10);
-        PushState(0);
+        PushState(kMenuStateNone);
         return true;
       }
       editSlot_ = cursor;
-      PushState(171);
+      PushState(kMenuStateEditSaveList);
       BuildSaveSlotList(false);
       return true;
-    case 171:
+    case kMenuStateEditSaveList:
       boxLine_ = cursor;
       CopyIntoEditSlot();
       return true;
-    case 168: {
+    case kMenuStatePendingReplayList: {
       const size_t index = static_cast<size_t>(cursor);
       if (index >= fileList_.size()) return true;
       if (game_.records->KeepReplay(fileList_[index]) != 0) {
         ShowErrorBox(SJ("リプレイファイルが保存できませんでした"));
         return true;
       }
-      ShowNotice("replay\\" + fileList_[index] + SJ("\nに保存しました。"), 169);
+      ShowNotice("replay\\" + fileList_[index] + SJ("\nに保存しました。"), kMenuStatePendingReplayKeptNotice);
       return true;
     }
     default:
@@ -467,20 +502,20 @@ bool CSceneMenu::TitleConfirm(int cursor) {
 bool CSceneMenu::OnTitleMenuState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   // Notices closed by any button.
-  if (state_ == 156 || state_ == 159) {
+  if (state_ == kMenuStateCopiedNotice || state_ == kMenuStateDeletedNotice) {
     if (!mask) return true;
     game_.InitNewGame();
-    PushState(0);
+    PushState(kMenuStateNone);
     return true;
   }
-  if (state_ == 161) {
+  if (state_ == kMenuStateNameNotice) {
     if (!mask) return true;
     CloseTopWindow();
     PopState();
     return true;
   }
-  if (state_ == 163 && TakeDroppedReplay()) return true;
-  if (state_ == 165 && (mask & (kLeft | kRight)) && !fileList_.empty()) {
+  if (state_ == kMenuStateReplayMenu && TakeDroppedReplay()) return true;
+  if (state_ == kMenuStateReplayFileList && (mask & (kLeft | kRight)) && !fileList_.empty()) {
     const int pages = (static_cast<int>(fileList_.size()) + 9) / 10;
     const int page = (mask & kLeft) ? (boxPage_ + pages - 1) % pages : (boxPage_ + 1) % pages;
     if (page != boxPage_) {
@@ -491,7 +526,7 @@ bool CSceneMenu::OnTitleMenuState(uint32_t mask) {
     }
     return true;
   }
-  if (state_ == 160 && select.GetCursor() != boxLine_ && select.GetCursor() >= 0) {
+  if (state_ == kMenuStateNewDataDifficulty && select.GetCursor() != boxLine_ && select.GetCursor() >= 0) {
     boxLine_ = select.GetCursor();
     ShowDifficultyMenu(true);
   }
@@ -518,7 +553,7 @@ bool CSceneMenu::OnTitleMenuState(uint32_t mask) {
     return TitleConfirm(cursor);
   }
   if (mask & kCancel) {
-    if (state_ == 149) return true;
+    if (state_ == kMenuStateTitleMenu) return true;
     PlaySE(se::kCancel);
     LeaveList();
     return true;
@@ -553,7 +588,7 @@ void CSceneMenu::CopySaveData() {
   const int saved = game_.Save();
   game_.InitNewGame();
   if (saved != 0) return;  // the failure has shown itself
-  ShowNotice(SJ("ファイルをコピーしました。"), 156);
+  ShowNotice(SJ("ファイルをコピーしました。"), kMenuStateCopiedNotice);
 }
 
 void CSceneMenu::ShowReplayMenu() {
@@ -646,7 +681,7 @@ void CSceneMenu::MakeReplayFromSave() {
   const std::string text = "temp\\" + host_.GetReplayFileName(game_, false) + SJ("\nに作成しました。");
   game_.InitNewGame();
   CloseTopLevel();
-  PushState(167);
+  PushState(kMenuStateReplayMadeNotice);
   SelectWindowOf(game_).CreateWindow(48, 100, true, text, -1, -1, -1, true);
   RedrawWindows();
 }
@@ -664,7 +699,7 @@ bool CSceneMenu::TakeDroppedReplay() {
     ShowErrorBox(SJ("リプレイファイルが読み込めませんでした"));
     return true;
   }
-  PushState(0);
+  PushState(kMenuStateNone);
   return true;
 }
 
@@ -726,14 +761,14 @@ void CSceneMenu::OpenEditDungeons() {
   if (slots.empty()) {
     // No slot holds a run to resume: the first one takes the new run.
     editSlot_ = 0;
-    PushState(171);
+    PushState(kMenuStateEditSaveList);
     BuildSaveSlotList(false);
     return;
   }
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateTwoLineList(-1, -1, true, slots, 280, -1, 0);
   select.SetTopWindowIndent(8);
-  PushState(170);
+  PushState(kMenuStateEditSlotList);
   RedrawWindows();
 }
 
@@ -762,6 +797,6 @@ void CSceneMenu::CopyIntoEditSlot() {
   dungeonHeaders_.clear();
   dungeonCursor_ = 0;
   dungeonPage_ = 0;
-  PushState(102);
+  PushState(kMenuStateDungeonList);
   BuildDungeonList(false);
 }

@@ -1,11 +1,12 @@
 // The menu scene (scene 5): every menu, shop, storage and title screen runs here, called
 // on top of the title, camp or dungeon scene. The caller hands it a MenuKind through the
-// scene factory's parameter; the construction turns the kind into a first menu state and
+// scene factory's parameter (turn/menu_kinds.h); the construction turns the kind into a
+// first menu state (scenes/menu_states.h names them) and
 // opens that state's windows. From then on the scene is a state machine: each frame the
 // handler of the current state (looked up in one table) gets the buttons; handlers push
 // and pop states, open and close windows of the select window stack and leave their
 // answers in the game state or the scene host. The scene returns to its caller at the
-// first frame whose state is 0, 80 or outside 1..173.
+// first frame whose state is kMenuStateNone, kMenuStateEnd or beyond kMenuStateLast.
 //
 // The menu families live in their own files and add their MenuKinds, state handlers,
 // choice-window actions and overlays to the scene's tables (SMenuTables) from there:
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "platform/plane.h"
+#include "scenes/menu_states.h"
 #include "scenes/scene_ranking.h"
 #include "scenes/text_entry.h"
 #include "shell/blt_support.h"
@@ -46,16 +48,6 @@ class ISceneHost;
 
 class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSupport {
  public:
-  // MenuKinds built here.
-  static constexpr int kMenuTitle = -2;
-  static constexpr int kMenuTitleYesNo = -4;
-  static constexpr int kMenuCommand = 0;
-  static constexpr int kMenuStairs = 1;
-  static constexpr int kMenuQuestion = 3;
-  static constexpr int kMenuReplayFloor = 20;
-  static constexpr int kMenuMessageHistory = 100;
-  static constexpr int kMenuRetry = 8;
-
   // Menu buttons as the handlers read them.
   static constexpr uint32_t kConfirm = 0x1 | 0x8;
   static constexpr uint32_t kCancel = 0x2 | 0x4;
@@ -257,7 +249,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ShowItemList(uint16_t pot, bool drawNow, bool labelOnly);
   // The underfoot page with its command window, or the note that nothing lies there.
   void ShowUnderfootList();
-  // The chooser of a second item (states 7, 47, 75): header, tag and list.
+  // The chooser of a second item, of a composition material or of the ability a scroll
+  // removes: header, tag and list.
   void ShowItemChooser(bool drawNow, const std::string& caption, int start);
   // Header and contents of the opened pot.
   void ShowPotContents();
@@ -296,7 +289,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::string FormatItemRow(const SItem& record, bool greyShopGoods, bool forceGrey) const;
   std::string FormatItemRowAt(uint16_t index, bool greyShopGoods, bool forceGrey) const;
   std::string DescribeUnderfoot() const;
-  // The bag list of a sale (states 73 and 123).
+  // The bag list of a sale (kMenuStateShopSellList, kMenuStateResidentSellList).
   void OpenSellList(bool keep);
   // The description of `DescribedItem` (0xFFFF: the trap or spell circle underfoot).
   void ShowItemDescription(bool drawNow);
@@ -354,16 +347,18 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   const std::vector<int>& GetCommandCodes() const { return commandCodes_; }
   uint16_t GetChosenItem() const { return chosenItem_; }
   // The item command window for the item at the list position, or the window of the
-  // marked rows; the line under the cursor carried out (states 4 and 11).
+  // marked rows; the line under the cursor carried out (kMenuStateItemCommand and
+  // kMenuStateUnderfootList).
   void OpenItemCommandMenu();
   void OpenBulkCommandMenu();
   void ExecuteItemCommand(int cursor);
-  // Questions before discarding or absorbing and what "はい" does (states 8 and 9).
+  // Questions before discarding or absorbing and what "はい" does (kMenuStateDiscardQuestion
+  // and kMenuStateAbsorbQuestion).
   void ConfirmDiscard(bool absorb);
   void ExecuteDiscard(bool absorb);
-  // The second item chosen in the chooser of state 7.
+  // The second item chosen in kMenuStateSecondItemChooser.
   void ExecuteSecondItemChoice(int line);
-  // The stairs menu of state 12: the top level closes first; no stairs ends the menu.
+  // The stairs menu (kMenuStateStairsMenu): the top level closes first; no stairs ends the menu.
   void OpenStairsMenu(bool fromCommandMenu);
   // Rebuilds the command window (and its question) after the windows were re-rendered.
   void ReopenItemCommandMenu();
@@ -375,7 +370,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ShowItemSupportWindow(uint16_t item, bool drawNow);
   // Attack (or defence) of the equipped weapon (or shield) above that of the item.
   void ShowEquipmentComparison(uint16_t item);
-  // The ability-removal scroll: its list (state 75) and its two questions (76, 77).
+  // The ability-removal scroll: its list (kMenuStateAbilityRemovalChoice) and its two
+  // questions (kMenuStateAbilityRemovalQuestion, kMenuStateScrollCancelQuestion).
   void ShowAbilityChoice();
   void ConfirmAbilityRemoval();
   void ConfirmScrollCancel();
@@ -468,11 +464,12 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
  public:
   // Entry points the other families open these menus by (each pushes its first state).
   void OpenSkillMenu(bool keep);          // the special-skill menu of the player character
-  void OpenLearnedSkills();               // the learned skills of the records menu (56)
-  void OpenPartyList();                   // the party list (15)
-  void OpenCatalogueCategories(int state);  // 24 dictionary, 26 this run, 28 history
-  void OpenMonsterDictionary();           // 33
-  void OpenAdviceBook();                  // 54
+  void OpenLearnedSkills();               // the learned skills of the records menu
+  void OpenPartyList();                   // the party list
+  // The dictionary's, this run's or the composition history's categories.
+  void OpenCatalogueCategories(int state);
+  void OpenMonsterDictionary();
+  void OpenAdviceBook();
   // Inspection.
   const std::vector<int>& GetSkillEntries() const { return skillEntries_; }
   int GetSkillLine() const { return skillLine_; }
@@ -523,17 +520,18 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::string CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const;
   void ConfirmItemListSort(int cursor);
   void ConfirmHistorySort(int cursor);
-  // The rewrite question for the kind (state 37, or the notice of state 49), its answer.
+  // The rewrite question for the kind (kMenuStateRewriteQuestion, or the notice of
+  // kMenuStateCompositionNotice), its answer.
   void AskRewrite(uint16_t kind);
   void ConfirmRewrite(int cursor);
   // Party and ally screens (menu_info_party.cpp).
   bool OnPartyState(uint32_t mask);
   void BuildPartyList(bool refresh);
   void ShowMemberMenu(int slot);
-  // The character panel (state 14) of an ally's slot, or of the heroine for -1.
+  // The character panel (kMenuStateCharacterPanel) of an ally's slot, or of the heroine for -1.
   void ShowCharacterPanel(int slot);
   void ShowTacticList(int tactic, bool refresh);
-  // The status view (state 19, and 30 and 31 for a soul of the catalogues) of the
+  // The status view (kMenuStateStatusView, and the soul status views of the catalogues) of the
   // character StatusSubject names; `refresh` keeps its page.
   void ShowAllyStatus(bool refresh);
   SCharacter* StatusSubject(SMonster& scratch, bool& catalogue);
@@ -541,7 +539,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // in `scratch`; null when it holds no monster.
   SCharacter* CharacterOfItem(const SItem& item, SMonster& scratch);
   std::string CharacterName(const SCharacter& c) const;
-  // The short status beside the item lists (the party member in state 15).
+  // The short status beside the item lists (the party member in the party list).
   std::string HeartAllyText(uint16_t item);
   // Ability labels: one glyph on its tile, dull when the ability does nothing now; with
   // icons its category icon, weight and skill mark beside it.
@@ -572,8 +570,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
 
   // ------------------------------------------------ camp family (menu_camp.cpp)
  public:
-  static constexpr int kMenuCamp = -1;
-  static constexpr int kMenuCampYesNo = -3;
   const std::vector<std::string>& GetDungeonNames() const { return dungeonNames_; }
   int GetDungeonCursor() const { return dungeonCursor_; }
   int GetDungeonPage() const { return dungeonPage_; }
@@ -621,7 +617,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
 
   // ------------------------------------------------ ranking family (menu_ranking.cpp)
  public:
-  static constexpr int kMenuResult = 7;
   int GetRecordPage() const { return recordPage_; }
   int GetRecordPageCount() const { return static_cast<int>(recordPages_.size()) + 1; }
   const std::vector<std::string>& GetFileList() const { return fileList_; }
@@ -645,7 +640,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
 
   SGameResource& game_;
   ISceneHost& host_;
-  int state_ = 0;
+  int state_ = kMenuStateNone;
   std::deque<int> stack_;
   bool titleBackground_ = false;
   bool campBackground_ = false;
