@@ -295,6 +295,16 @@ std::string CSceneMenu::DescribeEntryRules(const SDungeonHeaderData& header, boo
   return entry::DescribeEntryRules(header, context);
 }
 
+void CSceneMenu::OpenDungeonList() {
+  markedRows_.clear();
+  dungeonNames_.clear();
+  dungeonHeaders_.clear();
+  dungeonCursor_ = 0;
+  dungeonPage_ = 0;
+  PushState(kMenuStateDungeonList);
+  BuildDungeonList(false);
+}
+
 void CSceneMenu::BuildDungeonList(bool descriptionOnly) {
   if (dungeonHeaders_.empty()) LoadDungeonHeaders();
   CSelectWindow& select = SelectWindowOf(game_);

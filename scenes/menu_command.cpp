@@ -64,7 +64,7 @@ void CSceneMenu::AddCommandMenus(SMenuTables& t) {
                 kMenuStateAbilityRemovalChoice,
                 kMenuStateAbilityRemovalQuestion,
                 kMenuStateScrollCancelQuestion,
-                kMenuStateSkillCommand,
+                kMenuStateSkillMenu,
                 kMenuStateKeeperStorageSaleQuestion,
                 kMenuStateKeeperBagSaleQuestion,
                 kMenuStateTrainingDungeonChoice,
@@ -95,7 +95,7 @@ void CSceneMenu::AddCommandMenus(SMenuTables& t) {
   t.choices[kMenuStateRecruitQuestion] = &CSceneMenu::ConfirmYesNo;
   t.choices[kMenuStateTwoLineChoice] = &CSceneMenu::ConfirmTwoLine;
   t.choices[kMenuStateAllyTalk] = &CSceneMenu::ConfirmAllyTalk;
-  t.choices[kMenuStateSkillCommand] = &CSceneMenu::ConfirmSkillCommand;
+  t.choices[kMenuStateSkillMenu] = &CSceneMenu::ConfirmSkillCommand;
   t.choices[kMenuStateRetryMenu] = &CSceneMenu::ConfirmRetry;
 
   t.overlays.push_back(&CSceneMenu::DrawDigitCursor);
@@ -259,7 +259,7 @@ void CSceneMenu::OpenSkillCommandWindow() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(88, 24, true, text, -1, -1, 0, true);
   select.SetTopWindowIndent(8);
-  PushState(kMenuStateSkillCommand);
+  PushState(kMenuStateSkillMenu);
 }
 
 // ------------------------------------------------------------------ the others menu
@@ -332,8 +332,7 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
         ShowAutoTurnSetting();
       } else {
         // The replay's own score, as its result screen showed it.
-        PushState(kMenuStateReplayScore);
-        BuildRecordView(-1);
+        rankings_.OpenReplayScore();
       }
       break;
     case 5:
@@ -398,7 +397,7 @@ bool CSceneMenu::OnChoiceState(uint32_t mask) {
     PlaySE(se::kConfirm);
     const auto& choices = Tables().choices;
     if (const auto it = choices.find(state_); it != choices.end()) {
-      (this->*(it->second))(cursor);
+      it->second(*this, cursor);
     } else {
       // A window whose family registered no action declines as the back path does.
       ChoiceBack();

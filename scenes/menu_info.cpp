@@ -11,8 +11,8 @@ void CSceneMenu::AddInfoMenus(SMenuTables& t) {
   t.openers[kMenuKindTactics] = &CSceneMenu::OpenFacingAllyTactic;
   t.openers[kMenuKindSkillItem] = &CSceneMenu::OpenSkillItemChooser;
 
-  for (int s : {kMenuStateSkillList, kMenuStateSkillCommandWindow, kMenuStateAbilityList,
-                kMenuStateAbilityCommandWindow, kMenuStateLearnedSkills})
+  for (int s : {kMenuStateSkillList, kMenuStateSkillActions, kMenuStateAbilityList,
+                kMenuStateAbilityActions, kMenuStateLearnedSkills})
     t.handlers[s] = &CSceneMenu::OnSkillState;
   t.handlers[kMenuStateGrowthChoice] = &CSceneMenu::OnGrowthChoiceState;
   t.handlers[kMenuStateTriggerWindow] = &CSceneMenu::OnTriggerWindowState;

@@ -384,10 +384,10 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
         text += SJ("説明");
         select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
         select.SetTopWindowIndent(8);
-        PushState(kMenuStateSkillCommandWindow);
+        PushState(kMenuStateSkillActions);
         break;
       }
-      case kMenuStateSkillCommandWindow: {
+      case kMenuStateSkillActions: {
         const int at = skillLine_ + kSkillsPerPage * skillPage_;
         const uint16_t id = at >= 0 && at < static_cast<int>(skillEntries_.size())
                                 ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
@@ -422,10 +422,10 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
         text += SJ("説明\n忘れる");
         select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
         select.SetTopWindowIndent(8);
-        PushState(kMenuStateAbilityCommandWindow);
+        PushState(kMenuStateAbilityActions);
         break;
       }
-      case kMenuStateAbilityCommandWindow: {
+      case kMenuStateAbilityActions: {
         int line = cursor;
         if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) != 3) line += 2;
         const int type = CurrentLearnedAbility();
@@ -521,7 +521,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
   // 8. Cancel.
   if (mask & 0x2) {
     PlaySE(se::kCancel);
-    if (state_ == kMenuStateSkillCommandWindow || state_ == kMenuStateAbilityCommandWindow)
+    if (state_ == kMenuStateSkillActions || state_ == kMenuStateAbilityActions)
       CloseTopWindow();
     else CloseTopLevel();
     PopState();

@@ -190,15 +190,15 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
   }
   if (state_ == kMenuStatePlayerNameEntry) {
     game_.saveSlot = GetGlobalConfig().nextRunNumber;
-    AdvanceNextSlotNumber();
+    title_.AdvanceNextSlotNumber();
     game_.playerName = text;
-    game_.flag.mode = static_cast<uint32_t>(chosenDifficulty_);
+    game_.flag.mode = static_cast<uint32_t>(title_.ChosenDifficulty());
     if (game_.Save() != 0) LogFailure("the save of slot %d failed", game_.saveSlot);
     PushState(kMenuStateNone);
     return;
   }
   if (state_ == kMenuStateRenameEntry) {
-    if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
+    if (title_.SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
       ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
       return;
     }
@@ -214,7 +214,7 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
       // header would never be listed: it goes again, and the old files stay.
       const int saved = game_.Save();
       if (saved == 0 && !newBody.empty() && FileExists(newBody) && FileExists(HeaderPathOf(newBody))) {
-        DeleteSaveFiles(oldBody);
+        title_.DeleteSaveFiles(oldBody);
       } else if (saved == 0) {
         std::error_code ec;
         if (!newBody.empty()) std::filesystem::remove(ToNativePath(newBody), ec);

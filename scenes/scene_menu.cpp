@@ -101,7 +101,7 @@ CSceneMenu::CSceneMenu(CSceneControl* control, SGameResource& game, ISceneHost& 
   if (control && control->GetFactory()) control->GetFactory()->GetParam(kind);
   const auto& openers = Tables().openers;
   if (const auto it = openers.find(kind); it != openers.end()) {
-    (this->*(it->second))(kind);
+    it->second(*this, kind);
   } else {
     // A menu this scene cannot show closes at once, as when the player leaves it, so the
     // action that asked for it ends instead of asking again; every guard is set and the
@@ -260,7 +260,7 @@ bool CSceneMenu::DispatchState(uint32_t mask) {
   const auto& table = Tables().handlers;
   const auto it = table.find(state_);
   if (it == table.end()) return false;
-  return (this->*(it->second))(mask);
+  return it->second(*this, mask);
 }
 
 // ------------------------------------------------------------------ frame
@@ -358,7 +358,7 @@ void CSceneMenu::OnDraw(SceneSurface* surface) {
   if (state_ == kMenuStateNameItemKind || state_ == kMenuStateItemMemo || state_ == kMenuStatePasswordEntry ||
       state_ == kMenuStateRenameEntry || state_ == kMenuStatePlayerNameEntry)
     DrawEntryCursor(*surface);
-  for (Overlay overlay : Tables().overlays) (this->*overlay)(*surface);
+  for (const Overlay& overlay : Tables().overlays) overlay(*this, *surface);
 }
 
 // Whether a window of the stack lies in the rectangle (screen units). The message window

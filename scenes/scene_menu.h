@@ -1,8 +1,8 @@
 // The menu scene (scene 5): every menu, shop, storage and title screen runs here, called
 // on top of the title, camp or dungeon scene. The caller hands it a MenuKind through the
-// scene factory's parameter (turn/menu_kinds.h); the construction turns the kind into a
-// first menu state (scenes/menu_states.h names them) and
-// opens that state's windows. From then on the scene is a state machine: each frame the
+// scene factory's parameter (turn/menu_kinds.h names them); the construction turns the
+// kind into a first menu state (scenes/menu_states.h names them) and opens that state's
+// windows. From then on the scene is a state machine: each frame the
 // handler of the current state (looked up in one table) gets the buttons; handlers push
 // and pop states, open and close windows of the select window stack and leave their
 // answers in the game state or the scene host. The scene returns to its caller at the
@@ -11,7 +11,7 @@
 // The menu families live in their own files and add their MenuKinds, state handlers,
 // choice-window actions and overlays to the scene's tables (SMenuTables) from there:
 //   scene_menu.cpp        the core, the yes/no question of the title, notices
-//   menu_title.cpp        the title menu, save data lists, names (with menu_text_entry.cpp)
+//   menu_title.h/.cpp     CMenuTitle: the title menu, save data lists, replays, edit slots
 //   menu_command.cpp      the dungeon command menu, the others menu, the common choice
 //                         windows, information views, paged texts and number entry
 //   menu_item_list.cpp    item lists, their keys, marks, pages, price badges, descriptions
@@ -20,12 +20,17 @@
 //   menu_info.cpp         skills, abilities, triggers, level-up choices, catalogues, the
 //                         party screens, the monster dictionary, the advice book
 //   menu_camp.cpp         the camp menu, dungeon choice and entry, settings, suspending
-//   menu_ranking.cpp      the result, ranking and record screens
+//   menu_ranking.h/.cpp   CMenuRankings: the result, ranking and record screens
+//
+// The families in classes of their own (CMenuTitle, CMenuRankings) are owned by the scene,
+// hold their own lists and reach the scene through its public services; the others are
+// still members of the scene, each with a block of its own below.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -33,7 +38,9 @@
 #include <vector>
 
 #include "platform/plane.h"
+#include "scenes/menu_ranking.h"
 #include "scenes/menu_states.h"
+#include "scenes/menu_title.h"
 #include "scenes/scene_ranking.h"
 #include "scenes/text_entry.h"
 #include "shell/blt_support.h"
@@ -69,13 +76,35 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // Reads a dropped training-password file and stores its password: true when added.
   bool ReadPasswordFile(const std::string& path);
 
+  // Services of the scene to the menu families it owns.
+  SGameResource& Game() { return game_; }
+  ISceneHost& Host() { return host_; }
+  void RedrawWindows() { windowsDirty_ = true; }
+  void CloseTopLevel();
+  void CloseTopWindow();
+  void PlaySE(int number);
+  // The list pages and lines the families share (see the members below).
+  int& OrderPage() { return orderPage_; }
+  int& OrderLine() { return orderLine_; }
+  int& BoxPage() { return boxPage_; }
+  int& BoxLine() { return boxLine_; }
+  // The title background under the windows instead of the dungeon or the camp.
+  void UseTitleBackground() { titleBackground_ = true; }
+  // The kana text entry of the state just pushed (names, memos, passwords).
+  void OpenTextEntry();
+  // The camp's dungeon list, chosen afresh (the edit dungeons' list in edit play).
+  void OpenDungeonList();
+  // The rankings from the title menu.
+  void OpenRankings() { rankings_.OpenRankings(); }
+
   // Inspection.
   int GetState() const { return state_; }
   const std::deque<int>& GetStateStack() const { return stack_; }
-  const std::map<int, std::string>& GetSaveSlots() const { return saveSlots_; }
+  const std::map<int, std::string>& GetSaveSlots() const { return title_.GetSaveSlots(); }
+  const std::vector<std::string>& GetFileList() const { return title_.GetFileList(); }
   int GetBoxPage() const { return boxPage_; }
   int GetBoxLine() const { return boxLine_; }
-  int GetEditSlot() const { return editSlot_; }
+  int GetEditSlot() const { return title_.GetEditSlot(); }
   const CTextEntry& GetTextEntry() const { return entry_; }
   // The edit dungeons of the game folder's "dungeon" folder: the name of each entry up to
   // its first ".", neither empty nor a built-in dungeon's nor one that would lead out of
@@ -83,13 +112,14 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   static void ListEditDungeons(std::vector<std::string>& out);
 
  private:
-  using Handler = bool (CSceneMenu::*)(uint32_t);
+  // The table entries are members of the scene or calls into a family the scene owns.
+  using Handler = std::function<bool(CSceneMenu&, uint32_t)>;
   // The set-up of a MenuKind: pushes its first state (or none) and opens its windows.
-  using Opener = void (CSceneMenu::*)(int kind);
+  using Opener = std::function<void(CSceneMenu&, int kind)>;
   // What confirming a line of a short choice window does (the cursor's line given).
-  using ChoiceAction = void (CSceneMenu::*)(int cursor);
+  using ChoiceAction = std::function<void(CSceneMenu&, int cursor)>;
   // Drawn over the windows every frame; each overlay checks the state itself.
-  using Overlay = void (CSceneMenu::*)(OrlendGameBase::SceneSurface&);
+  using Overlay = std::function<void(CSceneMenu&, OrlendGameBase::SceneSurface&)>;
   struct SMenuTables {
     std::map<int, Opener> openers;        // MenuKind -> set-up
     std::map<int, Handler> handlers;      // MenuState -> handler
@@ -109,14 +139,12 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   static void AddRankingMenus(SMenuTables& tables);
 
   // Core set-ups.
-  void OpenTitleMenu(int kind);
   void OpenTitleYesNo(int kind);
 
   // Handlers of the state families.
   bool OnChoiceState(uint32_t mask);
   bool OnInfoViewState(uint32_t mask);
   bool OnTextEntryState(uint32_t mask);
-  bool OnTitleMenuState(uint32_t mask);
 
   // Core.
   void SetKeyRepeats();
@@ -133,15 +161,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void RebuildStatusWindow();
   void DrawDungeonBackground(OrlendGameBase::SceneSurface& plane);
   bool CoversAMenuWindow(const platform::Rect& r) const;
-  void RedrawWindows() { windowsDirty_ = true; }
-  void CloseTopLevel();
-  void CloseTopWindow();
-  void PlaySE(int number);
   // The window row of the questions over the message window.
   int QuestionRow() const;
 
   // Text entry.
-  void OpenTextEntry();
   void RedrawEntryGrid(bool closeFirst);
   void DrawEntryText(bool closeFirst);
   void FinishTextEntry(const std::string& text);
@@ -150,37 +173,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The name offered by the completion command, without what follows its last "の".
   std::string CompletionText() const;
   void DrawEntryCursor(OrlendGameBase::SceneSurface& surface);
-
-  // Title menu.
-  void BuildTitleMenu();
-  void BuildSaveSlotList(bool refresh);
-  void ShowDifficultyMenu(bool refresh);
-  void StartNameEntry();
-  // 0 taken; 1 the list ends before the index; 2 the index is the entry count.
-  int SelectSaveSlot(int index);
-  void DeleteSaveFiles(const std::string& bodyPath);
-  void DeleteRunFolder(int slot);
-  int DeleteOrphanRunFolders();
-  void ShowNotice(const std::string& text, int state);
-  void LeaveList();
-  bool TitleConfirm(int cursor);
-  void AdvanceNextSlotNumber();
-  void CopySaveData();
-  void ShowReplayMenu();
-  void BuildReplayFileList(bool refresh);
-  void BuildPendingReplayList();
-  void MakeReplayFromSave();
-  // Files dropped on the window while the replay menu is open.
-  bool TakeDroppedReplay();
-  // Edit dungeons: the five edit slots, one of which a run of an edit dungeon plays in.
-  // The slot list when a slot holds a run to resume, else an empty text.
-  std::string BuildEditSlotList();
-  // 0 the slot holds a run to resume (its header is then loaded); 1 no run log (the game
-  // state is reset); 2 the header does not load; 3 the header names no dungeon.
-  int CheckEditSlot(int slot);
-  void OpenEditDungeons();
-  // Copies the chosen save data into the chosen edit slot and opens the edit dungeons.
-  void CopyIntoEditSlot();
 
   // ------------------------------------------------ command menu family (menu_command.cpp)
  public:
@@ -615,27 +607,11 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool OnNoActionState(uint32_t mask);
   bool OnPasswordListState(uint32_t mask);
 
-  // ------------------------------------------------ ranking family (menu_ranking.cpp)
+  // ------------------------------------------------ ranking family (menu_ranking.h)
  public:
-  int GetRecordPage() const { return recordPage_; }
-  int GetRecordPageCount() const { return static_cast<int>(recordPages_.size()) + 1; }
-  const std::vector<std::string>& GetFileList() const { return fileList_; }
+  const CMenuRankings& GetRankings() const { return rankings_; }
 
  private:
-  bool OnRankingState(uint32_t mask);
-  void OpenResultScreen(int kind);
-  // The rankings from the title menu: the file list, scanned anew.
-  void OpenRankings();
-  // -1 rescans the folder and shows page 0; another value shows the current page again.
-  void BuildRankingFileList(int page);
-  // A file name reads that file (page and line 0); an empty one shows the open file again.
-  void BuildRankingList(const std::string& fileName);
-  // -1 builds the pages of the shown entry and shows page 0.
-  void BuildRecordView(int page);
-  void ConfirmKeepReplay(int cursor);
-  void EndResultScreen();
-  bool TurnRecordPage(uint32_t mask, bool upDown);
-
   // ------------------------------------------------ members shared by the families
 
   SGameResource& game_;
@@ -650,11 +626,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
 
   CTextEntry entry_;
 
-  std::map<int, std::string> saveSlots_;
   int boxPage_ = 0;
   int boxLine_ = 0;
-  int chosenDifficulty_ = 1;
-  int editSlot_ = 0;
 
   // Lists, pages and cursors the families share; the constructor resets them.
   int orderPage_ = 0;                 // bag page: 0, 1, or 2 for the underfoot page
@@ -752,11 +725,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int recordPlayer_ = 4;
   int passwordTop_ = 0;
 
-  // ranking family
-  std::vector<std::string> fileList_;   // ranking files, or the title's replay files
-  std::vector<std::string> fileLabels_;
-  std::vector<std::string> recordPages_;
-  int recordPage_ = 0;
-  SRankingView shownEntry_;
-  int shownPosition_ = -1;
+  // the families the scene owns
+  CMenuRankings rankings_{*this, game_, host_};
+  CMenuTitle title_{*this, game_, host_};
 };
