@@ -493,7 +493,7 @@ void CSceneMenu::ConfirmRecords(int cursor) {
     case 1: OpenCatalogueCategories(kMenuStateDictionaryCategories); break;
     case 2: OpenCatalogueCategories(kMenuStateRunItemCategories); break;
     case 3: OpenCatalogueCategories(kMenuStateHistoryCategories); break;
-    case 4: OpenAdviceBook(); break;
+    case 4: adviceBook_.Open(); break;
     case 5: OpenLearnedSkills(); break;
     default: break;
   }

@@ -27,7 +27,8 @@ void CSceneMenu::AddInfoMenus(SMenuTables& t) {
   t.handlers[kMenuStateMonsterDictionary] = &CSceneMenu::OnMonsterSortState;
   for (int s : {kMenuStateDictionarySoulStatus, kMenuStateRunSoulStatus, kMenuStateMonsterEntry})
     t.handlers[s] = &CSceneMenu::OnMonsterDictionaryState;
-  for (int s : {kMenuStateAdviceList, kMenuStateAdvicePage}) t.handlers[s] = &CSceneMenu::OnAdviceState;
+  for (int s : {kMenuStateAdviceList, kMenuStateAdvicePage})
+    t.handlers[s] = [](CSceneMenu& menu, uint32_t mask) { return menu.adviceBook_.OnState(mask); };
   // The views that any button closes and the short choices are the command family's
   // handlers; they are only filled in here when that family has not.
   for (int s :

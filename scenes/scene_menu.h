@@ -22,9 +22,10 @@
 //   menu_camp.cpp         the camp menu, dungeon choice and entry, settings, suspending
 //   menu_ranking.h/.cpp   CMenuRankings: the result, ranking and record screens
 //
-// The families in classes of their own (CMenuTitle, CMenuRankings) are owned by the scene,
-// hold their own lists and reach the scene through its public services; the others are
-// still members of the scene, each with a block of its own below.
+// The families in classes of their own (CMenuTitle, CMenuRankings, and the advice book
+// CMenuAdviceBook of menu_info_advice.h) are owned by the scene, hold their own lists and
+// reach the scene through its public services; the others are still members of the
+// scene, each with a block of its own below.
 #pragma once
 
 #include <array>
@@ -38,6 +39,7 @@
 #include <vector>
 
 #include "platform/plane.h"
+#include "scenes/menu_info_advice.h"
 #include "scenes/menu_ranking.h"
 #include "scenes/menu_states.h"
 #include "scenes/menu_title.h"
@@ -461,15 +463,15 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The dictionary's, this run's or the composition history's categories.
   void OpenCatalogueCategories(int state);
   void OpenMonsterDictionary();
-  void OpenAdviceBook();
+  void OpenAdviceBook() { adviceBook_.Open(); }
   // Inspection.
   const std::vector<int>& GetSkillEntries() const { return skillEntries_; }
   int GetSkillLine() const { return skillLine_; }
   int GetSkillPage() const { return skillPage_; }
   const std::vector<uint16_t>& GetMonsterEntries() const { return monsterEntries_; }
   const std::vector<std::pair<uint16_t, uint16_t>>& GetCatalogueEntries() const { return catalogueEntries_; }
-  const std::vector<int>& GetAdviceEntries() const { return adviceEntries_; }
-  int GetReadPage() const { return readPage_; }
+  const std::vector<int>& GetAdviceEntries() const { return adviceBook_.GetEntries(); }
+  int GetReadPage() const { return adviceBook_.GetReadPage(); }
   static int& MonsterSortOrder();
   static int& ItemListSortOrder();
   static int& HistorySortOrder();
@@ -555,10 +557,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void BuildMonsterList(bool pageTurn, bool descriptionOnly);
   void ShowMonsterEntry();
   void ConfirmMonsterSort(int cursor);
-  // Advice book (menu_info_advice.cpp).
-  bool OnAdviceState(uint32_t mask);
-  void BuildAdviceList(bool pageTurn);
-  void ShowAdvicePage(bool refresh);
 
   // ------------------------------------------------ camp family (menu_camp.cpp)
  public:
@@ -711,11 +709,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::vector<uint16_t> monsterEntries_;
   int listPage_ = 0;
   int listLine_ = 0;
-  std::vector<int> adviceEntries_;
-  int advicePage_ = 0;
-  int adviceLine_ = 0;
-  int readPage_ = 0;
-  int readPages_ = 0;
 
   // camp family
   std::vector<std::string> dungeonNames_;
@@ -728,4 +721,5 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // the families the scene owns
   CMenuRankings rankings_{*this, game_, host_};
   CMenuTitle title_{*this, game_, host_};
+  CMenuAdviceBook adviceBook_{*this, game_};
 };
