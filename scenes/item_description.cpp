@@ -134,7 +134,7 @@ void CSceneMenu::ShowItemDescription(bool drawNow) {
   bool known = true;
   std::string text;
   bool skipBody = false;
-  if (state_ == 30 || state_ == 31) {
+  if (state_ == kMenuStateDictionarySoulStatus || state_ == kMenuStateRunSoulStatus) {
     kind = describedItem_;
     link = describedLink_;
     descriptionPage_ = 0;
@@ -258,7 +258,9 @@ void CSceneMenu::ShowItemDescription(bool drawNow) {
   // 7. The title.
   std::string title;
   if (category == cat::kCircle) title = items.GetSpellCircleName(kind);
-  else if ((state_ == 30 || state_ == 31) && !(category == cat::kHeart && link != kNoItem)) title = items.KindName(kind);
+  else if ((state_ == kMenuStateDictionarySoulStatus || state_ == kMenuStateRunSoulStatus) &&
+           !(category == cat::kHeart && link != kNoItem))
+    title = items.KindName(kind);
   else title = FormatItemRow(r, false, false);
   select.CreateWindow(60, 16, false, title, 200, -1, -1, true);
   select.SetTopWindowIndent(16);

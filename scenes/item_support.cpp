@@ -46,13 +46,13 @@ std::string RemoveGreyCodes(std::string text) {
 void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   CSelectWindow& select = SelectWindowOf(game_);
   CItemControl& items = ItemsOf(game_);
-  const bool storage = state_ == 88 || state_ == 91;
+  const bool storage = state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList;
   std::string text;
   int rows = 1;
   int indent = 0;
   bool proportional = true;
   const SItem* record = nullptr;
-  if (item != kNoId && state_ != 15) record = storage ? &items.GetStorage(item) : &items.Get(item);
+  if (item != kNoId && state_ != kMenuStatePartyList) record = storage ? &items.GetStorage(item) : &items.Get(item);
   if (record != nullptr && record->IsFree()) record = nullptr;
 
   struct SIcon {
@@ -61,7 +61,7 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   };
   std::vector<SIcon> icons;
   bool abilityRow = false;
-  if (state_ == 15) {
+  if (state_ == kMenuStatePartyList) {
     // The party list: the member under the cursor.
     text = HeartAllyText(kNoId);
     if (text.empty()) text = " ";
@@ -152,7 +152,7 @@ void CSceneMenu::OpenAbilityRemoval(int /*kind*/) {
   chosenItem_ = game_.abilityChoice;
   game_.abilityChoice = kNoId;
   guards_[5] = true;
-  PushState(75);
+  PushState(kMenuStateAbilityRemovalChoice);
   ShowAbilityChoice();
 }
 
@@ -180,7 +180,7 @@ void CSceneMenu::ConfirmAbilityLine(int cursor) {
   if (cursor < 0 || cursor >= static_cast<int>(abilityLineSlots_.size())) return;
   // The slot itself, so an empty slot between filled ones never shifts the choice.
   game_.abilityChoice = static_cast<uint16_t>(abilityLineSlots_[static_cast<size_t>(cursor)]);
-  PushState(76);
+  PushState(kMenuStateAbilityRemovalQuestion);
   ConfirmAbilityRemoval();
 }
 
@@ -206,7 +206,7 @@ void CSceneMenu::ConfirmAbilityRemoval() {
 void CSceneMenu::ConfirmRemovalLine(int cursor) {
   if (cursor == 0) {
     // The chosen slot stays in the exchange for the scroll's action.
-    PushState(0);
+    PushState(kMenuStateNone);
     return;
   }
   game_.abilityChoice = kNoId;
@@ -224,7 +224,7 @@ void CSceneMenu::ConfirmScrollCancel() {
 void CSceneMenu::ConfirmScrollCancelLine(int cursor) {
   if (cursor == 0) {
     game_.abilityChoice = kNoId;
-    PushState(0);
+    PushState(kMenuStateNone);
     return;
   }
   ChoiceBack();

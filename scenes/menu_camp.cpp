@@ -60,29 +60,34 @@ entry::SBagView BagView(const SGameResource& game) {
 }  // namespace
 
 void CSceneMenu::AddCampMenus(SMenuTables& t) {
-  t.openers[kMenuCamp] = &CSceneMenu::OpenCampMenu;
-  t.openers[kMenuCampYesNo] = &CSceneMenu::OpenCampYesNo;
-  for (int s : {101, 132}) t.handlers[s] = &CSceneMenu::OnCampMenuState;
-  for (int s : {102, 106, 107}) t.handlers[s] = &CSceneMenu::OnDungeonSelectState;
-  for (int s : {103, 108, 119}) t.handlers[s] = &CSceneMenu::OnDungeonEntryState;
-  for (int s : {104, 105}) t.handlers[s] = &CSceneMenu::OnDungeonInfoState;
-  for (int s : {13, 59}) t.handlers[s] = &CSceneMenu::OnScrollTextState;
-  t.handlers[63] = &CSceneMenu::OnAutoTurnSettingState;
-  t.handlers[64] = &CSceneMenu::OnTriggerModeSettingState;
-  t.handlers[67] = &CSceneMenu::OnCancelOnlyState;
-  for (int s : {60, 61, 62, 65}) t.handlers[s] = &CSceneMenu::OnNoActionState;
-  t.handlers[116] = &CSceneMenu::OnPasswordListState;
-  for (int s : {133, 134, 137}) t.handlers[s] = &CSceneMenu::OnChoiceState;
-  t.choices[133] = &CSceneMenu::ConfirmSaveQuestion;
-  t.choices[134] = &CSceneMenu::ConfirmSaveQuestion;
-  t.choices[137] = &CSceneMenu::ConfirmDifficulty;
+  t.openers[kMenuKindCamp] = &CSceneMenu::OpenCampMenu;
+  t.openers[kMenuKindCampYesNo] = &CSceneMenu::OpenCampYesNo;
+  for (int s : {kMenuStateCampMenu, kMenuStateCompanionChoice}) t.handlers[s] = &CSceneMenu::OnCampMenuState;
+  for (int s : {kMenuStateDungeonList, kMenuStateAllySelection, kMenuStatePlayerSelection})
+    t.handlers[s] = &CSceneMenu::OnDungeonSelectState;
+  for (int s : {kMenuStateDungeonEntryMenu, kMenuStateDungeonEntryQuestion, kMenuStateTrainingEntryQuestion})
+    t.handlers[s] = &CSceneMenu::OnDungeonEntryState;
+  for (int s : {kMenuStateDungeonDescription, kMenuStateChallengeRecords})
+    t.handlers[s] = &CSceneMenu::OnDungeonInfoState;
+  for (int s : {kMenuStateSpellCircleList, kMenuStateMessageHistory}) t.handlers[s] = &CSceneMenu::OnScrollTextState;
+  t.handlers[kMenuStateAutoTurnSetting] = &CSceneMenu::OnAutoTurnSettingState;
+  t.handlers[kMenuStateTriggerModeSetting] = &CSceneMenu::OnTriggerModeSettingState;
+  t.handlers[kMenuStateCancelOnly] = &CSceneMenu::OnCancelOnlyState;
+  for (int s : {kMenuStateSpare60, kMenuStateSpare61, kMenuStateSpare62, kMenuStateSpare65})
+    t.handlers[s] = &CSceneMenu::OnNoActionState;
+  t.handlers[kMenuStatePasswordList] = &CSceneMenu::OnPasswordListState;
+  for (int s : {kMenuStateSaveQuestion, kMenuStateSaveAndQuitQuestion, kMenuStateDifficultyChoice})
+    t.handlers[s] = &CSceneMenu::OnChoiceState;
+  t.choices[kMenuStateSaveQuestion] = &CSceneMenu::ConfirmSaveQuestion;
+  t.choices[kMenuStateSaveAndQuitQuestion] = &CSceneMenu::ConfirmSaveQuestion;
+  t.choices[kMenuStateDifficultyChoice] = &CSceneMenu::ConfirmDifficulty;
 }
 
 // ------------------------------------------------------------------ camp menu
 
 void CSceneMenu::OpenCampMenu(int /*kind*/) {
   campBackground_ = true;
-  PushState(101);
+  PushState(kMenuStateCampMenu);
   BuildCampMenu(0);
 }
 
@@ -90,7 +95,7 @@ void CSceneMenu::OpenCampYesNo(int /*kind*/) {
   campBackground_ = true;
   guards_[5] = true;
   SelectWindowOf(game_).CreateYesNo(16, 100, true, 0);
-  PushState(69);
+  PushState(kMenuStateYesNo);
 }
 
 void CSceneMenu::BuildCampMenu(int cursor) {
@@ -111,11 +116,11 @@ void CSceneMenu::BuildCampMenu(int cursor) {
 
 bool CSceneMenu::OnCampMenuState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (state_ == 132) {
+  if (state_ == kMenuStateCompanionChoice) {
     if ((mask & kConfirm) && select.IsCursorItemSelectable()) {
       PlaySE(se::kConfirm);
       game_.playerCharacter = static_cast<uint8_t>(select.GetCursor());
-      PushState(0);
+      PushState(kMenuStateNone);
       return true;
     }
     if (mask & kCancel) {
@@ -134,14 +139,14 @@ bool CSceneMenu::OnCampMenuState(uint32_t mask) {
   if (item > 3 && !story::PlayerChoiceEnabled(game_.flag)) item += 2;
   switch (item) {
     case 0:
-      PushState(102);
+      PushState(kMenuStateDungeonList);
       dungeonCursor_ = 0;
       dungeonHeaders_.clear();
       dungeonNames_.clear();
       BuildDungeonList(false);
       break;
     case 1:
-      PushState(2);
+      PushState(kMenuStateBagList);
       ShowItemList(SItem::kNone, false, false);
       markedRows_.clear();
       priceMode_ = 0;
@@ -149,15 +154,15 @@ bool CSceneMenu::OnCampMenuState(uint32_t mask) {
       break;
     case 2:
       GetSceneControl()->GetFactory()->SetParam(0);
-      PushState(0);
+      PushState(kMenuStateNone);
       break;
     case 3:
-      PushState(59);
+      PushState(kMenuStateMessageHistory);
       historyTop_ = std::max(0, static_cast<int>(MessageWindowOf(game_).History().size()) - 10);
       BuildScrollText(false);
       break;
     case 4: {
-      PushState(132);
+      PushState(kMenuStateCompanionChoice);
       std::string text;
       for (int code = 0; code < 4; ++code)
         text += (code == game_.playerCharacter ? "#g" : "") + GetCompanionName(code) + "\n";
@@ -167,7 +172,7 @@ bool CSceneMenu::OnCampMenuState(uint32_t mask) {
       break;
     }
     case 5: {
-      PushState(137);
+      PushState(kMenuStateDifficultyChoice);
       std::string text = std::string(game_.flag.mode == 1 ? "#g" : "") + SJ("ノーマル\n") +
                          (game_.flag.mode == 2 ? "#g" : "") + SJ("エキスパート");
       select.CreateWindow(32, 60, true, text, -1, -1, 0, true);
@@ -177,13 +182,13 @@ bool CSceneMenu::OnCampMenuState(uint32_t mask) {
       break;
     }
     case 6:
-      PushState(133);
+      PushState(kMenuStateSaveQuestion);
       select.CreateWindow(32, 78, true, SJ("現在の状況を\nファイルに保存してよろしいですか？"), -1, -1, -1, true);
       select.CreateYesNo(32, 126, false, 0);
       RedrawWindows();
       break;
     case 7:
-      PushState(134);
+      PushState(kMenuStateSaveAndQuitQuestion);
       select.CreateWindow(32, 60, true, SJ("現在の状況をファイルに保存して\nタイトル画面に戻ります。\nよろしいですか？"), -1,
                           -1, -1, true);
       select.CreateYesNo(32, 126, false, 0);
@@ -201,7 +206,7 @@ void CSceneMenu::ConfirmSaveQuestion(int cursor) {
     PopState();
     return;
   }
-  const int next = state_ == 133 ? 135 : 136;
+  const int next = state_ == kMenuStateSaveQuestion ? kMenuStateSavedNotice : kMenuStateSavedAndQuitNotice;
   if (game_.Save() != 0) LogFailure("the save of slot %d failed", game_.saveSlot);
   CloseTopLevel();
   PopState();
@@ -215,7 +220,7 @@ void CSceneMenu::ConfirmDifficulty(int cursor) {
   const char* text = cursor == 0 ? "ノーマルモードに変更しました。" : "エキスパートモードに変更しました。";
   CloseTopLevel();
   PopState();
-  PushState(138);
+  PushState(kMenuStateDifficultyNotice);
   SelectWindowOf(game_).CreateWindow(32, 100, true, SJ(text), -1, -1, -1, true);
   RedrawWindows();
 }
@@ -290,6 +295,16 @@ std::string CSceneMenu::DescribeEntryRules(const SDungeonHeaderData& header, boo
   return entry::DescribeEntryRules(header, context);
 }
 
+void CSceneMenu::OpenDungeonList() {
+  markedRows_.clear();
+  dungeonNames_.clear();
+  dungeonHeaders_.clear();
+  dungeonCursor_ = 0;
+  dungeonPage_ = 0;
+  PushState(kMenuStateDungeonList);
+  BuildDungeonList(false);
+}
+
 void CSceneMenu::BuildDungeonList(bool descriptionOnly) {
   if (dungeonHeaders_.empty()) LoadDungeonHeaders();
   CSelectWindow& select = SelectWindowOf(game_);
@@ -335,7 +350,7 @@ void CSceneMenu::BuildDungeonList(bool descriptionOnly) {
 
 bool CSceneMenu::OnDungeonSelectState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (state_ == 102) {
+  if (state_ == kMenuStateDungeonList) {
     const int cursor = select.GetCursor();
     if (cursor >= 0 && cursor != dungeonCursor_) {
       dungeonCursor_ = cursor;
@@ -390,10 +405,10 @@ bool CSceneMenu::OnDungeonSelectState(uint32_t mask) {
   markedRows_.clear();
   PlaySE(se::kConfirm);
   const int cursor = select.GetCursor();
-  if (state_ == 102) {
-    PushState(103);
+  if (state_ == kMenuStateDungeonList) {
+    PushState(kMenuStateDungeonEntryMenu);
     ShowDungeonEntryMenu();
-  } else if (state_ == 106) {
+  } else if (state_ == kMenuStateAllySelection) {
     if (cursor == 0) {
       AskDungeonEntry(false);
     } else {
@@ -421,7 +436,7 @@ void CSceneMenu::ShowDungeonEntryMenu() {
 bool CSceneMenu::OnDungeonEntryState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
-  const bool back = (mask & kCancel) || ((mask & kConfirm) && state_ != 103 && cursor > 0);
+  const bool back = (mask & kCancel) || ((mask & kConfirm) && state_ != kMenuStateDungeonEntryMenu && cursor > 0);
   if (back) {
     PlaySE(se::kCancel);
     PopState();
@@ -431,22 +446,22 @@ bool CSceneMenu::OnDungeonEntryState(uint32_t mask) {
   if (!(mask & kConfirm)) return false;
   if (cursor < 0 || !select.IsCursorItemSelectable()) return true;
   PlaySE(se::kConfirm);
-  if (state_ == 103) {
+  if (state_ == kMenuStateDungeonEntryMenu) {
     if (cursor == 0) {
       if (game_.editDungeon == 0) ShowPartySelection(-1);
       else ShowPlayerSelection();
     } else if (cursor == 1) {
-      PushState(104);
+      PushState(kMenuStateDungeonDescription);
       ShowDungeonDescription(0xFFFF);
     } else {
-      PushState(105);
+      PushState(kMenuStateChallengeRecords);
       recordPlayer_ = 4;
       ShowChallengeRecords();
     }
     return true;
   }
   // "はい" to the entry question: the menu returns and its caller starts the run.
-  if (state_ == 119) {
+  if (state_ == kMenuStateTrainingEntryQuestion) {
     GetSceneControl()->GetFactory()->SetParam(10);
   } else {
     game_.dungeonName.clear();
@@ -454,13 +469,13 @@ bool CSceneMenu::OnDungeonEntryState(uint32_t mask) {
     if (e >= 0 && e < static_cast<int>(dungeonNames_.size())) game_.dungeonName = dungeonNames_[static_cast<size_t>(e)];
     GetSceneControl()->GetFactory()->SetParam(game_.editDungeon != 0 ? -1 : 1);
   }
-  PushState(0);
+  PushState(kMenuStateNone);
   return true;
 }
 
 void CSceneMenu::ShowEntryNotice(const std::string& text) {
   SelectWindowOf(game_).CreateWindow(32, 78, true, text, -1, -1, -1, true);
-  PushState(109);
+  PushState(kMenuStateDungeonEntryNotice);
   RedrawWindows();
 }
 
@@ -477,7 +492,7 @@ void CSceneMenu::ShowPlayerSelection() {
       text += (header->forcedCompanions.count(static_cast<uint8_t>(code)) ? "#n" : "") + GetCompanionName(code) + "\n";
     select.CreateWindow(-1, 64, false, text, -1, -1, 0, true);
     select.SetTopWindowIndent(8);
-    PushState(107);
+    PushState(kMenuStatePlayerSelection);
     RedrawWindows();
     return;
   }
@@ -501,7 +516,7 @@ void CSceneMenu::ShowPartySelection(int line) {
       AskDungeonEntry(false);
       return;
     }
-    PushState(106);
+    PushState(kMenuStateAllySelection);
     std::string title = SJ("仲間選択");
     if (header->minCompanionCount > 0) title += SJ("　") + ToFullWidthNumber(header->minCompanionCount) + SJ("人以上");
     if (header->companionCount < 4) title += SJ("　") + ToFullWidthNumber(header->companionCount) + SJ("人まで");
@@ -537,7 +552,7 @@ void CSceneMenu::AskDungeonEntry(bool training) {
     ShowEntryNotice(refusal);
     return;
   }
-  PushState(training ? 119 : 108);
+  PushState(training ? kMenuStateTrainingEntryQuestion : kMenuStateDungeonEntryQuestion);
   int lines = 2;
   const std::string& name = dungeonNames_[static_cast<size_t>(ChosenEntry())];
   const std::string question = entry::EntryQuestion(*header, name, bag, game_.gold, lines);
@@ -629,7 +644,7 @@ void CSceneMenu::ShowChallengeRecords() {
 }
 
 bool CSceneMenu::OnDungeonInfoState(uint32_t mask) {
-  if (state_ == 104) {
+  if (state_ == kMenuStateDungeonDescription) {
     if (mask & kCancel) {
       PlaySE(se::kCancel);
       PopState();
@@ -676,9 +691,9 @@ bool CSceneMenu::OnDungeonInfoState(uint32_t mask) {
 
 // ------------------------------------------------------------------ scrolled text
 
-// The lines the scrolled view shows: the floor's spell circles (13), else the history.
+// The lines the scrolled view shows: the floor's spell circles (kMenuStateSpellCircleList), else the history.
 std::vector<std::string> CSceneMenu::ScrollTextLines() {
-  if (state_ == 13) return spellCircleLines_;
+  if (state_ == kMenuStateSpellCircleList) return spellCircleLines_;
   const auto& history = MessageWindowOf(game_).History();
   return {history.begin(), history.end()};
 }
@@ -693,7 +708,7 @@ void CSceneMenu::BuildScrollText(bool /*refresh*/) {
     text = " ";
     lines = 1;
   }
-  const int width = state_ == 13 ? 224 : 320;
+  const int width = state_ == kMenuStateSpellCircleList ? 224 : 320;
   const int y = (228 - 18 * lines) / 2;
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateTextWindow((320 - width) / 2, y, true, text, width, -1, -1);
@@ -816,7 +831,7 @@ void CSceneMenu::SuspendRun() {
   // The dungeon scene reacts to the stop request by fading out to the title.
   game_.endOfReplayRequest = 1;
   game_.records->StoreResumeStamp(game_, true);
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 bool CSceneMenu::OnCancelOnlyState(uint32_t mask) {

@@ -33,31 +33,70 @@ bool IsSomethingUnderfoot(int object) { return object >= 9 && object <= 12; }
 }  // namespace
 
 void CSceneMenu::AddCommandMenus(SMenuTables& t) {
-  t.openers[kMenuCommand] = &CSceneMenu::OpenCommandMenu;
-  t.openers[kMenuQuestion] = &CSceneMenu::OpenQuestion;
-  t.openers[kMenuReplayFloor] = &CSceneMenu::OpenReplayFloorChoice;
-  t.openers[kMenuMessageHistory] = &CSceneMenu::OpenMessageHistory;
-  t.openers[kMenuRetry] = &CSceneMenu::OpenRetryMenu;
+  t.openers[kMenuKindCommand] = &CSceneMenu::OpenCommandMenu;
+  t.openers[kMenuKindQuestion] = &CSceneMenu::OpenQuestion;
+  t.openers[kMenuKindReplayFloor] = &CSceneMenu::OpenReplayFloorChoice;
+  t.openers[kMenuKindMessageHistory] = &CSceneMenu::OpenMessageHistory;
+  t.openers[kMenuKindRetry] = &CSceneMenu::OpenRetryMenu;
 
-  t.handlers[1] = &CSceneMenu::OnCommandMenuState;
-  for (int s : {4, 8, 9, 11, 12, 20, 23, 37, 44, 48, 50, 51, 52, 53, 58, 66, 69, 70, 71, 72, 74, 75, 76, 77, 81,
-                92, 93, 113, 124, 130, 133, 134, 137, 144, 148})
+  t.handlers[kMenuStateCommandMenu] = &CSceneMenu::OnCommandMenuState;
+  for (int s : {kMenuStateItemCommand,
+                kMenuStateDiscardQuestion,
+                kMenuStateAbsorbQuestion,
+                kMenuStateUnderfootList,
+                kMenuStateStairsMenu,
+                kMenuStateAllyCommandQuestion,
+                kMenuStateRecordsMenu,
+                kMenuStateRewriteQuestion,
+                kMenuStateForgetAbilityQuestion,
+                kMenuStateCompositionQuestion,
+                kMenuStateItemListSortChoice,
+                kMenuStateMonsterSortChoice,
+                kMenuStateHistorySortChoice,
+                kMenuStateSpareSortChoice,
+                kMenuStateOthersMenu,
+                kMenuStateGiveUpQuestion,
+                kMenuStateYesNo,
+                kMenuStateTwoLineChoice,
+                kMenuStateRecruitQuestion,
+                kMenuStateAllyTalk,
+                kMenuStateShopSaleQuestion,
+                kMenuStateAbilityRemovalChoice,
+                kMenuStateAbilityRemovalQuestion,
+                kMenuStateScrollCancelQuestion,
+                kMenuStateSkillMenu,
+                kMenuStateKeeperStorageSaleQuestion,
+                kMenuStateKeeperBagSaleQuestion,
+                kMenuStateTrainingDungeonChoice,
+                kMenuStateResidentSaleQuestion,
+                kMenuStateSecondResidentSaleQuestion,
+                kMenuStateSaveQuestion,
+                kMenuStateSaveAndQuitQuestion,
+                kMenuStateDifficultyChoice,
+                kMenuStateKeepReplayQuestion,
+                kMenuStateRetryMenu})
     t.handlers[s] = &CSceneMenu::OnChoiceState;
-  for (int s : {14, 18, 32, 40, 43, 49, 57, 68, 109, 112, 115, 117, 118, 135, 136, 138, 145, 167, 169})
+  for (int s :
+       {kMenuStateCharacterPanel, kMenuStatePartyNotice, kMenuStateCompositionEntry, kMenuStateSkillDetail,
+        kMenuStateAbilityDetail, kMenuStateCompositionNotice, kMenuStateLearnedSkillDetail, kMenuStateSealedNotice,
+        kMenuStateDungeonEntryNotice, kMenuStateSpareNotice, kMenuStateWrongPasswordNotice, kMenuStateSpareNotice2,
+        kMenuStatePasswordFileNotice, kMenuStateSavedNotice, kMenuStateSavedAndQuitNotice, kMenuStateDifficultyNotice,
+        kMenuStateReplayKeptNotice, kMenuStateReplayMadeNotice, kMenuStatePendingReplayKeptNotice})
     t.handlers[s] = &CSceneMenu::OnInfoViewState;
-  for (int s : {5, 19}) t.handlers[s] = &CSceneMenu::OnPagedTextState;
-  for (int s : {111, 172}) t.handlers[s] = &CSceneMenu::OnFloorNumberState;
+  for (int s : {kMenuStateItemDescription, kMenuStateStatusView}) t.handlers[s] = &CSceneMenu::OnPagedTextState;
+  for (int s : {kMenuStateTrainingFloorEntry, kMenuStateReplayFloorEntry})
+    t.handlers[s] = &CSceneMenu::OnFloorNumberState;
 
-  t.choices[12] = &CSceneMenu::ConfirmStairs;
-  t.choices[23] = &CSceneMenu::ConfirmRecords;
-  t.choices[58] = &CSceneMenu::ConfirmOthersMenu;
-  t.choices[66] = &CSceneMenu::ConfirmGiveUp;
-  t.choices[69] = &CSceneMenu::ConfirmYesNo;
-  t.choices[71] = &CSceneMenu::ConfirmYesNo;
-  t.choices[70] = &CSceneMenu::ConfirmTwoLine;
-  t.choices[72] = &CSceneMenu::ConfirmAllyTalk;
-  t.choices[81] = &CSceneMenu::ConfirmSkillCommand;
-  t.choices[148] = &CSceneMenu::ConfirmRetry;
+  t.choices[kMenuStateStairsMenu] = &CSceneMenu::ConfirmStairs;
+  t.choices[kMenuStateRecordsMenu] = &CSceneMenu::ConfirmRecords;
+  t.choices[kMenuStateOthersMenu] = &CSceneMenu::ConfirmOthersMenu;
+  t.choices[kMenuStateGiveUpQuestion] = &CSceneMenu::ConfirmGiveUp;
+  t.choices[kMenuStateYesNo] = &CSceneMenu::ConfirmYesNo;
+  t.choices[kMenuStateRecruitQuestion] = &CSceneMenu::ConfirmYesNo;
+  t.choices[kMenuStateTwoLineChoice] = &CSceneMenu::ConfirmTwoLine;
+  t.choices[kMenuStateAllyTalk] = &CSceneMenu::ConfirmAllyTalk;
+  t.choices[kMenuStateSkillMenu] = &CSceneMenu::ConfirmSkillCommand;
+  t.choices[kMenuStateRetryMenu] = &CSceneMenu::ConfirmRetry;
 
   t.overlays.push_back(&CSceneMenu::DrawDigitCursor);
 }
@@ -74,7 +113,7 @@ void CSceneMenu::OpenCommandMenu(int /*kind*/) {
   select.CreateCommandGrid(16, 32, true, f.items, f.feetKind, f.circles, f.status, f.blocked, f.allies, f.skills,
                            f.dictionary);
   select.CreateStatusWindow(false, game_);
-  PushState(1);
+  PushState(kMenuStateCommandMenu);
   RedrawWindows();
 }
 
@@ -107,14 +146,14 @@ void CSceneMenu::OpenQuestion(int /*kind*/) {
   liveBackground_ = true;
   PlaySE(se::kQuestion);
   guards_[5] = true;
-  PushState(69);
+  PushState(kMenuStateYesNo);
   RedrawWindows();
 }
 
 void CSceneMenu::OpenReplayFloorChoice(int /*kind*/) {
   digitPos_ = 0;
   floorNumber_ = game_.floor;
-  PushState(172);
+  PushState(kMenuStateReplayFloorEntry);
   ShowFloorNumber(false);
 }
 
@@ -128,14 +167,14 @@ void CSceneMenu::OpenRetryMenu(int /*kind*/) {
   select.CreateWindow(-1, -1, true, toTitle ? SJ("再び挑戦する\nタイトル画面に戻る") : SJ("再び挑戦する\n拠点に戻る"), -1,
                       -1, 0, true);
   select.SetTopWindowIndent(8);
-  PushState(148);
+  PushState(kMenuStateRetryMenu);
   RedrawWindows();
 }
 
 void CSceneMenu::OpenMessageHistory(int /*kind*/) {
   const int lines = static_cast<int>(MessageWindowOf(game_).History().size());
   historyTop_ = std::max(0, lines - 10);
-  PushState(59);
+  PushState(kMenuStateMessageHistory);
   BuildScrollText(false);
 }
 
@@ -144,7 +183,7 @@ void CSceneMenu::OpenMessageHistory(int /*kind*/) {
 bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
   if (mask & kCancel) {
     PlaySE(se::kCancel);
-    PushState(0);
+    PushState(kMenuStateNone);
     return true;
   }
   if (!(mask & kConfirm)) return false;
@@ -156,7 +195,7 @@ bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
   statusRefresh_ = true;
   switch (cursor) {
     case 0:
-      PushState(2);
+      PushState(kMenuStateBagList);
       ShowItemList(0xFFFF, false, false);
       markedRows_.clear();
       priceMode_ = 0;
@@ -166,15 +205,15 @@ bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
       if (MapOf(game_).GetCell(heroine.x, heroine.y).object == kObjectStairs) {
         OpenStairsMenu(true);
         // The stairs menu ends the scene itself when there are no stairs after all.
-        if (state_ != 0) PushState(12);
+        if (state_ != kMenuStateNone) PushState(kMenuStateStairsMenu);
       } else {
-        PushState(11);
+        PushState(kMenuStateUnderfootList);
         ShowUnderfootList();
       }
       break;
     }
     case 2:
-      PushState(23);
+      PushState(kMenuStateRecordsMenu);
       OpenRecordsMenu();
       break;
     case 3:
@@ -185,7 +224,7 @@ bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
       OpenPartyList();
       break;
     case 5:
-      PushState(58);
+      PushState(kMenuStateOthersMenu);
       OpenOthersMenu();
       break;
     default:
@@ -220,7 +259,7 @@ void CSceneMenu::OpenSkillCommandWindow() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(88, 24, true, text, -1, -1, 0, true);
   select.SetTopWindowIndent(8);
-  PushState(81);
+  PushState(kMenuStateSkillMenu);
 }
 
 // ------------------------------------------------------------------ the others menu
@@ -262,7 +301,7 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
   const bool replay = game_.playMode == SGameResource::kPlayModeReplay;
   if (replay && !ReplayHasScore() && cursor == 4) {
     game_.records->EndReplay(game_);
-    PushState(0);
+    PushState(kMenuStateNone);
     return;
   }
   switch (cursor) {
@@ -271,69 +310,66 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
       // between turns, as they were made.
       game_.RecordAction({21, 0, runevents::kHeldBonusMark, 0, ""});
       game_.consequenceStack->PushLevelUpBonus(-1);
-      PushState(0);
+      PushState(kMenuStateNone);
       break;
     case 1:
       CharactersOf(game_).GetPlayer().LockView(1);
-      PushState(0);
+      PushState(kMenuStateNone);
       break;
-    case 2:
-      OpenMessageHistory(kMenuMessageHistory);
-      break;
+    case 2: OpenMessageHistory(kMenuKindMessageHistory); break;
     case 3: {
       game_.displayToggle = game_.displayToggle != 0 ? 0 : 1;
       IMessageWindow& messages = *game_.messages;
       messages.StartNewPage();
       messages.AddMessage(game_.displayToggle != 0 ? SJ("全体マップを表示します。") : SJ("全体マップを表示しません。"),
                           -1, -1, true);
-      PushState(0);
+      PushState(kMenuStateNone);
       break;
     }
     case 4:
       if (!replay) {
-        PushState(63);
+        PushState(kMenuStateAutoTurnSetting);
         ShowAutoTurnSetting();
       } else {
         // The replay's own score, as its result screen showed it.
-        PushState(173);
-        BuildRecordView(-1);
+        rankings_.OpenReplayScore();
       }
       break;
     case 5:
       if (replay) {
         game_.replayFloorA = game_.floor;
         game_.replayFloorB = game_.subFloor;
-        PushState(0);
+        PushState(kMenuStateNone);
       } else {
-        PushState(64);
+        PushState(kMenuStateTriggerModeSetting);
         ShowTriggerModeSetting();
       }
       break;
     case 6:
       if (replay) {
         game_.records->SelectReplayFloor(game_, true, true);
-        PushState(0);
+        PushState(kMenuStateNone);
       } else {
-        PushState(22);
+        PushState(kMenuStateAllyBasicTactics);
         ShowTacticList(game_.defaultAllyTactic, false);
       }
       break;
     case 7:
       if (replay) {
         game_.records->SelectReplayFloor(game_, false, true);
-        PushState(0);
+        PushState(kMenuStateNone);
       } else {
         CSelectWindow& select = SelectWindowOf(game_);
         select.CreateWindow(24, 64, true,
                             SJ("今回の冒険を諦めて、拠点に戻りますか？\n（倒されたときと同じ扱いになります）"), -1, -1,
                             -1, true);
         select.CreateYesNo(24, 112, false, 0);
-        PushState(66);
+        PushState(kMenuStateGiveUpQuestion);
       }
       break;
     case 8:
       if (replay) {
-        PushState(172);
+        PushState(kMenuStateReplayFloorEntry);
         digitPos_ = 0;
         floorNumber_ = game_.floor;
         ShowFloorNumber(false);
@@ -343,7 +379,7 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
       break;
     case 9:
       game_.records->EndReplay(game_);
-      PushState(0);
+      PushState(kMenuStateNone);
       break;
     default:
       break;
@@ -361,7 +397,7 @@ bool CSceneMenu::OnChoiceState(uint32_t mask) {
     PlaySE(se::kConfirm);
     const auto& choices = Tables().choices;
     if (const auto it = choices.find(state_); it != choices.end()) {
-      (this->*(it->second))(cursor);
+      it->second(*this, cursor);
     } else {
       // A window whose family registered no action declines as the back path does.
       ChoiceBack();
@@ -371,7 +407,7 @@ bool CSceneMenu::OnChoiceState(uint32_t mask) {
   }
   if (mask & kCancel) {
     // The recruit question must be answered.
-    if (state_ == 71) return true;
+    if (state_ == kMenuStateRecruitQuestion) return true;
     PlaySE(se::kCancel);
     ChoiceBack();
     return true;
@@ -380,29 +416,37 @@ bool CSceneMenu::OnChoiceState(uint32_t mask) {
 }
 
 void CSceneMenu::ChoiceBack() {
-  if (state_ == 12) {
-    PushState(0);
+  if (state_ == kMenuStateStairsMenu) {
+    PushState(kMenuStateNone);
     return;
   }
-  if (state_ == 75) {
-    PushState(77);
+  if (state_ == kMenuStateAbilityRemovalChoice) {
+    PushState(kMenuStateScrollCancelQuestion);
     ConfirmScrollCancel();
     return;
   }
   CloseTopWindow();
   switch (state_) {
-    case 11:
+    case kMenuStateUnderfootList:
       CloseTopLevel();
       orderPage_ = orderLine_ = 0;
       break;
-    case 66:
-    case 74: case 92: case 93: case 124: case 130: case 133: case 134: case 76: case 77:
-      CloseTopLevel();
-      break;
-    case 144: case 48: case 37: case 137: case 44:
-      CloseTopWindow();
-      break;
-    case 4:
+    case kMenuStateGiveUpQuestion:
+    case kMenuStateShopSaleQuestion:
+    case kMenuStateKeeperStorageSaleQuestion:
+    case kMenuStateKeeperBagSaleQuestion:
+    case kMenuStateResidentSaleQuestion:
+    case kMenuStateSecondResidentSaleQuestion:
+    case kMenuStateSaveQuestion:
+    case kMenuStateSaveAndQuitQuestion:
+    case kMenuStateAbilityRemovalQuestion:
+    case kMenuStateScrollCancelQuestion: CloseTopLevel(); break;
+    case kMenuStateKeepReplayQuestion:
+    case kMenuStateCompositionQuestion:
+    case kMenuStateRewriteQuestion:
+    case kMenuStateDifficultyChoice:
+    case kMenuStateForgetAbilityQuestion: CloseTopWindow(); break;
+    case kMenuStateItemCommand:
       if (markedRows_.empty() && openPot_ == 0xFFFF) {
         const int slot = orderLine_ + 10 * orderPage_;
         if (slot >= 0 && slot < SGameResource::kBagSize && game_.bag[static_cast<size_t>(slot)] != 0xFFFF) {
@@ -412,8 +456,8 @@ void CSceneMenu::ChoiceBack() {
         }
       }
       break;
-    case 8:
-    case 9:
+    case kMenuStateDiscardQuestion:
+    case kMenuStateAbsorbQuestion:
       if (!markedRows_.empty()) {
         PopState();
         ReopenItemCommandMenu();
@@ -424,7 +468,8 @@ void CSceneMenu::ChoiceBack() {
       break;
   }
   PopState();
-  if (state_ == 2 && supportWindowShown_) RefreshItemList();
+  if (state_ == kMenuStateBagList && supportWindowShown_)
+    RefreshItemList();
   else RedrawWindows();
   InvalidateMarks();
 }
@@ -433,21 +478,22 @@ void CSceneMenu::ChoiceBack() {
 
 void CSceneMenu::ConfirmStairs(int cursor) {
   if (cursor == 0) UseStairs();
-  else PushState(0);
+  else
+    PushState(kMenuStateNone);
 }
 
 void CSceneMenu::UseStairs() {
   QueueItemCommand(kItemCodeStairs, kUnderfootPosition, 0xFFFF);
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 void CSceneMenu::ConfirmRecords(int cursor) {
   switch (cursor) {
     case 0: OpenMonsterDictionary(); break;
-    case 1: OpenCatalogueCategories(24); break;
-    case 2: OpenCatalogueCategories(26); break;
-    case 3: OpenCatalogueCategories(28); break;
-    case 4: OpenAdviceBook(); break;
+    case 1: OpenCatalogueCategories(kMenuStateDictionaryCategories); break;
+    case 2: OpenCatalogueCategories(kMenuStateRunItemCategories); break;
+    case 3: OpenCatalogueCategories(kMenuStateHistoryCategories); break;
+    case 4: adviceBook_.Open(); break;
     case 5: OpenLearnedSkills(); break;
     default: break;
   }
@@ -461,13 +507,13 @@ void CSceneMenu::ConfirmGiveUp(int cursor) {
   CharactersOf(game_).GetPlayer().SetHP(0, game_);
   game_.SetDeathCause(kGiveUpCause, 0);
   game_.EndRun();
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 void CSceneMenu::ConfirmYesNo(int cursor) {
   if (cursor == 0) {
     SetMenuAnswer(true, false);
-    PushState(0);
+    PushState(kMenuStateNone);
     return;
   }
   SetMenuAnswer(false, false);
@@ -476,7 +522,7 @@ void CSceneMenu::ConfirmYesNo(int cursor) {
 
 void CSceneMenu::ConfirmTwoLine(int cursor) {
   SetMenuAnswer(cursor == 0, false);
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 void CSceneMenu::ConfirmAllyTalk(int cursor) {
@@ -484,32 +530,34 @@ void CSceneMenu::ConfirmAllyTalk(int cursor) {
   host_.answer.value = cursor;
   townmenu::Cancelled(game_) = 0;
   host_.answer.cancelled = false;
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 void CSceneMenu::ConfirmSkillCommand(int cursor) {
   if (cursor == 0) {
     ShowTriggerWindow(false, false);
     // A single usable skill ends the menu at once and is used without a list.
-    if (state_ == 0) game_.UseTrigger(0);
-    else PushState(79);
+    if (state_ == kMenuStateNone)
+      game_.UseTrigger(0);
+    else
+      PushState(kMenuStateTriggerWindow);
     return;
   }
   SActionRecord leave;
   leave.kind = kCommandLeaveForm;
   game_.commandQueue.push_back(leave);
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 void CSceneMenu::ConfirmRetry(int cursor) {
   auto* factory = GetSceneControl() ? GetSceneControl()->GetFactory().get() : nullptr;
   if (cursor == 0) {
-    PushState(0);
+    PushState(kMenuStateNone);
     SetMenuAnswer(true, false);
     if (factory) factory->SetParam(game_.trainingRun != 0 ? 10 : 1);
     return;
   }
   SetMenuAnswer(false, false);
-  PushState(0);
+  PushState(kMenuStateNone);
   game_.dungeonName.clear();
 }

@@ -1,5 +1,6 @@
-// The advice book: the titles of the obtained advice, unread ones first, ten a page, and
-// the pages of one entry (opening it marks it read).
+// The advice book of the menu scene (scenes/menu_info_advice.h).
+#include "scenes/menu_info_advice.h"
+
 #include <algorithm>
 
 #include "game/advice_control.h"
@@ -13,38 +14,38 @@ namespace {
 constexpr int kPerPage = 10;
 }
 
-void CSceneMenu::OpenAdviceBook() {
-  PushState(54);
-  BuildAdviceList(false);
+void CMenuAdviceBook::Open() {
+  menu_.PushState(kMenuStateAdviceList);
+  BuildList(false);
 }
 
-void CSceneMenu::BuildAdviceList(bool pageTurn) {
+void CMenuAdviceBook::BuildList(bool pageTurn) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (pageTurn) {
     select.CloseTopLevel(false, nullptr);
   } else {
-    game_.advice.ListObtained(adviceEntries_);
-    if (adviceEntries_.empty()) adviceEntries_.push_back(-1);
-    advicePage_ = 0;
-    adviceLine_ = 0;
+    game_.advice.ListObtained(entries_);
+    if (entries_.empty()) entries_.push_back(-1);
+    page_ = 0;
+    line_ = 0;
   }
-  const int count = static_cast<int>(adviceEntries_.size());
-  const int first = advicePage_ * kPerPage;
+  const int count = static_cast<int>(entries_.size());
+  const int first = page_ * kPerPage;
   const int shown = std::clamp(count - first, 0, kPerPage);
   std::string text;
-  for (int i = 0; i < shown; ++i) text += game_.advice.GetTitle(adviceEntries_[static_cast<size_t>(first + i)]) + "\n";
-  adviceLine_ = std::clamp(adviceLine_, 0, std::max(shown - 1, 0));
-  select.CreateWindow(24, 24, true, text, -1, -1, adviceLine_, true);
+  for (int i = 0; i < shown; ++i) text += game_.advice.GetTitle(entries_[static_cast<size_t>(first + i)]) + "\n";
+  line_ = std::clamp(line_, 0, std::max(shown - 1, 0));
+  select.CreateWindow(24, 24, true, text, -1, -1, line_, true);
   select.SetTopWindowIndent(8);
-  DrawPageNumber(264, 24, advicePage_ + 1, (count + kPerPage - 1) / kPerPage);
-  RedrawWindows();
+  menu_.DrawPageNumber(264, 24, page_ + 1, (count + kPerPage - 1) / kPerPage);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowAdvicePage(bool refresh) {
+void CMenuAdviceBook::ShowPage(bool refresh) {
   CSelectWindow& select = SelectWindowOf(game_);
-  const int at = adviceLine_ + kPerPage * advicePage_;
-  if (at < 0 || at >= static_cast<int>(adviceEntries_.size())) return;
-  const int entry = adviceEntries_[static_cast<size_t>(at)];
+  const int at = line_ + kPerPage * page_;
+  if (at < 0 || at >= static_cast<int>(entries_.size())) return;
+  const int entry = entries_[static_cast<size_t>(at)];
   if (refresh) select.CloseTopLevel(false, nullptr);
   const std::vector<std::string>& pages = game_.advice.Open(entry, game_);
   if (!refresh) {
@@ -54,54 +55,54 @@ void CSceneMenu::ShowAdvicePage(bool refresh) {
   const std::string text =
       readPage_ >= 0 && readPage_ < static_cast<int>(pages.size()) ? pages[static_cast<size_t>(readPage_)] : " ";
   select.CreateTextWindow(15, 40, true, text.empty() ? " " : text, 300, 10, -1);
-  DrawPageNumber(315, 40, readPage_ + 1, readPages_);
+  menu_.DrawPageNumber(315, 40, readPage_ + 1, readPages_);
   select.CreateWindow(60, 16, false, game_.advice.GetTitle(entry), 200, 1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnAdviceState(uint32_t mask) {
+bool CMenuAdviceBook::OnState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (state_ == 54) {
+  if (menu_.GetState() == kMenuStateAdviceList) {
     const int cursor = select.GetCursor();
-    const int count = static_cast<int>(adviceEntries_.size());
+    const int count = static_cast<int>(entries_.size());
     const int pages = (count + kPerPage - 1) / kPerPage;
-    if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-      adviceLine_ = cursor;
-      PlaySE(se::kConfirm);
-      if (cursor + kPerPage * advicePage_ < count) {
-        PushState(55);
-        ShowAdvicePage(false);
+    if ((mask & CSceneMenu::kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
+      line_ = cursor;
+      menu_.PlaySE(se::kConfirm);
+      if (cursor + kPerPage * page_ < count) {
+        menu_.PushState(kMenuStateAdvicePage);
+        ShowPage(false);
       }
       return true;
     }
-    if ((mask & (kLeft | kRight)) && pages > 1) {
-      advicePage_ = (mask & kLeft) ? (advicePage_ + pages - 1) % pages : (advicePage_ + 1) % pages;
-      adviceLine_ = std::max(cursor, 0);
-      PlaySE(se::kCursorMoved);
-      BuildAdviceList(true);
+    if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && pages > 1) {
+      page_ = (mask & CSceneMenu::kLeft) ? (page_ + pages - 1) % pages : (page_ + 1) % pages;
+      line_ = std::max(cursor, 0);
+      menu_.PlaySE(se::kCursorMoved);
+      BuildList(true);
       return true;
     }
-    if (mask & kCancel) {
-      PlaySE(se::kCancel);
-      CloseTopLevel();
-      PopState();
+    if (mask & CSceneMenu::kCancel) {
+      menu_.PlaySE(se::kCancel);
+      menu_.CloseTopLevel();
+      menu_.PopState();
       return true;
     }
     return false;
   }
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
-    CloseTopLevel();
-    PopState();
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
+    menu_.CloseTopLevel();
+    menu_.PopState();
     return true;
   }
   int step = 0;
-  if (mask & (kConfirm | kDown | kRight)) step = 1;
-  else if (mask & (kUp | kLeft)) step = -1;
+  if (mask & (CSceneMenu::kConfirm | CSceneMenu::kDown | CSceneMenu::kRight)) step = 1;
+  else if (mask & (CSceneMenu::kUp | CSceneMenu::kLeft)) step = -1;
   if (step != 0 && readPages_ > 1) {
     readPage_ = (readPages_ + readPage_ + step) % readPages_;
-    ShowAdvicePage(true);
-    PlaySE(se::kConfirm);
+    ShowPage(true);
+    menu_.PlaySE(se::kConfirm);
   }
   return false;
 }

@@ -22,6 +22,17 @@ constexpr int kSoulCategory = 13;
 // Rewrite targets travel as their offset from the first scroll kind.
 constexpr int kFirstScrollKind = 149;
 
+// The list a catalogue category chooser opens; none for the storage keeper's choosers,
+// which open their lists themselves.
+int CatalogueListOf(int categoryState) {
+  switch (categoryState) {
+    case kMenuStateDictionaryCategories: return kMenuStateDictionaryList;
+    case kMenuStateRunItemCategories: return kMenuStateRunItemList;
+    case kMenuStateHistoryCategories: return kMenuStateHistoryList;
+    default: return kMenuStateNone;
+  }
+}
+
 uint32_t TabMask(const std::array<bool, 20>& tabs) {
   uint32_t mask = 0;
   for (int i = 0; i < 15; ++i)
@@ -44,8 +55,10 @@ int& CSceneMenu::HistorySortOrder() {
 void CSceneMenu::OpenCatalogueCategories(int state) {
   const CItemControl& items = ItemsOf(game_);
   std::array<bool, 20> tabs{};
-  if (state == 24) items.MarkKnownTabs(tabs);
-  else if (state == 26) items.MarkSeenTabs(tabs);
+  if (state == kMenuStateDictionaryCategories)
+    items.MarkKnownTabs(tabs);
+  else if (state == kMenuStateRunItemCategories)
+    items.MarkSeenTabs(tabs);
   else items.MarkGrantTabs(tabs);
   PushState(state);
   SelectWindowOf(game_).CreateItemCategoryWindow(TabMask(tabs), 24, 24, true, game_);
@@ -66,8 +79,8 @@ bool CSceneMenu::OnCatalogCategoryState(uint32_t mask) {
   storageView_.clear();
   catalogueLine_ = 0;
   cataloguePage_ = 0;
-  if (state_ == 24 || state_ == 26 || state_ == 28) {
-    PushState(state_ + 1);
+  if (const int list = CatalogueListOf(state_); list != kMenuStateNone) {
+    PushState(list);
     BuildCatalogueList(cursor, false, false);
   }
   return true;
@@ -79,13 +92,13 @@ std::string CSceneMenu::CatalogueLine(uint16_t kind, uint16_t monster, bool hist
   if (category == kHeartCategory || category == kSoulCategory)
     return game_.characters->GetMonsterName(monster) + (category == kHeartCategory ? SJ("の心") : SJ("の壺"));
   if (historyNames) return items.KindName(kind);
-  if ((state_ == 27 || state_ == 35) && !items.IsKindIdentified(kind)) {
+  if ((state_ == kMenuStateRunItemList || state_ == kMenuStateChangeKnownKinds) && !items.IsKindIdentified(kind)) {
     // A kind not identified in this run: the player's own name for it, else its false name.
     std::string own;
     items.GetKindUserName(kind, own);
     return "#y" + (own.empty() ? items.GetUnknownKindName(kind) : own);
   }
-  return (state_ == 25 && items.IsKindSeen(kind) ? "#g" : "") + items.KindName(kind);
+  return (state_ == kMenuStateDictionaryList && items.IsKindSeen(kind) ? "#g" : "") + items.KindName(kind);
 }
 
 void CSceneMenu::ShowCatalogueLines(int per, bool historyNames) {
@@ -112,7 +125,7 @@ void CSceneMenu::ShowCatalogueLines(int per, bool historyNames) {
 }
 
 void CSceneMenu::BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly) {
-  if (state_ == 29) {
+  if (state_ == kMenuStateHistoryList) {
     BuildCompositionList(slot, pageTurn, descriptionOnly);
     return;
   }
@@ -139,7 +152,7 @@ void CSceneMenu::BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOn
       if (history) {
         items.BuildGrantCatalogue(&game_, catalogueCategory_, list, HistorySortOrder() == 1);
       } else {
-        const bool thisRun = state_ == 27 || state_ == 35;
+        const bool thisRun = state_ == kMenuStateRunItemList || state_ == kMenuStateChangeKnownKinds;
         items.BuildKindCatalogue(&game_, catalogueCategory_, list, !thisRun, ItemListSortOrder() == 1);
       }
       catalogueEntries_.clear();
@@ -158,7 +171,7 @@ void CSceneMenu::BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOn
     } else {
       // The entry's rank and category; a rank not yet known stays hidden, except in the
       // dictionary and in the rewrite list of a dungeon that lets things be brought in.
-      const bool everyRank = state_ == 25 || state_ == 36;
+      const bool everyRank = state_ == kMenuStateDictionaryList || state_ == kMenuStateChangeAnyKind;
       const std::string text = items.FormatKindRankLabel(game_, kind, monster, everyRank);
       select.CreateWindow(24, 208, false, text.empty() ? " " : text, 240, 1, -1, true);
     }
@@ -172,12 +185,12 @@ void CSceneMenu::ShowCatalogueEntry() {
   const CItemControl& items = ItemsOf(game_);
   CSelectWindow& select = SelectWindowOf(game_);
   const int category = items.GetItemDef(describedItem_).category;
-  if ((state_ == 30 || state_ == 31) && category != kSoulCategory) {
+  if ((state_ == kMenuStateDictionarySoulStatus || state_ == kMenuStateRunSoulStatus) && category != kSoulCategory) {
     ShowItemDescription(false);
     RedrawWindows();
     return;
   }
-  if (state_ == 30 || state_ == 31) {
+  if (state_ == kMenuStateDictionarySoulStatus || state_ == kMenuStateRunSoulStatus) {
     // A soul pot shows the ally its monster would make.
     ShowAllyStatus(false);
     return;
@@ -195,7 +208,7 @@ void CSceneMenu::ShowCatalogueEntry() {
 
 bool CSceneMenu::OnCatalogListState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
-  const int per = state_ == 29 ? 8 : 10;
+  const int per = state_ == kMenuStateHistoryList ? 8 : 10;
   const int count = static_cast<int>(catalogueEntries_.size());
   if (count == 0) {
     if (mask & 0x2) {
@@ -217,20 +230,20 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
     describedItem_ = catalogueEntries_[static_cast<size_t>(e)].first;
     describedLink_ = catalogueEntries_[static_cast<size_t>(e)].second;
     const bool identified = ItemsOf(game_).IsKindIdentified(describedItem_);
-    if (state_ == 27 && !identified) {
-      // Naming an unidentified kind goes through the text entry (state 6).
+    if (state_ == kMenuStateRunItemList && !identified) {
+      // Naming an unidentified kind goes through the text entry (kMenuStateNameItemKind).
       entryTarget_ = describedItem_;
-      PushState(6);
+      PushState(kMenuStateNameItemKind);
       OpenTextEntry();
-    } else if (state_ == 35 && !identified) {
+    } else if (state_ == kMenuStateChangeKnownKinds && !identified) {
       // nothing
-    } else if (state_ == 29) {
-      PushState(32);
+    } else if (state_ == kMenuStateHistoryList) {
+      PushState(kMenuStateCompositionEntry);
       ShowCatalogueEntry();
-    } else if (state_ == 35 || state_ == 36) {
+    } else if (state_ == kMenuStateChangeKnownKinds || state_ == kMenuStateChangeAnyKind) {
       AskRewrite(describedItem_);
     } else {
-      PushState(state_ == 27 ? 31 : 30);
+      PushState(state_ == kMenuStateRunItemList ? kMenuStateRunSoulStatus : kMenuStateDictionarySoulStatus);
       ShowCatalogueEntry();
     }
     return true;
@@ -242,12 +255,13 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
     BuildCatalogueList(catalogueSlot_, true, false);
     return true;
   }
-  if ((mask & 0x4) && (state_ == 25 || state_ == 27 || state_ == 29)) {
+  if ((mask & 0x4) &&
+      (state_ == kMenuStateDictionaryList || state_ == kMenuStateRunItemList || state_ == kMenuStateHistoryList)) {
     PlaySE(se::kConfirm);
     select.CreateWindow(-1, -1, true, SJ("基本順\n５０音順\n"), -1, -1,
-                        state_ == 29 ? HistorySortOrder() : ItemListSortOrder(), true);
+                        state_ == kMenuStateHistoryList ? HistorySortOrder() : ItemListSortOrder(), true);
     select.SetTopWindowIndent(8);
-    PushState(state_ == 29 ? 52 : 50);
+    PushState(state_ == kMenuStateHistoryList ? kMenuStateHistorySortChoice : kMenuStateItemListSortChoice);
     return true;
   }
   if (mask & kCancel) {
@@ -255,7 +269,7 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
     CloseTopLevel();
     PopState();
     // Back at the item's command window (the rewrite lists): its cursor where it was.
-    if (state_ == 4) select.SetCursor(boxLine_);
+    if (state_ == kMenuStateItemCommand) select.SetCursor(boxLine_);
     return true;
   }
   return false;
@@ -273,13 +287,13 @@ void CSceneMenu::AskRewrite(uint16_t kind) {
   text += items.GetFullName(game_, changeItem_) + "\n" + items.KindName(kind) + SJ("に書き換えるためには\n魔力が") +
           ToFullWidthNumber(cost) + SJ("必要です。\n");
   if (shortOfMagic) {
-    PushState(49);
+    PushState(kMenuStateCompositionNotice);
     select.CreateWindow(48, 48, true, text, -1, -1, -1, true);
     RedrawWindows();
     return;
   }
   text += SJ("書き換えますか？");
-  PushState(37);
+  PushState(kMenuStateRewriteQuestion);
   select.CreateWindow(48, 48, true, text, -1, -1, -1, true);
   select.CreateYesNo(48, 128, false, 0);
   RedrawWindows();
@@ -292,7 +306,7 @@ void CSceneMenu::ConfirmRewrite(int cursor) {
     return;
   }
   game_.commandQueue.push_back({43, 0, changeItem_, static_cast<int>(describedItem_) - kFirstScrollKind, ""});
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 void CSceneMenu::ConfirmItemListSort(int cursor) {

@@ -36,7 +36,7 @@ int& CSceneMenu::MonsterSortOrder() {
 void CSceneMenu::OpenMonsterDictionary() {
   listLine_ = 0;
   listPage_ = 0;
-  PushState(33);
+  PushState(kMenuStateMonsterDictionary);
   BuildMonsterList(false, false);
 }
 
@@ -134,7 +134,7 @@ bool CSceneMenu::OnMonsterSortState(uint32_t mask) {
     const int e = cursor + kDictionaryPerPage * listPage_;
     if (e >= count) return true;
     describedItem_ = monsterEntries_[static_cast<size_t>(e)];
-    PushState(34);
+    PushState(kMenuStateMonsterEntry);
     ShowMonsterEntry();
     return true;
   }
@@ -151,7 +151,7 @@ bool CSceneMenu::OnMonsterSortState(uint32_t mask) {
                         SJ("基本順\n５０音順\n経験値順\nレベル順\nＨＰ順\n攻撃力順\n防御力順\n"), -1, -1,
                         MonsterSortOrder(), true);
     select.SetTopWindowIndent(8);
-    PushState(51);
+    PushState(kMenuStateMonsterSortChoice);
     return false;
   }
   if (mask & 0x2) {
@@ -171,9 +171,10 @@ void CSceneMenu::ConfirmMonsterSort(int cursor) {
   BuildMonsterList(false, false);
 }
 
-// Entry views of the monster dictionary (34) and of the item catalogues (30, 31).
+// Entry views of the monster dictionary (kMenuStateMonsterEntry) and of the souls of the
+// item catalogues (kMenuStateDictionarySoulStatus, kMenuStateRunSoulStatus).
 bool CSceneMenu::OnMonsterDictionaryState(uint32_t mask) {
-  const bool monsters = state_ == 34;
+  const bool monsters = state_ == kMenuStateMonsterEntry;
   int& page = monsters ? listPage_ : cataloguePage_;
   int& line = monsters ? listLine_ : catalogueLine_;
   const int count = monsters ? static_cast<int>(monsterEntries_.size()) : static_cast<int>(catalogueEntries_.size());
@@ -203,7 +204,7 @@ bool CSceneMenu::OnMonsterDictionaryState(uint32_t mask) {
     h = line + kDictionaryPerPage * ((page + pages + pageStep) % pages);
     h = std::clamp(h, 0, count - 1);
   }
-  if (state_ == 31) {
+  if (state_ == kMenuStateRunSoulStatus) {
     const int dir = step != 0 ? step : pageStep;
     const int start = h;
     while (!ItemsOf(game_).IsKindIdentified(catalogueEntries_[static_cast<size_t>(h)].first)) {

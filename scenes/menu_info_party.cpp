@@ -58,7 +58,7 @@ int CSceneMenu::PartySlotAtLine(int line) const {
 }
 
 void CSceneMenu::OpenPartyList() {
-  PushState(15);
+  PushState(kMenuStatePartyList);
   BuildPartyList(false);
 }
 
@@ -163,7 +163,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
   const int members = PartyMemberCount();
-  if (state_ == 15) {
+  if (state_ == kMenuStatePartyList) {
     if (cursor >= 0 && cursor != boxLine_) {
       boxLine_ = cursor;
       BuildPartyList(true);
@@ -197,7 +197,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
     if ((mask & kTacticButton) && cursor >= 0 && cursor < members) {
       chosenItem_ = kNoId;
       ShowTacticList(CharactersOf(game_).GetSlot(PartySlotAtLine(cursor)).allyTactic, false);
-      PushState(17);
+      PushState(kMenuStateTacticList);
       PlaySE(se::kConfirm);
       return true;
     }
@@ -213,24 +213,24 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
       ClearMarks();
       boxLine_ = cursor;
       if (cursor > members) {
-        PushState(13);
+        PushState(kMenuStateSpellCircleList);
         historyTop_ = 0;
         BuildScrollText(false);
       } else if (cursor == members) {
         // Her own line shows her panel at once: she has no member menu.
         shownSlot_ = -1;
         ShowCharacterPanel(-1);
-        PushState(14);
+        PushState(kMenuStateCharacterPanel);
       } else {
         shownSlot_ = PartySlotAtLine(cursor);
         ShowMemberMenu(shownSlot_);
-        PushState(16);
+        PushState(kMenuStatePartyMemberMenu);
       }
       return true;
     }
     return (mask & 0x4) != 0;
   }
-  if (state_ == 16) {
+  if (state_ == kMenuStatePartyMemberMenu) {
     if (mask & kCancel) {
       PlaySE(se::kCancel);
       CloseTopWindow();
@@ -243,13 +243,13 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
     tacticChoice_ = 12;
     switch (cursor) {
       case 0:
-        PushState(19);
+        PushState(kMenuStateStatusView);
         describedItem_ = kNoId;
         ShowAllyStatus(false);
         break;
       case 1:
         ShowCharacterPanel(shownSlot_);
-        PushState(14);
+        PushState(kMenuStateCharacterPanel);
         break;
       case 3: {
         // The dungeon shows the ally's surroundings once the menu has closed.
@@ -259,7 +259,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
         heroine.viewLockBytes[1] = 0;
         heroine.lockedView[0] = ally.x;
         heroine.lockedView[1] = ally.y;
-        PushState(0);
+        PushState(kMenuStateNone);
         break;
       }
       case 2:
@@ -267,14 +267,14 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
         ShowTacticList(shownSlot_ < 0 ? CharactersOf(game_).GetPlayer().allyTactic
                                       : CharactersOf(game_).GetSlot(shownSlot_).allyTactic,
                        false);
-        PushState(17);
+        PushState(kMenuStateTacticList);
         break;
       case 4:
         SelectWindowOf(game_).CreateWindow(32, 64, true,
                                            SJ("開放した仲間は二度と戻ってきません。\nよろしいですか？"), -1, -1,
                                            -1, true);
         SelectWindowOf(game_).CreateYesNo(32, 108, false, 0);
-        PushState(20);
+        PushState(kMenuStateAllyCommandQuestion);
         break;
       default: break;
     }
@@ -288,20 +288,20 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
   }
   if ((mask & kConfirm) && cursor >= 0) {
     PlaySE(se::kConfirm);
-    if (state_ == 17) {
+    if (state_ == kMenuStateTacticList) {
       if (chosenItem_ == kNoId) SetAllyTactic(PartySlotAtLine(boxLine_), tacticChoice_);
       else SetHeartTactic(chosenItem_, tacticChoice_);
       PopState();
       CloseTopLevel();
-      if (state_ == 16 || state_ == 4) {
+      if (state_ == kMenuStatePartyMemberMenu || state_ == kMenuStateItemCommand) {
         PopState();
         CloseTopWindow();
       }
-      if (state_ == 15) BuildPartyList(true);
-    } else if (state_ == 21) {
+      if (state_ == kMenuStatePartyList) BuildPartyList(true);
+    } else if (state_ == kMenuStateAllAllyTactics) {
       for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
         if (CharactersOf(game_).GetSlot(slot).GetKind() == characters::kKindAlly) SetAllyTactic(slot, tacticChoice_);
-      PushState(0);
+      PushState(kMenuStateNone);
     } else {
       game_.defaultAllyTactic = tacticChoice_;
       game_.commandQueue.push_back({42, 0, 0, tacticChoice_, ""});
@@ -324,14 +324,14 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
 void CSceneMenu::ConfirmReleaseAlly(int cursor) {
   if (cursor != 0) return;
   game_.commandQueue.push_back({34, 0, CharactersOf(game_).GetAllyListEntry(boxLine_), 0, ""});
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 void CSceneMenu::OpenAllAllyTactics(int /*kind*/) {
   guards_[5] = true;
   chosenItem_ = kNoId;
   ShowTacticList(12, false);
-  PushState(21);
+  PushState(kMenuStateAllAllyTactics);
 }
 
 void CSceneMenu::OpenFacingAllyTactic(int /*kind*/) {
@@ -348,5 +348,5 @@ void CSceneMenu::OpenFacingAllyTactic(int /*kind*/) {
   boxLine_ = static_cast<int>(it - order.begin());
   chosenItem_ = kNoId;
   ShowTacticList(roster.GetSlot(slot).allyTactic, false);
-  PushState(17);
+  PushState(kMenuStateTacticList);
 }

@@ -71,23 +71,23 @@ void CSceneMenu::OpenSkillMenu(bool keep) {
   if (family == 0) {
     // The heroine composes items: she chooses the first material from her bag.
     changeItem_ = kNoId;
-    PushState(46);
+    PushState(kMenuStateCompositionBaseChooser);
     ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
     return;
   }
   if (family == 3) {
-    if (!keep) PushState(41);
+    if (!keep) PushState(kMenuStateAbilityList);
     ShowAbilityList(keep, false);
     return;
   }
   if (family == 1 || family == 2) {
-    if (!keep) PushState(38);
+    if (!keep) PushState(kMenuStateSkillList);
     skillEntries_.clear();
     for (uint16_t id : game_.skills) skillEntries_.push_back(0x30000 | id);
     ShowSkillList(keep, false);
     return;
   }
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 // A skill that works on an item, fired from the trigger list: the bag chooser for its
@@ -108,7 +108,7 @@ void CSceneMenu::OpenSkillItemChooser(int /*kind*/) {
     skillLine_ = index % kSkillsPerPage;
   }
   boxPage_ = 0;
-  PushState(45);
+  PushState(kMenuStateSkillItemChooser);
   ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
 }
 
@@ -125,28 +125,28 @@ void CSceneMenu::ConfirmComposition(int cursor) {
     const int family = CharactersOf(game_).GetPlayer().GetFamilyOf(true);
     game_.commandQueue.push_back({family == 0 ? 24 : 27, 0, compositionBase_, compositionMaterial_, ""});
   }
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 void CSceneMenu::OpenLearnedSkills() {
-  PushState(56);
+  PushState(kMenuStateLearnedSkills);
   ShowSkillList(false, false);
 }
 
 void CSceneMenu::OpenAbilityListOnly(int /*kind*/) {
   abilityListOnly_ = true;
   guards_[5] = true;
-  PushState(41);
+  PushState(kMenuStateAbilityList);
   ShowAbilityList(false, false);
 }
 
 void CSceneMenu::OpenTriggerWindow(int /*kind*/) {
-  PushState(79);
+  PushState(kMenuStateTriggerWindow);
   ShowTriggerWindow(false, false);
 }
 
 void CSceneMenu::OpenGrowthChoices(int /*kind*/) {
-  PushState(78);
+  PushState(kMenuStateGrowthChoice);
   ShowGrowthChoices();
 }
 
@@ -207,8 +207,8 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
   CSelectWindow& select = SelectWindowOf(game_);
   ResetOrCloseSkillList(redraw, keep);
   std::vector<int> learned;
-  if (state_ == 56) ListLearnedSkills(game_, learned);
-  const std::vector<int>& entries = state_ == 56 ? learned : skillEntries_;
+  if (state_ == kMenuStateLearnedSkills) ListLearnedSkills(game_, learned);
+  const std::vector<int>& entries = state_ == kMenuStateLearnedSkills ? learned : skillEntries_;
   const int count = static_cast<int>(entries.size());
   const int pages = std::max(1, (count + kSkillsPerPage - 1) / kSkillsPerPage);
   if (skillPage_ >= pages) skillPage_ = pages - 1;
@@ -219,7 +219,7 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
     const CAbilityControl* rules = AbilityRules(game_);
     for (int i = 0; i < shown; ++i) {
       const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(first + i)]));
-      if (state_ != 56 &&
+      if (state_ != kMenuStateLearnedSkills &&
           !CAbilityControl::CanActivateSkill(id, game_.floorSkillFlags.data(), game_.floorSkillFlags.size()))
         text += "#r";
       text += (rules ? rules->GetAbilityName(id, false) : std::string()) + "\n";
@@ -229,7 +229,7 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
       skillLine_ = -1;
     }
     int rows = kSkillsPerPage;
-    if (state_ == 79) {
+    if (state_ == kMenuStateTriggerWindow) {
       rows = std::max(shown, 1);
       if (!redraw) skillLine_ = LastTriggerCursor();
     }
@@ -240,11 +240,12 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
       if (y >= 208) break;
       const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(first + i)]));
       select.AddSprite(itemlist::kSystemImage, 48, y, SkillIconRect(id));
-      if (state_ != 56 && game_.IsTriggerRegistered(3, id)) select.AddSprite(itemlist::kSystemImage, 48, y, kTriggerMark);
+      if (state_ != kMenuStateLearnedSkills && game_.IsTriggerRegistered(3, id))
+        select.AddSprite(itemlist::kSystemImage, 48, y, kTriggerMark);
     }
     DrawPageNumber(256, 20, skillPage_ + 1, (count + kSkillsPerPage - 1) / kSkillsPerPage);
   }
-  const int rows = state_ == 79 ? std::max(shown, 1) : kSkillsPerPage;
+  const int rows = state_ == kMenuStateTriggerWindow ? std::max(shown, 1) : kSkillsPerPage;
   const int at = skillLine_ + first;
   const std::string detail =
       skillLine_ >= 0 && at < count ? DescribeTriggerEntry(static_cast<uint32_t>(entries[static_cast<size_t>(at)])) : " ";
@@ -293,7 +294,7 @@ int CSceneMenu::CurrentLearnedAbility() const {
 std::string CSceneMenu::SkillDetailText(int state) {
   const CAbilityControl* rules = AbilityRules(game_);
   if (rules == nullptr) return " ";
-  if (state == 43) {
+  if (state == kMenuStateAbilityDetail) {
     const int type = CurrentLearnedAbility();
     const MonsterRecord& record = CharactersOf(game_).GetMonsterRecord(type);
     std::string body;
@@ -307,8 +308,8 @@ std::string CSceneMenu::SkillDetailText(int state) {
     return body.empty() ? SJ("通常攻撃のみ") : body;
   }
   std::vector<int> learned;
-  if (state == 57) ListLearnedSkills(game_, learned);
-  const std::vector<int>& entries = state == 57 ? learned : skillEntries_;
+  if (state == kMenuStateLearnedSkillDetail) ListLearnedSkills(game_, learned);
+  const std::vector<int>& entries = state == kMenuStateLearnedSkillDetail ? learned : skillEntries_;
   const int at = skillLine_ + kSkillsPerPage * skillPage_;
   if (skillLine_ < 0 || at >= static_cast<int>(entries.size())) return " ";
   const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(at)]));
@@ -329,12 +330,12 @@ void CSceneMenu::ShowSkillDetail() {
   const CAbilityControl* rules = AbilityRules(game_);
   std::string title;
   platform::Rect icon = kAbilityIcon;
-  if (state_ == 43) {
+  if (state_ == kMenuStateAbilityDetail) {
     title = game_.characters->GetMonsterName(static_cast<uint16_t>(CurrentLearnedAbility())) + SJ("の能力");
   } else {
     std::vector<int> learned;
-    if (state_ == 57) ListLearnedSkills(game_, learned);
-    const std::vector<int>& entries = state_ == 57 ? learned : skillEntries_;
+    if (state_ == kMenuStateLearnedSkillDetail) ListLearnedSkills(game_, learned);
+    const std::vector<int>& entries = state_ == kMenuStateLearnedSkillDetail ? learned : skillEntries_;
     const int at = skillLine_ + kSkillsPerPage * skillPage_;
     if (skillLine_ >= 0 && at < static_cast<int>(entries.size()) && rules) {
       const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(at)]));
@@ -354,21 +355,24 @@ void CSceneMenu::ShowSkillDetail() {
 bool CSceneMenu::OnSkillState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
-  const bool listState = state_ == 38 || state_ == 41 || state_ == 56;
+  const bool listState =
+      state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList || state_ == kMenuStateLearnedSkills;
   // 1. The cursor moved: the detail follows it.
   if (listState && skillLine_ >= 0 && cursor >= 0 && cursor != skillLine_) {
     skillLine_ = cursor;
-    if (state_ == 41) ShowAbilityList(true, true);
+    if (state_ == kMenuStateAbilityList)
+      ShowAbilityList(true, true);
     else ShowSkillList(true, true);
   }
-  const int entryCount = state_ == 41 ? LearnedAbilityCount(game_) : static_cast<int>(skillEntries_.size());
+  const int entryCount =
+      state_ == kMenuStateAbilityList ? LearnedAbilityCount(game_) : static_cast<int>(skillEntries_.size());
   // 2. Confirm.
   if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
     ClearMarks();
     PlaySE(se::kConfirm);
     const CAbilityControl* rules = AbilityRules(game_);
     switch (state_) {
-      case 38: {
+      case kMenuStateSkillList: {
         const int at = cursor + kSkillsPerPage * skillPage_;
         if (at >= entryCount) return true;
         const uint16_t id = EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]));
@@ -380,33 +384,33 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
         text += SJ("説明");
         select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
         select.SetTopWindowIndent(8);
-        PushState(39);
+        PushState(kMenuStateSkillActions);
         break;
       }
-      case 39: {
+      case kMenuStateSkillActions: {
         const int at = skillLine_ + kSkillsPerPage * skillPage_;
         const uint16_t id = at >= 0 && at < static_cast<int>(skillEntries_.size())
                                 ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
                                 : kNoId;
         if (cursor == 2) {
-          PushState(40);
+          PushState(kMenuStateSkillDetail);
           ShowSkillDetail();
           break;
         }
         if (id != kNoId) {
           if (cursor == 0 && CAbilityControl::SkillUsesItem(id)) {
             // The item the skill consumes is chosen from the bag; the item list queues the use.
-            PushState(45);
+            PushState(kMenuStateSkillItemChooser);
             ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
             break;
           }
           if (cursor == 0) game_.commandQueue.push_back({24, 0, id, 255, ""});
           else if (cursor == 1) game_.commandQueue.push_back({29, 0, id, 3, ""});
         }
-        PushState(0);
+        PushState(kMenuStateNone);
         break;
       }
-      case 41: {
+      case kMenuStateAbilityList: {
         const int type = CurrentLearnedAbility();
         std::string text;
         if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) == 3) {
@@ -418,21 +422,21 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
         text += SJ("説明\n忘れる");
         select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
         select.SetTopWindowIndent(8);
-        PushState(42);
+        PushState(kMenuStateAbilityActions);
         break;
       }
-      case 42: {
+      case kMenuStateAbilityActions: {
         int line = cursor;
         if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) != 3) line += 2;
         const int type = CurrentLearnedAbility();
         if (line == 2) {
-          PushState(43);
+          PushState(kMenuStateAbilityDetail);
           ShowSkillDetail();
           break;
         }
         if (line == 3) {
           if (type == kNoId) {
-            PushState(0);
+            PushState(kMenuStateNone);
             break;
           }
           select.CreateWindow(32, 78, true,
@@ -440,18 +444,18 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
                                   SJ("の能力を忘れます。\nよろしいですか？"),
                               -1, -1, -1, true);
           select.CreateYesNo(32, 144, false, 0);
-          PushState(44);
+          PushState(kMenuStateForgetAbilityQuestion);
           break;
         }
         if (type != kNoId) {
           if (line == 0) game_.commandQueue.push_back({25, 0, type, 0, ""});
           else if (line == 1) game_.commandQueue.push_back({29, 0, type, 4, ""});
         }
-        PushState(0);
+        PushState(kMenuStateNone);
         break;
       }
-      case 56:
-        PushState(57);
+      case kMenuStateLearnedSkills:
+        PushState(kMenuStateLearnedSkillDetail);
         ShowSkillDetail();
         break;
       default: break;
@@ -459,7 +463,8 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     return true;
   }
   // 3. Reordering by the sort button.
-  if ((state_ == 38 || state_ == 41) && (mask & kSortButton) && cursor >= 0 && entryCount > 0) {
+  if ((state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList) && (mask & kSortButton) && cursor >= 0 &&
+      entryCount > 0) {
     PlaySE(se::kEntryMarked);
     const int at = cursor + kSkillsPerPage * skillPage_;
     if (markedRows_.empty()) {
@@ -468,7 +473,8 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     }
     const int marked = markedRows_.front();
     if (at != marked && at < entryCount) {
-      if (state_ == 41) game_.SwapAbilities(marked, at);
+      if (state_ == kMenuStateAbilityList)
+        game_.SwapAbilities(marked, at);
       else game_.SwapSkills(marked, at);
       OpenSkillMenu(true);
       select.SetCursor(cursor);
@@ -478,10 +484,11 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     return true;
   }
   // 4 and 6. Pages.
-  if ((state_ == 38 || state_ == 41 || state_ == 56) && (mask & (kLeft | kRight))) {
+  if ((state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList || state_ == kMenuStateLearnedSkills) &&
+      (mask & (kLeft | kRight))) {
     std::vector<int> learned;
-    if (state_ == 56) ListLearnedSkills(game_, learned);
-    const int count = state_ == 56 ? static_cast<int>(learned.size()) : entryCount;
+    if (state_ == kMenuStateLearnedSkills) ListLearnedSkills(game_, learned);
+    const int count = state_ == kMenuStateLearnedSkills ? static_cast<int>(learned.size()) : entryCount;
     const int pages = (count + kSkillsPerPage - 1) / kSkillsPerPage;
     if (pages < 2) return true;
     const int page = (mask & kLeft) ? (skillPage_ + pages - 1) % pages : (skillPage_ + 1) % pages;
@@ -493,12 +500,13 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     return true;
   }
   // 5. The trigger mark of the entry under the cursor.
-  if ((state_ == 38 || state_ == 41) && (mask & kMarkButton) && !abilityListOnly_) {
+  if ((state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList) && (mask & kMarkButton) && !abilityListOnly_) {
     const int at = cursor + kSkillsPerPage * skillPage_;
     if (cursor < 0 || at >= entryCount) return true;
-    const int kind = state_ == 38 ? 3 : 4;
-    const uint16_t id = state_ == 38 ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
-                                     : game_.learnedAbilities[static_cast<size_t>(cursor)];
+    const int kind = state_ == kMenuStateSkillList ? 3 : 4;
+    const uint16_t id = state_ == kMenuStateSkillList
+                            ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
+                            : game_.learnedAbilities[static_cast<size_t>(cursor)];
     game_.commandQueue.push_back({41, 0, id, kind, ""});
     if (game_.IsTriggerRegistered(kind, id)) {
       game_.RemoveTrigger(kind, id);
@@ -513,7 +521,8 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
   // 8. Cancel.
   if (mask & 0x2) {
     PlaySE(se::kCancel);
-    if (state_ == 39 || state_ == 42) CloseTopWindow();
+    if (state_ == kMenuStateSkillActions || state_ == kMenuStateAbilityActions)
+      CloseTopWindow();
     else CloseTopLevel();
     PopState();
     RedrawWindows();
@@ -527,7 +536,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
 // list's cursor.
 void CSceneMenu::ConfirmForgetAbility(int cursor) {
   if (cursor == 0) game_.commandQueue.push_back({25, 0, 0, skillLine_, ""});
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 // ------------------------------------------------------------------ trigger window
@@ -543,7 +552,7 @@ void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
       skillEntries_.clear();
       for (uint16_t id : usable) skillEntries_.push_back(0x30000 | id);
       if (skillEntries_.empty() || (skillEntries_.size() == 1 && !GetGameConfig().alwaysOpenTrigger)) {
-        PushState(0);
+        PushState(kMenuStateNone);
         return;
       }
     }
@@ -632,7 +641,7 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
     if (deleteMode) {
       PlaySE(se::kConfirm);
       game_.commandQueue.push_back({30, 0, cursor, 0, ""});
-      PushState(0);
+      PushState(kMenuStateNone);
       deleteMode = false;
       return true;
     }
@@ -640,7 +649,7 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
       PlaySE(se::kConfirm);
       game_.UseTrigger(cursor);
       LastTriggerCursor() = cursor;
-      PushState(0);
+      PushState(kMenuStateNone);
       deleteMode = false;
     }
     return true;
@@ -666,7 +675,7 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
   }
   if (mask & 0x2) {
     PlaySE(se::kCancel);
-    PushState(0);
+    PushState(kMenuStateNone);
     deleteMode = false;
     return true;
   }
@@ -679,7 +688,7 @@ void CSceneMenu::ShowGrowthChoices() {
   CCharacterControl& roster = CharactersOf(game_);
   roster.ListGrowthChoices(growthChoices_, game_);
   if (growthChoices_.empty()) {
-    PushState(0);
+    PushState(kMenuStateNone);
     return;
   }
   std::string text;
@@ -721,12 +730,12 @@ bool CSceneMenu::OnGrowthChoiceState(uint32_t mask) {
         SetMenuAnswer(false, true);
       }
     }
-    PushState(0);
+    PushState(kMenuStateNone);
     return true;
   }
   if (mask & 0x2) {
     PlaySE(se::kCancel);
-    PushState(0);
+    PushState(kMenuStateNone);
     return true;
   }
   return (mask & (kConfirm | 0x4)) != 0;

@@ -285,7 +285,7 @@ SCharacter* CSceneMenu::CharacterOfItem(const SItem& item, SMonster& scratch) {
 SCharacter* CSceneMenu::StatusSubject(SMonster& scratch, bool& catalogue) {
   CCharacterControl& roster = CharactersOf(game_);
   CItemControl& items = ItemsOf(game_);
-  catalogue = state_ == 30 || state_ == 31;
+  catalogue = state_ == kMenuStateDictionarySoulStatus || state_ == kMenuStateRunSoulStatus;
   if (catalogue) {
     // A soul of the catalogues: the monster as a fresh soul would give it.
     SItem soul;
@@ -382,11 +382,11 @@ std::string CSceneMenu::HeartAllyText(uint16_t item) {
   CItemControl& items = ItemsOf(game_);
   SMonster scratch;
   SCharacter* shown = nullptr;
-  if (state_ == 15) {
+  if (state_ == kMenuStatePartyList) {
     const int slot = PartySlotAtLine(boxLine_);
     if (slot >= 0) shown = &CharactersOf(game_).GetSlot(slot);
   } else if (item != kNoId) {
-    const bool storage = state_ == 88 || state_ == 91;
+    const bool storage = state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList;
     const SItem& record = storage ? items.GetStorage(item) : items.Get(item);
     const uint16_t kept = describedItem_;
     if (!storage) describedItem_ = item;  // so an ally out of its soul is found

@@ -26,7 +26,7 @@ constexpr uint32_t kViewCancel = 0x2;
 
 // ------------------------------------------------------------------ views
 
-// The learned-skill detail (57) steps through the learned skills: up and down one, left
+// The learned-skill detail (kMenuStateLearnedSkillDetail) steps through the learned skills: up and down one, left
 // and right ten, wrapping over the list.
 bool CSceneMenu::TurnSkillDetail(uint32_t mask) {
   std::vector<int> learned;
@@ -50,54 +50,52 @@ bool CSceneMenu::TurnSkillDetail(uint32_t mask) {
 }
 
 bool CSceneMenu::OnInfoViewState(uint32_t mask) {
-  if (state_ == 57 && (mask & kDirections) && TurnSkillDetail(mask)) return true;
+  if (state_ == kMenuStateLearnedSkillDetail && (mask & kDirections) && TurnSkillDetail(mask)) return true;
   if (!(mask & (kViewConfirm | kViewCancel))) return false;
   PlaySE((mask & kViewConfirm) ? se::kConfirm : se::kCancel);
   switch (state_) {
-    case 32:
+    case kMenuStateCompositionEntry:
       // The composition history's entry goes back to its list.
       CloseTopLevel();
       PopState();
       BuildCompositionList(catalogueSlot_, true, false);
       break;
-    case 57:
+    case kMenuStateLearnedSkillDetail:
       CloseTopLevel();
       PopState();
       ShowSkillList(true, false);
       break;
-    case 40:
-    case 43:
+    case kMenuStateSkillDetail:
+    case kMenuStateAbilityDetail:
       CloseTopLevel();
       PopState();
       break;
-    case 49:
+    case kMenuStateCompositionNotice:
       PopState();
       CloseTopLevel();
       break;
-    case 109:
+    case kMenuStateDungeonEntryNotice:
       CloseTopLevel();
       PopState();
       RedrawWindows();
       break;
-    case 136:
+    case kMenuStateSavedAndQuitNotice:
       // The camp scene goes back to the title after this notice.
-      PushState(0);
+      PushState(kMenuStateNone);
       if (GetSceneControl() && GetSceneControl()->GetFactory()) GetSceneControl()->GetFactory()->SetParam(-1);
       break;
-    case 138:
+    case kMenuStateDifficultyNotice:
       CloseTopLevel();
       PopState();
       break;
-    case 145:
+    case kMenuStateReplayKeptNotice:
       game_.fadeOutRequest = 32;
       game_.RequestReturnToCamp();
-      PushState(0);
+      PushState(kMenuStateNone);
       game_.ClearPortraits();
       break;
-    case 167:
-    case 169:
-      PushState(0);
-      break;
+    case kMenuStateReplayMadeNotice:
+    case kMenuStatePendingReplayKeptNotice: PushState(kMenuStateNone); break;
     default:
       CloseTopWindow();
       PopState();
@@ -110,10 +108,11 @@ bool CSceneMenu::OnInfoViewState(uint32_t mask) {
 
 // ------------------------------------------------------------------ paged descriptions
 
-// The item description (5) and the status view (19) turn over their extra pages.
+// The item description and the status view turn over their extra pages.
 void CSceneMenu::ShowDescriptionPage() {
   CloseTopLevel();
-  if (state_ == 5) ShowItemDescription(false);
+  if (state_ == kMenuStateItemDescription)
+    ShowItemDescription(false);
   else ShowAllyStatus(true);
   RedrawWindows();
 }
@@ -189,7 +188,7 @@ bool CSceneMenu::OnFloorNumberState(uint32_t mask) {
     PopState();
     return true;
   }
-  const bool training = state_ == 111;
+  const bool training = state_ == kMenuStateTrainingFloorEntry;
   const int low = training ? 5 : 1;
   const int high = training ? 5 : DeepestRecordedFloor();
   if (mask & kDirections) {
@@ -216,14 +215,16 @@ bool CSceneMenu::OnFloorNumberState(uint32_t mask) {
     game_.replayFloorA = game_.replayFloorB = -1;
     game_.ShowErrorBox(SJ("指定したフロアは再生できません。"));
   }
-  PushState(0);
+  PushState(kMenuStateNone);
   return true;
 }
 
 void CSceneMenu::DrawDigitCursor(SceneSurface& surface) {
   int x = 0;
-  if (state_ == 111 || state_ == 172) x = 180 - 14 * digitPos_;
-  else if (state_ == 94 || state_ == 95) x = 212 - 14 * boxLine_;
+  if (state_ == kMenuStateTrainingFloorEntry || state_ == kMenuStateReplayFloorEntry)
+    x = 180 - 14 * digitPos_;
+  else if (state_ == kMenuStateDepositGold || state_ == kMenuStateWithdrawGold)
+    x = 212 - 14 * boxLine_;
   else return;
   const platform::Rect source{128, 45, 140, 48};
   BltByIndex(surface, itemlist::kSystemImage, x, 121, &source);

@@ -29,8 +29,6 @@ constexpr int kHoldingCircle = 233;
 constexpr int kGroupOpen = 17;
 constexpr int kGroupClose = 1;
 constexpr int kItemCommandKind = 9;
-constexpr int kStairsMenuKind = 1;
-constexpr int kAbilityMenuKind = 5;
 
 SItemCommandSettings SettingsFromConfig() {
   const SGameConfig& config = GetGameConfig();
@@ -45,15 +43,15 @@ SItemCommandSettings SettingsFromConfig() {
 }  // namespace
 
 void CSceneMenu::AddItemCommandMenus(SMenuTables& t) {
-  t.openers[kStairsMenuKind] = &CSceneMenu::OpenStairsMenuKind;
-  t.openers[kAbilityMenuKind] = &CSceneMenu::OpenAbilityRemoval;
-  t.choices[4] = &CSceneMenu::ConfirmItemCommand;
-  t.choices[11] = &CSceneMenu::ConfirmItemCommand;
-  t.choices[8] = &CSceneMenu::ConfirmDiscardLine;
-  t.choices[9] = &CSceneMenu::ConfirmAbsorbLine;
-  t.choices[75] = &CSceneMenu::ConfirmAbilityLine;
-  t.choices[76] = &CSceneMenu::ConfirmRemovalLine;
-  t.choices[77] = &CSceneMenu::ConfirmScrollCancelLine;
+  t.openers[kMenuKindStairs] = &CSceneMenu::OpenStairsMenuKind;
+  t.openers[kMenuKindAbilityRemoval] = &CSceneMenu::OpenAbilityRemoval;
+  t.choices[kMenuStateItemCommand] = &CSceneMenu::ConfirmItemCommand;
+  t.choices[kMenuStateUnderfootList] = &CSceneMenu::ConfirmItemCommand;
+  t.choices[kMenuStateDiscardQuestion] = &CSceneMenu::ConfirmDiscardLine;
+  t.choices[kMenuStateAbsorbQuestion] = &CSceneMenu::ConfirmAbsorbLine;
+  t.choices[kMenuStateAbilityRemovalChoice] = &CSceneMenu::ConfirmAbilityLine;
+  t.choices[kMenuStateAbilityRemovalQuestion] = &CSceneMenu::ConfirmRemovalLine;
+  t.choices[kMenuStateScrollCancelQuestion] = &CSceneMenu::ConfirmScrollCancelLine;
 }
 
 // ------------------------------------------------------------------ positions and facts
@@ -185,7 +183,7 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
   const int code = commandCodes_[static_cast<size_t>(cursor)];
   CSelectWindow& select = SelectWindowOf(game_);
   if (code == kUnusable) {
-    PushState(68);
+    PushState(kMenuStateSealedNotice);
     select.CreateWindow(-1, -1, true, SJ("封印されているので使えない"), -1, -1, -1, true);
     RedrawWindows();
     return;
@@ -196,15 +194,15 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
     switch (code) {
       case 1:
         QueueGroup(kPutDown);
-        PushState(0);
+        PushState(kMenuStateNone);
         break;
       case 2:
         QueueGroup(kTakeOut);
-        PushState(0);
+        PushState(kMenuStateNone);
         break;
       case 3:
         ConfirmDiscard(false);
-        PushState(8);
+        PushState(kMenuStateDiscardQuestion);
         break;
       default: break;
     }
@@ -218,7 +216,7 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
   if (underfoot && code == kExchange) {
     exchangeMode_ = true;
     chosenItem_ = item;
-    PushState(7);
+    PushState(kMenuStateSecondItemChooser);
     ShowItemChooser(false, std::string(), -1);
     return;
   }
@@ -236,7 +234,7 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
           compositionBase_ = slot;
         }
       }
-      PushState(47);
+      PushState(kMenuStateCompositionMaterialChooser);
       ShowItemChooser(false, std::string(), 0);
       ClearMarks();
       return;
@@ -245,7 +243,7 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
       if (item != kNoItem && items.NeedsTargetItem(items.Get(item))) {
         exchangeMode_ = false;
         chosenItem_ = item;
-        PushState(7);
+        PushState(kMenuStateSecondItemChooser);
         ShowItemChooser(false, std::string(), -1);
         return;
       }
@@ -254,27 +252,28 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
       openPot_ = item;
       potLine_ = 0;
       ShowPotContents();
-      PushState(3);
+      PushState(kMenuStatePotContents);
       return;
     case kNameKind:
       entryTarget_ = item != kNoItem ? items.Get(item).kind : -1;
-      PushState(6);
+      PushState(kMenuStateNameItemKind);
       OpenTextEntry();
       return;
     case kMemo:
       entryTarget_ = item;
-      PushState(10);
+      PushState(kMenuStateItemMemo);
       OpenTextEntry();
       return;
     case kTactics:
       // A soul's own tactic is not kept in its record: the list opens on the default.
       chosenItem_ = item;
       ShowTacticList(0, false);
-      PushState(17);
+      PushState(kMenuStateTacticList);
       return;
     case kChange:
       changeItem_ = item;
-      PushState(game_.headerData.carryInCount != 0 || game_.headerData.carryInMoney != 0 ? 36 : 35);
+      PushState(game_.headerData.carryInCount != 0 || game_.headerData.carryInMoney != 0 ? kMenuStateChangeAnyKind
+                                                                                         : kMenuStateChangeKnownKinds);
       boxLine_ = cursor;
       BuildCatalogueList(CItemControl::GetCategorySortOrder(item_category::kScroll), false, false);
       return;
@@ -282,25 +281,25 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
       SetDescribedItem(item, 0);
       if (item != kNoItem && items.Get(item).category == item_category::kSoul && items.Get(item).monsterKind != kNoItem) {
         // A soul holding a monster is described by the status of the ally it makes.
-        PushState(19);
+        PushState(kMenuStateStatusView);
         ShowAllyStatus(false);
         return;
       }
-      PushState(5);
+      PushState(kMenuStateItemDescription);
       ShowItemDescription(false);
       return;
     case kAbsorb:
       ConfirmDiscard(true);
-      PushState(9);
+      PushState(kMenuStateAbsorbQuestion);
       return;
     case kDiscard:
       ConfirmDiscard(false);
-      PushState(8);
+      PushState(kMenuStateDiscardQuestion);
       return;
     default: break;
   }
   QueueItemCommand(code, position, openPot_);
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 // ------------------------------------------------------------------ records
@@ -337,7 +336,7 @@ void CSceneMenu::ExecuteSecondItemChoice(int line) {
   } else {
     QueueUseOnItem(chosenItem_, line + 10 * boxPage_);
   }
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 // ------------------------------------------------------------------ discard and absorb
@@ -380,7 +379,7 @@ void CSceneMenu::ExecuteDiscard(bool absorb) {
   } else {
     QueueItemCommand(code, openPot_ != kNoItem ? potLine_ : orderLine_ + 10 * orderPage_, openPot_);
   }
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 // "いいえ" closes the answers and the question, then leads back as cancelling does.
@@ -406,9 +405,9 @@ void CSceneMenu::ConfirmAbsorbLine(int cursor) {
 
 void CSceneMenu::OpenStairsMenuKind(int /*kind*/) {
   // Opened over the command menu, or alone when the heroine steps onto stairs.
-  const bool fromCommandMenu = state_ == 1;
+  const bool fromCommandMenu = state_ == kMenuStateCommandMenu;
   guards_[5] = true;
-  PushState(12);
+  PushState(kMenuStateStairsMenu);
   OpenStairsMenu(fromCommandMenu);
 }
 
@@ -418,7 +417,7 @@ void CSceneMenu::OpenStairsMenu(bool fromCommandMenu) {
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
   if (!CMapControl::IsInGrid(heroine.x, heroine.y) ||
       game_.map->GetCell(heroine.x, heroine.y).object != kStairsObject) {
-    PushState(0);
+    PushState(kMenuStateNone);
     return;
   }
   const int stairsValue = game_.map->GetCell(heroine.x, heroine.y).objectValue;
@@ -449,16 +448,16 @@ void CSceneMenu::OpenStairsMenu(bool fromCommandMenu) {
 
 void CSceneMenu::ReopenItemCommandMenu() {
   InvalidateMarks();
-  if (state_ == 4) {
+  if (state_ == kMenuStateItemCommand) {
     if (markedRows_.empty()) return;
     CloseCommandWindows();
     OpenBulkCommandMenu();
     return;
   }
-  if (state_ == 8 || state_ == 9) {
+  if (state_ == kMenuStateDiscardQuestion || state_ == kMenuStateAbsorbQuestion) {
     CloseCommandWindows();
     if (markedRows_.empty()) OpenItemCommandMenu();
     else OpenBulkCommandMenu();
-    ConfirmDiscard(state_ == 9);
+    ConfirmDiscard(state_ == kMenuStateAbsorbQuestion);
   }
 }

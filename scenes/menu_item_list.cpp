@@ -35,13 +35,15 @@ bool OneOf(int state, std::initializer_list<int> states) {
 bool CSceneMenu::supportWindowShown_ = true;
 
 void CSceneMenu::AddItemListMenus(SMenuTables& t) {
-  t.openers[2] = &CSceneMenu::OpenUnderfootMenu;
-  t.openers[6] = &CSceneMenu::ReopenPotList;
-  t.openers[103] = &CSceneMenu::OpenBagList;
+  t.openers[kMenuKindUnderfoot] = &CSceneMenu::OpenUnderfootMenu;
+  t.openers[kMenuKindReopenPot] = &CSceneMenu::ReopenPotList;
+  t.openers[kMenuKindBag] = &CSceneMenu::OpenBagList;
   // The lists of sales, boxes and the storage keeper (73, 82, 83, 85, 88, 89, 91, 96-98,
   // 123, 129) are the town family's states: its handler takes their confirm and hands
   // every other key to OnItemListState.
-  for (int s : {2, 3, 7, 45, 46, 47}) t.handlers[s] = &CSceneMenu::OnItemListState;
+  for (int s : {kMenuStateBagList, kMenuStatePotContents, kMenuStateSecondItemChooser, kMenuStateSkillItemChooser,
+                kMenuStateCompositionBaseChooser, kMenuStateCompositionMaterialChooser})
+    t.handlers[s] = &CSceneMenu::OnItemListState;
   t.overlays.push_back(&CSceneMenu::DrawItemListOverlay);
 }
 
@@ -49,7 +51,7 @@ void CSceneMenu::AddItemListMenus(SMenuTables& t) {
 
 // MenuKind 2: the dungeon's prompt over an item on the heroine's cell.
 void CSceneMenu::OpenUnderfootMenu(int /*kind*/) {
-  PushState(11);
+  PushState(kMenuStateUnderfootList);
   ShowUnderfootList();
   UpdateBagPrices();
   MessageWindowOf(game_).HideNow();
@@ -69,7 +71,7 @@ void CSceneMenu::ReopenPotList(int kind) {
   }
   orderPage_ = at / 10;
   orderLine_ = at % 10;
-  PushState(2);
+  PushState(kMenuStateBagList);
   ShowItemList(kNoItem, false, false);
   ClearMarks();
   priceMode_ = 0;
@@ -78,7 +80,7 @@ void CSceneMenu::ReopenPotList(int kind) {
 
 // MenuKind 103: the bag list straight from the dungeon's item key.
 void CSceneMenu::OpenBagList(int /*kind*/) {
-  PushState(2);
+  PushState(kMenuStateBagList);
   ShowItemList(kNoItem, false, false);
   ClearMarks();
   UpdateBagPrices();
@@ -86,9 +88,16 @@ void CSceneMenu::OpenBagList(int /*kind*/) {
 
 // ------------------------------------------------------------------ which list
 
-bool CSceneMenu::IsBoxListState(int state) { return OneOf(state, {7, 45, 47, 82, 83, 88, 91}); }
+bool CSceneMenu::IsBoxListState(int state) {
+  return OneOf(state,
+               {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionMaterialChooser,
+                kMenuStateBoxPutList, kMenuStateBoxTakeList, kMenuStateWithdrawList, kMenuStateKeeperStorageSellList});
+}
 
-bool CSceneMenu::HasSupportWindow(int state) { return OneOf(state, {2, 15, 85, 88, 90}); }
+bool CSceneMenu::HasSupportWindow(int state) {
+  return OneOf(state, {kMenuStateBagList, kMenuStatePartyList, kMenuStateDepositList, kMenuStateWithdrawList,
+                       kMenuStateKeeperStorageSellCategories});
+}
 
 int& CSceneMenu::ListPage() { return IsBoxListState(state_) ? boxPage_ : orderPage_; }
 
@@ -102,7 +111,7 @@ CSceneMenu::SListEntries CSceneMenu::GatherListEntries(uint16_t pot) const {
   list.entries.fill(kNoItem);
   const CItemControl& items = ItemsOf(game_);
   const int page = IsBoxListState(state_) ? boxPage_ : orderPage_;
-  if (state_ == 88 || state_ == 91) {
+  if (state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList) {
     list.fromStorage = true;
     for (int i = 0; i < 10; ++i) {
       const int k = 10 * page + i;
@@ -112,7 +121,7 @@ CSceneMenu::SListEntries CSceneMenu::GatherListEntries(uint16_t pot) const {
         list.entries[static_cast<size_t>(i)] = items.GetStorageOrderEntry(static_cast<uint16_t>(k));
     }
     list.rows = 10;
-  } else if (state_ == 83) {
+  } else if (state_ == kMenuStateBoxTakeList) {
     const uint16_t subject = townmenu::TargetBox(const_cast<SGameResource&>(game_));
     const int box = subject < CItemControl::kBoxes ? subject : 0;
     int n = 0;
@@ -165,37 +174,35 @@ bool CSceneMenu::IsRowGrey(const SListEntries& list, int row) const {
   const SItem& r = EntryRecord(list, row);
   const CItemControl& items = ItemsOf(game_);
   switch (state_) {
-    case 7: {
+    case kMenuStateSecondItemChooser: {
       if (e == chosenItem_) return true;
       if (exchangeMode_ || chosenItem_ == kNoItem) return false;
       const int chosen = items.Get(chosenItem_).category;
       const bool chosenHolds = chosen == item_category::kPot || chosen == item_category::kSoul;
       return chosenHolds && (r.category == item_category::kPot || r.category == item_category::kSoul);
     }
-    case 45: {
+    case kMenuStateSkillItemChooser: {
       const size_t k = static_cast<size_t>(skillLine_ + 10 * skillPage_);
       if (skillLine_ < 0 || k >= skillEntries_.size()) return true;
       return !CAbilityControl::CanSkillUseItem(static_cast<uint16_t>(skillEntries_[k] & 0xFFFF), r.category);
     }
-    case 46:
-    case 47: {
+    case kMenuStateCompositionBaseChooser:
+    case kMenuStateCompositionMaterialChooser: {
       if (r.category == item_category::kSoul) return true;
-      if (state_ != 47 || compositionBase_ < 0) return false;
+      if (state_ != kMenuStateCompositionMaterialChooser || compositionBase_ < 0) return false;
       const uint16_t base = compositionBase_ >= 20 ? GetUnderfootItem()
                                                    : game_.bag[static_cast<size_t>(std::min(compositionBase_, 19))];
       return e == base;
     }
-    case 85:
+    case kMenuStateDepositList:
       return r.category == item_category::kSoul && r.monsterKind != SItem::kNone && r.GetValue() == 0;
-    case 96:
-      return r.Has(item_flag::kRegistered);
-    case 97: {
+    case kMenuStateRegisterEquipmentList: return r.Has(item_flag::kRegistered);
+    case kMenuStateRegisterSoulPotList: {
       if (r.category != item_category::kSoul) return false;
       if (r.monsterKind == SItem::kNone) return true;
       return const_cast<CItemControl&>(items).GetSoulData(r.monsterKind).growthClass != 255;
     }
-    case 98:
-      return !r.Has(item_flag::kRegistered);
+    case kMenuStateUnregisterList: return !r.Has(item_flag::kRegistered);
     default:
       return false;
   }
@@ -212,7 +219,8 @@ void CSceneMenu::AddCategoryIcon(int category, int variant, int x, int y) {
 void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
-  const bool bagList = pot == kNoItem && state_ != 83 && state_ != 88 && state_ != 91;
+  const bool bagList = pot == kNoItem && state_ != kMenuStateBoxTakeList && state_ != kMenuStateWithdrawList &&
+                       state_ != kMenuStateKeeperStorageSellList;
   if (bagList) {
     bagCount_ = 0;
     for (uint16_t b : game_.bag) bagCount_ += b != kNoItem;
@@ -225,7 +233,8 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
 
   // The lines.
   std::string text;
-  const bool priced = OneOf(state_, {73, 123, 129});
+  const bool priced =
+      OneOf(state_, {kMenuStateShopSellList, kMenuStateResidentSellList, kMenuStateSecondResidentSellList});
   for (int i = 0; i < list.count; ++i) {
     const uint16_t e = list.entries[static_cast<size_t>(i)];
     const bool grey = IsRowGrey(list, i);
@@ -245,15 +254,31 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   }
   if (list.count == 0) {
     cursor = -1;
-    text = (state_ == 83 || list.potList) ? SJ("何も入っていない") : SJ("何も持っていない");
+    text = (state_ == kMenuStateBoxTakeList || list.potList) ? SJ("何も入っていない") : SJ("何も持っていない");
   }
-  if (cursor != -1 && (list.rows < cursor || (underfootPage && state_ != 88 && state_ != 91))) cursor = 0;
+  if (cursor != -1 && (list.rows < cursor || (underfootPage && state_ != kMenuStateWithdrawList &&
+                                              state_ != kMenuStateKeeperStorageSellList)))
+    cursor = 0;
 
-  const int x = OneOf(state_, {7, 45, 47}) ? 44 : 16;
+  const int x =
+      OneOf(state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionMaterialChooser})
+          ? 44
+          : 16;
   const int y = list.potList ? 30 : 22;
-  const int width = OneOf(state_, {73, 89, 91, 121, 123, 127, 129}) ? 288 : 224;
+  const int width = OneOf(state_, {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
+                                   kMenuStateResidentOrderList, kMenuStateResidentSellList,
+                                   kMenuStateSecondResidentOrderList, kMenuStateSecondResidentSellList})
+                        ? 288
+                        : 224;
   if (!labelOnly) {
-    const bool newLevel = bagList && !OneOf(state_, {7, 45, 46, 47, 73, 82, 83, 85, 88, 89, 91, 96, 97, 98, 123, 129});
+    const bool newLevel =
+        bagList &&
+        !OneOf(state_,
+               {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionBaseChooser,
+                kMenuStateCompositionMaterialChooser, kMenuStateShopSellList, kMenuStateBoxPutList,
+                kMenuStateBoxTakeList, kMenuStateDepositList, kMenuStateWithdrawList, kMenuStateKeeperBagSellList,
+                kMenuStateKeeperStorageSellList, kMenuStateRegisterEquipmentList, kMenuStateRegisterSoulPotList,
+                kMenuStateUnregisterList, kMenuStateResidentSellList, kMenuStateSecondResidentSellList});
     select.CreateIconList(x, y, newLevel, text, width, list.rows, cursor);
     for (int i = 0; i < list.count; ++i) {
       const uint16_t e = list.entries[static_cast<size_t>(i)];
@@ -273,14 +298,17 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
       DrawShopTag(r, x, rowY);
       DrawItemGauge(r, x, rowY);
     }
-    if (state_ == 88 || state_ == 91) {
+    if (state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList) {
       const int n = storageView_.empty() ? items.GetStorageOrderCount() : static_cast<int>(storageView_.size());
       DrawPageNumber(x + width, y, page + 1, (n + 9) / 10);
     } else if (bagList) {
       int extra = bagCount_ > 10 ? 1 : 0;
       const int under = GetUnderfootKind();
-      const bool underfootCounts = under != 0 && !OneOf(state_, {73, 85, 96, 97, 98}) &&
-                                   !(state_ == 7 && (exchangeMode_ || under == item_category::kCircle));
+      const bool underfootCounts =
+          under != 0 &&
+          !OneOf(state_, {kMenuStateShopSellList, kMenuStateDepositList, kMenuStateRegisterEquipmentList,
+                          kMenuStateRegisterSoulPotList, kMenuStateUnregisterList}) &&
+          !(state_ == kMenuStateSecondItemChooser && (exchangeMode_ || under == item_category::kCircle));
       if (underfootCounts) ++extra;
       const int shown = (extra == 1 && page == 2) ? 1 : page;
       DrawPageBoxes(x + width, y, shown, extra);
@@ -327,7 +355,7 @@ void CSceneMenu::ShowUnderfootList() {
 
 void CSceneMenu::ShowItemChooser(bool drawNow, const std::string& caption, int start) {
   CSelectWindow& select = SelectWindowOf(game_);
-  const int top = state_ == 75 ? 16 : 0;
+  const int top = state_ == kMenuStateAbilityRemovalChoice ? 16 : 0;
   if (!caption.empty()) {
     select.CreateWindow(8, top, true, caption, 224, -1, -1, true);
   } else if (chosenItem_ != kNoItem) {
@@ -343,8 +371,9 @@ void CSceneMenu::ShowItemChooser(bool drawNow, const std::string& caption, int s
     select.AddSprite(itemlist::kIconImage, 14, top + 7, {112, 400, 128, 416});
   }
   if (drawNow) select.DrawTop(game_, nullptr);
-  if (state_ == 7 || state_ == 47) {
-    const std::string tag = state_ == 47 ? SJ("素材") : (exchangeMode_ ? SJ("交換") : SJ("選択"));
+  if (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser) {
+    const std::string tag =
+        state_ == kMenuStateCompositionMaterialChooser ? SJ("素材") : (exchangeMode_ ? SJ("交換") : SJ("選択"));
     select.CreateWindow(0, 24, false, tag, 44, -1, -1, true);
     if (drawNow) select.DrawTop(game_, nullptr);
   }
@@ -355,7 +384,7 @@ void CSceneMenu::ShowItemChooser(bool drawNow, const std::string& caption, int s
     boxPage_ = start / 10;
     boxLine_ = start % 10;
   }
-  if (state_ != 75) ShowItemList(kNoItem, drawNow, false);
+  if (state_ != kMenuStateAbilityRemovalChoice) ShowItemList(kNoItem, drawNow, false);
   ClearMarks();
   UpdateBagPrices();
 }
@@ -482,10 +511,13 @@ uint16_t CSceneMenu::GetUnderfootItem() const {
 std::string CSceneMenu::FormatItemRow(const SItem& r, bool greyShopGoods, bool forceGrey) const {
   std::string code;
   if (forceGrey || (greyShopGoods && r.Has(item_flag::kShopGoods))) code = "#n";
-  else if (state_ == 96 && r.category != item_category::kWeapon && r.category != item_category::kShield) code = "#n";
-  else if (state_ == 97 && r.category != item_category::kSoul) code = "#n";
-  else if (state_ == 98 && r.category != item_category::kWeapon && r.category != item_category::kShield &&
-           r.category != item_category::kSoul)
+  else if (state_ == kMenuStateRegisterEquipmentList && r.category != item_category::kWeapon &&
+           r.category != item_category::kShield)
+    code = "#n";
+  else if (state_ == kMenuStateRegisterSoulPotList && r.category != item_category::kSoul)
+    code = "#n";
+  else if (state_ == kMenuStateUnregisterList && r.category != item_category::kWeapon &&
+           r.category != item_category::kShield && r.category != item_category::kSoul)
     code = "#n";
   else code = itemlist::ItemColorCode(game_, r);
   return code + ItemsOf(game_).GetFullName(r, game_);
@@ -517,7 +549,9 @@ void CSceneMenu::OpenSellList(bool keep) {
     orderPage_ = 0;
     orderLine_ = 0;
   }
-  ShowItemChooser(false, state_ == 123 ? SJ("「どれを買い取ろうか？」") : SJ("「どれを売りたいんだ？」"), -1);
+  ShowItemChooser(
+      false, state_ == kMenuStateResidentSellList ? SJ("「どれを買い取ろうか？」") : SJ("「どれを売りたいんだ？」"),
+      -1);
   priceMode_ = 2;
   UpdateBagPrices();
 }

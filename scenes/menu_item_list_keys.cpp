@@ -53,10 +53,12 @@ bool CSceneMenu::OnItemListState(uint32_t mask) {
     ConfirmItemList(cursor);
     return true;
   }
-  if ((mask & (kLeft | kRight)) && (state_ == 7 || state_ == 47 || (state_ != 83 && openPot_ == kNoItem))) {
+  if ((mask & (kLeft | kRight)) &&
+      (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser ||
+       (state_ != kMenuStateBoxTakeList && openPot_ == kNoItem))) {
     return TurnListPage(mask);
   }
-  if ((mask & (kLeft | kRight)) && state_ == 3 && openPot_ != kNoItem) return SwitchOpenPot(mask);
+  if ((mask & (kLeft | kRight)) && state_ == kMenuStatePotContents && openPot_ != kNoItem) return SwitchOpenPot(mask);
   if ((mask & SortButton()) && game_.playMode != SGameResource::kPlayModeReplay) return TidyList();
   if ((mask & kMarkButton) && game_.playMode != SGameResource::kPlayModeReplay && cursor >= 0 &&
       select.IsCursorItemSelectable())
@@ -77,13 +79,13 @@ bool CSceneMenu::OnItemListState(uint32_t mask) {
 void CSceneMenu::ConfirmItemList(int cursor) {
   const CItemControl& items = ItemsOf(game_);
   switch (state_) {
-    case 46: {
+    case kMenuStateCompositionBaseChooser: {
       const int row = markedRows_.size() == 1 ? markedRows_[0] : cursor + 10 * orderPage_;
       const auto itemAt = [&](int r) { return r >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(r, 0, 19))]; };
       chosenItem_ = itemAt(row);
       compositionBase_ = row;
       if (markedRows_.size() < 2) {
-        PushState(47);
+        PushState(kMenuStateCompositionMaterialChooser);
         ShowItemChooser(false, std::string(), row);
         ClearMarks();
         return;
@@ -95,7 +97,7 @@ void CSceneMenu::ConfirmItemList(int cursor) {
       ComposeQuestion(first, second);
       return;
     }
-    case 47: {
+    case kMenuStateCompositionMaterialChooser: {
       compositionMaterial_ = cursor + 10 * boxPage_;
       const int r = compositionMaterial_;
       const uint16_t second = r >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(r, 0, 19))];
@@ -107,34 +109,34 @@ void CSceneMenu::ConfirmItemList(int cursor) {
       ComposeQuestion(first, second);
       return;
     }
-    case 45: {
+    case kMenuStateSkillItemChooser: {
       const size_t k = static_cast<size_t>(skillLine_ + 10 * skillPage_);
       const int skill = skillLine_ >= 0 && k < skillEntries_.size() ? (skillEntries_[k] & 0xFFFF) : 0xFFFF;
       game_.commandQueue.push_back({24, 0, skill, cursor + 10 * boxPage_, ""});
-      PushState(0);
+      PushState(kMenuStateNone);
       return;
     }
     default:
       break;
   }
   (void)items;
-  if (state_ == 7) {
+  if (state_ == kMenuStateSecondItemChooser) {
     ExecuteSecondItemChoice(cursor);
     return;
   }
-  if (state_ == 2 || state_ == 3) {
+  if (state_ == kMenuStateBagList || state_ == kMenuStatePotContents) {
     (openPot_ != kNoItem ? potLine_ : orderLine_) = cursor;
-    PushState(4);
+    PushState(kMenuStateItemCommand);
     if (markedRows_.empty()) OpenItemCommandMenu();
     else OpenBulkCommandMenu();
   }
 }
 
-// The question before a composition of two items (states 46 and 47).
+// The question before a composition of two items (the two composition choosers).
 void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (first == kNoItem || second == kNoItem) {
-    PushState(49);
+    PushState(kMenuStateCompositionNotice);
     select.CreateWindow(48, 48, true, SJ("これらは合成できません"), -1, -1, -1, true);
     RedrawWindows();
     return;
@@ -153,7 +155,7 @@ void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
     text += SJ("この合成を行うためには\n魔力が") + ToFullWidthNumber(price) + SJ("必要です。\n");
   }
   if (power < price) {
-    PushState(49);
+    PushState(kMenuStateCompositionNotice);
     select.CreateWindow(48, 48, true, text, -1, -1, -1, true);
     RedrawWindows();
     return;
@@ -165,7 +167,7 @@ void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
                                          : SJ("\n#r(素材の壺の中身は消えてしまいます)");
     potNote = true;
   }
-  PushState(48);
+  PushState(kMenuStateCompositionQuestion);
   select.CreateWindow(48, potNote ? 30 : 48, true, text, -1, -1, -1, true);
   select.CreateYesNo(48, 164, false, 0);
   RedrawWindows();
@@ -173,17 +175,22 @@ void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
 
 bool CSceneMenu::TurnListPage(uint32_t mask) {
   const int step = (mask & kLeft) ? -1 : 1;
-  const bool boxPage = StateIn(state_, {7, 45, 47, 82, 88, 91});
+  const bool boxPage =
+      StateIn(state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionMaterialChooser,
+                       kMenuStateBoxPutList, kMenuStateWithdrawList, kMenuStateKeeperStorageSellList});
   int& page = boxPage ? boxPage_ : orderPage_;
   int next = page;
-  if (state_ == 88 || state_ == 91) {
+  if (state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList) {
     const CItemControl& items = ItemsOf(game_);
     const int n = storageView_.empty() ? items.GetStorageOrderCount() : static_cast<int>(storageView_.size());
     next = itemlist::StepCyclicPage(page, step, std::max((n + 9) / 10, 1));
   } else {
     const int under = GetUnderfootKind();
-    const bool underfoot = under != 0 && !StateIn(state_, {73, 85, 96, 97}) &&
-                           !(state_ == 7 && (under == item_category::kCircle || exchangeMode_));
+    const bool underfoot =
+        under != 0 &&
+        !StateIn(state_, {kMenuStateShopSellList, kMenuStateDepositList, kMenuStateRegisterEquipmentList,
+                          kMenuStateRegisterSoulPotList}) &&
+        !(state_ == kMenuStateSecondItemChooser && (under == item_category::kCircle || exchangeMode_));
     next = itemlist::StepBagPage(page, step, bagCount_ > 10, underfoot);
   }
   if (next == page) return false;
@@ -191,7 +198,8 @@ bool CSceneMenu::TurnListPage(uint32_t mask) {
   (boxPage ? boxLine_ : orderLine_) = 0;
   PlaySE(se::kCursorMoved);
   RefreshItemList();
-  if (state_ == 88 || state_ == 91) UpdateStoragePrices();
+  if (state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList)
+    UpdateStoragePrices();
   else UpdateBagPrices();
   InvalidateMarks();
   return true;
@@ -238,19 +246,20 @@ bool CSceneMenu::SwitchOpenPot(uint32_t mask) {
 // order once per menu scene; afterwards the button only sounds.
 bool CSceneMenu::TidyList() {
   CItemControl& items = ItemsOf(game_);
-  if (state_ == 88) {
+  if (state_ == kMenuStateWithdrawList) {
     PlaySE(se::kListTidied);
     items.SortStorage(game_, storageView_.empty() ? nullptr : &storageView_);
-  } else if (state_ == 83) {
+  } else if (state_ == kMenuStateBoxTakeList) {
     PlaySE(se::kListTidied);
     if (SortBox(townmenu::TargetBox(game_)) == 1) return true;
-  } else if (state_ == 3 && openPot_ != kNoItem && items.Get(openPot_).kind == potactions::kMergingPot) {
+  } else if (state_ == kMenuStatePotContents && openPot_ != kNoItem &&
+             items.Get(openPot_).kind == potactions::kMergingPot) {
     PlaySE(se::kListTidied);
     if (SortBagOrPot(openPot_) == 1) return true;
     RefreshItemList();
     ClearMarks();
     return true;
-  } else if (state_ == 2 && SelectWindowOf(game_).GetCursor() >= 0 && orderPage_ != 2) {
+  } else if (state_ == kMenuStateBagList && SelectWindowOf(game_).GetCursor() >= 0 && orderPage_ != 2) {
     PlaySE(se::kListTidied);
     if (SortBagOrPot(kNoItem) == 1) return true;
     bagCount_ = 0;
@@ -271,17 +280,21 @@ bool CSceneMenu::TidyList() {
 bool CSceneMenu::MarkRow() {
   bool allowed = true;
   switch (state_) {
-    case 2: allowed = game_.IsStorageRun() || game_.dungeonName.empty(); break;
-    case 7: allowed = chosenItem_ != kNoItem && game_.items->GetCategory(chosenItem_) == item_category::kPot; break;
-    case 45:
-    case 47:
-    case 96: allowed = false; break;
-    case 3: allowed = openPot_ != kNoItem && ItemsOf(game_).Get(openPot_).kind == potactions::kMergingPot; break;
+    case kMenuStateBagList: allowed = game_.IsStorageRun() || game_.dungeonName.empty(); break;
+    case kMenuStateSecondItemChooser:
+      allowed = chosenItem_ != kNoItem && game_.items->GetCategory(chosenItem_) == item_category::kPot;
+      break;
+    case kMenuStateSkillItemChooser:
+    case kMenuStateCompositionMaterialChooser:
+    case kMenuStateRegisterEquipmentList: allowed = false; break;
+    case kMenuStatePotContents:
+      allowed = openPot_ != kNoItem && ItemsOf(game_).Get(openPot_).kind == potactions::kMergingPot;
+      break;
     default: break;
   }
   if (!allowed) return false;
   const int cursor = SelectWindowOf(game_).GetCursor();
-  if (state_ == 46 && markedRows_.size() >= 2) {
+  if (state_ == kMenuStateCompositionBaseChooser && markedRows_.size() >= 2) {
     const int row = cursor + 10 * orderPage_;
     if (std::find(markedRows_.begin(), markedRows_.end(), row) == markedRows_.end()) return false;
   }
@@ -294,7 +307,7 @@ void CSceneMenu::CancelItemList() {
   PlaySE(se::kCancel);
   const int cursor = SelectWindowOf(game_).GetCursor();
   switch (state_) {
-    case 3: {
+    case kMenuStatePotContents: {
       openPot_ = kNoItem;
       CloseTopLevel();
       // The bag's command window again, its cursor where it was.
@@ -306,7 +319,7 @@ void CSceneMenu::CancelItemList() {
       PopState();
       break;
     }
-    case 7:
+    case kMenuStateSecondItemChooser:
       CloseTopLevel();
       PopState();
       if (openPot_ != kNoItem) {
@@ -314,20 +327,24 @@ void CSceneMenu::CancelItemList() {
         PopState();
       }
       break;
-    case 45:
-    case 46:
-    case 47:
+    case kMenuStateSkillItemChooser:
+    case kMenuStateCompositionBaseChooser:
+    case kMenuStateCompositionMaterialChooser:
       CloseTopLevel();
       PopState();
       break;
-    case 73:
-      PushState(0);
-      break;
-    case 82:
-    case 83:
-      PushState(0);
-      return;
-    case 85: case 88: case 89: case 91: case 96: case 97: case 98: case 123: case 129:
+    case kMenuStateShopSellList: PushState(kMenuStateNone); break;
+    case kMenuStateBoxPutList:
+    case kMenuStateBoxTakeList: PushState(kMenuStateNone); return;
+    case kMenuStateDepositList:
+    case kMenuStateWithdrawList:
+    case kMenuStateKeeperBagSellList:
+    case kMenuStateKeeperStorageSellList:
+    case kMenuStateRegisterEquipmentList:
+    case kMenuStateRegisterSoulPotList:
+    case kMenuStateUnregisterList:
+    case kMenuStateResidentSellList:
+    case kMenuStateSecondResidentSellList:
       PopState();
       CloseTopLevel();
       break;
@@ -348,30 +365,46 @@ void CSceneMenu::CancelItemList() {
 // ------------------------------------------------------------------ marks
 
 platform::Rect CSceneMenu::GetListRowRect(int row) const {
-  if (state_ == 15) return {40, 18 * row + 28, 208, 18 * row + 44};
+  if (state_ == kMenuStatePartyList) return {40, 18 * row + 28, 208, 18 * row + 44};
   int base = orderPage_ * 10, perPage = 10;
-  if (StateIn(state_, {7, 45, 82, 88, 91})) base = boxPage_ * 10;
-  else if (state_ == 38 || state_ == 41) base = skillPage_ * 10;
-  else if (state_ == 79) base = 0;
-  else if (state_ == 102) {
+  if (StateIn(state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
+                       kMenuStateWithdrawList, kMenuStateKeeperStorageSellList}))
+    base = boxPage_ * 10;
+  else if (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList)
+    base = skillPage_ * 10;
+  else if (state_ == kMenuStateTriggerWindow)
+    base = 0;
+  else if (state_ == kMenuStateDungeonList) {
     base = dungeonPage_ * 5;
     perPage = 5;
   }
-  if (openPot_ != kNoItem && !StateIn(state_, {7, 45, 82, 88, 91, 38, 41, 79, 102})) base = 0;
+  if (openPot_ != kNoItem &&
+      !StateIn(state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
+                        kMenuStateWithdrawList, kMenuStateKeeperStorageSellList, kMenuStateSkillList,
+                        kMenuStateAbilityList, kMenuStateTriggerWindow, kMenuStateDungeonList}))
+    base = 0;
   if (row < base || row >= base + perPage) return {0, 0, 0, 0};
-  const int x = markOriginX_ + (state_ == 7 ? 28 : 0);
+  const int x = markOriginX_ + (state_ == kMenuStateSecondItemChooser ? 28 : 0);
   const int y = markOriginY_ + 18 * (row - base) - 1 + (openPot_ != kNoItem ? 8 : 0);
-  const int width = state_ == 102 ? 200 : (state_ == 38 || state_ == 41) ? 152 : 168;
+  const int width = state_ == kMenuStateDungeonList                                      ? 200
+                    : (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList) ? 152
+                                                                                         : 168;
   return {x, y, x + width, y + 16};
 }
 
 int CSceneMenu::ToggleMark(int row) {
   int absolute = row + 10 * orderPage_;
-  if (state_ == 3 && openPot_ != kNoItem) absolute = row;
-  else if (StateIn(state_, {7, 45, 82, 83, 88, 91})) absolute = row + 10 * boxPage_;
-  else if (state_ == 15 || state_ == 79) absolute = row;
-  else if (state_ == 38 || state_ == 41) absolute = row + 10 * skillPage_;
-  else if (state_ == 102) absolute = row + 5 * dungeonPage_;
+  if (state_ == kMenuStatePotContents && openPot_ != kNoItem)
+    absolute = row;
+  else if (StateIn(state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
+                            kMenuStateBoxTakeList, kMenuStateWithdrawList, kMenuStateKeeperStorageSellList}))
+    absolute = row + 10 * boxPage_;
+  else if (state_ == kMenuStatePartyList || state_ == kMenuStateTriggerWindow)
+    absolute = row;
+  else if (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList)
+    absolute = row + 10 * skillPage_;
+  else if (state_ == kMenuStateDungeonList)
+    absolute = row + 5 * dungeonPage_;
   if (touchedRows_.count(absolute)) return 2;
   touchedRows_.insert(absolute);
   InvalidateMarks();
@@ -391,8 +424,11 @@ void CSceneMenu::ClearMarks() {
   markedRows_.clear();
   touchedRows_.clear();
   InvalidateMarks();
-  markOriginX_ = (state_ == 38 || state_ == 41) ? 48 : state_ == 79 ? 56 : state_ == 15 ? 40 : 32;
-  markOriginY_ = state_ == 102 ? 32 : 30;
+  markOriginX_ = (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList) ? 48
+                 : state_ == kMenuStateTriggerWindow                                ? 56
+                 : state_ == kMenuStatePartyList                                    ? 40
+                                                                                    : 32;
+  markOriginY_ = state_ == kMenuStateDungeonList ? 32 : 30;
 }
 
 void CSceneMenu::InvalidateMarks() {
@@ -441,22 +477,27 @@ void CSceneMenu::UpdateBagPrices() {
   const CItemControl& items = ItemsOf(game_);
   std::array<uint16_t, 10> shown;
   shown.fill(kNoItem);
-  if (StateIn(state_, {2, 4, 7, 11, 73, 85, 89, 123, 129})) {
-    const int p = state_ == 7 ? boxPage_ : orderPage_;
+  if (StateIn(state_, {kMenuStateBagList, kMenuStateItemCommand, kMenuStateSecondItemChooser, kMenuStateUnderfootList,
+                       kMenuStateShopSellList, kMenuStateDepositList, kMenuStateKeeperBagSellList,
+                       kMenuStateResidentSellList, kMenuStateSecondResidentSellList})) {
+    const int p = state_ == kMenuStateSecondItemChooser ? boxPage_ : orderPage_;
     if (p == 0 || p == 1) {
       for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = game_.bag[static_cast<size_t>(10 * p + i)];
     } else if (p == 2) {
       const int under = GetUnderfootKind();
       if (under >= 1 && under <= 16) shown[0] = GetUnderfootItem();
     }
-  } else if (state_ == 3 && openPot_ != kNoItem) {
+  } else if (state_ == kMenuStatePotContents && openPot_ != kNoItem) {
     const SItem& pot = items.Get(openPot_);
     if (pot.kind != potactions::kWaterPot)
       for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = pot.slots[static_cast<size_t>(i)];
     orderPricesY_ += 8;
   }
-  if (state_ == 7) orderPricesX_ += 32;
-  if (StateIn(state_, {73, 89, 91, 121, 123, 127, 129})) orderPricesX_ += 64;
+  if (state_ == kMenuStateSecondItemChooser) orderPricesX_ += 32;
+  if (StateIn(state_, {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
+                       kMenuStateResidentOrderList, kMenuStateResidentSellList, kMenuStateSecondResidentOrderList,
+                       kMenuStateSecondResidentSellList}))
+    orderPricesX_ += 64;
   for (size_t i = 0; i < shown.size(); ++i) {
     if (shown[i] == kNoItem) continue;
     const SItem& r = items.Get(shown[i]);
@@ -476,7 +517,7 @@ void CSceneMenu::UpdateBagPrices() {
 void CSceneMenu::UpdateStoragePrices() {
   ResetPriceBadges();
   const CItemControl& items = ItemsOf(game_);
-  if (state_ == 91) orderPricesX_ += 64;
+  if (state_ == kMenuStateKeeperStorageSellList) orderPricesX_ += 64;
   for (int i = 0; i < 10; ++i) {
     const int k = 10 * boxPage_ + i;
     uint16_t e = kNoItem;
@@ -499,7 +540,8 @@ void CSceneMenu::UpdateStoragePrices() {
 }
 
 void CSceneMenu::DrawPriceBadges(SceneSurface& surface, bool dimmed) {
-  const int right = orderPricesX_ - ((state_ == 7 || state_ == 73) ? 2 : 0);
+  const int right =
+      orderPricesX_ - ((state_ == kMenuStateSecondItemChooser || state_ == kMenuStateShopSellList) ? 2 : 0);
   for (size_t i = 0; i < orderPrices_.size(); ++i) {
     if (orderPrices_[i] < 0) continue;
     const int y = orderPricesY_ + 18 * static_cast<int>(i) - 1;
@@ -511,10 +553,35 @@ void CSceneMenu::DrawPriceBadges(SceneSurface& surface, bool dimmed) {
 }
 
 void CSceneMenu::DrawItemListOverlay(SceneSurface& surface) {
-  if (StateIn(state_, {2, 3, 7, 11, 15, 38, 41, 45, 46, 73, 79, 82, 83, 85, 88, 89, 91, 97, 102, 121, 123, 127, 129}) ||
-      (state_ == 4 && markedRows_.empty()))
+  if (StateIn(state_, {kMenuStateBagList,
+                       kMenuStatePotContents,
+                       kMenuStateSecondItemChooser,
+                       kMenuStateUnderfootList,
+                       kMenuStatePartyList,
+                       kMenuStateSkillList,
+                       kMenuStateAbilityList,
+                       kMenuStateSkillItemChooser,
+                       kMenuStateCompositionBaseChooser,
+                       kMenuStateShopSellList,
+                       kMenuStateTriggerWindow,
+                       kMenuStateBoxPutList,
+                       kMenuStateBoxTakeList,
+                       kMenuStateDepositList,
+                       kMenuStateWithdrawList,
+                       kMenuStateKeeperBagSellList,
+                       kMenuStateKeeperStorageSellList,
+                       kMenuStateRegisterSoulPotList,
+                       kMenuStateDungeonList,
+                       kMenuStateResidentOrderList,
+                       kMenuStateResidentSellList,
+                       kMenuStateSecondResidentOrderList,
+                       kMenuStateSecondResidentSellList}) ||
+      (state_ == kMenuStateItemCommand && markedRows_.empty()))
     DrawMarks(surface);
-  if (StateIn(state_, {73, 89, 91, 121, 123, 127, 129})) DrawPriceBadges(surface, false);
+  if (StateIn(state_, {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
+                       kMenuStateResidentOrderList, kMenuStateResidentSellList, kMenuStateSecondResidentOrderList,
+                       kMenuStateSecondResidentSellList}))
+    DrawPriceBadges(surface, false);
 }
 
 // ------------------------------------------------------------------ refresh and tidying
@@ -523,12 +590,19 @@ void CSceneMenu::RefreshItemList() {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
   if (IsBoxListState(state_)) boxLine_ = cursor;
-  else if (state_ != 3) orderLine_ = cursor;
+  else if (state_ != kMenuStatePotContents)
+    orderLine_ = cursor;
   const int windows = 2 + (supportWindowShown_ && HasSupportWindow(state_) ? 1 : 0);
   for (int i = 0; i < windows; ++i) select.CloseTopWindow(false, nullptr);
-  const uint16_t pot = (state_ == 7 || state_ == 47) ? kNoItem : openPot_;
-  const int page = (state_ == 7 || state_ == 45 || state_ == 47) ? boxPage_ : orderPage_;
-  const bool keep = StateIn(state_, {82, 83, 88, 91}) || page != 2;
+  const uint16_t pot =
+      (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser) ? kNoItem : openPot_;
+  const int page = (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateSkillItemChooser ||
+                    state_ == kMenuStateCompositionMaterialChooser)
+                       ? boxPage_
+                       : orderPage_;
+  const bool keep = StateIn(state_, {kMenuStateBoxPutList, kMenuStateBoxTakeList, kMenuStateWithdrawList,
+                                     kMenuStateKeeperStorageSellList}) ||
+                    page != 2;
   ShowItemList(pot, keep, false);
   RedrawWindows();
 }
@@ -539,7 +613,8 @@ void CSceneMenu::SetSupportWindow(bool flag) {
   if (supportWindowShown_ && HasSupportWindow(state_)) select.CloseTopWindow(false, nullptr);
   const bool unchanged = flag == supportWindowShown_;
   supportWindowShown_ = flag;
-  const uint16_t pot = (state_ == 7 || state_ == 47) ? kNoItem : openPot_;
+  const uint16_t pot =
+      (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser) ? kNoItem : openPot_;
   ShowItemList(pot, unchanged, true);
   RedrawWindows();
 }

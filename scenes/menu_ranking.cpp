@@ -1,7 +1,6 @@
-// Menu family of the menu scene: the result screen at the end of a run (with the question
-// whether to keep its replay), the rankings opened from the title menu (ranking files,
-// the entries of one file, an entry's record, protecting and deleting entries) and the
-// score of a replay being played back.
+// The rankings family of the menu scene (scenes/menu_ranking.h).
+#include "scenes/menu_ranking.h"
+
 #include <cstdio>
 
 #include "characters/character_control.h"
@@ -25,8 +24,6 @@ using namespace OrlendGameBase;
 namespace {
 
 constexpr int kPageLines = 10;
-constexpr int kResultState = 142;
-constexpr int kReplayScoreState = 173;
 constexpr int kItemIcons = 10;
 
 std::string UpToFirstDot(const std::string& name) { return name.substr(0, name.find('.')); }
@@ -48,67 +45,75 @@ SRecordNames NamesOf(SGameResource& game) {
 }  // namespace
 
 void CSceneMenu::AddRankingMenus(SMenuTables& t) {
-  t.openers[kMenuResult] = &CSceneMenu::OpenResultScreen;
-  for (int s : {139, 140, 141, 142, 146, 147, 173}) t.handlers[s] = &CSceneMenu::OnRankingState;
+  t.openers[kMenuKindResult] = [](CSceneMenu& menu, int) { menu.rankings_.OpenResultScreen(); };
+  for (int s : {kMenuStateRankingFiles, kMenuStateRankingList, kMenuStateRankingRecord, kMenuStateRunResult,
+                kMenuStateProtectEntryQuestion, kMenuStateDeleteEntryQuestion, kMenuStateReplayScore})
+    t.handlers[s] = [](CSceneMenu& menu, uint32_t mask) { return menu.rankings_.OnState(mask); };
   // The keep-the-replay question is one of the common choice windows.
-  t.handlers[144] = &CSceneMenu::OnChoiceState;
-  t.choices[144] = &CSceneMenu::ConfirmKeepReplay;
+  t.handlers[kMenuStateKeepReplayQuestion] = &CSceneMenu::OnChoiceState;
+  t.choices[kMenuStateKeepReplayQuestion] = [](CSceneMenu& menu, int cursor) {
+    menu.rankings_.ConfirmKeepReplay(cursor);
+  };
 }
 
 // ------------------------------------------------------------------ opening
 
-void CSceneMenu::OpenResultScreen(int /*kind*/) {
-  PushState(kResultState);
+void CMenuRankings::OpenResultScreen() {
+  menu_.PushState(kMenuStateRunResult);
   BuildRecordView(-1);
 }
 
-void CSceneMenu::OpenRankings() {
-  orderPage_ = 0;
-  PushState(139);
-  BuildRankingFileList(-1);
+void CMenuRankings::OpenReplayScore() {
+  menu_.PushState(kMenuStateReplayScore);
+  BuildRecordView(-1);
+}
+
+void CMenuRankings::OpenRankings() {
+  menu_.OrderPage() = 0;
+  menu_.PushState(kMenuStateRankingFiles);
+  BuildFileList(-1);
 }
 
 // ------------------------------------------------------------------ windows
 
-void CSceneMenu::BuildRankingFileList(int page) {
+void CMenuRankings::BuildFileList(int page) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (page == -1) {
-    fileList_ = host_.GetRankingBook().ListFiles();
-    fileLabels_.clear();
-    orderLine_ = 0;
+    files_ = host_.GetRankingBook().ListFiles();
+    menu_.OrderLine() = 0;
   } else {
     select.CloseTopWindow(false, nullptr);
   }
-  const int count = static_cast<int>(fileList_.size());
-  if (orderPage_ * kPageLines >= count) orderPage_ = 0;
+  const int count = static_cast<int>(files_.size());
+  if (menu_.OrderPage() * kPageLines >= count) menu_.OrderPage() = 0;
   std::string text;
   int lines = 0;
-  for (int i = orderPage_ * kPageLines; i < count && lines < kPageLines; ++i, ++lines)
-    text += UpToFirstDot(fileList_[static_cast<size_t>(i)]) + "\n";
+  for (int i = menu_.OrderPage() * kPageLines; i < count && lines < kPageLines; ++i, ++lines)
+    text += UpToFirstDot(files_[static_cast<size_t>(i)]) + "\n";
   if (lines == 0) {
     select.CreateWindow(-1, -1, true, SJ("記録がありません"), -1, -1, -1, true);
   } else {
-    if (orderLine_ >= lines) orderLine_ = lines - 1;
-    select.CreateWindow(16, 16, true, text, 280, kPageLines, orderLine_, true);
+    if (menu_.OrderLine() >= lines) menu_.OrderLine() = lines - 1;
+    select.CreateWindow(16, 16, true, text, 280, kPageLines, menu_.OrderLine(), true);
     select.SetTopWindowIndent(8);
-    DrawPageNumber(296, 16, orderPage_ + 1, (count + kPageLines - 1) / kPageLines);
+    menu_.DrawPageNumber(296, 16, menu_.OrderPage() + 1, (count + kPageLines - 1) / kPageLines);
   }
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::BuildRankingList(const std::string& fileName) {
+void CMenuRankings::BuildEntryList(const std::string& fileName) {
   CSelectWindow& select = SelectWindowOf(game_);
   IRankingBook& book = host_.GetRankingBook();
   if (!fileName.empty()) {
     book.Read(fileName);
-    boxPage_ = boxLine_ = 0;
+    menu_.BoxPage() = menu_.BoxLine() = 0;
   } else {
     select.CloseTopWindow(false, nullptr);
   }
   std::string text;
   int lines = 0;
   SRankingView entry;
-  for (int i = boxPage_ * kPageLines; lines < kPageLines && book.GetEntry(i, entry); ++i, ++lines) {
+  for (int i = menu_.BoxPage() * kPageLines; lines < kPageLines && book.GetEntry(i, entry); ++i, ++lines) {
     if (entry.SlotNumber == -1) break;
     if (entry.Protected) text += "#g";
     char line[128];
@@ -119,34 +124,34 @@ void CSceneMenu::BuildRankingList(const std::string& fileName) {
   }
   if (lines == 0) {
     text = SJ("登録されていません");
-    boxLine_ = -1;
-  } else if (boxLine_ >= lines) {
-    boxLine_ = lines - 1;
+    menu_.BoxLine() = -1;
+  } else if (menu_.BoxLine() >= lines) {
+    menu_.BoxLine() = lines - 1;
   }
-  select.CreateWindow(8, 24, true, text, 304, kPageLines, boxLine_, true);
+  select.CreateWindow(8, 24, true, text, 304, kPageLines, menu_.BoxLine(), true);
   select.SetTopWindowFont(false);
   select.SetTopWindowIndent(8);
-  DrawPageNumber(312, 24, boxPage_ + 1, (book.GetCount() + kPageLines - 1) / kPageLines);
-  RedrawWindows();
+  menu_.DrawPageNumber(312, 24, menu_.BoxPage() + 1, (book.GetCount() + kPageLines - 1) / kPageLines);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::BuildRecordView(int page) {
+void CMenuRankings::BuildRecordView(int page) {
   if (page == -1) {
     // The record of an entry chosen in the list is already in hand; the result screen and
     // the replay's score show the run's own entry.
-    if (state_ != 141) {
+    if (menu_.GetState() != kMenuStateRankingRecord) {
       host_.GetRankingBook().GetRunEntry(game_, shownEntry_);
-      shownPosition_ = state_ == kResultState ? game_.flag.lastRankingPosition : -1;
+      shownPosition_ = menu_.GetState() == kMenuStateRunResult ? game_.flag.lastRankingPosition : -1;
     }
     recordPages_ = BuildRecordPages(shownEntry_, NamesOf(game_));
     page = 0;
   }
   recordPage_ = page;
-  const std::string text = ComposeRecordText(shownEntry_, shownPosition_, state_ != kReplayScoreState, page,
-                                             recordPages_, NamesOf(game_));
+  const std::string text = ComposeRecordText(shownEntry_, shownPosition_, menu_.GetState() != kMenuStateReplayScore,
+                                             page, recordPages_, NamesOf(game_));
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 8, true, text, 288, 12, -1, true);
-  DrawPageNumber(304, 8, page + 1, GetRecordPageCount());
+  menu_.DrawPageNumber(304, 8, page + 1, GetRecordPageCount());
   if (page == 0) {
     // The category icons of the weapon and the shield in hand at the end.
     const SItem* equipment[2] = {&shownEntry_.Weapon, &shownEntry_.Shield};
@@ -156,22 +161,22 @@ void CSceneMenu::BuildRecordView(int page) {
       const int x = item.IsPlated() ? 96 : 112;
       const int y = 128 + 16 * item.category;
       select.AddSprite(kItemIcons, 24, 160 + 36 * row, platform::Rect{x, y, x + 16, y + 16});
-      DrawItemMarks(item, false, false, 24, 160 + 36 * row);
+      menu_.DrawItemMarks(item, false, false, 24, 160 + 36 * row);
     }
   }
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // ------------------------------------------------------------------ the end of the result screen
 
-void CSceneMenu::EndResultScreen() {
+void CMenuRankings::EndResultScreen() {
   game_.fadeOutRequest = 32;
   game_.RequestReturnToCamp();
-  PushState(0);
+  menu_.PushState(kMenuStateNone);
   game_.ClearPortraits();
 }
 
-void CSceneMenu::ConfirmKeepReplay(int cursor) {
+void CMenuRankings::ConfirmKeepReplay(int cursor) {
   if (cursor != 0) {
     EndResultScreen();
     return;
@@ -181,71 +186,72 @@ void CSceneMenu::ConfirmKeepReplay(int cursor) {
   const std::string name = pending.empty() ? std::string() : pending.back().first;
   const bool kept = !name.empty() && game_.records->KeepReplay(name) == 0;
   const std::string text = kept ? "replay\\" + name + SJ("に\n保存しました。") : SJ("ファイルが保存できませんでした。");
-  CloseTopWindow();
-  CloseTopWindow();
-  PushState(145);
+  menu_.CloseTopWindow();
+  menu_.CloseTopWindow();
+  menu_.PushState(kMenuStateReplayKeptNotice);
   SelectWindowOf(game_).CreateWindow(48, 100, true, text, -1, -1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // ------------------------------------------------------------------ the handler
 
-bool CSceneMenu::TurnRecordPage(uint32_t mask, bool upDown) {
-  const uint32_t back = upDown ? (kUp | kLeft) : kLeft;
-  const uint32_t forward = upDown ? (kDown | kRight) : kRight;
+bool CMenuRankings::TurnRecordPage(uint32_t mask, bool upDown) {
+  const uint32_t back = upDown ? (CSceneMenu::kUp | CSceneMenu::kLeft) : CSceneMenu::kLeft;
+  const uint32_t forward = upDown ? (CSceneMenu::kDown | CSceneMenu::kRight) : CSceneMenu::kRight;
   if (!(mask & (back | forward))) return false;
   const int pages = GetRecordPageCount();
   if (pages > 1) {
-    PlaySE(se::kCursorMoved);
+    menu_.PlaySE(se::kCursorMoved);
     const int page = (mask & back) ? (recordPage_ + pages - 1) % pages : (recordPage_ + 1) % pages;
-    CloseTopWindow();
+    menu_.CloseTopWindow();
     BuildRecordView(page);
   }
   return true;
 }
 
-bool CSceneMenu::OnRankingState(uint32_t mask) {
+bool CMenuRankings::OnState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   IRankingBook& book = host_.GetRankingBook();
   // Confirm on a list: only a selectable line under a placed cursor answers.
   const auto listConfirm = [&]() {
-    if (!(mask & kConfirm)) return false;
+    if (!(mask & CSceneMenu::kConfirm)) return false;
     const int cursor = select.GetCursor();
     const auto& windows = select.Windows();
     if (cursor < 0 || windows.empty() || cursor >= static_cast<int>(windows.back().items.size()) ||
         !select.IsCursorItemSelectable())
       return false;
-    PlaySE(se::kConfirm);
+    menu_.PlaySE(se::kConfirm);
     return true;
   };
   const auto cancelled = [&]() {
-    if (!(mask & kCancel)) return false;
-    PlaySE(se::kCancel);
+    if (!(mask & CSceneMenu::kCancel)) return false;
+    menu_.PlaySE(se::kCancel);
     return true;
   };
   const auto back = [&]() {
-    CloseTopLevel();
-    PopState();
+    menu_.CloseTopLevel();
+    menu_.PopState();
   };
 
-  switch (state_) {
-    case 139: {
+  switch (menu_.GetState()) {
+    case kMenuStateRankingFiles: {
       if (listConfirm()) {
-        orderLine_ = select.GetCursor();
-        const size_t index = static_cast<size_t>(orderPage_ * kPageLines + orderLine_);
-        if (index < fileList_.size()) {
-          PushState(140);
-          BuildRankingList(fileList_[index]);
+        menu_.OrderLine() = select.GetCursor();
+        const size_t index = static_cast<size_t>(menu_.OrderPage() * kPageLines + menu_.OrderLine());
+        if (index < files_.size()) {
+          menu_.PushState(kMenuStateRankingList);
+          BuildEntryList(files_[index]);
         }
         return true;
       }
-      if (mask & (kLeft | kRight)) {
-        const int pages = (static_cast<int>(fileList_.size()) + kPageLines - 1) / kPageLines;
+      if (mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) {
+        const int pages = (static_cast<int>(files_.size()) + kPageLines - 1) / kPageLines;
         if (pages > 1) {
-          PlaySE(se::kCursorMoved);
-          orderPage_ = (mask & kLeft) ? (orderPage_ + pages - 1) % pages : (orderPage_ + 1) % pages;
-          orderLine_ = select.GetCursor() < 0 ? 0 : select.GetCursor();
-          BuildRankingFileList(orderPage_);
+          menu_.PlaySE(se::kCursorMoved);
+          menu_.OrderPage() =
+              (mask & CSceneMenu::kLeft) ? (menu_.OrderPage() + pages - 1) % pages : (menu_.OrderPage() + 1) % pages;
+          menu_.OrderLine() = select.GetCursor() < 0 ? 0 : select.GetCursor();
+          BuildFileList(menu_.OrderPage());
         }
         return true;
       }
@@ -256,27 +262,28 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
       }
       return false;
     }
-    case 140: {
+    case kMenuStateRankingList: {
       if (listConfirm()) {
-        boxLine_ = select.GetCursor();
-        const int index = boxPage_ * kPageLines + boxLine_;
+        menu_.BoxLine() = select.GetCursor();
+        const int index = menu_.BoxPage() * kPageLines + menu_.BoxLine();
         book.GetEntry(index, shownEntry_);
         shownPosition_ = index;
-        const size_t file = static_cast<size_t>(orderPage_ * kPageLines + orderLine_);
-        if (file < fileList_.size()) {
-          shownEntry_.DungeonName = UpToFirstDot(fileList_[file]);
-          PushState(141);
+        const size_t file = static_cast<size_t>(menu_.OrderPage() * kPageLines + menu_.OrderLine());
+        if (file < files_.size()) {
+          shownEntry_.DungeonName = UpToFirstDot(files_[file]);
+          menu_.PushState(kMenuStateRankingRecord);
           BuildRecordView(-1);
         }
         return true;
       }
-      if (mask & (kLeft | kRight)) {
+      if (mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) {
         const int pages = (book.GetCount() + kPageLines - 1) / kPageLines;
         if (pages > 1) {
-          PlaySE(se::kCursorMoved);
-          boxPage_ = (mask & kLeft) ? (boxPage_ + pages - 1) % pages : (boxPage_ + 1) % pages;
-          boxLine_ = select.GetCursor() < 0 ? 0 : select.GetCursor();
-          BuildRankingList("");
+          menu_.PlaySE(se::kCursorMoved);
+          menu_.BoxPage() =
+              (mask & CSceneMenu::kLeft) ? (menu_.BoxPage() + pages - 1) % pages : (menu_.BoxPage() + 1) % pages;
+          menu_.BoxLine() = select.GetCursor() < 0 ? 0 : select.GetCursor();
+          BuildEntryList("");
         }
         return true;
       }
@@ -286,21 +293,21 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
       }
       return false;
     }
-    case 141:
-    case kReplayScoreState: {
-      if (mask & kConfirm) {
-        PlaySE(se::kConfirm);
-        if (state_ == kReplayScoreState) {
+    case kMenuStateRankingRecord:
+    case kMenuStateReplayScore: {
+      if (mask & CSceneMenu::kConfirm) {
+        menu_.PlaySE(se::kConfirm);
+        if (menu_.GetState() == kMenuStateReplayScore) {
           back();
           return true;
         }
-        PushState(146);
+        menu_.PushState(kMenuStateProtectEntryQuestion);
         select.CreateWindow(32, 128, false,
                             (shownEntry_.Protected ? SJ("保護を解除\n") : SJ("保護する(更新されても消されません)\n")) +
                                 SJ("削除する"),
                             256, -1, 0, true);
         select.SetTopWindowIndent(8);
-        RedrawWindows();
+        menu_.RedrawWindows();
         return true;
       }
       if (TurnRecordPage(mask, false)) return true;
@@ -310,65 +317,65 @@ bool CSceneMenu::OnRankingState(uint32_t mask) {
       }
       return true;
     }
-    case kResultState: {
+    case kMenuStateRunResult: {
       if (!mask) return true;
-      if (mask & kDirections) return TurnRecordPage(mask, true);
-      PlaySE(se::kConfirm);
+      if (mask & CSceneMenu::kDirections) return TurnRecordPage(mask, true);
+      menu_.PlaySE(se::kConfirm);
       if (GetGlobalConfig().askReplaySave) {
-        PushState(144);
+        menu_.PushState(kMenuStateKeepReplayQuestion);
         select.CreateWindow(144, 128, true, SJ("今回のリプレイデータを\n保存しますか？"), -1, -1, -1, true);
         select.CreateYesNo(144, 172, false, 0);
-        RedrawWindows();
+        menu_.RedrawWindows();
         return true;
       }
       EndResultScreen();
       return true;
     }
-    case 146: {
+    case kMenuStateProtectEntryQuestion: {
       if (listConfirm()) {
-        const int index = boxPage_ * kPageLines + boxLine_;
+        const int index = menu_.BoxPage() * kPageLines + menu_.BoxLine();
         if (select.GetCursor() == 0) {
           book.ToggleProtected(index);
-          PopState();
-          PopState();
-          CloseTopLevel();
-          BuildRankingList("");
+          menu_.PopState();
+          menu_.PopState();
+          menu_.CloseTopLevel();
+          BuildEntryList("");
           return true;
         }
-        PushState(147);
+        menu_.PushState(kMenuStateDeleteEntryQuestion);
         select.CreateWindow(24, 100, true, SJ("この記録を削除してもよろしいですか？"), -1, -1, -1, true);
         select.CreateYesNo(24, 127, false, 0);
-        RedrawWindows();
+        menu_.RedrawWindows();
         return true;
       }
       if (cancelled()) {
-        CloseTopWindow();
-        PopState();
+        menu_.CloseTopWindow();
+        menu_.PopState();
         return true;
       }
       return false;
     }
-    case 147: {
+    case kMenuStateDeleteEntryQuestion: {
       if (listConfirm()) {
         if (select.GetCursor() != 0) {
           back();
           return true;
         }
-        const int index = boxPage_ * kPageLines + boxLine_;
+        const int index = menu_.BoxPage() * kPageLines + menu_.BoxLine();
         if (book.Remove(index) != 0) {
           ShowErrorBox(SJ("記録を削除できませんでした。"));
-          PopState();
-          PopState();
-          CloseTopLevel();
-          CloseTopWindow();
+          menu_.PopState();
+          menu_.PopState();
+          menu_.CloseTopLevel();
+          menu_.CloseTopWindow();
           return true;
         }
-        for (int i = 0; i < 4; ++i) PopState();
-        for (int i = 0; i < 3; ++i) CloseTopLevel();
-        const size_t file = static_cast<size_t>(orderPage_ * kPageLines + orderLine_);
-        if (index < book.GetCount() && file < fileList_.size()) {
-          PushState(140);
-          BuildRankingList(fileList_[file]);
+        for (int i = 0; i < 4; ++i) menu_.PopState();
+        for (int i = 0; i < 3; ++i) menu_.CloseTopLevel();
+        const size_t file = static_cast<size_t>(menu_.OrderPage() * kPageLines + menu_.OrderLine());
+        if (index < book.GetCount() && file < files_.size()) {
+          menu_.PushState(kMenuStateRankingList);
+          BuildEntryList(files_[file]);
         }
         return true;
       }

@@ -28,7 +28,7 @@ namespace {
 
 constexpr int kSystemSheet = 11010;
 
-bool IsPasswordState(int state) { return state == 114; }
+bool IsPasswordState(int state) { return state == kMenuStatePasswordEntry; }
 
 std::string StripBlanks(const std::string& text) {
   std::string out;
@@ -61,10 +61,12 @@ std::string HeaderPathOf(const std::string& body) {
 
 void CSceneMenu::OpenTextEntry() {
   const bool password = IsPasswordState(state_);
-  entry_.Reset(password ? 9 : 8, password, state_ == 6);
-  // The kind to be named (6) or the item given a memo (10), as the opener chose it.
-  entry_.target = (state_ == 6 || state_ == 10) && entryTarget_ >= 0 ? static_cast<uint16_t>(entryTarget_) : 0xFFFF;
-  SelectWindowOf(game_).CreateKanaGrid(8, 64, true, entry_.page, state_ == 6);
+  entry_.Reset(password ? 9 : 8, password, state_ == kMenuStateNameItemKind);
+  // The kind to be named or the item given a memo, as the opener chose it.
+  entry_.target = (state_ == kMenuStateNameItemKind || state_ == kMenuStateItemMemo) && entryTarget_ >= 0
+                      ? static_cast<uint16_t>(entryTarget_)
+                      : 0xFFFF;
+  SelectWindowOf(game_).CreateKanaGrid(8, 64, true, entry_.page, state_ == kMenuStateNameItemKind);
   DrawEntryText(false);
   if (auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr) keys->SetRepeat(4, 24);
 }
@@ -72,7 +74,7 @@ void CSceneMenu::OpenTextEntry() {
 void CSceneMenu::RedrawEntryGrid(bool closeFirst) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (closeFirst) select.CloseTopLevel(false, nullptr);
-  select.CreateKanaGrid(8, 64, true, entry_.page, state_ == 6);
+  select.CreateKanaGrid(8, 64, true, entry_.page, state_ == kMenuStateNameItemKind);
   DrawEntryText(false);
 }
 
@@ -103,7 +105,7 @@ void CSceneMenu::DrawEntryCursor(SceneSurface& surface) {
   } else {
     static constexpr int kCommandColumns[5] = {0, 3, 8, 13, 16};
     f = kCommandColumns[entry_.column < 0 || entry_.column > 4 ? 0 : entry_.column];
-    if (entry_.column == 2 && state_ != 6) f = 10;
+    if (entry_.column == 2 && state_ != kMenuStateNameItemKind) f = 10;
   }
   const int y = 72 + 16 * entry_.row + entry_.row / 2 + (entry_.row == 1 ? 2 : 0);
   SelectWindowOf(game_).DrawPointer(surface, 20 + (f * twoC) / 2, y, nullptr);
@@ -181,22 +183,22 @@ bool CSceneMenu::OnTextEntryState(uint32_t mask) {
 }
 
 void CSceneMenu::FinishTextEntry(const std::string& text) {
-  if ((state_ == 162 || state_ == 154) && !IsValidPlayerName(text)) {
+  if ((state_ == kMenuStatePlayerNameEntry || state_ == kMenuStateRenameEntry) && !IsValidPlayerName(text)) {
     // The name becomes part of the save files' names: refused, and the entry stays.
     ShowErrorBox(SJ("その名前は使えません。"));
     return;
   }
-  if (state_ == 162) {
+  if (state_ == kMenuStatePlayerNameEntry) {
     game_.saveSlot = GetGlobalConfig().nextRunNumber;
-    AdvanceNextSlotNumber();
+    title_.AdvanceNextSlotNumber();
     game_.playerName = text;
-    game_.flag.mode = static_cast<uint32_t>(chosenDifficulty_);
+    game_.flag.mode = static_cast<uint32_t>(title_.ChosenDifficulty());
     if (game_.Save() != 0) LogFailure("the save of slot %d failed", game_.saveSlot);
-    PushState(0);
+    PushState(kMenuStateNone);
     return;
   }
-  if (state_ == 154) {
-    if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
+  if (state_ == kMenuStateRenameEntry) {
+    if (title_.SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
       ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
       return;
     }
@@ -212,7 +214,7 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
       // header would never be listed: it goes again, and the old files stay.
       const int saved = game_.Save();
       if (saved == 0 && !newBody.empty() && FileExists(newBody) && FileExists(HeaderPathOf(newBody))) {
-        DeleteSaveFiles(oldBody);
+        title_.DeleteSaveFiles(oldBody);
       } else if (saved == 0) {
         std::error_code ec;
         if (!newBody.empty()) std::filesystem::remove(ToNativePath(newBody), ec);
@@ -220,14 +222,14 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
       }
     }
     game_.InitNewGame();
-    PushState(0);
+    PushState(kMenuStateNone);
     return;
   }
-  if (state_ == 114) {
+  if (state_ == kMenuStatePasswordEntry) {
     int choice = 0;
     uint32_t seed = 0, number = 0;
     if (DecodeTrainingPassword(text, choice, seed, number) != 0) {
-      PushState(115);
+      PushState(kMenuStateWrongPasswordNotice);
       SelectWindowOf(game_).CreateWindow(48, 100, true, SJ("パスワードが間違っています"), -1, -1, -1, true);
       RedrawWindows();
       return;
@@ -238,7 +240,7 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
     CloseTopWindow();
     return;
   }
-  if (state_ == 6 || state_ == 10) {
+  if (state_ == kMenuStateNameItemKind || state_ == kMenuStateItemMemo) {
     FinishItemNaming(text);
     return;
   }
@@ -262,7 +264,7 @@ void CSceneMenu::CompleteEntryText() {
 }
 
 void CSceneMenu::FinishItemNaming(const std::string& text) {
-  const bool kindName = state_ == 6;
+  const bool kindName = state_ == kMenuStateNameItemKind;
   const uint16_t target = entry_.target;
   entry_.target = 0xFFFF;
   // Queued so that a replay names the item as the player did; the name applies at once.
@@ -287,11 +289,11 @@ void CSceneMenu::FinishItemNaming(const std::string& text) {
   }
   CloseTopLevel();
   PopState();
-  if (state_ == 11) {  // named from the underfoot menu
-    PushState(0);
+  if (state_ == kMenuStateUnderfootList) {  // named from the underfoot menu
+    PushState(kMenuStateNone);
     return;
   }
-  if (state_ == 27) {
+  if (state_ == kMenuStateRunItemList) {
     // The catalogue shows the new name at once.
     BuildCatalogueList(catalogueSlot_, true, false);
     RedrawWindows();

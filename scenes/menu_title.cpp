@@ -1,10 +1,10 @@
-// The title menu of the menu scene (MenuKind -2): continuing, renaming, copying and deleting
-// save data, new save data with a difficulty and a name, replays, rankings, the edit
-// dungeons made with Tessark, and ending the application. Entries that lead to scenes the
-// game does not have are shown greyed and cannot be chosen.
+// The title family of the menu scene (scenes/menu_title.h).
+#include "scenes/menu_title.h"
+
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <ctime>
-#include <sys/stat.h>
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -47,19 +47,20 @@ enum ETitleItem {
 
 const char* HeadingOf(int state) {
   switch (state) {
-    case 150: return "ロードするデータを選んでください";
-    case 153: return "名前を変更するデータを選んでください";
-    case 155: return "コピーするデータを選んでください";
-    case 157: return "削除するデータを選んでください";
-    case 164: return "リプレイを再生するデータを選んでください";
-    case 166: return "リプレイを作成するデータを選んでください";
+    case kMenuStateLoadList: return "ロードするデータを選んでください";
+    case kMenuStateRenameList: return "名前を変更するデータを選んでください";
+    case kMenuStateCopyList: return "コピーするデータを選んでください";
+    case kMenuStateDeleteList: return "削除するデータを選んでください";
+    case kMenuStateReplaySaveList: return "リプレイを再生するデータを選んでください";
+    case kMenuStateReplayPackageList: return "リプレイを作成するデータを選んでください";
     default: return "使用するデータを選んでください";
   }
 }
 
 bool IsSaveListState(int state) {
-  return state == 150 || state == 153 || state == 155 || state == 157 || state == 164 || state == 166 ||
-         state == 171;
+  return state == kMenuStateLoadList || state == kMenuStateRenameList || state == kMenuStateCopyList ||
+         state == kMenuStateDeleteList || state == kMenuStateReplaySaveList || state == kMenuStateReplayPackageList ||
+         state == kMenuStateEditSaveList;
 }
 
 // The CP932 names of the regular files (or, with folders set, the folders) in a folder.
@@ -86,18 +87,22 @@ bool IsDecimal(const std::string& s) {
 // ------------------------------------------------------------------ building
 
 void CSceneMenu::AddTitleMenus(SMenuTables& t) {
-  t.openers[kMenuTitle] = &CSceneMenu::OpenTitleMenu;
-  for (int s : {149, 150, 151, 152, 153, 155, 156, 157, 158, 159, 160, 161, 163, 164, 165, 166, 168, 170, 171})
-    t.handlers[s] = &CSceneMenu::OnTitleMenuState;
+  t.openers[kMenuKindTitle] = [](CSceneMenu& menu, int) { menu.title_.Open(); };
+  for (int s : {kMenuStateTitleMenu, kMenuStateLoadList, kMenuStateContinueOrGiveUp, kMenuStateGiveUpRunQuestion,
+                kMenuStateRenameList, kMenuStateCopyList, kMenuStateCopiedNotice, kMenuStateDeleteList,
+                kMenuStateDeleteQuestion, kMenuStateDeletedNotice, kMenuStateNewDataDifficulty, kMenuStateNameNotice,
+                kMenuStateReplayMenu, kMenuStateReplaySaveList, kMenuStateReplayFileList, kMenuStateReplayPackageList,
+                kMenuStatePendingReplayList, kMenuStateEditSlotList, kMenuStateEditSaveList})
+    t.handlers[s] = [](CSceneMenu& menu, uint32_t mask) { return menu.title_.OnState(mask); };
 }
 
-void CSceneMenu::OpenTitleMenu(int /*kind*/) {
-  titleBackground_ = true;
+void CMenuTitle::Open() {
+  menu_.UseTitleBackground();
   BuildTitleMenu();
-  PushState(149);
+  menu_.PushState(kMenuStateTitleMenu);
 }
 
-void CSceneMenu::BuildTitleMenu() {
+void CMenuTitle::BuildTitleMenu() {
   saveSlots_.clear();
   std::set<int> slots;
   for (const std::string& file : ListFolder("save", false)) {
@@ -131,19 +136,19 @@ void CSceneMenu::BuildTitleMenu() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 10, true, text, -1, -1, 0, true);
   select.SetTopWindowIndent(8);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::BuildSaveSlotList(bool refresh) {
+void CMenuTitle::BuildSaveSlotList(bool refresh) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (!refresh) {
-    boxLine_ = boxPage_ = 0;
-    select.CreateWindow(24, 8, true, SJ(HeadingOf(state_)), 272, -1, -1, true);
+    menu_.BoxLine() = menu_.BoxPage() = 0;
+    select.CreateWindow(24, 8, true, SJ(HeadingOf(menu_.GetState())), 272, -1, -1, true);
     int k = 0;
     for (const auto& [slot, name] : saveSlots_) {
       if (slot == GetGlobalConfig().lastRunNumber) {
-        boxPage_ = k / 3;
-        boxLine_ = k % 3;
+        menu_.BoxPage() = k / 3;
+        menu_.BoxLine() = k % 3;
         break;
       }
       ++k;
@@ -152,18 +157,18 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
     select.CloseTopWindow(false, nullptr);
   }
   const int count = static_cast<int>(saveSlots_.size());
-  if (boxPage_ * 3 >= count) boxPage_ = 0;
+  if (menu_.BoxPage() * 3 >= count) menu_.BoxPage() = 0;
   std::string text;
   std::vector<SSaveSlotGoals> slotGoals;
   int shown = 0, k = 0;
   for (const auto& [slot, name] : saveSlots_) {
-    if (k++ < boxPage_ * 3) continue;
+    if (k++ < menu_.BoxPage() * 3) continue;
     if (shown == 3) break;
     if (host_.LoadSaveHeader(game_, slot, name, false) != 0) {
       // A header that cannot be read keeps its place in the list, so every entry after it
       // is still the save it shows, and choosing it says the file cannot be read.
       game_.InitNewGame();
-      if (state_ == 164) text += "#n";
+      if (menu_.GetState() == kMenuStateReplaySaveList) text += "#n";
       char line[160];
       std::snprintf(line, sizeof line, SJ("　No.%2d  %8s").c_str(), slot, name.c_str());
       text += line;
@@ -173,7 +178,7 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
       continue;
     }
     const bool running = !game_.dungeonName.empty();
-    if (state_ == 164 && !running) text += "#n";
+    if (menu_.GetState() == kMenuStateReplaySaveList && !running) text += "#n";
     char line[160];
     std::snprintf(line, sizeof line, SJ("　No.%2d  %8s %4d回目").c_str(), slot, name.c_str(), game_.replayCounter);
     text += line;
@@ -194,24 +199,24 @@ void CSceneMenu::BuildSaveSlotList(bool refresh) {
   }
   game_.InitNewGame();
   if (shown == 0) {
-    PushState(0);
+    menu_.PushState(kMenuStateNone);
     return;
   }
-  if (boxLine_ >= shown) boxLine_ = shown - 1;
-  select.CreateThreeLineList(32, 36, false, text, 272, 9, boxLine_);
+  if (menu_.BoxLine() >= shown) menu_.BoxLine() = shown - 1;
+  select.CreateThreeLineList(32, 36, false, text, 272, 9, menu_.BoxLine());
   for (size_t k = 0; k < slotGoals.size(); ++k)
     for (const SGoalIcon& icon : titlemenu::GoalIcons(slotGoals[k], 76 + 54 * static_cast<int>(k)))
       select.AddSprite(kGoalIconImage, icon.x, icon.y, icon.source);
-  DrawPageNumber(304, 36, boxPage_ + 1, (count + 2) / 3);
-  RedrawWindows();
+  menu_.DrawPageNumber(304, 36, menu_.BoxPage() + 1, (count + 2) / 3);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowDifficultyMenu(bool refresh) {
+void CMenuTitle::ShowDifficultyMenu(bool refresh) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (!refresh) {
     select.CreateWindow(-1, 82, true, SJ("ビギナー\nノーマル\nエキスパート"), -1, -1, 1, true);
     select.SetTopWindowIndent(8);
-    boxLine_ = 1;
+    menu_.BoxLine() = 1;
   } else {
     select.CloseTopWindow(false, nullptr);
   }
@@ -220,22 +225,22 @@ void CSceneMenu::ShowDifficultyMenu(bool refresh) {
       "ダンジョンの内容はノーマルと同じです。\n",
       "標準のモードです。\n遊び方をご存知の方にお勧めです。",
       "とにかく難しいダンジョンが遊びたい\nという方のためのモードです。\n物語の流れはノーマルと同じです。"};
-  const int line = boxLine_ < 0 || boxLine_ > 2 ? 1 : boxLine_;
+  const int line = menu_.BoxLine() < 0 || menu_.BoxLine() > 2 ? 1 : menu_.BoxLine();
   select.CreateWindow(8, 160, false, SJ(kDescriptions[line]), 300, 3, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::StartNameEntry() {
-  PushState(162);
-  OpenTextEntry();
-  PushState(161);
+void CMenuTitle::StartNameEntry() {
+  menu_.PushState(kMenuStatePlayerNameEntry);
+  menu_.OpenTextEntry();
+  menu_.PushState(kMenuStateNameNotice);
   SelectWindowOf(game_).CreateWindow(-1, -1, true, SJ("ファイル名を入力してください"), -1, -1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // ------------------------------------------------------------------ save files
 
-int CSceneMenu::SelectSaveSlot(int index) {
+int CMenuTitle::SelectSaveSlot(int index) {
   int k = 0;
   for (const auto& [slot, name] : saveSlots_) {
     if (k++ == index) {
@@ -247,14 +252,14 @@ int CSceneMenu::SelectSaveSlot(int index) {
   return index == static_cast<int>(saveSlots_.size()) ? 2 : 1;
 }
 
-void CSceneMenu::DeleteSaveFiles(const std::string& bodyPath) {
+void CMenuTitle::DeleteSaveFiles(const std::string& bodyPath) {
   if (bodyPath.size() <= 5) return;
   const std::string stem = bodyPath.substr(0, bodyPath.size() - 5);
   std::error_code ec;
   for (const char* ext : {".main", ".head", ".cfg"}) fs::remove(ToNativePath(stem + ext), ec);
 }
 
-void CSceneMenu::DeleteRunFolder(int slot) {
+void CMenuTitle::DeleteRunFolder(int slot) {
   char folder[32];
   std::snprintf(folder, sizeof folder, "temp\\%04d", slot);
   const std::string base = std::string(folder) + "\\";
@@ -264,7 +269,7 @@ void CSceneMenu::DeleteRunFolder(int slot) {
   fs::remove(ToNativePath(folder), ec);
 }
 
-int CSceneMenu::DeleteOrphanRunFolders() {
+int CMenuTitle::DeleteOrphanRunFolders() {
   std::error_code ec;
   if (!fs::is_directory(ToNativePath("temp"), ec)) return 1;
   // Slots that still have a header or a body.
@@ -289,40 +294,58 @@ int CSceneMenu::DeleteOrphanRunFolders() {
 
 // ------------------------------------------------------------------ the handler
 
-void CSceneMenu::ShowNotice(const std::string& text, int state) {
+void CMenuTitle::ShowNotice(const std::string& text, int state) {
   SelectWindowOf(game_).CreateWindow(-1, -1, true, text, -1, -1, -1, true);
-  PushState(state);
-  RedrawWindows();
+  menu_.PushState(state);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::LeaveList() {
-  if (IsSaveListState(state_)) game_.InitNewGame();
-  CloseTopLevel();
-  PopState();
+void CMenuTitle::LeaveList() {
+  if (IsSaveListState(menu_.GetState())) game_.InitNewGame();
+  menu_.CloseTopLevel();
+  menu_.PopState();
 }
 
-bool CSceneMenu::TitleConfirm(int cursor) {
+bool CMenuTitle::TitleConfirm(int cursor) {
   CSelectWindow& select = SelectWindowOf(game_);
-  switch (state_) {
-    case 149: {
+  switch (menu_.GetState()) {
+    case kMenuStateTitleMenu: {
       const int item = saveSlots_.empty() ? cursor + 4 : cursor;
       switch (item) {
-        case kContinue: PushState(150); BuildSaveSlotList(false); break;
-        case kRename: PushState(153); BuildSaveSlotList(false); break;
-        case kCopy: PushState(155); BuildSaveSlotList(false); break;
-        case kReplay: PushState(163); ShowReplayMenu(); break;
-        case kDelete: PushState(157); BuildSaveSlotList(false); break;
-        case kNewData: PushState(160); ShowDifficultyMenu(false); break;
-        case kRanking: OpenRankings(); break;
+        case kContinue:
+          menu_.PushState(kMenuStateLoadList);
+          BuildSaveSlotList(false);
+          break;
+        case kRename:
+          menu_.PushState(kMenuStateRenameList);
+          BuildSaveSlotList(false);
+          break;
+        case kCopy:
+          menu_.PushState(kMenuStateCopyList);
+          BuildSaveSlotList(false);
+          break;
+        case kReplay:
+          menu_.PushState(kMenuStateReplayMenu);
+          ShowReplayMenu();
+          break;
+        case kDelete:
+          menu_.PushState(kMenuStateDeleteList);
+          BuildSaveSlotList(false);
+          break;
+        case kNewData:
+          menu_.PushState(kMenuStateNewDataDifficulty);
+          ShowDifficultyMenu(false);
+          break;
+        case kRanking: menu_.OpenRankings(); break;
         case kEditDungeon: OpenEditDungeons(); break;
-        case kQuit: GetSceneControl()->ExitScene(); break;
+        case kQuit: menu_.GetSceneControl()->ExitScene(); break;
         default: break;
       }
       return true;
     }
-    case 150: {
-      boxLine_ = cursor;
-      if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0 ||
+    case kMenuStateLoadList: {
+      menu_.BoxLine() = cursor;
+      if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0 ||
           host_.LoadSaveHeader(game_, game_.saveSlot, game_.playerName, false) != 0) {
         ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
         return true;
@@ -330,43 +353,43 @@ bool CSceneMenu::TitleConfirm(int cursor) {
       if (!game_.dungeonName.empty() && game_.floor > 0) {
         select.CreateWindow(-1, -1, true, SJ("ダンジョンの続きから\n冒険を諦めて拠点に戻る"), -1, -1, 0, true);
         select.SetTopWindowIndent(8);
-        PushState(151);
-        RedrawWindows();
+        menu_.PushState(kMenuStateContinueOrGiveUp);
+        menu_.RedrawWindows();
         return true;
       }
       game_.dungeonName.clear();
-      PushState(0);
+      menu_.PushState(kMenuStateNone);
       return true;
     }
-    case 151:
+    case kMenuStateContinueOrGiveUp:
       if (cursor == 0) {
-        PushState(0);
+        menu_.PushState(kMenuStateNone);
       } else {
         select.CreateWindow(32, 64, true,
                             SJ("拠点に戻ると倒された扱いとなり\n持ち物やお金はなくなりますが\nよろしいですか？"), -1, -1,
                             -1, true);
         select.CreateYesNo(32, 128, false, 0);
-        PushState(152);
-        RedrawWindows();
+        menu_.PushState(kMenuStateGiveUpRunQuestion);
+        menu_.RedrawWindows();
       }
       return true;
-    case 152:
+    case kMenuStateGiveUpRunQuestion:
       if (cursor == 0) {
-        GetSceneControl()->GetFactory()->SetParam(1);
-        PushState(0);
+        menu_.GetSceneControl()->GetFactory()->SetParam(1);
+        menu_.PushState(kMenuStateNone);
       } else {
-        CloseTopLevel();
-        PopState();
+        menu_.CloseTopLevel();
+        menu_.PopState();
       }
       return true;
-    case 153:
-      boxLine_ = cursor;
-      PushState(154);
-      OpenTextEntry();
+    case kMenuStateRenameList:
+      menu_.BoxLine() = cursor;
+      menu_.PushState(kMenuStateRenameEntry);
+      menu_.OpenTextEntry();
       return true;
-    case 157: {
-      boxLine_ = cursor;
-      if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
+    case kMenuStateDeleteList: {
+      menu_.BoxLine() = cursor;
+      if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
         ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
         return true;
       }
@@ -376,87 +399,99 @@ bool CSceneMenu::TitleConfirm(int cursor) {
                           false);
       select.CreateYesNo(64, 114, false, 0);
       game_.InitNewGame();
-      PushState(158);
-      RedrawWindows();
+      menu_.PushState(kMenuStateDeleteQuestion);
+      menu_.RedrawWindows();
       return true;
     }
-    case 158:
+    case kMenuStateDeleteQuestion:
       if (cursor == 0) {
-        if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
+        if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
           ShowErrorBox(SJ("ファイルが削除できませんでした。"));
           return true;
         }
         DeleteRunFolder(game_.saveSlot);
         DeleteSaveFiles(host_.GetSaveBodyPath(game_));
-        ShowNotice(SJ("ファイルを削除しました。"), 159);
+        ShowNotice(SJ("ファイルを削除しました。"), kMenuStateDeletedNotice);
       } else {
-        CloseTopLevel();
-        PopState();
+        menu_.CloseTopLevel();
+        menu_.PopState();
       }
       return true;
-    case 160:
+    case kMenuStateNewDataDifficulty:
       chosenDifficulty_ = cursor;
       StartNameEntry();
       return true;
-    case 155:
-      boxLine_ = cursor;
+    case kMenuStateCopyList:
+      menu_.BoxLine() = cursor;
       CopySaveData();
       return true;
-    case 163:
+    case kMenuStateReplayMenu:
       switch (cursor) {
-        case 0: PushState(164); BuildSaveSlotList(false); break;
-        case 1: PushState(165); BuildReplayFileList(false); break;
-        case 2: PushState(166); BuildSaveSlotList(false); break;
-        default: PushState(168); BuildPendingReplayList(); break;
+        case 0:
+          menu_.PushState(kMenuStateReplaySaveList);
+          BuildSaveSlotList(false);
+          break;
+        case 1:
+          menu_.PushState(kMenuStateReplayFileList);
+          BuildReplayFileList(false);
+          break;
+        case 2:
+          menu_.PushState(kMenuStateReplayPackageList);
+          BuildSaveSlotList(false);
+          break;
+        default:
+          menu_.PushState(kMenuStatePendingReplayList);
+          BuildPendingReplayList();
+          break;
       }
       return true;
-    case 164:
-      boxLine_ = cursor;
-      if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
+    case kMenuStateReplaySaveList:
+      menu_.BoxLine() = cursor;
+      if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
         ShowErrorBox(SJ("データが読み込めませんでした"));
         return true;
       }
       game_.playMode = SGameResource::kPlayModeReplay;
-      PushState(0);
+      menu_.PushState(kMenuStateNone);
       return true;
-    case 165: {
-      boxLine_ = cursor;
-      const size_t index = static_cast<size_t>(boxPage_ * 10 + boxLine_);
+    case kMenuStateReplayFileList: {
+      menu_.BoxLine() = cursor;
+      const size_t index = static_cast<size_t>(menu_.BoxPage() * 10 + menu_.BoxLine());
       if (index >= fileList_.size()) return true;
       if (game_.records->LoadReplay(game_, fileList_[index]) != 0) {
         ShowErrorBox(SJ("リプレイファイルが読み込めませんでした。"));
         return true;
       }
-      PushState(0);
+      menu_.PushState(kMenuStateNone);
       return true;
     }
-    case 166:
-      boxLine_ = cursor;
+    case kMenuStateReplayPackageList:
+      menu_.BoxLine() = cursor;
       MakeReplayFromSave();
       return true;
-    case 170:
+    case kMenuStateEditSlotList:
       if (CheckEditSlot(cursor) == 0) {
         // The title scene loads the slot and continues its run.
-        GetSceneControl()->GetFactory()->SetParam(10);
-        PushState(0);
+        menu_.GetSceneControl()->GetFactory()->SetParam(10);
+        menu_.PushState(kMenuStateNone);
         return true;
       }
       editSlot_ = cursor;
-      PushState(171);
+      menu_.PushState(kMenuStateEditSaveList);
       BuildSaveSlotList(false);
       return true;
-    case 171:
-      boxLine_ = cursor;
+    case kMenuStateEditSaveList:
+      menu_.BoxLine() = cursor;
       CopyIntoEditSlot();
       return true;
-    case 168: {
+    case kMenuStatePendingReplayList: {
       const size_t index = static_cast<size_t>(cursor);
       if (index >= fileList_.size()) return true;
       if (game_.records->KeepReplay(fileList_[index]) != 0) {
         ShowErrorBox(SJ("リプレイファイルが保存できませんでした"));
         return true;
       }
-      ShowNotice("replay\\" + fileList_[index] + SJ("\nに保存しました。"), 169);
+      ShowNotice("replay\\" + fileList_[index] + SJ("\nに保存しました。"), kMenuStatePendingReplayKeptNotice);
       return true;
     }
     default:
@@ -464,49 +499,51 @@ bool CSceneMenu::TitleConfirm(int cursor) {
   }
 }
 
-bool CSceneMenu::OnTitleMenuState(uint32_t mask) {
+bool CMenuTitle::OnState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   // Notices closed by any button.
-  if (state_ == 156 || state_ == 159) {
+  if (menu_.GetState() == kMenuStateCopiedNotice || menu_.GetState() == kMenuStateDeletedNotice) {
     if (!mask) return true;
     game_.InitNewGame();
-    PushState(0);
+    menu_.PushState(kMenuStateNone);
     return true;
   }
-  if (state_ == 161) {
+  if (menu_.GetState() == kMenuStateNameNotice) {
     if (!mask) return true;
-    CloseTopWindow();
-    PopState();
+    menu_.CloseTopWindow();
+    menu_.PopState();
     return true;
   }
-  if (state_ == 163 && TakeDroppedReplay()) return true;
-  if (state_ == 165 && (mask & (kLeft | kRight)) && !fileList_.empty()) {
+  if (menu_.GetState() == kMenuStateReplayMenu && TakeDroppedReplay()) return true;
+  if (menu_.GetState() == kMenuStateReplayFileList && (mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) &&
+      !fileList_.empty()) {
     const int pages = (static_cast<int>(fileList_.size()) + 9) / 10;
-    const int page = (mask & kLeft) ? (boxPage_ + pages - 1) % pages : (boxPage_ + 1) % pages;
-    if (page != boxPage_) {
-      PlaySE(se::kCursorMoved);
-      boxPage_ = page;
-      boxLine_ = select.GetCursor() < 0 ? 0 : select.GetCursor();
+    const int page = (mask & CSceneMenu::kLeft) ? (menu_.BoxPage() + pages - 1) % pages : (menu_.BoxPage() + 1) % pages;
+    if (page != menu_.BoxPage()) {
+      menu_.PlaySE(se::kCursorMoved);
+      menu_.BoxPage() = page;
+      menu_.BoxLine() = select.GetCursor() < 0 ? 0 : select.GetCursor();
       BuildReplayFileList(true);
     }
     return true;
   }
-  if (state_ == 160 && select.GetCursor() != boxLine_ && select.GetCursor() >= 0) {
-    boxLine_ = select.GetCursor();
+  if (menu_.GetState() == kMenuStateNewDataDifficulty && select.GetCursor() != menu_.BoxLine() &&
+      select.GetCursor() >= 0) {
+    menu_.BoxLine() = select.GetCursor();
     ShowDifficultyMenu(true);
   }
-  if (IsSaveListState(state_) && (mask & (kLeft | kRight))) {
+  if (IsSaveListState(menu_.GetState()) && (mask & (CSceneMenu::kLeft | CSceneMenu::kRight))) {
     const int pages = (static_cast<int>(saveSlots_.size()) + 2) / 3;
-    const int page = (mask & kLeft) ? (boxPage_ + pages - 1) % pages : (boxPage_ + 1) % pages;
-    if (page != boxPage_) {
-      PlaySE(se::kCursorMoved);
-      boxPage_ = page;
-      boxLine_ = select.GetCursor() < 0 ? 0 : select.GetCursor();
+    const int page = (mask & CSceneMenu::kLeft) ? (menu_.BoxPage() + pages - 1) % pages : (menu_.BoxPage() + 1) % pages;
+    if (page != menu_.BoxPage()) {
+      menu_.PlaySE(se::kCursorMoved);
+      menu_.BoxPage() = page;
+      menu_.BoxLine() = select.GetCursor() < 0 ? 0 : select.GetCursor();
       BuildSaveSlotList(true);
     }
     return true;
   }
-  if (mask & kConfirm) {
+  if (mask & CSceneMenu::kConfirm) {
     const int cursor = select.GetCursor();
     const auto& windows = select.Windows();
     if (cursor < 0 || !select.IsCursorItemSelectable()) return true;
@@ -514,12 +551,12 @@ bool CSceneMenu::OnTitleMenuState(uint32_t mask) {
     if (!windows.empty() && windows.back().type == kWindowYesNo &&
         cursor >= static_cast<int>(windows.back().items.size()))
       return true;
-    PlaySE(se::kConfirm);
+    menu_.PlaySE(se::kConfirm);
     return TitleConfirm(cursor);
   }
-  if (mask & kCancel) {
-    if (state_ == 149) return true;
-    PlaySE(se::kCancel);
+  if (mask & CSceneMenu::kCancel) {
+    if (menu_.GetState() == kMenuStateTitleMenu) return true;
+    menu_.PlaySE(se::kCancel);
     LeaveList();
     return true;
   }
@@ -528,15 +565,15 @@ bool CSceneMenu::OnTitleMenuState(uint32_t mask) {
 
 // ------------------------------------------------------------------ copies and replays
 
-void CSceneMenu::AdvanceNextSlotNumber() {
+void CMenuTitle::AdvanceNextSlotNumber() {
   SGlobalConfig& global = GetGlobalConfig();
   if (global.FilePath.empty()) global.FilePath = "save\\main.cfg";
   ++global.nextRunNumber;
   if (global.Save() != 0) LogFailure("the global settings could not be written");
 }
 
-void CSceneMenu::CopySaveData() {
-  if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0 || host_.LoadSave(game_) != 0) {
+void CMenuTitle::CopySaveData() {
+  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0 || host_.LoadSave(game_) != 0) {
     ShowErrorBox(SJ("ファイルがコピーできませんでした。"));
     game_.InitNewGame();
     return;
@@ -553,10 +590,10 @@ void CSceneMenu::CopySaveData() {
   const int saved = game_.Save();
   game_.InitNewGame();
   if (saved != 0) return;  // the failure has shown itself
-  ShowNotice(SJ("ファイルをコピーしました。"), 156);
+  ShowNotice(SJ("ファイルをコピーしました。"), kMenuStateCopiedNotice);
 }
 
-void CSceneMenu::ShowReplayMenu() {
+void CMenuTitle::ShowReplayMenu() {
   // Only files dropped while this menu is open are taken, never one dropped earlier.
   if (IAppServices* app = GetAppServices()) app->SetDroppedFiles({});
   CSelectWindow& select = SelectWindowOf(game_);
@@ -565,13 +602,13 @@ void CSceneMenu::ShowReplayMenu() {
   select.CreateWindow(-1, 72, true, text, 288, -1, 0, true);
   select.SetTopWindowIndent(8);
   select.CreateWindow(-1, 152, false, SJ("(リプレイデータをドラッグ＆ドロップすると\n再生します)"), 288, -1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::BuildReplayFileList(bool refresh) {
+void CMenuTitle::BuildReplayFileList(bool refresh) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (!refresh) {
-    boxPage_ = boxLine_ = 0;
+    menu_.BoxPage() = menu_.BoxLine() = 0;
     fileList_.clear();
     fileLabels_.clear();
     std::vector<std::string> names;
@@ -593,7 +630,7 @@ void CSceneMenu::BuildReplayFileList(bool refresh) {
     }
     if (fileList_.empty()) {
       select.CreateWindow(-1, -1, true, SJ("リプレイファイルがありません"), -1, -1, -1, true);
-      RedrawWindows();
+      menu_.RedrawWindows();
       return;
     }
     select.CreateWindow(24, 8, true, SJ("再生するリプレイファイルを選んでください"), 272, -1, -1, true);
@@ -602,17 +639,17 @@ void CSceneMenu::BuildReplayFileList(bool refresh) {
   }
   std::string text;
   int lines = 0;
-  for (size_t i = static_cast<size_t>(boxPage_) * 10; i < fileLabels_.size() && lines < 10; ++i, ++lines)
+  for (size_t i = static_cast<size_t>(menu_.BoxPage()) * 10; i < fileLabels_.size() && lines < 10; ++i, ++lines)
     text += fileLabels_[i] + "\n";
-  if (boxLine_ >= lines) boxLine_ = lines > 0 ? lines - 1 : 0;
-  select.CreateWindow(4, 36, false, text, 312, 10, boxLine_, false);
+  if (menu_.BoxLine() >= lines) menu_.BoxLine() = lines > 0 ? lines - 1 : 0;
+  select.CreateWindow(4, 36, false, text, 312, 10, menu_.BoxLine(), false);
   select.SetTopWindowFont(false);
   select.SetTopWindowIndent(8);
-  DrawPageNumber(312, 36, boxPage_ + 1, (static_cast<int>(fileList_.size()) + 9) / 10);
-  RedrawWindows();
+  menu_.DrawPageNumber(312, 36, menu_.BoxPage() + 1, (static_cast<int>(fileList_.size()) + 9) / 10);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::BuildPendingReplayList() {
+void CMenuTitle::BuildPendingReplayList() {
   fileList_.clear();
   std::string text;
   for (const auto& [file, description] : game_.records->ReadPendingReplays()) {
@@ -623,11 +660,12 @@ void CSceneMenu::BuildPendingReplayList() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(-1, -1, true, text, -1, -1, 0, true);
   select.SetTopWindowIndent(8);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::MakeReplayFromSave() {
-  if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0 || host_.LoadSaveHeader(game_, game_.saveSlot, game_.playerName, false) != 0) {
+void CMenuTitle::MakeReplayFromSave() {
+  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0 ||
+      host_.LoadSaveHeader(game_, game_.saveSlot, game_.playerName, false) != 0) {
     ShowErrorBox(SJ("データがロードできませんでした。"));
     game_.InitNewGame();
     return;
@@ -645,13 +683,13 @@ void CSceneMenu::MakeReplayFromSave() {
   }
   const std::string text = "temp\\" + host_.GetReplayFileName(game_, false) + SJ("\nに作成しました。");
   game_.InitNewGame();
-  CloseTopLevel();
-  PushState(167);
+  menu_.CloseTopLevel();
+  menu_.PushState(kMenuStateReplayMadeNotice);
   SelectWindowOf(game_).CreateWindow(48, 100, true, text, -1, -1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::TakeDroppedReplay() {
+bool CMenuTitle::TakeDroppedReplay() {
   IAppServices* app = GetAppServices();
   if (!app || app->GetDroppedFiles().empty()) return false;
   const std::vector<std::string> files = app->GetDroppedFiles();
@@ -664,7 +702,7 @@ bool CSceneMenu::TakeDroppedReplay() {
     ShowErrorBox(SJ("リプレイファイルが読み込めませんでした"));
     return true;
   }
-  PushState(0);
+  menu_.PushState(kMenuStateNone);
   return true;
 }
 
@@ -691,7 +729,7 @@ bool OpensForReading(const std::string& path) {
 
 }  // namespace
 
-int CSceneMenu::CheckEditSlot(int slot) {
+int CMenuTitle::CheckEditSlot(int slot) {
   if (!OpensForReading(EditRunLogPath(slot))) {
     game_.InitNewGame();
     return 1;
@@ -700,7 +738,7 @@ int CSceneMenu::CheckEditSlot(int slot) {
   return game_.dungeonName.empty() ? 3 : 0;
 }
 
-std::string CSceneMenu::BuildEditSlotList() {
+std::string CMenuTitle::BuildEditSlotList() {
   std::string text;
   bool resumable = false;
   for (int slot = 0; slot < kEditSlotCount; ++slot) {
@@ -721,24 +759,24 @@ std::string CSceneMenu::BuildEditSlotList() {
   return resumable ? text : std::string();
 }
 
-void CSceneMenu::OpenEditDungeons() {
+void CMenuTitle::OpenEditDungeons() {
   const std::string slots = BuildEditSlotList();
   if (slots.empty()) {
     // No slot holds a run to resume: the first one takes the new run.
     editSlot_ = 0;
-    PushState(171);
+    menu_.PushState(kMenuStateEditSaveList);
     BuildSaveSlotList(false);
     return;
   }
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateTwoLineList(-1, -1, true, slots, 280, -1, 0);
   select.SetTopWindowIndent(8);
-  PushState(170);
-  RedrawWindows();
+  menu_.PushState(kMenuStateEditSlotList);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::CopyIntoEditSlot() {
-  if (SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
+void CMenuTitle::CopyIntoEditSlot() {
+  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
     ShowErrorBox(SJ("ファイルがコピーできませんでした。"));
     return;
   }
@@ -757,11 +795,5 @@ void CSceneMenu::CopyIntoEditSlot() {
     game_.InitNewGame();
     return;
   }
-  markedRows_.clear();
-  dungeonNames_.clear();
-  dungeonHeaders_.clear();
-  dungeonCursor_ = 0;
-  dungeonPage_ = 0;
-  PushState(102);
-  BuildDungeonList(false);
+  menu_.OpenDungeonList();
 }

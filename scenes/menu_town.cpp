@@ -19,6 +19,7 @@
 #include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
 #include "turn/menu_script.h"
+#include "turn/town_talk.h"
 
 namespace {
 
@@ -39,25 +40,28 @@ std::string BoxKindName(int box) {
   }
 }
 
-bool IsBagSaleState(int state) { return state == 73 || state == 89 || state == 123 || state == 129; }
+bool IsBagSaleState(int state) {
+  return state == kMenuStateShopSellList || state == kMenuStateKeeperBagSellList ||
+         state == kMenuStateResidentSellList || state == kMenuStateSecondResidentSellList;
+}
 
 // The question state of a sale list and the wording after its price.
 int SaleQuestionState(int listState) {
   switch (listState) {
-    case 73: return 74;
-    case 89: return 93;
-    case 91: return 92;
-    case 123: return 124;
-    default: return 130;
+    case kMenuStateShopSellList: return kMenuStateShopSaleQuestion;
+    case kMenuStateKeeperBagSellList: return kMenuStateKeeperBagSaleQuestion;
+    case kMenuStateKeeperStorageSellList: return kMenuStateKeeperStorageSaleQuestion;
+    case kMenuStateResidentSellList: return kMenuStateResidentSaleQuestion;
+    default: return kMenuStateSecondResidentSaleQuestion;
   }
 }
 
 const std::string& SaleWording(int listState) {
   switch (listState) {
-    case 73: return SJ("Ｇになりますが\nよろしいですか？");
-    case 89:
-    case 91: return SJ("Ｇになるけど\n売ってもいいの？");
-    case 123: return SJ("Ｇになるけど\nいいかい？");
+    case kMenuStateShopSellList: return SJ("Ｇになりますが\nよろしいですか？");
+    case kMenuStateKeeperBagSellList:
+    case kMenuStateKeeperStorageSellList: return SJ("Ｇになるけど\n売ってもいいの？");
+    case kMenuStateResidentSellList: return SJ("Ｇになるけど\nいいかい？");
     default: return SJ("Ｇになるが\nいいのか？");
   }
 }
@@ -65,49 +69,63 @@ const std::string& SaleWording(int listState) {
 }  // namespace
 
 void CSceneMenu::AddTownMenus(SMenuTables& t) {
-  t.openers[4] = &CSceneMenu::OpenSaleChooser;
-  for (int kind : {200, 205, 206}) t.openers[kind] = &CSceneMenu::OpenTownChoice;
-  for (int kind : {201, 202}) t.openers[kind] = &CSceneMenu::OpenBoxList;
-  t.openers[105] = &CSceneMenu::OpenRecruitQuestion;
-  t.openers[108] = &CSceneMenu::OpenCompositionChooser;
-  for (int kind : {107, 110, 111, 112, 114, 115}) t.openers[kind] = &CSceneMenu::OpenAllyTalk;
-  t.openers[9] = &CSceneMenu::OpenKeeperMenu;
-  for (int s : {73, 82, 83, 85, 88, 89, 91, 96, 97, 98, 123, 129}) t.handlers[s] = &CSceneMenu::OnTownListState;
-  for (int kind : {10, 11, 12, 13}) t.openers[kind] = &CSceneMenu::OpenResidentMenu;
+  t.openers[kMenuKindSale] = &CSceneMenu::OpenSaleChooser;
+  for (int kind : {kMenuKindBox, kMenuKindShop, kMenuKindShopPayment}) t.openers[kind] = &CSceneMenu::OpenTownChoice;
+  for (int kind : {kMenuKindBoxPut, kMenuKindBoxTake}) t.openers[kind] = &CSceneMenu::OpenBoxList;
+  t.openers[kMenuKindJoin] = &CSceneMenu::OpenRecruitQuestion;
+  t.openers[kMenuKindComposition] = &CSceneMenu::OpenCompositionChooser;
+  for (int kind : {kMenuKindAllyWithPot, kMenuKindCompanionCompose, kMenuKindCompanionCheck, kMenuKindTalk,
+                   kMenuKindAllyHolding, kMenuKindAllyHoldingWithPot})
+    t.openers[kind] = &CSceneMenu::OpenAllyTalk;
+  t.openers[kMenuKindKeeper] = &CSceneMenu::OpenKeeperMenu;
+  for (int s : {kMenuStateShopSellList, kMenuStateBoxPutList, kMenuStateBoxTakeList, kMenuStateDepositList,
+                kMenuStateWithdrawList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
+                kMenuStateRegisterEquipmentList, kMenuStateRegisterSoulPotList, kMenuStateUnregisterList,
+                kMenuStateResidentSellList, kMenuStateSecondResidentSellList})
+    t.handlers[s] = &CSceneMenu::OnTownListState;
+  for (int kind :
+       {kMenuKindResidentShop, kMenuKindSecondResidentShop, kMenuKindResidentTalk, kMenuKindSecondResidentTalk})
+    t.openers[kind] = &CSceneMenu::OpenResidentMenu;
 
-  t.handlers[84] = &CSceneMenu::OnKeeperMenuState;
-  t.handlers[86] = &CSceneMenu::OnDepositState;
-  for (int s : {87, 90}) t.handlers[s] = &CSceneMenu::OnStorageCategoryState;
-  for (int s : {94, 95}) t.handlers[s] = &CSceneMenu::OnSavingsAmountState;
-  for (int s : {120, 122, 125, 126, 128, 131}) t.handlers[s] = &CSceneMenu::OnOrderMenuState;
-  for (int s : {121, 127}) t.handlers[s] = &CSceneMenu::OnOrderListState;
+  t.handlers[kMenuStateKeeperMenu] = &CSceneMenu::OnKeeperMenuState;
+  t.handlers[kMenuStateDepositPotQuestion] = &CSceneMenu::OnDepositState;
+  for (int s : {kMenuStateWithdrawCategories, kMenuStateKeeperStorageSellCategories})
+    t.handlers[s] = &CSceneMenu::OnStorageCategoryState;
+  for (int s : {kMenuStateDepositGold, kMenuStateWithdrawGold}) t.handlers[s] = &CSceneMenu::OnSavingsAmountState;
+  for (int s :
+       {kMenuStateResidentMenu, kMenuStateResidentOrderQuestion, kMenuStateResidentTalkTopics,
+        kMenuStateSecondResidentMenu, kMenuStateSecondResidentOrderQuestion, kMenuStateSecondResidentTalkTopics})
+    t.handlers[s] = &CSceneMenu::OnOrderMenuState;
+  for (int s : {kMenuStateResidentOrderList, kMenuStateSecondResidentOrderList})
+    t.handlers[s] = &CSceneMenu::OnOrderListState;
 
   // The sale questions are short choice windows of the common choice handler.
-  for (int s : {74, 124, 130}) t.choices[s] = &CSceneMenu::ConfirmBagSale;
-  t.choices[93] = &CSceneMenu::ConfirmKeeperBagSale;
-  t.choices[92] = &CSceneMenu::ConfirmKeeperStorageSale;
+  for (int s : {kMenuStateShopSaleQuestion, kMenuStateResidentSaleQuestion, kMenuStateSecondResidentSaleQuestion})
+    t.choices[s] = &CSceneMenu::ConfirmBagSale;
+  t.choices[kMenuStateKeeperBagSaleQuestion] = &CSceneMenu::ConfirmKeeperBagSale;
+  t.choices[kMenuStateKeeperStorageSaleQuestion] = &CSceneMenu::ConfirmKeeperStorageSale;
 }
 
 // ------------------------------------------------------------------ set-ups
 
 void CSceneMenu::OpenSaleChooser(int /*kind*/) {
-  PushState(73);
+  PushState(kMenuStateShopSellList);
   ShowItemChooser(false, SJ("「どれを売っていただけますか？」"), -1);
   priceMode_ = 2;
   UpdateBagPrices();
 }
 
 void CSceneMenu::OpenTownChoice(int kind) {
-  const char* text = kind == 200   ? "アイテムを入れる\n中身を取り出す"
-                     : kind == 205 ? "用は無い\nアイテムを売りたい"
-                                   : "支払いをする\nアイテムを売りたい";
+  const char* text = kind == kMenuKindBox    ? "アイテムを入れる\n中身を取り出す"
+                     : kind == kMenuKindShop ? "用は無い\nアイテムを売りたい"
+                                             : "支払いをする\nアイテムを売りたい";
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, QuestionRow(), true, SJ(text), -1, -1, 0, true);
   // The lines stand right of the cursor, which would otherwise cover their first character.
   select.SetTopWindowIndent(kChoiceIndent);
   PlaySE(se::kQuestion);
-  if (kind != 200) guards_[5] = true;
-  PushState(70);
+  if (kind != kMenuKindBox) guards_[5] = true;
+  PushState(kMenuStateTwoLineChoice);
 }
 
 // A monster that offers to join: the question must be answered (cancel does nothing).
@@ -117,7 +135,7 @@ void CSceneMenu::OpenRecruitQuestion(int /*kind*/) {
   select.SetTopWindowIndent(kChoiceIndent);
   guards_[5] = true;
   liveBackground_ = true;
-  PushState(71);
+  PushState(kMenuStateRecruitQuestion);
 }
 
 // Talking to an ally: a tactic change, leaving it be, and what this ally allows besides
@@ -127,11 +145,17 @@ void CSceneMenu::OpenAllyTalk(int kind) {
   const char* text = nullptr;
   int width = 160, rows = 2;
   switch (kind) {
-    case 107: text = "作戦変更\nそのまま\n壺に戻す\n#n "; break;
-    case 110: text = "作戦変更\nそのまま\n合成する\n#n "; break;
-    case 111: text = "作戦変更\nそのまま\n能力確認\n#n "; break;
-    case 114: text = "作戦変更\nそのまま\n#n \n持ち物を回収"; width = 192; break;
-    case 115: text = "作戦変更\nそのまま\n壺に戻す\n持ち物を回収"; width = 192; break;
+    case kMenuKindAllyWithPot: text = "作戦変更\nそのまま\n壺に戻す\n#n "; break;
+    case kMenuKindCompanionCompose: text = "作戦変更\nそのまま\n合成する\n#n "; break;
+    case kMenuKindCompanionCheck: text = "作戦変更\nそのまま\n能力確認\n#n "; break;
+    case kMenuKindAllyHolding:
+      text = "作戦変更\nそのまま\n#n \n持ち物を回収";
+      width = 192;
+      break;
+    case kMenuKindAllyHoldingWithPot:
+      text = "作戦変更\nそのまま\n壺に戻す\n持ち物を回収";
+      width = 192;
+      break;
     default: text = "作戦変更\nそのまま\n"; width = -1; rows = -1; break;
   }
   CSelectWindow& select = SelectWindowOf(game_);
@@ -144,21 +168,21 @@ void CSceneMenu::OpenAllyTalk(int kind) {
   }
   guards_[5] = true;
   liveBackground_ = true;
-  PushState(72);
+  PushState(kMenuStateAllyTalk);
 }
 
 // An ally that composes for the heroine: she chooses the first material from her bag, as
 // she does for her own composition.
 void CSceneMenu::OpenCompositionChooser(int /*kind*/) {
   changeItem_ = 0xFFFF;
-  PushState(46);
+  PushState(kMenuStateCompositionBaseChooser);
   ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
 }
 
 void CSceneMenu::OpenBoxList(int kind) {
   const int box = townmenu::TargetBox(game_) < CItemControl::kBoxes ? townmenu::TargetBox(game_) : 0;
-  PushState(kind == 201 ? 82 : 83);
-  ShowItemChooser(false, BoxKindName(box) + (kind == 201 ? SJ("：入れる") : SJ("：取り出す")), -1);
+  PushState(kind == kMenuKindBoxPut ? kMenuStateBoxPutList : kMenuStateBoxTakeList);
+  ShowItemChooser(false, BoxKindName(box) + (kind == kMenuKindBoxPut ? SJ("：入れる") : SJ("：取り出す")), -1);
 }
 
 // ------------------------------------------------------------------ answers
@@ -169,7 +193,7 @@ void CSceneMenu::ConfirmBagSale(int cursor) {
     return;
   }
   SellBagItems();
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 void CSceneMenu::ConfirmKeeperBagSale(int cursor) {
@@ -179,7 +203,7 @@ void CSceneMenu::ConfirmKeeperBagSale(int cursor) {
   }
   SellBagItems();
   game_.messages->AddWrappedText(SJ("zav「確かに、売っておくわ」"), -1);
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 void CSceneMenu::ConfirmKeeperStorageSale(int cursor) {
@@ -189,7 +213,7 @@ void CSceneMenu::ConfirmKeeperStorageSale(int cursor) {
   }
   SellStorageItems();
   game_.messages->AddWrappedText(SJ("zav「確かに、売っておくわ」"), -1);
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 // ------------------------------------------------------------------ the lists
@@ -200,14 +224,23 @@ bool CSceneMenu::OnTownListState(uint32_t mask) {
   // A moved cursor is the list's to follow first.
   if (!(mask & kConfirm) || cursor < 0 || cursor != ListLine()) return OnItemListState(mask);
   const bool selectable = select.IsCursorItemSelectable();
-  const bool sale = IsBagSaleState(state_) || state_ == 91;
+  const bool sale = IsBagSaleState(state_) || state_ == kMenuStateKeeperStorageSellList;
   // A sale with marked rows may be confirmed on any line.
   if (!selectable && !(sale && !markedRows_.empty())) return false;
   PlaySE(se::kConfirm);
   switch (state_) {
-    case 91: boxLine_ = cursor; ConfirmSalePrice(cursor, selectable); break;
-    case 73: case 89: case 123: case 129: orderLine_ = cursor; ConfirmSalePrice(cursor, selectable); break;
-    case 85: {
+    case kMenuStateKeeperStorageSellList:
+      boxLine_ = cursor;
+      ConfirmSalePrice(cursor, selectable);
+      break;
+    case kMenuStateShopSellList:
+    case kMenuStateKeeperBagSellList:
+    case kMenuStateResidentSellList:
+    case kMenuStateSecondResidentSellList:
+      orderLine_ = cursor;
+      ConfirmSalePrice(cursor, selectable);
+      break;
+    case kMenuStateDepositList: {
       std::vector<int> rows = MarkedOrCursorRows(cursor + 10 * orderPage_);
       std::sort(rows.begin(), rows.end());
       depositQueue_.clear();
@@ -217,13 +250,23 @@ bool CSceneMenu::OnTownListState(uint32_t mask) {
       DepositQueued();
       break;
     }
-    case 88: boxLine_ = cursor; WithdrawMarked(); break;
-    case 96: case 97: orderLine_ = cursor; RegisterMarked(); break;
-    case 98: orderLine_ = cursor; UnregisterMarked(); break;
+    case kMenuStateWithdrawList:
+      boxLine_ = cursor;
+      WithdrawMarked();
+      break;
+    case kMenuStateRegisterEquipmentList:
+    case kMenuStateRegisterSoulPotList:
+      orderLine_ = cursor;
+      RegisterMarked();
+      break;
+    case kMenuStateUnregisterList:
+      orderLine_ = cursor;
+      UnregisterMarked();
+      break;
     default:  // 82, 83
       boxLine_ = cursor;
       QueueChosenItems();
-      PushState(0);
+      PushState(kMenuStateNone);
       break;
   }
   return true;
@@ -232,7 +275,7 @@ bool CSceneMenu::OnTownListState(uint32_t mask) {
 // ------------------------------------------------------------------ the sale question
 
 std::vector<uint16_t> CSceneMenu::ChosenSaleItems(int line) const {
-  const bool storage = state_ == 91;
+  const bool storage = state_ == kMenuStateKeeperStorageSellList;
   const CItemControl& items = ItemsOf(game_);
   const auto bagItem = [this](int row) -> uint16_t {
     return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoItem;
@@ -255,7 +298,7 @@ std::vector<uint16_t> CSceneMenu::ChosenSaleItems(int line) const {
 
 void CSceneMenu::ConfirmSalePrice(int line, bool selectable) {
   if (markedRows_.empty() && !selectable) return;
-  const bool storage = state_ == 91;
+  const bool storage = state_ == kMenuStateKeeperStorageSellList;
   CItemControl& items = ItemsOf(game_);
   const std::vector<uint16_t> chosen = ChosenSaleItems(line);
   std::string first;
@@ -299,7 +342,7 @@ void CSceneMenu::SellBagItems() {
   }
   // In the dungeon the shopkeeper's action sells when the menu has returned; in the camp
   // the sale happens now.
-  if (state_ != 74) game_.SellItemsToShop(false);
+  if (state_ != kMenuStateShopSaleQuestion) game_.SellItemsToShop(false);
 }
 
 void CSceneMenu::SellStorageItems() {
@@ -318,7 +361,8 @@ void CSceneMenu::QueueChosenItems() {
   const int box = townmenu::TargetBox(game_) < CItemControl::kBoxes ? townmenu::TargetBox(game_) : 0;
   const CItemControl& items = ItemsOf(game_);
   const auto itemAt = [&](int row) -> uint16_t {
-    if (state_ == 83) return row >= 0 && row < CItemControl::kBoxSlots ? items.GetBoxItem(box, row) : kNoItem;
+    if (state_ == kMenuStateBoxTakeList)
+      return row >= 0 && row < CItemControl::kBoxSlots ? items.GetBoxItem(box, row) : kNoItem;
     if (row == SGameResource::kBagSize) return GetUnderfootItem();
     return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoItem;
   };

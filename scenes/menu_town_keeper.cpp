@@ -40,7 +40,7 @@ int UsedContentSlots(const SItem& pot, int limit) {
 void CSceneMenu::OpenKeeperMenu(int /*kind*/) {
   game_.messages->StartNewPage();
   game_.messages->HideNow();
-  PushState(84);
+  PushState(kMenuStateKeeperMenu);
   ShowKeeperMenu();
 }
 
@@ -56,7 +56,7 @@ void CSceneMenu::ShowKeeperMenu() {
 
 void CSceneMenu::KeeperReply(const std::string& text, bool keyWait) {
   game_.messages->AddWrappedText(text, keyWait ? -1 : 1);
-  PushState(0);
+  PushState(kMenuStateNone);
 }
 
 bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
@@ -84,7 +84,7 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
         KeeperReply(SJ("zav「倉庫がいっぱいで、これ以上入らないわ。少しは整理してください」"));
         break;
       }
-      PushState(85);
+      PushState(kMenuStateDepositList);
       priceMode_ = 0;
       ShowBagListCaption(false);
       UpdateBagPrices();
@@ -95,12 +95,12 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
         KeeperReply(SJ("zav「あ……持ち物がいっぱいで、持ちきれないみたい」"));
         break;
       }
-      PushState(87);
+      PushState(kMenuStateWithdrawCategories);
       ShowStorageCategories();
       break;
     case 2:
       resetLists();
-      PushState(89);
+      PushState(kMenuStateKeeperBagSellList);
       priceMode_ = 2;
       ShowBagListCaption(false);
       UpdateBagPrices();
@@ -108,11 +108,11 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
     case 3:
       resetLists();
       priceMode_ = 2;
-      PushState(90);
+      PushState(kMenuStateKeeperStorageSellCategories);
       ShowStorageCategories();
       break;
     case 4:
-      PushState(127);
+      PushState(kMenuStateSecondResidentOrderList);
       BuildOrderList(false);
       break;
     case 5:
@@ -124,7 +124,7 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
         boxLine_ = 0;
         amount_ = townrules::ClampGoldTransfer(static_cast<uint32_t>(game_.gold), static_cast<uint32_t>(game_.gold),
                                                static_cast<uint32_t>(std::max(game_.balance, 0)));
-        PushState(94);
+        PushState(kMenuStateDepositGold);
         ShowAmountWindow(true, false);
       }
       break;
@@ -138,7 +138,7 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
         amount_ = townrules::ClampGoldTransfer(static_cast<uint32_t>(game_.balance),
                                                static_cast<uint32_t>(game_.balance),
                                                static_cast<uint32_t>(std::max(game_.gold, 0)));
-        PushState(95);
+        PushState(kMenuStateWithdrawGold);
         ShowAmountWindow(false, false);
       }
       break;
@@ -146,7 +146,9 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
     case 8:
     case 9:
       resetLists();
-      PushState(cursor == 7 ? 96 : cursor == 8 ? 98 : 97);
+      PushState(cursor == 7   ? kMenuStateRegisterEquipmentList
+                : cursor == 8 ? kMenuStateUnregisterList
+                              : kMenuStateRegisterSoulPotList);
       ShowRegisterListCaption(false);
       break;
     default: break;
@@ -161,8 +163,9 @@ void CSceneMenu::ShowBagListCaption(bool pageTurn) {
   if (pageTurn) {
     select.CloseTopWindow(false, nullptr);
   } else {
-    select.CreateWindow(8, 0, true, state_ == 89 ? SJ("「どれを売ろうか？」") : SJ("「どれを預かろうか？」"), 224, -1, -1,
-                        true);
+    select.CreateWindow(
+        8, 0, true, state_ == kMenuStateKeeperBagSellList ? SJ("「どれを売ろうか？」") : SJ("「どれを預かろうか？」"),
+        224, -1, -1, true);
     ClearMarks();
   }
   ShowItemList(kNoItem, false, false);
@@ -174,8 +177,10 @@ void CSceneMenu::ShowStorageListCaption(bool pageTurn) {
   if (pageTurn) {
     select.CloseTopWindow(false, nullptr);
   } else {
-    select.CreateWindow(8, 0, true, state_ == 91 ? SJ("「どれを売ればいいの？」") : SJ("「どれを引き出すの？」"), 224, -1,
-                        -1, true);
+    select.CreateWindow(
+        8, 0, true,
+        state_ == kMenuStateKeeperStorageSellList ? SJ("「どれを売ればいいの？」") : SJ("「どれを引き出すの？」"), 224,
+        -1, -1, true);
     ClearMarks();
   }
   ShowItemList(kNoItem, false, false);
@@ -188,8 +193,9 @@ void CSceneMenu::ShowRegisterListCaption(bool pageTurn) {
   if (pageTurn) {
     select.CloseTopWindow(false, nullptr);
   } else {
-    select.CreateWindow(8, 0, true, state_ == 98 ? SJ("「どの登録を解除する？」") : SJ("「どれを登録する？」"), 224, -1,
-                        -1, true);
+    select.CreateWindow(
+        8, 0, true, state_ == kMenuStateUnregisterList ? SJ("「どの登録を解除する？」") : SJ("「どれを登録する？」"),
+        224, -1, -1, true);
     ClearMarks();
   }
   ShowItemList(kNoItem, false, false);
@@ -211,7 +217,7 @@ void CSceneMenu::ShowStorageCategories() {
   RedrawWindows();
 }
 
-// The storage categories (states 87 and 90): "すべて" lists the whole storage, any other
+// The storage categories (of withdrawing and of selling from the storage): "すべて" lists the whole storage, any other
 // slot the entries of its category ("その他" every category from 14 on).
 bool CSceneMenu::OnStorageCategoryState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
@@ -231,7 +237,7 @@ bool CSceneMenu::OnStorageCategoryState(uint32_t mask) {
     const int category = cursor >= kOthersSlot ? kOthersSlot : CItemControl::GetCategoryAtSortOrder(cursor);
     ItemsOf(game_).ListStorageByCategory(category, storageView_);
   }
-  PushState(state_ == 87 ? 88 : 91);
+  PushState(state_ == kMenuStateWithdrawCategories ? kMenuStateWithdrawList : kMenuStateKeeperStorageSellList);
   ShowStorageListCaption(false);
   return true;
 }
@@ -259,7 +265,7 @@ void CSceneMenu::ShowAmountWindow(bool deposit, bool redrawOnly) {
 // The digit the amount window changes (0 ones, 1 tens ...) is kept in the box line, where
 // the digit cursor is drawn from.
 bool CSceneMenu::OnSavingsAmountState(uint32_t mask) {
-  const bool deposit = state_ == 94;
+  const bool deposit = state_ == kMenuStateDepositGold;
   const uint32_t gold = static_cast<uint32_t>(std::max(game_.gold, 0));
   const uint32_t balance = static_cast<uint32_t>(std::max(game_.balance, 0));
   uint64_t step = 1;
@@ -329,7 +335,7 @@ void CSceneMenu::DepositQueued() {
     const SItem& item = items.GetItem(head);
     if (item.category == item_category::kPot && item.kind == potactions::kMergingPot &&
         UsedContentSlots(item, static_cast<int>(item.slots.size())) > 0) {
-      PushState(86);
+      PushState(kMenuStateDepositPotQuestion);
       AskPotContents(head);
       return;
     }
@@ -407,7 +413,7 @@ int CSceneMenu::StorageListCount() const {
 }
 
 void CSceneMenu::WithdrawMarked() {
-  PushState(0);
+  PushState(kMenuStateNone);
   int next = PackedBagCount(game_);
   if (next >= SGameResource::kBagSize) {
     game_.messages->AddWrappedText(SJ("zav「持ち物がいっぱいで、それ以上は持ちきれないわよ」"), -1);

@@ -43,9 +43,10 @@ void CSceneMenu::OpenResidentMenu(int kind) {
   game_.messages->StartNewPage();
   game_.messages->HideNow();
   campBackground_ = true;
-  PushState(kind == 10 || kind == 12 ? 120 : 126);
+  PushState(kind == kMenuKindResidentShop || kind == kMenuKindResidentTalk ? kMenuStateResidentMenu
+                                                                           : kMenuStateSecondResidentMenu);
   BuildResidentMenu();
-  if (kind == 12 || kind == 13) ShowTalkTopics();
+  if (kind == kMenuKindResidentTalk || kind == kMenuKindSecondResidentTalk) ShowTalkTopics();
 }
 
 void CSceneMenu::BuildResidentMenu() {
@@ -57,12 +58,12 @@ void CSceneMenu::BuildResidentMenu() {
 
 void CSceneMenu::ShowTalkTopics() {
   std::string text;
-  if (state_ == 120) {
-    PushState(125);
+  if (state_ == kMenuStateResidentMenu) {
+    PushState(kMenuStateResidentTalkTopics);
     text = SJ("ダンジョンの歩き方？\n倒されたらどうなる？\n満腹度？\n斜め移動？\nターン？\nアイテムの使い道？\n状態異常？\n"
               "ダンジョンの地形？\nマップの見方？\nモンスター？\nダンジョンのお店？\n");
-  } else if (state_ == 126) {
-    PushState(131);
+  } else if (state_ == kMenuStateSecondResidentMenu) {
+    PushState(kMenuStateSecondResidentTalkTopics);
     text = SJ("アイテムの特別な使い道？\n正体不明のアイテム？\nアイテムの状態？\n罠？\nモンスターハウス？\n"
               "倒されにくくなるには？\n合成？\n泥棒？\n宝箱？\n倉庫の活用法？\n");
   }
@@ -112,7 +113,7 @@ void CSceneMenu::BuildOrderList(bool pageTurn) {
 
 bool CSceneMenu::OnOrderMenuState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (state_ == 122 || state_ == 128) {
+  if (state_ == kMenuStateResidentOrderQuestion || state_ == kMenuStateSecondResidentOrderQuestion) {
     const int cursor = select.GetCursor();
     if ((mask & kConfirm) && cursor == 0) {
       PlaySE(se::kConfirm);
@@ -135,23 +136,23 @@ bool CSceneMenu::OnOrderMenuState(uint32_t mask) {
   const int cursor = select.GetCursor();
   if (cursor < 0 || !select.IsCursorItemSelectable()) return false;
   PlaySE(se::kConfirm);
-  if (state_ == 125 || state_ == 131) {
-    PushState(0);
+  if (state_ == kMenuStateResidentTalkTopics || state_ == kMenuStateSecondResidentTalkTopics) {
+    PushState(kMenuStateNone);
     return true;
   }
   switch (cursor) {
     case 0:
-      PushState(state_ == 120 ? 121 : 127);
+      PushState(state_ == kMenuStateResidentMenu ? kMenuStateResidentOrderList : kMenuStateSecondResidentOrderList);
       orderPage_ = orderLine_ = 0;
       BuildOrderList(false);
       break;
     case 1:
-      PushState(state_ == 120 ? 123 : 129);
+      PushState(state_ == kMenuStateResidentMenu ? kMenuStateResidentSellList : kMenuStateSecondResidentSellList);
       orderPage_ = orderLine_ = 0;
       OpenSellList(false);
       break;
     case 2: ShowTalkTopics(); break;
-    default: PushState(0); break;
+    default: PushState(kMenuStateNone); break;
   }
   return true;
 }
@@ -174,7 +175,8 @@ bool CSceneMenu::OnOrderListState(uint32_t mask) {
             SJ("Ｇになります。\n発注しますか？");
     select.CreateWindow(32, 78, true, text, -1, -1, -1, true);
     select.CreateYesNo(32, 136, false, 0);
-    PushState(state_ == 121 ? 122 : 128);
+    PushState(state_ == kMenuStateResidentOrderList ? kMenuStateResidentOrderQuestion
+                                                    : kMenuStateSecondResidentOrderQuestion);
     RedrawWindows();
     return true;
   }
@@ -210,5 +212,5 @@ void CSceneMenu::PlaceOrder() {
   game_.flag.delivery.push_back(static_cast<int16_t>(entry.kind));
   points = static_cast<int16_t>(static_cast<uint16_t>(points) - entry.cost);
   game_.messages->AddWrappedText(SJ("zav「じゃあ、次に冒険から戻ってくるまでには確保しておくわね」"), -1);
-  PushState(0);
+  PushState(kMenuStateNone);
 }

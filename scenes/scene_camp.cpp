@@ -2,14 +2,15 @@
 
 #include "characters/character_control.h"
 #include "game/game_resource.h"
-#include "game/sound_ids.h"
 #include "game/message_window.h"
 #include "game/rand.h"
+#include "game/sound_ids.h"
 #include "game/story_flags.h"
 #include "game/training_password.h"
 #include "items/item_control.h"
 #include "platform/plane.h"
 #include "platform/sjis.h"
+#include "scenes/menu_states.h"
 #include "scenes/scene_host.h"
 #include "scenes/story_progress.h"
 #include "shell/app_services.h"
@@ -143,7 +144,7 @@ void CSceneCamp::Idle() {
   if (!host_.answer.yes) {
     if (retryMenuPending_) {
       retryMenuPending_ = false;
-      factory->SetParam(kRetryMenuKind);
+      factory->SetParam(kMenuKindRetry);
       control->CallScene(kSceneMenu);
       return;
     }
@@ -174,7 +175,7 @@ void CSceneCamp::Idle() {
   game_.dungeonName.clear();
   game_.ClearPortraits();
   GetMusic().Play(music::kCamp, 16);
-  factory->SetParam(kCampMenuKind);
+  factory->SetParam(kMenuKindCamp);
   control->CallScene(kSceneMenu);
 }
 

@@ -22,8 +22,6 @@ class CSceneCamp : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   static constexpr int kFadeFrames = 30;
   static constexpr int kPortraitHoldFrames = 60;
   static constexpr int kHelpPage = 30;
-  static constexpr int kRetryMenuKind = 8;
-  static constexpr int kCampMenuKind = -1;
 
   CSceneCamp(OrlendGameBase::CSceneControl* control, SGameResource& game, ISceneHost& host);
   void OnMove(uint32_t* inputMask) override;

@@ -12,9 +12,10 @@
 #include "scenes/scene_host.h"
 #include "shell/app_services.h"
 #include "shell/error_log.h"
-#include "shell/text_input.h"
 #include "shell/key_thread.h"
 #include "shell/scene_control.h"
+#include "shell/text_input.h"
+#include "turn/menu_kinds.h"
 #include "turn/position_records.h"
 
 using namespace OrlendGameBase;
@@ -25,7 +26,6 @@ constexpr uint32_t kButton(int n) { return 1u << n; }
 constexpr int kF2 = 0x71;
 constexpr int kPacedPasses = 16;
 constexpr int kReplayFastPasses = 3;
-constexpr int kFloorChoiceMenu = 20;
 // Key help pages: the dungeon, the full map, a replay.
 constexpr int kHelpDungeon = 0;
 constexpr int kHelpFullMap = 1;
@@ -479,7 +479,7 @@ bool CSceneGameMain::ReplayControls(uint32_t mask) {
   }
   // Button 6: the choice of a recorded floor.
   replayMenuRequested_ = true;
-  game_.menuKind = kFloorChoiceMenu;
+  game_.menuKind = kMenuKindReplayFloor;
   game_.menuHasKind = 1;
   g_replayJumpLatch = true;
   return true;
@@ -490,7 +490,7 @@ bool CSceneGameMain::OpenReplayMenu() {
   replayMenuRequested_ = false;
   game_.PlaySE(se::kConfirm);
   // Without a kind of its own the replay opens the command menu (kind 0).
-  int kind = 0;
+  int kind = kMenuKindCommand;
   if (game_.menuHasKind != 0) {
     game_.menuHasKind = 0;
     kind = game_.menuKind;

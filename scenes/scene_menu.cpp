@@ -27,8 +27,6 @@ namespace {
 
 constexpr int kTitleImage = 12000;
 constexpr int kCampImage = 12002;
-constexpr int kLastState = 173;
-constexpr int kReturnState = 80;
 // Buttons of the held guards, in the order of the guard flags (the last guards 10-13).
 constexpr uint32_t kGuardBits[5] = {1u << 0, 1u << 1, 1u << 3, 1u << 2, 1u << 4};
 constexpr uint32_t kAllButtons = 0xFFFFFF;
@@ -58,15 +56,31 @@ int HeldDirection(uint32_t mask) {
 // The key help page each state shows.
 int HelpPageOf(int state, bool editDungeon) {
   switch (state) {
-    case 2: case 3: case 7: case 11: case 46: case 47: case 82: case 83: case 85: case 88: return 4;
-    case 79: return 5;
-    case 38: case 41: return 6;
-    case 14: return 7;
-    case 6: case 10: case 154: case 162: return 8;
-    case 97: return 9;
-    case 102: return editDungeon ? 3 : 10;
-    case 59: return 11;
-    case 25: case 27: case 29: case 33: return 12;
+    case kMenuStateBagList:
+    case kMenuStatePotContents:
+    case kMenuStateSecondItemChooser:
+    case kMenuStateUnderfootList:
+    case kMenuStateCompositionBaseChooser:
+    case kMenuStateCompositionMaterialChooser:
+    case kMenuStateBoxPutList:
+    case kMenuStateBoxTakeList:
+    case kMenuStateDepositList:
+    case kMenuStateWithdrawList: return 4;
+    case kMenuStateTriggerWindow: return 5;
+    case kMenuStateSkillList:
+    case kMenuStateAbilityList: return 6;
+    case kMenuStateCharacterPanel: return 7;
+    case kMenuStateNameItemKind:
+    case kMenuStateItemMemo:
+    case kMenuStateRenameEntry:
+    case kMenuStatePlayerNameEntry: return 8;
+    case kMenuStateRegisterSoulPotList: return 9;
+    case kMenuStateDungeonList: return editDungeon ? 3 : 10;
+    case kMenuStateMessageHistory: return 11;
+    case kMenuStateDictionaryList:
+    case kMenuStateRunItemList:
+    case kMenuStateHistoryList:
+    case kMenuStateMonsterDictionary: return 12;
     default: return 3;
   }
 }
@@ -87,7 +101,7 @@ CSceneMenu::CSceneMenu(CSceneControl* control, SGameResource& game, ISceneHost& 
   if (control && control->GetFactory()) control->GetFactory()->GetParam(kind);
   const auto& openers = Tables().openers;
   if (const auto it = openers.find(kind); it != openers.end()) {
-    (this->*(it->second))(kind);
+    it->second(*this, kind);
   } else {
     // A menu this scene cannot show closes at once, as when the player leaves it, so the
     // action that asked for it ends instead of asking again; every guard is set and the
@@ -116,14 +130,16 @@ const CSceneMenu::SMenuTables& CSceneMenu::Tables() {
 }
 
 void CSceneMenu::AddCoreMenus(SMenuTables& t) {
-  t.openers[kMenuTitleYesNo] = &CSceneMenu::OpenTitleYesNo;
-  for (int s : {6, 10, 114, 154, 162}) t.handlers[s] = &CSceneMenu::OnTextEntryState;
+  t.openers[kMenuKindTitleYesNo] = &CSceneMenu::OpenTitleYesNo;
+  for (int s : {kMenuStateNameItemKind, kMenuStateItemMemo, kMenuStatePasswordEntry, kMenuStateRenameEntry,
+                kMenuStatePlayerNameEntry})
+    t.handlers[s] = &CSceneMenu::OnTextEntryState;
 }
 
 void CSceneMenu::OpenTitleYesNo(int /*kind*/) {
   titleBackground_ = true;
   SelectWindowOf(game_).CreateYesNo(16, QuestionRow(), true, 0);
-  PushState(69);
+  PushState(kMenuStateYesNo);
 }
 
 // ------------------------------------------------------------------ states
@@ -140,13 +156,13 @@ void CSceneMenu::PushState(int state) {
 
 void CSceneMenu::PopState() {
   if (stack_.empty()) {
-    state_ = 0;
+    state_ = kMenuStateNone;
   } else {
     state_ = stack_.back();
     stack_.pop_back();
   }
   // The records menu opens its lists from their starts again.
-  if (state_ == 23) {
+  if (state_ == kMenuStateRecordsMenu) {
     boxPage_ = boxLine_ = 0;
     orderPage_ = orderLine_ = 0;
   }
@@ -160,8 +176,8 @@ void CSceneMenu::SetKeyRepeats() {
   if (!keys) return;
   // A button still held from the screen before never acts here; with the menu closing,
   // the two cancel buttons stay usable for the scene below.
-  keys->SuppressButtons(state_ == 0 ? kAllButtons & ~((1u << 1) | (1u << 2)) : kAllButtons);
-  if (state_ == 13 || state_ == 59) {
+  keys->SuppressButtons(state_ == kMenuStateNone ? kAllButtons & ~((1u << 1) | (1u << 2)) : kAllButtons);
+  if (state_ == kMenuStateSpellCircleList || state_ == kMenuStateMessageHistory) {
     keys->SetAllRepeat(24);
     return;
   }
@@ -174,7 +190,7 @@ void CSceneMenu::SetKeyRepeats() {
     keys->SetRepeat(turn, 0);
     keys->SetRepeat(turn == 5 ? 2 : 5, CKeyThread::kRepeatOnce);
   }
-  if (state_ == 38 || state_ == 41) keys->SetRepeat(4, CKeyThread::kRepeatOnce);
+  if (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList) keys->SetRepeat(4, CKeyThread::kRepeatOnce);
 }
 
 void CSceneMenu::UpdateKeyHelpPage() {
@@ -188,7 +204,13 @@ int CSceneMenu::TurnButton() const { return GetGameConfig().itemMenuMode == 0 ? 
 bool CSceneMenu::IsTurnInPlaceState(int state) const {
   if (game_.playMode != SGameResource::kPlayModeNormal) return false;
   switch (state) {
-    case 2: case 3: case 4: case 11: case 38: case 41: case 79: return true;
+    case kMenuStateBagList:
+    case kMenuStatePotContents:
+    case kMenuStateItemCommand:
+    case kMenuStateUnderfootList:
+    case kMenuStateSkillList:
+    case kMenuStateAbilityList:
+    case kMenuStateTriggerWindow: return true;
     default: return false;
   }
 }
@@ -231,14 +253,14 @@ bool CSceneMenu::DispatchState(uint32_t mask) {
   if (auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr; keys && keys->IsKeyConfigMode())
     return true;
   if (IsTurnInPlaceState(state_) && TurnInPlace(mask)) return true;
-  if (state_ < 1 || state_ > kLastState || state_ == kReturnState) {
+  if (state_ <= kMenuStateNone || state_ > kMenuStateLast || state_ == kMenuStateEnd) {
     GetSceneControl()->ReturnScene();
     return true;
   }
   const auto& table = Tables().handlers;
   const auto it = table.find(state_);
   if (it == table.end()) return false;
-  return (this->*(it->second))(mask);
+  return it->second(*this, mask);
 }
 
 // ------------------------------------------------------------------ frame
@@ -248,7 +270,7 @@ void CSceneMenu::OnMove(uint32_t* inputMask) {
   auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr;
   if (!titleBackground_ && campBackground_) {
     MessageWindowOf(game_).Update(0, game_, keys.get());
-  } else if (!titleBackground_ && state_ != 78 && IsDungeonLive()) {
+  } else if (!titleBackground_ && state_ != kMenuStateGrowthChoice && IsDungeonLive()) {
     AdvanceDungeon();
   }
   bool held = false;
@@ -264,7 +286,7 @@ void CSceneMenu::OnMove(uint32_t* inputMask) {
   if (held) mask = 0;
 
   if (DispatchState(mask)) {
-    if (state_ == 1 && statusRefresh_) {
+    if (state_ == kMenuStateCommandMenu && statusRefresh_) {
       statusRefresh_ = false;
       RebuildStatusWindow();
     }
@@ -280,7 +302,13 @@ bool CSceneMenu::IsDungeonLive() const {
   if (GetGraphicConfig().menuBackgroundMoves) return true;
   if (!liveBackground_) return false;
   switch (state_) {
-    case 11: case 12: case 69: case 70: case 71: case 72: case 79: return true;
+    case kMenuStateUnderfootList:
+    case kMenuStateStairsMenu:
+    case kMenuStateYesNo:
+    case kMenuStateTwoLineChoice:
+    case kMenuStateRecruitQuestion:
+    case kMenuStateAllyTalk:
+    case kMenuStateTriggerWindow: return true;
     default: return false;
   }
 }
@@ -304,7 +332,7 @@ void CSceneMenu::RebuildStatusWindow() {
 }
 
 void CSceneMenu::OnDraw(SceneSurface* surface) {
-  if (state_ == 0 || !surface) return;
+  if (state_ == kMenuStateNone || !surface) return;
   platform::Fill(*surface, 0xFF000000u);
   if (titleBackground_) BltFastByIndex(*surface, kTitleImage, 0, 0);
   else if (campBackground_) BltFastByIndex(*surface, kCampImage, 0, 0);
@@ -327,8 +355,10 @@ void CSceneMenu::OnDraw(SceneSurface* surface) {
   for (const SWindowRecord& window : select.Windows())
     if (window.width > 0 && window.height > 0) ++report.menuWindows;
   report.menuMessages = messagesDrawn;
-  if (state_ == 6 || state_ == 10 || state_ == 114 || state_ == 154 || state_ == 162) DrawEntryCursor(*surface);
-  for (Overlay overlay : Tables().overlays) (this->*overlay)(*surface);
+  if (state_ == kMenuStateNameItemKind || state_ == kMenuStateItemMemo || state_ == kMenuStatePasswordEntry ||
+      state_ == kMenuStateRenameEntry || state_ == kMenuStatePlayerNameEntry)
+    DrawEntryCursor(*surface);
+  for (const Overlay& overlay : Tables().overlays) overlay(*this, *surface);
 }
 
 // Whether a window of the stack lies in the rectangle (screen units). The message window

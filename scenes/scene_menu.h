@@ -1,16 +1,17 @@
 // The menu scene (scene 5): every menu, shop, storage and title screen runs here, called
 // on top of the title, camp or dungeon scene. The caller hands it a MenuKind through the
-// scene factory's parameter; the construction turns the kind into a first menu state and
-// opens that state's windows. From then on the scene is a state machine: each frame the
+// scene factory's parameter (turn/menu_kinds.h names them); the construction turns the
+// kind into a first menu state (scenes/menu_states.h names them) and opens that state's
+// windows. From then on the scene is a state machine: each frame the
 // handler of the current state (looked up in one table) gets the buttons; handlers push
 // and pop states, open and close windows of the select window stack and leave their
 // answers in the game state or the scene host. The scene returns to its caller at the
-// first frame whose state is 0, 80 or outside 1..173.
+// first frame whose state is kMenuStateNone, kMenuStateEnd or beyond kMenuStateLast.
 //
 // The menu families live in their own files and add their MenuKinds, state handlers,
 // choice-window actions and overlays to the scene's tables (SMenuTables) from there:
 //   scene_menu.cpp        the core, the yes/no question of the title, notices
-//   menu_title.cpp        the title menu, save data lists, names (with menu_text_entry.cpp)
+//   menu_title.h/.cpp     CMenuTitle: the title menu, save data lists, replays, edit slots
 //   menu_command.cpp      the dungeon command menu, the others menu, the common choice
 //                         windows, information views, paged texts and number entry
 //   menu_item_list.cpp    item lists, their keys, marks, pages, price badges, descriptions
@@ -19,12 +20,18 @@
 //   menu_info.cpp         skills, abilities, triggers, level-up choices, catalogues, the
 //                         party screens, the monster dictionary, the advice book
 //   menu_camp.cpp         the camp menu, dungeon choice and entry, settings, suspending
-//   menu_ranking.cpp      the result, ranking and record screens
+//   menu_ranking.h/.cpp   CMenuRankings: the result, ranking and record screens
+//
+// The families in classes of their own (CMenuTitle, CMenuRankings, and the advice book
+// CMenuAdviceBook of menu_info_advice.h) are owned by the scene, hold their own lists and
+// reach the scene through its public services; the others are still members of the
+// scene, each with a block of its own below.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -32,6 +39,10 @@
 #include <vector>
 
 #include "platform/plane.h"
+#include "scenes/menu_info_advice.h"
+#include "scenes/menu_ranking.h"
+#include "scenes/menu_states.h"
+#include "scenes/menu_title.h"
 #include "scenes/scene_ranking.h"
 #include "scenes/text_entry.h"
 #include "shell/blt_support.h"
@@ -46,16 +57,6 @@ class ISceneHost;
 
 class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSupport {
  public:
-  // MenuKinds built here.
-  static constexpr int kMenuTitle = -2;
-  static constexpr int kMenuTitleYesNo = -4;
-  static constexpr int kMenuCommand = 0;
-  static constexpr int kMenuStairs = 1;
-  static constexpr int kMenuQuestion = 3;
-  static constexpr int kMenuReplayFloor = 20;
-  static constexpr int kMenuMessageHistory = 100;
-  static constexpr int kMenuRetry = 8;
-
   // Menu buttons as the handlers read them.
   static constexpr uint32_t kConfirm = 0x1 | 0x8;
   static constexpr uint32_t kCancel = 0x2 | 0x4;
@@ -77,13 +78,35 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // Reads a dropped training-password file and stores its password: true when added.
   bool ReadPasswordFile(const std::string& path);
 
+  // Services of the scene to the menu families it owns.
+  SGameResource& Game() { return game_; }
+  ISceneHost& Host() { return host_; }
+  void RedrawWindows() { windowsDirty_ = true; }
+  void CloseTopLevel();
+  void CloseTopWindow();
+  void PlaySE(int number);
+  // The list pages and lines the families share (see the members below).
+  int& OrderPage() { return orderPage_; }
+  int& OrderLine() { return orderLine_; }
+  int& BoxPage() { return boxPage_; }
+  int& BoxLine() { return boxLine_; }
+  // The title background under the windows instead of the dungeon or the camp.
+  void UseTitleBackground() { titleBackground_ = true; }
+  // The kana text entry of the state just pushed (names, memos, passwords).
+  void OpenTextEntry();
+  // The camp's dungeon list, chosen afresh (the edit dungeons' list in edit play).
+  void OpenDungeonList();
+  // The rankings from the title menu.
+  void OpenRankings() { rankings_.OpenRankings(); }
+
   // Inspection.
   int GetState() const { return state_; }
   const std::deque<int>& GetStateStack() const { return stack_; }
-  const std::map<int, std::string>& GetSaveSlots() const { return saveSlots_; }
+  const std::map<int, std::string>& GetSaveSlots() const { return title_.GetSaveSlots(); }
+  const std::vector<std::string>& GetFileList() const { return title_.GetFileList(); }
   int GetBoxPage() const { return boxPage_; }
   int GetBoxLine() const { return boxLine_; }
-  int GetEditSlot() const { return editSlot_; }
+  int GetEditSlot() const { return title_.GetEditSlot(); }
   const CTextEntry& GetTextEntry() const { return entry_; }
   // The edit dungeons of the game folder's "dungeon" folder: the name of each entry up to
   // its first ".", neither empty nor a built-in dungeon's nor one that would lead out of
@@ -91,13 +114,14 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   static void ListEditDungeons(std::vector<std::string>& out);
 
  private:
-  using Handler = bool (CSceneMenu::*)(uint32_t);
+  // The table entries are members of the scene or calls into a family the scene owns.
+  using Handler = std::function<bool(CSceneMenu&, uint32_t)>;
   // The set-up of a MenuKind: pushes its first state (or none) and opens its windows.
-  using Opener = void (CSceneMenu::*)(int kind);
+  using Opener = std::function<void(CSceneMenu&, int kind)>;
   // What confirming a line of a short choice window does (the cursor's line given).
-  using ChoiceAction = void (CSceneMenu::*)(int cursor);
+  using ChoiceAction = std::function<void(CSceneMenu&, int cursor)>;
   // Drawn over the windows every frame; each overlay checks the state itself.
-  using Overlay = void (CSceneMenu::*)(OrlendGameBase::SceneSurface&);
+  using Overlay = std::function<void(CSceneMenu&, OrlendGameBase::SceneSurface&)>;
   struct SMenuTables {
     std::map<int, Opener> openers;        // MenuKind -> set-up
     std::map<int, Handler> handlers;      // MenuState -> handler
@@ -117,14 +141,12 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   static void AddRankingMenus(SMenuTables& tables);
 
   // Core set-ups.
-  void OpenTitleMenu(int kind);
   void OpenTitleYesNo(int kind);
 
   // Handlers of the state families.
   bool OnChoiceState(uint32_t mask);
   bool OnInfoViewState(uint32_t mask);
   bool OnTextEntryState(uint32_t mask);
-  bool OnTitleMenuState(uint32_t mask);
 
   // Core.
   void SetKeyRepeats();
@@ -141,15 +163,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void RebuildStatusWindow();
   void DrawDungeonBackground(OrlendGameBase::SceneSurface& plane);
   bool CoversAMenuWindow(const platform::Rect& r) const;
-  void RedrawWindows() { windowsDirty_ = true; }
-  void CloseTopLevel();
-  void CloseTopWindow();
-  void PlaySE(int number);
   // The window row of the questions over the message window.
   int QuestionRow() const;
 
   // Text entry.
-  void OpenTextEntry();
   void RedrawEntryGrid(bool closeFirst);
   void DrawEntryText(bool closeFirst);
   void FinishTextEntry(const std::string& text);
@@ -158,37 +175,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The name offered by the completion command, without what follows its last "の".
   std::string CompletionText() const;
   void DrawEntryCursor(OrlendGameBase::SceneSurface& surface);
-
-  // Title menu.
-  void BuildTitleMenu();
-  void BuildSaveSlotList(bool refresh);
-  void ShowDifficultyMenu(bool refresh);
-  void StartNameEntry();
-  // 0 taken; 1 the list ends before the index; 2 the index is the entry count.
-  int SelectSaveSlot(int index);
-  void DeleteSaveFiles(const std::string& bodyPath);
-  void DeleteRunFolder(int slot);
-  int DeleteOrphanRunFolders();
-  void ShowNotice(const std::string& text, int state);
-  void LeaveList();
-  bool TitleConfirm(int cursor);
-  void AdvanceNextSlotNumber();
-  void CopySaveData();
-  void ShowReplayMenu();
-  void BuildReplayFileList(bool refresh);
-  void BuildPendingReplayList();
-  void MakeReplayFromSave();
-  // Files dropped on the window while the replay menu is open.
-  bool TakeDroppedReplay();
-  // Edit dungeons: the five edit slots, one of which a run of an edit dungeon plays in.
-  // The slot list when a slot holds a run to resume, else an empty text.
-  std::string BuildEditSlotList();
-  // 0 the slot holds a run to resume (its header is then loaded); 1 no run log (the game
-  // state is reset); 2 the header does not load; 3 the header names no dungeon.
-  int CheckEditSlot(int slot);
-  void OpenEditDungeons();
-  // Copies the chosen save data into the chosen edit slot and opens the edit dungeons.
-  void CopyIntoEditSlot();
 
   // ------------------------------------------------ command menu family (menu_command.cpp)
  public:
@@ -257,7 +243,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ShowItemList(uint16_t pot, bool drawNow, bool labelOnly);
   // The underfoot page with its command window, or the note that nothing lies there.
   void ShowUnderfootList();
-  // The chooser of a second item (states 7, 47, 75): header, tag and list.
+  // The chooser of a second item, of a composition material or of the ability a scroll
+  // removes: header, tag and list.
   void ShowItemChooser(bool drawNow, const std::string& caption, int start);
   // Header and contents of the opened pot.
   void ShowPotContents();
@@ -296,7 +283,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::string FormatItemRow(const SItem& record, bool greyShopGoods, bool forceGrey) const;
   std::string FormatItemRowAt(uint16_t index, bool greyShopGoods, bool forceGrey) const;
   std::string DescribeUnderfoot() const;
-  // The bag list of a sale (states 73 and 123).
+  // The bag list of a sale (kMenuStateShopSellList, kMenuStateResidentSellList).
   void OpenSellList(bool keep);
   // The description of `DescribedItem` (0xFFFF: the trap or spell circle underfoot).
   void ShowItemDescription(bool drawNow);
@@ -354,16 +341,18 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   const std::vector<int>& GetCommandCodes() const { return commandCodes_; }
   uint16_t GetChosenItem() const { return chosenItem_; }
   // The item command window for the item at the list position, or the window of the
-  // marked rows; the line under the cursor carried out (states 4 and 11).
+  // marked rows; the line under the cursor carried out (kMenuStateItemCommand and
+  // kMenuStateUnderfootList).
   void OpenItemCommandMenu();
   void OpenBulkCommandMenu();
   void ExecuteItemCommand(int cursor);
-  // Questions before discarding or absorbing and what "はい" does (states 8 and 9).
+  // Questions before discarding or absorbing and what "はい" does (kMenuStateDiscardQuestion
+  // and kMenuStateAbsorbQuestion).
   void ConfirmDiscard(bool absorb);
   void ExecuteDiscard(bool absorb);
-  // The second item chosen in the chooser of state 7.
+  // The second item chosen in kMenuStateSecondItemChooser.
   void ExecuteSecondItemChoice(int line);
-  // The stairs menu of state 12: the top level closes first; no stairs ends the menu.
+  // The stairs menu (kMenuStateStairsMenu): the top level closes first; no stairs ends the menu.
   void OpenStairsMenu(bool fromCommandMenu);
   // Rebuilds the command window (and its question) after the windows were re-rendered.
   void ReopenItemCommandMenu();
@@ -375,7 +364,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ShowItemSupportWindow(uint16_t item, bool drawNow);
   // Attack (or defence) of the equipped weapon (or shield) above that of the item.
   void ShowEquipmentComparison(uint16_t item);
-  // The ability-removal scroll: its list (state 75) and its two questions (76, 77).
+  // The ability-removal scroll: its list (kMenuStateAbilityRemovalChoice) and its two
+  // questions (kMenuStateAbilityRemovalQuestion, kMenuStateScrollCancelQuestion).
   void ShowAbilityChoice();
   void ConfirmAbilityRemoval();
   void ConfirmScrollCancel();
@@ -468,19 +458,20 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
  public:
   // Entry points the other families open these menus by (each pushes its first state).
   void OpenSkillMenu(bool keep);          // the special-skill menu of the player character
-  void OpenLearnedSkills();               // the learned skills of the records menu (56)
-  void OpenPartyList();                   // the party list (15)
-  void OpenCatalogueCategories(int state);  // 24 dictionary, 26 this run, 28 history
-  void OpenMonsterDictionary();           // 33
-  void OpenAdviceBook();                  // 54
+  void OpenLearnedSkills();               // the learned skills of the records menu
+  void OpenPartyList();                   // the party list
+  // The dictionary's, this run's or the composition history's categories.
+  void OpenCatalogueCategories(int state);
+  void OpenMonsterDictionary();
+  void OpenAdviceBook() { adviceBook_.Open(); }
   // Inspection.
   const std::vector<int>& GetSkillEntries() const { return skillEntries_; }
   int GetSkillLine() const { return skillLine_; }
   int GetSkillPage() const { return skillPage_; }
   const std::vector<uint16_t>& GetMonsterEntries() const { return monsterEntries_; }
   const std::vector<std::pair<uint16_t, uint16_t>>& GetCatalogueEntries() const { return catalogueEntries_; }
-  const std::vector<int>& GetAdviceEntries() const { return adviceEntries_; }
-  int GetReadPage() const { return readPage_; }
+  const std::vector<int>& GetAdviceEntries() const { return adviceBook_.GetEntries(); }
+  int GetReadPage() const { return adviceBook_.GetReadPage(); }
   static int& MonsterSortOrder();
   static int& ItemListSortOrder();
   static int& HistorySortOrder();
@@ -523,17 +514,18 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::string CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const;
   void ConfirmItemListSort(int cursor);
   void ConfirmHistorySort(int cursor);
-  // The rewrite question for the kind (state 37, or the notice of state 49), its answer.
+  // The rewrite question for the kind (kMenuStateRewriteQuestion, or the notice of
+  // kMenuStateCompositionNotice), its answer.
   void AskRewrite(uint16_t kind);
   void ConfirmRewrite(int cursor);
   // Party and ally screens (menu_info_party.cpp).
   bool OnPartyState(uint32_t mask);
   void BuildPartyList(bool refresh);
   void ShowMemberMenu(int slot);
-  // The character panel (state 14) of an ally's slot, or of the heroine for -1.
+  // The character panel (kMenuStateCharacterPanel) of an ally's slot, or of the heroine for -1.
   void ShowCharacterPanel(int slot);
   void ShowTacticList(int tactic, bool refresh);
-  // The status view (state 19, and 30 and 31 for a soul of the catalogues) of the
+  // The status view (kMenuStateStatusView, and the soul status views of the catalogues) of the
   // character StatusSubject names; `refresh` keeps its page.
   void ShowAllyStatus(bool refresh);
   SCharacter* StatusSubject(SMonster& scratch, bool& catalogue);
@@ -541,7 +533,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // in `scratch`; null when it holds no monster.
   SCharacter* CharacterOfItem(const SItem& item, SMonster& scratch);
   std::string CharacterName(const SCharacter& c) const;
-  // The short status beside the item lists (the party member in state 15).
+  // The short status beside the item lists (the party member in the party list).
   std::string HeartAllyText(uint16_t item);
   // Ability labels: one glyph on its tile, dull when the ability does nothing now; with
   // icons its category icon, weight and skill mark beside it.
@@ -565,15 +557,9 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void BuildMonsterList(bool pageTurn, bool descriptionOnly);
   void ShowMonsterEntry();
   void ConfirmMonsterSort(int cursor);
-  // Advice book (menu_info_advice.cpp).
-  bool OnAdviceState(uint32_t mask);
-  void BuildAdviceList(bool pageTurn);
-  void ShowAdvicePage(bool refresh);
 
   // ------------------------------------------------ camp family (menu_camp.cpp)
  public:
-  static constexpr int kMenuCamp = -1;
-  static constexpr int kMenuCampYesNo = -3;
   const std::vector<std::string>& GetDungeonNames() const { return dungeonNames_; }
   int GetDungeonCursor() const { return dungeonCursor_; }
   int GetDungeonPage() const { return dungeonPage_; }
@@ -619,33 +605,16 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   bool OnNoActionState(uint32_t mask);
   bool OnPasswordListState(uint32_t mask);
 
-  // ------------------------------------------------ ranking family (menu_ranking.cpp)
+  // ------------------------------------------------ ranking family (menu_ranking.h)
  public:
-  static constexpr int kMenuResult = 7;
-  int GetRecordPage() const { return recordPage_; }
-  int GetRecordPageCount() const { return static_cast<int>(recordPages_.size()) + 1; }
-  const std::vector<std::string>& GetFileList() const { return fileList_; }
+  const CMenuRankings& GetRankings() const { return rankings_; }
 
  private:
-  bool OnRankingState(uint32_t mask);
-  void OpenResultScreen(int kind);
-  // The rankings from the title menu: the file list, scanned anew.
-  void OpenRankings();
-  // -1 rescans the folder and shows page 0; another value shows the current page again.
-  void BuildRankingFileList(int page);
-  // A file name reads that file (page and line 0); an empty one shows the open file again.
-  void BuildRankingList(const std::string& fileName);
-  // -1 builds the pages of the shown entry and shows page 0.
-  void BuildRecordView(int page);
-  void ConfirmKeepReplay(int cursor);
-  void EndResultScreen();
-  bool TurnRecordPage(uint32_t mask, bool upDown);
-
   // ------------------------------------------------ members shared by the families
 
   SGameResource& game_;
   ISceneHost& host_;
-  int state_ = 0;
+  int state_ = kMenuStateNone;
   std::deque<int> stack_;
   bool titleBackground_ = false;
   bool campBackground_ = false;
@@ -655,11 +624,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
 
   CTextEntry entry_;
 
-  std::map<int, std::string> saveSlots_;
   int boxPage_ = 0;
   int boxLine_ = 0;
-  int chosenDifficulty_ = 1;
-  int editSlot_ = 0;
 
   // Lists, pages and cursors the families share; the constructor resets them.
   int orderPage_ = 0;                 // bag page: 0, 1, or 2 for the underfoot page
@@ -743,11 +709,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::vector<uint16_t> monsterEntries_;
   int listPage_ = 0;
   int listLine_ = 0;
-  std::vector<int> adviceEntries_;
-  int advicePage_ = 0;
-  int adviceLine_ = 0;
-  int readPage_ = 0;
-  int readPages_ = 0;
 
   // camp family
   std::vector<std::string> dungeonNames_;
@@ -757,11 +718,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int recordPlayer_ = 4;
   int passwordTop_ = 0;
 
-  // ranking family
-  std::vector<std::string> fileList_;   // ranking files, or the title's replay files
-  std::vector<std::string> fileLabels_;
-  std::vector<std::string> recordPages_;
-  int recordPage_ = 0;
-  SRankingView shownEntry_;
-  int shownPosition_ = -1;
+  // the families the scene owns
+  CMenuRankings rankings_{*this, game_, host_};
+  CMenuTitle title_{*this, game_, host_};
+  CMenuAdviceBook adviceBook_{*this, game_};
 };

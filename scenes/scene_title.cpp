@@ -97,7 +97,7 @@ void CSceneTitle::OnMove(uint32_t* inputMask) {
     RunSetupStep(mask);
     return;
   }
-  GetSceneControl()->GetFactory()->SetParam(CSceneMenu::kMenuTitle);
+  GetSceneControl()->GetFactory()->SetParam(kMenuKindTitle);
   GetSceneControl()->CallScene(kSceneMenu);
 }
 
@@ -201,7 +201,7 @@ void CSceneTitle::RunSetupStep(uint32_t mask) {
       PostStepTexts(2);
       break;
     case 6:
-      GetSceneControl()->GetFactory()->SetParam(CSceneMenu::kMenuTitleYesNo);
+      GetSceneControl()->GetFactory()->SetParam(kMenuKindTitleYesNo);
       GetSceneControl()->CallScene(kSceneMenu);
       break;
     case 7:

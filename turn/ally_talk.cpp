@@ -108,9 +108,9 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
       }
       if (normal) {
         if (entry.A != kNone)
-          AskMenu(game, ally.HasHeldItem() ? kMenuAllyHoldingWithPot : kMenuAllyWithPot);
+          AskMenu(game, ally.HasHeldItem() ? kMenuKindAllyHoldingWithPot : kMenuKindAllyWithPot);
         else
-          AskMenu(game, ally.HasHeldItem() ? kMenuAllyHolding : kMenuTalk);
+          AskMenu(game, ally.HasHeldItem() ? kMenuKindAllyHolding : kMenuKindTalk);
         return EStep::kWait;
       }
       return ReadDecisionBack(game, entry, townprotocol::kMarkerAlly, kDecisionLeave, EFollowOn::kNone)
@@ -126,7 +126,7 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
       if (family < kFamilies || row == 0) Dialogue(game, CompanionLine(family, SJ(kRemarks[row][std::min(family, 3)])));
       if (row < kConditionRows) {
         if (normal) {
-          AskMenu(game, kMenuTalk);
+          AskMenu(game, kMenuKindTalk);
           return EStep::kWait;
         }
       } else {
@@ -135,11 +135,11 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
         if (own == 0 && game.secondPower >= 0 && game.dungeonData.floor.magicUsed) {
           Dialogue(game, CompanionLine(0, SJ("何か、合成したいものはある？")));
           if (normal) {
-            AskMenu(game, kMenuCompanionCompose);
+            AskMenu(game, kMenuKindCompanionCompose);
             return EStep::kWait;
           }
         } else if (normal) {
-          AskMenu(game, own == 3 ? kMenuCompanionCheck : kMenuTalk);
+          AskMenu(game, own == 3 ? kMenuKindCompanionCheck : kMenuKindTalk);
           return EStep::kWait;
         }
       }
@@ -156,7 +156,7 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
     if (entry.E == kDecisionTactics) {
       if (normal) {
         game.messages->HideNow();
-        AskMenu(game, kMenuTactics);
+        AskMenu(game, kMenuKindTactics);
       }
     } else if (entry.E == kDecisionTakeItem && ally.HasHeldItem()) {
       const uint16_t held = static_cast<uint16_t>(ally.heldItem);
@@ -177,8 +177,8 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
       if (entry.X == 1 && normal) game.commandQueue.push_back({2, heroine.GetDirection(), 0, 0, ""});
     } else if (normal && entry.E == kDecisionSecondAction) {
       const int own = ally.GetFamily(true);
-      if (own == 0) AskMenu(game, kMenuComposition);
-      if (own == 3) AskMenu(game, kMenuAbilityCheck);
+      if (own == 0) AskMenu(game, kMenuKindComposition);
+      if (own == 3) AskMenu(game, kMenuKindAbilityCheck);
     }
     townprotocol::LogDecision(game, townprotocol::kMarkerAlly, entry.E);
     return EStep::kEnd;

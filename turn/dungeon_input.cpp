@@ -13,6 +13,7 @@
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "turn/menu_kinds.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
 
   if ((mask & input::kLogMenu) != 0) {
     game.PlaySE(se::kConfirm);
-    outcome.menuKind = 100;
+    outcome.menuKind = kMenuKindMessageHistory;
     outcome.hideMessages = true;
     return 0;
   }
@@ -162,14 +163,14 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
     return 0;
   }
   if ((mask & input::kItemMenu) != 0) {
-    outcome.menuKind = 103;
+    outcome.menuKind = kMenuKindBag;
     outcome.endFrame = true;
     return 1;
   }
   if ((mask & input::kMenu) != 0 && (mask & input::kDiagonalOnly) != 0) {
     for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
       if (game.characters->GetCharacter(slot).GetKind() != 2) continue;
-      outcome.menuKind = 109;
+      outcome.menuKind = kMenuKindAllAllyTactics;
       outcome.endFrame = true;
       return 1;
     }
@@ -177,7 +178,7 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
   if ((mask & input::kMenu) != 0 || openMenuRequest) {
     openMenuRequest = false;
     game.PlaySE(se::kConfirm);
-    outcome.menuKind = 0;
+    outcome.menuKind = kMenuKindCommand;
     outcome.hideMessages = true;
     outcome.endFrame = true;
     return 1;
@@ -236,7 +237,7 @@ void CDungeonInput::DecodeTrigger(SGameResource& game, SInputOutcome& outcome) {
       Queue(game, kCommandAct, player.GetDirection());
       return;
     }
-    outcome.menuKind = 102;
+    outcome.menuKind = kMenuKindTriggerWindow;
     return;
   }
   const bool empty = std::all_of(game.triggers.begin(), game.triggers.end(),
@@ -246,7 +247,7 @@ void CDungeonInput::DecodeTrigger(SGameResource& game, SInputOutcome& outcome) {
     triggerSuppressed = true;
     return;
   }
-  outcome.menuKind = 102;
+  outcome.menuKind = kMenuKindTriggerWindow;
 }
 
 void CDungeonInput::DecodeDirectionStep(SGameResource& game, uint32_t mask, int direction) {

@@ -148,7 +148,7 @@ int RunEraseAbility(CActionQueue& queue, SGameResource& game) {
   }
   if (frame == 1 && normal) {
     game.abilityChoice = static_cast<uint16_t>(entry.B);
-    game.RequestMenu(1, kAbilityMenuKind);
+    game.RequestMenu(1, kMenuKindAbilityRemoval);
     return 1;
   }
   const uint16_t slot = game.abilityChoice;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/action_record.h"
+#include "turn/menu_kinds.h"
 
 class CActionQueue;
 struct SGameResource;
@@ -19,8 +20,6 @@ constexpr int kEraseAbilityKind = 47;
 // The command kinds of the logged choice: the marker, then the choice.
 constexpr int kEraseMarkerCommand = 39;
 constexpr int kChoiceCommand = 13;
-// The menu that lets the player pick the ability slot.
-constexpr int kAbilityMenuKind = 5;
 
 int PushGroupDamage(CActionQueue& queue, const std::vector<int>& slots);
 int PushGroupRockfall(CActionQueue& queue, const std::vector<int>& slots);

@@ -12,6 +12,7 @@
 #include "game/game_resource.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
+#include "turn/menu_kinds.h"
 #include "turn/menu_script.h"
 #include "turn/run_events.h"
 
@@ -19,7 +20,6 @@ namespace runevents {
 namespace {
 
 constexpr int kGrowthChoiceCommand = 21;
-constexpr int kGrowthMenu = 101;
 constexpr int kBonusAdvice = 20;
 
 // In a resume or a replay: the logged choices of this offer, applied in their order.
@@ -58,7 +58,7 @@ int RunLevelUpBonus(CActionQueue& queue, SGameResource& game) {
   if (!IsBonusDue(game.GetPlayer().GetLevel(), game.levelMark, interval, e.E)) return 0;
   // Every further call offers the next bonus while one is due (a choice raises the mark).
   e.E = kOfferNow;
-  game.RequestMenu(1, kGrowthMenu);
+  game.RequestMenu(1, kMenuKindGrowthChoice);
   game.advice.Obtain(kBonusAdvice);
   return 1;
 }

@@ -234,7 +234,7 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
         Dialogue(game, text);
         if (!normal) return EStep::kNext;
         townmenu::TargetBox(game) = kNone;
-        AskMenu(game, payment ? kMenuShopPayment : kMenuShop);
+        AskMenu(game, payment ? kMenuKindShopPayment : kMenuKindShop);
         return EStep::kWait;
       }
       case 2:
@@ -259,7 +259,7 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
         }
         if (!normal) return EStep::kNext;
         game.messages->HideNow();
-        AskMenu(game, kMenuSale);
+        AskMenu(game, kMenuKindSale);
         return EStep::kWait;
       case 3:
         if (game.commandQueue.empty()) return EStep::kEnd;
@@ -289,7 +289,7 @@ int RunSoulCapture(CActionQueue& queue, SGameResource& game) {
       game.PostMessage(game.GetCharacterNameText(joined) + SJ("の魂を 捕まえた！\n"), -1, 1);
       joined.drawByte = 2;  // the soul shows while the join is asked
       if (normal) {
-        AskMenu(game, kMenuJoin);
+        AskMenu(game, kMenuKindJoin);
         return 1;
       }
       if (!ReadDecisionBack(game, entry, townprotocol::kMarkerAlly, 0, EFollowOn::kNone)) {
@@ -335,7 +335,7 @@ int RunStorageDeposit(CActionQueue& queue, SGameResource& game) {
       return 1;
     }
     game.messages->SetLineCount(2);
-    AskMenu(game, kMenuKeeper);
+    AskMenu(game, kMenuKindKeeper);
     return 1;
   }
   const int n = static_cast<int>(stage);
@@ -349,7 +349,7 @@ int RunStorageDeposit(CActionQueue& queue, SGameResource& game) {
     game.messages->SetLineCount(2);
     return 0;
   }
-  AskMenu(game, kMenuKeeper);
+  AskMenu(game, kMenuKindKeeper);
   return 1;
 }
 
@@ -380,7 +380,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
       case 2:
         if (!normal) return EStep::kNext;
         game.messages->StartNewPage();
-        AskMenu(game, kMenuBox);
+        AskMenu(game, kMenuKindBox);
         return EStep::kWait;
       case 3:
         if (normal) {
@@ -392,7 +392,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
         // The box shows as empty while its menu lists the contents.
         box.AddHP(-65535, game);
         if (!normal) return EStep::kNext;
-        AskMenu(game, entry.E == 1 ? kMenuBoxPut : kMenuBoxTake);
+        AskMenu(game, entry.E == 1 ? kMenuKindBoxPut : kMenuKindBoxTake);
         return EStep::kWait;
       case 4: {
         box.AddHP(65535, game);

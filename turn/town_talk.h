@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "turn/menu_kinds.h"
+
 struct SGameResource;
 class CActionQueue;
 
@@ -18,25 +20,6 @@ constexpr int kTalkToAlly = 7;
 constexpr int kSoulCapture = 8;
 constexpr int kStorageKeeper = 9;
 constexpr int kBox = 10;
-
-// Menu kinds the town actions ask.
-constexpr int kMenuSale = 4;
-constexpr int kMenuKeeper = 9;
-constexpr int kMenuJoin = 105;
-constexpr int kMenuAbilityCheck = 106;
-constexpr int kMenuAllyWithPot = 107;
-constexpr int kMenuComposition = 108;
-constexpr int kMenuCompanionCompose = 110;
-constexpr int kMenuCompanionCheck = 111;
-constexpr int kMenuTalk = 112;
-constexpr int kMenuTactics = 113;
-constexpr int kMenuAllyHolding = 114;
-constexpr int kMenuAllyHoldingWithPot = 115;
-constexpr int kMenuBox = 200;
-constexpr int kMenuBoxPut = 201;
-constexpr int kMenuBoxTake = 202;
-constexpr int kMenuShop = 205;
-constexpr int kMenuShopPayment = 206;
 
 // The savings of milestone stage n (1-11); 0 outside.
 uint32_t SavingsMilestone(int stage);

@@ -5,8 +5,8 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
-#include "game/game_resource.h"
 #include "game/ability_control.h"
+#include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
@@ -21,6 +21,7 @@
 #include "turn/effect_object.h"
 #include "turn/effect_switch.h"
 #include "turn/equipment_view.h"
+#include "turn/menu_kinds.h"
 #include "turn/pot_actions.h"
 #include "turn/run_events.h"
 #include "turn/soul_actions.h"
@@ -50,8 +51,6 @@ constexpr uint16_t kTrapSenseShield = 77;
 constexpr uint16_t kTrapEscapeShield = 153;
 constexpr int kTrapAdvice = 13;
 // The menus the underfoot prompt opens.
-constexpr int kStairsMenu = 1;
-constexpr int kUnderfootMenu = 2;
 
 bool SkillOn(const SGameResource& game, size_t index) {
   return game.floorLists.timedSkills[index] > 0;
@@ -182,8 +181,8 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
     turn.itemPrompt = turn.stairsPrompt = false;
     game.PlaySE(se::kConfirm);
     const SMapCell& cell = game.map->GetCell(player.x, player.y);
-    if (cell.object == IMapControl::kObjectStairs) outcome.menuKind = kStairsMenu;
-    if (cell.object == IMapControl::kObjectItem) outcome.menuKind = kUnderfootMenu;
+    if (cell.object == IMapControl::kObjectStairs) outcome.menuKind = kMenuKindStairs;
+    if (cell.object == IMapControl::kObjectItem) outcome.menuKind = kMenuKindUnderfoot;
     if (outcome.menuKind != -1) return false;
   }
   if (game.commandQueue.empty() && input.Decode(game, mask, outcome) != 0) return false;

@@ -25,7 +25,7 @@ class SceneMenuCampTest : public ::testing::Test {
  protected:
   void SetUp() override { control.SetFactory(std::make_shared<OrlendGameBase::CSceneFactoryNull>()); }
   std::unique_ptr<CSceneMenu> OpenCampMenu() {
-    control.GetFactory()->SetParam(CSceneMenu::kMenuCamp);
+    control.GetFactory()->SetParam(kMenuKindCamp);
     return std::make_unique<CSceneMenu>(&control, game, host);
   }
   static void Press(CSceneMenu& menu, uint32_t buttons) { testsupport::Press(menu, buttons); }

@@ -69,7 +69,7 @@ class EditDungeonMenuTest : public ::testing::Test {
     host.headers[slot] = "";
   }
   std::unique_ptr<CSceneMenu> OpenTitleMenu() {
-    control.GetFactory()->SetParam(CSceneMenu::kMenuTitle);
+    control.GetFactory()->SetParam(kMenuKindTitle);
     return std::make_unique<CSceneMenu>(&control, game, host);
   }
   void Press(CSceneMenu& menu, uint32_t buttons) {

@@ -49,7 +49,7 @@ class SceneMenuTitleTest : public ::testing::Test {
   }
   void Touch(const std::string& rel) { dir.Write(rel, "x"); }
   std::unique_ptr<CSceneMenu> OpenTitleMenu() {
-    control.GetFactory()->SetParam(CSceneMenu::kMenuTitle);
+    control.GetFactory()->SetParam(kMenuKindTitle);
     return std::make_unique<CSceneMenu>(&control, game, host);
   }
   // A frame without buttons (the menu ignores buttons held since it opened), one with

@@ -63,7 +63,7 @@ TEST_F(SceneTitleTest, FadeInThenTheTitleMenuIsCalledAndAnyButtonCutsTheFadeShor
   EXPECT_EQ(control.GetPendingAction(), CSceneControl::kCall);
   int kind = 0;
   ASSERT_TRUE(control.GetFactory()->GetParam(kind));
-  EXPECT_EQ(kind, CSceneMenu::kMenuTitle);
+  EXPECT_EQ(kind, kMenuKindTitle);
 }
 
 TEST_F(SceneTitleTest, ChosenSaveDataFadesOutLoadsAndComesBackWhileItsSceneIsMissing) {
@@ -108,7 +108,7 @@ TEST_F(SceneTitleTest, AFreshInstallRunsTheWalkthroughAndAskAboutTheVersionCheck
     if (control.GetPendingAction() == CSceneControl::kCall) {
       int kind = 0;
       ASSERT_TRUE(control.GetFactory()->GetParam(kind));
-      EXPECT_EQ(kind, CSceneMenu::kMenuTitleYesNo);
+      EXPECT_EQ(kind, kMenuKindTitleYesNo);
       host.answer.yes = true;
       host.answer.cancelled = false;
       control.JumpScene(2);  // stands for the question's return

@@ -67,7 +67,7 @@ TEST_F(EraseAbilityTest, TheMenuChoiceErasesTheSlotAndIsLogged) {
   EXPECT_EQ(turnQueue().Update(game), 1);
   EXPECT_EQ(turnQueue().Update(game), 1);
   EXPECT_EQ(game.menuPending, 1);
-  EXPECT_EQ(game.menuKind, itemuse::kAbilityMenuKind);
+  EXPECT_EQ(game.menuKind, kMenuKindAbilityRemoval);
   EXPECT_EQ(game.abilityChoice, sword) << "the menu is handed the target";
   game.abilityChoice = 1;  // the menu's answer
   EXPECT_EQ(turnQueue().Update(game), 0);

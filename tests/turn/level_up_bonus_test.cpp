@@ -9,6 +9,7 @@
 #include "characters/character.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
+#include "turn/menu_kinds.h"
 #include "turn/menu_script.h"
 #include "turn/run_events.h"
 #include "turn_fixture.h"
@@ -19,7 +20,6 @@ using characters::kGrowthAttack;
 using characters::kGrowthMaxHp;
 using turnfixture::CTurnGame;
 
-constexpr int kGrowthMenu = 101;
 constexpr int kOfferNow = runevents::kOfferNow;
 
 // A heroine of her own form at the level, with room to grow, and bonuses every 3 levels.
@@ -46,7 +46,7 @@ struct CBonusGame : CTurnGame {
 // What the growth menu does with a confirmed choice: applies it, logs it and answers.
 SMenuStep Choose(int choice) {
   SMenuStep step;
-  step.kind = kGrowthMenu;
+  step.kind = kMenuKindGrowthChoice;
   step.apply = [choice](SGameResource& game) {
     CharactersOf(game).ApplyGrowthChoice(choice, game);
     game.RecordAction({21, 0, choice, 0, ""});
@@ -71,7 +71,7 @@ TEST(LevelUpBonusTest, ALevelUpOffersTheBonusAndTheChoiceIsAppliedAndLogged) {
   CMenuScript script;
   script.Add(Choose(kGrowthAttack));
   EXPECT_EQ(RunBonus(g, script), 1);
-  EXPECT_EQ(script.Served(), std::vector<int>{kGrowthMenu});
+  EXPECT_EQ(script.Served(), std::vector<int>{kMenuKindGrowthChoice});
   EXPECT_EQ(g.heroine().maxAttack, 10);
   EXPECT_EQ(g.game.levelMark, 4);
   ASSERT_EQ(g.log().records.size(), 1u);
@@ -97,7 +97,7 @@ TEST(LevelUpBonusTest, DueBonusesAreOfferedOneAfterAnotherUntilNoneIsDueOrOneIsK
   for (const SCase& c : cases) {
     CBonusGame g(c.level, c.mark);
     CMenuScript script;
-    for (bool keep : c.keeps) script.Add(keep ? SMenuStep::Cancel(kGrowthMenu) : Choose(kGrowthMaxHp));
+    for (bool keep : c.keeps) script.Add(keep ? SMenuStep::Cancel(kMenuKindGrowthChoice) : Choose(kGrowthMaxHp));
     runevents::PushLevelUpBonus(ConsequenceQueueOf(g.game), c.levels == kOfferNow ? -1 : c.levels);
     EXPECT_EQ(RunBonus(g, script), c.menus) << c.name;
     EXPECT_EQ(g.game.levelMark, c.markAfter) << c.name;

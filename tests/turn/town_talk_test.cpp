@@ -43,8 +43,7 @@ const std::vector<STownCase>& TownCases() {
          ShopAhead(w, 4);
        },
        [](CTownWorld& w) {
-         return std::vector<SMenuStep>{SMenuStep::No(towntalk::kMenuShop),
-                                       SMenuStep::Items(towntalk::kMenuSale, {w.game.bag[0]})};
+         return std::vector<SMenuStep>{SMenuStep::No(kMenuKindShop), SMenuStep::Items(kMenuKindSale, {w.game.bag[0]})};
        },
        {37, 14, 15},
        1,
@@ -58,7 +57,7 @@ const std::vector<STownCase>& TownCases() {
          w.game.gold = 150;
          ShopAhead(w, 5);
        },
-       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Yes(towntalk::kMenuShopPayment)}; },
+       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Yes(kMenuKindShopPayment)}; },
        {37, 14},
        0,
        [](CTownWorld& w) {
@@ -70,7 +69,7 @@ const std::vector<STownCase>& TownCases() {
          w.Place(0, 2, kSlime, 20, 21);
          towntalk::PushSoulCapture(w.turnQueue(), 0);
        },
-       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Cancel(towntalk::kMenuJoin)}; },
+       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Cancel(kMenuKindJoin)}; },
        {},
        0,
        [](CTownWorld& w) {
@@ -83,7 +82,7 @@ const std::vector<STownCase>& TownCases() {
          w.Place(0, 2, kSlime, 20, 21);
          towntalk::PushSoulCapture(w.turnQueue(), 0);
        },
-       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::No(towntalk::kMenuJoin)}; },
+       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::No(kMenuKindJoin)}; },
        {36, 14},
        0,
        [](CTownWorld& w) {
@@ -95,18 +94,18 @@ const std::vector<STownCase>& TownCases() {
          w.Place(0, 2, kSlime, 20, 21);
          towntalk::PushSoulCapture(w.turnQueue(), 0);
        },
-       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Yes(towntalk::kMenuJoin)}; },
+       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Yes(kMenuKindJoin)}; },
        {36, 14},
        1,
        [](CTownWorld& w) { EXPECT_TRUE(w.roster().GetSlot(0).IsPresent()); }},
       {"box sort only",
        [](CTownWorld& w) { BoxAhead(w); },
        [](CTownWorld&) {
-         SMenuStep put = SMenuStep::No(towntalk::kMenuBoxTake);
+         SMenuStep put = SMenuStep::No(kMenuKindBoxTake);
          put.records.push_back({32, 0, 0, 0, ""});
          // The box menu sorts the box itself in normal play.
          put.apply = [](SGameResource& game) { ItemsOf(game).SortBox(game, 0); };
-         return std::vector<SMenuStep>{SMenuStep::No(towntalk::kMenuBox), put};
+         return std::vector<SMenuStep>{SMenuStep::No(kMenuKindBox), put};
        },
        {38, 14, 32},
        0,
@@ -117,8 +116,8 @@ const std::vector<STownCase>& TownCases() {
       {"box take out",
        [](CTownWorld& w) { BoxAhead(w); },
        [](CTownWorld& w) {
-         return std::vector<SMenuStep>{SMenuStep::No(towntalk::kMenuBox),
-                                       SMenuStep::Items(towntalk::kMenuBoxTake, {w.items().GetBoxItem(0, 1)})};
+         return std::vector<SMenuStep>{SMenuStep::No(kMenuKindBox),
+                                       SMenuStep::Items(kMenuKindBoxTake, {w.items().GetBoxItem(0, 1)})};
        },
        {38, 14, 15},
        0,
@@ -131,7 +130,7 @@ const std::vector<STownCase>& TownCases() {
          w.Place(0, 2, kSlime, 20, 21);
          towntalk::PushTalkToAlly(w.turnQueue(), 0, true);
        },
-       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Row(towntalk::kMenuTalk, 1)}; },
+       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Row(kMenuKindTalk, 1)}; },
        {36, 14},
        1,
        [](CTownWorld& w) {
@@ -147,7 +146,7 @@ const std::vector<STownCase>& TownCases() {
          w.Place(0, 2, kSlime, 20, 21).heartItem = soul;
          towntalk::PushTalkToAlly(w.turnQueue(), 0, true);
        },
-       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Row(towntalk::kMenuAllyWithPot, 2)}; },
+       [](CTownWorld&) { return std::vector<SMenuStep>{SMenuStep::Row(kMenuKindAllyWithPot, 2)}; },
        {36, 14},
        2,
        [](CTownWorld& w) {
@@ -160,14 +159,14 @@ const std::vector<STownCase>& TownCases() {
          towntalk::PushTalkToAlly(w.turnQueue(), 0, true);
        },
        [](CTownWorld&) {
-         return std::vector<SMenuStep>{SMenuStep::Row(towntalk::kMenuTalk, 0), SMenuStep::No(towntalk::kMenuTactics)};
+         return std::vector<SMenuStep>{SMenuStep::Row(kMenuKindTalk, 0), SMenuStep::No(kMenuKindTactics)};
        },
        {36, 14},
        0,
        [](CTownWorld& w) {
          // The tactic list follows in normal play only; a replay takes the tactic from its own record.
          const bool normal = w.game.playMode == SGameResource::kPlayModeNormal;
-         EXPECT_EQ(normal ? (std::vector<int>{towntalk::kMenuTalk, towntalk::kMenuTactics}) : std::vector<int>{},
+         EXPECT_EQ(normal ? (std::vector<int>{kMenuKindTalk, kMenuKindTactics}) : std::vector<int>{},
                    w.script.Served());
        }},
   };
@@ -223,7 +222,7 @@ TEST_F(TownTalkTest, SavingsMilestonesGiveOneGiftPerTalk) {
   for (size_t talk = 0; talk < expected.size(); ++talk) {
     SCOPED_TRACE(talk);
     game.bag.fill(0xFFFF);
-    script.Add(SMenuStep::Yes(towntalk::kMenuKeeper));
+    script.Add(SMenuStep::Yes(kMenuKindKeeper));
     towntalk::PushStorageDeposit(turnQueue(), 5, 20, 21);
     RunQueued();
     EXPECT_EQ(talk + 2, game.flag.values[2]);
@@ -232,7 +231,7 @@ TEST_F(TownTalkTest, SavingsMilestonesGiveOneGiftPerTalk) {
     if (expected[talk].second >= 0) { EXPECT_EQ(expected[talk].second, At(game.bag[0]).value); }
   }
   game.bag.fill(0xFFFF);
-  script.Add(SMenuStep::Yes(towntalk::kMenuKeeper));
+  script.Add(SMenuStep::Yes(kMenuKindKeeper));
   towntalk::PushStorageDeposit(turnQueue(), 5, 20, 21);
     RunQueued();
   EXPECT_EQ(8u, game.flag.values[2]);  // waits for 300,000
@@ -241,11 +240,11 @@ TEST_F(TownTalkTest, SavingsMilestonesGiveOneGiftPerTalk) {
 
 TEST_F(TownTalkTest, FirstTalkWithTheKeeperStartsTheStagesAndIgnoresAStaleAnswer) {
   townmenu::Answer(game) = 1;  // left over from an earlier menu
-  script.Add(SMenuStep::Yes(towntalk::kMenuKeeper));
+  script.Add(SMenuStep::Yes(kMenuKindKeeper));
   towntalk::PushStorageDeposit(turnQueue(), 5, 20, 21);
     RunQueued();
   EXPECT_EQ(1u, game.flag.values[2]);
-  EXPECT_EQ(std::vector<int>{towntalk::kMenuKeeper}, script.Served());
+  EXPECT_EQ(std::vector<int>{kMenuKindKeeper}, script.Served());
   EXPECT_EQ(0, townmenu::Answer(game));
   EXPECT_TRUE(log().records.empty());
 }
@@ -266,7 +265,7 @@ TEST_F(TownTalkTest, GiftGoesToStorageWhenTheBagIsFullAndThenToTheFloor) {
   for (int i = 0; i < SGameResource::kBagSize; ++i) MakeInBag(kRice);
   game.balance = 10000;
   game.flag.values[2] = 1;
-  script.Add(SMenuStep::Yes(towntalk::kMenuKeeper));
+  script.Add(SMenuStep::Yes(kMenuKindKeeper));
   towntalk::PushStorageDeposit(turnQueue(), 5, 20, 21);
     RunQueued();
   EXPECT_EQ(1, items().GetStorageCount());
@@ -280,7 +279,7 @@ TEST_F(TownTalkTest, GiftGoesToStorageWhenTheBagIsFullAndThenToTheFloor) {
     items().GetStorageItem(i).category = 4;
   }
   game.balance = 20000;
-  script.Add(SMenuStep::Yes(towntalk::kMenuKeeper));
+  script.Add(SMenuStep::Yes(kMenuKindKeeper));
   towntalk::PushStorageDeposit(turnQueue(), 5, 20, 21);
     RunQueued();
   EXPECT_EQ(3u, game.flag.values[2]);
@@ -314,7 +313,7 @@ TEST_F(TownTalkTest, PaymentNeedsTheWholeAmount) {
     ShopAhead(w, 5);
     w.game.shopBookkeeping = 100;
     w.game.gold = c.gold;
-    w.script.Add(SMenuStep::Yes(towntalk::kMenuShopPayment));
+    w.script.Add(SMenuStep::Yes(kMenuKindShopPayment));
     w.RunQueued();
     EXPECT_EQ(c.goldAfter, w.game.gold);
     EXPECT_TRUE(w.Posted(c.answer));
@@ -339,8 +338,8 @@ TEST_F(TownTalkTest, PuttingItemsIntoABoxCountsWhatFit) {
   const uint16_t a = MakeInBag(kRice);
   const uint16_t b = MakeInBag(kSword);
   const uint16_t c = MakeInBag(kShield);
-  script.Add(SMenuStep::Yes(towntalk::kMenuBox));
-  script.Add(SMenuStep::Items(towntalk::kMenuBoxPut, {a, b, c}));
+  script.Add(SMenuStep::Yes(kMenuKindBox));
+  script.Add(SMenuStep::Items(kMenuKindBoxPut, {a, b, c}));
   RunQueued();
   const std::string box = game.GetCharacterNameText(roster().GetSlot(5));
   EXPECT_EQ(S("#3２#") + S("個のアイテムを\n") + box + S("に入れた。"), Texts().back());
@@ -349,8 +348,8 @@ TEST_F(TownTalkTest, PuttingItemsIntoABoxCountsWhatFit) {
   EXPECT_EQ((std::vector<int>{38, 14, 17, 15, 15, 15, 1}), Kinds(log().records));
 
   towntalk::PushBoxTransfer(turnQueue(), 5, 20, 21);
-  script.Add(SMenuStep::Yes(towntalk::kMenuBox));
-  script.Add(SMenuStep::Items(towntalk::kMenuBoxPut, {game.bag[0]}));
+  script.Add(SMenuStep::Yes(kMenuKindBox));
+  script.Add(SMenuStep::Items(kMenuKindBoxPut, {game.bag[0]}));
   RunQueued();
   EXPECT_EQ(S("箱の中にはもう入らない。"), Texts().back());
   EXPECT_EQ(1, BagCount());
@@ -358,8 +357,8 @@ TEST_F(TownTalkTest, PuttingItemsIntoABoxCountsWhatFit) {
 
 TEST_F(TownTalkTest, BoxMenuLeftWithoutAChoiceLogsNothing) {
   BoxAhead(*this);
-  script.Add(SMenuStep::Yes(towntalk::kMenuBox));
-  script.Add(SMenuStep::No(towntalk::kMenuBoxPut));
+  script.Add(SMenuStep::Yes(kMenuKindBox));
+  script.Add(SMenuStep::No(kMenuKindBoxPut));
   RunQueued();
   EXPECT_TRUE(log().records.empty());
   EXPECT_EQ(roster().GetSlot(5).GetMaxHP(game), roster().GetSlot(5).hp);  // the box shows its contents again
@@ -389,16 +388,16 @@ TEST_F(TownTalkTest, TakingBackAHeldItemWithAFullBag) {
   SMonster& ally = Place(0, 2, kSlime, 20, 21);
   ally.heldItem = Make(kSword);
   for (int i = 0; i < SGameResource::kBagSize; ++i) MakeInBag(kRice);
-  script.Add(SMenuStep::Row(towntalk::kMenuAllyHolding, 3));
+  script.Add(SMenuStep::Row(kMenuKindAllyHolding, 3));
   towntalk::PushTalkToAlly(turnQueue(), 0, true);
   RunQueued();
-  EXPECT_EQ(std::vector<int>{towntalk::kMenuAllyHolding}, script.Served());
+  EXPECT_EQ(std::vector<int>{kMenuKindAllyHolding}, script.Served());
   EXPECT_TRUE(Posted("しかし 持ちきれなかった。"));
   EXPECT_TRUE(ally.HasHeldItem());
 
   game.bag.fill(0xFFFF);
   game.commandQueue.clear();
-  script.Add(SMenuStep::Row(towntalk::kMenuAllyHolding, 3));
+  script.Add(SMenuStep::Row(kMenuKindAllyHolding, 3));
   towntalk::PushTalkToAlly(turnQueue(), 0, true);
   RunQueued();
   EXPECT_FALSE(ally.HasHeldItem());
@@ -411,8 +410,8 @@ TEST_F(TownTalkTest, CompanionOffersCompositionOnlyWithPointsAndMagic) {
     bool magic;
     int menu;
   };
-  for (const Case& c : {Case{-1, true, towntalk::kMenuTalk}, Case{0, true, towntalk::kMenuCompanionCompose},
-                        Case{0, false, towntalk::kMenuTalk}}) {
+  for (const Case& c :
+       {Case{-1, true, kMenuKindTalk}, Case{0, true, kMenuKindCompanionCompose}, Case{0, false, kMenuKindTalk}}) {
     SCOPED_TRACE(c.points);
     CTownWorld w;
     w.Place(0, 2, 0, 20, 21);  // the first companion's first rank
@@ -424,7 +423,7 @@ TEST_F(TownTalkTest, CompanionOffersCompositionOnlyWithPointsAndMagic) {
     EXPECT_EQ(std::vector<int>{c.menu}, w.script.Served());
     bool offered = false;
     for (const std::string& text : w.Texts()) offered = offered || text.find(S("何か、合成したいものはある？")) != std::string::npos;
-    EXPECT_EQ(c.menu == towntalk::kMenuCompanionCompose, offered);
+    EXPECT_EQ(c.menu == kMenuKindCompanionCompose, offered);
   }
 }
 
@@ -432,10 +431,10 @@ TEST_F(TownTalkTest, SleepingCompanionSaysNothingAndIsNotTurned) {
   SMonster& c = Place(0, 2, 0, 20, 21);
   c.bad.sleep = 5;
   c.SetDirection(6);
-  script.Add(SMenuStep::Row(towntalk::kMenuTalk, 1));
+  script.Add(SMenuStep::Row(kMenuKindTalk, 1));
   towntalk::PushTalkToAlly(turnQueue(), 0, true);
   RunQueued();
-  EXPECT_EQ(std::vector<int>{towntalk::kMenuTalk}, script.Served());
+  EXPECT_EQ(std::vector<int>{kMenuKindTalk}, script.Served());
   ASSERT_FALSE(Texts().empty());
   EXPECT_NE(std::string::npos, Texts().front().find(S("「……」")));
   EXPECT_EQ(6, c.GetDirection());

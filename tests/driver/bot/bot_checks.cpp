@@ -11,6 +11,7 @@
 #include "game/game_resource.h"
 #include "items/item.h"
 #include "items/item_control.h"
+#include "scenes/menu_states.h"
 
 namespace botcheck {
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kScreenW = 320;
 constexpr int kScreenH = 240;
-constexpr int kLastMenuState = 173;
-constexpr int kReturnMenuState = 80;
 
 std::string Format(const char* format, int a, int b = 0, int c = 0, int d = 0, int e = 0, int f = 0) {
   char text[256];
@@ -92,7 +91,7 @@ std::string CheckMonstersDrawn(SGameResource& game, const SDrawReport& report, b
 
 std::string CheckMenuDrawn(const SDrawReport& report) {
   const int state = report.menuState;
-  if (state < 1 || state > kLastMenuState || state == kReturnMenuState) return {};
+  if (state <= kMenuStateNone || state > kMenuStateLast || state == kMenuStateEnd) return {};
   if (report.menuWindows > 0 || report.menuMessages) return {};
   return Format("menu state %d is live with nothing drawn (no window, no message)", state);
 }

@@ -26,14 +26,8 @@ namespace {
 constexpr int kDx[8] = {0, -1, -1, -1, 0, 1, 1, 1};
 constexpr int kDy[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 
-constexpr int kTitleMenu = 149, kSaveList = 150, kContinueChoice = 151, kGiveUpSaveQuestion = 152,
-              kDifficulty = 160, kNameNotice = 161, kNameEntry = 162, kYesNo = 69;
-constexpr int kCampMenu = 101, kDungeonList = 102, kDungeonEntry = 103, kPartyChoice = 106, kPlayerChoice = 107,
-              kEntryQuestion = 108, kEntryNotice = 109, kRetry = 148;
 // Frames a player waits for the game to take a command before trying keys.
 constexpr int kPatienceFrames = 180;
-constexpr int kCommandMenu = 1, kBagList = 2, kItemCommands = 4, kUnderfootList = 11, kStairsMenu = 12,
-              kOthersMenu = 58, kGiveUpQuestion = 66;
 
 bool Walkable(const SGameResource& game, int x, int y) {
   if (x < 0 || y < 0 || x >= IMapControl::kWidth || y >= IMapControl::kHeight) return false;
@@ -284,7 +278,8 @@ bool CBotPlayer::DecideTextEntry(const SBotView& view, SKeyPress& press) {
 bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
   CSceneMenu& menu = *view.menu;
   const int state = menu.GetState();
-  if (state == 6 || state == 10 || state == 114 || state == 154 || state == kNameEntry)
+  if (state == kMenuStateNameItemKind || state == kMenuStateItemMemo || state == kMenuStatePasswordEntry ||
+      state == kMenuStateRenameEntry || state == kMenuStatePlayerNameEntry)
     return DecideTextEntry(view, press);
   const SWindowRecord* window = Interactive(view);
   lastReason = "menu " + std::to_string(state);
@@ -319,29 +314,26 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
   auto line = [&](int target) { return window != nullptr && ChooseLine(*window, target, press); };
 
   switch (state) {
-    case kTitleMenu:
+    case kMenuStateTitleMenu:
       if (window != nullptr && FindLine(*window, SJ("冒険の続きから")) >= 0) return choose("冒険の続きから");
       return choose("新しくデータを作る") || confirm();
-    case kSaveList:
-      return confirm();
-    case kContinueChoice:
+    case kMenuStateLoadList: return confirm();
+    case kMenuStateContinueOrGiveUp:
       return choose(goal == EGoal::kGiveUp ? "冒険を諦めて拠点に戻る" : "ダンジョンの続きから") || confirm();
-    case kGiveUpSaveQuestion:
-      return choose("はい") || confirm();
-    case kDifficulty: {
+    case kMenuStateGiveUpRunQuestion: return choose("はい") || confirm();
+    case kMenuStateNewDataDifficulty: {
       // A newcomer's save (the default): its story opens the first dungeon, and the second
       // once the first is cleared. The other two count the first as cleared and open the
       // second at once, so short runs go through both.
       static const char* const kNames[3] = {"ビギナー", "ノーマル", "エキスパート"};
       return choose(kNames[difficulty < 0 || difficulty > 2 ? 0 : difficulty]) || confirm();
     }
-    case kNameNotice:
-      return confirm();
-    case kYesNo:
+    case kMenuStateNameNotice: return confirm();
+    case kMenuStateYesNo:
       // The walkthrough's question about checking for a new version: no network here.
       if (view.titleSetup) return choose("いいえ") || line(1);
       return choose("はい") || line(0);
-    case kCampMenu:
+    case kMenuStateCampMenu:
       if (emptyBag_) {
         if (view.game != nullptr && view.game->bag[0] != SItem::kNone) {
           itemSlot_ = 0;
@@ -352,7 +344,7 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
         refusedInARow_ = 0;
       }
       return choose("ダンジョンへ向かう") || confirm();
-    case kDungeonList: {
+    case kMenuStateDungeonList: {
       if (window == nullptr) return confirm();
       entryRefused_ = false;
       if (emptyBag_) return cancel();
@@ -367,33 +359,33 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
                       sjis::ToUtf8(Plain(window->items[i].text)) + "]";
       return line(lines[static_cast<size_t>(dungeonTurn) % lines.size()]);
     }
-    case kDungeonEntry:
+    case kMenuStateDungeonEntryMenu:
       if (entryRefused_) return cancel();
       return choose("ダンジョンに入る") || confirm();
-    case kPartyChoice:
-    case kPlayerChoice:
+    case kMenuStateAllySelection:
+    case kMenuStatePlayerSelection:
       if (entryRefused_) return cancel();
       return line(0) || confirm();
-    case kEntryQuestion:
+    case kMenuStateDungeonEntryQuestion:
       refusedInARow_ = 0;
       refusedItems_.clear();
       return choose("はい") || line(0);
-    case kEntryNotice:
+    case kMenuStateDungeonEntryNotice:
       // Refused: the next dungeon of the list is tried; after three refusals in a row (most
       // often for what the bag holds) the bag is emptied first.
       ++dungeonTurn;
       entryRefused_ = true;
       if (++refusedInARow_ >= 3) emptyBag_ = true;
       return cancel();
-    case kRetry:
+    case kMenuStateRetryMenu:
       if (window != nullptr && FindLine(*window, SJ("拠点に戻る")) >= 0) return choose("拠点に戻る");
       return choose("再び挑戦する") || confirm();
-    case kCommandMenu:
+    case kMenuStateCommandMenu:
       if (goal != EGoal::kPlay) return choose("その他") || cancel();
       if (itemSlot_ >= 0) return choose("持ち物") || cancel();
       if (descend_) return choose("階段") || cancel();
       return cancel();
-    case kOthersMenu:
+    case kMenuStateOthersMenu:
       if (goal == EGoal::kSuspend) {
         if (window != nullptr && window->cursor >= 0 && FindLine(*window, SJ("中断")) == window->cursor)
           suspendStarted = true;
@@ -401,16 +393,16 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       }
       if (goal == EGoal::kGiveUp) return choose("冒険を諦める") || cancel();
       return cancel();
-    case kGiveUpQuestion:
+    case kMenuStateGiveUpQuestion:
       if (goal == EGoal::kGiveUp) {
         if (window != nullptr && window->cursor == 0) giveUpStarted = true;
         return line(0);
       }
       return cancel();
-    case kStairsMenu:
+    case kMenuStateStairsMenu:
       if (descend_ && goal == EGoal::kPlay) return line(0);
       return cancel();
-    case kBagList: {
+    case kMenuStateBagList: {
       if (itemSlot_ < 0 || window == nullptr || menuRepeats_ > 6) {
         itemSlot_ = -1;
         return cancel();
@@ -427,7 +419,7 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       itemListOpened_ = true;
       return line(row);
     }
-    case kItemCommands: {
+    case kMenuStateItemCommand: {
       if (itemSlot_ >= 0 && !itemCommand_.empty()) {
         const std::string wanted = itemCommand_;
         if (window != nullptr && FindLine(*window, sjis::FromUtf8(wanted)) >= 0) {
@@ -443,8 +435,7 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       itemCommand_.clear();
       return choose("拾う") || cancel();
     }
-    case kUnderfootList:
-      return menuRepeats_ > 4 ? cancel() : confirm();
+    case kMenuStateUnderfootList: return menuRepeats_ > 4 ? cancel() : confirm();
     default:
       break;
   }

@@ -431,7 +431,7 @@ bool CSession::CheckFrame(const SBotView& view) {
   collapseSeen_ = collapsing;
   if (view.menu != nullptr) {
     const int state = view.menu->GetState();
-    const bool live = state >= 1 && state <= 173 && state != 80;
+    const bool live = state > kMenuStateNone && state <= kMenuStateLast && state != kMenuStateEnd;
     if (menuDrawn) {
       menuUndrawn_ = 0;
       const std::string fault = botcheck::CheckMenuDrawn(report);
@@ -565,8 +565,7 @@ int CSession::Run() {
     // The continued run must be the run that was suspended: compared as soon as the run is
     // back and waits for the player, in the dungeon or in a menu the run opened (a run
     // suspended on the stairs comes back with the stairs menu, its last step re-executed).
-    constexpr int kStairsMenuState = 12;
-    const bool runBack = idle || (view.menu != nullptr && view.menu->GetState() == kStairsMenuState &&
+    const bool runBack = idle || (view.menu != nullptr && view.menu->GetState() == kMenuStateStairsMenu &&
                                   game.playMode == SGameResource::kPlayModeNormal &&
                                   game.consequenceStack->Size() == 0 && game.turnStack->Size() == 0);
     if (suspendPending_ && runBack && player_.goal != EGoal::kSuspend) {
@@ -612,7 +611,8 @@ int CSession::Run() {
     }
     // Suspended: the title is back, and the run is to be continued.
     if (player_.goal == EGoal::kSuspend && suspendPending_ &&
-        (view.sceneId == OrlendGameBase::kSceneTitle || (view.menu != nullptr && view.menu->GetState() == 149)))
+        (view.sceneId == OrlendGameBase::kSceneTitle ||
+         (view.menu != nullptr && view.menu->GetState() == kMenuStateTitleMenu)))
       player_.goal = EGoal::kPlay;
 
     if (o_.verbose && frame_ % 600 == 0) {

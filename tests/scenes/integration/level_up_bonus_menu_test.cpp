@@ -46,7 +46,7 @@ TEST_F(CLevelUpBonusMenuTest, AHeldBonusTakenFromTheMenuIsLoggedBehindItsMarkAnd
     const int markBefore = game.levelMark;
     ASSERT_EQ(heroine.GetLevel(), markBefore + 2 * interval) << "the kept bonuses are still due";
 
-    auto menu = Open(game, CSceneMenu::kMenuCommand);
+    auto menu = Open(game, kMenuKindCommand);
     SelectWindowOf(game).SetCursor(5);
     Press(*menu, kOk);
     ASSERT_EQ(Lines(game).at(0), SJ("  レベルアップボーナス"));

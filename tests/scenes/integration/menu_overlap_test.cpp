@@ -220,7 +220,7 @@ TEST_F(MenuOverlapTest, TheResultScreensShieldLineIsNotCovered) {
   run.GiveUp();
   ASSERT_TRUE(images) << "generated images missing";
   ShowMessages();
-  auto menu = Open(CSceneMenu::kMenuResult);
+  auto menu = Open(kMenuKindResult);
   ASSERT_EQ(menu->GetState(), 142);
   const SWindowRecord* record = WindowAt(16, 8);
   ASSERT_NE(record, nullptr);

@@ -71,7 +71,7 @@ TEST_F(RankingScreensTest, ARunsEndShowsItsFirstPlaceThenAsksToKeepTheReplayAndT
   ASSERT_TRUE(fs::exists(dir.path() / "ranking" / (sjis::ToUtf8(FirstDungeon()) + ".rnk")));
 
   GetGlobalConfig().askReplaySave = true;
-  auto menu = Open(game, CSceneMenu::kMenuResult);
+  auto menu = Open(game, kMenuKindResult);
   ASSERT_EQ(menu->GetState(), 142);
   const auto& record = Top(game).items;
   ASSERT_GE(record.size(), 3u);
@@ -105,14 +105,14 @@ TEST_F(RankingScreensTest, ARunsEndShowsItsFirstPlaceThenAsksToKeepTheReplayAndT
   // Without the question the result screen goes back to the camp at once.
   GetGlobalConfig().askReplaySave = false;
   game.goToCampRequest = 0;
-  menu = Open(game, CSceneMenu::kMenuResult);
+  menu = Open(game, kMenuKindResult);
   Press(*menu, 0x8);
   EXPECT_EQ(menu->GetState(), 0);
   EXPECT_EQ(game.goToCampRequest, 1);
 
   // The title menu keeps the newest package and lists it among the replay files.
   game.InitNewGame();
-  menu = Open(game, CSceneMenu::kMenuTitle);
+  menu = Open(game, kMenuKindTitle);
   SelectWindowOf(game).SetCursor(5);  // リプレイ
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 163);
@@ -124,7 +124,7 @@ TEST_F(RankingScreensTest, ARunsEndShowsItsFirstPlaceThenAsksToKeepTheReplayAndT
   EXPECT_EQ(menu->GetState(), 169);
   EXPECT_TRUE(fs::exists(dir.path() / "replay" / sjis::ToUtf8(package)));
 
-  menu = Open(game, CSceneMenu::kMenuTitle);
+  menu = Open(game, kMenuKindTitle);
   SelectWindowOf(game).SetCursor(5);
   Press(*menu, 0x1);
   SelectWindowOf(game).SetCursor(1);  // ファイルから再生
@@ -140,7 +140,7 @@ TEST_F(RankingScreensTest, ARunsEndShowsItsFirstPlaceThenAsksToKeepTheReplayAndT
 
   // While it plays, the others menu shows the replay's score.
   game.playMode = SGameResource::kPlayModeReplay;
-  menu = Open(game, CSceneMenu::kMenuCommand);
+  menu = Open(game, kMenuKindCommand);
   SelectWindowOf(game).SetCursor(5);  // その他
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 58);
@@ -158,7 +158,7 @@ TEST_F(RankingScreensTest, KeepingTheReplayAtTheQuestionMovesItIntoTheReplayFold
   SGameResource& game = *g.game;
   const std::string package = game.records->ReadPendingReplays().back().first;
   GetGlobalConfig().askReplaySave = true;
-  auto menu = Open(game, CSceneMenu::kMenuResult);
+  auto menu = Open(game, kMenuKindResult);
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 144);
   SelectWindowOf(game).SetCursor(0);
@@ -203,7 +203,7 @@ TEST_F(RankingScreensTest, TheRankingsPageProtectAndDeleteEntries) {
     return stored;
   };
 
-  auto menu = Open(game, CSceneMenu::kMenuTitle);
+  auto menu = Open(game, kMenuKindTitle);
   SelectWindowOf(game).SetCursor(2);  // ランキング (no save data)
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 139);
@@ -281,7 +281,7 @@ TEST_F(RankingScreensTest, TheRankingsPageProtectAndDeleteEntries) {
 TEST_F(RankingScreensTest, AnEmptyRankingFolderShowsNoRecords) {
   SGame g;
   Boot(g);
-  auto menu = Open(*g.game, CSceneMenu::kMenuTitle);
+  auto menu = Open(*g.game, kMenuKindTitle);
   SelectWindowOf(*g.game).SetCursor(2);
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 139);

@@ -392,7 +392,7 @@ TEST_F(SceneCampTest, ABeginnerWhoFailedTheFirstDungeonSeesTheRetryMenuAndGoesTo
   EXPECT_EQ(Game().dungeonName, SJ("初心の迷宮")) << "kept for the retry";
   for (int i = 0; i < 40 && control.GetCurrentId() == kSceneCamp; ++i) Frame();
   ASSERT_EQ(control.GetCurrentId(), kSceneMenu);
-  EXPECT_EQ(factory->made.back(), (std::pair<int, int>{kSceneMenu, CSceneCamp::kRetryMenuKind}));
+  EXPECT_EQ(factory->made.back(), (std::pair<int, int>{kSceneMenu, kMenuKindRetry}));
   if (Menu() && Menu()->GetState() == 148) {
     // The retry menu offers the title, not the camp, until the first goal is reached.
     ASSERT_EQ(TopItems().size(), 2u);
@@ -456,7 +456,7 @@ namespace {
 TEST_F(SceneCampTest, ThePlaySettingsOpenOnTheCurrentChoiceAndQueueTheirCommands) {
   Game().SetupRun(FirstDungeon(), 31337, 11);
   Game().StartRun();
-  factory->SetParam(CSceneMenu::kMenuCommand);
+  factory->SetParam(kMenuKindCommand);
   CSceneMenu menu(&control, Game(), host);
   auto press = [&menu](uint32_t buttons) {
     for (uint32_t mask : {0u, buttons, 0u}) menu.OnMove(&mask);

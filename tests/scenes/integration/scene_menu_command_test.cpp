@@ -81,7 +81,7 @@ class SceneMenuCommandTest : public runtest::CRunFolderTest {
   }
   // Opens the others menu from the command menu.
   std::unique_ptr<CSceneMenu> OpenOthers() {
-    auto menu = Open(CSceneMenu::kMenuCommand);
+    auto menu = Open(kMenuKindCommand);
     SelectWindowOf(game()).SetCursor(5);
     Press(*menu, 0x1);
     return menu;
@@ -97,7 +97,7 @@ class SceneMenuCommandTest : public runtest::CRunFolderTest {
 TEST_F(SceneMenuCommandTest, TheCommandMenuShowsSixEntriesOverTheStatusAndIgnoresTheHeldMenuButton) {
   SPlayer& heroine = CharactersOf(game()).GetPlayer();
   MapOf(game()).GetCell(heroine.x, heroine.y).object = IMapControl::kObjectStairs;
-  auto menu = Open(CSceneMenu::kMenuCommand);
+  auto menu = Open(kMenuKindCommand);
   ASSERT_EQ(menu->GetState(), 1);
   const auto& windows = SelectWindowOf(game()).Windows();
   ASSERT_EQ(windows.size(), 2u);
@@ -126,7 +126,7 @@ TEST_F(SceneMenuCommandTest, InAReplayStairsUnderfootCountAsNothingAndTheRecords
   game().playMode = SGameResource::kPlayModeReplay;
   SPlayer& heroine = CharactersOf(game()).GetPlayer();
   MapOf(game()).GetCell(heroine.x, heroine.y).object = IMapControl::kObjectStairs;
-  auto menu = Open(CSceneMenu::kMenuCommand);
+  auto menu = Open(kMenuKindCommand);
   EXPECT_EQ(menu->GetCommandFlags().feetKind, -1);
   EXPECT_FALSE(menu->GetCommandFlags().skills);
   const auto& items = SelectWindowOf(game()).Windows()[0].items;
@@ -160,7 +160,7 @@ TEST_F(SceneMenuCommandTest, TheOthersMenuOffersGiveUpAndSuspendOutsideTheStorag
 }
 
 TEST_F(SceneMenuCommandTest, TheRecordsInfoAndHistoryEntriesOpenTheirMenusAndCancelComesBack) {
-  auto menu = Open(CSceneMenu::kMenuCommand);
+  auto menu = Open(kMenuKindCommand);
   SelectWindowOf(game()).SetCursor(2);
   Press(*menu, 0x1);
   ASSERT_EQ(menu->GetState(), 23);
@@ -188,7 +188,7 @@ TEST_F(SceneMenuCommandTest, TheRecordsInfoAndHistoryEntriesOpenTheirMenusAndCan
 
 TEST_F(SceneMenuCommandTest, InAPotTheSkillEntryOffersOnlyLeavingItWhichQueuesItsCommand) {
   CharactersOf(game()).GetPlayer().good.potStay = 5;
-  auto menu = Open(CSceneMenu::kMenuCommand);
+  auto menu = Open(kMenuKindCommand);
   EXPECT_TRUE(menu->GetCommandFlags().blocked);
   EXPECT_TRUE(menu->GetCommandFlags().skills);
   EXPECT_FALSE(SelectWindowOf(game()).Windows()[0].items[0].selectable) << "no items from inside a pot";
@@ -272,7 +272,7 @@ TEST_F(SceneMenuCommandTest, QuestionsOfTheTurnEngineAnswerThroughTheGameState) 
   // Yes; no (back path, the scene closes too); cancel (no decision).
   for (const SCase& c : {SCase{0, 0x1, 1, 0, 0}, SCase{1, 0x1, 0, 0, 0}, SCase{0, 0x2, 0, 1, 0}}) {
     townmenu::Answer(game()) = 7;
-    auto menu = Open(CSceneMenu::kMenuQuestion);
+    auto menu = Open(kMenuKindQuestion);
     ASSERT_EQ(menu->GetState(), 69);
     EXPECT_EQ(townmenu::Answer(game()), 0) << "cleared when the menu opens";
     SelectWindowOf(game()).SetCursor(c.cursor);
@@ -304,7 +304,7 @@ TEST_F(SceneMenuCommandTest, TwoLineChoicesAndAllyTalkAnswerWithTheirLine) {
 TEST_F(SceneMenuCommandTest, TheRetryMenuOffersTheTitleUntilTheFirstDungeonsGoalWasReached) {
   ASSERT_EQ(SGameResource::GetDungeonNumber(game().dungeonName), 1);
   {
-    auto menu = Open(CSceneMenu::kMenuRetry);
+    auto menu = Open(kMenuKindRetry);
     ASSERT_EQ(menu->GetState(), 148);
     EXPECT_EQ(TopTexts().at(1), SJ("タイトル画面に戻る"));
     Press(*menu, 0x1);
@@ -314,7 +314,7 @@ TEST_F(SceneMenuCommandTest, TheRetryMenuOffersTheTitleUntilTheFirstDungeonsGoal
     EXPECT_EQ(townmenu::Answer(game()), 1);
   }
   game().flag.storyEvents.insert(1);
-  auto menu = Open(CSceneMenu::kMenuRetry);
+  auto menu = Open(kMenuKindRetry);
   EXPECT_EQ(TopTexts().at(1), SJ("拠点に戻る"));
   SelectWindowOf(game()).SetCursor(1);
   Press(*menu, 0x1);
@@ -324,7 +324,7 @@ TEST_F(SceneMenuCommandTest, TheRetryMenuOffersTheTitleUntilTheFirstDungeonsGoal
 }
 
 TEST_F(SceneMenuCommandTest, TheRecruitQuestionCannotBeCancelled) {
-  auto menu = Open(CSceneMenu::kMenuCommand);
+  auto menu = Open(kMenuKindCommand);
   SelectWindowOf(game()).CreateWindow(16, 136, true, SJ("仲間にする\nしない"), -1, -1, 0, true);
   // Entered as the recruit kind enters it.
   const_cast<CSceneMenu&>(*menu).PushState(71);
@@ -337,7 +337,7 @@ TEST_F(SceneMenuCommandTest, TheRecruitQuestionCannotBeCancelled) {
 
 TEST_F(SceneMenuCommandTest, HoldingTheTurnButtonTurnsTheHeroineAtMostOnceInNineFrames) {
   GetGameConfig().itemMenuMode = 1;  // the turn button is button 2
-  auto menu = Open(CSceneMenu::kMenuCommand);
+  auto menu = Open(kMenuKindCommand);
   SelectWindowOf(game()).CreateWindow(16, 136, true, SJ("使う\n投げる"), -1, -1, 0, true);
   menu->PushState(4);  // an item's command window turns in place
   game().commandQueue.clear();
@@ -368,7 +368,7 @@ TEST_F(SceneMenuCommandTest, TheReplayFloorEntryStepsDigitsWithinTheRecordedFloo
   for (int floor = 1; floor <= 120; ++floor) game().recordedFloors.insert(static_cast<uint32_t>(floor) << 16);
   game().recordedFloors.erase(50u << 16);
   game().floor = 7;
-  auto menu = Open(CSceneMenu::kMenuReplayFloor);
+  auto menu = Open(kMenuKindReplayFloor);
   ASSERT_EQ(menu->GetState(), 172);
   EXPECT_EQ(menu->GetFloorNumber(), 7);
   EXPECT_EQ(TopItems()[0].text, SJ("７階"));
@@ -390,7 +390,7 @@ TEST_F(SceneMenuCommandTest, TheReplayFloorEntryStepsDigitsWithinTheRecordedFloo
   EXPECT_EQ(boxes->ShownCount(), 1u);
   EXPECT_EQ(menu->GetState(), 0);
 
-  auto again = Open(CSceneMenu::kMenuReplayFloor);
+  auto again = Open(kMenuKindReplayFloor);
   Press(*again, CSceneMenu::kUp);
   Press(*again, 0x1);
   EXPECT_EQ(game().replayFloorA, 8);
@@ -400,7 +400,7 @@ TEST_F(SceneMenuCommandTest, TheReplayFloorEntryStepsDigitsWithinTheRecordedFloo
 TEST_F(SceneMenuCommandTest, WithNineRecordedFloorsTheDigitStaysOnTheOnes) {
   for (int floor = 1; floor <= 9; ++floor) game().recordedFloors.insert(static_cast<uint32_t>(floor) << 16);
   game().floor = 9;
-  auto menu = Open(CSceneMenu::kMenuReplayFloor);
+  auto menu = Open(kMenuKindReplayFloor);
   Press(*menu, CSceneMenu::kUp);
   EXPECT_EQ(menu->GetFloorNumber(), 9);
   Press(*menu, CSceneMenu::kLeft);
@@ -419,7 +419,7 @@ TEST_F(SceneMenuCommandTest, AnItemDescriptionTurnsItsPagesAndClosesAfterTheLast
   SItem& record = items.GetItem(sword);
   record.slotCount = 2;
   record.slots[0] = record.kind;  // an ability in the first slot: two extra pages
-  auto menu = Open(CSceneMenu::kMenuCommand);
+  auto menu = Open(kMenuKindCommand);
   const size_t below = SelectWindowOf(game()).Windows().size();
   menu->SetDescribedItem(sword, 0);
   menu->PushState(5);
@@ -454,7 +454,7 @@ TEST_F(SceneMenuCommandTest, TheLearnedSkillDetailStepsTenAtATimeAndWraps) {
   story::UnlockedCompanions(game().flag) = 1;
   game().learnedBits.assign(7, 0);
   for (int i = 0; i < 12; ++i) game().learnedBits[static_cast<size_t>(i / 8)] |= static_cast<uint8_t>(1 << (i % 8));
-  auto menu = Open(CSceneMenu::kMenuCommand);
+  auto menu = Open(kMenuKindCommand);
   SelectWindowOf(game()).SetCursor(2);
   Press(*menu, 0x1);
   ASSERT_EQ(TopTexts().size(), 6u) << "覚えた技 with a companion unlocked";
@@ -477,7 +477,7 @@ TEST_F(SceneMenuCommandTest, TheLearnedSkillDetailStepsTenAtATimeAndWraps) {
 
 TEST_F(SceneMenuCommandTest, EachStateShowsItsKeyHelpPage) {
   CHelpPageApp app;
-  auto menu = Open(CSceneMenu::kMenuCommand);
+  auto menu = Open(kMenuKindCommand);
   struct SCase {
     int state, page;
   };
@@ -493,7 +493,7 @@ TEST_F(SceneMenuCommandTest, EachStateShowsItsKeyHelpPage) {
 }
 
 TEST_F(SceneMenuCommandTest, ADroppedPasswordFileAddsAValidPasswordOnly) {
-  auto menu = Open(CSceneMenu::kMenuCommand);
+  auto menu = Open(kMenuKindCommand);
   auto write = [&](const char* name, std::vector<uint32_t> words) {
     std::ofstream out(dir.path() / name, std::ios::binary);
     for (uint32_t w : words)
@@ -519,7 +519,7 @@ TEST_F(SceneMenuCommandTest, TheMenuKeyInTheDungeonCallsTheCommandMenu) {
   EXPECT_EQ(control.GetPendingAction(), CSceneControl::kCall);
   int kind = -1;
   factory->GetParam(kind);
-  EXPECT_EQ(kind, CSceneMenu::kMenuCommand);
+  EXPECT_EQ(kind, kMenuKindCommand);
 }
 
 class SceneMenuCommandScreenshot : public SceneMenuCommandTest, public ::testing::WithParamInterface<bool> {};
@@ -530,7 +530,7 @@ TEST_P(SceneMenuCommandScreenshot, TheCommandMenuOverTheFloor) {
   testsupport::CFakeAppServices app;
   app.doubleSize = GetParam();
   const int s = GetParam() ? 2 : 1;
-  auto menu = Open(CSceneMenu::kMenuCommand);
+  auto menu = Open(kMenuKindCommand);
   platform::CPlane shown(320 * s, 240 * s);
   menu->OnDraw(&shown);
   const std::string name = GetParam() ? "command_menu_2x.png" : "command_menu.png";

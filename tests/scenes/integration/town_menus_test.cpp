@@ -85,13 +85,13 @@ TEST_F(TownMenusTest, AShopSaleRunsThroughTheSaleQuestionAndLogsLikeTheScriptedM
   ASSERT_GT(price, 0);
   std::string question;
   const auto served = RunWithRealMenus(*this, [&](int kind, CSceneMenu& menu) {
-    if (kind == towntalk::kMenuShop) {
+    if (kind == kMenuKindShop) {
       ASSERT_EQ(70, menu.GetState());
       EXPECT_EQ(S("アイテムを売りたい"), TopItems()[1].text);
       Choose(menu, 1);
       return;
     }
-    ASSERT_EQ(towntalk::kMenuSale, kind);
+    ASSERT_EQ(kMenuKindSale, kind);
     ASSERT_EQ(73, menu.GetState());
     Choose(menu, 0);
     ASSERT_EQ(74, menu.GetState());
@@ -100,14 +100,14 @@ TEST_F(TownMenusTest, AShopSaleRunsThroughTheSaleQuestionAndLogsLikeTheScriptedM
     EXPECT_EQ(0, game.gold) << "the dungeon shop pays when the menu has returned";
     Choose(menu, 0);
   });
-  EXPECT_EQ((std::vector<int>{towntalk::kMenuShop, towntalk::kMenuSale}), served);
+  EXPECT_EQ((std::vector<int>{kMenuKindShop, kMenuKindSale}), served);
   EXPECT_NE(std::string::npos, question.find(ToFullWidthNumber(price) + S("Ｇになりますが")));
   EXPECT_EQ(price, game.gold);
   EXPECT_EQ(0, BagCount());
   ExpectSameLog(ScriptedLog(setup,
                             [](CTownWorld& w) {
-                              return std::vector<SMenuStep>{SMenuStep::No(towntalk::kMenuShop),
-                                                            SMenuStep::Items(towntalk::kMenuSale, {w.game.bag[0]})};
+                              return std::vector<SMenuStep>{SMenuStep::No(kMenuKindShop),
+                                                            SMenuStep::Items(kMenuKindSale, {w.game.bag[0]})};
                             }),
                 log().records);
   EXPECT_EQ(37, log().records.at(0).kind);
@@ -117,23 +117,23 @@ TEST_F(TownMenusTest, ABoxSessionTakesTheChosenItemOutAndLogsLikeTheScriptedMenu
   BoxAhead(*this);
   const uint16_t sword = items().GetBoxItem(0, 1);
   const auto served = RunWithRealMenus(*this, [&](int kind, CSceneMenu& menu) {
-    if (kind == towntalk::kMenuBox) {
+    if (kind == kMenuKindBox) {
       ASSERT_EQ(70, menu.GetState());
       Choose(menu, 1);  // 中身を取り出す
       return;
     }
-    ASSERT_EQ(towntalk::kMenuBoxTake, kind);
+    ASSERT_EQ(kMenuKindBoxTake, kind);
     ASSERT_EQ(83, menu.GetState());
     Choose(menu, 1);
   });
-  EXPECT_EQ((std::vector<int>{towntalk::kMenuBox, towntalk::kMenuBoxTake}), served);
+  EXPECT_EQ((std::vector<int>{kMenuKindBox, kMenuKindBoxTake}), served);
   ASSERT_EQ(1, BagCount());
   EXPECT_EQ(kSword, items().GetItem(game.bag[0]).kind);
   ExpectSameLog(ScriptedLog(BoxAhead,
                             [](CTownWorld& w) {
                               return std::vector<SMenuStep>{
-                                  SMenuStep::No(towntalk::kMenuBox),
-                                  SMenuStep::Items(towntalk::kMenuBoxTake, {w.items().GetBoxItem(0, 1)})};
+                                  SMenuStep::No(kMenuKindBox),
+                                  SMenuStep::Items(kMenuKindBoxTake, {w.items().GetBoxItem(0, 1)})};
                             }),
                 log().records);
   EXPECT_EQ(sword, static_cast<uint16_t>(log().records.at(2).b));
@@ -147,7 +147,7 @@ TEST_F(TownMenusTest, MarkedBagItemsGoIntoABoxAsOneList) {
   MakeInBag(kPotion);
   const uint16_t shield = MakeInBag(kShield);
   RunWithRealMenus(*this, [&](int kind, CSceneMenu& menu) {
-    if (kind == towntalk::kMenuBox) {
+    if (kind == kMenuKindBox) {
       Choose(menu, 0);  // アイテムを入れる
       return;
     }
@@ -172,7 +172,7 @@ TEST_F(TownMenusTest, TheKeepersMenuOpensAgainAfterAServiceAndHerTalkEndsAfterAS
   towntalk::PushStorageDeposit(turnQueue(), 5, 20, 21);
   int opened = 0;
   const auto served = RunWithRealMenus(*this, [&](int kind, CSceneMenu& menu) {
-    ASSERT_EQ(towntalk::kMenuKeeper, kind);
+    ASSERT_EQ(kMenuKindKeeper, kind);
     ASSERT_EQ(84, menu.GetState());
     if (++opened == 1) {
       Choose(menu, 6);  // nothing saved to withdraw: her line, then her menu again
@@ -182,7 +182,7 @@ TEST_F(TownMenusTest, TheKeepersMenuOpensAgainAfterAServiceAndHerTalkEndsAfterAS
     ASSERT_EQ(94, menu.GetState());
     Press(menu, kOk);
   });
-  EXPECT_EQ((std::vector<int>{towntalk::kMenuKeeper, towntalk::kMenuKeeper}), served);
+  EXPECT_EQ((std::vector<int>{kMenuKindKeeper, kMenuKindKeeper}), served);
   EXPECT_EQ(10000, game.balance);
   EXPECT_EQ(0, game.gold);
   EXPECT_EQ(2u, game.flag.values[2]) << "one gift, then the talk ends without asking again";

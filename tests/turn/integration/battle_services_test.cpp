@@ -242,9 +242,9 @@ TEST_F(BattleServicesTest, ASoulCaughtByAFamilyThreeFormJoinsAndGoesBackToTheCam
   ASSERT_FALSE(waiting.empty());
   EXPECT_TRUE(std::any_of(waiting.begin(), waiting.end(), [](const SActionEntry& e) { return e.kind == 8; }));
   CMenuScript menus;
-  menus.Add(SMenuStep::Yes(towntalk::kMenuJoin));
+  menus.Add(SMenuStep::Yes(kMenuKindJoin));
   RunWithMenus(consequences(), game(), menus);
-  EXPECT_EQ(menus.Served(), std::vector<int>{towntalk::kMenuJoin});
+  EXPECT_EQ(menus.Served(), std::vector<int>{kMenuKindJoin});
   EXPECT_EQ(HistoryCount("が 仲間になった！"), 1);
   ASSERT_TRUE(joined.IsPresent());
   EXPECT_EQ(joined.drawByte, 0) << "drawn as itself again";
