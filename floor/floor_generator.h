@@ -237,6 +237,39 @@ class CFloorGenerator {
   // A depth-first walk over the grid leaving direction bits in the links bytes; `single`
   // clears them first and fails when the walk would branch.
   bool WalkGrid(CRand& rand, bool single);
+  // Chooses the stairs among the room sections and resumes the common steps at `nextPhase`.
+  int ResumeAfterStairsRoom(CRand& rand, int nextPhase);
+  void MaybeMakeBigRoomIce(SGameResource& game);
+  // Merges a section with its neighbour in `direction` (0 up, 1 left, 2 down, 3 right).
+  void JoinSections(int column, int row, int direction);
+  bool IsBorderSection(int column, int row) const;
+  void LayCentredRoom(CMapControl& map, int width, int height);
+  // The treasure room, when requested, in a section off the border.
+  void PlaceInnerTreasure(CRand& rand);
+  // A grid with rooms assigned, every section then a room (or else a junction), and a
+  // branching walk over it; false when either failed.
+  bool LayWalkedGrid(SGameResource& game, bool everySectionRoom);
+  // The floor split layouts cut the lattice after a column or a row.
+  void CutAfterColumn(int column);
+  void CutAfterRow(int row);
+  void EmptySection(int column, int row);
+  void SplitAtMiddleColumn();
+  void SplitAtMiddleRow();
+  // One builder per named layout; each returns as BuildLayout does.
+  int BuildBigRoomLayout(SGameResource& game);
+  int BuildBigMazeLayout(SGameResource& game);
+  int BuildSpiralLayout(SGameResource& game);
+  int BuildRingLayout(SGameResource& game, bool merged);
+  int BuildUnbranchedLayout(SGameResource& game);
+  int BuildShapedBigRoomLayout(SGameResource& game);
+  int BuildMazeCorridorLayout(SGameResource& game);
+  int BuildCentralBigRoomLayout(SGameResource& game);
+  int BuildFourRoomRingLayout(SGameResource& game);
+  int BuildRoomLatticeLayout(SGameResource& game);
+  int BuildCorridorLatticeLayout(SGameResource& game);
+  int BuildRingCorridorLayout(SGameResource& game);
+  int BuildNoCorridorLayout(SGameResource& game);
+  int BuildFloorSplitLayout(SGameResource& game, int layout);
   // Carving.
   SPoint ChooseDoor(int c, int r, int direction, bool half, CRand& rand);
   SPoint FindChannelEnd(int c, int r, int x, int y, int side) const;
