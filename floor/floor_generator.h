@@ -296,6 +296,11 @@ class CFloorGenerator {
   void ScatterFloorVariant(SGameResource& game, int x, int y, SBounds rect, int n);
   int PlaceAllies(SGameResource& game);
   void WriteMaze(CMapControl& map, SBounds bounds, const SMazeGrid& grid);
+  // Map texts: the stairs at the text's cell or a fallback one, and the special rooms the
+  // text named, filled now or (with ランダム配置) by the common steps.
+  void PlaceMapStairs(SGameResource& game, SPoint stairs, SPoint offset,
+                      std::array<int, 2> avoidedRooms);
+  void SetMapTextRooms(CMapControl& map, bool randomPlacement, int houseRoom, int shopRoom);
   // Publishing.
   void MarkShopFloor(SGameResource& game);
   void HidePendingCells(SGameResource& game);
