@@ -312,6 +312,20 @@ class CFloorGenerator {
                            int count, bool boss);
   int StockShop(SGameResource& game, int c, int r);
   void PopulateMonsterHouse(SGameResource& game, int c, int r);
+  // Populate's steps in their order. The treasure room is false when it has no cell.
+  bool FillTreasureRoom(SGameResource& game);
+  void MakeRequestedShop(SGameResource& game);
+  void MakeMapTextShop(SGameResource& game);
+  void AddRequestedBox();
+  void FillMonsterHouse(SGameResource& game);
+  void ScatterItemsAndMoney(SGameResource& game);
+  void ScatterTraps(SGameResource& game);
+  void PlaceSplitRoomTraps(SGameResource& game);
+  // Returns how far the walk over the shuffled room cells went; the ice pillars go on from
+  // there.
+  size_t ScatterMonsters(SGameResource& game);
+  void PlaceIcePillars(SGameResource& game, size_t walk);
+  void SoakAndFreezeItems(SGameResource& game);
 
   IFloorPopulation* population_ = nullptr;
   int phase_ = 0;
