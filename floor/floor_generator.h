@@ -271,6 +271,21 @@ class CFloorGenerator {
   int BuildNoCorridorLayout(SGameResource& game);
   int BuildFloorSplitLayout(SGameResource& game, int layout);
   // Carving.
+  void TurnDeadEndsIntoRooms(SGameResource& game);
+  void NumberRooms();
+  void CarveSectionRoom(SGameResource& game, int c, int r, bool oddRoomWanted);
+  // Rooms close together reach into each other.
+  void StretchCloseRooms(SGameResource& game);
+  // Merged rooms: the cells between linked rooms filled, first in scan order, then backwards.
+  void FillMergedRooms(CMapControl& map);
+  void GrowMergedRoomRecords();
+  // A merged maze or pillar room keeps an odd size.
+  void KeepMergedRoomsOdd(CMapControl& map);
+  void WidenCorridors(SGameResource& game);
+  void PlaceJunction(SGameResource& game, int c, int r);
+  void AlignCloseDoors(int c, int r, int nc, int nr, bool down, SPoint& start, SPoint& end,
+                       CRand& rand);
+  void CarveCorridor(SGameResource& game, int c, int r, int i);
   SPoint ChooseDoor(int c, int r, int direction, bool half, CRand& rand);
   SPoint FindChannelEnd(int c, int r, int x, int y, int side) const;
   // Special rooms.
