@@ -288,6 +288,11 @@ class CFloorGenerator {
   void CarveCorridor(SGameResource& game, int c, int r, int i);
   SPoint ChooseDoor(int c, int r, int direction, bool half, CRand& rand);
   SPoint FindChannelEnd(int c, int r, int x, int y, int side) const;
+  // SplitRoomsWithWater's steps.
+  void DigSplitChannels(CMapControl& map, CRand& rand);
+  std::vector<SPoint> PourLakes(CMapControl& map, CRand& rand);
+  void LeadChannelsAway(CMapControl& map, CRand& rand, std::vector<SPoint>& rivers);
+  void RunRiversToBorder(CMapControl& map, CRand& rand, const std::vector<SPoint>& rivers);
   // Special rooms.
   void CollectDecoratableRooms(std::vector<SPoint>& out, CRand& rand, bool rectangularOnly,
                                bool houseAllowed);
