@@ -64,15 +64,34 @@ int CFloorGenerator::FindRoomValue(int c, int r) const {
 // ---------------------------------------------------------------- rooms
 
 void CFloorGenerator::CarveRooms(SGameResource& game) {
+  TurnDeadEndsIntoRooms(game);
+  NumberRooms();
+  const bool oddRoomWanted = roles_[kRoleMaze].requested || roles_[kRolePillar].requested;
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < columns_; ++c) {
+      const SFloorSection& s = Sec(c, r);
+      if ((s.kind != 2 && s.kind != 4) || s.width == 0 || s.height == 0) continue;
+      CarveSectionRoom(game, c, r, oddRoomWanted);
+    }
+  StretchCloseRooms(game);
+  FillMergedRooms(MapOf(game));
+  GrowMergedRoomRecords();
+  KeepMergedRoomsOdd(MapOf(game));
+}
+
+// A corridor junction at a dead end may become a room.
+void CFloorGenerator::TurnDeadEndsIntoRooms(SGameResource& game) {
   const SDungeonFloorData& settings = game.dungeonData.floor;
   CRand& rand = game.rand;
-  CMapControl& map = MapOf(game);
   if (!settings.deadEndRoomChance.IsNever())
     for (int r = 0; r < rows_; ++r)
       for (int c = 0; c < columns_; ++c)
         if (Sec(c, r).kind == 3 && CountCorridorLinks(c, r) <= 1 &&
             settings.deadEndRoomChance.Test(rand))
           Sec(c, r).kind = 2;
+}
+
+void CFloorGenerator::NumberRooms() {
   for (int r = 0; r < rows_; ++r)
     for (int c = 0; c < columns_; ++c) {
       const SFloorSection& s = Sec(c, r);
@@ -83,95 +102,101 @@ void CFloorGenerator::CarveRooms(SGameResource& game) {
       }
       PaintRoomNumber(c, r, columns_ * r + c);
     }
-  const bool oddRoomWanted = roles_[kRoleMaze].requested || roles_[kRolePillar].requested;
-  const int q = settings.roomSize;
-  auto isRole = [&](int role, int c, int r) {
+}
+
+// The room of one section: its size drawn from the room size setting within the section,
+// odd for a maze or pillar room, then its place in the section; carved into the map.
+void CFloorGenerator::CarveSectionRoom(SGameResource& game, int c, int r, bool oddRoomWanted) {
+  const SDungeonFloorData& settings = game.dungeonData.floor;
+  CRand& rand = game.rand;
+  CMapControl& map = MapOf(game);
+  const int roomSize = settings.roomSize;
+  auto isRole = [&](int role) {
     return roles_[role].requested && roles_[role].column == c && roles_[role].row == r;
   };
-  for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < columns_; ++c) {
-      const SFloorSection& s = Sec(c, r);
-      if ((s.kind != 2 && s.kind != 4) || s.width == 0 || s.height == 0) continue;
-      const int W = s.width, H = s.height;
-      int w = W - 1, h = H - 1, minimum = 3;
-      bool odd = false;
-      const bool maze = isRole(kRoleMaze, c, r);
-      if (maze) {
-        minimum = 5;
-        odd = true;
-      }
-      if (isRole(kRolePillar, c, r)) odd = true;
-      if (isRole(kRoleTreasure, c, r) && s.kind != 4) minimum = 7;
-      if (oddRoomWanted) {
-        if (Draw(rand, 4) == 0) {
-          --w;
-          --h;
-          odd = true;
-        } else if (odd) {
-          --w;
-          --h;
-        }
-      }
-      const bool spareW = w >= minimum + 2;
-      if (spareW) w -= 2;
-      const bool spareH = h >= minimum + 1;
-      if (spareH) h -= 1;
-      int width = DrawRange(rand, q / 2, q / 2 + 128) * (w - minimum) / 256 + minimum;
-      int height = DrawRange(rand, q / 2, q / 2 + 128) * (h - minimum) / 256 + minimum;
-      int boundW = w, boundH = h;
-      if (spareW) {
-        width += Draw(rand, 3);
-        boundW = w + 2;
-      }
-      if (spareH) {
-        height += Draw(rand, 2);
-        boundH = h + 1;
-      }
-      width = std::max(minimum, std::min(width, boundW));
-      height = std::max(minimum, std::min(height, boundH));
-      if (odd) {
-        if (width % 2 == 0) ++width;
-        if (height % 2 == 0) ++height;
-      }
-      if (maze)
-        for (int step = 0; step < 256 && minimum * minimum <= mazeMaxArea_ &&
-                           width * height > mazeMaxArea_;
-             ++step) {
-          if (step % 2 == 0)
-            width = std::max(minimum, width - 1);
-          else
-            height = std::max(minimum, height - 1);
-        }
-      const int split = GetWaterSplitIndex(c, r);
-      if (split >= 0) {
-        if (splits_[split + 1].across)
-          width = std::max(width, 4);
-        else
-          height = std::max(height, 4);
-      }
-      if (s.kind == 4) width = height = 3;
-      const int xlo = std::max(1, W / 2 - width + 1);
-      const int xhi = std::min(xlo + 2 * width - 1, W - width);
-      const int ylo = std::max(1, H / 2 - height + 1);
-      const int yhi = std::min(ylo + 2 * height - 1, H - height);
-      int ox = DrawRange(rand, xlo, xhi);
-      int oy = DrawRange(rand, ylo, yhi);
-      if (s.kind == 4) {
-        ox = (W - width) / 2;
-        oy = (H - height) / 2;
-      }
-      if (c != 0) ox = std::max(ox, 1);
-      if (r != 0) oy = std::max(oy, 1);
-      if (c != columns_ - 1 && ox + width > W) ox = W - width;
-      if (r != rows_ - 1 && oy + height > H) oy = H - height;
-      SFloorSection& room = Rm(c, r);
-      room.x = s.x + ox;
-      room.y = s.y + oy;
-      room.width = width;
-      room.height = height;
-      FillArea(map, room.x, room.y, width, height, room.kind, 5, s.hidden, true);
+  const SFloorSection& s = Sec(c, r);
+  const int W = s.width, H = s.height;
+  int w = W - 1, h = H - 1, minimum = 3;
+  bool odd = false;
+  const bool maze = isRole(kRoleMaze);
+  if (maze) {
+    minimum = 5;
+    odd = true;
+  }
+  if (isRole(kRolePillar)) odd = true;
+  if (isRole(kRoleTreasure) && s.kind != 4) minimum = 7;
+  if (oddRoomWanted) {
+    if (Draw(rand, 4) == 0) {
+      --w;
+      --h;
+      odd = true;
+    } else if (odd) {
+      --w;
+      --h;
     }
+  }
+  const bool spareW = w >= minimum + 2;
+  if (spareW) w -= 2;
+  const bool spareH = h >= minimum + 1;
+  if (spareH) h -= 1;
+  int width = DrawRange(rand, roomSize / 2, roomSize / 2 + 128) * (w - minimum) / 256 + minimum;
+  int height = DrawRange(rand, roomSize / 2, roomSize / 2 + 128) * (h - minimum) / 256 + minimum;
+  int boundW = w, boundH = h;
+  if (spareW) {
+    width += Draw(rand, 3);
+    boundW = w + 2;
+  }
+  if (spareH) {
+    height += Draw(rand, 2);
+    boundH = h + 1;
+  }
+  width = std::max(minimum, std::min(width, boundW));
+  height = std::max(minimum, std::min(height, boundH));
+  if (odd) {
+    if (width % 2 == 0) ++width;
+    if (height % 2 == 0) ++height;
+  }
+  if (maze)
+    for (int step = 0;
+         step < 256 && minimum * minimum <= mazeMaxArea_ && width * height > mazeMaxArea_; ++step) {
+      if (step % 2 == 0)
+        width = std::max(minimum, width - 1);
+      else
+        height = std::max(minimum, height - 1);
+    }
+  const int split = GetWaterSplitIndex(c, r);
+  if (split >= 0) {
+    if (splits_[split + 1].across)
+      width = std::max(width, 4);
+    else
+      height = std::max(height, 4);
+  }
+  if (s.kind == 4) width = height = 3;
+  const int xlo = std::max(1, W / 2 - width + 1);
+  const int xhi = std::min(xlo + 2 * width - 1, W - width);
+  const int ylo = std::max(1, H / 2 - height + 1);
+  const int yhi = std::min(ylo + 2 * height - 1, H - height);
+  int ox = DrawRange(rand, xlo, xhi);
+  int oy = DrawRange(rand, ylo, yhi);
+  if (s.kind == 4) {
+    ox = (W - width) / 2;
+    oy = (H - height) / 2;
+  }
+  if (c != 0) ox = std::max(ox, 1);
+  if (r != 0) oy = std::max(oy, 1);
+  if (c != columns_ - 1 && ox + width > W) ox = W - width;
+  if (r != rows_ - 1 && oy + height > H) oy = H - height;
+  SFloorSection& room = Rm(c, r);
+  room.x = s.x + ox;
+  room.y = s.y + oy;
+  room.width = width;
+  room.height = height;
+  FillArea(map, room.x, room.y, width, height, room.kind, 5, s.hidden, true);
+}
 
+void CFloorGenerator::StretchCloseRooms(SGameResource& game) {
+  CRand& rand = game.rand;
+  CMapControl& map = MapOf(game);
   // Rooms close together reach into each other.
   for (int r = 0; r < rows_ - 1; ++r)
     for (int c = 0; c < columns_ - 1; ++c) {
@@ -211,7 +236,9 @@ void CFloorGenerator::CarveRooms(SGameResource& game) {
         }
       }
     }
+}
 
+void CFloorGenerator::FillMergedRooms(CMapControl& map) {
   // Merged rooms: fill between the linked rooms, first in scan order, then backwards.
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < rows_ * columns_; ++i) {
@@ -258,6 +285,10 @@ void CFloorGenerator::CarveRooms(SGameResource& game) {
         }
       }
     }
+}
+
+// The room records of merged sections reach over the cells between them.
+void CFloorGenerator::GrowMergedRoomRecords() {
   for (int r = 0; r < rows_; ++r)
     for (int c = 0; c < columns_; ++c) {
       const SFloorSection& s = Sec(c, r);
@@ -274,7 +305,9 @@ void CFloorGenerator::CarveRooms(SGameResource& game) {
       if (s.links & 4) room.height += 2;
       if (s.links & 8) room.width += 2;
     }
+}
 
+void CFloorGenerator::KeepMergedRoomsOdd(CMapControl& map) {
   // A merged maze or pillar room keeps an odd size.
   for (int role : {kRoleMaze, kRolePillar}) {
     const SRoleSlot& slot = roles_[role];
@@ -420,10 +453,22 @@ void CFloorGenerator::DrawWideCorridor(CMapControl& map, int x1, int y1, int x2,
 }
 
 void CFloorGenerator::CarveCorridors(SGameResource& game) {
-  const SDungeonFloorData& settings = game.dungeonData.floor;
+  WidenCorridors(game);
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < columns_; ++c)
+      if (Sec(c, r).kind == 3) PlaceJunction(game, c, r);
+  for (int r = 0; r < rows_; ++r)
+    for (int c = 0; c < columns_; ++c) {
+      const int kind = Sec(c, r).kind;
+      if (kind != 2 && kind != 3) continue;
+      for (int i = 0; i < 4; ++i) CarveCorridor(game, c, r, i);
+    }
+}
+
+// Corridor links drawn wide, except those touching the shop.
+void CFloorGenerator::WidenCorridors(SGameResource& game) {
   CRand& rand = game.rand;
-  CMapControl& map = MapOf(game);
-  const int wide = settings.wideCorridorFrequency;
+  const int wide = game.dungeonData.floor.wideCorridorFrequency;
   if (RandomChance(rand, wide, 256)) {
     const SRoleSlot& shop = roles_[kRoleShop];
     for (int r = 0; r < rows_; ++r)
@@ -438,140 +483,145 @@ void CFloorGenerator::CarveCorridors(SGameResource& game) {
           if (!touchesShop && RandomChance(rand, wide, 256)) link |= kWide;
         }
   }
+}
 
-  // Junction cells.
-  for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < columns_; ++c) {
-      const SFloorSection& s = Sec(c, r);
-      if (s.kind != 3) continue;
-      const int W = s.width, H = s.height;
-      int jx = Draw(rand, W - 4) + 1;
-      int jy = Draw(rand, H - 4) + 1;
-      if (jx < 1 || jx > W - 2) jx = W / 2;
-      if (jy < 1 || jy > H - 2) jy = H / 2;
-      jx += s.x;
-      jy += s.y;
-      bool wideFromAbove = false, wideFromLeft = false;
-      auto adjust = [&](uint8_t link, int nc, int nr, bool fromOther) {
-        const int margin = link & kWide ? 4 : 2;
-        if (!InGrid(nc, nr)) return;
-        const int otherKind = Sec(nc, nr).kind;
-        if (otherKind != 2 && otherKind != 4) return;
-        const SFloorSection& o = Rm(nc, nr);
-        const bool vertical = (link & kLinkDown) != 0;
-        if (vertical && !fromOther && o.y - jy <= margin && (jx < o.x || jx >= o.x + o.width))
-          jx = s.x + (W + 1) / 2;
-        if (!vertical && !fromOther && o.x - jx <= margin && (jy < o.y || jy >= o.y + o.height))
-          jy = s.y + (H + 1) / 2;
-        if (vertical && fromOther && jy - (o.y + o.height - 1) <= margin &&
-            (jx < o.x || jx >= o.x + o.width))
-          jx = s.x + W / 2;
-        if (!vertical && fromOther && jx - (o.x + o.width - 1) <= margin &&
-            (jy < o.y || jy >= o.y + o.height))
-          jy = s.y + H / 2;
-      };
-      for (int i = 0; i < 4; ++i) {
-        const uint8_t own = s.corridors[i];
-        if (own & kLinkDown) adjust(own, c, r + 1, false);
-        if (own & kLinkRight) adjust(own, c + 1, r, false);
-        if (r > 0) {
-          const uint8_t above = Sec(c, r - 1).corridors[i];
-          if (above & kLinkDown) {
-            adjust(above, c, r - 1, true);
-            wideFromAbove = wideFromAbove || (above & kWide);
-          }
-        }
-        if (c > 0) {
-          const uint8_t left = Sec(c - 1, r).corridors[i];
-          if (left & kLinkRight) {
-            adjust(left, c - 1, r, true);
-            wideFromLeft = wideFromLeft || (left & kWide);
-          }
-        }
-      }
-      Rm(c, r).x = jx;
-      Rm(c, r).y = jy;
-      const int size = wideFromAbove && wideFromLeft ? 2 : 1;
-      FillArea(map, jx, jy, size, size, -1, 6, s.hidden, true);
-    }
-
-  // Corridors.
-  for (int r = 0; r < rows_; ++r)
-    for (int c = 0; c < columns_; ++c) {
-      const int kind = Sec(c, r).kind;
-      if (kind != 2 && kind != 3) continue;
-      for (int i = 0; i < 4; ++i) {
-        const uint8_t link = Sec(c, r).corridors[i];
-        if (link == 0) continue;
-        const bool down = (link & kLinkDown) != 0;
-        const int nc = down ? c : c + 1, nr = down ? r + 1 : r;
-        if (!InGrid(nc, nr)) continue;
-        const int otherKind = Sec(nc, nr).kind;
-        if (otherKind != 2 && otherKind != 3) continue;
-        const bool half = (link & kHalf) != 0;
-        const bool isWide = (link & kWide) != 0;
-        const int margin = isWide ? 4 : 2;
-        SPoint start, end;
-        if (kind == 2) {
-          start = ChooseDoor(c, r, down ? kDirDown : kDirRight, half, rand);
-        } else {
-          start = {Rm(c, r).x + (down ? 0 : 1), Rm(c, r).y + (down ? 1 : 0)};
-        }
-        if (otherKind == 2) {
-          end = ChooseDoor(nc, nr, down ? kDirUp : kDirLeft, half, rand);
-        } else {
-          end = {Rm(nc, nr).x - (down ? 0 : 1), Rm(nc, nr).y - (down ? 1 : 0)};
-        }
-        const int gap = down ? end.y - start.y : end.x - start.x;
-        if (gap < margin) {
-          SFloorSection& a = Rm(c, r);
-          SFloorSection& b = Rm(nc, nr);
-          if (kind == 2 && otherKind == 2) {
-            const int lo = down ? std::max(a.x, b.x) : std::max(a.y, b.y);
-            const int hi = down ? std::min(a.x + a.width, b.x + b.width)
-                                : std::min(a.y + a.height, b.y + b.height);
-            if (hi > lo) {
-              const int line = DrawRange(rand, lo, hi);
-              if (down)
-                start.x = end.x = line;
-              else
-                start.y = end.y = line;
-            }
-          } else if (kind == 2) {
-            if (down)
-              start.x = end.x;
-            else
-              start.y = end.y;
-          } else if (otherKind == 2) {
-            if (down)
-              end.x = start.x;
-            else
-              end.y = start.y;
-          }
-          for (int s = 1; s <= 2; ++s) {
-            const SWaterSplit& split = splits_[s];
-            if (split.requested && ((split.column == c && split.row == r) ||
-                                    (split.column == nc && split.row == nr)))
-              splits_[s] = SWaterSplit{};
-          }
-        }
-        Rm(c, r).doors[static_cast<size_t>(i)] = start;
-        for (int slot = 4; slot < 8; ++slot)
-          if (Rm(nc, nr).doors[static_cast<size_t>(slot)].x < 0) {
-            Rm(nc, nr).doors[static_cast<size_t>(slot)] = end;
-            break;
-          }
-        const uint8_t pending = (Sec(c, r).hidden || Sec(nc, nr).hidden) ? 1 : 0;
-        FillArea(map, start.x, start.y, 1, 1, -1, 6, pending, true);
-        FillArea(map, end.x, end.y, 1, 1, -1, 6, pending, true);
-        if (isWide)
-          DrawWideCorridor(map, start.x, start.y, end.x, end.y, down ? kDirDown : kDirRight, 6,
-                           rand, pending, true);
-        else
-          DrawCorridor(map, start.x, start.y, end.x, end.y, down ? kDirDown : kDirRight, 6, rand,
-                       pending, true, false);
+// The junction cell of a corridor section, kept clear of the rooms its links reach.
+void CFloorGenerator::PlaceJunction(SGameResource& game, int c, int r) {
+  CRand& rand = game.rand;
+  CMapControl& map = MapOf(game);
+  const SFloorSection& s = Sec(c, r);
+  const int W = s.width, H = s.height;
+  int jx = Draw(rand, W - 4) + 1;
+  int jy = Draw(rand, H - 4) + 1;
+  if (jx < 1 || jx > W - 2) jx = W / 2;
+  if (jy < 1 || jy > H - 2) jy = H / 2;
+  jx += s.x;
+  jy += s.y;
+  bool wideFromAbove = false, wideFromLeft = false;
+  auto adjust = [&](uint8_t link, int nc, int nr, bool fromOther) {
+    const int margin = link & kWide ? 4 : 2;
+    if (!InGrid(nc, nr)) return;
+    const int otherKind = Sec(nc, nr).kind;
+    if (otherKind != 2 && otherKind != 4) return;
+    const SFloorSection& o = Rm(nc, nr);
+    const bool vertical = (link & kLinkDown) != 0;
+    if (vertical && !fromOther && o.y - jy <= margin && (jx < o.x || jx >= o.x + o.width))
+      jx = s.x + (W + 1) / 2;
+    if (!vertical && !fromOther && o.x - jx <= margin && (jy < o.y || jy >= o.y + o.height))
+      jy = s.y + (H + 1) / 2;
+    if (vertical && fromOther && jy - (o.y + o.height - 1) <= margin &&
+        (jx < o.x || jx >= o.x + o.width))
+      jx = s.x + W / 2;
+    if (!vertical && fromOther && jx - (o.x + o.width - 1) <= margin &&
+        (jy < o.y || jy >= o.y + o.height))
+      jy = s.y + H / 2;
+  };
+  for (int i = 0; i < 4; ++i) {
+    const uint8_t own = s.corridors[i];
+    if (own & kLinkDown) adjust(own, c, r + 1, false);
+    if (own & kLinkRight) adjust(own, c + 1, r, false);
+    if (r > 0) {
+      const uint8_t above = Sec(c, r - 1).corridors[i];
+      if (above & kLinkDown) {
+        adjust(above, c, r - 1, true);
+        wideFromAbove = wideFromAbove || (above & kWide);
       }
     }
+    if (c > 0) {
+      const uint8_t left = Sec(c - 1, r).corridors[i];
+      if (left & kLinkRight) {
+        adjust(left, c - 1, r, true);
+        wideFromLeft = wideFromLeft || (left & kWide);
+      }
+    }
+  }
+  Rm(c, r).x = jx;
+  Rm(c, r).y = jy;
+  const int size = wideFromAbove && wideFromLeft ? 2 : 1;
+  FillArea(map, jx, jy, size, size, -1, 6, s.hidden, true);
+}
+
+// Doors too close for a corridor to bend between them are put in line; a water split on
+// either section is dropped.
+void CFloorGenerator::AlignCloseDoors(int c, int r, int nc, int nr, bool down, SPoint& start,
+                                      SPoint& end, CRand& rand) {
+  const int kind = Sec(c, r).kind;
+  const int otherKind = Sec(nc, nr).kind;
+  SFloorSection& room = Rm(c, r);
+  SFloorSection& other = Rm(nc, nr);
+  if (kind == 2 && otherKind == 2) {
+    const int overlapStart = down ? std::max(room.x, other.x) : std::max(room.y, other.y);
+    const int overlapEnd = down ? std::min(room.x + room.width, other.x + other.width)
+                                : std::min(room.y + room.height, other.y + other.height);
+    if (overlapEnd > overlapStart) {
+      const int line = DrawRange(rand, overlapStart, overlapEnd);
+      if (down)
+        start.x = end.x = line;
+      else
+        start.y = end.y = line;
+    }
+  } else if (kind == 2) {
+    if (down)
+      start.x = end.x;
+    else
+      start.y = end.y;
+  } else if (otherKind == 2) {
+    if (down)
+      end.x = start.x;
+    else
+      end.y = start.y;
+  }
+  for (int index = 1; index <= 2; ++index) {
+    const SWaterSplit& split = splits_[index];
+    if (split.requested &&
+        ((split.column == c && split.row == r) || (split.column == nc && split.row == nr)))
+      splits_[index] = SWaterSplit{};
+  }
+}
+
+// Link `i` of section (c, r): a door or junction at each end and the corridor between.
+void CFloorGenerator::CarveCorridor(SGameResource& game, int c, int r, int i) {
+  CRand& rand = game.rand;
+  CMapControl& map = MapOf(game);
+  const int kind = Sec(c, r).kind;
+  const uint8_t link = Sec(c, r).corridors[i];
+  if (link == 0) return;
+  const bool down = (link & kLinkDown) != 0;
+  const int nc = down ? c : c + 1, nr = down ? r + 1 : r;
+  if (!InGrid(nc, nr)) return;
+  const int otherKind = Sec(nc, nr).kind;
+  if (otherKind != 2 && otherKind != 3) return;
+  const bool half = (link & kHalf) != 0;
+  const bool isWide = (link & kWide) != 0;
+  const int margin = isWide ? 4 : 2;
+  SPoint start, end;
+  if (kind == 2) {
+    start = ChooseDoor(c, r, down ? kDirDown : kDirRight, half, rand);
+  } else {
+    start = {Rm(c, r).x + (down ? 0 : 1), Rm(c, r).y + (down ? 1 : 0)};
+  }
+  if (otherKind == 2) {
+    end = ChooseDoor(nc, nr, down ? kDirUp : kDirLeft, half, rand);
+  } else {
+    end = {Rm(nc, nr).x - (down ? 0 : 1), Rm(nc, nr).y - (down ? 1 : 0)};
+  }
+  const int gap = down ? end.y - start.y : end.x - start.x;
+  if (gap < margin) AlignCloseDoors(c, r, nc, nr, down, start, end, rand);
+  Rm(c, r).doors[static_cast<size_t>(i)] = start;
+  for (int slot = 4; slot < 8; ++slot)
+    if (Rm(nc, nr).doors[static_cast<size_t>(slot)].x < 0) {
+      Rm(nc, nr).doors[static_cast<size_t>(slot)] = end;
+      break;
+    }
+  const uint8_t pending = (Sec(c, r).hidden || Sec(nc, nr).hidden) ? 1 : 0;
+  FillArea(map, start.x, start.y, 1, 1, -1, 6, pending, true);
+  FillArea(map, end.x, end.y, 1, 1, -1, 6, pending, true);
+  if (isWide)
+    DrawWideCorridor(map, start.x, start.y, end.x, end.y, down ? kDirDown : kDirRight, 6, rand,
+                     pending, true);
+  else
+    DrawCorridor(map, start.x, start.y, end.x, end.y, down ? kDirDown : kDirRight, 6, rand, pending,
+                 true, false);
 }
 
 void CFloorGenerator::DecorateRooms(SGameResource& game) {

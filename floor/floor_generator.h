@@ -237,9 +237,62 @@ class CFloorGenerator {
   // A depth-first walk over the grid leaving direction bits in the links bytes; `single`
   // clears them first and fails when the walk would branch.
   bool WalkGrid(CRand& rand, bool single);
+  // Chooses the stairs among the room sections and resumes the common steps at `nextPhase`.
+  int ResumeAfterStairsRoom(CRand& rand, int nextPhase);
+  void MaybeMakeBigRoomIce(SGameResource& game);
+  // Merges a section with its neighbour in `direction` (0 up, 1 left, 2 down, 3 right).
+  void JoinSections(int column, int row, int direction);
+  bool IsBorderSection(int column, int row) const;
+  void LayCentredRoom(CMapControl& map, int width, int height);
+  // The treasure room, when requested, in a section off the border.
+  void PlaceInnerTreasure(CRand& rand);
+  // A grid with rooms assigned, every section then a room (or else a junction), and a
+  // branching walk over it; false when either failed.
+  bool LayWalkedGrid(SGameResource& game, bool everySectionRoom);
+  // The floor split layouts cut the lattice after a column or a row.
+  void CutAfterColumn(int column);
+  void CutAfterRow(int row);
+  void EmptySection(int column, int row);
+  void SplitAtMiddleColumn();
+  void SplitAtMiddleRow();
+  // One builder per named layout; each returns as BuildLayout does.
+  int BuildBigRoomLayout(SGameResource& game);
+  int BuildBigMazeLayout(SGameResource& game);
+  int BuildSpiralLayout(SGameResource& game);
+  int BuildRingLayout(SGameResource& game, bool merged);
+  int BuildUnbranchedLayout(SGameResource& game);
+  int BuildShapedBigRoomLayout(SGameResource& game);
+  int BuildMazeCorridorLayout(SGameResource& game);
+  int BuildCentralBigRoomLayout(SGameResource& game);
+  int BuildFourRoomRingLayout(SGameResource& game);
+  int BuildRoomLatticeLayout(SGameResource& game);
+  int BuildCorridorLatticeLayout(SGameResource& game);
+  int BuildRingCorridorLayout(SGameResource& game);
+  int BuildNoCorridorLayout(SGameResource& game);
+  int BuildFloorSplitLayout(SGameResource& game, int layout);
   // Carving.
+  void TurnDeadEndsIntoRooms(SGameResource& game);
+  void NumberRooms();
+  void CarveSectionRoom(SGameResource& game, int c, int r, bool oddRoomWanted);
+  // Rooms close together reach into each other.
+  void StretchCloseRooms(SGameResource& game);
+  // Merged rooms: the cells between linked rooms filled, first in scan order, then backwards.
+  void FillMergedRooms(CMapControl& map);
+  void GrowMergedRoomRecords();
+  // A merged maze or pillar room keeps an odd size.
+  void KeepMergedRoomsOdd(CMapControl& map);
+  void WidenCorridors(SGameResource& game);
+  void PlaceJunction(SGameResource& game, int c, int r);
+  void AlignCloseDoors(int c, int r, int nc, int nr, bool down, SPoint& start, SPoint& end,
+                       CRand& rand);
+  void CarveCorridor(SGameResource& game, int c, int r, int i);
   SPoint ChooseDoor(int c, int r, int direction, bool half, CRand& rand);
   SPoint FindChannelEnd(int c, int r, int x, int y, int side) const;
+  // SplitRoomsWithWater's steps.
+  void DigSplitChannels(CMapControl& map, CRand& rand);
+  std::vector<SPoint> PourLakes(CMapControl& map, CRand& rand);
+  void LeadChannelsAway(CMapControl& map, CRand& rand, std::vector<SPoint>& rivers);
+  void RunRiversToBorder(CMapControl& map, CRand& rand, const std::vector<SPoint>& rivers);
   // Special rooms.
   void CollectDecoratableRooms(std::vector<SPoint>& out, CRand& rand, bool rectangularOnly,
                                bool houseAllowed);
@@ -263,6 +316,11 @@ class CFloorGenerator {
   void ScatterFloorVariant(SGameResource& game, int x, int y, SBounds rect, int n);
   int PlaceAllies(SGameResource& game);
   void WriteMaze(CMapControl& map, SBounds bounds, const SMazeGrid& grid);
+  // Map texts: the stairs at the text's cell or a fallback one, and the special rooms the
+  // text named, filled now or (with ランダム配置) by the common steps.
+  void PlaceMapStairs(SGameResource& game, SPoint stairs, SPoint offset,
+                      std::array<int, 2> avoidedRooms);
+  void SetMapTextRooms(CMapControl& map, bool randomPlacement, int houseRoom, int shopRoom);
   // Publishing.
   void MarkShopFloor(SGameResource& game);
   void HidePendingCells(SGameResource& game);
@@ -274,6 +332,20 @@ class CFloorGenerator {
                            int count, bool boss);
   int StockShop(SGameResource& game, int c, int r);
   void PopulateMonsterHouse(SGameResource& game, int c, int r);
+  // Populate's steps in their order. The treasure room is false when it has no cell.
+  bool FillTreasureRoom(SGameResource& game);
+  void MakeRequestedShop(SGameResource& game);
+  void MakeMapTextShop(SGameResource& game);
+  void AddRequestedBox();
+  void FillMonsterHouse(SGameResource& game);
+  void ScatterItemsAndMoney(SGameResource& game);
+  void ScatterTraps(SGameResource& game);
+  void PlaceSplitRoomTraps(SGameResource& game);
+  // Returns how far the walk over the shuffled room cells went; the ice pillars go on from
+  // there.
+  size_t ScatterMonsters(SGameResource& game);
+  void PlaceIcePillars(SGameResource& game, size_t walk);
+  void SoakAndFreezeItems(SGameResource& game);
 
   IFloorPopulation* population_ = nullptr;
   int phase_ = 0;

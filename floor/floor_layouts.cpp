@@ -183,441 +183,522 @@ int CFloorGenerator::SplitFloorInto(SGameResource& game, int columns, int rows) 
 }
 
 int CFloorGenerator::BuildLayout(SGameResource& game, int layout) {
-  SDungeonFloorData& settings = game.dungeonData.floor;
-  CRand& rand = game.rand;
-  CMapControl& map = MapOf(game);
-  auto common = [&](int next) {
-    ChooseStairsRoom(rand);
-    phase_ = next;
-    return 0;
-  };
-  auto bigRoomIce = [&] {
-    if (waterway_ == 0 && settings.iceFloorChance.Test(rand) && Draw(rand, 3) == 0)
-      bigRoomFloor_ = true;
-  };
-  auto link = [&](int c, int r, int d) {
-    const int nc = c + kWalk[d][0], nr = r + kWalk[d][1];
-    Sec(c, r).links |= kWalkBit[d];
-    Sec(nc, nr).links |= kWalkBit[(d + 2) % 4];
-  };
-  auto border = [&](int c, int r) {
-    return c == 0 || r == 0 || c == columns_ - 1 || r == rows_ - 1;
-  };
-  auto centredRoom = [&](int w, int h) {
-    const int x = (kAreaWidth - w) / 2 + Sec(0, 0).x, y = (kAreaHeight - h) / 2 + Sec(0, 0).y;
-    FillArea(map, x, y, w, h, 0, 5, 0, true);
-    Rm(0, 0).kind = 0;
-    Rm(0, 0).x = x;
-    Rm(0, 0).y = y;
-    Rm(0, 0).width = w;
-    Rm(0, 0).height = h;
-  };
-  auto innerTreasure = [&] {
-    if (!roles_[kRoleTreasure].requested) return;
-    const int c = Draw(rand, columns_ - 2) + 1;
-    const int r = Draw(rand, rows_ - 2) + 1;
-    roles_[kRoleTreasure].column = c;
-    roles_[kRoleTreasure].row = r;
-    Sec(c, r).kind = 4;
-  };
-
   switch (layout) {
-    case 1: {  // 大部屋
-      darkFloor_ = settings.bigRoomSightLimitChance.Test(rand);
-      for (int role : {0, 1, 5, 6}) roles_[role] = SRoleSlot{};
-      SLayoutSteps::WaterSplitOff(splits_);
-      LayDefaultSectionGrid(1, 1, kAreaWidth, kAreaHeight);
-      Sec(0, 0).kind = 2;
-      stairs_ = {0, 0};
-      const int F = 256 - settings.mapSize;
-      int w = 0, h = 0;
-      if (Draw(rand, 2) == 0) {
-        const int a = std::max(0, F / 12);
-        w = 53 - DrawRange(rand, a * 3 / 4, a);
-        const int b = std::max(0, F / 25);
-        h = 35 - DrawRange(rand, b * 3 / 4, b);
-      } else {
-        const int b = std::max(0, F / 25);
-        w = 32 - DrawRange(rand, b * 3 / 4, b);
-        const int c = std::max(0, F / 50);
-        h = 24 - DrawRange(rand, c * 3 / 4, c);
-      }
-      centredRoom(std::min(w, kAreaWidth), std::min(h, kAreaHeight));
-      phase_ = 8;
-      return 0;
-    }
-    case 2: {  // 大迷路
-      for (SRoleSlot& role : roles_) role = SRoleSlot{};
-      SLayoutSteps::WaterSplitOff(splits_);
-      LayDefaultSectionGrid(1, 1, kAreaWidth, kAreaHeight);
-      Sec(0, 0).kind = 2;
-      stairs_ = {0, 0};
-      mazeMaxArea_ = INT_MAX;
-      roles_[kRoleMaze] = {true, 0, 0};
-      const int a = settings.mapSize / 32;
-      const int dw = Draw(rand, a);
-      int w = dw + a + 15;
-      if ((a + dw) % 2 == 1) ++w;
-      const int dh = Draw(rand, a);
-      int h = dh + a + 15;
-      if ((a + dh) % 2 == 1) ++h;
-      centredRoom(std::min(w, 53), std::min(h, 35));
-      phase_ = 8;
-      return 0;
-    }
+    case 1: return BuildBigRoomLayout(game);
+    case 2: return BuildBigMazeLayout(game);
     case 3:  // 二分割
-      return Draw(rand, 2) == 1 ? SplitFloorInto(game, 1, 2) : SplitFloorInto(game, 2, 1);
+      return Draw(game.rand, 2) == 1 ? SplitFloorInto(game, 1, 2) : SplitFloorInto(game, 2, 1);
     case 4:  // 三分割
       return SplitFloorInto(game, 3, 1);
+    case 5: return BuildSpiralLayout(game);
+    case 6: return BuildRingLayout(game, true);
     case 7:  // 四分割
       return SplitFloorInto(game, 2, 2);
-    case 5: {  // 螺旋大部屋
-      darkFloor_ = settings.bigRoomSightLimitChance.Test(rand);
-      SLayoutSteps::WaterSplitOff(splits_);
-      bigRoomIce();
-      if (!GridAttemptLoop(game, 3, 3, false)) return 1;
-      for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c) Sec(c, r).kind = 2;
-      struct SStart {
-        int corner, direction, turn;
-      };
-      constexpr SStart kStarts[8] = {{0, 2, 1}, {0, 3, -1}, {1, 1, 1}, {1, 2, -1},
-                                     {2, 3, 1}, {2, 0, -1}, {3, 0, 1}, {3, 1, -1}};
-      const SStart start = kStarts[Draw(rand, 8)];
-      int c = (start.corner & 1) ? columns_ - 1 : 0;
-      int r = (start.corner & 2) ? rows_ - 1 : 0;
-      int d = start.direction;
-      for (int i = 0; i < columns_ * rows_ - 2; ++i) {
-        if (!InGrid(c + kWalk[d][0], r + kWalk[d][1])) break;
-        link(c, r, d);
-        c += kWalk[d][0];
-        r += kWalk[d][1];
-        const int nc = c + kWalk[d][0], nr = r + kWalk[d][1];
-        if (!InGrid(nc, nr) || Sec(nc, nr).links != 0) d = (d + start.turn + 4) % 4;
-      }
-      c += kWalk[d][0];
-      r += kWalk[d][1];
-      if (InGrid(c, r)) {
-        if (roles_[kRoleTreasure].requested) {
-          roles_[kRoleTreasure].column = c;
-          roles_[kRoleTreasure].row = r;
-          Sec(c, r).kind = 4;
-        } else {
-          roles_[kRoleTreasure].column = roles_[kRoleTreasure].row = -1;
-          Sec(c, r).kind = 0;
-        }
-      }
-      for (int y = 0; y < rows_; ++y)
-        for (int x = 0; x < columns_; ++x)
-          if (Sec(x, y).kind != 4) Rm(x, y).kind = -1;
-      phase_ = 6;
-      return 0;
-    }
-    case 6:     // 周回大部屋
-    case 16: {  // 周回部屋
-      if (layout == 6) darkFloor_ = settings.bigRoomSightLimitChance.Test(rand);
-      SLayoutSteps::WaterSplitOff(splits_);
-      if (!GridAttemptLoop(game, 3, 3, false)) return 1;
-      for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c) {
-          Sec(c, r).kind = border(c, r) ? 2 : 0;
-          const bool edgeColumn = c == 0 || c == columns_ - 1;
-          const bool edgeRow = r == 0 || r == rows_ - 1;
-          if (layout == 6) {
-            if (edgeColumn && r + 1 < rows_) link(c, r, 2);
-            if (edgeRow && c + 1 < columns_) link(c, r, 3);
-          } else {
-            if (edgeColumn && r + 1 < rows_) Sec(c, r).corridors[0] = 4;
-            if (edgeRow && c + 1 < columns_) Sec(c, r).corridors[1] = 8;
-          }
-        }
-      innerTreasure();
-      return layout == 6 ? (phase_ = 6, 0) : common(6);
-    }
-    case 8: {  // 分岐無し
-      SLayoutSteps::WaterSplitOff(splits_);
-      for (int grid = 0; grid < 10; ++grid) {
-        BuildSectionGrid(game, false);
-        AssignRooms(game);
-        if (phase_ == 0) return 1;
-        for (int r = 0; r < rows_; ++r)
-          for (int c = 0; c < columns_; ++c) {
-            Sec(c, r).links = 0;
-            if (Sec(c, r).kind != 2 && Sec(c, r).kind != 4) Sec(c, r).kind = 3;
-          }
-        for (int t = 0; t < 640; ++t)
-          if (WalkGrid(rand, true)) {
-            ConvertWalkToCorridors();
-            return common(6);
-          }
-        ClearRequests();
-      }
-      return 1;
-    }
-    case 9:     // 変形大部屋
-    case 12: {  // 迷路状通路
-      if (layout == 9) {
-        darkFloor_ = settings.bigRoomSightLimitChance.Test(rand);
-        SLayoutSteps::WaterSplitOff(splits_);
-        bigRoomIce();
-      } else {
-        SLayoutSteps::WaterSplitOff(splits_);
-      }
-      BuildSectionGrid(game, false);
-      AssignRooms(game);
-      if (phase_ == 0) return 1;
-      for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c) {
-          Sec(c, r).links = 0;
-          if (layout == 9)
-            Sec(c, r).kind = 2;
-          else if (Sec(c, r).kind != 2 && Sec(c, r).kind != 4)
-            Sec(c, r).kind = 3;
-        }
-      bool walked = false;
-      for (int t = 0; t < 640 && !walked; ++t) walked = WalkGrid(rand, false);
-      if (!walked) return 1;
-      if (layout == 12) {
-        ConvertWalkToCorridors();
-        return common(6);
-      }
-      for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c) Sec(c, r).links &= static_cast<uint8_t>(~kBlock);
-      for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c) {
-          const uint8_t bits = Sec(c, r).links;
-          if ((bits & kUp) && InGrid(c, r - 1)) Sec(c, r - 1).links |= kDown;
-          if ((bits & kLeft) && InGrid(c - 1, r)) Sec(c - 1, r).links |= kRight;
-          if ((bits & kDown) && InGrid(c, r + 1)) Sec(c, r + 1).links |= kUp;
-          if ((bits & kRight) && InGrid(c + 1, r)) Sec(c + 1, r).links |= kLeft;
-        }
-      for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c) Rm(c, r).kind = -1;
-      return common(6);
-    }
-    case 10: {  // 中央大部屋
-      SLayoutSteps::WaterSplitOff(splits_);
-      if (!GridAttemptLoop(game, 4, 3, false)) return 1;
-      const int C = columns_ - 1, R = rows_ - 1;
-      for (const SPoint corner : {SPoint{0, 0}, SPoint{C, 0}, SPoint{0, R}, SPoint{C, R}})
-        Sec(corner.x, corner.y) = SFloorSection{};
-      for (int r = 1; r < R; ++r)
-        for (int c = 1; c < C; ++c) {
-          Sec(c, r).kind = 2;
-          if (c + 1 < C) link(c, r, 3);
-          if (r + 1 < R) link(c, r, 2);
-          if (c + 1 < C && r + 1 < R) Sec(c, r).links |= kBlock;
-        }
-      std::vector<SPoint> edge;
-      for (int c = 1; c < C; ++c) {
-        edge.push_back({c, 0});
-        edge.push_back({c, R});
-      }
-      for (int r = 1; r < R; ++r) {
-        edge.push_back({0, r});
-        edge.push_back({C, r});
-      }
-      const int f = static_cast<int>(edge.size());
-      const int g = settings.roomCount * f;
-      const int k = std::max(4, DrawRange(rand, g / 512, g / 256) + f / 2);
-      std::vector<int> order(static_cast<size_t>(f));
-      for (int i = 0; i < f; ++i) order[static_cast<size_t>(i)] = i;
-      ShuffleInts(order, rand);
-      for (int i = 0; i < std::min(k, f); ++i) {
-        const SPoint p = edge[static_cast<size_t>(order[static_cast<size_t>(i)])];
-        Sec(p.x, p.y).kind = 2;
-        if (p.y == 0)
-          Sec(p.x, p.y).corridors[0] = 4;
-        else if (p.y == R)
-          Sec(p.x, p.y - 1).corridors[0] = 4;
-        else if (p.x == 0)
-          Sec(p.x, p.y).corridors[1] = 8;
-        else
-          Sec(p.x - 1, p.y).corridors[1] = 8;
-      }
-      return common(6);
-    }
-    case 11: {  // 周回四部屋
-      roles_[kRoleShop] = SRoleSlot{};
-      SLayoutSteps::WaterSplitOff(splits_);
-      columns_ = rows_ = 6;
-      BuildSectionGrid(game, false);
-      for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c) Sec(c, r).kind = 3;
-      for (const SPoint block : {SPoint{2, 0}, SPoint{0, 2}, SPoint{4, 2}, SPoint{2, 4}}) {
-        const uint8_t links[4] = {28, 22, 25, 19};
-        const SPoint cells[4] = {block, {block.x + 1, block.y}, {block.x, block.y + 1},
-                                 {block.x + 1, block.y + 1}};
-        for (int i = 0; i < 4; ++i) {
-          Sec(cells[i].x, cells[i].y).kind = 2;
-          Sec(cells[i].x, cells[i].y).links = links[i];
-        }
-      }
-      for (int r = 2; r <= 3; ++r)
-        for (int c = 2; c <= 3; ++c) Sec(c, r).kind = 0;
-      struct SSlots {
-        int c, r;
-        uint8_t first, second;
-      };
-      constexpr SSlots kSlots[] = {{0, 0, 4, 8}, {0, 1, 4, 0}, {0, 3, 4, 0}, {0, 4, 4, 0},
-                                   {0, 5, 8, 0}, {1, 0, 8, 0}, {1, 1, 4, 8}, {1, 3, 4, 0},
-                                   {1, 4, 8, 0}, {1, 5, 8, 0}, {3, 0, 8, 0}, {3, 1, 8, 0},
-                                   {3, 4, 8, 0}, {3, 5, 8, 0}, {4, 0, 8, 0}, {4, 1, 4, 0},
-                                   {4, 3, 4, 0}, {4, 5, 8, 0}, {5, 0, 4, 0}, {5, 1, 4, 0},
-                                   {5, 3, 4, 0}, {5, 4, 4, 0}};
-      for (const SSlots& s : kSlots) {
-        Sec(s.c, s.r).corridors[0] = s.first;
-        Sec(s.c, s.r).corridors[1] = s.second;
-      }
-      ChooseStairsRoom(rand);
-      if (roles_[kRoleTreasure].requested) {
-        const int c = Draw(rand, 2) + 2;
-        const int r = Draw(rand, 2) + 2;
-        roles_[kRoleTreasure].column = c;
-        roles_[kRoleTreasure].row = r;
-        Sec(c, r).kind = 4;
-      }
-      phase_ = 6;
-      return 0;
-    }
-    case 13: {  // 格子部屋
-      SLayoutSteps::WaterSplitOff(splits_);
-      if (!GridAttemptLoop(game, 3, 3, false)) return 1;
-      for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c) {
-          Sec(c, r).kind = 2;
-          if (c + 1 < columns_) Sec(c, r).corridors[0] = 8;
-          if (r + 1 < rows_) Sec(c, r).corridors[1] = 4;
-        }
-      return common(6);
-    }
-    case 14: {  // 格子通路
-      SLayoutSteps::WaterSplitOff(splits_);
-      if (!GridAttemptLoop(game, 3, 3, false)) return 1;
-      const int C = columns_ - 1, R = rows_ - 1;
-      for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c) {
-          Sec(c, r).kind = border(c, r) ? 2 : 3;
-          if (c >= 1 && c < C && r < R) Sec(c, r).corridors[0] = 4;
-          if (r >= 1 && r < R && c < C) Sec(c, r).corridors[1] = 8;
-        }
-      // Each corner room joins one neighbour: the section holding the rightward corridor
-      // (1) or the one holding the downward corridor (0), top-left, bottom-left,
-      // top-right, bottom-right in turn.
-      const SPoint corners[4][2] = {{{0, 0}, {0, 0}},
-                                    {{0, R}, {0, R - 1}},
-                                    {{C - 1, 0}, {C, 0}},
-                                    {{C - 1, R}, {C, R - 1}}};
-      for (const auto& corner : corners) {
-        if (Draw(rand, 2) == 1)
-          Sec(corner[0].x, corner[0].y).corridors[1] = 8;
-        else
-          Sec(corner[1].x, corner[1].y).corridors[0] = 4;
-      }
-      return common(6);
-    }
-    case 15: {  // 周回通路
-      SLayoutSteps::WaterSplitOff(splits_);
-      if (!GridAttemptLoop(game, 4, 4, true)) return 1;
-      const int C = columns_ - 1, R = rows_ - 1;
-      for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c) {
-          Sec(c, r).kind = border(c, r) ? 3 : 2;
-          if ((c == 0 || c == C) && r < R) Sec(c, r).corridors[0] = 4;
-          if ((r == 0 || r == R) && c < C) Sec(c, r).corridors[1] = 8;
-          if (r == 0 || r == rows_ - 2) Sec(c, r).corridors[0] = 4;
-        }
-      return common(5);
-    }
-    case 17: {  // 通路無し
-      SLayoutSteps::WaterSplitOff(splits_);
-      settings.isolatedRoomsAllowed = true;
-      settings.corridorAmount = 0;
-      BuildSectionGrid(game, false);
-      AssignRooms(game);
-      if (phase_ == 0) return 1;
-      LinkSections(game);
-      phase_ = 1;
-      for (SFloorSection& s : sections_) s.corridors[0] = 0;
-      return common(6);
-    }
+    case 8: return BuildUnbranchedLayout(game);
+    case 9: return BuildShapedBigRoomLayout(game);
+    case 10: return BuildCentralBigRoomLayout(game);
+    case 11: return BuildFourRoomRingLayout(game);
+    case 12: return BuildMazeCorridorLayout(game);
+    case 13: return BuildRoomLatticeLayout(game);
+    case 14: return BuildCorridorLatticeLayout(game);
+    case 15: return BuildRingCorridorLayout(game);
+    case 16: return BuildRingLayout(game, false);
+    case 17: return BuildNoCorridorLayout(game);
     case 18:
     case 19:
-    case 20: {  // フロア二分割, フロア三分割, フロア四分割
-      SLayoutSteps::WaterSplitOff(splits_);
-      settings.mapSize += layout == 20 ? 64 : 32;
-      settings.isolatedRoomsAllowed = true;
-      settings.roomSize /= layout == 20 ? 3 : 2;
-      const bool splitRows = layout == 18 && Draw(rand, 2) == 1;
-      auto halves = [](int n) { return n > 3 || n % 2 == 1; };
-      const int tries = layout == 19 ? 128 : 32;
-      for (int t = 0; t < tries; ++t) {
-        BuildSectionGrid(game, false);
-        bool good = false;
-        if (layout == 18) good = halves(splitRows ? rows_ : columns_);
-        if (layout == 19) good = columns_ % 3 == 0;
-        if (layout == 20) good = halves(columns_) && halves(rows_);
-        // The last grid drawn is kept when none fits.
-        if (good || t == tries - 1) break;
-        ClearRequests();
-      }
-      AssignRooms(game);
-      if (phase_ == 0) return 1;
-      for (int r = 0; r < rows_; ++r)
-        for (int c = 0; c < columns_; ++c) {
-          SFloorSection& s = Sec(c, r);
-          if (s.kind != 2 && s.kind != 4) s.kind = 3;
-          if (c + 1 < columns_) s.corridors[0] = 8;
-          if (r + 1 < rows_) s.corridors[1] = 4;
-        }
-      auto cutAfterColumn = [&](int c) {
-        for (int r = 0; r < rows_; ++r) {
-          if (InGrid(c, r)) {
-            Sec(c, r).links &= static_cast<uint8_t>(~kRight);
-            Sec(c, r).corridors[0] = 0;
-          }
-          if (c < 8 && InGrid(c + 1, r)) Sec(c + 1, r).links &= static_cast<uint8_t>(~kLeft);
-        }
-      };
-      auto cutAfterRow = [&](int r) {
-        for (int c = 0; c < columns_; ++c) {
-          if (InGrid(c, r)) {
-            Sec(c, r).links &= static_cast<uint8_t>(~kDown);
-            Sec(c, r).corridors[1] = 0;
-          }
-          if (r < 5 && InGrid(c, r + 1)) Sec(c, r + 1).links &= static_cast<uint8_t>(~kUp);
-        }
-      };
-      auto separate = [&](int c, int r) {
-        Sec(c, r).kind = 0;
-        Sec(c, r).links = 0;
-        Sec(c, r).corridors.fill(0);
-      };
-      auto splitColumns = [&] {
-        cutAfterColumn(columns_ / 2 - 1);
-        for (int r = 0; r < rows_; ++r) separate(columns_ / 2, r);
-      };
-      auto splitRowsNow = [&] {
-        cutAfterRow(rows_ / 2 - 1);
-        for (int c = 0; c < columns_; ++c) separate(c, rows_ / 2);
-      };
-      if (layout == 18) {
-        if (splitRows)
-          splitRowsNow();
-        else
-          splitColumns();
-      } else if (layout == 19) {
-        const int third = std::max(1, columns_ / 3);
-        for (int c = 0; c < columns_; ++c)
-          if (c % third == third - 1) cutAfterColumn(c);
-      } else {
-        splitColumns();
-        splitRowsNow();
-      }
-      if (settings.warpInIsolatedRoom) CollectIsolatedGroups(rand);
-      return common(6);
-    }
-    default:
-      return 0;
+    case 20: return BuildFloorSplitLayout(game, layout);
+    default: return 0;
   }
+}
+
+// ---------------------------------------------------------------- shared layout steps
+
+int CFloorGenerator::ResumeAfterStairsRoom(CRand& rand, int nextPhase) {
+  ChooseStairsRoom(rand);
+  phase_ = nextPhase;
+  return 0;
+}
+
+void CFloorGenerator::MaybeMakeBigRoomIce(SGameResource& game) {
+  CRand& rand = game.rand;
+  if (waterway_ == 0 && game.dungeonData.floor.iceFloorChance.Test(rand) && Draw(rand, 3) == 0)
+    bigRoomFloor_ = true;
+}
+
+void CFloorGenerator::JoinSections(int column, int row, int direction) {
+  const int nextColumn = column + kWalk[direction][0], nextRow = row + kWalk[direction][1];
+  Sec(column, row).links |= kWalkBit[direction];
+  Sec(nextColumn, nextRow).links |= kWalkBit[(direction + 2) % 4];
+}
+
+bool CFloorGenerator::IsBorderSection(int column, int row) const {
+  return column == 0 || row == 0 || column == columns_ - 1 || row == rows_ - 1;
+}
+
+void CFloorGenerator::LayCentredRoom(CMapControl& map, int width, int height) {
+  const int x = (kAreaWidth - width) / 2 + Sec(0, 0).x;
+  const int y = (kAreaHeight - height) / 2 + Sec(0, 0).y;
+  FillArea(map, x, y, width, height, 0, 5, 0, true);
+  Rm(0, 0).kind = 0;
+  Rm(0, 0).x = x;
+  Rm(0, 0).y = y;
+  Rm(0, 0).width = width;
+  Rm(0, 0).height = height;
+}
+
+void CFloorGenerator::PlaceInnerTreasure(CRand& rand) {
+  if (!roles_[kRoleTreasure].requested) return;
+  const int column = Draw(rand, columns_ - 2) + 1;
+  const int row = Draw(rand, rows_ - 2) + 1;
+  roles_[kRoleTreasure].column = column;
+  roles_[kRoleTreasure].row = row;
+  Sec(column, row).kind = 4;
+}
+
+// ---------------------------------------------------------------- the layouts
+
+// 大部屋: one room over the whole area, either wide or a smaller centred one.
+int CFloorGenerator::BuildBigRoomLayout(SGameResource& game) {
+  const SDungeonFloorData& settings = game.dungeonData.floor;
+  CRand& rand = game.rand;
+  darkFloor_ = settings.bigRoomSightLimitChance.Test(rand);
+  for (int role : {0, 1, 5, 6}) roles_[role] = SRoleSlot{};
+  SLayoutSteps::WaterSplitOff(splits_);
+  LayDefaultSectionGrid(1, 1, kAreaWidth, kAreaHeight);
+  Sec(0, 0).kind = 2;
+  stairs_ = {0, 0};
+  const int freeSize = 256 - settings.mapSize;
+  int width = 0, height = 0;
+  if (Draw(rand, 2) == 0) {
+    const int widthCut = std::max(0, freeSize / 12);
+    width = 53 - DrawRange(rand, widthCut * 3 / 4, widthCut);
+    const int heightCut = std::max(0, freeSize / 25);
+    height = 35 - DrawRange(rand, heightCut * 3 / 4, heightCut);
+  } else {
+    const int widthCut = std::max(0, freeSize / 25);
+    width = 32 - DrawRange(rand, widthCut * 3 / 4, widthCut);
+    const int heightCut = std::max(0, freeSize / 50);
+    height = 24 - DrawRange(rand, heightCut * 3 / 4, heightCut);
+  }
+  LayCentredRoom(MapOf(game), std::min(width, kAreaWidth), std::min(height, kAreaHeight));
+  phase_ = 8;
+  return 0;
+}
+
+// 大迷路: one centred room of odd size that the maze role fills.
+int CFloorGenerator::BuildBigMazeLayout(SGameResource& game) {
+  const SDungeonFloorData& settings = game.dungeonData.floor;
+  CRand& rand = game.rand;
+  for (SRoleSlot& role : roles_) role = SRoleSlot{};
+  SLayoutSteps::WaterSplitOff(splits_);
+  LayDefaultSectionGrid(1, 1, kAreaWidth, kAreaHeight);
+  Sec(0, 0).kind = 2;
+  stairs_ = {0, 0};
+  mazeMaxArea_ = INT_MAX;
+  roles_[kRoleMaze] = {true, 0, 0};
+  const int sizeStep = settings.mapSize / 32;
+  const int extraWidth = Draw(rand, sizeStep);
+  int width = extraWidth + sizeStep + 15;
+  if ((sizeStep + extraWidth) % 2 == 1) ++width;
+  const int extraHeight = Draw(rand, sizeStep);
+  int height = extraHeight + sizeStep + 15;
+  if ((sizeStep + extraHeight) % 2 == 1) ++height;
+  LayCentredRoom(MapOf(game), std::min(width, 53), std::min(height, 35));
+  phase_ = 8;
+  return 0;
+}
+
+// 螺旋大部屋: every section a room, merged along a spiral from a corner inwards; the
+// section where the spiral ends holds the treasure room or stays empty.
+int CFloorGenerator::BuildSpiralLayout(SGameResource& game) {
+  CRand& rand = game.rand;
+  darkFloor_ = game.dungeonData.floor.bigRoomSightLimitChance.Test(rand);
+  SLayoutSteps::WaterSplitOff(splits_);
+  MaybeMakeBigRoomIce(game);
+  if (!GridAttemptLoop(game, 3, 3, false)) return 1;
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < columns_; ++column) Sec(column, row).kind = 2;
+  struct SStart {
+    int corner, direction, turn;
+  };
+  constexpr SStart kStarts[8] = {{0, 2, 1}, {0, 3, -1}, {1, 1, 1}, {1, 2, -1},
+                                 {2, 3, 1}, {2, 0, -1}, {3, 0, 1}, {3, 1, -1}};
+  const SStart start = kStarts[Draw(rand, 8)];
+  int column = (start.corner & 1) ? columns_ - 1 : 0;
+  int row = (start.corner & 2) ? rows_ - 1 : 0;
+  int direction = start.direction;
+  for (int i = 0; i < columns_ * rows_ - 2; ++i) {
+    if (!InGrid(column + kWalk[direction][0], row + kWalk[direction][1])) break;
+    JoinSections(column, row, direction);
+    column += kWalk[direction][0];
+    row += kWalk[direction][1];
+    const int nextColumn = column + kWalk[direction][0], nextRow = row + kWalk[direction][1];
+    if (!InGrid(nextColumn, nextRow) || Sec(nextColumn, nextRow).links != 0)
+      direction = (direction + start.turn + 4) % 4;
+  }
+  column += kWalk[direction][0];
+  row += kWalk[direction][1];
+  if (InGrid(column, row)) {
+    if (roles_[kRoleTreasure].requested) {
+      roles_[kRoleTreasure].column = column;
+      roles_[kRoleTreasure].row = row;
+      Sec(column, row).kind = 4;
+    } else {
+      roles_[kRoleTreasure].column = roles_[kRoleTreasure].row = -1;
+      Sec(column, row).kind = 0;
+    }
+  }
+  for (int y = 0; y < rows_; ++y)
+    for (int x = 0; x < columns_; ++x)
+      if (Sec(x, y).kind != 4) Rm(x, y).kind = -1;
+  phase_ = 6;
+  return 0;
+}
+
+// 周回大部屋 (merged) and 周回部屋 (joined by corridors): rooms round the border of the grid.
+int CFloorGenerator::BuildRingLayout(SGameResource& game, bool merged) {
+  CRand& rand = game.rand;
+  if (merged) darkFloor_ = game.dungeonData.floor.bigRoomSightLimitChance.Test(rand);
+  SLayoutSteps::WaterSplitOff(splits_);
+  if (!GridAttemptLoop(game, 3, 3, false)) return 1;
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < columns_; ++column) {
+      Sec(column, row).kind = IsBorderSection(column, row) ? 2 : 0;
+      const bool edgeColumn = column == 0 || column == columns_ - 1;
+      const bool edgeRow = row == 0 || row == rows_ - 1;
+      if (merged) {
+        if (edgeColumn && row + 1 < rows_) JoinSections(column, row, 2);
+        if (edgeRow && column + 1 < columns_) JoinSections(column, row, 3);
+      } else {
+        if (edgeColumn && row + 1 < rows_) Sec(column, row).corridors[0] = 4;
+        if (edgeRow && column + 1 < columns_) Sec(column, row).corridors[1] = 8;
+      }
+    }
+  PlaceInnerTreasure(rand);
+  if (!merged) return ResumeAfterStairsRoom(rand, 6);
+  phase_ = 6;
+  return 0;
+}
+
+// 分岐無し: the sections joined by one walk that never branches.
+int CFloorGenerator::BuildUnbranchedLayout(SGameResource& game) {
+  CRand& rand = game.rand;
+  SLayoutSteps::WaterSplitOff(splits_);
+  for (int grid = 0; grid < 10; ++grid) {
+    BuildSectionGrid(game, false);
+    AssignRooms(game);
+    if (phase_ == 0) return 1;
+    for (int row = 0; row < rows_; ++row)
+      for (int column = 0; column < columns_; ++column) {
+        SFloorSection& section = Sec(column, row);
+        section.links = 0;
+        if (section.kind != 2 && section.kind != 4) section.kind = 3;
+      }
+    for (int walk = 0; walk < 640; ++walk)
+      if (WalkGrid(rand, true)) {
+        ConvertWalkToCorridors();
+        return ResumeAfterStairsRoom(rand, 6);
+      }
+    ClearRequests();
+  }
+  return 1;
+}
+
+bool CFloorGenerator::LayWalkedGrid(SGameResource& game, bool everySectionRoom) {
+  BuildSectionGrid(game, false);
+  AssignRooms(game);
+  if (phase_ == 0) return false;
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < columns_; ++column) {
+      SFloorSection& section = Sec(column, row);
+      section.links = 0;
+      if (everySectionRoom)
+        section.kind = 2;
+      else if (section.kind != 2 && section.kind != 4)
+        section.kind = 3;
+    }
+  bool walked = false;
+  for (int walk = 0; walk < 640 && !walked; ++walk) walked = WalkGrid(game.rand, false);
+  return walked;
+}
+
+// 変形大部屋: every section a room, merged along a branching walk into one odd shape.
+int CFloorGenerator::BuildShapedBigRoomLayout(SGameResource& game) {
+  darkFloor_ = game.dungeonData.floor.bigRoomSightLimitChance.Test(game.rand);
+  SLayoutSteps::WaterSplitOff(splits_);
+  MaybeMakeBigRoomIce(game);
+  if (!LayWalkedGrid(game, true)) return 1;
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < columns_; ++column)
+      Sec(column, row).links &= static_cast<uint8_t>(~kBlock);
+  // The walk left each step's bit on the section it came from; merging needs both ends.
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < columns_; ++column) {
+      const uint8_t bits = Sec(column, row).links;
+      if ((bits & kUp) && InGrid(column, row - 1)) Sec(column, row - 1).links |= kDown;
+      if ((bits & kLeft) && InGrid(column - 1, row)) Sec(column - 1, row).links |= kRight;
+      if ((bits & kDown) && InGrid(column, row + 1)) Sec(column, row + 1).links |= kUp;
+      if ((bits & kRight) && InGrid(column + 1, row)) Sec(column + 1, row).links |= kLeft;
+    }
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < columns_; ++column) Rm(column, row).kind = -1;
+  return ResumeAfterStairsRoom(game.rand, 6);
+}
+
+// 迷路状通路: the rooms joined by corridors along a branching walk.
+int CFloorGenerator::BuildMazeCorridorLayout(SGameResource& game) {
+  SLayoutSteps::WaterSplitOff(splits_);
+  if (!LayWalkedGrid(game, false)) return 1;
+  ConvertWalkToCorridors();
+  return ResumeAfterStairsRoom(game.rand, 6);
+}
+
+// 中央大部屋: one merged room over the inner sections, rooms on the border joined to it.
+int CFloorGenerator::BuildCentralBigRoomLayout(SGameResource& game) {
+  CRand& rand = game.rand;
+  SLayoutSteps::WaterSplitOff(splits_);
+  if (!GridAttemptLoop(game, 4, 3, false)) return 1;
+  const int lastColumn = columns_ - 1, lastRow = rows_ - 1;
+  for (const SPoint corner :
+       {SPoint{0, 0}, SPoint{lastColumn, 0}, SPoint{0, lastRow}, SPoint{lastColumn, lastRow}})
+    Sec(corner.x, corner.y) = SFloorSection{};
+  for (int row = 1; row < lastRow; ++row)
+    for (int column = 1; column < lastColumn; ++column) {
+      Sec(column, row).kind = 2;
+      if (column + 1 < lastColumn) JoinSections(column, row, 3);
+      if (row + 1 < lastRow) JoinSections(column, row, 2);
+      if (column + 1 < lastColumn && row + 1 < lastRow) Sec(column, row).links |= kBlock;
+    }
+  std::vector<SPoint> edge;
+  for (int column = 1; column < lastColumn; ++column) {
+    edge.push_back({column, 0});
+    edge.push_back({column, lastRow});
+  }
+  for (int row = 1; row < lastRow; ++row) {
+    edge.push_back({0, row});
+    edge.push_back({lastColumn, row});
+  }
+  const int edgeCount = static_cast<int>(edge.size());
+  const int roomWeight = game.dungeonData.floor.roomCount * edgeCount;
+  const int edgeRooms =
+      std::max(4, DrawRange(rand, roomWeight / 512, roomWeight / 256) + edgeCount / 2);
+  std::vector<int> order(static_cast<size_t>(edgeCount));
+  for (int i = 0; i < edgeCount; ++i) order[static_cast<size_t>(i)] = i;
+  ShuffleInts(order, rand);
+  for (int i = 0; i < std::min(edgeRooms, edgeCount); ++i) {
+    const SPoint cell = edge[static_cast<size_t>(order[static_cast<size_t>(i)])];
+    Sec(cell.x, cell.y).kind = 2;
+    if (cell.y == 0)
+      Sec(cell.x, cell.y).corridors[0] = 4;
+    else if (cell.y == lastRow)
+      Sec(cell.x, cell.y - 1).corridors[0] = 4;
+    else if (cell.x == 0)
+      Sec(cell.x, cell.y).corridors[1] = 8;
+    else
+      Sec(cell.x - 1, cell.y).corridors[1] = 8;
+  }
+  return ResumeAfterStairsRoom(rand, 6);
+}
+
+// 周回四部屋: a fixed 6 x 6 grid, four merged 2 x 2 rooms round an empty middle, joined
+// by a ring of corridors.
+int CFloorGenerator::BuildFourRoomRingLayout(SGameResource& game) {
+  CRand& rand = game.rand;
+  roles_[kRoleShop] = SRoleSlot{};
+  SLayoutSteps::WaterSplitOff(splits_);
+  columns_ = rows_ = 6;
+  BuildSectionGrid(game, false);
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < columns_; ++column) Sec(column, row).kind = 3;
+  for (const SPoint block : {SPoint{2, 0}, SPoint{0, 2}, SPoint{4, 2}, SPoint{2, 4}}) {
+    const uint8_t links[4] = {28, 22, 25, 19};
+    const SPoint cells[4] = {
+        block, {block.x + 1, block.y}, {block.x, block.y + 1}, {block.x + 1, block.y + 1}};
+    for (int i = 0; i < 4; ++i) {
+      Sec(cells[i].x, cells[i].y).kind = 2;
+      Sec(cells[i].x, cells[i].y).links = links[i];
+    }
+  }
+  for (int row = 2; row <= 3; ++row)
+    for (int column = 2; column <= 3; ++column) Sec(column, row).kind = 0;
+  struct SSlots {
+    int column, row;
+    uint8_t first, second;
+  };
+  constexpr SSlots kSlots[] = {{0, 0, 4, 8}, {0, 1, 4, 0}, {0, 3, 4, 0}, {0, 4, 4, 0}, {0, 5, 8, 0},
+                               {1, 0, 8, 0}, {1, 1, 4, 8}, {1, 3, 4, 0}, {1, 4, 8, 0}, {1, 5, 8, 0},
+                               {3, 0, 8, 0}, {3, 1, 8, 0}, {3, 4, 8, 0}, {3, 5, 8, 0}, {4, 0, 8, 0},
+                               {4, 1, 4, 0}, {4, 3, 4, 0}, {4, 5, 8, 0}, {5, 0, 4, 0}, {5, 1, 4, 0},
+                               {5, 3, 4, 0}, {5, 4, 4, 0}};
+  for (const SSlots& slot : kSlots) {
+    Sec(slot.column, slot.row).corridors[0] = slot.first;
+    Sec(slot.column, slot.row).corridors[1] = slot.second;
+  }
+  ChooseStairsRoom(rand);
+  if (roles_[kRoleTreasure].requested) {
+    const int column = Draw(rand, 2) + 2;
+    const int row = Draw(rand, 2) + 2;
+    roles_[kRoleTreasure].column = column;
+    roles_[kRoleTreasure].row = row;
+    Sec(column, row).kind = 4;
+  }
+  phase_ = 6;
+  return 0;
+}
+
+// 格子部屋: every section a room, each joined to its right and lower neighbour.
+int CFloorGenerator::BuildRoomLatticeLayout(SGameResource& game) {
+  SLayoutSteps::WaterSplitOff(splits_);
+  if (!GridAttemptLoop(game, 3, 3, false)) return 1;
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < columns_; ++column) {
+      Sec(column, row).kind = 2;
+      if (column + 1 < columns_) Sec(column, row).corridors[0] = 8;
+      if (row + 1 < rows_) Sec(column, row).corridors[1] = 4;
+    }
+  return ResumeAfterStairsRoom(game.rand, 6);
+}
+
+// 格子通路: rooms round the border, a lattice of corridor junctions inside.
+int CFloorGenerator::BuildCorridorLatticeLayout(SGameResource& game) {
+  CRand& rand = game.rand;
+  SLayoutSteps::WaterSplitOff(splits_);
+  if (!GridAttemptLoop(game, 3, 3, false)) return 1;
+  const int lastColumn = columns_ - 1, lastRow = rows_ - 1;
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < columns_; ++column) {
+      Sec(column, row).kind = IsBorderSection(column, row) ? 2 : 3;
+      if (column >= 1 && column < lastColumn && row < lastRow) Sec(column, row).corridors[0] = 4;
+      if (row >= 1 && row < lastRow && column < lastColumn) Sec(column, row).corridors[1] = 8;
+    }
+  // Each corner room joins one neighbour: the section holding the rightward corridor
+  // (1) or the one holding the downward corridor (0), top-left, bottom-left,
+  // top-right, bottom-right in turn.
+  const SPoint corners[4][2] = {{{0, 0}, {0, 0}},
+                                {{0, lastRow}, {0, lastRow - 1}},
+                                {{lastColumn - 1, 0}, {lastColumn, 0}},
+                                {{lastColumn - 1, lastRow}, {lastColumn, lastRow - 1}}};
+  for (const auto& corner : corners) {
+    if (Draw(rand, 2) == 1)
+      Sec(corner[0].x, corner[0].y).corridors[1] = 8;
+    else
+      Sec(corner[1].x, corner[1].y).corridors[0] = 4;
+  }
+  return ResumeAfterStairsRoom(rand, 6);
+}
+
+// 周回通路: a ring of corridor junctions round the border, rooms inside.
+int CFloorGenerator::BuildRingCorridorLayout(SGameResource& game) {
+  SLayoutSteps::WaterSplitOff(splits_);
+  if (!GridAttemptLoop(game, 4, 4, true)) return 1;
+  const int lastColumn = columns_ - 1, lastRow = rows_ - 1;
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < columns_; ++column) {
+      Sec(column, row).kind = IsBorderSection(column, row) ? 3 : 2;
+      if ((column == 0 || column == lastColumn) && row < lastRow) Sec(column, row).corridors[0] = 4;
+      if ((row == 0 || row == lastRow) && column < lastColumn) Sec(column, row).corridors[1] = 8;
+      if (row == 0 || row == rows_ - 2) Sec(column, row).corridors[0] = 4;
+    }
+  return ResumeAfterStairsRoom(game.rand, 5);
+}
+
+// 通路無し: isolated rooms only, no corridor at all.
+int CFloorGenerator::BuildNoCorridorLayout(SGameResource& game) {
+  SDungeonFloorData& settings = game.dungeonData.floor;
+  SLayoutSteps::WaterSplitOff(splits_);
+  settings.isolatedRoomsAllowed = true;
+  settings.corridorAmount = 0;
+  BuildSectionGrid(game, false);
+  AssignRooms(game);
+  if (phase_ == 0) return 1;
+  LinkSections(game);
+  phase_ = 1;
+  for (SFloorSection& section : sections_) section.corridors[0] = 0;
+  return ResumeAfterStairsRoom(game.rand, 6);
+}
+
+void CFloorGenerator::CutAfterColumn(int column) {
+  for (int row = 0; row < rows_; ++row) {
+    if (InGrid(column, row)) {
+      Sec(column, row).links &= static_cast<uint8_t>(~kRight);
+      Sec(column, row).corridors[0] = 0;
+    }
+    if (column < 8 && InGrid(column + 1, row))
+      Sec(column + 1, row).links &= static_cast<uint8_t>(~kLeft);
+  }
+}
+
+void CFloorGenerator::CutAfterRow(int row) {
+  for (int column = 0; column < columns_; ++column) {
+    if (InGrid(column, row)) {
+      Sec(column, row).links &= static_cast<uint8_t>(~kDown);
+      Sec(column, row).corridors[1] = 0;
+    }
+    if (row < 5 && InGrid(column, row + 1))
+      Sec(column, row + 1).links &= static_cast<uint8_t>(~kUp);
+  }
+}
+
+void CFloorGenerator::EmptySection(int column, int row) {
+  Sec(column, row).kind = 0;
+  Sec(column, row).links = 0;
+  Sec(column, row).corridors.fill(0);
+}
+
+void CFloorGenerator::SplitAtMiddleColumn() {
+  CutAfterColumn(columns_ / 2 - 1);
+  for (int row = 0; row < rows_; ++row) EmptySection(columns_ / 2, row);
+}
+
+void CFloorGenerator::SplitAtMiddleRow() {
+  CutAfterRow(rows_ / 2 - 1);
+  for (int column = 0; column < columns_; ++column) EmptySection(column, rows_ / 2);
+}
+
+// フロア二分割 (18), フロア三分割 (19), フロア四分割 (20): a lattice of rooms cut into
+// parts that no corridor joins.
+int CFloorGenerator::BuildFloorSplitLayout(SGameResource& game, int layout) {
+  SDungeonFloorData& settings = game.dungeonData.floor;
+  CRand& rand = game.rand;
+  SLayoutSteps::WaterSplitOff(splits_);
+  settings.mapSize += layout == 20 ? 64 : 32;
+  settings.isolatedRoomsAllowed = true;
+  settings.roomSize /= layout == 20 ? 3 : 2;
+  const bool splitRows = layout == 18 && Draw(rand, 2) == 1;
+  auto halves = [](int count) { return count > 3 || count % 2 == 1; };
+  const int tries = layout == 19 ? 128 : 32;
+  for (int attempt = 0; attempt < tries; ++attempt) {
+    BuildSectionGrid(game, false);
+    bool fits = false;
+    if (layout == 18) fits = halves(splitRows ? rows_ : columns_);
+    if (layout == 19) fits = columns_ % 3 == 0;
+    if (layout == 20) fits = halves(columns_) && halves(rows_);
+    // The last grid drawn is kept when none fits.
+    if (fits || attempt == tries - 1) break;
+    ClearRequests();
+  }
+  AssignRooms(game);
+  if (phase_ == 0) return 1;
+  for (int row = 0; row < rows_; ++row)
+    for (int column = 0; column < columns_; ++column) {
+      SFloorSection& section = Sec(column, row);
+      if (section.kind != 2 && section.kind != 4) section.kind = 3;
+      if (column + 1 < columns_) section.corridors[0] = 8;
+      if (row + 1 < rows_) section.corridors[1] = 4;
+    }
+  if (layout == 18) {
+    if (splitRows)
+      SplitAtMiddleRow();
+    else
+      SplitAtMiddleColumn();
+  } else if (layout == 19) {
+    const int third = std::max(1, columns_ / 3);
+    for (int column = 0; column < columns_; ++column)
+      if (column % third == third - 1) CutAfterColumn(column);
+  } else {
+    SplitAtMiddleColumn();
+    SplitAtMiddleRow();
+  }
+  if (settings.warpInIsolatedRoom) CollectIsolatedGroups(rand);
+  return ResumeAfterStairsRoom(rand, 6);
 }

@@ -103,20 +103,16 @@ int CFloorGenerator::ParseMapPosition(const std::string& text, int& x, int& y, i
   return 0;
 }
 
-int CFloorGenerator::ReadMapText(const std::string& path, SGameResource& game) {
-  CFile file;
-  if (file.Read(path) != 0) return 1;
-  CMapControl& map = MapOf(game);
-  IFloorPopulation& pop = *population_;
-  CErrorLog log;
-  log.SetLogFile("ErrorLogMap.txt");
+namespace {
 
+// What the reading pass gathered from a map text, before anything is laid.
+struct SMapTextContent {
   std::vector<std::vector<SGridCell>> grid;
   std::vector<SCharacterEntry> characters;
-  std::vector<SFloorEntry> firstList, secondList;
+  std::vector<SFloorEntry> firstList;   // laid before the characters: bonus stairs, warps
+  std::vector<SFloorEntry> secondList;  // laid after them: pillars, circles, traps, items
   bool hasBox = false;
   SPoint box{0, 0};
-  int boxType = 0;
   bool hasHeroine = false;
   SPoint heroine{0, 0};
   SPoint stairs{0, 0};
@@ -126,232 +122,275 @@ int CFloorGenerator::ReadMapText(const std::string& path, SGameResource& game) {
   int largestX = 0, largestY = 0;
   size_t widest = 0;
   bool presentRooms[26] = {};
-  int section = 0;
-  int lineNumber = 0;
+};
 
+// The text's sections, in the order a file usually has them.
+enum class EMapTextSection { kGrid, kCharacters, kFloor, kOptions };
+
+// A "#name" line that opens a section; false for any other line.
+bool ReadSectionHeader(const std::string& line, EMapTextSection& section) {
+  if (line[0] != '#') return false;
+  const std::string name = line.substr(1);
+  if (name == SJ("キャラクター")) {
+    section = EMapTextSection::kCharacters;
+    return true;
+  }
+  if (name == SJ("床")) {
+    section = EMapTextSection::kFloor;
+    return true;
+  }
+  if (name == SJ("オプション")) {
+    section = EMapTextSection::kOptions;
+    return true;
+  }
+  return false;
+}
+
+// One grid line: two characters per cell, the terrain then the room.
+void ReadGridLine(const std::string& line, SMapTextContent& content, CErrorLog& log) {
+  std::vector<SGridCell> row;
+  for (size_t i = 0; i < line.size();) {
+    SGridCell cell;
+    switch (line[i]) {
+      case ' ':
+      case '[': cell.terrain = 2; break;
+      case '*': cell.terrain = 10; break;
+      case '+': cell.terrain = 13; break;
+      case '.': cell.terrain = 5; break;
+      case '/':
+        cell.terrain = 4;
+        content.water = true;
+        break;
+      case '<': cell.terrain = 1; break;
+      case '|': cell.terrain = 3; break;
+      default:
+        cell.terrain = 0;
+        log.ReportDetail(SJ("存在しない地形です"), line.substr(i));
+        break;
+    }
+    if (i + 1 >= line.size()) {
+      log.Report(SJ("部屋番号の指定が不正です"));
+      break;
+    }
+    const char room = line[i + 1];
+    if (room == ' ') {
+      cell.room = 255;
+    } else if (room >= '0' && room <= '9') {
+      const int number = room - '0';
+      cell.room = static_cast<uint8_t>(255 - number % 5);
+      cell.pending = number >= 5 ? 1 : 0;
+    } else if (room >= 'a' && room <= 'z') {
+      cell.room = static_cast<uint8_t>(room - 'a');
+      content.presentRooms[room - 'a'] = true;
+    } else if (room >= 'A' && room <= 'Z') {
+      cell.room = static_cast<uint8_t>(room - 'A');
+      cell.pending = 1;
+      content.presentRooms[room - 'A'] = true;
+    } else {
+      cell.room = 255;
+      log.Report(SJ("部屋番号は数値がアルファベットで指定して下さい"));
+    }
+    row.push_back(cell);
+    i += 2;
+  }
+  content.grid.push_back(std::move(row));
+  content.widest = std::max(content.widest, content.grid.back().size());
+  if (content.widest >= 54) log.Report(SJ("マップの幅が大きすぎます"));
+}
+
+// An option line: ランダム配置, or the room of the monster house or the shop.
+void ReadOptionLine(const std::string& option, const std::string& roomName,
+                    SMapTextContent& content, CErrorLog& log) {
+  const bool roomPresent = roomName.size() == 1 && roomName[0] >= 'a' && roomName[0] <= 'z' &&
+                           content.presentRooms[roomName[0] - 'a'];
+  int* target = nullptr;
+  if (option == SJ("ランダム配置")) {
+    content.randomPlacement = true;
+    return;
+  }
+  if (option == SJ("モンスターハウス")) target = &content.houseOption;
+  if (option == SJ("店")) target = &content.shopOption;
+  if (target == nullptr) {
+    log.ReportDetail(SJ("存在しないオプション項目です"), option);
+    return;
+  }
+  if (!roomPresent) {
+    log.ReportDetail(SJ("存在しない部屋番号です"), roomName);
+    return;
+  }
+  *target = roomName[0] - 'a';
+}
+
+// A character line: a box, the heroine, an ice pillar or a monster.
+void ReadCharacterLine(int x, int y, const std::string& name, std::string_view rest,
+                       SGameResource& game, SMapTextContent& content, CErrorLog& log) {
+  SCharacterEntry entry;
+  entry.x = x;
+  entry.y = y;
+  int boxType = -1;
+  if (name == SJ("保存の箱")) boxType = 0;
+  if (name == SJ("変化の箱")) boxType = 1;
+  if (name == SJ("強化の箱")) boxType = 2;
+  if (boxType >= 0) {
+    if (content.hasBox) {
+      log.Report(SJ("箱はひとつしか配置できません"));
+      return;
+    }
+    content.hasBox = true;
+    content.box = {x, y};
+    entry.kind = SCharacterEntry::kBox;
+    entry.boxType = boxType;
+    content.characters.push_back(entry);
+  } else if (name == SJ("主人公")) {
+    content.hasHeroine = true;
+    content.heroine = {x, y};
+  } else if (name == SJ("氷の柱")) {
+    entry.kind = SCharacterEntry::kPillar;
+    content.characters.push_back(entry);
+  } else if (entry.spec.Parse(name, std::string(rest), game.formula, log) == 0) {
+    content.characters.push_back(entry);
+  }
+}
+
+// 火柱 with its strength.
+void ReadPillarEntry(SFloorEntry entry, std::string_view& cursor, SMapTextContent& content,
+                     CErrorLog& log) {
+  entry.object = IMapControl::kObjectPillar;
+  const std::string strength = ReadTextField(cursor);
+  // A pillar placed from a map always burns out: its counter stays in 1..254 (255 is
+  // the permanent pillar), also after a bad strength.
+  int value = 0;
+  entry.counter = 1;
+  if (!ParseInt(strength, value)) {
+    log.ReportDetail(SJ("火柱の強さ指定が不正です"), strength);
+  } else if (value < 1 || value > 255) {
+    log.ReportDetail(SJ("火柱の強さは1から255で指定して下さい"), strength);
+  } else {
+    entry.counter = static_cast<uint8_t>(std::min(value, 254));
+  }
+  content.secondList.push_back(entry);
+}
+
+// A spell circle, named like the pen that draws it.
+void ReadCircleEntry(SFloorEntry entry, const std::string& name, SGameResource& game,
+                     SMapTextContent& content, CErrorLog& log) {
+  std::string pen = name;
+  for (size_t at = pen.find(SJ("魔法陣")); at != std::string::npos; at = pen.find(SJ("魔法陣"), at))
+    pen.replace(at, SJ("魔法陣").size(), SJ("ペン"));
+  SItemSpec spec;
+  const bool wasEnabled = log.enabled;
+  log.enabled = false;
+  const int parsed = spec.Parse(pen, std::string(), game.formula, log);
+  log.enabled = wasEnabled;
+  if (parsed != 0) {
+    log.ReportDetail(SJ("存在しない魔法陣です"), name);
+  } else if (spec.GetFixedItemId() < 0) {
+    log.ReportDetail(SJ("魔法陣の指定が不正です"), name);
+  } else {
+    entry.object = IMapControl::kObjectCircle;
+    entry.value = static_cast<uint16_t>(spec.GetFixedItemId());
+    content.secondList.push_back(entry);
+  }
+}
+
+// An item spec: a trap when it names one, else an item created now.
+void ReadItemEntry(SFloorEntry entry, const std::string& name, std::string_view rest,
+                   SGameResource& game, IFloorPopulation& population, SMapTextContent& content,
+                   CErrorLog& log) {
+  SItemSpec spec;
+  if (spec.Parse(name, std::string(rest), game.formula, log) != 0) return;
+  SItemDefFields def;
+  const int kind = spec.GetFixedItemId();
+  if (kind >= 0 && game.GetItemDef(static_cast<uint16_t>(kind), false, def) && def.category == 17) {
+    entry.object = IMapControl::kObjectTrap;
+    entry.value = static_cast<uint16_t>(kind);
+    entry.known = spec.enabled ? 1 : 0;
+    entry.counter = ApplyToByte(spec.count, 0);
+    if (entry.counter == 0) entry.counter = static_cast<uint8_t>(def.baseValue & 0xFF);
+    if (entry.counter == 0) entry.counter = 1;  // a trap has at least one use
+  } else {
+    const uint16_t item = population.CreateFromAppearEntry(spec, false);
+    if (item == IFloorPopulation::kNoItem) {
+      log.ReportDetail(SJ("アイテムが作成できませんでした"), name);
+      return;
+    }
+    entry.object = IMapControl::kObjectItem;
+    entry.value = item;
+    entry.known = spec.enabled ? 1 : 0;
+  }
+  content.secondList.push_back(entry);
+}
+
+// A line of the 床 section: the stairs, a floor object or an item.
+void ReadFloorLine(int x, int y, const std::string& name, std::string_view& cursor,
+                   SGameResource& game, IFloorPopulation& population, SMapTextContent& content,
+                   CErrorLog& log) {
+  SFloorEntry entry;
+  entry.x = x;
+  entry.y = y;
+  if (name == SJ("階段")) {
+    content.stairs = {x, y};
+  } else if (name == SJ("ボーナス階段")) {
+    entry.object = IMapControl::kObjectStairs;
+    entry.value = 2;
+    content.firstList.push_back(entry);
+  } else if (name == SJ("固定ワープ")) {
+    entry.object = IMapControl::kObjectWarp;
+    content.firstList.push_back(entry);
+  } else if (name == SJ("火柱")) {
+    ReadPillarEntry(entry, cursor, content, log);
+  } else if (name.find(SJ("魔法陣")) != std::string::npos) {
+    ReadCircleEntry(entry, name, game, content, log);
+  } else {
+    ReadItemEntry(entry, name, cursor, game, population, content, log);
+  }
+}
+
+// The reading pass: every line of the text into `content`, errors into `log`.
+void ReadMapTextLines(CFile& file, const std::string& path, SGameResource& game,
+                      IFloorPopulation& population, SMapTextContent& content, CErrorLog& log) {
+  EMapTextSection section = EMapTextSection::kGrid;
+  int lineNumber = 0;
   std::string line;
   while (file.ReadLine(line) == 0) {
     ++lineNumber;
     log.SetSource(lineNumber, path);
     if (line.empty() || line.rfind("//", 0) == 0) continue;
-    if (line[0] == '#') {
-      const std::string name = line.substr(1);
-      if (name == SJ("キャラクター")) {
-        section = 1;
-        continue;
-      }
-      if (name == SJ("床")) {
-        section = 2;
-        continue;
-      }
-      if (name == SJ("オプション")) {
-        section = 3;
-        continue;
-      }
-    }
-    if (section == 0) {
-      std::vector<SGridCell> row;
-      for (size_t i = 0; i < line.size();) {
-        SGridCell cell;
-        const char t = line[i];
-        switch (t) {
-          case ' ': case '[': cell.terrain = 2; break;
-          case '*': cell.terrain = 10; break;
-          case '+': cell.terrain = 13; break;
-          case '.': cell.terrain = 5; break;
-          case '/': cell.terrain = 4; water = true; break;
-          case '<': cell.terrain = 1; break;
-          case '|': cell.terrain = 3; break;
-          default:
-            cell.terrain = 0;
-            log.ReportDetail(SJ("存在しない地形です"), line.substr(i));
-            break;
-        }
-        if (i + 1 >= line.size()) {
-          log.Report(SJ("部屋番号の指定が不正です"));
-          break;
-        }
-        const char r = line[i + 1];
-        if (r == ' ') {
-          cell.room = 255;
-        } else if (r >= '0' && r <= '9') {
-          const int n = r - '0';
-          cell.room = static_cast<uint8_t>(255 - n % 5);
-          cell.pending = n >= 5 ? 1 : 0;
-        } else if (r >= 'a' && r <= 'z') {
-          cell.room = static_cast<uint8_t>(r - 'a');
-          presentRooms[r - 'a'] = true;
-        } else if (r >= 'A' && r <= 'Z') {
-          cell.room = static_cast<uint8_t>(r - 'A');
-          cell.pending = 1;
-          presentRooms[r - 'A'] = true;
-        } else {
-          cell.room = 255;
-          log.Report(SJ("部屋番号は数値がアルファベットで指定して下さい"));
-        }
-        row.push_back(cell);
-        i += 2;
-      }
-      grid.push_back(std::move(row));
-      widest = std::max(widest, grid.back().size());
-      if (widest >= 54) log.Report(SJ("マップの幅が大きすぎます"));
+    if (ReadSectionHeader(line, section)) continue;
+    if (section == EMapTextSection::kGrid) {
+      ReadGridLine(line, content, log);
       continue;
     }
     std::string_view cursor = line;
     const std::string first = ReadTextField(cursor);
     const std::string second = ReadTextField(cursor);
-    if (section == 3) {
-      const bool room = second.size() == 1 && second[0] >= 'a' && second[0] <= 'z' &&
-                        presentRooms[second[0] - 'a'];
-      int* target = nullptr;
-      if (first == SJ("ランダム配置")) {
-        randomPlacement = true;
-        continue;
-      }
-      if (first == SJ("モンスターハウス")) target = &houseOption;
-      if (first == SJ("店")) target = &shopOption;
-      if (target == nullptr) {
-        log.ReportDetail(SJ("存在しないオプション項目です"), first);
-        continue;
-      }
-      if (!room) {
-        log.ReportDetail(SJ("存在しない部屋番号です"), second);
-        continue;
-      }
-      *target = second[0] - 'a';
+    if (section == EMapTextSection::kOptions) {
+      ReadOptionLine(first, second, content, log);
       continue;
     }
     int x = 0, y = 0;
-    if (ParseMapPosition(first, x, y, largestX, largestY) != 0) {
+    if (CFloorGenerator::ParseMapPosition(first, x, y, content.largestX, content.largestY) != 0) {
       log.ReportDetail(SJ("位置指定が不正です"), first);
       continue;
     }
-    const std::string& name = second;
-    if (section == 1) {
-      int type = -1;
-      if (name == SJ("保存の箱")) type = 0;
-      if (name == SJ("変化の箱")) type = 1;
-      if (name == SJ("強化の箱")) type = 2;
-      if (type >= 0) {
-        if (hasBox) {
-          log.Report(SJ("箱はひとつしか配置できません"));
-          continue;
-        }
-        hasBox = true;
-        box = {x, y};
-        boxType = type;
-        SCharacterEntry entry;
-        entry.x = x;
-        entry.y = y;
-        entry.kind = SCharacterEntry::kBox;
-        entry.boxType = type;
-        characters.push_back(entry);
-      } else if (name == SJ("主人公")) {
-        hasHeroine = true;
-        heroine = {x, y};
-      } else if (name == SJ("氷の柱")) {
-        SCharacterEntry entry;
-        entry.x = x;
-        entry.y = y;
-        entry.kind = SCharacterEntry::kPillar;
-        characters.push_back(entry);
-      } else {
-        SCharacterEntry entry;
-        entry.x = x;
-        entry.y = y;
-        if (entry.spec.Parse(name, std::string(cursor), game.formula, log) == 0)
-          characters.push_back(entry);
-      }
-      continue;
-    }
-    // Section 床.
-    SFloorEntry entry;
-    entry.x = x;
-    entry.y = y;
-    if (name == SJ("階段")) {
-      stairs = {x, y};
-    } else if (name == SJ("ボーナス階段")) {
-      entry.object = IMapControl::kObjectStairs;
-      entry.value = 2;
-      firstList.push_back(entry);
-    } else if (name == SJ("固定ワープ")) {
-      entry.object = IMapControl::kObjectWarp;
-      firstList.push_back(entry);
-    } else if (name == SJ("火柱")) {
-      entry.object = IMapControl::kObjectPillar;
-      const std::string strength = ReadTextField(cursor);
-      // A pillar placed from a map always burns out: its counter stays in 1..254 (255 is
-      // the permanent pillar), also after a bad strength.
-      int n = 0;
-      entry.counter = 1;
-      if (!ParseInt(strength, n)) {
-        log.ReportDetail(SJ("火柱の強さ指定が不正です"), strength);
-      } else if (n < 1 || n > 255) {
-        log.ReportDetail(SJ("火柱の強さは1から255で指定して下さい"), strength);
-      } else {
-        entry.counter = static_cast<uint8_t>(std::min(n, 254));
-      }
-      secondList.push_back(entry);
-    } else if (name.find(SJ("魔法陣")) != std::string::npos) {
-      std::string pen = name;
-      for (size_t at = pen.find(SJ("魔法陣")); at != std::string::npos; at = pen.find(SJ("魔法陣"), at))
-        pen.replace(at, SJ("魔法陣").size(), SJ("ペン"));
-      SItemSpec spec;
-      const bool wasEnabled = log.enabled;
-      log.enabled = false;
-      const int parsed = spec.Parse(pen, std::string(), game.formula, log);
-      log.enabled = wasEnabled;
-      if (parsed != 0) {
-        log.ReportDetail(SJ("存在しない魔法陣です"), name);
-      } else if (spec.GetFixedItemId() < 0) {
-        log.ReportDetail(SJ("魔法陣の指定が不正です"), name);
-      } else {
-        entry.object = IMapControl::kObjectCircle;
-        entry.value = static_cast<uint16_t>(spec.GetFixedItemId());
-        secondList.push_back(entry);
-      }
-    } else {
-      SItemSpec spec;
-      if (spec.Parse(name, std::string(cursor), game.formula, log) != 0) continue;
-      SItemDefFields def;
-      const int kind = spec.GetFixedItemId();
-      if (kind >= 0 && game.GetItemDef(static_cast<uint16_t>(kind), false, def) &&
-          def.category == 17) {
-        entry.object = IMapControl::kObjectTrap;
-        entry.value = static_cast<uint16_t>(kind);
-        entry.known = spec.enabled ? 1 : 0;
-        entry.counter = ApplyToByte(spec.count, 0);
-        if (entry.counter == 0) entry.counter = static_cast<uint8_t>(def.baseValue & 0xFF);
-        if (entry.counter == 0) entry.counter = 1;  // a trap has at least one use
-      } else {
-        const uint16_t item = pop.CreateFromAppearEntry(spec, false);
-        if (item == IFloorPopulation::kNoItem) {
-          log.ReportDetail(SJ("アイテムが作成できませんでした"), name);
-          continue;
-        }
-        entry.object = IMapControl::kObjectItem;
-        entry.value = item;
-        entry.known = spec.enabled ? 1 : 0;
-      }
-      secondList.push_back(entry);
-    }
+    if (section == EMapTextSection::kCharacters)
+      ReadCharacterLine(x, y, second, cursor, game, content, log);
+    else
+      ReadFloorLine(x, y, second, cursor, game, population, content, log);
   }
-  if (grid.size() >= 36) log.Report(SJ("マップの高さが大きすぎます"));
-  if (grid.empty()) {
-    log.Report(SJ("マップが設定されていません"));
-    return 1;
-  }
-  game.formula.ReportErrors(game.errorLog);
+}
 
-  // Laying, centred on the larger of the grid and the positions used.
-  const int W = static_cast<int>(widest), H = static_cast<int>(grid.size());
-  const int ox = std::max(0, (kAreaWidth - std::max(W, largestX)) / 2);
-  const int oy = std::max(0, (kAreaHeight - std::max(H, largestY)) / 2);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
-      if (ox + x >= kAreaWidth || oy + y >= kAreaHeight) continue;
-      SMapCell& cell = map.GetAreaCell(ox + x, oy + y);
-      const std::vector<SGridCell>& row = grid[static_cast<size_t>(y)];
+// The grid into the area at `offset`; short rows are filled with wall.
+void LayMapGrid(CMapControl& map, const SMapTextContent& content, SPoint offset) {
+  const int width = static_cast<int>(content.widest);
+  const int height = static_cast<int>(content.grid.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (offset.x + x >= CFloorGenerator::kAreaWidth ||
+          offset.y + y >= CFloorGenerator::kAreaHeight)
+        continue;
+      SMapCell& cell = map.GetAreaCell(offset.x + x, offset.y + y);
+      const std::vector<SGridCell>& row = content.grid[static_cast<size_t>(y)];
       if (static_cast<size_t>(x) >= row.size()) {
         cell.terrain = 2;
         cell.room = 255;
@@ -361,90 +400,137 @@ int CFloorGenerator::ReadMapText(const std::string& path, SGameResource& game) {
       cell.room = row[static_cast<size_t>(x)].room;
       if (row[static_cast<size_t>(x)].pending) cell.pendingTerrain = 1;
     }
-  stairs_ = {stairs.x + ox, stairs.y + oy};
-  if (!map.CanPlaceObject(stairs_.x + 5, stairs_.y + 4, IMapControl::kObjectStairs)) {
-    // The map's stairs entry is missing, was refused or stands where no stairs can: the
-    // stairs go where a generated floor would put them, into a room, so the floor can
-    // always be left. The lines above have told the author what was wrong.
-    const SPoint chosen = ChooseFallbackStairsCell(game, {shopOption, houseOption});
-    if (chosen.x >= 0) stairs_ = {chosen.x - 5, chosen.y - 4};
-  }
-  map.SetObject(stairs_.x + 5, stairs_.y + 4, IMapControl::kObjectStairs, 0, true);
-  auto place = [&](const SFloorEntry& e) {
-    if (PlaceMapObject(e.x, e.y, e.object, e.value, e.known, e.counter, game, ox, oy) != 0) {
-      char text[64];
-      std::snprintf(text, sizeof text, "(%d,%d)", e.x, e.y);
-      log.WriteLine(SJ("床に配置できません") + text);
-      return false;
-    }
-    return true;
-  };
-  for (const SFloorEntry& e : firstList) place(e);
-  if (hasHeroine) {
-    pop.SetCell(-1, {heroine.x + ox + 5, heroine.y + oy + 4});
-  } else {
-    // Without a heroine entry the map check places her at random.
-    log.Report(SJ("主人公が配置されていません"));
-    pop.SetCell(-1, {-1, -1});
-  }
-  const bool drawnBox = boxRequested_;
-  if (hasBox) {
-    boxCell_ = {box.x + ox, box.y + oy};
-    boxRequested_ = true;
-  }
-  if (!CheckMap(game)) log.Report(SJ("マップが不正です"));
-  if (randomPlacement) {
-    phase_ = 12;
-    mapTextHouseRoom_ = houseOption;
-    mapTextShopRoom_ = shopOption;
-    houseRoom_ = -1;
-    shopRoom_ = -1;
-  } else {
-    phase_ = 14;
-    if (houseOption >= 0) map.SetMonsterHouse(houseOption, std::string());
-    if (shopOption >= 0) shopRoom_ = shopOption;
-  }
-  for (const SCharacterEntry& e : characters) {
-    const SPoint cell{e.x + ox + 5, e.y + oy + 4};
+}
+
+// The monsters, the box and the ice pillars; a monster in the shop that is a shopkeeper
+// keeps it, one in the monster house sleeps deeply.
+void PlaceMapCharacters(CMapControl& map, IFloorPopulation& population,
+                        const SMapTextContent& content, SPoint offset, CErrorLog& log) {
+  for (const SCharacterEntry& entry : content.characters) {
+    const SPoint cell{entry.x + offset.x + 5, entry.y + offset.y + 4};
     const int room = map.GetCell(cell.x, cell.y).room;
     int slot = -1;
-    switch (e.kind) {
+    switch (entry.kind) {
       case SCharacterEntry::kMonster:
-        slot = pop.SpawnFromSpec(e.spec);
-        if (slot >= 0 && room == shopOption && pop.GetMonsterType(slot) / 4 == 5) {
-          pop.SetKind(slot, 4);
-          pop.SetSleepDepth(slot, 0);
+        slot = population.SpawnFromSpec(entry.spec);
+        if (slot >= 0 && room == content.shopOption && population.GetMonsterType(slot) / 4 == 5) {
+          population.SetKind(slot, 4);
+          population.SetSleepDepth(slot, 0);
         }
-        if (slot >= 0 && room == houseOption) pop.SetSleepDepth(slot, 6);
+        if (slot >= 0 && room == content.houseOption) population.SetSleepDepth(slot, 6);
         break;
       case SCharacterEntry::kBox:
         if (map.GetCell(cell.x, cell.y).terrain != 20) {
           char text[64];
-          std::snprintf(text, sizeof text, "(%d,%d)", e.x, e.y);
+          std::snprintf(text, sizeof text, "(%d,%d)", entry.x, entry.y);
           log.WriteLine(SJ("箱が配置できません") + text);
           continue;
         }
-        slot = pop.AddBox(e.boxType);
+        slot = population.AddBox(entry.boxType);
         break;
-      case SCharacterEntry::kPillar:
-        slot = pop.AddObject();
-        break;
+      case SCharacterEntry::kPillar: slot = population.AddObject(); break;
     }
-    if (slot >= 0) pop.SetCell(slot, cell);
+    if (slot >= 0) population.SetCell(slot, cell);
   }
-  for (const SFloorEntry& e : secondList)
-    if (place(e) && e.object == IMapControl::kObjectItem && shopOption >= 0 &&
-        map.GetCell(e.x + ox + 5, e.y + oy + 4).room == shopOption)
-      pop.MarkShopGoods(e.value);
+}
+
+// A floor object at its entry's cell; a refusal is written to the log.
+bool PlaceMapEntry(CFloorGenerator& generator, SGameResource& game, const SFloorEntry& entry,
+                   SPoint offset, CErrorLog& log) {
+  if (generator.PlaceMapObject(entry.x, entry.y, entry.object, entry.value, entry.known,
+                               entry.counter, game, offset.x, offset.y) == 0)
+    return true;
+  char text[64];
+  std::snprintf(text, sizeof text, "(%d,%d)", entry.x, entry.y);
+  log.WriteLine(SJ("床に配置できません") + text);
+  return false;
+}
+
+}  // namespace
+
+int CFloorGenerator::ReadMapText(const std::string& path, SGameResource& game) {
+  CFile file;
+  if (file.Read(path) != 0) return 1;
+  CMapControl& map = MapOf(game);
+  IFloorPopulation& population = *population_;
+  CErrorLog log;
+  log.SetLogFile("ErrorLogMap.txt");
+
+  SMapTextContent content;
+  ReadMapTextLines(file, path, game, population, content, log);
+  if (content.grid.size() >= 36) log.Report(SJ("マップの高さが大きすぎます"));
+  if (content.grid.empty()) {
+    log.Report(SJ("マップが設定されていません"));
+    return 1;
+  }
+  game.formula.ReportErrors(game.errorLog);
+
+  // Laying, centred on the larger of the grid and the positions used.
+  const int width = std::max(static_cast<int>(content.widest), content.largestX);
+  const int height = std::max(static_cast<int>(content.grid.size()), content.largestY);
+  const SPoint offset{std::max(0, (kAreaWidth - width) / 2),
+                      std::max(0, (kAreaHeight - height) / 2)};
+  LayMapGrid(map, content, offset);
+  PlaceMapStairs(game, content.stairs, offset, {content.shopOption, content.houseOption});
+  for (const SFloorEntry& entry : content.firstList) PlaceMapEntry(*this, game, entry, offset, log);
+  if (content.hasHeroine) {
+    population.SetCell(-1, {content.heroine.x + offset.x + 5, content.heroine.y + offset.y + 4});
+  } else {
+    // Without a heroine entry the map check places her at random.
+    log.Report(SJ("主人公が配置されていません"));
+    population.SetCell(-1, {-1, -1});
+  }
+  const bool drawnBox = boxRequested_;
+  if (content.hasBox) {
+    boxCell_ = {content.box.x + offset.x, content.box.y + offset.y};
+    boxRequested_ = true;
+  }
+  if (!CheckMap(game)) log.Report(SJ("マップが不正です"));
+  SetMapTextRooms(map, content.randomPlacement, content.houseOption, content.shopOption);
+  PlaceMapCharacters(map, population, content, offset, log);
+  for (const SFloorEntry& entry : content.secondList)
+    if (PlaceMapEntry(*this, game, entry, offset, log) &&
+        entry.object == IMapControl::kObjectItem && content.shopOption >= 0 &&
+        map.GetCell(entry.x + offset.x + 5, entry.y + offset.y + 4).room == content.shopOption)
+      population.MarkShopGoods(entry.value);
   for (SRoleSlot& role : roles_) role.requested = false;
   for (SWaterSplit& split : splits_) split.requested = false;
   starts_.clear();
   boxRequested_ = drawnBox;
-  (void)boxType;
-  if (water) map.fixedMap = 1;
+  if (content.water) map.fixedMap = 1;
   CollectRoomCells(map.scratch, map, 0, 0, IMapControl::kWidth, IMapControl::kHeight, -1,
                    game.rand, true, false);
   return 0;
+}
+
+void CFloorGenerator::PlaceMapStairs(SGameResource& game, SPoint stairs, SPoint offset,
+                                     std::array<int, 2> avoidedRooms) {
+  CMapControl& map = MapOf(game);
+  stairs_ = {stairs.x + offset.x, stairs.y + offset.y};
+  if (!map.CanPlaceObject(stairs_.x + 5, stairs_.y + 4, IMapControl::kObjectStairs)) {
+    // The map's stairs entry is missing, was refused or stands where no stairs can: the
+    // stairs go where a generated floor would put them, into a room, so the floor can
+    // always be left. The lines above have told the author what was wrong.
+    const SPoint chosen = ChooseFallbackStairsCell(game, avoidedRooms);
+    if (chosen.x >= 0) stairs_ = {chosen.x - 5, chosen.y - 4};
+  }
+  map.SetObject(stairs_.x + 5, stairs_.y + 4, IMapControl::kObjectStairs, 0, true);
+}
+
+void CFloorGenerator::SetMapTextRooms(CMapControl& map, bool randomPlacement, int houseRoom,
+                                      int shopRoom) {
+  if (randomPlacement) {
+    // The special rooms are filled later by the common steps, in the rooms the text named.
+    phase_ = 12;
+    mapTextHouseRoom_ = houseRoom;
+    mapTextShopRoom_ = shopRoom;
+    houseRoom_ = -1;
+    shopRoom_ = -1;
+  } else {
+    phase_ = 14;
+    if (houseRoom >= 0) map.SetMonsterHouse(houseRoom, std::string());
+    if (shopRoom >= 0) shopRoom_ = shopRoom;
+  }
 }
 
 SPoint CFloorGenerator::ChooseFallbackStairsCell(SGameResource& game, std::array<int, 2> avoidedRooms) {

@@ -285,194 +285,225 @@ void CFloorGenerator::PopulateMonsterHouse(SGameResource& game, int c, int r) {
 
 void CFloorGenerator::Populate(SGameResource& game) {
   const SDungeonFloorData& settings = game.dungeonData.floor;
+  CRand& rand = game.rand;
+  population_->SetInitialTrapPlacement(true);
+  GiveRewardItems(game);
+  PlaceFixedItems(game);
+  if (roles_[kRoleTreasure].requested && !FillTreasureRoom(game)) {
+    stairs_.x = -1;
+    return;
+  }
+  MakeRequestedShop(game);
+  if (!shopMade_ && mapTextShopRoom_ >= 0) MakeMapTextShop(game);
+  PlaceListedMonsters(game, settings.bossMonsters, settings.bossMonsterCount.Roll(rand), true);
+  PlaceListedMonsters(game, settings.fixedMonsters, settings.fixedMonsterCount.Roll(rand), false);
+  AddRequestedBox();
+  FillMonsterHouse(game);
+  ScatterItemsAndMoney(game);
+  ScatterTraps(game);
+  PlaceSplitRoomTraps(game);
+  const size_t walked = ScatterMonsters(game);
+  if (!lavaFloor_) PlaceIcePillars(game, walked);
+  SoakAndFreezeItems(game);
+}
+
+bool CFloorGenerator::FillTreasureRoom(SGameResource& game) {
+  const SDungeonFloorData& settings = game.dungeonData.floor;
   CMapControl& map = MapOf(game);
   IFloorPopulation& pop = *population_;
   CRand& rand = game.rand;
-  pop.SetInitialTrapPlacement(true);
-  GiveRewardItems(game);
-  PlaceFixedItems(game);
-
   const SRoleSlot& treasure = roles_[kRoleTreasure];
-  if (treasure.requested) {
-    std::vector<SPoint> cells;
-    CollectRoomCells(cells, map, treasure.column + 5, treasure.row + 4, 3, 3, -1, rand, false,
-                     false);
-    if (cells.empty()) {
-      stairs_.x = -1;
-      return;
-    }
-    map.SetObject(cells[0].x, cells[0].y, IMapControl::kObjectWarp, 0, true);
-    const bool moneyOnly = settings.treasureMoneyOnlyChance.Test(rand);
-    int n = std::clamp(settings.treasureItemCount.Roll(rand), 1, 8);
-    for (size_t i = 1; i < cells.size() && n > 0; ++i) {
-      uint16_t item = IFloorPopulation::kNoItem;
-      if (moneyOnly) {
-        item = pop.CreateGold(0);
-        if (item != IFloorPopulation::kNoItem) {
-          const int v = pop.GetItemValue(item);
-          pop.AddItemValue(item, v + v % 2);
-        }
-      } else if (Draw(rand, 10) == 0) {
-        item = pop.CreateGold(0);
-      } else {
-        item = pop.CreateFloorAppearItem();
+  std::vector<SPoint> cells;
+  CollectRoomCells(cells, map, treasure.column + 5, treasure.row + 4, 3, 3, -1, rand, false, false);
+  if (cells.empty()) return false;
+  map.SetObject(cells[0].x, cells[0].y, IMapControl::kObjectWarp, 0, true);
+  const bool moneyOnly = settings.treasureMoneyOnlyChance.Test(rand);
+  int itemsLeft = std::clamp(settings.treasureItemCount.Roll(rand), 1, 8);
+  for (size_t i = 1; i < cells.size() && itemsLeft > 0; ++i) {
+    uint16_t item = IFloorPopulation::kNoItem;
+    if (moneyOnly) {
+      item = pop.CreateGold(0);
+      if (item != IFloorPopulation::kNoItem) {
+        const int value = pop.GetItemValue(item);
+        pop.AddItemValue(item, value + value % 2);
       }
-      if (item == IFloorPopulation::kNoItem) break;
-      pop.CountInitialItem(item);
-      map.SetObject(cells[i].x, cells[i].y, IMapControl::kObjectItem, item, true);
-      --n;
-    }
-  }
-
-  shopMade_ = false;
-  if (roles_[kRoleShop].requested && rows_ > 0) {
-    bool found = false;
-    for (int r = 0; r < rows_ && !found; ++r)
-      for (int c = 0; c < columns_ && !found; ++c)
-        if (Rm(c, r).value == kRoleShop) {
-          found = true;
-          StockShop(game, c, r);
-        }
-    shopMade_ = found;
-    if (!found) roles_[kRoleShop].requested = false;
-  }
-
-  if (!shopMade_ && mapTextShopRoom_ >= 0) {
-    // The shop of a fixed map: a room with one or two entrance cells.
-    int room = mapTextShopRoom_;
-    int entrances = 0;
-    keeperCells_ = {SPoint{-1, -1}, SPoint{-1, -1}};
-    for (int y = 0; y < kAreaHeight && room >= 0; ++y)
-      for (int x = 0; x < kAreaWidth && room >= 0; ++x) {
-        if (map.GetAreaCell(x, y).room != room) continue;
-        for (int dir : {0, 2, 4, 6}) {
-          int dx = 0, dy = 0;
-          GetDirectionVector(dir, dx, dy);
-          const SMapCell& n = map.GetCell(x + 5 + dx, y + 4 + dy);
-          if (n.terrain < 5 || n.room == room) continue;
-          if (entrances < 2)
-            keeperCells_[static_cast<size_t>(entrances)] = {x, y};
-          else
-            room = -1;
-          ++entrances;
-          break;
-        }
-      }
-    if (entrances > 0 && room >= 0) {
-      Rm(0, 0).kind = room;
-      Rm(0, 0).x = Rm(0, 0).y = 0;
-      Rm(0, 0).width = kAreaWidth;
-      Rm(0, 0).height = kAreaHeight;
-      shopRoom_ = room;
-      if (StockShop(game, 0, 0) == 0) {
-        roles_[kRoleShop].requested = true;
-        shopMade_ = true;
-      } else {
-        shopRoom_ = -1;
-      }
-    }
-  }
-
-  PlaceListedMonsters(game, settings.bossMonsters, settings.bossMonsterCount.Roll(rand), true);
-  PlaceListedMonsters(game, settings.fixedMonsters, settings.fixedMonsterCount.Roll(rand), false);
-
-  if (boxRequested_ && boxCell_.x >= 0) {
-    const int slot = pop.AddBox(-1);
-    if (slot < 0) {
-      boxRequested_ = false;
-      boxCell_ = {-1, -1};
+    } else if (Draw(rand, 10) == 0) {
+      item = pop.CreateGold(0);
     } else {
-      pop.SetCell(slot, {boxCell_.x + 5, boxCell_.y + 4});
-      pop.SetInView(slot, false);
+      item = pop.CreateFloorAppearItem();
     }
+    if (item == IFloorPopulation::kNoItem) break;
+    pop.CountInitialItem(item);
+    map.SetObject(cells[i].x, cells[i].y, IMapControl::kObjectItem, item, true);
+    --itemsLeft;
   }
+  return true;
+}
 
+void CFloorGenerator::MakeRequestedShop(SGameResource& game) {
+  shopMade_ = false;
+  if (!roles_[kRoleShop].requested || rows_ <= 0) return;
+  bool found = false;
+  for (int row = 0; row < rows_ && !found; ++row)
+    for (int column = 0; column < columns_ && !found; ++column)
+      if (Rm(column, row).value == kRoleShop) {
+        found = true;
+        StockShop(game, column, row);
+      }
+  shopMade_ = found;
+  if (!found) roles_[kRoleShop].requested = false;
+}
+
+void CFloorGenerator::MakeMapTextShop(SGameResource& game) {
+  // The shop of a fixed map: a room with one or two entrance cells.
+  CMapControl& map = MapOf(game);
+  int room = mapTextShopRoom_;
+  int entrances = 0;
+  keeperCells_ = {SPoint{-1, -1}, SPoint{-1, -1}};
+  for (int y = 0; y < kAreaHeight && room >= 0; ++y)
+    for (int x = 0; x < kAreaWidth && room >= 0; ++x) {
+      if (map.GetAreaCell(x, y).room != room) continue;
+      for (int dir : {0, 2, 4, 6}) {
+        int dx = 0, dy = 0;
+        GetDirectionVector(dir, dx, dy);
+        const SMapCell& neighbour = map.GetCell(x + 5 + dx, y + 4 + dy);
+        if (neighbour.terrain < 5 || neighbour.room == room) continue;
+        if (entrances < 2)
+          keeperCells_[static_cast<size_t>(entrances)] = {x, y};
+        else
+          room = -1;
+        ++entrances;
+        break;
+      }
+    }
+  if (entrances == 0 || room < 0) return;
+  Rm(0, 0).kind = room;
+  Rm(0, 0).x = Rm(0, 0).y = 0;
+  Rm(0, 0).width = kAreaWidth;
+  Rm(0, 0).height = kAreaHeight;
+  shopRoom_ = room;
+  if (StockShop(game, 0, 0) == 0) {
+    roles_[kRoleShop].requested = true;
+    shopMade_ = true;
+  } else {
+    shopRoom_ = -1;
+  }
+}
+
+void CFloorGenerator::AddRequestedBox() {
+  if (!boxRequested_ || boxCell_.x < 0) return;
+  IFloorPopulation& pop = *population_;
+  const int slot = pop.AddBox(-1);
+  if (slot < 0) {
+    boxRequested_ = false;
+    boxCell_ = {-1, -1};
+  } else {
+    pop.SetCell(slot, {boxCell_.x + 5, boxCell_.y + 4});
+    pop.SetInView(slot, false);
+  }
+}
+
+void CFloorGenerator::FillMonsterHouse(SGameResource& game) {
   SRoleSlot& house = roles_[kRoleMonsterHouse];
-  if (!settings.monsterHouseChance.IsNever() && house.requested && rows_ > 0) {
+  if (!game.dungeonData.floor.monsterHouseChance.IsNever() && house.requested && rows_ > 0) {
     bool found = false;
-    for (int r = 0; r < rows_ && !found; ++r)
-      for (int c = 0; c < columns_ && !found; ++c)
-        if (Rm(c, r).value == kRoleMonsterHouse) {
+    for (int row = 0; row < rows_ && !found; ++row)
+      for (int column = 0; column < columns_ && !found; ++column)
+        if (Rm(column, row).value == kRoleMonsterHouse) {
           found = true;
-          PopulateMonsterHouse(game, c, r);
+          PopulateMonsterHouse(game, column, row);
         }
     if (!found) house.requested = false;
   } else {
     house.requested = false;
   }
-  if (!house.requested && mapTextHouseRoom_ >= 0) {
-    Rm(0, 0).kind = mapTextHouseRoom_;
-    Rm(0, 0).x = Rm(0, 0).y = 0;
-    Rm(0, 0).width = kAreaWidth;
-    Rm(0, 0).height = kAreaHeight;
-    PopulateMonsterHouse(game, 0, 0);
-    houseRoom_ = mapTextHouseRoom_;
-    houseName_.clear();
-    house.requested = true;
-  }
+  if (house.requested || mapTextHouseRoom_ < 0) return;
+  Rm(0, 0).kind = mapTextHouseRoom_;
+  Rm(0, 0).x = Rm(0, 0).y = 0;
+  Rm(0, 0).width = kAreaWidth;
+  Rm(0, 0).height = kAreaHeight;
+  PopulateMonsterHouse(game, 0, 0);
+  houseRoom_ = mapTextHouseRoom_;
+  houseName_.clear();
+  house.requested = true;
+}
 
-  int nI = settings.itemCount.Roll(rand);
-  int nM = settings.moneyCount.Roll(rand);
-  std::vector<SPoint>& list = map.scratch;
+void CFloorGenerator::ScatterItemsAndMoney(SGameResource& game) {
+  const SDungeonFloorData& settings = game.dungeonData.floor;
+  CMapControl& map = MapOf(game);
+  IFloorPopulation& pop = *population_;
+  int itemsLeft = settings.itemCount.Roll(game.rand);
+  int moneyLeft = settings.moneyCount.Roll(game.rand);
+  const std::vector<SPoint>& list = map.scratch;
+  if (list.empty()) return;
+  // Items and then money take the room cells in the order the list holds them.
   size_t at = 0;
-  if (!list.empty()) {
-    for (int looked = 0; looked < 255 && nI > 0; ++looked) {
+  auto scatter = [&](int& left, bool money) {
+    for (int looked = 0; looked < 255 && left > 0; ++looked) {
       if (++at >= list.size()) break;
       const SPoint p = list[at];
       const SMapCell& cell = map.GetCell(p.x, p.y);
       if (cell.object != 0 || (shopRoom_ >= 0 && cell.room == shopRoom_)) continue;
-      const uint16_t item = pop.CreateFloorAppearItem();
-      --nI;
+      const uint16_t item = money ? pop.CreateGold(0) : pop.CreateFloorAppearItem();
+      --left;
       if (item == IFloorPopulation::kNoItem) continue;
       map.SetObject(p.x, p.y, IMapControl::kObjectItem, item, true);
       pop.CountInitialItem(item);
     }
-    for (int looked = 0; looked < 255 && nM > 0; ++looked) {
-      if (++at >= list.size()) break;
-      const SPoint p = list[at];
-      const SMapCell& cell = map.GetCell(p.x, p.y);
-      if (cell.object != 0 || (shopRoom_ >= 0 && cell.room == shopRoom_)) continue;
-      const uint16_t item = pop.CreateGold(0);
-      --nM;
-      if (item == IFloorPopulation::kNoItem) continue;
-      map.SetObject(p.x, p.y, IMapControl::kObjectItem, item, true);
-      pop.CountInitialItem(item);
-    }
-  }
+  };
+  scatter(itemsLeft, false);
+  scatter(moneyLeft, true);
+}
 
-  int nT = settings.trapCount.Roll(rand);
-  CMapControl::ShufflePoints(list, rand);
-  for (size_t i = 1; i < list.size() && nT > 0; ++i) {
+void CFloorGenerator::ScatterTraps(SGameResource& game) {
+  const SDungeonFloorData& settings = game.dungeonData.floor;
+  CMapControl& map = MapOf(game);
+  std::vector<SPoint>& list = map.scratch;
+  int trapsLeft = settings.trapCount.Roll(game.rand);
+  CMapControl::ShufflePoints(list, game.rand);
+  for (size_t i = 1; i < list.size() && trapsLeft > 0; ++i) {
     const SPoint p = list[i];
     const SMapCell& cell = map.GetCell(p.x, p.y);
     if (cell.object != 0) continue;
     if (cell.room >= 128 && cell.room <= 254 && !settings.trapsInMazes) continue;
     if (cell.terrain == 19 && !settings.trapsOnEntrances) continue;
-    if (pop.PlaceRandomTrap(p.x, p.y) == 0) --nT;
+    if (population_->PlaceRandomTrap(p.x, p.y) == 0) --trapsLeft;
   }
+}
 
-  for (int s = 1; s <= 2; ++s) {
-    const SWaterSplit& split = splits_[s];
+void CFloorGenerator::PlaceSplitRoomTraps(SGameResource& game) {
+  // A room split by water may get a blow-away trap (329) on its first free cell.
+  CMapControl& map = MapOf(game);
+  for (int index = 1; index <= 2; ++index) {
+    const SWaterSplit& split = splits_[index];
     if (!split.requested || !InGrid(split.column, split.row)) continue;
-    if (!settings.blowAwayTrapInSplitRoomChance.Test(rand)) continue;
-    const SBounds b = GetRoomBounds(split.column, split.row, map);
+    if (!game.dungeonData.floor.blowAwayTrapInSplitRoomChance.Test(game.rand)) continue;
+    const SBounds bounds = GetRoomBounds(split.column, split.row, map);
     std::vector<SPoint> cells;
-    CollectRoomCells(cells, map, b.left + 5, b.top + 4, b.right - b.left, b.bottom - b.top,
-                     static_cast<int8_t>(Rm(split.column, split.row).kind), rand, true, false);
+    CollectRoomCells(cells, map, bounds.left + 5, bounds.top + 4, bounds.right - bounds.left,
+                     bounds.bottom - bounds.top,
+                     static_cast<int8_t>(Rm(split.column, split.row).kind), game.rand, true, false);
     for (const SPoint& p : cells)
       if (map.CanPlaceObject(p.x, p.y, IMapControl::kObjectTrap) &&
-          pop.PlaceTrap(p.x, p.y, 329, pop.DrawTrapUses(329)) == 0)
+          population_->PlaceTrap(p.x, p.y, 329, population_->DrawTrapUses(329)) == 0)
         break;
   }
+}
 
-  int nE = settings.monsterCount.Roll(rand);
-  if (settings.fewerMonstersWithHouse && house.requested) nE -= nE / 4;
+size_t CFloorGenerator::ScatterMonsters(SGameResource& game) {
+  const SDungeonFloorData& settings = game.dungeonData.floor;
+  CMapControl& map = MapOf(game);
+  IFloorPopulation& pop = *population_;
+  std::vector<SPoint>& list = map.scratch;
+  int monstersLeft = settings.monsterCount.Roll(game.rand);
+  if (settings.fewerMonstersWithHouse && roles_[kRoleMonsterHouse].requested)
+    monstersLeft -= monstersLeft / 4;
   const SPoint heroine = pop.GetCell(-1);
+  // Kept free of monsters when the floor asks; a second pass over the list lets them in.
   int heroineRoom = map.GetCell(heroine.x, heroine.y).room;
-  CMapControl::ShufflePoints(list, rand);
+  CMapControl::ShufflePoints(list, game.rand);
   size_t walk = 0;
-  bool stop = false;
-  while (nE > 0 && !stop) {
+  while (monstersLeft > 0) {
     if (++walk >= list.size()) {
       if (heroineRoom == -1) break;
       heroineRoom = -1;
@@ -486,37 +517,42 @@ void CFloorGenerator::Populate(SGameResource& game) {
     if (room == 255) continue;
     if (settings.noMonsterInStartRoom && room == heroineRoom) continue;
     const int slot = pop.SpawnRandomMonster();
-    if (slot < 0) {
-      stop = true;
-      break;
-    }
+    if (slot < 0) break;
     pop.SetCell(slot, p);
-    --nE;
+    --monstersLeft;
     pop.CountInitialMonster(slot);
   }
+  return walk;
+}
 
-  if (!lavaFloor_) {
-    int k = iceFloor_ ? Draw(rand, 4) : Draw(rand, 2);
-    for (; k > 0; --k) {
-      if (++walk >= list.size()) break;
-      const SPoint p = list[walk];
-      const SPoint found = pop.FindPlacementCell(-1, p, 5, 2, -1);
-      if (found.x < 0) continue;
-      const SMapCell& cell = map.GetCell(found.x, found.y);
-      if ((shopRoom_ >= 0 && cell.room == shopRoom_) || cell.object != 0) continue;
-      const int slot = pop.AddObject();
-      if (slot < 0) break;
-      pop.SetCell(slot, p);
-    }
+void CFloorGenerator::PlaceIcePillars(SGameResource& game, size_t walk) {
+  CMapControl& map = MapOf(game);
+  IFloorPopulation& pop = *population_;
+  const std::vector<SPoint>& list = map.scratch;
+  int pillarsLeft = iceFloor_ ? Draw(game.rand, 4) : Draw(game.rand, 2);
+  for (; pillarsLeft > 0; --pillarsLeft) {
+    if (++walk >= list.size()) break;
+    const SPoint p = list[walk];
+    const SPoint found = pop.FindPlacementCell(-1, p, 5, 2, -1);
+    if (found.x < 0) continue;
+    const SMapCell& cell = map.GetCell(found.x, found.y);
+    if ((shopRoom_ >= 0 && cell.room == shopRoom_) || cell.object != 0) continue;
+    const int slot = pop.AddObject();
+    if (slot < 0) break;
+    pop.SetCell(slot, p);
   }
+}
 
+void CFloorGenerator::SoakAndFreezeItems(SGameResource& game) {
+  // Items in water get wet; on an ice or big-room floor every second item met freezes.
+  CMapControl& map = MapOf(game);
   int itemsMet = 0;
   for (int y = 0; y < IMapControl::kHeight; ++y)
     for (int x = 0; x < IMapControl::kWidth; ++x) {
       const SMapCell& cell = map.GetCell(x, y);
       if (cell.object != IMapControl::kObjectItem) continue;
-      if (map.IsWaterCell(x, y)) pop.MakeWet(cell.objectValue);
-      if ((iceFloor_ || bigRoomFloor_) && itemsMet % 2 == 0) pop.Freeze(cell.objectValue);
+      if (map.IsWaterCell(x, y)) population_->MakeWet(cell.objectValue);
+      if ((iceFloor_ || bigRoomFloor_) && itemsMet % 2 == 0) population_->Freeze(cell.objectValue);
       ++itemsMet;
     }
 }

@@ -99,17 +99,40 @@ SPoint CFloorGenerator::FindChannelEnd(int c, int r, int x, int y, int side) con
   return {-1, -1};
 }
 
+namespace {
+
+// Water only where there is wall.
+void PourWaterOnWall(CMapControl& map, int x, int y) {
+  SMapCell& cell = map.GetAreaCell(x, y);
+  if (cell.terrain != 2) return;
+  cell.terrain = 4;
+  cell.pendingTerrain = 0;
+}
+
+// A straight run of water from `from` to the area's edge.
+void PourStraightWater(CMapControl& map, SPoint from, int dx, int dy) {
+  for (int x = from.x, y = from.y;
+       x >= 0 && y >= 0 && x < CFloorGenerator::kAreaWidth && y < CFloorGenerator::kAreaHeight;
+       x += dx, y += dy)
+    PourWaterOnWall(map, x, y);
+}
+
+}  // namespace
+
 void CFloorGenerator::SplitRoomsWithWater(SGameResource& game) {
   const SDungeonFloorData& settings = game.dungeonData.floor;
   if (settings.isolatedRoomsAllowed && settings.warpInIsolatedRoom) return;
   CRand& rand = game.rand;
   CMapControl& map = MapOf(game);
-  auto wallOnlyWater = [&](int x, int y) {
-    SMapCell& cell = map.GetAreaCell(x, y);
-    if (cell.terrain != 2) return;
-    cell.terrain = 4;
-    cell.pendingTerrain = 0;
-  };
+  DigSplitChannels(map, rand);
+  if (waterway_ != 1) return;
+  std::vector<SPoint> rivers = PourLakes(map, rand);
+  LeadChannelsAway(map, rand, rivers);
+  RunRiversToBorder(map, rand, rivers);
+}
+
+// The channel across each water-split room, from wall to wall.
+void CFloorGenerator::DigSplitChannels(CMapControl& map, CRand& rand) {
   for (int i = 1; i <= 2; ++i) {
     SWaterSplit& split = splits_[i];
     if (!split.requested || !InGrid(split.column, split.row)) continue;
@@ -133,39 +156,42 @@ void CFloorGenerator::SplitRoomsWithWater(SGameResource& game) {
     channelEnds1_[i] = e1;
     channelEnds2_[i] = e2;
   }
-  if (waterway_ != 1) return;
+}
 
+// Lakes of water over the walls; returns the cells where rivers leave them.
+std::vector<SPoint> CFloorGenerator::PourLakes(CMapControl& map, CRand& rand) {
   std::vector<SPoint> rivers;
   int countdown = Draw(rand, 32);
   const int lakes = Draw(rand, 3) + 2;
   for (int lake = 0; lake < lakes; ++lake) {
-    int a = SDiceRange(3, 15, 2).Roll(rand);
-    int b = a + Draw(rand, 9) - 4;
-    if (2 * a >= kAreaWidth) a = 26;
-    if (2 * b >= kAreaHeight) b = 17;
-    const int R = std::max(a, b);
-    const int x0 = Draw(rand, kAreaWidth - 2 * a);
-    const int y0 = Draw(rand, kAreaHeight - 2 * b);
-    std::vector<int> t(static_cast<size_t>(std::max(R, 0)));
-    for (int i = 0; i < R; ++i)
-      t[static_cast<size_t>(i)] = static_cast<int>(std::sqrt(static_cast<double>(R * R - i * i)));
+    int halfWidth = SDiceRange(3, 15, 2).Roll(rand);
+    int halfHeight = halfWidth + Draw(rand, 9) - 4;
+    if (2 * halfWidth >= kAreaWidth) halfWidth = 26;
+    if (2 * halfHeight >= kAreaHeight) halfHeight = 17;
+    const int radius = std::max(halfWidth, halfHeight);
+    const int x0 = Draw(rand, kAreaWidth - 2 * halfWidth);
+    const int y0 = Draw(rand, kAreaHeight - 2 * halfHeight);
+    std::vector<int> arc(static_cast<size_t>(std::max(radius, 0)));
+    for (int i = 0; i < radius; ++i)
+      arc[static_cast<size_t>(i)] =
+          static_cast<int>(std::sqrt(static_cast<double>(radius * radius - i * i)));
     auto depth = [&](int p) {
-      if (p < R) return R - t[static_cast<size_t>(R - 1 - p)];
-      if (p < 2 * R) return R - t[static_cast<size_t>(p - R)];
-      return R;
+      if (p < radius) return radius - arc[static_cast<size_t>(radius - 1 - p)];
+      if (p < 2 * radius) return radius - arc[static_cast<size_t>(p - radius)];
+      return radius;
     };
-    for (int y = 0; y < 2 * b; ++y)
-      for (int x = 0; x < 2 * a; ++x) {
+    for (int y = 0; y < 2 * halfHeight; ++y)
+      for (int x = 0; x < 2 * halfWidth; ++x) {
         bool inside = false;
-        if (a == R) {
-          const int g = R == 0 ? 0 : depth(x) * b / R;
-          inside = g <= y && y <= 2 * b - g;
+        if (halfWidth == radius) {
+          const int edge = radius == 0 ? 0 : depth(x) * halfHeight / radius;
+          inside = edge <= y && y <= 2 * halfHeight - edge;
         } else {
-          const int g = R == 0 ? 0 : depth(y) * a / R;
-          inside = g <= x && x <= 2 * a - g;
+          const int edge = radius == 0 ? 0 : depth(y) * halfWidth / radius;
+          inside = edge <= x && x <= 2 * halfWidth - edge;
         }
         if (inside) {
-          wallOnlyWater(x0 + x, y0 + y);
+          PourWaterOnWall(map, x0 + x, y0 + y);
           if (countdown < 0) {
             rivers.push_back({x0 + x, y0 + y});
             countdown = Draw(rand, 32) + 32;
@@ -175,11 +201,12 @@ void CFloorGenerator::SplitRoomsWithWater(SGameResource& game) {
       }
   }
 
-  auto straight = [&](SPoint from, int dx, int dy) {
-    for (int x = from.x, y = from.y; x >= 0 && y >= 0 && x < kAreaWidth && y < kAreaHeight;
-         x += dx, y += dy)
-      wallOnlyWater(x, y);
-  };
+  return rivers;
+}
+
+// Each split channel's ends: one runs to the nearer border, the other to a river start
+// (taken from `rivers`) or straight away.
+void CFloorGenerator::LeadChannelsAway(CMapControl& map, CRand& rand, std::vector<SPoint>& rivers) {
   for (int i = 1; i <= 2; ++i) {
     const SWaterSplit& split = splits_[i];
     if (!split.requested || !InGrid(split.column, split.row)) continue;
@@ -189,14 +216,14 @@ void CFloorGenerator::SplitRoomsWithWater(SGameResource& game) {
     if (split.across) {
       if (e1.y < kAreaHeight - e2.y) {
         if (e1.y < 4)
-          straight(e1, 0, -1);
+          PourStraightWater(map, e1, 0, -1);
         else
           DrawCorridor(map, Draw(rand, kAreaWidth), 0, e1.x, e1.y, kDirDown, 4, rand, 0, false, true);
         freeEnd = e2;
         awayY = 1;
       } else {
         if (e2.y > 32)
-          straight(e2, 0, 1);
+          PourStraightWater(map, e2, 0, 1);
         else
           DrawCorridor(map, e2.x, e2.y, Draw(rand, kAreaWidth), kAreaHeight, kDirDown, 4, rand, 0,
                        false, true);
@@ -206,7 +233,7 @@ void CFloorGenerator::SplitRoomsWithWater(SGameResource& game) {
     } else {
       if (e1.x < kAreaWidth - e2.x) {
         if (e1.x < 4)
-          straight(e1, -1, 0);
+          PourStraightWater(map, e1, -1, 0);
         else
           DrawCorridor(map, 0, Draw(rand, kAreaHeight), e1.x, e1.y, kDirRight, 4, rand, 0, false,
                        true);
@@ -214,7 +241,7 @@ void CFloorGenerator::SplitRoomsWithWater(SGameResource& game) {
         awayX = 1;
       } else {
         if (e2.x > 50)
-          straight(e2, 1, 0);
+          PourStraightWater(map, e2, 1, 0);
         else
           DrawCorridor(map, e2.x, e2.y, kAreaWidth, Draw(rand, kAreaHeight), kDirRight, 4, rand, 0,
                        false, true);
@@ -244,10 +271,14 @@ void CFloorGenerator::SplitRoomsWithWater(SGameResource& game) {
                        false, true);
       }
     } else {
-      straight(freeEnd, awayX, awayY);
+      PourStraightWater(map, freeEnd, awayX, awayY);
     }
   }
+}
 
+// Every river left runs to the border its start lies towards.
+void CFloorGenerator::RunRiversToBorder(CMapControl& map, CRand& rand,
+                                        const std::vector<SPoint>& rivers) {
   for (const SPoint& p : rivers) {
     int border = -1;  // 0 left, 1 top, 2 right, 3 bottom
     if (p.x >= 5 && p.x <= 26) border = 0;

@@ -24,25 +24,25 @@ constexpr size_t kPrefixWrap = 48;
 
 }  // namespace
 
-void SGameResource::SetDeathCause(int code, int b) {
+void SGameResource::SetDeathCause(int code, int characterOrValue) {
   if (code == 4) {
-    if (b == kPlayerId) {
+    if (characterOrValue == kPlayerId) {
       deathCause = 3;
       return;
     }
-    if (b == kNobody) return;
-    const ICharacter& c = characters->GetCharacter(b);
-    killerType = c.GetMonsterType();
-    if (c.GetKind() == characters::kKindObject) {
+    if (characterOrValue == kNobody) return;
+    const ICharacter& killer = characters->GetCharacter(characterOrValue);
+    killerType = killer.GetMonsterType();
+    if (killer.GetKind() == characters::kKindObject) {
       deathCause = 3;
       return;
     }
-    deathDetail = static_cast<uint16_t>(c.GetEffectiveLevel(*this, true));
-    deathCause = c.GetKind() == characters::kKindAlly ? 5 : 4;
+    deathDetail = static_cast<uint16_t>(killer.GetEffectiveLevel(*this, true));
+    deathCause = killer.GetKind() == characters::kKindAlly ? 5 : 4;
     return;
   }
   deathCause = code;
-  if (code == 23 || code == 24) killerType = static_cast<uint16_t>(b);
+  if (code == 23 || code == 24) killerType = static_cast<uint16_t>(characterOrValue);
 }
 
 int SGameResource::GetTrapOwnerId() const {
@@ -59,324 +59,430 @@ int ResolveSource(const ICharacterControl& roster, int source) {
   return source;
 }
 
-}  // namespace
+// One blow as ApplyDamage resolved it: who takes it, who gave it, and whether the blow's
+// equipment and ability effects act (`effects`).
+struct SBlow {
+  int targetId;
+  int sourceId;
+  ICharacter& target;
+  ICharacter* fighter;  // the target's fighting side, never null
+  ICharacter* source;   // null for nobody
+  int kind;             // the target's kind
+  bool targetIsPlayer;
+  bool sourceIsPlayer;
+  bool effects;
+  std::string targetName;
+};
 
-void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool g) {
-  if (f) c = GetTrapOwnerId();
-  const bool targetIsPlayer = a == kPlayerId;
-  if (targetIsPlayer) SetDeathCause(d, c);
-  c = ResolveSource(*characters, c);
-
-  ICharacter& target = characters->GetCharacter(a);
-  ICharacter* tcb = FightingSide(target);
-  if (tcb == nullptr) return;  // the blank character is nobody
-  const int kind = target.GetKind();
-  if (kind == characters::kKindBox) return;
-  if (kind == characters::kKindObject) {
-    tcb->TakeDamage(1);
-    DefeatCharacter(a, c, false, f);
-    return;
-  }
-  if (target.IsDefeated()) return;
-
-  // Message prefix and wording.
-  const std::string targetName = GetCharacterNameText(target);
+// The message's opening: who hit whom. `received` tells whether the message is worded from
+// the target's side (受けた) or the source's (与えた).
+std::string DamagePrefix(SGameResource& game, const SBlow& blow, bool& received) {
   std::string prefix;
-  bool received = true;
-  ICharacter* source = c != kNobody ? &characters->GetCharacter(c) : nullptr;
-  const bool sourceIsPlayer = c == kPlayerId;
-  if (source == nullptr) {
-    if (!targetIsPlayer) prefix = targetName + SJ("は");
-  } else if (source->GetKind() == characters::kKindMonster && kind == characters::kKindAlly) {
-    prefix = targetName + SJ("は");
+  received = true;
+  if (blow.source == nullptr) {
+    if (!blow.targetIsPlayer) prefix = blow.targetName + SJ("は");
+  } else if (blow.source->GetKind() == characters::kKindMonster &&
+             blow.kind == characters::kKindAlly) {
+    prefix = blow.targetName + SJ("は");
   } else {
-    prefix = GetCharacterNameText(*source);
-    if (!targetIsPlayer) {
+    prefix = game.GetCharacterNameText(*blow.source);
+    if (!blow.targetIsPlayer) {
       prefix += SJ("は ");
-      if (prefix.size() + targetName.size() > kPrefixWrap) prefix += "\n";
-      prefix += targetName + SJ("に ");
+      if (prefix.size() + blow.targetName.size() > kPrefixWrap) prefix += "\n";
+      prefix += blow.targetName + SJ("に ");
       received = false;
     } else {
-      prefix += sourceIsPlayer ? SJ("は ") : SJ("から ");
+      prefix += blow.sourceIsPlayer ? SJ("は ") : SJ("から ");
     }
   }
   if (!prefix.empty()) prefix += "\n";
-  if (g) prefix.clear();
+  return prefix;
+}
 
-  ICharacter& player = GetPlayer();
-  // The heroine's weapon acting on her own blow.
-  if (e && sourceIsPlayer && weapon != kNone16) {
-    pendingRecovery = battle::SaturateToInt(
-        pendingRecovery + battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 457), CountWeaponAbility(457)));
-    if (CountWeaponAbility(24) > 0) items->AddPlus(weapon, -1);
-    const int hunger = CountWeaponAbility(131);
-    if (hunger > 0) player.AddFullness(-GetAbilityValue(CAbilityControl::kWeaponTable, 131) * hunger / 100.0, false);
-    const int food = CountWeaponAbility(105);
-    if (food > 0) player.AddFullness(GetAbilityValue(CAbilityControl::kWeaponTable, 105) * food / 100.0, false);
-  }
-  // The heroine's shield acting on a blow she takes.
-  if (e && targetIsPlayer) {
-    pendingRecovery = battle::SaturateToInt(
-        pendingRecovery + battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 457), CountShieldAbility(457)));
-    if (shield != kNone16 && b > 0) {
-      const int64_t cut = battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 455), CountShieldAbility(455)) +
-                          battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 134), CountShieldAbility(134));
-      b = std::max<int64_t>(1, b - cut);
-      const int32_t base = items->GetDefinitionPower(shield) + items->GetValue(shield);
-      if (base > 0 && GetShieldPower(shield, false) > 0 && CountShieldAbility(69) > 0) {
-        items->AddPlus(shield, -1);
-        b = battle::SaturateToInt(int64_t{b} * GetAbilityValue(CAbilityControl::kShieldTable, 69) / 100);
-      }
-    }
-  }
-  if (targetIsPlayer && IsFloorSkillActive(487)) b = b - b / 2;
+// The heroine's weapon acting on her own blow: recovery, wear and hunger.
+void ApplyWeaponOnOwnBlow(SGameResource& game) {
+  ICharacter& player = game.GetPlayer();
+  game.pendingRecovery = battle::SaturateToInt(
+      game.pendingRecovery + battle::Times(game.GetAbilityValue(CAbilityControl::kWeaponTable, 457),
+                                           game.CountWeaponAbility(457)));
+  if (game.CountWeaponAbility(24) > 0) game.items->AddPlus(game.weapon, -1);
+  const int hunger = game.CountWeaponAbility(131);
+  if (hunger > 0)
+    player.AddFullness(-game.GetAbilityValue(CAbilityControl::kWeaponTable, 131) * hunger / 100.0,
+                       false);
+  const int food = game.CountWeaponAbility(105);
+  if (food > 0)
+    player.AddFullness(game.GetAbilityValue(CAbilityControl::kWeaponTable, 105) * food / 100.0,
+                       false);
+}
 
-  if (b < 1) {
-    PostMessage(prefix + (received ? SJ("ダメージを受けなかった。") : SJ("ダメージを与えられなかった。")),
-                10, 1);
-    b = 0;
-  } else {
-    if (battleServices != nullptr) {
-      if (sourceIsPlayer)
-        battle::UpdateMaxCounter(battleServices->Counter(IBattleServices::ECounter::kHighestDamageDealt), b);
-      if (targetIsPlayer)
-        battle::UpdateMaxCounter(battleServices->Counter(IBattleServices::ECounter::kHighestDamageTaken), b);
-    }
-    tcb->TakeDamage(b);
-    tcb->StartMotion(12);
-    const std::string text = prefix + GetNumberText(b) +
-                             (received ? SJ("のダメージを受けた。") : SJ("のダメージを与えた。"));
-    PlaySE(se::kDamage);
-    const SGameConfig& config = GetGameConfig();
-    bool popup = false;
-    if (config.damagePopup) {
-      popup = targetIsPlayer ||
-              (tcb->IsShownToPlayer() && std::abs(target.GetX() - player.GetX()) <= 5 &&
-               std::abs(target.GetY() - player.GetY()) <= 4);
-    }
-    if (popup && battleServices != nullptr && !SkipsPresentation()) {
-      const int row = (targetIsPlayer || kind == characters::kKindAlly) ? 1 : 0;
-      battleServices->AddNumberPopup(b, row, target, config.largePopupDigits);
-    }
-    if (popup && config.popupWithoutMessage)
-      messages->AddToHistory(text);
-    else
-      messages->AddMessage(text, -1, 1, true);
+// The heroine's shield acting on a blow she takes: recovery, then the cuts; the damage left.
+int ApplyShieldOnBlowTaken(SGameResource& game, int damage) {
+  game.pendingRecovery = battle::SaturateToInt(
+      game.pendingRecovery + battle::Times(game.GetAbilityValue(CAbilityControl::kShieldTable, 457),
+                                           game.CountShieldAbility(457)));
+  if (game.shield == SGameResource::kNone16 || damage <= 0) return damage;
+  const int64_t cut = battle::Times(game.GetAbilityValue(CAbilityControl::kShieldTable, 455),
+                                    game.CountShieldAbility(455)) +
+                      battle::Times(game.GetAbilityValue(CAbilityControl::kShieldTable, 134),
+                                    game.CountShieldAbility(134));
+  damage = std::max<int64_t>(1, damage - cut);
+  const int32_t base =
+      game.items->GetDefinitionPower(game.shield) + game.items->GetValue(game.shield);
+  if (base > 0 && game.GetShieldPower(game.shield, false) > 0 && game.CountShieldAbility(69) > 0) {
+    game.items->AddPlus(game.shield, -1);
+    damage = battle::SaturateToInt(int64_t{damage} *
+                                   game.GetAbilityValue(CAbilityControl::kShieldTable, 69) / 100);
   }
+  return damage;
+}
 
-  // Reactions.
+// The damage taken, its counters, sound, message and pop-up; a damage below 1 is none.
+// Returns the damage dealt.
+int DealDamage(SGameResource& game, const SBlow& blow, int damage, const std::string& prefix,
+               bool received) {
+  if (damage < 1) {
+    game.PostMessage(
+        prefix + (received ? SJ("ダメージを受けなかった。") : SJ("ダメージを与えられなかった。")),
+        10, 1);
+    return 0;
+  }
+  IBattleServices* services = game.battleServices;
+  if (services != nullptr) {
+    if (blow.sourceIsPlayer)
+      battle::UpdateMaxCounter(services->Counter(IBattleServices::ECounter::kHighestDamageDealt),
+                               damage);
+    if (blow.targetIsPlayer)
+      battle::UpdateMaxCounter(services->Counter(IBattleServices::ECounter::kHighestDamageTaken),
+                               damage);
+  }
+  blow.fighter->TakeDamage(damage);
+  blow.fighter->StartMotion(12);
+  const std::string text = prefix + SGameResource::GetNumberText(damage) +
+                           (received ? SJ("のダメージを受けた。") : SJ("のダメージを与えた。"));
+  game.PlaySE(se::kDamage);
+  const SGameConfig& config = GetGameConfig();
+  const ICharacter& player = game.GetPlayer();
+  bool popup = false;
+  if (config.damagePopup) {
+    popup = blow.targetIsPlayer ||
+            (blow.fighter->IsShownToPlayer() && std::abs(blow.target.GetX() - player.GetX()) <= 5 &&
+             std::abs(blow.target.GetY() - player.GetY()) <= 4);
+  }
+  if (popup && services != nullptr && !game.SkipsPresentation()) {
+    const int row = (blow.targetIsPlayer || blow.kind == characters::kKindAlly) ? 1 : 0;
+    services->AddNumberPopup(damage, row, blow.target, config.largePopupDigits);
+  }
+  if (popup && config.popupWithoutMessage)
+    game.messages->AddToHistory(text);
+  else
+    game.messages->AddMessage(text, -1, 1, true);
+  return damage;
+}
+
+void AddStoredPower(ICharacter& fighter, int damage, int32_t percent) {
+  fighter.Good().storedPower = static_cast<uint16_t>(
+      std::clamp<int64_t>(fighter.Good().storedPower + int64_t{damage} * percent / 100, 0, 0xFFFF));
+}
+
+// The heroine's shield answering the one who hit her: hunger, and the conditions its
+// abilities may inflict on the attacker.
+void ReactWithShield(SGameResource& game, const SBlow& blow, IBattleServices& services) {
   using ECondition = IBattleServices::ECondition;
-  IBattleServices* services = battleServices;
-  if (e) {
-    if (targetIsPlayer && kind == characters::kKindHeroine && shield != kNone16) {
-      const int stored = CountShieldAbility(62);
-      if (stored > 0 && b > 0)
-        tcb->Good().storedPower = static_cast<uint16_t>(std::clamp<int64_t>(
-            tcb->Good().storedPower + int64_t{b} * GetAbilityValue(CAbilityControl::kShieldTable, 62) / 100, 0, 0xFFFF));
-      if (source != nullptr && services != nullptr) {
-        if (CountShieldAbility(150) > 0 && !sourceIsPlayer) services->ExposeCharacter(c);
-        const int hunger = CountShieldAbility(76);
-        if (hunger > 0) GetPlayer().AddFullness(-GetAbilityValue(CAbilityControl::kShieldTable, 76) * hunger / 100.0, false);
-        struct SReaction {
-          uint16_t id;
-          uint16_t chanceId;  // the ability whose value is the chance
-        };
-        static constexpr SReaction kReactions[] = {{71, 71},   {142, 142}, {120, 251},
-                                                   {123, 123}, {125, 125}, {160, 160}};
-        for (const SReaction& r : kReactions) {
-          const int copies = CountShieldAbility(r.id);
-          const int32_t chance = GetAbilityValue(CAbilityControl::kShieldTable, r.chanceId);
-          bool hit = false;
-          for (int i = 0; i < copies && !hit; ++i) hit = RandomChance(chance, 100);
-          if (!hit || sourceIsPlayer) continue;
-          switch (r.id) {
-            case 71:
-              services->Inflict(ECondition::kParalysis, c, 1.0);
-              services->Inflict(ECondition::kShadowBind, c, 1.0);
-              break;
-            case 142: {
-              static constexpr ECondition kAny[] = {ECondition::kSleep, ECondition::kSeal,
-                                                    ECondition::kConfusion, ECondition::kBlindness,
-                                                    ECondition::kHallucination};
-              services->Inflict(kAny[rand.Get(5)], c, 1.0);
-              break;
-            }
-            case 120: services->Inflict(ECondition::kConfusion, c, 1.0); break;
-            case 123: services->Inflict(ECondition::kSleep, c, 1.0); break;
-            case 125: services->Inflict(ECondition::kBlindness, c, 1.0); break;
-            default: services->Inflict(ECondition::kParalysis, c, 1.0); break;
-          }
-        }
-      }
-    } else if (!targetIsPlayer && b > 0) {
-      const int stored = tcb->CountAbility(62, false);
-      if (stored > 0)
-        tcb->Good().storedPower = static_cast<uint16_t>(std::clamp<int64_t>(
-            tcb->Good().storedPower + int64_t{b} * GetAbilityValue(CAbilityControl::kCharacterTable, 62) / 100, 0, 0xFFFF));
-    }
-  }
-
-  // A killing blow skips only what would act on the defeated target (its conditions, warp
-  // and split); the attacker's own steps still follow.
-  const bool defeated = DefeatCharacter(a, c, e, f) != 0;
-
-  if (e && !defeated) {
-    SBadCondition& s = tcb->Bad();
-    const SGoodCondition& g = tcb->Good();
-    if (s.frozen != 0 && rand.Get(2) == 0) s.frozen = 1;
-    if (s.confusion > 1) --s.confusion;
-    if (s.hallucination != 0) s.hallucination = 1;
-    if (sourceIsPlayer && weapon != kNone16 && services != nullptr) {
-      struct SOnHit {
-        uint16_t id;
-        int condition;  // −1: one of five drawn
-      };
-      static constexpr SOnHit kOnHit[] = {
-          {142, -1},
-          {254, static_cast<int>(ECondition::kSleep)},
-          {253, static_cast<int>(ECondition::kSeal)},
-          {251, static_cast<int>(ECondition::kConfusion)},
-          {258, static_cast<int>(ECondition::kHallucination)},
-          {250, static_cast<int>(ECondition::kBlindness)},
-          {256, static_cast<int>(ECondition::kSlowDown)},
-          {260, static_cast<int>(ECondition::kShadowBind)},
-          {36, static_cast<int>(ECondition::kFreeze)}};
-      for (const SOnHit& h : kOnHit) {
-        const int copies = CountWeaponAbility(h.id);
-        const int32_t chance = GetAbilityValue(CAbilityControl::kWeaponTable, h.id);
-        bool hit = false;
-        for (int i = 0; i < copies && !hit; ++i) hit = RandomChance(chance, 100);
-        if (!hit) continue;
-        if (h.condition >= 0) {
-          services->Inflict(static_cast<ECondition>(h.condition), a, 1.0);
-        } else {
-          static constexpr ECondition kAny[] = {ECondition::kSleep, ECondition::kSeal,
-                                                ECondition::kConfusion, ECondition::kBlindness,
-                                                ECondition::kHallucination};
-          services->Inflict(kAny[rand.Get(5)], a, 1.0);
-        }
-      }
-      auto weaken = [&](int32_t value) {
-        return battle::SaturateToInt(
-            int64_t{g.defenceUp - s.defenceDown + 100} * value / 100);
-      };
-      for (int i = 0; i < CountWeaponAbility(15); ++i)
-        tcb->DefenceDown(weaken(GetAbilityValue(CAbilityControl::kWeaponTable, 15)));
-      for (int i = 0; i < CountWeaponAbility(25); ++i) {
-        tcb->DefenceDown(weaken(GetAbilityValue(CAbilityControl::kWeaponTable, 25)));
-        tcb->AttackDown(battle::SaturateToInt(
-            int64_t{g.attackUp - s.attackDown + 100} * GetAbilityValue(CAbilityControl::kWeaponTable, 25) / 100));
-      }
-      if (CountWeaponAbility(150) > 0) services->ExposeCharacter(a);
-    }
-  }
-
-  // Warp.
-  const SBadCondition& ts = tcb->Bad();
-  int64_t o = 0;
-  if (!(ts.seal != 0 || ts.substitute != 0 || targetIsPlayer))
-    o = battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 454), tcb->CountAbility(454, false));
-  auto chanceFrom = [&o](int32_t v, int n) {
-    o = static_cast<int64_t>(std::trunc((1.0 - std::pow(1.0 - v / 100.0, n)) * 100.0 + o));
+  if (game.CountShieldAbility(150) > 0 && !blow.sourceIsPlayer)
+    services.ExposeCharacter(blow.sourceId);
+  const int hunger = game.CountShieldAbility(76);
+  if (hunger > 0)
+    game.GetPlayer().AddFullness(
+        -game.GetAbilityValue(CAbilityControl::kShieldTable, 76) * hunger / 100.0, false);
+  struct SReaction {
+    uint16_t id;
+    uint16_t chanceId;  // the ability whose value is the chance
   };
-  if (targetIsPlayer && kind == characters::kKindHeroine && CountShieldAbility(122) > 0)
-    chanceFrom(GetAbilityValue(CAbilityControl::kShieldTable, 122), CountShieldAbility(122));
-  else if (sourceIsPlayer && e && CountWeaponAbility(122) > 0)
-    chanceFrom(GetAbilityValue(CAbilityControl::kWeaponTable, 122), CountWeaponAbility(122));
-  if (!defeated && o > 0 && (o > 99 || RandomChance(static_cast<int>(std::min<int64_t>(o, INT32_MAX)), 100))) {
-    PostMessage(targetName + SJ("はワープした！"), -1, 0);
-    if (battleServices != nullptr) battleServices->PushWarp(a);
-  }
-
-  // Split.
-  if (!defeated && !targetIsPlayer && ts.seal == 0 && ts.substitute == 0 &&
-      tcb->CountAbility(425, false) > 0 &&
-      RandomChance(1, 2)) {
-    PostMessage(targetName + SJ("は分裂した！"), -1, 0);
-    if (services != nullptr) services->SummonBeside(a);
-  }
-
-  // Protective charms of the heroine.
-  if (e && targetIsPlayer && services != nullptr) {
-    if (TryCharm(283, true)) services->Inflict(ECondition::kSleep, kPlayerId, 1.0);
-    if (TryCharm(291, true)) services->TransformPlayerByCharm();
-  }
-
-  // The attacking monster feeds on the blow.
-  if (e && source != nullptr && !sourceIsPlayer) {
-    if (ICharacter* scb = FightingSide(*source)) {
-      const int64_t regain = battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 457), scb->CountAbility(457, false));
-      if (regain > 0) scb->Heal(battle::SaturateToInt(regain), *this);
-      const int k = scb->CountAbility(451, false);
-      static constexpr int kDrop[] = {0, 3, 15, 40, 80};
-      const int drop = k < 5 ? kDrop[std::max(k, 0)] : 20 * k;
-      if (!defeated && drop > 0 && target.AddStoredMaxHP(-drop, *this) != 0)
-        PostMessage(targetName + SJ("の 体力が下がった。"), -1, 1);
+  static constexpr SReaction kReactions[] = {{71, 71},   {142, 142}, {120, 251},
+                                             {123, 123}, {125, 125}, {160, 160}};
+  const int attacker = blow.sourceId;
+  for (const SReaction& reaction : kReactions) {
+    const int copies = game.CountShieldAbility(reaction.id);
+    const int32_t chance = game.GetAbilityValue(CAbilityControl::kShieldTable, reaction.chanceId);
+    bool hit = false;
+    for (int i = 0; i < copies && !hit; ++i) hit = game.RandomChance(chance, 100);
+    if (!hit || blow.sourceIsPlayer) continue;
+    switch (reaction.id) {
+      case 71:
+        services.Inflict(ECondition::kParalysis, attacker, 1.0);
+        services.Inflict(ECondition::kShadowBind, attacker, 1.0);
+        break;
+      case 142: {
+        static constexpr ECondition kAny[] = {ECondition::kSleep, ECondition::kSeal,
+                                              ECondition::kConfusion, ECondition::kBlindness,
+                                              ECondition::kHallucination};
+        services.Inflict(kAny[game.rand.Get(5)], attacker, 1.0);
+        break;
+      }
+      case 120: services.Inflict(ECondition::kConfusion, attacker, 1.0); break;
+      case 123: services.Inflict(ECondition::kSleep, attacker, 1.0); break;
+      case 125: services.Inflict(ECondition::kBlindness, attacker, 1.0); break;
+      default: services.Inflict(ECondition::kParalysis, attacker, 1.0); break;
     }
   }
 }
 
-int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
-  if (d) b = GetTrapOwnerId();
-  if (a == kPlayerId) {
+// The target's answer to a blow with effects, before a defeat is decided: stored power,
+// and for the heroine her shield's reactions.
+void ReactToBlow(SGameResource& game, const SBlow& blow, int damage) {
+  if (blow.targetIsPlayer && blow.kind == characters::kKindHeroine &&
+      game.shield != SGameResource::kNone16) {
+    const int stored = game.CountShieldAbility(62);
+    if (stored > 0 && damage > 0)
+      AddStoredPower(*blow.fighter, damage,
+                     game.GetAbilityValue(CAbilityControl::kShieldTable, 62));
+    if (blow.source != nullptr && game.battleServices != nullptr)
+      ReactWithShield(game, blow, *game.battleServices);
+  } else if (!blow.targetIsPlayer && damage > 0) {
+    const int stored = blow.fighter->CountAbility(62, false);
+    if (stored > 0)
+      AddStoredPower(*blow.fighter, damage,
+                     game.GetAbilityValue(CAbilityControl::kCharacterTable, 62));
+  }
+}
+
+// The heroine's weapon acting on the monster she hit and did not defeat: conditions and
+// lowered defence and attack.
+void ApplyWeaponOnHit(SGameResource& game, const SBlow& blow, IBattleServices& services) {
+  using ECondition = IBattleServices::ECondition;
+  const SBadCondition& bad = blow.fighter->Bad();
+  const SGoodCondition& good = blow.fighter->Good();
+  struct SOnHit {
+    uint16_t id;
+    int condition;  // −1: one of five drawn
+  };
+  static constexpr SOnHit kOnHit[] = {{142, -1},
+                                      {254, static_cast<int>(ECondition::kSleep)},
+                                      {253, static_cast<int>(ECondition::kSeal)},
+                                      {251, static_cast<int>(ECondition::kConfusion)},
+                                      {258, static_cast<int>(ECondition::kHallucination)},
+                                      {250, static_cast<int>(ECondition::kBlindness)},
+                                      {256, static_cast<int>(ECondition::kSlowDown)},
+                                      {260, static_cast<int>(ECondition::kShadowBind)},
+                                      {36, static_cast<int>(ECondition::kFreeze)}};
+  for (const SOnHit& onHit : kOnHit) {
+    const int copies = game.CountWeaponAbility(onHit.id);
+    const int32_t chance = game.GetAbilityValue(CAbilityControl::kWeaponTable, onHit.id);
+    bool hit = false;
+    for (int i = 0; i < copies && !hit; ++i) hit = game.RandomChance(chance, 100);
+    if (!hit) continue;
+    if (onHit.condition >= 0) {
+      services.Inflict(static_cast<ECondition>(onHit.condition), blow.targetId, 1.0);
+    } else {
+      static constexpr ECondition kAny[] = {ECondition::kSleep, ECondition::kSeal,
+                                            ECondition::kConfusion, ECondition::kBlindness,
+                                            ECondition::kHallucination};
+      services.Inflict(kAny[game.rand.Get(5)], blow.targetId, 1.0);
+    }
+  }
+  auto weaken = [&](int32_t value) {
+    return battle::SaturateToInt(int64_t{good.defenceUp - bad.defenceDown + 100} * value / 100);
+  };
+  for (int i = 0; i < game.CountWeaponAbility(15); ++i)
+    blow.fighter->DefenceDown(weaken(game.GetAbilityValue(CAbilityControl::kWeaponTable, 15)));
+  for (int i = 0; i < game.CountWeaponAbility(25); ++i) {
+    blow.fighter->DefenceDown(weaken(game.GetAbilityValue(CAbilityControl::kWeaponTable, 25)));
+    blow.fighter->AttackDown(
+        battle::SaturateToInt(int64_t{good.attackUp - bad.attackDown + 100} *
+                              game.GetAbilityValue(CAbilityControl::kWeaponTable, 25) / 100));
+  }
+  if (game.CountWeaponAbility(150) > 0) services.ExposeCharacter(blow.targetId);
+}
+
+// The blow's aftermath on a target that was not defeated: conditions the blow wears off,
+// then the heroine's weapon.
+void AfterSurvivedBlow(SGameResource& game, const SBlow& blow) {
+  SBadCondition& bad = blow.fighter->Bad();
+  if (bad.frozen != 0 && game.rand.Get(2) == 0) bad.frozen = 1;
+  if (bad.confusion > 1) --bad.confusion;
+  if (bad.hallucination != 0) bad.hallucination = 1;
+  if (blow.sourceIsPlayer && game.weapon != SGameResource::kNone16 &&
+      game.battleServices != nullptr)
+    ApplyWeaponOnHit(game, blow, *game.battleServices);
+}
+
+// The chance in percent that the target warps away after the blow: its own ability, the
+// heroine's shield when she is hit, or the heroine's weapon when she hits.
+int64_t WarpChance(SGameResource& game, const SBlow& blow) {
+  const SBadCondition& bad = blow.fighter->Bad();
+  int64_t chance = 0;
+  if (!(bad.seal != 0 || bad.substitute != 0 || blow.targetIsPlayer))
+    chance = battle::Times(game.GetAbilityValue(CAbilityControl::kCharacterTable, 454),
+                           blow.fighter->CountAbility(454, false));
+  auto addChance = [&chance](int32_t percent, int copies) {
+    chance = static_cast<int64_t>(
+        std::trunc((1.0 - std::pow(1.0 - percent / 100.0, copies)) * 100.0 + chance));
+  };
+  if (blow.targetIsPlayer && blow.kind == characters::kKindHeroine &&
+      game.CountShieldAbility(122) > 0)
+    addChance(game.GetAbilityValue(CAbilityControl::kShieldTable, 122),
+              game.CountShieldAbility(122));
+  else if (blow.sourceIsPlayer && blow.effects && game.CountWeaponAbility(122) > 0)
+    addChance(game.GetAbilityValue(CAbilityControl::kWeaponTable, 122),
+              game.CountWeaponAbility(122));
+  return chance;
+}
+
+// A target that survived may warp away or split in two.
+void TryWarpOrSplit(SGameResource& game, const SBlow& blow, bool defeated) {
+  const int64_t warpChance = WarpChance(game, blow);
+  if (!defeated && warpChance > 0 &&
+      (warpChance > 99 ||
+       game.RandomChance(static_cast<int>(std::min<int64_t>(warpChance, INT32_MAX)), 100))) {
+    game.PostMessage(blow.targetName + SJ("はワープした！"), -1, 0);
+    if (game.battleServices != nullptr) game.battleServices->PushWarp(blow.targetId);
+  }
+  const SBadCondition& bad = blow.fighter->Bad();
+  if (!defeated && !blow.targetIsPlayer && bad.seal == 0 && bad.substitute == 0 &&
+      blow.fighter->CountAbility(425, false) > 0 && game.RandomChance(1, 2)) {
+    game.PostMessage(blow.targetName + SJ("は分裂した！"), -1, 0);
+    if (game.battleServices != nullptr) game.battleServices->SummonBeside(blow.targetId);
+  }
+}
+
+// The attacking monster feeds on the blow: it heals, and lowers the target's maximum HP.
+void FeedAttacker(SGameResource& game, const SBlow& blow, bool defeated) {
+  ICharacter* attacker = FightingSide(*blow.source);
+  if (attacker == nullptr) return;
+  const int64_t regain = battle::Times(game.GetAbilityValue(CAbilityControl::kCharacterTable, 457),
+                                       attacker->CountAbility(457, false));
+  if (regain > 0) attacker->Heal(battle::SaturateToInt(regain), game);
+  const int copies = attacker->CountAbility(451, false);
+  static constexpr int kDrop[] = {0, 3, 15, 40, 80};
+  const int drop = copies < 5 ? kDrop[std::max(copies, 0)] : 20 * copies;
+  if (!defeated && drop > 0 && blow.target.AddStoredMaxHP(-drop, game) != 0)
+    game.PostMessage(blow.targetName + SJ("の 体力が下がった。"), -1, 1);
+}
+
+}  // namespace
+
+void SGameResource::ApplyDamage(int target, int damage, int source, int damageType, bool effects,
+                                bool trap, bool noPrefix) {
+  if (trap) source = GetTrapOwnerId();
+  const bool targetIsPlayer = target == kPlayerId;
+  if (targetIsPlayer) SetDeathCause(damageType, source);
+  source = ResolveSource(*characters, source);
+
+  ICharacter& targetCharacter = characters->GetCharacter(target);
+  ICharacter* fighter = FightingSide(targetCharacter);
+  if (fighter == nullptr) return;  // the blank character is nobody
+  const int kind = targetCharacter.GetKind();
+  if (kind == characters::kKindBox) return;
+  if (kind == characters::kKindObject) {
+    fighter->TakeDamage(1);
+    DefeatCharacter(target, source, false, trap);
+    return;
+  }
+  if (targetCharacter.IsDefeated()) return;
+
+  const SBlow blow{target,
+                   source,
+                   targetCharacter,
+                   fighter,
+                   source != kNobody ? &characters->GetCharacter(source) : nullptr,
+                   kind,
+                   targetIsPlayer,
+                   source == kPlayerId,
+                   effects,
+                   GetCharacterNameText(targetCharacter)};
+  bool received = true;
+  std::string prefix = DamagePrefix(*this, blow, received);
+  if (noPrefix) prefix.clear();
+
+  if (effects && blow.sourceIsPlayer && weapon != kNone16) ApplyWeaponOnOwnBlow(*this);
+  if (effects && targetIsPlayer) damage = ApplyShieldOnBlowTaken(*this, damage);
+  if (targetIsPlayer && IsFloorSkillActive(487)) damage = damage - damage / 2;
+  damage = DealDamage(*this, blow, damage, prefix, received);
+  if (effects) ReactToBlow(*this, blow, damage);
+
+  // A killing blow skips only what would act on the defeated target (its conditions, warp
+  // and split); the attacker's own steps still follow.
+  const bool defeated = DefeatCharacter(target, source, effects, trap) != 0;
+  if (effects && !defeated) AfterSurvivedBlow(*this, blow);
+  TryWarpOrSplit(*this, blow, defeated);
+
+  // Protective charms of the heroine.
+  if (effects && targetIsPlayer && battleServices != nullptr) {
+    if (TryCharm(283, true))
+      battleServices->Inflict(IBattleServices::ECondition::kSleep, kPlayerId, 1.0);
+    if (TryCharm(291, true)) battleServices->TransformPlayerByCharm();
+  }
+  if (effects && blow.source != nullptr && !blow.sourceIsPlayer)
+    FeedAttacker(*this, blow, defeated);
+}
+
+int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool trap) {
+  if (trap) killer = GetTrapOwnerId();
+  if (target == kPlayerId) {
     ICharacter& player = GetPlayer();
-    if (player.GetHP() < 1 && b != kNobody && b != kPlayerId &&
-        characters->GetCharacter(b).GetFamily(false) == 5)
+    if (player.GetHP() < 1 && killer != kNobody && killer != kPlayerId &&
+        characters->GetCharacter(killer).GetFamily(false) == 5)
       failedTheftSurvival = baseData.thiefSurvivesFailedTheft ? 1 : 0;
     return 0;
   }
-  ICharacter& target = characters->GetCharacter(a);
-  ICharacter* tcb = FightingSide(target);
-  if (tcb == nullptr || target.GetHP() >= 1) return 0;
+  ICharacter& targetCharacter = characters->GetCharacter(target);
+  ICharacter* tcb = FightingSide(targetCharacter);
+  if (tcb == nullptr || targetCharacter.GetHP() >= 1) return 0;
   tcb->ClearPossession();
 
-  const int kind = target.GetKind();
-  ICharacter* killer = (b != kNobody) ? &characters->GetCharacter(b) : nullptr;
-  if (killer != nullptr && b != kPlayerId && killer->GetKind() == 0) killer = nullptr;
-  const int killerKind = killer != nullptr ? killer->GetKind() : 0;
+  const int kind = targetCharacter.GetKind();
+  ICharacter* killerCharacter = (killer != kNobody) ? &characters->GetCharacter(killer) : nullptr;
+  if (killerCharacter != nullptr && killer != kPlayerId && killerCharacter->GetKind() == 0)
+    killerCharacter = nullptr;
+  const int killerKind = killerCharacter != nullptr ? killerCharacter->GetKind() : 0;
   std::string text;
   if (kind != characters::kKindBox && kind != characters::kKindObject) {
-    const std::string name = GetCharacterNameText(target);
-    if (b == a)
+    const std::string name = GetCharacterNameText(targetCharacter);
+    if (killer == target)
       text = name + SJ("は自滅した。");
-    else if (kind == characters::kKindAlly || killer == nullptr)
+    else if (kind == characters::kKindAlly || killerCharacter == nullptr)
       text = name + SJ("は力尽きた。");
     else if (killerKind == characters::kKindMonster)
-      text = GetCharacterNameText(*killer) + SJ("は\n") + name + SJ("を倒した。");
+      text = GetCharacterNameText(*killerCharacter) + SJ("は\n") + name + SJ("を倒した。");
     else
       text = name + SJ("を倒した。");
   }
-  if (battleServices != nullptr && b == kPlayerId && c && kind == characters::kKindMonster &&
-      target.GetMonsterType() > 23 && target.GetMonsterType() != ICharacter::kNoType) {
-    if (CaptureIntoSoulItem(a) || CaptureByForm(a)) return 1;
+  if (battleServices != nullptr && killer == kPlayerId && effects &&
+      kind == characters::kKindMonster && targetCharacter.GetMonsterType() > 23 &&
+      targetCharacter.GetMonsterType() != ICharacter::kNoType) {
+    if (CaptureIntoSoulItem(target) || CaptureByForm(target)) return 1;
   }
   if (!text.empty()) PostMessage(text, -1, 1);
-  if (battleServices != nullptr) battleServices->PushDefeat(b, a, c);
+  if (battleServices != nullptr) battleServices->PushDefeat(killer, target, effects);
 
-  const bool killerSide = b == kPlayerId || killerKind == characters::kKindAlly;
-  const bool eligible = b >= 0 && kind != characters::kKindBox && kind != characters::kKindObject &&
+  const bool killerSide = killer == kPlayerId || killerKind == characters::kKindAlly;
+  const bool eligible = killer >= 0 && kind != characters::kKindBox &&
+                        kind != characters::kKindObject &&
                         ((killerSide && kind != characters::kKindAlly) ||
-                         (killerKind == characters::kKindMonster && killer != nullptr && !killer->IsDefeated()));
+                         (killerKind == characters::kKindMonster && killerCharacter != nullptr &&
+                          !killerCharacter->IsDefeated()));
   if (!eligible) return 1;
   // Experience is pending until the turn's phases give it out (GrantPendingExp), where a
   // monster's kills rank it up.
-  if (killerKind == characters::kKindMonster && b != kPlayerId) {
-    killer->SetPendingExp(killer->GetPendingExp() + 1);
+  if (killerKind == characters::kKindMonster && killer != kPlayerId) {
+    killerCharacter->SetPendingExp(killerCharacter->GetPendingExp() + 1);
     return 1;
   }
-  if (battleServices != nullptr) battleServices->CountDefeatedType(target.GetMonsterType());
+  if (battleServices != nullptr)
+    battleServices->CountDefeatedType(targetCharacter.GetMonsterType());
   if (kind != characters::kKindMonster) return 1;
 
   ICharacter& player = GetPlayer();
   SDefeatExperienceInput in;
   in.experienceValue = tcb->GetExperienceValue();
-  in.killerIsPlayer = b == kPlayerId;
-  in.trap = d;
+  in.killerIsPlayer = killer == kPlayerId;
+  in.trap = trap;
   in.playerTransformed = player.GetFormType() != ICharacter::kNoType;
   in.playerSharesAllyKills = dungeonData.floor.playerSharesAllyExperience;
   in.alliesSharePlayerKills = dungeonData.floor.alliesShareKillExperience;
   in.levelDifferenceRule = baseData.experienceByLevelDifference;
-  in.targetEffectiveLevel = target.GetEffectiveLevel(*this, true);
+  in.targetEffectiveLevel = targetCharacter.GetEffectiveLevel(*this, true);
   in.targetTotalLevel = tcb->GetRecordBaseLevel() + in.targetEffectiveLevel - 1;
   in.playerLevel = player.GetEffectiveLevel(*this, true);
   for (int j = 0; j < SDefeatExperienceInput::kAllies; ++j) {
@@ -385,7 +491,7 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
     const size_t s = static_cast<size_t>(j);
     in.allyPresent[s] = acb != nullptr && ally.GetMonsterType() != ICharacter::kNoType;
     if (!in.allyPresent[s]) continue;
-    if (&ally == killer) in.killerAlly = j;
+    if (&ally == killerCharacter) in.killerAlly = j;
     in.allyLevel[s] = ally.GetEffectiveLevel(*this, true);
     in.allyBaseLevel[s] = acb->GetRecordBaseLevel();
     in.allyDoubleExperience[s] = acb->HasDoubleExperience();
@@ -401,7 +507,7 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
     in.playerAdjustments.push_back(
         battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 138), CountShieldAbility(138))));
   }
-  if (b == kPlayerId && c && weapon != kNone16) {
+  if (killer == kPlayerId && effects && weapon != kNone16) {
     in.playerAdjustments.push_back(
         -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 139), CountWeaponAbility(139))));
     in.playerAdjustments.push_back(
@@ -436,13 +542,13 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
   return 1;
 }
 
-bool SGameResource::CaptureIntoSoulItem(int a) {
-  ICharacter& target = characters->GetCharacter(a);
-  ICharacter* tcb = FightingSide(target);
+bool SGameResource::CaptureIntoSoulItem(int target) {
+  ICharacter& targetCharacter = characters->GetCharacter(target);
+  ICharacter* tcb = FightingSide(targetCharacter);
   IBattleServices& services = *battleServices;
   const uint16_t soul = tcb->GetSoulLink();
   if (soul == kNone16 || items->GetCategory(soul) != 13 ||
-      !items->IsEmptySoulFor(soul, target.GetMonsterType()))
+      !items->IsEmptySoulFor(soul, targetCharacter.GetMonsterType()))
     return false;
   int x = -1, y = -1;
   if (std::find(bag.begin(), bag.end(), soul) != bag.end()) {
@@ -460,26 +566,26 @@ bool SGameResource::CaptureIntoSoulItem(int a) {
   }
   if (x < 0) return false;
   // A soul that cannot take the monster leaves it on the floor, holding what it held.
-  if (items->CaptureIntoSoul(*this, soul, a) != 0) return false;
+  if (items->CaptureIntoSoul(*this, soul, target) != 0) return false;
   const uint16_t held = tcb->GetHeldItem();
   tcb->SetHeldItem(kNone16);
-  PostMessage(GetCharacterNameText(target) + SJ("を捕まえた！"), -1, 1);
-  services.StartSoulFlash(target.GetX(), target.GetY(), x, y);
+  PostMessage(GetCharacterNameText(targetCharacter) + SJ("を捕まえた！"), -1, 1);
+  services.StartSoulFlash(targetCharacter.GetX(), targetCharacter.GetY(), x, y);
   PlaySE(se::kSoulCapture);
-  services.DropItem(held, target.GetX(), target.GetY());
-  characters->RemoveCharacter(a, *this);
+  services.DropItem(held, targetCharacter.GetX(), targetCharacter.GetY());
+  characters->RemoveCharacter(target, *this);
   return true;
 }
 
-bool SGameResource::CaptureByForm(int a) {
+bool SGameResource::CaptureByForm(int target) {
   ICharacter& player = GetPlayer();
   if (player.GetFamily(false) != 3) return false;
-  ICharacter& target = characters->GetCharacter(a);
-  ICharacter* tcb = FightingSide(target);
+  ICharacter& targetCharacter = characters->GetCharacter(target);
+  ICharacter* tcb = FightingSide(targetCharacter);
   IBattleServices& services = *battleServices;
-  const SChance chance =
-      Formulas().SoulCapture(baseData.soulCaptureFormula, false, player.GetEffectiveLevel(*this, true),
-                             tcb->GetRecordBaseLevel() + target.GetEffectiveLevel(*this, true) - 1);
+  const SChance chance = Formulas().SoulCapture(
+      baseData.soulCaptureFormula, false, player.GetEffectiveLevel(*this, true),
+      tcb->GetRecordBaseLevel() + targetCharacter.GetEffectiveLevel(*this, true) - 1);
   if (!chance.Test(rand)) return false;
   const uint16_t pot = items->CreateItem(*this, 305);
   if (pot == kNone16) return false;
@@ -487,9 +593,9 @@ bool SGameResource::CaptureByForm(int a) {
   tcb->SetHeldItem(kNone16);
   const uint32_t value = tcb->GetExperienceValue();
   tcb->SetExperienceValue(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{value} * 4, UINT32_MAX)));
-  const int x = target.GetX();
-  const int y = target.GetY();
-  const int ally = services.MakeAllyFromPot(pot, a);
+  const int x = targetCharacter.GetX();
+  const int y = targetCharacter.GetY();
+  const int ally = services.MakeAllyFromPot(pot, target);
   if (ally < 0) {
     tcb->SetExperienceValue(value);
     items->DeleteItem(*this, pot);
@@ -505,20 +611,23 @@ bool SGameResource::CaptureByForm(int a) {
   PlaySE(se::kSoulCapture);
   services.DropItem(held, x, y);
   items->DeleteItem(*this, pot);
-  characters->RemoveCharacter(a, *this);
+  characters->RemoveCharacter(target, *this);
   return true;
 }
 
-void SGameResource::RecoverHp(int a, int amount, int source, bool quiet) {
-  if (a == kPlayerId) deathCause = 14;
+void SGameResource::RecoverHp(int target, int amount, int source, bool quiet) {
+  if (target == kPlayerId) deathCause = 14;
   source = ResolveSource(*characters, source);
-  ICharacter& target = characters->GetCharacter(a);
-  ICharacter* cb = FightingSide(target);
+  ICharacter& targetCharacter = characters->GetCharacter(target);
+  ICharacter* cb = FightingSide(targetCharacter);
   if (cb == nullptr) return;
-  const int kind = target.GetKind();
-  if (kind == characters::kKindBox || kind == characters::kKindObject || target.IsDefeated()) return;
+  const int kind = targetCharacter.GetKind();
+  if (kind == characters::kKindBox || kind == characters::kKindObject ||
+      targetCharacter.IsDefeated())
+    return;
   if (cb->CountAbility(386, false) > 0) {
-    ApplyDamage(a, CalcDirectDamage(amount, false, target), source, 14, false, false, quiet);
+    ApplyDamage(target, CalcDirectDamage(amount, false, targetCharacter), source, 14, false, false,
+                quiet);
     return;
   }
   const int32_t r = cb->Heal(amount, *this);
@@ -527,9 +636,10 @@ void SGameResource::RecoverHp(int a, int amount, int source, bool quiet) {
     PlaySE(se::kRecover);
     return;
   }
-  const std::string who = a == kPlayerId ? SJ("ＨＰが") : GetCharacterNameText(target) + SJ("のＨＰが\n");
+  const std::string who =
+      target == kPlayerId ? SJ("ＨＰが") : GetCharacterNameText(targetCharacter) + SJ("のＨＰが\n");
   PostMessage(who + GetNumberText(r) + SJ("回復した。"), 56, 1);
   const SGameConfig& config = GetGameConfig();
   if (config.damagePopup && battleServices != nullptr && !SkipsPresentation())
-    battleServices->AddNumberPopup(r, 2, target, config.largePopupDigits);
+    battleServices->AddNumberPopup(r, 2, targetCharacter, config.largePopupDigits);
 }

@@ -251,68 +251,9 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   if (leavingScene_) return;
   uint32_t mask = inputMask != nullptr ? *inputMask : 0;
 
-  if (game_.baseData.debugMode && debugKeys_.Run(game_) == CDebugKeys::EAction::kLeaveFloor)
-    LeaveFloor();
-  if (IAppServices* app = GetAppServices(); app != nullptr && app->IsKeyPushed(kF2)) {
-    replayPacing_ = !replayPacing_;
-    pacingCounter_ = 0;
-  }
-
-  // After a return to the scene no command is taken while button 3 is held, nor until it
-  // has been released for five frames.
-  if (startGuard_) {
-    if ((mask & kButton(3)) == 0) {
-      if (g_startGuardFrames < kStartGuardCount) {
-        ++g_startGuardFrames;
-      } else {
-        startGuard_ = false;
-        g_startGuardFrames = 0;
-      }
-    }
-    if (startGuard_) mask = 0;
-  }
-
-  // While a fade runs the game waits; requests wait for the first frame without one.
-  if (fade_.Step()) {
-    UpdateAnimations();
-    return;
-  }
-  TakeFadeRequests();
-  if (fade_.IsRunning()) {
-    UpdateAnimations();
-    return;
-  }
-  if (returnToTitle_) {
-    LeaveScene(kSceneTitle);
-    return;
-  }
-  if (floorChangePending_) {
-    if (game_.playMode == SGameResource::kPlayModeResume && game_.actionLog->PeekKind() == 0) {
-      // The log ends with the heroine leaving the floor: the program was ended after she
-      // left and before the next floor's start was written (its snapshot, log and save).
-      // The resume ends here, and the next floor starts in normal play, writing its start
-      // as it would have.
-      EndOfResumeLog();
-      if (game_.goToCampRequest != 0 || game_.playMode != SGameResource::kPlayModeNormal) {
-        floorChangePending_ = false;  // the run was given up: the camp follows
-        return;
-      }
-    }
-    FinishFloor(game_);
-    EnterFloor();
-    return;
-  }
-  if (game_.goToCampRequest != 0) {
-    game_.goToCampRequest = 0;
-    LeaveScene(kSceneCamp);
-    return;
-  }
-  // A run that ended inside a turn has gone back to the base; once its menus are done the
-  // camp follows.
-  if (game_.floor == 0 && game_.menuPending == 0 && game_.playMode == SGameResource::kPlayModeNormal) {
-    LeaveScene(kSceneCamp);
-    return;
-  }
+  TakeDebugAndPacingKeys();
+  ApplyStartGuard(mask);
+  if (RunPendingChange()) return;
 
   UpdateAnimations();
   const bool resume = game_.playMode == SGameResource::kPlayModeResume;
@@ -328,7 +269,8 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   }
   const uint32_t heldMask = mask;
   int extraPasses = 0;
-  if (game_.playMode == SGameResource::kPlayModeReplay && !turns_.engine.input.fullMap && !ViewLocked(game_)) {
+  if (game_.playMode == SGameResource::kPlayModeReplay && !turns_.engine.input.fullMap &&
+      !ViewLocked(game_)) {
     if (ReplayControls(mask)) return;
     // Button 1 hurries the replay on, past the pictures of what happens.
     if ((mask & kButton(1)) != 0) extraPasses = kReplayFastPasses;
@@ -340,38 +282,7 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
 
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
-    if (game_.playMode == SGameResource::kPlayModeResume) {
-      // The flashes of the re-executed turns are never shown; the black fade-in that ends
-      // the resume is kept.
-      game_.fadeInRequest = 0;
-      game_.fadeOutRequest = 0;
-      game_.fadeHalfFlag = 0;
-    }
-    const bool busy = MessageWindowOf(game_).Update(mask, game_, GetSceneControl()
-                                                                     ? GetSceneControl()->GetKeyThread().get()
-                                                                     : nullptr);
-    if (MessageWindowOf(game_).pressTaken) {
-      // The keys went to the message window: a dash pressed next is a new one, even in
-      // the direction of the dash that stopped before the message.
-      MessageWindowOf(game_).pressTaken = false;
-      turns_.engine.input.lastDashDirection = CDungeonInput::kNoDirection;
-    }
-    if (!busy) {
-      if (game_.endOfReplayRequest != 0) {
-        game_.endOfReplayRequest = 0;
-        returnToTitle_ = true;
-        fade_.Start(true, false, kFloorFadeFrames);
-        return;
-      }
-      if (game_.menuPending != 0) {
-        if (game_.menuHasKind != 0) GetSceneControl()->GetFactory()->SetParam(game_.menuKind);
-        game_.menuPending = 0;
-        GetSceneControl()->CallScene(kSceneMenu);
-        return;
-      }
-    }
-    game_.TickPresentation();
-    if (busy) return;
+    if (RunMessagesAndMenus(mask)) return;
 
     // Between commands a replay or a resume takes its next command from the log. A dash is
     // one command however many frames its steps take: the log goes on (or ends) only once
@@ -379,17 +290,8 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
     const bool idle = turns_.engine.turn.turnPhase == 0 && game_.commandQueue.empty() &&
                       game_.forcedCommand.kind <= 0 && !turns_.engine.IsDashUnderWay();
     if (idle && game_.playMode == SGameResource::kPlayModeReplay && OpenReplayMenu()) return;
-    if (idle && game_.playMode != SGameResource::kPlayModeNormal) {
-      if (game_.replayFloorA != -1) {
-        game_.floor = game_.replayFloorA;
-        game_.subFloor = game_.replayFloorB;
-        game_.replayFloorA = game_.replayFloorB = -1;
-        EnterFloor();
-        return;
-      }
-      if (game_.playMode == SGameResource::kPlayModeReplay && !PaceReplay(heldMask)) return;
-      if (!FeedLog()) return;
-    }
+    if (idle && game_.playMode != SGameResource::kPlayModeNormal && TakeLoggedCommand(heldMask))
+      return;
     // Now and then normal play notes where the heroine stands, for the replay to check; only
     // where she waits for a command, as a re-execution stands there between two commands
     // (not between the turns a helpless heroine takes unasked, nor between two steps of a
@@ -401,34 +303,9 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
 
     SInputOutcome outcome;
     const int passes = turns_.engine.Frame(game_, mask, outcome);
-    FollowFullMapSwitch();
-    if (turns_.engine.input.suppressAct || turns_.operations.suppressAct) {
-      // Look-around or a talk ended with the act button: it acts again only once released.
-      turns_.engine.input.suppressAct = false;
-      turns_.operations.suppressAct = false;
-      if (GetSceneControl() && GetSceneControl()->GetKeyThread()) GetSceneControl()->GetKeyThread()->SuppressButton(0);
-    }
-    if (turns_.operations.reloadRequested) {
-      // A resume that went astray: with the saves intact the floor starts over from the
-      // title, otherwise the run is given up and the camp follows.
-      turns_.operations.reloadRequested = false;
-      if (game_.records->RecoverFailedResume(game_, true)) {
-        if (GetSceneControl() && GetSceneControl()->GetFactory()) GetSceneControl()->GetFactory()->SetParam(0);
-        returnToTitle_ = true;
-      }
-      return;
-    }
-    if (OpenRequestedMenu(outcome)) return;
-    // Stairs, a caught thief, or a fall that an action raised once its turn is over.
-    const bool fell = game_.floorChangePending != 0 && !floorChangePending_ &&
-                      turns_.engine.turn.turnPhase == 0;
-    if (turns_.operations.stairsTaken || turns_.engine.end.nextFloorStep || fell) {
-      turns_.operations.stairsTaken = false;
-      turns_.engine.end.nextFloorStep = false;
-      LeaveFloor();
-      return;
-    }
-    if (extraPasses > 0 && game_.goToCampRequest == 0 && game_.playMode == SGameResource::kPlayModeReplay) {
+    if (FollowPassOutcome(outcome)) return;
+    if (extraPasses > 0 && game_.goToCampRequest == 0 &&
+        game_.playMode == SGameResource::kPlayModeReplay) {
       --extraPasses;
       continue;
     }
@@ -437,10 +314,168 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
       return;
     }
     // A resume re-executes its log at full speed, without drawing, within the frame.
-    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kResumeMillisecondsPerFrame))
+    if (std::chrono::steady_clock::now() - start >=
+        std::chrono::milliseconds(kResumeMillisecondsPerFrame))
       return;
     UpdateAnimations();
   }
+}
+
+void CSceneGameMain::TakeDebugAndPacingKeys() {
+  if (game_.baseData.debugMode && debugKeys_.Run(game_) == CDebugKeys::EAction::kLeaveFloor)
+    LeaveFloor();
+  if (IAppServices* app = GetAppServices(); app != nullptr && app->IsKeyPushed(kF2)) {
+    replayPacing_ = !replayPacing_;
+    pacingCounter_ = 0;
+  }
+}
+
+void CSceneGameMain::ApplyStartGuard(uint32_t& mask) {
+  // After a return to the scene no command is taken while button 3 is held, nor until it
+  // has been released for five frames.
+  if (startGuard_) {
+    if ((mask & kButton(3)) == 0) {
+      if (g_startGuardFrames < kStartGuardCount) {
+        ++g_startGuardFrames;
+      } else {
+        startGuard_ = false;
+        g_startGuardFrames = 0;
+      }
+    }
+    if (startGuard_) mask = 0;
+  }
+}
+
+// Fades, and the scene or floor changes that wait for the first frame without one. True
+// when the frame ends here.
+bool CSceneGameMain::RunPendingChange() {
+  // While a fade runs the game waits; requests wait for the first frame without one.
+  if (fade_.Step()) {
+    UpdateAnimations();
+    return true;
+  }
+  TakeFadeRequests();
+  if (fade_.IsRunning()) {
+    UpdateAnimations();
+    return true;
+  }
+  if (returnToTitle_) {
+    LeaveScene(kSceneTitle);
+    return true;
+  }
+  if (floorChangePending_) {
+    if (game_.playMode == SGameResource::kPlayModeResume && game_.actionLog->PeekKind() == 0) {
+      // The log ends with the heroine leaving the floor: the program was ended after she
+      // left and before the next floor's start was written (its snapshot, log and save).
+      // The resume ends here, and the next floor starts in normal play, writing its start
+      // as it would have.
+      EndOfResumeLog();
+      if (game_.goToCampRequest != 0 || game_.playMode != SGameResource::kPlayModeNormal) {
+        floorChangePending_ = false;  // the run was given up: the camp follows
+        return true;
+      }
+    }
+    FinishFloor(game_);
+    EnterFloor();
+    return true;
+  }
+  if (game_.goToCampRequest != 0) {
+    game_.goToCampRequest = 0;
+    LeaveScene(kSceneCamp);
+    return true;
+  }
+  // A run that ended inside a turn has gone back to the base; once its menus are done the
+  // camp follows.
+  if (game_.floor == 0 && game_.menuPending == 0 && game_.playMode == SGameResource::kPlayModeNormal) {
+    LeaveScene(kSceneCamp);
+    return true;
+  }
+  return false;
+}
+
+// The message window and the menus it lets open; true when the frame ends here (the
+// window is still busy or a scene was opened).
+bool CSceneGameMain::RunMessagesAndMenus(uint32_t mask) {
+  if (game_.playMode == SGameResource::kPlayModeResume) {
+    // The flashes of the re-executed turns are never shown; the black fade-in that ends
+    // the resume is kept.
+    game_.fadeInRequest = 0;
+    game_.fadeOutRequest = 0;
+    game_.fadeHalfFlag = 0;
+  }
+  const bool busy = MessageWindowOf(game_).Update(
+      mask, game_, GetSceneControl() ? GetSceneControl()->GetKeyThread().get() : nullptr);
+  if (MessageWindowOf(game_).pressTaken) {
+    // The keys went to the message window: a dash pressed next is a new one, even in
+    // the direction of the dash that stopped before the message.
+    MessageWindowOf(game_).pressTaken = false;
+    turns_.engine.input.lastDashDirection = CDungeonInput::kNoDirection;
+  }
+  if (!busy) {
+    if (game_.endOfReplayRequest != 0) {
+      game_.endOfReplayRequest = 0;
+      returnToTitle_ = true;
+      fade_.Start(true, false, kFloorFadeFrames);
+      return true;
+    }
+    if (game_.menuPending != 0) {
+      if (game_.menuHasKind != 0) GetSceneControl()->GetFactory()->SetParam(game_.menuKind);
+      game_.menuPending = 0;
+      GetSceneControl()->CallScene(kSceneMenu);
+      return true;
+    }
+  }
+  game_.TickPresentation();
+  return busy;
+}
+
+// In a replay or a resume, between commands: the floor the replay jumps to, or the next
+// command from the log. True when the frame ends here.
+bool CSceneGameMain::TakeLoggedCommand(uint32_t heldMask) {
+  if (game_.replayFloorA != -1) {
+    game_.floor = game_.replayFloorA;
+    game_.subFloor = game_.replayFloorB;
+    game_.replayFloorA = game_.replayFloorB = -1;
+    EnterFloor();
+    return true;
+  }
+  if (game_.playMode == SGameResource::kPlayModeReplay && !PaceReplay(heldMask)) return true;
+  return !FeedLog();
+}
+
+// What the frame's turn passes asked of the scene: suppressed buttons, a reload, a menu,
+// the next floor. True when the frame ends here.
+bool CSceneGameMain::FollowPassOutcome(const SInputOutcome& outcome) {
+  FollowFullMapSwitch();
+  if (turns_.engine.input.suppressAct || turns_.operations.suppressAct) {
+    // Look-around or a talk ended with the act button: it acts again only once released.
+    turns_.engine.input.suppressAct = false;
+    turns_.operations.suppressAct = false;
+    if (GetSceneControl() && GetSceneControl()->GetKeyThread())
+      GetSceneControl()->GetKeyThread()->SuppressButton(0);
+  }
+  if (turns_.operations.reloadRequested) {
+    // A resume that went astray: with the saves intact the floor starts over from the
+    // title, otherwise the run is given up and the camp follows.
+    turns_.operations.reloadRequested = false;
+    if (game_.records->RecoverFailedResume(game_, true)) {
+      if (GetSceneControl() && GetSceneControl()->GetFactory())
+        GetSceneControl()->GetFactory()->SetParam(0);
+      returnToTitle_ = true;
+    }
+    return true;
+  }
+  if (OpenRequestedMenu(outcome)) return true;
+  // Stairs, a caught thief, or a fall that an action raised once its turn is over.
+  const bool fell =
+      game_.floorChangePending != 0 && !floorChangePending_ && turns_.engine.turn.turnPhase == 0;
+  if (turns_.operations.stairsTaken || turns_.engine.end.nextFloorStep || fell) {
+    turns_.operations.stairsTaken = false;
+    turns_.engine.end.nextFloorStep = false;
+    LeaveFloor();
+    return true;
+  }
+  return false;
 }
 
 // One jump or floor choice a press: the latch holds until none of buttons 4-7 is held.

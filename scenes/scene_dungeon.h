@@ -69,6 +69,13 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   // The replay's keys: button 3 the replay menu, 4 the previous recorded floor, 5 the
   // next, 6 the floor choice, 7 this floor again from its start. True when the frame ends.
   bool ReplayControls(uint32_t mask);
+  // The steps of a frame (OnMove); those returning bool are true when the frame ends.
+  void TakeDebugAndPacingKeys();
+  void ApplyStartGuard(uint32_t& mask);
+  bool RunPendingChange();
+  bool RunMessagesAndMenus(uint32_t mask);
+  bool TakeLoggedCommand(uint32_t heldMask);
+  bool FollowPassOutcome(const SInputOutcome& outcome);
   // In a replay, between turns: opens the menu scene the replay keys asked for. True when
   // it was opened (the frame ends).
   bool OpenReplayMenu();

@@ -309,59 +309,156 @@ void SDungeonBaseData::ParseLine(IDungeonTableHost& host, CFormulaEvaluator& eva
   ParseSpecial(host, eval, found->second, value, cursor);
 }
 
-void SDungeonBaseData::ParseSpecial(IDungeonTableHost& host, CFormulaEvaluator& eval,
-                                    int number, const std::string& value,
-                                    std::string_view cursor) {
+namespace {
+
+// 識別状態: the identification chance of an item category (20 all of them, 0 none).
+void ParseIdentifyChance(SDungeonBaseData& base, CFormulaEvaluator& eval, CErrorLog& log,
+                         const std::string& value, std::string_view cursor) {
+  const int kind = ParseItemKind(value);
+  if (kind < 0) {
+    log.ReportDetail(SJ("存在しないアイテムの種類です"), value);
+    return;
+  }
+  if (kind == 0) {
+    base.identifyChances.clear();
+    return;
+  }
+  SChance chance(0, 1);
+  eval.ParseChance(ReadTextField(cursor), chance);
+  // The first row naming a category keeps it until the map is emptied.
+  if (kind == 20) {
+    for (int32_t k = 0; k < 20; ++k) base.identifyChances.emplace(k, chance);
+  } else {
+    base.identifyChances.emplace(kind, chance);
+  }
+}
+
+// The monster loop's floors and level step, from the cells after the value or from the
+// value's comma-separated parts.
+void ParseMonsterLoop(SDungeonBaseData& base, CFormulaEvaluator& eval, const std::string& value,
+                      std::string_view cursor) {
+  std::vector<std::string> parts;
+  int32_t* fields[4] = {&base.loopStartFloor, &base.loopFirstFloor, &base.loopLastFloor,
+                        &base.loopLevelStep};
+  std::string_view peek = cursor;
+  std::string cells[4];
+  cells[0] = ReadTextField(peek);
+  cells[1] = ReadTextField(peek);
+  if (!cells[1].empty()) {
+    // Four cells after the value cell; the value cell itself is not read.
+    cells[2] = ReadTextField(peek);
+    cells[3] = ReadTextField(peek);
+    for (int i = 0; i < 3; ++i) eval.EvaluateInt(cells[i], *fields[i]);
+  } else {
+    SplitString(value, ',', parts);
+    // With fewer than three parts the values without a source keep theirs.
+    for (size_t i = 0; i < 3 && i < parts.size(); ++i) eval.EvaluateInt(parts[i], *fields[i]);
+    cells[3] = parts.size() >= 4 ? parts[3] : std::string();
+  }
+  if (cells[3].empty()) {
+    base.loopLevelStep = 0;
+  } else {
+    eval.EvaluateInt(cells[3], base.loopLevelStep);
+  }
+}
+
+void ParseGoalFloors(SDungeonBaseData& base, CFormulaEvaluator& eval, CErrorLog& log,
+                     const std::string& value, std::string_view cursor) {
+  std::vector<std::string> parts;
+  base.goalFloors.clear();
+  ForEachCellUntilEmpty(value, cursor, [&](const std::string& cell) {
+    SplitString(cell, ',', parts);
+    for (const std::string& part : parts) {
+      int32_t floor = 0;
+      eval.EvaluateInt(part, floor);
+      if (floor < 1) {
+        log.ReportDetail(SJ("目標階数が小さすぎます"), std::to_string(floor));
+      } else if (floor > 999) {
+        log.ReportDetail(SJ("目標階数が大きすぎます"), std::to_string(floor));
+      } else {
+        base.goalFloors.push_back(floor);
+      }
+    }
+  });
+}
+
+// Condition durations of the party or the monsters: "name=turns" cells.
+void ParseConditionDurations(SDungeonBaseData& base, int number, CFormulaEvaluator& eval,
+                             CErrorLog& log, const std::string& value, std::string_view cursor) {
+  SDungeonBaseData::SConditionDurations& target =
+      number == kPartyConditions ? base.partyConditions : base.monsterConditions;
+  const auto& table = ConditionNames();
+  ForEachCellUntilEmpty(value, cursor, [&](const std::string& cell) {
+    std::string name, formula;
+    SplitAssignment(cell, name, formula);
+    const auto slot = table.find(name);
+    if (slot == table.end()) {
+      log.ReportDetail(SJ("存在しない状態異常です"), name);
+      return;
+    }
+    int32_t turns = 0;
+    eval.EvaluateInt(formula, turns);
+    if (turns > 255) turns = 255;
+    // A negative duration keeps its low 8 bits (-1 becomes 255, permanent).
+    CounterOf(target, slot->second) = static_cast<uint8_t>(turns & 0xFF);
+  });
+}
+
+// The box sizes: "name=size" cells after the value cell.
+void ParseBoxSizes(SDungeonBaseData& base, CFormulaEvaluator& eval, CErrorLog& log,
+                   std::string_view cursor) {
+  // The value cell is not used: the sizes stand in the cells after it.
+  const std::string first = ReadTextField(cursor);
+  ForEachCellUntilEmpty(first, cursor, [&](const std::string& cell) {
+    std::string name, formula;
+    SplitAssignment(cell, name, formula);
+    int32_t* size = nullptr;
+    if (name == SJ("保存")) {
+      size = &base.storageBoxSize;
+    } else if (name == SJ("変化")) {
+      size = &base.changeBoxSize;
+    } else if (name == SJ("強化")) {
+      size = &base.strengthenBoxSize;
+    }
+    if (!size) {
+      log.ReportDetail(SJ("存在しない箱です"), name);
+      return;
+    }
+    eval.EvaluateInt(formula, *size);
+  });
+}
+
+// The battle formulas: the text kept, and tried once so the author hears of an error.
+struct SFormulaKey {
+  int number;
+  std::string SDungeonBaseData::*field;
+  EBattleFormula formula;
+};
+constexpr SFormulaKey kFormulaKeys[] = {
+    {kAttackFormula, &SDungeonBaseData::attackFormula, EBattleFormula::kAttack},
+    {kThrowAttackFormula, &SDungeonBaseData::throwAttackFormula, EBattleFormula::kThrowAttack},
+    {kDefenceFormula, &SDungeonBaseData::defenceFormula, EBattleFormula::kDefense},
+    {kDamageFormula, &SDungeonBaseData::damageFormula, EBattleFormula::kDamage},
+    {kGoldThrowFormula, &SDungeonBaseData::goldThrowDamageFormula, EBattleFormula::kGoldThrow},
+    {kWeaponFormula, &SDungeonBaseData::weaponAttackFormula, EBattleFormula::kWeapon},
+    {kShieldFormula, &SDungeonBaseData::shieldDefenceFormula, EBattleFormula::kShield},
+    {kEarthquakeFormula, &SDungeonBaseData::earthquakeDamageFormula,
+     EBattleFormula::kEarthquakeDamage},
+    {kSoulCaptureFormula, &SDungeonBaseData::soulCaptureFormula, EBattleFormula::kSoulCapture},
+};
+
+}  // namespace
+
+void SDungeonBaseData::ParseSpecial(IDungeonTableHost& host, CFormulaEvaluator& eval, int number,
+                                    const std::string& value, std::string_view cursor) {
   CErrorLog& log = host.GetErrorLog();
   const INameLookup& names = GetNameLookup();
   std::vector<std::string> parts;
 
   switch (number) {
-    case kIdentify: {
-      const int kind = ParseItemKind(value);
-      if (kind < 0) {
-        log.ReportDetail(SJ("存在しないアイテムの種類です"), value);
-        return;
-      }
-      if (kind == 0) {
-        identifyChances.clear();
-        return;
-      }
-      SChance chance(0, 1);
-      eval.ParseChance(ReadTextField(cursor), chance);
-      // The first row naming a category keeps it until the map is emptied.
-      if (kind == 20) {
-        for (int32_t k = 0; k < 20; ++k) identifyChances.emplace(k, chance);
-      } else {
-        identifyChances.emplace(kind, chance);
-      }
-      return;
-    }
+    case kIdentify: ParseIdentifyChance(*this, eval, log, value, cursor); return;
 
-    case kMonsterLoop: {
-      int32_t* fields[4] = {&loopStartFloor, &loopFirstFloor, &loopLastFloor, &loopLevelStep};
-      std::string_view peek = cursor;
-      std::string cells[4];
-      cells[0] = ReadTextField(peek);
-      cells[1] = ReadTextField(peek);
-      if (!cells[1].empty()) {
-        // Four cells after the value cell; the value cell itself is not read.
-        cells[2] = ReadTextField(peek);
-        cells[3] = ReadTextField(peek);
-        for (int i = 0; i < 3; ++i) eval.EvaluateInt(cells[i], *fields[i]);
-      } else {
-        SplitString(value, ',', parts);
-        // With fewer than three parts the values without a source keep theirs.
-        for (size_t i = 0; i < 3 && i < parts.size(); ++i) eval.EvaluateInt(parts[i], *fields[i]);
-        cells[3] = parts.size() >= 4 ? parts[3] : std::string();
-      }
-      if (cells[3].empty()) {
-        loopLevelStep = 0;
-      } else {
-        eval.EvaluateInt(cells[3], loopLevelStep);
-      }
-      return;
-    }
+    case kMonsterLoop: ParseMonsterLoop(*this, eval, value, cursor); return;
 
     case kStartingItems: {
       if (IsNoneKeyword(value)) {
@@ -389,82 +486,28 @@ void SDungeonBaseData::ParseSpecial(IDungeonTableHost& host, CFormulaEvaluator& 
       return;
     }
 
-    case kGoalFloors:
-      goalFloors.clear();
-      ForEachCellUntilEmpty(value, cursor, [&](const std::string& cell) {
-        SplitString(cell, ',', parts);
-        for (const std::string& part : parts) {
-          int32_t floor = 0;
-          eval.EvaluateInt(part, floor);
-          if (floor < 1) {
-            log.ReportDetail(SJ("目標階数が小さすぎます"), std::to_string(floor));
-          } else if (floor > 999) {
-            log.ReportDetail(SJ("目標階数が大きすぎます"), std::to_string(floor));
-          } else {
-            goalFloors.push_back(floor);
-          }
-        }
-      });
-      return;
+    case kGoalFloors: ParseGoalFloors(*this, eval, log, value, cursor); return;
 
     case kAttackFormula:
-      attackFormula = value;
-      host.TryBattleFormula(EBattleFormula::kAttack, value);
-      return;
     case kThrowAttackFormula:
-      throwAttackFormula = value;
-      host.TryBattleFormula(EBattleFormula::kThrowAttack, value);
-      return;
     case kDefenceFormula:
-      defenceFormula = value;
-      host.TryBattleFormula(EBattleFormula::kDefense, value);
-      return;
     case kDamageFormula:
-      damageFormula = value;
-      host.TryBattleFormula(EBattleFormula::kDamage, value);
-      return;
     case kGoldThrowFormula:
-      goldThrowDamageFormula = value;
-      host.TryBattleFormula(EBattleFormula::kGoldThrow, value);
-      return;
     case kWeaponFormula:
-      weaponAttackFormula = value;
-      host.TryBattleFormula(EBattleFormula::kWeapon, value);
-      return;
     case kShieldFormula:
-      shieldDefenceFormula = value;
-      host.TryBattleFormula(EBattleFormula::kShield, value);
-      return;
     case kEarthquakeFormula:
-      earthquakeDamageFormula = value;
-      host.TryBattleFormula(EBattleFormula::kEarthquakeDamage, value);
-      return;
     case kSoulCaptureFormula:
-      soulCaptureFormula = value;
-      host.TryBattleFormula(EBattleFormula::kSoulCapture, value);
+      for (const SFormulaKey& key : kFormulaKeys)
+        if (key.number == number) {
+          this->*key.field = value;
+          host.TryBattleFormula(key.formula, value);
+        }
       return;
 
     case kPartyConditions:
-    case kMonsterConditions: {
-      SConditionDurations& target =
-          number == kPartyConditions ? partyConditions : monsterConditions;
-      const auto& table = ConditionNames();
-      ForEachCellUntilEmpty(value, cursor, [&](const std::string& cell) {
-        std::string name, formula;
-        SplitAssignment(cell, name, formula);
-        const auto slot = table.find(name);
-        if (slot == table.end()) {
-          log.ReportDetail(SJ("存在しない状態異常です"), name);
-          return;
-        }
-        int32_t turns = 0;
-        eval.EvaluateInt(formula, turns);
-        if (turns > 255) turns = 255;
-        // A negative duration keeps its low 8 bits (-1 becomes 255, permanent).
-        CounterOf(target, slot->second) = static_cast<uint8_t>(turns & 0xFF);
-      });
+    case kMonsterConditions:
+      ParseConditionDurations(*this, number, eval, log, value, cursor);
       return;
-    }
 
     case kCompositeSkillCost:
       SplitString(value, ',', parts);
@@ -472,28 +515,7 @@ void SDungeonBaseData::ParseSpecial(IDungeonTableHost& host, CFormulaEvaluator& 
       eval.EvaluateInt(parts.size() > 1 ? parts[1] : std::string(), compositeSkillCostSecond);
       return;
 
-    case kBoxSizes: {
-      // The value cell is not used: the sizes stand in the cells after it.
-      const std::string first = ReadTextField(cursor);
-      ForEachCellUntilEmpty(first, cursor, [&](const std::string& cell) {
-        std::string name, formula;
-        SplitAssignment(cell, name, formula);
-        int32_t* size = nullptr;
-        if (name == SJ("保存")) {
-          size = &storageBoxSize;
-        } else if (name == SJ("変化")) {
-          size = &changeBoxSize;
-        } else if (name == SJ("強化")) {
-          size = &strengthenBoxSize;
-        }
-        if (!size) {
-          log.ReportDetail(SJ("存在しない箱です"), name);
-          return;
-        }
-        eval.EvaluateInt(formula, *size);
-      });
-      return;
-    }
+    case kBoxSizes: ParseBoxSizes(*this, eval, log, cursor); return;
 
     case kEquipmentMagicRatio:
     case kPossessionFullness: {

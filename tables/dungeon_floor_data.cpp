@@ -148,183 +148,201 @@ struct SDungeonFloorData::Bindings {
   BindingTable modifiers;
   BindingTable flags;
 
-  explicit Bindings(SDungeonFloorData& t) {
-    ints.AddInt(SJ("固定乱数"), &t.fixedSeed, INT32_MIN, INT32_MAX);
-    ints.AddInt(SJ("難易度"), &t.difficulty, 0, 256);
-    ints.AddInt(SJ("マップの広さ"), &t.mapSize, 0, 256);
-    ints.AddInt(SJ("部屋の多さ"), &t.roomCount, 0, 256);
-    ints.AddInt(SJ("部屋の大きさ"), &t.roomSize, 0, 256);
-    ints.AddInt(SJ("部屋連結頻度"), &t.roomJoinFrequency, 0, 256);
-    ints.AddInt(SJ("通路の多さ"), &t.corridorAmount, 0, 256);
-    ints.AddInt(SJ("壊せない壁の多さ"), &t.unbreakableWalls, 0, 256);
-    ints.AddInt(SJ("部屋連結最大数"), &t.roomJoinMax, 0, 16);
-    ints.AddInt(SJ("幅広通路頻度"), &t.wideCorridorFrequency, 0, 256);
+  explicit Bindings(SDungeonFloorData& data) {
+    BindNumbers(data);
+    BindRanges(data);
+    BindChances(data);
+    BindModifiers(data);
+    BindFlags(data);
+  }
+
+  // Numbers with their clamps.
+  void BindNumbers(SDungeonFloorData& data) {
+    ints.AddInt(SJ("固定乱数"), &data.fixedSeed, INT32_MIN, INT32_MAX);
+    ints.AddInt(SJ("難易度"), &data.difficulty, 0, 256);
+    ints.AddInt(SJ("マップの広さ"), &data.mapSize, 0, 256);
+    ints.AddInt(SJ("部屋の多さ"), &data.roomCount, 0, 256);
+    ints.AddInt(SJ("部屋の大きさ"), &data.roomSize, 0, 256);
+    ints.AddInt(SJ("部屋連結頻度"), &data.roomJoinFrequency, 0, 256);
+    ints.AddInt(SJ("通路の多さ"), &data.corridorAmount, 0, 256);
+    ints.AddInt(SJ("壊せない壁の多さ"), &data.unbreakableWalls, 0, 256);
+    ints.AddInt(SJ("部屋連結最大数"), &data.roomJoinMax, 0, 16);
+    ints.AddInt(SJ("幅広通路頻度"), &data.wideCorridorFrequency, 0, 256);
     for (const char* k : {"モンスターハウス敵配置数最小", "MH配置最小数", "ＭＨ配置最小数"}) {
-      ints.AddInt(SJ(k), &t.houseMonsterMin, 0, 37);
+      ints.AddInt(SJ(k), &data.houseMonsterMin, 0, 37);
     }
-    ints.AddInt(SJ("迷路の最大面積"), &t.mazeMaxArea, 25, INT32_MAX);
-    ints.AddInt(SJ("配置アイテムの封印の深さ"), &t.placedSealDepth, 0, 3);
-    ints.AddInt(SJ("ボーナスフロア出口階"), &t.bonusExitFloor, 0, 1000);
-    ints.AddInt(SJ("ボーナスフロア階数"), &t.bonusFloorCount, 0, 99);
-    ints.AddInt(SJ("限界レベル"), &t.levelLimit, 1, 999);
-    ints.AddInt(SJ("限界最大ＨＰ"), &t.maxHpLimit, 1, 9999);
-    ints.AddInt(SJ("限界最大HP"), &t.maxHpLimit, 1, 9999);
-    ints.AddInt(SJ("限界ちから"), &t.strengthLimit, 1, 999);
-    ints.AddInt(SJ("限界まもり"), &t.defenceLimit, 1, 999);
-    ints.AddInt(SJ("限界魔力"), &t.magicLimit, 0, 9999);
-    ints.AddInt(SJ("限界最大満腹度"), &t.maxFullnessLimit, 0, 999);
-    ints.AddInt(SJ("敵の限界レベル"), &t.enemyLevelLimit, 0, 999);
-    ints.AddInt(SJ("モンスター発生の間隔"), &t.spawnInterval, 0, INT32_MAX);
-    ints.AddInt(SJ("泥棒中のモンスター発生間隔"), &t.thiefSpawnInterval, 0, INT32_MAX);
-    ints.AddInt(SJ("モンスターの目覚めやすさ"), &t.monsterWakefulness, 0, 16);
-    ints.AddInt(SJ("モンスターの最大数"), &t.maxMonsters, 0, 32);
-    ints.AddInt(SJ("マップの状態がわかるまでのターン数"), &t.turnsUntilMapKnown, 0, INT32_MAX);
-    ints.AddInt(SJ("火柱の基本ダメージ"), &t.firePillarBaseDamage, 0, 254);
-    ints.AddInt(SJ("基本モンスター出現フロア"), &t.baseMonsterFloor, 0, 1000);
-    ints.AddInt(SJ("基本アイテム出現フロア"), &t.baseItemFloor, 0, 1000);
-    ints.AddInt(SJ("基本モンスターハウス出現フロア"), &t.baseMonsterHouseFloor, 0, 1000);
+    ints.AddInt(SJ("迷路の最大面積"), &data.mazeMaxArea, 25, INT32_MAX);
+    ints.AddInt(SJ("配置アイテムの封印の深さ"), &data.placedSealDepth, 0, 3);
+    ints.AddInt(SJ("ボーナスフロア出口階"), &data.bonusExitFloor, 0, 1000);
+    ints.AddInt(SJ("ボーナスフロア階数"), &data.bonusFloorCount, 0, 99);
+    ints.AddInt(SJ("限界レベル"), &data.levelLimit, 1, 999);
+    ints.AddInt(SJ("限界最大ＨＰ"), &data.maxHpLimit, 1, 9999);
+    ints.AddInt(SJ("限界最大HP"), &data.maxHpLimit, 1, 9999);
+    ints.AddInt(SJ("限界ちから"), &data.strengthLimit, 1, 999);
+    ints.AddInt(SJ("限界まもり"), &data.defenceLimit, 1, 999);
+    ints.AddInt(SJ("限界魔力"), &data.magicLimit, 0, 9999);
+    ints.AddInt(SJ("限界最大満腹度"), &data.maxFullnessLimit, 0, 999);
+    ints.AddInt(SJ("敵の限界レベル"), &data.enemyLevelLimit, 0, 999);
+    ints.AddInt(SJ("モンスター発生の間隔"), &data.spawnInterval, 0, INT32_MAX);
+    ints.AddInt(SJ("泥棒中のモンスター発生間隔"), &data.thiefSpawnInterval, 0, INT32_MAX);
+    ints.AddInt(SJ("モンスターの目覚めやすさ"), &data.monsterWakefulness, 0, 16);
+    ints.AddInt(SJ("モンスターの最大数"), &data.maxMonsters, 0, 32);
+    ints.AddInt(SJ("マップの状態がわかるまでのターン数"), &data.turnsUntilMapKnown, 0, INT32_MAX);
+    ints.AddInt(SJ("火柱の基本ダメージ"), &data.firePillarBaseDamage, 0, 254);
+    ints.AddInt(SJ("基本モンスター出現フロア"), &data.baseMonsterFloor, 0, 1000);
+    ints.AddInt(SJ("基本アイテム出現フロア"), &data.baseItemFloor, 0, 1000);
+    ints.AddInt(SJ("基本モンスターハウス出現フロア"), &data.baseMonsterHouseFloor, 0, 1000);
 
-    uints.AddInt(SJ("ダメージ範囲の分母"), &t.damageRangeDenominator, 1u, 16777215u);
+    uints.AddInt(SJ("ダメージ範囲の分母"), &data.damageRangeDenominator, 1u, 16777215u);
+  }
 
-    ranges.Add(SJ("モンスター配置数"), &t.monsterCount);
-    ranges.Add(SJ("アイテム配置数"), &t.itemCount);
-    ranges.Add(SJ("お金配置数"), &t.moneyCount);
-    ranges.Add(SJ("配置金額"), &t.moneyAmount);
-    ranges.Add(SJ("罠配置数"), &t.trapCount);
+  void BindRanges(SDungeonFloorData& data) {
+    ranges.Add(SJ("モンスター配置数"), &data.monsterCount);
+    ranges.Add(SJ("アイテム配置数"), &data.itemCount);
+    ranges.Add(SJ("お金配置数"), &data.moneyCount);
+    ranges.Add(SJ("配置金額"), &data.moneyAmount);
+    ranges.Add(SJ("罠配置数"), &data.trapCount);
     for (const char* k : {"モンスターハウス敵配置数", "MH敵配置数", "ＭＨ敵配置数"}) {
-      ranges.Add(SJ(k), &t.houseMonsterCount);
+      ranges.Add(SJ(k), &data.houseMonsterCount);
     }
     for (const char* k : {"モンスターハウスアイテム配置数", "MHアイテム配置数",
                           "ＭＨアイテム配置数"}) {
-      ranges.Add(SJ(k), &t.houseItemCount);
+      ranges.Add(SJ(k), &data.houseItemCount);
     }
     for (const char* k : {"モンスターハウスお金配置数", "MHお金配置数", "ＭＨお金配置数"}) {
-      ranges.Add(SJ(k), &t.houseMoneyCount);
+      ranges.Add(SJ(k), &data.houseMoneyCount);
     }
     for (const char* k : {"モンスターハウス罠配置数", "MH罠配置数", "ＭＨ罠配置数"}) {
-      ranges.Add(SJ(k), &t.houseTrapCount);
+      ranges.Add(SJ(k), &data.houseTrapCount);
     }
-    ranges.Add(SJ("商品数"), &t.shopGoodsCount);
-    ranges.Add(SJ("宝部屋のアイテム数"), &t.treasureItemCount);
-    ranges.Add(SJ("固定アイテムの数"), &t.fixedItemCount);
-    ranges.Add(SJ("ご褒美アイテムの数"), &t.rewardItemCount);
-    ranges.Add(SJ("店の固定アイテムの数"), &t.shopFixedItemCount);
-    ranges.Add(SJ("ボスモンスターの数"), &t.bossMonsterCount);
-    ranges.Add(SJ("固定モンスターの数"), &t.fixedMonsterCount);
-    ranges.Add(SJ("ダメージ範囲"), &t.damageRange);
+    ranges.Add(SJ("商品数"), &data.shopGoodsCount);
+    ranges.Add(SJ("宝部屋のアイテム数"), &data.treasureItemCount);
+    ranges.Add(SJ("固定アイテムの数"), &data.fixedItemCount);
+    ranges.Add(SJ("ご褒美アイテムの数"), &data.rewardItemCount);
+    ranges.Add(SJ("店の固定アイテムの数"), &data.shopFixedItemCount);
+    ranges.Add(SJ("ボスモンスターの数"), &data.bossMonsterCount);
+    ranges.Add(SJ("固定モンスターの数"), &data.fixedMonsterCount);
+    ranges.Add(SJ("ダメージ範囲"), &data.damageRange);
+  }
 
-    chances.Add(SJ("通路の行き止まりを部屋にする確率"), &t.deadEndRoomChance);
-    chances.Add(SJ("部屋を丸める確率"), &t.roundRoomChance);
-    chances.Add(SJ("店発生率"), &t.shopChance);
+  void BindChances(SDungeonFloorData& data) {
+    chances.Add(SJ("通路の行き止まりを部屋にする確率"), &data.deadEndRoomChance);
+    chances.Add(SJ("部屋を丸める確率"), &data.roundRoomChance);
+    chances.Add(SJ("店発生率"), &data.shopChance);
     for (const char* k : {"モンスターハウス発生率", "MH発生率", "ＭＨ発生率"}) {
-      chances.Add(SJ(k), &t.monsterHouseChance);
+      chances.Add(SJ(k), &data.monsterHouseChance);
     }
     for (const char* k : {"特殊モンスターハウス発生率", "特殊MH発生率", "特殊ＭＨ発生率"}) {
-      chances.Add(SJ(k), &t.specialHouseChance);
+      chances.Add(SJ(k), &data.specialHouseChance);
     }
-    chances.Add(SJ("宝部屋発生率"), &t.treasureRoomChance);
-    chances.Add(SJ("宝部屋にお金のみ配置する確率"), &t.treasureMoneyOnlyChance);
-    chances.Add(SJ("迷路発生率"), &t.mazeChance);
-    chances.Add(SJ("水溜り部屋発生率"), &t.puddleRoomChance);
-    chances.Add(SJ("池部屋発生率"), &t.pondRoomChance);
-    chances.Add(SJ("コロシアム発生率"), &t.arenaChance);
-    chances.Add(SJ("泉発生率"), &t.springChance);
-    chances.Add(SJ("柱部屋発生率"), &t.pillarRoomChance);
-    chances.Add(SJ("隠し部屋発生率"), &t.hiddenRoomChance);
-    chances.Add(SJ("水路フロア率"), &t.waterwayFloorChance);
-    chances.Add(SJ("水路分断部屋発生率"), &t.waterSplitRoomChance);
-    chances.Add(SJ("溶岩フロア率"), &t.lavaFloorChance);
-    chances.Add(SJ("氷フロア率"), &t.iceFloorChance);
-    chances.Add(SJ("永遠フロア率"), &t.eternalFloorChance);
-    chances.Add(SJ("全体水路フロア率"), &t.fullWaterwayFloorChance);
-    chances.Add(SJ("半面水路フロア率"), &t.halfWaterwayFloorChance);
-    chances.Add(SJ("柔らかい壁フロア率"), &t.softWallFloorChance);
-    chances.Add(SJ("水路分断部屋にふっとびの罠を配置する確率"), &t.blowAwayTrapInSplitRoomChance);
-    chances.Add(SJ("配置アイテムの呪い率"), &t.placedCurseChance);
-    chances.Add(SJ("配置アイテムの封印率"), &t.placedSealChance);
-    chances.Add(SJ("特殊大部屋の視界制限率"), &t.bigRoomSightLimitChance);
-    chances.Add(SJ("視界制限率"), &t.sightLimitChance);
-    chances.Add(SJ("ボーナス階段出現率"), &t.bonusStairsChance);
-    chances.Add(SJ("仲間の攻撃命中率"), &t.allyHitChance);
-    chances.Add(SJ("敵の攻撃命中率"), &t.enemyHitChance);
-    chances.Add(SJ("投擲命中率"), &t.throwHitChance);
-    chances.Add(SJ("罠発動率"), &t.trapTriggerChance);
-    chances.Add(SJ("見えている罠発動率"), &t.visibleTrapTriggerChance);
-    chances.Add(SJ("仲間の特技発動率"), &t.allySkillChance);
+    chances.Add(SJ("宝部屋発生率"), &data.treasureRoomChance);
+    chances.Add(SJ("宝部屋にお金のみ配置する確率"), &data.treasureMoneyOnlyChance);
+    chances.Add(SJ("迷路発生率"), &data.mazeChance);
+    chances.Add(SJ("水溜り部屋発生率"), &data.puddleRoomChance);
+    chances.Add(SJ("池部屋発生率"), &data.pondRoomChance);
+    chances.Add(SJ("コロシアム発生率"), &data.arenaChance);
+    chances.Add(SJ("泉発生率"), &data.springChance);
+    chances.Add(SJ("柱部屋発生率"), &data.pillarRoomChance);
+    chances.Add(SJ("隠し部屋発生率"), &data.hiddenRoomChance);
+    chances.Add(SJ("水路フロア率"), &data.waterwayFloorChance);
+    chances.Add(SJ("水路分断部屋発生率"), &data.waterSplitRoomChance);
+    chances.Add(SJ("溶岩フロア率"), &data.lavaFloorChance);
+    chances.Add(SJ("氷フロア率"), &data.iceFloorChance);
+    chances.Add(SJ("永遠フロア率"), &data.eternalFloorChance);
+    chances.Add(SJ("全体水路フロア率"), &data.fullWaterwayFloorChance);
+    chances.Add(SJ("半面水路フロア率"), &data.halfWaterwayFloorChance);
+    chances.Add(SJ("柔らかい壁フロア率"), &data.softWallFloorChance);
+    chances.Add(SJ("水路分断部屋にふっとびの罠を配置する確率"),
+                &data.blowAwayTrapInSplitRoomChance);
+    chances.Add(SJ("配置アイテムの呪い率"), &data.placedCurseChance);
+    chances.Add(SJ("配置アイテムの封印率"), &data.placedSealChance);
+    chances.Add(SJ("特殊大部屋の視界制限率"), &data.bigRoomSightLimitChance);
+    chances.Add(SJ("視界制限率"), &data.sightLimitChance);
+    chances.Add(SJ("ボーナス階段出現率"), &data.bonusStairsChance);
+    chances.Add(SJ("仲間の攻撃命中率"), &data.allyHitChance);
+    chances.Add(SJ("敵の攻撃命中率"), &data.enemyHitChance);
+    chances.Add(SJ("投擲命中率"), &data.throwHitChance);
+    chances.Add(SJ("罠発動率"), &data.trapTriggerChance);
+    chances.Add(SJ("見えている罠発動率"), &data.visibleTrapTriggerChance);
+    chances.Add(SJ("仲間の特技発動率"), &data.allySkillChance);
+  }
 
-    modifiers.Add(SJ("獲得経験値変化"), &t.experienceChange);
-    modifiers.Add(SJ("仲間が倒した敵の獲得経験値変化"), &t.allyKillExperienceChange);
-    modifiers.Add(SJ("プレイヤーのHP変化"), &t.playerHpChange);
-    modifiers.Add(SJ("プレイヤーのＨＰ変化"), &t.playerHpChange);
-    modifiers.Add(SJ("プレイヤーの攻撃力変化"), &t.playerAttackChange);
-    modifiers.Add(SJ("プレイヤーの防御力変化"), &t.playerDefenceChange);
-    modifiers.Add(SJ("敵のHP変化"), &t.enemyHpChange);
-    modifiers.Add(SJ("敵のＨＰ変化"), &t.enemyHpChange);
-    modifiers.Add(SJ("敵の攻撃力変化"), &t.enemyAttackChange);
-    modifiers.Add(SJ("敵の防御力変化"), &t.enemyDefenceChange);
-    modifiers.Add(SJ("仲間のHP変化"), &t.allyHpChange);
-    modifiers.Add(SJ("仲間のＨＰ変化"), &t.allyHpChange);
-    modifiers.Add(SJ("仲間の攻撃力変化"), &t.allyAttackChange);
-    modifiers.Add(SJ("仲間の防御力変化"), &t.allyDefenceChange);
-    modifiers.Add(SJ("罠のダメージ変化"), &t.trapDamageChange);
-    modifiers.Add(SJ("魂モンスターの初期レベル変化"), &t.soulMonsterLevelChange);
-    modifiers.Add(SJ("仲間の限界レベル変化"), &t.allyLevelLimitChange);
-    modifiers.Add(SJ("モンスターがアイテムを残す頻度変化"), &t.monsterDropFrequencyChange);
-    modifiers.Add(SJ("罠にかけたときの経験値変化"), &t.trapCatchExperienceChange);
-    modifiers.Add(SJ("罠で倒したときの経験値変化"), &t.trapKillExperienceChange);
-    modifiers.Add(SJ("モンスター発生毎の間隔変化"), &t.spawnIntervalChange);
-    modifiers.Add(SJ("火柱ダメージ"), &t.firePillarDamage);
+  void BindModifiers(SDungeonFloorData& data) {
+    modifiers.Add(SJ("獲得経験値変化"), &data.experienceChange);
+    modifiers.Add(SJ("仲間が倒した敵の獲得経験値変化"), &data.allyKillExperienceChange);
+    modifiers.Add(SJ("プレイヤーのHP変化"), &data.playerHpChange);
+    modifiers.Add(SJ("プレイヤーのＨＰ変化"), &data.playerHpChange);
+    modifiers.Add(SJ("プレイヤーの攻撃力変化"), &data.playerAttackChange);
+    modifiers.Add(SJ("プレイヤーの防御力変化"), &data.playerDefenceChange);
+    modifiers.Add(SJ("敵のHP変化"), &data.enemyHpChange);
+    modifiers.Add(SJ("敵のＨＰ変化"), &data.enemyHpChange);
+    modifiers.Add(SJ("敵の攻撃力変化"), &data.enemyAttackChange);
+    modifiers.Add(SJ("敵の防御力変化"), &data.enemyDefenceChange);
+    modifiers.Add(SJ("仲間のHP変化"), &data.allyHpChange);
+    modifiers.Add(SJ("仲間のＨＰ変化"), &data.allyHpChange);
+    modifiers.Add(SJ("仲間の攻撃力変化"), &data.allyAttackChange);
+    modifiers.Add(SJ("仲間の防御力変化"), &data.allyDefenceChange);
+    modifiers.Add(SJ("罠のダメージ変化"), &data.trapDamageChange);
+    modifiers.Add(SJ("魂モンスターの初期レベル変化"), &data.soulMonsterLevelChange);
+    modifiers.Add(SJ("仲間の限界レベル変化"), &data.allyLevelLimitChange);
+    modifiers.Add(SJ("モンスターがアイテムを残す頻度変化"), &data.monsterDropFrequencyChange);
+    modifiers.Add(SJ("罠にかけたときの経験値変化"), &data.trapCatchExperienceChange);
+    modifiers.Add(SJ("罠で倒したときの経験値変化"), &data.trapKillExperienceChange);
+    modifiers.Add(SJ("モンスター発生毎の間隔変化"), &data.spawnIntervalChange);
+    modifiers.Add(SJ("火柱ダメージ"), &data.firePillarDamage);
+  }
 
-    flags.Add(SJ("部屋連結は長方形のみ"), &t.joinedRoomsRectangular);
-    flags.Add(SJ("強化値が負の装備品は呪われている"), &t.negativeEquipmentCursed);
-    flags.Add(SJ("MHがあるときは通常モンスターを減らす"), &t.fewerMonstersWithHouse);
-    flags.Add(SJ("ＭＨがあるときは通常モンスターを減らす"), &t.fewerMonstersWithHouse);
-    flags.Add(SJ("孤立部屋があれば柔らかい壁にする"), &t.softWallsForIsolatedRoom);
-    flags.Add(SJ("迷路にも罠を配置"), &t.trapsInMazes);
-    flags.Add(SJ("部屋の入り口にも罠を配置"), &t.trapsOnEntrances);
-    flags.Add(SJ("部屋の孤立を許可"), &t.isolatedRoomsAllowed);
-    flags.Add(SJ("孤立した部屋にワープを設置"), &t.warpInIsolatedRoom);
-    flags.Add(SJ("配置アイテムの呪い状態を隠す"), &t.placedCurseHidden);
-    flags.Add(SJ("配置アイテムの封印状態を隠す"), &t.placedSealHidden);
+  void BindFlags(SDungeonFloorData& data) {
+    flags.Add(SJ("部屋連結は長方形のみ"), &data.joinedRoomsRectangular);
+    flags.Add(SJ("強化値が負の装備品は呪われている"), &data.negativeEquipmentCursed);
+    flags.Add(SJ("MHがあるときは通常モンスターを減らす"), &data.fewerMonstersWithHouse);
+    flags.Add(SJ("ＭＨがあるときは通常モンスターを減らす"), &data.fewerMonstersWithHouse);
+    flags.Add(SJ("孤立部屋があれば柔らかい壁にする"), &data.softWallsForIsolatedRoom);
+    flags.Add(SJ("迷路にも罠を配置"), &data.trapsInMazes);
+    flags.Add(SJ("部屋の入り口にも罠を配置"), &data.trapsOnEntrances);
+    flags.Add(SJ("部屋の孤立を許可"), &data.isolatedRoomsAllowed);
+    flags.Add(SJ("孤立した部屋にワープを設置"), &data.warpInIsolatedRoom);
+    flags.Add(SJ("配置アイテムの呪い状態を隠す"), &data.placedCurseHidden);
+    flags.Add(SJ("配置アイテムの封印状態を隠す"), &data.placedSealHidden);
     for (const char* k : {"階段をＭＨに配置する", "階段をMHに配置する",
                           "階段をモンスターハウスに配置する"}) {
-      flags.Add(SJ(k), &t.stairsInMonsterHouse);
+      flags.Add(SJ(k), &data.stairsInMonsterHouse);
     }
     for (const char* k : {"必ずＭＨから開始する", "必ずMHから開始する",
                           "必ずモンスターハウスから開始する"}) {
-      flags.Add(SJ(k), &t.alwaysStartInMonsterHouse);
+      flags.Add(SJ(k), &data.alwaysStartInMonsterHouse);
     }
     for (const char* k : {"ＭＨから開始しない", "MHから開始しない",
                           "モンスターハウスから開始しない"}) {
-      flags.Add(SJ(k), &t.neverStartInMonsterHouse);
+      flags.Add(SJ(k), &data.neverStartInMonsterHouse);
     }
-    flags.Add(SJ("階段部屋から開始しない"), &t.neverStartInStairsRoom);
-    flags.Add(SJ("開始部屋にモンスターがいない"), &t.noMonsterInStartRoom);
-    flags.Add(SJ("ボーナス階段を壁の中に配置する"), &t.bonusStairsInWall);
-    flags.Add(SJ("プレイヤーが倒した敵の経験値を仲間も得られる"), &t.alliesShareKillExperience);
-    flags.Add(SJ("仲間が倒した敵の経験値をプレイヤーも得られる"), &t.playerSharesAllyExperience);
-    flags.Add(SJ("罠が壊れる"), &t.trapsBreak);
-    flags.Add(SJ("魔力使用"), &t.magicUsed);
-    flags.Add(SJ("マップが初めから全表示"), &t.mapShownFromStart);
-    flags.Add(SJ("アイテム位置が初めから全表示"), &t.itemPositionsShownFromStart);
-    flags.Add(SJ("通路の状態が見える"), &t.corridorsVisible);
-    flags.Add(SJ("モンスターの位置がわかる"), &t.monsterPositionsKnown);
-    flags.Add(SJ("アイテムの位置がわかる"), &t.itemPositionsKnown);
-    flags.Add(SJ("モンスターの固有アイテム"), &t.monstersCarryOwnItems);
-    flags.Add(SJ("モンスターの姿が見えない"), &t.monstersInvisible);
-    flags.Add(SJ("モンスターが撃った矢は拾えない"), &t.monsterArrowsUnpickable);
-    flags.Add(SJ("すべての罠が見える"), &t.allTrapsVisible);
-    flags.Add(SJ("敵が罠にかかる"), &t.enemiesTriggerTraps);
-    flags.Add(SJ("罠を拾える"), &t.trapsPickable);
-    flags.Add(SJ("投げた罠が足元で起動する"), &t.thrownTrapTriggersUnderfoot);
-    flags.Add(SJ("仕掛けた罠を起動できる"), &t.setTrapsTriggerable);
-    flags.Add(SJ("落とし穴で次のフロアに移動しない"), &t.pitfallKeepsFloor);
-    flags.Add(SJ("同じ部屋にモンスターが発生する"), &t.spawnInPlayerRoom);
-    flags.Add(SJ("強さをすべて初期化"), &t.resetAllStrength);
-    flags.Add(SJ("見渡すことができる"), &t.lookAroundPossible);
+    flags.Add(SJ("階段部屋から開始しない"), &data.neverStartInStairsRoom);
+    flags.Add(SJ("開始部屋にモンスターがいない"), &data.noMonsterInStartRoom);
+    flags.Add(SJ("ボーナス階段を壁の中に配置する"), &data.bonusStairsInWall);
+    flags.Add(SJ("プレイヤーが倒した敵の経験値を仲間も得られる"), &data.alliesShareKillExperience);
+    flags.Add(SJ("仲間が倒した敵の経験値をプレイヤーも得られる"), &data.playerSharesAllyExperience);
+    flags.Add(SJ("罠が壊れる"), &data.trapsBreak);
+    flags.Add(SJ("魔力使用"), &data.magicUsed);
+    flags.Add(SJ("マップが初めから全表示"), &data.mapShownFromStart);
+    flags.Add(SJ("アイテム位置が初めから全表示"), &data.itemPositionsShownFromStart);
+    flags.Add(SJ("通路の状態が見える"), &data.corridorsVisible);
+    flags.Add(SJ("モンスターの位置がわかる"), &data.monsterPositionsKnown);
+    flags.Add(SJ("アイテムの位置がわかる"), &data.itemPositionsKnown);
+    flags.Add(SJ("モンスターの固有アイテム"), &data.monstersCarryOwnItems);
+    flags.Add(SJ("モンスターの姿が見えない"), &data.monstersInvisible);
+    flags.Add(SJ("モンスターが撃った矢は拾えない"), &data.monsterArrowsUnpickable);
+    flags.Add(SJ("すべての罠が見える"), &data.allTrapsVisible);
+    flags.Add(SJ("敵が罠にかかる"), &data.enemiesTriggerTraps);
+    flags.Add(SJ("罠を拾える"), &data.trapsPickable);
+    flags.Add(SJ("投げた罠が足元で起動する"), &data.thrownTrapTriggersUnderfoot);
+    flags.Add(SJ("仕掛けた罠を起動できる"), &data.setTrapsTriggerable);
+    flags.Add(SJ("落とし穴で次のフロアに移動しない"), &data.pitfallKeepsFloor);
+    flags.Add(SJ("同じ部屋にモンスターが発生する"), &data.spawnInPlayerRoom);
+    flags.Add(SJ("強さをすべて初期化"), &data.resetAllStrength);
+    flags.Add(SJ("見渡すことができる"), &data.lookAroundPossible);
     for (const char* k : {"特殊フロアに特殊モンスターハウスを配置しない",
                           "特殊フロアに特殊MHを配置しない", "特殊フロアに特殊ＭＨを配置しない"}) {
-      flags.Add(SJ(k), &t.noSpecialHouseOnSpecialFloor);
+      flags.Add(SJ(k), &data.noSpecialHouseOnSpecialFloor);
     }
   }
 };
@@ -358,202 +376,223 @@ SDungeonFloorData::Bindings& SDungeonFloorData::GetBindings() {
   return *m_bindings.bindings;
 }
 
-void SDungeonFloorData::Reset(int floor, int) {
-  fixedSeed = -1;
-  mapImage = -1;
-  fixedMap.clear();
-  difficulty = 64;
-  mapSize = 192;
-  roomCount = 160;
-  roomSize = 160;
-  roomJoinFrequency = 64;
-  corridorAmount = 128;
-  unbreakableWalls = 32;
-  roomJoinMax = 3;
-  joinedRoomsRectangular = true;
-  wideCorridorFrequency = 0;
-  deadEndRoomChance = SChance(1, 2);
-  roundRoomChance = SChance();
+namespace {
 
+// The generator's shape settings.
+void ResetLayoutSettings(SDungeonFloorData& data) {
+  data.fixedSeed = -1;
+  data.mapImage = -1;
+  data.fixedMap.clear();
+  data.difficulty = 64;
+  data.mapSize = 192;
+  data.roomCount = 160;
+  data.roomSize = 160;
+  data.roomJoinFrequency = 64;
+  data.corridorAmount = 128;
+  data.unbreakableWalls = 32;
+  data.roomJoinMax = 3;
+  data.joinedRoomsRectangular = true;
+  data.wideCorridorFrequency = 0;
+  data.deadEndRoomChance = SChance(1, 2);
+  data.roundRoomChance = SChance();
+}
+
+// How many monsters, items, traps and goods a floor gets, and the item values drawn.
+void ResetPlacementCounts(SDungeonFloorData& data, int floor) {
   // Each range carries its key's bounds; the defaults are clamped into them.
   const auto range = [](SBoundedRange& r, int32_t low, int32_t high, uint32_t count,
                         int32_t boundLow, int32_t boundHigh) {
     r = SBoundedRange(0, 0, 1, boundLow, boundHigh, 100);
     r.Set(low, high, count);
   };
-  range(monsterCount, 7, 8, 1, 0, 37);
-  range(itemCount, 4, 5, 1, 0, 1000);
-  range(moneyCount, 0, 2, 2, 0, 1000);
-  range(moneyAmount, 100, 700, 1, 1, 9999);
+  range(data.monsterCount, 7, 8, 1, 0, 37);
+  range(data.itemCount, 4, 5, 1, 0, 1000);
+  range(data.moneyCount, 0, 2, 2, 0, 1000);
+  range(data.moneyAmount, 100, 700, 1, 1, 9999);
   if (floor < 100) {
-    range(trapCount, floor / 16 + 2, floor / 16 + 4, 1, 0, 1000);
+    range(data.trapCount, floor / 16 + 2, floor / 16 + 4, 1, 0, 1000);
   } else {
-    range(trapCount, 8, 10, 1, 0, 1000);
+    range(data.trapCount, 8, 10, 1, 0, 1000);
   }
-  range(houseMonsterCount, 8, 12, 1, 0, 37);
-  range(houseItemCount, 5, 8, 1, 0, 100);
-  range(houseMoneyCount, 0, 4, 1, 0, 100);
-  range(houseTrapCount, 4, 12, 1, 0, 100);
-  range(shopGoodsCount, 9, 9, 1, 1, 100);
-  range(treasureItemCount, 8, 8, 1, INT32_MIN, INT32_MAX);
-  range(fixedItemCount, 0, 0, 1, 0, 100);
-  range(rewardItemCount, 0, 0, 1, 0, 100);
-  range(shopFixedItemCount, 0, 0, 1, 0, 100);
-  range(bossMonsterCount, 0, 0, 1, 0, 100);
-  range(fixedMonsterCount, 0, 0, 1, 0, 100);
-  range(damageRange, 80, 120, 1, 0, 1000);
+  range(data.houseMonsterCount, 8, 12, 1, 0, 37);
+  range(data.houseItemCount, 5, 8, 1, 0, 100);
+  range(data.houseMoneyCount, 0, 4, 1, 0, 100);
+  range(data.houseTrapCount, 4, 12, 1, 0, 100);
+  range(data.shopGoodsCount, 9, 9, 1, 1, 100);
+  range(data.treasureItemCount, 8, 8, 1, INT32_MIN, INT32_MAX);
+  range(data.fixedItemCount, 0, 0, 1, 0, 100);
+  range(data.rewardItemCount, 0, 0, 1, 0, 100);
+  range(data.shopFixedItemCount, 0, 0, 1, 0, 100);
+  range(data.bossMonsterCount, 0, 0, 1, 0, 100);
+  range(data.fixedMonsterCount, 0, 0, 1, 0, 100);
+  range(data.damageRange, 80, 120, 1, 0, 1000);
 
-  itemValues.Clear();
+  data.itemValues.Clear();
   for (int32_t category : {1, 2}) {
-    itemValues.Add(category, -1, 1);
-    itemValues.Add(category, 0, 5);
-    itemValues.Add(category, 1, 3);
-    itemValues.Add(category, 2, 2);
-    itemValues.Add(category, 3, 1);
+    data.itemValues.Add(category, -1, 1);
+    data.itemValues.Add(category, 0, 5);
+    data.itemValues.Add(category, 1, 3);
+    data.itemValues.Add(category, 2, 2);
+    data.itemValues.Add(category, 3, 1);
   }
   for (int32_t category : {5, 6, 4}) {
-    itemValues.Add(category, 0, 9);
-    itemValues.Add(category, 1, 1);
+    data.itemValues.Add(category, 0, 9);
+    data.itemValues.Add(category, 1, 1);
   }
+}
 
-  negativeEquipmentCursed = true;
-  fewerMonstersWithHouse = true;
-  houseMonsterMin = 6;
-  shopChance = SChance();
-  specialtyShops.clear();
-  monsterHouseChance = SChance();
-  specialHouseChance = SChance();
-  treasureRoomChance = SChance();
-  treasureMoneyOnlyChance = SChance();
-  mazeChance = SChance();
-  mazeMaxArea = 256;
-  puddleRoomChance = SChance();
-  pondRoomChance = SChance();
-  arenaChance = SChance();
-  springChance = SChance();
-  pillarRoomChance = SChance();
-  hiddenRoomChance = SChance();
-  waterwayFloorChance = SChance();
-  waterSplitRoomChance = SChance();
-  lavaFloorChance = SChance();
-  iceFloorChance = SChance();
-  eternalFloorChance = SChance();
-  fullWaterwayFloorChance = SChance();
-  halfWaterwayFloorChance = SChance();
-  softWallFloorChance = SChance();
-  softWallsForIsolatedRoom = true;
-  trapsInMazes = false;
-  trapsOnEntrances = false;
-  isolatedRoomsAllowed = false;
-  warpInIsolatedRoom = true;
-  blowAwayTrapInSplitRoomChance = SChance();
-  placedCurseChance = SChance(1, 8);
-  placedSealChance = SChance();
-  placedCurseHidden = true;
-  placedSealHidden = false;
-  placedSealDepth = 1;
-  stairsInMonsterHouse = false;
-  alwaysStartInMonsterHouse = false;
-  neverStartInMonsterHouse = false;
-  neverStartInStairsRoom = false;
-  noMonsterInStartRoom = false;
-  bigRoomSightLimitChance = SChance();
-  sightLimitChance = SChance();
-  traps = TrapTable();
-  bonusStairsChance = SChance();
-  bonusExitFloor = 0;
-  bonusFloorCount = 0;
-  bonusStairsInWall = false;
-  boxChance = SChance();
-  storageBoxWeight = 6;
-  changeBoxWeight = 3;
-  strengthenBoxWeight = 1;
-  fixedItems.clear();
-  rewardItems.clear();
-  shopFixedItems.clear();
-  bossMonsters.clear();
-  fixedMonsters.clear();
-  recoveryFormula.clear();
-  allyRecoveryFormula.clear();
-  soulPotRecoveryFormula.clear();
-  hungerDamageFormula.clear();
-  suffocationDamageFormula.clear();
-  fullnessDecrease = 0.1;
+// The special rooms and floors, placed items, boxes and formulas.
+void ResetRoomsAndFloorKinds(SDungeonFloorData& data) {
+  data.negativeEquipmentCursed = true;
+  data.fewerMonstersWithHouse = true;
+  data.houseMonsterMin = 6;
+  data.shopChance = SChance();
+  data.specialtyShops.clear();
+  data.monsterHouseChance = SChance();
+  data.specialHouseChance = SChance();
+  data.treasureRoomChance = SChance();
+  data.treasureMoneyOnlyChance = SChance();
+  data.mazeChance = SChance();
+  data.mazeMaxArea = 256;
+  data.puddleRoomChance = SChance();
+  data.pondRoomChance = SChance();
+  data.arenaChance = SChance();
+  data.springChance = SChance();
+  data.pillarRoomChance = SChance();
+  data.hiddenRoomChance = SChance();
+  data.waterwayFloorChance = SChance();
+  data.waterSplitRoomChance = SChance();
+  data.lavaFloorChance = SChance();
+  data.iceFloorChance = SChance();
+  data.eternalFloorChance = SChance();
+  data.fullWaterwayFloorChance = SChance();
+  data.halfWaterwayFloorChance = SChance();
+  data.softWallFloorChance = SChance();
+  data.softWallsForIsolatedRoom = true;
+  data.trapsInMazes = false;
+  data.trapsOnEntrances = false;
+  data.isolatedRoomsAllowed = false;
+  data.warpInIsolatedRoom = true;
+  data.blowAwayTrapInSplitRoomChance = SChance();
+  data.placedCurseChance = SChance(1, 8);
+  data.placedSealChance = SChance();
+  data.placedCurseHidden = true;
+  data.placedSealHidden = false;
+  data.placedSealDepth = 1;
+  data.stairsInMonsterHouse = false;
+  data.alwaysStartInMonsterHouse = false;
+  data.neverStartInMonsterHouse = false;
+  data.neverStartInStairsRoom = false;
+  data.noMonsterInStartRoom = false;
+  data.bigRoomSightLimitChance = SChance();
+  data.sightLimitChance = SChance();
+  data.traps = SDungeonFloorData::TrapTable();
+  data.bonusStairsChance = SChance();
+  data.bonusExitFloor = 0;
+  data.bonusFloorCount = 0;
+  data.bonusStairsInWall = false;
+  data.boxChance = SChance();
+  data.storageBoxWeight = 6;
+  data.changeBoxWeight = 3;
+  data.strengthenBoxWeight = 1;
+  data.fixedItems.clear();
+  data.rewardItems.clear();
+  data.shopFixedItems.clear();
+  data.bossMonsters.clear();
+  data.fixedMonsters.clear();
+  data.recoveryFormula.clear();
+  data.allyRecoveryFormula.clear();
+  data.soulPotRecoveryFormula.clear();
+  data.hungerDamageFormula.clear();
+  data.suffocationDamageFormula.clear();
+  data.fullnessDecrease = 0.1;
+}
 
-  ResetList(experienceChange, 0, INT32_MAX);
-  ResetList(allyKillExperienceChange, 0, INT32_MAX);
-  ResetList(playerHpChange, 0, 9999);
-  ResetList(playerAttackChange, 0, 99999);
-  ResetList(playerDefenceChange, 0, 99999);
-  ResetList(enemyHpChange, 0, 9999);
-  ResetList(enemyAttackChange, 0, 99999);
-  ResetList(enemyDefenceChange, 0, 99999);
-  ResetList(allyHpChange, 0, 9999);
-  ResetList(allyAttackChange, 0, 99999);
-  ResetList(allyDefenceChange, 0, 99999);
-  ResetList(trapDamageChange, 0, 99999);
+// Stat changes, limits, hit chances, traps and spawning.
+void ResetRules(SDungeonFloorData& data, int floor) {
+  ResetList(data.experienceChange, 0, INT32_MAX);
+  ResetList(data.allyKillExperienceChange, 0, INT32_MAX);
+  ResetList(data.playerHpChange, 0, 9999);
+  ResetList(data.playerAttackChange, 0, 99999);
+  ResetList(data.playerDefenceChange, 0, 99999);
+  ResetList(data.enemyHpChange, 0, 9999);
+  ResetList(data.enemyAttackChange, 0, 99999);
+  ResetList(data.enemyDefenceChange, 0, 99999);
+  ResetList(data.allyHpChange, 0, 9999);
+  ResetList(data.allyAttackChange, 0, 99999);
+  ResetList(data.allyDefenceChange, 0, 99999);
+  ResetList(data.trapDamageChange, 0, 99999);
   // Traps hit twice as hard from floor 100 on.
-  trapDamageChange.SetOnlyMultiply(std::min(2, (floor + 100) / 100));
-  ResetList(soulMonsterLevelChange, 0, 999);
-  alliesShareKillExperience = true;
-  playerSharesAllyExperience = true;
-  damageRangeDenominator = 100;
-  allyHitChance = SChance(15, 16);
-  enemyHitChance = SChance(15, 16);
-  throwHitChance = SChance(15, 16);
-  trapTriggerChance = SChance(5, 6);
-  visibleTrapTriggerChance = SChance();
-  trapsBreak = true;
-  allySkillChance = SChance(25, 100);
-  levelLimit = 999;
-  maxHpLimit = 9999;
-  strengthLimit = 999;
-  defenceLimit = 999;
-  magicLimit = 999;
-  maxFullnessLimit = 200;
-  ResetList(allyLevelLimitChange, 0, 999);
-  enemyLevelLimit = 99;
-  magicUsed = true;
-  mapShownFromStart = false;
-  itemPositionsShownFromStart = false;
-  corridorsVisible = false;
-  monsterPositionsKnown = false;
-  itemPositionsKnown = false;
-  monstersCarryOwnItems = true;
-  monstersInvisible = false;
-  ResetList(monsterDropFrequencyChange, 0, 256);
-  monsterArrowsUnpickable = true;
-  allTrapsVisible = false;
-  enemiesTriggerTraps = false;
-  trapsPickable = false;
-  thrownTrapTriggersUnderfoot = false;
-  setTrapsTriggerable = false;
-  ResetList(trapCatchExperienceChange, 0, INT32_MAX);
-  trapCatchExperienceChange.SetOnlyZero();
-  ResetList(trapKillExperienceChange, 0, INT32_MAX);
-  trapKillExperienceChange.SetOnlyZero();
-  trapDamageFormula.clear();
-  pitfallKeepsFloor = false;
-  spawnInterval = 50;
-  ResetList(spawnIntervalChange, 0, INT32_MAX);
-  spawnIntervalChange.SetOnlyAdd(5);
-  thiefSpawnInterval = 2;
-  spawnInPlayerRoom = false;
-  monsterWakefulness = 8;
-  maxMonsters = 32;
-  turnsUntilMapKnown = 0;
-  firePillarBaseDamage = 20;
-  ResetList(firePillarDamage, 0, INT32_MAX);
-  firePillarDamage.Push(SValueModifier(SValueModifier::kAdd, 0.0, INT32_MIN, 30));
-  resetAllStrength = false;
-  floorMagicGainFormula.clear();
-  defeatMagicGainFormula.clear();
-  lookAroundPossible = true;
-  noSpecialHouseOnSpecialFloor = false;
-  specialFloors.fill(SpecialFloorEntry());
-  baseMonsterFloor = std::clamp(floor, 0, 1000);
-  baseItemFloor = std::clamp(floor, 0, 1000);
-  baseMonsterHouseFloor = std::clamp(floor, 0, 1000);
+  data.trapDamageChange.SetOnlyMultiply(std::min(2, (floor + 100) / 100));
+  ResetList(data.soulMonsterLevelChange, 0, 999);
+  data.alliesShareKillExperience = true;
+  data.playerSharesAllyExperience = true;
+  data.damageRangeDenominator = 100;
+  data.allyHitChance = SChance(15, 16);
+  data.enemyHitChance = SChance(15, 16);
+  data.throwHitChance = SChance(15, 16);
+  data.trapTriggerChance = SChance(5, 6);
+  data.visibleTrapTriggerChance = SChance();
+  data.trapsBreak = true;
+  data.allySkillChance = SChance(25, 100);
+  data.levelLimit = 999;
+  data.maxHpLimit = 9999;
+  data.strengthLimit = 999;
+  data.defenceLimit = 999;
+  data.magicLimit = 999;
+  data.maxFullnessLimit = 200;
+  ResetList(data.allyLevelLimitChange, 0, 999);
+  data.enemyLevelLimit = 99;
+  data.magicUsed = true;
+  data.mapShownFromStart = false;
+  data.itemPositionsShownFromStart = false;
+  data.corridorsVisible = false;
+  data.monsterPositionsKnown = false;
+  data.itemPositionsKnown = false;
+  data.monstersCarryOwnItems = true;
+  data.monstersInvisible = false;
+  ResetList(data.monsterDropFrequencyChange, 0, 256);
+  data.monsterArrowsUnpickable = true;
+  data.allTrapsVisible = false;
+  data.enemiesTriggerTraps = false;
+  data.trapsPickable = false;
+  data.thrownTrapTriggersUnderfoot = false;
+  data.setTrapsTriggerable = false;
+  ResetList(data.trapCatchExperienceChange, 0, INT32_MAX);
+  data.trapCatchExperienceChange.SetOnlyZero();
+  ResetList(data.trapKillExperienceChange, 0, INT32_MAX);
+  data.trapKillExperienceChange.SetOnlyZero();
+  data.trapDamageFormula.clear();
+  data.pitfallKeepsFloor = false;
+  data.spawnInterval = 50;
+  ResetList(data.spawnIntervalChange, 0, INT32_MAX);
+  data.spawnIntervalChange.SetOnlyAdd(5);
+  data.thiefSpawnInterval = 2;
+  data.spawnInPlayerRoom = false;
+  data.monsterWakefulness = 8;
+  data.maxMonsters = 32;
+  data.turnsUntilMapKnown = 0;
+  data.firePillarBaseDamage = 20;
+  ResetList(data.firePillarDamage, 0, INT32_MAX);
+  data.firePillarDamage.Push(SValueModifier(SValueModifier::kAdd, 0.0, INT32_MIN, 30));
+  data.resetAllStrength = false;
+  data.floorMagicGainFormula.clear();
+  data.defeatMagicGainFormula.clear();
+  data.lookAroundPossible = true;
+  data.noSpecialHouseOnSpecialFloor = false;
+  data.specialFloors.fill(SDungeonFloorData::SpecialFloorEntry());
+  data.baseMonsterFloor = std::clamp(floor, 0, 1000);
+  data.baseItemFloor = std::clamp(floor, 0, 1000);
+  data.baseMonsterHouseFloor = std::clamp(floor, 0, 1000);
+}
+
+}  // namespace
+
+void SDungeonFloorData::Reset(int floor, int) {
+  ResetLayoutSettings(*this);
+  ResetPlacementCounts(*this, floor);
+  ResetRoomsAndFloorKinds(*this);
+  ResetRules(*this, floor);
 
   bonusSectionActive = false;
   bonusSectionSkip = false;

@@ -1080,44 +1080,66 @@ int ReplayMain(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    PrintUsage();
-    return 2;
+namespace {
+
+// The commands of a script file, one a line; '#' starts a comment line. False, with the
+// reason printed, when the file cannot be read or a line is no command.
+bool ReadScript(const std::string& path, std::vector<SCommand>& script) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "cannot read the script %s\n", path.c_str());
+    return false;
   }
-  const std::string command = argv[1];
-  if (command == "replay") return ReplayMain(argc, argv);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    SCommand c;
+    if (!ParseScriptLine(line, c)) {
+      std::fprintf(stderr, "script line %d: not a command: %s\n", number, line.c_str());
+      return false;
+    }
+    script.push_back(c);
+  }
+  return true;
+}
+
+// The command line after the command: flags and "--name value" options.
+struct SCommandLine {
+  std::string command;
   std::map<std::string, std::string> options;
   bool ascii = false;
   bool trace = false;
   bool record = false;
   bool checkCaches = false;
+};
+
+// False when an argument is malformed, an option is unknown to the command or a flag does
+// not belong to it.
+bool ParseCommandLine(int argc, char** argv, SCommandLine& line) {
+  std::map<std::string, std::string>& options = line.options;
+  const std::string& command = line.command;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--ascii") {
-      ascii = true;
+      line.ascii = true;
       continue;
     }
     if (arg == "--trace") {
-      trace = true;
+      line.trace = true;
       continue;
     }
     if (arg == "--record") {
-      record = true;
+      line.record = true;
       continue;
     }
     if (arg == "--check-caches") {
-      checkCaches = true;
+      line.checkCaches = true;
       continue;
     }
-    if (arg.rfind("--", 0) != 0 || i + 1 >= argc) {
-      PrintUsage();
-      return 2;
-    }
+    if (arg.rfind("--", 0) != 0 || i + 1 >= argc) return false;
     options[arg.substr(2)] = argv[++i];
   }
-  const std::string gameDir = options.count("game") ? options["game"] : VELMIRA_GAME_DIR;
-  const std::string dungeon = options.count("dungeon") ? sjis::FromUtf8(options["dungeon"]) : "";
   const std::set<std::string> known =
       command == "floor"  ? std::set<std::string>{"game", "dungeon", "seed", "seed2", "floor", "sub"}
       : command == "run"  ? std::set<std::string>{"game", "dungeon", "seed", "seed2", "turns", "script", "bot",
@@ -1125,94 +1147,87 @@ int main(int argc, char** argv) {
       : command == "blows" ? std::set<std::string>{"game", "dungeon", "floors"}
                           : std::set<std::string>{"game", "dungeon", "seeds", "floors"};
   for (const auto& [key, value] : options)
-    if (!known.count(key)) {
-      PrintUsage();
-      return 2;
-    }
-  if ((command != "floor" && command != "catalog" && command != "run" && command != "blows") || dungeon.empty() ||
-      (command != "floor" && ascii) || (command != "run" && trace) ||
-      (command != "run" && record) || (record && trace) || (command != "run" && checkCaches)) {
+    if (!known.count(key)) return false;
+  const bool hasDungeon =
+      options.count("dungeon") && !sjis::FromUtf8(options.at("dungeon")).empty();
+  return !((command != "floor" && command != "catalog" && command != "run" && command != "blows") ||
+           !hasDungeon || (command != "floor" && line.ascii) || (command != "run" && line.trace) ||
+           (command != "run" && line.record) || (line.record && line.trace) ||
+           (command != "run" && line.checkCaches));
+}
+
+// dungeon_sim run: plays a run and prints its state.
+int RunMain(SCommandLine& line, const std::string& gameDir, const std::string& dungeon) {
+  std::map<std::string, std::string>& options = line.options;
+  const bool record = line.record, trace = line.trace, checkCaches = line.checkCaches;
+  long long seed = 0, second = 0, turns = 0, botSeed = 0;
+  SRunOptions run;
+  run.careful = options.count("careful") != 0;
+  const int players =
+      static_cast<int>(options.count("script") + options.count("bot") + options.count("careful"));
+  if (!options.count("seed") || !options.count("turns") || !ParseNumber(options["seed"], seed) ||
+      !ParseNumber(options["turns"], turns) || turns < 0 ||
+      (options.count("seed2") && !ParseNumber(options["seed2"], second)) || players > 1 ||
+      (options.count("bot") && !ParseNumber(options["bot"], botSeed)) ||
+      (options.count("careful") && !ParseNumber(options["careful"], botSeed)) ||
+      (options.count("party") && !ParseParty(options["party"], run.party))) {
     PrintUsage();
     return 2;
   }
-
-  if (command == "run") {
-    long long seed = 0, second = 0, turns = 0, botSeed = 0;
-    SRunOptions run;
-    run.careful = options.count("careful") != 0;
-    const int players = static_cast<int>(options.count("script") + options.count("bot") + options.count("careful"));
-    if (!options.count("seed") || !options.count("turns") || !ParseNumber(options["seed"], seed) ||
-        !ParseNumber(options["turns"], turns) || turns < 0 ||
-        (options.count("seed2") && !ParseNumber(options["seed2"], second)) || players > 1 ||
-        (options.count("bot") && !ParseNumber(options["bot"], botSeed)) ||
-        (options.count("careful") && !ParseNumber(options["careful"], botSeed)) ||
-        (options.count("party") && !ParseParty(options["party"], run.party))) {
-      PrintUsage();
-      return 2;
-    }
-    std::vector<SCommand> script;
-    if (options.count("script")) {
-      std::ifstream in(options["script"]);
-      if (!in) {
-        std::fprintf(stderr, "cannot read the script %s\n", options["script"].c_str());
-        return 2;
-      }
-      std::string line;
-      for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        SCommand c;
-        if (!ParseScriptLine(line, c)) {
-          std::fprintf(stderr, "script line %d: not a command: %s\n", number, line.c_str());
-          return 2;
-        }
-        script.push_back(c);
-      }
-    }
-    CSimulation sim;
-    if (sim.Start(gameDir) != 0 ||
-        sim.LoadDungeon(dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second)) != 0) {
-      std::printf("%s", ReadErrorLog(gameDir, dungeon).c_str());
-      return 1;
-    }
-    run.gameDir = gameDir;
-    run.dungeon = dungeon;
-    run.seed = static_cast<uint32_t>(seed);
-    run.second = static_cast<uint16_t>(second);
-    run.turns = turns;
-    run.script = options.count("script") ? &script : nullptr;
-    run.botSeed = static_cast<uint64_t>(botSeed);
-    run.record = record;
-    run.trace = trace;
-    cachecheck::SetOn(checkCaches);
-    const int result = PlayRun(sim, run);
-    if (!checkCaches) return result;
-    const cachecheck::SReport& report = cachecheck::Report();
-    std::printf("cache_checks %llu differences %llu\n", static_cast<unsigned long long>(report.checks),
-                static_cast<unsigned long long>(report.differences));
-    if (report.differences == 0) return result;
-    std::printf("first difference: %s\n", report.first.c_str());
-    return 5;
+  std::vector<SCommand> script;
+  if (options.count("script") && !ReadScript(options["script"], script)) return 2;
+  CSimulation sim;
+  if (sim.Start(gameDir) != 0 ||
+      sim.LoadDungeon(dungeon, static_cast<uint32_t>(seed), static_cast<uint16_t>(second)) != 0) {
+    std::printf("%s", ReadErrorLog(gameDir, dungeon).c_str());
+    return 1;
   }
+  run.gameDir = gameDir;
+  run.dungeon = dungeon;
+  run.seed = static_cast<uint32_t>(seed);
+  run.second = static_cast<uint16_t>(second);
+  run.turns = turns;
+  run.script = options.count("script") ? &script : nullptr;
+  run.botSeed = static_cast<uint64_t>(botSeed);
+  run.record = record;
+  run.trace = trace;
+  cachecheck::SetOn(checkCaches);
+  const int result = PlayRun(sim, run);
+  if (!checkCaches) return result;
+  const cachecheck::SReport& report = cachecheck::Report();
+  std::printf("cache_checks %llu differences %llu\n",
+              static_cast<unsigned long long>(report.checks),
+              static_cast<unsigned long long>(report.differences));
+  if (report.differences == 0) return result;
+  std::printf("first difference: %s\n", report.first.c_str());
+  return 5;
+}
 
-  if (command == "blows") {
-    long long first = 0, last = 0;
-    if (!options.count("floors") || !ParseRange(options["floors"], first, last) || first < 1) {
-      PrintUsage();
-      return 2;
-    }
-    CSimulation sim;
-    if (sim.Start(gameDir) != 0 || sim.LoadDungeon(dungeon, 1, 1) != 0) {
-      std::printf("%s", ReadErrorLog(gameDir, dungeon).c_str());
-      return 1;
-    }
-    for (long long f = first; f <= last; ++f)
-      for (const sim::SBlow& blow : sim::SurveyBlows(sim.Game(), dungeon, static_cast<int>(f)))
-        std::printf("floor %lld blow %d of %d hp level %d attack %d %s\n", f, blow.blow, blow.heroineHp,
-                    blow.level, blow.attack, sjis::ToUtf8(blow.monster).c_str());
-    return 0;
+// dungeon_sim blows: the blows a heroine of each floor's level survives.
+int BlowsMain(SCommandLine& line, const std::string& gameDir, const std::string& dungeon) {
+  std::map<std::string, std::string>& options = line.options;
+  long long first = 0, last = 0;
+  if (!options.count("floors") || !ParseRange(options["floors"], first, last) || first < 1) {
+    PrintUsage();
+    return 2;
   }
+  CSimulation sim;
+  if (sim.Start(gameDir) != 0 || sim.LoadDungeon(dungeon, 1, 1) != 0) {
+    std::printf("%s", ReadErrorLog(gameDir, dungeon).c_str());
+    return 1;
+  }
+  for (long long f = first; f <= last; ++f)
+    for (const sim::SBlow& blow : sim::SurveyBlows(sim.Game(), dungeon, static_cast<int>(f)))
+      std::printf("floor %lld blow %d of %d hp level %d attack %d %s\n", f, blow.blow,
+                  blow.heroineHp, blow.level, blow.attack, sjis::ToUtf8(blow.monster).c_str());
+  return 0;
+}
 
+// dungeon_sim floor and dungeon_sim catalog: one floor in detail, or many in a line each.
+int FloorsMain(SCommandLine& line, const std::string& gameDir, const std::string& dungeon) {
+  std::map<std::string, std::string>& options = line.options;
+  const std::string& command = line.command;
+  const bool ascii = line.ascii;
   long long seedA = 0, seedB = 0, floor = 1, sub = 0, seedLast = 0, floorLast = 0;
   if (command == "floor") {
     if (!options.count("seed") || !options.count("floor") || !ParseNumber(options["seed"], seedA) ||
@@ -1273,4 +1288,26 @@ int main(int argc, char** argv) {
   const double p99 = times.empty() ? 0 : times[std::min(times.size() - 1, times.size() * 99 / 100)];
   std::printf("floors %zu median_us %.1f p99_us %.1f\n", times.size(), median, p99);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    PrintUsage();
+    return 2;
+  }
+  SCommandLine line;
+  line.command = argv[1];
+  if (line.command == "replay") return ReplayMain(argc, argv);
+  if (!ParseCommandLine(argc, argv, line)) {
+    PrintUsage();
+    return 2;
+  }
+  std::map<std::string, std::string>& options = line.options;
+  const std::string gameDir = options.count("game") ? options["game"] : VELMIRA_GAME_DIR;
+  const std::string dungeon = sjis::FromUtf8(options["dungeon"]);
+  if (line.command == "run") return RunMain(line, gameDir, dungeon);
+  if (line.command == "blows") return BlowsMain(line, gameDir, dungeon);
+  return FloorsMain(line, gameDir, dungeon);
 }

@@ -339,8 +339,8 @@ void SmallIcon(CPlane& p, int left, int top, int cat, int variant) {
   }
 }
 
-CPlane MakeIconSheet() {
-  CPlane p(384, 640, kKey);
+// The item icons by category, plain, plated and wet.
+void DrawItemIcons(CPlane& p) {
   // Item icons: row = category - 1; columns plain, variant (plated: brighter with a
   // sparkle), wet (cooler, with drops). Each pictogram has a dark outline.
   for (int cat = 1; cat <= 19; ++cat) {
@@ -373,6 +373,10 @@ CPlane MakeIconSheet() {
         for (int d = 0; d < 3; ++d) Circle(p, left + 5 + d * 4, top + 27 - (d % 2) * 2, 1, 0x80C0FF, true);
     }
   }
+}
+
+// The stairs, the 16 x 16 category icons and the state marks of list rows.
+void DrawStairsAndSmallIcons(CPlane& p) {
   // Stairs, rows 0, 32, 64, 96 (normal, down-and-bonus variants).
   const uint32_t stairColors[4] = {0xC0C0C0, 0xE0C060, 0x60C0E0, 0xE06060};
   for (int i = 0; i < 4; ++i) {
@@ -414,6 +418,11 @@ CPlane MakeIconSheet() {
         if (m.glyph[j * 6 + i] == '#') p.SetPixel(m.x + 1 + i, m.y + 1 + j, 0xFFFFFF);
     Box(p, m.x + 1, m.y + 6, 6, 1, m.color);
   }
+}
+
+// Action arrows, the heroine's corner marks, labels, the pot icon, the cursors and the boss and
+// shop marks.
+void DrawMarkers(CPlane& p) {
   // Action markers: 24 x 24 arrows by direction at (160 + 24 d, 152).
   for (int d = 0; d < 8; ++d) Arrow(p, 160 + 24 * d, 152, 24, d, 0xFFE040);
   // Corner marks around the heroine, 24 x 24 at x 128.
@@ -461,6 +470,10 @@ CPlane MakeIconSheet() {
   Circle(p, 212, 245, 1, 0x181818, true);
   Circle(p, 216, 250, 3, 0xC09020, true);
   Circle(p, 216, 250, 2, 0xF0C840, true);
+}
+
+// The glow, condition icons, stat arrows and the ally mark.
+void DrawConditionIcons(CPlane& p) {
   // Glow under transforming characters, state marks and sparkles (x 320, 24 x 24 frames).
   for (int f = 0; f < 4; ++f) {
     Circle(p, 332, 268 + 24 * f, 4 + f * 2, 0xFFFF80, false);
@@ -502,6 +515,10 @@ CPlane MakeIconSheet() {
       Box(p, x + 7, y + 10 + f, 3, 4, v == 0 ? 0x60FF60 : 0xFFD040);
     }
   }
+}
+
+// Ice marks and pillars, floor markers, columns, pieces and the goal mark.
+void DrawIceAndPieces(CPlane& p) {
   // Ice marks 16 x 16 at (320, 352..400).
   for (int f = 0; f < 3; ++f) {
     Tile(p, 320, 352 + 16 * f, 16, 16, 0x80D0FF);
@@ -534,6 +551,15 @@ CPlane MakeIconSheet() {
   // The goal mark of the save lists (208, 224): a gold star on a dark tile.
   Tile(p, 208, 224, 16, 16, 0x604010);
   Label(p, 208, 224, 16, 16, "★", 12, 0xFFD040, false);
+}
+
+CPlane MakeIconSheet() {
+  CPlane p(384, 640, kKey);
+  DrawItemIcons(p);
+  DrawStairsAndSmallIcons(p);
+  DrawMarkers(p);
+  DrawConditionIcons(p);
+  DrawIceAndPieces(p);
   return p;
 }
 

@@ -209,20 +209,9 @@ struct SEffect {
   Samples samples;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: gen_sounds <data folder>\n");
-    return 2;
-  }
-  const std::filesystem::path data = argv[1];
-  std::error_code ec;
-  std::filesystem::create_directories(data / "se", ec);
-  std::filesystem::create_directories(data / "music", ec);
-
-  // One line per number the game plays; each sound is short and made to be told apart.
-  const std::vector<SEffect> effects = {
+// The interface, blows and the first item and floor sounds (numbers 0 to 31).
+void AddInterfaceAndItemSounds(std::vector<SEffect>& effects) {
+  const SEffect added[] = {
       {0, "drain_message.wav", Tremolo(Sweep(900, 200, 0.4, Sine, 0.6), 12)},
       {1, "cursor.wav", Sweep(1200, 1200, 0.04, Square, 0.3)},
       {2, "confirm.wav", Notes({Note(12), Note(19)}, 0.06, Square, 0.3)},
@@ -242,7 +231,8 @@ int main(int argc, char** argv) {
       {19, "thunder.wav",
        Cat({NoiseBurst(0.05, 1.0, 1, 19),
             Mix(NoiseBurst(0.6, 0.7, 9, 190), Sweep(90, 35, 0.6, Square, 0.35))})},
-      {20, "trip.wav", Cat({Sweep(300, 120, 0.12, Triangle, 0.5), Sweep(90, 50, 0.1, Square, 0.5)})},
+      {20, "trip.wav",
+       Cat({Sweep(300, 120, 0.12, Triangle, 0.5), Sweep(90, 50, 0.1, Square, 0.5)})},
       {22, "explosion.wav", Mix(NoiseBurst(0.5, 0.9, 4, 22), Sweep(100, 30, 0.5, Square, 0.5))},
       {23, "fall.wav",
        Cat({Sweep(900, 150, 0.45, Triangle, 0.45),
@@ -258,6 +248,13 @@ int main(int argc, char** argv) {
       {29, "pickup.wav", Notes({Note(5), Note(12)}, 0.05, Triangle, 0.6)},
       {30, "money.wav", Notes({Note(19), Note(24)}, 0.05, Square, 0.25)},
       {31, "putdown.wav", Sweep(300, 150, 0.08, Triangle, 0.6)},
+  };
+  for (const SEffect& effect : added) effects.push_back(effect);
+}
+
+// Traps, the floor and stat changes (numbers 32 to 62).
+void AddTrapAndFloorSounds(std::vector<SEffect>& effects) {
+  const SEffect added[] = {
       {32, "revive.wav",
        Echo(Notes({Note(0), Note(7), Note(12), Note(16), Note(19), Note(24)}, 0.07, Triangle, 0.45),
             0.12, 0.4, 2)},
@@ -281,7 +278,8 @@ int main(int argc, char** argv) {
       {43, "hunger.wav", Wobble(70, 20, 8, 0.6, Saw, 0.6)},
       {46, "knocked_away.wav",
        Cat({Sweep(200, 1200, 0.15, Square, 0.3), Sweep(500, 400, 0.05, Triangle, 0.4)})},
-      {47, "stone_lands.wav", Mix(Sweep(150, 60, 0.12, Triangle, 0.7), NoiseBurst(0.1, 0.5, 5, 47))},
+      {47, "stone_lands.wav",
+       Mix(Sweep(150, 60, 0.12, Triangle, 0.7), NoiseBurst(0.1, 0.5, 5, 47))},
       {48, "rockfall.wav", Mix(NoiseBurst(0.5, 0.9, 10, 48), Sweep(70, 30, 0.5, Square, 0.6))},
       {49, "warp.wav", Tremolo(Sweep(200, 2000, 0.4, Sine, 0.6), 30)},
       {50, "bear_trap.wav",
@@ -302,7 +300,15 @@ int main(int argc, char** argv) {
       {61, "strengthen.wav",
        Mix(Notes({Note(-12), Note(-5), Note(0)}, 0.08, Saw, 0.3),
            Notes({0, Note(-17), Note(-12)}, 0.08, Square, 0.25))},
-      {62, "identify.wav", Echo(Notes({Note(12), Note(19), Note(24)}, 0.06, Sine, 0.5), 0.1, 0.4, 2)},
+      {62, "identify.wav",
+       Echo(Notes({Note(12), Note(19), Note(24)}, 0.06, Sine, 0.5), 0.1, 0.4, 2)},
+  };
+  for (const SEffect& effect : added) effects.push_back(effect);
+}
+
+// Equipment, items and conditions (numbers 63 to 99).
+void AddItemAndConditionSounds(std::vector<SEffect>& effects) {
+  const SEffect added[] = {
       {63, "weapon_up.wav",
        Cat({Mix(Sweep(1200, 1190, 0.25, Sine, 0.4), Sweep(1850, 1840, 0.25, Sine, 0.3),
                 NoiseBurst(0.03, 0.6, 1, 63)),
@@ -338,11 +344,14 @@ int main(int argc, char** argv) {
       {82, "poison_needle.wav",
        Cat({Sweep(3000, 2500, 0.03, Square, 0.3), Sweep(400, 200, 0.1, Saw, 0.4)})},
       {83, "confusion.wav", Notes({Note(5), Note(1), Note(8), Note(2), Note(6)}, 0.07, Sine, 0.5)},
-      {84, "acid.wav", Mix(Tremolo(NoiseBurst(0.5, 0.5, 1, 84), 25), Sweep(250, 180, 0.5, Saw, 0.1))},
+      {84, "acid.wav",
+       Mix(Tremolo(NoiseBurst(0.5, 0.5, 1, 84), 25), Sweep(250, 180, 0.5, Saw, 0.1))},
       {85, "paralysis.wav",
-       Mix(Tremolo(Sweep(90, 90, 0.5, Saw, 0.4), 30), Notes({Note(27), 0, Note(27)}, 0.04, Square, 0.2))},
+       Mix(Tremolo(Sweep(90, 90, 0.5, Saw, 0.4), 30),
+           Notes({Note(27), 0, Note(27)}, 0.04, Square, 0.2))},
       {86, "sleep.wav", Notes({Note(7), Note(4), Note(0)}, 0.15, Sine, 0.5)},
-      {87, "seal.wav", Cat({Sweep(900, 900, 0.03, Square, 0.4), Sweep(200, 150, 0.15, Square, 0.4)})},
+      {87, "seal.wav",
+       Cat({Sweep(900, 900, 0.03, Square, 0.4), Sweep(200, 150, 0.15, Square, 0.4)})},
       {88, "mutter.wav", Wobble(180, 40, 15, 0.6, Saw, 0.4)},
       {89, "hallucination.wav",
        Mix(Wobble(700, 400, 4, 0.8, Sine, 0.35), Wobble(707, 300, 3, 0.8, Sine, 0.25))},
@@ -358,10 +367,18 @@ int main(int argc, char** argv) {
       {96, "wing.wav",
        Cat({NoiseSwell(0.08, 0.5, 3, 96), NoiseSwell(0.08, 0.5, 3, 961),
             Mix(NoiseSwell(0.08, 0.5, 3, 962), Sweep(600, 1800, 0.3, Sine, 0.4))})},
-      {97, "use_item.wav", Mix(Notes({Note(12), Note(17)}, 0.06, Sine, 0.5),
-                                Tremolo(Sweep(2500, 2500, 0.12, Sine, 0.15), 30))},
+      {97, "use_item.wav",
+       Mix(Notes({Note(12), Note(17)}, 0.06, Sine, 0.5),
+           Tremolo(Sweep(2500, 2500, 0.12, Sine, 0.15), 30))},
       {98, "poison_spray.wav", Mix(NoiseSwell(0.4, 0.5, 2, 98), Sweep(300, 200, 0.4, Saw, 0.2))},
       {99, "sweep.wav", Mix(Sweep(100, 2000, 0.5, Triangle, 0.4), NoiseSwell(0.5, 0.25, 1, 99))},
+  };
+  for (const SEffect& effect : added) effects.push_back(effect);
+}
+
+// Magic, charms, skills and the monsters' attacks (numbers 100 on).
+void AddMagicAndAttackSounds(std::vector<SEffect>& effects) {
+  const SEffect added[] = {
       {100, "magic_up.wav", Tremolo(Sweep(400, 1600, 0.3, Sine, 0.5), 24)},
       {101, "magic_down.wav", Sweep(1600, 400, 0.3, Sine, 0.5)},
       {102, "map_sound.wav", Notes({Note(0), Note(12)}, 0.1, Sine, 0.5)},
@@ -379,8 +396,8 @@ int main(int argc, char** argv) {
       {111, "transform.wav",
        Tremolo(Cat({Sweep(300, 1200, 0.25, Sine, 0.5), Sweep(1200, 300, 0.25, Sine, 0.5)}), 20)},
       {112, "composition.wav",
-       Echo(Notes({Note(0), Note(4), Note(7), Note(11), Note(12)}, 0.06, Triangle, 0.45), 0.1,
-            0.35, 1)},
+       Echo(Notes({Note(0), Note(4), Note(7), Note(11), Note(12)}, 0.06, Triangle, 0.45), 0.1, 0.35,
+            1)},
       {113, "notice.wav", Notes({Note(12), Note(16), Note(19)}, 0.05, Triangle, 0.5)},
       {114, "mark.wav", Notes({Note(15), 0, Note(15)}, 0.03, Square, 0.3)},
       {115, "bonus_up.wav", Notes({Note(2), Note(9)}, 0.07, Square, 0.3)},
@@ -391,9 +408,11 @@ int main(int argc, char** argv) {
       {120, "question.wav", Notes({Note(7), Note(12)}, 0.07, Triangle, 0.5)},
       {200, "punch.wav", Mix(NoiseBurst(0.1, 0.6, 4), Sweep(160, 60, 0.1, Square, 0.4))},
       {202, "dash.wav", Mix(NoiseSwell(0.25, 0.6, 1, 202), Sweep(200, 800, 0.25, Triangle, 0.25))},
-      {207, "staff_wave.wav", Mix(Sweep(300, 1200, 0.18, Sine, 0.5), NoiseSwell(0.18, 0.3, 1, 207))},
+      {207, "staff_wave.wav",
+       Mix(Sweep(300, 1200, 0.18, Sine, 0.5), NoiseSwell(0.18, 0.3, 1, 207))},
       {212, "peck.wav",
-       Cat({Sweep(1500, 1000, 0.03, Square, 0.4), Silence(0.04), Sweep(1500, 1000, 0.03, Square, 0.4)})},
+       Cat({Sweep(1500, 1000, 0.03, Square, 0.4), Silence(0.04),
+            Sweep(1500, 1000, 0.03, Square, 0.4)})},
       {250, "bite.wav", Mix(NoiseBurst(0.12, 0.5, 2), Sweep(400, 120, 0.12, Square, 0.3))},
       {251, "slash.wav", Mix(NoiseBurst(0.12, 0.6, 1, 251), Sweep(1200, 300, 0.12, Saw, 0.3))},
       {252, "club.wav", Mix(NoiseBurst(0.15, 0.7, 8, 252), Sweep(100, 40, 0.15, Square, 0.6))},
@@ -413,14 +432,22 @@ int main(int argc, char** argv) {
       {262, "metal_strike.wav",
        Mix(Sweep(900, 880, 0.15, Square, 0.3), NoiseBurst(0.08, 0.6, 2, 262))},
   };
-  int rc = 0;
-  std::string seList = "// sound effects: file under data\\se\\, number\r\n";
-  for (const SEffect& e : effects) {
-    rc |= WriteWav(e.samples, data / "se" / e.file);
-    seList += std::string(e.file) + "," + std::to_string(e.number) + "\r\n";
-  }
-  rc |= WriteText(seList, data / "se" / "list.txt");
+  for (const SEffect& effect : added) effects.push_back(effect);
+}
 
+// One line per number the game plays; each sound is short and made to be told apart.
+std::vector<SEffect> SoundEffects() {
+  std::vector<SEffect> effects;
+  AddInterfaceAndItemSounds(effects);
+  AddTrapAndFloorSounds(effects);
+  AddItemAndConditionSounds(effects);
+  AddMagicAndAttackSounds(effects);
+  return effects;
+}
+
+// The music tracks and their list; non-zero when a track failed or a file was not written.
+int WriteMusic(const std::filesystem::path& data) {
+  int rc = 0;
   std::string musicList = "// music tracks: file under data\\music\\, number\r\n";
   // The tracks are played side by side, each on a worker of its own; each track's samples
   // depend on its score alone, so the files are the same however many workers there are.
@@ -446,6 +473,31 @@ int main(int argc, char** argv) {
       musicList += score.file + "," + std::to_string(track) + "\r\n";
   }
   rc |= WriteText(musicList, data / "music" / "list.txt");
+  return rc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: gen_sounds <data folder>\n");
+    return 2;
+  }
+  const std::filesystem::path data = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(data / "se", ec);
+  std::filesystem::create_directories(data / "music", ec);
+
+  const std::vector<SEffect> effects = SoundEffects();
+  int rc = 0;
+  std::string seList = "// sound effects: file under data\\se\\, number\r\n";
+  for (const SEffect& e : effects) {
+    rc |= WriteWav(e.samples, data / "se" / e.file);
+    seList += std::string(e.file) + "," + std::to_string(e.number) + "\r\n";
+  }
+  rc |= WriteText(seList, data / "se" / "list.txt");
+
+  rc |= WriteMusic(data);
   rc |= WriteText("// nothing is played from this list\r\n", data / "music" / "listPre.txt");
   if (rc) std::fprintf(stderr, "gen_sounds: a file could not be written\n");
   return rc;

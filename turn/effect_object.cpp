@@ -99,98 +99,167 @@ int FrameHeightOf(int sizeClass) {
   return sizeClass >= 0 && sizeClass < 6 ? kHeight[sizeClass] : 32;
 }
 
-void StepKind(SEffectObject& e, SGameResource& game) {
-  const int c = e.frame;
-  const int d = e.frameCount;
+// Falling stones and fragments, and the moving sprites of kinds 15 to 23.
+void StepDebrisKind(SEffectObject& e) {
+  const int frame = e.frame;
+  const int frameCount = e.frameCount;
   switch (e.effectKind) {
     case 15:
-      MoveAlong(e, std::min(c, d - 4), d - 4, 0, 0);
-      SetSprite(e, 420 + 6 * e.effectValue + 1, (c / 8 % 4) * 32, 0, (c / 8 % 4) * 32 + 32, 32);
+      MoveAlong(e, std::min(frame, frameCount - 4), frameCount - 4, 0, 0);
+      SetSprite(e, 420 + 6 * e.effectValue + 1, (frame / 8 % 4) * 32, 0, (frame / 8 % 4) * 32 + 32,
+                32);
       break;
     case 16:
-      MoveAlong(e, std::min(c, d - 4), d - 4, 0, 0);
+      MoveAlong(e, std::min(frame, frameCount - 4), frameCount - 4, 0, 0);
       SetSprite(e, 460, 0, 0, 32, 64);
       break;
     case 17:
       e.offsetY = -8;
-      SetSprite(e, 10, (c % 3 + 8) * 32, 64, (c % 3 + 8) * 32 + 32, 96);
+      SetSprite(e, 10, (frame % 3 + 8) * 32, 64, (frame % 3 + 8) * 32 + 32, 96);
       break;
-    case 18: SetSprite(e, 11, 64, 128, 80, 144); StepFall(e, c, 112); e.offsetX = 8; break;
-    case 20: SetSprite(e, 11, 0, 128, 16, 160); StepFall(e, c, 112); e.offsetX = 8; break;
-    case 22: SetSprite(e, 11, 32, 128, 64, 160); StepFall(e, c, 112); break;
-    case 19: SetSprite(e, 11, 64, 144, 80, 160); StepFragment(e, c, 8); break;
-    case 21: SetSprite(e, 11, 16, 128, 32, 144); StepFragment(e, c, 8); break;
-    case 23: SetSprite(e, 11, 64, 128, 80, 144); StepFragment(e, c, 8); break;
+    case 18:
+      SetSprite(e, 11, 64, 128, 80, 144);
+      StepFall(e, frame, 112);
+      e.offsetX = 8;
+      break;
+    case 20:
+      SetSprite(e, 11, 0, 128, 16, 160);
+      StepFall(e, frame, 112);
+      e.offsetX = 8;
+      break;
+    case 22:
+      SetSprite(e, 11, 32, 128, 64, 160);
+      StepFall(e, frame, 112);
+      break;
+    case 19:
+      SetSprite(e, 11, 64, 144, 80, 160);
+      StepFragment(e, frame, 8);
+      break;
+    case 21:
+      SetSprite(e, 11, 16, 128, 32, 144);
+      StepFragment(e, frame, 8);
+      break;
+    case 23:
+      SetSprite(e, 11, 64, 128, 80, 144);
+      StepFragment(e, frame, 8);
+      break;
     case 46: {
-      const int y = c <= 8 ? 384 : (c <= 12 ? 392 : 400);
-      const int x = 192 + ((c + e.effectValue) % 4) * 8;
+      const int y = frame <= 8 ? 384 : (frame <= 12 ? 392 : 400);
+      const int x = 192 + ((frame + e.effectValue) % 4) * 8;
       SetSprite(e, 10, x, y, x + 8, y + 8);
-      StepFragment(e, c, 12);
+      StepFragment(e, frame, 12);
       break;
     }
-    case 25: SetFrame(e, 11104, 96, 96, c / 4); e.offsetX = e.offsetY = -32; break;
-    case 26: SetFrame(e, 11106, 192, 192, c / 4); e.offsetX = e.offsetY = -80; break;
-    case 27: SetFrame(e, 11110, 32, 32, c / 3); e.offsetY = -12; break;
-    case 28: SetFrame(e, 11118, 32, 32, c / 3); e.offsetY = -12; break;
-    case 29: SetFrame(e, 11112, 32, 32, c / 3); e.offsetY = -12; break;
-    case 30: SetFrame(e, 11116, 32, 32, c / 3); e.offsetY = -12; break;
-    case 34: SetFrame(e, 11124, 32, 32, c / 3); e.offsetY = -12; break;
+    default: break;
+  }
+}
+
+// Frame animations and sprites that stand over their cell.
+void StepAnimationKind(SEffectObject& e) {
+  const int frame = e.frame;
+  switch (e.effectKind) {
+    case 25:
+      SetFrame(e, 11104, 96, 96, frame / 4);
+      e.offsetX = e.offsetY = -32;
+      break;
+    case 26:
+      SetFrame(e, 11106, 192, 192, frame / 4);
+      e.offsetX = e.offsetY = -80;
+      break;
+    case 27:
+      SetFrame(e, 11110, 32, 32, frame / 3);
+      e.offsetY = -12;
+      break;
+    case 28:
+      SetFrame(e, 11118, 32, 32, frame / 3);
+      e.offsetY = -12;
+      break;
+    case 29:
+      SetFrame(e, 11112, 32, 32, frame / 3);
+      e.offsetY = -12;
+      break;
+    case 30:
+      SetFrame(e, 11116, 32, 32, frame / 3);
+      e.offsetY = -12;
+      break;
+    case 34:
+      SetFrame(e, 11124, 32, 32, frame / 3);
+      e.offsetY = -12;
+      break;
     case 31:
       SetSprite(e, 11110 + 2 * e.motion[0], 8 * 32, 0, 9 * 32, 32);
-      MoveAlong(e, std::min(c, e.effectValue), e.effectValue, 0, -8);
+      MoveAlong(e, std::min(frame, e.effectValue), e.effectValue, 0, -8);
       break;
     case 33: {
       int dx = 0, dy = 0;
       GetDirectionVector(e.effectValue, dx, dy);
-      e.offsetX = dx * c;
-      e.offsetY = -16 + c * 98 / 256 - 4 + dy * c;
+      e.offsetX = dx * frame;
+      e.offsetY = -16 + frame * 98 / 256 - 4 + dy * frame;
       SetSprite(e, 11, 112, 128, 144, 160);
       break;
     }
     case 35:
-      SetSprite(e, e.effectValue == 0 ? 11100 : 11102, (c / 3) * 32, 0, (c / 3) * 32 + 32, 128);
+      SetSprite(e, e.effectValue == 0 ? 11100 : 11102, (frame / 3) * 32, 0, (frame / 3) * 32 + 32,
+                128);
       e.offsetY = -40;
       break;
     case 36:
-      SetSprite(e, 10, (c / 8 + 4) * 32, 0, (c / 8 + 4) * 32 + 32, 64);
+      SetSprite(e, 10, (frame / 8 + 4) * 32, 0, (frame / 8 + 4) * 32 + 32, 64);
       e.offsetY = -32;
       break;
-    case 38:
-      SetSprite(e, 10, (c / 4 + 8) * 16, 448, (c / 4 + 8) * 16 + 16, 480);
-      break;
+    default: break;
+  }
+}
+
+// Thrown and flying sprites, and the snapping trap.
+void StepFlyingKind(SEffectObject& e, SGameResource& game) {
+  const int frame = e.frame;
+  const int frameCount = e.frameCount;
+  switch (e.effectKind) {
+    case 38: SetSprite(e, 10, (frame / 4 + 8) * 16, 448, (frame / 4 + 8) * 16 + 16, 480); break;
     case 39:
-      MoveAlong(e, c, d, 8, 8);
-      e.offsetY -= (d - c) * c / 4;
-      SetSprite(e, 10, 208, (c % 4 + 10) * 16, 224, (c % 4 + 10) * 16 + 16);
+      MoveAlong(e, frame, frameCount, 8, 8);
+      e.offsetY -= (frameCount - frame) * frame / 4;
+      SetSprite(e, 10, 208, (frame % 4 + 10) * 16, 224, (frame % 4 + 10) * 16 + 16);
       break;
     case 40:
-      MoveAlong(e, c, d, 4, -32);
-      e.offsetY -= (d - c) * c / 2;
-      SetSprite(e, 423, (c / 8) * 24, 0, (c / 8) * 24 + 24, 64);
+      MoveAlong(e, frame, frameCount, 4, -32);
+      e.offsetY -= (frameCount - frame) * frame / 2;
+      SetSprite(e, 423, (frame / 8) * 24, 0, (frame / 8) * 24 + 24, 64);
       break;
     case 42:
-      MoveAlong(e, c, d, 8, 8);
+      MoveAlong(e, frame, frameCount, 8, 8);
       SetSprite(e, 10, 176, (e.effectValue + 10) * 16, 192, (e.effectValue + 10) * 16 + 16);
       break;
     case 43:
-      e.offsetX = -2 * c;
-      e.offsetY = 8 - c;
+      e.offsetX = -2 * frame;
+      e.offsetY = 8 - frame;
       SetSprite(e, 410, 0, 0, 160, 160);
       break;
     case 44: {
       static constexpr int kShake[4] = {0, -1, 0, 1};
-      e.offsetX = c < 12 ? kShake[c % 4] : 0;
+      e.offsetX = frame < 12 ? kShake[frame % 4] : 0;
       SetSprite(e, 11, 80, 128, 112, 160);
       SMapCell& cell = game.map->GetCell(e.x, e.y);
-      cell.objectKnown = c >= d ? 1 : 0;  // hidden while it snaps, shown on its last step
+      cell.objectKnown =
+          frame >= frameCount ? 1 : 0;  // hidden while it snaps, shown on its last step
       cell.objectChanged = 1;
       break;
     }
     case 45:
-      e.offsetX = ((c / 4) % 2 == 0 ? 1 : -1) * (c / 8);
-      e.offsetY = c / 4 - 16;
+      e.offsetX = ((frame / 4) % 2 == 0 ? 1 : -1) * (frame / 8);
+      e.offsetY = frame / 4 - 16;
       SetSprite(e, 10, 144, 480, 176, 512);
       break;
+    default: break;
+  }
+}
+
+// Damage numbers, rain and sparkles, and item icons in flight.
+void StepNumberOrItemKind(SEffectObject& e, SGameResource& game) {
+  const int frame = e.frame;
+  const int frameCount = e.frameCount;
+  switch (e.effectKind) {
     case 47:
     case 48: {
       // The number follows its owner while it is on the floor; one that has left keeps
@@ -207,62 +276,75 @@ void StepKind(SEffectObject& e, SGameResource& game) {
       break;
     }
     case 49:
-      MoveAlong(e, c, d, 4, -8);
-      e.offsetY -= (d - c) * c / 2;
-      SetSprite(e, 10, 320, 256 + (c % 4) * 24, 344, 256 + (c % 4) * 24 + 24);
+      MoveAlong(e, frame, frameCount, 4, -8);
+      e.offsetY -= (frameCount - frame) * frame / 2;
+      SetSprite(e, 10, 320, 256 + (frame % 4) * 24, 344, 256 + (frame % 4) * 24 + 24);
       break;
     case 50:
-      SetSprite(e, 450 + e.effectValue, ((c / 2) % 4) * 80, (c / 8) * 80, ((c / 2) % 4) * 80 + 80,
-                (c / 8) * 80 + 80);
+      SetSprite(e, 450 + e.effectValue, ((frame / 2) % 4) * 80, (frame / 8) * 80,
+                ((frame / 2) % 4) * 80 + 80, (frame / 8) * 80 + 80);
       e.offsetX = e.offsetY = -24;
       break;
     case 51:
     case 52: {
       const bool odd = (e.y % 2) != 0;
-      e.offsetY = -128 + 8 * c;
-      e.offsetX = (odd ? 80 : 40) - (odd ? 2 : 1) * c;
+      e.offsetY = -128 + 8 * frame;
+      e.offsetX = (odd ? 80 : 40) - (odd ? 2 : 1) * frame;
       const int left = e.effectKind == 51 ? 144 : 160;
       SetSprite(e, 10, left, 416, left + 16, 432);
-      if (e.offsetY >= 0 && d == kUntilDone) e.frame = d;
+      if (e.offsetY >= 0 && frameCount == kUntilDone) e.frame = frameCount;
       break;
     }
     case 53: {
-      const int radius = (64 - c) * e.motion[0] / 64;
-      e.offsetX = SinFixed(8 * c, radius) + 8;
-      e.offsetY = CosFixed(8 * c, radius);
-      const int x = c <= 32 ? 144 : (c <= 48 ? 160 : 176);
+      const int radius = (64 - frame) * e.motion[0] / 64;
+      e.offsetX = SinFixed(8 * frame, radius) + 8;
+      e.offsetY = CosFixed(8 * frame, radius);
+      const int x = frame <= 32 ? 144 : (frame <= 48 ? 160 : 176);
       SetSprite(e, 10, x, 416, x + 16, 432);
       break;
     }
     case 54: {
-      MoveAlong(e, c, d, 0, 0);
-      const int l = c + (d == 8 ? 8 : 0) - 8;
+      MoveAlong(e, frame, frameCount, 0, 0);
+      const int l = frame + (frameCount == 8 ? 8 : 0) - 8;
       e.offsetY += l * l * 16 / 64 - 16;
       SetItemIcon(e, 0);
       break;
     }
     case 55:
-      MoveAlong(e, c, d, 0, -16);
+      MoveAlong(e, frame, frameCount, 0, -16);
       SetItemIcon(e, 0);
       break;
     case 56:
-      MoveAlong(e, std::min(c, 8), 8, 0, 0);
+      MoveAlong(e, std::min(frame, 8), 8, 0, 0);
       SetItemIcon(e, 1);
       break;
     case 57: {
-      MoveAlong(e, c, d, 0, 0);
-      const int dd = std::max(d, 1);
-      e.offsetY -= c * c * 64 / (dd * dd) - c * 64 / dd;
+      MoveAlong(e, frame, frameCount, 0, 0);
+      const int dd = std::max(frameCount, 1);
+      e.offsetY -= frame * frame * 64 / (dd * dd) - frame * 64 / dd;
       SetItemIcon(e, 0);
       break;
     }
     case 58:
-      e.offsetX += c * c / std::max(60 - c, 1) / 10;
-      e.offsetY -= c * c / 1000;
+      e.offsetX += frame * frame / std::max(60 - frame, 1) / 10;
+      e.offsetY -= frame * frame / 1000;
       SetItemIcon(e, 1);
       break;
     default: break;
   }
+}
+
+// One step of an effect with its own motion: its kinds fall into four families.
+void StepKind(SEffectObject& e, SGameResource& game) {
+  const int kind = e.effectKind;
+  if (kind <= 23 || kind == 46)
+    StepDebrisKind(e);
+  else if (kind <= 36)
+    StepAnimationKind(e);
+  else if (kind <= 45)
+    StepFlyingKind(e, game);
+  else
+    StepNumberOrItemKind(e, game);
 }
 
 bool HasStep(int kind) { return kind >= 15 && kind <= 58; }

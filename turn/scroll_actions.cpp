@@ -322,6 +322,75 @@ bool IsScrollWithoutEffect(SGameResource& game, uint16_t scroll, uint16_t target
   }
 }
 
+namespace {
+
+// Every character on the floor, the heroine too, is splashed with water.
+void SoakEveryone(SGameResource& game) {
+  CItemControl& items = ItemsOf(game);
+  SPlayer& h = Heroine(game);
+  CCharacterControl& roster = CharactersOf(game);
+  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+    const SMonster& c = roster.GetSlot(slot);
+    if (c.GetKind() != 0) items.SplashWaterAt(game, c.x, c.y, true, false);
+  }
+  items.SplashWaterAt(game, h.x, h.y, true, false);
+  game.map->InvalidateView();
+}
+
+// The curses and seals of everything in the bag are lifted.
+void LiftBagCursesAndSeals(SGameResource& game) {
+  CItemControl& items = ItemsOf(game);
+  bool curses = false;
+  bool seals = false;
+  for (uint16_t b : game.bag) {
+    if (b == kNone) continue;
+    SItem& item = items.GetItem(b);
+    if (item.Has(item_flag::kCursed)) {
+      item.flags &= static_cast<uint16_t>(~item_flag::kCursed);
+      curses = true;
+    }
+    if (item.IsSealed()) {
+      item.Unseal();
+      seals = true;
+    }
+  }
+  game.PlaySE(se::kCurseLifted);
+  if (curses && seals)
+    Post(game, SJ("持っているアイテムの 呪いと封印が解けた！"));
+  else if (seals)
+    Post(game, SJ("持っているアイテムの 封印が解けた！"));
+  else if (curses)
+    Post(game, SJ("持っているアイテムの 呪いが解けた！"));
+}
+
+// Attack and defence of the heroine and her allies grow by `amount`.
+void StrengthenParty(SGameResource& game, int amount) {
+  bool ally = false;
+  for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
+    if (CharactersOf(game).GetSlot(slot).GetKind() == 0) continue;
+    ally = true;
+    game.IncreaseAttack(slot, amount, false);
+    game.IncreaseDefense(slot, amount, false);
+  }
+  game.IncreaseAttack(-1, amount, false);
+  game.IncreaseDefense(-1, amount, false);
+  Post(game, ally ? SJ("味方が強くなった！") : game.GetPlayerNameText() + SJ("は強くなった！"), 61);
+}
+
+// Everyone around and in the room who stands on land (not water) takes group damage.
+void DamageThoseOnLand(SGameResource& game) {
+  std::set<int> set;
+  CollectRoomCharacters(set, game, true, true);
+  CollectAdjacentCharacters(set, game, true, true);
+  for (int slot : set) {
+    const SMonster& c = CharactersOf(game).GetSlot(slot);
+    const int terrain = game.map->GetCell(c.x, c.y).terrain;
+    if (terrain > 2 && terrain != 4) PushGroupDamage(TurnQueueOf(game), {slot});
+  }
+}
+
+}  // namespace
+
 int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
   CItemControl& items = ItemsOf(game);
   SPlayer& h = Heroine(game);
@@ -353,53 +422,9 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
       game.fadeOutRequest = 64;
       game.PlaySE(se::kScrollFadeOut);
       return 1;
-    case 156: {
-      CCharacterControl& roster = CharactersOf(game);
-      for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
-        const SMonster& c = roster.GetSlot(slot);
-        if (c.GetKind() != 0) items.SplashWaterAt(game, c.x, c.y, true, false);
-      }
-      items.SplashWaterAt(game, h.x, h.y, true, false);
-      game.map->InvalidateView();
-      break;
-    }
-    case 157: {
-      bool curses = false;
-      bool seals = false;
-      for (uint16_t b : game.bag) {
-        if (b == kNone) continue;
-        SItem& item = items.GetItem(b);
-        if (item.Has(item_flag::kCursed)) {
-          item.flags &= static_cast<uint16_t>(~item_flag::kCursed);
-          curses = true;
-        }
-        if (item.IsSealed()) {
-          item.Unseal();
-          seals = true;
-        }
-      }
-      game.PlaySE(se::kCurseLifted);
-      if (curses && seals)
-        Post(game, SJ("持っているアイテムの 呪いと封印が解けた！"));
-      else if (seals)
-        Post(game, SJ("持っているアイテムの 封印が解けた！"));
-      else if (curses)
-        Post(game, SJ("持っているアイテムの 呪いが解けた！"));
-      break;
-    }
-    case 158: {
-      bool ally = false;
-      for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
-        if (CharactersOf(game).GetSlot(slot).GetKind() == 0) continue;
-        ally = true;
-        game.IncreaseAttack(slot, base, false);
-        game.IncreaseDefense(slot, base, false);
-      }
-      game.IncreaseAttack(-1, base, false);
-      game.IncreaseDefense(-1, base, false);
-      Post(game, ally ? SJ("味方が強くなった！") : game.GetPlayerNameText() + SJ("は強くなった！"), 61);
-      break;
-    }
+    case 156: SoakEveryone(game); break;
+    case 157: LiftBagCursesAndSeals(game); break;
+    case 158: StrengthenParty(game, base); break;
     case 160: {
       std::set<int> set;
       CollectAdjacentCharacters(set, game, true, true);
@@ -429,17 +454,7 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
       game.PlaySE(se::kConfusion);
       break;
     }
-    case 171: {
-      std::set<int> set;
-      CollectRoomCharacters(set, game, true, true);
-      CollectAdjacentCharacters(set, game, true, true);
-      for (int slot : set) {
-        const SMonster& c = CharactersOf(game).GetSlot(slot);
-        const int terrain = game.map->GetCell(c.x, c.y).terrain;
-        if (terrain > 2 && terrain != 4) PushGroupDamage(TurnQueueOf(game), {slot});
-      }
-      break;
-    }
+    case 171: DamageThoseOnLand(game); break;
     case 172:
     case 173:
       h.StartMotion(kind == 172 ? 31 : 32);

@@ -234,30 +234,142 @@ void StaffSparkle(SGameResource& game, int x, int y) {
   runevents::AddEffectNearPlayer(game, effect, -1);
 }
 
-}  // namespace
+// The resolved target of a staff bolt: a slot, kHeroine, -1 for no one, or kResisted when
+// magic does not work on the one hit (the message is given).
+constexpr int kResisted = -2;
 
-int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direction, int user) {
-  const uint16_t kind = game.items->GetKind(item);
+int ResolveStaffTarget(SGameResource& game, int x, int y, int user) {
   int target = LivingSlotAt(game, x, y);
   if (target == -1 && IsHeroineCell(game, x, y)) {
     if (game.CountShieldAbility(kShieldNoMagic) > 0) {
       game.messages->AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
-      return 0;
+      return kResisted;
     }
     target = kHeroine;
     game.AddPlayerAttacker(static_cast<uint16_t>(user));
   }
   if (target != -1 && target != kHeroine) {
-    SCharacter& c = ActionCharacter(game, target);
-    if (c.CountAbilityUnsealed(kAbilityPassThrough) > 0) {
+    SCharacter& character = ActionCharacter(game, target);
+    if (character.CountAbilityUnsealed(kAbilityPassThrough) > 0) {
       target = -1;
-    } else if (c.CountAbilityUnsealed(kAbilityNoMagic) > 0) {
+    } else if (character.CountAbilityUnsealed(kAbilityNoMagic) > 0) {
       game.messages->AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
-      return 0;
+      return kResisted;
     } else {
-      c.sleepDepth = 0;
+      character.sleepDepth = 0;
     }
   }
+  return target;
+}
+
+// The swap staff: the user and the target change places.
+int SwapWithUser(SGameResource& game, int target, SCharacter& character, int user) {
+  SCharacter& userCharacter = ActionCharacter(game, user);
+  if (userCharacter.IsImmovable(game, false) || character.IsImmovable(game, false)) return 0;
+  const int userX = userCharacter.x, userY = userCharacter.y;
+  userCharacter.MoveTo(character.x, character.y);
+  character.MoveTo(userX, userY);
+  EnqueuePlacement(game, user, (userCharacter.GetDirection() + 4) & 7, false, false);
+  EnqueuePlacement(game, target, (character.GetDirection() + 4) & 7, false, false);
+  game.TriggerTrapUnder(user, false);
+  game.TriggerTrapUnder(target, false);
+  UpdateView(game);
+  return 0;
+}
+
+// The fire staff: a diamond of flame round the cell hit (the cell before it on a miss).
+void BurnDiamond(SGameResource& game, int x, int y, int direction, int target, int user) {
+  SPoint centre{x, y};
+  if (target == -1) centre = StepFrom(centre, (direction + 4) & 7);
+  static constexpr SPoint kDiamond[13] = {{2, 0},  {-2, 0}, {0, 2},   {0, -2}, {1, -1},
+                                          {-1, 1}, {1, 1},  {-1, -1}, {1, 0},  {-1, 0},
+                                          {0, 1},  {0, -1}, {0, 0}};
+  for (const SPoint& offset : kDiamond)
+    runevents::PushBurnCell(ConsequenceQueueOf(game), centre.x + offset.x, centre.y + offset.y,
+                            user, game.dungeonData.floor.firePillarBaseDamage);
+}
+
+// The thunder staff: bolts along the line from the cell before the one hit.
+void StrikeThunderLine(SGameResource& game, int x, int y, int direction, int user) {
+  SPoint cell = StepFrom({x, y}, (direction + 4) & 7);
+  while (TerrainAt(game, cell.x, cell.y) > 2) {
+    PushBolt(ConsequenceQueueOf(game), cell.x, cell.y, direction, user);
+    cell = StepFrom(cell, direction);
+  }
+}
+
+// Staff 207: a monster ranks up, anyone else gains experience.
+void RaiseRankOrExperience(SGameResource& game, int target, SCharacter& character) {
+  if (character.GetKind() == characters::kKindMonster) {
+    game.ChangeMonsterRank(target, 1);
+  } else {
+    character.SetPendingExp(character.GetPendingExp() + 10 * game.floor);
+  }
+  StaffSparkle(game, character.x, character.y);
+}
+
+// Staff 208: one level down, for a monster all the way.
+void LowerLevel(SGameResource& game, int target, SCharacter& character) {
+  if (target == kHeroine)
+    game.ChangePlayerLevel(-1);
+  else if (character.GetKind() == characters::kKindAlly)
+    game.ChangeCharacterLevel(character, -1);
+  else
+    game.ChangeMonsterLevel(target, -65535);
+}
+
+// The monster staff: the party becomes a floor monster; an ordinary monster leaves a heart.
+void ApplyMonsterStaff(SGameResource& game, int target, SCharacter& character) {
+  const int targetKind = character.GetKind();
+  if (target == kHeroine || targetKind == characters::kKindAlly) {
+    const int type = DrawFloorMonsterType(game);
+    if (type < 0)
+      game.messages->AddMessage(SJ("しかし 変化しなかった。"), -1, kNormalDelay, true);
+    else
+      TransformCharacter(game, target, static_cast<uint16_t>(type), 1.0);
+  } else if (targetKind == characters::kKindMonster &&
+             character.monsterType >= SFloorChoice::kFirstOrdinaryMonster &&
+             character.monsterType != 0xFFFF) {
+    // An ordinary monster leaves a heart of its kind.
+    const uint16_t heart = ItemsOf(game).CreateHeart(game, character.monsterType);
+    if (heart != IItemControl::kNoItem) FallAt(game, heart, character.x, character.y);
+    game.AddEffect(character.x, character.y, 0);
+  }
+}
+
+// Staff 211: the party freezes, a monster becomes an ice pillar.
+void FreezeTarget(SGameResource& game, int target, SCharacter& character) {
+  if (target == kHeroine || character.GetKind() == characters::kKindAlly) {
+    InflictFreeze(game, target, 1.0);
+  } else {
+    FreezeIntoPillar(game, target);
+  }
+  game.PlaySE(se::kCold);
+}
+
+// Staff 213: half the maximum HP off the party, a monster defeated outright; one that
+// heals from harm is healed in full instead.
+void HalveOrDefeat(SGameResource& game, int target, SCharacter& character, int user) {
+  if (target == kHeroine) {
+    const int damage = game.CalcDirectDamage(character.GetMaxHP(game) / 2, false, character);
+    game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
+  } else if (character.CountAbilityUnsealed(kAbilityHealHurts) > 0) {
+    character.SetHP(character.GetMaxHP(game), game);
+  } else if (character.GetKind() == characters::kKindAlly) {
+    const int damage = game.CalcDirectDamage(character.GetMaxHP(game) / 2, false, character);
+    game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
+  } else {
+    character.SetHP(0, game);
+    game.DefeatCharacter(target, user, false, false);
+  }
+}
+
+}  // namespace
+
+int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direction, int user) {
+  const uint16_t kind = game.items->GetKind(item);
+  const int target = ResolveStaffTarget(game, x, y, user);
+  if (target == kResisted) return 0;
   if (target == -1) {
     switch (kind) {
       case kPullStaff: return PullTowardUser(game, -1, x, y, direction, user);
@@ -273,20 +385,9 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
   const bool objectOrBox =
       targetKind == characters::kKindObject || targetKind == characters::kKindBox;
   switch (kind) {
-    case kSwapStaff: {
+    case kSwapStaff:
       if (user < 0 || targetKind == characters::kKindBox) return 0;
-      SCharacter& u = ActionCharacter(game, user);
-      if (u.IsImmovable(game, false) || c->IsImmovable(game, false)) return 0;
-      const int ux = u.x, uy = u.y;
-      u.MoveTo(c->x, c->y);
-      c->MoveTo(ux, uy);
-      EnqueuePlacement(game, user, (u.GetDirection() + 4) & 7, false, false);
-      EnqueuePlacement(game, target, (c->GetDirection() + 4) & 7, false, false);
-      game.TriggerTrapUnder(user, false);
-      game.TriggerTrapUnder(target, false);
-      UpdateView(game);
-      return 0;
-    }
+      return SwapWithUser(game, target, *c, user);
     case kPullStaff: return PullTowardUser(game, target, x, y, direction, user);
     case kKnockStaff:
       ConsequenceQueueOf(game).PushKnockback(target, direction, 10, user, 5);
@@ -302,94 +403,29 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
       game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
       return 0;
     }
-    case kFireStaff: {
-      SPoint centre{x, y};
-      if (target == -1) centre = StepFrom(centre, (direction + 4) & 7);
-      static constexpr SPoint kDiamond[13] = {{2, 0},  {-2, 0}, {0, 2},  {0, -2}, {1, -1},
-                                              {-1, 1}, {1, 1},  {-1, -1}, {1, 0}, {-1, 0},
-                                              {0, 1},  {0, -1}, {0, 0}};
-      for (const SPoint& d : kDiamond)
-        runevents::PushBurnCell(ConsequenceQueueOf(game), centre.x + d.x, centre.y + d.y, user,
-                                game.dungeonData.floor.firePillarBaseDamage);
-      return 0;
-    }
+    case kFireStaff: BurnDiamond(game, x, y, direction, target, user); return 0;
     case 199: GrantRecklessness(game, target, 1.0); return 0;
     case 200: GrantAnger(game, target, 1.0); return 0;
-    case kThunderStaff: {
-      SPoint p = StepFrom({x, y}, (direction + 4) & 7);
-      while (TerrainAt(game, p.x, p.y) > 2) {
-        PushBolt(ConsequenceQueueOf(game), p.x, p.y, direction, user);
-        p = StepFrom(p, direction);
-      }
-      return 0;
-    }
+    case kThunderStaff: StrikeThunderLine(game, x, y, direction, user); return 0;
     case 202: InflictSlowDown(game, target, 1.0); return 0;
     case 204: GrantSpeedUp(game, target, 1.0); return 0;
     case 205: InflictSleep(game, target, 1.0); return 0;
     case 207:
-      if (objectOrBox) return 0;
-      if (targetKind == characters::kKindMonster) {
-        game.ChangeMonsterRank(target, 1);
-      } else {
-        c->SetPendingExp(c->GetPendingExp() + 10 * game.floor);
-      }
-      StaffSparkle(game, c->x, c->y);
+      if (!objectOrBox) RaiseRankOrExperience(game, target, *c);
       return 0;
     case 208:
-      if (objectOrBox) return 0;
-      if (target == kHeroine)
-        game.ChangePlayerLevel(-1);
-      else if (targetKind == characters::kKindAlly)
-        game.ChangeCharacterLevel(*c, -1);
-      else
-        game.ChangeMonsterLevel(target, -65535);
+      if (!objectOrBox) LowerLevel(game, target, *c);
       return 0;
     case 209: GrantInvisibility(game, target, 1.0); return 0;
-    case kChangeStaff:
-      MorphCharacter(game, target, StaffPower(game, kind));
-      return 0;
-    case kMonsterStaff: {
-      if (target == kHeroine || targetKind == characters::kKindAlly) {
-        const int type = DrawFloorMonsterType(game);
-        if (type < 0)
-          game.messages->AddMessage(SJ("しかし 変化しなかった。"), -1, kNormalDelay, true);
-        else
-          TransformCharacter(game, target, static_cast<uint16_t>(type), 1.0);
-      } else if (targetKind == characters::kKindMonster &&
-                 c->monsterType >= SFloorChoice::kFirstOrdinaryMonster && c->monsterType != 0xFFFF) {
-        // An ordinary monster leaves a heart of its kind.
-        const uint16_t heart = ItemsOf(game).CreateHeart(game, c->monsterType);
-        if (heart != IItemControl::kNoItem) FallAt(game, heart, c->x, c->y);
-        game.AddEffect(c->x, c->y, 0);
-      }
-      return 0;
-    }
+    case kChangeStaff: MorphCharacter(game, target, StaffPower(game, kind)); return 0;
+    case kMonsterStaff: ApplyMonsterStaff(game, target, *c); return 0;
     case 211:
-      if (game.map->GetCell(x, y).terrain == 3 || objectOrBox) return 0;
-      if (target == kHeroine || targetKind == characters::kKindAlly) {
-        InflictFreeze(game, target, 1.0);
-      } else {
-        FreezeIntoPillar(game, target);
-      }
-      game.PlaySE(se::kCold);
+      if (game.map->GetCell(x, y).terrain != 3 && !objectOrBox) FreezeTarget(game, target, *c);
       return 0;
     case 212: InflictSubstitute(game, target, 1.0); return 0;
-    case 213: {
-      if (objectOrBox) return 0;
-      if (target == kHeroine) {
-        const int damage = game.CalcDirectDamage(c->GetMaxHP(game) / 2, false, *c);
-        game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
-      } else if (c->CountAbilityUnsealed(kAbilityHealHurts) > 0) {
-        c->SetHP(c->GetMaxHP(game), game);
-      } else if (targetKind == characters::kKindAlly) {
-        const int damage = game.CalcDirectDamage(c->GetMaxHP(game) / 2, false, *c);
-        game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
-      } else {
-        c->SetHP(0, game);
-        game.DefeatCharacter(target, user, false, false);
-      }
+    case 213:
+      if (!objectOrBox) HalveOrDefeat(game, target, *c, user);
       return 0;
-    }
     case 214:
       GrantAnger(game, target, 1.0);
       GrantSpeedUp(game, target, 1.0);

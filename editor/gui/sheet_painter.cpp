@@ -177,126 +177,133 @@ int MeasureChartLanes(const STableData& table, const SDrawData& view) {
   return lanes;
 }
 
-bool PaintSheet(QPainter& p, const SSheetPaintInput& in) {
-  if (!in.table || !in.view || in.view->fontSize < 0) return false;
-  const STableData& table = *in.table;
-  const SDrawData& view = *in.view;
-  const SClientArea client{in.width, in.height};
-  const int rh = view.rowHeight;
-  const int margin = view.margin;
-  const int visibleRows = CountVisibleRows(view, client.height);
-  const int visibleColumns = CountVisibleColumns(view, client.width, client);
-  const int hw = GetRowHeaderWidth(view, client);
+namespace {
+
+// Where the sheet's parts fall in the client area: the header sizes, the visible columns'
+// and rows' sizes and the selection's edges in pixels.
+struct SSheetLayout {
+  SClientArea client;
+  int rowHeight = 0;
+  int margin = 0;
+  int headerWidth = 0;
   std::vector<int> columnSizes, rowSizes;
-  int cs = 0, ce = 0, rs = 0, re = 0;
-  HitTestHeader(true, view, client, -1, columnSizes, cs, ce);
-  HitTestHeader(false, view, client, -1, rowSizes, rs, re);
+  int selectionLeft = 0, selectionRight = 0, selectionTop = 0, selectionBottom = 0;
+};
 
-  p.save();
-  p.fillRect(0, 0, client.width, client.height, Qt::white);
-
+void PaintGridLines(QPainter& p, const SSheetLayout& layout) {
   // Grid.
   p.setPen(QPen(ColorFromRef(kGridColor), 1));
   {
-    int x = hw;
-    for (int s : columnSizes) {
+    int x = layout.headerWidth;
+    for (int s : layout.columnSizes) {
       x += s;
-      p.drawLine(x, 0, x, client.height);
+      p.drawLine(x, 0, x, layout.client.height);
     }
-    int y = rh;
-    for (int s : rowSizes) {
+    int y = layout.rowHeight;
+    for (int s : layout.rowSizes) {
       y += s;
-      p.drawLine(0, y, client.width, y);
+      p.drawLine(0, y, layout.client.width, y);
     }
   }
+}
 
-  // Selection outline.
-  if (in.showSelection) {
-    p.setPen(QPen(ColorFromRef(kSelectionColor), 3));
-    p.setBrush(Qt::NoBrush);
-    if (view.anchorColumn < 0 && view.anchorRow < 0) {
-      p.drawLine(hw, 0, hw, client.height);
-      p.drawLine(0, rh, client.width, rh);
-    } else if (view.anchorColumn < 0) {
-      if (re > rs) {
-        p.drawLine(0, rs, client.width, rs);
-        p.drawLine(0, re, client.width, re);
-      }
-    } else if (view.anchorRow < 0) {
-      if (ce > cs) {
-        p.drawLine(cs, 0, cs, client.height);
-        p.drawLine(ce, 0, ce, client.height);
-      }
-    } else if (ce > cs && re > rs) {
-      DrawBox(p, cs, rs, ce + 1, re + 1);
+void PaintSelectionOutline(QPainter& p, const SDrawData& view, const SSheetLayout& layout) {
+  p.setPen(QPen(ColorFromRef(kSelectionColor), 3));
+  p.setBrush(Qt::NoBrush);
+  if (view.anchorColumn < 0 && view.anchorRow < 0) {
+    p.drawLine(layout.headerWidth, 0, layout.headerWidth, layout.client.height);
+    p.drawLine(0, layout.rowHeight, layout.client.width, layout.rowHeight);
+  } else if (view.anchorColumn < 0) {
+    if (layout.selectionBottom > layout.selectionTop) {
+      p.drawLine(0, layout.selectionTop, layout.client.width, layout.selectionTop);
+      p.drawLine(0, layout.selectionBottom, layout.client.width, layout.selectionBottom);
     }
+  } else if (view.anchorRow < 0) {
+    if (layout.selectionRight > layout.selectionLeft) {
+      p.drawLine(layout.selectionLeft, 0, layout.selectionLeft, layout.client.height);
+      p.drawLine(layout.selectionRight, 0, layout.selectionRight, layout.client.height);
+    }
+  } else if (layout.selectionRight > layout.selectionLeft &&
+             layout.selectionBottom > layout.selectionTop) {
+    DrawBox(p, layout.selectionLeft, layout.selectionTop, layout.selectionRight + 1,
+            layout.selectionBottom + 1);
   }
+}
 
+// The header bands, the headers of the selected columns and rows, and their separators.
+void PaintHeaders(QPainter& p, const SSheetPaintInput& in, const SDrawData& view,
+                  const SSheetLayout& layout) {
   // Header bands.
   p.setPen(QPen(Qt::black, 1));
   p.setBrush(QColor(0xC0, 0xC0, 0xC0));
-  DrawBox(p, 0, 0, client.width + 1, rh + 1);
-  DrawBox(p, 0, 0, hw + 1, client.height + 1);
+  DrawBox(p, 0, 0, layout.client.width + 1, layout.rowHeight + 1);
+  DrawBox(p, 0, 0, layout.headerWidth + 1, layout.client.height + 1);
 
   // Headers of the selected columns and rows.
   if (in.showSelection) {
     p.setBrush(ColorFromRef(kHeaderBrushColor));
     if (view.anchorColumn < 0)
-      DrawBox(p, hw, 0, client.width + 1, rh + 1);
-    else if (ce > cs)
-      DrawBox(p, std::max(hw, cs), 0, ce + 1, rh + 1);
+      DrawBox(p, layout.headerWidth, 0, layout.client.width + 1, layout.rowHeight + 1);
+    else if (layout.selectionRight > layout.selectionLeft)
+      DrawBox(p, std::max(layout.headerWidth, layout.selectionLeft), 0, layout.selectionRight + 1,
+              layout.rowHeight + 1);
     if (view.anchorRow < 0)
-      DrawBox(p, 0, rh, hw + 1, client.height + 1);
-    else if (re > rs)
-      DrawBox(p, 0, std::max(rh, rs), hw + 1, re + 1);
-    if (view.anchorColumn < 0 && view.anchorRow < 0) DrawBox(p, 0, 0, hw + 1, rh + 1);
+      DrawBox(p, 0, layout.rowHeight, layout.headerWidth + 1, layout.client.height + 1);
+    else if (layout.selectionBottom > layout.selectionTop)
+      DrawBox(p, 0, std::max(layout.rowHeight, layout.selectionTop), layout.headerWidth + 1,
+              layout.selectionBottom + 1);
+    if (view.anchorColumn < 0 && view.anchorRow < 0)
+      DrawBox(p, 0, 0, layout.headerWidth + 1, layout.rowHeight + 1);
   }
   p.setBrush(Qt::NoBrush);
 
   // Header separators.
   p.setPen(QPen(Qt::black, 1));
   {
-    int x = hw;
-    for (int s : columnSizes) {
+    int x = layout.headerWidth;
+    for (int s : layout.columnSizes) {
       x += s;
-      p.drawLine(x, 0, x, rh);
+      p.drawLine(x, 0, x, layout.rowHeight);
     }
-    int y = rh;
-    for (int s : rowSizes) {
+    int y = layout.rowHeight;
+    for (int s : layout.rowSizes) {
       y += s;
-      p.drawLine(0, y, hw, y);
+      p.drawLine(0, y, layout.headerWidth, y);
     }
   }
+}
 
-  if (in.font) p.setFont(*in.font);
-  const QFontMetrics fm(p.font());
-  if (in.chart) PaintChartBars(p, in, hw, visibleColumns, visibleRows);
-
+// The row numbers and the cells (a chart shows its floor counts in its first row instead).
+void PaintRows(QPainter& p, const SSheetPaintInput& in, const QFontMetrics& fm,
+               const SSheetLayout& layout) {
+  const STableData& table = *in.table;
+  const SDrawData& view = *in.view;
   // Rows.
   std::vector<int> floorCounts;
   if (in.chart && view.scrollRow < 2) floorCounts = CountFloors(table, view);
-  int y = rh + 1;
-  for (int i = 0; i < static_cast<int>(rowSizes.size()); ++i) {
+  int y = layout.rowHeight + 1;
+  for (int i = 0; i < static_cast<int>(layout.rowSizes.size()); ++i) {
     const int row = view.scrollRow + i;
-    const int height = rowSizes[i];
+    const int height = layout.rowSizes[i];
     p.setPen(Qt::black);
-    DrawCentred(p, margin, y + margin / 2 + 1, hw - margin, y + rh - margin / 2,
+    DrawCentred(p, layout.margin, y + layout.margin / 2 + 1, layout.headerWidth - layout.margin,
+                y + layout.rowHeight - layout.margin / 2,
                 QString::number(static_cast<long long>(row) + 1));
     if (in.chart) {
       if (i == 0 && view.scrollRow < 2) {
-        int x = hw;
-        for (int j = 0; j < static_cast<int>(columnSizes.size()); ++j) {
+        int x = layout.headerWidth;
+        for (int j = 0; j < static_cast<int>(layout.columnSizes.size()); ++j) {
           int floor = view.scrollColumn + j;
           if (floor < static_cast<int>(floorCounts.size()))
-            DrawCellLines(p, fm, std::to_string(floorCounts[floor]), x, y, columnSizes[j],
-                          y + height, margin);
-          x += columnSizes[j];
+            DrawCellLines(p, fm, std::to_string(floorCounts[floor]), x, y, layout.columnSizes[j],
+                          y + height, layout.margin);
+          x += layout.columnSizes[j];
         }
       }
     } else {
       const bool rowOff = IsRowSwitchedOff(table, row, view);
-      int x = hw;
-      for (int j = 0; j < static_cast<int>(columnSizes.size()); ++j) {
+      int x = layout.headerWidth;
+      for (int j = 0; j < static_cast<int>(layout.columnSizes.size()); ++j) {
         const std::string& text = table.GetCell(view.scrollColumn + j, row, view.sortOrder);
         if (!text.empty()) {
           uint32_t color = 0;
@@ -307,27 +314,60 @@ bool PaintSheet(QPainter& p, const SSheetPaintInput& in) {
           else if (text == "off")
             color = kOffColor;
           p.setPen(ColorFromRef(color));
-          DrawCellLines(p, fm, text, x, y, columnSizes[j], y + height, margin);
+          DrawCellLines(p, fm, text, x, y, layout.columnSizes[j], y + height, layout.margin);
         }
-        x += columnSizes[j];
+        x += layout.columnSizes[j];
       }
     }
     y += height;
   }
+}
 
+void PaintColumnCaptions(QPainter& p, const SSheetPaintInput& in, const SSheetLayout& layout) {
+  const SDrawData& view = *in.view;
   // Column captions.
   p.setPen(Qt::black);
   {
-    int x = hw;
-    for (int j = 0; j < static_cast<int>(columnSizes.size()); ++j) {
+    int x = layout.headerWidth;
+    for (int j = 0; j < static_cast<int>(layout.columnSizes.size()); ++j) {
       const int column = view.scrollColumn + j;
       QString caption =
           in.chart ? QString::number(column) : ToQString(view.GetColumnCaption(column));
-      DrawCentred(p, x + margin, margin / 2 + 1, x + columnSizes[j] - margin, rh - margin / 2,
+      DrawCentred(p, x + layout.margin, layout.margin / 2 + 1,
+                  x + layout.columnSizes[j] - layout.margin, layout.rowHeight - layout.margin / 2,
                   caption);
-      x += columnSizes[j];
+      x += layout.columnSizes[j];
     }
   }
+}
+
+}  // namespace
+
+bool PaintSheet(QPainter& p, const SSheetPaintInput& in) {
+  if (!in.table || !in.view || in.view->fontSize < 0) return false;
+  const SDrawData& view = *in.view;
+  SSheetLayout layout;
+  layout.client = SClientArea{in.width, in.height};
+  layout.rowHeight = view.rowHeight;
+  layout.margin = view.margin;
+  const int visibleRows = CountVisibleRows(view, layout.client.height);
+  const int visibleColumns = CountVisibleColumns(view, layout.client.width, layout.client);
+  layout.headerWidth = GetRowHeaderWidth(view, layout.client);
+  HitTestHeader(true, view, layout.client, -1, layout.columnSizes, layout.selectionLeft,
+                layout.selectionRight);
+  HitTestHeader(false, view, layout.client, -1, layout.rowSizes, layout.selectionTop,
+                layout.selectionBottom);
+
+  p.save();
+  p.fillRect(0, 0, layout.client.width, layout.client.height, Qt::white);
+  PaintGridLines(p, layout);
+  if (in.showSelection) PaintSelectionOutline(p, view, layout);
+  PaintHeaders(p, in, view, layout);
+  if (in.font) p.setFont(*in.font);
+  const QFontMetrics fm(p.font());
+  if (in.chart) PaintChartBars(p, in, layout.headerWidth, visibleColumns, visibleRows);
+  PaintRows(p, in, fm, layout);
+  PaintColumnCaptions(p, in, layout);
   p.restore();
   return true;
 }
