@@ -6,7 +6,12 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/game_resource.h"
 #include "game/rand.h"
@@ -164,9 +169,29 @@ bool IsWaterTerrain(int t) { return t == 4 || (t >= 13 && t <= 17); }
 }  // namespace
 
 void CMapControl::CollectItemsOnWater(std::vector<uint16_t>& items) const {
-  // Runs at the end of every turn: one pass over the storage, no call per cell.
-  for (const SMapCell& cell : cells_)
+  // Runs at the end of every turn over a floor that holds few items: the object bytes of
+  // four cells are tested at once, and only a group holding an item is read cell by cell.
+  // The items come in the storage order either way.
+  static_assert(sizeof(SMapCell) == 16 && offsetof(SMapCell, object) == 7);
+  const SMapCell* cells = cells_.data();
+  const size_t n = cells_.size();
+  auto take = [&](const SMapCell& cell) {
     if (cell.object == kObjectItem && IsWaterTerrain(cell.terrain)) items.push_back(cell.objectValue);
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i item = _mm_set1_epi8(static_cast<char>(kObjectItem));
+  for (; i + 4 <= n; i += 4) {
+    const __m128i* p = reinterpret_cast<const __m128i*>(cells + i);
+    const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(p), item),
+                                   _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), item));
+    const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(p + 2), item),
+                                   _mm_cmpeq_epi8(_mm_loadu_si128(p + 3), item));
+    if ((_mm_movemask_epi8(_mm_or_si128(a, b)) & (1 << offsetof(SMapCell, object))) == 0) continue;
+    for (size_t k = i; k < i + 4; ++k) take(cells[k]);
+  }
+#endif
+  for (; i < n; ++i) take(cells[i]);
 }
 
 bool CMapControl::IsWaterCell(int x, int y) const { return IsWaterTerrain(GetCell(x, y).terrain); }
