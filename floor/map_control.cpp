@@ -217,28 +217,35 @@ uint64_t RoomRowsOfColumn(const SMapCell* column, size_t readable, uint8_t room,
 
 void CMapControl::CollectItemsOnWater(std::vector<uint16_t>& items) const {
   // Runs at the end of every turn over a floor that holds few items: the object bytes of
-  // four cells are tested at once, and only a group holding an item is read cell by cell.
-  // The items come in the storage order either way.
+  // sixteen cells are tested at once, and only a group holding an item is read cell by
+  // cell. The items come in the storage order either way.
   static_assert(sizeof(SMapCell) == 16 && offsetof(SMapCell, object) == 7);
   const SMapCell* cells = cells_.data();
   const size_t n = cells_.size();
+  const size_t given = items.size();
   auto take = [&](const SMapCell& cell) {
     if (cell.object == kObjectItem && IsWaterTerrain(cell.terrain)) items.push_back(cell.objectValue);
   };
   size_t i = 0;
 #if defined(__SSE2__)
   const __m128i item = _mm_set1_epi8(static_cast<char>(kObjectItem));
-  for (; i + 4 <= n; i += 4) {
+  for (; i + 16 <= n; i += 16) {
     const __m128i* p = reinterpret_cast<const __m128i*>(cells + i);
-    const __m128i a = _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(p), item),
-                                   _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), item));
-    const __m128i b = _mm_or_si128(_mm_cmpeq_epi8(_mm_loadu_si128(p + 2), item),
-                                   _mm_cmpeq_epi8(_mm_loadu_si128(p + 3), item));
-    if ((_mm_movemask_epi8(_mm_or_si128(a, b)) & (1 << offsetof(SMapCell, object))) == 0) continue;
-    for (size_t k = i; k < i + 4; ++k) take(cells[k]);
+    __m128i any = _mm_cmpeq_epi8(_mm_loadu_si128(p), item);
+    for (int k = 1; k < 16; ++k) any = _mm_or_si128(any, _mm_cmpeq_epi8(_mm_loadu_si128(p + k), item));
+    if ((_mm_movemask_epi8(any) & (1 << offsetof(SMapCell, object))) == 0) continue;
+    for (size_t k = i; k < i + 16; ++k) take(cells[k]);
   }
 #endif
   for (; i < n; ++i) take(cells[i]);
+  if (cachecheck::On()) {
+    std::vector<uint16_t> anew;
+    for (const SMapCell& cell : cells_)
+      if (cell.object == kObjectItem && IsWaterTerrain(cell.terrain)) anew.push_back(cell.objectValue);
+    const bool same = std::equal(anew.begin(), anew.end(), items.begin() + static_cast<std::ptrdiff_t>(given),
+                                 items.end());
+    cachecheck::Compare("items on water", 1, same ? 1 : 0);
+  }
 }
 
 bool CMapControl::IsWaterCell(int x, int y) const { return IsWaterTerrain(GetCell(x, y).terrain); }
