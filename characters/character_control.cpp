@@ -105,6 +105,15 @@ int CCharacterControl::FindCharacterAt(int x, int y) const {
   return -1;
 }
 
+bool CCharacterControl::IsAnySlotMotionBlocking() const {
+  const int used = std::min<int>(usedCount_, kSlots);
+  for (int i = 0; i < used; ++i) {
+    const SMonster& c = slots_[static_cast<size_t>(i)];
+    if (c.kind != 0 && MotionHoldsTurn(c.kind, c.motionCode, c.SCharacter::IsMotionRunning())) return true;
+  }
+  return false;
+}
+
 int CCharacterControl::FindLivingSlotAt(int x, int y) const {
   for (int i = 0; i < usedCount_; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];

@@ -133,6 +133,9 @@ class CCharacterControl : public ICharacterControl {
   const ICharacter& GetCharacter(int slot) const override;
   int GetUsedCount() const override { return usedCount_; }
   int FindCharacterAt(int x, int y) const override;
+  // Asked on every pass of the turn loop: reads the slots' records in place, without a
+  // virtual call per field.
+  bool IsAnySlotMotionBlocking() const override;
   void RemoveCharacter(int slot, SGameResource& game) override;
   bool FindPlacementCell(const SGameResource& game, int slot, int x, int y, int firstDirection,
                          int& outX, int& outY) const override;

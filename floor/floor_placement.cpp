@@ -5,6 +5,10 @@
 
 SPoint FindPlacementCell(const CMapControl& map, const CellTaken& taken, int self, int x, int y,
                          int terrainLimit, int mode, int direction) {
+  // Every search tries the centre first (the area's orders all start there): a character
+  // that may stay where it stands, as at every turn's scattering check, is answered
+  // without collecting the area.
+  if (map.GetCell(x, y).terrain >= terrainLimit && !taken(x, y, self)) return {x, y};
   std::vector<SPoint> candidates;
   if (mode <= 0) {
     if (map.GetCell(x, y).terrain < terrainLimit) return {-1, -1};

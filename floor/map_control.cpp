@@ -1,12 +1,18 @@
 #include "floor/map_control.h"
 
 #include <typeinfo>
+#include <utility>
 
 #include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/game_resource.h"
 #include "game/rand.h"
@@ -161,12 +167,85 @@ namespace {
 
 bool IsWaterTerrain(int t) { return t == 4 || (t >= 13 && t <= 17); }
 
+// The rows top..bottom of a column (one bit per row) whose cells belong to the room.
+// `readable` cells from the column's first one on may be read: with 48 of them, the room
+// bytes of 16 cells at a time are compared and gathered into one mask.
+#if defined(__SSE2__)
+template <int K>
+__m128i MoveRoomByte(__m128i v) {
+  // The room byte (byte 1 of a cell) of cell K goes to byte K.
+  if constexpr (K == 0)
+    return _mm_srli_si128(v, 1);
+  else if constexpr (K == 1)
+    return v;
+  else
+    return _mm_slli_si128(v, K - 1);
+}
+
+template <int... K>
+uint64_t RoomBitsOf16(const SMapCell* cells, __m128i room, std::integer_sequence<int, K...>) {
+  const __m128i roomByte = _mm_setr_epi8(0, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  __m128i gathered = _mm_setzero_si128();
+  ((gathered = _mm_or_si128(
+        gathered, MoveRoomByte<K>(_mm_and_si128(
+                      _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + K)), room),
+                      roomByte)))),
+   ...);
+  return static_cast<uint32_t>(_mm_movemask_epi8(gathered));
+}
+#endif
+
+uint64_t RoomRowsOfColumn(const SMapCell* column, size_t readable, uint8_t room, int top, int bottom) {
+  static_assert(sizeof(SMapCell) == 16 && offsetof(SMapCell, room) == 1);
+#if defined(__SSE2__)
+  if (readable >= 48 && top >= 0 && bottom < 48) {
+    const uint64_t rows = ((uint64_t{2} << bottom) - 1) & ~((uint64_t{1} << top) - 1);
+    const __m128i r = _mm_set1_epi8(static_cast<char>(room));
+    const auto sixteen = std::make_integer_sequence<int, 16>{};
+    const uint64_t bits = RoomBitsOf16(column, r, sixteen) | RoomBitsOf16(column + 16, r, sixteen) << 16 |
+                          RoomBitsOf16(column + 32, r, sixteen) << 32;
+    return bits & rows;
+  }
+#endif
+  (void)readable;
+  uint64_t bits = 0;
+  for (int cy = top; cy <= bottom; ++cy) bits |= uint64_t{column[cy].room == room} << cy;
+  return bits;
+}
+
 }  // namespace
 
 void CMapControl::CollectItemsOnWater(std::vector<uint16_t>& items) const {
-  // Runs at the end of every turn: one pass over the storage, no call per cell.
-  for (const SMapCell& cell : cells_)
+  // Runs at the end of every turn over a floor that holds few items: the object bytes of
+  // sixteen cells are tested at once, and only a group holding an item is read cell by
+  // cell. The items come in the storage order either way.
+  static_assert(sizeof(SMapCell) == 16 && offsetof(SMapCell, object) == 7);
+  const SMapCell* cells = cells_.data();
+  const size_t n = cells_.size();
+  const size_t given = items.size();
+  auto take = [&](const SMapCell& cell) {
     if (cell.object == kObjectItem && IsWaterTerrain(cell.terrain)) items.push_back(cell.objectValue);
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i item = _mm_set1_epi8(static_cast<char>(kObjectItem));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i* p = reinterpret_cast<const __m128i*>(cells + i);
+    __m128i any = _mm_cmpeq_epi8(_mm_loadu_si128(p), item);
+    for (int k = 1; k < 16; ++k) any = _mm_or_si128(any, _mm_cmpeq_epi8(_mm_loadu_si128(p + k), item));
+    if ((_mm_movemask_epi8(any) & (1 << offsetof(SMapCell, object))) == 0) continue;
+    for (size_t k = i; k < i + 16; ++k) take(cells[k]);
+  }
+#endif
+  for (; i < n; ++i) take(cells[i]);
+  if (cachecheck::On()) {
+    std::vector<uint16_t> anew;
+    for (const SMapCell& cell : cells_)
+      if (cell.object == kObjectItem && IsWaterTerrain(cell.terrain)) anew.push_back(cell.objectValue);
+    const bool same = std::equal(anew.begin(), anew.end(), items.begin() + static_cast<std::ptrdiff_t>(given),
+                                 items.end());
+    cachecheck::Compare("items on water", 1, same ? 1 : 0);
+  }
 }
 
 bool CMapControl::IsWaterCell(int x, int y) const { return IsWaterTerrain(GetCell(x, y).terrain); }
@@ -269,10 +348,14 @@ void CMapControl::UpdateExplored(int x, int y) {
   static_assert(kWidth <= 64 && kHeight <= 64);
   std::array<uint64_t, kWidth> roomColumns{};
   for (int cx = left; cx <= right; ++cx) {
-    const SMapCell* column = &Cell(cx, 0);
-    uint64_t bits = 0;
-    for (int cy = top; cy <= bottom; ++cy) bits |= uint64_t{column[cy].room == room} << cy;
+    const size_t first = static_cast<size_t>(cx) * kHeight;
+    const uint64_t bits = RoomRowsOfColumn(&cells_[first], cells_.size() - first, room, top, bottom);
     roomColumns[static_cast<size_t>(cx)] = bits;
+    if (cachecheck::On()) {
+      uint64_t anew = 0;
+      for (int cy = top; cy <= bottom; ++cy) anew |= uint64_t{Cell(cx, cy).room == room} << cy;
+      cachecheck::Compare("room cells of a column", static_cast<long long>(bits), static_cast<long long>(anew));
+    }
   }
   // Walking in a room explored before: its cells and the ring around them are all
   // explored already, so every glyph below reads the marks as they stand and the order

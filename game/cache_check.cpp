@@ -10,6 +10,7 @@ void SetOn(bool on) { g_on = on; }
 
 bool Compare(const char* cache, long long kept, long long rebuilt) {
   ++g_report.checks;
+  ++g_report.checksByCache[cache];
   if (kept == rebuilt) return true;
   if (g_report.differences++ == 0)
     g_report.first = std::string(cache) + ": kept " + std::to_string(kept) + ", worked out anew " +

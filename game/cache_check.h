@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace cachecheck {
@@ -20,6 +21,8 @@ struct SReport {
   uint64_t differences = 0;
   // The first difference: the cache's name and both answers.
   std::string first;
+  // The comparisons made of each cache, by its name.
+  std::map<std::string, uint64_t> checksByCache;
 };
 
 // Counts one comparison of a kept answer with the one worked out anew; false (and the

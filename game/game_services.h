@@ -279,6 +279,28 @@ class ICharacterControl {
   // The heroine and the five ally slots at the save version. Loading answers 1 when a
   // value read is impossible (the body is refused), else 0.
   virtual int Serialize(CSerialize& archive, int version) = 0;
+  // Whether a slot's motion holds the turn back (MotionHoldsTurn); the heroine is not asked.
+  virtual bool IsAnySlotMotionBlocking() const {
+    const int used = GetUsedCount() < kSlots ? GetUsedCount() : kSlots;
+    for (int slot = 0; slot < used; ++slot) {
+      const ICharacter& c = GetCharacter(slot);
+      const int kind = c.GetKind();
+      if (kind != 0 && MotionHoldsTurn(kind, c.GetMotion(), c.IsMotionRunning())) return true;
+    }
+    return false;
+  }
+  // Whether the motion of a present character (kind not 0) holds the turn back: a leaving
+  // motion (the defeat, the fading out of anyone but an ally, who stays faded until called
+  // back), or any other motion still running but the ones that go on beside the turn. A
+  // defeated character leaves the roster when its motion ends, and the turn goes on only
+  // after that, however fast the motion was shown. Its last frame is no end yet: the frame
+  // after it takes the character off the roster, so until then no one may step onto its
+  // cell or be placed in its slot.
+  static bool MotionHoldsTurn(int kind, int motion, bool running) {
+    constexpr int kDefeated = 16, kFadeOut = 45, kAlly = 2;
+    if (motion == kDefeated || (motion == kFadeOut && kind != kAlly)) return true;
+    return running && motion != 15 && motion != 23 && motion != 44 && motion != 55;
+  }
 };
 
 // ------------------------------------------------------------------ items (items/)

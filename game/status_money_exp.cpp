@@ -1,11 +1,13 @@
 // Money, magic power, learned abilities, skills, experience and levels of the master game
 // state.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include "game/advice_bit_array.h"
+#include "game/cache_check.h"
 #include "game/effect_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -37,7 +39,7 @@ int ClampToInt(int64_t v) {
 
 }  // namespace
 
-int32_t ExpCurve(int level, int growth, int limit) {
+static int32_t ExpCurveAnew(int level, int growth, int limit) {
   if (level <= 0 || growth <= 0) return 0;
   int64_t n = level;
   int64_t sum = 0;
@@ -57,6 +59,26 @@ int32_t ExpCurve(int level, int growth, int limit) {
     sum += n * s;
   }
   return static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
+}
+
+int32_t ExpCurve(int level, int growth, int limit) {
+  // Every pass of a turn checks the heroine's level against the curve, a walk over the
+  // levels; a run asks for few distinct points of it, so the answers are kept by argument.
+  struct SKept {
+    int level = -1, growth = 0, limit = 0;
+    int32_t value = 0;
+  };
+  thread_local std::array<SKept, 256> kept;
+  const uint32_t key = static_cast<uint32_t>(level) * 2654435761u ^ static_cast<uint32_t>(growth) * 40503u ^
+                       static_cast<uint32_t>(limit) * 97u;
+  SKept& entry = kept[(key >> 8) & 255];
+  if (entry.level == level && entry.growth == growth && entry.limit == limit && level >= 0) {
+    if (cachecheck::On())
+      cachecheck::Compare("experience curve", entry.value, ExpCurveAnew(level, growth, limit));
+    return entry.value;
+  }
+  entry = {level, growth, limit, ExpCurveAnew(level, growth, limit)};
+  return entry.value;
 }
 
 // ------------------------------------------------------------------ money

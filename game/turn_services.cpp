@@ -354,13 +354,6 @@ constexpr int kDirectionVectors[8][2] = {{0, 1},  {-1, 1}, {-1, 0}, {-1, -1},
 
 bool IsPresent(const ICharacter& c) { return c.GetKind() != 0 && !c.IsDefeated(); }
 
-// The motions at whose end the character leaves the roster: the defeat, and the fading
-// out of anyone but an ally (an ally stays, faded, until it is called back).
-bool IsLeavingMotion(int motion, int kind) {
-  constexpr int kDefeated = 16, kFadeOut = 45, kAlly = 2;
-  return motion == kDefeated || (motion == kFadeOut && kind != kAlly);
-}
-
 }  // namespace
 
 bool SGameResource::IsAnyoneAnimating() const {
@@ -369,23 +362,8 @@ bool SGameResource::IsAnyoneAnimating() const {
     const int m = pcb->GetMotion();
     if (m != 23 && m != 28 && m != 36 && m != 44) return true;
   }
-  // Only the used slots can hold a character.
-  const int used = std::min(characters->GetUsedCount(), static_cast<int>(ICharacterControl::kSlots));
-  const ICharacterControl& roster = *characters;
-  for (int slot = 0; slot < used; ++slot) {
-    const ICharacter& c = roster.GetCharacter(slot);
-    // A defeated character counts too: it leaves the roster when its motion ends, and the
-    // turn goes on only after that, however fast the motion was shown. Its last frame is
-    // no end yet: the frame after it takes the character off the roster, so until then
-    // no one may step onto its cell or be placed in its slot. (A slot of kind 0 is
-    // empty: it has no fighting side.)
-    const int kind = c.GetKind();
-    if (kind == 0) continue;
-    const int m = c.GetMotion();
-    if (IsLeavingMotion(m, kind)) return true;
-    if (!c.IsMotionRunning()) continue;
-    if (m != 15 && m != 23 && m != 44 && m != 55) return true;
-  }
+  // Only the used slots can hold a character; the roster reads its own records.
+  if (characters->IsAnySlotMotionBlocking()) return true;
   return !effectList1.empty();
 }
 

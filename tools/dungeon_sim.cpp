@@ -46,8 +46,8 @@
 // the same line. --state-file
 // writes the bytes the state's hash is taken of.
 // --check-caches works out every answer the turn's caches keep anew as well (game/cache_check.h)
-// and prints `cache_checks N differences D` (and the first difference) after the run's
-// lines; a difference makes it exit 5.
+// and prints `cache_checks N differences D`, then `cache_checked K NAME` for each cache
+// compared (and the first difference), after the run's lines; a difference makes it exit 5.
 // Bad arguments print the usage and exit 2; a dungeon that cannot be loaded exits 1 with
 // the error log's text.
 #include <algorithm>
@@ -1198,6 +1198,8 @@ int RunMain(SCommandLine& line, const std::string& gameDir, const std::string& d
   std::printf("cache_checks %llu differences %llu\n",
               static_cast<unsigned long long>(report.checks),
               static_cast<unsigned long long>(report.differences));
+  for (const auto& [cache, checks] : report.checksByCache)
+    std::printf("cache_checked %llu %s\n", static_cast<unsigned long long>(checks), cache.c_str());
   if (report.differences == 0) return result;
   std::printf("first difference: %s\n", report.first.c_str());
   return 5;

@@ -271,9 +271,11 @@ TEST(DungeonSimTest, OnTheTimedDungeonNoFloorOutlastsItsTurnLimit) {
 }
 
 // Whole bot runs, every answer the turn's caches keep (a character's ability counts, a
-// room walked again, the floor without fire pillars) worked out anew as well and compared:
-// none differs, and the check changes nothing of the run. The runs end in defeat or at
-// the goal: a dungeon of seals, a crowded one, one of changing forms and the first one.
+// room walked again, the floor without fire pillars, the experience curve, the room cells
+// gathered column by column, the items lying on water) worked out anew as well and compared: none differs, each of
+// those is compared many times, and the check changes nothing of the run. The runs end in
+// defeat or at the goal: a dungeon of seals, a crowded one, one of changing forms and the
+// first one.
 TEST(DungeonSimTest, KeptAnswersEqualTheRebuiltOnesOverWholeBotRuns) {
   struct SCase {
     const char* dungeon;
@@ -295,6 +297,15 @@ TEST(DungeonSimTest, KeptAnswersEqualTheRebuiltOnesOverWholeBotRuns) {
         << checked.out;
     EXPECT_EQ(differences, 0u) << checked.out;
     EXPECT_GT(checks, 1000u) << checked.out;
+    for (const char* cache :
+         {"character ability count", "experience curve", "room cells of a column", "items on water"}) {
+      const size_t at = checked.out.find(std::string(" ") + cache + "\n");
+      ASSERT_NE(at, std::string::npos) << cache << " was never compared: " << checked.out;
+      const size_t line = checked.out.rfind('\n', at) + 1;
+      unsigned long long cacheChecks = 0;
+      ASSERT_EQ(std::sscanf(checked.out.c_str() + line, "cache_checked %llu", &cacheChecks), 1) << cache;
+      EXPECT_GT(cacheChecks, 10u) << cache;
+    }
     EXPECT_EQ(LineStarting(checked.out, "turns").find(" result alive"), std::string::npos)
         << "the run ends: " << checked.out;
     const SRun plain = RunSim(args);
