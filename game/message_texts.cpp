@@ -6,7 +6,7 @@
 #include "game/character_kinds.h"
 #include "game/effect_ids.h"
 #include "game/game_resource.h"
-#include "game/sound_ids.h"
+#include "game/music_ids.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -106,14 +106,14 @@ int FloorMusicTrackFor(bool storageRun, bool goalFloor, int layoutKind) {
   if (storageRun) return music::kCamp;
   if (goalFloor) return music::kGoalFloor;
   if (layoutKind == 0) return music::kCamp;
-  if (layoutKind >= 1 && layoutKind <= 3) return 1;
-  if (layoutKind == 4 || layoutKind == 5) return 2;
-  if (layoutKind == 6) return 3;
-  if (layoutKind == 7) return 4;
-  if (layoutKind >= 8 && layoutKind <= 10) return 5;
-  if (layoutKind >= 11 && layoutKind <= 13) return 6;
-  if (layoutKind >= 14 && layoutKind <= 16) return 7;
-  if (layoutKind >= 17 && layoutKind <= 19) return 8;
+  if (layoutKind >= 1 && layoutKind <= 3) return music::kCaves;
+  if (layoutKind == 4 || layoutKind == 5) return music::kRuins;
+  if (layoutKind == 6) return music::kGoalFloor;
+  if (layoutKind == 7) return music::kDesert;
+  if (layoutKind >= 8 && layoutKind <= 10) return music::kMetalHalls;
+  if (layoutKind >= 11 && layoutKind <= 13) return music::kTemple;
+  if (layoutKind >= 14 && layoutKind <= 16) return music::kRuinedTown;
+  if (layoutKind >= 17 && layoutKind <= 19) return music::kOldMine;
   if (layoutKind == 30 || layoutKind == 31) return music::kIceFloor;
   if (layoutKind == 32 || layoutKind == 33) return music::kLavaFloor;
   if (layoutKind == 34) return music::kPatternFloor;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/game_resource.h"
+#include "game/music_ids.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "shell/global_config.h"
