@@ -10,13 +10,11 @@
 #include "game/battle_services.h"
 #include "game/effect_ids.h"
 #include "game/game_resource.h"
+#include "game/spell_circle_ids.h"
 
 using namespace characters;
 
 namespace {
-
-constexpr int kCircleWard = 222;
-constexpr int kCircleNoSpeed = 223;
 constexpr int kCharmGuard = 288;
 constexpr uint16_t kAbilityInvisible = 376;
 
@@ -35,7 +33,7 @@ uint8_t RaiseTo(uint8_t current, int n) { return std::max(current, ClampConditio
 
 bool SCharacter::RefusedByKindOrWard(SGameResource& game, bool ward) const {
   if (IsImmuneKind(GetKind())) return true;
-  return ward && game.IsCoveredByCircle(kCircleWard, *this);
+  return ward && game.IsCoveredByCircle(circle::kWard, *this);
 }
 
 bool SCharacter::HeroineGuardsRefuse(SGameResource& game, int rollAbility, int rolls) const {
@@ -154,7 +152,7 @@ bool SCharacter::HoldByCharacter(int slot, SGameResource& game) {
 bool SCharacter::ApplySubstitute(int n, SGameResource& game) {
   if (GetKind() == kKindBox) return false;
   if (GetKind() == kKindHeroine) return ApplyConfusion(n, game);
-  if (game.IsCoveredByCircle(kCircleWard, *this) || bad.substitute != 0) return false;
+  if (game.IsCoveredByCircle(circle::kWard, *this) || bad.substitute != 0) return false;
   ICharacterControl& roster = *game.characters;
   for (int i = 0; i < roster.GetUsedCount(); ++i) roster.GetCharacter(i).Bad().substitute = 0;
   bad.substitute = ClampConditionTurns(n);
@@ -304,14 +302,14 @@ int BaseSpeed(const SCharacter& c) {
 }  // namespace
 
 int SCharacter::GetSpeed(const SGameResource& game) const {
-  if (game.IsCoveredByCircle(kCircleNoSpeed, *this)) return 0;
+  if (game.IsCoveredByCircle(circle::kStillSpeed, *this)) return 0;
   int s = BaseSpeed(*this) + CountAbilityUnsealed(390) + CountAbilityUnsealed(389);
   if (good.acting == 0) s -= CountAbilityUnsealed(388);
   return std::clamp(s, -1, 3);
 }
 
 int SCharacter::GetActionSpeed(const SGameResource& game) const {
-  if (game.IsCoveredByCircle(kCircleNoSpeed, *this)) return 0;
+  if (game.IsCoveredByCircle(circle::kStillSpeed, *this)) return 0;
   if (GetKind() == kKindHeroine && game.CountShieldAbility(256) > 0) return 0;
   const int s = BaseSpeed(*this) + CountAbilityUnsealed(390) + CountAbilityUnsealed(391) -
                 CountAbilityUnsealed(388);

@@ -14,6 +14,7 @@
 #include "game/effect_ids.h"
 #include "game/geometry.h"
 #include "game/game_resource.h"
+#include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
 #include "shell/settings_file.h"
 
@@ -22,9 +23,6 @@ using namespace characters;
 namespace characters {
 
 namespace {
-
-constexpr int kCircleCrossLiquids = 231;
-constexpr int kCircleTraps = 234;
 constexpr int kSkillCrossLiquids = 508;
 constexpr int kSkillDigging = 512;
 constexpr int kCharmWallWalk = 293;
@@ -66,14 +64,14 @@ SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game) {
   SMoveLimits limits;
   const bool heroine = c.GetKind() == kKindHeroine;
   if (heroine) {
-    if (game.IsCoveredByCircle(kCircleCrossLiquids, c) || game.IsFloorSkillActive(kSkillCrossLiquids))
+    if (game.IsCoveredByCircle(circle::kCrossLiquids, c) || game.IsFloorSkillActive(kSkillCrossLiquids))
       limits = {2, 2};
     if (game.HasEquippedCharm(kCharmWallWalk))
       limits = {1, 1};
     limits.mayDig = game.IsFloorSkillActive(kSkillDigging);
     return limits;
   }
-  if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(kCircleCrossLiquids, c)) limits = {2, 2};
+  if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, c)) limits = {2, 2};
   static constexpr uint16_t kMovers[4] = {381, 380, 375, 434};
   int count[4];
   c.CountAbilitiesUnsealed(kMovers, count, 4);
@@ -92,13 +90,13 @@ void SCharacter::GetMoveLimits(const SGameResource& game, int& terrain, int& cor
   int placement = 5;
   corner = 2;
   if (GetKind() == kKindHeroine) {
-    if (game.IsCoveredByCircle(kCircleCrossLiquids, *this) || game.IsFloorSkillActive(kSkillCrossLiquids)) {
+    if (game.IsCoveredByCircle(circle::kCrossLiquids, *this) || game.IsFloorSkillActive(kSkillCrossLiquids)) {
       placement = 3;
     } else if (game.HasEquippedCharm(kCharmWallWalk)) {
       placement = 2;
       corner = 1;
     }
-  } else if (GetKind() == kKindAlly && game.IsCoveredByCircle(kCircleCrossLiquids, *this)) {
+  } else if (GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, *this)) {
     placement = 3;
   } else if (CountAbilityUnsealed(375) > 0) {
     placement = 2;
@@ -301,7 +299,7 @@ bool SCharacter::CanSee(const SGameResource& game, const ICharacter& other) cons
 // ------------------------------------------------------------------ traps and turn flags
 
 bool SCharacter::CanTriggerTraps(const SGameResource& game) const {
-  if (GetKind() == kKindHeroine || game.IsCoveredByCircle(kCircleTraps, *this)) return true;
+  if (GetKind() == kKindHeroine || game.IsCoveredByCircle(circle::kTrapsGoOff, *this)) return true;
   if (GetKind() == kKindAlly || CountAbilityUnsealed(381) > 0 || CountAbilityUnsealed(375) > 0)
     return false;
   return game.dungeonData.floor.enemiesTriggerTraps;

@@ -9,14 +9,12 @@
 #include "game/ability_control.h"
 #include "game/effect_ids.h"
 #include "game/game_resource.h"
+#include "game/spell_circle_ids.h"
 #include "tables/system_records.h"
 
 using namespace characters;
 
 namespace {
-
-constexpr int kCircleAttack = 224;
-constexpr int kCircleDefence = 225;
 constexpr int kSkillDoubleAttack = 486;
 constexpr int kSkillDoubleLevel = 490;
 constexpr int kMaxStat = 9999;
@@ -55,7 +53,7 @@ int CirclesOnFloor(const SGameResource& game, int kind, const SCharacter& c) {
 
 int SCharacter::GetEffectiveLevel(const SGameResource& game, bool atLeastOne) const {
   int64_t l = level;
-  if (!game.IsCoveredByCircle(kCircleNoLevelChange, *this)) {
+  if (!game.IsCoveredByCircle(circle::kNoLevelChange, *this)) {
     if (IsHeroine(*this)) {
       if (game.IsFloorSkillActive(kSkillDoubleLevel)) l *= 2;
       l += Weapon(game, 17) - Weapon(game, 141) - Shield(game, 141);
@@ -175,7 +173,7 @@ int SCharacter::AddMaxDefence(int n, const SGameResource& game) {
 int SCharacter::GetAttackBonus(const SGameResource& game) const {
   int64_t bonus = 0;
   if (GetKind() == kKindHeroine || GetKind() == kKindAlly)
-    bonus += 20 * CirclesOnFloor(game, kCircleAttack, *this);
+    bonus += 20 * CirclesOnFloor(game, circle::kAttackUp, *this);
   if (IsHeroine(*this))
     bonus += Shield(game, 55) + Shield(game, 132) - Weapon(game, 133);
   else
@@ -186,7 +184,7 @@ int SCharacter::GetAttackBonus(const SGameResource& game) const {
 int SCharacter::GetDefenceBonus(const SGameResource& game) const {
   int64_t bonus = 0;
   if (GetKind() == kKindHeroine || GetKind() == kKindAlly)
-    bonus += 20 * CirclesOnFloor(game, kCircleDefence, *this);
+    bonus += 20 * CirclesOnFloor(game, circle::kDefenceUp, *this);
   if (IsHeroine(*this))
     bonus += Weapon(game, 8) + Weapon(game, 134);
   else

@@ -7,12 +7,11 @@
 #include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 
 using namespace characters;
 
 namespace {
-
-constexpr int kCircleNoRust = 230;
 constexpr int kSealSlot = 2;
 
 // A seal of the floor's base duration for the character's side (factor 1), with its
@@ -68,7 +67,7 @@ int SCharacter::OnEnterWater(SGameResource& game, int n) {
 // the others' defence.
 int SCharacter::RustEquipment(SGameResource& game, int n) {
   if (IsHeroineId(game)) return 0;
-  if (game.IsCoveredByCircle(kCircleNoRust, *this)) return 1;
+  if (game.IsCoveredByCircle(circle::kNoRust, *this)) return 1;
   DefenceDownBy(n * 30);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
 
 namespace {
@@ -13,7 +14,6 @@ constexpr int kTriggerTrap = 2;
 constexpr int kTriggerSkill = 3;
 constexpr int kTriggerAbility = 4;
 constexpr uint16_t kStoragePotKind = 274;
-constexpr int kCircleNoTraps = 228;
 
 uint32_t TriggerEntry(int kind, uint16_t id) {
   return (static_cast<uint32_t>(kind) << 16) | id;
@@ -296,7 +296,7 @@ int SGameResource::TriggerTrapUnder(int character, bool force) {
   const SMapCellView cell = map->GetCell(x, y);
   bool goesOff = cell.object == IMapControl::kObjectWarp;
   if (cell.object == IMapControl::kObjectTrap)
-    goesOff = spellCircles->CountAffecting(kCircleNoTraps, *this, who) == 0;
+    goesOff = spellCircles->CountAffecting(circle::kQuietTraps, *this, who) == 0;
   if (!goesOff) return 0;
   map->RevealObject(x, y);
   traps->StepOnTrap(x, y, *this);

@@ -7,6 +7,7 @@
 #include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
 #include "platform/sjis.h"
 
@@ -15,7 +16,6 @@ namespace {
 constexpr uint16_t kFlagCursed = 0x4;
 constexpr uint16_t kFlagEquipped = 0x200;
 constexpr uint16_t kWaterCharm = 293;
-constexpr int kCircleFreeMove = 231;
 
 bool InMonsterForm(const ICharacter& heroine) { return heroine.GetKind() != 1; }
 
@@ -38,7 +38,7 @@ bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
   const SMapCell& cell = map->GetCell(heroine.GetX(), heroine.GetY());
   const bool insideWall = cell.terrain <= 2;
   const bool onLiquid = (cell.terrain == 3 || cell.terrain == 4) &&
-                        spellCircles->CountAffecting(kCircleFreeMove, *this, heroine) == 0;
+                        spellCircles->CountAffecting(circle::kCrossLiquids, *this, heroine) == 0;
   if (!insideWall && !onLiquid) return false;
   if (show) PostMessage(name + SJ("は\nここでは 外せない！"), -1, 1);
   return true;

@@ -10,12 +10,9 @@
 #include "game/battle_math.h"
 #include "game/character_kinds.h"
 #include "game/game_resource.h"
+#include "game/spell_circle_ids.h"
 
 namespace {
-
-constexpr int kCircleSureHit = 227;
-constexpr int kCircleCritical = 232;
-constexpr int kCircleShelter = 237;
 
 // Attribute flags and the weapon/character ability pair that favours each.
 struct SAttributePair {
@@ -312,7 +309,7 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
 bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
   const bool player = IsPlayer(attacker);
   const ICharacter* acb = FightingSide(attacker);
-  if (IsCoveredByCircle(kCircleSureHit, attacker)) return true;
+  if (IsCoveredByCircle(circle::kSureHit, attacker)) return true;
   if (player && CountWeaponAbility(19) > 0) return true;
   if (HasUnsealed(attacker, 453) || (acb != nullptr && acb->GetUsingSkill() == 465) ||
       (player && (IsFloorSkillActive(483) || IsFloorSkillActive(463))))
@@ -347,7 +344,7 @@ bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
 bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacter& target) {
   if (target.GetKind() == characters::kKindResident) return false;
   const bool player = IsPlayer(thrower);
-  if (IsCoveredByCircle(kCircleSureHit, thrower) ||
+  if (IsCoveredByCircle(circle::kSureHit, thrower) ||
       (player && (IsFloorSkillActive(483) || IsFloorSkillActive(463))))
     return true;
   if (IsInvisibleNow(thrower) || IsHelpless(target) ||
@@ -368,7 +365,7 @@ bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacte
 }
 
 bool SGameResource::RollCriticalHit(ICharacter& attacker, ICharacter& defender) {
-  if (IsCoveredByCircle(kCircleCritical, attacker)) return true;
+  if (IsCoveredByCircle(circle::kCriticalHit, attacker)) return true;
   // Every roll is drawn even after a success, so the generator moves the same way
   // whatever the outcome.
   bool critical = false;
@@ -454,7 +451,7 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
     acb->Good().storedPower = 0;
   }
   e = battle::SaturateToInt(total);
-  if (IsCoveredByCircle(kCircleShelter, defender)) e /= 10;
+  if (IsCoveredByCircle(circle::kShelter, defender)) e /= 10;
   if (HasUnsealed(defender, 372) || HasUnsealed(defender, 371)) e = 1;
   return e;
 }
@@ -474,7 +471,7 @@ int32_t SGameResource::CalcThrowDamage(uint16_t item, ICharacter& thrower, IChar
     c = RandomizeDamage(e);
     if (boost) c = battle::SaturateToInt(int64_t{c} * 3 / 2);
   }
-  if (IsCoveredByCircle(kCircleShelter, target)) c /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) c /= 10;
   if (HasUnsealed(target, 372) || HasUnsealed(target, 371)) c = 1;
   return c;
 }
@@ -502,7 +499,7 @@ int32_t SGameResource::CalcDirectDamage(int32_t v, bool randomize, ICharacter& t
     if (Resists(target)) v = 1;
     if (CountUnsealed(target, 438) >= 2) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
   }
-  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) v /= 10;
   FinishDamage(v, randomize);
   return v;
 }
@@ -528,7 +525,7 @@ int32_t SGameResource::CalcFireDamage(int32_t v, bool randomize, ICharacter& tar
     if (HasUnsealed(target, 438)) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
     if (HasUnsealed(target, 383)) v = battle::SaturateToInt(int64_t{v} * 2);
   }
-  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) v /= 10;
   FinishDamage(v, randomize);
   return v;
 }
@@ -549,7 +546,7 @@ int32_t SGameResource::CalcColdDamage(int32_t v, bool randomize, ICharacter& tar
     if (Resists(target)) v = 1;
     if (HasUnsealed(target, 438)) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
   }
-  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) v /= 10;
   FinishDamage(v, randomize);
   return v;
 }
@@ -571,7 +568,7 @@ int32_t SGameResource::CalcThunderDamage(int32_t v, bool randomize, ICharacter& 
     v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kCharacterTable, 65),
                                        CountUnsealed(target, 65));
   }
-  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) v /= 10;
   FinishDamage(v, randomize);
   return v;
 }
@@ -589,7 +586,7 @@ int32_t SGameResource::CalcExplosionDamage(int32_t v, bool randomize, ICharacter
     const int copies = cb != nullptr ? cb->CountAbility(67, true) : 0;
     v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kCharacterTable, 67), copies);
   }
-  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) v /= 10;
   if (v <= 0) return 0;
   const SDungeonFloorData& fl = dungeonData.floor;
   if (randomize && fl.damageRangeDenominator != 0)
@@ -610,7 +607,7 @@ int32_t SGameResource::CalcTrapDamage(int32_t d, ICharacter& target) {
                                  player.GetEffectiveLevel(*this, true));
   }
   if (IsPlayer(target)) battle::ApplyDefenseDecay(d, pcb != nullptr ? pcb->GetDefenceTotal(*this) : 0);
-  if (IsCoveredByCircle(kCircleShelter, target)) d /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) d /= 10;
   fl.trapDamageChange.ApplyToInt(d);
   return d;
 }

@@ -9,6 +9,7 @@
 #include "game/effect_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "platform/sjis.h"
 #include "shell/settings_file.h"
 #include "tables/weighted_pick.h"
@@ -249,7 +250,7 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
 
   if (character.GetHP() < 1) return 0;
   if ((isPlayer || !quiet) &&
-      spellCircles->CountAffecting(kCircleNoLevelChange, *this, character) > 0)
+      spellCircles->CountAffecting(circle::kNoLevelChange, *this, character) > 0)
     return 0;
 
   auto need = [&](int level) { return static_cast<uint32_t>(GetExpForLevel(level, character)); };
@@ -321,7 +322,7 @@ void SGameResource::AddCharacterExp(ICharacter& character, int amount, bool show
 }
 
 int SGameResource::ChangeCharacterLevel(ICharacter& character, int delta, int cap, bool show) {
-  int blocked = spellCircles->CountAffecting(kCircleNoLevelChange, *this, character);
+  int blocked = spellCircles->CountAffecting(circle::kNoLevelChange, *this, character);
   if (blocked != 0) return blocked;
   const bool isPlayer = &character == &GetPlayer();
   int target = std::max(1, character.GetLevel() + delta);
@@ -348,7 +349,7 @@ int SGameResource::ChangePlayerLevel(int delta, int cap, bool show) {
 
 int SGameResource::ChangeMonsterRank(int slot, int delta) {
   ICharacter& character = characters->GetCharacter(slot);
-  if (spellCircles->CountAffecting(kCircleNoLevelChange, *this, character) > 0) return 0;
+  if (spellCircles->CountAffecting(circle::kNoLevelChange, *this, character) > 0) return 0;
   if (character.GetKind() == 2) {
     ChangeCharacterLevel(character, delta, -1, true);
     return 1;
@@ -371,7 +372,7 @@ int SGameResource::ChangeMonsterRank(int slot, int delta) {
 
 int SGameResource::ChangeMonsterLevel(int slot, int delta) {
   ICharacter& character = characters->GetCharacter(slot);
-  if (spellCircles->CountAffecting(kCircleNoLevelChange, *this, character) > 0) return 0;
+  if (spellCircles->CountAffecting(circle::kNoLevelChange, *this, character) > 0) return 0;
   if (character.GetKind() == 2) {
     ChangeCharacterLevel(character, delta, -1, true);
     return 1;

@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "tables/chance.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr uint16_t kWaterPot = 273;
 constexpr uint16_t kSurprisePot = 276;
 constexpr uint16_t kIce = 358;
-constexpr int kCircleNoExplosion = 220;
 constexpr int kSurpriseMonsters = 4;
 constexpr int kMotionAppear = 20;
 
@@ -151,7 +151,7 @@ int CItemControl::ReleasePotContents(SGameResource& game, int x, int y, uint16_t
     // around the heroine leaves only monsters or a harmless opening.
     pot.monsterKind = SItem::kNone;
     const ICharacter& heroine = game.characters->GetCharacter(-1);
-    const bool guarded = game.spellCircles->CountAffecting(kCircleNoExplosion, game, heroine) > 0;
+    const bool guarded = game.spellCircles->CountAffecting(circle::kNoExplosion, game, heroine) > 0;
     const uint32_t surprise = game.rand.Get(guarded ? 2 : 3);
     if (surprise != 0) {
       for (uint16_t& content : pot.slots) {

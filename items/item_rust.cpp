@@ -6,6 +6,7 @@
 #include "characters/character.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "tables/random_source.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr uint16_t kNone = 0xFFFF;
-constexpr int kNoRustCircle = 230;
 constexpr uint16_t kRustProof = 252;
 
 // Kinds that never rust, and kinds that resist it.
@@ -45,7 +45,7 @@ class CRustReport {
 };
 
 bool CircleKeepsRustOff(SGameResource& game) {
-  return game.spellCircles->CountAffecting(kNoRustCircle, game, game.GetPlayer()) > 0;
+  return game.spellCircles->CountAffecting(circle::kNoRust, game, game.GetPlayer()) > 0;
 }
 
 // The plating takes the rust: one layer per step (weapons and shields) or one in all

@@ -7,6 +7,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kDefaultDelay = 1;
 constexpr int kUnderfoot = 20;
-constexpr int kCircleIdentify = 238;
 constexpr int kSplashEffect = 36;
 constexpr int kMotionTakeOut = 24;
 
@@ -324,7 +324,7 @@ bool CDungeonCommands::UseTest(const SActionRecord& record) {
 void CDungeonCommands::IdentifyInCircle(uint16_t item) {
   if (!IsItemIndex(game_, item)) return;
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
-  if (game_.spellCircles->CountAffecting(kCircleIdentify, game_, heroine) <= 0) return;
+  if (game_.spellCircles->CountAffecting(circle::kIdentify, game_, heroine) <= 0) return;
   CItemControl& items = ItemsOf(game_);
   if (items.IsIdentified(items.Get(item))) return;
   items.Identify(game_, item, 0);

@@ -7,6 +7,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr uint16_t kDryingPot = 268;
-constexpr int kCircleKeepsTrapsQuiet = 228;
 constexpr int kEffectWaterSpout = 36;
 
 bool IsTrapItem(SGameResource& game, uint16_t item) {
@@ -238,7 +238,7 @@ int RunItemLanding(CActionQueue& queue, SGameResource& game) {
     if (cell.object == IMapControl::kObjectWarp) {
       SetOffTrapAt(game, entry.X, entry.Y);
     } else if (cell.object == IMapControl::kObjectTrap &&
-               !game.IsCoveredByCircle(kCircleKeepsTrapsQuiet, game.GetPlayer())) {
+               !game.IsCoveredByCircle(circle::kQuietTraps, game.GetPlayer())) {
       SetOffTrapAt(game, entry.X, entry.Y);
     }
     return 1;

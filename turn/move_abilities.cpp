@@ -9,6 +9,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -266,7 +267,7 @@ int SkillStealGold(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   SActionEntry& entry = queue.Current();
   const bool heroineUser = IsHeroine(game, user);
   if (CountOf(user, 402) > 0) {
-    if (Covered(game, kCircleHoldsItems, user)) {
+    if (Covered(game, circle::kItemsStayInHand, user)) {
       if (heroineUser) Post(game, SJ("しかし できなかった。"));
       return 0;
     }
@@ -283,7 +284,7 @@ int SkillStealGold(CActionQueue& queue, SGameResource& game, SCharacter& user, S
     Pose(user, 14, 8);
     return 0;
   }
-  if (queue.GetFrame() == 0 && Covered(game, kCircleHoldsItems, *target)) {
+  if (queue.GetFrame() == 0 && Covered(game, circle::kItemsStayInHand, *target)) {
     Pose(user, 14, 8);
     game.PlaySE(se::kTheft);
     if (heroineUser) Post(game, SJ("しかし 盗めなかった。"));
@@ -357,7 +358,7 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     return 0;
   }
   if (frame == 0) {
-    if (Covered(game, kCircleHoldsItems, *target)) {
+    if (Covered(game, circle::kItemsStayInHand, *target)) {
       Pose(user, 14, 8);
       game.PlaySE(se::kTheft);
       if (heroineUser) Post(game, SJ("しかし 盗めなかった。"));
@@ -510,7 +511,7 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
     return 1;
   }
   if (frame == 1) {
-    if (Covered(game, kCircleHoldsItems, *target)) {
+    if (Covered(game, circle::kItemsStayInHand, *target)) {
       if (IsHeroine(game, user)) Post(game, SJ("しかし できなかった。"));
       game.EnqueueWarp(static_cast<uint16_t>(entry.B), 2, true, false);
       return 0;
@@ -667,7 +668,7 @@ int SkillKnockAwayItem(CActionQueue& queue, SGameResource& game, SCharacter& use
   Pose(user, 14, 24);
   game.PlaySE(se::kItemKnockedAway);
   if (target == nullptr) return 0;
-  if (queue.GetFrame() == 0 && Covered(game, kCircleHoldsItems, *target)) {
+  if (queue.GetFrame() == 0 && Covered(game, circle::kItemsStayInHand, *target)) {
     if (IsHeroine(game, user)) Post(game, SJ("しかし できなかった。"));
     return 0;
   }

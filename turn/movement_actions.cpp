@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "turn/ability_support.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr int kCollisionDamage = 5;
 constexpr int kCauseBlownAway = 21;
 constexpr int kCharmNoTrip = 286;
-constexpr int kCircleKeepItems = 233;
 constexpr int kAbilityAttackUpLost = 448;
 constexpr int kEffectBlowAway = 32;
 constexpr int kEffectItemSplash = 36;
@@ -562,7 +562,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
       }
       c.StartMotion(kMotionFall);
       game.messages->AddMessage(game.GetPlayerNameText() + SJ("は転んだ！"), 20, 0, true);
-      if (game.spellCircles->CountAffecting(kCircleKeepItems, game, c) == 0)
+      if (game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, c) == 0)
         ScatterHeroineItems(e, game, c);
       return 1;
     }
@@ -572,7 +572,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
     game.messages->AddMessage(game.GetCharacterNameText(c) + SJ("は転んだ！"), 20, 0, true);
     const SCharacter& heroine = ActionCharacter(game, kHeroine);
     if (c.GetKind() == characters::kKindMonster &&
-        game.spellCircles->CountAffecting(kCircleKeepItems, game, heroine) == 0) {
+        game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, heroine) == 0) {
       if (c.heldItem == 0xFFFF) {  // the random-item mark: the floor decides now
         const uint16_t item = ItemsOf(game).CreateFloorAppearItem(game);
         if (item == IItemControl::kNoItem) return 1;

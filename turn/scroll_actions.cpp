@@ -11,6 +11,7 @@
 #include "game/effect_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
@@ -175,7 +176,7 @@ void ChangeItem(SGameResource& game, uint16_t target) {
 }
 
 void RaiseLevels(SGameResource& game) {
-  if (SpellCirclesOf(game).CountAffecting(kCircleNoLevelChange, game, Heroine(game)) > 0) {
+  if (SpellCirclesOf(game).CountAffecting(circle::kNoLevelChange, game, Heroine(game)) > 0) {
     Post(game, SJ("しかし　何も起こらなかった。"));
     return;
   }

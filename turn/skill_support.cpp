@@ -6,6 +6,7 @@
 #include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
+#include "game/spell_circle_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -15,7 +16,6 @@
 namespace skills {
 
 namespace {
-constexpr int kCircleNoThrowing = 233;
 }  // namespace
 
 uint16_t ChosenValue(const SActionEntry& entry) {
@@ -45,7 +45,7 @@ std::set<int> MonstersAroundHeroine(SGameResource& game) {
 
 void PushArrowShot(CActionQueue& queue, SGameResource& game, uint16_t arrow, int shooter) {
   SCharacter& who = CharacterOf(game, shooter);
-  if (Covered(game, kCircleNoThrowing, who)) {
+  if (Covered(game, circle::kItemsStayInHand, who)) {
     if (IsHeroine(game, who)) Post(game, SJ("しかし 手から離れなかった。"));
     return;
   }

@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -24,8 +25,6 @@ using namespace abilityfx;
 namespace abilities {
 
 namespace {
-
-constexpr int kCircleOfWill = 222;
 
 // The breath's frame counter after its first frame, by kind.
 constexpr int kBreathFrames[3] = {10, 20, 30};
@@ -218,7 +217,7 @@ int SkillBomb(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
       entry.X = cell.x;
       entry.Y = cell.y;
     }
-    if (Covered(game, kCircleHoldsItems, user)) {
+    if (Covered(game, circle::kItemsStayInHand, user)) {
       entry.X = user.x;
       entry.Y = user.y;
     } else {
@@ -265,7 +264,7 @@ int SkillStrangeDance(CActionQueue& queue, SGameResource& game, SCharacter& user
     Post(game, SJ("しかし 失敗した。"));
     return 0;
   }
-  if (Covered(game, kCircleOfWill, *target)) {
+  if (Covered(game, circle::kWard, *target)) {
     Post(game, SJ("しかし　操られなかった。"));
     return 0;
   }

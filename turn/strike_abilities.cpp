@@ -5,6 +5,7 @@
 #include "characters/condition_inflict.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_rust.h"
 #include "platform/sjis.h"
 #include "turn/ability_table.h"
@@ -15,8 +16,6 @@
 using namespace skills;
 
 namespace {
-
-constexpr int kCirclePoisonProof = 229;
 constexpr uint16_t kShieldCurseProof = 60;
 
 int Slot(SGameResource& game, const SCharacter& c) { return SlotOf(game, c); }
@@ -61,7 +60,7 @@ int SkillPoisonSpray(CActionQueue& queue, SGameResource& game, SCharacter& user,
     return 1;
   }
   if (target == nullptr) return 0;
-  if (Covered(game, kCirclePoisonProof, *target)) {
+  if (Covered(game, circle::kDrainProof, *target)) {
     Post(game, SJ("しかし 毒は効かなかった。"));
     return 0;
   }
@@ -145,7 +144,7 @@ int SkillLevelCurse(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   const int n = CountOf(user, 413);
   if (IsHeroine(game, *target)) {
     Post(game, CurseLine(game, user), 16);
-    if (Covered(game, kCirclePoisonProof, *target))
+    if (Covered(game, circle::kDrainProof, *target))
       Post(game, SJ("しかし　レベルは下がらなかった。"));
     else if (game.CountShieldAbility(kShieldCurseProof) > 0)
       Post(game, SJ("しかし　呪いは効かなかった。"));

@@ -10,6 +10,7 @@
 #include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
@@ -24,8 +25,6 @@ using namespace abilityfx;
 namespace abilities {
 
 namespace {
-
-constexpr int kCircleWard = 229;
 constexpr int kCharacterTable = CAbilityControl::kCharacterTable;
 // The position of the disguise among the beneficial condition durations.
 constexpr size_t kDisguiseDuration = 13;
@@ -51,7 +50,7 @@ int StartDrain(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
     return 1;
   }
   if (target == nullptr) return 0;
-  if (Covered(game, kCircleWard, *target)) {
+  if (Covered(game, circle::kDrainProof, *target)) {
     Post(game, SJ("しかし　何も起こらなかった。"));
     return 0;
   }
@@ -137,7 +136,7 @@ int SkillSweetScent(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     return 1;
   }
   if (target == nullptr) return 0;
-  if (Covered(game, kCircleWard, *target) || target->CountAbilityAny(66) > 0) {
+  if (Covered(game, circle::kDrainProof, *target) || target->CountAbilityAny(66) > 0) {
     Post(game, SJ("しかし 何も起こらなかった。"));
     return 0;
   }

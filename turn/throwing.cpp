@@ -9,6 +9,7 @@
 #include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "platform/sjis.h"
@@ -29,8 +30,6 @@ constexpr uint16_t kSkillExplodingThrows = 494;
 constexpr uint16_t kSkillPiercingThrows = 495;
 constexpr uint16_t kSkillShadowThrows = 474;
 constexpr uint16_t kAbilityShadowTurns = 500;
-constexpr int kCircleThrowsPierce = 226;
-constexpr int kCircleItemsStayInHand = 233;
 constexpr int kCharmSendsBack = 287;
 constexpr uint16_t kPiercingArrow = 92;
 constexpr uint16_t kFlameShot = 95;
@@ -334,7 +333,7 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
 int PushThrow(CActionQueue& queue, SGameResource& game, uint16_t item, int thrower) {
   thrower = NormalSlot(thrower);
   const ICharacter& who = game.characters->GetCharacter(thrower);
-  if (game.IsCoveredByCircle(kCircleItemsStayInHand, who)) {
+  if (game.IsCoveredByCircle(circle::kItemsStayInHand, who)) {
     if (thrower == kHeroine) game.PostMessage(SJ("しかし 手から離れなかった。"), -1, 1);
     return 0;
   }
@@ -481,7 +480,7 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
       return 0;
     }
     const ICharacter& who = game.characters->GetCharacter(thrower);
-    if (game.IsCoveredByCircle(kCircleThrowsPierce, who) ||
+    if (game.IsCoveredByCircle(circle::kThrowsPierce, who) ||
         (record.kind == kPiercingArrow && record.value == 1) ||
         HeroineUsesSkill(game, thrower, kSkillPiercingThrows)) {
       StartPiercingThrow(queue, game, entry, item, thrower);

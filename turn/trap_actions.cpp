@@ -7,6 +7,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
 #include "items/item_rust.h"
 #include "items/spell_circle_control.h"
@@ -426,7 +427,7 @@ void ApplyBlast(SGameResource& game, SActionEntry& e) {
 
 int RunExplosion(CActionQueue& queue, SGameResource& game) {
   SActionEntry& e = queue.Current();
-  if (game.spellCircles->CountAffecting(kCircleNoExplosion, game, game.GetPlayer()) > 0) return 0;
+  if (game.spellCircles->CountAffecting(circle::kNoExplosion, game, game.GetPlayer()) > 0) return 0;
   const int delay = e.B == -2 ? 30 : e.B == -1 ? 20 : 0;
   int frame = queue.GetFrame();
   if (e.B < 0 && e.A >= 0 && e.A != kHeroine) {

@@ -9,6 +9,7 @@
 #include "game/ability_control.h"
 #include "game/message_texts.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
@@ -34,12 +35,7 @@ constexpr size_t kSuperRegeneration = 2;
 constexpr size_t kStoppedTime = 7;
 constexpr size_t kFreeTurn = 8;
 // Spell circles the turn reads.
-constexpr int kCircleTrapsGoOff = 234;
-constexpr int kCircleNoTraps = 228;
-constexpr int kCircleHealing = 235;
-constexpr int kCircleThunder = 236;
 constexpr uint16_t kCircleProofAbility = 373;
-constexpr int kCircleCrossLiquids = 231;
 // The protective charm that lets her walk through walls and over water and lava.
 constexpr int kWallCharm = 293;
 constexpr int kMotionRest = 3;
@@ -368,8 +364,8 @@ bool CTurnEngine::MovePhase(SGameResource& game) {
   }
   // Monsters that stepped onto traps set them off, one per call, while traps catch them.
   const bool trapsCatch =
-      CircleCovers(game, kCircleTrapsGoOff, player) || game.dungeonData.floor.enemiesTriggerTraps;
-  if (!trapsCatch || CircleCovers(game, kCircleNoTraps, player)) return true;
+      CircleCovers(game, circle::kTrapsGoOff, player) || game.dungeonData.floor.enemiesTriggerTraps;
+  if (!trapsCatch || CircleCovers(game, circle::kQuietTraps, player)) return true;
   const int used = game.characters->GetUsedCount();
   for (int slot = CCharacterControl::kFirstMonsterSlot + turn.phaseStep - 2; slot < used; ++slot) {
     turn.phaseStep = slot - CCharacterControl::kFirstMonsterSlot + 3;
@@ -473,14 +469,14 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
     case IMapControl::kObjectWarp: {
       c.Clear();
       const bool warp = cell.object == IMapControl::kObjectWarp;
-      bool forced = !warp && CircleCovers(game, kCircleTrapsGoOff, player);
+      bool forced = !warp && CircleCovers(game, circle::kTrapsGoOff, player);
       if (!forced && (player.GetKind() != 1 || player.CountAbility(381, false) > 0)) break;
       const SDungeonFloorData& floorData = game.dungeonData.floor;
       bool noticed = game.CountShieldAbility(kTrapSenseShield) > 0 ||
                      (!forced && cell.objectKnown != 0 && floorData.visibleTrapTriggerChance.IsNever());
       if (player.bad.blindness != 0 || player.bad.hallucination != 0) noticed = false;
       if (warp) noticed = true;
-      if (CircleCovers(game, kCircleNoTraps, player)) {
+      if (CircleCovers(game, circle::kQuietTraps, player)) {
         noticed = true;
         forced = false;
       }
@@ -553,12 +549,12 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
     CSpellCircleControl& circles = SpellCirclesOf(game);
     const std::vector<CSpellCircleControl::SCircle> placed = circles.GetCircles();
     for (const CSpellCircleControl::SCircle& circle : placed) {
-      if (circle.kind != kCircleHealing && circle.kind != kCircleThunder) continue;
+      if (circle.kind != circle::kHealing && circle.kind != circle::kThunder) continue;
       const int slot = game.characters->FindCharacterAt(circle.x, circle.y);
       if (slot == -1) continue;
       ICharacter& who = game.characters->GetCharacter(slot);
       if (who.CountAbility(kCircleProofAbility, false) > 0) continue;
-      if (circle.kind == kCircleHealing) {
+      if (circle.kind == circle::kHealing) {
         if (who.GetHP() > 0) game.RecoverHp(slot, 10, kNone, false);
       } else {
         const int damage = game.CalcThunderDamage(who.GetHP() / 2, true, who);
@@ -693,7 +689,7 @@ void CTurnEngine::WearWallCharm(SGameResource& game) {
   if (player.GetKind() != 1) return;
   const int terrain = game.map->GetCell(player.x, player.y).terrain;
   const bool earthWalk = SkillOn(game, skillstate::kEarthWalk);
-  const bool inWater = (terrain == 3 || terrain == 4) && !CircleCovers(game, kCircleCrossLiquids, player) &&
+  const bool inWater = (terrain == 3 || terrain == 4) && !CircleCovers(game, circle::kCrossLiquids, player) &&
                        !SkillOn(game, skillstate::kWaterWalk);
   if ((game.insideWallMark != 0 && terrain >= 5) || earthWalk) {
     game.wallStrike = 0;

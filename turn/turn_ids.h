@@ -27,7 +27,5 @@ inline constexpr uint16_t kAllRound = 26;
 inline constexpr uint16_t kAbilityPassThrough = 377;
 inline constexpr uint16_t kWallDigger = 434;
 inline constexpr uint16_t kAbilitySwallows = 448;
-// Items cannot leave the hands of characters this spell circle covers.
-inline constexpr int kCircleHoldsItems = 233;
 // Characters this spell circle covers are proof against skills.
 inline constexpr uint16_t kCircleProof = 373;
