@@ -4,6 +4,7 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
@@ -13,7 +14,7 @@ using namespace characters;
 int SCharacter::CountDownConditions(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   const bool heroine = IsHeroineId(game);
-  const bool cureAll = GetKind() != kKindHeroine && CountAbilityAny(439) > 0;
+  const bool cureAll = GetKind() != kKindHeroine && CountAbilityAny(ability::kShrugsOffConditions) > 0;
   const bool report = GetKind() == kKindHeroine || GetKind() == kKindAlly || cureAll;
   int posted = 0;
   auto post = [&](const char* text, bool counted) {

@@ -5,6 +5,7 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -40,7 +41,7 @@ int SCharacter::OnEnterWater(SGameResource& game, int n) {
     good.attackUp = std::min<uint8_t>(good.attackUp, 20);
     good.defenceUp = std::min<uint8_t>(good.defenceUp, 20);
   }
-  const int c = CountAbilityUnsealed(447);
+  const int c = CountAbilityUnsealed(ability::kWaterSpeedsUp);
   if (c > 0) {
     static constexpr int kBonus[5] = {0, 5, 10, 20, 50};
     const int s = c <= 4 ? kBonus[c] : std::min(10 * c + 10, 254);
@@ -56,7 +57,7 @@ int SCharacter::OnEnterWater(SGameResource& game, int n) {
   } else if (IsFireNatured()) {
     SealByWater(*this, game);
     game.ApplyDamage(slot, hp / 2, -1, 20, true, false, false);
-  } else if (CountAbilityUnsealed(387) > 0 && !IsFamily(5, false)) {
+  } else if (CountAbilityUnsealed(ability::kWaterSeals) > 0 && !IsFamily(5, false)) {
     SealByWater(*this, game);
     DefenceDownBy(n * 30);
   }

@@ -3,7 +3,6 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
-#include "game/effect_ids.h"
 #include "game/game_resource.h"
 #include "game/spell_circle_ids.h"
 #include "tables/system_records.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 
@@ -52,7 +53,7 @@ static bool OwnBody(const SGameResource& game) { return game.GetPlayer().GetKind
 
 int SGameResource::WetBagItems(int n) {
   PostMessage(GetCharacterNameText(GetPlayer()) + SJ("に水がかかった。"), -1, 1);
-  if (!OwnBody(*this) || CountShieldAbility(170) > 0) return 0;
+  if (!OwnBody(*this) || CountShieldAbility(ability::kWetGuard) > 0) return 0;
   std::vector<int> order;
   for (int b = 0; b < kBagSize; ++b)
     if (bag[b] != kNone16) order.push_back(b);
@@ -63,7 +64,7 @@ int SGameResource::WetBagItems(int n) {
 }
 
 int SGameResource::BurnBagItems(int n) {
-  if (!OwnBody(*this) || CountShieldAbility(155) > 0) return 0;
+  if (!OwnBody(*this) || CountShieldAbility(ability::kBurnGuard) > 0) return 0;
   std::vector<int> first, second;
   for (int b = 0; b < kBagSize; ++b) {
     const uint16_t item = bag[b];
@@ -89,7 +90,7 @@ int SGameResource::BurnBagItems(int n) {
 }
 
 int SGameResource::FreezeBagItems(int n) {
-  if (!OwnBody(*this) || CountShieldAbility(128) > 0) return 0;
+  if (!OwnBody(*this) || CountShieldAbility(ability::kFreezeGuard) > 0) return 0;
   std::vector<int> order;
   GetShuffledBagSlots(order);
   return ChangeInOrder(*this, order, n, [&](uint16_t item) {
@@ -115,7 +116,7 @@ int SGameResource::ThawBagItems(int n) {
 
 int SGameResource::CurseBagItems(int n, bool equippedOnly) {
   if (!OwnBody(*this)) return 0;
-  const int guard = CountShieldAbility(60);
+  const int guard = CountShieldAbility(ability::kCurseGuard);
   if (guard >= 2) {
     PostMessage(SJ("しかし 平気だった。"), -1, 1);
     return 0;
@@ -147,8 +148,8 @@ int SGameResource::CurseBagItems(int n, bool equippedOnly) {
 int SGameResource::SealBagItems(int n, int levels) {
   if (!OwnBody(*this)) return 0;
   if (shield != kNone16) {
-    const int32_t p = GetAbilityValue(CAbilityControl::kShieldTable, 253);
-    const int copies = CountShieldAbility(253);
+    const int32_t p = GetAbilityValue(CAbilityControl::kShieldTable, ability::kSealingStone);
+    const int copies = CountShieldAbility(ability::kSealingStone);
     for (int i = 0; i < copies && p != 0; ++i) {
       if (RandomChance(p, 100)) {
         PostMessage(SJ("しかし 平気だった。"), -1, 1);
@@ -172,7 +173,7 @@ int SGameResource::SealBagItems(int n, int levels) {
 }
 
 int SGameResource::CrackBagPots(int n, int x, int y) {
-  if (!OwnBody(*this) || CountShieldAbility(67) > 0) return 0;
+  if (!OwnBody(*this) || CountShieldAbility(ability::kExplosionGuard) > 0) return 0;
   std::vector<int> order;
   for (int b = 0; b < kBagSize && bag[b] != kNone16; ++b)
     if (items->GetCategory(bag[b]) == IItemControl::kCategoryPot) order.push_back(b);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/battle_math.h"
 #include "game/character_kinds.h"
 #include "game/defeat_experience.h"
@@ -107,29 +108,37 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   // The heroine's weapon acting on her own blow.
   if (e && sourceIsPlayer && weapon != kNone16) {
     pendingRecovery = battle::SaturateToInt(
-        pendingRecovery + battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 457), CountWeaponAbility(457)));
-    if (CountWeaponAbility(24) > 0) items->AddPlus(weapon, -1);
-    const int hunger = CountWeaponAbility(131);
-    if (hunger > 0) player.AddFullness(-GetAbilityValue(CAbilityControl::kWeaponTable, 131) * hunger / 100.0, false);
-    const int food = CountWeaponAbility(105);
-    if (food > 0) player.AddFullness(GetAbilityValue(CAbilityControl::kWeaponTable, 105) * food / 100.0, false);
+        pendingRecovery + battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kRegainOnHit),
+                                        CountWeaponAbility(ability::kRegainOnHit)));
+    if (CountWeaponAbility(ability::kWearingPower) > 0) items->AddPlus(weapon, -1);
+    const int hunger = CountWeaponAbility(ability::kHungerOnHit);
+    if (hunger > 0)
+      player.AddFullness(-GetAbilityValue(CAbilityControl::kWeaponTable, ability::kHungerOnHit) * hunger / 100.0,
+                         false);
+    const int food = CountWeaponAbility(ability::kFeedingHits);
+    if (food > 0)
+      player.AddFullness(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kFeedingHits) * food / 100.0, false);
   }
   // The heroine's shield acting on a blow she takes.
   if (e && targetIsPlayer) {
     pendingRecovery = battle::SaturateToInt(
-        pendingRecovery + battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 457), CountShieldAbility(457)));
+        pendingRecovery + battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kRegainOnHit),
+                                        CountShieldAbility(ability::kRegainOnHit)));
     if (shield != kNone16 && b > 0) {
-      const int64_t cut = battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 455), CountShieldAbility(455)) +
-                          battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 134), CountShieldAbility(134));
+      const int64_t cut = battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kDirectDamage),
+                                        CountShieldAbility(ability::kDirectDamage)) +
+                          battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kProtectionBonus),
+                                        CountShieldAbility(ability::kProtectionBonus));
       b = std::max<int64_t>(1, b - cut);
       const int32_t base = items->GetDefinitionPower(shield) + items->GetValue(shield);
-      if (base > 0 && GetShieldPower(shield, false) > 0 && CountShieldAbility(69) > 0) {
+      if (base > 0 && GetShieldPower(shield, false) > 0 && CountShieldAbility(ability::kWearingGuard) > 0) {
         items->AddPlus(shield, -1);
-        b = battle::SaturateToInt(int64_t{b} * GetAbilityValue(CAbilityControl::kShieldTable, 69) / 100);
+        b = battle::SaturateToInt(int64_t{b} * GetAbilityValue(CAbilityControl::kShieldTable, ability::kWearingGuard) /
+                                  100);
       }
     }
   }
-  if (targetIsPlayer && IsFloorSkillActive(487)) b = b - b / 2;
+  if (targetIsPlayer && IsFloorSkillActive(ability::kDefenceUp)) b = b - b / 2;
 
   if (b < 1) {
     PostMessage(prefix + (received ? SJ("ダメージを受けなかった。") : SJ("ダメージを与えられなかった。")),
@@ -169,20 +178,28 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   IBattleServices* services = battleServices;
   if (e) {
     if (targetIsPlayer && kind == characters::kKindHeroine && shield != kNone16) {
-      const int stored = CountShieldAbility(62);
+      const int stored = CountShieldAbility(ability::kDamageBank);
       if (stored > 0 && b > 0)
         tcb->Good().storedPower = static_cast<uint16_t>(std::clamp<int64_t>(
-            tcb->Good().storedPower + int64_t{b} * GetAbilityValue(CAbilityControl::kShieldTable, 62) / 100, 0, 0xFFFF));
+            tcb->Good().storedPower +
+                int64_t{b} * GetAbilityValue(CAbilityControl::kShieldTable, ability::kDamageBank) / 100,
+            0, 0xFFFF));
       if (source != nullptr && services != nullptr) {
-        if (CountShieldAbility(150) > 0 && !sourceIsPlayer) services->ExposeCharacter(c);
-        const int hunger = CountShieldAbility(76);
-        if (hunger > 0) GetPlayer().AddFullness(-GetAbilityValue(CAbilityControl::kShieldTable, 76) * hunger / 100.0, false);
+        if (CountShieldAbility(ability::kRevealInvisible) > 0 && !sourceIsPlayer) services->ExposeCharacter(c);
+        const int hunger = CountShieldAbility(ability::kHungryHits);
+        if (hunger > 0)
+          GetPlayer().AddFullness(
+              -GetAbilityValue(CAbilityControl::kShieldTable, ability::kHungryHits) * hunger / 100.0, false);
         struct SReaction {
           uint16_t id;
           uint16_t chanceId;  // the ability whose value is the chance
         };
-        static constexpr SReaction kReactions[] = {{71, 71},   {142, 142}, {120, 251},
-                                                   {123, 123}, {125, 125}, {160, 160}};
+        static constexpr SReaction kReactions[] = {{ability::kBindingShield, ability::kBindingShield},
+                                                   {ability::kRandomCondition, ability::kRandomCondition},
+                                                   {ability::kConfusingShield, ability::kConfusingStone},
+                                                   {ability::kSleepingShield, ability::kSleepingShield},
+                                                   {ability::kBlindingShield, ability::kBlindingShield},
+                                                   {ability::kParalysingShield, ability::kParalysingShield}};
         for (const SReaction& r : kReactions) {
           const int copies = CountShieldAbility(r.id);
           const int32_t chance = GetAbilityValue(CAbilityControl::kShieldTable, r.chanceId);
@@ -190,29 +207,31 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
           for (int i = 0; i < copies && !hit; ++i) hit = RandomChance(chance, 100);
           if (!hit || sourceIsPlayer) continue;
           switch (r.id) {
-            case 71:
+            case ability::kBindingShield:
               services->Inflict(ECondition::kParalysis, c, 1.0);
               services->Inflict(ECondition::kShadowBind, c, 1.0);
               break;
-            case 142: {
+            case ability::kRandomCondition: {
               static constexpr ECondition kAny[] = {ECondition::kSleep, ECondition::kSeal,
                                                     ECondition::kConfusion, ECondition::kBlindness,
                                                     ECondition::kHallucination};
               services->Inflict(kAny[rand.Get(5)], c, 1.0);
               break;
             }
-            case 120: services->Inflict(ECondition::kConfusion, c, 1.0); break;
-            case 123: services->Inflict(ECondition::kSleep, c, 1.0); break;
-            case 125: services->Inflict(ECondition::kBlindness, c, 1.0); break;
+            case ability::kConfusingShield: services->Inflict(ECondition::kConfusion, c, 1.0); break;
+            case ability::kSleepingShield: services->Inflict(ECondition::kSleep, c, 1.0); break;
+            case ability::kBlindingShield: services->Inflict(ECondition::kBlindness, c, 1.0); break;
             default: services->Inflict(ECondition::kParalysis, c, 1.0); break;
           }
         }
       }
     } else if (!targetIsPlayer && b > 0) {
-      const int stored = tcb->CountAbility(62, false);
+      const int stored = tcb->CountAbility(ability::kDamageBank, false);
       if (stored > 0)
         tcb->Good().storedPower = static_cast<uint16_t>(std::clamp<int64_t>(
-            tcb->Good().storedPower + int64_t{b} * GetAbilityValue(CAbilityControl::kCharacterTable, 62) / 100, 0, 0xFFFF));
+            tcb->Good().storedPower +
+                int64_t{b} * GetAbilityValue(CAbilityControl::kCharacterTable, ability::kDamageBank) / 100,
+            0, 0xFFFF));
     }
   }
 
@@ -231,16 +250,15 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
         uint16_t id;
         int condition;  // −1: one of five drawn
       };
-      static constexpr SOnHit kOnHit[] = {
-          {142, -1},
-          {254, static_cast<int>(ECondition::kSleep)},
-          {253, static_cast<int>(ECondition::kSeal)},
-          {251, static_cast<int>(ECondition::kConfusion)},
-          {258, static_cast<int>(ECondition::kHallucination)},
-          {250, static_cast<int>(ECondition::kBlindness)},
-          {256, static_cast<int>(ECondition::kSlowDown)},
-          {260, static_cast<int>(ECondition::kShadowBind)},
-          {36, static_cast<int>(ECondition::kFreeze)}};
+      static constexpr SOnHit kOnHit[] = {{ability::kRandomCondition, -1},
+                                          {ability::kSleepingStone, static_cast<int>(ECondition::kSleep)},
+                                          {ability::kSealingStone, static_cast<int>(ECondition::kSeal)},
+                                          {ability::kConfusingStone, static_cast<int>(ECondition::kConfusion)},
+                                          {ability::kHallucinationStone, static_cast<int>(ECondition::kHallucination)},
+                                          {ability::kBlindingStone, static_cast<int>(ECondition::kBlindness)},
+                                          {ability::kSlowingStone, static_cast<int>(ECondition::kSlowDown)},
+                                          {ability::kShadowBindStone, static_cast<int>(ECondition::kShadowBind)},
+                                          {ability::kIcicles, static_cast<int>(ECondition::kFreeze)}};
       for (const SOnHit& h : kOnHit) {
         const int copies = CountWeaponAbility(h.id);
         const int32_t chance = GetAbilityValue(CAbilityControl::kWeaponTable, h.id);
@@ -260,14 +278,15 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
         return battle::SaturateToInt(
             int64_t{g.defenceUp - s.defenceDown + 100} * value / 100);
       };
-      for (int i = 0; i < CountWeaponAbility(15); ++i)
-        tcb->DefenceDown(weaken(GetAbilityValue(CAbilityControl::kWeaponTable, 15)));
-      for (int i = 0; i < CountWeaponAbility(25); ++i) {
-        tcb->DefenceDown(weaken(GetAbilityValue(CAbilityControl::kWeaponTable, 25)));
-        tcb->AttackDown(battle::SaturateToInt(
-            int64_t{g.attackUp - s.attackDown + 100} * GetAbilityValue(CAbilityControl::kWeaponTable, 25) / 100));
+      for (int i = 0; i < CountWeaponAbility(ability::kDefenceBreaker); ++i)
+        tcb->DefenceDown(weaken(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kDefenceBreaker)));
+      for (int i = 0; i < CountWeaponAbility(ability::kWeakeningBlow); ++i) {
+        tcb->DefenceDown(weaken(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kWeakeningBlow)));
+        tcb->AttackDown(battle::SaturateToInt(int64_t{g.attackUp - s.attackDown + 100} *
+                                              GetAbilityValue(CAbilityControl::kWeaponTable, ability::kWeakeningBlow) /
+                                              100));
       }
-      if (CountWeaponAbility(150) > 0) services->ExposeCharacter(a);
+      if (CountWeaponAbility(ability::kRevealInvisible) > 0) services->ExposeCharacter(a);
     }
   }
 
@@ -275,14 +294,17 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   const SBadCondition& ts = tcb->Bad();
   int64_t o = 0;
   if (!(ts.seal != 0 || ts.substitute != 0 || targetIsPlayer))
-    o = battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 454), tcb->CountAbility(454, false));
+    o = battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kWarpsWhenHit),
+                      tcb->CountAbility(ability::kWarpsWhenHit, false));
   auto chanceFrom = [&o](int32_t v, int n) {
     o = static_cast<int64_t>(std::trunc((1.0 - std::pow(1.0 - v / 100.0, n)) * 100.0 + o));
   };
-  if (targetIsPlayer && kind == characters::kKindHeroine && CountShieldAbility(122) > 0)
-    chanceFrom(GetAbilityValue(CAbilityControl::kShieldTable, 122), CountShieldAbility(122));
-  else if (sourceIsPlayer && e && CountWeaponAbility(122) > 0)
-    chanceFrom(GetAbilityValue(CAbilityControl::kWeaponTable, 122), CountWeaponAbility(122));
+  if (targetIsPlayer && kind == characters::kKindHeroine && CountShieldAbility(ability::kWarpOnHit) > 0)
+    chanceFrom(GetAbilityValue(CAbilityControl::kShieldTable, ability::kWarpOnHit),
+               CountShieldAbility(ability::kWarpOnHit));
+  else if (sourceIsPlayer && e && CountWeaponAbility(ability::kWarpOnHit) > 0)
+    chanceFrom(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kWarpOnHit),
+               CountWeaponAbility(ability::kWarpOnHit));
   if (!defeated && o > 0 && (o > 99 || RandomChance(static_cast<int>(std::min<int64_t>(o, INT32_MAX)), 100))) {
     PostMessage(targetName + SJ("はワープした！"), -1, 0);
     if (battleServices != nullptr) battleServices->PushWarp(a);
@@ -290,8 +312,7 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
 
   // Split.
   if (!defeated && !targetIsPlayer && ts.seal == 0 && ts.substitute == 0 &&
-      tcb->CountAbility(425, false) > 0 &&
-      RandomChance(1, 2)) {
+      tcb->CountAbility(ability::kSplitsWhenHit, false) > 0 && RandomChance(1, 2)) {
     PostMessage(targetName + SJ("は分裂した！"), -1, 0);
     if (services != nullptr) services->SummonBeside(a);
   }
@@ -305,9 +326,10 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
   // The attacking monster feeds on the blow.
   if (e && source != nullptr && !sourceIsPlayer) {
     if (ICharacter* scb = FightingSide(*source)) {
-      const int64_t regain = battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 457), scb->CountAbility(457, false));
+      const int64_t regain = battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kRegainOnHit),
+                                           scb->CountAbility(ability::kRegainOnHit, false));
       if (regain > 0) scb->Heal(battle::SaturateToInt(regain), *this);
-      const int k = scb->CountAbility(451, false);
+      const int k = scb->CountAbility(ability::kMaxHpLossOnHit, false);
       static constexpr int kDrop[] = {0, 3, 15, 40, 80};
       const int drop = k < 5 ? kDrop[std::max(k, 0)] : 20 * k;
       if (!defeated && drop > 0 && target.AddStoredMaxHP(-drop, *this) != 0)
@@ -391,21 +413,27 @@ int SGameResource::DefeatCharacter(int a, int b, bool c, bool d) {
     in.allyDoubleExperience[s] = acb->HasDoubleExperience();
     if (ally.GetKind() == characters::kKindAlly)
       in.allyAdjustment[s] = battle::SaturateToInt(
-          battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 109), acb->CountAbility(109, true)));
+          battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kExperienceBonus),
+                        acb->CountAbility(ability::kExperienceBonus, true)));
   }
   if (player.GetKind() == characters::kKindHeroine && shield != kNone16) {
+    in.playerAdjustments.push_back(-battle::SaturateToInt(
+        battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kLessExperienceGained),
+                      CountShieldAbility(ability::kLessExperienceGained))));
     in.playerAdjustments.push_back(
-        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 139), CountShieldAbility(139))));
+        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kLessExperience),
+                                             CountShieldAbility(ability::kLessExperience))));
     in.playerAdjustments.push_back(
-        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 72), CountShieldAbility(72))));
-    in.playerAdjustments.push_back(
-        battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 138), CountShieldAbility(138))));
+        battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kMoreExperience),
+                                            CountShieldAbility(ability::kMoreExperience))));
   }
   if (b == kPlayerId && c && weapon != kNone16) {
+    in.playerAdjustments.push_back(-battle::SaturateToInt(
+        battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kLessExperienceGained),
+                      CountWeaponAbility(ability::kLessExperienceGained))));
     in.playerAdjustments.push_back(
-        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 139), CountWeaponAbility(139))));
-    in.playerAdjustments.push_back(
-        battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 138), CountWeaponAbility(138))));
+        battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kMoreExperience),
+                                            CountWeaponAbility(ability::kMoreExperience))));
   }
   in.experienceChange = &dungeonData.floor.experienceChange;
   in.allyKillExperienceChange = &dungeonData.floor.allyKillExperienceChange;
@@ -517,7 +545,7 @@ void SGameResource::RecoverHp(int a, int amount, int source, bool quiet) {
   if (cb == nullptr) return;
   const int kind = target.GetKind();
   if (kind == characters::kKindBox || kind == characters::kKindObject || target.IsDefeated()) return;
-  if (cb->CountAbility(386, false) > 0) {
+  if (cb->CountAbility(ability::kHealingHurts, false) > 0) {
     ApplyDamage(a, CalcDirectDamage(amount, false, target), source, 14, false, false, quiet);
     return;
   }

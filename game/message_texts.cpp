@@ -2,9 +2,9 @@
 // monsters and other characters "#4", allies "#9", boxes "#7", numbers "#3".
 #include "game/message_texts.h"
 
+#include "game/ability_ids.h"
 #include "game/character_conditions.h"
 #include "game/character_kinds.h"
-#include "game/effect_ids.h"
 #include "game/game_resource.h"
 #include "game/music_ids.h"
 #include "platform/sjis.h"
@@ -51,7 +51,8 @@ std::string SGameResource::GetCharacterNameText(const ICharacter& character) con
   }
   const int kind = character.GetKind();
   const bool invisible = character.Good().invisibility > 0 && !character.Bad().revealed;
-  if (invisible && kind != characters::kKindAlly && !IsFloorSkillActive(kSkillNoInvisibility)) return "#4" + SJ("見えない敵") + "#";
+  if (invisible && kind != characters::kKindAlly && !IsFloorSkillActive(ability::kTrueSight))
+    return "#4" + SJ("見えない敵") + "#";
   if (player.Bad().blindness > 0 || player.Bad().hallucination > 0) return "#4" + SJ("何者か") + "#";
   if (kind == characters::kKindObject) return SJ("氷の柱");
   const uint16_t type = character.GetMonsterType();

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "game/advice_bit_array.h"
-#include "game/effect_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/music_ids.h"
 #include "game/sound_ids.h"
@@ -452,7 +453,7 @@ bool SGameResource::IsTargetExposed(const ICharacter& monster, const ICharacter&
   const ICharacter* mcb = FightingSide(monster);
   const ICharacter* tcb = FightingSide(target);
   if (mcb == nullptr || tcb == nullptr) return false;
-  const int n = mcb->CountAbility(437, false);
+  const int n = mcb->CountAbility(ability::kHoldsBack, false);
   if (n <= 0) return false;
   for (const auto& v : kDirectionVectors) {
     const int id = characters->FindCharacterAt(target.GetX() + v[0], target.GetY() + v[1]);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
@@ -178,7 +179,8 @@ bool CItemControl::ComposeItems(SGameResource& game, uint16_t baseIndex, uint16_
   if (base.IsFree() || material.IsFree() || material.Has(kRegistered)) return false;
   if (!ComposeInto(game, base, material, broad)) return false;
   if (abilities_ != nullptr && base.category != 0 && abilities_->HasAbilityTable(base.category) &&
-      abilities_->HasAbility(base.category, 60) && abilities_->ItemHasAbility(AbilitiesOf(base), 60))
+      abilities_->HasAbility(base.category, ability::kCurseGuard) &&
+      abilities_->ItemHasAbility(AbilitiesOf(base), ability::kCurseGuard))
     base.flags &= static_cast<uint16_t>(~kCursed);
   RecordSeenAbility(base.category, material.kind, material.monsterKind);
   return true;

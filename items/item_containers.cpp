@@ -5,6 +5,7 @@
 
 #include "characters/character.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -309,7 +310,8 @@ void CItemControl::RecoverSoulHP(SGameResource& game, SItem& soul) {
   int64_t r = game.Formulas().SoulRecovery(game.dungeonData.floor.soulPotRecoveryFormula, false, amount,
                                            static_cast<uint32_t>(maxHp), weight);
   if (recharging) {
-    if (abilities_ != nullptr && abilities_->CountCharacterAbilityUnsealed(monster, 371) > 0) r /= 10;
+    if (abilities_ != nullptr && abilities_->CountCharacterAbilityUnsealed(monster, ability::kOneDamageTenth) > 0)
+      r /= 10;
     r = std::max<int64_t>(r, 1);
   }
   amount = std::min(amount + std::max<int64_t>(r, 0), full);

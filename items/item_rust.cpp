@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "characters/character.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/spell_circle_ids.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr uint16_t kNone = 0xFFFF;
-constexpr uint16_t kRustProof = 252;
 
 // Kinds that never rust, and kinds that resist it.
 bool NeverRusts(uint16_t kind) { return kind == 22 || kind == 68; }
@@ -74,7 +74,7 @@ int RustWeaponOrShield(SGameResource& game, CItemControl& items, uint16_t index,
     report.Named("は　錆びなかった。");
     return 3;
   }
-  const int proof = items.CountItemAbility(index, item.category, kRustProof);
+  const int proof = items.CountItemAbility(index, item.category, ability::kRustProof);
   if (proof >= 3) {
     report.Named("は　錆びなかった。");
     return 3;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "floor/map_control.h"
-#include "game/effect_ids.h"
+#include "game/ability_ids.h"
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
 #include "items/concrete_service.h"
@@ -18,7 +18,6 @@ constexpr int kMotionStartled = 12;
 constexpr int kNormalDelay = 1;
 constexpr int kNoWait = 0;
 constexpr int kKeyWait = -1;
-constexpr uint16_t kNoHungerAbility = 66;
 
 bool IsTrapKind(int kind) {
   return kind >= CTrapControl::kFirstKind && kind <= CTrapControl::kLastKind;
@@ -105,7 +104,7 @@ int CTrapControl::SetTrap(SGameResource& game, int x, int y, int kind, int uses,
   if (uses == -1) uses = DrawUses(game, kind);
   uses = std::clamp(uses, 1, 255);
   // After true sight every trap of the floor shows, those laid later too.
-  const bool visible = game.dungeonData.floor.allTrapsVisible || game.IsFloorSkillActive(kSkillNoInvisibility);
+  const bool visible = game.dungeonData.floor.allTrapsVisible || game.IsFloorSkillActive(ability::kTrueSight);
   map.SetObject(x, y, IMapControl::kObjectTrap, static_cast<uint16_t>(kind), visible);
   SMapCell& cell = map.GetCell(x, y);
   cell.objectCounter = static_cast<uint8_t>(uses);
@@ -261,7 +260,7 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
     case 343: {
       if (!present) break;
       ICharacter& c = game.characters->GetCharacter(victim);
-      if (c.CountAbility(kNoHungerAbility, false) > 0) {
+      if (c.CountAbility(ability::kHungerGuard, false) > 0) {
         game.messages->AddMessage(SJ("しかし 何も起こらなかった。"), -1, kNormalDelay, true);
       } else if (victim == kHeroine) {
         c.StartMotion(kMotionStartled);

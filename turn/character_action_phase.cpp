@@ -2,6 +2,7 @@
 
 #include "characters/character_control.h"
 #include "characters/character_movement.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "turn/action_queue.h"
 #include "turn/attack_actions.h"
@@ -89,7 +90,7 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
   SMonster& c = roster.GetSlot(slot);
   const int facing = c.direction;
 
-  if (c.chosenSkill == kWallDigger) {
+  if (c.chosenSkill == ability::kWallDigger) {
     const characters::SCell front = characters::NeighbourOf(c.x, c.y, c.direction);
     if (game.map->GetCell(front.x, front.y).terrain == 2 && c.actionCount > 0) {
       PushAttack(queue, slot);

@@ -8,6 +8,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/floor_placement.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/terrain_ids.h"
 #include "items/item_control.h"
@@ -23,8 +24,6 @@
 
 namespace itemuse {
 namespace {
-
-constexpr int kFreezeAbility = 385;
 constexpr int kHouseSleep = 6;
 constexpr int kHouseMotion = 47;
 constexpr int kMaxHouseMonsters = 16;
@@ -58,7 +57,7 @@ void FreezeFloor(SGameResource& game) {
   for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
     SMonster& c = roster.GetSlot(slot);
     if (c.GetKind() == 0) continue;
-    if (c.CountAbilityUnsealed(kFreezeAbility) > 0) {
+    if (c.CountAbilityUnsealed(ability::kFloodsOnDefeat) > 0) {
       InflictFreeze(game, slot, 1.0);
     } else if (c.IsFireNatured()) {
       c.AttackDownBy(20);
@@ -93,7 +92,7 @@ void DryFloor(SGameResource& game) {
   for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
     SMonster& c = roster.GetSlot(slot);
     if (c.GetKind() == 0) continue;
-    if (c.CountAbilityUnsealed(kFreezeAbility) > 0) c.hp -= c.hp / 2;
+    if (c.CountAbilityUnsealed(ability::kFloodsOnDefeat) > 0) c.hp -= c.hp / 2;
     if (c.IsIceNatured()) {
       c.AttackDownBy(20);
       c.DefenceDownBy(20);

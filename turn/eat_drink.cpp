@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "game/sound_ids.h"
@@ -22,7 +23,6 @@ namespace {
 
 constexpr int kEatMotion = 33;
 constexpr int kDrinkMotion = 34;
-constexpr int kDrinkSkill = 485;
 constexpr int kFullStomachFood = 107;
 constexpr int kSixEffectFood = 109;
 constexpr int kFireBreathPotion = 128;
@@ -183,7 +183,7 @@ void ApplyStatPotion(SGameResource& game, bool defence, int recover, int raise) 
 
 int ItemUseMultiplier(SGameResource& game, uint16_t item, bool potion) {
   int m = ItemsOf(game).Get(item).GetValue() + 1;
-  if (potion && Heroine(game).GetUsingSkill() == kDrinkSkill) ++m;
+  if (potion && Heroine(game).GetUsingSkill() == ability::kDrinkPotion) ++m;
   return m;
 }
 

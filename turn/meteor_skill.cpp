@@ -5,6 +5,7 @@
 
 #include "characters/character_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
@@ -16,8 +17,6 @@ using namespace abilityfx;
 namespace abilities {
 
 namespace {
-
-constexpr int kMeteor = 482;
 constexpr int kStrikeDelay = 16;
 
 // The frames of each minute of the rain on which a new stone is aimed.
@@ -42,7 +41,7 @@ std::vector<int> MeteorTargets(SGameResource& game) {
     const bool inRoom = here.IsInRoom() && game.map->GetCell(c.x, c.y).room == here.room;
     const bool adjacent = std::abs(c.x - heroine.x) <= 1 && std::abs(c.y - heroine.y) <= 1;
     if (!inRoom && !adjacent) continue;
-    if (c.CountAbilityUnsealed(373) > 0) continue;
+    if (c.CountAbilityUnsealed(ability::kMagicProof) > 0) continue;
     slots.push_back(slot);
   }
   return slots;
@@ -86,7 +85,7 @@ int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
     return 1;
   }
   pending.clear();
-  const int damage = game.GetAbilityValue(CAbilityControl::kCharacterTable, kMeteor) * magic / 100 + 20;
+  const int damage = game.GetAbilityValue(CAbilityControl::kCharacterTable, ability::kMeteor) * magic / 100 + 20;
   for (int slot : MeteorTargets(game)) {
     SCharacter& victim = CharacterOf(game, slot);
     game.ApplyDamage(slot, game.CalcDirectDamage(damage, true, victim), entry.A, 4, false, false, false);

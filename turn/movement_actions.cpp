@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int kCollisionDamage = 5;
 constexpr int kCauseBlownAway = 21;
 constexpr int kCharmNoTrip = 286;
-constexpr int kAbilityAttackUpLost = 448;
 constexpr int kEffectBlowAway = 32;
 constexpr int kEffectItemSplash = 36;
 constexpr int kTrapCategory = 17;
@@ -582,7 +582,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
         ConsequenceQueueOf(game).Push(ItemFallEntry(static_cast<uint16_t>(c.heldItem), c.x, c.y));
         game.CountDroppedItem(static_cast<uint16_t>(c.heldItem));
         c.heldItem = -1;
-        if (c.CountAbilityUnsealed(kAbilityAttackUpLost) > 0) c.good.attackUp = 0;
+        if (c.CountAbilityUnsealed(ability::kSwallows) > 0) c.good.attackUp = 0;
       }
     }
     return 1;

@@ -8,7 +8,7 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
-#include "game/effect_ids.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -33,12 +33,11 @@ namespace cat = item_category;
 constexpr int kReadMotion = 35;
 constexpr int kGatherMotion = 21;
 constexpr int kLiftMotion = 50;
-constexpr int kHealReverseAbility = 386;
 constexpr int kMaxPlacedTraps = 31;
 
 using Cells = std::vector<std::pair<int, int>>;
 
-bool LacksProof(const SCharacter& c) { return c.CountAbility(kScrollProofAbility, false) == 0; }
+bool LacksProof(const SCharacter& c) { return c.CountAbility(ability::kMagicProof, false) == 0; }
 
 void Collect(std::set<int>& out, SGameResource& game, bool skipProof, bool monstersOnly, bool room) {
   CCharacterControl& roster = CharactersOf(game);
@@ -224,7 +223,7 @@ void HealAround(SGameResource& game, int amount) {
   set.insert(kHeroine);
   for (int slot : set) {
     ICharacter& c = game.characters->GetCharacter(slot);
-    const int64_t basis = c.CountAbility(kHealReverseAbility, false) > 0 ? c.GetHP() : c.GetMaxHP(game);
+    const int64_t basis = c.CountAbility(ability::kHealingHurts, false) > 0 ? c.GetHP() : c.GetMaxHP(game);
     game.RecoverHp(slot, static_cast<int>(basis * amount / 100), kHeroine, false);
   }
 }

@@ -28,7 +28,4 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target);
 void CollectAdjacentCharacters(std::set<int>& out, SGameResource& game, bool skipProof, bool monstersOnly);
 void CollectRoomCharacters(std::set<int>& out, SGameResource& game, bool skipProof, bool monstersOnly);
 
-// The ability that lets a character pass scrolls by.
-constexpr uint16_t kScrollProofAbility = 373;
-
 }  // namespace itemuse

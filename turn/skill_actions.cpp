@@ -1,3 +1,4 @@
+#include "game/ability_ids.h"
 #include "turn/skill_action.h"
 
 #include <cstdlib>
@@ -18,10 +19,7 @@ using namespace skills;
 namespace {
 
 constexpr int kSkillKind = 14;
-constexpr uint16_t kShieldBlocksSkills = 75;
 constexpr int kFirstLearnedSkill = 458;
-constexpr int kArrowSkill = 398;
-constexpr int kHeroineArrowSkill = 464;
 constexpr int kHeroineArrowKind = 98;
 // The skill entry keeps the id of its target as its first frame found it in a marked
 // triple after the chosen value's (kTargetMark), so that a later frame never takes
@@ -85,7 +83,7 @@ void SetSkillTarget(CActionQueue& queue, SGameResource& game, int slot) {
 
 bool IsSkillBlockedByShield(SGameResource& game, SCharacter& user) {
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
-  if (heroine.GetKind() != 1 || game.CountShieldAbility(kShieldBlocksSkills) <= 0) return false;
+  if (heroine.GetKind() != 1 || game.CountShieldAbility(ability::kSkillBlocker) <= 0) return false;
   if (std::abs(user.x - heroine.x) > 1 || std::abs(user.y - heroine.y) > 1) return false;
   Post(game, SJ("しかし　") + NameOf(game, user) + SJ("は\n能力を使えなかった。"), 54);
   return true;
@@ -118,12 +116,12 @@ int RunSkill(CActionQueue& queue, SGameResource& game) {
       game.stopDashFlag = 1;
   }
   const int id = user.chosenSkill;
-  if (id == kArrowSkill) {
-    const int n = CountOf(user, kArrowSkill);
+  if (id == ability::kShootsArrows) {
+    const int n = CountOf(user, ability::kShootsArrows);
     if (frame != 0 || n < 1 || n > 4) return 0;
     return ShootArrow(queue, game, user, static_cast<uint16_t>(90 + n));
   }
-  if (id == kHeroineArrowSkill) {
+  if (id == ability::kShootArrow) {
     if (frame == 0) return RunSkillEffect(queue, game, user, target, id);
     if (frame == 1) return ShootArrow(queue, game, user, kHeroineArrowKind);
     return 0;

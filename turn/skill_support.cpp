@@ -4,6 +4,7 @@
 
 #include "characters/character_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/spell_circle_ids.h"
@@ -34,7 +35,7 @@ std::set<int> MonstersAroundHeroine(SGameResource& game) {
   std::set<int> out;
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     const SMonster& c = roster.GetSlot(slot);
-    if (c.id == kNone || c.GetKind() != 3 || c.CountAbilityUnsealed(kCircleProof) > 0) continue;
+    if (c.id == kNone || c.GetKind() != 3 || c.CountAbilityUnsealed(ability::kMagicProof) > 0) continue;
     const bool adjacent = std::abs(c.x - heroine.x) <= 1 && std::abs(c.y - heroine.y) <= 1;
     const bool sameRoom =
         own.IsInRoom() && game.map->GetCell(c.x, c.y).room == own.room;

@@ -6,6 +6,7 @@
 #include "characters/condition_inflict.h"
 #include "characters/heart_soul.h"
 #include "characters/monster_table.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
@@ -19,8 +20,6 @@
 namespace soulactions {
 
 namespace {
-
-constexpr uint16_t kAbilityLosesHeldItem = 448;
 namespace cat = item_category;
 
 using itemuse::ItemName;
@@ -269,9 +268,8 @@ int RunCallAlly(CActionQueue& queue, SGameResource& game) {
   StartSoulFlash(game, ally.x, ally.y, heroine.x, heroine.y);
   game.PlaySE(se::kSoulCapture);
   ally.heartItem = kNone;
-  if (ally.HasHeldItem() &&
-      (ally.CountAbilityAny(kAbilityLosesHeldItem) > 0 ||
-       items.Get(static_cast<uint16_t>(ally.heldItem)).Has(item_flag::kTemporary))) {
+  if (ally.HasHeldItem() && (ally.CountAbilityAny(ability::kSwallows) > 0 ||
+                             items.Get(static_cast<uint16_t>(ally.heldItem)).Has(item_flag::kTemporary))) {
     items.DeleteItem(game, static_cast<uint16_t>(ally.heldItem));
     ally.heldItem = -1;
   }

@@ -6,6 +6,7 @@
 #include "characters/condition_inflict.h"
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -63,13 +64,13 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
     };
     if (!IsHeroineInOwnForm(*target) && target->monsterType == 0xFFFF)
       return target->GetKind() == characters::kKindObject ? turnBack() : 0;
-    if (CountOf(*target, 378) > 0) return turnBack();
-    if (CountOf(*target, 373) > 0) {
+    if (CountOf(*target, ability::kReflectsMagic) > 0) return turnBack();
+    if (CountOf(*target, ability::kMagicProof) > 0) {
       Post(game, SJ("しかし 魔法は効かなかった。"));
       return 0;
     }
     if (IsHeroineInOwnForm(*target)) {
-      const int guard = game.CountShieldAbility(61);
+      const int guard = game.CountShieldAbility(ability::kMagicGuard);
       if (guard == 1) {
         Post(game, SJ("しかし 魔法は効かなかった。"));
         return 0;
@@ -86,7 +87,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
     const int slot = entry.B;
     SCharacter& victim = CharacterOf(game, slot);
     const int result = DrawMysteryResult(game);
-    const int n = CountOf(user, 407);
+    const int n = CountOf(user, ability::kMysterySpell);
     if (n == 2) {
       switch (result) {
         case 0: InflictSlowDown(game, slot); break;
@@ -163,7 +164,7 @@ int SkillFireWhirl(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   }
   Pose(user, 14, 24);
   Post(game, NameOf(game, user) + SJ("は\n炎を巻き起こした！"), -1, 0);
-  const int n = CountOf(user, 416);
+  const int n = CountOf(user, ability::kFireWhirl);
   const int strength = n * game.dungeonData.floor.firePillarBaseDamage;
   const SPoint centre = target != nullptr ? SPoint{target->x, target->y} : Neighbour(user.x, user.y, user.direction);
   CActionQueue& consequences = ConsequenceQueueOf(game);
@@ -201,7 +202,7 @@ int SkillFireWhirl(CActionQueue& queue, SGameResource& game, SCharacter& user, S
 int SkillBomb(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
   const int frame = queue.GetFrame();
-  const int n = CountOf(user, 419);
+  const int n = CountOf(user, ability::kBomb);
   if (frame == 0) {
     Pose(user, 14, 24);
     Post(game, NameOf(game, user) + SJ("は\n爆弾を投げた！"), 68, 0);
@@ -228,7 +229,7 @@ int SkillBomb(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
   if (frame == 1) {
     entry.E = entry.A;
     if (target != nullptr &&
-        (CountOf(*target, 374) > 0 || (IsHeroine(game, *target) && game.TryCharm(287, true)))) {
+        (CountOf(*target, ability::kSendsBack) > 0 || (IsHeroine(game, *target) && game.TryCharm(287, true)))) {
       AddEffect(game, 1, 39, target->x, target->y, user.x, user.y, 24);
       entry.X = user.x;
       entry.Y = user.y;
@@ -255,7 +256,7 @@ int SkillStrangeDance(CActionQueue& queue, SGameResource& game, SCharacter& user
     InflictConfusion(game, entry.B);
     return 0;
   }
-  const int guard = game.CountShieldAbility(57);
+  const int guard = game.CountShieldAbility(ability::kDanceGuard);
   if (guard >= 2) {
     InflictSleep(game, entry.A);
     return 0;
@@ -277,7 +278,7 @@ int SkillStrangeDance(CActionQueue& queue, SGameResource& game, SCharacter& user
   }
   std::vector<int> slots;
   game.GetShuffledBagSlots(slots);
-  const int m = CountOf(user, 423);
+  const int m = CountOf(user, ability::kStrangeDance);
   CItemControl& items = ItemsOf(game);
   for (size_t position = 0; position < slots.size(); ++position) {
     const uint16_t item = game.bag[static_cast<size_t>(slots[position])];
@@ -315,7 +316,7 @@ int SkillStrangeDance(CActionQueue& queue, SGameResource& game, SCharacter& user
 int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
   const int frame = queue.GetFrame();
-  const int b = CountOf(user, 424);
+  const int b = CountOf(user, ability::kBreath);
   const int c = b - 1;
   if (frame == 0) {
     const int kind = DrawBreathKind(game, b, target != nullptr && target->bad.frozen != 0);
@@ -359,7 +360,7 @@ int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
 // ---------------------------------------------------------------- 436 hatching
 int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter*) {
   SActionEntry& entry = queue.Current();
-  const int a = CountOf(user, 436);
+  const int a = CountOf(user, ability::kHatching);
   CCharacterControl& roster = CharactersOf(game);
   if (queue.GetFrame() == 0) {
     if (game.IsNearPlayer(user.x, user.y))

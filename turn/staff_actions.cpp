@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
@@ -28,10 +29,6 @@ namespace {
 constexpr int kMotionWave = 11;
 constexpr int kMotionUseStone = 39;
 constexpr int kEffectThunder = 17;
-constexpr int kAbilityNoMagic = 373;
-constexpr int kAbilityReflect = 378;
-constexpr int kAbilityHealHurts = 386;
-constexpr int kShieldNoMagic = 61;
 constexpr int kPotionCategory = 5;
 constexpr int kScrollCategory = 6;
 constexpr int kStaffUserFamily = 2;
@@ -240,7 +237,7 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
   const uint16_t kind = game.items->GetKind(item);
   int target = LivingSlotAt(game, x, y);
   if (target == -1 && IsHeroineCell(game, x, y)) {
-    if (game.CountShieldAbility(kShieldNoMagic) > 0) {
+    if (game.CountShieldAbility(ability::kMagicGuard) > 0) {
       game.messages->AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
       return 0;
     }
@@ -249,9 +246,9 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
   }
   if (target != -1 && target != kHeroine) {
     SCharacter& c = ActionCharacter(game, target);
-    if (c.CountAbilityUnsealed(kAbilityPassThrough) > 0) {
+    if (c.CountAbilityUnsealed(ability::kPassThrough) > 0) {
       target = -1;
-    } else if (c.CountAbilityUnsealed(kAbilityNoMagic) > 0) {
+    } else if (c.CountAbilityUnsealed(ability::kMagicProof) > 0) {
       game.messages->AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
       return 0;
     } else {
@@ -379,7 +376,7 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
       if (target == kHeroine) {
         const int damage = game.CalcDirectDamage(c->GetMaxHP(game) / 2, false, *c);
         game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
-      } else if (c->CountAbilityUnsealed(kAbilityHealHurts) > 0) {
+      } else if (c->CountAbilityUnsealed(ability::kHealingHurts) > 0) {
         c->SetHP(c->GetMaxHP(game), game);
       } else if (targetKind == characters::kKindAlly) {
         const int damage = game.CalcDirectDamage(c->GetMaxHP(game) / 2, false, *c);
@@ -479,8 +476,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
         const int who = game.characters->FindCharacterAt(p.x, p.y);
         if (who == -1) continue;
         const SCharacter& c = ActionCharacter(game, who);
-        if (c.CountAbilityUnsealed(kAbilityNoMagic) > 0 ||
-            c.CountAbilityUnsealed(kAbilityPassThrough) > 0)
+        if (c.CountAbilityUnsealed(ability::kMagicProof) > 0 || c.CountAbilityUnsealed(ability::kPassThrough) > 0)
           continue;
         cells.push_back(p);
       }
@@ -543,8 +539,8 @@ void Retrace(SGameResource& game, SActionEntry& e, int direction, bool stopAtObj
 bool Reflects(SGameResource& game, int who) {
   const SCharacter& c = ActionCharacter(game, who);
   if (c.GetKind() == characters::kKindObject) return true;
-  if (who == kHeroine) return game.CountShieldAbility(kShieldNoMagic) >= 2;
-  return c.CountAbilityUnsealed(kAbilityReflect) > 0;
+  if (who == kHeroine) return game.CountShieldAbility(ability::kMagicGuard) >= 2;
+  return c.CountAbilityUnsealed(ability::kReflectsMagic) > 0;
 }
 
 }  // namespace

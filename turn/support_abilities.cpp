@@ -8,6 +8,7 @@
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -69,7 +70,7 @@ int DrainHp(SGameResource& game, SCharacter& target, int n, int divisor) {
 
 // ---------------------------------------------------------------- 411 conjure a staff
 int SkillConjureStaff(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter*) {
-  const int n = CountOf(user, 411);
+  const int n = CountOf(user, ability::kConjuresStaff);
   const int kind = n == 1 ? 192 : n == 3 ? 212 : 194;
   CItemControl& items = ItemsOf(game);
   // No forbidden-kind rule may stop a staff made by magic.
@@ -98,7 +99,7 @@ int SkillConjureStaff(CActionQueue& queue, SGameResource& game, SCharacter& user
 int SkillDrainEnergy(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   const int start = StartDrain(queue, game, user, target, "エネルギーを吸い取った！");
   if (start >= 0) return start;
-  const int n = CountOf(user, 414);
+  const int n = CountOf(user, ability::kEnergyDrain);
   if (IsBoxOrObject(*target)) {
     Post(game, SJ("しかし　何も起こらなかった。"));
     RecordHit(game, user, *target);
@@ -128,7 +129,7 @@ int SkillDrainEnergy(CActionQueue& queue, SGameResource& game, SCharacter& user,
 // ---------------------------------------------------------------- 415 sweet scent
 int SkillSweetScent(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   const int frame = queue.GetFrame();
-  const int n = CountOf(user, 415);
+  const int n = CountOf(user, ability::kSweetScent);
   if (frame == 0) {
     Pose(user, 14, 24);
     if (target == nullptr) return 0;
@@ -136,7 +137,7 @@ int SkillSweetScent(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     return 1;
   }
   if (target == nullptr) return 0;
-  if (Covered(game, circle::kDrainProof, *target) || target->CountAbilityAny(66) > 0) {
+  if (Covered(game, circle::kDrainProof, *target) || target->CountAbilityAny(ability::kHungerGuard) > 0) {
     Post(game, SJ("しかし 何も起こらなかった。"));
     return 0;
   }
@@ -213,7 +214,8 @@ int SkillSpitWater(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   Post(game, NameOf(game, user) + SJ("は\n水を吐き出した！"));
   const SPoint cell = target != nullptr ? SPoint{target->x, target->y} : FrontOf(user);
   CItemControl& items = ItemsOf(game);
-  if (CountOf(user, 428) == 2 && target != nullptr && IsHeroine(game, *target) && game.CountShieldAbility(170) == 0) {
+  if (CountOf(user, ability::kSpitsWater) == 2 && target != nullptr && IsHeroine(game, *target) &&
+      game.CountShieldAbility(ability::kWetGuard) == 0) {
     std::vector<int> slots;
     game.GetShuffledBagSlots(slots);
     if (!slots.empty()) {
@@ -252,7 +254,7 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
   if (target == nullptr) entry.B = entry.A;
   user.FaceToward(subject.x, subject.y);
   if (IsHeroine(game, subject)) {
-    const int guard = game.CountShieldAbility(61);
+    const int guard = game.CountShieldAbility(ability::kMagicGuard);
     if (guard == 1) {
       Post(game, SJ("しかし 魔法は効かなかった。"));
       return 0;
@@ -264,10 +266,10 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
     }
   } else if (subject.monsterType != 0xFFFF) {
     subject.sleepDepth = 0;
-    if (CountOf(subject, 378) > 0) {
+    if (CountOf(subject, ability::kReflectsMagic) > 0) {
       entry.B = entry.A;
       game.PlaySE(se::kSentBack);
-    } else if (CountOf(subject, 373) > 0) {
+    } else if (CountOf(subject, ability::kMagicProof) > 0) {
       Post(game, SJ("しかし 魔法は効かなかった。"));
       return 0;
     }
@@ -280,15 +282,15 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
   const int n = CountOf(user, user.GetUsingSkill());
   int row = 1;
   switch (user.GetUsingSkill()) {
-    case 429:
-      game.RecoverHp(entry.B, n * game.GetAbilityValue(kCharacterTable, 429), entry.A, false);
+    case ability::kHealFriend:
+      game.RecoverHp(entry.B, n * game.GetAbilityValue(kCharacterTable, ability::kHealFriend), entry.A, false);
       row = 0;
       break;
-    case 430:
+    case ability::kAngerFriend:
       GrantAnger(game, entry.B);
       if (n >= 2 && beneficiary.GetSpeed(game) <= 0) GrantSpeedUp(game, entry.B);
       break;
-    case 431:
+    case ability::kSpeedUpFriend:
       if (beneficiary.GetSpeed(game) < 1) GrantSpeedUp(game, entry.B);
       else Post(game, SJ("しかし 効果が無かった。"));
       break;
@@ -306,7 +308,7 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
 int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
   const int frame = queue.GetFrame();
-  const int n = CountOf(user, 435);
+  const int n = CountOf(user, ability::kFireMagic);
   if (frame == 0) {
     Pose(user, 14, 24);
     Post(game, NameOf(game, user) + SJ("は\n炎の魔法を放った！"), -1, 0);
@@ -335,7 +337,7 @@ int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   if (frame == 1) {
     queue.SetFrame(2);
     if (target == nullptr || target == &user) return 0;
-    const int strength = game.GetAbilityValue(kCharacterTable, 435) * n;
+    const int strength = game.GetAbilityValue(kCharacterTable, ability::kFireMagic) * n;
     game.ApplyDamage(entry.B, game.CalcFireDamage(strength, false, *target), entry.A, 4, false, false, false);
     AddEffect(game, 2, 34, entry.X, entry.Y);
     game.PlaySE(se::kBurn);
@@ -350,7 +352,7 @@ int SkillDrainMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   SActionEntry& entry = queue.Current();
   const int start = StartDrain(queue, game, user, target, "魔力を吸い取った！");
   if (start >= 0) return start;
-  const int n = CountOf(user, 442);
+  const int n = CountOf(user, ability::kMagicDrain);
   if (!IsBoxOrObject(*target) && !(IsHeroine(game, *target) && game.GetMagicPower() < 1)) {
     if (IsHeroine(game, *target)) game.AddMagicPower(-20 * n, true);
     if (user.good.attackUp < 20 * n) {
@@ -371,7 +373,7 @@ int SkillDisguise(CActionQueue&, SGameResource& game, SCharacter& user, SCharact
   if (target == nullptr) return 0;
   CCharacterControl& roster = CharactersOf(game);
   std::vector<SCharacter*> disguised;
-  switch (CountOf(user, 443)) {
+  switch (CountOf(user, ability::kDisguise)) {
     case 1: disguised.push_back(target); break;
     case 2:
       for (int d = 0; d < 8; ++d) {
@@ -407,7 +409,7 @@ int SkillSurroundAttack(CActionQueue& queue, SGameResource& game, SCharacter& us
   game.PlayAttackSound(user);
   Post(game, NameOf(game, user) + SJ("の 周囲攻撃！"));
   queue.SetFrame(1);
-  const int n = CountOf(user, 444);
+  const int n = CountOf(user, ability::kSurroundAttack);
   const int count = n == 1 ? 3 : n == 2 ? 5 : n == 3 ? 8 : n;
   std::vector<int> kept;
   for (int c = 1; c <= count; ++c) {
@@ -435,7 +437,7 @@ int SkillGrantAbility(CActionQueue& queue, SGameResource& game, SCharacter& user
   Post(game, NameOf(game, user) + SJ("は 光り輝いた！"));
   game.PlaySE(se::kItemUsed);
   SupportSparkle(game, 1, user, 2);
-  const int n = CountOf(user, 450);
+  const int n = CountOf(user, ability::kGrantsAbility);
   if (target == nullptr || n < 1 || n > 3) return 0;
   const uint16_t ability = static_cast<uint16_t>(454 + n);
   if (IsHeroine(game, *target)) {

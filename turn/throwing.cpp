@@ -7,6 +7,7 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -25,11 +26,6 @@
 namespace {
 
 // Abilities, skills, circles and item kinds with rules of their own here.
-constexpr uint16_t kAbilitySendsBack = 374;
-constexpr uint16_t kSkillExplodingThrows = 494;
-constexpr uint16_t kSkillPiercingThrows = 495;
-constexpr uint16_t kSkillShadowThrows = 474;
-constexpr uint16_t kAbilityShadowTurns = 500;
 constexpr int kCharmSendsBack = 287;
 constexpr uint16_t kPiercingArrow = 92;
 constexpr uint16_t kFlameShot = 95;
@@ -180,18 +176,17 @@ int CatchOrReturn(SGameResource& game, SActionEntry& entry, uint16_t item) {
   const int slot = FindLivingCharacterAt(game, entry.X, entry.Y);
   if (slot == -1) return 2;
   SCharacter& c = SlotRecord(game, slot);
-  if (!c.HasHeldItem() && c.CountAbilityUnsealed(kAbilitySwallows) > 0) {
+  if (!c.HasHeldItem() && c.CountAbilityUnsealed(ability::kSwallows) > 0) {
     c.SetHeldItem(item);
     c.sleepDepth = 0;
     game.PostMessage(CharacterName(game, slot) + SJ("は アイテムを飲み込んだ！"), -1, 1);
-    const int v = game.GetAbilityValue(CAbilityControl::kCharacterTable, kAbilitySwallows);
+    const int v = game.GetAbilityValue(CAbilityControl::kCharacterTable, ability::kSwallows);
     game.IncreaseAttack(slot, v, true);
     c.good.attackUp = static_cast<uint8_t>(std::clamp<int>(std::min<int>(c.good.attackUp, v), 0, 255));
     return 0;
   }
   const bool heroineOwnForm = slot == kHeroine && c.GetKind() == characters::kKindHeroine;
-  if (c.CountAbilityUnsealed(kAbilitySendsBack) > 0 ||
-      (heroineOwnForm && game.TryCharm(kCharmSendsBack, true))) {
+  if (c.CountAbilityUnsealed(ability::kSendsBack) > 0 || (heroineOwnForm && game.TryCharm(kCharmSendsBack, true))) {
     const int range = RangeOf(entry, true);
     entry.B = (entry.B + 4) & 7;
     entry.E = slot;
@@ -217,8 +212,7 @@ int LandAgainstWall(CActionQueue& queue, SGameResource& game, SActionEntry& entr
     PushSoulRelease(queue, game, item, back.x, back.y, entry.B, kActionSoulAgainstWall);
     return 0;
   }
-  if (!sealed && (record.category == item_category::kStone ||
-                  HeroineUsesSkill(game, thrower, kSkillExplodingThrows))) {
+  if (!sealed && (record.category == item_category::kStone || HeroineUsesSkill(game, thrower, ability::kThrowPotion))) {
     ConsequenceQueueOf(game).PushExplosion(back.x, back.y, record.kind, ExplosionCode(game, item), thrower);
     game.items->DeleteItem(game, item);
     return 0;
@@ -294,7 +288,7 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
     game.items->DeleteItem(game, item);
     return 1;
   }
-  const bool passesThrough = c.CountAbilityUnsealed(kAbilityPassThrough) > 0;
+  const bool passesThrough = c.CountAbilityUnsealed(ability::kPassThrough) > 0;
   ICharacter& throwerCharacter = game.characters->GetCharacter(thrower);
   if (!passesThrough && game.CheckThrowHits(item, throwerCharacter, c)) {
     c.TakeDamage(0, thrower, game);
@@ -480,9 +474,8 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
       return 0;
     }
     const ICharacter& who = game.characters->GetCharacter(thrower);
-    if (game.IsCoveredByCircle(circle::kThrowsPierce, who) ||
-        (record.kind == kPiercingArrow && record.value == 1) ||
-        HeroineUsesSkill(game, thrower, kSkillPiercingThrows)) {
+    if (game.IsCoveredByCircle(circle::kThrowsPierce, who) || (record.kind == kPiercingArrow && record.value == 1) ||
+        HeroineUsesSkill(game, thrower, ability::kPiercingThrow)) {
       StartPiercingThrow(queue, game, entry, item, thrower);
       return 0;
     }
@@ -490,7 +483,7 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
     const int slot = FindLivingCharacterAt(game, entry.X, entry.Y);
     if (slot != -1) {
       SCharacter& c = SlotRecord(game, slot);
-      if (!c.HasHeldItem() && c.CountAbilityUnsealed(kAbilitySwallows) > 0) {
+      if (!c.HasHeldItem() && c.CountAbilityUnsealed(ability::kSwallows) > 0) {
         c.SetMotion(14, 16);
         c.SetDirection(entry.B + 4);
       }
@@ -554,8 +547,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
     ApplyHeartHit(game, item, slot, fromFlight);
     return 0;
   }
-  const bool explodes = category == item_category::kStone ||
-                        HeroineUsesSkill(game, thrower, kSkillExplodingThrows);
+  const bool explodes = category == item_category::kStone || HeroineUsesSkill(game, thrower, ability::kThrowPotion);
   if (explodes && !fromFlight) {
     ConsequenceQueueOf(game).PushExplosion(x, y, kind, ExplosionCode(game, item), thrower);
     return 0;
@@ -584,8 +576,8 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
   if (defeated == 0 && category == item_category::kPotion && c.GetKind() == characters::kKindAlly &&
       !c.HasBadStatus(game) && !fromFlight)
     c.StartMotion(34);
-  if (HeroineUsesSkill(game, thrower, kSkillShadowThrows)) {
-    const int turns = game.GetAbilityValue(CAbilityControl::kCharacterTable, kAbilityShadowTurns);
+  if (HeroineUsesSkill(game, thrower, ability::kShadowShot)) {
+    const int turns = game.GetAbilityValue(CAbilityControl::kCharacterTable, ability::kBindRoom);
     c.bad.shadowBind = ClampConditionTurns(turns);
     game.PlaySE(se::kBearTrap);
   }
@@ -609,7 +601,7 @@ int RunItemFlight(CActionQueue& queue, SGameResource& game) {
   const int slot = FindLivingCharacterAt(game, entry.X, entry.Y);
   if (slot == -1) return 1;
   SCharacter& c = SlotRecord(game, slot);
-  if (c.CountAbilityUnsealed(kAbilityPassThrough) > 0) return 1;
+  if (c.CountAbilityUnsealed(ability::kPassThrough) > 0) return 1;
   if (bolt || game.CheckThrowHits(item, game.characters->GetCharacter(thrower), c)) {
     c.TakeDamage(0, thrower, game);
     if (!bolt)

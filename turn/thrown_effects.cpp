@@ -8,6 +8,7 @@
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
@@ -273,8 +274,7 @@ bool CaptureAllyIntoSoul(SGameResource& game, uint16_t soul, int target, int x, 
   game.PlaySE(se::kSoulCapture);
   if (c.HasHeldItem()) {
     const uint16_t held = static_cast<uint16_t>(c.heldItem);
-    if (c.CountAbilityUnsealed(kAbilitySwallows) > 0 ||
-        (items.GetFlags(held) & item_flag::kTemporary) != 0) {
+    if (c.CountAbilityUnsealed(ability::kSwallows) > 0 || (items.GetFlags(held) & item_flag::kTemporary) != 0) {
       items.DeleteItem(game, held);
       c.heldItem = -1;
     }

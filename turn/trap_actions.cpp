@@ -5,6 +5,7 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -353,7 +354,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
     if (!c.IsDefeated() && (kind == characters::kKindHeroine || kind == characters::kKindAlly)) {
       const int n = BlastDamageForParty(e.B, c.GetHP());
       const int u = n > 0 ? game.CalcExplosionDamage(n, false, c) : 0;
-      if (c.CountAbilityUnsealed(kAbilityExplodes) > 0 && u >= c.GetHP()) {
+      if (c.CountAbilityUnsealed(ability::kExplodesAtDeath) > 0 && u >= c.GetHP()) {
         ExplodeInTurn(game, who, x, y);
       } else if (u > 0) {
         game.ApplyDamage(who, u, e.A, stoneBlast ? kCauseStoneBlast : kCauseBlast, false, trapCode,
@@ -364,7 +365,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
     } else if (!c.IsDefeated() && kind != characters::kKindBox) {
       if (trapCode) {
         GiveBlastItem(game, c);
-        if (c.CountAbilityUnsealed(kAbilityExplodes) > 0) {
+        if (c.CountAbilityUnsealed(ability::kExplodesAtDeath) > 0) {
           ExplodeInTurn(game, who, x, y);
         } else {
           c.SetHP(0, game);
@@ -373,7 +374,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
       } else {
         const int n = e.B == kHeroine ? c.GetHP() / 2 : e.B;
         const int u = n > 0 ? game.CalcExplosionDamage(n, false, c) : 0;
-        if (c.CountAbilityUnsealed(kAbilityExplodes) > 0 && u >= c.GetHP()) {
+        if (c.CountAbilityUnsealed(ability::kExplodesAtDeath) > 0 && u >= c.GetHP()) {
           ExplodeInTurn(game, who, x, y);
         } else {
           GiveBlastItem(game, c);

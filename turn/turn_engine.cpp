@@ -5,6 +5,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/ability_control.h"
 #include "game/message_texts.h"
@@ -34,16 +35,11 @@ namespace {
 constexpr size_t kSuperRegeneration = 2;
 constexpr size_t kStoppedTime = 7;
 constexpr size_t kFreeTurn = 8;
-// Spell circles the turn reads.
-constexpr uint16_t kCircleProofAbility = 373;
 // The protective charm that lets her walk through walls and over water and lava.
 constexpr int kWallCharm = 293;
 constexpr int kMotionRest = 3;
 constexpr int kMotionSlide = 4;
 constexpr int kMotionFloat = 20;
-// Shield abilities of the heroine's step onto a trap: she sees it, she may slip away.
-constexpr uint16_t kTrapSenseShield = 77;
-constexpr uint16_t kTrapEscapeShield = 153;
 constexpr int kTrapAdvice = 13;
 // The menus the underfoot prompt opens.
 constexpr int kStairsMenu = 1;
@@ -283,7 +279,7 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
   bool queued = false;
   if (c.kind == 8) {
     int attacks = 1;
-    if (player.monsterType != kNone) attacks += player.CountAbility(391, false);
+    if (player.monsterType != kNone) attacks += player.CountAbility(ability::kExtraActions, false);
     const SPoint front = Ahead(player.x, player.y, player.GetDirection());
     for (int i = 0; i < attacks; ++i) {
       SActionEntry entry;
@@ -470,9 +466,9 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
       c.Clear();
       const bool warp = cell.object == IMapControl::kObjectWarp;
       bool forced = !warp && CircleCovers(game, circle::kTrapsGoOff, player);
-      if (!forced && (player.GetKind() != 1 || player.CountAbility(381, false) > 0)) break;
+      if (!forced && (player.GetKind() != 1 || player.CountAbility(ability::kFlies, false) > 0)) break;
       const SDungeonFloorData& floorData = game.dungeonData.floor;
-      bool noticed = game.CountShieldAbility(kTrapSenseShield) > 0 ||
+      bool noticed = game.CountShieldAbility(ability::kTrapSense) > 0 ||
                      (!forced && cell.objectKnown != 0 && floorData.visibleTrapTriggerChance.IsNever());
       if (player.bad.blindness != 0 || player.bad.hallucination != 0) noticed = false;
       if (warp) noticed = true;
@@ -499,9 +495,9 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
       game.map->RevealObject(player.x, player.y);
       game.advice.ObtainIfEnabled(kTrapAdvice);
       // Each escape ability of her shield gives one more chance to slip away.
-      const int escapes = goesOff ? game.CountShieldAbility(kTrapEscapeShield) : 0;
+      const int escapes = goesOff ? game.CountShieldAbility(ability::kTrapEscape) : 0;
       if (escapes > 0) {
-        const int value = game.GetAbilityValue(CAbilityControl::kShieldTable, kTrapEscapeShield);
+        const int value = game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kTrapEscape);
         for (int i = 0; i < escapes && goesOff; ++i)
           if (SChance(static_cast<uint32_t>(std::max(value, 0)), 100).Test(game.rand)) goesOff = false;
       }
@@ -553,7 +549,7 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
       const int slot = game.characters->FindCharacterAt(circle.x, circle.y);
       if (slot == -1) continue;
       ICharacter& who = game.characters->GetCharacter(slot);
-      if (who.CountAbility(kCircleProofAbility, false) > 0) continue;
+      if (who.CountAbility(ability::kMagicProof, false) > 0) continue;
       if (circle.kind == circle::kHealing) {
         if (who.GetHP() > 0) game.RecoverHp(slot, 10, kNone, false);
       } else {

@@ -19,13 +19,3 @@ inline constexpr int kCauseFire = 19;
 // Effect kinds.
 inline constexpr int kEffectFlames = 34;
 inline constexpr int kEffectSparkle = 41;
-
-// Weapon abilities that widen a swing: three cells ahead, every cell around.
-inline constexpr uint16_t kThreeWay = 20;
-inline constexpr uint16_t kAllRound = 26;
-// Monster abilities.
-inline constexpr uint16_t kAbilityPassThrough = 377;
-inline constexpr uint16_t kWallDigger = 434;
-inline constexpr uint16_t kAbilitySwallows = 448;
-// Characters this spell circle covers are proof against skills.
-inline constexpr uint16_t kCircleProof = 373;
