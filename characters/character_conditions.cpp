@@ -11,11 +11,11 @@
 #include "game/battle_services.h"
 #include "game/game_resource.h"
 #include "game/spell_circle_ids.h"
+#include "items/item_kinds.h"
 
 using namespace characters;
 
 namespace {
-constexpr int kCharmGuard = 288;
 
 // The heroine's run flags of food effects: proof against conditions, no hunger.
 constexpr size_t kFoodConditionProof = 0;
@@ -44,7 +44,7 @@ bool SCharacter::HeroineGuardsRefuse(SGameResource& game, int rollAbility, int r
     for (int i = 0; i < rolls; ++i)
       if (game.RandomChance(chance, 100)) return true;
   }
-  return game.TryCharm(kCharmGuard, true);
+  return game.TryCharm(item_kind::kConditionGuardCharm, true);
 }
 
 namespace {
@@ -118,8 +118,7 @@ bool SCharacter::ApplyRooted(int n, SGameResource& game) {
   if (GetKind() == kKindHeroine) {
     if (game.foodEffects[kFoodConditionProof] != 0 || game.CountShieldAbility(ability::kShadowBindStone) > 0)
       return false;
-    if (game.TryCharm(kCharmGuard, true))
-      return false;
+    if (game.TryCharm(item_kind::kConditionGuardCharm, true)) return false;
   }
   bad.shadowBind = ClampConditionTurns(n);
   return true;

@@ -16,6 +16,7 @@
 #include "game/game_resource.h"
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
+#include "items/item_kinds.h"
 #include "shell/settings_file.h"
 
 using namespace characters;
@@ -23,7 +24,6 @@ using namespace characters;
 namespace characters {
 
 namespace {
-constexpr int kCharmWallWalk = 293;
 
 bool IsDiagonal(int d) { return (d & 1) != 0; }
 
@@ -64,8 +64,7 @@ SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game) {
   if (heroine) {
     if (game.IsCoveredByCircle(circle::kCrossLiquids, c) || game.IsFloorSkillActive(ability::kWaterWalk))
       limits = {2, 2};
-    if (game.HasEquippedCharm(kCharmWallWalk))
-      limits = {1, 1};
+    if (game.HasEquippedCharm(item_kind::kWallWalkCharm)) limits = {1, 1};
     limits.mayDig = game.IsFloorSkillActive(ability::kEarthWalk);
     return limits;
   }
@@ -90,7 +89,7 @@ void SCharacter::GetMoveLimits(const SGameResource& game, int& terrain, int& cor
   if (GetKind() == kKindHeroine) {
     if (game.IsCoveredByCircle(circle::kCrossLiquids, *this) || game.IsFloorSkillActive(ability::kWaterWalk)) {
       placement = 3;
-    } else if (game.HasEquippedCharm(kCharmWallWalk)) {
+    } else if (game.HasEquippedCharm(item_kind::kWallWalkCharm)) {
       placement = 2;
       corner = 1;
     }
@@ -198,7 +197,8 @@ bool SCharacter::CanReachTarget(const SCharacter& target, const SGameResource& g
                                 bool& swimmer, bool& longReach, bool firstCall) const {
   if (firstCall) {
     const bool heroine = GetKind() == kKindHeroine;
-    wallReach = heroine ? game.HasEquippedCharm(kCharmWallWalk) : CountAbilityUnsealed(ability::kWallWalker) > 0;
+    wallReach =
+        heroine ? game.HasEquippedCharm(item_kind::kWallWalkCharm) : CountAbilityUnsealed(ability::kWallWalker) > 0;
     swimmer = !heroine && CountAbilityUnsealed(ability::kSwims) > 0;
     longReach = heroine ? game.CountWeaponAbility(ability::kWaterSlayer) > 0 ||
                               game.CountWeaponAbility(ability::kWaterSureHit) > 0

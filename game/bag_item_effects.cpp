@@ -6,12 +6,10 @@
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 namespace {
-
-constexpr uint16_t kBurntFood = 110;
-constexpr uint16_t kWaterPot = 273;
 
 void Shuffle(std::vector<int>& list, CRand& rand) {
   const uint32_t count = static_cast<uint32_t>(list.size());
@@ -69,15 +67,16 @@ int SGameResource::BurnBagItems(int n) {
   for (int b = 0; b < kBagSize; ++b) {
     const uint16_t item = bag[b];
     const uint16_t flags = items->GetFlags(item);
-    const bool burnsFirst = item != kNone16 && ((flags & (IItemControl::kFlagWet | IItemControl::kFlagFrozen)) != 0 ||
-                                               (items->GetCategory(item) == 4 && items->GetKind(item) != kBurntFood));
+    const bool burnsFirst =
+        item != kNone16 && ((flags & (IItemControl::kFlagWet | IItemControl::kFlagFrozen)) != 0 ||
+                            (items->GetCategory(item) == 4 && items->GetKind(item) != item_kind::kBurntFood));
     (burnsFirst ? first : second).push_back(b);
   }
   Shuffle(first, rand);
   Shuffle(second, rand);
   first.insert(first.end(), second.begin(), second.end());
   return ChangeInOrder(*this, first, n, [&](uint16_t item) {
-    if (items->GetKind(item) == kBurntFood) return std::string();
+    if (items->GetKind(item) == item_kind::kBurntFood) return std::string();
     const int category = items->GetCategory(item);
     switch (items->ChangeItemState(item, IItemControl::EStateChange::kBurn)) {
       case 1: return SJ("は焼けた！");
@@ -95,7 +94,7 @@ int SGameResource::FreezeBagItems(int n) {
   GetShuffledBagSlots(order);
   return ChangeInOrder(*this, order, n, [&](uint16_t item) {
     if (items->ChangeItemState(item, IItemControl::EStateChange::kFreeze) == 0) return std::string();
-    return SJ(items->GetKind(item) == kWaterPot ? "の水が凍ってしまった！" : "は凍ってしまった！");
+    return SJ(items->GetKind(item) == item_kind::kWaterPot ? "の水が凍ってしまった！" : "は凍ってしまった！");
   });
 }
 
@@ -157,7 +156,7 @@ int SGameResource::SealBagItems(int n, int levels) {
       }
     }
   }
-  if (TryCharm(281, true)) {
+  if (TryCharm(item_kind::kSealGuardCharm, true)) {
     PostMessage(SJ("しかし 平気だった。"), -1, 1);
     return 0;
   }

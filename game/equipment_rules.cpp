@@ -9,13 +9,13 @@
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 namespace {
 
 constexpr uint16_t kFlagCursed = 0x4;
 constexpr uint16_t kFlagEquipped = 0x200;
-constexpr uint16_t kWaterCharm = 293;
 
 bool InMonsterForm(const ICharacter& heroine) { return heroine.GetKind() != 1; }
 
@@ -33,7 +33,7 @@ bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
     if (show) PostMessage(name + SJ("は\n呪われていて　外れなかった。"), 16, 1);
     return true;
   }
-  if (items->GetKind(item) != kWaterCharm) return false;
+  if (items->GetKind(item) != item_kind::kWallWalkCharm) return false;
   const ICharacter& heroine = GetPlayer();
   const SMapCell& cell = map->GetCell(heroine.GetX(), heroine.GetY());
   const bool insideWall = cell.terrain <= 2;

@@ -12,6 +12,7 @@
 #include "game/character_kinds.h"
 #include "game/game_resource.h"
 #include "game/spell_circle_ids.h"
+#include "items/item_kinds.h"
 
 namespace {
 
@@ -345,7 +346,7 @@ bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
   const SChance* chance = &fl.enemyHitChance;
   if (player || kind == characters::kKindAlly) {
     chance = &fl.allyHitChance;
-  } else if (IsPlayer(target) && TryCharm(289, true)) {
+  } else if (IsPlayer(target) && TryCharm(item_kind::kBlowDodgeCharm, true)) {
     return false;
   }
   if (chance->IsCertain()) return true;
@@ -365,13 +366,13 @@ bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacte
   if (item != kNone16) {
     const bool sealed = (items->GetFlags(item) & IItemControl::kSealMask) != 0;
     const uint16_t kind = items->GetKind(item);
-    if ((items->GetCategory(item) == 9 && !sealed) || kind == 166 || kind == 271 || kind == 300)
+    if ((items->GetCategory(item) == 9 && !sealed) || kind == item_kind::kFamilyBaneScroll ||
+        kind == item_kind::kVanishingPot || kind == item_kind::kHeart)
       return true;
   }
   const ICharacter* cb = FightingSide(thrower);
   if (player && cb != nullptr && cb->GetUsingSkill() == ability::kThrowPotion) return true;
-  if (IsPlayer(target) && TryCharm(280, true))
-    return false;
+  if (IsPlayer(target) && TryCharm(item_kind::kThrowDodgeCharm, true)) return false;
   return dungeonData.floor.throwHitChance.Test(rand);
 }
 
@@ -416,7 +417,7 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
     const uint8_t f = dcb->GetAttributeFlags();
     int64_t d = GetCharacterAbilityBonus(attacker, f);
     if (player && weaponBonuses) d += GetWeaponAbilityBonus(f);
-    if (skill == ability::kStoneBlow && dcb->GetRecordItemKind() == 252)
+    if (skill == ability::kStoneBlow && dcb->GetRecordItemKind() == ability::kRustProof)
       d += GetAbilityValue(CAbilityControl::kCharacterTable, ability::kStoneBlow);
     a += d * a / 100;
   }
@@ -457,8 +458,7 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
       if (amount > 0) add(kDirect, battle::SaturateToInt(amount));
     }
   }
-  if (player && TryCharm(285, true))
-    total += CalcDirectDamage(10, false, defender);
+  if (player && TryCharm(item_kind::kStrikeCharm, true)) total += CalcDirectDamage(10, false, defender);
   if (acb != nullptr && acb->Good().storedPower != 0) {
     total += acb->Good().storedPower;
     acb->Good().storedPower = 0;
@@ -532,8 +532,7 @@ int32_t SGameResource::CalcFireDamage(int32_t v, bool randomize, ICharacter& tar
     v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kShieldTable, ability::kWaterStone),
                                        CountShieldAbility(ability::kWaterStone));
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
-    if (TryCharm(282, true))
-      v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
+    if (TryCharm(item_kind::kElementCharm, true)) v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
   } else {
     if (HasUnsealed(target, ability::kFireNature)) v = 0;
     if (Resists(target)) v = 1;
@@ -554,8 +553,7 @@ int32_t SGameResource::CalcColdDamage(int32_t v, bool randomize, ICharacter& tar
       return 0;
     }
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
-    if (TryCharm(282, true))
-      v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
+    if (TryCharm(item_kind::kElementCharm, true)) v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
   } else {
     if (HasUnsealed(target, ability::kIceNature)) v = 0;
     if (HasUnsealed(target, ability::kFireNature)) v = battle::SaturateToInt(int64_t{v} * 2);

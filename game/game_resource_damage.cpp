@@ -13,6 +13,7 @@
 #include "game/defeat_experience.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
@@ -319,8 +320,8 @@ void SGameResource::ApplyDamage(int a, int b, int c, int d, bool e, bool f, bool
 
   // Protective charms of the heroine.
   if (e && targetIsPlayer && services != nullptr) {
-    if (TryCharm(283, true)) services->Inflict(ECondition::kSleep, kPlayerId, 1.0);
-    if (TryCharm(291, true)) services->TransformPlayerByCharm();
+    if (TryCharm(item_kind::kSleepCharm, true)) services->Inflict(ECondition::kSleep, kPlayerId, 1.0);
+    if (TryCharm(item_kind::kTransformCharm, true)) services->TransformPlayerByCharm();
   }
 
   // The attacking monster feeds on the blow.
@@ -509,7 +510,7 @@ bool SGameResource::CaptureByForm(int a) {
       Formulas().SoulCapture(baseData.soulCaptureFormula, false, player.GetEffectiveLevel(*this, true),
                              tcb->GetRecordBaseLevel() + target.GetEffectiveLevel(*this, true) - 1);
   if (!chance.Test(rand)) return false;
-  const uint16_t pot = items->CreateItem(*this, 305);
+  const uint16_t pot = items->CreateItem(*this, item_kind::kSoul);
   if (pot == kNone16) return false;
   const uint16_t held = tcb->GetHeldItem();
   tcb->SetHeldItem(kNone16);

@@ -7,6 +7,7 @@
 #include "game/character_kinds.h"
 #include "game/game_resource.h"
 #include "game/music_ids.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -123,9 +124,8 @@ int FloorMusicTrackFor(bool storageRun, bool goalFloor, int layoutKind) {
 
 std::string ItemColorCodeFor(const SItemColorFacts& item) {
   constexpr uint8_t kWeapon = 1, kShield = 2, kSoul = 13, kTrap = 17;
-  constexpr uint16_t kAlwaysCursedLooking = 356;
   if (item.category == 0) return {};
-  if (item.kind == kAlwaysCursedLooking) return "#b";
+  if (item.kind == item_kind::kAlwaysCursedLooking) return "#b";
   if (item.category == kTrap) return "#6";
   if (item.category == kWeapon || item.category == kShield) {
     if (!item.identified) return "#y";

@@ -11,10 +11,10 @@
 #include "game/character_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 namespace {
-constexpr int kLossCharm = 284;  // the charm that wards off strength and protection losses
 constexpr int kHuge = 0x3FFFFFFF;
 
 bool IsPartyKind(int kind) { return kind == characters::kKindHeroine || kind == characters::kKindAlly; }
@@ -49,8 +49,7 @@ int SGameResource::ChangeStat(ICharacter& character, int delta, bool ofMaximum, 
   } else if (kind == characters::kKindHeroine && !ofMaximum) {
     // Strength: the shield's poison guard, then the charm. Protection: the charm only.
     bool blocked = !protection && CountShieldAbility(ability::kPoisonGuard) >= 1;
-    if (!blocked)
-      blocked = TryCharm(kLossCharm, true);
+    if (!blocked) blocked = TryCharm(item_kind::kLossGuardCharm, true);
     if (!blocked) e = addCurrent(delta);
   } else if (kind == characters::kKindHeroine) {
     const bool blocked = !protection && CountShieldAbility(ability::kPoisonGuard) >= 2;

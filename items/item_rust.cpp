@@ -9,6 +9,7 @@
 #include "game/message_texts.h"
 #include "game/spell_circle_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/random_source.h"
 
@@ -17,10 +18,12 @@ namespace {
 constexpr uint16_t kNone = 0xFFFF;
 
 // Kinds that never rust, and kinds that resist it.
-bool NeverRusts(uint16_t kind) { return kind == 22 || kind == 68; }
-bool ResistsRust(uint16_t kind) { return kind == 28 || kind == 73; }
+bool NeverRusts(uint16_t kind) { return kind == item_kind::kGoldWeapon || kind == item_kind::kGoldShield; }
+bool ResistsRust(uint16_t kind) {
+  return kind == item_kind::kRustResistantWeapon || kind == item_kind::kRustResistantShield;
+}
 // Kinds that rot rather than rust.
-bool Rots(uint16_t kind) { return kind == 3 || kind == 50; }
+bool Rots(uint16_t kind) { return kind == item_kind::kRottingWeapon || kind == item_kind::kRottingShield; }
 
 std::string MessageName(SGameResource& game, CItemControl& items, uint16_t index) {
   return items.GetMessageName(game, index);

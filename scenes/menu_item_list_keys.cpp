@@ -9,6 +9,7 @@
 #include "game/select_window.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "scenes/item_list_rules.h"
 #include "scenes/menu_ids.h"
@@ -161,8 +162,8 @@ void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
   text += SJ("合成しますか？");
   bool potNote = false;
   if (material.category == item_category::kPot) {
-    text += material.kind == potactions::kMergingPot ? SJ("\n(素材の保存の壺の中身は床に落ちます)")
-                                         : SJ("\n#r(素材の壺の中身は消えてしまいます)");
+    text += material.kind == item_kind::kMergingPot ? SJ("\n(素材の保存の壺の中身は床に落ちます)")
+                                                    : SJ("\n#r(素材の壺の中身は消えてしまいます)");
     potNote = true;
   }
   PushState(48);
@@ -244,7 +245,7 @@ bool CSceneMenu::TidyList() {
   } else if (state_ == 83) {
     PlaySE(se::kListTidied);
     if (SortBox(townmenu::TargetBox(game_)) == 1) return true;
-  } else if (state_ == 3 && openPot_ != kNoItem && items.Get(openPot_).kind == potactions::kMergingPot) {
+  } else if (state_ == 3 && openPot_ != kNoItem && items.Get(openPot_).kind == item_kind::kMergingPot) {
     PlaySE(se::kListTidied);
     if (SortBagOrPot(openPot_) == 1) return true;
     RefreshItemList();
@@ -276,7 +277,7 @@ bool CSceneMenu::MarkRow() {
     case 45:
     case 47:
     case 96: allowed = false; break;
-    case 3: allowed = openPot_ != kNoItem && ItemsOf(game_).Get(openPot_).kind == potactions::kMergingPot; break;
+    case 3: allowed = openPot_ != kNoItem && ItemsOf(game_).Get(openPot_).kind == item_kind::kMergingPot; break;
     default: break;
   }
   if (!allowed) return false;
@@ -451,7 +452,7 @@ void CSceneMenu::UpdateBagPrices() {
     }
   } else if (state_ == 3 && openPot_ != kNoItem) {
     const SItem& pot = items.Get(openPot_);
-    if (pot.kind != potactions::kWaterPot)
+    if (pot.kind != item_kind::kWaterPot)
       for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = pot.slots[static_cast<size_t>(i)];
     orderPricesY_ += 8;
   }

@@ -11,6 +11,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -36,7 +37,7 @@ void ChangeHeldItem(SGameResource& game, SCharacter& c) {
   CItemControl& items = ItemsOf(game);
   const uint16_t held = static_cast<uint16_t>(c.heldItem);
   const SItem& item = items.Get(held);
-  if (item.kind == CItemControl::kHeartKind && item.monsterKind == c.monsterType) return;
+  if (item.kind == item_kind::kHeart && item.monsterKind == c.monsterType) return;
   uint16_t replacement = kNone;
   switch (c.CountAbility(ability::kChangesHeldItem, false)) {
     case 1: items.Identify(game, held, 0); break;

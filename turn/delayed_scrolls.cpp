@@ -12,6 +12,7 @@
 #include "game/game_resource.h"
 #include "game/terrain_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -295,7 +296,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
     case 170: DryFloor(game); break;
     case 172:
     case 173: {
-      const uint16_t item = kind == 172 ? game.weapon : game.shield;
+      const uint16_t item = kind == item_kind::kWeaponStrengtheningScroll ? game.weapon : game.shield;
       if (item == kNone) break;
       SItem& record = items.GetItem(item);
       const std::string before = ItemsOf(game).GetMessageName(game, item);

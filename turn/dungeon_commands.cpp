@@ -11,6 +11,7 @@
 #include "game/terrain_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "game/ability_control.h"
@@ -357,7 +358,7 @@ bool CDungeonCommands::TakeOut(const SActionRecord& record) {
   if (!IsItemIndex(game_, record.b)) return true;
   const int kind = ItemsOf(game_).Get(static_cast<uint16_t>(record.b)).kind;
   // These two never leave their pot one by one.
-  if (kind == 273 || kind == 305) return true;
+  if (kind == item_kind::kWaterPot || kind == item_kind::kSoul) return true;
   std::string text;
   const bool done = TakeOutOfPot(static_cast<uint16_t>(record.b), text);
   game_.messages->StartNewPage();
@@ -749,7 +750,6 @@ bool CDungeonCommands::RemoveMaterial(uint16_t item) {
 bool CDungeonCommands::Compose(SActionRecord& record) {
   constexpr int kBaseByIndex = 40;
   constexpr int kFreeComposition = 27;
-  constexpr int kKeepingPot = 274;
   CItemControl& items = ItemsOf(game_);
   const uint16_t base = record.kind == kBaseByIndex ? (IsItemIndex(game_, record.b) ? static_cast<uint16_t>(record.b) : kNone)
                                                     : ItemOfSlot(record.b);
@@ -772,7 +772,8 @@ bool CDungeonCommands::Compose(SActionRecord& record) {
   }
   if (price > 0) game_.SpendMagicPower(-price);
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
-  if (items.Get(material).kind == kKeepingPot) items.ReleasePotContents(game_, heroine.x, heroine.y, material);
+  if (items.Get(material).kind == item_kind::kMergingPot)
+    items.ReleasePotContents(game_, heroine.x, heroine.y, material);
   RemoveMaterial(material);
   const std::string newName = items.GetFullName(game_, base);
   std::string text = newName != baseName || items.Get(base).kind != baseKind

@@ -11,6 +11,7 @@
 #include "game/geometry.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -23,9 +24,6 @@ namespace {
 
 constexpr int kEatMotion = 33;
 constexpr int kDrinkMotion = 34;
-constexpr int kFullStomachFood = 107;
-constexpr int kSixEffectFood = 109;
-constexpr int kFireBreathPotion = 128;
 constexpr int kFireDamageType = 19;
 constexpr int kFullRecovery = 1 << 24;
 
@@ -83,8 +81,8 @@ void ApplyFoodEffect(SGameResource& game, int kind, int strength) {
       }
       break;
     }
-    case kSixEffectFood:
-      switch (ItemsOf(game).PickVariantOnce(kSixEffectFood, 6, game.rand)) {
+    case item_kind::kSixEffectFood:
+      switch (ItemsOf(game).PickVariantOnce(item_kind::kSixEffectFood, 6, game.rand)) {
         case 0: RaiseStoredMaxHp(game, 5); break;
         case 1:
           game.ChangeStrengthOf(kHeroine, 2, true);
@@ -123,7 +121,7 @@ void FinishEating(SGameResource& game, uint16_t item) {
   const SItemDef& def = items.GetItemDef(record.kind);
   const int m = ItemUseMultiplier(game, item, false);
   const bool wet = record.Has(item_flag::kWet);
-  const bool atFull = heroine.GetFullnessWhole() >= heroine.maxFullness || record.kind == kFullStomachFood;
+  const bool atFull = heroine.GetFullnessWhole() >= heroine.maxFullness || record.kind == item_kind::kFullStomachFood;
   int gain = def.base * m;
   if (wet) gain /= 2;
   if (heroine.GetFullnessWhole() == heroine.maxFullness) {
@@ -268,7 +266,7 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
       }
       break;
     }
-    case kFireBreathPotion: {
+    case item_kind::kFireBreathPotion: {
       SActionEntry& entry = queue.Current();
       FindBreathEnd(game, entry.X, entry.Y);
       SEffectObject bolt;

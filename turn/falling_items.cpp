@@ -9,6 +9,7 @@
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
@@ -17,8 +18,6 @@
 #include "turn/turn_ids.h"
 
 namespace {
-
-constexpr uint16_t kDryingPot = 268;
 constexpr int kEffectWaterSpout = 36;
 
 bool IsTrapItem(SGameResource& game, uint16_t item) {
@@ -93,7 +92,7 @@ bool IsCrackedPot(const SItem& item) {
 bool DrainWaterWithPot(SGameResource& game, uint16_t pot, int x, int y) {
   CItemControl& items = ItemsOf(game);
   SItem& record = items.GetItem(pot);
-  if (record.kind != kDryingPot || record.category != item_category::kPot) return false;
+  if (record.kind != item_kind::kDryingPot || record.category != item_category::kPot) return false;
   if (!CMapControl::IsInGrid(x, y) || game.map->GetCell(x, y).terrain != 4) return false;
   const int capacity = std::clamp<int>(record.value, 0, 10);
   if (capacity == 0 || record.slots[static_cast<size_t>(capacity - 1)] != kNone) return false;

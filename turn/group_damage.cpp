@@ -7,6 +7,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -15,8 +16,6 @@
 
 namespace itemuse {
 namespace {
-
-constexpr int kThunderScroll = 171;
 constexpr int kDamageByCharacter = 4;
 constexpr int kRockDamage = 30;
 constexpr int kWater = 4;
@@ -34,7 +33,7 @@ int PushList(CActionQueue& queue, int kind, const std::vector<int>& slots) {
 int SlotOf(int value) { return value & 0xFFFF; }
 
 void DamageEach(SGameResource& game, const std::vector<int>& slots, bool thunder) {
-  const int strength = ItemsOf(game).GetItemDef(kThunderScroll).base;
+  const int strength = ItemsOf(game).GetItemDef(item_kind::kThunderScroll).base;
   for (int value : slots) {
     const int slot = SlotOf(value);
     ICharacter& c = game.characters->GetCharacter(slot);

@@ -13,6 +13,7 @@
 #include "game/spell_circle_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/appear_item.h"
 #include "turn/ability_support.h"
@@ -30,14 +31,13 @@ using namespace abilityfx;
 namespace abilities {
 
 namespace {
-constexpr int kCharmOfReturn = 287;
 
 // The eight neighbour cells of a cell.
 
 // The target turns a blow back: ability 374, or the heroine's charm of return works.
 bool TurnsBack(SGameResource& game, SCharacter& target) {
   if (CountOf(target, ability::kSendsBack) > 0) return true;
-  return IsHeroine(game, target) && game.TryCharm(kCharmOfReturn, true);
+  return IsHeroine(game, target) && game.TryCharm(item_kind::kSendBackCharm, true);
 }
 
 // Placing a member of a group warp on its new cell.
@@ -404,7 +404,7 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
             takenSlots.push_back(slot);
             break;
           }
-          container = items.CreateItem(game, 265, true);
+          container = items.CreateItem(game, item_kind::kTheftBag, true);
           if (container == IItemControl::kNoItem) {
             loot = item;
             takenSlots.push_back(slot);

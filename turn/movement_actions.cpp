@@ -11,6 +11,7 @@
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/ability_support.h"
 #include "turn/action_handlers.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr int kCollisionDamage = 5;
 constexpr int kCauseBlownAway = 21;
-constexpr int kCharmNoTrip = 286;
 constexpr int kEffectBlowAway = 32;
 constexpr int kEffectItemSplash = 36;
 constexpr int kTrapCategory = 17;
@@ -555,7 +555,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
     if (ownHeroine) {
       int dx = 0, dy = 0;
       GetDirectionVector(c.GetDirection(), dx, dy);
-      if (TerrainAt(game, c.x + dx, c.y + dy) <= 2 || game.TryCharm(kCharmNoTrip, true)) {
+      if (TerrainAt(game, c.x + dx, c.y + dy) <= 2 || game.TryCharm(item_kind::kNoTripCharm, true)) {
         game.messages->AddMessage(SJ("しかし ") + game.GetPlayerNameText() + SJ("は転ばなかった。"),
                                   -1, kNormalDelay, true);
         return 0;

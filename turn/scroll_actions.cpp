@@ -13,6 +13,7 @@
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -317,7 +318,8 @@ bool IsScrollWithoutEffect(SGameResource& game, uint16_t scroll, uint16_t target
       return !(targetCategory == cat::kWeapon || targetCategory == cat::kShield || targetCategory == cat::kCharm);
     case 177: return !(targetCategory == cat::kPot || targetCategory == cat::kStaff || targetCategory == cat::kPen);
     case 178: return targetCategory != cat::kPot;
-    case kCopyingScroll: return targetCategory != cat::kScroll || items.Get(target).kind == kCopyingScroll;
+    case item_kind::kCopyingScroll:
+      return targetCategory != cat::kScroll || items.Get(target).kind == item_kind::kCopyingScroll;
     default: return false;
   }
 }
@@ -442,9 +444,10 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
     }
     case 172:
     case 173:
-      h.StartMotion(kind == 172 ? 31 : 32);
-      game.effectList1.push_back(kind == 172 ? Sparkle(game, h.x, h.y, 0, 24, -4, -16)
-                                             : Sparkle(game, h.x, h.y, 0, 24, 12, -8));
+      h.StartMotion(kind == item_kind::kWeaponStrengtheningScroll ? 31 : 32);
+      game.effectList1.push_back(kind == item_kind::kWeaponStrengtheningScroll
+                                     ? Sparkle(game, h.x, h.y, 0, 24, -4, -16)
+                                     : Sparkle(game, h.x, h.y, 0, 24, 12, -8));
       game.PlaySE(se::kStrengthenEquipment);
       return 1;
     case 174:
@@ -469,7 +472,7 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
       else
         Post(game, ItemName(game, target) + SJ("には効果が無かった。"));
       break;
-    case kCopyingScroll:
+    case item_kind::kCopyingScroll:
       if (CategoryOf(game, target) != cat::kScroll) break;
       items.GetItem(scroll).kind = items.Get(target).kind;
       Post(game, ItemName(game, target) + SJ("を転写した！"));
@@ -524,11 +527,11 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
     case 1: {
       const int kind = game.items->GetKind(scroll);
       if (static_cast<uint16_t>(entry.E) == kNone) {
-        if (kind == 166)
+        if (kind == item_kind::kFamilyBaneScroll)
           Post(game, SJ("しかし　読んでも効果は無いようだ。"));
-        else if (kind == 172 || kind == 173)
+        else if (kind == item_kind::kWeaponStrengtheningScroll || kind == item_kind::kShieldStrengtheningScroll)
           Post(game, SJ("しかし　装備しているものがなかった。"));
-        else if (kind == kCopyingScroll)
+        else if (kind == item_kind::kCopyingScroll)
           Post(game, SJ("しかし　転写できなかった。"));
         else
           Post(game, SJ("しかし　何も起こらなかった。"));
@@ -536,7 +539,7 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
         return 0;
       }
       if (ApplyScrollEffect(game, scroll, target) != 0) return 1;
-      if (kind == kCopyingScroll)
+      if (kind == item_kind::kCopyingScroll)
         DisposeUsedItem(game, scroll);
       else
         ConsumeItemUse(game, scroll);

@@ -1,4 +1,5 @@
 #include "game/ability_ids.h"
+#include "items/item_kinds.h"
 #include "turn/skill_action.h"
 
 #include <cstdlib>
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kSkillKind = 14;
 constexpr int kFirstLearnedSkill = 458;
-constexpr int kHeroineArrowKind = 98;
 // The skill entry keeps the id of its target as its first frame found it in a marked
 // triple after the chosen value's (kTargetMark), so that a later frame never takes
 // whoever has since moved into the target's slot for the target.
@@ -53,7 +53,7 @@ SCharacter* CurrentTarget(SGameResource& game, SActionEntry& entry) {
 int ShootArrow(CActionQueue& queue, SGameResource& game, SCharacter& user, uint16_t kind) {
   const uint16_t arrow = MakeShotArrow(game, kind);
   if (arrow == kNone) return 0;
-  if (kind == kHeroineArrowKind && IsHeroine(game, user)) {
+  if (kind == item_kind::kSkillArrow && IsHeroine(game, user)) {
     game.items->SetFlags(arrow, game.items->GetFlags(arrow) &
                                     static_cast<uint16_t>(~item_flag::kTemporary));
   }
@@ -123,7 +123,7 @@ int RunSkill(CActionQueue& queue, SGameResource& game) {
   }
   if (id == ability::kShootArrow) {
     if (frame == 0) return RunSkillEffect(queue, game, user, target, id);
-    if (frame == 1) return ShootArrow(queue, game, user, kHeroineArrowKind);
+    if (frame == 1) return ShootArrow(queue, game, user, item_kind::kSkillArrow);
     return 0;
   }
   if (id >= kFirstLearnedSkill && id != kNone) return RunSkillEffect(queue, game, user, target, id);

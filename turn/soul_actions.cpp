@@ -10,6 +10,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -142,7 +143,7 @@ int RunUseHeart(CActionQueue& queue, SGameResource& game) {
 int RunUseWing(CActionQueue& queue, SGameResource& game) {
   const uint16_t wing = static_cast<uint16_t>(queue.Current().A);
   SPlayer& heroine = CharactersOf(game).GetPlayer();
-  const bool returnWing = ItemsOf(game).Get(wing).kind == kReturnWing;
+  const bool returnWing = ItemsOf(game).Get(wing).kind == item_kind::kReturnWing;
   switch (queue.GetFrame()) {
     case 0:
       if (itemuse::RefuseSealedItem(game, wing, "")) return 0;

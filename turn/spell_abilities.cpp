@@ -12,6 +12,7 @@
 #include "game/spell_circle_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/weighted_pick.h"
 #include "turn/ability_support.h"
@@ -228,8 +229,8 @@ int SkillBomb(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
   }
   if (frame == 1) {
     entry.E = entry.A;
-    if (target != nullptr &&
-        (CountOf(*target, ability::kSendsBack) > 0 || (IsHeroine(game, *target) && game.TryCharm(287, true)))) {
+    if (target != nullptr && (CountOf(*target, ability::kSendsBack) > 0 ||
+                              (IsHeroine(game, *target) && game.TryCharm(item_kind::kSendBackCharm, true)))) {
       AddEffect(game, 1, 39, target->x, target->y, user.x, user.y, 24);
       entry.X = user.x;
       entry.Y = user.y;

@@ -15,6 +15,7 @@
 #include "items/item.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
@@ -223,11 +224,11 @@ int SkillSpitWater(CActionQueue& queue, SGameResource& game, SCharacter& user, S
       SItem& pot = items.GetItem(item);
       if (pot.category == item_category::kPot) {
         const int capacity = std::clamp<int>(pot.value, 0, 10);
-        if (pot.kind == 273) {
+        if (pot.kind == item_kind::kWaterPot) {
           for (int s = 0; s < capacity; ++s)
             if (pot.slots[static_cast<size_t>(s)] == IItemControl::kNoItem)
-              pot.slots[static_cast<size_t>(s)] = items.CreateItem(game, 355, false);
-        } else if (pot.kind != 268) {
+              pot.slots[static_cast<size_t>(s)] = items.CreateItem(game, item_kind::kWater, false);
+        } else if (pot.kind != item_kind::kDryingPot) {
           for (int s = 0; s < capacity; ++s)
             if (pot.slots[static_cast<size_t>(s)] != IItemControl::kNoItem) items.MakeWet(pot.slots[static_cast<size_t>(s)]);
         }

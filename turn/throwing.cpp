@@ -13,6 +13,7 @@
 #include "game/spell_circle_ids.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -25,13 +26,6 @@
 
 namespace {
 
-// Abilities, skills, circles and item kinds with rules of their own here.
-constexpr int kCharmSendsBack = 287;
-constexpr uint16_t kPiercingArrow = 92;
-constexpr uint16_t kFlameShot = 95;
-constexpr uint16_t kFrostShot = 96;
-constexpr uint16_t kBlastArrow = 97;
-constexpr uint16_t kFamilyBane = 166;
 constexpr int kActionSoulThrownDown = 38;
 constexpr int kActionSoulAgainstWall = 39;
 
@@ -186,7 +180,8 @@ int CatchOrReturn(SGameResource& game, SActionEntry& entry, uint16_t item) {
     return 0;
   }
   const bool heroineOwnForm = slot == kHeroine && c.GetKind() == characters::kKindHeroine;
-  if (c.CountAbilityUnsealed(ability::kSendsBack) > 0 || (heroineOwnForm && game.TryCharm(kCharmSendsBack, true))) {
+  if (c.CountAbilityUnsealed(ability::kSendsBack) > 0 ||
+      (heroineOwnForm && game.TryCharm(item_kind::kSendBackCharm, true))) {
     const int range = RangeOf(entry, true);
     entry.B = (entry.B + 4) & 7;
     entry.E = slot;
@@ -217,7 +212,7 @@ int LandAgainstWall(CActionQueue& queue, SGameResource& game, SActionEntry& entr
     game.items->DeleteItem(game, item);
     return 0;
   }
-  if (!sealed && record.kind == kBlastArrow) {
+  if (!sealed && record.kind == item_kind::kBlastArrow) {
     int power = 0;
     if (IsHeroineSlot(thrower)) {
       power = (game.GetPlayer().GetAttackTotal(game) + 20) / 2;
@@ -466,15 +461,16 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
       game.characters->GetCharacter(thrower).StartMotion(23);
     }
     if (IsHeroineSlot(thrower) && entry.targets.empty() &&
-        (record.kind == kFlameShot || record.kind == kFrostShot)) {
-      if (record.kind == kFlameShot)
+        (record.kind == item_kind::kFlameShot || record.kind == item_kind::kFrostShot)) {
+      if (record.kind == item_kind::kFlameShot)
         PushFlameHit(TurnQueueOf(game), item, entry.X, entry.Y, entry.B);
       else
         PushFrostHit(TurnQueueOf(game), item, entry.X, entry.Y, entry.B);
       return 0;
     }
     const ICharacter& who = game.characters->GetCharacter(thrower);
-    if (game.IsCoveredByCircle(circle::kThrowsPierce, who) || (record.kind == kPiercingArrow && record.value == 1) ||
+    if (game.IsCoveredByCircle(circle::kThrowsPierce, who) ||
+        (record.kind == item_kind::kPiercingArrow && record.value == 1) ||
         HeroineUsesSkill(game, thrower, ability::kPiercingThrow)) {
       StartPiercingThrow(queue, game, entry, item, thrower);
       return 0;
@@ -533,7 +529,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
     return 0;
   }
   if (c.GetKind() == characters::kKindBox) return 0;
-  if (kind == kFamilyBane && !HasFlag(game, item, item_flag::kFrozen | item_flag::kWet)) {
+  if (kind == item_kind::kFamilyBaneScroll && !HasFlag(game, item, item_flag::kFrozen | item_flag::kWet)) {
     CCharacterControl& roster = CharactersOf(game);
     const int family = c.GetFamilyOf(false);
     for (int s = CCharacterControl::kFirstMonsterSlot; s < roster.GetUsedCount(); ++s) {
@@ -563,7 +559,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
       game.PostMessage(SJ(IsHeroineSlot(thrower) ? "会心の一撃！" : "痛恨の一撃！"), -1, 1);
       game.PlaySE(se::kCriticalHit);
     }
-    if (kind == kBlastArrow && !fromFlight) {
+    if (kind == item_kind::kBlastArrow && !fromFlight) {
       ConsequenceQueueOf(game).PushExplosion(x, y, 0, damage, thrower);
       return 0;
     }

@@ -12,6 +12,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr int kFullRestore = 1048575;
-constexpr uint16_t kBanishingPot = 271;
-constexpr uint16_t kHidingPot = 269;
 constexpr int kActionDefeat = 4;
 
 SCharacter& RosterRecord(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
@@ -217,7 +216,7 @@ void ApplyPotHit(SGameResource& game, uint16_t pot, int target) {
   const int capacity = std::clamp<int>(record.value, 0, 10);
   const bool roomLeft = capacity > 0 && record.slots[static_cast<size_t>(capacity - 1)] == kNone;
   if (!record.IsSealed() && c.GetKind() != characters::kKindBox && roomLeft) {
-    if (record.kind == kBanishingPot) {
+    if (record.kind == item_kind::kVanishingPot) {
       items.ChangeValue(record, -1);
       const int x = c.x, y = c.y;
       if (target == kHeroine || c.GetKind() == characters::kKindAlly)
@@ -227,7 +226,7 @@ void ApplyPotHit(SGameResource& game, uint16_t pot, int target) {
       PushItemLanding(TurnQueueOf(game), pot, x, y, x, y, false, false);
       return;
     }
-    if (record.kind == kHidingPot) {
+    if (record.kind == item_kind::kHidingPot) {
       c.ApplyPotStay(record.value * 10, game);
       items.DeleteItem(game, pot);
       return;

@@ -10,6 +10,7 @@
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/item_rust.h"
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
@@ -37,21 +38,12 @@ constexpr int kCauseBlast = 10;
 constexpr int kCauseStoneBlast = 11;
 constexpr int kCauseBearTrap = 12;
 
-// Trap kinds whose power sets their damage.
-constexpr uint16_t kStoneTrap = 335;
-constexpr uint16_t kFireTrap = 337;
-constexpr uint16_t kIcicleTrap = 338;
-constexpr uint16_t kRockTrap = 346;
-constexpr uint16_t kExplosionTrap = 339;
-constexpr uint16_t kBigExplosionTrap = 345;
-
 constexpr int kBearTrapDamage = 5;
 constexpr int kBearTrapTurns = 5;
 constexpr int kPitfallDamage = 5;
 constexpr int kMotionFalling = 45;
 constexpr int kMotionClimbOut = 46;
 constexpr int kBlastFamily = 16;
-constexpr uint16_t kBlastFamilyItem = 110;
 constexpr int kFragmentAngles[4] = {16, 99, 175, 224};
 
 // Effect kinds 35 (splash, by look) and the cell effects of Start.
@@ -206,7 +198,7 @@ SCellEffect CellEffectOf(int kind) {
     case kRust: return {35, 37, 1};
     case kFallingStone: return {18, -1, 0};
     case kFallingRock: return {22, -1, 0};
-    case kFireTrap: return {34, 17, 0};
+    case item_kind::kFireTrap: return {34, 17, 0};
     default: return {20, -1, 0};  // icicle
   }
 }
@@ -243,7 +235,8 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       StartFragments(game, 18, e.X, e.Y);
       game.PlaySE(se::kStoneLands);
       if (c != nullptr) {
-        const int damage = game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, kStoneTrap), *c), false, *c);
+        const int damage =
+            game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kStoneTrap), *c), false, *c);
         DealTrapDamage(game, who, damage, kCauseStone, false);
       }
       return;
@@ -256,19 +249,20 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
           if (hit == -1) continue;
           SCharacter& target = ActionCharacter(game, hit);
           if (target.IsDefeated()) continue;
-          const int damage = game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, kRockTrap), target), false, target);
+          const int damage =
+              game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kRockTrap), target), false, target);
           DealTrapDamage(game, hit, damage, kCauseRock, false);
         }
       return;
     }
-    case kFireTrap:
+    case item_kind::kFireTrap:
       if (c == nullptr || c->GetKind() == characters::kKindBox) return;
       if (c->GetKind() == characters::kKindObject) {
         game.characters->RemoveCharacter(who, game);
         return;
       }
       DealTrapDamage(game, who,
-                     game.CalcFireDamage(game.CalcTrapDamage(TrapPower(game, kFireTrap), *c), false, *c),
+                     game.CalcFireDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kFireTrap), *c), false, *c),
                      kCauseFire, false);
       if (who == kHeroine && game.ThawBagItems(1) == 0) game.BurnBagItems(1);
       return;
@@ -277,7 +271,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       game.PlaySE(se::kCold);
       if (shielded) return;
       DealTrapDamage(game, who,
-                     game.CalcColdDamage(game.CalcTrapDamage(TrapPower(game, kIcicleTrap), *c), false, *c),
+                     game.CalcColdDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kIcicleTrap), *c), false, *c),
                      kCauseIcicle, false);
       return;
   }
@@ -340,7 +334,7 @@ void GiveBlastItem(SGameResource& game, SCharacter& c) {
   if (c.GetKind() != characters::kKindMonster || c.IsDefeated() || !c.IsFamily(kBlastFamily, false))
     return;
   if (c.HasHeldItem()) game.items->DeleteItem(game, static_cast<uint16_t>(c.heldItem));
-  const uint16_t item = game.items->CreateRandomizedItem(game, kBlastFamilyItem);
+  const uint16_t item = game.items->CreateRandomizedItem(game, item_kind::kBurntFood);
   c.heldItem = item == IItemControl::kNoItem ? -1 : item;
 }
 
@@ -402,7 +396,7 @@ void ApplyBlast(SGameResource& game, SActionEntry& e) {
         if (!CMapControl::IsInGrid(x, y)) continue;
         const SMapCell& cell = game.map->GetCell(x, y);
         if (cell.object == IMapControl::kObjectTrap &&
-            (cell.objectValue == kExplosionTrap || cell.objectValue == kBigExplosionTrap))
+            (cell.objectValue == item_kind::kExplosionTrap || cell.objectValue == item_kind::kBigExplosionTrap))
           ConsequenceQueueOf(game).PushTriggerTrapAt(x, y, true);
       }
   }

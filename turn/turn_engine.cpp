@@ -14,6 +14,7 @@
 #include "game/terrain_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -35,8 +36,6 @@ namespace {
 constexpr size_t kSuperRegeneration = 2;
 constexpr size_t kStoppedTime = 7;
 constexpr size_t kFreeTurn = 8;
-// The protective charm that lets her walk through walls and over water and lava.
-constexpr int kWallCharm = 293;
 constexpr int kMotionRest = 3;
 constexpr int kMotionSlide = 4;
 constexpr int kMotionFloat = 20;
@@ -93,7 +92,7 @@ bool QueueSoulOrWaterCommand(SGameResource& game, CActionQueue& queue, uint16_t 
   switch (command) {
     case kTakeOutCommand: {
       const SItem& record = ItemsOf(game).Get(item);
-      if (record.kind == potactions::kWaterPot) return potactions::PushPourWater(queue, item) == 0;
+      if (record.kind == item_kind::kWaterPot) return potactions::PushPourWater(queue, item) == 0;
       if (record.category != item_category::kSoul) return false;
       const SPlayer& heroine = CharactersOf(game).GetPlayer();
       const int facing = heroine.GetDirection();
@@ -476,8 +475,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
         noticed = true;
         forced = false;
       }
-      if (!floorData.enemiesTriggerTraps && !noticed && game.TryCharm(290, true))
-        noticed = true;
+      if (!floorData.enemiesTriggerTraps && !noticed && game.TryCharm(item_kind::kTrapSightCharm, true)) noticed = true;
       if (noticed && !forced) {
         game.map->RevealObject(player.x, player.y);
         const int kind = warp ? CTrapControl::kWarp : cell.objectValue;
@@ -692,7 +690,7 @@ void CTurnEngine::WearWallCharm(SGameResource& game) {
     game.insideWallMark = 0;
   }
   const bool insideWall = terrain == 2 && !earthWalk;
-  if (game.wallStrike != 0 || insideWall || inWater) game.TryCharm(kWallCharm, true);
+  if (game.wallStrike != 0 || insideWall || inWater) game.TryCharm(item_kind::kWallWalkCharm, true);
   if (insideWall) game.insideWallMark = 1;
   game.wallStrike = 0;
 }
@@ -880,7 +878,7 @@ bool CTurnEngine::Revive(SGameResource& game, int turns) {
   player.bad.Clear();
   const int collapse = game.baseData.floorTurnLimit;
   const bool belowLimit = collapse == 0 || turns < collapse;
-  if (belowLimit && game.TryCharm(292, true)) {
+  if (belowLimit && game.TryCharm(item_kind::kRevivalCharm, true)) {
     player.AddHP(std::max(player.GetMaxHP(game) / 2, 1), game);
     abilityfx::Post(game, game.GetCharacterNameText(player) + SJ("は 復活した！"), 32);
     player.StartMotion(0);
