@@ -5,6 +5,7 @@
 #include "characters/character.h"
 #include "characters/character_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
@@ -104,7 +105,7 @@ int SCharacter::CountDownConditions(SGameResource& game) {
   if (tick(good.strengthened, false) && report) post("は 普通の体に戻った。", true);
   if (tick(good.potStay, false)) {
     SEffectObject shatter;
-    shatter.effectKind = 38;
+    shatter.effectKind = effect_kind::kShatter;
     shatter.frameCount = 16;
     shatter.x = x;
     shatter.y = y;

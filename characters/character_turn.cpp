@@ -13,10 +13,12 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
+#include "items/item_kinds.h"
 #include "tables/system_records.h"
 
 using namespace characters;
@@ -643,9 +645,9 @@ void CMonsterTurn::Finish() {
   }
   if (m_.IsHeldAtCell()) {
     const SMapCell& cell = map_.GetCell(m_.x, m_.y);
-    if (cell.object == IMapControl::kObjectTrap && cell.objectValue == 327) {
+    if (cell.object == IMapControl::kObjectTrap && cell.objectValue == item_kind::kBearTrap) {
       SEffectObject effect;
-      effect.effectKind = 44;
+      effect.effectKind = effect_kind::kBearTrapSnap;
       effect.x = m_.x;
       effect.y = m_.y;
       game_.effectList2.push_back(effect);

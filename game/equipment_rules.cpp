@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game/ability_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -146,7 +147,7 @@ bool SGameResource::TryCharm(int kind, bool roll) {
   const int value = items->WearCharm(charm);
   for (int parameter : {112, 96, 144, 160}) {
     SEffectObject guard;
-    guard.effectKind = 46;
+    guard.effectKind = effect_kind::kCharmGuard;
     guard.x = heroine.GetX();
     guard.y = heroine.GetY();
     guard.effectValue = parameter;

@@ -13,7 +13,6 @@
 namespace {
 
 // Types 0-23 are the companions' forms, the storage keeper and the shopkeepers.
-constexpr uint16_t kFirstOrdinaryType = 24;
 constexpr uint16_t kFirstSkillId = 458;
 
 std::string Digits(uint64_t v) {
@@ -60,7 +59,8 @@ std::string SGameResource::GetCharacterNameText(const ICharacter& character) con
   if (kind == characters::kKindBox) return "#7" + characters->GetMonsterName(type) + "#";
   if (type == ICharacter::kNoType) return {};
   if (kind == characters::kKindAlly) {
-    const uint16_t named = type >= kFirstOrdinaryType ? type : static_cast<uint16_t>(character.GetFamily(false) * 4);
+    const uint16_t named =
+        type >= characters::kFirstOrdinaryType ? type : static_cast<uint16_t>(character.GetFamily(false) * 4);
     return "#9" + characters->GetMonsterName(named) + "#";
   }
   // A monster showing a second form is named after it.

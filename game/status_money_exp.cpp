@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/advice_bit_array.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -18,7 +19,6 @@ namespace {
 constexpr uint16_t kFirstRandomSkill = 464;
 constexpr uint16_t kLastRandomSkill = 512;
 constexpr uint16_t kStarSkill = 463;
-constexpr int kEffectLevelSparkle = 41;
 
 // Money counters stay in 0..999,999,999: a gain that passes the top stops there and a loss
 // that would go below 0 stops at 0.
@@ -292,7 +292,7 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
     if (character.GetFamily(false) == 1) CatchUpSkills(character);
     if (isPlayer || !quiet) {
       SEffectObject sparkle;
-      sparkle.effectKind = kEffectLevelSparkle;
+      sparkle.effectKind = effect_kind::kSparkle;
       sparkle.frameCount = 32;
       sparkle.x = character.GetX();
       sparkle.y = character.GetY();

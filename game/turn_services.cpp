@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/music_ids.h"
 #include "game/sound_ids.h"
@@ -222,7 +223,7 @@ void SGameResource::UpdateEffectObjects() {
 
 void SGameResource::AddEffect(int x, int y, int variant) {
   SEffectObject e;
-  e.effectKind = 50;
+  e.effectKind = effect_kind::kPuff;
   e.frameCount = 32;
   e.x = x;
   e.y = y;

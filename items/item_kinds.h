@@ -39,6 +39,8 @@ inline constexpr uint16_t kThunderScroll = 171;
 inline constexpr uint16_t kWeaponStrengtheningScroll = 172;
 inline constexpr uint16_t kShieldStrengtheningScroll = 173;
 inline constexpr uint16_t kCopyingScroll = 180;
+// Scroll n of a list of the scrolls counted from 1 is kind kScrollListBase + n.
+inline constexpr uint16_t kScrollListBase = 149;
 
 // Magic stones.
 inline constexpr uint16_t kStrengtheningStone = 259;  // strengthens whatever it is composed into

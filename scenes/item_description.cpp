@@ -7,6 +7,7 @@
 
 #include "characters/character_control.h"
 #include "game/ability_control.h"
+#include "game/condition_setters.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
@@ -25,8 +26,6 @@ namespace {
 
 namespace cat = item_category;
 constexpr uint16_t kPlainStone = 261;
-constexpr int kFirstBeneficialSlot = 28;
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);

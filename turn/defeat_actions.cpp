@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
@@ -80,7 +81,7 @@ void FloodCell(SGameResource& game, int x, int y) { ItemsOf(game).ApplyWaterToCe
 
 void Flood(SGameResource& game, int x, int y, int copies) {
   SEffectObject spout;
-  effects::Start(spout, game, 36, x, y);
+  effects::Start(spout, game, effect_kind::kWaterSplash, x, y);
   game.effectList2.push_back(spout);
   CMapControl& map = MapOf(game);
   if (copies <= 2) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include "floor/map_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -30,8 +31,9 @@ namespace {
 
 constexpr int kDefaultDelay = 1;
 constexpr int kUnderfoot = 20;
-constexpr int kSplashEffect = 36;
 constexpr int kMotionTakeOut = 24;
+// The command kind of a composition that costs no magic power.
+constexpr int kFreeComposition = 27;
 
 bool IsSetItem(int category) {
   using namespace item_category;
@@ -422,7 +424,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   cell.objectChanged = 1;
   if (terrain == terrain::kWater) {
     SEffectObject splash;
-    effects::Start(splash, game_, kSplashEffect, heroine.x, heroine.y);
+    effects::Start(splash, game_, effect_kind::kWaterSplash, heroine.x, heroine.y);
     game_.effectList2.push_back(splash);
     DrainWaterWithPot(game_, placed, heroine.x, heroine.y);
   }
@@ -576,7 +578,6 @@ void CDungeonCommands::SetBasicAllyTactic(int tactic) {
 bool CDungeonCommands::UseSkill(SActionRecord& record) {
   constexpr int kForm = 25;
   constexpr int kFormSkill = 26;
-  constexpr int kFreeComposition = 27;
   constexpr int kRewrite = 43;
   SPlayer& heroine = CharactersOf(game_).GetPlayer();
   heroine.chosenSkill = kNone;
@@ -615,7 +616,6 @@ int GetRewriteCost(SGameResource& game, uint16_t item, int kind) {
 }
 
 bool CDungeonCommands::RewriteScroll(SActionRecord& record) {
-  constexpr int kFirstScrollKind = 149;
   if (!IsItemIndex(game_, record.b)) return false;
   CItemControl& items = ItemsOf(game_);
   const uint16_t index = static_cast<uint16_t>(record.b);
@@ -629,7 +629,7 @@ bool CDungeonCommands::RewriteScroll(SActionRecord& record) {
     game_.messages->AddMessage(SJ("しかし 凍っていて書き換えられない。"), -1, kDefaultDelay, true);
     return false;
   }
-  const int kind = record.c + kFirstScrollKind;
+  const int kind = record.c + item_kind::kScrollListBase;
   if (kind < 0 || kind >= items.GetDefinitionCount()) return false;
   const int cost = GetRewriteCost(game_, index, kind);
   if (game_.GetMagicPower() < cost) {
@@ -749,7 +749,6 @@ bool CDungeonCommands::RemoveMaterial(uint16_t item) {
 
 bool CDungeonCommands::Compose(SActionRecord& record) {
   constexpr int kBaseByIndex = 40;
-  constexpr int kFreeComposition = 27;
   CItemControl& items = ItemsOf(game_);
   const uint16_t base = record.kind == kBaseByIndex ? (IsItemIndex(game_, record.b) ? static_cast<uint16_t>(record.b) : kNone)
                                                     : ItemOfSlot(record.b);

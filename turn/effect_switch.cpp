@@ -9,6 +9,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/geometry.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -95,7 +96,7 @@ void AddSwitchEffect(std::vector<SEffectObject>& list, SGameResource& game, int 
 void AddSparkle(std::vector<SEffectObject>& list, const SCharacter& on, int style, int frames,
                 int offsetX, int offsetY) {
   SEffectObject e;
-  e.effectKind = 41;
+  e.effectKind = effect_kind::kSparkle;
   e.effectValue = style;
   e.frameCount = frames;
   e.x = on.x;
@@ -163,7 +164,7 @@ int FireMagic(SCall& c) {
         break;
       }
     }
-    abilityfx::AddEffect(c.game, 1, 40, c.user.x, c.user.y, e.X, e.Y,
+    abilityfx::AddEffect(c.game, 1, effect_kind::kFireball, c.user.x, c.user.y, e.X, e.Y,
                          4 * GetChebyshevDistance(c.user.x, c.user.y, e.X, e.Y) + 4);
     c.game.PlaySE(se::kStaffCharge);
     return 1;

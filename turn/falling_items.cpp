@@ -5,6 +5,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -18,7 +19,6 @@
 #include "turn/turn_ids.h"
 
 namespace {
-constexpr int kEffectWaterSpout = 36;
 
 bool IsTrapItem(SGameResource& game, uint16_t item) {
   return game.items->GetCategory(item) == item_category::kTrap;
@@ -51,7 +51,7 @@ void AddCellEffect(SGameResource& game, int kind, int x, int y, bool firstList) 
 
 // The item burns up in the cell's fire pillar.
 void BurnUp(SGameResource& game, uint16_t item, int x, int y) {
-  AddCellEffect(game, kEffectFlames, x, y, true);
+  AddCellEffect(game, effect_kind::kFlames, x, y, true);
   game.PostMessage(itemuse::ItemName(game, item) + SJ("は 燃え尽きた！"), -1, 1);
   game.PlaySE(se::kBurn);
   game.items->DeleteItem(game, item);
@@ -191,7 +191,7 @@ int RunDropItem(CActionQueue& queue, SGameResource& game) {
       continue;
     }
     if (game.map->GetCell(t.x, t.y).terrain == 4) {
-      AddCellEffect(game, kEffectWaterSpout, t.x, t.y, false);
+      AddCellEffect(game, effect_kind::kWaterSplash, t.x, t.y, false);
       DrainWaterWithPot(game, t.id, t.x, t.y);
     } else if (entry.E == 1) {
       AnnounceLanding(game, t.id, t.x, t.y);
@@ -244,7 +244,7 @@ int RunItemLanding(CActionQueue& queue, SGameResource& game) {
   }
 
   if (game.map->GetCell(entry.X, entry.Y).terrain == 4) {
-    AddCellEffect(game, kEffectWaterSpout, entry.X, entry.Y, true);
+    AddCellEffect(game, effect_kind::kWaterSplash, entry.X, entry.Y, true);
     DrainWaterWithPot(game, item, entry.X, entry.Y);
   } else if (entry.B == 1) {
     AnnounceLanding(game, item, entry.X, entry.Y);

@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
@@ -70,13 +71,13 @@ int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
       // characters wherever they land.
       const int x = user.x - 5 + static_cast<int>(game.presentationRand.Get(11));
       const int y = user.y - 4 + static_cast<int>(game.presentationRand.Get(9));
-      AddEffect(game, 2, (x & 1) == 0 ? 51 : 52, x, y);
+      AddEffect(game, 2, (x & 1) == 0 ? effect_kind::kMeteorStone : effect_kind::kMeteorStoneOdd, x, y);
       pending.insert(pending.end(), {kStrikeDelay, x, y});
     }
     for (size_t i = 0; i + 2 < pending.size(); i += 3) --pending[i];
     for (size_t i = 0; i + 2 < pending.size(); i += 3) {
       if (pending[i] >= 1) continue;
-      AddEffect(game, 2, 25, pending[i + 1], pending[i + 2]);
+      AddEffect(game, 2, effect_kind::kExplosion, pending[i + 1], pending[i + 2]);
       pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i),
                     pending.begin() + static_cast<std::ptrdiff_t>(i + 3));
       game.PlaySE(se::kExplosion);

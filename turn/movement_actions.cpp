@@ -7,9 +7,11 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
+#include "items/item_categories.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -25,9 +27,6 @@ namespace {
 
 constexpr int kCollisionDamage = 5;
 constexpr int kCauseBlownAway = 21;
-constexpr int kEffectBlowAway = 32;
-constexpr int kEffectItemSplash = 36;
-constexpr int kTrapCategory = 17;
 constexpr int kWarpTries = 64;
 
 void UpdateHeroineView(SGameResource& game) {
@@ -407,7 +406,7 @@ int RunBlowAway(CActionQueue& queue, SGameResource& game) {
         e.Y = lastY;
       }
     }
-    SEffectObject effect = MakeEffect(kEffectBlowAway, e.X, e.Y, wind);
+    SEffectObject effect = MakeEffect(effect_kind::kBlowAway, e.X, e.Y, wind);
     effect.frameCount = 24;
     game.effectList1.push_back(effect);
     return 1;
@@ -502,7 +501,7 @@ void ScatterHeroineItems(SActionEntry& e, SGameResource& game, SCharacter& heroi
     // next cell.
     while (next < count) {
       const uint16_t item = candidates[next];
-      const bool trap = items.GetCategory(item) == kTrapCategory;
+      const bool trap = items.GetCategory(item) == item_category::kTrap;
       const uint8_t code = trap ? IMapControl::kObjectTrap : IMapControl::kObjectItem;
       bool taken = false;
       for (const SActionEntry::STarget& t : e.targets) taken = taken || (t.x == x && t.y == y);
@@ -535,7 +534,7 @@ void LandScatteredItems(const SActionEntry& e, SGameResource& game) {
     } else if (cell.terrain == 4) {
       items.PutItemOnFloor(game, t.id, t.x, t.y, true);
       SEffectObject splash;
-      effects::Start(splash, game, kEffectItemSplash, t.x, t.y);
+      effects::Start(splash, game, effect_kind::kWaterSplash, t.x, t.y);
       game.effectList2.push_back(splash);
     } else if (items.CrackPot(game, game.baseData.potCrackChance, t.id, t.x, t.y) != 2) {
       items.PutItemOnFloor(game, t.id, t.x, t.y, true);

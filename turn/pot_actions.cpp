@@ -4,6 +4,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "game/sound_ids.h"
@@ -233,7 +234,7 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
       items.GetItem(potIndex).slots[s] = water;
     }
     heroine.SetMotion(26, -1);
-    AddEffect(game, game.effectList2, 36, fx, fy);
+    AddEffect(game, game.effectList2, effect_kind::kWaterSplash, fx, fy);
     return 1;
   }
   if (pot.kind == item_kind::kSuctionPot) {
@@ -273,7 +274,7 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
       SEffectObject hop;
       effects::StartItemHop(hop, game, f.x, f.y, hx, hy, category, items.Get(item).kind);
       game.effectList1.push_back(hop);
-      if (game.map->IsWaterCell(f.x, f.y)) AddEffect(game, game.effectList2, 36, f.x, f.y);
+      if (game.map->IsWaterCell(f.x, f.y)) AddEffect(game, game.effectList2, effect_kind::kWaterSplash, f.x, f.y);
       ::ClearCellObject(cell);
       ++taken;
     }

@@ -32,7 +32,6 @@ constexpr int kCauseSwallowed = 22;
 constexpr int kCauseGivenUp = 2;
 constexpr int kCollapseColumns = 5;
 constexpr int kCollapseRows = 4;
-constexpr uint8_t kPotCategory = 10;
 
 int PushKind(CActionQueue& queue, int kind, int e) {
   SActionEntry entry;
@@ -153,7 +152,7 @@ void MarkCarriedGoodsUnpaid(SGameResource& game) {
   for (uint16_t held : game.bag) {
     if (held == SGameResource::kNone16) continue;
     mark(held);
-    if (items.GetCategory(held) != kPotCategory) continue;
+    if (items.GetCategory(held) != item_category::kPot) continue;
     for (int slot = 0; slot < 10; ++slot) {
       const uint16_t inside = items.GetContent(held, slot);
       if (inside != SGameResource::kNone16) mark(inside);

@@ -9,6 +9,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -73,8 +74,8 @@ uint8_t CategoryOf(SGameResource& game, uint16_t item) {
 // A sparkle of kind 41 at a cell.
 SEffectObject Sparkle(SGameResource& game, int x, int y, int row, int frames, int offsetX, int offsetY) {
   SEffectObject e;
-  effects::Start(e, game, 41, x, y);
-  e.effectKind = 41;
+  effects::Start(e, game, effect_kind::kSparkle, x, y);
+  e.effectKind = effect_kind::kSparkle;
   e.effectValue = row;
   e.frameCount = frames;
   e.offsetX = offsetX;
@@ -201,7 +202,7 @@ void LiftEverything(SGameResource& game) {
   SPlayer& h = Heroine(game);
   if (!h.IsImmovable(game, false)) h.StartMotion(kLiftMotion);
   SEffectObject wave;
-  effects::Start(wave, game, 59, h.x, h.y);
+  effects::Start(wave, game, effect_kind::kScreenSweep, h.x, h.y);
   game.effectList1.push_back(wave);
   for (int y = h.y - 4; y <= h.y + 3; ++y)
     for (int x = h.x - 5; x <= h.x + 4; ++x) {
@@ -514,7 +515,7 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
       entry.Y = h.y;
       if (!IsScrollWithoutEffect(game, scroll, target)) {
         SEffectObject glow;
-        effects::Start(glow, game, 43, h.x, h.y);
+        effects::Start(glow, game, effect_kind::kScrollGlow, h.x, h.y);
         game.effectList1.push_back(glow);
         entry.E = scroll;
         game.PlaySE(se::kScrollTakesEffect);

@@ -7,6 +7,7 @@
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -113,7 +114,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
         case 4: ConsequenceQueueOf(game).PushWarp(slot); break;
         default:
           game.ApplyDamage(slot, game.CalcThunderDamage(victim.hp / 2, false, victim), entry.A, 4, false, false, false);
-          AddEffect(game, 2, 17, victim.x, victim.y);
+          AddEffect(game, 2, effect_kind::kThunder, victim.x, victim.y);
           game.PlaySE(se::kThunder);
           break;
       }
@@ -223,7 +224,7 @@ int SkillBomb(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
       entry.X = user.x;
       entry.Y = user.y;
     } else {
-      AddEffect(game, 1, 39, user.x, user.y, entry.X, entry.Y, 24);
+      AddEffect(game, 1, effect_kind::kKnockedAwayItem, user.x, user.y, entry.X, entry.Y, 24);
     }
     return 1;
   }
@@ -231,7 +232,7 @@ int SkillBomb(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
     entry.E = entry.A;
     if (target != nullptr && (CountOf(*target, ability::kSendsBack) > 0 ||
                               (IsHeroine(game, *target) && game.TryCharm(item_kind::kSendBackCharm, true)))) {
-      AddEffect(game, 1, 39, target->x, target->y, user.x, user.y, 24);
+      AddEffect(game, 1, effect_kind::kKnockedAwayItem, target->x, target->y, user.x, user.y, 24);
       entry.X = user.x;
       entry.Y = user.y;
       entry.E = entry.B;
@@ -329,7 +330,7 @@ int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
     entry.B = -1;
     int range = 0xFFFF;
     const SPoint end = TraceFlightPath(game, range, user.x, user.y, user.direction, false, kind == 1);
-    static const int kEffects[3] = {15, 16, 31};
+    static const int kEffects[3] = {effect_kind::kFireBreath, effect_kind::kColdBreath, effect_kind::kPoisonBreath};
     AddEffect(game, 1, kEffects[kind], user.x, user.y, end.x, end.y);
     const int slot = FindOccupant(game, end.x, end.y);
     if (slot != -1 && CharacterOf(game, slot).GetKind() != characters::kKindBox) entry.B = slot;
@@ -370,7 +371,8 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
       Post(game, SJ("何かが割れる音がした！"));
     game.PlaySE(se::kShatter);
     static const int kShells[6][2] = {{32, 1}, {76, 0}, {120, 2}, {155, 0}, {200, 2}, {232, 1}};
-    for (const auto& shell : kShells) AddEffect(game, 2, 24, user.x, user.y, -1, -1, 16, shell[0] * 16 + shell[1]);
+    for (const auto& shell : kShells)
+      AddEffect(game, 2, effect_kind::kEggShell, user.x, user.y, -1, -1, 16, shell[0] * 16 + shell[1]);
     if (user.GetKind() == characters::kKindAlly) {
       Pose(user, user.GetFamilyOf(false) == 40 ? 14 : 55, 24);
     } else if (user.GetKind() == characters::kKindMonster) {

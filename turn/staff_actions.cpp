@@ -7,8 +7,10 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "items/item_categories.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -28,9 +30,6 @@ namespace {
 
 constexpr int kMotionWave = 11;
 constexpr int kMotionUseStone = 39;
-constexpr int kEffectThunder = 17;
-constexpr int kPotionCategory = 5;
-constexpr int kScrollCategory = 6;
 constexpr int kStaffUserFamily = 2;
 constexpr int kMaxFlight = 0xFFFF;
 
@@ -223,7 +222,7 @@ void FreezeIntoPillar(SGameResource& game, int slot) {
 
 void StaffSparkle(SGameResource& game, int x, int y) {
   SEffectObject effect;
-  effect.effectKind = kEffectSparkle;
+  effect.effectKind = effect_kind::kSparkle;
   effect.x = x;
   effect.y = y;
   effect.effectValue = 1;
@@ -463,8 +462,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
 
   if (kind == kCopyStaff) {
     const SMapCell& under = game.map->GetCell(user.x, user.y);
-    if (under.object == IMapControl::kObjectItem &&
-        items.GetCategory(under.objectValue) == kPotionCategory &&
+    if (under.object == IMapControl::kObjectItem && items.GetCategory(under.objectValue) == item_category::kPotion &&
         !items.IsSealed(under.objectValue)) {
       const uint16_t potion = under.objectValue;
       const uint16_t copy = items.CreateItem(game, items.GetKind(potion));
@@ -612,7 +610,7 @@ int RunBolt(CActionQueue& queue, SGameResource& game) {
   e.Y = p.y;
   if (IsWall(game, p.x, p.y)) return 1;
   SEffectObject effect;
-  effects::Start(effect, game, kEffectThunder, p.x, p.y);
+  effects::Start(effect, game, effect_kind::kThunder, p.x, p.y);
   const int who = LivingSlotAt(game, p.x, p.y);
   if (who >= 0) {
     SCharacter& c = ActionCharacter(game, who);
@@ -647,7 +645,7 @@ int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
                                   ItemsOf(game).GetMessageName(game, target) + SJ("に使った。"),
                               97, kNormalDelay, true);
     SEffectObject sparkle;
-    sparkle.effectKind = kEffectSparkle;
+    sparkle.effectKind = effect_kind::kSparkle;
     sparkle.x = heroine.x;
     sparkle.y = heroine.y;
     sparkle.effectValue = 2;

@@ -9,6 +9,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -37,7 +38,7 @@ SPoint FrontOf(const SCharacter& c) { return Neighbour(c.x, c.y, c.direction); }
 
 // The sparkle of the support spells (kind 41, 32 frames) with its colour row.
 void SupportSparkle(SGameResource& game, int list, const SCharacter& on, int row) {
-  AddEffect(game, list, 41, on.x, on.y, -1, -1, 32, row);
+  AddEffect(game, list, effect_kind::kSparkle, on.x, on.y, -1, -1, 32, row);
 }
 
 // The drains' first frames: the announcement with the user's pose, then the ward of the
@@ -188,7 +189,7 @@ int SkillThunder(CActionQueue& queue, SGameResource& game, SCharacter& user, SCh
   if (frame == 0) {
     Pose(user, 14, 16);
     const SPoint cell = target != nullptr ? SPoint{target->x, target->y} : FrontOf(user);
-    AddEffect(game, 2, 17, cell.x, cell.y);
+    AddEffect(game, 2, effect_kind::kThunder, cell.x, cell.y);
     game.PlaySE(se::kThunder);
     return 1;
   }
@@ -233,7 +234,7 @@ int SkillSpitWater(CActionQueue& queue, SGameResource& game, SCharacter& user, S
             if (pot.slots[static_cast<size_t>(s)] != IItemControl::kNoItem) items.MakeWet(pot.slots[static_cast<size_t>(s)]);
         }
         Post(game, ItemNameOf(game, item) + SJ("の中に\n水を入れられてしまった！"));
-        AddEffect(game, 1, 36, target->x, target->y);
+        AddEffect(game, 1, effect_kind::kWaterSplash, target->x, target->y);
         return 0;
       }
     }
@@ -331,7 +332,7 @@ int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, S
         user.targetId = CharacterOf(game, slot).id;
       }
     }
-    AddEffect(game, 1, 40, user.x, user.y, entry.X, entry.Y, 16);
+    AddEffect(game, 1, effect_kind::kFireball, user.x, user.y, entry.X, entry.Y, 16);
     game.PlaySE(se::kStaffCharge);
     return 1;
   }
@@ -340,7 +341,7 @@ int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, S
     if (target == nullptr || target == &user) return 0;
     const int strength = game.GetAbilityValue(kCharacterTable, ability::kFireMagic) * n;
     game.ApplyDamage(entry.B, game.CalcFireDamage(strength, false, *target), entry.A, 4, false, false, false);
-    AddEffect(game, 2, 34, entry.X, entry.Y);
+    AddEffect(game, 2, effect_kind::kFlames, entry.X, entry.Y);
     game.PlaySE(se::kBurn);
     return 1;
   }

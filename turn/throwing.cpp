@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -66,7 +67,7 @@ void AddFlightEffect(SGameResource& game, uint16_t item, int x, int y, int toX, 
 
 void AddFlamesAt(SGameResource& game, int x, int y, bool firstList) {
   SEffectObject e;
-  effects::Start(e, game, kEffectFlames, x, y);
+  effects::Start(e, game, effect_kind::kFlames, x, y);
   (firstList ? game.effectList1 : game.effectList2).push_back(e);
 }
 

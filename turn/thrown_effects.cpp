@@ -9,6 +9,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
@@ -125,7 +126,7 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
       break;
     case 128: {
       SEffectObject e;
-      effects::Start(e, game, kEffectFlames, c.x, c.y);
+      effects::Start(e, game, effect_kind::kFlames, c.x, c.y);
       game.effectList1.push_back(e);
       game.PlaySE(se::kFire);
       const int x = c.x, y = c.y;
@@ -163,7 +164,7 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
     case 138: {
       ChangeLevelOf(game, target, d, true);
       SEffectObject e;
-      effects::Start(e, game, kEffectSparkle, c.x, c.y);
+      effects::Start(e, game, effect_kind::kSparkle, c.x, c.y);
       e.effectValue = 1;
       runevents::AddEffectNearPlayer(game, e, -1);
       break;

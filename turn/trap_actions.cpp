@@ -6,6 +6,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -46,12 +47,11 @@ constexpr int kMotionClimbOut = 46;
 constexpr int kBlastFamily = 16;
 constexpr int kFragmentAngles[4] = {16, 99, 175, 224};
 
-// Effect kinds 35 (splash, by look) and the cell effects of Start.
-constexpr int kEffectSplash = 35;
+// A trap splash, or one of the cell effects of Start.
 
 void StartEffect(SGameResource& game, int kind, int x, int y, int value = 0) {
   SEffectObject effect;
-  if (kind == kEffectSplash)
+  if (kind == effect_kind::kTrapSplash)
     effects::StartSplash(effect, game, value, x, y);
   else
     effects::Start(effect, game, kind, x, y);
@@ -113,7 +113,7 @@ int RunBearTrap(CActionQueue& queue, SGameResource& game) {
   const int victim = LivingVictimAt(game, e.X, e.Y);
   if (queue.GetFrame() > 0) return 0;
   if (victim != -1 && abilityfx::IsBoxOrObject(ActionCharacter(game, victim))) return 0;
-  StartEffect(game, 44, e.X, e.Y);
+  StartEffect(game, effect_kind::kBearTrapSnap, e.X, e.Y);
   if (victim != -1) {
     SCharacter& c = ActionCharacter(game, victim);
     c.HoldAtCell(kBearTrapTurns, game);
@@ -448,13 +448,13 @@ int RunExplosion(CActionQueue& queue, SGameResource& game) {
   if (frame < delay) return 1;
   if (frame == delay) {
     if (e.E > kStoneSizeFloor) {
-      StartEffect(game, 25, e.X, e.Y);
+      StartEffect(game, effect_kind::kExplosion, e.X, e.Y);
       game.PlaySE(se::kMagicStoneExplosion);
     } else if (e.E == 1) {
-      StartEffect(game, 26, e.X, e.Y);
+      StartEffect(game, effect_kind::kBigExplosion, e.X, e.Y);
       game.PlaySE(se::kLargeExplosion);
     } else {
-      StartEffect(game, 25, e.X, e.Y);
+      StartEffect(game, effect_kind::kExplosion, e.X, e.Y);
       game.PlaySE(se::kExplosion);
     }
     return 1;

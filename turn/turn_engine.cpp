@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/ability_control.h"
 #include "game/message_texts.h"
@@ -390,7 +391,7 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
     const SMapCell& cell = game.map->GetCell(player.x, player.y);
     if (cell.object == IMapControl::kObjectTrap && cell.objectValue == CTrapControl::kBearTrap) {
       SEffectObject snap;
-      effects::Start(snap, game, 44, player.x, player.y);
+      effects::Start(snap, game, effect_kind::kBearTrapSnap, player.x, player.y);
       game.effectList1.push_back(snap);
       abilityfx::Post(game, GetTrapNameText(game, CTrapControl::kBearTrap) + SJ("が 外れない。"), 51);
     } else {
@@ -553,7 +554,7 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
       } else {
         const int damage = game.CalcThunderDamage(who.GetHP() / 2, true, who);
         SEffectObject strike;
-        effects::Start(strike, game, 17, circle.x, circle.y);
+        effects::Start(strike, game, effect_kind::kThunder, circle.x, circle.y);
         game.effectList1.push_back(strike);
         game.PlaySE(se::kThunder);
         game.ApplyDamage(slot, damage, -1, 13, false, false, false);

@@ -15,7 +15,3 @@ inline constexpr int kKeyWait = -1;
 // Causes of death.
 inline constexpr int kCauseCharacter = 4;
 inline constexpr int kCauseFire = 19;
-
-// Effect kinds.
-inline constexpr int kEffectFlames = 34;
-inline constexpr int kEffectSparkle = 41;
