@@ -8,6 +8,8 @@
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/terrain_ids.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 using namespace characters;
@@ -71,7 +73,8 @@ int SCharacter::CountDownConditions(SGameResource& game) {
     }
     const SMapCell& cell = game.map->GetCell(x, y);
     const bool stillCaught = bad.holdX == x && bad.holdY == y &&
-                             (cell.terrain == 10 || (cell.object == IMapControl::kObjectTrap && cell.objectValue == 327));
+                             (cell.terrain == terrain::kIce ||
+                              (cell.object == IMapControl::kObjectTrap && cell.objectValue == item_kind::kBearTrap));
     if (!stillCaught) release();
     if (IsStill()) release();
   }

@@ -5,6 +5,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
@@ -402,7 +403,7 @@ int FinishPlayerSwing(SGameResource& game) {
   if (game.weapon != kNone) {
     if (game.CountWeaponAbility(ability::kThunderBurst) > 0) {
       SEffectObject strike;
-      effects::Start(strike, game, 17, f.x, f.y);
+      effects::Start(strike, game, effect_kind::kThunder, f.x, f.y);
       AddToSecondList(game, strike);
       game.PlaySE(se::kThunder);
     }
@@ -648,9 +649,9 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
   SMapCell& cell = map.GetCell(entry.X, entry.Y);
   if (cell.object == IMapControl::kObjectTrap && cell.objectKnown == 0) {
     if (!game.dungeonData.floor.visibleTrapTriggerChance.IsNever()) {
-      // A bare wait: the kind-60 effect lasts as many frames as its first coordinate.
+      // A bare wait: the wait effect lasts as many frames as its first coordinate.
       SEffectObject wait;
-      effects::Start(wait, game, 60, 60, 0);
+      effects::Start(wait, game, effect_kind::kWait, 60, 0);
       game.effectList1.push_back(wait);
     }
     game.PlaySE(se::kHiddenTrapRevealed);

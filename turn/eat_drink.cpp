@@ -7,6 +7,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "game/sound_ids.h"
@@ -220,7 +221,7 @@ int RunDrink(CActionQueue& queue, SGameResource& game) {
         game.ApplyDamage(slot, game.CalcFireDamage(amount, true, target), kHeroine, kFireDamageType, true, false, false);
       }
       SEffectObject flames;
-      effects::Start(flames, game, 34, entry.X, entry.Y);
+      effects::Start(flames, game, effect_kind::kFlames, entry.X, entry.Y);
       game.effectList2.push_back(flames);
       ConsumeItemUse(game, item);
       return 0;

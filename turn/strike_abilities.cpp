@@ -4,6 +4,7 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -53,7 +54,7 @@ int SkillPoisonSpray(CActionQueue& queue, SGameResource& game, SCharacter& user,
       user.GetNeighbourCell(user.GetDirection(), x, y);
     }
     SEffectObject cloud;
-    effects::Start(cloud, game, 45, x, y);
+    effects::Start(cloud, game, effect_kind::kPoisonCloud, x, y);
     game.effectList1.push_back(cloud);
     if (target == nullptr) return 0;
     target->SetMotion(kPoseStruck, -1);
