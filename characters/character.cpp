@@ -7,6 +7,7 @@
 #include "characters/character_control.h"
 #include "characters/monster_table.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "shell/archive.h"
@@ -327,8 +328,12 @@ int SCharacter::CountAbility(uint16_t id, bool sealedToo) const {
   return sealedToo ? CountAbilityAny(id) : CountAbilityUnsealed(id);
 }
 
-bool SCharacter::IsFireNatured() const { return CountAbilityUnsealed(382) > CountAbilityUnsealed(383); }
-bool SCharacter::IsIceNatured() const { return CountAbilityUnsealed(383) > CountAbilityUnsealed(382); }
+bool SCharacter::IsFireNatured() const {
+  return CountAbilityUnsealed(ability::kFireNature) > CountAbilityUnsealed(ability::kIceNature);
+}
+bool SCharacter::IsIceNatured() const {
+  return CountAbilityUnsealed(ability::kIceNature) > CountAbilityUnsealed(ability::kFireNature);
+}
 
 uint16_t SCharacter::GetAbility(int slot) const {
   return slot >= 0 && slot < 10 ? abilities[static_cast<size_t>(slot)] : 0xFFFF;

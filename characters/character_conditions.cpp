@@ -7,18 +7,15 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/battle_services.h"
-#include "game/effect_ids.h"
 #include "game/game_resource.h"
+#include "game/spell_circle_ids.h"
+#include "items/item_kinds.h"
 
 using namespace characters;
 
 namespace {
-
-constexpr int kCircleWard = 222;
-constexpr int kCircleNoSpeed = 223;
-constexpr int kCharmGuard = 288;
-constexpr uint16_t kAbilityInvisible = 376;
 
 // The heroine's run flags of food effects: proof against conditions, no hunger.
 constexpr size_t kFoodConditionProof = 0;
@@ -35,19 +32,19 @@ uint8_t RaiseTo(uint8_t current, int n) { return std::max(current, ClampConditio
 
 bool SCharacter::RefusedByKindOrWard(SGameResource& game, bool ward) const {
   if (IsImmuneKind(GetKind())) return true;
-  return ward && game.IsCoveredByCircle(kCircleWard, *this);
+  return ward && game.IsCoveredByCircle(circle::kWard, *this);
 }
 
 bool SCharacter::HeroineGuardsRefuse(SGameResource& game, int rollAbility, int rolls) const {
   if (GetKind() != kKindHeroine) return false;
   if (game.foodEffects[kFoodConditionProof] != 0) return true;
-  if (game.CountShieldAbility(74) > 0) return true;
+  if (game.CountShieldAbility(ability::kConditionGuard) > 0) return true;
   if (rollAbility >= 0 && game.shield != 0xFFFF) {
     const int chance = game.GetAbilityValue(CAbilityControl::kShieldTable, static_cast<uint16_t>(rollAbility));
     for (int i = 0; i < rolls; ++i)
       if (game.RandomChance(chance, 100)) return true;
   }
-  return game.TryCharm(kCharmGuard, true);
+  return game.TryCharm(item_kind::kConditionGuardCharm, true);
 }
 
 namespace {
@@ -90,7 +87,7 @@ bool SCharacter::ApplyParalysis(int n, SGameResource& game) {
 
 bool SCharacter::ApplyBlindness(int n, SGameResource& game) {
   if (RefusedByKindOrWard(game, true) || bad.blindness != 0) return false;
-  if (GetKind() == kKindHeroine && game.IsFloorSkillActive(kSkillNoInvisibility)) return false;
+  if (GetKind() == kKindHeroine && game.IsFloorSkillActive(ability::kTrueSight)) return false;
   if (HeroineGuardsRefuse(game, 250, OneRollIfCarried(game, 250))) return false;
   bad.blindness = ClampConditionTurns(n);
   return true;
@@ -98,8 +95,8 @@ bool SCharacter::ApplyBlindness(int n, SGameResource& game) {
 
 bool SCharacter::ApplyHallucination(int n, SGameResource& game) {
   if (RefusedByKindOrWard(game, true) || bad.hallucination != 0) return false;
-  if (GetKind() == kKindHeroine && game.IsFloorSkillActive(kSkillNoInvisibility)) return false;
-  if (HeroineGuardsRefuse(game, 258, game.CountShieldAbility(258))) return false;
+  if (GetKind() == kKindHeroine && game.IsFloorSkillActive(ability::kTrueSight)) return false;
+  if (HeroineGuardsRefuse(game, 258, game.CountShieldAbility(ability::kHallucinationStone))) return false;
   bad.hallucination = ClampConditionTurns(n);
   return true;
 }
@@ -119,9 +116,9 @@ bool SCharacter::ApplyFreeze(int n, SGameResource& game) {
 bool SCharacter::ApplyRooted(int n, SGameResource& game) {
   if (IsImmuneKind(GetKind()) || bad.shadowBind != 0) return false;
   if (GetKind() == kKindHeroine) {
-    if (game.foodEffects[kFoodConditionProof] != 0 || game.CountShieldAbility(260) > 0) return false;
-    if (game.TryCharm(kCharmGuard, true))
+    if (game.foodEffects[kFoodConditionProof] != 0 || game.CountShieldAbility(ability::kShadowBindStone) > 0)
       return false;
+    if (game.TryCharm(item_kind::kConditionGuardCharm, true)) return false;
   }
   bad.shadowBind = ClampConditionTurns(n);
   return true;
@@ -129,7 +126,7 @@ bool SCharacter::ApplyRooted(int n, SGameResource& game) {
 
 bool SCharacter::HoldAtCell(int n, SGameResource& game) {
   if (IsImmuneKind(GetKind())) return false;
-  if (GetKind() == kKindHeroine && game.CountShieldAbility(260) > 0) return false;
+  if (GetKind() == kKindHeroine && game.CountShieldAbility(ability::kShadowBindStone) > 0) return false;
   if (bad.hold == SBadCondition::kHeldByCharacter) return false;
   if (bad.hold != 0 && bad.holdX == x && bad.holdY == y) return false;
   bad.hold = static_cast<uint8_t>(std::clamp(n, 1, 254));
@@ -142,8 +139,8 @@ bool SCharacter::HoldByCharacter(int slot, SGameResource& game) {
   if (IsImmuneKind(GetKind()) || bad.hold == SBadCondition::kHeldByCharacter) return false;
   if (bad.hold != 0 && bad.holdX == x && bad.holdY == y) return false;
   if (GetKind() == kKindHeroine &&
-      (game.foodEffects[kFoodConditionProof] != 0 || game.CountShieldAbility(260) > 0 ||
-       game.CountShieldAbility(74) > 0))
+      (game.foodEffects[kFoodConditionProof] != 0 || game.CountShieldAbility(ability::kShadowBindStone) > 0 ||
+       game.CountShieldAbility(ability::kConditionGuard) > 0))
     return false;
   if (slot < 0 || slot > 255) return false;
   bad.holdX = static_cast<uint8_t>(slot);
@@ -154,7 +151,7 @@ bool SCharacter::HoldByCharacter(int slot, SGameResource& game) {
 bool SCharacter::ApplySubstitute(int n, SGameResource& game) {
   if (GetKind() == kKindBox) return false;
   if (GetKind() == kKindHeroine) return ApplyConfusion(n, game);
-  if (game.IsCoveredByCircle(kCircleWard, *this) || bad.substitute != 0) return false;
+  if (game.IsCoveredByCircle(circle::kWard, *this) || bad.substitute != 0) return false;
   ICharacterControl& roster = *game.characters;
   for (int i = 0; i < roster.GetUsedCount(); ++i) roster.GetCharacter(i).Bad().substitute = 0;
   bad.substitute = ClampConditionTurns(n);
@@ -233,8 +230,8 @@ bool SCharacter::SpeedUp(int n, SGameResource&) {
 bool SCharacter::SlowDown(int n, SGameResource& game) {
   if (IsImmuneKind(GetKind())) return false;
   if (GetKind() == kKindHeroine && game.shield != 0xFFFF) {
-    const int chance = game.GetAbilityValue(CAbilityControl::kShieldTable, 256);
-    const int rolls = game.CountShieldAbility(256);
+    const int chance = game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kSlowingStone);
+    const int rolls = game.CountShieldAbility(ability::kSlowingStone);
     for (int i = 0; i < rolls; ++i)
       if (game.RandomChance(chance, 100)) return false;
   }
@@ -292,7 +289,7 @@ bool SCharacter::MaxHpDown(int n) {
 bool SCharacter::IsInvisibleTo(const SGameResource& game) const {
   const bool heroine = &game.GetPlayer() == static_cast<const ICharacter*>(this);
   if ((!heroine && IsFloorRevealed(game)) || bad.revealed) return false;
-  return CountAbilityUnsealed(kAbilityInvisible) > 0 || good.invisibility != 0;
+  return CountAbilityUnsealed(ability::kInvisible) > 0 || good.invisibility != 0;
 }
 
 namespace {
@@ -304,17 +301,17 @@ int BaseSpeed(const SCharacter& c) {
 }  // namespace
 
 int SCharacter::GetSpeed(const SGameResource& game) const {
-  if (game.IsCoveredByCircle(kCircleNoSpeed, *this)) return 0;
-  int s = BaseSpeed(*this) + CountAbilityUnsealed(390) + CountAbilityUnsealed(389);
-  if (good.acting == 0) s -= CountAbilityUnsealed(388);
+  if (game.IsCoveredByCircle(circle::kStillSpeed, *this)) return 0;
+  int s = BaseSpeed(*this) + CountAbilityUnsealed(ability::kMuchFaster) + CountAbilityUnsealed(ability::kFaster);
+  if (good.acting == 0) s -= CountAbilityUnsealed(ability::kSlower);
   return std::clamp(s, -1, 3);
 }
 
 int SCharacter::GetActionSpeed(const SGameResource& game) const {
-  if (game.IsCoveredByCircle(kCircleNoSpeed, *this)) return 0;
-  if (GetKind() == kKindHeroine && game.CountShieldAbility(256) > 0) return 0;
-  const int s = BaseSpeed(*this) + CountAbilityUnsealed(390) + CountAbilityUnsealed(391) -
-                CountAbilityUnsealed(388);
+  if (game.IsCoveredByCircle(circle::kStillSpeed, *this)) return 0;
+  if (GetKind() == kKindHeroine && game.CountShieldAbility(ability::kSlowingStone) > 0) return 0;
+  const int s = BaseSpeed(*this) + CountAbilityUnsealed(ability::kMuchFaster) +
+                CountAbilityUnsealed(ability::kExtraActions) - CountAbilityUnsealed(ability::kSlower);
   return std::max(s, -1);
 }
 
@@ -346,11 +343,11 @@ bool SCharacter::HasAnyStatus(const SGameResource& game) const {
 
 // The per-turn hunger of the heroine.
 void SPlayer::ConsumeFullness(const SGameResource& game) {
-  if (game.foodEffects[kFoodNoHunger] != 0 || game.CountShieldAbility(78) > 0) return;
+  if (game.foodEffects[kFoodNoHunger] != 0 || game.CountShieldAbility(ability::kNoHunger) > 0) return;
   double r = game.dungeonData.floor.fullnessDecrease;
   if (game.shield != 0xFFFF) {
-    const int value = game.GetAbilityValue(CAbilityControl::kShieldTable, 66);
-    for (int i = 0; i < game.CountShieldAbility(66); ++i) r = r * value / 100;
+    const int value = game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kHungerGuard);
+    for (int i = 0; i < game.CountShieldAbility(ability::kHungerGuard); ++i) r = r * value / 100;
   }
   r = std::max(r, 0.01);
   if (IsHeartTransformed()) {

@@ -4,8 +4,12 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/terrain_ids.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 using namespace characters;
@@ -13,7 +17,7 @@ using namespace characters;
 int SCharacter::CountDownConditions(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   const bool heroine = IsHeroineId(game);
-  const bool cureAll = GetKind() != kKindHeroine && CountAbilityAny(439) > 0;
+  const bool cureAll = GetKind() != kKindHeroine && CountAbilityAny(ability::kShrugsOffConditions) > 0;
   const bool report = GetKind() == kKindHeroine || GetKind() == kKindAlly || cureAll;
   int posted = 0;
   auto post = [&](const char* text, bool counted) {
@@ -69,7 +73,8 @@ int SCharacter::CountDownConditions(SGameResource& game) {
     }
     const SMapCell& cell = game.map->GetCell(x, y);
     const bool stillCaught = bad.holdX == x && bad.holdY == y &&
-                             (cell.terrain == 10 || (cell.object == IMapControl::kObjectTrap && cell.objectValue == 327));
+                             (cell.terrain == terrain::kIce ||
+                              (cell.object == IMapControl::kObjectTrap && cell.objectValue == item_kind::kBearTrap));
     if (!stillCaught) release();
     if (IsStill()) release();
   }
@@ -103,7 +108,7 @@ int SCharacter::CountDownConditions(SGameResource& game) {
   if (tick(good.strengthened, false) && report) post("は 普通の体に戻った。", true);
   if (tick(good.potStay, false)) {
     SEffectObject shatter;
-    shatter.effectKind = 38;
+    shatter.effectKind = effect_kind::kShatter;
     shatter.frameCount = 16;
     shatter.x = x;
     shatter.y = y;

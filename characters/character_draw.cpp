@@ -10,6 +10,7 @@
 #include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/monster_definition.h"
+#include "game/ability_ids.h"
 #include "tables/system_records.h"
 #include "game/game_resource.h"
 #include "game/object_base.h"
@@ -463,7 +464,7 @@ bool SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game)
   const SFramePick pick = chardraw::PickMonsterFrame(*this, DrawClock());
   int x = sx + 16 - f.w / 2 + pick.dx;
   int y = sy + 16 - f.h / 4 - f.h / 2 + pick.dy;
-  const bool flies = CountAbilityUnsealed(381) != 0;
+  const bool flies = CountAbilityUnsealed(ability::kFlies) != 0;
   // Shadow.
   int shadow = (size == 0 || size == 4) ? 2 : size == 2 ? 4 : 0;
   if (flies) shadow -= 2;

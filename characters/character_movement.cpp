@@ -10,11 +10,13 @@
 #include "characters/character_control.h"
 #include "characters/character_movement.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/battle_services.h"
-#include "game/effect_ids.h"
 #include "game/geometry.h"
 #include "game/game_resource.h"
+#include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
+#include "items/item_kinds.h"
 #include "shell/settings_file.h"
 
 using namespace characters;
@@ -22,12 +24,6 @@ using namespace characters;
 namespace characters {
 
 namespace {
-
-constexpr int kCircleCrossLiquids = 231;
-constexpr int kCircleTraps = 234;
-constexpr int kSkillCrossLiquids = 508;
-constexpr int kSkillDigging = 512;
-constexpr int kCharmWallWalk = 293;
 
 bool IsDiagonal(int d) { return (d & 1) != 0; }
 
@@ -66,14 +62,13 @@ SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game) {
   SMoveLimits limits;
   const bool heroine = c.GetKind() == kKindHeroine;
   if (heroine) {
-    if (game.IsCoveredByCircle(kCircleCrossLiquids, c) || game.IsFloorSkillActive(kSkillCrossLiquids))
+    if (game.IsCoveredByCircle(circle::kCrossLiquids, c) || game.IsFloorSkillActive(ability::kWaterWalk))
       limits = {2, 2};
-    if (game.HasEquippedCharm(kCharmWallWalk))
-      limits = {1, 1};
-    limits.mayDig = game.IsFloorSkillActive(kSkillDigging);
+    if (game.HasEquippedCharm(item_kind::kWallWalkCharm)) limits = {1, 1};
+    limits.mayDig = game.IsFloorSkillActive(ability::kEarthWalk);
     return limits;
   }
-  if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(kCircleCrossLiquids, c)) limits = {2, 2};
+  if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, c)) limits = {2, 2};
   static constexpr uint16_t kMovers[4] = {381, 380, 375, 434};
   int count[4];
   c.CountAbilitiesUnsealed(kMovers, count, 4);
@@ -92,20 +87,20 @@ void SCharacter::GetMoveLimits(const SGameResource& game, int& terrain, int& cor
   int placement = 5;
   corner = 2;
   if (GetKind() == kKindHeroine) {
-    if (game.IsCoveredByCircle(kCircleCrossLiquids, *this) || game.IsFloorSkillActive(kSkillCrossLiquids)) {
+    if (game.IsCoveredByCircle(circle::kCrossLiquids, *this) || game.IsFloorSkillActive(ability::kWaterWalk)) {
       placement = 3;
-    } else if (game.HasEquippedCharm(kCharmWallWalk)) {
+    } else if (game.HasEquippedCharm(item_kind::kWallWalkCharm)) {
       placement = 2;
       corner = 1;
     }
-  } else if (GetKind() == kKindAlly && game.IsCoveredByCircle(kCircleCrossLiquids, *this)) {
+  } else if (GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, *this)) {
     placement = 3;
-  } else if (CountAbilityUnsealed(375) > 0) {
+  } else if (CountAbilityUnsealed(ability::kWallWalker) > 0) {
     placement = 2;
     corner = 1;
-  } else if (CountAbilityUnsealed(381) > 0) {
+  } else if (CountAbilityUnsealed(ability::kFlies) > 0) {
     placement = 3;
-  } else if (CountAbilityUnsealed(380) > 0) {
+  } else if (CountAbilityUnsealed(ability::kSwims) > 0) {
     placement = 4;
   }
   // Terrain codes below the placement limit refuse a place.
@@ -184,13 +179,13 @@ bool SCharacter::CanStepOnto(int d, SGameResource& game, bool swapAllowed) const
 // ------------------------------------------------------------------ striking
 
 bool SCharacter::AttacksThroughCorners(const SGameResource& game) const {
-  if (chosenSkill == 465) return true;
-  if (GetKind() == kKindHeroine) return game.CountWeaponAbility(19) >= 2;
-  return CountAbilityUnsealed(453) >= 2;
+  if (chosenSkill == ability::kSkillBlow) return true;
+  if (GetKind() == kKindHeroine) return game.CountWeaponAbility(ability::kSureHit) >= 2;
+  return CountAbilityUnsealed(ability::kSureBlows) >= 2;
 }
 
 bool SCharacter::IsFloatingOnWater(const SGameResource& game) const {
-  return game.map->GetCell(x, y).terrain == terrain::kWater && CountAbilityUnsealed(380) > 0 &&
+  return game.map->GetCell(x, y).terrain == terrain::kWater && CountAbilityUnsealed(ability::kSwims) > 0 &&
          !IsFireNatured();
 }
 
@@ -202,12 +197,13 @@ bool SCharacter::CanReachTarget(const SCharacter& target, const SGameResource& g
                                 bool& swimmer, bool& longReach, bool firstCall) const {
   if (firstCall) {
     const bool heroine = GetKind() == kKindHeroine;
-    wallReach = heroine ? game.HasEquippedCharm(kCharmWallWalk)
-                        : CountAbilityUnsealed(375) > 0;
-    swimmer = !heroine && CountAbilityUnsealed(380) > 0;
-    longReach = heroine ? game.CountWeaponAbility(14) > 0 || game.CountWeaponAbility(34) > 0
-                        : CountAbilityUnsealed(433) > 0;
-    if (chosenSkill == 471) longReach = true;
+    wallReach =
+        heroine ? game.HasEquippedCharm(item_kind::kWallWalkCharm) : CountAbilityUnsealed(ability::kWallWalker) > 0;
+    swimmer = !heroine && CountAbilityUnsealed(ability::kSwims) > 0;
+    longReach = heroine ? game.CountWeaponAbility(ability::kWaterSlayer) > 0 ||
+                              game.CountWeaponAbility(ability::kWaterSureHit) > 0
+                        : CountAbilityUnsealed(ability::kHovers) > 0;
+    if (chosenSkill == ability::kWaterBlow) longReach = true;
   }
   const bool onMap = target.x >= 0 && target.y >= 0 && target.x < IMapControl::kWidth &&
                      target.y < IMapControl::kHeight;
@@ -280,7 +276,7 @@ bool SCharacter::CanSee(const SGameResource& game, const ICharacter& other) cons
   }
   const int dx = std::abs(x - target->x);
   const int dy = std::abs(y - target->y);
-  if (CountAbilityUnsealed(375) > 0) {
+  if (CountAbilityUnsealed(ability::kWallWalker) > 0) {
     const int range = GetKind() == kKindAlly ? 10 : 16;
     if (dx <= range && dy <= range) return true;
   }
@@ -301,23 +297,24 @@ bool SCharacter::CanSee(const SGameResource& game, const ICharacter& other) cons
 // ------------------------------------------------------------------ traps and turn flags
 
 bool SCharacter::CanTriggerTraps(const SGameResource& game) const {
-  if (GetKind() == kKindHeroine || game.IsCoveredByCircle(kCircleTraps, *this)) return true;
-  if (GetKind() == kKindAlly || CountAbilityUnsealed(381) > 0 || CountAbilityUnsealed(375) > 0)
+  if (GetKind() == kKindHeroine || game.IsCoveredByCircle(circle::kTrapsGoOff, *this)) return true;
+  if (GetKind() == kKindAlly || CountAbilityUnsealed(ability::kFlies) > 0 ||
+      CountAbilityUnsealed(ability::kWallWalker) > 0)
     return false;
   return game.dungeonData.floor.enemiesTriggerTraps;
 }
 
 bool SCharacter::IsImmovable(const SGameResource& game, bool strict) const {
   const int need = strict ? 2 : 1;
-  if (GetKind() == kKindHeroine) return game.CountShieldAbility(64) >= need;
-  return CountAbilityUnsealed(379) >= need;
+  if (GetKind() == kKindHeroine) return game.CountShieldAbility(ability::kWarpGuard) >= need;
+  return CountAbilityUnsealed(ability::kWarpProof) >= need;
 }
 
 void SCharacter::RefreshTurnFlags(const SGameResource& game) {
   speedClass = GetSpeed(game) + 1;
-  invisibleThisTurn = IsInvisibleTo(game) && !game.IsFloorSkillActive(kSkillNoInvisibility) ? 1 : 0;
+  invisibleThisTurn = IsInvisibleTo(game) && !game.IsFloorSkillActive(ability::kTrueSight) ? 1 : 0;
   floating = IsFloatingOnWater(game) ? 1 : 0;
-  hovering = CountAbilityUnsealed(433) > 0 ? 1 : 0;
+  hovering = CountAbilityUnsealed(ability::kHovers) > 0 ? 1 : 0;
 }
 
 // ------------------------------------------------------------------ steps
@@ -398,8 +395,10 @@ bool SCharacter::NeedsRoomPath(const SGameResource& game) const {
   const CMapControl& map = MapOf(game);
   const uint8_t room = map.GetCell(x, y).room;
   if (map.fixedMap == 0 && !map.IsSpecialRoom(room)) return false;
-  if (IsNone16(monsterType) || CountAbilityUnsealed(375) > 0 || CountAbilityUnsealed(381) > 0) return false;
-  return map.lavaFloor != 0 || CountAbilityUnsealed(380) == 0;
+  if (IsNone16(monsterType) || CountAbilityUnsealed(ability::kWallWalker) > 0 ||
+      CountAbilityUnsealed(ability::kFlies) > 0)
+    return false;
+  return map.lavaFloor != 0 || CountAbilityUnsealed(ability::kSwims) == 0;
 }
 
 void SCharacter::Walk(SGameResource& game, bool dash, int targetX, int targetY, int behaviour) {
@@ -410,8 +409,8 @@ void SCharacter::Walk(SGameResource& game, bool dash, int targetX, int targetY, 
   SStepRecord step{dash ? 2 : 1, dash ? -1 : 0, 0, 0, 0, old.x, old.y};
   const bool floatsNow = IsFloatingOnWater(game);
   if (floatsNow == floatedBefore) {
-    const bool slides = CountAbilityUnsealed(381) == 0 && CountAbilityUnsealed(375) == 0 &&
-                        CountAbilityUnsealed(383) == 0;
+    const bool slides = CountAbilityUnsealed(ability::kFlies) == 0 && CountAbilityUnsealed(ability::kWallWalker) == 0 &&
+                        CountAbilityUnsealed(ability::kIceNature) == 0;
     if (slides && game.map->GetCell(x, y).terrain == terrain::kIce && CanStep(direction, game, false)) {
       const SCell reached{x, y};
       AdvanceCell();

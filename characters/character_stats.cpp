@@ -7,18 +7,14 @@
 #include "characters/character.h"
 #include "characters/character_control.h"
 #include "game/ability_control.h"
-#include "game/effect_ids.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/spell_circle_ids.h"
 #include "tables/system_records.h"
 
 using namespace characters;
 
 namespace {
-
-constexpr int kCircleAttack = 224;
-constexpr int kCircleDefence = 225;
-constexpr int kSkillDoubleAttack = 486;
-constexpr int kSkillDoubleLevel = 490;
 constexpr int kMaxStat = 9999;
 
 bool IsHeroine(const SCharacter& c) { return c.GetKind() == kKindHeroine; }
@@ -55,13 +51,15 @@ int CirclesOnFloor(const SGameResource& game, int kind, const SCharacter& c) {
 
 int SCharacter::GetEffectiveLevel(const SGameResource& game, bool atLeastOne) const {
   int64_t l = level;
-  if (!game.IsCoveredByCircle(kCircleNoLevelChange, *this)) {
+  if (!game.IsCoveredByCircle(circle::kNoLevelChange, *this)) {
     if (IsHeroine(*this)) {
-      if (game.IsFloorSkillActive(kSkillDoubleLevel)) l *= 2;
+      if (game.IsFloorSkillActive(ability::kAwakening)) l *= 2;
       l += Weapon(game, 17) - Weapon(game, 141) - Shield(game, 141);
     } else {
-      l += Times(game, CAbilityControl::kCharacterTable, 17, CountAbilityUnsealed(17)) +
-           Times(game, CAbilityControl::kCharacterTable, 111, CountAbilityUnsealed(111));
+      l += Times(game, CAbilityControl::kCharacterTable, ability::kLevelBonus,
+                 CountAbilityUnsealed(ability::kLevelBonus)) +
+           Times(game, CAbilityControl::kCharacterTable, ability::kLevelUpFood,
+                 CountAbilityUnsealed(ability::kLevelUpFood));
     }
   }
   l += int64_t{good.levelUp} - bad.levelDown;
@@ -101,7 +99,7 @@ int SCharacter::GetMaxHP(const SGameResource& game) const {
   if (IsHeroine(*this)) {
     b += Weapon(game, 17);
     m += Shield(game, 70) + Shield(game, 129);
-    if (game.IsFloorSkillActive(kSkillDoubleLevel)) b += level;
+    if (game.IsFloorSkillActive(ability::kAwakening)) b += level;
   } else {
     auto c = [&](uint16_t a) { return Times(game, CAbilityControl::kCharacterTable, a, CountAbilityUnsealed(a)); };
     b += c(17);
@@ -116,7 +114,7 @@ int SCharacter::GetMaxHP(const SGameResource& game) const {
                                           static_cast<double>(m)));
     }
   }
-  if (CountAbilityUnsealed(371) > 0) m /= 10;
+  if (CountAbilityUnsealed(ability::kOneDamageTenth) > 0) m /= 10;
   int32_t value = Clamp64(m, INT32_MIN, INT32_MAX);
   const SDungeonFloorData& floor = game.dungeonData.floor;
   if (IsHeroineId(game))
@@ -175,34 +173,36 @@ int SCharacter::AddMaxDefence(int n, const SGameResource& game) {
 int SCharacter::GetAttackBonus(const SGameResource& game) const {
   int64_t bonus = 0;
   if (GetKind() == kKindHeroine || GetKind() == kKindAlly)
-    bonus += 20 * CirclesOnFloor(game, kCircleAttack, *this);
+    bonus += 20 * CirclesOnFloor(game, circle::kAttackUp, *this);
   if (IsHeroine(*this))
     bonus += Shield(game, 55) + Shield(game, 132) - Weapon(game, 133);
   else
-    bonus += Times(game, CAbilityControl::kCharacterTable, 112, CountAbilityAny(112));
+    bonus +=
+        Times(game, CAbilityControl::kCharacterTable, ability::kAttackUpFood, CountAbilityAny(ability::kAttackUpFood));
   return Clamp64(bonus, INT32_MIN, INT32_MAX);
 }
 
 int SCharacter::GetDefenceBonus(const SGameResource& game) const {
   int64_t bonus = 0;
   if (GetKind() == kKindHeroine || GetKind() == kKindAlly)
-    bonus += 20 * CirclesOnFloor(game, kCircleDefence, *this);
+    bonus += 20 * CirclesOnFloor(game, circle::kDefenceUp, *this);
   if (IsHeroine(*this))
     bonus += Weapon(game, 8) + Weapon(game, 134);
   else
-    bonus += Times(game, CAbilityControl::kCharacterTable, 108, CountAbilityAny(108));
+    bonus += Times(game, CAbilityControl::kCharacterTable, ability::kSpoiledDefence,
+                   CountAbilityAny(ability::kSpoiledDefence));
   return Clamp64(bonus, INT32_MIN, INT32_MAX);
 }
 
 int32_t SCharacter::GetAttackTotal(const SGameResource& game) const {
   int64_t total = int64_t{GetAttackBonus(game)} + attack;
-  if (IsHeroine(*this) && game.IsFloorSkillActive(kSkillDoubleAttack)) total += attack;
+  if (IsHeroine(*this) && game.IsFloorSkillActive(ability::kStrengthUp)) total += attack;
   return Clamp64(total, 0, INT32_MAX);
 }
 
 int SCharacter::GetMaxAttackTotal(const SGameResource& game) const {
   int64_t total = int64_t{GetAttackBonus(game)} + maxAttack;
-  if (IsHeroine(*this) && game.IsFloorSkillActive(kSkillDoubleAttack)) total += maxAttack;
+  if (IsHeroine(*this) && game.IsFloorSkillActive(ability::kStrengthUp)) total += maxAttack;
   return Clamp64(total, 0, INT32_MAX);
 }
 

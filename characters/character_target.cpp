@@ -10,6 +10,7 @@
 #include "characters/character_movement.h"
 #include "characters/monster_definition.h"
 #include "characters/thinking_support.h"
+#include "game/ability_ids.h"
 #include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
@@ -28,7 +29,7 @@ bool SMonster::DecideSkillUse(SGameResource& game) {
   if (bad.confusion != 0 || IsSealedOrSubstitute() || bad.blindness != 0 || bad.hallucination != 0 ||
       sleepDepth != 0 || HasHeldItem())
     return false;
-  if (FreeItemOnCell(game, x, y) && CountAbilityUnsealed(409) > 0) return true;
+  if (FreeItemOnCell(game, x, y) && CountAbilityUnsealed(ability::kTakeItemUnderfoot) > 0) return true;
   if (good.anger != 0) return true;
   if (kind == kKindAlly) {
     if (IsSupport(*this, chosenSkill) && game.rand.Get(2) == 0) return false;
@@ -80,7 +81,8 @@ bool LineFreeOfFriends(SGameResource& game, const SCharacter& u, const SCharacte
 }  // namespace
 
 bool SCharacter::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
-  if (n == -1 && FreeItemOnCell(game, x, y) && !HasHeldItem() && CountAbilityUnsealed(409) > 0) {
+  if (n == -1 && FreeItemOnCell(game, x, y) && !HasHeldItem() &&
+      CountAbilityUnsealed(ability::kTakeItemUnderfoot) > 0) {
     chosenSkill = 409;
     return true;
   }
@@ -94,7 +96,7 @@ bool SCharacter::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
   const bool sees = CanSee(game, t);
   if (n == -1) {
     n = CountAbilityUnsealed(chosenSkill);
-    if (chosenSkill == 416 && GetKind() == kKindMonster) {
+    if (chosenSkill == ability::kFireWhirl && GetKind() == kKindMonster) {
       for (int i = 0; i < 8; ++i) {
         const int d = (direction + i) & 7;
         const SCell c = NeighbourOf(x, y, d);
@@ -121,13 +123,24 @@ bool SCharacter::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
   const int s = chosenSkill;
   if (s < 392 || s > 472) return false;
   switch (s) {
-    case 393: case 402: case 409: case 420: case 425: case 433: case 434: case 437: case 438:
-    case 439: case 447: case 448: case 449: case 463:
-      return false;
-    case 408:
+    case ability::kLightSleeper:
+    case ability::kThrowsGold:
+    case ability::kTakeItemUnderfoot:
+    case ability::kExplodesAtDeath:
+    case ability::kSplitsWhenHit:
+    case ability::kHovers:
+    case ability::kWallDigger:
+    case ability::kHoldsBack:
+    case ability::kFixedDamage:
+    case ability::kShrugsOffConditions:
+    case ability::kWaterSpeedsUp:
+    case ability::kSwallows:
+    case ability::kChangesHeldItem:
+    case ability::kCharge: return false;
+    case ability::kStealItems:
       if (t.x == x && t.y == y) return false;
       return adjacentStrike();
-    case 394: {
+    case ability::kGroupWarp: {
       if (GetKind() == kKindAlly && (!sees || allyTactic == 16)) return false;
       if (d > 3) return false;
       if (t.GetKind() == kKindHeroine) return true;
@@ -137,7 +150,7 @@ bool SCharacter::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
       }
       return true;
     }
-    case 395: {
+    case ability::kPull: {
       if (d <= 1) return false;
       if (GetKind() == kKindMonster) {
         CCharacterControl& roster = CharactersOf(game);
@@ -150,38 +163,45 @@ bool SCharacter::CanUseSkillOn(SGameResource& game, SCharacter& t, int& n) {
       const int range = n <= 1 ? 2 : n == 2 ? 4 : 255;
       return sees && d <= range;
     }
-    case 396: return d <= Range396(n);
-    case 435: return sees && d <= Range396(n);
-    case 419: {
+    case ability::kDashStrike: return d <= Range396(n);
+    case ability::kFireMagic: return sees && d <= Range396(n);
+    case ability::kBomb: {
       const int range = n <= 3 ? std::max(n, 0) : n == 4 ? 5 : n + 1;
       return sees && d <= range;
     }
-    case 398: case 411:
+    case ability::kShootsArrows:
+    case ability::kConjuresStaff:
       if (!sees || !inLine) return false;
       return GetKind() != kKindAlly || LineFreeOfFriends(game, *this, t);
-    case 422:
+    case ability::kThunder:
       if (n <= 0) return false;
       if (n == 1) return d <= 1;
       if (n == 2) return sees && inLine;
       if (n == 3) return sees;
       return true;
-    case 424: return sees && inLine;
-    case 426: return sees || game.rand.Get(4) < 2;
-    case 429: case 430: case 431: case 432:
-      if (GetKind() != kKindHeroine && (t.CountAbilityUnsealed(373) > 0 || t.CountAbilityUnsealed(378) > 0))
+    case ability::kBreath: return sees && inLine;
+    case ability::kSplits: return sees || game.rand.Get(4) < 2;
+    case ability::kHealFriend:
+    case ability::kAngerFriend:
+    case ability::kSpeedUpFriend:
+    case ability::kHideFriend:
+      if (GetKind() != kKindHeroine &&
+          (t.CountAbilityUnsealed(ability::kMagicProof) > 0 || t.CountAbilityUnsealed(ability::kReflectsMagic) > 0))
         return false;
-      if (s == 429 && (t.hp == t.GetMaxHP(game) || (GetKind() == kKindAlly && (t.GetAttributeFlags() & kAttrUndead) != 0)))
+      if (s == ability::kHealFriend &&
+          (t.hp == t.GetMaxHP(game) || (GetKind() == kKindAlly && (t.GetAttributeFlags() & kAttrUndead) != 0)))
         return false;
-      if (s == 430 && t.good.anger != 0) return false;
-      if (s == 431 && t.GetSpeed(game) >= 1) return false;
+      if (s == ability::kAngerFriend && t.good.anger != 0) return false;
+      if (s == ability::kSpeedUpFriend && t.GetSpeed(game) >= 1) return false;
       return sees && d <= 1;
-    case 436: return true;
-    case 443: return false;
-    case 459: return !t.IsFireNatured() && sees && d <= 3;
-    case 460: return !t.IsIceNatured() && sees && inLine && d <= 5;
-    case 461: case 465: return IsAdjacentCell(x, y, t.x, t.y);
-    case 462: return sees && d <= 2;
-    case 464:
+    case ability::kHatching: return true;
+    case ability::kDisguise: return false;
+    case ability::kFireSpell: return !t.IsFireNatured() && sees && d <= 3;
+    case ability::kColdSpell: return !t.IsIceNatured() && sees && inLine && d <= 5;
+    case ability::kBlastSpell:
+    case ability::kSkillBlow: return IsAdjacentCell(x, y, t.x, t.y);
+    case ability::kThunderSpell: return sees && d <= 2;
+    case ability::kShootArrow:
       if (!sees || !inLine) return false;
       if (t.GetKind() == kKindHeroine) return true;
       return !CanAttack(t, game, false) && d <= 10;
@@ -551,7 +571,7 @@ void SMonster::ChooseAttributeSkill(SGameResource&, const SCharacter* target) {
         chosenSkill = id;
         return;
       }
-    if (id == 472 && drop) {
+    if (id == ability::kStoneBlow && drop) {
       chosenSkill = id;
       return;
     }
@@ -571,7 +591,7 @@ uint16_t SPlayer::ChooseTarget(SGameResource& game) {
   const uint16_t s = chosenSkill;
   if (IsNone16(s)) return targetId;
   CCharacterControl& roster = CharactersOf(game);
-  const bool wide = s == 394;
+  const bool wide = s == ability::kGroupWarp;
   const bool support = IsSupport(*this, s);
   int best = wide ? -65535 : 0x0FFFFFFF;
   const SCell front = NeighbourOf(x, y, direction);
@@ -593,7 +613,7 @@ uint16_t SPlayer::ChooseTarget(SGameResource& game) {
       SMonster& c = roster.GetSlot(slot);
       if (IsNone16(c.monsterType) || c.sleepDepth == 7) continue;
       if (!all && c.kind != (support ? kKindAlly : kKindMonster)) continue;
-      if (s != 461 && s != 462 && !IsAhead(c.x, c.y)) continue;
+      if (s != ability::kBlastSpell && s != ability::kThunderSpell && !IsAhead(c.x, c.y)) continue;
       const int k = GetDirectionAimKey(x, y, c.x, c.y, direction);
       if (wide ? k <= best : k > best) continue;
       int n = -1;

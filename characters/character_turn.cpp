@@ -12,10 +12,13 @@
 #include "characters/thinking_support.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
+#include "items/item_kinds.h"
 #include "tables/system_records.h"
 
 using namespace characters;
@@ -112,9 +115,15 @@ void SMonster::ChooseSkill(SGameResource& game) {
 
 bool SMonster::IsReadySkill(const SGameResource&) const {
   switch (chosenSkill) {
-    case 394: case 396: case 409: case 416: case 429: case 431: case 432: return true;
-    case 422: return CountAbilityUnsealed(422) > 3;
-    case 426: return CountAbilityUnsealed(426) >= 2;
+    case ability::kGroupWarp:
+    case ability::kDashStrike:
+    case ability::kTakeItemUnderfoot:
+    case ability::kFireWhirl:
+    case ability::kHealFriend:
+    case ability::kSpeedUpFriend:
+    case ability::kHideFriend: return true;
+    case ability::kThunder: return CountAbilityUnsealed(ability::kThunder) > 3;
+    case ability::kSplits: return CountAbilityUnsealed(ability::kSplits) >= 2;
     default: return false;
   }
 }
@@ -374,8 +383,9 @@ int CMonsterTurn::BehaviourCode() {
       if (m_.bad.hallucination != 0) code = kBehaviourFlee;
       if (m_.bad.confusion != 0 || m_.bad.blindness != 0) code = kBehaviourNormal;
     } else {
-      if (code == kBehaviourNormal && m_.CountAbilityUnsealed(402) > 0) code = kBehaviourGold;
-      if (m_.kind == kKindMonster && m_.HasHeldItem() && m_.CountAbilityUnsealed(448) == 0) code = kBehaviourFlee;
+      if (code == kBehaviourNormal && m_.CountAbilityUnsealed(ability::kThrowsGold) > 0) code = kBehaviourGold;
+      if (m_.kind == kKindMonster && m_.HasHeldItem() && m_.CountAbilityUnsealed(ability::kSwallows) == 0)
+        code = kBehaviourFlee;
       if (code == kBehaviourRetreat && !IsNone16(m_.retaliationTarget)) code = kBehaviourNormal;
       if (m_.IsSealedOrSubstitute()) code = kBehaviourNormal;
       if (m_.bad.hallucination != 0) code = kBehaviourFlee;
@@ -432,7 +442,7 @@ void CMonsterTurn::RetrySkillOnTarget(SCharacter& target) {
 // Quick waking (ability 393): a sleeper with its target beside it and open to a blow wakes
 // and spends the ability's count of actions on it.
 void CMonsterTurn::WakeQuickly() {
-  const int quick = m_.CountAbilityUnsealed(393);
+  const int quick = m_.CountAbilityUnsealed(ability::kLightSleeper);
   if ((m_.sleepDepth != 0 || m_.bad.sleep != 0) && quick > 0 && IsAdjacentCell(m_.x, m_.y, tx_, ty_) &&
       !(tx_ == m_.x && ty_ == m_.y) &&
       m_.CanAttackInDirection(DirectionToward(m_.x, m_.y, tx_, ty_), game_, false)) {
@@ -578,7 +588,7 @@ CMonsterTurn::EFlow CMonsterTurn::HoldStill(bool blind, bool confused) {
 // A digger (ability 434) facing a wall uses its skill on it.
 void CMonsterTurn::DigAhead(bool blind, bool confused) {
   if (!confused && m_.bad.substitute == 0 && m_.bad.seal == 0 && !blind && m_.bad.hallucination == 0 &&
-      m_.sleepDepth == 0 && m_.CountAbilityUnsealed(434) > 0) {
+      m_.sleepDepth == 0 && m_.CountAbilityUnsealed(ability::kWallDigger) > 0) {
     const SCell front = NeighbourOf(m_.x, m_.y, m_.direction);
     if (map_.GetCell(front.x, front.y).terrain == 2) {
       m_.chosenSkill = 434;
@@ -635,9 +645,9 @@ void CMonsterTurn::Finish() {
   }
   if (m_.IsHeldAtCell()) {
     const SMapCell& cell = map_.GetCell(m_.x, m_.y);
-    if (cell.object == IMapControl::kObjectTrap && cell.objectValue == 327) {
+    if (cell.object == IMapControl::kObjectTrap && cell.objectValue == item_kind::kBearTrap) {
       SEffectObject effect;
-      effect.effectKind = 44;
+      effect.effectKind = effect_kind::kBearTrapSnap;
       effect.x = m_.x;
       effect.y = m_.y;
       game_.effectList2.push_back(effect);
@@ -694,9 +704,9 @@ int CCharacterControl::GetForcedTarget(const SGameResource& game) const {
 }
 
 double CCharacterControl::GetWakeFactor(const SGameResource& game) const {
-  const int n = game.CountShieldAbility(63);
+  const int n = game.CountShieldAbility(ability::kSlowMonsters);
   if (n <= 0) return 1.0;
-  const double v = game.GetAbilityValue(CAbilityControl::kShieldTable, 63) / 100.0;
+  const double v = game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kSlowMonsters) / 100.0;
   double f = 1.0;
   for (int i = 0; i < n; ++i) f *= v;
   return f;
@@ -734,7 +744,7 @@ void CCharacterControl::CollectUsableSkills(SCharacter& c, std::vector<uint16_t>
   auto add = [&](uint16_t id) {
     if (!IsMonsterSkill(id, *tables_.abilities)) return;
     if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
-    if (id == 402) has402 = 1;
+    if (id == ability::kThrowsGold) has402 = 1;
   };
   for (uint16_t id : GetMonsterRecord(form).skills) {
     if (IsNone16(id)) break;

@@ -9,6 +9,7 @@
 #include "characters/character_control.h"
 #include "characters/monster_definition.h"
 #include "characters/monster_table.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 #include "tables/system_records.h"
@@ -82,7 +83,7 @@ int SMonster::TakeDamage(int damage, int attacker, SGameResource& game) {
     SCharacter& by = roster.GetRecord(IsHeroineAttacker(attacker) ? -1 : attacker);
     if (by.GetKind() == kKindHeroine || by.GetKind() == kKindAlly) retaliationTarget = by.id;
   }
-  if (attacker >= 0 && !game.IsFloorSkillActive(492)) {
+  if (attacker >= 0 && !game.IsFloorSkillActive(ability::kTimeStop)) {
     const bool calm = bad.frozen == 0 && bad.sleep == 0 && sleepDepth == 0 && bad.paralysis == 0 &&
                       bad.substitute == 0;
     const bool turnsAway = OwnRecord().behaviour == kBehaviourFlee || bad.hallucination != 0;

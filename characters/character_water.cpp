@@ -5,14 +5,14 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 
 using namespace characters;
 
 namespace {
-
-constexpr int kCircleNoRust = 230;
 constexpr int kSealSlot = 2;
 
 // A seal of the floor's base duration for the character's side (factor 1), with its
@@ -41,7 +41,7 @@ int SCharacter::OnEnterWater(SGameResource& game, int n) {
     good.attackUp = std::min<uint8_t>(good.attackUp, 20);
     good.defenceUp = std::min<uint8_t>(good.defenceUp, 20);
   }
-  const int c = CountAbilityUnsealed(447);
+  const int c = CountAbilityUnsealed(ability::kWaterSpeedsUp);
   if (c > 0) {
     static constexpr int kBonus[5] = {0, 5, 10, 20, 50};
     const int s = c <= 4 ? kBonus[c] : std::min(10 * c + 10, 254);
@@ -57,7 +57,7 @@ int SCharacter::OnEnterWater(SGameResource& game, int n) {
   } else if (IsFireNatured()) {
     SealByWater(*this, game);
     game.ApplyDamage(slot, hp / 2, -1, 20, true, false, false);
-  } else if (CountAbilityUnsealed(387) > 0 && !IsFamily(5, false)) {
+  } else if (CountAbilityUnsealed(ability::kWaterSeals) > 0 && !IsFamily(5, false)) {
     SealByWater(*this, game);
     DefenceDownBy(n * 30);
   }
@@ -68,7 +68,7 @@ int SCharacter::OnEnterWater(SGameResource& game, int n) {
 // the others' defence.
 int SCharacter::RustEquipment(SGameResource& game, int n) {
   if (IsHeroineId(game)) return 0;
-  if (game.IsCoveredByCircle(kCircleNoRust, *this)) return 1;
+  if (game.IsCoveredByCircle(circle::kNoRust, *this)) return 1;
   DefenceDownBy(n * 30);
   return 0;
 }

@@ -3,8 +3,8 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
-#include "game/effect_ids.h"
 #include "game/game_resource.h"
+#include "game/spell_circle_ids.h"
 #include "tables/system_records.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 constexpr int kFirstShopkeeper = 20, kLastShopkeeper = 23;
 
 bool LevelFixed(const SCharacter& c, const SGameResource& game) {
-  return game.spellCircles->CountAffecting(kCircleNoLevelChange, game, c) > 0;
+  return game.spellCircles->CountAffecting(circle::kNoLevelChange, game, c) > 0;
 }
 
 void ClearConditionsIfCured(SCharacter& c, const SGameResource& game) {

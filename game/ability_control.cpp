@@ -4,6 +4,7 @@
 #include <atomic>
 #include <set>
 
+#include "game/ability_ids.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "shell/file.h"
@@ -323,8 +324,14 @@ std::string CAbilityControl::GetAbilityName(uint16_t id, bool suffix) const {
 
 bool CAbilityControl::SkillUsesItem(uint16_t skill) {
   switch (skill) {
-    case 458: case 474: case 478: case 480: case 485: case 494: case 495: case 503:
-      return true;
+    case ability::kReadScroll:
+    case ability::kShadowShot:
+    case ability::kQuickShadowShot:
+    case ability::kVolley:
+    case ability::kDrinkPotion:
+    case ability::kThrowPotion:
+    case ability::kPiercingThrow:
+    case ability::kWaveStaff: return true;
     default:
       return false;
   }
@@ -332,11 +339,14 @@ bool CAbilityControl::SkillUsesItem(uint16_t skill) {
 
 bool CAbilityControl::CanSkillUseItem(uint16_t skill, int category) {
   switch (skill) {
-    case 458: return category == 6;
-    case 474: case 478: case 480: return category == 3;
-    case 485: case 494: return category == 5;
-    case 503: return category == 7;
-    case 495: return true;
+    case ability::kReadScroll: return category == 6;
+    case ability::kShadowShot:
+    case ability::kQuickShadowShot:
+    case ability::kVolley: return category == 3;
+    case ability::kDrinkPotion:
+    case ability::kThrowPotion: return category == 5;
+    case ability::kWaveStaff: return category == 7;
+    case ability::kPiercingThrow: return true;
     default: return false;
   }
 }
@@ -690,22 +700,25 @@ int CAbilityControl::CountItemAbility(const SItemAbilities& item, uint16_t id,
 }
 
 bool CAbilityControl::IsFireNatured(const SCharacterAbilities& character) const {
-  return CountCharacterAbilityUnsealed(character, 382) > CountCharacterAbilityUnsealed(character, 383);
+  return CountCharacterAbilityUnsealed(character, ability::kFireNature) >
+         CountCharacterAbilityUnsealed(character, ability::kIceNature);
 }
 
 bool CAbilityControl::IsIceNatured(const SCharacterAbilities& character) const {
-  return CountCharacterAbilityUnsealed(character, 383) > CountCharacterAbilityUnsealed(character, 382);
+  return CountCharacterAbilityUnsealed(character, ability::kIceNature) >
+         CountCharacterAbilityUnsealed(character, ability::kFireNature);
 }
 
 bool CAbilityControl::AddItemAbility(SItemAbilities& item, uint16_t id) {
   ResetLastAdded();
   if (!HasAbilityTable(item.category) || !HasAbility(item.category, id)) return false;
-  if ((item.category == kWeaponTable && id == 22) || (item.category == kShieldTable && id == 68)) {
+  if ((item.category == kWeaponTable && id == ability::kWeaponGoldPlated) ||
+      (item.category == kShieldTable && id == ability::kShieldGoldPlated)) {
     if (item.plating >= 5) return false;
     item.plating = 5;
     return true;
   }
-  if (id == 261) {
+  if (id == ability::kExtraSlot) {
     if (item.slotCount >= 99) return false;
     ++item.slotCount;
     return true;
@@ -713,7 +726,7 @@ bool CAbilityControl::AddItemAbility(SItemAbilities& item, uint16_t id) {
   std::move_backward(item.slots.begin(), item.slots.end() - 1, item.slots.end());
   item.slots[0] = id;
   lastAdded_ = id;
-  if (id == 23 && (item.category == kWeaponTable || item.category == kShieldTable)) {
+  if (id == ability::kDigging && (item.category == kWeaponTable || item.category == kShieldTable)) {
     item.stateByte = 0;
   }
   return true;

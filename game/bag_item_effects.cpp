@@ -4,13 +4,12 @@
 #include <algorithm>
 
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 namespace {
-
-constexpr uint16_t kBurntFood = 110;
-constexpr uint16_t kWaterPot = 273;
 
 void Shuffle(std::vector<int>& list, CRand& rand) {
   const uint32_t count = static_cast<uint32_t>(list.size());
@@ -52,7 +51,7 @@ static bool OwnBody(const SGameResource& game) { return game.GetPlayer().GetKind
 
 int SGameResource::WetBagItems(int n) {
   PostMessage(GetCharacterNameText(GetPlayer()) + SJ("に水がかかった。"), -1, 1);
-  if (!OwnBody(*this) || CountShieldAbility(170) > 0) return 0;
+  if (!OwnBody(*this) || CountShieldAbility(ability::kWetGuard) > 0) return 0;
   std::vector<int> order;
   for (int b = 0; b < kBagSize; ++b)
     if (bag[b] != kNone16) order.push_back(b);
@@ -63,20 +62,21 @@ int SGameResource::WetBagItems(int n) {
 }
 
 int SGameResource::BurnBagItems(int n) {
-  if (!OwnBody(*this) || CountShieldAbility(155) > 0) return 0;
+  if (!OwnBody(*this) || CountShieldAbility(ability::kBurnGuard) > 0) return 0;
   std::vector<int> first, second;
   for (int b = 0; b < kBagSize; ++b) {
     const uint16_t item = bag[b];
     const uint16_t flags = items->GetFlags(item);
-    const bool burnsFirst = item != kNone16 && ((flags & (IItemControl::kFlagWet | IItemControl::kFlagFrozen)) != 0 ||
-                                               (items->GetCategory(item) == 4 && items->GetKind(item) != kBurntFood));
+    const bool burnsFirst =
+        item != kNone16 && ((flags & (IItemControl::kFlagWet | IItemControl::kFlagFrozen)) != 0 ||
+                            (items->GetCategory(item) == 4 && items->GetKind(item) != item_kind::kBurntFood));
     (burnsFirst ? first : second).push_back(b);
   }
   Shuffle(first, rand);
   Shuffle(second, rand);
   first.insert(first.end(), second.begin(), second.end());
   return ChangeInOrder(*this, first, n, [&](uint16_t item) {
-    if (items->GetKind(item) == kBurntFood) return std::string();
+    if (items->GetKind(item) == item_kind::kBurntFood) return std::string();
     const int category = items->GetCategory(item);
     switch (items->ChangeItemState(item, IItemControl::EStateChange::kBurn)) {
       case 1: return SJ("は焼けた！");
@@ -89,12 +89,12 @@ int SGameResource::BurnBagItems(int n) {
 }
 
 int SGameResource::FreezeBagItems(int n) {
-  if (!OwnBody(*this) || CountShieldAbility(128) > 0) return 0;
+  if (!OwnBody(*this) || CountShieldAbility(ability::kFreezeGuard) > 0) return 0;
   std::vector<int> order;
   GetShuffledBagSlots(order);
   return ChangeInOrder(*this, order, n, [&](uint16_t item) {
     if (items->ChangeItemState(item, IItemControl::EStateChange::kFreeze) == 0) return std::string();
-    return SJ(items->GetKind(item) == kWaterPot ? "の水が凍ってしまった！" : "は凍ってしまった！");
+    return SJ(items->GetKind(item) == item_kind::kWaterPot ? "の水が凍ってしまった！" : "は凍ってしまった！");
   });
 }
 
@@ -115,7 +115,7 @@ int SGameResource::ThawBagItems(int n) {
 
 int SGameResource::CurseBagItems(int n, bool equippedOnly) {
   if (!OwnBody(*this)) return 0;
-  const int guard = CountShieldAbility(60);
+  const int guard = CountShieldAbility(ability::kCurseGuard);
   if (guard >= 2) {
     PostMessage(SJ("しかし 平気だった。"), -1, 1);
     return 0;
@@ -147,8 +147,8 @@ int SGameResource::CurseBagItems(int n, bool equippedOnly) {
 int SGameResource::SealBagItems(int n, int levels) {
   if (!OwnBody(*this)) return 0;
   if (shield != kNone16) {
-    const int32_t p = GetAbilityValue(CAbilityControl::kShieldTable, 253);
-    const int copies = CountShieldAbility(253);
+    const int32_t p = GetAbilityValue(CAbilityControl::kShieldTable, ability::kSealingStone);
+    const int copies = CountShieldAbility(ability::kSealingStone);
     for (int i = 0; i < copies && p != 0; ++i) {
       if (RandomChance(p, 100)) {
         PostMessage(SJ("しかし 平気だった。"), -1, 1);
@@ -156,7 +156,7 @@ int SGameResource::SealBagItems(int n, int levels) {
       }
     }
   }
-  if (TryCharm(281, true)) {
+  if (TryCharm(item_kind::kSealGuardCharm, true)) {
     PostMessage(SJ("しかし 平気だった。"), -1, 1);
     return 0;
   }
@@ -172,7 +172,7 @@ int SGameResource::SealBagItems(int n, int levels) {
 }
 
 int SGameResource::CrackBagPots(int n, int x, int y) {
-  if (!OwnBody(*this) || CountShieldAbility(67) > 0) return 0;
+  if (!OwnBody(*this) || CountShieldAbility(ability::kExplosionGuard) > 0) return 0;
   std::vector<int> order;
   for (int b = 0; b < kBagSize && bag[b] != kNone16; ++b)
     if (items->GetCategory(bag[b]) == IItemControl::kCategoryPot) order.push_back(b);

@@ -1,12 +1,12 @@
 // The text of the item tool window: the bag as the player would read it off the item menu.
 #include "game/game_resource.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 namespace {
 
-// Contents listed under a pot, and the pot whose contents stay hidden until disarmed.
+// Contents listed under a pot.
 constexpr int kPotContentLines = 8;
-constexpr uint16_t kTrappedPot = 276;
 
 }  // namespace
 
@@ -17,7 +17,7 @@ std::string SGameResource::GetBagListText() {
     if (item == kNone16 || items->IsFree(item)) break;
     text += items->GetFullName(*this, item) + "\n";
     if (items->GetCategory(item) != IItemControl::kCategoryPot) continue;
-    const bool hidden = items->GetKind(item) == kTrappedPot;
+    const bool hidden = items->GetKind(item) == item_kind::kSurprisePot;
     bool first = true;
     for (int slot = 0; slot < kPotContentLines; ++slot) {
       const uint16_t content = items->GetContent(item, slot);

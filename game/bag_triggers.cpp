@@ -4,7 +4,9 @@
 
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
+#include "items/item_kinds.h"
 
 namespace {
 
@@ -12,8 +14,6 @@ constexpr int kTriggerBagItem = 1;
 constexpr int kTriggerTrap = 2;
 constexpr int kTriggerSkill = 3;
 constexpr int kTriggerAbility = 4;
-constexpr uint16_t kStoragePotKind = 274;
-constexpr int kCircleNoTraps = 228;
 
 uint32_t TriggerEntry(int kind, uint16_t id) {
   return (static_cast<uint32_t>(kind) << 16) | id;
@@ -180,7 +180,7 @@ void SGameResource::FindBagItemByKind(uint16_t kind, int& slot, int16_t& pot,
       slot = b;
       return;
     }
-    if (items->GetKind(index) != kStoragePotKind) continue;
+    if (items->GetKind(index) != item_kind::kMergingPot) continue;
     for (int s = 0; s < 10; ++s) {
       const uint16_t content = items->GetContent(index, s);
       if (content == kNone16) break;
@@ -296,7 +296,7 @@ int SGameResource::TriggerTrapUnder(int character, bool force) {
   const SMapCellView cell = map->GetCell(x, y);
   bool goesOff = cell.object == IMapControl::kObjectWarp;
   if (cell.object == IMapControl::kObjectTrap)
-    goesOff = spellCircles->CountAffecting(kCircleNoTraps, *this, who) == 0;
+    goesOff = spellCircles->CountAffecting(circle::kQuietTraps, *this, who) == 0;
   if (!goesOff) return 0;
   map->RevealObject(x, y);
   traps->StepOnTrap(x, y, *this);

@@ -17,4 +17,8 @@ enum CharacterKind : int {
 };
 inline constexpr int kLastKind = kKindObject;
 
+// Monster types below this are the heroine, the companions, the storage keeper and the
+// shopkeepers; from it on the ordinary, capturable monsters.
+inline constexpr int kFirstOrdinaryType = 24;
+
 }  // namespace characters

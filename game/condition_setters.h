@@ -28,6 +28,9 @@ enum class EConditionSetter {
   kTransformation,
 };
 
+// The duration rows hold the harmful conditions first, the beneficial ones from this slot on.
+inline constexpr int kFirstBeneficialSlot = 28;
+
 struct SConditionSetterInfo {
   int slot;             // slot of the "状態異常" / "敵状態異常" duration rows
   int sound;            // on success, -1 none

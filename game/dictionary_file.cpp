@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "game/ability_ids.h"
 #include "platform/sjis.h"
 #include "shell/file.h"
 
@@ -66,9 +67,9 @@ std::string MonsterDictionaryLine(const SMonsterDictionaryEntry& entry) {
   for (const auto& f : kFlags)
     if (entry.typeFlags & f.flag) line += SJ(f.mark);
   for (uint16_t ability : entry.abilities) {
-    if (ability == 382) line += SJ("火");
-    if (ability == 383) line += SJ("氷");
-    if (ability == 384) line += SJ("雷");
+    if (ability == ability::kFireNature) line += SJ("火");
+    if (ability == ability::kIceNature) line += SJ("氷");
+    if (ability == ability::kThunderNature) line += SJ("雷");
   }
   return line;
 }

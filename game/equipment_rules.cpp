@@ -5,17 +5,18 @@
 #include <set>
 
 #include "game/ability_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 namespace {
 
 constexpr uint16_t kFlagCursed = 0x4;
 constexpr uint16_t kFlagEquipped = 0x200;
-constexpr uint16_t kWaterCharm = 293;
-constexpr int kCircleFreeMove = 231;
 
 bool InMonsterForm(const ICharacter& heroine) { return heroine.GetKind() != 1; }
 
@@ -33,12 +34,12 @@ bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
     if (show) PostMessage(name + SJ("は\n呪われていて　外れなかった。"), 16, 1);
     return true;
   }
-  if (items->GetKind(item) != kWaterCharm) return false;
+  if (items->GetKind(item) != item_kind::kWallWalkCharm) return false;
   const ICharacter& heroine = GetPlayer();
   const SMapCell& cell = map->GetCell(heroine.GetX(), heroine.GetY());
   const bool insideWall = cell.terrain <= 2;
   const bool onLiquid = (cell.terrain == 3 || cell.terrain == 4) &&
-                        spellCircles->CountAffecting(kCircleFreeMove, *this, heroine) == 0;
+                        spellCircles->CountAffecting(circle::kCrossLiquids, *this, heroine) == 0;
   if (!insideWall && !onLiquid) return false;
   if (show) PostMessage(name + SJ("は\nここでは 外せない！"), -1, 1);
   return true;
@@ -146,7 +147,7 @@ bool SGameResource::TryCharm(int kind, bool roll) {
   const int value = items->WearCharm(charm);
   for (int parameter : {112, 96, 144, 160}) {
     SEffectObject guard;
-    guard.effectKind = 46;
+    guard.effectKind = effect_kind::kCharmGuard;
     guard.x = heroine.GetX();
     guard.y = heroine.GetY();
     guard.effectValue = parameter;

@@ -7,15 +7,14 @@
 #include <cmath>
 
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/battle_math.h"
 #include "game/character_kinds.h"
 #include "game/game_resource.h"
+#include "game/spell_circle_ids.h"
+#include "items/item_kinds.h"
 
 namespace {
-
-constexpr int kCircleSureHit = 227;
-constexpr int kCircleCritical = 232;
-constexpr int kCircleShelter = 237;
 
 // Attribute flags and the weapon/character ability pair that favours each.
 struct SAttributePair {
@@ -23,8 +22,12 @@ struct SAttributePair {
   uint16_t a, b;
 };
 constexpr SAttributePair kAttributePairs[] = {
-    {ICharacter::kHuman, 11, 31}, {ICharacter::kBeast, 12, 32},  {ICharacter::kFlying, 9, 29},
-    {ICharacter::kDrain, 10, 30}, {ICharacter::kUndead, 13, 33}, {ICharacter::kWater, 14, 34},
+    {ICharacter::kHuman, ability::kHumanSlayer, ability::kHumanSureHit},
+    {ICharacter::kBeast, ability::kBeastSlayer, ability::kBeastSureHit},
+    {ICharacter::kFlying, ability::kFlyingSlayer, ability::kFlyingSureHit},
+    {ICharacter::kDrain, ability::kDrainSlayer, ability::kDrainSureHit},
+    {ICharacter::kUndead, ability::kUndeadSlayer, ability::kUndeadSureHit},
+    {ICharacter::kWater, ability::kWaterSlayer, ability::kWaterSureHit},
 };
 
 // The stat conditions of a character; an empty slot has none.
@@ -107,8 +110,9 @@ int32_t SGameResource::ScaleByPlayerForm(int32_t power) const {
 }
 
 void SGameResource::ApplyAttackConditions(int32_t& value, const ICharacter& character) const {
-  const int32_t concentration =
-      IsPlayer(character) && IsFloorSkillActive(463) ? GetAbilityValue(CAbilityControl::kCharacterTable, 463) : -1;
+  const int32_t concentration = IsPlayer(character) && IsFloorSkillActive(ability::kCharge)
+                                    ? GetAbilityValue(CAbilityControl::kCharacterTable, ability::kCharge)
+                                    : -1;
   battle::ApplyAttackConditions(value, ConditionsOf(character), concentration);
 }
 
@@ -135,12 +139,12 @@ int32_t SGameResource::GetWeaponPower(uint16_t item, bool shownValue) {
   if (own) {
     for (uint16_t id : {uint16_t{255}, uint16_t{488}, uint16_t{456}})
       e += battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, id), s.CountItemAbility(item, CAbilityControl::kWeaponTable, id));
-    e += battle::PairAbilityBonus(s.CountItemAbility(item, CAbilityControl::kWeaponTable, 252));
+    e += battle::PairAbilityBonus(s.CountItemAbility(item, CAbilityControl::kWeaponTable, ability::kRustProof));
   }
   int32_t r = Formulas().Weapon(baseData.weaponAttackFormula, false, battle::SaturateToInt(e),
                                 s.GetValue(item));
-  if (own && CountWeaponAbility(24) > 0)
-    r = battle::ApplyWeaponMultiplier(r, GetAbilityValue(CAbilityControl::kWeaponTable, 24));
+  if (own && CountWeaponAbility(ability::kWearingPower) > 0)
+    r = battle::ApplyWeaponMultiplier(r, GetAbilityValue(CAbilityControl::kWeaponTable, ability::kWearingPower));
   return r;
 }
 
@@ -152,7 +156,7 @@ int32_t SGameResource::GetShieldPower(uint16_t item, bool shownValue) {
   if (InOwnForm(GetPlayer())) {
     for (uint16_t id : {uint16_t{255}, uint16_t{489}, uint16_t{456}})
       e += battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, id), s.CountItemAbility(item, CAbilityControl::kShieldTable, id));
-    e += battle::PairAbilityBonus(s.CountItemAbility(item, CAbilityControl::kShieldTable, 252));
+    e += battle::PairAbilityBonus(s.CountItemAbility(item, CAbilityControl::kShieldTable, ability::kRustProof));
   }
   return Formulas().Shield(baseData.shieldDefenceFormula, false, battle::SaturateToInt(e),
                            s.GetValue(item));
@@ -173,24 +177,26 @@ int32_t SGameResource::CalcAttack(ICharacter& character) {
       const double bare = Formulas().Attack(baseData.attackFormula, false, 0, p, level);
       return battle::SaturateToInt(static_cast<int64_t>(std::trunc(std::pow(0.9, -w) * bare)));
     }
-    v = battle::SaturateToInt(
-        static_cast<int64_t>(Formulas().Attack(baseData.attackFormula, false, w, p, level)) +
-        battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 132), CountWeaponAbility(132)));
+    v = battle::SaturateToInt(static_cast<int64_t>(Formulas().Attack(baseData.attackFormula, false, w, p, level)) +
+                              battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kStrengthBonus),
+                                            CountWeaponAbility(ability::kStrengthBonus)));
     list = &fl.playerAttackChange;
   } else if (character.GetKind() == characters::kKindAlly) {
     const double a = (cb->GetAttackTotal(*this) + 1) / 2;
     const double l = std::log(character.GetEffectiveLevel(*this, true) * 0.25 + 1.0);
-    v = battle::SaturateToInt(
-        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 456), CountUnsealed(character, 456)) +
-        static_cast<int64_t>(std::trunc(l * l * 4.0 * cb->GetAttackGrowthFactor() + a)) +
-        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 55), CountUnsealed(character, 55)));
+    v = battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kPower),
+                                            CountUnsealed(character, ability::kPower)) +
+                              static_cast<int64_t>(std::trunc(l * l * 4.0 * cb->GetAttackGrowthFactor() + a)) +
+                              battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kAttackBonus),
+                                            CountUnsealed(character, ability::kAttackBonus)));
     list = &fl.allyAttackChange;
   } else {
     const int64_t level = character.GetEffectiveLevel(*this, false);
-    v = battle::SaturateToInt(
-        cb->GetAttackTotal(*this) + (level - 1) * cb->GetRecordAttackGrowth() / 10 +
-        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 456), CountUnsealed(character, 456)) +
-        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 55), CountUnsealed(character, 55)));
+    v = battle::SaturateToInt(cb->GetAttackTotal(*this) + (level - 1) * cb->GetRecordAttackGrowth() / 10 +
+                              battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kPower),
+                                            CountUnsealed(character, ability::kPower)) +
+                              battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kAttackBonus),
+                                            CountUnsealed(character, ability::kAttackBonus)));
   }
   list->ApplyToInt(v);
   if (cb->Good().anger != 0) v = battle::SaturateToInt(int64_t{v} * 2);
@@ -212,26 +218,29 @@ int32_t SGameResource::CalcDefense(ICharacter& character) {
     const int32_t s = ScaleByPlayerForm(GetShieldPower(shield, false));
     if (s < 0) return s;
     v = battle::SaturateToInt(
-        static_cast<int64_t>(Formulas().Defense(baseData.defenceFormula, false, s,
-                                                cb->GetDefenceTotal(*this),
+        static_cast<int64_t>(Formulas().Defense(baseData.defenceFormula, false, s, cb->GetDefenceTotal(*this),
                                                 character.GetEffectiveLevel(*this, true))) +
-        battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 134), CountWeaponAbility(134)));
+        battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kProtectionBonus),
+                      CountWeaponAbility(ability::kProtectionBonus)));
     list = &fl.playerDefenceChange;
   } else if (character.GetKind() == characters::kKindAlly) {
     const double l = std::log(character.GetEffectiveLevel(*this, true) * 0.25 + 1.0);
     const double half = (cb->GetDefenceTotal(*this) + 1) / 2;
-    v = battle::SaturateToInt(
-        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 456), CountUnsealed(character, 456)) +
-        static_cast<int64_t>(std::trunc(l * l * 4.0 * cb->GetDefenceGrowthFactor() + half)) +
-        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 8), CountUnsealed(character, 8)));
+    v = battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kPower),
+                                            CountUnsealed(character, ability::kPower)) +
+                              static_cast<int64_t>(std::trunc(l * l * 4.0 * cb->GetDefenceGrowthFactor() + half)) +
+                              battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kDefenceBonus),
+                                            CountUnsealed(character, ability::kDefenceBonus)));
     list = &fl.allyDefenceChange;
   } else {
     int64_t d = cb->GetDefenceTotal(*this);
     const int n = cb->Bad().levelDown;
     if (n != 0) d = static_cast<int64_t>(std::trunc(static_cast<double>(d) * std::pow(0.9, n)));
-    v = battle::SaturateToInt(
-        d + battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 456), CountUnsealed(character, 456)) +
-        battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 8), CountUnsealed(character, 8)));
+    v = battle::SaturateToInt(d +
+                              battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kPower),
+                                            CountUnsealed(character, ability::kPower)) +
+                              battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kDefenceBonus),
+                                            CountUnsealed(character, ability::kDefenceBonus)));
   }
   list->ApplyToInt(v);
   v = cb->AdjustForPossession(v, true);
@@ -298,8 +307,8 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
     int32_t v = Formulas().ThrowAttack(baseData.throwAttackFormula, baseData.attackFormula, false,
                                        c, n, cb ? cb->GetAttackTotal(*this) : 0,
                                        thrower.GetEffectiveLevel(*this, true));
-    if (IsFloorSkillActive(463))
-      v = battle::SaturateToInt(int64_t{v} * GetAbilityValue(CAbilityControl::kCharacterTable, 463) / 100);
+    if (IsFloorSkillActive(ability::kCharge))
+      v = battle::SaturateToInt(int64_t{v} * GetAbilityValue(CAbilityControl::kCharacterTable, ability::kCharge) / 100);
     battle::ClampStat(v);
     dungeonData.floor.playerAttackChange.ApplyToInt(v);
     return v;
@@ -312,21 +321,21 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
 bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
   const bool player = IsPlayer(attacker);
   const ICharacter* acb = FightingSide(attacker);
-  if (IsCoveredByCircle(kCircleSureHit, attacker)) return true;
-  if (player && CountWeaponAbility(19) > 0) return true;
-  if (HasUnsealed(attacker, 453) || (acb != nullptr && acb->GetUsingSkill() == 465) ||
-      (player && (IsFloorSkillActive(483) || IsFloorSkillActive(463))))
+  if (IsCoveredByCircle(circle::kSureHit, attacker)) return true;
+  if (player && CountWeaponAbility(ability::kSureHit) > 0) return true;
+  if (HasUnsealed(attacker, ability::kSureBlows) || (acb != nullptr && acb->GetUsingSkill() == ability::kSkillBlow) ||
+      (player && (IsFloorSkillActive(ability::kConcentration) || IsFloorSkillActive(ability::kCharge))))
     return true;
   const ICharacter* tcb = FightingSide(target);
   if (player && weapon != kNone16 && target.GetMonsterType() != ICharacter::kNoType) {
-    if (CountWeaponAbility(16) > 0 && attacker.GetHP() < target.GetHP()) return true;
+    if (CountWeaponAbility(ability::kUnderdogStrike) > 0 && attacker.GetHP() < target.GetHP()) return true;
     const uint8_t f = tcb != nullptr ? tcb->GetAttributeFlags() : 0;
-    if (((f & ICharacter::kBeast) && CountWeaponAbility(32) > 0) ||
-        ((f & ICharacter::kUndead) && CountWeaponAbility(33) > 0) ||
-        ((f & ICharacter::kDrain) && CountWeaponAbility(30) > 0) ||
-        ((f & ICharacter::kFlying) && CountWeaponAbility(29) > 0) ||
-        ((f & ICharacter::kHuman) && CountWeaponAbility(31) > 0) ||
-        ((f & ICharacter::kWater) && CountWeaponAbility(34) > 0))
+    if (((f & ICharacter::kBeast) && CountWeaponAbility(ability::kBeastSureHit) > 0) ||
+        ((f & ICharacter::kUndead) && CountWeaponAbility(ability::kUndeadSureHit) > 0) ||
+        ((f & ICharacter::kDrain) && CountWeaponAbility(ability::kDrainSureHit) > 0) ||
+        ((f & ICharacter::kFlying) && CountWeaponAbility(ability::kFlyingSureHit) > 0) ||
+        ((f & ICharacter::kHuman) && CountWeaponAbility(ability::kHumanSureHit) > 0) ||
+        ((f & ICharacter::kWater) && CountWeaponAbility(ability::kWaterSureHit) > 0))
       return true;
   }
   if (IsInvisibleNow(attacker) || IsHelpless(target) ||
@@ -337,7 +346,7 @@ bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
   const SChance* chance = &fl.enemyHitChance;
   if (player || kind == characters::kKindAlly) {
     chance = &fl.allyHitChance;
-  } else if (IsPlayer(target) && TryCharm(289, true)) {
+  } else if (IsPlayer(target) && TryCharm(item_kind::kBlowDodgeCharm, true)) {
     return false;
   }
   if (chance->IsCertain()) return true;
@@ -347,8 +356,8 @@ bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
 bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacter& target) {
   if (target.GetKind() == characters::kKindResident) return false;
   const bool player = IsPlayer(thrower);
-  if (IsCoveredByCircle(kCircleSureHit, thrower) ||
-      (player && (IsFloorSkillActive(483) || IsFloorSkillActive(463))))
+  if (IsCoveredByCircle(circle::kSureHit, thrower) ||
+      (player && (IsFloorSkillActive(ability::kConcentration) || IsFloorSkillActive(ability::kCharge))))
     return true;
   if (IsInvisibleNow(thrower) || IsHelpless(target) ||
       (target.GetKind() == characters::kKindMonster && HasSleepDepth(target)) ||
@@ -357,24 +366,24 @@ bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacte
   if (item != kNone16) {
     const bool sealed = (items->GetFlags(item) & IItemControl::kSealMask) != 0;
     const uint16_t kind = items->GetKind(item);
-    if ((items->GetCategory(item) == 9 && !sealed) || kind == 166 || kind == 271 || kind == 300)
+    if ((items->GetCategory(item) == 9 && !sealed) || kind == item_kind::kFamilyBaneScroll ||
+        kind == item_kind::kVanishingPot || kind == item_kind::kHeart)
       return true;
   }
   const ICharacter* cb = FightingSide(thrower);
-  if (player && cb != nullptr && cb->GetUsingSkill() == 494) return true;
-  if (IsPlayer(target) && TryCharm(280, true))
-    return false;
+  if (player && cb != nullptr && cb->GetUsingSkill() == ability::kThrowPotion) return true;
+  if (IsPlayer(target) && TryCharm(item_kind::kThrowDodgeCharm, true)) return false;
   return dungeonData.floor.throwHitChance.Test(rand);
 }
 
 bool SGameResource::RollCriticalHit(ICharacter& attacker, ICharacter& defender) {
-  if (IsCoveredByCircle(kCircleCritical, attacker)) return true;
+  if (IsCoveredByCircle(circle::kCriticalHit, attacker)) return true;
   // Every roll is drawn even after a success, so the generator moves the same way
   // whatever the outcome.
   bool critical = false;
   if (IsPlayer(attacker)) {
     if (weapon == kNone16) return false;
-    if (CountWeaponAbility(16) > 0 && attacker.GetHP() < defender.GetHP()) return true;
+    if (CountWeaponAbility(ability::kUnderdogStrike) > 0 && attacker.GetHP() < defender.GetHP()) return true;
     for (uint16_t id : {uint16_t{18}, uint16_t{35}}) {
       const int copies = CountWeaponAbility(id);
       const int32_t value = GetAbilityValue(CAbilityControl::kWeaponTable, id);
@@ -382,8 +391,7 @@ bool SGameResource::RollCriticalHit(ICharacter& attacker, ICharacter& defender) 
     }
     return critical;
   }
-  const bool shieldBlocks =
-      IsPlayer(defender) && shield != kNone16 && CountShieldAbility(75) > 0;
+  const bool shieldBlocks = IsPlayer(defender) && shield != kNone16 && CountShieldAbility(ability::kSkillBlocker) > 0;
   for (uint16_t id : {uint16_t{452}, uint16_t{35}}) {
     const int copies = CountUnsealed(attacker, id);
     if (copies <= 0) continue;
@@ -401,14 +409,16 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
   const ICharacter* dcb = FightingSide(defender);
   const uint16_t skill = acb != nullptr ? acb->GetUsingSkill() : kNone16;
   const bool weaponBonuses =
-      !(player && (skill == 475 || skill == 476 || skill == 477 || skill == 481 || skill == 497));
+      !(player && (skill == ability::kDash || skill == ability::kFlameRay || skill == ability::kColdSweep ||
+                   skill == ability::kThunderStorm || skill == ability::kDrainFront));
 
   int64_t a = CalcAttack(attacker);
   if (defender.GetMonsterType() != ICharacter::kNoType && dcb != nullptr) {
     const uint8_t f = dcb->GetAttributeFlags();
     int64_t d = GetCharacterAbilityBonus(attacker, f);
     if (player && weaponBonuses) d += GetWeaponAbilityBonus(f);
-    if (skill == 472 && dcb->GetRecordItemKind() == 252) d += GetAbilityValue(CAbilityControl::kCharacterTable, 472);
+    if (skill == ability::kStoneBlow && dcb->GetRecordItemKind() == ability::kRustProof)
+      d += GetAbilityValue(CAbilityControl::kCharacterTable, ability::kStoneBlow);
     a += d * a / 100;
   }
   const int32_t attack = battle::SaturateToInt(a);
@@ -442,20 +452,20 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
       const int64_t amount = battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, x.id), CountWeaponAbility(x.id));
       if (amount > 0) add(x.kind, battle::SaturateToInt(amount));
     }
-    if (CountUnsealed(defender, 382) > CountUnsealed(defender, 383)) {
-      const int64_t amount = battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 257), CountWeaponAbility(257));
+    if (CountUnsealed(defender, ability::kFireNature) > CountUnsealed(defender, ability::kIceNature)) {
+      const int64_t amount = battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kWaterStone),
+                                           CountWeaponAbility(ability::kWaterStone));
       if (amount > 0) add(kDirect, battle::SaturateToInt(amount));
     }
   }
-  if (player && TryCharm(285, true))
-    total += CalcDirectDamage(10, false, defender);
+  if (player && TryCharm(item_kind::kStrikeCharm, true)) total += CalcDirectDamage(10, false, defender);
   if (acb != nullptr && acb->Good().storedPower != 0) {
     total += acb->Good().storedPower;
     acb->Good().storedPower = 0;
   }
   e = battle::SaturateToInt(total);
-  if (IsCoveredByCircle(kCircleShelter, defender)) e /= 10;
-  if (HasUnsealed(defender, 372) || HasUnsealed(defender, 371)) e = 1;
+  if (IsCoveredByCircle(circle::kShelter, defender)) e /= 10;
+  if (HasUnsealed(defender, ability::kOneDamage) || HasUnsealed(defender, ability::kOneDamageTenth)) e = 1;
   return e;
 }
 
@@ -468,14 +478,14 @@ int32_t SGameResource::CalcThrowDamage(uint16_t item, ICharacter& thrower, IChar
     c = battle::SaturateToInt(-int64_t{c});
   } else {
     const ICharacter* cb = FightingSide(thrower);
-    if (IsPlayer(thrower) && cb != nullptr && cb->GetUsingSkill() == 480)
-      c = battle::SaturateToInt(int64_t{c} * GetAbilityValue(CAbilityControl::kCharacterTable, 480) / 100);
+    if (IsPlayer(thrower) && cb != nullptr && cb->GetUsingSkill() == ability::kVolley)
+      c = battle::SaturateToInt(int64_t{c} * GetAbilityValue(CAbilityControl::kCharacterTable, ability::kVolley) / 100);
     const int32_t e = Formulas().Damage(baseData.damageFormula, false, c, CalcDefense(target));
     c = RandomizeDamage(e);
     if (boost) c = battle::SaturateToInt(int64_t{c} * 3 / 2);
   }
-  if (IsCoveredByCircle(kCircleShelter, target)) c /= 10;
-  if (HasUnsealed(target, 372) || HasUnsealed(target, 371)) c = 1;
+  if (IsCoveredByCircle(circle::kShelter, target)) c /= 10;
+  if (HasUnsealed(target, ability::kOneDamage) || HasUnsealed(target, ability::kOneDamageTenth)) c = 1;
   return c;
 }
 
@@ -492,7 +502,7 @@ void SGameResource::FinishDamage(int32_t& damage, bool randomize) {
 namespace {
 
 bool Resists(const ICharacter& target) {
-  return HasUnsealed(target, 372) || HasUnsealed(target, 371);
+  return HasUnsealed(target, ability::kOneDamage) || HasUnsealed(target, ability::kOneDamageTenth);
 }
 
 }  // namespace
@@ -500,9 +510,10 @@ bool Resists(const ICharacter& target) {
 int32_t SGameResource::CalcDirectDamage(int32_t v, bool randomize, ICharacter& target) {
   if (!IsPlayer(target)) {
     if (Resists(target)) v = 1;
-    if (CountUnsealed(target, 438) >= 2) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
+    if (CountUnsealed(target, ability::kFixedDamage) >= 2)
+      v = GetAbilityValue(CAbilityControl::kCharacterTable, ability::kFixedDamage);
   }
-  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) v /= 10;
   FinishDamage(v, randomize);
   return v;
 }
@@ -514,21 +525,22 @@ int32_t SGameResource::CalcFireDamage(int32_t v, bool randomize, ICharacter& tar
     return 0;
   }
   if (IsPlayer(target)) {
-    if (IsFloorSkillActive(491)) {
+    if (IsFloorSkillActive(ability::kSpiritProtection)) {
       pendingRecovery = battle::SaturateToInt(int64_t{pendingRecovery} + v);
       return 0;
     }
-    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kShieldTable, 257), CountShieldAbility(257));
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kShieldTable, ability::kWaterStone),
+                                       CountShieldAbility(ability::kWaterStone));
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
-    if (TryCharm(282, true))
-      v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
+    if (TryCharm(item_kind::kElementCharm, true)) v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
   } else {
-    if (HasUnsealed(target, 382)) v = 0;
+    if (HasUnsealed(target, ability::kFireNature)) v = 0;
     if (Resists(target)) v = 1;
-    if (HasUnsealed(target, 438)) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
-    if (HasUnsealed(target, 383)) v = battle::SaturateToInt(int64_t{v} * 2);
+    if (HasUnsealed(target, ability::kFixedDamage))
+      v = GetAbilityValue(CAbilityControl::kCharacterTable, ability::kFixedDamage);
+    if (HasUnsealed(target, ability::kIceNature)) v = battle::SaturateToInt(int64_t{v} * 2);
   }
-  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) v /= 10;
   FinishDamage(v, randomize);
   return v;
 }
@@ -536,20 +548,20 @@ int32_t SGameResource::CalcFireDamage(int32_t v, bool randomize, ICharacter& tar
 int32_t SGameResource::CalcColdDamage(int32_t v, bool randomize, ICharacter& target) {
   ICharacter* cb = FightingSide(target);
   if (IsPlayer(target)) {
-    if (IsFloorSkillActive(491)) {
+    if (IsFloorSkillActive(ability::kSpiritProtection)) {
       pendingRecovery = battle::SaturateToInt(int64_t{pendingRecovery} + v);
       return 0;
     }
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
-    if (TryCharm(282, true))
-      v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
+    if (TryCharm(item_kind::kElementCharm, true)) v = v - battle::SaturateToInt(int64_t{v} * 3 / 4);
   } else {
-    if (HasUnsealed(target, 383)) v = 0;
-    if (HasUnsealed(target, 382)) v = battle::SaturateToInt(int64_t{v} * 2);
+    if (HasUnsealed(target, ability::kIceNature)) v = 0;
+    if (HasUnsealed(target, ability::kFireNature)) v = battle::SaturateToInt(int64_t{v} * 2);
     if (Resists(target)) v = 1;
-    if (HasUnsealed(target, 438)) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
+    if (HasUnsealed(target, ability::kFixedDamage))
+      v = GetAbilityValue(CAbilityControl::kCharacterTable, ability::kFixedDamage);
   }
-  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) v /= 10;
   FinishDamage(v, randomize);
   return v;
 }
@@ -557,21 +569,23 @@ int32_t SGameResource::CalcColdDamage(int32_t v, bool randomize, ICharacter& tar
 int32_t SGameResource::CalcThunderDamage(int32_t v, bool randomize, ICharacter& target) {
   ICharacter* cb = FightingSide(target);
   if (IsPlayer(target)) {
-    if (IsFloorSkillActive(491)) {
+    if (IsFloorSkillActive(ability::kSpiritProtection)) {
       pendingRecovery = battle::SaturateToInt(int64_t{pendingRecovery} + v);
       return 0;
     }
-    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kShieldTable, 65), CountShieldAbility(65));
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kShieldTable, ability::kThunderGuard),
+                                       CountShieldAbility(ability::kThunderGuard));
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
   } else {
-    if (HasUnsealed(target, 384)) v = 0;
-    if (HasUnsealed(target, 381)) v = battle::SaturateToInt(int64_t{v} * 3 / 2);
+    if (HasUnsealed(target, ability::kThunderNature)) v = 0;
+    if (HasUnsealed(target, ability::kFlies)) v = battle::SaturateToInt(int64_t{v} * 3 / 2);
     if (Resists(target)) v = 1;
-    if (HasUnsealed(target, 438)) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
-    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kCharacterTable, 65),
-                                       CountUnsealed(target, 65));
+    if (HasUnsealed(target, ability::kFixedDamage))
+      v = GetAbilityValue(CAbilityControl::kCharacterTable, ability::kFixedDamage);
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kCharacterTable, ability::kThunderGuard),
+                                       CountUnsealed(target, ability::kThunderGuard));
   }
-  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) v /= 10;
   FinishDamage(v, randomize);
   return v;
 }
@@ -580,16 +594,19 @@ int32_t SGameResource::CalcExplosionDamage(int32_t v, bool randomize, ICharacter
   v = std::max(v, 1);
   ICharacter* cb = FightingSide(target);
   if (IsPlayer(target)) {
-    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kShieldTable, 67), CountShieldAbility(67));
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kShieldTable, ability::kExplosionGuard),
+                                       CountShieldAbility(ability::kExplosionGuard));
     battle::ApplyDefenseDecay(v, cb != nullptr ? cb->GetDefenceTotal(*this) : 0);
   } else {
     if (Resists(target)) v = 1;
-    if (CountUnsealed(target, 438) >= 2) v = GetAbilityValue(CAbilityControl::kCharacterTable, 438);
+    if (CountUnsealed(target, ability::kFixedDamage) >= 2)
+      v = GetAbilityValue(CAbilityControl::kCharacterTable, ability::kFixedDamage);
     // These copies count while the target's abilities are sealed.
-    const int copies = cb != nullptr ? cb->CountAbility(67, true) : 0;
-    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kCharacterTable, 67), copies);
+    const int copies = cb != nullptr ? cb->CountAbility(ability::kExplosionGuard, true) : 0;
+    v = battle::ReduceByPercentPerCopy(v, GetAbilityValue(CAbilityControl::kCharacterTable, ability::kExplosionGuard),
+                                       copies);
   }
-  if (IsCoveredByCircle(kCircleShelter, target)) v /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) v /= 10;
   if (v <= 0) return 0;
   const SDungeonFloorData& fl = dungeonData.floor;
   if (randomize && fl.damageRangeDenominator != 0)
@@ -610,7 +627,7 @@ int32_t SGameResource::CalcTrapDamage(int32_t d, ICharacter& target) {
                                  player.GetEffectiveLevel(*this, true));
   }
   if (IsPlayer(target)) battle::ApplyDefenseDecay(d, pcb != nullptr ? pcb->GetDefenceTotal(*this) : 0);
-  if (IsCoveredByCircle(kCircleShelter, target)) d /= 10;
+  if (IsCoveredByCircle(circle::kShelter, target)) d /= 10;
   fl.trapDamageChange.ApplyToInt(d);
   return d;
 }

@@ -7,11 +7,13 @@
 #include <cstdlib>
 
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/battle_math.h"
 #include "game/character_kinds.h"
 #include "game/defeat_experience.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
@@ -103,36 +105,36 @@ std::string DamagePrefix(SGameResource& game, const SBlow& blow, bool& received)
 void ApplyWeaponOnOwnBlow(SGameResource& game) {
   ICharacter& player = game.GetPlayer();
   game.pendingRecovery = battle::SaturateToInt(
-      game.pendingRecovery + battle::Times(game.GetAbilityValue(CAbilityControl::kWeaponTable, 457),
-                                           game.CountWeaponAbility(457)));
-  if (game.CountWeaponAbility(24) > 0) game.items->AddPlus(game.weapon, -1);
-  const int hunger = game.CountWeaponAbility(131);
+      game.pendingRecovery + battle::Times(game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kRegainOnHit),
+                                           game.CountWeaponAbility(ability::kRegainOnHit)));
+  if (game.CountWeaponAbility(ability::kWearingPower) > 0) game.items->AddPlus(game.weapon, -1);
+  const int hunger = game.CountWeaponAbility(ability::kHungerOnHit);
   if (hunger > 0)
-    player.AddFullness(-game.GetAbilityValue(CAbilityControl::kWeaponTable, 131) * hunger / 100.0,
+    player.AddFullness(-game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kHungerOnHit) * hunger / 100.0,
                        false);
-  const int food = game.CountWeaponAbility(105);
+  const int food = game.CountWeaponAbility(ability::kFeedingHits);
   if (food > 0)
-    player.AddFullness(game.GetAbilityValue(CAbilityControl::kWeaponTable, 105) * food / 100.0,
+    player.AddFullness(game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kFeedingHits) * food / 100.0,
                        false);
 }
 
 // The heroine's shield acting on a blow she takes: recovery, then the cuts; the damage left.
 int ApplyShieldOnBlowTaken(SGameResource& game, int damage) {
   game.pendingRecovery = battle::SaturateToInt(
-      game.pendingRecovery + battle::Times(game.GetAbilityValue(CAbilityControl::kShieldTable, 457),
-                                           game.CountShieldAbility(457)));
+      game.pendingRecovery + battle::Times(game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kRegainOnHit),
+                                           game.CountShieldAbility(ability::kRegainOnHit)));
   if (game.shield == SGameResource::kNone16 || damage <= 0) return damage;
-  const int64_t cut = battle::Times(game.GetAbilityValue(CAbilityControl::kShieldTable, 455),
-                                    game.CountShieldAbility(455)) +
-                      battle::Times(game.GetAbilityValue(CAbilityControl::kShieldTable, 134),
-                                    game.CountShieldAbility(134));
+  const int64_t cut = battle::Times(game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kDirectDamage),
+                                    game.CountShieldAbility(ability::kDirectDamage)) +
+                      battle::Times(game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kProtectionBonus),
+                                    game.CountShieldAbility(ability::kProtectionBonus));
   damage = std::max<int64_t>(1, damage - cut);
   const int32_t base =
       game.items->GetDefinitionPower(game.shield) + game.items->GetValue(game.shield);
-  if (base > 0 && game.GetShieldPower(game.shield, false) > 0 && game.CountShieldAbility(69) > 0) {
+  if (base > 0 && game.GetShieldPower(game.shield, false) > 0 && game.CountShieldAbility(ability::kWearingGuard) > 0) {
     game.items->AddPlus(game.shield, -1);
     damage = battle::SaturateToInt(int64_t{damage} *
-                                   game.GetAbilityValue(CAbilityControl::kShieldTable, 69) / 100);
+                                   game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kWearingGuard) / 100);
   }
   return damage;
 }
@@ -189,18 +191,23 @@ void AddStoredPower(ICharacter& fighter, int damage, int32_t percent) {
 // abilities may inflict on the attacker.
 void ReactWithShield(SGameResource& game, const SBlow& blow, IBattleServices& services) {
   using ECondition = IBattleServices::ECondition;
-  if (game.CountShieldAbility(150) > 0 && !blow.sourceIsPlayer)
+  if (game.CountShieldAbility(ability::kRevealInvisible) > 0 && !blow.sourceIsPlayer)
     services.ExposeCharacter(blow.sourceId);
-  const int hunger = game.CountShieldAbility(76);
+  const int hunger = game.CountShieldAbility(ability::kHungryHits);
   if (hunger > 0)
     game.GetPlayer().AddFullness(
-        -game.GetAbilityValue(CAbilityControl::kShieldTable, 76) * hunger / 100.0, false);
+        -game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kHungryHits) * hunger / 100.0, false);
   struct SReaction {
     uint16_t id;
     uint16_t chanceId;  // the ability whose value is the chance
   };
-  static constexpr SReaction kReactions[] = {{71, 71},   {142, 142}, {120, 251},
-                                             {123, 123}, {125, 125}, {160, 160}};
+  static constexpr SReaction kReactions[] = {
+      {ability::kBindingShield, ability::kBindingShield},
+      {ability::kRandomCondition, ability::kRandomCondition},
+      {ability::kConfusingShield, ability::kConfusingStone},
+      {ability::kSleepingShield, ability::kSleepingShield},
+      {ability::kBlindingShield, ability::kBlindingShield},
+      {ability::kParalysingShield, ability::kParalysingShield}};
   const int attacker = blow.sourceId;
   for (const SReaction& reaction : kReactions) {
     const int copies = game.CountShieldAbility(reaction.id);
@@ -209,20 +216,20 @@ void ReactWithShield(SGameResource& game, const SBlow& blow, IBattleServices& se
     for (int i = 0; i < copies && !hit; ++i) hit = game.RandomChance(chance, 100);
     if (!hit || blow.sourceIsPlayer) continue;
     switch (reaction.id) {
-      case 71:
+      case ability::kBindingShield:
         services.Inflict(ECondition::kParalysis, attacker, 1.0);
         services.Inflict(ECondition::kShadowBind, attacker, 1.0);
         break;
-      case 142: {
+      case ability::kRandomCondition: {
         static constexpr ECondition kAny[] = {ECondition::kSleep, ECondition::kSeal,
                                               ECondition::kConfusion, ECondition::kBlindness,
                                               ECondition::kHallucination};
         services.Inflict(kAny[game.rand.Get(5)], attacker, 1.0);
         break;
       }
-      case 120: services.Inflict(ECondition::kConfusion, attacker, 1.0); break;
-      case 123: services.Inflict(ECondition::kSleep, attacker, 1.0); break;
-      case 125: services.Inflict(ECondition::kBlindness, attacker, 1.0); break;
+      case ability::kConfusingShield: services.Inflict(ECondition::kConfusion, attacker, 1.0); break;
+      case ability::kSleepingShield: services.Inflict(ECondition::kSleep, attacker, 1.0); break;
+      case ability::kBlindingShield: services.Inflict(ECondition::kBlindness, attacker, 1.0); break;
       default: services.Inflict(ECondition::kParalysis, attacker, 1.0); break;
     }
   }
@@ -233,17 +240,17 @@ void ReactWithShield(SGameResource& game, const SBlow& blow, IBattleServices& se
 void ReactToBlow(SGameResource& game, const SBlow& blow, int damage) {
   if (blow.targetIsPlayer && blow.kind == characters::kKindHeroine &&
       game.shield != SGameResource::kNone16) {
-    const int stored = game.CountShieldAbility(62);
+    const int stored = game.CountShieldAbility(ability::kDamageBank);
     if (stored > 0 && damage > 0)
       AddStoredPower(*blow.fighter, damage,
-                     game.GetAbilityValue(CAbilityControl::kShieldTable, 62));
+                     game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kDamageBank));
     if (blow.source != nullptr && game.battleServices != nullptr)
       ReactWithShield(game, blow, *game.battleServices);
   } else if (!blow.targetIsPlayer && damage > 0) {
-    const int stored = blow.fighter->CountAbility(62, false);
+    const int stored = blow.fighter->CountAbility(ability::kDamageBank, false);
     if (stored > 0)
       AddStoredPower(*blow.fighter, damage,
-                     game.GetAbilityValue(CAbilityControl::kCharacterTable, 62));
+                     game.GetAbilityValue(CAbilityControl::kCharacterTable, ability::kDamageBank));
   }
 }
 
@@ -257,15 +264,15 @@ void ApplyWeaponOnHit(SGameResource& game, const SBlow& blow, IBattleServices& s
     uint16_t id;
     int condition;  // −1: one of five drawn
   };
-  static constexpr SOnHit kOnHit[] = {{142, -1},
-                                      {254, static_cast<int>(ECondition::kSleep)},
-                                      {253, static_cast<int>(ECondition::kSeal)},
-                                      {251, static_cast<int>(ECondition::kConfusion)},
-                                      {258, static_cast<int>(ECondition::kHallucination)},
-                                      {250, static_cast<int>(ECondition::kBlindness)},
-                                      {256, static_cast<int>(ECondition::kSlowDown)},
-                                      {260, static_cast<int>(ECondition::kShadowBind)},
-                                      {36, static_cast<int>(ECondition::kFreeze)}};
+  static constexpr SOnHit kOnHit[] = {{ability::kRandomCondition, -1},
+                                      {ability::kSleepingStone, static_cast<int>(ECondition::kSleep)},
+                                      {ability::kSealingStone, static_cast<int>(ECondition::kSeal)},
+                                      {ability::kConfusingStone, static_cast<int>(ECondition::kConfusion)},
+                                      {ability::kHallucinationStone, static_cast<int>(ECondition::kHallucination)},
+                                      {ability::kBlindingStone, static_cast<int>(ECondition::kBlindness)},
+                                      {ability::kSlowingStone, static_cast<int>(ECondition::kSlowDown)},
+                                      {ability::kShadowBindStone, static_cast<int>(ECondition::kShadowBind)},
+                                      {ability::kIcicles, static_cast<int>(ECondition::kFreeze)}};
   for (const SOnHit& onHit : kOnHit) {
     const int copies = game.CountWeaponAbility(onHit.id);
     const int32_t chance = game.GetAbilityValue(CAbilityControl::kWeaponTable, onHit.id);
@@ -284,15 +291,15 @@ void ApplyWeaponOnHit(SGameResource& game, const SBlow& blow, IBattleServices& s
   auto weaken = [&](int32_t value) {
     return battle::SaturateToInt(int64_t{good.defenceUp - bad.defenceDown + 100} * value / 100);
   };
-  for (int i = 0; i < game.CountWeaponAbility(15); ++i)
-    blow.fighter->DefenceDown(weaken(game.GetAbilityValue(CAbilityControl::kWeaponTable, 15)));
-  for (int i = 0; i < game.CountWeaponAbility(25); ++i) {
-    blow.fighter->DefenceDown(weaken(game.GetAbilityValue(CAbilityControl::kWeaponTable, 25)));
+  for (int i = 0; i < game.CountWeaponAbility(ability::kDefenceBreaker); ++i)
+    blow.fighter->DefenceDown(weaken(game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kDefenceBreaker)));
+  for (int i = 0; i < game.CountWeaponAbility(ability::kWeakeningBlow); ++i) {
+    blow.fighter->DefenceDown(weaken(game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kWeakeningBlow)));
     blow.fighter->AttackDown(
         battle::SaturateToInt(int64_t{good.attackUp - bad.attackDown + 100} *
-                              game.GetAbilityValue(CAbilityControl::kWeaponTable, 25) / 100));
+                              game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kWeakeningBlow) / 100));
   }
-  if (game.CountWeaponAbility(150) > 0) services.ExposeCharacter(blow.targetId);
+  if (game.CountWeaponAbility(ability::kRevealInvisible) > 0) services.ExposeCharacter(blow.targetId);
 }
 
 // The blow's aftermath on a target that was not defeated: conditions the blow wears off,
@@ -313,19 +320,19 @@ int64_t WarpChance(SGameResource& game, const SBlow& blow) {
   const SBadCondition& bad = blow.fighter->Bad();
   int64_t chance = 0;
   if (!(bad.seal != 0 || bad.substitute != 0 || blow.targetIsPlayer))
-    chance = battle::Times(game.GetAbilityValue(CAbilityControl::kCharacterTable, 454),
-                           blow.fighter->CountAbility(454, false));
+    chance = battle::Times(game.GetAbilityValue(CAbilityControl::kCharacterTable, ability::kWarpsWhenHit),
+                           blow.fighter->CountAbility(ability::kWarpsWhenHit, false));
   auto addChance = [&chance](int32_t percent, int copies) {
     chance = static_cast<int64_t>(
         std::trunc((1.0 - std::pow(1.0 - percent / 100.0, copies)) * 100.0 + chance));
   };
   if (blow.targetIsPlayer && blow.kind == characters::kKindHeroine &&
-      game.CountShieldAbility(122) > 0)
-    addChance(game.GetAbilityValue(CAbilityControl::kShieldTable, 122),
-              game.CountShieldAbility(122));
-  else if (blow.sourceIsPlayer && blow.effects && game.CountWeaponAbility(122) > 0)
-    addChance(game.GetAbilityValue(CAbilityControl::kWeaponTable, 122),
-              game.CountWeaponAbility(122));
+      game.CountShieldAbility(ability::kWarpOnHit) > 0)
+    addChance(game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kWarpOnHit),
+              game.CountShieldAbility(ability::kWarpOnHit));
+  else if (blow.sourceIsPlayer && blow.effects && game.CountWeaponAbility(ability::kWarpOnHit) > 0)
+    addChance(game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kWarpOnHit),
+              game.CountWeaponAbility(ability::kWarpOnHit));
   return chance;
 }
 
@@ -340,7 +347,7 @@ void TryWarpOrSplit(SGameResource& game, const SBlow& blow, bool defeated) {
   }
   const SBadCondition& bad = blow.fighter->Bad();
   if (!defeated && !blow.targetIsPlayer && bad.seal == 0 && bad.substitute == 0 &&
-      blow.fighter->CountAbility(425, false) > 0 && game.RandomChance(1, 2)) {
+      blow.fighter->CountAbility(ability::kSplitsWhenHit, false) > 0 && game.RandomChance(1, 2)) {
     game.PostMessage(blow.targetName + SJ("は分裂した！"), -1, 0);
     if (game.battleServices != nullptr) game.battleServices->SummonBeside(blow.targetId);
   }
@@ -350,10 +357,10 @@ void TryWarpOrSplit(SGameResource& game, const SBlow& blow, bool defeated) {
 void FeedAttacker(SGameResource& game, const SBlow& blow, bool defeated) {
   ICharacter* attacker = FightingSide(*blow.source);
   if (attacker == nullptr) return;
-  const int64_t regain = battle::Times(game.GetAbilityValue(CAbilityControl::kCharacterTable, 457),
-                                       attacker->CountAbility(457, false));
+  const int64_t regain = battle::Times(game.GetAbilityValue(CAbilityControl::kCharacterTable, ability::kRegainOnHit),
+                                       attacker->CountAbility(ability::kRegainOnHit, false));
   if (regain > 0) attacker->Heal(battle::SaturateToInt(regain), game);
-  const int copies = attacker->CountAbility(451, false);
+  const int copies = attacker->CountAbility(ability::kMaxHpLossOnHit, false);
   static constexpr int kDrop[] = {0, 3, 15, 40, 80};
   const int drop = copies < 5 ? kDrop[std::max(copies, 0)] : 20 * copies;
   if (!defeated && drop > 0 && blow.target.AddStoredMaxHP(-drop, game) != 0)
@@ -397,7 +404,7 @@ void SGameResource::ApplyDamage(int target, int damage, int source, int damageTy
 
   if (effects && blow.sourceIsPlayer && weapon != kNone16) ApplyWeaponOnOwnBlow(*this);
   if (effects && targetIsPlayer) damage = ApplyShieldOnBlowTaken(*this, damage);
-  if (targetIsPlayer && IsFloorSkillActive(487)) damage = damage - damage / 2;
+  if (targetIsPlayer && IsFloorSkillActive(ability::kDefenceUp)) damage = damage - damage / 2;
   damage = DealDamage(*this, blow, damage, prefix, received);
   if (effects) ReactToBlow(*this, blow, damage);
 
@@ -409,9 +416,9 @@ void SGameResource::ApplyDamage(int target, int damage, int source, int damageTy
 
   // Protective charms of the heroine.
   if (effects && targetIsPlayer && battleServices != nullptr) {
-    if (TryCharm(283, true))
+    if (TryCharm(item_kind::kSleepCharm, true))
       battleServices->Inflict(IBattleServices::ECondition::kSleep, kPlayerId, 1.0);
-    if (TryCharm(291, true)) battleServices->TransformPlayerByCharm();
+    if (TryCharm(item_kind::kTransformCharm, true)) battleServices->TransformPlayerByCharm();
   }
   if (effects && blow.source != nullptr && !blow.sourceIsPlayer)
     FeedAttacker(*this, blow, defeated);
@@ -497,21 +504,21 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
     in.allyDoubleExperience[s] = acb->HasDoubleExperience();
     if (ally.GetKind() == characters::kKindAlly)
       in.allyAdjustment[s] = battle::SaturateToInt(
-          battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, 109), acb->CountAbility(109, true)));
+          battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kExperienceBonus), acb->CountAbility(ability::kExperienceBonus, true)));
   }
   if (player.GetKind() == characters::kKindHeroine && shield != kNone16) {
     in.playerAdjustments.push_back(
-        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 139), CountShieldAbility(139))));
+        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kLessExperienceGained), CountShieldAbility(ability::kLessExperienceGained))));
     in.playerAdjustments.push_back(
-        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 72), CountShieldAbility(72))));
+        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kLessExperience), CountShieldAbility(ability::kLessExperience))));
     in.playerAdjustments.push_back(
-        battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, 138), CountShieldAbility(138))));
+        battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kMoreExperience), CountShieldAbility(ability::kMoreExperience))));
   }
   if (killer == kPlayerId && effects && weapon != kNone16) {
     in.playerAdjustments.push_back(
-        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 139), CountWeaponAbility(139))));
+        -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kLessExperienceGained), CountWeaponAbility(ability::kLessExperienceGained))));
     in.playerAdjustments.push_back(
-        battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, 138), CountWeaponAbility(138))));
+        battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kMoreExperience), CountWeaponAbility(ability::kMoreExperience))));
   }
   in.experienceChange = &dungeonData.floor.experienceChange;
   in.allyKillExperienceChange = &dungeonData.floor.allyKillExperienceChange;
@@ -587,7 +594,7 @@ bool SGameResource::CaptureByForm(int target) {
       baseData.soulCaptureFormula, false, player.GetEffectiveLevel(*this, true),
       tcb->GetRecordBaseLevel() + targetCharacter.GetEffectiveLevel(*this, true) - 1);
   if (!chance.Test(rand)) return false;
-  const uint16_t pot = items->CreateItem(*this, 305);
+  const uint16_t pot = items->CreateItem(*this, item_kind::kSoul);
   if (pot == kNone16) return false;
   const uint16_t held = tcb->GetHeldItem();
   tcb->SetHeldItem(kNone16);
@@ -625,7 +632,7 @@ void SGameResource::RecoverHp(int target, int amount, int source, bool quiet) {
   if (kind == characters::kKindBox || kind == characters::kKindObject ||
       targetCharacter.IsDefeated())
     return;
-  if (cb->CountAbility(386, false) > 0) {
+  if (cb->CountAbility(ability::kHealingHurts, false) > 0) {
     ApplyDamage(target, CalcDirectDamage(amount, false, targetCharacter), source, 14, false, false,
                 quiet);
     return;

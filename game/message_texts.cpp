@@ -2,17 +2,17 @@
 // monsters and other characters "#4", allies "#9", boxes "#7", numbers "#3".
 #include "game/message_texts.h"
 
+#include "game/ability_ids.h"
 #include "game/character_conditions.h"
 #include "game/character_kinds.h"
-#include "game/effect_ids.h"
 #include "game/game_resource.h"
-#include "game/sound_ids.h"
+#include "game/music_ids.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 namespace {
 
 // Types 0-23 are the companions' forms, the storage keeper and the shopkeepers.
-constexpr uint16_t kFirstOrdinaryType = 24;
 constexpr uint16_t kFirstSkillId = 458;
 
 std::string Digits(uint64_t v) {
@@ -51,14 +51,16 @@ std::string SGameResource::GetCharacterNameText(const ICharacter& character) con
   }
   const int kind = character.GetKind();
   const bool invisible = character.Good().invisibility > 0 && !character.Bad().revealed;
-  if (invisible && kind != characters::kKindAlly && !IsFloorSkillActive(kSkillNoInvisibility)) return "#4" + SJ("見えない敵") + "#";
+  if (invisible && kind != characters::kKindAlly && !IsFloorSkillActive(ability::kTrueSight))
+    return "#4" + SJ("見えない敵") + "#";
   if (player.Bad().blindness > 0 || player.Bad().hallucination > 0) return "#4" + SJ("何者か") + "#";
   if (kind == characters::kKindObject) return SJ("氷の柱");
   const uint16_t type = character.GetMonsterType();
   if (kind == characters::kKindBox) return "#7" + characters->GetMonsterName(type) + "#";
   if (type == ICharacter::kNoType) return {};
   if (kind == characters::kKindAlly) {
-    const uint16_t named = type >= kFirstOrdinaryType ? type : static_cast<uint16_t>(character.GetFamily(false) * 4);
+    const uint16_t named =
+        type >= characters::kFirstOrdinaryType ? type : static_cast<uint16_t>(character.GetFamily(false) * 4);
     return "#9" + characters->GetMonsterName(named) + "#";
   }
   // A monster showing a second form is named after it.
@@ -106,14 +108,14 @@ int FloorMusicTrackFor(bool storageRun, bool goalFloor, int layoutKind) {
   if (storageRun) return music::kCamp;
   if (goalFloor) return music::kGoalFloor;
   if (layoutKind == 0) return music::kCamp;
-  if (layoutKind >= 1 && layoutKind <= 3) return 1;
-  if (layoutKind == 4 || layoutKind == 5) return 2;
-  if (layoutKind == 6) return 3;
-  if (layoutKind == 7) return 4;
-  if (layoutKind >= 8 && layoutKind <= 10) return 5;
-  if (layoutKind >= 11 && layoutKind <= 13) return 6;
-  if (layoutKind >= 14 && layoutKind <= 16) return 7;
-  if (layoutKind >= 17 && layoutKind <= 19) return 8;
+  if (layoutKind >= 1 && layoutKind <= 3) return music::kCaves;
+  if (layoutKind == 4 || layoutKind == 5) return music::kRuins;
+  if (layoutKind == 6) return music::kGoalFloor;
+  if (layoutKind == 7) return music::kDesert;
+  if (layoutKind >= 8 && layoutKind <= 10) return music::kMetalHalls;
+  if (layoutKind >= 11 && layoutKind <= 13) return music::kTemple;
+  if (layoutKind >= 14 && layoutKind <= 16) return music::kRuinedTown;
+  if (layoutKind >= 17 && layoutKind <= 19) return music::kOldMine;
   if (layoutKind == 30 || layoutKind == 31) return music::kIceFloor;
   if (layoutKind == 32 || layoutKind == 33) return music::kLavaFloor;
   if (layoutKind == 34) return music::kPatternFloor;
@@ -122,9 +124,8 @@ int FloorMusicTrackFor(bool storageRun, bool goalFloor, int layoutKind) {
 
 std::string ItemColorCodeFor(const SItemColorFacts& item) {
   constexpr uint8_t kWeapon = 1, kShield = 2, kSoul = 13, kTrap = 17;
-  constexpr uint16_t kAlwaysCursedLooking = 356;
   if (item.category == 0) return {};
-  if (item.kind == kAlwaysCursedLooking) return "#b";
+  if (item.kind == item_kind::kAlwaysCursedLooking) return "#b";
   if (item.category == kTrap) return "#6";
   if (item.category == kWeapon || item.category == kShield) {
     if (!item.identified) return "#y";

@@ -5,6 +5,7 @@
 
 #include "game/game_resource.h"
 #include "game/rand.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "shell/app_services.h"
 #include "shell/error_log.h"
@@ -13,14 +14,11 @@
 namespace {
 
 const char* const kBuiltinNames[kBuiltinDungeonCount] = {
-    "倉庫",       "初心の迷宮", "試練の迷宮", "初学の迷宮", "武力の迷宮", "歩縛の迷宮",
-    "終式の迷宮", "変化の迷宮", "薄魔の迷宮", "仕掛の迷宮", "御魂の迷宮", "発掘の迷宮",
-    "魔窟の迷宮", "混沌の迷宮", "知識の迷宮", "勇気の迷宮", "共存の迷宮", "深遠の迷宮",
-    "凝縮の迷宮", "既知の迷宮", "封魔の迷宮", "強者の迷宮", "絆の迷宮",   "複数要素ダンジョン",
-    "罠師の迷宮", "魂魄の迷宮", "団結の迷宮", "時限の迷宮", "決闘の迷宮", "経験の迷宮",
-    "予備ダンジョン4", "基本ダンジョン"};
-
-constexpr uint16_t kSoulKind = 305;
+    "倉庫",       "初心の迷宮", "試練の迷宮",         "初学の迷宮",    "武力の迷宮", "歩縛の迷宮", "終式の迷宮",
+    "変化の迷宮", "薄魔の迷宮", "仕掛の迷宮",         "御魂の迷宮",    "発掘の迷宮", "魔窟の迷宮", "混沌の迷宮",
+    "知識の迷宮", "勇気の迷宮", "共存の迷宮",         "深遠の迷宮",    "凝縮の迷宮", "既知の迷宮", "封魔の迷宮",
+    "強者の迷宮", "絆の迷宮",   "複数要素ダンジョン", "罠師の迷宮",    "魂魄の迷宮", "団結の迷宮", "時限の迷宮",
+    "決闘の迷宮", "経験の迷宮", "予備ダンジョン4",    "基本ダンジョン"};
 constexpr uint8_t kCategorySoul = 13;
 
 std::string FullWidthNumber(int value) {
@@ -508,7 +506,7 @@ int SGameResource::ReturnToBase() {
         items->CaptureIntoSoul(*this, soul, slot);
         continue;
       }
-      uint16_t fresh = items->CreateRandomizedItem(*this, kSoulKind);
+      uint16_t fresh = items->CreateRandomizedItem(*this, item_kind::kSoul);
       if (fresh == kNone16) continue;
       if (items->CaptureIntoSoul(*this, fresh, slot) == 0) items->MoveToStorage(*this, fresh);
     }

@@ -3,6 +3,7 @@
 // character-entry grid and the yes/no question. All use the fixed-width font.
 #include <cstdio>
 
+#include "game/ability_ids.h"
 #include "game/character_conditions.h"
 #include "game/condition_lines.h"
 #include "game/game_resource.h"
@@ -206,9 +207,9 @@ int CSelectWindow::CreateConditionWindow(int32_t character, int32_t x, int32_t y
   // water escape and earth escape, by their bytes of the floor's timed-skill list.
   static constexpr size_t kTimedSkillBytes[8] = {1, 2, 3, 4, 6, 7, 10, 11};
   // Charging, the floor's awakening and the mind's eye are shown while their skills hold.
-  view.charging = game.IsFloorSkillActive(463);
-  view.awakening = game.IsFloorSkillActive(490);
-  view.mindsEye = game.IsFloorSkillActive(505);
+  view.charging = game.IsFloorSkillActive(ability::kCharge);
+  view.awakening = game.IsFloorSkillActive(ability::kAwakening);
+  view.mindsEye = game.IsFloorSkillActive(ability::kTrueSight);
   for (size_t i = 0; i < 8; ++i) view.skillCounters[i] = game.floorLists.timedSkills[kTimedSkillBytes[i]];
   return CreateConditionWindowFrom(view, x, y, newLevel, width, secondPage, pageCount);
 }

@@ -1,7 +1,6 @@
-// The sound effects (numbers of data\se\list.txt) and music tracks (numbers of
-// data\music\list.txt) the rules play, each named once for what it is played for. A number
-// the list does not hold plays silence. Talk scripts, the weapon-weight table and the
-// monster families name further sounds by number in the data itself.
+// The sound effects (numbers of data\se\list.txt) the rules play, each named once for what it
+// is played for. A number the list does not hold plays silence. Talk scripts, the weapon-weight
+// table and the monster families name further sounds by number in the data itself.
 #pragma once
 
 namespace se {
@@ -131,18 +130,3 @@ inline constexpr int kKnockBackBlow = 256;
 inline constexpr int kNudge = 258;  // also the trip skill
 
 }  // namespace se
-
-namespace music {
-
-inline constexpr int kNone = -1;
-inline constexpr int kCamp = 0;  // also the storage run and floors of background 0
-inline constexpr int kGoalFloor = 3;
-inline constexpr int kIceFloor = 9;
-inline constexpr int kLavaFloor = 10;
-inline constexpr int kPatternFloor = 11;
-inline constexpr int kShop = 20;
-inline constexpr int kThiefAlarm = 21;
-inline constexpr int kMonsterHouse = 22;
-inline constexpr int kNamedMonsterHouse = 23;
-
-}  // namespace music

@@ -6,17 +6,15 @@
 #include "game/stat_changes.h"
 
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/character_conditions.h"
 #include "game/character_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 namespace {
-
-constexpr uint16_t kPoisonGuard = 56;
-constexpr uint16_t kDropResistance = 58;
-constexpr int kLossCharm = 284;  // the charm that wards off strength and protection losses
 constexpr int kHuge = 0x3FFFFFFF;
 
 bool IsPartyKind(int kind) { return kind == characters::kKindHeroine || kind == characters::kKindAlly; }
@@ -26,11 +24,11 @@ bool IsPartyKind(int kind) { return kind == characters::kKindHeroine || kind == 
 int SGameResource::ApplyDropResistance(const ICharacter& character, int amount) const {
   int copies = 0, percent = 0;
   if (character.GetKind() == characters::kKindHeroine) {
-    copies = CountShieldAbility(kDropResistance);
-    percent = GetAbilityValue(CAbilityControl::kShieldTable, kDropResistance);
+    copies = CountShieldAbility(ability::kDropResistance);
+    percent = GetAbilityValue(CAbilityControl::kShieldTable, ability::kDropResistance);
   } else {
-    copies = character.CountAbility(kDropResistance, false);
-    percent = GetAbilityValue(CAbilityControl::kCharacterTable, kDropResistance);
+    copies = character.CountAbility(ability::kDropResistance, false);
+    percent = GetAbilityValue(CAbilityControl::kCharacterTable, ability::kDropResistance);
   }
   for (int i = 0; i < copies; ++i) amount = (100 - percent) * amount / 100;
   return amount;
@@ -44,18 +42,17 @@ int SGameResource::ChangeStat(ICharacter& character, int delta, bool ofMaximum, 
   auto addMaximum = [&](int d) {
     return protection ? character.AddMaxDefence(d, *this) : character.AddMaxAttack(d, *this);
   };
-  const bool guarded = character.CountAbility(kPoisonGuard, false) > 0;
+  const bool guarded = character.CountAbility(ability::kPoisonGuard, false) > 0;
   int e = 0;
   if (kind == characters::kKindHeroine && delta >= 1) {
     e = ofMaximum ? addMaximum(delta) : addCurrent(delta);
   } else if (kind == characters::kKindHeroine && !ofMaximum) {
     // Strength: the shield's poison guard, then the charm. Protection: the charm only.
-    bool blocked = !protection && CountShieldAbility(kPoisonGuard) >= 1;
-    if (!blocked)
-      blocked = TryCharm(kLossCharm, true);
+    bool blocked = !protection && CountShieldAbility(ability::kPoisonGuard) >= 1;
+    if (!blocked) blocked = TryCharm(item_kind::kLossGuardCharm, true);
     if (!blocked) e = addCurrent(delta);
   } else if (kind == characters::kKindHeroine) {
-    const bool blocked = !protection && CountShieldAbility(kPoisonGuard) >= 2;
+    const bool blocked = !protection && CountShieldAbility(ability::kPoisonGuard) >= 2;
     if (!blocked) e = addMaximum(delta);
   } else if (kind == characters::kKindAlly) {
     if (!guarded) e = ofMaximum ? addMaximum(delta) : addCurrent(delta);

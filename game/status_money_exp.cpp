@@ -8,9 +8,10 @@
 
 #include "game/advice_bit_array.h"
 #include "game/cache_check.h"
-#include "game/effect_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "platform/sjis.h"
 #include "shell/settings_file.h"
 #include "tables/weighted_pick.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr uint16_t kFirstRandomSkill = 464;
 constexpr uint16_t kLastRandomSkill = 512;
 constexpr uint16_t kStarSkill = 463;
-constexpr int kEffectLevelSparkle = 41;
 
 // Money counters stay in 0..999,999,999: a gain that passes the top stops there and a loss
 // that would go below 0 stops at 0.
@@ -271,7 +271,7 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
 
   if (character.GetHP() < 1) return 0;
   if ((isPlayer || !quiet) &&
-      spellCircles->CountAffecting(kCircleNoLevelChange, *this, character) > 0)
+      spellCircles->CountAffecting(circle::kNoLevelChange, *this, character) > 0)
     return 0;
 
   auto need = [&](int level) { return static_cast<uint32_t>(GetExpForLevel(level, character)); };
@@ -314,7 +314,7 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
     if (character.GetFamily(false) == 1) CatchUpSkills(character);
     if (isPlayer || !quiet) {
       SEffectObject sparkle;
-      sparkle.effectKind = kEffectLevelSparkle;
+      sparkle.effectKind = effect_kind::kSparkle;
       sparkle.frameCount = 32;
       sparkle.x = character.GetX();
       sparkle.y = character.GetY();
@@ -343,7 +343,7 @@ void SGameResource::AddCharacterExp(ICharacter& character, int amount, bool show
 }
 
 int SGameResource::ChangeCharacterLevel(ICharacter& character, int delta, int cap, bool show) {
-  int blocked = spellCircles->CountAffecting(kCircleNoLevelChange, *this, character);
+  int blocked = spellCircles->CountAffecting(circle::kNoLevelChange, *this, character);
   if (blocked != 0) return blocked;
   const bool isPlayer = &character == &GetPlayer();
   int target = std::max(1, character.GetLevel() + delta);
@@ -370,7 +370,7 @@ int SGameResource::ChangePlayerLevel(int delta, int cap, bool show) {
 
 int SGameResource::ChangeMonsterRank(int slot, int delta) {
   ICharacter& character = characters->GetCharacter(slot);
-  if (spellCircles->CountAffecting(kCircleNoLevelChange, *this, character) > 0) return 0;
+  if (spellCircles->CountAffecting(circle::kNoLevelChange, *this, character) > 0) return 0;
   if (character.GetKind() == 2) {
     ChangeCharacterLevel(character, delta, -1, true);
     return 1;
@@ -393,7 +393,7 @@ int SGameResource::ChangeMonsterRank(int slot, int delta) {
 
 int SGameResource::ChangeMonsterLevel(int slot, int delta) {
   ICharacter& character = characters->GetCharacter(slot);
-  if (spellCircles->CountAffecting(kCircleNoLevelChange, *this, character) > 0) return 0;
+  if (spellCircles->CountAffecting(circle::kNoLevelChange, *this, character) > 0) return 0;
   if (character.GetKind() == 2) {
     ChangeCharacterLevel(character, delta, -1, true);
     return 1;

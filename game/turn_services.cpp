@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/music_ids.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "shell/global_config.h"
@@ -220,7 +223,7 @@ void SGameResource::UpdateEffectObjects() {
 
 void SGameResource::AddEffect(int x, int y, int variant) {
   SEffectObject e;
-  e.effectKind = 50;
+  e.effectKind = effect_kind::kPuff;
   e.frameCount = 32;
   e.x = x;
   e.y = y;
@@ -429,7 +432,7 @@ bool SGameResource::IsTargetExposed(const ICharacter& monster, const ICharacter&
   const ICharacter* mcb = FightingSide(monster);
   const ICharacter* tcb = FightingSide(target);
   if (mcb == nullptr || tcb == nullptr) return false;
-  const int n = mcb->CountAbility(437, false);
+  const int n = mcb->CountAbility(ability::kHoldsBack, false);
   if (n <= 0) return false;
   for (const auto& v : kDirectionVectors) {
     const int id = characters->FindCharacterAt(target.GetX() + v[0], target.GetY() + v[1]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "items/item_kinds.h"
 #include "shell/archive.h"
 #include "tables/chance.h"
 #include "tables/random_source.h"
@@ -235,7 +236,7 @@ int SItem::Strengthen(int steps, IRandomSource& rand, const SItemDef& def) {
 
 int SItem::MakeWet() {
   if (Has(kProtected) || Has(kWet)) return 0;
-  if (!((category == cat::kFood && kind != 110) || category == cat::kScroll)) return 0;
+  if (!((category == cat::kFood && kind != item_kind::kBurntFood) || category == cat::kScroll)) return 0;
   flags |= kWet;
   return 1;
 }
@@ -265,7 +266,7 @@ int SItem::Burn(const SItemDef& def) {
     MakeWet();
     return 2;
   }
-  if (category == cat::kFood && kind != 110) {
+  if (category == cat::kFood && kind != item_kind::kBurntFood) {
     flags &= static_cast<uint16_t>(~(kWet | kFrozen));
     kind = 110;
     return 1;
@@ -282,7 +283,7 @@ bool SItem::Curse() {
     flags &= static_cast<uint16_t>(~kProtected);
     return false;
   }
-  if (Has(kCursed) || kind == 60 || kind == 157) return false;
+  if (Has(kCursed) || kind == item_kind::kCurseProofShield || kind == item_kind::kCurseLiftingScroll) return false;
   if (category == cat::kWeapon || category == cat::kShield || category == cat::kCharm) flags |= kCursed;
   return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/ability_control.h"
+#include "items/item_categories.h"
 #include "tables/system_records.h"
 
 class CSerialize;
@@ -35,13 +36,6 @@ inline constexpr uint16_t kSeal2 = 0x4000;
 inline constexpr uint16_t kSeal3 = 0x8000;
 inline constexpr uint16_t kSealMask = 0xE000;
 }  // namespace item_flag
-
-namespace item_category {
-inline constexpr int kWeapon = 1, kShield = 2, kArrow = 3, kFood = 4, kPotion = 5, kScroll = 6,
-                     kStaff = 7, kPen = 8, kStone = 9, kPot = 10, kCharm = 11, kHeart = 12,
-                     kSoul = 13, kWing = 14, kMedal = 15, kMoney = 16, kTrap = 17,
-                     kCircle = 18;
-}  // namespace item_category
 
 struct SItem {
   static constexpr uint16_t kFree = 0xFFFF;

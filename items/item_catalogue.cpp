@@ -8,6 +8,7 @@
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
@@ -264,7 +265,7 @@ void CItemControl::BuildGrantCatalogue(const SGameResource* game, int category, 
 std::array<int, 3> CItemControl::GrantStates(const SGameResource& game, int kind, int monsterKind,
                                              uint16_t& ability) const {
   const int category = GetItemDef(kind).category;
-  const bool heart = kind == kHeartKind;
+  const bool heart = kind == item_kind::kHeart;
   ability = static_cast<uint16_t>(kind);
   if (heart) {
     SMonsterFields record;

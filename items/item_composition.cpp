@@ -4,16 +4,16 @@
 #include <algorithm>
 
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 
 using namespace item_flag;
 namespace cat = item_category;
 
 namespace {
-
-constexpr uint16_t kStrengtheningMaterial = 259;
 
 void TakeBack(SItem& item, const SItemAbilities& a) {
   item.slots = a.slots;
@@ -36,7 +36,7 @@ int CItemControl::CountItemAbility(uint16_t item, int table, uint16_t id) const 
 }
 
 uint16_t CItemControl::GetGrantedAbility(const SGameResource& game, const SItem& item) const {
-  if (item.kind == kHeartKind && item.monsterKind != SItem::kNone && game.definitions != nullptr) {
+  if (item.kind == item_kind::kHeart && item.monsterKind != SItem::kNone && game.definitions != nullptr) {
     SMonsterFields record;
     if (game.definitions->GetMonsterRecord(item.monsterKind, record)) return record.skills[8];
     return SItem::kNone;
@@ -105,7 +105,7 @@ bool CItemControl::ComposeIntoSoul(SGameResource& game, SItem& soul, const SItem
 }
 
 bool CItemControl::ComposeInto(SGameResource& game, SItem& base, SItem& material, bool broad) {
-  if (material.kind == kStrengtheningMaterial) return ComposeSpecialMaterial(game, base, material);
+  if (material.kind == item_kind::kStrengtheningStone) return ComposeSpecialMaterial(game, base, material);
   if (material.category == cat::kSoul) return false;
   if (base.category == cat::kSoul) return ComposeIntoSoul(game, base, material);
   if (!broad && material.category != cat::kStone && material.category != base.category) return false;
@@ -178,7 +178,8 @@ bool CItemControl::ComposeItems(SGameResource& game, uint16_t baseIndex, uint16_
   if (base.IsFree() || material.IsFree() || material.Has(kRegistered)) return false;
   if (!ComposeInto(game, base, material, broad)) return false;
   if (abilities_ != nullptr && base.category != 0 && abilities_->HasAbilityTable(base.category) &&
-      abilities_->HasAbility(base.category, 60) && abilities_->ItemHasAbility(AbilitiesOf(base), 60))
+      abilities_->HasAbility(base.category, ability::kCurseGuard) &&
+      abilities_->ItemHasAbility(AbilitiesOf(base), ability::kCurseGuard))
     base.flags &= static_cast<uint16_t>(~kCursed);
   RecordSeenAbility(base.category, material.kind, material.monsterKind);
   return true;

@@ -5,8 +5,10 @@
 
 #include "characters/character.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 using namespace item_flag;
@@ -114,7 +116,7 @@ int CItemControl::AddToBag(SGameResource& game, uint16_t index, bool merge) {
   if (!merge) return 1;
   for (uint16_t held : game.bag) {
     SItem& pot = GetItem(held);
-    if (pot.kind != 274 || !IsKindIdentified(274)) continue;
+    if (pot.kind != item_kind::kMergingPot || !IsKindIdentified(item_kind::kMergingPot)) continue;
     for (int s = 0; s < PotCapacity(pot); ++s) {
       const uint16_t content = pot.slots[s];
       if (content == kNoItem) break;
@@ -133,7 +135,8 @@ int CItemControl::PutIntoPot(SGameResource& game, SItem& pot, uint16_t index) {
     return 0;
   }
   const int capacity = PotCapacity(pot);
-  if (pot.kind == 274 && (item.category == cat::kArrow || item.category == cat::kStone || item.category == cat::kMedal)) {
+  if (pot.kind == item_kind::kMergingPot &&
+      (item.category == cat::kArrow || item.category == cat::kStone || item.category == cat::kMedal)) {
     for (int s = 0; s < capacity; ++s) {
       const uint16_t content = pot.slots[s];
       if (content == kNoItem) break;
@@ -149,7 +152,7 @@ int CItemControl::PutIntoPot(SGameResource& game, SItem& pot, uint16_t index) {
     if (pot.slots[s] != kNoItem) continue;
     pot.slots[s] = index;
     ForgetEquipment(game, index);
-    if (pot.kind != 274) game.RemoveTrigger(1, index);
+    if (pot.kind != item_kind::kMergingPot) game.RemoveTrigger(1, index);
     item.flags &= static_cast<uint16_t>(~kEquipped);
     return 0;
   }
@@ -222,7 +225,7 @@ int CItemControl::MakeSoulItem(SGameResource& game, SItem& item, int monsterKind
   if (game.definitions == nullptr || monsterKind < 0 || monsterKind >= 0xFFFF ||
       !game.definitions->GetMonsterRecord(static_cast<uint16_t>(monsterKind), record) || record.name.empty())
     return 1;
-  item.kind = kSoulKind;
+  item.kind = item_kind::kSoul;
   item.category = cat::kSoul;
   item.monsterKind = static_cast<uint16_t>(monsterKind);
   item.flags = 0;
@@ -241,7 +244,7 @@ uint16_t CItemControl::CreateSoulPot(SGameResource& game, int monsterKind) {
   if (game.definitions == nullptr || monsterKind < 0 || monsterKind >= 0xFFFF ||
       !game.definitions->GetMonsterRecord(static_cast<uint16_t>(monsterKind), record) || record.name.empty())
     return kNoItem;
-  const uint16_t index = CreateItem(game, kSoulKind, false);
+  const uint16_t index = CreateItem(game, item_kind::kSoul, false);
   if (index != kNoItem) MakeSoulItem(game, pool_[index], monsterKind, true);
   return index;
 }
@@ -309,7 +312,8 @@ void CItemControl::RecoverSoulHP(SGameResource& game, SItem& soul) {
   int64_t r = game.Formulas().SoulRecovery(game.dungeonData.floor.soulPotRecoveryFormula, false, amount,
                                            static_cast<uint32_t>(maxHp), weight);
   if (recharging) {
-    if (abilities_ != nullptr && abilities_->CountCharacterAbilityUnsealed(monster, 371) > 0) r /= 10;
+    if (abilities_ != nullptr && abilities_->CountCharacterAbilityUnsealed(monster, ability::kOneDamageTenth) > 0)
+      r /= 10;
     r = std::max<int64_t>(r, 1);
   }
   amount = std::min(amount + std::max<int64_t>(r, 0), full);

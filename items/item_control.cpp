@@ -10,6 +10,7 @@
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
 #include "items/item_definitions.h"
+#include "items/item_kinds.h"
 #include "shell/archive.h"
 #include "tables/chance.h"
 #include "game/rand.h"
@@ -259,7 +260,7 @@ int CItemControl::ChangeItemState(uint16_t index, EStateChange change) {
     case EStateChange::kWet:
       return item.MakeWet();
     case EStateChange::kFreeze: {
-      if (item.kind == 273 && !item.Has(kProtected) && !item.Has(kFrozen) && !item.Has(kWet)) {
+      if (item.kind == item_kind::kWaterPot && !item.Has(kProtected) && !item.Has(kFrozen) && !item.Has(kWet)) {
         // A water pot does not freeze; the water inside turns to ice.
         int changed = 0;
         for (int s = 0; s < std::clamp<int>(item.value, 0, 10); ++s) {
@@ -286,10 +287,10 @@ int CItemControl::ChangeItemState(uint16_t index, EStateChange change) {
         item.MakeWet();
         return 1;
       }
-      if (item.kind == 273) {
+      if (item.kind == item_kind::kWaterPot) {
         for (int s = std::clamp<int>(item.value, 0, 10) - 1; s >= 0; --s) {
-          if (item.slots[s] < kPoolSize && pool_[item.slots[s]].kind == 358) {
-            pool_[item.slots[s]].kind = 355;
+          if (item.slots[s] < kPoolSize && pool_[item.slots[s]].kind == item_kind::kIce) {
+            pool_[item.slots[s]].kind = item_kind::kWater;
             return 2;
           }
         }
@@ -362,7 +363,9 @@ bool CItemControl::NeedsTargetItem(const SItem& item) const {
     case cat::kSoul:
       return true;
     case cat::kPot:
-      return !((item.kind == 269 || item.kind == 270 || item.kind == 273) && IsKindIdentified(item.kind));
+      return !((item.kind == item_kind::kHidingPot || item.kind == item_kind::kSuctionPot ||
+                item.kind == item_kind::kWaterPot) &&
+               IsKindIdentified(item.kind));
     default:
       return false;
   }
@@ -484,9 +487,10 @@ void CItemControl::ThawAll() {
     SItem& item = pool_[i];
     if (item.IsFree()) continue;
     item.flags &= static_cast<uint16_t>(~(kWet | kFrozen));
-    if (item.kind != 273) continue;
+    if (item.kind != item_kind::kWaterPot) continue;
     for (int s = 0; s < std::clamp<int>(item.value, 0, 10); ++s)
-      if (item.slots[s] < kPoolSize && pool_[item.slots[s]].kind == 358) pool_[item.slots[s]].kind = 355;
+      if (item.slots[s] < kPoolSize && pool_[item.slots[s]].kind == item_kind::kIce)
+        pool_[item.slots[s]].kind = item_kind::kWater;
   }
 }
 
@@ -497,7 +501,7 @@ void CItemControl::AgeWetFrozen() {
     if (item.Has(kFrozen)) {
       item.flags &= static_cast<uint16_t>(~kFrozen);
       if (!item.Has(kWet) && !item.Has(kProtected) &&
-          ((item.category == cat::kFood && item.kind != 110) || item.category == cat::kScroll))
+          ((item.category == cat::kFood && item.kind != item_kind::kBurntFood) || item.category == cat::kScroll))
         item.flags |= kWet;
       continue;
     }
@@ -506,10 +510,10 @@ void CItemControl::AgeWetFrozen() {
       if (item.category == cat::kFood) item.kind = 108;
       continue;
     }
-    if (item.kind != 273) continue;
+    if (item.kind != item_kind::kWaterPot) continue;
     for (int s = std::clamp<int>(item.value, 0, 10) - 1; s >= 0; --s) {
-      if (item.slots[s] < kPoolSize && pool_[item.slots[s]].kind == 358) {
-        pool_[item.slots[s]].kind = 355;
+      if (item.slots[s] < kPoolSize && pool_[item.slots[s]].kind == item_kind::kIce) {
+        pool_[item.slots[s]].kind = item_kind::kWater;
         break;
       }
     }

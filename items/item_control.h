@@ -41,8 +41,6 @@ class CItemControl : public IItemControl {
   static constexpr int kBoxSlots = 10;
   static constexpr int kStorageFloorSize = 9;
   static constexpr uint8_t kCategorySoul = 13;
-  static constexpr uint16_t kHeartKind = 300;
-  static constexpr uint16_t kSoulKind = 305;
 
   struct SSoulData {
     uint8_t magic = 0;

@@ -9,6 +9,7 @@
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "items/game_monster_catalog.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/floor_choice.h"
 #include "tables/monster_catalog.h"
@@ -79,7 +80,7 @@ uint16_t CItemControl::CreateGold(SGameResource& game, int amount) {
 
 uint16_t CItemControl::CreateHeart(SGameResource& game, int monsterKind) {
   if (!MonsterRecordExists(game, monsterKind)) return kNoItem;
-  const uint16_t index = CreateItem(game, kHeartKind, false);
+  const uint16_t index = CreateItem(game, item_kind::kHeart, false);
   if (index != kNoItem) pool_[index].monsterKind = static_cast<uint16_t>(monsterKind);
   return index;
 }
@@ -104,9 +105,9 @@ uint16_t CItemControl::CreateFromAppearEntry(SGameResource& game, const SItemSpe
   if (kind < 0 || kind >= 0xFFFF) return kNoItem;
   if (IsRefusedBySpecialRules(game, kind, GetItemDef(kind).category)) return kNoItem;
   uint16_t index = kNoItem;
-  if (kind == kHeartKind && extra >= 0)
+  if (kind == item_kind::kHeart && extra >= 0)
     index = CreateHeart(game, extra);
-  else if (kind == kSoulKind && extra >= 0)
+  else if (kind == item_kind::kSoul && extra >= 0)
     index = CreateSoulPot(game, extra);
   else
     index = CreateItem(game, kind, randomized);
@@ -268,7 +269,7 @@ int CItemControl::InitRandomized(SGameResource& game, SItem& item, int kind) {
   if (c != cat::kWeapon && c != cat::kShield && c != cat::kCharm && floor.placedSealHidden) item.flags |= kStateHidden;
   if (base.itemRankIdentified) item.flags |= kRankKnown;
   if (base.itemPerformanceIdentified) item.flags |= kIdentified;
-  if (kind == 276) {
+  if (kind == item_kind::kSurprisePot) {
     // The pot that holds one item gets its content from the floor table.
     SItem* self = &item;
     const size_t selfIndex = static_cast<size_t>(self - pool_.data());

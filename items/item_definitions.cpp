@@ -1,5 +1,6 @@
 #include "items/item_definitions.h"
 
+#include "items/item_categories.h"
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "tables/system_data.h"
@@ -10,9 +11,6 @@ namespace {
 const SItemDef kEmptyDef{};
 const std::vector<std::string> kNoNames;
 const std::vector<int> kNoPositions;
-
-constexpr int kPenCategory = 8;
-constexpr int kWeaponCategory = 1;
 
 int16_t ToShort(int value) { return static_cast<int16_t>(static_cast<uint16_t>(value)); }
 uint16_t ToUshort(int value) { return static_cast<uint16_t>(value); }
@@ -117,8 +115,8 @@ int CItemDefinitions::LoadItemDefinitions(const std::string& path) {
     def.base = ToShort(ReadNumber(cursor));
     def.max = ToUshort(ReadNumber(cursor));
     const std::string powerCell = ReadTextField(cursor);
-    def.power = category == kPenCategory ? ToUshort(ParseSpellRangeName(powerCell))
-                                         : ToUshort(ScanDecimal(powerCell));
+    def.power =
+        category == item_category::kPen ? ToUshort(ParseSpellRangeName(powerCell)) : ToUshort(ScanDecimal(powerCell));
     def.rank = ToUshort(ReadNumber(cursor));
     def.appearWeight = ToUshort(ReadNumber(cursor));
     def.description = ReadTextField(cursor);
@@ -240,7 +238,7 @@ int CItemDefinitions::SetOverrideDefinition(int kind, const SItemDef& def) {
 
 namespace {
 int WeaponValue(const CItemDefinitions& defs, const std::vector<int>& list, int kind) {
-  if (defs.GetItemDef(kind, true).category != kWeaponCategory) return 0;
+  if (defs.GetItemDef(kind, true).category != item_category::kWeapon) return 0;
   if (kind < 0 || static_cast<size_t>(kind) >= list.size()) return 0;
   return list[static_cast<size_t>(kind)];
 }

@@ -8,8 +8,10 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "items/item_kinds.h"
 #include "tables/chance.h"
 #include "platform/sjis.h"
 
@@ -17,11 +19,6 @@ using namespace item_flag;
 namespace cat = item_category;
 
 namespace {
-
-constexpr uint16_t kWaterPot = 273;
-constexpr uint16_t kSurprisePot = 276;
-constexpr uint16_t kIce = 358;
-constexpr int kCircleNoExplosion = 220;
 constexpr int kSurpriseMonsters = 4;
 constexpr int kMotionAppear = 20;
 
@@ -130,13 +127,13 @@ int CItemControl::ReleasePotContents(SGameResource& game, int x, int y, uint16_t
   const int capacity = std::clamp<int>(pot.value, 0, 10);
   std::vector<SPoint> cells;
   MapOf(game).CollectAreaCells(cells, x, y, 5, 2, -1);
-  if (pot.kind == kWaterPot) {
+  if (pot.kind == item_kind::kWaterPot) {
     int splashes = 0;
     size_t next = 0;
     for (int s = 0; s < capacity; ++s) {
       const uint16_t content = pot.slots[s];
       if (content >= kPoolSize || pool_[content].IsFree()) continue;
-      if (pool_[content].kind != kIce && next < cells.size()) {
+      if (pool_[content].kind != item_kind::kIce && next < cells.size()) {
         SplashWaterAt(game, cells[next].x, cells[next].y, true, true);
         ++next;
         ++splashes;
@@ -146,12 +143,12 @@ int CItemControl::ReleasePotContents(SGameResource& game, int x, int y, uint16_t
     }
     return splashes;
   }
-  if (pot.kind == kSurprisePot && pot.monsterKind != SItem::kNone) {
+  if (pot.kind == item_kind::kSurprisePot && pot.monsterKind != SItem::kNone) {
     // The surprise is spent whatever it turns out to be; a circle against explosions
     // around the heroine leaves only monsters or a harmless opening.
     pot.monsterKind = SItem::kNone;
     const ICharacter& heroine = game.characters->GetCharacter(-1);
-    const bool guarded = game.spellCircles->CountAffecting(kCircleNoExplosion, game, heroine) > 0;
+    const bool guarded = game.spellCircles->CountAffecting(circle::kNoExplosion, game, heroine) > 0;
     const uint32_t surprise = game.rand.Get(guarded ? 2 : 3);
     if (surprise != 0) {
       for (uint16_t& content : pot.slots) {

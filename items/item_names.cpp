@@ -8,6 +8,7 @@
 #include "game/message_texts.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
@@ -377,7 +378,7 @@ void CItemControl::RecordSeenKind(int kind, int monsterKind) {
 
 void CItemControl::RecordSeenAbility(int target, int materialKind, int monsterKind) {
   if (materialKind == 0xFFFF || materialKind < 0 || target == 0) return;
-  if (materialKind == kHeartKind) {
+  if (materialKind == item_kind::kHeart) {
     if (target == 1) SetBit(heartWeaponGrantKnown, monsterKind, true);
     if (target == 2) SetBit(heartShieldGrantKnown, monsterKind, true);
     if (target == 13) SetBit(heartSoulGrantKnown, monsterKind, true);

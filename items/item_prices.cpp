@@ -6,6 +6,7 @@
 #include "game/game_resource.h"
 #include "items/item_category.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 using namespace item_flag;
@@ -78,8 +79,8 @@ int CItemControl::GetPrice(const SGameResource& game, const SItem& item, bool bu
       break;
     }
     case cat::kPot: {
-      if (item.kind == 276) break;
-      if (item.kind == 273) {
+      if (item.kind == item_kind::kSurprisePot) break;
+      if (item.kind == item_kind::kWaterPot) {
         price = base + static_cast<int64_t>(base) * item.value / 5;
         break;
       }
@@ -95,7 +96,7 @@ int CItemControl::GetPrice(const SGameResource& game, const SItem& item, bool bu
         const SItem& inside = storage ? GetStorage(content) : Get(content);
         if (!inside.IsFree() && IsRankKnown(inside) && (!item.Has(kShopGoods) || inside.Has(kShopGoods)))
           price += GetPrice(game, inside, buying, false);
-        if (item.kind == 274) ++g;
+        if (item.kind == item_kind::kMergingPot) ++g;
       }
       price += static_cast<int64_t>(base) * g / 5;
       break;

@@ -4,23 +4,26 @@
 #include <utility>
 
 #include "characters/character.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/random_source.h"
 
 namespace {
 
 constexpr uint16_t kNone = 0xFFFF;
-constexpr int kNoRustCircle = 230;
-constexpr uint16_t kRustProof = 252;
 
 // Kinds that never rust, and kinds that resist it.
-bool NeverRusts(uint16_t kind) { return kind == 22 || kind == 68; }
-bool ResistsRust(uint16_t kind) { return kind == 28 || kind == 73; }
+bool NeverRusts(uint16_t kind) { return kind == item_kind::kGoldWeapon || kind == item_kind::kGoldShield; }
+bool ResistsRust(uint16_t kind) {
+  return kind == item_kind::kRustResistantWeapon || kind == item_kind::kRustResistantShield;
+}
 // Kinds that rot rather than rust.
-bool Rots(uint16_t kind) { return kind == 3 || kind == 50; }
+bool Rots(uint16_t kind) { return kind == item_kind::kRottingWeapon || kind == item_kind::kRottingShield; }
 
 std::string MessageName(SGameResource& game, CItemControl& items, uint16_t index) {
   return items.GetMessageName(game, index);
@@ -45,7 +48,7 @@ class CRustReport {
 };
 
 bool CircleKeepsRustOff(SGameResource& game) {
-  return game.spellCircles->CountAffecting(kNoRustCircle, game, game.GetPlayer()) > 0;
+  return game.spellCircles->CountAffecting(circle::kNoRust, game, game.GetPlayer()) > 0;
 }
 
 // The plating takes the rust: one layer per step (weapons and shields) or one in all
@@ -74,7 +77,7 @@ int RustWeaponOrShield(SGameResource& game, CItemControl& items, uint16_t index,
     report.Named("は　錆びなかった。");
     return 3;
   }
-  const int proof = items.CountItemAbility(index, item.category, kRustProof);
+  const int proof = items.CountItemAbility(index, item.category, ability::kRustProof);
   if (proof >= 3) {
     report.Named("は　錆びなかった。");
     return 3;

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "characters/character_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -57,7 +58,7 @@ void CItemControl::LeaveFloor(SGameResource& game) {
     if (item.category == cat::kSoul && item.monsterKind == SItem::kNone) item.slots[0] = SItem::kNone;
     if (item.category == cat::kWeapon || item.category == cat::kShield) {
       for (int s = 0; s < 10; ++s) {
-        if (item.slots[s] != 488 && item.slots[s] != 489) continue;
+        if (item.slots[s] != ability::kWeaponBoost && item.slots[s] != ability::kShieldBoost) continue;
         for (int t = s; t + 1 < 10; ++t) item.slots[t] = item.slots[t + 1];
         item.slots[9] = SItem::kNone;
         break;

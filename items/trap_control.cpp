@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "floor/map_control.h"
-#include "game/effect_ids.h"
+#include "game/ability_ids.h"
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
 #include "items/concrete_service.h"
 #include "game/game_resource.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/weighted_pick.h"
 
@@ -18,7 +19,6 @@ constexpr int kMotionStartled = 12;
 constexpr int kNormalDelay = 1;
 constexpr int kNoWait = 0;
 constexpr int kKeyWait = -1;
-constexpr uint16_t kNoHungerAbility = 66;
 
 bool IsTrapKind(int kind) {
   return kind >= CTrapControl::kFirstKind && kind <= CTrapControl::kLastKind;
@@ -70,10 +70,10 @@ platform::Rect GetTrapSpriteRect(int kind) {
   if (kind >= CTrapControl::kFirstKind && kind <= 347) {
     r.left = ((kind - CTrapControl::kFirstKind) % 8) * 32;
     r.top = ((kind - CTrapControl::kFirstKind) / 8) * 32;
-  } else if (kind == CTrapControl::kClosedPitfall) {
+  } else if (kind == item_kind::kHiddenPitfall) {
     r.left = 0;
     r.top = 96;
-  } else if (kind == CTrapControl::kOpenPitfall) {
+  } else if (kind == item_kind::kOpenPitfall) {
     r.left = 32;
     r.top = 96;
   } else {
@@ -105,7 +105,7 @@ int CTrapControl::SetTrap(SGameResource& game, int x, int y, int kind, int uses,
   if (uses == -1) uses = DrawUses(game, kind);
   uses = std::clamp(uses, 1, 255);
   // After true sight every trap of the floor shows, those laid later too.
-  const bool visible = game.dungeonData.floor.allTrapsVisible || game.IsFloorSkillActive(kSkillNoInvisibility);
+  const bool visible = game.dungeonData.floor.allTrapsVisible || game.IsFloorSkillActive(ability::kTrueSight);
   map.SetObject(x, y, IMapControl::kObjectTrap, static_cast<uint16_t>(kind), visible);
   SMapCell& cell = map.GetCell(x, y);
   cell.objectCounter = static_cast<uint8_t>(uses);
@@ -127,8 +127,8 @@ int CTrapControl::PlaceRandomTrap(SGameResource& game, int x, int y) {
   const int index = PickWeightedByTotal(table.weights, table.total, game.rand);
   if (index < 0 || static_cast<size_t>(index) >= table.kinds.size()) return 1;
   int kind = table.kinds[static_cast<size_t>(index)];
-  if (kind == kClosedPitfall || kind == kOpenPitfall) {
-    kind = kClosedPitfall;
+  if (kind == item_kind::kHiddenPitfall || kind == item_kind::kOpenPitfall) {
+    kind = item_kind::kHiddenPitfall;
     const SDungeonBaseData& base = game.baseData;
     if (base.noPitfallOnLastFloor && game.IsGoalFloor(game.floor + 1, 0)) return 1;
     if (base.noPitfallOnShopFloor && (terrain == terrain::kShopFloor || map.shopRoom >= 0))
@@ -249,8 +249,8 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
     case 338: queue.Push(CellEntry(61, x, y)); break;
     case 339:
     case 345: {
-      SActionEntry entry = CellEntry(68, x, y, kind == 339 ? 0 : 1);
-      entry.B = kind == 339 ? -1 : -2;
+      SActionEntry entry = CellEntry(68, x, y, kind == item_kind::kExplosionTrap ? 0 : 1);
+      entry.B = kind == item_kind::kExplosionTrap ? -1 : -2;
       entry.A = TrapDamageBase(game);
       queue.Push(entry);
       break;
@@ -261,7 +261,7 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
     case 343: {
       if (!present) break;
       ICharacter& c = game.characters->GetCharacter(victim);
-      if (c.CountAbility(kNoHungerAbility, false) > 0) {
+      if (c.CountAbility(ability::kHungerGuard, false) > 0) {
         game.messages->AddMessage(SJ("しかし 何も起こらなかった。"), -1, kNormalDelay, true);
       } else if (victim == kHeroine) {
         c.StartMotion(kMotionStartled);
@@ -279,9 +279,9 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
         game.battleServices->Inflict(IBattleServices::ECondition::kSlowDown, victim, 1.0);
       break;
     case 346: queue.Push(CellEntry(59, x, y)); break;
-    case kClosedPitfall:
-    case kOpenPitfall:
-      game.map->GetCell(x, y).objectValue = kOpenPitfall;
+    case item_kind::kHiddenPitfall:
+    case item_kind::kOpenPitfall:
+      game.map->GetCell(x, y).objectValue = item_kind::kOpenPitfall;
       queue.Push(CellEntry(51, x, y));
       break;
     default: break;  // 347: the message and the sound only
@@ -294,7 +294,7 @@ void CTrapControl::AvoidTrap(SGameResource& game, int x, int y) {
   std::string text = GetTrapNameText(game, kind);
   text += SJ(kind == kBearTrap ? "にかかった！" : "を踏んだ！");
   game.messages->AddMessage(text, se::kTrapGoesOff, kNormalDelay, true);
-  const bool pitfall = kind == kClosedPitfall || kind == kOpenPitfall;
+  const bool pitfall = kind == item_kind::kHiddenPitfall || kind == item_kind::kOpenPitfall;
   game.messages->AddMessage(SJ(pitfall ? "しかし　落ちずに済んだ。" : "しかし　罠にはかからなかった。"),
                             -1, kNormalDelay, true);
   game.inputInt = 8;  // the input pause: decoding ignores the keys for 8 frames

@@ -22,8 +22,6 @@ class CTrapControl : public ITrapControl, public OrlendGameBase::CBltSupport {
   static constexpr uint16_t kLastKind = 349;
   static constexpr uint16_t kWarp = 326;
   static constexpr uint16_t kBearTrap = 327;
-  static constexpr uint16_t kClosedPitfall = 348;
-  static constexpr uint16_t kOpenPitfall = 349;
   static constexpr int kImage = 11;
   static constexpr int kFadeFrames = 64;
 

@@ -7,12 +7,14 @@
 
 #include "characters/character_control.h"
 #include "game/ability_control.h"
+#include "game/condition_setters.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
 #include "scenes/item_list_rules.h"
@@ -23,12 +25,7 @@
 namespace {
 
 namespace cat = item_category;
-
-constexpr uint16_t kWarpKind = 326;
 constexpr uint16_t kPlainStone = 261;
-constexpr uint16_t kFragileFreeCharm = 292;
-constexpr int kFirstBeneficialSlot = 28;
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -143,7 +140,7 @@ void CSceneMenu::ShowItemDescription(bool drawNow) {
     if (under != cat::kTrap && under != cat::kCircle) return;
     const ICharacter& heroine = game_.GetPlayer();
     const SMapCell& cell = game_.map->GetCell(heroine.GetX(), heroine.GetY());
-    kind = cell.object == IMapControl::kObjectWarp ? kWarpKind : cell.objectValue;
+    kind = cell.object == IMapControl::kObjectWarp ? item_kind::kWarpTrap : cell.objectValue;
     if (cell.object == IMapControl::kObjectCircle && !items.IsKindIdentified(kind)) {
       text = SJ("識別されていないので効果はわからない。\n") + SJ("#y効果範囲：") +
              GetSpellRangeName(items.GetItemDef(kind).power) + "\n";
@@ -234,7 +231,8 @@ void CSceneMenu::ShowItemDescription(bool drawNow) {
              abilities->HasAbility(CAbilityControl::kShieldTable, static_cast<uint16_t>(kind))))
           text += SJ("\n剣や盾に使用すると\n器を消費せず特殊な能力が付く。");
         if (category == cat::kMedal) text += SJ("\n集めると良いことがあるかも……。");
-        if (category == cat::kCharm && kind != kFragileFreeCharm) text += SJ("\n効果を発揮したときに壊れることがある。");
+        if (category == cat::kCharm && kind != item_kind::kRevivalCharm)
+          text += SJ("\n効果を発揮したときに壊れることがある。");
       }
     } else {
       if (chance < 100) text += chanceLine;

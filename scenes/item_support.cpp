@@ -10,6 +10,7 @@
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
@@ -86,7 +87,7 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
     bool wrote = false;
     for (int i = 0; i < capacity; ++i) {
       const uint16_t content = record->slots[static_cast<size_t>(i)];
-      if (record->kind == potactions::kTrappedPot) {
+      if (record->kind == item_kind::kSurprisePot) {
         text += CItemControl::FormatUnknownName(items.GetDefinitions(), record->monsterKind);
       } else if (content != kNoId) {
         const SItem& c = storage ? items.GetStorage(content) : items.Get(content);
@@ -94,7 +95,7 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
           text += FormatItemRow(c, false, false);
           wrote = true;
           int variant = c.IsPlated() ? 1 : 0;
-          if (!storage) variant += (c.kind == potactions::kFrozenWater) + (c.category == item_category::kPot && c.extraC != 0);
+          if (!storage) variant += (c.kind == item_kind::kIce) + (c.category == item_category::kPot && c.extraC != 0);
           icons.push_back({c.category, variant, i, content});
         }
       }

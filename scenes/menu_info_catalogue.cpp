@@ -11,6 +11,7 @@
 #include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "scenes/scene_menu.h"
 #include "turn/dungeon_commands.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr int kHeartCategory = 12;
 constexpr int kSoulCategory = 13;
 // Rewrite targets travel as their offset from the first scroll kind.
-constexpr int kFirstScrollKind = 149;
 
 // The list a catalogue category chooser opens; none for the storage keeper's choosers,
 // which open their lists themselves.
@@ -305,7 +305,7 @@ void CSceneMenu::ConfirmRewrite(int cursor) {
     ChoiceBack();
     return;
   }
-  game_.commandQueue.push_back({43, 0, changeItem_, static_cast<int>(describedItem_) - kFirstScrollKind, ""});
+  game_.commandQueue.push_back({43, 0, changeItem_, static_cast<int>(describedItem_) - item_kind::kScrollListBase, ""});
   PushState(kMenuStateNone);
 }
 

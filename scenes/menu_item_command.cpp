@@ -11,6 +11,7 @@
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "scenes/menu_ids.h"
@@ -23,8 +24,6 @@ namespace {
 
 constexpr int kBagSize = SGameResource::kBagSize;
 constexpr int kStairsObject = 13;
-// The spell circle under which nothing can be let go of.
-constexpr int kHoldingCircle = 233;
 // The record kinds that open and close a group of item commands for one action.
 constexpr int kGroupOpen = 17;
 constexpr int kGroupClose = 1;
@@ -103,7 +102,7 @@ SItemCommandFacts CSceneMenu::GatherItemCommandFacts(int position, uint16_t item
   f.trapsPickable = game_.dungeonData.floor.trapsPickable;
   f.soulsPossess = game_.baseData.soulMonstersCanPossess;
   if (!f.inCamp) {
-    f.blockedByCircle = game_.spellCircles->CountAffecting(kHoldingCircle, game_, heroine) > 0;
+    f.blockedByCircle = game_.spellCircles->CountAffecting(circle::kItemsStayInHand, game_, heroine) > 0;
     if (CMapControl::IsInGrid(heroine.x, heroine.y)) f.cellObject = game_.map->GetCell(heroine.x, heroine.y).object;
     f.underfootCategory = GetUnderfootKind();
   }

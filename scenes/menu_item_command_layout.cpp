@@ -1,5 +1,6 @@
 #include "scenes/menu_item_command_layout.h"
 
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/pot_actions.h"
 
@@ -177,7 +178,7 @@ void BuildInDungeon(const SItemCommandFacts& f, const SItemCommandSettings& s, C
       if (!f.potOpen) {
         b.Add(kLookInto, 1, kLeft);
         b.Add(kUse, 1, kRight);
-        if (f.kind == potactions::kWaterPot && f.value >= 1 && f.firstContentFilled) b.Add(kTakeOut, 3, kLeft);
+        if (f.kind == item_kind::kWaterPot && f.value >= 1 && f.firstContentFilled) b.Add(kTakeOut, 3, kLeft);
       }
       break;
     case 13: {
@@ -247,9 +248,10 @@ SItemCommandLayout BuildItemCommandLayout(const SItemCommandFacts& f, const SIte
   CCommandBuilder b;
   const int m = f.category;
 
-  if (f.potOpen && f.openPotKind != potactions::kMergingPot) {
+  if (f.potOpen && f.openPotKind != item_kind::kMergingPot) {
     // The contents of an ordinary pot can only be described; those of an unknown pot not even that.
-    if (f.openPotKind == potactions::kTrappedPot) b.NameRow(1, kDescribe, kNone);
+    if (f.openPotKind == item_kind::kSurprisePot)
+      b.NameRow(1, kDescribe, kNone);
     else b.Add(kDescribe, 1, kLeft);
   } else if (f.playMode == 2 || f.monsterForm) {
     BuildRestricted(f, b, out);

@@ -11,6 +11,7 @@
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
 #include "game/markup_text.h"
@@ -228,7 +229,7 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   int& page = ListPage();
   int& cursor = ListLine();
   const SListEntries list = GatherListEntries(pot);
-  const bool unknownPot = list.potList && list.potKind == potactions::kTrappedPot;
+  const bool unknownPot = list.potList && list.potKind == item_kind::kSurprisePot;
   const bool underfootPage = bagList && page == 2;
 
   // The lines.
@@ -291,7 +292,7 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
       // The icon moves one column left per variant: plated, the ice kind, a cracked pot
       // (in the storage only plating counts).
       int variant = r.IsPlated() ? 1 : 0;
-      if (!list.fromStorage) variant += (r.kind == potactions::kFrozenWater) + (r.category == item_category::kPot && r.extraC != 0);
+      if (!list.fromStorage) variant += (r.kind == item_kind::kIce) + (r.category == item_category::kPot && r.extraC != 0);
       AddCategoryIcon(r.category, variant, x + 16, rowY);
       if (unknownPot) continue;
       DrawItemMarksAt(e, x + 16, rowY, list.fromStorage);

@@ -9,6 +9,7 @@
 #include "game/select_window.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "scenes/item_list_rules.h"
 #include "scenes/menu_ids.h"
@@ -163,8 +164,8 @@ void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
   text += SJ("合成しますか？");
   bool potNote = false;
   if (material.category == item_category::kPot) {
-    text += material.kind == potactions::kMergingPot ? SJ("\n(素材の保存の壺の中身は床に落ちます)")
-                                         : SJ("\n#r(素材の壺の中身は消えてしまいます)");
+    text += material.kind == item_kind::kMergingPot ? SJ("\n(素材の保存の壺の中身は床に落ちます)")
+                                                    : SJ("\n#r(素材の壺の中身は消えてしまいます)");
     potNote = true;
   }
   PushState(kMenuStateCompositionQuestion);
@@ -253,7 +254,7 @@ bool CSceneMenu::TidyList() {
     PlaySE(se::kListTidied);
     if (SortBox(townmenu::TargetBox(game_)) == 1) return true;
   } else if (state_ == kMenuStatePotContents && openPot_ != kNoItem &&
-             items.Get(openPot_).kind == potactions::kMergingPot) {
+             items.Get(openPot_).kind == item_kind::kMergingPot) {
     PlaySE(se::kListTidied);
     if (SortBagOrPot(openPot_) == 1) return true;
     RefreshItemList();
@@ -288,7 +289,7 @@ bool CSceneMenu::MarkRow() {
     case kMenuStateCompositionMaterialChooser:
     case kMenuStateRegisterEquipmentList: allowed = false; break;
     case kMenuStatePotContents:
-      allowed = openPot_ != kNoItem && ItemsOf(game_).Get(openPot_).kind == potactions::kMergingPot;
+      allowed = openPot_ != kNoItem && ItemsOf(game_).Get(openPot_).kind == item_kind::kMergingPot;
       break;
     default: break;
   }
@@ -489,7 +490,7 @@ void CSceneMenu::UpdateBagPrices() {
     }
   } else if (state_ == kMenuStatePotContents && openPot_ != kNoItem) {
     const SItem& pot = items.Get(openPot_);
-    if (pot.kind != potactions::kWaterPot)
+    if (pot.kind != item_kind::kWaterPot)
       for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = pot.slots[static_cast<size_t>(i)];
     orderPricesY_ += 8;
   }

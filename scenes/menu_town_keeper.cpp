@@ -11,6 +11,7 @@
 #include "game/sound_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
@@ -333,7 +334,7 @@ void CSceneMenu::DepositQueued() {
   while (!depositQueue_.empty()) {
     const uint16_t head = depositQueue_.front();
     const SItem& item = items.GetItem(head);
-    if (item.category == item_category::kPot && item.kind == potactions::kMergingPot &&
+    if (item.category == item_category::kPot && item.kind == item_kind::kMergingPot &&
         UsedContentSlots(item, static_cast<int>(item.slots.size())) > 0) {
       PushState(kMenuStateDepositPotQuestion);
       AskPotContents(head);

@@ -3,6 +3,7 @@
 #include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
+#include "game/music_ids.h"
 #include "game/rand.h"
 #include "game/sound_ids.h"
 #include "game/story_flags.h"

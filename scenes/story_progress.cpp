@@ -5,15 +5,15 @@
 
 #include "game/game_resource.h"
 #include "game/story_flags.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 
 namespace story {
 
 namespace {
 
-constexpr std::array<int, kLastStage + 1> kThresholds = {-1, 0, 50, 50, 30, 50, 10, 10, -1,
+constexpr std::array<int, kLastStage + 1> kThresholds = {-1, 0,   50, 50,  30, 50,  10, 10, -1,
                                                          -1, 100, -1, 100, -1, 100, -1, -1};
-constexpr uint16_t kSoulKind = 305;
 
 void Unlock(SGameResource& game, std::initializer_list<int> numbers) {
   for (int n : numbers) game.UnlockDungeon(static_cast<uint8_t>(n));
@@ -117,7 +117,7 @@ SEventEffect ApplyEvent(SGameResource& game, int event) {
     case 6:
       SoulRegistrationEnabled(flag) = true;
       for (int i = 0; i < 3; ++i) {
-        const uint16_t item = game.items->CreateItem(game, kSoulKind);
+        const uint16_t item = game.items->CreateItem(game, item_kind::kSoul);
         if (item != IItemControl::kNoItem) game.items->MoveToStorage(game, item);
       }
       break;

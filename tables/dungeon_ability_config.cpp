@@ -1,5 +1,6 @@
 #include "tables/dungeon_ability_config.h"
 
+#include "items/item_categories.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "tables/dungeon_table_host.h"
@@ -8,14 +9,6 @@
 #include "tables/name_lookup.h"
 #include "tables/text_field.h"
 #include "tables/value_modifier_binding.h"
-
-namespace {
-
-constexpr int kWeaponCategory = 1;
-constexpr int kShieldCategory = 2;
-constexpr int kSoulPotCategory = 13;
-
-}  // namespace
 
 std::string SDungeonAbilityConfig::GetFileName() const { return "config_ability.txt"; }
 
@@ -34,9 +27,9 @@ void SDungeonAbilityConfig::ParseLine(IDungeonTableHost& host, CFormulaEvaluator
   bool store = true;
   EAbilityKind kind = EAbilityKind::kWeapon;
   switch (names.GetItemCategoryNumber(key)) {
-    case kWeaponCategory: kind = EAbilityKind::kWeapon; break;
-    case kShieldCategory: kind = EAbilityKind::kShield; break;
-    case kSoulPotCategory: kind = EAbilityKind::kCharacter; break;
+    case item_category::kWeapon: kind = EAbilityKind::kWeapon; break;
+    case item_category::kShield: kind = EAbilityKind::kShield; break;
+    case item_category::kSoul: kind = EAbilityKind::kCharacter; break;
     default:
       // The rest of the row is still read, so its errors are still reported.
       log.ReportDetail(SJ("武器、盾、魂の壺しか指定できません"), key);

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "tables/formula_evaluator.h"
@@ -55,10 +56,10 @@ int SItemSpec::Parse(const std::string& specText, const std::string& optionsText
       const uint16_t id = names.FindMonsterIdByName(spectext::TextBeforeLastNo(spec));
       if (id != kNone) {
         if (sjis::Find(spec, SJ("の心")) != std::string::npos) {
-          kind = kHeartItem;
+          kind = item_kind::kHeart;
           monster = id;
         } else if (sjis::Find(spec, SJ("の壺")) != std::string::npos) {
-          kind = kPotItem;
+          kind = item_kind::kSoul;
           monster = id;
         }
       }

@@ -15,8 +15,6 @@ class CFormulaEvaluator;
 
 struct SItemSpec {
   static constexpr uint16_t kNone = 0xFFFF;
-  static constexpr uint16_t kHeartItem = 300;  // a monster's heart
-  static constexpr uint16_t kPotItem = 305;    // a monster's pot
   static constexpr uint16_t kFirstInvalidKind = 355;
   enum Appear : int { kFixed = 0, kFloor = 1, kShop = 2, kChange = 3, kTreasure = 4 };
 

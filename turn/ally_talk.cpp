@@ -5,6 +5,7 @@
 #include "characters/character_control.h"
 #include "characters/monster_definition.h"
 #include "characters/monster_table.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -27,8 +28,6 @@ using townprotocol::EStep;
 using townprotocol::IsNormalPlay;
 using townprotocol::ReadDecisionBack;
 using townprotocol::RunSteps;
-
-constexpr uint16_t kAbilityKeepsHeldItem = 448;
 constexpr int kDecisionTactics = 0;
 constexpr int kDecisionLeave = 1;
 constexpr int kDecisionSecondAction = 2;
@@ -160,7 +159,7 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
       }
     } else if (entry.E == kDecisionTakeItem && ally.HasHeldItem()) {
       const uint16_t held = static_cast<uint16_t>(ally.heldItem);
-      if (ally.CountAbilityAny(kAbilityKeepsHeldItem) > 0 || items.Get(held).Has(item_flag::kTemporary)) {
+      if (ally.CountAbilityAny(ability::kSwallows) > 0 || items.Get(held).Has(item_flag::kTemporary)) {
         game.PostMessage(SJ("しかし 回収できなかった。"), -1, 1);
       } else {
         const std::string name = itemuse::ItemName(game, held);

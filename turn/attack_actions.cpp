@@ -4,6 +4,8 @@
 #include "characters/character_movement.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
@@ -30,17 +32,6 @@ constexpr int kKindDigWall = 5;
 constexpr int kKindShopTalk = 6;
 constexpr int kKindStorageKeeper = 9;
 constexpr int kKindBoxTransfer = 10;
-
-// Abilities of the heroine's weapon read by the blow.
-constexpr uint16_t kLongReach = 21;
-constexpr uint16_t kDigging = 23;
-constexpr uint16_t kSureDigging = 27;
-constexpr uint16_t kIcicles = 36;
-constexpr uint16_t kFlameLine = 37;
-constexpr uint16_t kThunderBurst = 38;
-constexpr uint16_t kInstantKill = 39;
-// Abilities of the characters.
-constexpr uint16_t kThunderBlow = 384;
 
 // Damage types naming the blow (and the cause of a death).
 constexpr int kDamageMelee = 4;
@@ -111,7 +102,7 @@ void AddToSecondList(SGameResource& game, const SEffectObject& effect) {
 // walls dug and, once it reaches the ability's value times its copies, the weapon loses
 // one of its value and the counter starts again. A product of 0 or less wears nothing.
 void WearDiggingWeapon(SGameResource& game, int copies) {
-  const int64_t limit = int64_t{game.GetAbilityValue(CAbilityControl::kWeaponTable, kDigging)} * copies;
+  const int64_t limit = int64_t{game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kDigging)} * copies;
   if (limit <= 0) return;
   CItemControl& items = ItemsOf(game);
   SItem& weapon = items.GetItem(game.weapon);
@@ -175,9 +166,9 @@ int GetWeaponMotionLength(SGameResource& game) {
 std::vector<SPoint> CollectStruckCells(SGameResource& game) {
   SPlayer& heroine = CharactersOf(game).GetPlayer();
   const bool ownForm = heroine.GetKind() == characters::kKindHeroine;
-  const bool allRound = ownForm && game.CountWeaponAbility(kAllRound) > 0;
-  const bool threeWay = ownForm && game.CountWeaponAbility(kThreeWay) > 0;
-  const int reach = ownForm ? game.CountWeaponAbility(kLongReach) : 0;
+  const bool allRound = ownForm && game.CountWeaponAbility(ability::kAllRound) > 0;
+  const bool threeWay = ownForm && game.CountWeaponAbility(ability::kThreeWay) > 0;
+  const int reach = ownForm ? game.CountWeaponAbility(ability::kLongReach) : 0;
   const int facing = heroine.direction;
   std::vector<SPoint> cells;
   auto add = [&](int d) {
@@ -308,7 +299,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
   if (m.bad.confusion != 0) {
     m.MaybeTurnRandomly(game);
     if (ally && isFriend(roster.GetById(m.targetId))) return 0;
-  } else if (m.bad.blindness == 0 && m.chosenSkill != kWallDigger) {
+  } else if (m.bad.blindness == 0 && m.chosenSkill != ability::kWallDigger) {
     SCharacter& target = roster.GetById(m.targetId);
     if (target.IsInsidePot() || target.sleepDepth == 7) return 0;
     if (target.IsInvisibleTo(game) && m.turn.inSight == 0) return 0;
@@ -317,7 +308,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
   }
 
   const SPoint front = Front(m);
-  if (m.chosenSkill == kWallDigger && m.CanStep(m.direction, game, false) &&
+  if (m.chosenSkill == ability::kWallDigger && m.CanStep(m.direction, game, false) &&
       Terrain(game, front.x, front.y) == 2) {
     if (game.IsNearPlayer(m.x, m.y)) m.SetMotion(kMotionSwing, -1);
     return 1;
@@ -410,13 +401,13 @@ int FinishPlayerSwing(SGameResource& game) {
   const SPoint f = Front(heroine);
   const bool wall = Terrain(game, f.x, f.y) <= 2;
   if (game.weapon != kNone) {
-    if (game.CountWeaponAbility(kThunderBurst) > 0) {
+    if (game.CountWeaponAbility(ability::kThunderBurst) > 0) {
       SEffectObject strike;
-      effects::Start(strike, game, 17, f.x, f.y);
+      effects::Start(strike, game, effect_kind::kThunder, f.x, f.y);
       AddToSecondList(game, strike);
       game.PlaySE(se::kThunder);
     }
-    if (game.CountWeaponAbility(kIcicles) > 0) {
+    if (game.CountWeaponAbility(ability::kIcicles) > 0) {
       for (int angle : {16, 99, 175, 224}) {
         SEffectObject piece;
         effects::StartFragment(piece, game, 20, angle, false, f.x, f.y);
@@ -424,7 +415,7 @@ int FinishPlayerSwing(SGameResource& game) {
       }
       game.PlaySE(se::kCold);
     }
-    if (game.CountWeaponAbility(kFlameLine) > 0) {
+    if (game.CountWeaponAbility(ability::kFlameLine) > 0) {
       SPoint end = f;
       for (int i = 0; i < 2 && Terrain(game, end.x, end.y) > 2; ++i) {
         const characters::SCell next = NeighbourOf(end.x, end.y, heroine.direction);
@@ -446,7 +437,7 @@ int FinishMonsterSwing(SGameResource& game, SMonster& m, bool nudge) {
     m.SetMotion(kMotionNudge, -1);
     return 0;
   }
-  if (m.chosenSkill == kWallDigger) {
+  if (m.chosenSkill == ability::kWallDigger) {
     const SPoint f = Front(m);
     if (MapOf(game).DigWall(f.x, f.y) != 0) return 0;
     if (game.IsNearPlayer(m.x, m.y) && m.IsVisible()) {
@@ -471,7 +462,7 @@ int RunAttack(CActionQueue& queue, SGameResource& game) {
     if (entry.A < 0 || entry.A >= ICharacterControl::kSlots) return 0;
     const int r = DecideMonsterAttack(queue, game, entry.A);
     const SMonster& m = CharactersOf(game).GetSlot(entry.A);
-    if (m.chosenSkill != kWallDigger || game.IsNearPlayer(m.x, m.y)) return r;
+    if (m.chosenSkill != ability::kWallDigger || game.IsNearPlayer(m.x, m.y)) return r;
     frame = 1;  // a digger out of hearing digs in this same frame
   }
   if (frame != 1) return 0;
@@ -529,8 +520,8 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
   } else {
     if (attackerIsHeroine && attacker.GetKind() == characters::kKindHeroine &&
         target.GetKind() != characters::kKindResident && game.weapon != kNone) {
-      const int copies = game.CountWeaponAbility(kInstantKill);
-      const int32_t chance = game.GetAbilityValue(CAbilityControl::kWeaponTable, kInstantKill);
+      const int copies = game.CountWeaponAbility(ability::kInstantKill);
+      const int32_t chance = game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kInstantKill);
       for (int i = 0; i < copies; ++i) {
         if (!game.RandomChance(chance, 100)) continue;
         target.hp = 0;
@@ -552,7 +543,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
         d = d - t + game.CalcFireDamage(t, false, target);
       else if (attacker.IsIceNatured())
         d = d - t + game.CalcColdDamage(t, false, target);
-      if (attacker.CountAbility(kThunderBlow, false) > 0) {
+      if (attacker.CountAbility(ability::kThunderNature, false) > 0) {
         t = (d + 1) / 3;
         d = d - t + game.CalcThunderDamage(t, false, target);
       }
@@ -575,8 +566,8 @@ void ApplyWeaponAreaDamage(SGameResource& game) {
     const SMonster& c = roster.GetSlot(slot);
     return !c.IsInsideWall(game) && !c.IsFloatingOnWater(game);
   };
-  if (game.CountWeaponAbility(kFlameLine) > 0) {
-    const int32_t power = game.GetAbilityValue(CAbilityControl::kWeaponTable, kFlameLine);
+  if (game.CountWeaponAbility(ability::kFlameLine) > 0) {
+    const int32_t power = game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kFlameLine);
     SPoint cell = front;
     for (int i = 0; i < 3; ++i) {
       if (i > 0 || !frontStruck) {
@@ -589,8 +580,8 @@ void ApplyWeaponAreaDamage(SGameResource& game) {
       cell = {next.x, next.y};
     }
   }
-  if (game.CountWeaponAbility(kThunderBurst) > 0) {
-    const int32_t power = game.GetAbilityValue(CAbilityControl::kWeaponTable, kThunderBurst);
+  if (game.CountWeaponAbility(ability::kThunderBurst) > 0) {
+    const int32_t power = game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kThunderBurst);
     for (int dy = -1; dy <= 1; ++dy)
       for (int dx = -1; dx <= 1; ++dx) {
         if (dx == 0 && dy == 0 && frontStruck) continue;
@@ -635,12 +626,12 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
       return 1;
     }
     if (ownForm && game.weapon != kNone && !diagonal) {
-      const int digCopies = game.CountWeaponAbility(kDigging);
+      const int digCopies = game.CountWeaponAbility(ability::kDigging);
       bool dig = digCopies > 0;
       if (game.GetWeaponPower(game.weapon, false) < 1 ||
           game.items->GetValue(game.weapon) + game.items->GetDefinitionPower(game.weapon) < 1)
         dig = false;
-      if (dig || game.CountWeaponAbility(kSureDigging) > 0) {
+      if (dig || game.CountWeaponAbility(ability::kSureDigging) > 0) {
         if (Terrain(game, entry.X, entry.Y) <= 1) {
           game.PostMessage(SJ("この壁は壊せない。"), 24, 0);
           return 1;
@@ -658,9 +649,9 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
   SMapCell& cell = map.GetCell(entry.X, entry.Y);
   if (cell.object == IMapControl::kObjectTrap && cell.objectKnown == 0) {
     if (!game.dungeonData.floor.visibleTrapTriggerChance.IsNever()) {
-      // A bare wait: the kind-60 effect lasts as many frames as its first coordinate.
+      // A bare wait: the wait effect lasts as many frames as its first coordinate.
       SEffectObject wait;
-      effects::Start(wait, game, 60, 60, 0);
+      effects::Start(wait, game, effect_kind::kWait, 60, 0);
       game.effectList1.push_back(wait);
     }
     game.PlaySE(se::kHiddenTrapRevealed);

@@ -2,6 +2,8 @@
 
 #include "characters/character_control.h"
 #include "characters/character_movement.h"
+#include "game/ability_ids.h"
+#include "game/character_kinds.h"
 #include "game/game_resource.h"
 #include "turn/action_queue.h"
 #include "turn/attack_actions.h"
@@ -16,7 +18,6 @@ namespace {
 using characters::IsNone16;
 
 // Monster types below this are the companions' and the special families'.
-constexpr int kFirstOrdinaryType = 24;
 
 bool IsShopkeeper(const SMonster& c) {
   return c.kind == characters::kKindShopkeeper || c.kind == characters::kKindShopkeeper2;
@@ -54,7 +55,7 @@ void BuildActingList(SGameResource& game, STurnState& turn) {
 // she carries its heart item.
 bool ComesBackToPot(SGameResource& game, const SMonster& c) {
   constexpr uint8_t kComeBack = 17;
-  if (c.kind != characters::kKindAlly || c.monsterType < kFirstOrdinaryType || c.allyTactic != kComeBack ||
+  if (c.kind != characters::kKindAlly || c.monsterType < characters::kFirstOrdinaryType || c.allyTactic != kComeBack ||
       c.heartItem == kNone)
     return false;
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
@@ -89,7 +90,7 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
   SMonster& c = roster.GetSlot(slot);
   const int facing = c.direction;
 
-  if (c.chosenSkill == kWallDigger) {
+  if (c.chosenSkill == ability::kWallDigger) {
     const characters::SCell front = characters::NeighbourOf(c.x, c.y, c.direction);
     if (game.map->GetCell(front.x, front.y).terrain == 2 && c.actionCount > 0) {
       PushAttack(queue, slot);
@@ -123,7 +124,7 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
 
   if (c.actionCount <= 0 || !hasTarget || (!sees && !unsure) || IsHelpless(c)) {
     // A companion that does not act lets go of what it holds.
-    if (c.kind == characters::kKindAlly && c.monsterType >= 0 && c.monsterType < kFirstOrdinaryType &&
+    if (c.kind == characters::kKindAlly && c.monsterType >= 0 && c.monsterType < characters::kFirstOrdinaryType &&
         c.HasHeldItem()) {
       const uint16_t held = static_cast<uint16_t>(c.heldItem);
       c.heldItem = kNone;

@@ -7,9 +7,12 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -21,10 +24,6 @@ using characters::IsNone16;
 
 constexpr int kKindDefeat = 4;
 constexpr int kKindItemsFall = 11;
-constexpr uint16_t kHeartDrop = 40;
-constexpr uint16_t kDropBonus = 41;
-constexpr uint16_t kFloodOnDefeat = 385;
-constexpr uint16_t kChangeHeldItem = 449;
 constexpr int kRoomFloor = 5;
 
 // Whether the defeat came from the heroine's own blow in her own body with a weapon.
@@ -39,9 +38,9 @@ void ChangeHeldItem(SGameResource& game, SCharacter& c) {
   CItemControl& items = ItemsOf(game);
   const uint16_t held = static_cast<uint16_t>(c.heldItem);
   const SItem& item = items.Get(held);
-  if (item.kind == CItemControl::kHeartKind && item.monsterKind == c.monsterType) return;
+  if (item.kind == item_kind::kHeart && item.monsterKind == c.monsterType) return;
   uint16_t replacement = kNone;
-  switch (c.CountAbility(kChangeHeldItem, false)) {
+  switch (c.CountAbility(ability::kChangesHeldItem, false)) {
     case 1: items.Identify(game, held, 0); break;
     case 2: replacement = items.CreateChangeAppearItem(game); break;
     case 3: replacement = items.CreateItem(game, item.kind, false); break;
@@ -60,7 +59,8 @@ uint16_t RollDrop(SGameResource& game, const SActionEntry& entry, const SCharact
   game.dungeonData.floor.monsterDropFrequencyChange.ApplyToInt(rate);
   int64_t bonus = 0;
   if (ByHeroineWeapon(game, entry))
-    bonus = int64_t{game.GetAbilityValue(CAbilityControl::kWeaponTable, kDropBonus)} * game.CountWeaponAbility(kDropBonus);
+    bonus = int64_t{game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kDropBonus)} *
+            game.CountWeaponAbility(ability::kDropBonus);
   rate = DefeatDropRate(rate, game.specialRule.rulesEnabled, game.specialRule.itemDropRate, bonus);
   if (c.alwaysDrop == 0 && !SChance(static_cast<uint32_t>(std::max(rate, 0)), 256).Test(game.rand)) return kNone;
   CItemControl& items = ItemsOf(game);
@@ -81,7 +81,7 @@ void FloodCell(SGameResource& game, int x, int y) { ItemsOf(game).ApplyWaterToCe
 
 void Flood(SGameResource& game, int x, int y, int copies) {
   SEffectObject spout;
-  effects::Start(spout, game, 36, x, y);
+  effects::Start(spout, game, effect_kind::kWaterSplash, x, y);
   game.effectList2.push_back(spout);
   CMapControl& map = MapOf(game);
   if (copies <= 2) {
@@ -132,12 +132,12 @@ int SettleDefeat(CActionQueue& queue, SGameResource& game) {
     if (c.HasHeldItem()) Leave(game, entry, c, static_cast<uint16_t>(c.heldItem));
     c.heldItem = kNone;
 
-    int tries = ByHeroineWeapon(game, entry) ? game.CountWeaponAbility(kHeartDrop) : 0;
+    int tries = ByHeroineWeapon(game, entry) ? game.CountWeaponAbility(ability::kHeartDrop) : 0;
     if (entry.A >= 0 && entry.A < ICharacterControl::kSlots) {
       const SMonster& killer = CharactersOf(game).GetSlot(entry.A);
       if (killer.GetKind() == characters::kKindAlly && killer.GetFamilyOf(false) == 3) ++tries;
     }
-    const int32_t chance = game.GetAbilityValue(CAbilityControl::kWeaponTable, kHeartDrop);
+    const int32_t chance = game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kHeartDrop);
     for (int i = 0; i < tries; ++i) {
       if (!game.RandomChance(chance, 100)) continue;
       const uint16_t heart = items.CreateHeart(game, c.monsterType);
@@ -151,7 +151,7 @@ int SettleDefeat(CActionQueue& queue, SGameResource& game) {
   if (c.IsSealedOrSubstitute()) {
     entry.B = kNone;
   } else {
-    entry.E = c.CountAbility(kFloodOnDefeat, false);
+    entry.E = c.CountAbility(ability::kFloodsOnDefeat, false);
     entry.X = c.x;
     entry.Y = c.y;
   }

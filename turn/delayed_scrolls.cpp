@@ -8,9 +8,11 @@
 #include "characters/condition_inflict.h"
 #include "floor/floor_placement.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/terrain_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -23,8 +25,6 @@
 
 namespace itemuse {
 namespace {
-
-constexpr int kFreezeAbility = 385;
 constexpr int kHouseSleep = 6;
 constexpr int kHouseMotion = 47;
 constexpr int kMaxHouseMonsters = 16;
@@ -58,7 +58,7 @@ void FreezeFloor(SGameResource& game) {
   for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
     SMonster& c = roster.GetSlot(slot);
     if (c.GetKind() == 0) continue;
-    if (c.CountAbilityUnsealed(kFreezeAbility) > 0) {
+    if (c.CountAbilityUnsealed(ability::kFloodsOnDefeat) > 0) {
       InflictFreeze(game, slot, 1.0);
     } else if (c.IsFireNatured()) {
       c.AttackDownBy(20);
@@ -93,7 +93,7 @@ void DryFloor(SGameResource& game) {
   for (int slot = 0; slot < ICharacterControl::kSlots; ++slot) {
     SMonster& c = roster.GetSlot(slot);
     if (c.GetKind() == 0) continue;
-    if (c.CountAbilityUnsealed(kFreezeAbility) > 0) c.hp -= c.hp / 2;
+    if (c.CountAbilityUnsealed(ability::kFloodsOnDefeat) > 0) c.hp -= c.hp / 2;
     if (c.IsIceNatured()) {
       c.AttackDownBy(20);
       c.DefenceDownBy(20);
@@ -296,7 +296,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
     case 170: DryFloor(game); break;
     case 172:
     case 173: {
-      const uint16_t item = kind == 172 ? game.weapon : game.shield;
+      const uint16_t item = kind == item_kind::kWeaponStrengtheningScroll ? game.weapon : game.shield;
       if (item == kNone) break;
       SItem& record = items.GetItem(item);
       const std::string before = ItemsOf(game).GetMessageName(game, item);

@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include "floor/map_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "game/ability_control.h"
@@ -28,9 +31,9 @@ namespace {
 
 constexpr int kDefaultDelay = 1;
 constexpr int kUnderfoot = 20;
-constexpr int kCircleIdentify = 238;
-constexpr int kSplashEffect = 36;
 constexpr int kMotionTakeOut = 24;
+// The command kind of a composition that costs no magic power.
+constexpr int kFreeComposition = 27;
 
 bool IsSetItem(int category) {
   using namespace item_category;
@@ -324,7 +327,7 @@ bool CDungeonCommands::UseTest(const SActionRecord& record) {
 void CDungeonCommands::IdentifyInCircle(uint16_t item) {
   if (!IsItemIndex(game_, item)) return;
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
-  if (game_.spellCircles->CountAffecting(kCircleIdentify, game_, heroine) <= 0) return;
+  if (game_.spellCircles->CountAffecting(circle::kIdentify, game_, heroine) <= 0) return;
   CItemControl& items = ItemsOf(game_);
   if (items.IsIdentified(items.Get(item))) return;
   items.Identify(game_, item, 0);
@@ -357,7 +360,7 @@ bool CDungeonCommands::TakeOut(const SActionRecord& record) {
   if (!IsItemIndex(game_, record.b)) return true;
   const int kind = ItemsOf(game_).Get(static_cast<uint16_t>(record.b)).kind;
   // These two never leave their pot one by one.
-  if (kind == 273 || kind == 305) return true;
+  if (kind == item_kind::kWaterPot || kind == item_kind::kSoul) return true;
   std::string text;
   const bool done = TakeOutOfPot(static_cast<uint16_t>(record.b), text);
   game_.messages->StartNewPage();
@@ -421,7 +424,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   cell.objectChanged = 1;
   if (terrain == terrain::kWater) {
     SEffectObject splash;
-    effects::Start(splash, game_, kSplashEffect, heroine.x, heroine.y);
+    effects::Start(splash, game_, effect_kind::kWaterSplash, heroine.x, heroine.y);
     game_.effectList2.push_back(splash);
     DrainWaterWithPot(game_, placed, heroine.x, heroine.y);
   }
@@ -575,7 +578,6 @@ void CDungeonCommands::SetBasicAllyTactic(int tactic) {
 bool CDungeonCommands::UseSkill(SActionRecord& record) {
   constexpr int kForm = 25;
   constexpr int kFormSkill = 26;
-  constexpr int kFreeComposition = 27;
   constexpr int kRewrite = 43;
   SPlayer& heroine = CharactersOf(game_).GetPlayer();
   heroine.chosenSkill = kNone;
@@ -614,7 +616,6 @@ int GetRewriteCost(SGameResource& game, uint16_t item, int kind) {
 }
 
 bool CDungeonCommands::RewriteScroll(SActionRecord& record) {
-  constexpr int kFirstScrollKind = 149;
   if (!IsItemIndex(game_, record.b)) return false;
   CItemControl& items = ItemsOf(game_);
   const uint16_t index = static_cast<uint16_t>(record.b);
@@ -628,7 +629,7 @@ bool CDungeonCommands::RewriteScroll(SActionRecord& record) {
     game_.messages->AddMessage(SJ("しかし 凍っていて書き換えられない。"), -1, kDefaultDelay, true);
     return false;
   }
-  const int kind = record.c + kFirstScrollKind;
+  const int kind = record.c + item_kind::kScrollListBase;
   if (kind < 0 || kind >= items.GetDefinitionCount()) return false;
   const int cost = GetRewriteCost(game_, index, kind);
   if (game_.GetMagicPower() < cost) {
@@ -748,8 +749,6 @@ bool CDungeonCommands::RemoveMaterial(uint16_t item) {
 
 bool CDungeonCommands::Compose(SActionRecord& record) {
   constexpr int kBaseByIndex = 40;
-  constexpr int kFreeComposition = 27;
-  constexpr int kKeepingPot = 274;
   CItemControl& items = ItemsOf(game_);
   const uint16_t base = record.kind == kBaseByIndex ? (IsItemIndex(game_, record.b) ? static_cast<uint16_t>(record.b) : kNone)
                                                     : ItemOfSlot(record.b);
@@ -772,7 +771,8 @@ bool CDungeonCommands::Compose(SActionRecord& record) {
   }
   if (price > 0) game_.SpendMagicPower(-price);
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
-  if (items.Get(material).kind == kKeepingPot) items.ReleasePotContents(game_, heroine.x, heroine.y, material);
+  if (items.Get(material).kind == item_kind::kMergingPot)
+    items.ReleasePotContents(game_, heroine.x, heroine.y, material);
   RemoveMaterial(material);
   const std::string newName = items.GetFullName(game_, base);
   std::string text = newName != baseName || items.Get(base).kind != baseKind

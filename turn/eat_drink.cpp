@@ -6,10 +6,13 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -22,10 +25,6 @@ namespace {
 
 constexpr int kEatMotion = 33;
 constexpr int kDrinkMotion = 34;
-constexpr int kDrinkSkill = 485;
-constexpr int kFullStomachFood = 107;
-constexpr int kSixEffectFood = 109;
-constexpr int kFireBreathPotion = 128;
 constexpr int kFireDamageType = 19;
 constexpr int kFullRecovery = 1 << 24;
 
@@ -83,8 +82,8 @@ void ApplyFoodEffect(SGameResource& game, int kind, int strength) {
       }
       break;
     }
-    case kSixEffectFood:
-      switch (ItemsOf(game).PickVariantOnce(kSixEffectFood, 6, game.rand)) {
+    case item_kind::kSixEffectFood:
+      switch (ItemsOf(game).PickVariantOnce(item_kind::kSixEffectFood, 6, game.rand)) {
         case 0: RaiseStoredMaxHp(game, 5); break;
         case 1:
           game.ChangeStrengthOf(kHeroine, 2, true);
@@ -123,7 +122,7 @@ void FinishEating(SGameResource& game, uint16_t item) {
   const SItemDef& def = items.GetItemDef(record.kind);
   const int m = ItemUseMultiplier(game, item, false);
   const bool wet = record.Has(item_flag::kWet);
-  const bool atFull = heroine.GetFullnessWhole() >= heroine.maxFullness || record.kind == kFullStomachFood;
+  const bool atFull = heroine.GetFullnessWhole() >= heroine.maxFullness || record.kind == item_kind::kFullStomachFood;
   int gain = def.base * m;
   if (wet) gain /= 2;
   if (heroine.GetFullnessWhole() == heroine.maxFullness) {
@@ -183,7 +182,7 @@ void ApplyStatPotion(SGameResource& game, bool defence, int recover, int raise) 
 
 int ItemUseMultiplier(SGameResource& game, uint16_t item, bool potion) {
   int m = ItemsOf(game).Get(item).GetValue() + 1;
-  if (potion && Heroine(game).GetUsingSkill() == kDrinkSkill) ++m;
+  if (potion && Heroine(game).GetUsingSkill() == ability::kDrinkPotion) ++m;
   return m;
 }
 
@@ -222,7 +221,7 @@ int RunDrink(CActionQueue& queue, SGameResource& game) {
         game.ApplyDamage(slot, game.CalcFireDamage(amount, true, target), kHeroine, kFireDamageType, true, false, false);
       }
       SEffectObject flames;
-      effects::Start(flames, game, 34, entry.X, entry.Y);
+      effects::Start(flames, game, effect_kind::kFlames, entry.X, entry.Y);
       game.effectList2.push_back(flames);
       ConsumeItemUse(game, item);
       return 0;
@@ -268,7 +267,7 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
       }
       break;
     }
-    case kFireBreathPotion: {
+    case item_kind::kFireBreathPotion: {
       SActionEntry& entry = queue.Current();
       FindBreathEnd(game, entry.X, entry.Y);
       SEffectObject bolt;

@@ -8,6 +8,8 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/geometry.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -94,7 +96,7 @@ void AddSwitchEffect(std::vector<SEffectObject>& list, SGameResource& game, int 
 void AddSparkle(std::vector<SEffectObject>& list, const SCharacter& on, int style, int frames,
                 int offsetX, int offsetY) {
   SEffectObject e;
-  e.effectKind = 41;
+  e.effectKind = effect_kind::kSparkle;
   e.effectValue = style;
   e.frameCount = frames;
   e.x = on.x;
@@ -107,14 +109,14 @@ void AddSparkle(std::vector<SEffectObject>& list, const SCharacter& on, int styl
 // ------------------------------------------------------------------ announcement
 
 bool StrikePose(int id) {
-  return (id >= 463 && id <= 480) || id == 485 || id == 495 || id == 496 || id == 497 ||
-         id == 509 || id == 510;
+  return (id >= 463 && id <= 480) || id == ability::kDrinkPotion || id == ability::kPiercingThrow ||
+         id == ability::kSealFront || id == ability::kDrainFront || id == ability::kTrip || id == ability::kDigWall;
 }
 
 void Announce(SCall& c) {
   c.user.SetMotion(StrikePose(c.id) ? 43 : 42, 24);
   c.game.PlaySE(se::kSkillAnnounced);
-  if (c.id == 463)
+  if (c.id == ability::kCharge)
     Post(c.game, NameOf(c.game, c.user) + SJ("は 気合を溜めた！"));
   else
     Post(c.game, c.game.GetAbilityNameText(static_cast<uint16_t>(c.id)) + SJ("を放った！"));
@@ -162,7 +164,7 @@ int FireMagic(SCall& c) {
         break;
       }
     }
-    abilityfx::AddEffect(c.game, 1, 40, c.user.x, c.user.y, e.X, e.Y,
+    abilityfx::AddEffect(c.game, 1, effect_kind::kFireball, c.user.x, c.user.y, e.X, e.Y,
                          4 * GetChebyshevDistance(c.user.x, c.user.y, e.X, e.Y) + 4);
     c.game.PlaySE(se::kStaffCharge);
     return 1;
@@ -248,7 +250,7 @@ void StrikeThunderSquare(SCall& c, int r, Damage damage) {
       if (slot == -1) continue;
       SCharacter& hit = CharacterOf(c.game, slot);
       if (&hit == &c.user || hit.IsDefeated() || hit.GetKind() != 3 ||
-          hit.CountAbilityUnsealed(kCircleProof) > 0 || OutOfReach(c.game, hit))
+          hit.CountAbilityUnsealed(ability::kMagicProof) > 0 || OutOfReach(c.game, hit))
         continue;
       AddSwitchEffect(c.game.effectList2, c.game, 17, x, y);
       ApplySkillDamage(c, slot, damage(hit), true);
@@ -441,7 +443,7 @@ int Flurry(SCall& c) {
     c.game.PlaySE(se::kSpin);
     c.user.SetMotion(19, 16);
     if (c.target != nullptr && IsHeroine(c.game, *c.target)) {
-      const int guard = c.game.CountShieldAbility(57);
+      const int guard = c.game.CountShieldAbility(ability::kDanceGuard);
       if (guard >= 2) {
         InflictSleep(c.game, c.userSlot());
         return 0;
@@ -557,7 +559,7 @@ int Drain(SCall& c) {
   const int slot = FrontSlot(c);
   if (slot != -1) c.user.SetMotion(8, -1);
   if (slot == -1 || CharacterOf(c.game, slot).GetKind() != 3 ||
-      CharacterOf(c.game, slot).CountAbilityUnsealed(386) > 0) {
+      CharacterOf(c.game, slot).CountAbilityUnsealed(ability::kHealingHurts) > 0) {
     Post(c.game, SJ("しかし 効果が無かった。"));
     return 0;
   }
@@ -571,7 +573,7 @@ int Drain(SCall& c) {
 
 int Trip(SCall& c) {
   const int slot = FrontSlot(c);
-  if (slot == -1 || CharacterOf(c.game, slot).CountAbilityUnsealed(381) > 0) {
+  if (slot == -1 || CharacterOf(c.game, slot).CountAbilityUnsealed(ability::kFlies) > 0) {
     Post(c.game, SJ("しかし 効果が無かった。"));
     return 0;
   }
@@ -606,7 +608,7 @@ int SleepWave(SCall& c) {
     const int slot = CharacterAt(c.game, x, y);
     if (slot == -1) continue;
     SCharacter& on = CharacterOf(c.game, slot);
-    if (on.GetKind() == 3 && on.ApplySleep(ValueOf(c.game, 499), c.game)) any = true;
+    if (on.GetKind() == 3 && on.ApplySleep(ValueOf(c.game, ability::kSleepWave), c.game)) any = true;
   }
   if (any) c.game.PlaySE(se::kSleep);
   return 0;
@@ -615,7 +617,7 @@ int SleepWave(SCall& c) {
 int Binding(SCall& c) {
   bool any = false;
   for (int slot : MonstersAroundHeroine(c.game))
-    if (CharacterOf(c.game, slot).ApplyRooted(ValueOf(c.game, 500), c.game)) any = true;
+    if (CharacterOf(c.game, slot).ApplyRooted(ValueOf(c.game, ability::kBindRoom), c.game)) any = true;
   if (any)
     c.game.PlaySE(se::kBearTrap);
   else
@@ -743,67 +745,78 @@ void PushAttackOfUser(SCall& c) {
 int Effect(SCall& c) {
   SGameResource& game = c.game;
   switch (c.id) {
-    case 458: {
+    case ability::kReadScroll: {
       const uint16_t item = ChosenValue(c.entry());
       if (item != kNone) Post(game, ItemNameOf(game, item));
       return 0;
     }
-    case 459: return FireMagic(c);
-    case 460: return ColdMagic(c);
-    case 461: return BlastMagic(c);
-    case 462: return ThunderMagic(c);
-    case 463: SetCounter(game, skillstate::kCharge, 2); return 0;
-    case 465: case 466: case 467: case 468: case 469: case 470: case 471: case 472:
-      PushAttackOfUser(c);
-      return 0;
-    case 473: return KnockbackBlow(c);
-    case 474: case 494: case 495: Shoot(c); return 0;
-    case 475: return Dash(c);
-    case 476: return FlameRay(c);
-    case 477: return ColdSweep(c);
-    case 478:
+    case ability::kFireSpell: return FireMagic(c);
+    case ability::kColdSpell: return ColdMagic(c);
+    case ability::kBlastSpell: return BlastMagic(c);
+    case ability::kThunderSpell: return ThunderMagic(c);
+    case ability::kCharge: SetCounter(game, skillstate::kCharge, 2); return 0;
+    case ability::kSkillBlow:
+    case ability::kBeastBlow:
+    case ability::kFlyingBlow:
+    case ability::kHumanBlow:
+    case ability::kUndeadBlow:
+    case ability::kDrainBlow:
+    case ability::kWaterBlow:
+    case ability::kStoneBlow: PushAttackOfUser(c); return 0;
+    case ability::kKnockBackSkill: return KnockbackBlow(c);
+    case ability::kShadowShot:
+    case ability::kThrowPotion:
+    case ability::kPiercingThrow: Shoot(c); return 0;
+    case ability::kDash: return Dash(c);
+    case ability::kFlameRay: return FlameRay(c);
+    case ability::kColdSweep: return ColdSweep(c);
+    case ability::kQuickShadowShot:
       if (IsHeroine(game, c.user)) SetCounter(game, skillstate::kFreeTurn, 1);
       Shoot(c);
       return 0;
-    case 479: return Flurry(c);
-    case 480: Volley(c); return 0;
-    case 481: return ThunderStorm(c);
-    case 482: return abilities::SkillMeteor(c.queue, game, c.user, c.target);
-    case 483: SetCounter(game, skillstate::kConcentration, ValueOf(game, 483)); return 0;
-    case 484: SetCounter(game, skillstate::kSuperRegeneration, ValueOf(game, 484)); return 0;
-    case 485: Drink(c); return 0;
-    case 486: SetCounter(game, skillstate::kStrength, ValueOf(game, 486)); return 0;
-    case 487: SetCounter(game, skillstate::kDefence, ValueOf(game, 487)); return 0;
-    case 488: return Enhance(c, true);
-    case 489: return Enhance(c, false);
-    case 490: SetCounter(game, skillstate::kLevelBoost, 1); return 0;
-    case 491: SetCounter(game, skillstate::kProtection, ValueOf(game, 491)); return 0;
-    case 492: StopTime(c); return 0;
-    case 493:
-      c.user.ApplyRecklessness(ValueOf(game, 493), game);
+    case ability::kFlurry: return Flurry(c);
+    case ability::kVolley: Volley(c); return 0;
+    case ability::kThunderStorm: return ThunderStorm(c);
+    case ability::kMeteor: return abilities::SkillMeteor(c.queue, game, c.user, c.target);
+    case ability::kConcentration:
+      SetCounter(game, skillstate::kConcentration, ValueOf(game, ability::kConcentration));
+      return 0;
+    case ability::kSuperRegeneration:
+      SetCounter(game, skillstate::kSuperRegeneration, ValueOf(game, ability::kSuperRegeneration));
+      return 0;
+    case ability::kDrinkPotion: Drink(c); return 0;
+    case ability::kStrengthUp: SetCounter(game, skillstate::kStrength, ValueOf(game, ability::kStrengthUp)); return 0;
+    case ability::kDefenceUp: SetCounter(game, skillstate::kDefence, ValueOf(game, ability::kDefenceUp)); return 0;
+    case ability::kWeaponBoost: return Enhance(c, true);
+    case ability::kShieldBoost: return Enhance(c, false);
+    case ability::kAwakening: SetCounter(game, skillstate::kLevelBoost, 1); return 0;
+    case ability::kSpiritProtection:
+      SetCounter(game, skillstate::kProtection, ValueOf(game, ability::kSpiritProtection));
+      return 0;
+    case ability::kTimeStop: StopTime(c); return 0;
+    case ability::kRecklessness:
+      c.user.ApplyRecklessness(ValueOf(game, ability::kRecklessness), game);
       game.PlaySE(se::kStrengthened);
       return 0;
-    case 496: return Seal(c);
-    case 497: return Drain(c);
-    case 498:
+    case ability::kSealFront: return Seal(c);
+    case ability::kDrainFront: return Drain(c);
+    case ability::kSummonHelper:
       if (game.battleServices != nullptr) game.battleServices->SummonBeside(c.userSlot());
       return 0;
-    case 499: return SleepWave(c);
-    case 500: return Binding(c);
-    case 501:
-      ConsequenceQueueOf(game).PushExplosion(c.user.x, c.user.y, 0, -1, -1);
-      return 0;
-    case 502: return PassConditions(c);
-    case 503: return WaveStaff(c);
-    case 504: CureParty(c); return 0;
-    case 505: TrueSight(c); return 0;
-    case 506: RevealPositions(c, false); return 0;
-    case 507: ConsequenceQueueOf(game).PushWarp(c.userSlot()); return 0;
-    case 508: SetCounter(game, skillstate::kWaterWalk, ValueOf(game, 508)); return 0;
-    case 509: return Trip(c);
-    case 510: return Dig(c);
-    case 511: RevealPositions(c, true); return 0;
-    case 512: SetCounter(game, skillstate::kEarthWalk, ValueOf(game, 512)); return 0;
+    case ability::kSleepWave: return SleepWave(c);
+    case ability::kBindRoom: return Binding(c);
+    case ability::kSelfExplosion: ConsequenceQueueOf(game).PushExplosion(c.user.x, c.user.y, 0, -1, -1); return 0;
+    case ability::kPassConditions: return PassConditions(c);
+    case ability::kWaveStaff: return WaveStaff(c);
+    case ability::kCureParty: CureParty(c); return 0;
+    case ability::kTrueSight: TrueSight(c); return 0;
+    case ability::kFindItems: RevealPositions(c, false); return 0;
+    case ability::kWarpSelf: ConsequenceQueueOf(game).PushWarp(c.userSlot()); return 0;
+    case ability::kWaterWalk: SetCounter(game, skillstate::kWaterWalk, ValueOf(game, ability::kWaterWalk)); return 0;
+    case ability::kTrip: return Trip(c);
+    case ability::kDigWall: return Dig(c);
+    case ability::kFindMonsters: RevealPositions(c, true); return 0;
+    case ability::kEarthWalk: SetCounter(game, skillstate::kEarthWalk, ValueOf(game, ability::kEarthWalk)); return 0;
     default: return 0;  // 464 and the ids above 512: the announcement only
   }
 }

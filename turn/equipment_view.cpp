@@ -2,6 +2,7 @@
 
 #include "characters/character.h"
 #include "characters/character_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
@@ -72,8 +73,8 @@ void RefreshEquipmentView(SGameResource& game) {
 }
 
 int SwingSpan(SGameResource& game) {
-  if (game.CountWeaponAbility(kAllRound) > 0) return 8;
-  if (game.CountWeaponAbility(kThreeWay) > 0) return 3;
+  if (game.CountWeaponAbility(ability::kAllRound) > 0) return 8;
+  if (game.CountWeaponAbility(ability::kThreeWay) > 0) return 3;
   return 1;
 }
 

@@ -5,9 +5,12 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
@@ -16,10 +19,6 @@
 #include "turn/turn_ids.h"
 
 namespace {
-
-constexpr uint16_t kDryingPot = 268;
-constexpr int kCircleKeepsTrapsQuiet = 228;
-constexpr int kEffectWaterSpout = 36;
 
 bool IsTrapItem(SGameResource& game, uint16_t item) {
   return game.items->GetCategory(item) == item_category::kTrap;
@@ -52,7 +51,7 @@ void AddCellEffect(SGameResource& game, int kind, int x, int y, bool firstList) 
 
 // The item burns up in the cell's fire pillar.
 void BurnUp(SGameResource& game, uint16_t item, int x, int y) {
-  AddCellEffect(game, kEffectFlames, x, y, true);
+  AddCellEffect(game, effect_kind::kFlames, x, y, true);
   game.PostMessage(itemuse::ItemName(game, item) + SJ("は 燃え尽きた！"), -1, 1);
   game.PlaySE(se::kBurn);
   game.items->DeleteItem(game, item);
@@ -93,7 +92,7 @@ bool IsCrackedPot(const SItem& item) {
 bool DrainWaterWithPot(SGameResource& game, uint16_t pot, int x, int y) {
   CItemControl& items = ItemsOf(game);
   SItem& record = items.GetItem(pot);
-  if (record.kind != kDryingPot || record.category != item_category::kPot) return false;
+  if (record.kind != item_kind::kDryingPot || record.category != item_category::kPot) return false;
   if (!CMapControl::IsInGrid(x, y) || game.map->GetCell(x, y).terrain != 4) return false;
   const int capacity = std::clamp<int>(record.value, 0, 10);
   if (capacity == 0 || record.slots[static_cast<size_t>(capacity - 1)] != kNone) return false;
@@ -192,7 +191,7 @@ int RunDropItem(CActionQueue& queue, SGameResource& game) {
       continue;
     }
     if (game.map->GetCell(t.x, t.y).terrain == 4) {
-      AddCellEffect(game, kEffectWaterSpout, t.x, t.y, false);
+      AddCellEffect(game, effect_kind::kWaterSplash, t.x, t.y, false);
       DrainWaterWithPot(game, t.id, t.x, t.y);
     } else if (entry.E == 1) {
       AnnounceLanding(game, t.id, t.x, t.y);
@@ -238,14 +237,14 @@ int RunItemLanding(CActionQueue& queue, SGameResource& game) {
     if (cell.object == IMapControl::kObjectWarp) {
       SetOffTrapAt(game, entry.X, entry.Y);
     } else if (cell.object == IMapControl::kObjectTrap &&
-               !game.IsCoveredByCircle(kCircleKeepsTrapsQuiet, game.GetPlayer())) {
+               !game.IsCoveredByCircle(circle::kQuietTraps, game.GetPlayer())) {
       SetOffTrapAt(game, entry.X, entry.Y);
     }
     return 1;
   }
 
   if (game.map->GetCell(entry.X, entry.Y).terrain == 4) {
-    AddCellEffect(game, kEffectWaterSpout, entry.X, entry.Y, true);
+    AddCellEffect(game, effect_kind::kWaterSplash, entry.X, entry.Y, true);
     DrainWaterWithPot(game, item, entry.X, entry.Y);
   } else if (entry.B == 1) {
     AnnounceLanding(game, item, entry.X, entry.Y);

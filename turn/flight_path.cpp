@@ -2,11 +2,10 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 
 namespace {
-
-constexpr uint16_t kPassThrough = 377;
 
 bool StopsFlight(SGameResource& game, int x, int y, bool stopAtObjects, bool stopAtPillars) {
   if (!CMapControl::IsInGrid(x, y)) return true;
@@ -18,7 +17,7 @@ bool StopsFlight(SGameResource& game, int x, int y, bool stopAtObjects, bool sto
   const int slot = roster.FindLivingSlotAt(x, y);
   if (slot >= 0) {
     const SMonster& c = roster.GetSlot(slot);
-    if (c.CountAbilityUnsealed(kPassThrough) == 0 && !c.IsFloatingOnWater(game)) return true;
+    if (c.CountAbilityUnsealed(ability::kPassThrough) == 0 && !c.IsFloatingOnWater(game)) return true;
   }
   if (stopAtObjects) {
     if (cell.object == IMapControl::kObjectItem &&

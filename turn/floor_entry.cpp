@@ -10,6 +10,7 @@
 #include "game/rand.h"
 #include "game/story_flags.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "shell/file.h"
@@ -168,7 +169,6 @@ void FirstLook(SGameResource& game) {
 // the allies leave the roster and both pools are compacted. Items elsewhere are lost.
 void EndStorageRun(SGameResource& game) {
   constexpr int kRoomFirst = 10;
-  constexpr uint16_t kSoulPot = 305;
   CItemControl& items = ItemsOf(game);
   CMapControl& map = MapOf(game);
   for (int x = kRoomFirst; x < kRoomFirst + CItemControl::kStorageFloorSize; ++x)
@@ -188,7 +188,7 @@ void EndStorageRun(SGameResource& game) {
       items.CaptureIntoSoul(game, heart, slot);
       continue;
     }
-    const uint16_t pot = items.CreateRandomizedItem(game, kSoulPot);
+    const uint16_t pot = items.CreateRandomizedItem(game, item_kind::kSoul);
     if (pot != 0xFFFF && items.CaptureIntoSoul(game, pot, slot) == 0) items.MoveToStorage(game, pot);
   }
   roster.ClearAllies();

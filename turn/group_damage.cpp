@@ -4,9 +4,11 @@
 
 #include "characters/character_control.h"
 #include "game/ability_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -15,8 +17,6 @@
 
 namespace itemuse {
 namespace {
-
-constexpr int kThunderScroll = 171;
 constexpr int kDamageByCharacter = 4;
 constexpr int kRockDamage = 30;
 constexpr int kWater = 4;
@@ -34,7 +34,7 @@ int PushList(CActionQueue& queue, int kind, const std::vector<int>& slots) {
 int SlotOf(int value) { return value & 0xFFFF; }
 
 void DamageEach(SGameResource& game, const std::vector<int>& slots, bool thunder) {
-  const int strength = ItemsOf(game).GetItemDef(kThunderScroll).base;
+  const int strength = ItemsOf(game).GetItemDef(item_kind::kThunderScroll).base;
   for (int value : slots) {
     const int slot = SlotOf(value);
     ICharacter& c = game.characters->GetCharacter(slot);
@@ -87,7 +87,7 @@ int RunGroupDamage(CActionQueue& queue, SGameResource& game) {
       for (int value : slots) {
         const ICharacter& c = game.characters->GetCharacter(SlotOf(value));
         SEffectObject strike;
-        effects::Start(strike, game, 17, c.GetX(), c.GetY());
+        effects::Start(strike, game, effect_kind::kThunder, c.GetX(), c.GetY());
         runevents::AddEffectNearPlayerB(game, strike, -1);
       }
       game.PlaySE(se::kThunder);
@@ -104,7 +104,7 @@ int RunGroupRockfall(CActionQueue& queue, SGameResource& game) {
       for (int value : slots) {
         const ICharacter& c = game.characters->GetCharacter(SlotOf(value));
         SEffectObject rock;
-        effects::Start(rock, game, 22, c.GetX(), c.GetY());
+        effects::Start(rock, game, effect_kind::kFallingRock, c.GetX(), c.GetY());
         runevents::AddEffectNearPlayer(game, rock, -1);
       }
       return 1;
@@ -114,7 +114,7 @@ int RunGroupRockfall(CActionQueue& queue, SGameResource& game) {
         const ICharacter& c = game.characters->GetCharacter(SlotOf(value));
         if (game.map->GetCell(c.GetX(), c.GetY()).terrain == kWater) {
           SEffectObject splash;
-          effects::Start(splash, game, 36, c.GetX(), c.GetY());
+          effects::Start(splash, game, effect_kind::kWaterSplash, c.GetX(), c.GetY());
           game.effectList2.push_back(splash);
           continue;
         }

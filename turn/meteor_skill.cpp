@@ -5,6 +5,8 @@
 
 #include "characters/character_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
@@ -16,8 +18,6 @@ using namespace abilityfx;
 namespace abilities {
 
 namespace {
-
-constexpr int kMeteor = 482;
 constexpr int kStrikeDelay = 16;
 
 // The frames of each minute of the rain on which a new stone is aimed.
@@ -42,7 +42,7 @@ std::vector<int> MeteorTargets(SGameResource& game) {
     const bool inRoom = here.IsInRoom() && game.map->GetCell(c.x, c.y).room == here.room;
     const bool adjacent = std::abs(c.x - heroine.x) <= 1 && std::abs(c.y - heroine.y) <= 1;
     if (!inRoom && !adjacent) continue;
-    if (c.CountAbilityUnsealed(373) > 0) continue;
+    if (c.CountAbilityUnsealed(ability::kMagicProof) > 0) continue;
     slots.push_back(slot);
   }
   return slots;
@@ -71,13 +71,13 @@ int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
       // characters wherever they land.
       const int x = user.x - 5 + static_cast<int>(game.presentationRand.Get(11));
       const int y = user.y - 4 + static_cast<int>(game.presentationRand.Get(9));
-      AddEffect(game, 2, (x & 1) == 0 ? 51 : 52, x, y);
+      AddEffect(game, 2, (x & 1) == 0 ? effect_kind::kMeteorStone : effect_kind::kMeteorStoneOdd, x, y);
       pending.insert(pending.end(), {kStrikeDelay, x, y});
     }
     for (size_t i = 0; i + 2 < pending.size(); i += 3) --pending[i];
     for (size_t i = 0; i + 2 < pending.size(); i += 3) {
       if (pending[i] >= 1) continue;
-      AddEffect(game, 2, 25, pending[i + 1], pending[i + 2]);
+      AddEffect(game, 2, effect_kind::kExplosion, pending[i + 1], pending[i + 2]);
       pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(i),
                     pending.begin() + static_cast<std::ptrdiff_t>(i + 3));
       game.PlaySE(se::kExplosion);
@@ -86,7 +86,7 @@ int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
     return 1;
   }
   pending.clear();
-  const int damage = game.GetAbilityValue(CAbilityControl::kCharacterTable, kMeteor) * magic / 100 + 20;
+  const int damage = game.GetAbilityValue(CAbilityControl::kCharacterTable, ability::kMeteor) * magic / 100 + 20;
   for (int slot : MeteorTargets(game)) {
     SCharacter& victim = CharacterOf(game, slot);
     game.ApplyDamage(slot, game.CalcDirectDamage(damage, true, victim), entry.A, 4, false, false, false);

@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "floor/floor_placement.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/game_monster_catalog.h"
@@ -18,9 +19,6 @@
 #include "turn/trap_actions.h"
 
 namespace {
-
-constexpr uint16_t kSwimmer = 381;   // walks on water
-constexpr uint16_t kFlyer = 375;     // crosses anything but walls
 constexpr int kAppearMotion = 47;
 constexpr int kSubstituteTurns = 50;
 constexpr int kAppearFrames = 31;
@@ -28,8 +26,8 @@ constexpr int kTries = 16;
 
 // The lowest terrain a new monster may be placed on, by how it moves.
 int TerrainLimitOf(const SCharacter& monster) {
-  if (monster.CountAbilityUnsealed(kFlyer) > 0) return 2;
-  if (monster.CountAbilityUnsealed(kSwimmer) > 0) return 3;
+  if (monster.CountAbilityUnsealed(ability::kWallWalker) > 0) return 2;
+  if (monster.CountAbilityUnsealed(ability::kFlies) > 0) return 3;
   return 5;
 }
 

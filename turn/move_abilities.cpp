@@ -7,10 +7,13 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/appear_item.h"
 #include "turn/ability_support.h"
@@ -29,15 +32,12 @@ namespace abilities {
 
 namespace {
 
-constexpr int kReflectsBlows = 374;
-constexpr int kCharmOfReturn = 287;
-
 // The eight neighbour cells of a cell.
 
 // The target turns a blow back: ability 374, or the heroine's charm of return works.
 bool TurnsBack(SGameResource& game, SCharacter& target) {
-  if (CountOf(target, kReflectsBlows) > 0) return true;
-  return IsHeroine(game, target) && game.TryCharm(kCharmOfReturn, true);
+  if (CountOf(target, ability::kSendsBack) > 0) return true;
+  return IsHeroine(game, target) && game.TryCharm(item_kind::kSendBackCharm, true);
 }
 
 // Placing a member of a group warp on its new cell.
@@ -64,7 +64,7 @@ void PlaceWarped(SGameResource& game, SCharacter& member, int slot, const SPoint
 int SkillKnockBack(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
   const int frame = queue.GetFrame();
-  const int n = CountOf(user, 392);
+  const int n = CountOf(user, ability::kKnockBackBlow);
   if (frame == 0) {
     Pose(user, 15, 16);
     game.PlaySE(se::kKnockBackBlow);
@@ -265,8 +265,8 @@ int SkillDashStrike(CActionQueue& queue, SGameResource& game, SCharacter& user, 
 int SkillStealGold(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
   const bool heroineUser = IsHeroine(game, user);
-  if (CountOf(user, 402) > 0) {
-    if (Covered(game, kCircleHoldsItems, user)) {
+  if (CountOf(user, ability::kThrowsGold) > 0) {
+    if (Covered(game, circle::kItemsStayInHand, user)) {
       if (heroineUser) Post(game, SJ("しかし できなかった。"));
       return 0;
     }
@@ -283,7 +283,7 @@ int SkillStealGold(CActionQueue& queue, SGameResource& game, SCharacter& user, S
     Pose(user, 14, 8);
     return 0;
   }
-  if (queue.GetFrame() == 0 && Covered(game, kCircleHoldsItems, *target)) {
+  if (queue.GetFrame() == 0 && Covered(game, circle::kItemsStayInHand, *target)) {
     Pose(user, 14, 8);
     game.PlaySE(se::kTheft);
     if (heroineUser) Post(game, SJ("しかし 盗めなかった。"));
@@ -291,10 +291,10 @@ int SkillStealGold(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   }
   if (!user.CanAttackInDirection(user.direction, game, false)) return 0;
   Pose(user, 14, 8);
-  int amount = 400 * CountOf(user, 401);
+  int amount = 400 * CountOf(user, ability::kStealGold);
   if (target->GetKind() == characters::kKindHeroine) {
     amount = std::min(amount, static_cast<int>(game.gold));
-    if (amount <= 0 || game.CountShieldAbility(59) >= 1) {
+    if (amount <= 0 || game.CountShieldAbility(ability::kTheftGuard) >= 1) {
       Post(game, SJ("しかし 盗めなかった。"), 70);
       return 0;
     }
@@ -350,14 +350,14 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   SActionEntry& entry = queue.Current();
   const int frame = queue.GetFrame();
   const bool heroineUser = IsHeroine(game, user);
-  const bool equipment = user.GetUsingSkill() == 410;
+  const bool equipment = user.GetUsingSkill() == ability::kStealEquipment;
   if (target == nullptr) {
     Pose(user, 14, 8);
     game.PlaySE(se::kTheft);
     return 0;
   }
   if (frame == 0) {
-    if (Covered(game, kCircleHoldsItems, *target)) {
+    if (Covered(game, circle::kItemsStayInHand, *target)) {
       Pose(user, 14, 8);
       game.PlaySE(se::kTheft);
       if (heroineUser) Post(game, SJ("しかし 盗めなかった。"));
@@ -380,12 +380,12 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
         return 0;
       }
     } else {
-      const int wanted = std::max(1, CountOf(user, 408));
+      const int wanted = std::max(1, CountOf(user, ability::kStealItems));
       std::vector<int> slots;
       for (int slot = 0; slot < SGameResource::kBagSize; ++slot)
         if (game.bag[static_cast<size_t>(slot)] != IItemControl::kNoItem) slots.push_back(slot);
       ShuffleInPlace(game.rand, slots);
-      if (game.CountShieldAbility(59) > 0) {
+      if (game.CountShieldAbility(ability::kTheftGuard) > 0) {
         Post(game, SJ("しかし　何も盗まれなかった。"));
         return 0;
       }
@@ -404,7 +404,7 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
             takenSlots.push_back(slot);
             break;
           }
-          container = items.CreateItem(game, 265, true);
+          container = items.CreateItem(game, item_kind::kTheftBag, true);
           if (container == IItemControl::kNoItem) {
             loot = item;
             takenSlots.push_back(slot);
@@ -450,7 +450,7 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     return 1;
   }
   if (frame == 1) {
-    switch (CountOf(user, 408)) {
+    switch (CountOf(user, ability::kStealItems)) {
       case 2: break;
       case 3: GrantSpeedUp(game, entry.A); break;
       case 4:
@@ -488,7 +488,7 @@ int SkillTakeUnderfoot(CActionQueue& queue, SGameResource& game, SCharacter& use
 int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
   int frame = queue.GetFrame();
-  const int n = CountOf(user, 417);
+  const int n = CountOf(user, ability::kThrowTarget);
   const int reach = 2 * n + 2;
   const int unit = 5 * n;
   if (target == nullptr) {
@@ -510,7 +510,7 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
     return 1;
   }
   if (frame == 1) {
-    if (Covered(game, kCircleHoldsItems, *target)) {
+    if (Covered(game, circle::kItemsStayInHand, *target)) {
       if (IsHeroine(game, user)) Post(game, SJ("しかし できなかった。"));
       game.EnqueueWarp(static_cast<uint16_t>(entry.B), 2, true, false);
       return 0;
@@ -618,12 +618,12 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
 int SkillSwordDance(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
   const int frame = queue.GetFrame();
-  const int n = CountOf(user, 421);
+  const int n = CountOf(user, ability::kSwordDance);
   if (frame == 0) {
     Post(game, NameOf(game, user) + SJ("は\n剣の舞を踊った！"), 40, 0);
     Pose(user, 14, 12);
     if (target != nullptr && IsHeroineInOwnForm(*target)) {
-      const int guard = game.CountShieldAbility(57);
+      const int guard = game.CountShieldAbility(ability::kDanceGuard);
       if (guard >= 2) {
         InflictSleep(game, entry.A);
         return 0;
@@ -667,12 +667,12 @@ int SkillKnockAwayItem(CActionQueue& queue, SGameResource& game, SCharacter& use
   Pose(user, 14, 24);
   game.PlaySE(se::kItemKnockedAway);
   if (target == nullptr) return 0;
-  if (queue.GetFrame() == 0 && Covered(game, kCircleHoldsItems, *target)) {
+  if (queue.GetFrame() == 0 && Covered(game, circle::kItemsStayInHand, *target)) {
     if (IsHeroine(game, user)) Post(game, SJ("しかし できなかった。"));
     return 0;
   }
-  const bool prefersPots = user.GetUsingSkill() == 446;
-  int range = CountOf(user, 445);
+  const bool prefersPots = user.GetUsingSkill() == ability::kKnockPotAway;
+  int range = CountOf(user, ability::kKnockItemAway);
   CItemControl& items = ItemsOf(game);
   uint16_t item = IItemControl::kNoItem;
   if (IsHeroine(game, *target)) {

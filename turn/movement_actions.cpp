@@ -6,9 +6,14 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
+#include "items/item_categories.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/ability_support.h"
 #include "turn/action_handlers.h"
@@ -22,12 +27,6 @@ namespace {
 
 constexpr int kCollisionDamage = 5;
 constexpr int kCauseBlownAway = 21;
-constexpr int kCharmNoTrip = 286;
-constexpr int kCircleKeepItems = 233;
-constexpr int kAbilityAttackUpLost = 448;
-constexpr int kEffectBlowAway = 32;
-constexpr int kEffectItemSplash = 36;
-constexpr int kTrapCategory = 17;
 constexpr int kWarpTries = 64;
 
 void UpdateHeroineView(SGameResource& game) {
@@ -407,7 +406,7 @@ int RunBlowAway(CActionQueue& queue, SGameResource& game) {
         e.Y = lastY;
       }
     }
-    SEffectObject effect = MakeEffect(kEffectBlowAway, e.X, e.Y, wind);
+    SEffectObject effect = MakeEffect(effect_kind::kBlowAway, e.X, e.Y, wind);
     effect.frameCount = 24;
     game.effectList1.push_back(effect);
     return 1;
@@ -502,7 +501,7 @@ void ScatterHeroineItems(SActionEntry& e, SGameResource& game, SCharacter& heroi
     // next cell.
     while (next < count) {
       const uint16_t item = candidates[next];
-      const bool trap = items.GetCategory(item) == kTrapCategory;
+      const bool trap = items.GetCategory(item) == item_category::kTrap;
       const uint8_t code = trap ? IMapControl::kObjectTrap : IMapControl::kObjectItem;
       bool taken = false;
       for (const SActionEntry::STarget& t : e.targets) taken = taken || (t.x == x && t.y == y);
@@ -535,7 +534,7 @@ void LandScatteredItems(const SActionEntry& e, SGameResource& game) {
     } else if (cell.terrain == 4) {
       items.PutItemOnFloor(game, t.id, t.x, t.y, true);
       SEffectObject splash;
-      effects::Start(splash, game, kEffectItemSplash, t.x, t.y);
+      effects::Start(splash, game, effect_kind::kWaterSplash, t.x, t.y);
       game.effectList2.push_back(splash);
     } else if (items.CrackPot(game, game.baseData.potCrackChance, t.id, t.x, t.y) != 2) {
       items.PutItemOnFloor(game, t.id, t.x, t.y, true);
@@ -555,14 +554,14 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
     if (ownHeroine) {
       int dx = 0, dy = 0;
       GetDirectionVector(c.GetDirection(), dx, dy);
-      if (TerrainAt(game, c.x + dx, c.y + dy) <= 2 || game.TryCharm(kCharmNoTrip, true)) {
+      if (TerrainAt(game, c.x + dx, c.y + dy) <= 2 || game.TryCharm(item_kind::kNoTripCharm, true)) {
         game.messages->AddMessage(SJ("しかし ") + game.GetPlayerNameText() + SJ("は転ばなかった。"),
                                   -1, kNormalDelay, true);
         return 0;
       }
       c.StartMotion(kMotionFall);
       game.messages->AddMessage(game.GetPlayerNameText() + SJ("は転んだ！"), 20, 0, true);
-      if (game.spellCircles->CountAffecting(kCircleKeepItems, game, c) == 0)
+      if (game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, c) == 0)
         ScatterHeroineItems(e, game, c);
       return 1;
     }
@@ -572,7 +571,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
     game.messages->AddMessage(game.GetCharacterNameText(c) + SJ("は転んだ！"), 20, 0, true);
     const SCharacter& heroine = ActionCharacter(game, kHeroine);
     if (c.GetKind() == characters::kKindMonster &&
-        game.spellCircles->CountAffecting(kCircleKeepItems, game, heroine) == 0) {
+        game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, heroine) == 0) {
       if (c.heldItem == 0xFFFF) {  // the random-item mark: the floor decides now
         const uint16_t item = ItemsOf(game).CreateFloorAppearItem(game);
         if (item == IItemControl::kNoItem) return 1;
@@ -582,7 +581,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
         ConsequenceQueueOf(game).Push(ItemFallEntry(static_cast<uint16_t>(c.heldItem), c.x, c.y));
         game.CountDroppedItem(static_cast<uint16_t>(c.heldItem));
         c.heldItem = -1;
-        if (c.CountAbilityUnsealed(kAbilityAttackUpLost) > 0) c.good.attackUp = 0;
+        if (c.CountAbilityUnsealed(ability::kSwallows) > 0) c.good.attackUp = 0;
       }
     }
     return 1;

@@ -4,10 +4,12 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/trap_control.h"
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
@@ -79,7 +81,7 @@ void BreakPot(SGameResource& game, uint16_t pot) {
 // A newly filled merging pot that is not known yet shows what it is.
 void IdentifyMergingPot(SGameResource& game, uint16_t pot) {
   CItemControl& items = ItemsOf(game);
-  if (items.Get(pot).kind == kMergingPot && !items.IsIdentified(items.Get(pot)))
+  if (items.Get(pot).kind == item_kind::kMergingPot && !items.IsIdentified(items.Get(pot)))
     game.IdentifyItemWithMessage(pot, true);
 }
 
@@ -146,7 +148,7 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
   SItem& inside = items.GetItem(item);
   const ICharacter& heroine = game.GetPlayer();
   switch (pot.kind) {
-    case kStoragePot:
+    case item_kind::kStoragePot:
       if (items.MoveToStorage(game, item) != kNone) {
         items.RemovePotItem(game, pot, slot, true);
         ShrinkPot(pot);
@@ -155,12 +157,12 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
         PushDropItem(ConsequenceQueueOf(game), item, heroine.GetX(), heroine.GetY(), false, false);
       }
       break;
-    case kWeakeningPot:
+    case item_kind::kWeakeningPot:
       if (inside.category == cat::kWeapon || inside.category == cat::kShield ||
           (inside.category >= cat::kPotion && inside.category <= cat::kStone))
         inside.Strengthen(-1, game.rand, items.GetItemDef(inside.kind));
       break;
-    case kDryingPot:
+    case item_kind::kDryingPot:
       if (inside.category == cat::kPen) {
         inside.flags &= static_cast<uint16_t>(~item_flag::kFrozen);
         inside.value = 0;
@@ -168,14 +170,12 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
         inside.flags &= static_cast<uint16_t>(~(item_flag::kWet | item_flag::kFrozen));
       }
       break;
-    case kVanishingPot:
+    case item_kind::kVanishingPot:
       items.RemovePotItem(game, pot, slot, true);
       ShrinkPot(pot);
       break;
-    case kIdentifyingPot:
-      items.Identify(game, item, 0);
-      break;
-    case kComposingPot: {
+    case item_kind::kIdentifyingPot: items.Identify(game, item, 0); break;
+    case item_kind::kComposingPot: {
       uint16_t base = kNone;
       for (int s = PotCapacity(pot) - 1; s >= 0 && base == kNone; --s)
         if (pot.slots[s] != kNone && pot.slots[s] != item) base = pot.slots[s];
@@ -186,7 +186,7 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
       }
       break;
     }
-    case kCopyingPot: {
+    case item_kind::kCopyingPot: {
       const uint16_t copy = items.CreateItem(game, inside.kind);
       if (copy == kNone) break;
       if (items.PutIntoPot(game, pot, copy) != 0 || PotSlotOf(pot, copy) < 0) {
@@ -213,7 +213,7 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
   CItemControl& items = ItemsOf(game);
   SItem& pot = items.GetItem(potIndex);
   SPlayer& heroine = CharactersOf(game).GetPlayer();
-  if (pot.kind == kWaterPot) {
+  if (pot.kind == item_kind::kWaterPot) {
     game.IdentifyItemWithMessage(potIndex, false);
     int fx = 0, fy = 0;
     heroine.GetNeighbourCell(heroine.GetDirection(), fx, fy);
@@ -229,15 +229,15 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
     game.PostMessage(ItemName(game, potIndex) + SJ("に水を汲んだ。"), -1, 1);
     for (int s = 0; s < capacity; ++s) {
       if (pot.slots[s] != kNone) continue;
-      const uint16_t water = items.CreateRandomizedItem(game, kWater);
+      const uint16_t water = items.CreateRandomizedItem(game, item_kind::kWater);
       if (water == kNone) break;
       items.GetItem(potIndex).slots[s] = water;
     }
     heroine.SetMotion(26, -1);
-    AddEffect(game, game.effectList2, 36, fx, fy);
+    AddEffect(game, game.effectList2, effect_kind::kWaterSplash, fx, fy);
     return 1;
   }
-  if (pot.kind == kSuctionPot) {
+  if (pot.kind == item_kind::kSuctionPot) {
     game.IdentifyItemWithMessage(potIndex, false);
     heroine.SetMotion(24, -1);
     game.PlaySE(se::kPotInOut);
@@ -274,7 +274,7 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
       SEffectObject hop;
       effects::StartItemHop(hop, game, f.x, f.y, hx, hy, category, items.Get(item).kind);
       game.effectList1.push_back(hop);
-      if (game.map->IsWaterCell(f.x, f.y)) AddEffect(game, game.effectList2, 36, f.x, f.y);
+      if (game.map->IsWaterCell(f.x, f.y)) AddEffect(game, game.effectList2, effect_kind::kWaterSplash, f.x, f.y);
       ::ClearCellObject(cell);
       ++taken;
     }
@@ -375,7 +375,7 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
   if (UsePotKind(game, pot) == 1) return 1;
 
   SItem& record = items.GetItem(pot);
-  if (record.kind == kHidingPot) {
+  if (record.kind == item_kind::kHidingPot) {
     game.IdentifyItemWithMessage(pot, false);
     heroine.SetMotion(24, -1);
     game.PlaySE(se::kPotInOut);
@@ -386,7 +386,7 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
       itemuse::ConsumeItemUse(game, pot);
     return 0;
   }
-  if (record.kind == kTrappedPot && record.monsterKind != kNone) {
+  if (record.kind == item_kind::kSurprisePot && record.monsterKind != kNone) {
     std::vector<int> list = entry.values;
     if (single) list.push_back(entry.B);
     bool disarmed = false;
@@ -484,7 +484,7 @@ int RunPourWater(CActionQueue& queue, SGameResource& game) {
     return 1;
   }
   const uint16_t content = pot.slots[last];
-  if (items.Get(content).kind == kFrozenWater) {
+  if (items.Get(content).kind == item_kind::kIce) {
     game.PostMessage(SJ("しかし 水は出なかった。"), -1, 1);
     return 1;
   }

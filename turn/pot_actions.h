@@ -16,22 +16,6 @@ constexpr int kUsePot = 27;
 constexpr int kUseSoulPot = 29;
 constexpr int kPourWater = 36;
 
-// Pot kinds by their own use.
-constexpr uint16_t kStoragePot = 266;
-constexpr uint16_t kWeakeningPot = 267;
-constexpr uint16_t kDryingPot = 268;
-constexpr uint16_t kHidingPot = 269;
-constexpr uint16_t kSuctionPot = 270;
-constexpr uint16_t kVanishingPot = 271;
-constexpr uint16_t kIdentifyingPot = 272;
-constexpr uint16_t kWaterPot = 273;
-constexpr uint16_t kMergingPot = 274;
-constexpr uint16_t kComposingPot = 275;
-constexpr uint16_t kTrappedPot = 276;
-constexpr uint16_t kCopyingPot = 277;
-constexpr uint16_t kWater = 355;
-constexpr uint16_t kFrozenWater = 358;
-
 // Kind 27 with A the first id (the pot) and the values the rest; the pot is lifted off
 // the heroine's cell when it lay there. 1 and nothing appended for fewer than two ids.
 int PushPutIntoPot(CActionQueue& queue, const std::vector<uint16_t>& ids, SGameResource& game);

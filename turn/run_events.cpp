@@ -4,6 +4,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "items/item.h"
 #include "items/item_control.h"
@@ -29,11 +30,8 @@ constexpr int kCollapseSound = 23;
 constexpr int kCollapseDamageSound = 4;
 constexpr int kCauseSwallowed = 22;
 constexpr int kCauseGivenUp = 2;
-constexpr uint16_t kFlies = 381;
-constexpr uint16_t kWalksInWalls = 375;
 constexpr int kCollapseColumns = 5;
 constexpr int kCollapseRows = 4;
-constexpr uint8_t kPotCategory = 10;
 
 int PushKind(CActionQueue& queue, int kind, int e) {
   SActionEntry entry;
@@ -154,7 +152,7 @@ void MarkCarriedGoodsUnpaid(SGameResource& game) {
   for (uint16_t held : game.bag) {
     if (held == SGameResource::kNone16) continue;
     mark(held);
-    if (items.GetCategory(held) != kPotCategory) continue;
+    if (items.GetCategory(held) != item_category::kPot) continue;
     for (int slot = 0; slot < 10; ++slot) {
       const uint16_t inside = items.GetContent(held, slot);
       if (inside != SGameResource::kNone16) mark(inside);
@@ -185,7 +183,7 @@ int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
         c.Reset();
         continue;
       }
-      if (c.CountAbilityUnsealed(kFlies) > 0 || c.CountAbilityUnsealed(kWalksInWalls) > 0) continue;
+      if (c.CountAbilityUnsealed(ability::kFlies) > 0 || c.CountAbilityUnsealed(ability::kWallWalker) > 0) continue;
       c.SetMotion(kMotionFall, -1);
       c.AddHP(-(c.hp / 2), game);
     }

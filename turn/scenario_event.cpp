@@ -20,6 +20,7 @@
 #include "game/message_texts.h"
 #include "game/story_flags.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/effect_object.h"
 #include "turn/run_events.h"
@@ -31,7 +32,6 @@ constexpr int kFirstDungeon = 1;
 constexpr int kFinalDungeon = 13;
 constexpr int kMostStars = 9;
 constexpr int kUp = 4;
-constexpr int kIdentifyScroll = 150;
 constexpr int kFinalPicture = 12002;
 constexpr int kHeldMotion = 36;
 constexpr int kResumeFadeFrames = 120;
@@ -113,7 +113,7 @@ bool AnyoneWalks(SGameResource& game) {
 // something lies there already, on the first cell around it where an item may lie.
 void PlaceTheScroll(SGameResource& game) {
   CItemControl& items = ItemsOf(game);
-  const uint16_t scroll = items.CreateItem(game, kIdentifyScroll, false);
+  const uint16_t scroll = items.CreateItem(game, item_kind::kIdentifyScroll, false);
   if (scroll == 0xFFFF) return;
   const ICharacter& heroine = game.GetPlayer();
   CMapControl& map = MapOf(game);

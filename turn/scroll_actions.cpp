@@ -8,10 +8,13 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
-#include "game/effect_ids.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -32,12 +35,11 @@ namespace cat = item_category;
 constexpr int kReadMotion = 35;
 constexpr int kGatherMotion = 21;
 constexpr int kLiftMotion = 50;
-constexpr int kHealReverseAbility = 386;
 constexpr int kMaxPlacedTraps = 31;
 
 using Cells = std::vector<std::pair<int, int>>;
 
-bool LacksProof(const SCharacter& c) { return c.CountAbility(kScrollProofAbility, false) == 0; }
+bool LacksProof(const SCharacter& c) { return c.CountAbility(ability::kMagicProof, false) == 0; }
 
 void Collect(std::set<int>& out, SGameResource& game, bool skipProof, bool monstersOnly, bool room) {
   CCharacterControl& roster = CharactersOf(game);
@@ -72,8 +74,8 @@ uint8_t CategoryOf(SGameResource& game, uint16_t item) {
 // A sparkle of kind 41 at a cell.
 SEffectObject Sparkle(SGameResource& game, int x, int y, int row, int frames, int offsetX, int offsetY) {
   SEffectObject e;
-  effects::Start(e, game, 41, x, y);
-  e.effectKind = 41;
+  effects::Start(e, game, effect_kind::kSparkle, x, y);
+  e.effectKind = effect_kind::kSparkle;
   e.effectValue = row;
   e.frameCount = frames;
   e.offsetX = offsetX;
@@ -175,7 +177,7 @@ void ChangeItem(SGameResource& game, uint16_t target) {
 }
 
 void RaiseLevels(SGameResource& game) {
-  if (SpellCirclesOf(game).CountAffecting(kCircleNoLevelChange, game, Heroine(game)) > 0) {
+  if (SpellCirclesOf(game).CountAffecting(circle::kNoLevelChange, game, Heroine(game)) > 0) {
     Post(game, SJ("しかし　何も起こらなかった。"));
     return;
   }
@@ -200,7 +202,7 @@ void LiftEverything(SGameResource& game) {
   SPlayer& h = Heroine(game);
   if (!h.IsImmovable(game, false)) h.StartMotion(kLiftMotion);
   SEffectObject wave;
-  effects::Start(wave, game, 59, h.x, h.y);
+  effects::Start(wave, game, effect_kind::kScreenSweep, h.x, h.y);
   game.effectList1.push_back(wave);
   for (int y = h.y - 4; y <= h.y + 3; ++y)
     for (int x = h.x - 5; x <= h.x + 4; ++x) {
@@ -223,7 +225,7 @@ void HealAround(SGameResource& game, int amount) {
   set.insert(kHeroine);
   for (int slot : set) {
     ICharacter& c = game.characters->GetCharacter(slot);
-    const int64_t basis = c.CountAbility(kHealReverseAbility, false) > 0 ? c.GetHP() : c.GetMaxHP(game);
+    const int64_t basis = c.CountAbility(ability::kHealingHurts, false) > 0 ? c.GetHP() : c.GetMaxHP(game);
     game.RecoverHp(slot, static_cast<int>(basis * amount / 100), kHeroine, false);
   }
 }
@@ -317,7 +319,8 @@ bool IsScrollWithoutEffect(SGameResource& game, uint16_t scroll, uint16_t target
       return !(targetCategory == cat::kWeapon || targetCategory == cat::kShield || targetCategory == cat::kCharm);
     case 177: return !(targetCategory == cat::kPot || targetCategory == cat::kStaff || targetCategory == cat::kPen);
     case 178: return targetCategory != cat::kPot;
-    case kCopyingScroll: return targetCategory != cat::kScroll || items.Get(target).kind == kCopyingScroll;
+    case item_kind::kCopyingScroll:
+      return targetCategory != cat::kScroll || items.Get(target).kind == item_kind::kCopyingScroll;
     default: return false;
   }
 }
@@ -457,9 +460,10 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
     case 171: DamageThoseOnLand(game); break;
     case 172:
     case 173:
-      h.StartMotion(kind == 172 ? 31 : 32);
-      game.effectList1.push_back(kind == 172 ? Sparkle(game, h.x, h.y, 0, 24, -4, -16)
-                                             : Sparkle(game, h.x, h.y, 0, 24, 12, -8));
+      h.StartMotion(kind == item_kind::kWeaponStrengtheningScroll ? 31 : 32);
+      game.effectList1.push_back(kind == item_kind::kWeaponStrengtheningScroll
+                                     ? Sparkle(game, h.x, h.y, 0, 24, -4, -16)
+                                     : Sparkle(game, h.x, h.y, 0, 24, 12, -8));
       game.PlaySE(se::kStrengthenEquipment);
       return 1;
     case 174:
@@ -484,7 +488,7 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
       else
         Post(game, ItemName(game, target) + SJ("には効果が無かった。"));
       break;
-    case kCopyingScroll:
+    case item_kind::kCopyingScroll:
       if (CategoryOf(game, target) != cat::kScroll) break;
       items.GetItem(scroll).kind = items.Get(target).kind;
       Post(game, ItemName(game, target) + SJ("を転写した！"));
@@ -526,7 +530,7 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
       entry.Y = h.y;
       if (!IsScrollWithoutEffect(game, scroll, target)) {
         SEffectObject glow;
-        effects::Start(glow, game, 43, h.x, h.y);
+        effects::Start(glow, game, effect_kind::kScrollGlow, h.x, h.y);
         game.effectList1.push_back(glow);
         entry.E = scroll;
         game.PlaySE(se::kScrollTakesEffect);
@@ -539,11 +543,11 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
     case 1: {
       const int kind = game.items->GetKind(scroll);
       if (static_cast<uint16_t>(entry.E) == kNone) {
-        if (kind == 166)
+        if (kind == item_kind::kFamilyBaneScroll)
           Post(game, SJ("しかし　読んでも効果は無いようだ。"));
-        else if (kind == 172 || kind == 173)
+        else if (kind == item_kind::kWeaponStrengtheningScroll || kind == item_kind::kShieldStrengtheningScroll)
           Post(game, SJ("しかし　装備しているものがなかった。"));
-        else if (kind == kCopyingScroll)
+        else if (kind == item_kind::kCopyingScroll)
           Post(game, SJ("しかし　転写できなかった。"));
         else
           Post(game, SJ("しかし　何も起こらなかった。"));
@@ -551,7 +555,7 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
         return 0;
       }
       if (ApplyScrollEffect(game, scroll, target) != 0) return 1;
-      if (kind == kCopyingScroll)
+      if (kind == item_kind::kCopyingScroll)
         DisposeUsedItem(game, scroll);
       else
         ConsumeItemUse(game, scroll);

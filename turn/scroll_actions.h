@@ -13,7 +13,6 @@ struct SGameResource;
 namespace itemuse {
 
 constexpr int kReadScrollKind = 23;
-constexpr int kCopyingScroll = 180;
 
 int RunReadScroll(CActionQueue& queue, SGameResource& game);
 // True when the scroll cannot take effect now (target: the item chosen for it, 0xFFFF
@@ -27,8 +26,5 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target);
 // when asked. Slot numbers are added to the set.
 void CollectAdjacentCharacters(std::set<int>& out, SGameResource& game, bool skipProof, bool monstersOnly);
 void CollectRoomCharacters(std::set<int>& out, SGameResource& game, bool skipProof, bool monstersOnly);
-
-// The ability that lets a character pass scrolls by.
-constexpr uint16_t kScrollProofAbility = 373;
 
 }  // namespace itemuse

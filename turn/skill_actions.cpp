@@ -1,3 +1,5 @@
+#include "game/ability_ids.h"
+#include "items/item_kinds.h"
 #include "turn/skill_action.h"
 
 #include <cstdlib>
@@ -18,11 +20,7 @@ using namespace skills;
 namespace {
 
 constexpr int kSkillKind = 14;
-constexpr uint16_t kShieldBlocksSkills = 75;
 constexpr int kFirstLearnedSkill = 458;
-constexpr int kArrowSkill = 398;
-constexpr int kHeroineArrowSkill = 464;
-constexpr int kHeroineArrowKind = 98;
 // The skill entry keeps the id of its target as its first frame found it in a marked
 // triple after the chosen value's (kTargetMark), so that a later frame never takes
 // whoever has since moved into the target's slot for the target.
@@ -55,7 +53,7 @@ SCharacter* CurrentTarget(SGameResource& game, SActionEntry& entry) {
 int ShootArrow(CActionQueue& queue, SGameResource& game, SCharacter& user, uint16_t kind) {
   const uint16_t arrow = MakeShotArrow(game, kind);
   if (arrow == kNone) return 0;
-  if (kind == kHeroineArrowKind && IsHeroine(game, user)) {
+  if (kind == item_kind::kSkillArrow && IsHeroine(game, user)) {
     game.items->SetFlags(arrow, game.items->GetFlags(arrow) &
                                     static_cast<uint16_t>(~item_flag::kTemporary));
   }
@@ -85,7 +83,7 @@ void SetSkillTarget(CActionQueue& queue, SGameResource& game, int slot) {
 
 bool IsSkillBlockedByShield(SGameResource& game, SCharacter& user) {
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
-  if (heroine.GetKind() != 1 || game.CountShieldAbility(kShieldBlocksSkills) <= 0) return false;
+  if (heroine.GetKind() != 1 || game.CountShieldAbility(ability::kSkillBlocker) <= 0) return false;
   if (std::abs(user.x - heroine.x) > 1 || std::abs(user.y - heroine.y) > 1) return false;
   Post(game, SJ("しかし　") + NameOf(game, user) + SJ("は\n能力を使えなかった。"), 54);
   return true;
@@ -118,14 +116,14 @@ int RunSkill(CActionQueue& queue, SGameResource& game) {
       game.stopDashFlag = 1;
   }
   const int id = user.chosenSkill;
-  if (id == kArrowSkill) {
-    const int n = CountOf(user, kArrowSkill);
+  if (id == ability::kShootsArrows) {
+    const int n = CountOf(user, ability::kShootsArrows);
     if (frame != 0 || n < 1 || n > 4) return 0;
     return ShootArrow(queue, game, user, static_cast<uint16_t>(90 + n));
   }
-  if (id == kHeroineArrowSkill) {
+  if (id == ability::kShootArrow) {
     if (frame == 0) return RunSkillEffect(queue, game, user, target, id);
-    if (frame == 1) return ShootArrow(queue, game, user, kHeroineArrowKind);
+    if (frame == 1) return ShootArrow(queue, game, user, item_kind::kSkillArrow);
     return 0;
   }
   if (id >= kFirstLearnedSkill && id != kNone) return RunSkillEffect(queue, game, user, target, id);

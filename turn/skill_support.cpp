@@ -4,8 +4,10 @@
 
 #include "characters/character_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
+#include "game/spell_circle_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -15,7 +17,6 @@
 namespace skills {
 
 namespace {
-constexpr int kCircleNoThrowing = 233;
 }  // namespace
 
 uint16_t ChosenValue(const SActionEntry& entry) {
@@ -34,7 +35,7 @@ std::set<int> MonstersAroundHeroine(SGameResource& game) {
   std::set<int> out;
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     const SMonster& c = roster.GetSlot(slot);
-    if (c.id == kNone || c.GetKind() != 3 || c.CountAbilityUnsealed(kCircleProof) > 0) continue;
+    if (c.id == kNone || c.GetKind() != 3 || c.CountAbilityUnsealed(ability::kMagicProof) > 0) continue;
     const bool adjacent = std::abs(c.x - heroine.x) <= 1 && std::abs(c.y - heroine.y) <= 1;
     const bool sameRoom =
         own.IsInRoom() && game.map->GetCell(c.x, c.y).room == own.room;
@@ -45,7 +46,7 @@ std::set<int> MonstersAroundHeroine(SGameResource& game) {
 
 void PushArrowShot(CActionQueue& queue, SGameResource& game, uint16_t arrow, int shooter) {
   SCharacter& who = CharacterOf(game, shooter);
-  if (Covered(game, kCircleNoThrowing, who)) {
+  if (Covered(game, circle::kItemsStayInHand, who)) {
     if (IsHeroine(game, who)) Post(game, SJ("しかし 手から離れなかった。"));
     return;
   }

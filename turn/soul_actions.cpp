@@ -6,9 +6,11 @@
 #include "characters/condition_inflict.h"
 #include "characters/heart_soul.h"
 #include "characters/monster_table.h"
+#include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -19,8 +21,6 @@
 namespace soulactions {
 
 namespace {
-
-constexpr uint16_t kAbilityLosesHeldItem = 448;
 namespace cat = item_category;
 
 using itemuse::ItemName;
@@ -143,7 +143,7 @@ int RunUseHeart(CActionQueue& queue, SGameResource& game) {
 int RunUseWing(CActionQueue& queue, SGameResource& game) {
   const uint16_t wing = static_cast<uint16_t>(queue.Current().A);
   SPlayer& heroine = CharactersOf(game).GetPlayer();
-  const bool returnWing = ItemsOf(game).Get(wing).kind == kReturnWing;
+  const bool returnWing = ItemsOf(game).Get(wing).kind == item_kind::kReturnWing;
   switch (queue.GetFrame()) {
     case 0:
       if (itemuse::RefuseSealedItem(game, wing, "")) return 0;
@@ -269,9 +269,8 @@ int RunCallAlly(CActionQueue& queue, SGameResource& game) {
   StartSoulFlash(game, ally.x, ally.y, heroine.x, heroine.y);
   game.PlaySE(se::kSoulCapture);
   ally.heartItem = kNone;
-  if (ally.HasHeldItem() &&
-      (ally.CountAbilityAny(kAbilityLosesHeldItem) > 0 ||
-       items.Get(static_cast<uint16_t>(ally.heldItem)).Has(item_flag::kTemporary))) {
+  if (ally.HasHeldItem() && (ally.CountAbilityAny(ability::kSwallows) > 0 ||
+                             items.Get(static_cast<uint16_t>(ally.heldItem)).Has(item_flag::kTemporary))) {
     items.DeleteItem(game, static_cast<uint16_t>(ally.heldItem));
     ally.heldItem = -1;
   }

@@ -22,7 +22,6 @@ constexpr int kReleaseAgainstWall = 39;
 constexpr int kCallAlly = 40;
 constexpr int kCaptureSoul = 41;
 constexpr int kPossess = 42;
-constexpr uint16_t kReturnWing = 310;
 
 // Kind 37 (not thrown), 38 (thrown, came down) or 39 (thrown, hit a wall) with the cell,
 // the direction and the living slot on the cell; the soul leaves the heroine's cell when

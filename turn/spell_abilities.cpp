@@ -6,10 +6,14 @@
 #include "characters/condition_inflict.h"
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/weighted_pick.h"
 #include "turn/ability_support.h"
@@ -24,8 +28,6 @@ using namespace abilityfx;
 namespace abilities {
 
 namespace {
-
-constexpr int kCircleOfWill = 222;
 
 // The breath's frame counter after its first frame, by kind.
 constexpr int kBreathFrames[3] = {10, 20, 30};
@@ -64,13 +66,13 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
     };
     if (!IsHeroineInOwnForm(*target) && target->monsterType == 0xFFFF)
       return target->GetKind() == characters::kKindObject ? turnBack() : 0;
-    if (CountOf(*target, 378) > 0) return turnBack();
-    if (CountOf(*target, 373) > 0) {
+    if (CountOf(*target, ability::kReflectsMagic) > 0) return turnBack();
+    if (CountOf(*target, ability::kMagicProof) > 0) {
       Post(game, SJ("しかし 魔法は効かなかった。"));
       return 0;
     }
     if (IsHeroineInOwnForm(*target)) {
-      const int guard = game.CountShieldAbility(61);
+      const int guard = game.CountShieldAbility(ability::kMagicGuard);
       if (guard == 1) {
         Post(game, SJ("しかし 魔法は効かなかった。"));
         return 0;
@@ -87,7 +89,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
     const int slot = entry.B;
     SCharacter& victim = CharacterOf(game, slot);
     const int result = DrawMysteryResult(game);
-    const int n = CountOf(user, 407);
+    const int n = CountOf(user, ability::kMysterySpell);
     if (n == 2) {
       switch (result) {
         case 0: InflictSlowDown(game, slot); break;
@@ -112,7 +114,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
         case 4: ConsequenceQueueOf(game).PushWarp(slot); break;
         default:
           game.ApplyDamage(slot, game.CalcThunderDamage(victim.hp / 2, false, victim), entry.A, 4, false, false, false);
-          AddEffect(game, 2, 17, victim.x, victim.y);
+          AddEffect(game, 2, effect_kind::kThunder, victim.x, victim.y);
           game.PlaySE(se::kThunder);
           break;
       }
@@ -164,7 +166,7 @@ int SkillFireWhirl(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   }
   Pose(user, 14, 24);
   Post(game, NameOf(game, user) + SJ("は\n炎を巻き起こした！"), -1, 0);
-  const int n = CountOf(user, 416);
+  const int n = CountOf(user, ability::kFireWhirl);
   const int strength = n * game.dungeonData.floor.firePillarBaseDamage;
   const SPoint centre = target != nullptr ? SPoint{target->x, target->y} : Neighbour(user.x, user.y, user.direction);
   CActionQueue& consequences = ConsequenceQueueOf(game);
@@ -202,7 +204,7 @@ int SkillFireWhirl(CActionQueue& queue, SGameResource& game, SCharacter& user, S
 int SkillBomb(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
   const int frame = queue.GetFrame();
-  const int n = CountOf(user, 419);
+  const int n = CountOf(user, ability::kBomb);
   if (frame == 0) {
     Pose(user, 14, 24);
     Post(game, NameOf(game, user) + SJ("は\n爆弾を投げた！"), 68, 0);
@@ -218,19 +220,19 @@ int SkillBomb(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
       entry.X = cell.x;
       entry.Y = cell.y;
     }
-    if (Covered(game, kCircleHoldsItems, user)) {
+    if (Covered(game, circle::kItemsStayInHand, user)) {
       entry.X = user.x;
       entry.Y = user.y;
     } else {
-      AddEffect(game, 1, 39, user.x, user.y, entry.X, entry.Y, 24);
+      AddEffect(game, 1, effect_kind::kKnockedAwayItem, user.x, user.y, entry.X, entry.Y, 24);
     }
     return 1;
   }
   if (frame == 1) {
     entry.E = entry.A;
-    if (target != nullptr &&
-        (CountOf(*target, 374) > 0 || (IsHeroine(game, *target) && game.TryCharm(287, true)))) {
-      AddEffect(game, 1, 39, target->x, target->y, user.x, user.y, 24);
+    if (target != nullptr && (CountOf(*target, ability::kSendsBack) > 0 ||
+                              (IsHeroine(game, *target) && game.TryCharm(item_kind::kSendBackCharm, true)))) {
+      AddEffect(game, 1, effect_kind::kKnockedAwayItem, target->x, target->y, user.x, user.y, 24);
       entry.X = user.x;
       entry.Y = user.y;
       entry.E = entry.B;
@@ -256,7 +258,7 @@ int SkillStrangeDance(CActionQueue& queue, SGameResource& game, SCharacter& user
     InflictConfusion(game, entry.B);
     return 0;
   }
-  const int guard = game.CountShieldAbility(57);
+  const int guard = game.CountShieldAbility(ability::kDanceGuard);
   if (guard >= 2) {
     InflictSleep(game, entry.A);
     return 0;
@@ -265,7 +267,7 @@ int SkillStrangeDance(CActionQueue& queue, SGameResource& game, SCharacter& user
     Post(game, SJ("しかし 失敗した。"));
     return 0;
   }
-  if (Covered(game, kCircleOfWill, *target)) {
+  if (Covered(game, circle::kWard, *target)) {
     Post(game, SJ("しかし　操られなかった。"));
     return 0;
   }
@@ -278,7 +280,7 @@ int SkillStrangeDance(CActionQueue& queue, SGameResource& game, SCharacter& user
   }
   std::vector<int> slots;
   game.GetShuffledBagSlots(slots);
-  const int m = CountOf(user, 423);
+  const int m = CountOf(user, ability::kStrangeDance);
   CItemControl& items = ItemsOf(game);
   for (size_t position = 0; position < slots.size(); ++position) {
     const uint16_t item = game.bag[static_cast<size_t>(slots[position])];
@@ -316,7 +318,7 @@ int SkillStrangeDance(CActionQueue& queue, SGameResource& game, SCharacter& user
 int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
   const int frame = queue.GetFrame();
-  const int b = CountOf(user, 424);
+  const int b = CountOf(user, ability::kBreath);
   const int c = b - 1;
   if (frame == 0) {
     const int kind = DrawBreathKind(game, b, target != nullptr && target->bad.frozen != 0);
@@ -328,7 +330,7 @@ int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
     entry.B = -1;
     int range = 0xFFFF;
     const SPoint end = TraceFlightPath(game, range, user.x, user.y, user.direction, false, kind == 1);
-    static const int kEffects[3] = {15, 16, 31};
+    static const int kEffects[3] = {effect_kind::kFireBreath, effect_kind::kColdBreath, effect_kind::kPoisonBreath};
     AddEffect(game, 1, kEffects[kind], user.x, user.y, end.x, end.y);
     const int slot = FindOccupant(game, end.x, end.y);
     if (slot != -1 && CharacterOf(game, slot).GetKind() != characters::kKindBox) entry.B = slot;
@@ -360,7 +362,7 @@ int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
 // ---------------------------------------------------------------- 436 hatching
 int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter*) {
   SActionEntry& entry = queue.Current();
-  const int a = CountOf(user, 436);
+  const int a = CountOf(user, ability::kHatching);
   CCharacterControl& roster = CharactersOf(game);
   if (queue.GetFrame() == 0) {
     if (game.IsNearPlayer(user.x, user.y))
@@ -369,7 +371,8 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
       Post(game, SJ("何かが割れる音がした！"));
     game.PlaySE(se::kShatter);
     static const int kShells[6][2] = {{32, 1}, {76, 0}, {120, 2}, {155, 0}, {200, 2}, {232, 1}};
-    for (const auto& shell : kShells) AddEffect(game, 2, 24, user.x, user.y, -1, -1, 16, shell[0] * 16 + shell[1]);
+    for (const auto& shell : kShells)
+      AddEffect(game, 2, effect_kind::kEggShell, user.x, user.y, -1, -1, 16, shell[0] * 16 + shell[1]);
     if (user.GetKind() == characters::kKindAlly) {
       Pose(user, user.GetFamilyOf(false) == 40 ? 14 : 55, 24);
     } else if (user.GetKind() == characters::kKindMonster) {

@@ -6,8 +6,11 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "items/item_categories.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -27,13 +30,6 @@ namespace {
 
 constexpr int kMotionWave = 11;
 constexpr int kMotionUseStone = 39;
-constexpr int kEffectThunder = 17;
-constexpr int kAbilityNoMagic = 373;
-constexpr int kAbilityReflect = 378;
-constexpr int kAbilityHealHurts = 386;
-constexpr int kShieldNoMagic = 61;
-constexpr int kPotionCategory = 5;
-constexpr int kScrollCategory = 6;
 constexpr int kStaffUserFamily = 2;
 constexpr int kMaxFlight = 0xFFFF;
 
@@ -226,7 +222,7 @@ void FreezeIntoPillar(SGameResource& game, int slot) {
 
 void StaffSparkle(SGameResource& game, int x, int y) {
   SEffectObject effect;
-  effect.effectKind = kEffectSparkle;
+  effect.effectKind = effect_kind::kSparkle;
   effect.x = x;
   effect.y = y;
   effect.effectValue = 1;
@@ -241,7 +237,7 @@ constexpr int kResisted = -2;
 int ResolveStaffTarget(SGameResource& game, int x, int y, int user) {
   int target = LivingSlotAt(game, x, y);
   if (target == -1 && IsHeroineCell(game, x, y)) {
-    if (game.CountShieldAbility(kShieldNoMagic) > 0) {
+    if (game.CountShieldAbility(ability::kMagicGuard) > 0) {
       game.messages->AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
       return kResisted;
     }
@@ -250,9 +246,9 @@ int ResolveStaffTarget(SGameResource& game, int x, int y, int user) {
   }
   if (target != -1 && target != kHeroine) {
     SCharacter& character = ActionCharacter(game, target);
-    if (character.CountAbilityUnsealed(kAbilityPassThrough) > 0) {
+    if (character.CountAbilityUnsealed(ability::kPassThrough) > 0) {
       target = -1;
-    } else if (character.CountAbilityUnsealed(kAbilityNoMagic) > 0) {
+    } else if (character.CountAbilityUnsealed(ability::kMagicProof) > 0) {
       game.messages->AddMessage(SJ("しかし　魔法は効かなかった。"), -1, kNormalDelay, true);
       return kResisted;
     } else {
@@ -353,7 +349,7 @@ void HalveOrDefeat(SGameResource& game, int target, SCharacter& character, int u
   if (target == kHeroine) {
     const int damage = game.CalcDirectDamage(character.GetMaxHP(game) / 2, false, character);
     game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
-  } else if (character.CountAbilityUnsealed(kAbilityHealHurts) > 0) {
+  } else if (character.CountAbilityUnsealed(ability::kHealingHurts) > 0) {
     character.SetHP(character.GetMaxHP(game), game);
   } else if (character.GetKind() == characters::kKindAlly) {
     const int damage = game.CalcDirectDamage(character.GetMaxHP(game) / 2, false, character);
@@ -503,7 +499,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
   if (kind == kCopyStaff) {
     const SMapCell& under = game.map->GetCell(user.x, user.y);
     if (under.object == IMapControl::kObjectItem &&
-        items.GetCategory(under.objectValue) == kPotionCategory &&
+        items.GetCategory(under.objectValue) == item_category::kPotion &&
         !items.IsSealed(under.objectValue)) {
       const uint16_t potion = under.objectValue;
       const uint16_t copy = items.CreateItem(game, items.GetKind(potion));
@@ -515,8 +511,8 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
         const int who = game.characters->FindCharacterAt(p.x, p.y);
         if (who == -1) continue;
         const SCharacter& c = ActionCharacter(game, who);
-        if (c.CountAbilityUnsealed(kAbilityNoMagic) > 0 ||
-            c.CountAbilityUnsealed(kAbilityPassThrough) > 0)
+        if (c.CountAbilityUnsealed(ability::kMagicProof) > 0 ||
+            c.CountAbilityUnsealed(ability::kPassThrough) > 0)
           continue;
         cells.push_back(p);
       }
@@ -579,8 +575,8 @@ void Retrace(SGameResource& game, SActionEntry& e, int direction, bool stopAtObj
 bool Reflects(SGameResource& game, int who) {
   const SCharacter& c = ActionCharacter(game, who);
   if (c.GetKind() == characters::kKindObject) return true;
-  if (who == kHeroine) return game.CountShieldAbility(kShieldNoMagic) >= 2;
-  return c.CountAbilityUnsealed(kAbilityReflect) > 0;
+  if (who == kHeroine) return game.CountShieldAbility(ability::kMagicGuard) >= 2;
+  return c.CountAbilityUnsealed(ability::kReflectsMagic) > 0;
 }
 
 }  // namespace
@@ -652,7 +648,7 @@ int RunBolt(CActionQueue& queue, SGameResource& game) {
   e.Y = p.y;
   if (IsWall(game, p.x, p.y)) return 1;
   SEffectObject effect;
-  effects::Start(effect, game, kEffectThunder, p.x, p.y);
+  effects::Start(effect, game, effect_kind::kThunder, p.x, p.y);
   const int who = LivingSlotAt(game, p.x, p.y);
   if (who >= 0) {
     SCharacter& c = ActionCharacter(game, who);
@@ -687,7 +683,7 @@ int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
                                   ItemsOf(game).GetMessageName(game, target) + SJ("に使った。"),
                               97, kNormalDelay, true);
     SEffectObject sparkle;
-    sparkle.effectKind = kEffectSparkle;
+    sparkle.effectKind = effect_kind::kSparkle;
     sparkle.x = heroine.x;
     sparkle.y = heroine.y;
     sparkle.effectValue = 2;

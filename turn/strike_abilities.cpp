@@ -3,8 +3,11 @@
 // attack, the muttered spell and the sealing words.
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_rust.h"
 #include "platform/sjis.h"
 #include "turn/ability_table.h"
@@ -15,9 +18,6 @@
 using namespace skills;
 
 namespace {
-
-constexpr int kCirclePoisonProof = 229;
-constexpr uint16_t kShieldCurseProof = 60;
 
 int Slot(SGameResource& game, const SCharacter& c) { return SlotOf(game, c); }
 
@@ -54,18 +54,18 @@ int SkillPoisonSpray(CActionQueue& queue, SGameResource& game, SCharacter& user,
       user.GetNeighbourCell(user.GetDirection(), x, y);
     }
     SEffectObject cloud;
-    effects::Start(cloud, game, 45, x, y);
+    effects::Start(cloud, game, effect_kind::kPoisonCloud, x, y);
     game.effectList1.push_back(cloud);
     if (target == nullptr) return 0;
     target->SetMotion(kPoseStruck, -1);
     return 1;
   }
   if (target == nullptr) return 0;
-  if (Covered(game, kCirclePoisonProof, *target)) {
+  if (Covered(game, circle::kDrainProof, *target)) {
     Post(game, SJ("しかし 毒は効かなかった。"));
     return 0;
   }
-  const int n = CountOf(user, 399);
+  const int n = CountOf(user, ability::kPoisonSpray);
   if (n > 1 && game.RandomChance(1, 2))
     game.ChangeStrength(*target, 1 - n, true);
   else
@@ -82,7 +82,7 @@ int SkillAcid(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
     return 1;
   }
   if (target == nullptr) return 0;
-  const int unaffected = RustCharacterEquipment(game, *target, CountOf(user, 400));
+  const int unaffected = RustCharacterEquipment(game, *target, CountOf(user, ability::kAcid));
   const bool ownHeroine = IsHeroine(game, *target) && target->GetKind() == 1;
   if (!ownHeroine && target->monsterType != 0xFFFF) {
     if (unaffected != 0)
@@ -107,10 +107,10 @@ int SkillNeedle(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
   }
   if (target == nullptr) return 0;
   const int slot = Slot(game, *target);
-  if constexpr (Id == 403) InflictSlowDown(game, slot);
-  if constexpr (Id == 404) InflictConfusion(game, slot);
-  if constexpr (Id == 405) InflictPowerDown(game, slot);
-  if constexpr (Id == 406) InflictSleep(game, slot);
+  if constexpr (Id == ability::kSlowingNeedle) InflictSlowDown(game, slot);
+  if constexpr (Id == ability::kConfusingNeedle) InflictConfusion(game, slot);
+  if constexpr (Id == ability::kWeakeningNeedle) InflictPowerDown(game, slot);
+  if constexpr (Id == ability::kSleepingNeedle) InflictSleep(game, slot);
   RecordHit(game, user, *target);
   return 0;
 }
@@ -124,7 +124,7 @@ int SkillCurse(CActionQueue&, SGameResource& game, SCharacter& user, SCharacter*
   Post(game, CurseLine(game, user), 16);
   if (target == nullptr) return 0;
   if (IsHeroine(game, *target)) {
-    const int n = CountOf(user, 412);
+    const int n = CountOf(user, ability::kCurse);
     game.CurseBagItems(n, n < 3);
   } else {
     InflictBlindness(game, Slot(game, *target));
@@ -142,12 +142,12 @@ int SkillLevelCurse(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     return 0;
   }
   SkillPose(user);
-  const int n = CountOf(user, 413);
+  const int n = CountOf(user, ability::kLevelCurse);
   if (IsHeroine(game, *target)) {
     Post(game, CurseLine(game, user), 16);
-    if (Covered(game, kCirclePoisonProof, *target))
+    if (Covered(game, circle::kDrainProof, *target))
       Post(game, SJ("しかし　レベルは下がらなかった。"));
-    else if (game.CountShieldAbility(kShieldCurseProof) > 0)
+    else if (game.CountShieldAbility(ability::kCurseGuard) > 0)
       Post(game, SJ("しかし　呪いは効かなかった。"));
     else
       game.ChangePlayerLevel(-n, -1, true);
@@ -165,7 +165,7 @@ int SkillFreezeAttack(CActionQueue&, SGameResource& game, SCharacter& user, SCha
   SkillPose(user);
   Post(game, NameOf(game, user) + SJ("は\n冷凍攻撃をした！"), 70);
   if (target == nullptr) return 0;
-  InflictFreeze(game, Slot(game, *target), CountOf(user, 427));
+  InflictFreeze(game, Slot(game, *target), CountOf(user, ability::kFreezingAttack));
   if (IsHeroine(game, *target)) game.FreezeBagItems(1);
   RecordHit(game, user, *target);
   return 0;
@@ -176,8 +176,8 @@ int SkillMutter(CActionQueue&, SGameResource& game, SCharacter& user, SCharacter
   Post(game, NameOf(game, user) + SJ("は 謎の呪文をつぶやいた！"));
   game.PlaySE(se::kMutteredSpell);
   if (target == nullptr) return 0;
-  const int n = CountOf(user, 440);
-  const int c = ValueOf(game, 440);
+  const int n = CountOf(user, ability::kMutteredSpell);
+  const int c = ValueOf(game, ability::kMutteredSpell);
   const int slot = Slot(game, *target);
   if (n == 1 || n == 4) game.DecreaseDefense(slot, 3 * c, true);
   if (n == 2 || n == 4) game.DecreaseAttack(slot, 2 * c, true);
@@ -191,7 +191,7 @@ int SkillSealWords(CActionQueue&, SGameResource& game, SCharacter& user, SCharac
   Post(game, NameOf(game, user) + SJ("は 封印の言葉をつぶやいた！"));
   if (target == nullptr) return 0;
   if (IsHeroine(game, *target)) {
-    if (game.SealBagItems(CountOf(user, 441), 1) > 0)
+    if (game.SealBagItems(CountOf(user, ability::kSealingWords), 1) > 0)
       game.PlaySE(se::kSealed);
     else
       Post(game, SJ("しかし 平気だった。"));

@@ -8,11 +8,15 @@
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
@@ -24,8 +28,6 @@ using namespace abilityfx;
 namespace abilities {
 
 namespace {
-
-constexpr int kCircleWard = 229;
 constexpr int kCharacterTable = CAbilityControl::kCharacterTable;
 // The position of the disguise among the beneficial condition durations.
 constexpr size_t kDisguiseDuration = 13;
@@ -36,7 +38,7 @@ SPoint FrontOf(const SCharacter& c) { return Neighbour(c.x, c.y, c.direction); }
 
 // The sparkle of the support spells (kind 41, 32 frames) with its colour row.
 void SupportSparkle(SGameResource& game, int list, const SCharacter& on, int row) {
-  AddEffect(game, list, 41, on.x, on.y, -1, -1, 32, row);
+  AddEffect(game, list, effect_kind::kSparkle, on.x, on.y, -1, -1, 32, row);
 }
 
 // The drains' first frames: the announcement with the user's pose, then the ward of the
@@ -51,7 +53,7 @@ int StartDrain(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
     return 1;
   }
   if (target == nullptr) return 0;
-  if (Covered(game, kCircleWard, *target)) {
+  if (Covered(game, circle::kDrainProof, *target)) {
     Post(game, SJ("しかし　何も起こらなかった。"));
     return 0;
   }
@@ -70,7 +72,7 @@ int DrainHp(SGameResource& game, SCharacter& target, int n, int divisor) {
 
 // ---------------------------------------------------------------- 411 conjure a staff
 int SkillConjureStaff(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter*) {
-  const int n = CountOf(user, 411);
+  const int n = CountOf(user, ability::kConjuresStaff);
   const int kind = n == 1 ? 192 : n == 3 ? 212 : 194;
   CItemControl& items = ItemsOf(game);
   // No forbidden-kind rule may stop a staff made by magic.
@@ -99,7 +101,7 @@ int SkillConjureStaff(CActionQueue& queue, SGameResource& game, SCharacter& user
 int SkillDrainEnergy(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   const int start = StartDrain(queue, game, user, target, "エネルギーを吸い取った！");
   if (start >= 0) return start;
-  const int n = CountOf(user, 414);
+  const int n = CountOf(user, ability::kEnergyDrain);
   if (IsBoxOrObject(*target)) {
     Post(game, SJ("しかし　何も起こらなかった。"));
     RecordHit(game, user, *target);
@@ -129,7 +131,7 @@ int SkillDrainEnergy(CActionQueue& queue, SGameResource& game, SCharacter& user,
 // ---------------------------------------------------------------- 415 sweet scent
 int SkillSweetScent(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   const int frame = queue.GetFrame();
-  const int n = CountOf(user, 415);
+  const int n = CountOf(user, ability::kSweetScent);
   if (frame == 0) {
     Pose(user, 14, 24);
     if (target == nullptr) return 0;
@@ -137,7 +139,7 @@ int SkillSweetScent(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     return 1;
   }
   if (target == nullptr) return 0;
-  if (Covered(game, kCircleWard, *target) || target->CountAbilityAny(66) > 0) {
+  if (Covered(game, circle::kDrainProof, *target) || target->CountAbilityAny(ability::kHungerGuard) > 0) {
     Post(game, SJ("しかし 何も起こらなかった。"));
     return 0;
   }
@@ -187,7 +189,7 @@ int SkillThunder(CActionQueue& queue, SGameResource& game, SCharacter& user, SCh
   if (frame == 0) {
     Pose(user, 14, 16);
     const SPoint cell = target != nullptr ? SPoint{target->x, target->y} : FrontOf(user);
-    AddEffect(game, 2, 17, cell.x, cell.y);
+    AddEffect(game, 2, effect_kind::kThunder, cell.x, cell.y);
     game.PlaySE(se::kThunder);
     return 1;
   }
@@ -214,7 +216,8 @@ int SkillSpitWater(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   Post(game, NameOf(game, user) + SJ("は\n水を吐き出した！"));
   const SPoint cell = target != nullptr ? SPoint{target->x, target->y} : FrontOf(user);
   CItemControl& items = ItemsOf(game);
-  if (CountOf(user, 428) == 2 && target != nullptr && IsHeroine(game, *target) && game.CountShieldAbility(170) == 0) {
+  if (CountOf(user, ability::kSpitsWater) == 2 && target != nullptr && IsHeroine(game, *target) &&
+      game.CountShieldAbility(ability::kWetGuard) == 0) {
     std::vector<int> slots;
     game.GetShuffledBagSlots(slots);
     if (!slots.empty()) {
@@ -222,16 +225,16 @@ int SkillSpitWater(CActionQueue& queue, SGameResource& game, SCharacter& user, S
       SItem& pot = items.GetItem(item);
       if (pot.category == item_category::kPot) {
         const int capacity = std::clamp<int>(pot.value, 0, 10);
-        if (pot.kind == 273) {
+        if (pot.kind == item_kind::kWaterPot) {
           for (int s = 0; s < capacity; ++s)
             if (pot.slots[static_cast<size_t>(s)] == IItemControl::kNoItem)
-              pot.slots[static_cast<size_t>(s)] = items.CreateItem(game, 355, false);
-        } else if (pot.kind != 268) {
+              pot.slots[static_cast<size_t>(s)] = items.CreateItem(game, item_kind::kWater, false);
+        } else if (pot.kind != item_kind::kDryingPot) {
           for (int s = 0; s < capacity; ++s)
             if (pot.slots[static_cast<size_t>(s)] != IItemControl::kNoItem) items.MakeWet(pot.slots[static_cast<size_t>(s)]);
         }
         Post(game, ItemNameOf(game, item) + SJ("の中に\n水を入れられてしまった！"));
-        AddEffect(game, 1, 36, target->x, target->y);
+        AddEffect(game, 1, effect_kind::kWaterSplash, target->x, target->y);
         return 0;
       }
     }
@@ -253,7 +256,7 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
   if (target == nullptr) entry.B = entry.A;
   user.FaceToward(subject.x, subject.y);
   if (IsHeroine(game, subject)) {
-    const int guard = game.CountShieldAbility(61);
+    const int guard = game.CountShieldAbility(ability::kMagicGuard);
     if (guard == 1) {
       Post(game, SJ("しかし 魔法は効かなかった。"));
       return 0;
@@ -265,10 +268,10 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
     }
   } else if (subject.monsterType != 0xFFFF) {
     subject.sleepDepth = 0;
-    if (CountOf(subject, 378) > 0) {
+    if (CountOf(subject, ability::kReflectsMagic) > 0) {
       entry.B = entry.A;
       game.PlaySE(se::kSentBack);
-    } else if (CountOf(subject, 373) > 0) {
+    } else if (CountOf(subject, ability::kMagicProof) > 0) {
       Post(game, SJ("しかし 魔法は効かなかった。"));
       return 0;
     }
@@ -281,15 +284,15 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
   const int n = CountOf(user, user.GetUsingSkill());
   int row = 1;
   switch (user.GetUsingSkill()) {
-    case 429:
-      game.RecoverHp(entry.B, n * game.GetAbilityValue(kCharacterTable, 429), entry.A, false);
+    case ability::kHealFriend:
+      game.RecoverHp(entry.B, n * game.GetAbilityValue(kCharacterTable, ability::kHealFriend), entry.A, false);
       row = 0;
       break;
-    case 430:
+    case ability::kAngerFriend:
       GrantAnger(game, entry.B);
       if (n >= 2 && beneficiary.GetSpeed(game) <= 0) GrantSpeedUp(game, entry.B);
       break;
-    case 431:
+    case ability::kSpeedUpFriend:
       if (beneficiary.GetSpeed(game) < 1) GrantSpeedUp(game, entry.B);
       else Post(game, SJ("しかし 効果が無かった。"));
       break;
@@ -307,7 +310,7 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
 int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
   const int frame = queue.GetFrame();
-  const int n = CountOf(user, 435);
+  const int n = CountOf(user, ability::kFireMagic);
   if (frame == 0) {
     Pose(user, 14, 24);
     Post(game, NameOf(game, user) + SJ("は\n炎の魔法を放った！"), -1, 0);
@@ -329,16 +332,16 @@ int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, S
         user.targetId = CharacterOf(game, slot).id;
       }
     }
-    AddEffect(game, 1, 40, user.x, user.y, entry.X, entry.Y, 16);
+    AddEffect(game, 1, effect_kind::kFireball, user.x, user.y, entry.X, entry.Y, 16);
     game.PlaySE(se::kStaffCharge);
     return 1;
   }
   if (frame == 1) {
     queue.SetFrame(2);
     if (target == nullptr || target == &user) return 0;
-    const int strength = game.GetAbilityValue(kCharacterTable, 435) * n;
+    const int strength = game.GetAbilityValue(kCharacterTable, ability::kFireMagic) * n;
     game.ApplyDamage(entry.B, game.CalcFireDamage(strength, false, *target), entry.A, 4, false, false, false);
-    AddEffect(game, 2, 34, entry.X, entry.Y);
+    AddEffect(game, 2, effect_kind::kFlames, entry.X, entry.Y);
     game.PlaySE(se::kBurn);
     return 1;
   }
@@ -351,7 +354,7 @@ int SkillDrainMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   SActionEntry& entry = queue.Current();
   const int start = StartDrain(queue, game, user, target, "魔力を吸い取った！");
   if (start >= 0) return start;
-  const int n = CountOf(user, 442);
+  const int n = CountOf(user, ability::kMagicDrain);
   if (!IsBoxOrObject(*target) && !(IsHeroine(game, *target) && game.GetMagicPower() < 1)) {
     if (IsHeroine(game, *target)) game.AddMagicPower(-20 * n, true);
     if (user.good.attackUp < 20 * n) {
@@ -372,7 +375,7 @@ int SkillDisguise(CActionQueue&, SGameResource& game, SCharacter& user, SCharact
   if (target == nullptr) return 0;
   CCharacterControl& roster = CharactersOf(game);
   std::vector<SCharacter*> disguised;
-  switch (CountOf(user, 443)) {
+  switch (CountOf(user, ability::kDisguise)) {
     case 1: disguised.push_back(target); break;
     case 2:
       for (int d = 0; d < 8; ++d) {
@@ -408,7 +411,7 @@ int SkillSurroundAttack(CActionQueue& queue, SGameResource& game, SCharacter& us
   game.PlayAttackSound(user);
   Post(game, NameOf(game, user) + SJ("の 周囲攻撃！"));
   queue.SetFrame(1);
-  const int n = CountOf(user, 444);
+  const int n = CountOf(user, ability::kSurroundAttack);
   const int count = n == 1 ? 3 : n == 2 ? 5 : n == 3 ? 8 : n;
   std::vector<int> kept;
   for (int c = 1; c <= count; ++c) {
@@ -436,7 +439,7 @@ int SkillGrantAbility(CActionQueue& queue, SGameResource& game, SCharacter& user
   Post(game, NameOf(game, user) + SJ("は 光り輝いた！"));
   game.PlaySE(se::kItemUsed);
   SupportSparkle(game, 1, user, 2);
-  const int n = CountOf(user, 450);
+  const int n = CountOf(user, ability::kGrantsAbility);
   if (target == nullptr || n < 1 || n > 3) return 0;
   const uint16_t ability = static_cast<uint16_t>(454 + n);
   if (IsHeroine(game, *target)) {

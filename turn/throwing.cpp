@@ -7,10 +7,14 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -23,20 +27,6 @@
 
 namespace {
 
-// Abilities, skills, circles and item kinds with rules of their own here.
-constexpr uint16_t kAbilitySendsBack = 374;
-constexpr uint16_t kSkillExplodingThrows = 494;
-constexpr uint16_t kSkillPiercingThrows = 495;
-constexpr uint16_t kSkillShadowThrows = 474;
-constexpr uint16_t kAbilityShadowTurns = 500;
-constexpr int kCircleThrowsPierce = 226;
-constexpr int kCircleItemsStayInHand = 233;
-constexpr int kCharmSendsBack = 287;
-constexpr uint16_t kPiercingArrow = 92;
-constexpr uint16_t kFlameShot = 95;
-constexpr uint16_t kFrostShot = 96;
-constexpr uint16_t kBlastArrow = 97;
-constexpr uint16_t kFamilyBane = 166;
 constexpr int kActionSoulThrownDown = 38;
 constexpr int kActionSoulAgainstWall = 39;
 
@@ -77,7 +67,7 @@ void AddFlightEffect(SGameResource& game, uint16_t item, int x, int y, int toX, 
 
 void AddFlamesAt(SGameResource& game, int x, int y, bool firstList) {
   SEffectObject e;
-  effects::Start(e, game, kEffectFlames, x, y);
+  effects::Start(e, game, effect_kind::kFlames, x, y);
   (firstList ? game.effectList1 : game.effectList2).push_back(e);
 }
 
@@ -181,18 +171,18 @@ int CatchOrReturn(SGameResource& game, SActionEntry& entry, uint16_t item) {
   const int slot = FindLivingCharacterAt(game, entry.X, entry.Y);
   if (slot == -1) return 2;
   SCharacter& c = SlotRecord(game, slot);
-  if (!c.HasHeldItem() && c.CountAbilityUnsealed(kAbilitySwallows) > 0) {
+  if (!c.HasHeldItem() && c.CountAbilityUnsealed(ability::kSwallows) > 0) {
     c.SetHeldItem(item);
     c.sleepDepth = 0;
     game.PostMessage(CharacterName(game, slot) + SJ("は アイテムを飲み込んだ！"), -1, 1);
-    const int v = game.GetAbilityValue(CAbilityControl::kCharacterTable, kAbilitySwallows);
+    const int v = game.GetAbilityValue(CAbilityControl::kCharacterTable, ability::kSwallows);
     game.IncreaseAttack(slot, v, true);
     c.good.attackUp = static_cast<uint8_t>(std::clamp<int>(std::min<int>(c.good.attackUp, v), 0, 255));
     return 0;
   }
   const bool heroineOwnForm = slot == kHeroine && c.GetKind() == characters::kKindHeroine;
-  if (c.CountAbilityUnsealed(kAbilitySendsBack) > 0 ||
-      (heroineOwnForm && game.TryCharm(kCharmSendsBack, true))) {
+  if (c.CountAbilityUnsealed(ability::kSendsBack) > 0 ||
+      (heroineOwnForm && game.TryCharm(item_kind::kSendBackCharm, true))) {
     const int range = RangeOf(entry, true);
     entry.B = (entry.B + 4) & 7;
     entry.E = slot;
@@ -218,13 +208,12 @@ int LandAgainstWall(CActionQueue& queue, SGameResource& game, SActionEntry& entr
     PushSoulRelease(queue, game, item, back.x, back.y, entry.B, kActionSoulAgainstWall);
     return 0;
   }
-  if (!sealed && (record.category == item_category::kStone ||
-                  HeroineUsesSkill(game, thrower, kSkillExplodingThrows))) {
+  if (!sealed && (record.category == item_category::kStone || HeroineUsesSkill(game, thrower, ability::kThrowPotion))) {
     ConsequenceQueueOf(game).PushExplosion(back.x, back.y, record.kind, ExplosionCode(game, item), thrower);
     game.items->DeleteItem(game, item);
     return 0;
   }
-  if (!sealed && record.kind == kBlastArrow) {
+  if (!sealed && record.kind == item_kind::kBlastArrow) {
     int power = 0;
     if (IsHeroineSlot(thrower)) {
       power = (game.GetPlayer().GetAttackTotal(game) + 20) / 2;
@@ -295,7 +284,7 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
     game.items->DeleteItem(game, item);
     return 1;
   }
-  const bool passesThrough = c.CountAbilityUnsealed(kAbilityPassThrough) > 0;
+  const bool passesThrough = c.CountAbilityUnsealed(ability::kPassThrough) > 0;
   ICharacter& throwerCharacter = game.characters->GetCharacter(thrower);
   if (!passesThrough && game.CheckThrowHits(item, throwerCharacter, c)) {
     c.TakeDamage(0, thrower, game);
@@ -334,7 +323,7 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
 int PushThrow(CActionQueue& queue, SGameResource& game, uint16_t item, int thrower) {
   thrower = NormalSlot(thrower);
   const ICharacter& who = game.characters->GetCharacter(thrower);
-  if (game.IsCoveredByCircle(kCircleItemsStayInHand, who)) {
+  if (game.IsCoveredByCircle(circle::kItemsStayInHand, who)) {
     if (thrower == kHeroine) game.PostMessage(SJ("しかし 手から離れなかった。"), -1, 1);
     return 0;
   }
@@ -473,17 +462,17 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
       game.characters->GetCharacter(thrower).StartMotion(23);
     }
     if (IsHeroineSlot(thrower) && entry.targets.empty() &&
-        (record.kind == kFlameShot || record.kind == kFrostShot)) {
-      if (record.kind == kFlameShot)
+        (record.kind == item_kind::kFlameShot || record.kind == item_kind::kFrostShot)) {
+      if (record.kind == item_kind::kFlameShot)
         PushFlameHit(TurnQueueOf(game), item, entry.X, entry.Y, entry.B);
       else
         PushFrostHit(TurnQueueOf(game), item, entry.X, entry.Y, entry.B);
       return 0;
     }
     const ICharacter& who = game.characters->GetCharacter(thrower);
-    if (game.IsCoveredByCircle(kCircleThrowsPierce, who) ||
-        (record.kind == kPiercingArrow && record.value == 1) ||
-        HeroineUsesSkill(game, thrower, kSkillPiercingThrows)) {
+    if (game.IsCoveredByCircle(circle::kThrowsPierce, who) ||
+        (record.kind == item_kind::kPiercingArrow && record.value == 1) ||
+        HeroineUsesSkill(game, thrower, ability::kPiercingThrow)) {
       StartPiercingThrow(queue, game, entry, item, thrower);
       return 0;
     }
@@ -491,7 +480,7 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
     const int slot = FindLivingCharacterAt(game, entry.X, entry.Y);
     if (slot != -1) {
       SCharacter& c = SlotRecord(game, slot);
-      if (!c.HasHeldItem() && c.CountAbilityUnsealed(kAbilitySwallows) > 0) {
+      if (!c.HasHeldItem() && c.CountAbilityUnsealed(ability::kSwallows) > 0) {
         c.SetMotion(14, 16);
         c.SetDirection(entry.B + 4);
       }
@@ -541,7 +530,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
     return 0;
   }
   if (c.GetKind() == characters::kKindBox) return 0;
-  if (kind == kFamilyBane && !HasFlag(game, item, item_flag::kFrozen | item_flag::kWet)) {
+  if (kind == item_kind::kFamilyBaneScroll && !HasFlag(game, item, item_flag::kFrozen | item_flag::kWet)) {
     CCharacterControl& roster = CharactersOf(game);
     const int family = c.GetFamilyOf(false);
     for (int s = CCharacterControl::kFirstMonsterSlot; s < roster.GetUsedCount(); ++s) {
@@ -555,8 +544,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
     ApplyHeartHit(game, item, slot, fromFlight);
     return 0;
   }
-  const bool explodes = category == item_category::kStone ||
-                        HeroineUsesSkill(game, thrower, kSkillExplodingThrows);
+  const bool explodes = category == item_category::kStone || HeroineUsesSkill(game, thrower, ability::kThrowPotion);
   if (explodes && !fromFlight) {
     ConsequenceQueueOf(game).PushExplosion(x, y, kind, ExplosionCode(game, item), thrower);
     return 0;
@@ -572,7 +560,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
       game.PostMessage(SJ(IsHeroineSlot(thrower) ? "会心の一撃！" : "痛恨の一撃！"), -1, 1);
       game.PlaySE(se::kCriticalHit);
     }
-    if (kind == kBlastArrow && !fromFlight) {
+    if (kind == item_kind::kBlastArrow && !fromFlight) {
       ConsequenceQueueOf(game).PushExplosion(x, y, 0, damage, thrower);
       return 0;
     }
@@ -585,8 +573,8 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
   if (defeated == 0 && category == item_category::kPotion && c.GetKind() == characters::kKindAlly &&
       !c.HasBadStatus(game) && !fromFlight)
     c.StartMotion(34);
-  if (HeroineUsesSkill(game, thrower, kSkillShadowThrows)) {
-    const int turns = game.GetAbilityValue(CAbilityControl::kCharacterTable, kAbilityShadowTurns);
+  if (HeroineUsesSkill(game, thrower, ability::kShadowShot)) {
+    const int turns = game.GetAbilityValue(CAbilityControl::kCharacterTable, ability::kBindRoom);
     c.bad.shadowBind = ClampConditionTurns(turns);
     game.PlaySE(se::kBearTrap);
   }
@@ -610,7 +598,7 @@ int RunItemFlight(CActionQueue& queue, SGameResource& game) {
   const int slot = FindLivingCharacterAt(game, entry.X, entry.Y);
   if (slot == -1) return 1;
   SCharacter& c = SlotRecord(game, slot);
-  if (c.CountAbilityUnsealed(kAbilityPassThrough) > 0) return 1;
+  if (c.CountAbilityUnsealed(ability::kPassThrough) > 0) return 1;
   if (bolt || game.CheckThrowHits(item, game.characters->GetCharacter(thrower), c)) {
     c.TakeDamage(0, thrower, game);
     if (!bolt)

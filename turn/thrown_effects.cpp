@@ -8,9 +8,12 @@
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -22,8 +25,6 @@
 namespace {
 
 constexpr int kFullRestore = 1048575;
-constexpr uint16_t kBanishingPot = 271;
-constexpr uint16_t kHidingPot = 269;
 constexpr int kActionDefeat = 4;
 
 SCharacter& RosterRecord(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
@@ -125,7 +126,7 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
       break;
     case 128: {
       SEffectObject e;
-      effects::Start(e, game, kEffectFlames, c.x, c.y);
+      effects::Start(e, game, effect_kind::kFlames, c.x, c.y);
       game.effectList1.push_back(e);
       game.PlaySE(se::kFire);
       const int x = c.x, y = c.y;
@@ -163,7 +164,7 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
     case 138: {
       ChangeLevelOf(game, target, d, true);
       SEffectObject e;
-      effects::Start(e, game, kEffectSparkle, c.x, c.y);
+      effects::Start(e, game, effect_kind::kSparkle, c.x, c.y);
       e.effectValue = 1;
       runevents::AddEffectNearPlayer(game, e, -1);
       break;
@@ -216,7 +217,7 @@ void ApplyPotHit(SGameResource& game, uint16_t pot, int target) {
   const int capacity = std::clamp<int>(record.value, 0, 10);
   const bool roomLeft = capacity > 0 && record.slots[static_cast<size_t>(capacity - 1)] == kNone;
   if (!record.IsSealed() && c.GetKind() != characters::kKindBox && roomLeft) {
-    if (record.kind == kBanishingPot) {
+    if (record.kind == item_kind::kVanishingPot) {
       items.ChangeValue(record, -1);
       const int x = c.x, y = c.y;
       if (target == kHeroine || c.GetKind() == characters::kKindAlly)
@@ -226,7 +227,7 @@ void ApplyPotHit(SGameResource& game, uint16_t pot, int target) {
       PushItemLanding(TurnQueueOf(game), pot, x, y, x, y, false, false);
       return;
     }
-    if (record.kind == kHidingPot) {
+    if (record.kind == item_kind::kHidingPot) {
       c.ApplyPotStay(record.value * 10, game);
       items.DeleteItem(game, pot);
       return;
@@ -273,8 +274,7 @@ bool CaptureAllyIntoSoul(SGameResource& game, uint16_t soul, int target, int x, 
   game.PlaySE(se::kSoulCapture);
   if (c.HasHeldItem()) {
     const uint16_t held = static_cast<uint16_t>(c.heldItem);
-    if (c.CountAbilityUnsealed(kAbilitySwallows) > 0 ||
-        (items.GetFlags(held) & item_flag::kTemporary) != 0) {
+    if (c.CountAbilityUnsealed(ability::kSwallows) > 0 || (items.GetFlags(held) & item_flag::kTemporary) != 0) {
       items.DeleteItem(game, held);
       c.heldItem = -1;
     }

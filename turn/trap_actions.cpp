@@ -5,9 +5,13 @@
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/item_rust.h"
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
@@ -35,29 +39,19 @@ constexpr int kCauseBlast = 10;
 constexpr int kCauseStoneBlast = 11;
 constexpr int kCauseBearTrap = 12;
 
-// Trap kinds whose power sets their damage.
-constexpr uint16_t kStoneTrap = 335;
-constexpr uint16_t kFireTrap = 337;
-constexpr uint16_t kIcicleTrap = 338;
-constexpr uint16_t kRockTrap = 346;
-constexpr uint16_t kExplosionTrap = 339;
-constexpr uint16_t kBigExplosionTrap = 345;
-
 constexpr int kBearTrapDamage = 5;
 constexpr int kBearTrapTurns = 5;
 constexpr int kPitfallDamage = 5;
 constexpr int kMotionFalling = 45;
 constexpr int kMotionClimbOut = 46;
 constexpr int kBlastFamily = 16;
-constexpr uint16_t kBlastFamilyItem = 110;
 constexpr int kFragmentAngles[4] = {16, 99, 175, 224};
 
-// Effect kinds 35 (splash, by look) and the cell effects of Start.
-constexpr int kEffectSplash = 35;
+// A trap splash, or one of the cell effects of Start.
 
 void StartEffect(SGameResource& game, int kind, int x, int y, int value = 0) {
   SEffectObject effect;
-  if (kind == kEffectSplash)
+  if (kind == effect_kind::kTrapSplash)
     effects::StartSplash(effect, game, value, x, y);
   else
     effects::Start(effect, game, kind, x, y);
@@ -119,7 +113,7 @@ int RunBearTrap(CActionQueue& queue, SGameResource& game) {
   const int victim = LivingVictimAt(game, e.X, e.Y);
   if (queue.GetFrame() > 0) return 0;
   if (victim != -1 && abilityfx::IsBoxOrObject(ActionCharacter(game, victim))) return 0;
-  StartEffect(game, 44, e.X, e.Y);
+  StartEffect(game, effect_kind::kBearTrapSnap, e.X, e.Y);
   if (victim != -1) {
     SCharacter& c = ActionCharacter(game, victim);
     c.HoldAtCell(kBearTrapTurns, game);
@@ -204,7 +198,7 @@ SCellEffect CellEffectOf(int kind) {
     case kRust: return {35, 37, 1};
     case kFallingStone: return {18, -1, 0};
     case kFallingRock: return {22, -1, 0};
-    case kFireTrap: return {34, 17, 0};
+    case item_kind::kFireTrap: return {34, 17, 0};
     default: return {20, -1, 0};  // icicle
   }
 }
@@ -241,7 +235,8 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       StartFragments(game, 18, e.X, e.Y);
       game.PlaySE(se::kStoneLands);
       if (c != nullptr) {
-        const int damage = game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, kStoneTrap), *c), false, *c);
+        const int damage =
+            game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kStoneTrap), *c), false, *c);
         DealTrapDamage(game, who, damage, kCauseStone, false);
       }
       return;
@@ -254,19 +249,20 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
           if (hit == -1) continue;
           SCharacter& target = ActionCharacter(game, hit);
           if (target.IsDefeated()) continue;
-          const int damage = game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, kRockTrap), target), false, target);
+          const int damage =
+              game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kRockTrap), target), false, target);
           DealTrapDamage(game, hit, damage, kCauseRock, false);
         }
       return;
     }
-    case kFireTrap:
+    case item_kind::kFireTrap:
       if (c == nullptr || c->GetKind() == characters::kKindBox) return;
       if (c->GetKind() == characters::kKindObject) {
         game.characters->RemoveCharacter(who, game);
         return;
       }
       DealTrapDamage(game, who,
-                     game.CalcFireDamage(game.CalcTrapDamage(TrapPower(game, kFireTrap), *c), false, *c),
+                     game.CalcFireDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kFireTrap), *c), false, *c),
                      kCauseFire, false);
       if (who == kHeroine && game.ThawBagItems(1) == 0) game.BurnBagItems(1);
       return;
@@ -275,7 +271,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       game.PlaySE(se::kCold);
       if (shielded) return;
       DealTrapDamage(game, who,
-                     game.CalcColdDamage(game.CalcTrapDamage(TrapPower(game, kIcicleTrap), *c), false, *c),
+                     game.CalcColdDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kIcicleTrap), *c), false, *c),
                      kCauseIcicle, false);
       return;
   }
@@ -338,7 +334,7 @@ void GiveBlastItem(SGameResource& game, SCharacter& c) {
   if (c.GetKind() != characters::kKindMonster || c.IsDefeated() || !c.IsFamily(kBlastFamily, false))
     return;
   if (c.HasHeldItem()) game.items->DeleteItem(game, static_cast<uint16_t>(c.heldItem));
-  const uint16_t item = game.items->CreateRandomizedItem(game, kBlastFamilyItem);
+  const uint16_t item = game.items->CreateRandomizedItem(game, item_kind::kBurntFood);
   c.heldItem = item == IItemControl::kNoItem ? -1 : item;
 }
 
@@ -352,7 +348,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
     if (!c.IsDefeated() && (kind == characters::kKindHeroine || kind == characters::kKindAlly)) {
       const int n = BlastDamageForParty(e.B, c.GetHP());
       const int u = n > 0 ? game.CalcExplosionDamage(n, false, c) : 0;
-      if (c.CountAbilityUnsealed(kAbilityExplodes) > 0 && u >= c.GetHP()) {
+      if (c.CountAbilityUnsealed(ability::kExplodesAtDeath) > 0 && u >= c.GetHP()) {
         ExplodeInTurn(game, who, x, y);
       } else if (u > 0) {
         game.ApplyDamage(who, u, e.A, stoneBlast ? kCauseStoneBlast : kCauseBlast, false, trapCode,
@@ -363,7 +359,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
     } else if (!c.IsDefeated() && kind != characters::kKindBox) {
       if (trapCode) {
         GiveBlastItem(game, c);
-        if (c.CountAbilityUnsealed(kAbilityExplodes) > 0) {
+        if (c.CountAbilityUnsealed(ability::kExplodesAtDeath) > 0) {
           ExplodeInTurn(game, who, x, y);
         } else {
           c.SetHP(0, game);
@@ -372,7 +368,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
       } else {
         const int n = e.B == kHeroine ? c.GetHP() / 2 : e.B;
         const int u = n > 0 ? game.CalcExplosionDamage(n, false, c) : 0;
-        if (c.CountAbilityUnsealed(kAbilityExplodes) > 0 && u >= c.GetHP()) {
+        if (c.CountAbilityUnsealed(ability::kExplodesAtDeath) > 0 && u >= c.GetHP()) {
           ExplodeInTurn(game, who, x, y);
         } else {
           GiveBlastItem(game, c);
@@ -400,7 +396,7 @@ void ApplyBlast(SGameResource& game, SActionEntry& e) {
         if (!CMapControl::IsInGrid(x, y)) continue;
         const SMapCell& cell = game.map->GetCell(x, y);
         if (cell.object == IMapControl::kObjectTrap &&
-            (cell.objectValue == kExplosionTrap || cell.objectValue == kBigExplosionTrap))
+            (cell.objectValue == item_kind::kExplosionTrap || cell.objectValue == item_kind::kBigExplosionTrap))
           ConsequenceQueueOf(game).PushTriggerTrapAt(x, y, true);
       }
   }
@@ -426,7 +422,7 @@ void ApplyBlast(SGameResource& game, SActionEntry& e) {
 
 int RunExplosion(CActionQueue& queue, SGameResource& game) {
   SActionEntry& e = queue.Current();
-  if (game.spellCircles->CountAffecting(kCircleNoExplosion, game, game.GetPlayer()) > 0) return 0;
+  if (game.spellCircles->CountAffecting(circle::kNoExplosion, game, game.GetPlayer()) > 0) return 0;
   const int delay = e.B == -2 ? 30 : e.B == -1 ? 20 : 0;
   int frame = queue.GetFrame();
   if (e.B < 0 && e.A >= 0 && e.A != kHeroine) {
@@ -452,13 +448,13 @@ int RunExplosion(CActionQueue& queue, SGameResource& game) {
   if (frame < delay) return 1;
   if (frame == delay) {
     if (e.E > kStoneSizeFloor) {
-      StartEffect(game, 25, e.X, e.Y);
+      StartEffect(game, effect_kind::kExplosion, e.X, e.Y);
       game.PlaySE(se::kMagicStoneExplosion);
     } else if (e.E == 1) {
-      StartEffect(game, 26, e.X, e.Y);
+      StartEffect(game, effect_kind::kBigExplosion, e.X, e.Y);
       game.PlaySE(se::kLargeExplosion);
     } else {
-      StartEffect(game, 25, e.X, e.Y);
+      StartEffect(game, effect_kind::kExplosion, e.X, e.Y);
       game.PlaySE(se::kExplosion);
     }
     return 1;

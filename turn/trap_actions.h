@@ -27,10 +27,6 @@ inline constexpr int kExplosion = 68;
 
 // Explosion sizes above this are the item kind of an exploding magic stone.
 inline constexpr int kStoneSizeFloor = 120;
-// The spell circle that cancels every explosion while it covers the heroine.
-inline constexpr int kCircleNoExplosion = 220;
-// Monsters with this ability explode instead of dying.
-inline constexpr int kAbilityExplodes = 420;
 }  // namespace trapaction
 
 // Appends the effect of a trap at (x, y): kind 50..63 with its E flag (the bear trap's

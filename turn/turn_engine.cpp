@@ -6,12 +6,16 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/sound_ids.h"
+#include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -34,21 +38,9 @@ namespace {
 constexpr size_t kSuperRegeneration = 2;
 constexpr size_t kStoppedTime = 7;
 constexpr size_t kFreeTurn = 8;
-// Spell circles the turn reads.
-constexpr int kCircleTrapsGoOff = 234;
-constexpr int kCircleNoTraps = 228;
-constexpr int kCircleHealing = 235;
-constexpr int kCircleThunder = 236;
-constexpr uint16_t kCircleProofAbility = 373;
-constexpr int kCircleCrossLiquids = 231;
-// The protective charm that lets her walk through walls and over water and lava.
-constexpr int kWallCharm = 293;
 constexpr int kMotionRest = 3;
 constexpr int kMotionSlide = 4;
 constexpr int kMotionFloat = 20;
-// Shield abilities of the heroine's step onto a trap: she sees it, she may slip away.
-constexpr uint16_t kTrapSenseShield = 77;
-constexpr uint16_t kTrapEscapeShield = 153;
 constexpr int kTrapAdvice = 13;
 // The menus the underfoot prompt opens.
 
@@ -100,7 +92,7 @@ bool QueueSoulOrWaterCommand(SGameResource& game, CActionQueue& queue, uint16_t 
   switch (command) {
     case kTakeOutCommand: {
       const SItem& record = ItemsOf(game).Get(item);
-      if (record.kind == potactions::kWaterPot) return potactions::PushPourWater(queue, item) == 0;
+      if (record.kind == item_kind::kWaterPot) return potactions::PushPourWater(queue, item) == 0;
       if (record.category != item_category::kSoul) return false;
       const SPlayer& heroine = CharactersOf(game).GetPlayer();
       const int facing = heroine.GetDirection();
@@ -286,7 +278,7 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
   bool queued = false;
   if (c.kind == 8) {
     int attacks = 1;
-    if (player.monsterType != kNone) attacks += player.CountAbility(391, false);
+    if (player.monsterType != kNone) attacks += player.CountAbility(ability::kExtraActions, false);
     const SPoint front = Ahead(player.x, player.y, player.GetDirection());
     for (int i = 0; i < attacks; ++i) {
       SActionEntry entry;
@@ -367,8 +359,8 @@ bool CTurnEngine::MovePhase(SGameResource& game) {
   }
   // Monsters that stepped onto traps set them off, one per call, while traps catch them.
   const bool trapsCatch =
-      CircleCovers(game, kCircleTrapsGoOff, player) || game.dungeonData.floor.enemiesTriggerTraps;
-  if (!trapsCatch || CircleCovers(game, kCircleNoTraps, player)) return true;
+      CircleCovers(game, circle::kTrapsGoOff, player) || game.dungeonData.floor.enemiesTriggerTraps;
+  if (!trapsCatch || CircleCovers(game, circle::kQuietTraps, player)) return true;
   const int used = game.characters->GetUsedCount();
   for (int slot = CCharacterControl::kFirstMonsterSlot + turn.phaseStep - 2; slot < used; ++slot) {
     turn.phaseStep = slot - CCharacterControl::kFirstMonsterSlot + 3;
@@ -398,7 +390,7 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
     const SMapCell& cell = game.map->GetCell(player.x, player.y);
     if (cell.object == IMapControl::kObjectTrap && cell.objectValue == CTrapControl::kBearTrap) {
       SEffectObject snap;
-      effects::Start(snap, game, 44, player.x, player.y);
+      effects::Start(snap, game, effect_kind::kBearTrapSnap, player.x, player.y);
       game.effectList1.push_back(snap);
       abilityfx::Post(game, GetTrapNameText(game, CTrapControl::kBearTrap) + SJ("が 外れない。"), 51);
     } else {
@@ -472,19 +464,18 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
     case IMapControl::kObjectWarp: {
       c.Clear();
       const bool warp = cell.object == IMapControl::kObjectWarp;
-      bool forced = !warp && CircleCovers(game, kCircleTrapsGoOff, player);
-      if (!forced && (player.GetKind() != 1 || player.CountAbility(381, false) > 0)) break;
+      bool forced = !warp && CircleCovers(game, circle::kTrapsGoOff, player);
+      if (!forced && (player.GetKind() != 1 || player.CountAbility(ability::kFlies, false) > 0)) break;
       const SDungeonFloorData& floorData = game.dungeonData.floor;
-      bool noticed = game.CountShieldAbility(kTrapSenseShield) > 0 ||
+      bool noticed = game.CountShieldAbility(ability::kTrapSense) > 0 ||
                      (!forced && cell.objectKnown != 0 && floorData.visibleTrapTriggerChance.IsNever());
       if (player.bad.blindness != 0 || player.bad.hallucination != 0) noticed = false;
       if (warp) noticed = true;
-      if (CircleCovers(game, kCircleNoTraps, player)) {
+      if (CircleCovers(game, circle::kQuietTraps, player)) {
         noticed = true;
         forced = false;
       }
-      if (!floorData.enemiesTriggerTraps && !noticed && game.TryCharm(290, true))
-        noticed = true;
+      if (!floorData.enemiesTriggerTraps && !noticed && game.TryCharm(item_kind::kTrapSightCharm, true)) noticed = true;
       if (noticed && !forced) {
         game.map->RevealObject(player.x, player.y);
         const int kind = warp ? CTrapControl::kWarp : cell.objectValue;
@@ -502,9 +493,9 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
       game.map->RevealObject(player.x, player.y);
       game.advice.ObtainIfEnabled(kTrapAdvice);
       // Each escape ability of her shield gives one more chance to slip away.
-      const int escapes = goesOff ? game.CountShieldAbility(kTrapEscapeShield) : 0;
+      const int escapes = goesOff ? game.CountShieldAbility(ability::kTrapEscape) : 0;
       if (escapes > 0) {
-        const int value = game.GetAbilityValue(CAbilityControl::kShieldTable, kTrapEscapeShield);
+        const int value = game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kTrapEscape);
         for (int i = 0; i < escapes && goesOff; ++i)
           if (SChance(static_cast<uint32_t>(std::max(value, 0)), 100).Test(game.rand)) goesOff = false;
       }
@@ -552,17 +543,17 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
     CSpellCircleControl& circles = SpellCirclesOf(game);
     const std::vector<CSpellCircleControl::SCircle> placed = circles.GetCircles();
     for (const CSpellCircleControl::SCircle& circle : placed) {
-      if (circle.kind != kCircleHealing && circle.kind != kCircleThunder) continue;
+      if (circle.kind != circle::kHealing && circle.kind != circle::kThunder) continue;
       const int slot = game.characters->FindCharacterAt(circle.x, circle.y);
       if (slot == -1) continue;
       ICharacter& who = game.characters->GetCharacter(slot);
-      if (who.CountAbility(kCircleProofAbility, false) > 0) continue;
-      if (circle.kind == kCircleHealing) {
+      if (who.CountAbility(ability::kMagicProof, false) > 0) continue;
+      if (circle.kind == circle::kHealing) {
         if (who.GetHP() > 0) game.RecoverHp(slot, 10, kNone, false);
       } else {
         const int damage = game.CalcThunderDamage(who.GetHP() / 2, true, who);
         SEffectObject strike;
-        effects::Start(strike, game, 17, circle.x, circle.y);
+        effects::Start(strike, game, effect_kind::kThunder, circle.x, circle.y);
         game.effectList1.push_back(strike);
         game.PlaySE(se::kThunder);
         game.ApplyDamage(slot, damage, -1, 13, false, false, false);
@@ -692,14 +683,14 @@ void CTurnEngine::WearWallCharm(SGameResource& game) {
   if (player.GetKind() != 1) return;
   const int terrain = game.map->GetCell(player.x, player.y).terrain;
   const bool earthWalk = SkillOn(game, skillstate::kEarthWalk);
-  const bool inWater = (terrain == 3 || terrain == 4) && !CircleCovers(game, kCircleCrossLiquids, player) &&
+  const bool inWater = (terrain == 3 || terrain == 4) && !CircleCovers(game, circle::kCrossLiquids, player) &&
                        !SkillOn(game, skillstate::kWaterWalk);
   if ((game.insideWallMark != 0 && terrain >= 5) || earthWalk) {
     game.wallStrike = 0;
     game.insideWallMark = 0;
   }
   const bool insideWall = terrain == 2 && !earthWalk;
-  if (game.wallStrike != 0 || insideWall || inWater) game.TryCharm(kWallCharm, true);
+  if (game.wallStrike != 0 || insideWall || inWater) game.TryCharm(item_kind::kWallWalkCharm, true);
   if (insideWall) game.insideWallMark = 1;
   game.wallStrike = 0;
 }
@@ -887,7 +878,7 @@ bool CTurnEngine::Revive(SGameResource& game, int turns) {
   player.bad.Clear();
   const int collapse = game.baseData.floorTurnLimit;
   const bool belowLimit = collapse == 0 || turns < collapse;
-  if (belowLimit && game.TryCharm(292, true)) {
+  if (belowLimit && game.TryCharm(item_kind::kRevivalCharm, true)) {
     player.AddHP(std::max(player.GetMaxHP(game) / 2, 1), game);
     abilityfx::Post(game, game.GetCharacterNameText(player) + SJ("は 復活した！"), 32);
     player.StartMotion(0);

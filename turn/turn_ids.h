@@ -15,19 +15,3 @@ inline constexpr int kKeyWait = -1;
 // Causes of death.
 inline constexpr int kCauseCharacter = 4;
 inline constexpr int kCauseFire = 19;
-
-// Effect kinds.
-inline constexpr int kEffectFlames = 34;
-inline constexpr int kEffectSparkle = 41;
-
-// Weapon abilities that widen a swing: three cells ahead, every cell around.
-inline constexpr uint16_t kThreeWay = 20;
-inline constexpr uint16_t kAllRound = 26;
-// Monster abilities.
-inline constexpr uint16_t kAbilityPassThrough = 377;
-inline constexpr uint16_t kWallDigger = 434;
-inline constexpr uint16_t kAbilitySwallows = 448;
-// Items cannot leave the hands of characters this spell circle covers.
-inline constexpr int kCircleHoldsItems = 233;
-// Characters this spell circle covers are proof against skills.
-inline constexpr uint16_t kCircleProof = 373;

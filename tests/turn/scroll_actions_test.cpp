@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "game/ability_ids.h"
 #include "item_use_fixture.h"
 #include "turn/delayed_scrolls.h"
 
@@ -354,7 +355,7 @@ TEST(ScrollCollectTest, NeighboursAndRoomMatesAreCollectedByTheirFilters) {
     m.monsterType = 40;
     m.x = c.x;
     m.y = c.y;
-    if (c.proof) m.abilities[0] = itemuse::kScrollProofAbility;
+    if (c.proof) m.abilities[0] = ability::kMagicProof;
     roster.RegisterSlot(c.slot);
   }
   std::set<int> set;

@@ -1,0 +1,33 @@
+// The effect-object kinds (SEffectObject::effectKind) the rules start by number, each named for
+// what the player sees. Their looks and lengths live in the effect drawing (turn/effect_object).
+#pragma once
+
+namespace effect_kind {
+
+inline constexpr int kFireBreath = 15;
+inline constexpr int kColdBreath = 16;
+inline constexpr int kThunder = 17;
+inline constexpr int kFallingRock = 22;
+inline constexpr int kEggShell = 24;  // a shell piece of a hatching egg
+inline constexpr int kExplosion = 25;
+inline constexpr int kBigExplosion = 26;
+inline constexpr int kPoisonBreath = 31;
+inline constexpr int kBlowAway = 32;  // a character or item carried off by the wind
+inline constexpr int kFlames = 34;
+inline constexpr int kTrapSplash = 35;
+inline constexpr int kWaterSplash = 36;
+inline constexpr int kShatter = 38;
+inline constexpr int kKnockedAwayItem = 39;
+inline constexpr int kFireball = 40;
+inline constexpr int kSparkle = 41;
+inline constexpr int kScrollGlow = 43;  // the scroll fading out as it is read
+inline constexpr int kBearTrapSnap = 44;
+inline constexpr int kPoisonCloud = 45;
+inline constexpr int kCharmGuard = 46;  // the sparks of a protective charm taking effect
+inline constexpr int kPuff = 50;
+inline constexpr int kMeteorStone = 51;     // on even columns
+inline constexpr int kMeteorStoneOdd = 52;  // on odd columns
+inline constexpr int kScreenSweep = 59;     // the wave across the screen that gathers monsters
+inline constexpr int kWait = 60;            // draws nothing; lasts as many frames as its first coordinate
+
+}  // namespace effect_kind

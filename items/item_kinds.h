@@ -1,0 +1,99 @@
+// The item kinds the rules test for by number, each named once for what the item is to a
+// player. A kind is a line of アイテム.txt (section lines included), so these numbers also fix
+// where the data file puts these items. Kinds that act as weapon, shield or character abilities
+// are named for the ability in game/ability_ids.h; spell circles and the pens that draw them in
+// game/spell_circle_ids.h.
+#pragma once
+
+#include <cstdint>
+
+namespace item_kind {
+
+// Weapons and shields that wear differently.
+inline constexpr uint16_t kRottingWeapon = 3;  // rots instead of rusting
+inline constexpr uint16_t kGoldWeapon = 22;    // never rusts
+inline constexpr uint16_t kRustResistantWeapon = 28;
+inline constexpr uint16_t kRottingShield = 50;
+inline constexpr uint16_t kCurseProofShield = 60;  // cannot be cursed
+inline constexpr uint16_t kGoldShield = 68;        // never rusts
+inline constexpr uint16_t kRustResistantShield = 73;
+
+// Arrows and shots.
+inline constexpr uint16_t kPiercingArrow = 92;
+inline constexpr uint16_t kFlameShot = 95;
+inline constexpr uint16_t kFrostShot = 96;
+inline constexpr uint16_t kBlastArrow = 97;
+inline constexpr uint16_t kSkillArrow = 98;  // the arrow the heroine's arrow skill shoots
+
+// Food and potions.
+inline constexpr uint16_t kFullStomachFood = 107;  // always counts as eaten at full
+inline constexpr uint16_t kSixEffectFood = 109;
+inline constexpr uint16_t kBurntFood = 110;  // what food becomes in fire
+inline constexpr uint16_t kFireBreathPotion = 128;
+
+// Scrolls.
+inline constexpr uint16_t kIdentifyScroll = 150;
+inline constexpr uint16_t kCurseLiftingScroll = 157;  // cannot be cursed itself
+inline constexpr uint16_t kFamilyBaneScroll = 166;    // does nothing read; thrown, removes a family
+inline constexpr uint16_t kThunderScroll = 171;
+inline constexpr uint16_t kWeaponStrengtheningScroll = 172;
+inline constexpr uint16_t kShieldStrengtheningScroll = 173;
+inline constexpr uint16_t kCopyingScroll = 180;
+// Scroll n of a list of the scrolls counted from 1 is kind kScrollListBase + n.
+inline constexpr uint16_t kScrollListBase = 149;
+
+// Magic stones.
+inline constexpr uint16_t kStrengtheningStone = 259;  // strengthens whatever it is composed into
+
+// Pots.
+inline constexpr uint16_t kTheftBag = 265;  // holds what a monster steals
+inline constexpr uint16_t kStoragePot = 266;
+inline constexpr uint16_t kWeakeningPot = 267;
+inline constexpr uint16_t kDryingPot = 268;
+inline constexpr uint16_t kHidingPot = 269;
+inline constexpr uint16_t kSuctionPot = 270;
+inline constexpr uint16_t kVanishingPot = 271;
+inline constexpr uint16_t kIdentifyingPot = 272;
+inline constexpr uint16_t kWaterPot = 273;
+inline constexpr uint16_t kMergingPot = 274;
+inline constexpr uint16_t kComposingPot = 275;
+inline constexpr uint16_t kSurprisePot = 276;
+inline constexpr uint16_t kCopyingPot = 277;
+
+// Protective charms.
+inline constexpr uint16_t kThrowDodgeCharm = 280;
+inline constexpr uint16_t kSealGuardCharm = 281;
+inline constexpr uint16_t kElementCharm = 282;    // fire and cold hurt a quarter
+inline constexpr uint16_t kSleepCharm = 283;      // she falls asleep when hit
+inline constexpr uint16_t kLossGuardCharm = 284;  // strength and protection losses fail
+inline constexpr uint16_t kStrikeCharm = 285;
+inline constexpr uint16_t kNoTripCharm = 286;
+inline constexpr uint16_t kSendBackCharm = 287;
+inline constexpr uint16_t kConditionGuardCharm = 288;
+inline constexpr uint16_t kBlowDodgeCharm = 289;
+inline constexpr uint16_t kTrapSightCharm = 290;
+inline constexpr uint16_t kTransformCharm = 291;
+inline constexpr uint16_t kRevivalCharm = 292;   // the one charm that never breaks
+inline constexpr uint16_t kWallWalkCharm = 293;  // walls and water
+
+inline constexpr uint16_t kHeart = 300;
+inline constexpr uint16_t kSoul = 305;
+inline constexpr uint16_t kReturnWing = 310;
+
+// Traps.
+inline constexpr uint16_t kWarpTrap = 326;
+inline constexpr uint16_t kBearTrap = 327;
+inline constexpr uint16_t kStoneTrap = 335;
+inline constexpr uint16_t kFireTrap = 337;
+inline constexpr uint16_t kIcicleTrap = 338;
+inline constexpr uint16_t kExplosionTrap = 339;
+inline constexpr uint16_t kBigExplosionTrap = 345;
+inline constexpr uint16_t kRockTrap = 346;
+inline constexpr uint16_t kHiddenPitfall = 348;
+inline constexpr uint16_t kOpenPitfall = 349;
+
+inline constexpr uint16_t kWater = 355;  // what the water pot holds
+inline constexpr uint16_t kAlwaysCursedLooking = 356;
+inline constexpr uint16_t kIce = 358;  // frozen water in the water pot
+
+}  // namespace item_kind
