@@ -339,6 +339,10 @@ struct SCharacter : public SObjectBase, public ICharacter {
   void SetMotion(int motion, int length);
   // One frame of the motion; true when an exit motion ended (remove the character).
   bool AdvanceMotion(const SGameResource& game);
+  // The frames a shown floor still plays of the current motion before it ends (one for a
+  // character out of the heroine's view, whose motion ends at once); what an unshown floor
+  // ends in a single frame is ordered by it.
+  int ShownMotionFramesLeft(const SGameResource& game) const;
   // Times this turn's queued steps to fit one walk; the picture then shows the character
   // on the cell its first step started from until the steps have played over the next
   // frames. Its own cell is not touched: an animation never moves a character.

@@ -5,6 +5,8 @@
 #include <typeinfo>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cassert>
 #include <cstdlib>
 
@@ -229,9 +231,22 @@ void CCharacterControl::UpdateVisibility(SGameResource& game) {
 
 void CCharacterControl::UpdateMotions(SGameResource& game) {
   player_.AdvanceMotion(game);
+  // Unshown, every motion ends in this one frame. The characters whose exit motions end
+  // then leave the roster in the order they leave a shown floor (the soonest first, those
+  // out of view at once, then by slot), as the order of the removals decides how far the
+  // used count shrinks: a continued run or a replay keeps the roster the run played had.
+  std::array<std::pair<int, int>, kSlots> order{};  // frames left, slot
+  size_t count = 0;
+  const bool unshown = game.SkipsPresentation();
   for (int i = 0; i < usedCount_; ++i) {
-    SMonster& c = slots_[static_cast<size_t>(i)];
-    if (c.IsPresent() && c.AdvanceMotion(game)) RemoveCharacter(i, game);
+    const SMonster& c = slots_[static_cast<size_t>(i)];
+    if (c.IsPresent()) order[count++] = {unshown ? c.ShownMotionFramesLeft(game) : 0, i};
+  }
+  std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count));
+  for (size_t k = 0; k < count; ++k) {
+    const int slot = order[k].second;
+    SMonster& c = slots_[static_cast<size_t>(slot)];
+    if (c.IsPresent() && c.AdvanceMotion(game)) RemoveCharacter(slot, game);
   }
   TickDrawClocks();
 }

@@ -106,6 +106,22 @@ void SCharacter::SetMotion(int m, int len) {
   if ((m == 1 || m == 2) && motionLength < 1) motionLength = 1;
 }
 
+namespace {
+
+// A character this far from the heroine is off the screen: its motion is not played out.
+bool IsOutOfHeroinesView(const SCharacter& c, const SGameResource& game) {
+  const ICharacter& heroine = game.characters->GetCharacter(-1);
+  return std::abs(c.x - heroine.GetX()) > 6 || std::abs(c.y - heroine.GetY()) > 5;
+}
+
+}  // namespace
+
+int SCharacter::ShownMotionFramesLeft(const SGameResource& game) const {
+  if (motionCode == 36 || motionCode == 55 || motionLength == 0) return 1;
+  if (IsOutOfHeroinesView(*this, game)) return 1;
+  return std::max(1, motionLength - motionFrame + 1);
+}
+
 bool SCharacter::AdvanceMotion(const SGameResource& game) {
   // Without a picture the steps of the turn are not shown at all.
   if (game.SkipsPresentation() && !motionQueue.empty()) {
@@ -138,8 +154,7 @@ bool SCharacter::AdvanceMotion(const SGameResource& game) {
     return false;
   }
   ++motionFrame;
-  const ICharacter& heroine = game.characters->GetCharacter(-1);
-  if (std::abs(x - heroine.GetX()) > 6 || std::abs(y - heroine.GetY()) > 5) motionFrame = motionLength + 1;
+  if (IsOutOfHeroinesView(*this, game)) motionFrame = motionLength + 1;
   const int n = motionFrame, L = motionLength;
   const bool ends = n > L || game.SkipsPresentation();
   const bool slides = IsWalkType(motionCode) || IsJumpType(motionCode);

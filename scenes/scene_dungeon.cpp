@@ -15,6 +15,7 @@
 #include "shell/key_thread.h"
 #include "shell/scene_control.h"
 #include "shell/text_input.h"
+#include "turn/command_dispatch.h"
 #include "turn/menu_kinds.h"
 #include "turn/position_records.h"
 
@@ -364,6 +365,10 @@ bool CSceneGameMain::RunPendingChange() {
     return true;
   }
   if (floorChangePending_) {
+    if (game_.playMode == SGameResource::kPlayModeResume && !TakeNotesBehindTheLastCommand()) {
+      floorChangePending_ = false;
+      return true;
+    }
     if (game_.playMode == SGameResource::kPlayModeResume && game_.actionLog->PeekKind() == 0) {
       // The log ends with the heroine leaving the floor: the program was ended after she
       // left and before the next floor's start was written (its snapshot, log and save).
@@ -455,14 +460,7 @@ bool CSceneGameMain::FollowPassOutcome(const SInputOutcome& outcome) {
       GetSceneControl()->GetKeyThread()->SuppressButton(0);
   }
   if (turns_.operations.reloadRequested) {
-    // A resume that went astray: with the saves intact the floor starts over from the
-    // title, otherwise the run is given up and the camp follows.
-    turns_.operations.reloadRequested = false;
-    if (game_.records->RecoverFailedResume(game_, true)) {
-      if (GetSceneControl() && GetSceneControl()->GetFactory())
-        GetSceneControl()->GetFactory()->SetParam(0);
-      returnToTitle_ = true;
-    }
+    RecoverStrayResume();
     return true;
   }
   if (OpenRequestedMenu(outcome)) return true;
@@ -566,6 +564,36 @@ bool CSceneGameMain::FeedLog() {
   }
   EndOfResumeLog();
   return false;
+}
+
+bool CSceneGameMain::TakeNotesBehindTheLastCommand() {
+  // A program closed while the floor she left faded out, before the next floor's start was
+  // written, logged the floor's play time and her cell behind the command that left it:
+  // notes, no commands, taken as a next command would find them, so that the log ends
+  // where she left the floor and the next floor starts in normal play as it would have.
+  constexpr int kPlayTimeNote = 20;
+  constexpr int kPositionNote = 44;
+  for (int kind = game_.actionLog->PeekKind(); kind == kPlayTimeNote || kind == kPositionNote;
+       kind = game_.actionLog->PeekKind()) {
+    if (!QueueNextLoggedCommand(game_)) break;
+    DispatchAction(game_, turns_.engine.turn, turns_.operations);
+    if (turns_.operations.reloadRequested) {
+      RecoverStrayResume();
+      return false;
+    }
+  }
+  return true;
+}
+
+void CSceneGameMain::RecoverStrayResume() {
+  // With the saves intact the floor starts over from the title, otherwise the run is given
+  // up and the camp follows.
+  turns_.operations.reloadRequested = false;
+  if (game_.records->RecoverFailedResume(game_, true)) {
+    if (GetSceneControl() && GetSceneControl()->GetFactory())
+      GetSceneControl()->GetFactory()->SetParam(0);
+    returnToTitle_ = true;
+  }
 }
 
 void CSceneGameMain::EndOfResumeLog() {

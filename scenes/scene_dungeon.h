@@ -82,6 +82,11 @@ class CSceneGameMain : public OrlendGameBase::IScene, public OrlendGameBase::CBl
   // Replay pacing: true when this idle pass may take the next logged command.
   bool PaceReplay(uint32_t mask);
   void EndOfResumeLog();
+  // Takes the notes a close logged after the heroine left the floor (the floor's play time,
+  // where she stood) in a resume; false when the position went astray (handled).
+  bool TakeNotesBehindTheLastCommand();
+  // A resume that went astray: the floor starts over from the title, or the run is given up.
+  void RecoverStrayResume();
   // The suspended run cannot be continued: the error box, then the run is given up.
   void FailResume();
   // The menu scene a pass asked for (the underfoot prompt, the keys of the dungeon): true

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "characters/character_control.h"
@@ -149,6 +151,66 @@ TEST(MotionTest, ExitMotionsAndFastResume) {
   other.SetMotion(50, -1);
   other.AdvanceMotion(*g.game);
   EXPECT_EQ(other.motionCode, 0);
+}
+
+// Characters whose exit motions end together leave the roster in the order a shown floor
+// removes them (those out of her view at once, the others when their motion has played,
+// each group by slot), shown or not: the order decides how far the used count shrinks, and
+// a replay or a continued run skips what the run played showed. A floor giving way under
+// her is such a moment (every walker falls), and at her death there the roster is the
+// run's last state.
+TEST(MotionTest, UnshownExitMotionsLeaveTheRosterInTheOrderOfAShownFloor) {
+  struct SCase {
+    const char* how;
+    int playMode;
+    bool presentationOff;
+  } cases[] = {{"shown", SGameResource::kPlayModeNormal, false},
+               {"replayed without a window", SGameResource::kPlayModeReplay, true},
+               {"re-executed in a continue", SGameResource::kPlayModeResume, false}};
+  struct SPlaced {
+    int slot, x, y;
+  };
+  // One beside her in the lowest slot, two out of view above it, one out of view that
+  // stays (it flies over the breaking floor), with an empty slot between.
+  const SPlaced falling[] = {{5, 26, 14}, {7, 40, 14}, {8, 25, 30}};
+  for (const int motion : {16, 45}) {
+    int shownUsed = -1;
+    std::vector<int> shownLeft;
+    for (const SCase& c : cases) {
+      SCOPED_TRACE(std::string(c.how) + ", motion " + std::to_string(motion));
+      SMotionGame g;
+      g.game->playMode = c.playMode;
+      g.game->presentationOff = c.presentationOff;
+      g.AddMonster(6, 45, 14);
+      for (const SPlaced& p : falling) g.AddMonster(p.slot, p.x, p.y).SetMotion(motion, -1);
+      ASSERT_EQ(g.roster().GetUsedCount(), 9);
+      int frames = 0;
+      auto falls = [&g, &falling] {
+        return std::any_of(std::begin(falling), std::end(falling),
+                           [&g](const SPlaced& p) { return g.roster().GetSlot(p.slot).IsPresent(); });
+      };
+      while (falls() && frames < 200) {
+        g.roster().UpdateMotions(*g.game);
+        ++frames;
+      }
+      EXPECT_FALSE(falls());
+      std::vector<int> left;
+      for (int slot = 0; slot < g.roster().GetUsedCount(); ++slot)
+        if (g.roster().GetSlot(slot).IsPresent()) left.push_back(slot);
+      if (shownUsed < 0) {
+        // Shown, the two out of view go first (the count shrinks to 8 only), the one beside
+        // her after its motion, which takes the count down to the staying one's.
+        EXPECT_GT(frames, 1);
+        EXPECT_EQ(g.roster().GetUsedCount(), 7);
+        shownUsed = g.roster().GetUsedCount();
+        shownLeft = left;
+        continue;
+      }
+      EXPECT_EQ(frames, 1) << "unshown, every motion ends in one frame";
+      EXPECT_EQ(g.roster().GetUsedCount(), shownUsed);
+      EXPECT_EQ(left, shownLeft);
+    }
+  }
 }
 
 TEST(MotionTest, TheViewOriginCentresTheHeroineOrTheLockedCell) {

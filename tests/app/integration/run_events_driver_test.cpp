@@ -109,6 +109,7 @@ class RunEventsDriverTest : public testsupport::DriverSaveFolderTest {
   struct SSlot {
     bool read = false;
     std::string dungeon;    // the run under way, empty at the camp
+    int floor = 0;          // its floor
     std::set<uint8_t> goals;  // the dungeons whose goal was reached (the stars)
     int stage = -1;           // the story stage
     bool playerChoice = false;
@@ -131,6 +132,7 @@ class RunEventsDriverTest : public testsupport::DriverSaveFolderTest {
     if (CGameRecords::LoadSave(*read.game) != 0) return slot;
     slot.read = true;
     slot.dungeon = read.game->dungeonName;
+    slot.floor = static_cast<int>(read.game->floor);
     slot.stage = story::Stage(read.game->flag);
     slot.playerChoice = story::PlayerChoiceEnabled(read.game->flag);
     for (const auto& [number, record] : read.game->dungeonRecords)
@@ -406,6 +408,54 @@ int MenuFrame(const std::string& out, int state) {
     if (words >> word >> frame >> scene >> s && word == "at" && scene == 5 && s == state) return frame;
   }
   return -1;
+}
+
+// The program closed on the way into a star dungeon's goal floor (the close signal ends the
+// driver): while the floor she left by the stairs fades out, before the goal floor's start
+// is written, and while the star event plays there. Every close suspends the run, and the
+// continue brings it back on the goal floor without a word of a failed load.
+TEST_F(RunEventsDriverTest, AProgramClosedOnTheWayIntoTheStarEventContinuesItsRun) {
+  constexpr int kFadingOut = 390, kEventUnderWay = 480;
+  for (const int closeAt : {kFadingOut, kEventUnderWay}) {
+    SCOPED_TRACE("closed at frame " + std::to_string(closeAt));
+    int stairs = -1;
+    int goal = 0;
+    bool suspended = false;
+    for (uint32_t seed = 11; seed < 21 && !suspended; ++seed) {
+      suspended = SuspendPrepared(
+          SJ("試練の迷宮"), seed,
+          [&goal](SGameResource& game) {
+            goal = game.baseData.goalFloors.front();
+            game.floor = goal - 1;
+            SPlayer& heroine = CharactersOf(game).GetPlayer();
+            game.AddPlayerExp(game.GetExpForLevel(30, heroine) - static_cast<int>(heroine.experience), false);
+            ConsequenceQueueOf(game).Clear();
+          },
+          [&](CRecordedRun& run, SGameResource& game) {
+            stairs = WalkBesideTheStairs(run, game);
+            return stairs >= 0;
+          });
+    }
+    ASSERT_TRUE(suspended) << "she never stood beside the stairs of the floor before the goal";
+    CKeyScript script;
+    script.Continue().Press(300, StepKey(stairs)).Press(350, kDown).Press(370, kZ);
+    const testsupport::SDriverRun closed = DriveLogged(script, closeAt);
+    ASSERT_EQ(closed.code, 0) << closed.out;
+    EXPECT_EQ(closed.out.find("box "), std::string::npos) << closed.out;
+    EXPECT_EQ(ReadSlot().floor, closeAt == kFadingOut ? goal - 1 : goal) << "where the close left the slot";
+
+    CKeyScript again;
+    again.Continue();
+    const testsupport::SDriverRun continued = DriveLogged(again, 600);
+    ASSERT_EQ(continued.code, 0) << continued.out;
+    EXPECT_EQ(continued.out.find("box "), std::string::npos) << "the run was lost:\n" << continued.out;
+    EXPECT_EQ(testsupport::DriverLine(continued.out, "scene"), "3") << continued.out;
+    const SSlot slot = ReadSlot();
+    ASSERT_TRUE(slot.read);
+    EXPECT_EQ(slot.dungeon, SJ("試練の迷宮"));
+    EXPECT_EQ(slot.floor, goal) << "the continued run went on to the goal floor";
+    EXPECT_EQ(slot.goalCount(SJ("試練の迷宮")), 1) << "its goal counted once";
+  }
 }
 
 // The final dungeon's goal reached for the first time at story stage 9: the scroll's last
