@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,14 @@ struct SWorkspace {
   }
 };
 
+// The figures mean nothing over files that were never written: a failed step of the set-up
+// ends the bench with what failed.
+void SetUpStep(int result, const char* what) {
+  if (result == 0) return;
+  std::fprintf(stderr, "bench_editor: %s failed (%d)\n", what, result);
+  std::exit(1);
+}
+
 const std::filesystem::path& Workspace() {
   static const SWorkspace workspace{[] {
     std::filesystem::path d = std::filesystem::temp_directory_path() /
@@ -49,19 +58,20 @@ const std::filesystem::path& Workspace() {
     SetEditorRoot(d);
     STableData t;
     editor_bench::FillAuthorTable(t, 10000);
-    t.WriteText("big", false);
-    t.WriteText("viewed", false);
-    for (const char* page : TableName) t.WriteText(std::string("dungeon\\") + page, false);
+    SetUpStep(t.WriteText("big", false), "writing big.txt");
+    SetUpStep(t.WriteText("viewed", false), "writing viewed.txt");
+    for (const char* page : TableName)
+      SetUpStep(t.WriteText(std::string("dungeon\\") + page, false), "writing a dungeon table");
     // The view files the editor writes on saving.
     SDocument doc;
     SConfigData config;
     CEditHistory history;
     editor_bench::CMeasuringHost host(doc, config, history);
     CDocumentFiles files(doc, config, host);
-    files.Open("viewed.txt", false);
-    files.Save(false);
-    files.Open("dungeon.dat", false);
-    files.Save(false);
+    SetUpStep(files.Open("viewed.txt", false), "opening viewed.txt");
+    SetUpStep(files.Save(false), "saving viewed.txt");
+    SetUpStep(files.Open("dungeon.dat", false), "opening dungeon.dat");
+    SetUpStep(files.Save(false), "saving dungeon.dat");
     return d;
   }()};
   return workspace.dir;
