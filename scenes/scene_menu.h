@@ -497,6 +497,15 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::string DescribeTriggerEntry(uint32_t entry) const;
   std::string SkillDetailText(int state);
   bool OnSkillState(uint32_t mask);
+  // The steps of OnSkillState: confirm on each skill state, then the sort, page and mark
+  // buttons on the lists. `entryCount` counts the shown list's entries.
+  void ConfirmSkillListLine(int cursor, int entryCount);
+  void ConfirmSkillActions(int cursor);
+  void ConfirmAbilityListLine();
+  void ConfirmAbilityActions(int cursor);
+  void SwapMarkedSkill(int cursor, int entryCount);
+  void TurnSkillPage(uint32_t mask, int entryCount);
+  void ToggleSkillTrigger(int cursor, int entryCount);
   bool OnTriggerWindowState(uint32_t mask);
   bool OnGrowthChoiceState(uint32_t mask);
   void ConfirmForgetAbility(int cursor);
