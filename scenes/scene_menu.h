@@ -529,6 +529,14 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ConfirmRewrite(int cursor);
   // Party and ally screens (menu_info_party.cpp).
   bool OnPartyState(uint32_t mask);
+  // The steps of OnPartyState: the party list (reordering, confirming a line), the member
+  // menu of one ally, and the tactic lists with the tactic chosen on them.
+  bool OnPartyListState(uint32_t mask);
+  void SwapMarkedPartyMember(int cursor);
+  void ConfirmPartyLine(int cursor, int members);
+  bool OnPartyMemberMenuState(uint32_t mask);
+  bool OnTacticListState(uint32_t mask);
+  void ApplyTacticChoice();
   void BuildPartyList(bool refresh);
   void ShowMemberMenu(int slot);
   // The character panel (kMenuStateCharacterPanel) of an ally's slot, or of the heroine for -1.
