@@ -159,128 +159,140 @@ void CSceneMenu::SetHeartTactic(uint16_t item, int tactic) {
 
 // ------------------------------------------------------------------ states
 
-bool CSceneMenu::OnPartyState(uint32_t mask) {
+bool CSceneMenu::OnPartyListState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
   const int members = PartyMemberCount();
-  if (state_ == kMenuStatePartyList) {
-    if (cursor >= 0 && cursor != boxLine_) {
-      boxLine_ = cursor;
-      BuildPartyList(true);
-      return true;
-    }
-    if ((mask & kReorderButton) && cursor >= 0 && cursor < members) {
-      PlaySE(se::kEntryMarked);
-      if (markedRows_.empty()) {
-        ToggleMark(cursor);
-        return true;
-      }
-      const int marked = markedRows_.front();
-      if (marked != cursor) {
-        CharactersOf(game_).SwapAllyListEntries(cursor, marked);
-        CloseTopLevel();
-        BuildPartyList(false);
-        game_.commandQueue.push_back({33, 0, cursor, marked, ""});
-      }
-      ClearMarks();
-      return true;
-    }
-    if (mask & kSupportButton) {
-      PlaySE(se::kConfirm);
-      supportWindowShown_ = !supportWindowShown_;
-      if (supportWindowShown_) ShowItemSupportWindow(kNoId, false);
-      else select.CloseTopWindow(false, nullptr);
-      RedrawWindows();
-      InvalidateMarks();
-      return true;
-    }
-    if ((mask & kTacticButton) && cursor >= 0 && cursor < members) {
-      chosenItem_ = kNoId;
-      ShowTacticList(CharactersOf(game_).GetSlot(PartySlotAtLine(cursor)).allyTactic, false);
-      PushState(kMenuStateTacticList);
-      PlaySE(se::kConfirm);
-      return true;
-    }
-    if (mask & 0x2) {
-      PlaySE(se::kCancel);
-      CloseTopLevel();
-      PopState();
-      ClearMarks();
-      return true;
-    }
-    if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-      PlaySE(se::kConfirm);
-      ClearMarks();
-      boxLine_ = cursor;
-      if (cursor > members) {
-        PushState(kMenuStateSpellCircleList);
-        historyTop_ = 0;
-        BuildScrollText(false);
-      } else if (cursor == members) {
-        // Her own line shows her panel at once: she has no member menu.
-        shownSlot_ = -1;
-        ShowCharacterPanel(-1);
-        PushState(kMenuStateCharacterPanel);
-      } else {
-        shownSlot_ = PartySlotAtLine(cursor);
-        ShowMemberMenu(shownSlot_);
-        PushState(kMenuStatePartyMemberMenu);
-      }
-      return true;
-    }
-    return (mask & 0x4) != 0;
-  }
-  if (state_ == kMenuStatePartyMemberMenu) {
-    if (mask & kCancel) {
-      PlaySE(se::kCancel);
-      CloseTopWindow();
-      PopState();
-      ClearMarks();
-      return true;
-    }
-    if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
-    PlaySE(se::kConfirm);
-    tacticChoice_ = 12;
-    switch (cursor) {
-      case 0:
-        PushState(kMenuStateStatusView);
-        describedItem_ = kNoId;
-        ShowAllyStatus(false);
-        break;
-      case 1:
-        ShowCharacterPanel(shownSlot_);
-        PushState(kMenuStateCharacterPanel);
-        break;
-      case 3: {
-        // The dungeon shows the ally's surroundings once the menu has closed.
-        SPlayer& heroine = CharactersOf(game_).GetPlayer();
-        const SMonster& ally = CharactersOf(game_).GetSlot(shownSlot_);
-        heroine.LockView(1);
-        heroine.viewLockBytes[1] = 0;
-        heroine.lockedView[0] = ally.x;
-        heroine.lockedView[1] = ally.y;
-        PushState(kMenuStateNone);
-        break;
-      }
-      case 2:
-        chosenItem_ = kNoId;
-        ShowTacticList(shownSlot_ < 0 ? CharactersOf(game_).GetPlayer().allyTactic
-                                      : CharactersOf(game_).GetSlot(shownSlot_).allyTactic,
-                       false);
-        PushState(kMenuStateTacticList);
-        break;
-      case 4:
-        SelectWindowOf(game_).CreateWindow(32, 64, true,
-                                           SJ("開放した仲間は二度と戻ってきません。\nよろしいですか？"), -1, -1,
-                                           -1, true);
-        SelectWindowOf(game_).CreateYesNo(32, 108, false, 0);
-        PushState(kMenuStateAllyCommandQuestion);
-        break;
-      default: break;
-    }
+  if (cursor >= 0 && cursor != boxLine_) {
+    boxLine_ = cursor;
+    BuildPartyList(true);
     return true;
   }
-  // Tactic lists 17, 21, 22.
+  if ((mask & kReorderButton) && cursor >= 0 && cursor < members) {
+    SwapMarkedPartyMember(cursor);
+    return true;
+  }
+  if (mask & kSupportButton) {
+    PlaySE(se::kConfirm);
+    supportWindowShown_ = !supportWindowShown_;
+    if (supportWindowShown_) ShowItemSupportWindow(kNoId, false);
+    else select.CloseTopWindow(false, nullptr);
+    RedrawWindows();
+    InvalidateMarks();
+    return true;
+  }
+  if ((mask & kTacticButton) && cursor >= 0 && cursor < members) {
+    chosenItem_ = kNoId;
+    ShowTacticList(CharactersOf(game_).GetSlot(PartySlotAtLine(cursor)).allyTactic, false);
+    PushState(kMenuStateTacticList);
+    PlaySE(se::kConfirm);
+    return true;
+  }
+  if (mask & 0x2) {
+    PlaySE(se::kCancel);
+    CloseTopLevel();
+    PopState();
+    ClearMarks();
+    return true;
+  }
+  if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
+    ConfirmPartyLine(cursor, members);
+    return true;
+  }
+  return (mask & 0x4) != 0;
+}
+
+void CSceneMenu::SwapMarkedPartyMember(int cursor) {
+  PlaySE(se::kEntryMarked);
+  if (markedRows_.empty()) {
+    ToggleMark(cursor);
+    return;
+  }
+  const int marked = markedRows_.front();
+  if (marked != cursor) {
+    CharactersOf(game_).SwapAllyListEntries(cursor, marked);
+    CloseTopLevel();
+    BuildPartyList(false);
+    game_.commandQueue.push_back({33, 0, cursor, marked, ""});
+  }
+  ClearMarks();
+}
+
+void CSceneMenu::ConfirmPartyLine(int cursor, int members) {
+  PlaySE(se::kConfirm);
+  ClearMarks();
+  boxLine_ = cursor;
+  if (cursor > members) {
+    PushState(kMenuStateSpellCircleList);
+    historyTop_ = 0;
+    BuildScrollText(false);
+  } else if (cursor == members) {
+    // Her own line shows her panel at once: she has no member menu.
+    shownSlot_ = -1;
+    ShowCharacterPanel(-1);
+    PushState(kMenuStateCharacterPanel);
+  } else {
+    shownSlot_ = PartySlotAtLine(cursor);
+    ShowMemberMenu(shownSlot_);
+    PushState(kMenuStatePartyMemberMenu);
+  }
+}
+
+bool CSceneMenu::OnPartyMemberMenuState(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int cursor = select.GetCursor();
+  if (mask & kCancel) {
+    PlaySE(se::kCancel);
+    CloseTopWindow();
+    PopState();
+    ClearMarks();
+    return true;
+  }
+  if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
+  PlaySE(se::kConfirm);
+  tacticChoice_ = 12;
+  switch (cursor) {
+    case 0:
+      PushState(kMenuStateStatusView);
+      describedItem_ = kNoId;
+      ShowAllyStatus(false);
+      break;
+    case 1:
+      ShowCharacterPanel(shownSlot_);
+      PushState(kMenuStateCharacterPanel);
+      break;
+    case 3: {
+      // The dungeon shows the ally's surroundings once the menu has closed.
+      SPlayer& heroine = CharactersOf(game_).GetPlayer();
+      const SMonster& ally = CharactersOf(game_).GetSlot(shownSlot_);
+      heroine.LockView(1);
+      heroine.viewLockBytes[1] = 0;
+      heroine.lockedView[0] = ally.x;
+      heroine.lockedView[1] = ally.y;
+      PushState(kMenuStateNone);
+      break;
+    }
+    case 2:
+      chosenItem_ = kNoId;
+      ShowTacticList(shownSlot_ < 0 ? CharactersOf(game_).GetPlayer().allyTactic
+                                    : CharactersOf(game_).GetSlot(shownSlot_).allyTactic,
+                     false);
+      PushState(kMenuStateTacticList);
+      break;
+    case 4:
+      select.CreateWindow(32, 64, true,
+                          SJ("開放した仲間は二度と戻ってきません。\nよろしいですか？"), -1, -1,
+                          -1, true);
+      select.CreateYesNo(32, 108, false, 0);
+      PushState(kMenuStateAllyCommandQuestion);
+      break;
+    default: break;
+  }
+  return true;
+}
+
+bool CSceneMenu::OnTacticListState(uint32_t mask) {
+  const int cursor = SelectWindowOf(game_).GetCursor();
   if (cursor >= 0 && cursor + 12 != tacticChoice_ && cursor < 6) {
     tacticChoice_ = cursor + 12;
     ShowTacticList(tacticChoice_, true);
@@ -288,26 +300,7 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
   }
   if ((mask & kConfirm) && cursor >= 0) {
     PlaySE(se::kConfirm);
-    if (state_ == kMenuStateTacticList) {
-      if (chosenItem_ == kNoId) SetAllyTactic(PartySlotAtLine(boxLine_), tacticChoice_);
-      else SetHeartTactic(chosenItem_, tacticChoice_);
-      PopState();
-      CloseTopLevel();
-      if (state_ == kMenuStatePartyMemberMenu || state_ == kMenuStateItemCommand) {
-        PopState();
-        CloseTopWindow();
-      }
-      if (state_ == kMenuStatePartyList) BuildPartyList(true);
-    } else if (state_ == kMenuStateAllAllyTactics) {
-      for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
-        if (CharactersOf(game_).GetSlot(slot).GetKind() == characters::kKindAlly) SetAllyTactic(slot, tacticChoice_);
-      PushState(kMenuStateNone);
-    } else {
-      game_.defaultAllyTactic = tacticChoice_;
-      game_.commandQueue.push_back({42, 0, 0, tacticChoice_, ""});
-      CloseTopLevel();
-      PopState();
-    }
+    ApplyTacticChoice();
     RedrawWindows();
     return true;
   }
@@ -319,6 +312,37 @@ bool CSceneMenu::OnPartyState(uint32_t mask) {
     return true;
   }
   return false;
+}
+
+void CSceneMenu::ApplyTacticChoice() {
+  if (state_ == kMenuStateTacticList) {
+    if (chosenItem_ == kNoId) SetAllyTactic(PartySlotAtLine(boxLine_), tacticChoice_);
+    else SetHeartTactic(chosenItem_, tacticChoice_);
+    PopState();
+    CloseTopLevel();
+    if (state_ == kMenuStatePartyMemberMenu || state_ == kMenuStateItemCommand) {
+      PopState();
+      CloseTopWindow();
+    }
+    if (state_ == kMenuStatePartyList) BuildPartyList(true);
+  } else if (state_ == kMenuStateAllAllyTactics) {
+    for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
+      if (CharactersOf(game_).GetSlot(slot).GetKind() == characters::kKindAlly)
+        SetAllyTactic(slot, tacticChoice_);
+    PushState(kMenuStateNone);
+  } else {
+    game_.defaultAllyTactic = tacticChoice_;
+    game_.commandQueue.push_back({42, 0, 0, tacticChoice_, ""});
+    CloseTopLevel();
+    PopState();
+  }
+}
+
+bool CSceneMenu::OnPartyState(uint32_t mask) {
+  if (state_ == kMenuStatePartyList) return OnPartyListState(mask);
+  if (state_ == kMenuStatePartyMemberMenu) return OnPartyMemberMenuState(mask);
+  // The tactic lists: one ally's or a soul item's, every ally's, the default tactic.
+  return OnTacticListState(mask);
 }
 
 void CSceneMenu::ConfirmReleaseAlly(int cursor) {

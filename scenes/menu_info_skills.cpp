@@ -352,6 +352,145 @@ void CSceneMenu::ShowSkillDetail() {
 
 // ------------------------------------------------------------------ skill states
 
+void CSceneMenu::ConfirmSkillListLine(int cursor, int entryCount) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const CAbilityControl* rules = AbilityRules(game_);
+  const int at = cursor + kSkillsPerPage * skillPage_;
+  if (at >= entryCount) return;
+  const uint16_t id = EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]));
+  const bool usable = rules && game_.GetMagicPower() >= rules->GetSkillMpCost(id) &&
+                      CAbilityControl::CanActivateSkill(id, game_.floorSkillFlags.data(),
+                                                        game_.floorSkillFlags.size());
+  std::string text = std::string(usable ? "" : "#n") + SJ("放つ\n");
+  text += game_.IsTriggerRegistered(3, id) ? SJ("外す\n") : SJ("装備\n");
+  text += SJ("説明");
+  select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
+  select.SetTopWindowIndent(8);
+  PushState(kMenuStateSkillActions);
+}
+
+void CSceneMenu::ConfirmSkillActions(int cursor) {
+  const int at = skillLine_ + kSkillsPerPage * skillPage_;
+  const uint16_t id = at >= 0 && at < static_cast<int>(skillEntries_.size())
+                          ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
+                          : kNoId;
+  if (cursor == 2) {
+    PushState(kMenuStateSkillDetail);
+    ShowSkillDetail();
+    return;
+  }
+  if (id != kNoId) {
+    if (cursor == 0 && CAbilityControl::SkillUsesItem(id)) {
+      // The item the skill consumes is chosen from the bag; the item list queues the use.
+      PushState(kMenuStateSkillItemChooser);
+      ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
+      return;
+    }
+    if (cursor == 0) game_.commandQueue.push_back({24, 0, id, 255, ""});
+    else if (cursor == 1) game_.commandQueue.push_back({29, 0, id, 3, ""});
+  }
+  PushState(kMenuStateNone);
+}
+
+void CSceneMenu::ConfirmAbilityListLine() {
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int type = CurrentLearnedAbility();
+  std::string text;
+  if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) == 3) {
+    // A form needs magic power strictly above the monster's value.
+    const bool affordable =
+        type != kNoId && game_.GetMagicPower() > MonsterValue(game_, static_cast<uint16_t>(type));
+    text += std::string(affordable ? "" : "#n") + SJ("放つ\n");
+    text += game_.IsTriggerRegistered(4, static_cast<uint16_t>(type)) ? SJ("外す\n") : SJ("装備\n");
+  }
+  text += SJ("説明\n忘れる");
+  select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
+  select.SetTopWindowIndent(8);
+  PushState(kMenuStateAbilityActions);
+}
+
+void CSceneMenu::ConfirmAbilityActions(int cursor) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  int line = cursor;
+  if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) != 3) line += 2;
+  const int type = CurrentLearnedAbility();
+  if (line == 2) {
+    PushState(kMenuStateAbilityDetail);
+    ShowSkillDetail();
+    return;
+  }
+  if (line == 3) {
+    if (type == kNoId) {
+      PushState(kMenuStateNone);
+      return;
+    }
+    select.CreateWindow(32, 78, true,
+                        game_.characters->GetMonsterName(static_cast<uint16_t>(type)) +
+                            SJ("の能力を忘れます。\nよろしいですか？"),
+                        -1, -1, -1, true);
+    select.CreateYesNo(32, 144, false, 0);
+    PushState(kMenuStateForgetAbilityQuestion);
+    return;
+  }
+  if (type != kNoId) {
+    if (line == 0) game_.commandQueue.push_back({25, 0, type, 0, ""});
+    else if (line == 1) game_.commandQueue.push_back({29, 0, type, 4, ""});
+  }
+  PushState(kMenuStateNone);
+}
+
+void CSceneMenu::SwapMarkedSkill(int cursor, int entryCount) {
+  PlaySE(se::kEntryMarked);
+  const int at = cursor + kSkillsPerPage * skillPage_;
+  if (markedRows_.empty()) {
+    ToggleMark(cursor);
+    return;
+  }
+  const int marked = markedRows_.front();
+  if (at != marked && at < entryCount) {
+    if (state_ == kMenuStateAbilityList)
+      game_.SwapAbilities(marked, at);
+    else game_.SwapSkills(marked, at);
+    OpenSkillMenu(true);
+    SelectWindowOf(game_).SetCursor(cursor);
+    skillLine_ = cursor;
+  }
+  ClearMarks();
+}
+
+void CSceneMenu::TurnSkillPage(uint32_t mask, int entryCount) {
+  std::vector<int> learned;
+  if (state_ == kMenuStateLearnedSkills) ListLearnedSkills(game_, learned);
+  const int count =
+      state_ == kMenuStateLearnedSkills ? static_cast<int>(learned.size()) : entryCount;
+  const int pages = (count + kSkillsPerPage - 1) / kSkillsPerPage;
+  if (pages < 2) return;
+  const int page = (mask & kLeft) ? (skillPage_ + pages - 1) % pages : (skillPage_ + 1) % pages;
+  if (page != skillPage_) {
+    skillPage_ = page;
+    PlaySE(se::kCursorMoved);
+    ShowSkillList(true, false);
+  }
+}
+
+void CSceneMenu::ToggleSkillTrigger(int cursor, int entryCount) {
+  const int at = cursor + kSkillsPerPage * skillPage_;
+  if (cursor < 0 || at >= entryCount) return;
+  const int kind = state_ == kMenuStateSkillList ? 3 : 4;
+  const uint16_t id = state_ == kMenuStateSkillList
+                          ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
+                          : game_.learnedAbilities[static_cast<size_t>(cursor)];
+  game_.commandQueue.push_back({41, 0, id, kind, ""});
+  if (game_.IsTriggerRegistered(kind, id)) {
+    game_.RemoveTrigger(kind, id);
+    PlaySE(se::kUnequip);
+  } else {
+    game_.AddTrigger(kind, id);
+    PlaySE(se::kEquip);
+  }
+  OpenSkillMenu(true);
+}
+
 bool CSceneMenu::OnSkillState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
@@ -370,90 +509,11 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
   if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
     ClearMarks();
     PlaySE(se::kConfirm);
-    const CAbilityControl* rules = AbilityRules(game_);
     switch (state_) {
-      case kMenuStateSkillList: {
-        const int at = cursor + kSkillsPerPage * skillPage_;
-        if (at >= entryCount) return true;
-        const uint16_t id = EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]));
-        const bool usable = rules && game_.GetMagicPower() >= rules->GetSkillMpCost(id) &&
-                            CAbilityControl::CanActivateSkill(id, game_.floorSkillFlags.data(),
-                                                              game_.floorSkillFlags.size());
-        std::string text = std::string(usable ? "" : "#n") + SJ("放つ\n");
-        text += game_.IsTriggerRegistered(3, id) ? SJ("外す\n") : SJ("装備\n");
-        text += SJ("説明");
-        select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
-        select.SetTopWindowIndent(8);
-        PushState(kMenuStateSkillActions);
-        break;
-      }
-      case kMenuStateSkillActions: {
-        const int at = skillLine_ + kSkillsPerPage * skillPage_;
-        const uint16_t id = at >= 0 && at < static_cast<int>(skillEntries_.size())
-                                ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
-                                : kNoId;
-        if (cursor == 2) {
-          PushState(kMenuStateSkillDetail);
-          ShowSkillDetail();
-          break;
-        }
-        if (id != kNoId) {
-          if (cursor == 0 && CAbilityControl::SkillUsesItem(id)) {
-            // The item the skill consumes is chosen from the bag; the item list queues the use.
-            PushState(kMenuStateSkillItemChooser);
-            ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
-            break;
-          }
-          if (cursor == 0) game_.commandQueue.push_back({24, 0, id, 255, ""});
-          else if (cursor == 1) game_.commandQueue.push_back({29, 0, id, 3, ""});
-        }
-        PushState(kMenuStateNone);
-        break;
-      }
-      case kMenuStateAbilityList: {
-        const int type = CurrentLearnedAbility();
-        std::string text;
-        if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) == 3) {
-          // A form needs magic power strictly above the monster's value.
-          const bool affordable = type != kNoId && game_.GetMagicPower() > MonsterValue(game_, static_cast<uint16_t>(type));
-          text += std::string(affordable ? "" : "#n") + SJ("放つ\n");
-          text += game_.IsTriggerRegistered(4, static_cast<uint16_t>(type)) ? SJ("外す\n") : SJ("装備\n");
-        }
-        text += SJ("説明\n忘れる");
-        select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
-        select.SetTopWindowIndent(8);
-        PushState(kMenuStateAbilityActions);
-        break;
-      }
-      case kMenuStateAbilityActions: {
-        int line = cursor;
-        if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) != 3) line += 2;
-        const int type = CurrentLearnedAbility();
-        if (line == 2) {
-          PushState(kMenuStateAbilityDetail);
-          ShowSkillDetail();
-          break;
-        }
-        if (line == 3) {
-          if (type == kNoId) {
-            PushState(kMenuStateNone);
-            break;
-          }
-          select.CreateWindow(32, 78, true,
-                              game_.characters->GetMonsterName(static_cast<uint16_t>(type)) +
-                                  SJ("の能力を忘れます。\nよろしいですか？"),
-                              -1, -1, -1, true);
-          select.CreateYesNo(32, 144, false, 0);
-          PushState(kMenuStateForgetAbilityQuestion);
-          break;
-        }
-        if (type != kNoId) {
-          if (line == 0) game_.commandQueue.push_back({25, 0, type, 0, ""});
-          else if (line == 1) game_.commandQueue.push_back({29, 0, type, 4, ""});
-        }
-        PushState(kMenuStateNone);
-        break;
-      }
+      case kMenuStateSkillList: ConfirmSkillListLine(cursor, entryCount); break;
+      case kMenuStateSkillActions: ConfirmSkillActions(cursor); break;
+      case kMenuStateAbilityList: ConfirmAbilityListLine(); break;
+      case kMenuStateAbilityActions: ConfirmAbilityActions(cursor); break;
       case kMenuStateLearnedSkills:
         PushState(kMenuStateLearnedSkillDetail);
         ShowSkillDetail();
@@ -465,57 +525,18 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
   // 3. Reordering by the sort button.
   if ((state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList) && (mask & kSortButton) && cursor >= 0 &&
       entryCount > 0) {
-    PlaySE(se::kEntryMarked);
-    const int at = cursor + kSkillsPerPage * skillPage_;
-    if (markedRows_.empty()) {
-      ToggleMark(cursor);
-      return true;
-    }
-    const int marked = markedRows_.front();
-    if (at != marked && at < entryCount) {
-      if (state_ == kMenuStateAbilityList)
-        game_.SwapAbilities(marked, at);
-      else game_.SwapSkills(marked, at);
-      OpenSkillMenu(true);
-      select.SetCursor(cursor);
-      skillLine_ = cursor;
-    }
-    ClearMarks();
+    SwapMarkedSkill(cursor, entryCount);
     return true;
   }
   // 4 and 6. Pages.
   if ((state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList || state_ == kMenuStateLearnedSkills) &&
       (mask & (kLeft | kRight))) {
-    std::vector<int> learned;
-    if (state_ == kMenuStateLearnedSkills) ListLearnedSkills(game_, learned);
-    const int count = state_ == kMenuStateLearnedSkills ? static_cast<int>(learned.size()) : entryCount;
-    const int pages = (count + kSkillsPerPage - 1) / kSkillsPerPage;
-    if (pages < 2) return true;
-    const int page = (mask & kLeft) ? (skillPage_ + pages - 1) % pages : (skillPage_ + 1) % pages;
-    if (page != skillPage_) {
-      skillPage_ = page;
-      PlaySE(se::kCursorMoved);
-      ShowSkillList(true, false);
-    }
+    TurnSkillPage(mask, entryCount);
     return true;
   }
   // 5. The trigger mark of the entry under the cursor.
   if ((state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList) && (mask & kMarkButton) && !abilityListOnly_) {
-    const int at = cursor + kSkillsPerPage * skillPage_;
-    if (cursor < 0 || at >= entryCount) return true;
-    const int kind = state_ == kMenuStateSkillList ? 3 : 4;
-    const uint16_t id = state_ == kMenuStateSkillList
-                            ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
-                            : game_.learnedAbilities[static_cast<size_t>(cursor)];
-    game_.commandQueue.push_back({41, 0, id, kind, ""});
-    if (game_.IsTriggerRegistered(kind, id)) {
-      game_.RemoveTrigger(kind, id);
-      PlaySE(se::kUnequip);
-    } else {
-      game_.AddTrigger(kind, id);
-      PlaySE(se::kEquip);
-    }
-    OpenSkillMenu(true);
+    ToggleSkillTrigger(cursor, entryCount);
     return true;
   }
   // 8. Cancel.

@@ -209,183 +209,200 @@ bool CMenuRankings::TurnRecordPage(uint32_t mask, bool upDown) {
   return true;
 }
 
-bool CMenuRankings::OnState(uint32_t mask) {
+bool CMenuRankings::ListConfirmed(uint32_t mask) {
+  // Only a selectable line under a placed cursor answers.
+  if (!(mask & CSceneMenu::kConfirm)) return false;
+  CSelectWindow& select = SelectWindowOf(game_);
+  const int cursor = select.GetCursor();
+  const auto& windows = select.Windows();
+  if (cursor < 0 || windows.empty() || cursor >= static_cast<int>(windows.back().items.size()) ||
+      !select.IsCursorItemSelectable())
+    return false;
+  menu_.PlaySE(se::kConfirm);
+  return true;
+}
+
+bool CMenuRankings::Cancelled(uint32_t mask) {
+  if (!(mask & CSceneMenu::kCancel)) return false;
+  menu_.PlaySE(se::kCancel);
+  return true;
+}
+
+void CMenuRankings::Back() {
+  menu_.CloseTopLevel();
+  menu_.PopState();
+}
+
+bool CMenuRankings::OnFileList(uint32_t mask) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (ListConfirmed(mask)) {
+    menu_.OrderLine() = select.GetCursor();
+    const size_t index = static_cast<size_t>(menu_.OrderPage() * kPageLines + menu_.OrderLine());
+    if (index < files_.size()) {
+      menu_.PushState(kMenuStateRankingList);
+      BuildEntryList(files_[index]);
+    }
+    return true;
+  }
+  if (mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) {
+    const int pages = (static_cast<int>(files_.size()) + kPageLines - 1) / kPageLines;
+    if (pages > 1) {
+      menu_.PlaySE(se::kCursorMoved);
+      menu_.OrderPage() = (mask & CSceneMenu::kLeft) ? (menu_.OrderPage() + pages - 1) % pages
+                                                     : (menu_.OrderPage() + 1) % pages;
+      menu_.OrderLine() = select.GetCursor() < 0 ? 0 : select.GetCursor();
+      BuildFileList(menu_.OrderPage());
+    }
+    return true;
+  }
+  if (Cancelled(mask)) {
+    shownEntry_ = SRankingView{};
+    Back();
+    return true;
+  }
+  return false;
+}
+
+bool CMenuRankings::OnEntryList(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   IRankingBook& book = host_.GetRankingBook();
-  // Confirm on a list: only a selectable line under a placed cursor answers.
-  const auto listConfirm = [&]() {
-    if (!(mask & CSceneMenu::kConfirm)) return false;
-    const int cursor = select.GetCursor();
-    const auto& windows = select.Windows();
-    if (cursor < 0 || windows.empty() || cursor >= static_cast<int>(windows.back().items.size()) ||
-        !select.IsCursorItemSelectable())
-      return false;
-    menu_.PlaySE(se::kConfirm);
+  if (ListConfirmed(mask)) {
+    menu_.BoxLine() = select.GetCursor();
+    const int index = menu_.BoxPage() * kPageLines + menu_.BoxLine();
+    book.GetEntry(index, shownEntry_);
+    shownPosition_ = index;
+    const size_t file = static_cast<size_t>(menu_.OrderPage() * kPageLines + menu_.OrderLine());
+    if (file < files_.size()) {
+      shownEntry_.DungeonName = UpToFirstDot(files_[file]);
+      menu_.PushState(kMenuStateRankingRecord);
+      BuildRecordView(-1);
+    }
     return true;
-  };
-  const auto cancelled = [&]() {
-    if (!(mask & CSceneMenu::kCancel)) return false;
-    menu_.PlaySE(se::kCancel);
+  }
+  if (mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) {
+    const int pages = (book.GetCount() + kPageLines - 1) / kPageLines;
+    if (pages > 1) {
+      menu_.PlaySE(se::kCursorMoved);
+      menu_.BoxPage() = (mask & CSceneMenu::kLeft) ? (menu_.BoxPage() + pages - 1) % pages
+                                                   : (menu_.BoxPage() + 1) % pages;
+      menu_.BoxLine() = select.GetCursor() < 0 ? 0 : select.GetCursor();
+      BuildEntryList("");
+    }
     return true;
-  };
-  const auto back = [&]() {
-    menu_.CloseTopLevel();
-    menu_.PopState();
-  };
+  }
+  if (Cancelled(mask)) {
+    Back();
+    return true;
+  }
+  return false;
+}
 
+bool CMenuRankings::OnRecordView(uint32_t mask) {
+  if (mask & CSceneMenu::kConfirm) {
+    menu_.PlaySE(se::kConfirm);
+    if (menu_.GetState() == kMenuStateReplayScore) {
+      Back();
+      return true;
+    }
+    CSelectWindow& select = SelectWindowOf(game_);
+    menu_.PushState(kMenuStateProtectEntryQuestion);
+    const std::string protect =
+        shownEntry_.Protected ? SJ("保護を解除\n") : SJ("保護する(更新されても消されません)\n");
+    select.CreateWindow(32, 128, false, protect + SJ("削除する"), 256, -1, 0, true);
+    select.SetTopWindowIndent(8);
+    menu_.RedrawWindows();
+    return true;
+  }
+  if (TurnRecordPage(mask, false)) return true;
+  if (Cancelled(mask)) Back();
+  return true;
+}
+
+bool CMenuRankings::OnRunResult(uint32_t mask) {
+  if (!mask) return true;
+  if (mask & CSceneMenu::kDirections) return TurnRecordPage(mask, true);
+  menu_.PlaySE(se::kConfirm);
+  if (GetGlobalConfig().askReplaySave) {
+    CSelectWindow& select = SelectWindowOf(game_);
+    menu_.PushState(kMenuStateKeepReplayQuestion);
+    select.CreateWindow(144, 128, true, SJ("今回のリプレイデータを\n保存しますか？"), -1, -1, -1,
+                        true);
+    select.CreateYesNo(144, 172, false, 0);
+    menu_.RedrawWindows();
+    return true;
+  }
+  EndResultScreen();
+  return true;
+}
+
+bool CMenuRankings::OnProtectEntryQuestion(uint32_t mask) {
+  if (ListConfirmed(mask)) {
+    CSelectWindow& select = SelectWindowOf(game_);
+    const int index = menu_.BoxPage() * kPageLines + menu_.BoxLine();
+    if (select.GetCursor() == 0) {
+      host_.GetRankingBook().ToggleProtected(index);
+      menu_.PopState();
+      menu_.PopState();
+      menu_.CloseTopLevel();
+      BuildEntryList("");
+      return true;
+    }
+    menu_.PushState(kMenuStateDeleteEntryQuestion);
+    select.CreateWindow(24, 100, true, SJ("この記録を削除してもよろしいですか？"), -1, -1, -1,
+                        true);
+    select.CreateYesNo(24, 127, false, 0);
+    menu_.RedrawWindows();
+    return true;
+  }
+  if (Cancelled(mask)) {
+    menu_.CloseTopWindow();
+    menu_.PopState();
+    return true;
+  }
+  return false;
+}
+
+bool CMenuRankings::OnDeleteEntryQuestion(uint32_t mask) {
+  if (ListConfirmed(mask)) {
+    if (SelectWindowOf(game_).GetCursor() != 0) {
+      Back();
+      return true;
+    }
+    IRankingBook& book = host_.GetRankingBook();
+    const int index = menu_.BoxPage() * kPageLines + menu_.BoxLine();
+    if (book.Remove(index) != 0) {
+      ShowErrorBox(SJ("記録を削除できませんでした。"));
+      menu_.PopState();
+      menu_.PopState();
+      menu_.CloseTopLevel();
+      menu_.CloseTopWindow();
+      return true;
+    }
+    for (int i = 0; i < 4; ++i) menu_.PopState();
+    for (int i = 0; i < 3; ++i) menu_.CloseTopLevel();
+    const size_t file = static_cast<size_t>(menu_.OrderPage() * kPageLines + menu_.OrderLine());
+    if (index < book.GetCount() && file < files_.size()) {
+      menu_.PushState(kMenuStateRankingList);
+      BuildEntryList(files_[file]);
+    }
+    return true;
+  }
+  if (Cancelled(mask)) {
+    Back();
+    return true;
+  }
+  return false;
+}
+
+bool CMenuRankings::OnState(uint32_t mask) {
   switch (menu_.GetState()) {
-    case kMenuStateRankingFiles: {
-      if (listConfirm()) {
-        menu_.OrderLine() = select.GetCursor();
-        const size_t index = static_cast<size_t>(menu_.OrderPage() * kPageLines + menu_.OrderLine());
-        if (index < files_.size()) {
-          menu_.PushState(kMenuStateRankingList);
-          BuildEntryList(files_[index]);
-        }
-        return true;
-      }
-      if (mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) {
-        const int pages = (static_cast<int>(files_.size()) + kPageLines - 1) / kPageLines;
-        if (pages > 1) {
-          menu_.PlaySE(se::kCursorMoved);
-          menu_.OrderPage() =
-              (mask & CSceneMenu::kLeft) ? (menu_.OrderPage() + pages - 1) % pages : (menu_.OrderPage() + 1) % pages;
-          menu_.OrderLine() = select.GetCursor() < 0 ? 0 : select.GetCursor();
-          BuildFileList(menu_.OrderPage());
-        }
-        return true;
-      }
-      if (cancelled()) {
-        shownEntry_ = SRankingView{};
-        back();
-        return true;
-      }
-      return false;
-    }
-    case kMenuStateRankingList: {
-      if (listConfirm()) {
-        menu_.BoxLine() = select.GetCursor();
-        const int index = menu_.BoxPage() * kPageLines + menu_.BoxLine();
-        book.GetEntry(index, shownEntry_);
-        shownPosition_ = index;
-        const size_t file = static_cast<size_t>(menu_.OrderPage() * kPageLines + menu_.OrderLine());
-        if (file < files_.size()) {
-          shownEntry_.DungeonName = UpToFirstDot(files_[file]);
-          menu_.PushState(kMenuStateRankingRecord);
-          BuildRecordView(-1);
-        }
-        return true;
-      }
-      if (mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) {
-        const int pages = (book.GetCount() + kPageLines - 1) / kPageLines;
-        if (pages > 1) {
-          menu_.PlaySE(se::kCursorMoved);
-          menu_.BoxPage() =
-              (mask & CSceneMenu::kLeft) ? (menu_.BoxPage() + pages - 1) % pages : (menu_.BoxPage() + 1) % pages;
-          menu_.BoxLine() = select.GetCursor() < 0 ? 0 : select.GetCursor();
-          BuildEntryList("");
-        }
-        return true;
-      }
-      if (cancelled()) {
-        back();
-        return true;
-      }
-      return false;
-    }
+    case kMenuStateRankingFiles: return OnFileList(mask);
+    case kMenuStateRankingList: return OnEntryList(mask);
     case kMenuStateRankingRecord:
-    case kMenuStateReplayScore: {
-      if (mask & CSceneMenu::kConfirm) {
-        menu_.PlaySE(se::kConfirm);
-        if (menu_.GetState() == kMenuStateReplayScore) {
-          back();
-          return true;
-        }
-        menu_.PushState(kMenuStateProtectEntryQuestion);
-        select.CreateWindow(32, 128, false,
-                            (shownEntry_.Protected ? SJ("保護を解除\n") : SJ("保護する(更新されても消されません)\n")) +
-                                SJ("削除する"),
-                            256, -1, 0, true);
-        select.SetTopWindowIndent(8);
-        menu_.RedrawWindows();
-        return true;
-      }
-      if (TurnRecordPage(mask, false)) return true;
-      if (cancelled()) {
-        back();
-        return true;
-      }
-      return true;
-    }
-    case kMenuStateRunResult: {
-      if (!mask) return true;
-      if (mask & CSceneMenu::kDirections) return TurnRecordPage(mask, true);
-      menu_.PlaySE(se::kConfirm);
-      if (GetGlobalConfig().askReplaySave) {
-        menu_.PushState(kMenuStateKeepReplayQuestion);
-        select.CreateWindow(144, 128, true, SJ("今回のリプレイデータを\n保存しますか？"), -1, -1, -1, true);
-        select.CreateYesNo(144, 172, false, 0);
-        menu_.RedrawWindows();
-        return true;
-      }
-      EndResultScreen();
-      return true;
-    }
-    case kMenuStateProtectEntryQuestion: {
-      if (listConfirm()) {
-        const int index = menu_.BoxPage() * kPageLines + menu_.BoxLine();
-        if (select.GetCursor() == 0) {
-          book.ToggleProtected(index);
-          menu_.PopState();
-          menu_.PopState();
-          menu_.CloseTopLevel();
-          BuildEntryList("");
-          return true;
-        }
-        menu_.PushState(kMenuStateDeleteEntryQuestion);
-        select.CreateWindow(24, 100, true, SJ("この記録を削除してもよろしいですか？"), -1, -1, -1, true);
-        select.CreateYesNo(24, 127, false, 0);
-        menu_.RedrawWindows();
-        return true;
-      }
-      if (cancelled()) {
-        menu_.CloseTopWindow();
-        menu_.PopState();
-        return true;
-      }
-      return false;
-    }
-    case kMenuStateDeleteEntryQuestion: {
-      if (listConfirm()) {
-        if (select.GetCursor() != 0) {
-          back();
-          return true;
-        }
-        const int index = menu_.BoxPage() * kPageLines + menu_.BoxLine();
-        if (book.Remove(index) != 0) {
-          ShowErrorBox(SJ("記録を削除できませんでした。"));
-          menu_.PopState();
-          menu_.PopState();
-          menu_.CloseTopLevel();
-          menu_.CloseTopWindow();
-          return true;
-        }
-        for (int i = 0; i < 4; ++i) menu_.PopState();
-        for (int i = 0; i < 3; ++i) menu_.CloseTopLevel();
-        const size_t file = static_cast<size_t>(menu_.OrderPage() * kPageLines + menu_.OrderLine());
-        if (index < book.GetCount() && file < files_.size()) {
-          menu_.PushState(kMenuStateRankingList);
-          BuildEntryList(files_[file]);
-        }
-        return true;
-      }
-      if (cancelled()) {
-        back();
-        return true;
-      }
-      return false;
-    }
-    default:
-      return false;
+    case kMenuStateReplayScore: return OnRecordView(mask);
+    case kMenuStateRunResult: return OnRunResult(mask);
+    case kMenuStateProtectEntryQuestion: return OnProtectEntryQuestion(mask);
+    case kMenuStateDeleteEntryQuestion: return OnDeleteEntryQuestion(mask);
+    default: return false;
   }
 }

@@ -47,6 +47,18 @@ class CMenuRankings {
   void BuildRecordView(int page);
   void EndResultScreen();
   bool TurnRecordPage(uint32_t mask, bool upDown);
+  // Confirm on a list (with its sound), or cancel (with its sound).
+  bool ListConfirmed(uint32_t mask);
+  bool Cancelled(uint32_t mask);
+  // Closes the top level and returns to the state below.
+  void Back();
+  // One handler for each of the states OnState takes: true when it consumed the frame.
+  bool OnFileList(uint32_t mask);
+  bool OnEntryList(uint32_t mask);
+  bool OnRecordView(uint32_t mask);  // an entry's record, or the score of a replay
+  bool OnRunResult(uint32_t mask);
+  bool OnProtectEntryQuestion(uint32_t mask);
+  bool OnDeleteEntryQuestion(uint32_t mask);
 
   CSceneMenu& menu_;
   SGameResource& game_;

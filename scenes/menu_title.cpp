@@ -306,197 +306,220 @@ void CMenuTitle::LeaveList() {
   menu_.PopState();
 }
 
-bool CMenuTitle::TitleConfirm(int cursor) {
+void CMenuTitle::ConfirmTitleMenu(int cursor) {
+  const int item = saveSlots_.empty() ? cursor + 4 : cursor;
+  switch (item) {
+    case kContinue:
+      menu_.PushState(kMenuStateLoadList);
+      BuildSaveSlotList(false);
+      break;
+    case kRename:
+      menu_.PushState(kMenuStateRenameList);
+      BuildSaveSlotList(false);
+      break;
+    case kCopy:
+      menu_.PushState(kMenuStateCopyList);
+      BuildSaveSlotList(false);
+      break;
+    case kReplay:
+      menu_.PushState(kMenuStateReplayMenu);
+      ShowReplayMenu();
+      break;
+    case kDelete:
+      menu_.PushState(kMenuStateDeleteList);
+      BuildSaveSlotList(false);
+      break;
+    case kNewData:
+      menu_.PushState(kMenuStateNewDataDifficulty);
+      ShowDifficultyMenu(false);
+      break;
+    case kRanking: menu_.OpenRankings(); break;
+    case kEditDungeon: OpenEditDungeons(); break;
+    case kQuit: menu_.GetSceneControl()->ExitScene(); break;
+    default: break;
+  }
+}
+
+void CMenuTitle::ConfirmLoadList(int cursor) {
   CSelectWindow& select = SelectWindowOf(game_);
+  menu_.BoxLine() = cursor;
+  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0 ||
+      host_.LoadSaveHeader(game_, game_.saveSlot, game_.playerName, false) != 0) {
+    ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
+    return;
+  }
+  if (!game_.dungeonName.empty() && game_.floor > 0) {
+    select.CreateWindow(-1, -1, true, SJ("ダンジョンの続きから\n冒険を諦めて拠点に戻る"), -1, -1,
+                        0, true);
+    select.SetTopWindowIndent(8);
+    menu_.PushState(kMenuStateContinueOrGiveUp);
+    menu_.RedrawWindows();
+    return;
+  }
+  game_.dungeonName.clear();
+  menu_.PushState(kMenuStateNone);
+}
+
+void CMenuTitle::ConfirmContinueOrGiveUp(int cursor) {
+  if (cursor == 0) {
+    menu_.PushState(kMenuStateNone);
+    return;
+  }
+  CSelectWindow& select = SelectWindowOf(game_);
+  select.CreateWindow(
+      32, 64, true,
+      SJ("拠点に戻ると倒された扱いとなり\n持ち物やお金はなくなりますが\nよろしいですか？"), -1,
+      -1, -1, true);
+  select.CreateYesNo(32, 128, false, 0);
+  menu_.PushState(kMenuStateGiveUpRunQuestion);
+  menu_.RedrawWindows();
+}
+
+void CMenuTitle::ConfirmGiveUpRun(int cursor) {
+  if (cursor == 0) {
+    menu_.GetSceneControl()->GetFactory()->SetParam(1);
+    menu_.PushState(kMenuStateNone);
+  } else {
+    menu_.CloseTopLevel();
+    menu_.PopState();
+  }
+}
+
+void CMenuTitle::ConfirmDeleteList(int cursor) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  menu_.BoxLine() = cursor;
+  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
+    ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
+    return;
+  }
+  char question[128];
+  std::snprintf(question, sizeof question, "No.%d %s", game_.saveSlot, game_.playerName.c_str());
+  select.CreateWindow(64, 64, true, std::string(question) + SJ("を\n削除してもよろしいですか？"),
+                      -1, -1, -1, false);
+  select.CreateYesNo(64, 114, false, 0);
+  game_.InitNewGame();
+  menu_.PushState(kMenuStateDeleteQuestion);
+  menu_.RedrawWindows();
+}
+
+void CMenuTitle::ConfirmDeleteQuestion(int cursor) {
+  if (cursor != 0) {
+    menu_.CloseTopLevel();
+    menu_.PopState();
+    return;
+  }
+  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
+    ShowErrorBox(SJ("ファイルが削除できませんでした。"));
+    return;
+  }
+  DeleteRunFolder(game_.saveSlot);
+  DeleteSaveFiles(host_.GetSaveBodyPath(game_));
+  ShowNotice(SJ("ファイルを削除しました。"), kMenuStateDeletedNotice);
+}
+
+void CMenuTitle::ConfirmReplayMenu(int cursor) {
+  switch (cursor) {
+    case 0:
+      menu_.PushState(kMenuStateReplaySaveList);
+      BuildSaveSlotList(false);
+      break;
+    case 1:
+      menu_.PushState(kMenuStateReplayFileList);
+      BuildReplayFileList(false);
+      break;
+    case 2:
+      menu_.PushState(kMenuStateReplayPackageList);
+      BuildSaveSlotList(false);
+      break;
+    default:
+      menu_.PushState(kMenuStatePendingReplayList);
+      BuildPendingReplayList();
+      break;
+  }
+}
+
+void CMenuTitle::ConfirmReplaySaveList(int cursor) {
+  menu_.BoxLine() = cursor;
+  if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
+    ShowErrorBox(SJ("データが読み込めませんでした"));
+    return;
+  }
+  game_.playMode = SGameResource::kPlayModeReplay;
+  menu_.PushState(kMenuStateNone);
+}
+
+void CMenuTitle::ConfirmReplayFileList(int cursor) {
+  menu_.BoxLine() = cursor;
+  const size_t index = static_cast<size_t>(menu_.BoxPage() * 10 + menu_.BoxLine());
+  if (index >= fileList_.size()) return;
+  if (game_.records->LoadReplay(game_, fileList_[index]) != 0) {
+    ShowErrorBox(SJ("リプレイファイルが読み込めませんでした。"));
+    return;
+  }
+  menu_.PushState(kMenuStateNone);
+}
+
+void CMenuTitle::ConfirmPendingReplayList(int cursor) {
+  const size_t index = static_cast<size_t>(cursor);
+  if (index >= fileList_.size()) return;
+  if (game_.records->KeepReplay(fileList_[index]) != 0) {
+    ShowErrorBox(SJ("リプレイファイルが保存できませんでした"));
+    return;
+  }
+  ShowNotice("replay\\" + fileList_[index] + SJ("\nに保存しました。"),
+             kMenuStatePendingReplayKeptNotice);
+}
+
+void CMenuTitle::ConfirmEditSlotList(int cursor) {
+  if (CheckEditSlot(cursor) == 0) {
+    // The title scene loads the slot and continues its run.
+    menu_.GetSceneControl()->GetFactory()->SetParam(10);
+    menu_.PushState(kMenuStateNone);
+    return;
+  }
+  editSlot_ = cursor;
+  menu_.PushState(kMenuStateEditSaveList);
+  BuildSaveSlotList(false);
+}
+
+bool CMenuTitle::TitleConfirm(int cursor) {
   switch (menu_.GetState()) {
-    case kMenuStateTitleMenu: {
-      const int item = saveSlots_.empty() ? cursor + 4 : cursor;
-      switch (item) {
-        case kContinue:
-          menu_.PushState(kMenuStateLoadList);
-          BuildSaveSlotList(false);
-          break;
-        case kRename:
-          menu_.PushState(kMenuStateRenameList);
-          BuildSaveSlotList(false);
-          break;
-        case kCopy:
-          menu_.PushState(kMenuStateCopyList);
-          BuildSaveSlotList(false);
-          break;
-        case kReplay:
-          menu_.PushState(kMenuStateReplayMenu);
-          ShowReplayMenu();
-          break;
-        case kDelete:
-          menu_.PushState(kMenuStateDeleteList);
-          BuildSaveSlotList(false);
-          break;
-        case kNewData:
-          menu_.PushState(kMenuStateNewDataDifficulty);
-          ShowDifficultyMenu(false);
-          break;
-        case kRanking: menu_.OpenRankings(); break;
-        case kEditDungeon: OpenEditDungeons(); break;
-        case kQuit: menu_.GetSceneControl()->ExitScene(); break;
-        default: break;
-      }
-      return true;
-    }
-    case kMenuStateLoadList: {
-      menu_.BoxLine() = cursor;
-      if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0 ||
-          host_.LoadSaveHeader(game_, game_.saveSlot, game_.playerName, false) != 0) {
-        ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
-        return true;
-      }
-      if (!game_.dungeonName.empty() && game_.floor > 0) {
-        select.CreateWindow(-1, -1, true, SJ("ダンジョンの続きから\n冒険を諦めて拠点に戻る"), -1, -1, 0, true);
-        select.SetTopWindowIndent(8);
-        menu_.PushState(kMenuStateContinueOrGiveUp);
-        menu_.RedrawWindows();
-        return true;
-      }
-      game_.dungeonName.clear();
-      menu_.PushState(kMenuStateNone);
-      return true;
-    }
-    case kMenuStateContinueOrGiveUp:
-      if (cursor == 0) {
-        menu_.PushState(kMenuStateNone);
-      } else {
-        select.CreateWindow(32, 64, true,
-                            SJ("拠点に戻ると倒された扱いとなり\n持ち物やお金はなくなりますが\nよろしいですか？"), -1, -1,
-                            -1, true);
-        select.CreateYesNo(32, 128, false, 0);
-        menu_.PushState(kMenuStateGiveUpRunQuestion);
-        menu_.RedrawWindows();
-      }
-      return true;
-    case kMenuStateGiveUpRunQuestion:
-      if (cursor == 0) {
-        menu_.GetSceneControl()->GetFactory()->SetParam(1);
-        menu_.PushState(kMenuStateNone);
-      } else {
-        menu_.CloseTopLevel();
-        menu_.PopState();
-      }
-      return true;
+    case kMenuStateTitleMenu: ConfirmTitleMenu(cursor); break;
+    case kMenuStateLoadList: ConfirmLoadList(cursor); break;
+    case kMenuStateContinueOrGiveUp: ConfirmContinueOrGiveUp(cursor); break;
+    case kMenuStateGiveUpRunQuestion: ConfirmGiveUpRun(cursor); break;
     case kMenuStateRenameList:
       menu_.BoxLine() = cursor;
       menu_.PushState(kMenuStateRenameEntry);
       menu_.OpenTextEntry();
-      return true;
-    case kMenuStateDeleteList: {
-      menu_.BoxLine() = cursor;
-      if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
-        ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
-        return true;
-      }
-      char question[128];
-      std::snprintf(question, sizeof question, "No.%d %s", game_.saveSlot, game_.playerName.c_str());
-      select.CreateWindow(64, 64, true, std::string(question) + SJ("を\n削除してもよろしいですか？"), -1, -1, -1,
-                          false);
-      select.CreateYesNo(64, 114, false, 0);
-      game_.InitNewGame();
-      menu_.PushState(kMenuStateDeleteQuestion);
-      menu_.RedrawWindows();
-      return true;
-    }
-    case kMenuStateDeleteQuestion:
-      if (cursor == 0) {
-        if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
-          ShowErrorBox(SJ("ファイルが削除できませんでした。"));
-          return true;
-        }
-        DeleteRunFolder(game_.saveSlot);
-        DeleteSaveFiles(host_.GetSaveBodyPath(game_));
-        ShowNotice(SJ("ファイルを削除しました。"), kMenuStateDeletedNotice);
-      } else {
-        menu_.CloseTopLevel();
-        menu_.PopState();
-      }
-      return true;
+      break;
+    case kMenuStateDeleteList: ConfirmDeleteList(cursor); break;
+    case kMenuStateDeleteQuestion: ConfirmDeleteQuestion(cursor); break;
     case kMenuStateNewDataDifficulty:
       chosenDifficulty_ = cursor;
       StartNameEntry();
-      return true;
+      break;
     case kMenuStateCopyList:
       menu_.BoxLine() = cursor;
       CopySaveData();
-      return true;
-    case kMenuStateReplayMenu:
-      switch (cursor) {
-        case 0:
-          menu_.PushState(kMenuStateReplaySaveList);
-          BuildSaveSlotList(false);
-          break;
-        case 1:
-          menu_.PushState(kMenuStateReplayFileList);
-          BuildReplayFileList(false);
-          break;
-        case 2:
-          menu_.PushState(kMenuStateReplayPackageList);
-          BuildSaveSlotList(false);
-          break;
-        default:
-          menu_.PushState(kMenuStatePendingReplayList);
-          BuildPendingReplayList();
-          break;
-      }
-      return true;
-    case kMenuStateReplaySaveList:
-      menu_.BoxLine() = cursor;
-      if (SelectSaveSlot(menu_.BoxPage() * 3 + menu_.BoxLine()) != 0) {
-        ShowErrorBox(SJ("データが読み込めませんでした"));
-        return true;
-      }
-      game_.playMode = SGameResource::kPlayModeReplay;
-      menu_.PushState(kMenuStateNone);
-      return true;
-    case kMenuStateReplayFileList: {
-      menu_.BoxLine() = cursor;
-      const size_t index = static_cast<size_t>(menu_.BoxPage() * 10 + menu_.BoxLine());
-      if (index >= fileList_.size()) return true;
-      if (game_.records->LoadReplay(game_, fileList_[index]) != 0) {
-        ShowErrorBox(SJ("リプレイファイルが読み込めませんでした。"));
-        return true;
-      }
-      menu_.PushState(kMenuStateNone);
-      return true;
-    }
+      break;
+    case kMenuStateReplayMenu: ConfirmReplayMenu(cursor); break;
+    case kMenuStateReplaySaveList: ConfirmReplaySaveList(cursor); break;
+    case kMenuStateReplayFileList: ConfirmReplayFileList(cursor); break;
     case kMenuStateReplayPackageList:
       menu_.BoxLine() = cursor;
       MakeReplayFromSave();
-      return true;
-    case kMenuStateEditSlotList:
-      if (CheckEditSlot(cursor) == 0) {
-        // The title scene loads the slot and continues its run.
-        menu_.GetSceneControl()->GetFactory()->SetParam(10);
-        menu_.PushState(kMenuStateNone);
-        return true;
-      }
-      editSlot_ = cursor;
-      menu_.PushState(kMenuStateEditSaveList);
-      BuildSaveSlotList(false);
-      return true;
+      break;
+    case kMenuStateEditSlotList: ConfirmEditSlotList(cursor); break;
     case kMenuStateEditSaveList:
       menu_.BoxLine() = cursor;
       CopyIntoEditSlot();
-      return true;
-    case kMenuStatePendingReplayList: {
-      const size_t index = static_cast<size_t>(cursor);
-      if (index >= fileList_.size()) return true;
-      if (game_.records->KeepReplay(fileList_[index]) != 0) {
-        ShowErrorBox(SJ("リプレイファイルが保存できませんでした"));
-        return true;
-      }
-      ShowNotice("replay\\" + fileList_[index] + SJ("\nに保存しました。"), kMenuStatePendingReplayKeptNotice);
-      return true;
-    }
-    default:
-      return true;
+      break;
+    case kMenuStatePendingReplayList: ConfirmPendingReplayList(cursor); break;
+    default: break;
   }
+  // Every answer is taken, even one that opens nothing.
+  return true;
 }
 
 bool CMenuTitle::OnState(uint32_t mask) {

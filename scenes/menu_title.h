@@ -52,7 +52,20 @@ class CMenuTitle {
   int DeleteOrphanRunFolders();
   void ShowNotice(const std::string& text, int state);
   void LeaveList();
+  // The confirm button on a title state, one step for each state that does more than
+  // take the line: true, the frame is consumed.
   bool TitleConfirm(int cursor);
+  void ConfirmTitleMenu(int cursor);
+  void ConfirmLoadList(int cursor);
+  void ConfirmContinueOrGiveUp(int cursor);
+  void ConfirmGiveUpRun(int cursor);
+  void ConfirmDeleteList(int cursor);
+  void ConfirmDeleteQuestion(int cursor);
+  void ConfirmReplayMenu(int cursor);
+  void ConfirmReplaySaveList(int cursor);
+  void ConfirmReplayFileList(int cursor);
+  void ConfirmPendingReplayList(int cursor);
+  void ConfirmEditSlotList(int cursor);
   void CopySaveData();
   void ShowReplayMenu();
   void BuildReplayFileList(bool refresh);

@@ -497,6 +497,15 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::string DescribeTriggerEntry(uint32_t entry) const;
   std::string SkillDetailText(int state);
   bool OnSkillState(uint32_t mask);
+  // The steps of OnSkillState: confirm on each skill state, then the sort, page and mark
+  // buttons on the lists. `entryCount` counts the shown list's entries.
+  void ConfirmSkillListLine(int cursor, int entryCount);
+  void ConfirmSkillActions(int cursor);
+  void ConfirmAbilityListLine();
+  void ConfirmAbilityActions(int cursor);
+  void SwapMarkedSkill(int cursor, int entryCount);
+  void TurnSkillPage(uint32_t mask, int entryCount);
+  void ToggleSkillTrigger(int cursor, int entryCount);
   bool OnTriggerWindowState(uint32_t mask);
   bool OnGrowthChoiceState(uint32_t mask);
   void ConfirmForgetAbility(int cursor);
@@ -520,6 +529,14 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ConfirmRewrite(int cursor);
   // Party and ally screens (menu_info_party.cpp).
   bool OnPartyState(uint32_t mask);
+  // The steps of OnPartyState: the party list (reordering, confirming a line), the member
+  // menu of one ally, and the tactic lists with the tactic chosen on them.
+  bool OnPartyListState(uint32_t mask);
+  void SwapMarkedPartyMember(int cursor);
+  void ConfirmPartyLine(int cursor, int members);
+  bool OnPartyMemberMenuState(uint32_t mask);
+  bool OnTacticListState(uint32_t mask);
+  void ApplyTacticChoice();
   void BuildPartyList(bool refresh);
   void ShowMemberMenu(int slot);
   // The character panel (kMenuStateCharacterPanel) of an ally's slot, or of the heroine for -1.
