@@ -869,7 +869,7 @@ D.append(dict(
                                "ice": 40, "dancer": 30, "bug": 40, "bomb": 30, "hound": 30, "goblin": 50,
                                "snake": 50}),
     ex=dict(desc=["狭い階に敵が８体から12体。\n数を増やす虫と飛竜が、一歩ごとに迫ってくる。", "10階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=13,
-            floor=ex_common(G, monsters=["8,10", "9,11", "10,12"]) + opening("4,6"),
+            floor=ex_common(G, monsters=["8,10", "9,11", "10,12"]) + opening("3,4"),
             monster=ladder(G, 16, 34, {"bug": 40, "wyvern": 40})),
 ))
 
