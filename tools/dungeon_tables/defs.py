@@ -861,14 +861,15 @@ D.append(dict(
                  curse=("5", "10", "15"), spawn=("25", "20"), house=20, house_count="8,11") + traps(G) + [
         "特殊フロア|2||通路無し|10",
         "特殊フロア|2||フロア四分割|8",
-    ] + opening("3,5") + reward(G, ["複写の壺", "命の薬"]),
+        # The floors are so small that even three foes often wake beside her first step.
+    ] + opening("2,3") + reward(G, ["複写の壺", "命の薬"]),
     item=items(G, STD_KINDS),
     # Goblins and snakes fill the first floors until the strong families' first ranks arrive.
     monster=ladder(G, 5, 28, {"ogre": 50, "guard": 50, "golem": 40, "spider": 50, "puppet": 40, "lizard": 40,
                                "ice": 40, "dancer": 30, "bug": 40, "bomb": 30, "hound": 30, "goblin": 50,
                                "snake": 50}),
     ex=dict(desc=["狭い階に敵が８体から12体。\n数を増やす虫と飛竜が、一歩ごとに迫ってくる。", "10階の模様の床を目指そう。\n持ち込みは５個まで。"], diff=13,
-            floor=ex_common(G, monsters=["8,10", "9,11", "10,12"]) + opening("4,6"),
+            floor=ex_common(G, monsters=["8,10", "9,11", "10,12"]) + opening("3,4"),
             monster=ladder(G, 16, 34, {"bug": 40, "wyvern": 40})),
 ))
 
