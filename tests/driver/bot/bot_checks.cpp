@@ -82,7 +82,8 @@ std::string CheckMonstersDrawn(SGameResource& game, const SDrawReport& report, b
     int sx = 0, sy = 0;
     CellOnScreen(heroine, c.x, c.y, sx, sy);
     if (std::abs(drawn->screenX - sx) >= 16 || std::abs(drawn->screenY - sy) >= 16)
-      return Format("monster %d at %d,%d drawn at screen %d,%d, its cell is at %d,%d", slot, c.x, c.y,
+      // Format takes six numbers: the cell's row goes on in a second call.
+      return Format("monster %d at %d,%d drawn at screen %d,%d, its cell is at %d", slot, c.x, c.y,
                     drawn->screenX, drawn->screenY, sx) +
              Format(",%d", sy);
   }
