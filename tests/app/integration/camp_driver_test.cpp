@@ -22,7 +22,7 @@ class CampDriverTest : public testsupport::DriverFolderTest {};
 
 // The walkthrough of a fresh install, new save data (ビギナー, or left at ノーマル; the name
 // あい) and the camp's first story, which starts the first dungeon.
-std::vector<std::pair<int, int>> IntoTheFirstDungeon(bool beginner = true) {
+std::vector<std::pair<int, int>> IntoTheFirstDungeon(bool beginner = true, int pagesUntil = 2300) {
   std::vector<std::pair<int, int>> presses = testsupport::WalkthroughPresses();
   std::vector<std::pair<int, int>> make = {
       {900, kZ}, {930, kUp}, {960, kZ},  // 新しくデータを作る, up from ノーマル to ビギナー
@@ -31,20 +31,23 @@ std::vector<std::pair<int, int>> IntoTheFirstDungeon(bool beginner = true) {
   if (!beginner) make.erase(make.begin() + 1);
   presses.insert(presses.end(), make.begin(), make.end());
   // The camp's first story is paged through.
-  for (int f = 1260; f < 2300; f += 20) presses.push_back({f, kZ});
+  for (int f = 1260; f < pagesUntil; f += 20) presses.push_back({f, kZ});
   return presses;
 }
 
 TEST_F(CampDriverTest, ANewBeginnerSaveGoesFromTheCampIntoTheFirstDungeon) {
-  dir.Write("input.txt", testsupport::CKeyScript(IntoTheFirstDungeon()).Text());
+  // The pages go on well past the story's end: on a loaded two-core machine the story was
+  // seen to take longer than the presses planned for it (the camp was still up at frame
+  // 2500). Presses after the dungeon has started are only blows at the air.
+  dir.Write("input.txt", testsupport::CKeyScript(IntoTheFirstDungeon(true, 3300)).Text());
 
   const fs::path folder = testsupport::GameScreenshotFolder();
   fs::create_directories(folder);
   const fs::path camp = folder / "driver_camp.png";
   const fs::path floor = folder / "driver_first_floor.png";
   const testsupport::SDriverRun run = testsupport::RunDriver(
-      Game() + " --frames 2500 --double on --input '" + (dir.path() / "input.txt").string() +
-      "' --shot 1280:'" + camp.string() + "' --shot 2500:'" + floor.string() + "'");
+      Game() + " --frames 3500 --double on --input '" + (dir.path() / "input.txt").string() +
+      "' --shot 1280:'" + camp.string() + "' --shot 3500:'" + floor.string() + "'");
   ASSERT_EQ(run.code, 0) << run.out;
   EXPECT_EQ(run.out.find("box "), std::string::npos) << run.out;
   EXPECT_EQ(testsupport::DriverLine(run.out, "scene"), "3") << "the dungeon scene plays the first dungeon";
