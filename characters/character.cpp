@@ -102,6 +102,9 @@ void SMonster::Reset() {
   visibilityBytes.fill(0);
   actionBytes.fill(0);
   turnBytes.fill(0);
+  // A monster put in a freed slot must not inherit the last one's thinking (whether it saw
+  // its target, ...): none of it is saved, so a continued run would not have it either.
+  turn = STurnState{};
   noProgress = 0;
   behaviourCode = 0;
   givenUpTargets.clear();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -423,6 +425,45 @@ TEST(CharacterRosterTest, AHeldItemOfARemovedMonsterIsDeleted) {
   roster.RemoveCharacter(5, game);
   EXPECT_EQ(items.pool[3].kind, 0xFFFF);
   EXPECT_EQ(roster.GetSlot(5).kind, 0);
+}
+
+// A new monster placed in a freed slot starts with no thinking of its own: had it kept
+// the last occupant's "saw its target" flag, a light sleeper would not wake on first
+// seeing the heroine, and a run continued from its log (whose slots were filled anew)
+// would part from the one that was played.
+TEST(CharacterRosterTest, AFreedSlotForgetsTheTurnsThinking) {
+  gamefake::FakeFactory factory;
+  SGameResource game(factory);
+  const std::function<void(CCharacterControl&)> frees[] = {
+      [&game](CCharacterControl& roster) { roster.RemoveCharacter(5, game); },
+      [](CCharacterControl& roster) { roster.Clear(); },
+      [](CCharacterControl& roster) { roster.GetSlot(5).Reset(); },
+  };
+  for (size_t way = 0; way < std::size(frees); ++way) {
+    CCharacterControl roster;
+    roster.ResetForNewFloor(50);
+    SMonster& m = roster.GetSlot(5);
+    m.kind = kKindMonster;
+    m.monsterType = 40;
+    roster.RegisterSlot(5);
+    m.turn.inSight = 1;
+    m.turn.act = m.turn.actCopy = 1;
+    m.turn.woke = 1;
+    m.turn.trapStop = 1;
+    m.turn.actionLimit = 3;
+    m.turn.startX = 7;
+    m.turn.giveUpCount = 4;
+    frees[way](roster);
+    const SMonster::STurnState& t = roster.GetSlot(5).turn;
+    EXPECT_EQ(t.inSight, 0) << way;
+    EXPECT_EQ(t.act, 0) << way;
+    EXPECT_EQ(t.actCopy, 0) << way;
+    EXPECT_EQ(t.woke, 0) << way;
+    EXPECT_EQ(t.trapStop, 0) << way;
+    EXPECT_EQ(t.actionLimit, 1) << way;
+    EXPECT_EQ(t.startX, -1) << way;
+    EXPECT_EQ(t.giveUpCount, 0) << way;
+  }
 }
 
 }  // namespace
