@@ -1,6 +1,5 @@
 #include "scenes/scene_dungeon.h"
 
-#include <chrono>
 
 #include "characters/character_control.h"
 #include "characters/character_draw.h"
@@ -281,7 +280,9 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
   // In a replay and a resume the keys steer nothing but the replay itself.
   if (game_.playMode != SGameResource::kPlayModeNormal) mask &= kButton(1);
 
-  const auto start = std::chrono::steady_clock::now();
+  // The resume's time budget is read from the game's clock, so that a driven game with a
+  // virtual clock re-executes the same commands in the same frames however busy the machine.
+  const uint32_t start = game_.Now();
   for (;;) {
     if (RunMessagesAndMenus(mask)) return;
 
@@ -315,9 +316,7 @@ void CSceneGameMain::OnMove(uint32_t* inputMask) {
       return;
     }
     // A resume re-executes its log at full speed, without drawing, within the frame.
-    if (std::chrono::steady_clock::now() - start >=
-        std::chrono::milliseconds(kResumeMillisecondsPerFrame))
-      return;
+    if (game_.Now() - start >= static_cast<uint32_t>(kResumeMillisecondsPerFrame)) return;
     UpdateAnimations();
   }
 }
