@@ -1,4 +1,5 @@
-# The "<program>:run" CTest entry: runs a test program once with VELMIRA_TEST_RESULTS set,
+# The "<program>:run" CTest entry (or one shard's "<program>:run<i>", FILTER on, which runs
+# the tests its NAMES list holds): runs a test program once with VELMIRA_TEST_RESULTS set,
 # so it writes one result file per test into RESULTS. Tests without a finished result (the
 # program stopped during them, or never reached them) are then run one at a time; a test
 # that still leaves no result gets a FAILED file with what the program printed. The entry
@@ -8,7 +9,14 @@ cmake_minimum_required(VERSION 3.20)
 file(REMOVE_RECURSE "${RESULTS}")
 file(MAKE_DIRECTORY "${RESULTS}")
 set(ENV{VELMIRA_TEST_RESULTS} "${RESULTS}")
-execute_process(COMMAND "${PROGRAM}" OUTPUT_VARIABLE _out ERROR_VARIABLE _out RESULT_VARIABLE _rv)
+# A shard runs the tests its list names, and only those.
+set(_args "")
+if(FILTER)
+  file(STRINGS "${NAMES}" _shard_names)
+  list(JOIN _shard_names ":" _filter)
+  set(_args "--gtest_filter=${_filter}")
+endif()
+execute_process(COMMAND "${PROGRAM}" ${_args} OUTPUT_VARIABLE _out ERROR_VARIABLE _out RESULT_VARIABLE _rv)
 file(WRITE "${RESULTS}.log" "${_out}")
 
 file(STRINGS "${NAMES}" _names)
