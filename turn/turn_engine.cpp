@@ -132,6 +132,10 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
   // leaves behind comes at the same point of the run however many frames it was shown for.
   if (end.collapseState != -1) return false;
   if (turn.turnPhase != 0) return RunTurnPhases(game);
+  // Once she is falling (a pit, the floor giving way) the floor is left before anything
+  // else: a key held meanwhile neither turns nor moves her, as no log would hold it and a
+  // replay, which goes on to the next floor at once, would not do it.
+  if (game.floorChangePending != 0) return false;
 
   // A helpless heroine passes her turn without a logged command; a slowed one every other
   // turn. Whatever she was made to do is lost with it.

@@ -337,6 +337,31 @@ TEST(TurnEngineTest, ACommandGivenWhileTheFloorShakesWaitsUntilTheQuakeIsOver) {
   EXPECT_EQ(e.Turns(), 7);
 }
 
+// Keys held after she began to fall, into the open and against a wall, and a forced
+// command: none of them reaches the floor she is leaving.
+TEST(TurnEngineTest, AHeroineFallingToTheNextFloorTakesNoCommandOnTheOldOne) {
+  struct SCase {
+    uint32_t key;
+    bool forced;
+  };
+  for (const SCase c : {SCase{input::kUp, false}, SCase{input::kLeft, false}, SCase{0, true}}) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key << " forced " << c.forced);
+    CEngine e;
+    e.Fill(5, 20, 19, 20, 0, 0);  // a wall on her left
+    e.heroine().SetDirection(0);
+    e.game.floorChangePending = 1;
+    if (c.forced) e.game.forcedCommand = Record(6, 4);
+    for (int frame = 0; frame < 8; ++frame) e.engine.Frame(e.game, c.key, e.outcome);
+    EXPECT_EQ(e.heroine().GetDirection(), 0);
+    EXPECT_EQ(e.heroine().x, 20);
+    EXPECT_EQ(e.heroine().y, 20);
+    EXPECT_EQ(e.engine.turn.turnPhase, 0);
+    EXPECT_TRUE(e.game.commandQueue.empty());
+    EXPECT_TRUE(e.log().records.empty()) << "nothing is logged on the floor she left";
+    EXPECT_EQ(e.Turns(), 0);
+  }
+}
+
 TEST(TurnEngineTest, TheThirdQuakeOfAContinuedRunChecksItsSaveAndLog) {
   struct SCase {
     int verdict;  // the stamp check's answer
