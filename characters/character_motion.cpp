@@ -212,11 +212,14 @@ void SCharacter::PrepareMotionPlayback() {
   static constexpr int kDash[3] = {1, 2, 4};
   const int dash = kDash[std::clamp(GetGameConfig().dashSpeed[SpeedMode()], 0, 2)];
   for (SStepRecord& step : motionQueue) step.length = std::max(1, (step.length == -1 ? dash : 16) / q);
+  // The steps are shown from the next frame on. A pose still running beside the turn (a
+  // knock-back blow's) gives way to them: left running it would hold the steps back while
+  // the game already takes the next command, and the character would stand drawn on the
+  // cell it left.
+  SetMotion(0, -1);
   // Until the first step is shown the picture stays where the turn began.
-  if (motionCode == 0) {
-    offsetX = (motionQueue.front().fromX - x) * 32;
-    offsetY = (motionQueue.front().fromY - y) * 32;
-  }
+  offsetX = (motionQueue.front().fromX - x) * 32;
+  offsetY = (motionQueue.front().fromY - y) * 32;
 }
 
 void SCharacter::ApplyFloatOffset(const SGameResource& game) {

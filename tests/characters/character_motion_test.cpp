@@ -84,6 +84,36 @@ TEST(MotionTest, QueuedStepsReplayWithinOneWalk) {
   EXPECT_TRUE(std::is_sorted(shownX.begin(), shownX.end())) << "the picture walks forward only";
 }
 
+// A pose that goes on beside the turn (the knock-back blow's, a companion's catch) does not
+// hold the turn, so a step the character takes while it runs must not wait behind it: the
+// game would take the next command while the character is still drawn on the cell it left.
+TEST(MotionTest, AStepTakenDuringAPoseIsShownBeforeTheTurnIsGivenBack) {
+  for (const auto& [motion, length] : {std::pair{10, 16}, {23, -1}, {44, -1}}) {
+    SMotionGame g;
+    SMonster& m = g.AddMonster(5, 22, 14);
+    m.SetMotion(motion, length);
+    const int pose = m.motionCode;
+    for (int i = 0; i < 3; ++i) m.AdvanceMotion(*g.game);
+    ASSERT_EQ(m.motionCode, pose) << motion << ": the pose still runs";
+    ASSERT_FALSE(g.roster().IsAnySlotMotionBlocking()) << motion << ": the pose alone does not hold the turn";
+    m.StepAndQueue(6);
+    m.PrepareMotionPlayback();
+    ASSERT_EQ(m.x, 23);
+    int frames = 0;
+    for (; frames < 100; ++frames) {
+      if (!g.roster().IsAnySlotMotionBlocking()) break;
+      m.AdvanceMotion(*g.game);
+      EXPECT_EQ(m.x, 23) << motion;
+    }
+    EXPECT_GT(frames, 0) << motion << ": the step holds the turn while it is shown";
+    EXPECT_LT(frames, 100) << motion;
+    // When the next command may be taken the picture stands on the cell the step reached.
+    EXPECT_EQ(m.offsetX, 0) << motion << " after " << frames << " frames";
+    EXPECT_EQ(m.offsetY, 0) << motion;
+    EXPECT_TRUE(m.motionQueue.empty()) << motion;
+  }
+}
+
 // Steps piled up over several turns (a dash, a re-executed log) never carry a character
 // back to an older cell: the last step queued is where it stands.
 TEST(MotionTest, PiledUpStepsNeverMoveTheCharacterBack) {

@@ -85,7 +85,10 @@ std::string CheckMonstersDrawn(SGameResource& game, const SDrawReport& report, b
       // Format takes six numbers: the cell's row goes on in a second call.
       return Format("monster %d at %d,%d drawn at screen %d,%d, its cell is at %d", slot, c.x, c.y,
                     drawn->screenX, drawn->screenY, sx) +
-             Format(",%d", sy);
+             Format(",%d", sy) +
+             // What it was showing: a picture left off its cell is a motion's offset.
+             Format(" (motion %d frame %d of %d, %d steps queued, offset %d,%d)", c.motionCode, c.motionFrame,
+                    c.motionLength, static_cast<int>(c.motionQueue.size()), c.offsetX, c.offsetY);
   }
   return {};
 }
