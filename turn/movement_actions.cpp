@@ -220,7 +220,12 @@ int RunSlideTo(CActionQueue& queue, SGameResource& game) {
   switch (queue.GetFrame()) {
     case 0: return 1;
     case 1:
-      c.StartMotion(kMotionLanding);
+      // The glide is a motion of its own: from the cell the character was taken from to the
+      // one it now stands on, over the landing's own length. Only restarting the last motion
+      // kept that motion's length and end cell, so a glide after a 24-frame pose hung above
+      // an older cell when the game took the next command.
+      c.SetMotion(kMotionLanding, -1);
+      c.motionFinished = 0;
       return 1;
     default:
       UpdateHeroineView(game);

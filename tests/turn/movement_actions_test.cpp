@@ -162,6 +162,39 @@ TEST(SlideTest, TheCharacterMovesAtOnceAndGlidesFromWhereItWas) {
   EXPECT_EQ(pushed[0].E, 1);
 }
 
+// The glide is shown as a motion of its own, whatever the character showed before it (a
+// skill's 24-frame pose, an old step's end cell): by the frame its motion no longer holds
+// the turn, the picture stands on the new cell with its feet on the ground.
+TEST(SlideTest, TheGlideEndsOnTheNewCellWhateverMotionCameBefore) {
+  for (const auto& [pose, length] : {std::pair{14, 24}, {14, 8}, {0, -1}}) {
+    CFloorGame f;
+    f.PlaceHeroine(13, 23, 0);  // in view: motions far from her are not played out
+    SMonster& m = f.AddMonster(6, 15, 20);
+    m.motionToX = 15;  // an older step's end cell
+    m.motionToY = 19;
+    m.SetMotion(pose, length);
+    CActionQueue queue;
+    PushSlideTo(queue, *f.game, 6, 15, 21, 0);
+    ASSERT_EQ(queue.GetStack().size(), 1u);
+    queue.Current() = queue.GetStack()[0];
+    queue.SetFrame(1);
+    ASSERT_EQ(RunSlideTo(queue, *f.game), 1);
+    EXPECT_EQ(m.offsetY, -32) << pose << ": the glide starts on the cell it was taken from";
+    int frames = 0;
+    for (; frames < 100 && m.IsMotionRunning(); ++frames) {
+      m.AdvanceMotion(*f.game);
+      EXPECT_LE(m.offsetY, 0) << pose << " frame " << frames << ": never beyond the new cell";
+    }
+    EXPECT_GT(frames, 0) << pose << ": the glide is shown";
+    EXPECT_LT(frames, 100) << pose;
+    EXPECT_EQ(m.x, 15);
+    EXPECT_EQ(m.y, 21);
+    EXPECT_EQ(m.offsetX, 0) << pose;
+    EXPECT_EQ(m.offsetY, 0) << pose << " after " << frames << " frames";
+    EXPECT_EQ(m.jumpHeight, 0) << pose;
+  }
+}
+
 TEST(WarpTest, AMonsterLandsAwayFromItsCellAndAnImmovableOneStays) {
   CFloorGame f;
   SMonster& m = f.AddMonster(6, 15, 20);
