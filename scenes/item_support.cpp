@@ -64,14 +64,14 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   bool abilityRow = false;
   if (state_ == kMenuStatePartyList) {
     // The party list: the member under the cursor.
-    text = HeartAllyText(kNoId);
+    text = info_.HeartAllyText(kNoId);
     if (text.empty()) text = " ";
     rows = 10;
     proportional = false;
   } else if (record == nullptr) {
     text = " ";
   } else if (record->category == item_category::kSoul) {
-    text = HeartAllyText(item);
+    text = info_.HeartAllyText(item);
     rows = text.empty() ? 1 : 10;
     if (text.empty()) text = " ";
     proportional = false;
@@ -110,7 +110,7 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   select.CreateList(200, 32, false, text, 160, rows, -1);
   select.SetTopWindowFont(proportional);
   select.SetTopWindowIndent(indent);
-  if (abilityRow) AddItemAbilityRow(*record, 208, 38, true);
+  if (abilityRow) info_.AddItemAbilityRow(*record, 208, 38, true);
   for (const SIcon& icon : icons) {
     AddCategoryIcon(icon.category, icon.variant, 208, 38 + 18 * icon.row);
     DrawItemMarksAt(icon.content, 208, 38 + 18 * icon.row, storage);
@@ -173,7 +173,7 @@ void CSceneMenu::ShowAbilityChoice() {
   }
   select.CreateIconList(15, 40, false, text, 300, 10, cursor);
   select.SetTopWindowIndent(cursor >= 0 ? 40 : 0);
-  if (cursor >= 0) AddItemAbilityRow(*item, 31, 48, true);
+  if (cursor >= 0) info_.AddItemAbilityRow(*item, 31, 48, true);
   RedrawWindows();
 }
 
@@ -197,7 +197,7 @@ void CSceneMenu::ConfirmAbilityRemoval() {
     const uint16_t id = item.slots[static_cast<size_t>(slot)];
     if (rules != nullptr && id != kNoId) {
       const int table = item.category == item_category::kSoul ? CAbilityControl::kCharacterTable : item.category;
-      AddAbilityLabel(id, table, rules->GetItemSlotState(::AbilitiesOf(item), slot + 1), 70, 102, false, false);
+      info_.AddAbilityLabel(id, table, rules->GetItemSlotState(::AbilitiesOf(item), slot + 1), 70, 102, false, false);
     }
   }
   select.CreateYesNo(32, 126, false, 0);

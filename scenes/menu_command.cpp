@@ -221,7 +221,7 @@ bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
       break;
     case 4:
       boxLine_ = 0;
-      OpenPartyList();
+      info_.OpenPartyList();
       break;
     case 5:
       PushState(kMenuStateOthersMenu);
@@ -250,7 +250,7 @@ void CSceneMenu::OpenSkillCommandWindow() {
   if (heroine.IsStill()) {
     text = SJ("#n特技使用\n壺から出る");
   } else if (heroine.GetFormType() == 0xFFFF) {
-    OpenSkillMenu(false);
+    info_.OpenSkillMenu(false);
     return;
   } else {
     text = SJ("特技使用\n");
@@ -351,7 +351,7 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
         PushState(kMenuStateNone);
       } else {
         PushState(kMenuStateAllyBasicTactics);
-        ShowTacticList(game_.defaultAllyTactic, false);
+        info_.ShowTacticList(game_.defaultAllyTactic, false);
       }
       break;
     case 7:
@@ -489,12 +489,12 @@ void CSceneMenu::UseStairs() {
 
 void CSceneMenu::ConfirmRecords(int cursor) {
   switch (cursor) {
-    case 0: OpenMonsterDictionary(); break;
-    case 1: OpenCatalogueCategories(kMenuStateDictionaryCategories); break;
-    case 2: OpenCatalogueCategories(kMenuStateRunItemCategories); break;
-    case 3: OpenCatalogueCategories(kMenuStateHistoryCategories); break;
+    case 0: info_.OpenMonsterDictionary(); break;
+    case 1: info_.OpenCatalogueCategories(kMenuStateDictionaryCategories); break;
+    case 2: info_.OpenCatalogueCategories(kMenuStateRunItemCategories); break;
+    case 3: info_.OpenCatalogueCategories(kMenuStateHistoryCategories); break;
     case 4: adviceBook_.Open(); break;
-    case 5: OpenLearnedSkills(); break;
+    case 5: info_.OpenLearnedSkills(); break;
     default: break;
   }
 }
@@ -535,7 +535,7 @@ void CSceneMenu::ConfirmAllyTalk(int cursor) {
 
 void CSceneMenu::ConfirmSkillCommand(int cursor) {
   if (cursor == 0) {
-    ShowTriggerWindow(false, false);
+    info_.ShowTriggerWindow(false, false);
     // A single usable skill ends the menu at once and is used without a list.
     if (state_ == kMenuStateNone)
       game_.UseTrigger(0);

@@ -26,31 +26,8 @@ constexpr uint32_t kViewCancel = 0x2;
 
 // ------------------------------------------------------------------ views
 
-// The learned-skill detail (kMenuStateLearnedSkillDetail) steps through the learned skills: up and down one, left
-// and right ten, wrapping over the list.
-bool CSceneMenu::TurnSkillDetail(uint32_t mask) {
-  std::vector<int> learned;
-  ListLearnedSkills(game_, learned);
-  const int n = static_cast<int>(learned.size());
-  if (n == 0) return false;
-  const int from = skillLine_ + 10 * skillPage_;
-  int i = from;
-  if (mask & kUp) i -= 1;
-  if (mask & kDown) i += 1;
-  if (mask & kLeft) i -= 10;
-  if (mask & kRight) i += 10;
-  i = ((i % n) + n) % n;
-  if (i == from) return false;
-  PlaySE(se::kCursorMoved);
-  skillLine_ = i % 10;
-  skillPage_ = i / 10;
-  CloseTopLevel();
-  ShowSkillDetail();
-  return true;
-}
-
 bool CSceneMenu::OnInfoViewState(uint32_t mask) {
-  if (state_ == kMenuStateLearnedSkillDetail && (mask & kDirections) && TurnSkillDetail(mask)) return true;
+  if (state_ == kMenuStateLearnedSkillDetail && (mask & kDirections) && info_.TurnSkillDetail(mask)) return true;
   if (!(mask & (kViewConfirm | kViewCancel))) return false;
   PlaySE((mask & kViewConfirm) ? se::kConfirm : se::kCancel);
   switch (state_) {
@@ -58,12 +35,12 @@ bool CSceneMenu::OnInfoViewState(uint32_t mask) {
       // The composition history's entry goes back to its list.
       CloseTopLevel();
       PopState();
-      BuildCompositionList(catalogueSlot_, true, false);
+      info_.ShowCompositionListAgain();
       break;
     case kMenuStateLearnedSkillDetail:
       CloseTopLevel();
       PopState();
-      ShowSkillList(true, false);
+      info_.ShowSkillList(true, false);
       break;
     case kMenuStateSkillDetail:
     case kMenuStateAbilityDetail:
@@ -113,7 +90,7 @@ void CSceneMenu::ShowDescriptionPage() {
   CloseTopLevel();
   if (state_ == kMenuStateItemDescription)
     ShowItemDescription(false);
-  else ShowAllyStatus(true);
+  else info_.ShowAllyStatus(true);
   RedrawWindows();
 }
 

@@ -266,7 +266,7 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
     case kTactics:
       // A soul's own tactic is not kept in its record: the list opens on the default.
       chosenItem_ = item;
-      ShowTacticList(0, false);
+      info_.ShowTacticList(0, false);
       PushState(kMenuStateTacticList);
       return;
     case kChange:
@@ -274,14 +274,14 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
       PushState(game_.headerData.carryInCount != 0 || game_.headerData.carryInMoney != 0 ? kMenuStateChangeAnyKind
                                                                                          : kMenuStateChangeKnownKinds);
       boxLine_ = cursor;
-      BuildCatalogueList(CItemControl::GetCategorySortOrder(item_category::kScroll), false, false);
+      info_.BuildCatalogueList(CItemControl::GetCategorySortOrder(item_category::kScroll), false, false);
       return;
     case kDescribe:
       SetDescribedItem(item, 0);
       if (item != kNoItem && items.Get(item).category == item_category::kSoul && items.Get(item).monsterKind != kNoItem) {
         // A soul holding a monster is described by the status of the ally it makes.
         PushState(kMenuStateStatusView);
-        ShowAllyStatus(false);
+        info_.ShowAllyStatus(false);
         return;
       }
       PushState(kMenuStateItemDescription);

@@ -183,9 +183,9 @@ bool CSceneMenu::IsRowGrey(const SListEntries& list, int row) const {
       return chosenHolds && (r.category == item_category::kPot || r.category == item_category::kSoul);
     }
     case kMenuStateSkillItemChooser: {
-      const size_t k = static_cast<size_t>(skillLine_ + 10 * skillPage_);
-      if (skillLine_ < 0 || k >= skillEntries_.size()) return true;
-      return !CAbilityControl::CanSkillUseItem(static_cast<uint16_t>(skillEntries_[k] & 0xFFFF), r.category);
+      const size_t k = static_cast<size_t>(info_.GetSkillLine() + 10 * info_.GetSkillPage());
+      if (info_.GetSkillLine() < 0 || k >= info_.GetSkillEntries().size()) return true;
+      return !CAbilityControl::CanSkillUseItem(static_cast<uint16_t>(info_.GetSkillEntries()[k] & 0xFFFF), r.category);
     }
     case kMenuStateCompositionBaseChooser:
     case kMenuStateCompositionMaterialChooser: {

@@ -111,8 +111,10 @@ void CSceneMenu::ConfirmItemList(int cursor) {
       return;
     }
     case kMenuStateSkillItemChooser: {
-      const size_t k = static_cast<size_t>(skillLine_ + 10 * skillPage_);
-      const int skill = skillLine_ >= 0 && k < skillEntries_.size() ? (skillEntries_[k] & 0xFFFF) : 0xFFFF;
+      const size_t k = static_cast<size_t>(info_.GetSkillLine() + 10 * info_.GetSkillPage());
+      const int skill = info_.GetSkillLine() >= 0 && k < info_.GetSkillEntries().size()
+                            ? (info_.GetSkillEntries()[k] & 0xFFFF)
+                            : 0xFFFF;
       game_.commandQueue.push_back({24, 0, skill, cursor + 10 * boxPage_, ""});
       PushState(kMenuStateNone);
       return;
@@ -372,7 +374,7 @@ platform::Rect CSceneMenu::GetListRowRect(int row) const {
                        kMenuStateWithdrawList, kMenuStateKeeperStorageSellList}))
     base = boxPage_ * 10;
   else if (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList)
-    base = skillPage_ * 10;
+    base = info_.GetSkillPage() * 10;
   else if (state_ == kMenuStateTriggerWindow)
     base = 0;
   else if (state_ == kMenuStateDungeonList) {
@@ -403,7 +405,7 @@ int CSceneMenu::ToggleMark(int row) {
   else if (state_ == kMenuStatePartyList || state_ == kMenuStateTriggerWindow)
     absolute = row;
   else if (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList)
-    absolute = row + 10 * skillPage_;
+    absolute = row + 10 * info_.GetSkillPage();
   else if (state_ == kMenuStateDungeonList)
     absolute = row + 5 * dungeonPage_;
   if (touchedRows_.count(absolute)) return 2;

@@ -17,15 +17,18 @@
 //   menu_item_list.cpp    item lists, their keys, marks, pages, price badges, descriptions
 //   menu_item_command.cpp the item command window, the support window and comparisons
 //   menu_town.cpp         sale questions and town lists, boxes, the storage keeper, orders
-//   menu_info.cpp         skills, abilities, triggers, level-up choices, catalogues, the
-//                         party screens, the monster dictionary, the advice book
+//   menu_info.h/.cpp      CMenuInfo: skills, abilities, triggers, level-up choices,
+//                         catalogues, the party screens, the monster dictionary (the advice
+//                         book is CMenuAdviceBook of menu_info_advice.h)
 //   menu_camp.cpp         the camp menu, dungeon choice and entry, settings, suspending
 //   menu_ranking.h/.cpp   CMenuRankings: the result, ranking and record screens
 //
-// The families in classes of their own (CMenuTitle, CMenuRankings, and the advice book
-// CMenuAdviceBook of menu_info_advice.h) are owned by the scene, hold their own lists and
-// reach the scene through its public services; the others are still members of the
-// scene, each with a block of its own below.
+// The families in classes of their own (CMenuTitle, CMenuRankings, CMenuInfo and the
+// advice book) are owned by the scene and hold their own lists and cursors. The title, the
+// rankings and the advice book reach the scene through its public services; the newer
+// family classes are friends of the scene and reach its state stack, windows and the
+// lists the families share directly. The others are still members of the scene, each with
+// a block of its own below.
 #pragma once
 
 #include <array>
@@ -39,6 +42,7 @@
 #include <vector>
 
 #include "platform/plane.h"
+#include "scenes/menu_info.h"
 #include "scenes/menu_info_advice.h"
 #include "scenes/menu_ranking.h"
 #include "scenes/menu_states.h"
@@ -224,7 +228,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ConfirmRetry(int cursor);
   // Information views, paged descriptions and number entry (menu_info_view.cpp).
   bool OnPagedTextState(uint32_t mask);
-  bool TurnSkillDetail(uint32_t mask);
   void ShowDescriptionPage();
   void CloseDescription();
   bool OnFloorNumberState(uint32_t mask);
@@ -454,126 +457,27 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The rows marked, or the cursor row alone when nothing is marked.
   std::vector<int> MarkedOrCursorRows(int cursorRow) const;
 
-  // ------------------------------------------------ information family (menu_info.cpp)
+  // ------------------------------------------------ information family (menu_info.h)
+  // Its entry points and inspection under the names the callers know.
  public:
-  // Entry points the other families open these menus by (each pushes its first state).
-  void OpenSkillMenu(bool keep);          // the special-skill menu of the player character
-  void OpenLearnedSkills();               // the learned skills of the records menu
-  void OpenPartyList();                   // the party list
-  // The dictionary's, this run's or the composition history's categories.
-  void OpenCatalogueCategories(int state);
-  void OpenMonsterDictionary();
+  void OpenSkillMenu(bool keep) { info_.OpenSkillMenu(keep); }
+  void OpenLearnedSkills() { info_.OpenLearnedSkills(); }
+  void OpenPartyList() { info_.OpenPartyList(); }
+  void OpenCatalogueCategories(int state) { info_.OpenCatalogueCategories(state); }
+  void OpenMonsterDictionary() { info_.OpenMonsterDictionary(); }
   void OpenAdviceBook() { adviceBook_.Open(); }
-  // Inspection.
-  const std::vector<int>& GetSkillEntries() const { return skillEntries_; }
-  int GetSkillLine() const { return skillLine_; }
-  int GetSkillPage() const { return skillPage_; }
-  const std::vector<uint16_t>& GetMonsterEntries() const { return monsterEntries_; }
-  const std::vector<std::pair<uint16_t, uint16_t>>& GetCatalogueEntries() const { return catalogueEntries_; }
+  const std::vector<int>& GetSkillEntries() const { return info_.GetSkillEntries(); }
+  int GetSkillLine() const { return info_.GetSkillLine(); }
+  int GetSkillPage() const { return info_.GetSkillPage(); }
+  const std::vector<uint16_t>& GetMonsterEntries() const { return info_.GetMonsterEntries(); }
+  const std::vector<std::pair<uint16_t, uint16_t>>& GetCatalogueEntries() const { return info_.GetCatalogueEntries(); }
   const std::vector<int>& GetAdviceEntries() const { return adviceBook_.GetEntries(); }
   int GetReadPage() const { return adviceBook_.GetReadPage(); }
-  static int& MonsterSortOrder();
-  static int& ItemListSortOrder();
-  static int& HistorySortOrder();
-  static bool& TriggerDeleteMode();
-  static int& LastTriggerCursor();
-
- private:
-  // Set-ups of the MenuKinds.
-  void OpenGrowthChoices(int kind);
-  void OpenTriggerWindow(int kind);
-  void OpenAbilityListOnly(int kind);
-  void OpenAllAllyTactics(int kind);
-  void OpenFacingAllyTactic(int kind);
-  void OpenSkillItemChooser(int kind);
-  // Skills, abilities, triggers and the level-up bonus (menu_info_skills.cpp).
-  void ShowSkillList(bool redraw, bool keep);
-  void ResetOrCloseSkillList(bool redraw, bool keep);
-  void ShowAbilityList(bool redraw, bool keep);
-  void ShowTriggerWindow(bool redraw, bool keep);
-  void ShowSkillDetail();
-  void ShowGrowthChoices();
-  static void ListLearnedSkills(const SGameResource& game, std::vector<int>& list);
-  std::string DescribeTriggerEntry(uint32_t entry) const;
-  std::string SkillDetailText(int state);
-  bool OnSkillState(uint32_t mask);
-  // The steps of OnSkillState: confirm on each skill state, then the sort, page and mark
-  // buttons on the lists. `entryCount` counts the shown list's entries.
-  void ConfirmSkillListLine(int cursor, int entryCount);
-  void ConfirmSkillActions(int cursor);
-  void ConfirmAbilityListLine();
-  void ConfirmAbilityActions(int cursor);
-  void SwapMarkedSkill(int cursor, int entryCount);
-  void TurnSkillPage(uint32_t mask, int entryCount);
-  void ToggleSkillTrigger(int cursor, int entryCount);
-  bool OnTriggerWindowState(uint32_t mask);
-  bool OnGrowthChoiceState(uint32_t mask);
-  void ConfirmForgetAbility(int cursor);
-  void ConfirmComposition(int cursor);
-  int CurrentLearnedAbility() const;
-  // Catalogues and the composition history (menu_info_catalogue.cpp).
-  bool OnCatalogCategoryState(uint32_t mask);
-  bool OnCatalogListState(uint32_t mask);
-  void BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly);
-  void BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly);
-  void BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOnly, bool history);
-  void ShowCatalogueEntry();
-  // The list of `per` lines a page over the catalogue entries and its category icons.
-  void ShowCatalogueLines(int per, bool historyNames);
-  std::string CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const;
-  void ConfirmItemListSort(int cursor);
-  void ConfirmHistorySort(int cursor);
-  // The rewrite question for the kind (kMenuStateRewriteQuestion, or the notice of
-  // kMenuStateCompositionNotice), its answer.
-  void AskRewrite(uint16_t kind);
-  void ConfirmRewrite(int cursor);
-  // Party and ally screens (menu_info_party.cpp).
-  bool OnPartyState(uint32_t mask);
-  // The steps of OnPartyState: the party list (reordering, confirming a line), the member
-  // menu of one ally, and the tactic lists with the tactic chosen on them.
-  bool OnPartyListState(uint32_t mask);
-  void SwapMarkedPartyMember(int cursor);
-  void ConfirmPartyLine(int cursor, int members);
-  bool OnPartyMemberMenuState(uint32_t mask);
-  bool OnTacticListState(uint32_t mask);
-  void ApplyTacticChoice();
-  void BuildPartyList(bool refresh);
-  void ShowMemberMenu(int slot);
-  // The character panel (kMenuStateCharacterPanel) of an ally's slot, or of the heroine for -1.
-  void ShowCharacterPanel(int slot);
-  void ShowTacticList(int tactic, bool refresh);
-  // The status view (kMenuStateStatusView, and the soul status views of the catalogues) of the
-  // character StatusSubject names; `refresh` keeps its page.
-  void ShowAllyStatus(bool refresh);
-  SCharacter* StatusSubject(SMonster& scratch, bool& catalogue);
-  // The character a soul or heart item stands for: the ally out of it, or one made up
-  // in `scratch`; null when it holds no monster.
-  SCharacter* CharacterOfItem(const SItem& item, SMonster& scratch);
-  std::string CharacterName(const SCharacter& c) const;
-  // The short status beside the item lists (the party member in the party list).
-  std::string HeartAllyText(uint16_t item);
-  // Ability labels: one glyph on its tile, dull when the ability does nothing now; with
-  // icons its category icon, weight and skill mark beside it.
-  void AddAbilityLabel(uint16_t id, int table, int state, int x, int y, bool vertical, bool icons);
-  // Across: the own ability and the ten slots (empty ones shown); down: the filled slots,
-  // one a row. Answers how many were placed.
-  int AddItemAbilityRow(const SItem& item, int x, int y, bool vertical);
-  void AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool withInnate, bool vertical);
-  // The detail of the described slot (which first settles on a used slot).
-  std::string GetCharacterSlotLine(const SCharacter& c);
-  std::string GetItemSlotLine(const SItem& item);
-  int SettleDescribedSlot(const std::vector<bool>& used);
-  void SetAllyTactic(int slot, int tactic);
-  void SetHeartTactic(uint16_t item, int tactic);
-  int PartyMemberCount() const;
-  int PartySlotAtLine(int line) const;
-  void ConfirmReleaseAlly(int cursor);
-  // Monster dictionary (menu_info_dictionary.cpp).
-  bool OnMonsterSortState(uint32_t mask);
-  bool OnMonsterDictionaryState(uint32_t mask);
-  void BuildMonsterList(bool pageTurn, bool descriptionOnly);
-  void ShowMonsterEntry();
-  void ConfirmMonsterSort(int cursor);
+  static int& MonsterSortOrder() { return CMenuInfo::MonsterSortOrder(); }
+  static int& ItemListSortOrder() { return CMenuInfo::ItemListSortOrder(); }
+  static int& HistorySortOrder() { return CMenuInfo::HistorySortOrder(); }
+  static bool& TriggerDeleteMode() { return CMenuInfo::TriggerDeleteMode(); }
+  static int& LastTriggerCursor() { return CMenuInfo::LastTriggerCursor(); }
 
   // ------------------------------------------------ camp family (menu_camp.cpp)
  public:
@@ -656,9 +560,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::vector<uint16_t> storageView_;
   std::vector<int> markedRows_;
   int priceMode_ = 0;
-  int skillLine_ = 0;
-  int skillPage_ = 0;
-  std::vector<int> skillEntries_;
   int historyTop_ = 0;
   int digitPos_ = 0;
   int floorNumber_ = 0;
@@ -713,20 +614,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   uint32_t amount_ = 0;                 // gold to move
   std::vector<int> orderCandidates_;    // catalogue rows offered, in catalogue order
 
-  // information family
-  bool abilityListOnly_ = false;
-  std::vector<int> growthChoices_;
-  int shownSlot_ = -1;
-  int tacticChoice_ = 12;
-  std::vector<std::pair<uint16_t, uint16_t>> catalogueEntries_;
-  int catalogueCategory_ = 0;
-  int catalogueSlot_ = 0;
-  int cataloguePage_ = 0;
-  int catalogueLine_ = 0;
-  std::vector<uint16_t> monsterEntries_;
-  int listPage_ = 0;
-  int listLine_ = 0;
-
   // camp family
   std::vector<std::string> dungeonNames_;
   std::vector<std::shared_ptr<SDungeonHeaderData>> dungeonHeaders_;
@@ -739,4 +626,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   CMenuRankings rankings_{*this, game_, host_};
   CMenuTitle title_{*this, game_, host_};
   CMenuAdviceBook adviceBook_{*this, game_};
+  CMenuInfo info_{*this, game_};
+  // The family classes reach the scene's stacks, windows and shared lists directly.
+  friend class CMenuInfo;
 };
