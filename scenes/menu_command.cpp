@@ -173,9 +173,8 @@ void CSceneMenu::OpenRetryMenu(int /*kind*/) {
 
 void CSceneMenu::OpenMessageHistory(int /*kind*/) {
   const int lines = static_cast<int>(MessageWindowOf(game_).History().size());
-  historyTop_ = std::max(0, lines - 10);
   PushState(kMenuStateMessageHistory);
-  BuildScrollText(false);
+  camp_.OpenScrollText(std::max(0, lines - 10));
 }
 
 // ------------------------------------------------------------------ the command menu
@@ -329,7 +328,7 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
     case 4:
       if (!replay) {
         PushState(kMenuStateAutoTurnSetting);
-        ShowAutoTurnSetting();
+        camp_.ShowAutoTurnSetting();
       } else {
         // The replay's own score, as its result screen showed it.
         rankings_.OpenReplayScore();
@@ -342,7 +341,7 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
         PushState(kMenuStateNone);
       } else {
         PushState(kMenuStateTriggerModeSetting);
-        ShowTriggerModeSetting();
+        camp_.ShowTriggerModeSetting();
       }
       break;
     case 6:
@@ -374,7 +373,7 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
         floorNumber_ = game_.floor;
         ShowFloorNumber(false);
       } else {
-        SuspendRun();
+        camp_.SuspendRun();
       }
       break;
     case 9:

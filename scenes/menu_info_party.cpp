@@ -225,8 +225,7 @@ void CMenuInfo::ConfirmPartyLine(int cursor, int members) {
   menu_.BoxLine() = cursor;
   if (cursor > members) {
     menu_.PushState(kMenuStateSpellCircleList);
-    menu_.historyTop_ = 0;
-    menu_.BuildScrollText(false);
+    menu_.camp_.OpenScrollText(0);
   } else if (cursor == members) {
     // Her own line shows her panel at once: she has no member menu.
     shownSlot_ = -1;

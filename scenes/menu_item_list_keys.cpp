@@ -378,7 +378,7 @@ platform::Rect CSceneMenu::GetListRowRect(int row) const {
   else if (state_ == kMenuStateTriggerWindow)
     base = 0;
   else if (state_ == kMenuStateDungeonList) {
-    base = dungeonPage_ * 5;
+    base = camp_.GetDungeonPage() * 5;
     perPage = 5;
   }
   if (openPot_ != kNoItem &&
@@ -407,7 +407,7 @@ int CSceneMenu::ToggleMark(int row) {
   else if (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList)
     absolute = row + 10 * info_.GetSkillPage();
   else if (state_ == kMenuStateDungeonList)
-    absolute = row + 5 * dungeonPage_;
+    absolute = row + 5 * camp_.GetDungeonPage();
   if (touchedRows_.count(absolute)) return 2;
   touchedRows_.insert(absolute);
   InvalidateMarks();

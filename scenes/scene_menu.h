@@ -20,15 +20,16 @@
 //   menu_info.h/.cpp      CMenuInfo: skills, abilities, triggers, level-up choices,
 //                         catalogues, the party screens, the monster dictionary (the advice
 //                         book is CMenuAdviceBook of menu_info_advice.h)
-//   menu_camp.cpp         the camp menu, dungeon choice and entry, settings, suspending
+//   menu_camp.h/.cpp      CMenuCamp: the camp menu, dungeon choice and entry, settings,
+//                         scrolled texts, suspending
 //   menu_ranking.h/.cpp   CMenuRankings: the result, ranking and record screens
 //
-// The families in classes of their own (CMenuTitle, CMenuRankings, CMenuInfo and the
-// advice book) are owned by the scene and hold their own lists and cursors. The title, the
-// rankings and the advice book reach the scene through its public services; the newer
-// family classes are friends of the scene and reach its state stack, windows and the
-// lists the families share directly. The others are still members of the scene, each with
-// a block of its own below.
+// The families in classes of their own (CMenuTitle, CMenuRankings, CMenuInfo, CMenuCamp
+// and the advice book) are owned by the scene and hold their own lists and cursors. The
+// title, the rankings and the advice book reach the scene through its public services;
+// the newer family classes are friends of the scene and reach its state stack, windows
+// and the lists the families share directly. The others are still members of the scene,
+// each with a block of its own below.
 #pragma once
 
 #include <array>
@@ -42,6 +43,7 @@
 #include <vector>
 
 #include "platform/plane.h"
+#include "scenes/menu_camp.h"
 #include "scenes/menu_info.h"
 #include "scenes/menu_info_advice.h"
 #include "scenes/menu_ranking.h"
@@ -99,7 +101,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The kana text entry of the state just pushed (names, memos, passwords).
   void OpenTextEntry();
   // The camp's dungeon list, chosen afresh (the edit dungeons' list in edit play).
-  void OpenDungeonList();
+  void OpenDungeonList() { camp_.OpenDungeonList(); }
   // The rankings from the title menu.
   void OpenRankings() { rankings_.OpenRankings(); }
 
@@ -115,7 +117,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The edit dungeons of the game folder's "dungeon" folder: the name of each entry up to
   // its first ".", neither empty nor a built-in dungeon's nor one that would lead out of
   // the folder, each once, in byte order. The camp's dungeon list offers them in edit play.
-  static void ListEditDungeons(std::vector<std::string>& out);
+  static void ListEditDungeons(std::vector<std::string>& out) { CMenuCamp::ListEditDungeons(out); }
 
  private:
   // The table entries are members of the scene or calls into a family the scene owns.
@@ -479,52 +481,14 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   static bool& TriggerDeleteMode() { return CMenuInfo::TriggerDeleteMode(); }
   static int& LastTriggerCursor() { return CMenuInfo::LastTriggerCursor(); }
 
-  // ------------------------------------------------ camp family (menu_camp.cpp)
+  // ------------------------------------------------ camp family (menu_camp.h)
+  // Its entry points and inspection under the names the callers know.
  public:
-  const std::vector<std::string>& GetDungeonNames() const { return dungeonNames_; }
-  int GetDungeonCursor() const { return dungeonCursor_; }
-  int GetDungeonPage() const { return dungeonPage_; }
-  int GetHistoryTop() const { return historyTop_; }
-  // Suspends the run from the dungeon's menu: the pending commands and a play-time mark
-  // go to the action log, the log is flushed, the resume stamp is stored and the dungeon
-  // scene is asked to stop and go to the title.
-  void SuspendRun();
-
- private:
-  void OpenCampMenu(int kind);
-  void OpenCampYesNo(int kind);
-  void BuildCampMenu(int cursor);
-  bool OnCampMenuState(uint32_t mask);
-  void BuildDungeonList(bool descriptionOnly);
-  void LoadDungeonHeaders();
-  bool OnDungeonSelectState(uint32_t mask);
-  void ShowDungeonEntryMenu();
-  bool OnDungeonEntryState(uint32_t mask);
-  bool OnDungeonInfoState(uint32_t mask);
-  // The chosen entry (cursor + five a page) and its header (null beyond the lists).
-  int ChosenEntry() const;
-  const SDungeonHeaderData* ChosenHeader() const;
-  std::string DescribeEntryRules(const SDungeonHeaderData& header, bool detailed) const;
-  void ShowDungeonDescription(int page);
-  void ShowChallengeRecords();
-  void ShowPlayerSelection();
-  void ShowPartySelection(int line);
-  void AskDungeonEntry(bool training);
-  void ShowEntryNotice(const std::string& text);
-  void ConfirmSaveQuestion(int cursor);
-  void ConfirmDifficulty(int cursor);
-  void BuildScrollText(bool refresh);
-  std::vector<std::string> ScrollTextLines();
-  bool OnScrollTextState(uint32_t mask);
-  void ShowAutoTurnSetting();
-  bool OnAutoTurnSettingState(uint32_t mask);
-  void ShowTriggerModeSetting();
-  bool OnTriggerModeSettingState(uint32_t mask);
-  int SettingChosen(uint32_t mask);
-  void QueueSetting(int kind, int value);
-  bool OnCancelOnlyState(uint32_t mask);
-  bool OnNoActionState(uint32_t mask);
-  bool OnPasswordListState(uint32_t mask);
+  const std::vector<std::string>& GetDungeonNames() const { return camp_.GetDungeonNames(); }
+  int GetDungeonCursor() const { return camp_.GetDungeonCursor(); }
+  int GetDungeonPage() const { return camp_.GetDungeonPage(); }
+  int GetHistoryTop() const { return camp_.GetHistoryTop(); }
+  void SuspendRun() { camp_.SuspendRun(); }
 
   // ------------------------------------------------ ranking family (menu_ranking.h)
  public:
@@ -560,7 +524,6 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::vector<uint16_t> storageView_;
   std::vector<int> markedRows_;
   int priceMode_ = 0;
-  int historyTop_ = 0;
   int digitPos_ = 0;
   int floorNumber_ = 0;
   bool statusRefresh_ = false;
@@ -614,19 +577,13 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   uint32_t amount_ = 0;                 // gold to move
   std::vector<int> orderCandidates_;    // catalogue rows offered, in catalogue order
 
-  // camp family
-  std::vector<std::string> dungeonNames_;
-  std::vector<std::shared_ptr<SDungeonHeaderData>> dungeonHeaders_;
-  int dungeonCursor_ = -1;
-  int dungeonPage_ = 0;
-  int recordPlayer_ = 4;
-  int passwordTop_ = 0;
-
   // the families the scene owns
   CMenuRankings rankings_{*this, game_, host_};
   CMenuTitle title_{*this, game_, host_};
   CMenuAdviceBook adviceBook_{*this, game_};
   CMenuInfo info_{*this, game_};
+  CMenuCamp camp_{*this, game_};
   // The family classes reach the scene's stacks, windows and shared lists directly.
   friend class CMenuInfo;
+  friend class CMenuCamp;
 };
