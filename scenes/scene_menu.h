@@ -16,7 +16,8 @@
 //                         windows, information views, paged texts and number entry
 //   menu_item_list.cpp    item lists, their keys, marks, pages, price badges, descriptions
 //   menu_item_command.cpp the item command window, the support window and comparisons
-//   menu_town.cpp         sale questions and town lists, boxes, the storage keeper, orders
+//   menu_town.h/.cpp      CMenuTown: sale questions and town lists, boxes, the storage
+//                         keeper, orders
 //   menu_info.h/.cpp      CMenuInfo: skills, abilities, triggers, level-up choices,
 //                         catalogues, the party screens, the monster dictionary (the advice
 //                         book is CMenuAdviceBook of menu_info_advice.h)
@@ -24,12 +25,12 @@
 //                         scrolled texts, suspending
 //   menu_ranking.h/.cpp   CMenuRankings: the result, ranking and record screens
 //
-// The families in classes of their own (CMenuTitle, CMenuRankings, CMenuInfo, CMenuCamp
-// and the advice book) are owned by the scene and hold their own lists and cursors. The
-// title, the rankings and the advice book reach the scene through its public services;
-// the newer family classes are friends of the scene and reach its state stack, windows
-// and the lists the families share directly. The others are still members of the scene,
-// each with a block of its own below.
+// The families in classes of their own (CMenuTitle, CMenuRankings, CMenuInfo, CMenuCamp,
+// CMenuTown and the advice book) are owned by the scene and hold their own lists and
+// cursors. The title, the rankings and the advice book reach the scene through its public
+// services; the newer family classes are friends of the scene and reach its state stack,
+// windows and the lists the families share directly. The others are still members of the
+// scene, each with a block of its own below.
 #pragma once
 
 #include <array>
@@ -49,6 +50,7 @@
 #include "scenes/menu_ranking.h"
 #include "scenes/menu_states.h"
 #include "scenes/menu_title.h"
+#include "scenes/menu_town.h"
 #include "scenes/scene_ranking.h"
 #include "scenes/text_entry.h"
 #include "shell/blt_support.h"
@@ -393,71 +395,14 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ConfirmScrollCancelLine(int cursor);
   void QueueGroup(int code);
 
-  // ------------------------------------------------ town family (menu_town.cpp)
+  // ------------------------------------------------ town family (menu_town.h)
+  // Its inspection under the names the callers know.
  public:
-  // Inspection of the town menus.
-  uint32_t GetAmount() const { return amount_; }
+  uint32_t GetAmount() const { return town_.GetAmount(); }
   int GetAmountDigit() const { return boxLine_; }
-  const std::vector<int>& GetOrderCandidates() const { return orderCandidates_; }
+  const std::vector<int>& GetOrderCandidates() const { return town_.GetOrderCandidates(); }
   // The tests of the town menus reach the list confirms through this probe.
   friend class CTownMenuProbe;
-
- private:
-  // Set-ups of the MenuKinds.
-  void OpenSaleChooser(int kind);
-  void OpenTownChoice(int kind);
-  void OpenRecruitQuestion(int kind);
-  void OpenAllyTalk(int kind);
-  void OpenCompositionChooser(int kind);
-  void OpenBoxList(int kind);
-  void OpenKeeperMenu(int kind);
-  void OpenResidentMenu(int kind);
-  // Sales and box choices (menu_town.cpp).
-  // The item lists of the town states: confirm leads to the sale question, the box
-  // choice or the keeper's service; every other key is the item list's.
-  bool OnTownListState(uint32_t mask);
-  void ConfirmSalePrice(int line, bool selectable);
-  void SellBagItems();
-  void SellStorageItems();
-  void QueueChosenItems();
-  void QueueListedItem(uint16_t item);
-  void ConfirmBagSale(int cursor);
-  void ConfirmKeeperBagSale(int cursor);
-  void ConfirmKeeperStorageSale(int cursor);
-  // The chosen items of a sale question, in marking order (shop goods left out unless
-  // the list holds storage items).
-  std::vector<uint16_t> ChosenSaleItems(int line) const;
-  uint16_t StorageEntryAt(int position) const;
-  int StorageListCount() const;
-  // Item orders (menu_town_orders.cpp).
-  void BuildResidentMenu();
-  void ShowTalkTopics();
-  void BuildOrderList(bool pageTurn);
-  bool OnOrderMenuState(uint32_t mask);
-  bool OnOrderListState(uint32_t mask);
-  void PlaceOrder();
-  // The storage keeper (menu_town_keeper.cpp).
-  void ShowKeeperMenu();
-  bool OnKeeperMenuState(uint32_t mask);
-  bool OnDepositState(uint32_t mask);
-  bool OnSavingsAmountState(uint32_t mask);
-  void ShowAmountWindow(bool deposit, bool redrawOnly);
-  void AskPotContents(uint16_t pot);
-  void DepositQueued();
-  void WithdrawMarked();
-  void RegisterMarked();
-  void UnregisterMarked();
-  void ShowBagListCaption(bool pageTurn);
-  void ShowStorageListCaption(bool pageTurn);
-  void ShowRegisterListCaption(bool pageTurn);
-  void ShowStorageCategories();
-  bool OnStorageCategoryState(uint32_t mask);
-  // The sound, then the top level closes and the state below comes back.
-  void BackOutOfLevel(int sound);
-  // One of the keeper's lines, then the menu ends.
-  void KeeperReply(const std::string& text, bool keyWait = true);
-  // The rows marked, or the cursor row alone when nothing is marked.
-  std::vector<int> MarkedOrCursorRows(int cursorRow) const;
 
   // ------------------------------------------------ information family (menu_info.h)
   // Its entry points and inspection under the names the callers know.
@@ -572,18 +517,15 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int entryTarget_ = -1;              // the kind being named, or the item given a memo
   std::vector<int> abilityLineSlots_; // the ability slot of each line of the removal list
 
-  // town family
-  std::deque<uint16_t> depositQueue_;   // pool indices waiting to be stored
-  uint32_t amount_ = 0;                 // gold to move
-  std::vector<int> orderCandidates_;    // catalogue rows offered, in catalogue order
-
   // the families the scene owns
   CMenuRankings rankings_{*this, game_, host_};
   CMenuTitle title_{*this, game_, host_};
   CMenuAdviceBook adviceBook_{*this, game_};
   CMenuInfo info_{*this, game_};
   CMenuCamp camp_{*this, game_};
+  CMenuTown town_{*this, game_};
   // The family classes reach the scene's stacks, windows and shared lists directly.
   friend class CMenuInfo;
   friend class CMenuCamp;
+  friend class CMenuTown;
 };
