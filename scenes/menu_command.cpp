@@ -202,7 +202,7 @@ bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
     case 1: {
       const SPlayer& heroine = CharactersOf(game_).GetPlayer();
       if (MapOf(game_).GetCell(heroine.x, heroine.y).object == kObjectStairs) {
-        OpenStairsMenu(true);
+        itemCommands_.OpenStairsMenu(true);
         // The stairs menu ends the scene itself when there are no stairs after all.
         if (state_ != kMenuStateNone) PushState(kMenuStateStairsMenu);
       } else {
@@ -421,7 +421,7 @@ void CSceneMenu::ChoiceBack() {
   }
   if (state_ == kMenuStateAbilityRemovalChoice) {
     PushState(kMenuStateScrollCancelQuestion);
-    ConfirmScrollCancel();
+    itemCommands_.ConfirmScrollCancel();
     return;
   }
   CloseTopWindow();
@@ -459,7 +459,7 @@ void CSceneMenu::ChoiceBack() {
     case kMenuStateAbsorbQuestion:
       if (!markedRows_.empty()) {
         PopState();
-        ReopenItemCommandMenu();
+        itemCommands_.ReopenItemCommandMenu();
         return;
       }
       break;
@@ -482,7 +482,7 @@ void CSceneMenu::ConfirmStairs(int cursor) {
 }
 
 void CSceneMenu::UseStairs() {
-  QueueItemCommand(kItemCodeStairs, kUnderfootPosition, 0xFFFF);
+  itemCommands_.QueueItemCommand(kItemCodeStairs, kUnderfootPosition, 0xFFFF);
   PushState(kMenuStateNone);
 }
 

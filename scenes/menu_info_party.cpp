@@ -91,7 +91,7 @@ void CMenuInfo::BuildPartyList(bool refresh) {
   const std::string tactic =
       SJ("作戦：") + (slot >= 0 ? characters::GetAllyTacticName(roster.GetSlot(slot).allyTactic) : std::string(" "));
   select.CreateWindow(24, 208, false, tactic, 224, 1, -1, true);
-  if (menu_.supportWindowShown_) menu_.ShowItemSupportWindow(kNoId, false);
+  if (menu_.supportWindowShown_) menu_.itemCommands_.ShowItemSupportWindow(kNoId, false);
   menu_.RedrawWindows();
 }
 
@@ -176,7 +176,7 @@ bool CMenuInfo::OnPartyListState(uint32_t mask) {
     menu_.PlaySE(se::kConfirm);
     menu_.supportWindowShown_ = !menu_.supportWindowShown_;
     if (menu_.supportWindowShown_)
-      menu_.ShowItemSupportWindow(kNoId, false);
+      menu_.itemCommands_.ShowItemSupportWindow(kNoId, false);
     else select.CloseTopWindow(false, nullptr);
     menu_.RedrawWindows();
     menu_.InvalidateMarks();

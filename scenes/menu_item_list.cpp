@@ -334,7 +334,7 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   if (supportWindowShown_ && HasSupportWindow(state_)) {
     uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoItem;
     if (under == kUnderfootThing) under = kNoItem;
-    ShowItemSupportWindow(under, drawNow);
+    itemCommands_.ShowItemSupportWindow(under, drawNow);
   }
   if (!drawNow) RedrawWindows();
 }
@@ -347,7 +347,7 @@ void CSceneMenu::ShowUnderfootList() {
     ShowItemList(kNoItem, false, false);
     orderLine_ = 0;
     orderPage_ = 2;
-    OpenItemCommandMenu();
+    itemCommands_.OpenItemCommandMenu();
     return;
   }
   select.CreateWindow(32, 32, true, SJ("何も落ちていない"), -1, -1, -1, true);

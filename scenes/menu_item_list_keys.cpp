@@ -124,14 +124,14 @@ void CSceneMenu::ConfirmItemList(int cursor) {
   }
   (void)items;
   if (state_ == kMenuStateSecondItemChooser) {
-    ExecuteSecondItemChoice(cursor);
+    itemCommands_.ExecuteSecondItemChoice(cursor);
     return;
   }
   if (state_ == kMenuStateBagList || state_ == kMenuStatePotContents) {
     (openPot_ != kNoItem ? potLine_ : orderLine_) = cursor;
     PushState(kMenuStateItemCommand);
-    if (markedRows_.empty()) OpenItemCommandMenu();
-    else OpenBulkCommandMenu();
+    if (markedRows_.empty()) itemCommands_.OpenItemCommandMenu();
+    else itemCommands_.OpenBulkCommandMenu();
   }
 }
 
@@ -236,7 +236,7 @@ bool CSceneMenu::SwitchOpenPot(uint32_t mask) {
   // The command window of the new pot, as if it had been chosen in the bag list.
   const uint16_t pot = game_.bag[static_cast<size_t>(slot)];
   openPot_ = kNoItem;
-  OpenItemCommandMenu();
+  itemCommands_.OpenItemCommandMenu();
   openPot_ = pot;
   potLine_ = 0;
   ShowPotContents();
@@ -317,7 +317,7 @@ void CSceneMenu::CancelItemList() {
       CSelectWindow& select = SelectWindowOf(game_);
       const int commandCursor = select.Windows().empty() ? 0 : select.Windows().back().cursor;
       CloseTopWindow();
-      OpenItemCommandMenu();
+      itemCommands_.OpenItemCommandMenu();
       if (!select.Windows().empty() && commandCursor >= 0) select.SetLastWindowCursor(commandCursor);
       PopState();
       break;

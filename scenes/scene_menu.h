@@ -15,7 +15,8 @@
 //   menu_command.cpp      the dungeon command menu, the others menu, the common choice
 //                         windows, information views, paged texts and number entry
 //   menu_item_list.cpp    item lists, their keys, marks, pages, price badges, descriptions
-//   menu_item_command.cpp the item command window, the support window and comparisons
+//   menu_item_commands.h  CMenuItemCommands (menu_item_command.cpp, item_support.cpp):
+//                         the item command window, the support window and comparisons
 //   menu_town.h/.cpp      CMenuTown: sale questions and town lists, boxes, the storage
 //                         keeper, orders
 //   menu_info.h/.cpp      CMenuInfo: skills, abilities, triggers, level-up choices,
@@ -25,12 +26,13 @@
 //                         scrolled texts, suspending
 //   menu_ranking.h/.cpp   CMenuRankings: the result, ranking and record screens
 //
-// The families in classes of their own (CMenuTitle, CMenuRankings, CMenuInfo, CMenuCamp,
-// CMenuTown and the advice book) are owned by the scene and hold their own lists and
-// cursors. The title, the rankings and the advice book reach the scene through its public
-// services; the newer family classes are friends of the scene and reach its state stack,
-// windows and the lists the families share directly. The others are still members of the
-// scene, each with a block of its own below.
+// The families in classes of their own (CMenuTitle, CMenuRankings, CMenuInfo,
+// CMenuItemCommands, CMenuCamp, CMenuTown and the advice book) are owned by the scene and
+// hold their own lists and cursors. The title, the rankings and the advice book reach the
+// scene through its public services; the newer family classes are friends of the scene
+// and reach its state stack, windows and the lists the families share directly. The
+// others (the command menu and the item lists, whose lists and marks every family shares)
+// are still members of the scene, each with a block of its own below.
 #pragma once
 
 #include <array>
@@ -47,6 +49,7 @@
 #include "scenes/menu_camp.h"
 #include "scenes/menu_info.h"
 #include "scenes/menu_info_advice.h"
+#include "scenes/menu_item_commands.h"
 #include "scenes/menu_ranking.h"
 #include "scenes/menu_states.h"
 #include "scenes/menu_title.h"
@@ -342,58 +345,16 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void AddCategoryIcon(int category, int variant, int x, int y);
   void DrawItemListOverlay(OrlendGameBase::SceneSurface& surface);
 
-  // ------------------------------------------------ item command family (menu_item_command.cpp)
+  // ------------------------------------------------ item command family (menu_item_commands.h)
+  // Its entry points and inspection under the names the callers know.
  public:
-  // The codes of the shown command window's lines (-1 a red or grey line).
-  const std::vector<int>& GetCommandCodes() const { return commandCodes_; }
+  const std::vector<int>& GetCommandCodes() const { return itemCommands_.GetCommandCodes(); }
   uint16_t GetChosenItem() const { return chosenItem_; }
-  // The item command window for the item at the list position, or the window of the
-  // marked rows; the line under the cursor carried out (kMenuStateItemCommand and
-  // kMenuStateUnderfootList).
-  void OpenItemCommandMenu();
-  void OpenBulkCommandMenu();
-  void ExecuteItemCommand(int cursor);
-  // Questions before discarding or absorbing and what "はい" does (kMenuStateDiscardQuestion
-  // and kMenuStateAbsorbQuestion).
-  void ConfirmDiscard(bool absorb);
-  void ExecuteDiscard(bool absorb);
-  // The second item chosen in kMenuStateSecondItemChooser.
-  void ExecuteSecondItemChoice(int line);
-  // The stairs menu (kMenuStateStairsMenu): the top level closes first; no stairs ends the menu.
-  void OpenStairsMenu(bool fromCommandMenu);
-  // Rebuilds the command window (and its question) after the windows were re-rendered.
-  void ReopenItemCommandMenu();
-  // Command records of kind 9: the item at the position (0-19 bag, 20 underfoot, else the
-  // content slot of `pot`) with the code; the use of an item on the one at the position.
-  void QueueItemCommand(int code, int position, uint16_t pot);
-  void QueueUseOnItem(uint16_t usedItem, int position);
-  // The window beside the lists: abilities, pot contents or the ally a soul stands for.
-  void ShowItemSupportWindow(uint16_t item, bool drawNow);
-  // Attack (or defence) of the equipped weapon (or shield) above that of the item.
-  void ShowEquipmentComparison(uint16_t item);
-  // The ability-removal scroll: its list (kMenuStateAbilityRemovalChoice) and its two
-  // questions (kMenuStateAbilityRemovalQuestion, kMenuStateScrollCancelQuestion).
-  void ShowAbilityChoice();
-  void ConfirmAbilityRemoval();
-  void ConfirmScrollCancel();
-
- private:
-  // What the command window's rule needs to know of the item at the list position.
-  struct SItemCommandFacts GatherItemCommandFacts(int position, uint16_t item) const;
-  int CommandPosition() const;
-  uint16_t ItemAtPosition(int position, uint16_t pot) const;
-  bool InCamp() const { return campBackground_; }
-  // Closes the command window (and the windows opened above it) back to where it stood.
-  void CloseCommandWindows();
-  void OpenAbilityRemoval(int kind);
-  void OpenStairsMenuKind(int kind);
-  void ConfirmItemCommand(int cursor);
-  void ConfirmDiscardLine(int cursor);
-  void ConfirmAbsorbLine(int cursor);
-  void ConfirmAbilityLine(int cursor);
-  void ConfirmRemovalLine(int cursor);
-  void ConfirmScrollCancelLine(int cursor);
-  void QueueGroup(int code);
+  void OpenItemCommandMenu() { itemCommands_.OpenItemCommandMenu(); }
+  void OpenBulkCommandMenu() { itemCommands_.OpenBulkCommandMenu(); }
+  void ConfirmDiscard(bool absorb) { itemCommands_.ConfirmDiscard(absorb); }
+  void ExecuteSecondItemChoice(int line) { itemCommands_.ExecuteSecondItemChoice(line); }
+  void ConfirmScrollCancel() { itemCommands_.ConfirmScrollCancel(); }
 
   // ------------------------------------------------ town family (menu_town.h)
   // Its inspection under the names the callers know.
@@ -509,23 +470,22 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The second material row of a composition (the first is compositionBase_).
   int compositionMaterial_ = -1;
 
-  // item command family
-  std::vector<int> commandCodes_;
-  // Windows on the stack before the command window (and its comparison) opened.
-  size_t commandWindowBase_ = 0;
+  // The scroll a change works on and what a text entry names, set by the item commands
+  // and read by the catalogues and the text entry.
   uint16_t changeItem_ = 0xFFFF;      // the scroll a change works on
   int entryTarget_ = -1;              // the kind being named, or the item given a memo
-  std::vector<int> abilityLineSlots_; // the ability slot of each line of the removal list
 
   // the families the scene owns
   CMenuRankings rankings_{*this, game_, host_};
   CMenuTitle title_{*this, game_, host_};
   CMenuAdviceBook adviceBook_{*this, game_};
   CMenuInfo info_{*this, game_};
+  CMenuItemCommands itemCommands_{*this, game_};
   CMenuCamp camp_{*this, game_};
   CMenuTown town_{*this, game_};
   // The family classes reach the scene's stacks, windows and shared lists directly.
   friend class CMenuInfo;
+  friend class CMenuItemCommands;
   friend class CMenuCamp;
   friend class CMenuTown;
 };
