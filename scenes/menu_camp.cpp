@@ -703,7 +703,7 @@ bool CMenuCamp::OnDungeonInfoState(uint32_t mask) {
 
 // The lines the scrolled view shows: the floor's spell circles (kMenuStateSpellCircleList), else the history.
 std::vector<std::string> CMenuCamp::ScrollTextLines() {
-  if (menu_.GetState() == kMenuStateSpellCircleList) return menu_.spellCircleLines_;
+  if (menu_.GetState() == kMenuStateSpellCircleList) return menu_.dungeonCommands_.GetSpellCircleLines();
   const auto& history = MessageWindowOf(game_).History();
   return {history.begin(), history.end()};
 }

@@ -80,8 +80,8 @@ void CMenuInfo::BuildPartyList(bool refresh) {
     for (int i = 0; i < members; ++i) line(roster.GetSlot(PartySlotAtLine(i)));
     line(roster.GetPlayer());
     // The floor's spell circles, greyed while there is none.
-    menu_.BuildSpellCircleList();
-    text += (menu_.spellCircleLines_.empty() ? "#n" : "") + SJ("魔法陣確認\n");
+    menu_.dungeonCommands_.BuildSpellCircleList();
+    text += (menu_.dungeonCommands_.GetSpellCircleLines().empty() ? "#n" : "") + SJ("魔法陣確認\n");
     menu_.BoxLine() = std::clamp(menu_.BoxLine(), 0, members + 1);
     select.CreateWindow(24, 20, true, text, 224, 7, menu_.BoxLine(), true);
     select.SetTopWindowIndent(8);

@@ -12,8 +12,10 @@
 // choice-window actions and overlays to the scene's tables (SMenuTables) from there:
 //   scene_menu.cpp        the core, the yes/no question of the title, notices
 //   menu_title.h/.cpp     CMenuTitle: the title menu, save data lists, replays, edit slots
-//   menu_command.cpp      the dungeon command menu, the others menu, the common choice
-//                         windows, information views, paged texts and number entry
+//   menu_dungeon_commands.h  CMenuDungeonCommands (menu_command.cpp, menu_info_view.cpp):
+//                         the dungeon command menu, the others menu, paged texts and number
+//                         entry; those files also hold the scene's common choice windows
+//                         and information views
 //   menu_item_list.cpp    item lists, their keys, marks, pages, price badges, descriptions
 //   menu_item_commands.h  CMenuItemCommands (menu_item_command.cpp, item_support.cpp):
 //                         the item command window, the support window and comparisons
@@ -26,13 +28,13 @@
 //                         scrolled texts, suspending
 //   menu_ranking.h/.cpp   CMenuRankings: the result, ranking and record screens
 //
-// The families in classes of their own (CMenuTitle, CMenuRankings, CMenuInfo,
-// CMenuItemCommands, CMenuCamp, CMenuTown and the advice book) are owned by the scene and
-// hold their own lists and cursors. The title, the rankings and the advice book reach the
-// scene through its public services; the newer family classes are friends of the scene
-// and reach its state stack, windows and the lists the families share directly. The
-// others (the command menu and the item lists, whose lists and marks every family shares)
-// are still members of the scene, each with a block of its own below.
+// The families in classes of their own (CMenuTitle, CMenuRankings, CMenuDungeonCommands,
+// CMenuInfo, CMenuItemCommands, CMenuCamp, CMenuTown and the advice book) are owned by the
+// scene and hold their own lists and cursors. The title, the rankings and the advice book
+// reach the scene through its public services; the newer family classes are friends of
+// the scene and reach its state stack, windows and the lists the families share directly.
+// The item lists, whose lists, marks and pages every family shares, are still members of
+// the scene, with a block of their own below.
 #pragma once
 
 #include <array>
@@ -47,6 +49,7 @@
 
 #include "platform/plane.h"
 #include "scenes/menu_camp.h"
+#include "scenes/menu_dungeon_commands.h"
 #include "scenes/menu_info.h"
 #include "scenes/menu_info_advice.h"
 #include "scenes/menu_item_commands.h"
@@ -187,60 +190,19 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::string CompletionText() const;
   void DrawEntryCursor(OrlendGameBase::SceneSurface& surface);
 
-  // ------------------------------------------------ command menu family (menu_command.cpp)
+  // ------------------------------------------------ command family (menu_dungeon_commands.h)
+  // Its inspection under the names the callers know.
  public:
-  // The command menu's availability flags, in the order the command window takes them.
-  struct SCommandFlags {
-    bool items = false;
-    int feetKind = -1;     // the map object under the heroine, -1 none
-    bool circles = false;
-    bool status = false;
-    bool blocked = false;  // inside a pot or in the deepest sleep
-    bool allies = false;
-    bool skills = false;
-    bool dictionary = false;
-  };
-  SCommandFlags GetCommandFlags() const { return commandFlags_; }
-  int GetDigitPos() const { return digitPos_; }
-  int GetFloorNumber() const { return floorNumber_; }
+  using SCommandFlags = CMenuDungeonCommands::SCommandFlags;
+  SCommandFlags GetCommandFlags() const { return dungeonCommands_.GetCommandFlags(); }
+  int GetDigitPos() const { return dungeonCommands_.GetDigitPos(); }
+  int GetFloorNumber() const { return dungeonCommands_.GetFloorNumber(); }
   int GetDescriptionPage() const { return descriptionPage_; }
-  const std::vector<std::string>& GetSpellCircleLines() const { return spellCircleLines_; }
+  const std::vector<std::string>& GetSpellCircleLines() const { return dungeonCommands_.GetSpellCircleLines(); }
 
  private:
-  bool ReplayHasScore() const;
-  int DeepestRecordedFloor() const;
-  void OpenCommandMenu(int kind);
-  void OpenQuestion(int kind);
-  void OpenReplayFloorChoice(int kind);
-  void OpenMessageHistory(int kind);
-  void OpenRetryMenu(int kind);
-  SCommandFlags ComputeCommandFlags();
-  bool OnCommandMenuState(uint32_t mask);
   // The back path of a choice window (cancel, or a declining line).
   void ChoiceBack();
-  void OpenRecordsMenu();
-  void OpenSkillCommandWindow();
-  std::string BuildOthersMenuText();
-  void OpenOthersMenu();
-  void ConfirmOthersMenu(int cursor);
-  void ConfirmStairs(int cursor);
-  // The stairs taken from the stairs menu: the item command of the underfoot stairs.
-  void UseStairs();
-  void ConfirmRecords(int cursor);
-  void ConfirmGiveUp(int cursor);
-  void ConfirmYesNo(int cursor);
-  void ConfirmTwoLine(int cursor);
-  void ConfirmAllyTalk(int cursor);
-  void ConfirmSkillCommand(int cursor);
-  void ConfirmRetry(int cursor);
-  // Information views, paged descriptions and number entry (menu_info_view.cpp).
-  bool OnPagedTextState(uint32_t mask);
-  void ShowDescriptionPage();
-  void CloseDescription();
-  bool OnFloorNumberState(uint32_t mask);
-  void ShowFloorNumber(bool topOnly);
-  void DrawDigitCursor(OrlendGameBase::SceneSurface& surface);
-  bool BuildSpellCircleList();
 
   // ------------------------------------------------ item list family (menu_item_list.cpp)
  public:
@@ -430,15 +392,11 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::vector<uint16_t> storageView_;
   std::vector<int> markedRows_;
   int priceMode_ = 0;
-  int digitPos_ = 0;
-  int floorNumber_ = 0;
   bool statusRefresh_ = false;
 
   // ------------------------------------------------ family members below (one block each)
 
-  // command menu family
-  SCommandFlags commandFlags_;
-  std::vector<std::string> spellCircleLines_;
+  // The core's turning in place and live background; the paged descriptions' step and ability.
   // Turn in place: the direction shown (-1 none), the one drawn last, the repeat countdown.
   int turnShown_ = -1;
   int turnDrawn_ = -1;
@@ -479,11 +437,13 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   CMenuRankings rankings_{*this, game_, host_};
   CMenuTitle title_{*this, game_, host_};
   CMenuAdviceBook adviceBook_{*this, game_};
+  CMenuDungeonCommands dungeonCommands_{*this, game_};
   CMenuInfo info_{*this, game_};
   CMenuItemCommands itemCommands_{*this, game_};
   CMenuCamp camp_{*this, game_};
   CMenuTown town_{*this, game_};
   // The family classes reach the scene's stacks, windows and shared lists directly.
+  friend class CMenuDungeonCommands;
   friend class CMenuInfo;
   friend class CMenuItemCommands;
   friend class CMenuCamp;
