@@ -186,7 +186,7 @@ void CSceneMenu::ShowItemDescription(bool drawNow) {
         }
         if (text.empty()) text = " ";
       } else if (equipment && descriptionPage_ == 1) {
-        text += GetItemSlotLine(r);
+        text += info_.GetItemSlotLine(r);
       } else {
         const SItemDef& def = items.GetItemDef(kind);
         if (equipment) {
@@ -244,7 +244,7 @@ void CSceneMenu::ShowItemDescription(bool drawNow) {
   // 4. The body window, with the page boxes of weapons and shields.
   select.CreateWindow(15, 40, true, text, 300, 10, -1, true);
   select.SetTopWindowIndent(equipment && descriptionPage_ == 2 ? 32 : 0);
-  if (equipment) AddItemAbilityRow(r, 23, descriptionPage_ == 2 ? 48 : 66, descriptionPage_ == 2);
+  if (equipment) info_.AddItemAbilityRow(r, 23, descriptionPage_ == 2 ? 48 : 66, descriptionPage_ == 2);
   if (equipment && realItem) {
     const int table = category == cat::kWeapon ? CAbilityControl::kWeaponTable : CAbilityControl::kShieldTable;
     if (r.slots[0] != SItem::kNone) descriptionPageCount_ = 2;

@@ -44,16 +44,18 @@ std::string RemoveGreyCodes(std::string text) {
 
 }  // namespace
 
-void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
+void CMenuItemCommands::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   CSelectWindow& select = SelectWindowOf(game_);
   CItemControl& items = ItemsOf(game_);
-  const bool storage = state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList;
+  const bool storage =
+      menu_.GetState() == kMenuStateWithdrawList || menu_.GetState() == kMenuStateKeeperStorageSellList;
   std::string text;
   int rows = 1;
   int indent = 0;
   bool proportional = true;
   const SItem* record = nullptr;
-  if (item != kNoId && state_ != kMenuStatePartyList) record = storage ? &items.GetStorage(item) : &items.Get(item);
+  if (item != kNoId && menu_.GetState() != kMenuStatePartyList)
+    record = storage ? &items.GetStorage(item) : &items.Get(item);
   if (record != nullptr && record->IsFree()) record = nullptr;
 
   struct SIcon {
@@ -62,16 +64,16 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   };
   std::vector<SIcon> icons;
   bool abilityRow = false;
-  if (state_ == kMenuStatePartyList) {
+  if (menu_.GetState() == kMenuStatePartyList) {
     // The party list: the member under the cursor.
-    text = HeartAllyText(kNoId);
+    text = menu_.info_.HeartAllyText(kNoId);
     if (text.empty()) text = " ";
     rows = 10;
     proportional = false;
   } else if (record == nullptr) {
     text = " ";
   } else if (record->category == item_category::kSoul) {
-    text = HeartAllyText(item);
+    text = menu_.info_.HeartAllyText(item);
     rows = text.empty() ? 1 : 10;
     if (text.empty()) text = " ";
     proportional = false;
@@ -92,7 +94,7 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
       } else if (content != kNoId) {
         const SItem& c = storage ? items.GetStorage(content) : items.Get(content);
         if (!c.IsFree()) {
-          text += FormatItemRow(c, false, false);
+          text += menu_.FormatItemRow(c, false, false);
           wrote = true;
           int variant = c.IsPlated() ? 1 : 0;
           if (!storage) variant += (c.kind == item_kind::kIce) + (c.category == item_category::kPot && c.extraC != 0);
@@ -110,15 +112,15 @@ void CSceneMenu::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   select.CreateList(200, 32, false, text, 160, rows, -1);
   select.SetTopWindowFont(proportional);
   select.SetTopWindowIndent(indent);
-  if (abilityRow) AddItemAbilityRow(*record, 208, 38, true);
+  if (abilityRow) menu_.info_.AddItemAbilityRow(*record, 208, 38, true);
   for (const SIcon& icon : icons) {
-    AddCategoryIcon(icon.category, icon.variant, 208, 38 + 18 * icon.row);
-    DrawItemMarksAt(icon.content, 208, 38 + 18 * icon.row, storage);
+    menu_.AddCategoryIcon(icon.category, icon.variant, 208, 38 + 18 * icon.row);
+    menu_.DrawItemMarksAt(icon.content, 208, 38 + 18 * icon.row, storage);
   }
-  if (drawNow) RedrawWindows();
+  if (drawNow) menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowEquipmentComparison(uint16_t item) {
+void CMenuItemCommands::ShowEquipmentComparison(uint16_t item) {
   CSelectWindow& select = SelectWindowOf(game_);
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
   if (item == kNoId || game_.items->IsFree(item)) {
@@ -142,25 +144,26 @@ void CSceneMenu::ShowEquipmentComparison(uint16_t item) {
     if ((game_.items->GetFlags(item) & item_flag::kIdentified) == 0) text += SJ("？");
     select.CreateWindow(236, 152, false, text, 80, -1, -1, true);
   }
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // ------------------------------------------------------------------ the ability-removal scroll
 
-void CSceneMenu::OpenAbilityRemoval(int /*kind*/) {
+void CMenuItemCommands::OpenAbilityRemoval(int /*kind*/) {
   // The item the scroll works on waits in the ability exchange of the game state; from
   // here on the exchange holds the chosen slot, or nothing when the scroll is abandoned.
-  chosenItem_ = game_.abilityChoice;
+  menu_.chosenItem_ = game_.abilityChoice;
   game_.abilityChoice = kNoId;
-  guards_[5] = true;
-  PushState(kMenuStateAbilityRemovalChoice);
+  menu_.guards_[5] = true;
+  menu_.PushState(kMenuStateAbilityRemovalChoice);
   ShowAbilityChoice();
 }
 
-void CSceneMenu::ShowAbilityChoice() {
+void CMenuItemCommands::ShowAbilityChoice() {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
-  const SItem* item = chosenItem_ != kNoId && !items.IsFree(chosenItem_) ? &items.Get(chosenItem_) : nullptr;
+  const SItem* item =
+      menu_.chosenItem_ != kNoId && !items.IsFree(menu_.chosenItem_) ? &items.Get(menu_.chosenItem_) : nullptr;
   std::string text;
   int cursor = -1;
   abilityLineSlots_.clear();
@@ -173,60 +176,61 @@ void CSceneMenu::ShowAbilityChoice() {
   }
   select.CreateIconList(15, 40, false, text, 300, 10, cursor);
   select.SetTopWindowIndent(cursor >= 0 ? 40 : 0);
-  if (cursor >= 0) AddItemAbilityRow(*item, 31, 48, true);
-  RedrawWindows();
+  if (cursor >= 0) menu_.info_.AddItemAbilityRow(*item, 31, 48, true);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ConfirmAbilityLine(int cursor) {
+void CMenuItemCommands::ConfirmAbilityLine(int cursor) {
   if (cursor < 0 || cursor >= static_cast<int>(abilityLineSlots_.size())) return;
   // The slot itself, so an empty slot between filled ones never shifts the choice.
   game_.abilityChoice = static_cast<uint16_t>(abilityLineSlots_[static_cast<size_t>(cursor)]);
-  PushState(kMenuStateAbilityRemovalQuestion);
+  menu_.PushState(kMenuStateAbilityRemovalQuestion);
   ConfirmAbilityRemoval();
 }
 
-void CSceneMenu::ConfirmAbilityRemoval() {
+void CMenuItemCommands::ConfirmAbilityRemoval() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(32, 96, true, SJ("能力　　を消してもいいですか？"), -1, -1, -1, true);
   // The chosen ability's label in the gap of the question.
   const CItemControl& items = ItemsOf(game_);
   const int slot = game_.abilityChoice;
-  if (chosenItem_ != kNoId && !items.IsFree(chosenItem_) && slot >= 0 && slot < 10) {
-    const SItem& item = items.Get(chosenItem_);
+  if (menu_.chosenItem_ != kNoId && !items.IsFree(menu_.chosenItem_) && slot >= 0 && slot < 10) {
+    const SItem& item = items.Get(menu_.chosenItem_);
     const CAbilityControl* rules = CharactersOf(game_).GetAbilities();
     const uint16_t id = item.slots[static_cast<size_t>(slot)];
     if (rules != nullptr && id != kNoId) {
       const int table = item.category == item_category::kSoul ? CAbilityControl::kCharacterTable : item.category;
-      AddAbilityLabel(id, table, rules->GetItemSlotState(::AbilitiesOf(item), slot + 1), 70, 102, false, false);
+      menu_.info_.AddAbilityLabel(id, table, rules->GetItemSlotState(::AbilitiesOf(item), slot + 1), 70, 102, false,
+                                  false);
     }
   }
   select.CreateYesNo(32, 126, false, 0);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ConfirmRemovalLine(int cursor) {
+void CMenuItemCommands::ConfirmRemovalLine(int cursor) {
   if (cursor == 0) {
     // The chosen slot stays in the exchange for the scroll's action.
-    PushState(kMenuStateNone);
+    menu_.PushState(kMenuStateNone);
     return;
   }
   game_.abilityChoice = kNoId;
-  ChoiceBack();
+  menu_.ChoiceBack();
 }
 
-void CSceneMenu::ConfirmScrollCancel() {
+void CMenuItemCommands::ConfirmScrollCancel() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(32, 78, true, SJ("キャンセルしても\n巻物は消費してしまいますが\nよろしいですか？"), -1, -1, -1,
                       true);
   select.CreateYesNo(32, 144, false, 0);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ConfirmScrollCancelLine(int cursor) {
+void CMenuItemCommands::ConfirmScrollCancelLine(int cursor) {
   if (cursor == 0) {
     game_.abilityChoice = kNoId;
-    PushState(kMenuStateNone);
+    menu_.PushState(kMenuStateNone);
     return;
   }
-  ChoiceBack();
+  menu_.ChoiceBack();
 }

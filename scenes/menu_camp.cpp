@@ -60,45 +60,54 @@ entry::SBagView BagView(const SGameResource& game) {
 }  // namespace
 
 void CSceneMenu::AddCampMenus(SMenuTables& t) {
-  t.openers[kMenuKindCamp] = &CSceneMenu::OpenCampMenu;
-  t.openers[kMenuKindCampYesNo] = &CSceneMenu::OpenCampYesNo;
-  for (int s : {kMenuStateCampMenu, kMenuStateCompanionChoice}) t.handlers[s] = &CSceneMenu::OnCampMenuState;
+  // The family's handlers and confirm actions, called on the scene's camp family.
+  const auto CampHandler = [](bool (CMenuCamp::*handler)(uint32_t)) {
+    return [handler](CSceneMenu& menu, uint32_t mask) { return (menu.camp_.*handler)(mask); };
+  };
+  const auto CampChoice = [](void (CMenuCamp::*action)(int)) {
+    return [action](CSceneMenu& menu, int cursor) { (menu.camp_.*action)(cursor); };
+  };
+  t.openers[kMenuKindCamp] = [](CSceneMenu& menu, int kind) { menu.camp_.OpenCampMenu(kind); };
+  t.openers[kMenuKindCampYesNo] = [](CSceneMenu& menu, int kind) { menu.camp_.OpenCampYesNo(kind); };
+  for (int s : {kMenuStateCampMenu, kMenuStateCompanionChoice})
+    t.handlers[s] = CampHandler(&CMenuCamp::OnCampMenuState);
   for (int s : {kMenuStateDungeonList, kMenuStateAllySelection, kMenuStatePlayerSelection})
-    t.handlers[s] = &CSceneMenu::OnDungeonSelectState;
+    t.handlers[s] = CampHandler(&CMenuCamp::OnDungeonSelectState);
   for (int s : {kMenuStateDungeonEntryMenu, kMenuStateDungeonEntryQuestion, kMenuStateTrainingEntryQuestion})
-    t.handlers[s] = &CSceneMenu::OnDungeonEntryState;
+    t.handlers[s] = CampHandler(&CMenuCamp::OnDungeonEntryState);
   for (int s : {kMenuStateDungeonDescription, kMenuStateChallengeRecords})
-    t.handlers[s] = &CSceneMenu::OnDungeonInfoState;
-  for (int s : {kMenuStateSpellCircleList, kMenuStateMessageHistory}) t.handlers[s] = &CSceneMenu::OnScrollTextState;
-  t.handlers[kMenuStateAutoTurnSetting] = &CSceneMenu::OnAutoTurnSettingState;
-  t.handlers[kMenuStateTriggerModeSetting] = &CSceneMenu::OnTriggerModeSettingState;
-  t.handlers[kMenuStateCancelOnly] = &CSceneMenu::OnCancelOnlyState;
+    t.handlers[s] = CampHandler(&CMenuCamp::OnDungeonInfoState);
+  for (int s : {kMenuStateSpellCircleList, kMenuStateMessageHistory})
+    t.handlers[s] = CampHandler(&CMenuCamp::OnScrollTextState);
+  t.handlers[kMenuStateAutoTurnSetting] = CampHandler(&CMenuCamp::OnAutoTurnSettingState);
+  t.handlers[kMenuStateTriggerModeSetting] = CampHandler(&CMenuCamp::OnTriggerModeSettingState);
+  t.handlers[kMenuStateCancelOnly] = CampHandler(&CMenuCamp::OnCancelOnlyState);
   for (int s : {kMenuStateSpare60, kMenuStateSpare61, kMenuStateSpare62, kMenuStateSpare65})
-    t.handlers[s] = &CSceneMenu::OnNoActionState;
-  t.handlers[kMenuStatePasswordList] = &CSceneMenu::OnPasswordListState;
+    t.handlers[s] = CampHandler(&CMenuCamp::OnNoActionState);
+  t.handlers[kMenuStatePasswordList] = CampHandler(&CMenuCamp::OnPasswordListState);
   for (int s : {kMenuStateSaveQuestion, kMenuStateSaveAndQuitQuestion, kMenuStateDifficultyChoice})
     t.handlers[s] = &CSceneMenu::OnChoiceState;
-  t.choices[kMenuStateSaveQuestion] = &CSceneMenu::ConfirmSaveQuestion;
-  t.choices[kMenuStateSaveAndQuitQuestion] = &CSceneMenu::ConfirmSaveQuestion;
-  t.choices[kMenuStateDifficultyChoice] = &CSceneMenu::ConfirmDifficulty;
+  t.choices[kMenuStateSaveQuestion] = CampChoice(&CMenuCamp::ConfirmSaveQuestion);
+  t.choices[kMenuStateSaveAndQuitQuestion] = CampChoice(&CMenuCamp::ConfirmSaveQuestion);
+  t.choices[kMenuStateDifficultyChoice] = CampChoice(&CMenuCamp::ConfirmDifficulty);
 }
 
 // ------------------------------------------------------------------ camp menu
 
-void CSceneMenu::OpenCampMenu(int /*kind*/) {
-  campBackground_ = true;
-  PushState(kMenuStateCampMenu);
+void CMenuCamp::OpenCampMenu(int /*kind*/) {
+  menu_.campBackground_ = true;
+  menu_.PushState(kMenuStateCampMenu);
   BuildCampMenu(0);
 }
 
-void CSceneMenu::OpenCampYesNo(int /*kind*/) {
-  campBackground_ = true;
-  guards_[5] = true;
+void CMenuCamp::OpenCampYesNo(int /*kind*/) {
+  menu_.campBackground_ = true;
+  menu_.guards_[5] = true;
   SelectWindowOf(game_).CreateYesNo(16, 100, true, 0);
-  PushState(kMenuStateYesNo);
+  menu_.PushState(kMenuStateYesNo);
 }
 
-void CSceneMenu::BuildCampMenu(int cursor) {
+void CMenuCamp::BuildCampMenu(int cursor) {
   const bool choice = story::PlayerChoiceEnabled(game_.flag);
   std::string text = SJ("ダンジョンへ向かう\n持ち物の確認\n倉庫に入る\n");
   if (MessageWindowOf(game_).History().empty()) text += "#n";
@@ -111,88 +120,88 @@ void CSceneMenu::BuildCampMenu(int cursor) {
   if (choice)
     select.CreateWindow(16, 192, false, SJ("プレイヤー：") + GetCompanionName(game_.playerCharacter), -1, -1, -1, true);
   dungeonCursor_ = -1;
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnCampMenuState(uint32_t mask) {
+bool CMenuCamp::OnCampMenuState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (state_ == kMenuStateCompanionChoice) {
-    if ((mask & kConfirm) && select.IsCursorItemSelectable()) {
-      PlaySE(se::kConfirm);
+  if (menu_.GetState() == kMenuStateCompanionChoice) {
+    if ((mask & CSceneMenu::kConfirm) && select.IsCursorItemSelectable()) {
+      menu_.PlaySE(se::kConfirm);
       game_.playerCharacter = static_cast<uint8_t>(select.GetCursor());
-      PushState(kMenuStateNone);
+      menu_.PushState(kMenuStateNone);
       return true;
     }
-    if (mask & kCancel) {
-      PlaySE(se::kCancel);
-      PopState();
-      CloseTopWindow();
+    if (mask & CSceneMenu::kCancel) {
+      menu_.PlaySE(se::kCancel);
+      menu_.PopState();
+      menu_.CloseTopWindow();
       return true;
     }
     return false;
   }
   // The camp menu cannot be closed: only confirm acts.
-  if (!(mask & kConfirm)) return false;
+  if (!(mask & CSceneMenu::kConfirm)) return false;
   if (select.GetCursor() < 0 || !select.IsCursorItemSelectable()) return true;
-  PlaySE(se::kConfirm);
+  menu_.PlaySE(se::kConfirm);
   int item = select.GetCursor();
   if (item > 3 && !story::PlayerChoiceEnabled(game_.flag)) item += 2;
   switch (item) {
     case 0:
-      PushState(kMenuStateDungeonList);
+      menu_.PushState(kMenuStateDungeonList);
       dungeonCursor_ = 0;
       dungeonHeaders_.clear();
       dungeonNames_.clear();
       BuildDungeonList(false);
       break;
     case 1:
-      PushState(kMenuStateBagList);
-      ShowItemList(SItem::kNone, false, false);
-      markedRows_.clear();
-      priceMode_ = 0;
-      UpdateBagPrices();
+      menu_.PushState(kMenuStateBagList);
+      menu_.ShowItemList(SItem::kNone, false, false);
+      menu_.markedRows_.clear();
+      menu_.priceMode_ = 0;
+      menu_.UpdateBagPrices();
       break;
     case 2:
-      GetSceneControl()->GetFactory()->SetParam(0);
-      PushState(kMenuStateNone);
+      menu_.GetSceneControl()->GetFactory()->SetParam(0);
+      menu_.PushState(kMenuStateNone);
       break;
     case 3:
-      PushState(kMenuStateMessageHistory);
+      menu_.PushState(kMenuStateMessageHistory);
       historyTop_ = std::max(0, static_cast<int>(MessageWindowOf(game_).History().size()) - 10);
       BuildScrollText(false);
       break;
     case 4: {
-      PushState(kMenuStateCompanionChoice);
+      menu_.PushState(kMenuStateCompanionChoice);
       std::string text;
       for (int code = 0; code < 4; ++code)
         text += (code == game_.playerCharacter ? "#g" : "") + GetCompanionName(code) + "\n";
       select.CreateWindow(-1, -1, true, text, -1, -1, game_.playerCharacter, true);
       select.SetTopWindowIndent(8);
-      RedrawWindows();
+      menu_.RedrawWindows();
       break;
     }
     case 5: {
-      PushState(kMenuStateDifficultyChoice);
+      menu_.PushState(kMenuStateDifficultyChoice);
       std::string text = std::string(game_.flag.mode == 1 ? "#g" : "") + SJ("ノーマル\n") +
                          (game_.flag.mode == 2 ? "#g" : "") + SJ("エキスパート");
       select.CreateWindow(32, 60, true, text, -1, -1, 0, true);
       select.SetTopWindowIndent(8);
       select.CreateWindow(32, 108, false, SJ("※ビギナーモードには\n　変更できません"), -1, -1, -1, true);
-      RedrawWindows();
+      menu_.RedrawWindows();
       break;
     }
     case 6:
-      PushState(kMenuStateSaveQuestion);
+      menu_.PushState(kMenuStateSaveQuestion);
       select.CreateWindow(32, 78, true, SJ("現在の状況を\nファイルに保存してよろしいですか？"), -1, -1, -1, true);
       select.CreateYesNo(32, 126, false, 0);
-      RedrawWindows();
+      menu_.RedrawWindows();
       break;
     case 7:
-      PushState(kMenuStateSaveAndQuitQuestion);
+      menu_.PushState(kMenuStateSaveAndQuitQuestion);
       select.CreateWindow(32, 60, true, SJ("現在の状況をファイルに保存して\nタイトル画面に戻ります。\nよろしいですか？"), -1,
                           -1, -1, true);
       select.CreateYesNo(32, 126, false, 0);
-      RedrawWindows();
+      menu_.RedrawWindows();
       break;
     default:
       break;
@@ -200,34 +209,34 @@ bool CSceneMenu::OnCampMenuState(uint32_t mask) {
   return true;
 }
 
-void CSceneMenu::ConfirmSaveQuestion(int cursor) {
+void CMenuCamp::ConfirmSaveQuestion(int cursor) {
   if (cursor != 0) {
-    CloseTopLevel();
-    PopState();
+    menu_.CloseTopLevel();
+    menu_.PopState();
     return;
   }
-  const int next = state_ == kMenuStateSaveQuestion ? kMenuStateSavedNotice : kMenuStateSavedAndQuitNotice;
+  const int next = menu_.GetState() == kMenuStateSaveQuestion ? kMenuStateSavedNotice : kMenuStateSavedAndQuitNotice;
   if (game_.Save() != 0) LogFailure("the save of slot %d failed", game_.saveSlot);
-  CloseTopLevel();
-  PopState();
-  PushState(next);
+  menu_.CloseTopLevel();
+  menu_.PopState();
+  menu_.PushState(next);
   SelectWindowOf(game_).CreateWindow(32, 100, true, SJ("セーブしました。"), -1, -1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ConfirmDifficulty(int cursor) {
+void CMenuCamp::ConfirmDifficulty(int cursor) {
   game_.flag.mode = cursor == 0 ? 1 : 2;
   const char* text = cursor == 0 ? "ノーマルモードに変更しました。" : "エキスパートモードに変更しました。";
-  CloseTopLevel();
-  PopState();
-  PushState(kMenuStateDifficultyNotice);
+  menu_.CloseTopLevel();
+  menu_.PopState();
+  menu_.PushState(kMenuStateDifficultyNotice);
   SelectWindowOf(game_).CreateWindow(32, 100, true, SJ(text), -1, -1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // ------------------------------------------------------------------ dungeon list
 
-void CSceneMenu::ListEditDungeons(std::vector<std::string>& out) {
+void CMenuCamp::ListEditDungeons(std::vector<std::string>& out) {
   std::set<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(ToNativePath("dungeon"), ec), end; !ec && it != end; it.increment(ec)) {
@@ -243,7 +252,7 @@ void CSceneMenu::ListEditDungeons(std::vector<std::string>& out) {
   out.assign(names.begin(), names.end());
 }
 
-void CSceneMenu::LoadDungeonHeaders() {
+void CMenuCamp::LoadDungeonHeaders() {
   dungeonNames_.clear();
   dungeonHeaders_.clear();
   if (game_.editDungeon != 0) {
@@ -276,16 +285,16 @@ void CSceneMenu::LoadDungeonHeaders() {
   }
 }
 
-int CSceneMenu::ChosenEntry() const { return dungeonCursor_ + kEntriesPerPage * dungeonPage_; }
+int CMenuCamp::ChosenEntry() const { return dungeonCursor_ + kEntriesPerPage * dungeonPage_; }
 
-const SDungeonHeaderData* CSceneMenu::ChosenHeader() const {
+const SDungeonHeaderData* CMenuCamp::ChosenHeader() const {
   const int e = ChosenEntry();
   if (e < 0 || e >= static_cast<int>(dungeonHeaders_.size()) || e >= static_cast<int>(dungeonNames_.size()))
     return nullptr;
   return dungeonHeaders_[static_cast<size_t>(e)].get();
 }
 
-std::string CSceneMenu::DescribeEntryRules(const SDungeonHeaderData& header, bool detailed) const {
+std::string CMenuCamp::DescribeEntryRules(const SDungeonHeaderData& header, bool detailed) const {
   entry::SRulesContext context;
   context.loaded = header.IsLoaded();
   context.detailed = detailed;
@@ -295,17 +304,17 @@ std::string CSceneMenu::DescribeEntryRules(const SDungeonHeaderData& header, boo
   return entry::DescribeEntryRules(header, context);
 }
 
-void CSceneMenu::OpenDungeonList() {
-  markedRows_.clear();
+void CMenuCamp::OpenDungeonList() {
+  menu_.markedRows_.clear();
   dungeonNames_.clear();
   dungeonHeaders_.clear();
   dungeonCursor_ = 0;
   dungeonPage_ = 0;
-  PushState(kMenuStateDungeonList);
+  menu_.PushState(kMenuStateDungeonList);
   BuildDungeonList(false);
 }
 
-void CSceneMenu::BuildDungeonList(bool descriptionOnly) {
+void CMenuCamp::BuildDungeonList(bool descriptionOnly) {
   if (dungeonHeaders_.empty()) LoadDungeonHeaders();
   CSelectWindow& select = SelectWindowOf(game_);
   const int count = static_cast<int>(dungeonNames_.size());
@@ -336,7 +345,7 @@ void CSceneMenu::BuildDungeonList(bool descriptionOnly) {
     select.CreatePagedList(16, 24, true, names + records, 288, kEntriesPerPage, std::max(dungeonCursor_, 0), true);
     select.SetTopWindowIndent(8);
     const int pages = (count + kEntriesPerPage - 1) / kEntriesPerPage;
-    if (pages > 1) DrawPageNumber(304, 24, dungeonPage_ + 1, pages);
+    if (pages > 1) menu_.DrawPageNumber(304, 24, dungeonPage_ + 1, pages);
   }
   const int e = ChosenEntry();
   std::string description = SJ("　");
@@ -345,80 +354,80 @@ void CSceneMenu::BuildDungeonList(bool descriptionOnly) {
   else if (e < count)
     description = " ";
   select.CreateWindow(16, 136, false, description, 288, 5, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnDungeonSelectState(uint32_t mask) {
+bool CMenuCamp::OnDungeonSelectState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (state_ == kMenuStateDungeonList) {
+  if (menu_.GetState() == kMenuStateDungeonList) {
     const int cursor = select.GetCursor();
     if (cursor >= 0 && cursor != dungeonCursor_) {
       dungeonCursor_ = cursor;
-      CloseTopWindow();
+      menu_.CloseTopWindow();
       BuildDungeonList(true);
       return true;
     }
     const int pages = (static_cast<int>(dungeonNames_.size()) + 4) / kEntriesPerPage;
     if (game_.editDungeon == 0 && (mask & 0x4)) {
       if (!select.IsCursorItemSelectable()) return true;
-      PlaySE(se::kEntryMarked);
+      menu_.PlaySE(se::kEntryMarked);
       const int e = ChosenEntry();
-      if (markedRows_.empty()) {
-        markedRows_.push_back(e);
+      if (menu_.markedRows_.empty()) {
+        menu_.markedRows_.push_back(e);
         return true;
       }
-      const int m = markedRows_.front();
+      const int m = menu_.markedRows_.front();
       if (e != m) {
         game_.SwapUnlockedDungeons(e, m);
         const int headers = static_cast<int>(dungeonHeaders_.size());
         const int names = static_cast<int>(dungeonNames_.size());
         if (e < headers && m < headers) std::swap(dungeonHeaders_[static_cast<size_t>(e)], dungeonHeaders_[static_cast<size_t>(m)]);
         if (e < names && m < names) std::swap(dungeonNames_[static_cast<size_t>(e)], dungeonNames_[static_cast<size_t>(m)]);
-        CloseTopLevel();
+        menu_.CloseTopLevel();
         BuildDungeonList(false);
         select.SetCursor(dungeonCursor_);
       }
-      markedRows_.clear();
+      menu_.markedRows_.clear();
       return true;
     }
-    if ((mask & (kLeft | kRight)) && pages > 0) {
-      const int page = (mask & kLeft) ? (pages + dungeonPage_ - 1) % pages : (dungeonPage_ + 1) % pages;
+    if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && pages > 0) {
+      const int page = (mask & CSceneMenu::kLeft) ? (pages + dungeonPage_ - 1) % pages : (dungeonPage_ + 1) % pages;
       if (page != dungeonPage_) {
-        PlaySE(se::kCursorMoved);
+        menu_.PlaySE(se::kCursorMoved);
         dungeonCursor_ = std::max(cursor, 0);
         dungeonPage_ = page;
-        CloseTopLevel();
+        menu_.CloseTopLevel();
         BuildDungeonList(false);
       }
       return true;
     }
   }
-  if (mask & kCancel) {
-    markedRows_.clear();
-    PlaySE(se::kCancel);
-    PopState();
-    CloseTopLevel();
+  if (mask & CSceneMenu::kCancel) {
+    menu_.markedRows_.clear();
+    menu_.PlaySE(se::kCancel);
+    menu_.PopState();
+    menu_.CloseTopLevel();
     return true;
   }
-  if (!(mask & kConfirm)) return false;
+  if (!(mask & CSceneMenu::kConfirm)) return false;
   if (!select.IsCursorItemSelectable()) return true;
-  markedRows_.clear();
-  PlaySE(se::kConfirm);
+  menu_.markedRows_.clear();
+  menu_.PlaySE(se::kConfirm);
   const int cursor = select.GetCursor();
-  if (state_ == kMenuStateDungeonList) {
-    PushState(kMenuStateDungeonEntryMenu);
+  if (menu_.GetState() == kMenuStateDungeonList) {
+    menu_.PushState(kMenuStateDungeonEntryMenu);
     ShowDungeonEntryMenu();
-  } else if (state_ == kMenuStateAllySelection) {
+  } else if (menu_.GetState() == kMenuStateAllySelection) {
     if (cursor == 0) {
       AskDungeonEntry(false);
     } else {
-      CloseTopWindow();
+      menu_.CloseTopWindow();
       ShowPartySelection(cursor);
     }
   } else {
     game_.playerCharacter = static_cast<uint8_t>(cursor);
-    CloseTopLevel();
-    PopState();
+    menu_.CloseTopLevel();
+    menu_.PopState();
     ShowPartySelection(-1);
   }
   return true;
@@ -426,60 +435,61 @@ bool CSceneMenu::OnDungeonSelectState(uint32_t mask) {
 
 // ------------------------------------------------------------------ dungeon entry
 
-void CSceneMenu::ShowDungeonEntryMenu() {
+void CMenuCamp::ShowDungeonEntryMenu() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(176, 32, true, SJ("ダンジョンに入る\n説明を読む\n挑戦データを見る\n"), -1, -1, 0, true);
   select.SetTopWindowIndent(8);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnDungeonEntryState(uint32_t mask) {
+bool CMenuCamp::OnDungeonEntryState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
-  const bool back = (mask & kCancel) || ((mask & kConfirm) && state_ != kMenuStateDungeonEntryMenu && cursor > 0);
+  const bool back = (mask & CSceneMenu::kCancel) ||
+                    ((mask & CSceneMenu::kConfirm) && menu_.GetState() != kMenuStateDungeonEntryMenu && cursor > 0);
   if (back) {
-    PlaySE(se::kCancel);
-    PopState();
-    CloseTopLevel();
+    menu_.PlaySE(se::kCancel);
+    menu_.PopState();
+    menu_.CloseTopLevel();
     return true;
   }
-  if (!(mask & kConfirm)) return false;
+  if (!(mask & CSceneMenu::kConfirm)) return false;
   if (cursor < 0 || !select.IsCursorItemSelectable()) return true;
-  PlaySE(se::kConfirm);
-  if (state_ == kMenuStateDungeonEntryMenu) {
+  menu_.PlaySE(se::kConfirm);
+  if (menu_.GetState() == kMenuStateDungeonEntryMenu) {
     if (cursor == 0) {
       if (game_.editDungeon == 0) ShowPartySelection(-1);
       else ShowPlayerSelection();
     } else if (cursor == 1) {
-      PushState(kMenuStateDungeonDescription);
+      menu_.PushState(kMenuStateDungeonDescription);
       ShowDungeonDescription(0xFFFF);
     } else {
-      PushState(kMenuStateChallengeRecords);
+      menu_.PushState(kMenuStateChallengeRecords);
       recordPlayer_ = 4;
       ShowChallengeRecords();
     }
     return true;
   }
   // "はい" to the entry question: the menu returns and its caller starts the run.
-  if (state_ == kMenuStateTrainingEntryQuestion) {
-    GetSceneControl()->GetFactory()->SetParam(10);
+  if (menu_.GetState() == kMenuStateTrainingEntryQuestion) {
+    menu_.GetSceneControl()->GetFactory()->SetParam(10);
   } else {
     game_.dungeonName.clear();
     const int e = ChosenEntry();
     if (e >= 0 && e < static_cast<int>(dungeonNames_.size())) game_.dungeonName = dungeonNames_[static_cast<size_t>(e)];
-    GetSceneControl()->GetFactory()->SetParam(game_.editDungeon != 0 ? -1 : 1);
+    menu_.GetSceneControl()->GetFactory()->SetParam(game_.editDungeon != 0 ? -1 : 1);
   }
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
   return true;
 }
 
-void CSceneMenu::ShowEntryNotice(const std::string& text) {
+void CMenuCamp::ShowEntryNotice(const std::string& text) {
   SelectWindowOf(game_).CreateWindow(32, 78, true, text, -1, -1, -1, true);
-  PushState(kMenuStateDungeonEntryNotice);
-  RedrawWindows();
+  menu_.PushState(kMenuStateDungeonEntryNotice);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowPlayerSelection() {
+void CMenuCamp::ShowPlayerSelection() {
   const SDungeonHeaderData* header = ChosenHeader();
   if (!header) return;
   const bool choice = story::PlayerChoiceEnabled(game_.flag);
@@ -492,15 +502,15 @@ void CSceneMenu::ShowPlayerSelection() {
       text += (header->forcedCompanions.count(static_cast<uint8_t>(code)) ? "#n" : "") + GetCompanionName(code) + "\n";
     select.CreateWindow(-1, 64, false, text, -1, -1, 0, true);
     select.SetTopWindowIndent(8);
-    PushState(kMenuStatePlayerSelection);
-    RedrawWindows();
+    menu_.PushState(kMenuStatePlayerSelection);
+    menu_.RedrawWindows();
     return;
   }
   if (header->player == SDungeonHeaderData::kNoCharacter) game_.playerCharacter = 0;
   ShowPartySelection(-1);
 }
 
-void CSceneMenu::ShowPartySelection(int line) {
+void CMenuCamp::ShowPartySelection(int line) {
   const SDungeonHeaderData* header = ChosenHeader();
   if (!header) return;
   const int unlocked = std::min<int>(static_cast<int>(story::UnlockedCompanions(game_.flag)), 3);
@@ -516,7 +526,7 @@ void CSceneMenu::ShowPartySelection(int line) {
       AskDungeonEntry(false);
       return;
     }
-    PushState(kMenuStateAllySelection);
+    menu_.PushState(kMenuStateAllySelection);
     std::string title = SJ("仲間選択");
     if (header->minCompanionCount > 0) title += SJ("　") + ToFullWidthNumber(header->minCompanionCount) + SJ("人以上");
     if (header->companionCount < 4) title += SJ("　") + ToFullWidthNumber(header->companionCount) + SJ("人まで");
@@ -540,10 +550,10 @@ void CSceneMenu::ShowPartySelection(int line) {
   select.CreateWindow(-1, 64, false, text, 96, -1, std::max(line, 0), true);
   select.SetTopWindowIndent(8);
   select.SetTopWindowFont(false);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::AskDungeonEntry(bool training) {
+void CMenuCamp::AskDungeonEntry(bool training) {
   const SDungeonHeaderData* header = ChosenHeader();
   if (!header) return;
   const entry::SBagView bag = BagView(game_);
@@ -552,26 +562,26 @@ void CSceneMenu::AskDungeonEntry(bool training) {
     ShowEntryNotice(refusal);
     return;
   }
-  PushState(training ? kMenuStateTrainingEntryQuestion : kMenuStateDungeonEntryQuestion);
+  menu_.PushState(training ? kMenuStateTrainingEntryQuestion : kMenuStateDungeonEntryQuestion);
   int lines = 2;
   const std::string& name = dungeonNames_[static_cast<size_t>(ChosenEntry())];
   const std::string question = entry::EntryQuestion(*header, name, bag, game_.gold, lines);
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(32, 32, true, question, -1, -1, -1, true);
   select.CreateYesNo(32, 18 * lines + 40, false, 0);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // ------------------------------------------------------------------ description and records
 
-void CSceneMenu::ShowDungeonDescription(int page) {
+void CMenuCamp::ShowDungeonDescription(int page) {
   const SDungeonHeaderData* header = ChosenHeader();
   CSelectWindow& select = SelectWindowOf(game_);
   const int n = header ? static_cast<int>(header->description.size()) : 0;
   if (page == 0xFFFF) {
     page = 0;
   } else {
-    CloseTopWindow();
+    menu_.CloseTopWindow();
     if (page < 0) page = n;
     if (page > n) page = 0;
   }
@@ -595,12 +605,12 @@ void CSceneMenu::ShowDungeonDescription(int page) {
     text = DescribeEntryRules(*header, true);
   }
   select.CreateWindow(16, 32, true, text, 288, 10, -1, true);
-  if (n > 0) DrawPageNumber(304, 32, page + 1, n + 1);
-  boxPage_ = page;
-  RedrawWindows();
+  if (n > 0) menu_.DrawPageNumber(304, 32, page + 1, n + 1);
+  menu_.BoxPage() = page;
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowChallengeRecords() {
+void CMenuCamp::ShowChallengeRecords() {
   std::string text;
   const int e = ChosenEntry();
   if (e < 0 || e >= static_cast<int>(dungeonNames_.size())) {
@@ -639,51 +649,51 @@ void CSceneMenu::ShowChallengeRecords() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 78, true, text, 256, -1, -1, true);
   select.SetTopWindowFont(false);
-  if (story::PlayerChoiceEnabled(game_.flag)) DrawPageNumber(272, 78, recordPlayer_ + 1, 5);
-  RedrawWindows();
+  if (story::PlayerChoiceEnabled(game_.flag)) menu_.DrawPageNumber(272, 78, recordPlayer_ + 1, 5);
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnDungeonInfoState(uint32_t mask) {
-  if (state_ == kMenuStateDungeonDescription) {
-    if (mask & kCancel) {
-      PlaySE(se::kCancel);
-      PopState();
-      CloseTopLevel();
+bool CMenuCamp::OnDungeonInfoState(uint32_t mask) {
+  if (menu_.GetState() == kMenuStateDungeonDescription) {
+    if (mask & CSceneMenu::kCancel) {
+      menu_.PlaySE(se::kCancel);
+      menu_.PopState();
+      menu_.CloseTopLevel();
       return true;
     }
-    if (mask & kConfirm) {
-      PlaySE(se::kConfirm);
-      ShowDungeonDescription(boxPage_ + 1);
+    if (mask & CSceneMenu::kConfirm) {
+      menu_.PlaySE(se::kConfirm);
+      ShowDungeonDescription(menu_.BoxPage() + 1);
       return true;
     }
-    if (mask & (kLeft | kUp)) {
-      PlaySE(se::kCursorMoved);
-      ShowDungeonDescription(boxPage_ - 1);
+    if (mask & (CSceneMenu::kLeft | CSceneMenu::kUp)) {
+      menu_.PlaySE(se::kCursorMoved);
+      ShowDungeonDescription(menu_.BoxPage() - 1);
       return true;
     }
-    if (mask & (kRight | kDown)) {
-      PlaySE(se::kCursorMoved);
-      ShowDungeonDescription(boxPage_ + 1);
+    if (mask & (CSceneMenu::kRight | CSceneMenu::kDown)) {
+      menu_.PlaySE(se::kCursorMoved);
+      ShowDungeonDescription(menu_.BoxPage() + 1);
       return true;
     }
     return false;
   }
-  if (mask & (kConfirm | kCancel)) {
-    PlaySE((mask & kConfirm) ? se::kConfirm : se::kCancel);
-    CloseTopLevel();
-    PopState();
+  if (mask & (CSceneMenu::kConfirm | CSceneMenu::kCancel)) {
+    menu_.PlaySE((mask & CSceneMenu::kConfirm) ? se::kConfirm : se::kCancel);
+    menu_.CloseTopLevel();
+    menu_.PopState();
     return true;
   }
   const int before = recordPlayer_;
-  if (mask & (kLeft | kUp)) recordPlayer_ = (recordPlayer_ + 4) % 5;
-  else if (mask & (kRight | kDown)) recordPlayer_ = (recordPlayer_ + 1) % 5;
+  if (mask & (CSceneMenu::kLeft | CSceneMenu::kUp)) recordPlayer_ = (recordPlayer_ + 4) % 5;
+  else if (mask & (CSceneMenu::kRight | CSceneMenu::kDown)) recordPlayer_ = (recordPlayer_ + 1) % 5;
   if (!story::PlayerChoiceEnabled(game_.flag)) {
     recordPlayer_ = before;
     return true;
   }
   if (recordPlayer_ != before) {
-    PlaySE(se::kCursorMoved);
-    CloseTopLevel();
+    menu_.PlaySE(se::kCursorMoved);
+    menu_.CloseTopLevel();
     ShowChallengeRecords();
   }
   return true;
@@ -692,13 +702,13 @@ bool CSceneMenu::OnDungeonInfoState(uint32_t mask) {
 // ------------------------------------------------------------------ scrolled text
 
 // The lines the scrolled view shows: the floor's spell circles (kMenuStateSpellCircleList), else the history.
-std::vector<std::string> CSceneMenu::ScrollTextLines() {
-  if (state_ == kMenuStateSpellCircleList) return spellCircleLines_;
+std::vector<std::string> CMenuCamp::ScrollTextLines() {
+  if (menu_.GetState() == kMenuStateSpellCircleList) return menu_.dungeonCommands_.GetSpellCircleLines();
   const auto& history = MessageWindowOf(game_).History();
   return {history.begin(), history.end()};
 }
 
-void CSceneMenu::BuildScrollText(bool /*refresh*/) {
+void CMenuCamp::BuildScrollText(bool /*refresh*/) {
   const std::vector<std::string> history = ScrollTextLines();
   const int count = static_cast<int>(history.size());
   std::string text;
@@ -708,7 +718,7 @@ void CSceneMenu::BuildScrollText(bool /*refresh*/) {
     text = " ";
     lines = 1;
   }
-  const int width = state_ == kMenuStateSpellCircleList ? 224 : 320;
+  const int width = menu_.GetState() == kMenuStateSpellCircleList ? 224 : 320;
   const int y = (228 - 18 * lines) / 2;
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateTextWindow((320 - width) / 2, y, true, text, width, -1, -1);
@@ -720,30 +730,30 @@ void CSceneMenu::BuildScrollText(bool /*refresh*/) {
     select.AddSprite(kArrows, x, 30, {128, 48, 136, 228});
     select.AddSprite(kArrows, x, historyTop_ * 180 / count + 30, {136, 48, 144, 48 + 1800 / count});
   }
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnScrollTextState(uint32_t mask) {
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
-    CloseTopWindow();
-    PopState();
+bool CMenuCamp::OnScrollTextState(uint32_t mask) {
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
+    menu_.CloseTopWindow();
+    menu_.PopState();
     return true;
   }
   int step = 0;
-  if (mask & kUp) step = -1;
-  else if (mask & kDown) step = 1;
-  else if (mask & kLeft) step = -10;
-  else if (mask & kRight) step = 10;
+  if (mask & CSceneMenu::kUp) step = -1;
+  else if (mask & CSceneMenu::kDown) step = 1;
+  else if (mask & CSceneMenu::kLeft) step = -10;
+  else if (mask & CSceneMenu::kRight) step = 10;
   else if (mask & 0x10) step = -65535;
   else if (mask & 0x20) step = 65535;
   else return false;
   const int count = static_cast<int>(ScrollTextLines().size());
   const int top = std::max(0, std::min(historyTop_ + step, count - 10));
   if (top != historyTop_) {
-    PlaySE(se::kCursorMoved);
+    menu_.PlaySE(se::kCursorMoved);
     historyTop_ = top;
-    CloseTopWindow();
+    menu_.CloseTopWindow();
     BuildScrollText(true);
   }
   return true;
@@ -751,14 +761,14 @@ bool CSceneMenu::OnScrollTextState(uint32_t mask) {
 
 // ------------------------------------------------------------------ play settings
 
-void CSceneMenu::ShowAutoTurnSetting() {
+void CMenuCamp::ShowAutoTurnSetting() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(128, 96, true, SJ("なし\nあり\n一対一のときのみ"), -1, -1, game_.autoTurn, true);
   select.SetTopWindowIndent(8);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnAutoTurnSettingState(uint32_t mask) {
+bool CMenuCamp::OnAutoTurnSettingState(uint32_t mask) {
   const int cursor = SettingChosen(mask);
   if (cursor < 0) return cursor != -1;
   game_.autoTurn = cursor;
@@ -768,40 +778,40 @@ bool CSceneMenu::OnAutoTurnSettingState(uint32_t mask) {
 
 // The two settings windows: confirm (sound 2) answers the cursor's line, cancel (sound 3)
 // answers -2; both close the window and go back. -1 while nothing was pressed.
-int CSceneMenu::SettingChosen(uint32_t mask) {
+int CMenuCamp::SettingChosen(uint32_t mask) {
   int cursor = -1;
-  if (mask & kConfirm) {
+  if (mask & CSceneMenu::kConfirm) {
     cursor = SelectWindowOf(game_).GetCursor();
     if (cursor < 0) return -3;
-    PlaySE(se::kConfirm);
-  } else if (mask & kCancel) {
-    PlaySE(se::kCancel);
+    menu_.PlaySE(se::kConfirm);
+  } else if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
     cursor = -2;
   } else {
     return -1;
   }
-  CloseTopWindow();
-  PopState();
+  menu_.CloseTopWindow();
+  menu_.PopState();
   return cursor;
 }
 
-void CSceneMenu::QueueSetting(int kind, int value) {
+void CMenuCamp::QueueSetting(int kind, int value) {
   SActionRecord record;
   record.kind = kind;
   record.b = value;
   game_.commandQueue.push_back(record);
 }
 
-void CSceneMenu::ShowTriggerModeSetting() {
+void CMenuCamp::ShowTriggerModeSetting() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(-1, 96, true,
                       SJ("使用する(トリガーに１０種類まで登録可能)\n使用しない(トリガーには1種類のみ登録可能)\n"), -1,
                       -1, game_.triggerMode != 0 ? 0 : 1, true);
   select.SetTopWindowIndent(8);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnTriggerModeSettingState(uint32_t mask) {
+bool CMenuCamp::OnTriggerModeSettingState(uint32_t mask) {
   const int cursor = SettingChosen(mask);
   if (cursor < 0) return cursor != -1;
   game_.triggerMode = cursor == 0 ? 1 : 0;
@@ -811,7 +821,7 @@ bool CSceneMenu::OnTriggerModeSettingState(uint32_t mask) {
 
 // ------------------------------------------------------------------ suspending a run
 
-void CSceneMenu::SuspendRun() {
+void CMenuCamp::SuspendRun() {
   // What the player chose before the suspension reaches the log first, oldest first.
   while (!game_.commandQueue.empty()) {
     game_.RecordAction(game_.commandQueue.front());
@@ -831,47 +841,52 @@ void CSceneMenu::SuspendRun() {
   // The dungeon scene reacts to the stop request by fading out to the title.
   game_.endOfReplayRequest = 1;
   game_.records->StoreResumeStamp(game_, true);
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
-bool CSceneMenu::OnCancelOnlyState(uint32_t mask) {
-  if (!(mask & kCancel)) return false;
-  PlaySE(se::kCancel);
-  CloseTopWindow();
-  PopState();
+bool CMenuCamp::OnCancelOnlyState(uint32_t mask) {
+  if (!(mask & CSceneMenu::kCancel)) return false;
+  menu_.PlaySE(se::kCancel);
+  menu_.CloseTopWindow();
+  menu_.PopState();
   return true;
 }
 
-bool CSceneMenu::OnNoActionState(uint32_t /*mask*/) { return false; }
+bool CMenuCamp::OnNoActionState(uint32_t /*mask*/) { return false; }
 
 // ------------------------------------------------------------------ stored training passwords
 
-bool CSceneMenu::OnPasswordListState(uint32_t mask) {
+bool CMenuCamp::OnPasswordListState(uint32_t mask) {
   const int count = static_cast<int>(game_.passwords.size());
-  if ((mask & (kLeft | kRight)) && count > 10) {
+  if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && count > 10) {
     const int pages = (count + 9) / 10;
     int page = passwordTop_ / 10;
-    page = (mask & kLeft) ? (page + pages - 1) % pages : (page + 1) % pages;
+    page = (mask & CSceneMenu::kLeft) ? (page + pages - 1) % pages : (page + 1) % pages;
     passwordTop_ = std::min(page * 10, count - 1);
-    CloseTopWindow();
+    menu_.CloseTopWindow();
     return true;
   }
-  if (mask & kConfirm) {
+  if (mask & CSceneMenu::kConfirm) {
     const int index = passwordTop_ + SelectWindowOf(game_).GetCursor();
     if (index >= 0 && index < count) {
       // Moved to the end: the last one used is the one the next run takes.
       const auto pair = game_.passwords[static_cast<size_t>(index)];
       game_.AddTrainingPassword(pair.first, pair.second);
     }
-    CloseTopWindow();
-    CloseTopWindow();
-    PopState();
+    menu_.CloseTopWindow();
+    menu_.CloseTopWindow();
+    menu_.PopState();
     return true;
   }
-  if (mask & kCancel) {
-    CloseTopWindow();
-    PopState();
+  if (mask & CSceneMenu::kCancel) {
+    menu_.CloseTopWindow();
+    menu_.PopState();
     return true;
   }
   return false;
+}
+
+void CMenuCamp::OpenScrollText(int top) {
+  historyTop_ = top;
+  BuildScrollText(false);
 }

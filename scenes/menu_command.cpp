@@ -33,13 +33,24 @@ bool IsSomethingUnderfoot(int object) { return object >= 9 && object <= 12; }
 }  // namespace
 
 void CSceneMenu::AddCommandMenus(SMenuTables& t) {
-  t.openers[kMenuKindCommand] = &CSceneMenu::OpenCommandMenu;
-  t.openers[kMenuKindQuestion] = &CSceneMenu::OpenQuestion;
-  t.openers[kMenuKindReplayFloor] = &CSceneMenu::OpenReplayFloorChoice;
-  t.openers[kMenuKindMessageHistory] = &CSceneMenu::OpenMessageHistory;
-  t.openers[kMenuKindRetry] = &CSceneMenu::OpenRetryMenu;
+  // The family's handlers and confirm actions, called on the scene's command family.
+  const auto CommandHandler = [](bool (CMenuDungeonCommands::*handler)(uint32_t)) {
+    return [handler](CSceneMenu& menu, uint32_t mask) { return (menu.dungeonCommands_.*handler)(mask); };
+  };
+  const auto CommandChoice = [](void (CMenuDungeonCommands::*action)(int)) {
+    return [action](CSceneMenu& menu, int cursor) { (menu.dungeonCommands_.*action)(cursor); };
+  };
+  t.openers[kMenuKindCommand] = [](CSceneMenu& menu, int kind) { menu.dungeonCommands_.OpenCommandMenu(kind); };
+  t.openers[kMenuKindQuestion] = [](CSceneMenu& menu, int kind) { menu.dungeonCommands_.OpenQuestion(kind); };
+  t.openers[kMenuKindReplayFloor] = [](CSceneMenu& menu, int kind) {
+    menu.dungeonCommands_.OpenReplayFloorChoice(kind);
+  };
+  t.openers[kMenuKindMessageHistory] = [](CSceneMenu& menu, int kind) {
+    menu.dungeonCommands_.OpenMessageHistory(kind);
+  };
+  t.openers[kMenuKindRetry] = [](CSceneMenu& menu, int kind) { menu.dungeonCommands_.OpenRetryMenu(kind); };
 
-  t.handlers[kMenuStateCommandMenu] = &CSceneMenu::OnCommandMenuState;
+  t.handlers[kMenuStateCommandMenu] = CommandHandler(&CMenuDungeonCommands::OnCommandMenuState);
   for (int s : {kMenuStateItemCommand,
                 kMenuStateDiscardQuestion,
                 kMenuStateAbsorbQuestion,
@@ -83,47 +94,49 @@ void CSceneMenu::AddCommandMenus(SMenuTables& t) {
         kMenuStatePasswordFileNotice, kMenuStateSavedNotice, kMenuStateSavedAndQuitNotice, kMenuStateDifficultyNotice,
         kMenuStateReplayKeptNotice, kMenuStateReplayMadeNotice, kMenuStatePendingReplayKeptNotice})
     t.handlers[s] = &CSceneMenu::OnInfoViewState;
-  for (int s : {kMenuStateItemDescription, kMenuStateStatusView}) t.handlers[s] = &CSceneMenu::OnPagedTextState;
+  for (int s : {kMenuStateItemDescription, kMenuStateStatusView})
+    t.handlers[s] = CommandHandler(&CMenuDungeonCommands::OnPagedTextState);
   for (int s : {kMenuStateTrainingFloorEntry, kMenuStateReplayFloorEntry})
-    t.handlers[s] = &CSceneMenu::OnFloorNumberState;
+    t.handlers[s] = CommandHandler(&CMenuDungeonCommands::OnFloorNumberState);
 
-  t.choices[kMenuStateStairsMenu] = &CSceneMenu::ConfirmStairs;
-  t.choices[kMenuStateRecordsMenu] = &CSceneMenu::ConfirmRecords;
-  t.choices[kMenuStateOthersMenu] = &CSceneMenu::ConfirmOthersMenu;
-  t.choices[kMenuStateGiveUpQuestion] = &CSceneMenu::ConfirmGiveUp;
-  t.choices[kMenuStateYesNo] = &CSceneMenu::ConfirmYesNo;
-  t.choices[kMenuStateRecruitQuestion] = &CSceneMenu::ConfirmYesNo;
-  t.choices[kMenuStateTwoLineChoice] = &CSceneMenu::ConfirmTwoLine;
-  t.choices[kMenuStateAllyTalk] = &CSceneMenu::ConfirmAllyTalk;
-  t.choices[kMenuStateSkillMenu] = &CSceneMenu::ConfirmSkillCommand;
-  t.choices[kMenuStateRetryMenu] = &CSceneMenu::ConfirmRetry;
+  t.choices[kMenuStateStairsMenu] = CommandChoice(&CMenuDungeonCommands::ConfirmStairs);
+  t.choices[kMenuStateRecordsMenu] = CommandChoice(&CMenuDungeonCommands::ConfirmRecords);
+  t.choices[kMenuStateOthersMenu] = CommandChoice(&CMenuDungeonCommands::ConfirmOthersMenu);
+  t.choices[kMenuStateGiveUpQuestion] = CommandChoice(&CMenuDungeonCommands::ConfirmGiveUp);
+  t.choices[kMenuStateYesNo] = CommandChoice(&CMenuDungeonCommands::ConfirmYesNo);
+  t.choices[kMenuStateRecruitQuestion] = CommandChoice(&CMenuDungeonCommands::ConfirmYesNo);
+  t.choices[kMenuStateTwoLineChoice] = CommandChoice(&CMenuDungeonCommands::ConfirmTwoLine);
+  t.choices[kMenuStateAllyTalk] = CommandChoice(&CMenuDungeonCommands::ConfirmAllyTalk);
+  t.choices[kMenuStateSkillMenu] = CommandChoice(&CMenuDungeonCommands::ConfirmSkillCommand);
+  t.choices[kMenuStateRetryMenu] = CommandChoice(&CMenuDungeonCommands::ConfirmRetry);
 
-  t.overlays.push_back(&CSceneMenu::DrawDigitCursor);
+  t.overlays.push_back(
+      [](CSceneMenu& menu, OrlendGameBase::SceneSurface& surface) { menu.dungeonCommands_.DrawDigitCursor(surface); });
 }
 
 // ------------------------------------------------------------------ set-ups
 
 // A replay opened from a package carries the run's ranking entry.
-bool CSceneMenu::ReplayHasScore() const { return !game_.replayFolder.empty(); }
+bool CMenuDungeonCommands::ReplayHasScore() const { return !game_.replayFolder.empty(); }
 
-void CSceneMenu::OpenCommandMenu(int /*kind*/) {
+void CMenuDungeonCommands::OpenCommandMenu(int /*kind*/) {
   commandFlags_ = ComputeCommandFlags();
   const SCommandFlags& f = commandFlags_;
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateCommandGrid(16, 32, true, f.items, f.feetKind, f.circles, f.status, f.blocked, f.allies, f.skills,
                            f.dictionary);
   select.CreateStatusWindow(false, game_);
-  PushState(kMenuStateCommandMenu);
-  RedrawWindows();
+  menu_.PushState(kMenuStateCommandMenu);
+  menu_.RedrawWindows();
 }
 
-CSceneMenu::SCommandFlags CSceneMenu::ComputeCommandFlags() {
+CMenuDungeonCommands::SCommandFlags CMenuDungeonCommands::ComputeCommandFlags() {
   SCommandFlags f;
   const bool replay = game_.playMode == SGameResource::kPlayModeReplay;
   CCharacterControl& roster = CharactersOf(game_);
   const SPlayer& heroine = roster.GetPlayer();
   const int object = MapOf(game_).GetCell(heroine.x, heroine.y).object;
-  f.items = bagCount_ > 0 || IsSomethingUnderfoot(object);
+  f.items = menu_.bagCount_ > 0 || IsSomethingUnderfoot(object);
   f.feetKind = object;
   if (replay && object == kObjectStairs) f.feetKind = -1;
   f.circles = BuildSpellCircleList();
@@ -141,100 +154,99 @@ CSceneMenu::SCommandFlags CSceneMenu::ComputeCommandFlags() {
   return f;
 }
 
-void CSceneMenu::OpenQuestion(int /*kind*/) {
-  SelectWindowOf(game_).CreateYesNo(16, QuestionRow(), true, 0);
-  liveBackground_ = true;
-  PlaySE(se::kQuestion);
-  guards_[5] = true;
-  PushState(kMenuStateYesNo);
-  RedrawWindows();
+void CMenuDungeonCommands::OpenQuestion(int /*kind*/) {
+  SelectWindowOf(game_).CreateYesNo(16, menu_.QuestionRow(), true, 0);
+  menu_.liveBackground_ = true;
+  menu_.PlaySE(se::kQuestion);
+  menu_.guards_[5] = true;
+  menu_.PushState(kMenuStateYesNo);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::OpenReplayFloorChoice(int /*kind*/) {
+void CMenuDungeonCommands::OpenReplayFloorChoice(int /*kind*/) {
   digitPos_ = 0;
   floorNumber_ = game_.floor;
-  PushState(kMenuStateReplayFloorEntry);
+  menu_.PushState(kMenuStateReplayFloorEntry);
   ShowFloorNumber(false);
 }
 
 // After a failed run: try again, or go back. A first run of the first dungeon that never
 // reached its goal, and an edit dungeon, go back to the title instead of the camp.
-void CSceneMenu::OpenRetryMenu(int /*kind*/) {
-  campBackground_ = true;
+void CMenuDungeonCommands::OpenRetryMenu(int /*kind*/) {
+  menu_.campBackground_ = true;
   const bool toTitle = game_.editDungeon != 0 || (SGameResource::GetDungeonNumber(game_.dungeonName) == 1 &&
                                                    !story::IsGoalReached(game_.flag, 1));
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(-1, -1, true, toTitle ? SJ("再び挑戦する\nタイトル画面に戻る") : SJ("再び挑戦する\n拠点に戻る"), -1,
                       -1, 0, true);
   select.SetTopWindowIndent(8);
-  PushState(kMenuStateRetryMenu);
-  RedrawWindows();
+  menu_.PushState(kMenuStateRetryMenu);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::OpenMessageHistory(int /*kind*/) {
+void CMenuDungeonCommands::OpenMessageHistory(int /*kind*/) {
   const int lines = static_cast<int>(MessageWindowOf(game_).History().size());
-  historyTop_ = std::max(0, lines - 10);
-  PushState(kMenuStateMessageHistory);
-  BuildScrollText(false);
+  menu_.PushState(kMenuStateMessageHistory);
+  menu_.camp_.OpenScrollText(std::max(0, lines - 10));
 }
 
 // ------------------------------------------------------------------ the command menu
 
-bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
-    PushState(kMenuStateNone);
+bool CMenuDungeonCommands::OnCommandMenuState(uint32_t mask) {
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
+    menu_.PushState(kMenuStateNone);
     return true;
   }
-  if (!(mask & kConfirm)) return false;
+  if (!(mask & CSceneMenu::kConfirm)) return false;
   CSelectWindow& select = SelectWindowOf(game_);
   if (!select.IsCursorItemSelectable()) return false;
   const int cursor = select.GetCursor();
-  PlaySE(se::kConfirm);
-  CloseTopWindow();
-  statusRefresh_ = true;
+  menu_.PlaySE(se::kConfirm);
+  menu_.CloseTopWindow();
+  menu_.statusRefresh_ = true;
   switch (cursor) {
     case 0:
-      PushState(kMenuStateBagList);
-      ShowItemList(0xFFFF, false, false);
-      markedRows_.clear();
-      priceMode_ = 0;
+      menu_.PushState(kMenuStateBagList);
+      menu_.ShowItemList(0xFFFF, false, false);
+      menu_.markedRows_.clear();
+      menu_.priceMode_ = 0;
       break;
     case 1: {
       const SPlayer& heroine = CharactersOf(game_).GetPlayer();
       if (MapOf(game_).GetCell(heroine.x, heroine.y).object == kObjectStairs) {
-        OpenStairsMenu(true);
+        menu_.itemCommands_.OpenStairsMenu(true);
         // The stairs menu ends the scene itself when there are no stairs after all.
-        if (state_ != kMenuStateNone) PushState(kMenuStateStairsMenu);
+        if (menu_.GetState() != kMenuStateNone) menu_.PushState(kMenuStateStairsMenu);
       } else {
-        PushState(kMenuStateUnderfootList);
-        ShowUnderfootList();
+        menu_.PushState(kMenuStateUnderfootList);
+        menu_.ShowUnderfootList();
       }
       break;
     }
     case 2:
-      PushState(kMenuStateRecordsMenu);
+      menu_.PushState(kMenuStateRecordsMenu);
       OpenRecordsMenu();
       break;
     case 3:
       OpenSkillCommandWindow();
       break;
     case 4:
-      boxLine_ = 0;
-      OpenPartyList();
+      menu_.BoxLine() = 0;
+      menu_.info_.OpenPartyList();
       break;
     case 5:
-      PushState(kMenuStateOthersMenu);
+      menu_.PushState(kMenuStateOthersMenu);
       OpenOthersMenu();
       break;
     default:
       break;
   }
-  RedrawWindows();
+  menu_.RedrawWindows();
   return true;
 }
 
-void CSceneMenu::OpenRecordsMenu() {
+void CMenuDungeonCommands::OpenRecordsMenu() {
   std::string text = SJ("モンスター\nアイテム\n");
   text += game_.IsStorageRun() ? SJ("#n今回のアイテム\n") : SJ("今回のアイテム\n");
   text += SJ("合成履歴\nアドバイス");
@@ -244,13 +256,13 @@ void CSceneMenu::OpenRecordsMenu() {
   select.SetTopWindowIndent(8);
 }
 
-void CSceneMenu::OpenSkillCommandWindow() {
+void CMenuDungeonCommands::OpenSkillCommandWindow() {
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
   std::string text;
   if (heroine.IsStill()) {
     text = SJ("#n特技使用\n壺から出る");
   } else if (heroine.GetFormType() == 0xFFFF) {
-    OpenSkillMenu(false);
+    menu_.info_.OpenSkillMenu(false);
     return;
   } else {
     text = SJ("特技使用\n");
@@ -259,12 +271,12 @@ void CSceneMenu::OpenSkillCommandWindow() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(88, 24, true, text, -1, -1, 0, true);
   select.SetTopWindowIndent(8);
-  PushState(kMenuStateSkillMenu);
+  menu_.PushState(kMenuStateSkillMenu);
 }
 
 // ------------------------------------------------------------------ the others menu
 
-std::string CSceneMenu::BuildOthersMenuText() {
+std::string CMenuDungeonCommands::BuildOthersMenuText() {
   const bool replay = game_.playMode == SGameResource::kPlayModeReplay;
   const ICharacter& heroine = game_.GetPlayer();
   const int step = game_.baseData.levelUpBonus;
@@ -293,15 +305,15 @@ std::string CSceneMenu::BuildOthersMenuText() {
   return text;
 }
 
-void CSceneMenu::OpenOthersMenu() {
+void CMenuDungeonCommands::OpenOthersMenu() {
   SelectWindowOf(game_).CreateWindow(-1, -1, true, BuildOthersMenuText(), -1, -1, 0, true);
 }
 
-void CSceneMenu::ConfirmOthersMenu(int cursor) {
+void CMenuDungeonCommands::ConfirmOthersMenu(int cursor) {
   const bool replay = game_.playMode == SGameResource::kPlayModeReplay;
   if (replay && !ReplayHasScore() && cursor == 4) {
     game_.records->EndReplay(game_);
-    PushState(kMenuStateNone);
+    menu_.PushState(kMenuStateNone);
     return;
   }
   switch (cursor) {
@@ -310,11 +322,11 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
       // between turns, as they were made.
       game_.RecordAction({21, 0, runevents::kHeldBonusMark, 0, ""});
       game_.consequenceStack->PushLevelUpBonus(-1);
-      PushState(kMenuStateNone);
+      menu_.PushState(kMenuStateNone);
       break;
     case 1:
       CharactersOf(game_).GetPlayer().LockView(1);
-      PushState(kMenuStateNone);
+      menu_.PushState(kMenuStateNone);
       break;
     case 2: OpenMessageHistory(kMenuKindMessageHistory); break;
     case 3: {
@@ -323,63 +335,63 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
       messages.StartNewPage();
       messages.AddMessage(game_.displayToggle != 0 ? SJ("全体マップを表示します。") : SJ("全体マップを表示しません。"),
                           -1, -1, true);
-      PushState(kMenuStateNone);
+      menu_.PushState(kMenuStateNone);
       break;
     }
     case 4:
       if (!replay) {
-        PushState(kMenuStateAutoTurnSetting);
-        ShowAutoTurnSetting();
+        menu_.PushState(kMenuStateAutoTurnSetting);
+        menu_.camp_.ShowAutoTurnSetting();
       } else {
         // The replay's own score, as its result screen showed it.
-        rankings_.OpenReplayScore();
+        menu_.rankings_.OpenReplayScore();
       }
       break;
     case 5:
       if (replay) {
         game_.replayFloorA = game_.floor;
         game_.replayFloorB = game_.subFloor;
-        PushState(kMenuStateNone);
+        menu_.PushState(kMenuStateNone);
       } else {
-        PushState(kMenuStateTriggerModeSetting);
-        ShowTriggerModeSetting();
+        menu_.PushState(kMenuStateTriggerModeSetting);
+        menu_.camp_.ShowTriggerModeSetting();
       }
       break;
     case 6:
       if (replay) {
         game_.records->SelectReplayFloor(game_, true, true);
-        PushState(kMenuStateNone);
+        menu_.PushState(kMenuStateNone);
       } else {
-        PushState(kMenuStateAllyBasicTactics);
-        ShowTacticList(game_.defaultAllyTactic, false);
+        menu_.PushState(kMenuStateAllyBasicTactics);
+        menu_.info_.ShowTacticList(game_.defaultAllyTactic, false);
       }
       break;
     case 7:
       if (replay) {
         game_.records->SelectReplayFloor(game_, false, true);
-        PushState(kMenuStateNone);
+        menu_.PushState(kMenuStateNone);
       } else {
         CSelectWindow& select = SelectWindowOf(game_);
         select.CreateWindow(24, 64, true,
                             SJ("今回の冒険を諦めて、拠点に戻りますか？\n（倒されたときと同じ扱いになります）"), -1, -1,
                             -1, true);
         select.CreateYesNo(24, 112, false, 0);
-        PushState(kMenuStateGiveUpQuestion);
+        menu_.PushState(kMenuStateGiveUpQuestion);
       }
       break;
     case 8:
       if (replay) {
-        PushState(kMenuStateReplayFloorEntry);
+        menu_.PushState(kMenuStateReplayFloorEntry);
         digitPos_ = 0;
         floorNumber_ = game_.floor;
         ShowFloorNumber(false);
       } else {
-        SuspendRun();
+        menu_.camp_.SuspendRun();
       }
       break;
     case 9:
       game_.records->EndReplay(game_);
-      PushState(kMenuStateNone);
+      menu_.PushState(kMenuStateNone);
       break;
     default:
       break;
@@ -422,7 +434,7 @@ void CSceneMenu::ChoiceBack() {
   }
   if (state_ == kMenuStateAbilityRemovalChoice) {
     PushState(kMenuStateScrollCancelQuestion);
-    ConfirmScrollCancel();
+    itemCommands_.ConfirmScrollCancel();
     return;
   }
   CloseTopWindow();
@@ -460,7 +472,7 @@ void CSceneMenu::ChoiceBack() {
     case kMenuStateAbsorbQuestion:
       if (!markedRows_.empty()) {
         PopState();
-        ReopenItemCommandMenu();
+        itemCommands_.ReopenItemCommandMenu();
         return;
       }
       break;
@@ -476,88 +488,88 @@ void CSceneMenu::ChoiceBack() {
 
 // ------------------------------------------------------------------ choice actions
 
-void CSceneMenu::ConfirmStairs(int cursor) {
+void CMenuDungeonCommands::ConfirmStairs(int cursor) {
   if (cursor == 0) UseStairs();
   else
-    PushState(kMenuStateNone);
+    menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::UseStairs() {
-  QueueItemCommand(kItemCodeStairs, kUnderfootPosition, 0xFFFF);
-  PushState(kMenuStateNone);
+void CMenuDungeonCommands::UseStairs() {
+  menu_.itemCommands_.QueueItemCommand(kItemCodeStairs, kUnderfootPosition, 0xFFFF);
+  menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::ConfirmRecords(int cursor) {
+void CMenuDungeonCommands::ConfirmRecords(int cursor) {
   switch (cursor) {
-    case 0: OpenMonsterDictionary(); break;
-    case 1: OpenCatalogueCategories(kMenuStateDictionaryCategories); break;
-    case 2: OpenCatalogueCategories(kMenuStateRunItemCategories); break;
-    case 3: OpenCatalogueCategories(kMenuStateHistoryCategories); break;
-    case 4: adviceBook_.Open(); break;
-    case 5: OpenLearnedSkills(); break;
+    case 0: menu_.info_.OpenMonsterDictionary(); break;
+    case 1: menu_.info_.OpenCatalogueCategories(kMenuStateDictionaryCategories); break;
+    case 2: menu_.info_.OpenCatalogueCategories(kMenuStateRunItemCategories); break;
+    case 3: menu_.info_.OpenCatalogueCategories(kMenuStateHistoryCategories); break;
+    case 4: menu_.adviceBook_.Open(); break;
+    case 5: menu_.info_.OpenLearnedSkills(); break;
     default: break;
   }
 }
 
-void CSceneMenu::ConfirmGiveUp(int cursor) {
+void CMenuDungeonCommands::ConfirmGiveUp(int cursor) {
   if (cursor != 0) {
-    ChoiceBack();
+    menu_.ChoiceBack();
     return;
   }
   CharactersOf(game_).GetPlayer().SetHP(0, game_);
   game_.SetDeathCause(kGiveUpCause, 0);
   game_.EndRun();
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::ConfirmYesNo(int cursor) {
+void CMenuDungeonCommands::ConfirmYesNo(int cursor) {
   if (cursor == 0) {
-    SetMenuAnswer(true, false);
-    PushState(kMenuStateNone);
+    menu_.SetMenuAnswer(true, false);
+    menu_.PushState(kMenuStateNone);
     return;
   }
-  SetMenuAnswer(false, false);
-  ChoiceBack();
+  menu_.SetMenuAnswer(false, false);
+  menu_.ChoiceBack();
 }
 
-void CSceneMenu::ConfirmTwoLine(int cursor) {
-  SetMenuAnswer(cursor == 0, false);
-  PushState(kMenuStateNone);
+void CMenuDungeonCommands::ConfirmTwoLine(int cursor) {
+  menu_.SetMenuAnswer(cursor == 0, false);
+  menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::ConfirmAllyTalk(int cursor) {
+void CMenuDungeonCommands::ConfirmAllyTalk(int cursor) {
   townmenu::Result(game_) = cursor;
-  host_.answer.value = cursor;
+  menu_.Host().answer.value = cursor;
   townmenu::Cancelled(game_) = 0;
-  host_.answer.cancelled = false;
-  PushState(kMenuStateNone);
+  menu_.Host().answer.cancelled = false;
+  menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::ConfirmSkillCommand(int cursor) {
+void CMenuDungeonCommands::ConfirmSkillCommand(int cursor) {
   if (cursor == 0) {
-    ShowTriggerWindow(false, false);
+    menu_.info_.ShowTriggerWindow(false, false);
     // A single usable skill ends the menu at once and is used without a list.
-    if (state_ == kMenuStateNone)
+    if (menu_.GetState() == kMenuStateNone)
       game_.UseTrigger(0);
     else
-      PushState(kMenuStateTriggerWindow);
+      menu_.PushState(kMenuStateTriggerWindow);
     return;
   }
   SActionRecord leave;
   leave.kind = kCommandLeaveForm;
   game_.commandQueue.push_back(leave);
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::ConfirmRetry(int cursor) {
-  auto* factory = GetSceneControl() ? GetSceneControl()->GetFactory().get() : nullptr;
+void CMenuDungeonCommands::ConfirmRetry(int cursor) {
+  auto* factory = menu_.GetSceneControl() ? menu_.GetSceneControl()->GetFactory().get() : nullptr;
   if (cursor == 0) {
-    PushState(kMenuStateNone);
-    SetMenuAnswer(true, false);
+    menu_.PushState(kMenuStateNone);
+    menu_.SetMenuAnswer(true, false);
     if (factory) factory->SetParam(game_.trainingRun != 0 ? 10 : 1);
     return;
   }
-  SetMenuAnswer(false, false);
-  PushState(kMenuStateNone);
+  menu_.SetMenuAnswer(false, false);
+  menu_.PushState(kMenuStateNone);
   game_.dungeonName.clear();
 }

@@ -4,29 +4,36 @@
 #include "turn/town_talk.h"
 
 void CSceneMenu::AddInfoMenus(SMenuTables& t) {
-  t.openers[kMenuKindGrowthChoice] = &CSceneMenu::OpenGrowthChoices;
-  t.openers[kMenuKindTriggerWindow] = &CSceneMenu::OpenTriggerWindow;
-  t.openers[kMenuKindAbilityCheck] = &CSceneMenu::OpenAbilityListOnly;
-  t.openers[kMenuKindAllAllyTactics] = &CSceneMenu::OpenAllAllyTactics;
-  t.openers[kMenuKindTactics] = &CSceneMenu::OpenFacingAllyTactic;
-  t.openers[kMenuKindSkillItem] = &CSceneMenu::OpenSkillItemChooser;
+  // The family's handlers and confirm actions, called on the scene's information family.
+  const auto InfoHandler = [](bool (CMenuInfo::*handler)(uint32_t)) {
+    return [handler](CSceneMenu& menu, uint32_t mask) { return (menu.info_.*handler)(mask); };
+  };
+  const auto InfoChoice = [](void (CMenuInfo::*action)(int)) {
+    return [action](CSceneMenu& menu, int cursor) { (menu.info_.*action)(cursor); };
+  };
+  t.openers[kMenuKindGrowthChoice] = [](CSceneMenu& menu, int kind) { menu.info_.OpenGrowthChoices(kind); };
+  t.openers[kMenuKindTriggerWindow] = [](CSceneMenu& menu, int kind) { menu.info_.OpenTriggerWindow(kind); };
+  t.openers[kMenuKindAbilityCheck] = [](CSceneMenu& menu, int kind) { menu.info_.OpenAbilityListOnly(kind); };
+  t.openers[kMenuKindAllAllyTactics] = [](CSceneMenu& menu, int kind) { menu.info_.OpenAllAllyTactics(kind); };
+  t.openers[kMenuKindTactics] = [](CSceneMenu& menu, int kind) { menu.info_.OpenFacingAllyTactic(kind); };
+  t.openers[kMenuKindSkillItem] = [](CSceneMenu& menu, int kind) { menu.info_.OpenSkillItemChooser(kind); };
 
   for (int s : {kMenuStateSkillList, kMenuStateSkillActions, kMenuStateAbilityList,
                 kMenuStateAbilityActions, kMenuStateLearnedSkills})
-    t.handlers[s] = &CSceneMenu::OnSkillState;
-  t.handlers[kMenuStateGrowthChoice] = &CSceneMenu::OnGrowthChoiceState;
-  t.handlers[kMenuStateTriggerWindow] = &CSceneMenu::OnTriggerWindowState;
+    t.handlers[s] = InfoHandler(&CMenuInfo::OnSkillState);
+  t.handlers[kMenuStateGrowthChoice] = InfoHandler(&CMenuInfo::OnGrowthChoiceState);
+  t.handlers[kMenuStateTriggerWindow] = InfoHandler(&CMenuInfo::OnTriggerWindowState);
   for (int s : {kMenuStatePartyList, kMenuStatePartyMemberMenu, kMenuStateTacticList, kMenuStateAllAllyTactics,
                 kMenuStateAllyBasicTactics})
-    t.handlers[s] = &CSceneMenu::OnPartyState;
+    t.handlers[s] = InfoHandler(&CMenuInfo::OnPartyState);
   for (int s : {kMenuStateDictionaryCategories, kMenuStateRunItemCategories, kMenuStateHistoryCategories})
-    t.handlers[s] = &CSceneMenu::OnCatalogCategoryState;
+    t.handlers[s] = InfoHandler(&CMenuInfo::OnCatalogCategoryState);
   for (int s : {kMenuStateDictionaryList, kMenuStateRunItemList, kMenuStateHistoryList, kMenuStateChangeKnownKinds,
                 kMenuStateChangeAnyKind, kMenuStateSpareCatalogueList, kMenuStateSpareCatalogueList2})
-    t.handlers[s] = &CSceneMenu::OnCatalogListState;
-  t.handlers[kMenuStateMonsterDictionary] = &CSceneMenu::OnMonsterSortState;
+    t.handlers[s] = InfoHandler(&CMenuInfo::OnCatalogListState);
+  t.handlers[kMenuStateMonsterDictionary] = InfoHandler(&CMenuInfo::OnMonsterSortState);
   for (int s : {kMenuStateDictionarySoulStatus, kMenuStateRunSoulStatus, kMenuStateMonsterEntry})
-    t.handlers[s] = &CSceneMenu::OnMonsterDictionaryState;
+    t.handlers[s] = InfoHandler(&CMenuInfo::OnMonsterDictionaryState);
   for (int s : {kMenuStateAdviceList, kMenuStateAdvicePage})
     t.handlers[s] = [](CSceneMenu& menu, uint32_t mask) { return menu.adviceBook_.OnState(mask); };
   // The views that any button closes and the short choices are the command family's
@@ -39,21 +46,21 @@ void CSceneMenu::AddInfoMenus(SMenuTables& t) {
                 kMenuStateHistorySortChoice})
     t.handlers.emplace(s, &CSceneMenu::OnChoiceState);
 
-  t.choices[kMenuStateAllyCommandQuestion] = &CSceneMenu::ConfirmReleaseAlly;
-  t.choices[kMenuStateRewriteQuestion] = &CSceneMenu::ConfirmRewrite;
-  t.choices[kMenuStateForgetAbilityQuestion] = &CSceneMenu::ConfirmForgetAbility;
-  t.choices[kMenuStateCompositionQuestion] = &CSceneMenu::ConfirmComposition;
-  t.choices[kMenuStateItemListSortChoice] = &CSceneMenu::ConfirmItemListSort;
-  t.choices[kMenuStateMonsterSortChoice] = &CSceneMenu::ConfirmMonsterSort;
-  t.choices[kMenuStateHistorySortChoice] = &CSceneMenu::ConfirmHistorySort;
+  t.choices[kMenuStateAllyCommandQuestion] = InfoChoice(&CMenuInfo::ConfirmReleaseAlly);
+  t.choices[kMenuStateRewriteQuestion] = InfoChoice(&CMenuInfo::ConfirmRewrite);
+  t.choices[kMenuStateForgetAbilityQuestion] = InfoChoice(&CMenuInfo::ConfirmForgetAbility);
+  t.choices[kMenuStateCompositionQuestion] = InfoChoice(&CMenuInfo::ConfirmComposition);
+  t.choices[kMenuStateItemListSortChoice] = InfoChoice(&CMenuInfo::ConfirmItemListSort);
+  t.choices[kMenuStateMonsterSortChoice] = InfoChoice(&CMenuInfo::ConfirmMonsterSort);
+  t.choices[kMenuStateHistorySortChoice] = InfoChoice(&CMenuInfo::ConfirmHistorySort);
 }
 
-bool& CSceneMenu::TriggerDeleteMode() {
+bool& CMenuInfo::TriggerDeleteMode() {
   static bool on = false;
   return on;
 }
 
-int& CSceneMenu::LastTriggerCursor() {
+int& CMenuInfo::LastTriggerCursor() {
   static int cursor = 0;
   return cursor;
 }

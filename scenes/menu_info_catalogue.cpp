@@ -42,17 +42,17 @@ uint32_t TabMask(const std::array<bool, 20>& tabs) {
 
 }  // namespace
 
-int& CSceneMenu::ItemListSortOrder() {
+int& CMenuInfo::ItemListSortOrder() {
   static int order = 0;
   return order;
 }
 
-int& CSceneMenu::HistorySortOrder() {
+int& CMenuInfo::HistorySortOrder() {
   static int order = 0;
   return order;
 }
 
-void CSceneMenu::OpenCatalogueCategories(int state) {
+void CMenuInfo::OpenCatalogueCategories(int state) {
   const CItemControl& items = ItemsOf(game_);
   std::array<bool, 20> tabs{};
   if (state == kMenuStateDictionaryCategories)
@@ -60,48 +60,49 @@ void CSceneMenu::OpenCatalogueCategories(int state) {
   else if (state == kMenuStateRunItemCategories)
     items.MarkSeenTabs(tabs);
   else items.MarkGrantTabs(tabs);
-  PushState(state);
+  menu_.PushState(state);
   SelectWindowOf(game_).CreateItemCategoryWindow(TabMask(tabs), 24, 24, true, game_);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnCatalogCategoryState(uint32_t mask) {
+bool CMenuInfo::OnCatalogCategoryState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
-    PopState();
-    CloseTopWindow();
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
+    menu_.PopState();
+    menu_.CloseTopWindow();
     return true;
   }
   const int cursor = select.GetCursor();
-  if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
-  PlaySE(se::kConfirm);
-  storageView_.clear();
+  if (!(mask & CSceneMenu::kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
+  menu_.PlaySE(se::kConfirm);
+  menu_.storageView_.clear();
   catalogueLine_ = 0;
   cataloguePage_ = 0;
-  if (const int list = CatalogueListOf(state_); list != kMenuStateNone) {
-    PushState(list);
+  if (const int list = CatalogueListOf(menu_.GetState()); list != kMenuStateNone) {
+    menu_.PushState(list);
     BuildCatalogueList(cursor, false, false);
   }
   return true;
 }
 
-std::string CSceneMenu::CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const {
+std::string CMenuInfo::CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const {
   const CItemControl& items = ItemsOf(game_);
   const int category = items.GetItemDef(kind).category;
   if (category == kHeartCategory || category == kSoulCategory)
     return game_.characters->GetMonsterName(monster) + (category == kHeartCategory ? SJ("の心") : SJ("の壺"));
   if (historyNames) return items.KindName(kind);
-  if ((state_ == kMenuStateRunItemList || state_ == kMenuStateChangeKnownKinds) && !items.IsKindIdentified(kind)) {
+  if ((menu_.GetState() == kMenuStateRunItemList || menu_.GetState() == kMenuStateChangeKnownKinds) &&
+      !items.IsKindIdentified(kind)) {
     // A kind not identified in this run: the player's own name for it, else its false name.
     std::string own;
     items.GetKindUserName(kind, own);
     return "#y" + (own.empty() ? items.GetUnknownKindName(kind) : own);
   }
-  return (state_ == kMenuStateDictionaryList && items.IsKindSeen(kind) ? "#g" : "") + items.KindName(kind);
+  return (menu_.GetState() == kMenuStateDictionaryList && items.IsKindSeen(kind) ? "#g" : "") + items.KindName(kind);
 }
 
-void CSceneMenu::ShowCatalogueLines(int per, bool historyNames) {
+void CMenuInfo::ShowCatalogueLines(int per, bool historyNames) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
   const int count = static_cast<int>(catalogueEntries_.size());
@@ -121,24 +122,24 @@ void CSceneMenu::ShowCatalogueLines(int per, bool historyNames) {
     const int category = items.GetItemDef(catalogueEntries_[static_cast<size_t>(first + i)].first).category;
     if (category > 0) select.AddSprite(10, 40, 32 + 18 * i, {112, 128 + 16 * category, 128, 144 + 16 * category});
   }
-  DrawPageNumber(264, 24, cataloguePage_ + 1, (count + per - 1) / per);
+  menu_.DrawPageNumber(264, 24, cataloguePage_ + 1, (count + per - 1) / per);
 }
 
-void CSceneMenu::BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly) {
-  if (state_ == kMenuStateHistoryList) {
+void CMenuInfo::BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly) {
+  if (menu_.GetState() == kMenuStateHistoryList) {
     BuildCompositionList(slot, pageTurn, descriptionOnly);
     return;
   }
   BuildCatalogueLevel(slot, pageTurn, descriptionOnly, false);
 }
 
-void CSceneMenu::BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly) {
+void CMenuInfo::BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly) {
   BuildCatalogueLevel(slot, pageTurn, descriptionOnly, true);
 }
 
 // The kinds of a catalogue (ten a page) or of the composition history (eight a page), with
 // the description of the entry under the cursor.
-void CSceneMenu::BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOnly, bool history) {
+void CMenuInfo::BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOnly, bool history) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
   const int per = history ? 8 : 10;
@@ -152,7 +153,8 @@ void CSceneMenu::BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOn
       if (history) {
         items.BuildGrantCatalogue(&game_, catalogueCategory_, list, HistorySortOrder() == 1);
       } else {
-        const bool thisRun = state_ == kMenuStateRunItemList || state_ == kMenuStateChangeKnownKinds;
+        const bool thisRun =
+            menu_.GetState() == kMenuStateRunItemList || menu_.GetState() == kMenuStateChangeKnownKinds;
         items.BuildKindCatalogue(&game_, catalogueCategory_, list, !thisRun, ItemListSortOrder() == 1);
       }
       catalogueEntries_.clear();
@@ -171,105 +173,110 @@ void CSceneMenu::BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOn
     } else {
       // The entry's rank and category; a rank not yet known stays hidden, except in the
       // dictionary and in the rewrite list of a dungeon that lets things be brought in.
-      const bool everyRank = state_ == kMenuStateDictionaryList || state_ == kMenuStateChangeAnyKind;
+      const bool everyRank =
+          menu_.GetState() == kMenuStateDictionaryList || menu_.GetState() == kMenuStateChangeAnyKind;
       const std::string text = items.FormatKindRankLabel(game_, kind, monster, everyRank);
       select.CreateWindow(24, 208, false, text.empty() ? " " : text, 240, 1, -1, true);
     }
   }
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // The entry view of a catalogue line: the description of the kind in the entry views; in
 // the composition history and for a soul pot the kind's name and what it grants.
-void CSceneMenu::ShowCatalogueEntry() {
+void CMenuInfo::ShowCatalogueEntry() {
   const CItemControl& items = ItemsOf(game_);
   CSelectWindow& select = SelectWindowOf(game_);
-  const int category = items.GetItemDef(describedItem_).category;
-  if ((state_ == kMenuStateDictionarySoulStatus || state_ == kMenuStateRunSoulStatus) && category != kSoulCategory) {
-    ShowItemDescription(false);
-    RedrawWindows();
+  const int category = items.GetItemDef(menu_.describedItem_).category;
+  if ((menu_.GetState() == kMenuStateDictionarySoulStatus || menu_.GetState() == kMenuStateRunSoulStatus) &&
+      category != kSoulCategory) {
+    menu_.ShowItemDescription(false);
+    menu_.RedrawWindows();
     return;
   }
-  if (state_ == kMenuStateDictionarySoulStatus || state_ == kMenuStateRunSoulStatus) {
+  if (menu_.GetState() == kMenuStateDictionarySoulStatus || menu_.GetState() == kMenuStateRunSoulStatus) {
     // A soul pot shows the ally its monster would make.
     ShowAllyStatus(false);
     return;
   }
   const std::string name = category == kHeartCategory || category == kSoulCategory
-                               ? game_.characters->GetMonsterName(describedLink_)
-                               : items.KindName(describedItem_);
-  const std::string body = items.FormatGrantSummary(describedItem_, describedLink_ == 0xFFFF ? 0 : describedLink_, game_);
+                               ? game_.characters->GetMonsterName(menu_.describedLink_)
+                               : items.KindName(menu_.describedItem_);
+  const std::string body =
+      items.FormatGrantSummary(menu_.describedItem_, menu_.describedLink_ == 0xFFFF ? 0 : menu_.describedLink_, game_);
   select.CreateTextWindow(15, 40, true, body.empty() ? " " : body, 300, 10, -1);
   select.CreateWindow(60, 16, false, name.empty() ? " " : name, 200, 1, -1, true);
   select.SetTopWindowIndent(16);
   if (category > 0) select.AddSprite(10, 67, 23, {112, 128 + 16 * category, 128, 144 + 16 * category});
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnCatalogListState(uint32_t mask) {
+bool CMenuInfo::OnCatalogListState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
-  const int per = state_ == kMenuStateHistoryList ? 8 : 10;
+  const int per = menu_.GetState() == kMenuStateHistoryList ? 8 : 10;
   const int count = static_cast<int>(catalogueEntries_.size());
   if (count == 0) {
     if (mask & 0x2) {
-      PlaySE(se::kCancel);
-      CloseTopLevel();
-      PopState();
+      menu_.PlaySE(se::kCancel);
+      menu_.CloseTopLevel();
+      menu_.PopState();
     }
     return true;
   }
   const int cursor = select.GetCursor();
-  if (!(mask & (kLeft | kRight)) && cursor >= 0 && cursor != catalogueLine_) {
+  if (!(mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && cursor >= 0 && cursor != catalogueLine_) {
     catalogueLine_ = cursor;
     BuildCatalogueList(catalogueSlot_, false, true);
   }
-  if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-    PlaySE(se::kConfirm);
+  if ((mask & CSceneMenu::kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
+    menu_.PlaySE(se::kConfirm);
     const int e = cursor + per * cataloguePage_;
     if (e >= count) return true;
-    describedItem_ = catalogueEntries_[static_cast<size_t>(e)].first;
-    describedLink_ = catalogueEntries_[static_cast<size_t>(e)].second;
-    const bool identified = ItemsOf(game_).IsKindIdentified(describedItem_);
-    if (state_ == kMenuStateRunItemList && !identified) {
+    menu_.describedItem_ = catalogueEntries_[static_cast<size_t>(e)].first;
+    menu_.describedLink_ = catalogueEntries_[static_cast<size_t>(e)].second;
+    const bool identified = ItemsOf(game_).IsKindIdentified(menu_.describedItem_);
+    if (menu_.GetState() == kMenuStateRunItemList && !identified) {
       // Naming an unidentified kind goes through the text entry (kMenuStateNameItemKind).
-      entryTarget_ = describedItem_;
-      PushState(kMenuStateNameItemKind);
-      OpenTextEntry();
-    } else if (state_ == kMenuStateChangeKnownKinds && !identified) {
+      menu_.entryTarget_ = menu_.describedItem_;
+      menu_.PushState(kMenuStateNameItemKind);
+      menu_.OpenTextEntry();
+    } else if (menu_.GetState() == kMenuStateChangeKnownKinds && !identified) {
       // nothing
-    } else if (state_ == kMenuStateHistoryList) {
-      PushState(kMenuStateCompositionEntry);
+    } else if (menu_.GetState() == kMenuStateHistoryList) {
+      menu_.PushState(kMenuStateCompositionEntry);
       ShowCatalogueEntry();
-    } else if (state_ == kMenuStateChangeKnownKinds || state_ == kMenuStateChangeAnyKind) {
-      AskRewrite(describedItem_);
+    } else if (menu_.GetState() == kMenuStateChangeKnownKinds || menu_.GetState() == kMenuStateChangeAnyKind) {
+      AskRewrite(menu_.describedItem_);
     } else {
-      PushState(state_ == kMenuStateRunItemList ? kMenuStateRunSoulStatus : kMenuStateDictionarySoulStatus);
+      menu_.PushState(menu_.GetState() == kMenuStateRunItemList ? kMenuStateRunSoulStatus
+                                                                : kMenuStateDictionarySoulStatus);
       ShowCatalogueEntry();
     }
     return true;
   }
   const int pages = (count + per - 1) / per;
-  if ((mask & (kLeft | kRight)) && pages > 1) {
-    cataloguePage_ = (mask & kLeft) ? (cataloguePage_ + pages - 1) % pages : (cataloguePage_ + 1) % pages;
-    PlaySE(se::kCursorMoved);
+  if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && pages > 1) {
+    cataloguePage_ = (mask & CSceneMenu::kLeft) ? (cataloguePage_ + pages - 1) % pages : (cataloguePage_ + 1) % pages;
+    menu_.PlaySE(se::kCursorMoved);
     BuildCatalogueList(catalogueSlot_, true, false);
     return true;
   }
-  if ((mask & 0x4) &&
-      (state_ == kMenuStateDictionaryList || state_ == kMenuStateRunItemList || state_ == kMenuStateHistoryList)) {
-    PlaySE(se::kConfirm);
+  if ((mask & 0x4) && (menu_.GetState() == kMenuStateDictionaryList || menu_.GetState() == kMenuStateRunItemList ||
+                       menu_.GetState() == kMenuStateHistoryList)) {
+    menu_.PlaySE(se::kConfirm);
     select.CreateWindow(-1, -1, true, SJ("基本順\n５０音順\n"), -1, -1,
-                        state_ == kMenuStateHistoryList ? HistorySortOrder() : ItemListSortOrder(), true);
+                        menu_.GetState() == kMenuStateHistoryList ? HistorySortOrder() : ItemListSortOrder(), true);
     select.SetTopWindowIndent(8);
-    PushState(state_ == kMenuStateHistoryList ? kMenuStateHistorySortChoice : kMenuStateItemListSortChoice);
+    menu_.PushState(menu_.GetState() == kMenuStateHistoryList ? kMenuStateHistorySortChoice
+                                                              : kMenuStateItemListSortChoice);
     return true;
   }
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
-    CloseTopLevel();
-    PopState();
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
+    menu_.CloseTopLevel();
+    menu_.PopState();
     // Back at the item's command window (the rewrite lists): its cursor where it was.
-    if (state_ == kMenuStateItemCommand) select.SetCursor(boxLine_);
+    if (menu_.GetState() == kMenuStateItemCommand) select.SetCursor(menu_.BoxLine());
     return true;
   }
   return false;
@@ -277,50 +284,55 @@ bool CSceneMenu::OnCatalogListState(uint32_t mask) {
 
 // The question before an item is rewritten into the kind: its price in magic power, and
 // with too little of it only the notice.
-void CSceneMenu::AskRewrite(uint16_t kind) {
+void CMenuInfo::AskRewrite(uint16_t kind) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
-  if (changeItem_ == 0xFFFF || items.IsFree(changeItem_)) return;
-  const int cost = GetRewriteCost(game_, changeItem_, kind);
+  if (menu_.changeItem_ == 0xFFFF || items.IsFree(menu_.changeItem_)) return;
+  const int cost = GetRewriteCost(game_, menu_.changeItem_, kind);
   const bool shortOfMagic = game_.GetMagicPower() < cost;
   std::string text = shortOfMagic ? SJ("魔力が足りません。\n") : std::string();
-  text += items.GetFullName(game_, changeItem_) + "\n" + items.KindName(kind) + SJ("に書き換えるためには\n魔力が") +
-          ToFullWidthNumber(cost) + SJ("必要です。\n");
+  text += items.GetFullName(game_, menu_.changeItem_) + "\n" + items.KindName(kind) +
+          SJ("に書き換えるためには\n魔力が") + ToFullWidthNumber(cost) + SJ("必要です。\n");
   if (shortOfMagic) {
-    PushState(kMenuStateCompositionNotice);
+    menu_.PushState(kMenuStateCompositionNotice);
     select.CreateWindow(48, 48, true, text, -1, -1, -1, true);
-    RedrawWindows();
+    menu_.RedrawWindows();
     return;
   }
   text += SJ("書き換えますか？");
-  PushState(kMenuStateRewriteQuestion);
+  menu_.PushState(kMenuStateRewriteQuestion);
   select.CreateWindow(48, 48, true, text, -1, -1, -1, true);
   select.CreateYesNo(48, 128, false, 0);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // "はい" to the rewrite: the turn engine rewrites the item into the chosen kind.
-void CSceneMenu::ConfirmRewrite(int cursor) {
+void CMenuInfo::ConfirmRewrite(int cursor) {
   if (cursor != 0) {
-    ChoiceBack();
+    menu_.ChoiceBack();
     return;
   }
-  game_.commandQueue.push_back({43, 0, changeItem_, static_cast<int>(describedItem_) - item_kind::kScrollListBase, ""});
-  PushState(kMenuStateNone);
+  game_.commandQueue.push_back(
+      {43, 0, menu_.changeItem_, static_cast<int>(menu_.describedItem_) - item_kind::kScrollListBase, ""});
+  menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::ConfirmItemListSort(int cursor) {
+void CMenuInfo::ConfirmItemListSort(int cursor) {
   if (cursor == 0 || cursor == 1) ItemListSortOrder() = cursor;
-  CloseTopWindow();
-  CloseTopLevel();
-  PopState();
+  menu_.CloseTopWindow();
+  menu_.CloseTopLevel();
+  menu_.PopState();
   BuildCatalogueList(catalogueSlot_, false, false);
 }
 
-void CSceneMenu::ConfirmHistorySort(int cursor) {
+void CMenuInfo::ConfirmHistorySort(int cursor) {
   if (cursor == 0 || cursor == 1) HistorySortOrder() = cursor;
-  CloseTopWindow();
-  CloseTopLevel();
-  PopState();
+  menu_.CloseTopWindow();
+  menu_.CloseTopLevel();
+  menu_.PopState();
   BuildCatalogueList(catalogueSlot_, false, false);
 }
+
+void CMenuInfo::ShowCatalogueListAgain() { BuildCatalogueList(catalogueSlot_, true, false); }
+
+void CMenuInfo::ShowCompositionListAgain() { BuildCompositionList(catalogueSlot_, true, false); }

@@ -28,19 +28,19 @@ std::string FamilyLine(const SGameResource& game, uint16_t type) {
 
 }  // namespace
 
-int& CSceneMenu::MonsterSortOrder() {
+int& CMenuInfo::MonsterSortOrder() {
   static int order = 0;
   return order;
 }
 
-void CSceneMenu::OpenMonsterDictionary() {
+void CMenuInfo::OpenMonsterDictionary() {
   listLine_ = 0;
   listPage_ = 0;
-  PushState(kMenuStateMonsterDictionary);
+  menu_.PushState(kMenuStateMonsterDictionary);
   BuildMonsterList(false, false);
 }
 
-void CSceneMenu::BuildMonsterList(bool pageTurn, bool descriptionOnly) {
+void CMenuInfo::BuildMonsterList(bool pageTurn, bool descriptionOnly) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int count = static_cast<int>(monsterEntries_.size());
   if (descriptionOnly) {
@@ -73,18 +73,18 @@ void CSceneMenu::BuildMonsterList(bool pageTurn, bool descriptionOnly) {
     listLine_ = shown > 0 ? std::clamp(listLine_, 0, shown - 1) : 0;
     select.CreateWindow(24, 24, true, text, 240, 11, shown > 0 ? listLine_ : -1, true);
     select.SetTopWindowIndent(8);
-    DrawPageNumber(264, 24, listPage_ + 1, (total + kDictionaryPerPage - 1) / kDictionaryPerPage);
+    menu_.DrawPageNumber(264, 24, listPage_ + 1, (total + kDictionaryPerPage - 1) / kDictionaryPerPage);
   }
   (void)count;
   const int at = listPage_ * kDictionaryPerPage + listLine_;
   const std::string family =
       at < static_cast<int>(monsterEntries_.size()) ? FamilyLine(game_, monsterEntries_[static_cast<size_t>(at)]) : " ";
   select.CreateWindow(24, 208, false, family, 240, 1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowMonsterEntry() {
-  const uint16_t type = describedItem_;
+void CMenuInfo::ShowMonsterEntry() {
+  const uint16_t type = menu_.describedItem_;
   const MonsterRecord& record = CharactersOf(game_).GetMonsterRecord(type);
   const int d = game_.CountDefeatedMonster(type);
   std::string text = SJ("【") + record.shortName + SJ("】\n");
@@ -108,93 +108,97 @@ void CSceneMenu::ShowMonsterEntry() {
   const std::string name = record.name;
   select.CreateWindow(60, 0, false, IsSoulRegistered(game_, type) ? "#g" + name + SJ(" [登録済み]") : name, 200, 1, -1,
                       true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnMonsterSortState(uint32_t mask) {
+bool CMenuInfo::OnMonsterSortState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int count = static_cast<int>(monsterEntries_.size());
   if (count == 0) {
-    if (mask & kCancel) {
-      PlaySE(se::kCancel);
-      CloseTopLevel();
-      PopState();
+    if (mask & CSceneMenu::kCancel) {
+      menu_.PlaySE(se::kCancel);
+      menu_.CloseTopLevel();
+      menu_.PopState();
     }
     return true;
   }
   const int cursor = select.GetCursor();
   const int pages = (count + kDictionaryPerPage - 1) / kDictionaryPerPage;
-  if (!(mask & (kLeft | kRight)) && cursor >= 0 && cursor != listLine_) {
+  if (!(mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && cursor >= 0 && cursor != listLine_) {
     listLine_ = cursor;
     BuildMonsterList(false, true);
     return false;
   }
-  if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-    PlaySE(se::kConfirm);
+  if ((mask & CSceneMenu::kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
+    menu_.PlaySE(se::kConfirm);
     const int e = cursor + kDictionaryPerPage * listPage_;
     if (e >= count) return true;
-    describedItem_ = monsterEntries_[static_cast<size_t>(e)];
-    PushState(kMenuStateMonsterEntry);
+    menu_.describedItem_ = monsterEntries_[static_cast<size_t>(e)];
+    menu_.PushState(kMenuStateMonsterEntry);
     ShowMonsterEntry();
     return true;
   }
-  if ((mask & (kLeft | kRight)) && pages > 1) {
-    listPage_ = (mask & kLeft) ? (listPage_ + pages - 1) % pages : (listPage_ + 1) % pages;
+  if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && pages > 1) {
+    listPage_ = (mask & CSceneMenu::kLeft) ? (listPage_ + pages - 1) % pages : (listPage_ + 1) % pages;
     listLine_ = std::max(cursor, 0);
-    PlaySE(se::kCursorMoved);
+    menu_.PlaySE(se::kCursorMoved);
     BuildMonsterList(true, false);
     return true;
   }
   if (mask & 0x4) {
-    PlaySE(se::kConfirm);
+    menu_.PlaySE(se::kConfirm);
     select.CreateWindow(-1, -1, true,
                         SJ("基本順\n５０音順\n経験値順\nレベル順\nＨＰ順\n攻撃力順\n防御力順\n"), -1, -1,
                         MonsterSortOrder(), true);
     select.SetTopWindowIndent(8);
-    PushState(kMenuStateMonsterSortChoice);
+    menu_.PushState(kMenuStateMonsterSortChoice);
     return false;
   }
   if (mask & 0x2) {
-    PlaySE(se::kCancel);
-    CloseTopLevel();
-    PopState();
+    menu_.PlaySE(se::kCancel);
+    menu_.CloseTopLevel();
+    menu_.PopState();
     return true;
   }
   return false;
 }
 
-void CSceneMenu::ConfirmMonsterSort(int cursor) {
+void CMenuInfo::ConfirmMonsterSort(int cursor) {
   if (cursor >= 0 && cursor < 7) MonsterSortOrder() = cursor;
-  CloseTopWindow();
-  CloseTopLevel();
-  PopState();
+  menu_.CloseTopWindow();
+  menu_.CloseTopLevel();
+  menu_.PopState();
   BuildMonsterList(false, false);
 }
 
 // Entry views of the monster dictionary (kMenuStateMonsterEntry) and of the souls of the
 // item catalogues (kMenuStateDictionarySoulStatus, kMenuStateRunSoulStatus).
-bool CSceneMenu::OnMonsterDictionaryState(uint32_t mask) {
-  const bool monsters = state_ == kMenuStateMonsterEntry;
+bool CMenuInfo::OnMonsterDictionaryState(uint32_t mask) {
+  const bool monsters = menu_.GetState() == kMenuStateMonsterEntry;
   int& page = monsters ? listPage_ : cataloguePage_;
   int& line = monsters ? listLine_ : catalogueLine_;
   const int count = monsters ? static_cast<int>(monsterEntries_.size()) : static_cast<int>(catalogueEntries_.size());
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
-    CloseTopLevel();
-    PopState();
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
+    menu_.CloseTopLevel();
+    menu_.PopState();
     if (monsters) BuildMonsterList(true, false);
     else BuildCatalogueList(catalogueSlot_, true, false);
     return true;
   }
   int step = 0;
   int pageStep = 0;
-  if (mask & (kConfirm | kDown)) step = 1;
-  else if (mask & kUp) step = -1;
-  else if ((mask & kLeft) && count >= 2) pageStep = -1;
-  else if ((mask & kRight) && count >= 2) pageStep = 1;
+  if (mask & (CSceneMenu::kConfirm | CSceneMenu::kDown))
+    step = 1;
+  else if (mask & CSceneMenu::kUp)
+    step = -1;
+  else if ((mask & CSceneMenu::kLeft) && count >= 2)
+    pageStep = -1;
+  else if ((mask & CSceneMenu::kRight) && count >= 2)
+    pageStep = 1;
   if ((step == 0 && pageStep == 0) || count == 0) return false;
-  PlaySE(se::kConfirm);
-  CloseTopLevel();
+  menu_.PlaySE(se::kConfirm);
+  menu_.CloseTopLevel();
   const int e = line + kDictionaryPerPage * page;
   const int pages = (count + kDictionaryPerPage - 1) / kDictionaryPerPage;
   int h;
@@ -204,7 +208,7 @@ bool CSceneMenu::OnMonsterDictionaryState(uint32_t mask) {
     h = line + kDictionaryPerPage * ((page + pages + pageStep) % pages);
     h = std::clamp(h, 0, count - 1);
   }
-  if (state_ == kMenuStateRunSoulStatus) {
+  if (menu_.GetState() == kMenuStateRunSoulStatus) {
     const int dir = step != 0 ? step : pageStep;
     const int start = h;
     while (!ItemsOf(game_).IsKindIdentified(catalogueEntries_[static_cast<size_t>(h)].first)) {
@@ -215,11 +219,11 @@ bool CSceneMenu::OnMonsterDictionaryState(uint32_t mask) {
   page = h / kDictionaryPerPage;
   line = h % kDictionaryPerPage;
   if (monsters) {
-    describedItem_ = monsterEntries_[static_cast<size_t>(h)];
+    menu_.describedItem_ = monsterEntries_[static_cast<size_t>(h)];
     ShowMonsterEntry();
   } else {
-    describedItem_ = catalogueEntries_[static_cast<size_t>(h)].first;
-    describedLink_ = catalogueEntries_[static_cast<size_t>(h)].second;
+    menu_.describedItem_ = catalogueEntries_[static_cast<size_t>(h)].first;
+    menu_.describedLink_ = catalogueEntries_[static_cast<size_t>(h)].second;
     ShowCatalogueEntry();
   }
   return true;

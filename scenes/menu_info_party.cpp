@@ -37,7 +37,7 @@ std::string MemberName(const SGameResource& game, const SCharacter& c) {
 
 }  // namespace
 
-int CSceneMenu::PartyMemberCount() const {
+int CMenuInfo::PartyMemberCount() const {
   const CCharacterControl& roster = CharactersOf(game_);
   int n = 0;
   for (uint16_t slot : roster.GetAllyOrder())
@@ -46,7 +46,7 @@ int CSceneMenu::PartyMemberCount() const {
 }
 
 // The ally slot listed at a line of the party list (-1 the heroine's line or beyond).
-int CSceneMenu::PartySlotAtLine(int line) const {
+int CMenuInfo::PartySlotAtLine(int line) const {
   const CCharacterControl& roster = CharactersOf(game_);
   int n = 0;
   for (uint16_t slot : roster.GetAllyOrder()) {
@@ -57,19 +57,19 @@ int CSceneMenu::PartySlotAtLine(int line) const {
   return -1;
 }
 
-void CSceneMenu::OpenPartyList() {
-  PushState(kMenuStatePartyList);
+void CMenuInfo::OpenPartyList() {
+  menu_.PushState(kMenuStatePartyList);
   BuildPartyList(false);
 }
 
-void CSceneMenu::BuildPartyList(bool refresh) {
+void CMenuInfo::BuildPartyList(bool refresh) {
   CSelectWindow& select = SelectWindowOf(game_);
   CCharacterControl& roster = CharactersOf(game_);
   if (refresh) {
-    if (supportWindowShown_) select.CloseTopWindow(false, nullptr);
+    if (menu_.supportWindowShown_) select.CloseTopWindow(false, nullptr);
     select.CloseTopWindow(false, nullptr);
   } else {
-    ClearMarks();
+    menu_.ClearMarks();
     const int members = PartyMemberCount();
     std::string text;
     auto line = [&](const SCharacter& c) {
@@ -80,22 +80,22 @@ void CSceneMenu::BuildPartyList(bool refresh) {
     for (int i = 0; i < members; ++i) line(roster.GetSlot(PartySlotAtLine(i)));
     line(roster.GetPlayer());
     // The floor's spell circles, greyed while there is none.
-    BuildSpellCircleList();
-    text += (spellCircleLines_.empty() ? "#n" : "") + SJ("魔法陣確認\n");
-    boxLine_ = std::clamp(boxLine_, 0, members + 1);
-    select.CreateWindow(24, 20, true, text, 224, 7, boxLine_, true);
+    menu_.dungeonCommands_.BuildSpellCircleList();
+    text += (menu_.dungeonCommands_.GetSpellCircleLines().empty() ? "#n" : "") + SJ("魔法陣確認\n");
+    menu_.BoxLine() = std::clamp(menu_.BoxLine(), 0, members + 1);
+    select.CreateWindow(24, 20, true, text, 224, 7, menu_.BoxLine(), true);
     select.SetTopWindowIndent(8);
   }
   // The heroine's line and the lines below it have no tactic to show.
-  const int slot = PartySlotAtLine(boxLine_);
+  const int slot = PartySlotAtLine(menu_.BoxLine());
   const std::string tactic =
       SJ("作戦：") + (slot >= 0 ? characters::GetAllyTacticName(roster.GetSlot(slot).allyTactic) : std::string(" "));
   select.CreateWindow(24, 208, false, tactic, 224, 1, -1, true);
-  if (supportWindowShown_) ShowItemSupportWindow(kNoId, false);
-  RedrawWindows();
+  if (menu_.supportWindowShown_) menu_.itemCommands_.ShowItemSupportWindow(kNoId, false);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowMemberMenu(int slot) {
+void CMenuInfo::ShowMemberMenu(int slot) {
   CCharacterControl& roster = CharactersOf(game_);
   const SCharacter& c = slot < 0 ? static_cast<SCharacter&>(roster.GetPlayer()) : roster.GetSlot(slot);
   std::string text = SJ("能力値\n");
@@ -106,17 +106,17 @@ void CSceneMenu::ShowMemberMenu(int slot) {
     text += SJ("開放する\n");
   SelectWindowOf(game_).CreateWindow(236, 24, false, text, -1, -1, 0, true);
   SelectWindowOf(game_).SetTopWindowIndent(8);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowCharacterPanel(int slot) {
+void CMenuInfo::ShowCharacterPanel(int slot) {
   // The conditions of the ally (or of the heroine).
   int32_t pages = 1;
   SelectWindowOf(game_).CreateConditionWindow(slot < 0 ? -1 : slot, 72, 16, true, 176, game_, false, &pages);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowTacticList(int tactic, bool refresh) {
+void CMenuInfo::ShowTacticList(int tactic, bool refresh) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (tactic < 12 || tactic > 17) tactic = 12;
   if (refresh) {
@@ -131,16 +131,16 @@ void CSceneMenu::ShowTacticList(int tactic, bool refresh) {
   std::string description = SJ(kTacticDescriptions[tactic - 12]);
   if (tactic == 17) {
     // The soul-monster line: for a heart item, or for an ally of an ordinary monster type.
-    const int slot = PartySlotAtLine(boxLine_);
+    const int slot = PartySlotAtLine(menu_.BoxLine());
     const bool ordinaryAlly =
         slot >= 0 && CMonsterTable::IsOrdinaryMonsterType(CharactersOf(game_).GetSlot(slot).monsterType);
-    if (chosenItem_ != kNoId || ordinaryAlly) description += SJ("\n魂モンスターの場合は可能なら壺に戻る");
+    if (menu_.chosenItem_ != kNoId || ordinaryAlly) description += SJ("\n魂モンスターの場合は可能なら壺に戻る");
   }
   select.CreateWindow(24, 184, false, description, 272, 2, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::SetAllyTactic(int slot, int tactic) {
+void CMenuInfo::SetAllyTactic(int slot, int tactic) {
   if (slot < 0 || slot >= ICharacterControl::kAllySlots) return;
   if (tactic < 12 || tactic > 17) tactic = 12;
   SMonster& ally = CharactersOf(game_).GetSlot(slot);
@@ -150,7 +150,7 @@ void CSceneMenu::SetAllyTactic(int slot, int tactic) {
   game_.commandQueue.push_back({22, 0, slot, tactic, ""});
 }
 
-void CSceneMenu::SetHeartTactic(uint16_t item, int tactic) {
+void CMenuInfo::SetHeartTactic(uint16_t item, int tactic) {
   if (item == kNoId) return;
   if (tactic < 12 || tactic > 17) tactic = 12;
   SetSoulItemTactic(game_, item, tactic);
@@ -159,12 +159,12 @@ void CSceneMenu::SetHeartTactic(uint16_t item, int tactic) {
 
 // ------------------------------------------------------------------ states
 
-bool CSceneMenu::OnPartyListState(uint32_t mask) {
+bool CMenuInfo::OnPartyListState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
   const int members = PartyMemberCount();
-  if (cursor >= 0 && cursor != boxLine_) {
-    boxLine_ = cursor;
+  if (cursor >= 0 && cursor != menu_.BoxLine()) {
+    menu_.BoxLine() = cursor;
     BuildPartyList(true);
     return true;
   }
@@ -172,94 +172,94 @@ bool CSceneMenu::OnPartyListState(uint32_t mask) {
     SwapMarkedPartyMember(cursor);
     return true;
   }
-  if (mask & kSupportButton) {
-    PlaySE(se::kConfirm);
-    supportWindowShown_ = !supportWindowShown_;
-    if (supportWindowShown_) ShowItemSupportWindow(kNoId, false);
+  if (mask & CSceneMenu::kSupportButton) {
+    menu_.PlaySE(se::kConfirm);
+    menu_.supportWindowShown_ = !menu_.supportWindowShown_;
+    if (menu_.supportWindowShown_)
+      menu_.itemCommands_.ShowItemSupportWindow(kNoId, false);
     else select.CloseTopWindow(false, nullptr);
-    RedrawWindows();
-    InvalidateMarks();
+    menu_.RedrawWindows();
+    menu_.InvalidateMarks();
     return true;
   }
   if ((mask & kTacticButton) && cursor >= 0 && cursor < members) {
-    chosenItem_ = kNoId;
+    menu_.chosenItem_ = kNoId;
     ShowTacticList(CharactersOf(game_).GetSlot(PartySlotAtLine(cursor)).allyTactic, false);
-    PushState(kMenuStateTacticList);
-    PlaySE(se::kConfirm);
+    menu_.PushState(kMenuStateTacticList);
+    menu_.PlaySE(se::kConfirm);
     return true;
   }
   if (mask & 0x2) {
-    PlaySE(se::kCancel);
-    CloseTopLevel();
-    PopState();
-    ClearMarks();
+    menu_.PlaySE(se::kCancel);
+    menu_.CloseTopLevel();
+    menu_.PopState();
+    menu_.ClearMarks();
     return true;
   }
-  if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
+  if ((mask & CSceneMenu::kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
     ConfirmPartyLine(cursor, members);
     return true;
   }
   return (mask & 0x4) != 0;
 }
 
-void CSceneMenu::SwapMarkedPartyMember(int cursor) {
-  PlaySE(se::kEntryMarked);
-  if (markedRows_.empty()) {
-    ToggleMark(cursor);
+void CMenuInfo::SwapMarkedPartyMember(int cursor) {
+  menu_.PlaySE(se::kEntryMarked);
+  if (menu_.markedRows_.empty()) {
+    menu_.ToggleMark(cursor);
     return;
   }
-  const int marked = markedRows_.front();
+  const int marked = menu_.markedRows_.front();
   if (marked != cursor) {
     CharactersOf(game_).SwapAllyListEntries(cursor, marked);
-    CloseTopLevel();
+    menu_.CloseTopLevel();
     BuildPartyList(false);
     game_.commandQueue.push_back({33, 0, cursor, marked, ""});
   }
-  ClearMarks();
+  menu_.ClearMarks();
 }
 
-void CSceneMenu::ConfirmPartyLine(int cursor, int members) {
-  PlaySE(se::kConfirm);
-  ClearMarks();
-  boxLine_ = cursor;
+void CMenuInfo::ConfirmPartyLine(int cursor, int members) {
+  menu_.PlaySE(se::kConfirm);
+  menu_.ClearMarks();
+  menu_.BoxLine() = cursor;
   if (cursor > members) {
-    PushState(kMenuStateSpellCircleList);
-    historyTop_ = 0;
-    BuildScrollText(false);
+    menu_.PushState(kMenuStateSpellCircleList);
+    menu_.camp_.OpenScrollText(0);
   } else if (cursor == members) {
     // Her own line shows her panel at once: she has no member menu.
     shownSlot_ = -1;
     ShowCharacterPanel(-1);
-    PushState(kMenuStateCharacterPanel);
+    menu_.PushState(kMenuStateCharacterPanel);
   } else {
     shownSlot_ = PartySlotAtLine(cursor);
     ShowMemberMenu(shownSlot_);
-    PushState(kMenuStatePartyMemberMenu);
+    menu_.PushState(kMenuStatePartyMemberMenu);
   }
 }
 
-bool CSceneMenu::OnPartyMemberMenuState(uint32_t mask) {
+bool CMenuInfo::OnPartyMemberMenuState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
-    CloseTopWindow();
-    PopState();
-    ClearMarks();
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
+    menu_.CloseTopWindow();
+    menu_.PopState();
+    menu_.ClearMarks();
     return true;
   }
-  if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
-  PlaySE(se::kConfirm);
+  if (!(mask & CSceneMenu::kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
+  menu_.PlaySE(se::kConfirm);
   tacticChoice_ = 12;
   switch (cursor) {
     case 0:
-      PushState(kMenuStateStatusView);
-      describedItem_ = kNoId;
+      menu_.PushState(kMenuStateStatusView);
+      menu_.describedItem_ = kNoId;
       ShowAllyStatus(false);
       break;
     case 1:
       ShowCharacterPanel(shownSlot_);
-      PushState(kMenuStateCharacterPanel);
+      menu_.PushState(kMenuStateCharacterPanel);
       break;
     case 3: {
       // The dungeon shows the ally's surroundings once the menu has closed.
@@ -269,96 +269,98 @@ bool CSceneMenu::OnPartyMemberMenuState(uint32_t mask) {
       heroine.viewLockBytes[1] = 0;
       heroine.lockedView[0] = ally.x;
       heroine.lockedView[1] = ally.y;
-      PushState(kMenuStateNone);
+      menu_.PushState(kMenuStateNone);
       break;
     }
     case 2:
-      chosenItem_ = kNoId;
+      menu_.chosenItem_ = kNoId;
       ShowTacticList(shownSlot_ < 0 ? CharactersOf(game_).GetPlayer().allyTactic
                                     : CharactersOf(game_).GetSlot(shownSlot_).allyTactic,
                      false);
-      PushState(kMenuStateTacticList);
+      menu_.PushState(kMenuStateTacticList);
       break;
     case 4:
       select.CreateWindow(32, 64, true,
                           SJ("開放した仲間は二度と戻ってきません。\nよろしいですか？"), -1, -1,
                           -1, true);
       select.CreateYesNo(32, 108, false, 0);
-      PushState(kMenuStateAllyCommandQuestion);
+      menu_.PushState(kMenuStateAllyCommandQuestion);
       break;
     default: break;
   }
   return true;
 }
 
-bool CSceneMenu::OnTacticListState(uint32_t mask) {
+bool CMenuInfo::OnTacticListState(uint32_t mask) {
   const int cursor = SelectWindowOf(game_).GetCursor();
   if (cursor >= 0 && cursor + 12 != tacticChoice_ && cursor < 6) {
     tacticChoice_ = cursor + 12;
     ShowTacticList(tacticChoice_, true);
     return true;
   }
-  if ((mask & kConfirm) && cursor >= 0) {
-    PlaySE(se::kConfirm);
+  if ((mask & CSceneMenu::kConfirm) && cursor >= 0) {
+    menu_.PlaySE(se::kConfirm);
     ApplyTacticChoice();
-    RedrawWindows();
+    menu_.RedrawWindows();
     return true;
   }
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
-    CloseTopLevel();
-    PopState();
-    ClearMarks();
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
+    menu_.CloseTopLevel();
+    menu_.PopState();
+    menu_.ClearMarks();
     return true;
   }
   return false;
 }
 
-void CSceneMenu::ApplyTacticChoice() {
-  if (state_ == kMenuStateTacticList) {
-    if (chosenItem_ == kNoId) SetAllyTactic(PartySlotAtLine(boxLine_), tacticChoice_);
-    else SetHeartTactic(chosenItem_, tacticChoice_);
-    PopState();
-    CloseTopLevel();
-    if (state_ == kMenuStatePartyMemberMenu || state_ == kMenuStateItemCommand) {
-      PopState();
-      CloseTopWindow();
+void CMenuInfo::ApplyTacticChoice() {
+  if (menu_.GetState() == kMenuStateTacticList) {
+    if (menu_.chosenItem_ == kNoId)
+      SetAllyTactic(PartySlotAtLine(menu_.BoxLine()), tacticChoice_);
+    else
+      SetHeartTactic(menu_.chosenItem_, tacticChoice_);
+    menu_.PopState();
+    menu_.CloseTopLevel();
+    if (menu_.GetState() == kMenuStatePartyMemberMenu || menu_.GetState() == kMenuStateItemCommand) {
+      menu_.PopState();
+      menu_.CloseTopWindow();
     }
-    if (state_ == kMenuStatePartyList) BuildPartyList(true);
-  } else if (state_ == kMenuStateAllAllyTactics) {
+    if (menu_.GetState() == kMenuStatePartyList) BuildPartyList(true);
+  } else if (menu_.GetState() == kMenuStateAllAllyTactics) {
     for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot)
       if (CharactersOf(game_).GetSlot(slot).GetKind() == characters::kKindAlly)
         SetAllyTactic(slot, tacticChoice_);
-    PushState(kMenuStateNone);
+    menu_.PushState(kMenuStateNone);
   } else {
     game_.defaultAllyTactic = tacticChoice_;
     game_.commandQueue.push_back({42, 0, 0, tacticChoice_, ""});
-    CloseTopLevel();
-    PopState();
+    menu_.CloseTopLevel();
+    menu_.PopState();
   }
 }
 
-bool CSceneMenu::OnPartyState(uint32_t mask) {
-  if (state_ == kMenuStatePartyList) return OnPartyListState(mask);
-  if (state_ == kMenuStatePartyMemberMenu) return OnPartyMemberMenuState(mask);
+bool CMenuInfo::OnPartyState(uint32_t mask) {
+  if (menu_.GetState() == kMenuStatePartyList) return OnPartyListState(mask);
+  if (menu_.GetState() == kMenuStatePartyMemberMenu) return OnPartyMemberMenuState(mask);
   // The tactic lists: one ally's or a soul item's, every ally's, the default tactic.
   return OnTacticListState(mask);
 }
 
-void CSceneMenu::ConfirmReleaseAlly(int cursor) {
+void CMenuInfo::ConfirmReleaseAlly(int cursor) {
   if (cursor != 0) return;
-  game_.commandQueue.push_back({34, 0, CharactersOf(game_).GetAllyListEntry(boxLine_), 0, ""});
-  PushState(kMenuStateNone);
+  game_.commandQueue.push_back({34, 0, CharactersOf(game_).GetAllyListEntry(menu_.BoxLine()), 0, ""});
+  menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::OpenAllAllyTactics(int /*kind*/) {
-  guards_[5] = true;
-  chosenItem_ = kNoId;
+void CMenuInfo::OpenAllAllyTactics(int /*kind*/) {
+  menu_.guards_[5] = true;
+  menu_.chosenItem_ = kNoId;
   ShowTacticList(12, false);
-  PushState(kMenuStateAllAllyTactics);
+  menu_.PushState(kMenuStateAllAllyTactics);
 }
 
-void CSceneMenu::OpenFacingAllyTactic(int /*kind*/) {
+void CMenuInfo::OpenFacingAllyTactic(int /*kind*/) {
   CCharacterControl& roster = CharactersOf(game_);
   const SPlayer& heroine = roster.GetPlayer();
   static const int kDx[8] = {0, -1, -1, -1, 0, 1, 1, 1};
@@ -369,8 +371,8 @@ void CSceneMenu::OpenFacingAllyTactic(int /*kind*/) {
   const auto& order = roster.GetAllyOrder();
   const auto it = std::find(order.begin(), order.end(), static_cast<uint16_t>(slot));
   if (it == order.end() || it - order.begin() >= 5) return;
-  boxLine_ = static_cast<int>(it - order.begin());
-  chosenItem_ = kNoId;
+  menu_.BoxLine() = static_cast<int>(it - order.begin());
+  menu_.chosenItem_ = kNoId;
   ShowTacticList(roster.GetSlot(slot).allyTactic, false);
-  PushState(kMenuStateTacticList);
+  menu_.PushState(kMenuStateTacticList);
 }

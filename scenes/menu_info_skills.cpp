@@ -65,34 +65,34 @@ uint16_t PlayerForm(SGameResource& game) { return CharactersOf(game).GetPlayer()
 
 // ------------------------------------------------------------------ opening
 
-void CSceneMenu::OpenSkillMenu(bool keep) {
+void CMenuInfo::OpenSkillMenu(bool keep) {
   const SPlayer& player = CharactersOf(game_).GetPlayer();
   const int family = abilityListOnly_ ? 3 : player.GetFamilyOf(true);
   if (family == 0) {
     // The heroine composes items: she chooses the first material from her bag.
-    changeItem_ = kNoId;
-    PushState(kMenuStateCompositionBaseChooser);
-    ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
+    menu_.changeItem_ = kNoId;
+    menu_.PushState(kMenuStateCompositionBaseChooser);
+    menu_.ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
     return;
   }
   if (family == 3) {
-    if (!keep) PushState(kMenuStateAbilityList);
+    if (!keep) menu_.PushState(kMenuStateAbilityList);
     ShowAbilityList(keep, false);
     return;
   }
   if (family == 1 || family == 2) {
-    if (!keep) PushState(kMenuStateSkillList);
+    if (!keep) menu_.PushState(kMenuStateSkillList);
     skillEntries_.clear();
     for (uint16_t id : game_.skills) skillEntries_.push_back(0x30000 | id);
     ShowSkillList(keep, false);
     return;
   }
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
 // A skill that works on an item, fired from the trigger list: the bag chooser for its
 // item, with the skill list's cursor on that skill so the choice queues it.
-void CSceneMenu::OpenSkillItemChooser(int /*kind*/) {
+void CMenuInfo::OpenSkillItemChooser(int /*kind*/) {
   skillEntries_.clear();
   for (uint16_t id : game_.skills) skillEntries_.push_back(0x30000 | id);
   const uint16_t subject = game_.pendingMenuSkill;
@@ -107,50 +107,50 @@ void CSceneMenu::OpenSkillItemChooser(int /*kind*/) {
     skillPage_ = index / kSkillsPerPage;
     skillLine_ = index % kSkillsPerPage;
   }
-  boxPage_ = 0;
-  PushState(kMenuStateSkillItemChooser);
-  ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
+  menu_.BoxPage() = 0;
+  menu_.PushState(kMenuStateSkillItemChooser);
+  menu_.ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
 }
 
 // "はい" to the composition question: the heroine composes (24), a companion composes for
 // nothing (27), and an item chosen through its own command is named by its index (40).
-void CSceneMenu::ConfirmComposition(int cursor) {
+void CMenuInfo::ConfirmComposition(int cursor) {
   if (cursor != 0) {
-    ChoiceBack();
+    menu_.ChoiceBack();
     return;
   }
-  if (changeItem_ != kNoId) {
-    game_.commandQueue.push_back({40, 0, changeItem_, compositionMaterial_, ""});
+  if (menu_.changeItem_ != kNoId) {
+    game_.commandQueue.push_back({40, 0, menu_.changeItem_, menu_.compositionMaterial_, ""});
   } else {
     const int family = CharactersOf(game_).GetPlayer().GetFamilyOf(true);
-    game_.commandQueue.push_back({family == 0 ? 24 : 27, 0, compositionBase_, compositionMaterial_, ""});
+    game_.commandQueue.push_back({family == 0 ? 24 : 27, 0, menu_.compositionBase_, menu_.compositionMaterial_, ""});
   }
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::OpenLearnedSkills() {
-  PushState(kMenuStateLearnedSkills);
+void CMenuInfo::OpenLearnedSkills() {
+  menu_.PushState(kMenuStateLearnedSkills);
   ShowSkillList(false, false);
 }
 
-void CSceneMenu::OpenAbilityListOnly(int /*kind*/) {
+void CMenuInfo::OpenAbilityListOnly(int /*kind*/) {
   abilityListOnly_ = true;
-  guards_[5] = true;
-  PushState(kMenuStateAbilityList);
+  menu_.guards_[5] = true;
+  menu_.PushState(kMenuStateAbilityList);
   ShowAbilityList(false, false);
 }
 
-void CSceneMenu::OpenTriggerWindow(int /*kind*/) {
-  PushState(kMenuStateTriggerWindow);
+void CMenuInfo::OpenTriggerWindow(int /*kind*/) {
+  menu_.PushState(kMenuStateTriggerWindow);
   ShowTriggerWindow(false, false);
 }
 
-void CSceneMenu::OpenGrowthChoices(int /*kind*/) {
-  PushState(kMenuStateGrowthChoice);
+void CMenuInfo::OpenGrowthChoices(int /*kind*/) {
+  menu_.PushState(kMenuStateGrowthChoice);
   ShowGrowthChoices();
 }
 
-void CSceneMenu::ListLearnedSkills(const SGameResource& game, std::vector<int>& list) {
+void CMenuInfo::ListLearnedSkills(const SGameResource& game, std::vector<int>& list) {
   list.clear();
   for (int i = 0; i < 50; ++i) {
     const size_t byte = static_cast<size_t>(i / 8);
@@ -161,7 +161,7 @@ void CSceneMenu::ListLearnedSkills(const SGameResource& game, std::vector<int>& 
 
 // ------------------------------------------------------------------ texts
 
-std::string CSceneMenu::DescribeTriggerEntry(uint32_t entry) const {
+std::string CMenuInfo::DescribeTriggerEntry(uint32_t entry) const {
   SGameResource& game = game_;
   std::string text;
   const uint16_t id = EntryId(entry);
@@ -191,11 +191,11 @@ std::string CSceneMenu::DescribeTriggerEntry(uint32_t entry) const {
 
 // First display: cursor, page and marks start over. A redraw closes the detail window
 // (keep) or the list's whole level.
-void CSceneMenu::ResetOrCloseSkillList(bool redraw, bool keep) {
+void CMenuInfo::ResetOrCloseSkillList(bool redraw, bool keep) {
   if (!redraw) {
     skillLine_ = 0;
     skillPage_ = 0;
-    ClearMarks();
+    menu_.ClearMarks();
   } else if (keep) {
     SelectWindowOf(game_).CloseTopWindow(false, nullptr);
   } else {
@@ -203,12 +203,12 @@ void CSceneMenu::ResetOrCloseSkillList(bool redraw, bool keep) {
   }
 }
 
-void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
+void CMenuInfo::ShowSkillList(bool redraw, bool keep) {
   CSelectWindow& select = SelectWindowOf(game_);
   ResetOrCloseSkillList(redraw, keep);
   std::vector<int> learned;
-  if (state_ == kMenuStateLearnedSkills) ListLearnedSkills(game_, learned);
-  const std::vector<int>& entries = state_ == kMenuStateLearnedSkills ? learned : skillEntries_;
+  if (menu_.GetState() == kMenuStateLearnedSkills) ListLearnedSkills(game_, learned);
+  const std::vector<int>& entries = menu_.GetState() == kMenuStateLearnedSkills ? learned : skillEntries_;
   const int count = static_cast<int>(entries.size());
   const int pages = std::max(1, (count + kSkillsPerPage - 1) / kSkillsPerPage);
   if (skillPage_ >= pages) skillPage_ = pages - 1;
@@ -219,7 +219,7 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
     const CAbilityControl* rules = AbilityRules(game_);
     for (int i = 0; i < shown; ++i) {
       const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(first + i)]));
-      if (state_ != kMenuStateLearnedSkills &&
+      if (menu_.GetState() != kMenuStateLearnedSkills &&
           !CAbilityControl::CanActivateSkill(id, game_.floorSkillFlags.data(), game_.floorSkillFlags.size()))
         text += "#r";
       text += (rules ? rules->GetAbilityName(id, false) : std::string()) + "\n";
@@ -229,7 +229,7 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
       skillLine_ = -1;
     }
     int rows = kSkillsPerPage;
-    if (state_ == kMenuStateTriggerWindow) {
+    if (menu_.GetState() == kMenuStateTriggerWindow) {
       rows = std::max(shown, 1);
       if (!redraw) skillLine_ = LastTriggerCursor();
     }
@@ -240,22 +240,22 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
       if (y >= 208) break;
       const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(first + i)]));
       select.AddSprite(itemlist::kSystemImage, 48, y, SkillIconRect(id));
-      if (state_ != kMenuStateLearnedSkills && game_.IsTriggerRegistered(3, id))
+      if (menu_.GetState() != kMenuStateLearnedSkills && game_.IsTriggerRegistered(3, id))
         select.AddSprite(itemlist::kSystemImage, 48, y, kTriggerMark);
     }
-    DrawPageNumber(256, 20, skillPage_ + 1, (count + kSkillsPerPage - 1) / kSkillsPerPage);
+    menu_.DrawPageNumber(256, 20, skillPage_ + 1, (count + kSkillsPerPage - 1) / kSkillsPerPage);
   }
-  const int rows = state_ == kMenuStateTriggerWindow ? std::max(shown, 1) : kSkillsPerPage;
+  const int rows = menu_.GetState() == kMenuStateTriggerWindow ? std::max(shown, 1) : kSkillsPerPage;
   const int at = skillLine_ + first;
   const std::string detail =
       skillLine_ >= 0 && at < count ? DescribeTriggerEntry(static_cast<uint32_t>(entries[static_cast<size_t>(at)])) : " ";
   select.CreateWindow(32, 18 * rows + 26, false, detail, 256, 1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // ------------------------------------------------------------------ ability list
 
-void CSceneMenu::ShowAbilityList(bool redraw, bool keep) {
+void CMenuInfo::ShowAbilityList(bool redraw, bool keep) {
   CSelectWindow& select = SelectWindowOf(game_);
   ResetOrCloseSkillList(redraw, keep);
   const int count = LearnedAbilityCount(game_);
@@ -281,17 +281,17 @@ void CSceneMenu::ShowAbilityList(bool redraw, bool keep) {
   if (skillLine_ >= 0 && skillLine_ < count && CharactersOf(game_).GetPlayer().GetFamilyOf(true) == 3)
     detail = DescribeTriggerEntry(0x40000u | game_.learnedAbilities[static_cast<size_t>(skillLine_)]);
   select.CreateWindow(32, 206, false, detail, 256, 1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-int CSceneMenu::CurrentLearnedAbility() const {
+int CMenuInfo::CurrentLearnedAbility() const {
   if (skillLine_ < 0 || skillLine_ > 9) return kNoId;
   return game_.learnedAbilities[static_cast<size_t>(skillLine_)];
 }
 
 // ------------------------------------------------------------------ detail view
 
-std::string CSceneMenu::SkillDetailText(int state) {
+std::string CMenuInfo::SkillDetailText(int state) {
   const CAbilityControl* rules = AbilityRules(game_);
   if (rules == nullptr) return " ";
   if (state == kMenuStateAbilityDetail) {
@@ -325,17 +325,17 @@ std::string CSceneMenu::SkillDetailText(int state) {
   return body;
 }
 
-void CSceneMenu::ShowSkillDetail() {
+void CMenuInfo::ShowSkillDetail() {
   CSelectWindow& select = SelectWindowOf(game_);
   const CAbilityControl* rules = AbilityRules(game_);
   std::string title;
   platform::Rect icon = kAbilityIcon;
-  if (state_ == kMenuStateAbilityDetail) {
+  if (menu_.GetState() == kMenuStateAbilityDetail) {
     title = game_.characters->GetMonsterName(static_cast<uint16_t>(CurrentLearnedAbility())) + SJ("の能力");
   } else {
     std::vector<int> learned;
-    if (state_ == kMenuStateLearnedSkillDetail) ListLearnedSkills(game_, learned);
-    const std::vector<int>& entries = state_ == kMenuStateLearnedSkillDetail ? learned : skillEntries_;
+    if (menu_.GetState() == kMenuStateLearnedSkillDetail) ListLearnedSkills(game_, learned);
+    const std::vector<int>& entries = menu_.GetState() == kMenuStateLearnedSkillDetail ? learned : skillEntries_;
     const int at = skillLine_ + kSkillsPerPage * skillPage_;
     if (skillLine_ >= 0 && at < static_cast<int>(entries.size()) && rules) {
       const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(at)]));
@@ -343,16 +343,16 @@ void CSceneMenu::ShowSkillDetail() {
       icon = SkillIconRect(id);
     }
   }
-  select.CreateTextWindow(15, 40, true, SkillDetailText(state_), 300, 10, -1);
+  select.CreateTextWindow(15, 40, true, SkillDetailText(menu_.GetState()), 300, 10, -1);
   select.CreateWindow(60, 16, false, title.empty() ? " " : title, 200, 1, -1, true);
   select.SetTopWindowIndent(16);
   select.AddSprite(itemlist::kSystemImage, 67, 23, icon);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // ------------------------------------------------------------------ skill states
 
-void CSceneMenu::ConfirmSkillListLine(int cursor, int entryCount) {
+void CMenuInfo::ConfirmSkillListLine(int cursor, int entryCount) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CAbilityControl* rules = AbilityRules(game_);
   const int at = cursor + kSkillsPerPage * skillPage_;
@@ -366,33 +366,33 @@ void CSceneMenu::ConfirmSkillListLine(int cursor, int entryCount) {
   text += SJ("説明");
   select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
   select.SetTopWindowIndent(8);
-  PushState(kMenuStateSkillActions);
+  menu_.PushState(kMenuStateSkillActions);
 }
 
-void CSceneMenu::ConfirmSkillActions(int cursor) {
+void CMenuInfo::ConfirmSkillActions(int cursor) {
   const int at = skillLine_ + kSkillsPerPage * skillPage_;
   const uint16_t id = at >= 0 && at < static_cast<int>(skillEntries_.size())
                           ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
                           : kNoId;
   if (cursor == 2) {
-    PushState(kMenuStateSkillDetail);
+    menu_.PushState(kMenuStateSkillDetail);
     ShowSkillDetail();
     return;
   }
   if (id != kNoId) {
     if (cursor == 0 && CAbilityControl::SkillUsesItem(id)) {
       // The item the skill consumes is chosen from the bag; the item list queues the use.
-      PushState(kMenuStateSkillItemChooser);
-      ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
+      menu_.PushState(kMenuStateSkillItemChooser);
+      menu_.ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
       return;
     }
     if (cursor == 0) game_.commandQueue.push_back({24, 0, id, 255, ""});
     else if (cursor == 1) game_.commandQueue.push_back({29, 0, id, 3, ""});
   }
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::ConfirmAbilityListLine() {
+void CMenuInfo::ConfirmAbilityListLine() {
   CSelectWindow& select = SelectWindowOf(game_);
   const int type = CurrentLearnedAbility();
   std::string text;
@@ -406,22 +406,22 @@ void CSceneMenu::ConfirmAbilityListLine() {
   text += SJ("説明\n忘れる");
   select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
   select.SetTopWindowIndent(8);
-  PushState(kMenuStateAbilityActions);
+  menu_.PushState(kMenuStateAbilityActions);
 }
 
-void CSceneMenu::ConfirmAbilityActions(int cursor) {
+void CMenuInfo::ConfirmAbilityActions(int cursor) {
   CSelectWindow& select = SelectWindowOf(game_);
   int line = cursor;
   if (CharactersOf(game_).GetPlayer().GetFamilyOf(true) != 3) line += 2;
   const int type = CurrentLearnedAbility();
   if (line == 2) {
-    PushState(kMenuStateAbilityDetail);
+    menu_.PushState(kMenuStateAbilityDetail);
     ShowSkillDetail();
     return;
   }
   if (line == 3) {
     if (type == kNoId) {
-      PushState(kMenuStateNone);
+      menu_.PushState(kMenuStateNone);
       return;
     }
     select.CreateWindow(32, 78, true,
@@ -429,93 +429,92 @@ void CSceneMenu::ConfirmAbilityActions(int cursor) {
                             SJ("の能力を忘れます。\nよろしいですか？"),
                         -1, -1, -1, true);
     select.CreateYesNo(32, 144, false, 0);
-    PushState(kMenuStateForgetAbilityQuestion);
+    menu_.PushState(kMenuStateForgetAbilityQuestion);
     return;
   }
   if (type != kNoId) {
     if (line == 0) game_.commandQueue.push_back({25, 0, type, 0, ""});
     else if (line == 1) game_.commandQueue.push_back({29, 0, type, 4, ""});
   }
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::SwapMarkedSkill(int cursor, int entryCount) {
-  PlaySE(se::kEntryMarked);
+void CMenuInfo::SwapMarkedSkill(int cursor, int entryCount) {
+  menu_.PlaySE(se::kEntryMarked);
   const int at = cursor + kSkillsPerPage * skillPage_;
-  if (markedRows_.empty()) {
-    ToggleMark(cursor);
+  if (menu_.markedRows_.empty()) {
+    menu_.ToggleMark(cursor);
     return;
   }
-  const int marked = markedRows_.front();
+  const int marked = menu_.markedRows_.front();
   if (at != marked && at < entryCount) {
-    if (state_ == kMenuStateAbilityList)
+    if (menu_.GetState() == kMenuStateAbilityList)
       game_.SwapAbilities(marked, at);
     else game_.SwapSkills(marked, at);
     OpenSkillMenu(true);
     SelectWindowOf(game_).SetCursor(cursor);
     skillLine_ = cursor;
   }
-  ClearMarks();
+  menu_.ClearMarks();
 }
 
-void CSceneMenu::TurnSkillPage(uint32_t mask, int entryCount) {
+void CMenuInfo::TurnSkillPage(uint32_t mask, int entryCount) {
   std::vector<int> learned;
-  if (state_ == kMenuStateLearnedSkills) ListLearnedSkills(game_, learned);
-  const int count =
-      state_ == kMenuStateLearnedSkills ? static_cast<int>(learned.size()) : entryCount;
+  if (menu_.GetState() == kMenuStateLearnedSkills) ListLearnedSkills(game_, learned);
+  const int count = menu_.GetState() == kMenuStateLearnedSkills ? static_cast<int>(learned.size()) : entryCount;
   const int pages = (count + kSkillsPerPage - 1) / kSkillsPerPage;
   if (pages < 2) return;
-  const int page = (mask & kLeft) ? (skillPage_ + pages - 1) % pages : (skillPage_ + 1) % pages;
+  const int page = (mask & CSceneMenu::kLeft) ? (skillPage_ + pages - 1) % pages : (skillPage_ + 1) % pages;
   if (page != skillPage_) {
     skillPage_ = page;
-    PlaySE(se::kCursorMoved);
+    menu_.PlaySE(se::kCursorMoved);
     ShowSkillList(true, false);
   }
 }
 
-void CSceneMenu::ToggleSkillTrigger(int cursor, int entryCount) {
+void CMenuInfo::ToggleSkillTrigger(int cursor, int entryCount) {
   const int at = cursor + kSkillsPerPage * skillPage_;
   if (cursor < 0 || at >= entryCount) return;
-  const int kind = state_ == kMenuStateSkillList ? 3 : 4;
-  const uint16_t id = state_ == kMenuStateSkillList
+  const int kind = menu_.GetState() == kMenuStateSkillList ? 3 : 4;
+  const uint16_t id = menu_.GetState() == kMenuStateSkillList
                           ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
                           : game_.learnedAbilities[static_cast<size_t>(cursor)];
   game_.commandQueue.push_back({41, 0, id, kind, ""});
   if (game_.IsTriggerRegistered(kind, id)) {
     game_.RemoveTrigger(kind, id);
-    PlaySE(se::kUnequip);
+    menu_.PlaySE(se::kUnequip);
   } else {
     game_.AddTrigger(kind, id);
-    PlaySE(se::kEquip);
+    menu_.PlaySE(se::kEquip);
   }
   OpenSkillMenu(true);
 }
 
-bool CSceneMenu::OnSkillState(uint32_t mask) {
+bool CMenuInfo::OnSkillState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
-  const bool listState =
-      state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList || state_ == kMenuStateLearnedSkills;
+  const bool listState = menu_.GetState() == kMenuStateSkillList || menu_.GetState() == kMenuStateAbilityList ||
+                         menu_.GetState() == kMenuStateLearnedSkills;
   // 1. The cursor moved: the detail follows it.
   if (listState && skillLine_ >= 0 && cursor >= 0 && cursor != skillLine_) {
     skillLine_ = cursor;
-    if (state_ == kMenuStateAbilityList)
+    if (menu_.GetState() == kMenuStateAbilityList)
       ShowAbilityList(true, true);
     else ShowSkillList(true, true);
   }
   const int entryCount =
-      state_ == kMenuStateAbilityList ? LearnedAbilityCount(game_) : static_cast<int>(skillEntries_.size());
+      menu_.GetState() == kMenuStateAbilityList ? LearnedAbilityCount(game_) : static_cast<int>(skillEntries_.size());
   // 2. Confirm.
-  if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-    ClearMarks();
-    PlaySE(se::kConfirm);
-    switch (state_) {
+  if ((mask & CSceneMenu::kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
+    menu_.ClearMarks();
+    menu_.PlaySE(se::kConfirm);
+    switch (menu_.GetState()) {
       case kMenuStateSkillList: ConfirmSkillListLine(cursor, entryCount); break;
       case kMenuStateSkillActions: ConfirmSkillActions(cursor); break;
       case kMenuStateAbilityList: ConfirmAbilityListLine(); break;
       case kMenuStateAbilityActions: ConfirmAbilityActions(cursor); break;
       case kMenuStateLearnedSkills:
-        PushState(kMenuStateLearnedSkillDetail);
+        menu_.PushState(kMenuStateLearnedSkillDetail);
         ShowSkillDetail();
         break;
       default: break;
@@ -523,46 +522,48 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
     return true;
   }
   // 3. Reordering by the sort button.
-  if ((state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList) && (mask & kSortButton) && cursor >= 0 &&
-      entryCount > 0) {
+  if ((menu_.GetState() == kMenuStateSkillList || menu_.GetState() == kMenuStateAbilityList) && (mask & kSortButton) &&
+      cursor >= 0 && entryCount > 0) {
     SwapMarkedSkill(cursor, entryCount);
     return true;
   }
   // 4 and 6. Pages.
-  if ((state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList || state_ == kMenuStateLearnedSkills) &&
-      (mask & (kLeft | kRight))) {
+  if ((menu_.GetState() == kMenuStateSkillList || menu_.GetState() == kMenuStateAbilityList ||
+       menu_.GetState() == kMenuStateLearnedSkills) &&
+      (mask & (CSceneMenu::kLeft | CSceneMenu::kRight))) {
     TurnSkillPage(mask, entryCount);
     return true;
   }
   // 5. The trigger mark of the entry under the cursor.
-  if ((state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList) && (mask & kMarkButton) && !abilityListOnly_) {
+  if ((menu_.GetState() == kMenuStateSkillList || menu_.GetState() == kMenuStateAbilityList) &&
+      (mask & CSceneMenu::kMarkButton) && !abilityListOnly_) {
     ToggleSkillTrigger(cursor, entryCount);
     return true;
   }
   // 8. Cancel.
   if (mask & 0x2) {
-    PlaySE(se::kCancel);
-    if (state_ == kMenuStateSkillActions || state_ == kMenuStateAbilityActions)
-      CloseTopWindow();
-    else CloseTopLevel();
-    PopState();
-    RedrawWindows();
-    ClearMarks();
+    menu_.PlaySE(se::kCancel);
+    if (menu_.GetState() == kMenuStateSkillActions || menu_.GetState() == kMenuStateAbilityActions)
+      menu_.CloseTopWindow();
+    else menu_.CloseTopLevel();
+    menu_.PopState();
+    menu_.RedrawWindows();
+    menu_.ClearMarks();
     return true;
   }
-  return (mask & (kConfirm | 0x4)) != 0;
+  return (mask & (CSceneMenu::kConfirm | 0x4)) != 0;
 }
 
 // The forget-ability question: "はい" asks the turn engine to forget the ability under the
 // list's cursor.
-void CSceneMenu::ConfirmForgetAbility(int cursor) {
+void CMenuInfo::ConfirmForgetAbility(int cursor) {
   if (cursor == 0) game_.commandQueue.push_back({25, 0, 0, skillLine_, ""});
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
 // ------------------------------------------------------------------ trigger window
 
-void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
+void CMenuInfo::ShowTriggerWindow(bool redraw, bool keep) {
   CSelectWindow& select = SelectWindowOf(game_);
   SPlayer& player = CharactersOf(game_).GetPlayer();
   if (player.GetFormType() != kNoId) {
@@ -573,7 +574,7 @@ void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
       skillEntries_.clear();
       for (uint16_t id : usable) skillEntries_.push_back(0x30000 | id);
       if (skillEntries_.empty() || (skillEntries_.size() == 1 && !GetGameConfig().alwaysOpenTrigger)) {
-        PushState(kMenuStateNone);
+        menu_.PushState(kMenuStateNone);
         return;
       }
     }
@@ -638,10 +639,10 @@ void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
                                  ? DescribeTriggerEntry(entries[static_cast<size_t>(skillLine_)])
                                  : " ";
   select.CreateWindow(40, 18 * std::max(lines, 1) + 26, false, detail, 224, 1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
+bool CMenuInfo::OnTriggerWindowState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
   bool& deleteMode = TriggerDeleteMode();
@@ -655,33 +656,33 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
     deleteMode = !deleteMode;
     if (deleteMode) select.CreateWindow(0, 32, false, SJ("削除"), -1, 1, -1, true);
     else select.CloseTopWindow(false, nullptr);
-    RedrawWindows();
+    menu_.RedrawWindows();
     return true;
   }
-  if (mask & (kConfirm | kMarkButton)) {
+  if (mask & (CSceneMenu::kConfirm | CSceneMenu::kMarkButton)) {
     if (deleteMode) {
-      PlaySE(se::kConfirm);
+      menu_.PlaySE(se::kConfirm);
       game_.commandQueue.push_back({30, 0, cursor, 0, ""});
-      PushState(kMenuStateNone);
+      menu_.PushState(kMenuStateNone);
       deleteMode = false;
       return true;
     }
     if (cursor >= 0 && select.IsCursorItemSelectable()) {
-      PlaySE(se::kConfirm);
+      menu_.PlaySE(se::kConfirm);
       game_.UseTrigger(cursor);
       LastTriggerCursor() = cursor;
-      PushState(kMenuStateNone);
+      menu_.PushState(kMenuStateNone);
       deleteMode = false;
     }
     return true;
   }
   if ((mask & kSortButton) && !form && cursor >= 0 && select.IsCursorItemSelectable()) {
-    PlaySE(se::kEntryMarked);
-    if (markedRows_.empty()) {
-      ToggleMark(cursor);
+    menu_.PlaySE(se::kEntryMarked);
+    if (menu_.markedRows_.empty()) {
+      menu_.ToggleMark(cursor);
       return true;
     }
-    const int marked = markedRows_.front();
+    const int marked = menu_.markedRows_.front();
     if (marked != cursor) {
       game_.SwapTriggers(marked, cursor);
       SelectWindowOf(game_).CloseTopLevel(false, nullptr);
@@ -691,12 +692,12 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
       ShowTriggerWindow(true, true);
       deleteMode = false;
     }
-    ClearMarks();
+    menu_.ClearMarks();
     return true;
   }
   if (mask & 0x2) {
-    PlaySE(se::kCancel);
-    PushState(kMenuStateNone);
+    menu_.PlaySE(se::kCancel);
+    menu_.PushState(kMenuStateNone);
     deleteMode = false;
     return true;
   }
@@ -705,11 +706,11 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
 
 // ------------------------------------------------------------------ level-up bonus
 
-void CSceneMenu::ShowGrowthChoices() {
+void CMenuInfo::ShowGrowthChoices() {
   CCharacterControl& roster = CharactersOf(game_);
   roster.ListGrowthChoices(growthChoices_, game_);
   if (growthChoices_.empty()) {
-    PushState(kMenuStateNone);
+    menu_.PushState(kMenuStateNone);
     return;
   }
   std::string text;
@@ -731,13 +732,13 @@ void CSceneMenu::ShowGrowthChoices() {
   select.CreateWindow(32, y, true, title, 256, 1, -1, true);
   select.CreatePagedList(32, y + 24, false, text, 256, n, 0, true);
   select.SetTopWindowIndent(8);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnGrowthChoiceState(uint32_t mask) {
+bool CMenuInfo::OnGrowthChoiceState(uint32_t mask) {
   const int cursor = SelectWindowOf(game_).GetCursor();
-  if ((mask & kConfirm) && cursor >= 0) {
-    PlaySE(se::kConfirm);
+  if ((mask & CSceneMenu::kConfirm) && cursor >= 0) {
+    menu_.PlaySE(se::kConfirm);
     if (cursor < static_cast<int>(growthChoices_.size())) {
       const int v = growthChoices_[static_cast<size_t>(cursor)];
       if (v != 0) {
@@ -745,19 +746,42 @@ bool CSceneMenu::OnGrowthChoiceState(uint32_t mask) {
         // The choice goes straight into the log, so a replay takes it without the menu.
         game_.RecordAction({21, 0, v, 0, ""});
         game_.FlushActionLog();
-        SetMenuAnswer(false, false);
+        menu_.SetMenuAnswer(false, false);
       } else {
         // Kept for later: the bonus action offers no more this time.
-        SetMenuAnswer(false, true);
+        menu_.SetMenuAnswer(false, true);
       }
     }
-    PushState(kMenuStateNone);
+    menu_.PushState(kMenuStateNone);
     return true;
   }
   if (mask & 0x2) {
-    PlaySE(se::kCancel);
-    PushState(kMenuStateNone);
+    menu_.PlaySE(se::kCancel);
+    menu_.PushState(kMenuStateNone);
     return true;
   }
-  return (mask & (kConfirm | 0x4)) != 0;
+  return (mask & (CSceneMenu::kConfirm | 0x4)) != 0;
+}
+
+// The learned-skill detail (kMenuStateLearnedSkillDetail) steps through the learned skills: up and down one, left
+// and right ten, wrapping over the list.
+bool CMenuInfo::TurnSkillDetail(uint32_t mask) {
+  std::vector<int> learned;
+  ListLearnedSkills(game_, learned);
+  const int n = static_cast<int>(learned.size());
+  if (n == 0) return false;
+  const int from = skillLine_ + 10 * skillPage_;
+  int i = from;
+  if (mask & CSceneMenu::kUp) i -= 1;
+  if (mask & CSceneMenu::kDown) i += 1;
+  if (mask & CSceneMenu::kLeft) i -= 10;
+  if (mask & CSceneMenu::kRight) i += 10;
+  i = ((i % n) + n) % n;
+  if (i == from) return false;
+  menu_.PlaySE(se::kCursorMoved);
+  skillLine_ = i % 10;
+  skillPage_ = i / 10;
+  menu_.CloseTopLevel();
+  ShowSkillDetail();
+  return true;
 }

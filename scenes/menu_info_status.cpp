@@ -86,7 +86,7 @@ std::array<uint16_t, kCharacterSlots> CharacterSlotIds(const SCharacter& c) {
 
 // ------------------------------------------------------------------ ability labels
 
-void CSceneMenu::AddAbilityLabel(uint16_t id, int table, int state, int x, int y, bool vertical, bool icons) {
+void CMenuInfo::AddAbilityLabel(uint16_t id, int table, int state, int x, int y, bool vertical, bool icons) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CAbilityControl* rules = Rules(game_);
   std::string mark = " ";
@@ -122,7 +122,7 @@ void CSceneMenu::AddAbilityLabel(uint16_t id, int table, int state, int x, int y
     select.AddSprite(itemlist::kIconImage, ix + kLabelStep - 5 * static_cast<int>(digits.size()) - 7, dy - 8, kMonsterSkillMark);
 }
 
-int CSceneMenu::AddItemAbilityRow(const SItem& item, int x, int y, bool vertical) {
+int CMenuInfo::AddItemAbilityRow(const SItem& item, int x, int y, bool vertical) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CAbilityControl* rules = Rules(game_);
   if (rules == nullptr) return 0;
@@ -148,7 +148,7 @@ int CSceneMenu::AddItemAbilityRow(const SItem& item, int x, int y, bool vertical
   if (!vertical && rules->HasAbility(table, item.kind)) {
     const auto [px, py] = next();
     AddAbilityLabel(item.kind, table, rules->GetItemSlotState(a, 0), px, py, false, false);
-    if (describedAbility_ == 0) select.MarkLastLabel();
+    if (menu_.describedAbility_ == 0) select.MarkLastLabel();
   }
   for (int slot = 1; slot <= kLearnedSlots; ++slot) {
     const uint16_t id = item.slots[static_cast<size_t>(slot - 1)];
@@ -160,12 +160,12 @@ int CSceneMenu::AddItemAbilityRow(const SItem& item, int x, int y, bool vertical
     }
     const auto [px, py] = next();
     AddAbilityLabel(id, table, rules->GetItemSlotState(a, slot), px, py, vertical, false);
-    if (describedAbility_ == slot) select.MarkLastLabel();
+    if (menu_.describedAbility_ == slot) select.MarkLastLabel();
   }
   return shown;
 }
 
-void CSceneMenu::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool withInnate, bool vertical) {
+void CMenuInfo::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool withInnate, bool vertical) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CAbilityControl* rules = Rules(game_);
   if (rules == nullptr) return;
@@ -178,7 +178,7 @@ void CSceneMenu::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool 
       const uint16_t id = ids[static_cast<size_t>(slot)];
       if (id == kNoId) continue;
       AddAbilityLabel(id, kCharacterTable, rules->GetCharacterSlotState(set, slot), x, y + kRowStep * row, true, false);
-      if (describedAbility_ == slot) select.MarkLastLabel();
+      if (menu_.describedAbility_ == slot) select.MarkLastLabel();
       ++row;
     }
     return;
@@ -189,7 +189,7 @@ void CSceneMenu::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool 
       const uint16_t id = ids[static_cast<size_t>(slot)];
       if (id == kNoId || !rules->HasAbility(kCharacterTable, id)) break;
       AddAbilityLabel(id, kCharacterTable, rules->GetCharacterSlotState(set, slot), px, y, false, false);
-      if (describedAbility_ == slot) select.MarkLastLabel();
+      if (menu_.describedAbility_ == slot) select.MarkLastLabel();
       px += kLabelStep;
     }
     px += 8;  // the learned ones stand apart
@@ -200,7 +200,7 @@ void CSceneMenu::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool 
       select.AddSprite(itemlist::kIconImage, px, y, kEmptySlot);
     } else {
       AddAbilityLabel(id, kCharacterTable, rules->GetCharacterSlotState(set, slot), px, y, false, false);
-      if (describedAbility_ == slot) select.MarkLastLabel();
+      if (menu_.describedAbility_ == slot) select.MarkLastLabel();
     }
     px += kLabelStep;
   }
@@ -208,19 +208,19 @@ void CSceneMenu::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool 
 
 // Moves the described slot into 0..count-1 and, in the last step's direction, onto a used
 // slot; with one used slot or none the cursor is given up (the page turns instead).
-int CSceneMenu::SettleDescribedSlot(const std::vector<bool>& used) {
+int CMenuInfo::SettleDescribedSlot(const std::vector<bool>& used) {
   const int count = static_cast<int>(used.size());
-  int slot = describedAbility_ == kNoId ? 0 : describedAbility_;
+  int slot = menu_.describedAbility_ == kNoId ? 0 : menu_.describedAbility_;
   if (slot < 0) slot = count - 1;
   if (slot >= count) slot = 0;
-  const int step = descriptionStep_ < 0 ? -1 : 1;
+  const int step = menu_.descriptionStep_ < 0 ? -1 : 1;
   for (int i = 0; i < count && !used[static_cast<size_t>(slot)]; ++i) slot = (slot + step + count) % count;
   const int usedCount = static_cast<int>(std::count(used.begin(), used.end(), true));
-  describedAbility_ = usedCount > 1 ? slot : kNoId;
+  menu_.describedAbility_ = usedCount > 1 ? slot : kNoId;
   return usedCount > 0 ? slot : -1;
 }
 
-std::string CSceneMenu::GetCharacterSlotLine(const SCharacter& c) {
+std::string CMenuInfo::GetCharacterSlotLine(const SCharacter& c) {
   const CAbilityControl* rules = Rules(game_);
   if (rules == nullptr) return " ";
   const std::array<uint16_t, kCharacterSlots> ids = CharacterSlotIds(c);
@@ -238,7 +238,7 @@ std::string CSceneMenu::GetCharacterSlotLine(const SCharacter& c) {
   return text + rules->GetCharacterSlotText(set, slot, false);
 }
 
-std::string CSceneMenu::GetItemSlotLine(const SItem& item) {
+std::string CMenuInfo::GetItemSlotLine(const SItem& item) {
   const CAbilityControl* rules = Rules(game_);
   if (rules == nullptr) return " ";
   if (item.category == item_category::kSoul) {
@@ -266,15 +266,15 @@ std::string CSceneMenu::GetItemSlotLine(const SItem& item) {
 
 // ------------------------------------------------------------------ the characters shown
 
-SCharacter* CSceneMenu::CharacterOfItem(const SItem& item, SMonster& scratch) {
+SCharacter* CMenuInfo::CharacterOfItem(const SItem& item, SMonster& scratch) {
   if (item.IsFree() || item.monsterKind == kNoId) return nullptr;
   CCharacterControl& roster = CharactersOf(game_);
   // A monster that is out of its soul is the ally walking the floor.
-  if (item.value == 0 && describedItem_ != kNoId && !ItemsOf(game_).IsFree(describedItem_) &&
-      &ItemsOf(game_).Get(describedItem_) == &item) {
+  if (item.value == 0 && menu_.describedItem_ != kNoId && !ItemsOf(game_).IsFree(menu_.describedItem_) &&
+      &ItemsOf(game_).Get(menu_.describedItem_) == &item) {
     for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
       SMonster& ally = roster.GetSlot(slot);
-      if (ally.IsPresent() && ally.heartItem == describedItem_) return &ally;
+      if (ally.IsPresent() && ally.heartItem == menu_.describedItem_) return &ally;
     }
   }
   scratch.SetOwner(&roster);
@@ -282,38 +282,38 @@ SCharacter* CSceneMenu::CharacterOfItem(const SItem& item, SMonster& scratch) {
   return &scratch;
 }
 
-SCharacter* CSceneMenu::StatusSubject(SMonster& scratch, bool& catalogue) {
+SCharacter* CMenuInfo::StatusSubject(SMonster& scratch, bool& catalogue) {
   CCharacterControl& roster = CharactersOf(game_);
   CItemControl& items = ItemsOf(game_);
-  catalogue = state_ == kMenuStateDictionarySoulStatus || state_ == kMenuStateRunSoulStatus;
+  catalogue = menu_.GetState() == kMenuStateDictionarySoulStatus || menu_.GetState() == kMenuStateRunSoulStatus;
   if (catalogue) {
     // A soul of the catalogues: the monster as a fresh soul would give it.
     SItem soul;
-    if (items.MakeSoulItem(game_, soul, describedLink_, false) != 0) return nullptr;
+    if (items.MakeSoulItem(game_, soul, menu_.describedLink_, false) != 0) return nullptr;
     scratch.SetOwner(&roster);
     if (scratch.InitFromHeartItem(game_, soulactions::SoulHeartOf(game_, soul)) != 0) return nullptr;
     return &scratch;
   }
-  if (describedItem_ != kNoId) {
-    if (items.IsFree(describedItem_)) return nullptr;
-    return CharacterOfItem(items.Get(describedItem_), scratch);
+  if (menu_.describedItem_ != kNoId) {
+    if (items.IsFree(menu_.describedItem_)) return nullptr;
+    return CharacterOfItem(items.Get(menu_.describedItem_), scratch);
   }
   if (shownSlot_ < 0) return &roster.GetPlayer();
   return &roster.GetSlot(shownSlot_);
 }
 
-std::string CSceneMenu::CharacterName(const SCharacter& c) const {
+std::string CMenuInfo::CharacterName(const SCharacter& c) const {
   if (!c.name.empty()) return c.name;
   return game_.characters->GetMonsterName(static_cast<uint16_t>(c.monsterType));
 }
 
 // ------------------------------------------------------------------ the status view
 
-void CSceneMenu::ShowAllyStatus(bool refresh) {
+void CMenuInfo::ShowAllyStatus(bool refresh) {
   if (!refresh) {
-    descriptionPage_ = 0;
-    describedAbility_ = kNoId;
-    descriptionStep_ = 0;
+    menu_.descriptionPage_ = 0;
+    menu_.describedAbility_ = kNoId;
+    menu_.descriptionStep_ = 0;
   }
   CSelectWindow& select = SelectWindowOf(game_);
   const CAbilityControl* rules = Rules(game_);
@@ -323,7 +323,7 @@ void CSceneMenu::ShowAllyStatus(bool refresh) {
   if (shown == nullptr) {
     select.CreateTextWindow(15, 40, true, " ", 300, 10, -1);
     select.CreateWindow(60, 16, false, " ", 200, 1, -1, true);
-    RedrawWindows();
+    menu_.RedrawWindows();
     return;
   }
   SCharacter& c = *shown;
@@ -334,17 +334,17 @@ void CSceneMenu::ShowAllyStatus(bool refresh) {
   bool learned = false;
   for (uint16_t id : set.learned)
     if (id != kNoId) learned = true;
-  descriptionPageCount_ = catalogue ? 0 : learned ? 2 : innate ? 1 : 0;
-  if (descriptionPage_ > descriptionPageCount_) descriptionPage_ = 0;
+  menu_.descriptionPageCount_ = catalogue ? 0 : learned ? 2 : innate ? 1 : 0;
+  if (menu_.descriptionPage_ > menu_.descriptionPageCount_) menu_.descriptionPage_ = 0;
 
   const uint16_t type = static_cast<uint16_t>(c.monsterType);
   std::string text = SJ("種族:") + game_.characters->GetMonsterName(type);
   if (CMonsterTable::IsOrdinaryMonsterType(c.monsterType) && c.lookByte != 0) text += " [" + SJ("登録") + "]";
   text += " \n \n";
   int indent = 0;
-  if (descriptionPage_ == 1) {
+  if (menu_.descriptionPage_ == 1) {
     text += GetCharacterSlotLine(c);
-  } else if (descriptionPage_ == 2) {
+  } else if (menu_.descriptionPage_ == 2) {
     text.clear();
     for (int i = 0; i < kLearnedSlots && rules != nullptr; ++i) {
       if (set.learned[static_cast<size_t>(i)] == kNoId) continue;
@@ -369,29 +369,31 @@ void CSceneMenu::ShowAllyStatus(bool refresh) {
       text += SJ("[作戦:") + characters::GetAllyTacticName(c.allyTactic) + "]";
   }
   select.CreateTextWindow(15, 40, true, text, 300, 10, -1);
-  select.SetTopWindowFont(descriptionPage_ != 0);
+  select.SetTopWindowFont(menu_.descriptionPage_ != 0);
   select.SetTopWindowIndent(indent);
-  if (descriptionPage_ == 2) AddCharacterAbilityRow(c, 23, 48, true, true);
+  if (menu_.descriptionPage_ == 2)
+    AddCharacterAbilityRow(c, 23, 48, true, true);
   else AddCharacterAbilityRow(c, 23, 66, true, false);
-  DrawPageBoxes(315, 40, descriptionPage_, descriptionPageCount_);
+  menu_.DrawPageBoxes(315, 40, menu_.descriptionPage_, menu_.descriptionPageCount_);
   select.CreateWindow(60, 16, false, CharacterName(c), 200, 1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-std::string CSceneMenu::HeartAllyText(uint16_t item) {
+std::string CMenuInfo::HeartAllyText(uint16_t item) {
   CItemControl& items = ItemsOf(game_);
   SMonster scratch;
   SCharacter* shown = nullptr;
-  if (state_ == kMenuStatePartyList) {
-    const int slot = PartySlotAtLine(boxLine_);
+  if (menu_.GetState() == kMenuStatePartyList) {
+    const int slot = PartySlotAtLine(menu_.BoxLine());
     if (slot >= 0) shown = &CharactersOf(game_).GetSlot(slot);
   } else if (item != kNoId) {
-    const bool storage = state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList;
+    const bool storage =
+        menu_.GetState() == kMenuStateWithdrawList || menu_.GetState() == kMenuStateKeeperStorageSellList;
     const SItem& record = storage ? items.GetStorage(item) : items.Get(item);
-    const uint16_t kept = describedItem_;
-    if (!storage) describedItem_ = item;  // so an ally out of its soul is found
+    const uint16_t kept = menu_.describedItem_;
+    if (!storage) menu_.describedItem_ = item;  // so an ally out of its soul is found
     shown = CharacterOfItem(record, scratch);
-    describedItem_ = kept;
+    menu_.describedItem_ = kept;
   }
   if (shown == nullptr) return std::string();
   SCharacter& c = *shown;

@@ -26,31 +26,8 @@ constexpr uint32_t kViewCancel = 0x2;
 
 // ------------------------------------------------------------------ views
 
-// The learned-skill detail (kMenuStateLearnedSkillDetail) steps through the learned skills: up and down one, left
-// and right ten, wrapping over the list.
-bool CSceneMenu::TurnSkillDetail(uint32_t mask) {
-  std::vector<int> learned;
-  ListLearnedSkills(game_, learned);
-  const int n = static_cast<int>(learned.size());
-  if (n == 0) return false;
-  const int from = skillLine_ + 10 * skillPage_;
-  int i = from;
-  if (mask & kUp) i -= 1;
-  if (mask & kDown) i += 1;
-  if (mask & kLeft) i -= 10;
-  if (mask & kRight) i += 10;
-  i = ((i % n) + n) % n;
-  if (i == from) return false;
-  PlaySE(se::kCursorMoved);
-  skillLine_ = i % 10;
-  skillPage_ = i / 10;
-  CloseTopLevel();
-  ShowSkillDetail();
-  return true;
-}
-
 bool CSceneMenu::OnInfoViewState(uint32_t mask) {
-  if (state_ == kMenuStateLearnedSkillDetail && (mask & kDirections) && TurnSkillDetail(mask)) return true;
+  if (state_ == kMenuStateLearnedSkillDetail && (mask & kDirections) && info_.TurnSkillDetail(mask)) return true;
   if (!(mask & (kViewConfirm | kViewCancel))) return false;
   PlaySE((mask & kViewConfirm) ? se::kConfirm : se::kCancel);
   switch (state_) {
@@ -58,12 +35,12 @@ bool CSceneMenu::OnInfoViewState(uint32_t mask) {
       // The composition history's entry goes back to its list.
       CloseTopLevel();
       PopState();
-      BuildCompositionList(catalogueSlot_, true, false);
+      info_.ShowCompositionListAgain();
       break;
     case kMenuStateLearnedSkillDetail:
       CloseTopLevel();
       PopState();
-      ShowSkillList(true, false);
+      info_.ShowSkillList(true, false);
       break;
     case kMenuStateSkillDetail:
     case kMenuStateAbilityDetail:
@@ -109,33 +86,33 @@ bool CSceneMenu::OnInfoViewState(uint32_t mask) {
 // ------------------------------------------------------------------ paged descriptions
 
 // The item description and the status view turn over their extra pages.
-void CSceneMenu::ShowDescriptionPage() {
-  CloseTopLevel();
-  if (state_ == kMenuStateItemDescription)
-    ShowItemDescription(false);
-  else ShowAllyStatus(true);
-  RedrawWindows();
+void CMenuDungeonCommands::ShowDescriptionPage() {
+  menu_.CloseTopLevel();
+  if (menu_.GetState() == kMenuStateItemDescription)
+    menu_.ShowItemDescription(false);
+  else menu_.info_.ShowAllyStatus(true);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::CloseDescription() {
-  describedAbility_ = 0xFFFF;
-  CloseTopLevel();
-  PopState();
-  InvalidateMarks();
-  UpdateBagPrices();
+void CMenuDungeonCommands::CloseDescription() {
+  menu_.describedAbility_ = 0xFFFF;
+  menu_.CloseTopLevel();
+  menu_.PopState();
+  menu_.InvalidateMarks();
+  menu_.UpdateBagPrices();
 }
 
-bool CSceneMenu::OnPagedTextState(uint32_t mask) {
-  int& page = descriptionPage_;
-  const int count = descriptionPageCount_;
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
+bool CMenuDungeonCommands::OnPagedTextState(uint32_t mask) {
+  int& page = menu_.descriptionPage_;
+  const int count = menu_.descriptionPageCount_;
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
     CloseDescription();
     return true;
   }
-  if (mask & kConfirm) {
-    PlaySE(se::kConfirm);
-    describedAbility_ = 0xFFFF;
+  if (mask & CSceneMenu::kConfirm) {
+    menu_.PlaySE(se::kConfirm);
+    menu_.describedAbility_ = 0xFFFF;
     if (++page > count) {
       CloseDescription();
       return true;
@@ -143,71 +120,71 @@ bool CSceneMenu::OnPagedTextState(uint32_t mask) {
     ShowDescriptionPage();
   }
   int step = 0;
-  if (mask & kLeft) step = -1;
-  else if (mask & kRight) step = 1;
-  else if (mask & (kUp | kDown)) {
-    step = (mask & kUp) ? -1 : 1;
-    describedAbility_ = 0xFFFF;
+  if (mask & CSceneMenu::kLeft) step = -1;
+  else if (mask & CSceneMenu::kRight) step = 1;
+  else if (mask & (CSceneMenu::kUp | CSceneMenu::kDown)) {
+    step = (mask & CSceneMenu::kUp) ? -1 : 1;
+    menu_.describedAbility_ = 0xFFFF;
   }
   if (step == 0) return false;
-  descriptionStep_ = step;
-  if (page == 1 && describedAbility_ != 0xFFFF) {
+  menu_.descriptionStep_ = step;
+  if (page == 1 && menu_.describedAbility_ != 0xFFFF) {
     // The ability page moves its own cursor.
-    describedAbility_ += step;
+    menu_.describedAbility_ += step;
   } else {
     if (count == 0) return false;
     page = (page + count + step + 1) % (count + 1);
   }
-  PlaySE(se::kCursorMoved);
+  menu_.PlaySE(se::kCursorMoved);
   ShowDescriptionPage();
   return false;
 }
 
 // ------------------------------------------------------------------ floor-number entry
 
-void CSceneMenu::ShowFloorNumber(bool topOnly) {
+void CMenuDungeonCommands::ShowFloorNumber(bool topOnly) {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(144, 100, true, ToFullWidthNumber(floorNumber_) + SJ("階"), 72, -1, -1, true);
   select.SetTopWindowFont(false);
   // The digits stay right-aligned whatever their count.
   select.SetTopWindowIndent(floorNumber_ >= 100 ? 0 : floorNumber_ >= 10 ? 14 : 28);
   (void)topOnly;  // the whole stack is redrawn from its plane either way
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-int CSceneMenu::DeepestRecordedFloor() const {
+int CMenuDungeonCommands::DeepestRecordedFloor() const {
   int deepest = 1;
   for (uint32_t key : game_.recordedFloors) deepest = std::max(deepest, static_cast<int>(key >> 16));
   return deepest;
 }
 
-bool CSceneMenu::OnFloorNumberState(uint32_t mask) {
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
-    CloseTopWindow();
-    PopState();
+bool CMenuDungeonCommands::OnFloorNumberState(uint32_t mask) {
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
+    menu_.CloseTopWindow();
+    menu_.PopState();
     return true;
   }
-  const bool training = state_ == kMenuStateTrainingFloorEntry;
+  const bool training = menu_.GetState() == kMenuStateTrainingFloorEntry;
   const int low = training ? 5 : 1;
   const int high = training ? 5 : DeepestRecordedFloor();
-  if (mask & kDirections) {
+  if (mask & CSceneMenu::kDirections) {
     static constexpr int kSteps[3] = {1, 10, 100};
     const int step = kSteps[digitPos_ >= 0 && digitPos_ <= 2 ? digitPos_ : 0];
-    if (mask & kUp) floorNumber_ += step;
-    if (mask & kDown) floorNumber_ -= step;
+    if (mask & CSceneMenu::kUp) floorNumber_ += step;
+    if (mask & CSceneMenu::kDown) floorNumber_ -= step;
     floorNumber_ = std::clamp(floorNumber_, low, high);
     // The marker moves over the digits the deepest floor has (only the ones below 10).
     const int digits = high >= 100 ? 3 : high >= 10 ? 2 : 1;
-    if (mask & kLeft) digitPos_ = (digitPos_ + 1) % digits;
-    if (mask & kRight) digitPos_ = (digitPos_ + digits - 1) % digits;
-    PlaySE(se::kCursorMoved);
-    CloseTopWindow();
+    if (mask & CSceneMenu::kLeft) digitPos_ = (digitPos_ + 1) % digits;
+    if (mask & CSceneMenu::kRight) digitPos_ = (digitPos_ + digits - 1) % digits;
+    menu_.PlaySE(se::kCursorMoved);
+    menu_.CloseTopWindow();
     ShowFloorNumber(true);
     return true;
   }
-  if (!(mask & kConfirm)) return false;
-  PlaySE(se::kConfirm);
+  if (!(mask & CSceneMenu::kConfirm)) return false;
+  menu_.PlaySE(se::kConfirm);
   if (training) return true;
   game_.replayFloorA = floorNumber_;
   game_.replayFloorB = 0;
@@ -215,24 +192,24 @@ bool CSceneMenu::OnFloorNumberState(uint32_t mask) {
     game_.replayFloorA = game_.replayFloorB = -1;
     game_.ShowErrorBox(SJ("指定したフロアは再生できません。"));
   }
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
   return true;
 }
 
-void CSceneMenu::DrawDigitCursor(SceneSurface& surface) {
+void CMenuDungeonCommands::DrawDigitCursor(SceneSurface& surface) {
   int x = 0;
-  if (state_ == kMenuStateTrainingFloorEntry || state_ == kMenuStateReplayFloorEntry)
+  if (menu_.GetState() == kMenuStateTrainingFloorEntry || menu_.GetState() == kMenuStateReplayFloorEntry)
     x = 180 - 14 * digitPos_;
-  else if (state_ == kMenuStateDepositGold || state_ == kMenuStateWithdrawGold)
-    x = 212 - 14 * boxLine_;
+  else if (menu_.GetState() == kMenuStateDepositGold || menu_.GetState() == kMenuStateWithdrawGold)
+    x = 212 - 14 * menu_.BoxLine();
   else return;
   const platform::Rect source{128, 45, 140, 48};
-  BltByIndex(surface, itemlist::kSystemImage, x, 121, &source);
+  menu_.BltByIndex(surface, itemlist::kSystemImage, x, 121, &source);
 }
 
 // ------------------------------------------------------------------ spell circles
 
-bool CSceneMenu::BuildSpellCircleList() {
+bool CMenuDungeonCommands::BuildSpellCircleList() {
   const CSpellCircleControl& circles = SpellCirclesOf(game_);
   const CItemControl& items = ItemsOf(game_);
   const ICharacter& heroine = game_.GetPlayer();

@@ -42,37 +42,41 @@ SItemCommandSettings SettingsFromConfig() {
 }  // namespace
 
 void CSceneMenu::AddItemCommandMenus(SMenuTables& t) {
-  t.openers[kMenuKindStairs] = &CSceneMenu::OpenStairsMenuKind;
-  t.openers[kMenuKindAbilityRemoval] = &CSceneMenu::OpenAbilityRemoval;
-  t.choices[kMenuStateItemCommand] = &CSceneMenu::ConfirmItemCommand;
-  t.choices[kMenuStateUnderfootList] = &CSceneMenu::ConfirmItemCommand;
-  t.choices[kMenuStateDiscardQuestion] = &CSceneMenu::ConfirmDiscardLine;
-  t.choices[kMenuStateAbsorbQuestion] = &CSceneMenu::ConfirmAbsorbLine;
-  t.choices[kMenuStateAbilityRemovalChoice] = &CSceneMenu::ConfirmAbilityLine;
-  t.choices[kMenuStateAbilityRemovalQuestion] = &CSceneMenu::ConfirmRemovalLine;
-  t.choices[kMenuStateScrollCancelQuestion] = &CSceneMenu::ConfirmScrollCancelLine;
+  // The family's confirm actions, called on the scene's item command family.
+  const auto CommandChoice = [](void (CMenuItemCommands::*action)(int)) {
+    return [action](CSceneMenu& menu, int cursor) { (menu.itemCommands_.*action)(cursor); };
+  };
+  t.openers[kMenuKindStairs] = [](CSceneMenu& menu, int kind) { menu.itemCommands_.OpenStairsMenuKind(kind); };
+  t.openers[kMenuKindAbilityRemoval] = [](CSceneMenu& menu, int kind) { menu.itemCommands_.OpenAbilityRemoval(kind); };
+  t.choices[kMenuStateItemCommand] = CommandChoice(&CMenuItemCommands::ConfirmItemCommand);
+  t.choices[kMenuStateUnderfootList] = CommandChoice(&CMenuItemCommands::ConfirmItemCommand);
+  t.choices[kMenuStateDiscardQuestion] = CommandChoice(&CMenuItemCommands::ConfirmDiscardLine);
+  t.choices[kMenuStateAbsorbQuestion] = CommandChoice(&CMenuItemCommands::ConfirmAbsorbLine);
+  t.choices[kMenuStateAbilityRemovalChoice] = CommandChoice(&CMenuItemCommands::ConfirmAbilityLine);
+  t.choices[kMenuStateAbilityRemovalQuestion] = CommandChoice(&CMenuItemCommands::ConfirmRemovalLine);
+  t.choices[kMenuStateScrollCancelQuestion] = CommandChoice(&CMenuItemCommands::ConfirmScrollCancelLine);
 }
 
 // ------------------------------------------------------------------ positions and facts
 
-int CSceneMenu::CommandPosition() const {
-  return openPot_ != kNoItem ? potLine_ : orderLine_ + 10 * orderPage_;
+int CMenuItemCommands::CommandPosition() const {
+  return menu_.openPot_ != kNoItem ? menu_.potLine_ : menu_.OrderLine() + 10 * menu_.OrderPage();
 }
 
-uint16_t CSceneMenu::ItemAtPosition(int position, uint16_t pot) const {
+uint16_t CMenuItemCommands::ItemAtPosition(int position, uint16_t pot) const {
   if (pot != kNoItem) return game_.items->GetContent(pot, position);
-  if (position == item_command::kUnderfoot) return GetUnderfootItem();
+  if (position == item_command::kUnderfoot) return menu_.GetUnderfootItem();
   if (position < 0 || position >= kBagSize) return kNoItem;
   return game_.bag[static_cast<size_t>(position)];
 }
 
-SItemCommandFacts CSceneMenu::GatherItemCommandFacts(int position, uint16_t item) const {
+SItemCommandFacts CMenuItemCommands::GatherItemCommandFacts(int position, uint16_t item) const {
   const CItemControl& items = ItemsOf(game_);
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
   SItemCommandFacts f;
   f.position = position;
-  f.potOpen = openPot_ != kNoItem;
-  if (f.potOpen) f.openPotKind = items.Get(openPot_).kind;
+  f.potOpen = menu_.openPot_ != kNoItem;
+  if (f.potOpen) f.openPotKind = items.Get(menu_.openPot_).kind;
   f.isItem = item != kNoItem && !items.IsFree(item);
   const bool underfoot = position == item_command::kUnderfoot && !f.potOpen;
   if (f.isItem) {
@@ -91,7 +95,7 @@ SItemCommandFacts CSceneMenu::GatherItemCommandFacts(int position, uint16_t item
       f.equipped = item == game_.weapon || item == game_.shield || game_.IsTriggerRegistered(1, item) ||
                    (!f.potOpen && record.Has(item_flag::kEquipped));
   }
-  if (underfoot) f.category = GetUnderfootKind();
+  if (underfoot) f.category = menu_.GetUnderfootKind();
 
   f.inCamp = InCamp();
   f.playMode = game_.playMode;
@@ -104,18 +108,18 @@ SItemCommandFacts CSceneMenu::GatherItemCommandFacts(int position, uint16_t item
   if (!f.inCamp) {
     f.blockedByCircle = game_.spellCircles->CountAffecting(circle::kItemsStayInHand, game_, heroine) > 0;
     if (CMapControl::IsInGrid(heroine.x, heroine.y)) f.cellObject = game_.map->GetCell(heroine.x, heroine.y).object;
-    f.underfootCategory = GetUnderfootKind();
+    f.underfootCategory = menu_.GetUnderfootKind();
   }
   return f;
 }
 
 // ------------------------------------------------------------------ the command window
 
-void CSceneMenu::OpenItemCommandMenu() {
+void CMenuItemCommands::OpenItemCommandMenu() {
   CSelectWindow& select = SelectWindowOf(game_);
   commandWindowBase_ = select.Windows().size();
   const int position = CommandPosition();
-  const uint16_t item = ItemAtPosition(position, openPot_);
+  const uint16_t item = ItemAtPosition(position, menu_.openPot_);
   const SItemCommandLayout layout = BuildItemCommandLayout(GatherItemCommandFacts(position, item), SettingsFromConfig());
   commandCodes_ = layout.codes;
   if (layout.comparison) ShowEquipmentComparison(item);
@@ -125,10 +129,10 @@ void CSceneMenu::OpenItemCommandMenu() {
     select.CreateWindow(layout.x, layout.y, false, layout.text, layout.width, -1, layout.cursor, true);
     select.SetTopWindowIndent(8);
   }
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::OpenBulkCommandMenu() {
+void CMenuItemCommands::OpenBulkCommandMenu() {
   CSelectWindow& select = SelectWindowOf(game_);
   commandWindowBase_ = select.Windows().size();
   std::string text;
@@ -141,7 +145,7 @@ void CSceneMenu::OpenBulkCommandMenu() {
   if (InCamp()) {
     add("まとめて捨てる", 3);
   } else {
-    if (openPot_ != kNoItem) add("まとめて出す", 2);
+    if (menu_.openPot_ != kNoItem) add("まとめて出す", 2);
     if (game_.IsStorageRun()) {
       add("まとめて置く", 1);
       add("まとめて捨てる", 3);
@@ -150,58 +154,58 @@ void CSceneMenu::OpenBulkCommandMenu() {
   if (commandCodes_.empty()) text = "#n" + SJ("何もしない");
   select.CreateWindow(200, 40, true, text, 120, -1, 0, true);
   select.SetTopWindowIndent(8);
-  InvalidateMarks();
-  RedrawWindows();
+  menu_.InvalidateMarks();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::CloseCommandWindows() {
+void CMenuItemCommands::CloseCommandWindows() {
   CSelectWindow& select = SelectWindowOf(game_);
   while (select.Windows().size() > commandWindowBase_) select.CloseTopWindow(false, nullptr);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ConfirmItemCommand(int cursor) {
+void CMenuItemCommands::ConfirmItemCommand(int cursor) {
   // The message window would hide the windows of the next step.
   game_.messages->HideNow();
   ExecuteItemCommand(cursor);
 }
 
-void CSceneMenu::QueueGroup(int code) {
+void CMenuItemCommands::QueueGroup(int code) {
   SActionRecord open;
   open.kind = kGroupOpen;
   game_.commandQueue.push_back(open);
-  for (int row : markedRows_) QueueItemCommand(code, row, openPot_);
+  for (int row : menu_.markedRows_) QueueItemCommand(code, row, menu_.openPot_);
   SActionRecord close;
   close.kind = kGroupClose;
   game_.commandQueue.push_back(close);
 }
 
-void CSceneMenu::ExecuteItemCommand(int cursor) {
+void CMenuItemCommands::ExecuteItemCommand(int cursor) {
   using namespace item_command;
   if (cursor < 0 || cursor >= static_cast<int>(commandCodes_.size())) return;
   const int code = commandCodes_[static_cast<size_t>(cursor)];
   CSelectWindow& select = SelectWindowOf(game_);
   if (code == kUnusable) {
-    PushState(kMenuStateSealedNotice);
+    menu_.PushState(kMenuStateSealedNotice);
     select.CreateWindow(-1, -1, true, SJ("封印されているので使えない"), -1, -1, -1, true);
-    RedrawWindows();
+    menu_.RedrawWindows();
     return;
   }
   // A blank line does nothing: a record without a command would only reach the log.
   if (code == kNone) return;
-  if (!markedRows_.empty()) {
+  if (!menu_.markedRows_.empty()) {
     switch (code) {
       case 1:
         QueueGroup(kPutDown);
-        PushState(kMenuStateNone);
+        menu_.PushState(kMenuStateNone);
         break;
       case 2:
         QueueGroup(kTakeOut);
-        PushState(kMenuStateNone);
+        menu_.PushState(kMenuStateNone);
         break;
       case 3:
         ConfirmDiscard(false);
-        PushState(kMenuStateDiscardQuestion);
+        menu_.PushState(kMenuStateDiscardQuestion);
         break;
       default: break;
     }
@@ -209,101 +213,102 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
   }
 
   const int position = CommandPosition();
-  const uint16_t item = ItemAtPosition(position, openPot_);
-  const bool underfoot = position == kUnderfoot && openPot_ == kNoItem;
+  const uint16_t item = ItemAtPosition(position, menu_.openPot_);
+  const bool underfoot = position == kUnderfoot && menu_.openPot_ == kNoItem;
   CItemControl& items = ItemsOf(game_);
   if (underfoot && code == kExchange) {
-    exchangeMode_ = true;
-    chosenItem_ = item;
-    PushState(kMenuStateSecondItemChooser);
-    ShowItemChooser(false, std::string(), -1);
+    menu_.exchangeMode_ = true;
+    menu_.chosenItem_ = item;
+    menu_.PushState(kMenuStateSecondItemChooser);
+    menu_.ShowItemChooser(false, std::string(), -1);
     return;
   }
   switch (code) {
     case kCompose: {
-      chosenItem_ = item;
-      changeItem_ = item;
+      menu_.chosenItem_ = item;
+      menu_.changeItem_ = item;
       int slot = -1;
       uint16_t pot = kNoItem;
-      compositionBase_ = -1;
+      menu_.compositionBase_ = -1;
       if (items.FindInInventory(item, game_, slot, pot, false)) {
         if (pot == kNoItem) {
-          compositionBase_ = slot;
+          menu_.compositionBase_ = slot;
         } else if (items.FindInInventory(pot, game_, slot, pot, false) && pot == kNoItem) {
-          compositionBase_ = slot;
+          menu_.compositionBase_ = slot;
         }
       }
-      PushState(kMenuStateCompositionMaterialChooser);
-      ShowItemChooser(false, std::string(), 0);
-      ClearMarks();
+      menu_.PushState(kMenuStateCompositionMaterialChooser);
+      menu_.ShowItemChooser(false, std::string(), 0);
+      menu_.ClearMarks();
       return;
     }
     case kUse:
       if (item != kNoItem && items.NeedsTargetItem(items.Get(item))) {
-        exchangeMode_ = false;
-        chosenItem_ = item;
-        PushState(kMenuStateSecondItemChooser);
-        ShowItemChooser(false, std::string(), -1);
+        menu_.exchangeMode_ = false;
+        menu_.chosenItem_ = item;
+        menu_.PushState(kMenuStateSecondItemChooser);
+        menu_.ShowItemChooser(false, std::string(), -1);
         return;
       }
       break;
     case kLookInto:
-      openPot_ = item;
-      potLine_ = 0;
-      ShowPotContents();
-      PushState(kMenuStatePotContents);
+      menu_.openPot_ = item;
+      menu_.potLine_ = 0;
+      menu_.ShowPotContents();
+      menu_.PushState(kMenuStatePotContents);
       return;
     case kNameKind:
-      entryTarget_ = item != kNoItem ? items.Get(item).kind : -1;
-      PushState(kMenuStateNameItemKind);
-      OpenTextEntry();
+      menu_.entryTarget_ = item != kNoItem ? items.Get(item).kind : -1;
+      menu_.PushState(kMenuStateNameItemKind);
+      menu_.OpenTextEntry();
       return;
     case kMemo:
-      entryTarget_ = item;
-      PushState(kMenuStateItemMemo);
-      OpenTextEntry();
+      menu_.entryTarget_ = item;
+      menu_.PushState(kMenuStateItemMemo);
+      menu_.OpenTextEntry();
       return;
     case kTactics:
       // A soul's own tactic is not kept in its record: the list opens on the default.
-      chosenItem_ = item;
-      ShowTacticList(0, false);
-      PushState(kMenuStateTacticList);
+      menu_.chosenItem_ = item;
+      menu_.info_.ShowTacticList(0, false);
+      menu_.PushState(kMenuStateTacticList);
       return;
     case kChange:
-      changeItem_ = item;
-      PushState(game_.headerData.carryInCount != 0 || game_.headerData.carryInMoney != 0 ? kMenuStateChangeAnyKind
-                                                                                         : kMenuStateChangeKnownKinds);
-      boxLine_ = cursor;
-      BuildCatalogueList(CItemControl::GetCategorySortOrder(item_category::kScroll), false, false);
+      menu_.changeItem_ = item;
+      menu_.PushState(game_.headerData.carryInCount != 0 || game_.headerData.carryInMoney != 0
+                          ? kMenuStateChangeAnyKind
+                          : kMenuStateChangeKnownKinds);
+      menu_.BoxLine() = cursor;
+      menu_.info_.BuildCatalogueList(CItemControl::GetCategorySortOrder(item_category::kScroll), false, false);
       return;
     case kDescribe:
-      SetDescribedItem(item, 0);
+      menu_.SetDescribedItem(item, 0);
       if (item != kNoItem && items.Get(item).category == item_category::kSoul && items.Get(item).monsterKind != kNoItem) {
         // A soul holding a monster is described by the status of the ally it makes.
-        PushState(kMenuStateStatusView);
-        ShowAllyStatus(false);
+        menu_.PushState(kMenuStateStatusView);
+        menu_.info_.ShowAllyStatus(false);
         return;
       }
-      PushState(kMenuStateItemDescription);
-      ShowItemDescription(false);
+      menu_.PushState(kMenuStateItemDescription);
+      menu_.ShowItemDescription(false);
       return;
     case kAbsorb:
       ConfirmDiscard(true);
-      PushState(kMenuStateAbsorbQuestion);
+      menu_.PushState(kMenuStateAbsorbQuestion);
       return;
     case kDiscard:
       ConfirmDiscard(false);
-      PushState(kMenuStateDiscardQuestion);
+      menu_.PushState(kMenuStateDiscardQuestion);
       return;
     default: break;
   }
-  QueueItemCommand(code, position, openPot_);
-  PushState(kMenuStateNone);
+  QueueItemCommand(code, position, menu_.openPot_);
+  menu_.PushState(kMenuStateNone);
 }
 
 // ------------------------------------------------------------------ records
 
-void CSceneMenu::QueueItemCommand(int code, int position, uint16_t pot) {
+void CMenuItemCommands::QueueItemCommand(int code, int position, uint16_t pot) {
   SActionRecord record;
   record.kind = kItemCommandKind;
   record.a = CharactersOf(game_).GetPlayer().GetDirection();
@@ -312,7 +317,7 @@ void CSceneMenu::QueueItemCommand(int code, int position, uint16_t pot) {
   game_.commandQueue.push_back(record);
 }
 
-void CSceneMenu::QueueUseOnItem(uint16_t usedItem, int position) {
+void CMenuItemCommands::QueueUseOnItem(uint16_t usedItem, int position) {
   SActionRecord record;
   record.kind = kItemCommandKind;
   record.a = ItemAtPosition(position, kNoItem);
@@ -321,45 +326,46 @@ void CSceneMenu::QueueUseOnItem(uint16_t usedItem, int position) {
   game_.commandQueue.push_back(record);
 }
 
-void CSceneMenu::ExecuteSecondItemChoice(int line) {
-  if (exchangeMode_) {
-    QueueItemCommand(item_command::kExchange, openPot_ != kNoItem ? potLine_ : line + 10 * boxPage_, openPot_);
-  } else if (!markedRows_.empty()) {
+void CMenuItemCommands::ExecuteSecondItemChoice(int line) {
+  if (menu_.exchangeMode_) {
+    QueueItemCommand(item_command::kExchange, menu_.openPot_ != kNoItem ? menu_.potLine_ : line + 10 * menu_.BoxPage(),
+                     menu_.openPot_);
+  } else if (!menu_.markedRows_.empty()) {
     SActionRecord open;
     open.kind = kGroupOpen;
     game_.commandQueue.push_back(open);
-    for (int row : markedRows_) QueueUseOnItem(chosenItem_, row);
+    for (int row : menu_.markedRows_) QueueUseOnItem(menu_.chosenItem_, row);
     SActionRecord close;
     close.kind = kGroupClose;
     game_.commandQueue.push_back(close);
   } else {
-    QueueUseOnItem(chosenItem_, line + 10 * boxPage_);
+    QueueUseOnItem(menu_.chosenItem_, line + 10 * menu_.BoxPage());
   }
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
 // ------------------------------------------------------------------ discard and absorb
 
-void CSceneMenu::ConfirmDiscard(bool absorb) {
-  const int position = orderLine_ + 10 * orderPage_;
+void CMenuItemCommands::ConfirmDiscard(bool absorb) {
+  const int position = menu_.OrderLine() + 10 * menu_.OrderPage();
   std::string text;
   int offset = 0;
   if (absorb) {
     uint16_t item = kNoItem;
-    if (openPot_ != kNoItem) item = game_.items->GetContent(openPot_, potLine_);
+    if (menu_.openPot_ != kNoItem) item = game_.items->GetContent(menu_.openPot_, menu_.potLine_);
     else item = ItemAtPosition(position, kNoItem);
     if (item != kNoItem && !game_.items->IsFree(item)) {
       const CItemControl& items = ItemsOf(game_);
       const double gain = items.GetRank(game_, items.Get(item), false) * game_.baseData.equipmentMagicRatio;
-      text += FormatItemRowAt(item, false, false) + "\n" + SJ("#g獲得魔力量[") +
+      text += menu_.FormatItemRowAt(item, false, false) + "\n" + SJ("#g獲得魔力量[") +
               ToFullWidthNumber(static_cast<int64_t>(std::trunc(gain))) + "]\n";
     }
     text += SJ("魔力を吸収するとアイテムは無くなります。\nよろしいですか？");
     offset = 18;
   } else {
     text = SJ("捨てたアイテムは消えてしまいますが\nよろしいですか？");
-    if (position == item_command::kUnderfoot && openPot_ == kNoItem) {
-      const int kind = GetUnderfootKind();
+    if (position == item_command::kUnderfoot && menu_.openPot_ == kNoItem) {
+      const int kind = menu_.GetUnderfootKind();
       if (kind == item_category::kTrap) text = SJ("罠を壊して消します。\nよろしいですか？");
       if (kind == item_category::kCircle) text = SJ("魔法陣を消します。\nよろしいですか？");
     }
@@ -367,56 +373,57 @@ void CSceneMenu::ConfirmDiscard(bool absorb) {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(32, 96 - offset, true, text, -1, -1, -1, true);
   select.CreateYesNo(32, 144 + offset, false, 0);
-  InvalidateMarks();
-  RedrawWindows();
+  menu_.InvalidateMarks();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ExecuteDiscard(bool absorb) {
+void CMenuItemCommands::ExecuteDiscard(bool absorb) {
   const int code = absorb ? item_command::kAbsorb : item_command::kDiscard;
-  if (!markedRows_.empty()) {
+  if (!menu_.markedRows_.empty()) {
     QueueGroup(code);
   } else {
-    QueueItemCommand(code, openPot_ != kNoItem ? potLine_ : orderLine_ + 10 * orderPage_, openPot_);
+    QueueItemCommand(code, menu_.openPot_ != kNoItem ? menu_.potLine_ : menu_.OrderLine() + 10 * menu_.OrderPage(),
+                     menu_.openPot_);
   }
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
 // "いいえ" closes the answers and the question, then leads back as cancelling does.
-void CSceneMenu::ConfirmDiscardLine(int cursor) {
+void CMenuItemCommands::ConfirmDiscardLine(int cursor) {
   if (cursor == 0) {
     ExecuteDiscard(false);
     return;
   }
-  CloseTopWindow();
-  ChoiceBack();
+  menu_.CloseTopWindow();
+  menu_.ChoiceBack();
 }
 
-void CSceneMenu::ConfirmAbsorbLine(int cursor) {
+void CMenuItemCommands::ConfirmAbsorbLine(int cursor) {
   if (cursor == 0) {
     ExecuteDiscard(true);
     return;
   }
-  CloseTopWindow();
-  ChoiceBack();
+  menu_.CloseTopWindow();
+  menu_.ChoiceBack();
 }
 
 // ------------------------------------------------------------------ stairs
 
-void CSceneMenu::OpenStairsMenuKind(int /*kind*/) {
+void CMenuItemCommands::OpenStairsMenuKind(int /*kind*/) {
   // Opened over the command menu, or alone when the heroine steps onto stairs.
-  const bool fromCommandMenu = state_ == kMenuStateCommandMenu;
-  guards_[5] = true;
-  PushState(kMenuStateStairsMenu);
+  const bool fromCommandMenu = menu_.GetState() == kMenuStateCommandMenu;
+  menu_.guards_[5] = true;
+  menu_.PushState(kMenuStateStairsMenu);
   OpenStairsMenu(fromCommandMenu);
 }
 
-void CSceneMenu::OpenStairsMenu(bool fromCommandMenu) {
+void CMenuItemCommands::OpenStairsMenu(bool fromCommandMenu) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (!select.Windows().empty()) select.CloseTopLevel(false, nullptr);
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
   if (!CMapControl::IsInGrid(heroine.x, heroine.y) ||
       game_.map->GetCell(heroine.x, heroine.y).object != kStairsObject) {
-    PushState(kMenuStateNone);
+    menu_.PushState(kMenuStateNone);
     return;
   }
   const int stairsValue = game_.map->GetCell(heroine.x, heroine.y).objectValue;
@@ -440,23 +447,25 @@ void CSceneMenu::OpenStairsMenu(bool fromCommandMenu) {
   // The cursor stays hidden until the first key places it.
   select.CreateWindow(x, y, true, text, width, 2, 2, true);
   select.SetTopWindowIndent(8);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // ------------------------------------------------------------------ rebuilding
 
-void CSceneMenu::ReopenItemCommandMenu() {
-  InvalidateMarks();
-  if (state_ == kMenuStateItemCommand) {
-    if (markedRows_.empty()) return;
+void CMenuItemCommands::ReopenItemCommandMenu() {
+  menu_.InvalidateMarks();
+  if (menu_.GetState() == kMenuStateItemCommand) {
+    if (menu_.markedRows_.empty()) return;
     CloseCommandWindows();
     OpenBulkCommandMenu();
     return;
   }
-  if (state_ == kMenuStateDiscardQuestion || state_ == kMenuStateAbsorbQuestion) {
+  if (menu_.GetState() == kMenuStateDiscardQuestion || menu_.GetState() == kMenuStateAbsorbQuestion) {
     CloseCommandWindows();
-    if (markedRows_.empty()) OpenItemCommandMenu();
+    if (menu_.markedRows_.empty()) OpenItemCommandMenu();
     else OpenBulkCommandMenu();
-    ConfirmDiscard(state_ == kMenuStateAbsorbQuestion);
+    ConfirmDiscard(menu_.GetState() == kMenuStateAbsorbQuestion);
   }
 }
+
+bool CMenuItemCommands::InCamp() const { return menu_.campBackground_; }

@@ -183,9 +183,9 @@ bool CSceneMenu::IsRowGrey(const SListEntries& list, int row) const {
       return chosenHolds && (r.category == item_category::kPot || r.category == item_category::kSoul);
     }
     case kMenuStateSkillItemChooser: {
-      const size_t k = static_cast<size_t>(skillLine_ + 10 * skillPage_);
-      if (skillLine_ < 0 || k >= skillEntries_.size()) return true;
-      return !CAbilityControl::CanSkillUseItem(static_cast<uint16_t>(skillEntries_[k] & 0xFFFF), r.category);
+      const size_t k = static_cast<size_t>(info_.GetSkillLine() + 10 * info_.GetSkillPage());
+      if (info_.GetSkillLine() < 0 || k >= info_.GetSkillEntries().size()) return true;
+      return !CAbilityControl::CanSkillUseItem(static_cast<uint16_t>(info_.GetSkillEntries()[k] & 0xFFFF), r.category);
     }
     case kMenuStateCompositionBaseChooser:
     case kMenuStateCompositionMaterialChooser: {
@@ -334,7 +334,7 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   if (supportWindowShown_ && HasSupportWindow(state_)) {
     uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoItem;
     if (under == kUnderfootThing) under = kNoItem;
-    ShowItemSupportWindow(under, drawNow);
+    itemCommands_.ShowItemSupportWindow(under, drawNow);
   }
   if (!drawNow) RedrawWindows();
 }
@@ -347,7 +347,7 @@ void CSceneMenu::ShowUnderfootList() {
     ShowItemList(kNoItem, false, false);
     orderLine_ = 0;
     orderPage_ = 2;
-    OpenItemCommandMenu();
+    itemCommands_.OpenItemCommandMenu();
     return;
   }
   select.CreateWindow(32, 32, true, SJ("何も落ちていない"), -1, -1, -1, true);

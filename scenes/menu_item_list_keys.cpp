@@ -111,8 +111,10 @@ void CSceneMenu::ConfirmItemList(int cursor) {
       return;
     }
     case kMenuStateSkillItemChooser: {
-      const size_t k = static_cast<size_t>(skillLine_ + 10 * skillPage_);
-      const int skill = skillLine_ >= 0 && k < skillEntries_.size() ? (skillEntries_[k] & 0xFFFF) : 0xFFFF;
+      const size_t k = static_cast<size_t>(info_.GetSkillLine() + 10 * info_.GetSkillPage());
+      const int skill = info_.GetSkillLine() >= 0 && k < info_.GetSkillEntries().size()
+                            ? (info_.GetSkillEntries()[k] & 0xFFFF)
+                            : 0xFFFF;
       game_.commandQueue.push_back({24, 0, skill, cursor + 10 * boxPage_, ""});
       PushState(kMenuStateNone);
       return;
@@ -122,14 +124,14 @@ void CSceneMenu::ConfirmItemList(int cursor) {
   }
   (void)items;
   if (state_ == kMenuStateSecondItemChooser) {
-    ExecuteSecondItemChoice(cursor);
+    itemCommands_.ExecuteSecondItemChoice(cursor);
     return;
   }
   if (state_ == kMenuStateBagList || state_ == kMenuStatePotContents) {
     (openPot_ != kNoItem ? potLine_ : orderLine_) = cursor;
     PushState(kMenuStateItemCommand);
-    if (markedRows_.empty()) OpenItemCommandMenu();
-    else OpenBulkCommandMenu();
+    if (markedRows_.empty()) itemCommands_.OpenItemCommandMenu();
+    else itemCommands_.OpenBulkCommandMenu();
   }
 }
 
@@ -234,7 +236,7 @@ bool CSceneMenu::SwitchOpenPot(uint32_t mask) {
   // The command window of the new pot, as if it had been chosen in the bag list.
   const uint16_t pot = game_.bag[static_cast<size_t>(slot)];
   openPot_ = kNoItem;
-  OpenItemCommandMenu();
+  itemCommands_.OpenItemCommandMenu();
   openPot_ = pot;
   potLine_ = 0;
   ShowPotContents();
@@ -315,7 +317,7 @@ void CSceneMenu::CancelItemList() {
       CSelectWindow& select = SelectWindowOf(game_);
       const int commandCursor = select.Windows().empty() ? 0 : select.Windows().back().cursor;
       CloseTopWindow();
-      OpenItemCommandMenu();
+      itemCommands_.OpenItemCommandMenu();
       if (!select.Windows().empty() && commandCursor >= 0) select.SetLastWindowCursor(commandCursor);
       PopState();
       break;
@@ -372,11 +374,11 @@ platform::Rect CSceneMenu::GetListRowRect(int row) const {
                        kMenuStateWithdrawList, kMenuStateKeeperStorageSellList}))
     base = boxPage_ * 10;
   else if (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList)
-    base = skillPage_ * 10;
+    base = info_.GetSkillPage() * 10;
   else if (state_ == kMenuStateTriggerWindow)
     base = 0;
   else if (state_ == kMenuStateDungeonList) {
-    base = dungeonPage_ * 5;
+    base = camp_.GetDungeonPage() * 5;
     perPage = 5;
   }
   if (openPot_ != kNoItem &&
@@ -403,9 +405,9 @@ int CSceneMenu::ToggleMark(int row) {
   else if (state_ == kMenuStatePartyList || state_ == kMenuStateTriggerWindow)
     absolute = row;
   else if (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList)
-    absolute = row + 10 * skillPage_;
+    absolute = row + 10 * info_.GetSkillPage();
   else if (state_ == kMenuStateDungeonList)
-    absolute = row + 5 * dungeonPage_;
+    absolute = row + 5 * camp_.GetDungeonPage();
   if (touchedRows_.count(absolute)) return 2;
   touchedRows_.insert(absolute);
   InvalidateMarks();

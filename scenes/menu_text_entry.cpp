@@ -295,7 +295,7 @@ void CSceneMenu::FinishItemNaming(const std::string& text) {
   }
   if (state_ == kMenuStateRunItemList) {
     // The catalogue shows the new name at once.
-    BuildCatalogueList(catalogueSlot_, true, false);
+    info_.ShowCatalogueListAgain();
     RedrawWindows();
     return;
   }

@@ -69,79 +69,91 @@ const std::string& SaleWording(int listState) {
 }  // namespace
 
 void CSceneMenu::AddTownMenus(SMenuTables& t) {
-  t.openers[kMenuKindSale] = &CSceneMenu::OpenSaleChooser;
-  for (int kind : {kMenuKindBox, kMenuKindShop, kMenuKindShopPayment}) t.openers[kind] = &CSceneMenu::OpenTownChoice;
-  for (int kind : {kMenuKindBoxPut, kMenuKindBoxTake}) t.openers[kind] = &CSceneMenu::OpenBoxList;
-  t.openers[kMenuKindJoin] = &CSceneMenu::OpenRecruitQuestion;
-  t.openers[kMenuKindComposition] = &CSceneMenu::OpenCompositionChooser;
+  // The family's set-ups, handlers and confirm actions, called on the scene's town family.
+  const auto TownOpener = [](void (CMenuTown::*opener)(int)) {
+    return [opener](CSceneMenu& menu, int kind) { (menu.town_.*opener)(kind); };
+  };
+  const auto TownHandler = [](bool (CMenuTown::*handler)(uint32_t)) {
+    return [handler](CSceneMenu& menu, uint32_t mask) { return (menu.town_.*handler)(mask); };
+  };
+  const auto TownChoice = [](void (CMenuTown::*action)(int)) {
+    return [action](CSceneMenu& menu, int cursor) { (menu.town_.*action)(cursor); };
+  };
+  t.openers[kMenuKindSale] = TownOpener(&CMenuTown::OpenSaleChooser);
+  for (int kind : {kMenuKindBox, kMenuKindShop, kMenuKindShopPayment})
+    t.openers[kind] = TownOpener(&CMenuTown::OpenTownChoice);
+  for (int kind : {kMenuKindBoxPut, kMenuKindBoxTake}) t.openers[kind] = TownOpener(&CMenuTown::OpenBoxList);
+  t.openers[kMenuKindJoin] = TownOpener(&CMenuTown::OpenRecruitQuestion);
+  t.openers[kMenuKindComposition] = TownOpener(&CMenuTown::OpenCompositionChooser);
   for (int kind : {kMenuKindAllyWithPot, kMenuKindCompanionCompose, kMenuKindCompanionCheck, kMenuKindTalk,
                    kMenuKindAllyHolding, kMenuKindAllyHoldingWithPot})
-    t.openers[kind] = &CSceneMenu::OpenAllyTalk;
-  t.openers[kMenuKindKeeper] = &CSceneMenu::OpenKeeperMenu;
+    t.openers[kind] = TownOpener(&CMenuTown::OpenAllyTalk);
+  t.openers[kMenuKindKeeper] = TownOpener(&CMenuTown::OpenKeeperMenu);
   for (int s : {kMenuStateShopSellList, kMenuStateBoxPutList, kMenuStateBoxTakeList, kMenuStateDepositList,
                 kMenuStateWithdrawList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
                 kMenuStateRegisterEquipmentList, kMenuStateRegisterSoulPotList, kMenuStateUnregisterList,
                 kMenuStateResidentSellList, kMenuStateSecondResidentSellList})
-    t.handlers[s] = &CSceneMenu::OnTownListState;
+    t.handlers[s] = TownHandler(&CMenuTown::OnTownListState);
   for (int kind :
        {kMenuKindResidentShop, kMenuKindSecondResidentShop, kMenuKindResidentTalk, kMenuKindSecondResidentTalk})
-    t.openers[kind] = &CSceneMenu::OpenResidentMenu;
+    t.openers[kind] = TownOpener(&CMenuTown::OpenResidentMenu);
 
-  t.handlers[kMenuStateKeeperMenu] = &CSceneMenu::OnKeeperMenuState;
-  t.handlers[kMenuStateDepositPotQuestion] = &CSceneMenu::OnDepositState;
+  t.handlers[kMenuStateKeeperMenu] = TownHandler(&CMenuTown::OnKeeperMenuState);
+  t.handlers[kMenuStateDepositPotQuestion] = TownHandler(&CMenuTown::OnDepositState);
   for (int s : {kMenuStateWithdrawCategories, kMenuStateKeeperStorageSellCategories})
-    t.handlers[s] = &CSceneMenu::OnStorageCategoryState;
-  for (int s : {kMenuStateDepositGold, kMenuStateWithdrawGold}) t.handlers[s] = &CSceneMenu::OnSavingsAmountState;
+    t.handlers[s] = TownHandler(&CMenuTown::OnStorageCategoryState);
+  for (int s : {kMenuStateDepositGold, kMenuStateWithdrawGold})
+    t.handlers[s] = TownHandler(&CMenuTown::OnSavingsAmountState);
   for (int s :
        {kMenuStateResidentMenu, kMenuStateResidentOrderQuestion, kMenuStateResidentTalkTopics,
         kMenuStateSecondResidentMenu, kMenuStateSecondResidentOrderQuestion, kMenuStateSecondResidentTalkTopics})
-    t.handlers[s] = &CSceneMenu::OnOrderMenuState;
+    t.handlers[s] = TownHandler(&CMenuTown::OnOrderMenuState);
   for (int s : {kMenuStateResidentOrderList, kMenuStateSecondResidentOrderList})
-    t.handlers[s] = &CSceneMenu::OnOrderListState;
+    t.handlers[s] = TownHandler(&CMenuTown::OnOrderListState);
 
   // The sale questions are short choice windows of the common choice handler.
   for (int s : {kMenuStateShopSaleQuestion, kMenuStateResidentSaleQuestion, kMenuStateSecondResidentSaleQuestion})
-    t.choices[s] = &CSceneMenu::ConfirmBagSale;
-  t.choices[kMenuStateKeeperBagSaleQuestion] = &CSceneMenu::ConfirmKeeperBagSale;
-  t.choices[kMenuStateKeeperStorageSaleQuestion] = &CSceneMenu::ConfirmKeeperStorageSale;
+    t.choices[s] = TownChoice(&CMenuTown::ConfirmBagSale);
+  t.choices[kMenuStateKeeperBagSaleQuestion] = TownChoice(&CMenuTown::ConfirmKeeperBagSale);
+  t.choices[kMenuStateKeeperStorageSaleQuestion] = TownChoice(&CMenuTown::ConfirmKeeperStorageSale);
 }
 
 // ------------------------------------------------------------------ set-ups
 
-void CSceneMenu::OpenSaleChooser(int /*kind*/) {
-  PushState(kMenuStateShopSellList);
-  ShowItemChooser(false, SJ("「どれを売っていただけますか？」"), -1);
-  priceMode_ = 2;
-  UpdateBagPrices();
+void CMenuTown::OpenSaleChooser(int /*kind*/) {
+  menu_.PushState(kMenuStateShopSellList);
+  menu_.ShowItemChooser(false, SJ("「どれを売っていただけますか？」"), -1);
+  menu_.priceMode_ = 2;
+  menu_.UpdateBagPrices();
 }
 
-void CSceneMenu::OpenTownChoice(int kind) {
+void CMenuTown::OpenTownChoice(int kind) {
   const char* text = kind == kMenuKindBox    ? "アイテムを入れる\n中身を取り出す"
                      : kind == kMenuKindShop ? "用は無い\nアイテムを売りたい"
                                              : "支払いをする\nアイテムを売りたい";
   CSelectWindow& select = SelectWindowOf(game_);
-  select.CreateWindow(16, QuestionRow(), true, SJ(text), -1, -1, 0, true);
+  select.CreateWindow(16, menu_.QuestionRow(), true, SJ(text), -1, -1, 0, true);
   // The lines stand right of the cursor, which would otherwise cover their first character.
   select.SetTopWindowIndent(kChoiceIndent);
-  PlaySE(se::kQuestion);
-  if (kind != kMenuKindBox) guards_[5] = true;
-  PushState(kMenuStateTwoLineChoice);
+  menu_.PlaySE(se::kQuestion);
+  if (kind != kMenuKindBox) menu_.guards_[5] = true;
+  menu_.PushState(kMenuStateTwoLineChoice);
 }
 
 // A monster that offers to join: the question must be answered (cancel does nothing).
-void CSceneMenu::OpenRecruitQuestion(int /*kind*/) {
+void CMenuTown::OpenRecruitQuestion(int /*kind*/) {
   CSelectWindow& select = SelectWindowOf(game_);
-  select.CreateWindow(16, QuestionRow(), true, SJ("仲間にする\nしない"), -1, -1, 0, true);
+  select.CreateWindow(16, menu_.QuestionRow(), true, SJ("仲間にする\nしない"), -1, -1, 0, true);
   select.SetTopWindowIndent(kChoiceIndent);
-  guards_[5] = true;
-  liveBackground_ = true;
-  PushState(kMenuStateRecruitQuestion);
+  menu_.guards_[5] = true;
+  menu_.liveBackground_ = true;
+  menu_.PushState(kMenuStateRecruitQuestion);
 }
 
 // Talking to an ally: a tactic change, leaving it be, and what this ally allows besides
 // (back into its pot, composing, its abilities, taking back what it holds). A "#n " line
 // keeps the grid's shape without offering anything.
-void CSceneMenu::OpenAllyTalk(int kind) {
+void CMenuTown::OpenAllyTalk(int kind) {
   const char* text = nullptr;
   int width = 160, rows = 2;
   switch (kind) {
@@ -161,87 +173,87 @@ void CSceneMenu::OpenAllyTalk(int kind) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (rows == 2) {
     // Two columns of two: the grid of the two-column list, its lines right of the cursor.
-    select.CreateTwoColumnList(16, QuestionRow(), true, SJ(text), width, rows, 0);
+    select.CreateTwoColumnList(16, menu_.QuestionRow(), true, SJ(text), width, rows, 0);
   } else {
-    select.CreateWindow(16, QuestionRow(), true, SJ(text), width, rows, 0, true);
+    select.CreateWindow(16, menu_.QuestionRow(), true, SJ(text), width, rows, 0, true);
     select.SetTopWindowIndent(kChoiceIndent);
   }
-  guards_[5] = true;
-  liveBackground_ = true;
-  PushState(kMenuStateAllyTalk);
+  menu_.guards_[5] = true;
+  menu_.liveBackground_ = true;
+  menu_.PushState(kMenuStateAllyTalk);
 }
 
 // An ally that composes for the heroine: she chooses the first material from her bag, as
 // she does for her own composition.
-void CSceneMenu::OpenCompositionChooser(int /*kind*/) {
-  changeItem_ = 0xFFFF;
-  PushState(kMenuStateCompositionBaseChooser);
-  ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
+void CMenuTown::OpenCompositionChooser(int /*kind*/) {
+  menu_.changeItem_ = 0xFFFF;
+  menu_.PushState(kMenuStateCompositionBaseChooser);
+  menu_.ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
 }
 
-void CSceneMenu::OpenBoxList(int kind) {
+void CMenuTown::OpenBoxList(int kind) {
   const int box = townmenu::TargetBox(game_) < CItemControl::kBoxes ? townmenu::TargetBox(game_) : 0;
-  PushState(kind == kMenuKindBoxPut ? kMenuStateBoxPutList : kMenuStateBoxTakeList);
-  ShowItemChooser(false, BoxKindName(box) + (kind == kMenuKindBoxPut ? SJ("：入れる") : SJ("：取り出す")), -1);
+  menu_.PushState(kind == kMenuKindBoxPut ? kMenuStateBoxPutList : kMenuStateBoxTakeList);
+  menu_.ShowItemChooser(false, BoxKindName(box) + (kind == kMenuKindBoxPut ? SJ("：入れる") : SJ("：取り出す")), -1);
 }
 
 // ------------------------------------------------------------------ answers
 
-void CSceneMenu::ConfirmBagSale(int cursor) {
+void CMenuTown::ConfirmBagSale(int cursor) {
   if (cursor != 0) {
-    ChoiceBack();
+    menu_.ChoiceBack();
     return;
   }
   SellBagItems();
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::ConfirmKeeperBagSale(int cursor) {
+void CMenuTown::ConfirmKeeperBagSale(int cursor) {
   if (cursor != 0) {
-    ChoiceBack();
+    menu_.ChoiceBack();
     return;
   }
   SellBagItems();
   game_.messages->AddWrappedText(SJ("zav「確かに、売っておくわ」"), -1);
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
-void CSceneMenu::ConfirmKeeperStorageSale(int cursor) {
+void CMenuTown::ConfirmKeeperStorageSale(int cursor) {
   if (cursor != 0) {
-    ChoiceBack();
+    menu_.ChoiceBack();
     return;
   }
   SellStorageItems();
   game_.messages->AddWrappedText(SJ("zav「確かに、売っておくわ」"), -1);
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
 // ------------------------------------------------------------------ the lists
 
-bool CSceneMenu::OnTownListState(uint32_t mask) {
+bool CMenuTown::OnTownListState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
   // A moved cursor is the list's to follow first.
-  if (!(mask & kConfirm) || cursor < 0 || cursor != ListLine()) return OnItemListState(mask);
+  if (!(mask & CSceneMenu::kConfirm) || cursor < 0 || cursor != menu_.ListLine()) return menu_.OnItemListState(mask);
   const bool selectable = select.IsCursorItemSelectable();
-  const bool sale = IsBagSaleState(state_) || state_ == kMenuStateKeeperStorageSellList;
+  const bool sale = IsBagSaleState(menu_.GetState()) || menu_.GetState() == kMenuStateKeeperStorageSellList;
   // A sale with marked rows may be confirmed on any line.
-  if (!selectable && !(sale && !markedRows_.empty())) return false;
-  PlaySE(se::kConfirm);
-  switch (state_) {
+  if (!selectable && !(sale && !menu_.markedRows_.empty())) return false;
+  menu_.PlaySE(se::kConfirm);
+  switch (menu_.GetState()) {
     case kMenuStateKeeperStorageSellList:
-      boxLine_ = cursor;
+      menu_.BoxLine() = cursor;
       ConfirmSalePrice(cursor, selectable);
       break;
     case kMenuStateShopSellList:
     case kMenuStateKeeperBagSellList:
     case kMenuStateResidentSellList:
     case kMenuStateSecondResidentSellList:
-      orderLine_ = cursor;
+      menu_.OrderLine() = cursor;
       ConfirmSalePrice(cursor, selectable);
       break;
     case kMenuStateDepositList: {
-      std::vector<int> rows = MarkedOrCursorRows(cursor + 10 * orderPage_);
+      std::vector<int> rows = MarkedOrCursorRows(cursor + 10 * menu_.OrderPage());
       std::sort(rows.begin(), rows.end());
       depositQueue_.clear();
       for (int row : rows)
@@ -251,22 +263,22 @@ bool CSceneMenu::OnTownListState(uint32_t mask) {
       break;
     }
     case kMenuStateWithdrawList:
-      boxLine_ = cursor;
+      menu_.BoxLine() = cursor;
       WithdrawMarked();
       break;
     case kMenuStateRegisterEquipmentList:
     case kMenuStateRegisterSoulPotList:
-      orderLine_ = cursor;
+      menu_.OrderLine() = cursor;
       RegisterMarked();
       break;
     case kMenuStateUnregisterList:
-      orderLine_ = cursor;
+      menu_.OrderLine() = cursor;
       UnregisterMarked();
       break;
     default:  // 82, 83
-      boxLine_ = cursor;
+      menu_.BoxLine() = cursor;
       QueueChosenItems();
-      PushState(kMenuStateNone);
+      menu_.PushState(kMenuStateNone);
       break;
   }
   return true;
@@ -274,15 +286,15 @@ bool CSceneMenu::OnTownListState(uint32_t mask) {
 
 // ------------------------------------------------------------------ the sale question
 
-std::vector<uint16_t> CSceneMenu::ChosenSaleItems(int line) const {
-  const bool storage = state_ == kMenuStateKeeperStorageSellList;
+std::vector<uint16_t> CMenuTown::ChosenSaleItems(int line) const {
+  const bool storage = menu_.GetState() == kMenuStateKeeperStorageSellList;
   const CItemControl& items = ItemsOf(game_);
   const auto bagItem = [this](int row) -> uint16_t {
     return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoItem;
   };
   std::vector<uint16_t> chosen;
-  if (!markedRows_.empty()) {
-    for (int row : markedRows_) {
+  if (!menu_.markedRows_.empty()) {
+    for (int row : menu_.markedRows_) {
       const uint16_t item = storage ? StorageEntryAt(row) : bagItem(row);
       if (item == kNoItem) continue;
       if (!storage && items.Get(item).Has(item_flag::kShopGoods)) continue;
@@ -290,88 +302,86 @@ std::vector<uint16_t> CSceneMenu::ChosenSaleItems(int line) const {
     }
     return chosen;
   }
-  const int position = line + 10 * (IsBagSaleState(state_) ? orderPage_ : boxPage_);
+  const int position = line + 10 * (IsBagSaleState(menu_.GetState()) ? menu_.OrderPage() : menu_.BoxPage());
   const uint16_t item = storage ? StorageEntryAt(position) : bagItem(position);
   if (item != kNoItem) chosen.push_back(item);
   return chosen;
 }
 
-void CSceneMenu::ConfirmSalePrice(int line, bool selectable) {
-  if (markedRows_.empty() && !selectable) return;
-  const bool storage = state_ == kMenuStateKeeperStorageSellList;
+void CMenuTown::ConfirmSalePrice(int line, bool selectable) {
+  if (menu_.markedRows_.empty() && !selectable) return;
+  const bool storage = menu_.GetState() == kMenuStateKeeperStorageSellList;
   CItemControl& items = ItemsOf(game_);
   const std::vector<uint16_t> chosen = ChosenSaleItems(line);
   std::string first;
-  if (!markedRows_.empty()) {
+  if (!menu_.markedRows_.empty()) {
     first = ToFullWidthNumber(static_cast<int64_t>(chosen.size())) + SJ("個のアイテムで");
   } else {
     if (chosen.empty()) return;
-    first = FormatItemRow(storage ? items.GetStorageItem(chosen[0]) : items.GetItem(chosen[0]), false, false);
+    first = menu_.FormatItemRow(storage ? items.GetStorageItem(chosen[0]) : items.GetItem(chosen[0]), false, false);
   }
   int64_t sum = 0;
   for (uint16_t item : chosen)
     sum += storage ? items.GetStoragePrice(game_, item) : items.GetPrice(game_, item, false);
-  const std::string text = first + "\n" + ToFullWidthNumber(sum) + SaleWording(state_);
-  PushState(SaleQuestionState(state_));
+  const std::string text = first + "\n" + ToFullWidthNumber(sum) + SaleWording(menu_.GetState());
+  menu_.PushState(SaleQuestionState(menu_.GetState()));
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(32, 78, true, text, -1, -1, -1, true);
   select.CreateYesNo(32, 144, false, 0);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // ------------------------------------------------------------------ queueing the choice
 
-void CSceneMenu::QueueListedItem(uint16_t item) {
-  game_.commandQueue.push_back({kListedItem, item, item, 0, ""});
-}
+void CMenuTown::QueueListedItem(uint16_t item) { game_.commandQueue.push_back({kListedItem, item, item, 0, ""}); }
 
-void CSceneMenu::SellBagItems() {
+void CMenuTown::SellBagItems() {
   const CItemControl& items = ItemsOf(game_);
   const auto sellable = [&](int row) -> uint16_t {
     if (row < 0 || row >= SGameResource::kBagSize) return kNoItem;
     const uint16_t item = game_.bag[static_cast<size_t>(row)];
     return item != kNoItem && !items.Get(item).Has(item_flag::kShopGoods) ? item : kNoItem;
   };
-  if (!markedRows_.empty()) {
+  if (!menu_.markedRows_.empty()) {
     game_.commandQueue.push_back({kListOpen, 0, 0, 0, ""});
-    for (int row : markedRows_)
+    for (int row : menu_.markedRows_)
       if (const uint16_t item = sellable(row); item != kNoItem) QueueListedItem(item);
     game_.commandQueue.push_back({kListClose, 0, 0, 0, ""});
-  } else if (const uint16_t item = sellable(orderLine_ + 10 * orderPage_); item != kNoItem) {
+  } else if (const uint16_t item = sellable(menu_.OrderLine() + 10 * menu_.OrderPage()); item != kNoItem) {
     QueueListedItem(item);
   }
   // In the dungeon the shopkeeper's action sells when the menu has returned; in the camp
   // the sale happens now.
-  if (state_ != kMenuStateShopSaleQuestion) game_.SellItemsToShop(false);
+  if (menu_.GetState() != kMenuStateShopSaleQuestion) game_.SellItemsToShop(false);
 }
 
-void CSceneMenu::SellStorageItems() {
-  if (!markedRows_.empty()) {
+void CMenuTown::SellStorageItems() {
+  if (!menu_.markedRows_.empty()) {
     game_.commandQueue.push_back({kListOpen, 0, 0, 0, ""});
-    for (int row : markedRows_)
+    for (int row : menu_.markedRows_)
       if (const uint16_t entry = StorageEntryAt(row); entry != kNoItem) QueueListedItem(entry);
     game_.commandQueue.push_back({kListClose, 0, 0, 0, ""});
-  } else if (const uint16_t entry = StorageEntryAt(boxLine_ + 10 * boxPage_); entry != kNoItem) {
+  } else if (const uint16_t entry = StorageEntryAt(menu_.BoxLine() + 10 * menu_.BoxPage()); entry != kNoItem) {
     QueueListedItem(entry);
   }
   game_.SellStorageItems();
 }
 
-void CSceneMenu::QueueChosenItems() {
+void CMenuTown::QueueChosenItems() {
   const int box = townmenu::TargetBox(game_) < CItemControl::kBoxes ? townmenu::TargetBox(game_) : 0;
   const CItemControl& items = ItemsOf(game_);
   const auto itemAt = [&](int row) -> uint16_t {
-    if (state_ == kMenuStateBoxTakeList)
+    if (menu_.GetState() == kMenuStateBoxTakeList)
       return row >= 0 && row < CItemControl::kBoxSlots ? items.GetBoxItem(box, row) : kNoItem;
-    if (row == SGameResource::kBagSize) return GetUnderfootItem();
+    if (row == SGameResource::kBagSize) return menu_.GetUnderfootItem();
     return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoItem;
   };
-  if (!markedRows_.empty()) {
+  if (!menu_.markedRows_.empty()) {
     game_.commandQueue.push_back({kListOpen, 0, 0, 0, ""});
-    for (int row : markedRows_)
+    for (int row : menu_.markedRows_)
       if (const uint16_t item = itemAt(row); item != kNoItem) QueueListedItem(item);
     game_.commandQueue.push_back({kListClose, 0, 0, 0, ""});
-  } else if (const uint16_t item = itemAt(boxLine_ + 10 * boxPage_); item != kNoItem) {
+  } else if (const uint16_t item = itemAt(menu_.BoxLine() + 10 * menu_.BoxPage()); item != kNoItem) {
     QueueListedItem(item);
   }
 }

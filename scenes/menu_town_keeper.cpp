@@ -38,45 +38,45 @@ int UsedContentSlots(const SItem& pot, int limit) {
 
 // ------------------------------------------------------------------ the service menu
 
-void CSceneMenu::OpenKeeperMenu(int /*kind*/) {
+void CMenuTown::OpenKeeperMenu(int /*kind*/) {
   game_.messages->StartNewPage();
   game_.messages->HideNow();
-  PushState(kMenuStateKeeperMenu);
+  menu_.PushState(kMenuStateKeeperMenu);
   ShowKeeperMenu();
 }
 
-void CSceneMenu::ShowKeeperMenu() {
+void CMenuTown::ShowKeeperMenu() {
   std::string text = SJ("持ち物を預ける\nアイテムを引き出す\n持ち物からアイテムを売る\n倉庫からアイテムを売る\n"
                         "アイテムを注文する\nお金を預ける\nお金を引き出す\n装備品を登録する\n登録を解除する\n");
   if (game_.flag.switches[2]) text += SJ("魂の壺を登録する\n");
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 16, true, text, -1, -1, 0, true);
   select.SetTopWindowIndent(8);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::KeeperReply(const std::string& text, bool keyWait) {
+void CMenuTown::KeeperReply(const std::string& text, bool keyWait) {
   game_.messages->AddWrappedText(text, keyWait ? -1 : 1);
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }
 
-bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
-    PopState();
+bool CMenuTown::OnKeeperMenuState(uint32_t mask) {
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
+    menu_.PopState();
     // Her sign that the player left: the talk ends instead of asking again.
     townmenu::Answer(game_) = 1;
     return true;
   }
-  if (!(mask & kConfirm)) return false;
+  if (!(mask & CSceneMenu::kConfirm)) return false;
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
   if (cursor < 0 || !select.IsCursorItemSelectable()) return false;
-  PlaySE(se::kConfirm);
+  menu_.PlaySE(se::kConfirm);
   CItemControl& items = ItemsOf(game_);
   const auto resetLists = [this] {
-    orderPage_ = orderLine_ = 0;
-    boxPage_ = boxLine_ = 0;
+    menu_.OrderPage() = menu_.OrderLine() = 0;
+    menu_.BoxPage() = menu_.BoxLine() = 0;
   };
   switch (cursor) {
     case 0:
@@ -85,10 +85,10 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
         KeeperReply(SJ("zav「倉庫がいっぱいで、これ以上入らないわ。少しは整理してください」"));
         break;
       }
-      PushState(kMenuStateDepositList);
-      priceMode_ = 0;
+      menu_.PushState(kMenuStateDepositList);
+      menu_.priceMode_ = 0;
       ShowBagListCaption(false);
-      UpdateBagPrices();
+      menu_.UpdateBagPrices();
       break;
     case 1:
       resetLists();
@@ -96,24 +96,24 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
         KeeperReply(SJ("zav「あ……持ち物がいっぱいで、持ちきれないみたい」"));
         break;
       }
-      PushState(kMenuStateWithdrawCategories);
+      menu_.PushState(kMenuStateWithdrawCategories);
       ShowStorageCategories();
       break;
     case 2:
       resetLists();
-      PushState(kMenuStateKeeperBagSellList);
-      priceMode_ = 2;
+      menu_.PushState(kMenuStateKeeperBagSellList);
+      menu_.priceMode_ = 2;
       ShowBagListCaption(false);
-      UpdateBagPrices();
+      menu_.UpdateBagPrices();
       break;
     case 3:
       resetLists();
-      priceMode_ = 2;
-      PushState(kMenuStateKeeperStorageSellCategories);
+      menu_.priceMode_ = 2;
+      menu_.PushState(kMenuStateKeeperStorageSellCategories);
       ShowStorageCategories();
       break;
     case 4:
-      PushState(kMenuStateSecondResidentOrderList);
+      menu_.PushState(kMenuStateSecondResidentOrderList);
       BuildOrderList(false);
       break;
     case 5:
@@ -122,10 +122,10 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
       } else if (static_cast<uint32_t>(std::max(game_.balance, 0)) >= townrules::kGoldLimit) {
         KeeperReply(SJ("zav「流石にこれ以上は貯めておけないわ……」"));
       } else {
-        boxLine_ = 0;
+        menu_.BoxLine() = 0;
         amount_ = townrules::ClampGoldTransfer(static_cast<uint32_t>(game_.gold), static_cast<uint32_t>(game_.gold),
                                                static_cast<uint32_t>(std::max(game_.balance, 0)));
-        PushState(kMenuStateDepositGold);
+        menu_.PushState(kMenuStateDepositGold);
         ShowAmountWindow(true, false);
       }
       break;
@@ -135,11 +135,11 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
       } else if (static_cast<uint32_t>(std::max(game_.gold, 0)) >= townrules::kGoldLimit) {
         KeeperReply(SJ("zav「そんなにお金は持ちきれないでしょ？」"), false);
       } else {
-        boxLine_ = 0;
+        menu_.BoxLine() = 0;
         amount_ = townrules::ClampGoldTransfer(static_cast<uint32_t>(game_.balance),
                                                static_cast<uint32_t>(game_.balance),
                                                static_cast<uint32_t>(std::max(game_.gold, 0)));
-        PushState(kMenuStateWithdrawGold);
+        menu_.PushState(kMenuStateWithdrawGold);
         ShowAmountWindow(false, false);
       }
       break;
@@ -147,9 +147,9 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
     case 8:
     case 9:
       resetLists();
-      PushState(cursor == 7   ? kMenuStateRegisterEquipmentList
-                : cursor == 8 ? kMenuStateUnregisterList
-                              : kMenuStateRegisterSoulPotList);
+      menu_.PushState(cursor == 7   ? kMenuStateRegisterEquipmentList
+                      : cursor == 8 ? kMenuStateUnregisterList
+                                    : kMenuStateRegisterSoulPotList);
       ShowRegisterListCaption(false);
       break;
     default: break;
@@ -159,51 +159,53 @@ bool CSceneMenu::OnKeeperMenuState(uint32_t mask) {
 
 // ------------------------------------------------------------------ lists
 
-void CSceneMenu::ShowBagListCaption(bool pageTurn) {
-  CSelectWindow& select = SelectWindowOf(game_);
-  if (pageTurn) {
-    select.CloseTopWindow(false, nullptr);
-  } else {
-    select.CreateWindow(
-        8, 0, true, state_ == kMenuStateKeeperBagSellList ? SJ("「どれを売ろうか？」") : SJ("「どれを預かろうか？」"),
-        224, -1, -1, true);
-    ClearMarks();
-  }
-  ShowItemList(kNoItem, false, false);
-  RedrawWindows();
-}
-
-void CSceneMenu::ShowStorageListCaption(bool pageTurn) {
+void CMenuTown::ShowBagListCaption(bool pageTurn) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (pageTurn) {
     select.CloseTopWindow(false, nullptr);
   } else {
     select.CreateWindow(
         8, 0, true,
-        state_ == kMenuStateKeeperStorageSellList ? SJ("「どれを売ればいいの？」") : SJ("「どれを引き出すの？」"), 224,
-        -1, -1, true);
-    ClearMarks();
+        menu_.GetState() == kMenuStateKeeperBagSellList ? SJ("「どれを売ろうか？」") : SJ("「どれを預かろうか？」"),
+        224, -1, -1, true);
+    menu_.ClearMarks();
   }
-  ShowItemList(kNoItem, false, false);
-  UpdateStoragePrices();
-  RedrawWindows();
+  menu_.ShowItemList(kNoItem, false, false);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowRegisterListCaption(bool pageTurn) {
+void CMenuTown::ShowStorageListCaption(bool pageTurn) {
+  CSelectWindow& select = SelectWindowOf(game_);
+  if (pageTurn) {
+    select.CloseTopWindow(false, nullptr);
+  } else {
+    select.CreateWindow(8, 0, true,
+                        menu_.GetState() == kMenuStateKeeperStorageSellList ? SJ("「どれを売ればいいの？」")
+                                                                            : SJ("「どれを引き出すの？」"),
+                        224, -1, -1, true);
+    menu_.ClearMarks();
+  }
+  menu_.ShowItemList(kNoItem, false, false);
+  menu_.UpdateStoragePrices();
+  menu_.RedrawWindows();
+}
+
+void CMenuTown::ShowRegisterListCaption(bool pageTurn) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (pageTurn) {
     select.CloseTopWindow(false, nullptr);
   } else {
     select.CreateWindow(
-        8, 0, true, state_ == kMenuStateUnregisterList ? SJ("「どの登録を解除する？」") : SJ("「どれを登録する？」"),
-        224, -1, -1, true);
-    ClearMarks();
+        8, 0, true,
+        menu_.GetState() == kMenuStateUnregisterList ? SJ("「どの登録を解除する？」") : SJ("「どれを登録する？」"), 224,
+        -1, -1, true);
+    menu_.ClearMarks();
   }
-  ShowItemList(kNoItem, false, false);
-  RedrawWindows();
+  menu_.ShowItemList(kNoItem, false, false);
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowStorageCategories() {
+void CMenuTown::ShowStorageCategories() {
   std::array<bool, 20> tabs{};
   ItemsOf(game_).MarkStorageTabs(tabs);
   if (!tabs[0]) {
@@ -215,42 +217,43 @@ void CSceneMenu::ShowStorageCategories() {
     if (tabs[i]) available |= 1u << i;
   // Every slot up to the last one with items is listed (the later ones grey).
   SelectWindowOf(game_).CreateItemCategoryWindow(available, 24, 24, true, game_);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // The storage categories (of withdrawing and of selling from the storage): "すべて" lists the whole storage, any other
 // slot the entries of its category ("その他" every category from 14 on).
-bool CSceneMenu::OnStorageCategoryState(uint32_t mask) {
+bool CMenuTown::OnStorageCategoryState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
-    CloseTopWindow();
-    PopState();
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
+    menu_.CloseTopWindow();
+    menu_.PopState();
     return true;
   }
   const int cursor = select.GetCursor();
-  if (!(mask & kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
-  PlaySE(se::kConfirm);
-  storageView_.clear();
-  boxPage_ = boxLine_ = 0;
+  if (!(mask & CSceneMenu::kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
+  menu_.PlaySE(se::kConfirm);
+  menu_.storageView_.clear();
+  menu_.BoxPage() = menu_.BoxLine() = 0;
   if (cursor != 0) {
     constexpr int kOthersSlot = 14;
     const int category = cursor >= kOthersSlot ? kOthersSlot : CItemControl::GetCategoryAtSortOrder(cursor);
-    ItemsOf(game_).ListStorageByCategory(category, storageView_);
+    ItemsOf(game_).ListStorageByCategory(category, menu_.storageView_);
   }
-  PushState(state_ == kMenuStateWithdrawCategories ? kMenuStateWithdrawList : kMenuStateKeeperStorageSellList);
+  menu_.PushState(menu_.GetState() == kMenuStateWithdrawCategories ? kMenuStateWithdrawList
+                                                                   : kMenuStateKeeperStorageSellList);
   ShowStorageListCaption(false);
   return true;
 }
 
-std::vector<int> CSceneMenu::MarkedOrCursorRows(int cursorRow) const {
-  if (!markedRows_.empty()) return markedRows_;
+std::vector<int> CMenuTown::MarkedOrCursorRows(int cursorRow) const {
+  if (!menu_.markedRows_.empty()) return menu_.markedRows_;
   return {cursorRow};
 }
 
 // ------------------------------------------------------------------ savings
 
-void CSceneMenu::ShowAmountWindow(bool deposit, bool redrawOnly) {
+void CMenuTown::ShowAmountWindow(bool deposit, bool redrawOnly) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (!redrawOnly) {
     const std::string text =
@@ -260,41 +263,41 @@ void CSceneMenu::ShowAmountWindow(bool deposit, bool redrawOnly) {
   }
   select.CreateWindow(64, 100, false, townrules::FormatAmountField(amount_), -1, -1, -1, true);
   select.SetTopWindowFont(false);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
 // The digit the amount window changes (0 ones, 1 tens ...) is kept in the box line, where
 // the digit cursor is drawn from.
-bool CSceneMenu::OnSavingsAmountState(uint32_t mask) {
-  const bool deposit = state_ == kMenuStateDepositGold;
+bool CMenuTown::OnSavingsAmountState(uint32_t mask) {
+  const bool deposit = menu_.GetState() == kMenuStateDepositGold;
   const uint32_t gold = static_cast<uint32_t>(std::max(game_.gold, 0));
   const uint32_t balance = static_cast<uint32_t>(std::max(game_.balance, 0));
   uint64_t step = 1;
-  for (int i = 0; i < boxLine_; ++i) step *= 10;
+  for (int i = 0; i < menu_.BoxLine(); ++i) step *= 10;
   bool changed = true;
-  if (mask & kUp) {
+  if (mask & CSceneMenu::kUp) {
     amount_ = deposit ? townrules::ClampGoldTransfer(amount_ + step, gold, balance)
                       : townrules::ClampGoldTransfer(amount_ + step, balance, gold);
-  } else if (mask & kDown) {
+  } else if (mask & CSceneMenu::kDown) {
     amount_ = amount_ >= step ? static_cast<uint32_t>(amount_ - step) : 0;
-  } else if (mask & kLeft) {
-    boxLine_ = (boxLine_ + 1) % 10;
-  } else if (mask & kRight) {
-    boxLine_ = (boxLine_ + 9) % 10;
+  } else if (mask & CSceneMenu::kLeft) {
+    menu_.BoxLine() = (menu_.BoxLine() + 1) % 10;
+  } else if (mask & CSceneMenu::kRight) {
+    menu_.BoxLine() = (menu_.BoxLine() + 9) % 10;
   } else {
     changed = false;
   }
   if (changed) {
-    PlaySE(se::kCursorMoved);
-    CloseTopWindow();
+    menu_.PlaySE(se::kCursorMoved);
+    menu_.CloseTopWindow();
     ShowAmountWindow(deposit, true);
     return true;
   }
-  if (mask & kConfirm) {
-    PlaySE(se::kConfirm);
+  if (mask & CSceneMenu::kConfirm) {
+    menu_.PlaySE(se::kConfirm);
     if (amount_ == 0) {
-      CloseTopLevel();
-      PopState();
+      menu_.CloseTopLevel();
+      menu_.PopState();
       return true;
     }
     const int moved = static_cast<int>(amount_);
@@ -309,34 +312,34 @@ bool CSceneMenu::OnSavingsAmountState(uint32_t mask) {
     }
     return true;
   }
-  if (mask & kCancel) BackOutOfLevel(se::kCancel);
+  if (mask & CSceneMenu::kCancel) BackOutOfLevel(se::kCancel);
   return true;
 }
 
-void CSceneMenu::BackOutOfLevel(int sound) {
-  PlaySE(sound);
-  CloseTopLevel();
-  PopState();
+void CMenuTown::BackOutOfLevel(int sound) {
+  menu_.PlaySE(sound);
+  menu_.CloseTopLevel();
+  menu_.PopState();
 }
 
 // ------------------------------------------------------------------ depositing
 
-void CSceneMenu::AskPotContents(uint16_t pot) {
+void CMenuTown::AskPotContents(uint16_t pot) {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(24, 64, true, ItemsOf(game_).GetMessageName(game_, pot) + SJ("\nの中身を振り分ける？"), -1, -1,
                       -1, true);
   select.CreateYesNo(24, 112, false, 0);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::DepositQueued() {
+void CMenuTown::DepositQueued() {
   CItemControl& items = ItemsOf(game_);
   while (!depositQueue_.empty()) {
     const uint16_t head = depositQueue_.front();
     const SItem& item = items.GetItem(head);
     if (item.category == item_category::kPot && item.kind == item_kind::kMergingPot &&
         UsedContentSlots(item, static_cast<int>(item.slots.size())) > 0) {
-      PushState(kMenuStateDepositPotQuestion);
+      menu_.PushState(kMenuStateDepositPotQuestion);
       AskPotContents(head);
       return;
     }
@@ -353,15 +356,15 @@ void CSceneMenu::DepositQueued() {
   KeeperReply(SJ("zav「確かに、ちゃんと保管しておくわね」"));
 }
 
-bool CSceneMenu::OnDepositState(uint32_t mask) {
+bool CMenuTown::OnDepositState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
-  const bool yes = (mask & kConfirm) && cursor == 0;
-  const bool no = ((mask & kConfirm) && cursor == 1) || (mask & kCancel);
+  const bool yes = (mask & CSceneMenu::kConfirm) && cursor == 0;
+  const bool no = ((mask & CSceneMenu::kConfirm) && cursor == 1) || (mask & CSceneMenu::kCancel);
   if (!yes && !no) return false;
   if (depositQueue_.empty()) {
-    CloseTopLevel();
-    PopState();
+    menu_.CloseTopLevel();
+    menu_.PopState();
     return true;
   }
   CItemControl& items = ItemsOf(game_);
@@ -369,7 +372,7 @@ bool CSceneMenu::OnDepositState(uint32_t mask) {
   SItem& pot = items.GetItem(head);
   const std::string full = SJ("zav「倉庫がいっぱいで、全部のアイテムは入らないわね」");
   if (yes) {
-    PlaySE(se::kConfirm);
+    menu_.PlaySE(se::kConfirm);
     const int capacity = PotCapacity(pot);
     const int needed = 1 + UsedContentSlots(pot, capacity);
     if (!items.FindFreeStorageSlots(needed, nullptr)) {
@@ -386,42 +389,43 @@ bool CSceneMenu::OnDepositState(uint32_t mask) {
     }
     items.MoveToStorage(game_, head);
   } else {
-    PlaySE((mask & kConfirm) ? se::kConfirm : se::kCancel);
+    menu_.PlaySE((mask & CSceneMenu::kConfirm) ? se::kConfirm : se::kCancel);
     if (items.MoveToStorage(game_, head) == kNoItem) {
       KeeperReply(full);
       return true;
     }
   }
   depositQueue_.pop_front();
-  CloseTopLevel();
-  PopState();
+  menu_.CloseTopLevel();
+  menu_.PopState();
   DepositQueued();
   return true;
 }
 
 // ------------------------------------------------------------------ withdrawing
 
-uint16_t CSceneMenu::StorageEntryAt(int position) const {
+uint16_t CMenuTown::StorageEntryAt(int position) const {
   if (position < 0) return kNoItem;
-  if (!storageView_.empty())
-    return static_cast<size_t>(position) < storageView_.size() ? storageView_[static_cast<size_t>(position)] : kNoItem;
+  if (!menu_.storageView_.empty())
+    return static_cast<size_t>(position) < menu_.storageView_.size() ? menu_.storageView_[static_cast<size_t>(position)]
+                                                                     : kNoItem;
   return ItemsOf(game_).GetStorageOrderEntry(static_cast<uint16_t>(position));
 }
 
-int CSceneMenu::StorageListCount() const {
-  if (!storageView_.empty()) return static_cast<int>(storageView_.size());
+int CMenuTown::StorageListCount() const {
+  if (!menu_.storageView_.empty()) return static_cast<int>(menu_.storageView_.size());
   return ItemsOf(game_).GetStorageOrderCount();
 }
 
-void CSceneMenu::WithdrawMarked() {
-  PushState(kMenuStateNone);
+void CMenuTown::WithdrawMarked() {
+  menu_.PushState(kMenuStateNone);
   int next = PackedBagCount(game_);
   if (next >= SGameResource::kBagSize) {
     game_.messages->AddWrappedText(SJ("zav「持ち物がいっぱいで、それ以上は持ちきれないわよ」"), -1);
     return;
   }
   std::vector<uint16_t> entries;
-  for (int row : MarkedOrCursorRows(boxLine_ + 10 * boxPage_)) {
+  for (int row : MarkedOrCursorRows(menu_.BoxLine() + 10 * menu_.BoxPage())) {
     const uint16_t entry = StorageEntryAt(row);
     if (entry != kNoItem) entries.push_back(entry);
   }
@@ -443,9 +447,10 @@ void CSceneMenu::WithdrawMarked() {
 
 // ------------------------------------------------------------------ registration
 
-void CSceneMenu::RegisterMarked() {
-  std::vector<int> rows = markedRows_;
-  if (rows.empty() && SelectWindowOf(game_).IsCursorItemSelectable()) rows.push_back(orderLine_ + 10 * orderPage_);
+void CMenuTown::RegisterMarked() {
+  std::vector<int> rows = menu_.markedRows_;
+  if (rows.empty() && SelectWindowOf(game_).IsCursorItemSelectable())
+    rows.push_back(menu_.OrderLine() + 10 * menu_.OrderPage());
   CItemControl& items = ItemsOf(game_);
   std::vector<uint16_t> registered;
   bool soul = false;
@@ -472,9 +477,10 @@ void CSceneMenu::RegisterMarked() {
   KeeperReply(SJ("zav「") + text + SJ("」"));
 }
 
-void CSceneMenu::UnregisterMarked() {
-  std::vector<int> rows = markedRows_;
-  if (rows.empty() && SelectWindowOf(game_).IsCursorItemSelectable()) rows.push_back(orderLine_ + 10 * orderPage_);
+void CMenuTown::UnregisterMarked() {
+  std::vector<int> rows = menu_.markedRows_;
+  if (rows.empty() && SelectWindowOf(game_).IsCursorItemSelectable())
+    rows.push_back(menu_.OrderLine() + 10 * menu_.OrderPage());
   CItemControl& items = ItemsOf(game_);
   int n = 0;
   uint16_t last = kNoItem;

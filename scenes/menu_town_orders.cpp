@@ -39,56 +39,56 @@ int RowPrice(const SGameResource& game, const townrules::SOrderRow& row, bool& p
 
 }  // namespace
 
-void CSceneMenu::OpenResidentMenu(int kind) {
+void CMenuTown::OpenResidentMenu(int kind) {
   game_.messages->StartNewPage();
   game_.messages->HideNow();
-  campBackground_ = true;
-  PushState(kind == kMenuKindResidentShop || kind == kMenuKindResidentTalk ? kMenuStateResidentMenu
-                                                                           : kMenuStateSecondResidentMenu);
+  menu_.campBackground_ = true;
+  menu_.PushState(kind == kMenuKindResidentShop || kind == kMenuKindResidentTalk ? kMenuStateResidentMenu
+                                                                                 : kMenuStateSecondResidentMenu);
   BuildResidentMenu();
   if (kind == kMenuKindResidentTalk || kind == kMenuKindSecondResidentTalk) ShowTalkTopics();
 }
 
-void CSceneMenu::BuildResidentMenu() {
+void CMenuTown::BuildResidentMenu() {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, 24, true, SJ("買い物をする\n持ち物を売る\n話を聞く\nこの場を去る\n"), -1, -1, 0, true);
   select.SetTopWindowIndent(8);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowTalkTopics() {
+void CMenuTown::ShowTalkTopics() {
   std::string text;
-  if (state_ == kMenuStateResidentMenu) {
-    PushState(kMenuStateResidentTalkTopics);
+  if (menu_.GetState() == kMenuStateResidentMenu) {
+    menu_.PushState(kMenuStateResidentTalkTopics);
     text = SJ("ダンジョンの歩き方？\n倒されたらどうなる？\n満腹度？\n斜め移動？\nターン？\nアイテムの使い道？\n状態異常？\n"
               "ダンジョンの地形？\nマップの見方？\nモンスター？\nダンジョンのお店？\n");
-  } else if (state_ == kMenuStateSecondResidentMenu) {
-    PushState(kMenuStateSecondResidentTalkTopics);
+  } else if (menu_.GetState() == kMenuStateSecondResidentMenu) {
+    menu_.PushState(kMenuStateSecondResidentTalkTopics);
     text = SJ("アイテムの特別な使い道？\n正体不明のアイテム？\nアイテムの状態？\n罠？\nモンスターハウス？\n"
               "倒されにくくなるには？\n合成？\n泥棒？\n宝箱？\n倉庫の活用法？\n");
   }
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(32, 16, true, text, -1, -1, 0, true);
   select.SetTopWindowIndent(8);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::BuildOrderList(bool pageTurn) {
+void CMenuTown::BuildOrderList(bool pageTurn) {
   CSelectWindow& select = SelectWindowOf(game_);
-  UpdateBagPrices();
+  menu_.UpdateBagPrices();
   if (pageTurn) {
     select.CloseTopWindow(false, nullptr);
   } else {
     select.CreateWindow(8, 0, true, SJ("発注したいアイテムを選択します"), 224, -1, -1, true);
     orderCandidates_ = townrules::ListOrderCandidates(OrderRows(game_), OrderPoints(game_));
-    orderPage_ = 0;
-    orderLine_ = 0;
+    menu_.OrderPage() = 0;
+    menu_.OrderLine() = 0;
   }
   const std::vector<townrules::SOrderRow> rows = OrderRows(game_);
   CItemControl& items = ItemsOf(game_);
   std::string text;
   std::vector<int> categories;
-  const int first = 10 * orderPage_;
+  const int first = 10 * menu_.OrderPage();
   for (int e = first; e < first + 10 && e < static_cast<int>(orderCandidates_.size()); ++e) {
     const townrules::SOrderRow& row = rows[static_cast<size_t>(orderCandidates_[static_cast<size_t>(e)])];
     bool pot = false;
@@ -97,98 +97,102 @@ void CSceneMenu::BuildOrderList(bool pageTurn) {
     text += items.GetItemDef(row.kind).name;
     if (pot) text += SJ("[５]");
     text += "\n";
-    orderPrices_[static_cast<size_t>(e - first)] = price;
-    orderPriceColors_[static_cast<size_t>(e - first)] = 2;  // drawn as shop goods
+    menu_.orderPrices_[static_cast<size_t>(e - first)] = price;
+    menu_.orderPriceColors_[static_cast<size_t>(e - first)] = 2;  // drawn as shop goods
     categories.push_back(items.GetItemDef(row.kind).category);
   }
   if (categories.empty()) text = SJ("#n候補がありません");
-  select.CreateIconList(24, 24, false, text, 288, 10, orderLine_);
+  select.CreateIconList(24, 24, false, text, 288, 10, menu_.OrderLine());
   for (size_t line = 0; line < categories.size(); ++line) {
     const int category = categories[line];
     select.AddSprite(10, 40, 32 + 18 * static_cast<int>(line),
                      {112, 128 + 16 * category, 128, 144 + 16 * category});
   }
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::OnOrderMenuState(uint32_t mask) {
+bool CMenuTown::OnOrderMenuState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (state_ == kMenuStateResidentOrderQuestion || state_ == kMenuStateSecondResidentOrderQuestion) {
+  if (menu_.GetState() == kMenuStateResidentOrderQuestion ||
+      menu_.GetState() == kMenuStateSecondResidentOrderQuestion) {
     const int cursor = select.GetCursor();
-    if ((mask & kConfirm) && cursor == 0) {
-      PlaySE(se::kConfirm);
+    if ((mask & CSceneMenu::kConfirm) && cursor == 0) {
+      menu_.PlaySE(se::kConfirm);
       PlaceOrder();
       return true;
     }
-    if (((mask & kConfirm) && cursor == 1) || (mask & kCancel)) {
-      BackOutOfLevel((mask & kConfirm) ? 2 : 3);
+    if (((mask & CSceneMenu::kConfirm) && cursor == 1) || (mask & CSceneMenu::kCancel)) {
+      BackOutOfLevel((mask & CSceneMenu::kConfirm) ? 2 : 3);
       return true;
     }
     return false;
   }
-  if (mask & kCancel) {
-    PlaySE(se::kCancel);
-    CloseTopWindow();
-    PopState();
+  if (mask & CSceneMenu::kCancel) {
+    menu_.PlaySE(se::kCancel);
+    menu_.CloseTopWindow();
+    menu_.PopState();
     return true;
   }
-  if (!(mask & kConfirm)) return false;
+  if (!(mask & CSceneMenu::kConfirm)) return false;
   const int cursor = select.GetCursor();
   if (cursor < 0 || !select.IsCursorItemSelectable()) return false;
-  PlaySE(se::kConfirm);
-  if (state_ == kMenuStateResidentTalkTopics || state_ == kMenuStateSecondResidentTalkTopics) {
-    PushState(kMenuStateNone);
+  menu_.PlaySE(se::kConfirm);
+  if (menu_.GetState() == kMenuStateResidentTalkTopics || menu_.GetState() == kMenuStateSecondResidentTalkTopics) {
+    menu_.PushState(kMenuStateNone);
     return true;
   }
   switch (cursor) {
     case 0:
-      PushState(state_ == kMenuStateResidentMenu ? kMenuStateResidentOrderList : kMenuStateSecondResidentOrderList);
-      orderPage_ = orderLine_ = 0;
+      menu_.PushState(menu_.GetState() == kMenuStateResidentMenu ? kMenuStateResidentOrderList
+                                                                 : kMenuStateSecondResidentOrderList);
+      menu_.OrderPage() = menu_.OrderLine() = 0;
       BuildOrderList(false);
       break;
     case 1:
-      PushState(state_ == kMenuStateResidentMenu ? kMenuStateResidentSellList : kMenuStateSecondResidentSellList);
-      orderPage_ = orderLine_ = 0;
-      OpenSellList(false);
+      menu_.PushState(menu_.GetState() == kMenuStateResidentMenu ? kMenuStateResidentSellList
+                                                                 : kMenuStateSecondResidentSellList);
+      menu_.OrderPage() = menu_.OrderLine() = 0;
+      menu_.OpenSellList(false);
       break;
     case 2: ShowTalkTopics(); break;
-    default: PushState(kMenuStateNone); break;
+    default: menu_.PushState(kMenuStateNone); break;
   }
   return true;
 }
 
-bool CSceneMenu::OnOrderListState(uint32_t mask) {
+bool CMenuTown::OnOrderListState(uint32_t mask) {
   CSelectWindow& select = SelectWindowOf(game_);
   const int count = static_cast<int>(orderCandidates_.size());
-  if (mask & kConfirm) {
+  if (mask & CSceneMenu::kConfirm) {
     const int cursor = select.GetCursor();
     if (cursor < 0 || !select.IsCursorItemSelectable()) return false;
-    PlaySE(se::kConfirm);
-    orderLine_ = cursor;
-    const int e = 10 * orderPage_ + orderLine_;
-    if (orderLine_ >= count || e >= count) return true;
+    menu_.PlaySE(se::kConfirm);
+    menu_.OrderLine() = cursor;
+    const int e = 10 * menu_.OrderPage() + menu_.OrderLine();
+    if (menu_.OrderLine() >= count || e >= count) return true;
     const SGameResource::SBaseShopEntry& row = game_.baseShop.at(static_cast<size_t>(orderCandidates_[static_cast<size_t>(e)]));
     const SItemDef& def = ItemsOf(game_).GetItemDef(row.kind);
     std::string text = def.name;
     if (def.category == item_category::kPot) text += "[5]";
-    text += "\n" + ToFullWidthNumber(orderPrices_[static_cast<size_t>(orderLine_)]) +
+    text += "\n" + ToFullWidthNumber(menu_.orderPrices_[static_cast<size_t>(menu_.OrderLine())]) +
             SJ("Ｇになります。\n発注しますか？");
     select.CreateWindow(32, 78, true, text, -1, -1, -1, true);
     select.CreateYesNo(32, 136, false, 0);
-    PushState(state_ == kMenuStateResidentOrderList ? kMenuStateResidentOrderQuestion
-                                                    : kMenuStateSecondResidentOrderQuestion);
-    RedrawWindows();
+    menu_.PushState(menu_.GetState() == kMenuStateResidentOrderList ? kMenuStateResidentOrderQuestion
+                                                                    : kMenuStateSecondResidentOrderQuestion);
+    menu_.RedrawWindows();
     return true;
   }
-  if ((mask & (kLeft | kRight)) && count > 10) {
+  if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && count > 10) {
     const int pages = (count + 9) / 10;
-    orderLine_ = std::max(select.GetCursor(), 0);
-    orderPage_ = (mask & kLeft) ? (orderPage_ + pages - 1) % pages : (orderPage_ + 1) % pages;
-    PlaySE(se::kCursorMoved);
+    menu_.OrderLine() = std::max(select.GetCursor(), 0);
+    menu_.OrderPage() =
+        (mask & CSceneMenu::kLeft) ? (menu_.OrderPage() + pages - 1) % pages : (menu_.OrderPage() + 1) % pages;
+    menu_.PlaySE(se::kCursorMoved);
     BuildOrderList(true);
     return true;
   }
-  if (mask & kCancel) {
+  if (mask & CSceneMenu::kCancel) {
     BackOutOfLevel(se::kCancel);
     return true;
   }
@@ -196,9 +200,9 @@ bool CSceneMenu::OnOrderListState(uint32_t mask) {
 }
 
 // "はい" to the order question: paid now, delivered into the storage at the next run.
-void CSceneMenu::PlaceOrder() {
-  const int e = 10 * orderPage_ + orderLine_;
-  if (orderLine_ < 0 || e < 0 || e >= static_cast<int>(orderCandidates_.size())) return;
+void CMenuTown::PlaceOrder() {
+  const int e = 10 * menu_.OrderPage() + menu_.OrderLine();
+  if (menu_.OrderLine() < 0 || e < 0 || e >= static_cast<int>(orderCandidates_.size())) return;
   const size_t row = static_cast<size_t>(orderCandidates_[static_cast<size_t>(e)]);
   if (row >= game_.baseShop.size() || row >= game_.flag.stock.size()) return;
   const SGameResource::SBaseShopEntry& entry = game_.baseShop[row];
@@ -208,9 +212,9 @@ void CSceneMenu::PlaceOrder() {
     BackOutOfLevel(se::kCancel);
     return;
   }
-  game_.AddGold(-orderPrices_[static_cast<size_t>(orderLine_)]);
+  game_.AddGold(-menu_.orderPrices_[static_cast<size_t>(menu_.OrderLine())]);
   game_.flag.delivery.push_back(static_cast<int16_t>(entry.kind));
   points = static_cast<int16_t>(static_cast<uint16_t>(points) - entry.cost);
   game_.messages->AddWrappedText(SJ("zav「じゃあ、次に冒険から戻ってくるまでには確保しておくわね」"), -1);
-  PushState(kMenuStateNone);
+  menu_.PushState(kMenuStateNone);
 }

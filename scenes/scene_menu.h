@@ -12,20 +12,29 @@
 // choice-window actions and overlays to the scene's tables (SMenuTables) from there:
 //   scene_menu.cpp        the core, the yes/no question of the title, notices
 //   menu_title.h/.cpp     CMenuTitle: the title menu, save data lists, replays, edit slots
-//   menu_command.cpp      the dungeon command menu, the others menu, the common choice
-//                         windows, information views, paged texts and number entry
+//   menu_dungeon_commands.h  CMenuDungeonCommands (menu_command.cpp, menu_info_view.cpp):
+//                         the dungeon command menu, the others menu, paged texts and number
+//                         entry; those files also hold the scene's common choice windows
+//                         and information views
 //   menu_item_list.cpp    item lists, their keys, marks, pages, price badges, descriptions
-//   menu_item_command.cpp the item command window, the support window and comparisons
-//   menu_town.cpp         sale questions and town lists, boxes, the storage keeper, orders
-//   menu_info.cpp         skills, abilities, triggers, level-up choices, catalogues, the
-//                         party screens, the monster dictionary, the advice book
-//   menu_camp.cpp         the camp menu, dungeon choice and entry, settings, suspending
+//   menu_item_commands.h  CMenuItemCommands (menu_item_command.cpp, item_support.cpp):
+//                         the item command window, the support window and comparisons
+//   menu_town.h/.cpp      CMenuTown: sale questions and town lists, boxes, the storage
+//                         keeper, orders
+//   menu_info.h/.cpp      CMenuInfo: skills, abilities, triggers, level-up choices,
+//                         catalogues, the party screens, the monster dictionary (the advice
+//                         book is CMenuAdviceBook of menu_info_advice.h)
+//   menu_camp.h/.cpp      CMenuCamp: the camp menu, dungeon choice and entry, settings,
+//                         scrolled texts, suspending
 //   menu_ranking.h/.cpp   CMenuRankings: the result, ranking and record screens
 //
-// The families in classes of their own (CMenuTitle, CMenuRankings, and the advice book
-// CMenuAdviceBook of menu_info_advice.h) are owned by the scene, hold their own lists and
-// reach the scene through its public services; the others are still members of the
-// scene, each with a block of its own below.
+// The families in classes of their own (CMenuTitle, CMenuRankings, CMenuDungeonCommands,
+// CMenuInfo, CMenuItemCommands, CMenuCamp, CMenuTown and the advice book) are owned by the
+// scene and hold their own lists and cursors. The title, the rankings and the advice book
+// reach the scene through its public services; the newer family classes are friends of
+// the scene and reach its state stack, windows and the lists the families share directly.
+// The item lists, whose lists, marks and pages every family shares, are still members of
+// the scene, with a block of their own below.
 #pragma once
 
 #include <array>
@@ -39,10 +48,15 @@
 #include <vector>
 
 #include "platform/plane.h"
+#include "scenes/menu_camp.h"
+#include "scenes/menu_dungeon_commands.h"
+#include "scenes/menu_info.h"
 #include "scenes/menu_info_advice.h"
+#include "scenes/menu_item_commands.h"
 #include "scenes/menu_ranking.h"
 #include "scenes/menu_states.h"
 #include "scenes/menu_title.h"
+#include "scenes/menu_town.h"
 #include "scenes/scene_ranking.h"
 #include "scenes/text_entry.h"
 #include "shell/blt_support.h"
@@ -95,7 +109,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The kana text entry of the state just pushed (names, memos, passwords).
   void OpenTextEntry();
   // The camp's dungeon list, chosen afresh (the edit dungeons' list in edit play).
-  void OpenDungeonList();
+  void OpenDungeonList() { camp_.OpenDungeonList(); }
   // The rankings from the title menu.
   void OpenRankings() { rankings_.OpenRankings(); }
 
@@ -111,7 +125,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The edit dungeons of the game folder's "dungeon" folder: the name of each entry up to
   // its first ".", neither empty nor a built-in dungeon's nor one that would lead out of
   // the folder, each once, in byte order. The camp's dungeon list offers them in edit play.
-  static void ListEditDungeons(std::vector<std::string>& out);
+  static void ListEditDungeons(std::vector<std::string>& out) { CMenuCamp::ListEditDungeons(out); }
 
  private:
   // The table entries are members of the scene or calls into a family the scene owns.
@@ -176,61 +190,19 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::string CompletionText() const;
   void DrawEntryCursor(OrlendGameBase::SceneSurface& surface);
 
-  // ------------------------------------------------ command menu family (menu_command.cpp)
+  // ------------------------------------------------ command family (menu_dungeon_commands.h)
+  // Its inspection under the names the callers know.
  public:
-  // The command menu's availability flags, in the order the command window takes them.
-  struct SCommandFlags {
-    bool items = false;
-    int feetKind = -1;     // the map object under the heroine, -1 none
-    bool circles = false;
-    bool status = false;
-    bool blocked = false;  // inside a pot or in the deepest sleep
-    bool allies = false;
-    bool skills = false;
-    bool dictionary = false;
-  };
-  SCommandFlags GetCommandFlags() const { return commandFlags_; }
-  int GetDigitPos() const { return digitPos_; }
-  int GetFloorNumber() const { return floorNumber_; }
+  using SCommandFlags = CMenuDungeonCommands::SCommandFlags;
+  SCommandFlags GetCommandFlags() const { return dungeonCommands_.GetCommandFlags(); }
+  int GetDigitPos() const { return dungeonCommands_.GetDigitPos(); }
+  int GetFloorNumber() const { return dungeonCommands_.GetFloorNumber(); }
   int GetDescriptionPage() const { return descriptionPage_; }
-  const std::vector<std::string>& GetSpellCircleLines() const { return spellCircleLines_; }
+  const std::vector<std::string>& GetSpellCircleLines() const { return dungeonCommands_.GetSpellCircleLines(); }
 
  private:
-  bool ReplayHasScore() const;
-  int DeepestRecordedFloor() const;
-  void OpenCommandMenu(int kind);
-  void OpenQuestion(int kind);
-  void OpenReplayFloorChoice(int kind);
-  void OpenMessageHistory(int kind);
-  void OpenRetryMenu(int kind);
-  SCommandFlags ComputeCommandFlags();
-  bool OnCommandMenuState(uint32_t mask);
   // The back path of a choice window (cancel, or a declining line).
   void ChoiceBack();
-  void OpenRecordsMenu();
-  void OpenSkillCommandWindow();
-  std::string BuildOthersMenuText();
-  void OpenOthersMenu();
-  void ConfirmOthersMenu(int cursor);
-  void ConfirmStairs(int cursor);
-  // The stairs taken from the stairs menu: the item command of the underfoot stairs.
-  void UseStairs();
-  void ConfirmRecords(int cursor);
-  void ConfirmGiveUp(int cursor);
-  void ConfirmYesNo(int cursor);
-  void ConfirmTwoLine(int cursor);
-  void ConfirmAllyTalk(int cursor);
-  void ConfirmSkillCommand(int cursor);
-  void ConfirmRetry(int cursor);
-  // Information views, paged descriptions and number entry (menu_info_view.cpp).
-  bool OnPagedTextState(uint32_t mask);
-  bool TurnSkillDetail(uint32_t mask);
-  void ShowDescriptionPage();
-  void CloseDescription();
-  bool OnFloorNumberState(uint32_t mask);
-  void ShowFloorNumber(bool topOnly);
-  void DrawDigitCursor(OrlendGameBase::SceneSurface& surface);
-  bool BuildSpellCircleList();
 
   // ------------------------------------------------ item list family (menu_item_list.cpp)
  public:
@@ -335,292 +307,56 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void AddCategoryIcon(int category, int variant, int x, int y);
   void DrawItemListOverlay(OrlendGameBase::SceneSurface& surface);
 
-  // ------------------------------------------------ item command family (menu_item_command.cpp)
+  // ------------------------------------------------ item command family (menu_item_commands.h)
+  // Its entry points and inspection under the names the callers know.
  public:
-  // The codes of the shown command window's lines (-1 a red or grey line).
-  const std::vector<int>& GetCommandCodes() const { return commandCodes_; }
+  const std::vector<int>& GetCommandCodes() const { return itemCommands_.GetCommandCodes(); }
   uint16_t GetChosenItem() const { return chosenItem_; }
-  // The item command window for the item at the list position, or the window of the
-  // marked rows; the line under the cursor carried out (kMenuStateItemCommand and
-  // kMenuStateUnderfootList).
-  void OpenItemCommandMenu();
-  void OpenBulkCommandMenu();
-  void ExecuteItemCommand(int cursor);
-  // Questions before discarding or absorbing and what "はい" does (kMenuStateDiscardQuestion
-  // and kMenuStateAbsorbQuestion).
-  void ConfirmDiscard(bool absorb);
-  void ExecuteDiscard(bool absorb);
-  // The second item chosen in kMenuStateSecondItemChooser.
-  void ExecuteSecondItemChoice(int line);
-  // The stairs menu (kMenuStateStairsMenu): the top level closes first; no stairs ends the menu.
-  void OpenStairsMenu(bool fromCommandMenu);
-  // Rebuilds the command window (and its question) after the windows were re-rendered.
-  void ReopenItemCommandMenu();
-  // Command records of kind 9: the item at the position (0-19 bag, 20 underfoot, else the
-  // content slot of `pot`) with the code; the use of an item on the one at the position.
-  void QueueItemCommand(int code, int position, uint16_t pot);
-  void QueueUseOnItem(uint16_t usedItem, int position);
-  // The window beside the lists: abilities, pot contents or the ally a soul stands for.
-  void ShowItemSupportWindow(uint16_t item, bool drawNow);
-  // Attack (or defence) of the equipped weapon (or shield) above that of the item.
-  void ShowEquipmentComparison(uint16_t item);
-  // The ability-removal scroll: its list (kMenuStateAbilityRemovalChoice) and its two
-  // questions (kMenuStateAbilityRemovalQuestion, kMenuStateScrollCancelQuestion).
-  void ShowAbilityChoice();
-  void ConfirmAbilityRemoval();
-  void ConfirmScrollCancel();
+  void OpenItemCommandMenu() { itemCommands_.OpenItemCommandMenu(); }
+  void OpenBulkCommandMenu() { itemCommands_.OpenBulkCommandMenu(); }
+  void ConfirmDiscard(bool absorb) { itemCommands_.ConfirmDiscard(absorb); }
+  void ExecuteSecondItemChoice(int line) { itemCommands_.ExecuteSecondItemChoice(line); }
+  void ConfirmScrollCancel() { itemCommands_.ConfirmScrollCancel(); }
 
- private:
-  // What the command window's rule needs to know of the item at the list position.
-  struct SItemCommandFacts GatherItemCommandFacts(int position, uint16_t item) const;
-  int CommandPosition() const;
-  uint16_t ItemAtPosition(int position, uint16_t pot) const;
-  bool InCamp() const { return campBackground_; }
-  // Closes the command window (and the windows opened above it) back to where it stood.
-  void CloseCommandWindows();
-  void OpenAbilityRemoval(int kind);
-  void OpenStairsMenuKind(int kind);
-  void ConfirmItemCommand(int cursor);
-  void ConfirmDiscardLine(int cursor);
-  void ConfirmAbsorbLine(int cursor);
-  void ConfirmAbilityLine(int cursor);
-  void ConfirmRemovalLine(int cursor);
-  void ConfirmScrollCancelLine(int cursor);
-  void QueueGroup(int code);
-
-  // ------------------------------------------------ town family (menu_town.cpp)
+  // ------------------------------------------------ town family (menu_town.h)
+  // Its inspection under the names the callers know.
  public:
-  // Inspection of the town menus.
-  uint32_t GetAmount() const { return amount_; }
+  uint32_t GetAmount() const { return town_.GetAmount(); }
   int GetAmountDigit() const { return boxLine_; }
-  const std::vector<int>& GetOrderCandidates() const { return orderCandidates_; }
+  const std::vector<int>& GetOrderCandidates() const { return town_.GetOrderCandidates(); }
   // The tests of the town menus reach the list confirms through this probe.
   friend class CTownMenuProbe;
 
- private:
-  // Set-ups of the MenuKinds.
-  void OpenSaleChooser(int kind);
-  void OpenTownChoice(int kind);
-  void OpenRecruitQuestion(int kind);
-  void OpenAllyTalk(int kind);
-  void OpenCompositionChooser(int kind);
-  void OpenBoxList(int kind);
-  void OpenKeeperMenu(int kind);
-  void OpenResidentMenu(int kind);
-  // Sales and box choices (menu_town.cpp).
-  // The item lists of the town states: confirm leads to the sale question, the box
-  // choice or the keeper's service; every other key is the item list's.
-  bool OnTownListState(uint32_t mask);
-  void ConfirmSalePrice(int line, bool selectable);
-  void SellBagItems();
-  void SellStorageItems();
-  void QueueChosenItems();
-  void QueueListedItem(uint16_t item);
-  void ConfirmBagSale(int cursor);
-  void ConfirmKeeperBagSale(int cursor);
-  void ConfirmKeeperStorageSale(int cursor);
-  // The chosen items of a sale question, in marking order (shop goods left out unless
-  // the list holds storage items).
-  std::vector<uint16_t> ChosenSaleItems(int line) const;
-  uint16_t StorageEntryAt(int position) const;
-  int StorageListCount() const;
-  // Item orders (menu_town_orders.cpp).
-  void BuildResidentMenu();
-  void ShowTalkTopics();
-  void BuildOrderList(bool pageTurn);
-  bool OnOrderMenuState(uint32_t mask);
-  bool OnOrderListState(uint32_t mask);
-  void PlaceOrder();
-  // The storage keeper (menu_town_keeper.cpp).
-  void ShowKeeperMenu();
-  bool OnKeeperMenuState(uint32_t mask);
-  bool OnDepositState(uint32_t mask);
-  bool OnSavingsAmountState(uint32_t mask);
-  void ShowAmountWindow(bool deposit, bool redrawOnly);
-  void AskPotContents(uint16_t pot);
-  void DepositQueued();
-  void WithdrawMarked();
-  void RegisterMarked();
-  void UnregisterMarked();
-  void ShowBagListCaption(bool pageTurn);
-  void ShowStorageListCaption(bool pageTurn);
-  void ShowRegisterListCaption(bool pageTurn);
-  void ShowStorageCategories();
-  bool OnStorageCategoryState(uint32_t mask);
-  // The sound, then the top level closes and the state below comes back.
-  void BackOutOfLevel(int sound);
-  // One of the keeper's lines, then the menu ends.
-  void KeeperReply(const std::string& text, bool keyWait = true);
-  // The rows marked, or the cursor row alone when nothing is marked.
-  std::vector<int> MarkedOrCursorRows(int cursorRow) const;
-
-  // ------------------------------------------------ information family (menu_info.cpp)
+  // ------------------------------------------------ information family (menu_info.h)
+  // Its entry points and inspection under the names the callers know.
  public:
-  // Entry points the other families open these menus by (each pushes its first state).
-  void OpenSkillMenu(bool keep);          // the special-skill menu of the player character
-  void OpenLearnedSkills();               // the learned skills of the records menu
-  void OpenPartyList();                   // the party list
-  // The dictionary's, this run's or the composition history's categories.
-  void OpenCatalogueCategories(int state);
-  void OpenMonsterDictionary();
+  void OpenSkillMenu(bool keep) { info_.OpenSkillMenu(keep); }
+  void OpenLearnedSkills() { info_.OpenLearnedSkills(); }
+  void OpenPartyList() { info_.OpenPartyList(); }
+  void OpenCatalogueCategories(int state) { info_.OpenCatalogueCategories(state); }
+  void OpenMonsterDictionary() { info_.OpenMonsterDictionary(); }
   void OpenAdviceBook() { adviceBook_.Open(); }
-  // Inspection.
-  const std::vector<int>& GetSkillEntries() const { return skillEntries_; }
-  int GetSkillLine() const { return skillLine_; }
-  int GetSkillPage() const { return skillPage_; }
-  const std::vector<uint16_t>& GetMonsterEntries() const { return monsterEntries_; }
-  const std::vector<std::pair<uint16_t, uint16_t>>& GetCatalogueEntries() const { return catalogueEntries_; }
+  const std::vector<int>& GetSkillEntries() const { return info_.GetSkillEntries(); }
+  int GetSkillLine() const { return info_.GetSkillLine(); }
+  int GetSkillPage() const { return info_.GetSkillPage(); }
+  const std::vector<uint16_t>& GetMonsterEntries() const { return info_.GetMonsterEntries(); }
+  const std::vector<std::pair<uint16_t, uint16_t>>& GetCatalogueEntries() const { return info_.GetCatalogueEntries(); }
   const std::vector<int>& GetAdviceEntries() const { return adviceBook_.GetEntries(); }
   int GetReadPage() const { return adviceBook_.GetReadPage(); }
-  static int& MonsterSortOrder();
-  static int& ItemListSortOrder();
-  static int& HistorySortOrder();
-  static bool& TriggerDeleteMode();
-  static int& LastTriggerCursor();
+  static int& MonsterSortOrder() { return CMenuInfo::MonsterSortOrder(); }
+  static int& ItemListSortOrder() { return CMenuInfo::ItemListSortOrder(); }
+  static int& HistorySortOrder() { return CMenuInfo::HistorySortOrder(); }
+  static bool& TriggerDeleteMode() { return CMenuInfo::TriggerDeleteMode(); }
+  static int& LastTriggerCursor() { return CMenuInfo::LastTriggerCursor(); }
 
- private:
-  // Set-ups of the MenuKinds.
-  void OpenGrowthChoices(int kind);
-  void OpenTriggerWindow(int kind);
-  void OpenAbilityListOnly(int kind);
-  void OpenAllAllyTactics(int kind);
-  void OpenFacingAllyTactic(int kind);
-  void OpenSkillItemChooser(int kind);
-  // Skills, abilities, triggers and the level-up bonus (menu_info_skills.cpp).
-  void ShowSkillList(bool redraw, bool keep);
-  void ResetOrCloseSkillList(bool redraw, bool keep);
-  void ShowAbilityList(bool redraw, bool keep);
-  void ShowTriggerWindow(bool redraw, bool keep);
-  void ShowSkillDetail();
-  void ShowGrowthChoices();
-  static void ListLearnedSkills(const SGameResource& game, std::vector<int>& list);
-  std::string DescribeTriggerEntry(uint32_t entry) const;
-  std::string SkillDetailText(int state);
-  bool OnSkillState(uint32_t mask);
-  // The steps of OnSkillState: confirm on each skill state, then the sort, page and mark
-  // buttons on the lists. `entryCount` counts the shown list's entries.
-  void ConfirmSkillListLine(int cursor, int entryCount);
-  void ConfirmSkillActions(int cursor);
-  void ConfirmAbilityListLine();
-  void ConfirmAbilityActions(int cursor);
-  void SwapMarkedSkill(int cursor, int entryCount);
-  void TurnSkillPage(uint32_t mask, int entryCount);
-  void ToggleSkillTrigger(int cursor, int entryCount);
-  bool OnTriggerWindowState(uint32_t mask);
-  bool OnGrowthChoiceState(uint32_t mask);
-  void ConfirmForgetAbility(int cursor);
-  void ConfirmComposition(int cursor);
-  int CurrentLearnedAbility() const;
-  // Catalogues and the composition history (menu_info_catalogue.cpp).
-  bool OnCatalogCategoryState(uint32_t mask);
-  bool OnCatalogListState(uint32_t mask);
-  void BuildCatalogueList(int slot, bool pageTurn, bool descriptionOnly);
-  void BuildCompositionList(int slot, bool pageTurn, bool descriptionOnly);
-  void BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOnly, bool history);
-  void ShowCatalogueEntry();
-  // The list of `per` lines a page over the catalogue entries and its category icons.
-  void ShowCatalogueLines(int per, bool historyNames);
-  std::string CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const;
-  void ConfirmItemListSort(int cursor);
-  void ConfirmHistorySort(int cursor);
-  // The rewrite question for the kind (kMenuStateRewriteQuestion, or the notice of
-  // kMenuStateCompositionNotice), its answer.
-  void AskRewrite(uint16_t kind);
-  void ConfirmRewrite(int cursor);
-  // Party and ally screens (menu_info_party.cpp).
-  bool OnPartyState(uint32_t mask);
-  // The steps of OnPartyState: the party list (reordering, confirming a line), the member
-  // menu of one ally, and the tactic lists with the tactic chosen on them.
-  bool OnPartyListState(uint32_t mask);
-  void SwapMarkedPartyMember(int cursor);
-  void ConfirmPartyLine(int cursor, int members);
-  bool OnPartyMemberMenuState(uint32_t mask);
-  bool OnTacticListState(uint32_t mask);
-  void ApplyTacticChoice();
-  void BuildPartyList(bool refresh);
-  void ShowMemberMenu(int slot);
-  // The character panel (kMenuStateCharacterPanel) of an ally's slot, or of the heroine for -1.
-  void ShowCharacterPanel(int slot);
-  void ShowTacticList(int tactic, bool refresh);
-  // The status view (kMenuStateStatusView, and the soul status views of the catalogues) of the
-  // character StatusSubject names; `refresh` keeps its page.
-  void ShowAllyStatus(bool refresh);
-  SCharacter* StatusSubject(SMonster& scratch, bool& catalogue);
-  // The character a soul or heart item stands for: the ally out of it, or one made up
-  // in `scratch`; null when it holds no monster.
-  SCharacter* CharacterOfItem(const SItem& item, SMonster& scratch);
-  std::string CharacterName(const SCharacter& c) const;
-  // The short status beside the item lists (the party member in the party list).
-  std::string HeartAllyText(uint16_t item);
-  // Ability labels: one glyph on its tile, dull when the ability does nothing now; with
-  // icons its category icon, weight and skill mark beside it.
-  void AddAbilityLabel(uint16_t id, int table, int state, int x, int y, bool vertical, bool icons);
-  // Across: the own ability and the ten slots (empty ones shown); down: the filled slots,
-  // one a row. Answers how many were placed.
-  int AddItemAbilityRow(const SItem& item, int x, int y, bool vertical);
-  void AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool withInnate, bool vertical);
-  // The detail of the described slot (which first settles on a used slot).
-  std::string GetCharacterSlotLine(const SCharacter& c);
-  std::string GetItemSlotLine(const SItem& item);
-  int SettleDescribedSlot(const std::vector<bool>& used);
-  void SetAllyTactic(int slot, int tactic);
-  void SetHeartTactic(uint16_t item, int tactic);
-  int PartyMemberCount() const;
-  int PartySlotAtLine(int line) const;
-  void ConfirmReleaseAlly(int cursor);
-  // Monster dictionary (menu_info_dictionary.cpp).
-  bool OnMonsterSortState(uint32_t mask);
-  bool OnMonsterDictionaryState(uint32_t mask);
-  void BuildMonsterList(bool pageTurn, bool descriptionOnly);
-  void ShowMonsterEntry();
-  void ConfirmMonsterSort(int cursor);
-
-  // ------------------------------------------------ camp family (menu_camp.cpp)
+  // ------------------------------------------------ camp family (menu_camp.h)
+  // Its entry points and inspection under the names the callers know.
  public:
-  const std::vector<std::string>& GetDungeonNames() const { return dungeonNames_; }
-  int GetDungeonCursor() const { return dungeonCursor_; }
-  int GetDungeonPage() const { return dungeonPage_; }
-  int GetHistoryTop() const { return historyTop_; }
-  // Suspends the run from the dungeon's menu: the pending commands and a play-time mark
-  // go to the action log, the log is flushed, the resume stamp is stored and the dungeon
-  // scene is asked to stop and go to the title.
-  void SuspendRun();
-
- private:
-  void OpenCampMenu(int kind);
-  void OpenCampYesNo(int kind);
-  void BuildCampMenu(int cursor);
-  bool OnCampMenuState(uint32_t mask);
-  void BuildDungeonList(bool descriptionOnly);
-  void LoadDungeonHeaders();
-  bool OnDungeonSelectState(uint32_t mask);
-  void ShowDungeonEntryMenu();
-  bool OnDungeonEntryState(uint32_t mask);
-  bool OnDungeonInfoState(uint32_t mask);
-  // The chosen entry (cursor + five a page) and its header (null beyond the lists).
-  int ChosenEntry() const;
-  const SDungeonHeaderData* ChosenHeader() const;
-  std::string DescribeEntryRules(const SDungeonHeaderData& header, bool detailed) const;
-  void ShowDungeonDescription(int page);
-  void ShowChallengeRecords();
-  void ShowPlayerSelection();
-  void ShowPartySelection(int line);
-  void AskDungeonEntry(bool training);
-  void ShowEntryNotice(const std::string& text);
-  void ConfirmSaveQuestion(int cursor);
-  void ConfirmDifficulty(int cursor);
-  void BuildScrollText(bool refresh);
-  std::vector<std::string> ScrollTextLines();
-  bool OnScrollTextState(uint32_t mask);
-  void ShowAutoTurnSetting();
-  bool OnAutoTurnSettingState(uint32_t mask);
-  void ShowTriggerModeSetting();
-  bool OnTriggerModeSettingState(uint32_t mask);
-  int SettingChosen(uint32_t mask);
-  void QueueSetting(int kind, int value);
-  bool OnCancelOnlyState(uint32_t mask);
-  bool OnNoActionState(uint32_t mask);
-  bool OnPasswordListState(uint32_t mask);
+  const std::vector<std::string>& GetDungeonNames() const { return camp_.GetDungeonNames(); }
+  int GetDungeonCursor() const { return camp_.GetDungeonCursor(); }
+  int GetDungeonPage() const { return camp_.GetDungeonPage(); }
+  int GetHistoryTop() const { return camp_.GetHistoryTop(); }
+  void SuspendRun() { camp_.SuspendRun(); }
 
   // ------------------------------------------------ ranking family (menu_ranking.h)
  public:
@@ -656,19 +392,11 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   std::vector<uint16_t> storageView_;
   std::vector<int> markedRows_;
   int priceMode_ = 0;
-  int skillLine_ = 0;
-  int skillPage_ = 0;
-  std::vector<int> skillEntries_;
-  int historyTop_ = 0;
-  int digitPos_ = 0;
-  int floorNumber_ = 0;
   bool statusRefresh_ = false;
 
   // ------------------------------------------------ family members below (one block each)
 
-  // command menu family
-  SCommandFlags commandFlags_;
-  std::vector<std::string> spellCircleLines_;
+  // The core's turning in place and live background; the paged descriptions' step and ability.
   // Turn in place: the direction shown (-1 none), the one drawn last, the repeat countdown.
   int turnShown_ = -1;
   int turnDrawn_ = -1;
@@ -700,43 +428,24 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The second material row of a composition (the first is compositionBase_).
   int compositionMaterial_ = -1;
 
-  // item command family
-  std::vector<int> commandCodes_;
-  // Windows on the stack before the command window (and its comparison) opened.
-  size_t commandWindowBase_ = 0;
+  // The scroll a change works on and what a text entry names, set by the item commands
+  // and read by the catalogues and the text entry.
   uint16_t changeItem_ = 0xFFFF;      // the scroll a change works on
   int entryTarget_ = -1;              // the kind being named, or the item given a memo
-  std::vector<int> abilityLineSlots_; // the ability slot of each line of the removal list
-
-  // town family
-  std::deque<uint16_t> depositQueue_;   // pool indices waiting to be stored
-  uint32_t amount_ = 0;                 // gold to move
-  std::vector<int> orderCandidates_;    // catalogue rows offered, in catalogue order
-
-  // information family
-  bool abilityListOnly_ = false;
-  std::vector<int> growthChoices_;
-  int shownSlot_ = -1;
-  int tacticChoice_ = 12;
-  std::vector<std::pair<uint16_t, uint16_t>> catalogueEntries_;
-  int catalogueCategory_ = 0;
-  int catalogueSlot_ = 0;
-  int cataloguePage_ = 0;
-  int catalogueLine_ = 0;
-  std::vector<uint16_t> monsterEntries_;
-  int listPage_ = 0;
-  int listLine_ = 0;
-
-  // camp family
-  std::vector<std::string> dungeonNames_;
-  std::vector<std::shared_ptr<SDungeonHeaderData>> dungeonHeaders_;
-  int dungeonCursor_ = -1;
-  int dungeonPage_ = 0;
-  int recordPlayer_ = 4;
-  int passwordTop_ = 0;
 
   // the families the scene owns
   CMenuRankings rankings_{*this, game_, host_};
   CMenuTitle title_{*this, game_, host_};
   CMenuAdviceBook adviceBook_{*this, game_};
+  CMenuDungeonCommands dungeonCommands_{*this, game_};
+  CMenuInfo info_{*this, game_};
+  CMenuItemCommands itemCommands_{*this, game_};
+  CMenuCamp camp_{*this, game_};
+  CMenuTown town_{*this, game_};
+  // The family classes reach the scene's stacks, windows and shared lists directly.
+  friend class CMenuDungeonCommands;
+  friend class CMenuInfo;
+  friend class CMenuItemCommands;
+  friend class CMenuCamp;
+  friend class CMenuTown;
 };

@@ -13,11 +13,11 @@ class CTownMenuProbe {
   static const std::vector<uint16_t>& View(CSceneMenu& menu) { return menu.storageView_; }
   static void Register(CSceneMenu& menu, const std::vector<int>& rows) {
     menu.markedRows_ = rows;
-    menu.RegisterMarked();
+    menu.town_.RegisterMarked();
   }
   static void Unregister(CSceneMenu& menu, const std::vector<int>& rows) {
     menu.markedRows_ = rows;
-    menu.UnregisterMarked();
+    menu.town_.UnregisterMarked();
   }
 };
 
