@@ -111,7 +111,12 @@ bool CCharacterControl::IsAnySlotMotionBlocking() const {
   const int used = std::min<int>(usedCount_, kSlots);
   for (int i = 0; i < used; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
-    if (c.kind != 0 && MotionHoldsTurn(c.kind, c.motionCode, c.SCharacter::IsMotionRunning())) return true;
+    if (c.kind == 0) continue;
+    // Whether the motion runs is only asked of a motion that can hold the turn while it
+    // runs: the answer reads the queued steps, far from the rest in the record.
+    const int motion = c.motionCode;
+    if (MotionHoldsTurn(c.kind, motion, false)) return true;
+    if (MotionHoldsTurn(c.kind, motion, true) && c.SCharacter::IsMotionRunning()) return true;
   }
   return false;
 }

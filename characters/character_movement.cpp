@@ -58,26 +58,38 @@ int DirectionToward(int x1, int y1, int x2, int y2) {
 
 bool IsAdjacentOrSame(int x1, int y1, int x2, int y2) { return IsAdjacentCell(x1, y1, x2, y2); }
 
-SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game) {
-  SMoveLimits limits;
+namespace {
+
+// Inlined into the step test, which reads the limits field by field: returned from a call,
+// the record was put together in memory byte by byte and read back whole, a stall on every
+// step test.
+[[gnu::always_inline]] inline SMoveLimits StepLimitsOf(const SCharacter& c, const SGameResource& game) {
+  const SMoveLimits defaults;
   const bool heroine = c.GetKind() == kKindHeroine;
   if (heroine) {
+    int block = defaults.block, corner = defaults.corner;
     if (game.IsCoveredByCircle(circle::kCrossLiquids, c) || game.IsFloorSkillActive(ability::kWaterWalk))
-      limits = {2, 2};
-    if (game.HasEquippedCharm(item_kind::kWallWalkCharm)) limits = {1, 1};
-    limits.mayDig = game.IsFloorSkillActive(ability::kEarthWalk);
-    return limits;
+      block = corner = 2;
+    if (game.HasEquippedCharm(item_kind::kWallWalkCharm)) block = corner = 1;
+    return SMoveLimits{block, corner, game.IsFloorSkillActive(ability::kEarthWalk), false};
   }
-  if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, c)) limits = {2, 2};
+  int block = defaults.block, corner = defaults.corner;
+  if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, c)) block = corner = 2;
   static constexpr uint16_t kMovers[4] = {381, 380, 375, 434};
   int count[4];
   c.CountAbilitiesUnsealed(kMovers, count, 4);
-  if (count[0] > 0) limits = {2, 2};
-  if (count[1] > 0) limits = {3, 2};
-  if (count[2] > 0) limits = {1, 1};
-  limits.digsOrthogonally = count[3] > 0;
-  return limits;
+  if (count[0] > 0) block = corner = 2;
+  if (count[1] > 0) {
+    block = 3;
+    corner = 2;
+  }
+  if (count[2] > 0) block = corner = 1;
+  return SMoveLimits{block, corner, false, count[3] > 0};
 }
+
+}  // namespace
+
+SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game) { return StepLimitsOf(c, game); }
 
 }  // namespace characters
 
@@ -95,13 +107,19 @@ void SCharacter::GetMoveLimits(const SGameResource& game, int& terrain, int& cor
     }
   } else if (GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, *this)) {
     placement = 3;
-  } else if (CountAbilityUnsealed(ability::kWallWalker) > 0) {
-    placement = 2;
-    corner = 1;
-  } else if (CountAbilityUnsealed(ability::kFlies) > 0) {
-    placement = 3;
-  } else if (CountAbilityUnsealed(ability::kSwims) > 0) {
-    placement = 4;
+  } else {
+    // The three counts in one look at the kept abilities.
+    static constexpr uint16_t kIds[3] = {ability::kWallWalker, ability::kFlies, ability::kSwims};
+    int count[3];
+    CountAbilitiesUnsealed(kIds, count, 3);
+    if (count[0] > 0) {
+      placement = 2;
+      corner = 1;
+    } else if (count[1] > 0) {
+      placement = 3;
+    } else if (count[2] > 0) {
+      placement = 4;
+    }
   }
   // Terrain codes below the placement limit refuse a place.
   terrain = placement - 1;
@@ -116,7 +134,7 @@ bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool che
   const SCell target = NeighbourOf(x, y, d);
   SCell corners[2];
   CornerCells(x, y, d, corners);
-  SMoveLimits limits = GetStepLimits(*this, game);
+  SMoveLimits limits = characters::StepLimitsOf(*this, game);
   const CMapControl& map = MapOf(game);
   const int t = map.GetCell(target.x, target.y).terrain;
   const bool dig = t == terrain::kDiggableWall && (limits.mayDig || (limits.digsOrthogonally && !IsDiagonal(d)));
