@@ -516,6 +516,10 @@ void CStepChoice::RankCandidates() {
   int chosen = -1;
   const int here = Chebyshev(m_.x, m_.y, m_.destinationX, m_.destinationY) * 8;
   bool ranked = false;
+  // Who stands on each cell around, in one pass over the roster: no one moves while the
+  // candidates are ranked.
+  std::array<int, 9> around;
+  roster_.FindCharactersAround(m_.x, m_.y, around);
   for (size_t j = 0; j < cands_.size() && j < limit; ++j) {
     const int d = cands_.At(j);
     const SCell n = CellOf(d);
@@ -525,7 +529,7 @@ void CStepChoice::RankCandidates() {
                                       (inSight_ && game_.IsInLine(n.x, n.y, tx_, ty_))))
       continue;
     bool ok;
-    const int who = roster_.FindCharacterAt(n.x, n.y);
+    const int who = around[static_cast<size_t>((n.y - m_.y + 1) * 3 + n.x - m_.x + 1)];
     const bool friendThere = who == CCharacterControl::kPlayerId || (who >= 0 && who < CCharacterControl::kAllySlots);
     if (ally_ && (IsNone16(m_.targetId) || m_.targetId == heroine_.id) && friendThere && !onPillar_ && !flee_)
       ok = m_.CanStepTerrain(d, game_);
