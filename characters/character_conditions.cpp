@@ -302,16 +302,22 @@ int BaseSpeed(const SCharacter& c) {
 
 int SCharacter::GetSpeed(const SGameResource& game) const {
   if (game.IsCoveredByCircle(circle::kStillSpeed, *this)) return 0;
-  int s = BaseSpeed(*this) + CountAbilityUnsealed(ability::kMuchFaster) + CountAbilityUnsealed(ability::kFaster);
-  if (good.acting == 0) s -= CountAbilityUnsealed(ability::kSlower);
+  // The three counts in one look at the kept abilities: this runs many times a turn.
+  static constexpr uint16_t kIds[3] = {ability::kMuchFaster, ability::kFaster, ability::kSlower};
+  int count[3];
+  CountAbilitiesUnsealed(kIds, count, 3);
+  int s = BaseSpeed(*this) + count[0] + count[1];
+  if (good.acting == 0) s -= count[2];
   return std::clamp(s, -1, 3);
 }
 
 int SCharacter::GetActionSpeed(const SGameResource& game) const {
   if (game.IsCoveredByCircle(circle::kStillSpeed, *this)) return 0;
   if (GetKind() == kKindHeroine && game.CountShieldAbility(ability::kSlowingStone) > 0) return 0;
-  const int s = BaseSpeed(*this) + CountAbilityUnsealed(ability::kMuchFaster) +
-                CountAbilityUnsealed(ability::kExtraActions) - CountAbilityUnsealed(ability::kSlower);
+  static constexpr uint16_t kIds[3] = {ability::kMuchFaster, ability::kExtraActions, ability::kSlower};
+  int count[3];
+  CountAbilitiesUnsealed(kIds, count, 3);
+  const int s = BaseSpeed(*this) + count[0] + count[1] - count[2];
   return std::max(s, -1);
 }
 

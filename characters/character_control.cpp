@@ -107,11 +107,41 @@ int CCharacterControl::FindCharacterAt(int x, int y) const {
   return -1;
 }
 
+void CCharacterControl::FindCharactersAround(int x, int y, std::array<int, 9>& who) const {
+  who.fill(-1);
+  auto index = [x, y](int cx, int cy) {
+    const int dx = cx - x, dy = cy - y;
+    return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 ? (dy + 1) * 3 + dx + 1 : -1;
+  };
+  // The heroine first, as FindCharacterAt asks for her first; then the first slot there.
+  if (const int k = index(player_.x, player_.y); k >= 0) who[static_cast<size_t>(k)] = kPlayerId;
+  for (int i = 0; i < usedCount_; ++i) {
+    const SMonster& c = slots_[static_cast<size_t>(i)];
+    const int k = index(c.x, c.y);
+    if (k >= 0 && who[static_cast<size_t>(k)] == -1 && c.IsPresent()) who[static_cast<size_t>(k)] = i;
+  }
+  if (cachecheck::On())
+    for (int k = 0; k < 9; ++k)
+      cachecheck::Compare("characters around a cell", who[static_cast<size_t>(k)],
+                          FindCharacterAt(x + k % 3 - 1, y + k / 3 - 1));
+}
+
+int CCharacterControl::FindPendingExpSlot(int from, int end) const {
+  for (int slot = std::max(from, 0); slot < end && slot < kSlots; ++slot)
+    if (slots_[static_cast<size_t>(slot)].pendingExperience != 0) return slot;
+  return -1;
+}
+
 bool CCharacterControl::IsAnySlotMotionBlocking() const {
   const int used = std::min<int>(usedCount_, kSlots);
   for (int i = 0; i < used; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
-    if (c.kind != 0 && MotionHoldsTurn(c.kind, c.motionCode, c.SCharacter::IsMotionRunning())) return true;
+    if (c.kind == 0) continue;
+    // Whether the motion runs is only asked of a motion that can hold the turn while it
+    // runs: the answer reads the queued steps, far from the rest in the record.
+    const int motion = c.motionCode;
+    if (MotionHoldsTurn(c.kind, motion, false)) return true;
+    if (MotionHoldsTurn(c.kind, motion, true) && c.SCharacter::IsMotionRunning()) return true;
   }
   return false;
 }

@@ -133,6 +133,11 @@ class CCharacterControl : public ICharacterControl {
   const ICharacter& GetCharacter(int slot) const override;
   int GetUsedCount() const override { return usedCount_; }
   int FindCharacterAt(int x, int y) const override;
+  // FindCharacterAt of the nine cells of the 3 x 3 block around (x, y) in one pass over the
+  // slots: the cell (x + dx, y + dy) at who[(dy + 1) * 3 + dx + 1].
+  void FindCharactersAround(int x, int y, std::array<int, 9>& who) const;
+  // Reads the slots' records in place, without two virtual calls per slot.
+  int FindPendingExpSlot(int from, int end) const override;
   // Asked on every pass of the turn loop: reads the slots' records in place, without a
   // virtual call per field.
   bool IsAnySlotMotionBlocking() const override;

@@ -201,9 +201,10 @@ void SMonster::ChooseWanderDestination(SGameResource& game, int tx, int ty, int 
   // and the test leaves the same swap partner (none) behind each time.
   std::array<int8_t, 8> stepOk;
   stepOk.fill(-1);
+  CStepTester steps(*this, game);
   auto canStep = [&](int d) {
     int8_t& known = stepOk[static_cast<size_t>(d)];
-    if (known < 0) known = CanStep(d, game, false) ? 1 : 0;
+    if (known < 0) known = steps.CanStep(d) ? 1 : 0;
     return known != 0;
   };
   for (int i = 0; i < count && chosen < 0; ++i) {
@@ -516,6 +517,9 @@ void CStepChoice::RankCandidates() {
   int chosen = -1;
   const int here = Chebyshev(m_.x, m_.y, m_.destinationX, m_.destinationY) * 8;
   bool ranked = false;
+  // No one moves while the candidates are ranked: the step limits and who stands around
+  // are worked out once.
+  CStepTester steps(m_, game_);
   for (size_t j = 0; j < cands_.size() && j < limit; ++j) {
     const int d = cands_.At(j);
     const SCell n = CellOf(d);
@@ -525,12 +529,12 @@ void CStepChoice::RankCandidates() {
                                       (inSight_ && game_.IsInLine(n.x, n.y, tx_, ty_))))
       continue;
     bool ok;
-    const int who = roster_.FindCharacterAt(n.x, n.y);
+    const int who = steps.FindCharacterToward(d);
     const bool friendThere = who == CCharacterControl::kPlayerId || (who >= 0 && who < CCharacterControl::kAllySlots);
     if (ally_ && (IsNone16(m_.targetId) || m_.targetId == heroine_.id) && friendThere && !onPillar_ && !flee_)
-      ok = m_.CanStepTerrain(d, game_);
+      ok = steps.CanStepTerrain(d);
     else
-      ok = m_.CanStep(d, game_, false);
+      ok = steps.CanStep(d);
     if (!ok && !ally_ && !flee_ && who >= 0 && who < CCharacterControl::kSlots) {
       const SMonster& m = roster_.GetSlot(who);
       ok = m.kind == kKindObject || m.bad.paralysis != 0 || m.bad.hallucination != 0;

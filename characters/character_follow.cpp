@@ -170,18 +170,16 @@ bool SMonster::KeepShopWatch(SGameResource& game) {
   }
   const CMapControl& map = MapOf(game);
   if (!TouchesShopFloor(map, x, y)) return false;
-  auto touchesShop = [&](int cx, int cy) { return TouchesShopFloor(map, cx, cy); };
   // The stairs beside the shop that come first row by row. The map is stored column by
-  // column, so it is scanned that way (this runs on every turn of a shopkeeper): a later
-  // column wins only on a higher row.
+  // column and its stairs are found that way (this runs on every turn of a shopkeeper):
+  // a later column wins only on a higher row.
   int wx = -1, wy = -1;
-  for (int cx = 0; cx < IMapControl::kWidth; ++cx)
-    for (int cy = 0; cy < IMapControl::kHeight && (wx < 0 || cy < wy); ++cy)
-      if (map.GetCell(cx, cy).object == IMapControl::kObjectStairs && touchesShop(cx, cy)) {
-        wx = cx;
-        wy = cy;
-        break;
-      }
+  map.ForEachObjectCell(IMapControl::kObjectStairs, [&](int cx, int cy, const SMapCell&) {
+    if ((wx < 0 || cy < wy) && TouchesShopFloor(map, cx, cy)) {
+      wx = cx;
+      wy = cy;
+    }
+  });
   if (wx < 0) {
     destinationX = rememberedTargetX;
     destinationY = rememberedTargetY;

@@ -58,26 +58,38 @@ int DirectionToward(int x1, int y1, int x2, int y2) {
 
 bool IsAdjacentOrSame(int x1, int y1, int x2, int y2) { return IsAdjacentCell(x1, y1, x2, y2); }
 
-SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game) {
-  SMoveLimits limits;
+namespace {
+
+// Inlined into the step test, which reads the limits field by field: returned from a call,
+// the record was put together in memory byte by byte and read back whole, a stall on every
+// step test.
+[[gnu::always_inline]] inline SMoveLimits StepLimitsOf(const SCharacter& c, const SGameResource& game) {
+  const SMoveLimits defaults;
   const bool heroine = c.GetKind() == kKindHeroine;
   if (heroine) {
+    int block = defaults.block, corner = defaults.corner;
     if (game.IsCoveredByCircle(circle::kCrossLiquids, c) || game.IsFloorSkillActive(ability::kWaterWalk))
-      limits = {2, 2};
-    if (game.HasEquippedCharm(item_kind::kWallWalkCharm)) limits = {1, 1};
-    limits.mayDig = game.IsFloorSkillActive(ability::kEarthWalk);
-    return limits;
+      block = corner = 2;
+    if (game.HasEquippedCharm(item_kind::kWallWalkCharm)) block = corner = 1;
+    return SMoveLimits{block, corner, game.IsFloorSkillActive(ability::kEarthWalk), false};
   }
-  if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, c)) limits = {2, 2};
+  int block = defaults.block, corner = defaults.corner;
+  if (c.GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, c)) block = corner = 2;
   static constexpr uint16_t kMovers[4] = {381, 380, 375, 434};
   int count[4];
   c.CountAbilitiesUnsealed(kMovers, count, 4);
-  if (count[0] > 0) limits = {2, 2};
-  if (count[1] > 0) limits = {3, 2};
-  if (count[2] > 0) limits = {1, 1};
-  limits.digsOrthogonally = count[3] > 0;
-  return limits;
+  if (count[0] > 0) block = corner = 2;
+  if (count[1] > 0) {
+    block = 3;
+    corner = 2;
+  }
+  if (count[2] > 0) block = corner = 1;
+  return SMoveLimits{block, corner, false, count[3] > 0};
 }
+
+}  // namespace
+
+SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game) { return StepLimitsOf(c, game); }
 
 }  // namespace characters
 
@@ -95,13 +107,19 @@ void SCharacter::GetMoveLimits(const SGameResource& game, int& terrain, int& cor
     }
   } else if (GetKind() == kKindAlly && game.IsCoveredByCircle(circle::kCrossLiquids, *this)) {
     placement = 3;
-  } else if (CountAbilityUnsealed(ability::kWallWalker) > 0) {
-    placement = 2;
-    corner = 1;
-  } else if (CountAbilityUnsealed(ability::kFlies) > 0) {
-    placement = 3;
-  } else if (CountAbilityUnsealed(ability::kSwims) > 0) {
-    placement = 4;
+  } else {
+    // The three counts in one look at the kept abilities.
+    static constexpr uint16_t kIds[3] = {ability::kWallWalker, ability::kFlies, ability::kSwims};
+    int count[3];
+    CountAbilitiesUnsealed(kIds, count, 3);
+    if (count[0] > 0) {
+      placement = 2;
+      corner = 1;
+    } else if (count[1] > 0) {
+      placement = 3;
+    } else if (count[2] > 0) {
+      placement = 4;
+    }
   }
   // Terrain codes below the placement limit refuse a place.
   terrain = placement - 1;
@@ -110,13 +128,21 @@ void SCharacter::GetMoveLimits(const SGameResource& game, int& terrain, int& cor
 // ------------------------------------------------------------------ the step test
 
 bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool checkOccupants) const {
+  return characters::TestStepWith(*this, d, game, swapAllowed, checkOccupants, characters::StepLimitsOf(*this, game),
+                                  nullptr);
+}
+
+bool characters::TestStepWith(const SCharacter& c, int d, SGameResource& game, bool swapAllowed,
+                              bool checkOccupants, const SMoveLimits& given,
+                              const std::array<int, 9>* around) {
   CCharacterControl& roster = CharactersOf(game);
   roster.swapPartner = 0xFFFF;
   if (d < 0 || d > 7) return false;
+  const int x = c.x, y = c.y;
   const SCell target = NeighbourOf(x, y, d);
   SCell corners[2];
   CornerCells(x, y, d, corners);
-  SMoveLimits limits = GetStepLimits(*this, game);
+  SMoveLimits limits = given;
   const CMapControl& map = MapOf(game);
   const int t = map.GetCell(target.x, target.y).terrain;
   const bool dig = t == terrain::kDiggableWall && (limits.mayDig || (limits.digsOrthogonally && !IsDiagonal(d)));
@@ -126,7 +152,7 @@ bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool che
     cornerDig = false;
     if (limits.corner != 2) limits.corner = 2;
   }
-  const bool heroine = GetKind() == kKindHeroine;
+  const bool heroine = c.GetKind() == kKindHeroine;
   if (checkOccupants) {
     uint16_t partner = 0xFFFF;
     if (swapAllowed && heroine) {
@@ -140,14 +166,15 @@ bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool che
         if (!swappable) return false;
         partner = static_cast<uint16_t>(slot);
       }
-    } else if (roster.FindCharacterAt(target.x, target.y) != -1) {
+    } else if ((around != nullptr ? (*around)[static_cast<size_t>((target.y - y + 1) * 3 + target.x - x + 1)]
+                                  : roster.FindCharacterAt(target.x, target.y)) != -1) {
       return false;
     }
     roster.swapPartner = partner;
   }
   if (IsDiagonal(d)) {
-    for (const SCell& c : corners) {
-      const int ct = map.GetCell(c.x, c.y).terrain;
+    for (const SCell& corner : corners) {
+      const int ct = map.GetCell(corner.x, corner.y).terrain;
       if (!(ct > limits.corner || (ct == terrain::kDiggableWall && cornerDig))) {
         roster.swapPartner = 0xFFFF;
         return false;
@@ -156,6 +183,50 @@ bool SCharacter::TestStep(int d, SGameResource& game, bool swapAllowed, bool che
     }
   }
   return true;
+}
+
+void characters::CStepTester::Prepare() {
+  if (ready_) return;
+  limits_ = StepLimitsOf(c_, game_);
+  CharactersOf(game_).FindCharactersAround(c_.x, c_.y, around_);
+  ready_ = true;
+}
+
+bool characters::CStepTester::CanStep(int d) {
+  Prepare();
+  const bool answer = TestStepWith(c_, d, game_, false, true, limits_, &around_);
+  if (cachecheck::On()) Check(d, true, answer);
+  return answer;
+}
+
+bool characters::CStepTester::CanStepTerrain(int d) {
+  Prepare();
+  // The partner found by an outer test survives this inner one, as in CanStepTerrain.
+  CCharacterControl& roster = CharactersOf(game_);
+  const uint16_t keep = roster.swapPartner;
+  const bool answer = TestStepWith(c_, d, game_, false, false, limits_, &around_);
+  roster.swapPartner = keep;
+  if (cachecheck::On()) Check(d, false, answer);
+  return answer;
+}
+
+int characters::CStepTester::FindCharacterToward(int d) {
+  Prepare();
+  int dx = 0, dy = 0;
+  GetDirectionVector(d, dx, dy);
+  return around_[static_cast<size_t>((dy + 1) * 3 + dx + 1)];
+}
+
+void characters::CStepTester::Check(int d, bool occupants, bool answer) {
+  // The test from scratch, leaving the marks as the kept one left them.
+  CCharacterControl& roster = CharactersOf(game_);
+  const uint16_t partner = roster.swapPartner;
+  const auto strike = game_.wallStrike;
+  const bool anew = occupants ? c_.CanStep(d, game_, false) : c_.CanStepTerrain(d, game_);
+  cachecheck::Compare("step test with kept limits", answer ? 1 : 0, anew ? 1 : 0);
+  cachecheck::Compare("step test's swap partner", partner, roster.swapPartner);
+  roster.swapPartner = partner;
+  game_.wallStrike = strike;
 }
 
 bool SCharacter::CanStepTerrain(int d, SGameResource& game) const {

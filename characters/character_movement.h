@@ -1,6 +1,8 @@
 // Geometry and movement limits shared by the movement rules of the characters.
 #pragma once
 
+#include <array>
+
 struct SCharacter;
 struct SGameResource;
 
@@ -27,6 +29,34 @@ SCell NeighbourOf(int x, int y, int direction);
 int DirectionToward(int x1, int y1, int x2, int y2);
 bool IsAdjacentOrSame(int x1, int y1, int x2, int y2);
 SMoveLimits GetStepLimits(const SCharacter& c, const SGameResource& game);
+// The step test (SCharacter::TestStep) with the character's step limits, and when given who
+// stands around it (CCharacterControl::FindCharactersAround), worked out before.
+bool TestStepWith(const SCharacter& c, int d, SGameResource& game, bool swapAllowed, bool checkOccupants,
+                  const SMoveLimits& limits, const std::array<int, 9>* around);
+
+// The step tests of one character toward several ways in a row while nothing moves: its
+// step limits and who stands around it are worked out once, when the first test needs
+// them, not for every way. Each answer, and what the test leaves behind, is that of
+// CanStep (without swapping) and CanStepTerrain; while the cache check is on, each is
+// compared with the test made from scratch.
+class CStepTester {
+ public:
+  CStepTester(const SCharacter& c, SGameResource& game) : c_(c), game_(game) {}
+  bool CanStep(int d);
+  bool CanStepTerrain(int d);
+  // FindCharacterAt of the cell one step away in direction d (0-7).
+  int FindCharacterToward(int d);
+
+ private:
+  void Prepare();
+  void Check(int d, bool occupants, bool answer);
+
+  const SCharacter& c_;
+  SGameResource& game_;
+  bool ready_ = false;
+  SMoveLimits limits_;
+  std::array<int, 9> around_{};
+};
 // The floor's darkness, which limits sight inside rooms.
 bool IsDarkFloor(const SGameResource& game);
 

@@ -216,28 +216,12 @@ uint64_t RoomRowsOfColumn(const SMapCell* column, size_t readable, uint8_t room,
 }  // namespace
 
 void CMapControl::CollectItemsOnWater(std::vector<uint16_t>& items) const {
-  // Runs at the end of every turn over a floor that holds few items: the object bytes of
-  // sixteen cells are tested at once, and only a group holding an item is read cell by
-  // cell. The items come in the storage order either way.
-  static_assert(sizeof(SMapCell) == 16 && offsetof(SMapCell, object) == 7);
-  const SMapCell* cells = cells_.data();
-  const size_t n = cells_.size();
+  // Runs at the end of every turn over a floor that holds few items. The items come in
+  // the storage order.
   const size_t given = items.size();
-  auto take = [&](const SMapCell& cell) {
-    if (cell.object == kObjectItem && IsWaterTerrain(cell.terrain)) items.push_back(cell.objectValue);
-  };
-  size_t i = 0;
-#if defined(__SSE2__)
-  const __m128i item = _mm_set1_epi8(static_cast<char>(kObjectItem));
-  for (; i + 16 <= n; i += 16) {
-    const __m128i* p = reinterpret_cast<const __m128i*>(cells + i);
-    __m128i any = _mm_cmpeq_epi8(_mm_loadu_si128(p), item);
-    for (int k = 1; k < 16; ++k) any = _mm_or_si128(any, _mm_cmpeq_epi8(_mm_loadu_si128(p + k), item));
-    if ((_mm_movemask_epi8(any) & (1 << offsetof(SMapCell, object))) == 0) continue;
-    for (size_t k = i; k < i + 16; ++k) take(cells[k]);
-  }
-#endif
-  for (; i < n; ++i) take(cells[i]);
+  ForEachObjectCell(kObjectItem, [&](int, int, const SMapCell& cell) {
+    if (IsWaterTerrain(cell.terrain)) items.push_back(cell.objectValue);
+  });
   if (cachecheck::On()) {
     std::vector<uint16_t> anew;
     for (const SMapCell& cell : cells_)

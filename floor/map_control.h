@@ -9,12 +9,16 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/cache_check.h"
 #include "game/game_services.h"
@@ -80,6 +84,33 @@ class CMapControl : public IMapControl {
   void ForEachCellWithObject(uint8_t object,
                              const std::function<void(int x, int y, const SMapCell&)>& visit) const override;
   void CollectItemsOnWater(std::vector<uint16_t>& items) const override;
+  // Calls `visit(x, y, cell)` for every cell holding object `code`, column by column (the
+  // storage order). The object bytes of sixteen cells are tested at once and only a group
+  // holding one is read cell by cell: floors hold few objects of a kind, and the turn asks
+  // for some of them every turn.
+  template <class Visit>
+  void ForEachObjectCell(uint8_t code, Visit&& visit) const {
+    const SMapCell* cells = cells_.data();
+    const size_t n = cells_.size();
+    auto take = [&](size_t k) {
+      if (cells[k].object == code)
+        visit(static_cast<int>(k / kHeight), static_cast<int>(k % kHeight), cells[k]);
+    };
+#if defined(__SSE2__)
+    static_assert(sizeof(SMapCell) == 16 && offsetof(SMapCell, object) == 7);
+    static_assert(kWidth * kHeight % 16 == 0);
+    const __m128i wanted = _mm_set1_epi8(static_cast<char>(code));
+    for (size_t i = 0; i < n; i += 16) {
+      const __m128i* p = reinterpret_cast<const __m128i*>(cells + i);
+      __m128i any = _mm_cmpeq_epi8(_mm_loadu_si128(p), wanted);
+      for (int k = 1; k < 16; ++k) any = _mm_or_si128(any, _mm_cmpeq_epi8(_mm_loadu_si128(p + k), wanted));
+      if ((_mm_movemask_epi8(any) & (1 << offsetof(SMapCell, object))) == 0) continue;
+      for (size_t k = i; k < i + 16; ++k) take(k);
+    }
+#else
+    for (size_t i = 0; i < n; ++i) take(i);
+#endif
+  }
   int IsInMonsterHouseRoom(int x, int y) const;
   bool IsShopFloor(int x, int y) const override;
   void RevealObject(int x, int y) override;

@@ -279,6 +279,13 @@ class ICharacterControl {
   // The heroine and the five ally slots at the save version. Loading answers 1 when a
   // value read is impossible (the body is refused), else 0.
   virtual int Serialize(CSerialize& archive, int version) = 0;
+  // The first slot of from .. end - 1 whose character holds pending experience (not 0);
+  // -1 when none does. The turn's phases ask it of every monster slot several times a turn.
+  virtual int FindPendingExpSlot(int from, int end) const {
+    for (int slot = from; slot < end; ++slot)
+      if (GetCharacter(slot).GetPendingExp() != 0) return slot;
+    return -1;
+  }
   // Whether a slot's motion holds the turn back (MotionHoldsTurn); the heroine is not asked.
   virtual bool IsAnySlotMotionBlocking() const {
     const int used = GetUsedCount() < kSlots ? GetUsedCount() : kSlots;

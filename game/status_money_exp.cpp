@@ -448,12 +448,14 @@ void SGameResource::GrantPendingExp() {
     }
     ally.SetPendingExp(0);
   }
+  // Nearly every monster holds none: the roster finds the ones that do.
   const int used = characters->GetUsedCount();
-  for (int slot = ICharacterControl::kAllySlots; slot < used && slot < ICharacterControl::kSlots;
-       ++slot) {
+  const int end = used < ICharacterControl::kSlots ? used : ICharacterControl::kSlots;
+  for (int slot = characters->FindPendingExpSlot(ICharacterControl::kAllySlots, end); slot >= 0;
+       slot = characters->FindPendingExpSlot(slot + 1, end)) {
     ICharacter& monster = characters->GetCharacter(slot);
     int defeats = monster.GetPendingExp();
-    if (defeats == 0 || monster.IsDefeated()) continue;
+    if (monster.IsDefeated()) continue;
     int posted = 0;
     if (baseData.monstersRankUpByFriendlyFire) posted = ChangeMonsterRank(slot, defeats);
     if ((posted & 0xFF) == 0) ChangeMonsterLevel(slot, defeats * baseData.monsterLevelUp);

@@ -1,8 +1,13 @@
 #include "records/action_log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "game/game_resource.h"
 #include "platform/sjis.h"
@@ -158,7 +163,46 @@ SActionRecord DecodeAction(const std::vector<uint32_t>& words, size_t& index) {
 
 // ------------------------------------------------------------------ writing
 
+int CActionLog::CAppendFile::Append(const std::string& path, const uint8_t* data, size_t size) {
+  if (fd_ >= 0) {
+    struct stat named {};
+    if (path != path_ || ::stat(path.c_str(), &named) != 0 || static_cast<uint64_t>(named.st_dev) != device_ ||
+        static_cast<uint64_t>(named.st_ino) != inode_)
+      Close();
+  }
+  if (fd_ < 0) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd_ < 0) return 3;
+    struct stat held {};
+    if (::fstat(fd_, &held) != 0) {
+      Close();
+      return 3;
+    }
+    path_ = path;
+    device_ = static_cast<uint64_t>(held.st_dev);
+    inode_ = static_cast<uint64_t>(held.st_ino);
+  }
+  while (size > 0) {
+    const ssize_t written = ::write(fd_, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      Close();
+      return -1;
+    }
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return 0;
+}
+
+void CActionLog::CAppendFile::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  path_.clear();
+}
+
 void CActionLog::Close() {
+  appendFile_.Close();
   isOpen_ = false;
   pending_.clear();
   pendingCheckpoints_.clear();
@@ -190,6 +234,7 @@ bool CActionLog::StartFloorLog(const SGameResource& game) {
                                   static_cast<uint32_t>(game.floor),
                                   static_cast<uint32_t>(game.subFloor)};
   const std::vector<uint8_t> bytes = ToBytes(header);
+  appendFile_.Close();
   if (WriteFileAtomic(writePath_, bytes.data(), bytes.size()) != 0) {
     ShowErrorBox(SJ("中断データが保存できません"));
     return true;
@@ -221,25 +266,30 @@ int CActionLog::FlushLog() {
 
 int CActionLog::AppendPending() {
   if (pending_.empty()) return 2;
-  FILE* file = std::fopen(ToNativePath(writePath_).c_str(), "ab");
-  if (file == nullptr) return 3;
-  bool failed = false;
+  std::vector<uint8_t> bytes;
+  bytes.reserve(pending_.size() * 4);
   size_t nextCheckpoint = 0;
+  const uint32_t checksumBefore = checksum_;
+  const size_t imageBefore = image_.size();
   for (size_t i = 0; i < pending_.size(); ++i) {
     uint32_t word = pending_[i];
     if (nextCheckpoint < pendingCheckpoints_.size() && pendingCheckpoints_[nextCheckpoint] == i) {
       word = (checksum_ << 8) | kCheckpointByte;
       ++nextCheckpoint;
     }
-    uint8_t bytes[4] = {static_cast<uint8_t>(word), static_cast<uint8_t>(word >> 8),
-                        static_cast<uint8_t>(word >> 16), static_cast<uint8_t>(word >> 24)};
-    if (std::fwrite(bytes, 1, 4, file) != 4) failed = true;
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(word >> shift));
     checksum_ = (checksum_ + ByteSum(word)) & 0xFFFF;
     image_.push_back(word);
   }
-  if (std::fclose(file) != 0) failed = true;
+  const int result = appendFile_.Append(ToNativePath(writePath_), bytes.data(), bytes.size());
+  if (result == 3) {
+    // Nothing was written: the words stay pending for the next flush.
+    checksum_ = checksumBefore;
+    image_.resize(imageBefore);
+    return 3;
+  }
   DiscardPending();
-  return failed ? -1 : 0;
+  return result;
 }
 
 int CActionLog::Rewrite() {
@@ -247,6 +297,7 @@ int CActionLog::Rewrite() {
   // existing file is never replaced by a headless one.
   if (image_.size() < 4) return 3;
   const std::vector<uint8_t> bytes = ToBytes(image_);
+  appendFile_.Close();
   const int result = WriteFileAtomic(writePath_, bytes.data(), bytes.size());
   if (result == 1) return 3;
   return result == 0 ? 0 : -1;

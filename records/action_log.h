@@ -92,7 +92,32 @@ class CActionLog : public IActionLog {
   // 3 the file cannot be created, -1 a write failed, 0 written.
   int Rewrite();
 
+  // The log file held open between appends: a turn's words cost one write and a look that
+  // the path still names the file held, where opening and closing it every turn cost
+  // several calls into the system. A path that names another file by now (replaced,
+  // removed or moved away) is opened anew, as it would have been without the handle.
+  class CAppendFile {
+   public:
+    CAppendFile() = default;
+    CAppendFile(const CAppendFile&) {}  // a copy opens its own when it appends
+    CAppendFile& operator=(const CAppendFile& other) {
+      if (this != &other) Close();
+      return *this;
+    }
+    ~CAppendFile() { Close(); }
+    // Appends `size` bytes to the file at `path`, made when missing: 3 it cannot be
+    // opened, -1 a write failed, 0 appended.
+    int Append(const std::string& path, const uint8_t* data, size_t size);
+    void Close();
+
+   private:
+    int fd_ = -1;
+    std::string path_;
+    uint64_t device_ = 0, inode_ = 0;
+  };
+
   bool isOpen_ = false;
+  CAppendFile appendFile_;
   std::string writePath_;
   std::vector<uint32_t> pending_;
   // Positions in pending_ of the checkpoints; a command word is never taken for one.

@@ -4,10 +4,12 @@
 // format.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "characters/character_control.h"
@@ -524,6 +526,55 @@ TEST(CharacterSaveFormatTest, AMonsterTypeBeyondTheTableRefusesTheRoster) {
     writer.GetSlot(0).monsterType = type;
     EXPECT_EQ(Read(reader, Write(writer, 50), 50), refused) << type;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The one-pass searches of the roster give what the slot-by-slot ones give: the heroine
+// before any slot on her cell, the first present slot of a shared cell, no absent slot,
+// nothing from outside the block; the first slot holding pending experience in a range.
+TEST(CharacterRosterTest, OnePassSearchesAnswerAsTheSlotBySlotOnes) {
+  CCharacterControl roster;
+  roster.ResetForNewFloor(50);
+  roster.GetPlayer().x = 10;
+  roster.GetPlayer().y = 10;
+  auto place = [&roster](int slot, int x, int y, int kind) {
+    SMonster& m = roster.GetSlot(slot);
+    m.kind = kind;
+    m.monsterType = 40;
+    m.x = x;
+    m.y = y;
+    roster.RegisterSlot(slot);
+  };
+  place(2, 9, 9, kKindAlly);
+  place(5, 11, 10, kKindMonster);
+  place(6, 11, 10, kKindMonster);  // behind slot 5 on the same cell
+  place(7, 10, 10, kKindMonster);  // on the heroine's cell
+  place(8, 12, 11, kKindMonster);  // outside the block around (10, 10)
+  place(9, 10, 11, kKindMonster);
+  roster.GetSlot(9).kind = 0;  // absent, left on its cell
+  place(11, 9, 11, kKindMonster);
+  std::array<int, 9> around{};
+  for (const auto& centre : {std::pair{10, 10}, std::pair{11, 11}, std::pair{0, 0}}) {
+    roster.FindCharactersAround(centre.first, centre.second, around);
+    for (int k = 0; k < 9; ++k)
+      EXPECT_EQ(around[static_cast<size_t>(k)],
+                roster.FindCharacterAt(centre.first + k % 3 - 1, centre.second + k / 3 - 1))
+          << "cell " << k << " around " << centre.first << "," << centre.second;
+  }
+  roster.FindCharactersAround(10, 10, around);
+  EXPECT_EQ(around, (std::array<int, 9>{2, -1, -1, -1, CCharacterControl::kPlayerId, 5, 11, -1, -1}));
+
+  EXPECT_EQ(roster.FindPendingExpSlot(CCharacterControl::kAllySlots, roster.GetUsedCount()), -1);
+  roster.GetSlot(8).pendingExperience = 2;
+  roster.GetSlot(11).pendingExperience = -1;
+  EXPECT_EQ(roster.FindPendingExpSlot(CCharacterControl::kAllySlots, roster.GetUsedCount()), 8);
+  EXPECT_EQ(roster.FindPendingExpSlot(9, roster.GetUsedCount()), 11);
+  EXPECT_EQ(roster.FindPendingExpSlot(9, 11), -1);
+  const ICharacterControl& generic = roster;
+  EXPECT_EQ(generic.ICharacterControl::FindPendingExpSlot(9, roster.GetUsedCount()), 11);
 }
 
 }  // namespace

@@ -310,3 +310,64 @@ TEST_F(CActionLogTest, AClosedLogNeverReplacesAFileWithAHeadlessOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file is held open between flushes; what is appended must still land in the file the
+// path names at the time, as when the file was opened for every flush.
+TEST_F(CActionLogTest, AppendsGoToTheFileThePathNamesWhenItIsReplacedOrRemovedBetweenFlushes) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 1, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  log.RecordAction({3, 2, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  const std::vector<uint8_t> header = {0x71, 0x78, 0x6C, 0x73, 3, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0};
+  std::vector<uint8_t> expected = header;
+  expected.insert(expected.end(), {3, 1, 0, 0, 3, 2, 0, 0});
+  EXPECT_EQ(LogBytes(), expected);
+
+  // Another file put in its place (as a rename over it does): the next words go there.
+  const std::filesystem::path file = dir.path() / "temp" / "0003" / "001201.act";
+  const std::filesystem::path other = dir.path() / "temp" / "0003" / "other";
+  WriteBytes("temp/0003/other", {9, 9, 9, 9});
+  std::filesystem::rename(other, file);
+  log.RecordAction({3, 3, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  EXPECT_EQ(LogBytes(), (std::vector<uint8_t>{9, 9, 9, 9, 3, 3, 0, 0}));
+
+  // Removed: the next flush makes it again with what it appends.
+  std::filesystem::remove(file);
+  log.RecordAction({3, 4, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  EXPECT_EQ(LogBytes(), (std::vector<uint8_t>{3, 4, 0, 0}));
+
+  // Moved away: the moved file keeps what it had, the path gets the new words.
+  const std::filesystem::path moved = dir.path() / "temp" / "0003" / "moved";
+  std::filesystem::rename(file, moved);
+  log.RecordAction({3, 5, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  EXPECT_EQ(LogBytes(), (std::vector<uint8_t>{3, 5, 0, 0}));
+  EXPECT_EQ(ReadBytes("temp/0003/moved"), (std::vector<uint8_t>{3, 4, 0, 0}));
+}
+
+// A log started again over the file it held writes a whole new file, and a second log on
+// the same path appends after the first one's words.
+TEST_F(CActionLogTest, ARestartedLogAndASecondWriterAppendAfterWhatIsInTheFile) {
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 1, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  ASSERT_FALSE(log.StartFloorLog(game));
+  log.RecordAction({3, 2, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  CActionLog second;
+  second.SetWritePath(3, 12, 1, false);
+  second.RecordAction({3, 6, 0, 0, ""});
+  EXPECT_EQ(second.FlushLog(), 0);
+  log.RecordAction({3, 7, 0, 0, ""});
+  EXPECT_EQ(log.FlushLog(), 0);
+  const std::vector<uint8_t> expected = {0x71, 0x78, 0x6C, 0x73, 3, 0, 0, 0, 12, 0, 0, 0, 1, 0, 0, 0,
+                                         3,    2,    0,    0,    3, 6, 0, 0, 3,  7, 0, 0};
+  EXPECT_EQ(LogBytes(), expected);
+}
+
+}  // namespace

@@ -272,7 +272,8 @@ TEST(DungeonSimTest, OnTheTimedDungeonNoFloorOutlastsItsTurnLimit) {
 
 // Whole bot runs, every answer the turn's caches keep (a character's ability counts, a
 // room walked again, the floor without fire pillars, the experience curve, the room cells
-// gathered column by column, the items lying on water) worked out anew as well and compared: none differs, each of
+// gathered column by column, the items lying on water, who stands around a monster and the
+// step tests made with its limits worked out once) worked out anew as well and compared: none differs, each of
 // those is compared many times, and the check changes nothing of the run. The runs end in
 // defeat or at the goal: a dungeon of seals, a crowded one, one of changing forms and the
 // first one.
@@ -298,7 +299,8 @@ TEST(DungeonSimTest, KeptAnswersEqualTheRebuiltOnesOverWholeBotRuns) {
     EXPECT_EQ(differences, 0u) << checked.out;
     EXPECT_GT(checks, 1000u) << checked.out;
     for (const char* cache :
-         {"character ability count", "experience curve", "room cells of a column", "items on water"}) {
+         {"character ability count", "experience curve", "room cells of a column", "items on water",
+          "characters around a cell", "step test with kept limits", "step test's swap partner"}) {
       const size_t at = checked.out.find(std::string(" ") + cache + "\n");
       ASSERT_NE(at, std::string::npos) << cache << " was never compared: " << checked.out;
       const size_t line = checked.out.rfind('\n', at) + 1;
