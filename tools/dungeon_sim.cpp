@@ -85,6 +85,7 @@
 #include "turn/headless_turns.h"
 #include "turn/turn_battle_services.h"
 #include "turn/floor_entry.h"
+#include "turn/run_events.h"
 #include "turn/turn_engine.h"
 #include "tables/dungeon_header_data.h"
 #include "platform/message_box.h"
@@ -751,14 +752,31 @@ int g_runEndCause = -1;
 int g_runEndFloor = 0;  // the floor, its turns and her level when the run ended
 int32_t g_runEndFloorTurns = 0;
 int g_runEndLevel = 0;
+// The state a goal event that ends the game began in (see ScenarioEventTakingItsStart).
+bool g_goalEventBegun = false;
+uint64_t g_goalEventState = 0;
 void TakeRunEndState(SGameResource& game) {
   if (g_runEnded) return;
   g_runEnded = true;
-  g_runEndState = LogicalStateHash(game);
+  g_runEndState = g_goalEventBegun ? g_goalEventState : LogicalStateHash(game);
   g_runEndCause = game.deathCause;
   g_runEndFloor = game.floor;
   g_runEndFloorTurns = game.floorTurns;
   g_runEndLevel = CharactersOf(game).GetPlayer().level;
+}
+
+// A goal event that ends the game (the first dungeon's first goal, the final dungeon's) is
+// where the run's replay ends: its replay stops as the event begins. The run's last state is
+// taken there too (its end, cause and floor stay those of the run's end), so that a run and
+// its replay report the same state.
+int ScenarioEventTakingItsStart(CActionQueue& queue, SGameResource& game) {
+  const int event = queue.Current().E;
+  if (queue.GetFrame() == 0 && !g_goalEventBegun &&
+      (event == runevents::kEventBeginnerGoal || event == runevents::kEventFinal)) {
+    g_goalEventBegun = true;
+    g_goalEventState = LogicalStateHash(game);
+  }
+  return runevents::RunScenarioEvent(queue, game);
 }
 
 // The work folders and files a run and a replay write, inside the game folder.
@@ -838,6 +856,7 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
   for (CActionQueue* queue : {&ConsequenceQueueOf(game), &TurnQueueOf(game)}) {
     queue->SetHandler(2, &CountingMeleeHit);
     queue->SetHandler(4, &CountingDefeat);
+    queue->SetHandler(runevents::kScenarioEvent, &ScenarioEventTakingItsStart);
   }
   // No window: effects end at once, nothing sounds and no number pops up.
   game.presentationOff = true;

@@ -173,6 +173,22 @@ TEST_F(CSimReplayTest, ARunAndTheReplayOfItsPackagePrintTheSameState) {
   EXPECT_GE(givenUp, 2);
 }
 
+// The first dungeon's first goal ends the game with an event, and a replay ends where that
+// event begins: the run reports the state of that moment too, not the one after the event.
+TEST_F(CSimReplayTest, ARunEndedByTheFirstGoalAndItsReplayPrintTheSameState) {
+  for (const int seed : {5, 8}) {  // seeds whose bot reaches the goal on floor 4
+    int floors = 0;
+    const std::string package = Record(seed, 3000, floors);
+    ASSERT_FALSE(package.empty()) << "seed " << seed;
+    ASSERT_EQ(lastResult, "ended") << "seed " << seed;
+    ASSERT_EQ(floors, 4) << "seed " << seed << ": the bot no longer reaches the goal floor";
+    const SRun replay = Replay(package);
+    EXPECT_EQ(replay.status, 0) << replay.out;
+    EXPECT_EQ(Value(replay.out, "state"), lastState) << "seed " << seed << "\n" << replay.out;
+    std::filesystem::remove(package);
+  }
+}
+
 TEST_F(CSimReplayTest, AJumpToALaterFloorEndsInTheStateOfTheWholeReplay) {
   int floors = 0;
   std::string package;
