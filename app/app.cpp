@@ -454,6 +454,8 @@ void CApp::Pace(bool shown) {
     if (window_->WaitForInput(clock.FrameDueMicros() - clock.NowMicros())) clock.Reanchor();
   }
   heldSound_->Release();
+  // A device silent for a while lets its output go until the next sound.
+  heldSound_->Rest();
   if (window_ && shown) window_->Present(back_);
   if (!runAhead) {
     clock.WaitFrame(shown);

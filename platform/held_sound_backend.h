@@ -47,6 +47,12 @@ class CHeldSoundBackend final : public ISoundBackend {
   void SetMasterGain(int hundredthDb) override;
   int GetMasterGain() const override;
 
+  // A device with changes waiting is not silent: it rests only once they are let go.
+  void Rest() override {
+    if (held_.empty()) inner_->Rest();
+  }
+  bool IsResting() const override { return inner_->IsResting(); }
+
  private:
   // Runs `change` now, or queues it while holding.
   void Change(std::function<void(ISoundBackend&)> change);

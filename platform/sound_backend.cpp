@@ -45,6 +45,8 @@ int CRecordingSoundBackend::PlayEffect(SoundId id, bool loop) {
   if (!s) return 1;
   s->playing = true;
   s->loop = loop;
+  silentFrames_ = 0;
+  resting_ = false;
   Log(EKind::kPlayEffect, id, loop ? 1 : 0);
   return 0;
 }
@@ -102,6 +104,8 @@ int CRecordingSoundBackend::PlayMusic(SoundId id, bool loop) {
   s->playing = true;
   s->loop = loop;
   sounding_ = id;
+  silentFrames_ = 0;
+  resting_ = false;
   Log(EKind::kPlayMusic, id, loop ? 1 : 0);
   return 0;
 }
@@ -152,6 +156,13 @@ void CRecordingSoundBackend::PauseMusic(bool paused) {
 void CRecordingSoundBackend::SetMasterGain(int hundredthDb) {
   masterGain_ = std::clamp(hundredthDb, kSilentHundredthDb, 0);
   Log(EKind::kMasterGain, 0, masterGain_);
+}
+
+void CRecordingSoundBackend::Rest() {
+  if (resting_) return;
+  const bool sounding = std::any_of(sounds_.begin(), sounds_.end(), [](const SSound& s) { return s.playing; });
+  silentFrames_ = sounding ? 0 : silentFrames_ + 1;
+  resting_ = silentFrames_ >= kRestAfterSilentFrames;
 }
 
 std::string CRecordingSoundBackend::NameOf(SoundId id) const {

@@ -14,6 +14,11 @@ namespace platform {
 
 constexpr int kSilentHundredthDb = -10000;
 
+// Frames in a row with nothing sounding after which a device lets its output go (see
+// ISoundBackend::Rest): two seconds at the normal speed, long enough that a menu's clicks do
+// not close and open the device between them.
+constexpr int kRestAfterSilentFrames = 120;
+
 // Handle of a loaded sound; 0 is "no sound" and every operation on it does nothing.
 using SoundId = int;
 
@@ -51,6 +56,13 @@ class ISoundBackend {
   // Overall gain in front of everything, kept by the program and never stored.
   virtual void SetMasterGain(int hundredthDb) = 0;
   virtual int GetMasterGain() const = 0;
+
+  // Called once a frame by the program. After kRestAfterSilentFrames calls in a row with no
+  // effect and no music sounding (held music counts as sounding) the device rests: its
+  // output is let go, so a still, silent screen costs no mixing and no wake-ups. The next
+  // effect or track started wakes it; a resting device answers as a silent one does.
+  virtual void Rest() = 0;
+  virtual bool IsResting() const = 0;
 };
 
 // Headless form: keeps the state a device would have and a log of every call. Loading
@@ -100,6 +112,10 @@ class CRecordingSoundBackend : public ISoundBackend {
   void SetMasterGain(int hundredthDb) override;
   int GetMasterGain() const override { return masterGain_; }
 
+  // Rests as a device would, by the same rule; resting and waking are not logged.
+  void Rest() override;
+  bool IsResting() const override { return resting_; }
+
   // The clock stamped on events (a frame number, say); the backend never reads a clock.
   void SetTime(int64_t time) { time_ = time; }
   // Non-looping effects stop sounding when the test says so.
@@ -132,6 +148,8 @@ class CRecordingSoundBackend : public ISoundBackend {
   int masterGain_ = 0;
   bool musicPaused_ = false;
   int64_t time_ = 0;
+  int silentFrames_ = 0;
+  bool resting_ = false;
 };
 
 // The backend in use, chosen at start. Until set, a shared recording backend serves.

@@ -20,14 +20,23 @@ namespace {
 
 constexpr int kChannels = 32;
 
+// Opens the mixer's output: 44.1 kHz stereo, 1024-sample buffers. 0 when it opened.
+int OpenOutput() {
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return 1;
+  Mix_AllocateChannels(kChannels);
+  return 0;
+}
+
 class CSdlSoundBackend final : public ISoundBackend {
  public:
   ~CSdlSoundBackend() override {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    if (open_) {
+      Mix_HaltChannel(-1);
+      Mix_HaltMusic();
+    }
     for (auto& [id, e] : effects_) Mix_FreeChunk(e.chunk);
     for (auto& [id, m] : music_) Mix_FreeMusic(m.music);
-    Mix_CloseAudio();
+    if (open_) Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     // The last SDL user lets go of SDL itself, so it frees what it keeps.
@@ -51,7 +60,7 @@ class CSdlSoundBackend final : public ISoundBackend {
 
   int PlayEffect(SoundId id, bool loop) override {
     SEffect* e = FindEffect(id);
-    if (!e) return 1;
+    if (!e || Wake() != 0) return 1;
     // Restarting an effect that still sounds reuses its channel.
     const int wanted = IsOn(*e) ? e->channel : -1;
     const int ch = Mix_PlayChannel(wanted, e->chunk, loop ? -1 : 0);
@@ -69,6 +78,7 @@ class CSdlSoundBackend final : public ISoundBackend {
 
   void StopEffect(SoundId id) override {
     SEffect* e = FindEffect(id);
+    // IsOn is false on a resting device: nothing sounds.
     if (e && IsOn(*e)) Mix_HaltChannel(e->channel);
   }
 
@@ -100,7 +110,7 @@ class CSdlSoundBackend final : public ISoundBackend {
 
   int PlayMusic(SoundId id, bool loop) override {
     auto it = music_.find(id);
-    if (it == music_.end()) return 1;
+    if (it == music_.end() || Wake() != 0) return 1;
     Mix_HaltMusic();
     sounding_ = id;
     Mix_VolumeMusic(Scaled(it->second.volume));
@@ -116,29 +126,29 @@ class CSdlSoundBackend final : public ISoundBackend {
     auto it = music_.find(id);
     if (it == music_.end()) return;
     it->second.volume = hundredthDb;
-    if (id == sounding_) Mix_VolumeMusic(Scaled(hundredthDb));
+    if (id == sounding_ && open_) Mix_VolumeMusic(Scaled(hundredthDb));
   }
 
   void StopMusic(SoundId id) override {
     if (id != 0 && id == sounding_) {
-      Mix_HaltMusic();
+      if (open_) Mix_HaltMusic();
       sounding_ = 0;
     }
   }
 
   void FadeOutMusic(SoundId id, int milliseconds) override {
-    if (id != 0 && id == sounding_) Mix_FadeOutMusic(std::max(milliseconds, 1));
+    if (id != 0 && id == sounding_ && open_) Mix_FadeOutMusic(std::max(milliseconds, 1));
   }
 
   bool IsMusicPlaying(SoundId id) const override {
-    return id != 0 && id == sounding_ && Mix_PlayingMusic() != 0;
+    return id != 0 && id == sounding_ && open_ && Mix_PlayingMusic() != 0;
   }
 
   void ReleaseMusic(SoundId id) override {
     auto it = music_.find(id);
     if (it == music_.end()) return;
     if (id == sounding_) {
-      Mix_HaltMusic();
+      if (open_) Mix_HaltMusic();
       sounding_ = 0;
     }
     Mix_FreeMusic(it->second.music);
@@ -147,6 +157,8 @@ class CSdlSoundBackend final : public ISoundBackend {
 
   void PauseMusic(bool paused) override {
     paused_ = paused;
+    // A resting device plays no music: a track started later starts held or not by paused_.
+    if (!open_) return;
     if (paused) Mix_PauseMusic();
     else Mix_ResumeMusic();
   }
@@ -155,9 +167,25 @@ class CSdlSoundBackend final : public ISoundBackend {
     master_ = std::min(hundredthDb, 0);
     for (auto& [id, e] : effects_) ApplyEffectVolume(e);
     auto it = music_.find(sounding_);
-    if (it != music_.end()) Mix_VolumeMusic(Scaled(it->second.volume));
+    if (it != music_.end() && open_) Mix_VolumeMusic(Scaled(it->second.volume));
   }
   int GetMasterGain() const override { return master_; }
+
+  // The mixer's output is closed while it rests: its thread, which mixes and wakes about
+  // forty times a second even when every channel is silent, is gone until the next sound.
+  // Chunks and tracks stay loaded; the output opens again with the same format, which is
+  // the one they were converted to.
+  void Rest() override {
+    if (!open_) return;
+    const bool sounding = Mix_Playing(-1) != 0 || (sounding_ != 0 && Mix_PlayingMusic() != 0);
+    silentFrames_ = sounding ? 0 : silentFrames_ + 1;
+    if (silentFrames_ < kRestAfterSilentFrames) return;
+    Mix_HaltMusic();
+    sounding_ = 0;
+    Mix_CloseAudio();
+    open_ = false;
+  }
+  bool IsResting() const override { return !open_; }
 
  private:
   struct SEffect {
@@ -178,7 +206,17 @@ class CSdlSoundBackend final : public ISoundBackend {
   }
   void ApplyEffectVolume(SEffect& e) { Mix_VolumeChunk(e.chunk, Scaled(e.volume)); }
   bool IsOn(const SEffect& e) const {
-    return e.channel >= 0 && Mix_Playing(e.channel) && Mix_GetChunk(e.channel) == e.chunk;
+    return open_ && e.channel >= 0 && Mix_Playing(e.channel) && Mix_GetChunk(e.channel) == e.chunk;
+  }
+  // Opens the output again after a rest. 0 when it is open.
+  int Wake() {
+    if (open_) return 0;
+    if (OpenOutput() != 0) return 1;
+    open_ = true;
+    silentFrames_ = 0;
+    // Channels restart empty: no effect's channel is its own any more.
+    for (auto& [id, e] : effects_) e.channel = -1;
+    return 0;
   }
   SEffect* FindEffect(SoundId id) {
     auto it = effects_.find(id);
@@ -191,6 +229,8 @@ class CSdlSoundBackend final : public ISoundBackend {
   SoundId sounding_ = 0;
   int master_ = 0;
   bool paused_ = false;
+  bool open_ = true;
+  int silentFrames_ = 0;
 };
 
 }  // namespace
@@ -198,12 +238,11 @@ class CSdlSoundBackend final : public ISoundBackend {
 std::unique_ptr<ISoundBackend> MakeSdlSoundBackend() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (OpenOutput() != 0) {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  Mix_AllocateChannels(kChannels);
   return std::make_unique<CSdlSoundBackend>();
 }
 

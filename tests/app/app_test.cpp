@@ -367,6 +367,22 @@ TEST(CAppTest, FirstStartOnASmallScreenChoosesNormalSize) {
   EXPECT_EQ(GetGraphicConfig().windowWidth, 320);
 }
 
+// The loop tells the sound device of every frame: a silent stretch rests it, and a sound the
+// game starts wakes it again.
+TEST(CAppTest, ASilentStretchRestsTheSoundDeviceAndASoundWakesIt) {
+  CHeadlessGame game;
+  auto app = game.Start();
+  const platform::SoundId beep = game.sound->LoadEffect("beep.wav", {'R', 'I', 'F', 'F'});
+  ASSERT_TRUE(game.Run(*app, platform::kRestAfterSilentFrames / 2));
+  EXPECT_FALSE(game.sound->IsResting());
+  ASSERT_TRUE(game.Run(*app, platform::kRestAfterSilentFrames));
+  EXPECT_TRUE(game.sound->IsResting()) << "no frame played a sound";
+  game.sound->PlayEffect(beep, true);
+  EXPECT_FALSE(game.sound->IsResting());
+  ASSERT_TRUE(game.Run(*app, 2 * platform::kRestAfterSilentFrames));
+  EXPECT_FALSE(game.sound->IsResting()) << "a looping effect sounds on";
+}
+
 TEST(CSceneFactoryTest, MenuKeepsSoundEffectsEveryOtherSceneStopsThem) {
   CHeadlessGame game;
   CSEPlayer::GetInstance().Open(game.sound, 65535);

@@ -60,5 +60,23 @@ TEST(HeldSoundBackendTest, WithoutHoldingEveryChangeGoesThroughAtOnce) {
   EXPECT_EQ(held.PlayMusic(0, true), 1) << "the device's own answer for a missing track";
 }
 
+// A start held back for its frame is a sound to come: the device does not rest over it.
+TEST(CHeldSoundBackendTest, ADeviceWithAStartWaitingDoesNotRest) {
+  auto inner = std::make_shared<CRecordingSoundBackend>();
+  CHeldSoundBackend held(inner);
+  const SoundId id = held.LoadEffect("a.wav", {'R', 'I', 'F', 'F'});
+  held.Hold(true);
+  held.PlayEffect(id, false);
+  for (int i = 0; i < 2 * kRestAfterSilentFrames; ++i) held.Rest();
+  EXPECT_FALSE(held.IsResting());
+  held.Hold(false);
+  held.Release();
+  EXPECT_TRUE(inner->IsEffectPlaying(id));
+  inner->FinishEffect(id);
+  for (int i = 0; i < kRestAfterSilentFrames; ++i) held.Rest();
+  EXPECT_TRUE(held.IsResting());
+  EXPECT_TRUE(inner->IsResting());
+}
+
 }  // namespace
 }  // namespace platform

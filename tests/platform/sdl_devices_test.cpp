@@ -9,6 +9,11 @@
 #include "platform/sdl_pad.h"
 #include "platform/sdl_sound_backend.h"
 
+#include <SDL_mixer.h>
+
+#include <functional>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -108,6 +113,76 @@ TEST_F(SdlSoundBackendTest, OnlyOneMusicTrackSounds) {
   backend_->ReleaseMusic(b);
   EXPECT_FALSE(backend_->IsMusicPlaying(b));
   EXPECT_EQ(backend_->PlayMusic(b, false), 1);
+}
+
+// Silent frames in a row let the output go; the next sound opens it again and is heard,
+// with the volumes it had.
+TEST_F(SdlSoundBackendTest, ASilentDeviceRestsAndTheNextSoundWakesIt) {
+  const SoundId effect = backend_->LoadEffect("beep", MakeWav(2000));
+  const SoundId track = backend_->LoadMusic("track", MakeWav(3000));
+  ASSERT_GT(effect, 0);
+  ASSERT_GT(track, 0);
+  for (int i = 0; i + 1 < kRestAfterSilentFrames; ++i) backend_->Rest();
+  EXPECT_FALSE(backend_->IsResting()) << "one frame short of the rest";
+  EXPECT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+  backend_->Rest();
+  EXPECT_TRUE(backend_->IsResting());
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the output is closed";
+  EXPECT_FALSE(backend_->IsEffectPlaying(effect));
+  EXPECT_FALSE(backend_->IsMusicPlaying(track));
+  backend_->StopEffect(effect);  // nothing to stop on a resting device
+  backend_->PauseMusic(false);
+
+  backend_->SetEffectVolume(effect, -602);
+  ASSERT_EQ(backend_->PlayEffect(effect, false), 0);
+  EXPECT_FALSE(backend_->IsResting());
+  EXPECT_TRUE(backend_->IsEffectPlaying(effect));
+  EXPECT_EQ(Mix_VolumeChunk(Mix_GetChunk(0), -1), 64) << "the effect keeps its volume";
+  EXPECT_EQ(Mix_AllocateChannels(-1), 32) << "every channel is back";
+  backend_->StopEffect(effect);
+  for (int i = 0; i < kRestAfterSilentFrames; ++i) backend_->Rest();
+  ASSERT_TRUE(backend_->IsResting());
+  ASSERT_EQ(backend_->PlayMusic(track, true), 0);
+  EXPECT_FALSE(backend_->IsResting());
+  EXPECT_TRUE(backend_->IsMusicPlaying(track));
+}
+
+// What sounds keeps the device awake however long it sounds: a looping effect, a track, a
+// track held by a pause.
+TEST_F(SdlSoundBackendTest, ADeviceDoesNotRestWhileSomethingSounds) {
+  const SoundId effect = backend_->LoadEffect("beep", MakeWav(200));
+  const SoundId track = backend_->LoadMusic("track", MakeWav(200));
+  ASSERT_GT(effect, 0);
+  ASSERT_GT(track, 0);
+  struct SCase {
+    const char* what;
+    std::function<void()> start;
+    std::function<void()> stop;
+  };
+  const std::vector<SCase> cases = {
+      {"a looping effect", [&] { backend_->PlayEffect(effect, true); }, [&] { backend_->StopEffect(effect); }},
+      {"a looping track", [&] { backend_->PlayMusic(track, true); }, [&] { backend_->StopMusic(track); }},
+      {"a held track",
+       [&] {
+         backend_->PlayMusic(track, true);
+         backend_->PauseMusic(true);
+       },
+       [&] {
+         backend_->PauseMusic(false);
+         backend_->StopMusic(track);
+       }},
+  };
+  for (const SCase& c : cases) {
+    c.start();
+    for (int i = 0; i < 3 * kRestAfterSilentFrames; ++i) backend_->Rest();
+    EXPECT_FALSE(backend_->IsResting()) << c.what;
+    c.stop();
+    // The count starts again once it is silent.
+    for (int i = 0; i + 1 < kRestAfterSilentFrames; ++i) backend_->Rest();
+    EXPECT_FALSE(backend_->IsResting()) << c.what;
+    backend_->Rest();
+    EXPECT_TRUE(backend_->IsResting()) << c.what;
+  }
 }
 
 TEST(SdlJoypadsTest, MachineWithoutPadsReportsNone) {

@@ -83,4 +83,33 @@ TEST(SoundBackendTest, DefaultIsTheRecordingBackend) {
   platform::SetSoundBackend(nullptr);
 }
 
+// The headless backend rests by the device's rule, so the program's part in it is tested
+// without a device: silence in a row rests it, anything sounding keeps it awake, a start
+// wakes it. Resting is not logged.
+TEST(CRecordingSoundBackendTest, RestsAfterSilentFramesAndWakesOnTheNextSound) {
+  CRecordingSoundBackend backend;
+  const platform::SoundId effect = backend.LoadEffect("a.wav", kBytes);
+  const platform::SoundId track = backend.LoadMusic("m.ogg", kBytes);
+  backend.PlayEffect(effect, false);
+  for (int i = 0; i < 2 * platform::kRestAfterSilentFrames; ++i) backend.Rest();
+  EXPECT_FALSE(backend.IsResting()) << "an effect sounds";
+  backend.FinishEffect(effect);
+  for (int i = 0; i + 1 < platform::kRestAfterSilentFrames; ++i) backend.Rest();
+  EXPECT_FALSE(backend.IsResting());
+  backend.Rest();
+  EXPECT_TRUE(backend.IsResting());
+  const size_t logged = backend.Events().size();
+  backend.PlayMusic(track, true);
+  EXPECT_FALSE(backend.IsResting()) << "a track wakes it";
+  backend.PauseMusic(true);
+  for (int i = 0; i < 2 * platform::kRestAfterSilentFrames; ++i) backend.Rest();
+  EXPECT_FALSE(backend.IsResting()) << "a held track still counts";
+  EXPECT_EQ(backend.Events().size(), logged + 2) << "the start and the pause, nothing for the rests";
+  backend.StopMusic(track);
+  for (int i = 0; i < platform::kRestAfterSilentFrames; ++i) backend.Rest();
+  EXPECT_TRUE(backend.IsResting());
+  backend.PlayEffect(effect, false);
+  EXPECT_FALSE(backend.IsResting()) << "an effect wakes it";
+}
+
 }  // namespace
