@@ -3,6 +3,8 @@
 // the data or the game plays has its own file, and every music track has its own tune.
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,10 +23,7 @@ fs::path DataDir() {
   return fs::path(env && *env ? env : VELMIRA_GAME_DIR) / "data";
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
+std::string ReadAll(const fs::path& p) { return testsupport::ReadFileBytes(p); }
 
 std::vector<std::string> Lines(const fs::path& p) {
   std::vector<std::string> out;

@@ -3,6 +3,8 @@
 // is read here chunk by chunk, independently of the writer and of the game's own decoder.
 #include <gtest/gtest.h>
 
+#include "support/file_bytes.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -36,10 +38,7 @@ fs::path DataDir() {
   return fs::path(env && *env ? env : VELMIRA_GAME_DIR) / "data";
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+std::string ReadAll(const fs::path& p) { return testsupport::ReadFileBytes(p); }
 
 struct ListEntry {
   std::string file;
