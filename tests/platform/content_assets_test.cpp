@@ -3,8 +3,6 @@
 // the data or the game plays has its own file, and every music track has its own tune.
 #include <gtest/gtest.h>
 
-#include "support/file_bytes.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/file_bytes.h"
 
 namespace content_assets_test {
 

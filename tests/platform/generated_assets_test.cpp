@@ -4,13 +4,13 @@
 // twin.
 #include <gtest/gtest.h>
 
-#include "support/file_bytes.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+
+#include "support/file_bytes.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 // is read here chunk by chunk, independently of the writer and of the game's own decoder.
 #include <gtest/gtest.h>
 
-#include "support/file_bytes.h"
-
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +12,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "support/file_bytes.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 // at least 45 seconds, and runs from its last sample into its first without a click.
 #include <gtest/gtest.h>
 
-#include "support/file_bytes.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -19,6 +17,7 @@
 
 #include "music/score.h"
 #include "platform/sdl_sound_backend.h"
+#include "support/file_bytes.h"
 
 namespace generated_music_test {
 
