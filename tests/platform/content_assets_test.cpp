@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
+
 namespace content_assets_test {
 
 namespace fs = std::filesystem;
@@ -21,10 +23,7 @@ fs::path DataDir() {
   return fs::path(env && *env ? env : VELMIRA_GAME_DIR) / "data";
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
+std::string ReadAll(const fs::path& p) { return testsupport::ReadFileBytes(p); }
 
 std::vector<std::string> Lines(const fs::path& p) {
   std::vector<std::string> out;

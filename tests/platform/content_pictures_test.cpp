@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
+
 namespace content_pictures_test {
 
 namespace fs = std::filesystem;
@@ -25,10 +27,7 @@ fs::path DataDir() {
   return fs::path(env && *env ? env : VELMIRA_GAME_DIR) / "data";
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
+std::string ReadAll(const fs::path& p) { return testsupport::ReadFileBytes(p); }
 
 struct SPicture {
   int w = 0, h = 0;

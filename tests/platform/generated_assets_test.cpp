@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "support/file_bytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,10 +21,7 @@ fs::path DataDir() {
   return fs::path(env && *env ? env : VELMIRA_GAME_DIR) / "data";
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
-}
+std::string ReadAll(const fs::path& p) { return testsupport::ReadFileBytes(p); }
 
 // number -> file name, from "name,number" lines ending CR LF ("//" lines skipped).
 std::map<int, std::string> ReadList(const fs::path& p) {

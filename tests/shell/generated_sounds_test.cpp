@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/file_bytes.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,10 +38,7 @@ fs::path DataDir() {
   return fs::path(env && *env ? env : VELMIRA_GAME_DIR) / "data";
 }
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
+std::string ReadAll(const fs::path& p) { return testsupport::ReadFileBytes(p); }
 
 struct ListEntry {
   std::string file;

@@ -1,21 +1,17 @@
 #include "game_folder_images.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "shell/image_decoder.h"
 #include "shell/image_loader.h"
+#include "support/file_bytes.h"
 
 namespace testsupport {
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+std::string ReadFile(const std::filesystem::path& path) { return ReadFileBytes(path); }
 
 }  // namespace
 

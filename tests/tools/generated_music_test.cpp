@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "music/score.h"
 #include "platform/sdl_sound_backend.h"
+#include "support/file_bytes.h"
 
 namespace generated_music_test {
 
@@ -38,8 +40,7 @@ struct SPcm {
 };
 
 SPcm ReadPcm(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  const std::string b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string b = testsupport::ReadFileBytes(p);
   SPcm pcm;
   for (size_t at = 12; at + 8 <= b.size();) {
     const std::string id = b.substr(at, 4);
@@ -49,9 +50,14 @@ SPcm ReadPcm(const fs::path& p) {
       pcm.rate = static_cast<int>(U32(b, at + 12));
       pcm.bits = static_cast<uint8_t>(b[at + 22]);
     } else if (id == "data" && pcm.bits == 16) {
-      for (size_t i = at + 8; i + 1 < at + 8 + size && i + 1 < b.size(); i += 2)
-        pcm.samples.push_back(static_cast<int16_t>(static_cast<uint8_t>(b[i]) |
-                                                   static_cast<uint8_t>(b[i + 1]) << 8));
+      // A track holds millions of samples, and the test's own code is not optimised in the
+      // sanitized build: the samples are sized once and filled in place.
+      const size_t end = std::min<size_t>(at + 8 + size, b.size());
+      const size_t first = pcm.samples.size();
+      pcm.samples.resize(first + (end > at + 9 ? (end - at - 8) / 2 : 0));
+      int* out = pcm.samples.data() + first;
+      for (size_t i = at + 8; i + 1 < end; i += 2)
+        *out++ = static_cast<int16_t>(static_cast<uint8_t>(b[i]) | static_cast<uint8_t>(b[i + 1]) << 8);
     }
     at += 8 + size + (size & 1);
   }
@@ -72,10 +78,13 @@ TEST(GeneratedMusic, EveryFileIsItsScoresSeamlessLoop) {
     // Across the seam the wave goes on as it does elsewhere: the last two samples
     // foretell the first as well as any two samples foretell the next almost everywhere.
     const std::vector<int>& s = pcm.samples;
-    std::vector<int> misses;
-    for (size_t i = 2; i < s.size(); ++i) misses.push_back(std::abs(s[i] - (2 * s[i - 1] - s[i - 2])));
-    std::sort(misses.begin(), misses.end());
-    const int usual = misses[misses.size() * 999 / 1000];
+    std::vector<int> misses(s.size() - 2);
+    for (size_t i = 2; i < s.size(); ++i) misses[i - 2] = std::abs(s[i] - (2 * s[i - 1] - s[i - 2]));
+    // The miss that 99.9 % of the others do not exceed: the element a full sort would put at
+    // that place, found without sorting the millions of others.
+    const auto place = misses.begin() + static_cast<std::ptrdiff_t>(misses.size() * 999 / 1000);
+    std::nth_element(misses.begin(), place, misses.end());
+    const int usual = *place;
     const int seam = std::abs(s[0] - (2 * s[s.size() - 1] - s[s.size() - 2]));
     EXPECT_LE(seam, usual) << "a click where the loop starts over";
   }
@@ -89,8 +98,8 @@ TEST(GeneratedMusic, TheMixerLoadsAndLoopsEveryTrack) {
   ASSERT_NE(mixer, nullptr) << "the dummy audio driver must open";
   for (const music::SScore& score : music::Scores()) {
     SCOPED_TRACE(score.file);
-    std::ifstream f(MusicDir() / score.file, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    const std::string file = testsupport::ReadFileBytes(MusicDir() / score.file);
+    const std::vector<uint8_t> bytes(file.begin(), file.end());
     const platform::SoundId id = mixer->LoadMusic(score.file, bytes);
     ASSERT_NE(id, 0);
     EXPECT_EQ(mixer->PlayMusic(id, true), 0);
