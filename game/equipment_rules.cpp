@@ -5,6 +5,7 @@
 #include <set>
 
 #include "game/ability_control.h"
+#include "game/command_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -47,11 +48,11 @@ bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
 
 void SGameResource::CollectSelectedItems(std::vector<uint16_t>& out, bool keep) {
   if (commandQueue.empty()) return;
-  if (commandQueue.front().kind == 17) {
-    while (!commandQueue.empty() && commandQueue.front().kind != 1) {
+  if (commandQueue.front().kind == command_kind::kItemList) {
+    while (!commandQueue.empty() && commandQueue.front().kind != command_kind::kListEnd) {
       const SActionRecord record = commandQueue.front();
       commandQueue.pop_front();
-      if (record.kind == 15 && !IsEquipmentStuck(static_cast<uint16_t>(record.b), false))
+      if (record.kind == command_kind::kListedItem && !IsEquipmentStuck(static_cast<uint16_t>(record.b), false))
         out.push_back(static_cast<uint16_t>(record.b));
       if (keep) pendingCommands.push_back(record);
     }
@@ -170,7 +171,7 @@ bool SGameResource::TryCharm(int kind, bool roll) {
 int SGameResource::UseTrigger(int n) {
   ICharacter& heroine = GetPlayer();
   if (InMonsterForm(heroine)) {
-    commandQueue.push_back({26, 0, n, 0, ""});
+    commandQueue.push_back({command_kind::kFormSkill, 0, n, 0, ""});
     return 0;
   }
   if (n < 0 || n >= kTriggerCount) return 1;
@@ -181,18 +182,18 @@ int SGameResource::UseTrigger(int n) {
     case 1: {
       const int category = items->GetCategory(id);
       if (category == 3 || category == 9 || category == 15) {
-        commandQueue.push_back({9, heroine.GetDirection(), id, 2, ""});
+        commandQueue.push_back({command_kind::kItem, heroine.GetDirection(), id, item_command::kThrow, ""});
       } else if (category == 7 || category == 8) {
         if (heroine.IsSealedOrSubstitute())
           refused = true;
         else
-          commandQueue.push_back({9, heroine.GetDirection(), id, 3, ""});
+          commandQueue.push_back({command_kind::kItem, heroine.GetDirection(), id, item_command::kUse, ""});
       }
       break;
     }
     case 2:
       traps->StepOnTrap(id / 256, id % 256, *this);
-      commandQueue.push_back({2, 0, 0, 0, ""});
+      commandQueue.push_back({command_kind::kWait, 0, 0, 0, ""});
       break;
     case 3:
       if (heroine.IsSealedOrSubstitute()) {
@@ -201,11 +202,11 @@ int SGameResource::UseTrigger(int n) {
         pendingMenuSkill = id;
         RequestMenu(1, 104);
       } else {
-        commandQueue.push_back({24, 0, id, 0, ""});
+        commandQueue.push_back({command_kind::kSpecialSkill, 0, id, 0, ""});
       }
       break;
     case 4:
-      commandQueue.push_back({25, 0, id, 0, ""});
+      commandQueue.push_back({command_kind::kLearnedAbility, 0, id, 0, ""});
       break;
     default:
       break;
@@ -219,9 +220,9 @@ int SGameResource::UseTrigger(int n) {
 
 void SGameResource::SellStorageItems() {
   std::vector<uint16_t> selected;
-  if (!commandQueue.empty() && commandQueue.front().kind == 17) {
-    while (!commandQueue.empty() && commandQueue.front().kind != 1) {
-      if (commandQueue.front().kind == 15) selected.push_back(static_cast<uint16_t>(commandQueue.front().b));
+  if (!commandQueue.empty() && commandQueue.front().kind == command_kind::kItemList) {
+    while (!commandQueue.empty() && commandQueue.front().kind != command_kind::kListEnd) {
+      if (commandQueue.front().kind == command_kind::kListedItem) selected.push_back(static_cast<uint16_t>(commandQueue.front().b));
       commandQueue.pop_front();
     }
   } else if (!commandQueue.empty()) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/game_resource.h"
+#include "game/command_kinds.h"
 #include "game/rand.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -154,8 +155,8 @@ void SGameResource::RecordPlayTime(bool force) {
   uint32_t now = Now();
   if (!force && now - lastPlayTimeRecord < 5000) return;
   SActionRecord record;
-  record.kind = 20;
-  // The time rides in the third integer, where the action log's encoding of kind 20 keeps it.
+  record.kind = command_kind::kPlayTime;
+  // The time rides in the third integer, where the action log's encoding of the mark keeps it.
   record.c = static_cast<int>((now + floorAccumulated - floorStart) / 100u);
   lastPlayTimeRecord = now;
   actionLog->RecordAction(record);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include "floor/map_control.h"
+#include "game/command_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -30,10 +31,7 @@
 namespace {
 
 constexpr int kDefaultDelay = 1;
-constexpr int kUnderfoot = 20;
 constexpr int kMotionTakeOut = 24;
-// The command kind of a composition that costs no magic power.
-constexpr int kFreeComposition = 27;
 
 bool IsSetItem(int category) {
   using namespace item_category;
@@ -123,7 +121,7 @@ bool CDungeonCommands::PlaceItemAt(uint16_t item, int x, int y, std::string& tex
   if (trap && cell.terrain >= 13 && cell.terrain <= 17) return false;
   int position = -1;
   uint16_t pot = kNone;
-  if (!items.FindInInventory(item, game_, position, pot, false) || position >= kUnderfoot) return false;
+  if (!items.FindInInventory(item, game_, position, pot, false) || position >= item_command::kUnderfoot) return false;
   const std::string name = items.GetFullName(game_, item);
   if (pot == kNone) {
     if (items.TakeBagItem(game_, position, false) != 0) return false;
@@ -237,7 +235,7 @@ bool CDungeonCommands::DiscardItem(int b, int subKind, int& ranks, std::string& 
   const uint16_t item = static_cast<uint16_t>(b);
   int position = -1;
   uint16_t pot = kNone;
-  if (!items.FindInInventory(item, game_, position, pot, false) || position >= kUnderfoot) return false;
+  if (!items.FindInInventory(item, game_, position, pot, false) || position >= item_command::kUnderfoot) return false;
   const std::string name = items.GetFullName(game_, item);
   const int rank = items.GetRank(game_, items.Get(item), false);
   const int removed = pot == kNone ? items.DeleteBagItem(game_, position)
@@ -340,7 +338,7 @@ bool CDungeonCommands::TakeOutOfPot(uint16_t item, std::string& text) {
   int position = -1;
   uint16_t pot = kNone;
   if (!IsItemIndex(game_, item) || !items.FindInInventory(item, game_, position, pot, false) ||
-      pot == kNone || position >= kUnderfoot)
+      pot == kNone || position >= item_command::kUnderfoot)
     return false;
   // The item menu opens this pot again.
   game_.lastUsedPot = pot;
@@ -390,7 +388,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   }
   int position = -1;
   uint16_t pot = kNone;
-  if (!items.FindInInventory(placed, game_, position, pot, false) || position >= kUnderfoot) return false;
+  if (!items.FindInInventory(placed, game_, position, pot, false) || position >= item_command::kUnderfoot) return false;
   if (pot != kNone && itemUnderfoot) {
     const int category = items.Get(cell.objectValue).category;
     if (category == item_category::kPot || category == item_category::kSoul) {
@@ -576,12 +574,9 @@ void CDungeonCommands::SetBasicAllyTactic(int tactic) {
 // ------------------------------------------------------------------ special skills
 
 bool CDungeonCommands::UseSkill(SActionRecord& record) {
-  constexpr int kForm = 25;
-  constexpr int kFormSkill = 26;
-  constexpr int kRewrite = 43;
   SPlayer& heroine = CharactersOf(game_).GetPlayer();
   heroine.chosenSkill = kNone;
-  if (record.kind == kForm) {
+  if (record.kind == command_kind::kLearnedAbility) {
     if (record.b == 0) {
       // Forgetting a learned ability: the row's monster type is toggled off.
       if (record.c >= 0 && record.c < static_cast<int>(game_.learnedAbilities.size())) {
@@ -592,8 +587,8 @@ bool CDungeonCommands::UseSkill(SActionRecord& record) {
     }
     if (!TakeMonsterForm(record)) return false;
   }
-  if (record.kind == kRewrite) return RewriteScroll(record);
-  if (record.kind != kFreeComposition) {
+  if (record.kind == command_kind::kRewriteScroll) return RewriteScroll(record);
+  if (record.kind != command_kind::kFreeComposition) {
     if (heroine.GetFormType() != kNone) return UseFormSkill(record);
     const int family = heroine.GetFamilyOf(true);
     if (family == 1 || family == 2) return UseOwnSkill(record);
@@ -601,7 +596,6 @@ bool CDungeonCommands::UseSkill(SActionRecord& record) {
     if (family == 3) return true;
     if (family != 0) return false;
   }
-  (void)kFormSkill;
   return Compose(record);
 }
 
@@ -694,7 +688,7 @@ bool CDungeonCommands::UseFormSkill(SActionRecord& record) {
 uint16_t CDungeonCommands::ItemOfSlot(int slot) const {
   constexpr int kNoSlot = 255;
   if (slot < 0 || slot == kNoSlot) return kNone;
-  if (slot >= kUnderfoot) {
+  if (slot >= item_command::kUnderfoot) {
     const SPlayer& heroine = CharactersOf(game_).GetPlayer();
     const SMapCell& cell = MapOf(game_).GetCell(heroine.x, heroine.y);
     return cell.object == IMapControl::kObjectItem && IsItemIndex(game_, cell.objectValue) ? cell.objectValue : kNone;
@@ -742,22 +736,21 @@ bool CDungeonCommands::RemoveMaterial(uint16_t item) {
   }
   int position = -1;
   uint16_t pot = kNone;
-  if (!items.FindInInventory(item, game_, position, pot, false) || position >= kUnderfoot) return false;
+  if (!items.FindInInventory(item, game_, position, pot, false) || position >= item_command::kUnderfoot) return false;
   return (pot == kNone ? items.DeleteBagItem(game_, position)
                        : items.RemovePotItem(game_, items.GetItem(pot), position, true)) == 0;
 }
 
 bool CDungeonCommands::Compose(SActionRecord& record) {
-  constexpr int kBaseByIndex = 40;
   CItemControl& items = ItemsOf(game_);
-  const uint16_t base = record.kind == kBaseByIndex ? (IsItemIndex(game_, record.b) ? static_cast<uint16_t>(record.b) : kNone)
+  const uint16_t base = record.kind == command_kind::kComposeOnBase ? (IsItemIndex(game_, record.b) ? static_cast<uint16_t>(record.b) : kNone)
                                                     : ItemOfSlot(record.b);
   const uint16_t material = ItemOfSlot(record.c);
   if (base == kNone || material == kNone || base == material) {
     game_.messages->AddMessage(SJ("これは合成できない。"), -1, kDefaultDelay, true);
     return false;
   }
-  const int price = record.kind == kFreeComposition ? 0 : items.GetCompositionMpCost(game_, base, material);
+  const int price = record.kind == command_kind::kFreeComposition ? 0 : items.GetCompositionMpCost(game_, base, material);
   if (game_.GetMagicPower() < price) {
     game_.messages->AddMessage(SJ("しかし　魔力が足りなかった。"), -1, kDefaultDelay, true);
     return false;

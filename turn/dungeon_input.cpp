@@ -6,6 +6,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "game/sound_ids.h"
@@ -17,11 +18,6 @@
 
 namespace {
 
-constexpr int kCommandTurn = 3;
-constexpr int kCommandWalk = 6;
-constexpr int kCommandDash = 7;
-constexpr int kCommandAct = 8;
-constexpr int kCommandRest = 10;
 constexpr int kFullMapHoldLimit = 60;
 constexpr int kRestPause = 8;
 constexpr int kActPasses = 3;
@@ -186,7 +182,7 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
 
   const int facing = player.GetDirection();
   if ((mask & input::kAct) != 0 && (mask & input::kDash) != 0) {
-    Queue(game, kCommandRest, facing);
+    Queue(game, command_kind::kRest, facing);
     restPause = kRestPause;
     actCounter = 0;
     return 0;
@@ -195,7 +191,7 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
     if (restPause == 0 && !player.IsStill()) {
       if (++actCounter >= kActPasses) {
         actCounter = 0;
-        Queue(game, kCommandAct, facing);
+        Queue(game, command_kind::kActForward, facing);
       }
     } else {
       actCounter = 0;
@@ -234,7 +230,7 @@ void CDungeonInput::DecodeTrigger(SGameResource& game, SInputOutcome& outcome) {
   if (player.GetKind() != 1) {
     // In a monster form the trigger uses the form's skill, or acts when it cannot.
     if (player.IsSealedOrSubstitute()) {
-      Queue(game, kCommandAct, player.GetDirection());
+      Queue(game, command_kind::kActForward, player.GetDirection());
       return;
     }
     outcome.menuKind = kMenuKindTriggerWindow;
@@ -261,7 +257,7 @@ void CDungeonInput::DecodeDirectionStep(SGameResource& game, uint32_t mask, int 
     if (blockedSteps == 1) {
       blockedSteps = 2;
       player.SetDirection(direction);
-      Queue(game, kCommandTurn, direction);
+      Queue(game, command_kind::kFace, direction);
     } else {
       blockedSteps = (blockedSteps + 1) % 8;
     }
@@ -274,12 +270,12 @@ void CDungeonInput::DecodeDirectionStep(SGameResource& game, uint32_t mask, int 
     lastDashDirection = direction;
     player.SetDirection(direction);
     const bool autoDash = (mask & input::kAutoDash) != 0;
-    Queue(game, kCommandDash, direction, autoDash ? 2 : 0);
+    Queue(game, command_kind::kDash, direction, autoDash ? 2 : 0);
     if (autoDash) dashTargetX = dashTargetY = -1;
     return;
   }
   player.SetDirection(direction);
-  Queue(game, kCommandWalk, direction);
+  Queue(game, command_kind::kWalk, direction);
 }
 
 // ------------------------------------------------------------------ the auto-dash
@@ -295,7 +291,7 @@ bool CDungeonInput::Probe(SGameResource& game, int direction) const {
 }
 
 bool CDungeonInput::ContinueDash(SGameResource& game, SActionRecord& current) {
-  if (current.kind != kCommandDash || current.b < 1) return false;
+  if (current.kind != command_kind::kDash || current.b < 1) return false;
   current.b = 2;
   const SPlayer& player = CharactersOf(game).GetPlayer();
   if (IsRoomCell(game.map->GetCell(player.x, player.y))) return ContinueRoomDash(game, current);

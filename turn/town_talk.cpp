@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "characters/character_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/sound_ids.h"
@@ -215,7 +216,7 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
           entry.E = 0;
           return EStep::kWait;
         }
-        return ReadDecisionBack(game, entry, townprotocol::kMarkerShop, 0, EFollowOn::kSaleItems) ? EStep::kWait
+        return ReadDecisionBack(game, entry, command_kind::kShopTalkMarker, 0, EFollowOn::kSaleItems) ? EStep::kWait
                                                                                                   : EStep::kEnd;
       case 1: {
         std::string text;
@@ -268,7 +269,7 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
         Dialogue(game, SJ("店主「ありがとうございました」"));
         return EStep::kWait;
       default:
-        LogDecision(game, townprotocol::kMarkerShop, entry.E);
+        LogDecision(game, command_kind::kShopTalkMarker, entry.E);
         return EStep::kEnd;
     }
   });
@@ -292,7 +293,7 @@ int RunSoulCapture(CActionQueue& queue, SGameResource& game) {
         AskMenu(game, kMenuKindJoin);
         return 1;
       }
-      if (!ReadDecisionBack(game, entry, townprotocol::kMarkerAlly, 0, EFollowOn::kNone)) {
+      if (!ReadDecisionBack(game, entry, command_kind::kAllyTalkMarker, 0, EFollowOn::kNone)) {
         joined.drawByte = 0;
         return 0;
       }
@@ -314,7 +315,7 @@ int RunSoulCapture(CActionQueue& queue, SGameResource& game) {
       return 1;
     }
     default:
-      LogDecision(game, townprotocol::kMarkerAlly, entry.E);
+      LogDecision(game, command_kind::kAllyTalkMarker, entry.E);
       return 0;
   }
 }
@@ -372,7 +373,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
           entry.E = 0;
           return EStep::kWait;
         }
-        return ReadDecisionBack(game, entry, townprotocol::kMarkerBox, 0, EFollowOn::kSortAndItems) ? EStep::kWait
+        return ReadDecisionBack(game, entry, command_kind::kTransferMarker, 0, EFollowOn::kSortAndItems) ? EStep::kWait
                                                                                                     : EStep::kEnd;
       case 1:
         Dialogue(game, boxName + SJ("が置いてある。"));
@@ -397,7 +398,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
       case 4: {
         box.AddHP(65535, game);
         if (game.commandQueue.empty()) return EStep::kEnd;
-        if (game.commandQueue.front().kind == 32) {
+        if (game.commandQueue.front().kind == command_kind::kSortBox) {
           const SActionRecord sort = game.commandQueue.front();
           game.commandQueue.pop_front();
           if (normal)
@@ -452,12 +453,12 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
             game.PostMessage(SJ("しかし 取り出せなかった。"), -1, 1);
           }
         }
-        LogDecision(game, townprotocol::kMarkerBox, entry.E);
+        LogDecision(game, command_kind::kTransferMarker, entry.E);
         return EStep::kEnd;
       }
       default:
         // Only the box was sorted: the choice is logged on the call after.
-        LogDecision(game, townprotocol::kMarkerBox, entry.E);
+        LogDecision(game, command_kind::kTransferMarker, entry.E);
         return EStep::kEnd;
     }
   });
