@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "characters/monster_definition.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
@@ -762,7 +763,7 @@ bool CSceneMenu::OnAutoTurnSettingState(uint32_t mask) {
   const int cursor = SettingChosen(mask);
   if (cursor < 0) return cursor != -1;
   game_.autoTurn = cursor;
-  QueueSetting(11, cursor);
+  QueueSetting(command_kind::kSetAutoTurn, cursor);
   return true;
 }
 
@@ -805,7 +806,7 @@ bool CSceneMenu::OnTriggerModeSettingState(uint32_t mask) {
   const int cursor = SettingChosen(mask);
   if (cursor < 0) return cursor != -1;
   game_.triggerMode = cursor == 0 ? 1 : 0;
-  QueueSetting(12, game_.triggerMode);
+  QueueSetting(command_kind::kSetTriggerWindow, game_.triggerMode);
   return true;
 }
 

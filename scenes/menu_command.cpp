@@ -4,6 +4,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/command_kinds.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "game/game_resource.h"
@@ -23,9 +24,6 @@ namespace {
 
 constexpr int kObjectStairs = 13;
 constexpr int kGiveUpCause = 2;
-constexpr int kCommandLeaveForm = 31;
-constexpr int kItemCodeStairs = 3;
-constexpr int kUnderfootPosition = 20;
 
 // The window row of the questions over the message window (a plain rule of the layout).
 bool IsSomethingUnderfoot(int object) { return object >= 9 && object <= 12; }
@@ -308,7 +306,7 @@ void CSceneMenu::ConfirmOthersMenu(int cursor) {
     case 0:
       // The choices of this offer follow the mark in the log; a replay applies them
       // between turns, as they were made.
-      game_.RecordAction({21, 0, runevents::kHeldBonusMark, 0, ""});
+      game_.RecordAction({command_kind::kGrowthChoice, 0, runevents::kHeldBonusMark, 0, ""});
       game_.consequenceStack->PushLevelUpBonus(-1);
       PushState(kMenuStateNone);
       break;
@@ -483,7 +481,7 @@ void CSceneMenu::ConfirmStairs(int cursor) {
 }
 
 void CSceneMenu::UseStairs() {
-  QueueItemCommand(kItemCodeStairs, kUnderfootPosition, 0xFFFF);
+  QueueItemCommand(item_command::kUse, item_command::kUnderfoot, 0xFFFF);
   PushState(kMenuStateNone);
 }
 
@@ -544,7 +542,7 @@ void CSceneMenu::ConfirmSkillCommand(int cursor) {
     return;
   }
   SActionRecord leave;
-  leave.kind = kCommandLeaveForm;
+  leave.kind = command_kind::kReturnToOwnForm;
   game_.commandQueue.push_back(leave);
   PushState(kMenuStateNone);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "characters/character_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
@@ -305,7 +306,7 @@ void CSceneMenu::ConfirmRewrite(int cursor) {
     ChoiceBack();
     return;
   }
-  game_.commandQueue.push_back({43, 0, changeItem_, static_cast<int>(describedItem_) - item_kind::kScrollListBase, ""});
+  game_.commandQueue.push_back({command_kind::kRewriteScroll, 0, changeItem_, static_cast<int>(describedItem_) - item_kind::kScrollListBase, ""});
   PushState(kMenuStateNone);
 }
 

@@ -7,6 +7,7 @@
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
@@ -120,10 +121,10 @@ void CSceneMenu::ConfirmComposition(int cursor) {
     return;
   }
   if (changeItem_ != kNoId) {
-    game_.commandQueue.push_back({40, 0, changeItem_, compositionMaterial_, ""});
+    game_.commandQueue.push_back({command_kind::kComposeOnBase, 0, changeItem_, compositionMaterial_, ""});
   } else {
     const int family = CharactersOf(game_).GetPlayer().GetFamilyOf(true);
-    game_.commandQueue.push_back({family == 0 ? 24 : 27, 0, compositionBase_, compositionMaterial_, ""});
+    game_.commandQueue.push_back({family == 0 ? command_kind::kSpecialSkill : command_kind::kFreeComposition, 0, compositionBase_, compositionMaterial_, ""});
   }
   PushState(kMenuStateNone);
 }
@@ -386,8 +387,8 @@ void CSceneMenu::ConfirmSkillActions(int cursor) {
       ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
       return;
     }
-    if (cursor == 0) game_.commandQueue.push_back({24, 0, id, 255, ""});
-    else if (cursor == 1) game_.commandQueue.push_back({29, 0, id, 3, ""});
+    if (cursor == 0) game_.commandQueue.push_back({command_kind::kSpecialSkill, 0, id, 255, ""});
+    else if (cursor == 1) game_.commandQueue.push_back({command_kind::kToggleTrigger, 0, id, 3, ""});
   }
   PushState(kMenuStateNone);
 }
@@ -433,8 +434,8 @@ void CSceneMenu::ConfirmAbilityActions(int cursor) {
     return;
   }
   if (type != kNoId) {
-    if (line == 0) game_.commandQueue.push_back({25, 0, type, 0, ""});
-    else if (line == 1) game_.commandQueue.push_back({29, 0, type, 4, ""});
+    if (line == 0) game_.commandQueue.push_back({command_kind::kLearnedAbility, 0, type, 0, ""});
+    else if (line == 1) game_.commandQueue.push_back({command_kind::kToggleTrigger, 0, type, 4, ""});
   }
   PushState(kMenuStateNone);
 }
@@ -480,7 +481,7 @@ void CSceneMenu::ToggleSkillTrigger(int cursor, int entryCount) {
   const uint16_t id = state_ == kMenuStateSkillList
                           ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
                           : game_.learnedAbilities[static_cast<size_t>(cursor)];
-  game_.commandQueue.push_back({41, 0, id, kind, ""});
+  game_.commandQueue.push_back({command_kind::kTriggerToggled, 0, id, kind, ""});
   if (game_.IsTriggerRegistered(kind, id)) {
     game_.RemoveTrigger(kind, id);
     PlaySE(se::kUnequip);
@@ -556,7 +557,7 @@ bool CSceneMenu::OnSkillState(uint32_t mask) {
 // The forget-ability question: "はい" asks the turn engine to forget the ability under the
 // list's cursor.
 void CSceneMenu::ConfirmForgetAbility(int cursor) {
-  if (cursor == 0) game_.commandQueue.push_back({25, 0, 0, skillLine_, ""});
+  if (cursor == 0) game_.commandQueue.push_back({command_kind::kLearnedAbility, 0, 0, skillLine_, ""});
   PushState(kMenuStateNone);
 }
 
@@ -661,7 +662,7 @@ bool CSceneMenu::OnTriggerWindowState(uint32_t mask) {
   if (mask & (kConfirm | kMarkButton)) {
     if (deleteMode) {
       PlaySE(se::kConfirm);
-      game_.commandQueue.push_back({30, 0, cursor, 0, ""});
+      game_.commandQueue.push_back({command_kind::kRemoveTrigger, 0, cursor, 0, ""});
       PushState(kMenuStateNone);
       deleteMode = false;
       return true;
@@ -743,7 +744,7 @@ bool CSceneMenu::OnGrowthChoiceState(uint32_t mask) {
       if (v != 0) {
         CharactersOf(game_).ApplyGrowthChoice(v, game_);
         // The choice goes straight into the log, so a replay takes it without the menu.
-        game_.RecordAction({21, 0, v, 0, ""});
+        game_.RecordAction({command_kind::kGrowthChoice, 0, v, 0, ""});
         game_.FlushActionLog();
         SetMenuAnswer(false, false);
       } else {

@@ -7,6 +7,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
@@ -25,9 +26,6 @@ namespace {
 constexpr int kBagSize = SGameResource::kBagSize;
 constexpr int kStairsObject = 13;
 // The record kinds that open and close a group of item commands for one action.
-constexpr int kGroupOpen = 17;
-constexpr int kGroupClose = 1;
-constexpr int kItemCommandKind = 9;
 
 SItemCommandSettings SettingsFromConfig() {
   const SGameConfig& config = GetGameConfig();
@@ -168,11 +166,11 @@ void CSceneMenu::ConfirmItemCommand(int cursor) {
 
 void CSceneMenu::QueueGroup(int code) {
   SActionRecord open;
-  open.kind = kGroupOpen;
+  open.kind = command_kind::kItemList;
   game_.commandQueue.push_back(open);
   for (int row : markedRows_) QueueItemCommand(code, row, openPot_);
   SActionRecord close;
-  close.kind = kGroupClose;
+  close.kind = command_kind::kListEnd;
   game_.commandQueue.push_back(close);
 }
 
@@ -305,7 +303,7 @@ void CSceneMenu::ExecuteItemCommand(int cursor) {
 
 void CSceneMenu::QueueItemCommand(int code, int position, uint16_t pot) {
   SActionRecord record;
-  record.kind = kItemCommandKind;
+  record.kind = command_kind::kItem;
   record.a = CharactersOf(game_).GetPlayer().GetDirection();
   record.b = ItemAtPosition(position, pot);
   record.c = code;
@@ -314,7 +312,7 @@ void CSceneMenu::QueueItemCommand(int code, int position, uint16_t pot) {
 
 void CSceneMenu::QueueUseOnItem(uint16_t usedItem, int position) {
   SActionRecord record;
-  record.kind = kItemCommandKind;
+  record.kind = command_kind::kItem;
   record.a = ItemAtPosition(position, kNoItem);
   record.b = usedItem;
   record.c = item_command::kUse;
@@ -326,11 +324,11 @@ void CSceneMenu::ExecuteSecondItemChoice(int line) {
     QueueItemCommand(item_command::kExchange, openPot_ != kNoItem ? potLine_ : line + 10 * boxPage_, openPot_);
   } else if (!markedRows_.empty()) {
     SActionRecord open;
-    open.kind = kGroupOpen;
+    open.kind = command_kind::kItemList;
     game_.commandQueue.push_back(open);
     for (int row : markedRows_) QueueUseOnItem(chosenItem_, row);
     SActionRecord close;
-    close.kind = kGroupClose;
+    close.kind = command_kind::kListEnd;
     game_.commandQueue.push_back(close);
   } else {
     QueueUseOnItem(chosenItem_, line + 10 * boxPage_);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/game_resource.h"
+#include "game/command_kinds.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -113,7 +114,7 @@ void CSceneMenu::ConfirmItemList(int cursor) {
     case kMenuStateSkillItemChooser: {
       const size_t k = static_cast<size_t>(skillLine_ + 10 * skillPage_);
       const int skill = skillLine_ >= 0 && k < skillEntries_.size() ? (skillEntries_[k] & 0xFFFF) : 0xFFFF;
-      game_.commandQueue.push_back({24, 0, skill, cursor + 10 * boxPage_, ""});
+      game_.commandQueue.push_back({command_kind::kSpecialSkill, 0, skill, cursor + 10 * boxPage_, ""});
       PushState(kMenuStateNone);
       return;
     }
@@ -626,7 +627,7 @@ int CSceneMenu::SortBagOrPot(uint16_t index) {
   CItemControl& items = ItemsOf(game_);
   if (index == kNoItem) items.SortBag(game_);
   else items.SortPot(game_, items.GetItem(index));
-  game_.commandQueue.push_back({4, 0, index, 0, ""});
+  game_.commandQueue.push_back({command_kind::kSortBagOrPot, 0, index, 0, ""});
   return 0;
 }
 
@@ -634,6 +635,6 @@ int CSceneMenu::SortBox(int box) {
   if (sortDone_) return 1;
   sortDone_ = true;
   ItemsOf(game_).SortBox(game_, box);
-  game_.commandQueue.push_back({32, 0, box, 0, ""});
+  game_.commandQueue.push_back({command_kind::kSortBox, 0, box, 0, ""});
   return 0;
 }

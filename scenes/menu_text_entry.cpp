@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "game/action_record.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/training_password.h"
@@ -273,7 +274,7 @@ void CSceneMenu::FinishItemNaming(const std::string& text) {
   const bool known = target != 0xFFFF && (kindName ? target < items.GetDefinitionCount() : !items.IsFree(target));
   if (known) {
     SActionRecord record;
-    record.kind = kindName ? 5 : 16;
+    record.kind = kindName ? command_kind::kNameItemKind : command_kind::kItemMemo;
     record.b = target;
     record.text = text;
     game_.commandQueue.push_back(record);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "game/action_record.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-constexpr int kListOpen = 17;
-constexpr int kListedItem = 15;
-constexpr int kListClose = 1;
 // Left margin of a choice window's lines: the cursor sprite stands in the first 8 pixels
 // after the window's border.
 constexpr int kChoiceIndent = 8;
@@ -322,7 +320,7 @@ void CSceneMenu::ConfirmSalePrice(int line, bool selectable) {
 // ------------------------------------------------------------------ queueing the choice
 
 void CSceneMenu::QueueListedItem(uint16_t item) {
-  game_.commandQueue.push_back({kListedItem, item, item, 0, ""});
+  game_.commandQueue.push_back({command_kind::kListedItem, item, item, 0, ""});
 }
 
 void CSceneMenu::SellBagItems() {
@@ -333,10 +331,10 @@ void CSceneMenu::SellBagItems() {
     return item != kNoItem && !items.Get(item).Has(item_flag::kShopGoods) ? item : kNoItem;
   };
   if (!markedRows_.empty()) {
-    game_.commandQueue.push_back({kListOpen, 0, 0, 0, ""});
+    game_.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
     for (int row : markedRows_)
       if (const uint16_t item = sellable(row); item != kNoItem) QueueListedItem(item);
-    game_.commandQueue.push_back({kListClose, 0, 0, 0, ""});
+    game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
   } else if (const uint16_t item = sellable(orderLine_ + 10 * orderPage_); item != kNoItem) {
     QueueListedItem(item);
   }
@@ -347,10 +345,10 @@ void CSceneMenu::SellBagItems() {
 
 void CSceneMenu::SellStorageItems() {
   if (!markedRows_.empty()) {
-    game_.commandQueue.push_back({kListOpen, 0, 0, 0, ""});
+    game_.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
     for (int row : markedRows_)
       if (const uint16_t entry = StorageEntryAt(row); entry != kNoItem) QueueListedItem(entry);
-    game_.commandQueue.push_back({kListClose, 0, 0, 0, ""});
+    game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
   } else if (const uint16_t entry = StorageEntryAt(boxLine_ + 10 * boxPage_); entry != kNoItem) {
     QueueListedItem(entry);
   }
@@ -367,10 +365,10 @@ void CSceneMenu::QueueChosenItems() {
     return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoItem;
   };
   if (!markedRows_.empty()) {
-    game_.commandQueue.push_back({kListOpen, 0, 0, 0, ""});
+    game_.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
     for (int row : markedRows_)
       if (const uint16_t item = itemAt(row); item != kNoItem) QueueListedItem(item);
-    game_.commandQueue.push_back({kListClose, 0, 0, 0, ""});
+    game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
   } else if (const uint16_t item = itemAt(boxLine_ + 10 * boxPage_); item != kNoItem) {
     QueueListedItem(item);
   }

@@ -1,6 +1,7 @@
 #include "scenes/scene_camp.h"
 
 #include "characters/character_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/music_ids.h"
@@ -23,15 +24,6 @@
 #include "turn/action_queue.h"
 
 using namespace OrlendGameBase;
-
-namespace {
-
-constexpr int kThrowAway = 18;
-constexpr int kItemCommand = 9;
-constexpr int kItemGroup = 17;
-constexpr int kGroupEnd = 1;
-
-}  // namespace
 
 CSceneCamp::CSceneCamp(CSceneControl* control, SGameResource& game, ISceneHost& host)
     : IScene(control), game_(game), host_(host) {
@@ -235,13 +227,13 @@ void CSceneCamp::OnReturn() {
 
 void CSceneCamp::DrainCommand() {
   std::deque<SActionRecord>& queue = game_.commandQueue;
-  if (queue.front().kind == kItemGroup) {
+  if (queue.front().kind == command_kind::kItemList) {
     std::vector<SActionRecord> collected;
     bool ended = false;
     while (!queue.empty()) {
       const SActionRecord record = queue.front();
       queue.pop_front();
-      if (record.kind == kGroupEnd) {
+      if (record.kind == command_kind::kListEnd) {
         ended = true;
         break;
       }
@@ -250,11 +242,11 @@ void CSceneCamp::DrainCommand() {
     // A group that never ends is dropped without deleting anything.
     if (ended)
       for (const SActionRecord& record : collected)
-        if (record.c == kThrowAway) DiscardItem(record);
+        if (record.c == item_command::kDiscard) DiscardItem(record);
   } else {
     const SActionRecord record = queue.front();
     queue.pop_front();
-    if (record.kind == kItemCommand && record.c == kThrowAway) DiscardItem(record);
+    if (record.kind == command_kind::kItem && record.c == item_command::kDiscard) DiscardItem(record);
   }
   game_.items->CompactPool(game_);
 }

@@ -5,6 +5,7 @@
 #include "characters/character_control.h"
 #include "characters/character_draw.h"
 #include "floor/map_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -31,7 +32,6 @@ constexpr int kCampImage = 12002;
 constexpr uint32_t kGuardBits[5] = {1u << 0, 1u << 1, 1u << 3, 1u << 2, 1u << 4};
 constexpr uint32_t kAllButtons = 0xFFFFFF;
 constexpr int kTurnRepeatFrames = 8;
-constexpr int kCommandTurn = 3;
 
 // The direction 0..7 the held buttons give (8 none): the diagonal buttons first, then the
 // combinations of the four straight ones.
@@ -229,7 +229,7 @@ bool CSceneMenu::TurnInPlace(uint32_t mask) {
     if (direction != 8) {
       CharactersOf(game_).GetPlayer().SetDirection(direction);
       SActionRecord turn;
-      turn.kind = kCommandTurn;
+      turn.kind = command_kind::kFace;
       turn.a = direction;
       game_.commandQueue.push_back(turn);
       turnCountdown_ = kTurnRepeatFrames;
