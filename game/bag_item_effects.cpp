@@ -8,6 +8,7 @@
 #include "game/game_resource.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/item_categories.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ int SGameResource::CrackBagPots(int n, int x, int y) {
   if (!OwnBody(*this) || CountShieldAbility(ability::kExplosionGuard) > 0) return 0;
   std::vector<int> order;
   for (int b = 0; b < kBagSize && bag[b] != kNone16; ++b)
-    if (items->GetCategory(bag[b]) == IItemControl::kCategoryPot) order.push_back(b);
+    if (items->GetCategory(bag[b]) == item_category::kPot) order.push_back(b);
   Shuffle(order, rand);
   // The pots are taken first: a pot that breaks leaves the bag and moves the later slots.
   std::vector<uint16_t> pots;

@@ -7,6 +7,7 @@
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
 #include "items/item_kinds.h"
+#include "tables/item_categories.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ int SGameResource::CountBagItems() const {
   for (uint16_t index : bag) {
     if (index == kNone16) continue;
     ++count;
-    if (items->GetCategory(index) != IItemControl::kCategoryPot) continue;
+    if (items->GetCategory(index) != item_category::kPot) continue;
     int capacity = std::clamp(items->GetValue(index), 0, 10);
     for (int s = 0; s < capacity; ++s)
       if (items->GetContent(index, s) != kNone16) ++count;
@@ -205,7 +206,7 @@ bool SGameResource::BagHoldsShopGoods() const {
   for (uint16_t index : bag) {
     if (index == kNone16) break;
     if (items->GetFlags(index) & IItemControl::kFlagShopGoods) return true;
-    if (items->GetCategory(index) != IItemControl::kCategoryPot) continue;
+    if (items->GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
       uint16_t content = items->GetContent(index, s);
       if (content == kNone16) break;
@@ -219,7 +220,7 @@ bool SGameResource::BagHasNoneOfCategories(const std::set<int>& categories) cons
   for (uint16_t index : bag) {
     if (index == kNone16) continue;
     if (categories.count(items->GetCategory(index))) return false;
-    if (items->GetCategory(index) != IItemControl::kCategoryPot) continue;
+    if (items->GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
       uint16_t content = items->GetContent(index, s);
       if (content != kNone16 && categories.count(items->GetCategory(content))) return false;
@@ -243,7 +244,7 @@ int SGameResource::IdentifyBagItems(bool full) {
     if (index == kNone16) break;
     identify(index);
     ++handled;
-    if (items->GetCategory(index) != IItemControl::kCategoryPot) continue;
+    if (items->GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
       uint16_t content = items->GetContent(index, s);
       if (content == kNone16) break;
@@ -269,7 +270,7 @@ int SGameResource::GetShopGoodsOnFloorValue() const {
     const uint16_t index = cell.objectValue;
     if (items->GetFlags(index) & IItemControl::kFlagShopGoods) {
       sum += items->GetPrice(*this, index, true);
-    } else if (items->GetCategory(index) == IItemControl::kCategoryPot) {
+    } else if (items->GetCategory(index) == item_category::kPot) {
       for (int s = 0; s < 10; ++s) {
         uint16_t content = items->GetContent(index, s);
         if (content != kNone16 && (items->GetFlags(content) & IItemControl::kFlagShopGoods))

@@ -13,6 +13,7 @@
 #include "game/terrain_ids.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/item_categories.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void SGameResource::SellItemsToShop(bool keep) {
       items->SetFlags(goods, flags);
     };
     unbook(item);
-    if (items->GetCategory(item) == IItemControl::kCategoryPot)
+    if (items->GetCategory(item) == item_category::kPot)
       for (int s = 0; s < 10; ++s)
         if (items->GetContent(item, s) != kNone16) unbook(items->GetContent(item, s));
     AddGold(items->GetPrice(*this, item, false));
@@ -101,7 +102,7 @@ void SGameResource::ReleasePaidShopGoods() {
       const SMapCell& cell = map->GetCell(x, y);
       if (cell.terrain != terrain::kShopFloor || cell.object != IMapControl::kObjectItem) continue;
       inShop.insert(cell.objectValue);
-      if (items->GetCategory(cell.objectValue) != IItemControl::kCategoryPot) continue;
+      if (items->GetCategory(cell.objectValue) != item_category::kPot) continue;
       const int capacity = std::clamp(items->GetValue(cell.objectValue), 0, 10);
       for (int s = 0; s < capacity; ++s)
         if (items->GetContent(cell.objectValue, s) != kNone16) inShop.insert(items->GetContent(cell.objectValue, s));

@@ -313,7 +313,6 @@ class IItemControl {
   static constexpr uint16_t kFlagFrozen = 0x100;
   static constexpr uint16_t kFlagHiddenState = 0x1000;
   static constexpr uint16_t kSealMask = 0xE000;
-  static constexpr uint8_t kCategoryPot = 10;
 
   virtual ~IItemControl() = default;
   virtual void Reset() = 0;

@@ -13,6 +13,7 @@
 #include "platform/sjis.h"
 #include "shell/global_config.h"
 #include "shell/settings_file.h"
+#include "tables/item_categories.h"
 
 namespace {
 
@@ -277,7 +278,7 @@ void SGameResource::PunishFailedTheft() {
   gold = 0;
   auto isShopGoods = [this](uint16_t item) {
     if ((items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0) return true;
-    if (items->GetCategory(item) != IItemControl::kCategoryPot) return false;
+    if (items->GetCategory(item) != item_category::kPot) return false;
     for (int i = 0; i < 10; ++i) {
       const uint16_t content = items->GetContent(item, i);
       if (content != kNone16 && (items->GetFlags(content) & IItemControl::kFlagShopGoods) != 0)

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "game/ability_control.h"
-#include "items/item_categories.h"
+#include "tables/item_categories.h"
 #include "tables/system_records.h"
 
 class CSerialize;

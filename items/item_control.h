@@ -40,7 +40,6 @@ class CItemControl : public IItemControl {
   static constexpr int kBoxes = 3;
   static constexpr int kBoxSlots = 10;
   static constexpr int kStorageFloorSize = 9;
-  static constexpr uint8_t kCategorySoul = 13;
 
   struct SSoulData {
     uint8_t magic = 0;

@@ -22,6 +22,7 @@
 #include "shell/file.h"
 #include "shell/scene_control.h"
 #include "tables/dungeon_header_data.h"
+#include "tables/item_categories.h"
 #include "turn/position_records.h"
 
 using namespace OrlendGameBase;
@@ -47,7 +48,7 @@ entry::SBagView BagView(const SGameResource& game) {
   for (uint16_t item : game.bag) {
     if (item == SGameResource::kNone16) continue;
     view.categories.push_back(game.items->GetCategory(item));
-    if (game.items->GetCategory(item) != IItemControl::kCategoryPot) continue;
+    if (game.items->GetCategory(item) != item_category::kPot) continue;
     for (int slot = 0; slot < 10; ++slot) {
       const uint16_t content = game.items->GetContent(item, slot);
       if (content == SGameResource::kNone16) break;

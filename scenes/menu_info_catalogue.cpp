@@ -15,12 +15,11 @@
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "scenes/scene_menu.h"
+#include "tables/item_categories.h"
 #include "turn/dungeon_commands.h"
 
 namespace {
 
-constexpr int kHeartCategory = 12;
-constexpr int kSoulCategory = 13;
 // Rewrite targets travel as their offset from the first scroll kind.
 
 // The list a catalogue category chooser opens; none for the storage keeper's choosers,
@@ -90,8 +89,8 @@ bool CSceneMenu::OnCatalogCategoryState(uint32_t mask) {
 std::string CSceneMenu::CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const {
   const CItemControl& items = ItemsOf(game_);
   const int category = items.GetItemDef(kind).category;
-  if (category == kHeartCategory || category == kSoulCategory)
-    return game_.characters->GetMonsterName(monster) + (category == kHeartCategory ? SJ("の心") : SJ("の壺"));
+  if (category == item_category::kHeart || category == item_category::kSoul)
+    return game_.characters->GetMonsterName(monster) + (category == item_category::kHeart ? SJ("の心") : SJ("の壺"));
   if (historyNames) return items.KindName(kind);
   if ((state_ == kMenuStateRunItemList || state_ == kMenuStateChangeKnownKinds) && !items.IsKindIdentified(kind)) {
     // A kind not identified in this run: the player's own name for it, else its false name.
@@ -186,7 +185,7 @@ void CSceneMenu::ShowCatalogueEntry() {
   const CItemControl& items = ItemsOf(game_);
   CSelectWindow& select = SelectWindowOf(game_);
   const int category = items.GetItemDef(describedItem_).category;
-  if ((state_ == kMenuStateDictionarySoulStatus || state_ == kMenuStateRunSoulStatus) && category != kSoulCategory) {
+  if ((state_ == kMenuStateDictionarySoulStatus || state_ == kMenuStateRunSoulStatus) && category != item_category::kSoul) {
     ShowItemDescription(false);
     RedrawWindows();
     return;
@@ -196,7 +195,7 @@ void CSceneMenu::ShowCatalogueEntry() {
     ShowAllyStatus(false);
     return;
   }
-  const std::string name = category == kHeartCategory || category == kSoulCategory
+  const std::string name = category == item_category::kHeart || category == item_category::kSoul
                                ? game_.characters->GetMonsterName(describedLink_)
                                : items.KindName(describedItem_);
   const std::string body = items.FormatGrantSummary(describedItem_, describedLink_ == 0xFFFF ? 0 : describedLink_, game_);

@@ -11,7 +11,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
-#include "items/item_categories.h"
+#include "tables/item_categories.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"

@@ -42,7 +42,7 @@ bool IsSoulHoldingMonster(const SItem& item) {
 
 SHeartSoul SoulHeartOf(SGameResource& game, const SItem& soul) {
   SHeartSoul heart;
-  heart.itemKind = SHeartSoul::kHeartKind;
+  heart.itemCategory = item_category::kSoul;
   heart.monsterType = soul.monsterKind;
   heart.value = soul.value;
   heart.name = CharactersOf(game).GetMonsterName(soul.monsterKind);

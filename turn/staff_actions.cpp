@@ -10,7 +10,7 @@
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
-#include "items/item_categories.h"
+#include "tables/item_categories.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"

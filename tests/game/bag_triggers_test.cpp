@@ -3,6 +3,7 @@
 
 #include "support/fake_game_services.h"
 #include "game/game_resource.h"
+#include "tables/item_categories.h"
 
 using gamefake::FakeGame;
 
@@ -145,7 +146,7 @@ TEST(GameBagTest, PotsAreSearchedCountedAndIdentified) {
   FakeGame f;
   SGameResource& g = f.game;
   auto& items = f.items();
-  items.categoryOf[274] = IItemControl::kCategoryPot;
+  items.categoryOf[274] = item_category::kPot;
   uint16_t pot = items.CreateItem(g, 274);
   uint16_t sealed = items.CreateItem(g, 30);
   uint16_t good = items.CreateItem(g, 30);
@@ -177,7 +178,7 @@ TEST(GameFloorItemTest, ShopGoodsValueCountsShopCellsOnly) {
   FakeGame f;
   SGameResource& g = f.game;
   auto& items = f.items();
-  items.categoryOf[274] = IItemControl::kCategoryPot;
+  items.categoryOf[274] = item_category::kPot;
   items.priceOf[20] = 300;
   items.priceOf[274] = 1000;
   uint16_t goods = items.CreateItem(g, 20);

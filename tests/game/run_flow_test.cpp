@@ -8,6 +8,7 @@
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "support/temp_dir.h"
+#include "tables/item_categories.h"
 
 using gamefake::FakeGame;
 
@@ -538,7 +539,7 @@ TEST(GameRunFlowTest, SetUpChargesTheItemsTakenAlongAndIdentifiesThem) {
   SGameResource& g = f.game;
   auto& items = f.items();
   items.priceOf = {{50, 80}, {60, 100}, {70, 30}};
-  items.categoryOf[60] = IItemControl::kCategoryPot;
+  items.categoryOf[60] = item_category::kPot;
   const uint16_t sword = items.CreateItem(g, 50);
   const uint16_t pot = items.CreateItem(g, 60);
   const uint16_t herb = items.CreateItem(g, 70);
@@ -590,7 +591,7 @@ TEST(GameRunFlowTest, SetUpWithoutAnItemAllowanceStoresTheBagAndKeepsTheBaseAbil
 TEST(GameRunFlowTest, SetUpDeliversTheOrderedItemsToStorage) {
   FakeGame f;
   SGameResource& g = f.game;
-  f.items().categoryOf[274] = IItemControl::kCategoryPot;
+  f.items().categoryOf[274] = item_category::kPot;
   g.flag.delivery = {274, 12};
   g.SetupRun(SJ("わたしの迷宮"), 1, 2);
   ASSERT_EQ(f.items().storage.size(), 2u);
