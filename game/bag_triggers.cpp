@@ -6,15 +6,11 @@
 #include "game/game_resource.h"
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item_kinds.h"
 #include "tables/item_categories.h"
 
 namespace {
-
-constexpr int kTriggerBagItem = 1;
-constexpr int kTriggerTrap = 2;
-constexpr int kTriggerSkill = 3;
-constexpr int kTriggerAbility = 4;
 
 uint32_t TriggerEntry(int kind, uint16_t id) {
   return (static_cast<uint32_t>(kind) << 16) | id;
@@ -83,16 +79,16 @@ void SGameResource::ValidateTriggers() {
     const uint16_t id = static_cast<uint16_t>(entry & 0xFFFF);
     bool keep = false;
     switch (kind) {
-      case kTriggerBagItem:
+      case trigger_kind::kBagItem:
         keep = items->FindInInventory(*this, id) >= 0;
         break;
-      case kTriggerTrap:
+      case trigger_kind::kTrap:
         keep = map->GetCell(id >> 8, id & 0xFF).object == IMapControl::kObjectTrap;
         break;
-      case kTriggerSkill:
+      case trigger_kind::kSkill:
         keep = std::find(skills.begin(), skills.end(), id) != skills.end();
         break;
-      case kTriggerAbility:
+      case trigger_kind::kMonsterAbility:
         for (uint16_t ability : learnedAbilities) {
           if (ability == kNone16) break;
           if (ability == id) {
@@ -114,7 +110,7 @@ void SGameResource::ValidateTriggers() {
 void SGameResource::DropTrapTriggers() {
   int i = 0;
   while (i < kTriggerCount) {
-    if (triggers[i] != 0 && (triggers[i] >> 16) == kTriggerTrap)
+    if (triggers[i] != 0 && (triggers[i] >> 16) == trigger_kind::kTrap)
       RemoveTriggerAt(i);
     else
       ++i;

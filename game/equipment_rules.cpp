@@ -11,6 +11,7 @@
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/item_categories.h"
@@ -86,7 +87,7 @@ void SGameResource::SellItemsToShop(bool keep) {
     if (slot >= 0 && bag[slot] == item) {
       // The bag closes the gap; the record goes with its contents.
       items->DeleteItem(*this, item);
-      RemoveTrigger(1, item);
+      RemoveTrigger(trigger_kind::kBagItem, item);
       std::copy(bag.begin() + slot + 1, bag.end(), bag.begin() + slot);
       bag.back() = kNone16;
       if (weapon == item) weapon = kNone16;
@@ -161,7 +162,7 @@ bool SGameResource::TryCharm(int kind, bool roll) {
   }
   const std::string name = items->GetFullName(*this, charm);
   items->DeleteItem(*this, charm);
-  RemoveTrigger(1, charm);
+  RemoveTrigger(trigger_kind::kBagItem, charm);
   std::copy(bag.begin() + held + 1, bag.end(), bag.begin() + held);
   bag.back() = kNone16;
   PostMessage(name + SJ("が壊れた！"), -1, -1);
@@ -180,7 +181,7 @@ int SGameResource::UseTrigger(int n) {
   const uint16_t id = static_cast<uint16_t>(entry & 0xFFFF);
   bool refused = false;
   switch (entry >> 16) {
-    case 1: {
+    case trigger_kind::kBagItem: {
       const int category = items->GetCategory(id);
       if (category == 3 || category == 9 || category == 15) {
         commandQueue.push_back({command_kind::kItem, heroine.GetDirection(), id, item_command::kThrow, ""});
@@ -192,11 +193,11 @@ int SGameResource::UseTrigger(int n) {
       }
       break;
     }
-    case 2:
+    case trigger_kind::kTrap:
       traps->StepOnTrap(id / 256, id % 256, *this);
       commandQueue.push_back({command_kind::kWait, 0, 0, 0, ""});
       break;
-    case 3:
+    case trigger_kind::kSkill:
       if (heroine.IsSealedOrSubstitute()) {
         refused = true;
       } else if (CAbilityControl::SkillUsesItem(id)) {
@@ -206,7 +207,7 @@ int SGameResource::UseTrigger(int n) {
         commandQueue.push_back({command_kind::kSpecialSkill, 0, id, 0, ""});
       }
       break;
-    case 4:
+    case trigger_kind::kMonsterAbility:
       commandQueue.push_back({command_kind::kLearnedAbility, 0, id, 0, ""});
       break;
     default:

@@ -6,6 +6,7 @@
 #include "game/ability_ids.h"
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/concrete_service.h"
 #include "game/game_resource.h"
 #include "items/item_kinds.h"
@@ -322,7 +323,7 @@ void CTrapControl::RemoveWornOutTraps(SGameResource& game) {
     std::copy(std::begin(values), std::end(values), popup.values);
     game.popups.push_back(popup);
     ClearCellObject(cell);
-    game.RemoveTrigger(2, static_cast<uint16_t>(x * 256 + y));
+    game.RemoveTrigger(trigger_kind::kTrap, static_cast<uint16_t>(x * 256 + y));
   }
   wornOut_.swap(kept);
 }

@@ -13,6 +13,7 @@
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "game/sound_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -167,10 +168,10 @@ std::string CSceneMenu::DescribeTriggerEntry(uint32_t entry) const {
   std::string text;
   const uint16_t id = EntryId(entry);
   switch (EntryKind(entry)) {
-    case 1:
+    case trigger_kind::kBagItem:
       if (id < 2000) text = ItemsOf(game).FormatShopLabel(ItemsOf(game).Get(id), game);
       break;
-    case 3: {
+    case trigger_kind::kSkill: {
       const CAbilityControl* rules = AbilityRules(game);
       if (rules == nullptr || PlayerForm(game) != kNoId) break;
       const int cost = rules->GetSkillMpCost(id);
@@ -180,7 +181,7 @@ std::string CSceneMenu::DescribeTriggerEntry(uint32_t entry) const {
         text += " [" + CAbilityControl::GetSkillCategoryName(game.abilities->GetSkillClass(id)) + "]";
       break;
     }
-    case 4:
+    case trigger_kind::kMonsterAbility:
       if (id != kNoId) text = SJ("#g消費ＭＰ：") + ToFullWidthNumber(MonsterValue(game, id));
       break;
     default: break;
@@ -241,7 +242,7 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
       if (y >= 208) break;
       const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(first + i)]));
       select.AddSprite(itemlist::kSystemImage, 48, y, SkillIconRect(id));
-      if (state_ != kMenuStateLearnedSkills && game_.IsTriggerRegistered(3, id))
+      if (state_ != kMenuStateLearnedSkills && game_.IsTriggerRegistered(trigger_kind::kSkill, id))
         select.AddSprite(itemlist::kSystemImage, 48, y, kTriggerMark);
     }
     DrawPageNumber(256, 20, skillPage_ + 1, (count + kSkillsPerPage - 1) / kSkillsPerPage);
@@ -274,7 +275,7 @@ void CSceneMenu::ShowAbilityList(bool redraw, bool keep) {
     for (int i = 0; i < count; ++i) {
       const int y = 28 + 18 * i;
       select.AddSprite(itemlist::kSystemImage, 48, y, kAbilityIcon);
-      if (game_.IsTriggerRegistered(4, game_.learnedAbilities[static_cast<size_t>(i)]))
+      if (game_.IsTriggerRegistered(trigger_kind::kMonsterAbility, game_.learnedAbilities[static_cast<size_t>(i)]))
         select.AddSprite(itemlist::kSystemImage, 48, y, kTriggerMark);
     }
   }
@@ -363,7 +364,7 @@ void CSceneMenu::ConfirmSkillListLine(int cursor, int entryCount) {
                       CAbilityControl::CanActivateSkill(id, game_.floorSkillFlags.data(),
                                                         game_.floorSkillFlags.size());
   std::string text = std::string(usable ? "" : "#n") + SJ("放つ\n");
-  text += game_.IsTriggerRegistered(3, id) ? SJ("外す\n") : SJ("装備\n");
+  text += game_.IsTriggerRegistered(trigger_kind::kSkill, id) ? SJ("外す\n") : SJ("装備\n");
   text += SJ("説明");
   select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
   select.SetTopWindowIndent(8);
@@ -388,7 +389,7 @@ void CSceneMenu::ConfirmSkillActions(int cursor) {
       return;
     }
     if (cursor == 0) game_.commandQueue.push_back({command_kind::kSpecialSkill, 0, id, 255, ""});
-    else if (cursor == 1) game_.commandQueue.push_back({command_kind::kToggleTrigger, 0, id, 3, ""});
+    else if (cursor == 1) game_.commandQueue.push_back({command_kind::kToggleTrigger, 0, id, trigger_kind::kSkill, ""});
   }
   PushState(kMenuStateNone);
 }
@@ -402,7 +403,7 @@ void CSceneMenu::ConfirmAbilityListLine() {
     const bool affordable =
         type != kNoId && game_.GetMagicPower() > MonsterValue(game_, static_cast<uint16_t>(type));
     text += std::string(affordable ? "" : "#n") + SJ("放つ\n");
-    text += game_.IsTriggerRegistered(4, static_cast<uint16_t>(type)) ? SJ("外す\n") : SJ("装備\n");
+    text += game_.IsTriggerRegistered(trigger_kind::kMonsterAbility, static_cast<uint16_t>(type)) ? SJ("外す\n") : SJ("装備\n");
   }
   text += SJ("説明\n忘れる");
   select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
@@ -435,7 +436,7 @@ void CSceneMenu::ConfirmAbilityActions(int cursor) {
   }
   if (type != kNoId) {
     if (line == 0) game_.commandQueue.push_back({command_kind::kLearnedAbility, 0, type, 0, ""});
-    else if (line == 1) game_.commandQueue.push_back({command_kind::kToggleTrigger, 0, type, 4, ""});
+    else if (line == 1) game_.commandQueue.push_back({command_kind::kToggleTrigger, 0, type, trigger_kind::kMonsterAbility, ""});
   }
   PushState(kMenuStateNone);
 }
@@ -477,7 +478,7 @@ void CSceneMenu::TurnSkillPage(uint32_t mask, int entryCount) {
 void CSceneMenu::ToggleSkillTrigger(int cursor, int entryCount) {
   const int at = cursor + kSkillsPerPage * skillPage_;
   if (cursor < 0 || at >= entryCount) return;
-  const int kind = state_ == kMenuStateSkillList ? 3 : 4;
+  const int kind = state_ == kMenuStateSkillList ? trigger_kind::kSkill : trigger_kind::kMonsterAbility;
   const uint16_t id = state_ == kMenuStateSkillList
                           ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
                           : game_.learnedAbilities[static_cast<size_t>(cursor)];
@@ -594,8 +595,8 @@ void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
     for (uint32_t entry : entries) {
       const uint16_t id = EntryId(entry);
       switch (EntryKind(entry)) {
-        case 1: text += id < 2000 ? ItemsOf(game_).GetFullName(game_, id) : std::string(" "); break;
-        case 2: {
+        case trigger_kind::kBagItem: text += id < 2000 ? ItemsOf(game_).GetFullName(game_, id) : std::string(" "); break;
+        case trigger_kind::kTrap: {
           // A laid trap, while its cell still holds one, with the cell as the map shows it.
           const int x = id >> 8, y = id & 0xFF;
           const CMapControl& map = MapOf(game_);
@@ -608,8 +609,8 @@ void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
           }
           break;
         }
-        case 3: text += rules ? rules->GetAbilityName(id, false) : std::string(" "); break;
-        case 4: text += game_.characters->GetMonsterName(id) + SJ("の能力"); break;
+        case trigger_kind::kSkill: text += rules ? rules->GetAbilityName(id, false) : std::string(" "); break;
+        case trigger_kind::kMonsterAbility: text += game_.characters->GetMonsterName(id) + SJ("の能力"); break;
         default: text += " "; break;
       }
       text += "\n";
@@ -622,15 +623,15 @@ void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
       const uint16_t id = EntryId(entries[static_cast<size_t>(i)]);
       const int y = 28 + 18 * i;
       switch (EntryKind(entries[static_cast<size_t>(i)])) {
-        case 1:
+        case trigger_kind::kBagItem:
           if (id < 2000) {
             const int category = ItemsOf(game_).Get(id).category;
             select.AddSprite(10, 56, y, {112, 128 + 16 * category, 128, 144 + 16 * category});
           }
           break;
-        case 2: select.AddSprite(itemlist::kSystemImage, 56, y, kTrapIcon); break;
-        case 3: select.AddSprite(itemlist::kSystemImage, 56, y, SkillIconRect(id)); break;
-        case 4: select.AddSprite(itemlist::kSystemImage, 56, y, kAbilityIcon); break;
+        case trigger_kind::kTrap: select.AddSprite(itemlist::kSystemImage, 56, y, kTrapIcon); break;
+        case trigger_kind::kSkill: select.AddSprite(itemlist::kSystemImage, 56, y, SkillIconRect(id)); break;
+        case trigger_kind::kMonsterAbility: select.AddSprite(itemlist::kSystemImage, 56, y, kAbilityIcon); break;
         default: break;
       }
     }

@@ -13,6 +13,7 @@
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "game/spell_circle_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "scenes/menu_ids.h"
@@ -86,7 +87,7 @@ SItemCommandFacts CSceneMenu::GatherItemCommandFacts(int position, uint16_t item
     f.canNameKind = record.category >= item_category::kPotion && record.category <= item_category::kCharm &&
                     record.kind < items.GetDefinitionCount() && !items.IsKindIdentified(record.kind);
     if (!underfoot)
-      f.equipped = item == game_.weapon || item == game_.shield || game_.IsTriggerRegistered(1, item) ||
+      f.equipped = item == game_.weapon || item == game_.shield || game_.IsTriggerRegistered(trigger_kind::kBagItem, item) ||
                    (!f.potOpen && record.Has(item_flag::kEquipped));
   }
   if (underfoot) f.category = GetUnderfootKind();

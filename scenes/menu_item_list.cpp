@@ -10,6 +10,7 @@
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -430,7 +431,7 @@ void CSceneMenu::DrawItemMarksAt(uint16_t index, int x, int y, bool fromStorage)
   }
   const SItem& r = items.Get(index);
   const bool equipped = index == game_.weapon || index == game_.shield || r.Has(item_flag::kEquipped);
-  DrawItemMarks(r, equipped, game_.IsTriggerRegistered(1, index), x, y);
+  DrawItemMarks(r, equipped, game_.IsTriggerRegistered(trigger_kind::kBagItem, index), x, y);
 }
 
 namespace {

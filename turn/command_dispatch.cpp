@@ -2,6 +2,7 @@
 
 #include "characters/character_control.h"
 #include "game/game_resource.h"
+#include "game/trigger_kinds.h"
 #include "platform/sjis.h"
 #include "turn/turn_ids.h"
 
@@ -18,11 +19,11 @@ void ToggleTrigger(SGameResource& game, const SActionRecord& record) {
   int kind = record.c;
   const uint16_t id = static_cast<uint16_t>(record.b);
   std::string name;
-  if (kind == 3) {
+  if (kind == trigger_kind::kSkill) {
     name = game.GetAbilityNameText(id);
   } else {
     name = game.characters->GetMonsterName(id) + SJ("の能力");
-    kind = 4;
+    kind = trigger_kind::kMonsterAbility;
   }
   if (game.IsTriggerRegistered(kind, id)) {
     if (game.RemoveTrigger(kind, id) == 0)

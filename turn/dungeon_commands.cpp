@@ -11,6 +11,7 @@
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
@@ -83,9 +84,9 @@ bool CDungeonCommands::Equip(const SActionRecord& record) {
       putOn = true;
     }
   } else if (IsSetItem(category)) {
-    if (game_.IsTriggerRegistered(1, item)) {
-      game_.RemoveTrigger(1, item);
-    } else if (game_.AddTrigger(1, item) == 0) {
+    if (game_.IsTriggerRegistered(trigger_kind::kBagItem, item)) {
+      game_.RemoveTrigger(trigger_kind::kBagItem, item);
+    } else if (game_.AddTrigger(trigger_kind::kBagItem, item) == 0) {
       putOn = true;
     } else {
       game_.messages->AddMessage(SJ("これ以上登録できません。"), -1, kDefaultDelay, true);
@@ -406,7 +407,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   auto release = [&](uint16_t index) {
     if (game_.weapon == index) game_.weapon = kNone;
     if (game_.shield == index) game_.shield = kNone;
-    if (game_.IsTriggerRegistered(1, index)) game_.RemoveTrigger(1, index);
+    if (game_.IsTriggerRegistered(trigger_kind::kBagItem, index)) game_.RemoveTrigger(trigger_kind::kBagItem, index);
     items.GetItem(index).flags &= static_cast<uint16_t>(~item_flag::kEquipped);
   };
   release(placed);

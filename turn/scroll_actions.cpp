@@ -13,6 +13,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
@@ -156,7 +157,7 @@ void ChangeItem(SGameResource& game, uint16_t target) {
   }
   if (game.weapon == target) game.weapon = kNone;
   if (game.shield == target) game.shield = kNone;
-  game.RemoveTrigger(1, target);
+  game.RemoveTrigger(trigger_kind::kBagItem, target);
   int position = 0;
   uint16_t pot = kNone;
   if (items.FindInInventory(target, game, position, pot, true)) {
