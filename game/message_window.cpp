@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/markup_text.h"
 #include "game/sound_ids.h"
 #include "game/window_draw.h"
@@ -340,7 +341,7 @@ int CMessageWindow::Draw(platform::CPlane& screen) {
   }
   if (wait_ <= -16) {
     const platform::Rect prompt{113, 22, 125, 32};
-    BltByIndex(screen, kSystemSheetImage, 154, 225, &prompt);
+    BltByIndex(screen, image::kSystemSheet, 154, 225, &prompt);
   }
   return 0;
 }

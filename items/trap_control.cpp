@@ -4,6 +4,7 @@
 
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/image_ids.h"
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
 #include "game/trigger_kinds.h"
@@ -319,7 +320,7 @@ void CTrapControl::RemoveWornOutTraps(SGameResource& game) {
     }
     const platform::Rect r = GetTrapSpriteRect(kind);
     SGameResource::SPopup popup;
-    const int32_t values[8] = {x, y, kImage, r.left, r.top, r.right, r.bottom, kFadeFrames};
+    const int32_t values[8] = {x, y, image::kTrapSprites, r.left, r.top, r.right, r.bottom, kFadeFrames};
     std::copy(std::begin(values), std::end(values), popup.values);
     game.popups.push_back(popup);
     ClearCellObject(cell);
@@ -334,11 +335,11 @@ void CTrapControl::DrawTrap(platform::CPlane& target, int sx, int sy, int kind, 
   if (r.Width() == 0) return;
   if (fixed) {
     // A trap that cannot be taken up is drawn faded, apart from ordinary and dim ones.
-    BlendBltHalfByIndex(target, kImage, sx, sy, &r);
+    BlendBltHalfByIndex(target, image::kTrapSprites, sx, sy, &r);
   } else if (halfBright) {
-    BltHalfBrightByIndex(target, kImage, sx, sy, &r);
+    BltHalfBrightByIndex(target, image::kTrapSprites, sx, sy, &r);
   } else {
-    BltByIndex(target, kImage, sx, sy, &r);
+    BltByIndex(target, image::kTrapSprites, sx, sy, &r);
   }
 }
 

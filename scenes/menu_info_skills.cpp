@@ -9,6 +9,7 @@
 #include "game/ability_control.h"
 #include "game/command_kinds.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -241,9 +242,9 @@ void CSceneMenu::ShowSkillList(bool redraw, bool keep) {
       const int y = 28 + 18 * i;
       if (y >= 208) break;
       const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(first + i)]));
-      select.AddSprite(itemlist::kSystemImage, 48, y, SkillIconRect(id));
+      select.AddSprite(image::kSystemSheet, 48, y, SkillIconRect(id));
       if (state_ != kMenuStateLearnedSkills && game_.IsTriggerRegistered(trigger_kind::kSkill, id))
-        select.AddSprite(itemlist::kSystemImage, 48, y, kTriggerMark);
+        select.AddSprite(image::kSystemSheet, 48, y, kTriggerMark);
     }
     DrawPageNumber(256, 20, skillPage_ + 1, (count + kSkillsPerPage - 1) / kSkillsPerPage);
   }
@@ -274,9 +275,9 @@ void CSceneMenu::ShowAbilityList(bool redraw, bool keep) {
     select.CreateIconList(32, 20, true, text, -1, kSkillsPerPage, skillLine_);
     for (int i = 0; i < count; ++i) {
       const int y = 28 + 18 * i;
-      select.AddSprite(itemlist::kSystemImage, 48, y, kAbilityIcon);
+      select.AddSprite(image::kSystemSheet, 48, y, kAbilityIcon);
       if (game_.IsTriggerRegistered(trigger_kind::kMonsterAbility, game_.learnedAbilities[static_cast<size_t>(i)]))
-        select.AddSprite(itemlist::kSystemImage, 48, y, kTriggerMark);
+        select.AddSprite(image::kSystemSheet, 48, y, kTriggerMark);
     }
   }
   std::string detail = " ";
@@ -348,7 +349,7 @@ void CSceneMenu::ShowSkillDetail() {
   select.CreateTextWindow(15, 40, true, SkillDetailText(state_), 300, 10, -1);
   select.CreateWindow(60, 16, false, title.empty() ? " " : title, 200, 1, -1, true);
   select.SetTopWindowIndent(16);
-  select.AddSprite(itemlist::kSystemImage, 67, 23, icon);
+  select.AddSprite(image::kSystemSheet, 67, 23, icon);
   RedrawWindows();
 }
 
@@ -629,9 +630,9 @@ void CSceneMenu::ShowTriggerWindow(bool redraw, bool keep) {
             select.AddSprite(10, 56, y, {112, 128 + 16 * category, 128, 144 + 16 * category});
           }
           break;
-        case trigger_kind::kTrap: select.AddSprite(itemlist::kSystemImage, 56, y, kTrapIcon); break;
-        case trigger_kind::kSkill: select.AddSprite(itemlist::kSystemImage, 56, y, SkillIconRect(id)); break;
-        case trigger_kind::kMonsterAbility: select.AddSprite(itemlist::kSystemImage, 56, y, kAbilityIcon); break;
+        case trigger_kind::kTrap: select.AddSprite(image::kSystemSheet, 56, y, kTrapIcon); break;
+        case trigger_kind::kSkill: select.AddSprite(image::kSystemSheet, 56, y, SkillIconRect(id)); break;
+        case trigger_kind::kMonsterAbility: select.AddSprite(image::kSystemSheet, 56, y, kAbilityIcon); break;
         default: break;
       }
     }

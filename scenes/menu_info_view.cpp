@@ -4,6 +4,7 @@
 
 #include "characters/character_control.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -227,7 +228,7 @@ void CSceneMenu::DrawDigitCursor(SceneSurface& surface) {
     x = 212 - 14 * boxLine_;
   else return;
   const platform::Rect source{128, 45, 140, 48};
-  BltByIndex(surface, itemlist::kSystemImage, x, 121, &source);
+  BltByIndex(surface, image::kSystemSheet, x, 121, &source);
 }
 
 // ------------------------------------------------------------------ spell circles

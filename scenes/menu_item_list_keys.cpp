@@ -5,6 +5,7 @@
 
 #include "game/game_resource.h"
 #include "game/command_kinds.h"
+#include "game/image_ids.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -443,7 +444,7 @@ void CSceneMenu::DrawMarkNumber(SceneSurface& surface, int right, int y, int num
   std::vector<platform::Rect> glyphs = itemlist::SmallNumberGlyphs(number, 0, false, false);
   int x = right - 5 - itemlist::kSmallDigitW * static_cast<int>(glyphs.size());
   for (const platform::Rect& g : glyphs) {
-    BltByIndex(surface, itemlist::kSystemImage, x, y, &g);
+    BltByIndex(surface, image::kSystemSheet, x, y, &g);
     x += itemlist::kSmallDigitW;
   }
 }
@@ -548,8 +549,8 @@ void CSceneMenu::DrawPriceBadges(SceneSurface& surface, bool dimmed) {
     if (orderPrices_[i] < 0) continue;
     const int y = orderPricesY_ + 18 * static_cast<int>(i) - 1;
     for (const itemlist::SPriceGlyph& g : itemlist::PriceGlyphs(orderPrices_[i], orderPriceColors_[i], right)) {
-      if (dimmed) BlendBltByIndex(surface, itemlist::kSystemImage, g.x, y, 127, &g.source);
-      else BltByIndex(surface, itemlist::kSystemImage, g.x, y, &g.source);
+      if (dimmed) BlendBltByIndex(surface, image::kSystemSheet, g.x, y, 127, &g.source);
+      else BltByIndex(surface, image::kSystemSheet, g.x, y, &g.source);
     }
   }
 }

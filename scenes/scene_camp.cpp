@@ -3,6 +3,7 @@
 #include "characters/character_control.h"
 #include "game/command_kinds.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_window.h"
 #include "game/music_ids.h"
 #include "game/rand.h"
@@ -267,15 +268,15 @@ void CSceneCamp::OnDraw(SceneSurface* surface) {
   if (fadeCounter_ != 0) {
     platform::Fill(*surface, 0xFF000000u);
     const int ratio = fadeCounter_ > 0 ? 255 - 8 * fadeCounter_ : -8 * fadeCounter_;
-    BlendBltFastByIndex(*surface, kCampImage, 0, 0, ratio);
+    BlendBltFastByIndex(*surface, image::kCampPicture, 0, 0, ratio);
     return;
   }
   if (portraitHold_ != 0) {
     platform::Fill(*surface, 0xFF000000u);
-    BlendBltFastByIndex(*surface, kCampImage, 0, 0, 4 * portraitHold_);
+    BlendBltFastByIndex(*surface, image::kCampPicture, 0, 0, 4 * portraitHold_);
     return;
   }
-  BltFastByIndex(*surface, kCampImage, 0, 0);
+  BltFastByIndex(*surface, image::kCampPicture, 0, 0);
   game_.DrawPortraits(*surface, true);
   if (eventIndex_ >= 0) MessageWindowOf(game_).Draw(*surface);
 }

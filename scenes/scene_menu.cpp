@@ -7,6 +7,7 @@
 #include "floor/map_control.h"
 #include "game/command_kinds.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "game/training_password.h"
@@ -26,8 +27,6 @@ using namespace OrlendGameBase;
 
 namespace {
 
-constexpr int kTitleImage = 12000;
-constexpr int kCampImage = 12002;
 // Buttons of the held guards, in the order of the guard flags (the last guards 10-13).
 constexpr uint32_t kGuardBits[5] = {1u << 0, 1u << 1, 1u << 3, 1u << 2, 1u << 4};
 constexpr uint32_t kAllButtons = 0xFFFFFF;
@@ -334,8 +333,8 @@ void CSceneMenu::RebuildStatusWindow() {
 void CSceneMenu::OnDraw(SceneSurface* surface) {
   if (state_ == kMenuStateNone || !surface) return;
   platform::Fill(*surface, 0xFF000000u);
-  if (titleBackground_) BltFastByIndex(*surface, kTitleImage, 0, 0);
-  else if (campBackground_) BltFastByIndex(*surface, kCampImage, 0, 0);
+  if (titleBackground_) BltFastByIndex(*surface, image::kTitlePicture, 0, 0);
+  else if (campBackground_) BltFastByIndex(*surface, image::kCampPicture, 0, 0);
   else DrawDungeonBackground(*surface);
   CSelectWindow& select = SelectWindowOf(game_);
   if (windowsDirty_) {
