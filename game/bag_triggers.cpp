@@ -4,6 +4,7 @@
 
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
 #include "game/trigger_kinds.h"
@@ -160,8 +161,8 @@ namespace {
 
 bool Usable(const IItemControl& items, uint16_t index) {
   uint16_t flags = items.GetFlags(index);
-  if (flags & IItemControl::kSealMask) return false;
-  return (flags & (IItemControl::kFlagWet | IItemControl::kFlagFrozen)) == 0;
+  if (flags & item_flag::kSealMask) return false;
+  return (flags & (item_flag::kWet | item_flag::kFrozen)) == 0;
 }
 
 }  // namespace
@@ -201,12 +202,12 @@ int SGameResource::CountBagItemsOfKind(uint16_t kind, bool usableOnly) const {
 bool SGameResource::BagHoldsShopGoods() const {
   for (uint16_t index : bag) {
     if (index == kNone16) break;
-    if (items->GetFlags(index) & IItemControl::kFlagShopGoods) return true;
+    if (items->GetFlags(index) & item_flag::kShopGoods) return true;
     if (items->GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
       uint16_t content = items->GetContent(index, s);
       if (content == kNone16) break;
-      if (items->GetFlags(content) & IItemControl::kFlagShopGoods) return true;
+      if (items->GetFlags(content) & item_flag::kShopGoods) return true;
     }
   }
   return false;
@@ -230,8 +231,8 @@ int SGameResource::IdentifyBagItems(bool full) {
     items->Identify(*this, index, 1);
     if (full) {
       uint16_t flags = items->GetFlags(index);
-      flags &= static_cast<uint16_t>(~IItemControl::kFlagHiddenState);
-      flags |= IItemControl::kFlagIdentifiedMask;
+      flags &= static_cast<uint16_t>(~item_flag::kStateHidden);
+      flags |= item_flag::kKnownMask;
       items->SetFlags(index, flags);
     }
   };
@@ -254,7 +255,7 @@ void SGameResource::RevealShopGoodRanks() {
   if (roomEvents[1] != 0) return;
   roomEvents[1] = 1;
   for (uint16_t index : items->GetUsedItems())
-    if (items->GetFlags(index) & IItemControl::kFlagShopGoods) items->Identify(*this, index, 1);
+    if (items->GetFlags(index) & item_flag::kShopGoods) items->Identify(*this, index, 1);
 }
 
 // ------------------------------------------------------------------ floor items and traps
@@ -264,12 +265,12 @@ int SGameResource::GetShopGoodsOnFloorValue() const {
   map->ForEachCellWithObject(IMapControl::kObjectItem, [&](int, int, const SMapCell& cell) {
     if (cell.terrain != terrain::kShopFloor) return;
     const uint16_t index = cell.objectValue;
-    if (items->GetFlags(index) & IItemControl::kFlagShopGoods) {
+    if (items->GetFlags(index) & item_flag::kShopGoods) {
       sum += items->GetPrice(*this, index, true);
     } else if (items->GetCategory(index) == item_category::kPot) {
       for (int s = 0; s < 10; ++s) {
         uint16_t content = items->GetContent(index, s);
-        if (content != kNone16 && (items->GetFlags(content) & IItemControl::kFlagShopGoods))
+        if (content != kNone16 && (items->GetFlags(content) & item_flag::kShopGoods))
           sum += items->GetPrice(*this, content, true);
       }
     }

@@ -8,6 +8,7 @@
 #include "game/command_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
@@ -73,8 +74,8 @@ void SGameResource::SellItemsToShop(bool keep) {
   for (uint16_t item : selected) {
     const auto unbook = [&](uint16_t goods) {
       const uint16_t flags = items->GetFlags(goods);
-      if ((flags & IItemControl::kFlagShopGoods) == 0) return;
-      items->SetFlags(goods, static_cast<uint16_t>(flags & ~IItemControl::kFlagShopGoods));
+      if ((flags & item_flag::kShopGoods) == 0) return;
+      items->SetFlags(goods, static_cast<uint16_t>(flags & ~item_flag::kShopGoods));
       shopBookkeeping -= items->GetPrice(*this, goods, true);
       items->SetFlags(goods, flags);
     };
@@ -112,8 +113,8 @@ void SGameResource::ReleasePaidShopGoods() {
   for (uint16_t index : items->GetUsedItems()) {
     if (inShop.count(index)) continue;
     const uint16_t flags = items->GetFlags(index);
-    if (flags & IItemControl::kFlagShopGoods)
-      items->SetFlags(index, static_cast<uint16_t>(flags & ~IItemControl::kFlagShopGoods));
+    if (flags & item_flag::kShopGoods)
+      items->SetFlags(index, static_cast<uint16_t>(flags & ~item_flag::kShopGoods));
   }
 }
 
@@ -121,7 +122,7 @@ namespace {
 
 bool IsWornCharm(const IItemControl& items, uint16_t item, int kind) {
   const uint16_t flags = items.GetFlags(item);
-  return items.GetKind(item) == kind && (flags & IItemControl::kSealMask) == 0 && (flags & kFlagEquipped) != 0 &&
+  return items.GetKind(item) == kind && (flags & item_flag::kSealMask) == 0 && (flags & kFlagEquipped) != 0 &&
          items.GetValue(item) > 0;
 }
 

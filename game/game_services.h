@@ -16,6 +16,7 @@
 
 #include "game/action_record.h"
 #include "game/character_conditions.h"
+#include "game/item_flags.h"
 
 class CRand;
 class CSerialize;
@@ -307,12 +308,6 @@ class ICharacterControl {
 class IItemControl {
  public:
   static constexpr uint16_t kNoItem = 0xFFFF;
-  static constexpr uint16_t kFlagIdentifiedMask = 0x3;
-  static constexpr uint16_t kFlagShopGoods = 0x20;
-  static constexpr uint16_t kFlagWet = 0x80;
-  static constexpr uint16_t kFlagFrozen = 0x100;
-  static constexpr uint16_t kFlagHiddenState = 0x1000;
-  static constexpr uint16_t kSealMask = 0xE000;
 
   virtual ~IItemControl() = default;
   virtual void Reset() = 0;

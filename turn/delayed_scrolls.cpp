@@ -10,6 +10,7 @@
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/terrain_ids.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
@@ -157,7 +158,7 @@ void Scatter(SGameResource& game) {
     for (int x = 0; x < IMapControl::kWidth; ++x) {
       SMapCell& cell = game.map->GetCell(x, y);
       if (cell.object != IMapControl::kObjectItem) continue;
-      if ((game.items->GetFlags(cell.objectValue) & IItemControl::kFlagShopGoods) != 0) continue;
+      if ((game.items->GetFlags(cell.objectValue) & item_flag::kShopGoods) != 0) continue;
       lifted.push_back({cell.objectValue, x, y});
       ClearCellObject(cell);
     }

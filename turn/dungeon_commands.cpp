@@ -8,6 +8,7 @@
 #include "game/command_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
@@ -170,7 +171,7 @@ bool CDungeonCommands::PickUpUnderfoot(bool stepped) {
   } else {
     return false;
   }
-  if ((items.GetFlags(item) & IItemControl::kFlagShopGoods) != 0 && stepped) return false;
+  if ((items.GetFlags(item) & item_flag::kShopGoods) != 0 && stepped) return false;
   const SItem& it = items.Get(item);
   const std::string name = items.GetFullName(game_, item);
   const bool money = it.category == item_category::kMoney;

@@ -9,6 +9,7 @@
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "items/item.h"
@@ -471,7 +472,7 @@ int SkillTakeUnderfoot(CActionQueue& queue, SGameResource& game, SCharacter& use
   SMapCell& cell = game.map->GetCell(user.x, user.y);
   if (cell.object != IMapControl::kObjectItem) return 0;
   const uint16_t item = cell.objectValue;
-  if ((game.items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0) return 0;
+  if ((game.items->GetFlags(item) & item_flag::kShopGoods) != 0) return 0;
   user.heldItem = item;
   cell.object = 0;
   cell.objectKnown = 0;

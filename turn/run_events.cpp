@@ -6,6 +6,7 @@
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
@@ -147,7 +148,7 @@ void MarkCarriedGoodsUnpaid(SGameResource& game) {
   IItemControl& items = *game.items;
   auto mark = [&items](uint16_t index) {
     const uint16_t flags = items.GetFlags(index);
-    if ((flags & IItemControl::kFlagShopGoods) != 0) items.SetFlags(index, flags | item_flag::kUnpaid);
+    if ((flags & item_flag::kShopGoods) != 0) items.SetFlags(index, flags | item_flag::kUnpaid);
   };
   for (uint16_t held : game.bag) {
     if (held == SGameResource::kNone16) continue;

@@ -11,6 +11,7 @@
 #include "game/ability_ids.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "game/trigger_kinds.h"
@@ -209,7 +210,7 @@ void LiftEverything(SGameResource& game) {
     for (int x = h.x - 5; x <= h.x + 4; ++x) {
       SMapCell& cell = game.map->GetCell(x, y);
       if (!CMapControl::IsInGrid(x, y) || cell.object != IMapControl::kObjectItem) continue;
-      if ((game.items->GetFlags(cell.objectValue) & IItemControl::kFlagShopGoods) != 0) continue;
+      if ((game.items->GetFlags(cell.objectValue) & item_flag::kShopGoods) != 0) continue;
       cell.objectKnown = 0;
       SEffectObject lift;
       effects::StartItemFlyAway(lift, game, x, y, game.items->GetCategory(cell.objectValue),
@@ -514,9 +515,9 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
       } else if (game.items->IsSealed(scroll)) {
         game.PlaySE(se::kSealed);
         refusal = name + SJ("は\n封印されていて　読めなかった。");
-      } else if ((flags & IItemControl::kFlagFrozen) != 0) {
+      } else if ((flags & item_flag::kFrozen) != 0) {
         refusal = name + SJ("は\n凍っていて　読めなかった。");
-      } else if ((flags & IItemControl::kFlagWet) != 0) {
+      } else if ((flags & item_flag::kWet) != 0) {
         refusal = name + SJ("は\n字がにじんでいて　読めなかった。");
       }
       if (!refusal.empty()) {

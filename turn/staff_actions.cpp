@@ -9,6 +9,7 @@
 #include "game/ability_ids.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "tables/item_categories.h"
 #include "items/item_control.h"
@@ -504,7 +505,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
       const uint16_t potion = under.objectValue;
       const uint16_t copy = items.CreateItem(game, items.GetKind(potion));
       if (copy != IItemControl::kNoItem)
-        items.SetFlags(copy, items.GetFlags(copy) & static_cast<uint16_t>(~IItemControl::kSealMask));
+        items.SetFlags(copy, items.GetFlags(copy) & static_cast<uint16_t>(~item_flag::kSealMask));
       std::vector<SPoint> cells;
       SPoint p = StepFrom({user.x, user.y}, direction);
       for (; TerrainAt(game, p.x, p.y) > 2; p = StepFrom(p, direction)) {

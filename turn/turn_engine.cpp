@@ -11,6 +11,7 @@
 #include "game/command_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/message_texts.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -445,7 +446,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
     case IMapControl::kObjectItem: {
       const uint16_t item = cell.objectValue;
       game.MarkItemSeen(item, false);
-      const bool shopGoods = (game.items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0;
+      const bool shopGoods = (game.items->GetFlags(item) & item_flag::kShopGoods) != 0;
       if (shopGoods && !dashing) {
         turn.itemPrompt = true;
         c.Clear();

@@ -5,6 +5,7 @@
 #include "support/fake_game_services.h"
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "support/temp_dir.h"
@@ -153,7 +154,7 @@ TEST(GameRunEndTest, WithoutDeathCarriedGoldAndBagAreAddedFirst) {
   f.items().priceOf[50] = 80;
   g.bag[0] = f.items().CreateItem(g, 50);
   uint16_t goods = f.items().CreateItem(g, 50);
-  f.items().pool[goods].flags = IItemControl::kFlagShopGoods;
+  f.items().pool[goods].flags = item_flag::kShopGoods;
   g.bag[1] = goods;
   g.gold = 200;
   g.savings = 100;
@@ -552,7 +553,7 @@ TEST(GameRunFlowTest, SetUpChargesTheItemsTakenAlongAndIdentifiesThem) {
   EXPECT_EQ(g.bag[0], sword);
   EXPECT_EQ(g.bag[1], pot);
   for (uint16_t index : {sword, pot, herb})
-    EXPECT_EQ(items.pool[index].flags & IItemControl::kFlagIdentifiedMask, 0x3) << index;
+    EXPECT_EQ(items.pool[index].flags & item_flag::kKnownMask, 0x3) << index;
   EXPECT_NE(g.bag[2], 0xFFFF);  // the dungeon's starting item comes after and is free
 
   // With nothing in the bag and no gold there is nothing to charge.
