@@ -41,8 +41,6 @@ int64_t EvalUpkeepFormula(SGameResource& game, const std::string& text, int64_t 
 
 namespace {
 
-constexpr int kNobody = -1;
-
 int64_t Regeneration(SGameResource& game, int64_t v, int m, bool slow) {
   const int64_t fallback = int64_t{m} * 65536 / (slow ? 400 : 200);
   return EvalUpkeepFormula(game, game.dungeonData.floor.recoveryFormula, v, m, fallback);
@@ -54,7 +52,7 @@ void StoreFixed(SCharacter& c, int64_t v, int m) {
   c.hpFraction = static_cast<int>(v & 0xFFFF);
 }
 
-bool IsHeroineAttacker(int attacker) { return (attacker & 0xFFFF) == 0xFFFF && attacker != kNobody; }
+bool IsHeroineAttacker(int attacker) { return (attacker & 0xFFFF) == 0xFFFF && attacker != ICharacterControl::kNobody; }
 
 }  // namespace
 
@@ -79,7 +77,7 @@ int SMonster::TakeDamage(int damage, int attacker, SGameResource& game) {
       retaliationTarget = roster.GetSlot(attacker).id;
   } else if (kind == kKindAlly) {
     if (bySlot) retaliationTarget = roster.GetSlot(attacker).id;
-  } else if (OwnRecord().behaviour == kBehaviourRetreat && attacker != kNobody) {
+  } else if (OwnRecord().behaviour == kBehaviourRetreat && attacker != ICharacterControl::kNobody) {
     SCharacter& by = roster.GetRecord(IsHeroineAttacker(attacker) ? -1 : attacker);
     if (by.GetKind() == kKindHeroine || by.GetKind() == kKindAlly) retaliationTarget = by.id;
   }

@@ -246,6 +246,8 @@ class ICharacterControl {
   static constexpr int kAllySlots = 5;
   static constexpr int kSlots = 37;
   static constexpr uint16_t kPlayerId = 0xFFFF;
+  // No character: an attacker, a source of damage or a killer that is nobody.
+  static constexpr int kNobody = -1;
 
   virtual ~ICharacterControl() = default;
   virtual void Clear() = 0;

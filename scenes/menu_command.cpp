@@ -22,7 +22,6 @@ using namespace OrlendGameBase;
 
 namespace {
 
-constexpr int kObjectStairs = 13;
 constexpr int kGiveUpCause = 2;
 
 // The window row of the questions over the message window (a plain rule of the layout).
@@ -123,7 +122,7 @@ CSceneMenu::SCommandFlags CSceneMenu::ComputeCommandFlags() {
   const int object = MapOf(game_).GetCell(heroine.x, heroine.y).object;
   f.items = bagCount_ > 0 || IsSomethingUnderfoot(object);
   f.feetKind = object;
-  if (replay && object == kObjectStairs) f.feetKind = -1;
+  if (replay && object == IMapControl::kObjectStairs) f.feetKind = -1;
   f.circles = BuildSpellCircleList();
   f.blocked = heroine.IsStill();
   f.status = heroine.HasAnyStatus(game_) || f.blocked;
@@ -200,7 +199,7 @@ bool CSceneMenu::OnCommandMenuState(uint32_t mask) {
       break;
     case 1: {
       const SPlayer& heroine = CharactersOf(game_).GetPlayer();
-      if (MapOf(game_).GetCell(heroine.x, heroine.y).object == kObjectStairs) {
+      if (MapOf(game_).GetCell(heroine.x, heroine.y).object == IMapControl::kObjectStairs) {
         OpenStairsMenu(true);
         // The stairs menu ends the scene itself when there are no stairs after all.
         if (state_ != kMenuStateNone) PushState(kMenuStateStairsMenu);

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kBagSize = SGameResource::kBagSize;
-constexpr int kStairsObject = 13;
 // The record kinds that open and close a group of item commands for one action.
 
 SItemCommandSettings SettingsFromConfig() {
@@ -414,7 +413,7 @@ void CSceneMenu::OpenStairsMenu(bool fromCommandMenu) {
   if (!select.Windows().empty()) select.CloseTopLevel(false, nullptr);
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
   if (!CMapControl::IsInGrid(heroine.x, heroine.y) ||
-      game_.map->GetCell(heroine.x, heroine.y).object != kStairsObject) {
+      game_.map->GetCell(heroine.x, heroine.y).object != IMapControl::kObjectStairs) {
     PushState(kMenuStateNone);
     return;
   }

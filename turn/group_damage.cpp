@@ -8,6 +8,7 @@
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/terrain_ids.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -20,7 +21,6 @@ namespace itemuse {
 namespace {
 constexpr int kDamageByCharacter = 4;
 constexpr int kRockDamage = 30;
-constexpr int kWater = 4;
 
 LoggedRecordReader g_reader = nullptr;
 
@@ -113,7 +113,7 @@ int RunGroupRockfall(CActionQueue& queue, SGameResource& game) {
       bool fragments = false;
       for (int value : slots) {
         const ICharacter& c = game.characters->GetCharacter(SlotOf(value));
-        if (game.map->GetCell(c.GetX(), c.GetY()).terrain == kWater) {
+        if (game.map->GetCell(c.GetX(), c.GetY()).terrain == terrain::kWater) {
           SEffectObject splash;
           effects::Start(splash, game, effect_kind::kWaterSplash, c.GetX(), c.GetY());
           game.effectList2.push_back(splash);

@@ -37,10 +37,6 @@
 
 namespace {
 
-// Bytes of the per-floor skill state.
-constexpr size_t kSuperRegeneration = 2;
-constexpr size_t kStoppedTime = 7;
-constexpr size_t kFreeTurn = 8;
 constexpr int kMotionRest = 3;
 constexpr int kMotionSlide = 4;
 constexpr int kMotionFloat = 20;
@@ -51,7 +47,7 @@ bool SkillOn(const SGameResource& game, size_t index) {
   return game.floorLists.timedSkills[index] > 0;
 }
 bool FreeTurnOrStoppedTime(const SGameResource& game) {
-  return SkillOn(game, kFreeTurn) || SkillOn(game, kStoppedTime);
+  return SkillOn(game, skillstate::kFreeTurn) || SkillOn(game, skillstate::kStoppedTime);
 }
 
 SPoint Ahead(int x, int y, int direction) {
@@ -236,7 +232,7 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
   game.ScatterCharacters(false);
   CharactersOf(game).UpdateVisibility(game);
   game.CheckRoomEntry();
-  game.floorLists.timedSkills[kFreeTurn] = 0;
+  game.floorLists.timedSkills[skillstate::kFreeTurn] = 0;
   game.GrantPendingExp();
   // Items picked up or destroyed leave no stale object behind around her.
   const int px = player.GetX(), py = player.GetY();
@@ -540,7 +536,7 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
   if (turn.phaseStep == 0) {
     if (turn.current.kind == command_kind::kDash && IsDashStopped(game)) turn.current.Clear();
     game.stopDashFlag = 0;
-    if (player.GetKind() == 1 && SkillOn(game, kSuperRegeneration) && player.GetHP() > 0)
+    if (player.GetKind() == 1 && SkillOn(game, skillstate::kSuperRegeneration) && player.GetHP() > 0)
       game.RecoverHp(kNone, 10, kNone, false);
     CSpellCircleControl& circles = SpellCirclesOf(game);
     const std::vector<CSpellCircleControl::SCircle> placed = circles.GetCircles();
@@ -651,7 +647,7 @@ bool CTurnEngine::EndTurn(SGameResource& game) {
   SPlayer& player = CharactersOf(game).GetPlayer();
   if (turn.phaseStep == 0) {
     game.WetItemsOnWater();
-    if (!SkillOn(game, kFreeTurn) && roster_.CountDownConditions(game, -1)) turn.current.Clear();
+    if (!SkillOn(game, skillstate::kFreeTurn) && roster_.CountDownConditions(game, -1)) turn.current.Clear();
     game.TickTimedSkills();
     TrapsOf(game).RemoveWornOutTraps(game);
     game.bossOnFloor = CharactersOf(game).IsBossPresent() ? 1 : 0;
@@ -790,7 +786,7 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
   game.FlushSeenItems();
   AutoTurn(game);
   game.attackers.clear();
-  if (!SkillOn(game, kStoppedTime)) FaceTargets(game);
+  if (!SkillOn(game, skillstate::kStoppedTime)) FaceTargets(game);
   if (!FreeTurnOrStoppedTime(game) && !game.IsGoalFloor()) Spawn(game, turns);
   return true;
 }
