@@ -11,6 +11,7 @@
 #include "characters/monster_table.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "tables/system_records.h"
 
@@ -127,7 +128,7 @@ void SPlayer::TurnUpkeep(SGameResource& game) {
     if (lost > 0) {
       const std::string text = SGameResource::GetNumberText(static_cast<int>(lost)) + SJ("のダメージを受けた。");
       TakeDamage(0, -1, game);
-      game.messages->AddMessage(text, 4, 1, true);
+      game.messages->AddMessage(text, se::kDamage, 1, true);
     }
   } else if (fullness <= 0) {
     game.SetDeathCause(15, 0);

@@ -35,7 +35,7 @@ bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
   if (!equipped) return false;
   const std::string name = show ? items->GetFullName(*this, item) : std::string();
   if ((flags & kFlagCursed) != 0) {
-    if (show) PostMessage(name + SJ("は\n呪われていて　外れなかった。"), 16, 1);
+    if (show) PostMessage(name + SJ("は\n呪われていて　外れなかった。"), se::kCurse, 1);
     return true;
   }
   if (items->GetKind(item) != item_kind::kWallWalkCharm) return false;

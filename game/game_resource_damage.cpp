@@ -144,7 +144,7 @@ int DealDamage(SGameResource& game, const SBlow& blow, int damage, const std::st
   if (damage < 1) {
     game.PostMessage(
         prefix + (received ? SJ("ダメージを受けなかった。") : SJ("ダメージを与えられなかった。")),
-        10, 1);
+        se::kMiss, 1);
     return 0;
   }
   IBattleServices* services = game.battleServices;
@@ -643,7 +643,7 @@ void SGameResource::RecoverHp(int target, int amount, int source, bool quiet) {
   }
   const std::string who =
       target == ICharacterControl::kPlayerId ? SJ("ＨＰが") : GetCharacterNameText(targetCharacter) + SJ("のＨＰが\n");
-  PostMessage(who + GetNumberText(r) + SJ("回復した。"), 56, 1);
+  PostMessage(who + GetNumberText(r) + SJ("回復した。"), se::kRecover, 1);
   const SGameConfig& config = GetGameConfig();
   if (config.damagePopup && battleServices != nullptr && !SkipsPresentation())
     battleServices->AddNumberPopup(r, 2, targetCharacter, config.largePopupDigits);

@@ -268,7 +268,7 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       } else if (victim == kHeroine) {
         c.StartMotion(kMotionStartled);
         c.AddFullness(-10.0, false);
-        game.messages->AddMessage(SJ("お腹が少し減ってしまった。"), 43, kNormalDelay, true);
+        game.messages->AddMessage(SJ("お腹が少し減ってしまった。"), se::kHunger, kNormalDelay, true);
       } else {
         c.StartMotion(kMotionStartled);
         c.AddHP(-(c.GetHP() / 2), game);

@@ -2,6 +2,7 @@
 
 #include "characters/character_control.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "game/trigger_kinds.h"
 #include "platform/sjis.h"
 #include "turn/turn_ids.h"
@@ -27,11 +28,11 @@ void ToggleTrigger(SGameResource& game, const SActionRecord& record) {
   }
   if (game.IsTriggerRegistered(kind, id)) {
     if (game.RemoveTrigger(kind, id) == 0)
-      game.messages->AddMessage(name + SJ("を 解除した。"), 28, kKeyWait, true);
+      game.messages->AddMessage(name + SJ("を 解除した。"), se::kUnequip, kKeyWait, true);
     return;
   }
   if (game.AddTrigger(kind, id) == 0)
-    game.messages->AddMessage(name + SJ("を セットした。"), 27, kKeyWait, true);
+    game.messages->AddMessage(name + SJ("を セットした。"), se::kEquip, kKeyWait, true);
   else
     game.messages->AddMessage(SJ("これ以上登録できません。"), -1, kKeyWait, true);
 }
@@ -202,7 +203,7 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
     case ck::kToggleTrigger: ToggleTrigger(game, record); break;
     case ck::kRemoveTrigger:
       if (game.RemoveTriggerAt(record.b) == 0)
-        game.messages->AddMessage(SJ("トリガーから解除した。"), 28, kKeyWait, true);
+        game.messages->AddMessage(SJ("トリガーから解除した。"), se::kUnequip, kKeyWait, true);
       break;
     case ck::kReturnToOwnForm: startTurn = ReturnToOwnForm(game); break;
     case ck::kReleaseAlly: ops.ReleaseAlly(record); break;  // the party menu releases without a turn

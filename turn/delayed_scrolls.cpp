@@ -11,6 +11,7 @@
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
+#include "game/sound_ids.h"
 #include "game/terrain_ids.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
@@ -83,7 +84,7 @@ void FreezeFloor(SGameResource& game) {
     }
   for (uint16_t b : game.bag)
     if (b != kNone) items.GetItem(b).Freeze();
-  Post(game, SJ("フロアの水がすべて凍った！"), 18);
+  Post(game, SJ("フロアの水がすべて凍った！"), se::kCold);
 }
 
 void DryFloor(SGameResource& game) {
@@ -309,7 +310,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
         Post(game, before + SJ("は強化できなかった。"));
       if (record.Has(item_flag::kCursed)) {
         record.flags &= static_cast<uint16_t>(~item_flag::kCursed);
-        Post(game, SJ("呪いが解けた。"), 65);
+        Post(game, SJ("呪いが解けた。"), se::kCurseLifted);
       }
       break;
     }
@@ -336,7 +337,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
       game.fadeInRequest = 32;
       MapOf(game).CollapseWalls();
       RefreshHeroineView(game);
-      Post(game, SJ("フロアの壁がすべて崩れた！"), 24);
+      Post(game, SJ("フロアの壁がすべて崩れた！"), se::kWallDug);
       break;
     case 182: Clean(game); break;
     default: break;

@@ -106,10 +106,10 @@ bool CDungeonCommands::Equip(const SActionRecord& record) {
     game_.messages->AddMessage(name + (IsSetItem(category) ? SJ("をセットした。") : SJ("を装備した。")),
                                category == kCharm ? 103 : 27, kDefaultDelay, true);
   else
-    game_.messages->AddMessage(name + SJ("を外した。"), 28, kDefaultDelay, true);
+    game_.messages->AddMessage(name + SJ("を外した。"), se::kUnequip, kDefaultDelay, true);
   if (IsSetItem(category)) return false;
   if (putOn && !game_.IsStorageRun() && it.Has(item_flag::kCursed))
-    game_.messages->AddMessage(name + SJ("は呪われていた！"), 16, kDefaultDelay, true);
+    game_.messages->AddMessage(name + SJ("は呪われていた！"), se::kCurse, kDefaultDelay, true);
   return true;
 }
 
@@ -147,7 +147,7 @@ bool CDungeonCommands::PutDown(const SActionRecord& record) {
     game_.messages->AddMessage(SJ("ここには置けない。"), -1, kDefaultDelay, true);
     return false;
   }
-  game_.messages->AddMessage(text, 31, kDefaultDelay, true);
+  game_.messages->AddMessage(text, se::kPutDown, kDefaultDelay, true);
   return !trap;
 }
 

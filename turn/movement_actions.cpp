@@ -560,7 +560,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
         return 0;
       }
       c.StartMotion(kMotionFall);
-      game.messages->AddMessage(game.GetPlayerNameText() + SJ("は転んだ！"), 20, 0, true);
+      game.messages->AddMessage(game.GetPlayerNameText() + SJ("は転んだ！"), se::kTrip, 0, true);
       if (game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, c) == 0)
         ScatterHeroineItems(e, game, c);
       return 1;
@@ -568,7 +568,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
     if (abilityfx::IsBoxOrObject(c)) return 0;
     c.StartMotion(kMotionFall);
     c.sleepDepth = 0;
-    game.messages->AddMessage(game.GetCharacterNameText(c) + SJ("は転んだ！"), 20, 0, true);
+    game.messages->AddMessage(game.GetCharacterNameText(c) + SJ("は転んだ！"), se::kTrip, 0, true);
     const SCharacter& heroine = ActionCharacter(game, kHeroine);
     if (c.GetKind() == characters::kKindMonster &&
         game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, heroine) == 0) {

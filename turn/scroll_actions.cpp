@@ -145,7 +145,7 @@ void GatherMonsters(SGameResource& game) {
     c.sleepDepth = 0;
     moved = true;
   }
-  if (moved) Post(game, SJ("モンスターが集まってきた！"), 49);
+  if (moved) Post(game, SJ("モンスターが集まってきた！"), se::kWarp);
 }
 
 void ChangeItem(SGameResource& game, uint16_t target) {
@@ -256,7 +256,7 @@ void AddCharges(SGameResource& game, uint16_t target) {
   const int step = item.category == cat::kStaff ? 3 : item.category == cat::kPot ? 1 : item.category == cat::kPen ? 2 : 0;
   const int rise = step > 0 ? item.AddValue(step, items.GetItemDef(item.kind)) : 0;
   if (rise > 0)
-    Post(game, ItemName(game, target) + SJ("の\n使用回数が") + SGameResource::GetNumberText(rise) + SJ("増えた。"), 97);
+    Post(game, ItemName(game, target) + SJ("の\n使用回数が") + SGameResource::GetNumberText(rise) + SJ("増えた。"), se::kItemUsed);
   else
     Post(game, SJ("しかし　何も起こらなかった。"));
 }
@@ -379,7 +379,7 @@ void StrengthenParty(SGameResource& game, int amount) {
   }
   game.IncreaseAttack(-1, amount, false);
   game.IncreaseDefense(-1, amount, false);
-  Post(game, ally ? SJ("味方が強くなった！") : game.GetPlayerNameText() + SJ("は強くなった！"), 61);
+  Post(game, ally ? SJ("味方が強くなった！") : game.GetPlayerNameText() + SJ("は強くなった！"), se::kStrengthened);
 }
 
 // Everyone around and in the room who stands on land (not water) takes group damage.
@@ -405,13 +405,13 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
     case 150: {
       const std::string before = ItemName(game, target);
       items.Identify(game, target, 0);
-      Post(game, before + SJ("は\n") + ItemName(game, target) + SJ("だった。"), 62);
+      Post(game, before + SJ("は\n") + ItemName(game, target) + SJ("だった。"), se::kIdentify);
       break;
     }
     case 151: MoreTraps(game); break;
     case 152:
       game.IdentifyBagItems(true);
-      Post(game, SJ("持っているアイテムの価値がわかった！"), 62);
+      Post(game, SJ("持っているアイテムの価値がわかった！"), se::kIdentify);
       break;
     case 153:
       for (int y = 4; y <= 39; ++y)
@@ -445,7 +445,7 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
       for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster.GetUsedCount(); ++slot)
         if (roster.GetSlot(slot).GetKind() != 0 && LacksProof(roster.GetSlot(slot)))
           game.DecreaseDefense(slot, 100, false);
-      Post(game, SJ("モンスターの防御力が下がった！"), 60);
+      Post(game, SJ("モンスターの防御力が下がった！"), se::kWeakened);
       break;
     }
     case 165: LiftEverything(game); return 1;
@@ -480,13 +480,13 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
     case 178:
       if (CategoryOf(game, target) != cat::kPot) break;
       if (items.ReleasePotContents(game, h.x, h.y, target) > 0)
-        Post(game, SJ("中身を吸い出した。"), 13);
+        Post(game, SJ("中身を吸い出した。"), se::kPotInOut);
       else
         Post(game, SJ("しかし　中身は吸い出せなかった。"));
       break;
     case 179:
       if (items.GetItem(target).Protect() != 0)
-        Post(game, ItemName(game, target) + SJ("は\n聖なる力で保護された！"), 54);
+        Post(game, ItemName(game, target) + SJ("は\n聖なる力で保護された！"), se::kConditionResisted);
       else
         Post(game, ItemName(game, target) + SJ("には効果が無かった。"));
       break;

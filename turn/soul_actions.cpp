@@ -125,7 +125,7 @@ int RunUseHeart(CActionQueue& queue, SGameResource& game) {
   if (queue.GetFrame() == 0) {
     if (itemuse::RefuseSealedItem(game, heart, "")) return 0;
     heroine.SetMotion(40, -1);
-    game.PostMessage(ItemName(game, heart) + SJ("を使った。"), 97, 1);
+    game.PostMessage(ItemName(game, heart) + SJ("を使った。"), se::kItemUsed, 1);
     return 1;
   }
   const uint16_t monster = ItemsOf(game).Get(heart).monsterKind;
@@ -148,7 +148,7 @@ int RunUseWing(CActionQueue& queue, SGameResource& game) {
     case 0:
       if (itemuse::RefuseSealedItem(game, wing, "")) return 0;
       heroine.SetMotion(41, -1);
-      game.PostMessage(ItemName(game, wing) + SJ("を使った。"), 97, 1);
+      game.PostMessage(ItemName(game, wing) + SJ("を使った。"), se::kItemUsed, 1);
       return 1;
     case 1:
       if (!returnWing) {

@@ -682,7 +682,7 @@ int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
     heroine.StartMotion(kMotionUseStone);
     game.messages->AddMessage(ItemsOf(game).GetMessageName(game, stone) + SJ("を\n") +
                                   ItemsOf(game).GetMessageName(game, target) + SJ("に使った。"),
-                              97, kNormalDelay, true);
+                              se::kItemUsed, kNormalDelay, true);
     SEffectObject sparkle;
     sparkle.effectKind = effect_kind::kSparkle;
     sparkle.x = heroine.x;

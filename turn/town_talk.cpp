@@ -417,7 +417,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
               game.PostMessage(name + SJ("を\n") + boxName + SJ("に入れた。"), -1, 1);
               break;
             case 1: game.PostMessage(SJ("これは入れられない。"), -1, 1); break;
-            case 2: game.PostMessage(name + SJ("は\n呪われていて 外れなかった。"), 16, 1); break;
+            case 2: game.PostMessage(name + SJ("は\n呪われていて 外れなかった。"), se::kCurse, 1); break;
             default: game.PostMessage(SJ("箱の中にはもう入らない。"), -1, 1); break;
           }
         } else if (entry.E == 1) {

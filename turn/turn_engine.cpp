@@ -390,16 +390,16 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
       SEffectObject snap;
       effects::Start(snap, game, effect_kind::kBearTrapSnap, player.x, player.y);
       game.effectList1.push_back(snap);
-      abilityfx::Post(game, GetTrapNameText(game, CTrapControl::kBearTrap) + SJ("が 外れない。"), 51);
+      abilityfx::Post(game, GetTrapNameText(game, CTrapControl::kBearTrap) + SJ("が 外れない。"), se::kCannotMove);
     } else {
-      abilityfx::Post(game, SJ("引き寄せられていて 動けない。"), 51);
+      abilityfx::Post(game, SJ("引き寄せられていて 動けない。"), se::kCannotMove);
       player.StartMotion(kMotionRest);
     }
     c.kind = command_kind::kWalk;
     return;
   }
   if (player.bad.shadowBind != 0) {
-    abilityfx::Post(game, SJ("足が張り付いていて 動けない。"), 51);
+    abilityfx::Post(game, SJ("足が張り付いていて 動けない。"), se::kCannotMove);
     player.StartMotion(kMotionRest);
     c.kind = command_kind::kWalk;
     return;
@@ -878,7 +878,7 @@ bool CTurnEngine::Revive(SGameResource& game, int turns) {
   const bool belowLimit = collapse == 0 || turns < collapse;
   if (belowLimit && game.TryCharm(item_kind::kRevivalCharm, true)) {
     player.AddHP(std::max(player.GetMaxHP(game) / 2, 1), game);
-    abilityfx::Post(game, game.GetCharacterNameText(player) + SJ("は 復活した！"), 32);
+    abilityfx::Post(game, game.GetCharacterNameText(player) + SJ("は 復活した！"), se::kRevive);
     player.StartMotion(0);
   }
   if (player.GetHP() <= 0 && game.IsStorageRun()) {
@@ -906,7 +906,7 @@ void CTurnEngine::UpdateHunger(SGameResource& game) {
     text = "少し、お腹が減ってきた。";
   }
   if (stage > end.hungerStage && text != nullptr) {
-    abilityfx::Post(game, SJ(text), 43, wait);
+    abilityfx::Post(game, SJ(text), se::kHunger, wait);
     turn.current.Clear();
   }
   end.hungerStage = stage;
