@@ -155,7 +155,7 @@ uint16_t SGameResource::GetStoredForm() const {
 
 bool SGameResource::LearnMonsterAbility(ICharacter& character, uint16_t monsterKind) {
   if (character.GetFamily(false) != 3 || monsterKind == kNone16) return false;
-  AddEffect(character.GetX(), character.GetY(), 0);
+  AddEffect(character.GetX(), character.GetY(), burst::kChange);
   return ToggleLearnedAbility(monsterKind);
 }
 

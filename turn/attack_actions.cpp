@@ -384,7 +384,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
       m.good.acting == 0) {
     m.good.acting = 1;
     m.ApplyTransformation(1, game.GetStoredForm(), game);
-    game.AddEffect(m.x, m.y, 0);
+    game.AddEffect(m.x, m.y, burst::kChange);
   }
   return 1;
 }

@@ -1,6 +1,7 @@
 #include "turn/command_dispatch.h"
 
 #include "characters/character_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/trigger_kinds.h"
@@ -45,9 +46,9 @@ bool ReturnToOwnForm(SGameResource& game) {
   player.good.transformForm = -1;
   if (player.IsPossessing()) {
     game.characters->RevertPlayerTransformation();
-    game.AddEffect(player.x, player.y, 1);
+    game.AddEffect(player.x, player.y, burst::kPossession);
   } else {
-    game.AddEffect(player.x, player.y, 0);
+    game.AddEffect(player.x, player.y, burst::kChange);
   }
   game.messages->AddMessage(SJ("元の姿に戻った。"), -1, 1, true);
   return true;

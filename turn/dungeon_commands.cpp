@@ -288,7 +288,7 @@ bool CDungeonCommands::ReleaseAlly(const SActionRecord& record) {
   CCharacterControl& roster = CharactersOf(game_);
   const SMonster& ally = roster.GetSlot(record.b);
   if (ally.kind != 2) return false;
-  game_.AddEffect(ally.x, ally.y, 0);
+  game_.AddEffect(ally.x, ally.y, burst::kChange);
   game_.messages->AddMessage(game_.GetSlotNameText(record.b) + SJ("を開放した。"), -1, kDefaultDelay, true);
   roster.RemoveCharacter(record.b, game_);
   return false;
@@ -657,8 +657,8 @@ bool CDungeonCommands::TakeMonsterForm(SActionRecord& record) {
   // The form lasts the one turn in which she uses one of its skills.
   heroine.ApplyTransformation(1, type, game_);
   record.b = kNone;
-  record.kind = 26;
-  game_.AddEffect(heroine.x, heroine.y, 0);
+  record.kind = command_kind::kFormSkill;
+  game_.AddEffect(heroine.x, heroine.y, burst::kChange);
   return true;
 }
 

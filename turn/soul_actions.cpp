@@ -7,6 +7,7 @@
 #include "characters/heart_soul.h"
 #include "characters/monster_table.h"
 #include "game/ability_ids.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
@@ -136,7 +137,7 @@ int RunUseHeart(CActionQueue& queue, SGameResource& game) {
   }
   if (!game.LearnMonsterAbility(heroine, monster)) TransformCharacter(game, -1, monster, 1.0);
   itemuse::ConsumeItemUse(game, heart);
-  game.AddEffect(heroine.GetX(), heroine.GetY(), 0);
+  game.AddEffect(heroine.GetX(), heroine.GetY(), burst::kChange);
   return 0;
 }
 
@@ -346,7 +347,7 @@ int RunPossess(CActionQueue& queue, SGameResource& game) {
       if (roster.TransformPlayerWithHeart(SoulHeartOf(game, ItemsOf(game).Get(soul)), soul, game) != 0)
         game.PostMessage(SJ("しかし 憑依できなかった。"), -1, 1);
       else
-        game.AddEffect(heroine.GetX(), heroine.GetY(), 1);
+        game.AddEffect(heroine.GetX(), heroine.GetY(), burst::kPossession);
       return 1;
     default:
       itemuse::DisposeUsedItem(game, soul);

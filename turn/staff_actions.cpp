@@ -330,7 +330,7 @@ void ApplyMonsterStaff(SGameResource& game, int target, SCharacter& character) {
     // An ordinary monster leaves a heart of its kind.
     const uint16_t heart = ItemsOf(game).CreateHeart(game, character.monsterType);
     if (heart != IItemControl::kNoItem) FallAt(game, heart, character.x, character.y);
-    game.AddEffect(character.x, character.y, 0);
+    game.AddEffect(character.x, character.y, burst::kChange);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "floor/floor_generator.h"
 #include "floor/floor_placement.h"
 #include "floor/map_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/sound_ids.h"
@@ -153,7 +154,7 @@ void CTurnBattleServices::TransformPlayerByCharm() {
   TransformCharacter(game_, -1, static_cast<uint16_t>(type), 0.1);
   SPlayer& heroine = CharactersOf(game_).GetPlayer();
   heroine.good.forcedTransform = 1;
-  game_.AddEffect(heroine.x, heroine.y, 0);
+  game_.AddEffect(heroine.x, heroine.y, burst::kChange);
 }
 
 void CTurnBattleServices::StartSoulFlash(int fromX, int fromY, int toX, int toY) {
