@@ -676,7 +676,7 @@ bool CDungeonCommands::UseFormSkill(SActionRecord& record) {
   CharactersOf(game_).CollectUsableSkills(heroine, usable, has402);
   if (usable.empty()) {
     // A form without skills strikes at what stands in front.
-    record.kind = 8;
+    record.kind = command_kind::kActForward;
     record.a = heroine.GetDirection();
     return true;
   }
@@ -782,6 +782,7 @@ bool CDungeonCommands::Compose(SActionRecord& record) {
   }
   game_.messages->StartNewPage();
   game_.messages->AddMessage(text, se::kCompositionDone, kDefaultDelay, true);
-  record.kind = 1;
+  // The turn goes on with a kind its phases queue no action for.
+  record.kind = command_kind::kListEnd;
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/character_kinds.h"
 #include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
@@ -513,7 +514,7 @@ void CDungeonInput::UpdateLookCursor(SGameResource& game) {
   const int slot = roster.FindLivingSlotAt(x, y);
   if (slot >= 0) {
     const SMonster& c = roster.GetSlot(slot);
-    if (c.kind == 2 || c.kind == 7 || c.IsShownToPlayer()) who = &c;
+    if (c.kind == characters::kKindAlly || c.kind == characters::kKindBox || c.IsShownToPlayer()) who = &c;
   } else if (player.x == x && player.y == y) {
     who = &player;
   }

@@ -5,6 +5,7 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/character_kinds.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
 #include "items/item.h"
@@ -177,7 +178,7 @@ int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
     heroine.SetMotion(kMotionFall, -1);
     for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
       SMonster& c = roster.GetSlot(slot);
-      if (c.kind == 0) continue;
+      if (c.kind == characters::kKindEmpty) continue;
       if (c.kind == characters::kKindObject || c.kind == characters::kKindBox) {
         // What a box held goes with it.
         if (c.HasHeldItem()) game.items->DeleteItem(game, static_cast<uint16_t>(c.heldItem));

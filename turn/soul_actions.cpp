@@ -7,6 +7,7 @@
 #include "characters/heart_soul.h"
 #include "characters/monster_table.h"
 #include "game/ability_ids.h"
+#include "game/character_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -305,7 +306,7 @@ int RunCaptureSoul(CActionQueue& queue, SGameResource& game) {
       SMonster& c = roster.GetSlot(slot);
       if (!CMonsterTable::IsOrdinaryMonsterType(c.monsterType) || c.monsterType == kNone) return 1;
       if (slot < ICharacterControl::kAllySlots) {
-        if (c.kind != 2 || c.heartItem != kNone) return 1;
+        if (c.kind != characters::kKindAlly || c.heartItem != kNone) return 1;
         if (items.CaptureIntoSoul(game, soul, slot) != 0) {
           game.PostMessage(SJ("しかし　捕まえられなかった。"), -1, 1);
           return 1;
@@ -316,7 +317,7 @@ int RunCaptureSoul(CActionQueue& queue, SGameResource& game) {
         roster.RemoveCharacter(slot, game);
         return 1;
       }
-      if (c.kind != 3) return 1;
+      if (c.kind != characters::kKindMonster) return 1;
       game.PostMessage(game.GetCharacterNameText(c) + SJ("の魂が現れた！"), -1, 1);
       for (int s = ICharacterControl::kAllySlots; s < roster.GetUsedCount(); ++s)
         if (s != slot && roster.GetSlot(s).soulLink == soul) roster.GetSlot(s).soulLink = kNone;

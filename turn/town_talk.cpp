@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "characters/character_control.h"
+#include "game/character_kinds.h"
 #include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
@@ -191,9 +192,9 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   SMonster& keeper = roster.GetSlot(entry.B);
   SPlayer& heroine = roster.GetPlayer();
-  if (queue.GetFrame() == 0 && keeper.kind != 4 && keeper.kind != 5) return 0;
+  if (queue.GetFrame() == 0 && keeper.kind != characters::kKindShopkeeper && keeper.kind != characters::kKindShopkeeper2) return 0;
   const bool normal = IsNormalPlay(game);
-  const bool payment = keeper.kind == 5;
+  const bool payment = keeper.kind == characters::kKindShopkeeper2;
   return RunSteps(queue, [&](int frame) {
     switch (frame) {
       case 0:
