@@ -5,6 +5,7 @@
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
 #include "game/image_ids.h"
+#include "game/message_waits.h"
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
 #include "game/trigger_kinds.h"
@@ -18,9 +19,6 @@ namespace {
 
 constexpr uint16_t kHeroine = ICharacterControl::kPlayerId;
 constexpr int kMotionStartled = 12;
-constexpr int kNormalDelay = 1;
-constexpr int kNoWait = 0;
-constexpr int kKeyWait = -1;
 
 bool IsTrapKind(int kind) {
   return kind >= CTrapControl::kFirstKind && kind <= CTrapControl::kLastKind;

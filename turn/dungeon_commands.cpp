@@ -9,6 +9,7 @@
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
+#include "game/message_waits.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
@@ -32,7 +33,6 @@
 
 namespace {
 
-constexpr int kDefaultDelay = 1;
 constexpr int kMotionTakeOut = 24;
 
 bool IsSetItem(int category) {
@@ -90,7 +90,7 @@ bool CDungeonCommands::Equip(const SActionRecord& record) {
     } else if (game_.AddTrigger(trigger_kind::kBagItem, item) == 0) {
       putOn = true;
     } else {
-      game_.messages->AddMessage(SJ("これ以上登録できません。"), -1, kDefaultDelay, true);
+      game_.messages->AddMessage(SJ("これ以上登録できません。"), -1, kNormalDelay, true);
       return false;
     }
   } else if (category == kCharm) {
@@ -104,12 +104,12 @@ bool CDungeonCommands::Equip(const SActionRecord& record) {
   game_.messages->StartNewPage();
   if (putOn)
     game_.messages->AddMessage(name + (IsSetItem(category) ? SJ("をセットした。") : SJ("を装備した。")),
-                               category == kCharm ? 103 : 27, kDefaultDelay, true);
+                               category == kCharm ? 103 : 27, kNormalDelay, true);
   else
-    game_.messages->AddMessage(name + SJ("を外した。"), se::kUnequip, kDefaultDelay, true);
+    game_.messages->AddMessage(name + SJ("を外した。"), se::kUnequip, kNormalDelay, true);
   if (IsSetItem(category)) return false;
   if (putOn && !game_.IsStorageRun() && it.Has(item_flag::kCursed))
-    game_.messages->AddMessage(name + SJ("は呪われていた！"), se::kCurse, kDefaultDelay, true);
+    game_.messages->AddMessage(name + SJ("は呪われていた！"), se::kCurse, kNormalDelay, true);
   return true;
 }
 
@@ -144,10 +144,10 @@ bool CDungeonCommands::PutDown(const SActionRecord& record) {
   std::string text;
   game_.messages->StartNewPage();
   if (!PlaceItemAt(item, heroine.x, heroine.y, text)) {
-    game_.messages->AddMessage(SJ("ここには置けない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("ここには置けない。"), -1, kNormalDelay, true);
     return false;
   }
-  game_.messages->AddMessage(text, se::kPutDown, kDefaultDelay, true);
+  game_.messages->AddMessage(text, se::kPutDown, kNormalDelay, true);
   return !trap;
 }
 
@@ -163,10 +163,10 @@ bool CDungeonCommands::PickUpUnderfoot(bool stepped) {
   } else if (cell.object == IMapControl::kObjectTrap) {
     // A trap is taken as the item it is, when the floor allows it.
     if (!game_.dungeonData.floor.trapsPickable)
-      game_.messages->AddMessage(SJ("この罠は　拾えない。"), -1, kDefaultDelay, true);
+      game_.messages->AddMessage(SJ("この罠は　拾えない。"), -1, kNormalDelay, true);
     return false;
   } else if (cell.object == IMapControl::kObjectWarp || cell.object == IMapControl::kObjectCircle) {
-    game_.messages->AddMessage(SJ("これは拾えない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("これは拾えない。"), -1, kNormalDelay, true);
     return false;
   } else {
     return false;
@@ -182,10 +182,10 @@ bool CDungeonCommands::PickUpUnderfoot(bool stepped) {
   } else if (items.AddToBag(game_, item, true) != 0) {
     std::string text = SJ("持ち物がいっぱいで 拾えない。");
     if (stepped) text += "\n" + name + SJ("の上に乗った。");
-    game_.messages->AddMessage(text, -1, kDefaultDelay, true);
+    game_.messages->AddMessage(text, -1, kNormalDelay, true);
     return stepped;
   }
-  game_.messages->AddMessage(name + SJ("を拾った。"), money ? 30 : 29, kDefaultDelay, true);
+  game_.messages->AddMessage(name + SJ("を拾った。"), money ? 30 : 29, kNormalDelay, true);
   cell.object = 0;
   cell.objectValue = 0;
   cell.objectChanged = 1;
@@ -229,7 +229,7 @@ bool CDungeonCommands::DiscardItem(int b, int subKind, int& ranks, std::string& 
     // Something underfoot that is no item: a fixed warp stays.
     if (cell.object == IMapControl::kObjectWarp) {
       game_.messages->StartNewPage();
-      game_.messages->AddMessage(SJ("これは壊せない。"), -1, kDefaultDelay, true);
+      game_.messages->AddMessage(SJ("これは壊せない。"), -1, kNormalDelay, true);
     }
     return false;
   }
@@ -261,7 +261,7 @@ bool CDungeonCommands::ListOperation(const SActionRecord& record) {
   std::string text;
   if (DiscardItem(record.b, record.c, ranks, text)) {
     game_.messages->StartNewPage();
-    game_.messages->AddMessage(text, -1, kDefaultDelay, true);
+    game_.messages->AddMessage(text, -1, kNormalDelay, true);
     if (ranks > 0)
       game_.AddMagicPower(static_cast<int>(ranks * game_.baseData.equipmentMagicRatio), true);
   }
@@ -289,7 +289,7 @@ bool CDungeonCommands::ReleaseAlly(const SActionRecord& record) {
   const SMonster& ally = roster.GetSlot(record.b);
   if (ally.kind != 2) return false;
   game_.AddEffect(ally.x, ally.y, burst::kChange);
-  game_.messages->AddMessage(game_.GetSlotNameText(record.b) + SJ("を開放した。"), -1, kDefaultDelay, true);
+  game_.messages->AddMessage(game_.GetSlotNameText(record.b) + SJ("を開放した。"), -1, kNormalDelay, true);
   roster.RemoveCharacter(record.b, game_);
   return false;
 }
@@ -331,7 +331,7 @@ void CDungeonCommands::IdentifyInCircle(uint16_t item) {
   CItemControl& items = ItemsOf(game_);
   if (items.IsIdentified(items.Get(item))) return;
   items.Identify(game_, item, 0);
-  game_.messages->AddMessage(SJ("これは　") + items.GetFullName(game_, item) + SJ("だ。"), -1, kDefaultDelay,
+  game_.messages->AddMessage(SJ("これは　") + items.GetFullName(game_, item) + SJ("だ。"), -1, kNormalDelay,
                              true);
 }
 
@@ -364,7 +364,7 @@ bool CDungeonCommands::TakeOut(const SActionRecord& record) {
   std::string text;
   const bool done = TakeOutOfPot(static_cast<uint16_t>(record.b), text);
   game_.messages->StartNewPage();
-  game_.messages->AddMessage(done ? text : SJ("持ち物がいっぱいで取り出せない。"), -1, kDefaultDelay, true);
+  game_.messages->AddMessage(done ? text : SJ("持ち物がいっぱいで取り出せない。"), -1, kNormalDelay, true);
   return true;
 }
 
@@ -375,7 +375,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   const bool itemUnderfoot = cell.object == IMapControl::kObjectItem && !items.IsFree(cell.objectValue);
   const bool trapUnderfoot = cell.object == IMapControl::kObjectTrap;
   if (trapUnderfoot && !game_.GetFloorRules().trapsTakeable) {
-    game_.messages->AddMessage(SJ("この罠は　拾えない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("この罠は　拾えない。"), -1, kNormalDelay, true);
     return false;
   }
   if ((!itemUnderfoot && !trapUnderfoot) || !IsItemIndex(game_, record.b)) return false;
@@ -385,7 +385,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   const int terrain = cell.terrain;
   const bool accepts = placedTrap ? (terrain >= 5 && terrain <= 12) || terrain >= 18 : terrain >= 3;
   if (!accepts) {
-    game_.messages->AddMessage(SJ("ここには置けない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("ここには置けない。"), -1, kNormalDelay, true);
     return false;
   }
   int position = -1;
@@ -394,7 +394,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   if (pot != kNone && itemUnderfoot) {
     const int category = items.Get(cell.objectValue).category;
     if (category == item_category::kPot || category == item_category::kSoul) {
-      game_.messages->AddMessage(SJ("これは 壺に入らない。"), -1, kDefaultDelay, true);
+      game_.messages->AddMessage(SJ("これは 壺に入らない。"), -1, kNormalDelay, true);
       return false;
     }
   }
@@ -418,7 +418,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   game_.messages->StartNewPage();
   game_.messages->AddMessage(items.GetFullName(game_, picked) + SJ("を拾って") + items.GetFullName(game_, placed) +
                                  SJ("を置いた。"),
-                             -1, kDefaultDelay, true);
+                             -1, kNormalDelay, true);
   cell.object = 0;
   cell.objectValue = 0;
   cell.objectChanged = 1;
@@ -455,7 +455,7 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
       game_.messages->StartNewPage();
       game_.messages->AddMessage(done > 0 ? ToFullWidthNumber(done) + SJ("個のアイテムを取り出した。")
                                           : SJ("アイテムは取り出せなかった。"),
-                                 -1, kDefaultDelay, true);
+                                 -1, kNormalDelay, true);
       heroine.StartMotion(kMotionTakeOut);
       game_.PlaySE(se::kPotInOut);
       return true;
@@ -478,9 +478,9 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
       game_.messages->StartNewPage();
       if (done > 0)
         game_.messages->AddMessage(SGameResource::GetNumberText(done) + SJ("個のアイテムを置いた。"), se::kPutDown,
-                                   kDefaultDelay, true);
+                                   kNormalDelay, true);
       else
-        game_.messages->AddMessage(SJ("アイテムは置けなかった。"), -1, kDefaultDelay, true);
+        game_.messages->AddMessage(SJ("アイテムは置けなかった。"), -1, kNormalDelay, true);
       return true;
     }
     case 18: {
@@ -493,7 +493,7 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
       game_.messages->StartNewPage();
       game_.messages->AddMessage(done > 0 ? SGameResource::GetNumberText(done) + SJ("個のアイテムを捨てた。")
                                           : SJ("アイテムを捨てられなかった。"),
-                                 -1, kDefaultDelay, true);
+                                 -1, kNormalDelay, true);
       return true;
     }
     default:
@@ -618,18 +618,18 @@ bool CDungeonCommands::RewriteScroll(SActionRecord& record) {
   SItem& scroll = items.GetItem(index);
   if (scroll.category != item_category::kScroll) return false;
   if (scroll.Has(item_flag::kWet)) {
-    game_.messages->AddMessage(SJ("しかし 濡れていて書き換えられない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし 濡れていて書き換えられない。"), -1, kNormalDelay, true);
     return false;
   }
   if (scroll.Has(item_flag::kFrozen)) {
-    game_.messages->AddMessage(SJ("しかし 凍っていて書き換えられない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし 凍っていて書き換えられない。"), -1, kNormalDelay, true);
     return false;
   }
   const int kind = record.c + item_kind::kScrollListBase;
   if (kind < 0 || kind >= items.GetDefinitionCount()) return false;
   const int cost = GetRewriteCost(game_, index, kind);
   if (game_.GetMagicPower() < cost) {
-    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kNormalDelay, true);
     return false;
   }
   game_.SpendMagicPower(-cost);  // spending is a negative change
@@ -639,7 +639,7 @@ bool CDungeonCommands::RewriteScroll(SActionRecord& record) {
   items.Identify(game_, index, 0);
   game_.messages->StartNewPage();
   game_.messages->AddMessage(before + SJ("を\n") + items.GetFullName(game_, index) + SJ("に書き換えた。"), -1,
-                             kDefaultDelay, true);
+                             kNormalDelay, true);
   return true;
 }
 
@@ -650,7 +650,7 @@ bool CDungeonCommands::TakeMonsterForm(SActionRecord& record) {
   if (roster.GetMonsterTable() == nullptr || roster.GetAbilities() == nullptr) return false;
   const int cost = roster.GetMonsterTable()->GetMonsterValue(type, *roster.GetAbilities());
   if (cost >= game_.GetMagicPower()) {
-    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kNormalDelay, true);
     return false;
   }
   game_.SpendMagicPower(-cost);
@@ -707,14 +707,14 @@ bool CDungeonCommands::UseOwnSkill(SActionRecord& record) {
   // Only a skill that works on an item takes the chosen one as its target.
   const uint16_t target = CAbilityControl::SkillUsesItem(skill) ? ItemOfSlot(record.c) : kNone;
   if (!CAbilityControl::CanActivateSkill(skill, game_.floorSkillFlags.data(), game_.floorSkillFlags.size())) {
-    game_.messages->AddMessage(SJ("しかし 今は使えない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし 今は使えない。"), -1, kNormalDelay, true);
     return false;
   }
   const int listed = rules->GetSkillMpCost(skill);
   const int need = std::max(1, listed);
   const int magic = game_.GetMagicPower();
   if (magic < need) {
-    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kNormalDelay, true);
     return false;
   }
   // A cost below 0 takes all the magic power.
@@ -749,19 +749,19 @@ bool CDungeonCommands::Compose(SActionRecord& record) {
                                                     : ItemOfSlot(record.b);
   const uint16_t material = ItemOfSlot(record.c);
   if (base == kNone || material == kNone || base == material) {
-    game_.messages->AddMessage(SJ("これは合成できない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("これは合成できない。"), -1, kNormalDelay, true);
     return false;
   }
   const int price = record.kind == command_kind::kFreeComposition ? 0 : items.GetCompositionMpCost(game_, base, material);
   if (game_.GetMagicPower() < price) {
-    game_.messages->AddMessage(SJ("しかし　魔力が足りなかった。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし　魔力が足りなかった。"), -1, kNormalDelay, true);
     return false;
   }
   const std::string baseName = items.GetFullName(game_, base);
   const std::string materialName = items.GetFullName(game_, material);
   const uint16_t baseKind = items.Get(base).kind;
   if (!items.ComposeItems(game_, base, material, true)) {
-    game_.messages->AddMessage(SJ("しかし　合成できなかった。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし　合成できなかった。"), -1, kNormalDelay, true);
     return false;
   }
   if (price > 0) game_.SpendMagicPower(-price);
@@ -781,7 +781,7 @@ bool CDungeonCommands::Compose(SActionRecord& record) {
     }
   }
   game_.messages->StartNewPage();
-  game_.messages->AddMessage(text, se::kCompositionDone, kDefaultDelay, true);
+  game_.messages->AddMessage(text, se::kCompositionDone, kNormalDelay, true);
   // The turn goes on with a kind its phases queue no action for.
   record.kind = command_kind::kListEnd;
   return true;
