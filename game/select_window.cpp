@@ -13,6 +13,7 @@
 #include "shell/game_config.h"
 #include "shell/graphic_config.h"
 #include "shell/image_loader.h"
+#include "shell/input_buttons.h"
 #include "shell/settings_file.h"
 
 namespace {
@@ -84,24 +85,24 @@ int32_t MoveWindowCursor(int32_t type, int32_t n, int32_t height, int32_t c, uin
   if (type == kWindowCommandGrid || type == kWindowTwoColumn) {
     const int32_t h = std::max<int32_t>((n + 1) / 2, 1);
     const int32_t b = (c / h) * h;
-    if (mask & kKeyUp) out = b + Rem(c + h - 1, h);
-    else if (mask & kKeyDown) out = b + Rem(c + 1, h);
-    else if (mask & kKeyLeft) out = Rem(c - h + n, n);
-    else if (mask & kKeyRight) out = Rem(c + h + n, n);
+    if (mask & button::kUp) out = b + Rem(c + h - 1, h);
+    else if (mask & button::kDown) out = b + Rem(c + 1, h);
+    else if (mask & button::kLeft) out = Rem(c - h + n, n);
+    else if (mask & button::kRight) out = Rem(c + h + n, n);
   } else if (type == kWindowItemCategory) {
     const int32_t b = (c / 5) * 5;
-    if (mask & kKeyUp) out = b + Rem(c + 4, 5);
-    else if (mask & kKeyDown) out = b + Rem(c + 1, 5);
-    else if (mask & kKeyLeft) out = Rem(c + n - 5, n);
-    else if (mask & kKeyRight) out = Rem(c + n + 5, n);
+    if (mask & button::kUp) out = b + Rem(c + 4, 5);
+    else if (mask & button::kDown) out = b + Rem(c + 1, 5);
+    else if (mask & button::kLeft) out = Rem(c + n - 5, n);
+    else if (mask & button::kRight) out = Rem(c + n + 5, n);
   } else {
     int32_t k = n;
     if (type == kWindowPagedList || type == kWindowIndentedPagedList) k = height / kRowPitch;
     else if (type == kWindowThreeLine) k = n / 3;
     else if (type == kWindowTwoLine) k = n / 2;
     k = std::max<int32_t>(k, 1);
-    if (mask & kKeyUp) out = Rem(c + k - 1, k);
-    else if (mask & kKeyDown) out = Rem(c + k + 1, k);
+    if (mask & button::kUp) out = Rem(c + k - 1, k);
+    else if (mask & button::kDown) out = Rem(c + k + 1, k);
   }
   // A move never leaves a negative cursor: it wraps into 0..n-1 (a chooser with fewer
   // items than a column still moves sideways). A hidden cursor past the items stays.
@@ -110,9 +111,9 @@ int32_t MoveWindowCursor(int32_t type, int32_t n, int32_t height, int32_t c, uin
 }
 
 int32_t HiddenCursorStart(int32_t type, int32_t mode, uint32_t mask) {
-  if (mask & kKeyDown) return mode == 2 ? -2 : -1;
-  if (mask & kKeyUp) return mode == 1 ? 0 : 1;
-  if (type == kWindowPagedList && (mask & (kKeyLeft | kKeyRight))) return 0;
+  if (mask & button::kDown) return mode == 2 ? -2 : -1;
+  if (mask & button::kUp) return mode == 1 ? 0 : 1;
+  if (type == kWindowPagedList && (mask & (button::kLeft | button::kRight))) return 0;
   return kNoStart;
 }
 

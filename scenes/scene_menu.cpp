@@ -17,6 +17,7 @@
 #include "shell/file.h"
 #include "shell/game_config.h"
 #include "shell/graphic_config.h"
+#include "shell/input_buttons.h"
 #include "shell/key_thread.h"
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
@@ -29,7 +30,6 @@ namespace {
 
 // Buttons of the held guards, in the order of the guard flags (the last guards 10-13).
 constexpr uint32_t kGuardBits[5] = {1u << 0, 1u << 1, 1u << 3, 1u << 2, 1u << 4};
-constexpr uint32_t kAllButtons = 0xFFFFFF;
 constexpr int kTurnRepeatFrames = 8;
 
 // The direction 0..7 the held buttons give (8 none): the diagonal buttons first, then the
@@ -175,7 +175,7 @@ void CSceneMenu::SetKeyRepeats() {
   if (!keys) return;
   // A button still held from the screen before never acts here; with the menu closing,
   // the two cancel buttons stay usable for the scene below.
-  keys->SuppressButtons(state_ == kMenuStateNone ? kAllButtons & ~((1u << 1) | (1u << 2)) : kAllButtons);
+  keys->SuppressButtons(state_ == kMenuStateNone ? button::kAll & ~((1u << 1) | (1u << 2)) : button::kAll);
   if (state_ == kMenuStateSpellCircleList || state_ == kMenuStateMessageHistory) {
     keys->SetAllRepeat(24);
     return;
