@@ -286,18 +286,18 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
   const int kind = items.Get(scroll).kind;
   const int base = items.GetItemDef(kind).base;
   switch (kind) {
-    case 155: FreezeFloor(game); break;
-    case 159:
+    case item_kind::kFreezingScroll: FreezeFloor(game); break;
+    case item_kind::kMapScroll:
       game.fadeInRequest = 32;
       MapOf(game).RevealMap();
       // Uncovered cells may hold a monster house whose sleepers must stay asleep.
       CharactersOf(game).MarkMonsterHouseSleepers(game);
       Post(game, SJ("フロアの状態が判明した！"));
       break;
-    case 165: Scatter(game); break;
-    case 170: DryFloor(game); break;
-    case 172:
-    case 173: {
+    case item_kind::kScatterScroll: Scatter(game); break;
+    case item_kind::kDryingScroll: DryFloor(game); break;
+    case item_kind::kWeaponStrengtheningScroll:
+    case item_kind::kShieldStrengtheningScroll: {
       const uint16_t item = kind == item_kind::kWeaponStrengtheningScroll ? game.weapon : game.shield;
       if (item == kNone) break;
       SItem& record = items.GetItem(item);
@@ -314,7 +314,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
       }
       break;
     }
-    case 174: {
+    case item_kind::kGoldPlatingScroll: {
       if (target == kNone) break;
       const std::string name = ItemsOf(game).GetMessageName(game, target);
       if (items.GetItem(target).ApplyPlating() != 0)
@@ -323,7 +323,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
         Post(game, name + SJ("には効果が無かった。"));
       return 1;
     }
-    case 175:
+    case item_kind::kMonsterHouseScroll:
       if (readX < 0) {
         readX = Heroine(game).x;
         readY = Heroine(game).y;
@@ -333,13 +333,13 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
       else
         BuildMonsterHouse(game);
       break;
-    case 181:
+    case item_kind::kWallCrumblingScroll:
       game.fadeInRequest = 32;
       MapOf(game).CollapseWalls();
       RefreshHeroineView(game);
       Post(game, SJ("フロアの壁がすべて崩れた！"), se::kWallDug);
       break;
-    case 182: Clean(game); break;
+    case item_kind::kCleaningScroll: Clean(game); break;
     default: break;
   }
   return 0;
