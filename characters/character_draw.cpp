@@ -11,6 +11,7 @@
 #include "characters/character_control.h"
 #include "characters/monster_definition.h"
 #include "game/ability_ids.h"
+#include "game/screen_draw.h"
 #include "tables/system_records.h"
 #include "game/game_resource.h"
 #include "game/object_base.h"
@@ -24,8 +25,6 @@ namespace {
 using platform::CPlane;
 using platform::Rect;
 
-constexpr int kScreenW = 320;
-constexpr int kScreenH = 240;
 // Shadow ellipses of image 404 by shadow size.
 constexpr Rect kShadow[6] = {{0, 0, 12, 6}, {0, 6, 16, 14}, {0, 14, 20, 24}, {0, 24, 24, 36}, {0, 36, 28, 50}, {0, 50, 32, 66}};
 // Lift of a standing sprite by facing direction (sixteenths of a sixth of its height).
@@ -205,7 +204,7 @@ std::vector<SDrawEntry> BuildDrawList(CCharacterControl& roster, SGameResource& 
   // Entered when its rectangle touches the screen; key = depth adjustment + y - height / 2.
   auto enter = [&](SDrawEntry::Kind kind, int index, int sx, int sy, int w, int hgt, int adjust) {
     const Rect r{sx, sy - 32, sx + w, sy + hgt};
-    if (r.right <= 0 || r.bottom <= 0 || r.left >= kScreenW || r.top >= kScreenH) return;
+    if (r.right <= 0 || r.bottom <= 0 || r.left >= screen::kWidth || r.top >= screen::kHeight) return;
     list.push_back({kind, index, adjust + sy - hgt / 2});
   };
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {

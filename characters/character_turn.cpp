@@ -16,6 +16,7 @@
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
 #include "items/item_kinds.h"
@@ -45,7 +46,7 @@ bool MoneyOnCell(const SGameResource& game, int x, int y) {
 
 bool FreeItemOnCell(const SGameResource& game, int x, int y) {
   const uint16_t item = ItemOnCell(game, x, y);
-  return item != 0xFFFF && (game.items->GetFlags(item) & IItemControl::kFlagShopGoods) == 0;
+  return item != 0xFFFF && (game.items->GetFlags(item) & item_flag::kShopGoods) == 0;
 }
 
 bool IsSupport(const SCharacter& c, uint16_t skill) {

@@ -11,6 +11,7 @@
 #include "characters/monster_table.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "tables/system_records.h"
 
@@ -41,8 +42,6 @@ int64_t EvalUpkeepFormula(SGameResource& game, const std::string& text, int64_t 
 
 namespace {
 
-constexpr int kNobody = -1;
-
 int64_t Regeneration(SGameResource& game, int64_t v, int m, bool slow) {
   const int64_t fallback = int64_t{m} * 65536 / (slow ? 400 : 200);
   return EvalUpkeepFormula(game, game.dungeonData.floor.recoveryFormula, v, m, fallback);
@@ -54,7 +53,7 @@ void StoreFixed(SCharacter& c, int64_t v, int m) {
   c.hpFraction = static_cast<int>(v & 0xFFFF);
 }
 
-bool IsHeroineAttacker(int attacker) { return (attacker & 0xFFFF) == 0xFFFF && attacker != kNobody; }
+bool IsHeroineAttacker(int attacker) { return (attacker & 0xFFFF) == 0xFFFF && attacker != ICharacterControl::kNobody; }
 
 }  // namespace
 
@@ -79,7 +78,7 @@ int SMonster::TakeDamage(int damage, int attacker, SGameResource& game) {
       retaliationTarget = roster.GetSlot(attacker).id;
   } else if (kind == kKindAlly) {
     if (bySlot) retaliationTarget = roster.GetSlot(attacker).id;
-  } else if (OwnRecord().behaviour == kBehaviourRetreat && attacker != kNobody) {
+  } else if (OwnRecord().behaviour == kBehaviourRetreat && attacker != ICharacterControl::kNobody) {
     SCharacter& by = roster.GetRecord(IsHeroineAttacker(attacker) ? -1 : attacker);
     if (by.GetKind() == kKindHeroine || by.GetKind() == kKindAlly) retaliationTarget = by.id;
   }
@@ -129,7 +128,7 @@ void SPlayer::TurnUpkeep(SGameResource& game) {
     if (lost > 0) {
       const std::string text = SGameResource::GetNumberText(static_cast<int>(lost)) + SJ("のダメージを受けた。");
       TakeDamage(0, -1, game);
-      game.messages->AddMessage(text, 4, 1, true);
+      game.messages->AddMessage(text, se::kDamage, 1, true);
     }
   } else if (fullness <= 0) {
     game.SetDeathCause(15, 0);

@@ -6,11 +6,14 @@
 #include <cstdint>
 #include <string>
 
+#include "tables/item_categories.h"
+
 struct SHeartSoul {
-  static constexpr uint16_t kHeartKind = 13;
   static constexpr uint16_t kLookFlag = 0x40;
 
-  uint16_t itemKind = 0xFFFF;     // 13 for a heart
+  // The category of the item the soul was taken from: item_category::kSoul when the soul
+  // comes from a soul pot.
+  uint16_t itemCategory = 0xFFFF;
   uint16_t monsterType = 0xFFFF;  // 0xFFFF when empty
   int value = 0;                  // the soul's HP; 0 or less when it has fallen
   std::string name;
@@ -22,5 +25,5 @@ struct SHeartSoul {
   uint32_t experience = 0;
   uint16_t itemFlags = 0;
 
-  bool HoldsSoul() const { return itemKind == kHeartKind && monsterType != 0xFFFF; }
+  bool HoldsSoul() const { return itemCategory == item_category::kSoul && monsterType != 0xFFFF; }
 };

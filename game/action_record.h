@@ -12,19 +12,23 @@
 #include <string>
 #include <vector>
 
-// Kinds 1-44 are commands (35 is none: it is the action log's checkpoint mark). A logged
+#include "game/command_kinds.h"
+
+// The checkpoint mark among the command kinds is none: it is the action log's. A logged
 // record of any other kind was written by no program: the log is damaged or foreign.
-constexpr bool IsCommandKind(int kind) { return kind >= 1 && kind <= 44 && kind != 35; }
+constexpr bool IsCommandKind(int kind) {
+  return kind >= command_kind::kFirst && kind <= command_kind::kLast && kind != command_kind::kCheckpointMark;
+}
 
 struct SActionRecord {
   // At most this many bytes of the text reach the action log.
   static constexpr size_t kLoggedTextBytes = 16;
 
-  int kind = 0;  // the command kind, 1..44; -1 no command
+  int kind = 0;  // the command kind (command_kind::), kNone no command
   int a = 0;
   int b = 0;
   int c = 0;
-  std::string text;  // a name typed by the player (kinds 5 and 16)
+  std::string text;  // a name typed by the player (kNameItemKind and kItemMemo)
 
   // Kind, a, b and c 0 and no text.
   void Clear() { *this = SActionRecord{}; }

@@ -6,8 +6,10 @@
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/item_categories.h"
 
 namespace {
 
@@ -68,7 +70,7 @@ int SGameResource::BurnBagItems(int n) {
     const uint16_t item = bag[b];
     const uint16_t flags = items->GetFlags(item);
     const bool burnsFirst =
-        item != kNone16 && ((flags & (IItemControl::kFlagWet | IItemControl::kFlagFrozen)) != 0 ||
+        item != kNone16 && ((flags & (item_flag::kWet | item_flag::kFrozen)) != 0 ||
                             (items->GetCategory(item) == 4 && items->GetKind(item) != item_kind::kBurntFood));
     (burnsFirst ? first : second).push_back(b);
   }
@@ -163,7 +165,7 @@ int SGameResource::SealBagItems(int n, int levels) {
   std::vector<int> order;
   GetShuffledBagSlots(order);
   return ChangeInOrder(*this, order, n, [&](uint16_t item) {
-    const bool sealedBefore = (items->GetFlags(item) & IItemControl::kSealMask) != 0;
+    const bool sealedBefore = (items->GetFlags(item) & item_flag::kSealMask) != 0;
     int deeper = 0;
     for (int l = 0; l < levels; ++l) deeper += items->ChangeItemState(item, IItemControl::EStateChange::kSeal);
     if (deeper == 0) return std::string();
@@ -175,7 +177,7 @@ int SGameResource::CrackBagPots(int n, int x, int y) {
   if (!OwnBody(*this) || CountShieldAbility(ability::kExplosionGuard) > 0) return 0;
   std::vector<int> order;
   for (int b = 0; b < kBagSize && bag[b] != kNone16; ++b)
-    if (items->GetCategory(bag[b]) == IItemControl::kCategoryPot) order.push_back(b);
+    if (items->GetCategory(bag[b]) == item_category::kPot) order.push_back(b);
   Shuffle(order, rand);
   // The pots are taken first: a pot that breaks leaves the bag and moves the later slots.
   std::vector<uint16_t> pots;

@@ -2,6 +2,7 @@
 #include "game/game_resource.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/item_categories.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::string SGameResource::GetBagListText() {
   for (uint16_t item : bag) {
     if (item == kNone16 || items->IsFree(item)) break;
     text += items->GetFullName(*this, item) + "\n";
-    if (items->GetCategory(item) != IItemControl::kCategoryPot) continue;
+    if (items->GetCategory(item) != item_category::kPot) continue;
     const bool hidden = items->GetKind(item) == item_kind::kSurprisePot;
     bool first = true;
     for (int slot = 0; slot < kPotContentLines; ++slot) {

@@ -4,16 +4,14 @@
 
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item_kinds.h"
+#include "tables/item_categories.h"
 
 namespace {
-
-constexpr int kTriggerBagItem = 1;
-constexpr int kTriggerTrap = 2;
-constexpr int kTriggerSkill = 3;
-constexpr int kTriggerAbility = 4;
 
 uint32_t TriggerEntry(int kind, uint16_t id) {
   return (static_cast<uint32_t>(kind) << 16) | id;
@@ -82,16 +80,16 @@ void SGameResource::ValidateTriggers() {
     const uint16_t id = static_cast<uint16_t>(entry & 0xFFFF);
     bool keep = false;
     switch (kind) {
-      case kTriggerBagItem:
+      case trigger_kind::kBagItem:
         keep = items->FindInInventory(*this, id) >= 0;
         break;
-      case kTriggerTrap:
+      case trigger_kind::kTrap:
         keep = map->GetCell(id >> 8, id & 0xFF).object == IMapControl::kObjectTrap;
         break;
-      case kTriggerSkill:
+      case trigger_kind::kSkill:
         keep = std::find(skills.begin(), skills.end(), id) != skills.end();
         break;
-      case kTriggerAbility:
+      case trigger_kind::kMonsterAbility:
         for (uint16_t ability : learnedAbilities) {
           if (ability == kNone16) break;
           if (ability == id) {
@@ -113,7 +111,7 @@ void SGameResource::ValidateTriggers() {
 void SGameResource::DropTrapTriggers() {
   int i = 0;
   while (i < kTriggerCount) {
-    if (triggers[i] != 0 && (triggers[i] >> 16) == kTriggerTrap)
+    if (triggers[i] != 0 && (triggers[i] >> 16) == trigger_kind::kTrap)
       RemoveTriggerAt(i);
     else
       ++i;
@@ -151,7 +149,7 @@ int SGameResource::CountBagItems() const {
   for (uint16_t index : bag) {
     if (index == kNone16) continue;
     ++count;
-    if (items->GetCategory(index) != IItemControl::kCategoryPot) continue;
+    if (items->GetCategory(index) != item_category::kPot) continue;
     int capacity = std::clamp(items->GetValue(index), 0, 10);
     for (int s = 0; s < capacity; ++s)
       if (items->GetContent(index, s) != kNone16) ++count;
@@ -163,8 +161,8 @@ namespace {
 
 bool Usable(const IItemControl& items, uint16_t index) {
   uint16_t flags = items.GetFlags(index);
-  if (flags & IItemControl::kSealMask) return false;
-  return (flags & (IItemControl::kFlagWet | IItemControl::kFlagFrozen)) == 0;
+  if (flags & item_flag::kSealMask) return false;
+  return (flags & (item_flag::kWet | item_flag::kFrozen)) == 0;
 }
 
 }  // namespace
@@ -204,12 +202,12 @@ int SGameResource::CountBagItemsOfKind(uint16_t kind, bool usableOnly) const {
 bool SGameResource::BagHoldsShopGoods() const {
   for (uint16_t index : bag) {
     if (index == kNone16) break;
-    if (items->GetFlags(index) & IItemControl::kFlagShopGoods) return true;
-    if (items->GetCategory(index) != IItemControl::kCategoryPot) continue;
+    if (items->GetFlags(index) & item_flag::kShopGoods) return true;
+    if (items->GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
       uint16_t content = items->GetContent(index, s);
       if (content == kNone16) break;
-      if (items->GetFlags(content) & IItemControl::kFlagShopGoods) return true;
+      if (items->GetFlags(content) & item_flag::kShopGoods) return true;
     }
   }
   return false;
@@ -219,7 +217,7 @@ bool SGameResource::BagHasNoneOfCategories(const std::set<int>& categories) cons
   for (uint16_t index : bag) {
     if (index == kNone16) continue;
     if (categories.count(items->GetCategory(index))) return false;
-    if (items->GetCategory(index) != IItemControl::kCategoryPot) continue;
+    if (items->GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
       uint16_t content = items->GetContent(index, s);
       if (content != kNone16 && categories.count(items->GetCategory(content))) return false;
@@ -233,8 +231,8 @@ int SGameResource::IdentifyBagItems(bool full) {
     items->Identify(*this, index, 1);
     if (full) {
       uint16_t flags = items->GetFlags(index);
-      flags &= static_cast<uint16_t>(~IItemControl::kFlagHiddenState);
-      flags |= IItemControl::kFlagIdentifiedMask;
+      flags &= static_cast<uint16_t>(~item_flag::kStateHidden);
+      flags |= item_flag::kKnownMask;
       items->SetFlags(index, flags);
     }
   };
@@ -243,7 +241,7 @@ int SGameResource::IdentifyBagItems(bool full) {
     if (index == kNone16) break;
     identify(index);
     ++handled;
-    if (items->GetCategory(index) != IItemControl::kCategoryPot) continue;
+    if (items->GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
       uint16_t content = items->GetContent(index, s);
       if (content == kNone16) break;
@@ -257,7 +255,7 @@ void SGameResource::RevealShopGoodRanks() {
   if (roomEvents[1] != 0) return;
   roomEvents[1] = 1;
   for (uint16_t index : items->GetUsedItems())
-    if (items->GetFlags(index) & IItemControl::kFlagShopGoods) items->Identify(*this, index, 1);
+    if (items->GetFlags(index) & item_flag::kShopGoods) items->Identify(*this, index, 1);
 }
 
 // ------------------------------------------------------------------ floor items and traps
@@ -267,12 +265,12 @@ int SGameResource::GetShopGoodsOnFloorValue() const {
   map->ForEachCellWithObject(IMapControl::kObjectItem, [&](int, int, const SMapCell& cell) {
     if (cell.terrain != terrain::kShopFloor) return;
     const uint16_t index = cell.objectValue;
-    if (items->GetFlags(index) & IItemControl::kFlagShopGoods) {
+    if (items->GetFlags(index) & item_flag::kShopGoods) {
       sum += items->GetPrice(*this, index, true);
-    } else if (items->GetCategory(index) == IItemControl::kCategoryPot) {
+    } else if (items->GetCategory(index) == item_category::kPot) {
       for (int s = 0; s < 10; ++s) {
         uint16_t content = items->GetContent(index, s);
-        if (content != kNone16 && (items->GetFlags(content) & IItemControl::kFlagShopGoods))
+        if (content != kNone16 && (items->GetFlags(content) & item_flag::kShopGoods))
           sum += items->GetPrice(*this, content, true);
       }
     }

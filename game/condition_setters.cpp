@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/character_kinds.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
@@ -98,10 +99,10 @@ void SGameResource::MorphCharacter(int slot, int turns, const ConditionTake& tak
     reinitialise(character, static_cast<uint16_t>(type));
     character.Good().Clear();
     character.Bad().Clear();
-    AddEffect(character.GetX(), character.GetY(), 0);
+    AddEffect(character.GetX(), character.GetY(), burst::kChange);
   }
   if (IsNearPlayer(character.GetX(), character.GetY())) {
-    AddEffect(character.GetX(), character.GetY(), 0);
+    AddEffect(character.GetX(), character.GetY(), burst::kChange);
     PlaySE(se::kTransformation);
   }
 }

@@ -31,3 +31,12 @@ inline constexpr int kScreenSweep = 59;     // the wave across the screen that g
 inline constexpr int kWait = 60;            // draws nothing; lasts as many frames as its first coordinate
 
 }  // namespace effect_kind
+
+// The styles of the burst of light that SGameResource::AddEffect shows on a character who
+// changes (the burst sheet of the style).
+namespace burst {
+
+inline constexpr int kChange = 0;      // a form taken or left, a heart used, an ability learnt
+inline constexpr int kPossession = 1;  // a possession begun or given up
+
+}  // namespace burst

@@ -5,13 +5,17 @@
 #include <set>
 
 #include "game/ability_control.h"
+#include "game/command_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/item_categories.h"
 
 namespace {
 
@@ -31,7 +35,7 @@ bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
   if (!equipped) return false;
   const std::string name = show ? items->GetFullName(*this, item) : std::string();
   if ((flags & kFlagCursed) != 0) {
-    if (show) PostMessage(name + SJ("は\n呪われていて　外れなかった。"), 16, 1);
+    if (show) PostMessage(name + SJ("は\n呪われていて　外れなかった。"), se::kCurse, 1);
     return true;
   }
   if (items->GetKind(item) != item_kind::kWallWalkCharm) return false;
@@ -47,11 +51,11 @@ bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
 
 void SGameResource::CollectSelectedItems(std::vector<uint16_t>& out, bool keep) {
   if (commandQueue.empty()) return;
-  if (commandQueue.front().kind == 17) {
-    while (!commandQueue.empty() && commandQueue.front().kind != 1) {
+  if (commandQueue.front().kind == command_kind::kItemList) {
+    while (!commandQueue.empty() && commandQueue.front().kind != command_kind::kListEnd) {
       const SActionRecord record = commandQueue.front();
       commandQueue.pop_front();
-      if (record.kind == 15 && !IsEquipmentStuck(static_cast<uint16_t>(record.b), false))
+      if (record.kind == command_kind::kListedItem && !IsEquipmentStuck(static_cast<uint16_t>(record.b), false))
         out.push_back(static_cast<uint16_t>(record.b));
       if (keep) pendingCommands.push_back(record);
     }
@@ -70,13 +74,13 @@ void SGameResource::SellItemsToShop(bool keep) {
   for (uint16_t item : selected) {
     const auto unbook = [&](uint16_t goods) {
       const uint16_t flags = items->GetFlags(goods);
-      if ((flags & IItemControl::kFlagShopGoods) == 0) return;
-      items->SetFlags(goods, static_cast<uint16_t>(flags & ~IItemControl::kFlagShopGoods));
+      if ((flags & item_flag::kShopGoods) == 0) return;
+      items->SetFlags(goods, static_cast<uint16_t>(flags & ~item_flag::kShopGoods));
       shopBookkeeping -= items->GetPrice(*this, goods, true);
       items->SetFlags(goods, flags);
     };
     unbook(item);
-    if (items->GetCategory(item) == IItemControl::kCategoryPot)
+    if (items->GetCategory(item) == item_category::kPot)
       for (int s = 0; s < 10; ++s)
         if (items->GetContent(item, s) != kNone16) unbook(items->GetContent(item, s));
     AddGold(items->GetPrice(*this, item, false));
@@ -84,7 +88,7 @@ void SGameResource::SellItemsToShop(bool keep) {
     if (slot >= 0 && bag[slot] == item) {
       // The bag closes the gap; the record goes with its contents.
       items->DeleteItem(*this, item);
-      RemoveTrigger(1, item);
+      RemoveTrigger(trigger_kind::kBagItem, item);
       std::copy(bag.begin() + slot + 1, bag.end(), bag.begin() + slot);
       bag.back() = kNone16;
       if (weapon == item) weapon = kNone16;
@@ -100,7 +104,7 @@ void SGameResource::ReleasePaidShopGoods() {
       const SMapCell& cell = map->GetCell(x, y);
       if (cell.terrain != terrain::kShopFloor || cell.object != IMapControl::kObjectItem) continue;
       inShop.insert(cell.objectValue);
-      if (items->GetCategory(cell.objectValue) != IItemControl::kCategoryPot) continue;
+      if (items->GetCategory(cell.objectValue) != item_category::kPot) continue;
       const int capacity = std::clamp(items->GetValue(cell.objectValue), 0, 10);
       for (int s = 0; s < capacity; ++s)
         if (items->GetContent(cell.objectValue, s) != kNone16) inShop.insert(items->GetContent(cell.objectValue, s));
@@ -109,8 +113,8 @@ void SGameResource::ReleasePaidShopGoods() {
   for (uint16_t index : items->GetUsedItems()) {
     if (inShop.count(index)) continue;
     const uint16_t flags = items->GetFlags(index);
-    if (flags & IItemControl::kFlagShopGoods)
-      items->SetFlags(index, static_cast<uint16_t>(flags & ~IItemControl::kFlagShopGoods));
+    if (flags & item_flag::kShopGoods)
+      items->SetFlags(index, static_cast<uint16_t>(flags & ~item_flag::kShopGoods));
   }
 }
 
@@ -118,7 +122,7 @@ namespace {
 
 bool IsWornCharm(const IItemControl& items, uint16_t item, int kind) {
   const uint16_t flags = items.GetFlags(item);
-  return items.GetKind(item) == kind && (flags & IItemControl::kSealMask) == 0 && (flags & kFlagEquipped) != 0 &&
+  return items.GetKind(item) == kind && (flags & item_flag::kSealMask) == 0 && (flags & kFlagEquipped) != 0 &&
          items.GetValue(item) > 0;
 }
 
@@ -159,7 +163,7 @@ bool SGameResource::TryCharm(int kind, bool roll) {
   }
   const std::string name = items->GetFullName(*this, charm);
   items->DeleteItem(*this, charm);
-  RemoveTrigger(1, charm);
+  RemoveTrigger(trigger_kind::kBagItem, charm);
   std::copy(bag.begin() + held + 1, bag.end(), bag.begin() + held);
   bag.back() = kNone16;
   PostMessage(name + SJ("が壊れた！"), -1, -1);
@@ -170,7 +174,7 @@ bool SGameResource::TryCharm(int kind, bool roll) {
 int SGameResource::UseTrigger(int n) {
   ICharacter& heroine = GetPlayer();
   if (InMonsterForm(heroine)) {
-    commandQueue.push_back({26, 0, n, 0, ""});
+    commandQueue.push_back({command_kind::kFormSkill, 0, n, 0, ""});
     return 0;
   }
   if (n < 0 || n >= kTriggerCount) return 1;
@@ -178,34 +182,34 @@ int SGameResource::UseTrigger(int n) {
   const uint16_t id = static_cast<uint16_t>(entry & 0xFFFF);
   bool refused = false;
   switch (entry >> 16) {
-    case 1: {
+    case trigger_kind::kBagItem: {
       const int category = items->GetCategory(id);
       if (category == 3 || category == 9 || category == 15) {
-        commandQueue.push_back({9, heroine.GetDirection(), id, 2, ""});
+        commandQueue.push_back({command_kind::kItem, heroine.GetDirection(), id, item_command::kThrow, ""});
       } else if (category == 7 || category == 8) {
         if (heroine.IsSealedOrSubstitute())
           refused = true;
         else
-          commandQueue.push_back({9, heroine.GetDirection(), id, 3, ""});
+          commandQueue.push_back({command_kind::kItem, heroine.GetDirection(), id, item_command::kUse, ""});
       }
       break;
     }
-    case 2:
+    case trigger_kind::kTrap:
       traps->StepOnTrap(id / 256, id % 256, *this);
-      commandQueue.push_back({2, 0, 0, 0, ""});
+      commandQueue.push_back({command_kind::kWait, 0, 0, 0, ""});
       break;
-    case 3:
+    case trigger_kind::kSkill:
       if (heroine.IsSealedOrSubstitute()) {
         refused = true;
       } else if (CAbilityControl::SkillUsesItem(id)) {
         pendingMenuSkill = id;
         RequestMenu(1, 104);
       } else {
-        commandQueue.push_back({24, 0, id, 0, ""});
+        commandQueue.push_back({command_kind::kSpecialSkill, 0, id, 0, ""});
       }
       break;
-    case 4:
-      commandQueue.push_back({25, 0, id, 0, ""});
+    case trigger_kind::kMonsterAbility:
+      commandQueue.push_back({command_kind::kLearnedAbility, 0, id, 0, ""});
       break;
     default:
       break;
@@ -219,9 +223,9 @@ int SGameResource::UseTrigger(int n) {
 
 void SGameResource::SellStorageItems() {
   std::vector<uint16_t> selected;
-  if (!commandQueue.empty() && commandQueue.front().kind == 17) {
-    while (!commandQueue.empty() && commandQueue.front().kind != 1) {
-      if (commandQueue.front().kind == 15) selected.push_back(static_cast<uint16_t>(commandQueue.front().b));
+  if (!commandQueue.empty() && commandQueue.front().kind == command_kind::kItemList) {
+    while (!commandQueue.empty() && commandQueue.front().kind != command_kind::kListEnd) {
+      if (commandQueue.front().kind == command_kind::kListedItem) selected.push_back(static_cast<uint16_t>(commandQueue.front().b));
       commandQueue.pop_front();
     }
   } else if (!commandQueue.empty()) {

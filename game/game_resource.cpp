@@ -10,6 +10,7 @@
 #include <string>
 
 #include "game/advice_bit_array.h"
+#include "game/trigger_kinds.h"
 #include "platform/sjis.h"
 #include "shell/check_value.h"
 
@@ -442,7 +443,7 @@ void SGameResource::SetupNewRunPlayer() {
   } else if (playerCharacter == 2) {
     for (uint16_t id = 459; id <= 462; ++id) {
       skills.push_back(id);
-      AddTrigger(3, id);
+      AddTrigger(trigger_kind::kSkill, id);
     }
   }
 

@@ -11,6 +11,7 @@
 #include "game/battle_math.h"
 #include "game/character_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/spell_circle_ids.h"
 #include "items/item_kinds.h"
 
@@ -253,8 +254,8 @@ int32_t SGameResource::CalcDefense(ICharacter& character) {
 int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
   if (item == kNone16) return 0;
   const uint16_t flags = items->GetFlags(item);
-  if ((flags & IItemControl::kSealMask) != 0) return -1;
-  const bool frozen = (flags & IItemControl::kFlagFrozen) != 0;
+  if ((flags & item_flag::kSealMask) != 0) return -1;
+  const bool frozen = (flags & item_flag::kFrozen) != 0;
   const int32_t definition = items->GetDefinitionPower(item);
   const int32_t plus = items->GetValue(item);
   const bool player = IsPlayer(thrower);
@@ -364,7 +365,7 @@ bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacte
       (player && target.GetKind() == characters::kKindAlly))
     return true;
   if (item != kNone16) {
-    const bool sealed = (items->GetFlags(item) & IItemControl::kSealMask) != 0;
+    const bool sealed = (items->GetFlags(item) & item_flag::kSealMask) != 0;
     const uint16_t kind = items->GetKind(item);
     if ((items->GetCategory(item) == 9 && !sealed) || kind == item_kind::kFamilyBaneScroll ||
         kind == item_kind::kVanishingPot || kind == item_kind::kHeart)

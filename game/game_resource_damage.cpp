@@ -20,19 +20,17 @@
 
 namespace {
 
-constexpr int kNobody = -1;
-constexpr int kPlayerId = 0xFFFF;
 constexpr size_t kPrefixWrap = 48;
 
 }  // namespace
 
 void SGameResource::SetDeathCause(int code, int characterOrValue) {
   if (code == 4) {
-    if (characterOrValue == kPlayerId) {
+    if (characterOrValue == ICharacterControl::kPlayerId) {
       deathCause = 3;
       return;
     }
-    if (characterOrValue == kNobody) return;
+    if (characterOrValue == ICharacterControl::kNobody) return;
     const ICharacter& killer = characters->GetCharacter(characterOrValue);
     killerType = killer.GetMonsterType();
     if (killer.GetKind() == characters::kKindObject) {
@@ -48,16 +46,16 @@ void SGameResource::SetDeathCause(int code, int characterOrValue) {
 }
 
 int SGameResource::GetTrapOwnerId() const {
-  return dungeonData.floor.enemiesTriggerTraps ? kPlayerId : kNobody;
+  return dungeonData.floor.enemiesTriggerTraps ? ICharacterControl::kPlayerId : ICharacterControl::kNobody;
 }
 
 namespace {
 
 // A source naming a slot without a monster is nobody.
 int ResolveSource(const ICharacterControl& roster, int source) {
-  if (source == kNobody || source == kPlayerId) return source;
+  if (source == ICharacterControl::kNobody || source == ICharacterControl::kPlayerId) return source;
   if (source < 0 || roster.GetCharacter(source).GetMonsterType() == ICharacter::kNoType)
-    return kNobody;
+    return ICharacterControl::kNobody;
   return source;
 }
 
@@ -146,7 +144,7 @@ int DealDamage(SGameResource& game, const SBlow& blow, int damage, const std::st
   if (damage < 1) {
     game.PostMessage(
         prefix + (received ? SJ("ダメージを受けなかった。") : SJ("ダメージを与えられなかった。")),
-        10, 1);
+        se::kMiss, 1);
     return 0;
   }
   IBattleServices* services = game.battleServices;
@@ -372,7 +370,7 @@ void FeedAttacker(SGameResource& game, const SBlow& blow, bool defeated) {
 void SGameResource::ApplyDamage(int target, int damage, int source, int damageType, bool effects,
                                 bool trap, bool noPrefix) {
   if (trap) source = GetTrapOwnerId();
-  const bool targetIsPlayer = target == kPlayerId;
+  const bool targetIsPlayer = target == ICharacterControl::kPlayerId;
   if (targetIsPlayer) SetDeathCause(damageType, source);
   source = ResolveSource(*characters, source);
 
@@ -392,10 +390,10 @@ void SGameResource::ApplyDamage(int target, int damage, int source, int damageTy
                    source,
                    targetCharacter,
                    fighter,
-                   source != kNobody ? &characters->GetCharacter(source) : nullptr,
+                   source != ICharacterControl::kNobody ? &characters->GetCharacter(source) : nullptr,
                    kind,
                    targetIsPlayer,
-                   source == kPlayerId,
+                   source == ICharacterControl::kPlayerId,
                    effects,
                    GetCharacterNameText(targetCharacter)};
   bool received = true;
@@ -417,7 +415,7 @@ void SGameResource::ApplyDamage(int target, int damage, int source, int damageTy
   // Protective charms of the heroine.
   if (effects && targetIsPlayer && battleServices != nullptr) {
     if (TryCharm(item_kind::kSleepCharm, true))
-      battleServices->Inflict(IBattleServices::ECondition::kSleep, kPlayerId, 1.0);
+      battleServices->Inflict(IBattleServices::ECondition::kSleep, ICharacterControl::kPlayerId, 1.0);
     if (TryCharm(item_kind::kTransformCharm, true)) battleServices->TransformPlayerByCharm();
   }
   if (effects && blow.source != nullptr && !blow.sourceIsPlayer)
@@ -426,9 +424,9 @@ void SGameResource::ApplyDamage(int target, int damage, int source, int damageTy
 
 int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool trap) {
   if (trap) killer = GetTrapOwnerId();
-  if (target == kPlayerId) {
+  if (target == ICharacterControl::kPlayerId) {
     ICharacter& player = GetPlayer();
-    if (player.GetHP() < 1 && killer != kNobody && killer != kPlayerId &&
+    if (player.GetHP() < 1 && killer != ICharacterControl::kNobody && killer != ICharacterControl::kPlayerId &&
         characters->GetCharacter(killer).GetFamily(false) == 5)
       failedTheftSurvival = baseData.thiefSurvivesFailedTheft ? 1 : 0;
     return 0;
@@ -439,8 +437,8 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   tcb->ClearPossession();
 
   const int kind = targetCharacter.GetKind();
-  ICharacter* killerCharacter = (killer != kNobody) ? &characters->GetCharacter(killer) : nullptr;
-  if (killerCharacter != nullptr && killer != kPlayerId && killerCharacter->GetKind() == 0)
+  ICharacter* killerCharacter = (killer != ICharacterControl::kNobody) ? &characters->GetCharacter(killer) : nullptr;
+  if (killerCharacter != nullptr && killer != ICharacterControl::kPlayerId && killerCharacter->GetKind() == 0)
     killerCharacter = nullptr;
   const int killerKind = killerCharacter != nullptr ? killerCharacter->GetKind() : 0;
   std::string text;
@@ -455,7 +453,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
     else
       text = name + SJ("を倒した。");
   }
-  if (battleServices != nullptr && killer == kPlayerId && effects &&
+  if (battleServices != nullptr && killer == ICharacterControl::kPlayerId && effects &&
       kind == characters::kKindMonster && targetCharacter.GetMonsterType() > 23 &&
       targetCharacter.GetMonsterType() != ICharacter::kNoType) {
     if (CaptureIntoSoulItem(target) || CaptureByForm(target)) return 1;
@@ -463,7 +461,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   if (!text.empty()) PostMessage(text, -1, 1);
   if (battleServices != nullptr) battleServices->PushDefeat(killer, target, effects);
 
-  const bool killerSide = killer == kPlayerId || killerKind == characters::kKindAlly;
+  const bool killerSide = killer == ICharacterControl::kPlayerId || killerKind == characters::kKindAlly;
   const bool eligible = killer >= 0 && kind != characters::kKindBox &&
                         kind != characters::kKindObject &&
                         ((killerSide && kind != characters::kKindAlly) ||
@@ -472,7 +470,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   if (!eligible) return 1;
   // Experience is pending until the turn's phases give it out (GrantPendingExp), where a
   // monster's kills rank it up.
-  if (killerKind == characters::kKindMonster && killer != kPlayerId) {
+  if (killerKind == characters::kKindMonster && killer != ICharacterControl::kPlayerId) {
     killerCharacter->SetPendingExp(killerCharacter->GetPendingExp() + 1);
     return 1;
   }
@@ -483,7 +481,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   ICharacter& player = GetPlayer();
   SDefeatExperienceInput in;
   in.experienceValue = tcb->GetExperienceValue();
-  in.killerIsPlayer = killer == kPlayerId;
+  in.killerIsPlayer = killer == ICharacterControl::kPlayerId;
   in.trap = trap;
   in.playerTransformed = player.GetFormType() != ICharacter::kNoType;
   in.playerSharesAllyKills = dungeonData.floor.playerSharesAllyExperience;
@@ -514,7 +512,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
     in.playerAdjustments.push_back(
         battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kMoreExperience), CountShieldAbility(ability::kMoreExperience))));
   }
-  if (killer == kPlayerId && effects && weapon != kNone16) {
+  if (killer == ICharacterControl::kPlayerId && effects && weapon != kNone16) {
     in.playerAdjustments.push_back(
         -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kLessExperienceGained), CountWeaponAbility(ability::kLessExperienceGained))));
     in.playerAdjustments.push_back(
@@ -623,7 +621,7 @@ bool SGameResource::CaptureByForm(int target) {
 }
 
 void SGameResource::RecoverHp(int target, int amount, int source, bool quiet) {
-  if (target == kPlayerId) deathCause = 14;
+  if (target == ICharacterControl::kPlayerId) deathCause = 14;
   source = ResolveSource(*characters, source);
   ICharacter& targetCharacter = characters->GetCharacter(target);
   ICharacter* cb = FightingSide(targetCharacter);
@@ -644,8 +642,8 @@ void SGameResource::RecoverHp(int target, int amount, int source, bool quiet) {
     return;
   }
   const std::string who =
-      target == kPlayerId ? SJ("ＨＰが") : GetCharacterNameText(targetCharacter) + SJ("のＨＰが\n");
-  PostMessage(who + GetNumberText(r) + SJ("回復した。"), 56, 1);
+      target == ICharacterControl::kPlayerId ? SJ("ＨＰが") : GetCharacterNameText(targetCharacter) + SJ("のＨＰが\n");
+  PostMessage(who + GetNumberText(r) + SJ("回復した。"), se::kRecover, 1);
   const SGameConfig& config = GetGameConfig();
   if (config.damagePopup && battleServices != nullptr && !SkipsPresentation())
     battleServices->AddNumberPopup(r, 2, targetCharacter, config.largePopupDigits);

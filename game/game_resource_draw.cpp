@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/screen_draw.h"
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
@@ -76,7 +77,7 @@ void SGameResource::DrawHeldItem(platform::CPlane& plane) {
   const int x = player.GetX() * SObjectBase::kCellSize - viewOriginX;
   const int y = player.GetY() * SObjectBase::kCellSize - viewOriginY;
   const platform::Rect icon{0, (category - 1) * 32, 32, category * 32};
-  BltByIndex(plane, screen::kSpriteImage, x, y - 28, &icon);
+  BltByIndex(plane, image::kIconSheet, x, y - 28, &icon);
 }
 
 void SGameResource::DrawCaption(platform::CPlane& plane) {
@@ -163,7 +164,7 @@ void SGameResource::DrawEffects(platform::CPlane& plane) {
       const int x = 32 * m[0] - viewOriginX - 8;
       const int y = 32 * m[1] - viewOriginY - 8;
       if (!RectsOverlap(platform::Rect{x, y, x + 48, y + 48}, platform::Rect{0, 0, 320, 240})) continue;
-      BltOp2ByIndex(plane, screen::kSpriteImage, x, y, &source);
+      BltOp2ByIndex(plane, image::kIconSheet, x, y, &source);
     }
   }
   s.DrawCharacterWithEquipment(plane, -1);
@@ -187,7 +188,7 @@ void SGameResource::DrawEffects(platform::CPlane& plane) {
       spriteAt(player);
     }
     const platform::Rect cursor{192, 288, 224, 320};
-    BltByIndex(plane, screen::kSpriteImage, 144, 104, &cursor);
+    BltByIndex(plane, image::kIconSheet, 144, 104, &cursor);
   }
 }
 

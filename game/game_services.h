@@ -16,6 +16,7 @@
 
 #include "game/action_record.h"
 #include "game/character_conditions.h"
+#include "game/item_flags.h"
 
 class CRand;
 class CSerialize;
@@ -245,6 +246,8 @@ class ICharacterControl {
   static constexpr int kAllySlots = 5;
   static constexpr int kSlots = 37;
   static constexpr uint16_t kPlayerId = 0xFFFF;
+  // No character: an attacker, a source of damage or a killer that is nobody.
+  static constexpr int kNobody = -1;
 
   virtual ~ICharacterControl() = default;
   virtual void Clear() = 0;
@@ -314,13 +317,6 @@ class ICharacterControl {
 class IItemControl {
  public:
   static constexpr uint16_t kNoItem = 0xFFFF;
-  static constexpr uint16_t kFlagIdentifiedMask = 0x3;
-  static constexpr uint16_t kFlagShopGoods = 0x20;
-  static constexpr uint16_t kFlagWet = 0x80;
-  static constexpr uint16_t kFlagFrozen = 0x100;
-  static constexpr uint16_t kFlagHiddenState = 0x1000;
-  static constexpr uint16_t kSealMask = 0xE000;
-  static constexpr uint8_t kCategoryPot = 10;
 
   virtual ~IItemControl() = default;
   virtual void Reset() = 0;

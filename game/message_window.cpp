@@ -5,10 +5,12 @@
 #include <cstdlib>
 
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/markup_text.h"
 #include "game/sound_ids.h"
 #include "game/window_draw.h"
 #include "shell/app_services.h"
+#include "shell/input_buttons.h"
 #include "shell/key_thread.h"
 
 namespace {
@@ -16,7 +18,6 @@ namespace {
 constexpr int32_t kWidth = 288;
 // Buttons a dismissed wait leaves alone until released: bits 1, 2 and 5.
 constexpr uint32_t kKeptButtons = 0x2 | 0x4 | 0x20;
-constexpr uint32_t kAllButtons = 0xFFFFFF;
 
 [[noreturn]] void WrongService(const char* what) {
   std::fprintf(stderr, "the game state's message service is not a CMessageWindow (%s)\n", what);
@@ -219,7 +220,7 @@ bool CMessageWindow::Step(uint32_t m, SGameResource& game, CKeyThread* keys, boo
       if (m != 0) {
         if (wait_ <= -1) {
           game.PlaySE(se::kConfirm);
-          if (keys) keys->SuppressButtons(kAllButtons & ~kKeptButtons);
+          if (keys) keys->SuppressButtons(button::kAll & ~kKeptButtons);
         }
         pressTaken = true;
         wait_ = 0;
@@ -340,7 +341,7 @@ int CMessageWindow::Draw(platform::CPlane& screen) {
   }
   if (wait_ <= -16) {
     const platform::Rect prompt{113, 22, 125, 32};
-    BltByIndex(screen, kSystemSheetImage, 154, 225, &prompt);
+    BltByIndex(screen, image::kSystemSheet, 154, 225, &prompt);
   }
   return 0;
 }

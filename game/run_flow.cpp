@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "game/game_resource.h"
+#include "game/command_kinds.h"
 #include "game/rand.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "shell/app_services.h"
 #include "shell/error_log.h"
 #include "shell/settings_file.h"
+#include "tables/item_categories.h"
 
 namespace {
 
@@ -19,7 +21,6 @@ const char* const kBuiltinNames[kBuiltinDungeonCount] = {
     "知識の迷宮", "勇気の迷宮", "共存の迷宮",         "深遠の迷宮",    "凝縮の迷宮", "既知の迷宮", "封魔の迷宮",
     "強者の迷宮", "絆の迷宮",   "複数要素ダンジョン", "罠師の迷宮",    "魂魄の迷宮", "団結の迷宮", "時限の迷宮",
     "決闘の迷宮", "経験の迷宮", "予備ダンジョン4",    "基本ダンジョン"};
-constexpr uint8_t kCategorySoul = 13;
 
 std::string FullWidthNumber(int value) {
   static const char* const kDigits[] = {"０", "１", "２", "３", "４",
@@ -154,8 +155,8 @@ void SGameResource::RecordPlayTime(bool force) {
   uint32_t now = Now();
   if (!force && now - lastPlayTimeRecord < 5000) return;
   SActionRecord record;
-  record.kind = 20;
-  // The time rides in the third integer, where the action log's encoding of kind 20 keeps it.
+  record.kind = command_kind::kPlayTime;
+  // The time rides in the third integer, where the action log's encoding of the mark keeps it.
   record.c = static_cast<int>((now + floorAccumulated - floorStart) / 100u);
   lastPlayTimeRecord = now;
   actionLog->RecordAction(record);
@@ -198,7 +199,7 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   for (int16_t kind : flag.delivery) {
     uint16_t index = items->CreateItem(*this, static_cast<uint16_t>(kind));
     if (index == IItemControl::kNoItem) continue;
-    items->SetValue(index, items->GetCategory(index) == IItemControl::kCategoryPot ? 5 : 0);
+    items->SetValue(index, items->GetCategory(index) == item_category::kPot ? 5 : 0);
     items->MoveToStorage(*this, index);
   }
   flag.delivery.clear();
@@ -257,7 +258,7 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   for (uint16_t index : bag) {
     if (index == kNone16) break;
     items->Identify(*this, index, 0);
-    if (items->GetCategory(index) == IItemControl::kCategoryPot) {
+    if (items->GetCategory(index) == item_category::kPot) {
       for (int s = 0; s < 10; ++s) {
         uint16_t content = items->GetContent(index, s);
         if (content == kNone16) break;
@@ -502,7 +503,7 @@ int SGameResource::ReturnToBase() {
       ICharacter& ally = characters->GetCharacter(slot);
       if (ally.GetKind() == 0) continue;
       uint16_t soul = ally.GetSoulItem();
-      if (soul != kNone16 && !items->IsFree(soul) && items->GetCategory(soul) == kCategorySoul) {
+      if (soul != kNone16 && !items->IsFree(soul) && items->GetCategory(soul) == item_category::kSoul) {
         items->CaptureIntoSoul(*this, soul, slot);
         continue;
       }
@@ -518,7 +519,7 @@ int SGameResource::ReturnToBase() {
   for (uint16_t index : items->GetUsedItems()) {
     items->Identify(*this, index, 0);
     items->RecordSeenKind(*this, index);
-    if (items->GetCategory(index) == kCategorySoul) items->RestoreSoulHP(*this, index);
+    if (items->GetCategory(index) == item_category::kSoul) items->RestoreSoulHP(*this, index);
   }
   items->CommitSeenKinds();
   items->SaveDictionary(*this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/image_ids.h"
 #include "shell/image_loader.h"
 
 namespace screen {
@@ -17,7 +18,7 @@ constexpr int kLabelHeight = 16;
 void DrawLabel(CBltSupport& blt, CPlane& plane, int x, int y, int left, int right, bool blink) {
   const int top = blink ? kLabelBlinkTop : kLabelTop;
   const Rect src{left, top, right, top + kLabelHeight};
-  blt.BltByIndex(plane, kSystemImage, x, y, &src);
+  blt.BltByIndex(plane, image::kSystemSheet, x, y, &src);
 }
 
 // Draws `width` pixels of a band from source x 0, as one piece up to 100 pixels and as a
@@ -26,13 +27,13 @@ void DrawBandPiece(CBltSupport& blt, CPlane& plane, int x, int y, int width, int
   if (width <= 0) return;
   if (width <= 100) {
     const Rect src{0, top, width, bottom};
-    blt.BltByIndex(plane, kSystemImage, x, y, &src);
+    blt.BltByIndex(plane, image::kSystemSheet, x, y, &src);
     return;
   }
   const Rect first{0, top, width - 100, bottom};
-  blt.BltByIndex(plane, kSystemImage, x, y, &first);
+  blt.BltByIndex(plane, image::kSystemSheet, x, y, &first);
   const Rect second{0, top, 100, bottom};
-  blt.BltByIndex(plane, kSystemImage, x + width - 100, y, &second);
+  blt.BltByIndex(plane, image::kSystemSheet, x + width - 100, y, &second);
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ void DrawNumber(CBltSupport& blt, CPlane& plane, int x, int y, int value, int di
   for (int i = first; i < digits; ++i) {
     const int d = figures[static_cast<size_t>(i)];
     const Rect src{8 * d, 16 * (row + 7), 8 * d + 8, 16 * (row + 8)};
-    blt.BltByIndex(plane, kSystemImage, x + 8 * i + shift, y, &src);
+    blt.BltByIndex(plane, image::kSystemSheet, x + 8 * i + shift, y, &src);
   }
 }
 
@@ -61,7 +62,7 @@ void DrawGauge(CBltSupport& blt, CPlane& plane, int x, int y, int value, int max
   const int m = std::max(maximum, 0);
   const int v = std::clamp(value, 0, m);
   const Rect leftCap{100, top, 101, bottom};
-  blt.BltByIndex(plane, kSystemImage, x, y, &leftCap);
+  blt.BltByIndex(plane, image::kSystemSheet, x, y, &leftCap);
   DrawBandPiece(blt, plane, x + 1, y, v, top, bottom);
   int capTop = top;
   int capBottom = bottom;
@@ -71,7 +72,7 @@ void DrawGauge(CBltSupport& blt, CPlane& plane, int x, int y, int value, int max
     DrawBandPiece(blt, plane, x + v + 1, y, m - v, capTop, capBottom);
   }
   const Rect rightCap{102, capTop, 104, capBottom};
-  blt.BltByIndex(plane, kSystemImage, x + m, y, &rightCap);
+  blt.BltByIndex(plane, image::kSystemSheet, x + m, y, &rightCap);
 }
 
 namespace {
@@ -170,7 +171,7 @@ void DrawActionSprite(CBltSupport& blt, CPlane& plane, int x, int y, int directi
                                         {4, -24}, {24, -16}, {28, 0},  {24, 20}};
   const int d = direction & 7;
   const Rect src{160 + 24 * d, 152, 184 + 24 * d, 176};
-  blt.BlendBltByIndex(plane, kSpriteImage, x + kOffset[d][0], y + kOffset[d][1], 128, &src);
+  blt.BlendBltByIndex(plane, image::kIconSheet, x + kOffset[d][0], y + kOffset[d][1], 128, &src);
 }
 
 void DrawCornerMarks(CBltSupport& blt, CPlane& plane, int x, int y) {
@@ -178,10 +179,10 @@ void DrawCornerMarks(CBltSupport& blt, CPlane& plane, int x, int y) {
   const Rect b{128, 232, 152, 256};
   const Rect c{128, 280, 152, 304};
   const Rect d{128, 328, 152, 352};
-  blt.BlendBltByIndex(plane, kSpriteImage, x - 16, y + 20, 128, &a);
-  blt.BlendBltByIndex(plane, kSpriteImage, x - 16, y - 16, 128, &b);
-  blt.BlendBltByIndex(plane, kSpriteImage, x + 24, y - 16, 128, &c);
-  blt.BlendBltByIndex(plane, kSpriteImage, x + 24, y + 20, 128, &d);
+  blt.BlendBltByIndex(plane, image::kIconSheet, x - 16, y + 20, 128, &a);
+  blt.BlendBltByIndex(plane, image::kIconSheet, x - 16, y - 16, 128, &b);
+  blt.BlendBltByIndex(plane, image::kIconSheet, x + 24, y - 16, 128, &c);
+  blt.BlendBltByIndex(plane, image::kIconSheet, x + 24, y + 20, 128, &d);
 }
 
 }  // namespace screen

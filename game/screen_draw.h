@@ -11,8 +11,10 @@
 
 namespace screen {
 
-inline constexpr int kSystemImage = 11010;
-inline constexpr int kSpriteImage = 10;
+// The logical screen every scene draws on; the double-size display doubles it.
+inline constexpr int kWidth = 320;
+inline constexpr int kHeight = 240;
+
 inline constexpr int kMapIconImage = 420;
 
 using OrlendGameBase::CBltSupport;

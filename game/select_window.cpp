@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/markup_text.h"
+#include "game/screen_draw.h"
 #include "game/sound_ids.h"
 #include "game/window_draw.h"
 #include "platform/sjis.h"
@@ -11,14 +13,12 @@
 #include "shell/game_config.h"
 #include "shell/graphic_config.h"
 #include "shell/image_loader.h"
+#include "shell/input_buttons.h"
 #include "shell/settings_file.h"
 
 namespace {
 
-constexpr int kScreenW = 320;
-constexpr int kScreenH = 240;
 constexpr int kRowPitch = 18;
-constexpr int kMainIconSheet = 10;
 
 // Remainder of truncating division, as the cursor rules are written with it.
 int32_t Rem(int32_t a, int32_t b) { return b == 0 ? 0 : a % b; }
@@ -73,8 +73,8 @@ void SWindowRecord::SetPlacement(int32_t windowType, int32_t px, int32_t py, int
 }
 
 void SWindowRecord::CentreIfUnplaced() {
-  if (x == -1) x = (kScreenW - width) / 2;
-  if (y == -1) y = (kScreenH - height) / 2;
+  if (x == -1) x = (screen::kWidth - width) / 2;
+  if (y == -1) y = (screen::kHeight - height) / 2;
 }
 
 // ------------------------------------------------------------------ cursor rules
@@ -85,24 +85,24 @@ int32_t MoveWindowCursor(int32_t type, int32_t n, int32_t height, int32_t c, uin
   if (type == kWindowCommandGrid || type == kWindowTwoColumn) {
     const int32_t h = std::max<int32_t>((n + 1) / 2, 1);
     const int32_t b = (c / h) * h;
-    if (mask & kKeyUp) out = b + Rem(c + h - 1, h);
-    else if (mask & kKeyDown) out = b + Rem(c + 1, h);
-    else if (mask & kKeyLeft) out = Rem(c - h + n, n);
-    else if (mask & kKeyRight) out = Rem(c + h + n, n);
+    if (mask & button::kUp) out = b + Rem(c + h - 1, h);
+    else if (mask & button::kDown) out = b + Rem(c + 1, h);
+    else if (mask & button::kLeft) out = Rem(c - h + n, n);
+    else if (mask & button::kRight) out = Rem(c + h + n, n);
   } else if (type == kWindowItemCategory) {
     const int32_t b = (c / 5) * 5;
-    if (mask & kKeyUp) out = b + Rem(c + 4, 5);
-    else if (mask & kKeyDown) out = b + Rem(c + 1, 5);
-    else if (mask & kKeyLeft) out = Rem(c + n - 5, n);
-    else if (mask & kKeyRight) out = Rem(c + n + 5, n);
+    if (mask & button::kUp) out = b + Rem(c + 4, 5);
+    else if (mask & button::kDown) out = b + Rem(c + 1, 5);
+    else if (mask & button::kLeft) out = Rem(c + n - 5, n);
+    else if (mask & button::kRight) out = Rem(c + n + 5, n);
   } else {
     int32_t k = n;
     if (type == kWindowPagedList || type == kWindowIndentedPagedList) k = height / kRowPitch;
     else if (type == kWindowThreeLine) k = n / 3;
     else if (type == kWindowTwoLine) k = n / 2;
     k = std::max<int32_t>(k, 1);
-    if (mask & kKeyUp) out = Rem(c + k - 1, k);
-    else if (mask & kKeyDown) out = Rem(c + k + 1, k);
+    if (mask & button::kUp) out = Rem(c + k - 1, k);
+    else if (mask & button::kDown) out = Rem(c + k + 1, k);
   }
   // A move never leaves a negative cursor: it wraps into 0..n-1 (a chooser with fewer
   // items than a column still moves sideways). A hidden cursor past the items stays.
@@ -111,9 +111,9 @@ int32_t MoveWindowCursor(int32_t type, int32_t n, int32_t height, int32_t c, uin
 }
 
 int32_t HiddenCursorStart(int32_t type, int32_t mode, uint32_t mask) {
-  if (mask & kKeyDown) return mode == 2 ? -2 : -1;
-  if (mask & kKeyUp) return mode == 1 ? 0 : 1;
-  if (type == kWindowPagedList && (mask & (kKeyLeft | kKeyRight))) return 0;
+  if (mask & button::kDown) return mode == 2 ? -2 : -1;
+  if (mask & button::kUp) return mode == 1 ? 0 : 1;
+  if (type == kWindowPagedList && (mask & (button::kLeft | button::kRight))) return 0;
   return kNoStart;
 }
 
@@ -129,8 +129,8 @@ SWindowRecord& CSelectWindow::Push(int32_t x, int32_t y, bool newLevel, const st
   w.width = width == -1 ? static_cast<int32_t>((longest + 4) * 7) : width;
   w.rows = rows == -1 ? static_cast<int32_t>(w.items.size()) : rows;
   w.height = w.rows * kRowPitch + 12;
-  if (x + w.width > kScreenW) w.width = kScreenW - x;
-  if (y + w.height > kScreenH) w.height = kScreenH - y;
+  if (x + w.width > screen::kWidth) w.width = screen::kWidth - x;
+  if (y + w.height > screen::kHeight) w.height = screen::kHeight - y;
   w.CentreIfUnplaced();
   w.indent = 0;
   w.cursor = cursor;
@@ -360,10 +360,10 @@ void CSelectWindow::CloseAll() {
 // ------------------------------------------------------------------ the plane
 
 void CSelectWindow::RebuildPlane() {
-  int w = kScreenW, h = kScreenH;
+  int w = screen::kWidth, h = screen::kHeight;
   if (const IAppServices* app = GetAppServices()) app->GetDrawSize(w, h);
-  if (w != kScreenW) w = 640;
-  if (h != kScreenH) h = 480;
+  if (w != screen::kWidth) w = 640;
+  if (h != screen::kHeight) h = 480;
   if (plane_.IsEmpty() || plane_.Width() != w || plane_.Height() != h || plane_.HasAlpha() != alpha_)
     CreateWindowPlane(plane_, w, h, alpha_);
   ClearPlaneRect(plane_, 0, 0, w, h);
@@ -508,11 +508,11 @@ void CSelectWindow::DrawWindow(SWindowRecord& w, int32_t focusedLevel, SGameReso
         const platform::Rect icon{128, 352 + 16 * label.kind, 144, 368 + 16 * label.kind};
         const platform::Rect mark{128, 432, 144, 448};
         const int ratio = unfocused ? 127 : 255;
-        BlendBltByIndex(plane_, kMainIconSheet, label.x, label.y, ratio, &icon);
+        BlendBltByIndex(plane_, image::kIconSheet, label.x, label.y, ratio, &icon);
         const int strip = static_cast<int>(i) * 14 * s;
         const platform::Rect glyph{0, strip, 14 * s, strip + 14 * s};
         DrawTextOnWindowPlane(plane_, glyphs, (label.x + 1) * s, (label.y + 1) * s, ratio, &glyph);
-        if (label.mark) BlendBltByIndex(plane_, kMainIconSheet, label.x, label.y, ratio, &mark);
+        if (label.mark) BlendBltByIndex(plane_, image::kIconSheet, label.x, label.y, ratio, &mark);
       }
     }
   }
@@ -535,9 +535,9 @@ int CSelectWindow::DrawCursor(platform::CPlane& target, const SWindowRecord& w, 
   const int32_t y = w.y + e * kRowPitch + 8;
   const platform::Rect src{96, 120 + 12 * cursorStyle, 104, 132 + 12 * cursorStyle};
   if (dimmed)
-    BlendBltByIndex(target, kSystemSheetImage, x, y, 127, &src);
+    BlendBltByIndex(target, image::kSystemSheet, x, y, 127, &src);
   else
-    BltByIndex(target, kSystemSheetImage, x + bob / 16 - 1, y, &src);
+    BltByIndex(target, image::kSystemSheet, x + bob / 16 - 1, y, &src);
   AddRect(list, x, y, 8, 12);
   return 0;
 }
@@ -555,7 +555,7 @@ int CSelectWindow::DrawCursors(platform::CPlane& screen, std::vector<platform::R
 void CSelectWindow::DrawPointer(platform::CPlane& screen, int32_t x, int32_t y,
                                 std::vector<platform::Rect>* list) {
   const platform::Rect src{104, 24, 112, 36};
-  BltByIndex(screen, kSystemSheetImage, x + blink_ / 16 - 1, y, &src);
+  BltByIndex(screen, image::kSystemSheet, x + blink_ / 16 - 1, y, &src);
   AddRect(list, x, y, 8, 12);
 }
 

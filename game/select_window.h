@@ -15,6 +15,7 @@
 
 #include "game/window_draw.h"
 #include "platform/plane.h"
+#include "shell/input_buttons.h"
 
 struct SGameResource;
 
@@ -78,12 +79,6 @@ struct SWindowRecord {
   void CentreIfUnplaced();
   platform::Rect ScreenRect() const { return {x, y, x + width, y + height}; }
 };
-
-// The key bits the windows read.
-inline constexpr uint32_t kKeyUp = 0x400;
-inline constexpr uint32_t kKeyLeft = 0x800;
-inline constexpr uint32_t kKeyDown = 0x1000;
-inline constexpr uint32_t kKeyRight = 0x2000;
 
 // The cursor after one key of `mask` on a window of `type` with n items (n >= 1), height
 // and cursor c. Returns c when no key of the type moves it. The move itself as a plain

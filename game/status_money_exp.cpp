@@ -155,7 +155,7 @@ uint16_t SGameResource::GetStoredForm() const {
 
 bool SGameResource::LearnMonsterAbility(ICharacter& character, uint16_t monsterKind) {
   if (character.GetFamily(false) != 3 || monsterKind == kNone16) return false;
-  AddEffect(character.GetX(), character.GetY(), 0);
+  AddEffect(character.GetX(), character.GetY(), burst::kChange);
   return ToggleLearnedAbility(monsterKind);
 }
 
@@ -308,7 +308,7 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
     if (show) {
       PostMessage(GetCharacterNameText(character) + SJ("は レベル") +
                       GetNumberText(character.GetEffectiveLevel(*this, true)) + SJ("に上がった！"),
-                  14, 1);
+                  se::kLevelUp, 1);
     }
     // Allies of the companion family catch up on skills as the heroine does.
     if (character.GetFamily(false) == 1) CatchUpSkills(character);
@@ -327,7 +327,7 @@ int SGameResource::AddExpCommon(ICharacter& character, bool isPlayer, int amount
     if (show) {
       PostMessage(GetCharacterNameText(character) + SJ("は レベル") +
                       GetNumberText(character.GetEffectiveLevel(*this, true)) + SJ("に下がった。"),
-                  15, 1);
+                  se::kLevelDown, 1);
     }
   }
   character.AddHP(0, *this);
@@ -378,13 +378,13 @@ int SGameResource::ChangeMonsterRank(int slot, int delta) {
   if (delta == 0) return 0;
   int steps = characters->ChangeMonsterRank(slot, delta);
   if (steps > 0) {
-    PostMessage(SJ("ランクが上がって\n") + GetCharacterNameText(character) + SJ("になった。"), 66,
+    PostMessage(SJ("ランクが上がって\n") + GetCharacterNameText(character) + SJ("になった。"), se::kMonsterRankUp,
                 1);
     ObtainAdviceIfEnabled(16);
     return 1;
   }
   if (steps < 0) {
-    PostMessage(SJ("ランクが下がって\n") + GetCharacterNameText(character) + SJ("になった。"), 15,
+    PostMessage(SJ("ランクが下がって\n") + GetCharacterNameText(character) + SJ("になった。"), se::kLevelDown,
                 1);
     return 1;
   }
@@ -405,7 +405,7 @@ int SGameResource::ChangeMonsterLevel(int slot, int delta) {
     if (rise > 0) {
       PostMessage(GetCharacterNameText(character) + SJ("は\nレベルが") + GetNumberText(rise) +
                       SJ("上がった。"),
-                  66, 1);
+                  se::kMonsterRankUp, 1);
       ObtainAdviceIfEnabled(16);
       return 1;
     }
@@ -416,7 +416,7 @@ int SGameResource::ChangeMonsterLevel(int slot, int delta) {
     if (fall > 0) {
       PostMessage(GetCharacterNameText(character) + SJ("は\nレベルが") + GetNumberText(fall) +
                       SJ("下がった。"),
-                  15, 1);
+                  se::kLevelDown, 1);
       return 1;
     }
   }

@@ -8,11 +8,13 @@
 #include "game/ability_ids.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/music_ids.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
 #include "shell/global_config.h"
 #include "shell/settings_file.h"
+#include "tables/item_categories.h"
 
 namespace {
 
@@ -239,11 +241,11 @@ void SGameResource::AddPlayerAttacker(uint16_t id) {
 void SGameResource::MarkItemSeen(uint16_t item, bool buying) {
   if (item == kNone16 || items->IsFree(item)) return;
   const uint16_t flags = items->GetFlags(item);
-  const bool shopGoods = (flags & IItemControl::kFlagShopGoods) != 0;
+  const bool shopGoods = (flags & item_flag::kShopGoods) != 0;
   if (shopGoods && !buying) roomEvents[kGoods] = 1;
   const uint8_t category = items->GetCategory(item);
   if (shopGoods && (category == 1 || category == 2)) return;
-  if ((flags & (IItemControl::kFlagWet | IItemControl::kFlagFrozen)) != 0) return;
+  if ((flags & (item_flag::kWet | item_flag::kFrozen)) != 0) return;
   // The item control records seen kinds by item, so the index travels with the kind.
   seenItems.emplace_back(items->GetKind(item), item);
 }
@@ -251,7 +253,7 @@ void SGameResource::MarkItemSeen(uint16_t item, bool buying) {
 void SGameResource::MarkBagItemsSeen() {
   for (uint16_t item : bag) {
     if (item == kNone16) continue;
-    if ((items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0) roomEvents[kGoods] = 1;
+    if ((items->GetFlags(item) & item_flag::kShopGoods) != 0) roomEvents[kGoods] = 1;
     MarkItemSeen(item, true);
   }
   FlushSeenItems();
@@ -276,11 +278,11 @@ void SGameResource::RecordShopTrade() {
 void SGameResource::PunishFailedTheft() {
   gold = 0;
   auto isShopGoods = [this](uint16_t item) {
-    if ((items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0) return true;
-    if (items->GetCategory(item) != IItemControl::kCategoryPot) return false;
+    if ((items->GetFlags(item) & item_flag::kShopGoods) != 0) return true;
+    if (items->GetCategory(item) != item_category::kPot) return false;
     for (int i = 0; i < 10; ++i) {
       const uint16_t content = items->GetContent(item, i);
-      if (content != kNone16 && (items->GetFlags(content) & IItemControl::kFlagShopGoods) != 0)
+      if (content != kNone16 && (items->GetFlags(content) & item_flag::kShopGoods) != 0)
         return true;
     }
     return false;

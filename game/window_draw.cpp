@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "shell/image_loader.h"
 
 namespace {
@@ -98,7 +99,7 @@ void DrawFrameTiles(platform::CPlane& plane, int x, int y, int width, int height
     height /= 2;
     if (width <= 0 || height <= 0) return;
   }
-  const platform::CPlane& sheet = GetImage(kSystemSheetImage + (twice ? 1 : 0));
+  const platform::CPlane& sheet = GetImage(image::kSystemSheet + (twice ? 1 : 0));
   if (sheet.IsEmpty()) return;
   const int row = std::clamp(tintRow, 0, 2);
   const int baseX = row * 32, baseY = unfocused ? 32 : 0;

@@ -16,7 +16,6 @@
 struct SGameResource;
 
 // The system sheet with the frame tiles, cursors and the key prompt (11011 doubled).
-inline constexpr int kSystemSheetImage = 11010;
 
 // Plane pixels per screen pixel: 2 in the double-size display.
 inline int WindowScale() { return OrlendGameBase::CBltSupport::IsDoubleSize() ? 2 : 1; }

@@ -7,6 +7,7 @@
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -48,13 +49,13 @@ int CItemControl::RemoveBagItem(SGameResource& game, int slot, bool remove, bool
   if (index == kNoItem) return 3;
   SItem& item = GetItem(index);
   ForgetEquipment(game, index);
-  if (!keepTrigger) game.RemoveTrigger(1, index);
+  if (!keepTrigger) game.RemoveTrigger(trigger_kind::kBagItem, index);
   item.flags &= static_cast<uint16_t>(~kEquipped);
   if (item.category == cat::kPot) {
     for (int s = 0; s < PotCapacity(item); ++s) {
       const uint16_t content = item.slots[s];
       if (content == kNoItem) continue;
-      game.RemoveTrigger(1, content);
+      game.RemoveTrigger(trigger_kind::kBagItem, content);
       if (remove) {
         KeepRegisteredCopy(GetItem(content));
         GetItem(content).Clear();
@@ -76,7 +77,7 @@ int CItemControl::RemovePotItem(SGameResource& game, SItem& pot, int slot, bool 
   if (slot < 0 || slot >= capacity) return 2;
   const uint16_t content = pot.slots[slot];
   if (content == kNoItem) return 3;
-  game.RemoveTrigger(1, content);
+  game.RemoveTrigger(trigger_kind::kBagItem, content);
   if (remove) {
     KeepRegisteredCopy(GetItem(content));
     GetItem(content).Clear();
@@ -142,7 +143,7 @@ int CItemControl::PutIntoPot(SGameResource& game, SItem& pot, uint16_t index) {
       if (content == kNoItem) break;
       if (CanStack(Get(content), item, true)) {
         ChangeValue(GetItem(content), item.value);
-        game.RemoveTrigger(1, index);
+        game.RemoveTrigger(trigger_kind::kBagItem, index);
         item.Clear();
         return 0;
       }
@@ -152,7 +153,7 @@ int CItemControl::PutIntoPot(SGameResource& game, SItem& pot, uint16_t index) {
     if (pot.slots[s] != kNoItem) continue;
     pot.slots[s] = index;
     ForgetEquipment(game, index);
-    if (pot.kind != item_kind::kMergingPot) game.RemoveTrigger(1, index);
+    if (pot.kind != item_kind::kMergingPot) game.RemoveTrigger(trigger_kind::kBagItem, index);
     item.flags &= static_cast<uint16_t>(~kEquipped);
     return 0;
   }

@@ -40,7 +40,6 @@ class CItemControl : public IItemControl {
   static constexpr int kBoxes = 3;
   static constexpr int kBoxSlots = 10;
   static constexpr int kStorageFloorSize = 9;
-  static constexpr uint8_t kCategorySoul = 13;
 
   struct SSoulData {
     uint8_t magic = 0;
@@ -156,7 +155,6 @@ class CItemControl : public IItemControl {
   // Draws the category's icon (nothing for category 0 or 20 and above) through the blit
   // support (double-size display) or straight onto the surface; traps use their
   // category's row.
-  static constexpr int kIconImage = 10;
   void DrawItemIcon(bool viaSupport, platform::CPlane& surface, int x, int y, int category, int trapKind,
                     bool halfBright, bool second, bool third);
   void DrawItemIcon(bool viaSupport, platform::CPlane& surface, const platform::CPlane& sheet, int x, int y,

@@ -1,6 +1,6 @@
 #include "items/item_definitions.h"
 
-#include "items/item_categories.h"
+#include "tables/item_categories.h"
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "tables/system_data.h"

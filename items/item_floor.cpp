@@ -9,6 +9,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "items/item_kinds.h"
@@ -112,7 +113,7 @@ void CItemControl::PutItemOnFloor(SGameResource& game, uint16_t index, int x, in
     cell.objectCounter = static_cast<uint8_t>(std::clamp<int>(item.value, 1, 255));
     DeleteRecord(item, false);
     if (registerTrap && game.dungeonData.floor.setTrapsTriggerable)
-      game.AddTrigger(2, static_cast<uint16_t>(x * 256 + y));
+      game.AddTrigger(trigger_kind::kTrap, static_cast<uint16_t>(x * 256 + y));
     return;
   }
   cell.object = IMapControl::kObjectItem;
@@ -174,7 +175,7 @@ int CItemControl::ReleasePotContents(SGameResource& game, int x, int y, uint16_t
   if (capacity <= 0) return 0;
   std::vector<uint16_t> taken;
   for (int s = 0; s < capacity && pot.slots[s] != kNoItem; ++s) {
-    game.RemoveTrigger(1, pot.slots[s]);
+    game.RemoveTrigger(trigger_kind::kBagItem, pot.slots[s]);
     taken.push_back(pot.slots[s]);
     pot.slots[s] = kNoItem;
   }

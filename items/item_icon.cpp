@@ -1,13 +1,14 @@
 // Item icons: 32 x 32 cells of the icon sheet (image 10), one row per category and three
 // columns (plain, second and third look).
 #include "items/item_control.h"
+#include "game/image_ids.h"
 #include "shell/blt_support.h"
 #include "shell/image_loader.h"
 
 void CItemControl::DrawItemIcon(bool viaSupport, platform::CPlane& surface, int x, int y, int category,
                                 int trapKind, bool halfBright, bool second, bool third) {
   if (category <= 0 || category >= 20) return;
-  DrawItemIcon(viaSupport, surface, GetImage(kIconImage), x, y, category, trapKind, halfBright, second, third);
+  DrawItemIcon(viaSupport, surface, GetImage(image::kIconSheet), x, y, category, trapKind, halfBright, second, third);
 }
 
 void CItemControl::DrawItemIcon(bool viaSupport, platform::CPlane& surface, const platform::CPlane& sheet, int x,

@@ -33,12 +33,38 @@ inline constexpr uint16_t kFireBreathPotion = 128;
 
 // Scrolls.
 inline constexpr uint16_t kIdentifyScroll = 150;
+inline constexpr uint16_t kMoreTrapsScroll = 151;  // traps laid around her
+inline constexpr uint16_t kIdentifyBagScroll = 152;
+inline constexpr uint16_t kTrapRemovalScroll = 153;
+inline constexpr uint16_t kGatheringScroll = 154;
+inline constexpr uint16_t kFreezingScroll = 155;  // the floor's water freezes
+inline constexpr uint16_t kSplashScroll = 156;  // water splashes on everyone
 inline constexpr uint16_t kCurseLiftingScroll = 157;  // cannot be cursed itself
+inline constexpr uint16_t kPartyStrengtheningScroll = 158;  // her side hits harder and is hurt less
+inline constexpr uint16_t kMapScroll = 159;  // the floor map revealed
+inline constexpr uint16_t kParalysisScroll = 160;
+inline constexpr uint16_t kAbilityRemovalScroll = 161;
+inline constexpr uint16_t kChangeScroll = 162;
+inline constexpr uint16_t kLevelUpScroll = 163;
+inline constexpr uint16_t kDefenceDownScroll = 164;  // monsters' defence falls
+inline constexpr uint16_t kScatterScroll = 165;  // monsters, she and floor items scattered
 inline constexpr uint16_t kFamilyBaneScroll = 166;    // does nothing read; thrown, removes a family
+inline constexpr uint16_t kHealingScroll = 167;
+inline constexpr uint16_t kRepairScroll = 168;  // mends pots, charms and weakened equipment
+inline constexpr uint16_t kConfusionScroll = 169;
+inline constexpr uint16_t kDryingScroll = 170;  // the floor's water evaporates
 inline constexpr uint16_t kThunderScroll = 171;
 inline constexpr uint16_t kWeaponStrengtheningScroll = 172;
 inline constexpr uint16_t kShieldStrengtheningScroll = 173;
+inline constexpr uint16_t kGoldPlatingScroll = 174;  // gold-plates equipment
+inline constexpr uint16_t kMonsterHouseScroll = 175;
+inline constexpr uint16_t kShopScroll = 176;  // a shop on the next floor
+inline constexpr uint16_t kRechargeScroll = 177;  // adds uses to staves, pots and pens
+inline constexpr uint16_t kSuctionScroll = 178;  // sucks a pot's contents out
+inline constexpr uint16_t kProtectionScroll = 179;
 inline constexpr uint16_t kCopyingScroll = 180;
+inline constexpr uint16_t kWallCrumblingScroll = 181;  // every wall crumbles
+inline constexpr uint16_t kCleaningScroll = 182;  // clears what lies around her
 // Scroll n of a list of the scrolls counted from 1 is kind kScrollListBase + n.
 inline constexpr uint16_t kScrollListBase = 149;
 

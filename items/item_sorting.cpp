@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/game_resource.h"
+#include "game/trigger_kinds.h"
 #include "items/item_control.h"
 
 using namespace item_flag;
@@ -42,7 +43,7 @@ void CItemControl::SortItems(SGameResource& game, std::vector<uint16_t>& list, b
             if (listed.value + item.value <= 100) {
               ChangeValue(listed, item.value);
               item.Clear();
-              game.RemoveTrigger(1, entry);
+              game.RemoveTrigger(trigger_kind::kBagItem, entry);
               placed = true;
               break;
             }

@@ -8,6 +8,7 @@
 #include "characters/character_control.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "tables/random_source.h"
@@ -239,7 +240,7 @@ int CItemControl::MoveToStorage(SGameResource& game, uint16_t index) {
       item.Clear();
       for (int b = position; b + 1 < SGameResource::kBagSize; ++b) game.bag[b] = game.bag[b + 1];
       game.bag[SGameResource::kBagSize - 1] = kNoItem;
-      game.RemoveTrigger(1, index);
+      game.RemoveTrigger(trigger_kind::kBagItem, index);
       if (game.weapon == index) game.weapon = kNoItem;
       if (game.shield == index) game.shield = kNoItem;
     }

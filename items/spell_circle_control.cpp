@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "items/concrete_service.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -76,7 +77,7 @@ void CSpellCircleControl::Remove(SGameResource& game, int x, int y) {
   ClearCellObject(cell);
   if (it->range >= 1 && it->range <= 4) {  // a range-0 circle was never drawn
     SGameResource::SPopup popup;
-    const int32_t values[8] = {x, y, kImage, 0, (it->range - 1) * 32, 32, it->range * 32,
+    const int32_t values[8] = {x, y, image::kCircleSprites, 0, (it->range - 1) * 32, 32, it->range * 32,
                                kFadeFrames};
     std::copy(std::begin(values), std::end(values), popup.values);
     game.popups.push_back(popup);
@@ -127,9 +128,9 @@ void CSpellCircleControl::DrawCircle(platform::CPlane& target, int sx, int sy, i
   if (range < 1 || range > 4) return;
   const platform::Rect r{column * 32, (range - 1) * 32, column * 32 + 32, range * 32};
   if (halfBright)
-    BltHalfBrightByIndex(target, kImage, sx, sy, &r);
+    BltHalfBrightByIndex(target, image::kCircleSprites, sx, sy, &r);
   else
-    BltByIndex(target, kImage, sx, sy, &r);
+    BltByIndex(target, image::kCircleSprites, sx, sy, &r);
 }
 
 CSpellCircleControl& SpellCirclesOf(SGameResource& game) {

@@ -16,7 +16,6 @@
 
 class CSpellCircleControl : public ISpellCircleControl, public OrlendGameBase::CBltSupport {
  public:
-  static constexpr int kImage = 12;
   static constexpr int kExpiryUnits = 300;
   static constexpr int kFadeFrames = 64;
 

@@ -4,8 +4,11 @@
 
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/image_ids.h"
+#include "game/message_waits.h"
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/concrete_service.h"
 #include "game/game_resource.h"
 #include "items/item_kinds.h"
@@ -16,9 +19,6 @@ namespace {
 
 constexpr uint16_t kHeroine = ICharacterControl::kPlayerId;
 constexpr int kMotionStartled = 12;
-constexpr int kNormalDelay = 1;
-constexpr int kNoWait = 0;
-constexpr int kKeyWait = -1;
 
 bool IsTrapKind(int kind) {
   return kind >= CTrapControl::kFirstKind && kind <= CTrapControl::kLastKind;
@@ -266,7 +266,7 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       } else if (victim == kHeroine) {
         c.StartMotion(kMotionStartled);
         c.AddFullness(-10.0, false);
-        game.messages->AddMessage(SJ("お腹が少し減ってしまった。"), 43, kNormalDelay, true);
+        game.messages->AddMessage(SJ("お腹が少し減ってしまった。"), se::kHunger, kNormalDelay, true);
       } else {
         c.StartMotion(kMotionStartled);
         c.AddHP(-(c.GetHP() / 2), game);
@@ -318,11 +318,11 @@ void CTrapControl::RemoveWornOutTraps(SGameResource& game) {
     }
     const platform::Rect r = GetTrapSpriteRect(kind);
     SGameResource::SPopup popup;
-    const int32_t values[8] = {x, y, kImage, r.left, r.top, r.right, r.bottom, kFadeFrames};
+    const int32_t values[8] = {x, y, image::kTrapSprites, r.left, r.top, r.right, r.bottom, kFadeFrames};
     std::copy(std::begin(values), std::end(values), popup.values);
     game.popups.push_back(popup);
     ClearCellObject(cell);
-    game.RemoveTrigger(2, static_cast<uint16_t>(x * 256 + y));
+    game.RemoveTrigger(trigger_kind::kTrap, static_cast<uint16_t>(x * 256 + y));
   }
   wornOut_.swap(kept);
 }
@@ -333,11 +333,11 @@ void CTrapControl::DrawTrap(platform::CPlane& target, int sx, int sy, int kind, 
   if (r.Width() == 0) return;
   if (fixed) {
     // A trap that cannot be taken up is drawn faded, apart from ordinary and dim ones.
-    BlendBltHalfByIndex(target, kImage, sx, sy, &r);
+    BlendBltHalfByIndex(target, image::kTrapSprites, sx, sy, &r);
   } else if (halfBright) {
-    BltHalfBrightByIndex(target, kImage, sx, sy, &r);
+    BltHalfBrightByIndex(target, image::kTrapSprites, sx, sy, &r);
   } else {
-    BltByIndex(target, kImage, sx, sy, &r);
+    BltByIndex(target, image::kTrapSprites, sx, sy, &r);
   }
 }
 

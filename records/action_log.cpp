@@ -9,10 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "shell/file.h"
+
+namespace ck = command_kind;
 
 namespace {
 
@@ -24,7 +27,7 @@ uint32_t PackedBC(const SActionRecord& r) {
   return ((static_cast<uint32_t>(r.c) & 0xFFu) << 16) | (static_cast<uint32_t>(r.b) & 0xFFFFu);
 }
 
-bool IsNameKind(int kind) { return kind == 5 || kind == 16; }
+bool IsNameKind(int kind) { return kind == ck::kNameItemKind || kind == ck::kItemMemo; }
 
 uint32_t ByteSum(uint32_t word) {
   return (word & 0xFF) + ((word >> 8) & 0xFF) + ((word >> 16) & 0xFF) + (word >> 24);
@@ -48,20 +51,24 @@ std::vector<uint8_t> ToBytes(const std::vector<uint32_t>& words) {
 void EncodeAction(const SActionRecord& r, std::vector<uint32_t>& words) {
   const int kind = r.kind;
   switch (kind) {
-    case 1: case 2: case 10: case 17: case 18: case 19: case 31: case 36: case 37: case 38:
-    case 39:
+    case ck::kListEnd: case ck::kWait: case ck::kRest: case ck::kItemList: case ck::kTakeTurn:
+    case ck::kRandomDraw: case ck::kReturnToOwnForm: case ck::kAllyTalkMarker:
+    case ck::kShopTalkMarker: case ck::kTransferMarker:
+    case ck::kEraseAbilityMarker:
       words.push_back(static_cast<uint32_t>(kind));
       return;
-    case 3: case 6: case 8:
+    case ck::kFace: case ck::kWalk: case ck::kActForward:
       words.push_back(Word(static_cast<uint32_t>(r.a), kind));
       return;
-    case 4: case 11: case 12: case 13: case 15: case 21: case 30: case 32: case 34:
+    case ck::kSortBagOrPot: case ck::kSetAutoTurn: case ck::kSetTriggerWindow:
+    case ck::kEraseAbilityChoice: case ck::kListedItem: case ck::kGrowthChoice:
+    case ck::kRemoveTrigger: case ck::kSortBox: case ck::kReleaseAlly:
       words.push_back(Word(static_cast<uint32_t>(r.b), kind));
       return;
-    case 14: case 20: case 42:
+    case ck::kDialogueDecision: case ck::kPlayTime: case ck::kBasicAllyTactic:
       words.push_back(Word(static_cast<uint32_t>(r.c), kind));
       return;
-    case 7: {
+    case ck::kDash: {
       // a + 16 b in the widths the word gives them (a in bits 0-3, b in bits 4-7), in
       // unsigned arithmetic: a value from outside never overflows or spills into the other.
       const uint32_t a = static_cast<uint32_t>(r.a);
@@ -69,20 +76,22 @@ void EncodeAction(const SActionRecord& r, std::vector<uint32_t>& words) {
       words.push_back(Word(r.b > 0 ? (a & 0xFu) | ((b & 0xFu) << 4) : a, kind));
       return;
     }
-    case 9:
+    case ck::kItem:
       words.push_back(Word(PackedBC(r), kind));
       words.push_back(Word(static_cast<uint32_t>(r.a), kind));
       return;
-    case 22: case 23: case 24: case 25: case 26: case 27: case 29: case 33: case 40: case 41:
-    case 43: case 44:
+    case ck::kAllyTactic: case ck::kSoulTactic: case ck::kSpecialSkill: case ck::kLearnedAbility:
+    case ck::kFormSkill: case ck::kFreeComposition: case ck::kToggleTrigger:
+    case ck::kSwapAllyOrder: case ck::kComposeOnBase: case ck::kTriggerToggled:
+    case ck::kRewriteScroll: case ck::kPosition:
       words.push_back(Word(PackedBC(r), kind));
       return;
-    case 28:
+    case ck::kSwapListEntries:
       words.push_back(static_cast<uint32_t>(kind) | ((static_cast<uint32_t>(r.b) & 0xFF) << 8) |
                       ((static_cast<uint32_t>(r.c) & 0xFF) << 16) |
                       ((static_cast<uint32_t>(r.a) & 0xFF) << 24));
       return;
-    case 5: case 16: {
+    case ck::kNameItemKind: case ck::kItemMemo: {
       const size_t length = std::strlen(r.text.c_str());  // up to the first NUL
       if (r.b > 0xFFFF || length > 17) return;
       uint8_t name[16];
@@ -96,14 +105,14 @@ void EncodeAction(const SActionRecord& r, std::vector<uint32_t>& words) {
       for (int w = 0; w < 4; ++w) words.push_back(ReadLE(name + 4 * w));
       return;
     }
-    default:  // 0, 35 and above 44 are never logged
+    default:  // 0, the checkpoint mark and unknown kinds are never logged
       return;
   }
 }
 
 size_t ActionWordCount(uint32_t firstWord) {
   const int kind = static_cast<int>(firstWord & 0xFF);
-  if (kind == 9) return 2;
+  if (kind == ck::kItem) return 2;
   if (IsNameKind(kind)) return 5;
   return 1;
 }
@@ -117,35 +126,39 @@ SActionRecord DecodeAction(const std::vector<uint32_t>& words, size_t& index) {
   const uint32_t v = word >> 8;
   r.kind = kind;
   switch (kind) {
-    case 3: case 6: case 8:
+    case ck::kFace: case ck::kWalk: case ck::kActForward:
       r.a = static_cast<int>(v);
       break;
-    case 4: case 11: case 12: case 13: case 15: case 21: case 30: case 32: case 34:
+    case ck::kSortBagOrPot: case ck::kSetAutoTurn: case ck::kSetTriggerWindow:
+    case ck::kEraseAbilityChoice: case ck::kListedItem: case ck::kGrowthChoice:
+    case ck::kRemoveTrigger: case ck::kSortBox: case ck::kReleaseAlly:
       r.b = static_cast<int>(v);
       break;
-    case 14: case 20: case 42:
+    case ck::kDialogueDecision: case ck::kPlayTime: case ck::kBasicAllyTactic:
       r.c = static_cast<int>(v);
       break;
-    case 7:
+    case ck::kDash:
       r.a = static_cast<int>(v & 7);
       r.b = static_cast<int>((v >> 4) & 15);
       break;
-    case 9:
+    case ck::kItem:
       r.b = static_cast<int>(v & 0xFFFF);
       r.c = static_cast<int>(v >> 16);
       r.a = static_cast<int>(next() >> 8);
       break;
-    case 22: case 23: case 24: case 25: case 26: case 27: case 29: case 33: case 40: case 41:
-    case 43: case 44:
+    case ck::kAllyTactic: case ck::kSoulTactic: case ck::kSpecialSkill: case ck::kLearnedAbility:
+    case ck::kFormSkill: case ck::kFreeComposition: case ck::kToggleTrigger:
+    case ck::kSwapAllyOrder: case ck::kComposeOnBase: case ck::kTriggerToggled:
+    case ck::kRewriteScroll: case ck::kPosition:
       r.b = static_cast<int>(v & 0xFFFF);
       r.c = static_cast<int>(v >> 16);
       break;
-    case 28:
+    case ck::kSwapListEntries:
       r.b = static_cast<int>(v & 0xFF);
       r.c = static_cast<int>((v >> 8) & 0xFF);
       r.a = static_cast<int>(v >> 16);
       break;
-    case 5: case 16: {
+    case ck::kNameItemKind: case ck::kItemMemo: {
       r.b = static_cast<int>(v & 0xFFFF);
       char name[17] = {};
       for (int w = 0; w < 4; ++w) {

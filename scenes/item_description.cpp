@@ -9,6 +9,7 @@
 #include "game/ability_control.h"
 #include "game/condition_setters.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -262,7 +263,7 @@ void CSceneMenu::ShowItemDescription(bool drawNow) {
   else title = FormatItemRow(r, false, false);
   select.CreateWindow(60, 16, false, title, 200, -1, -1, true);
   select.SetTopWindowIndent(16);
-  select.AddSprite(itemlist::kIconImage, 67, 23, {112, 128 + 16 * category, 128, 144 + 16 * category});
+  select.AddSprite(image::kIconSheet, 67, 23, {112, 128 + 16 * category, 128, 144 + 16 * category});
   if (drawNow) select.DrawTop(game_, nullptr);
   else RedrawWindows();
 }

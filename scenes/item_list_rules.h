@@ -16,8 +16,6 @@ struct SItemAbilities;
 namespace itemlist {
 
 // Image numbers and glyph geometry of the list decorations.
-inline constexpr int kIconImage = 10;
-inline constexpr int kSystemImage = 11010;
 inline constexpr int kSmallDigitW = 5, kSmallDigitTop = 36, kSmallDigitBottom = 45;
 inline constexpr int kSlashX = 58;
 inline constexpr int kRedSetOffset = 72;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "characters/monster_definition.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
@@ -21,6 +22,7 @@
 #include "shell/file.h"
 #include "shell/scene_control.h"
 #include "tables/dungeon_header_data.h"
+#include "tables/item_categories.h"
 #include "turn/position_records.h"
 
 using namespace OrlendGameBase;
@@ -46,7 +48,7 @@ entry::SBagView BagView(const SGameResource& game) {
   for (uint16_t item : game.bag) {
     if (item == SGameResource::kNone16) continue;
     view.categories.push_back(game.items->GetCategory(item));
-    if (game.items->GetCategory(item) != IItemControl::kCategoryPot) continue;
+    if (game.items->GetCategory(item) != item_category::kPot) continue;
     for (int slot = 0; slot < 10; ++slot) {
       const uint16_t content = game.items->GetContent(item, slot);
       if (content == SGameResource::kNone16) break;
@@ -772,7 +774,7 @@ bool CMenuCamp::OnAutoTurnSettingState(uint32_t mask) {
   const int cursor = SettingChosen(mask);
   if (cursor < 0) return cursor != -1;
   game_.autoTurn = cursor;
-  QueueSetting(11, cursor);
+  QueueSetting(command_kind::kSetAutoTurn, cursor);
   return true;
 }
 
@@ -815,7 +817,7 @@ bool CMenuCamp::OnTriggerModeSettingState(uint32_t mask) {
   const int cursor = SettingChosen(mask);
   if (cursor < 0) return cursor != -1;
   game_.triggerMode = cursor == 0 ? 1 : 0;
-  QueueSetting(12, game_.triggerMode);
+  QueueSetting(command_kind::kSetTriggerWindow, game_.triggerMode);
   return true;
 }
 

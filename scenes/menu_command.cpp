@@ -4,6 +4,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/command_kinds.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "game/game_resource.h"
@@ -21,11 +22,7 @@ using namespace OrlendGameBase;
 
 namespace {
 
-constexpr int kObjectStairs = 13;
 constexpr int kGiveUpCause = 2;
-constexpr int kCommandLeaveForm = 31;
-constexpr int kItemCodeStairs = 3;
-constexpr int kUnderfootPosition = 20;
 
 // The window row of the questions over the message window (a plain rule of the layout).
 bool IsSomethingUnderfoot(int object) { return object >= 9 && object <= 12; }
@@ -138,7 +135,7 @@ CMenuDungeonCommands::SCommandFlags CMenuDungeonCommands::ComputeCommandFlags() 
   const int object = MapOf(game_).GetCell(heroine.x, heroine.y).object;
   f.items = menu_.bagCount_ > 0 || IsSomethingUnderfoot(object);
   f.feetKind = object;
-  if (replay && object == kObjectStairs) f.feetKind = -1;
+  if (replay && object == IMapControl::kObjectStairs) f.feetKind = -1;
   f.circles = BuildSpellCircleList();
   f.blocked = heroine.IsStill();
   f.status = heroine.HasAnyStatus(game_) || f.blocked;
@@ -214,7 +211,7 @@ bool CMenuDungeonCommands::OnCommandMenuState(uint32_t mask) {
       break;
     case 1: {
       const SPlayer& heroine = CharactersOf(game_).GetPlayer();
-      if (MapOf(game_).GetCell(heroine.x, heroine.y).object == kObjectStairs) {
+      if (MapOf(game_).GetCell(heroine.x, heroine.y).object == IMapControl::kObjectStairs) {
         menu_.itemCommands_.OpenStairsMenu(true);
         // The stairs menu ends the scene itself when there are no stairs after all.
         if (menu_.GetState() != kMenuStateNone) menu_.PushState(kMenuStateStairsMenu);
@@ -320,7 +317,7 @@ void CMenuDungeonCommands::ConfirmOthersMenu(int cursor) {
     case 0:
       // The choices of this offer follow the mark in the log; a replay applies them
       // between turns, as they were made.
-      game_.RecordAction({21, 0, runevents::kHeldBonusMark, 0, ""});
+      game_.RecordAction({command_kind::kGrowthChoice, 0, runevents::kHeldBonusMark, 0, ""});
       game_.consequenceStack->PushLevelUpBonus(-1);
       menu_.PushState(kMenuStateNone);
       break;
@@ -495,7 +492,7 @@ void CMenuDungeonCommands::ConfirmStairs(int cursor) {
 }
 
 void CMenuDungeonCommands::UseStairs() {
-  menu_.itemCommands_.QueueItemCommand(kItemCodeStairs, kUnderfootPosition, 0xFFFF);
+  menu_.itemCommands_.QueueItemCommand(item_command::kUse, item_command::kUnderfoot, 0xFFFF);
   menu_.PushState(kMenuStateNone);
 }
 
@@ -556,7 +553,7 @@ void CMenuDungeonCommands::ConfirmSkillCommand(int cursor) {
     return;
   }
   SActionRecord leave;
-  leave.kind = kCommandLeaveForm;
+  leave.kind = command_kind::kReturnToOwnForm;
   game_.commandQueue.push_back(leave);
   menu_.PushState(kMenuStateNone);
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "characters/character_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
@@ -14,12 +15,11 @@
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "scenes/scene_menu.h"
+#include "tables/item_categories.h"
 #include "turn/dungeon_commands.h"
 
 namespace {
 
-constexpr int kHeartCategory = 12;
-constexpr int kSoulCategory = 13;
 // Rewrite targets travel as their offset from the first scroll kind.
 
 // The list a catalogue category chooser opens; none for the storage keeper's choosers,
@@ -89,8 +89,8 @@ bool CMenuInfo::OnCatalogCategoryState(uint32_t mask) {
 std::string CMenuInfo::CatalogueLine(uint16_t kind, uint16_t monster, bool historyNames) const {
   const CItemControl& items = ItemsOf(game_);
   const int category = items.GetItemDef(kind).category;
-  if (category == kHeartCategory || category == kSoulCategory)
-    return game_.characters->GetMonsterName(monster) + (category == kHeartCategory ? SJ("の心") : SJ("の壺"));
+  if (category == item_category::kHeart || category == item_category::kSoul)
+    return game_.characters->GetMonsterName(monster) + (category == item_category::kHeart ? SJ("の心") : SJ("の壺"));
   if (historyNames) return items.KindName(kind);
   if ((menu_.GetState() == kMenuStateRunItemList || menu_.GetState() == kMenuStateChangeKnownKinds) &&
       !items.IsKindIdentified(kind)) {
@@ -189,7 +189,7 @@ void CMenuInfo::ShowCatalogueEntry() {
   CSelectWindow& select = SelectWindowOf(game_);
   const int category = items.GetItemDef(menu_.describedItem_).category;
   if ((menu_.GetState() == kMenuStateDictionarySoulStatus || menu_.GetState() == kMenuStateRunSoulStatus) &&
-      category != kSoulCategory) {
+      category != item_category::kSoul) {
     menu_.ShowItemDescription(false);
     menu_.RedrawWindows();
     return;
@@ -199,7 +199,7 @@ void CMenuInfo::ShowCatalogueEntry() {
     ShowAllyStatus(false);
     return;
   }
-  const std::string name = category == kHeartCategory || category == kSoulCategory
+  const std::string name = category == item_category::kHeart || category == item_category::kSoul
                                ? game_.characters->GetMonsterName(menu_.describedLink_)
                                : items.KindName(menu_.describedItem_);
   const std::string body =
@@ -313,7 +313,7 @@ void CMenuInfo::ConfirmRewrite(int cursor) {
     return;
   }
   game_.commandQueue.push_back(
-      {43, 0, menu_.changeItem_, static_cast<int>(menu_.describedItem_) - item_kind::kScrollListBase, ""});
+      {command_kind::kRewriteScroll, 0, menu_.changeItem_, static_cast<int>(menu_.describedItem_) - item_kind::kScrollListBase, ""});
   menu_.PushState(kMenuStateNone);
 }
 

@@ -6,6 +6,7 @@
 
 #include "characters/character_control.h"
 #include "characters/monster_table.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
@@ -147,14 +148,14 @@ void CMenuInfo::SetAllyTactic(int slot, int tactic) {
   ally.allyTactic = static_cast<uint8_t>(tactic);
   ally.targetId = kNoId;
   ally.retaliationTarget = kNoId;
-  game_.commandQueue.push_back({22, 0, slot, tactic, ""});
+  game_.commandQueue.push_back({command_kind::kAllyTactic, 0, slot, tactic, ""});
 }
 
 void CMenuInfo::SetHeartTactic(uint16_t item, int tactic) {
   if (item == kNoId) return;
   if (tactic < 12 || tactic > 17) tactic = 12;
   SetSoulItemTactic(game_, item, tactic);
-  game_.commandQueue.push_back({23, 0, item, tactic, ""});
+  game_.commandQueue.push_back({command_kind::kSoulTactic, 0, item, tactic, ""});
 }
 
 // ------------------------------------------------------------------ states
@@ -214,7 +215,7 @@ void CMenuInfo::SwapMarkedPartyMember(int cursor) {
     CharactersOf(game_).SwapAllyListEntries(cursor, marked);
     menu_.CloseTopLevel();
     BuildPartyList(false);
-    game_.commandQueue.push_back({33, 0, cursor, marked, ""});
+    game_.commandQueue.push_back({command_kind::kSwapAllyOrder, 0, cursor, marked, ""});
   }
   menu_.ClearMarks();
 }
@@ -334,7 +335,7 @@ void CMenuInfo::ApplyTacticChoice() {
     menu_.PushState(kMenuStateNone);
   } else {
     game_.defaultAllyTactic = tacticChoice_;
-    game_.commandQueue.push_back({42, 0, 0, tacticChoice_, ""});
+    game_.commandQueue.push_back({command_kind::kBasicAllyTactic, 0, 0, tacticChoice_, ""});
     menu_.CloseTopLevel();
     menu_.PopState();
   }
@@ -349,7 +350,7 @@ bool CMenuInfo::OnPartyState(uint32_t mask) {
 
 void CMenuInfo::ConfirmReleaseAlly(int cursor) {
   if (cursor != 0) return;
-  game_.commandQueue.push_back({34, 0, CharactersOf(game_).GetAllyListEntry(menu_.BoxLine()), 0, ""});
+  game_.commandQueue.push_back({command_kind::kReleaseAlly, 0, CharactersOf(game_).GetAllyListEntry(menu_.BoxLine()), 0, ""});
   menu_.PushState(kMenuStateNone);
 }
 

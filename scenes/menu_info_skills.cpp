@@ -7,11 +7,14 @@
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "game/sound_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -120,10 +123,10 @@ void CMenuInfo::ConfirmComposition(int cursor) {
     return;
   }
   if (menu_.changeItem_ != kNoId) {
-    game_.commandQueue.push_back({40, 0, menu_.changeItem_, menu_.compositionMaterial_, ""});
+    game_.commandQueue.push_back({command_kind::kComposeOnBase, 0, menu_.changeItem_, menu_.compositionMaterial_, ""});
   } else {
     const int family = CharactersOf(game_).GetPlayer().GetFamilyOf(true);
-    game_.commandQueue.push_back({family == 0 ? 24 : 27, 0, menu_.compositionBase_, menu_.compositionMaterial_, ""});
+    game_.commandQueue.push_back({family == 0 ? command_kind::kSpecialSkill : command_kind::kFreeComposition, 0, menu_.compositionBase_, menu_.compositionMaterial_, ""});
   }
   menu_.PushState(kMenuStateNone);
 }
@@ -166,10 +169,10 @@ std::string CMenuInfo::DescribeTriggerEntry(uint32_t entry) const {
   std::string text;
   const uint16_t id = EntryId(entry);
   switch (EntryKind(entry)) {
-    case 1:
+    case trigger_kind::kBagItem:
       if (id < 2000) text = ItemsOf(game).FormatShopLabel(ItemsOf(game).Get(id), game);
       break;
-    case 3: {
+    case trigger_kind::kSkill: {
       const CAbilityControl* rules = AbilityRules(game);
       if (rules == nullptr || PlayerForm(game) != kNoId) break;
       const int cost = rules->GetSkillMpCost(id);
@@ -179,7 +182,7 @@ std::string CMenuInfo::DescribeTriggerEntry(uint32_t entry) const {
         text += " [" + CAbilityControl::GetSkillCategoryName(game.abilities->GetSkillClass(id)) + "]";
       break;
     }
-    case 4:
+    case trigger_kind::kMonsterAbility:
       if (id != kNoId) text = SJ("#g消費ＭＰ：") + ToFullWidthNumber(MonsterValue(game, id));
       break;
     default: break;
@@ -239,9 +242,9 @@ void CMenuInfo::ShowSkillList(bool redraw, bool keep) {
       const int y = 28 + 18 * i;
       if (y >= 208) break;
       const uint16_t id = EntryId(static_cast<uint32_t>(entries[static_cast<size_t>(first + i)]));
-      select.AddSprite(itemlist::kSystemImage, 48, y, SkillIconRect(id));
-      if (menu_.GetState() != kMenuStateLearnedSkills && game_.IsTriggerRegistered(3, id))
-        select.AddSprite(itemlist::kSystemImage, 48, y, kTriggerMark);
+      select.AddSprite(image::kSystemSheet, 48, y, SkillIconRect(id));
+      if (menu_.GetState() != kMenuStateLearnedSkills && game_.IsTriggerRegistered(trigger_kind::kSkill, id))
+        select.AddSprite(image::kSystemSheet, 48, y, kTriggerMark);
     }
     menu_.DrawPageNumber(256, 20, skillPage_ + 1, (count + kSkillsPerPage - 1) / kSkillsPerPage);
   }
@@ -272,9 +275,9 @@ void CMenuInfo::ShowAbilityList(bool redraw, bool keep) {
     select.CreateIconList(32, 20, true, text, -1, kSkillsPerPage, skillLine_);
     for (int i = 0; i < count; ++i) {
       const int y = 28 + 18 * i;
-      select.AddSprite(itemlist::kSystemImage, 48, y, kAbilityIcon);
-      if (game_.IsTriggerRegistered(4, game_.learnedAbilities[static_cast<size_t>(i)]))
-        select.AddSprite(itemlist::kSystemImage, 48, y, kTriggerMark);
+      select.AddSprite(image::kSystemSheet, 48, y, kAbilityIcon);
+      if (game_.IsTriggerRegistered(trigger_kind::kMonsterAbility, game_.learnedAbilities[static_cast<size_t>(i)]))
+        select.AddSprite(image::kSystemSheet, 48, y, kTriggerMark);
     }
   }
   std::string detail = " ";
@@ -346,7 +349,7 @@ void CMenuInfo::ShowSkillDetail() {
   select.CreateTextWindow(15, 40, true, SkillDetailText(menu_.GetState()), 300, 10, -1);
   select.CreateWindow(60, 16, false, title.empty() ? " " : title, 200, 1, -1, true);
   select.SetTopWindowIndent(16);
-  select.AddSprite(itemlist::kSystemImage, 67, 23, icon);
+  select.AddSprite(image::kSystemSheet, 67, 23, icon);
   menu_.RedrawWindows();
 }
 
@@ -362,7 +365,7 @@ void CMenuInfo::ConfirmSkillListLine(int cursor, int entryCount) {
                       CAbilityControl::CanActivateSkill(id, game_.floorSkillFlags.data(),
                                                         game_.floorSkillFlags.size());
   std::string text = std::string(usable ? "" : "#n") + SJ("放つ\n");
-  text += game_.IsTriggerRegistered(3, id) ? SJ("外す\n") : SJ("装備\n");
+  text += game_.IsTriggerRegistered(trigger_kind::kSkill, id) ? SJ("外す\n") : SJ("装備\n");
   text += SJ("説明");
   select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
   select.SetTopWindowIndent(8);
@@ -386,8 +389,8 @@ void CMenuInfo::ConfirmSkillActions(int cursor) {
       menu_.ShowItemChooser(false, SJ("対象のアイテムを選択してください"), -1);
       return;
     }
-    if (cursor == 0) game_.commandQueue.push_back({24, 0, id, 255, ""});
-    else if (cursor == 1) game_.commandQueue.push_back({29, 0, id, 3, ""});
+    if (cursor == 0) game_.commandQueue.push_back({command_kind::kSpecialSkill, 0, id, 255, ""});
+    else if (cursor == 1) game_.commandQueue.push_back({command_kind::kToggleTrigger, 0, id, trigger_kind::kSkill, ""});
   }
   menu_.PushState(kMenuStateNone);
 }
@@ -401,7 +404,7 @@ void CMenuInfo::ConfirmAbilityListLine() {
     const bool affordable =
         type != kNoId && game_.GetMagicPower() > MonsterValue(game_, static_cast<uint16_t>(type));
     text += std::string(affordable ? "" : "#n") + SJ("放つ\n");
-    text += game_.IsTriggerRegistered(4, static_cast<uint16_t>(type)) ? SJ("外す\n") : SJ("装備\n");
+    text += game_.IsTriggerRegistered(trigger_kind::kMonsterAbility, static_cast<uint16_t>(type)) ? SJ("外す\n") : SJ("装備\n");
   }
   text += SJ("説明\n忘れる");
   select.CreateWindow(236, 20, false, text, -1, -1, 0, true);
@@ -433,8 +436,8 @@ void CMenuInfo::ConfirmAbilityActions(int cursor) {
     return;
   }
   if (type != kNoId) {
-    if (line == 0) game_.commandQueue.push_back({25, 0, type, 0, ""});
-    else if (line == 1) game_.commandQueue.push_back({29, 0, type, 4, ""});
+    if (line == 0) game_.commandQueue.push_back({command_kind::kLearnedAbility, 0, type, 0, ""});
+    else if (line == 1) game_.commandQueue.push_back({command_kind::kToggleTrigger, 0, type, trigger_kind::kMonsterAbility, ""});
   }
   menu_.PushState(kMenuStateNone);
 }
@@ -475,11 +478,11 @@ void CMenuInfo::TurnSkillPage(uint32_t mask, int entryCount) {
 void CMenuInfo::ToggleSkillTrigger(int cursor, int entryCount) {
   const int at = cursor + kSkillsPerPage * skillPage_;
   if (cursor < 0 || at >= entryCount) return;
-  const int kind = menu_.GetState() == kMenuStateSkillList ? 3 : 4;
+  const int kind = menu_.GetState() == kMenuStateSkillList ? trigger_kind::kSkill : trigger_kind::kMonsterAbility;
   const uint16_t id = menu_.GetState() == kMenuStateSkillList
                           ? EntryId(static_cast<uint32_t>(skillEntries_[static_cast<size_t>(at)]))
                           : game_.learnedAbilities[static_cast<size_t>(cursor)];
-  game_.commandQueue.push_back({41, 0, id, kind, ""});
+  game_.commandQueue.push_back({command_kind::kTriggerToggled, 0, id, kind, ""});
   if (game_.IsTriggerRegistered(kind, id)) {
     game_.RemoveTrigger(kind, id);
     menu_.PlaySE(se::kUnequip);
@@ -557,7 +560,7 @@ bool CMenuInfo::OnSkillState(uint32_t mask) {
 // The forget-ability question: "はい" asks the turn engine to forget the ability under the
 // list's cursor.
 void CMenuInfo::ConfirmForgetAbility(int cursor) {
-  if (cursor == 0) game_.commandQueue.push_back({25, 0, 0, skillLine_, ""});
+  if (cursor == 0) game_.commandQueue.push_back({command_kind::kLearnedAbility, 0, 0, skillLine_, ""});
   menu_.PushState(kMenuStateNone);
 }
 
@@ -594,8 +597,8 @@ void CMenuInfo::ShowTriggerWindow(bool redraw, bool keep) {
     for (uint32_t entry : entries) {
       const uint16_t id = EntryId(entry);
       switch (EntryKind(entry)) {
-        case 1: text += id < 2000 ? ItemsOf(game_).GetFullName(game_, id) : std::string(" "); break;
-        case 2: {
+        case trigger_kind::kBagItem: text += id < 2000 ? ItemsOf(game_).GetFullName(game_, id) : std::string(" "); break;
+        case trigger_kind::kTrap: {
           // A laid trap, while its cell still holds one, with the cell as the map shows it.
           const int x = id >> 8, y = id & 0xFF;
           const CMapControl& map = MapOf(game_);
@@ -608,8 +611,8 @@ void CMenuInfo::ShowTriggerWindow(bool redraw, bool keep) {
           }
           break;
         }
-        case 3: text += rules ? rules->GetAbilityName(id, false) : std::string(" "); break;
-        case 4: text += game_.characters->GetMonsterName(id) + SJ("の能力"); break;
+        case trigger_kind::kSkill: text += rules ? rules->GetAbilityName(id, false) : std::string(" "); break;
+        case trigger_kind::kMonsterAbility: text += game_.characters->GetMonsterName(id) + SJ("の能力"); break;
         default: text += " "; break;
       }
       text += "\n";
@@ -622,15 +625,15 @@ void CMenuInfo::ShowTriggerWindow(bool redraw, bool keep) {
       const uint16_t id = EntryId(entries[static_cast<size_t>(i)]);
       const int y = 28 + 18 * i;
       switch (EntryKind(entries[static_cast<size_t>(i)])) {
-        case 1:
+        case trigger_kind::kBagItem:
           if (id < 2000) {
             const int category = ItemsOf(game_).Get(id).category;
             select.AddSprite(10, 56, y, {112, 128 + 16 * category, 128, 144 + 16 * category});
           }
           break;
-        case 2: select.AddSprite(itemlist::kSystemImage, 56, y, kTrapIcon); break;
-        case 3: select.AddSprite(itemlist::kSystemImage, 56, y, SkillIconRect(id)); break;
-        case 4: select.AddSprite(itemlist::kSystemImage, 56, y, kAbilityIcon); break;
+        case trigger_kind::kTrap: select.AddSprite(image::kSystemSheet, 56, y, kTrapIcon); break;
+        case trigger_kind::kSkill: select.AddSprite(image::kSystemSheet, 56, y, SkillIconRect(id)); break;
+        case trigger_kind::kMonsterAbility: select.AddSprite(image::kSystemSheet, 56, y, kAbilityIcon); break;
         default: break;
       }
     }
@@ -662,7 +665,7 @@ bool CMenuInfo::OnTriggerWindowState(uint32_t mask) {
   if (mask & (CSceneMenu::kConfirm | CSceneMenu::kMarkButton)) {
     if (deleteMode) {
       menu_.PlaySE(se::kConfirm);
-      game_.commandQueue.push_back({30, 0, cursor, 0, ""});
+      game_.commandQueue.push_back({command_kind::kRemoveTrigger, 0, cursor, 0, ""});
       menu_.PushState(kMenuStateNone);
       deleteMode = false;
       return true;
@@ -744,7 +747,7 @@ bool CMenuInfo::OnGrowthChoiceState(uint32_t mask) {
       if (v != 0) {
         CharactersOf(game_).ApplyGrowthChoice(v, game_);
         // The choice goes straight into the log, so a replay takes it without the menu.
-        game_.RecordAction({21, 0, v, 0, ""});
+        game_.RecordAction({command_kind::kGrowthChoice, 0, v, 0, ""});
         game_.FlushActionLog();
         menu_.SetMenuAnswer(false, false);
       } else {

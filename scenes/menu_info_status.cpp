@@ -11,6 +11,7 @@
 #include "characters/monster_table.h"
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -102,9 +103,9 @@ void CMenuInfo::AddAbilityLabel(uint16_t id, int table, int state, int x, int y,
   const int iy = vertical ? y + kLabelStep : y;
   if (id <= 369) {
     const int category = ItemsOf(game_).GetItemDef(id).category;
-    select.AddSprite(itemlist::kIconImage, ix, iy, {112, 128 + 16 * category, 128, 144 + 16 * category});
+    select.AddSprite(image::kIconSheet, ix, iy, {112, 128 + 16 * category, 128, 144 + 16 * category});
   } else {
-    select.AddSprite(itemlist::kIconImage, ix, iy, {112, 320, 128, 336});
+    select.AddSprite(image::kIconSheet, ix, iy, {112, 320, 128, 336});
   }
   if (rules == nullptr || !rules->HasAbility(table, id)) return;
   // The ability's weight in small digits, ending at the icon's right edge.
@@ -112,14 +113,14 @@ void CMenuInfo::AddAbilityLabel(uint16_t id, int table, int state, int x, int y,
   std::string digits = std::to_string(cost < 0 ? -cost : cost);
   int dx = ix + kLabelStep - 5 * static_cast<int>(digits.size());
   const int dy = iy + 7;
-  if (cost < 0) select.AddSprite(itemlist::kSystemImage, dx - 5, dy, {50, 36, 55, 45});
+  if (cost < 0) select.AddSprite(image::kSystemSheet, dx - 5, dy, {50, 36, 55, 45});
   for (char d : digits) {
     const int v = d - '0';
-    select.AddSprite(itemlist::kSystemImage, dx, dy, {5 * v, 36, 5 * v + 5, 45});
+    select.AddSprite(image::kSystemSheet, dx, dy, {5 * v, 36, 5 * v + 5, 45});
     dx += 5;
   }
   if (table == kCharacterTable && IsMonsterSkill(id, *rules))
-    select.AddSprite(itemlist::kIconImage, ix + kLabelStep - 5 * static_cast<int>(digits.size()) - 7, dy - 8, kMonsterSkillMark);
+    select.AddSprite(image::kIconSheet, ix + kLabelStep - 5 * static_cast<int>(digits.size()) - 7, dy - 8, kMonsterSkillMark);
 }
 
 int CMenuInfo::AddItemAbilityRow(const SItem& item, int x, int y, bool vertical) {
@@ -155,7 +156,7 @@ int CMenuInfo::AddItemAbilityRow(const SItem& item, int x, int y, bool vertical)
     if (id == kNoId) {
       if (vertical) continue;
       const auto [px, py] = next();
-      select.AddSprite(itemlist::kIconImage, px, py, kEmptySlot);
+      select.AddSprite(image::kIconSheet, px, py, kEmptySlot);
       continue;
     }
     const auto [px, py] = next();
@@ -197,7 +198,7 @@ void CMenuInfo::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool w
   for (int slot = kFirstLearnedSlot; slot < kCharacterSlots; ++slot) {
     const uint16_t id = ids[static_cast<size_t>(slot)];
     if (id == kNoId) {
-      select.AddSprite(itemlist::kIconImage, px, y, kEmptySlot);
+      select.AddSprite(image::kIconSheet, px, y, kEmptySlot);
     } else {
       AddAbilityLabel(id, kCharacterTable, rules->GetCharacterSlotState(set, slot), px, y, false, false);
       if (menu_.describedAbility_ == slot) select.MarkLastLabel();

@@ -4,6 +4,7 @@
 
 #include "characters/character_control.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -204,7 +205,7 @@ void CMenuDungeonCommands::DrawDigitCursor(SceneSurface& surface) {
     x = 212 - 14 * menu_.BoxLine();
   else return;
   const platform::Rect source{128, 45, 140, 48};
-  menu_.BltByIndex(surface, itemlist::kSystemImage, x, 121, &source);
+  menu_.BltByIndex(surface, image::kSystemSheet, x, 121, &source);
 }
 
 // ------------------------------------------------------------------ spell circles

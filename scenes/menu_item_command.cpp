@@ -7,11 +7,13 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "game/spell_circle_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "scenes/menu_ids.h"
@@ -23,11 +25,7 @@
 namespace {
 
 constexpr int kBagSize = SGameResource::kBagSize;
-constexpr int kStairsObject = 13;
 // The record kinds that open and close a group of item commands for one action.
-constexpr int kGroupOpen = 17;
-constexpr int kGroupClose = 1;
-constexpr int kItemCommandKind = 9;
 
 SItemCommandSettings SettingsFromConfig() {
   const SGameConfig& config = GetGameConfig();
@@ -92,7 +90,7 @@ SItemCommandFacts CMenuItemCommands::GatherItemCommandFacts(int position, uint16
     f.canNameKind = record.category >= item_category::kPotion && record.category <= item_category::kCharm &&
                     record.kind < items.GetDefinitionCount() && !items.IsKindIdentified(record.kind);
     if (!underfoot)
-      f.equipped = item == game_.weapon || item == game_.shield || game_.IsTriggerRegistered(1, item) ||
+      f.equipped = item == game_.weapon || item == game_.shield || game_.IsTriggerRegistered(trigger_kind::kBagItem, item) ||
                    (!f.potOpen && record.Has(item_flag::kEquipped));
   }
   if (underfoot) f.category = menu_.GetUnderfootKind();
@@ -172,11 +170,11 @@ void CMenuItemCommands::ConfirmItemCommand(int cursor) {
 
 void CMenuItemCommands::QueueGroup(int code) {
   SActionRecord open;
-  open.kind = kGroupOpen;
+  open.kind = command_kind::kItemList;
   game_.commandQueue.push_back(open);
   for (int row : menu_.markedRows_) QueueItemCommand(code, row, menu_.openPot_);
   SActionRecord close;
-  close.kind = kGroupClose;
+  close.kind = command_kind::kListEnd;
   game_.commandQueue.push_back(close);
 }
 
@@ -310,7 +308,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
 
 void CMenuItemCommands::QueueItemCommand(int code, int position, uint16_t pot) {
   SActionRecord record;
-  record.kind = kItemCommandKind;
+  record.kind = command_kind::kItem;
   record.a = CharactersOf(game_).GetPlayer().GetDirection();
   record.b = ItemAtPosition(position, pot);
   record.c = code;
@@ -319,7 +317,7 @@ void CMenuItemCommands::QueueItemCommand(int code, int position, uint16_t pot) {
 
 void CMenuItemCommands::QueueUseOnItem(uint16_t usedItem, int position) {
   SActionRecord record;
-  record.kind = kItemCommandKind;
+  record.kind = command_kind::kItem;
   record.a = ItemAtPosition(position, kNoItem);
   record.b = usedItem;
   record.c = item_command::kUse;
@@ -332,11 +330,11 @@ void CMenuItemCommands::ExecuteSecondItemChoice(int line) {
                      menu_.openPot_);
   } else if (!menu_.markedRows_.empty()) {
     SActionRecord open;
-    open.kind = kGroupOpen;
+    open.kind = command_kind::kItemList;
     game_.commandQueue.push_back(open);
     for (int row : menu_.markedRows_) QueueUseOnItem(menu_.chosenItem_, row);
     SActionRecord close;
-    close.kind = kGroupClose;
+    close.kind = command_kind::kListEnd;
     game_.commandQueue.push_back(close);
   } else {
     QueueUseOnItem(menu_.chosenItem_, line + 10 * menu_.BoxPage());
@@ -422,7 +420,7 @@ void CMenuItemCommands::OpenStairsMenu(bool fromCommandMenu) {
   if (!select.Windows().empty()) select.CloseTopLevel(false, nullptr);
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
   if (!CMapControl::IsInGrid(heroine.x, heroine.y) ||
-      game_.map->GetCell(heroine.x, heroine.y).object != kStairsObject) {
+      game_.map->GetCell(heroine.x, heroine.y).object != IMapControl::kObjectStairs) {
     menu_.PushState(kMenuStateNone);
     return;
   }

@@ -9,17 +9,7 @@
 #include <string>
 #include <vector>
 
-// The command codes of the item command window (they travel in command records of kind 9).
-namespace item_command {
-inline constexpr int kNone = 0, kEquip = 1, kThrow = 2, kUse = 3, kLookInto = 4, kTakeOut = 5,
-                     kBreak = 6, kPutDown = 7, kPickUp = 8, kExchange = 9, kNameKind = 10,
-                     kDescribe = 11, kCall = 12, kCapture = 13, kPossess = 14, kTactics = 15,
-                     kMemo = 16, kAbsorb = 17, kDiscard = 18, kCompose = 19, kChange = 20;
-// A line that is shown but cannot be chosen (sealed or blocked).
-inline constexpr int kUnusable = -1;
-// The position of the thing under the heroine.
-inline constexpr int kUnderfoot = 20;
-}  // namespace item_command
+#include "game/command_kinds.h"
 
 // The label of a command for an item of the category; `flag` is the equipped flag (for
 // code 14 whether possessing is possible).

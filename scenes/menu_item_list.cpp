@@ -8,8 +8,10 @@
 
 #include "game/ability_control.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -214,7 +216,7 @@ bool CSceneMenu::IsRowGrey(const SListEntries& list, int row) const {
 void CSceneMenu::AddCategoryIcon(int category, int variant, int x, int y) {
   const int left = 112 - 16 * variant;
   const int top = 128 + 16 * category;
-  SelectWindowOf(game_).AddSprite(itemlist::kIconImage, x, y, {left, top, left + 16, top + 16});
+  SelectWindowOf(game_).AddSprite(image::kIconSheet, x, y, {left, top, left + 16, top + 16});
 }
 
 void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
@@ -369,7 +371,7 @@ void CSceneMenu::ShowItemChooser(bool drawNow, const std::string& caption, int s
   } else if (GetUnderfootKind() == item_category::kTrap) {
     select.CreateWindow(8, top, true, DescribeUnderfoot(), 224, -1, -1, true);
     select.SetTopWindowIndent(16);
-    select.AddSprite(itemlist::kIconImage, 14, top + 7, {112, 400, 128, 416});
+    select.AddSprite(image::kIconSheet, 14, top + 7, {112, 400, 128, 416});
   }
   if (drawNow) select.DrawTop(game_, nullptr);
   if (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser) {
@@ -397,7 +399,7 @@ void CSceneMenu::ShowPotContents() {
                       -1, true);
   select.SetTopWindowIndent(16);
   const int left = pot.extraC != 0 ? 96 : 112;
-  select.AddSprite(itemlist::kIconImage, 15, 7, {left, 288, left + 16, 304});
+  select.AddSprite(image::kIconSheet, 15, 7, {left, 288, left + 16, 304});
   ShowItemList(openPot_, false, false);
   ClearMarks();
   UpdateBagPrices();
@@ -408,7 +410,7 @@ void CSceneMenu::ShowPotContents() {
 void CSceneMenu::DrawItemMarks(const SItem& r, bool equipped, bool trigger, int x, int y) {
   CSelectWindow& select = SelectWindowOf(game_);
   const auto mark = [&](int sx, int sy, int dx, int dy) {
-    select.AddSprite(itemlist::kIconImage, x + dx, y + dy, {sx, sy, sx + 8, sy + 8});
+    select.AddSprite(image::kIconSheet, x + dx, y + dy, {sx, sy, sx + 8, sy + 8});
   };
   const bool equipment = r.category == item_category::kWeapon || r.category == item_category::kShield ||
                          r.category == item_category::kCharm;
@@ -430,7 +432,7 @@ void CSceneMenu::DrawItemMarksAt(uint16_t index, int x, int y, bool fromStorage)
   }
   const SItem& r = items.Get(index);
   const bool equipped = index == game_.weapon || index == game_.shield || r.Has(item_flag::kEquipped);
-  DrawItemMarks(r, equipped, game_.IsTriggerRegistered(1, index), x, y);
+  DrawItemMarks(r, equipped, game_.IsTriggerRegistered(trigger_kind::kBagItem, index), x, y);
 }
 
 namespace {
@@ -457,7 +459,7 @@ void CSceneMenu::DrawItemGauge(const SItem& r, int x, int y) {
   int gx = x + w + 34;
   CSelectWindow& select = SelectWindowOf(game_);
   for (const platform::Rect& g : itemlist::SmallNumberGlyphs(gauge.value, gauge.capacity, gauge.withCapacity, gauge.red)) {
-    select.AddSprite(itemlist::kSystemImage, gx, y + 6, g);
+    select.AddSprite(image::kSystemSheet, gx, y + 6, g);
     gx += itemlist::kSmallDigitW;
   }
 }
@@ -465,15 +467,15 @@ void CSceneMenu::DrawItemGauge(const SItem& r, int x, int y) {
 void CSceneMenu::DrawShopTag(const SItem& r, int x, int y) {
   if (r.IsFree() || !r.Has(item_flag::kShopGoods)) return;
   const int w = NameWidth(ItemsOf(game_).GetFullName(r, game_));
-  SelectWindowOf(game_).AddSprite(itemlist::kIconImage, x + w + 42, y, {208, 240, 224, 256});
+  SelectWindowOf(game_).AddSprite(image::kIconSheet, x + w + 42, y, {208, 240, 224, 256});
 }
 
 void CSceneMenu::DrawPageBoxes(int right, int y, int page, int extraPages) {
   itemlist::SPageBoxes boxes;
   if (!itemlist::PageBoxesFor(right, page, extraPages, boxes)) return;
   CSelectWindow& select = SelectWindowOf(game_);
-  select.AddSprite(itemlist::kSystemImage, boxes.stripX, y, boxes.strip);
-  select.AddSprite(itemlist::kSystemImage, boxes.markerX, y, boxes.marker);
+  select.AddSprite(image::kSystemSheet, boxes.stripX, y, boxes.strip);
+  select.AddSprite(image::kSystemSheet, boxes.markerX, y, boxes.marker);
 }
 
 void CSceneMenu::DrawPageNumber(int right, int y, int page, int pages) {
@@ -482,7 +484,7 @@ void CSceneMenu::DrawPageNumber(int right, int y, int page, int pages) {
   if (!itemlist::PageNumberFor(right, page, pages, glyphs, gx)) return;
   CSelectWindow& select = SelectWindowOf(game_);
   for (const platform::Rect& g : glyphs) {
-    select.AddSprite(itemlist::kSystemImage, gx, y, g);
+    select.AddSprite(image::kSystemSheet, gx, y, g);
     gx += itemlist::kSmallDigitW;
   }
 }

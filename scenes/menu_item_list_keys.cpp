@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "game/game_resource.h"
+#include "game/command_kinds.h"
+#include "game/image_ids.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -115,7 +117,7 @@ void CSceneMenu::ConfirmItemList(int cursor) {
       const int skill = info_.GetSkillLine() >= 0 && k < info_.GetSkillEntries().size()
                             ? (info_.GetSkillEntries()[k] & 0xFFFF)
                             : 0xFFFF;
-      game_.commandQueue.push_back({24, 0, skill, cursor + 10 * boxPage_, ""});
+      game_.commandQueue.push_back({command_kind::kSpecialSkill, 0, skill, cursor + 10 * boxPage_, ""});
       PushState(kMenuStateNone);
       return;
     }
@@ -444,7 +446,7 @@ void CSceneMenu::DrawMarkNumber(SceneSurface& surface, int right, int y, int num
   std::vector<platform::Rect> glyphs = itemlist::SmallNumberGlyphs(number, 0, false, false);
   int x = right - 5 - itemlist::kSmallDigitW * static_cast<int>(glyphs.size());
   for (const platform::Rect& g : glyphs) {
-    BltByIndex(surface, itemlist::kSystemImage, x, y, &g);
+    BltByIndex(surface, image::kSystemSheet, x, y, &g);
     x += itemlist::kSmallDigitW;
   }
 }
@@ -549,8 +551,8 @@ void CSceneMenu::DrawPriceBadges(SceneSurface& surface, bool dimmed) {
     if (orderPrices_[i] < 0) continue;
     const int y = orderPricesY_ + 18 * static_cast<int>(i) - 1;
     for (const itemlist::SPriceGlyph& g : itemlist::PriceGlyphs(orderPrices_[i], orderPriceColors_[i], right)) {
-      if (dimmed) BlendBltByIndex(surface, itemlist::kSystemImage, g.x, y, 127, &g.source);
-      else BltByIndex(surface, itemlist::kSystemImage, g.x, y, &g.source);
+      if (dimmed) BlendBltByIndex(surface, image::kSystemSheet, g.x, y, 127, &g.source);
+      else BltByIndex(surface, image::kSystemSheet, g.x, y, &g.source);
     }
   }
 }
@@ -628,7 +630,7 @@ int CSceneMenu::SortBagOrPot(uint16_t index) {
   CItemControl& items = ItemsOf(game_);
   if (index == kNoItem) items.SortBag(game_);
   else items.SortPot(game_, items.GetItem(index));
-  game_.commandQueue.push_back({4, 0, index, 0, ""});
+  game_.commandQueue.push_back({command_kind::kSortBagOrPot, 0, index, 0, ""});
   return 0;
 }
 
@@ -636,6 +638,6 @@ int CSceneMenu::SortBox(int box) {
   if (sortDone_) return 1;
   sortDone_ = true;
   ItemsOf(game_).SortBox(game_, box);
-  game_.commandQueue.push_back({32, 0, box, 0, ""});
+  game_.commandQueue.push_back({command_kind::kSortBox, 0, box, 0, ""});
   return 0;
 }

@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "game/action_record.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/sound_ids.h"
 #include "game/training_password.h"
 #include "items/item_control.h"
@@ -26,7 +28,6 @@ using namespace OrlendGameBase;
 
 namespace {
 
-constexpr int kSystemSheet = 11010;
 
 bool IsPasswordState(int state) { return state == kMenuStatePasswordEntry; }
 
@@ -98,7 +99,7 @@ void CSceneMenu::DrawEntryCursor(SceneSurface& surface) {
   const int pos = entry_.position;
   const int x = IsPasswordState(state_) ? 88 + (pos * twoC) / 2 + 7 * (pos / 3) : 102 + (pos * twoC) / 2;
   const platform::Rect underline{128, 45, 140, 48};
-  BltByIndex(surface, kSystemSheet, x, 61, &underline);
+  BltByIndex(surface, image::kSystemSheet, x, 61, &underline);
   int f = 0;
   if (entry_.row > 0) {
     f = 2 * entry_.column;
@@ -273,7 +274,7 @@ void CSceneMenu::FinishItemNaming(const std::string& text) {
   const bool known = target != 0xFFFF && (kindName ? target < items.GetDefinitionCount() : !items.IsFree(target));
   if (known) {
     SActionRecord record;
-    record.kind = kindName ? 5 : 16;
+    record.kind = kindName ? command_kind::kNameItemKind : command_kind::kItemMemo;
     record.b = target;
     record.text = text;
     game_.commandQueue.push_back(record);

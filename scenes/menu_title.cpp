@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -206,7 +207,7 @@ void CMenuTitle::BuildSaveSlotList(bool refresh) {
   select.CreateThreeLineList(32, 36, false, text, 272, 9, menu_.BoxLine());
   for (size_t k = 0; k < slotGoals.size(); ++k)
     for (const SGoalIcon& icon : titlemenu::GoalIcons(slotGoals[k], 76 + 54 * static_cast<int>(k)))
-      select.AddSprite(kGoalIconImage, icon.x, icon.y, icon.source);
+      select.AddSprite(image::kIconSheet, icon.x, icon.y, icon.source);
   menu_.DrawPageNumber(304, 36, menu_.BoxPage() + 1, (count + 2) / 3);
   menu_.RedrawWindows();
 }

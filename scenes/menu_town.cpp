@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "game/action_record.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/message_window.h"
@@ -23,9 +24,6 @@
 
 namespace {
 
-constexpr int kListOpen = 17;
-constexpr int kListedItem = 15;
-constexpr int kListClose = 1;
 // Left margin of a choice window's lines: the cursor sprite stands in the first 8 pixels
 // after the window's border.
 constexpr int kChoiceIndent = 8;
@@ -333,7 +331,7 @@ void CMenuTown::ConfirmSalePrice(int line, bool selectable) {
 
 // ------------------------------------------------------------------ queueing the choice
 
-void CMenuTown::QueueListedItem(uint16_t item) { game_.commandQueue.push_back({kListedItem, item, item, 0, ""}); }
+void CMenuTown::QueueListedItem(uint16_t item) { game_.commandQueue.push_back({command_kind::kListedItem, item, item, 0, ""}); }
 
 void CMenuTown::SellBagItems() {
   const CItemControl& items = ItemsOf(game_);
@@ -343,10 +341,10 @@ void CMenuTown::SellBagItems() {
     return item != kNoItem && !items.Get(item).Has(item_flag::kShopGoods) ? item : kNoItem;
   };
   if (!menu_.markedRows_.empty()) {
-    game_.commandQueue.push_back({kListOpen, 0, 0, 0, ""});
+    game_.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
     for (int row : menu_.markedRows_)
       if (const uint16_t item = sellable(row); item != kNoItem) QueueListedItem(item);
-    game_.commandQueue.push_back({kListClose, 0, 0, 0, ""});
+    game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
   } else if (const uint16_t item = sellable(menu_.OrderLine() + 10 * menu_.OrderPage()); item != kNoItem) {
     QueueListedItem(item);
   }
@@ -357,10 +355,10 @@ void CMenuTown::SellBagItems() {
 
 void CMenuTown::SellStorageItems() {
   if (!menu_.markedRows_.empty()) {
-    game_.commandQueue.push_back({kListOpen, 0, 0, 0, ""});
+    game_.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
     for (int row : menu_.markedRows_)
       if (const uint16_t entry = StorageEntryAt(row); entry != kNoItem) QueueListedItem(entry);
-    game_.commandQueue.push_back({kListClose, 0, 0, 0, ""});
+    game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
   } else if (const uint16_t entry = StorageEntryAt(menu_.BoxLine() + 10 * menu_.BoxPage()); entry != kNoItem) {
     QueueListedItem(entry);
   }
@@ -377,10 +375,10 @@ void CMenuTown::QueueChosenItems() {
     return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoItem;
   };
   if (!menu_.markedRows_.empty()) {
-    game_.commandQueue.push_back({kListOpen, 0, 0, 0, ""});
+    game_.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
     for (int row : menu_.markedRows_)
       if (const uint16_t item = itemAt(row); item != kNoItem) QueueListedItem(item);
-    game_.commandQueue.push_back({kListClose, 0, 0, 0, ""});
+    game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
   } else if (const uint16_t item = itemAt(menu_.BoxLine() + 10 * menu_.BoxPage()); item != kNoItem) {
     QueueListedItem(item);
   }

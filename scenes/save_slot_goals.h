@@ -24,7 +24,6 @@ struct SGoalIcon {
   platform::Rect source;  // in image 10
 };
 
-inline constexpr int kGoalIconImage = 10;
 
 namespace titlemenu {
 

@@ -1,7 +1,9 @@
 #include "scenes/scene_camp.h"
 
 #include "characters/character_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_window.h"
 #include "game/music_ids.h"
 #include "game/rand.h"
@@ -23,15 +25,6 @@
 #include "turn/action_queue.h"
 
 using namespace OrlendGameBase;
-
-namespace {
-
-constexpr int kThrowAway = 18;
-constexpr int kItemCommand = 9;
-constexpr int kItemGroup = 17;
-constexpr int kGroupEnd = 1;
-
-}  // namespace
 
 CSceneCamp::CSceneCamp(CSceneControl* control, SGameResource& game, ISceneHost& host)
     : IScene(control), game_(game), host_(host) {
@@ -235,13 +228,13 @@ void CSceneCamp::OnReturn() {
 
 void CSceneCamp::DrainCommand() {
   std::deque<SActionRecord>& queue = game_.commandQueue;
-  if (queue.front().kind == kItemGroup) {
+  if (queue.front().kind == command_kind::kItemList) {
     std::vector<SActionRecord> collected;
     bool ended = false;
     while (!queue.empty()) {
       const SActionRecord record = queue.front();
       queue.pop_front();
-      if (record.kind == kGroupEnd) {
+      if (record.kind == command_kind::kListEnd) {
         ended = true;
         break;
       }
@@ -250,11 +243,11 @@ void CSceneCamp::DrainCommand() {
     // A group that never ends is dropped without deleting anything.
     if (ended)
       for (const SActionRecord& record : collected)
-        if (record.c == kThrowAway) DiscardItem(record);
+        if (record.c == item_command::kDiscard) DiscardItem(record);
   } else {
     const SActionRecord record = queue.front();
     queue.pop_front();
-    if (record.kind == kItemCommand && record.c == kThrowAway) DiscardItem(record);
+    if (record.kind == command_kind::kItem && record.c == item_command::kDiscard) DiscardItem(record);
   }
   game_.items->CompactPool(game_);
 }
@@ -275,15 +268,15 @@ void CSceneCamp::OnDraw(SceneSurface* surface) {
   if (fadeCounter_ != 0) {
     platform::Fill(*surface, 0xFF000000u);
     const int ratio = fadeCounter_ > 0 ? 255 - 8 * fadeCounter_ : -8 * fadeCounter_;
-    BlendBltFastByIndex(*surface, kCampImage, 0, 0, ratio);
+    BlendBltFastByIndex(*surface, image::kCampPicture, 0, 0, ratio);
     return;
   }
   if (portraitHold_ != 0) {
     platform::Fill(*surface, 0xFF000000u);
-    BlendBltFastByIndex(*surface, kCampImage, 0, 0, 4 * portraitHold_);
+    BlendBltFastByIndex(*surface, image::kCampPicture, 0, 0, 4 * portraitHold_);
     return;
   }
-  BltFastByIndex(*surface, kCampImage, 0, 0);
+  BltFastByIndex(*surface, image::kCampPicture, 0, 0);
   game_.DrawPortraits(*surface, true);
   if (eventIndex_ >= 0) MessageWindowOf(game_).Draw(*surface);
 }

@@ -18,7 +18,6 @@ class ISceneHost;
 
 class CSceneCamp : public OrlendGameBase::IScene, public OrlendGameBase::CBltSupport {
  public:
-  static constexpr int kCampImage = 12002;
   static constexpr int kFadeFrames = 30;
   static constexpr int kPortraitHoldFrames = 60;
   static constexpr int kHelpPage = 30;

@@ -5,7 +5,9 @@
 #include "characters/character_control.h"
 #include "characters/character_draw.h"
 #include "floor/map_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
 #include "game/training_password.h"
@@ -15,6 +17,7 @@
 #include "shell/file.h"
 #include "shell/game_config.h"
 #include "shell/graphic_config.h"
+#include "shell/input_buttons.h"
 #include "shell/key_thread.h"
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
@@ -25,13 +28,9 @@ using namespace OrlendGameBase;
 
 namespace {
 
-constexpr int kTitleImage = 12000;
-constexpr int kCampImage = 12002;
 // Buttons of the held guards, in the order of the guard flags (the last guards 10-13).
 constexpr uint32_t kGuardBits[5] = {1u << 0, 1u << 1, 1u << 3, 1u << 2, 1u << 4};
-constexpr uint32_t kAllButtons = 0xFFFFFF;
 constexpr int kTurnRepeatFrames = 8;
-constexpr int kCommandTurn = 3;
 
 // The direction 0..7 the held buttons give (8 none): the diagonal buttons first, then the
 // combinations of the four straight ones.
@@ -176,7 +175,7 @@ void CSceneMenu::SetKeyRepeats() {
   if (!keys) return;
   // A button still held from the screen before never acts here; with the menu closing,
   // the two cancel buttons stay usable for the scene below.
-  keys->SuppressButtons(state_ == kMenuStateNone ? kAllButtons & ~((1u << 1) | (1u << 2)) : kAllButtons);
+  keys->SuppressButtons(state_ == kMenuStateNone ? button::kAll & ~((1u << 1) | (1u << 2)) : button::kAll);
   if (state_ == kMenuStateSpellCircleList || state_ == kMenuStateMessageHistory) {
     keys->SetAllRepeat(24);
     return;
@@ -229,7 +228,7 @@ bool CSceneMenu::TurnInPlace(uint32_t mask) {
     if (direction != 8) {
       CharactersOf(game_).GetPlayer().SetDirection(direction);
       SActionRecord turn;
-      turn.kind = kCommandTurn;
+      turn.kind = command_kind::kFace;
       turn.a = direction;
       game_.commandQueue.push_back(turn);
       turnCountdown_ = kTurnRepeatFrames;
@@ -334,8 +333,8 @@ void CSceneMenu::RebuildStatusWindow() {
 void CSceneMenu::OnDraw(SceneSurface* surface) {
   if (state_ == kMenuStateNone || !surface) return;
   platform::Fill(*surface, 0xFF000000u);
-  if (titleBackground_) BltFastByIndex(*surface, kTitleImage, 0, 0);
-  else if (campBackground_) BltFastByIndex(*surface, kCampImage, 0, 0);
+  if (titleBackground_) BltFastByIndex(*surface, image::kTitlePicture, 0, 0);
+  else if (campBackground_) BltFastByIndex(*surface, image::kCampPicture, 0, 0);
   else DrawDungeonBackground(*surface);
   CSelectWindow& select = SelectWindowOf(game_);
   if (windowsDirty_) {

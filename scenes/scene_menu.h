@@ -60,6 +60,7 @@
 #include "scenes/scene_ranking.h"
 #include "scenes/text_entry.h"
 #include "shell/blt_support.h"
+#include "shell/input_buttons.h"
 #include "shell/scene.h"
 
 struct SGameResource;
@@ -74,7 +75,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // Menu buttons as the handlers read them.
   static constexpr uint32_t kConfirm = 0x1 | 0x8;
   static constexpr uint32_t kCancel = 0x2 | 0x4;
-  static constexpr uint32_t kUp = 0x400, kLeft = 0x800, kDown = 0x1000, kRight = 0x2000;
+  static constexpr uint32_t kUp = button::kUp, kLeft = button::kLeft, kDown = button::kDown,
+                            kRight = button::kRight;
   static constexpr uint32_t kDirections = kUp | kLeft | kDown | kRight;
   static constexpr uint32_t kMarkButton = 0x10, kSupportButton = 0x80;
 

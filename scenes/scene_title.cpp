@@ -2,6 +2,7 @@
 
 #include "characters/character.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_window.h"
 #include "game/rand.h"
 #include "platform/plane.h"
@@ -248,13 +249,13 @@ void CSceneTitle::OnDraw(SceneSurface* surface) {
   if (fadeCounter_ != 0) {
     platform::Fill(*surface, 0xFF000000u);
     const int ratio = fadeCounter_ > 0 ? 255 - 8 * fadeCounter_ : -8 * fadeCounter_;
-    BlendBltFastByIndex(*surface, kTitleImage, 0, 0, ratio);
+    BlendBltFastByIndex(*surface, image::kTitlePicture, 0, 0, ratio);
     return;
   }
-  BltFastByIndex(*surface, kTitleImage, 0, 0);
+  BltFastByIndex(*surface, image::kTitlePicture, 0, 0);
   if (setupActive_) {
     MessageWindowOf(game_).Draw(*surface);
     // Colour-keyed: the pad picture need not cover the whole screen.
-    if (setupStep_ == 2 || setupStep_ == 3) BltByIndex(*surface, kPadImage, 0, 0);
+    if (setupStep_ == 2 || setupStep_ == 3) BltByIndex(*surface, image::kGamepadPicture, 0, 0);
   }
 }

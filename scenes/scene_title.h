@@ -16,8 +16,6 @@ class ISceneHost;
 
 class CSceneTitle : public OrlendGameBase::IScene, public OrlendGameBase::CBltSupport {
  public:
-  static constexpr int kTitleImage = 12000;
-  static constexpr int kPadImage = 12010;
   static constexpr int kFadeFrames = 30;
 
   CSceneTitle(OrlendGameBase::CSceneControl* control, SGameResource& game, ISceneHost& host);

@@ -1,6 +1,6 @@
 #include "tables/dungeon_ability_config.h"
 
-#include "items/item_categories.h"
+#include "tables/item_categories.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "tables/dungeon_table_host.h"

@@ -13,6 +13,7 @@
 #include "tables/dungeon_table_services.h"
 #include "tables/floor_layout_names.h"
 #include "tables/formula_evaluator.h"
+#include "tables/item_categories.h"
 #include "tables/name_lookup.h"
 #include "tables/text_field.h"
 #include "tables/trap_damage_formula.h"
@@ -909,7 +910,7 @@ void SDungeonFloorData::ParseTraps(CErrorLog& log, IDungeonTableServices& servic
   const uint16_t kind = GetNameLookup().GetItemKindByName(value);
   SItemDefFields def;
   if (kind == 0xFFFF || !services.GetItemDef(kind, false, def) ||
-      def.category != kTrapCategory) {
+      def.category != item_category::kTrap) {
     log.ReportDetail(SJ("存在しない罠です"), value);
     return;
   }

@@ -55,7 +55,6 @@ struct SDungeonFloorData : SDungeonData {
   static constexpr int32_t kFirstTrapKind = 325;
   static constexpr int32_t kLastTrapKind = 348;
   static constexpr int32_t kTrapKindAlias = 349;  // named like a trap, stands for 348
-  static constexpr int kTrapCategory = 17;
 
   int32_t fixedSeed = -1;                  // "固定乱数"
   int32_t mapImage = -1;                   // "マップ背景"

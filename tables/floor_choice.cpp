@@ -1,5 +1,6 @@
 #include "tables/floor_choice.h"
 
+#include "tables/item_categories.h"
 #include "tables/monster_catalog.h"
 #include "tables/random_source.h"
 
@@ -75,7 +76,8 @@ void SFloorChoice::ResolveItemIds(const SItemSpec& spec, int& item, int& extra) 
         extra = spec.monster;
         return;
       }
-      if (spec.item == kHeartCategory || spec.item == kSoulCategory) {
+      // Hearts and souls carry a monster.
+      if (spec.item == item_category::kHeart || spec.item == item_category::kSoul) {
         item = spec.item;
         if (floorMonsters && rand) extra = ResolveMonsterId(floorMonsters->Choose(*rand), false);
         else extra = kNoMonster;

@@ -13,9 +13,6 @@ class IRandomSource;
 
 struct SFloorChoice {
   static constexpr int kNoMonster = 0xFFFF;
-  // Item categories whose "@" items carry a monster: hearts and souls.
-  static constexpr int kHeartCategory = 12;
-  static constexpr int kSoulCategory = 13;
   // Ids below this are the companions' and special families, never drawn by attribute.
   static constexpr int kFirstOrdinaryMonster = 24;
 

@@ -68,6 +68,7 @@
 #include "floor/floor_generator.h"
 #include "game/cache_check.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/rand.h"
 #include "items/item_control.h"
 #include "items/system_data_loader.h"
@@ -580,7 +581,7 @@ class CBot : public sim::IPlayer {
             leave ? cell.object == IMapControl::kObjectStairs
                   : !near_[Index(q)] ||
                         (cell.object == IMapControl::kObjectItem &&
-                         (game.items->GetFlags(cell.objectValue) & IItemControl::kFlagShopGoods) == 0);
+                         (game.items->GetFlags(cell.objectValue) & item_flag::kShopGoods) == 0);
         if (wanted) found = Index(q);
       }
     }

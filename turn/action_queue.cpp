@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "items/concrete_service.h"
 #include "items/item_control.h"
 #include "turn/action_handlers.h"
@@ -185,7 +186,7 @@ int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& gam
     }
     default: return 1;
   }
-  game.items->SetFlags(item, game.items->GetFlags(item) & ~IItemControl::kFlagHiddenState);
+  game.items->SetFlags(item, game.items->GetFlags(item) & ~item_flag::kStateHidden);
   SActionEntry entry = MakeEntry(kind, heroineUses ? kNone : target);
   entry.A = item;
   Push(entry);

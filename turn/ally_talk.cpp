@@ -6,6 +6,7 @@
 #include "characters/monster_definition.h"
 #include "characters/monster_table.h"
 #include "game/ability_ids.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
@@ -112,7 +113,7 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
           AskMenu(game, ally.HasHeldItem() ? kMenuKindAllyHolding : kMenuKindTalk);
         return EStep::kWait;
       }
-      return ReadDecisionBack(game, entry, townprotocol::kMarkerAlly, kDecisionLeave, EFollowOn::kNone)
+      return ReadDecisionBack(game, entry, command_kind::kAllyTalkMarker, kDecisionLeave, EFollowOn::kNone)
                  ? EStep::kWait
                  : EStep::kEnd;
     }
@@ -142,7 +143,7 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
           return EStep::kWait;
         }
       }
-      return ReadDecisionBack(game, entry, townprotocol::kMarkerAlly, kDecisionLeave, EFollowOn::kNone)
+      return ReadDecisionBack(game, entry, command_kind::kAllyTalkMarker, kDecisionLeave, EFollowOn::kNone)
                  ? EStep::kWait
                  : EStep::kEnd;
     }
@@ -173,13 +174,13 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
     } else if (ordinary) {
       if (entry.A != kNone && entry.E == kDecisionSecondAction)
         soulactions::PushCallAlly(TurnQueueOf(game), static_cast<uint16_t>(entry.A));
-      if (entry.X == 1 && normal) game.commandQueue.push_back({2, heroine.GetDirection(), 0, 0, ""});
+      if (entry.X == 1 && normal) game.commandQueue.push_back({command_kind::kWait, heroine.GetDirection(), 0, 0, ""});
     } else if (normal && entry.E == kDecisionSecondAction) {
       const int own = ally.GetFamily(true);
       if (own == 0) AskMenu(game, kMenuKindComposition);
       if (own == 3) AskMenu(game, kMenuKindAbilityCheck);
     }
-    townprotocol::LogDecision(game, townprotocol::kMarkerAlly, entry.E);
+    townprotocol::LogDecision(game, command_kind::kAllyTalkMarker, entry.E);
     return EStep::kEnd;
   });
 }

@@ -384,7 +384,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
       m.good.acting == 0) {
     m.good.acting = 1;
     m.ApplyTransformation(1, game.GetStoredForm(), game);
-    game.AddEffect(m.x, m.y, 0);
+    game.AddEffect(m.x, m.y, burst::kChange);
   }
   return 1;
 }
@@ -633,7 +633,7 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
         dig = false;
       if (dig || game.CountWeaponAbility(ability::kSureDigging) > 0) {
         if (Terrain(game, entry.X, entry.Y) <= 1) {
-          game.PostMessage(SJ("この壁は壊せない。"), 24, 0);
+          game.PostMessage(SJ("この壁は壊せない。"), se::kWallDug, 0);
           return 1;
         }
         if (map.DigWall(entry.X, entry.Y) == 0) {

@@ -1,37 +1,44 @@
 #include "turn/command_dispatch.h"
 
 #include "characters/character_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/sound_ids.h"
+#include "game/trigger_kinds.h"
 #include "platform/sjis.h"
 #include "turn/turn_ids.h"
+
+namespace ck = command_kind;
+namespace ic = item_command;
 
 namespace {
 
 bool IsDirectionGiven(int a) { return a != -1 && a != kNone; }
 
-// Command 29 (and 41 in replay): the trigger of a skill (c 3) or of a monster's ability.
+// Setting or clearing a trigger (and the same, already applied, in a replay): of a skill
+// (c 3) or of a monster's ability.
 void ToggleTrigger(SGameResource& game, const SActionRecord& record) {
   int kind = record.c;
   const uint16_t id = static_cast<uint16_t>(record.b);
   std::string name;
-  if (kind == 3) {
+  if (kind == trigger_kind::kSkill) {
     name = game.GetAbilityNameText(id);
   } else {
     name = game.characters->GetMonsterName(id) + SJ("の能力");
-    kind = 4;
+    kind = trigger_kind::kMonsterAbility;
   }
   if (game.IsTriggerRegistered(kind, id)) {
     if (game.RemoveTrigger(kind, id) == 0)
-      game.messages->AddMessage(name + SJ("を 解除した。"), 28, kKeyWait, true);
+      game.messages->AddMessage(name + SJ("を 解除した。"), se::kUnequip, kKeyWait, true);
     return;
   }
   if (game.AddTrigger(kind, id) == 0)
-    game.messages->AddMessage(name + SJ("を セットした。"), 27, kKeyWait, true);
+    game.messages->AddMessage(name + SJ("を セットした。"), se::kEquip, kKeyWait, true);
   else
     game.messages->AddMessage(SJ("これ以上登録できません。"), -1, kKeyWait, true);
 }
 
-// Command 31: back to the heroine's own form.
+// Back to the heroine's own form.
 bool ReturnToOwnForm(SGameResource& game) {
   SPlayer& player = CharactersOf(game).GetPlayer();
   if (player.IsStill()) return true;  // the return happens inside the turn
@@ -39,9 +46,9 @@ bool ReturnToOwnForm(SGameResource& game) {
   player.good.transformForm = -1;
   if (player.IsPossessing()) {
     game.characters->RevertPlayerTransformation();
-    game.AddEffect(player.x, player.y, 1);
+    game.AddEffect(player.x, player.y, burst::kPossession);
   } else {
-    game.AddEffect(player.x, player.y, 0);
+    game.AddEffect(player.x, player.y, burst::kChange);
   }
   game.messages->AddMessage(SJ("元の姿に戻った。"), -1, 1, true);
   return true;
@@ -53,7 +60,7 @@ bool PrepareStep(SGameResource& game, SActionRecord& record) {
   if (player.bad.confusion != 0) {
     if (IsDirectionGiven(record.a)) player.SetDirection(record.a);
     player.MaybeTurnRandomly(game);
-    const bool dash = record.kind == 7;
+    const bool dash = record.kind == ck::kDash;
     const bool open = player.CanStep(player.GetDirection(), game, !dash);
     CharactersOf(game).swapPartner = 0xFFFF;
     if (!open) return false;
@@ -67,21 +74,21 @@ bool ItemCommand(SGameResource& game, const SActionRecord& record, IDungeonOpera
                  bool& refused) {
   ops.MarkItemsSeen(record);
   switch (record.c) {
-    case 1: return ops.Equip(record);
-    case 2: return true;  // throw
-    case 3:
+    case ic::kEquip: return ops.Equip(record);
+    case ic::kThrow: return true;
+    case ic::kUse:
       if (ops.UseTest(record)) return true;
       refused = true;
       return false;
-    case 5: return ops.TakeOut(record);
-    case 7: return ops.PutDown(record);
-    case 8: return ops.PickUpUnderfoot(false);
-    case 9: return ops.ExchangeUnderfoot(record);
-    case 12: return ops.CallAllyTest(record);
-    case 13: return ops.CaptureSoulTest(record);
-    case 14: return ops.PossessTest(record);
-    case 17:
-    case 18: return ops.ListOperation(record);
+    case ic::kTakeOut: return ops.TakeOut(record);
+    case ic::kPutDown: return ops.PutDown(record);
+    case ic::kPickUp: return ops.PickUpUnderfoot(false);
+    case ic::kExchange: return ops.ExchangeUnderfoot(record);
+    case ic::kCall: return ops.CallAllyTest(record);
+    case ic::kCapture: return ops.CaptureSoulTest(record);
+    case ic::kPossess: return ops.PossessTest(record);
+    case ic::kAbsorb:
+    case ic::kDiscard: return ops.ListOperation(record);
     default: return false;
   }
 }
@@ -89,19 +96,19 @@ bool ItemCommand(SGameResource& game, const SActionRecord& record, IDungeonOpera
 // The records that repeat a menu choice already applied in normal play.
 void ApplyReplayedChoice(SGameResource& game, const SActionRecord& r, IDungeonOperations& ops) {
   switch (r.kind) {
-    case 4: ops.SortBagOrPot(r.b); break;
-    case 5: ops.SetKindUserName(r.b, r.text); break;
-    case 16: ops.SetItemUserName(r.b, r.text); break;
-    case 11: ops.SetAutoTurn(r.b); break;
-    case 12: game.triggerMode = r.b == 1 ? 1 : 0; break;
-    case 19: game.rand.GetRaw(); break;
-    case 20:
+    case ck::kSortBagOrPot: ops.SortBagOrPot(r.b); break;
+    case ck::kNameItemKind: ops.SetKindUserName(r.b, r.text); break;
+    case ck::kItemMemo: ops.SetItemUserName(r.b, r.text); break;
+    case ck::kSetAutoTurn: ops.SetAutoTurn(r.b); break;
+    case ck::kSetTriggerWindow: game.triggerMode = r.b == 1 ? 1 : 0; break;
+    case ck::kRandomDraw: game.rand.GetRaw(); break;
+    case ck::kPlayTime:
       // The floor's play time so far becomes c tenths of a second.
       game.floorStart = game.Now();
       game.floorAccumulated = static_cast<uint32_t>(r.c) * 100u;
       break;
-    case 21: ops.ApplyGrowthChoice(r.b); break;
-    case 22:
+    case ck::kGrowthChoice: ops.ApplyGrowthChoice(r.b); break;
+    case ck::kAllyTactic:
       if (r.b >= 0 && r.b < ICharacterControl::kAllySlots) {
         SMonster& ally = CharactersOf(game).GetSlot(r.b);
         ally.allyTactic = static_cast<uint8_t>(r.c & 0xFF);
@@ -109,17 +116,17 @@ void ApplyReplayedChoice(SGameResource& game, const SActionRecord& r, IDungeonOp
         ally.retaliationTarget = 0xFFFF;
       }
       break;
-    case 23: ops.SetSoulTactic(r.b, r.c & 0xFF); break;
-    case 28:
+    case ck::kSoulTactic: ops.SetSoulTactic(r.b, r.c & 0xFF); break;
+    case ck::kSwapListEntries:
       if (r.a == 0) game.SwapTriggers(r.b, r.c);
       else if (r.a == 1) game.SwapSkills(r.b, r.c);
       else if (r.a == 2) game.SwapAbilities(r.b, r.c);
       break;
-    case 32: ops.SortBox(r.b); break;
-    case 33: CharactersOf(game).SwapAllyListEntries(r.b, r.c); break;
-    case 41: ToggleTrigger(game, r); break;
-    case 42: ops.SetBasicAllyTactic(r.c); break;
-    case 44:
+    case ck::kSortBox: ops.SortBox(r.b); break;
+    case ck::kSwapAllyOrder: CharactersOf(game).SwapAllyListEntries(r.b, r.c); break;
+    case ck::kTriggerToggled: ToggleTrigger(game, r); break;
+    case ck::kBasicAllyTactic: ops.SetBasicAllyTactic(r.c); break;
+    case ck::kPosition:
       if (!ops.CheckReplayPosition(r) && game.playMode == SGameResource::kPlayModeResume)
         ops.ReloadSuspend();
       break;
@@ -141,7 +148,7 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
   if (game.commandQueue.empty()) return false;
   SActionRecord record = game.commandQueue.front();
   game.commandQueue.pop_front();
-  if (record.kind == -1) return false;
+  if (record.kind == ck::kNone) return false;
 
   const bool normalPlay = game.playMode == SGameResource::kPlayModeNormal;
   if (normalPlay) {
@@ -151,26 +158,26 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
 
   bool startTurn = false;
   switch (record.kind) {
-    case 2:
-    case 10:
-    case 13:
-    case 18: startTurn = true; break;
-    case 3: {
+    case ck::kWait:
+    case ck::kRest:
+    case ck::kEraseAbilityChoice:
+    case ck::kTakeTurn: startTurn = true; break;
+    case ck::kFace: {
       const int direction = record.a >= 0 && record.a <= 7 ? record.a : 0;
       CharactersOf(game).GetPlayer().SetDirection(direction);
       break;
     }
-    case 6:
-    case 7: startTurn = PrepareStep(game, record); break;
-    case 8: startTurn = !ops.Talk(record); break;
-    case 9: {
+    case ck::kWalk:
+    case ck::kDash: startTurn = PrepareStep(game, record); break;
+    case ck::kActForward: startTurn = !ops.Talk(record); break;
+    case ck::kItem: {
       bool refused = false;
       startTurn = ItemCommand(game, record, ops, refused);
       if (refused) return false;
       break;
     }
-    case 17: {
-      // The group's members follow up to the closing kind-1 record; all are logged.
+    case ck::kItemList: {
+      // The group's members follow up to the closing list end; all are logged.
       std::vector<SActionRecord> members;
       while (!game.commandQueue.empty()) {
         const SActionRecord member = game.commandQueue.front();
@@ -180,27 +187,27 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
           RefuseRecord(game, ops);
           return true;
         }
-        if (member.kind == 1) break;
-        if (member.kind == 9) members.push_back(member);
+        if (member.kind == ck::kListEnd) break;
+        if (member.kind == ck::kItem) members.push_back(member);
       }
       turn.potItems.clear();
       if (!members.empty())
         startTurn = ops.ItemGroup(members.front().c, members, turn.potItems);
       break;
     }
-    case 24:
-    case 25:
-    case 26:
-    case 27:
-    case 40:
-    case 43: startTurn = ops.UseSkill(record); break;
-    case 29: ToggleTrigger(game, record); break;
-    case 30:
+    case ck::kSpecialSkill:
+    case ck::kLearnedAbility:
+    case ck::kFormSkill:
+    case ck::kFreeComposition:
+    case ck::kComposeOnBase:
+    case ck::kRewriteScroll: startTurn = ops.UseSkill(record); break;
+    case ck::kToggleTrigger: ToggleTrigger(game, record); break;
+    case ck::kRemoveTrigger:
       if (game.RemoveTriggerAt(record.b) == 0)
-        game.messages->AddMessage(SJ("トリガーから解除した。"), 28, kKeyWait, true);
+        game.messages->AddMessage(SJ("トリガーから解除した。"), se::kUnequip, kKeyWait, true);
       break;
-    case 31: startTurn = ReturnToOwnForm(game); break;
-    case 34: ops.ReleaseAlly(record); break;  // the party menu releases without a turn
+    case ck::kReturnToOwnForm: startTurn = ReturnToOwnForm(game); break;
+    case ck::kReleaseAlly: ops.ReleaseAlly(record); break;  // the party menu releases without a turn
     default:
       if (normalPlay) break;
       if (!IsCommandKind(record.kind)) {

@@ -10,6 +10,8 @@
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
+#include "game/sound_ids.h"
 #include "game/terrain_ids.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
@@ -82,7 +84,7 @@ void FreezeFloor(SGameResource& game) {
     }
   for (uint16_t b : game.bag)
     if (b != kNone) items.GetItem(b).Freeze();
-  Post(game, SJ("フロアの水がすべて凍った！"), 18);
+  Post(game, SJ("フロアの水がすべて凍った！"), se::kCold);
 }
 
 void DryFloor(SGameResource& game) {
@@ -157,7 +159,7 @@ void Scatter(SGameResource& game) {
     for (int x = 0; x < IMapControl::kWidth; ++x) {
       SMapCell& cell = game.map->GetCell(x, y);
       if (cell.object != IMapControl::kObjectItem) continue;
-      if ((game.items->GetFlags(cell.objectValue) & IItemControl::kFlagShopGoods) != 0) continue;
+      if ((game.items->GetFlags(cell.objectValue) & item_flag::kShopGoods) != 0) continue;
       lifted.push_back({cell.objectValue, x, y});
       ClearCellObject(cell);
     }
@@ -284,18 +286,18 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
   const int kind = items.Get(scroll).kind;
   const int base = items.GetItemDef(kind).base;
   switch (kind) {
-    case 155: FreezeFloor(game); break;
-    case 159:
+    case item_kind::kFreezingScroll: FreezeFloor(game); break;
+    case item_kind::kMapScroll:
       game.fadeInRequest = 32;
       MapOf(game).RevealMap();
       // Uncovered cells may hold a monster house whose sleepers must stay asleep.
       CharactersOf(game).MarkMonsterHouseSleepers(game);
       Post(game, SJ("フロアの状態が判明した！"));
       break;
-    case 165: Scatter(game); break;
-    case 170: DryFloor(game); break;
-    case 172:
-    case 173: {
+    case item_kind::kScatterScroll: Scatter(game); break;
+    case item_kind::kDryingScroll: DryFloor(game); break;
+    case item_kind::kWeaponStrengtheningScroll:
+    case item_kind::kShieldStrengtheningScroll: {
       const uint16_t item = kind == item_kind::kWeaponStrengtheningScroll ? game.weapon : game.shield;
       if (item == kNone) break;
       SItem& record = items.GetItem(item);
@@ -308,11 +310,11 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
         Post(game, before + SJ("は強化できなかった。"));
       if (record.Has(item_flag::kCursed)) {
         record.flags &= static_cast<uint16_t>(~item_flag::kCursed);
-        Post(game, SJ("呪いが解けた。"), 65);
+        Post(game, SJ("呪いが解けた。"), se::kCurseLifted);
       }
       break;
     }
-    case 174: {
+    case item_kind::kGoldPlatingScroll: {
       if (target == kNone) break;
       const std::string name = ItemsOf(game).GetMessageName(game, target);
       if (items.GetItem(target).ApplyPlating() != 0)
@@ -321,7 +323,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
         Post(game, name + SJ("には効果が無かった。"));
       return 1;
     }
-    case 175:
+    case item_kind::kMonsterHouseScroll:
       if (readX < 0) {
         readX = Heroine(game).x;
         readY = Heroine(game).y;
@@ -331,13 +333,13 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
       else
         BuildMonsterHouse(game);
       break;
-    case 181:
+    case item_kind::kWallCrumblingScroll:
       game.fadeInRequest = 32;
       MapOf(game).CollapseWalls();
       RefreshHeroineView(game);
-      Post(game, SJ("フロアの壁がすべて崩れた！"), 24);
+      Post(game, SJ("フロアの壁がすべて崩れた！"), se::kWallDug);
       break;
-    case 182: Clean(game); break;
+    case item_kind::kCleaningScroll: Clean(game); break;
     default: break;
   }
   return 0;

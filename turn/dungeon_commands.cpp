@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include "floor/map_control.h"
+#include "game/command_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
+#include "game/message_waits.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "game/terrain_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
@@ -29,11 +33,7 @@
 
 namespace {
 
-constexpr int kDefaultDelay = 1;
-constexpr int kUnderfoot = 20;
 constexpr int kMotionTakeOut = 24;
-// The command kind of a composition that costs no magic power.
-constexpr int kFreeComposition = 27;
 
 bool IsSetItem(int category) {
   using namespace item_category;
@@ -85,12 +85,12 @@ bool CDungeonCommands::Equip(const SActionRecord& record) {
       putOn = true;
     }
   } else if (IsSetItem(category)) {
-    if (game_.IsTriggerRegistered(1, item)) {
-      game_.RemoveTrigger(1, item);
-    } else if (game_.AddTrigger(1, item) == 0) {
+    if (game_.IsTriggerRegistered(trigger_kind::kBagItem, item)) {
+      game_.RemoveTrigger(trigger_kind::kBagItem, item);
+    } else if (game_.AddTrigger(trigger_kind::kBagItem, item) == 0) {
       putOn = true;
     } else {
-      game_.messages->AddMessage(SJ("これ以上登録できません。"), -1, kDefaultDelay, true);
+      game_.messages->AddMessage(SJ("これ以上登録できません。"), -1, kNormalDelay, true);
       return false;
     }
   } else if (category == kCharm) {
@@ -104,12 +104,12 @@ bool CDungeonCommands::Equip(const SActionRecord& record) {
   game_.messages->StartNewPage();
   if (putOn)
     game_.messages->AddMessage(name + (IsSetItem(category) ? SJ("をセットした。") : SJ("を装備した。")),
-                               category == kCharm ? 103 : 27, kDefaultDelay, true);
+                               category == kCharm ? 103 : 27, kNormalDelay, true);
   else
-    game_.messages->AddMessage(name + SJ("を外した。"), 28, kDefaultDelay, true);
+    game_.messages->AddMessage(name + SJ("を外した。"), se::kUnequip, kNormalDelay, true);
   if (IsSetItem(category)) return false;
   if (putOn && !game_.IsStorageRun() && it.Has(item_flag::kCursed))
-    game_.messages->AddMessage(name + SJ("は呪われていた！"), 16, kDefaultDelay, true);
+    game_.messages->AddMessage(name + SJ("は呪われていた！"), se::kCurse, kNormalDelay, true);
   return true;
 }
 
@@ -123,7 +123,7 @@ bool CDungeonCommands::PlaceItemAt(uint16_t item, int x, int y, std::string& tex
   if (trap && cell.terrain >= 13 && cell.terrain <= 17) return false;
   int position = -1;
   uint16_t pot = kNone;
-  if (!items.FindInInventory(item, game_, position, pot, false) || position >= kUnderfoot) return false;
+  if (!items.FindInInventory(item, game_, position, pot, false) || position >= item_command::kUnderfoot) return false;
   const std::string name = items.GetFullName(game_, item);
   if (pot == kNone) {
     if (items.TakeBagItem(game_, position, false) != 0) return false;
@@ -144,10 +144,10 @@ bool CDungeonCommands::PutDown(const SActionRecord& record) {
   std::string text;
   game_.messages->StartNewPage();
   if (!PlaceItemAt(item, heroine.x, heroine.y, text)) {
-    game_.messages->AddMessage(SJ("ここには置けない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("ここには置けない。"), -1, kNormalDelay, true);
     return false;
   }
-  game_.messages->AddMessage(text, 31, kDefaultDelay, true);
+  game_.messages->AddMessage(text, se::kPutDown, kNormalDelay, true);
   return !trap;
 }
 
@@ -163,15 +163,15 @@ bool CDungeonCommands::PickUpUnderfoot(bool stepped) {
   } else if (cell.object == IMapControl::kObjectTrap) {
     // A trap is taken as the item it is, when the floor allows it.
     if (!game_.dungeonData.floor.trapsPickable)
-      game_.messages->AddMessage(SJ("この罠は　拾えない。"), -1, kDefaultDelay, true);
+      game_.messages->AddMessage(SJ("この罠は　拾えない。"), -1, kNormalDelay, true);
     return false;
   } else if (cell.object == IMapControl::kObjectWarp || cell.object == IMapControl::kObjectCircle) {
-    game_.messages->AddMessage(SJ("これは拾えない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("これは拾えない。"), -1, kNormalDelay, true);
     return false;
   } else {
     return false;
   }
-  if ((items.GetFlags(item) & IItemControl::kFlagShopGoods) != 0 && stepped) return false;
+  if ((items.GetFlags(item) & item_flag::kShopGoods) != 0 && stepped) return false;
   const SItem& it = items.Get(item);
   const std::string name = items.GetFullName(game_, item);
   const bool money = it.category == item_category::kMoney;
@@ -182,10 +182,10 @@ bool CDungeonCommands::PickUpUnderfoot(bool stepped) {
   } else if (items.AddToBag(game_, item, true) != 0) {
     std::string text = SJ("持ち物がいっぱいで 拾えない。");
     if (stepped) text += "\n" + name + SJ("の上に乗った。");
-    game_.messages->AddMessage(text, -1, kDefaultDelay, true);
+    game_.messages->AddMessage(text, -1, kNormalDelay, true);
     return stepped;
   }
-  game_.messages->AddMessage(name + SJ("を拾った。"), money ? 30 : 29, kDefaultDelay, true);
+  game_.messages->AddMessage(name + SJ("を拾った。"), money ? 30 : 29, kNormalDelay, true);
   cell.object = 0;
   cell.objectValue = 0;
   cell.objectChanged = 1;
@@ -229,7 +229,7 @@ bool CDungeonCommands::DiscardItem(int b, int subKind, int& ranks, std::string& 
     // Something underfoot that is no item: a fixed warp stays.
     if (cell.object == IMapControl::kObjectWarp) {
       game_.messages->StartNewPage();
-      game_.messages->AddMessage(SJ("これは壊せない。"), -1, kDefaultDelay, true);
+      game_.messages->AddMessage(SJ("これは壊せない。"), -1, kNormalDelay, true);
     }
     return false;
   }
@@ -237,7 +237,7 @@ bool CDungeonCommands::DiscardItem(int b, int subKind, int& ranks, std::string& 
   const uint16_t item = static_cast<uint16_t>(b);
   int position = -1;
   uint16_t pot = kNone;
-  if (!items.FindInInventory(item, game_, position, pot, false) || position >= kUnderfoot) return false;
+  if (!items.FindInInventory(item, game_, position, pot, false) || position >= item_command::kUnderfoot) return false;
   const std::string name = items.GetFullName(game_, item);
   const int rank = items.GetRank(game_, items.Get(item), false);
   const int removed = pot == kNone ? items.DeleteBagItem(game_, position)
@@ -261,7 +261,7 @@ bool CDungeonCommands::ListOperation(const SActionRecord& record) {
   std::string text;
   if (DiscardItem(record.b, record.c, ranks, text)) {
     game_.messages->StartNewPage();
-    game_.messages->AddMessage(text, -1, kDefaultDelay, true);
+    game_.messages->AddMessage(text, -1, kNormalDelay, true);
     if (ranks > 0)
       game_.AddMagicPower(static_cast<int>(ranks * game_.baseData.equipmentMagicRatio), true);
   }
@@ -288,8 +288,8 @@ bool CDungeonCommands::ReleaseAlly(const SActionRecord& record) {
   CCharacterControl& roster = CharactersOf(game_);
   const SMonster& ally = roster.GetSlot(record.b);
   if (ally.kind != 2) return false;
-  game_.AddEffect(ally.x, ally.y, 0);
-  game_.messages->AddMessage(game_.GetSlotNameText(record.b) + SJ("を開放した。"), -1, kDefaultDelay, true);
+  game_.AddEffect(ally.x, ally.y, burst::kChange);
+  game_.messages->AddMessage(game_.GetSlotNameText(record.b) + SJ("を開放した。"), -1, kNormalDelay, true);
   roster.RemoveCharacter(record.b, game_);
   return false;
 }
@@ -331,7 +331,7 @@ void CDungeonCommands::IdentifyInCircle(uint16_t item) {
   CItemControl& items = ItemsOf(game_);
   if (items.IsIdentified(items.Get(item))) return;
   items.Identify(game_, item, 0);
-  game_.messages->AddMessage(SJ("これは　") + items.GetFullName(game_, item) + SJ("だ。"), -1, kDefaultDelay,
+  game_.messages->AddMessage(SJ("これは　") + items.GetFullName(game_, item) + SJ("だ。"), -1, kNormalDelay,
                              true);
 }
 
@@ -340,7 +340,7 @@ bool CDungeonCommands::TakeOutOfPot(uint16_t item, std::string& text) {
   int position = -1;
   uint16_t pot = kNone;
   if (!IsItemIndex(game_, item) || !items.FindInInventory(item, game_, position, pot, false) ||
-      pot == kNone || position >= kUnderfoot)
+      pot == kNone || position >= item_command::kUnderfoot)
     return false;
   // The item menu opens this pot again.
   game_.lastUsedPot = pot;
@@ -364,7 +364,7 @@ bool CDungeonCommands::TakeOut(const SActionRecord& record) {
   std::string text;
   const bool done = TakeOutOfPot(static_cast<uint16_t>(record.b), text);
   game_.messages->StartNewPage();
-  game_.messages->AddMessage(done ? text : SJ("持ち物がいっぱいで取り出せない。"), -1, kDefaultDelay, true);
+  game_.messages->AddMessage(done ? text : SJ("持ち物がいっぱいで取り出せない。"), -1, kNormalDelay, true);
   return true;
 }
 
@@ -375,7 +375,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   const bool itemUnderfoot = cell.object == IMapControl::kObjectItem && !items.IsFree(cell.objectValue);
   const bool trapUnderfoot = cell.object == IMapControl::kObjectTrap;
   if (trapUnderfoot && !game_.GetFloorRules().trapsTakeable) {
-    game_.messages->AddMessage(SJ("この罠は　拾えない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("この罠は　拾えない。"), -1, kNormalDelay, true);
     return false;
   }
   if ((!itemUnderfoot && !trapUnderfoot) || !IsItemIndex(game_, record.b)) return false;
@@ -385,16 +385,16 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   const int terrain = cell.terrain;
   const bool accepts = placedTrap ? (terrain >= 5 && terrain <= 12) || terrain >= 18 : terrain >= 3;
   if (!accepts) {
-    game_.messages->AddMessage(SJ("ここには置けない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("ここには置けない。"), -1, kNormalDelay, true);
     return false;
   }
   int position = -1;
   uint16_t pot = kNone;
-  if (!items.FindInInventory(placed, game_, position, pot, false) || position >= kUnderfoot) return false;
+  if (!items.FindInInventory(placed, game_, position, pot, false) || position >= item_command::kUnderfoot) return false;
   if (pot != kNone && itemUnderfoot) {
     const int category = items.Get(cell.objectValue).category;
     if (category == item_category::kPot || category == item_category::kSoul) {
-      game_.messages->AddMessage(SJ("これは 壺に入らない。"), -1, kDefaultDelay, true);
+      game_.messages->AddMessage(SJ("これは 壺に入らない。"), -1, kNormalDelay, true);
       return false;
     }
   }
@@ -408,7 +408,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   auto release = [&](uint16_t index) {
     if (game_.weapon == index) game_.weapon = kNone;
     if (game_.shield == index) game_.shield = kNone;
-    if (game_.IsTriggerRegistered(1, index)) game_.RemoveTrigger(1, index);
+    if (game_.IsTriggerRegistered(trigger_kind::kBagItem, index)) game_.RemoveTrigger(trigger_kind::kBagItem, index);
     items.GetItem(index).flags &= static_cast<uint16_t>(~item_flag::kEquipped);
   };
   release(placed);
@@ -418,7 +418,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   game_.messages->StartNewPage();
   game_.messages->AddMessage(items.GetFullName(game_, picked) + SJ("を拾って") + items.GetFullName(game_, placed) +
                                  SJ("を置いた。"),
-                             -1, kDefaultDelay, true);
+                             -1, kNormalDelay, true);
   cell.object = 0;
   cell.objectValue = 0;
   cell.objectChanged = 1;
@@ -455,7 +455,7 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
       game_.messages->StartNewPage();
       game_.messages->AddMessage(done > 0 ? ToFullWidthNumber(done) + SJ("個のアイテムを取り出した。")
                                           : SJ("アイテムは取り出せなかった。"),
-                                 -1, kDefaultDelay, true);
+                                 -1, kNormalDelay, true);
       heroine.StartMotion(kMotionTakeOut);
       game_.PlaySE(se::kPotInOut);
       return true;
@@ -478,9 +478,9 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
       game_.messages->StartNewPage();
       if (done > 0)
         game_.messages->AddMessage(SGameResource::GetNumberText(done) + SJ("個のアイテムを置いた。"), se::kPutDown,
-                                   kDefaultDelay, true);
+                                   kNormalDelay, true);
       else
-        game_.messages->AddMessage(SJ("アイテムは置けなかった。"), -1, kDefaultDelay, true);
+        game_.messages->AddMessage(SJ("アイテムは置けなかった。"), -1, kNormalDelay, true);
       return true;
     }
     case 18: {
@@ -493,7 +493,7 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
       game_.messages->StartNewPage();
       game_.messages->AddMessage(done > 0 ? SGameResource::GetNumberText(done) + SJ("個のアイテムを捨てた。")
                                           : SJ("アイテムを捨てられなかった。"),
-                                 -1, kDefaultDelay, true);
+                                 -1, kNormalDelay, true);
       return true;
     }
     default:
@@ -576,12 +576,9 @@ void CDungeonCommands::SetBasicAllyTactic(int tactic) {
 // ------------------------------------------------------------------ special skills
 
 bool CDungeonCommands::UseSkill(SActionRecord& record) {
-  constexpr int kForm = 25;
-  constexpr int kFormSkill = 26;
-  constexpr int kRewrite = 43;
   SPlayer& heroine = CharactersOf(game_).GetPlayer();
   heroine.chosenSkill = kNone;
-  if (record.kind == kForm) {
+  if (record.kind == command_kind::kLearnedAbility) {
     if (record.b == 0) {
       // Forgetting a learned ability: the row's monster type is toggled off.
       if (record.c >= 0 && record.c < static_cast<int>(game_.learnedAbilities.size())) {
@@ -592,8 +589,8 @@ bool CDungeonCommands::UseSkill(SActionRecord& record) {
     }
     if (!TakeMonsterForm(record)) return false;
   }
-  if (record.kind == kRewrite) return RewriteScroll(record);
-  if (record.kind != kFreeComposition) {
+  if (record.kind == command_kind::kRewriteScroll) return RewriteScroll(record);
+  if (record.kind != command_kind::kFreeComposition) {
     if (heroine.GetFormType() != kNone) return UseFormSkill(record);
     const int family = heroine.GetFamilyOf(true);
     if (family == 1 || family == 2) return UseOwnSkill(record);
@@ -601,7 +598,6 @@ bool CDungeonCommands::UseSkill(SActionRecord& record) {
     if (family == 3) return true;
     if (family != 0) return false;
   }
-  (void)kFormSkill;
   return Compose(record);
 }
 
@@ -622,18 +618,18 @@ bool CDungeonCommands::RewriteScroll(SActionRecord& record) {
   SItem& scroll = items.GetItem(index);
   if (scroll.category != item_category::kScroll) return false;
   if (scroll.Has(item_flag::kWet)) {
-    game_.messages->AddMessage(SJ("しかし 濡れていて書き換えられない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし 濡れていて書き換えられない。"), -1, kNormalDelay, true);
     return false;
   }
   if (scroll.Has(item_flag::kFrozen)) {
-    game_.messages->AddMessage(SJ("しかし 凍っていて書き換えられない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし 凍っていて書き換えられない。"), -1, kNormalDelay, true);
     return false;
   }
   const int kind = record.c + item_kind::kScrollListBase;
   if (kind < 0 || kind >= items.GetDefinitionCount()) return false;
   const int cost = GetRewriteCost(game_, index, kind);
   if (game_.GetMagicPower() < cost) {
-    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kNormalDelay, true);
     return false;
   }
   game_.SpendMagicPower(-cost);  // spending is a negative change
@@ -643,7 +639,7 @@ bool CDungeonCommands::RewriteScroll(SActionRecord& record) {
   items.Identify(game_, index, 0);
   game_.messages->StartNewPage();
   game_.messages->AddMessage(before + SJ("を\n") + items.GetFullName(game_, index) + SJ("に書き換えた。"), -1,
-                             kDefaultDelay, true);
+                             kNormalDelay, true);
   return true;
 }
 
@@ -654,15 +650,15 @@ bool CDungeonCommands::TakeMonsterForm(SActionRecord& record) {
   if (roster.GetMonsterTable() == nullptr || roster.GetAbilities() == nullptr) return false;
   const int cost = roster.GetMonsterTable()->GetMonsterValue(type, *roster.GetAbilities());
   if (cost >= game_.GetMagicPower()) {
-    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kNormalDelay, true);
     return false;
   }
   game_.SpendMagicPower(-cost);
   // The form lasts the one turn in which she uses one of its skills.
   heroine.ApplyTransformation(1, type, game_);
   record.b = kNone;
-  record.kind = 26;
-  game_.AddEffect(heroine.x, heroine.y, 0);
+  record.kind = command_kind::kFormSkill;
+  game_.AddEffect(heroine.x, heroine.y, burst::kChange);
   return true;
 }
 
@@ -680,7 +676,7 @@ bool CDungeonCommands::UseFormSkill(SActionRecord& record) {
   CharactersOf(game_).CollectUsableSkills(heroine, usable, has402);
   if (usable.empty()) {
     // A form without skills strikes at what stands in front.
-    record.kind = 8;
+    record.kind = command_kind::kActForward;
     record.a = heroine.GetDirection();
     return true;
   }
@@ -694,7 +690,7 @@ bool CDungeonCommands::UseFormSkill(SActionRecord& record) {
 uint16_t CDungeonCommands::ItemOfSlot(int slot) const {
   constexpr int kNoSlot = 255;
   if (slot < 0 || slot == kNoSlot) return kNone;
-  if (slot >= kUnderfoot) {
+  if (slot >= item_command::kUnderfoot) {
     const SPlayer& heroine = CharactersOf(game_).GetPlayer();
     const SMapCell& cell = MapOf(game_).GetCell(heroine.x, heroine.y);
     return cell.object == IMapControl::kObjectItem && IsItemIndex(game_, cell.objectValue) ? cell.objectValue : kNone;
@@ -711,14 +707,14 @@ bool CDungeonCommands::UseOwnSkill(SActionRecord& record) {
   // Only a skill that works on an item takes the chosen one as its target.
   const uint16_t target = CAbilityControl::SkillUsesItem(skill) ? ItemOfSlot(record.c) : kNone;
   if (!CAbilityControl::CanActivateSkill(skill, game_.floorSkillFlags.data(), game_.floorSkillFlags.size())) {
-    game_.messages->AddMessage(SJ("しかし 今は使えない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし 今は使えない。"), -1, kNormalDelay, true);
     return false;
   }
   const int listed = rules->GetSkillMpCost(skill);
   const int need = std::max(1, listed);
   const int magic = game_.GetMagicPower();
   if (magic < need) {
-    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし 魔力が足りなかった。"), -1, kNormalDelay, true);
     return false;
   }
   // A cost below 0 takes all the magic power.
@@ -742,31 +738,30 @@ bool CDungeonCommands::RemoveMaterial(uint16_t item) {
   }
   int position = -1;
   uint16_t pot = kNone;
-  if (!items.FindInInventory(item, game_, position, pot, false) || position >= kUnderfoot) return false;
+  if (!items.FindInInventory(item, game_, position, pot, false) || position >= item_command::kUnderfoot) return false;
   return (pot == kNone ? items.DeleteBagItem(game_, position)
                        : items.RemovePotItem(game_, items.GetItem(pot), position, true)) == 0;
 }
 
 bool CDungeonCommands::Compose(SActionRecord& record) {
-  constexpr int kBaseByIndex = 40;
   CItemControl& items = ItemsOf(game_);
-  const uint16_t base = record.kind == kBaseByIndex ? (IsItemIndex(game_, record.b) ? static_cast<uint16_t>(record.b) : kNone)
+  const uint16_t base = record.kind == command_kind::kComposeOnBase ? (IsItemIndex(game_, record.b) ? static_cast<uint16_t>(record.b) : kNone)
                                                     : ItemOfSlot(record.b);
   const uint16_t material = ItemOfSlot(record.c);
   if (base == kNone || material == kNone || base == material) {
-    game_.messages->AddMessage(SJ("これは合成できない。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("これは合成できない。"), -1, kNormalDelay, true);
     return false;
   }
-  const int price = record.kind == kFreeComposition ? 0 : items.GetCompositionMpCost(game_, base, material);
+  const int price = record.kind == command_kind::kFreeComposition ? 0 : items.GetCompositionMpCost(game_, base, material);
   if (game_.GetMagicPower() < price) {
-    game_.messages->AddMessage(SJ("しかし　魔力が足りなかった。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし　魔力が足りなかった。"), -1, kNormalDelay, true);
     return false;
   }
   const std::string baseName = items.GetFullName(game_, base);
   const std::string materialName = items.GetFullName(game_, material);
   const uint16_t baseKind = items.Get(base).kind;
   if (!items.ComposeItems(game_, base, material, true)) {
-    game_.messages->AddMessage(SJ("しかし　合成できなかった。"), -1, kDefaultDelay, true);
+    game_.messages->AddMessage(SJ("しかし　合成できなかった。"), -1, kNormalDelay, true);
     return false;
   }
   if (price > 0) game_.SpendMagicPower(-price);
@@ -786,7 +781,8 @@ bool CDungeonCommands::Compose(SActionRecord& record) {
     }
   }
   game_.messages->StartNewPage();
-  game_.messages->AddMessage(text, se::kCompositionDone, kDefaultDelay, true);
-  record.kind = 1;
+  game_.messages->AddMessage(text, se::kCompositionDone, kNormalDelay, true);
+  // The turn goes on with a kind its phases queue no action for.
+  record.kind = command_kind::kListEnd;
   return true;
 }

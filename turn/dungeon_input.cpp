@@ -6,6 +6,8 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/character_kinds.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "game/sound_ids.h"
@@ -17,11 +19,6 @@
 
 namespace {
 
-constexpr int kCommandTurn = 3;
-constexpr int kCommandWalk = 6;
-constexpr int kCommandDash = 7;
-constexpr int kCommandAct = 8;
-constexpr int kCommandRest = 10;
 constexpr int kFullMapHoldLimit = 60;
 constexpr int kRestPause = 8;
 constexpr int kActPasses = 3;
@@ -186,7 +183,7 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
 
   const int facing = player.GetDirection();
   if ((mask & input::kAct) != 0 && (mask & input::kDash) != 0) {
-    Queue(game, kCommandRest, facing);
+    Queue(game, command_kind::kRest, facing);
     restPause = kRestPause;
     actCounter = 0;
     return 0;
@@ -195,7 +192,7 @@ int CDungeonInput::Decode(SGameResource& game, uint32_t mask, SInputOutcome& out
     if (restPause == 0 && !player.IsStill()) {
       if (++actCounter >= kActPasses) {
         actCounter = 0;
-        Queue(game, kCommandAct, facing);
+        Queue(game, command_kind::kActForward, facing);
       }
     } else {
       actCounter = 0;
@@ -234,7 +231,7 @@ void CDungeonInput::DecodeTrigger(SGameResource& game, SInputOutcome& outcome) {
   if (player.GetKind() != 1) {
     // In a monster form the trigger uses the form's skill, or acts when it cannot.
     if (player.IsSealedOrSubstitute()) {
-      Queue(game, kCommandAct, player.GetDirection());
+      Queue(game, command_kind::kActForward, player.GetDirection());
       return;
     }
     outcome.menuKind = kMenuKindTriggerWindow;
@@ -261,7 +258,7 @@ void CDungeonInput::DecodeDirectionStep(SGameResource& game, uint32_t mask, int 
     if (blockedSteps == 1) {
       blockedSteps = 2;
       player.SetDirection(direction);
-      Queue(game, kCommandTurn, direction);
+      Queue(game, command_kind::kFace, direction);
     } else {
       blockedSteps = (blockedSteps + 1) % 8;
     }
@@ -274,12 +271,12 @@ void CDungeonInput::DecodeDirectionStep(SGameResource& game, uint32_t mask, int 
     lastDashDirection = direction;
     player.SetDirection(direction);
     const bool autoDash = (mask & input::kAutoDash) != 0;
-    Queue(game, kCommandDash, direction, autoDash ? 2 : 0);
+    Queue(game, command_kind::kDash, direction, autoDash ? 2 : 0);
     if (autoDash) dashTargetX = dashTargetY = -1;
     return;
   }
   player.SetDirection(direction);
-  Queue(game, kCommandWalk, direction);
+  Queue(game, command_kind::kWalk, direction);
 }
 
 // ------------------------------------------------------------------ the auto-dash
@@ -295,7 +292,7 @@ bool CDungeonInput::Probe(SGameResource& game, int direction) const {
 }
 
 bool CDungeonInput::ContinueDash(SGameResource& game, SActionRecord& current) {
-  if (current.kind != kCommandDash || current.b < 1) return false;
+  if (current.kind != command_kind::kDash || current.b < 1) return false;
   current.b = 2;
   const SPlayer& player = CharactersOf(game).GetPlayer();
   if (IsRoomCell(game.map->GetCell(player.x, player.y))) return ContinueRoomDash(game, current);
@@ -517,7 +514,7 @@ void CDungeonInput::UpdateLookCursor(SGameResource& game) {
   const int slot = roster.FindLivingSlotAt(x, y);
   if (slot >= 0) {
     const SMonster& c = roster.GetSlot(slot);
-    if (c.kind == 2 || c.kind == 7 || c.IsShownToPlayer()) who = &c;
+    if (c.kind == characters::kKindAlly || c.kind == characters::kKindBox || c.IsShownToPlayer()) who = &c;
   } else if (player.x == x && player.y == y) {
     who = &player;
   }

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "game/action_record.h"
+#include "shell/input_buttons.h"
 
 struct SGameResource;
 
@@ -26,15 +27,15 @@ constexpr uint32_t kFullMap = 0x40;
 constexpr uint32_t kAutoDash = 0x80;
 constexpr uint32_t kItemMenu = 0x100;
 constexpr uint32_t kLogMenu = 0x200;
-constexpr uint32_t kUp = 0x400;
-constexpr uint32_t kLeft = 0x800;
-constexpr uint32_t kDown = 0x1000;
-constexpr uint32_t kRight = 0x2000;
+using button::kUp;
+using button::kLeft;
+using button::kDown;
+using button::kRight;
 constexpr uint32_t kLookAround = 0x4000;
-constexpr uint32_t kUpLeft = 0x8000;
-constexpr uint32_t kUpRight = 0x10000;
-constexpr uint32_t kDownLeft = 0x20000;
-constexpr uint32_t kDownRight = 0x40000;
+using button::kUpLeft;
+using button::kUpRight;
+using button::kDownLeft;
+using button::kDownRight;
 
 // The direction code (0 down .. 7 down-right) the held keys give, -1 none. Two straight
 // keys make a diagonal; with the diagonal-only button the straight ones alone give none.

@@ -10,6 +10,7 @@
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
@@ -51,7 +52,7 @@ void SetFloorFlag(SGameResource& game, EFloorFoodEffect which) { game.foodEffect
 bool BeginUse(SGameResource& game, uint16_t item, bool drink) {
   if (RefuseSealedItem(game, item, drink ? SJ("飲めなかった。") : SJ("食べられなかった。"))) return false;
   const std::string name = ItemsOf(game).GetMessageName(game, item);
-  if ((game.items->GetFlags(item) & IItemControl::kFlagFrozen) != 0) {
+  if ((game.items->GetFlags(item) & item_flag::kFrozen) != 0) {
     Post(game, name + (drink ? SJ("は\n凍っていて　飲めなかった。") : SJ("は\n凍っていて　食べられなかった。")));
     DisposeUsedItem(game, item);
     return false;

@@ -7,6 +7,8 @@
 #include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "game/image_ids.h"
+#include "game/screen_draw.h"
 #include "game/sound_ids.h"
 #include "items/trap_control.h"
 
@@ -61,7 +63,7 @@ void SetItemIcon(SEffectObject& e, int column) {
   const int category = e.effectValue;
   if (category == 17) {
     const platform::Rect r = GetTrapSpriteRect(e.targetId);
-    SetSprite(e, CTrapControl::kImage, r.left, r.top, r.right, r.bottom);
+    SetSprite(e, image::kTrapSprites, r.left, r.top, r.right, r.bottom);
   } else {
     SetSprite(e, 10, column * 32, (category - 1) * 32, column * 32 + 32, category * 32);
   }
@@ -88,7 +90,6 @@ void StepFragment(SEffectObject& e, int c, int shiftX) {
 
 // The damage and recovery numbers: digits of the system sheet, 6 x 12 (kind 47) or 8 x 16
 // (kind 48) in the effect's colour row.
-constexpr int kNumberImage = 11010;
 int DigitWidth(const SEffectObject& e) { return e.effectKind == 48 ? 8 : 6; }
 int DigitHeight(const SEffectObject& e) { return e.effectKind == 48 ? 16 : 12; }
 std::string DigitsOf(const SEffectObject& e) { return std::to_string(std::max(e.effectValue, 0)); }
@@ -272,7 +273,7 @@ void StepNumberOrItemKind(SEffectObject& e, SGameResource& game) {
         e.offsetX = ch.offsetX;
         e.offsetY = ch.offsetY - ch.jumpHeight - (FrameHeightOf(ch.sizeClass) / 2 - 12);
       }
-      SetSprite(e, kNumberImage, 0, 0, NumberWidth(e), kCell);
+      SetSprite(e, image::kSystemSheet, 0, 0, NumberWidth(e), kCell);
       break;
     }
     case 49:
@@ -366,7 +367,7 @@ namespace {
 bool IsOffScreen(const SEffectObject& e, const SGameResource& game) {
   platform::Rect box;
   GetScreenBox(e, game, box);
-  return box.right <= 0 || box.left >= kScreenWidth || box.bottom <= 0 || box.top >= kScreenHeight;
+  return box.right <= 0 || box.left >= screen::kWidth || box.bottom <= 0 || box.top >= screen::kHeight;
 }
 }  // namespace
 
@@ -582,7 +583,7 @@ void DrawNumber(SEffectObject& e, platform::CPlane& plane, const SGameResource& 
     if (ratio <= 0) continue;
     const int d = digits[static_cast<size_t>(i)] - '0';
     const platform::Rect src{d * w, row, d * w + w, row + h};
-    e.BlendBltByIndex(plane, kNumberImage, left + i * w, top + dy, std::min(ratio, 255), &src);
+    e.BlendBltByIndex(plane, image::kSystemSheet, left + i * w, top + dy, std::min(ratio, 255), &src);
   }
 }
 

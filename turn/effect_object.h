@@ -21,8 +21,6 @@ struct SGameResource;
 namespace effects {
 
 constexpr int kUntilDone = 0xFFFF;
-constexpr int kScreenWidth = 320;
-constexpr int kScreenHeight = 240;
 
 // Sets the kind and cell, then the kind's set-up and its first step; a kind without a
 // set-up here becomes kind 0 and ends on its first update.

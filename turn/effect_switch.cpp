@@ -709,7 +709,7 @@ void CureParty(SCall& c) {
   CCharacterControl& roster = CharactersOf(c.game);
   roster.GetPlayer().bad.Clear();
   for (int slot = 0; slot < 5; ++slot) roster.GetSlot(slot).bad.Clear();
-  Post(c.game, SJ("体調が良くなった。"), 56);
+  Post(c.game, SJ("体調が良くなった。"), se::kRecover);
 }
 
 void TrueSight(SCall& c) {

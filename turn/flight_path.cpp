@@ -4,6 +4,7 @@
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool StopsFlight(SGameResource& game, int x, int y, bool stopAtObjects, bool sto
   }
   if (stopAtObjects) {
     if (cell.object == IMapControl::kObjectItem &&
-        (game.items->GetFlags(cell.objectValue) & IItemControl::kFlagShopGoods) == 0)
+        (game.items->GetFlags(cell.objectValue) & item_flag::kShopGoods) == 0)
       return true;
     if (cell.object == IMapControl::kObjectStairs) return true;
     if (cell.object == IMapControl::kObjectTrap && cell.objectKnown != 0) return true;

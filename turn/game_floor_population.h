@@ -11,6 +11,7 @@
 
 #include "characters/character_control.h"
 #include "characters/monster_definition.h"
+#include "game/item_flags.h"
 #include "tables/system_records.h"
 #include "floor/floor_placement.h"
 #include "floor/floor_population.h"
@@ -235,10 +236,10 @@ class CGameFloorPopulation : public IFloorPopulation {
   int GetItemValue(uint16_t item) const override { return items_.GetValue(item); }
   int GetItemCategory(uint16_t item) const override { return items_.GetCategory(item); }
   bool IsShopGoods(uint16_t item) const override {
-    return (items_.GetFlags(item) & IItemControl::kFlagShopGoods) != 0;
+    return (items_.GetFlags(item) & item_flag::kShopGoods) != 0;
   }
   void MarkShopGoods(uint16_t item) override {
-    items_.SetFlags(item, items_.GetFlags(item) | IItemControl::kFlagShopGoods);
+    items_.SetFlags(item, items_.GetFlags(item) | item_flag::kShopGoods);
   }
   void DeleteItem(uint16_t item) override { items_.DeleteItem(game_, item); }
   bool AddToBag(uint16_t item) override { return items_.AddToBag(game_, item, true) == 0; }
@@ -252,7 +253,7 @@ class CGameFloorPopulation : public IFloorPopulation {
   }
   void MakeWet(uint16_t item) override { items_.MakeWet(item); }
   void Freeze(uint16_t item) override {
-    items_.SetFlags(item, items_.GetFlags(item) | IItemControl::kFlagFrozen);
+    items_.SetFlags(item, items_.GetFlags(item) | item_flag::kFrozen);
   }
   // The item control keeps no storage grid yet: the storage floor lays no items.
   uint16_t TakeStoredItem(int column, int row) override {

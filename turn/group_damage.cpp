@@ -4,9 +4,11 @@
 
 #include "characters/character_control.h"
 #include "game/ability_control.h"
+#include "game/command_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
+#include "game/terrain_ids.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -19,7 +21,6 @@ namespace itemuse {
 namespace {
 constexpr int kDamageByCharacter = 4;
 constexpr int kRockDamage = 30;
-constexpr int kWater = 4;
 
 LoggedRecordReader g_reader = nullptr;
 
@@ -112,7 +113,7 @@ int RunGroupRockfall(CActionQueue& queue, SGameResource& game) {
       bool fragments = false;
       for (int value : slots) {
         const ICharacter& c = game.characters->GetCharacter(SlotOf(value));
-        if (game.map->GetCell(c.GetX(), c.GetY()).terrain == kWater) {
+        if (game.map->GetCell(c.GetX(), c.GetY()).terrain == terrain::kWater) {
           SEffectObject splash;
           effects::Start(splash, game, effect_kind::kWaterSplash, c.GetX(), c.GetY());
           game.effectList2.push_back(splash);
@@ -141,7 +142,7 @@ int RunEraseAbility(CActionQueue& queue, SGameResource& game) {
     if (normal) return 1;
     SActionRecord marker;
     SActionRecord choice;
-    if (g_reader == nullptr || !g_reader(game, kEraseMarkerCommand, marker) || !g_reader(game, kChoiceCommand, choice))
+    if (g_reader == nullptr || !g_reader(game, command_kind::kEraseAbilityMarker, marker) || !g_reader(game, command_kind::kEraseAbilityChoice, choice))
       return 0;
     game.abilityChoice = static_cast<uint16_t>(choice.a);
     return 1;
@@ -162,9 +163,9 @@ int RunEraseAbility(CActionQueue& queue, SGameResource& game) {
   RemoveSlot(item, slot);
   game.PostMessage(text, -1, 1);
   SActionRecord record;
-  record.kind = kEraseMarkerCommand;
+  record.kind = command_kind::kEraseAbilityMarker;
   game.RecordAction(record);
-  record.kind = kChoiceCommand;
+  record.kind = command_kind::kEraseAbilityChoice;
   record.a = slot;
   game.RecordAction(record);
   game.FlushActionLog();

@@ -18,8 +18,6 @@ constexpr int kGroupDamageKind = 45;
 constexpr int kGroupRockfallKind = 46;
 constexpr int kEraseAbilityKind = 47;
 // The command kinds of the logged choice: the marker, then the choice.
-constexpr int kEraseMarkerCommand = 39;
-constexpr int kChoiceCommand = 13;
 
 int PushGroupDamage(CActionQueue& queue, const std::vector<int>& slots);
 int PushGroupRockfall(CActionQueue& queue, const std::vector<int>& slots);

@@ -4,6 +4,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "turn/action_queue.h"
@@ -125,10 +126,10 @@ bool QueueNextLoggedCommand(SGameResource& game) {
   SActionRecord record;
   if (!game.actionLog->ReadNextCommand(record)) return false;
   game.commandQueue.push_back(record);
-  if (record.kind != 17) return true;
+  if (record.kind != command_kind::kItemList) return true;
   while (game.actionLog->ReadNextCommand(record)) {
     game.commandQueue.push_back(record);
-    if (record.kind == 1) break;
+    if (record.kind == command_kind::kListEnd) break;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
@@ -76,7 +77,7 @@ void DestroyItemOnCell(SGameResource& game, int x, int y, int source) {
   const uint16_t item = cell.objectValue;
   // The ledger sums the goods' shop prices; shop goods have no selling price, so the shop
   // price is what leaves it (else the shopkeeper would count the goods as stolen).
-  if (source != kNone && (game.items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0)
+  if (source != kNone && (game.items->GetFlags(item) & item_flag::kShopGoods) != 0)
     game.shopBookkeeping -= game.items->GetPrice(game, item, true);
   game.items->DeleteItem(game, item);
   ClearCellObject(cell);

@@ -9,6 +9,7 @@
 // log's own command loop applies between turns, and not to an offer made during a turn
 // that ran before it.
 #include "characters/character_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
@@ -19,14 +20,13 @@
 namespace runevents {
 namespace {
 
-constexpr int kGrowthChoiceCommand = 21;
 constexpr int kBonusAdvice = 20;
 
 // In a resume or a replay: the logged choices of this offer, applied in their order.
 void ApplyLoggedChoices(SGameResource& game) {
   IActionLog& log = *game.actionLog;
   SActionRecord record;
-  while (log.PeekKind() == kGrowthChoiceCommand) {
+  while (log.PeekKind() == command_kind::kGrowthChoice) {
     log.PeekAction(record);
     if (record.b == kHeldBonusMark) break;
     log.ReadAction(record);

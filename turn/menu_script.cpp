@@ -1,5 +1,6 @@
 #include "turn/menu_script.h"
 
+#include "game/command_kinds.h"
 #include "turn/action_queue.h"
 
 namespace townmenu {
@@ -49,11 +50,11 @@ SMenuStep SMenuStep::Items(int kind, const std::vector<uint16_t>& items) {
   SMenuStep step;
   step.kind = kind;
   if (items.size() == 1) {
-    step.records.push_back({15, 0, items[0], 0, ""});
+    step.records.push_back({command_kind::kListedItem, 0, items[0], 0, ""});
   } else if (!items.empty()) {
-    step.records.push_back({17, 0, 0, 0, ""});
-    for (uint16_t item : items) step.records.push_back({15, 0, item, 0, ""});
-    step.records.push_back({1, 0, 0, 0, ""});
+    step.records.push_back({command_kind::kItemList, 0, 0, 0, ""});
+    for (uint16_t item : items) step.records.push_back({command_kind::kListedItem, 0, item, 0, ""});
+    step.records.push_back({command_kind::kListEnd, 0, 0, 0, ""});
   }
   return step;
 }

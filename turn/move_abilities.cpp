@@ -9,6 +9,7 @@
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "items/item.h"
@@ -248,7 +249,7 @@ int SkillDashStrike(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     } else if (game.CheckAttackHits(user, *target)) {
       PushMeleeHit(ConsequenceQueueOf(game), entry.A, entry.B, user.x, user.y, false);
     } else {
-      Post(game, SJ("攻撃は 外れた。"), 10);
+      Post(game, SJ("攻撃は 外れた。"), se::kMiss);
     }
     RecordHit(game, user, *target);
     return 1;
@@ -295,7 +296,7 @@ int SkillStealGold(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   if (target->GetKind() == characters::kKindHeroine) {
     amount = std::min(amount, static_cast<int>(game.gold));
     if (amount <= 0 || game.CountShieldAbility(ability::kTheftGuard) >= 1) {
-      Post(game, SJ("しかし 盗めなかった。"), 70);
+      Post(game, SJ("しかし 盗めなかった。"), se::kTheft);
       return 0;
     }
     user.rememberedOpponents[1] = target->id;
@@ -305,14 +306,14 @@ int SkillStealGold(CActionQueue& queue, SGameResource& game, SCharacter& user, S
     user.rememberedOpponents[1] = target->id;
     if (IsBoxOrObject(*target)) return 0;
     if (target->heldItem != 0xFFFF) {
-      Post(game, SJ("しかし 盗めなかった。"), 70);
+      Post(game, SJ("しかし 盗めなかった。"), se::kTheft);
       return 0;
     }
     target->heldItem = -1;
   }
   const uint16_t money = ItemsOf(game).CreateGold(game, amount);
   if (money == IItemControl::kNoItem) return 0;
-  Post(game, NameOf(game, user) + SJ("は\n") + ItemNameOf(game, money) + SJ("を盗んだ！"), 70);
+  Post(game, NameOf(game, user) + SJ("は\n") + ItemNameOf(game, money) + SJ("を盗んだ！"), se::kTheft);
   PushItemLanding(ConsequenceQueueOf(game), money, target->x, target->y, user.x, user.y, false, false);
   return 0;
 }
@@ -471,7 +472,7 @@ int SkillTakeUnderfoot(CActionQueue& queue, SGameResource& game, SCharacter& use
   SMapCell& cell = game.map->GetCell(user.x, user.y);
   if (cell.object != IMapControl::kObjectItem) return 0;
   const uint16_t item = cell.objectValue;
-  if ((game.items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0) return 0;
+  if ((game.items->GetFlags(item) & item_flag::kShopGoods) != 0) return 0;
   user.heldItem = item;
   cell.object = 0;
   cell.objectKnown = 0;
@@ -620,7 +621,7 @@ int SkillSwordDance(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   const int frame = queue.GetFrame();
   const int n = CountOf(user, ability::kSwordDance);
   if (frame == 0) {
-    Post(game, NameOf(game, user) + SJ("は\n剣の舞を踊った！"), 40, 0);
+    Post(game, NameOf(game, user) + SJ("は\n剣の舞を踊った！"), se::kSpin, 0);
     Pose(user, 14, 12);
     if (target != nullptr && IsHeroineInOwnForm(*target)) {
       const int guard = game.CountShieldAbility(ability::kDanceGuard);

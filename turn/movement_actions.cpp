@@ -11,7 +11,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
-#include "items/item_categories.h"
+#include "tables/item_categories.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -565,7 +565,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
         return 0;
       }
       c.StartMotion(kMotionFall);
-      game.messages->AddMessage(game.GetPlayerNameText() + SJ("は転んだ！"), 20, 0, true);
+      game.messages->AddMessage(game.GetPlayerNameText() + SJ("は転んだ！"), se::kTrip, 0, true);
       if (game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, c) == 0)
         ScatterHeroineItems(e, game, c);
       return 1;
@@ -573,7 +573,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
     if (abilityfx::IsBoxOrObject(c)) return 0;
     c.StartMotion(kMotionFall);
     c.sleepDepth = 0;
-    game.messages->AddMessage(game.GetCharacterNameText(c) + SJ("は転んだ！"), 20, 0, true);
+    game.messages->AddMessage(game.GetCharacterNameText(c) + SJ("は転んだ！"), se::kTrip, 0, true);
     const SCharacter& heroine = ActionCharacter(game, kHeroine);
     if (c.GetKind() == characters::kKindMonster &&
         game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, heroine) == 0) {

@@ -1,19 +1,19 @@
 #include "turn/position_records.h"
 
 #include "characters/character_control.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 
 namespace {
-constexpr int kPositionKind = 44;
 }
 
 void RecordPlayerPosition(SGameResource& game, int& lastTurn) {
   if (game.saveSlot == -1 || game.playMode != SGameResource::kPlayModeNormal || game.IsStorageRun()) return;
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
   SActionRecord record;
-  record.kind = kPositionKind;
+  record.kind = command_kind::kPosition;
   record.b = heroine.y * 256 + heroine.x;
   record.c = heroine.GetDirection();
   game.RecordAction(record);

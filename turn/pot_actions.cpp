@@ -278,7 +278,7 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
       ::ClearCellObject(cell);
       ++taken;
     }
-    if (taken > 0) game.PostMessage(SJ("アイテムを吸い込んだ！"), 68, 1);
+    if (taken > 0) game.PostMessage(SJ("アイテムを吸い込んだ！"), se::kThrow, 1);
     return 1;
   }
   return 0;
@@ -304,9 +304,9 @@ int RunDrawCircle(CActionQueue& queue, SGameResource& game) {
         record.Strengthen(1, game.rand, items.GetItemDef(record.kind));
       }
       if (record.value > 0 && MapOf(game).CanPlaceObject(x, y, IMapControl::kObjectCircle))
-        game.PostMessage(items.GetSpellCircleName(record.kind) + SJ("を描いた。"), 55, 1);
+        game.PostMessage(items.GetSpellCircleName(record.kind) + SJ("を描いた。"), se::kSpellCircle, 1);
       else
-        game.PostMessage(game.GetPlayerNameText() + SJ("は　魔法陣を描こうとした。"), 55, 1);
+        game.PostMessage(game.GetPlayerNameText() + SJ("は　魔法陣を描こうとした。"), se::kSpellCircle, 1);
       return 1;
     }
     case 1: {

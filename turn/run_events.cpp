@@ -5,7 +5,9 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/character_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
@@ -147,7 +149,7 @@ void MarkCarriedGoodsUnpaid(SGameResource& game) {
   IItemControl& items = *game.items;
   auto mark = [&items](uint16_t index) {
     const uint16_t flags = items.GetFlags(index);
-    if ((flags & IItemControl::kFlagShopGoods) != 0) items.SetFlags(index, flags | item_flag::kUnpaid);
+    if ((flags & item_flag::kShopGoods) != 0) items.SetFlags(index, flags | item_flag::kUnpaid);
   };
   for (uint16_t held : game.bag) {
     if (held == SGameResource::kNone16) continue;
@@ -176,7 +178,7 @@ int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
     heroine.SetMotion(kMotionFall, -1);
     for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
       SMonster& c = roster.GetSlot(slot);
-      if (c.kind == 0) continue;
+      if (c.kind == characters::kKindEmpty) continue;
       if (c.kind == characters::kKindObject || c.kind == characters::kKindBox) {
         // What a box held goes with it.
         if (c.HasHeldItem()) game.items->DeleteItem(game, static_cast<uint16_t>(c.heldItem));

@@ -17,6 +17,7 @@
 #include "characters/character_movement.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/image_ids.h"
 #include "game/message_texts.h"
 #include "game/story_flags.h"
 #include "items/item_control.h"
@@ -32,7 +33,6 @@ constexpr int kFirstDungeon = 1;
 constexpr int kFinalDungeon = 13;
 constexpr int kMostStars = 9;
 constexpr int kUp = 4;
-constexpr int kFinalPicture = 12002;
 constexpr int kHeldMotion = 36;
 constexpr int kResumeFadeFrames = 120;
 constexpr int kWhiteFadeFrames = 15;
@@ -211,7 +211,7 @@ int StarOrFinal(CActionQueue& queue, SGameResource& game, int event, int f) {
     case kFinalScript:  // the script, when one is loaded, ran at the top of this frame
       return 1;
     case kFinalPictureFrame:
-      game.talkPicture = kFinalPicture;
+      game.talkPicture = image::kCampPicture;
       return 1;
     default:
       return f < kFinalPictureFrame ? 1 : Ending(game, event);

@@ -11,8 +11,10 @@
 #include "game/ability_ids.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
+#include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
@@ -143,7 +145,7 @@ void GatherMonsters(SGameResource& game) {
     c.sleepDepth = 0;
     moved = true;
   }
-  if (moved) Post(game, SJ("モンスターが集まってきた！"), 49);
+  if (moved) Post(game, SJ("モンスターが集まってきた！"), se::kWarp);
 }
 
 void ChangeItem(SGameResource& game, uint16_t target) {
@@ -156,7 +158,7 @@ void ChangeItem(SGameResource& game, uint16_t target) {
   }
   if (game.weapon == target) game.weapon = kNone;
   if (game.shield == target) game.shield = kNone;
-  game.RemoveTrigger(1, target);
+  game.RemoveTrigger(trigger_kind::kBagItem, target);
   int position = 0;
   uint16_t pot = kNone;
   if (items.FindInInventory(target, game, position, pot, true)) {
@@ -208,7 +210,7 @@ void LiftEverything(SGameResource& game) {
     for (int x = h.x - 5; x <= h.x + 4; ++x) {
       SMapCell& cell = game.map->GetCell(x, y);
       if (!CMapControl::IsInGrid(x, y) || cell.object != IMapControl::kObjectItem) continue;
-      if ((game.items->GetFlags(cell.objectValue) & IItemControl::kFlagShopGoods) != 0) continue;
+      if ((game.items->GetFlags(cell.objectValue) & item_flag::kShopGoods) != 0) continue;
       cell.objectKnown = 0;
       SEffectObject lift;
       effects::StartItemFlyAway(lift, game, x, y, game.items->GetCategory(cell.objectValue),
@@ -254,7 +256,7 @@ void AddCharges(SGameResource& game, uint16_t target) {
   const int step = item.category == cat::kStaff ? 3 : item.category == cat::kPot ? 1 : item.category == cat::kPen ? 2 : 0;
   const int rise = step > 0 ? item.AddValue(step, items.GetItemDef(item.kind)) : 0;
   if (rise > 0)
-    Post(game, ItemName(game, target) + SJ("の\n使用回数が") + SGameResource::GetNumberText(rise) + SJ("増えた。"), 97);
+    Post(game, ItemName(game, target) + SJ("の\n使用回数が") + SGameResource::GetNumberText(rise) + SJ("増えた。"), se::kItemUsed);
   else
     Post(game, SJ("しかし　何も起こらなかった。"));
 }
@@ -272,7 +274,7 @@ void CollectRoomCharacters(std::set<int>& out, SGameResource& game, bool skipPro
 bool IsScrollWithoutEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
   const CItemControl& items = ItemsOf(game);
   const int kind = items.Get(scroll).kind;
-  if (kind < 150 || kind > 182) return true;
+  if (kind < item_kind::kIdentifyScroll || kind > item_kind::kCleaningScroll) return true;
   const uint8_t targetCategory = CategoryOf(game, target);
   auto monstersNear = [&](bool room) {
     std::set<int> set;
@@ -281,44 +283,44 @@ bool IsScrollWithoutEffect(SGameResource& game, uint16_t scroll, uint16_t target
     return !set.empty();
   };
   switch (kind) {
-    case 150:
-    case 179: return target == kNone;
-    case 152:
+    case item_kind::kIdentifyScroll:
+    case item_kind::kProtectionScroll: return target == kNone;
+    case item_kind::kIdentifyBagScroll:
       for (uint16_t b : game.bag)
         if (b != kNone && b != scroll) return false;
       return true;
-    case 154:
-    case 156:
-    case 163: return !AnyPresentLacksProof(game, 0, ICharacterControl::kSlots - 1);
-    case 157:
+    case item_kind::kGatheringScroll:
+    case item_kind::kSplashScroll:
+    case item_kind::kLevelUpScroll: return !AnyPresentLacksProof(game, 0, ICharacterControl::kSlots - 1);
+    case item_kind::kCurseLiftingScroll:
       for (uint16_t b : game.bag) {
         if (b == kNone || b == scroll) continue;
         const SItem& item = items.Get(b);
         if (item.Has(item_flag::kCursed) || item.IsSealed()) return false;
       }
       return true;
-    case 160: return !monstersNear(false);
-    case 161: {
+    case item_kind::kParalysisScroll: return !monstersNear(false);
+    case item_kind::kAbilityRemovalScroll: {
       if (target == kNone) return true;
       const SItem& t = items.Get(target);
       if (t.category == cat::kWeapon || t.category == cat::kShield) return t.slots[0] == kNone;
       if (t.category == cat::kSoul) return t.slots[0] == kNone || t.value == 0;
       return true;
     }
-    case 162: return target == kNone || target == scroll;
-    case 164: return !AnyPresentLacksProof(game, CCharacterControl::kFirstMonsterSlot, ICharacterControl::kSlots - 1);
-    case 166: return true;
-    case 168:
+    case item_kind::kChangeScroll: return target == kNone || target == scroll;
+    case item_kind::kDefenceDownScroll: return !AnyPresentLacksProof(game, CCharacterControl::kFirstMonsterSlot, ICharacterControl::kSlots - 1);
+    case item_kind::kFamilyBaneScroll: return true;
+    case item_kind::kRepairScroll:
       return !(targetCategory == cat::kPot || targetCategory == cat::kWeapon || targetCategory == cat::kShield ||
                targetCategory == cat::kCharm);
-    case 169:
-    case 171: return !monstersNear(true);
-    case 172: return game.weapon == kNone;
-    case 173: return game.shield == kNone;
-    case 174:
+    case item_kind::kConfusionScroll:
+    case item_kind::kThunderScroll: return !monstersNear(true);
+    case item_kind::kWeaponStrengtheningScroll: return game.weapon == kNone;
+    case item_kind::kShieldStrengtheningScroll: return game.shield == kNone;
+    case item_kind::kGoldPlatingScroll:
       return !(targetCategory == cat::kWeapon || targetCategory == cat::kShield || targetCategory == cat::kCharm);
-    case 177: return !(targetCategory == cat::kPot || targetCategory == cat::kStaff || targetCategory == cat::kPen);
-    case 178: return targetCategory != cat::kPot;
+    case item_kind::kRechargeScroll: return !(targetCategory == cat::kPot || targetCategory == cat::kStaff || targetCategory == cat::kPen);
+    case item_kind::kSuctionScroll: return targetCategory != cat::kPot;
     case item_kind::kCopyingScroll:
       return targetCategory != cat::kScroll || items.Get(target).kind == item_kind::kCopyingScroll;
     default: return false;
@@ -377,7 +379,7 @@ void StrengthenParty(SGameResource& game, int amount) {
   }
   game.IncreaseAttack(-1, amount, false);
   game.IncreaseDefense(-1, amount, false);
-  Post(game, ally ? SJ("味方が強くなった！") : game.GetPlayerNameText() + SJ("は強くなった！"), 61);
+  Post(game, ally ? SJ("味方が強くなった！") : game.GetPlayerNameText() + SJ("は強くなった！"), se::kStrengthened);
 }
 
 // Everyone around and in the room who stands on land (not water) takes group damage.
@@ -400,56 +402,56 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
   const int kind = items.Get(scroll).kind;
   const int base = items.GetItemDef(kind).base;
   switch (kind) {
-    case 150: {
+    case item_kind::kIdentifyScroll: {
       const std::string before = ItemName(game, target);
       items.Identify(game, target, 0);
-      Post(game, before + SJ("は\n") + ItemName(game, target) + SJ("だった。"), 62);
+      Post(game, before + SJ("は\n") + ItemName(game, target) + SJ("だった。"), se::kIdentify);
       break;
     }
-    case 151: MoreTraps(game); break;
-    case 152:
+    case item_kind::kMoreTrapsScroll: MoreTraps(game); break;
+    case item_kind::kIdentifyBagScroll:
       game.IdentifyBagItems(true);
-      Post(game, SJ("持っているアイテムの価値がわかった！"), 62);
+      Post(game, SJ("持っているアイテムの価値がわかった！"), se::kIdentify);
       break;
-    case 153:
+    case item_kind::kTrapRemovalScroll:
       for (int y = 4; y <= 39; ++y)
         for (int x = 5; x <= 58; ++x) TrapsOf(game).RemoveTrap(game, x, y);
       Post(game, SJ("フロアの罠がすべて消えた！"));
       break;
-    case 154: GatherMonsters(game); break;
-    case 155:
-    case 159:
-    case 170:
-    case 181:
-    case 182:
+    case item_kind::kGatheringScroll: GatherMonsters(game); break;
+    case item_kind::kFreezingScroll:
+    case item_kind::kMapScroll:
+    case item_kind::kDryingScroll:
+    case item_kind::kWallCrumblingScroll:
+    case item_kind::kCleaningScroll:
       game.fadeOutRequest = 64;
       game.PlaySE(se::kScrollFadeOut);
       return 1;
-    case 156: SoakEveryone(game); break;
-    case 157: LiftBagCursesAndSeals(game); break;
-    case 158: StrengthenParty(game, base); break;
-    case 160: {
+    case item_kind::kSplashScroll: SoakEveryone(game); break;
+    case item_kind::kCurseLiftingScroll: LiftBagCursesAndSeals(game); break;
+    case item_kind::kPartyStrengtheningScroll: StrengthenParty(game, base); break;
+    case item_kind::kParalysisScroll: {
       std::set<int> set;
       CollectAdjacentCharacters(set, game, true, true);
       for (int slot : set) InflictParalysis(game, slot, 1.0);
       Post(game, SJ("モンスターを金縛りにした！"));
       break;
     }
-    case 161: PushEraseAbility(TurnQueueOf(game), scroll, target); break;
-    case 162: ChangeItem(game, target); break;
-    case 163: RaiseLevels(game); break;
-    case 164: {
+    case item_kind::kAbilityRemovalScroll: PushEraseAbility(TurnQueueOf(game), scroll, target); break;
+    case item_kind::kChangeScroll: ChangeItem(game, target); break;
+    case item_kind::kLevelUpScroll: RaiseLevels(game); break;
+    case item_kind::kDefenceDownScroll: {
       CCharacterControl& roster = CharactersOf(game);
       for (int slot = CCharacterControl::kFirstMonsterSlot; slot < roster.GetUsedCount(); ++slot)
         if (roster.GetSlot(slot).GetKind() != 0 && LacksProof(roster.GetSlot(slot)))
           game.DecreaseDefense(slot, 100, false);
-      Post(game, SJ("モンスターの防御力が下がった！"), 60);
+      Post(game, SJ("モンスターの防御力が下がった！"), se::kWeakened);
       break;
     }
-    case 165: LiftEverything(game); return 1;
-    case 167: HealAround(game, base); break;
-    case 168: Mend(game, target); break;
-    case 169: {
+    case item_kind::kScatterScroll: LiftEverything(game); return 1;
+    case item_kind::kHealingScroll: HealAround(game, base); break;
+    case item_kind::kRepairScroll: Mend(game, target); break;
+    case item_kind::kConfusionScroll: {
       std::set<int> set;
       CollectAdjacentCharacters(set, game, true, true);
       CollectRoomCharacters(set, game, true, true);
@@ -457,34 +459,34 @@ int ApplyScrollEffect(SGameResource& game, uint16_t scroll, uint16_t target) {
       game.PlaySE(se::kConfusion);
       break;
     }
-    case 171: DamageThoseOnLand(game); break;
-    case 172:
-    case 173:
+    case item_kind::kThunderScroll: DamageThoseOnLand(game); break;
+    case item_kind::kWeaponStrengtheningScroll:
+    case item_kind::kShieldStrengtheningScroll:
       h.StartMotion(kind == item_kind::kWeaponStrengtheningScroll ? 31 : 32);
       game.effectList1.push_back(kind == item_kind::kWeaponStrengtheningScroll
                                      ? Sparkle(game, h.x, h.y, 0, 24, -4, -16)
                                      : Sparkle(game, h.x, h.y, 0, 24, 12, -8));
       game.PlaySE(se::kStrengthenEquipment);
       return 1;
-    case 174:
+    case item_kind::kGoldPlatingScroll:
       game.effectList1.push_back(Sparkle(game, h.x, h.y, 1, 32, 0, 0));
       game.PlaySE(se::kPlating);
       return 1;
-    case 175:
+    case item_kind::kMonsterHouseScroll:
       if (SendsHouseBelow(game, h.x, h.y)) ConsequenceQueueOf(game).PushWarp(kHeroine);
       return 1;
-    case 176: game.floorOptionRequest = 0; break;
-    case 177: AddCharges(game, target); break;
-    case 178:
+    case item_kind::kShopScroll: game.floorOptionRequest = 0; break;
+    case item_kind::kRechargeScroll: AddCharges(game, target); break;
+    case item_kind::kSuctionScroll:
       if (CategoryOf(game, target) != cat::kPot) break;
       if (items.ReleasePotContents(game, h.x, h.y, target) > 0)
-        Post(game, SJ("中身を吸い出した。"), 13);
+        Post(game, SJ("中身を吸い出した。"), se::kPotInOut);
       else
         Post(game, SJ("しかし　中身は吸い出せなかった。"));
       break;
-    case 179:
+    case item_kind::kProtectionScroll:
       if (items.GetItem(target).Protect() != 0)
-        Post(game, ItemName(game, target) + SJ("は\n聖なる力で保護された！"), 54);
+        Post(game, ItemName(game, target) + SJ("は\n聖なる力で保護された！"), se::kConditionResisted);
       else
         Post(game, ItemName(game, target) + SJ("には効果が無かった。"));
       break;
@@ -513,9 +515,9 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
       } else if (game.items->IsSealed(scroll)) {
         game.PlaySE(se::kSealed);
         refusal = name + SJ("は\n封印されていて　読めなかった。");
-      } else if ((flags & IItemControl::kFlagFrozen) != 0) {
+      } else if ((flags & item_flag::kFrozen) != 0) {
         refusal = name + SJ("は\n凍っていて　読めなかった。");
-      } else if ((flags & IItemControl::kFlagWet) != 0) {
+      } else if ((flags & item_flag::kWet) != 0) {
         refusal = name + SJ("は\n字がにじんでいて　読めなかった。");
       }
       if (!refusal.empty()) {

@@ -1,4 +1,5 @@
 #include "game/ability_ids.h"
+#include "game/sound_ids.h"
 #include "items/item_kinds.h"
 #include "turn/skill_action.h"
 
@@ -85,7 +86,7 @@ bool IsSkillBlockedByShield(SGameResource& game, SCharacter& user) {
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
   if (heroine.GetKind() != 1 || game.CountShieldAbility(ability::kSkillBlocker) <= 0) return false;
   if (std::abs(user.x - heroine.x) > 1 || std::abs(user.y - heroine.y) > 1) return false;
-  Post(game, SJ("しかし　") + NameOf(game, user) + SJ("は\n能力を使えなかった。"), 54);
+  Post(game, SJ("しかし　") + NameOf(game, user) + SJ("は\n能力を使えなかった。"), se::kConditionResisted);
   return true;
 }
 

@@ -7,6 +7,8 @@
 #include "characters/heart_soul.h"
 #include "characters/monster_table.h"
 #include "game/ability_ids.h"
+#include "game/character_kinds.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
@@ -42,7 +44,7 @@ bool IsSoulHoldingMonster(const SItem& item) {
 
 SHeartSoul SoulHeartOf(SGameResource& game, const SItem& soul) {
   SHeartSoul heart;
-  heart.itemKind = SHeartSoul::kHeartKind;
+  heart.itemCategory = item_category::kSoul;
   heart.monsterType = soul.monsterKind;
   heart.value = soul.value;
   heart.name = CharactersOf(game).GetMonsterName(soul.monsterKind);
@@ -125,7 +127,7 @@ int RunUseHeart(CActionQueue& queue, SGameResource& game) {
   if (queue.GetFrame() == 0) {
     if (itemuse::RefuseSealedItem(game, heart, "")) return 0;
     heroine.SetMotion(40, -1);
-    game.PostMessage(ItemName(game, heart) + SJ("を使った。"), 97, 1);
+    game.PostMessage(ItemName(game, heart) + SJ("を使った。"), se::kItemUsed, 1);
     return 1;
   }
   const uint16_t monster = ItemsOf(game).Get(heart).monsterKind;
@@ -136,7 +138,7 @@ int RunUseHeart(CActionQueue& queue, SGameResource& game) {
   }
   if (!game.LearnMonsterAbility(heroine, monster)) TransformCharacter(game, -1, monster, 1.0);
   itemuse::ConsumeItemUse(game, heart);
-  game.AddEffect(heroine.GetX(), heroine.GetY(), 0);
+  game.AddEffect(heroine.GetX(), heroine.GetY(), burst::kChange);
   return 0;
 }
 
@@ -148,7 +150,7 @@ int RunUseWing(CActionQueue& queue, SGameResource& game) {
     case 0:
       if (itemuse::RefuseSealedItem(game, wing, "")) return 0;
       heroine.SetMotion(41, -1);
-      game.PostMessage(ItemName(game, wing) + SJ("を使った。"), 97, 1);
+      game.PostMessage(ItemName(game, wing) + SJ("を使った。"), se::kItemUsed, 1);
       return 1;
     case 1:
       if (!returnWing) {
@@ -304,7 +306,7 @@ int RunCaptureSoul(CActionQueue& queue, SGameResource& game) {
       SMonster& c = roster.GetSlot(slot);
       if (!CMonsterTable::IsOrdinaryMonsterType(c.monsterType) || c.monsterType == kNone) return 1;
       if (slot < ICharacterControl::kAllySlots) {
-        if (c.kind != 2 || c.heartItem != kNone) return 1;
+        if (c.kind != characters::kKindAlly || c.heartItem != kNone) return 1;
         if (items.CaptureIntoSoul(game, soul, slot) != 0) {
           game.PostMessage(SJ("しかし　捕まえられなかった。"), -1, 1);
           return 1;
@@ -315,7 +317,7 @@ int RunCaptureSoul(CActionQueue& queue, SGameResource& game) {
         roster.RemoveCharacter(slot, game);
         return 1;
       }
-      if (c.kind != 3) return 1;
+      if (c.kind != characters::kKindMonster) return 1;
       game.PostMessage(game.GetCharacterNameText(c) + SJ("の魂が現れた！"), -1, 1);
       for (int s = ICharacterControl::kAllySlots; s < roster.GetUsedCount(); ++s)
         if (s != slot && roster.GetSlot(s).soulLink == soul) roster.GetSlot(s).soulLink = kNone;
@@ -346,7 +348,7 @@ int RunPossess(CActionQueue& queue, SGameResource& game) {
       if (roster.TransformPlayerWithHeart(SoulHeartOf(game, ItemsOf(game).Get(soul)), soul, game) != 0)
         game.PostMessage(SJ("しかし 憑依できなかった。"), -1, 1);
       else
-        game.AddEffect(heroine.GetX(), heroine.GetY(), 1);
+        game.AddEffect(heroine.GetX(), heroine.GetY(), burst::kPossession);
       return 1;
     default:
       itemuse::DisposeUsedItem(game, soul);

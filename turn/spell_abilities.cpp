@@ -53,7 +53,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
   SActionEntry& entry = queue.Current();
   const int frame = queue.GetFrame();
   if (frame == 0) {
-    Post(game, NameOf(game, user) + SJ("は\nあやしげな呪文を唱えた！"), 72);
+    Post(game, NameOf(game, user) + SJ("は\nあやしげな呪文を唱えた！"), se::kStaffCharge);
     Pose(user, 14, 16);
     return target != nullptr ? 1 : 0;
   }
@@ -122,7 +122,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
       switch (result) {
         case 0:
           victim.bad.Clear();
-          Post(game, NameOf(game, victim) + SJ("の体調が良くなった。"), 56);
+          Post(game, NameOf(game, victim) + SJ("の体調が良くなった。"), se::kRecover);
           break;
         case 1:
           victim.ApplyParalysis(10, game);
@@ -207,7 +207,7 @@ int SkillBomb(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
   const int n = CountOf(user, ability::kBomb);
   if (frame == 0) {
     Pose(user, 14, 24);
-    Post(game, NameOf(game, user) + SJ("は\n爆弾を投げた！"), 68, 0);
+    Post(game, NameOf(game, user) + SJ("は\n爆弾を投げた！"), se::kThrow, 0);
     if (target != nullptr) {
       entry.X = target->x;
       entry.Y = target->y;
@@ -252,7 +252,7 @@ int SkillStrangeDance(CActionQueue& queue, SGameResource& game, SCharacter& user
   SActionEntry& entry = queue.Current();
   Pose(user, 18, -1);
   user.motionFrame = 32;
-  Post(game, NameOf(game, user) + SJ("は\nふしぎな踊りを踊った！"), 88);
+  Post(game, NameOf(game, user) + SJ("は\nふしぎな踊りを踊った！"), se::kMutteredSpell);
   if (target == nullptr) return 0;
   if (!IsHeroineInOwnForm(*target)) {
     InflictConfusion(game, entry.B);

@@ -9,8 +9,9 @@
 #include "game/ability_ids.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/sound_ids.h"
-#include "items/item_categories.h"
+#include "tables/item_categories.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -329,7 +330,7 @@ void ApplyMonsterStaff(SGameResource& game, int target, SCharacter& character) {
     // An ordinary monster leaves a heart of its kind.
     const uint16_t heart = ItemsOf(game).CreateHeart(game, character.monsterType);
     if (heart != IItemControl::kNoItem) FallAt(game, heart, character.x, character.y);
-    game.AddEffect(character.x, character.y, 0);
+    game.AddEffect(character.x, character.y, burst::kChange);
   }
 }
 
@@ -504,7 +505,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
       const uint16_t potion = under.objectValue;
       const uint16_t copy = items.CreateItem(game, items.GetKind(potion));
       if (copy != IItemControl::kNoItem)
-        items.SetFlags(copy, items.GetFlags(copy) & static_cast<uint16_t>(~IItemControl::kSealMask));
+        items.SetFlags(copy, items.GetFlags(copy) & static_cast<uint16_t>(~item_flag::kSealMask));
       std::vector<SPoint> cells;
       SPoint p = StepFrom({user.x, user.y}, direction);
       for (; TerrainAt(game, p.x, p.y) > 2; p = StepFrom(p, direction)) {
@@ -681,7 +682,7 @@ int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
     heroine.StartMotion(kMotionUseStone);
     game.messages->AddMessage(ItemsOf(game).GetMessageName(game, stone) + SJ("を\n") +
                                   ItemsOf(game).GetMessageName(game, target) + SJ("に使った。"),
-                              97, kNormalDelay, true);
+                              se::kItemUsed, kNormalDelay, true);
     SEffectObject sparkle;
     sparkle.effectKind = effect_kind::kSparkle;
     sparkle.x = heroine.x;

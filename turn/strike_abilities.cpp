@@ -26,7 +26,7 @@ void SkillPose(SCharacter& user) { user.SetMotion(kPoseSkill, 24); }
 int SkillFlash(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   const bool heroineSees = IsHeroine(game, user) && user.bad.blindness == 0;
   if (queue.GetFrame() == 0) {
-    Post(game, NameOf(game, user) + SJ("は　まぶしく光った！"), 91);
+    Post(game, NameOf(game, user) + SJ("は　まぶしく光った！"), se::kBlindingFlash);
     if (heroineSees) {
       game.fadeOutRequest = 8;
       game.fadeHalfFlag = 1;
@@ -44,7 +44,7 @@ int SkillFlash(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
 
 int SkillPoisonSpray(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   if (queue.GetFrame() == 0) {
-    Post(game, NameOf(game, user) + SJ("は　毒をばらまいた！"), 98);
+    Post(game, NameOf(game, user) + SJ("は　毒をばらまいた！"), se::kPoisonSpray);
     SkillPose(user);
     int x = user.x, y = user.y;
     if (target != nullptr) {
@@ -77,7 +77,7 @@ int SkillPoisonSpray(CActionQueue& queue, SGameResource& game, SCharacter& user,
 
 int SkillAcid(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   if (queue.GetFrame() == 0) {
-    Post(game, NameOf(game, user) + SJ("は　酸を吐いた！"), 84);
+    Post(game, NameOf(game, user) + SJ("は　酸を吐いた！"), se::kAcid);
     SkillPose(user);
     return 1;
   }
@@ -121,7 +121,7 @@ std::string CurseLine(SGameResource& game, const SCharacter& user) {
 
 int SkillCurse(CActionQueue&, SGameResource& game, SCharacter& user, SCharacter* target) {
   SkillPose(user);
-  Post(game, CurseLine(game, user), 16);
+  Post(game, CurseLine(game, user), se::kCurse);
   if (target == nullptr) return 0;
   if (IsHeroine(game, *target)) {
     const int n = CountOf(user, ability::kCurse);
@@ -137,14 +137,14 @@ int SkillLevelCurse(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   if (target == nullptr) {
     if (queue.GetFrame() == 0) {
       SkillPose(user);
-      Post(game, CurseLine(game, user), 16);
+      Post(game, CurseLine(game, user), se::kCurse);
     }
     return 0;
   }
   SkillPose(user);
   const int n = CountOf(user, ability::kLevelCurse);
   if (IsHeroine(game, *target)) {
-    Post(game, CurseLine(game, user), 16);
+    Post(game, CurseLine(game, user), se::kCurse);
     if (Covered(game, circle::kDrainProof, *target))
       Post(game, SJ("しかし　レベルは下がらなかった。"));
     else if (game.CountShieldAbility(ability::kCurseGuard) > 0)
@@ -154,7 +154,7 @@ int SkillLevelCurse(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   } else if (target->GetKind() == 2) {
     game.ChangeCharacterLevel(*target, -n, -1, true);
   } else {
-    Post(game, CurseLine(game, user), 16);
+    Post(game, CurseLine(game, user), se::kCurse);
     game.ChangeMonsterLevel(Slot(game, *target), -65535);
   }
   RecordHit(game, user, *target);
@@ -163,7 +163,7 @@ int SkillLevelCurse(CActionQueue& queue, SGameResource& game, SCharacter& user, 
 
 int SkillFreezeAttack(CActionQueue&, SGameResource& game, SCharacter& user, SCharacter* target) {
   SkillPose(user);
-  Post(game, NameOf(game, user) + SJ("は\n冷凍攻撃をした！"), 70);
+  Post(game, NameOf(game, user) + SJ("は\n冷凍攻撃をした！"), se::kTheft);
   if (target == nullptr) return 0;
   InflictFreeze(game, Slot(game, *target), CountOf(user, ability::kFreezingAttack));
   if (IsHeroine(game, *target)) game.FreezeBagItems(1);

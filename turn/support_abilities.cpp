@@ -49,7 +49,7 @@ int StartDrain(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
     Pose(user, 14, 24);
     game.PlaySE(se::kDrain);
     if (target == nullptr) return 0;
-    Post(game, NameOf(game, user) + SJ("は\n") + SJ(text), 0);
+    Post(game, NameOf(game, user) + SJ("は\n") + SJ(text), se::kDrainMessage);
     return 1;
   }
   if (target == nullptr) return 0;
@@ -135,7 +135,7 @@ int SkillSweetScent(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   if (frame == 0) {
     Pose(user, 14, 24);
     if (target == nullptr) return 0;
-    Post(game, NameOf(game, user) + SJ("は\n甘い香りを振りまいた！"), 0);
+    Post(game, NameOf(game, user) + SJ("は\n甘い香りを振りまいた！"), se::kDrainMessage);
     return 1;
   }
   if (target == nullptr) return 0;
@@ -160,7 +160,7 @@ int SkillSweetScent(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     text = NameOf(game, *target) + SJ("は\nお腹が減って 消耗した！");
   }
   if (d < 0)
-    Post(game, text, 43);
+    Post(game, text, se::kHunger);
   else
     Post(game, SJ("しかし 何も起こらなかった。"));
   RecordHit(game, user, *target);
@@ -206,7 +206,7 @@ int SkillThunder(CActionQueue& queue, SGameResource& game, SCharacter& user, SCh
 // ---------------------------------------------------------------- 426 split
 int SkillSplit(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter*) {
   if (game.battleServices == nullptr) return 0;
-  if (game.battleServices->SummonBeside(queue.Current().A)) Post(game, NameOf(game, user) + SJ("は　分裂した！"), 74);
+  if (game.battleServices->SummonBeside(queue.Current().A)) Post(game, NameOf(game, user) + SJ("は　分裂した！"), se::kMonsterSplits);
   return 0;
 }
 

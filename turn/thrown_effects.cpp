@@ -243,7 +243,7 @@ int ApplyHeartHit(SGameResource& game, uint16_t heart, int target, bool fromFlig
   const SItem& record = items.GetItem(heart);
   if (record.category != item_category::kHeart) return -1;
   SCharacter& c = RosterRecord(game, target);
-  game.AddEffect(c.x, c.y, 0);
+  game.AddEffect(c.x, c.y, burst::kChange);
   const int kind = c.GetKind();
   if (record.monsterKind != SItem::kNone) {
     if (target == kHeroine || kind == characters::kKindAlly) {

@@ -1,5 +1,6 @@
 #include "turn/town_protocol.h"
 
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "turn/menu_script.h"
 
@@ -11,7 +12,7 @@ void AskMenu(SGameResource& game, int kind) { game.RequestMenu(1, kind); }
 
 void LogDecision(SGameResource& game, int marker, int decision) {
   game.RecordAction({marker, 0, 0, 0, ""});
-  game.RecordAction({kDecisionRecord, 0, 0, decision, ""});
+  game.RecordAction({command_kind::kDialogueDecision, 0, 0, decision, ""});
   game.FlushPendingActions();
   game.FlushActionLog();
 }
@@ -24,21 +25,21 @@ bool ReadDecisionBack(SGameResource& game, SActionEntry& entry, int marker, int 
   SActionRecord record;
   log.ReadAction(record);
   townmenu::Cancelled(game) = 0;
-  if (log.PeekKind() != kDecisionRecord) return false;
+  if (log.PeekKind() != command_kind::kDialogueDecision) return false;
   log.ReadAction(record);
   entry.E = record.c;
   if (followOn == EFollowOn::kNone || (followOn == EFollowOn::kSaleItems && entry.E != 1)) return true;
-  if (followOn == EFollowOn::kSortAndItems && log.PeekKind() == 32) {
+  if (followOn == EFollowOn::kSortAndItems && log.PeekKind() == command_kind::kSortBox) {
     log.ReadAction(record);
     game.commandQueue.push_back(record);
   }
-  if (log.PeekKind() == 17) {
+  if (log.PeekKind() == command_kind::kItemList) {
     while (log.PeekKind() != 0) {
       log.ReadAction(record);
       game.commandQueue.push_back(record);
-      if (record.kind == 1) break;
+      if (record.kind == command_kind::kListEnd) break;
     }
-  } else if (log.PeekKind() == 15) {
+  } else if (log.PeekKind() == command_kind::kListedItem) {
     log.ReadAction(record);
     game.commandQueue.push_back(record);
   }
@@ -56,15 +57,15 @@ std::vector<uint16_t> TakeChosenItems(SGameResource& game, bool keep) {
     return record;
   };
   if (game.commandQueue.empty()) return chosen;
-  if (game.commandQueue.front().kind == 17) {
+  if (game.commandQueue.front().kind == command_kind::kItemList) {
     while (!game.commandQueue.empty()) {
       const SActionRecord record = take();
-      if (record.kind == 15) chosen.push_back(static_cast<uint16_t>(record.b));
-      if (record.kind == 1) break;
+      if (record.kind == command_kind::kListedItem) chosen.push_back(static_cast<uint16_t>(record.b));
+      if (record.kind == command_kind::kListEnd) break;
     }
   } else {
     const SActionRecord record = take();
-    if (record.kind == 15) chosen.push_back(static_cast<uint16_t>(record.b));
+    if (record.kind == command_kind::kListedItem) chosen.push_back(static_cast<uint16_t>(record.b));
   }
   return chosen;
 }

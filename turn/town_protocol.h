@@ -17,11 +17,6 @@ struct SGameResource;
 
 namespace townprotocol {
 
-constexpr int kMarkerAlly = 36;
-constexpr int kMarkerShop = 37;
-constexpr int kMarkerBox = 38;
-constexpr int kDecisionRecord = 14;
-
 bool IsNormalPlay(const SGameResource& game);
 // Asks the dungeon scene for a menu of the menu scene.
 void AskMenu(SGameResource& game, int kind);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "characters/character_control.h"
+#include "game/character_kinds.h"
+#include "game/command_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/sound_ids.h"
@@ -190,9 +192,9 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   SMonster& keeper = roster.GetSlot(entry.B);
   SPlayer& heroine = roster.GetPlayer();
-  if (queue.GetFrame() == 0 && keeper.kind != 4 && keeper.kind != 5) return 0;
+  if (queue.GetFrame() == 0 && keeper.kind != characters::kKindShopkeeper && keeper.kind != characters::kKindShopkeeper2) return 0;
   const bool normal = IsNormalPlay(game);
-  const bool payment = keeper.kind == 5;
+  const bool payment = keeper.kind == characters::kKindShopkeeper2;
   return RunSteps(queue, [&](int frame) {
     switch (frame) {
       case 0:
@@ -215,7 +217,7 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
           entry.E = 0;
           return EStep::kWait;
         }
-        return ReadDecisionBack(game, entry, townprotocol::kMarkerShop, 0, EFollowOn::kSaleItems) ? EStep::kWait
+        return ReadDecisionBack(game, entry, command_kind::kShopTalkMarker, 0, EFollowOn::kSaleItems) ? EStep::kWait
                                                                                                   : EStep::kEnd;
       case 1: {
         std::string text;
@@ -268,7 +270,7 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
         Dialogue(game, SJ("店主「ありがとうございました」"));
         return EStep::kWait;
       default:
-        LogDecision(game, townprotocol::kMarkerShop, entry.E);
+        LogDecision(game, command_kind::kShopTalkMarker, entry.E);
         return EStep::kEnd;
     }
   });
@@ -292,7 +294,7 @@ int RunSoulCapture(CActionQueue& queue, SGameResource& game) {
         AskMenu(game, kMenuKindJoin);
         return 1;
       }
-      if (!ReadDecisionBack(game, entry, townprotocol::kMarkerAlly, 0, EFollowOn::kNone)) {
+      if (!ReadDecisionBack(game, entry, command_kind::kAllyTalkMarker, 0, EFollowOn::kNone)) {
         joined.drawByte = 0;
         return 0;
       }
@@ -314,7 +316,7 @@ int RunSoulCapture(CActionQueue& queue, SGameResource& game) {
       return 1;
     }
     default:
-      LogDecision(game, townprotocol::kMarkerAlly, entry.E);
+      LogDecision(game, command_kind::kAllyTalkMarker, entry.E);
       return 0;
   }
 }
@@ -372,7 +374,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
           entry.E = 0;
           return EStep::kWait;
         }
-        return ReadDecisionBack(game, entry, townprotocol::kMarkerBox, 0, EFollowOn::kSortAndItems) ? EStep::kWait
+        return ReadDecisionBack(game, entry, command_kind::kTransferMarker, 0, EFollowOn::kSortAndItems) ? EStep::kWait
                                                                                                     : EStep::kEnd;
       case 1:
         Dialogue(game, boxName + SJ("が置いてある。"));
@@ -397,7 +399,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
       case 4: {
         box.AddHP(65535, game);
         if (game.commandQueue.empty()) return EStep::kEnd;
-        if (game.commandQueue.front().kind == 32) {
+        if (game.commandQueue.front().kind == command_kind::kSortBox) {
           const SActionRecord sort = game.commandQueue.front();
           game.commandQueue.pop_front();
           if (normal)
@@ -416,7 +418,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
               game.PostMessage(name + SJ("を\n") + boxName + SJ("に入れた。"), -1, 1);
               break;
             case 1: game.PostMessage(SJ("これは入れられない。"), -1, 1); break;
-            case 2: game.PostMessage(name + SJ("は\n呪われていて 外れなかった。"), 16, 1); break;
+            case 2: game.PostMessage(name + SJ("は\n呪われていて 外れなかった。"), se::kCurse, 1); break;
             default: game.PostMessage(SJ("箱の中にはもう入らない。"), -1, 1); break;
           }
         } else if (entry.E == 1) {
@@ -452,12 +454,12 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
             game.PostMessage(SJ("しかし 取り出せなかった。"), -1, 1);
           }
         }
-        LogDecision(game, townprotocol::kMarkerBox, entry.E);
+        LogDecision(game, command_kind::kTransferMarker, entry.E);
         return EStep::kEnd;
       }
       default:
         // Only the box was sorted: the choice is logged on the call after.
-        LogDecision(game, townprotocol::kMarkerBox, entry.E);
+        LogDecision(game, command_kind::kTransferMarker, entry.E);
         return EStep::kEnd;
     }
   });

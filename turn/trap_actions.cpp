@@ -148,7 +148,7 @@ int RunPitfall(CActionQueue& queue, SGameResource& game) {
       game.SetDeathCause(kCausePitfall, 0);
       const int damage = game.CalcDirectDamage(kPitfallDamage, true, c);
       c.TakeDamage(damage, -1, game);
-      game.messages->AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"), 4,
+      game.messages->AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"), se::kDamage,
                                 kWaitForKey, true);
       if (c.GetHP() <= 0) return 1;
       const SDungeonFloorData& floor = game.dungeonData.floor;
@@ -163,7 +163,7 @@ int RunPitfall(CActionQueue& queue, SGameResource& game) {
     if (c.GetKind() == characters::kKindAlly) {
       const int damage = game.CalcDirectDamage(kPitfallDamage, true, c);
       c.TakeDamage(damage, -1, game);
-      game.messages->AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"), 4,
+      game.messages->AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"), se::kDamage,
                                 kWaitForKey, true);
       e.E = 1;
       return 1;

@@ -8,6 +8,8 @@
 #include "floor/floor_generator.h"
 #include "floor/floor_placement.h"
 #include "floor/map_control.h"
+#include "game/character_kinds.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/sound_ids.h"
@@ -132,7 +134,7 @@ void CTurnBattleServices::Inflict(ECondition condition, int slot, double factor)
 
 void CTurnBattleServices::ExposeCharacter(int slot) {
   SCharacter& c = RecordOf(game_, slot);
-  if (c.kind == 0) return;
+  if (c.kind == characters::kKindEmpty) return;
   if (c.IsInvisibleTo(game_)) {
     c.bad.revealed = true;
     game_.PlaySE(se::kIdentify);
@@ -153,7 +155,7 @@ void CTurnBattleServices::TransformPlayerByCharm() {
   TransformCharacter(game_, -1, static_cast<uint16_t>(type), 0.1);
   SPlayer& heroine = CharactersOf(game_).GetPlayer();
   heroine.good.forcedTransform = 1;
-  game_.AddEffect(heroine.x, heroine.y, 0);
+  game_.AddEffect(heroine.x, heroine.y, burst::kChange);
 }
 
 void CTurnBattleServices::StartSoulFlash(int fromX, int fromY, int toX, int toY) {
@@ -202,7 +204,7 @@ void CTurnBattleServices::PlaceRandomly(int slot) {
   CCharacterControl& roster = CharactersOf(game_);
   const int self = slot < 0 || slot == kNone ? kNone : slot;
   SCharacter& c = RecordOf(game_, self);
-  if (c.kind == 0) return;
+  if (c.kind == characters::kKindEmpty) return;
   // The floor's placement list; a floor built without one offers its open ground.
   std::vector<SPoint> cells = map.scratch;
   if (cells.empty()) {
@@ -232,7 +234,7 @@ void CTurnBattleServices::DrawLanding(platform::CPlane& plane, uint16_t item, in
 void CTurnBattleServices::DrawCharacterWithEquipment(platform::CPlane& plane, int slot) {
   CCharacterControl& roster = CharactersOf(game_);
   SCharacter& c = RecordOf(game_, slot);
-  if (c.kind == 0) return;
+  if (c.kind == characters::kKindEmpty) return;
   int ox = 0, oy = 0;
   roster.GetPlayer().GetViewOrigin(ox, oy);
   c.DrawWithEquipment(plane, c.x * 32 + c.offsetX - ox, c.y * 32 + c.offsetY - c.jumpHeight - oy);

@@ -7,8 +7,11 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/character_kinds.h"
+#include "game/command_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "game/message_texts.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -34,10 +37,6 @@
 
 namespace {
 
-// Bytes of the per-floor skill state.
-constexpr size_t kSuperRegeneration = 2;
-constexpr size_t kStoppedTime = 7;
-constexpr size_t kFreeTurn = 8;
 constexpr int kMotionRest = 3;
 constexpr int kMotionSlide = 4;
 constexpr int kMotionFloat = 20;
@@ -48,7 +47,7 @@ bool SkillOn(const SGameResource& game, size_t index) {
   return game.floorLists.timedSkills[index] > 0;
 }
 bool FreeTurnOrStoppedTime(const SGameResource& game) {
-  return SkillOn(game, kFreeTurn) || SkillOn(game, kStoppedTime);
+  return SkillOn(game, skillstate::kFreeTurn) || SkillOn(game, skillstate::kStoppedTime);
 }
 
 SPoint Ahead(int x, int y, int direction) {
@@ -75,22 +74,17 @@ std::string ItemUnderfootText(SGameResource& game, uint16_t index) {
   return text + SJ("の上に乗った。");
 }
 
-// The item sub-commands that act through a soul or a water pot: 5 takes out (the water pot
-// pours, a soul lets its monster out onto the cell in front of her), 12 calls an ally,
-// 13 captures a soul, 14 possesses.
-constexpr int kTakeOutCommand = 5;
-constexpr int kCallAllyCommand = 12;
-constexpr int kCaptureSoulCommand = 13;
-constexpr int kPossessCommand = 14;
 
 bool IsItemIndex(const SGameResource& game, int b) {
   return b >= 0 && b < kNone && !game.items->IsFree(static_cast<uint16_t>(b));
 }
 
-// True when an entry was queued for the command.
+// The item commands that act through a soul or a water pot: taking out (the water pot
+// pours, a soul lets its monster out onto the cell in front of her), calling an ally,
+// capturing a soul, possessing. True when an entry was queued for the command.
 bool QueueSoulOrWaterCommand(SGameResource& game, CActionQueue& queue, uint16_t item, int command) {
   switch (command) {
-    case kTakeOutCommand: {
+    case item_command::kTakeOut: {
       const SItem& record = ItemsOf(game).Get(item);
       if (record.kind == item_kind::kWaterPot) return potactions::PushPourWater(queue, item) == 0;
       if (record.category != item_category::kSoul) return false;
@@ -99,9 +93,9 @@ bool QueueSoulOrWaterCommand(SGameResource& game, CActionQueue& queue, uint16_t 
       const SPoint front = Ahead(heroine.x, heroine.y, facing);
       return soulactions::PushSoulRelease(queue, game, item, front.x, front.y, facing, false, false) == 0;
     }
-    case kCallAllyCommand: return soulactions::PushCallAlly(queue, item) == 0;
-    case kCaptureSoulCommand: return soulactions::PushCaptureSoul(queue, item) == 0;
-    case kPossessCommand: return soulactions::PushPossess(queue, item) == 0;
+    case item_command::kCall: return soulactions::PushCallAlly(queue, item) == 0;
+    case item_command::kCapture: return soulactions::PushCaptureSoul(queue, item) == 0;
+    case item_command::kPossess: return soulactions::PushPossess(queue, item) == 0;
     default: return false;
   }
 }
@@ -142,7 +136,7 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
   const SPlayer& player = CharactersOf(game).GetPlayer();
   if (HeroinePassesUnasked(game)) {
     SActionRecord pass;
-    pass.kind = 2;
+    pass.kind = command_kind::kWait;
     turn.Start(pass);
     if (player.bad.sleep != 0)
       abilityfx::Post(game, SJ("眠くて　行動できない……。"), -1, 0);
@@ -162,7 +156,7 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
   }
   // A dash goes on with its own command: the first dash button at once, the auto-dash
   // when its next direction is found.
-  if (turn.current.kind == 7) {
+  if (turn.current.kind == command_kind::kDash) {
     if (turn.current.b >= 1 && input.ContinueDash(game, turn.current)) {
       turn.current.Clear();
     } else {
@@ -234,11 +228,11 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
   }
   turn.turnPhase = 0;
   turn.phaseStep = 0;
-  if (turn.current.kind != 7) turn.current.Clear();
+  if (turn.current.kind != command_kind::kDash) turn.current.Clear();
   game.ScatterCharacters(false);
   CharactersOf(game).UpdateVisibility(game);
   game.CheckRoomEntry();
-  game.floorLists.timedSkills[kFreeTurn] = 0;
+  game.floorLists.timedSkills[skillstate::kFreeTurn] = 0;
   game.GrantPendingExp();
   // Items picked up or destroyed leave no stale object behind around her.
   const int px = player.GetX(), py = player.GetY();
@@ -280,7 +274,7 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
   CActionQueue& queue = TurnQueueOf(game);
   const SActionRecord& c = turn.current;
   bool queued = false;
-  if (c.kind == 8) {
+  if (c.kind == command_kind::kActForward) {
     int attacks = 1;
     if (player.monsterType != kNone) attacks += player.CountAbility(ability::kExtraActions, false);
     const SPoint front = Ahead(player.x, player.y, player.GetDirection());
@@ -293,25 +287,25 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
       queue.Push(entry);
     }
     queued = true;
-  } else if (c.kind == 9 && c.c == 2 && c.b != kNone) {
+  } else if (c.kind == command_kind::kItem && c.c == item_command::kThrow && c.b != kNone) {
     PushThrow(queue, game, static_cast<uint16_t>(c.b), kNone);
     queued = true;
-  } else if (c.kind == 9 && c.c == 3 && c.b != kNone) {
+  } else if (c.kind == command_kind::kItem && c.c == item_command::kUse && c.b != kNone) {
     // The item chosen in the item menu, on the target item chosen with it (a).
     queued = queue.PushUseItem(static_cast<uint16_t>(c.b), static_cast<uint16_t>(c.a), game) == 0;
-  } else if (c.kind == 9 && c.c == 3 && c.b == kNone) {
+  } else if (c.kind == command_kind::kItem && c.c == item_command::kUse && c.b == kNone) {
     SActionEntry entry;
     entry.kind = 31;  // the trap underfoot
     queue.Push(entry);
     queued = true;
-  } else if (c.kind == 9 && c.c >= kTakeOutCommand && IsItemIndex(game, c.b)) {
+  } else if (c.kind == command_kind::kItem && c.c >= item_command::kTakeOut && IsItemIndex(game, c.b)) {
     queued = QueueSoulOrWaterCommand(game, queue, static_cast<uint16_t>(c.b), c.c);
-  } else if (c.kind == 17) {
+  } else if (c.kind == command_kind::kItemList) {
     // The pot and the items chosen to go into it; the list is the turn's own.
     queued = potactions::PushPutIntoPot(queue, turn.potItems, game) == 0;
     turn.potItems.clear();
-  } else if ((c.kind == 24 || c.kind == 26) && player.chosenSkill != kNone) {
-    if (c.kind == 24 && c.c != kNone) {
+  } else if ((c.kind == command_kind::kSpecialSkill || c.kind == command_kind::kFormSkill) && player.chosenSkill != kNone) {
+    if (c.kind == command_kind::kSpecialSkill && c.c != kNone) {
       queue.PushPlayerSkillOn(static_cast<uint16_t>(c.c));
     } else {
       SActionEntry entry;
@@ -337,17 +331,17 @@ bool CTurnEngine::MovePhase(SGameResource& game) {
     int thief = -1;
     for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
       SMonster& m = roster.GetSlot(slot);
-      if (m.kind != 4 && m.kind != 5) continue;
+      if (m.kind != characters::kKindShopkeeper && m.kind != characters::kKindShopkeeper2) continue;
       if (thief < 0)
         thief = game.GetShopGoodsOnFloorValue() < game.shopBookkeeping || game.BagHoldsShopGoods();
       m.kind = thief != 0 ? 5 : 4;
     }
     if (!FreeTurnOrStoppedTime(game))
-      roster_.MoveCharacters(game, turn.current.kind == 7, turn.swapPartner, turn.swapDirection);
+      roster_.MoveCharacters(game, turn.current.kind == command_kind::kDash, turn.swapPartner, turn.swapDirection);
     // The steps of the turn are shown within one walk's time; who is in view follows the
     // cells reached.
     for (int slot = 0; slot < roster.GetUsedCount(); ++slot)
-      if (roster.GetSlot(slot).kind != 0) roster.GetSlot(slot).PrepareMotionPlayback();
+      if (roster.GetSlot(slot).kind != characters::kKindEmpty) roster.GetSlot(slot).PrepareMotionPlayback();
     roster.UpdateVisibility(game);
     turn.phaseStep = 1;
     return false;
@@ -377,11 +371,11 @@ bool CTurnEngine::MovePhase(SGameResource& game) {
 
 void CTurnEngine::MovePlayer(SGameResource& game) {
   SActionRecord& c = turn.current;
-  if (c.kind != 6 && c.kind != 7) return;
+  if (c.kind != command_kind::kWalk && c.kind != command_kind::kDash) return;
   CCharacterControl& roster = CharactersOf(game);
   SPlayer& player = roster.GetPlayer();
   player.SetDirection(c.a);
-  const bool dash = c.kind == 7;
+  const bool dash = c.kind == command_kind::kDash;
   if (!player.CanStep(player.GetDirection(), game, !dash)) {
     roster.swapPartner = kNone;
     game.wallStrike = 0;
@@ -396,27 +390,27 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
       SEffectObject snap;
       effects::Start(snap, game, effect_kind::kBearTrapSnap, player.x, player.y);
       game.effectList1.push_back(snap);
-      abilityfx::Post(game, GetTrapNameText(game, CTrapControl::kBearTrap) + SJ("が 外れない。"), 51);
+      abilityfx::Post(game, GetTrapNameText(game, CTrapControl::kBearTrap) + SJ("が 外れない。"), se::kCannotMove);
     } else {
-      abilityfx::Post(game, SJ("引き寄せられていて 動けない。"), 51);
+      abilityfx::Post(game, SJ("引き寄せられていて 動けない。"), se::kCannotMove);
       player.StartMotion(kMotionRest);
     }
-    c.kind = 6;
+    c.kind = command_kind::kWalk;
     return;
   }
   if (player.bad.shadowBind != 0) {
-    abilityfx::Post(game, SJ("足が張り付いていて 動けない。"), 51);
+    abilityfx::Post(game, SJ("足が張り付いていて 動けない。"), se::kCannotMove);
     player.StartMotion(kMotionRest);
-    c.kind = 6;
+    c.kind = command_kind::kWalk;
     return;
   }
   if (partner != kNone) {
     turn.swapPartner = partner;
     turn.swapDirection = (c.a + 4) & 7;
-    c.kind = 6;
+    c.kind = command_kind::kWalk;
   }
   const bool wasFloating = player.IsFloatingOnWater(game);
-  player.StepForward(c.kind == 7);
+  player.StepForward(c.kind == command_kind::kDash);
   MapOf(game).UpdateExplored(player.x, player.y);
   turn.stepTaken = true;
   if (player.IsFloatingOnWater(game) != wasFloating) {
@@ -435,7 +429,7 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
   cell.visited = 1;
   player.AdvanceCell();
   MapOf(game).UpdateExplored(player.x, player.y);
-  c.kind = 6;
+  c.kind = command_kind::kWalk;
 }
 
 void CTurnEngine::StepOntoCell(SGameResource& game) {
@@ -443,19 +437,19 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
   SMapCell& cell = game.map->GetCell(player.x, player.y);
   cell.visited = 1;
   SActionRecord& c = turn.current;
-  const bool dashing = c.kind == 7;
+  const bool dashing = c.kind == command_kind::kDash;
   switch (cell.object) {
     case IMapControl::kObjectItem: {
       const uint16_t item = cell.objectValue;
       game.MarkItemSeen(item, false);
-      const bool shopGoods = (game.items->GetFlags(item) & IItemControl::kFlagShopGoods) != 0;
+      const bool shopGoods = (game.items->GetFlags(item) & item_flag::kShopGoods) != 0;
       if (shopGoods && !dashing) {
         turn.itemPrompt = true;
         c.Clear();
         break;
       }
       if (dashing && c.b >= 1) c.Clear();
-      if (turn.swapPartner != kNone || c.kind == 7) {
+      if (turn.swapPartner != kNone || c.kind == command_kind::kDash) {
         // She only stands on it.
         abilityfx::Post(game, ItemUnderfootText(game, item));
         break;
@@ -540,9 +534,9 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
   if (game.floorChangePending != 0) return true;
   SPlayer& player = CharactersOf(game).GetPlayer();
   if (turn.phaseStep == 0) {
-    if (turn.current.kind == 7 && IsDashStopped(game)) turn.current.Clear();
+    if (turn.current.kind == command_kind::kDash && IsDashStopped(game)) turn.current.Clear();
     game.stopDashFlag = 0;
-    if (player.GetKind() == 1 && SkillOn(game, kSuperRegeneration) && player.GetHP() > 0)
+    if (player.GetKind() == 1 && SkillOn(game, skillstate::kSuperRegeneration) && player.GetHP() > 0)
       game.RecoverHp(kNone, 10, kNone, false);
     CSpellCircleControl& circles = SpellCirclesOf(game);
     const std::vector<CSpellCircleControl::SCircle> placed = circles.GetCircles();
@@ -571,7 +565,7 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
     turn.phaseStep = 2;
     return false;
   }
-  if (turn.current.kind == 10) {
+  if (turn.current.kind == command_kind::kRest) {
     player.StartMotion(kMotionRest);
     turn.current.Clear();
     return false;
@@ -653,7 +647,7 @@ bool CTurnEngine::EndTurn(SGameResource& game) {
   SPlayer& player = CharactersOf(game).GetPlayer();
   if (turn.phaseStep == 0) {
     game.WetItemsOnWater();
-    if (!SkillOn(game, kFreeTurn) && roster_.CountDownConditions(game, -1)) turn.current.Clear();
+    if (!SkillOn(game, skillstate::kFreeTurn) && roster_.CountDownConditions(game, -1)) turn.current.Clear();
     game.TickTimedSkills();
     TrapsOf(game).RemoveWornOutTraps(game);
     game.bossOnFloor = CharactersOf(game).IsBossPresent() ? 1 : 0;
@@ -792,7 +786,7 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
   game.FlushSeenItems();
   AutoTurn(game);
   game.attackers.clear();
-  if (!SkillOn(game, kStoppedTime)) FaceTargets(game);
+  if (!SkillOn(game, skillstate::kStoppedTime)) FaceTargets(game);
   if (!FreeTurnOrStoppedTime(game) && !game.IsGoalFloor()) Spawn(game, turns);
   return true;
 }
@@ -803,8 +797,8 @@ bool CTurnEngine::RequiredCompanionMissing(SGameResource& game) {
     bool present = false;
     for (int slot = 0; slot < ICharacterControl::kAllySlots && !present; ++slot) {
       const SMonster& ally = roster.GetSlot(slot);
-      present = ally.kind == 2 && ally.IsLiving() && ally.monsterType >= 0 && ally.monsterType < 24 &&
-                ally.monsterType / 4 == family;
+      present = ally.kind == characters::kKindAlly && ally.IsLiving() && ally.monsterType >= 0 &&
+                ally.monsterType < characters::kFirstOrdinaryType && ally.monsterType / 4 == family;
     }
     if (!present) return true;
   }
@@ -820,7 +814,7 @@ void CTurnEngine::AutoTurn(SGameResource& game) {
     return;
   auto monsterAt = [&](int x, int y) {
     const int slot = roster.FindCharacterAt(x, y);
-    return slot >= 0 && slot < ICharacterControl::kSlots && roster.GetSlot(slot).kind == 3;
+    return slot >= 0 && slot < ICharacterControl::kSlots && roster.GetSlot(slot).kind == characters::kKindMonster;
   };
   if (game.autoTurn == 1) {
     const SPoint ahead = Ahead(player.x, player.y, player.GetDirection());
@@ -884,7 +878,7 @@ bool CTurnEngine::Revive(SGameResource& game, int turns) {
   const bool belowLimit = collapse == 0 || turns < collapse;
   if (belowLimit && game.TryCharm(item_kind::kRevivalCharm, true)) {
     player.AddHP(std::max(player.GetMaxHP(game) / 2, 1), game);
-    abilityfx::Post(game, game.GetCharacterNameText(player) + SJ("は 復活した！"), 32);
+    abilityfx::Post(game, game.GetCharacterNameText(player) + SJ("は 復活した！"), se::kRevive);
     player.StartMotion(0);
   }
   if (player.GetHP() <= 0 && game.IsStorageRun()) {
@@ -912,7 +906,7 @@ void CTurnEngine::UpdateHunger(SGameResource& game) {
     text = "少し、お腹が減ってきた。";
   }
   if (stage > end.hungerStage && text != nullptr) {
-    abilityfx::Post(game, SJ(text), 43, wait);
+    abilityfx::Post(game, SJ(text), se::kHunger, wait);
     turn.current.Clear();
   }
   end.hungerStage = stage;

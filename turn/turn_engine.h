@@ -80,7 +80,7 @@ class CTurnEngine {
   // for the auto-dash, finds that it ends) before any command, and the steps run on
   // through the frames in which something animates between them. A log re-executed in a
   // replay or a resume stands between two of its commands only once the dash is over.
-  bool IsDashUnderWay() const { return turn.turnPhase == 0 && turn.current.kind == 7; }
+  bool IsDashUnderWay() const { return turn.turnPhase == 0 && turn.current.kind == command_kind::kDash; }
   // True: call again in this frame; false: no turn runs.
   bool RunTurnPhases(SGameResource& game);
   bool BeginTurn(SGameResource& game);

@@ -104,7 +104,7 @@ namespace {
 
 SHeartSoul Heart(int value) {
   SHeartSoul heart;
-  heart.itemKind = SHeartSoul::kHeartKind;
+  heart.itemCategory = item_category::kSoul;
   heart.monsterType = 40;
   heart.value = value;
   heart.name = "soul";

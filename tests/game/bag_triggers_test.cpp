@@ -3,6 +3,8 @@
 
 #include "support/fake_game_services.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
+#include "tables/item_categories.h"
 
 using gamefake::FakeGame;
 
@@ -127,7 +129,7 @@ TEST(GameBagTest, ScansStopAtTheFirstEmptySlotButCountsSeeEverySlot) {
   g.bag[0] = a;
   g.bag[1] = b;
   g.bag[3] = c;  // behind the empty slot 2
-  items.pool[c].flags = IItemControl::kFlagShopGoods;
+  items.pool[c].flags = item_flag::kShopGoods;
 
   int slot = 0;
   int16_t pot = 0;
@@ -145,7 +147,7 @@ TEST(GameBagTest, PotsAreSearchedCountedAndIdentified) {
   FakeGame f;
   SGameResource& g = f.game;
   auto& items = f.items();
-  items.categoryOf[274] = IItemControl::kCategoryPot;
+  items.categoryOf[274] = item_category::kPot;
   uint16_t pot = items.CreateItem(g, 274);
   uint16_t sealed = items.CreateItem(g, 30);
   uint16_t good = items.CreateItem(g, 30);
@@ -154,7 +156,7 @@ TEST(GameBagTest, PotsAreSearchedCountedAndIdentified) {
   items.pool[pot].contents = {sealed, good, hidden, 0xFFFF, 0xFFFF,
                               0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
   items.pool[sealed].flags = 0x2000;
-  items.pool[hidden].flags = IItemControl::kFlagHiddenState;
+  items.pool[hidden].flags = item_flag::kStateHidden;
   g.bag[0] = pot;
 
   // Only the slots within the capacity count.
@@ -169,7 +171,7 @@ TEST(GameBagTest, PotsAreSearchedCountedAndIdentified) {
   EXPECT_EQ(slot, 1);
 
   EXPECT_EQ(g.IdentifyBagItems(true), 1);
-  EXPECT_EQ(items.pool[hidden].flags & IItemControl::kFlagHiddenState, 0);
+  EXPECT_EQ(items.pool[hidden].flags & item_flag::kStateHidden, 0);
   EXPECT_EQ(items.pool[hidden].flags & 0x3, 0x3);
 }
 
@@ -177,14 +179,14 @@ TEST(GameFloorItemTest, ShopGoodsValueCountsShopCellsOnly) {
   FakeGame f;
   SGameResource& g = f.game;
   auto& items = f.items();
-  items.categoryOf[274] = IItemControl::kCategoryPot;
+  items.categoryOf[274] = item_category::kPot;
   items.priceOf[20] = 300;
   items.priceOf[274] = 1000;
   uint16_t goods = items.CreateItem(g, 20);
   uint16_t pot = items.CreateItem(g, 274);
   uint16_t inPot = items.CreateItem(g, 20);
   uint16_t outside = items.CreateItem(g, 20);
-  for (uint16_t i : {goods, inPot, outside}) items.pool[i].flags = IItemControl::kFlagShopGoods;
+  for (uint16_t i : {goods, inPot, outside}) items.pool[i].flags = item_flag::kShopGoods;
   items.pool[pot].contents[0] = inPot;
   auto place = [&](int x, int y, uint8_t terrain, uint16_t item) {
     auto& cell = f.map().Cell(x, y);
@@ -207,8 +209,8 @@ TEST(GameFloorItemTest, ItemsOnWaterGetWet) {
   f.map().Cell(2, 2) = {.terrain = 14, .object = IMapControl::kObjectItem, .objectValue = scroll};
   f.map().Cell(3, 2) = {.terrain = 1, .object = IMapControl::kObjectItem, .objectValue = dry};
   g.WetItemsOnWater();
-  EXPECT_TRUE(f.items().pool[scroll].flags & IItemControl::kFlagWet);
-  EXPECT_FALSE(f.items().pool[dry].flags & IItemControl::kFlagWet);
+  EXPECT_TRUE(f.items().pool[scroll].flags & item_flag::kWet);
+  EXPECT_FALSE(f.items().pool[dry].flags & item_flag::kWet);
 }
 
 TEST(GameFloorItemTest, TrapsUnderCharactersAndTakingTraps) {

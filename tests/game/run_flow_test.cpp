@@ -5,9 +5,11 @@
 #include "support/fake_game_services.h"
 #include "game/advice_bit_array.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "support/temp_dir.h"
+#include "tables/item_categories.h"
 
 using gamefake::FakeGame;
 
@@ -152,7 +154,7 @@ TEST(GameRunEndTest, WithoutDeathCarriedGoldAndBagAreAddedFirst) {
   f.items().priceOf[50] = 80;
   g.bag[0] = f.items().CreateItem(g, 50);
   uint16_t goods = f.items().CreateItem(g, 50);
-  f.items().pool[goods].flags = IItemControl::kFlagShopGoods;
+  f.items().pool[goods].flags = item_flag::kShopGoods;
   g.bag[1] = goods;
   g.gold = 200;
   g.savings = 100;
@@ -538,7 +540,7 @@ TEST(GameRunFlowTest, SetUpChargesTheItemsTakenAlongAndIdentifiesThem) {
   SGameResource& g = f.game;
   auto& items = f.items();
   items.priceOf = {{50, 80}, {60, 100}, {70, 30}};
-  items.categoryOf[60] = IItemControl::kCategoryPot;
+  items.categoryOf[60] = item_category::kPot;
   const uint16_t sword = items.CreateItem(g, 50);
   const uint16_t pot = items.CreateItem(g, 60);
   const uint16_t herb = items.CreateItem(g, 70);
@@ -551,7 +553,7 @@ TEST(GameRunFlowTest, SetUpChargesTheItemsTakenAlongAndIdentifiesThem) {
   EXPECT_EQ(g.bag[0], sword);
   EXPECT_EQ(g.bag[1], pot);
   for (uint16_t index : {sword, pot, herb})
-    EXPECT_EQ(items.pool[index].flags & IItemControl::kFlagIdentifiedMask, 0x3) << index;
+    EXPECT_EQ(items.pool[index].flags & item_flag::kKnownMask, 0x3) << index;
   EXPECT_NE(g.bag[2], 0xFFFF);  // the dungeon's starting item comes after and is free
 
   // With nothing in the bag and no gold there is nothing to charge.
@@ -590,7 +592,7 @@ TEST(GameRunFlowTest, SetUpWithoutAnItemAllowanceStoresTheBagAndKeepsTheBaseAbil
 TEST(GameRunFlowTest, SetUpDeliversTheOrderedItemsToStorage) {
   FakeGame f;
   SGameResource& g = f.game;
-  f.items().categoryOf[274] = IItemControl::kCategoryPot;
+  f.items().categoryOf[274] = item_category::kPot;
   g.flag.delivery = {274, 12};
   g.SetupRun(SJ("わたしの迷宮"), 1, 2);
   ASSERT_EQ(f.items().storage.size(), 2u);

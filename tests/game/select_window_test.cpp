@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/input_buttons.h"
 #include "support/fake_game_services.h"
 #include "game/condition_lines.h"
 #include "platform/game_window.h"
@@ -84,35 +85,35 @@ TEST_F(SelectWindowTest, CursorMovesByType) {
     uint32_t key;
     int32_t expected;
   } cases[] = {
-      {"list down wraps", kWindowList, 4, 84, 3, kKeyDown, 0},
-      {"list up wraps", kWindowList, 4, 84, 0, kKeyUp, 3},
-      {"list ignores right", kWindowList, 4, 84, 2, kKeyRight, 2},
-      {"paged down wraps in the page", kWindowPagedList, 12, 102, 4, kKeyDown, 0},
-      {"grid down to the empty cell", kWindowTwoColumn, 5, 66, 4, kKeyDown, 5},
-      {"grid right", kWindowCommandGrid, 6, 66, 1, kKeyRight, 4},
-      {"grid left wraps", kWindowCommandGrid, 6, 66, 1, kKeyLeft, 4},
-      {"grid up in column", kWindowCommandGrid, 6, 66, 3, kKeyUp, 5},
-      {"category down", kWindowItemCategory, 12, 102, 4, kKeyDown, 0},
-      {"category right", kWindowItemCategory, 12, 102, 2, kKeyRight, 7},
-      {"category of three: left never negative", kWindowItemCategory, 3, 102, 0, kKeyLeft, 1},
-      {"category of three: right", kWindowItemCategory, 3, 102, 1, kKeyRight, 0},
-      {"three-line entries", kWindowThreeLine, 9, 102, 2, kKeyDown, 0},
-      {"two-line entries", kWindowTwoLine, 8, 102, 0, kKeyUp, 3},
-      {"hidden start mode 2 down on a grid wraps into range", kWindowTwoColumn, 4, 66, -2, kKeyDown, 1},
+      {"list down wraps", kWindowList, 4, 84, 3, button::kDown, 0},
+      {"list up wraps", kWindowList, 4, 84, 0, button::kUp, 3},
+      {"list ignores right", kWindowList, 4, 84, 2, button::kRight, 2},
+      {"paged down wraps in the page", kWindowPagedList, 12, 102, 4, button::kDown, 0},
+      {"grid down to the empty cell", kWindowTwoColumn, 5, 66, 4, button::kDown, 5},
+      {"grid right", kWindowCommandGrid, 6, 66, 1, button::kRight, 4},
+      {"grid left wraps", kWindowCommandGrid, 6, 66, 1, button::kLeft, 4},
+      {"grid up in column", kWindowCommandGrid, 6, 66, 3, button::kUp, 5},
+      {"category down", kWindowItemCategory, 12, 102, 4, button::kDown, 0},
+      {"category right", kWindowItemCategory, 12, 102, 2, button::kRight, 7},
+      {"category of three: left never negative", kWindowItemCategory, 3, 102, 0, button::kLeft, 1},
+      {"category of three: right", kWindowItemCategory, 3, 102, 1, button::kRight, 0},
+      {"three-line entries", kWindowThreeLine, 9, 102, 2, button::kDown, 0},
+      {"two-line entries", kWindowTwoLine, 8, 102, 0, button::kUp, 3},
+      {"hidden start mode 2 down on a grid wraps into range", kWindowTwoColumn, 4, 66, -2, button::kDown, 1},
   };
   for (const auto& c : cases) {
     const int32_t got = MoveWindowCursor(c.type, c.n, c.height, c.c, c.key);
     EXPECT_EQ(got, c.expected) << c.name;
   }
   for (int32_t c = 0; c < 3; ++c)
-    for (uint32_t key : {kKeyUp, kKeyDown, kKeyLeft, kKeyRight})
+    for (uint32_t key : {button::kUp, button::kDown, button::kLeft, button::kRight})
       EXPECT_GE(MoveWindowCursor(kWindowItemCategory, 3, 102, c, key), 0);
 }
 
 TEST_F(SelectWindowTest, TwoColumnGridEmptyCellIsNoSelection) {
   w.CreateTwoColumnList(0, 0, false, "a\nb\nc\nd\ne", -1, 3, 4);
   EXPECT_EQ(w.GetCursor(), 4);
-  w.HandleKeys(kKeyDown, g.game);
+  w.HandleKeys(button::kDown, g.game);
   EXPECT_EQ(w.Windows().back().cursor, 5);
   EXPECT_EQ(w.GetCursor(), -1);
   EXPECT_FALSE(w.IsCursorItemSelectable());
@@ -125,16 +126,16 @@ TEST_F(SelectWindowTest, YesNoHiddenCursorModes) {
   EXPECT_EQ(w.GetCursor(), -1) << "hidden at first";
   w.HandleKeys(0, g.game);
   EXPECT_EQ(w.GetCursor(), -1) << "no key keeps it hidden";
-  w.HandleKeys(kKeyDown, g.game);
+  w.HandleKeys(button::kDown, g.game);
   EXPECT_EQ(w.GetCursor(), 1) << "mode 2: the first down selects the second item";
   w.CloseAll();
   w.CreateYesNo(-1, -1, false, 0);
-  w.HandleKeys(kKeyUp, g.game);
+  w.HandleKeys(button::kUp, g.game);
   EXPECT_EQ(w.GetCursor(), 0);
   GetGameConfig().hiddenCursorReset = 1;
   w.CloseAll();
   w.CreateYesNo(-1, -1, false, 0);
-  w.HandleKeys(kKeyUp, g.game);
+  w.HandleKeys(button::kUp, g.game);
   EXPECT_EQ(w.GetCursor(), 1) << "mode 1: up goes to the bottom";
   Sounds().clear();
   GetGameConfig().showCursorFromStart = true;
@@ -148,7 +149,7 @@ TEST_F(SelectWindowTest, YesNoHiddenCursorModes) {
 TEST_F(SelectWindowTest, CategoryChooserWithThreeItemsStaysUsable) {
   w.CreateItemCategoryWindow(0x7, -1, -1, false, g.game);
   ASSERT_EQ(w.Windows().back().items.size(), 3u);
-  for (uint32_t key : {kKeyLeft, kKeyLeft, kKeyRight, kKeyUp, kKeyLeft, kKeyDown, kKeyRight}) {
+  for (uint32_t key : {button::kLeft, button::kLeft, button::kRight, button::kUp, button::kLeft, button::kDown, button::kRight}) {
     w.HandleKeys(key, g.game);
     EXPECT_GE(w.Windows().back().cursor, 0);
     EXPECT_LT(w.Windows().back().cursor, 5);

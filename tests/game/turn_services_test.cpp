@@ -2,6 +2,7 @@
 
 #include "support/battle_fakes.h"
 #include "game/ability_control.h"
+#include "game/item_flags.h"
 #include "platform/sjis.h"
 #include "shell/global_config.h"
 #include "shell/settings_file.h"
@@ -69,7 +70,7 @@ TEST(SGameResourceTurnTest, LeavingAShopWithUnpaidGoodsRaisesTheAlarmOnce) {
   SBattleGame t;
   for (int x = 10; x < 14; ++x) t.map().Cell(x, 5).terrain = 11;
   const uint16_t goods = t.AddItem(30, 4);
-  t.items().pool[goods].flags |= IItemControl::kFlagShopGoods;
+  t.items().pool[goods].flags |= item_flag::kShopGoods;
   t.map().Cell(12, 5).object = IMapControl::kObjectItem;
   t.map().Cell(12, 5).objectValue = goods;
   battlefake::SFighter& keeper = t.AddMonster(5, 60, 99);
@@ -194,11 +195,11 @@ TEST(SGameResourceTurnTest, EffectCountersAndObjects) {
 TEST(SGameResourceTurnTest, FailedTheftPenaltyKeepsEquipmentThatIsNotShopGoods) {
   SBattleGame t;
   const uint16_t stolenSword = t.AddItem(10, 1);
-  t.items().pool[stolenSword].flags |= IItemControl::kFlagShopGoods;
+  t.items().pool[stolenSword].flags |= item_flag::kShopGoods;
   const uint16_t ownShield = t.AddItem(60, 2);
   const uint16_t pot = t.AddItem(270, 10);
   const uint16_t inside = t.AddItem(31, 4);
-  t.items().pool[inside].flags |= IItemControl::kFlagShopGoods;
+  t.items().pool[inside].flags |= item_flag::kShopGoods;
   t.items().pool[pot].contents[0] = inside;
   t.game.bag.fill(0xFFFF);
   t.game.bag[0] = stolenSword;

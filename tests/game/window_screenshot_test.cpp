@@ -12,6 +12,7 @@
 #include "game/markup_text.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
+#include "shell/input_buttons.h"
 #include "support/game_folder_images.h"
 #include "platform/game_window.h"
 #include "platform/sjis.h"
@@ -105,7 +106,7 @@ TEST_P(WindowScreenshotTest, SelectWindowStackWithFrameTiles) {
                  -1, -1, 1, true);
   w.CreateYesNo(220, 60, true, 0);
   GetGameConfig().hiddenCursorReset = 0;
-  w.HandleKeys(kKeyDown, g.game);  // places the yes/no cursor on "はい"
+  w.HandleKeys(button::kDown, g.game);  // places the yes/no cursor on "はい"
   w.CreateTextWindow(10, 150, false, "#1" + Cp("ヴェルミラ") + "#" + Cp("の ちからが ") + g.game.GetNumberText(2) +
                                          Cp("上がった。"), 260, -1, -1);
   w.DrawAll(g.game);

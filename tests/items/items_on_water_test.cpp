@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "item_fixture.h"
+#include "game/item_flags.h"
 
 namespace items_on_water_test {
 
@@ -38,7 +39,7 @@ class ItemsOnWaterTest : public ItemFixture {
     });
     return out;
   }
-  bool Wet(uint16_t item) { return (At(item).flags & IItemControl::kFlagWet) != 0; }
+  bool Wet(uint16_t item) { return (At(item).flags & item_flag::kWet) != 0; }
 };
 
 TEST_F(ItemsOnWaterTest, TheListFollowsTheFloorAndMatchesTheCellByCellScan) {

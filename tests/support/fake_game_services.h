@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "platform/sjis.h"
 #include "shell/archive.h"
 #include "tables/item_spec.h"
@@ -444,7 +445,7 @@ class FakeItemControl : public IItemControl {
   int MoveToStorage(SGameResource&, uint16_t i) override {
     if (IsFree(i)) return 0xFFFF;
     FakeItem item = *At(i);
-    item.flags &= static_cast<uint16_t>(~(kFlagShopGoods | kFlagWet | kFlagFrozen | 0x800));
+    item.flags &= static_cast<uint16_t>(~(item_flag::kShopGoods | item_flag::kWet | item_flag::kFrozen | 0x800));
     storage.push_back(item);
     *At(i) = FakeItem();
     return static_cast<int>(storage.size() - 1);
@@ -454,7 +455,7 @@ class FakeItemControl : public IItemControl {
     auto it = priceOf.find(At(i)->kind);
     int price = it != priceOf.end() ? it->second : 100;
     if (buying) return price;
-    return (At(i)->flags & kFlagShopGoods) ? 0 : price / 2;
+    return (At(i)->flags & item_flag::kShopGoods) ? 0 : price / 2;
   }
   void Identify(SGameResource&, uint16_t i, int mode) override {
     if (At(i)) At(i)->flags |= mode == 0 ? 0x3 : 0x2;
@@ -527,8 +528,8 @@ class FakeItemControl : public IItemControl {
   int ChangeItemState(uint16_t i, EStateChange c) override {
     stateChanges.emplace_back(i, static_cast<int>(c));
     if (c == EStateChange::kWet && At(i) && (At(i)->category == 4 || At(i)->category == 6) &&
-        !(At(i)->flags & kFlagWet)) {
-      At(i)->flags |= kFlagWet;
+        !(At(i)->flags & item_flag::kWet)) {
+      At(i)->flags |= item_flag::kWet;
       return 1;
     }
     auto it = stateAnswers.find({GetKind(i), static_cast<int>(c)});
@@ -565,7 +566,7 @@ class FakeItemControl : public IItemControl {
   void CommitSeenKinds() override { ++seenCommits; }
   void SaveDictionary(SGameResource&) override { ++dictionarySaves; }
   void MakeWet(uint16_t i) override {
-    if (At(i) && (At(i)->category == 4 || At(i)->category == 7)) At(i)->flags |= kFlagWet;
+    if (At(i) && (At(i)->category == 4 || At(i)->category == 7)) At(i)->flags |= item_flag::kWet;
   }
   void RestoreSoulHP(SGameResource&, uint16_t) override {}
   int CaptureIntoSoul(SGameResource&, uint16_t soul, int slot) override {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tables/floor_choice.h"
+#include "tables/item_categories.h"
 #include "tables/monster_catalog.h"
 #include "tables/random_source.h"
 
@@ -136,7 +137,7 @@ TEST_F(SFloorChoiceTest, Items) {
   floorMonsters.AddEntry(Fixed(41), 3);
   SItemSpec heart;
   heart.typeFlag = true;
-  heart.item = SFloorChoice::kHeartCategory;
+  heart.item = item_category::kHeart;
   choice.ResolveItem(heart, item, extra);
   EXPECT_EQ(item, 12);
   EXPECT_EQ(extra, 41);

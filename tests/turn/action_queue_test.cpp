@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/item_flags.h"
 #include "support/fake_game_services.h"
 #include "game/game_resource.h"
 
@@ -255,12 +256,12 @@ TEST(PushUseItemTest, TheItemsCategoryChoosesTheActionAndUnusableOnesAreRefused)
     auto& items = gamefake::FakeOf<gamefake::FakeItemControl>(t.game.items);
     items.pool[5].kind = 100;
     items.pool[5].category = c.category;
-    items.pool[5].flags = IItemControl::kFlagHiddenState | 0x1;
+    items.pool[5].flags = item_flag::kStateHidden | 0x1;
     CActionQueue& queue = TurnQueueOf(t.game);
     EXPECT_EQ(queue.PushUseItem(5, 9, t.game), c.result) << int(c.category);
     if (c.result != 0) {
       EXPECT_TRUE(queue.GetStack().empty());
-      EXPECT_EQ(items.pool[5].flags, IItemControl::kFlagHiddenState | 0x1);  // untouched
+      EXPECT_EQ(items.pool[5].flags, item_flag::kStateHidden | 0x1);  // untouched
       continue;
     }
     ASSERT_EQ(queue.GetStack().size(), 1u);

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/sjis.h"
+#include "game/item_flags.h"
 #include "turn/floor_action_fixture.h"
 #include "turn/item_use_checks.h"
 #include "turn/run_events.h"
@@ -71,7 +72,7 @@ TEST(BurnCellTest, ShopGoodsBurntByAMonsterLeaveTheLedgerAndTheHeroinesFireDoesN
     CFloorGame f;
     f.AddMonster(6, 12, 12);
     const uint16_t item = f.PutItem(flooractions::kPotion, 20, 20);
-    f.items().SetFlags(item, f.items().GetFlags(item) | IItemControl::kFlagShopGoods);
+    f.items().SetFlags(item, f.items().GetFlags(item) | item_flag::kShopGoods);
     const int price = f.items().GetPrice(*f.game, item, true);
     ASSERT_GT(price, 0) << c.name;
     f.game->shopBookkeeping = 1000;

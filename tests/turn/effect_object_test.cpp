@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/image_ids.h"
 #include "turn_fixture.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST(EffectObjectTest, MovingEffectsTakeTheirDurationsFromTheDistance) {
   EXPECT_EQ(hop.frameCount, 1);
   effects::StartItemDrop(drop, t.game, 30, 20, 31, 20, 17, 330, true);
   EXPECT_EQ(drop.frameCount, 8);
-  EXPECT_EQ(drop.secondId, CTrapControl::kImage);  // a trap shows its own sprite
+  EXPECT_EQ(drop.secondId, image::kTrapSprites);  // a trap shows its own sprite
   SEffectObject flight;
   effects::StartItemFlight(flight, t.game, 26, 20, 34, 20, 1, 5, 0, 5);
   EXPECT_EQ(flight.frameCount, 16);

@@ -7,6 +7,7 @@
 #include "floor/map_control.h"
 #include "game/character_kinds.h"
 #include "game/game_resource.h"
+#include "game/item_flags.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
 
@@ -728,7 +729,7 @@ int CCarefulPlayer::PathStep(SGameResource& game, bool leave, bool dig, bool sea
       return cell.object == IMapControl::kObjectStairs && (cell.explored != 0 || map.floorRevealed != 0);
     if (cell.explored == 0 && !near_[Index(q)]) return true;
     return !leave && bagRoom && near_[Index(q)] != 2 && cell.object == IMapControl::kObjectItem &&
-           (items.GetFlags(cell.objectValue) & IItemControl::kFlagShopGoods) == 0;
+           (items.GetFlags(cell.objectValue) & item_flag::kShopGoods) == 0;
   };
   // Dijkstra over small costs: a floor step 1, a wall dug 4 (orthogonal steps only), a foe
   // in the way 6.
@@ -770,7 +771,7 @@ int CCarefulPlayer::PathStep(SGameResource& game, bool leave, bool dig, bool sea
           // A warp is no way through, only a way out.
           if (cell.object == IMapControl::kObjectWarp && !(warp && wanted(q, cell))) continue;
           if (cell.object == IMapControl::kObjectItem &&
-              (items.GetFlags(cell.objectValue) & IItemControl::kFlagShopGoods) != 0)
+              (items.GetFlags(cell.objectValue) & item_flag::kShopGoods) != 0)
             step = 3;
         } else if (dig && cell.terrain == 2 && (d & 1) == 0 && q.x > 0 && q.y > 0 &&
                    q.x < IMapControl::kWidth - 1 && q.y < IMapControl::kHeight - 1) {

@@ -17,6 +17,7 @@
 #include "platform/sjis.h"
 #include "scenes/scene_dungeon.h"
 #include "scenes/scene_menu.h"
+#include "shell/input_buttons.h"
 #include "shell/scene_control.h"
 
 namespace bot {
@@ -194,7 +195,7 @@ std::vector<int> CBotPlayer::Reachable(const SWindowRecord& window) {
     const int c = queue.front();
     queue.pop_front();
     lines.push_back(c);
-    for (uint32_t bit : {kKeyDown, kKeyUp, kKeyRight, kKeyLeft}) {
+    for (uint32_t bit : {button::kDown, button::kUp, button::kRight, button::kLeft}) {
       const int next = MoveWindowCursor(window.type, n, window.height, c, bit);
       if (next < 0 || next >= n || seen[static_cast<size_t>(next)]) continue;
       seen[static_cast<size_t>(next)] = true;
@@ -218,7 +219,7 @@ bool CBotPlayer::ChooseLine(const SWindowRecord& window, int target, SKeyPress& 
   }
   // The shortest key sequence by the windows' own cursor rule; the first key is pressed.
   static constexpr std::array<std::pair<uint32_t, int>, 4> kMoves = {
-      {{kKeyDown, key::kDown}, {kKeyUp, key::kUp}, {kKeyRight, key::kRight}, {kKeyLeft, key::kLeft}}};
+      {{button::kDown, key::kDown}, {button::kUp, key::kUp}, {button::kRight, key::kRight}, {button::kLeft, key::kLeft}}};
   std::vector<int> firstKey(static_cast<size_t>(n), -1);
   std::deque<int> queue;
   std::vector<bool> seen(static_cast<size_t>(n), false);

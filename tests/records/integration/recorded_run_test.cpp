@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "records/action_log.h"
+#include "game/item_flags.h"
 #include "records/replay_playback.h"
 #include "records/state_hash.h"
 #include "turn/floor_entry.h"
@@ -175,11 +176,11 @@ class CCollapseResumeTest : public CResumeRunTest {
     game.baseData.floorTurnLimit = 12;  // quakes after turns 9, 10 and 12
     const uint16_t goods = game.bag[0];
     ASSERT_NE(goods, SGameResource::kNone16);
-    game.items->SetFlags(goods, game.items->GetFlags(goods) | IItemControl::kFlagShopGoods);
+    game.items->SetFlags(goods, game.items->GetFlags(goods) | item_flag::kShopGoods);
     for (int i = 0; i < 40 && game.floor == 1 && !run.IsOver(); ++i) run.Play({10, 0, 0, 0, ""});
     ASSERT_EQ(game.floor, 2) << "the first floor gave way";
     EXPECT_EQ(game.deathCause, 22);
-    EXPECT_EQ(game.items->GetFlags(goods) & IItemControl::kFlagShopGoods, IItemControl::kFlagShopGoods)
+    EXPECT_EQ(game.items->GetFlags(goods) & item_flag::kShopGoods, item_flag::kShopGoods)
         << "the unpaid goods are shop goods again";
     for (int i = 0; i < 3; ++i) run.Play({10, i, 0, 0, ""});
     ASSERT_EQ(game.floor, 2);
@@ -197,7 +198,7 @@ TEST_F(CCollapseResumeTest, AFloorEnteredThroughACollapseIsContinuedAsItWasPlaye
   EXPECT_EQ(later.game->floor, 2);
   EXPECT_EQ(SnapshotBytes(*later.game), before);
   const uint16_t goods = later.game->bag[0];
-  EXPECT_NE(later.game->items->GetFlags(goods) & IItemControl::kFlagShopGoods, 0) << "still shop goods";
+  EXPECT_NE(later.game->items->GetFlags(goods) & item_flag::kShopGoods, 0) << "still shop goods";
 }
 
 // A run of a built-in dungeon that reaches its first goal: the goal floor starts with the

@@ -10,6 +10,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/image_ids.h"
 #include "game/markup_text.h"
 #include "game/message_window.h"
 #include "game/select_window.h"
@@ -106,7 +107,7 @@ class ItemListTest : public runtest::CRunFolderTest {
   std::vector<SWindowSprite> PageBoxSprites() {
     std::vector<SWindowSprite> out;
     for (const SWindowSprite& s : ListWindow().sprites)
-      if (s.image == itemlist::kSystemImage && s.source.top == 16) out.push_back(s);
+      if (s.image == image::kSystemSheet && s.source.top == 16) out.push_back(s);
     return out;
   }
   int Tidies() const { return static_cast<int>(std::count(sounds->effects.begin(), sounds->effects.end(), 26)); }

@@ -11,6 +11,7 @@
 
 #include "characters/character_control.h"
 #include "characters/monster_table.h"
+#include "game/image_ids.h"
 #include "items/spell_circle_control.h"
 #include "game/ability_control.h"
 #include "game/message_texts.h"
@@ -147,10 +148,10 @@ TEST_F(StatusViewTest, TheAllysStatusPagesShowTheCapacityLineTheAbilityLabelsAnd
   EXPECT_EQ(SpritesOf(view, 10, {128, 352, 144, 368}), 8) << "the eight empty learned slots";
   itemlist::SPageBoxes boxes;
   ASSERT_TRUE(itemlist::PageBoxesFor(315, 0, 2, boxes)) << "two more pages";
-  EXPECT_EQ(SpritesOf(view, itemlist::kSystemImage, boxes.strip), 1) << "the page boxes";
+  EXPECT_EQ(SpritesOf(view, image::kSystemSheet, boxes.strip), 1) << "the page boxes";
   {
     const platform::CPlane shown = Shoot(*menu, "status_view_page_0.png");
-    EXPECT_GT(testsupport::SpriteShownFraction(shown, itemlist::kSystemImage, boxes.strip, boxes.stripX, 40), 0.5)
+    EXPECT_GT(testsupport::SpriteShownFraction(shown, image::kSystemSheet, boxes.strip, boxes.stripX, 40), 0.5)
         << "the page boxes are drawn";
     EXPECT_GT(testsupport::CountColour(shown, {first->x + 1, 67, first->x + 15, 81}, 0xFFFFFF, 40), 3)
         << "the first learned label's glyph";
