@@ -123,13 +123,13 @@ int SCharacter::CountDownConditions(SGameResource& game) {
     good.acting = 0;
     good.forcedTransform = 0;
     if (report) post("は 元の姿に戻った。", true);
-    game.AddEffect(x, y, 50);
+    game.AddEffect(x, y, burst::kChange);
   }
   if (good.transformTurns == 0) good.transformForm = -1;
   good.acting = 0;
   if (tick(good.disguiseTurns, false)) {
     good.disguiseType = 0xFFFF;
-    game.AddEffect(x, y, 50);
+    game.AddEffect(x, y, burst::kChange);
   }
   if (report && posted != 0) game.advice.ObtainIfEnabled(10);
   return posted;

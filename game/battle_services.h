@@ -58,6 +58,9 @@ class IBattleServices {
   virtual bool StepEffect(SEffectObject& effect) = 0;
   // Draws an effect object at the heroine's view origin.
   virtual void DrawEffect(platform::CPlane& plane, SEffectObject& effect) = 0;
+  // Starts an effect of the kind on the cell in the second effect list, set up (and
+  // sounding) as the effects start it: flames, a water splash, a shatter.
+  virtual void StartCellEffect(int kind, int x, int y) = 0;
   // The item flies on from the cell (action kind 32) on the turn stack.
   virtual void PushThrowFromCell(uint16_t item, int x, int y, int direction) = 0;
   // The attack sound of a weapon item kind.

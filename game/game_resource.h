@@ -724,6 +724,9 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   void AdoptSightState();
   void UpdateEffectObjects();
   void AddEffect(int x, int y, int variant);
+  // An effect of its own kind on a cell (flames, a splash, a shatter), started by the
+  // battle services; without them (no floor is played) nothing is shown.
+  void StartCellEffect(int kind, int x, int y);
   void AddPlayerAttacker(uint16_t id);
   void MarkItemSeen(uint16_t item, bool buying);
   void MarkBagItemsSeen();

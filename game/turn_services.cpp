@@ -223,6 +223,10 @@ void SGameResource::UpdateEffectObjects() {
   }
 }
 
+void SGameResource::StartCellEffect(int kind, int x, int y) {
+  if (battleServices != nullptr) battleServices->StartCellEffect(kind, x, y);
+}
+
 void SGameResource::AddEffect(int x, int y, int variant) {
   SEffectObject e;
   e.effectKind = effect_kind::kPuff;

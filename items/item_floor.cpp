@@ -7,6 +7,7 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "game/effect_kinds.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "game/trigger_kinds.h"
@@ -60,7 +61,7 @@ void CItemControl::BurnItemInFirePillar(SGameResource& game, int x, int y, uint1
   FeedPillar(game, cell);
   game.PostMessage(GetFullName(pool_[index], game) + SJ("は燃え尽きた！"), -1, 1);
   game.PlaySE(se::kBurn);
-  game.AddEffect(x, y, 34);
+  game.StartCellEffect(effect_kind::kFlames, x, y);
   DeleteRecord(pool_[index], false);
 }
 
@@ -92,7 +93,7 @@ void CItemControl::SplashWaterAt(SGameResource& game, int x, int y, bool updateN
   const ICharacter& heroine = game.GetPlayer();
   if (heroine.GetX() == x && heroine.GetY() == y) game.WetBagItems(1);
   ApplyWaterToCell(game, x, y, updateNeighbours, show);
-  if (std::abs(x - heroine.GetX()) <= 5 && std::abs(y - heroine.GetY()) <= 4) game.AddEffect(x, y, 36);
+  if (std::abs(x - heroine.GetX()) <= 5 && std::abs(y - heroine.GetY()) <= 4) game.StartCellEffect(effect_kind::kWaterSplash, x, y);
 }
 
 void CItemControl::PutItemOnFloor(SGameResource& game, uint16_t index, int x, int y, bool registerTrap) {
@@ -219,8 +220,8 @@ void SetPotMonsterSpawner(PotMonsterSpawner spawner) { potMonsterSpawner = spawn
 void CItemControl::BreakPotAt(SGameResource& game, int x, int y, uint16_t potIndex) {
   if (potIndex >= kPoolSize || pool_[potIndex].category != cat::kPot) return;
   ReleasePotContents(game, x, y, potIndex);
-  game.AddEffect(x, y, 38);
-  game.PlaySE(se::kShatter);
+  // The shatter sounds as it starts.
+  game.StartCellEffect(effect_kind::kShatter, x, y);
   pool_[potIndex].Clear();
 }
 

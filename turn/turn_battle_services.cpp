@@ -103,6 +103,13 @@ int CTurnBattleServices::GetFloorMusic() const {
 
 bool CTurnBattleServices::StepEffect(SEffectObject& effect) { return effects::Update(effect, game_) != 0; }
 
+void CTurnBattleServices::StartCellEffect(int kind, int x, int y) {
+  SEffectObject effect;
+  if (kind == effect_kind::kShatter) effects::StartShatter(effect, game_, x, y, 0, 0);
+  else effects::Start(effect, game_, kind, x, y);
+  game_.effectList2.push_back(effect);
+}
+
 void CTurnBattleServices::DrawEffect(platform::CPlane& plane, SEffectObject& effect) {
   effects::Draw(effect, plane, game_);
 }

@@ -30,6 +30,7 @@ class CTurnBattleServices : public IBattleServices {
   void EnterMonsterHouse(bool onlyPlayerEntered) override;
   int GetFloorMusic() const override;
   bool StepEffect(SEffectObject& effect) override;
+  void StartCellEffect(int kind, int x, int y) override;
   void DrawEffect(platform::CPlane& plane, SEffectObject& effect) override;
   void PushThrowFromCell(uint16_t item, int x, int y, int direction) override;
   int GetAttackSound(uint16_t itemKind) const override;

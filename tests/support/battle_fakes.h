@@ -80,6 +80,11 @@ class CFakeBattleServices : public IBattleServices {
     return e.frame == 0;
   }
   void DrawEffect(platform::CPlane&, SEffectObject& e) override { drawn.push_back("effect" + std::to_string(e.effectKind)); }
+  struct SCellEffect {
+    int kind, x, y;
+  };
+  std::vector<SCellEffect> cellEffects;
+  void StartCellEffect(int kind, int x, int y) override { cellEffects.push_back({kind, x, y}); }
   void PushThrowFromCell(uint16_t item, int x, int y, int direction) override {
     throws.push_back({item, x, y, direction});
   }

@@ -11,7 +11,10 @@
 #include "characters/character_control.h"
 #include "flight_fixture.h"
 #include "game/ability_control.h"
+#include "game/effect_kinds.h"
 #include "items/item_definitions.h"
+#include "items/item_control.h"
+#include "tables/item_categories.h"
 #include "platform/game_window.h"
 #include "platform/plane.h"
 #include "shell/image_loader.h"
@@ -282,6 +285,27 @@ TEST_F(BattleServicesTest, EffectsStepFrameByFrame) {
   game().UpdateEffectObjects();
   EXPECT_TRUE(game().effectList1.empty());
   game().presentationOff = false;
+}
+
+// An item burnt in a fire pillar, water splashed on a cell and a pot broken each show their
+// own effect on the cell (flames, a splash, a shatter), not a changing character's burst.
+TEST_F(BattleServicesTest, BurningSplashingAndShatteringShowTheirOwnEffects) {
+  CItemControl& control = items();
+  SMapCell& pillar = game().map->GetCell(12, 10);
+  pillar.object = IMapControl::kObjectPillar;
+  pillar.objectCounter = 10;
+  control.BurnItemInFirePillar(game(), 12, 10, Make(KindOf(item_category::kScroll)));
+  control.SplashWaterAt(game(), heroine().x + 1, heroine().y, false, false);
+  const uint16_t pot = Make(KindOf(item_category::kPot));
+  control.BreakPotAt(game(), 13, 10, pot);
+  std::vector<int> kinds;
+  for (const SEffectObject& e : game().effectList2) {
+    kinds.push_back(e.effectKind);
+    EXPECT_FALSE(e.effectKind == effect_kind::kPuff && e.effectValue != burst::kChange &&
+                 e.effectValue != burst::kPossession)
+        << "a burst of style " << e.effectValue << " has no sheet of its own";
+  }
+  EXPECT_EQ(kinds, (std::vector<int>{effect_kind::kFlames, effect_kind::kWaterSplash, effect_kind::kShatter}));
 }
 
 TEST_F(BattleServicesTest, ADamageNumberFollowsItsOwnerInTheSecondList) {
