@@ -1,6 +1,6 @@
 // Menu family of the menu scene: item lists: their keys, marks, pages, price badges and descriptions.
 //
-// This file holds the MenuKinds whose first state is an item list (the underfoot list, the
+// CMenuItemList (menu_item_list.h). This file holds the MenuKinds whose first state is an item list (the underfoot list, the
 // reopened pot, the bag list), the list window itself and the texts of its lines;
 // menu_item_list_keys.cpp holds the keys of every list state with the marks, tidying and
 // price badges; item_description.cpp the description window.
@@ -38,32 +38,31 @@ bool OneOf(int state, std::initializer_list<int> states) {
 bool CSceneMenu::supportWindowShown_ = true;
 
 void CSceneMenu::AddItemListMenus(SMenuTables& t) {
-  t.openers[kMenuKindUnderfoot] = &CSceneMenu::OpenUnderfootMenu;
-  t.openers[kMenuKindReopenPot] = &CSceneMenu::ReopenPotList;
-  t.openers[kMenuKindBag] = &CSceneMenu::OpenBagList;
+  t.openers[kMenuKindUnderfoot] = [](CSceneMenu& menu, int kind) { menu.itemList_.OpenUnderfootMenu(kind); };
+  t.openers[kMenuKindReopenPot] = [](CSceneMenu& menu, int kind) { menu.itemList_.ReopenPotList(kind); };
+  t.openers[kMenuKindBag] = [](CSceneMenu& menu, int kind) { menu.itemList_.OpenBagList(kind); };
   // The lists of sales, boxes and the storage keeper (73, 82, 83, 85, 88, 89, 91, 96-98,
   // 123, 129) are the town family's states: its handler takes their confirm and hands
   // every other key to OnItemListState.
-  for (int s : {kMenuStateBagList, kMenuStatePotContents, kMenuStateSecondItemChooser, kMenuStateSkillItemChooser,
-                kMenuStateCompositionBaseChooser, kMenuStateCompositionMaterialChooser})
-    t.handlers[s] = &CSceneMenu::OnItemListState;
-  t.overlays.push_back(&CSceneMenu::DrawItemListOverlay);
+  for (int s : CMenuItemList::kListStates)
+    t.handlers[s] = [](CSceneMenu& menu, uint32_t mask) { return menu.itemList_.OnItemListState(mask); };
+  t.overlays.push_back([](CSceneMenu& menu, SceneSurface& surface) { menu.itemList_.DrawItemListOverlay(surface); });
 }
 
 // ------------------------------------------------------------------ MenuKinds
 
 // MenuKind 2: the dungeon's prompt over an item on the heroine's cell.
-void CSceneMenu::OpenUnderfootMenu(int /*kind*/) {
-  PushState(kMenuStateUnderfootList);
+void CMenuItemList::OpenUnderfootMenu(int /*kind*/) {
+  menu_.PushState(kMenuStateUnderfootList);
   ShowUnderfootList();
   UpdateBagPrices();
   MessageWindowOf(game_).HideNow();
-  guards_[5] = true;
+  menu_.guards_[5] = true;
 }
 
 // MenuKind 6: the bag list again on the pot that last took items, or nothing when that
 // pot has left the bag.
-void CSceneMenu::ReopenPotList(int kind) {
+void CMenuItemList::ReopenPotList(int kind) {
   const uint16_t pot = game_.lastUsedPot;
   game_.lastUsedPot = kNoItem;
   const int at = pot == kNoItem ? -1 : game_.items->FindInInventory(game_, pot);
@@ -72,18 +71,18 @@ void CSceneMenu::ReopenPotList(int kind) {
     townmenu::CloseUnanswered(game_, kind);
     return;
   }
-  orderPage_ = at / 10;
-  orderLine_ = at % 10;
-  PushState(kMenuStateBagList);
+  menu_.orderPage_ = at / 10;
+  menu_.orderLine_ = at % 10;
+  menu_.PushState(kMenuStateBagList);
   ShowItemList(kNoItem, false, false);
   ClearMarks();
-  priceMode_ = 0;
+  menu_.priceMode_ = 0;
   UpdateBagPrices();
 }
 
 // MenuKind 103: the bag list straight from the dungeon's item key.
-void CSceneMenu::OpenBagList(int /*kind*/) {
-  PushState(kMenuStateBagList);
+void CMenuItemList::OpenBagList(int /*kind*/) {
+  menu_.PushState(kMenuStateBagList);
   ShowItemList(kNoItem, false, false);
   ClearMarks();
   UpdateBagPrices();
@@ -91,40 +90,40 @@ void CSceneMenu::OpenBagList(int /*kind*/) {
 
 // ------------------------------------------------------------------ which list
 
-bool CSceneMenu::IsBoxListState(int state) {
+bool CMenuItemList::IsBoxListState(int state) {
   return OneOf(state,
                {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionMaterialChooser,
                 kMenuStateBoxPutList, kMenuStateBoxTakeList, kMenuStateWithdrawList, kMenuStateKeeperStorageSellList});
 }
 
-bool CSceneMenu::HasSupportWindow(int state) {
+bool CMenuItemList::HasSupportWindow(int state) {
   return OneOf(state, {kMenuStateBagList, kMenuStatePartyList, kMenuStateDepositList, kMenuStateWithdrawList,
                        kMenuStateKeeperStorageSellCategories});
 }
 
-int& CSceneMenu::ListPage() { return IsBoxListState(state_) ? boxPage_ : orderPage_; }
+int& CMenuItemList::ListPage() { return IsBoxListState(menu_.state_) ? menu_.boxPage_ : menu_.orderPage_; }
 
-int& CSceneMenu::ListLine() {
-  if (IsBoxListState(state_)) return boxLine_;
-  return openPot_ != kNoItem ? potLine_ : orderLine_;
+int& CMenuItemList::ListLine() {
+  if (IsBoxListState(menu_.state_)) return menu_.boxLine_;
+  return menu_.openPot_ != kNoItem ? menu_.potLine_ : menu_.orderLine_;
 }
 
-CSceneMenu::SListEntries CSceneMenu::GatherListEntries(uint16_t pot) const {
+CMenuItemList::SListEntries CMenuItemList::GatherListEntries(uint16_t pot) const {
   SListEntries list;
   list.entries.fill(kNoItem);
   const CItemControl& items = ItemsOf(game_);
-  const int page = IsBoxListState(state_) ? boxPage_ : orderPage_;
-  if (state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList) {
+  const int page = IsBoxListState(menu_.state_) ? menu_.boxPage_ : menu_.orderPage_;
+  if (menu_.state_ == kMenuStateWithdrawList || menu_.state_ == kMenuStateKeeperStorageSellList) {
     list.fromStorage = true;
     for (int i = 0; i < 10; ++i) {
       const int k = 10 * page + i;
-      if (!storageView_.empty())
-        list.entries[static_cast<size_t>(i)] = k < static_cast<int>(storageView_.size()) ? storageView_[static_cast<size_t>(k)] : kNoItem;
+      if (!menu_.storageView_.empty())
+        list.entries[static_cast<size_t>(i)] = k < static_cast<int>(menu_.storageView_.size()) ? menu_.storageView_[static_cast<size_t>(k)] : kNoItem;
       else
         list.entries[static_cast<size_t>(i)] = items.GetStorageOrderEntry(static_cast<uint16_t>(k));
     }
     list.rows = 10;
-  } else if (state_ == kMenuStateBoxTakeList) {
+  } else if (menu_.state_ == kMenuStateBoxTakeList) {
     const uint16_t subject = townmenu::TargetBox(const_cast<SGameResource&>(game_));
     const int box = subject < CItemControl::kBoxes ? subject : 0;
     int n = 0;
@@ -163,7 +162,7 @@ CSceneMenu::SListEntries CSceneMenu::GatherListEntries(uint16_t pot) const {
   return list;
 }
 
-const SItem& CSceneMenu::EntryRecord(const SListEntries& list, int row) const {
+const SItem& CMenuItemList::EntryRecord(const SListEntries& list, int row) const {
   const CItemControl& items = ItemsOf(game_);
   const uint16_t e = list.entries[static_cast<size_t>(row)];
   if (e == kUnderfootThing) return items.Get(kNoItem);
@@ -171,30 +170,30 @@ const SItem& CSceneMenu::EntryRecord(const SListEntries& list, int row) const {
 }
 
 // The rows a state greys (shown, not selectable).
-bool CSceneMenu::IsRowGrey(const SListEntries& list, int row) const {
+bool CMenuItemList::IsRowGrey(const SListEntries& list, int row) const {
   const uint16_t e = list.entries[static_cast<size_t>(row)];
   if (e == kUnderfootThing) return false;
   const SItem& r = EntryRecord(list, row);
   const CItemControl& items = ItemsOf(game_);
-  switch (state_) {
+  switch (menu_.state_) {
     case kMenuStateSecondItemChooser: {
-      if (e == chosenItem_) return true;
-      if (exchangeMode_ || chosenItem_ == kNoItem) return false;
-      const int chosen = items.Get(chosenItem_).category;
+      if (e == menu_.chosenItem_) return true;
+      if (menu_.exchangeMode_ || menu_.chosenItem_ == kNoItem) return false;
+      const int chosen = items.Get(menu_.chosenItem_).category;
       const bool chosenHolds = chosen == item_category::kPot || chosen == item_category::kSoul;
       return chosenHolds && (r.category == item_category::kPot || r.category == item_category::kSoul);
     }
     case kMenuStateSkillItemChooser: {
-      const size_t k = static_cast<size_t>(info_.GetSkillLine() + 10 * info_.GetSkillPage());
-      if (info_.GetSkillLine() < 0 || k >= info_.GetSkillEntries().size()) return true;
-      return !CAbilityControl::CanSkillUseItem(static_cast<uint16_t>(info_.GetSkillEntries()[k] & 0xFFFF), r.category);
+      const size_t k = static_cast<size_t>(menu_.info_.GetSkillLine() + 10 * menu_.info_.GetSkillPage());
+      if (menu_.info_.GetSkillLine() < 0 || k >= menu_.info_.GetSkillEntries().size()) return true;
+      return !CAbilityControl::CanSkillUseItem(static_cast<uint16_t>(menu_.info_.GetSkillEntries()[k] & 0xFFFF), r.category);
     }
     case kMenuStateCompositionBaseChooser:
     case kMenuStateCompositionMaterialChooser: {
       if (r.category == item_category::kSoul) return true;
-      if (state_ != kMenuStateCompositionMaterialChooser || compositionBase_ < 0) return false;
-      const uint16_t base = compositionBase_ >= 20 ? GetUnderfootItem()
-                                                   : game_.bag[static_cast<size_t>(std::min(compositionBase_, 19))];
+      if (menu_.state_ != kMenuStateCompositionMaterialChooser || menu_.compositionBase_ < 0) return false;
+      const uint16_t base = menu_.compositionBase_ >= 20 ? GetUnderfootItem()
+                                                   : game_.bag[static_cast<size_t>(std::min(menu_.compositionBase_, 19))];
       return e == base;
     }
     case kMenuStateDepositList:
@@ -213,20 +212,20 @@ bool CSceneMenu::IsRowGrey(const SListEntries& list, int row) const {
 
 // ------------------------------------------------------------------ the list window
 
-void CSceneMenu::AddCategoryIcon(int category, int variant, int x, int y) {
+void CMenuItemList::AddCategoryIcon(int category, int variant, int x, int y) {
   const int left = 112 - 16 * variant;
   const int top = 128 + 16 * category;
   SelectWindowOf(game_).AddSprite(image::kIconSheet, x, y, {left, top, left + 16, top + 16});
 }
 
-void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
+void CMenuItemList::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
-  const bool bagList = pot == kNoItem && state_ != kMenuStateBoxTakeList && state_ != kMenuStateWithdrawList &&
-                       state_ != kMenuStateKeeperStorageSellList;
+  const bool bagList = pot == kNoItem && menu_.state_ != kMenuStateBoxTakeList && menu_.state_ != kMenuStateWithdrawList &&
+                       menu_.state_ != kMenuStateKeeperStorageSellList;
   if (bagList) {
-    bagCount_ = 0;
-    for (uint16_t b : game_.bag) bagCount_ += b != kNoItem;
+    menu_.bagCount_ = 0;
+    for (uint16_t b : game_.bag) menu_.bagCount_ += b != kNoItem;
   }
   int& page = ListPage();
   int& cursor = ListLine();
@@ -237,7 +236,7 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   // The lines.
   std::string text;
   const bool priced =
-      OneOf(state_, {kMenuStateShopSellList, kMenuStateResidentSellList, kMenuStateSecondResidentSellList});
+      OneOf(menu_.state_, {kMenuStateShopSellList, kMenuStateResidentSellList, kMenuStateSecondResidentSellList});
   for (int i = 0; i < list.count; ++i) {
     const uint16_t e = list.entries[static_cast<size_t>(i)];
     const bool grey = IsRowGrey(list, i);
@@ -257,18 +256,18 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   }
   if (list.count == 0) {
     cursor = -1;
-    text = (state_ == kMenuStateBoxTakeList || list.potList) ? SJ("何も入っていない") : SJ("何も持っていない");
+    text = (menu_.state_ == kMenuStateBoxTakeList || list.potList) ? SJ("何も入っていない") : SJ("何も持っていない");
   }
-  if (cursor != -1 && (list.rows < cursor || (underfootPage && state_ != kMenuStateWithdrawList &&
-                                              state_ != kMenuStateKeeperStorageSellList)))
+  if (cursor != -1 && (list.rows < cursor || (underfootPage && menu_.state_ != kMenuStateWithdrawList &&
+                                              menu_.state_ != kMenuStateKeeperStorageSellList)))
     cursor = 0;
 
   const int x =
-      OneOf(state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionMaterialChooser})
+      OneOf(menu_.state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionMaterialChooser})
           ? 44
           : 16;
   const int y = list.potList ? 30 : 22;
-  const int width = OneOf(state_, {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
+  const int width = OneOf(menu_.state_, {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
                                    kMenuStateResidentOrderList, kMenuStateResidentSellList,
                                    kMenuStateSecondResidentOrderList, kMenuStateSecondResidentSellList})
                         ? 288
@@ -276,7 +275,7 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   if (!labelOnly) {
     const bool newLevel =
         bagList &&
-        !OneOf(state_,
+        !OneOf(menu_.state_,
                {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionBaseChooser,
                 kMenuStateCompositionMaterialChooser, kMenuStateShopSellList, kMenuStateBoxPutList,
                 kMenuStateBoxTakeList, kMenuStateDepositList, kMenuStateWithdrawList, kMenuStateKeeperBagSellList,
@@ -301,17 +300,17 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
       DrawShopTag(r, x, rowY);
       DrawItemGauge(r, x, rowY);
     }
-    if (state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList) {
-      const int n = storageView_.empty() ? items.GetStorageOrderCount() : static_cast<int>(storageView_.size());
+    if (menu_.state_ == kMenuStateWithdrawList || menu_.state_ == kMenuStateKeeperStorageSellList) {
+      const int n = menu_.storageView_.empty() ? items.GetStorageOrderCount() : static_cast<int>(menu_.storageView_.size());
       DrawPageNumber(x + width, y, page + 1, (n + 9) / 10);
     } else if (bagList) {
-      int extra = bagCount_ > 10 ? 1 : 0;
+      int extra = menu_.bagCount_ > 10 ? 1 : 0;
       const int under = GetUnderfootKind();
       const bool underfootCounts =
           under != 0 &&
-          !OneOf(state_, {kMenuStateShopSellList, kMenuStateDepositList, kMenuStateRegisterEquipmentList,
+          !OneOf(menu_.state_, {kMenuStateShopSellList, kMenuStateDepositList, kMenuStateRegisterEquipmentList,
                           kMenuStateRegisterSoulPotList, kMenuStateUnregisterList}) &&
-          !(state_ == kMenuStateSecondItemChooser && (exchangeMode_ || under == item_category::kCircle));
+          !(menu_.state_ == kMenuStateSecondItemChooser && (menu_.exchangeMode_ || under == item_category::kCircle));
       if (underfootCounts) ++extra;
       const int shown = (extra == 1 && page == 2) ? 1 : page;
       DrawPageBoxes(x + width, y, shown, extra);
@@ -333,81 +332,81 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   select.CreateWindow(x, 208, false, label, width, -1, -1, true);
   if (drawNow) select.DrawTop(game_, nullptr);
 
-  if (supportWindowShown_ && HasSupportWindow(state_)) {
+  if (menu_.supportWindowShown_ && HasSupportWindow(menu_.state_)) {
     uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoItem;
     if (under == kUnderfootThing) under = kNoItem;
-    itemCommands_.ShowItemSupportWindow(under, drawNow);
+    menu_.itemCommands_.ShowItemSupportWindow(under, drawNow);
   }
-  if (!drawNow) RedrawWindows();
+  if (!drawNow) menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowUnderfootList() {
+void CMenuItemList::ShowUnderfootList() {
   CSelectWindow& select = SelectWindowOf(game_);
   if (GetUnderfootKind() != 0) {
-    orderLine_ = 0;
-    orderPage_ = 2;
+    menu_.orderLine_ = 0;
+    menu_.orderPage_ = 2;
     ShowItemList(kNoItem, false, false);
-    orderLine_ = 0;
-    orderPage_ = 2;
-    itemCommands_.OpenItemCommandMenu();
+    menu_.orderLine_ = 0;
+    menu_.orderPage_ = 2;
+    menu_.itemCommands_.OpenItemCommandMenu();
     return;
   }
   select.CreateWindow(32, 32, true, SJ("何も落ちていない"), -1, -1, -1, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::ShowItemChooser(bool drawNow, const std::string& caption, int start) {
+void CMenuItemList::ShowItemChooser(bool drawNow, const std::string& caption, int start) {
   CSelectWindow& select = SelectWindowOf(game_);
-  const int top = state_ == kMenuStateAbilityRemovalChoice ? 16 : 0;
+  const int top = menu_.state_ == kMenuStateAbilityRemovalChoice ? 16 : 0;
   if (!caption.empty()) {
     select.CreateWindow(8, top, true, caption, 224, -1, -1, true);
-  } else if (chosenItem_ != kNoItem) {
-    const SItem& r = ItemsOf(game_).Get(chosenItem_);
+  } else if (menu_.chosenItem_ != kNoItem) {
+    const SItem& r = ItemsOf(game_).Get(menu_.chosenItem_);
     select.CreateWindow(8, top, true, itemlist::ItemColorCode(game_, r) + ItemsOf(game_).GetFullName(r, game_), 224, -1, -1,
                         true);
     select.SetTopWindowIndent(16);
     AddCategoryIcon(r.category, 0, 14, top + 7);
-    DrawItemMarksAt(chosenItem_, 14, top + 7, false);
+    DrawItemMarksAt(menu_.chosenItem_, 14, top + 7, false);
   } else if (GetUnderfootKind() == item_category::kTrap) {
     select.CreateWindow(8, top, true, DescribeUnderfoot(), 224, -1, -1, true);
     select.SetTopWindowIndent(16);
     select.AddSprite(image::kIconSheet, 14, top + 7, {112, 400, 128, 416});
   }
   if (drawNow) select.DrawTop(game_, nullptr);
-  if (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser) {
+  if (menu_.state_ == kMenuStateSecondItemChooser || menu_.state_ == kMenuStateCompositionMaterialChooser) {
     const std::string tag =
-        state_ == kMenuStateCompositionMaterialChooser ? SJ("素材") : (exchangeMode_ ? SJ("交換") : SJ("選択"));
+        menu_.state_ == kMenuStateCompositionMaterialChooser ? SJ("素材") : (menu_.exchangeMode_ ? SJ("交換") : SJ("選択"));
     select.CreateWindow(0, 24, false, tag, 44, -1, -1, true);
     if (drawNow) select.DrawTop(game_, nullptr);
   }
   if (start == -1) {
-    boxPage_ = 0;
-    boxLine_ = 0;
+    menu_.boxPage_ = 0;
+    menu_.boxLine_ = 0;
   } else {
-    boxPage_ = start / 10;
-    boxLine_ = start % 10;
+    menu_.boxPage_ = start / 10;
+    menu_.boxLine_ = start % 10;
   }
-  if (state_ != kMenuStateAbilityRemovalChoice) ShowItemList(kNoItem, drawNow, false);
+  if (menu_.state_ != kMenuStateAbilityRemovalChoice) ShowItemList(kNoItem, drawNow, false);
   ClearMarks();
   UpdateBagPrices();
 }
 
-void CSceneMenu::ShowPotContents() {
+void CMenuItemList::ShowPotContents() {
   CSelectWindow& select = SelectWindowOf(game_);
-  const SItem& pot = ItemsOf(game_).Get(openPot_);
+  const SItem& pot = ItemsOf(game_).Get(menu_.openPot_);
   select.CreateWindow(8, 0, true, itemlist::ItemColorCode(game_, pot) + ItemsOf(game_).GetFullName(pot, game_), 224, -1,
                       -1, true);
   select.SetTopWindowIndent(16);
   const int left = pot.extraC != 0 ? 96 : 112;
   select.AddSprite(image::kIconSheet, 15, 7, {left, 288, left + 16, 304});
-  ShowItemList(openPot_, false, false);
+  ShowItemList(menu_.openPot_, false, false);
   ClearMarks();
   UpdateBagPrices();
 }
 
 // ------------------------------------------------------------------ row decorations
 
-void CSceneMenu::DrawItemMarks(const SItem& r, bool equipped, bool trigger, int x, int y) {
+void CMenuItemList::DrawItemMarks(const SItem& r, bool equipped, bool trigger, int x, int y) {
   CSelectWindow& select = SelectWindowOf(game_);
   const auto mark = [&](int sx, int sy, int dx, int dy) {
     select.AddSprite(image::kIconSheet, x + dx, y + dy, {sx, sy, sx + 8, sy + 8});
@@ -424,7 +423,7 @@ void CSceneMenu::DrawItemMarks(const SItem& r, bool equipped, bool trigger, int 
   if (r.IsSealed() && (equipment || !hidden)) mark(104, 136, 8, 4);
 }
 
-void CSceneMenu::DrawItemMarksAt(uint16_t index, int x, int y, bool fromStorage) {
+void CMenuItemList::DrawItemMarksAt(uint16_t index, int x, int y, bool fromStorage) {
   const CItemControl& items = ItemsOf(game_);
   if (fromStorage) {
     DrawItemMarks(items.GetStorage(index), false, false, x, y);
@@ -448,7 +447,7 @@ int NameWidth(const std::string& name) {
 
 }  // namespace
 
-void CSceneMenu::DrawItemGauge(const SItem& r, int x, int y) {
+void CMenuItemList::DrawItemGauge(const SItem& r, int x, int y) {
   if (r.IsFree()) return;
   const bool equipment = r.category == item_category::kWeapon || r.category == item_category::kShield;
   const int cost = equipment ? itemlist::ItemAbilityCost(game_, r) : 0;
@@ -464,13 +463,13 @@ void CSceneMenu::DrawItemGauge(const SItem& r, int x, int y) {
   }
 }
 
-void CSceneMenu::DrawShopTag(const SItem& r, int x, int y) {
+void CMenuItemList::DrawShopTag(const SItem& r, int x, int y) {
   if (r.IsFree() || !r.Has(item_flag::kShopGoods)) return;
   const int w = NameWidth(ItemsOf(game_).GetFullName(r, game_));
   SelectWindowOf(game_).AddSprite(image::kIconSheet, x + w + 42, y, {208, 240, 224, 256});
 }
 
-void CSceneMenu::DrawPageBoxes(int right, int y, int page, int extraPages) {
+void CMenuItemList::DrawPageBoxes(int right, int y, int page, int extraPages) {
   itemlist::SPageBoxes boxes;
   if (!itemlist::PageBoxesFor(right, page, extraPages, boxes)) return;
   CSelectWindow& select = SelectWindowOf(game_);
@@ -478,7 +477,7 @@ void CSceneMenu::DrawPageBoxes(int right, int y, int page, int extraPages) {
   select.AddSprite(image::kSystemSheet, boxes.markerX, y, boxes.marker);
 }
 
-void CSceneMenu::DrawPageNumber(int right, int y, int page, int pages) {
+void CMenuItemList::DrawPageNumber(int right, int y, int page, int pages) {
   std::vector<platform::Rect> glyphs;
   int gx = 0;
   if (!itemlist::PageNumberFor(right, page, pages, glyphs, gx)) return;
@@ -491,8 +490,8 @@ void CSceneMenu::DrawPageNumber(int right, int y, int page, int pages) {
 
 // ------------------------------------------------------------------ texts
 
-int CSceneMenu::GetUnderfootKind() const {
-  if (campBackground_) return 0;
+int CMenuItemList::GetUnderfootKind() const {
+  if (menu_.campBackground_) return 0;
   const ICharacter& heroine = game_.GetPlayer();
   const SMapCell& cell = game_.map->GetCell(heroine.GetX(), heroine.GetY());
   switch (cell.object) {
@@ -504,33 +503,33 @@ int CSceneMenu::GetUnderfootKind() const {
   }
 }
 
-uint16_t CSceneMenu::GetUnderfootItem() const {
-  if (campBackground_) return kNoItem;
+uint16_t CMenuItemList::GetUnderfootItem() const {
+  if (menu_.campBackground_) return kNoItem;
   const ICharacter& heroine = game_.GetPlayer();
   const SMapCell& cell = game_.map->GetCell(heroine.GetX(), heroine.GetY());
   return cell.object == IMapControl::kObjectItem ? cell.objectValue : kNoItem;
 }
 
-std::string CSceneMenu::FormatItemRow(const SItem& r, bool greyShopGoods, bool forceGrey) const {
+std::string CMenuItemList::FormatItemRow(const SItem& r, bool greyShopGoods, bool forceGrey) const {
   std::string code;
   if (forceGrey || (greyShopGoods && r.Has(item_flag::kShopGoods))) code = "#n";
-  else if (state_ == kMenuStateRegisterEquipmentList && r.category != item_category::kWeapon &&
+  else if (menu_.state_ == kMenuStateRegisterEquipmentList && r.category != item_category::kWeapon &&
            r.category != item_category::kShield)
     code = "#n";
-  else if (state_ == kMenuStateRegisterSoulPotList && r.category != item_category::kSoul)
+  else if (menu_.state_ == kMenuStateRegisterSoulPotList && r.category != item_category::kSoul)
     code = "#n";
-  else if (state_ == kMenuStateUnregisterList && r.category != item_category::kWeapon &&
+  else if (menu_.state_ == kMenuStateUnregisterList && r.category != item_category::kWeapon &&
            r.category != item_category::kShield && r.category != item_category::kSoul)
     code = "#n";
   else code = itemlist::ItemColorCode(game_, r);
   return code + ItemsOf(game_).GetFullName(r, game_);
 }
 
-std::string CSceneMenu::FormatItemRowAt(uint16_t index, bool greyShopGoods, bool forceGrey) const {
+std::string CMenuItemList::FormatItemRowAt(uint16_t index, bool greyShopGoods, bool forceGrey) const {
   return FormatItemRow(ItemsOf(game_).Get(index), greyShopGoods, forceGrey);
 }
 
-std::string CSceneMenu::DescribeUnderfoot() const {
+std::string CMenuItemList::DescribeUnderfoot() const {
   const CItemControl& items = ItemsOf(game_);
   const ICharacter& heroine = game_.GetPlayer();
   const SMapCell& cell = game_.map->GetCell(heroine.GetX(), heroine.GetY());
@@ -545,16 +544,16 @@ std::string CSceneMenu::DescribeUnderfoot() const {
   }
 }
 
-void CSceneMenu::OpenSellList(bool keep) {
+void CMenuItemList::OpenSellList(bool keep) {
   if (keep) {
-    CloseTopWindow();
+    menu_.CloseTopWindow();
   } else {
-    orderPage_ = 0;
-    orderLine_ = 0;
+    menu_.orderPage_ = 0;
+    menu_.orderLine_ = 0;
   }
   ShowItemChooser(
-      false, state_ == kMenuStateResidentSellList ? SJ("「どれを買い取ろうか？」") : SJ("「どれを売りたいんだ？」"),
+      false, menu_.state_ == kMenuStateResidentSellList ? SJ("「どれを買い取ろうか？」") : SJ("「どれを売りたいんだ？」"),
       -1);
-  priceMode_ = 2;
+  menu_.priceMode_ = 2;
   UpdateBagPrices();
 }

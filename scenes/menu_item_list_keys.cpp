@@ -38,112 +38,112 @@ uint32_t SortButton() { return GetGameConfig().itemMenuMode == 0 ? 0x4 : 0x20; }
 
 // ------------------------------------------------------------------ per frame
 
-bool CSceneMenu::OnItemListState(uint32_t mask) {
-  if (!(mask & kMarkButton)) touchedRows_.clear();
+bool CMenuItemList::OnItemListState(uint32_t mask) {
+  if (!(mask & CSceneMenu::kMarkButton)) touchedRows_.clear();
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
   int& line = ListLine();
   if (cursor != line) {
     // The cursor moved: the label line and the support window follow it.
     line = cursor;
-    SetSupportWindow(supportWindowShown_);
+    SetSupportWindow(menu_.supportWindowShown_);
     InvalidateMarks();
     return true;
   }
 
-  if ((mask & kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
-    PlaySE(se::kConfirm);
+  if ((mask & CSceneMenu::kConfirm) && cursor >= 0 && select.IsCursorItemSelectable()) {
+    menu_.PlaySE(se::kConfirm);
     ConfirmItemList(cursor);
     return true;
   }
-  if ((mask & (kLeft | kRight)) &&
-      (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser ||
-       (state_ != kMenuStateBoxTakeList && openPot_ == kNoItem))) {
+  if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) &&
+      (menu_.state_ == kMenuStateSecondItemChooser || menu_.state_ == kMenuStateCompositionMaterialChooser ||
+       (menu_.state_ != kMenuStateBoxTakeList && menu_.openPot_ == kNoItem))) {
     return TurnListPage(mask);
   }
-  if ((mask & (kLeft | kRight)) && state_ == kMenuStatePotContents && openPot_ != kNoItem) return SwitchOpenPot(mask);
+  if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && menu_.state_ == kMenuStatePotContents && menu_.openPot_ != kNoItem) return SwitchOpenPot(mask);
   if ((mask & SortButton()) && game_.playMode != SGameResource::kPlayModeReplay) return TidyList();
-  if ((mask & kMarkButton) && game_.playMode != SGameResource::kPlayModeReplay && cursor >= 0 &&
+  if ((mask & CSceneMenu::kMarkButton) && game_.playMode != SGameResource::kPlayModeReplay && cursor >= 0 &&
       select.IsCursorItemSelectable())
     return MarkRow();
-  if ((mask & kSupportButton) && HasSupportWindow(state_)) {
-    PlaySE(se::kConfirm);
-    SetSupportWindow(!supportWindowShown_);
+  if ((mask & CSceneMenu::kSupportButton) && HasSupportWindow(menu_.state_)) {
+    menu_.PlaySE(se::kConfirm);
+    SetSupportWindow(!menu_.supportWindowShown_);
     InvalidateMarks();
     return true;
   }
-  if (mask & kCancel) {
+  if (mask & CSceneMenu::kCancel) {
     CancelItemList();
     return true;
   }
   return false;
 }
 
-void CSceneMenu::ConfirmItemList(int cursor) {
+void CMenuItemList::ConfirmItemList(int cursor) {
   const CItemControl& items = ItemsOf(game_);
-  switch (state_) {
+  switch (menu_.state_) {
     case kMenuStateCompositionBaseChooser: {
-      const int row = markedRows_.size() == 1 ? markedRows_[0] : cursor + 10 * orderPage_;
+      const int row = menu_.markedRows_.size() == 1 ? menu_.markedRows_[0] : cursor + 10 * menu_.orderPage_;
       const auto itemAt = [&](int r) { return r >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(r, 0, 19))]; };
-      chosenItem_ = itemAt(row);
-      compositionBase_ = row;
-      if (markedRows_.size() < 2) {
-        PushState(kMenuStateCompositionMaterialChooser);
+      menu_.chosenItem_ = itemAt(row);
+      menu_.compositionBase_ = row;
+      if (menu_.markedRows_.size() < 2) {
+        menu_.PushState(kMenuStateCompositionMaterialChooser);
         ShowItemChooser(false, std::string(), row);
         ClearMarks();
         return;
       }
-      compositionBase_ = markedRows_[0];
-      compositionMaterial_ = markedRows_[1];
-      const uint16_t first = itemAt(markedRows_[0]), second = itemAt(markedRows_[1]);
+      menu_.compositionBase_ = menu_.markedRows_[0];
+      menu_.compositionMaterial_ = menu_.markedRows_[1];
+      const uint16_t first = itemAt(menu_.markedRows_[0]), second = itemAt(menu_.markedRows_[1]);
       ClearMarks();
       ComposeQuestion(first, second);
       return;
     }
     case kMenuStateCompositionMaterialChooser: {
-      compositionMaterial_ = cursor + 10 * boxPage_;
-      const int r = compositionMaterial_;
+      menu_.compositionMaterial_ = cursor + 10 * menu_.boxPage_;
+      const int r = menu_.compositionMaterial_;
       const uint16_t second = r >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(r, 0, 19))];
-      const int b = compositionBase_;
+      const int b = menu_.compositionBase_;
       // Composing from an item's own command names the item itself (it may lie in a pot).
-      const uint16_t first = changeItem_ != kNoItem ? changeItem_
+      const uint16_t first = menu_.changeItem_ != kNoItem ? menu_.changeItem_
                              : b >= 20              ? GetUnderfootItem()
                                                     : game_.bag[static_cast<size_t>(std::clamp(b, 0, 19))];
       ComposeQuestion(first, second);
       return;
     }
     case kMenuStateSkillItemChooser: {
-      const size_t k = static_cast<size_t>(info_.GetSkillLine() + 10 * info_.GetSkillPage());
-      const int skill = info_.GetSkillLine() >= 0 && k < info_.GetSkillEntries().size()
-                            ? (info_.GetSkillEntries()[k] & 0xFFFF)
+      const size_t k = static_cast<size_t>(menu_.info_.GetSkillLine() + 10 * menu_.info_.GetSkillPage());
+      const int skill = menu_.info_.GetSkillLine() >= 0 && k < menu_.info_.GetSkillEntries().size()
+                            ? (menu_.info_.GetSkillEntries()[k] & 0xFFFF)
                             : 0xFFFF;
-      game_.commandQueue.push_back({command_kind::kSpecialSkill, 0, skill, cursor + 10 * boxPage_, ""});
-      PushState(kMenuStateNone);
+      game_.commandQueue.push_back({command_kind::kSpecialSkill, 0, skill, cursor + 10 * menu_.boxPage_, ""});
+      menu_.PushState(kMenuStateNone);
       return;
     }
     default:
       break;
   }
   (void)items;
-  if (state_ == kMenuStateSecondItemChooser) {
-    itemCommands_.ExecuteSecondItemChoice(cursor);
+  if (menu_.state_ == kMenuStateSecondItemChooser) {
+    menu_.itemCommands_.ExecuteSecondItemChoice(cursor);
     return;
   }
-  if (state_ == kMenuStateBagList || state_ == kMenuStatePotContents) {
-    (openPot_ != kNoItem ? potLine_ : orderLine_) = cursor;
-    PushState(kMenuStateItemCommand);
-    if (markedRows_.empty()) itemCommands_.OpenItemCommandMenu();
-    else itemCommands_.OpenBulkCommandMenu();
+  if (menu_.state_ == kMenuStateBagList || menu_.state_ == kMenuStatePotContents) {
+    (menu_.openPot_ != kNoItem ? menu_.potLine_ : menu_.orderLine_) = cursor;
+    menu_.PushState(kMenuStateItemCommand);
+    if (menu_.markedRows_.empty()) menu_.itemCommands_.OpenItemCommandMenu();
+    else menu_.itemCommands_.OpenBulkCommandMenu();
   }
 }
 
 // The question before a composition of two items (the two composition choosers).
-void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
+void CMenuItemList::ComposeQuestion(uint16_t first, uint16_t second) {
   CSelectWindow& select = SelectWindowOf(game_);
   if (first == kNoItem || second == kNoItem) {
-    PushState(kMenuStateCompositionNotice);
+    menu_.PushState(kMenuStateCompositionNotice);
     select.CreateWindow(48, 48, true, SJ("これらは合成できません"), -1, -1, -1, true);
-    RedrawWindows();
+    menu_.RedrawWindows();
     return;
   }
   const CItemControl& items = ItemsOf(game_);
@@ -160,9 +160,9 @@ void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
     text += SJ("この合成を行うためには\n魔力が") + ToFullWidthNumber(price) + SJ("必要です。\n");
   }
   if (power < price) {
-    PushState(kMenuStateCompositionNotice);
+    menu_.PushState(kMenuStateCompositionNotice);
     select.CreateWindow(48, 48, true, text, -1, -1, -1, true);
-    RedrawWindows();
+    menu_.RedrawWindows();
     return;
   }
   text += SJ("合成しますか？");
@@ -172,38 +172,38 @@ void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
                                                     : SJ("\n#r(素材の壺の中身は消えてしまいます)");
     potNote = true;
   }
-  PushState(kMenuStateCompositionQuestion);
+  menu_.PushState(kMenuStateCompositionQuestion);
   select.CreateWindow(48, potNote ? 30 : 48, true, text, -1, -1, -1, true);
   select.CreateYesNo(48, 164, false, 0);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-bool CSceneMenu::TurnListPage(uint32_t mask) {
-  const int step = (mask & kLeft) ? -1 : 1;
+bool CMenuItemList::TurnListPage(uint32_t mask) {
+  const int step = (mask & CSceneMenu::kLeft) ? -1 : 1;
   const bool boxPage =
-      StateIn(state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionMaterialChooser,
+      StateIn(menu_.state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionMaterialChooser,
                        kMenuStateBoxPutList, kMenuStateWithdrawList, kMenuStateKeeperStorageSellList});
-  int& page = boxPage ? boxPage_ : orderPage_;
+  int& page = boxPage ? menu_.boxPage_ : menu_.orderPage_;
   int next = page;
-  if (state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList) {
+  if (menu_.state_ == kMenuStateWithdrawList || menu_.state_ == kMenuStateKeeperStorageSellList) {
     const CItemControl& items = ItemsOf(game_);
-    const int n = storageView_.empty() ? items.GetStorageOrderCount() : static_cast<int>(storageView_.size());
+    const int n = menu_.storageView_.empty() ? items.GetStorageOrderCount() : static_cast<int>(menu_.storageView_.size());
     next = itemlist::StepCyclicPage(page, step, std::max((n + 9) / 10, 1));
   } else {
     const int under = GetUnderfootKind();
     const bool underfoot =
         under != 0 &&
-        !StateIn(state_, {kMenuStateShopSellList, kMenuStateDepositList, kMenuStateRegisterEquipmentList,
+        !StateIn(menu_.state_, {kMenuStateShopSellList, kMenuStateDepositList, kMenuStateRegisterEquipmentList,
                           kMenuStateRegisterSoulPotList}) &&
-        !(state_ == kMenuStateSecondItemChooser && (under == item_category::kCircle || exchangeMode_));
-    next = itemlist::StepBagPage(page, step, bagCount_ > 10, underfoot);
+        !(menu_.state_ == kMenuStateSecondItemChooser && (under == item_category::kCircle || menu_.exchangeMode_));
+    next = itemlist::StepBagPage(page, step, menu_.bagCount_ > 10, underfoot);
   }
   if (next == page) return false;
   page = next;
-  (boxPage ? boxLine_ : orderLine_) = 0;
-  PlaySE(se::kCursorMoved);
+  (boxPage ? menu_.boxLine_ : menu_.orderLine_) = 0;
+  menu_.PlaySE(se::kCursorMoved);
   RefreshItemList();
-  if (state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList)
+  if (menu_.state_ == kMenuStateWithdrawList || menu_.state_ == kMenuStateKeeperStorageSellList)
     UpdateStoragePrices();
   else UpdateBagPrices();
   InvalidateMarks();
@@ -211,9 +211,9 @@ bool CSceneMenu::TurnListPage(uint32_t mask) {
 }
 
 // Left or right over an opened pot: the next pot of the bag opens in its place.
-bool CSceneMenu::SwitchOpenPot(uint32_t mask) {
-  const int step = (mask & kLeft) ? -1 : 1;
-  const int from = game_.items->FindInInventory(game_, openPot_);
+bool CMenuItemList::SwitchOpenPot(uint32_t mask) {
+  const int step = (mask & CSceneMenu::kLeft) ? -1 : 1;
+  const int from = game_.items->FindInInventory(game_, menu_.openPot_);
   if (from < 0) return false;
   int slot = from;
   for (int i = 0; i < SGameResource::kBagSize; ++i) {
@@ -223,53 +223,53 @@ bool CSceneMenu::SwitchOpenPot(uint32_t mask) {
     if (item != kNoItem && game_.items->GetCategory(item) == item_category::kPot) break;
   }
   if (slot == from) return false;
-  PlaySE(se::kCursorMoved);
+  menu_.PlaySE(se::kCursorMoved);
   CSelectWindow& select = SelectWindowOf(game_);
   select.CloseTopLevel(false, nullptr);
   select.CloseTopWindow(false, nullptr);
   const int page = slot / 10;
-  orderLine_ = slot % 10;
-  if (page != orderPage_) {
-    orderPage_ = page;
-    openPot_ = kNoItem;
+  menu_.orderLine_ = slot % 10;
+  if (page != menu_.orderPage_) {
+    menu_.orderPage_ = page;
+    menu_.openPot_ = kNoItem;
     select.CloseTopLevel(false, nullptr);
     ShowItemList(kNoItem, false, false);
   }
   // The command window of the new pot, as if it had been chosen in the bag list.
   const uint16_t pot = game_.bag[static_cast<size_t>(slot)];
-  openPot_ = kNoItem;
-  itemCommands_.OpenItemCommandMenu();
-  openPot_ = pot;
-  potLine_ = 0;
+  menu_.openPot_ = kNoItem;
+  menu_.itemCommands_.OpenItemCommandMenu();
+  menu_.openPot_ = pot;
+  menu_.potLine_ = 0;
   ShowPotContents();
-  RedrawWindows();
+  menu_.RedrawWindows();
   sortDone_ = false;
   return true;
 }
 
 // The sort button: the bag, an opened keeping pot, a box or the storage page is put in
 // order once per menu scene; afterwards the button only sounds.
-bool CSceneMenu::TidyList() {
+bool CMenuItemList::TidyList() {
   CItemControl& items = ItemsOf(game_);
-  if (state_ == kMenuStateWithdrawList) {
-    PlaySE(se::kListTidied);
-    items.SortStorage(game_, storageView_.empty() ? nullptr : &storageView_);
-  } else if (state_ == kMenuStateBoxTakeList) {
-    PlaySE(se::kListTidied);
+  if (menu_.state_ == kMenuStateWithdrawList) {
+    menu_.PlaySE(se::kListTidied);
+    items.SortStorage(game_, menu_.storageView_.empty() ? nullptr : &menu_.storageView_);
+  } else if (menu_.state_ == kMenuStateBoxTakeList) {
+    menu_.PlaySE(se::kListTidied);
     if (SortBox(townmenu::TargetBox(game_)) == 1) return true;
-  } else if (state_ == kMenuStatePotContents && openPot_ != kNoItem &&
-             items.Get(openPot_).kind == item_kind::kMergingPot) {
-    PlaySE(se::kListTidied);
-    if (SortBagOrPot(openPot_) == 1) return true;
+  } else if (menu_.state_ == kMenuStatePotContents && menu_.openPot_ != kNoItem &&
+             items.Get(menu_.openPot_).kind == item_kind::kMergingPot) {
+    menu_.PlaySE(se::kListTidied);
+    if (SortBagOrPot(menu_.openPot_) == 1) return true;
     RefreshItemList();
     ClearMarks();
     return true;
-  } else if (state_ == kMenuStateBagList && SelectWindowOf(game_).GetCursor() >= 0 && orderPage_ != 2) {
-    PlaySE(se::kListTidied);
+  } else if (menu_.state_ == kMenuStateBagList && SelectWindowOf(game_).GetCursor() >= 0 && menu_.orderPage_ != 2) {
+    menu_.PlaySE(se::kListTidied);
     if (SortBagOrPot(kNoItem) == 1) return true;
-    bagCount_ = 0;
-    for (uint16_t b : game_.bag) bagCount_ += b != kNoItem;
-    if (orderPage_ == 1 && bagCount_ <= 10) orderPage_ = 0;
+    menu_.bagCount_ = 0;
+    for (uint16_t b : game_.bag) menu_.bagCount_ += b != kNoItem;
+    if (menu_.orderPage_ == 1 && menu_.bagCount_ <= 10) menu_.orderPage_ = 0;
     RefreshItemList();
     ClearMarks();
     return true;
@@ -282,65 +282,65 @@ bool CSceneMenu::TidyList() {
   return true;
 }
 
-bool CSceneMenu::MarkRow() {
+bool CMenuItemList::MarkRow() {
   bool allowed = true;
-  switch (state_) {
+  switch (menu_.state_) {
     case kMenuStateBagList: allowed = game_.IsStorageRun() || game_.dungeonName.empty(); break;
     case kMenuStateSecondItemChooser:
-      allowed = chosenItem_ != kNoItem && game_.items->GetCategory(chosenItem_) == item_category::kPot;
+      allowed = menu_.chosenItem_ != kNoItem && game_.items->GetCategory(menu_.chosenItem_) == item_category::kPot;
       break;
     case kMenuStateSkillItemChooser:
     case kMenuStateCompositionMaterialChooser:
     case kMenuStateRegisterEquipmentList: allowed = false; break;
     case kMenuStatePotContents:
-      allowed = openPot_ != kNoItem && ItemsOf(game_).Get(openPot_).kind == item_kind::kMergingPot;
+      allowed = menu_.openPot_ != kNoItem && ItemsOf(game_).Get(menu_.openPot_).kind == item_kind::kMergingPot;
       break;
     default: break;
   }
   if (!allowed) return false;
   const int cursor = SelectWindowOf(game_).GetCursor();
-  if (state_ == kMenuStateCompositionBaseChooser && markedRows_.size() >= 2) {
-    const int row = cursor + 10 * orderPage_;
-    if (std::find(markedRows_.begin(), markedRows_.end(), row) == markedRows_.end()) return false;
+  if (menu_.state_ == kMenuStateCompositionBaseChooser && menu_.markedRows_.size() >= 2) {
+    const int row = cursor + 10 * menu_.orderPage_;
+    if (std::find(menu_.markedRows_.begin(), menu_.markedRows_.end(), row) == menu_.markedRows_.end()) return false;
   }
   if (ToggleMark(cursor) == 2) return false;
-  PlaySE(se::kEntryMarked);
+  menu_.PlaySE(se::kEntryMarked);
   return true;
 }
 
-void CSceneMenu::CancelItemList() {
-  PlaySE(se::kCancel);
+void CMenuItemList::CancelItemList() {
+  menu_.PlaySE(se::kCancel);
   const int cursor = SelectWindowOf(game_).GetCursor();
-  switch (state_) {
+  switch (menu_.state_) {
     case kMenuStatePotContents: {
-      openPot_ = kNoItem;
-      CloseTopLevel();
+      menu_.openPot_ = kNoItem;
+      menu_.CloseTopLevel();
       // The bag's command window again, its cursor where it was.
       CSelectWindow& select = SelectWindowOf(game_);
       const int commandCursor = select.Windows().empty() ? 0 : select.Windows().back().cursor;
-      CloseTopWindow();
-      itemCommands_.OpenItemCommandMenu();
+      menu_.CloseTopWindow();
+      menu_.itemCommands_.OpenItemCommandMenu();
       if (!select.Windows().empty() && commandCursor >= 0) select.SetLastWindowCursor(commandCursor);
-      PopState();
+      menu_.PopState();
       break;
     }
     case kMenuStateSecondItemChooser:
-      CloseTopLevel();
-      PopState();
-      if (openPot_ != kNoItem) {
-        CloseTopWindow();
-        PopState();
+      menu_.CloseTopLevel();
+      menu_.PopState();
+      if (menu_.openPot_ != kNoItem) {
+        menu_.CloseTopWindow();
+        menu_.PopState();
       }
       break;
     case kMenuStateSkillItemChooser:
     case kMenuStateCompositionBaseChooser:
     case kMenuStateCompositionMaterialChooser:
-      CloseTopLevel();
-      PopState();
+      menu_.CloseTopLevel();
+      menu_.PopState();
       break;
-    case kMenuStateShopSellList: PushState(kMenuStateNone); break;
+    case kMenuStateShopSellList: menu_.PushState(kMenuStateNone); break;
     case kMenuStateBoxPutList:
-    case kMenuStateBoxTakeList: PushState(kMenuStateNone); return;
+    case kMenuStateBoxTakeList: menu_.PushState(kMenuStateNone); return;
     case kMenuStateDepositList:
     case kMenuStateWithdrawList:
     case kMenuStateKeeperBagSellList:
@@ -350,114 +350,114 @@ void CSceneMenu::CancelItemList() {
     case kMenuStateUnregisterList:
     case kMenuStateResidentSellList:
     case kMenuStateSecondResidentSellList:
-      PopState();
-      CloseTopLevel();
+      menu_.PopState();
+      menu_.CloseTopLevel();
       break;
     default:
-      CloseTopLevel();
-      PopState();
-      orderLine_ = cursor;
+      menu_.CloseTopLevel();
+      menu_.PopState();
+      menu_.orderLine_ = cursor;
       break;
   }
-  RedrawWindows();
+  menu_.RedrawWindows();
   ResetPriceBadges();
   UpdateBagPrices();
   ClearMarks();
-  boxPage_ = 0xFFFF;
-  boxLine_ = 0xFFFF;
+  menu_.boxPage_ = 0xFFFF;
+  menu_.boxLine_ = 0xFFFF;
 }
 
 // ------------------------------------------------------------------ marks
 
-platform::Rect CSceneMenu::GetListRowRect(int row) const {
-  if (state_ == kMenuStatePartyList) return {40, 18 * row + 28, 208, 18 * row + 44};
-  int base = orderPage_ * 10, perPage = 10;
-  if (StateIn(state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
+platform::Rect CMenuItemList::GetListRowRect(int row) const {
+  if (menu_.state_ == kMenuStatePartyList) return {40, 18 * row + 28, 208, 18 * row + 44};
+  int base = menu_.orderPage_ * 10, perPage = 10;
+  if (StateIn(menu_.state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
                        kMenuStateWithdrawList, kMenuStateKeeperStorageSellList}))
-    base = boxPage_ * 10;
-  else if (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList)
-    base = info_.GetSkillPage() * 10;
-  else if (state_ == kMenuStateTriggerWindow)
+    base = menu_.boxPage_ * 10;
+  else if (menu_.state_ == kMenuStateSkillList || menu_.state_ == kMenuStateAbilityList)
+    base = menu_.info_.GetSkillPage() * 10;
+  else if (menu_.state_ == kMenuStateTriggerWindow)
     base = 0;
-  else if (state_ == kMenuStateDungeonList) {
-    base = camp_.GetDungeonPage() * 5;
+  else if (menu_.state_ == kMenuStateDungeonList) {
+    base = menu_.camp_.GetDungeonPage() * 5;
     perPage = 5;
   }
-  if (openPot_ != kNoItem &&
-      !StateIn(state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
+  if (menu_.openPot_ != kNoItem &&
+      !StateIn(menu_.state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
                         kMenuStateWithdrawList, kMenuStateKeeperStorageSellList, kMenuStateSkillList,
                         kMenuStateAbilityList, kMenuStateTriggerWindow, kMenuStateDungeonList}))
     base = 0;
   if (row < base || row >= base + perPage) return {0, 0, 0, 0};
-  const int x = markOriginX_ + (state_ == kMenuStateSecondItemChooser ? 28 : 0);
-  const int y = markOriginY_ + 18 * (row - base) - 1 + (openPot_ != kNoItem ? 8 : 0);
-  const int width = state_ == kMenuStateDungeonList                                      ? 200
-                    : (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList) ? 152
+  const int x = markOriginX_ + (menu_.state_ == kMenuStateSecondItemChooser ? 28 : 0);
+  const int y = markOriginY_ + 18 * (row - base) - 1 + (menu_.openPot_ != kNoItem ? 8 : 0);
+  const int width = menu_.state_ == kMenuStateDungeonList                                      ? 200
+                    : (menu_.state_ == kMenuStateSkillList || menu_.state_ == kMenuStateAbilityList) ? 152
                                                                                          : 168;
   return {x, y, x + width, y + 16};
 }
 
-int CSceneMenu::ToggleMark(int row) {
-  int absolute = row + 10 * orderPage_;
-  if (state_ == kMenuStatePotContents && openPot_ != kNoItem)
+int CMenuItemList::ToggleMark(int row) {
+  int absolute = row + 10 * menu_.orderPage_;
+  if (menu_.state_ == kMenuStatePotContents && menu_.openPot_ != kNoItem)
     absolute = row;
-  else if (StateIn(state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
+  else if (StateIn(menu_.state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
                             kMenuStateBoxTakeList, kMenuStateWithdrawList, kMenuStateKeeperStorageSellList}))
-    absolute = row + 10 * boxPage_;
-  else if (state_ == kMenuStatePartyList || state_ == kMenuStateTriggerWindow)
+    absolute = row + 10 * menu_.boxPage_;
+  else if (menu_.state_ == kMenuStatePartyList || menu_.state_ == kMenuStateTriggerWindow)
     absolute = row;
-  else if (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList)
-    absolute = row + 10 * info_.GetSkillPage();
-  else if (state_ == kMenuStateDungeonList)
-    absolute = row + 5 * camp_.GetDungeonPage();
+  else if (menu_.state_ == kMenuStateSkillList || menu_.state_ == kMenuStateAbilityList)
+    absolute = row + 10 * menu_.info_.GetSkillPage();
+  else if (menu_.state_ == kMenuStateDungeonList)
+    absolute = row + 5 * menu_.camp_.GetDungeonPage();
   if (touchedRows_.count(absolute)) return 2;
   touchedRows_.insert(absolute);
   InvalidateMarks();
-  const auto it = std::find(markedRows_.begin(), markedRows_.end(), absolute);
-  if (it == markedRows_.end()) {
-    markedRows_.push_back(absolute);
+  const auto it = std::find(menu_.markedRows_.begin(), menu_.markedRows_.end(), absolute);
+  if (it == menu_.markedRows_.end()) {
+    menu_.markedRows_.push_back(absolute);
     drawnMarks_.insert(absolute);
   } else {
-    markedRows_.erase(it);
+    menu_.markedRows_.erase(it);
     drawnMarks_.erase(absolute);
-    RedrawWindows();
+    menu_.RedrawWindows();
   }
   return 0;
 }
 
-void CSceneMenu::ClearMarks() {
-  markedRows_.clear();
+void CMenuItemList::ClearMarks() {
+  menu_.markedRows_.clear();
   touchedRows_.clear();
   InvalidateMarks();
-  markOriginX_ = (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList) ? 48
-                 : state_ == kMenuStateTriggerWindow                                ? 56
-                 : state_ == kMenuStatePartyList                                    ? 40
+  markOriginX_ = (menu_.state_ == kMenuStateSkillList || menu_.state_ == kMenuStateAbilityList) ? 48
+                 : menu_.state_ == kMenuStateTriggerWindow                                ? 56
+                 : menu_.state_ == kMenuStatePartyList                                    ? 40
                                                                                     : 32;
-  markOriginY_ = state_ == kMenuStateDungeonList ? 32 : 30;
+  markOriginY_ = menu_.state_ == kMenuStateDungeonList ? 32 : 30;
 }
 
-void CSceneMenu::InvalidateMarks() {
-  drawnMarks_ = std::set<int>(markedRows_.begin(), markedRows_.end());
-  RedrawWindows();
+void CMenuItemList::InvalidateMarks() {
+  drawnMarks_ = std::set<int>(menu_.markedRows_.begin(), menu_.markedRows_.end());
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::DrawMarkNumber(SceneSurface& surface, int right, int y, int number, bool show) {
+void CMenuItemList::DrawMarkNumber(SceneSurface& surface, int right, int y, int number, bool show) {
   if (number < 0 || !show) return;
   std::vector<platform::Rect> glyphs = itemlist::SmallNumberGlyphs(number, 0, false, false);
   int x = right - 5 - itemlist::kSmallDigitW * static_cast<int>(glyphs.size());
   for (const platform::Rect& g : glyphs) {
-    BltByIndex(surface, image::kSystemSheet, x, y, &g);
+    menu_.BltByIndex(surface, image::kSystemSheet, x, y, &g);
     x += itemlist::kSmallDigitW;
   }
 }
 
 // The marked rows brighten and carry their order number. The whole screen is drawn anew
 // every frame, so every marked row is drawn every frame.
-void CSceneMenu::DrawMarks(SceneSurface& surface) {
-  const int s = IsDoubleSize() ? 2 : 1;
+void CMenuItemList::DrawMarks(SceneSurface& surface) {
+  const int s = CBltSupport::IsDoubleSize() ? 2 : 1;
   platform::CPlane tint;
-  for (size_t i = 0; i < markedRows_.size(); ++i) {
-    const platform::Rect r = GetListRowRect(markedRows_[i]);
+  for (size_t i = 0; i < menu_.markedRows_.size(); ++i) {
+    const platform::Rect r = GetListRowRect(menu_.markedRows_[i]);
     if (r.Width() <= 0 || r.Height() <= 0) continue;
     DrawMarkNumber(surface, r.right, r.bottom - 9, static_cast<int>(i) + 1, true);
     if (tint.Width() != r.Width() * s || tint.Height() != r.Height() * s) {
@@ -470,36 +470,36 @@ void CSceneMenu::DrawMarks(SceneSurface& surface) {
 
 // ------------------------------------------------------------------ price badges
 
-void CSceneMenu::ResetPriceBadges() {
-  orderPrices_.fill(-1);
-  orderPriceColors_.fill(0);
+void CMenuItemList::ResetPriceBadges() {
+  menu_.orderPrices_.fill(-1);
+  menu_.orderPriceColors_.fill(0);
   orderPricesX_ = 224;
   orderPricesY_ = 30;
 }
 
-void CSceneMenu::UpdateBagPrices() {
+void CMenuItemList::UpdateBagPrices() {
   ResetPriceBadges();
   const CItemControl& items = ItemsOf(game_);
   std::array<uint16_t, 10> shown;
   shown.fill(kNoItem);
-  if (StateIn(state_, {kMenuStateBagList, kMenuStateItemCommand, kMenuStateSecondItemChooser, kMenuStateUnderfootList,
+  if (StateIn(menu_.state_, {kMenuStateBagList, kMenuStateItemCommand, kMenuStateSecondItemChooser, kMenuStateUnderfootList,
                        kMenuStateShopSellList, kMenuStateDepositList, kMenuStateKeeperBagSellList,
                        kMenuStateResidentSellList, kMenuStateSecondResidentSellList})) {
-    const int p = state_ == kMenuStateSecondItemChooser ? boxPage_ : orderPage_;
+    const int p = menu_.state_ == kMenuStateSecondItemChooser ? menu_.boxPage_ : menu_.orderPage_;
     if (p == 0 || p == 1) {
       for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = game_.bag[static_cast<size_t>(10 * p + i)];
     } else if (p == 2) {
       const int under = GetUnderfootKind();
       if (under >= 1 && under <= 16) shown[0] = GetUnderfootItem();
     }
-  } else if (state_ == kMenuStatePotContents && openPot_ != kNoItem) {
-    const SItem& pot = items.Get(openPot_);
+  } else if (menu_.state_ == kMenuStatePotContents && menu_.openPot_ != kNoItem) {
+    const SItem& pot = items.Get(menu_.openPot_);
     if (pot.kind != item_kind::kWaterPot)
       for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = pot.slots[static_cast<size_t>(i)];
     orderPricesY_ += 8;
   }
-  if (state_ == kMenuStateSecondItemChooser) orderPricesX_ += 32;
-  if (StateIn(state_, {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
+  if (menu_.state_ == kMenuStateSecondItemChooser) orderPricesX_ += 32;
+  if (StateIn(menu_.state_, {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
                        kMenuStateResidentOrderList, kMenuStateResidentSellList, kMenuStateSecondResidentOrderList,
                        kMenuStateSecondResidentSellList}))
     orderPricesX_ += 64;
@@ -508,57 +508,57 @@ void CSceneMenu::UpdateBagPrices() {
     const SItem& r = items.Get(shown[i]);
     if (r.IsFree() || r.category > 15) continue;
     if (r.Has(item_flag::kShopGoods)) {
-      orderPriceColors_[i] = 2;
-      orderPrices_[i] = items.GetPrice(game_, r, true, false);
-    } else if (priceMode_ != 0 && items.IsRankKnown(r)) {
-      orderPriceColors_[i] = priceMode_ - 1;
-      orderPrices_[i] = items.GetPrice(game_, r, priceMode_ == 1, false);
+      menu_.orderPriceColors_[i] = 2;
+      menu_.orderPrices_[i] = items.GetPrice(game_, r, true, false);
+    } else if (menu_.priceMode_ != 0 && items.IsRankKnown(r)) {
+      menu_.orderPriceColors_[i] = menu_.priceMode_ - 1;
+      menu_.orderPrices_[i] = items.GetPrice(game_, r, menu_.priceMode_ == 1, false);
     }
   }
-  RedrawWindows();
+  menu_.RedrawWindows();
   InvalidateMarks();
 }
 
-void CSceneMenu::UpdateStoragePrices() {
+void CMenuItemList::UpdateStoragePrices() {
   ResetPriceBadges();
   const CItemControl& items = ItemsOf(game_);
-  if (state_ == kMenuStateKeeperStorageSellList) orderPricesX_ += 64;
+  if (menu_.state_ == kMenuStateKeeperStorageSellList) orderPricesX_ += 64;
   for (int i = 0; i < 10; ++i) {
-    const int k = 10 * boxPage_ + i;
+    const int k = 10 * menu_.boxPage_ + i;
     uint16_t e = kNoItem;
-    if (!storageView_.empty()) e = k < static_cast<int>(storageView_.size()) ? storageView_[static_cast<size_t>(k)] : kNoItem;
+    if (!menu_.storageView_.empty()) e = k < static_cast<int>(menu_.storageView_.size()) ? menu_.storageView_[static_cast<size_t>(k)] : kNoItem;
     else e = items.GetStorageOrderEntry(static_cast<uint16_t>(k));
     if (e == kNoItem || e >= CItemControl::kStorageSize) continue;
     const SItem& r = items.GetStorage(e);
     if (r.IsFree() || r.category > 15) continue;
     const size_t at = static_cast<size_t>(i);
     if (r.Has(item_flag::kShopGoods)) {
-      orderPriceColors_[at] = 2;
-      orderPrices_[at] = items.GetPrice(game_, r, true, true);
-    } else if (priceMode_ != 0 && items.IsRankKnown(r)) {
-      orderPriceColors_[at] = priceMode_ - 1;
-      orderPrices_[at] = items.GetPrice(game_, r, priceMode_ == 1, true);
+      menu_.orderPriceColors_[at] = 2;
+      menu_.orderPrices_[at] = items.GetPrice(game_, r, true, true);
+    } else if (menu_.priceMode_ != 0 && items.IsRankKnown(r)) {
+      menu_.orderPriceColors_[at] = menu_.priceMode_ - 1;
+      menu_.orderPrices_[at] = items.GetPrice(game_, r, menu_.priceMode_ == 1, true);
     }
   }
-  RedrawWindows();
+  menu_.RedrawWindows();
   InvalidateMarks();
 }
 
-void CSceneMenu::DrawPriceBadges(SceneSurface& surface, bool dimmed) {
+void CMenuItemList::DrawPriceBadges(SceneSurface& surface, bool dimmed) {
   const int right =
-      orderPricesX_ - ((state_ == kMenuStateSecondItemChooser || state_ == kMenuStateShopSellList) ? 2 : 0);
-  for (size_t i = 0; i < orderPrices_.size(); ++i) {
-    if (orderPrices_[i] < 0) continue;
+      orderPricesX_ - ((menu_.state_ == kMenuStateSecondItemChooser || menu_.state_ == kMenuStateShopSellList) ? 2 : 0);
+  for (size_t i = 0; i < menu_.orderPrices_.size(); ++i) {
+    if (menu_.orderPrices_[i] < 0) continue;
     const int y = orderPricesY_ + 18 * static_cast<int>(i) - 1;
-    for (const itemlist::SPriceGlyph& g : itemlist::PriceGlyphs(orderPrices_[i], orderPriceColors_[i], right)) {
-      if (dimmed) BlendBltByIndex(surface, image::kSystemSheet, g.x, y, 127, &g.source);
-      else BltByIndex(surface, image::kSystemSheet, g.x, y, &g.source);
+    for (const itemlist::SPriceGlyph& g : itemlist::PriceGlyphs(menu_.orderPrices_[i], menu_.orderPriceColors_[i], right)) {
+      if (dimmed) menu_.BlendBltByIndex(surface, image::kSystemSheet, g.x, y, 127, &g.source);
+      else menu_.BltByIndex(surface, image::kSystemSheet, g.x, y, &g.source);
     }
   }
 }
 
-void CSceneMenu::DrawItemListOverlay(SceneSurface& surface) {
-  if (StateIn(state_, {kMenuStateBagList,
+void CMenuItemList::DrawItemListOverlay(SceneSurface& surface) {
+  if (StateIn(menu_.state_, {kMenuStateBagList,
                        kMenuStatePotContents,
                        kMenuStateSecondItemChooser,
                        kMenuStateUnderfootList,
@@ -581,9 +581,9 @@ void CSceneMenu::DrawItemListOverlay(SceneSurface& surface) {
                        kMenuStateResidentSellList,
                        kMenuStateSecondResidentOrderList,
                        kMenuStateSecondResidentSellList}) ||
-      (state_ == kMenuStateItemCommand && markedRows_.empty()))
+      (menu_.state_ == kMenuStateItemCommand && menu_.markedRows_.empty()))
     DrawMarks(surface);
-  if (StateIn(state_, {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
+  if (StateIn(menu_.state_, {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
                        kMenuStateResidentOrderList, kMenuStateResidentSellList, kMenuStateSecondResidentOrderList,
                        kMenuStateSecondResidentSellList}))
     DrawPriceBadges(surface, false);
@@ -591,40 +591,40 @@ void CSceneMenu::DrawItemListOverlay(SceneSurface& surface) {
 
 // ------------------------------------------------------------------ refresh and tidying
 
-void CSceneMenu::RefreshItemList() {
+void CMenuItemList::RefreshItemList() {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
-  if (IsBoxListState(state_)) boxLine_ = cursor;
-  else if (state_ != kMenuStatePotContents)
-    orderLine_ = cursor;
-  const int windows = 2 + (supportWindowShown_ && HasSupportWindow(state_) ? 1 : 0);
+  if (IsBoxListState(menu_.state_)) menu_.boxLine_ = cursor;
+  else if (menu_.state_ != kMenuStatePotContents)
+    menu_.orderLine_ = cursor;
+  const int windows = 2 + (menu_.supportWindowShown_ && HasSupportWindow(menu_.state_) ? 1 : 0);
   for (int i = 0; i < windows; ++i) select.CloseTopWindow(false, nullptr);
   const uint16_t pot =
-      (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser) ? kNoItem : openPot_;
-  const int page = (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateSkillItemChooser ||
-                    state_ == kMenuStateCompositionMaterialChooser)
-                       ? boxPage_
-                       : orderPage_;
-  const bool keep = StateIn(state_, {kMenuStateBoxPutList, kMenuStateBoxTakeList, kMenuStateWithdrawList,
+      (menu_.state_ == kMenuStateSecondItemChooser || menu_.state_ == kMenuStateCompositionMaterialChooser) ? kNoItem : menu_.openPot_;
+  const int page = (menu_.state_ == kMenuStateSecondItemChooser || menu_.state_ == kMenuStateSkillItemChooser ||
+                    menu_.state_ == kMenuStateCompositionMaterialChooser)
+                       ? menu_.boxPage_
+                       : menu_.orderPage_;
+  const bool keep = StateIn(menu_.state_, {kMenuStateBoxPutList, kMenuStateBoxTakeList, kMenuStateWithdrawList,
                                      kMenuStateKeeperStorageSellList}) ||
                     page != 2;
   ShowItemList(pot, keep, false);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-void CSceneMenu::SetSupportWindow(bool flag) {
+void CMenuItemList::SetSupportWindow(bool flag) {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CloseTopWindow(false, nullptr);
-  if (supportWindowShown_ && HasSupportWindow(state_)) select.CloseTopWindow(false, nullptr);
-  const bool unchanged = flag == supportWindowShown_;
-  supportWindowShown_ = flag;
+  if (menu_.supportWindowShown_ && HasSupportWindow(menu_.state_)) select.CloseTopWindow(false, nullptr);
+  const bool unchanged = flag == menu_.supportWindowShown_;
+  menu_.supportWindowShown_ = flag;
   const uint16_t pot =
-      (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser) ? kNoItem : openPot_;
+      (menu_.state_ == kMenuStateSecondItemChooser || menu_.state_ == kMenuStateCompositionMaterialChooser) ? kNoItem : menu_.openPot_;
   ShowItemList(pot, unchanged, true);
-  RedrawWindows();
+  menu_.RedrawWindows();
 }
 
-int CSceneMenu::SortBagOrPot(uint16_t index) {
+int CMenuItemList::SortBagOrPot(uint16_t index) {
   if (sortDone_) return 1;
   sortDone_ = true;
   CItemControl& items = ItemsOf(game_);
@@ -634,7 +634,7 @@ int CSceneMenu::SortBagOrPot(uint16_t index) {
   return 0;
 }
 
-int CSceneMenu::SortBox(int box) {
+int CMenuItemList::SortBox(int box) {
   if (sortDone_) return 1;
   sortDone_ = true;
   ItemsOf(game_).SortBox(game_, box);

@@ -16,7 +16,9 @@
 //                         the dungeon command menu, the others menu, paged texts and number
 //                         entry; those files also hold the scene's common choice windows
 //                         and information views
-//   menu_item_list.cpp    item lists, their keys, marks, pages, price badges, descriptions
+//   menu_item_list.h      CMenuItemList (menu_item_list.cpp, menu_item_list_keys.cpp,
+//                         item_description.cpp): item lists, their keys, marks, pages,
+//                         price badges, descriptions
 //   menu_item_commands.h  CMenuItemCommands (menu_item_command.cpp, item_support.cpp):
 //                         the item command window, the support window and comparisons
 //   menu_town.h/.cpp      CMenuTown: sale questions and town lists, boxes, the storage
@@ -29,12 +31,12 @@
 //   menu_ranking.h/.cpp   CMenuRankings: the result, ranking and record screens
 //
 // The families in classes of their own (CMenuTitle, CMenuRankings, CMenuDungeonCommands,
-// CMenuInfo, CMenuItemCommands, CMenuCamp, CMenuTown and the advice book) are owned by the
-// scene and hold their own lists and cursors. The title, the rankings and the advice book
+// CMenuInfo, CMenuItemList, CMenuItemCommands, CMenuCamp, CMenuTown and the advice book)
+// are owned by the scene and hold their own lists and cursors. The title, the rankings and the advice book
 // reach the scene through its public services; the newer family classes are friends of
 // the scene and reach its state stack, windows and the lists the families share directly.
-// The item lists, whose lists, marks and pages every family shares, are still members of
-// the scene, with a block of their own below.
+// The lists' pages, cursors, marks and badges that every family shares stay members of
+// the scene.
 #pragma once
 
 #include <array>
@@ -53,6 +55,7 @@
 #include "scenes/menu_info.h"
 #include "scenes/menu_info_advice.h"
 #include "scenes/menu_item_commands.h"
+#include "scenes/menu_item_list.h"
 #include "scenes/menu_ranking.h"
 #include "scenes/menu_states.h"
 #include "scenes/menu_title.h"
@@ -206,61 +209,33 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The back path of a choice window (cancel, or a declining line).
   void ChoiceBack();
 
-  // ------------------------------------------------ item list family (menu_item_list.cpp)
+  // ------------------------------------------------ item list family (menu_item_list.h)
+  // Its entry points and inspection under the names the callers know.
  public:
-  // States whose list uses the box page and line instead of the bag's.
-  static bool IsBoxListState(int state);
-  // The item list window: the list of the state (bag page, underfoot line, pot contents,
-  // box, storage page), its row decorations, page indicator, label line and support
-  // window. `pot` is the opened pot or 0xFFFF; `drawNow` draws each window at once
-  // instead of redrawing the stack; `labelOnly` keeps the list and rebuilds the rest.
-  void ShowItemList(uint16_t pot, bool drawNow, bool labelOnly);
-  // The underfoot page with its command window, or the note that nothing lies there.
-  void ShowUnderfootList();
-  // The chooser of a second item, of a composition material or of the ability a scroll
-  // removes: header, tag and list.
-  void ShowItemChooser(bool drawNow, const std::string& caption, int start);
-  // Header and contents of the opened pot.
-  void ShowPotContents();
-  static bool HasSupportWindow(int state);
-  // Row decorations, added as sprites to the top window.
-  void DrawItemMarks(const SItem& record, bool equipped, bool trigger, int x, int y);
-  void DrawItemMarksAt(uint16_t index, int x, int y, bool fromStorage);
-  void DrawItemGauge(const SItem& record, int x, int y);
-  void DrawShopTag(const SItem& record, int x, int y);
-  void DrawPageBoxes(int right, int y, int page, int extraPages);
-  void DrawPageNumber(int right, int y, int page, int pages);
-
-  // Keys of every item list state.
-  bool OnItemListState(uint32_t mask);
-  // Price badges beside the rows.
-  void ResetPriceBadges();
-  void UpdateBagPrices();
-  void UpdateStoragePrices();
-  void DrawPriceBadges(OrlendGameBase::SceneSurface& surface, bool dimmed);
-  // Marks: 0 toggled, 2 refused (already toggled during this hold of the mark button).
-  int ToggleMark(int row);
-  void ClearMarks();
-  void InvalidateMarks();
-  void DrawMarks(OrlendGameBase::SceneSurface& surface);
-  platform::Rect GetListRowRect(int row) const;
-  void DrawMarkNumber(OrlendGameBase::SceneSurface& surface, int right, int y, int number, bool show);
-  void RefreshItemList();
-  void SetSupportWindow(bool flag);
-  // Tidying once per menu scene: 0 done, 1 already tidied.
-  int SortBagOrPot(uint16_t index);
-  int SortBox(int box);
-  // What lies under the heroine: its category, 17 a trap, 18 a spell circle, 0 nothing.
-  int GetUnderfootKind() const;
-  uint16_t GetUnderfootItem() const;
-  // The line of an item: its colour code (or "#n" grey) and full name.
-  std::string FormatItemRow(const SItem& record, bool greyShopGoods, bool forceGrey) const;
-  std::string FormatItemRowAt(uint16_t index, bool greyShopGoods, bool forceGrey) const;
-  std::string DescribeUnderfoot() const;
-  // The bag list of a sale (kMenuStateShopSellList, kMenuStateResidentSellList).
-  void OpenSellList(bool keep);
-  // The description of `DescribedItem` (0xFFFF: the trap or spell circle underfoot).
-  void ShowItemDescription(bool drawNow);
+  void ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) { itemList_.ShowItemList(pot, drawNow, labelOnly); }
+  void ShowUnderfootList() { itemList_.ShowUnderfootList(); }
+  void ShowItemChooser(bool drawNow, const std::string& caption, int start) { itemList_.ShowItemChooser(drawNow, caption, start); }
+  void ShowPotContents() { itemList_.ShowPotContents(); }
+  void DrawItemMarks(const SItem& record, bool equipped, bool trigger, int x, int y) { itemList_.DrawItemMarks(record, equipped, trigger, x, y); }
+  void DrawItemMarksAt(uint16_t index, int x, int y, bool fromStorage) { itemList_.DrawItemMarksAt(index, x, y, fromStorage); }
+  void DrawPageBoxes(int right, int y, int page, int extraPages) { itemList_.DrawPageBoxes(right, y, page, extraPages); }
+  void DrawPageNumber(int right, int y, int page, int pages) { itemList_.DrawPageNumber(right, y, page, pages); }
+  void AddCategoryIcon(int category, int variant, int x, int y) { itemList_.AddCategoryIcon(category, variant, x, y); }
+  bool OnItemListState(uint32_t mask) { return itemList_.OnItemListState(mask); }
+  void ResetPriceBadges() { itemList_.ResetPriceBadges(); }
+  void UpdateBagPrices() { itemList_.UpdateBagPrices(); }
+  void UpdateStoragePrices() { itemList_.UpdateStoragePrices(); }
+  int ToggleMark(int row) { return itemList_.ToggleMark(row); }
+  void ClearMarks() { itemList_.ClearMarks(); }
+  void InvalidateMarks() { itemList_.InvalidateMarks(); }
+  void RefreshItemList() { itemList_.RefreshItemList(); }
+  int GetUnderfootKind() const { return itemList_.GetUnderfootKind(); }
+  uint16_t GetUnderfootItem() const { return itemList_.GetUnderfootItem(); }
+  std::string FormatItemRow(const SItem& record, bool greyShopGoods, bool forceGrey) const { return itemList_.FormatItemRow(record, greyShopGoods, forceGrey); }
+  std::string FormatItemRowAt(uint16_t index, bool greyShopGoods, bool forceGrey) const { return itemList_.FormatItemRowAt(index, greyShopGoods, forceGrey); }
+  std::string DescribeUnderfoot() const { return itemList_.DescribeUnderfoot(); }
+  void OpenSellList(bool keep) { itemList_.OpenSellList(keep); }
+  void ShowItemDescription(bool drawNow) { itemList_.ShowItemDescription(drawNow); }
 
   // Inspection.
   int GetOrderPage() const { return orderPage_; }
@@ -269,7 +244,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   uint16_t GetOpenPot() const { return openPot_; }
   const std::vector<int>& GetMarkedRows() const { return markedRows_; }
   const std::array<int, 10>& GetOrderPrices() const { return orderPrices_; }
-  bool IsSortDone() const { return sortDone_; }
+  bool IsSortDone() const { return itemList_.IsSortDone(); }
   static bool IsSupportWindowShown() { return supportWindowShown_; }
   static void ShowSupportWindowByDefault(bool on) { supportWindowShown_ = on; }
   void SetDescribedItem(uint16_t item, int page) {
@@ -279,35 +254,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int GetDescriptionPageCount() const { return descriptionPageCount_; }
 
  private:
-  void OpenUnderfootMenu(int kind);
-  void ReopenPotList(int kind);
-  void OpenBagList(int kind);
-  // The entries of the state's list (at most ten; 0xFFFF ends, 0xFFFE the underfoot line
-  // of a trap or spell circle) and how many rows the window has.
-  struct SListEntries {
-    std::array<uint16_t, 10> entries{};
-    int count = 0;
-    int rows = 10;
-    bool fromStorage = false;
-    bool potList = false;
-    uint16_t potKind = 0xFFFF;
-    std::string underfootText;
-  };
-  SListEntries GatherListEntries(uint16_t pot) const;
-  bool IsRowGrey(const SListEntries& list, int row) const;
-  const SItem& EntryRecord(const SListEntries& list, int row) const;
-  int& ListPage();
-  int& ListLine();
-  void ComposeQuestion(uint16_t first, uint16_t second);
-  bool TurnListPage(uint32_t mask);
-  bool SwitchOpenPot(uint32_t mask);
-  bool TidyList();
-  bool MarkRow();
-  void CancelItemList();
-  void ConfirmItemList(int cursor);
-  // The 16 x 16 category icon of image 10; each variant moves the source a column left.
-  void AddCategoryIcon(int category, int variant, int x, int y);
-  void DrawItemListOverlay(OrlendGameBase::SceneSurface& surface);
+  int& ListLine() { return itemList_.ListLine(); }
 
   // ------------------------------------------------ item command family (menu_item_commands.h)
   // Its entry points and inspection under the names the callers know.
@@ -410,16 +357,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int descriptionStep_ = 0;
   int describedAbility_ = 0xFFFF;
 
-  // item list family
-  std::set<int> touchedRows_;           // rows toggled during this hold of the mark button
-  std::set<int> drawnMarks_;            // marked rows still to be drawn
-  int markOriginX_ = 32;
-  int markOriginY_ = 30;
-  std::array<int, 10> orderPrices_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // -1 no badge
+  // The lists' price badges (-1 no badge) and their colours, set by the lists and the
+  // residents' orders.
+  std::array<int, 10> orderPrices_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   std::array<int, 10> orderPriceColors_{};
-  int orderPricesX_ = 224;
-  int orderPricesY_ = 30;
-  bool sortDone_ = false;               // the bag, a pot or a box was tidied in this scene
   static bool supportWindowShown_;      // process-wide: the support window beside lists
   // The description window's subject: an item index (0xFFFF the thing underfoot), its
   // page (0 basics, 1 one ability, 2 the ability list) and its extra page count.
@@ -441,12 +382,14 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   CMenuAdviceBook adviceBook_{*this, game_};
   CMenuDungeonCommands dungeonCommands_{*this, game_};
   CMenuInfo info_{*this, game_};
+  CMenuItemList itemList_{*this, game_};
   CMenuItemCommands itemCommands_{*this, game_};
   CMenuCamp camp_{*this, game_};
   CMenuTown town_{*this, game_};
   // The family classes reach the scene's stacks, windows and shared lists directly.
   friend class CMenuDungeonCommands;
   friend class CMenuInfo;
+  friend class CMenuItemList;
   friend class CMenuItemCommands;
   friend class CMenuCamp;
   friend class CMenuTown;
