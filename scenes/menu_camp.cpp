@@ -62,36 +62,31 @@ entry::SBagView BagView(const SGameResource& game) {
 }  // namespace
 
 void CSceneMenu::AddCampMenus(SMenuTables& t) {
-  // The family's handlers and confirm actions, called on the scene's camp family.
-  const auto CampHandler = [](bool (CMenuCamp::*handler)(uint32_t)) {
-    return [handler](CSceneMenu& menu, uint32_t mask) { return (menu.camp_.*handler)(mask); };
-  };
-  const auto CampChoice = [](void (CMenuCamp::*action)(int)) {
-    return [action](CSceneMenu& menu, int cursor) { (menu.camp_.*action)(cursor); };
-  };
-  t.openers[kMenuKindCamp] = [](CSceneMenu& menu, int kind) { menu.camp_.OpenCampMenu(kind); };
-  t.openers[kMenuKindCampYesNo] = [](CSceneMenu& menu, int kind) { menu.camp_.OpenCampYesNo(kind); };
+  // The family's entries call it through the scene.
+  constexpr auto camp = &CSceneMenu::camp_;
+  t.openers[kMenuKindCamp] = FamilyEntry(camp, &CMenuCamp::OpenCampMenu);
+  t.openers[kMenuKindCampYesNo] = FamilyEntry(camp, &CMenuCamp::OpenCampYesNo);
   for (int s : {kMenuStateCampMenu, kMenuStateCompanionChoice})
-    t.handlers[s] = CampHandler(&CMenuCamp::OnCampMenuState);
+    t.handlers[s] = FamilyEntry(camp, &CMenuCamp::OnCampMenuState);
   for (int s : {kMenuStateDungeonList, kMenuStateAllySelection, kMenuStatePlayerSelection})
-    t.handlers[s] = CampHandler(&CMenuCamp::OnDungeonSelectState);
+    t.handlers[s] = FamilyEntry(camp, &CMenuCamp::OnDungeonSelectState);
   for (int s : {kMenuStateDungeonEntryMenu, kMenuStateDungeonEntryQuestion, kMenuStateTrainingEntryQuestion})
-    t.handlers[s] = CampHandler(&CMenuCamp::OnDungeonEntryState);
+    t.handlers[s] = FamilyEntry(camp, &CMenuCamp::OnDungeonEntryState);
   for (int s : {kMenuStateDungeonDescription, kMenuStateChallengeRecords})
-    t.handlers[s] = CampHandler(&CMenuCamp::OnDungeonInfoState);
+    t.handlers[s] = FamilyEntry(camp, &CMenuCamp::OnDungeonInfoState);
   for (int s : {kMenuStateSpellCircleList, kMenuStateMessageHistory})
-    t.handlers[s] = CampHandler(&CMenuCamp::OnScrollTextState);
-  t.handlers[kMenuStateAutoTurnSetting] = CampHandler(&CMenuCamp::OnAutoTurnSettingState);
-  t.handlers[kMenuStateTriggerModeSetting] = CampHandler(&CMenuCamp::OnTriggerModeSettingState);
-  t.handlers[kMenuStateCancelOnly] = CampHandler(&CMenuCamp::OnCancelOnlyState);
+    t.handlers[s] = FamilyEntry(camp, &CMenuCamp::OnScrollTextState);
+  t.handlers[kMenuStateAutoTurnSetting] = FamilyEntry(camp, &CMenuCamp::OnAutoTurnSettingState);
+  t.handlers[kMenuStateTriggerModeSetting] = FamilyEntry(camp, &CMenuCamp::OnTriggerModeSettingState);
+  t.handlers[kMenuStateCancelOnly] = FamilyEntry(camp, &CMenuCamp::OnCancelOnlyState);
   for (int s : {kMenuStateSpare60, kMenuStateSpare61, kMenuStateSpare62, kMenuStateSpare65})
-    t.handlers[s] = CampHandler(&CMenuCamp::OnNoActionState);
-  t.handlers[kMenuStatePasswordList] = CampHandler(&CMenuCamp::OnPasswordListState);
+    t.handlers[s] = FamilyEntry(camp, &CMenuCamp::OnNoActionState);
+  t.handlers[kMenuStatePasswordList] = FamilyEntry(camp, &CMenuCamp::OnPasswordListState);
   for (int s : {kMenuStateSaveQuestion, kMenuStateSaveAndQuitQuestion, kMenuStateDifficultyChoice})
     t.handlers[s] = &CSceneMenu::OnChoiceState;
-  t.choices[kMenuStateSaveQuestion] = CampChoice(&CMenuCamp::ConfirmSaveQuestion);
-  t.choices[kMenuStateSaveAndQuitQuestion] = CampChoice(&CMenuCamp::ConfirmSaveQuestion);
-  t.choices[kMenuStateDifficultyChoice] = CampChoice(&CMenuCamp::ConfirmDifficulty);
+  t.choices[kMenuStateSaveQuestion] = FamilyEntry(camp, &CMenuCamp::ConfirmSaveQuestion);
+  t.choices[kMenuStateSaveAndQuitQuestion] = FamilyEntry(camp, &CMenuCamp::ConfirmSaveQuestion);
+  t.choices[kMenuStateDifficultyChoice] = FamilyEntry(camp, &CMenuCamp::ConfirmDifficulty);
 }
 
 // ------------------------------------------------------------------ camp menu

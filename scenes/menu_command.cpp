@@ -30,24 +30,15 @@ bool IsSomethingUnderfoot(int object) { return object >= 9 && object <= 12; }
 }  // namespace
 
 void CSceneMenu::AddCommandMenus(SMenuTables& t) {
-  // The family's handlers and confirm actions, called on the scene's command family.
-  const auto CommandHandler = [](bool (CMenuDungeonCommands::*handler)(uint32_t)) {
-    return [handler](CSceneMenu& menu, uint32_t mask) { return (menu.dungeonCommands_.*handler)(mask); };
-  };
-  const auto CommandChoice = [](void (CMenuDungeonCommands::*action)(int)) {
-    return [action](CSceneMenu& menu, int cursor) { (menu.dungeonCommands_.*action)(cursor); };
-  };
-  t.openers[kMenuKindCommand] = [](CSceneMenu& menu, int kind) { menu.dungeonCommands_.OpenCommandMenu(kind); };
-  t.openers[kMenuKindQuestion] = [](CSceneMenu& menu, int kind) { menu.dungeonCommands_.OpenQuestion(kind); };
-  t.openers[kMenuKindReplayFloor] = [](CSceneMenu& menu, int kind) {
-    menu.dungeonCommands_.OpenReplayFloorChoice(kind);
-  };
-  t.openers[kMenuKindMessageHistory] = [](CSceneMenu& menu, int kind) {
-    menu.dungeonCommands_.OpenMessageHistory(kind);
-  };
-  t.openers[kMenuKindRetry] = [](CSceneMenu& menu, int kind) { menu.dungeonCommands_.OpenRetryMenu(kind); };
+  // The family's entries call it through the scene.
+  constexpr auto commands = &CSceneMenu::dungeonCommands_;
+  t.openers[kMenuKindCommand] = FamilyEntry(commands, &CMenuDungeonCommands::OpenCommandMenu);
+  t.openers[kMenuKindQuestion] = FamilyEntry(commands, &CMenuDungeonCommands::OpenQuestion);
+  t.openers[kMenuKindReplayFloor] = FamilyEntry(commands, &CMenuDungeonCommands::OpenReplayFloorChoice);
+  t.openers[kMenuKindMessageHistory] = FamilyEntry(commands, &CMenuDungeonCommands::OpenMessageHistory);
+  t.openers[kMenuKindRetry] = FamilyEntry(commands, &CMenuDungeonCommands::OpenRetryMenu);
 
-  t.handlers[kMenuStateCommandMenu] = CommandHandler(&CMenuDungeonCommands::OnCommandMenuState);
+  t.handlers[kMenuStateCommandMenu] = FamilyEntry(commands, &CMenuDungeonCommands::OnCommandMenuState);
   for (int s : {kMenuStateItemCommand,
                 kMenuStateDiscardQuestion,
                 kMenuStateAbsorbQuestion,
@@ -92,23 +83,22 @@ void CSceneMenu::AddCommandMenus(SMenuTables& t) {
         kMenuStateReplayKeptNotice, kMenuStateReplayMadeNotice, kMenuStatePendingReplayKeptNotice})
     t.handlers[s] = &CSceneMenu::OnInfoViewState;
   for (int s : {kMenuStateItemDescription, kMenuStateStatusView})
-    t.handlers[s] = CommandHandler(&CMenuDungeonCommands::OnPagedTextState);
+    t.handlers[s] = FamilyEntry(commands, &CMenuDungeonCommands::OnPagedTextState);
   for (int s : {kMenuStateTrainingFloorEntry, kMenuStateReplayFloorEntry})
-    t.handlers[s] = CommandHandler(&CMenuDungeonCommands::OnFloorNumberState);
+    t.handlers[s] = FamilyEntry(commands, &CMenuDungeonCommands::OnFloorNumberState);
 
-  t.choices[kMenuStateStairsMenu] = CommandChoice(&CMenuDungeonCommands::ConfirmStairs);
-  t.choices[kMenuStateRecordsMenu] = CommandChoice(&CMenuDungeonCommands::ConfirmRecords);
-  t.choices[kMenuStateOthersMenu] = CommandChoice(&CMenuDungeonCommands::ConfirmOthersMenu);
-  t.choices[kMenuStateGiveUpQuestion] = CommandChoice(&CMenuDungeonCommands::ConfirmGiveUp);
-  t.choices[kMenuStateYesNo] = CommandChoice(&CMenuDungeonCommands::ConfirmYesNo);
-  t.choices[kMenuStateRecruitQuestion] = CommandChoice(&CMenuDungeonCommands::ConfirmYesNo);
-  t.choices[kMenuStateTwoLineChoice] = CommandChoice(&CMenuDungeonCommands::ConfirmTwoLine);
-  t.choices[kMenuStateAllyTalk] = CommandChoice(&CMenuDungeonCommands::ConfirmAllyTalk);
-  t.choices[kMenuStateSkillMenu] = CommandChoice(&CMenuDungeonCommands::ConfirmSkillCommand);
-  t.choices[kMenuStateRetryMenu] = CommandChoice(&CMenuDungeonCommands::ConfirmRetry);
+  t.choices[kMenuStateStairsMenu] = FamilyEntry(commands, &CMenuDungeonCommands::ConfirmStairs);
+  t.choices[kMenuStateRecordsMenu] = FamilyEntry(commands, &CMenuDungeonCommands::ConfirmRecords);
+  t.choices[kMenuStateOthersMenu] = FamilyEntry(commands, &CMenuDungeonCommands::ConfirmOthersMenu);
+  t.choices[kMenuStateGiveUpQuestion] = FamilyEntry(commands, &CMenuDungeonCommands::ConfirmGiveUp);
+  t.choices[kMenuStateYesNo] = FamilyEntry(commands, &CMenuDungeonCommands::ConfirmYesNo);
+  t.choices[kMenuStateRecruitQuestion] = FamilyEntry(commands, &CMenuDungeonCommands::ConfirmYesNo);
+  t.choices[kMenuStateTwoLineChoice] = FamilyEntry(commands, &CMenuDungeonCommands::ConfirmTwoLine);
+  t.choices[kMenuStateAllyTalk] = FamilyEntry(commands, &CMenuDungeonCommands::ConfirmAllyTalk);
+  t.choices[kMenuStateSkillMenu] = FamilyEntry(commands, &CMenuDungeonCommands::ConfirmSkillCommand);
+  t.choices[kMenuStateRetryMenu] = FamilyEntry(commands, &CMenuDungeonCommands::ConfirmRetry);
 
-  t.overlays.push_back(
-      [](CSceneMenu& menu, OrlendGameBase::SceneSurface& surface) { menu.dungeonCommands_.DrawDigitCursor(surface); });
+  t.overlays.push_back(FamilyEntry(commands, &CMenuDungeonCommands::DrawDigitCursor));
 }
 
 // ------------------------------------------------------------------ set-ups

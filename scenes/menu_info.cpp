@@ -4,38 +4,33 @@
 #include "turn/town_talk.h"
 
 void CSceneMenu::AddInfoMenus(SMenuTables& t) {
-  // The family's handlers and confirm actions, called on the scene's information family.
-  const auto InfoHandler = [](bool (CMenuInfo::*handler)(uint32_t)) {
-    return [handler](CSceneMenu& menu, uint32_t mask) { return (menu.info_.*handler)(mask); };
-  };
-  const auto InfoChoice = [](void (CMenuInfo::*action)(int)) {
-    return [action](CSceneMenu& menu, int cursor) { (menu.info_.*action)(cursor); };
-  };
-  t.openers[kMenuKindGrowthChoice] = [](CSceneMenu& menu, int kind) { menu.info_.OpenGrowthChoices(kind); };
-  t.openers[kMenuKindTriggerWindow] = [](CSceneMenu& menu, int kind) { menu.info_.OpenTriggerWindow(kind); };
-  t.openers[kMenuKindAbilityCheck] = [](CSceneMenu& menu, int kind) { menu.info_.OpenAbilityListOnly(kind); };
-  t.openers[kMenuKindAllAllyTactics] = [](CSceneMenu& menu, int kind) { menu.info_.OpenAllAllyTactics(kind); };
-  t.openers[kMenuKindTactics] = [](CSceneMenu& menu, int kind) { menu.info_.OpenFacingAllyTactic(kind); };
-  t.openers[kMenuKindSkillItem] = [](CSceneMenu& menu, int kind) { menu.info_.OpenSkillItemChooser(kind); };
+  // The family's entries call it through the scene.
+  constexpr auto info = &CSceneMenu::info_;
+  t.openers[kMenuKindGrowthChoice] = FamilyEntry(info, &CMenuInfo::OpenGrowthChoices);
+  t.openers[kMenuKindTriggerWindow] = FamilyEntry(info, &CMenuInfo::OpenTriggerWindow);
+  t.openers[kMenuKindAbilityCheck] = FamilyEntry(info, &CMenuInfo::OpenAbilityListOnly);
+  t.openers[kMenuKindAllAllyTactics] = FamilyEntry(info, &CMenuInfo::OpenAllAllyTactics);
+  t.openers[kMenuKindTactics] = FamilyEntry(info, &CMenuInfo::OpenFacingAllyTactic);
+  t.openers[kMenuKindSkillItem] = FamilyEntry(info, &CMenuInfo::OpenSkillItemChooser);
 
   for (int s : {kMenuStateSkillList, kMenuStateSkillActions, kMenuStateAbilityList,
                 kMenuStateAbilityActions, kMenuStateLearnedSkills})
-    t.handlers[s] = InfoHandler(&CMenuInfo::OnSkillState);
-  t.handlers[kMenuStateGrowthChoice] = InfoHandler(&CMenuInfo::OnGrowthChoiceState);
-  t.handlers[kMenuStateTriggerWindow] = InfoHandler(&CMenuInfo::OnTriggerWindowState);
+    t.handlers[s] = FamilyEntry(info, &CMenuInfo::OnSkillState);
+  t.handlers[kMenuStateGrowthChoice] = FamilyEntry(info, &CMenuInfo::OnGrowthChoiceState);
+  t.handlers[kMenuStateTriggerWindow] = FamilyEntry(info, &CMenuInfo::OnTriggerWindowState);
   for (int s : {kMenuStatePartyList, kMenuStatePartyMemberMenu, kMenuStateTacticList, kMenuStateAllAllyTactics,
                 kMenuStateAllyBasicTactics})
-    t.handlers[s] = InfoHandler(&CMenuInfo::OnPartyState);
+    t.handlers[s] = FamilyEntry(info, &CMenuInfo::OnPartyState);
   for (int s : {kMenuStateDictionaryCategories, kMenuStateRunItemCategories, kMenuStateHistoryCategories})
-    t.handlers[s] = InfoHandler(&CMenuInfo::OnCatalogCategoryState);
+    t.handlers[s] = FamilyEntry(info, &CMenuInfo::OnCatalogCategoryState);
   for (int s : {kMenuStateDictionaryList, kMenuStateRunItemList, kMenuStateHistoryList, kMenuStateChangeKnownKinds,
                 kMenuStateChangeAnyKind, kMenuStateSpareCatalogueList, kMenuStateSpareCatalogueList2})
-    t.handlers[s] = InfoHandler(&CMenuInfo::OnCatalogListState);
-  t.handlers[kMenuStateMonsterDictionary] = InfoHandler(&CMenuInfo::OnMonsterSortState);
+    t.handlers[s] = FamilyEntry(info, &CMenuInfo::OnCatalogListState);
+  t.handlers[kMenuStateMonsterDictionary] = FamilyEntry(info, &CMenuInfo::OnMonsterSortState);
   for (int s : {kMenuStateDictionarySoulStatus, kMenuStateRunSoulStatus, kMenuStateMonsterEntry})
-    t.handlers[s] = InfoHandler(&CMenuInfo::OnMonsterDictionaryState);
+    t.handlers[s] = FamilyEntry(info, &CMenuInfo::OnMonsterDictionaryState);
   for (int s : {kMenuStateAdviceList, kMenuStateAdvicePage})
-    t.handlers[s] = [](CSceneMenu& menu, uint32_t mask) { return menu.adviceBook_.OnState(mask); };
+    t.handlers[s] = FamilyEntry(&CSceneMenu::adviceBook_, &CMenuAdviceBook::OnState);
   // The views that any button closes and the short choices are the command family's
   // handlers; they are only filled in here when that family has not.
   for (int s :
@@ -46,13 +41,13 @@ void CSceneMenu::AddInfoMenus(SMenuTables& t) {
                 kMenuStateHistorySortChoice})
     t.handlers.emplace(s, &CSceneMenu::OnChoiceState);
 
-  t.choices[kMenuStateAllyCommandQuestion] = InfoChoice(&CMenuInfo::ConfirmReleaseAlly);
-  t.choices[kMenuStateRewriteQuestion] = InfoChoice(&CMenuInfo::ConfirmRewrite);
-  t.choices[kMenuStateForgetAbilityQuestion] = InfoChoice(&CMenuInfo::ConfirmForgetAbility);
-  t.choices[kMenuStateCompositionQuestion] = InfoChoice(&CMenuInfo::ConfirmComposition);
-  t.choices[kMenuStateItemListSortChoice] = InfoChoice(&CMenuInfo::ConfirmItemListSort);
-  t.choices[kMenuStateMonsterSortChoice] = InfoChoice(&CMenuInfo::ConfirmMonsterSort);
-  t.choices[kMenuStateHistorySortChoice] = InfoChoice(&CMenuInfo::ConfirmHistorySort);
+  t.choices[kMenuStateAllyCommandQuestion] = FamilyEntry(info, &CMenuInfo::ConfirmReleaseAlly);
+  t.choices[kMenuStateRewriteQuestion] = FamilyEntry(info, &CMenuInfo::ConfirmRewrite);
+  t.choices[kMenuStateForgetAbilityQuestion] = FamilyEntry(info, &CMenuInfo::ConfirmForgetAbility);
+  t.choices[kMenuStateCompositionQuestion] = FamilyEntry(info, &CMenuInfo::ConfirmComposition);
+  t.choices[kMenuStateItemListSortChoice] = FamilyEntry(info, &CMenuInfo::ConfirmItemListSort);
+  t.choices[kMenuStateMonsterSortChoice] = FamilyEntry(info, &CMenuInfo::ConfirmMonsterSort);
+  t.choices[kMenuStateHistorySortChoice] = FamilyEntry(info, &CMenuInfo::ConfirmHistorySort);
 }
 
 bool& CMenuInfo::TriggerDeleteMode() {

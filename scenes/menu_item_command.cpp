@@ -40,19 +40,17 @@ SItemCommandSettings SettingsFromConfig() {
 }  // namespace
 
 void CSceneMenu::AddItemCommandMenus(SMenuTables& t) {
-  // The family's confirm actions, called on the scene's item command family.
-  const auto CommandChoice = [](void (CMenuItemCommands::*action)(int)) {
-    return [action](CSceneMenu& menu, int cursor) { (menu.itemCommands_.*action)(cursor); };
-  };
-  t.openers[kMenuKindStairs] = [](CSceneMenu& menu, int kind) { menu.itemCommands_.OpenStairsMenuKind(kind); };
-  t.openers[kMenuKindAbilityRemoval] = [](CSceneMenu& menu, int kind) { menu.itemCommands_.OpenAbilityRemoval(kind); };
-  t.choices[kMenuStateItemCommand] = CommandChoice(&CMenuItemCommands::ConfirmItemCommand);
-  t.choices[kMenuStateUnderfootList] = CommandChoice(&CMenuItemCommands::ConfirmItemCommand);
-  t.choices[kMenuStateDiscardQuestion] = CommandChoice(&CMenuItemCommands::ConfirmDiscardLine);
-  t.choices[kMenuStateAbsorbQuestion] = CommandChoice(&CMenuItemCommands::ConfirmAbsorbLine);
-  t.choices[kMenuStateAbilityRemovalChoice] = CommandChoice(&CMenuItemCommands::ConfirmAbilityLine);
-  t.choices[kMenuStateAbilityRemovalQuestion] = CommandChoice(&CMenuItemCommands::ConfirmRemovalLine);
-  t.choices[kMenuStateScrollCancelQuestion] = CommandChoice(&CMenuItemCommands::ConfirmScrollCancelLine);
+  // The family's entries call it through the scene.
+  constexpr auto commands = &CSceneMenu::itemCommands_;
+  t.openers[kMenuKindStairs] = FamilyEntry(commands, &CMenuItemCommands::OpenStairsMenuKind);
+  t.openers[kMenuKindAbilityRemoval] = FamilyEntry(commands, &CMenuItemCommands::OpenAbilityRemoval);
+  t.choices[kMenuStateItemCommand] = FamilyEntry(commands, &CMenuItemCommands::ConfirmItemCommand);
+  t.choices[kMenuStateUnderfootList] = FamilyEntry(commands, &CMenuItemCommands::ConfirmItemCommand);
+  t.choices[kMenuStateDiscardQuestion] = FamilyEntry(commands, &CMenuItemCommands::ConfirmDiscardLine);
+  t.choices[kMenuStateAbsorbQuestion] = FamilyEntry(commands, &CMenuItemCommands::ConfirmAbsorbLine);
+  t.choices[kMenuStateAbilityRemovalChoice] = FamilyEntry(commands, &CMenuItemCommands::ConfirmAbilityLine);
+  t.choices[kMenuStateAbilityRemovalQuestion] = FamilyEntry(commands, &CMenuItemCommands::ConfirmRemovalLine);
+  t.choices[kMenuStateScrollCancelQuestion] = FamilyEntry(commands, &CMenuItemCommands::ConfirmScrollCancelLine);
 }
 
 // ------------------------------------------------------------------ positions and facts

@@ -38,15 +38,17 @@ bool OneOf(int state, std::initializer_list<int> states) {
 bool CSceneMenu::supportWindowShown_ = true;
 
 void CSceneMenu::AddItemListMenus(SMenuTables& t) {
-  t.openers[kMenuKindUnderfoot] = [](CSceneMenu& menu, int kind) { menu.itemList_.OpenUnderfootMenu(kind); };
-  t.openers[kMenuKindReopenPot] = [](CSceneMenu& menu, int kind) { menu.itemList_.ReopenPotList(kind); };
-  t.openers[kMenuKindBag] = [](CSceneMenu& menu, int kind) { menu.itemList_.OpenBagList(kind); };
+  // The family's entries call it through the scene.
+  constexpr auto lists = &CSceneMenu::itemList_;
+  t.openers[kMenuKindUnderfoot] = FamilyEntry(lists, &CMenuItemList::OpenUnderfootMenu);
+  t.openers[kMenuKindReopenPot] = FamilyEntry(lists, &CMenuItemList::ReopenPotList);
+  t.openers[kMenuKindBag] = FamilyEntry(lists, &CMenuItemList::OpenBagList);
   // The lists of sales, boxes and the storage keeper (73, 82, 83, 85, 88, 89, 91, 96-98,
   // 123, 129) are the town family's states: its handler takes their confirm and hands
   // every other key to OnItemListState.
   for (int s : CMenuItemList::kListStates)
-    t.handlers[s] = [](CSceneMenu& menu, uint32_t mask) { return menu.itemList_.OnItemListState(mask); };
-  t.overlays.push_back([](CSceneMenu& menu, SceneSurface& surface) { menu.itemList_.DrawItemListOverlay(surface); });
+    t.handlers[s] = FamilyEntry(lists, &CMenuItemList::OnItemListState);
+  t.overlays.push_back(FamilyEntry(lists, &CMenuItemList::DrawItemListOverlay));
 }
 
 // ------------------------------------------------------------------ MenuKinds

@@ -48,12 +48,10 @@ void CSceneMenu::AddRankingMenus(SMenuTables& t) {
   t.openers[kMenuKindResult] = [](CSceneMenu& menu, int) { menu.rankings_.OpenResultScreen(); };
   for (int s : {kMenuStateRankingFiles, kMenuStateRankingList, kMenuStateRankingRecord, kMenuStateRunResult,
                 kMenuStateProtectEntryQuestion, kMenuStateDeleteEntryQuestion, kMenuStateReplayScore})
-    t.handlers[s] = [](CSceneMenu& menu, uint32_t mask) { return menu.rankings_.OnState(mask); };
+    t.handlers[s] = FamilyEntry(&CSceneMenu::rankings_, &CMenuRankings::OnState);
   // The keep-the-replay question is one of the common choice windows.
   t.handlers[kMenuStateKeepReplayQuestion] = &CSceneMenu::OnChoiceState;
-  t.choices[kMenuStateKeepReplayQuestion] = [](CSceneMenu& menu, int cursor) {
-    menu.rankings_.ConfirmKeepReplay(cursor);
-  };
+  t.choices[kMenuStateKeepReplayQuestion] = FamilyEntry(&CSceneMenu::rankings_, &CMenuRankings::ConfirmKeepReplay);
 }
 
 // ------------------------------------------------------------------ opening

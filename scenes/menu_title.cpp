@@ -94,7 +94,7 @@ void CSceneMenu::AddTitleMenus(SMenuTables& t) {
                 kMenuStateDeleteQuestion, kMenuStateDeletedNotice, kMenuStateNewDataDifficulty, kMenuStateNameNotice,
                 kMenuStateReplayMenu, kMenuStateReplaySaveList, kMenuStateReplayFileList, kMenuStateReplayPackageList,
                 kMenuStatePendingReplayList, kMenuStateEditSlotList, kMenuStateEditSaveList})
-    t.handlers[s] = [](CSceneMenu& menu, uint32_t mask) { return menu.title_.OnState(mask); };
+    t.handlers[s] = FamilyEntry(&CSceneMenu::title_, &CMenuTitle::OnState);
 }
 
 void CMenuTitle::Open() {

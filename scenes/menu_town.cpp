@@ -67,53 +67,45 @@ const std::string& SaleWording(int listState) {
 }  // namespace
 
 void CSceneMenu::AddTownMenus(SMenuTables& t) {
-  // The family's set-ups, handlers and confirm actions, called on the scene's town family.
-  const auto TownOpener = [](void (CMenuTown::*opener)(int)) {
-    return [opener](CSceneMenu& menu, int kind) { (menu.town_.*opener)(kind); };
-  };
-  const auto TownHandler = [](bool (CMenuTown::*handler)(uint32_t)) {
-    return [handler](CSceneMenu& menu, uint32_t mask) { return (menu.town_.*handler)(mask); };
-  };
-  const auto TownChoice = [](void (CMenuTown::*action)(int)) {
-    return [action](CSceneMenu& menu, int cursor) { (menu.town_.*action)(cursor); };
-  };
-  t.openers[kMenuKindSale] = TownOpener(&CMenuTown::OpenSaleChooser);
+  // The family's entries call it through the scene.
+  constexpr auto town = &CSceneMenu::town_;
+  t.openers[kMenuKindSale] = FamilyEntry(town, &CMenuTown::OpenSaleChooser);
   for (int kind : {kMenuKindBox, kMenuKindShop, kMenuKindShopPayment})
-    t.openers[kind] = TownOpener(&CMenuTown::OpenTownChoice);
-  for (int kind : {kMenuKindBoxPut, kMenuKindBoxTake}) t.openers[kind] = TownOpener(&CMenuTown::OpenBoxList);
-  t.openers[kMenuKindJoin] = TownOpener(&CMenuTown::OpenRecruitQuestion);
-  t.openers[kMenuKindComposition] = TownOpener(&CMenuTown::OpenCompositionChooser);
+    t.openers[kind] = FamilyEntry(town, &CMenuTown::OpenTownChoice);
+  for (int kind : {kMenuKindBoxPut, kMenuKindBoxTake}) t.openers[kind] = FamilyEntry(town, &CMenuTown::OpenBoxList);
+  t.openers[kMenuKindJoin] = FamilyEntry(town, &CMenuTown::OpenRecruitQuestion);
+  t.openers[kMenuKindComposition] = FamilyEntry(town, &CMenuTown::OpenCompositionChooser);
   for (int kind : {kMenuKindAllyWithPot, kMenuKindCompanionCompose, kMenuKindCompanionCheck, kMenuKindTalk,
                    kMenuKindAllyHolding, kMenuKindAllyHoldingWithPot})
-    t.openers[kind] = TownOpener(&CMenuTown::OpenAllyTalk);
-  t.openers[kMenuKindKeeper] = TownOpener(&CMenuTown::OpenKeeperMenu);
+    t.openers[kind] = FamilyEntry(town, &CMenuTown::OpenAllyTalk);
+  t.openers[kMenuKindKeeper] = FamilyEntry(town, &CMenuTown::OpenKeeperMenu);
   for (int s : {kMenuStateShopSellList, kMenuStateBoxPutList, kMenuStateBoxTakeList, kMenuStateDepositList,
                 kMenuStateWithdrawList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
                 kMenuStateRegisterEquipmentList, kMenuStateRegisterSoulPotList, kMenuStateUnregisterList,
                 kMenuStateResidentSellList, kMenuStateSecondResidentSellList})
-    t.handlers[s] = TownHandler(&CMenuTown::OnTownListState);
+    t.handlers[s] = FamilyEntry(town, &CMenuTown::OnTownListState);
   for (int kind :
        {kMenuKindResidentShop, kMenuKindSecondResidentShop, kMenuKindResidentTalk, kMenuKindSecondResidentTalk})
-    t.openers[kind] = TownOpener(&CMenuTown::OpenResidentMenu);
+    t.openers[kind] = FamilyEntry(town, &CMenuTown::OpenResidentMenu);
 
-  t.handlers[kMenuStateKeeperMenu] = TownHandler(&CMenuTown::OnKeeperMenuState);
-  t.handlers[kMenuStateDepositPotQuestion] = TownHandler(&CMenuTown::OnDepositState);
+  t.handlers[kMenuStateKeeperMenu] = FamilyEntry(town, &CMenuTown::OnKeeperMenuState);
+  t.handlers[kMenuStateDepositPotQuestion] = FamilyEntry(town, &CMenuTown::OnDepositState);
   for (int s : {kMenuStateWithdrawCategories, kMenuStateKeeperStorageSellCategories})
-    t.handlers[s] = TownHandler(&CMenuTown::OnStorageCategoryState);
+    t.handlers[s] = FamilyEntry(town, &CMenuTown::OnStorageCategoryState);
   for (int s : {kMenuStateDepositGold, kMenuStateWithdrawGold})
-    t.handlers[s] = TownHandler(&CMenuTown::OnSavingsAmountState);
+    t.handlers[s] = FamilyEntry(town, &CMenuTown::OnSavingsAmountState);
   for (int s :
        {kMenuStateResidentMenu, kMenuStateResidentOrderQuestion, kMenuStateResidentTalkTopics,
         kMenuStateSecondResidentMenu, kMenuStateSecondResidentOrderQuestion, kMenuStateSecondResidentTalkTopics})
-    t.handlers[s] = TownHandler(&CMenuTown::OnOrderMenuState);
+    t.handlers[s] = FamilyEntry(town, &CMenuTown::OnOrderMenuState);
   for (int s : {kMenuStateResidentOrderList, kMenuStateSecondResidentOrderList})
-    t.handlers[s] = TownHandler(&CMenuTown::OnOrderListState);
+    t.handlers[s] = FamilyEntry(town, &CMenuTown::OnOrderListState);
 
   // The sale questions are short choice windows of the common choice handler.
   for (int s : {kMenuStateShopSaleQuestion, kMenuStateResidentSaleQuestion, kMenuStateSecondResidentSaleQuestion})
-    t.choices[s] = TownChoice(&CMenuTown::ConfirmBagSale);
-  t.choices[kMenuStateKeeperBagSaleQuestion] = TownChoice(&CMenuTown::ConfirmKeeperBagSale);
-  t.choices[kMenuStateKeeperStorageSaleQuestion] = TownChoice(&CMenuTown::ConfirmKeeperStorageSale);
+    t.choices[s] = FamilyEntry(town, &CMenuTown::ConfirmBagSale);
+  t.choices[kMenuStateKeeperBagSaleQuestion] = FamilyEntry(town, &CMenuTown::ConfirmKeeperBagSale);
+  t.choices[kMenuStateKeeperStorageSaleQuestion] = FamilyEntry(town, &CMenuTown::ConfirmKeeperStorageSale);
 }
 
 // ------------------------------------------------------------------ set-ups

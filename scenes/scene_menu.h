@@ -148,6 +148,13 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
     std::vector<Overlay> overlays;
   };
   static const SMenuTables& Tables();
+  // A table entry (set-up, handler, confirm action or overlay) that hands its argument to
+  // a member function of a family the scene owns, e.g.
+  // FamilyEntry(&CSceneMenu::camp_, &CMenuCamp::OnCampMenuState).
+  template <class Family, class Result, class Arg>
+  static auto FamilyEntry(Family CSceneMenu::*family, Result (Family::*member)(Arg)) {
+    return [family, member](CSceneMenu& menu, Arg arg) -> Result { return ((menu.*family).*member)(arg); };
+  }
   // Each family adds its entries from its own file.
   static void AddCoreMenus(SMenuTables& tables);
   static void AddTitleMenus(SMenuTables& tables);
