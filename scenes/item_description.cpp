@@ -121,7 +121,7 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
   CItemControl& items = ItemsOf(game_);
   const CAbilityControl* abilities = CharactersOf(game_).GetAbilities();
   CSelectWindow& select = SelectWindowOf(game_);
-  menu_.descriptionPageCount_ = 0;
+  shared_.descriptionPageCount = 0;
 
   // 1. The thing described.
   SItem scratch;
@@ -132,11 +132,11 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
   bool known = true;
   std::string text;
   bool skipBody = false;
-  if (menu_.state_ == kMenuStateDictionarySoulStatus || menu_.state_ == kMenuStateRunSoulStatus) {
-    kind = menu_.describedItem_;
-    link = menu_.describedLink_;
-    menu_.descriptionPage_ = 0;
-  } else if (menu_.describedItem_ == kNoItem) {
+  if (menu_.GetState() == kMenuStateDictionarySoulStatus || menu_.GetState() == kMenuStateRunSoulStatus) {
+    kind = shared_.describedItem;
+    link = shared_.describedLink;
+    shared_.descriptionPage = 0;
+  } else if (shared_.describedItem == kNoItem) {
     const int under = GetUnderfootKind();
     if (under != cat::kTrap && under != cat::kCircle) return;
     const ICharacter& heroine = game_.GetPlayer();
@@ -148,7 +148,7 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
       skipBody = true;
     }
   } else {
-    record = &items.Get(menu_.describedItem_);
+    record = &items.Get(shared_.describedItem);
     realItem = true;
     kind = record->kind;
     link = record->monsterKind;
@@ -179,15 +179,15 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
         text += "[" + name + "]\n";
       }
       if (equipment) text += " \n \n";
-      if (equipment && menu_.descriptionPage_ == 2) {
+      if (equipment && shared_.descriptionPage == 2) {
         text.clear();
         for (int slot = 1; slot <= 10 && abilities != nullptr; ++slot) {
           if (r.slots[static_cast<size_t>(slot - 1)] == SItem::kNone) continue;
           text += abilities->GetItemSlotText(::AbilitiesOf(r), slot, true) + "\n";
         }
         if (text.empty()) text = " ";
-      } else if (equipment && menu_.descriptionPage_ == 1) {
-        text += menu_.info_.GetItemSlotLine(r);
+      } else if (equipment && shared_.descriptionPage == 1) {
+        text += menu_.Info().GetItemSlotLine(r);
       } else {
         const SItemDef& def = items.GetItemDef(kind);
         if (equipment) {
@@ -244,20 +244,20 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
 
   // 4. The body window, with the page boxes of weapons and shields.
   select.CreateWindow(15, 40, true, text, 300, 10, -1, true);
-  select.SetTopWindowIndent(equipment && menu_.descriptionPage_ == 2 ? 32 : 0);
-  if (equipment) menu_.info_.AddItemAbilityRow(r, 23, menu_.descriptionPage_ == 2 ? 48 : 66, menu_.descriptionPage_ == 2);
+  select.SetTopWindowIndent(equipment && shared_.descriptionPage == 2 ? 32 : 0);
+  if (equipment) menu_.Info().AddItemAbilityRow(r, 23, shared_.descriptionPage == 2 ? 48 : 66, shared_.descriptionPage == 2);
   if (equipment && realItem) {
     const int table = category == cat::kWeapon ? CAbilityControl::kWeaponTable : CAbilityControl::kShieldTable;
-    if (r.slots[0] != SItem::kNone) menu_.descriptionPageCount_ = 2;
-    else if (abilities != nullptr && abilities->HasAbility(table, static_cast<uint16_t>(kind))) menu_.descriptionPageCount_ = 1;
+    if (r.slots[0] != SItem::kNone) shared_.descriptionPageCount = 2;
+    else if (abilities != nullptr && abilities->HasAbility(table, static_cast<uint16_t>(kind))) shared_.descriptionPageCount = 1;
   }
-  DrawPageBoxes(315, 40, menu_.descriptionPage_, menu_.descriptionPageCount_);
+  DrawPageBoxes(315, 40, shared_.descriptionPage, shared_.descriptionPageCount);
   if (drawNow) select.DrawTop(game_, nullptr);
 
   // 7. The title.
   std::string title;
   if (category == cat::kCircle) title = items.GetSpellCircleName(kind);
-  else if ((menu_.state_ == kMenuStateDictionarySoulStatus || menu_.state_ == kMenuStateRunSoulStatus) &&
+  else if ((menu_.GetState() == kMenuStateDictionarySoulStatus || menu_.GetState() == kMenuStateRunSoulStatus) &&
            !(category == cat::kHeart && link != kNoItem))
     title = items.KindName(kind);
   else title = FormatItemRow(r, false, false);

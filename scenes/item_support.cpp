@@ -66,14 +66,14 @@ void CMenuItemCommands::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   bool abilityRow = false;
   if (menu_.GetState() == kMenuStatePartyList) {
     // The party list: the member under the cursor.
-    text = menu_.info_.HeartAllyText(kNoId);
+    text = menu_.Info().HeartAllyText(kNoId);
     if (text.empty()) text = " ";
     rows = 10;
     proportional = false;
   } else if (record == nullptr) {
     text = " ";
   } else if (record->category == item_category::kSoul) {
-    text = menu_.info_.HeartAllyText(item);
+    text = menu_.Info().HeartAllyText(item);
     rows = text.empty() ? 1 : 10;
     if (text.empty()) text = " ";
     proportional = false;
@@ -112,7 +112,7 @@ void CMenuItemCommands::ShowItemSupportWindow(uint16_t item, bool drawNow) {
   select.CreateList(200, 32, false, text, 160, rows, -1);
   select.SetTopWindowFont(proportional);
   select.SetTopWindowIndent(indent);
-  if (abilityRow) menu_.info_.AddItemAbilityRow(*record, 208, 38, true);
+  if (abilityRow) menu_.Info().AddItemAbilityRow(*record, 208, 38, true);
   for (const SIcon& icon : icons) {
     menu_.AddCategoryIcon(icon.category, icon.variant, 208, 38 + 18 * icon.row);
     menu_.DrawItemMarksAt(icon.content, 208, 38 + 18 * icon.row, storage);
@@ -152,9 +152,9 @@ void CMenuItemCommands::ShowEquipmentComparison(uint16_t item) {
 void CMenuItemCommands::OpenAbilityRemoval(int /*kind*/) {
   // The item the scroll works on waits in the ability exchange of the game state; from
   // here on the exchange holds the chosen slot, or nothing when the scroll is abandoned.
-  menu_.chosenItem_ = game_.abilityChoice;
+  shared_.chosenItem = game_.abilityChoice;
   game_.abilityChoice = kNoId;
-  menu_.guards_[5] = true;
+  shared_.guards[5] = true;
   menu_.PushState(kMenuStateAbilityRemovalChoice);
   ShowAbilityChoice();
 }
@@ -163,7 +163,7 @@ void CMenuItemCommands::ShowAbilityChoice() {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
   const SItem* item =
-      menu_.chosenItem_ != kNoId && !items.IsFree(menu_.chosenItem_) ? &items.Get(menu_.chosenItem_) : nullptr;
+      shared_.chosenItem != kNoId && !items.IsFree(shared_.chosenItem) ? &items.Get(shared_.chosenItem) : nullptr;
   std::string text;
   int cursor = -1;
   abilityLineSlots_.clear();
@@ -176,7 +176,7 @@ void CMenuItemCommands::ShowAbilityChoice() {
   }
   select.CreateIconList(15, 40, false, text, 300, 10, cursor);
   select.SetTopWindowIndent(cursor >= 0 ? 40 : 0);
-  if (cursor >= 0) menu_.info_.AddItemAbilityRow(*item, 31, 48, true);
+  if (cursor >= 0) menu_.Info().AddItemAbilityRow(*item, 31, 48, true);
   menu_.RedrawWindows();
 }
 
@@ -194,13 +194,13 @@ void CMenuItemCommands::ConfirmAbilityRemoval() {
   // The chosen ability's label in the gap of the question.
   const CItemControl& items = ItemsOf(game_);
   const int slot = game_.abilityChoice;
-  if (menu_.chosenItem_ != kNoId && !items.IsFree(menu_.chosenItem_) && slot >= 0 && slot < 10) {
-    const SItem& item = items.Get(menu_.chosenItem_);
+  if (shared_.chosenItem != kNoId && !items.IsFree(shared_.chosenItem) && slot >= 0 && slot < 10) {
+    const SItem& item = items.Get(shared_.chosenItem);
     const CAbilityControl* rules = CharactersOf(game_).GetAbilities();
     const uint16_t id = item.slots[static_cast<size_t>(slot)];
     if (rules != nullptr && id != kNoId) {
       const int table = item.category == item_category::kSoul ? CAbilityControl::kCharacterTable : item.category;
-      menu_.info_.AddAbilityLabel(id, table, rules->GetItemSlotState(::AbilitiesOf(item), slot + 1), 70, 102, false,
+      menu_.Info().AddAbilityLabel(id, table, rules->GetItemSlotState(::AbilitiesOf(item), slot + 1), 70, 102, false,
                                   false);
     }
   }

@@ -92,14 +92,14 @@ void CSceneMenu::AddCampMenus(SMenuTables& t) {
 // ------------------------------------------------------------------ camp menu
 
 void CMenuCamp::OpenCampMenu(int /*kind*/) {
-  menu_.campBackground_ = true;
+  shared_.campBackground = true;
   menu_.PushState(kMenuStateCampMenu);
   BuildCampMenu(0);
 }
 
 void CMenuCamp::OpenCampYesNo(int /*kind*/) {
-  menu_.campBackground_ = true;
-  menu_.guards_[5] = true;
+  shared_.campBackground = true;
+  shared_.guards[5] = true;
   SelectWindowOf(game_).CreateYesNo(16, 100, true, 0);
   menu_.PushState(kMenuStateYesNo);
 }
@@ -154,8 +154,8 @@ bool CMenuCamp::OnCampMenuState(uint32_t mask) {
     case 1:
       menu_.PushState(kMenuStateBagList);
       menu_.ShowItemList(SItem::kNone, false, false);
-      menu_.markedRows_.clear();
-      menu_.priceMode_ = 0;
+      shared_.markedRows.clear();
+      shared_.priceMode = 0;
       menu_.UpdateBagPrices();
       break;
     case 2:
@@ -302,7 +302,7 @@ std::string CMenuCamp::DescribeEntryRules(const SDungeonHeaderData& header, bool
 }
 
 void CMenuCamp::OpenDungeonList() {
-  menu_.markedRows_.clear();
+  shared_.markedRows.clear();
   dungeonNames_.clear();
   dungeonHeaders_.clear();
   dungeonCursor_ = 0;
@@ -369,11 +369,11 @@ bool CMenuCamp::OnDungeonSelectState(uint32_t mask) {
       if (!select.IsCursorItemSelectable()) return true;
       menu_.PlaySE(se::kEntryMarked);
       const int e = ChosenEntry();
-      if (menu_.markedRows_.empty()) {
-        menu_.markedRows_.push_back(e);
+      if (shared_.markedRows.empty()) {
+        shared_.markedRows.push_back(e);
         return true;
       }
-      const int m = menu_.markedRows_.front();
+      const int m = shared_.markedRows.front();
       if (e != m) {
         game_.SwapUnlockedDungeons(e, m);
         const int headers = static_cast<int>(dungeonHeaders_.size());
@@ -384,7 +384,7 @@ bool CMenuCamp::OnDungeonSelectState(uint32_t mask) {
         BuildDungeonList(false);
         select.SetCursor(dungeonCursor_);
       }
-      menu_.markedRows_.clear();
+      shared_.markedRows.clear();
       return true;
     }
     if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && pages > 0) {
@@ -400,7 +400,7 @@ bool CMenuCamp::OnDungeonSelectState(uint32_t mask) {
     }
   }
   if (mask & CSceneMenu::kCancel) {
-    menu_.markedRows_.clear();
+    shared_.markedRows.clear();
     menu_.PlaySE(se::kCancel);
     menu_.PopState();
     menu_.CloseTopLevel();
@@ -408,7 +408,7 @@ bool CMenuCamp::OnDungeonSelectState(uint32_t mask) {
   }
   if (!(mask & CSceneMenu::kConfirm)) return false;
   if (!select.IsCursorItemSelectable()) return true;
-  menu_.markedRows_.clear();
+  shared_.markedRows.clear();
   menu_.PlaySE(se::kConfirm);
   const int cursor = select.GetCursor();
   if (menu_.GetState() == kMenuStateDungeonList) {
@@ -700,7 +700,7 @@ bool CMenuCamp::OnDungeonInfoState(uint32_t mask) {
 
 // The lines the scrolled view shows: the floor's spell circles (kMenuStateSpellCircleList), else the history.
 std::vector<std::string> CMenuCamp::ScrollTextLines() {
-  if (menu_.GetState() == kMenuStateSpellCircleList) return menu_.dungeonCommands_.GetSpellCircleLines();
+  if (menu_.GetState() == kMenuStateSpellCircleList) return menu_.DungeonCommands().GetSpellCircleLines();
   const auto& history = MessageWindowOf(game_).History();
   return {history.begin(), history.end()};
 }

@@ -7,9 +7,10 @@
 //
 // The scene owns one and sends it the frames of the family's states through its tables
 // (the openers of the family's MenuKinds, the state handlers and the confirm actions of
-// the family's choice windows, all public below). The scene's window stack, state stack,
-// sounds and the list cursors the families share are reached through the scene the family
-// is given; the family's own lists and cursors are its members.
+// the family's choice windows, all public below). The scene's window stack, state stack
+// and sounds are reached through the scene's public services, the list cursors the
+// families share through the shared context it is given (SMenuShared); the family's own
+// lists and cursors are its members.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,12 @@
 struct SGameResource;
 struct SDungeonHeaderData;
 class CSceneMenu;
+struct SMenuShared;
 
 class CMenuCamp {
  public:
-  CMenuCamp(CSceneMenu& menu, SGameResource& game) : menu_(menu), game_(game) {}
+  CMenuCamp(CSceneMenu& menu, SGameResource& game, SMenuShared& shared)
+      : menu_(menu), game_(game), shared_(shared) {}
 
   // The camp's dungeon list, chosen afresh (the edit dungeons' list in edit play).
   void OpenDungeonList();
@@ -89,6 +92,7 @@ class CMenuCamp {
 
   CSceneMenu& menu_;
   SGameResource& game_;
+  SMenuShared& shared_;
 
   std::vector<std::string> dungeonNames_;
   std::vector<std::shared_ptr<SDungeonHeaderData>> dungeonHeaders_;

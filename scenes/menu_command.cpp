@@ -123,7 +123,7 @@ CMenuDungeonCommands::SCommandFlags CMenuDungeonCommands::ComputeCommandFlags() 
   CCharacterControl& roster = CharactersOf(game_);
   const SPlayer& heroine = roster.GetPlayer();
   const int object = MapOf(game_).GetCell(heroine.x, heroine.y).object;
-  f.items = menu_.bagCount_ > 0 || IsSomethingUnderfoot(object);
+  f.items = shared_.bagCount > 0 || IsSomethingUnderfoot(object);
   f.feetKind = object;
   if (replay && object == IMapControl::kObjectStairs) f.feetKind = -1;
   f.circles = BuildSpellCircleList();
@@ -143,9 +143,9 @@ CMenuDungeonCommands::SCommandFlags CMenuDungeonCommands::ComputeCommandFlags() 
 
 void CMenuDungeonCommands::OpenQuestion(int /*kind*/) {
   SelectWindowOf(game_).CreateYesNo(16, menu_.QuestionRow(), true, 0);
-  menu_.liveBackground_ = true;
+  shared_.liveBackground = true;
   menu_.PlaySE(se::kQuestion);
-  menu_.guards_[5] = true;
+  shared_.guards[5] = true;
   menu_.PushState(kMenuStateYesNo);
   menu_.RedrawWindows();
 }
@@ -160,7 +160,7 @@ void CMenuDungeonCommands::OpenReplayFloorChoice(int /*kind*/) {
 // After a failed run: try again, or go back. A first run of the first dungeon that never
 // reached its goal, and an edit dungeon, go back to the title instead of the camp.
 void CMenuDungeonCommands::OpenRetryMenu(int /*kind*/) {
-  menu_.campBackground_ = true;
+  shared_.campBackground = true;
   const bool toTitle = game_.editDungeon != 0 || (SGameResource::GetDungeonNumber(game_.dungeonName) == 1 &&
                                                    !story::IsGoalReached(game_.flag, 1));
   CSelectWindow& select = SelectWindowOf(game_);
@@ -174,7 +174,7 @@ void CMenuDungeonCommands::OpenRetryMenu(int /*kind*/) {
 void CMenuDungeonCommands::OpenMessageHistory(int /*kind*/) {
   const int lines = static_cast<int>(MessageWindowOf(game_).History().size());
   menu_.PushState(kMenuStateMessageHistory);
-  menu_.camp_.OpenScrollText(std::max(0, lines - 10));
+  menu_.Camp().OpenScrollText(std::max(0, lines - 10));
 }
 
 // ------------------------------------------------------------------ the command menu
@@ -191,18 +191,18 @@ bool CMenuDungeonCommands::OnCommandMenuState(uint32_t mask) {
   const int cursor = select.GetCursor();
   menu_.PlaySE(se::kConfirm);
   menu_.CloseTopWindow();
-  menu_.statusRefresh_ = true;
+  shared_.statusRefresh = true;
   switch (cursor) {
     case 0:
       menu_.PushState(kMenuStateBagList);
       menu_.ShowItemList(0xFFFF, false, false);
-      menu_.markedRows_.clear();
-      menu_.priceMode_ = 0;
+      shared_.markedRows.clear();
+      shared_.priceMode = 0;
       break;
     case 1: {
       const SPlayer& heroine = CharactersOf(game_).GetPlayer();
       if (MapOf(game_).GetCell(heroine.x, heroine.y).object == IMapControl::kObjectStairs) {
-        menu_.itemCommands_.OpenStairsMenu(true);
+        menu_.ItemCommands().OpenStairsMenu(true);
         // The stairs menu ends the scene itself when there are no stairs after all.
         if (menu_.GetState() != kMenuStateNone) menu_.PushState(kMenuStateStairsMenu);
       } else {
@@ -220,7 +220,7 @@ bool CMenuDungeonCommands::OnCommandMenuState(uint32_t mask) {
       break;
     case 4:
       menu_.BoxLine() = 0;
-      menu_.info_.OpenPartyList();
+      menu_.Info().OpenPartyList();
       break;
     case 5:
       menu_.PushState(kMenuStateOthersMenu);
@@ -249,7 +249,7 @@ void CMenuDungeonCommands::OpenSkillCommandWindow() {
   if (heroine.IsStill()) {
     text = SJ("#n特技使用\n壺から出る");
   } else if (heroine.GetFormType() == 0xFFFF) {
-    menu_.info_.OpenSkillMenu(false);
+    menu_.Info().OpenSkillMenu(false);
     return;
   } else {
     text = SJ("特技使用\n");
@@ -328,10 +328,10 @@ void CMenuDungeonCommands::ConfirmOthersMenu(int cursor) {
     case 4:
       if (!replay) {
         menu_.PushState(kMenuStateAutoTurnSetting);
-        menu_.camp_.ShowAutoTurnSetting();
+        menu_.Camp().ShowAutoTurnSetting();
       } else {
         // The replay's own score, as its result screen showed it.
-        menu_.rankings_.OpenReplayScore();
+        menu_.Rankings().OpenReplayScore();
       }
       break;
     case 5:
@@ -341,7 +341,7 @@ void CMenuDungeonCommands::ConfirmOthersMenu(int cursor) {
         menu_.PushState(kMenuStateNone);
       } else {
         menu_.PushState(kMenuStateTriggerModeSetting);
-        menu_.camp_.ShowTriggerModeSetting();
+        menu_.Camp().ShowTriggerModeSetting();
       }
       break;
     case 6:
@@ -350,7 +350,7 @@ void CMenuDungeonCommands::ConfirmOthersMenu(int cursor) {
         menu_.PushState(kMenuStateNone);
       } else {
         menu_.PushState(kMenuStateAllyBasicTactics);
-        menu_.info_.ShowTacticList(game_.defaultAllyTactic, false);
+        menu_.Info().ShowTacticList(game_.defaultAllyTactic, false);
       }
       break;
     case 7:
@@ -373,7 +373,7 @@ void CMenuDungeonCommands::ConfirmOthersMenu(int cursor) {
         floorNumber_ = game_.floor;
         ShowFloorNumber(false);
       } else {
-        menu_.camp_.SuspendRun();
+        menu_.Camp().SuspendRun();
       }
       break;
     case 9:
@@ -428,7 +428,7 @@ void CSceneMenu::ChoiceBack() {
   switch (state_) {
     case kMenuStateUnderfootList:
       CloseTopLevel();
-      orderPage_ = orderLine_ = 0;
+      shared_.orderPage = shared_.orderLine = 0;
       break;
     case kMenuStateGiveUpQuestion:
     case kMenuStateShopSaleQuestion:
@@ -446,8 +446,8 @@ void CSceneMenu::ChoiceBack() {
     case kMenuStateDifficultyChoice:
     case kMenuStateForgetAbilityQuestion: CloseTopWindow(); break;
     case kMenuStateItemCommand:
-      if (markedRows_.empty() && openPot_ == 0xFFFF) {
-        const int slot = orderLine_ + 10 * orderPage_;
+      if (shared_.markedRows.empty() && shared_.openPot == 0xFFFF) {
+        const int slot = shared_.orderLine + 10 * shared_.orderPage;
         if (slot >= 0 && slot < SGameResource::kBagSize && game_.bag[static_cast<size_t>(slot)] != 0xFFFF) {
           const int category = ItemsOf(game_).GetCategory(game_.bag[static_cast<size_t>(slot)]);
           // The equipment comparison stands beside a weapon's or shield's commands.
@@ -457,7 +457,7 @@ void CSceneMenu::ChoiceBack() {
       break;
     case kMenuStateDiscardQuestion:
     case kMenuStateAbsorbQuestion:
-      if (!markedRows_.empty()) {
+      if (!shared_.markedRows.empty()) {
         PopState();
         itemCommands_.ReopenItemCommandMenu();
         return;
@@ -482,18 +482,18 @@ void CMenuDungeonCommands::ConfirmStairs(int cursor) {
 }
 
 void CMenuDungeonCommands::UseStairs() {
-  menu_.itemCommands_.QueueItemCommand(item_command::kUse, item_command::kUnderfoot, 0xFFFF);
+  menu_.ItemCommands().QueueItemCommand(item_command::kUse, item_command::kUnderfoot, 0xFFFF);
   menu_.PushState(kMenuStateNone);
 }
 
 void CMenuDungeonCommands::ConfirmRecords(int cursor) {
   switch (cursor) {
-    case 0: menu_.info_.OpenMonsterDictionary(); break;
-    case 1: menu_.info_.OpenCatalogueCategories(kMenuStateDictionaryCategories); break;
-    case 2: menu_.info_.OpenCatalogueCategories(kMenuStateRunItemCategories); break;
-    case 3: menu_.info_.OpenCatalogueCategories(kMenuStateHistoryCategories); break;
-    case 4: menu_.adviceBook_.Open(); break;
-    case 5: menu_.info_.OpenLearnedSkills(); break;
+    case 0: menu_.Info().OpenMonsterDictionary(); break;
+    case 1: menu_.Info().OpenCatalogueCategories(kMenuStateDictionaryCategories); break;
+    case 2: menu_.Info().OpenCatalogueCategories(kMenuStateRunItemCategories); break;
+    case 3: menu_.Info().OpenCatalogueCategories(kMenuStateHistoryCategories); break;
+    case 4: menu_.OpenAdviceBook(); break;
+    case 5: menu_.Info().OpenLearnedSkills(); break;
     default: break;
   }
 }
@@ -534,7 +534,7 @@ void CMenuDungeonCommands::ConfirmAllyTalk(int cursor) {
 
 void CMenuDungeonCommands::ConfirmSkillCommand(int cursor) {
   if (cursor == 0) {
-    menu_.info_.ShowTriggerWindow(false, false);
+    menu_.Info().ShowTriggerWindow(false, false);
     // A single usable skill ends the menu at once and is used without a list.
     if (menu_.GetState() == kMenuStateNone)
       game_.UseTrigger(0);

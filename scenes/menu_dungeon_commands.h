@@ -7,9 +7,8 @@
 // The scene owns one and sends it the frames of the family's states through its tables
 // (the openers of the family's MenuKinds, the state handlers, the confirm actions of its
 // windows and the digit cursor's overlay, all public below). The common choice window
-// and its back path, the information views and the description's subject are the
-// scene's, shared with the other families; the family reaches them through the scene it
-// is given and keeps the command flags, the floor number entry and the spell-circle lines.
+// and its back path and the information views are the scene's; the description's subject
+// is in the shared context the family is given (SMenuShared); the family keeps the command flags, the floor number entry and the spell-circle lines.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +19,7 @@
 
 struct SGameResource;
 class CSceneMenu;
+struct SMenuShared;
 
 class CMenuDungeonCommands {
  public:
@@ -35,7 +35,8 @@ class CMenuDungeonCommands {
     bool dictionary = false;
   };
 
-  CMenuDungeonCommands(CSceneMenu& menu, SGameResource& game) : menu_(menu), game_(game) {}
+  CMenuDungeonCommands(CSceneMenu& menu, SGameResource& game, SMenuShared& shared)
+      : menu_(menu), game_(game), shared_(shared) {}
 
   // Set-ups of the family's MenuKinds.
   void OpenCommandMenu(int kind);
@@ -88,6 +89,7 @@ class CMenuDungeonCommands {
 
   CSceneMenu& menu_;
   SGameResource& game_;
+  SMenuShared& shared_;
 
   SCommandFlags commandFlags_;
   std::vector<std::string> spellCircleLines_;

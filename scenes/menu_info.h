@@ -6,9 +6,10 @@
 //
 // The scene owns one and sends it the frames of the family's states through its tables
 // (the openers of the family's MenuKinds, the state handlers and the confirm actions of
-// the family's choice windows, all public below). The scene's window stack, state stack,
-// sounds and the list cursors the families share are reached through the scene the family
-// is given; the family's own lists and cursors are its members.
+// the family's choice windows, all public below). The scene's window stack, state stack
+// and sounds are reached through the scene's public services, the list cursors the
+// families share through the shared context it is given (SMenuShared); the family's own
+// lists and cursors are its members.
 #pragma once
 
 #include <cstdint>
@@ -21,10 +22,12 @@ struct SItem;
 struct SCharacter;
 struct SMonster;
 class CSceneMenu;
+struct SMenuShared;
 
 class CMenuInfo {
  public:
-  CMenuInfo(CSceneMenu& menu, SGameResource& game) : menu_(menu), game_(game) {}
+  CMenuInfo(CSceneMenu& menu, SGameResource& game, SMenuShared& shared)
+      : menu_(menu), game_(game), shared_(shared) {}
 
   // Entry points the other families open these menus by (each pushes its first state).
   void OpenSkillMenu(bool keep);  // the special-skill menu of the player character
@@ -161,6 +164,7 @@ class CMenuInfo {
 
   CSceneMenu& menu_;
   SGameResource& game_;
+  SMenuShared& shared_;
 
   // The skill list: its line and page, and its entries (kind << 16 | id).
   int skillLine_ = 0;

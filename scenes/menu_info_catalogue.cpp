@@ -76,7 +76,7 @@ bool CMenuInfo::OnCatalogCategoryState(uint32_t mask) {
   const int cursor = select.GetCursor();
   if (!(mask & CSceneMenu::kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
   menu_.PlaySE(se::kConfirm);
-  menu_.storageView_.clear();
+  shared_.storageView.clear();
   catalogueLine_ = 0;
   cataloguePage_ = 0;
   if (const int list = CatalogueListOf(menu_.GetState()); list != kMenuStateNone) {
@@ -187,7 +187,7 @@ void CMenuInfo::BuildCatalogueLevel(int slot, bool pageTurn, bool descriptionOnl
 void CMenuInfo::ShowCatalogueEntry() {
   const CItemControl& items = ItemsOf(game_);
   CSelectWindow& select = SelectWindowOf(game_);
-  const int category = items.GetItemDef(menu_.describedItem_).category;
+  const int category = items.GetItemDef(shared_.describedItem).category;
   if ((menu_.GetState() == kMenuStateDictionarySoulStatus || menu_.GetState() == kMenuStateRunSoulStatus) &&
       category != item_category::kSoul) {
     menu_.ShowItemDescription(false);
@@ -200,10 +200,10 @@ void CMenuInfo::ShowCatalogueEntry() {
     return;
   }
   const std::string name = category == item_category::kHeart || category == item_category::kSoul
-                               ? game_.characters->GetMonsterName(menu_.describedLink_)
-                               : items.KindName(menu_.describedItem_);
+                               ? game_.characters->GetMonsterName(shared_.describedLink)
+                               : items.KindName(shared_.describedItem);
   const std::string body =
-      items.FormatGrantSummary(menu_.describedItem_, menu_.describedLink_ == 0xFFFF ? 0 : menu_.describedLink_, game_);
+      items.FormatGrantSummary(shared_.describedItem, shared_.describedLink == 0xFFFF ? 0 : shared_.describedLink, game_);
   select.CreateTextWindow(15, 40, true, body.empty() ? " " : body, 300, 10, -1);
   select.CreateWindow(60, 16, false, name.empty() ? " " : name, 200, 1, -1, true);
   select.SetTopWindowIndent(16);
@@ -232,12 +232,12 @@ bool CMenuInfo::OnCatalogListState(uint32_t mask) {
     menu_.PlaySE(se::kConfirm);
     const int e = cursor + per * cataloguePage_;
     if (e >= count) return true;
-    menu_.describedItem_ = catalogueEntries_[static_cast<size_t>(e)].first;
-    menu_.describedLink_ = catalogueEntries_[static_cast<size_t>(e)].second;
-    const bool identified = ItemsOf(game_).IsKindIdentified(menu_.describedItem_);
+    shared_.describedItem = catalogueEntries_[static_cast<size_t>(e)].first;
+    shared_.describedLink = catalogueEntries_[static_cast<size_t>(e)].second;
+    const bool identified = ItemsOf(game_).IsKindIdentified(shared_.describedItem);
     if (menu_.GetState() == kMenuStateRunItemList && !identified) {
       // Naming an unidentified kind goes through the text entry (kMenuStateNameItemKind).
-      menu_.entryTarget_ = menu_.describedItem_;
+      shared_.entryTarget = shared_.describedItem;
       menu_.PushState(kMenuStateNameItemKind);
       menu_.OpenTextEntry();
     } else if (menu_.GetState() == kMenuStateChangeKnownKinds && !identified) {
@@ -246,7 +246,7 @@ bool CMenuInfo::OnCatalogListState(uint32_t mask) {
       menu_.PushState(kMenuStateCompositionEntry);
       ShowCatalogueEntry();
     } else if (menu_.GetState() == kMenuStateChangeKnownKinds || menu_.GetState() == kMenuStateChangeAnyKind) {
-      AskRewrite(menu_.describedItem_);
+      AskRewrite(shared_.describedItem);
     } else {
       menu_.PushState(menu_.GetState() == kMenuStateRunItemList ? kMenuStateRunSoulStatus
                                                                 : kMenuStateDictionarySoulStatus);
@@ -287,11 +287,11 @@ bool CMenuInfo::OnCatalogListState(uint32_t mask) {
 void CMenuInfo::AskRewrite(uint16_t kind) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
-  if (menu_.changeItem_ == 0xFFFF || items.IsFree(menu_.changeItem_)) return;
-  const int cost = GetRewriteCost(game_, menu_.changeItem_, kind);
+  if (shared_.changeItem == 0xFFFF || items.IsFree(shared_.changeItem)) return;
+  const int cost = GetRewriteCost(game_, shared_.changeItem, kind);
   const bool shortOfMagic = game_.GetMagicPower() < cost;
   std::string text = shortOfMagic ? SJ("魔力が足りません。\n") : std::string();
-  text += items.GetFullName(game_, menu_.changeItem_) + "\n" + items.KindName(kind) +
+  text += items.GetFullName(game_, shared_.changeItem) + "\n" + items.KindName(kind) +
           SJ("に書き換えるためには\n魔力が") + ToFullWidthNumber(cost) + SJ("必要です。\n");
   if (shortOfMagic) {
     menu_.PushState(kMenuStateCompositionNotice);
@@ -313,7 +313,7 @@ void CMenuInfo::ConfirmRewrite(int cursor) {
     return;
   }
   game_.commandQueue.push_back(
-      {command_kind::kRewriteScroll, 0, menu_.changeItem_, static_cast<int>(menu_.describedItem_) - item_kind::kScrollListBase, ""});
+      {command_kind::kRewriteScroll, 0, shared_.changeItem, static_cast<int>(shared_.describedItem) - item_kind::kScrollListBase, ""});
   menu_.PushState(kMenuStateNone);
 }
 

@@ -84,7 +84,7 @@ void CMenuInfo::BuildMonsterList(bool pageTurn, bool descriptionOnly) {
 }
 
 void CMenuInfo::ShowMonsterEntry() {
-  const uint16_t type = menu_.describedItem_;
+  const uint16_t type = shared_.describedItem;
   const MonsterRecord& record = CharactersOf(game_).GetMonsterRecord(type);
   const int d = game_.CountDefeatedMonster(type);
   std::string text = SJ("【") + record.shortName + SJ("】\n");
@@ -133,7 +133,7 @@ bool CMenuInfo::OnMonsterSortState(uint32_t mask) {
     menu_.PlaySE(se::kConfirm);
     const int e = cursor + kDictionaryPerPage * listPage_;
     if (e >= count) return true;
-    menu_.describedItem_ = monsterEntries_[static_cast<size_t>(e)];
+    shared_.describedItem = monsterEntries_[static_cast<size_t>(e)];
     menu_.PushState(kMenuStateMonsterEntry);
     ShowMonsterEntry();
     return true;
@@ -219,11 +219,11 @@ bool CMenuInfo::OnMonsterDictionaryState(uint32_t mask) {
   page = h / kDictionaryPerPage;
   line = h % kDictionaryPerPage;
   if (monsters) {
-    menu_.describedItem_ = monsterEntries_[static_cast<size_t>(h)];
+    shared_.describedItem = monsterEntries_[static_cast<size_t>(h)];
     ShowMonsterEntry();
   } else {
-    menu_.describedItem_ = catalogueEntries_[static_cast<size_t>(h)].first;
-    menu_.describedLink_ = catalogueEntries_[static_cast<size_t>(h)].second;
+    shared_.describedItem = catalogueEntries_[static_cast<size_t>(h)].first;
+    shared_.describedLink = catalogueEntries_[static_cast<size_t>(h)].second;
     ShowCatalogueEntry();
   }
   return true;

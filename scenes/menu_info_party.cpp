@@ -67,7 +67,7 @@ void CMenuInfo::BuildPartyList(bool refresh) {
   CSelectWindow& select = SelectWindowOf(game_);
   CCharacterControl& roster = CharactersOf(game_);
   if (refresh) {
-    if (menu_.supportWindowShown_) select.CloseTopWindow(false, nullptr);
+    if (CSceneMenu::IsSupportWindowShown()) select.CloseTopWindow(false, nullptr);
     select.CloseTopWindow(false, nullptr);
   } else {
     menu_.ClearMarks();
@@ -81,8 +81,8 @@ void CMenuInfo::BuildPartyList(bool refresh) {
     for (int i = 0; i < members; ++i) line(roster.GetSlot(PartySlotAtLine(i)));
     line(roster.GetPlayer());
     // The floor's spell circles, greyed while there is none.
-    menu_.dungeonCommands_.BuildSpellCircleList();
-    text += (menu_.dungeonCommands_.GetSpellCircleLines().empty() ? "#n" : "") + SJ("魔法陣確認\n");
+    menu_.DungeonCommands().BuildSpellCircleList();
+    text += (menu_.DungeonCommands().GetSpellCircleLines().empty() ? "#n" : "") + SJ("魔法陣確認\n");
     menu_.BoxLine() = std::clamp(menu_.BoxLine(), 0, members + 1);
     select.CreateWindow(24, 20, true, text, 224, 7, menu_.BoxLine(), true);
     select.SetTopWindowIndent(8);
@@ -92,7 +92,7 @@ void CMenuInfo::BuildPartyList(bool refresh) {
   const std::string tactic =
       SJ("作戦：") + (slot >= 0 ? characters::GetAllyTacticName(roster.GetSlot(slot).allyTactic) : std::string(" "));
   select.CreateWindow(24, 208, false, tactic, 224, 1, -1, true);
-  if (menu_.supportWindowShown_) menu_.itemCommands_.ShowItemSupportWindow(kNoId, false);
+  if (CSceneMenu::IsSupportWindowShown()) menu_.ItemCommands().ShowItemSupportWindow(kNoId, false);
   menu_.RedrawWindows();
 }
 
@@ -135,7 +135,7 @@ void CMenuInfo::ShowTacticList(int tactic, bool refresh) {
     const int slot = PartySlotAtLine(menu_.BoxLine());
     const bool ordinaryAlly =
         slot >= 0 && CMonsterTable::IsOrdinaryMonsterType(CharactersOf(game_).GetSlot(slot).monsterType);
-    if (menu_.chosenItem_ != kNoId || ordinaryAlly) description += SJ("\n魂モンスターの場合は可能なら壺に戻る");
+    if (shared_.chosenItem != kNoId || ordinaryAlly) description += SJ("\n魂モンスターの場合は可能なら壺に戻る");
   }
   select.CreateWindow(24, 184, false, description, 272, 2, -1, true);
   menu_.RedrawWindows();
@@ -175,16 +175,16 @@ bool CMenuInfo::OnPartyListState(uint32_t mask) {
   }
   if (mask & CSceneMenu::kSupportButton) {
     menu_.PlaySE(se::kConfirm);
-    menu_.supportWindowShown_ = !menu_.supportWindowShown_;
-    if (menu_.supportWindowShown_)
-      menu_.itemCommands_.ShowItemSupportWindow(kNoId, false);
+    CSceneMenu::ShowSupportWindowByDefault(!CSceneMenu::IsSupportWindowShown());
+    if (CSceneMenu::IsSupportWindowShown())
+      menu_.ItemCommands().ShowItemSupportWindow(kNoId, false);
     else select.CloseTopWindow(false, nullptr);
     menu_.RedrawWindows();
     menu_.InvalidateMarks();
     return true;
   }
   if ((mask & kTacticButton) && cursor >= 0 && cursor < members) {
-    menu_.chosenItem_ = kNoId;
+    shared_.chosenItem = kNoId;
     ShowTacticList(CharactersOf(game_).GetSlot(PartySlotAtLine(cursor)).allyTactic, false);
     menu_.PushState(kMenuStateTacticList);
     menu_.PlaySE(se::kConfirm);
@@ -206,11 +206,11 @@ bool CMenuInfo::OnPartyListState(uint32_t mask) {
 
 void CMenuInfo::SwapMarkedPartyMember(int cursor) {
   menu_.PlaySE(se::kEntryMarked);
-  if (menu_.markedRows_.empty()) {
+  if (shared_.markedRows.empty()) {
     menu_.ToggleMark(cursor);
     return;
   }
-  const int marked = menu_.markedRows_.front();
+  const int marked = shared_.markedRows.front();
   if (marked != cursor) {
     CharactersOf(game_).SwapAllyListEntries(cursor, marked);
     menu_.CloseTopLevel();
@@ -226,7 +226,7 @@ void CMenuInfo::ConfirmPartyLine(int cursor, int members) {
   menu_.BoxLine() = cursor;
   if (cursor > members) {
     menu_.PushState(kMenuStateSpellCircleList);
-    menu_.camp_.OpenScrollText(0);
+    menu_.Camp().OpenScrollText(0);
   } else if (cursor == members) {
     // Her own line shows her panel at once: she has no member menu.
     shownSlot_ = -1;
@@ -255,7 +255,7 @@ bool CMenuInfo::OnPartyMemberMenuState(uint32_t mask) {
   switch (cursor) {
     case 0:
       menu_.PushState(kMenuStateStatusView);
-      menu_.describedItem_ = kNoId;
+      shared_.describedItem = kNoId;
       ShowAllyStatus(false);
       break;
     case 1:
@@ -274,7 +274,7 @@ bool CMenuInfo::OnPartyMemberMenuState(uint32_t mask) {
       break;
     }
     case 2:
-      menu_.chosenItem_ = kNoId;
+      shared_.chosenItem = kNoId;
       ShowTacticList(shownSlot_ < 0 ? CharactersOf(game_).GetPlayer().allyTactic
                                     : CharactersOf(game_).GetSlot(shownSlot_).allyTactic,
                      false);
@@ -317,10 +317,10 @@ bool CMenuInfo::OnTacticListState(uint32_t mask) {
 
 void CMenuInfo::ApplyTacticChoice() {
   if (menu_.GetState() == kMenuStateTacticList) {
-    if (menu_.chosenItem_ == kNoId)
+    if (shared_.chosenItem == kNoId)
       SetAllyTactic(PartySlotAtLine(menu_.BoxLine()), tacticChoice_);
     else
-      SetHeartTactic(menu_.chosenItem_, tacticChoice_);
+      SetHeartTactic(shared_.chosenItem, tacticChoice_);
     menu_.PopState();
     menu_.CloseTopLevel();
     if (menu_.GetState() == kMenuStatePartyMemberMenu || menu_.GetState() == kMenuStateItemCommand) {
@@ -355,8 +355,8 @@ void CMenuInfo::ConfirmReleaseAlly(int cursor) {
 }
 
 void CMenuInfo::OpenAllAllyTactics(int /*kind*/) {
-  menu_.guards_[5] = true;
-  menu_.chosenItem_ = kNoId;
+  shared_.guards[5] = true;
+  shared_.chosenItem = kNoId;
   ShowTacticList(12, false);
   menu_.PushState(kMenuStateAllAllyTactics);
 }
@@ -373,7 +373,7 @@ void CMenuInfo::OpenFacingAllyTactic(int /*kind*/) {
   const auto it = std::find(order.begin(), order.end(), static_cast<uint16_t>(slot));
   if (it == order.end() || it - order.begin() >= 5) return;
   menu_.BoxLine() = static_cast<int>(it - order.begin());
-  menu_.chosenItem_ = kNoId;
+  shared_.chosenItem = kNoId;
   ShowTacticList(roster.GetSlot(slot).allyTactic, false);
   menu_.PushState(kMenuStateTacticList);
 }

@@ -73,7 +73,7 @@ void CMenuInfo::OpenSkillMenu(bool keep) {
   const int family = abilityListOnly_ ? 3 : player.GetFamilyOf(true);
   if (family == 0) {
     // The heroine composes items: she chooses the first material from her bag.
-    menu_.changeItem_ = kNoId;
+    shared_.changeItem = kNoId;
     menu_.PushState(kMenuStateCompositionBaseChooser);
     menu_.ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
     return;
@@ -122,11 +122,11 @@ void CMenuInfo::ConfirmComposition(int cursor) {
     menu_.ChoiceBack();
     return;
   }
-  if (menu_.changeItem_ != kNoId) {
-    game_.commandQueue.push_back({command_kind::kComposeOnBase, 0, menu_.changeItem_, menu_.compositionMaterial_, ""});
+  if (shared_.changeItem != kNoId) {
+    game_.commandQueue.push_back({command_kind::kComposeOnBase, 0, shared_.changeItem, shared_.compositionMaterial, ""});
   } else {
     const int family = CharactersOf(game_).GetPlayer().GetFamilyOf(true);
-    game_.commandQueue.push_back({family == 0 ? command_kind::kSpecialSkill : command_kind::kFreeComposition, 0, menu_.compositionBase_, menu_.compositionMaterial_, ""});
+    game_.commandQueue.push_back({family == 0 ? command_kind::kSpecialSkill : command_kind::kFreeComposition, 0, shared_.compositionBase, shared_.compositionMaterial, ""});
   }
   menu_.PushState(kMenuStateNone);
 }
@@ -138,7 +138,7 @@ void CMenuInfo::OpenLearnedSkills() {
 
 void CMenuInfo::OpenAbilityListOnly(int /*kind*/) {
   abilityListOnly_ = true;
-  menu_.guards_[5] = true;
+  shared_.guards[5] = true;
   menu_.PushState(kMenuStateAbilityList);
   ShowAbilityList(false, false);
 }
@@ -445,11 +445,11 @@ void CMenuInfo::ConfirmAbilityActions(int cursor) {
 void CMenuInfo::SwapMarkedSkill(int cursor, int entryCount) {
   menu_.PlaySE(se::kEntryMarked);
   const int at = cursor + kSkillsPerPage * skillPage_;
-  if (menu_.markedRows_.empty()) {
+  if (shared_.markedRows.empty()) {
     menu_.ToggleMark(cursor);
     return;
   }
-  const int marked = menu_.markedRows_.front();
+  const int marked = shared_.markedRows.front();
   if (at != marked && at < entryCount) {
     if (menu_.GetState() == kMenuStateAbilityList)
       game_.SwapAbilities(marked, at);
@@ -681,11 +681,11 @@ bool CMenuInfo::OnTriggerWindowState(uint32_t mask) {
   }
   if ((mask & kSortButton) && !form && cursor >= 0 && select.IsCursorItemSelectable()) {
     menu_.PlaySE(se::kEntryMarked);
-    if (menu_.markedRows_.empty()) {
+    if (shared_.markedRows.empty()) {
       menu_.ToggleMark(cursor);
       return true;
     }
-    const int marked = menu_.markedRows_.front();
+    const int marked = shared_.markedRows.front();
     if (marked != cursor) {
       game_.SwapTriggers(marked, cursor);
       SelectWindowOf(game_).CloseTopLevel(false, nullptr);

@@ -149,7 +149,7 @@ int CMenuInfo::AddItemAbilityRow(const SItem& item, int x, int y, bool vertical)
   if (!vertical && rules->HasAbility(table, item.kind)) {
     const auto [px, py] = next();
     AddAbilityLabel(item.kind, table, rules->GetItemSlotState(a, 0), px, py, false, false);
-    if (menu_.describedAbility_ == 0) select.MarkLastLabel();
+    if (shared_.describedAbility == 0) select.MarkLastLabel();
   }
   for (int slot = 1; slot <= kLearnedSlots; ++slot) {
     const uint16_t id = item.slots[static_cast<size_t>(slot - 1)];
@@ -161,7 +161,7 @@ int CMenuInfo::AddItemAbilityRow(const SItem& item, int x, int y, bool vertical)
     }
     const auto [px, py] = next();
     AddAbilityLabel(id, table, rules->GetItemSlotState(a, slot), px, py, vertical, false);
-    if (menu_.describedAbility_ == slot) select.MarkLastLabel();
+    if (shared_.describedAbility == slot) select.MarkLastLabel();
   }
   return shown;
 }
@@ -179,7 +179,7 @@ void CMenuInfo::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool w
       const uint16_t id = ids[static_cast<size_t>(slot)];
       if (id == kNoId) continue;
       AddAbilityLabel(id, kCharacterTable, rules->GetCharacterSlotState(set, slot), x, y + kRowStep * row, true, false);
-      if (menu_.describedAbility_ == slot) select.MarkLastLabel();
+      if (shared_.describedAbility == slot) select.MarkLastLabel();
       ++row;
     }
     return;
@@ -190,7 +190,7 @@ void CMenuInfo::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool w
       const uint16_t id = ids[static_cast<size_t>(slot)];
       if (id == kNoId || !rules->HasAbility(kCharacterTable, id)) break;
       AddAbilityLabel(id, kCharacterTable, rules->GetCharacterSlotState(set, slot), px, y, false, false);
-      if (menu_.describedAbility_ == slot) select.MarkLastLabel();
+      if (shared_.describedAbility == slot) select.MarkLastLabel();
       px += kLabelStep;
     }
     px += 8;  // the learned ones stand apart
@@ -201,7 +201,7 @@ void CMenuInfo::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool w
       select.AddSprite(image::kIconSheet, px, y, kEmptySlot);
     } else {
       AddAbilityLabel(id, kCharacterTable, rules->GetCharacterSlotState(set, slot), px, y, false, false);
-      if (menu_.describedAbility_ == slot) select.MarkLastLabel();
+      if (shared_.describedAbility == slot) select.MarkLastLabel();
     }
     px += kLabelStep;
   }
@@ -211,13 +211,13 @@ void CMenuInfo::AddCharacterAbilityRow(const SCharacter& c, int x, int y, bool w
 // slot; with one used slot or none the cursor is given up (the page turns instead).
 int CMenuInfo::SettleDescribedSlot(const std::vector<bool>& used) {
   const int count = static_cast<int>(used.size());
-  int slot = menu_.describedAbility_ == kNoId ? 0 : menu_.describedAbility_;
+  int slot = shared_.describedAbility == kNoId ? 0 : shared_.describedAbility;
   if (slot < 0) slot = count - 1;
   if (slot >= count) slot = 0;
-  const int step = menu_.descriptionStep_ < 0 ? -1 : 1;
+  const int step = shared_.descriptionStep < 0 ? -1 : 1;
   for (int i = 0; i < count && !used[static_cast<size_t>(slot)]; ++i) slot = (slot + step + count) % count;
   const int usedCount = static_cast<int>(std::count(used.begin(), used.end(), true));
-  menu_.describedAbility_ = usedCount > 1 ? slot : kNoId;
+  shared_.describedAbility = usedCount > 1 ? slot : kNoId;
   return usedCount > 0 ? slot : -1;
 }
 
@@ -271,11 +271,11 @@ SCharacter* CMenuInfo::CharacterOfItem(const SItem& item, SMonster& scratch) {
   if (item.IsFree() || item.monsterKind == kNoId) return nullptr;
   CCharacterControl& roster = CharactersOf(game_);
   // A monster that is out of its soul is the ally walking the floor.
-  if (item.value == 0 && menu_.describedItem_ != kNoId && !ItemsOf(game_).IsFree(menu_.describedItem_) &&
-      &ItemsOf(game_).Get(menu_.describedItem_) == &item) {
+  if (item.value == 0 && shared_.describedItem != kNoId && !ItemsOf(game_).IsFree(shared_.describedItem) &&
+      &ItemsOf(game_).Get(shared_.describedItem) == &item) {
     for (int slot = 0; slot < ICharacterControl::kAllySlots; ++slot) {
       SMonster& ally = roster.GetSlot(slot);
-      if (ally.IsPresent() && ally.heartItem == menu_.describedItem_) return &ally;
+      if (ally.IsPresent() && ally.heartItem == shared_.describedItem) return &ally;
     }
   }
   scratch.SetOwner(&roster);
@@ -290,14 +290,14 @@ SCharacter* CMenuInfo::StatusSubject(SMonster& scratch, bool& catalogue) {
   if (catalogue) {
     // A soul of the catalogues: the monster as a fresh soul would give it.
     SItem soul;
-    if (items.MakeSoulItem(game_, soul, menu_.describedLink_, false) != 0) return nullptr;
+    if (items.MakeSoulItem(game_, soul, shared_.describedLink, false) != 0) return nullptr;
     scratch.SetOwner(&roster);
     if (scratch.InitFromHeartItem(game_, soulactions::SoulHeartOf(game_, soul)) != 0) return nullptr;
     return &scratch;
   }
-  if (menu_.describedItem_ != kNoId) {
-    if (items.IsFree(menu_.describedItem_)) return nullptr;
-    return CharacterOfItem(items.Get(menu_.describedItem_), scratch);
+  if (shared_.describedItem != kNoId) {
+    if (items.IsFree(shared_.describedItem)) return nullptr;
+    return CharacterOfItem(items.Get(shared_.describedItem), scratch);
   }
   if (shownSlot_ < 0) return &roster.GetPlayer();
   return &roster.GetSlot(shownSlot_);
@@ -312,9 +312,9 @@ std::string CMenuInfo::CharacterName(const SCharacter& c) const {
 
 void CMenuInfo::ShowAllyStatus(bool refresh) {
   if (!refresh) {
-    menu_.descriptionPage_ = 0;
-    menu_.describedAbility_ = kNoId;
-    menu_.descriptionStep_ = 0;
+    shared_.descriptionPage = 0;
+    shared_.describedAbility = kNoId;
+    shared_.descriptionStep = 0;
   }
   CSelectWindow& select = SelectWindowOf(game_);
   const CAbilityControl* rules = Rules(game_);
@@ -335,17 +335,17 @@ void CMenuInfo::ShowAllyStatus(bool refresh) {
   bool learned = false;
   for (uint16_t id : set.learned)
     if (id != kNoId) learned = true;
-  menu_.descriptionPageCount_ = catalogue ? 0 : learned ? 2 : innate ? 1 : 0;
-  if (menu_.descriptionPage_ > menu_.descriptionPageCount_) menu_.descriptionPage_ = 0;
+  shared_.descriptionPageCount = catalogue ? 0 : learned ? 2 : innate ? 1 : 0;
+  if (shared_.descriptionPage > shared_.descriptionPageCount) shared_.descriptionPage = 0;
 
   const uint16_t type = static_cast<uint16_t>(c.monsterType);
   std::string text = SJ("種族:") + game_.characters->GetMonsterName(type);
   if (CMonsterTable::IsOrdinaryMonsterType(c.monsterType) && c.lookByte != 0) text += " [" + SJ("登録") + "]";
   text += " \n \n";
   int indent = 0;
-  if (menu_.descriptionPage_ == 1) {
+  if (shared_.descriptionPage == 1) {
     text += GetCharacterSlotLine(c);
-  } else if (menu_.descriptionPage_ == 2) {
+  } else if (shared_.descriptionPage == 2) {
     text.clear();
     for (int i = 0; i < kLearnedSlots && rules != nullptr; ++i) {
       if (set.learned[static_cast<size_t>(i)] == kNoId) continue;
@@ -370,12 +370,12 @@ void CMenuInfo::ShowAllyStatus(bool refresh) {
       text += SJ("[作戦:") + characters::GetAllyTacticName(c.allyTactic) + "]";
   }
   select.CreateTextWindow(15, 40, true, text, 300, 10, -1);
-  select.SetTopWindowFont(menu_.descriptionPage_ != 0);
+  select.SetTopWindowFont(shared_.descriptionPage != 0);
   select.SetTopWindowIndent(indent);
-  if (menu_.descriptionPage_ == 2)
+  if (shared_.descriptionPage == 2)
     AddCharacterAbilityRow(c, 23, 48, true, true);
   else AddCharacterAbilityRow(c, 23, 66, true, false);
-  menu_.DrawPageBoxes(315, 40, menu_.descriptionPage_, menu_.descriptionPageCount_);
+  menu_.DrawPageBoxes(315, 40, shared_.descriptionPage, shared_.descriptionPageCount);
   select.CreateWindow(60, 16, false, CharacterName(c), 200, 1, -1, true);
   menu_.RedrawWindows();
 }
@@ -391,10 +391,10 @@ std::string CMenuInfo::HeartAllyText(uint16_t item) {
     const bool storage =
         menu_.GetState() == kMenuStateWithdrawList || menu_.GetState() == kMenuStateKeeperStorageSellList;
     const SItem& record = storage ? items.GetStorage(item) : items.Get(item);
-    const uint16_t kept = menu_.describedItem_;
-    if (!storage) menu_.describedItem_ = item;  // so an ally out of its soul is found
+    const uint16_t kept = shared_.describedItem;
+    if (!storage) shared_.describedItem = item;  // so an ally out of its soul is found
     shown = CharacterOfItem(record, scratch);
-    menu_.describedItem_ = kept;
+    shared_.describedItem = kept;
   }
   if (shown == nullptr) return std::string();
   SCharacter& c = *shown;

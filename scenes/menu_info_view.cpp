@@ -91,12 +91,12 @@ void CMenuDungeonCommands::ShowDescriptionPage() {
   menu_.CloseTopLevel();
   if (menu_.GetState() == kMenuStateItemDescription)
     menu_.ShowItemDescription(false);
-  else menu_.info_.ShowAllyStatus(true);
+  else menu_.Info().ShowAllyStatus(true);
   menu_.RedrawWindows();
 }
 
 void CMenuDungeonCommands::CloseDescription() {
-  menu_.describedAbility_ = 0xFFFF;
+  shared_.describedAbility = 0xFFFF;
   menu_.CloseTopLevel();
   menu_.PopState();
   menu_.InvalidateMarks();
@@ -104,8 +104,8 @@ void CMenuDungeonCommands::CloseDescription() {
 }
 
 bool CMenuDungeonCommands::OnPagedTextState(uint32_t mask) {
-  int& page = menu_.descriptionPage_;
-  const int count = menu_.descriptionPageCount_;
+  int& page = shared_.descriptionPage;
+  const int count = shared_.descriptionPageCount;
   if (mask & CSceneMenu::kCancel) {
     menu_.PlaySE(se::kCancel);
     CloseDescription();
@@ -113,7 +113,7 @@ bool CMenuDungeonCommands::OnPagedTextState(uint32_t mask) {
   }
   if (mask & CSceneMenu::kConfirm) {
     menu_.PlaySE(se::kConfirm);
-    menu_.describedAbility_ = 0xFFFF;
+    shared_.describedAbility = 0xFFFF;
     if (++page > count) {
       CloseDescription();
       return true;
@@ -125,13 +125,13 @@ bool CMenuDungeonCommands::OnPagedTextState(uint32_t mask) {
   else if (mask & CSceneMenu::kRight) step = 1;
   else if (mask & (CSceneMenu::kUp | CSceneMenu::kDown)) {
     step = (mask & CSceneMenu::kUp) ? -1 : 1;
-    menu_.describedAbility_ = 0xFFFF;
+    shared_.describedAbility = 0xFFFF;
   }
   if (step == 0) return false;
-  menu_.descriptionStep_ = step;
-  if (page == 1 && menu_.describedAbility_ != 0xFFFF) {
+  shared_.descriptionStep = step;
+  if (page == 1 && shared_.describedAbility != 0xFFFF) {
     // The ability page moves its own cursor.
-    menu_.describedAbility_ += step;
+    shared_.describedAbility += step;
   } else {
     if (count == 0) return false;
     page = (page + count + step + 1) % (count + 1);

@@ -56,7 +56,7 @@ void CSceneMenu::AddItemCommandMenus(SMenuTables& t) {
 // ------------------------------------------------------------------ positions and facts
 
 int CMenuItemCommands::CommandPosition() const {
-  return menu_.openPot_ != kNoItem ? menu_.potLine_ : menu_.OrderLine() + 10 * menu_.OrderPage();
+  return shared_.openPot != kNoItem ? shared_.potLine : menu_.OrderLine() + 10 * menu_.OrderPage();
 }
 
 uint16_t CMenuItemCommands::ItemAtPosition(int position, uint16_t pot) const {
@@ -71,8 +71,8 @@ SItemCommandFacts CMenuItemCommands::GatherItemCommandFacts(int position, uint16
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
   SItemCommandFacts f;
   f.position = position;
-  f.potOpen = menu_.openPot_ != kNoItem;
-  if (f.potOpen) f.openPotKind = items.Get(menu_.openPot_).kind;
+  f.potOpen = shared_.openPot != kNoItem;
+  if (f.potOpen) f.openPotKind = items.Get(shared_.openPot).kind;
   f.isItem = item != kNoItem && !items.IsFree(item);
   const bool underfoot = position == item_command::kUnderfoot && !f.potOpen;
   if (f.isItem) {
@@ -115,7 +115,7 @@ void CMenuItemCommands::OpenItemCommandMenu() {
   CSelectWindow& select = SelectWindowOf(game_);
   commandWindowBase_ = select.Windows().size();
   const int position = CommandPosition();
-  const uint16_t item = ItemAtPosition(position, menu_.openPot_);
+  const uint16_t item = ItemAtPosition(position, shared_.openPot);
   const SItemCommandLayout layout = BuildItemCommandLayout(GatherItemCommandFacts(position, item), SettingsFromConfig());
   commandCodes_ = layout.codes;
   if (layout.comparison) ShowEquipmentComparison(item);
@@ -141,7 +141,7 @@ void CMenuItemCommands::OpenBulkCommandMenu() {
   if (InCamp()) {
     add("まとめて捨てる", 3);
   } else {
-    if (menu_.openPot_ != kNoItem) add("まとめて出す", 2);
+    if (shared_.openPot != kNoItem) add("まとめて出す", 2);
     if (game_.IsStorageRun()) {
       add("まとめて置く", 1);
       add("まとめて捨てる", 3);
@@ -170,7 +170,7 @@ void CMenuItemCommands::QueueGroup(int code) {
   SActionRecord open;
   open.kind = command_kind::kItemList;
   game_.commandQueue.push_back(open);
-  for (int row : menu_.markedRows_) QueueItemCommand(code, row, menu_.openPot_);
+  for (int row : shared_.markedRows) QueueItemCommand(code, row, shared_.openPot);
   SActionRecord close;
   close.kind = command_kind::kListEnd;
   game_.commandQueue.push_back(close);
@@ -189,7 +189,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
   }
   // A blank line does nothing: a record without a command would only reach the log.
   if (code == kNone) return;
-  if (!menu_.markedRows_.empty()) {
+  if (!shared_.markedRows.empty()) {
     switch (code) {
       case 1:
         QueueGroup(kPutDown);
@@ -209,28 +209,28 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
   }
 
   const int position = CommandPosition();
-  const uint16_t item = ItemAtPosition(position, menu_.openPot_);
-  const bool underfoot = position == kUnderfoot && menu_.openPot_ == kNoItem;
+  const uint16_t item = ItemAtPosition(position, shared_.openPot);
+  const bool underfoot = position == kUnderfoot && shared_.openPot == kNoItem;
   CItemControl& items = ItemsOf(game_);
   if (underfoot && code == kExchange) {
-    menu_.exchangeMode_ = true;
-    menu_.chosenItem_ = item;
+    shared_.exchangeMode = true;
+    shared_.chosenItem = item;
     menu_.PushState(kMenuStateSecondItemChooser);
     menu_.ShowItemChooser(false, std::string(), -1);
     return;
   }
   switch (code) {
     case kCompose: {
-      menu_.chosenItem_ = item;
-      menu_.changeItem_ = item;
+      shared_.chosenItem = item;
+      shared_.changeItem = item;
       int slot = -1;
       uint16_t pot = kNoItem;
-      menu_.compositionBase_ = -1;
+      shared_.compositionBase = -1;
       if (items.FindInInventory(item, game_, slot, pot, false)) {
         if (pot == kNoItem) {
-          menu_.compositionBase_ = slot;
+          shared_.compositionBase = slot;
         } else if (items.FindInInventory(pot, game_, slot, pot, false) && pot == kNoItem) {
-          menu_.compositionBase_ = slot;
+          shared_.compositionBase = slot;
         }
       }
       menu_.PushState(kMenuStateCompositionMaterialChooser);
@@ -240,49 +240,49 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
     }
     case kUse:
       if (item != kNoItem && items.NeedsTargetItem(items.Get(item))) {
-        menu_.exchangeMode_ = false;
-        menu_.chosenItem_ = item;
+        shared_.exchangeMode = false;
+        shared_.chosenItem = item;
         menu_.PushState(kMenuStateSecondItemChooser);
         menu_.ShowItemChooser(false, std::string(), -1);
         return;
       }
       break;
     case kLookInto:
-      menu_.openPot_ = item;
-      menu_.potLine_ = 0;
+      shared_.openPot = item;
+      shared_.potLine = 0;
       menu_.ShowPotContents();
       menu_.PushState(kMenuStatePotContents);
       return;
     case kNameKind:
-      menu_.entryTarget_ = item != kNoItem ? items.Get(item).kind : -1;
+      shared_.entryTarget = item != kNoItem ? items.Get(item).kind : -1;
       menu_.PushState(kMenuStateNameItemKind);
       menu_.OpenTextEntry();
       return;
     case kMemo:
-      menu_.entryTarget_ = item;
+      shared_.entryTarget = item;
       menu_.PushState(kMenuStateItemMemo);
       menu_.OpenTextEntry();
       return;
     case kTactics:
       // A soul's own tactic is not kept in its record: the list opens on the default.
-      menu_.chosenItem_ = item;
-      menu_.info_.ShowTacticList(0, false);
+      shared_.chosenItem = item;
+      menu_.Info().ShowTacticList(0, false);
       menu_.PushState(kMenuStateTacticList);
       return;
     case kChange:
-      menu_.changeItem_ = item;
+      shared_.changeItem = item;
       menu_.PushState(game_.headerData.carryInCount != 0 || game_.headerData.carryInMoney != 0
                           ? kMenuStateChangeAnyKind
                           : kMenuStateChangeKnownKinds);
       menu_.BoxLine() = cursor;
-      menu_.info_.BuildCatalogueList(CItemControl::GetCategorySortOrder(item_category::kScroll), false, false);
+      menu_.Info().BuildCatalogueList(CItemControl::GetCategorySortOrder(item_category::kScroll), false, false);
       return;
     case kDescribe:
       menu_.SetDescribedItem(item, 0);
       if (item != kNoItem && items.Get(item).category == item_category::kSoul && items.Get(item).monsterKind != kNoItem) {
         // A soul holding a monster is described by the status of the ally it makes.
         menu_.PushState(kMenuStateStatusView);
-        menu_.info_.ShowAllyStatus(false);
+        menu_.Info().ShowAllyStatus(false);
         return;
       }
       menu_.PushState(kMenuStateItemDescription);
@@ -298,7 +298,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
       return;
     default: break;
   }
-  QueueItemCommand(code, position, menu_.openPot_);
+  QueueItemCommand(code, position, shared_.openPot);
   menu_.PushState(kMenuStateNone);
 }
 
@@ -323,19 +323,19 @@ void CMenuItemCommands::QueueUseOnItem(uint16_t usedItem, int position) {
 }
 
 void CMenuItemCommands::ExecuteSecondItemChoice(int line) {
-  if (menu_.exchangeMode_) {
-    QueueItemCommand(item_command::kExchange, menu_.openPot_ != kNoItem ? menu_.potLine_ : line + 10 * menu_.BoxPage(),
-                     menu_.openPot_);
-  } else if (!menu_.markedRows_.empty()) {
+  if (shared_.exchangeMode) {
+    QueueItemCommand(item_command::kExchange, shared_.openPot != kNoItem ? shared_.potLine : line + 10 * menu_.BoxPage(),
+                     shared_.openPot);
+  } else if (!shared_.markedRows.empty()) {
     SActionRecord open;
     open.kind = command_kind::kItemList;
     game_.commandQueue.push_back(open);
-    for (int row : menu_.markedRows_) QueueUseOnItem(menu_.chosenItem_, row);
+    for (int row : shared_.markedRows) QueueUseOnItem(shared_.chosenItem, row);
     SActionRecord close;
     close.kind = command_kind::kListEnd;
     game_.commandQueue.push_back(close);
   } else {
-    QueueUseOnItem(menu_.chosenItem_, line + 10 * menu_.BoxPage());
+    QueueUseOnItem(shared_.chosenItem, line + 10 * menu_.BoxPage());
   }
   menu_.PushState(kMenuStateNone);
 }
@@ -348,7 +348,7 @@ void CMenuItemCommands::ConfirmDiscard(bool absorb) {
   int offset = 0;
   if (absorb) {
     uint16_t item = kNoItem;
-    if (menu_.openPot_ != kNoItem) item = game_.items->GetContent(menu_.openPot_, menu_.potLine_);
+    if (shared_.openPot != kNoItem) item = game_.items->GetContent(shared_.openPot, shared_.potLine);
     else item = ItemAtPosition(position, kNoItem);
     if (item != kNoItem && !game_.items->IsFree(item)) {
       const CItemControl& items = ItemsOf(game_);
@@ -360,7 +360,7 @@ void CMenuItemCommands::ConfirmDiscard(bool absorb) {
     offset = 18;
   } else {
     text = SJ("捨てたアイテムは消えてしまいますが\nよろしいですか？");
-    if (position == item_command::kUnderfoot && menu_.openPot_ == kNoItem) {
+    if (position == item_command::kUnderfoot && shared_.openPot == kNoItem) {
       const int kind = menu_.GetUnderfootKind();
       if (kind == item_category::kTrap) text = SJ("罠を壊して消します。\nよろしいですか？");
       if (kind == item_category::kCircle) text = SJ("魔法陣を消します。\nよろしいですか？");
@@ -375,11 +375,11 @@ void CMenuItemCommands::ConfirmDiscard(bool absorb) {
 
 void CMenuItemCommands::ExecuteDiscard(bool absorb) {
   const int code = absorb ? item_command::kAbsorb : item_command::kDiscard;
-  if (!menu_.markedRows_.empty()) {
+  if (!shared_.markedRows.empty()) {
     QueueGroup(code);
   } else {
-    QueueItemCommand(code, menu_.openPot_ != kNoItem ? menu_.potLine_ : menu_.OrderLine() + 10 * menu_.OrderPage(),
-                     menu_.openPot_);
+    QueueItemCommand(code, shared_.openPot != kNoItem ? shared_.potLine : menu_.OrderLine() + 10 * menu_.OrderPage(),
+                     shared_.openPot);
   }
   menu_.PushState(kMenuStateNone);
 }
@@ -408,7 +408,7 @@ void CMenuItemCommands::ConfirmAbsorbLine(int cursor) {
 void CMenuItemCommands::OpenStairsMenuKind(int /*kind*/) {
   // Opened over the command menu, or alone when the heroine steps onto stairs.
   const bool fromCommandMenu = menu_.GetState() == kMenuStateCommandMenu;
-  menu_.guards_[5] = true;
+  shared_.guards[5] = true;
   menu_.PushState(kMenuStateStairsMenu);
   OpenStairsMenu(fromCommandMenu);
 }
@@ -451,17 +451,17 @@ void CMenuItemCommands::OpenStairsMenu(bool fromCommandMenu) {
 void CMenuItemCommands::ReopenItemCommandMenu() {
   menu_.InvalidateMarks();
   if (menu_.GetState() == kMenuStateItemCommand) {
-    if (menu_.markedRows_.empty()) return;
+    if (shared_.markedRows.empty()) return;
     CloseCommandWindows();
     OpenBulkCommandMenu();
     return;
   }
   if (menu_.GetState() == kMenuStateDiscardQuestion || menu_.GetState() == kMenuStateAbsorbQuestion) {
     CloseCommandWindows();
-    if (menu_.markedRows_.empty()) OpenItemCommandMenu();
+    if (shared_.markedRows.empty()) OpenItemCommandMenu();
     else OpenBulkCommandMenu();
     ConfirmDiscard(menu_.GetState() == kMenuStateAbsorbQuestion);
   }
 }
 
-bool CMenuItemCommands::InCamp() const { return menu_.campBackground_; }
+bool CMenuItemCommands::InCamp() const { return shared_.campBackground; }

@@ -6,9 +6,8 @@
 //
 // The scene owns one and sends it the frames of the family's states through its tables
 // (the openers of the family's MenuKinds and the confirm actions of its windows, public
-// below). The item lists, their marks, the open pot and the chosen item are the scene's,
-// shared with the other families; the family reaches them through the scene it is given
-// and keeps the command window's own codes and slots.
+// below). The item lists are the item list family's; their marks, the open pot and the chosen
+// item are in the shared context the family is given (SMenuShared); the family keeps the command window's own codes and slots.
 #pragma once
 
 #include <cstddef>
@@ -18,10 +17,12 @@
 struct SGameResource;
 struct SItemCommandFacts;
 class CSceneMenu;
+struct SMenuShared;
 
 class CMenuItemCommands {
  public:
-  CMenuItemCommands(CSceneMenu& menu, SGameResource& game) : menu_(menu), game_(game) {}
+  CMenuItemCommands(CSceneMenu& menu, SGameResource& game, SMenuShared& shared)
+      : menu_(menu), game_(game), shared_(shared) {}
 
   // The codes of the shown command window's lines (-1 a red or grey line).
   const std::vector<int>& GetCommandCodes() const { return commandCodes_; }
@@ -78,6 +79,7 @@ class CMenuItemCommands {
 
   CSceneMenu& menu_;
   SGameResource& game_;
+  SMenuShared& shared_;
 
   std::vector<int> commandCodes_;
   // Windows on the stack before the command window (and its comparison) opened.

@@ -59,7 +59,7 @@ void CMenuItemList::OpenUnderfootMenu(int /*kind*/) {
   ShowUnderfootList();
   UpdateBagPrices();
   MessageWindowOf(game_).HideNow();
-  menu_.guards_[5] = true;
+  shared_.guards[5] = true;
 }
 
 // MenuKind 6: the bag list again on the pot that last took items, or nothing when that
@@ -73,12 +73,12 @@ void CMenuItemList::ReopenPotList(int kind) {
     townmenu::CloseUnanswered(game_, kind);
     return;
   }
-  menu_.orderPage_ = at / 10;
-  menu_.orderLine_ = at % 10;
+  shared_.orderPage = at / 10;
+  shared_.orderLine = at % 10;
   menu_.PushState(kMenuStateBagList);
   ShowItemList(kNoItem, false, false);
   ClearMarks();
-  menu_.priceMode_ = 0;
+  shared_.priceMode = 0;
   UpdateBagPrices();
 }
 
@@ -103,29 +103,29 @@ bool CMenuItemList::HasSupportWindow(int state) {
                        kMenuStateKeeperStorageSellCategories});
 }
 
-int& CMenuItemList::ListPage() { return IsBoxListState(menu_.state_) ? menu_.boxPage_ : menu_.orderPage_; }
+int& CMenuItemList::ListPage() { return IsBoxListState(menu_.GetState()) ? shared_.boxPage : shared_.orderPage; }
 
 int& CMenuItemList::ListLine() {
-  if (IsBoxListState(menu_.state_)) return menu_.boxLine_;
-  return menu_.openPot_ != kNoItem ? menu_.potLine_ : menu_.orderLine_;
+  if (IsBoxListState(menu_.GetState())) return shared_.boxLine;
+  return shared_.openPot != kNoItem ? shared_.potLine : shared_.orderLine;
 }
 
 CMenuItemList::SListEntries CMenuItemList::GatherListEntries(uint16_t pot) const {
   SListEntries list;
   list.entries.fill(kNoItem);
   const CItemControl& items = ItemsOf(game_);
-  const int page = IsBoxListState(menu_.state_) ? menu_.boxPage_ : menu_.orderPage_;
-  if (menu_.state_ == kMenuStateWithdrawList || menu_.state_ == kMenuStateKeeperStorageSellList) {
+  const int page = IsBoxListState(menu_.GetState()) ? shared_.boxPage : shared_.orderPage;
+  if (menu_.GetState() == kMenuStateWithdrawList || menu_.GetState() == kMenuStateKeeperStorageSellList) {
     list.fromStorage = true;
     for (int i = 0; i < 10; ++i) {
       const int k = 10 * page + i;
-      if (!menu_.storageView_.empty())
-        list.entries[static_cast<size_t>(i)] = k < static_cast<int>(menu_.storageView_.size()) ? menu_.storageView_[static_cast<size_t>(k)] : kNoItem;
+      if (!shared_.storageView.empty())
+        list.entries[static_cast<size_t>(i)] = k < static_cast<int>(shared_.storageView.size()) ? shared_.storageView[static_cast<size_t>(k)] : kNoItem;
       else
         list.entries[static_cast<size_t>(i)] = items.GetStorageOrderEntry(static_cast<uint16_t>(k));
     }
     list.rows = 10;
-  } else if (menu_.state_ == kMenuStateBoxTakeList) {
+  } else if (menu_.GetState() == kMenuStateBoxTakeList) {
     const uint16_t subject = townmenu::TargetBox(const_cast<SGameResource&>(game_));
     const int box = subject < CItemControl::kBoxes ? subject : 0;
     int n = 0;
@@ -177,25 +177,25 @@ bool CMenuItemList::IsRowGrey(const SListEntries& list, int row) const {
   if (e == kUnderfootThing) return false;
   const SItem& r = EntryRecord(list, row);
   const CItemControl& items = ItemsOf(game_);
-  switch (menu_.state_) {
+  switch (menu_.GetState()) {
     case kMenuStateSecondItemChooser: {
-      if (e == menu_.chosenItem_) return true;
-      if (menu_.exchangeMode_ || menu_.chosenItem_ == kNoItem) return false;
-      const int chosen = items.Get(menu_.chosenItem_).category;
+      if (e == shared_.chosenItem) return true;
+      if (shared_.exchangeMode || shared_.chosenItem == kNoItem) return false;
+      const int chosen = items.Get(shared_.chosenItem).category;
       const bool chosenHolds = chosen == item_category::kPot || chosen == item_category::kSoul;
       return chosenHolds && (r.category == item_category::kPot || r.category == item_category::kSoul);
     }
     case kMenuStateSkillItemChooser: {
-      const size_t k = static_cast<size_t>(menu_.info_.GetSkillLine() + 10 * menu_.info_.GetSkillPage());
-      if (menu_.info_.GetSkillLine() < 0 || k >= menu_.info_.GetSkillEntries().size()) return true;
-      return !CAbilityControl::CanSkillUseItem(static_cast<uint16_t>(menu_.info_.GetSkillEntries()[k] & 0xFFFF), r.category);
+      const size_t k = static_cast<size_t>(menu_.Info().GetSkillLine() + 10 * menu_.Info().GetSkillPage());
+      if (menu_.Info().GetSkillLine() < 0 || k >= menu_.Info().GetSkillEntries().size()) return true;
+      return !CAbilityControl::CanSkillUseItem(static_cast<uint16_t>(menu_.Info().GetSkillEntries()[k] & 0xFFFF), r.category);
     }
     case kMenuStateCompositionBaseChooser:
     case kMenuStateCompositionMaterialChooser: {
       if (r.category == item_category::kSoul) return true;
-      if (menu_.state_ != kMenuStateCompositionMaterialChooser || menu_.compositionBase_ < 0) return false;
-      const uint16_t base = menu_.compositionBase_ >= 20 ? GetUnderfootItem()
-                                                   : game_.bag[static_cast<size_t>(std::min(menu_.compositionBase_, 19))];
+      if (menu_.GetState() != kMenuStateCompositionMaterialChooser || shared_.compositionBase < 0) return false;
+      const uint16_t base = shared_.compositionBase >= 20 ? GetUnderfootItem()
+                                                   : game_.bag[static_cast<size_t>(std::min(shared_.compositionBase, 19))];
       return e == base;
     }
     case kMenuStateDepositList:
@@ -223,11 +223,11 @@ void CMenuItemList::AddCategoryIcon(int category, int variant, int x, int y) {
 void CMenuItemList::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
-  const bool bagList = pot == kNoItem && menu_.state_ != kMenuStateBoxTakeList && menu_.state_ != kMenuStateWithdrawList &&
-                       menu_.state_ != kMenuStateKeeperStorageSellList;
+  const bool bagList = pot == kNoItem && menu_.GetState() != kMenuStateBoxTakeList && menu_.GetState() != kMenuStateWithdrawList &&
+                       menu_.GetState() != kMenuStateKeeperStorageSellList;
   if (bagList) {
-    menu_.bagCount_ = 0;
-    for (uint16_t b : game_.bag) menu_.bagCount_ += b != kNoItem;
+    shared_.bagCount = 0;
+    for (uint16_t b : game_.bag) shared_.bagCount += b != kNoItem;
   }
   int& page = ListPage();
   int& cursor = ListLine();
@@ -238,7 +238,7 @@ void CMenuItemList::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   // The lines.
   std::string text;
   const bool priced =
-      OneOf(menu_.state_, {kMenuStateShopSellList, kMenuStateResidentSellList, kMenuStateSecondResidentSellList});
+      OneOf(menu_.GetState(), {kMenuStateShopSellList, kMenuStateResidentSellList, kMenuStateSecondResidentSellList});
   for (int i = 0; i < list.count; ++i) {
     const uint16_t e = list.entries[static_cast<size_t>(i)];
     const bool grey = IsRowGrey(list, i);
@@ -258,18 +258,18 @@ void CMenuItemList::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   }
   if (list.count == 0) {
     cursor = -1;
-    text = (menu_.state_ == kMenuStateBoxTakeList || list.potList) ? SJ("何も入っていない") : SJ("何も持っていない");
+    text = (menu_.GetState() == kMenuStateBoxTakeList || list.potList) ? SJ("何も入っていない") : SJ("何も持っていない");
   }
-  if (cursor != -1 && (list.rows < cursor || (underfootPage && menu_.state_ != kMenuStateWithdrawList &&
-                                              menu_.state_ != kMenuStateKeeperStorageSellList)))
+  if (cursor != -1 && (list.rows < cursor || (underfootPage && menu_.GetState() != kMenuStateWithdrawList &&
+                                              menu_.GetState() != kMenuStateKeeperStorageSellList)))
     cursor = 0;
 
   const int x =
-      OneOf(menu_.state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionMaterialChooser})
+      OneOf(menu_.GetState(), {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionMaterialChooser})
           ? 44
           : 16;
   const int y = list.potList ? 30 : 22;
-  const int width = OneOf(menu_.state_, {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
+  const int width = OneOf(menu_.GetState(), {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
                                    kMenuStateResidentOrderList, kMenuStateResidentSellList,
                                    kMenuStateSecondResidentOrderList, kMenuStateSecondResidentSellList})
                         ? 288
@@ -277,7 +277,7 @@ void CMenuItemList::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   if (!labelOnly) {
     const bool newLevel =
         bagList &&
-        !OneOf(menu_.state_,
+        !OneOf(menu_.GetState(),
                {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionBaseChooser,
                 kMenuStateCompositionMaterialChooser, kMenuStateShopSellList, kMenuStateBoxPutList,
                 kMenuStateBoxTakeList, kMenuStateDepositList, kMenuStateWithdrawList, kMenuStateKeeperBagSellList,
@@ -302,17 +302,17 @@ void CMenuItemList::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
       DrawShopTag(r, x, rowY);
       DrawItemGauge(r, x, rowY);
     }
-    if (menu_.state_ == kMenuStateWithdrawList || menu_.state_ == kMenuStateKeeperStorageSellList) {
-      const int n = menu_.storageView_.empty() ? items.GetStorageOrderCount() : static_cast<int>(menu_.storageView_.size());
+    if (menu_.GetState() == kMenuStateWithdrawList || menu_.GetState() == kMenuStateKeeperStorageSellList) {
+      const int n = shared_.storageView.empty() ? items.GetStorageOrderCount() : static_cast<int>(shared_.storageView.size());
       DrawPageNumber(x + width, y, page + 1, (n + 9) / 10);
     } else if (bagList) {
-      int extra = menu_.bagCount_ > 10 ? 1 : 0;
+      int extra = shared_.bagCount > 10 ? 1 : 0;
       const int under = GetUnderfootKind();
       const bool underfootCounts =
           under != 0 &&
-          !OneOf(menu_.state_, {kMenuStateShopSellList, kMenuStateDepositList, kMenuStateRegisterEquipmentList,
+          !OneOf(menu_.GetState(), {kMenuStateShopSellList, kMenuStateDepositList, kMenuStateRegisterEquipmentList,
                           kMenuStateRegisterSoulPotList, kMenuStateUnregisterList}) &&
-          !(menu_.state_ == kMenuStateSecondItemChooser && (menu_.exchangeMode_ || under == item_category::kCircle));
+          !(menu_.GetState() == kMenuStateSecondItemChooser && (shared_.exchangeMode || under == item_category::kCircle));
       if (underfootCounts) ++extra;
       const int shown = (extra == 1 && page == 2) ? 1 : page;
       DrawPageBoxes(x + width, y, shown, extra);
@@ -334,10 +334,10 @@ void CMenuItemList::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   select.CreateWindow(x, 208, false, label, width, -1, -1, true);
   if (drawNow) select.DrawTop(game_, nullptr);
 
-  if (menu_.supportWindowShown_ && HasSupportWindow(menu_.state_)) {
+  if (CSceneMenu::IsSupportWindowShown() && HasSupportWindow(menu_.GetState())) {
     uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoItem;
     if (under == kUnderfootThing) under = kNoItem;
-    menu_.itemCommands_.ShowItemSupportWindow(under, drawNow);
+    menu_.ItemCommands().ShowItemSupportWindow(under, drawNow);
   }
   if (!drawNow) menu_.RedrawWindows();
 }
@@ -345,12 +345,12 @@ void CMenuItemList::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
 void CMenuItemList::ShowUnderfootList() {
   CSelectWindow& select = SelectWindowOf(game_);
   if (GetUnderfootKind() != 0) {
-    menu_.orderLine_ = 0;
-    menu_.orderPage_ = 2;
+    shared_.orderLine = 0;
+    shared_.orderPage = 2;
     ShowItemList(kNoItem, false, false);
-    menu_.orderLine_ = 0;
-    menu_.orderPage_ = 2;
-    menu_.itemCommands_.OpenItemCommandMenu();
+    shared_.orderLine = 0;
+    shared_.orderPage = 2;
+    menu_.ItemCommands().OpenItemCommandMenu();
     return;
   }
   select.CreateWindow(32, 32, true, SJ("何も落ちていない"), -1, -1, -1, true);
@@ -359,49 +359,49 @@ void CMenuItemList::ShowUnderfootList() {
 
 void CMenuItemList::ShowItemChooser(bool drawNow, const std::string& caption, int start) {
   CSelectWindow& select = SelectWindowOf(game_);
-  const int top = menu_.state_ == kMenuStateAbilityRemovalChoice ? 16 : 0;
+  const int top = menu_.GetState() == kMenuStateAbilityRemovalChoice ? 16 : 0;
   if (!caption.empty()) {
     select.CreateWindow(8, top, true, caption, 224, -1, -1, true);
-  } else if (menu_.chosenItem_ != kNoItem) {
-    const SItem& r = ItemsOf(game_).Get(menu_.chosenItem_);
+  } else if (shared_.chosenItem != kNoItem) {
+    const SItem& r = ItemsOf(game_).Get(shared_.chosenItem);
     select.CreateWindow(8, top, true, itemlist::ItemColorCode(game_, r) + ItemsOf(game_).GetFullName(r, game_), 224, -1, -1,
                         true);
     select.SetTopWindowIndent(16);
     AddCategoryIcon(r.category, 0, 14, top + 7);
-    DrawItemMarksAt(menu_.chosenItem_, 14, top + 7, false);
+    DrawItemMarksAt(shared_.chosenItem, 14, top + 7, false);
   } else if (GetUnderfootKind() == item_category::kTrap) {
     select.CreateWindow(8, top, true, DescribeUnderfoot(), 224, -1, -1, true);
     select.SetTopWindowIndent(16);
     select.AddSprite(image::kIconSheet, 14, top + 7, {112, 400, 128, 416});
   }
   if (drawNow) select.DrawTop(game_, nullptr);
-  if (menu_.state_ == kMenuStateSecondItemChooser || menu_.state_ == kMenuStateCompositionMaterialChooser) {
+  if (menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateCompositionMaterialChooser) {
     const std::string tag =
-        menu_.state_ == kMenuStateCompositionMaterialChooser ? SJ("素材") : (menu_.exchangeMode_ ? SJ("交換") : SJ("選択"));
+        menu_.GetState() == kMenuStateCompositionMaterialChooser ? SJ("素材") : (shared_.exchangeMode ? SJ("交換") : SJ("選択"));
     select.CreateWindow(0, 24, false, tag, 44, -1, -1, true);
     if (drawNow) select.DrawTop(game_, nullptr);
   }
   if (start == -1) {
-    menu_.boxPage_ = 0;
-    menu_.boxLine_ = 0;
+    shared_.boxPage = 0;
+    shared_.boxLine = 0;
   } else {
-    menu_.boxPage_ = start / 10;
-    menu_.boxLine_ = start % 10;
+    shared_.boxPage = start / 10;
+    shared_.boxLine = start % 10;
   }
-  if (menu_.state_ != kMenuStateAbilityRemovalChoice) ShowItemList(kNoItem, drawNow, false);
+  if (menu_.GetState() != kMenuStateAbilityRemovalChoice) ShowItemList(kNoItem, drawNow, false);
   ClearMarks();
   UpdateBagPrices();
 }
 
 void CMenuItemList::ShowPotContents() {
   CSelectWindow& select = SelectWindowOf(game_);
-  const SItem& pot = ItemsOf(game_).Get(menu_.openPot_);
+  const SItem& pot = ItemsOf(game_).Get(shared_.openPot);
   select.CreateWindow(8, 0, true, itemlist::ItemColorCode(game_, pot) + ItemsOf(game_).GetFullName(pot, game_), 224, -1,
                       -1, true);
   select.SetTopWindowIndent(16);
   const int left = pot.extraC != 0 ? 96 : 112;
   select.AddSprite(image::kIconSheet, 15, 7, {left, 288, left + 16, 304});
-  ShowItemList(menu_.openPot_, false, false);
+  ShowItemList(shared_.openPot, false, false);
   ClearMarks();
   UpdateBagPrices();
 }
@@ -493,7 +493,7 @@ void CMenuItemList::DrawPageNumber(int right, int y, int page, int pages) {
 // ------------------------------------------------------------------ texts
 
 int CMenuItemList::GetUnderfootKind() const {
-  if (menu_.campBackground_) return 0;
+  if (shared_.campBackground) return 0;
   const ICharacter& heroine = game_.GetPlayer();
   const SMapCell& cell = game_.map->GetCell(heroine.GetX(), heroine.GetY());
   switch (cell.object) {
@@ -506,7 +506,7 @@ int CMenuItemList::GetUnderfootKind() const {
 }
 
 uint16_t CMenuItemList::GetUnderfootItem() const {
-  if (menu_.campBackground_) return kNoItem;
+  if (shared_.campBackground) return kNoItem;
   const ICharacter& heroine = game_.GetPlayer();
   const SMapCell& cell = game_.map->GetCell(heroine.GetX(), heroine.GetY());
   return cell.object == IMapControl::kObjectItem ? cell.objectValue : kNoItem;
@@ -515,12 +515,12 @@ uint16_t CMenuItemList::GetUnderfootItem() const {
 std::string CMenuItemList::FormatItemRow(const SItem& r, bool greyShopGoods, bool forceGrey) const {
   std::string code;
   if (forceGrey || (greyShopGoods && r.Has(item_flag::kShopGoods))) code = "#n";
-  else if (menu_.state_ == kMenuStateRegisterEquipmentList && r.category != item_category::kWeapon &&
+  else if (menu_.GetState() == kMenuStateRegisterEquipmentList && r.category != item_category::kWeapon &&
            r.category != item_category::kShield)
     code = "#n";
-  else if (menu_.state_ == kMenuStateRegisterSoulPotList && r.category != item_category::kSoul)
+  else if (menu_.GetState() == kMenuStateRegisterSoulPotList && r.category != item_category::kSoul)
     code = "#n";
-  else if (menu_.state_ == kMenuStateUnregisterList && r.category != item_category::kWeapon &&
+  else if (menu_.GetState() == kMenuStateUnregisterList && r.category != item_category::kWeapon &&
            r.category != item_category::kShield && r.category != item_category::kSoul)
     code = "#n";
   else code = itemlist::ItemColorCode(game_, r);
@@ -550,12 +550,12 @@ void CMenuItemList::OpenSellList(bool keep) {
   if (keep) {
     menu_.CloseTopWindow();
   } else {
-    menu_.orderPage_ = 0;
-    menu_.orderLine_ = 0;
+    shared_.orderPage = 0;
+    shared_.orderLine = 0;
   }
   ShowItemChooser(
-      false, menu_.state_ == kMenuStateResidentSellList ? SJ("「どれを買い取ろうか？」") : SJ("「どれを売りたいんだ？」"),
+      false, menu_.GetState() == kMenuStateResidentSellList ? SJ("「どれを買い取ろうか？」") : SJ("「どれを売りたいんだ？」"),
       -1);
-  menu_.priceMode_ = 2;
+  shared_.priceMode = 2;
   UpdateBagPrices();
 }

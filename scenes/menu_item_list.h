@@ -6,8 +6,8 @@
 //
 // The scene owns one and sends it the frames of the family's states and MenuKinds through
 // its tables. The lists' pages and cursors, the open pot, the marked rows, the badges'
-// prices and the described item are shared with the other families and stay the scene's;
-// the family reaches them through the scene it is given and keeps what only the lists use
+// prices and the described item are shared with the other families, in the shared
+// context the family is given (SMenuShared); the family keeps what only the lists use
 // (the rows touched during one hold of the mark button, where the marks and badges sit,
 // whether a list was tidied).
 #pragma once
@@ -24,10 +24,12 @@
 struct SGameResource;
 struct SItem;
 class CSceneMenu;
+struct SMenuShared;
 
 class CMenuItemList {
  public:
-  CMenuItemList(CSceneMenu& menu, SGameResource& game) : menu_(menu), game_(game) {}
+  CMenuItemList(CSceneMenu& menu, SGameResource& game, SMenuShared& shared)
+      : menu_(menu), game_(game), shared_(shared) {}
 
   // The states whose keys the family's handler takes (the town's lists hand it theirs).
   static constexpr std::array<int, 6> kListStates{
@@ -128,6 +130,7 @@ class CMenuItemList {
 
   CSceneMenu& menu_;
   SGameResource& game_;
+  SMenuShared& shared_;
 
   std::set<int> touchedRows_;           // rows toggled during this hold of the mark button
   std::set<int> drawnMarks_;            // marked rows still to be drawn

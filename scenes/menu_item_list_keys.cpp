@@ -46,7 +46,7 @@ bool CMenuItemList::OnItemListState(uint32_t mask) {
   if (cursor != line) {
     // The cursor moved: the label line and the support window follow it.
     line = cursor;
-    SetSupportWindow(menu_.supportWindowShown_);
+    SetSupportWindow(CSceneMenu::IsSupportWindowShown());
     InvalidateMarks();
     return true;
   }
@@ -57,18 +57,18 @@ bool CMenuItemList::OnItemListState(uint32_t mask) {
     return true;
   }
   if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) &&
-      (menu_.state_ == kMenuStateSecondItemChooser || menu_.state_ == kMenuStateCompositionMaterialChooser ||
-       (menu_.state_ != kMenuStateBoxTakeList && menu_.openPot_ == kNoItem))) {
+      (menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateCompositionMaterialChooser ||
+       (menu_.GetState() != kMenuStateBoxTakeList && shared_.openPot == kNoItem))) {
     return TurnListPage(mask);
   }
-  if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && menu_.state_ == kMenuStatePotContents && menu_.openPot_ != kNoItem) return SwitchOpenPot(mask);
+  if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && menu_.GetState() == kMenuStatePotContents && shared_.openPot != kNoItem) return SwitchOpenPot(mask);
   if ((mask & SortButton()) && game_.playMode != SGameResource::kPlayModeReplay) return TidyList();
   if ((mask & CSceneMenu::kMarkButton) && game_.playMode != SGameResource::kPlayModeReplay && cursor >= 0 &&
       select.IsCursorItemSelectable())
     return MarkRow();
-  if ((mask & CSceneMenu::kSupportButton) && HasSupportWindow(menu_.state_)) {
+  if ((mask & CSceneMenu::kSupportButton) && HasSupportWindow(menu_.GetState())) {
     menu_.PlaySE(se::kConfirm);
-    SetSupportWindow(!menu_.supportWindowShown_);
+    SetSupportWindow(!CSceneMenu::IsSupportWindowShown());
     InvalidateMarks();
     return true;
   }
@@ -81,43 +81,43 @@ bool CMenuItemList::OnItemListState(uint32_t mask) {
 
 void CMenuItemList::ConfirmItemList(int cursor) {
   const CItemControl& items = ItemsOf(game_);
-  switch (menu_.state_) {
+  switch (menu_.GetState()) {
     case kMenuStateCompositionBaseChooser: {
-      const int row = menu_.markedRows_.size() == 1 ? menu_.markedRows_[0] : cursor + 10 * menu_.orderPage_;
+      const int row = shared_.markedRows.size() == 1 ? shared_.markedRows[0] : cursor + 10 * shared_.orderPage;
       const auto itemAt = [&](int r) { return r >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(r, 0, 19))]; };
-      menu_.chosenItem_ = itemAt(row);
-      menu_.compositionBase_ = row;
-      if (menu_.markedRows_.size() < 2) {
+      shared_.chosenItem = itemAt(row);
+      shared_.compositionBase = row;
+      if (shared_.markedRows.size() < 2) {
         menu_.PushState(kMenuStateCompositionMaterialChooser);
         ShowItemChooser(false, std::string(), row);
         ClearMarks();
         return;
       }
-      menu_.compositionBase_ = menu_.markedRows_[0];
-      menu_.compositionMaterial_ = menu_.markedRows_[1];
-      const uint16_t first = itemAt(menu_.markedRows_[0]), second = itemAt(menu_.markedRows_[1]);
+      shared_.compositionBase = shared_.markedRows[0];
+      shared_.compositionMaterial = shared_.markedRows[1];
+      const uint16_t first = itemAt(shared_.markedRows[0]), second = itemAt(shared_.markedRows[1]);
       ClearMarks();
       ComposeQuestion(first, second);
       return;
     }
     case kMenuStateCompositionMaterialChooser: {
-      menu_.compositionMaterial_ = cursor + 10 * menu_.boxPage_;
-      const int r = menu_.compositionMaterial_;
+      shared_.compositionMaterial = cursor + 10 * shared_.boxPage;
+      const int r = shared_.compositionMaterial;
       const uint16_t second = r >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(r, 0, 19))];
-      const int b = menu_.compositionBase_;
+      const int b = shared_.compositionBase;
       // Composing from an item's own command names the item itself (it may lie in a pot).
-      const uint16_t first = menu_.changeItem_ != kNoItem ? menu_.changeItem_
+      const uint16_t first = shared_.changeItem != kNoItem ? shared_.changeItem
                              : b >= 20              ? GetUnderfootItem()
                                                     : game_.bag[static_cast<size_t>(std::clamp(b, 0, 19))];
       ComposeQuestion(first, second);
       return;
     }
     case kMenuStateSkillItemChooser: {
-      const size_t k = static_cast<size_t>(menu_.info_.GetSkillLine() + 10 * menu_.info_.GetSkillPage());
-      const int skill = menu_.info_.GetSkillLine() >= 0 && k < menu_.info_.GetSkillEntries().size()
-                            ? (menu_.info_.GetSkillEntries()[k] & 0xFFFF)
+      const size_t k = static_cast<size_t>(menu_.Info().GetSkillLine() + 10 * menu_.Info().GetSkillPage());
+      const int skill = menu_.Info().GetSkillLine() >= 0 && k < menu_.Info().GetSkillEntries().size()
+                            ? (menu_.Info().GetSkillEntries()[k] & 0xFFFF)
                             : 0xFFFF;
-      game_.commandQueue.push_back({command_kind::kSpecialSkill, 0, skill, cursor + 10 * menu_.boxPage_, ""});
+      game_.commandQueue.push_back({command_kind::kSpecialSkill, 0, skill, cursor + 10 * shared_.boxPage, ""});
       menu_.PushState(kMenuStateNone);
       return;
     }
@@ -125,15 +125,15 @@ void CMenuItemList::ConfirmItemList(int cursor) {
       break;
   }
   (void)items;
-  if (menu_.state_ == kMenuStateSecondItemChooser) {
-    menu_.itemCommands_.ExecuteSecondItemChoice(cursor);
+  if (menu_.GetState() == kMenuStateSecondItemChooser) {
+    menu_.ItemCommands().ExecuteSecondItemChoice(cursor);
     return;
   }
-  if (menu_.state_ == kMenuStateBagList || menu_.state_ == kMenuStatePotContents) {
-    (menu_.openPot_ != kNoItem ? menu_.potLine_ : menu_.orderLine_) = cursor;
+  if (menu_.GetState() == kMenuStateBagList || menu_.GetState() == kMenuStatePotContents) {
+    (shared_.openPot != kNoItem ? shared_.potLine : shared_.orderLine) = cursor;
     menu_.PushState(kMenuStateItemCommand);
-    if (menu_.markedRows_.empty()) menu_.itemCommands_.OpenItemCommandMenu();
-    else menu_.itemCommands_.OpenBulkCommandMenu();
+    if (shared_.markedRows.empty()) menu_.ItemCommands().OpenItemCommandMenu();
+    else menu_.ItemCommands().OpenBulkCommandMenu();
   }
 }
 
@@ -181,29 +181,29 @@ void CMenuItemList::ComposeQuestion(uint16_t first, uint16_t second) {
 bool CMenuItemList::TurnListPage(uint32_t mask) {
   const int step = (mask & CSceneMenu::kLeft) ? -1 : 1;
   const bool boxPage =
-      StateIn(menu_.state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionMaterialChooser,
+      StateIn(menu_.GetState(), {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateCompositionMaterialChooser,
                        kMenuStateBoxPutList, kMenuStateWithdrawList, kMenuStateKeeperStorageSellList});
-  int& page = boxPage ? menu_.boxPage_ : menu_.orderPage_;
+  int& page = boxPage ? shared_.boxPage : shared_.orderPage;
   int next = page;
-  if (menu_.state_ == kMenuStateWithdrawList || menu_.state_ == kMenuStateKeeperStorageSellList) {
+  if (menu_.GetState() == kMenuStateWithdrawList || menu_.GetState() == kMenuStateKeeperStorageSellList) {
     const CItemControl& items = ItemsOf(game_);
-    const int n = menu_.storageView_.empty() ? items.GetStorageOrderCount() : static_cast<int>(menu_.storageView_.size());
+    const int n = shared_.storageView.empty() ? items.GetStorageOrderCount() : static_cast<int>(shared_.storageView.size());
     next = itemlist::StepCyclicPage(page, step, std::max((n + 9) / 10, 1));
   } else {
     const int under = GetUnderfootKind();
     const bool underfoot =
         under != 0 &&
-        !StateIn(menu_.state_, {kMenuStateShopSellList, kMenuStateDepositList, kMenuStateRegisterEquipmentList,
+        !StateIn(menu_.GetState(), {kMenuStateShopSellList, kMenuStateDepositList, kMenuStateRegisterEquipmentList,
                           kMenuStateRegisterSoulPotList}) &&
-        !(menu_.state_ == kMenuStateSecondItemChooser && (under == item_category::kCircle || menu_.exchangeMode_));
-    next = itemlist::StepBagPage(page, step, menu_.bagCount_ > 10, underfoot);
+        !(menu_.GetState() == kMenuStateSecondItemChooser && (under == item_category::kCircle || shared_.exchangeMode));
+    next = itemlist::StepBagPage(page, step, shared_.bagCount > 10, underfoot);
   }
   if (next == page) return false;
   page = next;
-  (boxPage ? menu_.boxLine_ : menu_.orderLine_) = 0;
+  (boxPage ? shared_.boxLine : shared_.orderLine) = 0;
   menu_.PlaySE(se::kCursorMoved);
   RefreshItemList();
-  if (menu_.state_ == kMenuStateWithdrawList || menu_.state_ == kMenuStateKeeperStorageSellList)
+  if (menu_.GetState() == kMenuStateWithdrawList || menu_.GetState() == kMenuStateKeeperStorageSellList)
     UpdateStoragePrices();
   else UpdateBagPrices();
   InvalidateMarks();
@@ -213,7 +213,7 @@ bool CMenuItemList::TurnListPage(uint32_t mask) {
 // Left or right over an opened pot: the next pot of the bag opens in its place.
 bool CMenuItemList::SwitchOpenPot(uint32_t mask) {
   const int step = (mask & CSceneMenu::kLeft) ? -1 : 1;
-  const int from = game_.items->FindInInventory(game_, menu_.openPot_);
+  const int from = game_.items->FindInInventory(game_, shared_.openPot);
   if (from < 0) return false;
   int slot = from;
   for (int i = 0; i < SGameResource::kBagSize; ++i) {
@@ -228,19 +228,19 @@ bool CMenuItemList::SwitchOpenPot(uint32_t mask) {
   select.CloseTopLevel(false, nullptr);
   select.CloseTopWindow(false, nullptr);
   const int page = slot / 10;
-  menu_.orderLine_ = slot % 10;
-  if (page != menu_.orderPage_) {
-    menu_.orderPage_ = page;
-    menu_.openPot_ = kNoItem;
+  shared_.orderLine = slot % 10;
+  if (page != shared_.orderPage) {
+    shared_.orderPage = page;
+    shared_.openPot = kNoItem;
     select.CloseTopLevel(false, nullptr);
     ShowItemList(kNoItem, false, false);
   }
   // The command window of the new pot, as if it had been chosen in the bag list.
   const uint16_t pot = game_.bag[static_cast<size_t>(slot)];
-  menu_.openPot_ = kNoItem;
-  menu_.itemCommands_.OpenItemCommandMenu();
-  menu_.openPot_ = pot;
-  menu_.potLine_ = 0;
+  shared_.openPot = kNoItem;
+  menu_.ItemCommands().OpenItemCommandMenu();
+  shared_.openPot = pot;
+  shared_.potLine = 0;
   ShowPotContents();
   menu_.RedrawWindows();
   sortDone_ = false;
@@ -251,25 +251,25 @@ bool CMenuItemList::SwitchOpenPot(uint32_t mask) {
 // order once per menu scene; afterwards the button only sounds.
 bool CMenuItemList::TidyList() {
   CItemControl& items = ItemsOf(game_);
-  if (menu_.state_ == kMenuStateWithdrawList) {
+  if (menu_.GetState() == kMenuStateWithdrawList) {
     menu_.PlaySE(se::kListTidied);
-    items.SortStorage(game_, menu_.storageView_.empty() ? nullptr : &menu_.storageView_);
-  } else if (menu_.state_ == kMenuStateBoxTakeList) {
+    items.SortStorage(game_, shared_.storageView.empty() ? nullptr : &shared_.storageView);
+  } else if (menu_.GetState() == kMenuStateBoxTakeList) {
     menu_.PlaySE(se::kListTidied);
     if (SortBox(townmenu::TargetBox(game_)) == 1) return true;
-  } else if (menu_.state_ == kMenuStatePotContents && menu_.openPot_ != kNoItem &&
-             items.Get(menu_.openPot_).kind == item_kind::kMergingPot) {
+  } else if (menu_.GetState() == kMenuStatePotContents && shared_.openPot != kNoItem &&
+             items.Get(shared_.openPot).kind == item_kind::kMergingPot) {
     menu_.PlaySE(se::kListTidied);
-    if (SortBagOrPot(menu_.openPot_) == 1) return true;
+    if (SortBagOrPot(shared_.openPot) == 1) return true;
     RefreshItemList();
     ClearMarks();
     return true;
-  } else if (menu_.state_ == kMenuStateBagList && SelectWindowOf(game_).GetCursor() >= 0 && menu_.orderPage_ != 2) {
+  } else if (menu_.GetState() == kMenuStateBagList && SelectWindowOf(game_).GetCursor() >= 0 && shared_.orderPage != 2) {
     menu_.PlaySE(se::kListTidied);
     if (SortBagOrPot(kNoItem) == 1) return true;
-    menu_.bagCount_ = 0;
-    for (uint16_t b : game_.bag) menu_.bagCount_ += b != kNoItem;
-    if (menu_.orderPage_ == 1 && menu_.bagCount_ <= 10) menu_.orderPage_ = 0;
+    shared_.bagCount = 0;
+    for (uint16_t b : game_.bag) shared_.bagCount += b != kNoItem;
+    if (shared_.orderPage == 1 && shared_.bagCount <= 10) shared_.orderPage = 0;
     RefreshItemList();
     ClearMarks();
     return true;
@@ -284,24 +284,24 @@ bool CMenuItemList::TidyList() {
 
 bool CMenuItemList::MarkRow() {
   bool allowed = true;
-  switch (menu_.state_) {
+  switch (menu_.GetState()) {
     case kMenuStateBagList: allowed = game_.IsStorageRun() || game_.dungeonName.empty(); break;
     case kMenuStateSecondItemChooser:
-      allowed = menu_.chosenItem_ != kNoItem && game_.items->GetCategory(menu_.chosenItem_) == item_category::kPot;
+      allowed = shared_.chosenItem != kNoItem && game_.items->GetCategory(shared_.chosenItem) == item_category::kPot;
       break;
     case kMenuStateSkillItemChooser:
     case kMenuStateCompositionMaterialChooser:
     case kMenuStateRegisterEquipmentList: allowed = false; break;
     case kMenuStatePotContents:
-      allowed = menu_.openPot_ != kNoItem && ItemsOf(game_).Get(menu_.openPot_).kind == item_kind::kMergingPot;
+      allowed = shared_.openPot != kNoItem && ItemsOf(game_).Get(shared_.openPot).kind == item_kind::kMergingPot;
       break;
     default: break;
   }
   if (!allowed) return false;
   const int cursor = SelectWindowOf(game_).GetCursor();
-  if (menu_.state_ == kMenuStateCompositionBaseChooser && menu_.markedRows_.size() >= 2) {
-    const int row = cursor + 10 * menu_.orderPage_;
-    if (std::find(menu_.markedRows_.begin(), menu_.markedRows_.end(), row) == menu_.markedRows_.end()) return false;
+  if (menu_.GetState() == kMenuStateCompositionBaseChooser && shared_.markedRows.size() >= 2) {
+    const int row = cursor + 10 * shared_.orderPage;
+    if (std::find(shared_.markedRows.begin(), shared_.markedRows.end(), row) == shared_.markedRows.end()) return false;
   }
   if (ToggleMark(cursor) == 2) return false;
   menu_.PlaySE(se::kEntryMarked);
@@ -311,15 +311,15 @@ bool CMenuItemList::MarkRow() {
 void CMenuItemList::CancelItemList() {
   menu_.PlaySE(se::kCancel);
   const int cursor = SelectWindowOf(game_).GetCursor();
-  switch (menu_.state_) {
+  switch (menu_.GetState()) {
     case kMenuStatePotContents: {
-      menu_.openPot_ = kNoItem;
+      shared_.openPot = kNoItem;
       menu_.CloseTopLevel();
       // The bag's command window again, its cursor where it was.
       CSelectWindow& select = SelectWindowOf(game_);
       const int commandCursor = select.Windows().empty() ? 0 : select.Windows().back().cursor;
       menu_.CloseTopWindow();
-      menu_.itemCommands_.OpenItemCommandMenu();
+      menu_.ItemCommands().OpenItemCommandMenu();
       if (!select.Windows().empty() && commandCursor >= 0) select.SetLastWindowCursor(commandCursor);
       menu_.PopState();
       break;
@@ -327,7 +327,7 @@ void CMenuItemList::CancelItemList() {
     case kMenuStateSecondItemChooser:
       menu_.CloseTopLevel();
       menu_.PopState();
-      if (menu_.openPot_ != kNoItem) {
+      if (shared_.openPot != kNoItem) {
         menu_.CloseTopWindow();
         menu_.PopState();
       }
@@ -356,69 +356,69 @@ void CMenuItemList::CancelItemList() {
     default:
       menu_.CloseTopLevel();
       menu_.PopState();
-      menu_.orderLine_ = cursor;
+      shared_.orderLine = cursor;
       break;
   }
   menu_.RedrawWindows();
   ResetPriceBadges();
   UpdateBagPrices();
   ClearMarks();
-  menu_.boxPage_ = 0xFFFF;
-  menu_.boxLine_ = 0xFFFF;
+  shared_.boxPage = 0xFFFF;
+  shared_.boxLine = 0xFFFF;
 }
 
 // ------------------------------------------------------------------ marks
 
 platform::Rect CMenuItemList::GetListRowRect(int row) const {
-  if (menu_.state_ == kMenuStatePartyList) return {40, 18 * row + 28, 208, 18 * row + 44};
-  int base = menu_.orderPage_ * 10, perPage = 10;
-  if (StateIn(menu_.state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
+  if (menu_.GetState() == kMenuStatePartyList) return {40, 18 * row + 28, 208, 18 * row + 44};
+  int base = shared_.orderPage * 10, perPage = 10;
+  if (StateIn(menu_.GetState(), {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
                        kMenuStateWithdrawList, kMenuStateKeeperStorageSellList}))
-    base = menu_.boxPage_ * 10;
-  else if (menu_.state_ == kMenuStateSkillList || menu_.state_ == kMenuStateAbilityList)
-    base = menu_.info_.GetSkillPage() * 10;
-  else if (menu_.state_ == kMenuStateTriggerWindow)
+    base = shared_.boxPage * 10;
+  else if (menu_.GetState() == kMenuStateSkillList || menu_.GetState() == kMenuStateAbilityList)
+    base = menu_.Info().GetSkillPage() * 10;
+  else if (menu_.GetState() == kMenuStateTriggerWindow)
     base = 0;
-  else if (menu_.state_ == kMenuStateDungeonList) {
-    base = menu_.camp_.GetDungeonPage() * 5;
+  else if (menu_.GetState() == kMenuStateDungeonList) {
+    base = menu_.Camp().GetDungeonPage() * 5;
     perPage = 5;
   }
-  if (menu_.openPot_ != kNoItem &&
-      !StateIn(menu_.state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
+  if (shared_.openPot != kNoItem &&
+      !StateIn(menu_.GetState(), {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
                         kMenuStateWithdrawList, kMenuStateKeeperStorageSellList, kMenuStateSkillList,
                         kMenuStateAbilityList, kMenuStateTriggerWindow, kMenuStateDungeonList}))
     base = 0;
   if (row < base || row >= base + perPage) return {0, 0, 0, 0};
-  const int x = markOriginX_ + (menu_.state_ == kMenuStateSecondItemChooser ? 28 : 0);
-  const int y = markOriginY_ + 18 * (row - base) - 1 + (menu_.openPot_ != kNoItem ? 8 : 0);
-  const int width = menu_.state_ == kMenuStateDungeonList                                      ? 200
-                    : (menu_.state_ == kMenuStateSkillList || menu_.state_ == kMenuStateAbilityList) ? 152
+  const int x = markOriginX_ + (menu_.GetState() == kMenuStateSecondItemChooser ? 28 : 0);
+  const int y = markOriginY_ + 18 * (row - base) - 1 + (shared_.openPot != kNoItem ? 8 : 0);
+  const int width = menu_.GetState() == kMenuStateDungeonList                                      ? 200
+                    : (menu_.GetState() == kMenuStateSkillList || menu_.GetState() == kMenuStateAbilityList) ? 152
                                                                                          : 168;
   return {x, y, x + width, y + 16};
 }
 
 int CMenuItemList::ToggleMark(int row) {
-  int absolute = row + 10 * menu_.orderPage_;
-  if (menu_.state_ == kMenuStatePotContents && menu_.openPot_ != kNoItem)
+  int absolute = row + 10 * shared_.orderPage;
+  if (menu_.GetState() == kMenuStatePotContents && shared_.openPot != kNoItem)
     absolute = row;
-  else if (StateIn(menu_.state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
+  else if (StateIn(menu_.GetState(), {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
                             kMenuStateBoxTakeList, kMenuStateWithdrawList, kMenuStateKeeperStorageSellList}))
-    absolute = row + 10 * menu_.boxPage_;
-  else if (menu_.state_ == kMenuStatePartyList || menu_.state_ == kMenuStateTriggerWindow)
+    absolute = row + 10 * shared_.boxPage;
+  else if (menu_.GetState() == kMenuStatePartyList || menu_.GetState() == kMenuStateTriggerWindow)
     absolute = row;
-  else if (menu_.state_ == kMenuStateSkillList || menu_.state_ == kMenuStateAbilityList)
-    absolute = row + 10 * menu_.info_.GetSkillPage();
-  else if (menu_.state_ == kMenuStateDungeonList)
-    absolute = row + 5 * menu_.camp_.GetDungeonPage();
+  else if (menu_.GetState() == kMenuStateSkillList || menu_.GetState() == kMenuStateAbilityList)
+    absolute = row + 10 * menu_.Info().GetSkillPage();
+  else if (menu_.GetState() == kMenuStateDungeonList)
+    absolute = row + 5 * menu_.Camp().GetDungeonPage();
   if (touchedRows_.count(absolute)) return 2;
   touchedRows_.insert(absolute);
   InvalidateMarks();
-  const auto it = std::find(menu_.markedRows_.begin(), menu_.markedRows_.end(), absolute);
-  if (it == menu_.markedRows_.end()) {
-    menu_.markedRows_.push_back(absolute);
+  const auto it = std::find(shared_.markedRows.begin(), shared_.markedRows.end(), absolute);
+  if (it == shared_.markedRows.end()) {
+    shared_.markedRows.push_back(absolute);
     drawnMarks_.insert(absolute);
   } else {
-    menu_.markedRows_.erase(it);
+    shared_.markedRows.erase(it);
     drawnMarks_.erase(absolute);
     menu_.RedrawWindows();
   }
@@ -426,18 +426,18 @@ int CMenuItemList::ToggleMark(int row) {
 }
 
 void CMenuItemList::ClearMarks() {
-  menu_.markedRows_.clear();
+  shared_.markedRows.clear();
   touchedRows_.clear();
   InvalidateMarks();
-  markOriginX_ = (menu_.state_ == kMenuStateSkillList || menu_.state_ == kMenuStateAbilityList) ? 48
-                 : menu_.state_ == kMenuStateTriggerWindow                                ? 56
-                 : menu_.state_ == kMenuStatePartyList                                    ? 40
+  markOriginX_ = (menu_.GetState() == kMenuStateSkillList || menu_.GetState() == kMenuStateAbilityList) ? 48
+                 : menu_.GetState() == kMenuStateTriggerWindow                                ? 56
+                 : menu_.GetState() == kMenuStatePartyList                                    ? 40
                                                                                     : 32;
-  markOriginY_ = menu_.state_ == kMenuStateDungeonList ? 32 : 30;
+  markOriginY_ = menu_.GetState() == kMenuStateDungeonList ? 32 : 30;
 }
 
 void CMenuItemList::InvalidateMarks() {
-  drawnMarks_ = std::set<int>(menu_.markedRows_.begin(), menu_.markedRows_.end());
+  drawnMarks_ = std::set<int>(shared_.markedRows.begin(), shared_.markedRows.end());
   menu_.RedrawWindows();
 }
 
@@ -456,8 +456,8 @@ void CMenuItemList::DrawMarkNumber(SceneSurface& surface, int right, int y, int 
 void CMenuItemList::DrawMarks(SceneSurface& surface) {
   const int s = CBltSupport::IsDoubleSize() ? 2 : 1;
   platform::CPlane tint;
-  for (size_t i = 0; i < menu_.markedRows_.size(); ++i) {
-    const platform::Rect r = GetListRowRect(menu_.markedRows_[i]);
+  for (size_t i = 0; i < shared_.markedRows.size(); ++i) {
+    const platform::Rect r = GetListRowRect(shared_.markedRows[i]);
     if (r.Width() <= 0 || r.Height() <= 0) continue;
     DrawMarkNumber(surface, r.right, r.bottom - 9, static_cast<int>(i) + 1, true);
     if (tint.Width() != r.Width() * s || tint.Height() != r.Height() * s) {
@@ -471,8 +471,8 @@ void CMenuItemList::DrawMarks(SceneSurface& surface) {
 // ------------------------------------------------------------------ price badges
 
 void CMenuItemList::ResetPriceBadges() {
-  menu_.orderPrices_.fill(-1);
-  menu_.orderPriceColors_.fill(0);
+  shared_.orderPrices.fill(-1);
+  shared_.orderPriceColors.fill(0);
   orderPricesX_ = 224;
   orderPricesY_ = 30;
 }
@@ -482,24 +482,24 @@ void CMenuItemList::UpdateBagPrices() {
   const CItemControl& items = ItemsOf(game_);
   std::array<uint16_t, 10> shown;
   shown.fill(kNoItem);
-  if (StateIn(menu_.state_, {kMenuStateBagList, kMenuStateItemCommand, kMenuStateSecondItemChooser, kMenuStateUnderfootList,
+  if (StateIn(menu_.GetState(), {kMenuStateBagList, kMenuStateItemCommand, kMenuStateSecondItemChooser, kMenuStateUnderfootList,
                        kMenuStateShopSellList, kMenuStateDepositList, kMenuStateKeeperBagSellList,
                        kMenuStateResidentSellList, kMenuStateSecondResidentSellList})) {
-    const int p = menu_.state_ == kMenuStateSecondItemChooser ? menu_.boxPage_ : menu_.orderPage_;
+    const int p = menu_.GetState() == kMenuStateSecondItemChooser ? shared_.boxPage : shared_.orderPage;
     if (p == 0 || p == 1) {
       for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = game_.bag[static_cast<size_t>(10 * p + i)];
     } else if (p == 2) {
       const int under = GetUnderfootKind();
       if (under >= 1 && under <= 16) shown[0] = GetUnderfootItem();
     }
-  } else if (menu_.state_ == kMenuStatePotContents && menu_.openPot_ != kNoItem) {
-    const SItem& pot = items.Get(menu_.openPot_);
+  } else if (menu_.GetState() == kMenuStatePotContents && shared_.openPot != kNoItem) {
+    const SItem& pot = items.Get(shared_.openPot);
     if (pot.kind != item_kind::kWaterPot)
       for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = pot.slots[static_cast<size_t>(i)];
     orderPricesY_ += 8;
   }
-  if (menu_.state_ == kMenuStateSecondItemChooser) orderPricesX_ += 32;
-  if (StateIn(menu_.state_, {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
+  if (menu_.GetState() == kMenuStateSecondItemChooser) orderPricesX_ += 32;
+  if (StateIn(menu_.GetState(), {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
                        kMenuStateResidentOrderList, kMenuStateResidentSellList, kMenuStateSecondResidentOrderList,
                        kMenuStateSecondResidentSellList}))
     orderPricesX_ += 64;
@@ -508,11 +508,11 @@ void CMenuItemList::UpdateBagPrices() {
     const SItem& r = items.Get(shown[i]);
     if (r.IsFree() || r.category > 15) continue;
     if (r.Has(item_flag::kShopGoods)) {
-      menu_.orderPriceColors_[i] = 2;
-      menu_.orderPrices_[i] = items.GetPrice(game_, r, true, false);
-    } else if (menu_.priceMode_ != 0 && items.IsRankKnown(r)) {
-      menu_.orderPriceColors_[i] = menu_.priceMode_ - 1;
-      menu_.orderPrices_[i] = items.GetPrice(game_, r, menu_.priceMode_ == 1, false);
+      shared_.orderPriceColors[i] = 2;
+      shared_.orderPrices[i] = items.GetPrice(game_, r, true, false);
+    } else if (shared_.priceMode != 0 && items.IsRankKnown(r)) {
+      shared_.orderPriceColors[i] = shared_.priceMode - 1;
+      shared_.orderPrices[i] = items.GetPrice(game_, r, shared_.priceMode == 1, false);
     }
   }
   menu_.RedrawWindows();
@@ -522,22 +522,22 @@ void CMenuItemList::UpdateBagPrices() {
 void CMenuItemList::UpdateStoragePrices() {
   ResetPriceBadges();
   const CItemControl& items = ItemsOf(game_);
-  if (menu_.state_ == kMenuStateKeeperStorageSellList) orderPricesX_ += 64;
+  if (menu_.GetState() == kMenuStateKeeperStorageSellList) orderPricesX_ += 64;
   for (int i = 0; i < 10; ++i) {
-    const int k = 10 * menu_.boxPage_ + i;
+    const int k = 10 * shared_.boxPage + i;
     uint16_t e = kNoItem;
-    if (!menu_.storageView_.empty()) e = k < static_cast<int>(menu_.storageView_.size()) ? menu_.storageView_[static_cast<size_t>(k)] : kNoItem;
+    if (!shared_.storageView.empty()) e = k < static_cast<int>(shared_.storageView.size()) ? shared_.storageView[static_cast<size_t>(k)] : kNoItem;
     else e = items.GetStorageOrderEntry(static_cast<uint16_t>(k));
     if (e == kNoItem || e >= CItemControl::kStorageSize) continue;
     const SItem& r = items.GetStorage(e);
     if (r.IsFree() || r.category > 15) continue;
     const size_t at = static_cast<size_t>(i);
     if (r.Has(item_flag::kShopGoods)) {
-      menu_.orderPriceColors_[at] = 2;
-      menu_.orderPrices_[at] = items.GetPrice(game_, r, true, true);
-    } else if (menu_.priceMode_ != 0 && items.IsRankKnown(r)) {
-      menu_.orderPriceColors_[at] = menu_.priceMode_ - 1;
-      menu_.orderPrices_[at] = items.GetPrice(game_, r, menu_.priceMode_ == 1, true);
+      shared_.orderPriceColors[at] = 2;
+      shared_.orderPrices[at] = items.GetPrice(game_, r, true, true);
+    } else if (shared_.priceMode != 0 && items.IsRankKnown(r)) {
+      shared_.orderPriceColors[at] = shared_.priceMode - 1;
+      shared_.orderPrices[at] = items.GetPrice(game_, r, shared_.priceMode == 1, true);
     }
   }
   menu_.RedrawWindows();
@@ -546,11 +546,11 @@ void CMenuItemList::UpdateStoragePrices() {
 
 void CMenuItemList::DrawPriceBadges(SceneSurface& surface, bool dimmed) {
   const int right =
-      orderPricesX_ - ((menu_.state_ == kMenuStateSecondItemChooser || menu_.state_ == kMenuStateShopSellList) ? 2 : 0);
-  for (size_t i = 0; i < menu_.orderPrices_.size(); ++i) {
-    if (menu_.orderPrices_[i] < 0) continue;
+      orderPricesX_ - ((menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateShopSellList) ? 2 : 0);
+  for (size_t i = 0; i < shared_.orderPrices.size(); ++i) {
+    if (shared_.orderPrices[i] < 0) continue;
     const int y = orderPricesY_ + 18 * static_cast<int>(i) - 1;
-    for (const itemlist::SPriceGlyph& g : itemlist::PriceGlyphs(menu_.orderPrices_[i], menu_.orderPriceColors_[i], right)) {
+    for (const itemlist::SPriceGlyph& g : itemlist::PriceGlyphs(shared_.orderPrices[i], shared_.orderPriceColors[i], right)) {
       if (dimmed) menu_.BlendBltByIndex(surface, image::kSystemSheet, g.x, y, 127, &g.source);
       else menu_.BltByIndex(surface, image::kSystemSheet, g.x, y, &g.source);
     }
@@ -558,7 +558,7 @@ void CMenuItemList::DrawPriceBadges(SceneSurface& surface, bool dimmed) {
 }
 
 void CMenuItemList::DrawItemListOverlay(SceneSurface& surface) {
-  if (StateIn(menu_.state_, {kMenuStateBagList,
+  if (StateIn(menu_.GetState(), {kMenuStateBagList,
                        kMenuStatePotContents,
                        kMenuStateSecondItemChooser,
                        kMenuStateUnderfootList,
@@ -581,9 +581,9 @@ void CMenuItemList::DrawItemListOverlay(SceneSurface& surface) {
                        kMenuStateResidentSellList,
                        kMenuStateSecondResidentOrderList,
                        kMenuStateSecondResidentSellList}) ||
-      (menu_.state_ == kMenuStateItemCommand && menu_.markedRows_.empty()))
+      (menu_.GetState() == kMenuStateItemCommand && shared_.markedRows.empty()))
     DrawMarks(surface);
-  if (StateIn(menu_.state_, {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
+  if (StateIn(menu_.GetState(), {kMenuStateShopSellList, kMenuStateKeeperBagSellList, kMenuStateKeeperStorageSellList,
                        kMenuStateResidentOrderList, kMenuStateResidentSellList, kMenuStateSecondResidentOrderList,
                        kMenuStateSecondResidentSellList}))
     DrawPriceBadges(surface, false);
@@ -594,18 +594,18 @@ void CMenuItemList::DrawItemListOverlay(SceneSurface& surface) {
 void CMenuItemList::RefreshItemList() {
   CSelectWindow& select = SelectWindowOf(game_);
   const int cursor = select.GetCursor();
-  if (IsBoxListState(menu_.state_)) menu_.boxLine_ = cursor;
-  else if (menu_.state_ != kMenuStatePotContents)
-    menu_.orderLine_ = cursor;
-  const int windows = 2 + (menu_.supportWindowShown_ && HasSupportWindow(menu_.state_) ? 1 : 0);
+  if (IsBoxListState(menu_.GetState())) shared_.boxLine = cursor;
+  else if (menu_.GetState() != kMenuStatePotContents)
+    shared_.orderLine = cursor;
+  const int windows = 2 + (CSceneMenu::IsSupportWindowShown() && HasSupportWindow(menu_.GetState()) ? 1 : 0);
   for (int i = 0; i < windows; ++i) select.CloseTopWindow(false, nullptr);
   const uint16_t pot =
-      (menu_.state_ == kMenuStateSecondItemChooser || menu_.state_ == kMenuStateCompositionMaterialChooser) ? kNoItem : menu_.openPot_;
-  const int page = (menu_.state_ == kMenuStateSecondItemChooser || menu_.state_ == kMenuStateSkillItemChooser ||
-                    menu_.state_ == kMenuStateCompositionMaterialChooser)
-                       ? menu_.boxPage_
-                       : menu_.orderPage_;
-  const bool keep = StateIn(menu_.state_, {kMenuStateBoxPutList, kMenuStateBoxTakeList, kMenuStateWithdrawList,
+      (menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateCompositionMaterialChooser) ? kNoItem : shared_.openPot;
+  const int page = (menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateSkillItemChooser ||
+                    menu_.GetState() == kMenuStateCompositionMaterialChooser)
+                       ? shared_.boxPage
+                       : shared_.orderPage;
+  const bool keep = StateIn(menu_.GetState(), {kMenuStateBoxPutList, kMenuStateBoxTakeList, kMenuStateWithdrawList,
                                      kMenuStateKeeperStorageSellList}) ||
                     page != 2;
   ShowItemList(pot, keep, false);
@@ -615,11 +615,11 @@ void CMenuItemList::RefreshItemList() {
 void CMenuItemList::SetSupportWindow(bool flag) {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CloseTopWindow(false, nullptr);
-  if (menu_.supportWindowShown_ && HasSupportWindow(menu_.state_)) select.CloseTopWindow(false, nullptr);
-  const bool unchanged = flag == menu_.supportWindowShown_;
-  menu_.supportWindowShown_ = flag;
+  if (CSceneMenu::IsSupportWindowShown() && HasSupportWindow(menu_.GetState())) select.CloseTopWindow(false, nullptr);
+  const bool unchanged = flag == CSceneMenu::IsSupportWindowShown();
+  CSceneMenu::ShowSupportWindowByDefault(flag);
   const uint16_t pot =
-      (menu_.state_ == kMenuStateSecondItemChooser || menu_.state_ == kMenuStateCompositionMaterialChooser) ? kNoItem : menu_.openPot_;
+      (menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateCompositionMaterialChooser) ? kNoItem : shared_.openPot;
   ShowItemList(pot, unchanged, true);
   menu_.RedrawWindows();
 }

@@ -64,8 +64,8 @@ void CSceneMenu::OpenTextEntry() {
   const bool password = IsPasswordState(state_);
   entry_.Reset(password ? 9 : 8, password, state_ == kMenuStateNameItemKind);
   // The kind to be named or the item given a memo, as the opener chose it.
-  entry_.target = (state_ == kMenuStateNameItemKind || state_ == kMenuStateItemMemo) && entryTarget_ >= 0
-                      ? static_cast<uint16_t>(entryTarget_)
+  entry_.target = (state_ == kMenuStateNameItemKind || state_ == kMenuStateItemMemo) && shared_.entryTarget >= 0
+                      ? static_cast<uint16_t>(shared_.entryTarget)
                       : 0xFFFF;
   SelectWindowOf(game_).CreateKanaGrid(8, 64, true, entry_.page, state_ == kMenuStateNameItemKind);
   DrawEntryText(false);
@@ -127,7 +127,7 @@ bool CSceneMenu::OnTextEntryState(uint32_t mask) {
           FinishTextEntry(text);
         }
         // Both cancel buttons wait for their release after the dialog.
-        guards_[1] = guards_[3] = true;
+        shared_.guards[1] = shared_.guards[3] = true;
         break;
       }
       case CTextEntry::kPressComplete:
@@ -199,7 +199,7 @@ void CSceneMenu::FinishTextEntry(const std::string& text) {
     return;
   }
   if (state_ == kMenuStateRenameEntry) {
-    if (title_.SelectSaveSlot(boxPage_ * 3 + boxLine_) != 0) {
+    if (title_.SelectSaveSlot(shared_.boxPage * 3 + shared_.boxLine) != 0) {
       ShowErrorBox(SJ("ファイルが読み込めませんでした。"));
       return;
     }

@@ -113,7 +113,7 @@ void CSceneMenu::AddTownMenus(SMenuTables& t) {
 void CMenuTown::OpenSaleChooser(int /*kind*/) {
   menu_.PushState(kMenuStateShopSellList);
   menu_.ShowItemChooser(false, SJ("「どれを売っていただけますか？」"), -1);
-  menu_.priceMode_ = 2;
+  shared_.priceMode = 2;
   menu_.UpdateBagPrices();
 }
 
@@ -126,7 +126,7 @@ void CMenuTown::OpenTownChoice(int kind) {
   // The lines stand right of the cursor, which would otherwise cover their first character.
   select.SetTopWindowIndent(kChoiceIndent);
   menu_.PlaySE(se::kQuestion);
-  if (kind != kMenuKindBox) menu_.guards_[5] = true;
+  if (kind != kMenuKindBox) shared_.guards[5] = true;
   menu_.PushState(kMenuStateTwoLineChoice);
 }
 
@@ -135,8 +135,8 @@ void CMenuTown::OpenRecruitQuestion(int /*kind*/) {
   CSelectWindow& select = SelectWindowOf(game_);
   select.CreateWindow(16, menu_.QuestionRow(), true, SJ("仲間にする\nしない"), -1, -1, 0, true);
   select.SetTopWindowIndent(kChoiceIndent);
-  menu_.guards_[5] = true;
-  menu_.liveBackground_ = true;
+  shared_.guards[5] = true;
+  shared_.liveBackground = true;
   menu_.PushState(kMenuStateRecruitQuestion);
 }
 
@@ -168,15 +168,15 @@ void CMenuTown::OpenAllyTalk(int kind) {
     select.CreateWindow(16, menu_.QuestionRow(), true, SJ(text), width, rows, 0, true);
     select.SetTopWindowIndent(kChoiceIndent);
   }
-  menu_.guards_[5] = true;
-  menu_.liveBackground_ = true;
+  shared_.guards[5] = true;
+  shared_.liveBackground = true;
   menu_.PushState(kMenuStateAllyTalk);
 }
 
 // An ally that composes for the heroine: she chooses the first material from her bag, as
 // she does for her own composition.
 void CMenuTown::OpenCompositionChooser(int /*kind*/) {
-  menu_.changeItem_ = 0xFFFF;
+  shared_.changeItem = 0xFFFF;
   menu_.PushState(kMenuStateCompositionBaseChooser);
   menu_.ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
 }
@@ -228,7 +228,7 @@ bool CMenuTown::OnTownListState(uint32_t mask) {
   const bool selectable = select.IsCursorItemSelectable();
   const bool sale = IsBagSaleState(menu_.GetState()) || menu_.GetState() == kMenuStateKeeperStorageSellList;
   // A sale with marked rows may be confirmed on any line.
-  if (!selectable && !(sale && !menu_.markedRows_.empty())) return false;
+  if (!selectable && !(sale && !shared_.markedRows.empty())) return false;
   menu_.PlaySE(se::kConfirm);
   switch (menu_.GetState()) {
     case kMenuStateKeeperStorageSellList:
@@ -283,8 +283,8 @@ std::vector<uint16_t> CMenuTown::ChosenSaleItems(int line) const {
     return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoItem;
   };
   std::vector<uint16_t> chosen;
-  if (!menu_.markedRows_.empty()) {
-    for (int row : menu_.markedRows_) {
+  if (!shared_.markedRows.empty()) {
+    for (int row : shared_.markedRows) {
       const uint16_t item = storage ? StorageEntryAt(row) : bagItem(row);
       if (item == kNoItem) continue;
       if (!storage && items.Get(item).Has(item_flag::kShopGoods)) continue;
@@ -299,12 +299,12 @@ std::vector<uint16_t> CMenuTown::ChosenSaleItems(int line) const {
 }
 
 void CMenuTown::ConfirmSalePrice(int line, bool selectable) {
-  if (menu_.markedRows_.empty() && !selectable) return;
+  if (shared_.markedRows.empty() && !selectable) return;
   const bool storage = menu_.GetState() == kMenuStateKeeperStorageSellList;
   CItemControl& items = ItemsOf(game_);
   const std::vector<uint16_t> chosen = ChosenSaleItems(line);
   std::string first;
-  if (!menu_.markedRows_.empty()) {
+  if (!shared_.markedRows.empty()) {
     first = ToFullWidthNumber(static_cast<int64_t>(chosen.size())) + SJ("個のアイテムで");
   } else {
     if (chosen.empty()) return;
@@ -332,9 +332,9 @@ void CMenuTown::SellBagItems() {
     const uint16_t item = game_.bag[static_cast<size_t>(row)];
     return item != kNoItem && !items.Get(item).Has(item_flag::kShopGoods) ? item : kNoItem;
   };
-  if (!menu_.markedRows_.empty()) {
+  if (!shared_.markedRows.empty()) {
     game_.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
-    for (int row : menu_.markedRows_)
+    for (int row : shared_.markedRows)
       if (const uint16_t item = sellable(row); item != kNoItem) QueueListedItem(item);
     game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
   } else if (const uint16_t item = sellable(menu_.OrderLine() + 10 * menu_.OrderPage()); item != kNoItem) {
@@ -346,9 +346,9 @@ void CMenuTown::SellBagItems() {
 }
 
 void CMenuTown::SellStorageItems() {
-  if (!menu_.markedRows_.empty()) {
+  if (!shared_.markedRows.empty()) {
     game_.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
-    for (int row : menu_.markedRows_)
+    for (int row : shared_.markedRows)
       if (const uint16_t entry = StorageEntryAt(row); entry != kNoItem) QueueListedItem(entry);
     game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
   } else if (const uint16_t entry = StorageEntryAt(menu_.BoxLine() + 10 * menu_.BoxPage()); entry != kNoItem) {
@@ -366,9 +366,9 @@ void CMenuTown::QueueChosenItems() {
     if (row == SGameResource::kBagSize) return menu_.GetUnderfootItem();
     return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoItem;
   };
-  if (!menu_.markedRows_.empty()) {
+  if (!shared_.markedRows.empty()) {
     game_.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
-    for (int row : menu_.markedRows_)
+    for (int row : shared_.markedRows)
       if (const uint16_t item = itemAt(row); item != kNoItem) QueueListedItem(item);
     game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
   } else if (const uint16_t item = itemAt(menu_.BoxLine() + 10 * menu_.BoxPage()); item != kNoItem) {

@@ -5,9 +5,9 @@
 //
 // The scene owns one and sends it the frames of the family's states through its tables
 // (the openers of the family's MenuKinds, the state handlers and the confirm actions of
-// the family's choice windows, all public below). The item lists themselves, their marks,
-// pages and price badges are the scene's, shared with the other families; the family
-// reaches them through the scene it is given and keeps its own queue, amount and order
+// the family's choice windows, all public below). The item lists themselves are the item
+// list family's; their marks, pages and price badges are in the shared context the family
+// is given (SMenuShared); the family keeps its own queue, amount and order
 // candidates.
 #pragma once
 
@@ -18,10 +18,12 @@
 
 struct SGameResource;
 class CSceneMenu;
+struct SMenuShared;
 
 class CMenuTown {
  public:
-  CMenuTown(CSceneMenu& menu, SGameResource& game) : menu_(menu), game_(game) {}
+  CMenuTown(CSceneMenu& menu, SGameResource& game, SMenuShared& shared)
+      : menu_(menu), game_(game), shared_(shared) {}
 
   // Set-ups of the family's MenuKinds.
   void OpenSaleChooser(int kind);
@@ -93,6 +95,7 @@ class CMenuTown {
 
   CSceneMenu& menu_;
   SGameResource& game_;
+  SMenuShared& shared_;
 
   std::deque<uint16_t> depositQueue_;  // pool indices waiting to be stored
   uint32_t amount_ = 0;                // gold to move

@@ -86,7 +86,7 @@ bool CMenuTown::OnKeeperMenuState(uint32_t mask) {
         break;
       }
       menu_.PushState(kMenuStateDepositList);
-      menu_.priceMode_ = 0;
+      shared_.priceMode = 0;
       ShowBagListCaption(false);
       menu_.UpdateBagPrices();
       break;
@@ -102,13 +102,13 @@ bool CMenuTown::OnKeeperMenuState(uint32_t mask) {
     case 2:
       resetLists();
       menu_.PushState(kMenuStateKeeperBagSellList);
-      menu_.priceMode_ = 2;
+      shared_.priceMode = 2;
       ShowBagListCaption(false);
       menu_.UpdateBagPrices();
       break;
     case 3:
       resetLists();
-      menu_.priceMode_ = 2;
+      shared_.priceMode = 2;
       menu_.PushState(kMenuStateKeeperStorageSellCategories);
       ShowStorageCategories();
       break;
@@ -233,12 +233,12 @@ bool CMenuTown::OnStorageCategoryState(uint32_t mask) {
   const int cursor = select.GetCursor();
   if (!(mask & CSceneMenu::kConfirm) || cursor < 0 || !select.IsCursorItemSelectable()) return false;
   menu_.PlaySE(se::kConfirm);
-  menu_.storageView_.clear();
+  shared_.storageView.clear();
   menu_.BoxPage() = menu_.BoxLine() = 0;
   if (cursor != 0) {
     constexpr int kOthersSlot = 14;
     const int category = cursor >= kOthersSlot ? kOthersSlot : CItemControl::GetCategoryAtSortOrder(cursor);
-    ItemsOf(game_).ListStorageByCategory(category, menu_.storageView_);
+    ItemsOf(game_).ListStorageByCategory(category, shared_.storageView);
   }
   menu_.PushState(menu_.GetState() == kMenuStateWithdrawCategories ? kMenuStateWithdrawList
                                                                    : kMenuStateKeeperStorageSellList);
@@ -247,7 +247,7 @@ bool CMenuTown::OnStorageCategoryState(uint32_t mask) {
 }
 
 std::vector<int> CMenuTown::MarkedOrCursorRows(int cursorRow) const {
-  if (!menu_.markedRows_.empty()) return menu_.markedRows_;
+  if (!shared_.markedRows.empty()) return shared_.markedRows;
   return {cursorRow};
 }
 
@@ -406,14 +406,14 @@ bool CMenuTown::OnDepositState(uint32_t mask) {
 
 uint16_t CMenuTown::StorageEntryAt(int position) const {
   if (position < 0) return kNoItem;
-  if (!menu_.storageView_.empty())
-    return static_cast<size_t>(position) < menu_.storageView_.size() ? menu_.storageView_[static_cast<size_t>(position)]
+  if (!shared_.storageView.empty())
+    return static_cast<size_t>(position) < shared_.storageView.size() ? shared_.storageView[static_cast<size_t>(position)]
                                                                      : kNoItem;
   return ItemsOf(game_).GetStorageOrderEntry(static_cast<uint16_t>(position));
 }
 
 int CMenuTown::StorageListCount() const {
-  if (!menu_.storageView_.empty()) return static_cast<int>(menu_.storageView_.size());
+  if (!shared_.storageView.empty()) return static_cast<int>(shared_.storageView.size());
   return ItemsOf(game_).GetStorageOrderCount();
 }
 
@@ -448,7 +448,7 @@ void CMenuTown::WithdrawMarked() {
 // ------------------------------------------------------------------ registration
 
 void CMenuTown::RegisterMarked() {
-  std::vector<int> rows = menu_.markedRows_;
+  std::vector<int> rows = shared_.markedRows;
   if (rows.empty() && SelectWindowOf(game_).IsCursorItemSelectable())
     rows.push_back(menu_.OrderLine() + 10 * menu_.OrderPage());
   CItemControl& items = ItemsOf(game_);
@@ -478,7 +478,7 @@ void CMenuTown::RegisterMarked() {
 }
 
 void CMenuTown::UnregisterMarked() {
-  std::vector<int> rows = menu_.markedRows_;
+  std::vector<int> rows = shared_.markedRows;
   if (rows.empty() && SelectWindowOf(game_).IsCursorItemSelectable())
     rows.push_back(menu_.OrderLine() + 10 * menu_.OrderPage());
   CItemControl& items = ItemsOf(game_);

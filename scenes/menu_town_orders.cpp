@@ -42,7 +42,7 @@ int RowPrice(const SGameResource& game, const townrules::SOrderRow& row, bool& p
 void CMenuTown::OpenResidentMenu(int kind) {
   game_.messages->StartNewPage();
   game_.messages->HideNow();
-  menu_.campBackground_ = true;
+  shared_.campBackground = true;
   menu_.PushState(kind == kMenuKindResidentShop || kind == kMenuKindResidentTalk ? kMenuStateResidentMenu
                                                                                  : kMenuStateSecondResidentMenu);
   BuildResidentMenu();
@@ -97,8 +97,8 @@ void CMenuTown::BuildOrderList(bool pageTurn) {
     text += items.GetItemDef(row.kind).name;
     if (pot) text += SJ("[５]");
     text += "\n";
-    menu_.orderPrices_[static_cast<size_t>(e - first)] = price;
-    menu_.orderPriceColors_[static_cast<size_t>(e - first)] = 2;  // drawn as shop goods
+    shared_.orderPrices[static_cast<size_t>(e - first)] = price;
+    shared_.orderPriceColors[static_cast<size_t>(e - first)] = 2;  // drawn as shop goods
     categories.push_back(items.GetItemDef(row.kind).category);
   }
   if (categories.empty()) text = SJ("#n候補がありません");
@@ -174,7 +174,7 @@ bool CMenuTown::OnOrderListState(uint32_t mask) {
     const SItemDef& def = ItemsOf(game_).GetItemDef(row.kind);
     std::string text = def.name;
     if (def.category == item_category::kPot) text += "[5]";
-    text += "\n" + ToFullWidthNumber(menu_.orderPrices_[static_cast<size_t>(menu_.OrderLine())]) +
+    text += "\n" + ToFullWidthNumber(shared_.orderPrices[static_cast<size_t>(menu_.OrderLine())]) +
             SJ("Ｇになります。\n発注しますか？");
     select.CreateWindow(32, 78, true, text, -1, -1, -1, true);
     select.CreateYesNo(32, 136, false, 0);
@@ -212,7 +212,7 @@ void CMenuTown::PlaceOrder() {
     BackOutOfLevel(se::kCancel);
     return;
   }
-  game_.AddGold(-menu_.orderPrices_[static_cast<size_t>(menu_.OrderLine())]);
+  game_.AddGold(-shared_.orderPrices[static_cast<size_t>(menu_.OrderLine())]);
   game_.flag.delivery.push_back(static_cast<int16_t>(entry.kind));
   points = static_cast<int16_t>(static_cast<uint16_t>(points) - entry.cost);
   game_.messages->AddWrappedText(SJ("zav「じゃあ、次に冒険から戻ってくるまでには確保しておくわね」"), -1);

@@ -91,9 +91,9 @@ CSceneMenu::CSceneMenu(CSceneControl* control, SGameResource& game, ISceneHost& 
   host_.answer = SMenuAnswer{};
   // The answer a town action reads: no decision until a line is confirmed.
   townmenu::OpenMenu(game_);
-  for (int i = 0; i < 5; ++i) guards_[static_cast<size_t>(i)] = true;
+  for (int i = 0; i < 5; ++i) shared_.guards[static_cast<size_t>(i)] = true;
   entry_.Reset(8);
-  bagCount_ = game_.CountBagItems();
+  shared_.bagCount = game_.CountBagItems();
   SelectWindowOf(game_).CloseAll();
 
   int kind = 0;
@@ -106,7 +106,7 @@ CSceneMenu::CSceneMenu(CSceneControl* control, SGameResource& game, ISceneHost& 
     // action that asked for it ends instead of asking again; every guard is set and the
     // scene returns at its first frame.
     if (kind > 0) townmenu::CloseUnanswered(game_, kind);
-    guards_.fill(true);
+    shared_.guards.fill(true);
   }
   RedrawWindows();
 }
@@ -162,8 +162,8 @@ void CSceneMenu::PopState() {
   }
   // The records menu opens its lists from their starts again.
   if (state_ == kMenuStateRecordsMenu) {
-    boxPage_ = boxLine_ = 0;
-    orderPage_ = orderLine_ = 0;
+    shared_.boxPage = shared_.boxLine = 0;
+    shared_.orderPage = shared_.orderLine = 0;
   }
   if (auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr) keys->SetRepeat(4, 0);
   UpdateKeyHelpPage();
@@ -267,26 +267,26 @@ bool CSceneMenu::DispatchState(uint32_t mask) {
 void CSceneMenu::OnMove(uint32_t* inputMask) {
   uint32_t mask = *inputMask;
   auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr;
-  if (!titleBackground_ && campBackground_) {
+  if (!titleBackground_ && shared_.campBackground) {
     MessageWindowOf(game_).Update(0, game_, keys.get());
   } else if (!titleBackground_ && state_ != kMenuStateGrowthChoice && IsDungeonLive()) {
     AdvanceDungeon();
   }
   bool held = false;
   for (size_t i = 0; i < 5; ++i) {
-    if (!guards_[i]) continue;
+    if (!shared_.guards[i]) continue;
     if (mask & kGuardBits[i]) held = true;
-    else guards_[i] = false;
+    else shared_.guards[i] = false;
   }
-  if (guards_[5]) {
+  if (shared_.guards[5]) {
     if (mask & (0xFu << 10)) held = true;
-    else guards_[5] = false;
+    else shared_.guards[5] = false;
   }
   if (held) mask = 0;
 
   if (DispatchState(mask)) {
-    if (state_ == kMenuStateCommandMenu && statusRefresh_) {
-      statusRefresh_ = false;
+    if (state_ == kMenuStateCommandMenu && shared_.statusRefresh) {
+      shared_.statusRefresh = false;
       RebuildStatusWindow();
     }
     return;
@@ -299,7 +299,7 @@ void CSceneMenu::OnMove(uint32_t* inputMask) {
 
 bool CSceneMenu::IsDungeonLive() const {
   if (GetGraphicConfig().menuBackgroundMoves) return true;
-  if (!liveBackground_) return false;
+  if (!shared_.liveBackground) return false;
   switch (state_) {
     case kMenuStateUnderfootList:
     case kMenuStateStairsMenu:
@@ -334,7 +334,7 @@ void CSceneMenu::OnDraw(SceneSurface* surface) {
   if (state_ == kMenuStateNone || !surface) return;
   platform::Fill(*surface, 0xFF000000u);
   if (titleBackground_) BltFastByIndex(*surface, image::kTitlePicture, 0, 0);
-  else if (campBackground_) BltFastByIndex(*surface, image::kCampPicture, 0, 0);
+  else if (shared_.campBackground) BltFastByIndex(*surface, image::kCampPicture, 0, 0);
   else DrawDungeonBackground(*surface);
   CSelectWindow& select = SelectWindowOf(game_);
   if (windowsDirty_) {

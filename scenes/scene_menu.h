@@ -32,11 +32,11 @@
 //
 // The families in classes of their own (CMenuTitle, CMenuRankings, CMenuDungeonCommands,
 // CMenuInfo, CMenuItemList, CMenuItemCommands, CMenuCamp, CMenuTown and the advice book)
-// are owned by the scene and hold their own lists and cursors. The title, the rankings and the advice book
-// reach the scene through its public services; the newer family classes are friends of
-// the scene and reach its state stack, windows and the lists the families share directly.
-// The lists' pages, cursors, marks and badges that every family shares stay members of
-// the scene.
+// are owned by the scene and hold their own lists and cursors. They reach the scene
+// through its public services (state stack, windows, sounds, the other families); what
+// the families share (the lists' pages, cursors, marks and badges, the described item,
+// the button guards) is one SMenuShared (menu_shared.h) that the scene owns and hands to
+// each family.
 #pragma once
 
 #include <array>
@@ -57,6 +57,7 @@
 #include "scenes/menu_item_commands.h"
 #include "scenes/menu_item_list.h"
 #include "scenes/menu_ranking.h"
+#include "scenes/menu_shared.h"
 #include "scenes/menu_states.h"
 #include "scenes/menu_title.h"
 #include "scenes/menu_town.h"
@@ -105,10 +106,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void CloseTopWindow();
   void PlaySE(int number);
   // The list pages and lines the families share (see the members below).
-  int& OrderPage() { return orderPage_; }
-  int& OrderLine() { return orderLine_; }
-  int& BoxPage() { return boxPage_; }
-  int& BoxLine() { return boxLine_; }
+  int& OrderPage() { return shared_.orderPage; }
+  int& OrderLine() { return shared_.orderLine; }
+  int& BoxPage() { return shared_.boxPage; }
+  int& BoxLine() { return shared_.boxLine; }
   // The title background under the windows instead of the dungeon or the camp.
   void UseTitleBackground() { titleBackground_ = true; }
   // The kana text entry of the state just pushed (names, memos, passwords).
@@ -117,14 +118,26 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void OpenDungeonList() { camp_.OpenDungeonList(); }
   // The rankings from the title menu.
   void OpenRankings() { rankings_.OpenRankings(); }
+  // The back path of a choice window (cancel, or a declining line).
+  void ChoiceBack();
+  // The menu answer of a town action or a title question (both answer channels).
+  void SetMenuAnswer(bool yes, bool cancelled);
+  // The window row of the questions over the message window.
+  int QuestionRow() const;
+  // The families the scene owns, for the families that call into one another.
+  CMenuInfo& Info() { return info_; }
+  CMenuItemCommands& ItemCommands() { return itemCommands_; }
+  CMenuCamp& Camp() { return camp_; }
+  CMenuDungeonCommands& DungeonCommands() { return dungeonCommands_; }
+  CMenuRankings& Rankings() { return rankings_; }
 
   // Inspection.
   int GetState() const { return state_; }
   const std::deque<int>& GetStateStack() const { return stack_; }
   const std::map<int, std::string>& GetSaveSlots() const { return title_.GetSaveSlots(); }
   const std::vector<std::string>& GetFileList() const { return title_.GetFileList(); }
-  int GetBoxPage() const { return boxPage_; }
-  int GetBoxLine() const { return boxLine_; }
+  int GetBoxPage() const { return shared_.boxPage; }
+  int GetBoxLine() const { return shared_.boxLine; }
   int GetEditSlot() const { return title_.GetEditSlot(); }
   const CTextEntry& GetTextEntry() const { return entry_; }
   // The edit dungeons of the game folder's "dungeon" folder: the name of each entry up to
@@ -181,16 +194,12 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   int TurnButton() const;
   // The turn-in-place step of the dispatch: true when it consumed the frame.
   bool TurnInPlace(uint32_t mask);
-  // The menu answer of a town action or a title question (both answer channels).
-  void SetMenuAnswer(bool yes, bool cancelled);
   // Whether the floor under the menu moves in this state, and one frame of it.
   bool IsDungeonLive() const;
   void AdvanceDungeon();
   void RebuildStatusWindow();
   void DrawDungeonBackground(OrlendGameBase::SceneSurface& plane);
   bool CoversAMenuWindow(const platform::Rect& r) const;
-  // The window row of the questions over the message window.
-  int QuestionRow() const;
 
   // Text entry.
   void RedrawEntryGrid(bool closeFirst);
@@ -209,12 +218,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   SCommandFlags GetCommandFlags() const { return dungeonCommands_.GetCommandFlags(); }
   int GetDigitPos() const { return dungeonCommands_.GetDigitPos(); }
   int GetFloorNumber() const { return dungeonCommands_.GetFloorNumber(); }
-  int GetDescriptionPage() const { return descriptionPage_; }
+  int GetDescriptionPage() const { return shared_.descriptionPage; }
   const std::vector<std::string>& GetSpellCircleLines() const { return dungeonCommands_.GetSpellCircleLines(); }
-
- private:
-  // The back path of a choice window (cancel, or a declining line).
-  void ChoiceBack();
 
   // ------------------------------------------------ item list family (menu_item_list.h)
   // Its entry points and inspection under the names the callers know.
@@ -245,29 +250,27 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   void ShowItemDescription(bool drawNow) { itemList_.ShowItemDescription(drawNow); }
 
   // Inspection.
-  int GetOrderPage() const { return orderPage_; }
-  int GetOrderLine() const { return orderLine_; }
-  int GetPotLine() const { return potLine_; }
-  uint16_t GetOpenPot() const { return openPot_; }
-  const std::vector<int>& GetMarkedRows() const { return markedRows_; }
-  const std::array<int, 10>& GetOrderPrices() const { return orderPrices_; }
+  int GetOrderPage() const { return shared_.orderPage; }
+  int GetOrderLine() const { return shared_.orderLine; }
+  int GetPotLine() const { return shared_.potLine; }
+  uint16_t GetOpenPot() const { return shared_.openPot; }
+  const std::vector<int>& GetMarkedRows() const { return shared_.markedRows; }
+  const std::array<int, 10>& GetOrderPrices() const { return shared_.orderPrices; }
   bool IsSortDone() const { return itemList_.IsSortDone(); }
   static bool IsSupportWindowShown() { return supportWindowShown_; }
   static void ShowSupportWindowByDefault(bool on) { supportWindowShown_ = on; }
   void SetDescribedItem(uint16_t item, int page) {
-    describedItem_ = item;
-    descriptionPage_ = page;
+    shared_.describedItem = item;
+    shared_.descriptionPage = page;
   }
-  int GetDescriptionPageCount() const { return descriptionPageCount_; }
-
- private:
+  int GetDescriptionPageCount() const { return shared_.descriptionPageCount; }
   int& ListLine() { return itemList_.ListLine(); }
 
   // ------------------------------------------------ item command family (menu_item_commands.h)
   // Its entry points and inspection under the names the callers know.
  public:
   const std::vector<int>& GetCommandCodes() const { return itemCommands_.GetCommandCodes(); }
-  uint16_t GetChosenItem() const { return chosenItem_; }
+  uint16_t GetChosenItem() const { return shared_.chosenItem; }
   void OpenItemCommandMenu() { itemCommands_.OpenItemCommandMenu(); }
   void OpenBulkCommandMenu() { itemCommands_.OpenBulkCommandMenu(); }
   void ConfirmDiscard(bool absorb) { itemCommands_.ConfirmDiscard(absorb); }
@@ -278,7 +281,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // Its inspection under the names the callers know.
  public:
   uint32_t GetAmount() const { return town_.GetAmount(); }
-  int GetAmountDigit() const { return boxLine_; }
+  int GetAmountDigit() const { return shared_.boxLine; }
   const std::vector<int>& GetOrderCandidates() const { return town_.GetOrderCandidates(); }
   // The tests of the town menus reach the list confirms through this probe.
   friend class CTownMenuProbe;
@@ -319,85 +322,36 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   const CMenuRankings& GetRankings() const { return rankings_; }
 
  private:
-  // ------------------------------------------------ members shared by the families
+  // ------------------------------------------------ the scene's own members
 
   SGameResource& game_;
   ISceneHost& host_;
   int state_ = kMenuStateNone;
   std::deque<int> stack_;
   bool titleBackground_ = false;
-  bool campBackground_ = false;
-  // Guards of buttons 0, 1, 3, 2, 4 and of the four directions.
-  std::array<bool, 6> guards_{};
   bool windowsDirty_ = true;
 
   CTextEntry entry_;
 
-  int boxPage_ = 0;
-  int boxLine_ = 0;
-
-  // Lists, pages and cursors the families share; the constructor resets them.
-  int orderPage_ = 0;                 // bag page: 0, 1, or 2 for the underfoot page
-  int orderLine_ = 0;
-  uint16_t openPot_ = 0xFFFF;         // the pot whose contents are listed
-  int potLine_ = 0;
-  int bagCount_ = 0;
-  uint16_t chosenItem_ = 0xFFFF;      // the item used on, exchanged with or composed with another
-  bool exchangeMode_ = false;
-  int compositionBase_ = -1;
-  std::vector<uint16_t> storageView_;
-  std::vector<int> markedRows_;
-  int priceMode_ = 0;
-  bool statusRefresh_ = false;
-
-  // ------------------------------------------------ family members below (one block each)
-
-  // The core's turning in place and live background; the paged descriptions' step and ability.
   // Turn in place: the direction shown (-1 none), the one drawn last, the repeat countdown.
   int turnShown_ = -1;
   int turnDrawn_ = -1;
   int turnCountdown_ = 0;
-  bool liveBackground_ = false;
   bool noStatusLine_ = false;
-  // The last page step of a paged description (-1 or +1), and the ability the ability
-  // page of a description shows (0xFFFF none).
-  int descriptionStep_ = 0;
-  int describedAbility_ = 0xFFFF;
-
-  // The lists' price badges (-1 no badge) and their colours, set by the lists and the
-  // residents' orders.
-  std::array<int, 10> orderPrices_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  std::array<int, 10> orderPriceColors_{};
   static bool supportWindowShown_;      // process-wide: the support window beside lists
-  // The description window's subject: an item index (0xFFFF the thing underfoot), its
-  // page (0 basics, 1 one ability, 2 the ability list) and its extra page count.
-  uint16_t describedItem_ = 0xFFFF;
-  uint16_t describedLink_ = 0xFFFF;
-  int descriptionPage_ = 0;
-  int descriptionPageCount_ = 0;
-  // The second material row of a composition (the first is compositionBase_).
-  int compositionMaterial_ = -1;
 
-  // The scroll a change works on and what a text entry names, set by the item commands
-  // and read by the catalogues and the text entry.
-  uint16_t changeItem_ = 0xFFFF;      // the scroll a change works on
-  int entryTarget_ = -1;              // the kind being named, or the item given a memo
+  // What the families share (lists, cursors, marks, the described item, guards); the
+  // constructor resets it.
+  SMenuShared shared_;
 
   // the families the scene owns
   CMenuRankings rankings_{*this, game_, host_};
   CMenuTitle title_{*this, game_, host_};
   CMenuAdviceBook adviceBook_{*this, game_};
-  CMenuDungeonCommands dungeonCommands_{*this, game_};
-  CMenuInfo info_{*this, game_};
-  CMenuItemList itemList_{*this, game_};
-  CMenuItemCommands itemCommands_{*this, game_};
-  CMenuCamp camp_{*this, game_};
-  CMenuTown town_{*this, game_};
-  // The family classes reach the scene's stacks, windows and shared lists directly.
-  friend class CMenuDungeonCommands;
-  friend class CMenuInfo;
-  friend class CMenuItemList;
-  friend class CMenuItemCommands;
-  friend class CMenuCamp;
-  friend class CMenuTown;
+  CMenuDungeonCommands dungeonCommands_{*this, game_, shared_};
+  CMenuInfo info_{*this, game_, shared_};
+  CMenuItemList itemList_{*this, game_, shared_};
+  CMenuItemCommands itemCommands_{*this, game_, shared_};
+  CMenuCamp camp_{*this, game_, shared_};
+  CMenuTown town_{*this, game_, shared_};
 };

@@ -10,13 +10,13 @@
 // several rows at once.
 class CTownMenuProbe {
  public:
-  static const std::vector<uint16_t>& View(CSceneMenu& menu) { return menu.storageView_; }
+  static const std::vector<uint16_t>& View(CSceneMenu& menu) { return menu.shared_.storageView; }
   static void Register(CSceneMenu& menu, const std::vector<int>& rows) {
-    menu.markedRows_ = rows;
+    menu.shared_.markedRows = rows;
     menu.town_.RegisterMarked();
   }
   static void Unregister(CSceneMenu& menu, const std::vector<int>& rows) {
-    menu.markedRows_ = rows;
+    menu.shared_.markedRows = rows;
     menu.town_.UnregisterMarked();
   }
 };
