@@ -330,6 +330,28 @@ const SCharacter* AsCharacter(const ICharacter& c) {
   return dynamic_cast<const SCharacter*>(&c);
 }
 
+// Whether `target` stands where `c` can see it, its invisibility aside.
+bool InSight(const SCharacter& c, const SGameResource& game, const SCharacter& target, bool friendly) {
+  const int dx = std::abs(c.x - target.x);
+  const int dy = std::abs(c.y - target.y);
+  if (c.CountAbilityUnsealed(ability::kWallWalker) > 0) {
+    const int range = c.GetKind() == kKindAlly ? 10 : 16;
+    if (dx <= range && dy <= range) return true;
+  }
+  const CMapControl& map = MapOf(game);
+  if (c.GetKind() == kKindHeroine && (map.monsterPositionsKnown != 0 || map.corridorsVisible != 0))
+    return true;
+  const uint8_t room = map.GetCell(c.x, c.y).room;
+  if ((room & 0x80) != 0) return dx <= 1 && dy <= 1;
+  if (!friendly && IsDarkFloor(game) && (dx > 5 || dy > 5)) return false;
+  if (map.GetCell(target.x, target.y).room == room || (dx <= 1 && dy <= 1)) return true;
+  if (c.sleepDepth != 0) return false;
+  for (int oy = -1; oy <= 1; ++oy)
+    for (int ox = -1; ox <= 1; ++ox)
+      if (map.GetCell(target.x + ox, target.y + oy).room == room) return true;
+  return false;
+}
+
 }  // namespace
 
 bool SCharacter::CanSee(const SGameResource& game, const ICharacter& other) const {
@@ -341,28 +363,12 @@ bool SCharacter::CanSee(const SGameResource& game, const ICharacter& other) cons
     return false;
   const int targetKind = target->GetKind();
   const bool friendly = GetKind() == kKindAlly && (targetKind == kKindHeroine || targetKind == kKindAlly);
-  if (!friendly) {
-    if (target->IsStill()) return false;
-    if (target->IsInvisibleTo(game)) return false;
-  }
-  const int dx = std::abs(x - target->x);
-  const int dy = std::abs(y - target->y);
-  if (CountAbilityUnsealed(ability::kWallWalker) > 0) {
-    const int range = GetKind() == kKindAlly ? 10 : 16;
-    if (dx <= range && dy <= range) return true;
-  }
-  const CMapControl& map = MapOf(game);
-  if (GetKind() == kKindHeroine && (map.monsterPositionsKnown != 0 || map.corridorsVisible != 0))
-    return true;
-  const uint8_t room = map.GetCell(x, y).room;
-  if ((room & 0x80) != 0) return dx <= 1 && dy <= 1;
-  if (!friendly && IsDarkFloor(game) && (dx > 5 || dy > 5)) return false;
-  if (map.GetCell(target->x, target->y).room == room || (dx <= 1 && dy <= 1)) return true;
-  if (sleepDepth != 0) return false;
-  for (int oy = -1; oy <= 1; ++oy)
-    for (int ox = -1; ox <= 1; ++ox)
-      if (map.GetCell(target->x + ox, target->y + oy).room == room) return true;
-  return false;
+  if (!friendly && target->IsStill()) return false;
+  // An unfriendly target that is invisible is never seen. Every test here only reads, so
+  // the costlier invisibility (an ability count) is asked last, of a target in sight:
+  // most of a crowded floor is out of sight of any one monster.
+  if (!InSight(*this, game, *target, friendly)) return false;
+  return friendly || !target->IsInvisibleTo(game);
 }
 
 // ------------------------------------------------------------------ traps and turn flags

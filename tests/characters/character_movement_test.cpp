@@ -208,6 +208,17 @@ TEST(CharacterPerceptionTest, SightInRoomsAndCorridors) {
   near.good.invisibility = 0;
   near.good.potStay = 2;
   EXPECT_FALSE(looker.CanSee(*t.game, near));
+  near.good.potStay = 0;
+  // An ally sees an invisible ally, in sight or not as anyone is; a monster does not.
+  near.good.invisibility = 4;
+  far.good.invisibility = 4;
+  looker.kind = near.kind = far.kind = kKindAlly;
+  EXPECT_TRUE(looker.CanSee(*t.game, near));
+  EXPECT_FALSE(looker.CanSee(*t.game, far));
+  looker.kind = kKindMonster;
+  EXPECT_FALSE(looker.CanSee(*t.game, near));
+  near.kind = far.kind = kKindMonster;
+  near.good.invisibility = far.good.invisibility = 0;
   // The heroine sees everyone while monster positions are known.
   SPlayer& h = t.heroine();
   h.x = 3;
