@@ -15,6 +15,7 @@
 #include "shell/file.h"
 #include "shell/settings_file.h"
 #include "support/fake_app_hooks.h"
+#include "support/game_data_copy.h"
 #include "support/temp_dir.h"
 
 namespace testsupport {
@@ -24,7 +25,7 @@ class CHeadlessGame {
   explicit CHeadlessGame(bool copyData = true) {
     namespace fs = std::filesystem;
     if (copyData)
-      fs::copy(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data", fs::copy_options::recursive);
+      CopyBuiltGameData(dir.path() / "data");
     SetBaseFolder(dir.path().string() + "/");
     // The settings are process-wide: every test starts from the defaults.
     GetGlobalConfig() = SGlobalConfig();

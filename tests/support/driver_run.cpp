@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "support/game_data_copy.h"
+
 namespace fs = std::filesystem;
 
 namespace testsupport {
@@ -70,7 +72,7 @@ void DriverFolderTest::SetUp() {
   keptXdg_ = xdg != nullptr ? xdg : "";
   setenv("XDG_CONFIG_HOME", (dir.path() / "config").string().c_str(), 1);
   ASSERT_TRUE(fs::exists(DriverProgram())) << "velmira_driver is not built";
-  fs::copy(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data", fs::copy_options::recursive);
+  CopyBuiltGameData(dir.path() / "data");
 }
 
 void DriverFolderTest::TearDown() {

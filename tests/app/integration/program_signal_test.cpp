@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "support/game_data_copy.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -85,7 +86,7 @@ TEST(GameProgramSignalTest, CloseSignalWhileTheStartUpErrorBoxIsOpenEndsTheGameN
   for (int signal : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal);
     testsupport::TempDir dir;
-    fs::copy(fs::path(VELMIRA_GAME_DIR) / "data", dir.path() / "data", fs::copy_options::recursive);
+    testsupport::CopyBuiltGameData(dir.path() / "data");
     fs::copy_file(program, dir.path() / "velmira");
     // A missing system table: the start-up shows an error box and waits in it.
     ASSERT_TRUE(fs::remove(dir.path() / "data" / "text" / "skill.txt"));
