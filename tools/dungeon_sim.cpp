@@ -55,6 +55,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -508,7 +509,8 @@ class CBot : public sim::IPlayer {
 
     // The buffers of a choice are kept from turn to turn: a turn allocates nothing.
     std::vector<uint8_t>& occupied = occupied_;
-    occupied.assign(near_.size(), 0);
+    occupied.resize(near_.size());
+    std::memset(occupied.data(), 0, occupied.size());
     for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
       const SMonster& m = roster.GetSlot(slot);
       if (m.kind == 0 || !CMapControl::IsInGrid(m.x, m.y)) continue;
@@ -564,43 +566,52 @@ class CBot : public sim::IPlayer {
     const bool leave = floorTurns_ > 300;
     if (underfoot.object == IMapControl::kObjectStairs && leave) return {kItem, 0, kNoneB, 3};
 
-    // Breadth-first search over walkable cells for the nearest wanted cell. A cell counts
-    // as reached in this search when seen_ holds the search's number, so no table is
-    // cleared before a search.
-    std::vector<int>& from = from_;
-    std::vector<int>& queue = queue_;
-    if (from.size() != near_.size() || ++search_ == 0) {
-      from.assign(near_.size(), -1);
-      seen_.assign(near_.size(), 0);
+    // Breadth-first search over walkable cells for the nearest wanted cell. A cell is
+    // looked at once a search: seen_ takes the search's number for it (so no table is
+    // cleared before a search) when it is first met, whether it is then taken or found
+    // closed; a closed cell stays closed whichever neighbour meets it. The queue has room
+    // for every cell, so it is filled without a check.
+    const size_t cells = near_.size();
+    if (from_.size() != cells || ++search_ == 0) {
+      from_.assign(cells, -1);
+      seen_.assign(cells, 0);
+      queue_.assign(cells, 0);
       search_ = 1;
     }
-    queue.assign(1, Index(here));
+    const uint32_t search = search_;
+    uint32_t* const seen = seen_.data();
+    int* const from = from_.data();
+    int* const queue = queue_.data();
+    const uint8_t* const taken = occupied.data();
+    const uint8_t* const nearby = near_.data();
+    size_t tail = 0;
+    queue[tail++] = Index(here);
     from[Index(here)] = Index(here);
-    seen_[Index(here)] = search_;
+    seen[Index(here)] = search;
     int found = -1;
-    for (size_t head = 0; head < queue.size() && found < 0; ++head) {
+    for (size_t head = 0; head < tail && found < 0; ++head) {
       const int at = queue[head];
       const SPoint p{at % IMapControl::kWidth, at / IMapControl::kWidth};
-      const uint8_t blocked = blocked_[at];
+      const uint8_t blocked = blocked_[static_cast<size_t>(at)];
       const int start = Next(8);
       for (int i = 0; i < 8 && found < 0; ++i) {
         const int d = (start + i) & 7;
         if (blocked & (1u << d)) continue;
-        const SPoint q{p.x + steps_[d].x, p.y + steps_[d].y};
+        const SPoint q{p.x + steps_[static_cast<size_t>(d)].x, p.y + steps_[static_cast<size_t>(d)].y};
         if (!CMapControl::IsInGrid(q.x, q.y)) continue;
         const int index = Index(q);
-        if (seen_[index] == search_) continue;
+        if (seen[index] == search) continue;
+        seen[index] = search;
         const SMapCell& cell = map.GetCell(q.x, q.y);
-        if (!cell.IsWalkable() || occupied[index] != 0) continue;
-        seen_[index] = search_;
+        if (!cell.IsWalkable() || taken[index] != 0) continue;
         from[index] = at;
-        queue.push_back(index);
+        queue[tail++] = index;
         const bool wanted =
             leave ? cell.object == IMapControl::kObjectStairs
-                  : !near_[Index(q)] ||
+                  : !nearby[index] ||
                         (cell.object == IMapControl::kObjectItem &&
                          (game.items->GetFlags(cell.objectValue) & item_flag::kShopGoods) == 0);
-        if (wanted) found = Index(q);
+        if (wanted) found = index;
       }
     }
     if (found < 0) {
