@@ -203,7 +203,7 @@ int WriteFileAtomic(std::string_view name, const void* data, size_t size) {
     p += w;
     left -= static_cast<size_t>(w);
   }
-  if (::fsync(fd) != 0) {
+  if (FlushReplacement(fd, target) != 0) {
     ::close(fd);
     ::unlink(temp.c_str());
     return 3;
@@ -262,7 +262,7 @@ int CFile::Close() {
     stream_ = nullptr;
     if (streamTemp_.empty()) return std::fclose(f) == 0 ? 0 : EOF;
     // A replacing write: the target changes only when every byte reached the disk.
-    bool ok = std::fflush(f) == 0 && !std::ferror(f) && ::fsync(fileno(f)) == 0;
+    bool ok = std::fflush(f) == 0 && !std::ferror(f) && FlushReplacement(fileno(f), streamTarget_) == 0;
     ok = (std::fclose(f) == 0) && ok;
     if (ok) ok = std::rename(streamTemp_.c_str(), streamTarget_.c_str()) == 0;
     if (!ok) ::unlink(streamTemp_.c_str());

@@ -1,5 +1,6 @@
 #include "shell/lzss.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -10,11 +11,13 @@ constexpr int kNil = N;  // "no node" in the search trees
 
 // Encoder working state: the ring with a mirror of its first F - 1 bytes, so a match may
 // run over the end, and the binary search trees over the window (one tree per first
-// byte, roots at N + 1 + byte).
+// byte, roots at N + 1 + byte, each tree hanging on its root's right son). The sons of
+// a node are one array indexed by the side, so a search steps down without a branch.
 struct CLZSS::State {
+  static constexpr int kLeft = 0;
+  static constexpr int kRight = 1;
   uint8_t ring[N + F - 1];
-  int lson[N + 1];
-  int rson[N + 257];
+  int son[2][N + 257];
   int dad[N + 1];
   int matchPosition = 0;
   int matchLength = 0;
@@ -67,43 +70,61 @@ int CLZSS::Decode(const uint8_t* coded, size_t codedSize, std::vector<uint8_t>& 
   return Decode(coded, codedSize, out.data(), n);
 }
 
+namespace {
+
+// Eight bytes as a big-endian number: two such numbers compare as the byte strings do.
+uint64_t LoadBigEndian(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+}  // namespace
+
 void CLZSS::InitTree() {
-  for (int i = N + 1; i <= N + 256; ++i) s_->rson[i] = kNil;
+  for (int i = N + 1; i <= N + 256; ++i) s_->son[State::kRight][i] = kNil;
   for (int i = 0; i < N; ++i) s_->dad[i] = kNil;
 }
 
 // Inserts the string at ring position r into its tree and remembers the longest match
 // met on the way (the first node reached wins among equal lengths). A full-length match
-// replaces the old node by the new one.
+// replaces the old node by the new one. Strings are compared from their second byte
+// (the first is the tree's) eight bytes at a time: the first word that differs gives
+// both the matched length and the side to go on to.
 void CLZSS::InsertNode(int r) {
+  static_assert(F == 18, "two words and one byte cover bytes 1 to 17");
   State& s = *s_;
-  int cmp = 1;
   const uint8_t* key = &s.ring[r];
+  // A string starts inside the ring proper, so its bytes 1 to 17 lie inside the mirror.
+  const uint64_t key1 = LoadBigEndian(key + 1);
+  const uint64_t key9 = LoadBigEndian(key + 9);
+  const uint8_t key17 = key[17];
   int p = N + 1 + key[0];
-  s.rson[r] = s.lson[r] = kNil;
+  int side = State::kRight;
+  s.son[State::kLeft][r] = s.son[State::kRight][r] = kNil;
   s.matchLength = 0;
   for (;;) {
-    if (cmp >= 0) {
-      if (s.rson[p] != kNil) {
-        p = s.rson[p];
-      } else {
-        s.rson[p] = r;
-        s.dad[r] = p;
-        return;
-      }
-    } else {
-      if (s.lson[p] != kNil) {
-        p = s.lson[p];
-      } else {
-        s.lson[p] = r;
-        s.dad[r] = p;
-        return;
-      }
+    const int next = s.son[side][p];
+    if (next == kNil) {
+      s.son[side][p] = r;
+      s.dad[r] = p;
+      return;
     }
-    int i = 1;
-    for (; i < F; ++i) {
-      cmp = key[i] - s.ring[p + i];
-      if (cmp != 0) break;
+    p = next;
+    const uint8_t* node = &s.ring[p];
+    int i;
+    if (const uint64_t word = LoadBigEndian(node + 1); word != key1) {
+      i = 1 + std::countl_zero(word ^ key1) / 8;
+      side = key1 > word ? State::kRight : State::kLeft;
+    } else if (const uint64_t word9 = LoadBigEndian(node + 9); word9 != key9) {
+      i = 9 + std::countl_zero(word9 ^ key9) / 8;
+      side = key9 > word9 ? State::kRight : State::kLeft;
+    } else if (node[17] != key17) {
+      i = 17;
+      side = key17 > node[17] ? State::kRight : State::kLeft;
+    } else {
+      i = F;
     }
     if (i > s.matchLength) {
       s.matchPosition = p;
@@ -111,45 +132,49 @@ void CLZSS::InsertNode(int r) {
       if (i >= F) break;
     }
   }
+  int* lson = s.son[State::kLeft];
+  int* rson = s.son[State::kRight];
   s.dad[r] = s.dad[p];
-  s.lson[r] = s.lson[p];
-  s.rson[r] = s.rson[p];
-  s.dad[s.lson[p]] = r;
-  s.dad[s.rson[p]] = r;
-  if (s.rson[s.dad[p]] == p)
-    s.rson[s.dad[p]] = r;
+  lson[r] = lson[p];
+  rson[r] = rson[p];
+  s.dad[lson[p]] = r;
+  s.dad[rson[p]] = r;
+  if (rson[s.dad[p]] == p)
+    rson[s.dad[p]] = r;
   else
-    s.lson[s.dad[p]] = r;
+    lson[s.dad[p]] = r;
   s.dad[p] = kNil;
 }
 
 void CLZSS::DeleteNode(int p) {
   State& s = *s_;
   if (s.dad[p] == kNil) return;
+  int* lson = s.son[State::kLeft];
+  int* rson = s.son[State::kRight];
   int q;
-  if (s.rson[p] == kNil) {
-    q = s.lson[p];
-  } else if (s.lson[p] == kNil) {
-    q = s.rson[p];
+  if (rson[p] == kNil) {
+    q = lson[p];
+  } else if (lson[p] == kNil) {
+    q = rson[p];
   } else {
-    q = s.lson[p];
-    if (s.rson[q] != kNil) {
+    q = lson[p];
+    if (rson[q] != kNil) {
       do {
-        q = s.rson[q];
-      } while (s.rson[q] != kNil);
-      s.rson[s.dad[q]] = s.lson[q];
-      s.dad[s.lson[q]] = s.dad[q];
-      s.lson[q] = s.lson[p];
-      s.dad[s.lson[p]] = q;
+        q = rson[q];
+      } while (rson[q] != kNil);
+      rson[s.dad[q]] = lson[q];
+      s.dad[lson[q]] = s.dad[q];
+      lson[q] = lson[p];
+      s.dad[lson[p]] = q;
     }
-    s.rson[q] = s.rson[p];
-    s.dad[s.rson[p]] = q;
+    rson[q] = rson[p];
+    s.dad[rson[p]] = q;
   }
   s.dad[q] = s.dad[p];
-  if (s.rson[s.dad[p]] == p)
-    s.rson[s.dad[p]] = q;
+  if (rson[s.dad[p]] == p)
+    rson[s.dad[p]] = q;
   else
-    s.lson[s.dad[p]] = q;
+    lson[s.dad[p]] = q;
   s.dad[p] = kNil;
 }
 

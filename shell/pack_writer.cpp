@@ -72,22 +72,34 @@ void Walk(const fs::path& dir, const std::string& prefix, std::vector<Member>& o
   }
 }
 
+// Reads the whole file into `out` (its old content replaced): one size query and one read
+// for a file that does not change meanwhile.
 bool ReadRaw(const std::string& native, std::vector<uint8_t>& out) {
-  FILE* f = std::fopen(native.c_str(), "rb");
-  if (!f) return false;
-  std::vector<uint8_t> data;
-  uint8_t buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-    data.insert(data.end(), buf, buf + n);
-    if (data.size() >= 0xFFFFFFFFull) {
-      std::fclose(f);
-      return false;
+  const int fd = ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  size_t expected = 0;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) expected = static_cast<size_t>(st.st_size);
+  out.resize(expected + 1);  // one byte more shows a file that grew
+  size_t have = 0;
+  bool ok = true;
+  for (;;) {
+    if (have == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+    if (have >= 0xFFFFFFFFull) {
+      ok = false;
+      break;
     }
   }
-  bool ok = !std::ferror(f);
-  std::fclose(f);
-  if (ok) out.swap(data);
+  ::close(fd);
+  out.resize(ok ? have : 0);
   return ok;
 }
 
@@ -98,9 +110,15 @@ void PutLe32(uint8_t* p, uint32_t v) {
   p[3] = static_cast<uint8_t>(v >> 24);
 }
 
-bool WriteAt(FILE* f, uint64_t pos, const void* data, size_t n) {
-  if (std::fseek(f, static_cast<long>(pos), SEEK_SET) != 0) return false;
-  return n == 0 || std::fwrite(data, 1, n, f) == n;
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const ssize_t w = ::write(fd, data, size);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    data += w;
+    size -= static_cast<size_t>(w);
+  }
+  return true;
 }
 
 }  // namespace
@@ -131,52 +149,45 @@ int WritePack(std::string_view folder, PackMagic magic) {
     PackErrorFlag(1);
     return 2;
   }
-  FILE* out = fdopen(fd, "wb");
-  if (!out) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    PackErrorFlag(1);
-    return 2;
-  }
-
+  // The pack is put together in memory and written with one call: the records go
+  // before the data, whose offsets are known only once each member is coded.
   int errors = 0;
   const uint32_t count = static_cast<uint32_t>(members.size());
-  uint8_t head[12];
-  std::memcpy(head, magicText, 8);
-  PutLe32(head + 8, count);
-  if (std::fwrite(head, 1, sizeof head, out) != sizeof head) ++errors;
+  const size_t tableEnd = 12 + kRecordSize * members.size();
+  std::vector<uint8_t> pack(tableEnd, 0);
+  std::memcpy(pack.data(), magicText, 8);
+  PutLe32(pack.data() + 8, count);
 
-  uint64_t d = 12 + uint64_t{kRecordSize} * count;
-  uint64_t l = 12;
+  size_t record = 12;
   CLZSS codec;
+  std::vector<uint8_t> content;
+  std::vector<uint8_t> coded;
   for (const Member& m : members) {
-    std::vector<uint8_t> content;
     if (!m.nameOk || !ReadRaw(m.native, content)) {
       ++errors;
       continue;
     }
-    std::vector<uint8_t> coded;
     const std::vector<uint8_t>* stored = &content;
     // The encoder succeeds only when it saves more than 8 bytes.
     if (codec.Encode(content.data(), content.size(), coded) == 0) stored = &coded;
+    const uint64_t d = pack.size();
     if (d + stored->size() + offsetBias > 0xFFFFFFFFull) {
       ++errors;
       continue;
     }
-    uint8_t record[kRecordSize] = {};
-    std::memcpy(record, m.name.data(), m.name.size());
-    PutLe32(record + kNameField, static_cast<uint32_t>(d + offsetBias));
-    PutLe32(record + kNameField + 4, static_cast<uint32_t>(content.size()));
-    PutLe32(record + kNameField + 8, static_cast<uint32_t>(stored->size()));
-    if (!WriteAt(out, l, record, sizeof record)) ++errors;
-    if (!WriteAt(out, d, stored->data(), stored->size())) ++errors;
-    l += kRecordSize;
-    d += stored->size();
+    uint8_t* r = pack.data() + record;
+    std::memcpy(r, m.name.data(), m.name.size());
+    PutLe32(r + kNameField, static_cast<uint32_t>(d + offsetBias));
+    PutLe32(r + kNameField + 4, static_cast<uint32_t>(content.size()));
+    PutLe32(r + kNameField + 8, static_cast<uint32_t>(stored->size()));
+    pack.insert(pack.end(), stored->begin(), stored->end());
+    record += kRecordSize;
   }
 
-  bool closed = std::fflush(out) == 0 && !std::ferror(out) && ::fsync(fileno(out)) == 0;
-  closed = std::fclose(out) == 0 && closed;
-  if (!closed) ++errors;
+  // A pack that lacks a member is not written: it is removed below anyway.
+  const bool written = errors != 0 || (WriteAll(fd, pack.data(), pack.size()) && FlushReplacement(fd, target) == 0);
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) ++errors;
   if (errors == 0 && std::rename(temp.c_str(), target.c_str()) != 0) ++errors;
   if (errors != 0) {
     ::unlink(temp.c_str());

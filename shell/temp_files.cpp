@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 
 #include "shell/file.h"
@@ -23,6 +24,9 @@ constexpr std::string_view kTempMarker = ".tmp";
 constexpr size_t kRandomLength = 6;  // the XXXXXX of mkstemp
 // A temporary file this young may still be on its way to its writer's lock.
 constexpr auto kYoungest = std::chrono::milliseconds(200);
+
+std::mutex g_scratchMutex;
+std::string g_scratch;  // native, ends with "/"; empty: every write is flushed
 
 bool WriteAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
@@ -46,7 +50,7 @@ int WriteTemp(const std::string& target, const void* data, size_t size, std::str
     ::unlink(temp.c_str());
     return 2;
   }
-  if (::fsync(fd) != 0) {
+  if (FlushReplacement(fd, target) != 0) {
     ::close(fd);
     ::unlink(temp.c_str());
     return 3;
@@ -102,6 +106,21 @@ int RemoveIn(const fs::path& folder, int depth) {
 }
 
 }  // namespace
+
+void SetScratchFolder(std::string_view nativeFolder) {
+  std::string folder(nativeFolder);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  std::lock_guard<std::mutex> lock(g_scratchMutex);
+  g_scratch = std::move(folder);
+}
+
+int FlushReplacement(int fd, const std::string& nativeTarget) {
+  {
+    std::lock_guard<std::mutex> lock(g_scratchMutex);
+    if (!g_scratch.empty() && nativeTarget.compare(0, g_scratch.size(), g_scratch) == 0) return 0;
+  }
+  return ::fsync(fd);
+}
 
 int MakeSiblingTemp(const std::string& target, std::string* tempPath) {
   const size_t slash = target.rfind('/');

@@ -15,6 +15,17 @@
 // open. Its descriptor, `tempPath` filled; -1 when it cannot be made.
 int MakeSiblingTemp(const std::string& nativeTarget, std::string* tempPath);
 
+// Every replacing write flushes its temporary file to the disk before the rename, so a
+// crash never loses a file that was reported written. A tool that works in a scratch
+// folder of its own, which goes when it ends (the simulator's run files), names that
+// folder here: writes below it skip the flush, which is most of their cost and buys
+// nothing there. The programs never name one, so all their writes are flushed. An empty
+// name (the start value) flushes everything again.
+void SetScratchFolder(std::string_view nativeFolder);
+// Flushes the descriptor of a temporary file that replaces `nativeTarget`, unless the
+// target lies in the scratch folder: the result of fsync, or 0 when it is not needed.
+int FlushReplacement(int fd, const std::string& nativeTarget);
+
 // True for a name such a write leaves: it ends in ".tmp" and six letters or digits.
 bool IsTemporaryFileName(std::string_view fileName);
 

@@ -51,9 +51,11 @@
 // Bad arguments print the usage and exit 2; a dungeon that cannot be loaded exits 1 with
 // the error log's text.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -76,6 +78,7 @@
 #include "platform/sjis.h"
 #include "records/game_service_factory.h"
 #include "shell/file.h"
+#include "shell/temp_files.h"
 #include "tools/game_floor_population.h"
 #include "tools/sim/blow_survey.h"
 #include "tools/sim/sim_player.h"
@@ -504,7 +507,10 @@ class CBot : public sim::IPlayer {
       for (int dy = -2; dy <= 2; ++dy)
         if (CMapControl::IsInGrid(here.x + dx, here.y + dy)) near_[Index({here.x + dx, here.y + dy})] = 1;
 
-    std::vector<uint8_t> occupied(near_.size(), 0);
+    // The buffers of a choice are kept from turn to turn: a turn allocates nothing.
+    std::vector<uint8_t>& occupied = occupied_;
+    occupied.resize(near_.size());
+    std::memset(occupied.data(), 0, occupied.size());
     for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
       const SMonster& m = roster.GetSlot(slot);
       if (m.kind == 0 || !CMapControl::IsInGrid(m.x, m.y)) continue;
@@ -560,29 +566,52 @@ class CBot : public sim::IPlayer {
     const bool leave = floorTurns_ > 300;
     if (underfoot.object == IMapControl::kObjectStairs && leave) return {kItem, 0, kNoneB, 3};
 
-    // Breadth-first search over walkable cells for the nearest wanted cell.
-    std::vector<int> from(near_.size(), -1);
-    std::vector<int> queue{Index(here)};
+    // Breadth-first search over walkable cells for the nearest wanted cell. A cell is
+    // looked at once a search: seen_ takes the search's number for it (so no table is
+    // cleared before a search) when it is first met, whether it is then taken or found
+    // closed; a closed cell stays closed whichever neighbour meets it. The queue has room
+    // for every cell, so it is filled without a check.
+    const size_t cells = near_.size();
+    if (from_.size() != cells || ++search_ == 0) {
+      from_.assign(cells, -1);
+      seen_.assign(cells, 0);
+      queue_.assign(cells, 0);
+      search_ = 1;
+    }
+    const uint32_t search = search_;
+    uint32_t* const seen = seen_.data();
+    int* const from = from_.data();
+    int* const queue = queue_.data();
+    const uint8_t* const taken = occupied.data();
+    const uint8_t* const nearby = near_.data();
+    size_t tail = 0;
+    queue[tail++] = Index(here);
     from[Index(here)] = Index(here);
+    seen[Index(here)] = search;
     int found = -1;
-    for (size_t head = 0; head < queue.size() && found < 0; ++head) {
-      const SPoint p{queue[head] % IMapControl::kWidth, queue[head] / IMapControl::kWidth};
+    for (size_t head = 0; head < tail && found < 0; ++head) {
+      const int at = queue[head];
+      const SPoint p{at % IMapControl::kWidth, at / IMapControl::kWidth};
+      const uint8_t blocked = blocked_[static_cast<size_t>(at)];
       const int start = Next(8);
       for (int i = 0; i < 8 && found < 0; ++i) {
-        const int d = (start + i) % 8;
-        if (blocked_[Index(p)] & (1u << d)) continue;
-        const SPoint q = Step(p, d);
-        if (!CMapControl::IsInGrid(q.x, q.y) || from[Index(q)] >= 0) continue;
+        const int d = (start + i) & 7;
+        if (blocked & (1u << d)) continue;
+        const SPoint q{p.x + steps_[static_cast<size_t>(d)].x, p.y + steps_[static_cast<size_t>(d)].y};
+        if (!CMapControl::IsInGrid(q.x, q.y)) continue;
+        const int index = Index(q);
+        if (seen[index] == search) continue;
+        seen[index] = search;
         const SMapCell& cell = map.GetCell(q.x, q.y);
-        if (!cell.IsWalkable() || occupied[Index(q)] != 0) continue;
-        from[Index(q)] = queue[head];
-        queue.push_back(Index(q));
+        if (!cell.IsWalkable() || taken[index] != 0) continue;
+        from[index] = at;
+        queue[tail++] = index;
         const bool wanted =
             leave ? cell.object == IMapControl::kObjectStairs
-                  : !near_[Index(q)] ||
+                  : !nearby[index] ||
                         (cell.object == IMapControl::kObjectItem &&
                          (game.items->GetFlags(cell.objectValue) & item_flag::kShopGoods) == 0);
-        if (wanted) found = Index(q);
+        if (wanted) found = index;
       }
     }
     if (found < 0) {
@@ -612,6 +641,12 @@ class CBot : public sim::IPlayer {
     GetDirectionVector(d, dx, dy);
     return {p.x + dx, p.y + dy};
   }
+  // The eight steps, read once from the game's own direction table.
+  static std::array<SPoint, 8> Steps() {
+    std::array<SPoint, 8> steps{};
+    for (int d = 0; d < 8; ++d) steps[static_cast<size_t>(d)] = Step({0, 0}, d);
+    return steps;
+  }
   // splitmix64: the bot's own choices, apart from the game's generator.
   int Next(int n) {
     uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
@@ -622,6 +657,12 @@ class CBot : public sim::IPlayer {
   }
 
   uint64_t state_;
+  const std::array<SPoint, 8> steps_ = Steps();
+  std::vector<uint8_t> occupied_;
+  std::vector<int> from_;
+  std::vector<int> queue_;
+  std::vector<uint32_t> seen_;
+  uint32_t search_ = 0;
   std::vector<uint8_t> near_;
   std::vector<uint8_t> blocked_;
   int floorTurns_ = 0;
@@ -692,22 +733,52 @@ int CountingDefeat(CActionQueue& queue, SGameResource& game) {
 }
 
 // Two characters on one cell between turns, as "x,y slot slot" (-1 the heroine); empty
-// when every living character stands alone.
-std::string SharedCell(SGameResource& game) {
-  CCharacterControl& roster = CharactersOf(game);
-  std::map<std::pair<int, int>, int> taken;
-  const SPlayer& heroine = roster.GetPlayer();
-  taken[{heroine.x, heroine.y}] = -1;
-  for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
-    const SMonster& m = roster.GetSlot(slot);
-    if (m.kind == 0 || m.IsDefeated() || m.good.potStay != 0) continue;
-    const auto [at, fresh] = taken.emplace(std::make_pair(m.x, m.y), slot);
-    if (!fresh)
-      return std::to_string(m.x) + "," + std::to_string(m.y) + " " + std::to_string(at->second) + " " +
-             std::to_string(slot);
+// when every living character stands alone. Asked after every turn, so the cells taken
+// are marked in a table kept from call to call (a cell is taken in this call when its
+// mark holds the call's number); a position off the grid is looked up among the others.
+class CSharedCells {
+ public:
+  std::string Find(SGameResource& game) {
+    if (++call_ == 0) {
+      std::fill(mark_.begin(), mark_.end(), 0);
+      call_ = 1;
+    }
+    offGrid_.clear();
+    CCharacterControl& roster = CharactersOf(game);
+    const SPlayer& heroine = roster.GetPlayer();
+    Take(heroine.x, heroine.y, -1);
+    for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
+      const SMonster& m = roster.GetSlot(slot);
+      if (m.kind == 0 || m.IsDefeated() || m.good.potStay != 0) continue;
+      const int first = Take(m.x, m.y, slot);
+      if (first != kFree)
+        return std::to_string(m.x) + "," + std::to_string(m.y) + " " + std::to_string(first) + " " +
+               std::to_string(slot);
+    }
+    return "";
   }
-  return "";
-}
+
+ private:
+  static constexpr int kFree = -2;
+  static constexpr size_t kCells = static_cast<size_t>(IMapControl::kWidth * IMapControl::kHeight);
+  // Takes the cell for the slot: kFree, or the slot that took it first.
+  int Take(int x, int y, int slot) {
+    if (!CMapControl::IsInGrid(x, y)) {
+      const auto [at, fresh] = offGrid_.emplace(std::make_pair(x, y), slot);
+      return fresh ? kFree : at->second;
+    }
+    const size_t index = static_cast<size_t>(y * IMapControl::kWidth + x);
+    if (mark_[index] == call_) return owner_[index];
+    mark_[index] = call_;
+    owner_[index] = slot;
+    return kFree;
+  }
+
+  std::vector<uint32_t> mark_ = std::vector<uint32_t>(kCells, 0);
+  std::vector<int> owner_ = std::vector<int>(kCells, 0);
+  uint32_t call_ = 0;
+  std::map<std::pair<int, int>, int> offGrid_;
+};
 
 // ---------------------------------------------------------------- runs and replays
 
@@ -789,7 +860,9 @@ void PrepareWorkFolders() {
 }
 
 // A game folder of its own for a run that is not kept: the game folder's data and user
-// dungeons linked in, removed with everything the run wrote into it.
+// dungeons linked in, removed with everything the run wrote into it. Nothing in it must
+// outlive a crash, so its files are written as the game writes them but not flushed to
+// the disk.
 class CScratchFolder {
  public:
   CScratchFolder() = default;
@@ -797,6 +870,7 @@ class CScratchFolder {
   CScratchFolder& operator=(const CScratchFolder&) = delete;
   ~CScratchFolder() {
     if (path_.empty()) return;
+    SetScratchFolder("");
     std::error_code error;
     std::filesystem::remove_all(path_, error);
   }
@@ -813,6 +887,7 @@ class CScratchFolder {
       if (error) return 1;
     }
     CFile::SetBaseFolder(path_.string() + "/");
+    SetScratchFolder(path_.string());
     return 0;
   }
 
@@ -891,6 +966,7 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
   SPlayer& heroine = CharactersOf(game).GetPlayer();
   long long played = 0;
   long long sharedCells = 0;
+  CSharedCells cellTaker;
   // The turn cost: CPU time of the commands that stayed on their floor (the turn engine
   // and the command's log entry), without the bot's choice, floor changes, saves and the
   // run's end, which turns_per_s includes.
@@ -924,7 +1000,7 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
     if (!o.script && command.kind == kItem && command.b != kNoneB && game.floorTurns == turnsBefore &&
         game.floor == floor && game.subFloor == subFloor)
       player->Refused(static_cast<uint16_t>(command.b));
-    if (const std::string shared = SharedCell(game); !shared.empty() && !run.IsOver()) {
+    if (const std::string shared = cellTaker.Find(game); !shared.empty() && !run.IsOver()) {
       ++sharedCells;
       if (o.trace) std::printf("turn %lld floor %d shared %s\n", played + 1, game.floor, shared.c_str());
     }

@@ -155,3 +155,191 @@ TEST(LzssTest, GarbageNeverOverrunsInputOrOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The coder as first written, kept here as the reference whose bytes every package and
+// save holds: one search tree per first byte over the window, strings compared a byte
+// at a time, the first node met with the longest match winning. Whatever the coder does
+// to search faster, it must write exactly these bytes.
+class CReferenceCoder {
+ public:
+  std::vector<uint8_t> Encode(const uint8_t* in, size_t n) {
+    std::vector<uint8_t> out;
+    if (n <= 16) return out;
+    const size_t limit = n - 8;
+    for (int i = kN + 1; i <= kN + 256; ++i) rson_[i] = kNil;
+    for (int i = 0; i < kN; ++i) dad_[i] = kNil;
+    std::memset(ring_, 0, sizeof ring_);
+    uint8_t group[17] = {0};
+    int groupLen = 1;
+    uint8_t mask = 1;
+    size_t next = 0;
+    int s = 0, r = kN - kF, len = 0;
+    for (; len < kF && next < n; ++len) ring_[r + len] = in[next++];
+    for (int i = 1; i <= kF; ++i) Insert(r - i);
+    Insert(r);
+    do {
+      if (matchLength_ > len) matchLength_ = len;
+      if (matchLength_ <= 2) {
+        matchLength_ = 1;
+        group[0] |= mask;
+        group[groupLen++] = ring_[r];
+      } else {
+        group[groupLen++] = static_cast<uint8_t>(matchPosition_);
+        group[groupLen++] =
+            static_cast<uint8_t>(((matchPosition_ >> 4) & 0xF0) | (matchLength_ - 3));
+      }
+      mask = static_cast<uint8_t>(mask << 1);
+      if (mask == 0) {
+        out.insert(out.end(), group, group + groupLen);
+        if (out.size() >= limit) return {};
+        group[0] = 0;
+        groupLen = 1;
+        mask = 1;
+      }
+      const int last = matchLength_;
+      int i = 0;
+      for (; i < last && next < n; ++i) {
+        const uint8_t c = in[next++];
+        Delete(s);
+        ring_[s] = c;
+        if (s < kF - 1) ring_[s + kN] = c;
+        s = (s + 1) & (kN - 1);
+        r = (r + 1) & (kN - 1);
+        Insert(r);
+      }
+      while (i++ < last) {
+        Delete(s);
+        s = (s + 1) & (kN - 1);
+        r = (r + 1) & (kN - 1);
+        if (--len) Insert(r);
+      }
+    } while (len > 0);
+    if (groupLen > 1) out.insert(out.end(), group, group + groupLen);
+    if (out.size() >= limit) return {};
+    return out;
+  }
+
+ private:
+  static constexpr int kN = 4096, kF = 18, kNil = kN;
+
+  void Insert(int r) {
+    int cmp = 1;
+    const uint8_t* key = &ring_[r];
+    int p = kN + 1 + key[0];
+    rson_[r] = lson_[r] = kNil;
+    matchLength_ = 0;
+    for (;;) {
+      int& child = cmp >= 0 ? rson_[p] : lson_[p];
+      if (child == kNil) {
+        child = r;
+        dad_[r] = p;
+        return;
+      }
+      p = child;
+      int i = 1;
+      for (; i < kF; ++i)
+        if ((cmp = key[i] - ring_[p + i]) != 0) break;
+      if (i > matchLength_) {
+        matchPosition_ = p;
+        matchLength_ = i;
+        if (i >= kF) break;
+      }
+    }
+    dad_[r] = dad_[p];
+    lson_[r] = lson_[p];
+    rson_[r] = rson_[p];
+    dad_[lson_[p]] = r;
+    dad_[rson_[p]] = r;
+    (rson_[dad_[p]] == p ? rson_[dad_[p]] : lson_[dad_[p]]) = r;
+    dad_[p] = kNil;
+  }
+
+  void Delete(int p) {
+    if (dad_[p] == kNil) return;
+    int q;
+    if (rson_[p] == kNil) {
+      q = lson_[p];
+    } else if (lson_[p] == kNil) {
+      q = rson_[p];
+    } else {
+      q = lson_[p];
+      if (rson_[q] != kNil) {
+        do q = rson_[q];
+        while (rson_[q] != kNil);
+        rson_[dad_[q]] = lson_[q];
+        dad_[lson_[q]] = dad_[q];
+        lson_[q] = lson_[p];
+        dad_[lson_[p]] = q;
+      }
+      rson_[q] = rson_[p];
+      dad_[rson_[p]] = q;
+    }
+    dad_[q] = dad_[p];
+    (rson_[dad_[p]] == p ? rson_[dad_[p]] : lson_[dad_[p]]) = q;
+    dad_[p] = kNil;
+  }
+
+  uint8_t ring_[kN + kF - 1];
+  int lson_[kN + 1], rson_[kN + 257], dad_[kN + 1];
+  int matchPosition_ = 0, matchLength_ = 0;
+};
+
+// Words as a turn log holds them: a few kinds with small arguments, long stretches that
+// share all but one byte, where the search trees grow deep.
+std::vector<uint8_t> MakeLogLike(TestRng& rng, size_t n) {
+  std::vector<uint8_t> v;
+  while (v.size() < n) {
+    const uint32_t kind = rng.Next() % 8 == 0 ? 3 : 6;
+    v.push_back(static_cast<uint8_t>(kind));
+    v.push_back(static_cast<uint8_t>(rng.Next() % 8));
+    v.push_back(0);
+    v.push_back(rng.Next() % 16 == 0 ? 1 : 0);
+  }
+  v.resize(n);
+  return v;
+}
+
+TEST(LzssTest, CodedBytesAreThoseOfTheFirstCoder) {
+  TestRng rng(2024);
+  CLZSS codec;
+  CReferenceCoder reference;
+  std::vector<std::vector<uint8_t>> inputs;
+  for (size_t n : {17, 18, 19, 40, 4095, 4096, 4113, 4114, 9000, 70000}) {
+    inputs.push_back(MakeInput(rng, n));
+    inputs.push_back(MakeLogLike(rng, n));
+    inputs.push_back(std::vector<uint8_t>(n, 0));
+    inputs.push_back(std::vector<uint8_t>(n, 0x41));
+  }
+  for (int i = 0; i < 40; ++i) {
+    const size_t n = 17 + rng.Next() % 12000;
+    inputs.push_back(i % 2 ? MakeInput(rng, n) : MakeLogLike(rng, n));
+  }
+  // Strings that differ only in their last bytes (17 and 18 bytes in), where a coder that
+  // compares several bytes at once has its edges.
+  std::vector<uint8_t> edges;
+  for (int i = 0; i < 3000; ++i) {
+    for (int k = 0; k < 16; ++k) edges.push_back('x');
+    edges.push_back(static_cast<uint8_t>('a' + rng.Next() % 3));
+    edges.push_back(static_cast<uint8_t>('a' + rng.Next() % 3));
+  }
+  inputs.push_back(edges);
+  int coded = 0;
+  for (const std::vector<uint8_t>& in : inputs) {
+    std::vector<uint8_t> out;
+    const int result = codec.Encode(in.data(), in.size(), out);
+    const std::vector<uint8_t> expected = reference.Encode(in.data(), in.size());
+    ASSERT_EQ(result == 0, !expected.empty()) << "size " << in.size();
+    ASSERT_EQ(out, expected) << "size " << in.size();
+    size_t measured = 0;
+    EXPECT_EQ(codec.Encode(in.data(), in.size(), &measured), result);
+    if (result == 0) {
+      EXPECT_EQ(measured, expected.size());
+    }
+    coded += result == 0;
+  }
+  EXPECT_GT(coded, 60);
+}
+
+}  // namespace

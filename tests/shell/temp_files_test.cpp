@@ -135,3 +135,41 @@ TEST_F(TempFilesTest, LeftoversOfKilledWritersGoAndFilesInUseStay) {
 }
 
 }  // namespace temp_files_test
+
+namespace temp_files_test {
+
+// Whether a write is flushed shows on a descriptor that cannot be flushed: only a write
+// that skips the flush reports success on it.
+TEST(ScratchFolderTest, OnlyWritesBelowTheScratchFolderSkipTheFlush) {
+  struct SCase {
+    const char* scratch;
+    const char* target;
+    bool flushed;
+  };
+  const SCase cases[] = {
+      {"", "/work/game/save/0001.main", true},
+      {"/tmp/sim.1", "/tmp/sim.1/save/0001.main", false},
+      {"/tmp/sim.1/", "/tmp/sim.1/temp/0001/000100.act", false},
+      {"/tmp/sim.1", "/tmp/sim.10/save/0001.main", true},  // a sibling whose name starts alike
+      {"/tmp/sim.1", "/tmp/sim.1", true},                  // the folder itself is no file in it
+      {"/tmp/sim.1", "/work/game/save/0001.main", true},
+  };
+  for (const SCase& c : cases) {
+    SetScratchFolder(c.scratch);
+    EXPECT_EQ(FlushReplacement(-1, c.target) != 0, c.flushed) << c.scratch << " " << c.target;
+  }
+  SetScratchFolder("");
+}
+
+TEST_F(TempFilesTest, AFileWrittenInTheScratchFolderIsWhole) {
+  SetScratchFolder(dir.path().string());
+  const std::string text = "scratch content";
+  EXPECT_EQ(WriteFileAtomic("note.txt", text.data(), text.size()), 0);
+  SetScratchFolder("");
+  CFile file;
+  ASSERT_EQ(file.Read("note.txt"), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.GetMemory()), file.GetSize()), text);
+  EXPECT_EQ(TemporariesIn(dir.path()), 0);
+}
+
+}  // namespace temp_files_test
