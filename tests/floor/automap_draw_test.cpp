@@ -119,8 +119,9 @@ TEST_F(AutomapDrawTest, AKeptLayerFollowsEveryChangeOfTheMap) {
   Explore(19, 19, 25, 23);
   auto drawOver = [&](CMapControl& m, bool full) {
     CPlane p(640, 480, 0);
+    uint32_t* px = p.Pixels();
     for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) p.SetPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x * 7 + y * 131));
+      for (int x = 0; x < 640; ++x) px[y * 640 + x] = 0xFF000000u | static_cast<uint32_t>(x * 7 + y * 131);
     m.DrawAutomap(p, full);
     return p;
   };
