@@ -3,7 +3,10 @@
 // settings) with the generated tiles and sprites. "Step" walks the heroine back and forth
 // (one ring column recycled per step, the slide frames in between); "Full" redraws every
 // tile each frame (the first frame of a floor or a display change). Together with one
-// turn's thinking (bench_monster_turns) the goal is 1 ms or less.
+// turn's thinking (bench_monster_turns) the goal is 1 ms or less. "AutomapStill" is the
+// automap over a whole explored floor on a back surface whose frames are compared, drawn
+// again with nothing changed, as on a still floor: each such frame costs the game thread
+// of an idle game.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,6 +112,8 @@ class DrawBench {
     map.DrawDarkness(screen, who);
   }
 
+  CMapControl& Map() { return MapOf(*game_); }
+
  private:
   CDrawFactory factory_;
   std::unique_ptr<SGameResource> game_;
@@ -142,3 +147,31 @@ BENCHMARK(BM_FloorDrawingStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FloorDrawingFull)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The automap of a whole explored floor, overlaid frame after frame on a still floor.
+void BM_AutomapStill(benchmark::State& state) {
+  testsupport::CFakeAppServices services;
+  services.doubleSize = true;
+  DrawBench bench;
+  if (!bench.Start()) {
+    state.SkipWithError("no floor could be built");
+    return;
+  }
+  CMapControl& map = bench.Map();
+  for (int x = 0; x < CMapControl::kWidth; ++x)
+    for (int y = 0; y < CMapControl::kHeight; ++y) map.GetCell(x, y).explored = 1;
+  for (int x = 0; x < CMapControl::kWidth; ++x)
+    for (int y = 0; y < CMapControl::kHeight; ++y) map.UpdateGlyph(x, y, true);
+  platform::CPlane back(640, 480, 0xFF000000u);
+  int64_t shown = 0;
+  for (auto _ : state) {
+    back.BeginDeferredFrame();
+    platform::Fill(back, 0xFF404040u);
+    map.DrawAutomap(back, false);
+    shown += back.EndDeferredFrame() ? 1 : 0;
+    benchmark::ClobberMemory();
+  }
+  // Only the first frame shows anything.
+  state.counters["shown"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_AutomapStill)->Unit(benchmark::kMicrosecond);

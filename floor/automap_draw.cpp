@@ -24,10 +24,27 @@ constexpr uint8_t kLarge[6][8] = {{0x18, 0x7E, 0x7E, 0xFF, 0xFF, 0x7E, 0x7E, 0x1
 
 uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>((r << 16) | (g << 8) | b); }
 
-// Writes one automap pixel (a 2 x 2 square in the 640 display), halving what lies below.
-void BlendPixel(platform::CPixelBatch& p, int x, int y, int scale, uint32_t c) {
-  for (int dy = 0; dy < scale; ++dy)
-    for (int dx = 0; dx < scale; ++dx) p.Add(x + dx, y + dy, c, platform::CPixelBatch::Mode::kHalveAdd);
+// The terrain layer drawn over the floor view: each pixel the layer sets halves what lies
+// below and adds its colour; the others leave the target as it is.
+struct SLayerArgs {
+  platform::Rect area;
+  platform::Rect Bounds() const { return area; }
+  bool ClipTo(const platform::Rect& clip) {
+    area = {std::max(area.left, clip.left), std::max(area.top, clip.top), std::min(area.right, clip.right),
+            std::min(area.bottom, clip.bottom)};
+    return area.left < area.right && area.top < area.bottom;
+  }
+  platform::SSourceMap SourceMap() const { return {1, 0, 0}; }
+};
+
+void RunLayerBlend(CPlane& dst, const CPlane* layer, const SLayerArgs& args) {
+  const platform::Rect& r = args.area;
+  for (int y = r.top; y < r.bottom; ++y) {
+    const uint32_t* s = layer->Row(y);
+    uint32_t* t = dst.Row(y);
+    for (int x = r.left; x < r.right; ++x)
+      if (s[x] >> 24) t[x] = 0xFF000000u | (((t[x] >> 1) & 0x7F7F7Fu) + (s[x] & 0xFFFFFFu));
+  }
 }
 
 void PutShape(platform::CPixelBatch& p, int x, int y, int scale, Shape s, uint32_t c) {
@@ -138,39 +155,75 @@ void CMapControl::DrawAutomap(CPlane& plane, bool full) {
                                     {{3, 2}, {2, 3}, {3, 3}, {2, 2}},
                                     {{2, 0}, {3, 0}, {3, 1}, {2, 1}}};
   const int w1x = plane.Width() / scale;
-  // Every pixel is written through one batch, drawn at the end as one operation.
-  platform::CPixelBatch pixels;
+  // The layer's key: the sizes, the colours' choice and, cell by cell, the glyph and the
+  // visited mark the colours come from.
+  std::vector<uint32_t> key{static_cast<uint32_t>(plane.Width()), static_cast<uint32_t>(plane.Height()),
+                            static_cast<uint32_t>(full ? 1 : 0) | (ice ? 2u : 0u), static_cast<uint32_t>(a.left),
+                            static_cast<uint32_t>(a.top), static_cast<uint32_t>(a.w), static_cast<uint32_t>(a.h)};
+  key.reserve(key.size() + static_cast<size_t>(std::max(a.w, 0)) * std::max(a.h, 0));
   for (int j = 0; j < a.h; ++j)
     for (int i = 0; i < a.w; ++i) {
       const int x = a.left + i, y = a.top + j;
-      if (!IsInGrid(x, y)) continue;
-      const uint16_t glyph = glyphs_[static_cast<size_t>(x) * kHeight + y];
-      const int kind = glyph >> 12;
-      if (kind == 0) continue;
-      const SPoint at = AutomapPixel(w1x, i, j);
-      const int bx = at.x * scale, by = at.y * scale;
-      auto put = [&](int px, int py, uint32_t c) { BlendPixel(pixels, bx + px * scale, by + py * scale, scale, c); };
-      if (kind == 1 || kind == 4) {
-        const bool was = Cell(x, y).visited != 0;
-        const uint32_t c = kind == 1 ? (was ? visited : floor) : (was ? iceVisited : iceNew);
-        for (int py = 0; py < 4; ++py)
-          for (int px = 0; px < 4; ++px) put(px, py, c);
+      if (!IsInGrid(x, y)) {
+        key.push_back(0xFFFFFFFFu);
         continue;
       }
-      for (int q = 0; q < 4; ++q) {
-        const int code = (glyph >> (3 * q)) & 7;
-        if (code < 1 || code > 4) continue;
-        if (kind == 3) {
-          for (int k = 0; k < wall[q][code].n; ++k) put(wall[q][code].p[k][0], wall[q][code].p[k][1], light);
-        } else if (code == 3) {
-          for (int k = 0; k < 3; ++k) put(liquidInner[q][k][0], liquidInner[q][k][1], visited);
-          put(liquidInner[q][3][0], liquidInner[q][3][1], light);
-        } else if (liquidSingle[q][code][0] >= 0) {
-          put(liquidSingle[q][code][0], liquidSingle[q][code][1], light);
+      const uint32_t glyph = glyphs_[static_cast<size_t>(x) * kHeight + y];
+      key.push_back(glyph << 1 | (Cell(x, y).visited != 0 ? 1u : 0u));
+    }
+  SAutomapLayer& layer = automapLayer_;
+  if (key != layer.key || layer.plane.Width() != plane.Width() || layer.plane.Height() != plane.Height()) {
+    layer.key = std::move(key);
+    if (layer.plane.Width() != plane.Width() || layer.plane.Height() != plane.Height())
+      layer.plane.Create(plane.Width(), plane.Height(), 0);
+    uint32_t* out = layer.plane.Pixels();
+    const int width = plane.Width(), height = plane.Height();
+    std::fill(out, out + static_cast<size_t>(width) * height, 0u);
+    layer.bounds = {width, height, 0, 0};
+    // Each pixel of the layer is written once at most: cells do not overlap, and the
+    // quarters of a cell write pixels of their own.
+    auto set = [&](int x, int y, uint32_t c) {
+      if (x < 0 || y < 0 || x >= width || y >= height) return;
+      out[static_cast<size_t>(y) * width + x] = 0xFF000000u | c;
+      layer.bounds = {std::min(layer.bounds.left, x), std::min(layer.bounds.top, y),
+                      std::max(layer.bounds.right, x + 1), std::max(layer.bounds.bottom, y + 1)};
+    };
+    for (int j = 0; j < a.h; ++j)
+      for (int i = 0; i < a.w; ++i) {
+        const int x = a.left + i, y = a.top + j;
+        if (!IsInGrid(x, y)) continue;
+        const uint16_t glyph = glyphs_[static_cast<size_t>(x) * kHeight + y];
+        const int kind = glyph >> 12;
+        if (kind == 0) continue;
+        const SPoint at = AutomapPixel(w1x, i, j);
+        const int bx = at.x * scale, by = at.y * scale;
+        auto put = [&](int px, int py, uint32_t c) {
+          for (int dy = 0; dy < scale; ++dy)
+            for (int dx = 0; dx < scale; ++dx) set(bx + px * scale + dx, by + py * scale + dy, c);
+        };
+        if (kind == 1 || kind == 4) {
+          const bool was = Cell(x, y).visited != 0;
+          const uint32_t c = kind == 1 ? (was ? visited : floor) : (was ? iceVisited : iceNew);
+          for (int py = 0; py < 4; ++py)
+            for (int px = 0; px < 4; ++px) put(px, py, c);
+          continue;
+        }
+        for (int q = 0; q < 4; ++q) {
+          const int code = (glyph >> (3 * q)) & 7;
+          if (code < 1 || code > 4) continue;
+          if (kind == 3) {
+            for (int k = 0; k < wall[q][code].n; ++k) put(wall[q][code].p[k][0], wall[q][code].p[k][1], light);
+          } else if (code == 3) {
+            for (int k = 0; k < 3; ++k) put(liquidInner[q][k][0], liquidInner[q][k][1], visited);
+            put(liquidInner[q][3][0], liquidInner[q][3][1], light);
+          } else if (liquidSingle[q][code][0] >= 0) {
+            put(liquidSingle[q][code][0], liquidSingle[q][code][1], light);
+          }
         }
       }
-    }
-  pixels.DrawTo(plane);
+  }
+  if (layer.bounds.left >= layer.bounds.right) return;
+  platform::DrawOp<SLayerArgs, &RunLayerBlend>(plane, &layer.plane, SLayerArgs{layer.bounds});
 }
 
 void CMapControl::DrawAutomapMarks(CPlane& plane, SGameResource& game, bool heroineOnly, SPoint lockedCell) {

@@ -356,6 +356,19 @@ class CMapControl : public IMapControl {
   mutable SMapCell scratchCell_;
   bool mayHoldPillars_ = true;
   std::array<uint16_t, kWidth * kHeight> glyphs_{};
+  // The automap's terrain layer as last drawn: the colours to blend, keyed by everything
+  // they were worked out from, so that a floor standing still draws it from the kept plane
+  // in one small operation instead of gathering thousands of pixels every frame. A copied
+  // map starts without it.
+  struct SAutomapLayer {
+    platform::CPlane plane;        // the colour (top byte set) of each pixel to blend, 0 elsewhere
+    std::vector<uint32_t> key;     // what the colours were worked out from
+    platform::Rect bounds;         // the pixels set
+    SAutomapLayer() = default;
+    SAutomapLayer(const SAutomapLayer&) {}
+    SAutomapLayer& operator=(const SAutomapLayer&) { return *this; }
+  };
+  SAutomapLayer automapLayer_;
   std::multimap<int, SPoint> roomExits_;
   // The room-area cache of KeepPointsBesideRoom: 0 not visited, 1 outside, 2 inside.
   uint16_t areaKey_ = 0xFFFF;

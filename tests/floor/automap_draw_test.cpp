@@ -1,6 +1,7 @@
 // The automap's terrain and marks layers written into a surface, its cursor and its marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "floor/map_control.h"
@@ -110,6 +111,70 @@ TEST_F(AutomapDrawTest, TheDoubleDisplayDrawsEightPixelBlocks) {
   const SPoint at = map().AutomapPixel(320, 22 - a.left, 21 - a.top);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) EXPECT_EQ(big.GetPixel(at.x * 2 + x, at.y * 2 + y) & 0xFFFFFF, 0x3060B0u);
+}
+
+// The terrain layer is kept between frames: drawn again after the map changed, it shows
+// the change, and every pixel equals what a map drawing it for the first time leaves.
+TEST_F(AutomapDrawTest, AKeptLayerFollowsEveryChangeOfTheMap) {
+  Explore(19, 19, 25, 23);
+  auto drawOver = [&](CMapControl& m, bool full) {
+    CPlane p(640, 480, 0);
+    uint32_t* px = p.Pixels();
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) px[y * 640 + x] = 0xFF000000u | static_cast<uint32_t>(x * 7 + y * 131);
+    m.DrawAutomap(p, full);
+    return p;
+  };
+  auto samePixels = [](const CPlane& a, const CPlane& b) {
+    return std::equal(a.Pixels(), a.Pixels() + static_cast<size_t>(a.Width()) * a.Height(), b.Pixels());
+  };
+  const CPlane first = drawOver(map(), false);
+  const CMapControl::SMapArea a = map().GetMapArea(false);
+  const SPoint at = map().AutomapPixel(320, 21 - a.left, 21 - a.top);
+  const uint32_t before = first.GetPixel(at.x * 2 + 4, at.y * 2 + 4);
+  // One cell visited, then more explored, then the full-map colours: each drawing by the
+  // map with its kept layer equals the one of a copy, which starts without a layer.
+  map().GetCell(21, 21).visited = 1;
+  const CPlane visited = drawOver(map(), false);
+  EXPECT_NE(visited.GetPixel(at.x * 2 + 4, at.y * 2 + 4), before) << "the visited cell changed colour";
+  CMapControl fresh = map();
+  EXPECT_TRUE(samePixels(visited, drawOver(fresh, false)));
+  Explore(26, 19, 30, 23);
+  const CPlane wider = drawOver(map(), false);
+  CMapControl fresh2 = map();
+  EXPECT_TRUE(samePixels(wider, drawOver(fresh2, false)));
+  EXPECT_FALSE(samePixels(wider, visited)) << "the newly explored cells are drawn";
+  const CPlane full = drawOver(map(), true);
+  CMapControl fresh3 = map();
+  EXPECT_TRUE(samePixels(full, drawOver(fresh3, true)));
+  EXPECT_FALSE(samePixels(full, wider));
+  // Back to the overlay: the picture of before, not the full map's.
+  EXPECT_TRUE(samePixels(drawOver(map(), false), wider));
+}
+
+// On a back surface whose frames are compared, a frame drawing the same automap again is
+// still (nothing drawn, nothing to show), and one whose map changed redraws only a part.
+TEST_F(AutomapDrawTest, AStillAutomapFrameDrawsNothingAndAChangedOneDrawsItsPart) {
+  Explore(19, 19, 25, 23);
+  CPlane back(640, 480, 0);
+  auto frame = [&] {
+    back.BeginDeferredFrame();
+    platform::Fill(back, 0xFF404040u);
+    map().DrawAutomap(back, false);
+    return back.EndDeferredFrame();
+  };
+  EXPECT_TRUE(frame()) << "the first frame is drawn";
+  EXPECT_FALSE(frame()) << "the same map again";
+  EXPECT_EQ(back.LastFrameDrawnArea(), 0);
+  EXPECT_FALSE(frame());
+  map().GetCell(22, 21).visited = 1;
+  EXPECT_TRUE(frame()) << "a cell visited";
+  EXPECT_GT(back.LastFrameDrawnArea(), 0);
+  EXPECT_LT(back.LastFrameDrawnArea(), 640 * 480);
+  const CMapControl::SMapArea a = map().GetMapArea(false);
+  const SPoint at = map().AutomapPixel(320, 22 - a.left, 21 - a.top);
+  EXPECT_EQ(back.GetPixel(at.x * 2 + 4, at.y * 2 + 4) & 0xFFFFFF, 0x202020u + 0x000058u) << "half the grey plus visited blue";
+  EXPECT_FALSE(frame()) << "still again";
 }
 
 TEST_F(AutomapDrawTest, TheCursorStaysInsideTheAutomap) {
