@@ -4,7 +4,8 @@
 // a 10,000-row table of 20 columns opened in some 40 ms, about 200 ms at the goal), and the
 // editor holds 100 MB or less for a dungeon of nine such tables (document and histories), its
 // process reaching 150 MB or less at its peak while it opens them (the resident set's high
-// mark, reset before the opening; the GUI library's own memory included).
+// mark, reset before the opening; the GUI library's own memory included). The same dungeon
+// opened in the editor's own window, shown and painted, is held to the same peak.
 // A missed goal makes the program exit 1 (bench/goal_check.h).
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include "editor/core/document_files.h"
 #include "editor/core/editor_file.h"
 #include "editor/core/table_data.h"
+#include "editor/gui/app.h"
 
 namespace {
 
@@ -176,6 +178,45 @@ void BM_NineTableDungeonMemory(benchmark::State& state) {
   benchgoal::ExpectAtMost(state, "dungeon peak MB", "process_peak_mb", peakMb, kDungeonPeakGoalMb);
 }
 BENCHMARK(BM_NineTableDungeonMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The dungeon opened in the editor's window, as an author opens it from the file menu: the
+// window is built and shown first, then the high mark is reset, the dungeon opened and the
+// window painted. The window's own memory before the opening (fonts, menus, the backing
+// store) is in the figure, as it is in the editor's process.
+void BM_NineTableDungeonInWindow(benchmark::State& state) {
+  Workspace();
+  editor_bench::EnsureGuiApplication();
+  double heldMb = 0, peakMb = 0;
+  for (auto _ : state) {
+    SEditorOptions options;
+    options.openAtStart = false;
+    options.runTimer = false;
+    auto window = std::make_unique<CEditorApp>(options);
+    window->resize(1024, 768);
+    window->show();
+    window->Start();
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    if (!ResetPeakRss()) {
+      state.SkipWithError("the resident high mark cannot be reset here");
+      return;
+    }
+    const double before = HeapMb();
+    const int opened = window->Files().Open("dungeon.dat", false);
+    window->repaint();
+    QCoreApplication::processEvents();
+    heldMb = HeapMb() - before;
+    peakMb = PeakRssMb();
+    if (opened != 0 || window->Doc().document.tables[8].GetRowCount() != 10000) {
+      state.SkipWithError("the dungeon was not opened in the window");
+      return;
+    }
+  }
+  state.counters["held_mb"] = heldMb;
+  benchgoal::ExpectAtMost(state, "window held MB", "held_mb", heldMb, kDungeonMemoryGoalMb);
+  benchgoal::ExpectAtMost(state, "window peak MB", "process_peak_mb", peakMb, kDungeonPeakGoalMb);
+}
+BENCHMARK(BM_NineTableDungeonInWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SaveTenThousandRowTable(benchmark::State& state) {
   Workspace();

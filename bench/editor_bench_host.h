@@ -4,7 +4,7 @@
 // histories), and the large tables a dungeon author works on.
 #pragma once
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -20,15 +20,18 @@
 
 namespace editor_bench {
 
-// Font metrics need a GUI application; the benchmarks run without a display.
+// Font metrics need a GUI application, and the editor's window a widget one; the
+// benchmarks run without a display. Like the window tests' application it is never torn
+// down: destroying it at exit, once an editor window had been built, crashed the process.
 inline void EnsureGuiApplication() {
-  static std::unique_ptr<QGuiApplication> app = [] {
+  static QApplication* app = [] {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "bench_editor";
     static char* argv[] = {name, nullptr};
-    return std::make_unique<QGuiApplication>(argc, argv);
+    return new QApplication(argc, argv);
   }();
+  (void)app;
 }
 
 // The editor window's follow-ups of Open, without the window: page switches lay out the

@@ -123,7 +123,8 @@ uint16_t CItemControl::FindAbilityByName(const std::string& name) const {
   return abilities_->LookupAbilityId(name);
 }
 
-void CItemControl::ApplySpecToItem(SGameResource& game, const SItemSpec& spec, uint16_t index, bool finish) {
+void CItemControl::ApplySpecToItem(SGameResource& /*game*/, const SItemSpec& spec, uint16_t index,
+                                  bool finish) {
   SItem& item = GetItem(index);
   if (item.IsFree()) return;
   const SItemDef& def = GetItemDef(item.kind);

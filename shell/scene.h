@@ -24,8 +24,8 @@ class IScene {
   IScene& operator=(const IScene&) = delete;
 
   // One move step with the frame's input mask (the scene may read and change it).
-  virtual void OnMove(uint32_t* inputMask) {}
-  virtual void OnDraw(SceneSurface* surface) {}
+  virtual void OnMove([[maybe_unused]] uint32_t* inputMask) {}
+  virtual void OnDraw([[maybe_unused]] SceneSurface* surface) {}
   // Called when a scene this one called has returned, before this scene's next move step.
   virtual void OnReturn() {}
 
@@ -72,7 +72,7 @@ class ISceneFactory {
 // Makes a null scene for every id; the control's factory until the game sets its own.
 class CSceneFactoryNull : public ISceneFactory {
  public:
-  std::shared_ptr<IScene> CreateScene(int id, CSceneControl* control) override {
+  std::shared_ptr<IScene> CreateScene(int /*id*/, CSceneControl* control) override {
     return std::make_shared<CSceneNull>(control);
   }
 };

@@ -70,8 +70,7 @@ bool PrepareStep(SGameResource& game, SActionRecord& record) {
   return true;
 }
 
-bool ItemCommand(SGameResource& game, const SActionRecord& record, IDungeonOperations& ops,
-                 bool& refused) {
+bool ItemCommand(const SActionRecord& record, IDungeonOperations& ops, bool& refused) {
   ops.MarkItemsSeen(record);
   switch (record.c) {
     case ic::kEquip: return ops.Equip(record);
@@ -172,7 +171,7 @@ bool DispatchAction(SGameResource& game, STurnState& turn, IDungeonOperations& o
     case ck::kActForward: startTurn = !ops.Talk(record); break;
     case ck::kItem: {
       bool refused = false;
-      startTurn = ItemCommand(game, record, ops, refused);
+      startTurn = ItemCommand(record, ops, refused);
       if (refused) return false;
       break;
     }

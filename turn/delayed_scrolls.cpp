@@ -107,9 +107,9 @@ void DryFloor(SGameResource& game) {
   Post(game, SJ("フロアの水がすべて蒸発した！"));
 }
 
-// A random free cell of the floor's open cells for the character (a free cell of terrain 5
-// or above); false when none.
-bool PlaceAtRandom(SGameResource& game, int self, int& outX, int& outY) {
+// A random open cell of the floor (terrain 5 or above) that no character stands on; false
+// when none.
+bool PlaceAtRandom(SGameResource& game, int& outX, int& outY) {
   std::vector<SPoint> cells;
   for (int y = 0; y < IMapControl::kHeight; ++y)
     for (int x = 0; x < IMapControl::kWidth; ++x)
@@ -125,10 +125,10 @@ bool PlaceAtRandom(SGameResource& game, int self, int& outX, int& outY) {
 
 // Puts the character on a random free cell (it stays where it is when there is none) and
 // takes a quarter of its HP.
-void ScatterOne(SGameResource& game, SCharacter& c, int self) {
+void ScatterOne(SGameResource& game, SCharacter& c) {
   int x = 0;
   int y = 0;
-  if (PlaceAtRandom(game, self, x, y)) {
+  if (PlaceAtRandom(game, x, y)) {
     c.x = x;
     c.y = y;
   }
@@ -140,14 +140,14 @@ void Scatter(SGameResource& game) {
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     SMonster& c = roster.GetSlot(slot);
     if (c.GetKind() != 3 || c.IsImmovable(game, false)) continue;
-    ScatterOne(game, c, slot);
+    ScatterOne(game, c);
     c.sleepDepth = 0;
     c.destinationX = -1;
     c.destinationY = -1;
   }
   SPlayer& h = Heroine(game);
   if (!h.IsImmovable(game, false)) {
-    ScatterOne(game, h, kHeroine);
+    ScatterOne(game, h);
     RefreshHeroineView(game);
   }
   struct SLifted {

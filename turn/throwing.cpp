@@ -144,8 +144,8 @@ void Fly(SGameResource& game, SActionEntry& entry, uint16_t item, int range, boo
 
 // Step 1 of a piercing throw: one flight entry per character on the line, nearest
 // first, then one for the first cell of the void, where the item is gone.
-void StartPiercingThrow(CActionQueue& queue, SGameResource& game, const SActionEntry& entry,
-                        uint16_t item, int thrower) {
+void StartPiercingThrow(SGameResource& game, const SActionEntry& entry, uint16_t item,
+                        int thrower) {
   SPoint edge{entry.X, entry.Y};
   do {
     edge = NextCell(edge.x, edge.y, entry.B);
@@ -473,7 +473,7 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
     if (game.IsCoveredByCircle(circle::kThrowsPierce, who) ||
         (record.kind == item_kind::kPiercingArrow && record.value == 1) ||
         HeroineUsesSkill(game, thrower, ability::kPiercingThrow)) {
-      StartPiercingThrow(queue, game, entry, item, thrower);
+      StartPiercingThrow(game, entry, item, thrower);
       return 0;
     }
     Fly(game, entry, item, RangeOf(entry, false), thrownTrap || entry.targets.size() >= 2);

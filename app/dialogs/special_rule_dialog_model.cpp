@@ -32,7 +32,7 @@ void CSpecialRuleDialogModel::Fill(const SSpecialRule& rule) {
     // A kind without a name (definitions not loaded) stays listed by its number, so
     // applying the dialog never drops it from the record.
     if (name.empty()) {
-      name = "#";
+      name.push_back('#');
       name += std::to_string(kind);
     }
     items.push_back({std::move(name), kind});

@@ -37,7 +37,7 @@ class IEditorHost {
   // widths are laid out again. Must set doc.currentPage.
   virtual void SwitchPage(SDocument& doc, int page, bool initialise) = 0;
   // Sizes the cells of the page automatically (a table opened without its view file).
-  virtual void AutoSizeCells(SDocument& doc, int page) {}
+  virtual void AutoSizeCells([[maybe_unused]] SDocument& doc, [[maybe_unused]] int page) {}
   // Empties the edit histories of all nine pages.
   virtual void ClearHistory() {}
   // The document, its name or its mode changed: update menus, title and scroll bars,

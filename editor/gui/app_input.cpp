@@ -660,7 +660,7 @@ void CEditorApp::OnLButtonDown(int x, int y) {
   Repaint();
 }
 
-void CEditorApp::OnLButtonUp(int x, int y) {
+void CEditorApp::OnLButtonUp(int /*x*/, int /*y*/) {
   if (shiftSelecting_) return;
   captured_ = false;
   SDrawData& view = doc_.CurrentView();

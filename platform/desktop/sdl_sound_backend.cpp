@@ -43,7 +43,7 @@ class CSdlSoundBackend final : public ISoundBackend {
     if (SDL_WasInit(0) == 0) SDL_Quit();
   }
 
-  SoundId LoadEffect(const std::string& name, const std::vector<uint8_t>& bytes) override {
+  SoundId LoadEffect(const std::string& /*name*/, const std::vector<uint8_t>& bytes) override {
     if (bytes.empty()) return 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return 0;
@@ -95,7 +95,7 @@ class CSdlSoundBackend final : public ISoundBackend {
     effects_.erase(it);
   }
 
-  SoundId LoadMusic(const std::string& name, const std::vector<uint8_t>& bytes) override {
+  SoundId LoadMusic(const std::string& /*name*/, const std::vector<uint8_t>& bytes) override {
     if (bytes.empty()) return 0;
     // The mixer streams from the bytes while the track plays, so the track keeps them.
     auto keep = std::make_shared<std::vector<uint8_t>>(bytes);

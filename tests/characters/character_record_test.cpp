@@ -19,6 +19,7 @@
 #include "platform/sjis.h"
 #include "shell/archive.h"
 #include "tables/system_fixture_files.h"
+#include "support/numbered_name.h"
 
 namespace {
 
@@ -334,7 +335,7 @@ TEST(CharacterRosterTest, TheNewFloorResetRenumbersTheAlliesAndDropsWhatIsNotSav
       SMonster& a = roster.GetSlot(slot);
       a.kind = kKindAlly;
       a.monsterType = 24 + slot;
-      a.name = "A" + std::to_string(slot);
+      a.name = testsupport::NumberedName("A", slot);
       a.good.attackUp = 4;
       a.bad.shadowBind = 3;
       a.bad.hold = SBadCondition::kHeldByCharacter;
@@ -358,7 +359,7 @@ TEST(CharacterRosterTest, TheNewFloorResetRenumbersTheAlliesAndDropsWhatIsNotSav
     EXPECT_EQ(roster.GetAllyOrder(), (std::vector<uint16_t>{0, 2, 3}));
     for (const int slot : {0, 2, 3}) {
       const SMonster& a = roster.GetSlot(slot);
-      EXPECT_EQ(a.name, "A" + std::to_string(slot));
+      EXPECT_EQ(a.name, testsupport::NumberedName("A", slot));
       EXPECT_EQ(a.good.attackUp, 0);
       EXPECT_EQ(a.bad.shadowBind, 0);
       EXPECT_EQ(a.bad.hold, 0);

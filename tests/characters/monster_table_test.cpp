@@ -9,6 +9,7 @@
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "tables/system_fixture_files.h"
+#include "support/numbered_name.h"
 
 namespace {
 
@@ -119,7 +120,8 @@ TEST_F(MonsterTableTest, NameMapKeepsTheFirstTypeAndCatalogueFollowsFamilyLevel)
 TEST_F(MonsterTableTest, AttributeListsOnlyForOrdinaryTypes) {
   // Six full families, then a 獣水 type (24) and a plain one (25).
   std::string text = "QRPX2\n";
-  for (int i = 0; i < 24; ++i) text += "m" + std::to_string(i) + "\t\t1\t1\t1\t0\t1\t1\t1\t1\t獣\n";
+  for (int i = 0; i < 24; ++i)
+    text += testsupport::NumberedName("m", i) + "\t\t1\t1\t1\t0\t1\t1\t1\t1\t獣\n";
   text += "獣水\t\t1\t1\t1\t0\t1\t1\t1\t1\t獣水\n普通\t\t1\n";
   folder_.Write("モンスター.txt", text);
   ASSERT_EQ(0, Read());
@@ -192,7 +194,7 @@ TEST_F(MonsterTableTest, MonsterValueCountsSkillCosts) {
 TEST_F(MonsterTableTest, CatalogueListsDefeatedTypesFrom20InTheChosenOrder) {
   // Five families of fillers (types 0-19), then a family of level 9 and one of level 3.
   std::string text = "QRPX2\n";
-  for (int i = 0; i < 20; ++i) text += "m" + std::to_string(i) + "\t\t1\n";
+  for (int i = 0; i < 20; ++i) text += testsupport::NumberedName("m", i) + "\t\t1\n";
   // name, mark, level, ally, growth, magic, hp, attack, defence, exp ... short name
   text += "A\t\t9\t1\t1\t0\t50\t5\t9\t300\t\t\t\t\t\t\t\t\tzz\n";
   text += "B\t\t9\t1\t1\t0\t10\t7\t1\t100\t\t\t\t\t\t\t\t\taa\n\n";
@@ -232,7 +234,7 @@ TEST_F(MonsterTableTest, CatalogueListsDefeatedTypesFrom20InTheChosenOrder) {
 // so it still sorts after a small one.
 TEST_F(MonsterTableTest, CatalogueSortKeysDoNotWrap) {
   std::string text = "QRPX2\n";
-  for (int i = 0; i < 20; ++i) text += "m" + std::to_string(i) + "\t\t1\n";
+  for (int i = 0; i < 20; ++i) text += testsupport::NumberedName("m", i) + "\t\t1\n";
   text += "A\t\t9\t1\t1\t0\t50\t5\t9\t1048576\t\t\t\t\t\t\t\t\tzz\n";
   text += "B\t\t9\t1\t1\t0\t10\t7\t1\t5\t\t\t\t\t\t\t\t\taa\n";
   folder_.Write("モンスター.txt", text);
@@ -284,7 +286,7 @@ TEST(MonsterKeywordTest, UnknownKeywordsAreLoggedOnlyWithALog) {
 TEST_F(MonsterTableTest, SkillSetsMapThroughTheCharacterTable) {
   // A character table holding skills 392 and 429 at positions 0 and 1.
   std::string skills = "QRPX2\n";
-  for (int id = 371; id <= 430; ++id) skills += "s" + std::to_string(id) + "\tx\n";
+  for (int id = 371; id <= 430; ++id) skills += testsupport::NumberedName("s", id) + "\tx\n";
   folder_.Write("skill.txt", skills);
   folder_.Write("能力.txt", "QRPX2\n@\n@\ns392\tA\t1\ns429\tB\t1\ns393\tC\t1\n");
   ASSERT_EQ(0, abilities_.ReadList(CSystemTextFolder::Path("能力.txt"),

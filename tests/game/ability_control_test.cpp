@@ -7,6 +7,7 @@
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "tables/system_fixture_files.h"
+#include "support/numbered_name.h"
 
 namespace {
 
@@ -194,7 +195,7 @@ TEST_F(AbilityControlTest, OverridesComeFirstUnlessBaseOnlyAndTheFirstWins) {
 
 TEST_F(AbilityControlTest, SkillMagicCost) {
   std::string skills = "QRPX2\n";
-  for (int id = 371; id <= 460; ++id) skills += "s" + std::to_string(id) + "\tx\n";
+  for (int id = 371; id <= 460; ++id) skills += testsupport::NumberedName("s", id) + "\tx\n";
   folder_.Write("skill.txt", skills);
   folder_.Write("能力.txt",
                 "QRPX2\n@\n@\ns373\t癒\t-3\t0\t0\t7\ta\ns457\t七\t4\t0\t0\t9\tb\n"
@@ -413,7 +414,7 @@ TEST_F(AbilityControlTest, AddingAbilitiesToItems) {
 
 TEST_F(AbilityControlTest, AddingAbilitiesToCharactersAndNatures) {
   std::string skills = "QRPX2\n";
-  for (int id = 371; id <= 383; ++id) skills += "s" + std::to_string(id) + "\tx\n";
+  for (int id = 371; id <= 383; ++id) skills += testsupport::NumberedName("s", id) + "\tx\n";
   folder_.Write("skill.txt", skills);
   folder_.Write("能力.txt", "QRPX2\n@\n@\ns382\t火\t1\ns383\t氷\t1\n");
   ASSERT_EQ(0, ReadList());

@@ -102,7 +102,12 @@ TEST(SGameResourceBattleTest, NegativeShieldPowerGivesNegativeDefence) {
   EXPECT_EQ(t.game.CalcDefense(t.player()), -3);
   battlefake::SFighter& monster = t.AddMonster(5, 40, 20, 10);
   // trunc(1.1^3 · 10) = 13 with no formula consulted.
+  // GCC 12 false positive (bugs 105329, 105651): an impossible size in the inlined string copy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
   t.game.baseData.damageFormula = "1";
+#pragma GCC diagnostic pop
   EXPECT_EQ(t.game.CalcMeleeDamage(monster, t.player(), false), 13);
 }
 

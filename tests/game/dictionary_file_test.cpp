@@ -9,6 +9,7 @@
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "support/temp_dir.h"
+#include "support/numbered_name.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ class CDictionaryFileTest : public ::testing::Test {
 
 SMonsterDictionaryEntry Monster(uint16_t id) {
   SMonsterDictionaryEntry e;
-  e.name = "m" + std::to_string(id);
+  e.name = testsupport::NumberedName("m", id);
   if (id == 3) {
     e.typeFlags = 0x3F;
     e.abilities = {382, 1, 383, 384, 382, 0xFFFF, 0xFFFF};
@@ -35,7 +36,7 @@ SMonsterDictionaryEntry Monster(uint16_t id) {
 
 SItemDictionaryEntry Item(uint16_t id) {
   if (id == 70) return {};  // no definition
-  return {"i" + std::to_string(id), id == 50 ? (2u << 16) : (1u << 16) | 7u};
+  return {testsupport::NumberedName("i", id), id == 50 ? (2u << 16) : (1u << 16) | 7u};
 }
 
 TEST_F(CDictionaryFileTest, BothDictionariesAreWrittenAsIdsAndSortedLines) {

@@ -11,6 +11,7 @@
 #include "platform/game_window.h"
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
+#include "support/numbered_name.h"
 
 namespace message_window_test {
 
@@ -64,7 +65,7 @@ TEST_F(MessageWindowTest, WaitArgumentsAndHistory) {
   EXPECT_FALSE(w.NewPageFlag()) << "the new-page flag is consumed anyway";
   w.historyOnly = false;
   w.SetHistoryCap(100);
-  for (int i = 0; i < 101; ++i) w.AddToHistory("h" + std::to_string(i));
+  for (int i = 0; i < 101; ++i) w.AddToHistory(testsupport::NumberedName("h", i));
   EXPECT_EQ(w.History().size(), 100u);
   EXPECT_EQ(w.History().front(), "h1");
   w.AddToHistory("x\ny\n\nz");

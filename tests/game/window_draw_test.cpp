@@ -50,7 +50,12 @@ TEST(FrameTintRowTest, NoRunLoadedIsRowZeroWhateverTheRecordHolds) {
   g.player().hp = 0;
   g.game.dungeonName.clear();
   EXPECT_EQ(GetFrameTintRow(g.game), 0);
+  // GCC 12 false positive (bugs 105329, 105651): an impossible size in the inlined string copy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
   g.game.dungeonName = "x";
+#pragma GCC diagnostic pop
   EXPECT_EQ(GetFrameTintRow(g.game), 2);
 }
 

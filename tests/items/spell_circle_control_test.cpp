@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "trap_fixture.h"
+#include "support/numbered_name.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void AddPen(CTrapGame& t, int kind, int range) {
   SItemDefFields def;
   def.category = 8;
   def.value5 = static_cast<uint16_t>(range);
-  def.name = "C" + std::to_string(kind);
+  def.name = testsupport::NumberedName("C", kind);
   t.definitions.defs[static_cast<uint16_t>(kind)] = def;
 }
 

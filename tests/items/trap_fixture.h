@@ -13,6 +13,7 @@
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "support/numbered_name.h"
 
 namespace trapfixture {
 
@@ -50,7 +51,7 @@ struct CTrapGame {
       SItemDefFields def;
       def.category = 17;
       def.maxValue = 8;
-      def.name = "T" + std::to_string(kind);
+      def.name = testsupport::NumberedName("T", kind);
       definitions.defs[static_cast<uint16_t>(kind)] = def;
     }
     // A plain room floor 10..30 x 10..30 (room 0), the heroine far away by default.

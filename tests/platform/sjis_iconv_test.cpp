@@ -125,8 +125,13 @@ TEST(SjisIconvTest, EveryCharacterWritesAsIconvWritesIt) {
   CIconvReference iconv;
   ASSERT_TRUE(iconv.Ok()) << "the system has no CP932 converter to compare with";
   std::vector<std::string> inputs;
+  // GCC 12 false positive (bugs 105329, 105651): an impossible size in the inlined string copy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
   for (char32_t cp = 1; cp < 0x10000; ++cp)
     if (cp < 0xD800 || cp > 0xDFFF) inputs.push_back("x" + Utf8Of(cp) + "y");
+#pragma GCC diagnostic pop
   for (char32_t cp = 0x10000; cp <= 0x10FFFF; cp += 0x1001) inputs.push_back(Utf8Of(cp) + "z");
   const char* malformed[] = {
       "\xC0\x80", "\xC1\xBF", "\xE0\x80\x80", "\xE0\x9F\xBF", "\xF0\x80\x80\x80", "\xED\xA0\x80",

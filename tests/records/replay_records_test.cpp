@@ -28,6 +28,7 @@
 #include "shell/pack_writer.h"
 #include "shell/settings_file.h"
 #include "tables/stored_copy.h"
+#include "support/numbered_name.h"
 
 namespace {
 
@@ -283,7 +284,9 @@ TEST_F(CReplayRecordsTest, PendingPackagesArePushedOutAndKept) {
   CGameRecords records;
   for (int i = 1; i <= 6; ++i) {
     dir.Write("temp/r" + std::to_string(i) + ".rpl", "p");
-    ASSERT_EQ(records.AddPendingReplay(std::string("r").append(std::to_string(i)).append(".rpl"), "t" + std::to_string(i)), 0);
+    ASSERT_EQ(records.AddPendingReplay(testsupport::NumberedName("r", i) + ".rpl",
+                                       testsupport::NumberedName("t", i)),
+              0);
   }
   // The sixth pushes out exactly the oldest, and its file goes with it.
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "temp/r1.rpl"));

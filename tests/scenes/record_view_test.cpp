@@ -5,16 +5,17 @@
 #include <gtest/gtest.h>
 
 #include "platform/sjis.h"
+#include "support/numbered_name.h"
 
 namespace {
 
 SRecordNames Names() {
   SRecordNames n;
-  n.companion = [](int code) { return "C" + std::to_string(code); };
-  n.categoryAt = [](int position) { return "K" + std::to_string(position); };
-  n.itemKind = [](int kind) { return "Item" + std::to_string(kind); };
-  n.monster = [](int type) { return "M" + std::to_string(type); };
-  n.item = [](const SItem& item) { return "Full" + std::to_string(item.kind); };
+  n.companion = [](int code) { return testsupport::NumberedName("C", code); };
+  n.categoryAt = [](int position) { return testsupport::NumberedName("K", position); };
+  n.itemKind = [](int kind) { return testsupport::NumberedName("Item", kind); };
+  n.monster = [](int type) { return testsupport::NumberedName("M", type); };
+  n.item = [](const SItem& item) { return testsupport::NumberedName("Full", item.kind); };
   return n;
 }
 

@@ -80,7 +80,7 @@ class EditDungeonMenuTest : public ::testing::Test {
     mask = 0;
     menu.OnMove(&mask);
   }
-  void MoveTo(CSceneMenu& menu, int line) { SelectWindowOf(game).SetCursor(line); }
+  void MoveTo(CSceneMenu& /*menu*/, int line) { SelectWindowOf(game).SetCursor(line); }
   const std::vector<SWindowItem>& TopItems() { return SelectWindowOf(game).Windows().back().items; }
   // From the title menu with one save datum: エディットダンジョンで遊ぶ.
   void ChooseEditDungeons(CSceneMenu& menu) {

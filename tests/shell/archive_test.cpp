@@ -245,7 +245,11 @@ TEST(CSerializeTest, LoadRecordIsAllOrNothing) {
   std::vector<uint8_t> whole = ar.GetBuffer();
 
   // Cut inside the vectors: the early fields would load, but the record must not change.
+  // GCC 12 false positive: it takes the record for shorter than the three bytes cut off.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
   ar.GetBuffer().assign(whole.begin(), whole.end() - 3);
+#pragma GCC diagnostic pop
   ar.SetStoring(false);
   SSample target;
   target.text = "untouched";

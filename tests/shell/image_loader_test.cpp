@@ -3,6 +3,7 @@
 #include "shell/file.h"
 #include "shell/image_list.h"
 #include "support/temp_dir.h"
+#include "support/numbered_name.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ struct SFakeImages {
 
 std::map<int, std::string> NumberedFiles(int from, int to) {
   std::map<int, std::string> files;
-  for (int n = from; n <= to; ++n) files[n] = "n" + std::to_string(n);
+  for (int n = from; n <= to; ++n) files[n] = testsupport::NumberedName("n", n);
   return files;
 }
 

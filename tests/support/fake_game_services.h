@@ -16,6 +16,7 @@
 #include "platform/sjis.h"
 #include "shell/archive.h"
 #include "tables/item_spec.h"
+#include "tests/support/numbered_name.h"
 
 namespace gamefake {
 
@@ -362,7 +363,7 @@ class FakeCharacterControl : public ICharacterControl {
   }
   std::string GetMonsterName(uint16_t type) const override {
     auto it = names.find(type);
-    return it != names.end() ? it->second : "M" + std::to_string(type);
+    return it != names.end() ? it->second : testsupport::NumberedName("M", type);
   }
   int ChangeMonsterRank(int slot, int delta) override {
     FakeCharacter& c = static_cast<FakeCharacter&>(GetCharacter(slot));
@@ -938,7 +939,9 @@ class FakeAbilities : public IAbilityCatalog {
     auto it = classes.find(id);
     return it != classes.end() ? it->second : -1;
   }
-  std::string GetAbilityName(uint16_t id) const override { return "S" + std::to_string(id); }
+  std::string GetAbilityName(uint16_t id) const override {
+    return testsupport::NumberedName("S", id);
+  }
 };
 
 class FakeFactory : public IGameServiceFactory {

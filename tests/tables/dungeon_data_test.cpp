@@ -60,7 +60,12 @@ struct RecordingTable : SDungeonData {
 
 class DungeonDataTest : public ::testing::Test {
  protected:
+  // GCC 12 false positive (bugs 105329, 105651): an impossible size in the inlined string copy.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
   void SetUp() override { host.dungeon = "A"; }
+#pragma GCC diagnostic pop
   GameFolder game;
   TestHost host;
   RecordingTable table;

@@ -9,6 +9,7 @@
 #include "shell/pack_writer.h"
 #include "tables/dungeon_floor_data.h"
 #include "tables/formula_evaluator.h"
+#include "support/numbered_name.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ class DungeonFloorDataTest : public ::testing::Test {
   // Loads `text` as floor.txt for the floor and sub-floor.
   // A new dungeon each time: a table reads the same dungeon's files only once.
   SDungeonFloorData& Load(const std::string& text, int floor, int subFloor = 0) {
-    game.host.dungeon = "F" + std::to_string(++dungeons);
+    game.host.dungeon = testsupport::NumberedName("F", ++dungeons);
     game.Write("floor.txt", text);
     return LoadAgain(floor, subFloor);
   }

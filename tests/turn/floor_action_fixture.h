@@ -24,6 +24,7 @@
 #include "characters/roster_fixture.h"
 #include "turn/turn_fixture.h"
 #include "turn/action_queue.h"
+#include "support/numbered_name.h"
 
 namespace flooractions {
 
@@ -144,7 +145,7 @@ struct CFloorGame {
       def.category = 17;
       def.maxValue = 8;
       def.baseValue = 10;
-      def.name = "T" + std::to_string(kind);
+      def.name = testsupport::NumberedName("T", kind);
       tables.defs[static_cast<uint16_t>(kind)] = def;
     }
     SItemDefFields circle;

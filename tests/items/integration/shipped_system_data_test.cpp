@@ -17,10 +17,10 @@ std::string S(const char* utf8) { return sjis::FromUtf8(utf8); }
 class ShippedSystemDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(std::filesystem::is_directory(std::string(VELMIRA_GAME_DIR) + "/data/text"))
+    ASSERT_TRUE(std::filesystem::is_directory(VELMIRA_GAME_DIR "/data/text"))
         << "the game folder's data is built by the game_data target";
     previousFolder_ = GetBaseFolder();
-    SetBaseFolder(std::string(VELMIRA_GAME_DIR) + "/");
+    SetBaseFolder(VELMIRA_GAME_DIR "/");
     platform::SetMessageBox(boxes_);
     previousLookup_ = SetNameLookup(nullptr);
     result_ = LoadSystemData(*data_);
