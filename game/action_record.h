@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/command_kinds.h"
+#include "tables/no_id.h"
 
 // The checkpoint mark among the command kinds is none: it is the action log's. A logged
 // record of any other kind was written by no program: the log is damaged or foreign.
@@ -42,7 +43,7 @@ struct SActionEntry {
   struct STarget {
     int x = -1;
     int y = -1;
-    uint16_t id = 0xFFFF;
+    uint16_t id = kNoId;
     bool operator==(const STarget&) const = default;
   };
 

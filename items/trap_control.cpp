@@ -11,6 +11,7 @@
 #include "game/trigger_kinds.h"
 #include "items/concrete_service.h"
 #include "game/game_resource.h"
+#include "game/game_services.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/weighted_pick.h"
@@ -50,7 +51,7 @@ SActionEntry CharacterEntry(int kind, int character) {
 
 // The owner of a trap explosion: 0xFFFF while the floor has its own trap damage formula.
 int TrapDamageBase(const SGameResource& game) {
-  return game.dungeonData.floor.trapDamageFormula.empty() ? -1 : 0xFFFF;
+  return game.dungeonData.floor.trapDamageFormula.empty() ? -1 : ICharacterControl::kPlayerId;
 }
 
 }  // namespace

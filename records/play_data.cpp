@@ -9,6 +9,7 @@
 #include "shell/archive.h"
 #include "shell/check_value.h"
 #include "shell/file.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ void SPlayData::RecordEnding(int cause, uint16_t killerType, uint32_t score) {
     ++DeathCauses[cause];
   if (cause != 0 && cause != 1) AddCounter(kFailures, 1);
   RaiseCounter(kBestScore, score);
-  if (cause == 4 && killerType != 0xFFFF) IncrementIdCount(kKillerMonsters, killerType);
+  if (cause == 4 && killerType != kNoId) IncrementIdCount(kKillerMonsters, killerType);
 }
 
 void SPlayData::AddCounter(int counter, uint32_t amount) {
@@ -354,7 +355,7 @@ void WriteList(FILE* file, const std::map<uint32_t, uint32_t>& map, bool monster
                const char* unit, const SGameResource& game) {
   int onLine = 0;
   for (const auto& [key, count] : map) {
-    if (key == 0xFFFF) continue;
+    if (key == kNoId) continue;
     if (onLine > 0) WriteFormatted(file, " , ");
     const std::string name = monsters ? MonsterName(game, key) : ItemName(game, key);
     if (monsters && unit == nullptr)

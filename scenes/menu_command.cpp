@@ -16,6 +16,7 @@
 #include "scenes/scene_menu.h"
 #include "turn/run_events.h"
 #include "shell/scene_control.h"
+#include "tables/no_id.h"
 #include "turn/menu_script.h"
 
 using namespace OrlendGameBase;
@@ -143,7 +144,7 @@ CMenuDungeonCommands::SCommandFlags CMenuDungeonCommands::ComputeCommandFlags() 
     if (roster.GetSlot(slot).kind != 0) f.allies = true;
   // Skills: the player's skills switch, always in a monster form (and to leave a pot or
   // the deepest sleep), never while sealed or stood in for, never in a replay.
-  const bool inForm = heroine.GetFormType() != 0xFFFF;
+  const bool inForm = heroine.GetFormType() != kNoId;
   f.skills = story::SkillsEnabled(game_.flag);
   if (heroine.GetFamily(false) == 2 || inForm || f.blocked) f.skills = true;
   if (heroine.IsSealedOrSubstitute() || replay) f.skills = false;
@@ -205,7 +206,7 @@ bool CMenuDungeonCommands::OnCommandMenuState(uint32_t mask) {
   switch (cursor) {
     case 0:
       menu_.PushState(kMenuStateBagList);
-      menu_.ShowItemList(0xFFFF, false, false);
+      menu_.ShowItemList(kNoId, false, false);
       menu_.markedRows_.clear();
       menu_.priceMode_ = 0;
       break;
@@ -258,7 +259,7 @@ void CMenuDungeonCommands::OpenSkillCommandWindow() {
   std::string text;
   if (heroine.IsStill()) {
     text = SJ("#n特技使用\n壺から出る");
-  } else if (heroine.GetFormType() == 0xFFFF) {
+  } else if (heroine.GetFormType() == kNoId) {
     menu_.info_.OpenSkillMenu(false);
     return;
   } else {
@@ -456,9 +457,9 @@ void CSceneMenu::ChoiceBack() {
     case kMenuStateDifficultyChoice:
     case kMenuStateForgetAbilityQuestion: CloseTopWindow(); break;
     case kMenuStateItemCommand:
-      if (markedRows_.empty() && openPot_ == 0xFFFF) {
+      if (markedRows_.empty() && openPot_ == kNoId) {
         const int slot = orderLine_ + 10 * orderPage_;
-        if (slot >= 0 && slot < SGameResource::kBagSize && game_.bag[static_cast<size_t>(slot)] != 0xFFFF) {
+        if (slot >= 0 && slot < SGameResource::kBagSize && game_.bag[static_cast<size_t>(slot)] != kNoId) {
           const int category = ItemsOf(game_).GetCategory(game_.bag[static_cast<size_t>(slot)]);
           // The equipment comparison stands beside a weapon's or shield's commands.
           if (category == 1 || category == 2) CloseTopWindow();
@@ -492,7 +493,7 @@ void CMenuDungeonCommands::ConfirmStairs(int cursor) {
 }
 
 void CMenuDungeonCommands::UseStairs() {
-  menu_.itemCommands_.QueueItemCommand(item_command::kUse, item_command::kUnderfoot, 0xFFFF);
+  menu_.itemCommands_.QueueItemCommand(item_command::kUse, item_command::kUnderfoot, kNoId);
   menu_.PushState(kMenuStateNone);
 }
 

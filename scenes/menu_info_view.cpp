@@ -15,6 +15,7 @@
 #include "scenes/item_list_rules.h"
 #include "scenes/scene_menu.h"
 #include "shell/scene_control.h"
+#include "tables/no_id.h"
 
 using namespace OrlendGameBase;
 
@@ -96,7 +97,7 @@ void CMenuDungeonCommands::ShowDescriptionPage() {
 }
 
 void CMenuDungeonCommands::CloseDescription() {
-  menu_.describedAbility_ = 0xFFFF;
+  menu_.describedAbility_ = kNoId;
   menu_.CloseTopLevel();
   menu_.PopState();
   menu_.InvalidateMarks();
@@ -113,7 +114,7 @@ bool CMenuDungeonCommands::OnPagedTextState(uint32_t mask) {
   }
   if (mask & CSceneMenu::kConfirm) {
     menu_.PlaySE(se::kConfirm);
-    menu_.describedAbility_ = 0xFFFF;
+    menu_.describedAbility_ = kNoId;
     if (++page > count) {
       CloseDescription();
       return true;
@@ -125,11 +126,11 @@ bool CMenuDungeonCommands::OnPagedTextState(uint32_t mask) {
   else if (mask & CSceneMenu::kRight) step = 1;
   else if (mask & (CSceneMenu::kUp | CSceneMenu::kDown)) {
     step = (mask & CSceneMenu::kUp) ? -1 : 1;
-    menu_.describedAbility_ = 0xFFFF;
+    menu_.describedAbility_ = kNoId;
   }
   if (step == 0) return false;
   menu_.descriptionStep_ = step;
-  if (page == 1 && menu_.describedAbility_ != 0xFFFF) {
+  if (page == 1 && menu_.describedAbility_ != kNoId) {
     // The ability page moves its own cursor.
     menu_.describedAbility_ += step;
   } else {

@@ -16,11 +16,11 @@
 #include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
-#include "scenes/menu_ids.h"
 #include "scenes/menu_item_command_layout.h"
 #include "scenes/scene_menu.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -58,13 +58,13 @@ void CSceneMenu::AddItemCommandMenus(SMenuTables& t) {
 // ------------------------------------------------------------------ positions and facts
 
 int CMenuItemCommands::CommandPosition() const {
-  return menu_.openPot_ != kNoItem ? menu_.potLine_ : menu_.OrderLine() + 10 * menu_.OrderPage();
+  return menu_.openPot_ != kNoId ? menu_.potLine_ : menu_.OrderLine() + 10 * menu_.OrderPage();
 }
 
 uint16_t CMenuItemCommands::ItemAtPosition(int position, uint16_t pot) const {
-  if (pot != kNoItem) return game_.items->GetContent(pot, position);
+  if (pot != kNoId) return game_.items->GetContent(pot, position);
   if (position == item_command::kUnderfoot) return menu_.GetUnderfootItem();
-  if (position < 0 || position >= kBagSize) return kNoItem;
+  if (position < 0 || position >= kBagSize) return kNoId;
   return game_.bag[static_cast<size_t>(position)];
 }
 
@@ -73,17 +73,17 @@ SItemCommandFacts CMenuItemCommands::GatherItemCommandFacts(int position, uint16
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
   SItemCommandFacts f;
   f.position = position;
-  f.potOpen = menu_.openPot_ != kNoItem;
+  f.potOpen = menu_.openPot_ != kNoId;
   if (f.potOpen) f.openPotKind = items.Get(menu_.openPot_).kind;
-  f.isItem = item != kNoItem && !items.IsFree(item);
+  f.isItem = item != kNoId && !items.IsFree(item);
   const bool underfoot = position == item_command::kUnderfoot && !f.potOpen;
   if (f.isItem) {
     const SItem& record = items.Get(item);
     f.category = record.category;
     f.kind = record.kind;
     f.value = record.GetValue();
-    f.firstContentFilled = record.category == item_category::kPot && items.GetContent(item, 0) != kNoItem;
-    f.holdsMonster = record.monsterKind != kNoItem;
+    f.firstContentFilled = record.category == item_category::kPot && items.GetContent(item, 0) != kNoId;
+    f.holdsMonster = record.monsterKind != kNoId;
     f.sealed = record.IsSealed() && !record.Has(item_flag::kStateHidden);
     f.wetOrFrozen = record.Has(item_flag::kWet) || record.Has(item_flag::kFrozen);
     // A player's name is given only to kinds of the guessed categories not identified yet.
@@ -97,7 +97,7 @@ SItemCommandFacts CMenuItemCommands::GatherItemCommandFacts(int position, uint16
 
   f.inCamp = InCamp();
   f.playMode = game_.playMode;
-  f.monsterForm = heroine.GetFormType() != kNoItem;
+  f.monsterForm = heroine.GetFormType() != kNoId;
   f.family = heroine.GetFamilyOf(false);
   f.storageRun = game_.IsStorageRun();
   f.magicUsed = game_.dungeonData.floor.magicUsed;
@@ -143,7 +143,7 @@ void CMenuItemCommands::OpenBulkCommandMenu() {
   if (InCamp()) {
     add("まとめて捨てる", 3);
   } else {
-    if (menu_.openPot_ != kNoItem) add("まとめて出す", 2);
+    if (menu_.openPot_ != kNoId) add("まとめて出す", 2);
     if (game_.IsStorageRun()) {
       add("まとめて置く", 1);
       add("まとめて捨てる", 3);
@@ -212,7 +212,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
 
   const int position = CommandPosition();
   const uint16_t item = ItemAtPosition(position, menu_.openPot_);
-  const bool underfoot = position == kUnderfoot && menu_.openPot_ == kNoItem;
+  const bool underfoot = position == kUnderfoot && menu_.openPot_ == kNoId;
   CItemControl& items = ItemsOf(game_);
   if (underfoot && code == kExchange) {
     menu_.exchangeMode_ = true;
@@ -226,12 +226,12 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
       menu_.chosenItem_ = item;
       menu_.changeItem_ = item;
       int slot = -1;
-      uint16_t pot = kNoItem;
+      uint16_t pot = kNoId;
       menu_.compositionBase_ = -1;
       if (items.FindInInventory(item, game_, slot, pot, false)) {
-        if (pot == kNoItem) {
+        if (pot == kNoId) {
           menu_.compositionBase_ = slot;
-        } else if (items.FindInInventory(pot, game_, slot, pot, false) && pot == kNoItem) {
+        } else if (items.FindInInventory(pot, game_, slot, pot, false) && pot == kNoId) {
           menu_.compositionBase_ = slot;
         }
       }
@@ -241,7 +241,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
       return;
     }
     case kUse:
-      if (item != kNoItem && items.NeedsTargetItem(items.Get(item))) {
+      if (item != kNoId && items.NeedsTargetItem(items.Get(item))) {
         menu_.exchangeMode_ = false;
         menu_.chosenItem_ = item;
         menu_.PushState(kMenuStateSecondItemChooser);
@@ -256,7 +256,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
       menu_.PushState(kMenuStatePotContents);
       return;
     case kNameKind:
-      menu_.entryTarget_ = item != kNoItem ? items.Get(item).kind : -1;
+      menu_.entryTarget_ = item != kNoId ? items.Get(item).kind : -1;
       menu_.PushState(kMenuStateNameItemKind);
       menu_.OpenTextEntry();
       return;
@@ -281,7 +281,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
       return;
     case kDescribe:
       menu_.SetDescribedItem(item, 0);
-      if (item != kNoItem && items.Get(item).category == item_category::kSoul && items.Get(item).monsterKind != kNoItem) {
+      if (item != kNoId && items.Get(item).category == item_category::kSoul && items.Get(item).monsterKind != kNoId) {
         // A soul holding a monster is described by the status of the ally it makes.
         menu_.PushState(kMenuStateStatusView);
         menu_.info_.ShowAllyStatus(false);
@@ -318,7 +318,7 @@ void CMenuItemCommands::QueueItemCommand(int code, int position, uint16_t pot) {
 void CMenuItemCommands::QueueUseOnItem(uint16_t usedItem, int position) {
   SActionRecord record;
   record.kind = command_kind::kItem;
-  record.a = ItemAtPosition(position, kNoItem);
+  record.a = ItemAtPosition(position, kNoId);
   record.b = usedItem;
   record.c = item_command::kUse;
   game_.commandQueue.push_back(record);
@@ -326,7 +326,7 @@ void CMenuItemCommands::QueueUseOnItem(uint16_t usedItem, int position) {
 
 void CMenuItemCommands::ExecuteSecondItemChoice(int line) {
   if (menu_.exchangeMode_) {
-    QueueItemCommand(item_command::kExchange, menu_.openPot_ != kNoItem ? menu_.potLine_ : line + 10 * menu_.BoxPage(),
+    QueueItemCommand(item_command::kExchange, menu_.openPot_ != kNoId ? menu_.potLine_ : line + 10 * menu_.BoxPage(),
                      menu_.openPot_);
   } else if (!menu_.markedRows_.empty()) {
     SActionRecord open;
@@ -349,10 +349,10 @@ void CMenuItemCommands::ConfirmDiscard(bool absorb) {
   std::string text;
   int offset = 0;
   if (absorb) {
-    uint16_t item = kNoItem;
-    if (menu_.openPot_ != kNoItem) item = game_.items->GetContent(menu_.openPot_, menu_.potLine_);
-    else item = ItemAtPosition(position, kNoItem);
-    if (item != kNoItem && !game_.items->IsFree(item)) {
+    uint16_t item = kNoId;
+    if (menu_.openPot_ != kNoId) item = game_.items->GetContent(menu_.openPot_, menu_.potLine_);
+    else item = ItemAtPosition(position, kNoId);
+    if (item != kNoId && !game_.items->IsFree(item)) {
       const CItemControl& items = ItemsOf(game_);
       const double gain = items.GetRank(game_, items.Get(item), false) * game_.baseData.equipmentMagicRatio;
       text += menu_.FormatItemRowAt(item, false, false) + "\n" + SJ("#g獲得魔力量[") +
@@ -362,7 +362,7 @@ void CMenuItemCommands::ConfirmDiscard(bool absorb) {
     offset = 18;
   } else {
     text = SJ("捨てたアイテムは消えてしまいますが\nよろしいですか？");
-    if (position == item_command::kUnderfoot && menu_.openPot_ == kNoItem) {
+    if (position == item_command::kUnderfoot && menu_.openPot_ == kNoId) {
       const int kind = menu_.GetUnderfootKind();
       if (kind == item_category::kTrap) text = SJ("罠を壊して消します。\nよろしいですか？");
       if (kind == item_category::kCircle) text = SJ("魔法陣を消します。\nよろしいですか？");
@@ -380,7 +380,7 @@ void CMenuItemCommands::ExecuteDiscard(bool absorb) {
   if (!menu_.markedRows_.empty()) {
     QueueGroup(code);
   } else {
-    QueueItemCommand(code, menu_.openPot_ != kNoItem ? menu_.potLine_ : menu_.OrderLine() + 10 * menu_.OrderPage(),
+    QueueItemCommand(code, menu_.openPot_ != kNoId ? menu_.potLine_ : menu_.OrderLine() + 10 * menu_.OrderPage(),
                      menu_.openPot_);
   }
   menu_.PushState(kMenuStateNone);

@@ -18,8 +18,8 @@
 #include "platform/text_plane.h"
 #include "game/markup_text.h"
 #include "scenes/item_list_rules.h"
-#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
+#include "tables/no_id.h"
 #include "turn/menu_script.h"
 #include "turn/pot_actions.h"
 
@@ -65,8 +65,8 @@ void CSceneMenu::OpenUnderfootMenu(int /*kind*/) {
 // pot has left the bag.
 void CSceneMenu::ReopenPotList(int kind) {
   const uint16_t pot = game_.lastUsedPot;
-  game_.lastUsedPot = kNoItem;
-  const int at = pot == kNoItem ? -1 : game_.items->FindInInventory(game_, pot);
+  game_.lastUsedPot = kNoId;
+  const int at = pot == kNoId ? -1 : game_.items->FindInInventory(game_, pot);
   if (at < 0) {
     // Nothing to show: the scene returns at its first frame without an answer.
     townmenu::CloseUnanswered(game_, kind);
@@ -75,7 +75,7 @@ void CSceneMenu::ReopenPotList(int kind) {
   orderPage_ = at / 10;
   orderLine_ = at % 10;
   PushState(kMenuStateBagList);
-  ShowItemList(kNoItem, false, false);
+  ShowItemList(kNoId, false, false);
   ClearMarks();
   priceMode_ = 0;
   UpdateBagPrices();
@@ -84,7 +84,7 @@ void CSceneMenu::ReopenPotList(int kind) {
 // MenuKind 103: the bag list straight from the dungeon's item key.
 void CSceneMenu::OpenBagList(int /*kind*/) {
   PushState(kMenuStateBagList);
-  ShowItemList(kNoItem, false, false);
+  ShowItemList(kNoId, false, false);
   ClearMarks();
   UpdateBagPrices();
 }
@@ -106,12 +106,12 @@ int& CSceneMenu::ListPage() { return IsBoxListState(state_) ? boxPage_ : orderPa
 
 int& CSceneMenu::ListLine() {
   if (IsBoxListState(state_)) return boxLine_;
-  return openPot_ != kNoItem ? potLine_ : orderLine_;
+  return openPot_ != kNoId ? potLine_ : orderLine_;
 }
 
 CSceneMenu::SListEntries CSceneMenu::GatherListEntries(uint16_t pot) const {
   SListEntries list;
-  list.entries.fill(kNoItem);
+  list.entries.fill(kNoId);
   const CItemControl& items = ItemsOf(game_);
   const int page = IsBoxListState(state_) ? boxPage_ : orderPage_;
   if (state_ == kMenuStateWithdrawList || state_ == kMenuStateKeeperStorageSellList) {
@@ -119,7 +119,7 @@ CSceneMenu::SListEntries CSceneMenu::GatherListEntries(uint16_t pot) const {
     for (int i = 0; i < 10; ++i) {
       const int k = 10 * page + i;
       if (!storageView_.empty())
-        list.entries[static_cast<size_t>(i)] = k < static_cast<int>(storageView_.size()) ? storageView_[static_cast<size_t>(k)] : kNoItem;
+        list.entries[static_cast<size_t>(i)] = k < static_cast<int>(storageView_.size()) ? storageView_[static_cast<size_t>(k)] : kNoId;
       else
         list.entries[static_cast<size_t>(i)] = items.GetStorageOrderEntry(static_cast<uint16_t>(k));
     }
@@ -130,16 +130,16 @@ CSceneMenu::SListEntries CSceneMenu::GatherListEntries(uint16_t pot) const {
     int n = 0;
     for (int slot = 0; slot < CItemControl::kBoxSlots; ++slot) {
       const uint16_t item = items.GetBoxItem(box, slot);
-      if (item == kNoItem) continue;
+      if (item == kNoId) continue;
       list.entries[static_cast<size_t>(n++)] = item;
     }
     list.rows = std::max(n, 1);
-  } else if (pot == kNoItem) {
+  } else if (pot == kNoId) {
     const int p = page > 2 ? 0 : page;
     if (p == 2) {
       list.underfootText = DescribeUnderfoot();
       const uint16_t item = GetUnderfootItem();
-      list.entries[0] = item != kNoItem ? item : (GetUnderfootKind() != 0 ? kUnderfootThing : kNoItem);
+      list.entries[0] = item != kNoId ? item : (GetUnderfootKind() != 0 ? kUnderfootThing : kNoId);
       list.rows = 1;
     } else {
       for (int i = 0; i < 10; ++i) list.entries[static_cast<size_t>(i)] = game_.bag[static_cast<size_t>(10 * p + i)];
@@ -157,7 +157,7 @@ CSceneMenu::SListEntries CSceneMenu::GatherListEntries(uint16_t pot) const {
     }
   }
   for (uint16_t e : list.entries) {
-    if (e == kNoItem) break;
+    if (e == kNoId) break;
     ++list.count;
   }
   return list;
@@ -166,7 +166,7 @@ CSceneMenu::SListEntries CSceneMenu::GatherListEntries(uint16_t pot) const {
 const SItem& CSceneMenu::EntryRecord(const SListEntries& list, int row) const {
   const CItemControl& items = ItemsOf(game_);
   const uint16_t e = list.entries[static_cast<size_t>(row)];
-  if (e == kUnderfootThing) return items.Get(kNoItem);
+  if (e == kUnderfootThing) return items.Get(kNoId);
   return list.fromStorage ? items.GetStorage(e) : items.Get(e);
 }
 
@@ -179,7 +179,7 @@ bool CSceneMenu::IsRowGrey(const SListEntries& list, int row) const {
   switch (state_) {
     case kMenuStateSecondItemChooser: {
       if (e == chosenItem_) return true;
-      if (exchangeMode_ || chosenItem_ == kNoItem) return false;
+      if (exchangeMode_ || chosenItem_ == kNoId) return false;
       const int chosen = items.Get(chosenItem_).category;
       const bool chosenHolds = chosen == item_category::kPot || chosen == item_category::kSoul;
       return chosenHolds && (r.category == item_category::kPot || r.category == item_category::kSoul);
@@ -198,11 +198,11 @@ bool CSceneMenu::IsRowGrey(const SListEntries& list, int row) const {
       return e == base;
     }
     case kMenuStateDepositList:
-      return r.category == item_category::kSoul && r.monsterKind != SItem::kNone && r.GetValue() == 0;
+      return r.category == item_category::kSoul && r.monsterKind != kNoId && r.GetValue() == 0;
     case kMenuStateRegisterEquipmentList: return r.Has(item_flag::kRegistered);
     case kMenuStateRegisterSoulPotList: {
       if (r.category != item_category::kSoul) return false;
-      if (r.monsterKind == SItem::kNone) return true;
+      if (r.monsterKind == kNoId) return true;
       return const_cast<CItemControl&>(items).GetSoulData(r.monsterKind).growthClass != 255;
     }
     case kMenuStateUnregisterList: return !r.Has(item_flag::kRegistered);
@@ -222,11 +222,11 @@ void CSceneMenu::AddCategoryIcon(int category, int variant, int x, int y) {
 void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
-  const bool bagList = pot == kNoItem && state_ != kMenuStateBoxTakeList && state_ != kMenuStateWithdrawList &&
+  const bool bagList = pot == kNoId && state_ != kMenuStateBoxTakeList && state_ != kMenuStateWithdrawList &&
                        state_ != kMenuStateKeeperStorageSellList;
   if (bagList) {
     bagCount_ = 0;
-    for (uint16_t b : game_.bag) bagCount_ += b != kNoItem;
+    for (uint16_t b : game_.bag) bagCount_ += b != kNoId;
   }
   int& page = ListPage();
   int& cursor = ListLine();
@@ -334,8 +334,8 @@ void CSceneMenu::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   if (drawNow) select.DrawTop(game_, nullptr);
 
   if (supportWindowShown_ && HasSupportWindow(state_)) {
-    uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoItem;
-    if (under == kUnderfootThing) under = kNoItem;
+    uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoId;
+    if (under == kUnderfootThing) under = kNoId;
     itemCommands_.ShowItemSupportWindow(under, drawNow);
   }
   if (!drawNow) RedrawWindows();
@@ -346,7 +346,7 @@ void CSceneMenu::ShowUnderfootList() {
   if (GetUnderfootKind() != 0) {
     orderLine_ = 0;
     orderPage_ = 2;
-    ShowItemList(kNoItem, false, false);
+    ShowItemList(kNoId, false, false);
     orderLine_ = 0;
     orderPage_ = 2;
     itemCommands_.OpenItemCommandMenu();
@@ -361,7 +361,7 @@ void CSceneMenu::ShowItemChooser(bool drawNow, const std::string& caption, int s
   const int top = state_ == kMenuStateAbilityRemovalChoice ? 16 : 0;
   if (!caption.empty()) {
     select.CreateWindow(8, top, true, caption, 224, -1, -1, true);
-  } else if (chosenItem_ != kNoItem) {
+  } else if (chosenItem_ != kNoId) {
     const SItem& r = ItemsOf(game_).Get(chosenItem_);
     select.CreateWindow(8, top, true, itemlist::ItemColorCode(game_, r) + ItemsOf(game_).GetFullName(r, game_), 224, -1, -1,
                         true);
@@ -387,7 +387,7 @@ void CSceneMenu::ShowItemChooser(bool drawNow, const std::string& caption, int s
     boxPage_ = start / 10;
     boxLine_ = start % 10;
   }
-  if (state_ != kMenuStateAbilityRemovalChoice) ShowItemList(kNoItem, drawNow, false);
+  if (state_ != kMenuStateAbilityRemovalChoice) ShowItemList(kNoId, drawNow, false);
   ClearMarks();
   UpdateBagPrices();
 }
@@ -505,10 +505,10 @@ int CSceneMenu::GetUnderfootKind() const {
 }
 
 uint16_t CSceneMenu::GetUnderfootItem() const {
-  if (campBackground_) return kNoItem;
+  if (campBackground_) return kNoId;
   const ICharacter& heroine = game_.GetPlayer();
   const SMapCell& cell = game_.map->GetCell(heroine.GetX(), heroine.GetY());
-  return cell.object == IMapControl::kObjectItem ? cell.objectValue : kNoItem;
+  return cell.object == IMapControl::kObjectItem ? cell.objectValue : kNoId;
 }
 
 std::string CSceneMenu::FormatItemRow(const SItem& r, bool greyShopGoods, bool forceGrey) const {

@@ -14,11 +14,11 @@
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "scenes/item_list_rules.h"
-#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
 #include "shell/game_config.h"
 #include "shell/graphic_config.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 #include "turn/menu_script.h"
 #include "turn/pot_actions.h"
 
@@ -58,10 +58,10 @@ bool CSceneMenu::OnItemListState(uint32_t mask) {
   }
   if ((mask & (kLeft | kRight)) &&
       (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser ||
-       (state_ != kMenuStateBoxTakeList && openPot_ == kNoItem))) {
+       (state_ != kMenuStateBoxTakeList && openPot_ == kNoId))) {
     return TurnListPage(mask);
   }
-  if ((mask & (kLeft | kRight)) && state_ == kMenuStatePotContents && openPot_ != kNoItem) return SwitchOpenPot(mask);
+  if ((mask & (kLeft | kRight)) && state_ == kMenuStatePotContents && openPot_ != kNoId) return SwitchOpenPot(mask);
   if ((mask & SortButton()) && game_.playMode != SGameResource::kPlayModeReplay) return TidyList();
   if ((mask & kMarkButton) && game_.playMode != SGameResource::kPlayModeReplay && cursor >= 0 &&
       select.IsCursorItemSelectable())
@@ -106,7 +106,7 @@ void CSceneMenu::ConfirmItemList(int cursor) {
       const uint16_t second = r >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(r, 0, 19))];
       const int b = compositionBase_;
       // Composing from an item's own command names the item itself (it may lie in a pot).
-      const uint16_t first = changeItem_ != kNoItem ? changeItem_
+      const uint16_t first = changeItem_ != kNoId ? changeItem_
                              : b >= 20              ? GetUnderfootItem()
                                                     : game_.bag[static_cast<size_t>(std::clamp(b, 0, 19))];
       ComposeQuestion(first, second);
@@ -116,7 +116,7 @@ void CSceneMenu::ConfirmItemList(int cursor) {
       const size_t k = static_cast<size_t>(info_.GetSkillLine() + 10 * info_.GetSkillPage());
       const int skill = info_.GetSkillLine() >= 0 && k < info_.GetSkillEntries().size()
                             ? (info_.GetSkillEntries()[k] & 0xFFFF)
-                            : 0xFFFF;
+                            : kNoId;
       game_.commandQueue.push_back({command_kind::kSpecialSkill, 0, skill, cursor + 10 * boxPage_, ""});
       PushState(kMenuStateNone);
       return;
@@ -130,7 +130,7 @@ void CSceneMenu::ConfirmItemList(int cursor) {
     return;
   }
   if (state_ == kMenuStateBagList || state_ == kMenuStatePotContents) {
-    (openPot_ != kNoItem ? potLine_ : orderLine_) = cursor;
+    (openPot_ != kNoId ? potLine_ : orderLine_) = cursor;
     PushState(kMenuStateItemCommand);
     if (markedRows_.empty()) itemCommands_.OpenItemCommandMenu();
     else itemCommands_.OpenBulkCommandMenu();
@@ -140,7 +140,7 @@ void CSceneMenu::ConfirmItemList(int cursor) {
 // The question before a composition of two items (the two composition choosers).
 void CSceneMenu::ComposeQuestion(uint16_t first, uint16_t second) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (first == kNoItem || second == kNoItem) {
+  if (first == kNoId || second == kNoId) {
     PushState(kMenuStateCompositionNotice);
     select.CreateWindow(48, 48, true, SJ("これらは合成できません"), -1, -1, -1, true);
     RedrawWindows();
@@ -220,7 +220,7 @@ bool CSceneMenu::SwitchOpenPot(uint32_t mask) {
     slot = (slot + step + SGameResource::kBagSize) % SGameResource::kBagSize;
     if (slot == from) return false;
     const uint16_t item = game_.bag[static_cast<size_t>(slot)];
-    if (item != kNoItem && game_.items->GetCategory(item) == item_category::kPot) break;
+    if (item != kNoId && game_.items->GetCategory(item) == item_category::kPot) break;
   }
   if (slot == from) return false;
   PlaySE(se::kCursorMoved);
@@ -231,13 +231,13 @@ bool CSceneMenu::SwitchOpenPot(uint32_t mask) {
   orderLine_ = slot % 10;
   if (page != orderPage_) {
     orderPage_ = page;
-    openPot_ = kNoItem;
+    openPot_ = kNoId;
     select.CloseTopLevel(false, nullptr);
-    ShowItemList(kNoItem, false, false);
+    ShowItemList(kNoId, false, false);
   }
   // The command window of the new pot, as if it had been chosen in the bag list.
   const uint16_t pot = game_.bag[static_cast<size_t>(slot)];
-  openPot_ = kNoItem;
+  openPot_ = kNoId;
   itemCommands_.OpenItemCommandMenu();
   openPot_ = pot;
   potLine_ = 0;
@@ -257,7 +257,7 @@ bool CSceneMenu::TidyList() {
   } else if (state_ == kMenuStateBoxTakeList) {
     PlaySE(se::kListTidied);
     if (SortBox(townmenu::TargetBox(game_)) == 1) return true;
-  } else if (state_ == kMenuStatePotContents && openPot_ != kNoItem &&
+  } else if (state_ == kMenuStatePotContents && openPot_ != kNoId &&
              items.Get(openPot_).kind == item_kind::kMergingPot) {
     PlaySE(se::kListTidied);
     if (SortBagOrPot(openPot_) == 1) return true;
@@ -266,9 +266,9 @@ bool CSceneMenu::TidyList() {
     return true;
   } else if (state_ == kMenuStateBagList && SelectWindowOf(game_).GetCursor() >= 0 && orderPage_ != 2) {
     PlaySE(se::kListTidied);
-    if (SortBagOrPot(kNoItem) == 1) return true;
+    if (SortBagOrPot(kNoId) == 1) return true;
     bagCount_ = 0;
-    for (uint16_t b : game_.bag) bagCount_ += b != kNoItem;
+    for (uint16_t b : game_.bag) bagCount_ += b != kNoId;
     if (orderPage_ == 1 && bagCount_ <= 10) orderPage_ = 0;
     RefreshItemList();
     ClearMarks();
@@ -287,13 +287,13 @@ bool CSceneMenu::MarkRow() {
   switch (state_) {
     case kMenuStateBagList: allowed = game_.IsStorageRun() || game_.dungeonName.empty(); break;
     case kMenuStateSecondItemChooser:
-      allowed = chosenItem_ != kNoItem && game_.items->GetCategory(chosenItem_) == item_category::kPot;
+      allowed = chosenItem_ != kNoId && game_.items->GetCategory(chosenItem_) == item_category::kPot;
       break;
     case kMenuStateSkillItemChooser:
     case kMenuStateCompositionMaterialChooser:
     case kMenuStateRegisterEquipmentList: allowed = false; break;
     case kMenuStatePotContents:
-      allowed = openPot_ != kNoItem && ItemsOf(game_).Get(openPot_).kind == item_kind::kMergingPot;
+      allowed = openPot_ != kNoId && ItemsOf(game_).Get(openPot_).kind == item_kind::kMergingPot;
       break;
     default: break;
   }
@@ -313,7 +313,7 @@ void CSceneMenu::CancelItemList() {
   const int cursor = SelectWindowOf(game_).GetCursor();
   switch (state_) {
     case kMenuStatePotContents: {
-      openPot_ = kNoItem;
+      openPot_ = kNoId;
       CloseTopLevel();
       // The bag's command window again, its cursor where it was.
       CSelectWindow& select = SelectWindowOf(game_);
@@ -327,7 +327,7 @@ void CSceneMenu::CancelItemList() {
     case kMenuStateSecondItemChooser:
       CloseTopLevel();
       PopState();
-      if (openPot_ != kNoItem) {
+      if (openPot_ != kNoId) {
         CloseTopWindow();
         PopState();
       }
@@ -383,14 +383,14 @@ platform::Rect CSceneMenu::GetListRowRect(int row) const {
     base = camp_.GetDungeonPage() * 5;
     perPage = 5;
   }
-  if (openPot_ != kNoItem &&
+  if (openPot_ != kNoId &&
       !StateIn(state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
                         kMenuStateWithdrawList, kMenuStateKeeperStorageSellList, kMenuStateSkillList,
                         kMenuStateAbilityList, kMenuStateTriggerWindow, kMenuStateDungeonList}))
     base = 0;
   if (row < base || row >= base + perPage) return {0, 0, 0, 0};
   const int x = markOriginX_ + (state_ == kMenuStateSecondItemChooser ? 28 : 0);
-  const int y = markOriginY_ + 18 * (row - base) - 1 + (openPot_ != kNoItem ? 8 : 0);
+  const int y = markOriginY_ + 18 * (row - base) - 1 + (openPot_ != kNoId ? 8 : 0);
   const int width = state_ == kMenuStateDungeonList                                      ? 200
                     : (state_ == kMenuStateSkillList || state_ == kMenuStateAbilityList) ? 152
                                                                                          : 168;
@@ -399,7 +399,7 @@ platform::Rect CSceneMenu::GetListRowRect(int row) const {
 
 int CSceneMenu::ToggleMark(int row) {
   int absolute = row + 10 * orderPage_;
-  if (state_ == kMenuStatePotContents && openPot_ != kNoItem)
+  if (state_ == kMenuStatePotContents && openPot_ != kNoId)
     absolute = row;
   else if (StateIn(state_, {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
                             kMenuStateBoxTakeList, kMenuStateWithdrawList, kMenuStateKeeperStorageSellList}))
@@ -481,7 +481,7 @@ void CSceneMenu::UpdateBagPrices() {
   ResetPriceBadges();
   const CItemControl& items = ItemsOf(game_);
   std::array<uint16_t, 10> shown;
-  shown.fill(kNoItem);
+  shown.fill(kNoId);
   if (StateIn(state_, {kMenuStateBagList, kMenuStateItemCommand, kMenuStateSecondItemChooser, kMenuStateUnderfootList,
                        kMenuStateShopSellList, kMenuStateDepositList, kMenuStateKeeperBagSellList,
                        kMenuStateResidentSellList, kMenuStateSecondResidentSellList})) {
@@ -492,7 +492,7 @@ void CSceneMenu::UpdateBagPrices() {
       const int under = GetUnderfootKind();
       if (under >= 1 && under <= 16) shown[0] = GetUnderfootItem();
     }
-  } else if (state_ == kMenuStatePotContents && openPot_ != kNoItem) {
+  } else if (state_ == kMenuStatePotContents && openPot_ != kNoId) {
     const SItem& pot = items.Get(openPot_);
     if (pot.kind != item_kind::kWaterPot)
       for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = pot.slots[static_cast<size_t>(i)];
@@ -504,7 +504,7 @@ void CSceneMenu::UpdateBagPrices() {
                        kMenuStateSecondResidentSellList}))
     orderPricesX_ += 64;
   for (size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] == kNoItem) continue;
+    if (shown[i] == kNoId) continue;
     const SItem& r = items.Get(shown[i]);
     if (r.IsFree() || r.category > 15) continue;
     if (r.Has(item_flag::kShopGoods)) {
@@ -525,10 +525,10 @@ void CSceneMenu::UpdateStoragePrices() {
   if (state_ == kMenuStateKeeperStorageSellList) orderPricesX_ += 64;
   for (int i = 0; i < 10; ++i) {
     const int k = 10 * boxPage_ + i;
-    uint16_t e = kNoItem;
-    if (!storageView_.empty()) e = k < static_cast<int>(storageView_.size()) ? storageView_[static_cast<size_t>(k)] : kNoItem;
+    uint16_t e = kNoId;
+    if (!storageView_.empty()) e = k < static_cast<int>(storageView_.size()) ? storageView_[static_cast<size_t>(k)] : kNoId;
     else e = items.GetStorageOrderEntry(static_cast<uint16_t>(k));
-    if (e == kNoItem || e >= CItemControl::kStorageSize) continue;
+    if (e == kNoId || e >= CItemControl::kStorageSize) continue;
     const SItem& r = items.GetStorage(e);
     if (r.IsFree() || r.category > 15) continue;
     const size_t at = static_cast<size_t>(i);
@@ -600,7 +600,7 @@ void CSceneMenu::RefreshItemList() {
   const int windows = 2 + (supportWindowShown_ && HasSupportWindow(state_) ? 1 : 0);
   for (int i = 0; i < windows; ++i) select.CloseTopWindow(false, nullptr);
   const uint16_t pot =
-      (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser) ? kNoItem : openPot_;
+      (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser) ? kNoId : openPot_;
   const int page = (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateSkillItemChooser ||
                     state_ == kMenuStateCompositionMaterialChooser)
                        ? boxPage_
@@ -619,7 +619,7 @@ void CSceneMenu::SetSupportWindow(bool flag) {
   const bool unchanged = flag == supportWindowShown_;
   supportWindowShown_ = flag;
   const uint16_t pot =
-      (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser) ? kNoItem : openPot_;
+      (state_ == kMenuStateSecondItemChooser || state_ == kMenuStateCompositionMaterialChooser) ? kNoId : openPot_;
   ShowItemList(pot, unchanged, true);
   RedrawWindows();
 }
@@ -628,7 +628,7 @@ int CSceneMenu::SortBagOrPot(uint16_t index) {
   if (sortDone_) return 1;
   sortDone_ = true;
   CItemControl& items = ItemsOf(game_);
-  if (index == kNoItem) items.SortBag(game_);
+  if (index == kNoId) items.SortBag(game_);
   else items.SortPot(game_, items.GetItem(index));
   game_.commandQueue.push_back({command_kind::kSortBagOrPot, 0, index, 0, ""});
   return 0;

@@ -6,6 +6,7 @@
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ std::string ComposeRecordText(const SRankingView& e, int position, bool withRank
   text += ToFullWidthNumberUnsigned(e.Gold) + SJ("Ｇ") + "\n";
   for (const SItem* item : {&e.Weapon, &e.Shield}) {
     text += "    ";
-    if (item->kind != 0xFFFF) text += names.item(*item);
+    if (item->kind != kNoId) text += names.item(*item);
     text += "\n \n";
   }
   return text;

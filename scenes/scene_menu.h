@@ -62,6 +62,7 @@
 #include "shell/blt_support.h"
 #include "shell/input_buttons.h"
 #include "shell/scene.h"
+#include "tables/no_id.h"
 
 struct SGameResource;
 struct SDungeonHeaderData;
@@ -290,7 +291,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
     int rows = 10;
     bool fromStorage = false;
     bool potList = false;
-    uint16_t potKind = 0xFFFF;
+    uint16_t potKind = kNoId;
     std::string underfootText;
   };
   SListEntries GatherListEntries(uint16_t pot) const;
@@ -385,10 +386,10 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // Lists, pages and cursors the families share; the constructor resets them.
   int orderPage_ = 0;                 // bag page: 0, 1, or 2 for the underfoot page
   int orderLine_ = 0;
-  uint16_t openPot_ = 0xFFFF;         // the pot whose contents are listed
+  uint16_t openPot_ = kNoId;         // the pot whose contents are listed
   int potLine_ = 0;
   int bagCount_ = 0;
-  uint16_t chosenItem_ = 0xFFFF;      // the item used on, exchanged with or composed with another
+  uint16_t chosenItem_ = kNoId;      // the item used on, exchanged with or composed with another
   bool exchangeMode_ = false;
   int compositionBase_ = -1;
   std::vector<uint16_t> storageView_;
@@ -408,7 +409,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   // The last page step of a paged description (-1 or +1), and the ability the ability
   // page of a description shows (0xFFFF none).
   int descriptionStep_ = 0;
-  int describedAbility_ = 0xFFFF;
+  int describedAbility_ = kNoId;
 
   // item list family
   std::set<int> touchedRows_;           // rows toggled during this hold of the mark button
@@ -423,8 +424,8 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
   static bool supportWindowShown_;      // process-wide: the support window beside lists
   // The description window's subject: an item index (0xFFFF the thing underfoot), its
   // page (0 basics, 1 one ability, 2 the ability list) and its extra page count.
-  uint16_t describedItem_ = 0xFFFF;
-  uint16_t describedLink_ = 0xFFFF;
+  uint16_t describedItem_ = kNoId;
+  uint16_t describedLink_ = kNoId;
   int descriptionPage_ = 0;
   int descriptionPageCount_ = 0;
   // The second material row of a composition (the first is compositionBase_).
@@ -432,7 +433,7 @@ class CSceneMenu : public OrlendGameBase::IScene, public OrlendGameBase::CBltSup
 
   // The scroll a change works on and what a text entry names, set by the item commands
   // and read by the catalogues and the text entry.
-  uint16_t changeItem_ = 0xFFFF;      // the scroll a change works on
+  uint16_t changeItem_ = kNoId;      // the scroll a change works on
   int entryTarget_ = -1;              // the kind being named, or the item given a memo
 
   // the families the scene owns

@@ -7,8 +7,10 @@
 #include "game/item_flags.h"
 #include "items/concrete_service.h"
 #include "items/item_control.h"
+#include "tables/no_id.h"
 #include "turn/action_handlers.h"
 #include "turn/run_events.h"
+#include "turn/turn_ids.h"
 
 namespace {
 
@@ -156,8 +158,7 @@ int CActionQueue::PushExplosion(int x, int y, int size, int code, int owner) {
 }
 
 int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& game) {
-  constexpr uint16_t kNone = 0xFFFF;
-  if (item == kNone) {
+  if (item == kNoId) {
     Push(MakeEntry(31, -1));
     return 0;
   }
@@ -179,7 +180,7 @@ int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& gam
       auto* items = dynamic_cast<CItemControl*>(game.items.get());
       if (items == nullptr) return 1;
       const uint16_t stone = items->SplitOne(item);
-      if (stone == kNone) return 1;
+      if (stone == kNoId) return 1;
       item = stone;
       kind = 26;
       break;
@@ -187,7 +188,7 @@ int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& gam
     default: return 1;
   }
   game.items->SetFlags(item, game.items->GetFlags(item) & ~item_flag::kStateHidden);
-  SActionEntry entry = MakeEntry(kind, heroineUses ? kNone : target);
+  SActionEntry entry = MakeEntry(kind, heroineUses ? kHeroine : target);
   entry.A = item;
   Push(entry);
   const ICharacter& player = game.GetPlayer();

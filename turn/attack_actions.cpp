@@ -11,6 +11,7 @@
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
 #include "turn/defeat_actions.h"
@@ -71,7 +72,7 @@ SActionEntry TownEntry(int kind, int slot, const SCharacter& who) {
   entry.B = slot;
   entry.X = who.x;
   entry.Y = who.y;
-  if (kind == kKindBoxTransfer) entry.E = kNone;
+  if (kind == kKindBoxTransfer) entry.E = kNoId;
   return entry;
 }
 
@@ -155,7 +156,7 @@ int PushDigWall(CActionQueue& queue, int x, int y) {
 
 int GetWeaponMotionLength(SGameResource& game) {
   constexpr int kWithoutWeapon = 2;
-  if (game.weapon == kNone) return kWithoutWeapon;
+  if (game.weapon == kNoId) return kWithoutWeapon;
   // Only the real item control knows the weapon table; any other answers the default.
   const auto* items = dynamic_cast<const CItemControl*>(game.items.get());
   if (items == nullptr || items->GetDefinitions() == nullptr) return kWithoutWeapon;
@@ -212,7 +213,7 @@ int DecidePlayerAttack(CActionQueue& queue, SGameResource& game) {
   const bool ownForm = heroine.GetKind() == characters::kKindHeroine;
   SPoint front = Front(heroine);
 
-  if (heroine.GetFormType() != kNone) {
+  if (heroine.GetFormType() != kNoId) {
     const int there = roster.FindCharacterAt(front.x, front.y);
     if (there != -1 && !IsHeroineSlot(there) &&
         game.IsTargetExposed(heroine, roster.GetCharacter(there))) {
@@ -237,7 +238,7 @@ int DecidePlayerAttack(CActionQueue& queue, SGameResource& game) {
         case characters::kKindAlly:
           if (occupant.IsIncapacitated(game)) {
             game.advice.Obtain(25);
-            PushMeleeHitList(queue, kNone, slot, front.x, front.y, false);
+            PushMeleeHitList(queue, kHeroine, slot, front.x, front.y, false);
             return 0;
           }
           break;
@@ -276,7 +277,7 @@ int DecidePlayerAttack(CActionQueue& queue, SGameResource& game) {
       default: break;
     }
     if (!strike) continue;
-    PushMeleeHit(queue, kNone, slot, occupant.x, occupant.y, skillBlow);
+    PushMeleeHit(queue, kHeroine, slot, occupant.x, occupant.y, skillBlow);
     struck = true;
   }
 
@@ -370,7 +371,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
     return 0;
   }
 
-  const int targetSlot = IsHeroineSlot(cSlot) ? kNone : cSlot;
+  const int targetSlot = IsHeroineSlot(cSlot) ? kHeroine : cSlot;
   if (entry.E == 1) {
     PushMeleeHitList(queue, entry.A, targetSlot, c.x, c.y, false);
   } else {
@@ -380,7 +381,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
   if (isFriend(c)) game.friendAttacked = 1;
   // The form-taking family strikes in the form of the learned monster stored for the turn,
   // once a turn.
-  if (m.GetFamilyOf(false) == characters::kFormTakingFamily && game.GetStoredForm() != kNone && entry.E != 1 &&
+  if (m.GetFamilyOf(false) == characters::kFormTakingFamily && game.GetStoredForm() != kNoId && entry.E != 1 &&
       m.good.acting == 0) {
     m.good.acting = 1;
     m.ApplyTransformation(1, game.GetStoredForm(), game);
@@ -400,7 +401,7 @@ int FinishPlayerSwing(SGameResource& game) {
   }
   const SPoint f = Front(heroine);
   const bool wall = Terrain(game, f.x, f.y) <= 2;
-  if (game.weapon != kNone) {
+  if (game.weapon != kNoId) {
     if (game.CountWeaponAbility(ability::kThunderBurst) > 0) {
       SEffectObject strike;
       effects::Start(strike, game, effect_kind::kThunder, f.x, f.y);
@@ -428,7 +429,7 @@ int FinishPlayerSwing(SGameResource& game) {
     }
   }
   heroine.SetMotion(wall ? kMotionStrikeWall : kMotionStrike, 2 * GetWeaponMotionLength(game) + 4);
-  heroine.swingSpan = game.weapon != kNone ? equipview::SwingSpan(game) : 0;
+  heroine.swingSpan = game.weapon != kNoId ? equipview::SwingSpan(game) : 0;
   return 0;
 }
 
@@ -466,7 +467,7 @@ int RunAttack(CActionQueue& queue, SGameResource& game) {
     frame = 1;  // a digger out of hearing digs in this same frame
   }
   if (frame != 1) return 0;
-  SCharacter& attacker = Record(game, heroine ? kNone : entry.A);
+  SCharacter& attacker = Record(game, heroine ? kHeroine : entry.A);
   if (!heroine && entry.E == 1)
     game.PlaySE(se::kNudge);
   else
@@ -487,8 +488,8 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   SCharacter& attacker = roster.GetRecord(entry.A);
   SCharacter& target = roster.GetRecord(entry.B);
-  const int a = IsHeroineSlot(entry.A) ? kNone : entry.A;
-  const int b = IsHeroineSlot(entry.B) ? kNone : entry.B;
+  const int a = IsHeroineSlot(entry.A) ? kHeroine : entry.A;
+  const int b = IsHeroineSlot(entry.B) ? kHeroine : entry.B;
   const bool attackerIsHeroine = &attacker == &roster.GetPlayer();
   const bool targetIsHeroine = &target == &roster.GetPlayer();
   if (attackerIsHeroine) Count(game, IPlayData::kAttacks);
@@ -519,7 +520,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
     if (targetIsHeroine) Count(game, IPlayData::kEnemyMisses);
   } else {
     if (attackerIsHeroine && attacker.GetKind() == characters::kKindHeroine &&
-        target.GetKind() != characters::kKindResident && game.weapon != kNone) {
+        target.GetKind() != characters::kKindResident && game.weapon != kNoId) {
       const int copies = game.CountWeaponAbility(ability::kInstantKill);
       const int32_t chance = game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kInstantKill);
       for (int i = 0; i < copies; ++i) {
@@ -557,7 +558,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
 }
 
 void ApplyWeaponAreaDamage(SGameResource& game) {
-  if (game.weapon == kNone) return;
+  if (game.weapon == kNoId) return;
   CCharacterControl& roster = CharactersOf(game);
   SPlayer& heroine = roster.GetPlayer();
   const SPoint front = Front(heroine);
@@ -573,7 +574,7 @@ void ApplyWeaponAreaDamage(SGameResource& game) {
       if (i > 0 || !frontStruck) {
         const int slot = roster.FindLivingSlotAt(cell.x, cell.y);
         if (slot >= 0 && reached(slot))
-          game.ApplyDamage(slot, game.CalcFireDamage(power, false, roster.GetSlot(slot)), kNone,
+          game.ApplyDamage(slot, game.CalcFireDamage(power, false, roster.GetSlot(slot)), kHeroine,
                            kDamageWeaponArea, false, false, true);
       }
       const characters::SCell next = NeighbourOf(cell.x, cell.y, heroine.direction);
@@ -588,7 +589,7 @@ void ApplyWeaponAreaDamage(SGameResource& game) {
         const int slot = roster.FindLivingSlotAt(front.x + dx, front.y + dy);
         if (slot < 0 || roster.GetSlot(slot).kind != characters::kKindMonster || !reached(slot))
           continue;
-        game.ApplyDamage(slot, game.CalcThunderDamage(power, false, roster.GetSlot(slot)), kNone,
+        game.ApplyDamage(slot, game.CalcThunderDamage(power, false, roster.GetSlot(slot)), kHeroine,
                          kDamageWeaponArea, false, false, true);
       }
   }
@@ -625,7 +626,7 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
       game.PlaySE(se::kWallDug);
       return 1;
     }
-    if (ownForm && game.weapon != kNone && !diagonal) {
+    if (ownForm && game.weapon != kNoId && !diagonal) {
       const int digCopies = game.CountWeaponAbility(ability::kDigging);
       bool dig = digCopies > 0;
       if (game.GetWeaponPower(game.weapon, false) < 1 ||

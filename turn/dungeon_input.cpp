@@ -15,6 +15,7 @@
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/menu_kinds.h"
 
 namespace {
@@ -252,7 +253,7 @@ void CDungeonInput::DecodeDirectionStep(SGameResource& game, uint32_t mask, int 
   SPlayer& player = roster.GetPlayer();
   faceIndex = 0;
   const bool dash = (mask & (input::kDash | input::kAutoDash)) != 0;
-  roster.swapPartner = 0xFFFF;
+  roster.swapPartner = kNoId;
   const bool possible = (mask & input::kTurn) == 0 && player.CanStep(direction, game, !dash);
   if (!possible) {
     if (blockedSteps == 1) {
@@ -287,7 +288,7 @@ bool CDungeonInput::Probe(SGameResource& game, int direction) const {
   game.probingMove = true;
   const bool open = roster.GetPlayer().CanStepOnto(direction & 7, game, false);
   game.probingMove = false;
-  roster.swapPartner = 0xFFFF;
+  roster.swapPartner = kNoId;
   return open;
 }
 
@@ -520,7 +521,7 @@ void CDungeonInput::UpdateLookCursor(SGameResource& game) {
   }
   if (who != nullptr) {
     std::string text = game.GetCharacterNameText(*who);
-    if (who->GetMonsterType() != 0xFFFF) {
+    if (who->GetMonsterType() != kNoId) {
       if (who->sleepDepth > 0) {
         text += SJ(" [休止]");
       } else {

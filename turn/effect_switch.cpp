@@ -16,6 +16,7 @@
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/skill_action.h"
@@ -138,7 +139,7 @@ int FireMagic(SCall& c) {
     const uint16_t aimed = c.user.ChooseSkillTarget(c.game);
     CCharacterControl& roster = CharactersOf(c.game);
     SCharacter* target = nullptr;
-    if (aimed != kNone) {
+    if (aimed != kNoId) {
       const int slot = aimed == roster.GetPlayer().id ? kHeroine : roster.FindSlotById(aimed);
       if (slot != -1) {
         SetSkillTarget(c.queue, c.game, slot);
@@ -273,7 +274,7 @@ int ThunderMagic(SCall& c) {
 int BlowDamage(SCall& c, SCharacter& on, bool bare) {
   if (!bare) return c.game.CalcMeleeDamage(c.user, on, false);
   const uint16_t weapon = c.game.weapon;
-  c.game.weapon = kNone;
+  c.game.weapon = kNoId;
   const int damage = c.game.CalcMeleeDamage(c.user, on, false);
   c.game.weapon = weapon;
   return damage;
@@ -492,7 +493,7 @@ int Flurry(SCall& c) {
 
 int Enhance(SCall& c, bool weapon) {
   const uint16_t item = weapon ? c.game.weapon : c.game.shield;
-  if (item == kNone) {
+  if (item == kNoId) {
     Post(c.game, SJ("しかし 装備しているものがなかった。"));
     return 0;
   }
@@ -520,13 +521,13 @@ int Enhance(SCall& c, bool weapon) {
 // chosen, or one of another category) is posted and 0xFFFF answered. Nothing is used up.
 uint16_t ChosenItemOf(SCall& c, int category, const char* noneText, const char* wrongText) {
   const uint16_t item = ChosenValue(c.entry());
-  if (item == kNone) {
+  if (item == kNoId) {
     Post(c.game, SJ(noneText));
-    return kNone;
+    return kNoId;
   }
   if (c.game.items->GetCategory(item) != category) {
     Post(c.game, SJ(wrongText));
-    return kNone;
+    return kNoId;
   }
   return item;
 }
@@ -655,7 +656,7 @@ int PassConditions(SCall& c) {
 
 int WaveStaff(SCall& c) {
   const uint16_t item = ChosenItemOf(c, item_category::kStaff, "しかし 使えなかった。", "これは使えない。");
-  if (item == kNone) return 0;
+  if (item == kNoId) return 0;
   // The staff action waves it from the user's cell in its facing and spends the use.
   SActionEntry wave;
   wave.kind = 24;
@@ -677,7 +678,7 @@ int WaveStaff(SCall& c) {
 
 void Shoot(SCall& c) {
   const uint16_t item = ChosenValue(c.entry());
-  if (item == kNone)
+  if (item == kNoId)
     Post(c.game, SJ("しかし 撃てなかった。"));
   else
     PushThrow(ConsequenceQueueOf(c.game), c.game, item, c.userSlot());
@@ -685,15 +686,15 @@ void Shoot(SCall& c) {
 
 void Volley(SCall& c) {
   const uint16_t item = ChosenItemOf(c, item_category::kArrow, "しかし 撃てなかった。", "これは撃てない。");
-  if (item == kNone) return;
+  if (item == kNoId) return;
   const int shots = std::min(c.game.items->GetValue(item), 5);
   for (int i = 0; i < shots; ++i) PushThrow(ConsequenceQueueOf(c.game), c.game, item, c.userSlot());
 }
 
 void Drink(SCall& c) {
   const uint16_t item = ChosenItemOf(c, item_category::kPotion, "しかし 使えなかった。", "これは飲めない。");
-  if (item == kNone) return;
-  ConsequenceQueueOf(c.game).PushUseItem(item, kNone, c.game);
+  if (item == kNoId) return;
+  ConsequenceQueueOf(c.game).PushUseItem(item, kNoId, c.game);
 }
 
 void StopTime(SCall& c) {
@@ -718,7 +719,7 @@ void TrueSight(SCall& c) {
   CCharacterControl& roster = CharactersOf(c.game);
   auto unmask = [](SCharacter& who) {
     who.good.disguiseTurns = 0;
-    who.good.disguiseType = 0xFFFF;
+    who.good.disguiseType = kNoId;
   };
   unmask(roster.GetPlayer());
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) unmask(roster.GetSlot(slot));
@@ -747,7 +748,7 @@ int Effect(SCall& c) {
   switch (c.id) {
     case ability::kReadScroll: {
       const uint16_t item = ChosenValue(c.entry());
-      if (item != kNone) Post(game, ItemNameOf(game, item));
+      if (item != kNoId) Post(game, ItemNameOf(game, item));
       return 0;
     }
     case ability::kFireSpell: return FireMagic(c);

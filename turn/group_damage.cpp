@@ -12,6 +12,7 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/run_events.h"
@@ -41,7 +42,7 @@ void DamageEach(SGameResource& game, const std::vector<int>& slots, bool thunder
     ICharacter& c = game.characters->GetCharacter(slot);
     if (c.GetKind() == 0 || c.IsDefeated()) continue;
     const int damage = thunder ? game.CalcThunderDamage(strength, true, c) : game.CalcDirectDamage(kRockDamage, true, c);
-    game.ApplyDamage(slot, damage, kNone, kDamageByCharacter, true, false, false);
+    game.ApplyDamage(slot, damage, kHeroine, kDamageByCharacter, true, false, false);
   }
 }
 
@@ -57,7 +58,7 @@ std::string AbilityMark(SGameResource& game, const SItem& item, int slot) {
 
 void RemoveSlot(SItem& item, int slot) {
   for (size_t s = static_cast<size_t>(slot); s + 1 < item.slots.size(); ++s) item.slots[s] = item.slots[s + 1];
-  item.slots.back() = kNone;
+  item.slots.back() = kNoId;
 }
 
 }  // namespace
@@ -153,8 +154,8 @@ int RunEraseAbility(CActionQueue& queue, SGameResource& game) {
     return 1;
   }
   const uint16_t slot = game.abilityChoice;
-  if (slot == kNone) return 0;
-  game.abilityChoice = kNone;
+  if (slot == kNoId) return 0;
+  game.abilityChoice = kNoId;
   const uint16_t target = static_cast<uint16_t>(entry.B);
   SItem& item = ItemsOf(game).GetItem(target);
   if (slot >= item.slots.size()) return 0;

@@ -10,6 +10,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/ability_support.h"
 #include "turn/action_queue.h"
 
@@ -38,7 +39,7 @@ std::vector<int> MeteorTargets(SGameResource& game) {
   std::vector<int> slots;
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     SMonster& c = roster.GetSlot(slot);
-    if (c.id == 0xFFFF || c.GetKind() != characters::kKindMonster) continue;
+    if (c.id == kNoId || c.GetKind() != characters::kKindMonster) continue;
     const bool inRoom = here.IsInRoom() && game.map->GetCell(c.x, c.y).room == here.room;
     const bool adjacent = std::abs(c.x - heroine.x) <= 1 && std::abs(c.y - heroine.y) <= 1;
     if (!inRoom && !adjacent) continue;

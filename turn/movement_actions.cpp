@@ -15,6 +15,7 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/ability_support.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
@@ -175,7 +176,7 @@ bool ApplyFirePillar(SGameResource& game, int x, int y, bool quiet) {
   if (!quiet)
     game.messages->AddMessage(game.GetCharacterNameText(victim) + (attacker != -1 ? SJ("に") : SJ("は")), -1, 0, true);
   game.ApplyDamage(slot, damage, attacker, kCauseFire, false, false, true);
-  if (victim.GetHP() < 1 && victim.monsterType != 0xFFFF) ItemsOf(game).StrengthenFirePillarAt(game, slot);
+  if (victim.GetHP() < 1 && victim.monsterType != kNoId) ItemsOf(game).StrengthenFirePillarAt(game, slot);
   return true;
 }
 
@@ -474,7 +475,7 @@ void ScatterHeroineItems(SActionEntry& e, SGameResource& game, SCharacter& heroi
   IItemControl& items = *game.items;
   std::vector<uint16_t> candidates;
   for (uint16_t index : game.bag) {
-    if (index == IItemControl::kNoItem) continue;
+    if (index == kNoId) continue;
     if (index == game.weapon || index == game.shield) continue;
     if ((items.GetFlags(index) & 0x0200) != 0) continue;  // equipped
     candidates.push_back(index);
@@ -577,9 +578,9 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
     const SCharacter& heroine = ActionCharacter(game, kHeroine);
     if (c.GetKind() == characters::kKindMonster &&
         game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, heroine) == 0) {
-      if (c.heldItem == 0xFFFF) {  // the random-item mark: the floor decides now
+      if (c.heldItem == kNoId) {  // the random-item mark: the floor decides now
         const uint16_t item = ItemsOf(game).CreateFloorAppearItem(game);
-        if (item == IItemControl::kNoItem) return 1;
+        if (item == kNoId) return 1;
         c.heldItem = item;
       }
       if (c.HasHeldItem()) {

@@ -13,8 +13,10 @@
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/item_use_checks.h"
 #include "turn/movement_actions.h"
+#include "turn/turn_ids.h"
 
 namespace runevents {
 namespace {
@@ -22,7 +24,6 @@ namespace {
 constexpr int kLimitTextFrames = 30;
 constexpr int kCauseTurnLimit = 23;
 constexpr int kCauseTimeLimit = 24;
-constexpr uint16_t kNoSource = 0xFFFF;
 constexpr int kFireSound = 17;
 // The floor collapse: the falling motion, its sound, the cause of a death in it, the
 // abilities that keep a character off the breaking floor (flying, walking in walls), and
@@ -60,9 +61,9 @@ bool AddNear(SGameResource& game, std::vector<SEffectObject>& list, const SEffec
 // -1), a slot's own id, none (0xFFFF) for anything else.
 uint16_t PillarOwnerId(SGameResource& game, int source) {
   CCharacterControl& roster = CharactersOf(game);
-  if (source == kNoSource || source == -1) return roster.GetPlayer().id;
+  if (source == kHeroine || source == -1) return roster.GetPlayer().id;
   if (source >= 0 && source < ICharacterControl::kSlots) return roster.GetSlot(source).id;
-  return kNoSource;
+  return kNoId;
 }
 
 }  // namespace
@@ -138,7 +139,7 @@ namespace {
 // records, anything else (a trap, the stairs, a fire pillar) is simply gone.
 void ClearCollapsingCell(SGameResource& game, int x, int y) {
   SMapCell& cell = game.map->GetCell(x, y);
-  if (cell.object == IMapControl::kObjectItem) itemuse::DestroyItemOnCell(game, x, y, SGameResource::kNone16);
+  if (cell.object == IMapControl::kObjectItem) itemuse::DestroyItemOnCell(game, x, y, kNoId);
   if (cell.object == IMapControl::kObjectCircle) SpellCirclesOf(game).Remove(game, x, y);
   if (cell.object != 0) ClearCellObject(cell);
 }
@@ -152,12 +153,12 @@ void MarkCarriedGoodsUnpaid(SGameResource& game) {
     if ((flags & item_flag::kShopGoods) != 0) items.SetFlags(index, flags | item_flag::kUnpaid);
   };
   for (uint16_t held : game.bag) {
-    if (held == SGameResource::kNone16) continue;
+    if (held == kNoId) continue;
     mark(held);
     if (items.GetCategory(held) != item_category::kPot) continue;
     for (int slot = 0; slot < 10; ++slot) {
       const uint16_t inside = items.GetContent(held, slot);
-      if (inside != SGameResource::kNone16) mark(inside);
+      if (inside != kNoId) mark(inside);
     }
   }
 }

@@ -23,6 +23,7 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/effect_object.h"
 #include "turn/run_events.h"
 
@@ -114,7 +115,7 @@ bool AnyoneWalks(SGameResource& game) {
 void PlaceTheScroll(SGameResource& game) {
   CItemControl& items = ItemsOf(game);
   const uint16_t scroll = items.CreateItem(game, item_kind::kIdentifyScroll, false);
-  if (scroll == 0xFFFF) return;
+  if (scroll == kNoId) return;
   const ICharacter& heroine = game.GetPlayer();
   CMapControl& map = MapOf(game);
   std::vector<SPoint> cells;

@@ -15,6 +15,7 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "tables/weighted_pick.h"
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
@@ -64,7 +65,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
       game.PlaySE(se::kSentBack);
       return 1;
     };
-    if (!IsHeroineInOwnForm(*target) && target->monsterType == 0xFFFF)
+    if (!IsHeroineInOwnForm(*target) && target->monsterType == kNoId)
       return target->GetKind() == characters::kKindObject ? turnBack() : 0;
     if (CountOf(*target, ability::kReflectsMagic) > 0) return turnBack();
     if (CountOf(*target, ability::kMagicProof) > 0) {
@@ -154,7 +155,7 @@ int SkillFireWhirl(CActionQueue& queue, SGameResource& game, SCharacter& user, S
       const SPoint cell = Neighbour(user.x, user.y, d);
       if (game.map->GetCell(cell.x, cell.y).object == IMapControl::kObjectCircle) {
         user.SetDirection(d);
-        user.targetId = 0xFFFF;
+        user.targetId = kNoId;
         target = nullptr;
         break;
       }
@@ -416,18 +417,18 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
   SAppearMonster& table = game.dungeonData.monster.monsters;
   if (!CMonsterTable::IsOrdinaryMonsterType(user.monsterType)) {
     const int32_t id = table.ChooseIdOfLevel(a - 1, game.rand);
-    if (id == SAppearMonster::kNoMonster) Post(game, SJ("しかし 変化しなかった。"));
+    if (id == kNoId) Post(game, SJ("しかし 変化しなかった。"));
     else TransformCharacter(game, entry.A, static_cast<uint16_t>(id));
     return 0;
   }
   const int32_t id = table.ChooseIdOfLevel(user.GetRank(true), game.rand);
-  if (id != SAppearMonster::kNoMonster && entry.A != kHeroine && id != user.monsterType) {
+  if (id != kNoId && entry.A != kHeroine && id != user.monsterType) {
     user.monsterType = id;
     user.kind = characters::kKindAlly;
     Pose(user, 0, -1);
     user.LoadBaseStats();
     Post(game, SJ("生まれ変わって ") + NameOf(game, user) + SJ("になった！"));
-    if (user.heartItem != IItemControl::kNoItem) {
+    if (user.heartItem != kNoId) {
       SItem& heart = ItemsOf(game).GetItem(user.heartItem);
       const bool registered = heart.Has(item_flag::kRegistered);
       ItemsOf(game).Unregister(heart);

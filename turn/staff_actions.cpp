@@ -16,6 +16,7 @@
 #include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "tables/floor_choice.h"
+#include "tables/no_id.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -139,7 +140,7 @@ bool FlingFloorItem(SGameResource& game, int x, int y, int direction, int range,
   entry.Y = y;
   entry.E = thrower;
   entry.values.push_back(range);
-  entry.targets.assign(2, SActionEntry::STarget{-1, -1, 0xFFFF});
+  entry.targets.assign(2, SActionEntry::STarget{-1, -1, kNoId});
   ConsequenceQueueOf(game).Push(entry);
   ClearCellObject(cell);
   return true;
@@ -326,10 +327,10 @@ void ApplyMonsterStaff(SGameResource& game, int target, SCharacter& character) {
       TransformCharacter(game, target, static_cast<uint16_t>(type), 1.0);
   } else if (targetKind == characters::kKindMonster &&
              character.monsterType >= SFloorChoice::kFirstOrdinaryMonster &&
-             character.monsterType != 0xFFFF) {
+             character.monsterType != kNoId) {
     // An ordinary monster leaves a heart of its kind.
     const uint16_t heart = ItemsOf(game).CreateHeart(game, character.monsterType);
-    if (heart != IItemControl::kNoItem) FallAt(game, heart, character.x, character.y);
+    if (heart != kNoId) FallAt(game, heart, character.x, character.y);
     game.AddEffect(character.x, character.y, burst::kChange);
   }
 }
@@ -504,7 +505,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
         !items.IsSealed(under.objectValue)) {
       const uint16_t potion = under.objectValue;
       const uint16_t copy = items.CreateItem(game, items.GetKind(potion));
-      if (copy != IItemControl::kNoItem)
+      if (copy != kNoId)
         items.SetFlags(copy, items.GetFlags(copy) & static_cast<uint16_t>(~item_flag::kSealMask));
       std::vector<SPoint> cells;
       SPoint p = StepFrom({user.x, user.y}, direction);
@@ -668,7 +669,7 @@ int RunNothing(CActionQueue&, SGameResource&) { return 0; }
 
 int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
   const SActionEntry& e = queue.Current();
-  if (e.B == 0xFFFF || e.B < 0) return 0;
+  if (e.B == kNoId || e.B < 0) return 0;
   const uint16_t stone = static_cast<uint16_t>(e.A);
   const uint16_t target = static_cast<uint16_t>(e.B);
   if (queue.GetFrame() == 0) {

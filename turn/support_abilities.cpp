@@ -18,6 +18,7 @@
 #include "items/item_definitions.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
 #include "turn/action_queue.h"
@@ -80,7 +81,7 @@ int SkillConjureStaff(CActionQueue& queue, SGameResource& game, SCharacter& user
   game.specialRule.rulesEnabled = false;
   const uint16_t staff = items.CreateRandomizedItem(game, static_cast<uint16_t>(kind));
   game.specialRule.rulesEnabled = enabled;
-  if (staff == IItemControl::kNoItem) {
+  if (staff == kNoId) {
     Post(game, SJ("しかし　何も起こらなかった。"));
     return 0;
   }
@@ -227,11 +228,11 @@ int SkillSpitWater(CActionQueue& queue, SGameResource& game, SCharacter& user, S
         const int capacity = std::clamp<int>(pot.value, 0, 10);
         if (pot.kind == item_kind::kWaterPot) {
           for (int s = 0; s < capacity; ++s)
-            if (pot.slots[static_cast<size_t>(s)] == IItemControl::kNoItem)
+            if (pot.slots[static_cast<size_t>(s)] == kNoId)
               pot.slots[static_cast<size_t>(s)] = items.CreateItem(game, item_kind::kWater, false);
         } else if (pot.kind != item_kind::kDryingPot) {
           for (int s = 0; s < capacity; ++s)
-            if (pot.slots[static_cast<size_t>(s)] != IItemControl::kNoItem) items.MakeWet(pot.slots[static_cast<size_t>(s)]);
+            if (pot.slots[static_cast<size_t>(s)] != kNoId) items.MakeWet(pot.slots[static_cast<size_t>(s)]);
         }
         Post(game, ItemNameOf(game, item) + SJ("の中に\n水を入れられてしまった！"));
         AddEffect(game, 1, effect_kind::kWaterSplash, target->x, target->y);
@@ -266,7 +267,7 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
       Post(game, NameOf(game, subject) + SJ("は 魔法を跳ね返した！"));
       game.PlaySE(se::kSentBack);
     }
-  } else if (subject.monsterType != 0xFFFF) {
+  } else if (subject.monsterType != kNoId) {
     subject.sleepDepth = 0;
     if (CountOf(subject, ability::kReflectsMagic) > 0) {
       entry.B = entry.A;
@@ -393,7 +394,7 @@ int SkillDisguise(CActionQueue&, SGameResource& game, SCharacter& user, SCharact
     default: break;
   }
   for (SCharacter* c : disguised) {
-    if (c->monsterType == 0xFFFF || c->monsterType == user.monsterType) continue;
+    if (c->monsterType == kNoId || c->monsterType == user.monsterType) continue;
     const int kind = c->GetKind();
     if (kind != characters::kKindAlly && kind != characters::kKindMonster) continue;
     const auto& rows = kind == characters::kKindMonster ? game.baseData.monsterConditions : game.baseData.partyConditions;
@@ -444,8 +445,8 @@ int SkillGrantAbility(CActionQueue& queue, SGameResource& game, SCharacter& user
   const uint16_t ability = static_cast<uint16_t>(454 + n);
   if (IsHeroine(game, *target)) {
     uint16_t item = game.weapon;
-    if (game.shield != IItemControl::kNoItem && game.rand.Get(2) == 1) item = game.shield;
-    if (item == IItemControl::kNoItem) {
+    if (game.shield != kNoId && game.rand.Get(2) == 1) item = game.shield;
+    if (item == kNoId) {
       Post(game, SJ("しかし 装備しているものが無かった。"));
     } else {
       ItemsOf(game).AddAbility(ItemsOf(game).GetItem(item), ability);

@@ -16,6 +16,7 @@
 #include "items/item_definitions.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
@@ -99,7 +100,7 @@ void ReturnUnthrownItem(SGameResource& game, uint16_t item) {
     return;
   }
   int position = 0;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (ItemsOf(game).FindInInventory(item, game, position, pot, true)) return;
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
   const SMapCell& cell = game.map->GetCell(heroine.x, heroine.y);
@@ -114,9 +115,9 @@ void ReturnUnthrownItem(SGameResource& game, uint16_t item) {
 void TakeOutOfInventory(SGameResource& game, uint16_t item) {
   CItemControl& items = ItemsOf(game);
   int position = 0;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (!items.FindInInventory(item, game, position, pot, false)) return;
-  if (pot != kNone)
+  if (pot != kNoId)
     items.RemovePotItem(game, items.GetItem(pot), position, false);
   else
     items.TakeBagItem(game, position, false);
@@ -332,7 +333,7 @@ int PushThrow(CActionQueue& queue, SGameResource& game, uint16_t item, int throw
     // Her throws come from her bag, a pot in it or her feet; a record naming anything else
     // (a damaged log) must not send off an item that lies elsewhere.
     int position = 0;
-    uint16_t pot = kNone;
+    uint16_t pot = kNoId;
     if (!items.FindInInventory(item, game, position, pot, true)) return 1;
   }
   const int category = items.GetCategory(item);
@@ -340,7 +341,7 @@ int PushThrow(CActionQueue& queue, SGameResource& game, uint16_t item, int throw
   if (category == item_category::kArrow || category == item_category::kStone ||
       category == item_category::kMedal) {
     thrown = items.SplitOne(item);
-    if (thrown == kNone) thrown = item;
+    if (thrown == kNoId) thrown = item;
   }
   SMapCell& cell = game.map->GetCell(who.GetX(), who.GetY());
   if (cell.object == IMapControl::kObjectItem && cell.objectValue == item && thrown == item) {
@@ -551,7 +552,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
   }
   // A throw is no swing: the heroine's weapon takes no part in the critical roll.
   const uint16_t weapon = game.weapon;
-  game.weapon = kNone;
+  game.weapon = kNoId;
   const bool critical = game.RollCriticalHit(t, c);
   game.weapon = weapon;
   const int damage = game.CalcThrowDamage(item, t, c, critical);
@@ -630,7 +631,7 @@ void StrikeWithShot(SGameResource& game, uint16_t item, int x, int y, bool cold)
   }
   SPlayer& heroine = CharactersOf(game).GetPlayer();
   const uint16_t weapon = game.weapon;
-  game.weapon = kNone;
+  game.weapon = kNoId;
   const bool critical = game.RollCriticalHit(heroine, c);
   game.weapon = weapon;
   const int damage = game.CalcThrowDamage(item, heroine, c, critical);
@@ -654,7 +655,7 @@ int ChooseFlameTarget(SGameResource& game) {
   std::vector<int> candidates;
   for (int s = 0; s < roster.GetUsedCount(); ++s) {
     const SMonster& m = roster.GetSlot(s);
-    if (m.kind != characters::kKindMonster || m.monsterType == 0xFFFF || !m.IsLiving()) continue;
+    if (m.kind != characters::kKindMonster || m.monsterType == kNoId || !m.IsLiving()) continue;
     if (m.IsFloatingOnWater(game) || m.IsInsideWall(game)) continue;
     bool near = false;
     if (!inRoom) {
@@ -725,7 +726,7 @@ int RunFrostHit(CActionQueue& queue, SGameResource& game) {
         SEffectObject e;
         effects::StartFrostBeam(e, game, heroine.x, heroine.y, end.x, end.y);
         game.effectList1.push_back(e);
-        entry.targets.push_back({end.x, end.y, kNone});
+        entry.targets.push_back({end.x, end.y, kNoId});
       }
       game.PlaySE(se::kCold);
       return 1;

@@ -15,6 +15,7 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
@@ -132,7 +133,7 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
       const int x = c.x, y = c.y;
       game.ApplyDamage(target, game.CalcFireDamage(d, true, c), thrower, 19, false, false,
                        IsHeroineSlot(thrower));
-      runevents::PushBurnCell(TurnQueueOf(game), x, y, kNone,
+      runevents::PushBurnCell(TurnQueueOf(game), x, y, kHeroine,
                               game.dungeonData.floor.firePillarBaseDamage);
       break;
     }
@@ -215,7 +216,7 @@ void ApplyPotHit(SGameResource& game, uint16_t pot, int target) {
   SItem& record = items.GetItem(pot);
   SCharacter& c = RosterRecord(game, target);
   const int capacity = std::clamp<int>(record.value, 0, 10);
-  const bool roomLeft = capacity > 0 && record.slots[static_cast<size_t>(capacity - 1)] == kNone;
+  const bool roomLeft = capacity > 0 && record.slots[static_cast<size_t>(capacity - 1)] == kNoId;
   if (!record.IsSealed() && c.GetKind() != characters::kKindBox && roomLeft) {
     if (record.kind == item_kind::kVanishingPot) {
       items.ChangeValue(record, -1);
@@ -245,7 +246,7 @@ int ApplyHeartHit(SGameResource& game, uint16_t heart, int target, bool fromFlig
   SCharacter& c = RosterRecord(game, target);
   game.AddEffect(c.x, c.y, burst::kChange);
   const int kind = c.GetKind();
-  if (record.monsterKind != SItem::kNone) {
+  if (record.monsterKind != kNoId) {
     if (target == kHeroine || kind == characters::kKindAlly) {
       if (!game.LearnMonsterAbility(c, record.monsterKind))
         TransformCharacter(game, target, record.monsterKind, 1.0);
@@ -255,7 +256,7 @@ int ApplyHeartHit(SGameResource& game, uint16_t heart, int target, bool fromFlig
   if (!fromFlight && kind == characters::kKindMonster &&
       CMonsterTable::IsOrdinaryMonsterType(c.monsterType)) {
     const uint16_t made = items.CreateHeart(game, c.monsterType);
-    if (made != kNone) {
+    if (made != kNoId) {
       if (c.HasHeldItem()) items.DeleteItem(game, static_cast<uint16_t>(c.heldItem));
       c.SetHeldItem(made);
     }
@@ -279,7 +280,7 @@ bool CaptureAllyIntoSoul(SGameResource& game, uint16_t soul, int target, int x, 
       c.heldItem = -1;
     }
   }
-  c.soulLink = kNone;
+  c.soulLink = kNoId;
   game.characters->RemoveCharacter(target, game);
   PushDropItem(ConsequenceQueueOf(game), soul, x, y, false, false);
   return true;

@@ -15,6 +15,7 @@
 #include "items/item_rust.h"
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/ability_support.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
@@ -335,7 +336,7 @@ void GiveBlastItem(SGameResource& game, SCharacter& c) {
     return;
   if (c.HasHeldItem()) game.items->DeleteItem(game, static_cast<uint16_t>(c.heldItem));
   const uint16_t item = game.items->CreateRandomizedItem(game, item_kind::kBurntFood);
-  c.heldItem = item == IItemControl::kNoItem ? -1 : item;
+  c.heldItem = item == kNoId ? -1 : item;
 }
 
 void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
@@ -381,7 +382,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
     }
   }
   // A trap's blast burns what lies on dry ground; water keeps its items.
-  if (trapCode && game.map->GetCell(x, y).terrain != 4) itemuse::DestroyItemOnCell(game, x, y, 0xFFFF);  // a trap's blast: no one to charge
+  if (trapCode && game.map->GetCell(x, y).terrain != 4) itemuse::DestroyItemOnCell(game, x, y, kNoId);  // a trap's blast: no one to charge
   if (game.map->GetCell(x, y).object == IMapControl::kObjectCircle)
     SpellCirclesOf(game).Remove(game, x, y);
   MapOf(game).DigWall(x, y);
@@ -430,7 +431,7 @@ int RunExplosion(CActionQueue& queue, SGameResource& game) {
     if (frame == 0) return 1;
     if (frame == 1) {
       SMonster& owner = CharactersOf(game).GetSlot(e.A);
-      if (owner.id == 0xFFFF) return 0;
+      if (owner.id == kNoId) return 0;
       owner.StartMotion(characters::kMotionDefeated);
       // The owner blows itself up, so it is defeated for good here. The death motion alone
       // ends at once where presentation is skipped (a continued run, a replay): its own blast,

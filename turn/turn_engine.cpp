@@ -22,6 +22,7 @@
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "tables/system_records.h"
 #include "turn/ability_support.h"
 #include "turn/action_queue.h"
@@ -76,7 +77,7 @@ std::string ItemUnderfootText(SGameResource& game, uint16_t index) {
 
 
 bool IsItemIndex(const SGameResource& game, int b) {
-  return b >= 0 && b < kNone && !game.items->IsFree(static_cast<uint16_t>(b));
+  return b >= 0 && b < kNoId && !game.items->IsFree(static_cast<uint16_t>(b));
 }
 
 // The item commands that act through a soul or a water pot: taking out (the water pot
@@ -151,7 +152,7 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
     if (game.playMode == SGameResource::kPlayModeNormal) game.commandQueue.push_front(game.forcedCommand);
     game.forcedCommand.Clear();
     turn.current.Clear();
-    abilityfx::Post(game, game.GetSlotNameText(0xFFFF) + SJ("は　操られている！"), -1, kKeyWait);
+    abilityfx::Post(game, game.GetSlotNameText(kHeroine) + SJ("は　操られている！"), -1, kKeyWait);
     return DispatchAction(game, turn, operations_);
   }
   // A dash goes on with its own command: the first dash button at once, the auto-dash
@@ -201,7 +202,7 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
   ICharacter& player = game.GetPlayer();
   if (player.GetHP() <= 0) game.pendingRecovery = 0;
   if (game.pendingRecovery > 0) {
-    game.RecoverHp(kNone, game.pendingRecovery, kNone, false);
+    game.RecoverHp(kHeroine, game.pendingRecovery, kHeroine, false);
     game.pendingRecovery = 0;
   } else {
     player.AddHP(0, game);
@@ -220,7 +221,7 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
     }
     if (!done) return true;
     if (turn.turnPhase == 6) break;
-    if (turn.turnPhase == 2) CharactersOf(game).GetPlayer().chosenSkill = kNone;
+    if (turn.turnPhase == 2) CharactersOf(game).GetPlayer().chosenSkill = kNoId;
     ++turn.turnPhase;
     turn.phaseStep = 0;
     game.GrantPendingExp();
@@ -258,7 +259,7 @@ bool CTurnEngine::BeginTurn(SGameResource& game) {
   game.friendAttacked = 0;
   // A fire pillar burns whoever stands in it once a turn.
   game.firePillars.clear();
-  turn.swapPartner = kNone;
+  turn.swapPartner = kNoId;
   turn.itemPrompt = turn.stairsPrompt = false;
   equipview::RefreshEquipmentView(game);
   return true;
@@ -276,24 +277,24 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
   bool queued = false;
   if (c.kind == command_kind::kActForward) {
     int attacks = 1;
-    if (player.monsterType != kNone) attacks += player.CountAbility(ability::kExtraActions, false);
+    if (player.monsterType != kNoId) attacks += player.CountAbility(ability::kExtraActions, false);
     const SPoint front = Ahead(player.x, player.y, player.GetDirection());
     for (int i = 0; i < attacks; ++i) {
       SActionEntry entry;
       entry.kind = 1;
-      entry.A = kNone;
+      entry.A = kNoId;
       entry.X = front.x;
       entry.Y = front.y;
       queue.Push(entry);
     }
     queued = true;
-  } else if (c.kind == command_kind::kItem && c.c == item_command::kThrow && c.b != kNone) {
-    PushThrow(queue, game, static_cast<uint16_t>(c.b), kNone);
+  } else if (c.kind == command_kind::kItem && c.c == item_command::kThrow && c.b != kNoId) {
+    PushThrow(queue, game, static_cast<uint16_t>(c.b), kHeroine);
     queued = true;
-  } else if (c.kind == command_kind::kItem && c.c == item_command::kUse && c.b != kNone) {
+  } else if (c.kind == command_kind::kItem && c.c == item_command::kUse && c.b != kNoId) {
     // The item chosen in the item menu, on the target item chosen with it (a).
     queued = queue.PushUseItem(static_cast<uint16_t>(c.b), static_cast<uint16_t>(c.a), game) == 0;
-  } else if (c.kind == command_kind::kItem && c.c == item_command::kUse && c.b == kNone) {
+  } else if (c.kind == command_kind::kItem && c.c == item_command::kUse && c.b == kNoId) {
     SActionEntry entry;
     entry.kind = 31;  // the trap underfoot
     queue.Push(entry);
@@ -304,13 +305,13 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
     // The pot and the items chosen to go into it; the list is the turn's own.
     queued = potactions::PushPutIntoPot(queue, turn.potItems, game) == 0;
     turn.potItems.clear();
-  } else if ((c.kind == command_kind::kSpecialSkill || c.kind == command_kind::kFormSkill) && player.chosenSkill != kNone) {
-    if (c.kind == command_kind::kSpecialSkill && c.c != kNone) {
+  } else if ((c.kind == command_kind::kSpecialSkill || c.kind == command_kind::kFormSkill) && player.chosenSkill != kNoId) {
+    if (c.kind == command_kind::kSpecialSkill && c.c != kNoId) {
       queue.PushPlayerSkillOn(static_cast<uint16_t>(c.c));
     } else {
       SActionEntry entry;
       entry.kind = IActionQueue::kSkill;
-      entry.A = kNone;
+      entry.A = kNoId;
       queue.Push(entry);
     }
     queued = true;
@@ -377,13 +378,13 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
   player.SetDirection(c.a);
   const bool dash = c.kind == command_kind::kDash;
   if (!player.CanStep(player.GetDirection(), game, !dash)) {
-    roster.swapPartner = kNone;
+    roster.swapPartner = kNoId;
     game.wallStrike = 0;
     c.Clear();
     return;
   }
   const uint16_t partner = roster.swapPartner;
-  roster.swapPartner = kNone;
+  roster.swapPartner = kNoId;
   if (player.IsHeldAtCell()) {
     const SMapCell& cell = game.map->GetCell(player.x, player.y);
     if (cell.object == IMapControl::kObjectTrap && cell.objectValue == CTrapControl::kBearTrap) {
@@ -404,7 +405,7 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
     c.kind = command_kind::kWalk;
     return;
   }
-  if (partner != kNone) {
+  if (partner != kNoId) {
     turn.swapPartner = partner;
     turn.swapDirection = (c.a + 4) & 7;
     c.kind = command_kind::kWalk;
@@ -423,7 +424,7 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
   for (uint16_t ability : {uint16_t{381}, uint16_t{375}, uint16_t{383}})
     if (player.CountAbility(ability, false) > 0) return;
   const bool free = player.CanStep(player.GetDirection(), game, false);
-  roster.swapPartner = kNone;
+  roster.swapPartner = kNoId;
   if (!free) return;
   player.StartMotion(kMotionSlide);
   cell.visited = 1;
@@ -449,7 +450,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
         break;
       }
       if (dashing && c.b >= 1) c.Clear();
-      if (turn.swapPartner != kNone || c.kind == command_kind::kDash) {
+      if (turn.swapPartner != kNoId || c.kind == command_kind::kDash) {
         // She only stands on it.
         abilityfx::Post(game, ItemUnderfootText(game, item));
         break;
@@ -537,7 +538,7 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
     if (turn.current.kind == command_kind::kDash && IsDashStopped(game)) turn.current.Clear();
     game.stopDashFlag = 0;
     if (player.GetKind() == 1 && SkillOn(game, skillstate::kSuperRegeneration) && player.GetHP() > 0)
-      game.RecoverHp(kNone, 10, kNone, false);
+      game.RecoverHp(kHeroine, 10, kHeroine, false);
     CSpellCircleControl& circles = SpellCirclesOf(game);
     const std::vector<CSpellCircleControl::SCircle> placed = circles.GetCircles();
     for (const CSpellCircleControl::SCircle& circle : placed) {
@@ -547,7 +548,7 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
       ICharacter& who = game.characters->GetCharacter(slot);
       if (who.CountAbility(ability::kMagicProof, false) > 0) continue;
       if (circle.kind == circle::kHealing) {
-        if (who.GetHP() > 0) game.RecoverHp(slot, 10, kNone, false);
+        if (who.GetHP() > 0) game.RecoverHp(slot, 10, kHeroine, false);
       } else {
         const int damage = game.CalcThunderDamage(who.GetHP() / 2, true, who);
         SEffectObject strike;
@@ -589,11 +590,11 @@ bool CTurnEngine::IsDashStopped(SGameResource& game) {
     const bool open = player.CanStep(f, game, false);
     game.probingMove = false;
     if (!open) {
-      CharactersOf(game).swapPartner = kNone;
+      CharactersOf(game).swapPartner = kNoId;
       return true;
     }
   }
-  CharactersOf(game).swapPartner = kNone;
+  CharactersOf(game).swapPartner = kNoId;
   if (player.bad.confusion != 0) return true;
   const bool pickable = game.dungeonData.floor.trapsPickable;
   for (int d = f - 2; d <= f + 2; ++d) {
@@ -850,7 +851,7 @@ void CTurnEngine::FaceTargets(SGameResource& game) {
   const SPlayer& player = roster.GetPlayer();
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     SMonster& m = roster.GetSlot(slot);
-    if (m.GetKind() == 0 || m.IsDefeated() || m.targetId == kNone) continue;
+    if (m.GetKind() == 0 || m.IsDefeated() || m.targetId == kNoId) continue;
     const SBadCondition& bad = m.bad;
     if (m.sleepDepth != 0 || bad.sleep != 0 || bad.frozen != 0 || bad.paralysis != 0 ||
         m.good.potStay != 0 || bad.confusion != 0 || bad.blindness != 0 || bad.hallucination != 0)

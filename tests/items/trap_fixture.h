@@ -13,6 +13,7 @@
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 
 namespace trapfixture {
 
@@ -60,7 +61,7 @@ struct CTrapGame {
         map().GetCell(x, y).room = 0;
       }
     player().kind = 1;
-    player().type = ICharacter::kNoType;
+    player().type = kNoId;
     player().x = 50;
     player().y = 40;
   }
