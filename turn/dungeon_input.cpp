@@ -12,6 +12,7 @@
 #include "game/geometry.h"
 #include "game/sound_ids.h"
 #include "items/item_category.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -547,7 +548,7 @@ void CDungeonInput::UpdateLookCursor(SGameResource& game) {
                                  : GetItemCategoryName(game.items->GetCategory(cell.objectValue));
         break;
       case IMapControl::kObjectTrap: text = GetTrapNameText(game, cell.objectValue); break;
-      case IMapControl::kObjectWarp: text = GetTrapNameText(game, CTrapControl::kWarp); break;
+      case IMapControl::kObjectWarp: text = GetTrapNameText(game, item_kind::kWarpTrap); break;
       case IMapControl::kObjectStairs: text = SJ("階段"); break;
       case IMapControl::kObjectCircle: text = GetSpellCircleNameText(game, cell.objectValue); break;
       case IMapControl::kObjectPillar: text = SJ("火柱"); break;

@@ -74,7 +74,7 @@ int DrainHp(SGameResource& game, SCharacter& target, int n, int divisor) {
 // ---------------------------------------------------------------- 411 conjure a staff
 int SkillConjureStaff(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter*) {
   const int n = CountOf(user, ability::kConjuresStaff);
-  const int kind = n == 1 ? 192 : n == 3 ? 212 : 194;
+  const int kind = n == 1 ? item_kind::kKnockStaff : n == 3 ? item_kind::kSubstituteStaff : item_kind::kParalysisStaff;
   CItemControl& items = ItemsOf(game);
   // No forbidden-kind rule may stop a staff made by magic.
   const bool enabled = game.specialRule.rulesEnabled;

@@ -113,19 +113,19 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
     case 94:
       if (game.RandomChance(1, 4)) InflictBlindness(game, target, 1.0);
       break;
-    case 120: InflictConfusion(game, target, factor); break;
-    case 121: GrantSpeedUp(game, target, factor); break;
-    case 122: ConsequenceQueueOf(game).PushWarp(target); break;
-    case 123: InflictSleep(game, target, factor); break;
-    case 124: InflictHallucination(game, target, factor); break;
-    case 125: InflictBlindness(game, target, factor); break;
-    case 126: game.RecoverHp(target, d, thrower, !heroine); break;
-    case 127:
+    case item_kind::kConfusionPotion: InflictConfusion(game, target, factor); break;
+    case item_kind::kSpeedPotion: GrantSpeedUp(game, target, factor); break;
+    case item_kind::kWarpPotion: ConsequenceQueueOf(game).PushWarp(target); break;
+    case item_kind::kSleepPotion: InflictSleep(game, target, factor); break;
+    case item_kind::kHallucinationPotion: InflictHallucination(game, target, factor); break;
+    case item_kind::kBlindnessPotion: InflictBlindness(game, target, factor); break;
+    case item_kind::kHealingPotion: game.RecoverHp(target, d, thrower, !heroine); break;
+    case item_kind::kRemedyPotion:
       ClearBadConditions(c);
       game.RestoreStrength(target);
       game.RestoreDefense(target, false);
       break;
-    case 128: {
+    case item_kind::kFireBreathPotion: {
       SEffectObject e;
       effects::Start(e, game, effect_kind::kFlames, c.x, c.y);
       game.effectList1.push_back(e);
@@ -137,32 +137,32 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
                               game.dungeonData.floor.firePillarBaseDamage);
       break;
     }
-    case 129:
+    case item_kind::kLifePotion:
       c.AddStoredMaxHP(d, game);
       game.PlaySE(se::kMaxHpUp);
       break;
-    case 130:
+    case item_kind::kStomachPotion:
       if (heroine) {
         game.PlaySE(se::kMaximumRaised);
         c.AddMaxFullness(d, fullnessLimit);
       }
       break;
-    case 131:
+    case item_kind::kShrinkingPotion:
       if (heroine)
         c.AddMaxFullness(-d, fullnessLimit);
       else
         c.TakeDamage(static_cast<int32_t>(c.GetHP() / 2));
       game.PlaySE(se::kHunger);
       break;
-    case 132: RaiseOrRestore(game, target, m, d, false); break;
-    case 133:
+    case item_kind::kStrengthPotion: RaiseOrRestore(game, target, m, d, false); break;
+    case item_kind::kPoisonPotion:
       game.ChangeStrengthOf(target, -static_cast<int>(def.max) * m, false);
       InflictSlowDown(game, target, factor);
       break;
-    case 134: RaiseOrRestore(game, target, m, d, true); break;
-    case 135: game.IncreaseMaxHp(target, c.GetStoredMaxHpWhole() * m, true); break;
-    case 136:
-    case 138: {
+    case item_kind::kProtectionPotion: RaiseOrRestore(game, target, m, d, true); break;
+    case item_kind::kVigourPotion: game.IncreaseMaxHp(target, c.GetStoredMaxHpWhole() * m, true); break;
+    case item_kind::kBonusPotion:
+    case item_kind::kLevelUpPotion: {
       ChangeLevelOf(game, target, d, true);
       SEffectObject e;
       effects::Start(e, game, effect_kind::kSparkle, c.x, c.y);
@@ -170,18 +170,18 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
       runevents::AddEffectNearPlayer(game, e, -1);
       break;
     }
-    case 137: game.ChangeStrengthOf(target, d, true); break;
-    case 139: ChangeLevelOf(game, target, -d, false); break;
-    case 140:
+    case item_kind::kMightPotion: game.ChangeStrengthOf(target, d, true); break;
+    case item_kind::kLevelDownPotion: ChangeLevelOf(game, target, -d, false); break;
+    case item_kind::kSatietyPotion:
       if (heroine) c.AddFullness(c.GetFullness(), true);
       break;
-    case 141:
+    case item_kind::kForgettingPotion:
       if (heroine || c.GetKind() == characters::kKindAlly)
         HalveExperience(game, target);
       else
         game.ChangeMonsterRank(target, -255);
       break;
-    case 142:
+    case item_kind::kMisfortunePotion:
       InflictConfusion(game, target, factor);
       InflictSleep(game, target, factor);
       InflictHallucination(game, target, factor);
@@ -189,22 +189,22 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
       game.DecreaseAttack(target, 20, true);
       game.DecreaseDefense(target, 20, true);
       break;
-    case 143:
+    case item_kind::kElixir:
       c.AddAttack(kFullRestore);
       c.AddDefence(kFullRestore);
       ClearBadConditions(c);
       c.AddHP(kFullRestore, game);
       if (heroine) c.AddFullness(65535, false);
       break;
-    case 250: InflictBlindness(game, target, 1.0); break;
-    case 251: InflictConfusion(game, target, 1.0); break;
-    case 253: InflictSeal(game, target, 1.0); break;
-    case 254: InflictSleep(game, target, 1.0); break;
-    case 256: InflictSlowDown(game, target, 1.0); break;
-    case 257: c.OnEnterWater(game, 1); break;
-    case 258: InflictHallucination(game, target, 1.0); break;
-    case 260: InflictShadowBind(game, target, 1.0); break;
-    case 310: PushDefeatWithoutDefeater(game, target); break;
+    case item_kind::kBlindingStone: InflictBlindness(game, target, 1.0); break;
+    case item_kind::kConfusionStone: InflictConfusion(game, target, 1.0); break;
+    case item_kind::kSealStone: InflictSeal(game, target, 1.0); break;
+    case item_kind::kSleepStone: InflictSleep(game, target, 1.0); break;
+    case item_kind::kSlowStone: InflictSlowDown(game, target, 1.0); break;
+    case item_kind::kWaterStone: c.OnEnterWater(game, 1); break;
+    case item_kind::kHallucinationStone: InflictHallucination(game, target, 1.0); break;
+    case item_kind::kShadowBindStone: InflictShadowBind(game, target, 1.0); break;
+    case item_kind::kReturnWing: PushDefeatWithoutDefeater(game, target); break;
     default: break;
   }
   return 0;

@@ -387,11 +387,11 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
   roster.swapPartner = kNoId;
   if (player.IsHeldAtCell()) {
     const SMapCell& cell = game.map->GetCell(player.x, player.y);
-    if (cell.object == IMapControl::kObjectTrap && cell.objectValue == CTrapControl::kBearTrap) {
+    if (cell.object == IMapControl::kObjectTrap && cell.objectValue == item_kind::kBearTrap) {
       SEffectObject snap;
       effects::Start(snap, game, effect_kind::kBearTrapSnap, player.x, player.y);
       game.effectList1.push_back(snap);
-      abilityfx::Post(game, GetTrapNameText(game, CTrapControl::kBearTrap) + SJ("が 外れない。"), se::kCannotMove);
+      abilityfx::Post(game, GetTrapNameText(game, item_kind::kBearTrap) + SJ("が 外れない。"), se::kCannotMove);
     } else {
       abilityfx::Post(game, SJ("引き寄せられていて 動けない。"), se::kCannotMove);
       player.StartMotion(kMotionRest);
@@ -477,7 +477,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
       if (!floorData.enemiesTriggerTraps && !noticed && game.TryCharm(item_kind::kTrapSightCharm, true)) noticed = true;
       if (noticed && !forced) {
         game.map->RevealObject(player.x, player.y);
-        const int kind = warp ? CTrapControl::kWarp : cell.objectValue;
+        const int kind = warp ? item_kind::kWarpTrap : cell.objectValue;
         if (!(dashing && c.b == 0) && floorData.trapsPickable && !warp) {
           operations_.PickUpUnderfoot(true);
           game.inputInt = 8;

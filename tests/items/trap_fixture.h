@@ -10,6 +10,7 @@
 #include "floor/map_control.h"
 #include "support/fake_game_services.h"
 #include "game/game_resource.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
@@ -47,7 +48,7 @@ struct CTrapGame {
 
   CTrapGame() {
     game.definitions = &definitions;
-    for (int kind = CTrapControl::kFirstKind; kind <= CTrapControl::kLastKind; ++kind) {
+    for (int kind = item_kind::kFirstTrap; kind <= item_kind::kLastTrap; ++kind) {
       SItemDefFields def;
       def.category = 17;
       def.maxValue = 8;
