@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/action_kinds.h"
 #include "game/command_kinds.h"
 #include "tables/no_id.h"
 
@@ -37,7 +38,7 @@ struct SActionRecord {
 };
 
 struct SActionEntry {
-  static constexpr int kMaxKind = 70;
+  static constexpr int kMaxKind = action_kind::kLast;
 
   // A cell or target of a group action, with the item or character it concerns.
   struct STarget {

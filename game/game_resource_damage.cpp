@@ -10,6 +10,7 @@
 #include "game/ability_ids.h"
 #include "game/battle_math.h"
 #include "game/character_kinds.h"
+#include "game/death_causes.h"
 #include "game/defeat_experience.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -26,24 +27,24 @@ constexpr size_t kPrefixWrap = 48;
 }  // namespace
 
 void SGameResource::SetDeathCause(int code, int characterOrValue) {
-  if (code == 4) {
+  if (code == death_cause::kMonster) {
     if (characterOrValue == ICharacterControl::kPlayerId) {
-      deathCause = 3;
+      deathCause = death_cause::kSelfDestruction;
       return;
     }
     if (characterOrValue == ICharacterControl::kNobody) return;
     const ICharacter& killer = characters->GetCharacter(characterOrValue);
     killerType = killer.GetMonsterType();
     if (killer.GetKind() == characters::kKindObject) {
-      deathCause = 3;
+      deathCause = death_cause::kSelfDestruction;
       return;
     }
     deathDetail = static_cast<uint16_t>(killer.GetEffectiveLevel(*this, true));
-    deathCause = killer.GetKind() == characters::kKindAlly ? 5 : 4;
+    deathCause = killer.GetKind() == characters::kKindAlly ? death_cause::kAlly : death_cause::kMonster;
     return;
   }
   deathCause = code;
-  if (code == 23 || code == 24) killerType = static_cast<uint16_t>(characterOrValue);
+  if (code == death_cause::kTurnLimit || code == death_cause::kTimeLimit) killerType = static_cast<uint16_t>(characterOrValue);
 }
 
 int SGameResource::GetTrapOwnerId() const {
@@ -622,7 +623,7 @@ bool SGameResource::CaptureByForm(int target) {
 }
 
 void SGameResource::RecoverHp(int target, int amount, int source, bool quiet) {
-  if (target == ICharacterControl::kPlayerId) deathCause = 14;
+  if (target == ICharacterControl::kPlayerId) deathCause = death_cause::kBodyDestroyed;
   source = ResolveSource(*characters, source);
   ICharacter& targetCharacter = characters->GetCharacter(target);
   ICharacter* cb = FightingSide(targetCharacter);
@@ -632,7 +633,7 @@ void SGameResource::RecoverHp(int target, int amount, int source, bool quiet) {
       targetCharacter.IsDefeated())
     return;
   if (cb->CountAbility(ability::kHealingHurts, false) > 0) {
-    ApplyDamage(target, CalcDirectDamage(amount, false, targetCharacter), source, 14, false, false,
+    ApplyDamage(target, CalcDirectDamage(amount, false, targetCharacter), source, death_cause::kBodyDestroyed, false, false,
                 quiet);
     return;
   }

@@ -431,7 +431,6 @@ class ISpellCircleControl {
 class IActionQueue {
  public:
   static constexpr int kSkill = 14;
-  static constexpr int kLevelUpBonus = 64;
 
   virtual ~IActionQueue() = default;
   // Drops every waiting entry and the running one.

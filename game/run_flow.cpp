@@ -5,6 +5,7 @@
 
 #include "game/game_resource.h"
 #include "game/command_kinds.h"
+#include "game/death_causes.h"
 #include "game/rand.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -423,7 +424,7 @@ void SGameResource::EndRun() {
   if (playMode != kPlayModeNormal) return;
   if (runEndObserver) runEndObserver();
 
-  if (deathCause == 0) {
+  if (deathCause == death_cause::kGoalReached) {
     AddSavings(gold);
     for (uint16_t index : bag)
       if (index != kNoId) AddSavings(items->GetPrice(*this, index, false));

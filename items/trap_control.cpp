@@ -4,6 +4,7 @@
 
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
 #include "game/image_ids.h"
 #include "game/message_waits.h"
 #include "game/sound_ids.h"
@@ -216,18 +217,18 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
   IActionQueue& queue = *game.turnStack;
   const bool present = victim != -1;
   switch (kind) {
-    case item_kind::kHallucinationTrap: queue.Push(CellEntry(52, x, y)); break;
+    case item_kind::kHallucinationTrap: queue.Push(CellEntry(action_kind::kHallucinationGas, x, y)); break;
     case item_kind::kWarpTrap:
-      if (present) queue.Push(CharacterEntry(15, victim));
+      if (present) queue.Push(CharacterEntry(action_kind::kWarp, victim));
       break;
     case item_kind::kBearTrap:
       if (present) game.characters->GetCharacter(victim).StartMotion(kMotionStartled);
-      queue.Push(CellEntry(50, x, y, 1));
+      queue.Push(CellEntry(action_kind::kBearTrap, x, y, 1));
       break;
     case item_kind::kTripTrap:
-      if (present) queue.Push(CharacterEntry(18, victim));
+      if (present) queue.Push(CharacterEntry(action_kind::kTrip, victim));
       break;
-    case item_kind::kBlowAwayTrap: queue.Push(CellEntry(62, x, y)); break;
+    case item_kind::kBlowAwayTrap: queue.Push(CellEntry(action_kind::kBlowAway, x, y)); break;
     case item_kind::kAlarmTrap: {
       if (present) game.characters->GetCharacter(victim).StartMotion(kMotionStartled);
       game.PlaySE(se::kAlarm);
@@ -239,26 +240,26 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       break;
     }
     case item_kind::kSpinTrap:
-      if (present) queue.Push(CharacterEntry(19, victim));
+      if (present) queue.Push(CharacterEntry(action_kind::kConfusionSpin, victim));
       break;
-    case item_kind::kWeakeningTrap: queue.Push(CellEntry(53, x, y, 0)); break;
-    case item_kind::kRustTrap: queue.Push(CellEntry(57, x, y)); break;
-    case item_kind::kSplashTrap: queue.Push(CellEntry(56, x, y)); break;
-    case item_kind::kStoneTrap: queue.Push(CellEntry(58, x, y)); break;
-    case item_kind::kBrittleTrap: queue.Push(CellEntry(53, x, y, 1)); break;
-    case item_kind::kFireTrap: queue.Push(CellEntry(60, x, y)); break;
-    case item_kind::kIcicleTrap: queue.Push(CellEntry(61, x, y)); break;
+    case item_kind::kWeakeningTrap: queue.Push(CellEntry(action_kind::kStatDrain, x, y, 0)); break;
+    case item_kind::kRustTrap: queue.Push(CellEntry(action_kind::kRust, x, y)); break;
+    case item_kind::kSplashTrap: queue.Push(CellEntry(action_kind::kWaterSplash, x, y)); break;
+    case item_kind::kStoneTrap: queue.Push(CellEntry(action_kind::kFallingStone, x, y)); break;
+    case item_kind::kBrittleTrap: queue.Push(CellEntry(action_kind::kStatDrain, x, y, 1)); break;
+    case item_kind::kFireTrap: queue.Push(CellEntry(action_kind::kFireTrap, x, y)); break;
+    case item_kind::kIcicleTrap: queue.Push(CellEntry(action_kind::kIcicle, x, y)); break;
     case item_kind::kExplosionTrap:
     case item_kind::kBigExplosionTrap: {
-      SActionEntry entry = CellEntry(68, x, y, kind == item_kind::kExplosionTrap ? 0 : 1);
+      SActionEntry entry = CellEntry(action_kind::kExplosion, x, y, kind == item_kind::kExplosionTrap ? 0 : 1);
       entry.B = kind == item_kind::kExplosionTrap ? -1 : -2;
       entry.A = TrapDamageBase(game);
       queue.Push(entry);
       break;
     }
-    case item_kind::kSleepTrap: queue.Push(CellEntry(54, x, y)); break;
-    case item_kind::kSealTrap: queue.Push(CellEntry(55, x, y)); break;
-    case item_kind::kSummonTrap: game.consequenceStack->Push(CellEntry(63, x, y)); break;
+    case item_kind::kSleepTrap: queue.Push(CellEntry(action_kind::kSleepGas, x, y)); break;
+    case item_kind::kSealTrap: queue.Push(CellEntry(action_kind::kDeepSeal, x, y)); break;
+    case item_kind::kSummonTrap: game.consequenceStack->Push(CellEntry(action_kind::kSummonTrap, x, y)); break;
     case item_kind::kHungerTrap: {
       if (!present) break;
       ICharacter& c = game.characters->GetCharacter(victim);
@@ -279,11 +280,11 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       if (present && game.battleServices != nullptr)
         game.battleServices->Inflict(IBattleServices::ECondition::kSlowDown, victim, 1.0);
       break;
-    case item_kind::kRockTrap: queue.Push(CellEntry(59, x, y)); break;
+    case item_kind::kRockTrap: queue.Push(CellEntry(action_kind::kFallingRock, x, y)); break;
     case item_kind::kHiddenPitfall:
     case item_kind::kOpenPitfall:
       game.map->GetCell(x, y).objectValue = item_kind::kOpenPitfall;
-      queue.Push(CellEntry(51, x, y));
+      queue.Push(CellEntry(action_kind::kPitfall, x, y));
       break;
     default: break;  // the harmless trap: the message and the sound only
   }

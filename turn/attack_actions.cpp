@@ -5,6 +5,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -26,13 +27,6 @@ using characters::IsNone16;
 using characters::NeighbourOf;
 
 
-constexpr int kKindAttack = 1;
-constexpr int kKindMeleeHit = 2;
-constexpr int kKindPause = 3;
-constexpr int kKindDigWall = 5;
-constexpr int kKindShopTalk = 6;
-constexpr int kKindStorageKeeper = 9;
-constexpr int kKindBoxTransfer = 10;
 
 // Damage types naming the blow (and the cause of a death).
 constexpr int kDamageMelee = 4;
@@ -72,7 +66,7 @@ SActionEntry TownEntry(int kind, int slot, const SCharacter& who) {
   entry.B = slot;
   entry.X = who.x;
   entry.Y = who.y;
-  if (kind == kKindBoxTransfer) entry.E = kNoId;
+  if (kind == action_kind::kBox) entry.E = kNoId;
   return entry;
 }
 
@@ -86,7 +80,7 @@ SActionEntry CellEntry(int kind, int x, int y) {
 
 SActionEntry MeleeEntry(int attacker, int target, int x, int y, bool skillBlow) {
   SActionEntry entry;
-  entry.kind = kKindMeleeHit;
+  entry.kind = action_kind::kMeleeHit;
   entry.A = attacker;
   entry.B = target == -1 ? -1 : (target & 0xFFFF);
   entry.X = x;
@@ -122,7 +116,7 @@ void WearDiggingWeapon(SGameResource& game, int copies) {
 
 int PushAttack(CActionQueue& queue, int attacker) {
   SActionEntry entry;
-  entry.kind = kKindAttack;
+  entry.kind = action_kind::kAttack;
   entry.A = attacker;
   entry.E = 0;
   queue.Push(entry);
@@ -143,12 +137,12 @@ int PushMeleeHitList(CActionQueue& queue, int attacker, int target, int x, int y
 }
 
 int PushPause(CActionQueue& queue, int x, int y) {
-  queue.Push(CellEntry(kKindPause, x, y));
+  queue.Push(CellEntry(action_kind::kPause, x, y));
   return 0;
 }
 
 int PushDigWall(CActionQueue& queue, int x, int y) {
-  queue.Push(CellEntry(kKindDigWall, x, y));
+  queue.Push(CellEntry(action_kind::kDigWall, x, y));
   return 0;
 }
 
@@ -244,13 +238,13 @@ int DecidePlayerAttack(CActionQueue& queue, SGameResource& game) {
           break;
         case characters::kKindShopkeeper:
         case characters::kKindShopkeeper2:
-          game.consequenceStack->Push(TownEntry(kKindShopTalk, slot, occupant));
+          game.consequenceStack->Push(TownEntry(action_kind::kShopkeeper, slot, occupant));
           return 0;
         case characters::kKindResident:
-          game.consequenceStack->Push(TownEntry(kKindStorageKeeper, slot, occupant));
+          game.consequenceStack->Push(TownEntry(action_kind::kStorageKeeper, slot, occupant));
           return 0;
         case characters::kKindBox:
-          game.consequenceStack->Push(TownEntry(kKindBoxTransfer, slot, occupant));
+          game.consequenceStack->Push(TownEntry(action_kind::kBox, slot, occupant));
           game.advice.Obtain(26);
           return 0;
         default: break;
@@ -662,9 +656,9 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
 }
 
 void InstallAttackHandlers(CActionQueue& queue) {
-  queue.SetHandler(kKindAttack, &RunAttack);
-  queue.SetHandler(kKindMeleeHit, &RunMeleeHit);
-  queue.SetHandler(kKindPause, &RunPause);
-  queue.SetHandler(4, &RunDefeat);
-  queue.SetHandler(kKindDigWall, &RunDigWall);
+  queue.SetHandler(action_kind::kAttack, &RunAttack);
+  queue.SetHandler(action_kind::kMeleeHit, &RunMeleeHit);
+  queue.SetHandler(action_kind::kPause, &RunPause);
+  queue.SetHandler(action_kind::kDefeat, &RunDefeat);
+  queue.SetHandler(action_kind::kDigWall, &RunDigWall);
 }

@@ -8,6 +8,7 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -23,8 +24,6 @@ namespace {
 
 using characters::IsNone16;
 
-constexpr int kKindDefeat = 4;
-constexpr int kKindItemsFall = 11;
 constexpr int kRoomFloor = 5;
 
 // Whether the defeat came from the heroine's own blow in her own body with a weapon.
@@ -171,7 +170,7 @@ int32_t DefeatDropRate(int32_t floorRate, bool rulesEnabled, int32_t rulePercent
 
 int PushDefeat(IActionQueue& queue, int defeater, int defeated, bool directBlow) {
   SActionEntry entry;
-  entry.kind = kKindDefeat;
+  entry.kind = action_kind::kDefeat;
   entry.A = defeater;
   entry.B = defeated;
   entry.E = directBlow ? 1 : 0;
@@ -185,7 +184,7 @@ int RunDefeat(CActionQueue& queue, SGameResource& game) {
   SActionEntry& entry = queue.Current();
   if (!entry.targets.empty()) {
     SActionEntry fall;
-    fall.kind = kKindItemsFall;
+    fall.kind = action_kind::kDropItems;
     fall.X = entry.targets.front().x;
     fall.Y = entry.targets.front().y;
     fall.E = 0;

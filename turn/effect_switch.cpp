@@ -9,6 +9,8 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/geometry.h"
 #include "game/game_resource.h"
@@ -85,7 +87,7 @@ bool OutOfReach(SGameResource& game, const SCharacter& c) {
 }
 
 void ApplySkillDamage(SCall& c, int slot, int damage, bool lastFlag) {
-  c.game.ApplyDamage(slot, damage, c.userSlot(), 4, false, false, lastFlag);
+  c.game.ApplyDamage(slot, damage, c.userSlot(), death_cause::kMonster, false, false, lastFlag);
 }
 
 void AddSwitchEffect(std::vector<SEffectObject>& list, SGameResource& game, int kind, int x, int y) {
@@ -659,7 +661,7 @@ int WaveStaff(SCall& c) {
   if (item == kNoId) return 0;
   // The staff action waves it from the user's cell in its facing and spends the use.
   SActionEntry wave;
-  wave.kind = 24;
+  wave.kind = action_kind::kWaveStaff;
   wave.A = item;
   wave.B = c.userSlot();
   ConsequenceQueueOf(c.game).Push(wave);

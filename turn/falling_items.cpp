@@ -5,6 +5,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/action_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -106,7 +107,7 @@ bool DrainWaterWithPot(SGameResource& game, uint16_t pot, int x, int y) {
 namespace {
 SActionEntry DropEntry(const std::vector<uint16_t>& items, int x, int y, bool announce) {
   SActionEntry entry;
-  entry.kind = kActionDropItems;
+  entry.kind = action_kind::kDropItems;
   entry.X = x;
   entry.Y = y;
   entry.E = announce ? 1 : 0;
@@ -131,7 +132,7 @@ int PushDropItems(CActionQueue& queue, const std::vector<uint16_t>& items, int x
 int PushItemLanding(CActionQueue& queue, uint16_t item, int fromX, int fromY, int x, int y,
                     bool thrownPot, bool announce) {
   SActionEntry entry;
-  entry.kind = kActionItemLanding;
+  entry.kind = action_kind::kItemLanding;
   entry.A = item;
   entry.X = x;
   entry.Y = y;
@@ -144,7 +145,7 @@ int PushItemLanding(CActionQueue& queue, uint16_t item, int fromX, int fromY, in
 
 int PushFlushLanding(CActionQueue& queue, uint16_t item, int x, int y) {
   SActionEntry entry;
-  entry.kind = kActionFlushLanding;
+  entry.kind = action_kind::kFlushLanding;
   entry.A = item;
   entry.X = x;
   entry.Y = y;

@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "floor/floor_generator.h"
 #include "floor/map_control.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/rand.h"
 #include "game/story_flags.h"
@@ -83,7 +84,7 @@ EStairs TakeStairs(SGameResource& game) {
     if (!beforeLast)
       for (const std::string& line : game.baseData.clearMessages) game.messages->AddWrappedText(line);
     if (game.trainingRun == 0) game.AddSavings(game.floor * 50000);
-    game.SetDeathCause(0, 0);
+    game.SetDeathCause(death_cause::kGoalReached, 0);
     game.EndRun();
     heroine.StartMotion(0);
     return EStairs::kRunEnded;

@@ -4,7 +4,9 @@
 
 #include "characters/character_control.h"
 #include "game/ability_control.h"
+#include "game/action_kinds.h"
 #include "game/command_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -20,7 +22,6 @@
 
 namespace itemuse {
 namespace {
-constexpr int kDamageByCharacter = 4;
 constexpr int kRockDamage = 30;
 
 LoggedRecordReader g_reader = nullptr;
@@ -42,7 +43,7 @@ void DamageEach(SGameResource& game, const std::vector<int>& slots, bool thunder
     ICharacter& c = game.characters->GetCharacter(slot);
     if (c.GetKind() == 0 || c.IsDefeated()) continue;
     const int damage = thunder ? game.CalcThunderDamage(strength, true, c) : game.CalcDirectDamage(kRockDamage, true, c);
-    game.ApplyDamage(slot, damage, kHeroine, kDamageByCharacter, true, false, false);
+    game.ApplyDamage(slot, damage, kHeroine, death_cause::kMonster, true, false, false);
   }
 }
 
@@ -66,16 +67,16 @@ void RemoveSlot(SItem& item, int slot) {
 void SetLoggedRecordReader(LoggedRecordReader reader) { g_reader = reader; }
 
 int PushGroupDamage(CActionQueue& queue, const std::vector<int>& slots) {
-  return PushList(queue, kGroupDamageKind, slots);
+  return PushList(queue, action_kind::kGroupDamage, slots);
 }
 
 int PushGroupRockfall(CActionQueue& queue, const std::vector<int>& slots) {
-  return PushList(queue, kGroupRockfallKind, slots);
+  return PushList(queue, action_kind::kGroupRockfall, slots);
 }
 
 int PushEraseAbility(CActionQueue& queue, uint16_t scroll, uint16_t target) {
   SActionEntry entry;
-  entry.kind = kEraseAbilityKind;
+  entry.kind = action_kind::kEraseAbility;
   entry.A = scroll;
   entry.B = target;
   queue.Push(entry);

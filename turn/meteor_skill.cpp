@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -90,7 +91,7 @@ int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
   const int damage = game.GetAbilityValue(CAbilityControl::kCharacterTable, ability::kMeteor) * magic / 100 + 20;
   for (int slot : MeteorTargets(game)) {
     SCharacter& victim = CharacterOf(game, slot);
-    game.ApplyDamage(slot, game.CalcDirectDamage(damage, true, victim), entry.A, 4, false, false, false);
+    game.ApplyDamage(slot, game.CalcDirectDamage(damage, true, victim), entry.A, death_cause::kMonster, false, false, false);
   }
   game.AddMagicPower(-65535, false);
   return 0;

@@ -8,6 +8,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
 #include "game/sound_ids.h"
@@ -570,7 +571,7 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
     target->y = cellAt.y;
     const SMapCell& cell = game.map->GetCell(cellAt.x, cellAt.y);
     if (cell.terrain <= 2) {
-      game.ApplyDamage(entry.B, game.CalcDirectDamage(10 * n, false, *target), entry.A, 4, false, false, false);
+      game.ApplyDamage(entry.B, game.CalcDirectDamage(10 * n, false, *target), entry.A, death_cause::kMonster, false, false, false);
     } else if (cell.object == IMapControl::kObjectPillar) {
       ApplyFirePillar(game, cellAt.x, cellAt.y, false);
     } else if (other != -1) {
@@ -581,8 +582,8 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
         Pose(user, 6, -1);
         entry.E = other;
       } else {
-        game.ApplyDamage(other, game.CalcDirectDamage(unit, false, struck), entry.A, 4, false, false, false);
-        game.ApplyDamage(entry.B, game.CalcDirectDamage(unit, false, *target), entry.A, 4, false, false, false);
+        game.ApplyDamage(other, game.CalcDirectDamage(unit, false, struck), entry.A, death_cause::kMonster, false, false, false);
+        game.ApplyDamage(entry.B, game.CalcDirectDamage(unit, false, *target), entry.A, death_cause::kMonster, false, false, false);
       }
     } else {
       game.TriggerTrapUnder(entry.B == kHeroine ? -1 : entry.B, true);
@@ -591,8 +592,8 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
   }
   if (frame == 3) {
     if (target->x == user.x && target->y == user.y) {
-      game.ApplyDamage(entry.A, game.CalcDirectDamage(unit, false, user), entry.E, 4, false, false, false);
-      game.ApplyDamage(entry.B, game.CalcDirectDamage(unit, false, *target), entry.E, 4, false, false, false);
+      game.ApplyDamage(entry.A, game.CalcDirectDamage(unit, false, user), entry.E, death_cause::kMonster, false, false, false);
+      game.ApplyDamage(entry.B, game.CalcDirectDamage(unit, false, *target), entry.E, death_cause::kMonster, false, false, false);
       return 1;
     }
     queue.SetFrame(4);

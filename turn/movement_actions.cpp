@@ -7,6 +7,8 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -27,7 +29,6 @@ using namespace movement;
 namespace {
 
 constexpr int kCollisionDamage = 5;
-constexpr int kCauseBlownAway = 21;
 constexpr int kWarpTries = 64;
 
 void UpdateHeroineView(SGameResource& game) {
@@ -59,7 +60,7 @@ SEffectObject MakeEffect(int kind, int x, int y, int value) {
 
 SActionEntry ItemFallEntry(uint16_t item, int x, int y) {
   SActionEntry entry;
-  entry.kind = 11;
+  entry.kind = action_kind::kDropItems;
   entry.X = x;
   entry.Y = y;
   entry.E = 0;
@@ -168,14 +169,14 @@ bool ApplyFirePillar(SGameResource& game, int x, int y, bool quiet) {
   const int damage = game.CalcFireDamage(fire, false, victim);
   const int slot = found == kHeroine ? -1 : found;
   if (found == kHeroine) {
-    game.ApplyDamage(kHeroine, damage, attacker, kCauseFire, false, false, true);
+    game.ApplyDamage(kHeroine, damage, attacker, death_cause::kFire, false, false, true);
     if (game.ThawBagItems(1) == 0) game.BurnBagItems(1);
     return true;
   }
   if (damage == 0) return false;
   if (!quiet)
     game.messages->AddMessage(game.GetCharacterNameText(victim) + (attacker != -1 ? SJ("に") : SJ("は")), -1, 0, true);
-  game.ApplyDamage(slot, damage, attacker, kCauseFire, false, false, true);
+  game.ApplyDamage(slot, damage, attacker, death_cause::kFire, false, false, true);
   if (victim.GetHP() < 1 && victim.monsterType != kNoId) ItemsOf(game).StrengthenFirePillarAt(game, slot);
   return true;
 }
@@ -333,7 +334,7 @@ int RunKnockback(CActionQueue& queue, SGameResource& game) {
   }
 
   // Stopped: damage, then the character finds its footing.
-  const int cause = e.A == -1 ? kCauseBlownAway : kCauseCharacter;
+  const int cause = e.A == -1 ? death_cause::kBlownAway : death_cause::kMonster;
   UpdateHeroineView(game);
   if (!e.values.empty()) {
     const int damage = game.CalcDirectDamage(e.values.front(), false, c);

@@ -5,7 +5,9 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
 #include "game/character_kinds.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
 #include "items/item.h"
@@ -22,8 +24,6 @@ namespace runevents {
 namespace {
 
 constexpr int kLimitTextFrames = 30;
-constexpr int kCauseTurnLimit = 23;
-constexpr int kCauseTimeLimit = 24;
 constexpr int kFireSound = 17;
 // The floor collapse: the falling motion, its sound, the cause of a death in it, the
 // abilities that keep a character off the breaking floor (flying, walking in walls), and
@@ -31,8 +31,6 @@ constexpr int kFireSound = 17;
 constexpr int kMotionFall = 45;
 constexpr int kCollapseSound = 23;
 constexpr int kCollapseDamageSound = 4;
-constexpr int kCauseSwallowed = 22;
-constexpr int kCauseGivenUp = 2;
 constexpr int kCollapseColumns = 5;
 constexpr int kCollapseRows = 4;
 
@@ -69,7 +67,7 @@ uint16_t PillarOwnerId(SGameResource& game, int source) {
 }  // namespace
 
 int PushLevelUpBonus(CActionQueue& queue, int levels) {
-  return PushKind(queue, IActionQueue::kLevelUpBonus, levels >= 0 ? levels : kOfferNow);
+  return PushKind(queue, action_kind::kLevelUpBonus, levels >= 0 ? levels : kOfferNow);
 }
 
 int PushFloorCollapse(CActionQueue& queue) { return PushKind(queue, kFloorCollapse, 0); }
@@ -102,7 +100,7 @@ int RunLimitEnd(CActionQueue& queue, SGameResource& game) {
   if (queue.GetFrame() < kLimitTextFrames) return 1;
   ICharacter& player = game.GetPlayer();
   player.AddHP(-player.GetHP(), game);
-  game.SetDeathCause(timeLimit ? kCauseTimeLimit : kCauseTurnLimit,
+  game.SetDeathCause(timeLimit ? death_cause::kTimeLimit : death_cause::kTurnLimit,
                      timeLimit ? game.baseData.timeLimitSeconds : game.baseData.turnLimit);
   game.EndRun();
   return 0;
@@ -167,7 +165,7 @@ void MarkCarriedGoodsUnpaid(SGameResource& game) {
 
 void GiveUpStaleResume(SGameResource& game) {
   game.ShowErrorBox(SJ("中断データのロードに失敗しました。"));
-  game.SetDeathCause(kCauseGivenUp, 0);
+  game.SetDeathCause(death_cause::kGivenUp, 0);
   game.EndRun();
   game.RequestReturnToCamp();
 }
@@ -202,7 +200,7 @@ int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
     GiveUpStaleResume(game);
     return 0;
   }
-  game.SetDeathCause(kCauseSwallowed, 0);
+  game.SetDeathCause(death_cause::kSwallowed, 0);
   const bool goal = game.IsGoalFloor();
   if (goal) {
     heroine.AddHP(-heroine.GetHP(), game);
@@ -232,7 +230,7 @@ bool AddEffectNearPlayerB(SGameResource& game, const SEffectObject& effect, int 
 
 void InstallHandlers(CActionQueue& queue) {
   queue.SetHandler(kLimitEnd, &RunLimitEnd);
-  queue.SetHandler(IActionQueue::kLevelUpBonus, &RunLevelUpBonus);
+  queue.SetHandler(action_kind::kLevelUpBonus, &RunLevelUpBonus);
   queue.SetHandler(kBurnCell, &RunBurnCell);
   queue.SetHandler(kScenarioEvent, &RunScenarioEvent);
   queue.SetHandler(kFloorCollapse, &RunFloorCollapse);

@@ -16,6 +16,7 @@
 #include "characters/character_control.h"
 #include "characters/character_movement.h"
 #include "floor/map_control.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/image_ids.h"
 #include "game/message_texts.h"
@@ -136,7 +137,7 @@ int Ending(SGameResource& game, int event) {
   game.messages->StartNewPage();
   game.messages->HideNow();
   if (EndsTheGame(event)) {
-    game.SetDeathCause(0, 0);
+    game.SetDeathCause(death_cause::kGoalReached, 0);
     game.EndRun();
     game.gameCleared = 1;
   }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "characters/character_control.h"
+#include "game/action_kinds.h"
 #include "game/game_resource.h"
 #include "items/item.h"
 #include "items/item_control.h"
@@ -21,7 +22,6 @@ using namespace skills;
 
 namespace {
 
-constexpr int kSkillKind = 14;
 constexpr int kFirstLearnedSkill = 458;
 // The skill entry keeps the id of its target as its first frame found it in a marked
 // triple after the chosen value's (kTargetMark), so that a later frame never takes
@@ -67,11 +67,11 @@ int RunSkillHandler(CActionQueue& queue, SGameResource& game) { return RunSkill(
 
 }  // namespace
 
-void InstallSkillHandlers(CActionQueue& queue) { queue.SetHandler(kSkillKind, &RunSkillHandler); }
+void InstallSkillHandlers(CActionQueue& queue) { queue.SetHandler(action_kind::kSkill, &RunSkillHandler); }
 
 int PushSkill(CActionQueue& queue, int slot) {
   SActionEntry entry;
-  entry.kind = kSkillKind;
+  entry.kind = action_kind::kSkill;
   entry.A = slot == -1 ? kHeroine : slot;
   queue.Push(entry);
   return 0;

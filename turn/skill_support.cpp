@@ -5,6 +5,7 @@
 #include "characters/character_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/spell_circle_ids.h"
@@ -52,7 +53,7 @@ void PushArrowShot(CActionQueue& queue, SGameResource& game, uint16_t arrow, int
     return;
   }
   SActionEntry entry;
-  entry.kind = 33;
+  entry.kind = action_kind::kShoot;
   entry.A = arrow;
   entry.B = who.GetDirection();
   entry.X = who.x;

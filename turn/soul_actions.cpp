@@ -8,6 +8,7 @@
 #include "characters/monster_table.h"
 #include "game/ability_ids.h"
 #include "game/character_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -174,7 +175,7 @@ int RunUseWing(CActionQueue& queue, SGameResource& game) {
     case 2:
       itemuse::ConsumeItemUse(game, wing);
       if (!game.records->EndReplay(game)) {
-        game.SetDeathCause(1, 0);
+        game.SetDeathCause(death_cause::kReturnWing, 0);
         game.EndRun();
       }
       return 1;

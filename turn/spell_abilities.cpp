@@ -7,6 +7,7 @@
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -95,7 +96,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
       switch (result) {
         case 0: InflictSlowDown(game, slot); break;
         case 1: InflictConfusion(game, slot); break;
-        case 2: game.ApplyDamage(slot, game.CalcDirectDamage(30, false, victim), entry.A, 4, false, false, false); break;
+        case 2: game.ApplyDamage(slot, game.CalcDirectDamage(30, false, victim), entry.A, death_cause::kMonster, false, false, false); break;
         case 3:
           if (IsHeroineInOwnForm(victim) && victim.AddFullness(5.0, false) > 0) Post(game, SJ("少し　お腹がふくれた。"));
           break;
@@ -114,7 +115,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
           break;
         case 4: ConsequenceQueueOf(game).PushWarp(slot); break;
         default:
-          game.ApplyDamage(slot, game.CalcThunderDamage(victim.hp / 2, false, victim), entry.A, 4, false, false, false);
+          game.ApplyDamage(slot, game.CalcThunderDamage(victim.hp / 2, false, victim), entry.A, death_cause::kMonster, false, false, false);
           AddEffect(game, 2, effect_kind::kThunder, victim.x, victim.y);
           game.PlaySE(se::kThunder);
           break;
@@ -343,14 +344,14 @@ int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
     if (victim.sleepDepth == 7) return 0;
     const bool heroine = IsHeroine(game, victim);
     if (frame == 11) {
-      game.ApplyDamage(entry.B, game.CalcFireDamage(20 * c + 30, false, victim), entry.A, 4, false, false, false);
+      game.ApplyDamage(entry.B, game.CalcFireDamage(20 * c + 30, false, victim), entry.A, death_cause::kMonster, false, false, false);
       if (heroine && game.ThawBagItems(1) == 0) game.BurnBagItems(1);
     } else if (frame == 21) {
-      game.ApplyDamage(entry.B, game.CalcColdDamage(20 * c + 20, false, victim), entry.A, 4, false, false, false);
+      game.ApplyDamage(entry.B, game.CalcColdDamage(20 * c + 20, false, victim), entry.A, death_cause::kMonster, false, false, false);
       InflictFreeze(game, entry.B);
       if (heroine) game.FreezeBagItems(1);
     } else {
-      game.ApplyDamage(entry.B, game.CalcDirectDamage(20 * c + 10, false, victim), entry.A, 4, false, false, false);
+      game.ApplyDamage(entry.B, game.CalcDirectDamage(20 * c + 10, false, victim), entry.A, death_cause::kMonster, false, false, false);
       InflictSlowDown(game, entry.B);
       game.ChangeStrength(victim, -1, false);
     }

@@ -7,6 +7,8 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
@@ -134,7 +136,7 @@ bool FlingFloorItem(SGameResource& game, int x, int y, int direction, int range,
   SMapCell& cell = game.map->GetCell(x, y);
   if (!CMapControl::IsInGrid(x, y) || cell.object != IMapControl::kObjectItem) return false;
   SActionEntry entry;
-  entry.kind = 32;
+  entry.kind = action_kind::kThrow;
   entry.A = cell.objectValue;
   entry.B = direction & 7;
   entry.X = x;
@@ -351,12 +353,12 @@ void FreezeTarget(SGameResource& game, int target, SCharacter& character) {
 void HalveOrDefeat(SGameResource& game, int target, SCharacter& character, int user) {
   if (target == kHeroine) {
     const int damage = game.CalcDirectDamage(character.GetMaxHP(game) / 2, false, character);
-    game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
+    game.ApplyDamage(target, damage, user, death_cause::kMonster, false, false, false);
   } else if (character.CountAbilityUnsealed(ability::kHealingHurts) > 0) {
     character.SetHP(character.GetMaxHP(game), game);
   } else if (character.GetKind() == characters::kKindAlly) {
     const int damage = game.CalcDirectDamage(character.GetMaxHP(game) / 2, false, character);
-    game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
+    game.ApplyDamage(target, damage, user, death_cause::kMonster, false, false, false);
   } else {
     character.SetHP(0, game);
     game.DefeatCharacter(target, user, false, false);
@@ -399,7 +401,7 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
     case item_kind::kDigStaff:
     case item_kind::kDrainStaff: {
       const int damage = game.CalcDirectDamage(StaffPower(game, kind), false, *c);
-      game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
+      game.ApplyDamage(target, damage, user, death_cause::kMonster, false, false, false);
       return 0;
     }
     case item_kind::kFireStaff: BurnDiamond(game, x, y, direction, target, user); return 0;
@@ -657,7 +659,7 @@ int RunBolt(CActionQueue& queue, SGameResource& game) {
     SCharacter& c = ActionCharacter(game, who);
     if (c.GetKind() != characters::kKindAlly && !c.IsFloatingOnWater(game)) {
       const int damage = game.CalcThunderDamage(StaffPower(game, item_kind::kThunderStaff), false, c);
-      game.ApplyDamage(who, damage, e.A, kCauseCharacter, false, false, false);
+      game.ApplyDamage(who, damage, e.A, death_cause::kMonster, false, false, false);
     }
   }
   runevents::AddEffectNearPlayerB(game, effect, 19);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/action_kinds.h"
 #include "game/geometry.h"
 #include "turn/flight_path.h"
 
@@ -14,10 +15,10 @@ class CActionQueue;
 struct SGameResource;
 
 namespace staff {
-inline constexpr int kWaveStaff = 24;
-inline constexpr int kUseMagicStone = 26;
-inline constexpr int kBolt = 48;
-inline constexpr int kNothing = 49;
+using action_kind::kWaveStaff;
+using action_kind::kUseMagicStone;
+using action_kind::kBolt;
+using action_kind::kNothing;
 }  // namespace staff
 
 // Digs the diggable wall run from (x, y) in the direction (one cell for a diagonal);

@@ -9,6 +9,8 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -89,7 +91,7 @@ int SkillConjureStaff(CActionQueue& queue, SGameResource& game, SCharacter& user
   record.AddValue(1, items.GetItemDef(record.kind));
   record.flags = item_flag::kTemporary;
   SActionEntry wave;
-  wave.kind = 24;
+  wave.kind = action_kind::kWaveStaff;
   wave.A = staff;
   wave.B = queue.Current().A;
   ConsequenceQueueOf(game).Push(wave);
@@ -197,7 +199,7 @@ int SkillThunder(CActionQueue& queue, SGameResource& game, SCharacter& user, SCh
   if (frame == 1) {
     if (target == nullptr) return 0;
     const int strength = 5 * user.GetRank(false) + 15;
-    game.ApplyDamage(queue.Current().B, game.CalcThunderDamage(strength, false, *target), queue.Current().A, 4,
+    game.ApplyDamage(queue.Current().B, game.CalcThunderDamage(strength, false, *target), queue.Current().A, death_cause::kMonster,
                      false, false, false);
     return 1;
   }
@@ -341,7 +343,7 @@ int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, S
     queue.SetFrame(2);
     if (target == nullptr || target == &user) return 0;
     const int strength = game.GetAbilityValue(kCharacterTable, ability::kFireMagic) * n;
-    game.ApplyDamage(entry.B, game.CalcFireDamage(strength, false, *target), entry.A, 4, false, false, false);
+    game.ApplyDamage(entry.B, game.CalcFireDamage(strength, false, *target), entry.A, death_cause::kMonster, false, false, false);
     AddEffect(game, 2, effect_kind::kFlames, entry.X, entry.Y);
     game.PlaySE(se::kBurn);
     return 1;

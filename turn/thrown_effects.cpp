@@ -9,6 +9,8 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -26,7 +28,6 @@
 namespace {
 
 constexpr int kFullRestore = 1048575;
-constexpr int kActionDefeat = 4;
 
 SCharacter& RosterRecord(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
 
@@ -90,7 +91,7 @@ void HalveExperience(SGameResource& game, int target) {
 
 void PushDefeatWithoutDefeater(SGameResource& game, int slot) {
   SActionEntry entry;
-  entry.kind = kActionDefeat;
+  entry.kind = action_kind::kDefeat;
   entry.A = -1;
   entry.B = slot;
   entry.E = 0;
@@ -131,7 +132,7 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
       game.effectList1.push_back(e);
       game.PlaySE(se::kFire);
       const int x = c.x, y = c.y;
-      game.ApplyDamage(target, game.CalcFireDamage(d, true, c), thrower, 19, false, false,
+      game.ApplyDamage(target, game.CalcFireDamage(d, true, c), thrower, death_cause::kFire, false, false,
                        IsHeroineSlot(thrower));
       runevents::PushBurnCell(TurnQueueOf(game), x, y, kHeroine,
                               game.dungeonData.floor.firePillarBaseDamage);

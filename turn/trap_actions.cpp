@@ -6,6 +6,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -32,13 +33,6 @@ namespace {
 constexpr int kWaitForKey = -1;
 
 // Death causes.
-constexpr int kCauseStone = 6;
-constexpr int kCauseIcicle = 7;
-constexpr int kCauseRock = 8;
-constexpr int kCausePitfall = 9;
-constexpr int kCauseBlast = 10;
-constexpr int kCauseStoneBlast = 11;
-constexpr int kCauseBearTrap = 12;
 
 constexpr int kBearTrapDamage = 5;
 constexpr int kBearTrapTurns = 5;
@@ -119,7 +113,7 @@ int RunBearTrap(CActionQueue& queue, SGameResource& game) {
     SCharacter& c = ActionCharacter(game, victim);
     c.HoldAtCell(kBearTrapTurns, game);
     DealTrapDamage(game, victim, game.CalcDirectDamage(kBearTrapDamage, false, c),
-                   kCauseBearTrap, true);
+                   death_cause::kBearTrap, true);
   }
   if (e.E == 1) game.PlaySE(se::kBearTrap);
   return 1;
@@ -146,7 +140,7 @@ int RunPitfall(CActionQueue& queue, SGameResource& game) {
       if (game.playMode == SGameResource::kPlayModeResume &&
           game.records->CheckResumeStamp(game) != 0)
         return 0;
-      game.SetDeathCause(kCausePitfall, 0);
+      game.SetDeathCause(death_cause::kPitfall, 0);
       const int damage = game.CalcDirectDamage(kPitfallDamage, true, c);
       c.TakeDamage(damage, -1, game);
       game.messages->AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"), se::kDamage,
@@ -238,7 +232,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       if (c != nullptr) {
         const int damage =
             game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kStoneTrap), *c), false, *c);
-        DealTrapDamage(game, who, damage, kCauseStone, false);
+        DealTrapDamage(game, who, damage, death_cause::kFallingStone, false);
       }
       return;
     case kFallingRock: {
@@ -252,7 +246,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
           if (target.IsDefeated()) continue;
           const int damage =
               game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kRockTrap), target), false, target);
-          DealTrapDamage(game, hit, damage, kCauseRock, false);
+          DealTrapDamage(game, hit, damage, death_cause::kGiantRock, false);
         }
       return;
     }
@@ -264,7 +258,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       }
       DealTrapDamage(game, who,
                      game.CalcFireDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kFireTrap), *c), false, *c),
-                     kCauseFire, false);
+                     death_cause::kFire, false);
       if (who == kHeroine && game.ThawBagItems(1) == 0) game.BurnBagItems(1);
       return;
     default:  // icicle
@@ -273,7 +267,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       if (shielded) return;
       DealTrapDamage(game, who,
                      game.CalcColdDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kIcicleTrap), *c), false, *c),
-                     kCauseIcicle, false);
+                     death_cause::kIcicle, false);
       return;
   }
 }
@@ -352,7 +346,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
       if (c.CountAbilityUnsealed(ability::kExplodesAtDeath) > 0 && u >= c.GetHP()) {
         ExplodeInTurn(game, who, x, y);
       } else if (u > 0) {
-        game.ApplyDamage(who, u, e.A, stoneBlast ? kCauseStoneBlast : kCauseBlast, false, trapCode,
+        game.ApplyDamage(who, u, e.A, stoneBlast ? death_cause::kStoneBlast : death_cause::kBlast, false, trapCode,
                          false);
         if (stoneBlast) e.targets.push_back({x, y, static_cast<uint16_t>(who)});
       }
@@ -374,7 +368,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
         } else {
           GiveBlastItem(game, c);
           if (u > 0) {
-            game.ApplyDamage(who, u, e.A, kCauseBlast, false, false, true);
+            game.ApplyDamage(who, u, e.A, death_cause::kBlast, false, false, true);
             if (stoneBlast) e.targets.push_back({x, y, static_cast<uint16_t>(who)});
           }
         }

@@ -7,8 +7,10 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
 #include "game/character_kinds.h"
 #include "game/command_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
@@ -281,7 +283,7 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
     const SPoint front = Ahead(player.x, player.y, player.GetDirection());
     for (int i = 0; i < attacks; ++i) {
       SActionEntry entry;
-      entry.kind = 1;
+      entry.kind = action_kind::kAttack;
       entry.A = kNoId;
       entry.X = front.x;
       entry.Y = front.y;
@@ -296,7 +298,7 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
     queued = queue.PushUseItem(static_cast<uint16_t>(c.b), static_cast<uint16_t>(c.a), game) == 0;
   } else if (c.kind == command_kind::kItem && c.c == item_command::kUse && c.b == kNoId) {
     SActionEntry entry;
-    entry.kind = 31;  // the trap underfoot
+    entry.kind = action_kind::kStepOnTrap;  // the trap underfoot
     queue.Push(entry);
     queued = true;
   } else if (c.kind == command_kind::kItem && c.c >= item_command::kTakeOut && IsItemIndex(game, c.b)) {
@@ -555,7 +557,7 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
         effects::Start(strike, game, effect_kind::kThunder, circle.x, circle.y);
         game.effectList1.push_back(strike);
         game.PlaySE(se::kThunder);
-        game.ApplyDamage(slot, damage, -1, 13, false, false, false);
+        game.ApplyDamage(slot, damage, -1, death_cause::kThunder, false, false, false);
       }
     }
     circles.ExpireCircles(game);
@@ -718,7 +720,7 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
     if (base.endWhenAllyFalls && !end.limitReached && RequiredCompanionMissing(game)) {
       end.limitReached = true;
       player.hp = 0;
-      game.SetDeathCause(25, 0);
+      game.SetDeathCause(death_cause::kAllyDefeated, 0);
       game.EndRun();
       turn.phaseStep = 2;
       return false;

@@ -8,6 +8,3 @@
 // The heroine where a character slot is asked for.
 inline constexpr int kHeroine = 0xFFFF;
 
-// Causes of death.
-inline constexpr int kCauseCharacter = 4;
-inline constexpr int kCauseFire = 19;
