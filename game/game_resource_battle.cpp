@@ -14,6 +14,7 @@
 #include "game/item_flags.h"
 #include "game/spell_circle_ids.h"
 #include "items/item_kinds.h"
+#include "tables/item_categories.h"
 #include "tables/no_id.h"
 
 namespace {
@@ -264,35 +265,35 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
   int32_t c = 0;
   int32_t n = 1;
   switch (items->GetCategory(item)) {
-    case 1:
+    case item_category::kWeapon:
       c = GetWeaponPower(item, false);
       break;
-    case 2:
+    case item_category::kShield:
       return battle::SaturateToInt(-int64_t{definition} - plus);
-    case 3:
-    case 15:
+    case item_category::kArrow:
+    case item_category::kMedal:
       c = definition;
       n = items->GetValue(item);
       break;
-    case 4:
-    case 6:
-    case 8:
+    case item_category::kFood:
+    case item_category::kScroll:
+    case item_category::kPen:
       if (!frozen) return -2;
       c = 2;
       break;
-    case 5:
+    case item_category::kPotion:
       if (!frozen) return 0;
       c = 2;
       break;
-    case 9:
+    case item_category::kStone:
       return -5;
-    case 10:
+    case item_category::kPot:
       return items->GetKind(item) == 271 ? 0 : -2;
-    case 11:
-    case 13:
-    case 17:
+    case item_category::kCharm:
+    case item_category::kSoul:
+    case item_category::kTrap:
       return -2;
-    case 16: {
+    case item_category::kMoney: {
       const int32_t gold = items->GetValue(item);
       if (!player) return -(gold / 20);
       return -Formulas().GoldThrow(baseData.goldThrowDamageFormula, false, gold,
