@@ -125,16 +125,8 @@ inline constexpr uint16_t kRuinStaff = 213;  // half the maximum HP off, a monst
 inline constexpr uint16_t kFrenzyStaff = 214;   // anger and speed-up
 inline constexpr uint16_t kLastStaff = 214;
 
-// Magic stones.
-inline constexpr uint16_t kBlindingStone = 250;
-inline constexpr uint16_t kConfusionStone = 251;
-inline constexpr uint16_t kSealStone = 253;
-inline constexpr uint16_t kSleepStone = 254;
-inline constexpr uint16_t kSlowStone = 256;
-inline constexpr uint16_t kWaterStone = 257;  // the one hit reacts as if it entered water
-inline constexpr uint16_t kHallucinationStone = 258;
+// Magic stones (the others are named for their abilities).
 inline constexpr uint16_t kStrengtheningStone = 259;  // strengthens whatever it is composed into
-inline constexpr uint16_t kShadowBindStone = 260;
 
 // Pots.
 inline constexpr uint16_t kTheftBag = 265;  // holds what a monster steals

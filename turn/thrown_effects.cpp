@@ -197,14 +197,14 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
       c.AddHP(kFullRestore, game);
       if (heroine) c.AddFullness(65535, false);
       break;
-    case item_kind::kBlindingStone: InflictBlindness(game, target, 1.0); break;
-    case item_kind::kConfusionStone: InflictConfusion(game, target, 1.0); break;
-    case item_kind::kSealStone: InflictSeal(game, target, 1.0); break;
-    case item_kind::kSleepStone: InflictSleep(game, target, 1.0); break;
-    case item_kind::kSlowStone: InflictSlowDown(game, target, 1.0); break;
-    case item_kind::kWaterStone: c.OnEnterWater(game, 1); break;
-    case item_kind::kHallucinationStone: InflictHallucination(game, target, 1.0); break;
-    case item_kind::kShadowBindStone: InflictShadowBind(game, target, 1.0); break;
+    case ability::kBlindingStone: InflictBlindness(game, target, 1.0); break;
+    case ability::kConfusingStone: InflictConfusion(game, target, 1.0); break;
+    case ability::kSealingStone: InflictSeal(game, target, 1.0); break;
+    case ability::kSleepingStone: InflictSleep(game, target, 1.0); break;
+    case ability::kSlowingStone: InflictSlowDown(game, target, 1.0); break;
+    case ability::kWaterStone: c.OnEnterWater(game, 1); break;
+    case ability::kHallucinationStone: InflictHallucination(game, target, 1.0); break;
+    case ability::kShadowBindStone: InflictShadowBind(game, target, 1.0); break;
     case item_kind::kReturnWing: PushDefeatWithoutDefeater(game, target); break;
     default: break;
   }
