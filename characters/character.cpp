@@ -11,6 +11,7 @@
 #include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "shell/archive.h"
+#include "tables/no_id.h"
 
 namespace characters {
 
@@ -86,9 +87,9 @@ void SPlayer::Reset() {
 }
 
 int SPlayer::GetKind() const {
-  if (transformMarker != 0xFFFF && monsterType != 0xFFFF) return kKindAlly;
+  if (transformMarker != kNoId && monsterType != kNoId) return kKindAlly;
   if (good.transformTurns != 0 && good.transformForm != -1 &&
-      static_cast<uint16_t>(good.transformForm) != 0xFFFF)
+      static_cast<uint16_t>(good.transformForm) != kNoId)
     return kKindAlly;
   return kKindHeroine;
 }
@@ -171,8 +172,8 @@ void SCharacter::SerializeRecord(CSerialize& ar) {
 bool SCharacter::ValidateLoaded(int typeCount) {
   if (sizeClass < 0 || sizeClass > 5) sizeClass = 0;
   if (kind < 0 || kind > kLastKind) return false;
-  if (monsterType == 0xFFFF || monsterType == -1) {
-    monsterType = 0xFFFF;
+  if (monsterType == kNoId || monsterType == -1) {
+    monsterType = kNoId;
     return true;
   }
   return monsterType >= 0 && monsterType < typeCount;
@@ -182,17 +183,17 @@ bool SCharacter::ValidateLoaded(int typeCount) {
 
 int SCharacter::GetFamilyOf(bool ownType) const {
   const int t = ownType ? monsterType : GetEffectiveType();
-  return IsNone16(t) ? 0xFFFF : t / 4;
+  return IsNone16(t) ? kNoId : t / 4;
 }
 
 bool SCharacter::IsFamily(int family, bool ownType) const {
   const int f = GetFamilyOf(ownType);
-  return f != 0xFFFF && f == family;
+  return f != kNoId && f == family;
 }
 
 int SCharacter::GetRank(bool ownType) const {
   const int t = ownType ? monsterType : GetEffectiveType();
-  return IsNone16(t) ? 0xFFFF : t % 4;
+  return IsNone16(t) ? kNoId : t % 4;
 }
 
 bool SCharacter::IsTopOfFamily(bool ownType) const {
@@ -207,13 +208,13 @@ uint16_t SCharacter::GetFamily(bool own) const { return static_cast<uint16_t>(Ge
 
 int SCharacter::GetRankInFamily() const {
   const int r = GetRank(false);
-  return r == 0xFFFF ? 0 : r;
+  return r == kNoId ? 0 : r;
 }
 
 uint16_t SCharacter::GetFormType() const {
   if (IsHeartTransformed()) return static_cast<uint16_t>(monsterType);
   if (good.transformTurns != 0) return static_cast<uint16_t>(good.transformForm);
-  return 0xFFFF;
+  return kNoId;
 }
 
 bool SCharacter::IsHeroineId(const SGameResource& game) const {
@@ -339,7 +340,7 @@ bool SCharacter::IsIceNatured() const {
 }
 
 uint16_t SCharacter::GetAbility(int slot) const {
-  return slot >= 0 && slot < 10 ? abilities[static_cast<size_t>(slot)] : 0xFFFF;
+  return slot >= 0 && slot < 10 ? abilities[static_cast<size_t>(slot)] : kNoId;
 }
 
 void SCharacter::SetAbility(int slot, uint16_t value) {
@@ -392,7 +393,7 @@ void SCharacter::ClearPossession() {
   good.transformForm = -1;
   good.forcedTransform = 0;
   good.disguiseTurns = 0;
-  good.disguiseType = 0xFFFF;
+  good.disguiseType = kNoId;
 }
 
 bool SCharacter::IsShownToPlayer() const { return visibleFlag != 0; }

@@ -25,6 +25,7 @@
 #include "game/game_services.h"
 #include "game/geometry.h"
 #include "game/object_base.h"
+#include "tables/no_id.h"
 
 struct SHeartSoul;
 
@@ -50,7 +51,7 @@ inline constexpr int kMotionDefeated = 16;
 inline constexpr int kFormTakingFamily = 3;
 
 // "None" in a 16-bit field: -1 and 0xFFFF are one value.
-inline bool IsNone16(int value) { return value == -1 || value == 0xFFFF; }
+inline bool IsNone16(int value) { return value == -1 || value == kNoId; }
 
 // Growth factors of the growth classes 0-7 (0 for any other class).
 double GetGrowthHpFactor(int growthClass);
@@ -100,7 +101,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   int animationPhase = 0;
   int animationPeriod = 0xFFFF;
 
-  uint16_t id = 0xFFFF;
+  uint16_t id = kNoId;
   int direction = 0;
   int reservedWord = 0;
   int motionCode = 0;
@@ -109,7 +110,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   int speedClass = 1;
   int animationPhase2 = 0;
   int kind = 0;
-  int monsterType = 0xFFFF;
+  int monsterType = kNoId;
   int level = 1;
   double maxHp = 20.0;  // stored max HP
   int hp = 20;
@@ -124,33 +125,33 @@ struct SCharacter : public SObjectBase, public ICharacter {
   uint8_t growthClass = 0;
   uint8_t allyTactic = 12;
   uint8_t lookByte = 0;  // the registered mark carried from a heart item
-  std::array<uint16_t, 10> abilities{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-                                     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  std::array<uint16_t, 10> abilities{kNoId, kNoId, kNoId, kNoId, kNoId,
+                                     kNoId, kNoId, kNoId, kNoId, kNoId};
   int16_t magic = 0;
-  uint16_t heartItem = 0xFFFF;
+  uint16_t heartItem = kNoId;
   uint8_t newlyJoined = 0;
   uint8_t captured = 0;
   SGoodCondition good;
   SBadCondition bad;
   int reservedWord2 = 0;
-  uint16_t soulLink = 0xFFFF;
-  uint16_t transformMarker = 0xFFFF;  // the heroine's own type while she wears a heart's form
+  uint16_t soulLink = kNoId;
+  uint16_t transformMarker = kNoId;  // the heroine's own type while she wears a heart's form
   std::deque<SStepRecord> motionQueue;
   // The cell a sliding motion ends on in the picture (the character's own cell, or the
   // cell of the step being shown while queued steps play back).
   int motionToX = -1, motionToY = -1;
   uint8_t bossFlag = 0;
   int heldItem = -1;
-  uint16_t dropItem = 0xFFFF;
+  uint16_t dropItem = kNoId;
   // Its defeat always leaves an item when it holds none (the drop roll is not made).
   uint8_t alwaysDrop = 0;
   uint8_t sleepDepth = 0;
   uint8_t turnByte2 = 0;
   int turnCounter = 0;
-  uint16_t retaliationTarget = 0xFFFF;
-  std::array<uint16_t, 2> rememberedOpponents{0xFFFF, 0xFFFF};
-  uint16_t targetId = 0xFFFF;
-  uint16_t chosenSkill = 0xFFFF;
+  uint16_t retaliationTarget = kNoId;
+  std::array<uint16_t, 2> rememberedOpponents{kNoId, kNoId};
+  uint16_t targetId = kNoId;
+  uint16_t chosenSkill = kNoId;
   int rememberedTargetX = -1, rememberedTargetY = -1;
   int destinationX = -1, destinationY = -1;
   uint8_t skill402Flag = 0;
@@ -161,7 +162,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   uint8_t raisedDraw = 0;
   uint8_t floating = 0;
   uint8_t hovering = 0;
-  std::array<int, 4> equipmentView{0xFFFF, 0, 0xFFFF, 0};
+  std::array<int, 4> equipmentView{kNoId, 0, kNoId, 0};
   // The special look: 1 not drawn (a soul just caught), any other non-zero value the soul
   // marker (its join is being asked).
   uint8_t drawByte = 0;
@@ -170,9 +171,9 @@ struct SCharacter : public SObjectBase, public ICharacter {
   // What the heroine and companion allies hold in the drawing, refreshed at the start of
   // each turn (not saved): weapon overlay (0xFFFF none), grip style, shield overlay (0xFFFF
   // none) and grip flag.
-  int weaponOverlay = 0xFFFF;
+  int weaponOverlay = kNoId;
   int gripStyle = 2;
-  int shieldOverlay = 0xFFFF;
+  int shieldOverlay = kNoId;
   int gripFlag = 1;
   // The heroine's blow whose swing is drawn: the directions it sweeps (1, 3 or 8); 0 none.
   int swingSpan = 0;
@@ -217,7 +218,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   bool IsFamily(int family, bool ownType) const;
   int GetRank(bool ownType) const;
   bool IsTopOfFamily(bool ownType) const;
-  bool HasHeldItem() const { return heldItem != -1 && heldItem != 0xFFFF; }
+  bool HasHeldItem() const { return heldItem != -1 && heldItem != kNoId; }
   // The monster record of a type (the blank record without a roster or a table).
   const MonsterRecord& RecordOf(int type) const;
   const MonsterRecord& OwnRecord() const { return RecordOf(monsterType); }
@@ -243,7 +244,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   int GetAbilityCost(bool withInnate) const;
   bool IsFireNatured() const;
   bool IsIceNatured() const;
-  bool IsHeartTransformed() const { return transformMarker != 0xFFFF; }
+  bool IsHeartTransformed() const { return transformMarker != kNoId; }
   bool IsHeroineId(const SGameResource& game) const;
 
   // ---------------------------------------------------------------- conditions
@@ -386,7 +387,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   int GetX() const override { return x; }
   int GetY() const override { return y; }
   bool IsDefeated() const override {
-    return GetKind() == 0 || id == 0xFFFF || motionCode == characters::kMotionDefeated || hp < 1;
+    return GetKind() == 0 || id == kNoId || motionCode == characters::kMotionDefeated || hp < 1;
   }
   void MoveTo(int nx, int ny) override;
   void SetDirection(int d) override { direction = d & 7; }
@@ -445,7 +446,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   uint16_t GetUsingSkill() const override { return chosenSkill; }
   void SetChosenSkill(uint16_t skill) override { chosenSkill = skill; }
   // A plain record aims at nobody; the heroine and the slots override it.
-  uint16_t ChooseSkillTarget(SGameResource&) override { return 0xFFFF; }
+  uint16_t ChooseSkillTarget(SGameResource&) override { return kNoId; }
   // Whether the chosen skill reaches the target now (it may become 402 or 409, and the
   // user may turn toward the target); n is the copy count, -1 on the first call of a
   // search.
@@ -473,7 +474,7 @@ struct SCharacter : public SObjectBase, public ICharacter {
   uint16_t GetSoulLink() const override { return soulLink; }
   // -1 (nothing, never drops) and 0xFFFF (nothing yet) keep their own meanings in the
   // record; through the interface both read as 0xFFFF.
-  uint16_t GetHeldItem() const override { return HasHeldItem() ? static_cast<uint16_t>(heldItem) : 0xFFFF; }
+  uint16_t GetHeldItem() const override { return HasHeldItem() ? static_cast<uint16_t>(heldItem) : kNoId; }
   void SetHeldItem(uint16_t item) override { heldItem = item; }
   bool HasDoubleExperience() const override { return captured != 0; }
   bool IsPossessing() const override { return IsHeartTransformed(); }

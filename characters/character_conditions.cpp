@@ -12,6 +12,7 @@
 #include "game/game_resource.h"
 #include "game/spell_circle_ids.h"
 #include "items/item_kinds.h"
+#include "tables/no_id.h"
 
 using namespace characters;
 
@@ -39,7 +40,7 @@ bool SCharacter::HeroineGuardsRefuse(SGameResource& game, int rollAbility, int r
   if (GetKind() != kKindHeroine) return false;
   if (game.foodEffects[kFoodConditionProof] != 0) return true;
   if (game.CountShieldAbility(ability::kConditionGuard) > 0) return true;
-  if (rollAbility >= 0 && game.shield != 0xFFFF) {
+  if (rollAbility >= 0 && game.shield != kNoId) {
     const int chance = game.GetAbilityValue(CAbilityControl::kShieldTable, static_cast<uint16_t>(rollAbility));
     for (int i = 0; i < rolls; ++i)
       if (game.RandomChance(chance, 100)) return true;
@@ -229,7 +230,7 @@ bool SCharacter::SpeedUp(int n, SGameResource&) {
 
 bool SCharacter::SlowDown(int n, SGameResource& game) {
   if (IsImmuneKind(GetKind())) return false;
-  if (GetKind() == kKindHeroine && game.shield != 0xFFFF) {
+  if (GetKind() == kKindHeroine && game.shield != kNoId) {
     const int chance = game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kSlowingStone);
     const int rolls = game.CountShieldAbility(ability::kSlowingStone);
     for (int i = 0; i < rolls; ++i)
@@ -339,7 +340,7 @@ bool SCharacter::HasBadStatus(const SGameResource& game) const {
 
 bool SCharacter::HasGoodStatus(const SGameResource& game) const {
   return GetSpeed(game) >= 1 || IsInvisibleTo(game) || good.strengthened != 0 || good.anger != 0 ||
-         good.potStay != 0 || sleepDepth == 7 || good.recklessness != 0 || GetFormType() != 0xFFFF ||
+         good.potStay != 0 || sleepDepth == 7 || good.recklessness != 0 || GetFormType() != kNoId ||
          good.attackUp != 0 || good.defenceUp != 0 || good.levelUp != 0 || good.maxHpUp != 0;
 }
 
@@ -351,7 +352,7 @@ bool SCharacter::HasAnyStatus(const SGameResource& game) const {
 void SPlayer::ConsumeFullness(const SGameResource& game) {
   if (game.foodEffects[kFoodNoHunger] != 0 || game.CountShieldAbility(ability::kNoHunger) > 0) return;
   double r = game.dungeonData.floor.fullnessDecrease;
-  if (game.shield != 0xFFFF) {
+  if (game.shield != kNoId) {
     const int value = game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kHungerGuard);
     for (int i = 0; i < game.CountShieldAbility(ability::kHungerGuard); ++i) r = r * value / 100;
   }

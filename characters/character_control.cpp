@@ -18,6 +18,7 @@
 #include "game/battle_services.h"
 #include "game/game_resource.h"
 #include "shell/archive.h"
+#include "tables/no_id.h"
 
 using namespace characters;
 
@@ -27,7 +28,6 @@ namespace {
 // restarted at every floor.
 int gAnimationCounter = 0;
 
-constexpr uint16_t kNone = 0xFFFF;
 constexpr uint16_t kItemFlagVanishes = 0x400;
 
 }  // namespace
@@ -347,9 +347,9 @@ void CCharacterControl::RemoveCharacter(int slot, SGameResource& game) {
   }
   for (int i = 0; i < usedCount_; ++i) {
     SMonster& s = slots_[static_cast<size_t>(i)];
-    if ((s.kind == kKindShopkeeper || s.kind == kKindShopkeeper2) && oldId != kNone &&
+    if ((s.kind == kKindShopkeeper || s.kind == kKindShopkeeper2) && oldId != kNoId &&
         s.retaliationTarget == oldId)
-      s.retaliationTarget = kNone;
+      s.retaliationTarget = kNoId;
   }
   std::vector<uint16_t>& order = oldKind == kKindAlly ? allyOrder_ : monsterOrder_;
   auto it = std::find(order.begin(), order.end(), static_cast<uint16_t>(slot));
@@ -413,7 +413,7 @@ void CCharacterControl::RevertPlayerTransformation() {
     player_ = sparePlayer_;
     player_.x = x;
     player_.y = y;
-    player_.transformMarker = kNone;
+    player_.transformMarker = kNoId;
   }
   player_.good.transformTurns = 0;
   player_.good.transformForm = -1;
@@ -494,7 +494,7 @@ uint16_t CCharacterControl::AddCompanion(int type, SGameResource& game) {
     RegisterSlot(i);
     return static_cast<uint16_t>(i);
   }
-  return kNone;
+  return kNoId;
 }
 
 std::string CCharacterControl::GetMonsterName(uint16_t type) const {

@@ -13,6 +13,7 @@
 #include "characters/character.h"
 #include "characters/heart_soul.h"
 #include "game/game_services.h"
+#include "tables/no_id.h"
 
 class CAbilityControl;
 class CMonsterTable;
@@ -171,7 +172,7 @@ class CCharacterControl : public ICharacterControl {
 
   // Output of the step test: the character the heroine would swap places with (0xFFFF
   // none). (Passing a wall sets the game state's `wallStrike`.)
-  uint16_t swapPartner = 0xFFFF;
+  uint16_t swapPartner = kNoId;
 
   // The roster's save routine alone (the heroine, her fullness, slots 0-4, the ally
   // order), without the captured flags of later versions; 1 when a value read is refused.

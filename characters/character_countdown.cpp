@@ -11,6 +11,7 @@
 #include "game/terrain_ids.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 
 using namespace characters;
 
@@ -128,7 +129,7 @@ int SCharacter::CountDownConditions(SGameResource& game) {
   if (good.transformTurns == 0) good.transformForm = -1;
   good.acting = 0;
   if (tick(good.disguiseTurns, false)) {
-    good.disguiseType = 0xFFFF;
+    good.disguiseType = kNoId;
     game.AddEffect(x, y, burst::kChange);
   }
   if (report && posted != 0) game.advice.ObtainIfEnabled(10);

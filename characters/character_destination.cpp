@@ -13,6 +13,7 @@
 #include "floor/map_control.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "tables/no_id.h"
 
 using namespace characters;
 
@@ -45,7 +46,7 @@ void SMonster::ChooseDestination(SGameResource& game, int code) {
     turn.act = 1;
     return;
   }
-  if (code == kBehaviourItem && HasDestination() && ItemOnCell(game, destinationX, destinationY) != 0xFFFF)
+  if (code == kBehaviourItem && HasDestination() && ItemOnCell(game, destinationX, destinationY) != kNoId)
     return;
   if (turn.inSight != 0 && !IsFleeCode(code)) {
     const SCharacter& t = TargetOf(game, *this);

@@ -17,6 +17,7 @@
 #include "game/object_base.h"
 #include "shell/image_loader.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 
 namespace chardraw {
 
@@ -345,7 +346,7 @@ void SCharacter::DrawConditionIcons(CPlane& plane, int fx, int fy, int sizeClass
       icon(144 + shift, 416, 16, 16, d + 8 + CosFixed(a, 12), l + SinFixed(a, 6));
     }
   }
-  if (soulLink != 0xFFFF) {
+  if (soulLink != kNoId) {
     // Two soul marks circling on the confusion ellipse, a quarter turn ahead of its stars.
     for (int k : {0, 128}) {
       const int a = (k + 64 + 3 * clock) & 255;
@@ -416,7 +417,7 @@ constexpr int kSwingY[8] = {4, 2, 0, -8, -8, -8, 2, 2};
 void SCharacter::DrawHeldEquipment(CPlane& plane, int bodyX, int bodyY, bool behind) {
   if (motionCode == 8) return;
   const int dir = direction & 7;
-  if (shieldOverlay != 0xFFFF && kShieldBehind[dir] == behind) {
+  if (shieldOverlay != kNoId && kShieldBehind[dir] == behind) {
     // The shield itself on the other arm, as the facing shows it.
     const Rect r{kShieldFrame * shieldOverlay, kShieldFrame * dir, kShieldFrame * (shieldOverlay + 1),
                  kShieldFrame * (dir + 1)};
@@ -424,7 +425,7 @@ void SCharacter::DrawHeldEquipment(CPlane& plane, int bodyX, int bodyY, bool beh
                &r);
   }
   // While a blow is drawn as a swing the weapon is not held as well.
-  if (weaponOverlay != 0xFFFF && swingSpan == 0 && kWeaponBehind[dir] == behind) {
+  if (weaponOverlay != kNoId && swingSpan == 0 && kWeaponBehind[dir] == behind) {
     const Rect r{0, 64 * dir, 64, 64 * dir + 64};
     BltByIndex(plane, 110 + weaponOverlay, bodyX + kHandX[dir] - 32, bodyY + kHandY[dir] - 32, &r);
   }
@@ -436,7 +437,7 @@ void SCharacter::DrawWithEquipment(CPlane& plane, int sx, int sy) {
     swingSpan = 0;
     return;
   }
-  if (swingSpan == 0 || weaponOverlay == 0xFFFF || motionCode == 8) return;
+  if (swingSpan == 0 || weaponOverlay == kNoId || motionCode == 8) return;
   // The sheet's four columns follow the blow's progress; a heavier grip lingers on the
   // raised frames.
   const int length = std::max(1, motionLength);
@@ -456,8 +457,8 @@ void SCharacter::DrawWithEquipment(CPlane& plane, int sx, int sy) {
 
 bool SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game) {
   int look = GetEffectiveType();
-  if (good.disguiseTurns != 0 && good.disguiseType != 0xFFFF) look = good.disguiseType;
-  if (look == 0xFFFF) look = monsterType;
+  if (good.disguiseTurns != 0 && good.disguiseType != kNoId) look = good.disguiseType;
+  if (look == kNoId) look = monsterType;
   const int size = look != monsterType ? RecordOf(look).sizeClass : sizeClass;
   const SFrameSize f = FrameSizeOf(size);
   const SFramePick pick = chardraw::PickMonsterFrame(*this, DrawClock());
@@ -480,7 +481,7 @@ bool SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game)
   if (flies) y -= 8;
   const Rect frameRect{pick.column * f.w, pick.row * f.h, pick.column * f.w + f.w, pick.row * f.h + f.h};
   if (IsIceNatured()) DrawIceAura(plane, x, y, f.w);
-  const bool disguised = good.disguiseTurns != 0 && good.disguiseType != 0xFFFF;
+  const bool disguised = good.disguiseTurns != 0 && good.disguiseType != kNoId;
   if (IsFireNatured() && !(GetFamilyOf(false) == 25 && !disguised)) DrawFireAura(plane, x, y, f.w, game);
   BlitSprite(plane, x, y, 480 + look, frameRect);
   DrawConditionIcons(plane, x, y, size, game);
@@ -493,8 +494,8 @@ bool SCharacter::DrawCompanion(CPlane& plane, int sx, int sy, SGameResource& gam
     BltByIndex(plane, 10, sx, sy, &r);
     return true;
   }
-  if (GetFormType() != 0xFFFF && GetFormType() != monsterType) return DrawMonster(plane, sx, sy, game);
-  const int type = monsterType == 0xFFFF ? 0 : monsterType;
+  if (GetFormType() != kNoId && GetFormType() != monsterType) return DrawMonster(plane, sx, sy, game);
+  const int type = monsterType == kNoId ? 0 : monsterType;
   const SFrameSize f = FrameSizeOf(4);
   const SFramePick pick = chardraw::PickCompanionFrame(*this, DrawClock());
   const int m = motionCode;
@@ -517,7 +518,7 @@ bool SCharacter::DrawAsHeroine(CPlane& plane, int sx, int sy, SGameResource& gam
   const int own = monsterType;
   const auto* roster = GetOwner();
   monsterType = roster ? roster->GetPlayer().monsterType : 0;
-  if (monsterType == 0xFFFF) monsterType = 0;
+  if (monsterType == kNoId) monsterType = 0;
   const bool drawn = DrawCompanion(plane, sx, sy, game);
   monsterType = own;
   return drawn;

@@ -13,6 +13,7 @@
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "game/terrain_ids.h"
+#include "tables/no_id.h"
 
 using namespace characters;
 
@@ -166,7 +167,7 @@ bool SMonster::KeepShopWatch(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   if (!IsNone16(targetId) && targetId != id) {
     if (IsOnFloor(game, targetId)) return false;
-    targetId = 0xFFFF;
+    targetId = kNoId;
   }
   const CMapControl& map = MapOf(game);
   if (!TouchesShopFloor(map, x, y)) return false;
@@ -241,7 +242,7 @@ bool SMonster::StepShopGuard(SGameResource& game) {
     for (const SCell& c : candidates) {
       if (!acceptable(c)) continue;
       if (pass < 2 && exit.x >= 0 && IsAdjacentCell(c.x, c.y, exit.x, exit.y)) continue;
-      if (pass == 0 && ItemOnCell(game, c.x, c.y) != 0xFFFF) continue;
+      if (pass == 0 && ItemOnCell(game, c.x, c.y) != kNoId) continue;
       found = c;
       break;
     }

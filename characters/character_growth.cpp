@@ -12,6 +12,7 @@
 #include "game/ability_control.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "tables/system_records.h"
 
 using namespace characters;
@@ -184,7 +185,7 @@ int SCharacter::InitFromHeartItem(SGameResource& game, const SHeartSoul& heart) 
   sizeClass = record.sizeClass;
   name = record.name;
   bossFlag = 0;
-  heldItem = 0xFFFF;
+  heldItem = kNoId;
   sleepDepth = 0;
   kind = kKindAlly;
   growthClass = heart.growthClass;
@@ -197,7 +198,7 @@ int SCharacter::InitFromHeartItem(SGameResource& game, const SHeartSoul& heart) 
   name = heart.name;
   abilities = heart.abilities;
   magic = heart.magic;
-  heartItem = 0xFFFF;
+  heartItem = kNoId;
   lookByte = (heart.itemFlags & SHeartSoul::kLookFlag) != 0 ? 1 : 0;
   heldItem = -1;
   speedClass = GetSpeed(game) + 1;
@@ -241,7 +242,7 @@ void CCharacterControl::RevertPlayerTransformation(SGameResource& game) {
   if (!player_.IsHeartTransformed()) return;
   const uint16_t heart = player_.heartItem;
   const int stored = player_.GetHP() == 0 ? -1 : player_.GetHP();
-  if (heart != 0xFFFF) game.items->SetValue(heart, stored);
+  if (heart != kNoId) game.items->SetValue(heart, stored);
   const double fullness = player_.fullness;
   const int maxFullness = player_.maxFullness;
   const int x = player_.x, y = player_.y, direction = player_.direction;
@@ -251,7 +252,7 @@ void CCharacterControl::RevertPlayerTransformation(SGameResource& game) {
   player_.x = x;
   player_.y = y;
   player_.direction = direction;
-  player_.transformMarker = 0xFFFF;
+  player_.transformMarker = kNoId;
   player_.speedClass = player_.GetSpeed(game) + 1;
   player_.RefreshTurnFlags(game);
   player_.ResetAnimationPhase();

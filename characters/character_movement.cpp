@@ -18,6 +18,7 @@
 #include "game/terrain_ids.h"
 #include "items/item_kinds.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 
 using namespace characters;
 
@@ -136,7 +137,7 @@ bool characters::TestStepWith(const SCharacter& c, int d, SGameResource& game, b
                               bool checkOccupants, const SMoveLimits& given,
                               const std::array<int, 9>* around) {
   CCharacterControl& roster = CharactersOf(game);
-  roster.swapPartner = 0xFFFF;
+  roster.swapPartner = kNoId;
   if (d < 0 || d > 7) return false;
   const int x = c.x, y = c.y;
   const SCell target = NeighbourOf(x, y, d);
@@ -154,7 +155,7 @@ bool characters::TestStepWith(const SCharacter& c, int d, SGameResource& game, b
   }
   const bool heroine = c.GetKind() == kKindHeroine;
   if (checkOccupants) {
-    uint16_t partner = 0xFFFF;
+    uint16_t partner = kNoId;
     if (swapAllowed && heroine) {
       const int slot = roster.FindLivingSlotAt(target.x, target.y);
       if (slot >= 0) {
@@ -176,7 +177,7 @@ bool characters::TestStepWith(const SCharacter& c, int d, SGameResource& game, b
     for (const SCell& corner : corners) {
       const int ct = map.GetCell(corner.x, corner.y).terrain;
       if (!(ct > limits.corner || (ct == terrain::kDiggableWall && cornerDig))) {
-        roster.swapPartner = 0xFFFF;
+        roster.swapPartner = kNoId;
         return false;
       }
       if (heroine && ct <= terrain::kDiggableWall) game.wallStrike = 1;

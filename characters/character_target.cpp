@@ -14,6 +14,7 @@
 #include "game/cache_check.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
+#include "tables/no_id.h"
 #include "tables/system_records.h"
 
 using namespace characters;
@@ -290,7 +291,7 @@ class CTargetChoice {
 void CTargetChoice::WhoeverIsAhead() {
   const SCell front = NeighbourOf(m_.x, m_.y, m_.direction);
   const int who = roster_.FindCharacterAt(front.x, front.y);
-  m_.targetId = who == -1 ? 0xFFFF : static_cast<uint16_t>(roster_.GetRecord(who == 0xFFFF ? -1 : who).id);
+  m_.targetId = who == -1 ? kNoId : static_cast<uint16_t>(roster_.GetRecord(who == ICharacterControl::kPlayerId ? -1 : who).id);
 }
 
 // ------------------------------------------------------------------ an ally's target
@@ -312,7 +313,7 @@ void CTargetChoice::ChooseForAlly() {
   if (!heroine_.IsIncapacitated(game_) && HelplessFriend()) return;
   m_.turn.act = 0;
   const int code = m_.behaviourCode;
-  m_.targetId = (code == 12 || code == 13 || code == 17) ? heroineId_ : 0xFFFF;
+  m_.targetId = (code == 12 || code == 13 || code == 17) ? heroineId_ : kNoId;
 }
 
 // Hallucinating, told to stay by her (tactic 17), or told to follow (tactic 13) while not
@@ -419,7 +420,7 @@ void CTargetChoice::ChooseForMonster() {
   const int code = m_.behaviourCode;
   if (actionFlag_ == 1 &&
       (code == kBehaviourFlee || (code == kBehaviourRetreat && IsNone16(m_.retaliationTarget)))) {
-    m_.targetId = 0xFFFF;
+    m_.targetId = kNoId;
     return;
   }
   const bool skill = SkillChosen();
@@ -429,7 +430,7 @@ void CTargetChoice::ChooseForMonster() {
   }
   // A substitute it already goes after keeps drawing it.
   if (!IsNone16(m_.targetId) && IsOnFloor(game_, m_.targetId) && TargetOf(game_, m_).bad.substitute != 0) return;
-  m_.targetId = 0xFFFF;
+  m_.targetId = kNoId;
   if (FriendInReach()) return;
   if (skill) {
     if (NearestFriendForSkill()) return;
@@ -587,7 +588,7 @@ bool SPlayer::IsAhead(int cellX, int cellY) const {
 }
 
 uint16_t SPlayer::ChooseTarget(SGameResource& game) {
-  targetId = 0xFFFF;
+  targetId = kNoId;
   const uint16_t s = chosenSkill;
   if (IsNone16(s)) return targetId;
   CCharacterControl& roster = CharactersOf(game);

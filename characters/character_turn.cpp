@@ -20,6 +20,7 @@
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
 #include "items/item_kinds.h"
+#include "tables/no_id.h"
 #include "tables/system_records.h"
 
 using namespace characters;
@@ -36,17 +37,17 @@ bool IsOnFloor(SGameResource& game, int id) {
 
 uint16_t ItemOnCell(const SGameResource& game, int x, int y) {
   const SMapCell& cell = game.map->GetCell(x, y);
-  return cell.object == IMapControl::kObjectItem ? cell.objectValue : 0xFFFF;
+  return cell.object == IMapControl::kObjectItem ? cell.objectValue : kNoId;
 }
 
 bool MoneyOnCell(const SGameResource& game, int x, int y) {
   const uint16_t item = ItemOnCell(game, x, y);
-  return item != 0xFFFF && game.items->GetCategory(item) == 16;
+  return item != kNoId && game.items->GetCategory(item) == 16;
 }
 
 bool FreeItemOnCell(const SGameResource& game, int x, int y) {
   const uint16_t item = ItemOnCell(game, x, y);
-  return item != 0xFFFF && (game.items->GetFlags(item) & item_flag::kShopGoods) == 0;
+  return item != kNoId && (game.items->GetFlags(item) & item_flag::kShopGoods) == 0;
 }
 
 bool IsSupport(const SCharacter& c, uint16_t skill) {
@@ -90,7 +91,7 @@ void SMonster::ChargeSpeedGauge(SGameResource& game) {
 }
 
 void SMonster::ChooseSkill(SGameResource& game) {
-  chosenSkill = 0xFFFF;
+  chosenSkill = kNoId;
   const int family = GetFamilyOf(false);
   if (!game.dungeonData.floor.magicUsed && (family == 1 || family == 3)) return;
   if (GetFamilyOf(true) == kFormTakingFamily) {
@@ -300,7 +301,7 @@ void CMonsterTurn::Begin() {
     bad.hold = 0;
     bad.holdX = bad.holdY = 255;
   }
-  if (!IsNone16(m_.retaliationTarget) && !IsOnFloor(game_, m_.retaliationTarget)) m_.retaliationTarget = 0xFFFF;
+  if (!IsNone16(m_.retaliationTarget) && !IsOnFloor(game_, m_.retaliationTarget)) m_.retaliationTarget = kNoId;
   if (!shopkeeper_ && forcedTarget_ != -1) {
     if (m_.targetId != static_cast<uint16_t>(forcedTarget_)) m_.DropDestination();
     m_.targetId = static_cast<uint16_t>(forcedTarget_);
@@ -353,7 +354,7 @@ void CMonsterTurn::DecideAction() {
     m_.newlyJoined = 0;
     m_.turn.act = 1;
   }
-  if (ally_ && m_.turn.act == 0) m_.chosenSkill = 0xFFFF;
+  if (ally_ && m_.turn.act == 0) m_.chosenSkill = kNoId;
   m_.turn.actCopy = m_.turn.act;
   if (m_.GetFamilyOf(true) == kFormTakingFamily && m_.turn.act == 0) {
     game_.formIndex = -1;
@@ -638,7 +639,7 @@ void CMonsterTurn::Finish() {
     m_.turnDone = 0;
     m_.actionCount = 0;
     m_.turn.inSight = 0;
-    m_.targetId = 0xFFFF;
+    m_.targetId = kNoId;
   }
   if (m_.actionCount > 0) {
     m_.actionCount += std::max(0, m_.GetActionSpeed(game_) - m_.GetSpeed(game_));

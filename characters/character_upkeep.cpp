@@ -10,6 +10,7 @@
 #include "characters/monster_definition.h"
 #include "characters/monster_table.h"
 #include "game/ability_ids.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
@@ -121,7 +122,7 @@ void SPlayer::TurnUpkeep(SGameResource& game) {
   const int m = GetMaxHP(game);
   int64_t v = int64_t{hp} * 65536 + hpFraction;
   if (IsInsideWall(game) || IsFloatingOnWater(game)) {
-    game.SetDeathCause(17, 0);
+    game.SetDeathCause(death_cause::kSuffocation, 0);
     const int64_t old = v >> 16;
     v -= EvalUpkeepFormula(game, game.dungeonData.floor.suffocationDamageFormula, v, m, int64_t{m} * 65536 / 10);
     const int64_t lost = old - (v >> 16);
@@ -131,11 +132,11 @@ void SPlayer::TurnUpkeep(SGameResource& game) {
       game.messages->AddMessage(text, se::kDamage, 1, true);
     }
   } else if (fullness <= 0) {
-    game.SetDeathCause(15, 0);
+    game.SetDeathCause(death_cause::kHunger, 0);
     v -= EvalUpkeepFormula(game, game.dungeonData.floor.hungerDamageFormula, v, m, 65536);
   } else {
     if (hp >= m) return;
-    game.SetDeathCause(16, 0);
+    game.SetDeathCause(death_cause::kWeakness, 0);
     v += Regeneration(game, v, m, IsHeartTransformed());
   }
   StoreFixed(*this, v, m);

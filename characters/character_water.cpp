@@ -6,6 +6,7 @@
 #include "characters/character.h"
 #include "characters/character_control.h"
 #include "game/ability_ids.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -53,10 +54,10 @@ int SCharacter::OnEnterWater(SGameResource& game, int n) {
   CCharacterControl& roster = CharactersOf(game);
   const int slot = roster.FindSlotById(id);
   if (IsFamily(16, false)) {
-    game.ApplyDamage(slot, hp / 2, -1, 20, true, false, false);
+    game.ApplyDamage(slot, hp / 2, -1, death_cause::kWater, true, false, false);
   } else if (IsFireNatured()) {
     SealByWater(*this, game);
-    game.ApplyDamage(slot, hp / 2, -1, 20, true, false, false);
+    game.ApplyDamage(slot, hp / 2, -1, death_cause::kWater, true, false, false);
   } else if (CountAbilityUnsealed(ability::kWaterSeals) > 0 && !IsFamily(5, false)) {
     SealByWater(*this, game);
     DefenceDownBy(n * 30);

@@ -3,13 +3,14 @@
 #include "characters/character.h"
 #include "game/condition_setters.h"
 #include "game/game_resource.h"
+#include "game/game_services.h"
 
 namespace {
 
 using Apply = bool (SCharacter::*)(int, SGameResource&);
 
 // The game state's setters know the heroine as -1; the actions pass her as 0xFFFF.
-int SetterSlot(int slot) { return slot == 0xFFFF ? -1 : slot; }
+int SetterSlot(int slot) { return slot == ICharacterControl::kPlayerId ? -1 : slot; }
 
 bool Inflict(SGameResource& game, int slot, EConditionSetter setter, double factor, Apply apply) {
   return game.SetCondition(SetterSlot(slot), setter, factor, [&game, apply](ICharacter& character, int turns) {

@@ -7,6 +7,7 @@
 #include "game/ability_control.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -200,13 +201,13 @@ void RemapMonsterSkillSets(const CAbilityControl& abilities) {
 
 bool IsMonsterSkill(uint16_t skill, const CAbilityControl& abilities) {
   const uint16_t mapped = Mapped(skill, abilities);
-  if (mapped == CAbilityControl::kNoAbility) return false;
+  if (mapped == kNoId) return false;
   return mapped >= 459 || Contains(GetMonsterSkillSet(), mapped) ||
          Contains(GetSupportSkillSet(), mapped);
 }
 
 bool IsSupportSkill(uint16_t skill, const CAbilityControl& abilities) {
   const uint16_t mapped = Mapped(skill, abilities);
-  if (mapped == CAbilityControl::kNoAbility) return false;
+  if (mapped == kNoId) return false;
   return Contains(GetSupportSkillSet(), mapped);
 }

@@ -7,6 +7,7 @@
 #include "game/ability_control.h"
 #include "shell/file.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "tables/system_data.h"
 #include "tables/text_field.h"
 
@@ -178,7 +179,7 @@ int CMonsterTable::SetMonsterOverride(int type, const MonsterRecord& record) {
 
 uint16_t CMonsterTable::FindMonsterIdByName(const std::string& name) const {
   const auto it = nameToType_.find(name);
-  return it == nameToType_.end() ? kNoMonster : it->second;
+  return it == nameToType_.end() ? kNoId : it->second;
 }
 
 const std::vector<uint16_t>& CMonsterTable::GetMonstersWithAttribute(uint32_t flag) const {
@@ -194,7 +195,7 @@ int CMonsterTable::GetMonsterValue(int type, const CAbilityControl& abilities) c
   const MonsterRecord& record = GetMonsterRecord(type);
   int value = record.baseLevel / 16 + 1;
   for (uint16_t skill : record.skills) {
-    if (skill != MonsterRecord::kNone &&
+    if (skill != kNoId &&
         abilities.HasAbility(CAbilityControl::kCharacterTable, skill)) {
       value += abilities.GetAbility(CAbilityControl::kCharacterTable, skill).cost;
     }

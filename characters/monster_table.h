@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "tables/no_id.h"
 #include "tables/system_records.h"
 
 class CAbilityControl;
 
 class CMonsterTable {
  public:
-  static constexpr uint16_t kNoMonster = 0xFFFF;
   static constexpr int kAttributeListCount = 10;
 
   // 0 read; 1 the file cannot be read (one blank record is appended, nothing else
@@ -45,7 +45,7 @@ class CMonsterTable {
   // for current after a change.
   uint64_t GetRevision() const { return revision_; }
 
-  // Type id of a display name (the first type with it); kNoMonster when unknown.
+  // Type id of a display name (the first type with it); kNoId when unknown.
   uint16_t FindMonsterIdByName(const std::string& name) const;
   // The types standing in the attribute list of a flag: list 0 for flag 0 or a flag
   // above 512, else the whole part of log2(flag) + 1; empty beyond the ten lists.

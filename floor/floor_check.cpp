@@ -6,6 +6,7 @@
 #include "floor/floor_generator.h"
 #include "game/game_resource.h"
 #include "game/rand.h"
+#include "tables/no_id.h"
 
 struct CFloorGenerator::SMazeGrid {
   int width = 0;
@@ -393,7 +394,7 @@ int CFloorGenerator::PlaceAllies(SGameResource& game) {
           sr = r;
         }
   for (int slot = 0; slot < 5; ++slot) {
-    if (pop.GetMonsterType(slot) == 0xFFFF) continue;
+    if (pop.GetMonsterType(slot) == kNoId) continue;
     const int limit = pop.GetTerrainLimit(slot);
     pop.SetCell(slot, {-1, -1});
     SPoint cell = pop.FindPlacementCell(-1, heroine, limit, 2, -1);
@@ -413,7 +414,7 @@ int CFloorGenerator::PlaceAllies(SGameResource& game) {
       pop.PlaceRandomly(slot, map.scratch, -1);
   }
   for (int slot = 0; slot < 5; ++slot)
-    if (pop.GetMonsterType(slot) != 0xFFFF && pop.GetCell(slot).x == -1) return 1;
+    if (pop.GetMonsterType(slot) != kNoId && pop.GetCell(slot).x == -1) return 1;
   return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "shell/error_log.h"
 #include "shell/file.h"
 #include "tables/monster_spec.h"
+#include "tables/no_id.h"
 #include "tables/text_field.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct SGridCell {
 struct SFloorEntry {
   int x = 0, y = 0;
   uint8_t object = 0;
-  uint16_t value = 0xFFFF;
+  uint16_t value = kNoId;
   uint8_t known = 1;
   uint8_t counter = 0;
 };
@@ -310,7 +311,7 @@ void ReadItemEntry(SFloorEntry entry, const std::string& name, std::string_view 
     if (entry.counter == 0) entry.counter = 1;  // a trap has at least one use
   } else {
     const uint16_t item = population.CreateFromAppearEntry(spec, false);
-    if (item == IFloorPopulation::kNoItem) {
+    if (item == kNoId) {
       log.ReportDetail(SJ("アイテムが作成できませんでした"), name);
       return;
     }

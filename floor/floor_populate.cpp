@@ -6,6 +6,7 @@
 #include "floor/floor_generator.h"
 #include "game/game_resource.h"
 #include "game/rand.h"
+#include "tables/no_id.h"
 #include "tables/random_source.h"
 
 namespace {
@@ -45,7 +46,7 @@ void CFloorGenerator::GiveRewardItems(SGameResource& game) {
   IFloorPopulation& pop = *population_;
   for (int i = 0; i < std::min(n, k); ++i) {
     const uint16_t item = pop.CreateFromAppearEntry(settings.rewardItems[order[i]], true);
-    if (item == IFloorPopulation::kNoItem) continue;
+    if (item == kNoId) continue;
     if (!pop.AddToBag(item))
       pop.DropAtHeroine(item);
     else
@@ -67,7 +68,7 @@ void CFloorGenerator::PlaceFixedItems(SGameResource& game) {
   const size_t count = std::min({static_cast<size_t>(std::max(n, 0)), order.size(), map.scratch.size()});
   for (size_t i = 0; i < count; ++i) {
     const uint16_t item = pop.CreateFromAppearEntry(settings.fixedItems[order[i]], true);
-    if (item == IFloorPopulation::kNoItem) continue;
+    if (item == kNoId) continue;
     const SPoint p = map.scratch[i];
     SMapCell& cell = map.GetCell(p.x, p.y);
     if (cell.object == 0 && !(shopRoom_ >= 0 && cell.room == shopRoom_)) {
@@ -149,7 +150,7 @@ int CFloorGenerator::StockShop(SGameResource& game, int c, int r) {
   size_t next = 0;
   for (const SPoint& p : goods) {
     if (!map.CanPlaceObject(p.x, p.y, IMapControl::kObjectItem)) continue;
-    uint16_t item = IFloorPopulation::kNoItem;
+    uint16_t item = kNoId;
     if (n > 0 && next < order.size()) {
       item = pop.CreateFromAppearEntry(settings.shopFixedItems[static_cast<size_t>(order[next++])],
                                        false);
@@ -157,7 +158,7 @@ int CFloorGenerator::StockShop(SGameResource& game, int c, int r) {
     } else {
       for (int tries = 0; tries < 256; ++tries) {
         const uint16_t candidate = pop.CreateShopAppearItem();
-        if (candidate == IFloorPopulation::kNoItem) continue;
+        if (candidate == kNoId) continue;
         if (game.shopCategories.empty() ||
             game.shopCategories.count(pop.GetItemCategory(candidate))) {
           item = candidate;
@@ -166,7 +167,7 @@ int CFloorGenerator::StockShop(SGameResource& game, int c, int r) {
         pop.DeleteItem(candidate);
       }
     }
-    if (item == IFloorPopulation::kNoItem) continue;
+    if (item == kNoId) continue;
     pop.CountShopItem(item);
     pop.MarkShopGoods(item);
     map.SetObject(p.x, p.y, IMapControl::kObjectItem, item, true);
@@ -239,7 +240,7 @@ void CFloorGenerator::PopulateMonsterHouse(SGameResource& game, int c, int r) {
     }
     ++attempt;
     const bool money = nI == 0 || ((attempt & 4) != 0 && nM > 0);
-    uint16_t item = IFloorPopulation::kNoItem;
+    uint16_t item = kNoId;
     if (money) {
       item = pop.CreateGold(0);
       --nM;
@@ -247,7 +248,7 @@ void CFloorGenerator::PopulateMonsterHouse(SGameResource& game, int c, int r) {
       item = pop.CreateFloorAppearItem();
       --nI;
     }
-    if (item == IFloorPopulation::kNoItem) continue;
+    if (item == kNoId) continue;
     map.SetObject(p.x, p.y, IMapControl::kObjectItem, item, true);
     pop.CountInitialItem(item);
     ++i;
@@ -320,10 +321,10 @@ bool CFloorGenerator::FillTreasureRoom(SGameResource& game) {
   const bool moneyOnly = settings.treasureMoneyOnlyChance.Test(rand);
   int itemsLeft = std::clamp(settings.treasureItemCount.Roll(rand), 1, 8);
   for (size_t i = 1; i < cells.size() && itemsLeft > 0; ++i) {
-    uint16_t item = IFloorPopulation::kNoItem;
+    uint16_t item = kNoId;
     if (moneyOnly) {
       item = pop.CreateGold(0);
-      if (item != IFloorPopulation::kNoItem) {
+      if (item != kNoId) {
         const int value = pop.GetItemValue(item);
         pop.AddItemValue(item, value + value % 2);
       }
@@ -332,7 +333,7 @@ bool CFloorGenerator::FillTreasureRoom(SGameResource& game) {
     } else {
       item = pop.CreateFloorAppearItem();
     }
-    if (item == IFloorPopulation::kNoItem) break;
+    if (item == kNoId) break;
     pop.CountInitialItem(item);
     map.SetObject(cells[i].x, cells[i].y, IMapControl::kObjectItem, item, true);
     --itemsLeft;
@@ -446,7 +447,7 @@ void CFloorGenerator::ScatterItemsAndMoney(SGameResource& game) {
       if (cell.object != 0 || (shopRoom_ >= 0 && cell.room == shopRoom_)) continue;
       const uint16_t item = money ? pop.CreateGold(0) : pop.CreateFloorAppearItem();
       --left;
-      if (item == IFloorPopulation::kNoItem) continue;
+      if (item == kNoId) continue;
       map.SetObject(p.x, p.y, IMapControl::kObjectItem, item, true);
       pop.CountInitialItem(item);
     }

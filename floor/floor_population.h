@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "game/geometry.h"
+#include "tables/no_id.h"
 
 struct SItemSpec;
 struct SMonsterSpec;
 
 class IFloorPopulation {
  public:
-  static constexpr uint16_t kNoItem = 0xFFFF;
 
   virtual ~IFloorPopulation() = default;
 
@@ -61,7 +61,7 @@ class IFloorPopulation {
   virtual void WarpAlly(int slot) = 0;
 
   // ---------------------------------------------------------------- items
-  // A new item, kNoItem when none was made.
+  // A new item, kNoId when none was made.
   virtual uint16_t CreateFromAppearEntry(const SItemSpec& spec, bool allOptions) = 0;
   virtual uint16_t CreateFloorAppearItem() = 0;
   virtual uint16_t CreateShopAppearItem() = 0;
@@ -80,7 +80,7 @@ class IFloorPopulation {
   virtual void MakeWet(uint16_t item) = 0;
   virtual void Freeze(uint16_t item) = 0;
   // Moves the item at the storage grid position (column, row), 0..8 each, into the floor
-  // pool: its floor index, kNoItem when the position is empty or its record is free.
+  // pool: its floor index, kNoId when the position is empty or its record is free.
   virtual uint16_t TakeStoredItem(int column, int row) = 0;
 
   // ---------------------------------------------------------------- traps

@@ -3,6 +3,7 @@
 #include "floor/floor_generator.h"
 #include "game/game_resource.h"
 #include "game/rand.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ int CFloorGenerator::BuildStorageFloor(SGameResource& game, IFloorPopulation& po
     for (int x = 10; x <= 18; ++x) {
       // The storage grid is indexed by area column and row less 10.
       const uint16_t item = population.TakeStoredItem(x - 10, y - 10);
-      if (item != IFloorPopulation::kNoItem)
+      if (item != kNoId)
         map.SetObject(x + 5, y + 4, IMapControl::kObjectItem, item, true);
     }
   population.ClearTraps();
@@ -105,7 +106,7 @@ int CFloorGenerator::BuildPatternFloor(SGameResource& game, IFloorPopulation& po
   for (const SItemSpec& spec : game.dungeonData.floor.rewardItems) {
     if (next >= cells.size()) break;
     const uint16_t item = population.CreateFromAppearEntry(spec, true);
-    if (item == IFloorPopulation::kNoItem) continue;
+    if (item == kNoId) continue;
     map.SetObject(cells[next].x, cells[next].y, IMapControl::kObjectItem, item, true);
     ++next;
   }

@@ -18,6 +18,7 @@
 #include "game/rand.h"
 #include "game/terrain_ids.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -929,7 +930,7 @@ void CMapControl::GetUsableExits(std::vector<SPoint>& out, int room, int x, int 
 }
 
 void CMapControl::FillRoomArea(int x, int y, uint16_t key) {
-  if (key == 0xFFFF || x == -1) return;
+  if (key == kNoId || x == -1) return;
   if (key == areaKey_ && IsInGrid(x, y) && area_[static_cast<size_t>(x) * kHeight + y] != 0)
     return;
   area_.fill(0);

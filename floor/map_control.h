@@ -24,6 +24,7 @@
 #include "game/game_services.h"
 #include "game/geometry.h"
 #include "platform/plane.h"
+#include "tables/no_id.h"
 
 class CRand;
 struct SGameResource;
@@ -371,7 +372,7 @@ class CMapControl : public IMapControl {
   SAutomapLayer automapLayer_;
   std::multimap<int, SPoint> roomExits_;
   // The room-area cache of KeepPointsBesideRoom: 0 not visited, 1 outside, 2 inside.
-  uint16_t areaKey_ = 0xFFFF;
+  uint16_t areaKey_ = kNoId;
   int areaX_ = 0;
   int areaY_ = 0;
   std::array<uint8_t, kWidth * kHeight> area_{};

@@ -9,6 +9,7 @@
 #include "shell/error_log.h"
 #include "shell/file.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "tables/system_data.h"
 #include "tables/text_field.h"
 
@@ -94,7 +95,7 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
   std::string lastMagicOrSkill;
   std::set<std::string> marksOfTable;
   std::vector<std::pair<int, uint16_t>> characterMarks;  // (position, id)
-  uint16_t lastId = kNoAbility;
+  uint16_t lastId = kNoId;
   int lastStage = 0;
 
   auto addAliases = [&](std::string_view& cursor, STable& table, uint16_t id) {
@@ -102,7 +103,7 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
       const std::string alias = ReadTextField(cursor);
       if (alias.empty()) continue;
       const uint16_t aliasId = LookupAbilityId(alias);
-      if (aliasId == kNoAbility) {
+      if (aliasId == kNoId) {
         Debug(SJ("CAbilityControl::ReadList 存在しない別名です") + alias);
         continue;
       }
@@ -116,7 +117,7 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
       current = current == 0 ? 1 : 2;
       position = 0;
       marksOfTable.clear();
-      lastId = kNoAbility;
+      lastId = kNoId;
       continue;
     }
     STable& table = tables_[current];
@@ -124,7 +125,7 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
     const std::string name = ReadTextField(cursor);
     if (name.empty()) {
       // A continuation line: the next stage's text of the ability before it.
-      if (lastId == kNoAbility) continue;
+      if (lastId == kNoId) continue;
       for (int cell = 2; cell <= 6; ++cell) ReadTextField(cursor);
       ++lastStage;
       table.texts[{lastId, lastStage}] = ReadTextField(cursor);
@@ -132,9 +133,9 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
       continue;
     }
     const uint16_t id = LookupAbilityId(name);
-    if (id == kNoAbility) {
+    if (id == kNoId) {
       Debug(SJ("CAbilityControl::ReadList 存在しないアイテムです") + name);
-      lastId = kNoAbility;
+      lastId = kNoId;
       continue;
     }
     std::string markText = ReadTextField(cursor);
@@ -176,7 +177,7 @@ int CAbilityControl::ReadList(const std::string& abilityPath, const std::string&
     size_t size = 0;
     if (!table.index.empty()) size = std::max<size_t>(size, table.index.rbegin()->first + 1u);
     if (!table.aliases.empty()) size = std::max<size_t>(size, table.aliases.rbegin()->first + 1u);
-    table.lookup.assign(size, kNoAbility);
+    table.lookup.assign(size, kNoId);
     for (size_t id = 0; id < size; ++id) {
       auto alias = table.aliases.find(static_cast<uint16_t>(id));
       const auto it = table.index.find(alias == table.aliases.end() ? static_cast<uint16_t>(id) : alias->second);
@@ -211,7 +212,7 @@ int CAbilityControl::ReadComposition(const std::string& path) {
 
     const std::string resultCell = ReadTextField(cursor);
     const uint16_t result = names.GetItemKindByName(resultCell);
-    if (result == 0xFFFF) {
+    if (result == kNoId) {
       Debug(WithLine("特殊合成：存在しないアイテムです", resultCell, lineNumber));
       ++errors;
     }
@@ -231,7 +232,7 @@ int CAbilityControl::ReadComposition(const std::string& path) {
 
     const std::string baseCell = ReadTextField(cursor);
     int category = 0;
-    uint16_t baseKind = 0xFFFF;
+    uint16_t baseKind = kNoId;
     if (!baseCell.empty() && baseCell[0] == '@') {
       const std::string categoryName = baseCell.substr(1);
       category = names.GetItemCategoryNumber(categoryName);
@@ -241,7 +242,7 @@ int CAbilityControl::ReadComposition(const std::string& path) {
       }
     } else {
       baseKind = names.GetItemKindByName(baseCell);
-      if (baseKind == 0xFFFF) {
+      if (baseKind == kNoId) {
         Debug(WithLine("特殊合成：存在しないアイテムです", baseCell, lineNumber));
         ++errors;
       }
@@ -252,7 +253,7 @@ int CAbilityControl::ReadComposition(const std::string& path) {
       const std::string material = ReadTextField(cursor);
       if (material.empty()) break;
       const uint16_t id = LookupAbilityId(material);
-      if (id == kNoAbility) {
+      if (id == kNoId) {
         Debug(WithLine("特殊合成：存在しないアイテムです", material, lineNumber));
         ++errors;
         continue;
@@ -283,15 +284,15 @@ int CAbilityControl::ReadComposition(const std::string& path) {
 
 uint16_t CAbilityControl::LookupAbilityId(const std::string& name, CErrorLog* log) const {
   const uint16_t kind = GetNameLookup().GetItemKindByName(name);
-  if (kind != 0xFFFF) return kind;
+  if (kind != kNoId) return kind;
   const uint16_t skill = FindSkillId(name);
-  if (skill == kNoAbility && log != nullptr) log->ReportDetail(SJ("存在しない特技です"), name);
+  if (skill == kNoId && log != nullptr) log->ReportDetail(SJ("存在しない特技です"), name);
   return skill;
 }
 
 uint16_t CAbilityControl::FindSkillId(const std::string& name) const {
   const auto it = skillIds_.find(name);
-  return it == skillIds_.end() ? kNoAbility : it->second;
+  return it == skillIds_.end() ? kNoId : it->second;
 }
 
 std::string CAbilityControl::GetSkillName(uint16_t id) const {
@@ -392,19 +393,19 @@ CAbilityControl::STable* CAbilityControl::TableOf(int table) {
 
 uint16_t CAbilityControl::ResolveAlias(int table, uint16_t id) const {
   const STable* t = TableOf(table);
-  if (t == nullptr || id == kNoAbility) return id;
+  if (t == nullptr || id == kNoId) return id;
   const auto it = t->aliases.find(id);
   return it == t->aliases.end() ? id : it->second;
 }
 
 uint16_t CAbilityControl::GetAbilityIndex(int table, uint16_t id) const {
   const STable* t = TableOf(table);
-  if (t == nullptr || id >= t->lookup.size()) return kNoAbility;
+  if (t == nullptr || id >= t->lookup.size()) return kNoId;
   return t->lookup[id];
 }
 
 bool CAbilityControl::HasAbility(int table, uint16_t id) const {
-  return GetAbilityIndex(table, id) != kNoAbility;
+  return GetAbilityIndex(table, id) != kNoId;
 }
 
 int CAbilityControl::GetTableSize(int table) const {
@@ -415,7 +416,7 @@ int CAbilityControl::GetTableSize(int table) const {
 const SAbilityData& CAbilityControl::GetAbility(int table, uint16_t id, bool baseOnly) const {
   const STable* t = TableOf(table);
   const uint16_t position = GetAbilityIndex(table, id);
-  if (t != nullptr && position != kNoAbility) {
+  if (t != nullptr && position != kNoId) {
     if (!baseOnly && !t->overrides.empty()) {
       const auto it = t->overrides.find(position);
       if (it != t->overrides.end()) return it->second;
@@ -452,7 +453,7 @@ void CAbilityControl::SetAbilityOverride(int table, uint16_t id, const SAbilityD
                                          const std::vector<std::string>& texts) {
   STable* t = TableOf(table);
   const uint16_t position = GetAbilityIndex(table, id);
-  if (t == nullptr || position == kNoAbility) return;
+  if (t == nullptr || position == kNoId) return;
   const uint16_t main = ResolveAlias(table, id);
   Revise();
   t->overrides.emplace(position, record);
@@ -470,13 +471,13 @@ void CAbilityControl::ClearOverrides() {
 }
 
 uint16_t CAbilityControl::ParseAbilityMark(std::string_view& cursor, CErrorLog* log) const {
-  if (cursor.empty()) return kNoAbility;
+  if (cursor.empty()) return kNoId;
   const std::string mark = FirstCharacter(cursor);
   cursor.remove_prefix(mark.size());
   const auto it = markToId_.find(MarkKey(mark));
   if (it != markToId_.end()) return it->second;
   if (log != nullptr) log->ReportDetail(SJ("存在しない特技です"), mark);
-  return kNoAbility;
+  return kNoId;
 }
 
 int CAbilityControl::GetSkillMpCost(uint16_t skill) const {
@@ -492,7 +493,7 @@ int CAbilityControl::SlotState(int table, const uint16_t* sequence, int length,
                                int slot) const {
   if (slot < 0 || slot >= length) return kSlotInactive;
   const uint16_t position = GetAbilityIndex(table, sequence[slot]);
-  if (position == kNoAbility) return kSlotInactive;
+  if (position == kNoId) return kSlotInactive;
   const int stack = GetAbility(table, sequence[slot]).stackCount;
   if (stack == SAbilityData::kNoStacking) return kSlotNoStacking;
   int left = stack - 1;
@@ -521,7 +522,7 @@ int CAbilityControl::GetItemAbilityCost(const SItemAbilities& item) const {
   int cost = 0;
   for (int slot = 1; slot <= 10; ++slot) {
     const uint16_t id = item.slots[static_cast<size_t>(slot - 1)];
-    if (id == kNoAbility) break;
+    if (id == kNoId) break;
     if (GetItemSlotState(item, slot) != kSlotInactive) cost += GetAbility(item.category, id).cost;
   }
   return cost;
@@ -530,13 +531,13 @@ int CAbilityControl::GetItemAbilityCost(const SItemAbilities& item) const {
 int CAbilityControl::CountItemAbility(const SItemAbilities& item, uint16_t id) const {
   if (!HasAbilityTable(item.category)) return 0;
   const uint16_t position = GetAbilityIndex(item.category, id);
-  if (position == kNoAbility) return 0;
+  if (position == kNoId) return 0;
   // Abilities beyond the item's capacity switch every ability off, its own kind too.
   if (GetItemAbilityCost(item) > item.slotCount) return 0;
   int count = GetAbilityIndex(item.category, item.kind) == position ? 1 : 0;
   if (!item.sealed) {
     for (uint16_t slot : item.slots) {
-      if (slot == kNoAbility) break;
+      if (slot == kNoId) break;
       if (GetAbilityIndex(item.category, slot) == position) ++count;
     }
   }
@@ -561,7 +562,7 @@ std::string CAbilityControl::SlotText(int table, uint16_t id, int state, bool fi
 std::string CAbilityControl::GetItemSlotText(const SItemAbilities& item, int slot,
                                              bool firstLine) const {
   const int state = GetItemSlotState(item, slot);
-  if (state == kSlotInactive) return SlotText(item.category, kNoAbility, state, firstLine);
+  if (state == kSlotInactive) return SlotText(item.category, kNoId, state, firstLine);
   const uint16_t id = slot == 0 ? item.kind : item.slots[static_cast<size_t>(slot - 1)];
   return SlotText(item.category, id, state, firstLine);
 }
@@ -569,7 +570,7 @@ std::string CAbilityControl::GetItemSlotText(const SItemAbilities& item, int slo
 std::string CAbilityControl::GetCharacterSlotText(const SCharacterAbilities& character,
                                                   int slot, bool firstLine) const {
   const int state = GetCharacterSlotState(character, slot);
-  if (state == kSlotInactive) return SlotText(kCharacterTable, kNoAbility, state, firstLine);
+  if (state == kSlotInactive) return SlotText(kCharacterTable, kNoId, state, firstLine);
   const uint16_t id = slot < 8 ? character.innate[static_cast<size_t>(slot)]
                                : character.learned[static_cast<size_t>(slot - 8)];
   return SlotText(kCharacterTable, id, state, firstLine);
@@ -588,14 +589,14 @@ int CAbilityControl::GetCharacterAbilityCost(const SCharacterAbilities& characte
   int cost = 0;
   for (int i = 0; i < 10; ++i) {
     const uint16_t id = character.learned[static_cast<size_t>(i)];
-    if (id == kNoAbility) continue;
+    if (id == kNoId) continue;
     if (GetCharacterSlotState(character, 8 + i) != kSlotInactive) {
       cost += GetAbility(kCharacterTable, id).cost;
     }
   }
   if (withInnate) {
     for (uint16_t id : character.innate) {
-      if (id != kNoAbility && HasAbility(kCharacterTable, id)) {
+      if (id != kNoId && HasAbility(kCharacterTable, id)) {
         cost += GetAbility(kCharacterTable, id).cost;
       }
     }
@@ -607,15 +608,15 @@ int CAbilityControl::CountCharacterAbility(const SCharacterAbilities& character,
                                            uint16_t id) const {
   if (!character.hasMonsterType) return 0;
   const uint16_t position = GetAbilityIndex(kCharacterTable, id);
-  if (position == kNoAbility) return 0;
+  if (position == kNoId) return 0;
   if (GetCharacterAbilityCost(character, false) > character.capacity) return 0;
   int count = 0;
   for (uint16_t innate : character.innate) {
-    if (innate == kNoAbility) break;
+    if (innate == kNoId) break;
     if (GetAbilityIndex(kCharacterTable, innate) == position) ++count;
   }
   for (uint16_t learned : character.learned) {
-    if (learned == kNoAbility) break;
+    if (learned == kNoId) break;
     if (GetAbilityIndex(kCharacterTable, learned) == position) ++count;
   }
   return std::min<int>(count, GetAbility(kCharacterTable, id).stackCount);
@@ -635,13 +636,13 @@ void CAbilityControl::PrepareCounts(const SCharacterAbilities& character,
   counts.countable = character.hasMonsterType && counts.learnedCost <= character.capacity;
   counts.present = 0;
   counts.positionMask = 0;
-  counts.positions.fill(kNoAbility);
+  counts.positions.fill(kNoId);
   counts.counts.fill(0);
   // The innate slots up to the first empty one, then the learned ones up to theirs, as
   // CountCharacterAbility walks them.
   auto add = [&](uint16_t id) {
     const uint16_t position = GetAbilityIndex(kCharacterTable, id);
-    if (position == kNoAbility) return;
+    if (position == kNoId) return;
     size_t i = 0;
     while (i < counts.present && counts.positions[i] != position) ++i;
     if (i == counts.present) {
@@ -652,11 +653,11 @@ void CAbilityControl::PrepareCounts(const SCharacterAbilities& character,
     ++counts.counts[i];
   };
   for (uint16_t innate : character.innate) {
-    if (innate == kNoAbility) break;
+    if (innate == kNoId) break;
     add(innate);
   }
   for (uint16_t learned : character.learned) {
-    if (learned == kNoAbility) break;
+    if (learned == kNoId) break;
     add(learned);
   }
   // The stack limit belongs to the position, whichever of its ids is asked for.
@@ -674,14 +675,14 @@ void CAbilityControl::PrepareCounts(const SCharacterAbilities& character,
 void CAbilityControl::PrepareCounts(const SItemAbilities& item, SItemAbilityCounts& counts) const {
   counts.set = item;
   counts.revision = revision_;
-  counts.positions.fill(kNoAbility);
+  counts.positions.fill(kNoId);
   counts.countable = HasAbilityTable(item.category) && GetItemAbilityCost(item) <= item.slotCount;
   if (!counts.countable) return;
   counts.positions[0] = GetAbilityIndex(item.category, item.kind);
   if (item.sealed) return;
   size_t n = 1;
   for (uint16_t slot : item.slots) {
-    if (slot == kNoAbility) break;
+    if (slot == kNoId) break;
     counts.positions[n++] = GetAbilityIndex(item.category, slot);
   }
 }
@@ -692,7 +693,7 @@ int CAbilityControl::CountItemAbility(const SItemAbilities& item, uint16_t id,
   if (counts.revision != revision_ || !(counts.set == item)) PrepareCounts(item, counts);
   if (!counts.countable) return 0;
   const uint16_t position = GetAbilityIndex(item.category, id);
-  if (position == kNoAbility) return 0;
+  if (position == kNoId) return 0;
   int count = 0;
   for (uint16_t slot : counts.positions) count += slot == position ? 1 : 0;
   if (count == 0) return 0;
@@ -745,7 +746,7 @@ bool CAbilityControl::AddCharacterAbility(SCharacterAbilities& character, uint16
 void CAbilityControl::RemoveAbilitySlot(SItemAbilities& item, int slot) {
   if (slot < 0 || slot >= static_cast<int>(item.slots.size())) return;
   std::move(item.slots.begin() + slot + 1, item.slots.end(), item.slots.begin() + slot);
-  item.slots.back() = kNoAbility;
+  item.slots.back() = kNoId;
 }
 
 int CAbilityControl::FindRecipeResult(const SItemAbilities& item, bool registered) const {

@@ -18,16 +18,17 @@
 #include <vector>
 
 #include "game/composition_recipe.h"
+#include "tables/no_id.h"
 #include "tables/system_records.h"
 
 class CErrorLog;
 
 // What the ability rules need of an item (a weapon, shield or soul).
 struct SItemAbilities {
-  uint16_t kind = 0xFFFF;
+  uint16_t kind = kNoId;
   int category = 0;
-  std::array<uint16_t, 10> slots{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-                                 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  std::array<uint16_t, 10> slots{kNoId, kNoId, kNoId, kNoId, kNoId,
+                                 kNoId, kNoId, kNoId, kNoId, kNoId};
   int slotCount = 0;  // ability capacity, 0-99
   bool sealed = false;
   uint32_t plating = 0;    // plating count of a weapon or shield (0 not plated)
@@ -52,7 +53,7 @@ struct SItemAbilityCounts {
   uint64_t revision = 0;  // 0 never made
   bool countable = false;  // the slots' cost within the item's capacity
   // Position of the own kind, then of the slots up to the first empty one (none while
-  // sealed); the rest kNoAbility.
+  // sealed); the rest kNoId.
   std::array<uint16_t, 11> positions{};
 };
 
@@ -60,10 +61,10 @@ struct SItemAbilityCounts {
 // that applies (its form's or its own) and its learned slots.
 struct SCharacterAbilities {
   bool hasMonsterType = false;
-  std::array<uint16_t, 8> innate{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-                                 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
-  std::array<uint16_t, 10> learned{0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-                                   0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  std::array<uint16_t, 8> innate{kNoId, kNoId, kNoId, kNoId,
+                                 kNoId, kNoId, kNoId, kNoId};
+  std::array<uint16_t, 10> learned{kNoId, kNoId, kNoId, kNoId, kNoId,
+                                   kNoId, kNoId, kNoId, kNoId, kNoId};
   int capacity = 0;
   bool sealed = false;      // abilities sealed
   bool substitute = false;  // a substitute counts no abilities of its own
@@ -113,7 +114,6 @@ struct SCharacterAbilityCounts {
 
 class CAbilityControl {
  public:
-  static constexpr uint16_t kNoAbility = 0xFFFF;
   static constexpr uint16_t kFirstSkillId = 371;
   // Table kinds are the item categories that own them.
   static constexpr int kWeaponTable = 1;
@@ -135,7 +135,7 @@ class CAbilityControl {
   int ReadComposition(const std::string& path);
 
   // Item kind of an item name (through the name lookup), else the skill id of a skill
-  // name, else kNoAbility. With a log an unknown name is reported.
+  // name, else kNoId. With a log an unknown name is reported.
   uint16_t LookupAbilityId(const std::string& name, CErrorLog* log = nullptr) const;
   uint16_t FindSkillId(const std::string& name) const;
   std::string GetSkillName(uint16_t id) const;  // "" when absent
@@ -166,7 +166,7 @@ class CAbilityControl {
   // Tables, by table kind 1, 2 or 13. Every lookup resolves aliases first.
   static bool HasAbilityTable(int category);
   uint16_t ResolveAlias(int table, uint16_t id) const;
-  uint16_t GetAbilityIndex(int table, uint16_t id) const;  // kNoAbility when absent
+  uint16_t GetAbilityIndex(int table, uint16_t id) const;  // kNoId when absent
   bool HasAbility(int table, uint16_t id) const;
   // The override for the record's position unless `baseOnly`, else the record. An id not
   // in the table is a caller error: it is noted and a zeroed record is returned.
@@ -181,7 +181,7 @@ class CAbilityControl {
   void ClearOverrides();
 
   // The character ability whose mark is the next character at the cursor (two bytes for
-  // a lead byte); the cursor moves past it. kNoAbility for an unknown mark (reported with
+  // a lead byte); the cursor moves past it. kNoId for an unknown mark (reported with
   // a log) or at the end of the text.
   uint16_t ParseAbilityMark(std::string_view& cursor, CErrorLog* log = nullptr) const;
 
@@ -221,7 +221,7 @@ class CAbilityControl {
     const std::vector<uint16_t>& lookup = tables_[2].lookup;
     if (id >= lookup.size()) return 0;
     const uint16_t position = lookup[id];
-    if (position == kNoAbility) return 0;
+    if (position == kNoId) return 0;
     if (((counts.positionMask >> (position & 63)) & 1) == 0) return 0;
     for (int i = 0; i < counts.present; ++i)
       if (counts.positions[static_cast<size_t>(i)] == position) return counts.counts[static_cast<size_t>(i)];
@@ -244,16 +244,16 @@ class CAbilityControl {
   bool AddCharacterAbility(SCharacterAbilities& character, uint16_t id);
   // Removes ability slot 0-9; the later slots move up.
   static void RemoveAbilitySlot(SItemAbilities& item, int slot);
-  // The ability the last adding operation added; kNoAbility when it added none.
+  // The ability the last adding operation added; kNoId when it added none.
   uint16_t GetLastAddedAbility() const { return lastAdded_; }
   // A synthesis starts with nothing added; a failed strengthening roll marks the
   // attachment as failed (the composition's report says so).
   void ResetLastAdded() {
-    lastAdded_ = kNoAbility;
+    lastAdded_ = kNoId;
     lastAddFailed_ = false;
   }
   void MarkLastAddFailed() {
-    lastAdded_ = kNoAbility;
+    lastAdded_ = kNoId;
     lastAddFailed_ = true;
   }
   bool LastAddFailed() const { return lastAddFailed_; }
@@ -295,7 +295,7 @@ class CAbilityControl {
   std::vector<SCompositionRecipe> recipes_;
   mutable std::vector<std::string> debug_;
   std::function<std::string(int)> itemNames_;
-  uint16_t lastAdded_ = kNoAbility;
+  uint16_t lastAdded_ = kNoId;
   bool lastAddFailed_ = false;
   uint64_t revision_ = NextRevision();
   static uint64_t NextRevision();

@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "game/action_kinds.h"
 #include "game/command_kinds.h"
+#include "tables/no_id.h"
 
 // The checkpoint mark among the command kinds is none: it is the action log's. A logged
 // record of any other kind was written by no program: the log is damaged or foreign.
@@ -36,13 +38,13 @@ struct SActionRecord {
 };
 
 struct SActionEntry {
-  static constexpr int kMaxKind = 70;
+  static constexpr int kMaxKind = action_kind::kLast;
 
   // A cell or target of a group action, with the item or character it concerns.
   struct STarget {
     int x = -1;
     int y = -1;
-    uint16_t id = 0xFFFF;
+    uint16_t id = kNoId;
     bool operator==(const STarget&) const = default;
   };
 

@@ -10,6 +10,7 @@
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/item_categories.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ int ChangeInOrder(SGameResource& game, const std::vector<int>& order, int n, F&&
   for (int b : order) {
     if (changed >= n) break;
     const uint16_t item = game.bag[b];
-    if (item == SGameResource::kNone16) continue;
+    if (item == kNoId) continue;
     const std::string name = game.items->GetFullName(game, item);
     const std::string text = change(item);
     if (text.empty()) continue;
@@ -44,7 +45,7 @@ int ChangeInOrder(SGameResource& game, const std::vector<int>& order, int n, F&&
 
 void SGameResource::GetShuffledBagSlots(std::vector<int>& slots) {
   slots.clear();
-  for (int b = 0; b < kBagSize && bag[b] != kNone16; ++b) slots.push_back(b);
+  for (int b = 0; b < kBagSize && bag[b] != kNoId; ++b) slots.push_back(b);
   Shuffle(slots, rand);
 }
 
@@ -56,7 +57,7 @@ int SGameResource::WetBagItems(int n) {
   if (!OwnBody(*this) || CountShieldAbility(ability::kWetGuard) > 0) return 0;
   std::vector<int> order;
   for (int b = 0; b < kBagSize; ++b)
-    if (bag[b] != kNone16) order.push_back(b);
+    if (bag[b] != kNoId) order.push_back(b);
   Shuffle(order, rand);
   return ChangeInOrder(*this, order, n, [&](uint16_t item) {
     return items->ChangeItemState(item, IItemControl::EStateChange::kWet) != 0 ? SJ("は濡れてしまった！") : std::string();
@@ -70,7 +71,7 @@ int SGameResource::BurnBagItems(int n) {
     const uint16_t item = bag[b];
     const uint16_t flags = items->GetFlags(item);
     const bool burnsFirst =
-        item != kNone16 && ((flags & (item_flag::kWet | item_flag::kFrozen)) != 0 ||
+        item != kNoId && ((flags & (item_flag::kWet | item_flag::kFrozen)) != 0 ||
                             (items->GetCategory(item) == 4 && items->GetKind(item) != item_kind::kBurntFood));
     (burnsFirst ? first : second).push_back(b);
   }
@@ -123,7 +124,7 @@ int SGameResource::CurseBagItems(int n, bool equippedOnly) {
     return 0;
   }
   std::vector<int> order;
-  for (int b = 0; b < kBagSize && bag[b] != kNone16; ++b) {
+  for (int b = 0; b < kBagSize && bag[b] != kNoId; ++b) {
     const uint16_t item = bag[b];
     const int category = items->GetCategory(item);
     if (category != 1 && category != 2 && category != 11) continue;
@@ -148,7 +149,7 @@ int SGameResource::CurseBagItems(int n, bool equippedOnly) {
 
 int SGameResource::SealBagItems(int n, int levels) {
   if (!OwnBody(*this)) return 0;
-  if (shield != kNone16) {
+  if (shield != kNoId) {
     const int32_t p = GetAbilityValue(CAbilityControl::kShieldTable, ability::kSealingStone);
     const int copies = CountShieldAbility(ability::kSealingStone);
     for (int i = 0; i < copies && p != 0; ++i) {
@@ -176,7 +177,7 @@ int SGameResource::SealBagItems(int n, int levels) {
 int SGameResource::CrackBagPots(int n, int x, int y) {
   if (!OwnBody(*this) || CountShieldAbility(ability::kExplosionGuard) > 0) return 0;
   std::vector<int> order;
-  for (int b = 0; b < kBagSize && bag[b] != kNone16; ++b)
+  for (int b = 0; b < kBagSize && bag[b] != kNoId; ++b)
     if (items->GetCategory(bag[b]) == item_category::kPot) order.push_back(b);
   Shuffle(order, rand);
   // The pots are taken first: a pot that breaks leaves the bag and moves the later slots.
@@ -193,7 +194,7 @@ int SGameResource::CrackBagPots(int n, int x, int y) {
 }
 
 void SGameResource::IdentifyItemWithMessage(uint16_t item, bool quick) {
-  if (item == kNone16 || items->IsFree(item) || items->IsIdentified(item)) return;
+  if (item == kNoId || items->IsFree(item) || items->IsIdentified(item)) return;
   const std::string before = items->GetFullName(*this, item);
   items->Identify(*this, item, 0);
   const std::string after = items->GetFullName(*this, item);

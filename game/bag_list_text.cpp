@@ -3,6 +3,7 @@
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/item_categories.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -15,14 +16,14 @@ std::string SGameResource::GetBagListText() {
   itemWindowRefresh = 0;
   std::string text;
   for (uint16_t item : bag) {
-    if (item == kNone16 || items->IsFree(item)) break;
+    if (item == kNoId || items->IsFree(item)) break;
     text += items->GetFullName(*this, item) + "\n";
     if (items->GetCategory(item) != item_category::kPot) continue;
     const bool hidden = items->GetKind(item) == item_kind::kSurprisePot;
     bool first = true;
     for (int slot = 0; slot < kPotContentLines; ++slot) {
       const uint16_t content = items->GetContent(item, slot);
-      if (content == kNone16 || items->IsFree(content)) continue;
+      if (content == kNoId || items->IsFree(content)) continue;
       text += (first ? SJ("┗") : std::string("  ")) + (hidden ? SJ("？？？") : items->GetFullName(*this, content)) + "\n";
       first = false;
     }

@@ -10,6 +10,7 @@
 #include "game/trigger_kinds.h"
 #include "items/item_kinds.h"
 #include "tables/item_categories.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ void SGameResource::ValidateTriggers() {
         break;
       case trigger_kind::kMonsterAbility:
         for (uint16_t ability : learnedAbilities) {
-          if (ability == kNone16) break;
+          if (ability == kNoId) break;
           if (ability == id) {
             keep = true;
             break;
@@ -136,7 +137,7 @@ int SGameResource::SwapSkills(int i, int j) {
 
 int SGameResource::AddToBag(uint16_t item) {
   for (uint16_t& slot : bag) {
-    if (slot == kNone16) {
+    if (slot == kNoId) {
       slot = item;
       return 0;
     }
@@ -147,12 +148,12 @@ int SGameResource::AddToBag(uint16_t item) {
 int SGameResource::CountBagItems() const {
   int count = 0;
   for (uint16_t index : bag) {
-    if (index == kNone16) continue;
+    if (index == kNoId) continue;
     ++count;
     if (items->GetCategory(index) != item_category::kPot) continue;
     int capacity = std::clamp(items->GetValue(index), 0, 10);
     for (int s = 0; s < capacity; ++s)
-      if (items->GetContent(index, s) != kNone16) ++count;
+      if (items->GetContent(index, s) != kNoId) ++count;
   }
   return count;
 }
@@ -169,11 +170,11 @@ bool Usable(const IItemControl& items, uint16_t index) {
 
 void SGameResource::FindBagItemByKind(uint16_t kind, int& slot, int16_t& pot,
                                       bool usableOnly) const {
-  slot = 0xFFFF;
+  slot = kNoId;
   pot = -1;
   for (int b = 0; b < kBagSize; ++b) {
     const uint16_t index = bag[b];
-    if (index == kNone16) break;
+    if (index == kNoId) break;
     if (items->GetKind(index) == kind && (!usableOnly || Usable(*items, index))) {
       slot = b;
       return;
@@ -181,7 +182,7 @@ void SGameResource::FindBagItemByKind(uint16_t kind, int& slot, int16_t& pot,
     if (items->GetKind(index) != item_kind::kMergingPot) continue;
     for (int s = 0; s < 10; ++s) {
       const uint16_t content = items->GetContent(index, s);
-      if (content == kNone16) break;
+      if (content == kNoId) break;
       if (items->GetKind(content) == kind && (!usableOnly || Usable(*items, content))) {
         pot = static_cast<int16_t>(index);
         slot = s;
@@ -194,19 +195,19 @@ void SGameResource::FindBagItemByKind(uint16_t kind, int& slot, int16_t& pot,
 int SGameResource::CountBagItemsOfKind(uint16_t kind, bool usableOnly) const {
   int count = 0;
   for (uint16_t index : bag)
-    if (index != kNone16 && items->GetKind(index) == kind && (!usableOnly || Usable(*items, index)))
+    if (index != kNoId && items->GetKind(index) == kind && (!usableOnly || Usable(*items, index)))
       ++count;
   return count;
 }
 
 bool SGameResource::BagHoldsShopGoods() const {
   for (uint16_t index : bag) {
-    if (index == kNone16) break;
+    if (index == kNoId) break;
     if (items->GetFlags(index) & item_flag::kShopGoods) return true;
     if (items->GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
       uint16_t content = items->GetContent(index, s);
-      if (content == kNone16) break;
+      if (content == kNoId) break;
       if (items->GetFlags(content) & item_flag::kShopGoods) return true;
     }
   }
@@ -215,12 +216,12 @@ bool SGameResource::BagHoldsShopGoods() const {
 
 bool SGameResource::BagHasNoneOfCategories(const std::set<int>& categories) const {
   for (uint16_t index : bag) {
-    if (index == kNone16) continue;
+    if (index == kNoId) continue;
     if (categories.count(items->GetCategory(index))) return false;
     if (items->GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
       uint16_t content = items->GetContent(index, s);
-      if (content != kNone16 && categories.count(items->GetCategory(content))) return false;
+      if (content != kNoId && categories.count(items->GetCategory(content))) return false;
     }
   }
   return true;
@@ -238,13 +239,13 @@ int SGameResource::IdentifyBagItems(bool full) {
   };
   int handled = 0;
   for (uint16_t index : bag) {
-    if (index == kNone16) break;
+    if (index == kNoId) break;
     identify(index);
     ++handled;
     if (items->GetCategory(index) != item_category::kPot) continue;
     for (int s = 0; s < 10; ++s) {
       uint16_t content = items->GetContent(index, s);
-      if (content == kNone16) break;
+      if (content == kNoId) break;
       identify(content);
     }
   }
@@ -270,7 +271,7 @@ int SGameResource::GetShopGoodsOnFloorValue() const {
     } else if (items->GetCategory(index) == item_category::kPot) {
       for (int s = 0; s < 10; ++s) {
         uint16_t content = items->GetContent(index, s);
-        if (content != kNone16 && (items->GetFlags(content) & item_flag::kShopGoods))
+        if (content != kNoId && (items->GetFlags(content) & item_flag::kShopGoods))
           sum += items->GetPrice(*this, content, true);
       }
     }
@@ -311,7 +312,7 @@ int SGameResource::TakeTrapAsItem(uint16_t& item, int x, int y) {
   int uses = 0;
   if (traps->TakeTrapAt(*this, x, y, kind, uses) != 0) return 1;
   uint16_t index = items->CreateRandomizedItem(*this, kind);
-  if (index == kNone16) return 2;
+  if (index == kNoId) return 2;
   items->SetValue(index, uses);
   item = index;
   return 0;
@@ -321,15 +322,15 @@ int SGameResource::TakeTrapAsItem(uint16_t& item, int x, int y) {
 
 void SGameResource::UseFirstSkillAutomatically() {
   ICharacter& player = GetPlayer();
-  if (player.GetFamily(false) != 2 || player.GetFormType() != kNone16 || player.IsPossessing() ||
+  if (player.GetFamily(false) != 2 || player.GetFormType() != kNoId || player.IsPossessing() ||
       skills.empty())
     return;
   const uint16_t skill = skills.front();
   if (player.IsSealedOrSubstitute() || CAbilityControl::SkillUsesItem(skill)) return;
   player.SetChosenSkill(skill);
   const uint16_t target = player.ChooseSkillTarget(*this);
-  if (target == kNone16) {
-    player.SetChosenSkill(kNone16);
+  if (target == kNoId) {
+    player.SetChosenSkill(kNoId);
     return;
   }
   turnStack->PushPlayerSkillOn(target);

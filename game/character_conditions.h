@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "shell/archive.h"
+#include "tables/no_id.h"
 
 struct SGoodCondition : public IArchive {
   uint8_t speedUpTurns = 0;
@@ -24,7 +25,7 @@ struct SGoodCondition : public IArchive {
   uint8_t acting = 0;          // set while the character carries out an attack or skill
   uint8_t forcedTransform = 0;
   uint8_t disguiseTurns = 0;
-  uint16_t disguiseType = 0xFFFF;
+  uint16_t disguiseType = kNoId;
   uint8_t attackUp = 0;
   uint8_t defenceUp = 0;
   uint8_t levelUp = 0;

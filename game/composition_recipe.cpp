@@ -1,4 +1,5 @@
 #include "game/composition_recipe.h"
+#include "tables/no_id.h"
 
 void SCompositionRecipe::InitForKind(int resultKind, uint16_t kind,
                                      const std::vector<uint16_t>& abilities, bool useSet,
@@ -13,7 +14,7 @@ void SCompositionRecipe::InitForCategory(int resultKind, uint16_t itemCategory,
                                          const std::vector<uint16_t>& abilities, bool useSet,
                                          int required) {
   result = static_cast<int16_t>(resultKind);
-  baseKind = 0xFFFF;
+  baseKind = kNoId;
   category = itemCategory;
   SetRequirements(abilities, useSet, required);
 }
@@ -35,12 +36,12 @@ void SCompositionRecipe::SetRequirements(const std::vector<uint16_t>& abilities,
 bool SCompositionRecipe::Match(uint16_t kind, int itemCategory,
                                const std::array<uint16_t, 10>& slots) const {
   if (result < 0) return false;
-  if (baseKind != 0xFFFF && baseKind != kind) return false;
+  if (baseKind != kNoId && baseKind != kind) return false;
   if (category != 0 && category != itemCategory) return false;
   int matches = 0;
   if (setMode) {
     for (uint16_t id : slots) {
-      if (id != 0xFFFF && set.count(id) != 0) ++matches;
+      if (id != kNoId && set.count(id) != 0) ++matches;
     }
   } else {
     // Each listed ability takes a slot of its own; ids are compared exactly, so taking
@@ -48,7 +49,7 @@ bool SCompositionRecipe::Match(uint16_t kind, int itemCategory,
     std::array<bool, 10> used{};
     for (uint16_t id : list) {
       for (size_t i = 0; i < slots.size(); ++i) {
-        if (!used[i] && slots[i] == id && id != 0xFFFF) {
+        if (!used[i] && slots[i] == id && id != kNoId) {
           used[i] = true;
           ++matches;
           break;

@@ -8,9 +8,11 @@
 #include <set>
 #include <vector>
 
+#include "tables/no_id.h"
+
 struct SCompositionRecipe {
   int16_t result = -1;         // result kind; -1 invalid
-  uint16_t baseKind = 0xFFFF;  // 0xFFFF any kind
+  uint16_t baseKind = kNoId;  // 0xFFFF any kind
   uint16_t category = 0;       // 0 any category
   std::vector<uint16_t> list;  // list mode: every listed ability needs its own slot
   std::set<uint16_t> set;      // set mode: slots holding any of these count

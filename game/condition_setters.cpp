@@ -11,6 +11,7 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void SGameResource::MorphCharacter(int slot, int turns, const ConditionTake& tak
     character.Good().forcedTransform = 1;
   } else {
     const int32_t type = dungeonData.monster.monsters.ChooseIdOfLevel(character.GetRankInFamily(), rand);
-    if (type == SAppearMonster::kNoMonster) return;
+    if (type == kNoId) return;
     reinitialise(character, static_cast<uint16_t>(type));
     character.Good().Clear();
     character.Bad().Clear();

@@ -16,6 +16,7 @@
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/item_categories.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool InMonsterForm(const ICharacter& heroine) { return heroine.GetKind() != 1; }
 }  // namespace
 
 bool SGameResource::IsEquipmentStuck(uint16_t item, bool show) {
-  if (item == kNone16 || IsStorageRun()) return false;
+  if (item == kNoId || IsStorageRun()) return false;
   const int category = items->GetCategory(item);
   const uint16_t flags = items->GetFlags(item);
   const bool equipped = (item == weapon && category == 1) || (item == shield && category == 2) ||
@@ -82,7 +83,7 @@ void SGameResource::SellItemsToShop(bool keep) {
     unbook(item);
     if (items->GetCategory(item) == item_category::kPot)
       for (int s = 0; s < 10; ++s)
-        if (items->GetContent(item, s) != kNone16) unbook(items->GetContent(item, s));
+        if (items->GetContent(item, s) != kNoId) unbook(items->GetContent(item, s));
     AddGold(items->GetPrice(*this, item, false));
     const int slot = items->FindInInventory(*this, item);
     if (slot >= 0 && bag[slot] == item) {
@@ -90,9 +91,9 @@ void SGameResource::SellItemsToShop(bool keep) {
       items->DeleteItem(*this, item);
       RemoveTrigger(trigger_kind::kBagItem, item);
       std::copy(bag.begin() + slot + 1, bag.end(), bag.begin() + slot);
-      bag.back() = kNone16;
-      if (weapon == item) weapon = kNone16;
-      if (shield == item) shield = kNone16;
+      bag.back() = kNoId;
+      if (weapon == item) weapon = kNoId;
+      if (shield == item) shield = kNoId;
     }
   }
 }
@@ -107,7 +108,7 @@ void SGameResource::ReleasePaidShopGoods() {
       if (items->GetCategory(cell.objectValue) != item_category::kPot) continue;
       const int capacity = std::clamp(items->GetValue(cell.objectValue), 0, 10);
       for (int s = 0; s < capacity; ++s)
-        if (items->GetContent(cell.objectValue, s) != kNone16) inShop.insert(items->GetContent(cell.objectValue, s));
+        if (items->GetContent(cell.objectValue, s) != kNoId) inShop.insert(items->GetContent(cell.objectValue, s));
     }
   }
   for (uint16_t index : items->GetUsedItems()) {
@@ -130,7 +131,7 @@ bool IsWornCharm(const IItemControl& items, uint16_t item, int kind) {
 
 bool SGameResource::HasEquippedCharm(int kind) const {
   if (probingMove || InMonsterForm(GetPlayer())) return false;
-  for (int b = 0; b < kBagSize && bag[b] != kNone16; ++b)
+  for (int b = 0; b < kBagSize && bag[b] != kNoId; ++b)
     if (IsWornCharm(*items, bag[b], kind)) return true;
   return false;
 }
@@ -141,7 +142,7 @@ bool SGameResource::TryCharm(int kind, bool roll) {
   const ICharacter& heroine = GetPlayer();
   if (InMonsterForm(heroine)) return false;
   int held = -1;
-  for (int b = 0; b < kBagSize && bag[b] != kNone16 && held < 0; ++b) {
+  for (int b = 0; b < kBagSize && bag[b] != kNoId && held < 0; ++b) {
     const uint16_t item = bag[b];
     if (!IsWornCharm(*items, item, kind)) continue;
     if (static_cast<int>(rand.Get(100)) < items->GetDefinitionPower(item)) held = b;
@@ -165,7 +166,7 @@ bool SGameResource::TryCharm(int kind, bool roll) {
   items->DeleteItem(*this, charm);
   RemoveTrigger(trigger_kind::kBagItem, charm);
   std::copy(bag.begin() + held + 1, bag.end(), bag.begin() + held);
-  bag.back() = kNone16;
+  bag.back() = kNoId;
   PostMessage(name + SJ("が壊れた！"), -1, -1);
   PlaySE(se::kCharmBreaks);
   return true;
@@ -235,6 +236,6 @@ void SGameResource::SellStorageItems() {
   for (uint16_t index : selected) {
     AddGold(items->GetStoragePrice(*this, index));
     const uint16_t moved = items->MoveFromStorage(index);
-    if (moved != kNone16) items->DeleteItem(*this, moved);
+    if (moved != kNoId) items->DeleteItem(*this, moved);
   }
 }

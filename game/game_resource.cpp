@@ -13,6 +13,7 @@
 #include "game/trigger_kinds.h"
 #include "platform/sjis.h"
 #include "shell/check_value.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -248,8 +249,8 @@ void SGameResource::InitNewGame() {
 
   unlockedDungeons.clear();
   displayToggle = 1;
-  learnedAbilities.fill(kNone16);
-  baseAbilities.fill(kNone16);
+  learnedAbilities.fill(kNoId);
+  baseAbilities.fill(kNoId);
   monsterSkillMemory = -1;
   defaultAllyTactic = 12;
   learnedBits.assign(50, 0);
@@ -325,16 +326,16 @@ void SGameResource::ResetRun() {
   formIndex = -1;
   bossOnFloor = 0;
 
-  bag.fill(kNone16);
+  bag.fill(kNoId);
   points = 0;
   gold = 0;
   balance = 0;
   magicPower = 0;
   secondPower = 0;
   levelMark = 0;
-  bannedMonsterType = 0xFFFF;
-  weapon = kNone16;
-  shield = kNone16;
+  bannedMonsterType = kNoId;
+  weapon = kNoId;
+  shield = kNoId;
   triggers.fill(0);
 
   skills.clear();
@@ -356,8 +357,8 @@ void SGameResource::ResetRun() {
   triggerMode = 1;
   goalEvent = 1;
   runInt2 = 1;
-  floorMark1 = kNone16;
-  floorMark2 = kNone16;
+  floorMark1 = kNoId;
+  floorMark2 = kNoId;
   attackers.clear();
 
   display1 = 1;
@@ -365,9 +366,9 @@ void SGameResource::ResetRun() {
   talkPicture = -1;
   gameCleared = 0;
   automapOverlay = 1;
-  heldUpItem = kNone16;
+  heldUpItem = kNoId;
   caption.clear();
-  dashTarget = kNone16;
+  dashTarget = kNoId;
   dashBytes.fill(0);
   foodEffects.fill(0);
   playMode = kPlayModeNormal;
@@ -389,8 +390,8 @@ void SGameResource::ResetRun() {
 
   townBytes.fill(0);
   townInt = -1;
-  townId = kNone16;
-  lastUsedPot = kNone16;
+  townId = kNoId;
+  lastUsedPot = kNoId;
   skillState.fill(0);
   inputInt = 0;
   menuPending = 0;
@@ -449,7 +450,7 @@ void SGameResource::SetupNewRunPlayer() {
 
   for (uint8_t companion : party) {
     uint16_t slot = characters->AddCompanion(companion * 4, *this);
-    if (slot != 0xFFFF)
+    if (slot != kNoId)
       ChangeCharacterLevel(characters->GetCharacter(slot), baseData.allyInitialLevel - 1, -1,
                            false);
   }
@@ -457,7 +458,7 @@ void SGameResource::SetupNewRunPlayer() {
   runTurns = 0;
   floorTurns = 0;
   points = 0;
-  bannedMonsterType = 0xFFFF;
+  bannedMonsterType = kNoId;
   savings = 0;
   pendingFloorBonus = 0;
   attackers.clear();
@@ -482,7 +483,7 @@ void SGameResource::SwapUnlockedDungeons(int a, int b) {
 
 int SGameResource::CountDefeatedMonster(int monsterKind) const {
   uint16_t kind = static_cast<uint16_t>(monsterKind);
-  if (items->IsMonsterKindSeen(kind, 13)) return 0xFFFF;
+  if (items->IsMonsterKindSeen(kind, 13)) return kNoId;
   uint64_t sum = 0;
   for (const auto& p : characterPlayData) sum += p->GetDefeatCount(kind);
   sum += floorPlayData->GetDefeatCount(kind);

@@ -55,6 +55,7 @@
 #include "tables/dungeon_table_services.h"
 #include "tables/dungeon_tables.h"
 #include "tables/formula_evaluator.h"
+#include "tables/no_id.h"
 
 // The built-in dungeons' names by number; "Ex" + name is the expert form (number + 32).
 inline constexpr int kBuiltinDungeonCount = 32;
@@ -74,7 +75,6 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
                        public IArchive,
                        public IDungeonTableHost,
                        public IDungeonTableServices {
-  static constexpr uint16_t kNone16 = 0xFFFF;
   static constexpr int kBagSize = 20;
   static constexpr int kTriggerCount = 10;
   static constexpr int kAbilitySlots = 10;
@@ -127,7 +127,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
     std::array<uint8_t, 12> timedSkills{};
     std::vector<std::pair<int, int>> deferredTrapSteps;
     struct SLanding {
-      uint16_t item = 0xFFFF;
+      uint16_t item = kNoId;
       int x = 0, y = 0, direction = 0;
     };
     std::vector<SLanding> deferredLandings;
@@ -281,7 +281,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // command; 1 for an entry number outside the list, else 0.
   int UseTrigger(int n);
   // The skill a trigger asked the item menu for (0xFFFF none).
-  uint16_t pendingMenuSkill = 0xFFFF;
+  uint16_t pendingMenuSkill = kNoId;
   // Sells the storage items the menus selected: their price to the gold, then gone.
   void SellStorageItems();
 
@@ -329,7 +329,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   // heroine and her allies. `monsterType` names a transformation's form. True when the
   // condition took hold.
   bool SetCondition(int slot, EConditionSetter setter, double factor, const ConditionTake& take,
-                    uint16_t monsterType = 0xFFFF);
+                    uint16_t monsterType = kNoId);
   // The change effect: the heroine or an ally takes the change staff's form for the turns
   // (`takeChangeForm`, marked forced); a monster becomes another of its rank drawn from the
   // floor's monster table (`reinitialise` makes it that type), its conditions cleared;
@@ -471,7 +471,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint16_t secondSeed = 0;
   uint8_t broughtIn = 0;
   int32_t points = 0;
-  int32_t bannedMonsterType = 0xFFFF;
+  int32_t bannedMonsterType = kNoId;
 
   uint8_t playerCharacter = 0;
   std::set<uint8_t> party;
@@ -481,8 +481,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t magicPower = 0;
   int32_t secondPower = 0;
   int32_t levelMark = 0;
-  uint16_t weapon = kNone16;
-  uint16_t shield = kNone16;
+  uint16_t weapon = kNoId;
+  uint16_t shield = kNoId;
   std::array<uint32_t, kTriggerCount> triggers{};
   std::vector<uint16_t> skills;
   std::array<uint16_t, kAbilitySlots> learnedAbilities{};
@@ -507,8 +507,8 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   int32_t floorTurns = 0;
   int32_t runTurns = 0;
   int32_t positionChecks = 0;
-  uint16_t floorMark1 = kNone16;
-  uint16_t floorMark2 = kNone16;
+  uint16_t floorMark1 = kNoId;
+  uint16_t floorMark2 = kNoId;
   int32_t turnDamage = 0;
   uint8_t triggerMode = 1;
   // The goal event of the current floor, chosen at its start in normal play from the
@@ -547,7 +547,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint8_t automapOverlay = 1;
   // What the dungeon scene shows over the floor while a story event wants it: the item the
   // heroine holds up (0xFFFF none) and a caption line (empty none). Reset with the run.
-  uint16_t heldUpItem = kNone16;
+  uint16_t heldUpItem = kNoId;
   std::string caption;
 
   // Play time (milliseconds).
@@ -592,17 +592,17 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   static constexpr size_t kRoomEventAlarm = 3;
   int32_t shopBookkeeping = 0;
   uint8_t defeatFlag = 0;
-  uint16_t dashTarget = kNone16;
+  uint16_t dashTarget = kNoId;
   std::array<uint8_t, 3> dashBytes{};
   std::array<uint8_t, 2> townBytes{};
   int32_t townInt = -1;
-  uint16_t townId = kNone16;
+  uint16_t townId = kNoId;
   std::array<uint8_t, 2> skillState{};
   // The cells (x + 65536 * y) whose fire pillar burnt someone this turn.
   std::set<int> firePillars;
-  uint16_t thrownItem = kNone16;
+  uint16_t thrownItem = kNoId;
   // The pot that last received items (0xFFFF none); the item menu opens it again.
-  uint16_t lastUsedPot = kNone16;
+  uint16_t lastUsedPot = kNoId;
   SFloorLists floorLists;
   struct SPopup {
     int32_t values[8] = {};
@@ -800,7 +800,7 @@ struct SGameResource : public OrlendGameBase::CBltSupport,
   uint8_t lastSightState = 0;
   // The ability-erase menu's exchange: the target item before the menu opens, then the
   // chosen ability slot (0-9), or 0xFFFF when none is under way or the player cancelled.
-  uint16_t abilityChoice = kNone16;
+  uint16_t abilityChoice = kNoId;
 
  private:
   void Construct(IGameServiceFactory& factory);

@@ -14,6 +14,8 @@
 #include "game/item_flags.h"
 #include "game/spell_circle_ids.h"
 #include "items/item_kinds.h"
+#include "tables/item_categories.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -83,12 +85,12 @@ int32_t SGameResource::GetAbilityValue(int table, uint16_t id) const {
 }
 
 int SGameResource::CountWeaponAbility(uint16_t id) const {
-  if (weapon == kNone16) return 0;
+  if (weapon == kNoId) return 0;
   return items->CountItemAbility(weapon, CAbilityControl::kWeaponTable, id);
 }
 
 int SGameResource::CountShieldAbility(uint16_t id) const {
-  if (shield == kNone16) return 0;
+  if (shield == kNoId) return 0;
   return items->CountItemAbility(shield, CAbilityControl::kShieldTable, id);
 }
 
@@ -126,13 +128,13 @@ namespace {
 // The heroine in her own form: neither transformed nor possessing.
 bool InOwnForm(const ICharacter& player) {
   const ICharacter* cb = FightingSide(player);
-  return player.GetFormType() == ICharacter::kNoType && (cb == nullptr || !cb->IsPossessing());
+  return player.GetFormType() == kNoId && (cb == nullptr || !cb->IsPossessing());
 }
 
 }  // namespace
 
 int32_t SGameResource::GetWeaponPower(uint16_t item, bool shownValue) {
-  if (item == kNone16) return 0;
+  if (item == kNoId) return 0;
   const IItemControl& s = *items;
   if (shownValue && !s.IsIdentified(item)) return s.GetDefinitionPower(item);
   int64_t e = s.GetDefinitionPower(item);
@@ -150,7 +152,7 @@ int32_t SGameResource::GetWeaponPower(uint16_t item, bool shownValue) {
 }
 
 int32_t SGameResource::GetShieldPower(uint16_t item, bool shownValue) {
-  if (item == kNone16) return 0;
+  if (item == kNoId) return 0;
   const IItemControl& s = *items;
   if (shownValue && (items->GetFlags(item) & 0x1) == 0) return s.GetDefinitionPower(item);
   int64_t e = s.GetDefinitionPower(item);
@@ -170,7 +172,7 @@ int32_t SGameResource::CalcAttack(ICharacter& character) {
   const bool player = IsPlayer(character);
   int32_t v = 0;
   const SValueModifierList* list = &fl.enemyAttackChange;
-  if (player && character.GetFormType() == ICharacter::kNoType) {
+  if (player && character.GetFormType() == kNoId) {
     const int32_t w = ScaleByPlayerForm(GetWeaponPower(weapon, false));
     const int32_t p = cb->GetAttackTotal(*this);
     const int32_t level = character.GetEffectiveLevel(*this, true);
@@ -215,7 +217,7 @@ int32_t SGameResource::CalcDefense(ICharacter& character) {
   const bool player = IsPlayer(character);
   int32_t v = 0;
   const SValueModifierList* list = &fl.enemyDefenceChange;
-  if (player && character.GetFormType() == ICharacter::kNoType) {
+  if (player && character.GetFormType() == kNoId) {
     const int32_t s = ScaleByPlayerForm(GetShieldPower(shield, false));
     if (s < 0) return s;
     v = battle::SaturateToInt(
@@ -252,7 +254,7 @@ int32_t SGameResource::CalcDefense(ICharacter& character) {
 }
 
 int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
-  if (item == kNone16) return 0;
+  if (item == kNoId) return 0;
   const uint16_t flags = items->GetFlags(item);
   if ((flags & item_flag::kSealMask) != 0) return -1;
   const bool frozen = (flags & item_flag::kFrozen) != 0;
@@ -263,35 +265,35 @@ int32_t SGameResource::CalcThrowAttack(uint16_t item, ICharacter& thrower) {
   int32_t c = 0;
   int32_t n = 1;
   switch (items->GetCategory(item)) {
-    case 1:
+    case item_category::kWeapon:
       c = GetWeaponPower(item, false);
       break;
-    case 2:
+    case item_category::kShield:
       return battle::SaturateToInt(-int64_t{definition} - plus);
-    case 3:
-    case 15:
+    case item_category::kArrow:
+    case item_category::kMedal:
       c = definition;
       n = items->GetValue(item);
       break;
-    case 4:
-    case 6:
-    case 8:
+    case item_category::kFood:
+    case item_category::kScroll:
+    case item_category::kPen:
       if (!frozen) return -2;
       c = 2;
       break;
-    case 5:
+    case item_category::kPotion:
       if (!frozen) return 0;
       c = 2;
       break;
-    case 9:
+    case item_category::kStone:
       return -5;
-    case 10:
+    case item_category::kPot:
       return items->GetKind(item) == 271 ? 0 : -2;
-    case 11:
-    case 13:
-    case 17:
+    case item_category::kCharm:
+    case item_category::kSoul:
+    case item_category::kTrap:
       return -2;
-    case 16: {
+    case item_category::kMoney: {
       const int32_t gold = items->GetValue(item);
       if (!player) return -(gold / 20);
       return -Formulas().GoldThrow(baseData.goldThrowDamageFormula, false, gold,
@@ -328,7 +330,7 @@ bool SGameResource::CheckAttackHits(ICharacter& attacker, ICharacter& target) {
       (player && (IsFloorSkillActive(ability::kConcentration) || IsFloorSkillActive(ability::kCharge))))
     return true;
   const ICharacter* tcb = FightingSide(target);
-  if (player && weapon != kNone16 && target.GetMonsterType() != ICharacter::kNoType) {
+  if (player && weapon != kNoId && target.GetMonsterType() != kNoId) {
     if (CountWeaponAbility(ability::kUnderdogStrike) > 0 && attacker.GetHP() < target.GetHP()) return true;
     const uint8_t f = tcb != nullptr ? tcb->GetAttributeFlags() : 0;
     if (((f & ICharacter::kBeast) && CountWeaponAbility(ability::kBeastSureHit) > 0) ||
@@ -364,7 +366,7 @@ bool SGameResource::CheckThrowHits(uint16_t item, ICharacter& thrower, ICharacte
       (target.GetKind() == characters::kKindMonster && HasSleepDepth(target)) ||
       (player && target.GetKind() == characters::kKindAlly))
     return true;
-  if (item != kNone16) {
+  if (item != kNoId) {
     const bool sealed = (items->GetFlags(item) & item_flag::kSealMask) != 0;
     const uint16_t kind = items->GetKind(item);
     if ((items->GetCategory(item) == 9 && !sealed) || kind == item_kind::kFamilyBaneScroll ||
@@ -383,7 +385,7 @@ bool SGameResource::RollCriticalHit(ICharacter& attacker, ICharacter& defender) 
   // whatever the outcome.
   bool critical = false;
   if (IsPlayer(attacker)) {
-    if (weapon == kNone16) return false;
+    if (weapon == kNoId) return false;
     if (CountWeaponAbility(ability::kUnderdogStrike) > 0 && attacker.GetHP() < defender.GetHP()) return true;
     for (uint16_t id : {uint16_t{18}, uint16_t{35}}) {
       const int copies = CountWeaponAbility(id);
@@ -392,7 +394,7 @@ bool SGameResource::RollCriticalHit(ICharacter& attacker, ICharacter& defender) 
     }
     return critical;
   }
-  const bool shieldBlocks = IsPlayer(defender) && shield != kNone16 && CountShieldAbility(ability::kSkillBlocker) > 0;
+  const bool shieldBlocks = IsPlayer(defender) && shield != kNoId && CountShieldAbility(ability::kSkillBlocker) > 0;
   for (uint16_t id : {uint16_t{452}, uint16_t{35}}) {
     const int copies = CountUnsealed(attacker, id);
     if (copies <= 0) continue;
@@ -408,13 +410,13 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
   const bool player = IsPlayer(attacker);
   ICharacter* acb = FightingSide(attacker);
   const ICharacter* dcb = FightingSide(defender);
-  const uint16_t skill = acb != nullptr ? acb->GetUsingSkill() : kNone16;
+  const uint16_t skill = acb != nullptr ? acb->GetUsingSkill() : kNoId;
   const bool weaponBonuses =
       !(player && (skill == ability::kDash || skill == ability::kFlameRay || skill == ability::kColdSweep ||
                    skill == ability::kThunderStorm || skill == ability::kDrainFront));
 
   int64_t a = CalcAttack(attacker);
-  if (defender.GetMonsterType() != ICharacter::kNoType && dcb != nullptr) {
+  if (defender.GetMonsterType() != kNoId && dcb != nullptr) {
     const uint8_t f = dcb->GetAttributeFlags();
     int64_t d = GetCharacterAbilityBonus(attacker, f);
     if (player && weaponBonuses) d += GetWeaponAbilityBonus(f);
@@ -432,7 +434,7 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
   e = std::max(e, 1);
 
   int64_t total = e;
-  if (player && weapon != kNone16 && weaponBonuses) {
+  if (player && weapon != kNoId && weaponBonuses) {
     enum { kFire, kCold, kThunder, kDirect };
     struct SExtra {
       uint16_t id;
@@ -472,7 +474,7 @@ int32_t SGameResource::CalcMeleeDamage(ICharacter& attacker, ICharacter& defende
 
 int32_t SGameResource::CalcThrowDamage(uint16_t item, ICharacter& thrower, ICharacter& target,
                                        bool boost) {
-  if (item == kNone16) return 0;
+  if (item == kNoId) return 0;
   int32_t c = CalcThrowAttack(item, thrower);
   if (c == 0) return 0;
   if (c < 0) {
@@ -642,7 +644,7 @@ int32_t SGameResource::EvalEarthquakeDamageFormula() {
 }
 
 int32_t SGameResource::GetWeaponAbilityBonus(uint8_t flags) const {
-  if (weapon == kNone16) return 0;
+  if (weapon == kNoId) return 0;
   int64_t sum = 0;
   for (const SAttributePair& p : kAttributePairs) {
     if ((flags & p.flag) == 0) continue;
@@ -662,7 +664,7 @@ int32_t SGameResource::GetCharacterAbilityBonus(const ICharacter& character, uin
       {469, ICharacter::kUndead}, {470, ICharacter::kDrain}, {471, ICharacter::kWater}};
   int64_t sum = 0;
   const ICharacter* cb = FightingSide(character);
-  const uint16_t skill = cb != nullptr ? cb->GetUsingSkill() : kNone16;
+  const uint16_t skill = cb != nullptr ? cb->GetUsingSkill() : kNoId;
   for (const SSkillFlag& s : kSkills)
     if (skill == s.skill && (flags & s.flag) != 0) sum += GetAbilityValue(CAbilityControl::kCharacterTable, skill);
   if (IsPlayer(character)) return battle::SaturateToInt(sum);

@@ -10,6 +10,7 @@
 #include "game/ability_ids.h"
 #include "game/battle_math.h"
 #include "game/character_kinds.h"
+#include "game/death_causes.h"
 #include "game/defeat_experience.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -17,6 +18,7 @@
 #include "platform/sjis.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -25,24 +27,24 @@ constexpr size_t kPrefixWrap = 48;
 }  // namespace
 
 void SGameResource::SetDeathCause(int code, int characterOrValue) {
-  if (code == 4) {
+  if (code == death_cause::kMonster) {
     if (characterOrValue == ICharacterControl::kPlayerId) {
-      deathCause = 3;
+      deathCause = death_cause::kSelfDestruction;
       return;
     }
     if (characterOrValue == ICharacterControl::kNobody) return;
     const ICharacter& killer = characters->GetCharacter(characterOrValue);
     killerType = killer.GetMonsterType();
     if (killer.GetKind() == characters::kKindObject) {
-      deathCause = 3;
+      deathCause = death_cause::kSelfDestruction;
       return;
     }
     deathDetail = static_cast<uint16_t>(killer.GetEffectiveLevel(*this, true));
-    deathCause = killer.GetKind() == characters::kKindAlly ? 5 : 4;
+    deathCause = killer.GetKind() == characters::kKindAlly ? death_cause::kAlly : death_cause::kMonster;
     return;
   }
   deathCause = code;
-  if (code == 23 || code == 24) killerType = static_cast<uint16_t>(characterOrValue);
+  if (code == death_cause::kTurnLimit || code == death_cause::kTimeLimit) killerType = static_cast<uint16_t>(characterOrValue);
 }
 
 int SGameResource::GetTrapOwnerId() const {
@@ -54,7 +56,7 @@ namespace {
 // A source naming a slot without a monster is nobody.
 int ResolveSource(const ICharacterControl& roster, int source) {
   if (source == ICharacterControl::kNobody || source == ICharacterControl::kPlayerId) return source;
-  if (source < 0 || roster.GetCharacter(source).GetMonsterType() == ICharacter::kNoType)
+  if (source < 0 || roster.GetCharacter(source).GetMonsterType() == kNoId)
     return ICharacterControl::kNobody;
   return source;
 }
@@ -121,7 +123,7 @@ int ApplyShieldOnBlowTaken(SGameResource& game, int damage) {
   game.pendingRecovery = battle::SaturateToInt(
       game.pendingRecovery + battle::Times(game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kRegainOnHit),
                                            game.CountShieldAbility(ability::kRegainOnHit)));
-  if (game.shield == SGameResource::kNone16 || damage <= 0) return damage;
+  if (game.shield == kNoId || damage <= 0) return damage;
   const int64_t cut = battle::Times(game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kDirectDamage),
                                     game.CountShieldAbility(ability::kDirectDamage)) +
                       battle::Times(game.GetAbilityValue(CAbilityControl::kShieldTable, ability::kProtectionBonus),
@@ -237,7 +239,7 @@ void ReactWithShield(SGameResource& game, const SBlow& blow, IBattleServices& se
 // and for the heroine her shield's reactions.
 void ReactToBlow(SGameResource& game, const SBlow& blow, int damage) {
   if (blow.targetIsPlayer && blow.kind == characters::kKindHeroine &&
-      game.shield != SGameResource::kNone16) {
+      game.shield != kNoId) {
     const int stored = game.CountShieldAbility(ability::kDamageBank);
     if (stored > 0 && damage > 0)
       AddStoredPower(*blow.fighter, damage,
@@ -307,7 +309,7 @@ void AfterSurvivedBlow(SGameResource& game, const SBlow& blow) {
   if (bad.frozen != 0 && game.rand.Get(2) == 0) bad.frozen = 1;
   if (bad.confusion > 1) --bad.confusion;
   if (bad.hallucination != 0) bad.hallucination = 1;
-  if (blow.sourceIsPlayer && game.weapon != SGameResource::kNone16 &&
+  if (blow.sourceIsPlayer && game.weapon != kNoId &&
       game.battleServices != nullptr)
     ApplyWeaponOnHit(game, blow, *game.battleServices);
 }
@@ -400,7 +402,7 @@ void SGameResource::ApplyDamage(int target, int damage, int source, int damageTy
   std::string prefix = DamagePrefix(*this, blow, received);
   if (noPrefix) prefix.clear();
 
-  if (effects && blow.sourceIsPlayer && weapon != kNone16) ApplyWeaponOnOwnBlow(*this);
+  if (effects && blow.sourceIsPlayer && weapon != kNoId) ApplyWeaponOnOwnBlow(*this);
   if (effects && targetIsPlayer) damage = ApplyShieldOnBlowTaken(*this, damage);
   if (targetIsPlayer && IsFloorSkillActive(ability::kDefenceUp)) damage = damage - damage / 2;
   damage = DealDamage(*this, blow, damage, prefix, received);
@@ -455,7 +457,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   }
   if (battleServices != nullptr && killer == ICharacterControl::kPlayerId && effects &&
       kind == characters::kKindMonster && targetCharacter.GetMonsterType() > 23 &&
-      targetCharacter.GetMonsterType() != ICharacter::kNoType) {
+      targetCharacter.GetMonsterType() != kNoId) {
     if (CaptureIntoSoulItem(target) || CaptureByForm(target)) return 1;
   }
   if (!text.empty()) PostMessage(text, -1, 1);
@@ -483,7 +485,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   in.experienceValue = tcb->GetExperienceValue();
   in.killerIsPlayer = killer == ICharacterControl::kPlayerId;
   in.trap = trap;
-  in.playerTransformed = player.GetFormType() != ICharacter::kNoType;
+  in.playerTransformed = player.GetFormType() != kNoId;
   in.playerSharesAllyKills = dungeonData.floor.playerSharesAllyExperience;
   in.alliesSharePlayerKills = dungeonData.floor.alliesShareKillExperience;
   in.levelDifferenceRule = baseData.experienceByLevelDifference;
@@ -494,7 +496,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
     ICharacter& ally = characters->GetCharacter(j);
     const ICharacter* acb = FightingSide(ally);
     const size_t s = static_cast<size_t>(j);
-    in.allyPresent[s] = acb != nullptr && ally.GetMonsterType() != ICharacter::kNoType;
+    in.allyPresent[s] = acb != nullptr && ally.GetMonsterType() != kNoId;
     if (!in.allyPresent[s]) continue;
     if (&ally == killerCharacter) in.killerAlly = j;
     in.allyLevel[s] = ally.GetEffectiveLevel(*this, true);
@@ -504,7 +506,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
       in.allyAdjustment[s] = battle::SaturateToInt(
           battle::Times(GetAbilityValue(CAbilityControl::kCharacterTable, ability::kExperienceBonus), acb->CountAbility(ability::kExperienceBonus, true)));
   }
-  if (player.GetKind() == characters::kKindHeroine && shield != kNone16) {
+  if (player.GetKind() == characters::kKindHeroine && shield != kNoId) {
     in.playerAdjustments.push_back(
         -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kLessExperienceGained), CountShieldAbility(ability::kLessExperienceGained))));
     in.playerAdjustments.push_back(
@@ -512,7 +514,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
     in.playerAdjustments.push_back(
         battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kMoreExperience), CountShieldAbility(ability::kMoreExperience))));
   }
-  if (killer == ICharacterControl::kPlayerId && effects && weapon != kNone16) {
+  if (killer == ICharacterControl::kPlayerId && effects && weapon != kNoId) {
     in.playerAdjustments.push_back(
         -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kLessExperienceGained), CountWeaponAbility(ability::kLessExperienceGained))));
     in.playerAdjustments.push_back(
@@ -552,7 +554,7 @@ bool SGameResource::CaptureIntoSoulItem(int target) {
   ICharacter* tcb = FightingSide(targetCharacter);
   IBattleServices& services = *battleServices;
   const uint16_t soul = tcb->GetSoulLink();
-  if (soul == kNone16 || items->GetCategory(soul) != 13 ||
+  if (soul == kNoId || items->GetCategory(soul) != 13 ||
       !items->IsEmptySoulFor(soul, targetCharacter.GetMonsterType()))
     return false;
   int x = -1, y = -1;
@@ -573,7 +575,7 @@ bool SGameResource::CaptureIntoSoulItem(int target) {
   // A soul that cannot take the monster leaves it on the floor, holding what it held.
   if (items->CaptureIntoSoul(*this, soul, target) != 0) return false;
   const uint16_t held = tcb->GetHeldItem();
-  tcb->SetHeldItem(kNone16);
+  tcb->SetHeldItem(kNoId);
   PostMessage(GetCharacterNameText(targetCharacter) + SJ("を捕まえた！"), -1, 1);
   services.StartSoulFlash(targetCharacter.GetX(), targetCharacter.GetY(), x, y);
   PlaySE(se::kSoulCapture);
@@ -593,9 +595,9 @@ bool SGameResource::CaptureByForm(int target) {
       tcb->GetRecordBaseLevel() + targetCharacter.GetEffectiveLevel(*this, true) - 1);
   if (!chance.Test(rand)) return false;
   const uint16_t pot = items->CreateItem(*this, item_kind::kSoul);
-  if (pot == kNone16) return false;
+  if (pot == kNoId) return false;
   const uint16_t held = tcb->GetHeldItem();
-  tcb->SetHeldItem(kNone16);
+  tcb->SetHeldItem(kNoId);
   const uint32_t value = tcb->GetExperienceValue();
   tcb->SetExperienceValue(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{value} * 4, UINT32_MAX)));
   const int x = targetCharacter.GetX();
@@ -621,7 +623,7 @@ bool SGameResource::CaptureByForm(int target) {
 }
 
 void SGameResource::RecoverHp(int target, int amount, int source, bool quiet) {
-  if (target == ICharacterControl::kPlayerId) deathCause = 14;
+  if (target == ICharacterControl::kPlayerId) deathCause = death_cause::kBodyDestroyed;
   source = ResolveSource(*characters, source);
   ICharacter& targetCharacter = characters->GetCharacter(target);
   ICharacter* cb = FightingSide(targetCharacter);
@@ -631,7 +633,7 @@ void SGameResource::RecoverHp(int target, int amount, int source, bool quiet) {
       targetCharacter.IsDefeated())
     return;
   if (cb->CountAbility(ability::kHealingHurts, false) > 0) {
-    ApplyDamage(target, CalcDirectDamage(amount, false, targetCharacter), source, 14, false, false,
+    ApplyDamage(target, CalcDirectDamage(amount, false, targetCharacter), source, death_cause::kBodyDestroyed, false, false,
                 quiet);
     return;
   }

@@ -7,6 +7,7 @@
 #include "game/screen_draw.h"
 #include "platform/sjis.h"
 #include "platform/text_plane.h"
+#include "tables/no_id.h"
 
 void SGameResource::DrawNumber(platform::CPlane& plane, int x, int y, int value, int digits, int row) {
   screen::DrawNumber(*this, plane, x, y, value, digits, row);
@@ -69,7 +70,7 @@ int SGameResource::DrawMapIcon(platform::CPlane& plane, int x, int y, int index,
 }
 
 void SGameResource::DrawHeldItem(platform::CPlane& plane) {
-  if (heldUpItem == kNone16 || items == nullptr || items->IsFree(heldUpItem)) return;
+  if (heldUpItem == kNoId || items == nullptr || items->IsFree(heldUpItem)) return;
   const int category = items->GetCategory(heldUpItem);
   if (category < 1 || category > 16) return;
   // The icon's cell of image 10 (one 32-pixel row per category), one cell above her.
@@ -180,7 +181,7 @@ void SGameResource::DrawEffects(platform::CPlane& plane) {
       screen::DrawActionSprite(*this, plane, c.GetX() * 32 - viewOriginX, c.GetY() * 32 - viewOriginY,
                                direction);
     };
-    if (id != -1 && id != 0xFFFF) {
+    if (id != -1 && id != ICharacterControl::kPlayerId) {
       const ICharacter& c = characters->GetCharacter(id);
       const ICharacter* cb = FightingSide(c);
       if (!c.IsDefeated() && (c.GetKind() == 2 || (cb != nullptr && cb->IsShownToPlayer()))) spriteAt(c);

@@ -101,7 +101,6 @@ class IMapControl {
 // depends on the floor, the equipment or the dungeon's settings take the game state.
 class ICharacter {
  public:
-  static constexpr uint16_t kNoType = 0xFFFF;
   // Monster attribute flags of a monster record.
   static constexpr uint8_t kHuman = 1;
   static constexpr uint8_t kBeast = 2;
@@ -316,7 +315,6 @@ class ICharacterControl {
 // ------------------------------------------------------------------ items (items/)
 class IItemControl {
  public:
-  static constexpr uint16_t kNoItem = 0xFFFF;
 
   virtual ~IItemControl() = default;
   virtual void Reset() = 0;
@@ -433,7 +431,6 @@ class ISpellCircleControl {
 class IActionQueue {
  public:
   static constexpr int kSkill = 14;
-  static constexpr int kLevelUpBonus = 64;
 
   virtual ~IActionQueue() = default;
   // Drops every waiting entry and the running one.

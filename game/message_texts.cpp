@@ -9,6 +9,7 @@
 #include "game/music_ids.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ std::string SGameResource::GetCharacterNameText(const ICharacter& character) con
   if (kind == characters::kKindObject) return SJ("氷の柱");
   const uint16_t type = character.GetMonsterType();
   if (kind == characters::kKindBox) return "#7" + characters->GetMonsterName(type) + "#";
-  if (type == ICharacter::kNoType) return {};
+  if (type == kNoId) return {};
   if (kind == characters::kKindAlly) {
     const uint16_t named =
         type >= characters::kFirstOrdinaryType ? type : static_cast<uint16_t>(character.GetFamily(false) * 4);
@@ -65,7 +66,7 @@ std::string SGameResource::GetCharacterNameText(const ICharacter& character) con
   }
   // A monster showing a second form is named after it.
   const SGoodCondition& good = character.Good();
-  const uint16_t shown = good.disguiseTurns > 0 && good.disguiseType != 0xFFFF ? good.disguiseType : type;
+  const uint16_t shown = good.disguiseTurns > 0 && good.disguiseType != kNoId ? good.disguiseType : type;
   std::string text = "#4" + characters->GetMonsterName(shown);
   const int level = character.GetEffectiveLevel(*this, false);
   if (level > 1) text += "Lv" + ToFullWidthNumber(level);

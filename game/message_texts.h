@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "tables/no_id.h"
+
 // The decimal digits of n in full-width characters ("０".."９"), the ASCII "-" before a
 // negative number; 0 gives "０".
 std::string ToFullWidthNumber(int64_t n);
@@ -21,7 +23,7 @@ int FloorMusicTrackFor(bool storageRun, bool goalFloor, int layoutKind);
 
 // What decides an item's colour in messages, gathered from its record.
 struct SItemColorFacts {
-  uint16_t kind = 0xFFFF;
+  uint16_t kind = kNoId;
   uint8_t category = 0;      // 0: an empty record
   int32_t value = 0;         // a soul's HP (below 0 when the soul has fallen)
   bool identified = false;

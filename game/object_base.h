@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "shell/blt_support.h"
+#include "tables/no_id.h"
 
 struct SObjectBase : public OrlendGameBase::CBltSupport {
   static constexpr int kCellSize = 32;
@@ -52,7 +53,7 @@ struct SEffectObject : public SObjectBase {
 
   int effectKind = 0;
   int effectValue = 0;
-  uint16_t targetId = 0xFFFF;
+  uint16_t targetId = kNoId;
   int secondId = -1;
   int words[4] = {0, 0, 0, 0};
 };

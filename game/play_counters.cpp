@@ -3,18 +3,19 @@
 #include "game/play_counters.h"
 
 #include "game/game_resource.h"
+#include "tables/no_id.h"
 
 void SGameResource::CountItemInto(int map, uint16_t index) {
-  if (index == kNone16) return;
+  if (index == kNoId) return;
   floorPlayData->IncrementIdCount(map, records->GetItemCountKey(*this, index));
 }
 
 void SGameResource::CountMonsterInto(int map, uint16_t slot) {
-  if (slot == kNone16) return;
+  if (slot == kNoId) return;
   floorPlayData->IncrementIdCount(map, characters->GetCharacter(slot).GetMonsterType());
 }
 
 void SGameResource::CountTrapInto(int map, uint16_t type) {
-  if (type == kNone16) return;
+  if (type == kNoId) return;
   floorPlayData->IncrementIdCount(map, type);
 }

@@ -5,6 +5,7 @@
 
 #include "game/game_resource.h"
 #include "game/command_kinds.h"
+#include "game/death_causes.h"
 #include "game/rand.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -12,6 +13,7 @@
 #include "shell/error_log.h"
 #include "shell/settings_file.h"
 #include "tables/item_categories.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -198,7 +200,7 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
 
   for (int16_t kind : flag.delivery) {
     uint16_t index = items->CreateItem(*this, static_cast<uint16_t>(kind));
-    if (index == IItemControl::kNoItem) continue;
+    if (index == kNoId) continue;
     items->SetValue(index, items->GetCategory(index) == item_category::kPot ? 5 : 0);
     items->MoveToStorage(*this, index);
   }
@@ -238,12 +240,12 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   if (headerData.carryInCount == 0) {
     // The bag is emptied first: each item then leaves the current pool as it is stored.
     const auto carried = bag;
-    bag.fill(kNone16);
+    bag.fill(kNoId);
     for (uint16_t index : carried)
-      if (index != kNone16) items->MoveToStorage(*this, index);
+      if (index != kNoId) items->MoveToStorage(*this, index);
   }
   if (headerData.carryInCount == 0 && moneyLimit == 0 && !IsStorageRun())
-    learnedAbilities.fill(kNone16);
+    learnedAbilities.fill(kNoId);
   else
     learnedAbilities = baseAbilities;
 
@@ -256,12 +258,12 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   bringInCost = 0;
   broughtIn = 0;
   for (uint16_t index : bag) {
-    if (index == kNone16) break;
+    if (index == kNoId) break;
     items->Identify(*this, index, 0);
     if (items->GetCategory(index) == item_category::kPot) {
       for (int s = 0; s < 10; ++s) {
         uint16_t content = items->GetContent(index, s);
-        if (content == kNone16) break;
+        if (content == kNoId) break;
         items->Identify(*this, content, 0);
       }
     }
@@ -271,14 +273,14 @@ void SGameResource::SetupRun(const std::string& name, int seed, uint16_t second)
   }
 
   if (playerCharacter == 2) {
-    weapon = kNone16;
-    shield = kNone16;
+    weapon = kNoId;
+    shield = kNoId;
   }
 
   if (playMode == kPlayModeNormal && !IsStorageRun()) {
     for (const SItemSpec& spec : baseData.startingItems) {
       uint16_t index = items->CreateFromAppearEntry(*this, spec);
-      if (index == kNone16) continue;
+      if (index == kNoId) continue;
       items->Identify(*this, index, 0);
       if (AddToBag(index) != 0) items->DeleteItem(*this, index);
     }
@@ -351,7 +353,7 @@ void SGameResource::ReloadCreatureTables() {
 void SGameResource::BeginFloor(bool restored) {
   if (GetFloorRules().resetAllStrength) {
     SetupNewRunPlayer();
-    bag.fill(kNone16);
+    bag.fill(kNoId);
     gold = 0;
   }
   DropTrapTriggers();
@@ -388,7 +390,7 @@ void SGameResource::BeginFloor(bool restored) {
   menuPending = 0;
   menuHasKind = 0;
   menuKind = 0;
-  floorMark1 = kNone16;
+  floorMark1 = kNoId;
 
   characters->RevertPlayerTransformation();
   characters->ResetForNewFloor(saveVersion);
@@ -411,7 +413,7 @@ void SGameResource::BeginFloor(bool restored) {
   messages->CloseSelections();
   popups.clear();
 
-  if (bannedMonsterType != 0xFFFF && bannedMonsterType / 4 == 5) bannedMonsterType = 0xFFFF;
+  if (bannedMonsterType != kNoId && bannedMonsterType / 4 == 5) bannedMonsterType = kNoId;
   if (points < 65535) points += 30;
 
   floorStart = Now();
@@ -422,10 +424,10 @@ void SGameResource::EndRun() {
   if (playMode != kPlayModeNormal) return;
   if (runEndObserver) runEndObserver();
 
-  if (deathCause == 0) {
+  if (deathCause == death_cause::kGoalReached) {
     AddSavings(gold);
     for (uint16_t index : bag)
-      if (index != kNone16) AddSavings(items->GetPrice(*this, index, false));
+      if (index != kNoId) AddSavings(items->GetPrice(*this, index, false));
   }
   // Half the savings is set aside while the bring-in cost is paid, so the cost can take
   // at most the other half.
@@ -480,7 +482,7 @@ int SGameResource::ReturnToBase() {
   ICharacter& player = GetPlayer();
   const bool alive = player.GetHP() > 0;
   if (!alive) {
-    bag.fill(kNone16);
+    bag.fill(kNoId);
     int share = flag.mode == 0 ? gold / 2 : gold / 4;
     AddBalance(share);
     gold = 0;
@@ -503,12 +505,12 @@ int SGameResource::ReturnToBase() {
       ICharacter& ally = characters->GetCharacter(slot);
       if (ally.GetKind() == 0) continue;
       uint16_t soul = ally.GetSoulItem();
-      if (soul != kNone16 && !items->IsFree(soul) && items->GetCategory(soul) == item_category::kSoul) {
+      if (soul != kNoId && !items->IsFree(soul) && items->GetCategory(soul) == item_category::kSoul) {
         items->CaptureIntoSoul(*this, soul, slot);
         continue;
       }
       uint16_t fresh = items->CreateRandomizedItem(*this, item_kind::kSoul);
-      if (fresh == kNone16) continue;
+      if (fresh == kNoId) continue;
       if (items->CaptureIntoSoul(*this, fresh, slot) == 0) items->MoveToStorage(*this, fresh);
     }
   }
@@ -537,8 +539,8 @@ int SGameResource::ReturnToBase() {
   runTurns = 0;
   floorTurns = 0;
   positionChecks = 0;
-  weapon = kNone16;
-  shield = kNone16;
+  weapon = kNoId;
+  shield = kNoId;
   triggers.fill(0);
   playTimeTotal = 0;
   floorStart = 0;

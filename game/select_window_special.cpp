@@ -12,6 +12,7 @@
 #include "platform/sjis.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -145,8 +146,8 @@ int CSelectWindow::CreateStatusWindow(bool newLevel, SGameResource& game) {
     lines.push_back(Printf(SJ("   防御力 %4d  まもり  %3d/%3d"), defence, protection, maxProtection));
     lines.push_back(Printf(SJ("%4dターン  経験値 %8d"), game.floorTurns / 6, exp));
   } else {
-    const int weaponPower = game.weapon == SGameResource::kNone16 ? 0 : game.GetWeaponPower(game.weapon, true);
-    const int shieldPower = game.shield == SGameResource::kNone16 ? 0 : game.GetShieldPower(game.shield, true);
+    const int weaponPower = game.weapon == kNoId ? 0 : game.GetWeaponPower(game.weapon, true);
+    const int shieldPower = game.shield == kNoId ? 0 : game.GetShieldPower(game.shield, true);
     const int level = player.GetLevel();
     const int next = level >= game.GetFloorRules().levelCap ? 0 : game.GetExpForLevel(level + 1, player);
     lines.push_back(Printf(SJ("%-24s満腹度  %3d/%3d"), tag.c_str(), fullness, maxFullness));
@@ -177,7 +178,7 @@ int CSelectWindow::CreateConditionWindow(int32_t character, int32_t x, int32_t y
   view.sleepDepthSeven = who.GetSleepDepth() == 7;
   view.anger = good.anger;
   view.reckless = good.recklessness;
-  view.hasForm = who.GetFormType() != ICharacter::kNoType;
+  view.hasForm = who.GetFormType() != kNoId;
   view.forcedForm = good.forcedTransform != 0;
   view.formTurns = good.transformTurns;
   view.sleep = bad.sleep;

@@ -14,6 +14,7 @@
 #include "game/spell_circle_ids.h"
 #include "platform/sjis.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 #include "tables/weighted_pick.h"
 
 namespace {
@@ -131,16 +132,16 @@ void SGameResource::SpendMagicPower(int amount) {
 // ------------------------------------------------------------------ learned abilities
 
 bool SGameResource::ToggleLearnedAbility(uint16_t monsterKind) {
-  if (monsterKind == kNone16) return false;
+  if (monsterKind == kNoId) return false;
   auto it = std::find(learnedAbilities.begin(), learnedAbilities.end(), monsterKind);
   std::string name = characters->GetMonsterName(monsterKind);
   if (it != learnedAbilities.end()) {
     std::move(it + 1, learnedAbilities.end(), it);
-    learnedAbilities.back() = kNone16;
+    learnedAbilities.back() = kNoId;
     messages->AddMessage(name + SJ("の能力を 忘れた。"), -1, 1, true);
     return true;
   }
-  auto empty = std::find(learnedAbilities.begin(), learnedAbilities.end(), kNone16);
+  auto empty = std::find(learnedAbilities.begin(), learnedAbilities.end(), kNoId);
   // With every slot taken the new kind has no room: it is refused without a message.
   if (empty == learnedAbilities.end()) return false;
   *empty = monsterKind;
@@ -149,12 +150,12 @@ bool SGameResource::ToggleLearnedAbility(uint16_t monsterKind) {
 }
 
 uint16_t SGameResource::GetStoredForm() const {
-  if (formIndex < 0 || formIndex >= static_cast<int32_t>(learnedAbilities.size())) return kNone16;
+  if (formIndex < 0 || formIndex >= static_cast<int32_t>(learnedAbilities.size())) return kNoId;
   return learnedAbilities[static_cast<size_t>(formIndex)];
 }
 
 bool SGameResource::LearnMonsterAbility(ICharacter& character, uint16_t monsterKind) {
-  if (character.GetFamily(false) != 3 || monsterKind == kNone16) return false;
+  if (character.GetFamily(false) != 3 || monsterKind == kNoId) return false;
   AddEffect(character.GetX(), character.GetY(), burst::kChange);
   return ToggleLearnedAbility(monsterKind);
 }
@@ -191,7 +192,7 @@ void SGameResource::LearnRandomSkill(ICharacter& character, int skillClass) {
     return;
   }
   for (int s = 0; s < kAbilitySlots; ++s) {
-    if (character.GetAbility(s) != kNone16) continue;
+    if (character.GetAbility(s) != kNoId) continue;
     character.SetAbility(s, id);
     if (shown)
       messages->AddMessage(GetCharacterNameText(character) + SJ("は ") + GetAbilityNameText(id) +
@@ -211,7 +212,7 @@ void SGameResource::CatchUpSkills(ICharacter& character) {
   } else {
     for (int s = 0; s < kAbilitySlots; ++s) {
       uint16_t id = character.GetAbility(s);
-      if (id != kNone16 && abilities->GetSkillClass(id) == 0) ++count;
+      if (id != kNoId && abilities->GetSkillClass(id) == 0) ++count;
     }
   }
   for (int missing = character.GetLevel() / 3 - count; missing > 0; --missing)
@@ -222,7 +223,7 @@ void SGameResource::CatchUpSkills(ICharacter& character) {
 
 int32_t SGameResource::GetExpForLevel(int level, const ICharacter& character) const {
   uint16_t type = character.GetMonsterType();
-  if (type == ICharacter::kNoType) return -1;
+  if (type == kNoId) return -1;
   int growth;
   if (&character == &GetPlayer()) {
     growth = baseData.experienceType;
@@ -426,7 +427,7 @@ int SGameResource::ChangeMonsterLevel(int slot, int delta) {
 void SGameResource::GrantPendingExp() {
   const bool historyOnly = GetGameConfig().noExpGainMessage;
   ICharacter& player = GetPlayer();
-  if (player.GetFormType() != kNone16) player.SetPendingExp(0);
+  if (player.GetFormType() != kNoId) player.SetPendingExp(0);
   bool playerGained = false;
   int pending = player.GetPendingExp();
   if (pending > 0) {

@@ -15,6 +15,7 @@
 #include "shell/global_config.h"
 #include "shell/settings_file.h"
 #include "tables/item_categories.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -238,12 +239,12 @@ void SGameResource::AddEffect(int x, int y, int variant) {
 }
 
 void SGameResource::AddPlayerAttacker(uint16_t id) {
-  if (id == kNone16) return;
+  if (id == kNoId) return;
   attackers.push_back(id);
 }
 
 void SGameResource::MarkItemSeen(uint16_t item, bool buying) {
-  if (item == kNone16 || items->IsFree(item)) return;
+  if (item == kNoId || items->IsFree(item)) return;
   const uint16_t flags = items->GetFlags(item);
   const bool shopGoods = (flags & item_flag::kShopGoods) != 0;
   if (shopGoods && !buying) roomEvents[kGoods] = 1;
@@ -256,7 +257,7 @@ void SGameResource::MarkItemSeen(uint16_t item, bool buying) {
 
 void SGameResource::MarkBagItemsSeen() {
   for (uint16_t item : bag) {
-    if (item == kNone16) continue;
+    if (item == kNoId) continue;
     if ((items->GetFlags(item) & item_flag::kShopGoods) != 0) roomEvents[kGoods] = 1;
     MarkItemSeen(item, true);
   }
@@ -286,16 +287,16 @@ void SGameResource::PunishFailedTheft() {
     if (items->GetCategory(item) != item_category::kPot) return false;
     for (int i = 0; i < 10; ++i) {
       const uint16_t content = items->GetContent(item, i);
-      if (content != kNone16 && (items->GetFlags(content) & item_flag::kShopGoods) != 0)
+      if (content != kNoId && (items->GetFlags(content) & item_flag::kShopGoods) != 0)
         return true;
     }
     return false;
   };
   std::array<uint16_t, kBagSize> kept;
-  kept.fill(kNone16);
+  kept.fill(kNoId);
   size_t keptCount = 0;
   for (uint16_t item : bag) {
-    if (item == kNone16) continue;
+    if (item == kNoId) continue;
     bool remove = false;
     if (isShopGoods(item))
       remove = true;
@@ -306,8 +307,8 @@ void SGameResource::PunishFailedTheft() {
       continue;
     }
     // A deleted item leaves no equipment slot pointing at a freed record.
-    if (item == weapon) weapon = kNone16;
-    if (item == shield) shield = kNone16;
+    if (item == weapon) weapon = kNoId;
+    if (item == shield) shield = kNoId;
     items->DeleteItem(*this, item);
   }
   bag = kept;
@@ -343,8 +344,8 @@ void SGameResource::PlayAttackSound(const ICharacter& character) {
     return;
   }
   // The heroine's forms and the companions strike with the heroine's weapon kind.
-  const uint16_t held = IsPlayer(character) ? weapon : kNone16;
-  if (held == kNone16) {
+  const uint16_t held = IsPlayer(character) ? weapon : kNoId;
+  if (held == kNoId) {
     PlaySE(se::kBareHandedBlow);
     return;
   }
@@ -378,12 +379,12 @@ bool SGameResource::IsAnyoneAnimating() const {
 
 void SGameResource::EnqueueWarp(uint16_t slot, int, bool trap, bool turnStack) {
   if (battleServices == nullptr) return;
-  const int id = slot == kNone16 ? 0xFFFF : slot;
+  const int id = slot;  // ICharacterControl::kPlayerId for the heroine
   const ICharacter& c = characters->GetCharacter(id);
   const ICharacter* cb = FightingSide(c);
   if (cb == nullptr || c.IsDefeated() || c.GetX() < 0) return;
   constexpr size_t kEarthHiding = 11;
-  if (id == 0xFFFF && map->GetCell(c.GetX(), c.GetY()).terrain == 2 &&
+  if (id == ICharacterControl::kPlayerId && map->GetCell(c.GetX(), c.GetY()).terrain == 2 &&
       floorLists.timedSkills[kEarthHiding] > 0)
     return;
   // The search starts behind the character.
@@ -397,7 +398,7 @@ void SGameResource::EnqueueWarp(uint16_t slot, int, bool trap, bool turnStack) {
 }
 
 void SGameResource::ScatterCharacters(bool turnStack) {
-  EnqueueWarp(kNone16, 0, false, false);
+  EnqueueWarp(ICharacterControl::kPlayerId, 0, false, false);
   std::vector<std::pair<int, int>> taken;
   const ICharacter& player = GetPlayer();
   taken.emplace_back(player.GetX(), player.GetY());
@@ -419,7 +420,7 @@ void SGameResource::ScatterCharacters(bool turnStack) {
 
 void SGameResource::WarpNearby(uint16_t slot) {
   if (battleServices == nullptr) return;
-  const int id = slot == kNone16 ? 0xFFFF : slot;
+  const int id = slot;  // ICharacterControl::kPlayerId for the heroine
   const ICharacter& c = characters->GetCharacter(id);
   const int startX = c.GetX();
   const int startY = c.GetY();
@@ -431,7 +432,7 @@ void SGameResource::WarpNearby(uint16_t slot) {
     if (std::abs(c.GetX() - startX) > 8 || std::abs(c.GetY() - startY) > 6) break;
     if (attempt >= 47) break;
   }
-  if (id == 0xFFFF) battleServices->UpdateExplored(c.GetX(), c.GetY());
+  if (id == ICharacterControl::kPlayerId) battleServices->UpdateExplored(c.GetX(), c.GetY());
 }
 
 bool SGameResource::IsTargetExposed(const ICharacter& monster, const ICharacter& target) const {

@@ -6,6 +6,7 @@
 #include "items/item_kinds.h"
 #include "shell/archive.h"
 #include "tables/chance.h"
+#include "tables/no_id.h"
 #include "tables/random_source.h"
 #include "tables/value_modifier.h"
 
@@ -13,18 +14,18 @@ using namespace item_flag;
 namespace cat = item_category;
 
 void SItem::Clear() {
-  kind = kFree;
+  kind = kNoId;
   flags = 0;
   category = 0;
   slotCount = 0;
   wear = 0;
   value = 0;
-  slots.fill(kNone);
+  slots.fill(kNoId);
   extraA = 0;
   extraB = 0;
   extraC = 0;
-  monsterKind = kNone;
-  nameId = kNone;
+  monsterKind = kNoId;
+  nameId = kNoId;
 }
 
 int SItem::InitKind(uint16_t newKind, const SItemDef& def) {
@@ -102,7 +103,7 @@ int SItem::ChangeValue(int delta, const SItemDef& def) {
     case cat::kPot:
       v = std::clamp(v, 0, 8);
       if (v != old && v < 8)
-        for (int s = v; s < 8; ++s) slots[s] = kNone;
+        for (int s = v; s < 8; ++s) slots[s] = kNoId;
       break;
     default:
       value = static_cast<int16_t>(v);
@@ -182,7 +183,7 @@ int SItem::GetRank(bool bare, const SItemDef& def, int monsterBaseLevel) const {
       return bare ? r : r + GetValue();
     case cat::kHeart:
     case cat::kSoul:
-      if (monsterKind == kNone || monsterBaseLevel < 0) return r;
+      if (monsterKind == kNoId || monsterBaseLevel < 0) return r;
       return monsterBaseLevel;
     default:
       return r;
@@ -343,7 +344,7 @@ int SItem::TryCrack(const SChance& chance, IRandomSource& rand) {
 }
 
 void SItem::RollSoulGrowthClass(IRandomSource& rand) {
-  if (category != cat::kSoul || monsterKind == kNone) return;
+  if (category != cat::kSoul || monsterKind == kNoId) return;
   extraA = static_cast<int8_t>(rand.Get(3));
   if (rand.Get(8) == 0) extraA = 3;
 }

@@ -12,6 +12,7 @@
 #include "game/ability_control.h"
 #include "game/item_flags.h"
 #include "tables/item_categories.h"
+#include "tables/no_id.h"
 #include "tables/system_records.h"
 
 class CSerialize;
@@ -20,12 +21,10 @@ struct SChance;
 struct SValueModifierList;
 
 struct SItem {
-  static constexpr uint16_t kFree = 0xFFFF;
-  static constexpr uint16_t kNone = 0xFFFF;
   static constexpr size_t kSavedSize = 40;
   static constexpr int kMoneyLimit = 1000000;
 
-  uint16_t kind = kFree;
+  uint16_t kind = kNoId;
   uint16_t flags = 0;
   uint8_t category = 0;
   uint8_t slotCount = 0;
@@ -35,12 +34,12 @@ struct SItem {
   int8_t extraA = 0;
   int8_t extraB = 0;
   uint32_t extraC = 0;
-  uint16_t monsterKind = kNone;
-  uint16_t nameId = kNone;
+  uint16_t monsterKind = kNoId;
+  uint16_t nameId = kNoId;
 
   SItem() { Clear(); }
   void Clear();
-  bool IsFree() const { return kind == kFree; }
+  bool IsFree() const { return kind == kNoId; }
   bool Has(uint16_t flag) const { return (flags & flag) != 0; }
 
   // Clears the record, sets the kind and copies the definition's initial values: 0 done,

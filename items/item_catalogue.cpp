@@ -13,6 +13,7 @@
 #include "shell/archive.h"
 #include "shell/check_value.h"
 #include "shell/error_log.h"
+#include "tables/no_id.h"
 
 namespace cat = item_category;
 
@@ -271,7 +272,7 @@ std::array<int, 3> CItemControl::GrantStates(const SGameResource& game, int kind
     SMonsterFields record;
     ability = game.definitions != nullptr && game.definitions->GetMonsterRecord(static_cast<uint16_t>(monsterKind), record)
                   ? record.skills[8]
-                  : SItem::kNone;
+                  : kNoId;
   }
   const std::vector<uint8_t>* sets[3] = {heart ? &heartWeaponGrantKnown : &weaponGrantKnown,
                                          heart ? &heartShieldGrantKnown : &shieldGrantKnown,
@@ -284,7 +285,7 @@ std::array<int, 3> CItemControl::GrantStates(const SGameResource& game, int kind
       continue;
     }
     if (!TestBit(*sets[t], heart ? monsterKind : kind)) continue;
-    states[t] = abilities_ != nullptr && ability != SItem::kNone && abilities_->HasAbility(tables[t], ability) ? 1 : 2;
+    states[t] = abilities_ != nullptr && ability != kNoId && abilities_->HasAbility(tables[t], ability) ? 1 : 2;
   }
   return states;
 }

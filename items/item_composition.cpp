@@ -9,6 +9,7 @@
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
+#include "tables/no_id.h"
 
 using namespace item_flag;
 namespace cat = item_category;
@@ -28,7 +29,7 @@ void TakeBack(SItem& item, const SItemAbilities& a) {
 
 int CItemControl::CountItemAbility(uint16_t item, int table, uint16_t id) const {
   const SItem& record = Get(item);
-  if (record.category != table || id == SItem::kNone) return 0;
+  if (record.category != table || id == kNoId) return 0;
   if (abilities_ != nullptr)
     return abilities_->CountItemAbility(AbilitiesOf(record), id, keptCounts_[item % kKeptCounts]);
   // Without the ability tables every copy in a slot counts.
@@ -36,10 +37,10 @@ int CItemControl::CountItemAbility(uint16_t item, int table, uint16_t id) const 
 }
 
 uint16_t CItemControl::GetGrantedAbility(const SGameResource& game, const SItem& item) const {
-  if (item.kind == item_kind::kHeart && item.monsterKind != SItem::kNone && game.definitions != nullptr) {
+  if (item.kind == item_kind::kHeart && item.monsterKind != kNoId && game.definitions != nullptr) {
     SMonsterFields record;
     if (game.definitions->GetMonsterRecord(item.monsterKind, record)) return record.skills[8];
-    return SItem::kNone;
+    return kNoId;
   }
   return item.kind;
 }
@@ -63,7 +64,7 @@ bool CItemControl::ApplyRecipes(SItem& item) {
 }
 
 int CItemControl::GetCompositionMpCost(const SGameResource& game, uint16_t baseIndex, uint16_t materialIndex) const {
-  if (baseIndex == kNoItem) return 0;
+  if (baseIndex == kNoId) return 0;
   const SItem& base = Get(baseIndex);
   const SItem& material = Get(materialIndex);
   const bool sameSide = (base.category == cat::kWeapon && material.category == cat::kWeapon) ||
@@ -118,7 +119,7 @@ bool CItemControl::ComposeInto(SGameResource& game, SItem& base, SItem& material
           SItemAbilities m = AbilitiesOf(material);
           if (abilities_->GetItemAbilityCost(m) <= material.slotCount) {
             int active = 0;
-            while (active < 10 && material.slots[active] != SItem::kNone) ++active;
+            while (active < 10 && material.slots[active] != kNoId) ++active;
             for (int s = active - 1; s >= 0; --s) AddAbility(base, material.slots[s]);
           }
         }

@@ -11,6 +11,7 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 
 using namespace item_flag;
 namespace cat = item_category;
@@ -18,8 +19,8 @@ namespace cat = item_category;
 namespace {
 
 void ForgetEquipment(SGameResource& game, uint16_t index) {
-  if (game.weapon == index) game.weapon = IItemControl::kNoItem;
-  if (game.shield == index) game.shield = IItemControl::kNoItem;
+  if (game.weapon == index) game.weapon = kNoId;
+  if (game.shield == index) game.shield = kNoId;
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ void CItemControl::DeleteRecord(SItem& item, bool storage) {
 int CItemControl::RemoveBagItem(SGameResource& game, int slot, bool remove, bool keepTrigger) {
   if (slot < 0 || slot >= SGameResource::kBagSize) return 2;
   const uint16_t index = game.bag[slot];
-  if (index == kNoItem) return 3;
+  if (index == kNoId) return 3;
   SItem& item = GetItem(index);
   ForgetEquipment(game, index);
   if (!keepTrigger) game.RemoveTrigger(trigger_kind::kBagItem, index);
@@ -54,7 +55,7 @@ int CItemControl::RemoveBagItem(SGameResource& game, int slot, bool remove, bool
   if (item.category == cat::kPot) {
     for (int s = 0; s < PotCapacity(item); ++s) {
       const uint16_t content = item.slots[s];
-      if (content == kNoItem) continue;
+      if (content == kNoId) continue;
       game.RemoveTrigger(trigger_kind::kBagItem, content);
       if (remove) {
         KeepRegisteredCopy(GetItem(content));
@@ -67,7 +68,7 @@ int CItemControl::RemoveBagItem(SGameResource& game, int slot, bool remove, bool
     item.Clear();
   }
   for (int b = slot; b + 1 < SGameResource::kBagSize; ++b) game.bag[b] = game.bag[b + 1];
-  game.bag[SGameResource::kBagSize - 1] = kNoItem;
+  game.bag[SGameResource::kBagSize - 1] = kNoId;
   return 0;
 }
 
@@ -76,19 +77,19 @@ int CItemControl::RemovePotItem(SGameResource& game, SItem& pot, int slot, bool 
   const int capacity = PotCapacity(pot);
   if (slot < 0 || slot >= capacity) return 2;
   const uint16_t content = pot.slots[slot];
-  if (content == kNoItem) return 3;
+  if (content == kNoId) return 3;
   game.RemoveTrigger(trigger_kind::kBagItem, content);
   if (remove) {
     KeepRegisteredCopy(GetItem(content));
     GetItem(content).Clear();
   }
   for (int s = slot; s + 1 < capacity; ++s) pot.slots[s] = pot.slots[s + 1];
-  pot.slots[capacity - 1] = kNoItem;
+  pot.slots[capacity - 1] = kNoId;
   return 0;
 }
 
 int CItemControl::AddToBag(SGameResource& game, uint16_t index, bool merge) {
-  if (index == kNoItem) return -1;
+  if (index == kNoId) return -1;
   SItem& item = GetItem(index);
   if (item.category == 0 || item.IsFree()) {
     DeleteRecord(item, false);
@@ -103,7 +104,7 @@ int CItemControl::AddToBag(SGameResource& game, uint16_t index, bool merge) {
     game.advice.Obtain(21);
   for (int b = 0; b < SGameResource::kBagSize; ++b) {
     const uint16_t held = game.bag[b];
-    if (held == kNoItem) {
+    if (held == kNoId) {
       game.bag[b] = index;
       game.MarkItemSeen(index, false);
       return 0;
@@ -120,7 +121,7 @@ int CItemControl::AddToBag(SGameResource& game, uint16_t index, bool merge) {
     if (pot.kind != item_kind::kMergingPot || !IsKindIdentified(item_kind::kMergingPot)) continue;
     for (int s = 0; s < PotCapacity(pot); ++s) {
       const uint16_t content = pot.slots[s];
-      if (content == kNoItem) break;
+      if (content == kNoId) break;
       if (CanStack(Get(content), item, true)) return PutIntoPot(game, pot, index) == 0 ? 0 : 1;
     }
   }
@@ -128,7 +129,7 @@ int CItemControl::AddToBag(SGameResource& game, uint16_t index, bool merge) {
 }
 
 int CItemControl::PutIntoPot(SGameResource& game, SItem& pot, uint16_t index) {
-  if (index == kNoItem) return 1;
+  if (index == kNoId) return 1;
   if (pot.category != cat::kPot) return -1;
   SItem& item = GetItem(index);
   if (item.category == 0 || item.IsFree()) {
@@ -140,7 +141,7 @@ int CItemControl::PutIntoPot(SGameResource& game, SItem& pot, uint16_t index) {
       (item.category == cat::kArrow || item.category == cat::kStone || item.category == cat::kMedal)) {
     for (int s = 0; s < capacity; ++s) {
       const uint16_t content = pot.slots[s];
-      if (content == kNoItem) break;
+      if (content == kNoId) break;
       if (CanStack(Get(content), item, true)) {
         ChangeValue(GetItem(content), item.value);
         game.RemoveTrigger(trigger_kind::kBagItem, index);
@@ -150,7 +151,7 @@ int CItemControl::PutIntoPot(SGameResource& game, SItem& pot, uint16_t index) {
     }
   }
   for (int s = 0; s < capacity; ++s) {
-    if (pot.slots[s] != kNoItem) continue;
+    if (pot.slots[s] != kNoId) continue;
     pot.slots[s] = index;
     ForgetEquipment(game, index);
     if (pot.kind != item_kind::kMergingPot) game.RemoveTrigger(trigger_kind::kBagItem, index);
@@ -168,7 +169,7 @@ int CItemControl::PutIntoBox(int box, uint16_t index, SGameResource& game, bool 
   const int capacity = std::min(boxCapacity[box], kBoxSlots);
   int free = -1;
   for (int s = 0; s < capacity; ++s) {
-    if (boxes_[box][s] == kNoItem) {
+    if (boxes_[box][s] == kNoId) {
       free = s;
       break;
     }
@@ -176,9 +177,9 @@ int CItemControl::PutIntoBox(int box, uint16_t index, SGameResource& game, bool 
   if (free < 0) return 3;
   if (fromInventory) {
     int position = 0;
-    uint16_t pot = kNoItem;
+    uint16_t pot = kNoId;
     if (FindInInventory(index, game, position, pot, false)) {
-      if (pot != kNoItem) return -1;
+      if (pot != kNoId) return -1;
       RemoveBagItem(game, position, false, false);
     } else {
       // Only the item whose index the cell under the heroine holds.
@@ -210,12 +211,12 @@ int CItemControl::TakeFromBox(int box, uint16_t index, SGameResource& game) {
   if (slot < 0) return 1;
   if (AddToBag(game, index, true) != 0) return 2;
   for (int s = slot; s + 1 < kBoxSlots; ++s) boxes_[box][s] = boxes_[box][s + 1];
-  boxes_[box][kBoxSlots - 1] = kNoItem;
+  boxes_[box][kBoxSlots - 1] = kNoId;
   return 0;
 }
 
 int CItemControl::GetSoulMaxHP(const SGameResource& game, const SItem& soul) const {
-  if (soul.monsterKind == SItem::kNone || game.definitions == nullptr) return 0;
+  if (soul.monsterKind == kNoId || game.definitions == nullptr) return 0;
   SMonsterFields record;
   if (!game.definitions->GetMonsterRecord(soul.monsterKind, record)) return 0;
   return std::max<int>(1, record.values[2]);
@@ -232,7 +233,7 @@ int CItemControl::MakeSoulItem(SGameResource& game, SItem& item, int monsterKind
   item.flags = 0;
   item.wear = 0;
   item.extraC = 0;
-  item.slots.fill(SItem::kNone);
+  item.slots.fill(kNoId);
   item.slotCount = static_cast<uint8_t>(std::min<int>(record.values[1], 255));
   item.extraA = randomGrowth ? static_cast<int8_t>(game.rand.Get(4)) : 0;
   item.extraB = 0;
@@ -244,9 +245,9 @@ uint16_t CItemControl::CreateSoulPot(SGameResource& game, int monsterKind) {
   SMonsterFields record;
   if (game.definitions == nullptr || monsterKind < 0 || monsterKind >= 0xFFFF ||
       !game.definitions->GetMonsterRecord(static_cast<uint16_t>(monsterKind), record) || record.name.empty())
-    return kNoItem;
+    return kNoId;
   const uint16_t index = CreateItem(game, item_kind::kSoul, false);
-  if (index != kNoItem) MakeSoulItem(game, pool_[index], monsterKind, true);
+  if (index != kNoId) MakeSoulItem(game, pool_[index], monsterKind, true);
   return index;
 }
 
@@ -261,10 +262,10 @@ int CItemControl::CaptureIntoSoul(SGameResource& game, uint16_t soulIndex, int s
   const int kind = character.GetKind();
   const uint16_t type = character.GetMonsterType();
   // Only ordinary monsters (allies or monsters, not companions or special families).
-  if ((kind != 2 && kind != 3) || type == ICharacter::kNoType || type < 24) return 3;
+  if ((kind != 2 && kind != 3) || type == kNoId || type < 24) return 3;
   if (soul.IsSealed()) return -1;
-  if (character.GetSoulItem() == SItem::kNone) {
-    if (soul.monsterKind != SItem::kNone) return 4;
+  if (character.GetSoulItem() == kNoId) {
+    if (soul.monsterKind != kNoId) return 4;
     if (MakeSoulItem(game, soul, type, true) != 0) return 3;
   } else if (character.GetSoulItem() != soulIndex || soul.monsterKind != type) {
     return 5;
@@ -290,13 +291,13 @@ int CItemControl::CaptureIntoSoul(SGameResource& game, uint16_t soulIndex, int s
 
 void CItemControl::RestoreSoulHP(SGameResource& game, uint16_t index) {
   SItem& soul = GetItem(index);
-  if (soul.category != cat::kSoul || soul.monsterKind == SItem::kNone) return;
+  if (soul.category != cat::kSoul || soul.monsterKind == kNoId) return;
   soul.value = static_cast<int16_t>(std::min(GetSoulMaxHP(game, soul), 32767));
   soul.wear = 0;
 }
 
 void CItemControl::RecoverSoulHP(SGameResource& game, SItem& soul) {
-  if (soul.category != cat::kSoul || soul.monsterKind == SItem::kNone || soul.value == 0) return;
+  if (soul.category != cat::kSoul || soul.monsterKind == kNoId || soul.value == 0) return;
   const int maxHp = GetSoulMaxHP(game, soul);
   const int64_t full = static_cast<int64_t>(maxHp) * 10000;
   // The monster built from the soul: its record's innate abilities and the soul's slots.

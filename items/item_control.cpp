@@ -14,6 +14,7 @@
 #include "shell/archive.h"
 #include "tables/chance.h"
 #include "game/rand.h"
+#include "tables/no_id.h"
 
 using namespace item_flag;
 namespace cat = item_category;
@@ -149,8 +150,8 @@ void CItemControl::Reset() {
   storageOrderCount_ = 0;
   pool_.assign(kPoolSize, SItem());
   storage_.assign(kStorageSize, SItem());
-  storageOrder_.assign(kStorageSize, kNoItem);
-  for (auto& row : storageFloor_) row.fill(kNoItem);
+  storageOrder_.assign(kStorageSize, kNoId);
+  for (auto& row : storageFloor_) row.fill(kNoId);
   ClearBoxes();
   kindUserNames.clear();
   for (auto* set : {&knownKinds, &seenKinds, &knownHeartMonsters, &seenHeartMonsters, &knownSoulMonsters,
@@ -167,7 +168,7 @@ void CItemControl::Reset() {
 }
 
 void CItemControl::ClearBoxes() {
-  for (auto& box : boxes_) box.fill(kNoItem);
+  for (auto& box : boxes_) box.fill(kNoId);
 }
 
 SItem& CItemControl::Blank() const {
@@ -183,11 +184,11 @@ const SItem& CItemControl::GetStorage(uint16_t index) const {
 }
 
 uint16_t CItemControl::GetStorageOrderEntry(uint16_t index) const {
-  return index < kStorageSize ? storageOrder_[index] : kNoItem;
+  return index < kStorageSize ? storageOrder_[index] : kNoId;
 }
 
 uint16_t CItemControl::GetStorageFloor(int x, int y) const {
-  if (x < 0 || y < 0 || x >= kStorageFloorSize || y >= kStorageFloorSize) return kNoItem;
+  if (x < 0 || y < 0 || x >= kStorageFloorSize || y >= kStorageFloorSize) return kNoId;
   return storageFloor_[x][y];
 }
 
@@ -206,7 +207,7 @@ CItemControl::SSoulData& CItemControl::GetSoulData(int monsterKind) {
 }
 
 uint16_t CItemControl::GetBoxItem(int box, int slot) const {
-  if (box < 0 || box >= kBoxes || slot < 0 || slot >= kBoxSlots) return kNoItem;
+  if (box < 0 || box >= kBoxes || slot < 0 || slot >= kBoxSlots) return kNoId;
   return boxes_[box][slot];
 }
 
@@ -218,13 +219,13 @@ void CItemControl::SetBoxItem(int box, int slot, uint16_t index) {
 uint16_t CItemControl::FindFreeSlot() const {
   for (size_t i = 0; i < kPoolSize; ++i)
     if (pool_[i].IsFree()) return static_cast<uint16_t>(i);
-  return kNoItem;
+  return kNoId;
 }
 
 uint16_t CItemControl::FindFreeStorageSlot() const {
   for (size_t i = 0; i < kStorageSize; ++i)
     if (storage_[i].IsFree()) return static_cast<uint16_t>(i);
-  return kNoItem;
+  return kNoId;
 }
 
 void CItemControl::Touch(uint16_t index) {
@@ -249,7 +250,7 @@ bool CItemControl::IsEmptySoulFor(uint16_t item, uint16_t monsterType) const {
   const SItem& soul = Get(item);
   if (soul.category != cat::kSoul || soul.IsSealed()) return false;
   // An empty soul, or one made for the type that has taken nothing yet.
-  return soul.monsterKind == SItem::kNone ||
+  return soul.monsterKind == kNoId ||
          (soul.monsterKind == monsterType && soul.extraC == 0 && soul.value == 0);
 }
 
@@ -314,7 +315,7 @@ int CItemControl::WearCharm(uint16_t index) {
 }
 
 uint16_t CItemControl::GetContent(uint16_t index, int slot) const {
-  if (slot < 0 || slot >= 10) return kNoItem;
+  if (slot < 0 || slot >= 10) return kNoId;
   return Get(index).slots[slot];
 }
 
@@ -382,7 +383,7 @@ int CItemControl::GetCategoryAtSortOrder(int position) {
 }
 
 int CItemControl::MonsterBaseLevel(const SGameResource& game, const SItem& item) const {
-  if (item.monsterKind == SItem::kNone || game.definitions == nullptr) return -1;
+  if (item.monsterKind == kNoId || game.definitions == nullptr) return -1;
   SMonsterFields record;
   if (!game.definitions->GetMonsterRecord(item.monsterKind, record)) return -1;
   return record.baseLevel;
@@ -403,7 +404,7 @@ uint32_t CItemControl::GetSortKey(const SItem& item, const SGameResource& game, 
     // Hearts and souls follow the monster catalogue's order of their monster kind (a kind
     // without a record adds the blank record's 0xFFFF, as the 32-bit key wraps).
     const auto* roster = dynamic_cast<const CCharacterControl*>(game.characters.get());
-    key += roster != nullptr ? roster->GetMonsterRecord(item.monsterKind).catalogueNumber : MonsterRecord::kNone;
+    key += roster != nullptr ? roster->GetMonsterRecord(item.monsterKind).catalogueNumber : kNoId;
   } else if (c == 16 && withValue) {
     key += static_cast<uint32_t>(std::min(item.GetValue() / 100, 65535));
   }
@@ -412,12 +413,12 @@ uint32_t CItemControl::GetSortKey(const SItem& item, const SGameResource& game, 
 
 bool CItemControl::FindInInventory(uint16_t index, const SGameResource& game, int& position, uint16_t& pot,
                                    bool underfoot) const {
-  position = 0xFFFF;
-  pot = kNoItem;
-  if (index == kNoItem) return false;
+  position = kNoId;
+  pot = kNoId;
+  if (index == kNoId) return false;
   const int count = underfoot ? 21 : 20;
   for (int p = 0; p < count; ++p) {
-    uint16_t entry = kNoItem;
+    uint16_t entry = kNoId;
     if (p < 20) {
       entry = game.bag[p];
     } else {
@@ -425,7 +426,7 @@ bool CItemControl::FindInInventory(uint16_t index, const SGameResource& game, in
       const SMapCellView cell = game.map->GetCell(heroine.GetX(), heroine.GetY());
       if (cell.object == IMapControl::kObjectItem) entry = cell.objectValue;
     }
-    if (entry == kNoItem) continue;
+    if (entry == kNoId) continue;
     if (entry == index) {
       position = p;
       return true;
@@ -448,7 +449,7 @@ bool CItemControl::FindInInventory(uint16_t index, const SGameResource& game, in
 int CItemControl::FindInInventory(const SGameResource& game, uint16_t index) const {
   for (int b = 0; b < SGameResource::kBagSize; ++b) {
     const uint16_t held = game.bag[b];
-    if (held == kNoItem) break;
+    if (held == kNoId) break;
     if (held == index) return b;
     const SItem& holder = Get(held);
     if (holder.category != cat::kPot) continue;
@@ -473,10 +474,10 @@ uint16_t CItemControl::SplitOne(uint16_t index) {
   const int c = item.category;
   if ((c != cat::kArrow && c != cat::kStone && c != cat::kMedal) || item.value == 1) return index;
   const uint16_t fresh = FindFreeSlot();
-  if (fresh == kNoItem) return kNoItem;
+  if (fresh == kNoId) return kNoId;
   pool_[fresh] = item;
   pool_[fresh].value = 1;
-  pool_[fresh].nameId = SItem::kNone;
+  pool_[fresh].nameId = kNoId;
   item.value = static_cast<int16_t>(item.value - 1);
   Touch(fresh);
   return fresh;

@@ -20,6 +20,7 @@
 #include "game/game_services.h"
 #include "items/item.h"
 #include "tables/chance.h"
+#include "tables/no_id.h"
 
 class CAbilityControl;
 class CItemDefinitions;
@@ -47,7 +48,7 @@ class CItemControl : public IItemControl {
     std::array<uint16_t, 10> abilities{};
     uint8_t growthClass = 255;  // 255: no data
     std::string name;
-    SSoulData() { abilities.fill(0xFFFF); }
+    SSoulData() { abilities.fill(kNoId); }
     bool InUse() const { return growthClass != 255; }
     void CopyFromItem(const SItem& item, const CItemControl& control);
   };

@@ -13,6 +13,7 @@
 #include "platform/sjis.h"
 #include "tables/floor_choice.h"
 #include "tables/monster_catalog.h"
+#include "tables/no_id.h"
 #include "tables/random_source.h"
 
 using namespace item_flag;
@@ -45,18 +46,18 @@ uint16_t CItemControl::CreateRandomizedItem(SGameResource& game, uint16_t kind) 
 }
 
 uint16_t CItemControl::CreateItem(SGameResource& game, int kind, bool randomized) {
-  if (kind < 0 || kind > GetDefinitionCount()) return kNoItem;
-  if (IsRefusedBySpecialRules(game, kind, GetItemDef(kind).category)) return kNoItem;
+  if (kind < 0 || kind > GetDefinitionCount()) return kNoId;
+  if (IsRefusedBySpecialRules(game, kind, GetItemDef(kind).category)) return kNoId;
   if (kind == 0) return CreateGold(game, randomized ? 0 : 500);
   const uint16_t index = FindFreeSlot();
-  if (index == kNoItem) return kNoItem;
+  if (index == kNoId) return kNoId;
   SItem& item = pool_[index];
   const int result = randomized ? InitRandomized(game, item, kind)
                                 : (kind >= GetDefinitionCount() ? 1 : item.InitKind(static_cast<uint16_t>(kind), GetItemDef(kind)));
   if (result != 0) {
     // A kind without a category leaves nothing behind.
     item.Clear();
-    return kNoItem;
+    return kNoId;
   }
   Touch(index);
   return index;
@@ -64,7 +65,7 @@ uint16_t CItemControl::CreateItem(SGameResource& game, int kind, bool randomized
 
 uint16_t CItemControl::CreateGold(SGameResource& game, int amount) {
   const uint16_t index = FindFreeSlot();
-  if (index == kNoItem) return kNoItem;
+  if (index == kNoId) return kNoId;
   SItem& item = pool_[index];
   item.Clear();
   item.kind = 0;
@@ -79,9 +80,9 @@ uint16_t CItemControl::CreateGold(SGameResource& game, int amount) {
 }
 
 uint16_t CItemControl::CreateHeart(SGameResource& game, int monsterKind) {
-  if (!MonsterRecordExists(game, monsterKind)) return kNoItem;
+  if (!MonsterRecordExists(game, monsterKind)) return kNoId;
   const uint16_t index = CreateItem(game, item_kind::kHeart, false);
-  if (index != kNoItem) pool_[index].monsterKind = static_cast<uint16_t>(monsterKind);
+  if (index != kNoId) pool_[index].monsterKind = static_cast<uint16_t>(monsterKind);
   return index;
 }
 
@@ -102,24 +103,24 @@ uint16_t CItemControl::CreateFromAppearEntry(SGameResource& game, const SItemSpe
   choice.rand = &game.rand;
   int kind = -1, extra = -1;
   choice.ResolveItem(spec, kind, extra);
-  if (kind < 0 || kind >= 0xFFFF) return kNoItem;
-  if (IsRefusedBySpecialRules(game, kind, GetItemDef(kind).category)) return kNoItem;
-  uint16_t index = kNoItem;
+  if (kind < 0 || kind >= 0xFFFF) return kNoId;
+  if (IsRefusedBySpecialRules(game, kind, GetItemDef(kind).category)) return kNoId;
+  uint16_t index = kNoId;
   if (kind == item_kind::kHeart && extra >= 0)
     index = CreateHeart(game, extra);
   else if (kind == item_kind::kSoul && extra >= 0)
     index = CreateSoulPot(game, extra);
   else
     index = CreateItem(game, kind, randomized);
-  if (index == kNoItem) return kNoItem;
+  if (index == kNoId) return kNoId;
   const SItem& item = pool_[index];
-  if (item.category == 0 || item.category >= 20 || item.kind == kNoItem) return kNoItem;
+  if (item.category == 0 || item.category >= 20 || item.kind == kNoId) return kNoId;
   ApplySpecToItem(game, spec, index, option != 0);
   return index;
 }
 
 uint16_t CItemControl::FindAbilityByName(const std::string& name) const {
-  if (abilities_ == nullptr || name.empty()) return SItem::kNone;
+  if (abilities_ == nullptr || name.empty()) return kNoId;
   return abilities_->LookupAbilityId(name);
 }
 
@@ -156,7 +157,7 @@ void CItemControl::ApplySpecToItem(SGameResource& /*game*/, const SItemSpec& spe
       } else {
         // An ability name: the item takes the ability it names.
         const uint16_t id = FindAbilityByName(o);
-        if (id != SItem::kNone) AddAbility(item, id);
+        if (id != kNoId) AddAbility(item, id);
       }
     }
   } else if ((c >= 3 && c <= 10) || c == 16 || c == 17) {
@@ -177,7 +178,7 @@ void CItemControl::ApplySpecToItem(SGameResource& /*game*/, const SItemSpec& spe
 }
 
 uint16_t CItemControl::CreateFromAppearTable(SGameResource& game, SAppearItem& table) {
-  if (FindFreeSlot() == kNoItem) return kNoItem;
+  if (FindFreeSlot() == kNoId) return kNoId;
   const SItemSpec spec = table.Choose(game.rand);
   return CreateFromAppearEntry(game, spec, true, 0);
 }
@@ -188,35 +189,35 @@ uint16_t CItemControl::CreateFloorAppearItem(SGameResource& game) {
 
 uint16_t CItemControl::CreateShopAppearItem(SGameResource& game) {
   uint16_t index = CreateFromAppearTable(game, game.dungeonData.item.shopItems);
-  if (index == kNoItem) index = CreateFloorAppearItem(game);
+  if (index == kNoId) index = CreateFloorAppearItem(game);
   return index;
 }
 
 uint16_t CItemControl::CreateChangeAppearItem(SGameResource& game) {
   uint16_t index = CreateFromAppearTable(game, game.dungeonData.item.changeItems);
-  if (index != kNoItem) return index;
+  if (index != kNoId) return index;
   if (game.rand.Get(2) == 0) {
     index = CreateFloorAppearItem(game);
-    if (index == kNoItem) index = CreateFromAppearTable(game, game.dungeonData.item.shopItems);
+    if (index == kNoId) index = CreateFromAppearTable(game, game.dungeonData.item.shopItems);
   } else {
     index = CreateFromAppearTable(game, game.dungeonData.item.shopItems);
-    if (index == kNoItem) index = CreateFloorAppearItem(game);
+    if (index == kNoId) index = CreateFloorAppearItem(game);
   }
   return index;
 }
 
 uint16_t CItemControl::CreateTreasureAppearItem(SGameResource& game) {
   uint16_t index = CreateFromAppearTable(game, game.dungeonData.item.treasureItems);
-  if (index != kNoItem) return index;
+  if (index != kNoId) return index;
   std::vector<int> order = {0, 1, 2};
   ShuffleInts(order, game.rand);
   SAppearItem* tables[] = {&game.dungeonData.item.floorItems, &game.dungeonData.item.shopItems,
                            &game.dungeonData.item.changeItems};
   for (int t : order) {
     index = CreateFromAppearTable(game, *tables[t]);
-    if (index != kNoItem) return index;
+    if (index != kNoId) return index;
   }
-  return kNoItem;
+  return kNoId;
 }
 
 int CItemControl::InitRandomized(SGameResource& game, SItem& item, int kind) {
@@ -276,7 +277,7 @@ int CItemControl::InitRandomized(SGameResource& game, SItem& item, int kind) {
     const size_t selfIndex = static_cast<size_t>(self - pool_.data());
     for (int draw = 0; draw < 255; ++draw) {
       const SItemSpec spec = game.dungeonData.item.floorItems.Choose(game.rand);
-      if (spec.typeFlag || spec.appear != SItemSpec::kFixed || spec.item == SItemSpec::kNone) break;
+      if (spec.typeFlag || spec.appear != SItemSpec::kFixed || spec.item == kNoId) break;
       const int drawnCategory = GetItemDef(spec.item).category;
       if (drawnCategory == cat::kPot || drawnCategory == cat::kHeart || drawnCategory == cat::kSoul) continue;
       item.value = 1;
@@ -285,7 +286,7 @@ int CItemControl::InitRandomized(SGameResource& game, SItem& item, int kind) {
       (void)saveKind;
       const uint16_t content = CreateTreasureAppearItem(game);
       SItem& pot = selfIndex < kPoolSize ? pool_[selfIndex] : item;
-      if (content != kNoItem) {
+      if (content != kNoId) {
         pot.slots[0] = content;
         pot.monsterKind = spec.item;
       }
@@ -300,7 +301,7 @@ int CItemControl::Unregister(SItem& item) {
   if (item.category == cat::kWeapon || item.category == cat::kShield) {
     item.flags &= static_cast<uint16_t>(~kRegistered);
     (item.category == cat::kWeapon ? keptWeapon_ : keptShield_).Clear();
-  } else if (item.category == cat::kSoul && item.monsterKind != SItem::kNone) {
+  } else if (item.category == cat::kSoul && item.monsterKind != kNoId) {
     item.flags &= static_cast<uint16_t>(~kRegistered);
     GetSoulData(item.monsterKind) = SSoulData();
   }

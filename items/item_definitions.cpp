@@ -3,6 +3,7 @@
 #include "tables/item_categories.h"
 #include "platform/sjis.h"
 #include "shell/file.h"
+#include "tables/no_id.h"
 #include "tables/system_data.h"
 #include "tables/text_field.h"
 
@@ -256,7 +257,7 @@ int CItemDefinitions::GetWeaponMotion(int kind) const {
 
 uint16_t CItemDefinitions::GetItemKindByName(const std::string& name) const {
   const auto it = nameToKind_.find(name);
-  return it == nameToKind_.end() ? kNoKind : it->second;
+  return it == nameToKind_.end() ? kNoId : it->second;
 }
 
 int CItemDefinitions::GetFirstKindOfCategory(int category) const {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tables/no_id.h"
 #include "tables/system_records.h"
 
 // Condition durations that item descriptions show, by condition number, for monsters and
@@ -22,7 +23,6 @@ struct SConditionDurations {
 
 class CItemDefinitions {
  public:
-  static constexpr uint16_t kNoKind = 0xFFFF;
   static constexpr int kFalseNameFirstCategory = 5;
   static constexpr int kFalseNameLastCategory = 11;
 
@@ -56,7 +56,7 @@ class CItemDefinitions {
   int GetWeaponSound(int kind) const;
   int GetWeaponMotion(int kind) const;
 
-  // Kind of an item name (the first kind with the name); kNoKind when unknown.
+  // Kind of an item name (the first kind with the name); kNoId when unknown.
   uint16_t GetItemKindByName(const std::string& name) const;
   // First kind of a category in the file; -1 for none or a category outside 0-19.
   int GetFirstKindOfCategory(int category) const;

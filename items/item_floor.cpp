@@ -16,6 +16,7 @@
 #include "items/item_kinds.h"
 #include "tables/chance.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 
 using namespace item_flag;
 namespace cat = item_category;
@@ -141,21 +142,21 @@ int CItemControl::ReleasePotContents(SGameResource& game, int x, int y, uint16_t
         ++splashes;
       }
       DeleteRecord(pool_[content], false);
-      pot.slots[s] = kNoItem;
+      pot.slots[s] = kNoId;
     }
     return splashes;
   }
-  if (pot.kind == item_kind::kSurprisePot && pot.monsterKind != SItem::kNone) {
+  if (pot.kind == item_kind::kSurprisePot && pot.monsterKind != kNoId) {
     // The surprise is spent whatever it turns out to be; a circle against explosions
     // around the heroine leaves only monsters or a harmless opening.
-    pot.monsterKind = SItem::kNone;
+    pot.monsterKind = kNoId;
     const ICharacter& heroine = game.characters->GetCharacter(-1);
     const bool guarded = game.spellCircles->CountAffecting(circle::kNoExplosion, game, heroine) > 0;
     const uint32_t surprise = game.rand.Get(guarded ? 2 : 3);
     if (surprise != 0) {
       for (uint16_t& content : pot.slots) {
         if (content < kPoolSize && !pool_[content].IsFree()) DeleteRecord(pool_[content], false);
-        content = kNoItem;
+        content = kNoId;
       }
       if (surprise == 1)
         ReleaseSurpriseMonsters(game, x, y);
@@ -175,10 +176,10 @@ int CItemControl::ReleasePotContents(SGameResource& game, int x, int y, uint16_t
   }
   if (capacity <= 0) return 0;
   std::vector<uint16_t> taken;
-  for (int s = 0; s < capacity && pot.slots[s] != kNoItem; ++s) {
+  for (int s = 0; s < capacity && pot.slots[s] != kNoId; ++s) {
     game.RemoveTrigger(trigger_kind::kBagItem, pot.slots[s]);
     taken.push_back(pot.slots[s]);
-    pot.slots[s] = kNoItem;
+    pot.slots[s] = kNoId;
   }
   // The contents come to rest on the free cells around the pot, nearest first.
   size_t next = 0;
@@ -235,9 +236,9 @@ int CItemControl::CrackPot(SGameResource& game, const SChance& chance, uint16_t 
   }
   if (answer != 2) return 0;
   int position = 0;
-  uint16_t holder = kNoItem;
+  uint16_t holder = kNoId;
   if (FindInInventory(potIndex, game, position, holder, true)) {
-    if (holder != kNoItem)
+    if (holder != kNoId)
       RemovePotItem(game, GetItem(holder), position, false);
     else if (position < SGameResource::kBagSize)
       RemoveBagItem(game, position, false, false);

@@ -25,11 +25,39 @@ inline constexpr uint16_t kFrostShot = 96;
 inline constexpr uint16_t kBlastArrow = 97;
 inline constexpr uint16_t kSkillArrow = 98;  // the arrow the heroine's arrow skill shoots
 
-// Food and potions.
+// Food.
 inline constexpr uint16_t kFullStomachFood = 107;  // always counts as eaten at full
+inline constexpr uint16_t kSpoiledFood = 108;      // what wet food becomes after a floor
 inline constexpr uint16_t kSixEffectFood = 109;
 inline constexpr uint16_t kBurntFood = 110;  // what food becomes in fire
+inline constexpr uint16_t kMagicFood = 111;  // magic power
+inline constexpr uint16_t kPowerFood = 112;  // attack up for a while
+
+// Potions.
+inline constexpr uint16_t kConfusionPotion = 120;
+inline constexpr uint16_t kSpeedPotion = 121;
+inline constexpr uint16_t kWarpPotion = 122;
+inline constexpr uint16_t kSleepPotion = 123;
+inline constexpr uint16_t kHallucinationPotion = 124;
+inline constexpr uint16_t kBlindnessPotion = 125;
+inline constexpr uint16_t kHealingPotion = 126;
+inline constexpr uint16_t kRemedyPotion = 127;  // strength and defence back, bad conditions gone
 inline constexpr uint16_t kFireBreathPotion = 128;
+inline constexpr uint16_t kLifePotion = 129;      // maximum HP up
+inline constexpr uint16_t kStomachPotion = 130;   // maximum fullness up
+inline constexpr uint16_t kShrinkingPotion = 131;  // maximum fullness down
+inline constexpr uint16_t kStrengthPotion = 132;
+inline constexpr uint16_t kPoisonPotion = 133;
+inline constexpr uint16_t kProtectionPotion = 134;
+inline constexpr uint16_t kVigourPotion = 135;  // a temporary maximum-HP bonus
+inline constexpr uint16_t kBonusPotion = 136;   // a level-up bonus now
+inline constexpr uint16_t kMightPotion = 137;   // maximum strength up
+inline constexpr uint16_t kLevelUpPotion = 138;
+inline constexpr uint16_t kLevelDownPotion = 139;
+inline constexpr uint16_t kSatietyPotion = 140;     // fullness doubled
+inline constexpr uint16_t kForgettingPotion = 141;  // experience halved
+inline constexpr uint16_t kMisfortunePotion = 142;  // several bad conditions at once
+inline constexpr uint16_t kElixir = 143;            // full recovery
 
 // Scrolls.
 inline constexpr uint16_t kIdentifyScroll = 150;
@@ -68,7 +96,36 @@ inline constexpr uint16_t kCleaningScroll = 182;  // clears what lies around her
 // Scroll n of a list of the scrolls counted from 1 is kind kScrollListBase + n.
 inline constexpr uint16_t kScrollListBase = 149;
 
-// Magic stones.
+// Staves.
+inline constexpr uint16_t kFirstStaff = 190;
+inline constexpr uint16_t kSwapStaff = 190;  // user and target change places
+inline constexpr uint16_t kPullStaff = 191;
+inline constexpr uint16_t kKnockStaff = 192;  // knocks the target back
+inline constexpr uint16_t kHealStaff = 193;
+inline constexpr uint16_t kParalysisStaff = 194;
+inline constexpr uint16_t kSealStaff = 195;
+inline constexpr uint16_t kDigStaff = 196;    // tunnels through diggable wall
+inline constexpr uint16_t kDrainStaff = 197;  // dries water along its line
+inline constexpr uint16_t kFireStaff = 198;
+inline constexpr uint16_t kRecklessnessStaff = 199;
+inline constexpr uint16_t kAngerStaff = 200;
+inline constexpr uint16_t kThunderStaff = 201;
+inline constexpr uint16_t kSlowStaff = 202;
+inline constexpr uint16_t kChangeStaff = 203;
+inline constexpr uint16_t kSpeedStaff = 204;
+inline constexpr uint16_t kSleepStaff = 205;
+inline constexpr uint16_t kCopyStaff = 206;  // fires copies of the potion underfoot
+inline constexpr uint16_t kGrowthStaff = 207;  // experience, or a monster one rank up
+inline constexpr uint16_t kLevelDownStaff = 208;
+inline constexpr uint16_t kInvisibilityStaff = 209;
+inline constexpr uint16_t kMonsterStaff = 210;  // a monster of the floor, or a monster's heart
+inline constexpr uint16_t kFreezeStaff = 211;
+inline constexpr uint16_t kSubstituteStaff = 212;
+inline constexpr uint16_t kRuinStaff = 213;  // half the maximum HP off, a monster defeated
+inline constexpr uint16_t kFrenzyStaff = 214;   // anger and speed-up
+inline constexpr uint16_t kLastStaff = 214;
+
+// Magic stones (the others are named for their abilities).
 inline constexpr uint16_t kStrengtheningStone = 259;  // strengthens whatever it is composed into
 
 // Pots.
@@ -107,16 +164,33 @@ inline constexpr uint16_t kSoul = 305;
 inline constexpr uint16_t kReturnWing = 310;
 
 // Traps.
+inline constexpr uint16_t kFirstTrap = 325;
+inline constexpr uint16_t kHallucinationTrap = 325;
 inline constexpr uint16_t kWarpTrap = 326;
 inline constexpr uint16_t kBearTrap = 327;
+inline constexpr uint16_t kTripTrap = 328;
+inline constexpr uint16_t kBlowAwayTrap = 329;
+inline constexpr uint16_t kAlarmTrap = 330;
+inline constexpr uint16_t kSpinTrap = 331;      // confusion
+inline constexpr uint16_t kWeakeningTrap = 332;  // strength down
+inline constexpr uint16_t kRustTrap = 333;
+inline constexpr uint16_t kSplashTrap = 334;
 inline constexpr uint16_t kStoneTrap = 335;
+inline constexpr uint16_t kBrittleTrap = 336;  // protection down
 inline constexpr uint16_t kFireTrap = 337;
 inline constexpr uint16_t kIcicleTrap = 338;
 inline constexpr uint16_t kExplosionTrap = 339;
+inline constexpr uint16_t kSleepTrap = 340;
+inline constexpr uint16_t kSealTrap = 341;
+inline constexpr uint16_t kSummonTrap = 342;
+inline constexpr uint16_t kHungerTrap = 343;
+inline constexpr uint16_t kSlowTrap = 344;
 inline constexpr uint16_t kBigExplosionTrap = 345;
 inline constexpr uint16_t kRockTrap = 346;
+inline constexpr uint16_t kHarmlessTrap = 347;  // its message and sound, nothing more
 inline constexpr uint16_t kHiddenPitfall = 348;
-inline constexpr uint16_t kOpenPitfall = 349;
+inline constexpr uint16_t kOpenPitfall = 349;  // never laid by the trap tables
+inline constexpr uint16_t kLastTrap = 349;
 
 inline constexpr uint16_t kWater = 355;  // what the water pot holds
 inline constexpr uint16_t kAlwaysCursedLooking = 356;

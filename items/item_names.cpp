@@ -12,6 +12,7 @@
 #include "platform/sjis.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 
 using namespace item_flag;
 namespace cat = item_category;
@@ -69,7 +70,7 @@ std::string CItemControl::GetFullName(const SGameResource& game, uint16_t index)
 }
 
 std::string CItemControl::GetItemUserName(const SItem& item) const {
-  if (item.nameId == SItem::kNone) return {};
+  if (item.nameId == kNoId) return {};
   if (auto it = itemMemos.find(item.nameId); it != itemMemos.end()) return it->second;
   if (auto it = storageMemos.find(item.nameId); it != storageMemos.end()) return it->second;
   return {};
@@ -113,7 +114,7 @@ std::string CItemControl::GetUnknownKindName(int kind) const {
 
 std::string CItemControl::FormatUnknownName(const CItemDefinitions* defs, int kind) {
   std::string text = SJ("？？？");
-  if (kind != 0xFFFF && defs) {
+  if (kind != kNoId && defs) {
     text += "[";
     text += defs->GetItemName(kind);
     text += "]";
@@ -186,20 +187,20 @@ std::string CItemControl::GetFullName(const SItem& item, const SGameResource& ga
       body = guarded();
       const int capacity = std::clamp<int>(item.value, 0, 10);
       int filled = 0;
-      while (filled < capacity && item.slots[filled] != SItem::kNone) ++filled;
+      while (filled < capacity && item.slots[filled] != kNoId) ++filled;
       body += "[" + FullWidth(capacity - filled) + "/" + FullWidth(capacity) + "]";
       if (item.extraC != 0) body += SJ("(ヒビ)");
       break;
     }
     case cat::kHeart:
-      if (item.monsterKind != SItem::kNone)
+      if (item.monsterKind != kNoId)
         body = game.characters->GetMonsterName(item.monsterKind) + SJ("の心");
       else
         body = kindName;
       body += SignedValue(item.value);
       break;
     case cat::kSoul:
-      if (item.monsterKind != SItem::kNone) {
+      if (item.monsterKind != kNoId) {
         if (!memo.empty()) {
           body = memo;
           memo.clear();
@@ -217,10 +218,10 @@ std::string CItemControl::GetFullName(const SItem& item, const SGameResource& ga
       } else {
         body = kindName;
         // The monster this soul has marked, while it is on the floor.
-        const int marked = item.slots[0] != SItem::kNone ? game.characters->FindSlotById(item.slots[0]) : -1;
+        const int marked = item.slots[0] != kNoId ? game.characters->FindSlotById(item.slots[0]) : -1;
         if (marked >= 0) {
           const ICharacter& monster = game.characters->GetCharacter(marked);
-          if (monster.GetMonsterType() != ICharacter::kNoType)
+          if (monster.GetMonsterType() != kNoId)
             body += "[" + game.characters->GetMonsterName(monster.GetMonsterType()) + "]";
         }
       }
@@ -329,10 +330,10 @@ void CItemControl::ShuffleUnknownNames(CRand& rand) {
 // Sets, replaces or erases the memo in `own` (one of the two memo maps); a new memo takes
 // the lowest id neither map holds.
 int CItemControl::SetMemo(std::map<int, std::string>& own, SItem& item, const std::string& text) {
-  if (item.nameId != SItem::kNone && own.count(item.nameId)) {
+  if (item.nameId != kNoId && own.count(item.nameId)) {
     if (text.empty()) {
       own.erase(item.nameId);
-      item.nameId = SItem::kNone;
+      item.nameId = kNoId;
     } else {
       own[item.nameId] = text;
     }
@@ -360,7 +361,7 @@ void CItemControl::RecordSeenKind(SGameResource&, uint16_t index) {
 }
 
 void CItemControl::RecordSeenKind(int kind, int monsterKind) {
-  if (kind < 0 || kind == 0xFFFF) return;
+  if (kind < 0 || kind == kNoId) return;
   SizeKnowledgeSets();
   const int c = GetItemDef(kind).category;
   if (c == cat::kHeart) {
@@ -377,7 +378,7 @@ void CItemControl::RecordSeenKind(int kind, int monsterKind) {
 }
 
 void CItemControl::RecordSeenAbility(int target, int materialKind, int monsterKind) {
-  if (materialKind == 0xFFFF || materialKind < 0 || target == 0) return;
+  if (materialKind == kNoId || materialKind < 0 || target == 0) return;
   if (materialKind == item_kind::kHeart) {
     if (target == 1) SetBit(heartWeaponGrantKnown, monsterKind, true);
     if (target == 2) SetBit(heartShieldGrantKnown, monsterKind, true);

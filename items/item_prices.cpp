@@ -8,6 +8,7 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 
 using namespace item_flag;
 namespace cat = item_category;
@@ -61,7 +62,7 @@ int CItemControl::GetPrice(const SGameResource& game, const SItem& item, bool bu
     case cat::kShield:
       if (item.Has(kIdentified)) price = base + static_cast<int64_t>(base) * item.value / 10;
       for (uint16_t id : item.slots) {
-        if (id == SItem::kNone) continue;
+        if (id == kNoId) continue;
         const int extra = AbilityExtra(game, c, id);
         price += buying ? extra : extra / 2;
       }
@@ -89,7 +90,7 @@ int CItemControl::GetPrice(const SGameResource& game, const SItem& item, bool bu
       int64_t g = 0;
       for (int s = 0; s < capacity; ++s) {
         const uint16_t content = item.slots[s];
-        if (content == SItem::kNone) {
+        if (content == kNoId) {
           ++g;
           continue;
         }
@@ -103,7 +104,7 @@ int CItemControl::GetPrice(const SGameResource& game, const SItem& item, bool bu
     }
     case cat::kSoul:
       for (uint16_t id : item.slots) {
-        if (id == SItem::kNone) continue;
+        if (id == kNoId) continue;
         const int extra = AbilityExtra(game, 3, id);
         price += buying ? extra : extra / 2;
       }
@@ -143,7 +144,7 @@ std::string CItemControl::FormatKindRankLabel(const SGameResource& game, int kin
     else if (c >= 7 && c <= 11) shown = IsKindIdentified(kind) || TestBit(rankKnownKinds, kind);
   }
   int rank = def.rank;
-  if ((c == cat::kHeart || c == cat::kSoul) && monsterKind != 0xFFFF) {
+  if ((c == cat::kHeart || c == cat::kSoul) && monsterKind != kNoId) {
     SItem probe;
     probe.monsterKind = static_cast<uint16_t>(monsterKind);
     const int level = MonsterBaseLevel(game, probe);

@@ -11,11 +11,11 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "tables/random_source.h"
 
 namespace {
 
-constexpr uint16_t kNone = 0xFFFF;
 
 // Kinds that never rust, and kinds that resist it.
 bool NeverRusts(uint16_t kind) { return kind == item_kind::kGoldWeapon || kind == item_kind::kGoldShield; }
@@ -119,7 +119,7 @@ int RustCharm(SGameResource& game, CItemControl& items, uint16_t index, int step
 }  // namespace
 
 int RustItem(SGameResource& game, uint16_t index, int steps, bool messages) {
-  if (index == kNone) return -1;
+  if (index == kNoId) return -1;
   CItemControl& items = ItemsOf(game);
   const int category = items.Get(index).category;
   if (category != item_category::kWeapon && category != item_category::kShield &&
@@ -140,7 +140,7 @@ void RustWornCharms(SGameResource& game, CItemControl& items, int steps) {
   bool plated = false, rusted = false;
   std::vector<uint16_t> strippedCharms;
   for (uint16_t index : game.bag) {
-    if (index == kNone) break;
+    if (index == kNoId) break;
     const SItem& charm = items.GetItem(index);
     if (charm.category != item_category::kCharm || !charm.Has(item_flag::kEquipped)) continue;
     const int result = RustItem(game, index, steps, false);
@@ -176,7 +176,7 @@ int RustCharacterEquipment(SGameResource& game, SCharacter& character, int steps
       return 0;
     }
     const uint16_t equipped = place == 0 ? game.weapon : game.shield;
-    if (equipped == kNone) continue;
+    if (equipped == kNoId) continue;
     RustItem(game, equipped, steps, true);
     return 0;
   }

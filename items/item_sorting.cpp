@@ -5,6 +5,7 @@
 #include "game/game_resource.h"
 #include "game/trigger_kinds.h"
 #include "items/item_control.h"
+#include "tables/no_id.h"
 
 using namespace item_flag;
 namespace cat = item_category;
@@ -23,7 +24,7 @@ void CItemControl::SortItems(SGameResource& game, std::vector<uint16_t>& list, b
   const size_t size = list.size();
   std::vector<uint16_t> grouped;
   for (uint16_t entry : list) {
-    if (entry == kNoItem) continue;
+    if (entry == kNoId) continue;
     SItem& item = GetItem(entry);
     if (item.category == 0 || item.IsFree()) {
       DeleteRecord(item, false);
@@ -73,11 +74,11 @@ void CItemControl::SortItems(SGameResource& game, std::vector<uint16_t>& list, b
                            [&](uint16_t other) { return Get(other).category > item.category; });
     grouped.insert(at, entry);
   }
-  list.assign(size, kNoItem);
+  list.assign(size, kNoId);
   std::copy(grouped.begin(), grouped.begin() + std::min(grouped.size(), size), list.begin());
   std::vector<std::pair<uint32_t, uint16_t>> keyed;
   for (size_t i = 0; i < list.size(); ++i) {
-    if (list[i] == kNoItem) continue;
+    if (list[i] == kNoId) continue;
     const SItem& item = Get(list[i]);
     uint32_t s;
     if (item.category == cat::kWeapon || item.category == cat::kShield)
@@ -90,7 +91,7 @@ void CItemControl::SortItems(SGameResource& game, std::vector<uint16_t>& list, b
   }
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  list.assign(size, kNoItem);
+  list.assign(size, kNoId);
   for (size_t i = 0; i < keyed.size(); ++i) list[i] = keyed[i].second;
 }
 
@@ -117,7 +118,7 @@ void CItemControl::SortStorage(const SGameResource& game, std::vector<uint16_t>*
   const auto order = [&](std::vector<uint16_t>& entries) {
     std::vector<std::pair<uint32_t, uint16_t>> keyed;
     for (uint16_t e : entries)
-      if (e != kNoItem && !GetStorage(e).IsFree()) keyed.emplace_back(GetSortKey(GetStorage(e), game, true), e);
+      if (e != kNoId && !GetStorage(e).IsFree()) keyed.emplace_back(GetSortKey(GetStorage(e), game, true), e);
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     entries.clear();
     for (const auto& k : keyed) entries.push_back(k.second);
@@ -128,7 +129,7 @@ void CItemControl::SortStorage(const SGameResource& game, std::vector<uint16_t>*
   }
   std::vector<uint16_t> entries(storageOrder_.begin(), storageOrder_.begin() + storageOrderCount_);
   order(entries);
-  std::fill(storageOrder_.begin(), storageOrder_.end(), kNoItem);
+  std::fill(storageOrder_.begin(), storageOrder_.end(), kNoId);
   std::copy(entries.begin(), entries.end(), storageOrder_.begin());
   storageOrderCount_ = static_cast<int>(entries.size());
 }

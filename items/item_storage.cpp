@@ -11,6 +11,7 @@
 #include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "tables/random_source.h"
 
 using namespace item_flag;
@@ -23,13 +24,13 @@ int RecordsNeeded(const SItem& item) {
   int needed = 1;
   if (item.category == item_category::kPot)
     for (int s = 0; s < PotCapacity(item); ++s)
-      if (item.slots[s] != SItem::kNone) ++needed;
+      if (item.slots[s] != kNoId) ++needed;
   return needed;
 }
 
 // Moves the memo of the item from one memo map to the other under the same id.
 void MoveMemo(const SItem& item, std::map<int, std::string>& from, std::map<int, std::string>& to) {
-  if (item.nameId == SItem::kNone) return;
+  if (item.nameId == kNoId) return;
   if (auto it = from.find(item.nameId); it != from.end()) {
     to[item.nameId] = it->second;
     from.erase(it);
@@ -49,19 +50,19 @@ void CItemControl::LeaveFloor(SGameResource& game) {
     }
   };
   for (uint16_t held : game.bag) {
-    if (held == kNoItem || held >= kPoolSize) continue;
+    if (held == kNoId || held >= kPoolSize) continue;
     SItem& item = pool_[held];
     visit(item, held);
     if (item.category == cat::kPot) {
       for (int s = 0; s < PotCapacity(item); ++s)
         if (item.slots[s] < kPoolSize) visit(pool_[item.slots[s]], item.slots[s]);
     }
-    if (item.category == cat::kSoul && item.monsterKind == SItem::kNone) item.slots[0] = SItem::kNone;
+    if (item.category == cat::kSoul && item.monsterKind == kNoId) item.slots[0] = kNoId;
     if (item.category == cat::kWeapon || item.category == cat::kShield) {
       for (int s = 0; s < 10; ++s) {
         if (item.slots[s] != ability::kWeaponBoost && item.slots[s] != ability::kShieldBoost) continue;
         for (int t = s; t + 1 < 10; ++t) item.slots[t] = item.slots[t + 1];
-        item.slots[9] = SItem::kNone;
+        item.slots[9] = kNoId;
         break;
       }
     }
@@ -83,19 +84,19 @@ void CItemControl::CompactPool(SGameResource& game) {
     const SItem& item = pool_[index];
     if (item.category != cat::kPot) return;
     for (int s = 0; s < PotCapacity(item); ++s) {
-      if (item.slots[s] == kNoItem) break;
+      if (item.slots[s] == kNoId) break;
       if (item.slots[s] < kPoolSize) keep[item.slots[s]] = true;
     }
   };
   for (uint16_t held : game.bag) {
-    if (held == kNoItem) break;
+    if (held == kNoId) break;
     keepWithContents(held);
   }
   for (auto& box : boxes_)
     for (uint16_t index : box)
-      if (index != kNoItem) keepWithContents(index);
+      if (index != kNoId) keepWithContents(index);
 
-  std::vector<uint16_t> renumber(kPoolSize, kNoItem);
+  std::vector<uint16_t> renumber(kPoolSize, kNoId);
   uint16_t next = 0;
   for (size_t i = 0; i < kPoolSize; ++i) {
     SItem& item = pool_[i];
@@ -108,12 +109,12 @@ void CItemControl::CompactPool(SGameResource& game) {
     renumber[i] = next++;
   }
   for (size_t i = 0; i < kPoolSize; ++i) {
-    if (renumber[i] == kNoItem || renumber[i] == i) continue;
+    if (renumber[i] == kNoId || renumber[i] == i) continue;
     pool_[renumber[i]] = pool_[i];
     pool_[i].Clear();
   }
   highWater_ = next;
-  const auto map = [&](uint16_t& ref) { ref = ref < kPoolSize ? renumber[ref] : kNoItem; };
+  const auto map = [&](uint16_t& ref) { ref = ref < kPoolSize ? renumber[ref] : kNoId; };
   const auto mapContents = [&](uint16_t index) {
     if (index >= kPoolSize) return;
     SItem& item = pool_[index];
@@ -141,17 +142,17 @@ void CItemControl::CompactPool(SGameResource& game) {
     }
     uint16_t id = static_cast<uint16_t>(entry & 0xFFFF);
     map(id);
-    if (id != kNoItem) triggers.push_back((1u << 16) | id);
+    if (id != kNoId) triggers.push_back((1u << 16) | id);
   }
   game.triggers.fill(0);
   std::copy(triggers.begin(), triggers.end(), game.triggers.begin());
   for (int a = 0; a < ICharacterControl::kAllySlots; ++a) {
     auto* ally = dynamic_cast<SCharacter*>(&game.characters->GetCharacter(a));
-    if (ally != nullptr && ally->heartItem != kNoItem) map(ally->heartItem);
+    if (ally != nullptr && ally->heartItem != kNoId) map(ally->heartItem);
   }
   std::set<int> used;
   for (int i = 0; i < highWater_; ++i)
-    if (pool_[i].nameId != SItem::kNone) used.insert(pool_[i].nameId);
+    if (pool_[i].nameId != kNoId) used.insert(pool_[i].nameId);
   for (auto it = itemMemos.begin(); it != itemMemos.end();)
     it = used.count(it->first) ? std::next(it) : itemMemos.erase(it);
 }
@@ -165,7 +166,7 @@ void CItemControl::ReleaseSeals(SGameResource& game) {
       game.PostMessage(GetFullName(item, game) + SJ("の 封印が解けた。"), -1, 1);
   };
   for (uint16_t held : game.bag) {
-    if (held == kNoItem || held >= kPoolSize) continue;
+    if (held == kNoId || held >= kPoolSize) continue;
     loosen(held);
     const SItem& item = pool_[held];
     if (item.category != cat::kPot) continue;
@@ -201,7 +202,7 @@ uint16_t CItemControl::MoveOutOfPool(std::vector<SItem>& from, std::vector<SItem
     size_t next = 0;
     for (int s = 0; s < PotCapacity(item); ++s) {
       const uint16_t content = item.slots[s];
-      if (content == kNoItem || content >= from.size()) continue;
+      if (content == kNoId || content >= from.size()) continue;
       to[freeSlots[next]] = from[content];
       copy.slots[s] = freeSlots[next];
       ++next;
@@ -214,24 +215,24 @@ uint16_t CItemControl::MoveOutOfPool(std::vector<SItem>& from, std::vector<SItem
 }
 
 int CItemControl::MoveToStorage(SGameResource& game, uint16_t index) {
-  if (index >= kPoolSize) return kNoItem;
+  if (index >= kPoolSize) return kNoId;
   SItem& item = pool_[index];
-  if (item.category == 0) return kNoItem;
-  if (item.category == cat::kSoul && item.monsterKind != SItem::kNone && item.value == 0) return kNoItem;
-  if (FindFreeStorageSlot() == kNoItem) return kNoItem;
+  if (item.category == 0) return kNoId;
+  if (item.category == cat::kSoul && item.monsterKind != kNoId && item.value == 0) return kNoId;
+  if (FindFreeStorageSlot() == kNoId) return kNoId;
   if (item.IsFree()) {
     item.Clear();
-    return kNoItem;
+    return kNoId;
   }
   if (item.category == cat::kSoul) RestoreSoulHP(game, index);
   std::vector<uint16_t> freeSlots;
-  if (!FindFreeStorageSlots(RecordsNeeded(item), &freeSlots)) return kNoItem;
+  if (!FindFreeStorageSlots(RecordsNeeded(item), &freeSlots)) return kNoId;
   const uint16_t stored = MoveOutOfPool(pool_, storage_, index, freeSlots);
   MoveMemo(item, itemMemos, storageMemos);
   int position = 0;
-  uint16_t pot = kNoItem;
+  uint16_t pot = kNoId;
   if (FindInInventory(index, game, position, pot, false)) {
-    if (pot == kNoItem) {
+    if (pot == kNoId) {
       // The bag slot goes; the record's contents now live in storage, so the pot's old
       // content records are cleared without copies.
       if (item.category == cat::kPot)
@@ -239,10 +240,10 @@ int CItemControl::MoveToStorage(SGameResource& game, uint16_t index) {
           if (item.slots[s] < kPoolSize) pool_[item.slots[s]].Clear();
       item.Clear();
       for (int b = position; b + 1 < SGameResource::kBagSize; ++b) game.bag[b] = game.bag[b + 1];
-      game.bag[SGameResource::kBagSize - 1] = kNoItem;
+      game.bag[SGameResource::kBagSize - 1] = kNoId;
       game.RemoveTrigger(trigger_kind::kBagItem, index);
-      if (game.weapon == index) game.weapon = kNoItem;
-      if (game.shield == index) game.shield = kNoItem;
+      if (game.weapon == index) game.weapon = kNoId;
+      if (game.shield == index) game.shield = kNoId;
     }
   } else {
     if (item.category == cat::kPot)
@@ -257,11 +258,11 @@ int CItemControl::MoveToStorage(SGameResource& game, uint16_t index) {
 }
 
 uint16_t CItemControl::MoveFromStorage(uint16_t storageIndex) {
-  if (storageIndex >= kStorageSize) return kNoItem;
+  if (storageIndex >= kStorageSize) return kNoId;
   SItem& item = storage_[storageIndex];
-  if (item.category == 0 || FindFreeSlot() == kNoItem) return kNoItem;
+  if (item.category == 0 || FindFreeSlot() == kNoId) return kNoId;
   std::vector<uint16_t> freeSlots;
-  if (!FindFreeItemSlots(RecordsNeeded(item), &freeSlots)) return kNoItem;
+  if (!FindFreeItemSlots(RecordsNeeded(item), &freeSlots)) return kNoId;
   const uint16_t moved = MoveOutOfPool(storage_, pool_, storageIndex, freeSlots);
   MoveMemo(item, storageMemos, itemMemos);
   if (item.category == cat::kPot)
@@ -271,12 +272,12 @@ uint16_t CItemControl::MoveFromStorage(uint16_t storageIndex) {
   item.Clear();
   for (auto& column : storageFloor_)
     for (uint16_t& cell : column)
-      if (cell == storageIndex) cell = kNoItem;
+      if (cell == storageIndex) cell = kNoId;
   for (uint16_t slot : freeSlots) Touch(slot);
   for (int i = 0; i < storageOrderCount_; ++i) {
     if (storageOrder_[i] != storageIndex) continue;
     for (int j = i; j + 1 < storageOrderCount_; ++j) storageOrder_[j] = storageOrder_[j + 1];
-    storageOrder_[--storageOrderCount_] = kNoItem;
+    storageOrder_[--storageOrderCount_] = kNoId;
     break;
   }
   return moved;
@@ -299,7 +300,7 @@ void CItemControl::CompactStorage() {
   std::set<uint16_t> seen;
   for (int i = 0; i < storageOrderCount_; ++i) {
     map(storageOrder_[i]);
-    if (storageOrder_[i] != kNoItem && !seen.insert(storageOrder_[i]).second) storageOrder_[i] = kNoItem;
+    if (storageOrder_[i] != kNoId && !seen.insert(storageOrder_[i]).second) storageOrder_[i] = kNoId;
   }
   for (auto& column : storageFloor_)
     for (uint16_t& cell : column) map(cell);
@@ -312,12 +313,12 @@ void CItemControl::CompactStorage() {
   }
   int written = 0;
   for (int i = 0; i < storageOrderCount_; ++i)
-    if (storageOrder_[i] != kNoItem) storageOrder_[written++] = storageOrder_[i];
-  for (int i = written; i < static_cast<int>(kStorageSize); ++i) storageOrder_[i] = kNoItem;
+    if (storageOrder_[i] != kNoId) storageOrder_[written++] = storageOrder_[i];
+  for (int i = written; i < static_cast<int>(kStorageSize); ++i) storageOrder_[i] = kNoId;
   storageOrderCount_ = written;
   std::set<int> used;
   for (int i = 0; i < storageCount_; ++i)
-    if (storage_[i].nameId != SItem::kNone) used.insert(storage_[i].nameId);
+    if (storage_[i].nameId != kNoId) used.insert(storage_[i].nameId);
   for (auto it = storageMemos.begin(); it != storageMemos.end();)
     it = used.count(it->first) ? std::next(it) : storageMemos.erase(it);
 }
@@ -325,7 +326,7 @@ void CItemControl::CompactStorage() {
 void CItemControl::ListStorageByCategory(int key, std::vector<uint16_t>& out) const {
   for (int i = 0; i < storageOrderCount_; ++i) {
     const uint16_t entry = storageOrder_[i];
-    if (entry == kNoItem) break;
+    if (entry == kNoId) break;
     const int c = GetStorage(entry).category;
     if (c == key || (key == 14 && c >= 14)) out.push_back(entry);
   }
@@ -340,7 +341,7 @@ int CItemControl::Register(SItem& item) {
     (item.category == cat::kWeapon ? keptWeapon_ : keptShield_) = item;
     return 0;
   }
-  if (item.category == cat::kSoul && item.monsterKind != SItem::kNone) {
+  if (item.category == cat::kSoul && item.monsterKind != kNoId) {
     for (auto* pool : {&pool_, &storage_})
       for (SItem& other : *pool)
         if (other.category == cat::kSoul && other.monsterKind == item.monsterKind)
@@ -356,7 +357,7 @@ int CItemControl::KeepRegisteredCopy(const SItem& item) {
   if (!item.Has(kRegistered)) return 0;
   if (item.category == cat::kWeapon) keptWeapon_ = item;
   else if (item.category == cat::kShield) keptShield_ = item;
-  else if (item.category == cat::kSoul && item.monsterKind != SItem::kNone)
+  else if (item.category == cat::kSoul && item.monsterKind != kNoId)
     GetSoulData(item.monsterKind).CopyFromItem(item, *this);
   return 0;
 }
@@ -373,7 +374,7 @@ int CItemControl::RestoreRegisteredItems(SGameResource* game) {
       } else if (item.category == cat::kShield) {
         keptShield_ = item;
         shield = true;
-      } else if (item.category == cat::kSoul && item.monsterKind != SItem::kNone) {
+      } else if (item.category == cat::kSoul && item.monsterKind != kNoId) {
         GetSoulData(item.monsterKind).CopyFromItem(item, *this);
         souls.insert(item.monsterKind);
       }
@@ -381,8 +382,8 @@ int CItemControl::RestoreRegisteredItems(SGameResource* game) {
   }
   const auto place = [&](SItem copy) {
     const uint16_t slot = FindFreeStorageSlot();
-    if (slot == kNoItem) return false;
-    copy.nameId = SItem::kNone;
+    if (slot == kNoId) return false;
+    copy.nameId = kNoId;
     if (copy.value > 0) copy.value = static_cast<int16_t>(copy.value - copy.value / 2);
     storage_[slot] = copy;
     storageCount_ = std::max(storageCount_, slot + 1);
@@ -398,14 +399,14 @@ int CItemControl::RestoreRegisteredItems(SGameResource* game) {
     if (game != nullptr) {
       for (int a = 0; a < ICharacterControl::kAllySlots; ++a) {
         const ICharacter& ally = game->characters->GetCharacter(a);
-        if (ally.GetKind() == 2 && ally.GetMonsterType() == m && ally.GetSoulItem() != kNoItem &&
+        if (ally.GetKind() == 2 && ally.GetMonsterType() == m && ally.GetSoulItem() != kNoId &&
             Get(ally.GetSoulItem()).Has(kRegistered))
           allyHolds = true;
       }
     }
     if (allyHolds) continue;
     const uint16_t slot = FindFreeStorageSlot();
-    if (slot == kNoItem) return 2;
+    if (slot == kNoId) return 2;
     SItem& soul = storage_[slot];
     soul.Clear();
     if (game == nullptr || MakeSoulItem(*game, soul, m, false) != 0) {

@@ -5,6 +5,7 @@
 #include "game/ability_control.h"
 #include "items/item_category.h"
 #include "items/item_definitions.h"
+#include "tables/no_id.h"
 
 uint16_t CSystemNameLookup::GetItemKindByName(const std::string& name) const {
   return items_.GetItemKindByName(name);
@@ -20,7 +21,7 @@ uint16_t CSystemNameLookup::FindMonsterIdByName(const std::string& name) const {
 
 uint16_t CSystemNameLookup::LookupAbilityId(const std::string& name) const {
   const uint16_t kind = items_.GetItemKindByName(name);
-  return kind != CItemDefinitions::kNoKind ? kind : abilities_.FindSkillId(name);
+  return kind != kNoId ? kind : abilities_.FindSkillId(name);
 }
 
 int CSystemNameLookup::GetCompanionCode(const std::string& name) const {

@@ -4,6 +4,7 @@
 
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
 #include "game/image_ids.h"
 #include "game/message_waits.h"
 #include "game/sound_ids.h"
@@ -11,6 +12,7 @@
 #include "game/trigger_kinds.h"
 #include "items/concrete_service.h"
 #include "game/game_resource.h"
+#include "game/game_services.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/weighted_pick.h"
@@ -21,14 +23,14 @@ constexpr uint16_t kHeroine = ICharacterControl::kPlayerId;
 constexpr int kMotionStartled = 12;
 
 bool IsTrapKind(int kind) {
-  return kind >= CTrapControl::kFirstKind && kind <= CTrapControl::kLastKind;
+  return kind >= item_kind::kFirstTrap && kind <= item_kind::kLastTrap;
 }
 
 // The trap kind that goes off on the cell: a trap's own kind, a fixed warp as the warp
 // trap, 0 for any other cell.
 int TrapKindOf(const SMapCell& cell) {
   if (cell.object == IMapControl::kObjectTrap) return cell.objectValue;
-  if (cell.object == IMapControl::kObjectWarp) return CTrapControl::kWarp;
+  if (cell.object == IMapControl::kObjectWarp) return item_kind::kWarpTrap;
   return 0;
 }
 
@@ -50,7 +52,7 @@ SActionEntry CharacterEntry(int kind, int character) {
 
 // The owner of a trap explosion: 0xFFFF while the floor has its own trap damage formula.
 int TrapDamageBase(const SGameResource& game) {
-  return game.dungeonData.floor.trapDamageFormula.empty() ? -1 : 0xFFFF;
+  return game.dungeonData.floor.trapDamageFormula.empty() ? -1 : ICharacterControl::kPlayerId;
 }
 
 }  // namespace
@@ -67,9 +69,9 @@ void ClearCellObject(SMapCell& cell) {
 
 platform::Rect GetTrapSpriteRect(int kind) {
   platform::Rect r;
-  if (kind >= CTrapControl::kFirstKind && kind <= 347) {
-    r.left = ((kind - CTrapControl::kFirstKind) % 8) * 32;
-    r.top = ((kind - CTrapControl::kFirstKind) / 8) * 32;
+  if (kind >= item_kind::kFirstTrap && kind <= item_kind::kHarmlessTrap) {
+    r.left = ((kind - item_kind::kFirstTrap) % 8) * 32;
+    r.top = ((kind - item_kind::kFirstTrap) / 8) * 32;
   } else if (kind == item_kind::kHiddenPitfall) {
     r.left = 0;
     r.top = 96;
@@ -166,7 +168,7 @@ void CTrapControl::StepOnTrap(int x, int y, SGameResource& game) {
   int kind = TrapKindOf(cell);
   if (kind == 0) return;
   game.map->RevealObject(x, y);
-  if (kind == kBearTrap && cell.objectCounter == 0) {
+  if (kind == item_kind::kBearTrap && cell.objectCounter == 0) {
     game.messages->AddMessage(SJ("これはもう起動できない。"), -1, kKeyWait, true);
     return;
   }
@@ -184,7 +186,7 @@ void CTrapControl::StepOnTrap(int x, int y, SGameResource& game) {
   int victim = -1;
   if (heroineHere && game.GetPlayer().GetKind() == 1) {
     victim = kHeroine;
-    text += SJ(kind == kBearTrap ? "にかかった！" : "を踏んだ！");
+    text += SJ(kind == item_kind::kBearTrap ? "にかかった！" : "を踏んだ！");
   } else {
     if (found != -1 && !game.characters->GetCharacter(found).IsDefeated()) victim = found;
     text += SJ("が作動した！");
@@ -215,19 +217,19 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
   IActionQueue& queue = *game.turnStack;
   const bool present = victim != -1;
   switch (kind) {
-    case 325: queue.Push(CellEntry(52, x, y)); break;
-    case 326:
-      if (present) queue.Push(CharacterEntry(15, victim));
+    case item_kind::kHallucinationTrap: queue.Push(CellEntry(action_kind::kHallucinationGas, x, y)); break;
+    case item_kind::kWarpTrap:
+      if (present) queue.Push(CharacterEntry(action_kind::kWarp, victim));
       break;
-    case kBearTrap:
+    case item_kind::kBearTrap:
       if (present) game.characters->GetCharacter(victim).StartMotion(kMotionStartled);
-      queue.Push(CellEntry(50, x, y, 1));
+      queue.Push(CellEntry(action_kind::kBearTrap, x, y, 1));
       break;
-    case 328:
-      if (present) queue.Push(CharacterEntry(18, victim));
+    case item_kind::kTripTrap:
+      if (present) queue.Push(CharacterEntry(action_kind::kTrip, victim));
       break;
-    case 329: queue.Push(CellEntry(62, x, y)); break;
-    case 330: {
+    case item_kind::kBlowAwayTrap: queue.Push(CellEntry(action_kind::kBlowAway, x, y)); break;
+    case item_kind::kAlarmTrap: {
       if (present) game.characters->GetCharacter(victim).StartMotion(kMotionStartled);
       game.PlaySE(se::kAlarm);
       game.GetPlayer().ClearSleep();
@@ -237,28 +239,28 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       }
       break;
     }
-    case 331:
-      if (present) queue.Push(CharacterEntry(19, victim));
+    case item_kind::kSpinTrap:
+      if (present) queue.Push(CharacterEntry(action_kind::kConfusionSpin, victim));
       break;
-    case 332: queue.Push(CellEntry(53, x, y, 0)); break;
-    case 333: queue.Push(CellEntry(57, x, y)); break;
-    case 334: queue.Push(CellEntry(56, x, y)); break;
-    case 335: queue.Push(CellEntry(58, x, y)); break;
-    case 336: queue.Push(CellEntry(53, x, y, 1)); break;
-    case 337: queue.Push(CellEntry(60, x, y)); break;
-    case 338: queue.Push(CellEntry(61, x, y)); break;
-    case 339:
-    case 345: {
-      SActionEntry entry = CellEntry(68, x, y, kind == item_kind::kExplosionTrap ? 0 : 1);
+    case item_kind::kWeakeningTrap: queue.Push(CellEntry(action_kind::kStatDrain, x, y, 0)); break;
+    case item_kind::kRustTrap: queue.Push(CellEntry(action_kind::kRust, x, y)); break;
+    case item_kind::kSplashTrap: queue.Push(CellEntry(action_kind::kWaterSplash, x, y)); break;
+    case item_kind::kStoneTrap: queue.Push(CellEntry(action_kind::kFallingStone, x, y)); break;
+    case item_kind::kBrittleTrap: queue.Push(CellEntry(action_kind::kStatDrain, x, y, 1)); break;
+    case item_kind::kFireTrap: queue.Push(CellEntry(action_kind::kFireTrap, x, y)); break;
+    case item_kind::kIcicleTrap: queue.Push(CellEntry(action_kind::kIcicle, x, y)); break;
+    case item_kind::kExplosionTrap:
+    case item_kind::kBigExplosionTrap: {
+      SActionEntry entry = CellEntry(action_kind::kExplosion, x, y, kind == item_kind::kExplosionTrap ? 0 : 1);
       entry.B = kind == item_kind::kExplosionTrap ? -1 : -2;
       entry.A = TrapDamageBase(game);
       queue.Push(entry);
       break;
     }
-    case 340: queue.Push(CellEntry(54, x, y)); break;
-    case 341: queue.Push(CellEntry(55, x, y)); break;
-    case 342: game.consequenceStack->Push(CellEntry(63, x, y)); break;
-    case 343: {
+    case item_kind::kSleepTrap: queue.Push(CellEntry(action_kind::kSleepGas, x, y)); break;
+    case item_kind::kSealTrap: queue.Push(CellEntry(action_kind::kDeepSeal, x, y)); break;
+    case item_kind::kSummonTrap: game.consequenceStack->Push(CellEntry(action_kind::kSummonTrap, x, y)); break;
+    case item_kind::kHungerTrap: {
       if (!present) break;
       ICharacter& c = game.characters->GetCharacter(victim);
       if (c.CountAbility(ability::kHungerGuard, false) > 0) {
@@ -274,17 +276,17 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       }
       break;
     }
-    case 344:
+    case item_kind::kSlowTrap:
       if (present && game.battleServices != nullptr)
         game.battleServices->Inflict(IBattleServices::ECondition::kSlowDown, victim, 1.0);
       break;
-    case 346: queue.Push(CellEntry(59, x, y)); break;
+    case item_kind::kRockTrap: queue.Push(CellEntry(action_kind::kFallingRock, x, y)); break;
     case item_kind::kHiddenPitfall:
     case item_kind::kOpenPitfall:
       game.map->GetCell(x, y).objectValue = item_kind::kOpenPitfall;
-      queue.Push(CellEntry(51, x, y));
+      queue.Push(CellEntry(action_kind::kPitfall, x, y));
       break;
-    default: break;  // 347: the message and the sound only
+    default: break;  // the harmless trap: the message and the sound only
   }
 }
 
@@ -292,7 +294,7 @@ void CTrapControl::AvoidTrap(SGameResource& game, int x, int y) {
   const int kind = TrapKindOf(game.map->GetCell(x, y));
   if (kind == 0) return;
   std::string text = GetTrapNameText(game, kind);
-  text += SJ(kind == kBearTrap ? "にかかった！" : "を踏んだ！");
+  text += SJ(kind == item_kind::kBearTrap ? "にかかった！" : "を踏んだ！");
   game.messages->AddMessage(text, se::kTrapGoesOff, kNormalDelay, true);
   const bool pitfall = kind == item_kind::kHiddenPitfall || kind == item_kind::kOpenPitfall;
   game.messages->AddMessage(SJ(pitfall ? "しかし　落ちずに済んだ。" : "しかし　罠にはかからなかった。"),
@@ -309,7 +311,7 @@ void CTrapControl::RemoveWornOutTraps(SGameResource& game) {
     SMapCell& cell = game.map->GetCell(x, y);
     if (cell.object != IMapControl::kObjectTrap) continue;
     const int kind = cell.objectValue;
-    if (kind == kBearTrap) {
+    if (kind == item_kind::kBearTrap) {
       const int found = game.characters->FindCharacterAt(x, y);
       if (found != -1 && game.characters->GetCharacter(found).Bad().hold > 0) {
         kept.insert(key);

@@ -18,10 +18,6 @@
 
 class CTrapControl : public ITrapControl, public OrlendGameBase::CBltSupport {
  public:
-  static constexpr uint16_t kFirstKind = 325;
-  static constexpr uint16_t kLastKind = 349;
-  static constexpr uint16_t kWarp = 326;
-  static constexpr uint16_t kBearTrap = 327;
   static constexpr int kFadeFrames = 64;
 
   static uint32_t Key(int x, int y) {

@@ -4,11 +4,13 @@
 #include <cstdarg>
 #include <cstdlib>
 
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 #include "shell/archive.h"
 #include "shell/check_value.h"
 #include "shell/file.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -85,9 +87,9 @@ uint32_t SPlayData::GetDefeatCount(uint16_t kind) const {
 void SPlayData::RecordEnding(int cause, uint16_t killerType, uint32_t score) {
   if (cause >= 0 && static_cast<size_t>(cause) < DeathCauses.size() && DeathCauses[cause] < static_cast<int32_t>(kMax))
     ++DeathCauses[cause];
-  if (cause != 0 && cause != 1) AddCounter(kFailures, 1);
+  if (cause != death_cause::kGoalReached && cause != death_cause::kReturnWing) AddCounter(kFailures, 1);
   RaiseCounter(kBestScore, score);
-  if (cause == 4 && killerType != 0xFFFF) IncrementIdCount(kKillerMonsters, killerType);
+  if (cause == death_cause::kMonster && killerType != kNoId) IncrementIdCount(kKillerMonsters, killerType);
 }
 
 void SPlayData::AddCounter(int counter, uint32_t amount) {
@@ -282,7 +284,7 @@ SPlayData& PlayDataOf(IPlayData& record) {
 // ------------------------------------------------------------------ texts
 
 std::string DeathCauseText(int code) {
-  static const char* const kTexts[26] = {
+  static const char* const kTexts[death_cause::kCount] = {
       nullptr,
       "帰還の翼で戻ってきた",
       "冒険を諦めた",
@@ -310,7 +312,7 @@ std::string DeathCauseText(int code) {
       nullptr,
       "味方が倒された",
   };
-  if (code < 0 || code >= 26 || kTexts[code] == nullptr) return {};
+  if (code < 0 || code >= death_cause::kCount || kTexts[code] == nullptr) return {};
   return SJ(kTexts[code]);
 }
 
@@ -354,7 +356,7 @@ void WriteList(FILE* file, const std::map<uint32_t, uint32_t>& map, bool monster
                const char* unit, const SGameResource& game) {
   int onLine = 0;
   for (const auto& [key, count] : map) {
-    if (key == 0xFFFF) continue;
+    if (key == kNoId) continue;
     if (onLine > 0) WriteFormatted(file, " , ");
     const std::string name = monsters ? MonsterName(game, key) : ItemName(game, key);
     if (monsters && unit == nullptr)

@@ -2,6 +2,7 @@
 
 #include "characters/character_control.h"
 #include "game/game_resource.h"
+#include "tables/no_id.h"
 
 void SerializeItemRecord(CSerialize& ar, SItem& item) { item.Serialize(ar); }
 
@@ -79,13 +80,13 @@ void SRankingData::FillFromGame(const SGameResource& game) {
   }
 
   if (const auto* items = dynamic_cast<const CItemControl*>(game.items.get())) {
-    if (game.weapon != SGameResource::kNone16) {
+    if (game.weapon != kNoId) {
       Weapon = items->Get(game.weapon);
-      Weapon.nameId = SItem::kNone;
+      Weapon.nameId = kNoId;
     }
-    if (game.shield != SGameResource::kNone16) {
+    if (game.shield != kNoId) {
       Shield = items->Get(game.shield);
-      Shield.nameId = SItem::kNone;
+      Shield.nameId = kNoId;
     }
   }
 

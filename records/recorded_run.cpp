@@ -1,6 +1,7 @@
 #include "records/recorded_run.h"
 
 #include "characters/character_control.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "records/game_records.h"
 #include "records/replay_playback.h"
@@ -129,7 +130,7 @@ void CRecordedRun::GiveUp() {
   if (over_) return;
   over_ = true;
   if (game_.playMode != SGameResource::kPlayModeNormal) return;
-  game_.SetDeathCause(2, 0);
+  game_.SetDeathCause(death_cause::kGivenUp, 0);
   CharactersOf(game_).GetPlayer().hp = 0;
   game_.EndRun();
   CharactersOf(game_).GetPlayer().hp = 1;

@@ -1,5 +1,6 @@
 #include "records/resume_guard.h"
 
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "platform/sjis.h"
 #include "records/action_log.h"
@@ -76,7 +77,7 @@ EResumeRecovery RecoverFailedResume(SGameResource& game, bool logLoaded) {
     return recovery;
   }
   ShowErrorBox(SJ("中断データのロードに失敗しました。"));
-  game.SetDeathCause(2, 0);
+  game.SetDeathCause(death_cause::kGivenUp, 0);
   game.EndRun();
   game.RequestReturnToCamp();
   return recovery;

@@ -7,8 +7,8 @@
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
-#include "scenes/menu_ids.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 
 namespace {
@@ -68,7 +68,7 @@ void CDebugKeys::CreateNamedItem(SGameResource& game) {
   const uint16_t kind = GetNameLookup().GetItemKindByName(name);
   if (kind == 0 || kind == kNoId) return;
   const uint16_t item = game.items->CreateRandomizedItem(game, kind);
-  if (item == kNoItem) return;
+  if (item == kNoId) return;
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
   CMapControl& map = MapOf(game);
   std::vector<SPoint> cells;
@@ -87,7 +87,7 @@ void CDebugKeys::CreateNamedItem(SGameResource& game) {
 void CDebugKeys::TakeFloorItem(SGameResource& game) {
   CItemControl& items = ItemsOf(game);
   const uint16_t item = items.CreateFloorAppearItem(game);
-  if (item == kNoItem) return;
+  if (item == kNoId) return;
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
   if (items.AddToBag(game, item, true) != 0) {
     // The bag is full: the item falls at her feet.

@@ -19,9 +19,9 @@
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
 #include "scenes/item_list_rules.h"
-#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
 #include "shell/error_log.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
   const SItem* record = nullptr;
   bool realItem = false;
   int kind = 0;
-  uint16_t link = kNoItem;
+  uint16_t link = kNoId;
   bool known = true;
   std::string text;
   bool skipBody = false;
@@ -136,7 +136,7 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
     kind = shared_.describedItem;
     link = shared_.describedLink;
     shared_.descriptionPage = 0;
-  } else if (shared_.describedItem == kNoItem) {
+  } else if (shared_.describedItem == kNoId) {
     const int under = GetUnderfootKind();
     if (under != cat::kTrap && under != cat::kCircle) return;
     const ICharacter& heroine = game_.GetPlayer();
@@ -161,7 +161,7 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
   if (record == nullptr) {
     scratch.InitKind(static_cast<uint16_t>(kind), items.GetItemDef(kind));
     scratch.flags |= item_flag::kIdentified;
-    if (link != kNoItem) scratch.monsterKind = link;
+    if (link != kNoId) scratch.monsterKind = link;
     record = &scratch;
   }
   const SItem& r = *record;
@@ -182,7 +182,7 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
       if (equipment && shared_.descriptionPage == 2) {
         text.clear();
         for (int slot = 1; slot <= 10 && abilities != nullptr; ++slot) {
-          if (r.slots[static_cast<size_t>(slot - 1)] == SItem::kNone) continue;
+          if (r.slots[static_cast<size_t>(slot - 1)] == kNoId) continue;
           text += abilities->GetItemSlotText(::AbilitiesOf(r), slot, true) + "\n";
         }
         if (text.empty()) text = " ";
@@ -248,7 +248,7 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
   if (equipment) menu_.Info().AddItemAbilityRow(r, 23, shared_.descriptionPage == 2 ? 48 : 66, shared_.descriptionPage == 2);
   if (equipment && realItem) {
     const int table = category == cat::kWeapon ? CAbilityControl::kWeaponTable : CAbilityControl::kShieldTable;
-    if (r.slots[0] != SItem::kNone) shared_.descriptionPageCount = 2;
+    if (r.slots[0] != kNoId) shared_.descriptionPageCount = 2;
     else if (abilities != nullptr && abilities->HasAbility(table, static_cast<uint16_t>(kind))) shared_.descriptionPageCount = 1;
   }
   DrawPageBoxes(315, 40, shared_.descriptionPage, shared_.descriptionPageCount);
@@ -258,7 +258,7 @@ void CMenuItemList::ShowItemDescription(bool drawNow) {
   std::string title;
   if (category == cat::kCircle) title = items.GetSpellCircleName(kind);
   else if ((menu_.GetState() == kMenuStateDictionarySoulStatus || menu_.GetState() == kMenuStateRunSoulStatus) &&
-           !(category == cat::kHeart && link != kNoItem))
+           !(category == cat::kHeart && link != kNoId))
     title = items.KindName(kind);
   else title = FormatItemRow(r, false, false);
   select.CreateWindow(60, 16, false, title, 200, -1, -1, true);

@@ -8,6 +8,7 @@
 #include "game/message_texts.h"
 #include "items/item.h"
 #include "items/item_control.h"
+#include "tables/no_id.h"
 
 namespace itemlist {
 
@@ -122,7 +123,7 @@ std::string ItemColorCode(const SGameResource& game, const SItem& item) {
                                 item.category == item_category::kShield ||
                                 item.category == item_category::kSoul;
   if (carriesAbilities) {
-    facts.hasAbilities = std::any_of(item.slots.begin(), item.slots.end(), [](uint16_t s) { return s != SItem::kNone; });
+    facts.hasAbilities = std::any_of(item.slots.begin(), item.slots.end(), [](uint16_t s) { return s != kNoId; });
     facts.costOverSlots = ItemAbilityCost(game, item) > static_cast<int8_t>(item.slotCount);
   }
   facts.plusAtMaximum = (item.category == item_category::kWeapon || item.category == item_category::kShield) &&
@@ -137,7 +138,7 @@ int ItemAbilityCost(const SGameResource& game, const SItem& item) {
 }
 
 std::string ItemColorCodeByIndex(const SGameResource& game, uint16_t index) {
-  if (index == SItem::kNone) return {};
+  if (index == kNoId) return {};
   return ItemColorCode(game, ItemsOf(game).Get(index));
 }
 

@@ -12,8 +12,8 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
-#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
+#include "tables/no_id.h"
 #include "turn/pot_actions.h"
 
 namespace {

@@ -23,6 +23,7 @@
 #include "shell/scene_control.h"
 #include "tables/dungeon_header_data.h"
 #include "tables/item_categories.h"
+#include "tables/no_id.h"
 #include "turn/position_records.h"
 
 using namespace OrlendGameBase;
@@ -46,12 +47,12 @@ std::string ListName(const std::string& name) {
 entry::SBagView BagView(const SGameResource& game) {
   entry::SBagView view;
   for (uint16_t item : game.bag) {
-    if (item == SGameResource::kNone16) continue;
+    if (item == kNoId) continue;
     view.categories.push_back(game.items->GetCategory(item));
     if (game.items->GetCategory(item) != item_category::kPot) continue;
     for (int slot = 0; slot < 10; ++slot) {
       const uint16_t content = game.items->GetContent(item, slot);
-      if (content == SGameResource::kNone16) break;
+      if (content == kNoId) break;
       view.categories.push_back(game.items->GetCategory(content));
     }
   }
@@ -153,7 +154,7 @@ bool CMenuCamp::OnCampMenuState(uint32_t mask) {
       break;
     case 1:
       menu_.PushState(kMenuStateBagList);
-      menu_.ShowItemList(SItem::kNone, false, false);
+      menu_.ShowItemList(kNoId, false, false);
       shared_.markedRows.clear();
       shared_.priceMode = 0;
       menu_.UpdateBagPrices();

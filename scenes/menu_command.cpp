@@ -16,6 +16,7 @@
 #include "scenes/scene_menu.h"
 #include "turn/run_events.h"
 #include "shell/scene_control.h"
+#include "tables/no_id.h"
 #include "turn/menu_script.h"
 
 using namespace OrlendGameBase;
@@ -133,7 +134,7 @@ CMenuDungeonCommands::SCommandFlags CMenuDungeonCommands::ComputeCommandFlags() 
     if (roster.GetSlot(slot).kind != 0) f.allies = true;
   // Skills: the player's skills switch, always in a monster form (and to leave a pot or
   // the deepest sleep), never while sealed or stood in for, never in a replay.
-  const bool inForm = heroine.GetFormType() != 0xFFFF;
+  const bool inForm = heroine.GetFormType() != kNoId;
   f.skills = story::SkillsEnabled(game_.flag);
   if (heroine.GetFamily(false) == 2 || inForm || f.blocked) f.skills = true;
   if (heroine.IsSealedOrSubstitute() || replay) f.skills = false;
@@ -195,7 +196,7 @@ bool CMenuDungeonCommands::OnCommandMenuState(uint32_t mask) {
   switch (cursor) {
     case 0:
       menu_.PushState(kMenuStateBagList);
-      menu_.ShowItemList(0xFFFF, false, false);
+      menu_.ShowItemList(kNoId, false, false);
       shared_.markedRows.clear();
       shared_.priceMode = 0;
       break;
@@ -248,7 +249,7 @@ void CMenuDungeonCommands::OpenSkillCommandWindow() {
   std::string text;
   if (heroine.IsStill()) {
     text = SJ("#n特技使用\n壺から出る");
-  } else if (heroine.GetFormType() == 0xFFFF) {
+  } else if (heroine.GetFormType() == kNoId) {
     menu_.Info().OpenSkillMenu(false);
     return;
   } else {
@@ -446,9 +447,9 @@ void CSceneMenu::ChoiceBack() {
     case kMenuStateDifficultyChoice:
     case kMenuStateForgetAbilityQuestion: CloseTopWindow(); break;
     case kMenuStateItemCommand:
-      if (shared_.markedRows.empty() && shared_.openPot == 0xFFFF) {
+      if (shared_.markedRows.empty() && shared_.openPot == kNoId) {
         const int slot = shared_.orderLine + 10 * shared_.orderPage;
-        if (slot >= 0 && slot < SGameResource::kBagSize && game_.bag[static_cast<size_t>(slot)] != 0xFFFF) {
+        if (slot >= 0 && slot < SGameResource::kBagSize && game_.bag[static_cast<size_t>(slot)] != kNoId) {
           const int category = ItemsOf(game_).GetCategory(game_.bag[static_cast<size_t>(slot)]);
           // The equipment comparison stands beside a weapon's or shield's commands.
           if (category == 1 || category == 2) CloseTopWindow();
@@ -482,7 +483,7 @@ void CMenuDungeonCommands::ConfirmStairs(int cursor) {
 }
 
 void CMenuDungeonCommands::UseStairs() {
-  menu_.ItemCommands().QueueItemCommand(item_command::kUse, item_command::kUnderfoot, 0xFFFF);
+  menu_.ItemCommands().QueueItemCommand(item_command::kUse, item_command::kUnderfoot, kNoId);
   menu_.PushState(kMenuStateNone);
 }
 

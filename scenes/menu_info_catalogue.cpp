@@ -16,6 +16,7 @@
 #include "platform/sjis.h"
 #include "scenes/scene_menu.h"
 #include "tables/item_categories.h"
+#include "tables/no_id.h"
 #include "turn/dungeon_commands.h"
 
 namespace {
@@ -203,7 +204,7 @@ void CMenuInfo::ShowCatalogueEntry() {
                                ? game_.characters->GetMonsterName(shared_.describedLink)
                                : items.KindName(shared_.describedItem);
   const std::string body =
-      items.FormatGrantSummary(shared_.describedItem, shared_.describedLink == 0xFFFF ? 0 : shared_.describedLink, game_);
+      items.FormatGrantSummary(shared_.describedItem, shared_.describedLink == kNoId ? 0 : shared_.describedLink, game_);
   select.CreateTextWindow(15, 40, true, body.empty() ? " " : body, 300, 10, -1);
   select.CreateWindow(60, 16, false, name.empty() ? " " : name, 200, 1, -1, true);
   select.SetTopWindowIndent(16);
@@ -287,7 +288,7 @@ bool CMenuInfo::OnCatalogListState(uint32_t mask) {
 void CMenuInfo::AskRewrite(uint16_t kind) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
-  if (shared_.changeItem == 0xFFFF || items.IsFree(shared_.changeItem)) return;
+  if (shared_.changeItem == kNoId || items.IsFree(shared_.changeItem)) return;
   const int cost = GetRewriteCost(game_, shared_.changeItem, kind);
   const bool shortOfMagic = game_.GetMagicPower() < cost;
   std::string text = shortOfMagic ? SJ("魔力が足りません。\n") : std::string();

@@ -13,8 +13,8 @@
 #include "game/select_window.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
-#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
+#include "tables/no_id.h"
 #include "turn/dungeon_commands.h"
 
 namespace {

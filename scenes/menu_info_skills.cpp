@@ -19,10 +19,10 @@
 #include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "scenes/item_list_rules.h"
-#include "scenes/menu_ids.h"
 #include "scenes/scene_host.h"
 #include "scenes/scene_menu.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "items/item_control.h"
 #include "platform/sjis.h"
 #include "scenes/item_list_rules.h"
-#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
+#include "tables/no_id.h"
 #include "turn/soul_actions.h"
 
 namespace {

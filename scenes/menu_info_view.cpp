@@ -15,6 +15,7 @@
 #include "scenes/item_list_rules.h"
 #include "scenes/scene_menu.h"
 #include "shell/scene_control.h"
+#include "tables/no_id.h"
 
 using namespace OrlendGameBase;
 
@@ -96,7 +97,7 @@ void CMenuDungeonCommands::ShowDescriptionPage() {
 }
 
 void CMenuDungeonCommands::CloseDescription() {
-  shared_.describedAbility = 0xFFFF;
+  shared_.describedAbility = kNoId;
   menu_.CloseTopLevel();
   menu_.PopState();
   menu_.InvalidateMarks();
@@ -113,7 +114,7 @@ bool CMenuDungeonCommands::OnPagedTextState(uint32_t mask) {
   }
   if (mask & CSceneMenu::kConfirm) {
     menu_.PlaySE(se::kConfirm);
-    shared_.describedAbility = 0xFFFF;
+    shared_.describedAbility = kNoId;
     if (++page > count) {
       CloseDescription();
       return true;
@@ -125,11 +126,11 @@ bool CMenuDungeonCommands::OnPagedTextState(uint32_t mask) {
   else if (mask & CSceneMenu::kRight) step = 1;
   else if (mask & (CSceneMenu::kUp | CSceneMenu::kDown)) {
     step = (mask & CSceneMenu::kUp) ? -1 : 1;
-    shared_.describedAbility = 0xFFFF;
+    shared_.describedAbility = kNoId;
   }
   if (step == 0) return false;
   shared_.descriptionStep = step;
-  if (page == 1 && shared_.describedAbility != 0xFFFF) {
+  if (page == 1 && shared_.describedAbility != kNoId) {
     // The ability page moves its own cursor.
     shared_.describedAbility += step;
   } else {

@@ -16,11 +16,11 @@
 #include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
-#include "scenes/menu_ids.h"
 #include "scenes/menu_item_command_layout.h"
 #include "scenes/scene_menu.h"
 #include "shell/game_config.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -56,13 +56,13 @@ void CSceneMenu::AddItemCommandMenus(SMenuTables& t) {
 // ------------------------------------------------------------------ positions and facts
 
 int CMenuItemCommands::CommandPosition() const {
-  return shared_.openPot != kNoItem ? shared_.potLine : menu_.OrderLine() + 10 * menu_.OrderPage();
+  return shared_.openPot != kNoId ? shared_.potLine : menu_.OrderLine() + 10 * menu_.OrderPage();
 }
 
 uint16_t CMenuItemCommands::ItemAtPosition(int position, uint16_t pot) const {
-  if (pot != kNoItem) return game_.items->GetContent(pot, position);
+  if (pot != kNoId) return game_.items->GetContent(pot, position);
   if (position == item_command::kUnderfoot) return menu_.GetUnderfootItem();
-  if (position < 0 || position >= kBagSize) return kNoItem;
+  if (position < 0 || position >= kBagSize) return kNoId;
   return game_.bag[static_cast<size_t>(position)];
 }
 
@@ -71,17 +71,17 @@ SItemCommandFacts CMenuItemCommands::GatherItemCommandFacts(int position, uint16
   const SPlayer& heroine = CharactersOf(game_).GetPlayer();
   SItemCommandFacts f;
   f.position = position;
-  f.potOpen = shared_.openPot != kNoItem;
+  f.potOpen = shared_.openPot != kNoId;
   if (f.potOpen) f.openPotKind = items.Get(shared_.openPot).kind;
-  f.isItem = item != kNoItem && !items.IsFree(item);
+  f.isItem = item != kNoId && !items.IsFree(item);
   const bool underfoot = position == item_command::kUnderfoot && !f.potOpen;
   if (f.isItem) {
     const SItem& record = items.Get(item);
     f.category = record.category;
     f.kind = record.kind;
     f.value = record.GetValue();
-    f.firstContentFilled = record.category == item_category::kPot && items.GetContent(item, 0) != kNoItem;
-    f.holdsMonster = record.monsterKind != kNoItem;
+    f.firstContentFilled = record.category == item_category::kPot && items.GetContent(item, 0) != kNoId;
+    f.holdsMonster = record.monsterKind != kNoId;
     f.sealed = record.IsSealed() && !record.Has(item_flag::kStateHidden);
     f.wetOrFrozen = record.Has(item_flag::kWet) || record.Has(item_flag::kFrozen);
     // A player's name is given only to kinds of the guessed categories not identified yet.
@@ -95,7 +95,7 @@ SItemCommandFacts CMenuItemCommands::GatherItemCommandFacts(int position, uint16
 
   f.inCamp = InCamp();
   f.playMode = game_.playMode;
-  f.monsterForm = heroine.GetFormType() != kNoItem;
+  f.monsterForm = heroine.GetFormType() != kNoId;
   f.family = heroine.GetFamilyOf(false);
   f.storageRun = game_.IsStorageRun();
   f.magicUsed = game_.dungeonData.floor.magicUsed;
@@ -141,7 +141,7 @@ void CMenuItemCommands::OpenBulkCommandMenu() {
   if (InCamp()) {
     add("まとめて捨てる", 3);
   } else {
-    if (shared_.openPot != kNoItem) add("まとめて出す", 2);
+    if (shared_.openPot != kNoId) add("まとめて出す", 2);
     if (game_.IsStorageRun()) {
       add("まとめて置く", 1);
       add("まとめて捨てる", 3);
@@ -210,7 +210,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
 
   const int position = CommandPosition();
   const uint16_t item = ItemAtPosition(position, shared_.openPot);
-  const bool underfoot = position == kUnderfoot && shared_.openPot == kNoItem;
+  const bool underfoot = position == kUnderfoot && shared_.openPot == kNoId;
   CItemControl& items = ItemsOf(game_);
   if (underfoot && code == kExchange) {
     shared_.exchangeMode = true;
@@ -224,12 +224,12 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
       shared_.chosenItem = item;
       shared_.changeItem = item;
       int slot = -1;
-      uint16_t pot = kNoItem;
+      uint16_t pot = kNoId;
       shared_.compositionBase = -1;
       if (items.FindInInventory(item, game_, slot, pot, false)) {
-        if (pot == kNoItem) {
+        if (pot == kNoId) {
           shared_.compositionBase = slot;
-        } else if (items.FindInInventory(pot, game_, slot, pot, false) && pot == kNoItem) {
+        } else if (items.FindInInventory(pot, game_, slot, pot, false) && pot == kNoId) {
           shared_.compositionBase = slot;
         }
       }
@@ -239,7 +239,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
       return;
     }
     case kUse:
-      if (item != kNoItem && items.NeedsTargetItem(items.Get(item))) {
+      if (item != kNoId && items.NeedsTargetItem(items.Get(item))) {
         shared_.exchangeMode = false;
         shared_.chosenItem = item;
         menu_.PushState(kMenuStateSecondItemChooser);
@@ -254,7 +254,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
       menu_.PushState(kMenuStatePotContents);
       return;
     case kNameKind:
-      shared_.entryTarget = item != kNoItem ? items.Get(item).kind : -1;
+      shared_.entryTarget = item != kNoId ? items.Get(item).kind : -1;
       menu_.PushState(kMenuStateNameItemKind);
       menu_.OpenTextEntry();
       return;
@@ -279,7 +279,7 @@ void CMenuItemCommands::ExecuteItemCommand(int cursor) {
       return;
     case kDescribe:
       menu_.SetDescribedItem(item, 0);
-      if (item != kNoItem && items.Get(item).category == item_category::kSoul && items.Get(item).monsterKind != kNoItem) {
+      if (item != kNoId && items.Get(item).category == item_category::kSoul && items.Get(item).monsterKind != kNoId) {
         // A soul holding a monster is described by the status of the ally it makes.
         menu_.PushState(kMenuStateStatusView);
         menu_.Info().ShowAllyStatus(false);
@@ -316,7 +316,7 @@ void CMenuItemCommands::QueueItemCommand(int code, int position, uint16_t pot) {
 void CMenuItemCommands::QueueUseOnItem(uint16_t usedItem, int position) {
   SActionRecord record;
   record.kind = command_kind::kItem;
-  record.a = ItemAtPosition(position, kNoItem);
+  record.a = ItemAtPosition(position, kNoId);
   record.b = usedItem;
   record.c = item_command::kUse;
   game_.commandQueue.push_back(record);
@@ -324,7 +324,7 @@ void CMenuItemCommands::QueueUseOnItem(uint16_t usedItem, int position) {
 
 void CMenuItemCommands::ExecuteSecondItemChoice(int line) {
   if (shared_.exchangeMode) {
-    QueueItemCommand(item_command::kExchange, shared_.openPot != kNoItem ? shared_.potLine : line + 10 * menu_.BoxPage(),
+    QueueItemCommand(item_command::kExchange, shared_.openPot != kNoId ? shared_.potLine : line + 10 * menu_.BoxPage(),
                      shared_.openPot);
   } else if (!shared_.markedRows.empty()) {
     SActionRecord open;
@@ -347,10 +347,10 @@ void CMenuItemCommands::ConfirmDiscard(bool absorb) {
   std::string text;
   int offset = 0;
   if (absorb) {
-    uint16_t item = kNoItem;
-    if (shared_.openPot != kNoItem) item = game_.items->GetContent(shared_.openPot, shared_.potLine);
-    else item = ItemAtPosition(position, kNoItem);
-    if (item != kNoItem && !game_.items->IsFree(item)) {
+    uint16_t item = kNoId;
+    if (shared_.openPot != kNoId) item = game_.items->GetContent(shared_.openPot, shared_.potLine);
+    else item = ItemAtPosition(position, kNoId);
+    if (item != kNoId && !game_.items->IsFree(item)) {
       const CItemControl& items = ItemsOf(game_);
       const double gain = items.GetRank(game_, items.Get(item), false) * game_.baseData.equipmentMagicRatio;
       text += menu_.FormatItemRowAt(item, false, false) + "\n" + SJ("#g獲得魔力量[") +
@@ -360,7 +360,7 @@ void CMenuItemCommands::ConfirmDiscard(bool absorb) {
     offset = 18;
   } else {
     text = SJ("捨てたアイテムは消えてしまいますが\nよろしいですか？");
-    if (position == item_command::kUnderfoot && shared_.openPot == kNoItem) {
+    if (position == item_command::kUnderfoot && shared_.openPot == kNoId) {
       const int kind = menu_.GetUnderfootKind();
       if (kind == item_category::kTrap) text = SJ("罠を壊して消します。\nよろしいですか？");
       if (kind == item_category::kCircle) text = SJ("魔法陣を消します。\nよろしいですか？");
@@ -378,7 +378,7 @@ void CMenuItemCommands::ExecuteDiscard(bool absorb) {
   if (!shared_.markedRows.empty()) {
     QueueGroup(code);
   } else {
-    QueueItemCommand(code, shared_.openPot != kNoItem ? shared_.potLine : menu_.OrderLine() + 10 * menu_.OrderPage(),
+    QueueItemCommand(code, shared_.openPot != kNoId ? shared_.potLine : menu_.OrderLine() + 10 * menu_.OrderPage(),
                      shared_.openPot);
   }
   menu_.PushState(kMenuStateNone);

@@ -18,8 +18,8 @@
 #include "platform/text_plane.h"
 #include "game/markup_text.h"
 #include "scenes/item_list_rules.h"
-#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
+#include "tables/no_id.h"
 #include "turn/menu_script.h"
 #include "turn/pot_actions.h"
 
@@ -66,8 +66,8 @@ void CMenuItemList::OpenUnderfootMenu(int /*kind*/) {
 // pot has left the bag.
 void CMenuItemList::ReopenPotList(int kind) {
   const uint16_t pot = game_.lastUsedPot;
-  game_.lastUsedPot = kNoItem;
-  const int at = pot == kNoItem ? -1 : game_.items->FindInInventory(game_, pot);
+  game_.lastUsedPot = kNoId;
+  const int at = pot == kNoId ? -1 : game_.items->FindInInventory(game_, pot);
   if (at < 0) {
     // Nothing to show: the scene returns at its first frame without an answer.
     townmenu::CloseUnanswered(game_, kind);
@@ -76,7 +76,7 @@ void CMenuItemList::ReopenPotList(int kind) {
   shared_.orderPage = at / 10;
   shared_.orderLine = at % 10;
   menu_.PushState(kMenuStateBagList);
-  ShowItemList(kNoItem, false, false);
+  ShowItemList(kNoId, false, false);
   ClearMarks();
   shared_.priceMode = 0;
   UpdateBagPrices();
@@ -85,7 +85,7 @@ void CMenuItemList::ReopenPotList(int kind) {
 // MenuKind 103: the bag list straight from the dungeon's item key.
 void CMenuItemList::OpenBagList(int /*kind*/) {
   menu_.PushState(kMenuStateBagList);
-  ShowItemList(kNoItem, false, false);
+  ShowItemList(kNoId, false, false);
   ClearMarks();
   UpdateBagPrices();
 }
@@ -107,12 +107,12 @@ int& CMenuItemList::ListPage() { return IsBoxListState(menu_.GetState()) ? share
 
 int& CMenuItemList::ListLine() {
   if (IsBoxListState(menu_.GetState())) return shared_.boxLine;
-  return shared_.openPot != kNoItem ? shared_.potLine : shared_.orderLine;
+  return shared_.openPot != kNoId ? shared_.potLine : shared_.orderLine;
 }
 
 CMenuItemList::SListEntries CMenuItemList::GatherListEntries(uint16_t pot) const {
   SListEntries list;
-  list.entries.fill(kNoItem);
+  list.entries.fill(kNoId);
   const CItemControl& items = ItemsOf(game_);
   const int page = IsBoxListState(menu_.GetState()) ? shared_.boxPage : shared_.orderPage;
   if (menu_.GetState() == kMenuStateWithdrawList || menu_.GetState() == kMenuStateKeeperStorageSellList) {
@@ -120,7 +120,7 @@ CMenuItemList::SListEntries CMenuItemList::GatherListEntries(uint16_t pot) const
     for (int i = 0; i < 10; ++i) {
       const int k = 10 * page + i;
       if (!shared_.storageView.empty())
-        list.entries[static_cast<size_t>(i)] = k < static_cast<int>(shared_.storageView.size()) ? shared_.storageView[static_cast<size_t>(k)] : kNoItem;
+        list.entries[static_cast<size_t>(i)] = k < static_cast<int>(shared_.storageView.size()) ? shared_.storageView[static_cast<size_t>(k)] : kNoId;
       else
         list.entries[static_cast<size_t>(i)] = items.GetStorageOrderEntry(static_cast<uint16_t>(k));
     }
@@ -131,16 +131,16 @@ CMenuItemList::SListEntries CMenuItemList::GatherListEntries(uint16_t pot) const
     int n = 0;
     for (int slot = 0; slot < CItemControl::kBoxSlots; ++slot) {
       const uint16_t item = items.GetBoxItem(box, slot);
-      if (item == kNoItem) continue;
+      if (item == kNoId) continue;
       list.entries[static_cast<size_t>(n++)] = item;
     }
     list.rows = std::max(n, 1);
-  } else if (pot == kNoItem) {
+  } else if (pot == kNoId) {
     const int p = page > 2 ? 0 : page;
     if (p == 2) {
       list.underfootText = DescribeUnderfoot();
       const uint16_t item = GetUnderfootItem();
-      list.entries[0] = item != kNoItem ? item : (GetUnderfootKind() != 0 ? kUnderfootThing : kNoItem);
+      list.entries[0] = item != kNoId ? item : (GetUnderfootKind() != 0 ? kUnderfootThing : kNoId);
       list.rows = 1;
     } else {
       for (int i = 0; i < 10; ++i) list.entries[static_cast<size_t>(i)] = game_.bag[static_cast<size_t>(10 * p + i)];
@@ -158,7 +158,7 @@ CMenuItemList::SListEntries CMenuItemList::GatherListEntries(uint16_t pot) const
     }
   }
   for (uint16_t e : list.entries) {
-    if (e == kNoItem) break;
+    if (e == kNoId) break;
     ++list.count;
   }
   return list;
@@ -167,7 +167,7 @@ CMenuItemList::SListEntries CMenuItemList::GatherListEntries(uint16_t pot) const
 const SItem& CMenuItemList::EntryRecord(const SListEntries& list, int row) const {
   const CItemControl& items = ItemsOf(game_);
   const uint16_t e = list.entries[static_cast<size_t>(row)];
-  if (e == kUnderfootThing) return items.Get(kNoItem);
+  if (e == kUnderfootThing) return items.Get(kNoId);
   return list.fromStorage ? items.GetStorage(e) : items.Get(e);
 }
 
@@ -180,7 +180,7 @@ bool CMenuItemList::IsRowGrey(const SListEntries& list, int row) const {
   switch (menu_.GetState()) {
     case kMenuStateSecondItemChooser: {
       if (e == shared_.chosenItem) return true;
-      if (shared_.exchangeMode || shared_.chosenItem == kNoItem) return false;
+      if (shared_.exchangeMode || shared_.chosenItem == kNoId) return false;
       const int chosen = items.Get(shared_.chosenItem).category;
       const bool chosenHolds = chosen == item_category::kPot || chosen == item_category::kSoul;
       return chosenHolds && (r.category == item_category::kPot || r.category == item_category::kSoul);
@@ -199,11 +199,11 @@ bool CMenuItemList::IsRowGrey(const SListEntries& list, int row) const {
       return e == base;
     }
     case kMenuStateDepositList:
-      return r.category == item_category::kSoul && r.monsterKind != SItem::kNone && r.GetValue() == 0;
+      return r.category == item_category::kSoul && r.monsterKind != kNoId && r.GetValue() == 0;
     case kMenuStateRegisterEquipmentList: return r.Has(item_flag::kRegistered);
     case kMenuStateRegisterSoulPotList: {
       if (r.category != item_category::kSoul) return false;
-      if (r.monsterKind == SItem::kNone) return true;
+      if (r.monsterKind == kNoId) return true;
       return const_cast<CItemControl&>(items).GetSoulData(r.monsterKind).growthClass != 255;
     }
     case kMenuStateUnregisterList: return !r.Has(item_flag::kRegistered);
@@ -223,11 +223,11 @@ void CMenuItemList::AddCategoryIcon(int category, int variant, int x, int y) {
 void CMenuItemList::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   CSelectWindow& select = SelectWindowOf(game_);
   const CItemControl& items = ItemsOf(game_);
-  const bool bagList = pot == kNoItem && menu_.GetState() != kMenuStateBoxTakeList && menu_.GetState() != kMenuStateWithdrawList &&
+  const bool bagList = pot == kNoId && menu_.GetState() != kMenuStateBoxTakeList && menu_.GetState() != kMenuStateWithdrawList &&
                        menu_.GetState() != kMenuStateKeeperStorageSellList;
   if (bagList) {
     shared_.bagCount = 0;
-    for (uint16_t b : game_.bag) shared_.bagCount += b != kNoItem;
+    for (uint16_t b : game_.bag) shared_.bagCount += b != kNoId;
   }
   int& page = ListPage();
   int& cursor = ListLine();
@@ -335,8 +335,8 @@ void CMenuItemList::ShowItemList(uint16_t pot, bool drawNow, bool labelOnly) {
   if (drawNow) select.DrawTop(game_, nullptr);
 
   if (CSceneMenu::IsSupportWindowShown() && HasSupportWindow(menu_.GetState())) {
-    uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoItem;
-    if (under == kUnderfootThing) under = kNoItem;
+    uint16_t under = cursor >= 0 && cursor < list.count ? list.entries[static_cast<size_t>(cursor)] : kNoId;
+    if (under == kUnderfootThing) under = kNoId;
     menu_.ItemCommands().ShowItemSupportWindow(under, drawNow);
   }
   if (!drawNow) menu_.RedrawWindows();
@@ -347,7 +347,7 @@ void CMenuItemList::ShowUnderfootList() {
   if (GetUnderfootKind() != 0) {
     shared_.orderLine = 0;
     shared_.orderPage = 2;
-    ShowItemList(kNoItem, false, false);
+    ShowItemList(kNoId, false, false);
     shared_.orderLine = 0;
     shared_.orderPage = 2;
     menu_.ItemCommands().OpenItemCommandMenu();
@@ -362,7 +362,7 @@ void CMenuItemList::ShowItemChooser(bool drawNow, const std::string& caption, in
   const int top = menu_.GetState() == kMenuStateAbilityRemovalChoice ? 16 : 0;
   if (!caption.empty()) {
     select.CreateWindow(8, top, true, caption, 224, -1, -1, true);
-  } else if (shared_.chosenItem != kNoItem) {
+  } else if (shared_.chosenItem != kNoId) {
     const SItem& r = ItemsOf(game_).Get(shared_.chosenItem);
     select.CreateWindow(8, top, true, itemlist::ItemColorCode(game_, r) + ItemsOf(game_).GetFullName(r, game_), 224, -1, -1,
                         true);
@@ -388,7 +388,7 @@ void CMenuItemList::ShowItemChooser(bool drawNow, const std::string& caption, in
     shared_.boxPage = start / 10;
     shared_.boxLine = start % 10;
   }
-  if (menu_.GetState() != kMenuStateAbilityRemovalChoice) ShowItemList(kNoItem, drawNow, false);
+  if (menu_.GetState() != kMenuStateAbilityRemovalChoice) ShowItemList(kNoId, drawNow, false);
   ClearMarks();
   UpdateBagPrices();
 }
@@ -506,10 +506,10 @@ int CMenuItemList::GetUnderfootKind() const {
 }
 
 uint16_t CMenuItemList::GetUnderfootItem() const {
-  if (shared_.campBackground) return kNoItem;
+  if (shared_.campBackground) return kNoId;
   const ICharacter& heroine = game_.GetPlayer();
   const SMapCell& cell = game_.map->GetCell(heroine.GetX(), heroine.GetY());
-  return cell.object == IMapControl::kObjectItem ? cell.objectValue : kNoItem;
+  return cell.object == IMapControl::kObjectItem ? cell.objectValue : kNoId;
 }
 
 std::string CMenuItemList::FormatItemRow(const SItem& r, bool greyShopGoods, bool forceGrey) const {

@@ -20,6 +20,7 @@
 #include "platform/plane.h"
 #include "scenes/menu_states.h"
 #include "shell/scene.h"
+#include "tables/no_id.h"
 
 struct SGameResource;
 struct SItem;
@@ -114,7 +115,7 @@ class CMenuItemList {
     int rows = 10;
     bool fromStorage = false;
     bool potList = false;
-    uint16_t potKind = 0xFFFF;
+    uint16_t potKind = kNoId;
     std::string underfootText;
   };
   SListEntries GatherListEntries(uint16_t pot) const;

@@ -14,11 +14,11 @@
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "scenes/item_list_rules.h"
-#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
 #include "shell/game_config.h"
 #include "shell/graphic_config.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 #include "turn/menu_script.h"
 #include "turn/pot_actions.h"
 
@@ -58,10 +58,10 @@ bool CMenuItemList::OnItemListState(uint32_t mask) {
   }
   if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) &&
       (menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateCompositionMaterialChooser ||
-       (menu_.GetState() != kMenuStateBoxTakeList && shared_.openPot == kNoItem))) {
+       (menu_.GetState() != kMenuStateBoxTakeList && shared_.openPot == kNoId))) {
     return TurnListPage(mask);
   }
-  if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && menu_.GetState() == kMenuStatePotContents && shared_.openPot != kNoItem) return SwitchOpenPot(mask);
+  if ((mask & (CSceneMenu::kLeft | CSceneMenu::kRight)) && menu_.GetState() == kMenuStatePotContents && shared_.openPot != kNoId) return SwitchOpenPot(mask);
   if ((mask & SortButton()) && game_.playMode != SGameResource::kPlayModeReplay) return TidyList();
   if ((mask & CSceneMenu::kMarkButton) && game_.playMode != SGameResource::kPlayModeReplay && cursor >= 0 &&
       select.IsCursorItemSelectable())
@@ -106,7 +106,7 @@ void CMenuItemList::ConfirmItemList(int cursor) {
       const uint16_t second = r >= 20 ? GetUnderfootItem() : game_.bag[static_cast<size_t>(std::clamp(r, 0, 19))];
       const int b = shared_.compositionBase;
       // Composing from an item's own command names the item itself (it may lie in a pot).
-      const uint16_t first = shared_.changeItem != kNoItem ? shared_.changeItem
+      const uint16_t first = shared_.changeItem != kNoId ? shared_.changeItem
                              : b >= 20              ? GetUnderfootItem()
                                                     : game_.bag[static_cast<size_t>(std::clamp(b, 0, 19))];
       ComposeQuestion(first, second);
@@ -115,8 +115,8 @@ void CMenuItemList::ConfirmItemList(int cursor) {
     case kMenuStateSkillItemChooser: {
       const size_t k = static_cast<size_t>(menu_.Info().GetSkillLine() + 10 * menu_.Info().GetSkillPage());
       const int skill = menu_.Info().GetSkillLine() >= 0 && k < menu_.Info().GetSkillEntries().size()
-                            ? (menu_.Info().GetSkillEntries()[k] & 0xFFFF)
-                            : 0xFFFF;
+                            ? (menu_.Info().GetSkillEntries()[k] & kNoId)
+                            : kNoId;
       game_.commandQueue.push_back({command_kind::kSpecialSkill, 0, skill, cursor + 10 * shared_.boxPage, ""});
       menu_.PushState(kMenuStateNone);
       return;
@@ -130,7 +130,7 @@ void CMenuItemList::ConfirmItemList(int cursor) {
     return;
   }
   if (menu_.GetState() == kMenuStateBagList || menu_.GetState() == kMenuStatePotContents) {
-    (shared_.openPot != kNoItem ? shared_.potLine : shared_.orderLine) = cursor;
+    (shared_.openPot != kNoId ? shared_.potLine : shared_.orderLine) = cursor;
     menu_.PushState(kMenuStateItemCommand);
     if (shared_.markedRows.empty()) menu_.ItemCommands().OpenItemCommandMenu();
     else menu_.ItemCommands().OpenBulkCommandMenu();
@@ -140,7 +140,7 @@ void CMenuItemList::ConfirmItemList(int cursor) {
 // The question before a composition of two items (the two composition choosers).
 void CMenuItemList::ComposeQuestion(uint16_t first, uint16_t second) {
   CSelectWindow& select = SelectWindowOf(game_);
-  if (first == kNoItem || second == kNoItem) {
+  if (first == kNoId || second == kNoId) {
     menu_.PushState(kMenuStateCompositionNotice);
     select.CreateWindow(48, 48, true, SJ("これらは合成できません"), -1, -1, -1, true);
     menu_.RedrawWindows();
@@ -220,7 +220,7 @@ bool CMenuItemList::SwitchOpenPot(uint32_t mask) {
     slot = (slot + step + SGameResource::kBagSize) % SGameResource::kBagSize;
     if (slot == from) return false;
     const uint16_t item = game_.bag[static_cast<size_t>(slot)];
-    if (item != kNoItem && game_.items->GetCategory(item) == item_category::kPot) break;
+    if (item != kNoId && game_.items->GetCategory(item) == item_category::kPot) break;
   }
   if (slot == from) return false;
   menu_.PlaySE(se::kCursorMoved);
@@ -231,13 +231,13 @@ bool CMenuItemList::SwitchOpenPot(uint32_t mask) {
   shared_.orderLine = slot % 10;
   if (page != shared_.orderPage) {
     shared_.orderPage = page;
-    shared_.openPot = kNoItem;
+    shared_.openPot = kNoId;
     select.CloseTopLevel(false, nullptr);
-    ShowItemList(kNoItem, false, false);
+    ShowItemList(kNoId, false, false);
   }
   // The command window of the new pot, as if it had been chosen in the bag list.
   const uint16_t pot = game_.bag[static_cast<size_t>(slot)];
-  shared_.openPot = kNoItem;
+  shared_.openPot = kNoId;
   menu_.ItemCommands().OpenItemCommandMenu();
   shared_.openPot = pot;
   shared_.potLine = 0;
@@ -257,7 +257,7 @@ bool CMenuItemList::TidyList() {
   } else if (menu_.GetState() == kMenuStateBoxTakeList) {
     menu_.PlaySE(se::kListTidied);
     if (SortBox(townmenu::TargetBox(game_)) == 1) return true;
-  } else if (menu_.GetState() == kMenuStatePotContents && shared_.openPot != kNoItem &&
+  } else if (menu_.GetState() == kMenuStatePotContents && shared_.openPot != kNoId &&
              items.Get(shared_.openPot).kind == item_kind::kMergingPot) {
     menu_.PlaySE(se::kListTidied);
     if (SortBagOrPot(shared_.openPot) == 1) return true;
@@ -266,9 +266,9 @@ bool CMenuItemList::TidyList() {
     return true;
   } else if (menu_.GetState() == kMenuStateBagList && SelectWindowOf(game_).GetCursor() >= 0 && shared_.orderPage != 2) {
     menu_.PlaySE(se::kListTidied);
-    if (SortBagOrPot(kNoItem) == 1) return true;
+    if (SortBagOrPot(kNoId) == 1) return true;
     shared_.bagCount = 0;
-    for (uint16_t b : game_.bag) shared_.bagCount += b != kNoItem;
+    for (uint16_t b : game_.bag) shared_.bagCount += b != kNoId;
     if (shared_.orderPage == 1 && shared_.bagCount <= 10) shared_.orderPage = 0;
     RefreshItemList();
     ClearMarks();
@@ -287,13 +287,13 @@ bool CMenuItemList::MarkRow() {
   switch (menu_.GetState()) {
     case kMenuStateBagList: allowed = game_.IsStorageRun() || game_.dungeonName.empty(); break;
     case kMenuStateSecondItemChooser:
-      allowed = shared_.chosenItem != kNoItem && game_.items->GetCategory(shared_.chosenItem) == item_category::kPot;
+      allowed = shared_.chosenItem != kNoId && game_.items->GetCategory(shared_.chosenItem) == item_category::kPot;
       break;
     case kMenuStateSkillItemChooser:
     case kMenuStateCompositionMaterialChooser:
     case kMenuStateRegisterEquipmentList: allowed = false; break;
     case kMenuStatePotContents:
-      allowed = shared_.openPot != kNoItem && ItemsOf(game_).Get(shared_.openPot).kind == item_kind::kMergingPot;
+      allowed = shared_.openPot != kNoId && ItemsOf(game_).Get(shared_.openPot).kind == item_kind::kMergingPot;
       break;
     default: break;
   }
@@ -313,7 +313,7 @@ void CMenuItemList::CancelItemList() {
   const int cursor = SelectWindowOf(game_).GetCursor();
   switch (menu_.GetState()) {
     case kMenuStatePotContents: {
-      shared_.openPot = kNoItem;
+      shared_.openPot = kNoId;
       menu_.CloseTopLevel();
       // The bag's command window again, its cursor where it was.
       CSelectWindow& select = SelectWindowOf(game_);
@@ -327,7 +327,7 @@ void CMenuItemList::CancelItemList() {
     case kMenuStateSecondItemChooser:
       menu_.CloseTopLevel();
       menu_.PopState();
-      if (shared_.openPot != kNoItem) {
+      if (shared_.openPot != kNoId) {
         menu_.CloseTopWindow();
         menu_.PopState();
       }
@@ -383,14 +383,14 @@ platform::Rect CMenuItemList::GetListRowRect(int row) const {
     base = menu_.Camp().GetDungeonPage() * 5;
     perPage = 5;
   }
-  if (shared_.openPot != kNoItem &&
+  if (shared_.openPot != kNoId &&
       !StateIn(menu_.GetState(), {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
                         kMenuStateWithdrawList, kMenuStateKeeperStorageSellList, kMenuStateSkillList,
                         kMenuStateAbilityList, kMenuStateTriggerWindow, kMenuStateDungeonList}))
     base = 0;
   if (row < base || row >= base + perPage) return {0, 0, 0, 0};
   const int x = markOriginX_ + (menu_.GetState() == kMenuStateSecondItemChooser ? 28 : 0);
-  const int y = markOriginY_ + 18 * (row - base) - 1 + (shared_.openPot != kNoItem ? 8 : 0);
+  const int y = markOriginY_ + 18 * (row - base) - 1 + (shared_.openPot != kNoId ? 8 : 0);
   const int width = menu_.GetState() == kMenuStateDungeonList                                      ? 200
                     : (menu_.GetState() == kMenuStateSkillList || menu_.GetState() == kMenuStateAbilityList) ? 152
                                                                                          : 168;
@@ -399,7 +399,7 @@ platform::Rect CMenuItemList::GetListRowRect(int row) const {
 
 int CMenuItemList::ToggleMark(int row) {
   int absolute = row + 10 * shared_.orderPage;
-  if (menu_.GetState() == kMenuStatePotContents && shared_.openPot != kNoItem)
+  if (menu_.GetState() == kMenuStatePotContents && shared_.openPot != kNoId)
     absolute = row;
   else if (StateIn(menu_.GetState(), {kMenuStateSecondItemChooser, kMenuStateSkillItemChooser, kMenuStateBoxPutList,
                             kMenuStateBoxTakeList, kMenuStateWithdrawList, kMenuStateKeeperStorageSellList}))
@@ -481,7 +481,7 @@ void CMenuItemList::UpdateBagPrices() {
   ResetPriceBadges();
   const CItemControl& items = ItemsOf(game_);
   std::array<uint16_t, 10> shown;
-  shown.fill(kNoItem);
+  shown.fill(kNoId);
   if (StateIn(menu_.GetState(), {kMenuStateBagList, kMenuStateItemCommand, kMenuStateSecondItemChooser, kMenuStateUnderfootList,
                        kMenuStateShopSellList, kMenuStateDepositList, kMenuStateKeeperBagSellList,
                        kMenuStateResidentSellList, kMenuStateSecondResidentSellList})) {
@@ -492,7 +492,7 @@ void CMenuItemList::UpdateBagPrices() {
       const int under = GetUnderfootKind();
       if (under >= 1 && under <= 16) shown[0] = GetUnderfootItem();
     }
-  } else if (menu_.GetState() == kMenuStatePotContents && shared_.openPot != kNoItem) {
+  } else if (menu_.GetState() == kMenuStatePotContents && shared_.openPot != kNoId) {
     const SItem& pot = items.Get(shared_.openPot);
     if (pot.kind != item_kind::kWaterPot)
       for (int i = 0; i < 10; ++i) shown[static_cast<size_t>(i)] = pot.slots[static_cast<size_t>(i)];
@@ -504,7 +504,7 @@ void CMenuItemList::UpdateBagPrices() {
                        kMenuStateSecondResidentSellList}))
     orderPricesX_ += 64;
   for (size_t i = 0; i < shown.size(); ++i) {
-    if (shown[i] == kNoItem) continue;
+    if (shown[i] == kNoId) continue;
     const SItem& r = items.Get(shown[i]);
     if (r.IsFree() || r.category > 15) continue;
     if (r.Has(item_flag::kShopGoods)) {
@@ -525,10 +525,10 @@ void CMenuItemList::UpdateStoragePrices() {
   if (menu_.GetState() == kMenuStateKeeperStorageSellList) orderPricesX_ += 64;
   for (int i = 0; i < 10; ++i) {
     const int k = 10 * shared_.boxPage + i;
-    uint16_t e = kNoItem;
-    if (!shared_.storageView.empty()) e = k < static_cast<int>(shared_.storageView.size()) ? shared_.storageView[static_cast<size_t>(k)] : kNoItem;
+    uint16_t e = kNoId;
+    if (!shared_.storageView.empty()) e = k < static_cast<int>(shared_.storageView.size()) ? shared_.storageView[static_cast<size_t>(k)] : kNoId;
     else e = items.GetStorageOrderEntry(static_cast<uint16_t>(k));
-    if (e == kNoItem || e >= CItemControl::kStorageSize) continue;
+    if (e == kNoId || e >= CItemControl::kStorageSize) continue;
     const SItem& r = items.GetStorage(e);
     if (r.IsFree() || r.category > 15) continue;
     const size_t at = static_cast<size_t>(i);
@@ -600,7 +600,7 @@ void CMenuItemList::RefreshItemList() {
   const int windows = 2 + (CSceneMenu::IsSupportWindowShown() && HasSupportWindow(menu_.GetState()) ? 1 : 0);
   for (int i = 0; i < windows; ++i) select.CloseTopWindow(false, nullptr);
   const uint16_t pot =
-      (menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateCompositionMaterialChooser) ? kNoItem : shared_.openPot;
+      (menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateCompositionMaterialChooser) ? kNoId : shared_.openPot;
   const int page = (menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateSkillItemChooser ||
                     menu_.GetState() == kMenuStateCompositionMaterialChooser)
                        ? shared_.boxPage
@@ -619,7 +619,7 @@ void CMenuItemList::SetSupportWindow(bool flag) {
   const bool unchanged = flag == CSceneMenu::IsSupportWindowShown();
   CSceneMenu::ShowSupportWindowByDefault(flag);
   const uint16_t pot =
-      (menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateCompositionMaterialChooser) ? kNoItem : shared_.openPot;
+      (menu_.GetState() == kMenuStateSecondItemChooser || menu_.GetState() == kMenuStateCompositionMaterialChooser) ? kNoId : shared_.openPot;
   ShowItemList(pot, unchanged, true);
   menu_.RedrawWindows();
 }
@@ -628,7 +628,7 @@ int CMenuItemList::SortBagOrPot(uint16_t index) {
   if (sortDone_) return 1;
   sortDone_ = true;
   CItemControl& items = ItemsOf(game_);
-  if (index == kNoItem) items.SortBag(game_);
+  if (index == kNoId) items.SortBag(game_);
   else items.SortPot(game_, items.GetItem(index));
   game_.commandQueue.push_back({command_kind::kSortBagOrPot, 0, index, 0, ""});
   return 0;

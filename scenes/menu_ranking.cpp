@@ -18,6 +18,7 @@
 #include "shell/error_log.h"
 #include "shell/global_config.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 
 using namespace OrlendGameBase;
 
@@ -155,7 +156,7 @@ void CMenuRankings::BuildRecordView(int page) {
     const SItem* equipment[2] = {&shownEntry_.Weapon, &shownEntry_.Shield};
     for (int row = 0; row < 2; ++row) {
       const SItem& item = *equipment[row];
-      if (item.kind == 0xFFFF || item.category != row + 1) continue;
+      if (item.kind == kNoId || item.category != row + 1) continue;
       const int x = item.IsPlated() ? 96 : 112;
       const int y = 128 + 16 * item.category;
       select.AddSprite(kItemIcons, 24, 160 + 36 * row, platform::Rect{x, y, x + 16, y + 16});

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tables/no_id.h"
+
 struct SMenuShared {
   // Bag page (0, 1, or 2 for the underfoot page) and line, the box (or chooser) page and
   // line, the open pot (0xFFFF none) and its line, and the bag's item count.
@@ -16,12 +18,12 @@ struct SMenuShared {
   int orderLine = 0;
   int boxPage = 0;
   int boxLine = 0;
-  uint16_t openPot = 0xFFFF;
+  uint16_t openPot = kNoId;
   int potLine = 0;
   int bagCount = 0;
   // The item used on, exchanged with or composed with another; the exchange mode of the
   // second item's chooser; the two material rows of a composition (-1 none).
-  uint16_t chosenItem = 0xFFFF;
+  uint16_t chosenItem = kNoId;
   bool exchangeMode = false;
   int compositionBase = -1;
   int compositionMaterial = -1;
@@ -39,16 +41,16 @@ struct SMenuShared {
   // The description window's subject: an item index (0xFFFF the thing underfoot), its
   // link, its page (0 basics, 1 one ability, 2 the ability list) and its extra page count;
   // the last page step (-1 or +1) and the ability the ability page shows (0xFFFF none).
-  uint16_t describedItem = 0xFFFF;
-  uint16_t describedLink = 0xFFFF;
+  uint16_t describedItem = kNoId;
+  uint16_t describedLink = kNoId;
   int descriptionPage = 0;
   int descriptionPageCount = 0;
   int descriptionStep = 0;
-  int describedAbility = 0xFFFF;
+  int describedAbility = kNoId;
 
   // The scroll a change works on, and the kind being named or the item given a memo,
   // set by the item commands and read by the catalogues and the text entry.
-  uint16_t changeItem = 0xFFFF;
+  uint16_t changeItem = kNoId;
   int entryTarget = -1;
 
   // Guards of buttons 0, 1, 3, 2, 4 and of the four directions.

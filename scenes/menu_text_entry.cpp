@@ -23,6 +23,7 @@
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
 #include "shell/text_input.h"
+#include "tables/no_id.h"
 
 using namespace OrlendGameBase;
 
@@ -66,7 +67,7 @@ void CSceneMenu::OpenTextEntry() {
   // The kind to be named or the item given a memo, as the opener chose it.
   entry_.target = (state_ == kMenuStateNameItemKind || state_ == kMenuStateItemMemo) && shared_.entryTarget >= 0
                       ? static_cast<uint16_t>(shared_.entryTarget)
-                      : 0xFFFF;
+                      : kNoId;
   SelectWindowOf(game_).CreateKanaGrid(8, 64, true, entry_.page, state_ == kMenuStateNameItemKind);
   DrawEntryText(false);
   if (auto keys = GetSceneControl() ? GetSceneControl()->GetKeyThread() : nullptr) keys->SetRepeat(4, 24);
@@ -166,7 +167,7 @@ bool CSceneMenu::OnTextEntryState(uint32_t mask) {
     if (entry_.position != 0 || entry_.IsCompletionShown()) {
       entry_.Erase();
     } else {
-      entry_.target = 0xFFFF;
+      entry_.target = kNoId;
       CloseTopLevel();
       PopState();
       return true;
@@ -267,11 +268,11 @@ void CSceneMenu::CompleteEntryText() {
 void CSceneMenu::FinishItemNaming(const std::string& text) {
   const bool kindName = state_ == kMenuStateNameItemKind;
   const uint16_t target = entry_.target;
-  entry_.target = 0xFFFF;
+  entry_.target = kNoId;
   // Queued so that a replay names the item as the player did; the name applies at once.
   CItemControl& items = ItemsOf(game_);
   int category = 0;
-  const bool known = target != 0xFFFF && (kindName ? target < items.GetDefinitionCount() : !items.IsFree(target));
+  const bool known = target != kNoId && (kindName ? target < items.GetDefinitionCount() : !items.IsFree(target));
   if (known) {
     SActionRecord record;
     record.kind = kindName ? command_kind::kNameItemKind : command_kind::kItemMemo;

@@ -17,8 +17,8 @@
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
-#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
+#include "tables/no_id.h"
 #include "turn/menu_script.h"
 #include "turn/town_talk.h"
 
@@ -176,7 +176,7 @@ void CMenuTown::OpenAllyTalk(int kind) {
 // An ally that composes for the heroine: she chooses the first material from her bag, as
 // she does for her own composition.
 void CMenuTown::OpenCompositionChooser(int /*kind*/) {
-  shared_.changeItem = 0xFFFF;
+  shared_.changeItem = kNoId;
   menu_.PushState(kMenuStateCompositionBaseChooser);
   menu_.ShowItemChooser(false, SJ("合成元のアイテムを選択して下さい"), -1);
 }
@@ -247,7 +247,7 @@ bool CMenuTown::OnTownListState(uint32_t mask) {
       std::sort(rows.begin(), rows.end());
       depositQueue_.clear();
       for (int row : rows)
-        if (row >= 0 && row < SGameResource::kBagSize && game_.bag[static_cast<size_t>(row)] != kNoItem)
+        if (row >= 0 && row < SGameResource::kBagSize && game_.bag[static_cast<size_t>(row)] != kNoId)
           depositQueue_.push_back(game_.bag[static_cast<size_t>(row)]);
       DepositQueued();
       break;
@@ -280,13 +280,13 @@ std::vector<uint16_t> CMenuTown::ChosenSaleItems(int line) const {
   const bool storage = menu_.GetState() == kMenuStateKeeperStorageSellList;
   const CItemControl& items = ItemsOf(game_);
   const auto bagItem = [this](int row) -> uint16_t {
-    return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoItem;
+    return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoId;
   };
   std::vector<uint16_t> chosen;
   if (!shared_.markedRows.empty()) {
     for (int row : shared_.markedRows) {
       const uint16_t item = storage ? StorageEntryAt(row) : bagItem(row);
-      if (item == kNoItem) continue;
+      if (item == kNoId) continue;
       if (!storage && items.Get(item).Has(item_flag::kShopGoods)) continue;
       chosen.push_back(item);
     }
@@ -294,7 +294,7 @@ std::vector<uint16_t> CMenuTown::ChosenSaleItems(int line) const {
   }
   const int position = line + 10 * (IsBagSaleState(menu_.GetState()) ? menu_.OrderPage() : menu_.BoxPage());
   const uint16_t item = storage ? StorageEntryAt(position) : bagItem(position);
-  if (item != kNoItem) chosen.push_back(item);
+  if (item != kNoId) chosen.push_back(item);
   return chosen;
 }
 
@@ -328,16 +328,16 @@ void CMenuTown::QueueListedItem(uint16_t item) { game_.commandQueue.push_back({c
 void CMenuTown::SellBagItems() {
   const CItemControl& items = ItemsOf(game_);
   const auto sellable = [&](int row) -> uint16_t {
-    if (row < 0 || row >= SGameResource::kBagSize) return kNoItem;
+    if (row < 0 || row >= SGameResource::kBagSize) return kNoId;
     const uint16_t item = game_.bag[static_cast<size_t>(row)];
-    return item != kNoItem && !items.Get(item).Has(item_flag::kShopGoods) ? item : kNoItem;
+    return item != kNoId && !items.Get(item).Has(item_flag::kShopGoods) ? item : kNoId;
   };
   if (!shared_.markedRows.empty()) {
     game_.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
     for (int row : shared_.markedRows)
-      if (const uint16_t item = sellable(row); item != kNoItem) QueueListedItem(item);
+      if (const uint16_t item = sellable(row); item != kNoId) QueueListedItem(item);
     game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
-  } else if (const uint16_t item = sellable(menu_.OrderLine() + 10 * menu_.OrderPage()); item != kNoItem) {
+  } else if (const uint16_t item = sellable(menu_.OrderLine() + 10 * menu_.OrderPage()); item != kNoId) {
     QueueListedItem(item);
   }
   // In the dungeon the shopkeeper's action sells when the menu has returned; in the camp
@@ -349,9 +349,9 @@ void CMenuTown::SellStorageItems() {
   if (!shared_.markedRows.empty()) {
     game_.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
     for (int row : shared_.markedRows)
-      if (const uint16_t entry = StorageEntryAt(row); entry != kNoItem) QueueListedItem(entry);
+      if (const uint16_t entry = StorageEntryAt(row); entry != kNoId) QueueListedItem(entry);
     game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
-  } else if (const uint16_t entry = StorageEntryAt(menu_.BoxLine() + 10 * menu_.BoxPage()); entry != kNoItem) {
+  } else if (const uint16_t entry = StorageEntryAt(menu_.BoxLine() + 10 * menu_.BoxPage()); entry != kNoId) {
     QueueListedItem(entry);
   }
   game_.SellStorageItems();
@@ -362,16 +362,16 @@ void CMenuTown::QueueChosenItems() {
   const CItemControl& items = ItemsOf(game_);
   const auto itemAt = [&](int row) -> uint16_t {
     if (menu_.GetState() == kMenuStateBoxTakeList)
-      return row >= 0 && row < CItemControl::kBoxSlots ? items.GetBoxItem(box, row) : kNoItem;
+      return row >= 0 && row < CItemControl::kBoxSlots ? items.GetBoxItem(box, row) : kNoId;
     if (row == SGameResource::kBagSize) return menu_.GetUnderfootItem();
-    return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoItem;
+    return row >= 0 && row < SGameResource::kBagSize ? game_.bag[static_cast<size_t>(row)] : kNoId;
   };
   if (!shared_.markedRows.empty()) {
     game_.commandQueue.push_back({command_kind::kItemList, 0, 0, 0, ""});
     for (int row : shared_.markedRows)
-      if (const uint16_t item = itemAt(row); item != kNoItem) QueueListedItem(item);
+      if (const uint16_t item = itemAt(row); item != kNoId) QueueListedItem(item);
     game_.commandQueue.push_back({command_kind::kListEnd, 0, 0, 0, ""});
-  } else if (const uint16_t item = itemAt(menu_.BoxLine() + 10 * menu_.BoxPage()); item != kNoItem) {
+  } else if (const uint16_t item = itemAt(menu_.BoxLine() + 10 * menu_.BoxPage()); item != kNoId) {
     QueueListedItem(item);
   }
 }

@@ -13,9 +13,9 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
-#include "scenes/menu_ids.h"
 #include "scenes/scene_menu.h"
 #include "scenes/town_menu_rules.h"
+#include "tables/no_id.h"
 #include "turn/menu_script.h"
 #include "turn/pot_actions.h"
 
@@ -23,14 +23,14 @@ namespace {
 
 int PackedBagCount(const SGameResource& game) {
   int n = 0;
-  while (n < SGameResource::kBagSize && game.bag[static_cast<size_t>(n)] != kNoItem) ++n;
+  while (n < SGameResource::kBagSize && game.bag[static_cast<size_t>(n)] != kNoId) ++n;
   return n;
 }
 
 int UsedContentSlots(const SItem& pot, int limit) {
   int used = 0;
   for (int s = 0; s < std::min<int>(limit, static_cast<int>(pot.slots.size())); ++s)
-    used += pot.slots[static_cast<size_t>(s)] != kNoItem ? 1 : 0;
+    used += pot.slots[static_cast<size_t>(s)] != kNoId ? 1 : 0;
   return used;
 }
 
@@ -81,7 +81,7 @@ bool CMenuTown::OnKeeperMenuState(uint32_t mask) {
   switch (cursor) {
     case 0:
       resetLists();
-      if (items.FindFreeStorageSlot() == kNoItem) {
+      if (items.FindFreeStorageSlot() == kNoId) {
         KeeperReply(SJ("zav「倉庫がいっぱいで、これ以上入らないわ。少しは整理してください」"));
         break;
       }
@@ -170,7 +170,7 @@ void CMenuTown::ShowBagListCaption(bool pageTurn) {
         224, -1, -1, true);
     menu_.ClearMarks();
   }
-  menu_.ShowItemList(kNoItem, false, false);
+  menu_.ShowItemList(kNoId, false, false);
   menu_.RedrawWindows();
 }
 
@@ -185,7 +185,7 @@ void CMenuTown::ShowStorageListCaption(bool pageTurn) {
                         224, -1, -1, true);
     menu_.ClearMarks();
   }
-  menu_.ShowItemList(kNoItem, false, false);
+  menu_.ShowItemList(kNoId, false, false);
   menu_.UpdateStoragePrices();
   menu_.RedrawWindows();
 }
@@ -201,7 +201,7 @@ void CMenuTown::ShowRegisterListCaption(bool pageTurn) {
         -1, -1, true);
     menu_.ClearMarks();
   }
-  menu_.ShowItemList(kNoItem, false, false);
+  menu_.ShowItemList(kNoId, false, false);
   menu_.RedrawWindows();
 }
 
@@ -343,11 +343,11 @@ void CMenuTown::DepositQueued() {
       AskPotContents(head);
       return;
     }
-    if (item.category == item_category::kSoul && item.monsterKind != SItem::kNone && item.value == 0) {
+    if (item.category == item_category::kSoul && item.monsterKind != kNoId && item.value == 0) {
       KeeperReply(SJ("zav「ごめん、これは倉庫で預かれないみたい……」"));
       return;
     }
-    if (items.MoveToStorage(game_, head) == kNoItem) {
+    if (items.MoveToStorage(game_, head) == kNoId) {
       KeeperReply(SJ("zav「倉庫がいっぱいで、これ以上は入らないわね」"));
       return;
     }
@@ -383,14 +383,14 @@ bool CMenuTown::OnDepositState(uint32_t mask) {
     // record of its own.
     for (int s = capacity - 1; s >= 0; --s) {
       const uint16_t content = pot.slots[static_cast<size_t>(s)];
-      if (content == kNoItem) continue;
+      if (content == kNoId) continue;
       items.RemovePotItem(game_, pot, s, false);
       items.MoveToStorage(game_, content);
     }
     items.MoveToStorage(game_, head);
   } else {
     menu_.PlaySE((mask & CSceneMenu::kConfirm) ? se::kConfirm : se::kCancel);
-    if (items.MoveToStorage(game_, head) == kNoItem) {
+    if (items.MoveToStorage(game_, head) == kNoId) {
       KeeperReply(full);
       return true;
     }
@@ -405,10 +405,10 @@ bool CMenuTown::OnDepositState(uint32_t mask) {
 // ------------------------------------------------------------------ withdrawing
 
 uint16_t CMenuTown::StorageEntryAt(int position) const {
-  if (position < 0) return kNoItem;
+  if (position < 0) return kNoId;
   if (!shared_.storageView.empty())
     return static_cast<size_t>(position) < shared_.storageView.size() ? shared_.storageView[static_cast<size_t>(position)]
-                                                                     : kNoItem;
+                                                                     : kNoId;
   return ItemsOf(game_).GetStorageOrderEntry(static_cast<uint16_t>(position));
 }
 
@@ -427,7 +427,7 @@ void CMenuTown::WithdrawMarked() {
   std::vector<uint16_t> entries;
   for (int row : MarkedOrCursorRows(menu_.BoxLine() + 10 * menu_.BoxPage())) {
     const uint16_t entry = StorageEntryAt(row);
-    if (entry != kNoItem) entries.push_back(entry);
+    if (entry != kNoId) entries.push_back(entry);
   }
   CItemControl& items = ItemsOf(game_);
   for (uint16_t entry : entries) {
@@ -436,7 +436,7 @@ void CMenuTown::WithdrawMarked() {
       return;
     }
     const uint16_t moved = items.MoveFromStorage(entry);
-    if (moved == kNoItem) {
+    if (moved == kNoId) {
       game_.messages->AddWrappedText(SJ("zav「ごめんなさい、これ以上アイテムは引き出せないわ」"), -1);
       return;
     }
@@ -457,7 +457,7 @@ void CMenuTown::RegisterMarked() {
   for (int row : rows) {
     if (row < 0 || row >= SGameResource::kBagSize) continue;
     const uint16_t index = game_.bag[static_cast<size_t>(row)];
-    if (index == kNoItem) continue;
+    if (index == kNoId) continue;
     SItem& item = items.GetItem(index);
     if (items.Register(item) != 0) continue;
     registered.push_back(index);
@@ -483,11 +483,11 @@ void CMenuTown::UnregisterMarked() {
     rows.push_back(menu_.OrderLine() + 10 * menu_.OrderPage());
   CItemControl& items = ItemsOf(game_);
   int n = 0;
-  uint16_t last = kNoItem;
+  uint16_t last = kNoId;
   for (int row : rows) {
     if (row < 0 || row >= SGameResource::kBagSize) continue;
     const uint16_t index = game_.bag[static_cast<size_t>(row)];
-    if (index == kNoItem) continue;
+    if (index == kNoId) continue;
     if (items.Unregister(items.GetItem(index)) == 0) {
       ++n;
       last = index;

@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "characters/monster_table.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -138,11 +140,11 @@ std::string ComposeRecordText(const SRankingView& e, int position, bool withRank
 
   // Third line: how the run ended.
   switch (e.EndCause) {
-    case 0:
+    case death_cause::kGoalReached:
       text += SJ("最深階へ到達した！");
       break;
-    case 4:
-      if (static_cast<uint16_t>(e.CauseValue) == 0xFFFF) {
+    case death_cause::kMonster:
+      if (static_cast<uint16_t>(e.CauseValue) == kNoId) {
         text += SJ("自滅した。");
       } else {
         text += names.monster(static_cast<uint16_t>(e.CauseValue));
@@ -150,15 +152,15 @@ std::string ComposeRecordText(const SRankingView& e, int position, bool withRank
         text += SJ("に倒された。");
       }
       break;
-    case 5:
+    case death_cause::kAlly:
       text += SJ("味方の");
       text += CMonsterTable::IsOrdinaryMonsterType(e.CauseValue) ? names.monster(e.CauseValue) : names.companion(e.CauseValue / 4);
       text += SJ("に倒された。");
       break;
-    case 23:
+    case death_cause::kTurnLimit:
       text += ToFullWidthNumber(e.CauseValue) + SJ("ターンが経過した。");
       break;
-    case 24:
+    case death_cause::kTimeLimit:
       text += FormatPlayTime(static_cast<uint16_t>(e.CauseValue)) + SJ("が経過した。");
       break;
     default:
@@ -184,7 +186,7 @@ std::string ComposeRecordText(const SRankingView& e, int position, bool withRank
   text += ToFullWidthNumberUnsigned(e.Gold) + SJ("Ｇ") + "\n";
   for (const SItem* item : {&e.Weapon, &e.Shield}) {
     text += "    ";
-    if (item->kind != 0xFFFF) text += names.item(*item);
+    if (item->kind != kNoId) text += names.item(*item);
     text += "\n \n";
   }
   return text;

@@ -22,6 +22,7 @@
 #include "shell/music.h"
 #include "shell/scene_control.h"
 #include "tables/dungeon_header_data.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 
 using namespace OrlendGameBase;
@@ -257,9 +258,9 @@ void CSceneCamp::DiscardItem(const SActionRecord& record) {
   if (game_.IsEquipmentStuck(item, false)) return;
   CItemControl& items = ItemsOf(game_);
   int position = -1;
-  uint16_t pot = 0xFFFF;
+  uint16_t pot = kNoId;
   if (!items.FindInInventory(item, game_, position, pot, false)) return;
-  if (pot == 0xFFFF) items.DeleteBagItem(game_, position);
+  if (pot == kNoId) items.DeleteBagItem(game_, position);
   else items.RemovePotItem(game_, items.GetItem(pot), position, true);
 }
 

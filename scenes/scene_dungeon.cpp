@@ -4,6 +4,7 @@
 #include "characters/character_control.h"
 #include "characters/character_draw.h"
 #include "floor/map_control.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/message_window.h"
 #include "game/sound_ids.h"
@@ -226,7 +227,7 @@ void CSceneGameMain::LeaveFloor() {
 
 void CSceneGameMain::GiveUp() {
   if (game_.playMode == SGameResource::kPlayModeNormal && !game_.dungeonName.empty()) {
-    game_.SetDeathCause(2, 0);
+    game_.SetDeathCause(death_cause::kGivenUp, 0);
     CharactersOf(game_).GetPlayer().hp = 0;
     // The end of the run goes back to the base once.
     game_.EndRun();

@@ -66,6 +66,7 @@
 #include "shell/blt_support.h"
 #include "shell/input_buttons.h"
 #include "shell/scene.h"
+#include "tables/no_id.h"
 
 struct SGameResource;
 struct SDungeonHeaderData;

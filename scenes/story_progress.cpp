@@ -7,6 +7,7 @@
 #include "game/story_flags.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 
 namespace story {
 
@@ -118,7 +119,7 @@ SEventEffect ApplyEvent(SGameResource& game, int event) {
       SoulRegistrationEnabled(flag) = true;
       for (int i = 0; i < 3; ++i) {
         const uint16_t item = game.items->CreateItem(game, item_kind::kSoul);
-        if (item != IItemControl::kNoItem) game.items->MoveToStorage(game, item);
+        if (item != kNoId) game.items->MoveToStorage(game, item);
       }
       break;
     case 7:

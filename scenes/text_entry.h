@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tables/no_id.h"
+
 class CTextEntry {
  public:
   static constexpr int kSlots = 10;
@@ -52,7 +54,7 @@ class CTextEntry {
   bool password = false;
   bool completes = false;
   // The item kind (naming a kind) or item (a memo) being named; -1 after the entry.
-  uint16_t target = 0xFFFF;
+  uint16_t target = kNoId;
   int completionIndex = -1;
   std::vector<int> completions;
   std::array<std::string, kSlots> slots{};

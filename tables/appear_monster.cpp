@@ -1,5 +1,6 @@
 #include "tables/appear_monster.h"
 
+#include "tables/no_id.h"
 #include "tables/random_source.h"
 #include "tables/weighted_pick.h"
 
@@ -50,7 +51,7 @@ int32_t SAppearMonster::ChooseIdOfLevel(int level, IRandomSource& rand) const {
   for (int32_t id : ids) {
     if (id >= 0 && id % 4 == level) matching.push_back(id);
   }
-  if (matching.empty()) return kNoMonster;
+  if (matching.empty()) return kNoId;
   const uint32_t pick = rand.Get(static_cast<uint32_t>(matching.size()));
   return matching.at(pick);
 }

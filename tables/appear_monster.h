@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "tables/monster_spec.h"
+#include "tables/no_id.h"
 
 class IRandomSource;
 
 struct SAppearMonster {
-  static constexpr uint16_t kNoMonster = 0xFFFF;
 
   std::vector<SMonsterSpec> entries;
   std::vector<int32_t> weights;
@@ -36,6 +36,6 @@ struct SAppearMonster {
   // monster of the family.
   const SMonsterSpec& ChooseExcludingFamily(int family, IRandomSource& rand) const;
   // One id drawn uniformly among the table's ids of that level variant (id mod 4);
-  // kNoMonster when there is none.
+  // kNoId when there is none.
   int32_t ChooseIdOfLevel(int level, IRandomSource& rand) const;
 };

@@ -7,6 +7,7 @@
 #include "tables/dungeon_table_services.h"
 #include "tables/formula_evaluator.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "tables/text_field.h"
 #include "tables/value_modifier_binding.h"
 
@@ -39,7 +40,7 @@ void SDungeonAbilityConfig::ParseLine(IDungeonTableHost& host, CFormulaEvaluator
 
   const std::string abilityName = ReadTextField(cursor);
   const uint16_t id = names.LookupAbilityId(abilityName);
-  if (id == 0xFFFF) {
+  if (id == kNoId) {
     log.ReportDetail(SJ("存在しない特技です"), abilityName);
     return;
   }

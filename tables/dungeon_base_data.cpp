@@ -8,6 +8,7 @@
 #include "tables/dungeon_table_host.h"
 #include "tables/formula_evaluator.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "tables/text_field.h"
 #include "tables/value_modifier_binding.h"
 
@@ -247,7 +248,7 @@ void SDungeonBaseData::Reset(int, int) {
   thiefSurvivesFailedTheft = true;
   hpRestoredOnLevelUp = false;
   maxExperienceToNextLevel = 100000;
-  goalItem = kNoItem;
+  goalItem = kNoId;
   endWhenAllyFalls = false;
   monsterLevelUpCures = false;
   monstersRankUpByFriendlyFire = true;
@@ -474,11 +475,11 @@ void SDungeonBaseData::ParseSpecial(IDungeonTableHost& host, CFormulaEvaluator& 
 
     case kGoalItem: {
       if (IsNoneKeyword(value)) {
-        goalItem = kNoItem;
+        goalItem = kNoId;
         return;
       }
       const uint16_t kind = names.GetItemKindByName(value);
-      if (kind == kNoItem) {
+      if (kind == kNoId) {
         log.ReportDetail(SJ("存在しないアイテムです"), value);
         return;
       }
@@ -530,7 +531,7 @@ void SDungeonBaseData::ParseSpecial(IDungeonTableHost& host, CFormulaEvaluator& 
 
     case kIdentifiedKind: {
       const uint16_t kind = names.GetItemKindByName(value);
-      if (kind == kNoItem) {
+      if (kind == kNoId) {
         log.ReportDetail(SJ("存在しないアイテム名です"), value);
         return;
       }

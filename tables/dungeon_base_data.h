@@ -14,11 +14,11 @@
 #include "tables/chance.h"
 #include "tables/dungeon_data.h"
 #include "tables/item_spec.h"
+#include "tables/no_id.h"
 #include "tables/value_modifier.h"
 #include "tables/value_modifier_range.h"
 
 struct SDungeonBaseData : SDungeonData {
-  static constexpr uint16_t kNoItem = 0xFFFF;
   static constexpr uint16_t kDefaultStartingItem = 106;
 
   // Default durations of conditions, in turns (255 permanent), laid out like the byte
@@ -64,7 +64,7 @@ struct SDungeonBaseData : SDungeonData {
   bool thiefSurvivesFailedTheft = true;             // "泥棒失敗しても生き残る"
   bool hpRestoredOnLevelUp = false;                 // "レベルが上がるとＨＰが全回復"
   int32_t maxExperienceToNextLevel = 100000;        // "次のレベルまでの経験値の最大"
-  int32_t goalItem = kNoItem;                       // "目標アイテム"
+  int32_t goalItem = kNoId;                       // "目標アイテム"
   bool endWhenAllyFalls = false;                    // "仲間が倒れると終了"
   bool monsterLevelUpCures = false;                 // "モンスターがレベルアップで状態異常を回復"
   bool monstersRankUpByFriendlyFire = true;         // "モンスターが同士討ちでランクアップ"

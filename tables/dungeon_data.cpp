@@ -9,6 +9,7 @@
 #include "tables/dungeon_table_host.h"
 #include "tables/formula_evaluator.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "tables/stored_copy.h"
 #include "tables/text_field.h"
 
@@ -329,6 +330,6 @@ void SDungeonData::CollectItemIds(std::set<uint16_t>& ids, IDungeonTableHost& ho
     const std::string first = ReadTextField(cursor);
     if (first.empty() || DirectiveOf(first) != Directive::kNone) continue;
     const uint16_t kind = names.GetItemKindByName(first);
-    if (kind != 0xFFFF) ids.insert(kind);
+    if (kind != kNoId) ids.insert(kind);
   }
 }

@@ -15,6 +15,7 @@
 #include "tables/formula_evaluator.h"
 #include "tables/item_categories.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "tables/text_field.h"
 #include "tables/trap_damage_formula.h"
 #include "tables/value_modifier_binding.h"
@@ -909,7 +910,7 @@ void SDungeonFloorData::ParseTraps(CErrorLog& log, IDungeonTableServices& servic
 
   const uint16_t kind = GetNameLookup().GetItemKindByName(value);
   SItemDefFields def;
-  if (kind == 0xFFFF || !services.GetItemDef(kind, false, def) ||
+  if (kind == kNoId || !services.GetItemDef(kind, false, def) ||
       def.category != item_category::kTrap) {
     log.ReportDetail(SJ("存在しない罠です"), value);
     return;

@@ -8,6 +8,7 @@
 #include "tables/dungeon_table_services.h"
 #include "tables/formula_evaluator.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "tables/text_field.h"
 #include "tables/value_modifier_binding.h"
 
@@ -42,7 +43,7 @@ void SDungeonItemConfig::ParseLine(IDungeonTableHost& host, CFormulaEvaluator& e
     }
   } else {
     const uint16_t kind = names.GetItemKindByName(key);
-    if (kind == 0xFFFF) {
+    if (kind == kNoId) {
       log.ReportDetail(SJ("存在しないアイテム名です"), key);
       return;
     }

@@ -7,6 +7,7 @@
 #include "tables/formula_evaluator.h"
 #include "tables/item_spec.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "tables/text_field.h"
 #include "tables/value_modifier_binding.h"
 #include "tables/value_modifier_convert.h"
@@ -56,7 +57,7 @@ void SDungeonMonsterConfig::ParseLine(IDungeonTableHost& host, CFormulaEvaluator
   const INameLookup& names = GetNameLookup();
 
   const uint16_t id = names.FindMonsterIdByName(key);
-  if (id == 0xFFFF) {
+  if (id == kNoId) {
     log.ReportDetail(SJ("存在しないモンスター名です"), key);
     return;
   }
@@ -75,10 +76,10 @@ void SDungeonMonsterConfig::ParseLine(IDungeonTableHost& host, CFormulaEvaluator
 
   const std::string item = ReadTextField(cursor);
   if (IsNoneKeyword(item)) {
-    rec.heldItem = SMonsterFields::kNoItem;
+    rec.heldItem = kNoId;
   } else if (!item.empty()) {
     const uint16_t kind = names.GetItemKindByName(item);
-    if (kind == 0xFFFF) {
+    if (kind == kNoId) {
       log.ReportDetail(SJ("存在しないアイテムです"), item);
     } else {
       rec.heldItem = kind;
@@ -90,7 +91,7 @@ void SDungeonMonsterConfig::ParseLine(IDungeonTableHost& host, CFormulaEvaluator
 
   const std::string skills = ReadTextField(cursor);
   if (skills == "off") {
-    for (size_t i = 0; i < 8; ++i) rec.skills[i] = SMonsterFields::kNoSkill;
+    for (size_t i = 0; i < 8; ++i) rec.skills[i] = kNoId;
   } else if (!skills.empty()) {
     std::string_view marks = skills;
     for (size_t i = 0; i < 8; ++i) rec.skills[i] = services.ParseAbilityMark(marks, &log);
@@ -100,7 +101,7 @@ void SDungeonMonsterConfig::ParseLine(IDungeonTableHost& host, CFormulaEvaluator
 
   const std::string ninth = ReadTextField(cursor);
   if (ninth == "off") {
-    rec.skills[8] = SMonsterFields::kNoSkill;
+    rec.skills[8] = kNoId;
   } else if (!ninth.empty()) {
     std::string_view mark = ninth;
     rec.skills[8] = services.ParseAbilityMark(mark, &log);

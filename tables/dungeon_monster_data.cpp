@@ -9,6 +9,7 @@
 #include "tables/formula_evaluator.h"
 #include "tables/monster_spec.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "tables/text_field.h"
 #include "tables/value_modifier_binding.h"
 #include "tables/value_modifier_convert.h"
@@ -56,7 +57,7 @@ void SDungeonMonsterData::ParseLine(IDungeonTableHost& host, CFormulaEvaluator& 
 
   // The id set names every monster of the file, whatever floors its rows cover.
   const uint16_t id = GetNameLookup().FindMonsterIdByName(key);
-  if (id != SAppearMonster::kNoMonster) monsters.ids.insert(id);
+  if (id != kNoId) monsters.ids.insert(id);
 
   const std::string firstFloor = ReadTextField(cursor);
   const std::string lastFloor = ReadTextField(cursor);

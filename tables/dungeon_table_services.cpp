@@ -3,6 +3,7 @@
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "tables/dungeon_table_host.h"
+#include "tables/no_id.h"
 
 bool IDungeonTableServices::GetItemDef(uint16_t, bool, SItemDefFields&) const { return false; }
 
@@ -22,12 +23,12 @@ bool IDungeonTableServices::GetAbility(EAbilityKind, uint16_t, SAbilityFields&) 
 void IDungeonTableServices::SetAbilityOverride(EAbilityKind, uint16_t, const SAbilityFields&) {}
 
 uint16_t IDungeonTableServices::ParseAbilityMark(std::string_view& cursor, CErrorLog* log) const {
-  if (cursor.empty()) return 0xFFFF;
+  if (cursor.empty()) return kNoId;
   const size_t len =
       sjis::IsLeadByte(static_cast<unsigned char>(cursor[0])) && cursor.size() >= 2 ? 2 : 1;
   if (log) log->ReportDetail(SJ("存在しない特技です"), cursor.substr(0, len));
   cursor.remove_prefix(len);
-  return 0xFFFF;
+  return kNoId;
 }
 
 bool IDungeonTableServices::GetMonsterRecord(uint16_t, SMonsterFields&) const { return false; }

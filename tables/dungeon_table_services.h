@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tables/no_id.h"
+
 class CErrorLog;
 class IDungeonTableHost;
 struct SDungeonBaseData;
@@ -50,18 +52,16 @@ struct SAbilityFields {
 
 // The changeable part of a monster record.
 struct SMonsterFields {
-  static constexpr uint16_t kNoItem = 0xFFFF;
-  static constexpr uint16_t kNoSkill = 0xFFFF;
 
   uint16_t baseLevel = 1;
   uint16_t allyMaxLevel = 1;
   std::array<uint16_t, 5> values{};  // the five values after the two levels
   uint32_t experience = 0;
   uint16_t afterAttributes = 0;      // the 16-bit field that follows the attribute flags
-  uint16_t heldItem = kNoItem;
+  uint16_t heldItem = kNoId;
   bool promotable = false;
-  std::array<uint16_t, 9> skills{kNoSkill, kNoSkill, kNoSkill, kNoSkill, kNoSkill,
-                                 kNoSkill, kNoSkill, kNoSkill, kNoSkill};
+  std::array<uint16_t, 9> skills{kNoId, kNoId, kNoId, kNoId, kNoId,
+                                 kNoId, kNoId, kNoId, kNoId};
   uint16_t skillChance = 0;
   uint32_t attributes = 0;
   int behaviour = 0;

@@ -2,6 +2,7 @@
 
 #include "tables/item_categories.h"
 #include "tables/monster_catalog.h"
+#include "tables/no_id.h"
 #include "tables/random_source.h"
 
 namespace {
@@ -17,28 +18,28 @@ int SFloorChoice::ResolveMonsterId(const SMonsterSpec& original, bool noRedraw) 
   const SMonsterSpec* spec = &original;
   bool redrawn = false;
   while (spec->floorFlag) {
-    if (noRedraw || redrawn || !floorMonsters || !rand) return kNoMonster;
+    if (noRedraw || redrawn || !floorMonsters || !rand) return kNoId;
     spec = &floorMonsters->Choose(*rand);
     redrawn = true;
   }
   if (!spec->attributeFlag) {
     if (!spec->familyFlag) return spec->monster;
-    if (spec->monster == kNoMonster || spec->monster < 0 || !monsters || !rand) return kNoMonster;
+    if (spec->monster == kNoId || spec->monster < 0 || !monsters || !rand) return kNoId;
     const int first = spec->monster / 4 * 4;
     uint32_t n = 0;
     for (int level = 0; level < 4; ++level) n += monsters->MonsterExists(first + level) ? 1 : 0;
-    if (n == 0) return kNoMonster;
+    if (n == 0) return kNoId;
     return first + static_cast<int>(rand->Get(n));
   }
-  if (spec->monster == kNoMonster) return kNoMonster;
+  if (spec->monster == kNoId) return kNoId;
   return ResolveByAttribute(*spec);
 }
 
 int SFloorChoice::ResolveByAttribute(const SMonsterSpec& spec) const {
-  if (!monsters || !rand) return kNoMonster;
+  if (!monsters || !rand) return kNoId;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::vector<int> ids = monsters->GetMonstersWithAttribute(spec.monster);
-    if (ids.empty()) return kNoMonster;
+    if (ids.empty()) return kNoId;
     const int id = ids.at(rand->Get(static_cast<uint32_t>(ids.size())));
     if (id < kFirstOrdinaryMonster) continue;
     if (spec.level == -1) return id;
@@ -51,7 +52,7 @@ int SFloorChoice::ResolveByAttribute(const SMonsterSpec& spec) const {
       if (monsters->MonsterExists(family + lower)) return family + lower;
     }
   }
-  return kNoMonster;
+  return kNoId;
 }
 
 const SItemSpec& SFloorChoice::ChooseFrom(SAppearItem* table) const {
@@ -62,8 +63,8 @@ const SItemSpec& SFloorChoice::ChooseFrom(SAppearItem* table) const {
 void SFloorChoice::ResolveItem(const SItemSpec& spec, int& item, int& extra) const {
   ResolveItemIds(spec, item, extra);
   // The empty default entry and a failed monster choice carry 0xFFFF: that is nothing.
-  if (item == SItemSpec::kNone) item = -1;
-  if (extra == SItemSpec::kNone) extra = -1;
+  if (item == kNoId) item = -1;
+  if (extra == kNoId) extra = -1;
 }
 
 void SFloorChoice::ResolveItemIds(const SItemSpec& spec, int& item, int& extra) const {
@@ -80,7 +81,7 @@ void SFloorChoice::ResolveItemIds(const SItemSpec& spec, int& item, int& extra) 
       if (spec.item == item_category::kHeart || spec.item == item_category::kSoul) {
         item = spec.item;
         if (floorMonsters && rand) extra = ResolveMonsterId(floorMonsters->Choose(*rand), false);
-        else extra = kNoMonster;
+        else extra = kNoId;
         return;
       }
       if (!floorItems || !rand) return;

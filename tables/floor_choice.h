@@ -7,12 +7,12 @@
 
 #include "tables/appear_item.h"
 #include "tables/appear_monster.h"
+#include "tables/no_id.h"
 
 class IMonsterCatalog;
 class IRandomSource;
 
 struct SFloorChoice {
-  static constexpr int kNoMonster = 0xFFFF;
   // Ids below this are the companions' and special families, never drawn by attribute.
   static constexpr int kFirstOrdinaryMonster = 24;
 
@@ -25,7 +25,7 @@ struct SFloorChoice {
   const IMonsterCatalog* monsters = nullptr;
   IRandomSource* rand = nullptr;
 
-  // A monster id, or kNoMonster. A "フロア出現" spec is redrawn from the floor's monster
+  // A monster id, or kNoId. A "フロア出現" spec is redrawn from the floor's monster
   // table at most once, and not at all with `noRedraw`.
   int ResolveMonsterId(const SMonsterSpec& spec, bool noRedraw) const;
   // The item kind and its extra id (the monster of a heart, pot or soul); each -1 when

@@ -8,6 +8,7 @@
 #include "shell/error_log.h"
 #include "tables/formula_evaluator.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "tables/spec_text.h"
 #include "tables/text_field.h"
 
@@ -40,7 +41,7 @@ int SItemSpec::Parse(const std::string& specText, const std::string& optionsText
   } else if (!spec.empty() && spec[0] == '@') {
     const std::string name = spec.substr(1);
     const int category = names.GetItemCategoryNumber(name);
-    if (category <= 0 || category >= kNone) {
+    if (category <= 0 || category >= kNoId) {
       log.ReportDetail(SJ("存在しないタイプ名です"), name);
       return 1;
     }
@@ -48,13 +49,13 @@ int SItemSpec::Parse(const std::string& specText, const std::string& optionsText
     typeFlag = true;
   } else {
     uint16_t kind = names.GetItemKindByName(spec);
-    if (kind == kNone) {
+    if (kind == kNoId) {
       spec = spectext::ReplaceAll(spec, SJ("壷"), SJ("壺"));
       kind = names.GetItemKindByName(spec);
     }
-    if (kind == kNone) {
+    if (kind == kNoId) {
       const uint16_t id = names.FindMonsterIdByName(spectext::TextBeforeLastNo(spec));
-      if (id != kNone) {
+      if (id != kNoId) {
         if (sjis::Find(spec, SJ("の心")) != std::string::npos) {
           kind = item_kind::kHeart;
           monster = id;
@@ -75,7 +76,7 @@ int SItemSpec::Parse(const std::string& specText, const std::string& optionsText
   for (const std::string& part : spectext::OptionParts(options)) {
     if (sjis::IsLeadByte(static_cast<unsigned char>(part[0]))) {
       const bool kept = part == SJ("呪") || part == SJ("封") || part == SJ("未識別") ||
-                        names.LookupAbilityId(part) != 0xFFFF;
+                        names.LookupAbilityId(part) != kNoId;
       if (!kept) {
         log.ReportDetail(SJ("存在しない特技です"), part);
         continue;

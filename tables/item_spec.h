@@ -8,18 +8,18 @@
 #include <set>
 #include <string>
 
+#include "tables/no_id.h"
 #include "tables/value_modifier.h"
 
 class CErrorLog;
 class CFormulaEvaluator;
 
 struct SItemSpec {
-  static constexpr uint16_t kNone = 0xFFFF;
   static constexpr uint16_t kFirstInvalidKind = 355;
   enum Appear : int { kFixed = 0, kFloor = 1, kShop = 2, kChange = 3, kTreasure = 4 };
 
-  uint16_t item = kNone;     // item kind; with typeFlag an item category number
-  uint16_t monster = kNone;  // monster id of a heart or pot
+  uint16_t item = kNoId;     // item kind; with typeFlag an item category number
+  uint16_t monster = kNoId;  // monster id of a heart or pot
   SValueModifierList count;     // change of the item's count
   SValueModifierList capacity;  // change of the item's capacity
   std::string marks;  // kept option words (呪, 封, 未識別) and ability names, each + ","

@@ -7,6 +7,7 @@
 #include "shell/error_log.h"
 #include "tables/formula_evaluator.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "tables/spec_text.h"
 #include "tables/text_field.h"
 
@@ -50,7 +51,7 @@ int SMonsterSpec::Parse(const std::string& specText, const std::string& options,
     const bool family = !name.empty() && name[0] == '@';
     if (family) name.erase(0, 1);
     const uint16_t id = names.FindMonsterIdByName(name);
-    if (id != 0xFFFF) {
+    if (id != kNoId) {
       monster = id;
       level = -1;
       attributeFlag = false;
@@ -79,7 +80,7 @@ int SMonsterSpec::Parse(const std::string& specText, const std::string& options,
     const unsigned char first = static_cast<unsigned char>(part[0]);
     if (first >= '0' && first <= '9') continue;
     if (sjis::IsLeadByte(first)) {
-      if (names.LookupAbilityId(part) == 0xFFFF) {
+      if (names.LookupAbilityId(part) == kNoId) {
         log.ReportDetail(SJ("存在しない特技です"), part);
         continue;
       }

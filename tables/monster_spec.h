@@ -10,14 +10,14 @@
 #include "tables/item_spec.h"
 #include "tables/value_modifier.h"
 #include "tables/chance.h"
+#include "tables/no_id.h"
 
 class CErrorLog;
 class CFormulaEvaluator;
 
 struct SMonsterSpec {
-  static constexpr int kNone = 0xFFFF;
 
-  int monster = kNone;  // monster id; with attributeFlag an attribute's flag
+  int monster = kNoId;  // monster id; with attributeFlag an attribute's flag
   int level = -1;       // level variant 0-3 for the attribute form; -1 any
   bool familyFlag = false;     // "@" form: any existing level variant of the family
   bool attributeFlag = false;  // attribute form

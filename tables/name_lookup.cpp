@@ -1,13 +1,14 @@
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 
 namespace {
 
 class CUnknownNames final : public INameLookup {
  public:
-  uint16_t GetItemKindByName(const std::string&) const override { return 0xFFFF; }
+  uint16_t GetItemKindByName(const std::string&) const override { return kNoId; }
   int GetItemCategoryNumber(const std::string&) const override { return 0; }
-  uint16_t FindMonsterIdByName(const std::string&) const override { return 0xFFFF; }
-  uint16_t LookupAbilityId(const std::string&) const override { return 0xFFFF; }
+  uint16_t FindMonsterIdByName(const std::string&) const override { return kNoId; }
+  uint16_t LookupAbilityId(const std::string&) const override { return kNoId; }
   int GetCompanionCode(const std::string&) const override { return 255; }
   uint32_t ParseMonsterAttribute(const std::string&) const override { return 0; }
   int ParseInitialSleep(const std::string&) const override { return -1; }

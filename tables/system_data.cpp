@@ -4,6 +4,7 @@
 
 #include "shell/file.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 #include "tables/text_field.h"
 
 int CheckDataHeader(CFile& file) {
@@ -68,7 +69,7 @@ int ReadBaseShopList(std::string_view path, std::vector<SBaseShopEntry>& list) {
     std::string_view cursor(line);
     const std::string name = ReadTextField(cursor);
     const uint16_t kind = GetNameLookup().GetItemKindByName(name);
-    if (kind == 0xFFFF) continue;
+    if (kind == kNoId) continue;
     SBaseShopEntry entry;
     entry.item = kind;
     entry.count = ReadNumberCell(cursor, 1);

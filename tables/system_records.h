@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tables/no_id.h"
+
 // One item kind (one line of the item definitions file). Category 0 stands for a line
 // that defines no item; the empty definition is all zeros and empty texts.
 struct SItemDef {
@@ -50,7 +52,6 @@ enum MonsterAttribute : uint16_t {
 
 // One monster type (one row of the monster table). A blank record has every default.
 struct MonsterRecord {
-  static constexpr uint16_t kNone = 0xFFFF;
   static constexpr int kSkillCount = 8;
 
   uint8_t present = 0;          // 1 for a record read from a row or set as an override
@@ -65,16 +66,16 @@ struct MonsterRecord {
   uint16_t skillChance = 0;     // % chance to use a skill
   uint16_t attributes = 0;      // MonsterAttribute flags
   uint16_t dropChance = 0;      // chance of the drop item (the field after the attributes)
-  uint16_t dropItem = kNone;    // item kind; kNone for none
+  uint16_t dropItem = kNoId;    // item kind; kNoId for none
   uint16_t sizeClass = 0;       // 1 small, 2 large, 4 heroine-sized, 0 other
   uint16_t behaviour = 0;       // MonsterBehaviour code
   uint16_t initialSleep = 0;    // InitialSleep code at spawning
   uint16_t extraValue = 0;      // the table's last column (the field after the sleep)
-  std::array<uint16_t, kSkillCount> skills{kNone, kNone, kNone, kNone,
-                                           kNone, kNone, kNone, kNone};
-  uint16_t heartAbility = kNone;  // the ability a heart of the type passes on ("ninth skill")
+  std::array<uint16_t, kSkillCount> skills{kNoId, kNoId, kNoId, kNoId,
+                                           kNoId, kNoId, kNoId, kNoId};
+  uint16_t heartAbility = kNoId;  // the ability a heart of the type passes on ("ninth skill")
   uint8_t promotable = 1;       // may rank up to the next type of its family
-  uint16_t catalogueNumber = kNone;
+  uint16_t catalogueNumber = kNoId;
   std::string name;
   std::string shortName;        // heart, soul and catalogue names
   std::string description;      // catalogue text

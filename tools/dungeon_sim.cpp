@@ -102,6 +102,7 @@
 #include "shell/settings_file.h"
 #include "characters/character_control.h"
 #include "shell/archive.h"
+#include "tables/no_id.h"
 
 #ifndef VELMIRA_GAME_DIR
 #define VELMIRA_GAME_DIR "."
@@ -420,7 +421,6 @@ constexpr double kHungry = 25.0;
 // The farthest monster in line the test bot throws at.
 constexpr int kThrowReach = 6;
 constexpr int kFoodCategory = 4;
-constexpr uint16_t kNoneB = 0xFFFF;
 
 int DirectionOf(const std::string& word) {
   static const char* const kNames[] = {"down", "down-left", "left", "up-left",
@@ -441,12 +441,12 @@ bool ParseScriptLine(const std::string& line, SCommand& out) {
   long long row = -1;
   if (arg.empty() && DirectionOf(word) >= 0) out = {kWalk, DirectionOf(word)};
   else if (word == "rest" && arg.empty()) out = {kRest, -1};
-  else if (word == "stairs" && arg.empty()) out = {kItem, 0, kNoneB, 3};
+  else if (word == "stairs" && arg.empty()) out = {kItem, 0, kNoId, 3};
   else if (word == "dash" && DirectionOf(arg) >= 0) out = {kDash, DirectionOf(arg)};
   else if (word == "attack" && DirectionOf(arg) >= 0) out = {kAttack, DirectionOf(arg)};
   else if ((word == "use" || word == "throw") && ParseNumber(arg, row) && row >= 0 &&
            row < SGameResource::kBagSize)
-    out = {kItem, kNoneB, static_cast<int>(row), word == "use" ? 3 : 2};  // b: the bag row
+    out = {kItem, kNoId, static_cast<int>(row), word == "use" ? 3 : 2};  // b: the bag row
   else return false;
   return true;
 }
@@ -458,7 +458,7 @@ const char* CommandName(const SCommand& c) {
     case kAttack: return "attack";
     case kRest: return "rest";
     case kItem:
-      return c.b == kNoneB ? "stairs" : c.c == 3 ? "use" : c.c == 2 ? "throw" : c.c == 1 ? "equip" : "item";
+      return c.b == kNoId ? "stairs" : c.c == 3 ? "use" : c.c == 2 ? "throw" : c.c == 1 ? "equip" : "item";
     default: return "none";
   }
 }
@@ -501,8 +501,8 @@ class CBot : public sim::IPlayer {
     // Hungry: eat the first food of the bag.
     if (heroine.fullness < kHungry)
       for (uint16_t item : game.bag)
-        if (item != kNoneB && game.items->GetCategory(item) == kFoodCategory && !game.items->IsSealed(item))
-          return {kItem, kNoneB, item, 3};
+        if (item != kNoId && game.items->GetCategory(item) == kFoodCategory && !game.items->IsSealed(item))
+          return {kItem, kNoId, item, 3};
     for (int dx = -2; dx <= 2; ++dx)
       for (int dy = -2; dy <= 2; ++dy)
         if (CMapControl::IsInGrid(here.x + dx, here.y + dy)) near_[Index({here.x + dx, here.y + dy})] = 1;
@@ -541,16 +541,16 @@ class CBot : public sim::IPlayer {
       }
     }
     // A monster in line a few cells away gets an arrow, a stone or a potion thrown at it.
-    uint16_t missile = kNoneB;
+    uint16_t missile = kNoId;
     for (uint16_t item : game.bag) {
-      const int category = item == kNoneB ? 0 : game.items->GetCategory(item);
+      const int category = item == kNoId ? 0 : game.items->GetCategory(item);
       if ((category == item_category::kArrow || category == item_category::kStone ||
            category == item_category::kPotion) && refused_.count(item) == 0) {
         missile = item;
         break;
       }
     }
-    for (int d = 0; d < 8 && missile != kNoneB; ++d) {
+    for (int d = 0; d < 8 && missile != kNoId; ++d) {
       SPoint p = here;
       for (int reach = 1; reach <= kThrowReach; ++reach) {
         p = Step(p, d);
@@ -564,7 +564,7 @@ class CBot : public sim::IPlayer {
     if (Next(32) == 0) return {kRest, -1};
     const SMapCell& underfoot = map.GetCell(here.x, here.y);
     const bool leave = floorTurns_ > 300;
-    if (underfoot.object == IMapControl::kObjectStairs && leave) return {kItem, 0, kNoneB, 3};
+    if (underfoot.object == IMapControl::kObjectStairs && leave) return {kItem, 0, kNoId, 3};
 
     // Breadth-first search over walkable cells for the nearest wanted cell. A cell is
     // looked at once a search: seen_ takes the search's number for it (so no table is
@@ -617,7 +617,7 @@ class CBot : public sim::IPlayer {
     if (found < 0) {
       if (!leave) {
         floorTurns_ = 1 << 20;  // explored: head for the stairs
-        if (underfoot.object == IMapControl::kObjectStairs) return {kItem, 0, kNoneB, 3};
+        if (underfoot.object == IMapControl::kObjectStairs) return {kItem, 0, kNoId, 3};
       }
       return {kWalk, Next(8)};
     }
@@ -718,7 +718,7 @@ SFightCounts g_fights;
 int CountingMeleeHit(CActionQueue& queue, SGameResource& game) {
   if (queue.GetFrame() == 0) {
     const int target = queue.Current().B;
-    if (target == 0xFFFF) ++g_fights.hitsTaken;
+    if (target == ICharacterControl::kPlayerId) ++g_fights.hitsTaken;
     else ++g_fights.hits;
   }
   return RunMeleeHit(queue, game);
@@ -979,14 +979,14 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
       if (static_cast<size_t>(played) >= o.script->size()) break;
       command = (*o.script)[static_cast<size_t>(played)];
       // A script names a bag row; the command carries the item in that row.
-      if (command.kind == kItem && command.b != kNoneB)
+      if (command.kind == kItem && command.b != kNoId)
         command.b = game.bag[static_cast<size_t>(command.b)];
     } else {
       command = player->Choose(game);
     }
     // An item command names its item in the trace as the player sees it before the turn.
     std::string item;
-    if (o.trace && command.kind == kItem && command.b != kNoneB &&
+    if (o.trace && command.kind == kItem && command.b != kNoId &&
         !game.items->IsFree(static_cast<uint16_t>(command.b)))
       item = " " + sjis::ToUtf8(game.items->GetFullName(game, static_cast<uint16_t>(command.b)));
     const int32_t turnsBefore = game.floorTurns;
@@ -997,7 +997,7 @@ int PlayRun(CSimulation& sim, const SRunOptions& o) {
       onFloorSeconds += ThreadCpuSeconds() - commandStart;
       ++onFloorCommands;
     }
-    if (!o.script && command.kind == kItem && command.b != kNoneB && game.floorTurns == turnsBefore &&
+    if (!o.script && command.kind == kItem && command.b != kNoId && game.floorTurns == turnsBefore &&
         game.floor == floor && game.subFloor == subFloor)
       player->Refused(static_cast<uint16_t>(command.b));
     if (const std::string shared = cellTaker.Find(game); !shared.empty() && !run.IsOver()) {

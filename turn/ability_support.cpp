@@ -5,6 +5,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "items/item.h"
@@ -127,10 +128,16 @@ void AddEffect(SGameResource& game, int list, int kind, int x, int y, int toX, i
                int value) {
   SEffectObject effect;
   switch (kind) {
-    case 15: effects::StartBolt(effect, game, x, y, toX, toY, value); break;
-    case 16: effects::StartFrostBeam(effect, game, x, y, toX, toY); break;
-    case 31: effects::StartCloudTrail(effect, game, x, y, toX, toY, value); break;
-    case 17: case 25: case 34: case 36: case 45: case 51: case 52:
+    case effect_kind::kFireBreath: effects::StartBolt(effect, game, x, y, toX, toY, value); break;
+    case effect_kind::kColdBreath: effects::StartFrostBeam(effect, game, x, y, toX, toY); break;
+    case effect_kind::kPoisonBreath: effects::StartCloudTrail(effect, game, x, y, toX, toY, value); break;
+    case effect_kind::kThunder:
+    case effect_kind::kExplosion:
+    case effect_kind::kFlames:
+    case effect_kind::kWaterSplash:
+    case effect_kind::kPoisonCloud:
+    case effect_kind::kMeteorStone:
+    case effect_kind::kMeteorStoneOdd:
       effects::Start(effect, game, kind, x, y);
       break;
     default:

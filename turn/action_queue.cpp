@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/action_kinds.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
 #include "items/concrete_service.h"
 #include "items/item_control.h"
+#include "tables/no_id.h"
 #include "turn/action_handlers.h"
 #include "turn/run_events.h"
+#include "turn/turn_ids.h"
 
 namespace {
 
@@ -100,28 +103,28 @@ void CActionQueue::PushPlayerSkillOn(uint16_t target) {
 }
 
 int CActionQueue::PushWarp(int character) {
-  Push(MakeEntry(15, character));
+  Push(MakeEntry(action_kind::kWarp, character));
   return 0;
 }
 
 int CActionQueue::PushMoveTo(int character, int x, int y) {
-  Push(MakeEntry(17, character, x, y));
+  Push(MakeEntry(action_kind::kMoveTo, character, x, y));
   return 0;
 }
 
 int CActionQueue::PushTrip(int character) {
-  Push(MakeEntry(18, character));
+  Push(MakeEntry(action_kind::kTrip, character));
   return 0;
 }
 
 int CActionQueue::PushConfusionSpin(int character) {
-  Push(MakeEntry(19, character));
+  Push(MakeEntry(action_kind::kConfusionSpin, character));
   return 0;
 }
 
 int CActionQueue::PushKnockback(int character, int direction, int distance, int attacker,
                                 int damage) {
-  SActionEntry entry = MakeEntry(20, character, distance, direction);
+  SActionEntry entry = MakeEntry(action_kind::kKnockback, character, distance, direction);
   entry.A = attacker;
   if (damage > 0) entry.values.push_back(damage);
   Push(entry);
@@ -129,26 +132,26 @@ int CActionQueue::PushKnockback(int character, int direction, int distance, int 
 }
 
 int CActionQueue::PushBlowAway(int x, int y) {
-  Push(MakeEntry(62, -1, x, y));
+  Push(MakeEntry(action_kind::kBlowAway, -1, x, y));
   return 0;
 }
 
 int CActionQueue::PushTriggerTrapUnder(int character, bool force) {
-  SActionEntry entry = MakeEntry(69, character);
+  SActionEntry entry = MakeEntry(action_kind::kTriggerTrap, character);
   entry.E = force ? 1 : 0;
   Push(entry);
   return 0;
 }
 
 int CActionQueue::PushTriggerTrapAt(int x, int y, bool force) {
-  SActionEntry entry = MakeEntry(69, -1, x, y);
+  SActionEntry entry = MakeEntry(action_kind::kTriggerTrap, -1, x, y);
   entry.E = force ? 1 : 0;
   Push(entry);
   return 0;
 }
 
 int CActionQueue::PushExplosion(int x, int y, int size, int code, int owner) {
-  SActionEntry entry = MakeEntry(68, code, x, y);
+  SActionEntry entry = MakeEntry(action_kind::kExplosion, code, x, y);
   entry.E = size;
   entry.A = owner;
   Push(entry);
@@ -156,30 +159,29 @@ int CActionQueue::PushExplosion(int x, int y, int size, int code, int owner) {
 }
 
 int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& game) {
-  constexpr uint16_t kNone = 0xFFFF;
-  if (item == kNone) {
-    Push(MakeEntry(31, -1));
+  if (item == kNoId) {
+    Push(MakeEntry(action_kind::kStepOnTrap, -1));
     return 0;
   }
   int kind = 0;
   bool heroineUses = false;  // the target is replaced by the heroine as user
   switch (game.items->GetCategory(item)) {
-    case 4: kind = 21; break;
-    case 5: kind = 22; break;
-    case 6: kind = 23; break;
-    case 7: kind = 24; heroineUses = true; break;
-    case 8: kind = 25; break;
-    case 10: kind = 27; break;
-    case 12: kind = 28; heroineUses = true; break;
-    case 13: kind = 29; break;
-    case 14: kind = 30; heroineUses = true; break;
+    case 4: kind = action_kind::kEat; break;
+    case 5: kind = action_kind::kDrink; break;
+    case 6: kind = action_kind::kReadScroll; break;
+    case 7: kind = action_kind::kWaveStaff; heroineUses = true; break;
+    case 8: kind = action_kind::kDrawCircle; break;
+    case 10: kind = action_kind::kUsePot; break;
+    case 12: kind = action_kind::kUseHeart; heroineUses = true; break;
+    case 13: kind = action_kind::kUseSoulPot; break;
+    case 14: kind = action_kind::kUseWing; heroineUses = true; break;
     case 9: {
       // One stone is split off the stack and used; without the game's own item control
       // (or with no free record for it) there is no stone to use.
       auto* items = dynamic_cast<CItemControl*>(game.items.get());
       if (items == nullptr) return 1;
       const uint16_t stone = items->SplitOne(item);
-      if (stone == kNone) return 1;
+      if (stone == kNoId) return 1;
       item = stone;
       kind = 26;
       break;
@@ -187,7 +189,7 @@ int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& gam
     default: return 1;
   }
   game.items->SetFlags(item, game.items->GetFlags(item) & ~item_flag::kStateHidden);
-  SActionEntry entry = MakeEntry(kind, heroineUses ? kNone : target);
+  SActionEntry entry = MakeEntry(kind, heroineUses ? kHeroine : target);
   entry.A = item;
   Push(entry);
   const ICharacter& player = game.GetPlayer();

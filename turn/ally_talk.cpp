@@ -10,6 +10,7 @@
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/item_use_checks.h"
 #include "turn/menu_script.h"
@@ -86,11 +87,11 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
   if (ally.kind != 2) return 0;
   SPlayer& heroine = roster.GetPlayer();
   const bool normal = IsNormalPlay(game);
-  const bool ordinary = CMonsterTable::IsOrdinaryMonsterType(ally.monsterType) && ally.monsterType != kNone;
+  const bool ordinary = CMonsterTable::IsOrdinaryMonsterType(ally.monsterType) && ally.monsterType != kNoId;
   return RunSteps(queue, [&](int frame) {
     if (frame == 0 && ordinary) {
-      entry.A = kNone;
-      if (ally.heartItem != kNone && BagHolds(game, ally.heartItem)) entry.A = ally.heartItem;
+      entry.A = kNoId;
+      if (ally.heartItem != kNoId && BagHolds(game, ally.heartItem)) entry.A = ally.heartItem;
       if (entry.X != 0) {
         game.messages->StartNewPage();
         game.PostMessage(game.GetCharacterNameText(ally) + SJ("[Lv") +
@@ -98,7 +99,7 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
                              characters::GetAllyTacticName(ally.allyTactic) + SJ("】"),
                          -1, 1);
       }
-      if (entry.A != kNone && entry.X == 0) {
+      if (entry.A != kNoId && entry.X == 0) {
         // An ally on its way back goes into its pot without asking, in every play mode.
         townmenu::Answer(game) = 1;
         townmenu::Cancelled(game) = 0;
@@ -107,7 +108,7 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
         return EStep::kNext;
       }
       if (normal) {
-        if (entry.A != kNone)
+        if (entry.A != kNoId)
           AskMenu(game, ally.HasHeldItem() ? kMenuKindAllyHoldingWithPot : kMenuKindAllyWithPot);
         else
           AskMenu(game, ally.HasHeldItem() ? kMenuKindAllyHolding : kMenuKindTalk);
@@ -172,7 +173,7 @@ int RunTalkToAlly(CActionQueue& queue, SGameResource& game) {
         }
       }
     } else if (ordinary) {
-      if (entry.A != kNone && entry.E == kDecisionSecondAction)
+      if (entry.A != kNoId && entry.E == kDecisionSecondAction)
         soulactions::PushCallAlly(TurnQueueOf(game), static_cast<uint16_t>(entry.A));
       if (entry.X == 1 && normal) game.commandQueue.push_back({command_kind::kWait, heroine.GetDirection(), 0, 0, ""});
     } else if (normal && entry.E == kDecisionSecondAction) {

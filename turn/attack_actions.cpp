@@ -5,12 +5,14 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
 #include "turn/defeat_actions.h"
@@ -25,13 +27,6 @@ using characters::IsNone16;
 using characters::NeighbourOf;
 
 
-constexpr int kKindAttack = 1;
-constexpr int kKindMeleeHit = 2;
-constexpr int kKindPause = 3;
-constexpr int kKindDigWall = 5;
-constexpr int kKindShopTalk = 6;
-constexpr int kKindStorageKeeper = 9;
-constexpr int kKindBoxTransfer = 10;
 
 // Damage types naming the blow (and the cause of a death).
 constexpr int kDamageMelee = 4;
@@ -71,7 +66,7 @@ SActionEntry TownEntry(int kind, int slot, const SCharacter& who) {
   entry.B = slot;
   entry.X = who.x;
   entry.Y = who.y;
-  if (kind == kKindBoxTransfer) entry.E = kNone;
+  if (kind == action_kind::kBox) entry.E = kNoId;
   return entry;
 }
 
@@ -85,7 +80,7 @@ SActionEntry CellEntry(int kind, int x, int y) {
 
 SActionEntry MeleeEntry(int attacker, int target, int x, int y, bool skillBlow) {
   SActionEntry entry;
-  entry.kind = kKindMeleeHit;
+  entry.kind = action_kind::kMeleeHit;
   entry.A = attacker;
   entry.B = target == -1 ? -1 : (target & 0xFFFF);
   entry.X = x;
@@ -121,7 +116,7 @@ void WearDiggingWeapon(SGameResource& game, int copies) {
 
 int PushAttack(CActionQueue& queue, int attacker) {
   SActionEntry entry;
-  entry.kind = kKindAttack;
+  entry.kind = action_kind::kAttack;
   entry.A = attacker;
   entry.E = 0;
   queue.Push(entry);
@@ -142,12 +137,12 @@ int PushMeleeHitList(CActionQueue& queue, int attacker, int target, int x, int y
 }
 
 int PushPause(CActionQueue& queue, int x, int y) {
-  queue.Push(CellEntry(kKindPause, x, y));
+  queue.Push(CellEntry(action_kind::kPause, x, y));
   return 0;
 }
 
 int PushDigWall(CActionQueue& queue, int x, int y) {
-  queue.Push(CellEntry(kKindDigWall, x, y));
+  queue.Push(CellEntry(action_kind::kDigWall, x, y));
   return 0;
 }
 
@@ -155,7 +150,7 @@ int PushDigWall(CActionQueue& queue, int x, int y) {
 
 int GetWeaponMotionLength(SGameResource& game) {
   constexpr int kWithoutWeapon = 2;
-  if (game.weapon == kNone) return kWithoutWeapon;
+  if (game.weapon == kNoId) return kWithoutWeapon;
   // Only the real item control knows the weapon table; any other answers the default.
   const auto* items = dynamic_cast<const CItemControl*>(game.items.get());
   if (items == nullptr || items->GetDefinitions() == nullptr) return kWithoutWeapon;
@@ -212,7 +207,7 @@ int DecidePlayerAttack(CActionQueue& queue, SGameResource& game) {
   const bool ownForm = heroine.GetKind() == characters::kKindHeroine;
   SPoint front = Front(heroine);
 
-  if (heroine.GetFormType() != kNone) {
+  if (heroine.GetFormType() != kNoId) {
     const int there = roster.FindCharacterAt(front.x, front.y);
     if (there != -1 && !IsHeroineSlot(there) &&
         game.IsTargetExposed(heroine, roster.GetCharacter(there))) {
@@ -237,19 +232,19 @@ int DecidePlayerAttack(CActionQueue& queue, SGameResource& game) {
         case characters::kKindAlly:
           if (occupant.IsIncapacitated(game)) {
             game.advice.Obtain(25);
-            PushMeleeHitList(queue, kNone, slot, front.x, front.y, false);
+            PushMeleeHitList(queue, kHeroine, slot, front.x, front.y, false);
             return 0;
           }
           break;
         case characters::kKindShopkeeper:
         case characters::kKindShopkeeper2:
-          game.consequenceStack->Push(TownEntry(kKindShopTalk, slot, occupant));
+          game.consequenceStack->Push(TownEntry(action_kind::kShopkeeper, slot, occupant));
           return 0;
         case characters::kKindResident:
-          game.consequenceStack->Push(TownEntry(kKindStorageKeeper, slot, occupant));
+          game.consequenceStack->Push(TownEntry(action_kind::kStorageKeeper, slot, occupant));
           return 0;
         case characters::kKindBox:
-          game.consequenceStack->Push(TownEntry(kKindBoxTransfer, slot, occupant));
+          game.consequenceStack->Push(TownEntry(action_kind::kBox, slot, occupant));
           game.advice.Obtain(26);
           return 0;
         default: break;
@@ -276,7 +271,7 @@ int DecidePlayerAttack(CActionQueue& queue, SGameResource& game) {
       default: break;
     }
     if (!strike) continue;
-    PushMeleeHit(queue, kNone, slot, occupant.x, occupant.y, skillBlow);
+    PushMeleeHit(queue, kHeroine, slot, occupant.x, occupant.y, skillBlow);
     struck = true;
   }
 
@@ -370,7 +365,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
     return 0;
   }
 
-  const int targetSlot = IsHeroineSlot(cSlot) ? kNone : cSlot;
+  const int targetSlot = IsHeroineSlot(cSlot) ? kHeroine : cSlot;
   if (entry.E == 1) {
     PushMeleeHitList(queue, entry.A, targetSlot, c.x, c.y, false);
   } else {
@@ -380,7 +375,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
   if (isFriend(c)) game.friendAttacked = 1;
   // The form-taking family strikes in the form of the learned monster stored for the turn,
   // once a turn.
-  if (m.GetFamilyOf(false) == characters::kFormTakingFamily && game.GetStoredForm() != kNone && entry.E != 1 &&
+  if (m.GetFamilyOf(false) == characters::kFormTakingFamily && game.GetStoredForm() != kNoId && entry.E != 1 &&
       m.good.acting == 0) {
     m.good.acting = 1;
     m.ApplyTransformation(1, game.GetStoredForm(), game);
@@ -400,7 +395,7 @@ int FinishPlayerSwing(SGameResource& game) {
   }
   const SPoint f = Front(heroine);
   const bool wall = Terrain(game, f.x, f.y) <= 2;
-  if (game.weapon != kNone) {
+  if (game.weapon != kNoId) {
     if (game.CountWeaponAbility(ability::kThunderBurst) > 0) {
       SEffectObject strike;
       effects::Start(strike, game, effect_kind::kThunder, f.x, f.y);
@@ -428,7 +423,7 @@ int FinishPlayerSwing(SGameResource& game) {
     }
   }
   heroine.SetMotion(wall ? kMotionStrikeWall : kMotionStrike, 2 * GetWeaponMotionLength(game) + 4);
-  heroine.swingSpan = game.weapon != kNone ? equipview::SwingSpan(game) : 0;
+  heroine.swingSpan = game.weapon != kNoId ? equipview::SwingSpan(game) : 0;
   return 0;
 }
 
@@ -466,7 +461,7 @@ int RunAttack(CActionQueue& queue, SGameResource& game) {
     frame = 1;  // a digger out of hearing digs in this same frame
   }
   if (frame != 1) return 0;
-  SCharacter& attacker = Record(game, heroine ? kNone : entry.A);
+  SCharacter& attacker = Record(game, heroine ? kHeroine : entry.A);
   if (!heroine && entry.E == 1)
     game.PlaySE(se::kNudge);
   else
@@ -487,8 +482,8 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   SCharacter& attacker = roster.GetRecord(entry.A);
   SCharacter& target = roster.GetRecord(entry.B);
-  const int a = IsHeroineSlot(entry.A) ? kNone : entry.A;
-  const int b = IsHeroineSlot(entry.B) ? kNone : entry.B;
+  const int a = IsHeroineSlot(entry.A) ? kHeroine : entry.A;
+  const int b = IsHeroineSlot(entry.B) ? kHeroine : entry.B;
   const bool attackerIsHeroine = &attacker == &roster.GetPlayer();
   const bool targetIsHeroine = &target == &roster.GetPlayer();
   if (attackerIsHeroine) Count(game, IPlayData::kAttacks);
@@ -519,7 +514,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
     if (targetIsHeroine) Count(game, IPlayData::kEnemyMisses);
   } else {
     if (attackerIsHeroine && attacker.GetKind() == characters::kKindHeroine &&
-        target.GetKind() != characters::kKindResident && game.weapon != kNone) {
+        target.GetKind() != characters::kKindResident && game.weapon != kNoId) {
       const int copies = game.CountWeaponAbility(ability::kInstantKill);
       const int32_t chance = game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kInstantKill);
       for (int i = 0; i < copies; ++i) {
@@ -557,7 +552,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
 }
 
 void ApplyWeaponAreaDamage(SGameResource& game) {
-  if (game.weapon == kNone) return;
+  if (game.weapon == kNoId) return;
   CCharacterControl& roster = CharactersOf(game);
   SPlayer& heroine = roster.GetPlayer();
   const SPoint front = Front(heroine);
@@ -573,7 +568,7 @@ void ApplyWeaponAreaDamage(SGameResource& game) {
       if (i > 0 || !frontStruck) {
         const int slot = roster.FindLivingSlotAt(cell.x, cell.y);
         if (slot >= 0 && reached(slot))
-          game.ApplyDamage(slot, game.CalcFireDamage(power, false, roster.GetSlot(slot)), kNone,
+          game.ApplyDamage(slot, game.CalcFireDamage(power, false, roster.GetSlot(slot)), kHeroine,
                            kDamageWeaponArea, false, false, true);
       }
       const characters::SCell next = NeighbourOf(cell.x, cell.y, heroine.direction);
@@ -588,7 +583,7 @@ void ApplyWeaponAreaDamage(SGameResource& game) {
         const int slot = roster.FindLivingSlotAt(front.x + dx, front.y + dy);
         if (slot < 0 || roster.GetSlot(slot).kind != characters::kKindMonster || !reached(slot))
           continue;
-        game.ApplyDamage(slot, game.CalcThunderDamage(power, false, roster.GetSlot(slot)), kNone,
+        game.ApplyDamage(slot, game.CalcThunderDamage(power, false, roster.GetSlot(slot)), kHeroine,
                          kDamageWeaponArea, false, false, true);
       }
   }
@@ -625,7 +620,7 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
       game.PlaySE(se::kWallDug);
       return 1;
     }
-    if (ownForm && game.weapon != kNone && !diagonal) {
+    if (ownForm && game.weapon != kNoId && !diagonal) {
       const int digCopies = game.CountWeaponAbility(ability::kDigging);
       bool dig = digCopies > 0;
       if (game.GetWeaponPower(game.weapon, false) < 1 ||
@@ -661,9 +656,9 @@ int RunDigWall(CActionQueue& queue, SGameResource& game) {
 }
 
 void InstallAttackHandlers(CActionQueue& queue) {
-  queue.SetHandler(kKindAttack, &RunAttack);
-  queue.SetHandler(kKindMeleeHit, &RunMeleeHit);
-  queue.SetHandler(kKindPause, &RunPause);
-  queue.SetHandler(4, &RunDefeat);
-  queue.SetHandler(kKindDigWall, &RunDigWall);
+  queue.SetHandler(action_kind::kAttack, &RunAttack);
+  queue.SetHandler(action_kind::kMeleeHit, &RunMeleeHit);
+  queue.SetHandler(action_kind::kPause, &RunPause);
+  queue.SetHandler(action_kind::kDefeat, &RunDefeat);
+  queue.SetHandler(action_kind::kDigWall, &RunDigWall);
 }

@@ -5,6 +5,7 @@
 #include "game/ability_ids.h"
 #include "game/character_kinds.h"
 #include "game/game_resource.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/attack_actions.h"
 #include "turn/falling_items.h"
@@ -30,17 +31,17 @@ uint16_t FindSubstitute(SGameResource& game) {
     const SMonster& c = roster.GetSlot(slot);
     if (c.IsPresent() && c.bad.substitute != 0 && !c.IsInvisibleTo(game) && !c.IsStill()) return c.id;
   }
-  return kNone;
+  return kNoId;
 }
 
 void BuildActingList(SGameResource& game, STurnState& turn) {
   CCharacterControl& roster = CharactersOf(game);
   const uint16_t substitute = FindSubstitute(game);
-  roster.GetPlayer().targetId = kNone;
+  roster.GetPlayer().targetId = kNoId;
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     SMonster& c = roster.GetSlot(slot);
     if (IsShopkeeper(c)) continue;
-    c.targetId = kNone;
+    c.targetId = kNoId;
     if (slot >= CCharacterControl::kFirstMonsterSlot && c.IsPresent()) c.targetId = substitute;
   }
   turn.actingList.clear();
@@ -56,7 +57,7 @@ void BuildActingList(SGameResource& game, STurnState& turn) {
 bool ComesBackToPot(SGameResource& game, const SMonster& c) {
   constexpr uint8_t kComeBack = 17;
   if (c.kind != characters::kKindAlly || c.monsterType < characters::kFirstOrdinaryType || c.allyTactic != kComeBack ||
-      c.heartItem == kNone)
+      c.heartItem == kNoId)
     return false;
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
   const characters::SCell front = characters::NeighbourOf(c.x, c.y, c.direction);
@@ -97,7 +98,7 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
       --c.actionCount;
       return false;
     }
-    c.chosenSkill = kNone;
+    c.chosenSkill = kNoId;
   }
 
   // The skill decision of the move stands; a character that cannot use skills uses none.
@@ -127,7 +128,7 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
     if (c.kind == characters::kKindAlly && c.monsterType >= 0 && c.monsterType < characters::kFirstOrdinaryType &&
         c.HasHeldItem()) {
       const uint16_t held = static_cast<uint16_t>(c.heldItem);
-      c.heldItem = kNone;
+      c.heldItem = kNoId;
       PushDropItem(ConsequenceQueueOf(game), held, c.x, c.y, false, false);
     }
     ++turn.actingPosition;
@@ -142,7 +143,7 @@ bool RunCharacterActions(SGameResource& game, STurnState& turn) {
   if (c.turn.act != 0 && !IsNone16(c.chosenSkill)) {
     // The form-taking companion uses its skill in the form of the learned monster stored
     // for the turn.
-    if (c.GetFamilyOf(true) == characters::kFormTakingFamily && game.GetStoredForm() != kNone)
+    if (c.GetFamilyOf(true) == characters::kFormTakingFamily && game.GetStoredForm() != kNoId)
       c.ApplyTransformation(1, game.GetStoredForm(), game);
     int copies = -1;
     if (c.CanUseSkillOn(game, target, copies)) {

@@ -6,6 +6,7 @@
 #include "game/sound_ids.h"
 #include "game/trigger_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/turn_ids.h"
 
 namespace ck = command_kind;
@@ -13,7 +14,7 @@ namespace ic = item_command;
 
 namespace {
 
-bool IsDirectionGiven(int a) { return a != -1 && a != kNone; }
+bool IsDirectionGiven(int a) { return a != -1 && a != kNoId; }
 
 // Setting or clearing a trigger (and the same, already applied, in a replay): of a skill
 // (c 3) or of a monster's ability.
@@ -62,7 +63,7 @@ bool PrepareStep(SGameResource& game, SActionRecord& record) {
     player.MaybeTurnRandomly(game);
     const bool dash = record.kind == ck::kDash;
     const bool open = player.CanStep(player.GetDirection(), game, !dash);
-    CharactersOf(game).swapPartner = 0xFFFF;
+    CharactersOf(game).swapPartner = kNoId;
     if (!open) return false;
     record.a = player.GetDirection();
   }
@@ -111,8 +112,8 @@ void ApplyReplayedChoice(SGameResource& game, const SActionRecord& r, IDungeonOp
       if (r.b >= 0 && r.b < ICharacterControl::kAllySlots) {
         SMonster& ally = CharactersOf(game).GetSlot(r.b);
         ally.allyTactic = static_cast<uint8_t>(r.c & 0xFF);
-        ally.targetId = 0xFFFF;
-        ally.retaliationTarget = 0xFFFF;
+        ally.targetId = kNoId;
+        ally.retaliationTarget = kNoId;
       }
       break;
     case ck::kSoulTactic: ops.SetSoulTactic(r.b, r.c & 0xFF); break;

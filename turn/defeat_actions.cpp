@@ -8,12 +8,14 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/turn_ids.h"
@@ -22,14 +24,12 @@ namespace {
 
 using characters::IsNone16;
 
-constexpr int kKindDefeat = 4;
-constexpr int kKindItemsFall = 11;
 constexpr int kRoomFloor = 5;
 
 // Whether the defeat came from the heroine's own blow in her own body with a weapon.
 bool ByHeroineWeapon(SGameResource& game, const SActionEntry& entry) {
-  return entry.E == 1 && (entry.A == kNone || entry.A == -1) &&
-         game.GetPlayer().GetKind() == characters::kKindHeroine && game.weapon != kNone;
+  return entry.E == 1 && (entry.A == kNoId || entry.A == -1) &&
+         game.GetPlayer().GetKind() == characters::kKindHeroine && game.weapon != kNoId;
 }
 
 // The death ability 449 changes what the character holds: one copy identifies it, two
@@ -39,14 +39,14 @@ void ChangeHeldItem(SGameResource& game, SCharacter& c) {
   const uint16_t held = static_cast<uint16_t>(c.heldItem);
   const SItem& item = items.Get(held);
   if (item.kind == item_kind::kHeart && item.monsterKind == c.monsterType) return;
-  uint16_t replacement = kNone;
+  uint16_t replacement = kNoId;
   switch (c.CountAbility(ability::kChangesHeldItem, false)) {
     case 1: items.Identify(game, held, 0); break;
     case 2: replacement = items.CreateChangeAppearItem(game); break;
     case 3: replacement = items.CreateItem(game, item.kind, false); break;
     default: break;
   }
-  if (replacement != kNone) {
+  if (replacement != kNoId) {
     items.DeleteItem(game, held);
     c.heldItem = replacement;
   }
@@ -62,11 +62,11 @@ uint16_t RollDrop(SGameResource& game, const SActionEntry& entry, const SCharact
     bonus = int64_t{game.GetAbilityValue(CAbilityControl::kWeaponTable, ability::kDropBonus)} *
             game.CountWeaponAbility(ability::kDropBonus);
   rate = DefeatDropRate(rate, game.specialRule.rulesEnabled, game.specialRule.itemDropRate, bonus);
-  if (c.alwaysDrop == 0 && !SChance(static_cast<uint32_t>(std::max(rate, 0)), 256).Test(game.rand)) return kNone;
+  if (c.alwaysDrop == 0 && !SChance(static_cast<uint32_t>(std::max(rate, 0)), 256).Test(game.rand)) return kNoId;
   CItemControl& items = ItemsOf(game);
   const uint16_t k = record.dropItem;
   if (game.dungeonData.floor.monstersCarryOwnItems)
-    return k == kNone ? items.CreateFloorAppearItem(game) : items.CreateRandomizedItem(game, k);
+    return k == kNoId ? items.CreateFloorAppearItem(game) : items.CreateRandomizedItem(game, k);
   return k == 0 ? items.CreateRandomizedItem(game, 0) : items.CreateFloorAppearItem(game);
 }
 
@@ -99,7 +99,7 @@ void Flood(SGameResource& game, int x, int y, int copies) {
 
 int SettleDefeat(CActionQueue& queue, SGameResource& game) {
   SActionEntry& entry = queue.Current();
-  if (entry.B < 0 || entry.B == kNone || entry.B >= ICharacterControl::kSlots) return 0;
+  if (entry.B < 0 || entry.B == kNoId || entry.B >= ICharacterControl::kSlots) return 0;
   SMonster& c = CharactersOf(game).GetSlot(entry.B);
   const int kind = c.GetKind();
   const bool object = kind == characters::kKindObject;
@@ -127,10 +127,10 @@ int SettleDefeat(CActionQueue& queue, SGameResource& game) {
         c.heldItem = -1;
       }
     }
-    if (c.heldItem == kNone && c.dropItem != kNone) c.heldItem = c.dropItem;
-    if (c.heldItem == kNone) c.heldItem = RollDrop(game, entry, c);
+    if (c.heldItem == kNoId && c.dropItem != kNoId) c.heldItem = c.dropItem;
+    if (c.heldItem == kNoId) c.heldItem = RollDrop(game, entry, c);
     if (c.HasHeldItem()) Leave(game, entry, c, static_cast<uint16_t>(c.heldItem));
-    c.heldItem = kNone;
+    c.heldItem = kNoId;
 
     int tries = ByHeroineWeapon(game, entry) ? game.CountWeaponAbility(ability::kHeartDrop) : 0;
     if (entry.A >= 0 && entry.A < ICharacterControl::kSlots) {
@@ -141,7 +141,7 @@ int SettleDefeat(CActionQueue& queue, SGameResource& game) {
     for (int i = 0; i < tries; ++i) {
       if (!game.RandomChance(chance, 100)) continue;
       const uint16_t heart = items.CreateHeart(game, c.monsterType);
-      if (heart != kNone) Leave(game, entry, c, heart);
+      if (heart != kNoId) Leave(game, entry, c, heart);
       break;
     }
     c.SetMotion(characters::kMotionDefeated, length);
@@ -149,7 +149,7 @@ int SettleDefeat(CActionQueue& queue, SGameResource& game) {
 
   entry.E = 0;
   if (c.IsSealedOrSubstitute()) {
-    entry.B = kNone;
+    entry.B = kNoId;
   } else {
     entry.E = c.CountAbility(ability::kFloodsOnDefeat, false);
     entry.X = c.x;
@@ -170,7 +170,7 @@ int32_t DefeatDropRate(int32_t floorRate, bool rulesEnabled, int32_t rulePercent
 
 int PushDefeat(IActionQueue& queue, int defeater, int defeated, bool directBlow) {
   SActionEntry entry;
-  entry.kind = kKindDefeat;
+  entry.kind = action_kind::kDefeat;
   entry.A = defeater;
   entry.B = defeated;
   entry.E = directBlow ? 1 : 0;
@@ -184,7 +184,7 @@ int RunDefeat(CActionQueue& queue, SGameResource& game) {
   SActionEntry& entry = queue.Current();
   if (!entry.targets.empty()) {
     SActionEntry fall;
-    fall.kind = kKindItemsFall;
+    fall.kind = action_kind::kDropItems;
     fall.X = entry.targets.front().x;
     fall.Y = entry.targets.front().y;
     fall.E = 0;

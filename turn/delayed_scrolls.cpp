@@ -18,6 +18,7 @@
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/eat_drink.h"
 #include "turn/item_use_checks.h"
@@ -83,7 +84,7 @@ void FreezeFloor(SGameResource& game) {
       if (cell.object == IMapControl::kObjectItem) items.GetItem(cell.objectValue).Freeze();
     }
   for (uint16_t b : game.bag)
-    if (b != kNone) items.GetItem(b).Freeze();
+    if (b != kNoId) items.GetItem(b).Freeze();
   Post(game, SJ("フロアの水がすべて凍った！"), se::kCold);
 }
 
@@ -223,7 +224,7 @@ void BuildMonsterHouse(SGameResource& game) {
     if (itemCount > 0 || goldCount > 0) {
       if (!map.CanPlaceObject(x, y, IMapControl::kObjectItem)) continue;
       const uint16_t item = itemCount > 0 ? items.CreateFloorAppearItem(game) : items.CreateGold(game, 0);
-      if (item != kNone) map.SetObject(x, y, IMapControl::kObjectItem, item, true);
+      if (item != kNoId) map.SetObject(x, y, IMapControl::kObjectItem, item, true);
       if (itemCount > 0)
         --itemCount;
       else
@@ -299,7 +300,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
     case item_kind::kWeaponStrengtheningScroll:
     case item_kind::kShieldStrengtheningScroll: {
       const uint16_t item = kind == item_kind::kWeaponStrengtheningScroll ? game.weapon : game.shield;
-      if (item == kNone) break;
+      if (item == kNoId) break;
       SItem& record = items.GetItem(item);
       const std::string before = ItemsOf(game).GetMessageName(game, item);
       const int oldValue = record.value;
@@ -315,7 +316,7 @@ int ApplyDelayedScrollEffect(SGameResource& game, uint16_t scroll, uint16_t targ
       break;
     }
     case item_kind::kGoldPlatingScroll: {
-      if (target == kNone) break;
+      if (target == kNoId) break;
       const std::string name = ItemsOf(game).GetMessageName(game, target);
       if (items.GetItem(target).ApplyPlating() != 0)
         Post(game, name + SJ("が\n金でメッキされた！"));

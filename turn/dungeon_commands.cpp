@@ -23,6 +23,7 @@
 #include "game/message_texts.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
@@ -42,7 +43,7 @@ bool IsSetItem(int category) {
 }
 
 bool IsItemIndex(const SGameResource& game, int b) {
-  return b >= 0 && b < kNone && !game.items->IsFree(static_cast<uint16_t>(b));
+  return b >= 0 && b < kNoId && !game.items->IsFree(static_cast<uint16_t>(b));
 }
 
 }  // namespace
@@ -68,17 +69,17 @@ bool CDungeonCommands::Equip(const SActionRecord& record) {
     game_.messages->AddMessage(SJ("これは 装備できない。"), -1, kKeyWait, true);
     return true;
   }
-  uint16_t off = kNone;
+  uint16_t off = kNoId;
   if (category == kWeapon) off = game_.weapon;
   if (category == kShield) off = game_.shield;
   if (it.Has(item_flag::kEquipped) || game_.weapon == item || game_.shield == item) off = item;
-  if (off != kNone && game_.IsEquipmentStuck(off, true)) return false;
+  if (off != kNoId && game_.IsEquipmentStuck(off, true)) return false;
 
   bool putOn = false;
   if (category == kWeapon || category == kShield) {
     uint16_t& slot = category == kWeapon ? game_.weapon : game_.shield;
     if (slot == item) {
-      slot = kNone;
+      slot = kNoId;
     } else {
       slot = item;
       items.Identify(game_, item, 0);
@@ -122,10 +123,10 @@ bool CDungeonCommands::PlaceItemAt(uint16_t item, int x, int y, std::string& tex
   const bool trap = items.Get(item).category == item_category::kTrap;
   if (trap && cell.terrain >= 13 && cell.terrain <= 17) return false;
   int position = -1;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (!items.FindInInventory(item, game_, position, pot, false) || position >= item_command::kUnderfoot) return false;
   const std::string name = items.GetFullName(game_, item);
-  if (pot == kNone) {
+  if (pot == kNoId) {
     if (items.TakeBagItem(game_, position, false) != 0) return false;
   } else if (items.RemovePotItem(game_, items.GetItem(pot), position, false) != 0) {
     return false;
@@ -156,7 +157,7 @@ bool CDungeonCommands::PickUpUnderfoot(bool stepped) {
   CMapControl& map = MapOf(game_);
   SMapCell& cell = map.GetCell(heroine.x, heroine.y);
   CItemControl& items = ItemsOf(game_);
-  uint16_t item = kNone;
+  uint16_t item = kNoId;
   if (cell.object == IMapControl::kObjectItem) {
     item = cell.objectValue;
     if (items.IsFree(item)) return false;
@@ -195,13 +196,13 @@ bool CDungeonCommands::PickUpUnderfoot(bool stepped) {
 bool CDungeonCommands::CallAllyTest(const SActionRecord& record) {
   if (!IsItemIndex(game_, record.b)) return false;
   const SItem& soul = ItemsOf(game_).Get(static_cast<uint16_t>(record.b));
-  return soul.category == item_category::kSoul && soul.monsterKind != kNone;
+  return soul.category == item_category::kSoul && soul.monsterKind != kNoId;
 }
 
 bool CDungeonCommands::CaptureSoulTest(const SActionRecord& record) {
   if (!IsItemIndex(game_, record.b)) return false;
   const SItem& soul = ItemsOf(game_).Get(static_cast<uint16_t>(record.b));
-  return soul.category == item_category::kSoul && soul.monsterKind == kNone;
+  return soul.category == item_category::kSoul && soul.monsterKind == kNoId;
 }
 
 bool CDungeonCommands::PossessTest(const SActionRecord& record) {
@@ -225,7 +226,7 @@ bool CDungeonCommands::DiscardItem(int b, int subKind, int& ranks, std::string& 
     cell.objectChanged = 1;
     return true;
   }
-  if (b == kNone || b < 0) {
+  if (b == kNoId || b < 0) {
     // Something underfoot that is no item: a fixed warp stays.
     if (cell.object == IMapControl::kObjectWarp) {
       game_.messages->StartNewPage();
@@ -236,11 +237,11 @@ bool CDungeonCommands::DiscardItem(int b, int subKind, int& ranks, std::string& 
   if (!IsItemIndex(game_, b)) return false;
   const uint16_t item = static_cast<uint16_t>(b);
   int position = -1;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (!items.FindInInventory(item, game_, position, pot, false) || position >= item_command::kUnderfoot) return false;
   const std::string name = items.GetFullName(game_, item);
   const int rank = items.GetRank(game_, items.Get(item), false);
-  const int removed = pot == kNone ? items.DeleteBagItem(game_, position)
+  const int removed = pot == kNoId ? items.DeleteBagItem(game_, position)
                                    : items.RemovePotItem(game_, items.GetItem(pot), position, true);
   if (removed != 0) return false;
   text += name;
@@ -297,7 +298,7 @@ bool CDungeonCommands::ReleaseAlly(const SActionRecord& record) {
 bool CDungeonCommands::UseTest(const SActionRecord& record) {
   const SPlayer& player = CharactersOf(game_).GetPlayer();
   const SMapCell& cell = game_.map->GetCell(player.x, player.y);
-  if (record.b == kNone) {
+  if (record.b == kNoId) {
     // The thing underfoot that is no item: the stairs leave the floor; a trap or a fixed
     // warp goes off in the heroine's action.
     switch (TakeStairs(game_)) {
@@ -317,7 +318,7 @@ bool CDungeonCommands::UseTest(const SActionRecord& record) {
   if (!IsItemIndex(game_, record.b)) return false;
   const uint16_t item = static_cast<uint16_t>(record.b);
   int position = 0;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (ItemsOf(game_).FindInInventory(item, game_, position, pot, true)) return true;
   return cell.object == IMapControl::kObjectItem && cell.objectValue == item;
 }
@@ -338,9 +339,9 @@ void CDungeonCommands::IdentifyInCircle(uint16_t item) {
 bool CDungeonCommands::TakeOutOfPot(uint16_t item, std::string& text) {
   CItemControl& items = ItemsOf(game_);
   int position = -1;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (!IsItemIndex(game_, item) || !items.FindInInventory(item, game_, position, pot, false) ||
-      pot == kNone || position >= item_command::kUnderfoot)
+      pot == kNoId || position >= item_command::kUnderfoot)
     return false;
   // The item menu opens this pot again.
   game_.lastUsedPot = pot;
@@ -389,16 +390,16 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
     return false;
   }
   int position = -1;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (!items.FindInInventory(placed, game_, position, pot, false) || position >= item_command::kUnderfoot) return false;
-  if (pot != kNone && itemUnderfoot) {
+  if (pot != kNoId && itemUnderfoot) {
     const int category = items.Get(cell.objectValue).category;
     if (category == item_category::kPot || category == item_category::kSoul) {
       game_.messages->AddMessage(SJ("これは 壺に入らない。"), -1, kNormalDelay, true);
       return false;
     }
   }
-  uint16_t picked = kNone;
+  uint16_t picked = kNoId;
   if (itemUnderfoot) {
     picked = cell.objectValue;
   } else if (game_.TakeTrapAsItem(picked, heroine.x, heroine.y) != 0 || !IsItemIndex(game_, picked)) {
@@ -406,15 +407,15 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
   }
   // The item put down is no longer equipped or set, nor is anything in it.
   auto release = [&](uint16_t index) {
-    if (game_.weapon == index) game_.weapon = kNone;
-    if (game_.shield == index) game_.shield = kNone;
+    if (game_.weapon == index) game_.weapon = kNoId;
+    if (game_.shield == index) game_.shield = kNoId;
     if (game_.IsTriggerRegistered(trigger_kind::kBagItem, index)) game_.RemoveTrigger(trigger_kind::kBagItem, index);
     items.GetItem(index).flags &= static_cast<uint16_t>(~item_flag::kEquipped);
   };
   release(placed);
   if (items.Get(placed).category == item_category::kPot)
     for (uint16_t content : items.Get(placed).slots)
-      if (content != kNone && IsItemIndex(game_, content)) release(content);
+      if (content != kNoId && IsItemIndex(game_, content)) release(content);
   game_.messages->StartNewPage();
   game_.messages->AddMessage(items.GetFullName(game_, picked) + SJ("を拾って") + items.GetFullName(game_, placed) +
                                  SJ("を置いた。"),
@@ -429,7 +430,7 @@ bool CDungeonCommands::ExchangeUnderfoot(const SActionRecord& record) {
     DrainWaterWithPot(game_, placed, heroine.x, heroine.y);
   }
   IdentifyInCircle(picked);
-  if (pot == kNone)
+  if (pot == kNoId)
     game_.bag[static_cast<size_t>(position)] = picked;
   else
     items.GetItem(pot).slots[static_cast<size_t>(position)] = picked;
@@ -532,7 +533,7 @@ void CDungeonCommands::ApplyGrowthChoice(int choice) { CharactersOf(game_).Apply
 
 void CDungeonCommands::SortBagOrPot(int b) {
   CItemControl& items = ItemsOf(game_);
-  if (b == kNone) {
+  if (b == kNoId) {
     items.SortBag(game_);
     return;
   }
@@ -547,7 +548,7 @@ void CDungeonCommands::SortBox(int box) {
 }
 
 void CDungeonCommands::SetKindUserName(int kind, const std::string& name) {
-  if (kind < 0 || kind >= kNone) return;
+  if (kind < 0 || kind >= kNoId) return;
   ItemsOf(game_).SetKindUserName(kind, name);
 }
 
@@ -565,7 +566,7 @@ void SetSoulItemTactic(SGameResource& game, uint16_t item, int tactic) {
 }
 
 void CDungeonCommands::SetSoulTactic(int soul, int tactic) {
-  if (soul < 0 || soul >= kNone) return;
+  if (soul < 0 || soul >= kNoId) return;
   SetSoulItemTactic(game_, static_cast<uint16_t>(soul), tactic);
 }
 
@@ -577,13 +578,13 @@ void CDungeonCommands::SetBasicAllyTactic(int tactic) {
 
 bool CDungeonCommands::UseSkill(SActionRecord& record) {
   SPlayer& heroine = CharactersOf(game_).GetPlayer();
-  heroine.chosenSkill = kNone;
+  heroine.chosenSkill = kNoId;
   if (record.kind == command_kind::kLearnedAbility) {
     if (record.b == 0) {
       // Forgetting a learned ability: the row's monster type is toggled off.
       if (record.c >= 0 && record.c < static_cast<int>(game_.learnedAbilities.size())) {
         const uint16_t type = game_.learnedAbilities[static_cast<size_t>(record.c)];
-        if (type != kNone) game_.ToggleLearnedAbility(type);
+        if (type != kNoId) game_.ToggleLearnedAbility(type);
       }
       return false;
     }
@@ -591,7 +592,7 @@ bool CDungeonCommands::UseSkill(SActionRecord& record) {
   }
   if (record.kind == command_kind::kRewriteScroll) return RewriteScroll(record);
   if (record.kind != command_kind::kFreeComposition) {
-    if (heroine.GetFormType() != kNone) return UseFormSkill(record);
+    if (heroine.GetFormType() != kNoId) return UseFormSkill(record);
     const int family = heroine.GetFamilyOf(true);
     if (family == 1 || family == 2) return UseOwnSkill(record);
     // The possessing companion acts through her learned abilities' forms alone.
@@ -656,7 +657,7 @@ bool CDungeonCommands::TakeMonsterForm(SActionRecord& record) {
   game_.SpendMagicPower(-cost);
   // The form lasts the one turn in which she uses one of its skills.
   heroine.ApplyTransformation(1, type, game_);
-  record.b = kNone;
+  record.b = kNoId;
   record.kind = command_kind::kFormSkill;
   game_.AddEffect(heroine.x, heroine.y, burst::kChange);
   return true;
@@ -689,23 +690,23 @@ bool CDungeonCommands::UseFormSkill(SActionRecord& record) {
 
 uint16_t CDungeonCommands::ItemOfSlot(int slot) const {
   constexpr int kNoSlot = 255;
-  if (slot < 0 || slot == kNoSlot) return kNone;
+  if (slot < 0 || slot == kNoSlot) return kNoId;
   if (slot >= item_command::kUnderfoot) {
     const SPlayer& heroine = CharactersOf(game_).GetPlayer();
     const SMapCell& cell = MapOf(game_).GetCell(heroine.x, heroine.y);
-    return cell.object == IMapControl::kObjectItem && IsItemIndex(game_, cell.objectValue) ? cell.objectValue : kNone;
+    return cell.object == IMapControl::kObjectItem && IsItemIndex(game_, cell.objectValue) ? cell.objectValue : kNoId;
   }
   const uint16_t item = game_.bag[static_cast<size_t>(slot)];
-  return IsItemIndex(game_, item) ? item : kNone;
+  return IsItemIndex(game_, item) ? item : kNoId;
 }
 
 bool CDungeonCommands::UseOwnSkill(SActionRecord& record) {
   SPlayer& heroine = CharactersOf(game_).GetPlayer();
   const CAbilityControl* rules = CharactersOf(game_).GetAbilities();
   const uint16_t skill = static_cast<uint16_t>(record.b);
-  if (record.b < 0 || skill == kNone || rules == nullptr) return false;
+  if (record.b < 0 || skill == kNoId || rules == nullptr) return false;
   // Only a skill that works on an item takes the chosen one as its target.
-  const uint16_t target = CAbilityControl::SkillUsesItem(skill) ? ItemOfSlot(record.c) : kNone;
+  const uint16_t target = CAbilityControl::SkillUsesItem(skill) ? ItemOfSlot(record.c) : kNoId;
   if (!CAbilityControl::CanActivateSkill(skill, game_.floorSkillFlags.data(), game_.floorSkillFlags.size())) {
     game_.messages->AddMessage(SJ("しかし 今は使えない。"), -1, kNormalDelay, true);
     return false;
@@ -737,18 +738,18 @@ bool CDungeonCommands::RemoveMaterial(uint16_t item) {
     return true;
   }
   int position = -1;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (!items.FindInInventory(item, game_, position, pot, false) || position >= item_command::kUnderfoot) return false;
-  return (pot == kNone ? items.DeleteBagItem(game_, position)
+  return (pot == kNoId ? items.DeleteBagItem(game_, position)
                        : items.RemovePotItem(game_, items.GetItem(pot), position, true)) == 0;
 }
 
 bool CDungeonCommands::Compose(SActionRecord& record) {
   CItemControl& items = ItemsOf(game_);
-  const uint16_t base = record.kind == command_kind::kComposeOnBase ? (IsItemIndex(game_, record.b) ? static_cast<uint16_t>(record.b) : kNone)
+  const uint16_t base = record.kind == command_kind::kComposeOnBase ? (IsItemIndex(game_, record.b) ? static_cast<uint16_t>(record.b) : kNoId)
                                                     : ItemOfSlot(record.b);
   const uint16_t material = ItemOfSlot(record.c);
-  if (base == kNone || material == kNone || base == material) {
+  if (base == kNoId || material == kNoId || base == material) {
     game_.messages->AddMessage(SJ("これは合成できない。"), -1, kNormalDelay, true);
     return false;
   }
@@ -776,7 +777,7 @@ bool CDungeonCommands::Compose(SActionRecord& record) {
   if (const CAbilityControl* rules = CharactersOf(game_).GetAbilities()) {
     if (rules->LastAddFailed()) {
       text += "\n" + SJ("しかし 能力の付与に失敗した。");
-    } else if (rules->GetLastAddedAbility() != CAbilityControl::kNoAbility) {
+    } else if (rules->GetLastAddedAbility() != kNoId) {
       text += "\n" + SJ("#g『") + rules->GetAbilityName(rules->GetLastAddedAbility(), false) + SJ("』#の能力が付与された。");
     }
   }

@@ -12,9 +12,11 @@
 #include "game/geometry.h"
 #include "game/sound_ids.h"
 #include "items/item_category.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/menu_kinds.h"
 
 namespace {
@@ -252,7 +254,7 @@ void CDungeonInput::DecodeDirectionStep(SGameResource& game, uint32_t mask, int 
   SPlayer& player = roster.GetPlayer();
   faceIndex = 0;
   const bool dash = (mask & (input::kDash | input::kAutoDash)) != 0;
-  roster.swapPartner = 0xFFFF;
+  roster.swapPartner = kNoId;
   const bool possible = (mask & input::kTurn) == 0 && player.CanStep(direction, game, !dash);
   if (!possible) {
     if (blockedSteps == 1) {
@@ -287,7 +289,7 @@ bool CDungeonInput::Probe(SGameResource& game, int direction) const {
   game.probingMove = true;
   const bool open = roster.GetPlayer().CanStepOnto(direction & 7, game, false);
   game.probingMove = false;
-  roster.swapPartner = 0xFFFF;
+  roster.swapPartner = kNoId;
   return open;
 }
 
@@ -520,7 +522,7 @@ void CDungeonInput::UpdateLookCursor(SGameResource& game) {
   }
   if (who != nullptr) {
     std::string text = game.GetCharacterNameText(*who);
-    if (who->GetMonsterType() != 0xFFFF) {
+    if (who->GetMonsterType() != kNoId) {
       if (who->sleepDepth > 0) {
         text += SJ(" [休止]");
       } else {
@@ -546,7 +548,7 @@ void CDungeonInput::UpdateLookCursor(SGameResource& game) {
                                  : GetItemCategoryName(game.items->GetCategory(cell.objectValue));
         break;
       case IMapControl::kObjectTrap: text = GetTrapNameText(game, cell.objectValue); break;
-      case IMapControl::kObjectWarp: text = GetTrapNameText(game, CTrapControl::kWarp); break;
+      case IMapControl::kObjectWarp: text = GetTrapNameText(game, item_kind::kWarpTrap); break;
       case IMapControl::kObjectStairs: text = SJ("階段"); break;
       case IMapControl::kObjectCircle: text = GetSpellCircleNameText(game, cell.objectValue); break;
       case IMapControl::kObjectPillar: text = SJ("火柱"); break;

@@ -71,7 +71,7 @@ bool BeginUse(SGameResource& game, uint16_t item, bool drink) {
 void ApplyFoodEffect(SGameResource& game, int kind, int strength) {
   SPlayer& heroine = Heroine(game);
   switch (kind) {
-    case 108: {
+    case item_kind::kSpoiledFood: {
       game.ChangeStrengthOf(kHeroine, -strength, false);
       game.ChangeDefenseOf(kHeroine, -strength, false);
       switch (game.rand.Get(5)) {
@@ -106,11 +106,11 @@ void ApplyFoodEffect(SGameResource& game, int kind, int strength) {
         default: break;  // every effect was had on this floor
       }
       break;
-    case 110:
+    case item_kind::kBurntFood:
       game.RecoverHp(kHeroine, static_cast<int>(int64_t{heroine.GetMaxHP(game)} * strength / 100), kHeroine, false);
       break;
-    case 111: game.AddMagicPower(strength, true); break;
-    case 112: game.IncreaseAttack(-1, strength, true); break;
+    case item_kind::kMagicFood: game.AddMagicPower(strength, true); break;
+    case item_kind::kPowerFood: game.IncreaseAttack(-1, strength, true); break;
     default: break;
   }
 }
@@ -238,13 +238,13 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
   const int p2 = def.max * m;
   const double factor = m;
   switch (items.Get(item).kind) {
-    case 120: InflictConfusion(game, kHeroine, factor); break;
-    case 121: GrantSpeedUp(game, kHeroine, factor); break;
-    case 122: ConsequenceQueueOf(game).PushWarp(kHeroine); break;
-    case 123: InflictSleep(game, kHeroine, factor); break;
-    case 124: InflictHallucination(game, kHeroine, factor); break;
-    case 125: InflictBlindness(game, kHeroine, factor); break;
-    case 126:
+    case item_kind::kConfusionPotion: InflictConfusion(game, kHeroine, factor); break;
+    case item_kind::kSpeedPotion: GrantSpeedUp(game, kHeroine, factor); break;
+    case item_kind::kWarpPotion: ConsequenceQueueOf(game).PushWarp(kHeroine); break;
+    case item_kind::kSleepPotion: InflictSleep(game, kHeroine, factor); break;
+    case item_kind::kHallucinationPotion: InflictHallucination(game, kHeroine, factor); break;
+    case item_kind::kBlindnessPotion: InflictBlindness(game, kHeroine, factor); break;
+    case item_kind::kHealingPotion:
       if (heroine.GetHP() >= heroine.GetMaxHP(game)) {
         const int rise = heroine.AddStoredMaxHP(p2, game);
         if (rise > 0) {
@@ -256,7 +256,7 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
         game.RecoverHp(kHeroine, heroine.GetMaxHP(game), kHeroine, false);
       }
       break;
-    case 127: {
+    case item_kind::kRemedyPotion: {
       std::string text;
       if (heroine.AddAttack(kFullRecovery) > 0) text += SJ("ちからが完全に回復した。\n");
       if (heroine.AddDefence(kFullRecovery) > 0) text += SJ("まもりが完全に回復した。\n");
@@ -277,21 +277,21 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
       game.PlaySE(se::kFire);
       return 1;
     }
-    case 129: RaiseStoredMaxHp(game, p1); break;
-    case 130: RaiseMaxFullness(game, p1); break;
-    case 131: {
+    case item_kind::kLifePotion: RaiseStoredMaxHp(game, p1); break;
+    case item_kind::kStomachPotion: RaiseMaxFullness(game, p1); break;
+    case item_kind::kShrinkingPotion: {
       const int fall = -heroine.AddMaxFullness(-p1, FullnessCap(game));
       if (fall > 0) Post(game, SJ("最大満腹度が") + Number(fall) + SJ("減ってしまった。"), se::kHunger);
       break;
     }
-    case 132: ApplyStatPotion(game, false, p1, p2); break;
-    case 133:
+    case item_kind::kStrengthPotion: ApplyStatPotion(game, false, p1, p2); break;
+    case item_kind::kPoisonPotion:
       game.ChangeStrengthOf(kHeroine, -p2, false);
       InflictSlowDown(game, kHeroine, factor);
       break;
-    case 134: ApplyStatPotion(game, true, p1, p2); break;
-    case 135: game.IncreaseMaxHp(-1, heroine.GetStoredMaxHP() * m, true); break;
-    case 136: {
+    case item_kind::kProtectionPotion: ApplyStatPotion(game, true, p1, p2); break;
+    case item_kind::kVigourPotion: game.IncreaseMaxHp(-1, heroine.GetStoredMaxHP() * m, true); break;
+    case item_kind::kBonusPotion: {
       const int interval = game.baseData.levelUpBonus;
       if (interval > 0) {
         game.levelMark -= interval * m;
@@ -301,20 +301,20 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
       }
       break;
     }
-    case 137: {
+    case item_kind::kMightPotion: {
       const int rise = heroine.AddMaxAttack(p1, game);
       heroine.AddAttack(rise);
       if (rise > 0) Post(game, SJ("ちからの最大値が") + Number(rise) + SJ("増えた。"), se::kMaximumRaised);
       break;
     }
-    case 138:
+    case item_kind::kLevelUpPotion:
       if (heroine.GetLevel() >= heroine.GetMaxLevel(game))
         RaiseStoredMaxHp(game, game.baseData.hpGrowth.Roll(game.rand));
       else
         game.ChangePlayerLevel(p1);
       break;
-    case 139: game.ChangePlayerLevel(-p1); break;
-    case 140: {
+    case item_kind::kLevelDownPotion: game.ChangePlayerLevel(-p1); break;
+    case item_kind::kSatietyPotion: {
       if (heroine.fullness >= heroine.maxFullness) break;
       if (heroine.AddFullness(heroine.fullness, true) > 0) {
         std::string text = SJ("お腹がふくれた！");
@@ -326,13 +326,13 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
       }
       break;
     }
-    case 141: {
+    case item_kind::kForgettingPotion: {
       const uint32_t exp = heroine.GetExp();
       game.AddPlayerExp(-static_cast<int>(exp - exp / 2), true);
       Post(game, SJ("経験値が激減してしまった！"), se::kCurse);
       break;
     }
-    case 142:
+    case item_kind::kMisfortunePotion:
       InflictConfusion(game, kHeroine, factor);
       InflictSleep(game, kHeroine, factor);
       InflictHallucination(game, kHeroine, factor);
@@ -341,7 +341,7 @@ int ApplyPotionEffect(CActionQueue& queue, SGameResource& game, uint16_t item, i
       game.DecreaseAttack(-1, 20, true);
       game.DecreaseDefense(-1, 20, true);
       break;
-    case 143: {
+    case item_kind::kElixir: {
       if (m > 1) {
         game.IncreaseAttack(-1, 20, false);
         game.IncreaseDefense(-1, 20, false);

@@ -13,8 +13,6 @@ struct SGameResource;
 
 namespace itemuse {
 
-constexpr int kEatKind = 21;
-constexpr int kDrinkKind = 22;
 
 int RunEat(CActionQueue& queue, SGameResource& game);
 int RunDrink(CActionQueue& queue, SGameResource& game);

@@ -9,6 +9,8 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/geometry.h"
 #include "game/game_resource.h"
@@ -16,6 +18,7 @@
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/skill_action.h"
@@ -84,7 +87,7 @@ bool OutOfReach(SGameResource& game, const SCharacter& c) {
 }
 
 void ApplySkillDamage(SCall& c, int slot, int damage, bool lastFlag) {
-  c.game.ApplyDamage(slot, damage, c.userSlot(), 4, false, false, lastFlag);
+  c.game.ApplyDamage(slot, damage, c.userSlot(), death_cause::kMonster, false, false, lastFlag);
 }
 
 void AddSwitchEffect(std::vector<SEffectObject>& list, SGameResource& game, int kind, int x, int y) {
@@ -138,7 +141,7 @@ int FireMagic(SCall& c) {
     const uint16_t aimed = c.user.ChooseSkillTarget(c.game);
     CCharacterControl& roster = CharactersOf(c.game);
     SCharacter* target = nullptr;
-    if (aimed != kNone) {
+    if (aimed != kNoId) {
       const int slot = aimed == roster.GetPlayer().id ? kHeroine : roster.FindSlotById(aimed);
       if (slot != -1) {
         SetSkillTarget(c.queue, c.game, slot);
@@ -273,7 +276,7 @@ int ThunderMagic(SCall& c) {
 int BlowDamage(SCall& c, SCharacter& on, bool bare) {
   if (!bare) return c.game.CalcMeleeDamage(c.user, on, false);
   const uint16_t weapon = c.game.weapon;
-  c.game.weapon = kNone;
+  c.game.weapon = kNoId;
   const int damage = c.game.CalcMeleeDamage(c.user, on, false);
   c.game.weapon = weapon;
   return damage;
@@ -492,7 +495,7 @@ int Flurry(SCall& c) {
 
 int Enhance(SCall& c, bool weapon) {
   const uint16_t item = weapon ? c.game.weapon : c.game.shield;
-  if (item == kNone) {
+  if (item == kNoId) {
     Post(c.game, SJ("しかし 装備しているものがなかった。"));
     return 0;
   }
@@ -520,13 +523,13 @@ int Enhance(SCall& c, bool weapon) {
 // chosen, or one of another category) is posted and 0xFFFF answered. Nothing is used up.
 uint16_t ChosenItemOf(SCall& c, int category, const char* noneText, const char* wrongText) {
   const uint16_t item = ChosenValue(c.entry());
-  if (item == kNone) {
+  if (item == kNoId) {
     Post(c.game, SJ(noneText));
-    return kNone;
+    return kNoId;
   }
   if (c.game.items->GetCategory(item) != category) {
     Post(c.game, SJ(wrongText));
-    return kNone;
+    return kNoId;
   }
   return item;
 }
@@ -655,10 +658,10 @@ int PassConditions(SCall& c) {
 
 int WaveStaff(SCall& c) {
   const uint16_t item = ChosenItemOf(c, item_category::kStaff, "しかし 使えなかった。", "これは使えない。");
-  if (item == kNone) return 0;
+  if (item == kNoId) return 0;
   // The staff action waves it from the user's cell in its facing and spends the use.
   SActionEntry wave;
-  wave.kind = 24;
+  wave.kind = action_kind::kWaveStaff;
   wave.A = item;
   wave.B = c.userSlot();
   ConsequenceQueueOf(c.game).Push(wave);
@@ -677,7 +680,7 @@ int WaveStaff(SCall& c) {
 
 void Shoot(SCall& c) {
   const uint16_t item = ChosenValue(c.entry());
-  if (item == kNone)
+  if (item == kNoId)
     Post(c.game, SJ("しかし 撃てなかった。"));
   else
     PushThrow(ConsequenceQueueOf(c.game), c.game, item, c.userSlot());
@@ -685,15 +688,15 @@ void Shoot(SCall& c) {
 
 void Volley(SCall& c) {
   const uint16_t item = ChosenItemOf(c, item_category::kArrow, "しかし 撃てなかった。", "これは撃てない。");
-  if (item == kNone) return;
+  if (item == kNoId) return;
   const int shots = std::min(c.game.items->GetValue(item), 5);
   for (int i = 0; i < shots; ++i) PushThrow(ConsequenceQueueOf(c.game), c.game, item, c.userSlot());
 }
 
 void Drink(SCall& c) {
   const uint16_t item = ChosenItemOf(c, item_category::kPotion, "しかし 使えなかった。", "これは飲めない。");
-  if (item == kNone) return;
-  ConsequenceQueueOf(c.game).PushUseItem(item, kNone, c.game);
+  if (item == kNoId) return;
+  ConsequenceQueueOf(c.game).PushUseItem(item, kNoId, c.game);
 }
 
 void StopTime(SCall& c) {
@@ -718,7 +721,7 @@ void TrueSight(SCall& c) {
   CCharacterControl& roster = CharactersOf(c.game);
   auto unmask = [](SCharacter& who) {
     who.good.disguiseTurns = 0;
-    who.good.disguiseType = 0xFFFF;
+    who.good.disguiseType = kNoId;
   };
   unmask(roster.GetPlayer());
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) unmask(roster.GetSlot(slot));
@@ -747,7 +750,7 @@ int Effect(SCall& c) {
   switch (c.id) {
     case ability::kReadScroll: {
       const uint16_t item = ChosenValue(c.entry());
-      if (item != kNone) Post(game, ItemNameOf(game, item));
+      if (item != kNoId) Post(game, ItemNameOf(game, item));
       return 0;
     }
     case ability::kFireSpell: return FireMagic(c);

@@ -6,6 +6,7 @@
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
+#include "tables/no_id.h"
 #include "turn/turn_ids.h"
 
 namespace equipview {
@@ -38,36 +39,36 @@ void SetView(SCharacter& c, int weapon, int style, int shield, int flag) {
 void RefreshEquipmentView(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   SPlayer& h = roster.GetPlayer();
-  const int family = h.monsterType == kNone ? -1 : h.GetFamilyOf(false);
+  const int family = h.monsterType == kNoId ? -1 : h.GetFamilyOf(false);
   if (h.motionCode == 8) {
-    SetView(h, kNone, 2, kNone, 1);
-  } else if (game.weapon == kNone) {
-    if (family == 2) SetView(h, 45, 4, kNone, 1);
-    else SetView(h, kNone, 2, kNone, 1);
+    SetView(h, kNoId, 2, kNoId, 1);
+  } else if (game.weapon == kNoId) {
+    if (family == 2) SetView(h, 45, 4, kNoId, 1);
+    else SetView(h, kNoId, 2, kNoId, 1);
   } else {
     const int kind = game.items->GetKind(game.weapon);
     int style = 1, flag = 0;
     WeaponStyle(game, kind, style, flag);
-    SetView(h, kind - kFirstWeaponKind, style, kNone, flag);
+    SetView(h, kind - kFirstWeaponKind, style, kNoId, flag);
   }
-  if (game.shield != kNone && h.motionCode != 8)
+  if (game.shield != kNoId && h.motionCode != 8)
     h.shieldOverlay = game.items->GetKind(game.shield) - kFirstShieldKind;
 
   for (int i = 0; i < roster.GetUsedCount(); ++i) {
     SMonster& m = roster.GetSlot(i);
-    if (m.kind != characters::kKindAlly || m.monsterType == kNone || m.monsterType >= 24) continue;
+    if (m.kind != characters::kKindAlly || m.monsterType == kNoId || m.monsterType >= 24) continue;
     const int f = m.GetFamilyOf(false);
     int style = 1, flag = 0;
     if (m.motionCode == 8) {
-      SetView(m, kNone, 2, kNone, 1);
+      SetView(m, kNoId, 2, kNoId, 1);
     } else if (f == 2) {
-      SetView(m, 45, 4, kNone, 1);
+      SetView(m, 45, 4, kNoId, 1);
     } else if (f == 3) {
       WeaponStyle(game, 40, style, flag);
-      SetView(m, 37, style, kNone, 0);
+      SetView(m, 37, style, kNoId, 0);
     } else {
       WeaponStyle(game, 5, style, flag);
-      SetView(m, 2, style, kNone, 0);
+      SetView(m, 2, style, kNoId, 0);
     }
   }
 }

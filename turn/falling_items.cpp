@@ -5,6 +5,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/action_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -13,6 +14,7 @@
 #include "items/item_kinds.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/item_use_checks.h"
@@ -95,7 +97,7 @@ bool DrainWaterWithPot(SGameResource& game, uint16_t pot, int x, int y) {
   if (record.kind != item_kind::kDryingPot || record.category != item_category::kPot) return false;
   if (!CMapControl::IsInGrid(x, y) || game.map->GetCell(x, y).terrain != 4) return false;
   const int capacity = std::clamp<int>(record.value, 0, 10);
-  if (capacity == 0 || record.slots[static_cast<size_t>(capacity - 1)] != kNone) return false;
+  if (capacity == 0 || record.slots[static_cast<size_t>(capacity - 1)] != kNoId) return false;
   MapOf(game).DrainWater(x, y);
   items.ChangeValue(record, -1);
   game.map->InvalidateView();
@@ -105,7 +107,7 @@ bool DrainWaterWithPot(SGameResource& game, uint16_t pot, int x, int y) {
 namespace {
 SActionEntry DropEntry(const std::vector<uint16_t>& items, int x, int y, bool announce) {
   SActionEntry entry;
-  entry.kind = kActionDropItems;
+  entry.kind = action_kind::kDropItems;
   entry.X = x;
   entry.Y = y;
   entry.E = announce ? 1 : 0;
@@ -130,20 +132,20 @@ int PushDropItems(CActionQueue& queue, const std::vector<uint16_t>& items, int x
 int PushItemLanding(CActionQueue& queue, uint16_t item, int fromX, int fromY, int x, int y,
                     bool thrownPot, bool announce) {
   SActionEntry entry;
-  entry.kind = kActionItemLanding;
+  entry.kind = action_kind::kItemLanding;
   entry.A = item;
   entry.X = x;
   entry.Y = y;
   entry.E = thrownPot ? 1 : 0;
   entry.B = announce ? 1 : 0;
-  entry.targets.push_back({fromX, fromY, kNone});
+  entry.targets.push_back({fromX, fromY, kNoId});
   queue.Push(entry);
   return 0;
 }
 
 int PushFlushLanding(CActionQueue& queue, uint16_t item, int x, int y) {
   SActionEntry entry;
-  entry.kind = kActionFlushLanding;
+  entry.kind = action_kind::kFlushLanding;
   entry.A = item;
   entry.X = x;
   entry.Y = y;
@@ -160,7 +162,7 @@ int RunDropItem(CActionQueue& queue, SGameResource& game) {
     // One cursor for all the items: each candidate cell takes at most one of them.
     size_t cursor = 0;
     for (SActionEntry::STarget& t : entry.targets) {
-      if (t.id == kNone) continue;
+      if (t.id == kNoId) continue;
       while (cursor < cells.size() && !CanTakeItem(game, t.id, cells[cursor].x, cells[cursor].y))
         ++cursor;
       if (cursor < cells.size()) {
@@ -178,7 +180,7 @@ int RunDropItem(CActionQueue& queue, SGameResource& game) {
   bool trapCellSet = false;
   SPoint trapCell;
   for (const SActionEntry::STarget& t : entry.targets) {
-    if (t.id == kNone || game.items->IsFree(t.id)) continue;
+    if (t.id == kNoId || game.items->IsFree(t.id)) continue;
     if (HasFirePillar(game, t.x, t.y)) {
       BurnUp(game, t.id, t.x, t.y);
       continue;
@@ -260,8 +262,8 @@ int RunItemLanding(CActionQueue& queue, SGameResource& game) {
 int RunFlushLanding(CActionQueue& queue, SGameResource& game) {
   const SActionEntry& entry = queue.Current();
   const uint16_t item = entry.A >= 0 ? static_cast<uint16_t>(entry.A) : game.thrownItem;
-  if (item == kNone) return 0;
+  if (item == kNoId) return 0;
   PushDropItem(ConsequenceQueueOf(game), item, entry.X, entry.Y, true, true);
-  if (game.thrownItem == item) game.thrownItem = kNone;
+  if (game.thrownItem == item) game.thrownItem = kNoId;
   return 0;
 }

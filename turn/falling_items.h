@@ -11,9 +11,6 @@ class CActionQueue;
 struct SGameResource;
 struct SItem;
 
-inline constexpr int kActionDropItems = 11;
-inline constexpr int kActionItemLanding = 12;
-inline constexpr int kActionFlushLanding = 13;
 
 // Kind 11 with one item; `thrown` marks a thrown item (a thrown trap may go off where it
 // lands). Always 0.

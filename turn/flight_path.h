@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/geometry.h"
+#include "turn/turn_ids.h"
 
 struct SGameResource;
 
@@ -20,5 +21,5 @@ SPoint TraceFlightPath(SGameResource& game, int& range, int x, int y, int direct
 int FindLivingCharacterAt(SGameResource& game, int x, int y);
 
 // The heroine is named by -1 or 0xFFFF; flights keep 0xFFFF.
-inline bool IsHeroineSlot(int slot) { return slot == -1 || slot == 0xFFFF; }
-inline int NormalSlot(int slot) { return IsHeroineSlot(slot) ? 0xFFFF : slot; }
+inline bool IsHeroineSlot(int slot) { return slot == -1 || slot == kHeroine; }
+inline int NormalSlot(int slot) { return IsHeroineSlot(slot) ? kHeroine : slot; }

@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "floor/floor_generator.h"
 #include "floor/map_control.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/rand.h"
 #include "game/story_flags.h"
@@ -15,6 +16,7 @@
 #include "platform/sjis.h"
 #include "shell/file.h"
 #include "tables/dungeon_data.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/equipment_view.h"
 #include "turn/game_floor_population.h"
@@ -82,7 +84,7 @@ EStairs TakeStairs(SGameResource& game) {
     if (!beforeLast)
       for (const std::string& line : game.baseData.clearMessages) game.messages->AddWrappedText(line);
     if (game.trainingRun == 0) game.AddSavings(game.floor * 50000);
-    game.SetDeathCause(0, 0);
+    game.SetDeathCause(death_cause::kGoalReached, 0);
     game.EndRun();
     heroine.StartMotion(0);
     return EStairs::kRunEnded;
@@ -174,7 +176,7 @@ void EndStorageRun(SGameResource& game) {
   for (int x = kRoomFirst; x < kRoomFirst + CItemControl::kStorageFloorSize; ++x)
     for (int y = kRoomFirst; y < kRoomFirst + CItemControl::kStorageFloorSize; ++y) {
       const SMapCell& cell = map.GetCell(x, y);
-      uint16_t stored = 0xFFFF;
+      uint16_t stored = kNoId;
       if (cell.object == IMapControl::kObjectItem && !items.IsFree(cell.objectValue))
         stored = static_cast<uint16_t>(items.MoveToStorage(game, cell.objectValue));
       items.SetStorageFloor(x - kRoomFirst, y - kRoomFirst, stored);
@@ -184,12 +186,12 @@ void EndStorageRun(SGameResource& game) {
     const SMonster& ally = roster.GetSlot(slot);
     if (ally.kind == 0) continue;
     const uint16_t heart = ally.heartItem;
-    if (heart != 0xFFFF && !items.IsFree(heart)) {
+    if (heart != kNoId && !items.IsFree(heart)) {
       items.CaptureIntoSoul(game, heart, slot);
       continue;
     }
     const uint16_t pot = items.CreateRandomizedItem(game, item_kind::kSoul);
-    if (pot != 0xFFFF && items.CaptureIntoSoul(game, pot, slot) == 0) items.MoveToStorage(game, pot);
+    if (pot != kNoId && items.CaptureIntoSoul(game, pot, slot) == 0) items.MoveToStorage(game, pot);
   }
   roster.ClearAllies();
   items.CompactPool(game);

@@ -24,6 +24,7 @@
 #include "tables/monster_catalog.h"
 #include "tables/weighted_pick.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/falling_items.h"
 #include <climits>
@@ -103,7 +104,7 @@ class CGameFloorPopulation : public IFloorPopulation {
   // record's own initial sleep, then given everything the cell holds.
   int SpawnFromSpec(const SMonsterSpec& spec) override {
     const int id = Choice().ResolveMonsterId(spec, false);
-    if (id < 0 || id >= SFloorChoice::kNoMonster) return -1;
+    if (id < 0 || id >= kNoId) return -1;
     const int slot = SpawnMonster(static_cast<uint16_t>(id));
     if (slot < 0) return -1;
     ApplyMonsterSpec(slot, spec);
@@ -130,7 +131,7 @@ class CGameFloorPopulation : public IFloorPopulation {
     Choice().ResolveItem(spec.heldItem, item, extra);
     if (item >= 0 && spec.drop.Test(game_.rand)) {
       const uint16_t held = items_.CreateFromAppearEntry(game_, spec.heldItem);
-      if (held != IItemControl::kNoItem) m.heldItem = held;
+      if (held != kNoId) m.heldItem = held;
     }
     if (!spec.abilities.empty()) {
       const CAbilityControl* abilities = roster_.GetAbilities();
@@ -142,7 +143,7 @@ class CGameFloorPopulation : public IFloorPopulation {
         start = comma + 1;
         if (name.empty() || abilities == nullptr) continue;
         const uint16_t id = abilities->LookupAbilityId(name);
-        if (id != CAbilityControl::kNoAbility) m.abilities[next++] = id;
+        if (id != kNoId) m.abilities[next++] = id;
       }
     }
     if (spec.boss) m.bossFlag = 1;
@@ -170,7 +171,7 @@ class CGameFloorPopulation : public IFloorPopulation {
     m.sizeClass = record.sizeClass;
     // Nothing in hand yet, so a defeat may still drop something; shopkeepers (family 5)
     // never drop.
-    m.heldItem = type / 4 == 5 ? -1 : 0xFFFF;
+    m.heldItem = type / 4 == 5 ? -1 : kNoId;
     roster_.ApplySpawnLevel(slot, game_);
     m.sleepDepth = static_cast<uint8_t>(InitialSleepDepth(record.initialSleep));
     roster_.ApplyFloorWeakness(slot, game_);
@@ -258,10 +259,10 @@ class CGameFloorPopulation : public IFloorPopulation {
   // The item control keeps no storage grid yet: the storage floor lays no items.
   uint16_t TakeStoredItem(int column, int row) override {
     const uint16_t stored = items_.GetStorageFloor(column, row);
-    if (stored == IFloorPopulation::kNoItem || items_.GetStorage(stored).IsFree())
-      return IFloorPopulation::kNoItem;
+    if (stored == kNoId || items_.GetStorage(stored).IsFree())
+      return kNoId;
     const uint16_t index = items_.MoveFromStorage(stored);
-    return index == IItemControl::kNoItem ? IFloorPopulation::kNoItem : index;
+    return index == kNoId ? kNoId : index;
   }
 
   // ---------------------------------------------------------------- traps

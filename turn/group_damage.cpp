@@ -4,7 +4,9 @@
 
 #include "characters/character_control.h"
 #include "game/ability_control.h"
+#include "game/action_kinds.h"
 #include "game/command_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -12,6 +14,7 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/run_events.h"
@@ -19,7 +22,6 @@
 
 namespace itemuse {
 namespace {
-constexpr int kDamageByCharacter = 4;
 constexpr int kRockDamage = 30;
 
 LoggedRecordReader g_reader = nullptr;
@@ -41,7 +43,7 @@ void DamageEach(SGameResource& game, const std::vector<int>& slots, bool thunder
     ICharacter& c = game.characters->GetCharacter(slot);
     if (c.GetKind() == 0 || c.IsDefeated()) continue;
     const int damage = thunder ? game.CalcThunderDamage(strength, true, c) : game.CalcDirectDamage(kRockDamage, true, c);
-    game.ApplyDamage(slot, damage, kNone, kDamageByCharacter, true, false, false);
+    game.ApplyDamage(slot, damage, kHeroine, death_cause::kMonster, true, false, false);
   }
 }
 
@@ -57,7 +59,7 @@ std::string AbilityMark(SGameResource& game, const SItem& item, int slot) {
 
 void RemoveSlot(SItem& item, int slot) {
   for (size_t s = static_cast<size_t>(slot); s + 1 < item.slots.size(); ++s) item.slots[s] = item.slots[s + 1];
-  item.slots.back() = kNone;
+  item.slots.back() = kNoId;
 }
 
 }  // namespace
@@ -65,16 +67,16 @@ void RemoveSlot(SItem& item, int slot) {
 void SetLoggedRecordReader(LoggedRecordReader reader) { g_reader = reader; }
 
 int PushGroupDamage(CActionQueue& queue, const std::vector<int>& slots) {
-  return PushList(queue, kGroupDamageKind, slots);
+  return PushList(queue, action_kind::kGroupDamage, slots);
 }
 
 int PushGroupRockfall(CActionQueue& queue, const std::vector<int>& slots) {
-  return PushList(queue, kGroupRockfallKind, slots);
+  return PushList(queue, action_kind::kGroupRockfall, slots);
 }
 
 int PushEraseAbility(CActionQueue& queue, uint16_t scroll, uint16_t target) {
   SActionEntry entry;
-  entry.kind = kEraseAbilityKind;
+  entry.kind = action_kind::kEraseAbility;
   entry.A = scroll;
   entry.B = target;
   queue.Push(entry);
@@ -153,8 +155,8 @@ int RunEraseAbility(CActionQueue& queue, SGameResource& game) {
     return 1;
   }
   const uint16_t slot = game.abilityChoice;
-  if (slot == kNone) return 0;
-  game.abilityChoice = kNone;
+  if (slot == kNoId) return 0;
+  game.abilityChoice = kNoId;
   const uint16_t target = static_cast<uint16_t>(entry.B);
   SItem& item = ItemsOf(game).GetItem(target);
   if (slot >= item.slots.size()) return 0;

@@ -14,9 +14,6 @@ struct SGameResource;
 
 namespace itemuse {
 
-constexpr int kGroupDamageKind = 45;
-constexpr int kGroupRockfallKind = 46;
-constexpr int kEraseAbilityKind = 47;
 // The command kinds of the logged choice: the marker, then the choice.
 
 int PushGroupDamage(CActionQueue& queue, const std::vector<int>& slots);

@@ -1,3 +1,4 @@
+#include "game/action_kinds.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
 #include "turn/eat_drink.h"
@@ -5,10 +6,10 @@
 #include "turn/scroll_actions.h"
 
 void InstallItemUseHandlers(CActionQueue& queue) {
-  queue.SetHandler(itemuse::kEatKind, &itemuse::RunEat);
-  queue.SetHandler(itemuse::kDrinkKind, &itemuse::RunDrink);
-  queue.SetHandler(itemuse::kReadScrollKind, &itemuse::RunReadScroll);
-  queue.SetHandler(itemuse::kGroupDamageKind, &itemuse::RunGroupDamage);
-  queue.SetHandler(itemuse::kGroupRockfallKind, &itemuse::RunGroupRockfall);
-  queue.SetHandler(itemuse::kEraseAbilityKind, &itemuse::RunEraseAbility);
+  queue.SetHandler(action_kind::kEat, &itemuse::RunEat);
+  queue.SetHandler(action_kind::kDrink, &itemuse::RunDrink);
+  queue.SetHandler(action_kind::kReadScroll, &itemuse::RunReadScroll);
+  queue.SetHandler(action_kind::kGroupDamage, &itemuse::RunGroupDamage);
+  queue.SetHandler(action_kind::kGroupRockfall, &itemuse::RunGroupRockfall);
+  queue.SetHandler(action_kind::kEraseAbility, &itemuse::RunEraseAbility);
 }

@@ -8,6 +8,7 @@
 #include "items/item_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/movement_actions.h"
 #include "turn/turn_ids.h"
@@ -16,13 +17,13 @@ namespace itemuse {
 
 void DisposeUsedItem(SGameResource& game, uint16_t item) {
   CItemControl& items = ItemsOf(game);
-  if (item == kNone || items.Get(item).IsFree()) return;
+  if (item == kNoId || items.Get(item).IsFree()) return;
   if (items.Get(item).Has(item_flag::kTemporary)) {
     items.DeleteItem(game, item);
     return;
   }
   int position = 0;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (items.FindInInventory(item, game, position, pot, true)) return;
   const ICharacter& heroine = game.GetPlayer();
   const int x = heroine.GetX();
@@ -37,7 +38,7 @@ void DisposeUsedItem(SGameResource& game, uint16_t item) {
 
 void ConsumeItemUse(SGameResource& game, uint16_t item) {
   CItemControl& items = ItemsOf(game);
-  if (item == kNone || items.Get(item).IsFree()) return;
+  if (item == kNoId || items.Get(item).IsFree()) return;
   SItem& record = items.GetItem(item);
   if (record.category == item_category::kScroll && record.value > 0) {
     --record.value;
@@ -45,12 +46,12 @@ void ConsumeItemUse(SGameResource& game, uint16_t item) {
     return;
   }
   int position = 0;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (!items.FindInInventory(item, game, position, pot, true)) {
     items.DeleteItem(game, item);
     return;
   }
-  if (pot != kNone) {
+  if (pot != kNoId) {
     items.RemovePotItem(game, items.GetItem(pot), position, true);
   } else if (position < SGameResource::kBagSize) {
     items.DeleteBagItem(game, position);
@@ -77,7 +78,7 @@ void DestroyItemOnCell(SGameResource& game, int x, int y, int source) {
   const uint16_t item = cell.objectValue;
   // The ledger sums the goods' shop prices; shop goods have no selling price, so the shop
   // price is what leaves it (else the shopkeeper would count the goods as stolen).
-  if (source != kNone && (game.items->GetFlags(item) & item_flag::kShopGoods) != 0)
+  if (source != kNoId && (game.items->GetFlags(item) & item_flag::kShopGoods) != 0)
     game.shopBookkeeping -= game.items->GetPrice(game, item, true);
   game.items->DeleteItem(game, item);
   ClearCellObject(cell);

@@ -6,10 +6,12 @@
 #include "characters/character_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/ability_support.h"
 #include "turn/action_queue.h"
 
@@ -38,7 +40,7 @@ std::vector<int> MeteorTargets(SGameResource& game) {
   std::vector<int> slots;
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     SMonster& c = roster.GetSlot(slot);
-    if (c.id == 0xFFFF || c.GetKind() != characters::kKindMonster) continue;
+    if (c.id == kNoId || c.GetKind() != characters::kKindMonster) continue;
     const bool inRoom = here.IsInRoom() && game.map->GetCell(c.x, c.y).room == here.room;
     const bool adjacent = std::abs(c.x - heroine.x) <= 1 && std::abs(c.y - heroine.y) <= 1;
     if (!inRoom && !adjacent) continue;
@@ -89,7 +91,7 @@ int SkillMeteor(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
   const int damage = game.GetAbilityValue(CAbilityControl::kCharacterTable, ability::kMeteor) * magic / 100 + 20;
   for (int slot : MeteorTargets(game)) {
     SCharacter& victim = CharacterOf(game, slot);
-    game.ApplyDamage(slot, game.CalcDirectDamage(damage, true, victim), entry.A, 4, false, false, false);
+    game.ApplyDamage(slot, game.CalcDirectDamage(damage, true, victim), entry.A, death_cause::kMonster, false, false, false);
   }
   game.AddMagicPower(-65535, false);
   return 0;

@@ -12,11 +12,13 @@
 #include "items/game_monster_catalog.h"
 #include "items/item_control.h"
 #include "items/trap_control.h"
+#include "tables/no_id.h"
 #include "turn/ability_support.h"
 #include "turn/delayed_scrolls.h"
 #include "turn/game_floor_population.h"
 #include "turn/group_damage.h"
 #include "turn/trap_actions.h"
+#include "turn/turn_ids.h"
 
 namespace {
 constexpr int kAppearMotion = 47;
@@ -107,7 +109,7 @@ int SpawnMonsterOutsideFamily(SGameResource& game, int excludedFamily) {
 
 int SummonMonsterBeside(SGameResource& game, int slot) {
   CCharacterControl& roster = CharactersOf(game);
-  const bool heroine = slot < 0 || slot == 0xFFFF;
+  const bool heroine = slot < 0 || slot == kHeroine;
   SCharacter& caller = roster.GetRecord(heroine ? -1 : slot);
   int terrain = 0, corner = 0;
   caller.GetMoveLimits(game, terrain, corner);
@@ -145,7 +147,7 @@ int DrawFloorMonsterType(SGameResource& game) {
   choice.monsters = &catalog;
   choice.rand = &game.rand;
   const int type = choice.ResolveMonsterId(game.dungeonData.monster.monsters.Choose(game.rand), false);
-  return type < 0 || type >= SFloorChoice::kNoMonster ? -1 : type;
+  return type < 0 || type >= kNoId ? -1 : type;
 }
 
 void InstallMonsterSpawning() {

@@ -8,6 +8,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
 #include "game/sound_ids.h"
@@ -17,6 +18,7 @@
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/appear_item.h"
+#include "tables/no_id.h"
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
 #include "turn/action_queue.h"
@@ -305,14 +307,14 @@ int SkillStealGold(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   } else {
     user.rememberedOpponents[1] = target->id;
     if (IsBoxOrObject(*target)) return 0;
-    if (target->heldItem != 0xFFFF) {
+    if (target->heldItem != kNoId) {
       Post(game, SJ("しかし 盗めなかった。"), se::kTheft);
       return 0;
     }
     target->heldItem = -1;
   }
   const uint16_t money = ItemsOf(game).CreateGold(game, amount);
-  if (money == IItemControl::kNoItem) return 0;
+  if (money == kNoId) return 0;
   Post(game, NameOf(game, user) + SJ("は\n") + ItemNameOf(game, money) + SJ("を盗んだ！"), se::kTheft);
   PushItemLanding(ConsequenceQueueOf(game), money, target->x, target->y, user.x, user.y, false, false);
   return 0;
@@ -324,10 +326,10 @@ namespace {
 // The loot of a monster or ally target; 0xFFFF none.
 uint16_t LootOfCharacter(SGameResource& game, SCharacter& target, bool equipment) {
   CItemControl& items = ItemsOf(game);
-  uint16_t loot = IItemControl::kNoItem;
+  uint16_t loot = kNoId;
   if (target.HasHeldItem()) {
     loot = static_cast<uint16_t>(target.heldItem);
-  } else if (target.heldItem == 0xFFFF) {
+  } else if (target.heldItem == kNoId) {
     if (!equipment) {
       loot = items.CreateFloorAppearItem(game);
     } else {
@@ -335,8 +337,8 @@ uint16_t LootOfCharacter(SGameResource& game, SCharacter& target, bool equipment
       const int first = game.rand.Get(2) == 0 ? item_category::kShield : item_category::kWeapon;
       const int second = first == item_category::kShield ? item_category::kWeapon : item_category::kShield;
       loot = items.CreateFromAppearEntry(game, table.ChooseOfKind(first, game.rand));
-      if (loot == IItemControl::kNoItem) loot = items.CreateFromAppearEntry(game, table.ChooseOfKind(second, game.rand));
-      if (loot == IItemControl::kNoItem) loot = items.CreateFloorAppearItem(game);
+      if (loot == kNoId) loot = items.CreateFromAppearEntry(game, table.ChooseOfKind(second, game.rand));
+      if (loot == kNoId) loot = items.CreateFloorAppearItem(game);
     }
   }
   target.heldItem = -1;
@@ -368,7 +370,7 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     game.PlaySE(se::kTheft);
     Pose(user, 14, 8);
     CItemControl& items = ItemsOf(game);
-    uint16_t loot = IItemControl::kNoItem;
+    uint16_t loot = kNoId;
     std::vector<uint16_t> taken;
     if (!IsHeroine(game, *target)) {
       if (CharactersOf(game).FindLivingSlotAt(target->x, target->y) == -1) {
@@ -376,7 +378,7 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
         return 0;
       }
       loot = LootOfCharacter(game, *target, equipment);
-      if (loot == IItemControl::kNoItem) {
+      if (loot == kNoId) {
         Post(game, SJ("しかし　何も盗めなかった。"));
         return 0;
       }
@@ -384,13 +386,13 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
       const int wanted = std::max(1, CountOf(user, ability::kStealItems));
       std::vector<int> slots;
       for (int slot = 0; slot < SGameResource::kBagSize; ++slot)
-        if (game.bag[static_cast<size_t>(slot)] != IItemControl::kNoItem) slots.push_back(slot);
+        if (game.bag[static_cast<size_t>(slot)] != kNoId) slots.push_back(slot);
       ShuffleInPlace(game.rand, slots);
       if (game.CountShieldAbility(ability::kTheftGuard) > 0) {
         Post(game, SJ("しかし　何も盗まれなかった。"));
         return 0;
       }
-      uint16_t container = IItemControl::kNoItem;
+      uint16_t container = kNoId;
       bool first = true;
       std::vector<int> takenSlots;
       for (int slot : slots) {
@@ -406,7 +408,7 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
             break;
           }
           container = items.CreateItem(game, item_kind::kTheftBag, true);
-          if (container == IItemControl::kNoItem) {
+          if (container == kNoId) {
             loot = item;
             takenSlots.push_back(slot);
             break;
@@ -427,11 +429,11 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
       // Taken out of the bag from the highest slot down, so the slots stay valid.
       std::sort(takenSlots.rbegin(), takenSlots.rend());
       for (int slot : takenSlots) items.TakeBagItem(game, slot, false);
-      if (loot != IItemControl::kNoItem && container != IItemControl::kNoItem && taken.empty()) {
+      if (loot != kNoId && container != kNoId && taken.empty()) {
         items.DeleteItem(game, container);
-        loot = IItemControl::kNoItem;
+        loot = kNoId;
       }
-      if (loot == IItemControl::kNoItem) {
+      if (loot == kNoId) {
         Post(game, SJ("しかし　何も盗まれなかった。"));
         return 0;
       }
@@ -529,7 +531,7 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
       const bool userOnHeroineSide = user.GetKind() == characters::kKindHeroine || user.GetKind() == characters::kKindAlly;
       auto consider = [&](int slot) {
         SCharacter& c = CharacterOf(game, slot);
-        if (!c.IsPresent() || c.monsterType == 0xFFFF || &c == &user || &c == target) return;
+        if (!c.IsPresent() || c.monsterType == kNoId || &c == &user || &c == target) return;
         if (GetChebyshevDistance(user.x, user.y, c.x, c.y) > reach) return;
         if (c.IsInvisibleTo(game) && !TracksAndSees(game, c, user)) return;
         const bool onHeroineSide = c.GetKind() == characters::kKindHeroine || c.GetKind() == characters::kKindAlly;
@@ -569,7 +571,7 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
     target->y = cellAt.y;
     const SMapCell& cell = game.map->GetCell(cellAt.x, cellAt.y);
     if (cell.terrain <= 2) {
-      game.ApplyDamage(entry.B, game.CalcDirectDamage(10 * n, false, *target), entry.A, 4, false, false, false);
+      game.ApplyDamage(entry.B, game.CalcDirectDamage(10 * n, false, *target), entry.A, death_cause::kMonster, false, false, false);
     } else if (cell.object == IMapControl::kObjectPillar) {
       ApplyFirePillar(game, cellAt.x, cellAt.y, false);
     } else if (other != -1) {
@@ -580,8 +582,8 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
         Pose(user, 6, -1);
         entry.E = other;
       } else {
-        game.ApplyDamage(other, game.CalcDirectDamage(unit, false, struck), entry.A, 4, false, false, false);
-        game.ApplyDamage(entry.B, game.CalcDirectDamage(unit, false, *target), entry.A, 4, false, false, false);
+        game.ApplyDamage(other, game.CalcDirectDamage(unit, false, struck), entry.A, death_cause::kMonster, false, false, false);
+        game.ApplyDamage(entry.B, game.CalcDirectDamage(unit, false, *target), entry.A, death_cause::kMonster, false, false, false);
       }
     } else {
       game.TriggerTrapUnder(entry.B == kHeroine ? -1 : entry.B, true);
@@ -590,8 +592,8 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
   }
   if (frame == 3) {
     if (target->x == user.x && target->y == user.y) {
-      game.ApplyDamage(entry.A, game.CalcDirectDamage(unit, false, user), entry.E, 4, false, false, false);
-      game.ApplyDamage(entry.B, game.CalcDirectDamage(unit, false, *target), entry.E, 4, false, false, false);
+      game.ApplyDamage(entry.A, game.CalcDirectDamage(unit, false, user), entry.E, death_cause::kMonster, false, false, false);
+      game.ApplyDamage(entry.B, game.CalcDirectDamage(unit, false, *target), entry.E, death_cause::kMonster, false, false, false);
       return 1;
     }
     queue.SetFrame(4);
@@ -675,12 +677,12 @@ int SkillKnockAwayItem(CActionQueue& queue, SGameResource& game, SCharacter& use
   const bool prefersPots = user.GetUsingSkill() == ability::kKnockPotAway;
   int range = CountOf(user, ability::kKnockItemAway);
   CItemControl& items = ItemsOf(game);
-  uint16_t item = IItemControl::kNoItem;
+  uint16_t item = kNoId;
   if (IsHeroine(game, *target)) {
     std::vector<int> slots;
     for (int slot = 0; slot < SGameResource::kBagSize; ++slot) {
       const uint16_t held = game.bag[static_cast<size_t>(slot)];
-      if (held == IItemControl::kNoItem || held == game.weapon || held == game.shield) continue;
+      if (held == kNoId || held == game.weapon || held == game.shield) continue;
       if ((items.GetFlags(held) & item_flag::kEquipped) != 0) continue;
       slots.push_back(slot);
     }
@@ -699,11 +701,11 @@ int SkillKnockAwayItem(CActionQueue& queue, SGameResource& game, SCharacter& use
     items.TakeBagItem(game, chosen, false);
   } else if (target->GetKind() == characters::kKindMonster) {
     if (target->heldItem == -1) return 0;
-    if (target->heldItem == 0xFFFF) {
+    if (target->heldItem == kNoId) {
       if (prefersPots)
         item = items.CreateFromAppearEntry(
             game, game.dungeonData.item.floorItems.ChooseOfKind(item_category::kPot, game.rand));
-      if (item == IItemControl::kNoItem) item = items.CreateFloorAppearItem(game);
+      if (item == kNoId) item = items.CreateFloorAppearItem(game);
     } else {
       item = static_cast<uint16_t>(target->heldItem);
     }
@@ -711,7 +713,7 @@ int SkillKnockAwayItem(CActionQueue& queue, SGameResource& game, SCharacter& use
   } else {
     return 0;
   }
-  if (item == IItemControl::kNoItem) return 0;
+  if (item == kNoId) return 0;
   PushThrowFromCell(ConsequenceQueueOf(game), item, target->x, target->y, user.direction, range, entry.A);
   RecordHit(game, user, *target);
   return 0;

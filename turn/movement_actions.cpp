@@ -7,6 +7,8 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -15,6 +17,7 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/ability_support.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
@@ -26,7 +29,6 @@ using namespace movement;
 namespace {
 
 constexpr int kCollisionDamage = 5;
-constexpr int kCauseBlownAway = 21;
 constexpr int kWarpTries = 64;
 
 void UpdateHeroineView(SGameResource& game) {
@@ -58,7 +60,7 @@ SEffectObject MakeEffect(int kind, int x, int y, int value) {
 
 SActionEntry ItemFallEntry(uint16_t item, int x, int y) {
   SActionEntry entry;
-  entry.kind = 11;
+  entry.kind = action_kind::kDropItems;
   entry.X = x;
   entry.Y = y;
   entry.E = 0;
@@ -167,15 +169,15 @@ bool ApplyFirePillar(SGameResource& game, int x, int y, bool quiet) {
   const int damage = game.CalcFireDamage(fire, false, victim);
   const int slot = found == kHeroine ? -1 : found;
   if (found == kHeroine) {
-    game.ApplyDamage(kHeroine, damage, attacker, kCauseFire, false, false, true);
+    game.ApplyDamage(kHeroine, damage, attacker, death_cause::kFire, false, false, true);
     if (game.ThawBagItems(1) == 0) game.BurnBagItems(1);
     return true;
   }
   if (damage == 0) return false;
   if (!quiet)
     game.messages->AddMessage(game.GetCharacterNameText(victim) + (attacker != -1 ? SJ("に") : SJ("は")), -1, 0, true);
-  game.ApplyDamage(slot, damage, attacker, kCauseFire, false, false, true);
-  if (victim.GetHP() < 1 && victim.monsterType != 0xFFFF) ItemsOf(game).StrengthenFirePillarAt(game, slot);
+  game.ApplyDamage(slot, damage, attacker, death_cause::kFire, false, false, true);
+  if (victim.GetHP() < 1 && victim.monsterType != kNoId) ItemsOf(game).StrengthenFirePillarAt(game, slot);
   return true;
 }
 
@@ -332,7 +334,7 @@ int RunKnockback(CActionQueue& queue, SGameResource& game) {
   }
 
   // Stopped: damage, then the character finds its footing.
-  const int cause = e.A == -1 ? kCauseBlownAway : kCauseCharacter;
+  const int cause = e.A == -1 ? death_cause::kBlownAway : death_cause::kMonster;
   UpdateHeroineView(game);
   if (!e.values.empty()) {
     const int damage = game.CalcDirectDamage(e.values.front(), false, c);
@@ -474,7 +476,7 @@ void ScatterHeroineItems(SActionEntry& e, SGameResource& game, SCharacter& heroi
   IItemControl& items = *game.items;
   std::vector<uint16_t> candidates;
   for (uint16_t index : game.bag) {
-    if (index == IItemControl::kNoItem) continue;
+    if (index == kNoId) continue;
     if (index == game.weapon || index == game.shield) continue;
     if ((items.GetFlags(index) & 0x0200) != 0) continue;  // equipped
     candidates.push_back(index);
@@ -577,9 +579,9 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
     const SCharacter& heroine = ActionCharacter(game, kHeroine);
     if (c.GetKind() == characters::kKindMonster &&
         game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, heroine) == 0) {
-      if (c.heldItem == 0xFFFF) {  // the random-item mark: the floor decides now
+      if (c.heldItem == kNoId) {  // the random-item mark: the floor decides now
         const uint16_t item = ItemsOf(game).CreateFloorAppearItem(game);
-        if (item == IItemControl::kNoItem) return 1;
+        if (item == kNoId) return 1;
         c.heldItem = item;
       }
       if (c.HasHeldItem()) {

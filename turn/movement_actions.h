@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/action_kinds.h"
 #include "game/action_record.h"
 
 struct SCharacter;
@@ -14,15 +15,15 @@ class CActionQueue;
 
 // Action kinds of this file.
 namespace movement {
-inline constexpr int kWarp = 15;
-inline constexpr int kSlideTo = 16;
-inline constexpr int kMoveTo = 17;
-inline constexpr int kTrip = 18;
-inline constexpr int kConfusionSpin = 19;
-inline constexpr int kKnockback = 20;
-inline constexpr int kStepOnTrap = 31;
-inline constexpr int kBlowAway = 62;
-inline constexpr int kTriggerTrap = 69;
+using action_kind::kWarp;
+using action_kind::kSlideTo;
+using action_kind::kMoveTo;
+using action_kind::kTrip;
+using action_kind::kConfusionSpin;
+using action_kind::kKnockback;
+using action_kind::kStepOnTrap;
+using action_kind::kBlowAway;
+using action_kind::kTriggerTrap;
 
 // Knock-back state bits of the entry's E.
 inline constexpr int kCheckPillar = 1;

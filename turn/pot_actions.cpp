@@ -13,6 +13,7 @@
 #include "items/trap_control.h"
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
@@ -50,9 +51,9 @@ bool BreaksNow(SGameResource& game, uint16_t pot) {
 void DeleteFromInventory(SGameResource& game, uint16_t item) {
   CItemControl& items = ItemsOf(game);
   int position = 0;
-  uint16_t holder = kNone;
+  uint16_t holder = kNoId;
   if (items.FindInInventory(item, game, position, holder, true)) {
-    if (holder != kNone) {
+    if (holder != kNoId) {
       items.RemovePotItem(game, items.GetItem(holder), position, true);
       return;
     }
@@ -124,11 +125,11 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
   CItemControl& items = ItemsOf(game);
   SItem& pot = items.GetItem(potIndex);
   int position = 0;
-  uint16_t holder = kNone;
+  uint16_t holder = kNoId;
   const bool found = items.FindInInventory(item, game, position, holder, true);
 
   if (pot.category == cat::kSoul) {
-    if (pot.monsterKind == kNone || items.Get(item).Has(item_flag::kRegistered)) return false;
+    if (pot.monsterKind == kNoId || items.Get(item).Has(item_flag::kRegistered)) return false;
     items.ComposeItems(game, potIndex, item, false);
     DeleteFromInventory(game, item);
     return true;
@@ -136,11 +137,11 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
 
   if (items.PutIntoPot(game, pot, item) != 0) return false;
   if (found) {
-    if (holder != kNone && holder != potIndex)
+    if (holder != kNoId && holder != potIndex)
       items.RemovePotItem(game, items.GetItem(holder), position, false);
-    else if (holder == kNone && position < SGameResource::kBagSize)
+    else if (holder == kNoId && position < SGameResource::kBagSize)
       items.TakeBagItem(game, position, true);
-    else if (holder == kNone)
+    else if (holder == kNoId)
       LiftFromHeroineCell(game, item);
   }
   const int slot = PotSlotOf(pot, item);
@@ -149,7 +150,7 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
   const ICharacter& heroine = game.GetPlayer();
   switch (pot.kind) {
     case item_kind::kStoragePot:
-      if (items.MoveToStorage(game, item) != kNone) {
+      if (items.MoveToStorage(game, item) != kNoId) {
         items.RemovePotItem(game, pot, slot, true);
         ShrinkPot(pot);
       } else {
@@ -176,10 +177,10 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
       break;
     case item_kind::kIdentifyingPot: items.Identify(game, item, 0); break;
     case item_kind::kComposingPot: {
-      uint16_t base = kNone;
-      for (int s = PotCapacity(pot) - 1; s >= 0 && base == kNone; --s)
-        if (pot.slots[s] != kNone && pot.slots[s] != item) base = pot.slots[s];
-      if (base != kNone && items.ComposeItems(game, base, item, false)) {
+      uint16_t base = kNoId;
+      for (int s = PotCapacity(pot) - 1; s >= 0 && base == kNoId; --s)
+        if (pot.slots[s] != kNoId && pot.slots[s] != item) base = pot.slots[s];
+      if (base != kNoId && items.ComposeItems(game, base, item, false)) {
         items.ChangeValue(items.GetItem(base), 0);
         items.RemovePotItem(game, pot, PotSlotOf(pot, item), true);
         ShrinkPot(pot);
@@ -188,7 +189,7 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
     }
     case item_kind::kCopyingPot: {
       const uint16_t copy = items.CreateItem(game, inside.kind);
-      if (copy == kNone) break;
+      if (copy == kNoId) break;
       if (items.PutIntoPot(game, pot, copy) != 0 || PotSlotOf(pot, copy) < 0) {
         items.DeleteItem(game, copy);
         break;
@@ -198,7 +199,7 @@ bool PutItemIntoPot(SGameResource& game, uint16_t potIndex, uint16_t item) {
       record.flags &= static_cast<uint16_t>(~(item_flag::kShopGoods | item_flag::kRegistered | item_flag::kEquipped |
                                               item_flag::kTemporary | item_flag::kUnpaid));
       // A copy never shares the original's memo.
-      record.nameId = kNone;
+      record.nameId = kNoId;
       break;
     }
     default:
@@ -222,15 +223,15 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
       return 1;
     }
     const int capacity = PotCapacity(pot);
-    if (capacity == 0 || pot.slots[capacity - 1] != kNone) {
+    if (capacity == 0 || pot.slots[capacity - 1] != kNoId) {
       game.PostMessage(SJ("しかし　中身はいっぱいだった。"), -1, 1);
       return 1;
     }
     game.PostMessage(ItemName(game, potIndex) + SJ("に水を汲んだ。"), -1, 1);
     for (int s = 0; s < capacity; ++s) {
-      if (pot.slots[s] != kNone) continue;
+      if (pot.slots[s] != kNoId) continue;
       const uint16_t water = items.CreateRandomizedItem(game, item_kind::kWater);
-      if (water == kNone) break;
+      if (water == kNoId) break;
       items.GetItem(potIndex).slots[s] = water;
     }
     heroine.SetMotion(26, -1);
@@ -242,7 +243,7 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
     heroine.SetMotion(24, -1);
     game.PlaySE(se::kPotInOut);
     const int capacity = PotCapacity(pot);
-    if (capacity == 0 || pot.slots[capacity - 1] != kNone) {
+    if (capacity == 0 || pot.slots[capacity - 1] != kNoId) {
       game.PostMessage(SJ("しかし　壺はいっぱいだった。"), -1, 1);
       return 1;
     }
@@ -350,8 +351,8 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
       return 1;
     }
     if (single) {
-      if (static_cast<uint16_t>(entry.B) == kNone) {
-        uint16_t taken = kNone;
+      if (static_cast<uint16_t>(entry.B) == kNoId) {
+        uint16_t taken = kNoId;
         if (game.TakeTrapAsItem(taken, -1, -1) != 0) return 1;
         entry.B = taken;
       }
@@ -381,21 +382,21 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
     game.PlaySE(se::kPotInOut);
     heroine.ApplyPotStay(items.Get(pot).value * 10, game);
     if (LiesUnderHeroine(game, pot))
-      itemuse::DestroyItemOnCell(game, heroine.GetX(), heroine.GetY(), kNone);
+      itemuse::DestroyItemOnCell(game, heroine.GetX(), heroine.GetY(), kNoId);
     else
       itemuse::ConsumeItemUse(game, pot);
     return 0;
   }
-  if (record.kind == item_kind::kSurprisePot && record.monsterKind != kNone) {
+  if (record.kind == item_kind::kSurprisePot && record.monsterKind != kNoId) {
     std::vector<int> list = entry.values;
     if (single) list.push_back(entry.B);
     bool disarmed = false;
     for (int id : list) {
       const uint16_t item = static_cast<uint16_t>(id);
       const uint16_t kind = items.Get(item).kind;
-      if (item == kNone || !items.IsKindIdentified(kind) || kind != record.monsterKind) continue;
+      if (item == kNoId || !items.IsKindIdentified(kind) || kind != record.monsterKind) continue;
       DeleteFromInventory(game, item);
-      items.GetItem(pot).monsterKind = kNone;
+      items.GetItem(pot).monsterKind = kNoId;
       disarmed = true;
       break;
     }
@@ -425,8 +426,8 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
   int count = 0;
   for (size_t i = 0; i < entry.values.size(); ++i) {
     uint16_t item = static_cast<uint16_t>(entry.values[i]);
-    if (item == kNone) {
-      uint16_t taken = kNone;
+    if (item == kNoId) {
+      uint16_t taken = kNoId;
       if (game.TakeTrapAsItem(taken, -1, -1) != 0) continue;
       item = taken;
     }
@@ -468,7 +469,7 @@ int RunPourWater(CActionQueue& queue, SGameResource& game) {
     return 1;
   }
   const int capacity = PotCapacity(pot);
-  if (capacity == 0 || pot.slots[0] == kNone) {
+  if (capacity == 0 || pot.slots[0] == kNoId) {
     game.PostMessage(SJ("しかし　水は出なかった。"), -1, 1);
     return 1;
   }
@@ -478,7 +479,7 @@ int RunPourWater(CActionQueue& queue, SGameResource& game) {
   }
   int last = -1;
   for (int s = capacity - 1; s >= 0 && last < 0; --s)
-    if (pot.slots[s] != kNone) last = s;
+    if (pot.slots[s] != kNoId) last = s;
   if (last < 0) {
     game.PostMessage(SJ("しかし 何も起きなかった。"), -1, 1);
     return 1;

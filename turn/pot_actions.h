@@ -6,15 +6,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/action_kinds.h"
+
 struct SGameResource;
 class CActionQueue;
 
 namespace potactions {
 
-constexpr int kDrawCircle = 25;
-constexpr int kUsePot = 27;
-constexpr int kUseSoulPot = 29;
-constexpr int kPourWater = 36;
+using action_kind::kDrawCircle;
+using action_kind::kUsePot;
+using action_kind::kUseSoulPot;
+using action_kind::kPourWater;
 
 // Kind 27 with A the first id (the pot) and the values the rest; the pot is lifted off
 // the heroine's cell when it lay there. 1 and nothing appended for fewer than two ids.

@@ -5,7 +5,9 @@
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
 #include "game/character_kinds.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
 #include "items/item.h"
@@ -13,16 +15,15 @@
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/item_use_checks.h"
 #include "turn/movement_actions.h"
+#include "turn/turn_ids.h"
 
 namespace runevents {
 namespace {
 
 constexpr int kLimitTextFrames = 30;
-constexpr int kCauseTurnLimit = 23;
-constexpr int kCauseTimeLimit = 24;
-constexpr uint16_t kNoSource = 0xFFFF;
 constexpr int kFireSound = 17;
 // The floor collapse: the falling motion, its sound, the cause of a death in it, the
 // abilities that keep a character off the breaking floor (flying, walking in walls), and
@@ -30,8 +31,6 @@ constexpr int kFireSound = 17;
 constexpr int kMotionFall = 45;
 constexpr int kCollapseSound = 23;
 constexpr int kCollapseDamageSound = 4;
-constexpr int kCauseSwallowed = 22;
-constexpr int kCauseGivenUp = 2;
 constexpr int kCollapseColumns = 5;
 constexpr int kCollapseRows = 4;
 
@@ -60,15 +59,15 @@ bool AddNear(SGameResource& game, std::vector<SEffectObject>& list, const SEffec
 // -1), a slot's own id, none (0xFFFF) for anything else.
 uint16_t PillarOwnerId(SGameResource& game, int source) {
   CCharacterControl& roster = CharactersOf(game);
-  if (source == kNoSource || source == -1) return roster.GetPlayer().id;
+  if (source == kHeroine || source == -1) return roster.GetPlayer().id;
   if (source >= 0 && source < ICharacterControl::kSlots) return roster.GetSlot(source).id;
-  return kNoSource;
+  return kNoId;
 }
 
 }  // namespace
 
 int PushLevelUpBonus(CActionQueue& queue, int levels) {
-  return PushKind(queue, IActionQueue::kLevelUpBonus, levels >= 0 ? levels : kOfferNow);
+  return PushKind(queue, action_kind::kLevelUpBonus, levels >= 0 ? levels : kOfferNow);
 }
 
 int PushFloorCollapse(CActionQueue& queue) { return PushKind(queue, kFloorCollapse, 0); }
@@ -101,7 +100,7 @@ int RunLimitEnd(CActionQueue& queue, SGameResource& game) {
   if (queue.GetFrame() < kLimitTextFrames) return 1;
   ICharacter& player = game.GetPlayer();
   player.AddHP(-player.GetHP(), game);
-  game.SetDeathCause(timeLimit ? kCauseTimeLimit : kCauseTurnLimit,
+  game.SetDeathCause(timeLimit ? death_cause::kTimeLimit : death_cause::kTurnLimit,
                      timeLimit ? game.baseData.timeLimitSeconds : game.baseData.turnLimit);
   game.EndRun();
   return 0;
@@ -138,7 +137,7 @@ namespace {
 // records, anything else (a trap, the stairs, a fire pillar) is simply gone.
 void ClearCollapsingCell(SGameResource& game, int x, int y) {
   SMapCell& cell = game.map->GetCell(x, y);
-  if (cell.object == IMapControl::kObjectItem) itemuse::DestroyItemOnCell(game, x, y, SGameResource::kNone16);
+  if (cell.object == IMapControl::kObjectItem) itemuse::DestroyItemOnCell(game, x, y, kNoId);
   if (cell.object == IMapControl::kObjectCircle) SpellCirclesOf(game).Remove(game, x, y);
   if (cell.object != 0) ClearCellObject(cell);
 }
@@ -152,12 +151,12 @@ void MarkCarriedGoodsUnpaid(SGameResource& game) {
     if ((flags & item_flag::kShopGoods) != 0) items.SetFlags(index, flags | item_flag::kUnpaid);
   };
   for (uint16_t held : game.bag) {
-    if (held == SGameResource::kNone16) continue;
+    if (held == kNoId) continue;
     mark(held);
     if (items.GetCategory(held) != item_category::kPot) continue;
     for (int slot = 0; slot < 10; ++slot) {
       const uint16_t inside = items.GetContent(held, slot);
-      if (inside != SGameResource::kNone16) mark(inside);
+      if (inside != kNoId) mark(inside);
     }
   }
 }
@@ -166,7 +165,7 @@ void MarkCarriedGoodsUnpaid(SGameResource& game) {
 
 void GiveUpStaleResume(SGameResource& game) {
   game.ShowErrorBox(SJ("中断データのロードに失敗しました。"));
-  game.SetDeathCause(kCauseGivenUp, 0);
+  game.SetDeathCause(death_cause::kGivenUp, 0);
   game.EndRun();
   game.RequestReturnToCamp();
 }
@@ -201,7 +200,7 @@ int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
     GiveUpStaleResume(game);
     return 0;
   }
-  game.SetDeathCause(kCauseSwallowed, 0);
+  game.SetDeathCause(death_cause::kSwallowed, 0);
   const bool goal = game.IsGoalFloor();
   if (goal) {
     heroine.AddHP(-heroine.GetHP(), game);
@@ -231,7 +230,7 @@ bool AddEffectNearPlayerB(SGameResource& game, const SEffectObject& effect, int 
 
 void InstallHandlers(CActionQueue& queue) {
   queue.SetHandler(kLimitEnd, &RunLimitEnd);
-  queue.SetHandler(IActionQueue::kLevelUpBonus, &RunLevelUpBonus);
+  queue.SetHandler(action_kind::kLevelUpBonus, &RunLevelUpBonus);
   queue.SetHandler(kBurnCell, &RunBurnCell);
   queue.SetHandler(kScenarioEvent, &RunScenarioEvent);
   queue.SetHandler(kFloorCollapse, &RunFloorCollapse);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "game/action_kinds.h"
 #include "game/object_base.h"
 #include "turn/action_queue.h"
 
@@ -11,10 +12,10 @@ struct SGameResource;
 
 namespace runevents {
 
-constexpr int kFloorCollapse = 65;
-constexpr int kLimitEnd = 66;
-constexpr int kBurnCell = 67;
-constexpr int kScenarioEvent = 70;
+using action_kind::kFloorCollapse;
+using action_kind::kLimitEnd;
+using action_kind::kBurnCell;
+using action_kind::kScenarioEvent;
 constexpr int kOfferNow = 0xFFFFFF;
 // The scenario events: 0-5 play the scenario scripts, 6 one more star on the heroine's
 // scroll, 7 the final event, 8 the first goal of the first dungeon.

@@ -16,6 +16,7 @@
 #include "characters/character_control.h"
 #include "characters/character_movement.h"
 #include "floor/map_control.h"
+#include "game/death_causes.h"
 #include "game/game_resource.h"
 #include "game/image_ids.h"
 #include "game/message_texts.h"
@@ -23,6 +24,7 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/effect_object.h"
 #include "turn/run_events.h"
 
@@ -114,7 +116,7 @@ bool AnyoneWalks(SGameResource& game) {
 void PlaceTheScroll(SGameResource& game) {
   CItemControl& items = ItemsOf(game);
   const uint16_t scroll = items.CreateItem(game, item_kind::kIdentifyScroll, false);
-  if (scroll == 0xFFFF) return;
+  if (scroll == kNoId) return;
   const ICharacter& heroine = game.GetPlayer();
   CMapControl& map = MapOf(game);
   std::vector<SPoint> cells;
@@ -135,7 +137,7 @@ int Ending(SGameResource& game, int event) {
   game.messages->StartNewPage();
   game.messages->HideNow();
   if (EndsTheGame(event)) {
-    game.SetDeathCause(0, 0);
+    game.SetDeathCause(death_cause::kGoalReached, 0);
     game.EndRun();
     game.gameCleared = 1;
   }

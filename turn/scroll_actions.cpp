@@ -20,6 +20,7 @@
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/delayed_scrolls.h"
 #include "turn/eat_drink.h"
@@ -70,7 +71,7 @@ bool AnyPresentLacksProof(SGameResource& game, int first, int last) {
 }
 
 uint8_t CategoryOf(SGameResource& game, uint16_t item) {
-  return item == kNone ? 0 : game.items->GetCategory(item);
+  return item == kNoId ? 0 : game.items->GetCategory(item);
 }
 
 // A sparkle of kind 41 at a cell.
@@ -152,17 +153,17 @@ void ChangeItem(SGameResource& game, uint16_t target) {
   CItemControl& items = ItemsOf(game);
   const std::string oldName = ItemName(game, target);
   const uint16_t made = items.CreateChangeAppearItem(game);
-  if (made == kNone) {
+  if (made == kNoId) {
     Post(game, SJ("しかし　何も起こらなかった。"));
     return;
   }
-  if (game.weapon == target) game.weapon = kNone;
-  if (game.shield == target) game.shield = kNone;
+  if (game.weapon == target) game.weapon = kNoId;
+  if (game.shield == target) game.shield = kNoId;
   game.RemoveTrigger(trigger_kind::kBagItem, target);
   int position = 0;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (items.FindInInventory(target, game, position, pot, true)) {
-    if (pot != kNone) {
+    if (pot != kNoId) {
       items.GetItem(pot).slots[static_cast<size_t>(position)] = made;
     } else if (position < SGameResource::kBagSize) {
       game.bag[static_cast<size_t>(position)] = made;
@@ -284,30 +285,30 @@ bool IsScrollWithoutEffect(SGameResource& game, uint16_t scroll, uint16_t target
   };
   switch (kind) {
     case item_kind::kIdentifyScroll:
-    case item_kind::kProtectionScroll: return target == kNone;
+    case item_kind::kProtectionScroll: return target == kNoId;
     case item_kind::kIdentifyBagScroll:
       for (uint16_t b : game.bag)
-        if (b != kNone && b != scroll) return false;
+        if (b != kNoId && b != scroll) return false;
       return true;
     case item_kind::kGatheringScroll:
     case item_kind::kSplashScroll:
     case item_kind::kLevelUpScroll: return !AnyPresentLacksProof(game, 0, ICharacterControl::kSlots - 1);
     case item_kind::kCurseLiftingScroll:
       for (uint16_t b : game.bag) {
-        if (b == kNone || b == scroll) continue;
+        if (b == kNoId || b == scroll) continue;
         const SItem& item = items.Get(b);
         if (item.Has(item_flag::kCursed) || item.IsSealed()) return false;
       }
       return true;
     case item_kind::kParalysisScroll: return !monstersNear(false);
     case item_kind::kAbilityRemovalScroll: {
-      if (target == kNone) return true;
+      if (target == kNoId) return true;
       const SItem& t = items.Get(target);
-      if (t.category == cat::kWeapon || t.category == cat::kShield) return t.slots[0] == kNone;
-      if (t.category == cat::kSoul) return t.slots[0] == kNone || t.value == 0;
+      if (t.category == cat::kWeapon || t.category == cat::kShield) return t.slots[0] == kNoId;
+      if (t.category == cat::kSoul) return t.slots[0] == kNoId || t.value == 0;
       return true;
     }
-    case item_kind::kChangeScroll: return target == kNone || target == scroll;
+    case item_kind::kChangeScroll: return target == kNoId || target == scroll;
     case item_kind::kDefenceDownScroll: return !AnyPresentLacksProof(game, CCharacterControl::kFirstMonsterSlot, ICharacterControl::kSlots - 1);
     case item_kind::kFamilyBaneScroll: return true;
     case item_kind::kRepairScroll:
@@ -315,8 +316,8 @@ bool IsScrollWithoutEffect(SGameResource& game, uint16_t scroll, uint16_t target
                targetCategory == cat::kCharm);
     case item_kind::kConfusionScroll:
     case item_kind::kThunderScroll: return !monstersNear(true);
-    case item_kind::kWeaponStrengtheningScroll: return game.weapon == kNone;
-    case item_kind::kShieldStrengtheningScroll: return game.shield == kNone;
+    case item_kind::kWeaponStrengtheningScroll: return game.weapon == kNoId;
+    case item_kind::kShieldStrengtheningScroll: return game.shield == kNoId;
     case item_kind::kGoldPlatingScroll:
       return !(targetCategory == cat::kWeapon || targetCategory == cat::kShield || targetCategory == cat::kCharm);
     case item_kind::kRechargeScroll: return !(targetCategory == cat::kPot || targetCategory == cat::kStaff || targetCategory == cat::kPen);
@@ -348,7 +349,7 @@ void LiftBagCursesAndSeals(SGameResource& game) {
   bool curses = false;
   bool seals = false;
   for (uint16_t b : game.bag) {
-    if (b == kNone) continue;
+    if (b == kNoId) continue;
     SItem& item = items.GetItem(b);
     if (item.Has(item_flag::kCursed)) {
       item.flags &= static_cast<uint16_t>(~item_flag::kCursed);
@@ -537,14 +538,14 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
         entry.E = scroll;
         game.PlaySE(se::kScrollTakesEffect);
       } else {
-        entry.E = kNone;
+        entry.E = kNoId;
       }
       game.IdentifyItemWithMessage(scroll, false);
       return 1;
     }
     case 1: {
       const int kind = game.items->GetKind(scroll);
-      if (static_cast<uint16_t>(entry.E) == kNone) {
+      if (static_cast<uint16_t>(entry.E) == kNoId) {
         if (kind == item_kind::kFamilyBaneScroll)
           Post(game, SJ("しかし　読んでも効果は無いようだ。"));
         else if (kind == item_kind::kWeaponStrengtheningScroll || kind == item_kind::kShieldStrengtheningScroll)

@@ -12,7 +12,6 @@ struct SGameResource;
 
 namespace itemuse {
 
-constexpr int kReadScrollKind = 23;
 
 int RunReadScroll(CActionQueue& queue, SGameResource& game);
 // True when the scroll cannot take effect now (target: the item chosen for it, 0xFFFF

@@ -6,10 +6,12 @@
 #include <cstdlib>
 
 #include "characters/character_control.h"
+#include "game/action_kinds.h"
 #include "game/game_resource.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/ability_table.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
@@ -20,7 +22,6 @@ using namespace skills;
 
 namespace {
 
-constexpr int kSkillKind = 14;
 constexpr int kFirstLearnedSkill = 458;
 // The skill entry keeps the id of its target as its first frame found it in a marked
 // triple after the chosen value's (kTargetMark), so that a later frame never takes
@@ -44,7 +45,7 @@ void RememberTarget(SActionEntry& entry, uint16_t id) {
 // was aimed at (the user's target on the first frame, or the one an ability named since).
 SCharacter* CurrentTarget(SGameResource& game, SActionEntry& entry) {
   const SActionEntry::STarget* remembered = RememberedTarget(entry);
-  if (remembered == nullptr || remembered->id == kNone) return nullptr;
+  if (remembered == nullptr || remembered->id == kNoId) return nullptr;
   SCharacter& target = CharacterOf(game, entry.B);
   if (target.id != remembered->id || !target.IsPresent()) return nullptr;
   return &target;
@@ -53,7 +54,7 @@ SCharacter* CurrentTarget(SGameResource& game, SActionEntry& entry) {
 // The arrow of 398 (kinds 91-94 by the count) and of 464 (kind 98).
 int ShootArrow(CActionQueue& queue, SGameResource& game, SCharacter& user, uint16_t kind) {
   const uint16_t arrow = MakeShotArrow(game, kind);
-  if (arrow == kNone) return 0;
+  if (arrow == kNoId) return 0;
   if (kind == item_kind::kSkillArrow && IsHeroine(game, user)) {
     game.items->SetFlags(arrow, game.items->GetFlags(arrow) &
                                     static_cast<uint16_t>(~item_flag::kTemporary));
@@ -66,11 +67,11 @@ int RunSkillHandler(CActionQueue& queue, SGameResource& game) { return RunSkill(
 
 }  // namespace
 
-void InstallSkillHandlers(CActionQueue& queue) { queue.SetHandler(kSkillKind, &RunSkillHandler); }
+void InstallSkillHandlers(CActionQueue& queue) { queue.SetHandler(action_kind::kSkill, &RunSkillHandler); }
 
 int PushSkill(CActionQueue& queue, int slot) {
   SActionEntry entry;
-  entry.kind = kSkillKind;
+  entry.kind = action_kind::kSkill;
   entry.A = slot == -1 ? kHeroine : slot;
   queue.Push(entry);
   return 0;
@@ -127,7 +128,7 @@ int RunSkill(CActionQueue& queue, SGameResource& game) {
     if (frame == 1) return ShootArrow(queue, game, user, item_kind::kSkillArrow);
     return 0;
   }
-  if (id >= kFirstLearnedSkill && id != kNone) return RunSkillEffect(queue, game, user, target, id);
+  if (id >= kFirstLearnedSkill && id != kNoId) return RunSkillEffect(queue, game, user, target, id);
   if (AbilityHandler handler = AbilityHandlers().Find(id)) return handler(queue, game, user, target);
   return 0;
 }

@@ -5,12 +5,14 @@
 #include "characters/character_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
 #include "game/game_resource.h"
 #include "game/message_texts.h"
 #include "game/spell_circle_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/turn_ids.h"
 
@@ -20,7 +22,7 @@ namespace {
 }  // namespace
 
 uint16_t ChosenValue(const SActionEntry& entry) {
-  if (entry.targets.empty() || entry.targets.front().x == kTargetMark) return kNone;
+  if (entry.targets.empty() || entry.targets.front().x == kTargetMark) return kNoId;
   return entry.targets.front().id;
 }
 
@@ -35,7 +37,7 @@ std::set<int> MonstersAroundHeroine(SGameResource& game) {
   std::set<int> out;
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     const SMonster& c = roster.GetSlot(slot);
-    if (c.id == kNone || c.GetKind() != 3 || c.CountAbilityUnsealed(ability::kMagicProof) > 0) continue;
+    if (c.id == kNoId || c.GetKind() != 3 || c.CountAbilityUnsealed(ability::kMagicProof) > 0) continue;
     const bool adjacent = std::abs(c.x - heroine.x) <= 1 && std::abs(c.y - heroine.y) <= 1;
     const bool sameRoom =
         own.IsInRoom() && game.map->GetCell(c.x, c.y).room == own.room;
@@ -51,7 +53,7 @@ void PushArrowShot(CActionQueue& queue, SGameResource& game, uint16_t arrow, int
     return;
   }
   SActionEntry entry;
-  entry.kind = 33;
+  entry.kind = action_kind::kShoot;
   entry.A = arrow;
   entry.B = who.GetDirection();
   entry.X = who.x;
@@ -65,7 +67,7 @@ uint16_t MakeShotArrow(SGameResource& game, uint16_t kind) {
   game.specialRule.rulesEnabled = false;
   const uint16_t arrow = game.items->CreateRandomizedItem(game, kind);
   game.specialRule.rulesEnabled = rules;
-  if (arrow == kNone || game.items->IsFree(arrow)) return kNone;
+  if (arrow == kNoId || game.items->IsFree(arrow)) return kNoId;
   game.items->SetValue(arrow, 1);
   if (game.dungeonData.floor.monsterArrowsUnpickable)
     game.items->SetFlags(arrow, game.items->GetFlags(arrow) | item_flag::kTemporary);

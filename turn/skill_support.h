@@ -18,7 +18,6 @@ struct SGameResource;
 namespace skills {
 
 using ::kHeroine;
-using ::kNone;
 // Poses of the ability handlers.
 inline constexpr int kPoseSkill = 14;
 inline constexpr int kPoseStruck = 12;

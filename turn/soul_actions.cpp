@@ -8,12 +8,14 @@
 #include "characters/monster_table.h"
 #include "game/ability_ids.h"
 #include "game/character_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
@@ -37,7 +39,7 @@ SActionEntry SoulEntry(int kind, uint16_t soul) {
 using itemuse::LiftFromHeroineCell;
 
 bool IsSoulHoldingMonster(const SItem& item) {
-  return item.category == cat::kSoul && item.monsterKind != kNone;
+  return item.category == cat::kSoul && item.monsterKind != kNoId;
 }
 
 }  // namespace
@@ -131,7 +133,7 @@ int RunUseHeart(CActionQueue& queue, SGameResource& game) {
     return 1;
   }
   const uint16_t monster = ItemsOf(game).Get(heart).monsterKind;
-  if (monster == kNone) {
+  if (monster == kNoId) {
     game.PostMessage(SJ("しかし 何も起こらなかった。"), -1, 1);
     itemuse::ConsumeItemUse(game, heart);
     return 0;
@@ -173,7 +175,7 @@ int RunUseWing(CActionQueue& queue, SGameResource& game) {
     case 2:
       itemuse::ConsumeItemUse(game, wing);
       if (!game.records->EndReplay(game)) {
-        game.SetDeathCause(1, 0);
+        game.SetDeathCause(death_cause::kReturnWing, 0);
         game.EndRun();
       }
       return 1;
@@ -222,7 +224,7 @@ int RunSoulRelease(CActionQueue& queue, SGameResource& game) {
       if (!roster.FindPlacementCell(game, slot, startX, startY, ally.GetDirection(), cellX, cellY)) {
         game.items->CaptureIntoSoul(game, soul, slot);
         game.PostMessage(SJ("しかし 出てこなかった。"), -1, 1);
-        ally.heartItem = kNone;
+        ally.heartItem = kNoId;
         roster.RemoveCharacter(slot, game);
       } else {
         ally.MoveTo(cellX, cellY);
@@ -270,7 +272,7 @@ int RunCallAlly(CActionQueue& queue, SGameResource& game) {
   }
   StartSoulFlash(game, ally.x, ally.y, heroine.x, heroine.y);
   game.PlaySE(se::kSoulCapture);
-  ally.heartItem = kNone;
+  ally.heartItem = kNoId;
   if (ally.HasHeldItem() && (ally.CountAbilityAny(ability::kSwallows) > 0 ||
                              items.Get(static_cast<uint16_t>(ally.heldItem)).Has(item_flag::kTemporary))) {
     items.DeleteItem(game, static_cast<uint16_t>(ally.heldItem));
@@ -302,11 +304,11 @@ int RunCaptureSoul(CActionQueue& queue, SGameResource& game) {
         return 1;
       }
       const SItem& record = items.Get(soul);
-      if (record.category != cat::kSoul || record.monsterKind != kNone) return 1;
+      if (record.category != cat::kSoul || record.monsterKind != kNoId) return 1;
       SMonster& c = roster.GetSlot(slot);
-      if (!CMonsterTable::IsOrdinaryMonsterType(c.monsterType) || c.monsterType == kNone) return 1;
+      if (!CMonsterTable::IsOrdinaryMonsterType(c.monsterType) || c.monsterType == kNoId) return 1;
       if (slot < ICharacterControl::kAllySlots) {
-        if (c.kind != characters::kKindAlly || c.heartItem != kNone) return 1;
+        if (c.kind != characters::kKindAlly || c.heartItem != kNoId) return 1;
         if (items.CaptureIntoSoul(game, soul, slot) != 0) {
           game.PostMessage(SJ("しかし　捕まえられなかった。"), -1, 1);
           return 1;
@@ -320,7 +322,7 @@ int RunCaptureSoul(CActionQueue& queue, SGameResource& game) {
       if (c.kind != characters::kKindMonster) return 1;
       game.PostMessage(game.GetCharacterNameText(c) + SJ("の魂が現れた！"), -1, 1);
       for (int s = ICharacterControl::kAllySlots; s < roster.GetUsedCount(); ++s)
-        if (s != slot && roster.GetSlot(s).soulLink == soul) roster.GetSlot(s).soulLink = kNone;
+        if (s != slot && roster.GetSlot(s).soulLink == soul) roster.GetSlot(s).soulLink = kNoId;
       c.soulLink = soul;
       items.GetItem(soul).slots[0] = c.id;
       game.PlaySE(se::kSoulCapture);

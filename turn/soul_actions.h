@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "characters/heart_soul.h"
+#include "game/action_kinds.h"
 
 struct SGameResource;
 struct SItem;
@@ -14,14 +15,14 @@ class CActionQueue;
 
 namespace soulactions {
 
-constexpr int kUseHeart = 28;
-constexpr int kUseWing = 30;
-constexpr int kReleaseUsed = 37;
-constexpr int kReleaseLanded = 38;
-constexpr int kReleaseAgainstWall = 39;
-constexpr int kCallAlly = 40;
-constexpr int kCaptureSoul = 41;
-constexpr int kPossess = 42;
+using action_kind::kUseHeart;
+using action_kind::kUseWing;
+using action_kind::kReleaseUsed;
+using action_kind::kReleaseLanded;
+using action_kind::kReleaseAgainstWall;
+using action_kind::kCallAlly;
+using action_kind::kCaptureSoul;
+using action_kind::kPossess;
 
 // Kind 37 (not thrown), 38 (thrown, came down) or 39 (thrown, hit a wall) with the cell,
 // the direction and the living slot on the cell; the soul leaves the heroine's cell when

@@ -7,6 +7,7 @@
 #include "characters/monster_table.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -15,6 +16,7 @@
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "tables/weighted_pick.h"
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
@@ -64,7 +66,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
       game.PlaySE(se::kSentBack);
       return 1;
     };
-    if (!IsHeroineInOwnForm(*target) && target->monsterType == 0xFFFF)
+    if (!IsHeroineInOwnForm(*target) && target->monsterType == kNoId)
       return target->GetKind() == characters::kKindObject ? turnBack() : 0;
     if (CountOf(*target, ability::kReflectsMagic) > 0) return turnBack();
     if (CountOf(*target, ability::kMagicProof) > 0) {
@@ -94,7 +96,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
       switch (result) {
         case 0: InflictSlowDown(game, slot); break;
         case 1: InflictConfusion(game, slot); break;
-        case 2: game.ApplyDamage(slot, game.CalcDirectDamage(30, false, victim), entry.A, 4, false, false, false); break;
+        case 2: game.ApplyDamage(slot, game.CalcDirectDamage(30, false, victim), entry.A, death_cause::kMonster, false, false, false); break;
         case 3:
           if (IsHeroineInOwnForm(victim) && victim.AddFullness(5.0, false) > 0) Post(game, SJ("少し　お腹がふくれた。"));
           break;
@@ -113,7 +115,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
           break;
         case 4: ConsequenceQueueOf(game).PushWarp(slot); break;
         default:
-          game.ApplyDamage(slot, game.CalcThunderDamage(victim.hp / 2, false, victim), entry.A, 4, false, false, false);
+          game.ApplyDamage(slot, game.CalcThunderDamage(victim.hp / 2, false, victim), entry.A, death_cause::kMonster, false, false, false);
           AddEffect(game, 2, effect_kind::kThunder, victim.x, victim.y);
           game.PlaySE(se::kThunder);
           break;
@@ -154,7 +156,7 @@ int SkillFireWhirl(CActionQueue& queue, SGameResource& game, SCharacter& user, S
       const SPoint cell = Neighbour(user.x, user.y, d);
       if (game.map->GetCell(cell.x, cell.y).object == IMapControl::kObjectCircle) {
         user.SetDirection(d);
-        user.targetId = 0xFFFF;
+        user.targetId = kNoId;
         target = nullptr;
         break;
       }
@@ -342,14 +344,14 @@ int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
     if (victim.sleepDepth == 7) return 0;
     const bool heroine = IsHeroine(game, victim);
     if (frame == 11) {
-      game.ApplyDamage(entry.B, game.CalcFireDamage(20 * c + 30, false, victim), entry.A, 4, false, false, false);
+      game.ApplyDamage(entry.B, game.CalcFireDamage(20 * c + 30, false, victim), entry.A, death_cause::kMonster, false, false, false);
       if (heroine && game.ThawBagItems(1) == 0) game.BurnBagItems(1);
     } else if (frame == 21) {
-      game.ApplyDamage(entry.B, game.CalcColdDamage(20 * c + 20, false, victim), entry.A, 4, false, false, false);
+      game.ApplyDamage(entry.B, game.CalcColdDamage(20 * c + 20, false, victim), entry.A, death_cause::kMonster, false, false, false);
       InflictFreeze(game, entry.B);
       if (heroine) game.FreezeBagItems(1);
     } else {
-      game.ApplyDamage(entry.B, game.CalcDirectDamage(20 * c + 10, false, victim), entry.A, 4, false, false, false);
+      game.ApplyDamage(entry.B, game.CalcDirectDamage(20 * c + 10, false, victim), entry.A, death_cause::kMonster, false, false, false);
       InflictSlowDown(game, entry.B);
       game.ChangeStrength(victim, -1, false);
     }
@@ -416,18 +418,18 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
   SAppearMonster& table = game.dungeonData.monster.monsters;
   if (!CMonsterTable::IsOrdinaryMonsterType(user.monsterType)) {
     const int32_t id = table.ChooseIdOfLevel(a - 1, game.rand);
-    if (id == SAppearMonster::kNoMonster) Post(game, SJ("しかし 変化しなかった。"));
+    if (id == kNoId) Post(game, SJ("しかし 変化しなかった。"));
     else TransformCharacter(game, entry.A, static_cast<uint16_t>(id));
     return 0;
   }
   const int32_t id = table.ChooseIdOfLevel(user.GetRank(true), game.rand);
-  if (id != SAppearMonster::kNoMonster && entry.A != kHeroine && id != user.monsterType) {
+  if (id != kNoId && entry.A != kHeroine && id != user.monsterType) {
     user.monsterType = id;
     user.kind = characters::kKindAlly;
     Pose(user, 0, -1);
     user.LoadBaseStats();
     Post(game, SJ("生まれ変わって ") + NameOf(game, user) + SJ("になった！"));
-    if (user.heartItem != IItemControl::kNoItem) {
+    if (user.heartItem != kNoId) {
       SItem& heart = ItemsOf(game).GetItem(user.heartItem);
       const bool registered = heart.Has(item_flag::kRegistered);
       ItemsOf(game).Unregister(heart);

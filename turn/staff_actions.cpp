@@ -7,15 +7,19 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
 #include "game/sound_ids.h"
 #include "tables/item_categories.h"
 #include "items/item_control.h"
+#include "items/item_kinds.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "tables/floor_choice.h"
+#include "tables/no_id.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -132,14 +136,14 @@ bool FlingFloorItem(SGameResource& game, int x, int y, int direction, int range,
   SMapCell& cell = game.map->GetCell(x, y);
   if (!CMapControl::IsInGrid(x, y) || cell.object != IMapControl::kObjectItem) return false;
   SActionEntry entry;
-  entry.kind = 32;
+  entry.kind = action_kind::kThrow;
   entry.A = cell.objectValue;
   entry.B = direction & 7;
   entry.X = x;
   entry.Y = y;
   entry.E = thrower;
   entry.values.push_back(range);
-  entry.targets.assign(2, SActionEntry::STarget{-1, -1, 0xFFFF});
+  entry.targets.assign(2, SActionEntry::STarget{-1, -1, kNoId});
   ConsequenceQueueOf(game).Push(entry);
   ClearCellObject(cell);
   return true;
@@ -174,7 +178,7 @@ bool SlideFloorObject(SGameResource& game, int x, int y, int direction, int limi
   return true;
 }
 
-// Pull (191) works on whatever the bolt met; 1 when nothing moved.
+// The pull staff works on whatever the bolt met; 1 when nothing moved.
 int PullTowardUser(SGameResource& game, int target, int x, int y, int direction, int user) {
   const int back = (direction + 4) & 7;
   int range = kMaxFlight;
@@ -295,7 +299,7 @@ void StrikeThunderLine(SGameResource& game, int x, int y, int direction, int use
   }
 }
 
-// Staff 207: a monster ranks up, anyone else gains experience.
+// The growth staff: a monster ranks up, anyone else gains experience.
 void RaiseRankOrExperience(SGameResource& game, int target, SCharacter& character) {
   if (character.GetKind() == characters::kKindMonster) {
     game.ChangeMonsterRank(target, 1);
@@ -305,7 +309,7 @@ void RaiseRankOrExperience(SGameResource& game, int target, SCharacter& characte
   StaffSparkle(game, character.x, character.y);
 }
 
-// Staff 208: one level down, for a monster all the way.
+// The level-down staff: one level down, for a monster all the way.
 void LowerLevel(SGameResource& game, int target, SCharacter& character) {
   if (target == kHeroine)
     game.ChangePlayerLevel(-1);
@@ -326,15 +330,15 @@ void ApplyMonsterStaff(SGameResource& game, int target, SCharacter& character) {
       TransformCharacter(game, target, static_cast<uint16_t>(type), 1.0);
   } else if (targetKind == characters::kKindMonster &&
              character.monsterType >= SFloorChoice::kFirstOrdinaryMonster &&
-             character.monsterType != 0xFFFF) {
+             character.monsterType != kNoId) {
     // An ordinary monster leaves a heart of its kind.
     const uint16_t heart = ItemsOf(game).CreateHeart(game, character.monsterType);
-    if (heart != IItemControl::kNoItem) FallAt(game, heart, character.x, character.y);
+    if (heart != kNoId) FallAt(game, heart, character.x, character.y);
     game.AddEffect(character.x, character.y, burst::kChange);
   }
 }
 
-// Staff 211: the party freezes, a monster becomes an ice pillar.
+// The freeze staff: the party freezes, a monster becomes an ice pillar.
 void FreezeTarget(SGameResource& game, int target, SCharacter& character) {
   if (target == kHeroine || character.GetKind() == characters::kKindAlly) {
     InflictFreeze(game, target, 1.0);
@@ -344,17 +348,17 @@ void FreezeTarget(SGameResource& game, int target, SCharacter& character) {
   game.PlaySE(se::kCold);
 }
 
-// Staff 213: half the maximum HP off the party, a monster defeated outright; one that
+// The staff of ruin: half the maximum HP off the party, a monster defeated outright; one that
 // heals from harm is healed in full instead.
 void HalveOrDefeat(SGameResource& game, int target, SCharacter& character, int user) {
   if (target == kHeroine) {
     const int damage = game.CalcDirectDamage(character.GetMaxHP(game) / 2, false, character);
-    game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
+    game.ApplyDamage(target, damage, user, death_cause::kMonster, false, false, false);
   } else if (character.CountAbilityUnsealed(ability::kHealingHurts) > 0) {
     character.SetHP(character.GetMaxHP(game), game);
   } else if (character.GetKind() == characters::kKindAlly) {
     const int damage = game.CalcDirectDamage(character.GetMaxHP(game) / 2, false, character);
-    game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
+    game.ApplyDamage(target, damage, user, death_cause::kMonster, false, false, false);
   } else {
     character.SetHP(0, game);
     game.DefeatCharacter(target, user, false, false);
@@ -369,11 +373,11 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
   if (target == kResisted) return 0;
   if (target == -1) {
     switch (kind) {
-      case kPullStaff: return PullTowardUser(game, -1, x, y, direction, user);
-      case kKnockStaff:
+      case item_kind::kPullStaff: return PullTowardUser(game, -1, x, y, direction, user);
+      case item_kind::kKnockStaff:
         if (FlingFloorItem(game, x, y, direction, 10, user)) return 0;
         return SlideFloorObject(game, x, y, direction, 10) ? 0 : 1;
-      case kFireStaff: break;
+      case item_kind::kFireStaff: break;
       default: return 1;
     }
   }
@@ -382,52 +386,52 @@ int ApplyStaffEffect(SGameResource& game, uint16_t item, int x, int y, int direc
   const bool objectOrBox =
       targetKind == characters::kKindObject || targetKind == characters::kKindBox;
   switch (kind) {
-    case kSwapStaff:
+    case item_kind::kSwapStaff:
       if (user < 0 || targetKind == characters::kKindBox) return 0;
       return SwapWithUser(game, target, *c, user);
-    case kPullStaff: return PullTowardUser(game, target, x, y, direction, user);
-    case kKnockStaff:
+    case item_kind::kPullStaff: return PullTowardUser(game, target, x, y, direction, user);
+    case item_kind::kKnockStaff:
       ConsequenceQueueOf(game).PushKnockback(target, direction, 10, user, 5);
       return 0;
-    case kHealStaff: game.RecoverHp(target, StaffPower(game, kind), user, false); return 0;
-    case 194:
+    case item_kind::kHealStaff: game.RecoverHp(target, StaffPower(game, kind), user, false); return 0;
+    case item_kind::kParalysisStaff:
       if (InflictParalysis(game, target, 1.0)) game.PlaySE(se::kParalysis);
       return 0;
-    case 195: InflictSeal(game, target, 1.0); return 0;
-    case kDigStaff:
-    case kDrainStaff: {
+    case item_kind::kSealStaff: InflictSeal(game, target, 1.0); return 0;
+    case item_kind::kDigStaff:
+    case item_kind::kDrainStaff: {
       const int damage = game.CalcDirectDamage(StaffPower(game, kind), false, *c);
-      game.ApplyDamage(target, damage, user, kCauseCharacter, false, false, false);
+      game.ApplyDamage(target, damage, user, death_cause::kMonster, false, false, false);
       return 0;
     }
-    case kFireStaff: BurnDiamond(game, x, y, direction, target, user); return 0;
-    case 199: GrantRecklessness(game, target, 1.0); return 0;
-    case 200: GrantAnger(game, target, 1.0); return 0;
-    case kThunderStaff: StrikeThunderLine(game, x, y, direction, user); return 0;
-    case 202: InflictSlowDown(game, target, 1.0); return 0;
-    case 204: GrantSpeedUp(game, target, 1.0); return 0;
-    case 205: InflictSleep(game, target, 1.0); return 0;
-    case 207:
+    case item_kind::kFireStaff: BurnDiamond(game, x, y, direction, target, user); return 0;
+    case item_kind::kRecklessnessStaff: GrantRecklessness(game, target, 1.0); return 0;
+    case item_kind::kAngerStaff: GrantAnger(game, target, 1.0); return 0;
+    case item_kind::kThunderStaff: StrikeThunderLine(game, x, y, direction, user); return 0;
+    case item_kind::kSlowStaff: InflictSlowDown(game, target, 1.0); return 0;
+    case item_kind::kSpeedStaff: GrantSpeedUp(game, target, 1.0); return 0;
+    case item_kind::kSleepStaff: InflictSleep(game, target, 1.0); return 0;
+    case item_kind::kGrowthStaff:
       if (!objectOrBox) RaiseRankOrExperience(game, target, *c);
       return 0;
-    case 208:
+    case item_kind::kLevelDownStaff:
       if (!objectOrBox) LowerLevel(game, target, *c);
       return 0;
-    case 209: GrantInvisibility(game, target, 1.0); return 0;
-    case kChangeStaff: MorphCharacter(game, target, StaffPower(game, kind)); return 0;
-    case kMonsterStaff: ApplyMonsterStaff(game, target, *c); return 0;
-    case 211:
+    case item_kind::kInvisibilityStaff: GrantInvisibility(game, target, 1.0); return 0;
+    case item_kind::kChangeStaff: MorphCharacter(game, target, StaffPower(game, kind)); return 0;
+    case item_kind::kMonsterStaff: ApplyMonsterStaff(game, target, *c); return 0;
+    case item_kind::kFreezeStaff:
       if (game.map->GetCell(x, y).terrain != 3 && !objectOrBox) FreezeTarget(game, target, *c);
       return 0;
-    case 212: InflictSubstitute(game, target, 1.0); return 0;
-    case 213:
+    case item_kind::kSubstituteStaff: InflictSubstitute(game, target, 1.0); return 0;
+    case item_kind::kRuinStaff:
       if (!objectOrBox) HalveOrDefeat(game, target, *c, user);
       return 0;
-    case 214:
+    case item_kind::kFrenzyStaff:
       GrantAnger(game, target, 1.0);
       GrantSpeedUp(game, target, 1.0);
       return 0;
-    default: return 0;  // 206 and unknown kinds do nothing here
+    default: return 0;  // the copy staff and unknown kinds do nothing here
   }
 }
 
@@ -485,7 +489,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
   staffItem.extraA = static_cast<int8_t>(staffItem.extraA - 1);
   const uint16_t kind = staffItem.kind;
 
-  if (kind == kThunderStaff) {
+  if (kind == item_kind::kThunderStaff) {
     // One bolt per open cell ahead; the farthest is queued first so the nearest strikes
     // first.
     std::vector<SPoint> cells;
@@ -497,14 +501,14 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
     return 1;
   }
 
-  if (kind == kCopyStaff) {
+  if (kind == item_kind::kCopyStaff) {
     const SMapCell& under = game.map->GetCell(user.x, user.y);
     if (under.object == IMapControl::kObjectItem &&
         items.GetCategory(under.objectValue) == item_category::kPotion &&
         !items.IsSealed(under.objectValue)) {
       const uint16_t potion = under.objectValue;
       const uint16_t copy = items.CreateItem(game, items.GetKind(potion));
-      if (copy != IItemControl::kNoItem)
+      if (copy != kNoId)
         items.SetFlags(copy, items.GetFlags(copy) & static_cast<uint16_t>(~item_flag::kSealMask));
       std::vector<SPoint> cells;
       SPoint p = StepFrom({user.x, user.y}, direction);
@@ -535,7 +539,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
   }
 
   int range = kMaxFlight;
-  const bool stopAtObjects = kind == kPullStaff || kind == kKnockStaff;
+  const bool stopAtObjects = kind == item_kind::kPullStaff || kind == item_kind::kKnockStaff;
   const SPoint end = TraceFlightPath(game, range, user.x, user.y, direction, stopAtObjects, false);
   e.X = end.x;
   e.Y = end.y;
@@ -587,7 +591,7 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
   const uint16_t item = static_cast<uint16_t>(e.A);
   const uint16_t kind = game.items->GetKind(item);
   const int direction = e.values.empty() ? 0 : e.values.front();
-  const bool stopAtObjects = kind == kPullStaff || kind == kKnockStaff;
+  const bool stopAtObjects = kind == item_kind::kPullStaff || kind == item_kind::kKnockStaff;
   switch (queue.GetFrame()) {
     case 0:
       if (ActionCharacter(game, e.B).GetKind() == characters::kKindHeroine) {
@@ -598,7 +602,7 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
       return 1;
     case 1: return WaveStaffFire(queue, game);
     case 2: {
-      if (kind == kDrainStaff) {
+      if (kind == item_kind::kDrainStaff) {
         const bool reached = DrainLine(game, Unpack(e.E, false), Unpack(e.E, true), e.X, e.Y);
         UpdateView(game);
         if (reached) {
@@ -606,7 +610,7 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
           return 1;
         }
       }
-      if (kind == kDigStaff && TerrainAt(game, e.X, e.Y) == 2) {
+      if (kind == item_kind::kDigStaff && TerrainAt(game, e.X, e.Y) == 2) {
         game.PlaySE(se::kWallDug);
         const bool reached = DigTunnel(game, e.X, e.Y, direction);
         UpdateView(game);
@@ -614,13 +618,13 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
         itemuse::DisposeUsedItem(game, item);
         return 0;
       }
-      if (kind == kPullStaff || kind == kFireStaff || !IsWall(game, e.X, e.Y)) return 1;
+      if (kind == item_kind::kPullStaff || kind == item_kind::kFireStaff || !IsWall(game, e.X, e.Y)) return 1;
       const int bounced = BounceDirection(game, e.X, e.Y, direction);
       if (bounced != -1) Retrace(game, e, bounced, stopAtObjects);
       return 1;
     }
     case 3: {
-      if (kind == kDrainStaff) DrainLine(game, Unpack(e.E, false), Unpack(e.E, true), e.X, e.Y);
+      if (kind == item_kind::kDrainStaff) DrainLine(game, Unpack(e.E, false), Unpack(e.E, true), e.X, e.Y);
       if (IsWall(game, e.X, e.Y)) return 1;
       const int who = game.characters->FindCharacterAt(e.X, e.Y);
       if (who == -1 || !Reflects(game, who)) return 1;
@@ -630,7 +634,7 @@ int RunWaveStaff(CActionQueue& queue, SGameResource& game) {
       return 1;
     }
     case 4:
-      if (kind == kDrainStaff) DrainLine(game, Unpack(e.E, false), Unpack(e.E, true), e.X, e.Y);
+      if (kind == item_kind::kDrainStaff) DrainLine(game, Unpack(e.E, false), Unpack(e.E, true), e.X, e.Y);
       ApplyStaffEffect(game, item, e.X, e.Y, direction, e.B);
       return 1;
     default:
@@ -654,8 +658,8 @@ int RunBolt(CActionQueue& queue, SGameResource& game) {
   if (who >= 0) {
     SCharacter& c = ActionCharacter(game, who);
     if (c.GetKind() != characters::kKindAlly && !c.IsFloatingOnWater(game)) {
-      const int damage = game.CalcThunderDamage(StaffPower(game, kThunderStaff), false, c);
-      game.ApplyDamage(who, damage, e.A, kCauseCharacter, false, false, false);
+      const int damage = game.CalcThunderDamage(StaffPower(game, item_kind::kThunderStaff), false, c);
+      game.ApplyDamage(who, damage, e.A, death_cause::kMonster, false, false, false);
     }
   }
   runevents::AddEffectNearPlayerB(game, effect, 19);
@@ -668,7 +672,7 @@ int RunNothing(CActionQueue&, SGameResource&) { return 0; }
 
 int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
   const SActionEntry& e = queue.Current();
-  if (e.B == 0xFFFF || e.B < 0) return 0;
+  if (e.B == kNoId || e.B < 0) return 0;
   const uint16_t stone = static_cast<uint16_t>(e.A);
   const uint16_t target = static_cast<uint16_t>(e.B);
   if (queue.GetFrame() == 0) {

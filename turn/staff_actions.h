@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/action_kinds.h"
 #include "game/geometry.h"
 #include "turn/flight_path.h"
 
@@ -14,24 +15,10 @@ class CActionQueue;
 struct SGameResource;
 
 namespace staff {
-inline constexpr int kWaveStaff = 24;
-inline constexpr int kUseMagicStone = 26;
-inline constexpr int kBolt = 48;
-inline constexpr int kNothing = 49;
-
-inline constexpr uint16_t kFirstStaff = 190;
-inline constexpr uint16_t kSwapStaff = 190;
-inline constexpr uint16_t kPullStaff = 191;
-inline constexpr uint16_t kKnockStaff = 192;
-inline constexpr uint16_t kHealStaff = 193;
-inline constexpr uint16_t kDigStaff = 196;
-inline constexpr uint16_t kDrainStaff = 197;
-inline constexpr uint16_t kFireStaff = 198;
-inline constexpr uint16_t kThunderStaff = 201;
-inline constexpr uint16_t kChangeStaff = 203;
-inline constexpr uint16_t kCopyStaff = 206;
-inline constexpr uint16_t kMonsterStaff = 210;
-inline constexpr uint16_t kLastStaff = 214;
+using action_kind::kWaveStaff;
+using action_kind::kUseMagicStone;
+using action_kind::kBolt;
+using action_kind::kNothing;
 }  // namespace staff
 
 // Digs the diggable wall run from (x, y) in the direction (one cell for a diagonal);

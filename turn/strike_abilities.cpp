@@ -10,6 +10,7 @@
 #include "game/spell_circle_ids.h"
 #include "items/item_rust.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/ability_table.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
@@ -84,7 +85,7 @@ int SkillAcid(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
   if (target == nullptr) return 0;
   const int unaffected = RustCharacterEquipment(game, *target, CountOf(user, ability::kAcid));
   const bool ownHeroine = IsHeroine(game, *target) && target->GetKind() == 1;
-  if (!ownHeroine && target->monsterType != 0xFFFF) {
+  if (!ownHeroine && target->monsterType != kNoId) {
     if (unaffected != 0)
       Post(game, NameOf(game, *target) + SJ("は 平気だった。"));
     else

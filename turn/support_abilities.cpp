@@ -9,6 +9,8 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -18,6 +20,7 @@
 #include "items/item_definitions.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/ability_support.h"
 #include "turn/ability_table.h"
 #include "turn/action_queue.h"
@@ -73,14 +76,14 @@ int DrainHp(SGameResource& game, SCharacter& target, int n, int divisor) {
 // ---------------------------------------------------------------- 411 conjure a staff
 int SkillConjureStaff(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter*) {
   const int n = CountOf(user, ability::kConjuresStaff);
-  const int kind = n == 1 ? 192 : n == 3 ? 212 : 194;
+  const int kind = n == 1 ? item_kind::kKnockStaff : n == 3 ? item_kind::kSubstituteStaff : item_kind::kParalysisStaff;
   CItemControl& items = ItemsOf(game);
   // No forbidden-kind rule may stop a staff made by magic.
   const bool enabled = game.specialRule.rulesEnabled;
   game.specialRule.rulesEnabled = false;
   const uint16_t staff = items.CreateRandomizedItem(game, static_cast<uint16_t>(kind));
   game.specialRule.rulesEnabled = enabled;
-  if (staff == IItemControl::kNoItem) {
+  if (staff == kNoId) {
     Post(game, SJ("しかし　何も起こらなかった。"));
     return 0;
   }
@@ -88,7 +91,7 @@ int SkillConjureStaff(CActionQueue& queue, SGameResource& game, SCharacter& user
   record.AddValue(1, items.GetItemDef(record.kind));
   record.flags = item_flag::kTemporary;
   SActionEntry wave;
-  wave.kind = 24;
+  wave.kind = action_kind::kWaveStaff;
   wave.A = staff;
   wave.B = queue.Current().A;
   ConsequenceQueueOf(game).Push(wave);
@@ -196,7 +199,7 @@ int SkillThunder(CActionQueue& queue, SGameResource& game, SCharacter& user, SCh
   if (frame == 1) {
     if (target == nullptr) return 0;
     const int strength = 5 * user.GetRank(false) + 15;
-    game.ApplyDamage(queue.Current().B, game.CalcThunderDamage(strength, false, *target), queue.Current().A, 4,
+    game.ApplyDamage(queue.Current().B, game.CalcThunderDamage(strength, false, *target), queue.Current().A, death_cause::kMonster,
                      false, false, false);
     return 1;
   }
@@ -227,11 +230,11 @@ int SkillSpitWater(CActionQueue& queue, SGameResource& game, SCharacter& user, S
         const int capacity = std::clamp<int>(pot.value, 0, 10);
         if (pot.kind == item_kind::kWaterPot) {
           for (int s = 0; s < capacity; ++s)
-            if (pot.slots[static_cast<size_t>(s)] == IItemControl::kNoItem)
+            if (pot.slots[static_cast<size_t>(s)] == kNoId)
               pot.slots[static_cast<size_t>(s)] = items.CreateItem(game, item_kind::kWater, false);
         } else if (pot.kind != item_kind::kDryingPot) {
           for (int s = 0; s < capacity; ++s)
-            if (pot.slots[static_cast<size_t>(s)] != IItemControl::kNoItem) items.MakeWet(pot.slots[static_cast<size_t>(s)]);
+            if (pot.slots[static_cast<size_t>(s)] != kNoId) items.MakeWet(pot.slots[static_cast<size_t>(s)]);
         }
         Post(game, ItemNameOf(game, item) + SJ("の中に\n水を入れられてしまった！"));
         AddEffect(game, 1, effect_kind::kWaterSplash, target->x, target->y);
@@ -266,7 +269,7 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
       Post(game, NameOf(game, subject) + SJ("は 魔法を跳ね返した！"));
       game.PlaySE(se::kSentBack);
     }
-  } else if (subject.monsterType != 0xFFFF) {
+  } else if (subject.monsterType != kNoId) {
     subject.sleepDepth = 0;
     if (CountOf(subject, ability::kReflectsMagic) > 0) {
       entry.B = entry.A;
@@ -340,7 +343,7 @@ int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, S
     queue.SetFrame(2);
     if (target == nullptr || target == &user) return 0;
     const int strength = game.GetAbilityValue(kCharacterTable, ability::kFireMagic) * n;
-    game.ApplyDamage(entry.B, game.CalcFireDamage(strength, false, *target), entry.A, 4, false, false, false);
+    game.ApplyDamage(entry.B, game.CalcFireDamage(strength, false, *target), entry.A, death_cause::kMonster, false, false, false);
     AddEffect(game, 2, effect_kind::kFlames, entry.X, entry.Y);
     game.PlaySE(se::kBurn);
     return 1;
@@ -393,7 +396,7 @@ int SkillDisguise(CActionQueue&, SGameResource& game, SCharacter& user, SCharact
     default: break;
   }
   for (SCharacter* c : disguised) {
-    if (c->monsterType == 0xFFFF || c->monsterType == user.monsterType) continue;
+    if (c->monsterType == kNoId || c->monsterType == user.monsterType) continue;
     const int kind = c->GetKind();
     if (kind != characters::kKindAlly && kind != characters::kKindMonster) continue;
     const auto& rows = kind == characters::kKindMonster ? game.baseData.monsterConditions : game.baseData.partyConditions;
@@ -444,8 +447,8 @@ int SkillGrantAbility(CActionQueue& queue, SGameResource& game, SCharacter& user
   const uint16_t ability = static_cast<uint16_t>(454 + n);
   if (IsHeroine(game, *target)) {
     uint16_t item = game.weapon;
-    if (game.shield != IItemControl::kNoItem && game.rand.Get(2) == 1) item = game.shield;
-    if (item == IItemControl::kNoItem) {
+    if (game.shield != kNoId && game.rand.Get(2) == 1) item = game.shield;
+    if (item == kNoId) {
       Post(game, SJ("しかし 装備しているものが無かった。"));
     } else {
       ItemsOf(game).AddAbility(ItemsOf(game).GetItem(item), ability);

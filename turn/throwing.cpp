@@ -8,6 +8,8 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -16,6 +18,7 @@
 #include "items/item_definitions.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
@@ -26,9 +29,6 @@
 #include "turn/turn_ids.h"
 
 namespace {
-
-constexpr int kActionSoulThrownDown = 38;
-constexpr int kActionSoulAgainstWall = 39;
 
 SCharacter& SlotRecord(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
 
@@ -99,7 +99,7 @@ void ReturnUnthrownItem(SGameResource& game, uint16_t item) {
     return;
   }
   int position = 0;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (ItemsOf(game).FindInInventory(item, game, position, pot, true)) return;
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
   const SMapCell& cell = game.map->GetCell(heroine.x, heroine.y);
@@ -114,9 +114,9 @@ void ReturnUnthrownItem(SGameResource& game, uint16_t item) {
 void TakeOutOfInventory(SGameResource& game, uint16_t item) {
   CItemControl& items = ItemsOf(game);
   int position = 0;
-  uint16_t pot = kNone;
+  uint16_t pot = kNoId;
   if (!items.FindInInventory(item, game, position, pot, false)) return;
-  if (pot != kNone)
+  if (pot != kNoId)
     items.RemovePotItem(game, items.GetItem(pot), position, false);
   else
     items.TakeBagItem(game, position, false);
@@ -205,7 +205,7 @@ int LandAgainstWall(CActionQueue& queue, SGameResource& game, SActionEntry& entr
   }
   if (record.category == item_category::kSoul) {
     PushItemLanding(ConsequenceQueueOf(game), item, entry.X, entry.Y, back.x, back.y, true, false);
-    PushSoulRelease(queue, game, item, back.x, back.y, entry.B, kActionSoulAgainstWall);
+    PushSoulRelease(queue, game, item, back.x, back.y, entry.B, action_kind::kReleaseAgainstWall);
     return 0;
   }
   if (!sealed && (record.category == item_category::kStone || HeroineUsesSkill(game, thrower, ability::kThrowPotion))) {
@@ -236,7 +236,7 @@ int LandAgainstWall(CActionQueue& queue, SGameResource& game, SActionEntry& entr
 int LandOnCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uint16_t item) {
   const SItem& record = ItemRecord(game, item);
   if (record.category == item_category::kSoul) {
-    PushSoulRelease(queue, game, item, entry.X, entry.Y, entry.B, kActionSoulThrownDown);
+    PushSoulRelease(queue, game, item, entry.X, entry.Y, entry.B, action_kind::kReleaseLanded);
     return 0;
   }
   if (entry.targets.size() == 2 &&
@@ -288,7 +288,7 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
   ICharacter& throwerCharacter = game.characters->GetCharacter(thrower);
   if (!passesThrough && game.CheckThrowHits(item, throwerCharacter, c)) {
     c.TakeDamage(0, thrower, game);
-    const bool quietShot = entry.kind == kActionShoot && !IsHeroineSlot(thrower);
+    const bool quietShot = entry.kind == action_kind::kShoot && !IsHeroineSlot(thrower);
     if (!quietShot)
       game.PostMessage(itemuse::ItemName(game, item) + SJ("は\n") + CharacterName(game, slot) + SJ("に当たった。"), -1, 1);
     if (c.GetKind() == characters::kKindObject) game.PlaySE(se::kCold);
@@ -332,7 +332,7 @@ int PushThrow(CActionQueue& queue, SGameResource& game, uint16_t item, int throw
     // Her throws come from her bag, a pot in it or her feet; a record naming anything else
     // (a damaged log) must not send off an item that lies elsewhere.
     int position = 0;
-    uint16_t pot = kNone;
+    uint16_t pot = kNoId;
     if (!items.FindInInventory(item, game, position, pot, true)) return 1;
   }
   const int category = items.GetCategory(item);
@@ -340,7 +340,7 @@ int PushThrow(CActionQueue& queue, SGameResource& game, uint16_t item, int throw
   if (category == item_category::kArrow || category == item_category::kStone ||
       category == item_category::kMedal) {
     thrown = items.SplitOne(item);
-    if (thrown == kNone) thrown = item;
+    if (thrown == kNoId) thrown = item;
   }
   SMapCell& cell = game.map->GetCell(who.GetX(), who.GetY());
   if (cell.object == IMapControl::kObjectItem && cell.objectValue == item && thrown == item) {
@@ -350,7 +350,7 @@ int PushThrow(CActionQueue& queue, SGameResource& game, uint16_t item, int throw
     cell.objectChanged = 1;
   }
   SActionEntry entry;
-  entry.kind = category == item_category::kArrow ? kActionShoot : kActionThrow;
+  entry.kind = category == item_category::kArrow ? action_kind::kShoot : action_kind::kThrow;
   entry.A = thrown;
   entry.B = who.GetDirection();
   entry.X = who.GetX();
@@ -381,7 +381,7 @@ int PushCarried(CActionQueue& queue, int kind, uint16_t item, int x, int y, int 
 // 2 flung from the floor).
 int PushThrowEntry(CActionQueue& queue, uint16_t item, int x, int y, int direction, int range,
                    int thrower, size_t origins) {
-  SActionEntry entry = CarryEntry(kActionThrow, item, x, y, direction);
+  SActionEntry entry = CarryEntry(action_kind::kThrow, item, x, y, direction);
   entry.E = NormalSlot(thrower);
   entry.values.push_back(range);
   entry.targets.assign(origins, SActionEntry::STarget{});
@@ -409,20 +409,20 @@ int PushThrowFromCell(CActionQueue& queue, uint16_t item, int x, int y, int dire
 }
 
 int PushItemFlight(CActionQueue& queue, uint16_t item, int x, int y, int thrower, int direction) {
-  return PushCarried(queue, kActionItemFlight, item, x, y, thrower, direction);
+  return PushCarried(queue, action_kind::kItemFlight, item, x, y, thrower, direction);
 }
 
 int PushItemBolt(CActionQueue& queue, uint16_t item, int x, int y, int thrower, int direction) {
-  return PushCarried(queue, kActionItemBolt, item, x, y, thrower, direction);
+  return PushCarried(queue, action_kind::kItemBolt, item, x, y, thrower, direction);
 }
 
 int PushFlameHit(CActionQueue& queue, uint16_t item, int x, int y, int direction) {
-  queue.Push(CarryEntry(kActionFlameHit, item, x, y, direction));
+  queue.Push(CarryEntry(action_kind::kFlameHit, item, x, y, direction));
   return 0;
 }
 
 int PushFrostHit(CActionQueue& queue, uint16_t item, int x, int y, int direction) {
-  queue.Push(CarryEntry(kActionFrostHit, item, x, y, direction));
+  queue.Push(CarryEntry(action_kind::kFrostHit, item, x, y, direction));
   return 0;
 }
 
@@ -430,7 +430,7 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
   SActionEntry& entry = queue.Current();
   const uint16_t item = static_cast<uint16_t>(entry.A);
   const int thrower = NormalSlot(entry.E);
-  const bool shot = entry.kind == kActionShoot;
+  const bool shot = entry.kind == action_kind::kShoot;
   const SItem& record = ItemRecord(game, item);
   const bool thrownTrap = record.category == item_category::kTrap &&
                           game.dungeonData.floor.thrownTrapTriggersUnderfoot &&
@@ -526,7 +526,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
   const uint16_t kind = record.kind;
   const int category = record.category;
   if (record.IsSealed() || c.GetKind() == characters::kKindObject) {
-    game.ApplyDamage(slot, game.CalcDirectDamage(1, false, c), thrower, 4, false, false, quiet);
+    game.ApplyDamage(slot, game.CalcDirectDamage(1, false, c), thrower, death_cause::kMonster, false, false, quiet);
     return 0;
   }
   if (c.GetKind() == characters::kKindBox) return 0;
@@ -551,7 +551,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
   }
   // A throw is no swing: the heroine's weapon takes no part in the critical roll.
   const uint16_t weapon = game.weapon;
-  game.weapon = kNone;
+  game.weapon = kNoId;
   const bool critical = game.RollCriticalHit(t, c);
   game.weapon = weapon;
   const int damage = game.CalcThrowDamage(item, t, c, critical);
@@ -564,7 +564,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
       ConsequenceQueueOf(game).PushExplosion(x, y, 0, damage, thrower);
       return 0;
     }
-    game.ApplyDamage(slot, damage, thrower, 4, false, false, quiet);
+    game.ApplyDamage(slot, damage, thrower, death_cause::kMonster, false, false, quiet);
   }
   if (HasFlag(game, item, item_flag::kFrozen)) return 0;
   if (category == item_category::kStone && fromFlight) return 0;
@@ -586,7 +586,7 @@ int RunItemFlight(CActionQueue& queue, SGameResource& game) {
   const SActionEntry& entry = queue.Current();
   const uint16_t item = static_cast<uint16_t>(entry.A);
   if (game.items->IsFree(item)) return 0;
-  const bool bolt = entry.kind == kActionItemBolt;
+  const bool bolt = entry.kind == action_kind::kItemBolt;
   const int thrower = NormalSlot(entry.E);
   const int terrain = CMapControl::IsInGrid(entry.X, entry.Y) ? game.map->GetCell(entry.X, entry.Y).terrain : 0;
   if (bolt ? terrain <= 2 : terrain == 0) {
@@ -630,7 +630,7 @@ void StrikeWithShot(SGameResource& game, uint16_t item, int x, int y, bool cold)
   }
   SPlayer& heroine = CharactersOf(game).GetPlayer();
   const uint16_t weapon = game.weapon;
-  game.weapon = kNone;
+  game.weapon = kNoId;
   const bool critical = game.RollCriticalHit(heroine, c);
   game.weapon = weapon;
   const int damage = game.CalcThrowDamage(item, heroine, c, critical);
@@ -639,7 +639,7 @@ void StrikeWithShot(SGameResource& game, uint16_t item, int x, int y, bool cold)
     game.PlaySE(se::kCriticalHit);
   }
   const int dealt = cold ? game.CalcColdDamage(damage, false, c) : game.CalcFireDamage(damage, false, c);
-  game.ApplyDamage(slot, dealt, kHeroine, 4, false, false, true);
+  game.ApplyDamage(slot, dealt, kHeroine, death_cause::kMonster, false, false, true);
 }
 
 // The monster the heroine's flame shot flies to: the one in front of her, else the first
@@ -654,7 +654,7 @@ int ChooseFlameTarget(SGameResource& game) {
   std::vector<int> candidates;
   for (int s = 0; s < roster.GetUsedCount(); ++s) {
     const SMonster& m = roster.GetSlot(s);
-    if (m.kind != characters::kKindMonster || m.monsterType == 0xFFFF || !m.IsLiving()) continue;
+    if (m.kind != characters::kKindMonster || m.monsterType == kNoId || !m.IsLiving()) continue;
     if (m.IsFloatingOnWater(game) || m.IsInsideWall(game)) continue;
     bool near = false;
     if (!inRoom) {
@@ -725,7 +725,7 @@ int RunFrostHit(CActionQueue& queue, SGameResource& game) {
         SEffectObject e;
         effects::StartFrostBeam(e, game, heroine.x, heroine.y, end.x, end.y);
         game.effectList1.push_back(e);
-        entry.targets.push_back({end.x, end.y, kNone});
+        entry.targets.push_back({end.x, end.y, kNoId});
       }
       game.PlaySE(se::kCold);
       return 1;

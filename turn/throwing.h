@@ -11,12 +11,6 @@
 class CActionQueue;
 struct SGameResource;
 
-inline constexpr int kActionThrow = 32;
-inline constexpr int kActionShoot = 33;
-inline constexpr int kActionItemFlight = 34;
-inline constexpr int kActionItemBolt = 35;
-inline constexpr int kActionFlameHit = 43;
-inline constexpr int kActionFrostHit = 44;
 // A throw flies this many cells when no range is given.
 inline constexpr int kThrowRange = 10;
 

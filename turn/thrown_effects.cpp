@@ -9,12 +9,15 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
 #include "turn/falling_items.h"
@@ -25,7 +28,6 @@
 namespace {
 
 constexpr int kFullRestore = 1048575;
-constexpr int kActionDefeat = 4;
 
 SCharacter& RosterRecord(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
 
@@ -89,7 +91,7 @@ void HalveExperience(SGameResource& game, int target) {
 
 void PushDefeatWithoutDefeater(SGameResource& game, int slot) {
   SActionEntry entry;
-  entry.kind = kActionDefeat;
+  entry.kind = action_kind::kDefeat;
   entry.A = -1;
   entry.B = slot;
   entry.E = 0;
@@ -112,56 +114,56 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
     case 94:
       if (game.RandomChance(1, 4)) InflictBlindness(game, target, 1.0);
       break;
-    case 120: InflictConfusion(game, target, factor); break;
-    case 121: GrantSpeedUp(game, target, factor); break;
-    case 122: ConsequenceQueueOf(game).PushWarp(target); break;
-    case 123: InflictSleep(game, target, factor); break;
-    case 124: InflictHallucination(game, target, factor); break;
-    case 125: InflictBlindness(game, target, factor); break;
-    case 126: game.RecoverHp(target, d, thrower, !heroine); break;
-    case 127:
+    case item_kind::kConfusionPotion: InflictConfusion(game, target, factor); break;
+    case item_kind::kSpeedPotion: GrantSpeedUp(game, target, factor); break;
+    case item_kind::kWarpPotion: ConsequenceQueueOf(game).PushWarp(target); break;
+    case item_kind::kSleepPotion: InflictSleep(game, target, factor); break;
+    case item_kind::kHallucinationPotion: InflictHallucination(game, target, factor); break;
+    case item_kind::kBlindnessPotion: InflictBlindness(game, target, factor); break;
+    case item_kind::kHealingPotion: game.RecoverHp(target, d, thrower, !heroine); break;
+    case item_kind::kRemedyPotion:
       ClearBadConditions(c);
       game.RestoreStrength(target);
       game.RestoreDefense(target, false);
       break;
-    case 128: {
+    case item_kind::kFireBreathPotion: {
       SEffectObject e;
       effects::Start(e, game, effect_kind::kFlames, c.x, c.y);
       game.effectList1.push_back(e);
       game.PlaySE(se::kFire);
       const int x = c.x, y = c.y;
-      game.ApplyDamage(target, game.CalcFireDamage(d, true, c), thrower, 19, false, false,
+      game.ApplyDamage(target, game.CalcFireDamage(d, true, c), thrower, death_cause::kFire, false, false,
                        IsHeroineSlot(thrower));
-      runevents::PushBurnCell(TurnQueueOf(game), x, y, kNone,
+      runevents::PushBurnCell(TurnQueueOf(game), x, y, kHeroine,
                               game.dungeonData.floor.firePillarBaseDamage);
       break;
     }
-    case 129:
+    case item_kind::kLifePotion:
       c.AddStoredMaxHP(d, game);
       game.PlaySE(se::kMaxHpUp);
       break;
-    case 130:
+    case item_kind::kStomachPotion:
       if (heroine) {
         game.PlaySE(se::kMaximumRaised);
         c.AddMaxFullness(d, fullnessLimit);
       }
       break;
-    case 131:
+    case item_kind::kShrinkingPotion:
       if (heroine)
         c.AddMaxFullness(-d, fullnessLimit);
       else
         c.TakeDamage(static_cast<int32_t>(c.GetHP() / 2));
       game.PlaySE(se::kHunger);
       break;
-    case 132: RaiseOrRestore(game, target, m, d, false); break;
-    case 133:
+    case item_kind::kStrengthPotion: RaiseOrRestore(game, target, m, d, false); break;
+    case item_kind::kPoisonPotion:
       game.ChangeStrengthOf(target, -static_cast<int>(def.max) * m, false);
       InflictSlowDown(game, target, factor);
       break;
-    case 134: RaiseOrRestore(game, target, m, d, true); break;
-    case 135: game.IncreaseMaxHp(target, c.GetStoredMaxHpWhole() * m, true); break;
-    case 136:
-    case 138: {
+    case item_kind::kProtectionPotion: RaiseOrRestore(game, target, m, d, true); break;
+    case item_kind::kVigourPotion: game.IncreaseMaxHp(target, c.GetStoredMaxHpWhole() * m, true); break;
+    case item_kind::kBonusPotion:
+    case item_kind::kLevelUpPotion: {
       ChangeLevelOf(game, target, d, true);
       SEffectObject e;
       effects::Start(e, game, effect_kind::kSparkle, c.x, c.y);
@@ -169,18 +171,18 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
       runevents::AddEffectNearPlayer(game, e, -1);
       break;
     }
-    case 137: game.ChangeStrengthOf(target, d, true); break;
-    case 139: ChangeLevelOf(game, target, -d, false); break;
-    case 140:
+    case item_kind::kMightPotion: game.ChangeStrengthOf(target, d, true); break;
+    case item_kind::kLevelDownPotion: ChangeLevelOf(game, target, -d, false); break;
+    case item_kind::kSatietyPotion:
       if (heroine) c.AddFullness(c.GetFullness(), true);
       break;
-    case 141:
+    case item_kind::kForgettingPotion:
       if (heroine || c.GetKind() == characters::kKindAlly)
         HalveExperience(game, target);
       else
         game.ChangeMonsterRank(target, -255);
       break;
-    case 142:
+    case item_kind::kMisfortunePotion:
       InflictConfusion(game, target, factor);
       InflictSleep(game, target, factor);
       InflictHallucination(game, target, factor);
@@ -188,22 +190,22 @@ int ApplyThrownItemEffect(SGameResource& game, uint16_t kind, int value, int tar
       game.DecreaseAttack(target, 20, true);
       game.DecreaseDefense(target, 20, true);
       break;
-    case 143:
+    case item_kind::kElixir:
       c.AddAttack(kFullRestore);
       c.AddDefence(kFullRestore);
       ClearBadConditions(c);
       c.AddHP(kFullRestore, game);
       if (heroine) c.AddFullness(65535, false);
       break;
-    case 250: InflictBlindness(game, target, 1.0); break;
-    case 251: InflictConfusion(game, target, 1.0); break;
-    case 253: InflictSeal(game, target, 1.0); break;
-    case 254: InflictSleep(game, target, 1.0); break;
-    case 256: InflictSlowDown(game, target, 1.0); break;
-    case 257: c.OnEnterWater(game, 1); break;
-    case 258: InflictHallucination(game, target, 1.0); break;
-    case 260: InflictShadowBind(game, target, 1.0); break;
-    case 310: PushDefeatWithoutDefeater(game, target); break;
+    case ability::kBlindingStone: InflictBlindness(game, target, 1.0); break;
+    case ability::kConfusingStone: InflictConfusion(game, target, 1.0); break;
+    case ability::kSealingStone: InflictSeal(game, target, 1.0); break;
+    case ability::kSleepingStone: InflictSleep(game, target, 1.0); break;
+    case ability::kSlowingStone: InflictSlowDown(game, target, 1.0); break;
+    case ability::kWaterStone: c.OnEnterWater(game, 1); break;
+    case ability::kHallucinationStone: InflictHallucination(game, target, 1.0); break;
+    case ability::kShadowBindStone: InflictShadowBind(game, target, 1.0); break;
+    case item_kind::kReturnWing: PushDefeatWithoutDefeater(game, target); break;
     default: break;
   }
   return 0;
@@ -215,7 +217,7 @@ void ApplyPotHit(SGameResource& game, uint16_t pot, int target) {
   SItem& record = items.GetItem(pot);
   SCharacter& c = RosterRecord(game, target);
   const int capacity = std::clamp<int>(record.value, 0, 10);
-  const bool roomLeft = capacity > 0 && record.slots[static_cast<size_t>(capacity - 1)] == kNone;
+  const bool roomLeft = capacity > 0 && record.slots[static_cast<size_t>(capacity - 1)] == kNoId;
   if (!record.IsSealed() && c.GetKind() != characters::kKindBox && roomLeft) {
     if (record.kind == item_kind::kVanishingPot) {
       items.ChangeValue(record, -1);
@@ -245,7 +247,7 @@ int ApplyHeartHit(SGameResource& game, uint16_t heart, int target, bool fromFlig
   SCharacter& c = RosterRecord(game, target);
   game.AddEffect(c.x, c.y, burst::kChange);
   const int kind = c.GetKind();
-  if (record.monsterKind != SItem::kNone) {
+  if (record.monsterKind != kNoId) {
     if (target == kHeroine || kind == characters::kKindAlly) {
       if (!game.LearnMonsterAbility(c, record.monsterKind))
         TransformCharacter(game, target, record.monsterKind, 1.0);
@@ -255,7 +257,7 @@ int ApplyHeartHit(SGameResource& game, uint16_t heart, int target, bool fromFlig
   if (!fromFlight && kind == characters::kKindMonster &&
       CMonsterTable::IsOrdinaryMonsterType(c.monsterType)) {
     const uint16_t made = items.CreateHeart(game, c.monsterType);
-    if (made != kNone) {
+    if (made != kNoId) {
       if (c.HasHeldItem()) items.DeleteItem(game, static_cast<uint16_t>(c.heldItem));
       c.SetHeldItem(made);
     }
@@ -279,7 +281,7 @@ bool CaptureAllyIntoSoul(SGameResource& game, uint16_t soul, int target, int x, 
       c.heldItem = -1;
     }
   }
-  c.soulLink = kNone;
+  c.soulLink = kNoId;
   game.characters->RemoveCharacter(target, game);
   PushDropItem(ConsequenceQueueOf(game), soul, x, y, false, false);
   return true;

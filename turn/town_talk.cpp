@@ -12,6 +12,7 @@
 #include "game/terrain_ids.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/falling_items.h"
 #include "turn/item_use_checks.h"
@@ -118,7 +119,7 @@ void GiveMilestone(CActionQueue& queue, SGameResource& game, int stage) {
   std::vector<uint16_t> gifts;
   for (const SGift& gift : milestone.gifts) {
     const uint16_t item = items.CreateItem(game, gift.kind);
-    if (item == kNone) continue;  // the dungeon's rules forbid the kind
+    if (item == kNoId) continue;  // the dungeon's rules forbid the kind
     if (gift.value >= 0) {
       SItem& record = items.GetItem(item);
       record.AddValue(gift.value - record.GetValue(), items.GetItemDef(record.kind));
@@ -131,7 +132,7 @@ void GiveMilestone(CActionQueue& queue, SGameResource& game, int stage) {
     const std::string name = itemuse::ItemName(game, item);
     if (items.AddToBag(game, item, true) == 0) {
       Dialogue(game, name + SJ("を手に入れた。"));
-    } else if (items.MoveToStorage(game, item) != kNone) {
+    } else if (items.MoveToStorage(game, item) != kNoId) {
       Dialogue(game, name + SJ("が倉庫に入った。"));
     } else {
       PushDropItem(queue, item, heroine.GetX(), heroine.GetY(), true, false);
@@ -235,7 +236,7 @@ int RunShopkeeperTalk(CActionQueue& queue, SGameResource& game) {
         game.messages->StartNewPage();
         Dialogue(game, text);
         if (!normal) return EStep::kNext;
-        townmenu::TargetBox(game) = kNone;
+        townmenu::TargetBox(game) = kNoId;
         AskMenu(game, payment ? kMenuKindShopPayment : kMenuKindShop);
         return EStep::kWait;
       }
@@ -424,7 +425,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
         } else if (entry.E == 1) {
           int moved = 0;
           for (uint16_t item : chosen)
-            if (item != kNone && items.PutIntoBox(number, item, game, true) == 0) ++moved;
+            if (item != kNoId && items.PutIntoBox(number, item, game, true) == 0) ++moved;
           if (moved > 0) {
             game.PostMessage(SGameResource::GetNumberText(moved) + SJ("個のアイテムを\n") + boxName + SJ("に入れた。"),
                              -1, 1);
@@ -446,7 +447,7 @@ int RunBoxTransfer(CActionQueue& queue, SGameResource& game) {
         } else {
           int moved = 0;
           for (uint16_t item : chosen)
-            if (item != kNone && items.TakeFromBox(number, item, game) == 0) ++moved;
+            if (item != kNoId && items.TakeFromBox(number, item, game) == 0) ++moved;
           if (moved > 0) {
             game.PostMessage(SGameResource::GetNumberText(moved) + SJ("個のアイテムを取り出した。"), -1, 1);
             game.PlaySE(se::kBoxTransfer);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "game/action_kinds.h"
 #include "turn/menu_kinds.h"
 
 struct SGameResource;
@@ -15,11 +16,11 @@ class CActionQueue;
 
 namespace towntalk {
 
-constexpr int kShopkeeper = 6;
-constexpr int kTalkToAlly = 7;
-constexpr int kSoulCapture = 8;
-constexpr int kStorageKeeper = 9;
-constexpr int kBox = 10;
+using action_kind::kShopkeeper;
+using action_kind::kTalkToAlly;
+using action_kind::kSoulCapture;
+using action_kind::kStorageKeeper;
+using action_kind::kBox;
 
 // The savings of milestone stage n (1-11); 0 outside.
 uint32_t SavingsMilestone(int stage);

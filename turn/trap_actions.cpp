@@ -6,6 +6,7 @@
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
@@ -15,6 +16,7 @@
 #include "items/item_rust.h"
 #include "items/spell_circle_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "turn/ability_support.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
@@ -31,13 +33,6 @@ namespace {
 constexpr int kWaitForKey = -1;
 
 // Death causes.
-constexpr int kCauseStone = 6;
-constexpr int kCauseIcicle = 7;
-constexpr int kCauseRock = 8;
-constexpr int kCausePitfall = 9;
-constexpr int kCauseBlast = 10;
-constexpr int kCauseStoneBlast = 11;
-constexpr int kCauseBearTrap = 12;
 
 constexpr int kBearTrapDamage = 5;
 constexpr int kBearTrapTurns = 5;
@@ -118,7 +113,7 @@ int RunBearTrap(CActionQueue& queue, SGameResource& game) {
     SCharacter& c = ActionCharacter(game, victim);
     c.HoldAtCell(kBearTrapTurns, game);
     DealTrapDamage(game, victim, game.CalcDirectDamage(kBearTrapDamage, false, c),
-                   kCauseBearTrap, true);
+                   death_cause::kBearTrap, true);
   }
   if (e.E == 1) game.PlaySE(se::kBearTrap);
   return 1;
@@ -145,7 +140,7 @@ int RunPitfall(CActionQueue& queue, SGameResource& game) {
       if (game.playMode == SGameResource::kPlayModeResume &&
           game.records->CheckResumeStamp(game) != 0)
         return 0;
-      game.SetDeathCause(kCausePitfall, 0);
+      game.SetDeathCause(death_cause::kPitfall, 0);
       const int damage = game.CalcDirectDamage(kPitfallDamage, true, c);
       c.TakeDamage(damage, -1, game);
       game.messages->AddMessage(SGameResource::GetNumberText(damage) + SJ("のダメージを受けた。"), se::kDamage,
@@ -237,7 +232,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       if (c != nullptr) {
         const int damage =
             game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kStoneTrap), *c), false, *c);
-        DealTrapDamage(game, who, damage, kCauseStone, false);
+        DealTrapDamage(game, who, damage, death_cause::kFallingStone, false);
       }
       return;
     case kFallingRock: {
@@ -251,7 +246,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
           if (target.IsDefeated()) continue;
           const int damage =
               game.CalcDirectDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kRockTrap), target), false, target);
-          DealTrapDamage(game, hit, damage, kCauseRock, false);
+          DealTrapDamage(game, hit, damage, death_cause::kGiantRock, false);
         }
       return;
     }
@@ -263,7 +258,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       }
       DealTrapDamage(game, who,
                      game.CalcFireDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kFireTrap), *c), false, *c),
-                     kCauseFire, false);
+                     death_cause::kFire, false);
       if (who == kHeroine && game.ThawBagItems(1) == 0) game.BurnBagItems(1);
       return;
     default:  // icicle
@@ -272,7 +267,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       if (shielded) return;
       DealTrapDamage(game, who,
                      game.CalcColdDamage(game.CalcTrapDamage(TrapPower(game, item_kind::kIcicleTrap), *c), false, *c),
-                     kCauseIcicle, false);
+                     death_cause::kIcicle, false);
       return;
   }
 }
@@ -335,7 +330,7 @@ void GiveBlastItem(SGameResource& game, SCharacter& c) {
     return;
   if (c.HasHeldItem()) game.items->DeleteItem(game, static_cast<uint16_t>(c.heldItem));
   const uint16_t item = game.items->CreateRandomizedItem(game, item_kind::kBurntFood);
-  c.heldItem = item == IItemControl::kNoItem ? -1 : item;
+  c.heldItem = item == kNoId ? -1 : item;
 }
 
 void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
@@ -351,7 +346,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
       if (c.CountAbilityUnsealed(ability::kExplodesAtDeath) > 0 && u >= c.GetHP()) {
         ExplodeInTurn(game, who, x, y);
       } else if (u > 0) {
-        game.ApplyDamage(who, u, e.A, stoneBlast ? kCauseStoneBlast : kCauseBlast, false, trapCode,
+        game.ApplyDamage(who, u, e.A, stoneBlast ? death_cause::kStoneBlast : death_cause::kBlast, false, trapCode,
                          false);
         if (stoneBlast) e.targets.push_back({x, y, static_cast<uint16_t>(who)});
       }
@@ -373,7 +368,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
         } else {
           GiveBlastItem(game, c);
           if (u > 0) {
-            game.ApplyDamage(who, u, e.A, kCauseBlast, false, false, true);
+            game.ApplyDamage(who, u, e.A, death_cause::kBlast, false, false, true);
             if (stoneBlast) e.targets.push_back({x, y, static_cast<uint16_t>(who)});
           }
         }
@@ -381,7 +376,7 @@ void BlastCell(SGameResource& game, SActionEntry& e, int x, int y) {
     }
   }
   // A trap's blast burns what lies on dry ground; water keeps its items.
-  if (trapCode && game.map->GetCell(x, y).terrain != 4) itemuse::DestroyItemOnCell(game, x, y, 0xFFFF);  // a trap's blast: no one to charge
+  if (trapCode && game.map->GetCell(x, y).terrain != 4) itemuse::DestroyItemOnCell(game, x, y, kNoId);  // a trap's blast: no one to charge
   if (game.map->GetCell(x, y).object == IMapControl::kObjectCircle)
     SpellCirclesOf(game).Remove(game, x, y);
   MapOf(game).DigWall(x, y);
@@ -430,7 +425,7 @@ int RunExplosion(CActionQueue& queue, SGameResource& game) {
     if (frame == 0) return 1;
     if (frame == 1) {
       SMonster& owner = CharactersOf(game).GetSlot(e.A);
-      if (owner.id == 0xFFFF) return 0;
+      if (owner.id == kNoId) return 0;
       owner.StartMotion(characters::kMotionDefeated);
       // The owner blows itself up, so it is defeated for good here. The death motion alone
       // ends at once where presentation is skipped (a continued run, a replay): its own blast,

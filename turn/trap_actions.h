@@ -6,24 +6,26 @@
 
 #include <cstdint>
 
+#include "game/action_kinds.h"
+
 class CActionQueue;
 struct SGameResource;
 
 namespace trapaction {
-inline constexpr int kBearTrap = 50;
-inline constexpr int kPitfall = 51;
-inline constexpr int kHallucinationGas = 52;
-inline constexpr int kStatDrain = 53;
-inline constexpr int kSleepGas = 54;
-inline constexpr int kDeepSeal = 55;
-inline constexpr int kWaterSplash = 56;
-inline constexpr int kRust = 57;
-inline constexpr int kFallingStone = 58;
-inline constexpr int kFallingRock = 59;
-inline constexpr int kFireTrap = 60;
-inline constexpr int kIcicle = 61;
-inline constexpr int kSummonTrap = 63;
-inline constexpr int kExplosion = 68;
+using action_kind::kBearTrap;
+using action_kind::kPitfall;
+using action_kind::kHallucinationGas;
+using action_kind::kStatDrain;
+using action_kind::kSleepGas;
+using action_kind::kDeepSeal;
+using action_kind::kWaterSplash;
+using action_kind::kRust;
+using action_kind::kFallingStone;
+using action_kind::kFallingRock;
+using action_kind::kFireTrap;
+using action_kind::kIcicle;
+using action_kind::kSummonTrap;
+using action_kind::kExplosion;
 
 // Explosion sizes above this are the item kind of an exploding magic stone.
 inline constexpr int kStoneSizeFloor = 120;

@@ -16,6 +16,7 @@
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "shell/settings_file.h"
+#include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/defeat_actions.h"
 #include "turn/eat_drink.h"
@@ -35,7 +36,7 @@ constexpr int kDeferredThrowRange = 10;
 
 // The roster record of a slot (-1 and 0xFFFF the heroine).
 SCharacter& RecordOf(SGameResource& game, int slot) {
-  return CharactersOf(game).GetRecord(slot == kNone ? -1 : slot);
+  return CharactersOf(game).GetRecord(slot == kNoId ? -1 : slot);
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ void CTurnBattleServices::AddNumberPopup(int value, int colourRow, const ICharac
   CCharacterControl& roster = CharactersOf(game_);
   int slot = -1;
   if (&owner == static_cast<const ICharacter*>(&roster.GetPlayer())) {
-    slot = kNone;
+    slot = kNoId;
   } else {
     for (int i = 0; i < ICharacterControl::kSlots && slot < 0; ++i)
       if (&owner == static_cast<const ICharacter*>(&roster.GetSlot(i))) slot = i;
@@ -72,7 +73,7 @@ void CTurnBattleServices::PushWarp(int target) {
   // A monster that was retreating from someone loses him with the warp.
   SCharacter& c = RecordOf(game_, target);
   if (c.kind == characters::kKindMonster && c.OwnRecord().behaviour == kBehaviourRetreat)
-    c.retaliationTarget = kNone;
+    c.retaliationTarget = kNoId;
   ConsequenceQueueOf(game_).PushWarp(target);
 }
 
@@ -115,7 +116,7 @@ void CTurnBattleServices::DrawEffect(platform::CPlane& plane, SEffectObject& eff
 }
 
 void CTurnBattleServices::PushThrowFromCell(uint16_t item, int x, int y, int direction) {
-  ::PushThrowFromCell(TurnQueueOf(game_), item, x, y, direction, kDeferredThrowRange, kNone);
+  ::PushThrowFromCell(TurnQueueOf(game_), item, x, y, direction, kDeferredThrowRange, kNoId);
 }
 
 int CTurnBattleServices::GetAttackSound(uint16_t itemKind) const {
@@ -172,7 +173,7 @@ void CTurnBattleServices::StartSoulFlash(int fromX, int fromY, int toX, int toY)
 }
 
 void CTurnBattleServices::DropItem(uint16_t item, int x, int y) {
-  if (item == kNone) return;
+  if (item == kNoId) return;
   PushDropItem(ConsequenceQueueOf(game_), item, x, y, false, false);
 }
 
@@ -186,7 +187,7 @@ int CTurnBattleServices::MakeAllyFromPot(uint16_t pot, int slot) {
   SMonster& joined = CharactersOf(game_).GetSlot(ally);
   // The caller deletes the pot: the ally keeps no link to it and goes back to the camp in
   // a soul of its own.
-  joined.heartItem = kNone;
+  joined.heartItem = kNoId;
   joined.captured = 1;
   joined.drawByte = 1;  // not drawn until the join is decided
   return ally;
@@ -209,7 +210,7 @@ void CTurnBattleServices::PushMove(int slot, int actionKind, int x, int y, bool 
 void CTurnBattleServices::PlaceRandomly(int slot) {
   CMapControl& map = MapOf(game_);
   CCharacterControl& roster = CharactersOf(game_);
-  const int self = slot < 0 || slot == kNone ? kNone : slot;
+  const int self = slot < 0 || slot == kNoId ? kNoId : slot;
   SCharacter& c = RecordOf(game_, self);
   if (c.kind == characters::kKindEmpty) return;
   // The floor's placement list; a floor built without one offers its open ground.
@@ -230,7 +231,7 @@ void CTurnBattleServices::UpdateExplored(int x, int y) { MapOf(game_).UpdateExpl
 void CTurnBattleServices::SetBlindView(bool blind) { MapOf(game_).blind = blind ? 1 : 0; }
 
 void CTurnBattleServices::DrawLanding(platform::CPlane& plane, uint16_t item, int x, int y, int direction) {
-  if (item == kNone || game_.items->IsFree(item)) return;
+  if (item == kNoId || game_.items->IsFree(item)) return;
   // The item hangs where the stopped time caught it, drawn as an item in flight.
   SEffectObject flight;
   effects::StartItemFlight(flight, game_, x, y, x, y, game_.items->GetCategory(item), game_.items->GetKind(item),

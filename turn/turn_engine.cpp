@@ -7,8 +7,10 @@
 #include "floor/map_control.h"
 #include "game/ability_control.h"
 #include "game/ability_ids.h"
+#include "game/action_kinds.h"
 #include "game/character_kinds.h"
 #include "game/command_kinds.h"
+#include "game/death_causes.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
@@ -22,6 +24,7 @@
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "tables/system_records.h"
 #include "turn/ability_support.h"
 #include "turn/action_queue.h"
@@ -76,7 +79,7 @@ std::string ItemUnderfootText(SGameResource& game, uint16_t index) {
 
 
 bool IsItemIndex(const SGameResource& game, int b) {
-  return b >= 0 && b < kNone && !game.items->IsFree(static_cast<uint16_t>(b));
+  return b >= 0 && b < kNoId && !game.items->IsFree(static_cast<uint16_t>(b));
 }
 
 // The item commands that act through a soul or a water pot: taking out (the water pot
@@ -151,7 +154,7 @@ bool CTurnEngine::Pass(SGameResource& game, uint32_t mask, SInputOutcome& outcom
     if (game.playMode == SGameResource::kPlayModeNormal) game.commandQueue.push_front(game.forcedCommand);
     game.forcedCommand.Clear();
     turn.current.Clear();
-    abilityfx::Post(game, game.GetSlotNameText(0xFFFF) + SJ("は　操られている！"), -1, kKeyWait);
+    abilityfx::Post(game, game.GetSlotNameText(kHeroine) + SJ("は　操られている！"), -1, kKeyWait);
     return DispatchAction(game, turn, operations_);
   }
   // A dash goes on with its own command: the first dash button at once, the auto-dash
@@ -201,7 +204,7 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
   ICharacter& player = game.GetPlayer();
   if (player.GetHP() <= 0) game.pendingRecovery = 0;
   if (game.pendingRecovery > 0) {
-    game.RecoverHp(kNone, game.pendingRecovery, kNone, false);
+    game.RecoverHp(kHeroine, game.pendingRecovery, kHeroine, false);
     game.pendingRecovery = 0;
   } else {
     player.AddHP(0, game);
@@ -220,7 +223,7 @@ bool CTurnEngine::RunTurnPhases(SGameResource& game) {
     }
     if (!done) return true;
     if (turn.turnPhase == 6) break;
-    if (turn.turnPhase == 2) CharactersOf(game).GetPlayer().chosenSkill = kNone;
+    if (turn.turnPhase == 2) CharactersOf(game).GetPlayer().chosenSkill = kNoId;
     ++turn.turnPhase;
     turn.phaseStep = 0;
     game.GrantPendingExp();
@@ -258,7 +261,7 @@ bool CTurnEngine::BeginTurn(SGameResource& game) {
   game.friendAttacked = 0;
   // A fire pillar burns whoever stands in it once a turn.
   game.firePillars.clear();
-  turn.swapPartner = kNone;
+  turn.swapPartner = kNoId;
   turn.itemPrompt = turn.stairsPrompt = false;
   equipview::RefreshEquipmentView(game);
   return true;
@@ -276,26 +279,26 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
   bool queued = false;
   if (c.kind == command_kind::kActForward) {
     int attacks = 1;
-    if (player.monsterType != kNone) attacks += player.CountAbility(ability::kExtraActions, false);
+    if (player.monsterType != kNoId) attacks += player.CountAbility(ability::kExtraActions, false);
     const SPoint front = Ahead(player.x, player.y, player.GetDirection());
     for (int i = 0; i < attacks; ++i) {
       SActionEntry entry;
-      entry.kind = 1;
-      entry.A = kNone;
+      entry.kind = action_kind::kAttack;
+      entry.A = kNoId;
       entry.X = front.x;
       entry.Y = front.y;
       queue.Push(entry);
     }
     queued = true;
-  } else if (c.kind == command_kind::kItem && c.c == item_command::kThrow && c.b != kNone) {
-    PushThrow(queue, game, static_cast<uint16_t>(c.b), kNone);
+  } else if (c.kind == command_kind::kItem && c.c == item_command::kThrow && c.b != kNoId) {
+    PushThrow(queue, game, static_cast<uint16_t>(c.b), kHeroine);
     queued = true;
-  } else if (c.kind == command_kind::kItem && c.c == item_command::kUse && c.b != kNone) {
+  } else if (c.kind == command_kind::kItem && c.c == item_command::kUse && c.b != kNoId) {
     // The item chosen in the item menu, on the target item chosen with it (a).
     queued = queue.PushUseItem(static_cast<uint16_t>(c.b), static_cast<uint16_t>(c.a), game) == 0;
-  } else if (c.kind == command_kind::kItem && c.c == item_command::kUse && c.b == kNone) {
+  } else if (c.kind == command_kind::kItem && c.c == item_command::kUse && c.b == kNoId) {
     SActionEntry entry;
-    entry.kind = 31;  // the trap underfoot
+    entry.kind = action_kind::kStepOnTrap;  // the trap underfoot
     queue.Push(entry);
     queued = true;
   } else if (c.kind == command_kind::kItem && c.c >= item_command::kTakeOut && IsItemIndex(game, c.b)) {
@@ -304,13 +307,13 @@ bool CTurnEngine::PlayerActionPhase(SGameResource& game) {
     // The pot and the items chosen to go into it; the list is the turn's own.
     queued = potactions::PushPutIntoPot(queue, turn.potItems, game) == 0;
     turn.potItems.clear();
-  } else if ((c.kind == command_kind::kSpecialSkill || c.kind == command_kind::kFormSkill) && player.chosenSkill != kNone) {
-    if (c.kind == command_kind::kSpecialSkill && c.c != kNone) {
+  } else if ((c.kind == command_kind::kSpecialSkill || c.kind == command_kind::kFormSkill) && player.chosenSkill != kNoId) {
+    if (c.kind == command_kind::kSpecialSkill && c.c != kNoId) {
       queue.PushPlayerSkillOn(static_cast<uint16_t>(c.c));
     } else {
       SActionEntry entry;
       entry.kind = IActionQueue::kSkill;
-      entry.A = kNone;
+      entry.A = kNoId;
       queue.Push(entry);
     }
     queued = true;
@@ -377,20 +380,20 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
   player.SetDirection(c.a);
   const bool dash = c.kind == command_kind::kDash;
   if (!player.CanStep(player.GetDirection(), game, !dash)) {
-    roster.swapPartner = kNone;
+    roster.swapPartner = kNoId;
     game.wallStrike = 0;
     c.Clear();
     return;
   }
   const uint16_t partner = roster.swapPartner;
-  roster.swapPartner = kNone;
+  roster.swapPartner = kNoId;
   if (player.IsHeldAtCell()) {
     const SMapCell& cell = game.map->GetCell(player.x, player.y);
-    if (cell.object == IMapControl::kObjectTrap && cell.objectValue == CTrapControl::kBearTrap) {
+    if (cell.object == IMapControl::kObjectTrap && cell.objectValue == item_kind::kBearTrap) {
       SEffectObject snap;
       effects::Start(snap, game, effect_kind::kBearTrapSnap, player.x, player.y);
       game.effectList1.push_back(snap);
-      abilityfx::Post(game, GetTrapNameText(game, CTrapControl::kBearTrap) + SJ("が 外れない。"), se::kCannotMove);
+      abilityfx::Post(game, GetTrapNameText(game, item_kind::kBearTrap) + SJ("が 外れない。"), se::kCannotMove);
     } else {
       abilityfx::Post(game, SJ("引き寄せられていて 動けない。"), se::kCannotMove);
       player.StartMotion(kMotionRest);
@@ -404,7 +407,7 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
     c.kind = command_kind::kWalk;
     return;
   }
-  if (partner != kNone) {
+  if (partner != kNoId) {
     turn.swapPartner = partner;
     turn.swapDirection = (c.a + 4) & 7;
     c.kind = command_kind::kWalk;
@@ -423,7 +426,7 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
   for (uint16_t ability : {uint16_t{381}, uint16_t{375}, uint16_t{383}})
     if (player.CountAbility(ability, false) > 0) return;
   const bool free = player.CanStep(player.GetDirection(), game, false);
-  roster.swapPartner = kNone;
+  roster.swapPartner = kNoId;
   if (!free) return;
   player.StartMotion(kMotionSlide);
   cell.visited = 1;
@@ -449,7 +452,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
         break;
       }
       if (dashing && c.b >= 1) c.Clear();
-      if (turn.swapPartner != kNone || c.kind == command_kind::kDash) {
+      if (turn.swapPartner != kNoId || c.kind == command_kind::kDash) {
         // She only stands on it.
         abilityfx::Post(game, ItemUnderfootText(game, item));
         break;
@@ -476,7 +479,7 @@ void CTurnEngine::StepOntoCell(SGameResource& game) {
       if (!floorData.enemiesTriggerTraps && !noticed && game.TryCharm(item_kind::kTrapSightCharm, true)) noticed = true;
       if (noticed && !forced) {
         game.map->RevealObject(player.x, player.y);
-        const int kind = warp ? CTrapControl::kWarp : cell.objectValue;
+        const int kind = warp ? item_kind::kWarpTrap : cell.objectValue;
         if (!(dashing && c.b == 0) && floorData.trapsPickable && !warp) {
           operations_.PickUpUnderfoot(true);
           game.inputInt = 8;
@@ -537,7 +540,7 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
     if (turn.current.kind == command_kind::kDash && IsDashStopped(game)) turn.current.Clear();
     game.stopDashFlag = 0;
     if (player.GetKind() == 1 && SkillOn(game, skillstate::kSuperRegeneration) && player.GetHP() > 0)
-      game.RecoverHp(kNone, 10, kNone, false);
+      game.RecoverHp(kHeroine, 10, kHeroine, false);
     CSpellCircleControl& circles = SpellCirclesOf(game);
     const std::vector<CSpellCircleControl::SCircle> placed = circles.GetCircles();
     for (const CSpellCircleControl::SCircle& circle : placed) {
@@ -547,14 +550,14 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
       ICharacter& who = game.characters->GetCharacter(slot);
       if (who.CountAbility(ability::kMagicProof, false) > 0) continue;
       if (circle.kind == circle::kHealing) {
-        if (who.GetHP() > 0) game.RecoverHp(slot, 10, kNone, false);
+        if (who.GetHP() > 0) game.RecoverHp(slot, 10, kHeroine, false);
       } else {
         const int damage = game.CalcThunderDamage(who.GetHP() / 2, true, who);
         SEffectObject strike;
         effects::Start(strike, game, effect_kind::kThunder, circle.x, circle.y);
         game.effectList1.push_back(strike);
         game.PlaySE(se::kThunder);
-        game.ApplyDamage(slot, damage, -1, 13, false, false, false);
+        game.ApplyDamage(slot, damage, -1, death_cause::kThunder, false, false, false);
       }
     }
     circles.ExpireCircles(game);
@@ -589,11 +592,11 @@ bool CTurnEngine::IsDashStopped(SGameResource& game) {
     const bool open = player.CanStep(f, game, false);
     game.probingMove = false;
     if (!open) {
-      CharactersOf(game).swapPartner = kNone;
+      CharactersOf(game).swapPartner = kNoId;
       return true;
     }
   }
-  CharactersOf(game).swapPartner = kNone;
+  CharactersOf(game).swapPartner = kNoId;
   if (player.bad.confusion != 0) return true;
   const bool pickable = game.dungeonData.floor.trapsPickable;
   for (int d = f - 2; d <= f + 2; ++d) {
@@ -717,7 +720,7 @@ bool CTurnEngine::EndTurnCounting(SGameResource& game) {
     if (base.endWhenAllyFalls && !end.limitReached && RequiredCompanionMissing(game)) {
       end.limitReached = true;
       player.hp = 0;
-      game.SetDeathCause(25, 0);
+      game.SetDeathCause(death_cause::kAllyDefeated, 0);
       game.EndRun();
       turn.phaseStep = 2;
       return false;
@@ -850,7 +853,7 @@ void CTurnEngine::FaceTargets(SGameResource& game) {
   const SPlayer& player = roster.GetPlayer();
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     SMonster& m = roster.GetSlot(slot);
-    if (m.GetKind() == 0 || m.IsDefeated() || m.targetId == kNone) continue;
+    if (m.GetKind() == 0 || m.IsDefeated() || m.targetId == kNoId) continue;
     const SBadCondition& bad = m.bad;
     if (m.sleepDepth != 0 || bad.sleep != 0 || bad.frozen != 0 || bad.paralysis != 0 ||
         m.good.potStay != 0 || bad.confusion != 0 || bad.blindness != 0 || bad.hallucination != 0)

@@ -5,11 +5,6 @@
 
 #include "game/message_waits.h"
 
-// An id field that names nothing: no item, character, skill or ability.
-inline constexpr uint16_t kNone = 0xFFFF;
 // The heroine where a character slot is asked for.
 inline constexpr int kHeroine = 0xFFFF;
 
-// Causes of death.
-inline constexpr int kCauseCharacter = 4;
-inline constexpr int kCauseFire = 19;

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "game/action_record.h"
+#include "tables/no_id.h"
 
 struct STurnState {
-  static constexpr uint16_t kNone = 0xFFFF;
 
   // 0 no turn, 1 begin, 2 the heroine's action, 3 moves, 4 the characters' actions,
   // 5 environment, 6 end of turn.
@@ -22,7 +22,7 @@ struct STurnState {
   bool stepTaken = false;
   bool leavingFloor = false;
   // The ally that changes places with the heroine this turn and the way it moves.
-  uint16_t swapPartner = kNone;
+  uint16_t swapPartner = kNoId;
   int swapDirection = 0;
   // The characters' actions phase: ids in acting order and the read position.
   std::vector<uint16_t> actingList;

@@ -3,6 +3,7 @@
 #include "app/dialogs/dialog_host.h"
 #include "shell/settings_file.h"
 #include "tables/name_lookup.h"
+#include "tables/no_id.h"
 
 const std::array<CSpecialRuleDialogModel::SKindBox, 15>& CSpecialRuleDialogModel::KindBoxes() {
   static const std::array<SKindBox, 15> boxes = {{
@@ -78,7 +79,7 @@ bool CSpecialRuleDialogModel::RegisterTypedItem() {
   typedItem.clear();
   if (name.empty()) return false;
   const uint16_t kind = names_.GetItemKindByName(name);
-  if (kind == 0xFFFF) return false;
+  if (kind == kNoId) return false;
   items.push_back({name, kind});
   applyEnabled_ = true;
   return true;

@@ -21,6 +21,7 @@
 #include "shell/archive.h"
 #include "app/game_hooks_impl.h"
 #include "shell/scene_control.h"
+#include "tables/no_id.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +84,7 @@ TEST_F(CGameHooksImplTest, ShippedDataStartsTheTitleWithTheGameStateAndTablesInP
             data.abilities.GetAbility(CAbilityControl::kCharacterTable, skill).cost);
   EXPECT_EQ(state->abilities->GetAbilityName(skill), data.abilities.GetAbilityName(skill, false));
   const uint16_t sword = state->items->CreateItem(*state, 3);
-  ASSERT_NE(sword, IItemControl::kNoItem);
+  ASSERT_NE(sword, kNoId);
   EXPECT_EQ(state->items->GetCategory(sword), 1);
 
   EXPECT_TRUE(game_.Run(*app, 600));

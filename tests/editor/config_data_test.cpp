@@ -8,6 +8,7 @@
 #include "fake_editor_host.h"
 #include "platform/sjis.h"
 #include "support/temp_dir.h"
+#include "support/numbered_name.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ TEST_F(ConfigDataTest, ValuesFromTheFileAreChecked) {
   SConfigData w = GoldenConfig();
   w.lastPage = 42;
   w.fontSize = 0;
-  for (int i = 0; i < 12; ++i) w.recentFiles.push_back("f" + std::to_string(i));
+  for (int i = 0; i < 12; ++i) w.recentFiles.push_back(testsupport::NumberedName("f", i));
   dir_.Write("main.cfg", w.ToBytes());
   SConfigData r;
   ASSERT_EQ(LoadConfig(r), 0);
@@ -146,7 +147,7 @@ TEST(RecentListTest, NewestFirstWithoutDuplicatesAndAtMostTen) {
   AddRecentPath(list, "b");
   AddRecentPath(list, "a");
   EXPECT_EQ(list, (std::vector<std::string>{"a", "b"}));
-  for (int i = 0; i < 10; ++i) AddRecentPath(list, "p" + std::to_string(i));
+  for (int i = 0; i < 10; ++i) AddRecentPath(list, testsupport::NumberedName("p", i));
   ASSERT_EQ(list.size(), 10u);
   EXPECT_EQ(list.front(), "p9");
   EXPECT_EQ(list.back(), "p0");  // "a" and "b" were pushed out

@@ -8,6 +8,7 @@
 #include "editor/core/grid_geometry.h"
 #include "random_edits.h"
 #include "platform/sjis.h"
+#include "support/numbered_name.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(EditHistoryTest, HistoryKeepsOneHundredOperations) {
   doc.currentPage = 0;
   for (int i = 0; i < 101; ++i) {
     SEditOperation op(EditKind::CellText);
-    op.PushText("v" + std::to_string(i));
+    op.PushText(testsupport::NumberedName("v", i));
     history.ApplyEdit(doc, op);
   }
   EXPECT_EQ(history.GetHistorySize(0), 100);
@@ -128,8 +129,8 @@ TEST_F(EditHistoryTest, UndoOnOnePageIgnoresEditsOfAnother) {
     op.PushText(text);
     history.ApplyEdit(doc, op);
   };
-  for (int i = 0; i < 25; ++i) edit(1, "a" + std::to_string(i));
-  for (int i = 0; i < 45; ++i) edit(2, "b" + std::to_string(i));
+  for (int i = 0; i < 25; ++i) edit(1, testsupport::NumberedName("a", i));
+  for (int i = 0; i < 45; ++i) edit(2, testsupport::NumberedName("b", i));
   doc.currentPage = 1;
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(history.Undo(doc));
   EXPECT_EQ(doc.document.tables[1].GetCell(0, 0), "a19");

@@ -9,6 +9,7 @@
 #include "editor/core/document.h"
 #include "editor/core/edit_operation.h"
 #include "platform/sjis.h"
+#include "support/numbered_name.h"
 
 namespace edit_script {
 
@@ -96,7 +97,7 @@ inline SEditOperation RandomOperation(XorShift& rng) {
       break;
     case EditKind::Paste: {
       // A chart-shaped block works for both the grid and the chart.
-      std::string text = "m" + std::to_string(rng.Below(9)) + "\t5\t" + std::to_string(rng.Below(8)) +
+      std::string text = testsupport::NumberedName("m", rng.Below(9)) + "\t5\t" + std::to_string(rng.Below(8)) +
                          "\t" + std::to_string(8 + rng.Below(5)) + "\t\t" + std::to_string(rng.Below(6)) +
                          "\r\n" + RandomText(rng) + "\t" + RandomText(rng);
       op.PushText(text);
@@ -136,7 +137,7 @@ inline SEditOperation RandomOperation(XorShift& rng) {
 
 inline void FillMonsterTable(STableData& table) {
   for (int r = 0; r < 8; ++r) {
-    table.SetCell(0, r, r == 3 ? "//off" : "m" + std::to_string(r));
+    table.SetCell(0, r, r == 3 ? "//off" : testsupport::NumberedName("m", r));
     table.SetCell(1, r, "5");
     table.SetCell(2, r, std::to_string(r));
     table.SetCell(3, r, std::to_string(r + 4));

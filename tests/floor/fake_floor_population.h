@@ -11,6 +11,7 @@
 #include "floor/floor_population.h"
 #include "floor/map_control.h"
 #include "game/game_resource.h"
+#include "tables/no_id.h"
 
 namespace floorfake {
 
@@ -157,7 +158,7 @@ class FakePopulation : public IFloorPopulation {
   std::map<int, bool> stored;
   uint16_t TakeStoredItem(int column, int row) override {
     const auto it = stored.find(column * 9 + row);
-    if (it == stored.end() || !it->second) return kNoItem;
+    if (it == stored.end() || !it->second) return kNoId;
     stored.erase(it);
     return NewItem(1);
   }

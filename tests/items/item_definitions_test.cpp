@@ -4,6 +4,7 @@
 
 #include "items/item_category.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 #include "tables/system_fixture_files.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(ItemDefinitionsTest, FirstNameWinsAndEmptyNameLineKeepsItsKey) {
   EXPECT_EQ(0, defs_.GetItemDef(5).category);  // empty name: an empty definition
   EXPECT_EQ(7, defs_.GetItemDef(5).sortKey);
   EXPECT_EQ(0, defs_.GetItemDef(5).base);
-  EXPECT_EQ(CItemDefinitions::kNoKind, defs_.GetItemKindByName(S("盾")));
+  EXPECT_EQ(kNoId, defs_.GetItemKindByName(S("盾")));
 }
 
 TEST_F(ItemDefinitionsTest, FalseNamesOfUnidentifiedCategories) {
@@ -164,7 +165,7 @@ TEST_F(ItemDefinitionsTest, LoadResultCodes) {
   EXPECT_EQ(1, defs_.GetCount());
   EXPECT_EQ(0, defs_.GetItemDef(0).category);
   // No name is left pointing at a kind that is gone.
-  EXPECT_EQ(CItemDefinitions::kNoKind, defs_.GetItemKindByName(S("銅の剣")));
+  EXPECT_EQ(kNoId, defs_.GetItemKindByName(S("銅の剣")));
   EXPECT_EQ(-1, defs_.GetFirstKindOfCategory(1));
 }
 

@@ -10,10 +10,12 @@
 #include "floor/map_control.h"
 #include "support/fake_game_services.h"
 #include "game/game_resource.h"
+#include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "support/numbered_name.h"
+#include "tables/no_id.h"
 
 namespace trapfixture {
 
@@ -47,7 +49,7 @@ struct CTrapGame {
 
   CTrapGame() {
     game.definitions = &definitions;
-    for (int kind = CTrapControl::kFirstKind; kind <= CTrapControl::kLastKind; ++kind) {
+    for (int kind = item_kind::kFirstTrap; kind <= item_kind::kLastTrap; ++kind) {
       SItemDefFields def;
       def.category = 17;
       def.maxValue = 8;
@@ -61,7 +63,7 @@ struct CTrapGame {
         map().GetCell(x, y).room = 0;
       }
     player().kind = 1;
-    player().type = ICharacter::kNoType;
+    player().type = kNoId;
     player().x = 50;
     player().y = 40;
   }

@@ -9,6 +9,7 @@
 
 #include "characters/character_control.h"
 #include "floor/map_control.h"
+#include "game/action_kinds.h"
 #include "game/game_resource.h"
 #include "items/item_control.h"
 #include "items/spell_circle_control.h"
@@ -219,7 +220,7 @@ TEST(CActionQueueTest, LevelUpBonusEntriesCarryTheLevelsAndANegativeCountOffersT
   queue.PushLevelUpBonus(-1);
   ASSERT_EQ(queue.Size(), 2u);
   const std::vector<SActionEntry>& stack = queue.GetStack();
-  EXPECT_EQ(stack[0].kind, IActionQueue::kLevelUpBonus);
+  EXPECT_EQ(stack[0].kind, action_kind::kLevelUpBonus);
   EXPECT_EQ(stack[0].E, 2);
   EXPECT_EQ(stack[1].E, 0xFFFFFF);  // the newest runs first
 }

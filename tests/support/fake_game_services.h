@@ -16,6 +16,7 @@
 #include "platform/sjis.h"
 #include "shell/archive.h"
 #include "tables/item_spec.h"
+#include "tables/no_id.h"
 #include "tests/support/numbered_name.h"
 
 namespace gamefake {
@@ -60,8 +61,8 @@ class FakeCharacter : public ICharacter {
  public:
   uint16_t id = 0xFFFF;
   int kind = 0;
-  uint16_t type = kNoType;
-  uint16_t form = kNoType;
+  uint16_t type = kNoId;
+  uint16_t form = kNoId;
   int x = 0, y = 0;
   int previousX = -1, previousY = -1;
   int direction = 0;
@@ -113,14 +114,14 @@ class FakeCharacter : public ICharacter {
   int GetKind() const override { return kind; }
   uint16_t GetMonsterType() const override { return type; }
   uint16_t GetFamily(bool own) const override {
-    uint16_t t = own || form == kNoType ? type : form;
-    return t == kNoType ? kNoType : static_cast<uint16_t>(t / 4);
+    uint16_t t = own || form == kNoId ? type : form;
+    return t == kNoId ? kNoId : static_cast<uint16_t>(t / 4);
   }
   int GetRankInFamily() const override { return rank; }
   uint16_t GetFormType() const override { return form; }
   int GetX() const override { return x; }
   int GetY() const override { return y; }
-  bool IsDefeated() const override { return kind == 0 || type == kNoType || hp < 1; }
+  bool IsDefeated() const override { return kind == 0 || type == kNoId || hp < 1; }
   void MoveTo(int nx, int ny) override {
     previousX = x;
     previousY = y;
@@ -265,7 +266,7 @@ class FakeCharacter : public ICharacter {
   void InitSpecialForm(int family, const SGameResource&) override {
     kind = 1;
     type = static_cast<uint16_t>(family);
-    form = kNoType;
+    form = kNoId;
     level = 1;
     exp = 0;
     storedMaxHp = 15;
@@ -318,7 +319,7 @@ class FakeCharacterControl : public ICharacterControl {
     ++floorResets;
   }
   void RevertPlayerTransformation() override {
-    player.form = ICharacter::kNoType;
+    player.form = kNoId;
     ++transformationsReverted;
   }
   ICharacter& GetCharacter(int slot) override {
@@ -367,7 +368,7 @@ class FakeCharacterControl : public ICharacterControl {
   }
   int ChangeMonsterRank(int slot, int delta) override {
     FakeCharacter& c = static_cast<FakeCharacter&>(GetCharacter(slot));
-    if (c.type == ICharacter::kNoType) return 0;
+    if (c.type == kNoId) return 0;
     int rank = c.type % 4;
     int next = std::clamp(rank + delta, 0, 3);
     c.type = static_cast<uint16_t>(c.type - rank + next);

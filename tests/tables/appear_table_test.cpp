@@ -8,6 +8,7 @@
 #include "tables/appear_monster.h"
 #include "tables/chance.h"
 #include "tables/dice_range.h"
+#include "tables/no_id.h"
 #include "tables/random_source.h"
 #include "tables/weighted_pick.h"
 #include "tables/weighted_value_table.h"
@@ -275,7 +276,7 @@ TEST(SAppearMonsterTest, ChoiceWithdrawalAndFamilies) {
   EXPECT_EQ(t.ChooseIdOfLevel(0, lv), 48);  // 40 and 48 have level variant 0
   EXPECT_EQ(lv.bounds, (std::vector<uint32_t>{2}));
   ScriptedRandom none;
-  EXPECT_EQ(t.ChooseIdOfLevel(2, none), SAppearMonster::kNoMonster);
+  EXPECT_EQ(t.ChooseIdOfLevel(2, none), kNoId);
   EXPECT_TRUE(t.FindId(53));
   EXPECT_FALSE(t.FindId(54));
 

@@ -7,6 +7,7 @@
 #include "tables/dungeon_ability_config.h"
 #include "tables/dungeon_item_config.h"
 #include "tables/dungeon_monster_config.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -127,12 +128,12 @@ TEST_F(DungeonConfigTablesTest, MonsterRows) {
   EXPECT_EQ(r.values[0], 60000);  // kept within 1..60000
   EXPECT_EQ(r.experience, 120u);
   EXPECT_EQ(r.afterAttributes, 256);
-  EXPECT_EQ(r.heldItem, SMonsterFields::kNoItem);
+  EXPECT_EQ(r.heldItem, kNoId);
   EXPECT_TRUE(r.promotable);
   // Two marks fill two slots; the reader gives "none" for the slots after its text.
   EXPECT_EQ(r.skills[0], 500);
   EXPECT_EQ(r.skills[1], 501);
-  EXPECT_EQ(r.skills[2], SMonsterFields::kNoSkill);
+  EXPECT_EQ(r.skills[2], kNoId);
   EXPECT_EQ(r.skills[8], 501);
   EXPECT_EQ(r.skillChance, 50);
   EXPECT_EQ(r.attributes, 6u);
@@ -145,7 +146,7 @@ TEST_F(DungeonConfigTablesTest, MonsterRows) {
   EXPECT_EQ(r.description, SJ("説明"));
   // ドラゴン has no built-in record here: it starts blank, keeps its item and size.
   const SMonsterFields& dragon = game.host.monsterOverrides.at(40);
-  EXPECT_EQ(dragon.heldItem, SMonsterFields::kNoItem);
+  EXPECT_EQ(dragon.heldItem, kNoId);
   EXPECT_EQ(dragon.size, 0);
   EXPECT_EQ(game.host.monsterOverrides.size(), 2u);
   const std::string at = game.At("config_monster.txt");
@@ -166,7 +167,7 @@ TEST_F(DungeonConfigTablesTest, OffClearsSkillsAndAFormulaErrorDropsTheRow) {
        "スライム\t(\n");
   const SMonsterFields& r = game.host.monsterOverrides.at(40);
   EXPECT_FALSE(r.promotable);
-  for (uint16_t s : r.skills) EXPECT_EQ(s, SMonsterFields::kNoSkill);
+  for (uint16_t s : r.skills) EXPECT_EQ(s, kNoId);
   EXPECT_EQ(game.host.monsterOverrides.count(28), 0u);
   const auto log = game.Log();
   ASSERT_FALSE(log.empty());

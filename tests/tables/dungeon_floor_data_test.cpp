@@ -10,6 +10,7 @@
 #include "tables/dungeon_floor_data.h"
 #include "tables/formula_evaluator.h"
 #include "support/numbered_name.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -349,7 +350,7 @@ TEST_F(DungeonFloorDataTest, ListKeysAppendAndNoneEmpties) {
       1);
   ASSERT_EQ(t.fixedItems.size(), 2u);
   EXPECT_EQ(t.fixedItems[0].item, 1);
-  EXPECT_EQ(t.fixedItems[1].item, SItemSpec::kNone);
+  EXPECT_EQ(t.fixedItems[1].item, kNoId);
   EXPECT_TRUE(t.rewardItems.empty());
   ASSERT_EQ(t.shopFixedItems.size(), 1u);
   EXPECT_EQ(t.shopFixedItems[0].item, 106);

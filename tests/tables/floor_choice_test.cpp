@@ -7,6 +7,7 @@
 #include "tables/floor_choice.h"
 #include "tables/item_categories.h"
 #include "tables/monster_catalog.h"
+#include "tables/no_id.h"
 #include "tables/random_source.h"
 
 namespace {
@@ -85,19 +86,19 @@ TEST_F(SFloorChoiceTest, FixedAndFamilyMonsters) {
   // Family 10 has levels 0 and 1: one draw over the two.
   EXPECT_EQ(choice.ResolveMonsterId(Family(43), false), 41);
   EXPECT_EQ(rand.bounds, (std::vector<uint32_t>{2}));
-  EXPECT_EQ(choice.ResolveMonsterId(Family(60), false), SFloorChoice::kNoMonster);
-  EXPECT_EQ(choice.ResolveMonsterId(Family(SFloorChoice::kNoMonster), false),
-            SFloorChoice::kNoMonster);
+  EXPECT_EQ(choice.ResolveMonsterId(Family(60), false), kNoId);
+  EXPECT_EQ(choice.ResolveMonsterId(Family(kNoId), false),
+            kNoId);
 }
 
 TEST_F(SFloorChoiceTest, FloorAppearanceIsRedrawnAtMostOnce) {
   floorMonsters.AddEntry(Fixed(48), 5);
   EXPECT_EQ(choice.ResolveMonsterId(FloorAppear(), false), 48);
-  EXPECT_EQ(choice.ResolveMonsterId(FloorAppear(), true), SFloorChoice::kNoMonster);
+  EXPECT_EQ(choice.ResolveMonsterId(FloorAppear(), true), kNoId);
   SAppearMonster again;
   again.AddEntry(FloorAppear(), 5);
   choice.floorMonsters = &again;
-  EXPECT_EQ(choice.ResolveMonsterId(FloorAppear(), false), SFloorChoice::kNoMonster);
+  EXPECT_EQ(choice.ResolveMonsterId(FloorAppear(), false), kNoId);
 }
 
 TEST_F(SFloorChoiceTest, AttributeMonsters) {
@@ -106,9 +107,9 @@ TEST_F(SFloorChoiceTest, AttributeMonsters) {
   choice.rand = &second;
   EXPECT_EQ(choice.ResolveMonsterId(Attribute(4, -1), false), 41);
   EXPECT_EQ(choice.ResolveMonsterId(Attribute(4, 0), false), 40);
-  EXPECT_EQ(choice.ResolveMonsterId(Attribute(9, -1), false), SFloorChoice::kNoMonster);
+  EXPECT_EQ(choice.ResolveMonsterId(Attribute(9, -1), false), kNoId);
   catalog.byAttribute[5] = {8};
-  EXPECT_EQ(choice.ResolveMonsterId(Attribute(5, -1), false), SFloorChoice::kNoMonster);
+  EXPECT_EQ(choice.ResolveMonsterId(Attribute(5, -1), false), kNoId);
   EXPECT_EQ(second.bounds.size(), 2u + 100u);  // the special family is drawn 100 times
 }
 
@@ -122,7 +123,7 @@ TEST_F(SFloorChoiceTest, AMissingLevelFallsToALowerOneOnlyAfterNinetyTries) {
   catalog.existing.insert(50);  // only a higher level: never taken
   CountingRandom r2(0);
   choice.rand = &r2;
-  EXPECT_EQ(choice.ResolveMonsterId(Attribute(4, 1), false), SFloorChoice::kNoMonster);
+  EXPECT_EQ(choice.ResolveMonsterId(Attribute(4, 1), false), kNoId);
   EXPECT_EQ(r2.bounds.size(), 100u);
 }
 

@@ -22,6 +22,7 @@
 #include "items/trap_control.h"
 #include "tables/system_fixture_files.h"
 #include "characters/roster_fixture.h"
+#include "items/item_kinds.h"
 #include "turn/turn_fixture.h"
 #include "turn/action_queue.h"
 #include "support/numbered_name.h"
@@ -140,7 +141,7 @@ struct CFloorGame {
     items().SetDefinitions(&itemDefinitions);
     items().Reset();
     game->bag.fill(0xFFFF);
-    for (int kind = CTrapControl::kFirstKind; kind <= CTrapControl::kLastKind; ++kind) {
+    for (int kind = item_kind::kFirstTrap; kind <= item_kind::kLastTrap; ++kind) {
       SItemDefFields def;
       def.category = 17;
       def.maxValue = 8;

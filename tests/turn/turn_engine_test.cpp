@@ -10,6 +10,7 @@
 #include "turn_fixture.h"
 #include "turn/run_events.h"
 #include "platform/message_box.h"
+#include "tables/no_id.h"
 
 #include <algorithm>
 #include <array>
@@ -252,7 +253,7 @@ enum class EShown { kShown, kResumed, kPresentationOff };
 SQuakeRun PlayThroughTheQuakes(EShown shown) {
   CEngine e;
   ConsequenceQueueOf(e.game).SetHandler(65, &runevents::RunFloorCollapse);
-  e.game.bag.fill(SGameResource::kNone16);
+  e.game.bag.fill(kNoId);
   e.game.baseData.floorTurnLimit = 8;
   e.game.rand.SetSeed(12345);
   e.game.presentationRand.SetSeed(777);

@@ -6,6 +6,7 @@
 #include "characters/character_control.h"
 #include "game/game_resource.h"
 #include "tables/dungeon_tables.h"
+#include "tables/no_id.h"
 #include "turn/game_floor_population.h"
 
 namespace sim {
@@ -24,8 +25,8 @@ std::vector<SBlow> SurveyBlows(SGameResource& game, const std::string& dungeon, 
   game.party.clear();
   game.playerCharacter = 0;
   game.SetupRun(dungeon, 1, 1);
-  game.weapon = 0xFFFF;
-  game.shield = 0xFFFF;
+  game.weapon = kNoId;
+  game.shield = kNoId;
   game.floor = floor;
   game.subFloor = 0;
   game.dungeonData.LoadFloor(game, "");

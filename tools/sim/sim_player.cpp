@@ -10,6 +10,7 @@
 #include "game/item_flags.h"
 #include "items/item_control.h"
 #include "platform/sjis.h"
+#include "tables/no_id.h"
 
 namespace sim {
 
@@ -157,7 +158,7 @@ bool CCarefulPlayer::Known(SGameResource& game, uint16_t item) const {
 
 ERole CCarefulPlayer::RoleOf(SGameResource& game, uint16_t item) {
   if (!rolesLearned_) LearnRoles(game);
-  if (item == kNoItem || game.items->IsFree(item) || !Known(game, item)) return ERole::kOther;
+  if (item == kNoId || game.items->IsFree(item) || !Known(game, item)) return ERole::kOther;
   const auto it = roles_.find(game.items->GetKind(item));
   return it == roles_.end() ? ERole::kOther : it->second;
 }
@@ -165,7 +166,7 @@ ERole CCarefulPlayer::RoleOf(SGameResource& game, uint16_t item) {
 uint16_t CCarefulPlayer::Find(SGameResource& game, ERole role) const {
   const CItemControl& items = ItemsOf(game);
   for (uint16_t item : game.bag) {
-    if (item == kNoItem || items.IsFree(item) || refused_.count(item) || items.IsSealed(item)) continue;
+    if (item == kNoId || items.IsFree(item) || refused_.count(item) || items.IsSealed(item)) continue;
     if (!Known(game, item)) continue;
     const auto it = roles_.find(items.GetKind(item));
     if (it == roles_.end() || it->second != role) continue;
@@ -174,23 +175,23 @@ uint16_t CCarefulPlayer::Find(SGameResource& game, ERole role) const {
     if (record.category == item_category::kStaff && items.IsIdentified(record) && record.GetValue() <= 0) continue;
     return item;
   }
-  return kNoItem;
+  return kNoId;
 }
 
 uint16_t CCarefulPlayer::FindUnknown(SGameResource& game, int category) const {
   const CItemControl& items = ItemsOf(game);
   for (uint16_t item : game.bag) {
-    if (item == kNoItem || items.IsFree(item) || refused_.count(item) || items.IsSealed(item)) continue;
+    if (item == kNoId || items.IsFree(item) || refused_.count(item) || items.IsSealed(item)) continue;
     if (items.GetCategory(item) != category || Known(game, item)) continue;
     if (tried_.count(item)) continue;
     return item;
   }
-  return kNoItem;
+  return kNoId;
 }
 
 int CCarefulPlayer::BagCount(const SGameResource& game) const {
   int n = 0;
-  for (uint16_t item : game.bag) n += item != kNoItem;
+  for (uint16_t item : game.bag) n += item != kNoId;
   return n;
 }
 
@@ -202,22 +203,22 @@ uint16_t CCarefulPlayer::TargetFor(SGameResource& game, uint16_t used) const {
                                item_category::kPen};
   for (int category : kOrder)
     for (uint16_t item : game.bag)
-      if (item != kNoItem && item != used && !items.IsFree(item) && items.GetCategory(item) == category &&
+      if (item != kNoId && item != used && !items.IsFree(item) && items.GetCategory(item) == category &&
           !Known(game, item))
         return item;
   for (uint16_t item : game.bag)
-    if (item != kNoItem && item != used && !items.IsFree(item) && !items.IsIdentified(items.Get(item)))
+    if (item != kNoId && item != used && !items.IsFree(item) && !items.IsIdentified(items.Get(item)))
       return item;
   for (uint16_t item : game.bag)
-    if (item != kNoItem && item != used) return item;
-  return kNoItem;
+    if (item != kNoId && item != used) return item;
+  return kNoId;
 }
 
 SCommand CCarefulPlayer::UseOn(SGameResource& game, uint16_t item) {
   const CItemControl& items = ItemsOf(game);
   if (items.NeedsTargetItem(items.Get(item))) {
     const uint16_t target = TargetFor(game, item);
-    if (target == kNoItem) return {};
+    if (target == kNoId) return {};
     return {kItem, target, item, kUse, -1};
   }
   return UseItem(item);
@@ -317,9 +318,9 @@ SCommand CCarefulPlayer::Choose(SGameResource& game) {
   if (heroine.fullness < (adjacent.empty() ? kHungry : 5.0)) {
     for (ERole role : {ERole::kFood, ERole::kHealingFood, ERole::kBadFood}) {
       if (role == ERole::kBadFood && heroine.fullness >= 5.0) break;
-      if (const uint16_t food = Find(game, role); food != kNoItem) return UseItem(food);
+      if (const uint16_t food = Find(game, role); food != kNoId) return UseItem(food);
     }
-    if (const uint16_t full = Find(game, ERole::kFullness); full != kNoItem && heroine.fullness > 0)
+    if (const uint16_t full = Find(game, ERole::kFullness); full != kNoId && heroine.fullness > 0)
       return UseItem(full);
   }
 
@@ -340,16 +341,16 @@ SCommand CCarefulPlayer::Choose(SGameResource& game) {
   const bool onStairs = underfoot.object == IMapControl::kObjectStairs;
   // Weak with a foe awake in sight: the stairs if she stands on them, else a healing item.
   if (awakeInSight && hp * 100 <= maxHp * 45) {
-    if (onStairs) return {kItem, 0, kNoItem, kUse, -1};
+    if (onStairs) return {kItem, 0, kNoId, kUse, -1};
     for (ERole role : {ERole::kHeal, ERole::kCureAll, ERole::kHealScroll, ERole::kVigor})
-      if (const uint16_t item = Find(game, role); item != kNoItem && hp * 100 <= maxHp * 35)
+      if (const uint16_t item = Find(game, role); item != kNoId && hp * 100 <= maxHp * 35)
         return UseItem(item);
   }
 
   if (!awakeInSight) {
     if (SCommand c = Tidy(game); c.kind != 0) return c;
     // Rest while nothing is in sight and she is hurt, unless hunger forbids it.
-    const bool foodLeft = Find(game, ERole::kFood) != kNoItem;
+    const bool foodLeft = Find(game, ERole::kFood) != kNoId;
     const bool canRest = heroine.fullness > 30.0 || foodLeft;
     const bool resting = hp * 100 < maxHp * kRestUntilPercent && quietTurns_ > 1 && lastRest_;
     if (canRest && (hp * 100 < maxHp * kRestBelowPercent || resting)) {
@@ -366,9 +367,9 @@ SCommand CCarefulPlayer::Choose(SGameResource& game) {
   // Leave once the floor is done, the floor's turns run short, or hunger presses.
   const int limit = game.baseData.floorTurnLimit;
   const int budget = limit > 0 ? std::min(kFloorTurnBudget, limit * kFloorLimitShare / 100) : kFloorTurnBudget;
-  const bool hungry = heroine.fullness < 30.0 && Find(game, ERole::kFood) == kNoItem;
+  const bool hungry = heroine.fullness < 30.0 && Find(game, ERole::kFood) == kNoId;
   if (game.floorTurns / 6 >= budget || hungry) leaving_ = true;
-  if (onStairs && leaving_) return {kItem, 0, kNoItem, kUse, -1};
+  if (onStairs && leaving_) return {kItem, 0, kNoId, kUse, -1};
   return Move(game, leaving_);
 }
 
@@ -390,9 +391,9 @@ SCommand CCarefulPlayer::Emergency(SGameResource& game, const std::vector<SFoe>&
                      (adjacent.size() > 1 ? heaviest : 0);
   if (heroine.hp > danger) return {};
   const SMapCell& underfoot = game.map->GetCell(heroine.x, heroine.y);
-  if (underfoot.object == IMapControl::kObjectStairs) return {kItem, 0, kNoItem, kUse, -1};
+  if (underfoot.object == IMapControl::kObjectStairs) return {kItem, 0, kNoId, kUse, -1};
   for (ERole role : {ERole::kHeal, ERole::kCureAll, ERole::kHealScroll, ERole::kVigor, ERole::kLife})
-    if (const uint16_t item = Find(game, role); item != kNoItem) return UseItem(item);
+    if (const uint16_t item = Find(game, role); item != kNoId) return UseItem(item);
   const int toward = [&] {
     for (int d = 0; d < 8; ++d)
       if (Step({heroine.x, heroine.y}, d) == strongest->at) return d;
@@ -400,28 +401,28 @@ SCommand CCarefulPlayer::Emergency(SGameResource& game, const std::vector<SFoe>&
   }();
   if (adjacent.size() >= 2) {
     for (ERole role : {ERole::kParalyze, ERole::kConfuseAll})
-      if (const uint16_t item = Find(game, role); item != kNoItem) return UseItem(item);
+      if (const uint16_t item = Find(game, role); item != kNoId) return UseItem(item);
   }
   if (toward >= 0 && DiagonalOpen(game, {heroine.x, heroine.y}, toward)) {
-    if (const uint16_t item = Find(game, ERole::kHoldStaff); item != kNoItem) return UseItem(item, toward);
+    if (const uint16_t item = Find(game, ERole::kHoldStaff); item != kNoId) return UseItem(item, toward);
     for (ERole role : {ERole::kParalyze, ERole::kConfuseAll})
-      if (const uint16_t item = Find(game, role); item != kNoItem) return UseItem(item);
+      if (const uint16_t item = Find(game, role); item != kNoId) return UseItem(item);
     for (ERole role : {ERole::kHarmfulPotion, ERole::kStone, ERole::kBanish})
-      if (const uint16_t item = Find(game, role); item != kNoItem) return Throw(item, toward);
+      if (const uint16_t item = Find(game, role); item != kNoId) return Throw(item, toward);
   }
-  if (const uint16_t item = Find(game, ERole::kWarp); item != kNoItem) return UseItem(item);
-  if (const uint16_t item = Find(game, ERole::kHealingFood); item != kNoItem) return UseItem(item);
+  if (const uint16_t item = Find(game, ERole::kWarp); item != kNoId) return UseItem(item);
+  if (const uint16_t item = Find(game, ERole::kHealingFood); item != kNoId) return UseItem(item);
   // Nothing known is left: an unknown potion, scroll or staff may save her.
-  if (const uint16_t item = FindUnknown(game, item_category::kPotion); item != kNoItem) {
+  if (const uint16_t item = FindUnknown(game, item_category::kPotion); item != kNoId) {
     tried_.insert(item);
     return UseItem(item);
   }
-  if (const uint16_t item = FindUnknown(game, item_category::kScroll); item != kNoItem) {
+  if (const uint16_t item = FindUnknown(game, item_category::kScroll); item != kNoId) {
     tried_.insert(item);
     return UseOn(game, item);
   }
   if (toward >= 0 && DiagonalOpen(game, {heroine.x, heroine.y}, toward))
-    if (const uint16_t item = FindUnknown(game, item_category::kStaff); item != kNoItem) {
+    if (const uint16_t item = FindUnknown(game, item_category::kStaff); item != kNoId) {
       if (++zaps_[item] >= 2) tried_.insert(item);
       return UseItem(item, toward);
     }
@@ -437,7 +438,7 @@ SCommand CCarefulPlayer::Fight(SGameResource& game, const std::vector<SFoe>& adj
   for (const SFoe& f : adjacent) awake += !f.asleep;
   if (awake >= 3)
     for (ERole role : {ERole::kThunder, ERole::kConfuseAll, ERole::kParalyze})
-      if (const uint16_t item = Find(game, role); item != kNoItem) return UseItem(item);
+      if (const uint16_t item = Find(game, role); item != kNoId) return UseItem(item);
   // The foe to strike: the one nearest its end, among those a blow can reach.
   const SFoe* target = nullptr;
   int direction = -1;
@@ -456,9 +457,9 @@ SCommand CCarefulPlayer::Fight(SGameResource& game, const std::vector<SFoe>& adj
   // A foe that hits hard gets a staff's bolt first.
   if (!target->asleep && HitOf(target->type) * 4 >= maxHp) {
     for (ERole role : {ERole::kHoldStaff, ERole::kHurtStaff})
-      if (const uint16_t item = Find(game, role); item != kNoItem) return UseItem(item, direction);
-    if (const uint16_t item = Find(game, ERole::kWeaken); item != kNoItem) return UseItem(item);
-    if (const uint16_t item = Find(game, ERole::kRally); item != kNoItem) return UseItem(item);
+      if (const uint16_t item = Find(game, role); item != kNoId) return UseItem(item, direction);
+    if (const uint16_t item = Find(game, ERole::kWeaken); item != kNoId) return UseItem(item);
+    if (const uint16_t item = Find(game, ERole::kRally); item != kNoId) return UseItem(item);
   }
   attacked = true;
   attackedSlot_ = target->slot;
@@ -476,10 +477,10 @@ SCommand CCarefulPlayer::CareForAllies(SGameResource& game) {
     if (ally.hp * 100 >= maxHp * 45) continue;
     const SLine line = LineTo(game, slot, kReach);
     if (line.direction >= 0)
-      if (const uint16_t item = Find(game, ERole::kHealStaff); item != kNoItem) return UseItem(item, line.direction);
+      if (const uint16_t item = Find(game, ERole::kHealStaff); item != kNoId) return UseItem(item, line.direction);
     const int distance = std::max(std::abs(ally.x - heroine.x), std::abs(ally.y - heroine.y));
     if (distance <= 1)
-      if (const uint16_t item = Find(game, ERole::kHealScroll); item != kNoItem) return UseItem(item);
+      if (const uint16_t item = Find(game, ERole::kHealScroll); item != kNoId) return UseItem(item);
   }
   return {};
 }
@@ -495,20 +496,20 @@ SCommand CCarefulPlayer::AtRange(SGameResource& game, const std::vector<SFoe>& f
     const bool dangerous = weak || HitOf(f.type) * 4 >= maxHp;
     if (dangerous) {
       for (ERole role : {ERole::kHoldStaff, ERole::kHurtStaff})
-        if (const uint16_t item = Find(game, role); item != kNoItem) return UseItem(item, line.direction);
+        if (const uint16_t item = Find(game, role); item != kNoId) return UseItem(item, line.direction);
       for (ERole role : {ERole::kHarmfulPotion, ERole::kStone, ERole::kBanish})
-        if (const uint16_t item = Find(game, role); item != kNoItem) return Throw(item, line.direction);
+        if (const uint16_t item = Find(game, role); item != kNoId) return Throw(item, line.direction);
     }
     // An unknown staff or stone is tried on a foe that is still some way off.
-    if (const uint16_t item = FindUnknown(game, item_category::kStaff); item != kNoItem) {
+    if (const uint16_t item = FindUnknown(game, item_category::kStaff); item != kNoId) {
       if (++zaps_[item] >= 2) tried_.insert(item);
       return UseItem(item, line.direction);
     }
-    if (const uint16_t item = FindUnknown(game, item_category::kStone); item != kNoItem) {
+    if (const uint16_t item = FindUnknown(game, item_category::kStone); item != kNoId) {
       tried_.insert(item);
       return Throw(item, line.direction);
     }
-    if (const uint16_t item = Find(game, ERole::kMissile); item != kNoItem) return Throw(item, line.direction);
+    if (const uint16_t item = Find(game, ERole::kMissile); item != kNoId) return Throw(item, line.direction);
   }
   // A foe two steps off comes to her: waiting gives her the first blow.
   for (const SFoe& f : foes)
@@ -529,16 +530,16 @@ SCommand CCarefulPlayer::Tidy(SGameResource& game) {
   // The best weapon and shield of the bag (a digging tool only while digging).
   for (int category : {item_category::kWeapon, item_category::kShield}) {
     const uint16_t worn = category == item_category::kWeapon ? game.weapon : game.shield;
-    if (worn != kNoItem && refused_.count(worn)) continue;
-    int best = worn == kNoItem ? -1000 : EquipmentStrength(game, worn);
-    uint16_t choice = kNoItem;
+    if (worn != kNoId && refused_.count(worn)) continue;
+    int best = worn == kNoId ? -1000 : EquipmentStrength(game, worn);
+    uint16_t choice = kNoId;
     for (uint16_t item : game.bag) {
-      if (item == kNoItem || item == worn || items.IsFree(item) || items.GetCategory(item) != category) continue;
+      if (item == kNoId || item == worn || items.IsFree(item) || items.GetCategory(item) != category) continue;
       if (refused_.count(item) || items.IsSealed(item)) continue;
       const SItem& record = items.Get(item);
       if (items.IsIdentified(record) && record.Has(item_flag::kCursed)) continue;
-      if (RoleOf(game, item) == ERole::kDigger && worn != kNoItem) continue;
-      if (category == item_category::kWeapon && digging_ && worn != kNoItem && RoleOf(game, worn) == ERole::kDigger)
+      if (RoleOf(game, item) == ERole::kDigger && worn != kNoId) continue;
+      if (category == item_category::kWeapon && digging_ && worn != kNoId && RoleOf(game, worn) == ERole::kDigger)
         continue;
       const int strength = EquipmentStrength(game, item);
       if (strength > best) {
@@ -546,56 +547,56 @@ SCommand CCarefulPlayer::Tidy(SGameResource& game) {
         choice = item;
       }
     }
-    if (choice != kNoItem) return Equip(choice);
+    if (choice != kNoId) return Equip(choice);
   }
   for (uint16_t item : game.bag)
-    if (item != kNoItem && !items.IsFree(item) && RoleOf(game, item) == ERole::kGoodCharm &&
+    if (item != kNoId && !items.IsFree(item) && RoleOf(game, item) == ERole::kGoodCharm &&
         !items.Get(item).Has(item_flag::kEquipped) && !refused_.count(item) && !items.IsSealed(item))
       return Equip(item);
   // Take off a charm that proved harmful once known.
   for (uint16_t item : game.bag)
-    if (item != kNoItem && !items.IsFree(item) && items.GetCategory(item) == item_category::kCharm &&
+    if (item != kNoId && !items.IsFree(item) && items.GetCategory(item) == item_category::kCharm &&
         Known(game, item) && RoleOf(game, item) != ERole::kGoodCharm && items.Get(item).Has(item_flag::kEquipped) &&
         !refused_.count(item))
       return Equip(item);
 
   // Scrolls that help at once.
   if (!mapRead_)
-    if (const uint16_t item = Find(game, ERole::kMap); item != kNoItem) {
+    if (const uint16_t item = Find(game, ERole::kMap); item != kNoId) {
       mapRead_ = true;
       return UseItem(item);
     }
   int unknown = 0;
   for (uint16_t item : game.bag)
-    if (item != kNoItem && !items.IsFree(item) && !Known(game, item)) ++unknown;
+    if (item != kNoId && !items.IsFree(item) && !Known(game, item)) ++unknown;
   if (unknown >= 2)
-    if (const uint16_t item = Find(game, ERole::kIdentifyAll); item != kNoItem) return UseItem(item);
+    if (const uint16_t item = Find(game, ERole::kIdentifyAll); item != kNoId) return UseItem(item);
   if (unknown >= 1)
-    if (const uint16_t item = Find(game, ERole::kIdentify); item != kNoItem) return UseOn(game, item);
+    if (const uint16_t item = Find(game, ERole::kIdentify); item != kNoId) return UseOn(game, item);
   bool cursed = false;
   for (uint16_t item : game.bag)
-    if (item != kNoItem && !items.IsFree(item) &&
+    if (item != kNoId && !items.IsFree(item) &&
         ((items.Get(item).Has(item_flag::kCursed) && (item == game.weapon || item == game.shield) &&
           items.IsIdentified(items.Get(item))) ||
          items.IsSealed(item)))
       cursed = true;
   if (cursed || refused_.count(game.weapon) || refused_.count(game.shield))
-    if (const uint16_t item = Find(game, ERole::kUncurse); item != kNoItem) {
+    if (const uint16_t item = Find(game, ERole::kUncurse); item != kNoId) {
       refused_.erase(game.weapon);
       refused_.erase(game.shield);
       return UseItem(item);
     }
-  if (game.weapon != kNoItem)
-    if (const uint16_t item = Find(game, ERole::kWeaponUp); item != kNoItem) return UseItem(item);
-  if (game.shield != kNoItem)
-    if (const uint16_t item = Find(game, ERole::kShieldUp); item != kNoItem) return UseItem(item);
+  if (game.weapon != kNoId)
+    if (const uint16_t item = Find(game, ERole::kWeaponUp); item != kNoId) return UseItem(item);
+  if (game.shield != kNoId)
+    if (const uint16_t item = Find(game, ERole::kShieldUp); item != kNoId) return UseItem(item);
   // Potions that only do good.
   for (ERole role : {ERole::kLife, ERole::kGrowth, ERole::kStrength, ERole::kGuard})
-    if (const uint16_t item = Find(game, role); item != kNoItem) return UseItem(item);
+    if (const uint16_t item = Find(game, role); item != kNoId) return UseItem(item);
   if (heroine.attack < heroine.maxAttack)
-    if (const uint16_t item = Find(game, ERole::kCure); item != kNoItem) return UseItem(item);
+    if (const uint16_t item = Find(game, ERole::kCure); item != kNoId) return UseItem(item);
   if (heroine.fullness < 50.0)
-    if (const uint16_t item = Find(game, ERole::kFullness); item != kNoItem) return UseItem(item);
+    if (const uint16_t item = Find(game, ERole::kFullness); item != kNoId) return UseItem(item);
   (void)maxHp;
   return {};
 }
@@ -605,15 +606,15 @@ SCommand CCarefulPlayer::TryUnknown(SGameResource& game) {
   // Standing in a shop, an unpaid thing must not be used.
   const SPlayer& heroine = CharactersOf(game).GetPlayer();
   if (game.map->IsShopFloor(heroine.x, heroine.y)) return {};
-  if (const uint16_t item = FindUnknown(game, item_category::kPotion); item != kNoItem) {
+  if (const uint16_t item = FindUnknown(game, item_category::kPotion); item != kNoId) {
     tried_.insert(item);
     return UseItem(item);
   }
-  if (const uint16_t item = FindUnknown(game, item_category::kScroll); item != kNoItem) {
+  if (const uint16_t item = FindUnknown(game, item_category::kScroll); item != kNoId) {
     tried_.insert(item);
     return UseOn(game, item);
   }
-  if (const uint16_t item = FindUnknown(game, item_category::kCharm); item != kNoItem &&
+  if (const uint16_t item = FindUnknown(game, item_category::kCharm); item != kNoId &&
       !items.Get(item).Has(item_flag::kEquipped)) {
     tried_.insert(item);
     return Equip(item);
@@ -634,7 +635,7 @@ SCommand CCarefulPlayer::Move(SGameResource& game, bool leave) {
     if (d < 0) {
       // Everything in reach is seen: on to the stairs.
       leaving_ = true;
-      if (map.GetCell(here.x, here.y).object == IMapControl::kObjectStairs) return {kItem, 0, kNoItem, kUse, -1};
+      if (map.GetCell(here.x, here.y).object == IMapControl::kObjectStairs) return {kItem, 0, kNoId, kUse, -1};
     }
   }
   if (d < 0) d = PathStep(game, true, false, false, reached);
@@ -646,14 +647,14 @@ SCommand CCarefulPlayer::Move(SGameResource& game, bool leave) {
     return {kWalk, d};
   }
   const CItemControl& items = ItemsOf(game);
-  uint16_t digger = kNoItem;
+  uint16_t digger = kNoId;
   for (uint16_t item : game.bag)
-    if (item != kNoItem && !items.IsFree(item) && RoleOf(game, item) == ERole::kDigger && !refused_.count(item) &&
+    if (item != kNoId && !items.IsFree(item) && RoleOf(game, item) == ERole::kDigger && !refused_.count(item) &&
         !items.IsSealed(item)) {
       digger = item;
       break;
     }
-  if (map.softWallFloor != 0 || digger != kNoItem) {
+  if (map.softWallFloor != 0 || digger != kNoId) {
     d = PathStep(game, true, true, false, reached);
     if (d >= 0) {
       const SPoint next = Step(here, d);
@@ -663,7 +664,7 @@ SCommand CCarefulPlayer::Move(SGameResource& game, bool leave) {
       }
       // The wall ahead is dug with the digging tool in hand (or by any blow on a soft floor).
       digging_ = true;
-      if (map.softWallFloor == 0 && (game.weapon == kNoItem || RoleOf(game, game.weapon) != ERole::kDigger))
+      if (map.softWallFloor == 0 && (game.weapon == kNoId || RoleOf(game, game.weapon) != ERole::kDigger))
         return Equip(digger);
       return {kAttack, d, 0, 0, d};
     }
@@ -683,7 +684,7 @@ SCommand CCarefulPlayer::Move(SGameResource& game, bool leave) {
     // stands on, or goes to one she has taken least.
     if (map.GetCell(here.x, here.y).object == IMapControl::kObjectWarp && warps_[Index(here)] < 250) {
       ++warps_[Index(here)];
-      return {kItem, 0, kNoItem, kUse, -1};
+      return {kItem, 0, kNoId, kUse, -1};
     }
     d = PathStep(game, true, false, false, reached, true);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/geometry.h"
+#include "tables/no_id.h"
 
 struct SGameResource;
 
@@ -20,7 +21,6 @@ namespace sim {
 constexpr int kFace = 3, kWalk = 6, kDash = 7, kAttack = 8, kItem = 9, kRest = 10;
 // The item sub-commands.
 constexpr int kEquip = 1, kThrow = 2, kUse = 3;
-constexpr uint16_t kNoItem = 0xFFFF;
 
 // One command; kind 0 none. `face` >= 0 turns the heroine that way first (a turn of its own
 // that takes no time, as the direction key does before an attack, a throw or a zap).
@@ -124,9 +124,9 @@ class CCarefulPlayer : public IPlayer {
 
   void LearnRoles(SGameResource& game);
   bool Known(SGameResource& game, uint16_t item) const;
-  // The first usable bag item of the role (not refused, not sealed); kNoItem none.
+  // The first usable bag item of the role (not refused, not sealed); kNoId none.
   uint16_t Find(SGameResource& game, ERole role) const;
-  // The first usable unknown bag item of the category; kNoItem none.
+  // The first usable unknown bag item of the category; kNoId none.
   uint16_t FindUnknown(SGameResource& game, int category) const;
   int BagCount(const SGameResource& game) const;
   // The item a target-taking scroll or stone is best used on: an unknown item first.

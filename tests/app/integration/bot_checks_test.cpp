@@ -18,6 +18,7 @@
 #include "support/run_folder_fixture.h"
 #include "records/recorded_run.h"
 #include "support/game_folder_images.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -217,18 +218,18 @@ TEST_F(BotChecksTest, EveryItemIsInExactlyOnePlace) {
   StartRun();
   EXPECT_EQ(botcheck::CheckItemLedger(game(), true), "") << "the floor as it was built";
   // An item of the floor put into the bag as well: two places.
-  uint16_t onFloor = SItem::kNone;
+  uint16_t onFloor = kNoId;
   int fx = -1, fy = -1;
   game().map->ForEachCellWithObject(IMapControl::kObjectItem, [&](int x, int y, const SMapCell& cell) {
-    if (onFloor == SItem::kNone) {
+    if (onFloor == kNoId) {
       onFloor = cell.objectValue;
       fx = x;
       fy = y;
     }
   });
-  ASSERT_NE(onFloor, SItem::kNone) << "the first floor has items";
+  ASSERT_NE(onFloor, kNoId) << "the first floor has items";
   size_t free = 0;
-  while (free < game().bag.size() && game().bag[free] != SGameResource::kNone16) ++free;
+  while (free < game().bag.size() && game().bag[free] != kNoId) ++free;
   ASSERT_LT(free, game().bag.size());
   game().bag[free] = onFloor;
   const std::string twice = botcheck::CheckItemLedger(game(), true);
@@ -236,7 +237,7 @@ TEST_F(BotChecksTest, EveryItemIsInExactlyOnePlace) {
   EXPECT_NE(twice.find("bag slot " + std::to_string(free)), std::string::npos) << twice;
 
   // Taken off the floor and out of the bag without being deleted: nowhere.
-  game().bag[free] = SGameResource::kNone16;
+  game().bag[free] = kNoId;
   SMapCell& cell = game().map->GetCell(fx, fy);
   cell.object = 0;
   cell.objectValue = 0;

@@ -12,6 +12,7 @@
 #include "items/item.h"
 #include "items/item_control.h"
 #include "scenes/menu_states.h"
+#include "tables/no_id.h"
 
 namespace botcheck {
 
@@ -138,7 +139,7 @@ std::string CheckItemLedger(SGameResource& game, bool settled) {
   std::map<uint16_t, std::string> place;
   std::string fault;
   auto found = [&](uint16_t item, const std::string& where) {
-    if (!fault.empty() || item == SItem::kNone) return;
+    if (!fault.empty() || item == kNoId) return;
     if (items.Get(item).IsFree()) {
       fault = "item " + std::to_string(item) + " in " + where + " is a free record";
       return;
@@ -171,7 +172,7 @@ std::string CheckItemLedger(SGameResource& game, bool settled) {
     const uint16_t pot = pots[i];
     for (int slot = 0; slot < 10; ++slot) {
       const uint16_t content = items.GetContent(pot, slot);
-      if (content == SItem::kNone) break;
+      if (content == kNoId) break;
       const bool fresh = place.count(content) == 0;
       found(content, "pot " + std::to_string(pot) + " slot " + std::to_string(slot));
       if (fresh && fault.empty() && items.Get(content).category == item_category::kPot) pots.push_back(content);
@@ -182,7 +183,7 @@ std::string CheckItemLedger(SGameResource& game, bool settled) {
     if (place.count(item) == 0)
       return "item " + std::to_string(item) + " (kind " + std::to_string(items.Get(item).kind) + ") is nowhere";
   for (uint16_t equipped : {game.weapon, game.shield}) {
-    if (equipped == SGameResource::kNone16) continue;
+    if (equipped == kNoId) continue;
     const auto it = place.find(equipped);
     if (it == place.end() || it->second.rfind("bag slot ", 0) != 0)
       return "the equipped item " + std::to_string(equipped) + " is not in the bag";

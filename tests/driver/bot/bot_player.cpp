@@ -19,6 +19,7 @@
 #include "scenes/scene_menu.h"
 #include "shell/input_buttons.h"
 #include "shell/scene_control.h"
+#include "tables/no_id.h"
 
 namespace bot {
 
@@ -336,7 +337,7 @@ bool CBotPlayer::DecideMenu(const SBotView& view, SKeyPress& press) {
       return choose("はい") || line(0);
     case kMenuStateCampMenu:
       if (emptyBag_) {
-        if (view.game != nullptr && view.game->bag[0] != SItem::kNone) {
+        if (view.game != nullptr && view.game->bag[0] != kNoId) {
           itemSlot_ = 0;
           itemCommand_ = "捨てる";
           return choose("持ち物の確認") || confirm();
@@ -575,7 +576,7 @@ bool CBotPlayer::UseAnItem(const SBotView& view, SKeyPress& press, bool urgent) 
   const long long turn = static_cast<long long>(game.floor) * 100000 + game.floorTurns;
   for (int slot = 0; slot < SGameResource::kBagSize; ++slot) {
     const uint16_t item = game.bag[static_cast<size_t>(slot)];
-    if (item == SGameResource::kNone16 || refusedItems_.count(item) != 0) continue;
+    if (item == kNoId || refusedItems_.count(item) != 0) continue;
     const int category = items.Get(item).category;
     const bool equipped = item == game.weapon || item == game.shield;
     switch (category) {

@@ -20,6 +20,7 @@
 #include "tables/dungeon_tables.h"
 #include "tables/dungeon_table_services.h"
 #include "tables/dungeon_test_host.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -120,11 +121,11 @@ TEST_F(ShippedDataTest, SystemTablesLoadWithoutAComplaint) {
     const MonsterRecord& r = m.GetMonsterRecord(type);
     if (!r.present) continue;
     SCOPED_TRACE(sjis::ToUtf8(r.name));
-    EXPECT_NE(r.heartAbility, MonsterRecord::kNone) << "a heart must pass something on";
+    EXPECT_NE(r.heartAbility, kNoId) << "a heart must pass something on";
     EXPECT_GT(r.maxHp, 0);
     EXPECT_GT(r.attack, 0);
     for (uint16_t skill : r.skills) {
-      if (skill != MonsterRecord::kNone) {
+      if (skill != kNoId) {
         EXPECT_TRUE(data.abilities.HasAbility(CAbilityControl::kCharacterTable, skill)) << skill;
       }
     }

@@ -18,6 +18,7 @@
 #include "shell/archive.h"
 #include "shell/file.h"
 #include "platform/user_store.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -175,7 +176,7 @@ class CCollapseResumeTest : public CResumeRunTest {
     ASSERT_EQ(run.Start(1, "Aki", QuietDungeon(), 777, 3), 0);
     game.baseData.floorTurnLimit = 12;  // quakes after turns 9, 10 and 12
     const uint16_t goods = game.bag[0];
-    ASSERT_NE(goods, SGameResource::kNone16);
+    ASSERT_NE(goods, kNoId);
     game.items->SetFlags(goods, game.items->GetFlags(goods) | item_flag::kShopGoods);
     for (int i = 0; i < 40 && game.floor == 1 && !run.IsOver(); ++i) run.Play({10, 0, 0, 0, ""});
     ASSERT_EQ(game.floor, 2) << "the first floor gave way";

@@ -30,6 +30,7 @@
 #include "shell/scene_control.h"
 #include "shell/settings_file.h"
 #include "support/game_folder_images.h"
+#include "tables/no_id.h"
 #include "turn/dungeon_input.h"
 #include "turn/position_records.h"
 
@@ -923,7 +924,7 @@ TEST_F(CSceneDrawingTest, TheHeldUpItemIsDrawnOverHerHeadAndTheCaptionUnderTheSt
   EXPECT_GT(matching, opaque / 2) << "the icon shows (her sprite may cover its lower part)";
   EXPECT_EQ(Differing(plain, held, 0, 0, 320, at.y - 28), 0) << "nothing above the icon changed";
 
-  Game().heldUpItem = SGameResource::kNone16;
+  Game().heldUpItem = kNoId;
   Game().caption = SJ("試練の間");
   const platform::CPlane captioned = Draw();
   ASSERT_EQ(platform::SavePlanePng(captioned, (testsupport::GameScreenshotFolder() / "dungeon_caption.png").string()), 0);

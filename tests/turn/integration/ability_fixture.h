@@ -19,6 +19,7 @@
 #include "items/system_definition_services.h"
 #include "platform/sjis.h"
 #include "shell/file.h"
+#include "tables/no_id.h"
 #include "turn/ability_table.h"
 #include "turn/action_queue.h"
 
@@ -156,7 +157,7 @@ struct SAbilityGame {
   // A new item of the kind in the first free bag slot.
   uint16_t PutInBag(uint16_t kind) {
     const uint16_t item = items().CreateItem(*game, kind, false);
-    EXPECT_NE(item, IItemControl::kNoItem);
+    EXPECT_NE(item, kNoId);
     EXPECT_EQ(game->AddToBag(item), 0);
     return item;
   }

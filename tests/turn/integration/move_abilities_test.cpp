@@ -8,6 +8,7 @@
 #include "turn/ability_support.h"
 #include "turn/movement_actions.h"
 #include "ability_fixture.h"
+#include "tables/no_id.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr int kHeroine = 0xFFFF;
 
 int BagCount(SAbilityGame& t) {
   return static_cast<int>(std::count_if(t.game->bag.begin(), t.game->bag.end(),
-                                        [](uint16_t i) { return i != IItemControl::kNoItem; }));
+                                        [](uint16_t i) { return i != kNoId; }));
 }
 
 // ------------------------------------------------------------------ gold theft
@@ -306,7 +307,7 @@ TEST(AbilityTheftEdges, TheEquipmentThiefTakesOnlyTheEquippedWeapon) {
   EXPECT_EQ(t.Run(410, 0, thief, &t.heroine()), 1);
   EXPECT_EQ(std::count(t.game->bag.begin(), t.game->bag.end(), sword), 0);
   EXPECT_EQ(std::count(t.game->bag.begin(), t.game->bag.end(), arrows), 1);
-  EXPECT_EQ(t.game->weapon, IItemControl::kNoItem);
+  EXPECT_EQ(t.game->weapon, kNoId);
   ASSERT_TRUE(thief.HasHeldItem());
   const SItem& loot = t.items().Get(static_cast<uint16_t>(thief.heldItem));
   EXPECT_EQ(loot.kind, 265);

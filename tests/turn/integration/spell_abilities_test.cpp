@@ -7,6 +7,7 @@
 #include "turn/meteor_skill.h"
 #include "turn/spell_abilities.h"
 #include "ability_fixture.h"
+#include "tables/no_id.h"
 
 namespace spell_abilities_test {
 
@@ -506,7 +507,7 @@ TEST(AbilitySpit, TwoCopiesFillTheHeroinesWaterPotInsteadOfSplashing) {
   EXPECT_EQ(t.Run(428, 0, user, &t.heroine()), 0);
   for (int s = 0; s < capacity; ++s) {
     const uint16_t content = t.items().Get(pot).slots[static_cast<size_t>(s)];
-    ASSERT_NE(content, IItemControl::kNoItem) << s;
+    ASSERT_NE(content, kNoId) << s;
     EXPECT_EQ(t.items().Get(content).kind, 355);
   }
   EXPECT_TRUE(t.Posted("水を入れられてしまった！"));

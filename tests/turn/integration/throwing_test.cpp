@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "flight_fixture.h"
+#include "game/action_kinds.h"
 #include "turn/falling_items.h"
 #include "turn/headless_turns.h"
 
@@ -90,7 +91,7 @@ TEST_F(ThrowingTest, TheSendingBackAbilityReturnsTheItemAlongTheLineWithNoSecond
   // (six cells), the reflector now owns it, and it stopped on the first character on its
   // way back.
   ASSERT_GE(seen.size(), 3u);
-  EXPECT_EQ(seen[2].kind, kActionThrow);
+  EXPECT_EQ(seen[2].kind, action_kind::kThrow);
   EXPECT_EQ(seen[2].B, 2);
   EXPECT_EQ(seen[2].E, 5);
   EXPECT_EQ(seen[2].X, 9);
@@ -139,7 +140,7 @@ TEST_F(ThrowingTest, APiercingArrowReachesEveryoneOnTheLineNearestFirstThenVanis
   turnQueue().Update(game());  // step 0
   turnQueue().Update(game());  // step 1 lists the flights
   // The newest runs first, so the nearest is already flying; the others wait.
-  EXPECT_EQ(turnQueue().Current().kind, kActionItemFlight);
+  EXPECT_EQ(turnQueue().Current().kind, action_kind::kItemFlight);
   EXPECT_EQ(turnQueue().Current().X, 12);
   const std::vector<SActionEntry>& stack = turnQueue().GetStack();
   ASSERT_EQ(stack.size(), 2u);
@@ -168,7 +169,7 @@ TEST_F(ThrowingTest, TheCircleThatKeepsItemsInTheHandQueuesNothing) {
   EXPECT_EQ(PushThrow(turnQueue(), game(), scroll, -1), 0);
   ASSERT_EQ(turnQueue().GetStack().size(), 1u);
   const SActionEntry& e = turnQueue().GetStack()[0];
-  EXPECT_EQ(e.kind, kActionThrow);
+  EXPECT_EQ(e.kind, action_kind::kThrow);
   EXPECT_EQ(e.A, scroll);
   EXPECT_EQ(e.B, 6);
   EXPECT_EQ(e.X, 10);
@@ -206,7 +207,7 @@ TEST_F(ThrowingTest, OneArrowOfAStackIsShot) {
   PushThrow(turnQueue(), game(), arrows, -1);
   ASSERT_EQ(turnQueue().GetStack().size(), 1u);
   const SActionEntry& e = turnQueue().GetStack()[0];
-  EXPECT_EQ(e.kind, kActionShoot);
+  EXPECT_EQ(e.kind, action_kind::kShoot);
   EXPECT_NE(e.A, arrows);
   EXPECT_EQ(items().GetItem(arrows).value, 4);
   EXPECT_EQ(items().GetItem(static_cast<uint16_t>(e.A)).value, 1);
@@ -250,7 +251,7 @@ TEST_F(ShotTest, TheFlameShotFindsAMonsterOfHerRoomAheadOfHerOffHerLine) {
     seen.push_back(turnQueue().Current());
   }
   bool aimed = false;
-  for (const SActionEntry& e : seen) aimed |= e.kind == kActionFlameHit && e.X == 14 && e.Y == 12;
+  for (const SActionEntry& e : seen) aimed |= e.kind == action_kind::kFlameHit && e.X == 14 && e.Y == 12;
   EXPECT_TRUE(aimed);
   EXPECT_LT(m.hp, 500);
   EXPECT_TRUE(items().GetItem(shot).IsFree());

@@ -1,6 +1,7 @@
 #include "turn/thrown_effects.h"
 
 #include "flight_fixture.h"
+#include "tables/no_id.h"
 #include "turn/throwing.h"
 
 namespace flighttest {
@@ -67,7 +68,7 @@ TEST_F(ThrownEffectsTest, AHidingPotShutsTheTargetInForTenTurnsPerRoom) {
 TEST_F(ThrownEffectsTest, AnEmptyHeartTakesTheHeartOfAnOrdinaryMonster) {
   SMonster& m = AddMonster(5, 13, 10);
   const uint16_t heart = Make(300);
-  ASSERT_EQ(items().GetItem(heart).monsterKind, SItem::kNone);
+  ASSERT_EQ(items().GetItem(heart).monsterKind, kNoId);
   EXPECT_EQ(ApplyHeartHit(game(), heart, 5, false), 0);
   ASSERT_TRUE(m.HasHeldItem());
   const SItem& made = items().GetItem(m.GetHeldItem());
