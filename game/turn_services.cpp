@@ -230,7 +230,7 @@ void SGameResource::StartCellEffect(int kind, int x, int y) {
 
 void SGameResource::AddEffect(int x, int y, int variant) {
   SEffectObject e;
-  e.effectKind = effect_kind::kPuff;
+  e.effectKind = effect_kind::kLightBurst;
   e.frameCount = 32;
   e.x = x;
   e.y = y;

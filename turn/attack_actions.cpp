@@ -405,7 +405,7 @@ int FinishPlayerSwing(SGameResource& game) {
     if (game.CountWeaponAbility(ability::kIcicles) > 0) {
       for (int angle : {16, 99, 175, 224}) {
         SEffectObject piece;
-        effects::StartFragment(piece, game, 20, angle, false, f.x, f.y);
+        effects::StartFragment(piece, game, effect_kind::kFallingIcicle, angle, false, f.x, f.y);
         AddToSecondList(game, piece);
       }
       game.PlaySE(se::kCold);

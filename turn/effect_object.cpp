@@ -5,6 +5,7 @@
 #include <string>
 
 #include "characters/character_control.h"
+#include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/geometry.h"
 #include "game/image_ids.h"
@@ -13,6 +14,9 @@
 #include "items/trap_control.h"
 
 namespace effects {
+
+using namespace effect_kind;
+
 namespace {
 
 constexpr int kCell = 32;
@@ -45,14 +49,18 @@ bool CharacterOnCell(const SGameResource& game, int x, int y) {
 
 EDraw DrawFamily(int kind) {
   switch (kind) {
-    case 18: case 19: case 20: case 21: case 22: case 23: case 24: case 32: case 33:
-    case 38: case 39: case 44: case 45: case 46: case 51: case 52: case 54: case 55:
-    case 56: case 57: case 58:
+    case kFallingStone: case kStoneFragment: case kFallingIcicle: case kIcicleFragment:
+    case kFallingRock: case kRockFragment: case kEggShell: case kBlowAway: case kGust:
+    case kShatter: case kKnockedAwayItem: case kBearTrapSnap: case kPoisonCloud: case kCharmGuard:
+    case kMeteorStone: case kMeteorStoneOdd: case kItemDrop: case kItemFlight:
+    case kItemScatter: case kItemHop: case kItemFlyAway:
       return EDraw::kPlain;
-    case 15: case 16: case 17: case 25: case 26: case 27: case 28: case 29: case 30:
-    case 31: case 34: case 35: case 36: case 40: case 42: case 49: case 50:
+    case kFireBreath: case kColdBreath: case kThunder: case kExplosion: case kBigExplosion:
+    case kSleepGas: case kHallucinationGas: case kPoisonGas: case kSealGas:
+    case kPoisonBreath: case kFlames: case kTrapSplash: case kWaterSplash: case kFireball:
+    case kMagicBolt: case kSoulFlash: case kLightBurst:
       return EDraw::kGlow;
-    case 41: case 43: case 47: case 48: case 53: case 59:
+    case kSparkle: case kScrollGlow: case kNumber: case kBigNumber: case kSpiral: case kScreenSweep:
       return EDraw::kBlend;
     default:
       return EDraw::kNone;
@@ -88,10 +96,10 @@ void StepFragment(SEffectObject& e, int c, int shiftX) {
   e.offsetY = e.motion[0] - 16 + vy * c + c * c * 98 / 512;
 }
 
-// The damage and recovery numbers: digits of the system sheet, 6 x 12 (kind 47) or 8 x 16
-// (kind 48) in the effect's colour row.
-int DigitWidth(const SEffectObject& e) { return e.effectKind == 48 ? 8 : 6; }
-int DigitHeight(const SEffectObject& e) { return e.effectKind == 48 ? 16 : 12; }
+// The damage and recovery numbers: digits of the system sheet, 6 x 12 (kNumber) or 8 x 16
+// (kBigNumber) in the effect's colour row.
+int DigitWidth(const SEffectObject& e) { return e.effectKind == kBigNumber ? 8 : 6; }
+int DigitHeight(const SEffectObject& e) { return e.effectKind == kBigNumber ? 16 : 12; }
 std::string DigitsOf(const SEffectObject& e) { return std::to_string(std::max(e.effectValue, 0)); }
 int NumberWidth(const SEffectObject& e) { return DigitWidth(e) * static_cast<int>(DigitsOf(e).size()); }
 // The frame height of a character's size class.
@@ -100,51 +108,51 @@ int FrameHeightOf(int sizeClass) {
   return sizeClass >= 0 && sizeClass < 6 ? kHeight[sizeClass] : 32;
 }
 
-// Falling stones and fragments, and the moving sprites of kinds 15 to 23.
+// Falling stones and fragments, and the moving sprites of the breaths and the thunder.
 void StepDebrisKind(SEffectObject& e) {
   const int frame = e.frame;
   const int frameCount = e.frameCount;
   switch (e.effectKind) {
-    case 15:
+    case kFireBreath:
       MoveAlong(e, std::min(frame, frameCount - 4), frameCount - 4, 0, 0);
       SetSprite(e, 420 + 6 * e.effectValue + 1, (frame / 8 % 4) * 32, 0, (frame / 8 % 4) * 32 + 32,
                 32);
       break;
-    case 16:
+    case kColdBreath:
       MoveAlong(e, std::min(frame, frameCount - 4), frameCount - 4, 0, 0);
       SetSprite(e, 460, 0, 0, 32, 64);
       break;
-    case 17:
+    case kThunder:
       e.offsetY = -8;
       SetSprite(e, 10, (frame % 3 + 8) * 32, 64, (frame % 3 + 8) * 32 + 32, 96);
       break;
-    case 18:
+    case kFallingStone:
       SetSprite(e, 11, 64, 128, 80, 144);
       StepFall(e, frame, 112);
       e.offsetX = 8;
       break;
-    case 20:
+    case kFallingIcicle:
       SetSprite(e, 11, 0, 128, 16, 160);
       StepFall(e, frame, 112);
       e.offsetX = 8;
       break;
-    case 22:
+    case kFallingRock:
       SetSprite(e, 11, 32, 128, 64, 160);
       StepFall(e, frame, 112);
       break;
-    case 19:
+    case kStoneFragment:
       SetSprite(e, 11, 64, 144, 80, 160);
       StepFragment(e, frame, 8);
       break;
-    case 21:
+    case kIcicleFragment:
       SetSprite(e, 11, 16, 128, 32, 144);
       StepFragment(e, frame, 8);
       break;
-    case 23:
+    case kRockFragment:
       SetSprite(e, 11, 64, 128, 80, 144);
       StepFragment(e, frame, 8);
       break;
-    case 46: {
+    case kCharmGuard: {
       const int y = frame <= 8 ? 384 : (frame <= 12 ? 392 : 400);
       const int x = 192 + ((frame + e.effectValue) % 4) * 8;
       SetSprite(e, 10, x, y, x + 8, y + 8);
@@ -159,39 +167,39 @@ void StepDebrisKind(SEffectObject& e) {
 void StepAnimationKind(SEffectObject& e) {
   const int frame = e.frame;
   switch (e.effectKind) {
-    case 25:
+    case kExplosion:
       SetFrame(e, 11104, 96, 96, frame / 4);
       e.offsetX = e.offsetY = -32;
       break;
-    case 26:
+    case kBigExplosion:
       SetFrame(e, 11106, 192, 192, frame / 4);
       e.offsetX = e.offsetY = -80;
       break;
-    case 27:
+    case kSleepGas:
       SetFrame(e, 11110, 32, 32, frame / 3);
       e.offsetY = -12;
       break;
-    case 28:
+    case kHallucinationGas:
       SetFrame(e, 11118, 32, 32, frame / 3);
       e.offsetY = -12;
       break;
-    case 29:
+    case kPoisonGas:
       SetFrame(e, 11112, 32, 32, frame / 3);
       e.offsetY = -12;
       break;
-    case 30:
+    case kSealGas:
       SetFrame(e, 11116, 32, 32, frame / 3);
       e.offsetY = -12;
       break;
-    case 34:
+    case kFlames:
       SetFrame(e, 11124, 32, 32, frame / 3);
       e.offsetY = -12;
       break;
-    case 31:
+    case kPoisonBreath:
       SetSprite(e, 11110 + 2 * e.motion[0], 8 * 32, 0, 9 * 32, 32);
       MoveAlong(e, std::min(frame, e.effectValue), e.effectValue, 0, -8);
       break;
-    case 33: {
+    case kGust: {
       int dx = 0, dy = 0;
       GetDirectionVector(e.effectValue, dx, dy);
       e.offsetX = dx * frame;
@@ -199,12 +207,12 @@ void StepAnimationKind(SEffectObject& e) {
       SetSprite(e, 11, 112, 128, 144, 160);
       break;
     }
-    case 35:
+    case kTrapSplash:
       SetSprite(e, e.effectValue == 0 ? 11100 : 11102, (frame / 3) * 32, 0, (frame / 3) * 32 + 32,
                 128);
       e.offsetY = -40;
       break;
-    case 36:
+    case kWaterSplash:
       SetSprite(e, 10, (frame / 8 + 4) * 32, 0, (frame / 8 + 4) * 32 + 32, 64);
       e.offsetY = -32;
       break;
@@ -217,27 +225,27 @@ void StepFlyingKind(SEffectObject& e, SGameResource& game) {
   const int frame = e.frame;
   const int frameCount = e.frameCount;
   switch (e.effectKind) {
-    case 38: SetSprite(e, 10, (frame / 4 + 8) * 16, 448, (frame / 4 + 8) * 16 + 16, 480); break;
-    case 39:
+    case kShatter: SetSprite(e, 10, (frame / 4 + 8) * 16, 448, (frame / 4 + 8) * 16 + 16, 480); break;
+    case kKnockedAwayItem:
       MoveAlong(e, frame, frameCount, 8, 8);
       e.offsetY -= (frameCount - frame) * frame / 4;
       SetSprite(e, 10, 208, (frame % 4 + 10) * 16, 224, (frame % 4 + 10) * 16 + 16);
       break;
-    case 40:
+    case kFireball:
       MoveAlong(e, frame, frameCount, 4, -32);
       e.offsetY -= (frameCount - frame) * frame / 2;
       SetSprite(e, 423, (frame / 8) * 24, 0, (frame / 8) * 24 + 24, 64);
       break;
-    case 42:
+    case kMagicBolt:
       MoveAlong(e, frame, frameCount, 8, 8);
       SetSprite(e, 10, 176, (e.effectValue + 10) * 16, 192, (e.effectValue + 10) * 16 + 16);
       break;
-    case 43:
+    case kScrollGlow:
       e.offsetX = -2 * frame;
       e.offsetY = 8 - frame;
       SetSprite(e, 410, 0, 0, 160, 160);
       break;
-    case 44: {
+    case kBearTrapSnap: {
       static constexpr int kShake[4] = {0, -1, 0, 1};
       e.offsetX = frame < 12 ? kShake[frame % 4] : 0;
       SetSprite(e, 11, 80, 128, 112, 160);
@@ -247,7 +255,7 @@ void StepFlyingKind(SEffectObject& e, SGameResource& game) {
       cell.objectChanged = 1;
       break;
     }
-    case 45:
+    case kPoisonCloud:
       e.offsetX = ((frame / 4) % 2 == 0 ? 1 : -1) * (frame / 8);
       e.offsetY = frame / 4 - 16;
       SetSprite(e, 10, 144, 480, 176, 512);
@@ -261,8 +269,8 @@ void StepNumberOrItemKind(SEffectObject& e, SGameResource& game) {
   const int frame = e.frame;
   const int frameCount = e.frameCount;
   switch (e.effectKind) {
-    case 47:
-    case 48: {
+    case kNumber:
+    case kBigNumber: {
       // The number follows its owner while it is on the floor; one that has left keeps
       // its last place.
       const int owner = e.targetId == ICharacterControl::kPlayerId ? -1 : e.targetId;
@@ -276,27 +284,27 @@ void StepNumberOrItemKind(SEffectObject& e, SGameResource& game) {
       SetSprite(e, image::kSystemSheet, 0, 0, NumberWidth(e), kCell);
       break;
     }
-    case 49:
+    case kSoulFlash:
       MoveAlong(e, frame, frameCount, 4, -8);
       e.offsetY -= (frameCount - frame) * frame / 2;
       SetSprite(e, 10, 320, 256 + (frame % 4) * 24, 344, 256 + (frame % 4) * 24 + 24);
       break;
-    case 50:
+    case kLightBurst:
       SetSprite(e, 450 + e.effectValue, ((frame / 2) % 4) * 80, (frame / 8) * 80,
                 ((frame / 2) % 4) * 80 + 80, (frame / 8) * 80 + 80);
       e.offsetX = e.offsetY = -24;
       break;
-    case 51:
-    case 52: {
+    case kMeteorStone:
+    case kMeteorStoneOdd: {
       const bool odd = (e.y % 2) != 0;
       e.offsetY = -128 + 8 * frame;
       e.offsetX = (odd ? 80 : 40) - (odd ? 2 : 1) * frame;
-      const int left = e.effectKind == 51 ? 144 : 160;
+      const int left = e.effectKind == kMeteorStone ? 144 : 160;
       SetSprite(e, 10, left, 416, left + 16, 432);
       if (e.offsetY >= 0 && frameCount == kUntilDone) e.frame = frameCount;
       break;
     }
-    case 53: {
+    case kSpiral: {
       const int radius = (64 - frame) * e.motion[0] / 64;
       e.offsetX = SinFixed(8 * frame, radius) + 8;
       e.offsetY = CosFixed(8 * frame, radius);
@@ -304,29 +312,29 @@ void StepNumberOrItemKind(SEffectObject& e, SGameResource& game) {
       SetSprite(e, 10, x, 416, x + 16, 432);
       break;
     }
-    case 54: {
+    case kItemDrop: {
       MoveAlong(e, frame, frameCount, 0, 0);
       const int l = frame + (frameCount == 8 ? 8 : 0) - 8;
       e.offsetY += l * l * 16 / 64 - 16;
       SetItemIcon(e, 0);
       break;
     }
-    case 55:
+    case kItemFlight:
       MoveAlong(e, frame, frameCount, 0, -16);
       SetItemIcon(e, 0);
       break;
-    case 56:
+    case kItemScatter:
       MoveAlong(e, std::min(frame, 8), 8, 0, 0);
       SetItemIcon(e, 1);
       break;
-    case 57: {
+    case kItemHop: {
       MoveAlong(e, frame, frameCount, 0, 0);
       const int dd = std::max(frameCount, 1);
       e.offsetY -= frame * frame * 64 / (dd * dd) - frame * 64 / dd;
       SetItemIcon(e, 0);
       break;
     }
-    case 58:
+    case kItemFlyAway:
       e.offsetX += frame * frame / std::max(60 - frame, 1) / 10;
       e.offsetY -= frame * frame / 1000;
       SetItemIcon(e, 1);
@@ -338,17 +346,17 @@ void StepNumberOrItemKind(SEffectObject& e, SGameResource& game) {
 // One step of an effect with its own motion: its kinds fall into four families.
 void StepKind(SEffectObject& e, SGameResource& game) {
   const int kind = e.effectKind;
-  if (kind <= 23 || kind == 46)
+  if (kind <= kRockFragment || kind == kCharmGuard)
     StepDebrisKind(e);
-  else if (kind <= 36)
+  else if (kind <= kWaterSplash)
     StepAnimationKind(e);
-  else if (kind <= 45)
+  else if (kind <= kPoisonCloud)
     StepFlyingKind(e, game);
   else
     StepNumberOrItemKind(e, game);
 }
 
-bool HasStep(int kind) { return kind >= 15 && kind <= 58; }
+bool HasStep(int kind) { return kind >= kFireBreath && kind <= kItemFlyAway; }
 
 }  // namespace
 
@@ -394,31 +402,34 @@ void Start(SEffectObject& e, SGameResource& game, int kind, int x, int y) {
   e.frameCount = 1;
   const bool character = CharacterOnCell(game, x, y);
   switch (kind) {
-    case 17: e.frameCount = 30; break;
-    case 18:
-    case 22: e.frameCount = kUntilDone; e.motion[0] = character ? 120 : 104; break;
-    case 20: e.frameCount = kUntilDone; e.motion[0] = character ? 128 : 112; break;
-    case 25:
-    case 26: e.frameCount = 32; break;
-    case 27: case 28: case 29: case 30: case 34: e.frameCount = 48; break;
-    case 36: e.motion[0] = 5; e.frameCount = 32; game.PlaySE(se::kWaterSplash); break;
-    case 37: e.frameCount = 16; game.PlaySE(se::kBurn); break;
-    case 43: e.frameCount = 64; break;
-    case 44: {
+    case kThunder: e.frameCount = 30; break;
+    case kFallingStone:
+    case kFallingRock: e.frameCount = kUntilDone; e.motion[0] = character ? 120 : 104; break;
+    case kFallingIcicle: e.frameCount = kUntilDone; e.motion[0] = character ? 128 : 112; break;
+    case kExplosion:
+    case kBigExplosion: e.frameCount = 32; break;
+    case kSleepGas: case kHallucinationGas: case kPoisonGas: case kSealGas: case kFlames:
+      e.frameCount = 48;
+      break;
+    case kWaterSplash: e.motion[0] = 5; e.frameCount = 32; game.PlaySE(se::kWaterSplash); break;
+    case kBurn: e.frameCount = 16; game.PlaySE(se::kBurn); break;
+    case kScrollGlow: e.frameCount = 64; break;
+    case kBearTrapSnap: {
       SMapCell& cell = game.map->GetCell(x, y);
       cell.objectKnown = 0;
       cell.objectChanged = 1;
       e.frameCount = 16;
       break;
     }
-    case 45: e.frameCount = 32; break;
-    case 50: e.effectValue = 0; e.frameCount = 32; break;
-    case 51:
-    case 52: e.frameCount = kUntilDone; break;
-    case 53: e.effectValue = 64; e.frameCount = 64; break;
-    case 59: game.PlaySE(se::kScreenSweep); e.frameCount = 180; break;
-    case 60: e.frameCount = x; break;
-    case 31: case 39: case 41: case 42: break;  // their own start operations time them
+    case kPoisonCloud: e.frameCount = 32; break;
+    case kLightBurst: e.effectValue = 0; e.frameCount = 32; break;
+    case kMeteorStone:
+    case kMeteorStoneOdd: e.frameCount = kUntilDone; break;
+    case kSpiral: e.effectValue = 64; e.frameCount = 64; break;
+    case kScreenSweep: game.PlaySE(se::kScreenSweep); e.frameCount = 180; break;
+    case kWait: e.frameCount = x; break;
+    case kPoisonBreath: case kKnockedAwayItem: case kSparkle: case kMagicBolt:
+      break;  // their own start operations time them
     default: e.effectKind = 0; return;
   }
   if (HasStep(e.effectKind)) StepKind(e, game);
@@ -440,11 +451,11 @@ void StartMoving(SEffectObject& e, SGameResource& game, int kind, int x, int y, 
 
 void StartBolt(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY, int style) {
   e.effectValue = style;
-  StartMoving(e, game, 15, x, y, toX, toY, 4 * GetChebyshevDistance(x, y, toX, toY) + 4);
+  StartMoving(e, game, kFireBreath, x, y, toX, toY, 4 * GetChebyshevDistance(x, y, toX, toY) + 4);
 }
 
 void StartFrostBeam(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY) {
-  StartMoving(e, game, 16, x, y, toX, toY, 3 * GetChebyshevDistance(x, y, toX, toY) + 4);
+  StartMoving(e, game, kColdBreath, x, y, toX, toY, 3 * GetChebyshevDistance(x, y, toX, toY) + 4);
 }
 
 void StartCloudTrail(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY,
@@ -452,20 +463,20 @@ void StartCloudTrail(SEffectObject& e, SGameResource& game, int x, int y, int to
   const int d = GetChebyshevDistance(x, y, toX, toY);
   e.motion[0] = style;
   e.effectValue = std::max(4 * d, 1);
-  StartMoving(e, game, 31, x, y, toX, toY, 4 * d + 32);
+  StartMoving(e, game, kPoisonBreath, x, y, toX, toY, 4 * d + 32);
 }
 
 void StartMagicBolt(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY,
                     int colour) {
   e.effectValue = colour;
-  StartMoving(e, game, 42, x, y, toX, toY, 4 * GetChebyshevDistance(x, y, toX, toY));
+  StartMoving(e, game, kMagicBolt, x, y, toX, toY, 4 * GetChebyshevDistance(x, y, toX, toY));
 }
 
 void StartItemDrop(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY,
                    int category, int kind, bool shortDrop) {
   e.effectValue = category;
   e.targetId = static_cast<uint16_t>(kind);
-  StartMoving(e, game, 54, x, y, toX, toY, shortDrop ? 8 : 16);
+  StartMoving(e, game, kItemDrop, x, y, toX, toY, shortDrop ? 8 : 16);
 }
 
 void StartItemFlight(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY,
@@ -473,7 +484,7 @@ void StartItemFlight(SEffectObject& e, SGameResource& game, int x, int y, int to
   e.effectValue = category;
   e.targetId = static_cast<uint16_t>(kind);
   e.motion[1] = arrowDirection;
-  StartMoving(e, game, 55, x, y, toX, toY, 2 * GetChebyshevDistance(x, y, toX, toY));
+  StartMoving(e, game, kItemFlight, x, y, toX, toY, 2 * GetChebyshevDistance(x, y, toX, toY));
   if (startFrame >= 0 && startFrame < e.frameCount) {
     e.frame = startFrame;
     StepKind(e, game);
@@ -484,26 +495,29 @@ void StartItemScatter(SEffectObject& e, SGameResource& game, int x, int y, int t
                       int category, int kind) {
   e.effectValue = category;
   e.targetId = static_cast<uint16_t>(kind);
-  StartMoving(e, game, 56, x, y, toX, toY, 8);
+  StartMoving(e, game, kItemScatter, x, y, toX, toY, 8);
 }
 
 void StartItemHop(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY,
                   int category, int kind) {
   e.effectValue = category;
   e.targetId = static_cast<uint16_t>(kind);
-  StartMoving(e, game, 57, x, y, toX, toY, 4 * GetChebyshevDistance(x, y, toX, toY));
+  StartMoving(e, game, kItemHop, x, y, toX, toY, 4 * GetChebyshevDistance(x, y, toX, toY));
 }
 
 void StartItemFlyAway(SEffectObject& e, SGameResource& game, int x, int y, int category,
                       int kind) {
   e.effectValue = category;
   e.targetId = static_cast<uint16_t>(kind);
-  StartMoving(e, game, 58, x, y, x, y, 180);
+  StartMoving(e, game, kItemFlyAway, x, y, x, y, 180);
 }
 
 void StartFragment(SEffectObject& e, SGameResource& game, int piece, int angle,
                    bool characterOnCell, int x, int y) {
-  const int kind = piece == 18 ? 19 : piece == 20 ? 21 : piece == 22 ? 23 : 46;
+  const int kind = piece == kFallingStone    ? kStoneFragment
+                   : piece == kFallingIcicle ? kIcicleFragment
+                   : piece == kFallingRock   ? kRockFragment
+                                             : kCharmGuard;
   e.effectValue = angle < 0 || angle > 255 ? 0 : angle;
   e.motion[0] = characterOnCell ? -8 : 8;
   StartMoving(e, game, kind, x, y, x, y, 16);
@@ -511,35 +525,35 @@ void StartFragment(SEffectObject& e, SGameResource& game, int piece, int angle,
 
 void StartShatter(SEffectObject& e, SGameResource& game, int x, int y, int offsetX, int offsetY) {
   game.PlaySE(se::kShatter);
-  StartMoving(e, game, 38, x, y, x, y, 16);
+  StartMoving(e, game, kShatter, x, y, x, y, 16);
   e.offsetX = offsetX + 8;
   e.offsetY = offsetY;
 }
 
 void StartSpiral(SEffectObject& e, SGameResource& game, int x, int y, int radius) {
   e.motion[0] = radius;
-  StartMoving(e, game, 53, x, y, x, y, 32);
+  StartMoving(e, game, kSpiral, x, y, x, y, 32);
 }
 
 void StartSplash(SEffectObject& e, SGameResource& game, int variant, int x, int y) {
   e.effectValue = variant;
-  StartMoving(e, game, 35, x, y, x, y, 24);
+  StartMoving(e, game, kTrapSplash, x, y, x, y, 24);
 }
 
 void StartPuff(SEffectObject& e, SGameResource& game, int x, int y, int direction) {
   e.effectValue = direction;
   game.PlaySE(se::kStoneLands);
-  StartMoving(e, game, 33, x, y, x, y, 24);
+  StartMoving(e, game, kGust, x, y, x, y, 24);
 }
 
 void StartSoulFlash(SEffectObject& e, SGameResource& game, int x, int y, int toX, int toY) {
   e.motion[0] = 1;
-  StartMoving(e, game, 49, x, y, toX, toY, 24);
+  StartMoving(e, game, kSoulFlash, x, y, toX, toY, 24);
 }
 
 void StartBurst(SEffectObject& e, SGameResource& game, int x, int y, int style) {
   e.effectValue = style;
-  StartMoving(e, game, 50, x, y, x, y, 32);
+  StartMoving(e, game, kLightBurst, x, y, x, y, 32);
 }
 
 void SetupNumberPopup(SEffectObject& e, SGameResource& game, int owner, int value, int colour,
@@ -549,7 +563,7 @@ void SetupNumberPopup(SEffectObject& e, SGameResource& game, int owner, int valu
   e.motion[0] = colour;
   e.x = e.y = 0;
   e.offsetX = e.offsetY = 0;
-  e.effectKind = big ? 48 : 47;
+  e.effectKind = big ? kBigNumber : kNumber;
   e.frame = 0;
   e.frameCount = doubleSpeed ? 180 : 90;
   StepKind(e, game);
@@ -568,7 +582,7 @@ void DrawNumber(SEffectObject& e, platform::CPlane& plane, const SGameResource& 
   const int clock = e.frameCount > 90 ? e.frame / 2 : e.frame;
   const int left = e.x * kCell + e.offsetX - game.viewOriginX + kCell / 2 - n * w / 2;
   const int top = e.y * kCell + e.offsetY - game.viewOriginY - h;
-  const int row = (e.effectKind == 48 ? 256 : 208) + std::clamp(e.motion[0], 0, 2) * h;
+  const int row = (e.effectKind == kBigNumber ? 256 : 208) + std::clamp(e.motion[0], 0, 2) * h;
   for (int i = 0; i < n; ++i) {
     const int age = clock - 4 * i;
     if (age < 0) break;
@@ -590,7 +604,7 @@ void DrawNumber(SEffectObject& e, platform::CPlane& plane, const SGameResource& 
 }  // namespace
 
 void Draw(SEffectObject& e, platform::CPlane& plane, const SGameResource& game) {
-  if (e.effectKind == 47 || e.effectKind == 48) {
+  if (e.effectKind == kNumber || e.effectKind == kBigNumber) {
     DrawNumber(e, plane, game);
     return;
   }

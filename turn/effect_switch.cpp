@@ -425,7 +425,7 @@ int ColdSweep(SCall& c) {
     ApplySkillDamage(c, slot, c.game.CalcColdDamage(ScaledBlow(c, hit), false, hit), true);
     for (int angle : {16, 99, 175, 224}) {
       SEffectObject shard;
-      effects::Start(shard, c.game, 20, x, y);
+      effects::Start(shard, c.game, effect_kind::kFallingIcicle, x, y);
       shard.effectValue = angle;
       c.game.effectList2.push_back(shard);
     }

@@ -123,7 +123,7 @@ int RunGroupRockfall(CActionQueue& queue, SGameResource& game) {
         }
         for (int angle : {16, 99, 175, 224}) {
           SEffectObject piece;
-          effects::StartFragment(piece, game, 22, angle, true, c.GetX(), c.GetY());
+          effects::StartFragment(piece, game, effect_kind::kFallingRock, angle, true, c.GetX(), c.GetY());
           game.effectList2.push_back(piece);
         }
         fragments = true;

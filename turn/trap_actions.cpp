@@ -227,7 +227,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       if (!shielded) RustCharacterEquipment(game, *c, 1);
       return;
     case kFallingStone:
-      StartFragments(game, 18, e.X, e.Y);
+      StartFragments(game, effect_kind::kFallingStone, e.X, e.Y);
       game.PlaySE(se::kStoneLands);
       if (c != nullptr) {
         const int damage =
@@ -236,7 +236,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       }
       return;
     case kFallingRock: {
-      StartFragments(game, 22, e.X, e.Y);
+      StartFragments(game, effect_kind::kFallingRock, e.X, e.Y);
       game.PlaySE(se::kRockLands);
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
@@ -262,7 +262,7 @@ void ApplyCellEffect(SGameResource& game, const SActionEntry& e) {
       if (who == kHeroine && game.ThawBagItems(1) == 0) game.BurnBagItems(1);
       return;
     default:  // icicle
-      StartFragments(game, 20, e.X, e.Y);
+      StartFragments(game, effect_kind::kFallingIcicle, e.X, e.Y);
       game.PlaySE(se::kCold);
       if (shielded) return;
       DealTrapDamage(game, who,

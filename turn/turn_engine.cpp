@@ -964,6 +964,15 @@ void CTurnEngine::EndQuake(SGameResource& game) {
   if (state == 2) runevents::PushFloorCollapse(ConsequenceQueueOf(game));
 }
 
+namespace {
+// What falls on a cell of a collapsing floor: icicles on ice, else stones on even columns and
+// rocks on odd ones.
+int FallingPiece(bool icicle, int x) {
+  if (icicle) return effect_kind::kFallingIcicle;
+  return x % 2 == 0 ? effect_kind::kFallingStone : effect_kind::kFallingRock;
+}
+}  // namespace
+
 void CTurnEngine::UpdateFloorCollapse(SGameResource& game) {
   static constexpr int kShort[4] = {-1, 0, 1, 0};
   static constexpr int kWide[8] = {0, 1, 2, 1, 0, -1, -2, -1};
@@ -1014,7 +1023,7 @@ void CTurnEngine::UpdateFloorCollapse(SGameResource& game) {
     const int x = player.x - 5 + static_cast<int>(game.presentationRand.Get(11));
     const int y = player.y - 4 + static_cast<int>(game.presentationRand.Get(9));
     SEffectObject rock;
-    effects::Start(rock, game, ice ? 20 : (x % 2 == 0 ? 18 : 22), x, y);
+    effects::Start(rock, game, FallingPiece(ice, x), x, y);
     game.effectList2.push_back(rock);
     end.landings.push_back({{x, y}, 40});
   }
@@ -1023,13 +1032,15 @@ void CTurnEngine::UpdateFloorCollapse(SGameResource& game) {
     if (it->second > 0) continue;
     const SPoint p = it->first;
     end.landings.erase(it);
-    const int piece = ice && p.y % 2 == 0 ? 20 : (p.x % 2 == 0 ? 18 : 22);
+    const int piece = FallingPiece(ice && p.y % 2 == 0, p.x);
     for (int angle : {24, 66, 148, 222}) {
       SEffectObject fragment;
       effects::StartFragment(fragment, game, piece, angle, false, p.x, p.y);
       game.effectList2.push_back(fragment);
     }
-    game.PlaySE(piece == 18 ? se::kStoneLands : piece == 20 ? se::kCold : se::kRockLands);
+    game.PlaySE(piece == effect_kind::kFallingStone    ? se::kStoneLands
+                : piece == effect_kind::kFallingIcicle ? se::kCold
+                                                       : se::kRockLands);
     break;
   }
 }

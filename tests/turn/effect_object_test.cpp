@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/effect_kinds.h"
 #include "game/image_ids.h"
 #include "turn_fixture.h"
 
@@ -31,7 +32,9 @@ TEST(EffectObjectTest, AnEffectOnScreenLivesItsDurationAndOneOffScreenEndsAtOnce
     int kind;
     int frames;
   };
-  const SCase cases[] = {{27, 48}, {25, 32}, {17, 30}, {43, 64}, {45, 32}, {37, 16}};
+  const SCase cases[] = {{effect_kind::kSleepGas, 48},    {effect_kind::kExplosion, 32},
+                         {effect_kind::kThunder, 30},     {effect_kind::kScrollGlow, 64},
+                         {effect_kind::kPoisonCloud, 32}, {effect_kind::kBurn, 16}};
   for (const SCase& c : cases) {
     CEffects t;
     SEffectObject near;
@@ -44,7 +47,7 @@ TEST(EffectObjectTest, AnEffectOnScreenLivesItsDurationAndOneOffScreenEndsAtOnce
 }
 
 TEST(EffectObjectTest, KindsWithoutASetUpAndTheFirstStepOnlyKindsEndOnTheFirstUpdate) {
-  for (int kind : {0, 14, 41, 61, 100}) {
+  for (int kind : {0, 14, effect_kind::kSparkle, 61, 100}) {
     CEffects t;
     SEffectObject e;
     effects::Start(e, t.game, kind, 30, 20);
@@ -52,15 +55,15 @@ TEST(EffectObjectTest, KindsWithoutASetUpAndTheFirstStepOnlyKindsEndOnTheFirstUp
   }
   CEffects t;
   SEffectObject wait;
-  effects::Start(wait, t.game, 60, 12, 0);  // a pure wait of 12 frames
+  effects::Start(wait, t.game, effect_kind::kWait, 12, 0);  // a pure wait of 12 frames
   EXPECT_EQ(Lifetime(wait, t.game), 12);
 }
 
 TEST(EffectObjectTest, AFallingStoneStartsHigherOverACharacterAndEndsAfterItsFall) {
   CEffects t;
   SEffectObject empty, occupied;
-  effects::Start(empty, t.game, 18, 31, 20);
-  effects::Start(occupied, t.game, 18, 30, 20);  // the heroine's cell
+  effects::Start(empty, t.game, effect_kind::kFallingStone, 31, 20);
+  effects::Start(occupied, t.game, effect_kind::kFallingStone, 30, 20);  // the heroine's cell
   EXPECT_EQ(empty.offsetY, -104);
   EXPECT_EQ(occupied.offsetY, -120);
   EXPECT_EQ(empty.offsetX, 8);
@@ -75,7 +78,7 @@ TEST(EffectObjectTest, TheBearTrapSnapHidesTheTrapAndShowsItAgainEvenInFastResum
     t.game.playMode = mode;
     t.map().SetObject(30, 21, IMapControl::kObjectTrap, 327, true);
     SEffectObject snap;
-    effects::Start(snap, t.game, 44, 30, 21);
+    effects::Start(snap, t.game, effect_kind::kBearTrapSnap, 30, 21);
     EXPECT_EQ(t.map().GetCell(30, 21).objectKnown, 0);
     int frames = 0;
     while (effects::Update(snap, t.game) == 0) {
@@ -107,7 +110,7 @@ TEST(EffectObjectTest, MovingEffectsTakeTheirDurationsFromTheDistance) {
   SEffectObject number;
   effects::SetupNumberPopup(number, t.game, 0xFFFF, 12, 1, false, true);
   EXPECT_EQ(number.frameCount, 180);
-  EXPECT_EQ(number.effectKind, 47);
+  EXPECT_EQ(number.effectKind, effect_kind::kNumber);
 }
 
 }  // namespace

@@ -270,7 +270,7 @@ TEST_F(BattleServicesTest, EffectsStepFrameByFrame) {
   game().viewOriginX = heroine().x * 32 - 144;
   game().viewOriginY = heroine().y * 32 - 104;
   SEffectObject blast;
-  effects::Start(blast, game(), 25, 12, 10);  // an explosion, 32 frames
+  effects::Start(blast, game(), effect_kind::kExplosion, 12, 10);  // 32 frames
   game().effectList1.push_back(blast);
   int frames = 0;
   while (!game().effectList1.empty() && frames < 100) {
@@ -301,7 +301,7 @@ TEST_F(BattleServicesTest, BurningSplashingAndShatteringShowTheirOwnEffects) {
   std::vector<int> kinds;
   for (const SEffectObject& e : game().effectList2) {
     kinds.push_back(e.effectKind);
-    EXPECT_FALSE(e.effectKind == effect_kind::kPuff && e.effectValue != burst::kChange &&
+    EXPECT_FALSE(e.effectKind == effect_kind::kLightBurst && e.effectValue != burst::kChange &&
                  e.effectValue != burst::kPossession)
         << "a burst of style " << e.effectValue << " has no sheet of its own";
   }
