@@ -126,7 +126,19 @@ inline constexpr int kBareHandedBlow = 200;
 inline constexpr int kDash = 202;
 inline constexpr int kStaffWaved = 207;
 inline constexpr int kDashStrike = 255;
-inline constexpr int kKnockBackBlow = 256;
-inline constexpr int kNudge = 258;  // also the trip skill
+inline constexpr int kKnockBackBlow = 256;  // also the charge of boars, wisps and ogres
+inline constexpr int kNudge = 258;          // also the trip skill and the shove of stone dolls
+
+// The blows of the monster families that have a sound of their own.
+inline constexpr int kGearClank = 212;      // clockwork dolls
+inline constexpr int kMonsterBlow = 250;    // every family without a sound of its own
+inline constexpr int kSoftThump = 251;      // bread dolls
+inline constexpr int kSporePuff = 252;      // mushrooms
+inline constexpr int kFieryBite = 253;      // fire lizards
+inline constexpr int kPincerSnap = 254;     // hermit crabs
+inline constexpr int kFlutteringBite = 257; // bats
+inline constexpr int kFangBite = 259;       // bone dogs
+inline constexpr int kPeck = 261;           // crows
+inline constexpr int kSwordClash = 262;     // soldiers and knights
 
 }  // namespace se

@@ -319,28 +319,47 @@ void SGameResource::PunishFailedTheft() {
   savings = std::max(0, savings - 5000);
 }
 
+namespace {
+
+// From the shopkeepers on, monsters strike with the sound of their family.
+constexpr int kShopkeeperFamily = 5;
+
+struct SFamilySound {
+  int family;
+  int sound;
+};
+
+constexpr SFamilySound kFamilyAttackSounds[] = {
+    {7, se::kFlutteringBite},  // bats
+    {9, se::kKnockBackBlow},   // boars
+    {16, se::kSoftThump},      // bread dolls
+    {18, se::kSporePuff},      // mushrooms
+    {20, se::kFieryBite},      // fire lizards
+    {21, se::kNudge},          // stone dolls
+    {23, se::kPeck},           // crows
+    {25, se::kKnockBackBlow},  // wisps
+    {26, se::kPincerSnap},     // hermit crabs
+    {28, se::kSwordClash},     // soldiers and knights
+    {31, se::kGearClank},      // clockwork dolls
+    {33, se::kKnockBackBlow},  // ogres
+    {37, se::kFangBite},       // bone dogs
+};
+
+int FamilyAttackSound(int family) {
+  for (const SFamilySound& entry : kFamilyAttackSounds)
+    if (entry.family == family) return entry.sound;
+  return se::kMonsterBlow;
+}
+
+}  // namespace
+
 void SGameResource::PlayAttackSound(const ICharacter& character) {
   const ICharacter& player = GetPlayer();
   if (std::abs(character.GetX() - player.GetX()) > 6 || std::abs(character.GetY() - player.GetY()) > 6)
     return;
   const int family = character.GetFamily(false);
-  if (family >= 5) {
-    int number = 250;
-    switch (family) {
-      case 7: number = 257; break;
-      case 9: case 25: case 33: number = 256; break;
-      case 16: number = 251; break;
-      case 18: number = 252; break;
-      case 20: number = 253; break;
-      case 21: number = 258; break;
-      case 23: number = 261; break;
-      case 26: number = 254; break;
-      case 28: number = 262; break;
-      case 31: number = 212; break;
-      case 37: number = 259; break;
-      default: break;
-    }
-    PlaySE(number);
+  if (family >= kShopkeeperFamily) {
+    PlaySE(FamilyAttackSound(family));
     return;
   }
   // The heroine's forms and the companions strike with the heroine's weapon kind.
