@@ -8,6 +8,7 @@
 #include "game/item_flags.h"
 #include "items/concrete_service.h"
 #include "items/item_control.h"
+#include "tables/item_categories.h"
 #include "tables/no_id.h"
 #include "turn/action_handlers.h"
 #include "turn/run_events.h"
@@ -166,16 +167,16 @@ int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& gam
   int kind = 0;
   bool heroineUses = false;  // the target is replaced by the heroine as user
   switch (game.items->GetCategory(item)) {
-    case 4: kind = action_kind::kEat; break;
-    case 5: kind = action_kind::kDrink; break;
-    case 6: kind = action_kind::kReadScroll; break;
-    case 7: kind = action_kind::kWaveStaff; heroineUses = true; break;
-    case 8: kind = action_kind::kDrawCircle; break;
-    case 10: kind = action_kind::kUsePot; break;
-    case 12: kind = action_kind::kUseHeart; heroineUses = true; break;
-    case 13: kind = action_kind::kUseSoulPot; break;
-    case 14: kind = action_kind::kUseWing; heroineUses = true; break;
-    case 9: {
+    case item_category::kFood: kind = action_kind::kEat; break;
+    case item_category::kPotion: kind = action_kind::kDrink; break;
+    case item_category::kScroll: kind = action_kind::kReadScroll; break;
+    case item_category::kStaff: kind = action_kind::kWaveStaff; heroineUses = true; break;
+    case item_category::kPen: kind = action_kind::kDrawCircle; break;
+    case item_category::kPot: kind = action_kind::kUsePot; break;
+    case item_category::kHeart: kind = action_kind::kUseHeart; heroineUses = true; break;
+    case item_category::kSoul: kind = action_kind::kUseSoulPot; break;
+    case item_category::kWing: kind = action_kind::kUseWing; heroineUses = true; break;
+    case item_category::kStone: {
       // One stone is split off the stack and used; without the game's own item control
       // (or with no free record for it) there is no stone to use.
       auto* items = dynamic_cast<CItemControl*>(game.items.get());
@@ -183,7 +184,7 @@ int CActionQueue::PushUseItem(uint16_t item, uint16_t target, SGameResource& gam
       const uint16_t stone = items->SplitOne(item);
       if (stone == kNoId) return 1;
       item = stone;
-      kind = 26;
+      kind = action_kind::kUseMagicStone;
       break;
     }
     default: return 1;
