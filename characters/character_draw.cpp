@@ -602,7 +602,7 @@ void CCharacterControl::DrawAll(CPlane& plane, SGameResource& game, bool showAll
   for (int slot = 0; slot < GetUsedCount(); ++slot) {
     SMonster& c = GetSlot(slot);
     if (c.kind != kKindMonster || c.motionCode != 0 || (c.DrawClock() % 32) >= 24) continue;
-    if (c.rememberedOpponents[0] != kPlayerId && c.targetId != kPlayerId) continue;
+    if (c.rememberedOpponents[0] != kHeroine && c.targetId != kHeroine) continue;
     if (std::abs(c.x - h.x) > 1 || std::abs(c.y - h.y) > 1 || !c.IsShownToPlayer(game, false)) continue;
     const Rect r{176, 384, 192, 400};
     c.BltByIndex(plane, 10, c.x * 32 + c.offsetX - ox + 8, c.y * 32 + c.offsetY - oy - 8, &r);
