@@ -99,7 +99,7 @@ int CCharacterControl::FindSlotById(int id) const {
 }
 
 int CCharacterControl::FindCharacterAt(int x, int y) const {
-  if (player_.x == x && player_.y == y) return kPlayerId;
+  if (player_.x == x && player_.y == y) return kHeroine;
   for (int i = 0; i < usedCount_; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
     if (c.x == x && c.y == y && c.IsPresent()) return i;
@@ -114,7 +114,7 @@ void CCharacterControl::FindCharactersAround(int x, int y, std::array<int, 9>& w
     return dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1 ? (dy + 1) * 3 + dx + 1 : -1;
   };
   // The heroine first, as FindCharacterAt asks for her first; then the first slot there.
-  if (const int k = index(player_.x, player_.y); k >= 0) who[static_cast<size_t>(k)] = kPlayerId;
+  if (const int k = index(player_.x, player_.y); k >= 0) who[static_cast<size_t>(k)] = kHeroine;
   for (int i = 0; i < usedCount_; ++i) {
     const SMonster& c = slots_[static_cast<size_t>(i)];
     const int k = index(c.x, c.y);
@@ -361,7 +361,7 @@ bool CCharacterControl::IsCellTaken(int x, int y, int self) const {
     const SMonster& c = slots_[static_cast<size_t>(i)];
     if (i != self && c.x == x && c.y == y && c.IsPresent()) return true;
   }
-  return self != kPlayerId && player_.x == x && player_.y == y;
+  return self != kHeroine && player_.x == x && player_.y == y;
 }
 
 bool CCharacterControl::FindPlacementCell(const SGameResource& game, int slot, int x, int y,
@@ -369,7 +369,7 @@ bool CCharacterControl::FindPlacementCell(const SGameResource& game, int slot, i
   const SCharacter& c = const_cast<CCharacterControl*>(this)->GetRecord(slot);
   int terrain = 0, corner = 0;
   c.GetMoveLimits(game, terrain, corner);
-  const int self = slot == -1 ? kPlayerId : slot;
+  const int self = slot == -1 ? kHeroine : slot;
   const SPoint cell = ::FindPlacementCell(
       MapOf(game), [this](int cx, int cy, int s) { return IsCellTaken(cx, cy, s); }, self, x, y,
       terrain + 1, 2, firstDirection);

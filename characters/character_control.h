@@ -50,7 +50,7 @@ class CCharacterControl : public ICharacterControl {
   const SMonster& GetSlot(int slot) const { return const_cast<CCharacterControl*>(this)->GetSlot(slot); }
   // The heroine for -1 (and 0xFFFF), else GetSlot.
   SCharacter& GetRecord(int slot) {
-    if (slot == -1 || slot == kPlayerId) return player_;
+    if (slot == -1 || slot == kHeroine) return player_;
     return GetSlot(slot);
   }
   void SetMonsterCapacity(int n);

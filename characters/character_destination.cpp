@@ -531,7 +531,7 @@ void CStepChoice::RankCandidates() {
       continue;
     bool ok;
     const int who = steps.FindCharacterToward(d);
-    const bool friendThere = who == CCharacterControl::kPlayerId || (who >= 0 && who < CCharacterControl::kAllySlots);
+    const bool friendThere = who == kHeroine || (who >= 0 && who < CCharacterControl::kAllySlots);
     if (ally_ && (IsNone16(m_.targetId) || m_.targetId == heroine_.id) && friendThere && !onPillar_ && !flee_)
       ok = steps.CanStepTerrain(d);
     else

@@ -21,6 +21,8 @@
 
 namespace chardraw {
 
+using namespace characters;  // the motion codes
+
 namespace {
 
 using platform::CPlane;
@@ -73,35 +75,37 @@ SFramePick PickMonsterFrame(const SCharacter& c, int clock) {
   SFramePick p;
   p.row = c.direction & 7;
   int motion = c.motionCode;
-  if (c.bad.frozen != 0) motion = 12;
-  if (motion == 17) {
-    motion = 0;
+  if (c.bad.frozen != 0) motion = kMotionHurt;
+  if (motion == kMotionWarpOut) {
+    motion = kMotionIdle;
     p.dy -= 16 * c.motionFrame;
   }
   switch (motion) {
-    case 0: case 1: case 2: case 3: case 20: case 21: case 47: case 52:
+    case kMotionIdle: case kMotionWalk: case kMotionDash: case kMotionRest: case kMotionHop:
+    case kMotionHighJump: case kMotionAppear: case kMotionLeapOut:
       p.column = WalkFrame(c, clock);
       break;
-    case 4: case 12: case 28: case 29: case 30: case 45: case 46: case 48: case 49:
+    case kMotionIceSlide: case kMotionHurt: case kMotionTrip: case kMotionGetUp: case kMotionFlung:
+    case kMotionPitfall: case kMotionClimbOut: case kMotionTossedUp: case kMotionHurled:
       p.column = 3;
       break;
-    case 5: case 6: case 8: case 44:
-      p.column = motion == 5 ? 4 : 5;
+    case kMotionSwing: case kMotionStrike: case kMotionNudge: case kMotionThrow:
+      p.column = motion == kMotionSwing ? 4 : 5;
       Lunge(c.direction, kMonsterLunge[std::min(c.motionFrame, 6)], p.dx, p.dy);
       break;
-    case 14: case 15:
+    case kMotionUseAbility: case kMotionMonsterWave:
       p.column = 4 + std::min(2, c.motionFrame / 8);
       break;
-    case 16:
+    case kMotionDefeated:
       p.column = (c.motionFrame / 2) % 2 == 1 ? 3 : -1;
       break;
-    case 18: case 19:
+    case kMotionSpin: case kMotionSpinSwing:
       p.column = 3;
       p.row = SpinRow(c);
       break;
-    case 22: p.column = 4; break;
-    case 23: p.column = 5; break;
-    case 50: {
+    case kMotionAim: p.column = 4; break;
+    case kMotionShoot: p.column = 5; break;
+    case kMotionLift: {
       p.column = 3;
       const int e = c.motionFrame;
       constexpr int kArc[4] = {80, 60, 100, 0};
@@ -110,7 +114,7 @@ SFramePick PickMonsterFrame(const SCharacter& c, int clock) {
       p.dy -= e * e / 2000;
       break;
     }
-    case 55: p.column = -1; break;
+    case kMotionHidden: p.column = -1; break;
     default: p.column = 0; break;
   }
   return p;
@@ -120,59 +124,72 @@ SFramePick PickCompanionFrame(const SCharacter& c, int clock) {
   SFramePick p;
   p.row = c.direction & 7;
   int motion = c.motionCode;
-  if (c.bad.frozen != 0) motion = 12;
-  if (c.bad.sleep != 0) motion = 51;
-  if (motion == 14 || motion == 15 || motion == 54) motion = 6;
-  if (c.actionCount == 0 && c.hp <= 0 && motion != 16 && motion != 55) motion = 12;
+  if (c.bad.frozen != 0) motion = kMotionHurt;
+  if (c.bad.sleep != 0) motion = kMotionSleep;
+  if (motion == kMotionUseAbility || motion == kMotionMonsterWave ||
+      motion == kMotionCharge) motion = kMotionStrike;
+  if (c.actionCount == 0 && c.hp <= 0 && motion != kMotionDefeated && motion != kMotionHidden)
+    motion = kMotionHurt;
   const int n = c.motionFrame;
   switch (motion) {
-    case 0: case 1: case 2: case 3: case 20: case 21:
+    case kMotionIdle: case kMotionWalk: case kMotionDash: case kMotionRest: case kMotionHop:
+    case kMotionHighJump:
       p.column = c.bad.paralysis != 0 ? 0 : WalkFrame(c, clock);
       break;
-    case 4: case 12: case 30: case 48: case 49:
+    case kMotionIceSlide: case kMotionHurt: case kMotionFlung: case kMotionTossedUp: case kMotionHurled:
       p.column = 3;
       p.dy += 2;
       break;
-    case 5: case 9: case 43: p.column = 4; break;
-    case 6: case 7: case 8: case 10: case 11: case 26: case 27: case 44: {
-      p.column = (motion == 26 || motion == 27) ? 13 : (motion == 8 || motion == 10 || motion == 11 || motion == 44) ? 6 : 5;
+    case kMotionSwing: case kMotionCompanionSwing: case kMotionAnnounceStrike: p.column = 4; break;
+    case kMotionStrike: case kMotionShortStrike: case kMotionNudge: case kMotionWaveLunge:
+    case kMotionWave: case kMotionPour: case kMotionPourDown: case kMotionThrow: {
+      if (motion == kMotionPour || motion == kMotionPourDown)
+        p.column = 13;
+      else if (motion == kMotionNudge || motion == kMotionWaveLunge || motion == kMotionWave || motion == kMotionThrow)
+        p.column = 6;
+      else
+        p.column = 5;
       int lunge = kCompanionLunge[std::min(n, 4)];
-      if (motion == 7 || motion == 11 || motion == 27 || motion == 44) lunge /= 4;
+      if (motion == kMotionShortStrike || motion == kMotionWave || motion == kMotionPourDown ||
+          motion == kMotionThrow) lunge /= 4;
       Lunge(c.direction, lunge, p.dx, p.dy);
       break;
     }
-    case 16: p.column = (n / 2) % 2 == 1 ? 3 : -1; break;
-    case 18: case 19:
-      p.column = motion == 19 ? 4 : 3;
+    case kMotionDefeated: p.column = (n / 2) % 2 == 1 ? 3 : -1; break;
+    case kMotionSpin: case kMotionSpinSwing:
+      p.column = motion == kMotionSpinSwing ? 4 : 3;
       p.row = SpinRow(c);
       break;
-    case 22: p.column = 7; break;
-    case 23: p.column = 8; break;
-    case 24: case 25:
+    case kMotionAim: p.column = 7; break;
+    case kMotionShoot: p.column = 8; break;
+    case kMotionUsePot: case kMotionUseSoul:
       p.column = n > 11 ? 11 : 10;
-      p.row = motion == 24 ? 6 : 7;
+      p.row = motion == kMotionUsePot ? 6 : 7;
       break;
-    case 28: case 29:
+    case kMotionTrip: case kMotionGetUp:
       p.column = 14;
-      Lunge(c.direction, 8 + std::min(n, 8) + (motion == 29 ? 8 : 0), p.dx, p.dy);
+      Lunge(c.direction, 8 + std::min(n, 8) + (motion == kMotionGetUp ? 8 : 0), p.dx, p.dy);
       p.dy -= 6;
       break;
-    case 31: case 39: case 40: case 41: case 42: p.column = 10, p.row = 0; break;
-    case 32: p.column = 10, p.row = 1; break;
-    case 33: case 34: case 35: p.column = std::min(14, n / 6), p.row = motion - 30; break;
-    case 36: p.column = 10, p.row = 5; break;
-    case 37: p.column = 9, p.row = (n >= 16 && n <= 35) ? ((c.direction + (n - 16) / 4) & 7) : p.row; break;
-    case 38: p.column = 0, p.row = n < 20 ? ((c.direction + n / 5) & 7) : p.row; break;
-    case 45: case 46: p.column = 3; break;
-    case 50: {
+    case kMotionRaiseWeapon: case kMotionUseStone: case kMotionUseHeart: case kMotionUseWing:
+    case kMotionAnnounceSkill: p.column = 10, p.row = 0; break;
+    case kMotionRaiseShield: p.column = 10, p.row = 1; break;
+    case kMotionEat: case kMotionDrink: case kMotionRead:
+      p.column = std::min(14, n / 6), p.row = 3 + (motion - kMotionEat); break;
+    case kMotionHeld: p.column = 10, p.row = 5; break;
+    case kMotionDrawCircle:
+      p.column = 9, p.row = (n >= 16 && n <= 35) ? ((c.direction + (n - 16) / 4) & 7) : p.row; break;
+    case kMotionTurnAround: p.column = 0, p.row = n < 20 ? ((c.direction + n / 5) & 7) : p.row; break;
+    case kMotionPitfall: case kMotionClimbOut: p.column = 3; break;
+    case kMotionLift: {
       p.column = 3;
       const int k = std::max(1, 100 - n);
       p.dx += n * n / k / 10;
       p.dy -= n * n / 2000;
       break;
     }
-    case 51: p.column = (clock % 128) > 100 ? 11 : 10, p.row = 2; break;
-    case 55: p.column = -1; break;
+    case kMotionSleep: p.column = (clock % 128) > 100 ? 11 : 10, p.row = 2; break;
+    case kMotionHidden: p.column = -1; break;
     default: p.column = 0; break;
   }
   return p;
@@ -282,8 +299,8 @@ void SCharacter::BlitSprite(CPlane& plane, int sx, int sy, int image, const Rect
     BlendBltHalf(plane, small, sx + (w - small.Width()) / 2, sy + (h - small.Height()));
     return;
   }
-  if (motionCode == 45 || motionCode == 46) {
-    const int c = motionCode == 45 ? std::min(motionFrame, 45) : 45 - std::min(motionFrame, 45);
+  if (motionCode == kMotionPitfall || motionCode == kMotionClimbOut) {
+    const int c = motionCode == kMotionPitfall ? std::min(motionFrame, 45) : 45 - std::min(motionFrame, 45);
     const int w = frameRect.Width() * (45 - c) / 45, h = frameRect.Height() * (45 - c) / 45;
     if (w <= 0 || h <= 0) return;
     CPlane scaled(w, h, platform::kDefaultColorKey);
@@ -298,7 +315,7 @@ void SCharacter::BlitSprite(CPlane& plane, int sx, int sy, int image, const Rect
 }
 
 void SCharacter::DrawConditionIcons(CPlane& plane, int fx, int fy, int sizeClass, SGameResource& game) {
-  if (motionCode == 16 || motionCode == 55) return;
+  if (motionCode == kMotionDefeated || motionCode == kMotionHidden) return;
   const int clock = DrawClock();
   const int d = fx, g = fy, l = fy - 16;
   auto icon = [&](int left, int top, int w, int h, int x, int y) {
@@ -415,7 +432,7 @@ constexpr int kSwingY[8] = {4, 2, 0, -8, -8, -8, 2, 2};
 }  // namespace
 
 void SCharacter::DrawHeldEquipment(CPlane& plane, int bodyX, int bodyY, bool behind) {
-  if (motionCode == 8) return;
+  if (motionCode == kMotionNudge) return;
   const int dir = direction & 7;
   if (shieldOverlay != kNoId && kShieldBehind[dir] == behind) {
     // The shield itself on the other arm, as the facing shows it.
@@ -432,12 +449,12 @@ void SCharacter::DrawHeldEquipment(CPlane& plane, int bodyX, int bodyY, bool beh
 }
 
 void SCharacter::DrawWithEquipment(CPlane& plane, int sx, int sy) {
-  const bool blow = motionCode == 6 || motionCode == 7;
+  const bool blow = motionCode == kMotionStrike || motionCode == kMotionShortStrike;
   if (!blow) {
     swingSpan = 0;
     return;
   }
-  if (swingSpan == 0 || weaponOverlay == kNoId || motionCode == 8) return;
+  if (swingSpan == 0 || weaponOverlay == kNoId || motionCode == kMotionNudge) return;
   // The sheet's four columns follow the blow's progress; a heavier grip lingers on the
   // raised frames.
   const int length = std::max(1, motionLength);
@@ -470,7 +487,8 @@ bool SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game)
   if (flies) shadow -= 2;
   if (IsFireNatured() || shadow < 0) shadow = 0;
   const int m = motionCode;
-  const bool noShadowMotion = m == 21 || m == 28 || m == 29 || m == 45 || m == 46 || m == 48 || m == 49;
+  const bool noShadowMotion = m == kMotionHighJump || m == kMotionTrip || m == kMotionGetUp ||
+      m == kMotionPitfall || m == kMotionClimbOut || m == kMotionTossedUp || m == kMotionHurled;
   if (!noShadowMotion && floating == 0 && motionFinished != 0) {
     const Rect& r = chardraw::kShadow[shadow];
     const int top = sy + 16 - f.h / 4 - f.h / 2;
@@ -489,7 +507,7 @@ bool SCharacter::DrawMonster(CPlane& plane, int sx, int sy, SGameResource& game)
 }
 
 bool SCharacter::DrawCompanion(CPlane& plane, int sx, int sy, SGameResource& game) {
-  if ((IsInsidePot() || sleepDepth == 7) && motionCode != 24) {
+  if ((IsInsidePot() || sleepDepth == 7) && motionCode != kMotionUsePot) {
     const Rect r{32, 288, 64, 320};
     BltByIndex(plane, 10, sx, sy, &r);
     return true;
@@ -499,7 +517,8 @@ bool SCharacter::DrawCompanion(CPlane& plane, int sx, int sy, SGameResource& gam
   const SFrameSize f = FrameSizeOf(4);
   const SFramePick pick = chardraw::PickCompanionFrame(*this, DrawClock());
   const int m = motionCode;
-  const bool noShadow = m == 28 || m == 29 || m == 45 || m == 46 || m == 48 || m == 49 || m == 53;
+  const bool noShadow = m == kMotionTrip || m == kMotionGetUp || m == kMotionPitfall || m == kMotionClimbOut ||
+      m == kMotionTossedUp || m == kMotionHurled || m == kMotionFlyAway;
   if (!noShadow && floating == 0 && motionFinished != 0) {
     const Rect& r = chardraw::kShadow[2];
     BlendBltByIndex(plane, 404, sx + 16 - r.Width() / 2, sy + 26 - r.Height() / 2 + jumpHeight, 255, &r);
@@ -539,7 +558,7 @@ bool SCharacter::DrawCharacter(CPlane& plane, int sx, int sy, SGameResource& gam
   }
   if (bad.substitute != 0) return DrawAsHeroine(plane, sx, sy, game);
   if (kind == kKindBox) {
-    const int column = (hp == 0 || motionCode == 14) ? 32 : 0;
+    const int column = (hp == 0 || motionCode == kMotionUseAbility) ? 32 : 0;
     const Rect r{column, 32 * level, column + 32, 32 * level + 32};
     BltByIndex(plane, 13, sx, sy - 8, &r);
     return true;
@@ -547,7 +566,7 @@ bool SCharacter::DrawCharacter(CPlane& plane, int sx, int sy, SGameResource& gam
   if (kind == kKindObject) {
     int row = 3 + (3 - std::clamp(hp, 0, 3)) - (3 - std::clamp(hp, 0, 3)) / 3;
     int sink = 0;
-    if (motionCode == 16) {
+    if (motionCode == kMotionDefeated) {
       sink = motionFrame * motionFrame / 64;
       row = 3 + motionFrame / 12;
     }
@@ -555,7 +574,7 @@ bool SCharacter::DrawCharacter(CPlane& plane, int sx, int sy, SGameResource& gam
     BltByIndex(plane, 10, sx, sy - 8 + sink, &r);
     return true;
   }
-  if (chardraw::IsCompanionType(monsterType) && motionCode != 4 && motionCode != 5)
+  if (chardraw::IsCompanionType(monsterType) && motionCode != kMotionIceSlide && motionCode != kMotionSwing)
     return DrawCompanion(plane, sx, sy, game);
   return DrawMonster(plane, sx, sy, game);
 }
@@ -601,8 +620,8 @@ void CCharacterControl::DrawAll(CPlane& plane, SGameResource& game, bool showAll
   // Target marks of monsters standing next to the heroine and after her.
   for (int slot = 0; slot < GetUsedCount(); ++slot) {
     SMonster& c = GetSlot(slot);
-    if (c.kind != kKindMonster || c.motionCode != 0 || (c.DrawClock() % 32) >= 24) continue;
-    if (c.rememberedOpponents[0] != kPlayerId && c.targetId != kPlayerId) continue;
+    if (c.kind != kKindMonster || c.motionCode != kMotionIdle || (c.DrawClock() % 32) >= 24) continue;
+    if (c.rememberedOpponents[0] != kHeroine && c.targetId != kHeroine) continue;
     if (std::abs(c.x - h.x) > 1 || std::abs(c.y - h.y) > 1 || !c.IsShownToPlayer(game, false)) continue;
     const Rect r{176, 384, 192, 400};
     c.BltByIndex(plane, 10, c.x * 32 + c.offsetX - ox + 8, c.y * 32 + c.offsetY - oy - 8, &r);

@@ -192,7 +192,7 @@ bool SMonster::KeepShopWatch(SGameResource& game) {
   for (int d = -1; d < 8; ++d) {
     const SCell c = d < 0 ? SCell{wx, wy} : NeighbourOf(wx, wy, d);
     const int who = roster.FindCharacterAt(c.x, c.y);
-    if (who == CCharacterControl::kPlayerId) {
+    if (who == kHeroine) {
       targetId = roster.GetPlayer().id;
       return false;
     }

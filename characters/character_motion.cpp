@@ -25,58 +25,66 @@ struct SMotionEntry {
 
 SMotionEntry CompanionEntry(int m, int current) {
   switch (m) {
-    case 0: return {0};
-    case 1: case 2: case 4: case 20: case 48: case 49: return {16, true};
-    case 21: return {48, true};
-    case 30: return {4, true};
-    case 54: return {kUnchanged, true};
-    case 3: return {2};
-    case 5: case 9: return {4};
-    case 6: case 7: return {10};
-    case 8: case 22: return {8};
-    case 10: case 11: case 12: case 23: return {12};
-    case 16: return current == 55 ? SMotionEntry{} : SMotionEntry{32};
-    case 17: case 42: case 43: return {30};
-    case 18: case 19: return {56};
-    case 24: case 25: case 29: case 38: return {32};
-    case 26: case 27: case 28: case 44: return {16};
-    case 31: case 32: case 33: case 34: case 35: case 36: case 39: case 40: case 41: case 45:
-    case 46: case 53:
+    case kMotionIdle: return {0};
+    case kMotionWalk: case kMotionDash: case kMotionIceSlide: case kMotionHop:
+    case kMotionTossedUp: case kMotionHurled: return {16, true};
+    case kMotionHighJump: return {48, true};
+    case kMotionFlung: return {4, true};
+    case kMotionCharge: return {kUnchanged, true};
+    case kMotionRest: return {2};
+    case kMotionSwing: case kMotionCompanionSwing: return {4};
+    case kMotionStrike: case kMotionShortStrike: return {10};
+    case kMotionNudge: case kMotionAim: return {8};
+    case kMotionWaveLunge: case kMotionWave: case kMotionHurt: case kMotionShoot: return {12};
+    case kMotionDefeated: return current == kMotionHidden ? SMotionEntry{} : SMotionEntry{32};
+    case kMotionWarpOut: case kMotionAnnounceSkill: case kMotionAnnounceStrike: return {30};
+    case kMotionSpin: case kMotionSpinSwing: return {56};
+    case kMotionUsePot: case kMotionUseSoul: case kMotionGetUp: case kMotionTurnAround: return {32};
+    case kMotionPour: case kMotionPourDown: case kMotionTrip: case kMotionThrow: return {16};
+    case kMotionRaiseWeapon: case kMotionRaiseShield: case kMotionEat: case kMotionDrink:
+    case kMotionRead: case kMotionHeld: case kMotionUseStone: case kMotionUseHeart:
+    case kMotionUseWing: case kMotionPitfall:
+    case kMotionClimbOut: case kMotionFlyAway:
       return {60};
-    case 37: return {48};
-    case 50: return {181};
-    case 55: return {kUnchanged};
+    case kMotionDrawCircle: return {48};
+    case kMotionLift: return {181};
+    case kMotionHidden: return {kUnchanged};
     default: return {};
   }
 }
 
 SMotionEntry MonsterEntry(int m, int current) {
   switch (m) {
-    case 0: return {0};
-    case 1: case 2: case 4: case 20: case 48: case 49: case 52: return {16, true};
-    case 21: return {60, true};
-    case 30: return {4, true};
-    case 3: return {2};
-    case 5: return {8, false, true};
-    case 6: case 7: case 8: return {16, false, true};
-    case 10: case 11: return {24, false, false, 15};
-    case 12: case 23: return {12};
-    case 16: return current == 55 ? SMotionEntry{} : SMotionEntry{16};
-    case 17: return {30};
-    case 18: case 19: return {56};
-    case 22: return {8};
-    case 29: case 34: return {1};
-    case 28: case 44: return {16};
-    case 45: case 46: return {60};
-    case 47: return {31};
-    case 50: return {181};
-    case 14: case 15: case 55: return {kUnchanged};
+    case kMotionIdle: return {0};
+    case kMotionWalk: case kMotionDash: case kMotionIceSlide: case kMotionHop:
+    case kMotionTossedUp: case kMotionHurled: case kMotionLeapOut: return {16, true};
+    case kMotionHighJump: return {60, true};
+    case kMotionFlung: return {4, true};
+    case kMotionRest: return {2};
+    case kMotionSwing: return {8, false, true};
+    case kMotionStrike: case kMotionShortStrike: case kMotionNudge: return {16, false, true};
+    case kMotionWaveLunge: case kMotionWave: return {24, false, false, kMotionMonsterWave};
+    case kMotionHurt: case kMotionShoot: return {12};
+    case kMotionDefeated: return current == kMotionHidden ? SMotionEntry{} : SMotionEntry{16};
+    case kMotionWarpOut: return {30};
+    case kMotionSpin: case kMotionSpinSwing: return {56};
+    case kMotionAim: return {8};
+    case kMotionGetUp: case kMotionDrink: return {1};
+    case kMotionTrip: case kMotionThrow: return {16};
+    case kMotionPitfall: case kMotionClimbOut: return {60};
+    case kMotionAppear: return {31};
+    case kMotionLift: return {181};
+    case kMotionUseAbility: case kMotionMonsterWave: case kMotionHidden: return {kUnchanged};
     default: return {};
   }
 }
 
-bool IsWalkType(int m) { return m == 1 || m == 2 || m == 4 || m == 30 || m == 54; }
-bool IsJumpType(int m) { return m == 20 || m == 52 || m == 21 || m == 48 || m == 49; }
+bool IsWalkType(int m) {
+  return m == kMotionWalk || m == kMotionDash || m == kMotionIceSlide || m == kMotionFlung || m == kMotionCharge;
+}
+bool IsJumpType(int m) {
+  return m == kMotionHop || m == kMotionLeapOut || m == kMotionHighJump || m == kMotionTossedUp || m == kMotionHurled;
+}
 
 size_t SpeedMode() { return GetGameConfig().doubleSpeed != 0 ? 1 : 0; }
 
@@ -94,16 +102,16 @@ void SCharacter::SetMotion(int m, int len) {
     motionToY = y;
   }
   if (e.drawAdjust) drawAdjustY = 1;
-  if (m == 17) motionFinished = 0;
+  if (m == kMotionWarpOut) motionFinished = 0;
   if (e.length != kUnchanged) motionLength = e.length;
   motionCode = e.storedAs >= 0 ? e.storedAs : m;
   if (len >= 0) motionLength = len;
-  if (m == 1) {
+  if (m == kMotionWalk) {
     const int speed = GetGameConfig().moveSpeed[SpeedMode()];
     if (speed == 0) motionLength /= 2;
     if (speed == 2) motionLength *= 2;
   }
-  if ((m == 1 || m == 2) && motionLength < 1) motionLength = 1;
+  if ((m == kMotionWalk || m == kMotionDash) && motionLength < 1) motionLength = 1;
 }
 
 namespace {
@@ -117,7 +125,7 @@ bool IsOutOfHeroinesView(const SCharacter& c, const SGameResource& game) {
 }  // namespace
 
 int SCharacter::ShownMotionFramesLeft(const SGameResource& game) const {
-  if (motionCode == 36 || motionCode == 55 || motionLength == 0) return 1;
+  if (motionCode == kMotionHeld || motionCode == kMotionHidden || motionLength == 0) return 1;
   if (IsOutOfHeroinesView(*this, game)) return 1;
   return std::max(1, motionLength - motionFrame + 1);
 }
@@ -126,9 +134,9 @@ bool SCharacter::AdvanceMotion(const SGameResource& game) {
   // Without a picture the steps of the turn are not shown at all.
   if (game.SkipsPresentation() && !motionQueue.empty()) {
     motionQueue.clear();
-    if (motionCode == 0) offsetX = offsetY = 0;
+    if (motionCode == kMotionIdle) offsetX = offsetY = 0;
   }
-  if (motionCode == 0 && !motionQueue.empty()) {
+  if (motionCode == kMotionIdle && !motionQueue.empty()) {
     // The next step slides the picture from the cell it started on to the cell it reached;
     // the character itself stays on its own cell.
     const SStepRecord step = motionQueue.front();
@@ -146,9 +154,9 @@ bool SCharacter::AdvanceMotion(const SGameResource& game) {
     // undo one taken after the step (a shopkeeper that turned back to its shop), nor make a
     // replay, which shows no steps, face another way.
   }
-  if (motionCode == 36 || motionCode == 55) return false;
+  if (motionCode == kMotionHeld || motionCode == kMotionHidden) return false;
   if (motionLength == 0) {
-    motionCode = 0;
+    motionCode = kMotionIdle;
     // At rest with nothing left to show, the picture stands on the character's cell.
     if (motionQueue.empty()) offsetX = offsetY = 0;
     return false;
@@ -164,11 +172,11 @@ bool SCharacter::AdvanceMotion(const SGameResource& game) {
       offsetY = ((previousY - y) * (L - n) + (motionToY - y) * n) * 32 / L;
     }
     switch (motionCode) {
-      case 20: case 52: jumpHeight = n * (n - 16) * 3 / 8; break;
-      case 21: jumpHeight = (n - L) * n * 240 / (L * L); break;
-      case 48: jumpHeight = -n; break;
-      case 49: jumpHeight = (n - L) * n * 128 / (L * L); break;
-      case 3:
+      case kMotionHop: case kMotionLeapOut: jumpHeight = n * (n - 16) * 3 / 8; break;
+      case kMotionHighJump: jumpHeight = (n - L) * n * 240 / (L * L); break;
+      case kMotionTossedUp: jumpHeight = -n; break;
+      case kMotionHurled: jumpHeight = (n - L) * n * 128 / (L * L); break;
+      case kMotionRest:
         if (animationPeriod > 0) animationPhase = (animationPhase + 7) % animationPeriod;
         break;
       default: break;
@@ -187,18 +195,18 @@ bool SCharacter::AdvanceMotion(const SGameResource& game) {
     previousX = more ? motionToX : x;
     previousY = more ? motionToY : y;
   }
-  if (motionCode == 5 || motionCode == 6) drawAdjustY = 0;
-  if (motionCode == 28 || motionCode == 30) {
+  if (motionCode == kMotionSwing || motionCode == kMotionStrike) drawAdjustY = 0;
+  if (motionCode == kMotionTrip || motionCode == kMotionFlung) {
     motionLength = 0;
     motionFinished = 1;
     return false;
   }
   bool remove = false;
-  if (motionCode == 16 || motionCode == 45) {
-    remove = !(motionCode == 45 && GetKind() == kKindAlly);
-    motionCode = 55;
+  if (motionCode == kMotionDefeated || motionCode == kMotionPitfall) {
+    remove = !(motionCode == kMotionPitfall && GetKind() == kKindAlly);
+    motionCode = kMotionHidden;
   } else {
-    motionCode = motionCode == 53 ? 55 : 0;
+    motionCode = motionCode == kMotionFlyAway ? kMotionHidden : kMotionIdle;
   }
   motionLength = 0;
   motionFrame = 0;
@@ -216,15 +224,15 @@ void SCharacter::PrepareMotionPlayback() {
   // knock-back blow's) gives way to them: left running it would hold the steps back while
   // the game already takes the next command, and the character would stand drawn on the
   // cell it left.
-  SetMotion(0, -1);
+  SetMotion(kMotionIdle, -1);
   // Until the first step is shown the picture stays where the turn began.
   offsetX = (motionQueue.front().fromX - x) * 32;
   offsetY = (motionQueue.front().fromY - y) * 32;
 }
 
 void SCharacter::ApplyFloatOffset(const SGameResource& game) {
-  if (motionCode == 20) return;
-  if (hovering != 0 && (motionCode == 5 || motionCode == 6)) {
+  if (motionCode == kMotionHop) return;
+  if (hovering != 0 && (motionCode == kMotionSwing || motionCode == kMotionStrike)) {
     int fx = x, fy = y;
     GetNeighbourCell(direction, fx, fy);
     if (game.map->GetCell(fx, fy).terrain != 4) return;

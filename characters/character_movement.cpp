@@ -292,7 +292,7 @@ bool SCharacter::CanAttackInDirection(int d, SGameResource& game, bool ignoreCor
   const int slot = roster.FindCharacterAt(cell.x, cell.y);
   if (slot == -1) return false;
   if (AttacksThroughCorners(game)) return true;
-  const SCharacter& target = slot == ICharacterControl::kPlayerId
+  const SCharacter& target = slot == kHeroine
                                  ? static_cast<const SCharacter&>(roster.GetPlayer())
                                  : roster.GetSlot(slot);
   bool wallReach = false, swimmer = false, longReach = false;

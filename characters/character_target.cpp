@@ -291,7 +291,7 @@ class CTargetChoice {
 void CTargetChoice::WhoeverIsAhead() {
   const SCell front = NeighbourOf(m_.x, m_.y, m_.direction);
   const int who = roster_.FindCharacterAt(front.x, front.y);
-  m_.targetId = who == -1 ? kNoId : static_cast<uint16_t>(roster_.GetRecord(who == ICharacterControl::kPlayerId ? -1 : who).id);
+  m_.targetId = who == -1 ? kNoId : static_cast<uint16_t>(roster_.GetRecord(who == kHeroine ? -1 : who).id);
 }
 
 // ------------------------------------------------------------------ an ally's target

@@ -10,7 +10,7 @@ namespace {
 using Apply = bool (SCharacter::*)(int, SGameResource&);
 
 // The game state's setters know the heroine as -1; the actions pass her as 0xFFFF.
-int SetterSlot(int slot) { return slot == ICharacterControl::kPlayerId ? -1 : slot; }
+int SetterSlot(int slot) { return slot == kHeroine ? -1 : slot; }
 
 bool Inflict(SGameResource& game, int slot, EConditionSetter setter, double factor, Apply apply) {
   return game.SetCondition(SetterSlot(slot), setter, factor, [&game, apply](ICharacter& character, int turns) {

@@ -8,6 +8,7 @@
 #include "game/rand.h"
 #include "tables/no_id.h"
 #include "tables/random_source.h"
+#include "tables/trap_kinds.h"
 
 namespace {
 
@@ -473,7 +474,7 @@ void CFloorGenerator::ScatterTraps(SGameResource& game) {
 }
 
 void CFloorGenerator::PlaceSplitRoomTraps(SGameResource& game) {
-  // A room split by water may get a blow-away trap (329) on its first free cell.
+  // A room split by water may get a blow-away trap on its first free cell.
   CMapControl& map = MapOf(game);
   for (int index = 1; index <= 2; ++index) {
     const SWaterSplit& split = splits_[index];
@@ -486,7 +487,8 @@ void CFloorGenerator::PlaceSplitRoomTraps(SGameResource& game) {
                      static_cast<int8_t>(Rm(split.column, split.row).kind), game.rand, true, false);
     for (const SPoint& p : cells)
       if (map.CanPlaceObject(p.x, p.y, IMapControl::kObjectTrap) &&
-          population_->PlaceTrap(p.x, p.y, 329, population_->DrawTrapUses(329)) == 0)
+          population_->PlaceTrap(p.x, p.y, item_kind::kBlowAwayTrap,
+                                 population_->DrawTrapUses(item_kind::kBlowAwayTrap)) == 0)
         break;
   }
 }

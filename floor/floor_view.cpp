@@ -10,6 +10,7 @@
 #include "game/terrain_ids.h"
 #include "shell/blt_support.h"
 #include "shell/image_loader.h"
+#include "tables/trap_kinds.h"
 
 namespace {
 
@@ -272,14 +273,16 @@ void CMapControl::DrawTileObject(int tx, int ty, bool halfBright, SGameResource&
       break;
     case kObjectTrap:
     case kObjectWarp: {
-      const int k = cell.object == kObjectWarp ? 326 : cell.objectValue;
+      // The trap sheet holds the laid traps in kind order, eight to a row, and the two
+      // pitfalls below them; a warp tile looks like the warp trap.
+      const int k = cell.object == kObjectWarp ? item_kind::kWarpTrap : cell.objectValue;
       int sx = 0, sy = 0;
-      if (k >= 325 && k <= 347) {
-        sx = (k - 325) % 8 * kTile;
-        sy = (k - 325) / 8 * kTile;
-      } else if (k == 348) {
+      if (k >= item_kind::kFirstTrap && k <= item_kind::kHarmlessTrap) {
+        sx = (k - item_kind::kFirstTrap) % 8 * kTile;
+        sy = (k - item_kind::kFirstTrap) / 8 * kTile;
+      } else if (k == item_kind::kHiddenPitfall) {
         sy = 96;
-      } else if (k == 349) {
+      } else if (k == item_kind::kOpenPitfall) {
         sx = 32, sy = 96;
       }
       keyed(11, Rect{sx, sy, sx + kTile, sy + kTile});

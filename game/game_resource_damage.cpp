@@ -28,7 +28,7 @@ constexpr size_t kPrefixWrap = 48;
 
 void SGameResource::SetDeathCause(int code, int characterOrValue) {
   if (code == death_cause::kMonster) {
-    if (characterOrValue == ICharacterControl::kPlayerId) {
+    if (characterOrValue == kHeroine) {
       deathCause = death_cause::kSelfDestruction;
       return;
     }
@@ -48,14 +48,14 @@ void SGameResource::SetDeathCause(int code, int characterOrValue) {
 }
 
 int SGameResource::GetTrapOwnerId() const {
-  return dungeonData.floor.enemiesTriggerTraps ? ICharacterControl::kPlayerId : ICharacterControl::kNobody;
+  return dungeonData.floor.enemiesTriggerTraps ? kHeroine : ICharacterControl::kNobody;
 }
 
 namespace {
 
 // A source naming a slot without a monster is nobody.
 int ResolveSource(const ICharacterControl& roster, int source) {
-  if (source == ICharacterControl::kNobody || source == ICharacterControl::kPlayerId) return source;
+  if (source == ICharacterControl::kNobody || source == kHeroine) return source;
   if (source < 0 || roster.GetCharacter(source).GetMonsterType() == kNoId)
     return ICharacterControl::kNobody;
   return source;
@@ -372,7 +372,7 @@ void FeedAttacker(SGameResource& game, const SBlow& blow, bool defeated) {
 void SGameResource::ApplyDamage(int target, int damage, int source, int damageType, bool effects,
                                 bool trap, bool noPrefix) {
   if (trap) source = GetTrapOwnerId();
-  const bool targetIsPlayer = target == ICharacterControl::kPlayerId;
+  const bool targetIsPlayer = target == kHeroine;
   if (targetIsPlayer) SetDeathCause(damageType, source);
   source = ResolveSource(*characters, source);
 
@@ -395,7 +395,7 @@ void SGameResource::ApplyDamage(int target, int damage, int source, int damageTy
                    source != ICharacterControl::kNobody ? &characters->GetCharacter(source) : nullptr,
                    kind,
                    targetIsPlayer,
-                   source == ICharacterControl::kPlayerId,
+                   source == kHeroine,
                    effects,
                    GetCharacterNameText(targetCharacter)};
   bool received = true;
@@ -417,7 +417,7 @@ void SGameResource::ApplyDamage(int target, int damage, int source, int damageTy
   // Protective charms of the heroine.
   if (effects && targetIsPlayer && battleServices != nullptr) {
     if (TryCharm(item_kind::kSleepCharm, true))
-      battleServices->Inflict(IBattleServices::ECondition::kSleep, ICharacterControl::kPlayerId, 1.0);
+      battleServices->Inflict(IBattleServices::ECondition::kSleep, kHeroine, 1.0);
     if (TryCharm(item_kind::kTransformCharm, true)) battleServices->TransformPlayerByCharm();
   }
   if (effects && blow.source != nullptr && !blow.sourceIsPlayer)
@@ -426,9 +426,9 @@ void SGameResource::ApplyDamage(int target, int damage, int source, int damageTy
 
 int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool trap) {
   if (trap) killer = GetTrapOwnerId();
-  if (target == ICharacterControl::kPlayerId) {
+  if (target == kHeroine) {
     ICharacter& player = GetPlayer();
-    if (player.GetHP() < 1 && killer != ICharacterControl::kNobody && killer != ICharacterControl::kPlayerId &&
+    if (player.GetHP() < 1 && killer != ICharacterControl::kNobody && killer != kHeroine &&
         characters->GetCharacter(killer).GetFamily(false) == 5)
       failedTheftSurvival = baseData.thiefSurvivesFailedTheft ? 1 : 0;
     return 0;
@@ -440,7 +440,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
 
   const int kind = targetCharacter.GetKind();
   ICharacter* killerCharacter = (killer != ICharacterControl::kNobody) ? &characters->GetCharacter(killer) : nullptr;
-  if (killerCharacter != nullptr && killer != ICharacterControl::kPlayerId && killerCharacter->GetKind() == 0)
+  if (killerCharacter != nullptr && killer != kHeroine && killerCharacter->GetKind() == 0)
     killerCharacter = nullptr;
   const int killerKind = killerCharacter != nullptr ? killerCharacter->GetKind() : 0;
   std::string text;
@@ -455,7 +455,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
     else
       text = name + SJ("を倒した。");
   }
-  if (battleServices != nullptr && killer == ICharacterControl::kPlayerId && effects &&
+  if (battleServices != nullptr && killer == kHeroine && effects &&
       kind == characters::kKindMonster && targetCharacter.GetMonsterType() > 23 &&
       targetCharacter.GetMonsterType() != kNoId) {
     if (CaptureIntoSoulItem(target) || CaptureByForm(target)) return 1;
@@ -463,7 +463,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   if (!text.empty()) PostMessage(text, -1, 1);
   if (battleServices != nullptr) battleServices->PushDefeat(killer, target, effects);
 
-  const bool killerSide = killer == ICharacterControl::kPlayerId || killerKind == characters::kKindAlly;
+  const bool killerSide = killer == kHeroine || killerKind == characters::kKindAlly;
   const bool eligible = killer >= 0 && kind != characters::kKindBox &&
                         kind != characters::kKindObject &&
                         ((killerSide && kind != characters::kKindAlly) ||
@@ -472,7 +472,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   if (!eligible) return 1;
   // Experience is pending until the turn's phases give it out (GrantPendingExp), where a
   // monster's kills rank it up.
-  if (killerKind == characters::kKindMonster && killer != ICharacterControl::kPlayerId) {
+  if (killerKind == characters::kKindMonster && killer != kHeroine) {
     killerCharacter->SetPendingExp(killerCharacter->GetPendingExp() + 1);
     return 1;
   }
@@ -483,7 +483,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
   ICharacter& player = GetPlayer();
   SDefeatExperienceInput in;
   in.experienceValue = tcb->GetExperienceValue();
-  in.killerIsPlayer = killer == ICharacterControl::kPlayerId;
+  in.killerIsPlayer = killer == kHeroine;
   in.trap = trap;
   in.playerTransformed = player.GetFormType() != kNoId;
   in.playerSharesAllyKills = dungeonData.floor.playerSharesAllyExperience;
@@ -514,7 +514,7 @@ int SGameResource::DefeatCharacter(int target, int killer, bool effects, bool tr
     in.playerAdjustments.push_back(
         battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kShieldTable, ability::kMoreExperience), CountShieldAbility(ability::kMoreExperience))));
   }
-  if (killer == ICharacterControl::kPlayerId && effects && weapon != kNoId) {
+  if (killer == kHeroine && effects && weapon != kNoId) {
     in.playerAdjustments.push_back(
         -battle::SaturateToInt(battle::Times(GetAbilityValue(CAbilityControl::kWeaponTable, ability::kLessExperienceGained), CountWeaponAbility(ability::kLessExperienceGained))));
     in.playerAdjustments.push_back(
@@ -623,7 +623,7 @@ bool SGameResource::CaptureByForm(int target) {
 }
 
 void SGameResource::RecoverHp(int target, int amount, int source, bool quiet) {
-  if (target == ICharacterControl::kPlayerId) deathCause = death_cause::kBodyDestroyed;
+  if (target == kHeroine) deathCause = death_cause::kBodyDestroyed;
   source = ResolveSource(*characters, source);
   ICharacter& targetCharacter = characters->GetCharacter(target);
   ICharacter* cb = FightingSide(targetCharacter);
@@ -644,7 +644,7 @@ void SGameResource::RecoverHp(int target, int amount, int source, bool quiet) {
     return;
   }
   const std::string who =
-      target == ICharacterControl::kPlayerId ? SJ("ＨＰが") : GetCharacterNameText(targetCharacter) + SJ("のＨＰが\n");
+      target == kHeroine ? SJ("ＨＰが") : GetCharacterNameText(targetCharacter) + SJ("のＨＰが\n");
   PostMessage(who + GetNumberText(r) + SJ("回復した。"), se::kRecover, 1);
   const SGameConfig& config = GetGameConfig();
   if (config.damagePopup && battleServices != nullptr && !SkipsPresentation())

@@ -181,7 +181,7 @@ void SGameResource::DrawEffects(platform::CPlane& plane) {
       screen::DrawActionSprite(*this, plane, c.GetX() * 32 - viewOriginX, c.GetY() * 32 - viewOriginY,
                                direction);
     };
-    if (id != -1 && id != ICharacterControl::kPlayerId) {
+    if (id != -1 && id != kHeroine) {
       const ICharacter& c = characters->GetCharacter(id);
       const ICharacter* cb = FightingSide(c);
       if (!c.IsDefeated() && (c.GetKind() == 2 || (cb != nullptr && cb->IsShownToPlayer()))) spriteAt(c);

@@ -240,11 +240,14 @@ class ICharacter {
 inline ICharacter* FightingSide(ICharacter& c) { return c.GetKind() != 0 ? &c : nullptr; }
 inline const ICharacter* FightingSide(const ICharacter& c) { return c.GetKind() != 0 ? &c : nullptr; }
 
+// The heroine where a character slot or a character id is asked for: no slot or id of an ally
+// or a monster ever takes this value.
+inline constexpr uint16_t kHeroine = 0xFFFF;
+
 class ICharacterControl {
  public:
   static constexpr int kAllySlots = 5;
   static constexpr int kSlots = 37;
-  static constexpr uint16_t kPlayerId = 0xFFFF;
   // No character: an attacker, a source of damage or a killer that is nobody.
   static constexpr int kNobody = -1;
 

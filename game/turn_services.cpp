@@ -398,12 +398,12 @@ bool SGameResource::IsAnyoneAnimating() const {
 
 void SGameResource::EnqueueWarp(uint16_t slot, int, bool trap, bool turnStack) {
   if (battleServices == nullptr) return;
-  const int id = slot;  // ICharacterControl::kPlayerId for the heroine
+  const int id = slot;  // kHeroine for the heroine
   const ICharacter& c = characters->GetCharacter(id);
   const ICharacter* cb = FightingSide(c);
   if (cb == nullptr || c.IsDefeated() || c.GetX() < 0) return;
   constexpr size_t kEarthHiding = 11;
-  if (id == ICharacterControl::kPlayerId && map->GetCell(c.GetX(), c.GetY()).terrain == 2 &&
+  if (id == kHeroine && map->GetCell(c.GetX(), c.GetY()).terrain == 2 &&
       floorLists.timedSkills[kEarthHiding] > 0)
     return;
   // The search starts behind the character.
@@ -417,7 +417,7 @@ void SGameResource::EnqueueWarp(uint16_t slot, int, bool trap, bool turnStack) {
 }
 
 void SGameResource::ScatterCharacters(bool turnStack) {
-  EnqueueWarp(ICharacterControl::kPlayerId, 0, false, false);
+  EnqueueWarp(kHeroine, 0, false, false);
   std::vector<std::pair<int, int>> taken;
   const ICharacter& player = GetPlayer();
   taken.emplace_back(player.GetX(), player.GetY());
@@ -439,7 +439,7 @@ void SGameResource::ScatterCharacters(bool turnStack) {
 
 void SGameResource::WarpNearby(uint16_t slot) {
   if (battleServices == nullptr) return;
-  const int id = slot;  // ICharacterControl::kPlayerId for the heroine
+  const int id = slot;  // kHeroine for the heroine
   const ICharacter& c = characters->GetCharacter(id);
   const int startX = c.GetX();
   const int startY = c.GetY();
@@ -451,7 +451,7 @@ void SGameResource::WarpNearby(uint16_t slot) {
     if (std::abs(c.GetX() - startX) > 8 || std::abs(c.GetY() - startY) > 6) break;
     if (attempt >= 47) break;
   }
-  if (id == ICharacterControl::kPlayerId) battleServices->UpdateExplored(c.GetX(), c.GetY());
+  if (id == kHeroine) battleServices->UpdateExplored(c.GetX(), c.GetY());
 }
 
 bool SGameResource::IsTargetExposed(const ICharacter& monster, const ICharacter& target) const {

@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr uint16_t kHeroine = ICharacterControl::kPlayerId;
 constexpr int kMotionStartled = 12;
 
 bool IsTrapKind(int kind) {
@@ -52,7 +51,7 @@ SActionEntry CharacterEntry(int kind, int character) {
 
 // The owner of a trap explosion: 0xFFFF while the floor has its own trap damage formula.
 int TrapDamageBase(const SGameResource& game) {
-  return game.dungeonData.floor.trapDamageFormula.empty() ? -1 : ICharacterControl::kPlayerId;
+  return game.dungeonData.floor.trapDamageFormula.empty() ? -1 : kHeroine;
 }
 
 }  // namespace

@@ -718,7 +718,7 @@ SFightCounts g_fights;
 int CountingMeleeHit(CActionQueue& queue, SGameResource& game) {
   if (queue.GetFrame() == 0) {
     const int target = queue.Current().B;
-    if (target == ICharacterControl::kPlayerId) ++g_fights.hitsTaken;
+    if (target == kHeroine) ++g_fights.hitsTaken;
     else ++g_fights.hits;
   }
   return RunMeleeHit(queue, game);

@@ -98,7 +98,7 @@ int CActionQueue::PushScenarioEvent(SGameResource& game) { return runevents::Pus
 void CActionQueue::PushPlayerSkillOn(uint16_t target) {
   SActionEntry entry;
   entry.kind = kSkill;
-  entry.A = ICharacterControl::kPlayerId;
+  entry.A = kHeroine;
   entry.targets.push_back({-1, -1, target});
   Push(entry);
 }

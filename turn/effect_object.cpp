@@ -273,7 +273,7 @@ void StepNumberOrItemKind(SEffectObject& e, SGameResource& game) {
     case kBigNumber: {
       // The number follows its owner while it is on the floor; one that has left keeps
       // its last place.
-      const int owner = e.targetId == ICharacterControl::kPlayerId ? -1 : e.targetId;
+      const int owner = e.targetId == kHeroine ? -1 : e.targetId;
       const SCharacter& ch = CharactersOf(game).GetRecord(owner);
       if (ch.kind != 0 && ch.x >= 0 && !ch.IsDefeated()) {
         e.x = ch.x;

@@ -50,6 +50,6 @@ SPoint TraceFlightPath(SGameResource& game, int& range, int x, int y, int direct
 int FindLivingCharacterAt(SGameResource& game, int x, int y) {
   CCharacterControl& roster = CharactersOf(game);
   const SPlayer& heroine = roster.GetPlayer();
-  if (heroine.x == x && heroine.y == y && heroine.hp > 0) return ICharacterControl::kPlayerId;
+  if (heroine.x == x && heroine.y == y && heroine.hp > 0) return kHeroine;
   return roster.FindLivingSlotAt(x, y);
 }

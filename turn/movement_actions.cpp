@@ -381,7 +381,7 @@ int RunBlowAway(CActionQueue& queue, SGameResource& game) {
       return !CMapControl::IsInGrid(x, y) || x == 0 || y == IMapControl::kHeight - 1 ||
              TerrainAt(game, x, y) <= 2;
     };
-    auto occupant = [&](int x, int y) {
+    auto occupant = [&](int x, int y) -> int {
       if (heroine.x == x && heroine.y == y) return kHeroine;
       return roster.FindLivingSlotAt(x, y);
     };

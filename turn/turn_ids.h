@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
+#include "game/game_services.h"  // kHeroine
 #include "game/message_waits.h"
-
-// The heroine where a character slot is asked for.
-inline constexpr int kHeroine = 0xFFFF;
 

@@ -566,7 +566,7 @@ TEST(CharacterRosterTest, OnePassSearchesAnswerAsTheSlotBySlotOnes) {
           << "cell " << k << " around " << centre.first << "," << centre.second;
   }
   roster.FindCharactersAround(10, 10, around);
-  EXPECT_EQ(around, (std::array<int, 9>{2, -1, -1, -1, CCharacterControl::kPlayerId, 5, 11, -1, -1}));
+  EXPECT_EQ(around, (std::array<int, 9>{2, -1, -1, -1, kHeroine, 5, 11, -1, -1}));
 
   EXPECT_EQ(roster.FindPendingExpSlot(CCharacterControl::kAllySlots, roster.GetUsedCount()), -1);
   roster.GetSlot(8).pendingExperience = 2;

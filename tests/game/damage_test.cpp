@@ -11,7 +11,6 @@ using battlefake::SFighter;
 
 std::string Cp(const char* utf8) { return sjis::FromUtf8(utf8); }
 
-constexpr int kHeroine = 0xFFFF;
 
 void ActivateFloorSkill(SBattleGame& t, uint16_t skill) {
   t.game.floorSkillFlags[static_cast<size_t>(CAbilityControl::GetOncePerFloorFlagIndex(skill))] = 1;

@@ -332,7 +332,7 @@ class FakeCharacterControl : public ICharacterControl {
   }
   int GetUsedCount() const override { return usedCount; }
   int FindCharacterAt(int x, int y) const override {
-    if (player.x == x && player.y == y) return kPlayerId;
+    if (player.x == x && player.y == y) return kHeroine;
     for (int i = 0; i < usedCount && i < kSlots; ++i)
       if (slots[i].kind != 0 && slots[i].x == x && slots[i].y == y) return i;
     return -1;

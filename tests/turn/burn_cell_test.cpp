@@ -18,7 +18,6 @@ namespace burn_cell_test {
 
 using flooractions::CFloorGame;
 
-constexpr int kHeroine = 0xFFFF;
 constexpr int kRight = 6;
 
 void Burn(CFloorGame& f, int x, int y, int source, int strength) {

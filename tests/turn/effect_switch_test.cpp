@@ -16,7 +16,6 @@ using skillfixture::S;
 
 namespace effect_switch_test {
 
-constexpr int kHeroine = 0xFFFF;
 
 // The heroine uses the skill (with the chosen value) until it ends; the calls it took.
 int HeroineUses(CSkillGame& g, uint16_t skill, uint16_t chosen = 0xFFFF) {

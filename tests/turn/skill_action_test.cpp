@@ -14,7 +14,6 @@ namespace skill_action_test {
 using skillfixture::CSkillGame;
 using skillfixture::S;
 
-constexpr int kHeroine = 0xFFFF;
 
 // A monster in slot 5 right beside the heroine, facing her and after her.
 SMonster& MonsterBeside(CSkillGame& g, uint16_t skill, int copies = 1) {

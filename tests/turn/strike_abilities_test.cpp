@@ -10,7 +10,6 @@ namespace strike_abilities_test {
 using skillfixture::CSkillGame;
 using skillfixture::S;
 
-constexpr int kHeroine = 0xFFFF;
 
 // The user in slot 5 beside the heroine with n copies of the ability, after the target
 // (the heroine unless another slot is given).

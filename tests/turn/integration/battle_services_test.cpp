@@ -35,7 +35,6 @@
 namespace flighttest {
 namespace {
 
-constexpr int kHeroine = 0xFFFF;
 
 class BattleServicesTest : public FlightFixture {
  protected:

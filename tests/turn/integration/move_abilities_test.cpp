@@ -14,7 +14,6 @@ namespace {
 
 using abilitytest::SAbilityGame;
 
-constexpr int kHeroine = 0xFFFF;
 
 
 int BagCount(SAbilityGame& t) {

@@ -13,7 +13,6 @@ namespace spell_abilities_test {
 
 using abilitytest::SAbilityGame;
 
-constexpr int kHeroine = 0xFFFF;
 
 // ------------------------------------------------------------------ chance tables
 
