@@ -13,6 +13,7 @@
 #include "game/death_causes.h"
 #include "game/defeat_experience.h"
 #include "game/game_resource.h"
+#include "game/motion_ids.h"
 #include "game/sound_ids.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
@@ -159,7 +160,7 @@ int DealDamage(SGameResource& game, const SBlow& blow, int damage, const std::st
                                damage);
   }
   blow.fighter->TakeDamage(damage);
-  blow.fighter->StartMotion(12);
+  blow.fighter->StartMotion(characters::kMotionHurt);
   const std::string text = prefix + SGameResource::GetNumberText(damage) +
                            (received ? SJ("のダメージを受けた。") : SJ("のダメージを与えた。"));
   game.PlaySE(se::kDamage);

@@ -4,18 +4,19 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "floor/map_control.h"
-#include "game/game_resource.h"
 #include "game/effect_kinds.h"
+#include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
 #include "game/trigger_kinds.h"
 #include "items/item_control.h"
 #include "items/item_definitions.h"
 #include "items/item_kinds.h"
-#include "tables/chance.h"
 #include "platform/sjis.h"
+#include "tables/chance.h"
 #include "tables/no_id.h"
 
 using namespace item_flag;
@@ -23,7 +24,6 @@ namespace cat = item_category;
 
 namespace {
 constexpr int kSurpriseMonsters = 4;
-constexpr int kMotionAppear = 20;
 
 PotMonsterSpawner potMonsterSpawner = nullptr;
 
@@ -212,7 +212,7 @@ void CItemControl::ReleaseSurpriseMonsters(SGameResource& game, int x, int y) {
       continue;
     }
     monster.MoveTo(nx, ny);
-    monster.SetMotion(kMotionAppear, -1);
+    monster.SetMotion(characters::kMotionHop, -1);
   }
 }
 

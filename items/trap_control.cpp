@@ -2,24 +2,24 @@
 
 #include <algorithm>
 
+#include "characters/character.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
 #include "game/action_kinds.h"
+#include "game/game_resource.h"
+#include "game/game_services.h"
 #include "game/image_ids.h"
 #include "game/message_waits.h"
 #include "game/sound_ids.h"
 #include "game/terrain_ids.h"
 #include "game/trigger_kinds.h"
 #include "items/concrete_service.h"
-#include "game/game_resource.h"
-#include "game/game_services.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
 #include "tables/weighted_pick.h"
 
 namespace {
 
-constexpr int kMotionStartled = 12;
 
 bool IsTrapKind(int kind) {
   return kind >= item_kind::kFirstTrap && kind <= item_kind::kLastTrap;
@@ -221,7 +221,7 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       if (present) queue.Push(CharacterEntry(action_kind::kWarp, victim));
       break;
     case item_kind::kBearTrap:
-      if (present) game.characters->GetCharacter(victim).StartMotion(kMotionStartled);
+      if (present) game.characters->GetCharacter(victim).StartMotion(characters::kMotionHurt);
       queue.Push(CellEntry(action_kind::kBearTrap, x, y, 1));
       break;
     case item_kind::kTripTrap:
@@ -229,7 +229,7 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       break;
     case item_kind::kBlowAwayTrap: queue.Push(CellEntry(action_kind::kBlowAway, x, y)); break;
     case item_kind::kAlarmTrap: {
-      if (present) game.characters->GetCharacter(victim).StartMotion(kMotionStartled);
+      if (present) game.characters->GetCharacter(victim).StartMotion(characters::kMotionHurt);
       game.PlaySE(se::kAlarm);
       game.GetPlayer().ClearSleep();
       for (int slot = 0; slot < game.characters->GetUsedCount(); ++slot) {
@@ -265,11 +265,11 @@ void CTrapControl::ApplyEffect(SGameResource& game, int kind, int x, int y, int 
       if (c.CountAbility(ability::kHungerGuard, false) > 0) {
         game.messages->AddMessage(SJ("しかし 何も起こらなかった。"), -1, kNormalDelay, true);
       } else if (victim == kHeroine) {
-        c.StartMotion(kMotionStartled);
+        c.StartMotion(characters::kMotionHurt);
         c.AddFullness(-10.0, false);
         game.messages->AddMessage(SJ("お腹が少し減ってしまった。"), se::kHunger, kNormalDelay, true);
       } else {
-        c.StartMotion(kMotionStartled);
+        c.StartMotion(characters::kMotionHurt);
         c.AddHP(-(c.GetHP() / 2), game);
         game.PlaySE(se::kHunger);
       }

@@ -1,5 +1,6 @@
 #include "turn/attack_actions.h"
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/character_movement.h"
 #include "floor/map_control.h"
@@ -33,11 +34,6 @@ constexpr int kDamageMelee = 4;
 constexpr int kDamageWeaponArea = 3;
 
 // Motions.
-constexpr int kMotionStand = 0;
-constexpr int kMotionSwing = 5;
-constexpr int kMotionStrike = 6;
-constexpr int kMotionStrikeWall = 7;
-constexpr int kMotionNudge = 8;
 
 
 SCharacter& Record(SGameResource& game, int slot) { return CharactersOf(game).GetRecord(slot); }
@@ -212,7 +208,7 @@ int DecidePlayerAttack(CActionQueue& queue, SGameResource& game) {
     if (there != -1 && !IsHeroineSlot(there) &&
         game.IsTargetExposed(heroine, roster.GetCharacter(there))) {
       PostWatching(game, heroine);
-      heroine.SetMotion(kMotionStand, -1);
+      heroine.SetMotion(characters::kMotionIdle, -1);
       return 0;
     }
   }
@@ -275,7 +271,7 @@ int DecidePlayerAttack(CActionQueue& queue, SGameResource& game) {
     struck = true;
   }
 
-  heroine.SetMotion(kMotionSwing, ownForm ? 2 * GetWeaponMotionLength(game) + 2 : -1);
+  heroine.SetMotion(characters::kMotionSwing, ownForm ? 2 * GetWeaponMotionLength(game) + 2 : -1);
   if (!struck) PushDigWall(queue, front.x, front.y);
   return 1;
 }
@@ -305,7 +301,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
   const SPoint front = Front(m);
   if (m.chosenSkill == ability::kWallDigger && m.CanStep(m.direction, game, false) &&
       Terrain(game, front.x, front.y) == 2) {
-    if (game.IsNearPlayer(m.x, m.y)) m.SetMotion(kMotionSwing, -1);
+    if (game.IsNearPlayer(m.x, m.y)) m.SetMotion(characters::kMotionSwing, -1);
     return 1;
   }
 
@@ -361,7 +357,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
   }
   if (game.IsTargetExposed(m, c)) {
     PostWatching(game, m);
-    m.SetMotion(kMotionStand, -1);
+    m.SetMotion(characters::kMotionIdle, -1);
     return 0;
   }
 
@@ -370,7 +366,7 @@ int DecideMonsterAttack(CActionQueue& queue, SGameResource& game, int slot) {
     PushMeleeHitList(queue, entry.A, targetSlot, c.x, c.y, false);
   } else {
     PushMeleeHit(queue, entry.A, targetSlot, c.x, c.y, !IsNone16(m.chosenSkill));
-    m.SetMotion(kMotionSwing, -1);
+    m.SetMotion(characters::kMotionSwing, -1);
   }
   if (isFriend(c)) game.friendAttacked = 1;
   // The form-taking family strikes in the form of the learned monster stored for the turn,
@@ -390,7 +386,7 @@ namespace {
 int FinishPlayerSwing(SGameResource& game) {
   SPlayer& heroine = CharactersOf(game).GetPlayer();
   if (heroine.GetKind() != characters::kKindHeroine) {
-    heroine.SetMotion(kMotionStrike, -1);
+    heroine.SetMotion(characters::kMotionStrike, -1);
     return 0;
   }
   const SPoint f = Front(heroine);
@@ -422,27 +418,27 @@ int FinishPlayerSwing(SGameResource& game) {
       game.PlaySE(se::kFire);
     }
   }
-  heroine.SetMotion(wall ? kMotionStrikeWall : kMotionStrike, 2 * GetWeaponMotionLength(game) + 4);
+  heroine.SetMotion(wall ? characters::kMotionShortStrike : characters::kMotionStrike, 2 * GetWeaponMotionLength(game) + 4);
   heroine.swingSpan = game.weapon != kNoId ? equipview::SwingSpan(game) : 0;
   return 0;
 }
 
 int FinishMonsterSwing(SGameResource& game, SMonster& m, bool nudge) {
   if (nudge) {
-    m.SetMotion(kMotionNudge, -1);
+    m.SetMotion(characters::kMotionNudge, -1);
     return 0;
   }
   if (m.chosenSkill == ability::kWallDigger) {
     const SPoint f = Front(m);
     if (MapOf(game).DigWall(f.x, f.y) != 0) return 0;
     if (game.IsNearPlayer(m.x, m.y) && m.IsVisible()) {
-      m.SetMotion(kMotionStrike, -1);
+      m.SetMotion(characters::kMotionStrike, -1);
       game.PlaySE(se::kWallDug);
       return 1;
     }
     return 0;
   }
-  m.SetMotion(kMotionStrike, -1);
+  m.SetMotion(characters::kMotionStrike, -1);
   return 0;
 }
 
@@ -502,7 +498,7 @@ int RunMeleeHit(CActionQueue& queue, SGameResource& game) {
 
   const bool quiet = entry.E == 1;
   if (!entry.values.empty()) {
-    attacker.SetMotion(kMotionNudge, -1);
+    attacker.SetMotion(characters::kMotionNudge, -1);
     game.ApplyDamage(b, 1, a, kDamageMelee, true, false, quiet);
   } else if (!game.CheckAttackHits(attacker, target)) {
     const bool friendTarget = targetIsHeroine || target.GetKind() == characters::kKindAlly;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/floor_placement.h"
@@ -29,7 +30,6 @@
 namespace itemuse {
 namespace {
 constexpr int kHouseSleep = 6;
-constexpr int kHouseMotion = 47;
 constexpr int kMaxHouseMonsters = 16;
 
 MonsterSpawner g_spawner = nullptr;
@@ -209,7 +209,7 @@ void BuildMonsterHouse(SGameResource& game) {
       m.y = y;
       m.sleepDepth = kHouseSleep;
       m.newlyJoined = 1;  // newly placed: it skips its first action
-      m.StartMotion(kHouseMotion);
+      m.StartMotion(characters::kMotionAppear);
     } else if (spawned && m.x == -1) {
       roster.RemoveCharacter(slot, game);
     }

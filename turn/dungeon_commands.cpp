@@ -4,11 +4,14 @@
 #include "characters/monster_table.h"
 
 #include <algorithm>
+#include "characters/character.h"
 #include "floor/map_control.h"
+#include "game/ability_control.h"
 #include "game/command_kinds.h"
 #include "game/effect_kinds.h"
 #include "game/game_resource.h"
 #include "game/item_flags.h"
+#include "game/message_texts.h"
 #include "game/message_waits.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
@@ -19,8 +22,6 @@
 #include "items/item_kinds.h"
 #include "items/spell_circle_control.h"
 #include "items/trap_control.h"
-#include "game/ability_control.h"
-#include "game/message_texts.h"
 #include "platform/sjis.h"
 #include "shell/error_log.h"
 #include "tables/no_id.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr int kMotionTakeOut = 24;
 
 bool IsSetItem(int category) {
   using namespace item_category;
@@ -352,7 +352,7 @@ bool CDungeonCommands::TakeOutOfPot(uint16_t item, std::string& text) {
   if (items.RemovePotItem(game_, items.GetItem(pot), position, false) != 0) return false;
   text = message;
   SPlayer& heroine = CharactersOf(game_).GetPlayer();
-  heroine.StartMotion(kMotionTakeOut);
+  heroine.StartMotion(characters::kMotionUsePot);
   game_.PlaySE(se::kPotInOut);
   return true;
 }
@@ -457,7 +457,7 @@ bool CDungeonCommands::ItemGroup(int subCommand, const std::vector<SActionRecord
       game_.messages->AddMessage(done > 0 ? ToFullWidthNumber(done) + SJ("個のアイテムを取り出した。")
                                           : SJ("アイテムは取り出せなかった。"),
                                  -1, kNormalDelay, true);
-      heroine.StartMotion(kMotionTakeOut);
+      heroine.StartMotion(characters::kMotionUsePot);
       game_.PlaySE(se::kPotInOut);
       return true;
     }

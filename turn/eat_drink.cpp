@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
@@ -24,8 +25,6 @@
 namespace itemuse {
 namespace {
 
-constexpr int kEatMotion = 33;
-constexpr int kDrinkMotion = 34;
 constexpr int kFireDamageType = 19;
 constexpr int kFullRecovery = 1 << 24;
 
@@ -63,7 +62,7 @@ bool BeginUse(SGameResource& game, uint16_t item, bool drink) {
     DisposeUsedItem(game, item);
     return false;
   }
-  heroine.StartMotion(drink ? kDrinkMotion : kEatMotion);
+  heroine.StartMotion(drink ? characters::kMotionDrink : characters::kMotionEat);
   Post(game, name + (drink ? SJ("を飲んだ。") : SJ("を食べた。")), drink ? se::kDrink : se::kEat);
   return true;
 }

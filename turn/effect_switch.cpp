@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
@@ -12,8 +13,8 @@
 #include "game/action_kinds.h"
 #include "game/death_causes.h"
 #include "game/effect_kinds.h"
-#include "game/geometry.h"
 #include "game/game_resource.h"
+#include "game/geometry.h"
 #include "game/sound_ids.h"
 #include "items/item.h"
 #include "items/item_control.h"
@@ -21,10 +22,10 @@
 #include "tables/no_id.h"
 #include "turn/action_queue.h"
 #include "turn/effect_object.h"
-#include "turn/skill_action.h"
-#include "turn/skill_support.h"
 #include "turn/flight_path.h"
 #include "turn/meteor_skill.h"
+#include "turn/skill_action.h"
+#include "turn/skill_support.h"
 #include "turn/staff_actions.h"
 #include "turn/throwing.h"
 #include "turn/turn_ids.h"
@@ -136,7 +137,7 @@ bool MagicMisses(SCall& c) {
 int FireMagic(SCall& c) {
   SActionEntry& e = c.entry();
   if (c.frame == 0) {
-    c.user.SetMotion(7, -1);
+    c.user.SetMotion(characters::kMotionShortStrike, -1);
     Post(c.game, NameOf(c.game, c.user) + SJ("は 炎の魔法を放った！"), -1, 0);
     const uint16_t aimed = c.user.ChooseSkillTarget(c.game);
     CCharacterControl& roster = CharactersOf(c.game);
@@ -190,7 +191,7 @@ int FireMagic(SCall& c) {
 int ColdMagic(SCall& c) {
   SActionEntry& e = c.entry();
   if (c.frame == 0) {
-    c.user.SetMotion(7, -1);
+    c.user.SetMotion(characters::kMotionShortStrike, -1);
     Post(c.game, NameOf(c.game, c.user) + SJ("は 冷気の魔法を放った！"), -1, 0);
     int range = 5;
     const SPoint end =
@@ -219,7 +220,7 @@ int ColdMagic(SCall& c) {
 
 int BlastMagic(SCall& c) {
   if (c.frame == 0) {
-    c.user.SetMotion(7, -1);
+    c.user.SetMotion(characters::kMotionShortStrike, -1);
     Post(c.game, NameOf(c.game, c.user) + SJ("は 爆破の魔法を放った！"), -1, 0);
     AddSwitchEffect(c.game.effectList2, c.game, 25, c.user.x, c.user.y);
     c.game.PlaySE(se::kExplosion);
@@ -262,7 +263,7 @@ void StrikeThunderSquare(SCall& c, int r, Damage damage) {
 
 int ThunderMagic(SCall& c) {
   if (c.frame != 0) return 0;
-  c.user.SetMotion(7, -1);
+  c.user.SetMotion(characters::kMotionShortStrike, -1);
   Post(c.game, NameOf(c.game, c.user) + SJ("は 雷の魔法を放った！"), -1, 0);
   c.game.PlaySE(se::kThunder);
   const int power = MagicPower(c);
@@ -288,7 +289,7 @@ int ScaledBlow(SCall& c, SCharacter& on) {
 
 int KnockbackBlow(SCall& c) {
   if (c.frame == 1) {
-    c.user.SetMotion(8, -1);
+    c.user.SetMotion(characters::kMotionNudge, -1);
     c.game.PlaySE(se::kKnockBackBlow);
     return 1;
   }
@@ -341,13 +342,13 @@ int Dash(SCall& c) {
     c.game.PlaySE(se::kDash);
     c.user.x -= dx;
     c.user.y -= dy;
-    c.user.SetMotion(54, 2 * steps);
+    c.user.SetMotion(characters::kMotionCharge, 2 * steps);
     return 1;
   }
   if (c.frame == 2) {
     if (c.user.CanStepTerrain(facing, c.game)) {
       StepUser(c.user, c.user.x + dx, c.user.y + dy);
-      c.user.SetMotion(2, 8);
+      c.user.SetMotion(characters::kMotionDash, 8);
     }
     if (IsHeroine(c.game, c.user)) MapOf(c.game).UpdateExplored(c.user.x, c.user.y);
     return 1;
@@ -388,7 +389,7 @@ int FlameRay(SCall& c) {
     effects::StartBolt(ray, c.game, c.user.x, c.user.y, at.x, at.y, 0);
     c.game.effectList1.push_back(ray);
     c.game.PlaySE(se::kFire);
-    c.user.SetMotion(6, -1);
+    c.user.SetMotion(characters::kMotionStrike, -1);
     return 1;
   }
   if (e.X == -1) return 0;
@@ -416,7 +417,7 @@ int ColdSweep(SCall& c) {
       if (slot != -1) e.values.push_back(slot);
     }
     c.game.PlaySE(se::kCold);
-    c.user.SetMotion(6, -1);
+    c.user.SetMotion(characters::kMotionStrike, -1);
     return 1;
   }
   for (int slot : e.values) {
@@ -444,7 +445,7 @@ int ThunderStorm(SCall& c) {
 int Flurry(SCall& c) {
   if (c.frame == 1) {
     c.game.PlaySE(se::kSpin);
-    c.user.SetMotion(19, 16);
+    c.user.SetMotion(characters::kMotionSpinSwing, 16);
     if (c.target != nullptr && IsHeroine(c.game, *c.target)) {
       const int guard = c.game.CountShieldAbility(ability::kDanceGuard);
       if (guard >= 2) {
@@ -473,7 +474,7 @@ int Flurry(SCall& c) {
     if (hidden && !(hit.targetId == c.user.id && hit.CanSee(c.game, c.user))) continue;
     if (!c.user.CanAttackInDirection(d, c.game, false)) continue;
     c.user.SetDirection(d);
-    c.user.SetMotion(6, -1);
+    c.user.SetMotion(characters::kMotionStrike, -1);
     c.game.PlayAttackSound(c.user);
     if (c.game.CheckAttackHits(c.user, hit)) {
       SActionEntry blow;
@@ -548,7 +549,7 @@ int Seal(SCall& c) {
     return 0;
   }
   SCharacter& on = CharacterOf(c.game, slot);
-  c.user.SetMotion(8, -1);
+  c.user.SetMotion(characters::kMotionNudge, -1);
   const int turns = c.game.GetConditionDuration(
       on, GetConditionSetterInfo(EConditionSetter::kSeal).slot);
   if (on.ApplySeal(turns, c.game)) {
@@ -560,7 +561,7 @@ int Seal(SCall& c) {
 
 int Drain(SCall& c) {
   const int slot = FrontSlot(c);
-  if (slot != -1) c.user.SetMotion(8, -1);
+  if (slot != -1) c.user.SetMotion(characters::kMotionNudge, -1);
   if (slot == -1 || CharacterOf(c.game, slot).GetKind() != 3 ||
       CharacterOf(c.game, slot).CountAbilityUnsealed(ability::kHealingHurts) > 0) {
     Post(c.game, SJ("しかし 効果が無かった。"));
@@ -581,7 +582,7 @@ int Trip(SCall& c) {
     return 0;
   }
   c.game.PlaySE(se::kNudge);
-  c.user.SetMotion(8, -1);
+  c.user.SetMotion(characters::kMotionNudge, -1);
   ConsequenceQueueOf(c.game).PushTrip(slot);
   return 0;
 }
@@ -592,7 +593,7 @@ int Dig(SCall& c) {
     Post(c.game, SJ("ここは 掘れない。"));
     return 0;
   }
-  c.user.SetMotion(8, -1);
+  c.user.SetMotion(characters::kMotionNudge, -1);
   c.game.PlaySE(se::kWallDug);
   DigTunnel(c.game, f.x, f.y, c.user.GetDirection());
   return 0;

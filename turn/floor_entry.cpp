@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "floor/floor_generator.h"
 #include "floor/map_control.h"
@@ -86,7 +87,7 @@ EStairs TakeStairs(SGameResource& game) {
     if (game.trainingRun == 0) game.AddSavings(game.floor * 50000);
     game.SetDeathCause(death_cause::kGoalReached, 0);
     game.EndRun();
-    heroine.StartMotion(0);
+    heroine.StartMotion(characters::kMotionIdle);
     return EStairs::kRunEnded;
   }
   if (!goal && cell.objectValue == 2)

@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "floor/floor_placement.h"
 #include "floor/map_control.h"
@@ -21,7 +22,6 @@
 #include "turn/turn_ids.h"
 
 namespace {
-constexpr int kAppearMotion = 47;
 constexpr int kSubstituteTurns = 50;
 constexpr int kAppearFrames = 31;
 constexpr int kTries = 16;
@@ -91,7 +91,7 @@ int SpawnRandomMonsterAt(SGameResource& game, int x, int y, bool keepSleep, int 
   monster.y = at.y;
   if (!keepSleep) monster.sleepDepth = 0;
   const int type = monster.GetEffectiveType();
-  if (type >= 20 || characters::IsNone16(type)) monster.SetMotion(kAppearMotion, kAppearFrames);
+  if (type >= 20 || characters::IsNone16(type)) monster.SetMotion(characters::kMotionAppear, kAppearFrames);
   game.CountSpawnedMonster(static_cast<uint16_t>(slot));
   return 0;
 }

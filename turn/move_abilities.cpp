@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
@@ -49,7 +50,7 @@ void PlaceWarped(SGameResource& game, SCharacter& member, int slot, const SPoint
   member.x = from.x;
   member.y = from.y;
   member.MoveTo(to.x, to.y);
-  Pose(member, 21, -1);
+  Pose(member, characters::kMotionHighJump, -1);
   member.FaceToward(target.x, target.y);
   if (&member == &user) Post(game, NameOf(game, member) + SJ("は　ワープした！"), withSound ? 49 : -1);
   if (user.GetKind() != characters::kKindAlly) {
@@ -69,7 +70,7 @@ int SkillKnockBack(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   const int frame = queue.GetFrame();
   const int n = CountOf(user, ability::kKnockBackBlow);
   if (frame == 0) {
-    Pose(user, 15, 16);
+    Pose(user, characters::kMotionMonsterWave, 16);
     game.PlaySE(se::kKnockBackBlow);
     if (target == nullptr) return 0;
     entry.E = target->direction;
@@ -97,7 +98,7 @@ int SkillGroupWarp(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   CCharacterControl& roster = CharactersOf(game);
   if (frame == 0 && target == nullptr) {
     Post(game, SJ("しかし ワープできなかった。"));
-    Pose(user, 14, 24);
+    Pose(user, characters::kMotionUseAbility, 24);
     return 1;
   }
   if (frame == 0) {
@@ -200,7 +201,7 @@ int SkillPull(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
       target->MoveTo(landing.x, landing.y);
       Pose(*target, 20, -1);
       Post(game, NameOf(game, *target) + SJ("は　引き寄せられた！"));
-      Pose(user, 14, 16);
+      Pose(user, characters::kMotionUseAbility, 16);
       user.rememberedOpponents[1] = target->id;
       if (IsHeroine(game, *target)) {
         game.AddPlayerAttacker(user.id);
@@ -216,7 +217,7 @@ int SkillPull(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
     return 1;
   }
   if (frame == 2 && user.CanAttack(*target, game, false)) {
-    Pose(user, 6, -1);
+    Pose(user, characters::kMotionStrike, -1);
     game.PlayAttackSound(user);
     PushMeleeHit(ConsequenceQueueOf(game), entry.A, entry.B, target->x, target->y, true);
   }
@@ -232,7 +233,7 @@ int SkillDashStrike(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     if (target != nullptr) {
       user.FaceToward(target->x, target->y);
       user.MoveTo(target->x, target->y);
-      Pose(user, 21, 24);
+      Pose(user, characters::kMotionHighJump, 24);
       user.destinationX = target->x;
       user.destinationY = target->y;
     } else {
@@ -240,7 +241,7 @@ int SkillDashStrike(CActionQueue& queue, SGameResource& game, SCharacter& user, 
         const SPoint ahead = Neighbour(user.x, user.y, user.direction);
         user.MoveTo(ahead.x, ahead.y);
       }
-      Pose(user, 21, 24);
+      Pose(user, characters::kMotionHighJump, 24);
     }
     return 1;
   }
@@ -283,17 +284,17 @@ int SkillStealGold(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   }
   if (target == nullptr) {
     game.PlaySE(se::kTheft);
-    Pose(user, 14, 8);
+    Pose(user, characters::kMotionUseAbility, 8);
     return 0;
   }
   if (queue.GetFrame() == 0 && Covered(game, circle::kItemsStayInHand, *target)) {
-    Pose(user, 14, 8);
+    Pose(user, characters::kMotionUseAbility, 8);
     game.PlaySE(se::kTheft);
     if (heroineUser) Post(game, SJ("しかし 盗めなかった。"));
     return 0;
   }
   if (!user.CanAttackInDirection(user.direction, game, false)) return 0;
-  Pose(user, 14, 8);
+  Pose(user, characters::kMotionUseAbility, 8);
   int amount = 400 * CountOf(user, ability::kStealGold);
   if (target->GetKind() == characters::kKindHeroine) {
     amount = std::min(amount, static_cast<int>(game.gold));
@@ -355,20 +356,20 @@ int SkillStealItems(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   const bool heroineUser = IsHeroine(game, user);
   const bool equipment = user.GetUsingSkill() == ability::kStealEquipment;
   if (target == nullptr) {
-    Pose(user, 14, 8);
+    Pose(user, characters::kMotionUseAbility, 8);
     game.PlaySE(se::kTheft);
     return 0;
   }
   if (frame == 0) {
     if (Covered(game, circle::kItemsStayInHand, *target)) {
-      Pose(user, 14, 8);
+      Pose(user, characters::kMotionUseAbility, 8);
       game.PlaySE(se::kTheft);
       if (heroineUser) Post(game, SJ("しかし 盗めなかった。"));
       return 0;
     }
     if (!heroineUser && user.HasHeldItem()) return 0;
     game.PlaySE(se::kTheft);
-    Pose(user, 14, 8);
+    Pose(user, characters::kMotionUseAbility, 8);
     CItemControl& items = ItemsOf(game);
     uint16_t loot = kNoId;
     std::vector<uint16_t> taken;
@@ -495,20 +496,20 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
   const int reach = 2 * n + 2;
   const int unit = 5 * n;
   if (target == nullptr) {
-    Pose(user, 14, 16);
+    Pose(user, characters::kMotionUseAbility, 16);
     game.PlaySE(se::kCharacterThrown);
     return 0;
   }
   if (frame == 0) {
     game.PlaySE(se::kCharacterThrown);
     if (target->IsImmovable(game, false)) {
-      Pose(user, 14, 16);
+      Pose(user, characters::kMotionUseAbility, 16);
       Post(game, SJ("しかし 投げられなかった。"));
       return 0;
     }
     target->MoveTo(user.x, user.y);
     Pose(*target, 48, -1);
-    Pose(user, 14, 16);
+    Pose(user, characters::kMotionUseAbility, 16);
     Post(game, NameOf(game, user) + SJ("は\n") + NameOf(game, *target) + SJ("を 放り投げた！"), -1, 0);
     return 1;
   }
@@ -556,7 +557,7 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
     }
     target->MoveTo(landing.x, landing.y);
     Pose(*target, 49, 32);
-    Pose(user, 6, -1);
+    Pose(user, characters::kMotionStrike, -1);
     user.FaceToward(landing.x, landing.y);
     target->SetDirection(user.direction + 4);
     if (IsHeroine(game, *target)) MapOf(game).UpdateExplored(target->x, target->y);
@@ -579,7 +580,7 @@ int SkillThrowCharacter(CActionQueue& queue, SGameResource& game, SCharacter& us
       if (TurnsBack(game, struck)) {
         target->MoveTo(user.x, user.y);
         Pose(*target, 49, 32);
-        Pose(user, 6, -1);
+        Pose(user, characters::kMotionStrike, -1);
         entry.E = other;
       } else {
         game.ApplyDamage(other, game.CalcDirectDamage(unit, false, struck), entry.A, death_cause::kMonster, false, false, false);
@@ -624,7 +625,7 @@ int SkillSwordDance(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   const int n = CountOf(user, ability::kSwordDance);
   if (frame == 0) {
     Post(game, NameOf(game, user) + SJ("は\n剣の舞を踊った！"), se::kSpin, 0);
-    Pose(user, 14, 12);
+    Pose(user, characters::kMotionUseAbility, 12);
     if (target != nullptr && IsHeroineInOwnForm(*target)) {
       const int guard = game.CountShieldAbility(ability::kDanceGuard);
       if (guard >= 2) {
@@ -651,7 +652,7 @@ int SkillSwordDance(CActionQueue& queue, SGameResource& game, SCharacter& user, 
     if (c.IsInvisibleTo(game) && !TracksAndSees(game, c, user)) continue;
     if (!user.CanAttackInDirection(d, game, false)) continue;
     user.SetDirection(d);
-    Pose(user, 6, -1);
+    Pose(user, characters::kMotionStrike, -1);
     game.PlayAttackSound(user);
     if (game.CheckAttackHits(user, c)) {
       PushMeleeHit(ConsequenceQueueOf(game), entry.A, slot, c.x, c.y, true);
@@ -667,7 +668,7 @@ int SkillSwordDance(CActionQueue& queue, SGameResource& game, SCharacter& user, 
 // ---------------------------------------------------------------- 445, 446 knock an item away
 int SkillKnockAwayItem(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
-  Pose(user, 14, 24);
+  Pose(user, characters::kMotionUseAbility, 24);
   game.PlaySE(se::kItemKnockedAway);
   if (target == nullptr) return 0;
   if (queue.GetFrame() == 0 && Covered(game, circle::kItemsStayInHand, *target)) {

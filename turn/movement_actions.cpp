@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
@@ -13,10 +14,10 @@
 #include "game/game_resource.h"
 #include "game/sound_ids.h"
 #include "game/spell_circle_ids.h"
-#include "tables/item_categories.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "platform/sjis.h"
+#include "tables/item_categories.h"
 #include "tables/no_id.h"
 #include "turn/ability_support.h"
 #include "turn/action_handlers.h"
@@ -199,7 +200,7 @@ int RunWarp(CActionQueue& queue, SGameResource& game) {
     game.PlaySE(se::kWarp);
     if (e.B != kHeroine) c.destinationX = c.destinationY = -1;
     if (e.B == kHeroine) {
-      c.StartMotion(kMotionWarpOut);
+      c.StartMotion(characters::kMotionWarpOut);
       return 1;
     }
     WarpCharacter(game, e.B);
@@ -226,7 +227,7 @@ int RunSlideTo(CActionQueue& queue, SGameResource& game) {
       // one it now stands on, over the landing's own length. Only restarting the last motion
       // kept that motion's length and end cell, so a glide after a 24-frame pose hung above
       // an older cell when the game took the next command.
-      c.SetMotion(kMotionLanding, -1);
+      c.SetMotion(characters::kMotionHop, -1);
       c.motionFinished = 0;
       return 1;
     default:
@@ -244,7 +245,7 @@ int RunMoveTo(CActionQueue& queue, SGameResource& game) {
     case 1: {
       SCharacter& c = ActionCharacter(game, e.B);
       c.MoveTo(e.X, e.Y);
-      c.StartMotion(kMotionShift);
+      c.StartMotion(characters::kMotionHighJump);
       return 1;
     }
     default:
@@ -260,7 +261,7 @@ int RunConfusionSpin(CActionQueue& queue, SGameResource& game) {
   SCharacter& c = ActionCharacter(game, e.B);
   if (abilityfx::IsBoxOrObject(c)) return 0;
   if (queue.GetFrame() == 0) {
-    c.StartMotion(kMotionSpin);
+    c.StartMotion(characters::kMotionSpin);
     game.PlaySE(se::kSpin);
     return 1;
   }
@@ -322,7 +323,7 @@ int RunKnockback(CActionQueue& queue, SGameResource& game) {
       return 1;
     }
     c.MoveTo(c.x + dx, c.y + dy);
-    c.StartMotion(kMotionFlung);
+    c.StartMotion(characters::kMotionFlung);
     int other = -1;
     if (e.B != kHeroine) {
       const SCharacter& heroine = ActionCharacter(game, kHeroine);
@@ -566,14 +567,14 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
                                   -1, kNormalDelay, true);
         return 0;
       }
-      c.StartMotion(kMotionFall);
+      c.StartMotion(characters::kMotionTrip);
       game.messages->AddMessage(game.GetPlayerNameText() + SJ("は転んだ！"), se::kTrip, 0, true);
       if (game.spellCircles->CountAffecting(circle::kItemsStayInHand, game, c) == 0)
         ScatterHeroineItems(e, game, c);
       return 1;
     }
     if (abilityfx::IsBoxOrObject(c)) return 0;
-    c.StartMotion(kMotionFall);
+    c.StartMotion(characters::kMotionTrip);
     c.sleepDepth = 0;
     game.messages->AddMessage(game.GetCharacterNameText(c) + SJ("は転んだ！"), se::kTrip, 0, true);
     const SCharacter& heroine = ActionCharacter(game, kHeroine);
@@ -595,7 +596,7 @@ int RunTrip(CActionQueue& queue, SGameResource& game) {
   }
   if (frame == 2) {
     if (ownHeroine) {
-      c.StartMotion(kMotionGetUp);
+      c.StartMotion(characters::kMotionGetUp);
       LandScatteredItems(e, game);
     } else {
       c.ResetMotion();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "characters/character.h"
 #include "game/action_kinds.h"
 #include "game/action_record.h"
 
@@ -30,14 +31,6 @@ inline constexpr int kCheckPillar = 1;
 inline constexpr int kStopped = 2;
 inline constexpr int kCollided = 4;
 
-// The motions these actions start.
-inline constexpr int kMotionWarpOut = 17;
-inline constexpr int kMotionSpin = 18;
-inline constexpr int kMotionLanding = 20;
-inline constexpr int kMotionShift = 21;
-inline constexpr int kMotionFall = 28;
-inline constexpr int kMotionGetUp = 29;
-inline constexpr int kMotionFlung = 30;
 }  // namespace movement
 
 // Kind 11 for one item falling onto a free cell at or around (x, y), neither announced

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/effect_kinds.h"
@@ -10,8 +11,8 @@
 #include "game/sound_ids.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
-#include "items/trap_control.h"
 #include "items/spell_circle_control.h"
+#include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "tables/no_id.h"
 #include "turn/action_queue.h"
@@ -234,13 +235,13 @@ int UsePotKind(SGameResource& game, uint16_t potIndex) {
       if (water == kNoId) break;
       items.GetItem(potIndex).slots[s] = water;
     }
-    heroine.SetMotion(26, -1);
+    heroine.SetMotion(characters::kMotionPour, -1);
     AddEffect(game, game.effectList2, effect_kind::kWaterSplash, fx, fy);
     return 1;
   }
   if (pot.kind == item_kind::kSuctionPot) {
     game.IdentifyItemWithMessage(potIndex, false);
-    heroine.SetMotion(24, -1);
+    heroine.SetMotion(characters::kMotionUsePot, -1);
     game.PlaySE(se::kPotInOut);
     const int capacity = PotCapacity(pot);
     if (capacity == 0 || pot.slots[capacity - 1] != kNoId) {
@@ -297,7 +298,7 @@ int RunDrawCircle(CActionQueue& queue, SGameResource& game) {
   switch (queue.GetFrame()) {
     case 0: {
       if (itemuse::RefuseSealedItem(game, pen, SJ("描けなかった。"))) return 0;
-      heroine.SetMotion(37, -1);
+      heroine.SetMotion(characters::kMotionDrawCircle, -1);
       SItem& record = items.GetItem(pen);
       const int cost = items.GetRank(game, record, false) * 15 + 10;
       if (record.value <= 0 && heroine.GetFamily(false) == 2 && game.GetMagicPower() > cost) {
@@ -378,7 +379,7 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
   SItem& record = items.GetItem(pot);
   if (record.kind == item_kind::kHidingPot) {
     game.IdentifyItemWithMessage(pot, false);
-    heroine.SetMotion(24, -1);
+    heroine.SetMotion(characters::kMotionUsePot, -1);
     game.PlaySE(se::kPotInOut);
     heroine.ApplyPotStay(items.Get(pot).value * 10, game);
     if (LiesUnderHeroine(game, pot))
@@ -416,7 +417,7 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
                        -1, 1);
       return 1;
     }
-    heroine.SetMotion(24, -1);
+    heroine.SetMotion(characters::kMotionUsePot, -1);
     game.PlaySE(se::kPotInOut);
     game.lastUsedPot = pot;
     game.PostMessage(text, -1, 1);
@@ -444,7 +445,7 @@ int RunUsePot(CActionQueue& queue, SGameResource& game) {
   if (count > 0) {
     game.PostMessage(SGameResource::GetNumberText(count) + SJ("個のアイテムを\n") + ItemName(game, pot) + SJ("に入れた。"),
                      -1, 1);
-    heroine.SetMotion(24, -1);
+    heroine.SetMotion(characters::kMotionUsePot, -1);
     game.PlaySE(se::kPotInOut);
     game.lastUsedPot = pot;
     IdentifyMergingPot(game, pot);
@@ -497,9 +498,9 @@ int RunPourWater(CActionQueue& queue, SGameResource& game) {
   if (game.map->GetCell(fx, fy).terrain <= 2) {
     fx = heroine.GetX();
     fy = heroine.GetY();
-    heroine.SetMotion(27, -1);
+    heroine.SetMotion(characters::kMotionPourDown, -1);
   } else {
-    heroine.SetMotion(26, -1);
+    heroine.SetMotion(characters::kMotionPour, -1);
   }
   items.SplashWaterAt(game, fx, fy, true, true);
   return 1;

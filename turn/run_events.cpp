@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_ids.h"
@@ -28,7 +29,6 @@ constexpr int kFireSound = 17;
 // The floor collapse: the falling motion, its sound, the cause of a death in it, the
 // abilities that keep a character off the breaking floor (flying, walking in walls), and
 // the box around the heroine whose cells lose their objects.
-constexpr int kMotionFall = 45;
 constexpr int kCollapseSound = 23;
 constexpr int kCollapseDamageSound = 4;
 constexpr int kCollapseColumns = 5;
@@ -174,7 +174,7 @@ int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   SPlayer& heroine = roster.GetPlayer();
   if (queue.GetFrame() == 0) {
-    heroine.SetMotion(kMotionFall, -1);
+    heroine.SetMotion(characters::kMotionPitfall, -1);
     for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
       SMonster& c = roster.GetSlot(slot);
       if (c.kind == characters::kKindEmpty) continue;
@@ -185,7 +185,7 @@ int RunFloorCollapse(CActionQueue& queue, SGameResource& game) {
         continue;
       }
       if (c.CountAbilityUnsealed(ability::kFlies) > 0 || c.CountAbilityUnsealed(ability::kWallWalker) > 0) continue;
-      c.SetMotion(kMotionFall, -1);
+      c.SetMotion(characters::kMotionPitfall, -1);
       c.AddHP(-(c.hp / 2), game);
     }
     for (int y = heroine.y - kCollapseRows; y <= heroine.y + kCollapseRows; ++y)

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/character_movement.h"
 #include "floor/map_control.h"
@@ -35,7 +36,6 @@ constexpr int kFirstDungeon = 1;
 constexpr int kFinalDungeon = 13;
 constexpr int kMostStars = 9;
 constexpr int kUp = 4;
-constexpr int kHeldMotion = 36;
 constexpr int kResumeFadeFrames = 120;
 constexpr int kWhiteFadeFrames = 15;
 
@@ -175,7 +175,7 @@ int StarOrFinal(CActionQueue& queue, SGameResource& game, int event, int f) {
     AlliesGather(game);
     return 1;
   }
-  if (f == kStarWalk + 1) CharactersOf(game).GetPlayer().SetMotion(kHeldMotion, final ? 384 : 144);
+  if (f == kStarWalk + 1) CharactersOf(game).GetPlayer().SetMotion(characters::kMotionHeld, final ? 384 : 144);
   if (f % kStarLight == 0) {
     if (f < kScrollFrame) AddLight(game, 128 - f);
     else if (final && f < kFinalFlash2) AddLight(game, 248 - f);

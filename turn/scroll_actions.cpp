@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
@@ -35,9 +36,6 @@ namespace {
 
 namespace cat = item_category;
 
-constexpr int kReadMotion = 35;
-constexpr int kGatherMotion = 21;
-constexpr int kLiftMotion = 50;
 constexpr int kMaxPlacedTraps = 31;
 
 using Cells = std::vector<std::pair<int, int>>;
@@ -142,7 +140,7 @@ void GatherMonsters(SGameResource& game) {
     if (!roster.FindPlacementCell(game, slot, cx, cy, 0, nx, ny)) continue;
     c.x = nx;
     c.y = ny;
-    c.StartMotion(kGatherMotion);
+    c.StartMotion(characters::kMotionHighJump);
     c.sleepDepth = 0;
     moved = true;
   }
@@ -200,10 +198,10 @@ void LiftEverything(SGameResource& game) {
   CCharacterControl& roster = CharactersOf(game);
   for (int slot = 0; slot < roster.GetUsedCount(); ++slot) {
     SMonster& c = roster.GetSlot(slot);
-    if ((c.GetKind() == 2 || c.GetKind() == 3) && !c.IsImmovable(game, false)) c.StartMotion(kLiftMotion);
+    if ((c.GetKind() == 2 || c.GetKind() == 3) && !c.IsImmovable(game, false)) c.StartMotion(characters::kMotionLift);
   }
   SPlayer& h = Heroine(game);
-  if (!h.IsImmovable(game, false)) h.StartMotion(kLiftMotion);
+  if (!h.IsImmovable(game, false)) h.StartMotion(characters::kMotionLift);
   SEffectObject wave;
   effects::Start(wave, game, effect_kind::kScreenSweep, h.x, h.y);
   game.effectList1.push_back(wave);
@@ -526,7 +524,7 @@ int RunReadScroll(CActionQueue& queue, SGameResource& game) {
         DisposeUsedItem(game, scroll);
         return 0;
       }
-      h.StartMotion(kReadMotion);
+      h.StartMotion(characters::kMotionRead);
       Post(game, name + SJ("を読んだ。"));
       // Where she read it, for the effects that act after she may have been moved.
       entry.X = h.x;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "game/action_kinds.h"
 #include "game/game_resource.h"
@@ -111,7 +112,7 @@ int RunSkill(CActionQueue& queue, SGameResource& game) {
     if (IsSkillBlockedByShield(game, user)) return 0;
     if (target != nullptr && !IsHeroine(game, user)) user.FaceToward(target->x, target->y);
     if (target != nullptr && (target->GetKind() == 7 || target->GetKind() == 8)) {
-      if (IsHeroine(game, user)) user.SetMotion(1, 8);
+      if (IsHeroine(game, user)) user.SetMotion(characters::kMotionWalk, 8);
       return 0;
     }
     if (target != nullptr && (IsHeroine(game, *target) || (entry.B >= 0 && entry.B < 5)))

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "characters/heart_soul.h"
@@ -128,7 +129,7 @@ int RunUseHeart(CActionQueue& queue, SGameResource& game) {
   SPlayer& heroine = CharactersOf(game).GetPlayer();
   if (queue.GetFrame() == 0) {
     if (itemuse::RefuseSealedItem(game, heart, "")) return 0;
-    heroine.SetMotion(40, -1);
+    heroine.SetMotion(characters::kMotionUseHeart, -1);
     game.PostMessage(ItemName(game, heart) + SJ("を使った。"), se::kItemUsed, 1);
     return 1;
   }
@@ -151,7 +152,7 @@ int RunUseWing(CActionQueue& queue, SGameResource& game) {
   switch (queue.GetFrame()) {
     case 0:
       if (itemuse::RefuseSealedItem(game, wing, "")) return 0;
-      heroine.SetMotion(41, -1);
+      heroine.SetMotion(characters::kMotionUseWing, -1);
       game.PostMessage(ItemName(game, wing) + SJ("を使った。"), se::kItemUsed, 1);
       return 1;
     case 1:
@@ -169,7 +170,7 @@ int RunUseWing(CActionQueue& queue, SGameResource& game) {
         itemuse::DisposeUsedItem(game, wing);
         return 0;
       }
-      heroine.SetMotion(53, 32);
+      heroine.SetMotion(characters::kMotionFlyAway, 32);
       game.PlaySE(se::kWing);
       return 1;
     case 2:
@@ -192,7 +193,7 @@ int RunSoulRelease(CActionQueue& queue, SGameResource& game) {
   SPlayer& heroine = roster.GetPlayer();
   if (queue.GetFrame() == 0) {
     if (kind == kReleaseUsed) {
-      heroine.SetMotion(25, -1);
+      heroine.SetMotion(characters::kMotionUseSoul, -1);
       game.PlaySE(se::kPotInOut);
     }
     return 1;
@@ -230,7 +231,7 @@ int RunSoulRelease(CActionQueue& queue, SGameResource& game) {
         ally.MoveTo(cellX, cellY);
         ally.offsetX = (startX - cellX) * 32;
         ally.offsetY = (startY - cellY) * 32;
-        ally.SetMotion(52, -1);
+        ally.SetMotion(characters::kMotionLeapOut, -1);
         ally.FaceToward(entry.X, entry.Y);
         game.PlaySE(se::kSoulCapture);
       }
@@ -290,7 +291,7 @@ int RunCaptureSoul(CActionQueue& queue, SGameResource& game) {
   CItemControl& items = ItemsOf(game);
   switch (queue.GetFrame()) {
     case 0:
-      heroine.SetMotion(25, -1);
+      heroine.SetMotion(characters::kMotionUseSoul, -1);
       game.PlaySE(se::kPotInOut);
       LiftFromHeroineCell(game, soul);
       return 1;
@@ -341,7 +342,7 @@ int RunPossess(CActionQueue& queue, SGameResource& game) {
   switch (queue.GetFrame()) {
     case 0:
       if (!IsSoulHoldingMonster(ItemsOf(game).Get(soul))) return 0;
-      heroine.SetMotion(25, -1);
+      heroine.SetMotion(characters::kMotionUseSoul, -1);
       game.PlaySE(se::kPotInOut);
       LiftFromHeroineCell(game, soul);
       return 1;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "characters/monster_table.h"
@@ -56,7 +57,7 @@ int SkillMysterySpell(CActionQueue& queue, SGameResource& game, SCharacter& user
   const int frame = queue.GetFrame();
   if (frame == 0) {
     Post(game, NameOf(game, user) + SJ("は\nあやしげな呪文を唱えた！"), se::kStaffCharge);
-    Pose(user, 14, 16);
+    Pose(user, characters::kMotionUseAbility, 16);
     return target != nullptr ? 1 : 0;
   }
   if (target == nullptr) return 0;
@@ -166,7 +167,7 @@ int SkillFireWhirl(CActionQueue& queue, SGameResource& game, SCharacter& user, S
                                      .object != IMapControl::kObjectCircle)
       return 0;
   }
-  Pose(user, 14, 24);
+  Pose(user, characters::kMotionUseAbility, 24);
   Post(game, NameOf(game, user) + SJ("は\n炎を巻き起こした！"), -1, 0);
   const int n = CountOf(user, ability::kFireWhirl);
   const int strength = n * game.dungeonData.floor.firePillarBaseDamage;
@@ -208,7 +209,7 @@ int SkillBomb(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
   const int frame = queue.GetFrame();
   const int n = CountOf(user, ability::kBomb);
   if (frame == 0) {
-    Pose(user, 14, 24);
+    Pose(user, characters::kMotionUseAbility, 24);
     Post(game, NameOf(game, user) + SJ("は\n爆弾を投げた！"), se::kThrow, 0);
     if (target != nullptr) {
       entry.X = target->x;
@@ -252,7 +253,7 @@ int SkillBomb(CActionQueue& queue, SGameResource& game, SCharacter& user, SChara
 // ---------------------------------------------------------------- 423 strange dance
 int SkillStrangeDance(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   SActionEntry& entry = queue.Current();
-  Pose(user, 18, -1);
+  Pose(user, characters::kMotionSpin, -1);
   user.motionFrame = 32;
   Post(game, NameOf(game, user) + SJ("は\nふしぎな踊りを踊った！"), se::kMutteredSpell);
   if (target == nullptr) return 0;
@@ -327,7 +328,7 @@ int SkillBreath(CActionQueue& queue, SGameResource& game, SCharacter& user, SCha
     static const char* const kTexts[3] = {"炎を吐いた！", "冷気を吐いた！", "毒のガスを吐いた！"};
     static const int kSounds[3] = {17, 18, 39};
     Post(game, NameOf(game, user) + SJ("は ") + SJ(kTexts[kind]), kSounds[kind], 0);
-    Pose(user, 14, 16);
+    Pose(user, characters::kMotionUseAbility, 16);
     queue.SetFrame(kBreathFrames[kind]);
     entry.B = -1;
     int range = 0xFFFF;
@@ -378,7 +379,7 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
     if (user.GetKind() == characters::kKindAlly) {
       Pose(user, user.GetFamilyOf(false) == 40 ? 14 : 55, 24);
     } else if (user.GetKind() == characters::kKindMonster) {
-      Pose(user, 16, 24);
+      Pose(user, characters::kMotionDefeated, 24);
       int hatches = 2;
       if (a == 1) hatches = 1 + static_cast<int>(game.rand.Get(4));
       else if (a == 2) hatches = 2 + static_cast<int>(game.rand.Get(4));
@@ -403,7 +404,7 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
         if (roster.FindPlacementCell(game, slot, user.x, user.y, (born.direction + 4) & 7, x, y) &&
             !roster.IsCellTaken(x, y, slot)) {
           born.MoveTo(x, y);
-          Pose(born, 20, -1);
+          Pose(born, characters::kMotionHop, -1);
         } else {
           roster.RemoveCharacter(slot, game);
         }
@@ -426,7 +427,7 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
   if (id != kNoId && entry.A != kHeroine && id != user.monsterType) {
     user.monsterType = id;
     user.kind = characters::kKindAlly;
-    Pose(user, 0, -1);
+    Pose(user, characters::kMotionIdle, -1);
     user.LoadBaseStats();
     Post(game, SJ("生まれ変わって ") + NameOf(game, user) + SJ("になった！"));
     if (user.heartItem != kNoId) {
@@ -438,7 +439,7 @@ int SkillHatch(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
     }
   } else {
     Post(game, SJ("しかし 何も起きなかった。"));
-    Pose(user, 0, -1);
+    Pose(user, characters::kMotionIdle, -1);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
@@ -13,12 +14,12 @@
 #include "game/game_resource.h"
 #include "game/item_flags.h"
 #include "game/sound_ids.h"
-#include "tables/item_categories.h"
 #include "items/item_control.h"
 #include "items/item_kinds.h"
 #include "items/trap_control.h"
 #include "platform/sjis.h"
 #include "tables/floor_choice.h"
+#include "tables/item_categories.h"
 #include "tables/no_id.h"
 #include "turn/action_handlers.h"
 #include "turn/action_queue.h"
@@ -33,8 +34,6 @@ using namespace staff;
 
 namespace {
 
-constexpr int kMotionWave = 11;
-constexpr int kMotionUseStone = 39;
 constexpr int kStaffUserFamily = 2;
 constexpr int kMaxFlight = 0xFFFF;
 
@@ -470,7 +469,7 @@ int WaveStaffFire(CActionQueue& queue, SGameResource& game) {
   SItem& staffItem = items.GetItem(item);
   SCharacter& user = ActionCharacter(game, e.B);
   const int direction = user.GetDirection();
-  user.StartMotion(kMotionWave);
+  user.StartMotion(characters::kMotionWave);
   game.PlaySE(se::kStaffWaved);
   if (staffItem.value <= 0 && game.GetPlayer().GetFamily(false) == kStaffUserFamily) {
     const int cost = (items.GetRank(game, staffItem, false) + 2) * 5;
@@ -683,7 +682,7 @@ int RunUseMagicStone(CActionQueue& queue, SGameResource& game) {
       return 0;
     }
     SCharacter& heroine = ActionCharacter(game, kHeroine);
-    heroine.StartMotion(kMotionUseStone);
+    heroine.StartMotion(characters::kMotionUseStone);
     game.messages->AddMessage(ItemsOf(game).GetMessageName(game, stone) + SJ("を\n") +
                                   ItemsOf(game).GetMessageName(game, target) + SJ("に使った。"),
                               se::kItemUsed, kNormalDelay, true);

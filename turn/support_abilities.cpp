@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "characters/monster_table.h"
@@ -49,7 +50,7 @@ void SupportSparkle(SGameResource& game, int list, const SCharacter& on, int row
 int StartDrain(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target,
                const char* text) {
   if (queue.GetFrame() == 0) {
-    Pose(user, 14, 24);
+    Pose(user, characters::kMotionUseAbility, 24);
     game.PlaySE(se::kDrain);
     if (target == nullptr) return 0;
     Post(game, NameOf(game, user) + SJ("は\n") + SJ(text), se::kDrainMessage);
@@ -136,7 +137,7 @@ int SkillSweetScent(CActionQueue& queue, SGameResource& game, SCharacter& user, 
   const int frame = queue.GetFrame();
   const int n = CountOf(user, ability::kSweetScent);
   if (frame == 0) {
-    Pose(user, 14, 24);
+    Pose(user, characters::kMotionUseAbility, 24);
     if (target == nullptr) return 0;
     Post(game, NameOf(game, user) + SJ("は\n甘い香りを振りまいた！"), se::kDrainMessage);
     return 1;
@@ -173,7 +174,7 @@ int SkillSweetScent(CActionQueue& queue, SGameResource& game, SCharacter& user, 
 // ---------------------------------------------------------------- 418 summon monsters
 int SkillSummon(CActionQueue&, SGameResource& game, SCharacter& user, SCharacter* target) {
   if (target == nullptr) return 0;
-  Pose(user, 14, 24);
+  Pose(user, characters::kMotionUseAbility, 24);
   Post(game, NameOf(game, user) + SJ("は\nモンスターを呼び出した！"));
   int spawned = 0;
   const int calls = user.GetRank(false) + 1;
@@ -190,7 +191,7 @@ int SkillSummon(CActionQueue&, SGameResource& game, SCharacter& user, SCharacter
 int SkillThunder(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
   const int frame = queue.GetFrame();
   if (frame == 0) {
-    Pose(user, 14, 16);
+    Pose(user, characters::kMotionUseAbility, 16);
     const SPoint cell = target != nullptr ? SPoint{target->x, target->y} : FrontOf(user);
     AddEffect(game, 2, effect_kind::kThunder, cell.x, cell.y);
     game.PlaySE(se::kThunder);
@@ -215,7 +216,7 @@ int SkillSplit(CActionQueue& queue, SGameResource& game, SCharacter& user, SChar
 
 // ---------------------------------------------------------------- 428 spit water
 int SkillSpitWater(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
-  Pose(user, 14, 24);
+  Pose(user, characters::kMotionUseAbility, 24);
   Post(game, NameOf(game, user) + SJ("は\n水を吐き出した！"));
   const SPoint cell = target != nullptr ? SPoint{target->x, target->y} : FrontOf(user);
   CItemControl& items = ItemsOf(game);
@@ -305,7 +306,7 @@ int SkillSupportSpell(CActionQueue& queue, SGameResource& game, SCharacter& user
       break;
   }
   SupportSparkle(game, 1, beneficiary, row);
-  Pose(user, 14, 24);
+  Pose(user, characters::kMotionUseAbility, 24);
   return 1;
 }
 
@@ -315,7 +316,7 @@ int SkillFireMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, S
   const int frame = queue.GetFrame();
   const int n = CountOf(user, ability::kFireMagic);
   if (frame == 0) {
-    Pose(user, 14, 24);
+    Pose(user, characters::kMotionUseAbility, 24);
     Post(game, NameOf(game, user) + SJ("は\n炎の魔法を放った！"), -1, 0);
     if (target != nullptr) {
       entry.X = target->x;
@@ -373,7 +374,7 @@ int SkillDrainMagic(CActionQueue& queue, SGameResource& game, SCharacter& user, 
 
 // ---------------------------------------------------------------- 443 disguise
 int SkillDisguise(CActionQueue&, SGameResource& game, SCharacter& user, SCharacter* target) {
-  if (IsHeroine(game, user)) Pose(user, 14, 24);
+  if (IsHeroine(game, user)) Pose(user, characters::kMotionUseAbility, 24);
   if (game.floorLists.timedSkills[kTrueSightByte] != 0) return 0;
   if (target == nullptr) return 0;
   CCharacterControl& roster = CharactersOf(game);
@@ -410,7 +411,7 @@ int SkillDisguise(CActionQueue&, SGameResource& game, SCharacter& user, SCharact
 int SkillSurroundAttack(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter*) {
   SActionEntry& entry = queue.Current();
   if (queue.GetFrame() != 0) return 0;
-  Pose(user, 14, 24);
+  Pose(user, characters::kMotionUseAbility, 24);
   game.PlayAttackSound(user);
   Post(game, NameOf(game, user) + SJ("の 周囲攻撃！"));
   queue.SetFrame(1);
@@ -438,7 +439,7 @@ int SkillSurroundAttack(CActionQueue& queue, SGameResource& game, SCharacter& us
 
 // ---------------------------------------------------------------- 450 grant an ability
 int SkillGrantAbility(CActionQueue& queue, SGameResource& game, SCharacter& user, SCharacter* target) {
-  Pose(user, 14, 24);
+  Pose(user, characters::kMotionUseAbility, 24);
   Post(game, NameOf(game, user) + SJ("は 光り輝いた！"));
   game.PlaySE(se::kItemUsed);
   SupportSparkle(game, 1, user, 2);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
@@ -262,7 +263,7 @@ int ReachCell(CActionQueue& queue, SGameResource& game, SActionEntry& entry, uin
     SMonster& box = CharactersOf(game).GetSlot(slot);
     if (box.kind == characters::kKindBox && !IsTemporary(game, item)) {
       if (ItemsOf(game).PutIntoBox(box.level, item, game, false) == 0) {
-        box.SetMotion(14, 16);
+        box.SetMotion(characters::kMotionUseAbility, 16);
         game.PlaySE(se::kBoxTransfer);
       } else {
         PushItemLanding(TurnQueueOf(game), item, entry.X, entry.Y, entry.X, entry.Y, false, true);
@@ -459,7 +460,7 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
   if (frame == 1) {
     if (shot) {
       game.PlaySE(se::kShootArrow);
-      game.characters->GetCharacter(thrower).StartMotion(23);
+      game.characters->GetCharacter(thrower).StartMotion(characters::kMotionShoot);
     }
     if (IsHeroineSlot(thrower) && entry.targets.empty() &&
         (record.kind == item_kind::kFlameShot || record.kind == item_kind::kFrostShot)) {
@@ -481,7 +482,7 @@ int RunThrow(CActionQueue& queue, SGameResource& game) {
     if (slot != -1) {
       SCharacter& c = SlotRecord(game, slot);
       if (!c.HasHeldItem() && c.CountAbilityUnsealed(ability::kSwallows) > 0) {
-        c.SetMotion(14, 16);
+        c.SetMotion(characters::kMotionUseAbility, 16);
         c.SetDirection(entry.B + 4);
       }
     }
@@ -572,7 +573,7 @@ int ApplyThrownItemHit(CActionQueue& queue, SGameResource& game, uint16_t item, 
   const int defeated = ApplyThrownItemEffect(game, kind, value, slot, thrower);
   if (defeated == 0 && category == item_category::kPotion && c.GetKind() == characters::kKindAlly &&
       !c.HasBadStatus(game) && !fromFlight)
-    c.StartMotion(34);
+    c.StartMotion(characters::kMotionDrink);
   if (HeroineUsesSkill(game, thrower, ability::kShadowShot)) {
     const int turns = game.GetAbilityValue(CAbilityControl::kCharacterTable, ability::kBindRoom);
     c.bad.shadowBind = ClampConditionTurns(turns);

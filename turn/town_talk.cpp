@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "game/character_kinds.h"
 #include "game/command_kinds.h"
@@ -309,7 +310,7 @@ int RunSoulCapture(CActionQueue& queue, SGameResource& game) {
       const std::string name = game.GetCharacterNameText(joined);
       if (entry.E != 0) {
         game.PostMessage(name + SJ("が 仲間になった！"), -1, 1);
-        joined.SetMotion(47, -1);
+        joined.SetMotion(characters::kMotionAppear, -1);
       } else {
         roster.RemoveCharacter(entry.B, game);
         game.PostMessage(SJ("魂は 消え去った……。"), -1, 1);

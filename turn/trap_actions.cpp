@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "characters/condition_inflict.h"
 #include "floor/map_control.h"
@@ -37,8 +38,6 @@ constexpr int kWaitForKey = -1;
 constexpr int kBearTrapDamage = 5;
 constexpr int kBearTrapTurns = 5;
 constexpr int kPitfallDamage = 5;
-constexpr int kMotionFalling = 45;
-constexpr int kMotionClimbOut = 46;
 constexpr int kBlastFamily = 16;
 constexpr int kFragmentAngles[4] = {16, 99, 175, 224};
 
@@ -128,7 +127,7 @@ int RunPitfall(CActionQueue& queue, SGameResource& game) {
     // The victim is remembered for the later frames (it may leave the cell).
     e.B = LivingVictimAt(game, e.X, e.Y);
     if (e.B != -1) {
-      ActionCharacter(game, e.B).StartMotion(kMotionFalling);
+      ActionCharacter(game, e.B).StartMotion(characters::kMotionPitfall);
       game.PlaySE(se::kFallThrough);
     }
     return 1;
@@ -167,7 +166,7 @@ int RunPitfall(CActionQueue& queue, SGameResource& game) {
     return 1;
   }
   if (frame == 2 && e.E == 1 && e.B != -1) {
-    ActionCharacter(game, e.B).StartMotion(kMotionClimbOut);
+    ActionCharacter(game, e.B).StartMotion(characters::kMotionClimbOut);
     return 1;
   }
   return 0;

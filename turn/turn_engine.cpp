@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "characters/character.h"
 #include "characters/character_control.h"
 #include "floor/map_control.h"
 #include "game/ability_control.h"
@@ -40,9 +41,6 @@
 
 namespace {
 
-constexpr int kMotionRest = 3;
-constexpr int kMotionSlide = 4;
-constexpr int kMotionFloat = 20;
 constexpr int kTrapAdvice = 13;
 // The menus the underfoot prompt opens.
 
@@ -396,14 +394,14 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
       abilityfx::Post(game, GetTrapNameText(game, item_kind::kBearTrap) + SJ("が 外れない。"), se::kCannotMove);
     } else {
       abilityfx::Post(game, SJ("引き寄せられていて 動けない。"), se::kCannotMove);
-      player.StartMotion(kMotionRest);
+      player.StartMotion(characters::kMotionRest);
     }
     c.kind = command_kind::kWalk;
     return;
   }
   if (player.bad.shadowBind != 0) {
     abilityfx::Post(game, SJ("足が張り付いていて 動けない。"), se::kCannotMove);
-    player.StartMotion(kMotionRest);
+    player.StartMotion(characters::kMotionRest);
     c.kind = command_kind::kWalk;
     return;
   }
@@ -417,7 +415,7 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
   MapOf(game).UpdateExplored(player.x, player.y);
   turn.stepTaken = true;
   if (player.IsFloatingOnWater(game) != wasFloating) {
-    player.StartMotion(kMotionFloat);
+    player.StartMotion(characters::kMotionHop);
     return;
   }
   // Ice: without a sure footing she slides one cell further when the way is free.
@@ -428,7 +426,7 @@ void CTurnEngine::MovePlayer(SGameResource& game) {
   const bool free = player.CanStep(player.GetDirection(), game, false);
   roster.swapPartner = kNoId;
   if (!free) return;
-  player.StartMotion(kMotionSlide);
+  player.StartMotion(characters::kMotionIceSlide);
   cell.visited = 1;
   player.AdvanceCell();
   MapOf(game).UpdateExplored(player.x, player.y);
@@ -569,7 +567,7 @@ bool CTurnEngine::EnvironmentPhase(SGameResource& game) {
     return false;
   }
   if (turn.current.kind == command_kind::kRest) {
-    player.StartMotion(kMotionRest);
+    player.StartMotion(characters::kMotionRest);
     turn.current.Clear();
     return false;
   }
@@ -882,12 +880,12 @@ bool CTurnEngine::Revive(SGameResource& game, int turns) {
   if (belowLimit && game.TryCharm(item_kind::kRevivalCharm, true)) {
     player.AddHP(std::max(player.GetMaxHP(game) / 2, 1), game);
     abilityfx::Post(game, game.GetCharacterNameText(player) + SJ("は 復活した！"), se::kRevive);
-    player.StartMotion(0);
+    player.StartMotion(characters::kMotionIdle);
   }
   if (player.GetHP() <= 0 && game.IsStorageRun()) {
     player.AddHP(9999, game);
     abilityfx::Post(game, SJ("しかし 不思議な力で回復した。"));
-    player.StartMotion(0);
+    player.StartMotion(characters::kMotionIdle);
   }
   return player.GetHP() > 0;
 }
